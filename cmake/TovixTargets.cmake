@@ -1,0 +1,50 @@
+# Helpers shared by every layer.  Sources are picked up per folder so that a new
+# module is one new pair of files and nothing else.
+
+# tovix_library(<target> DIRS <dir>... [QT] LIBS <lib>...)
+function(tovix_library target)
+  cmake_parse_arguments(ARG "AUTOMOC" "" "DIRS;LIBS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp"
+      "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h"
+      "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.qrc")
+    list(APPEND sources ${found})
+  endforeach()
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${target} PUBLIC ${ARG_LIBS} PRIVATE tovix_warnings)
+  if(ARG_AUTOMOC)
+    set_target_properties(${target} PROPERTIES AUTOMOC ON AUTORCC ON)
+  endif()
+endfunction()
+
+# tovix_test_dir(<name> DIR <dir> LABELS <label>... LIBS <lib>... [AUTOMOC] [SERIAL])
+# Builds one test program from every *_test.cpp in <dir> and registers each
+# GoogleTest case with CTest under the given labels.
+function(tovix_test_dir name)
+  cmake_parse_arguments(ARG "AUTOMOC;SERIAL" "DIR" "LABELS;LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+    "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*_test.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*_fixture.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*_fixture.h")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} tovix_test_main tovix_warnings)
+  target_compile_definitions(${name} PRIVATE
+    TOVIX_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}"
+    TOVIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  if(ARG_AUTOMOC)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
+  set(props LABELS "${ARG_LABELS}")
+  if(ARG_SERIAL)
+    list(APPEND props RUN_SERIAL TRUE)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ${props})
+endfunction()

@@ -1,0 +1,244 @@
+#include "core/runtime/message.h"
+#include "core/runtime/message_list.h"
+
+#include <QDateTime>
+#include <QDebug>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+std::atomic<TovixGuiRequestReceiver> g_requestReceiver{nullptr};
+
+const char* const kLevelNames[] = {"Debug", "Info", "Warning", "Error"};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// List
+
+TovixMessageList& tovixMessageList()
+{
+    // Created on first use and never destroyed before the last message of the
+    // process; the destructor closes the log file at exit.
+    static TovixMessageList list;
+    return list;
+}
+
+TovixMessageList::~TovixMessageList()
+{
+    closeLogFile();
+}
+
+void TovixMessageList::append(const QString& text, int level)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    auto* message = new TovixMessage;
+    message->date = now.toString(QStringLiteral("dd.MM.yyyy"));
+    message->time = now.toString(QStringLiteral("hh:mm:ss,zzz"));
+    message->text = text;
+    message->level = level;
+
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (level == TOVIX_MESSAGE_ERROR)
+            m_errorSeen.store(true, std::memory_order_relaxed);
+        if (m_tail)
+            m_tail->next.store(message, std::memory_order_release);
+        else
+            m_head.store(message, std::memory_order_release);
+        m_tail = message;
+        writeLogLine(message);
+    }
+    if (m_echo)
+        qDebug().noquote() << text;
+}
+
+void TovixMessageList::writeLogLine(const TovixMessage* message)
+{
+    if (!m_logFile)
+        return;
+    char stamp[64];
+    logLineTimeStamp(stamp, sizeof stamp);
+    // Texts are kept in UTF-8, the encoding of every file the program writes.
+    const QByteArray text = message->text.toUtf8();
+    std::fprintf(m_logFile, "%s\t%s\t%s\n", stamp, messageLevelName(message->level), text.constData());
+    // Flushed line by line so that a crash does not lose the last messages.
+    std::fflush(m_logFile);
+}
+
+void TovixMessageList::openLogFile(const char* folder)
+{
+    if (!folder)
+        return;
+    char stamp[64];
+    logFileTimeStamp(stamp, sizeof stamp);
+    const QByteArray name = QByteArray(folder) + QByteArray("log_") + QByteArray(stamp) + QByteArray(".log");
+    bool opened = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_logFile)
+        {
+            m_logFile = std::fopen(name.constData(), "w");
+            if (m_logFile)
+            {
+                for (TovixMessage* m = m_head.load(std::memory_order_acquire); m;
+                     m = m->next.load(std::memory_order_acquire))
+                    writeLogLine(m);
+                opened = true;
+            }
+        }
+        else
+        {
+            opened = true; // already logging; keep the open file
+        }
+    }
+    if (opened)
+        append(QStringLiteral("Started logging to file."), TOVIX_MESSAGE_DEBUG);
+    else
+        append(QStringLiteral("Could not create log file!"), TOVIX_MESSAGE_WARNING);
+}
+
+void TovixMessageList::closeLogFile()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_logFile)
+    {
+        std::fclose(m_logFile);
+        m_logFile = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Application entries
+
+void appendMessage(const QString& text, int level)
+{
+    tovixMessageList().append(text, level);
+}
+
+void appendMessage(const char* text, int level)
+{
+    tovixMessageList().append(QString::fromUtf8(text ? text : ""), level);
+}
+
+TovixMessage* messageListHead()
+{
+    return tovixMessageList().head();
+}
+
+const char* messageLevelName(int level)
+{
+    if (level >= 0 && level <= 3)
+        return kLevelNames[level];
+    return kLevelNames[3];
+}
+
+void openLogFile(TovixMessageList& list, const char* folder)
+{
+    list.openLogFile(folder);
+}
+
+int logFileTimeStamp(char* buffer, int size)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QByteArray date = now.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+    const QByteArray time = now.toString(QStringLiteral("hh-mm-ss")).toLatin1();
+    return TovixAlgCoreFormatString(buffer, size, "%s_%s", date.constData(), time.constData());
+}
+
+int logLineTimeStamp(char* buffer, int size)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QByteArray date = now.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+    const QByteArray time = now.toString(QStringLiteral("hh:mm:ss,zzz")).toLatin1();
+    return TovixAlgCoreFormatString(buffer, size, "%s %s", date.constData(), time.constData());
+}
+
+void postGuiRequest(const char* text)
+{
+    TovixGuiRequestReceiver receiver = g_requestReceiver.load(std::memory_order_acquire);
+    if (receiver && text)
+        receiver(text);
+}
+
+// ---------------------------------------------------------------------------
+// Core entries
+
+void TovixAlgCoreMessage(const char* pcText, int iLevel)
+{
+    appendMessage(pcText, iLevel);
+}
+
+bool TovixAlgCoreErrorMessagesOccurred()
+{
+    return tovixMessageList().errorSeen();
+}
+
+int formatStringV(char* pcBuffer, int iSize, const char* pcFormat, va_list args)
+{
+    if (!pcBuffer || iSize <= 0)
+    {
+        TovixAlgCoreMessage("sprintf: Buffer too small.", TOVIX_MESSAGE_ERROR);
+        return -1;
+    }
+    const int n = std::vsnprintf(pcBuffer, static_cast<size_t>(iSize), pcFormat ? pcFormat : "", args);
+    // Only a text that was really cut (or a formatting failure) is reported;
+    // one that fills the buffer exactly fits.
+    if (n < 0 || n >= iSize)
+    {
+        if (n < 0)
+            pcBuffer[0] = '\0';
+        TovixAlgCoreMessage("sprintf: Buffer too small.", TOVIX_MESSAGE_ERROR);
+        return -1;
+    }
+    return 0;
+}
+
+int TovixAlgCoreFormatString(char* pcBuffer, int iSize, const char* pcFormat, ...)
+{
+    va_list args;
+    va_start(args, pcFormat);
+    const int result = formatStringV(pcBuffer, iSize, pcFormat, args);
+    va_end(args);
+    return result;
+}
+
+void TovixAlgCoreNotifyGui(const char* pcText)
+{
+    postGuiRequest(pcText);
+}
+
+void TovixAlgCoreSetGuiRequestReceiver(TovixGuiRequestReceiver pfReceiver)
+{
+    g_requestReceiver.store(pfReceiver, std::memory_order_release);
+}
+
+int TovixAlgCoreMessageLimited(tTovixAlgCoreMessageLimiter* psLimiter, const char* pcText, int iLevel)
+{
+    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    const int64_t interval = static_cast<int64_t>(psLimiter->iIntervalMs > 0 ? psLimiter->iIntervalMs : 1000) * 1000000;
+    if (psLimiter->iLastNs != 0 && now - psLimiter->iLastNs < interval)
+    {
+        if (psLimiter->iSuppressed < INT32_MAX)
+            psLimiter->iSuppressed++;
+        return 0;
+    }
+    if (psLimiter->iSuppressed > 0)
+    {
+        char text[512];
+        std::snprintf(text, sizeof text, "%s (%d similar messages suppressed)", pcText ? pcText : "",
+                      psLimiter->iSuppressed);
+        TovixAlgCoreMessage(text, iLevel);
+    }
+    else
+    {
+        TovixAlgCoreMessage(pcText, iLevel);
+    }
+    psLimiter->iLastNs = now;
+    psLimiter->iSuppressed = 0;
+    return 1;
+}

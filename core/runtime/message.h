@@ -1,0 +1,59 @@
+#ifndef TOVIX_CORE_RUNTIME_MESSAGE_H
+#define TOVIX_CORE_RUNTIME_MESSAGE_H
+
+// Messages, the log file and dotted GUI requests.
+//
+// Every part of the program reports through TovixAlgCoreMessage(text, level).
+// Messages are kept in one process-wide list that only grows; an optional log
+// file receives each one as a line.  Levels: 0 Debug, 1 Info, 2 Warning,
+// 3 Error (any other value is written as "Error" without setting the
+// error-seen flag).
+
+#include <cstdarg>
+#include <cstdint>
+
+enum TovixAlgCoreMessageLevel
+{
+    TOVIX_MESSAGE_DEBUG = 0,
+    TOVIX_MESSAGE_INFO = 1,
+    TOVIX_MESSAGE_WARNING = 2,
+    TOVIX_MESSAGE_ERROR = 3
+};
+
+// Stores and logs one message; the text is copied.
+void TovixAlgCoreMessage(const char* pcText, int iLevel);
+
+// True once any level-3 message was stored (never cleared).
+bool TovixAlgCoreErrorMessagesOccurred();
+
+// Bounded formatted print into a buffer of iSize bytes, always terminated.
+// Returns 0 when the whole text fit; otherwise reports "sprintf: Buffer too
+// small." at level 3, leaves the text cut to iSize - 1 characters and
+// returns -1.
+int TovixAlgCoreFormatString(char* pcBuffer, int iSize, const char* pcFormat, ...)
+    __attribute__((format(printf, 3, 4)));
+int formatStringV(char* pcBuffer, int iSize, const char* pcFormat, va_list args);
+
+// Posts a dotted request ("Tovix.System.Stop", a module path) to the GUI
+// controller.  Never fails for the caller; without a receiver it is dropped.
+void TovixAlgCoreNotifyGui(const char* pcText);
+
+// Receiver of posted requests; the GUI controller installs itself here.
+typedef void (*TovixGuiRequestReceiver)(const char* pcText);
+void TovixAlgCoreSetGuiRequestReceiver(TovixGuiRequestReceiver pfReceiver);
+
+// Rate limit for messages that per-frame or network input can trigger over
+// and over (a short datagram, a bad line, a lost frame): at most one message
+// per interval; the ones held back are counted and named in the next one.
+// Never allocates or locks while it holds a message back.
+typedef struct tTovixAlgCoreMessageLimiter
+{
+    int64_t iLastNs;      // steady-clock time of the last message written, 0 = never
+    int32_t iSuppressed;  // messages held back since then
+    int32_t iIntervalMs;  // 0 means 1000 ms
+} tTovixAlgCoreMessageLimiter;
+
+// Returns 1 when the message was written, 0 when it was held back.
+int TovixAlgCoreMessageLimited(tTovixAlgCoreMessageLimiter* psLimiter, const char* pcText, int iLevel);
+
+#endif

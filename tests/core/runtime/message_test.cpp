@@ -1,0 +1,168 @@
+#include "core/runtime/message.h"
+#include "core/runtime/message_list.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <thread>
+
+TEST(Message, LevelsAndErrorFlag)
+{
+    EXPECT_STREQ(messageLevelName(0), "Debug");
+    EXPECT_STREQ(messageLevelName(1), "Info");
+    EXPECT_STREQ(messageLevelName(2), "Warning");
+    EXPECT_STREQ(messageLevelName(3), "Error");
+    EXPECT_STREQ(messageLevelName(7), "Error");
+
+    TovixMessageList list;
+    list.setEcho(false);
+    list.append("odd level", 7);
+    list.append("warning", 2);
+    EXPECT_FALSE(list.errorSeen());
+    list.append("real error", 3);
+    EXPECT_TRUE(list.errorSeen());
+    list.append("later info", 1);
+    EXPECT_TRUE(list.errorSeen());
+
+    MessageCapture capture;
+    TovixAlgCoreMessage("through the core entry", 3);
+    EXPECT_EQ(capture.count("through the core entry", 3), 1);
+    EXPECT_TRUE(TovixAlgCoreErrorMessagesOccurred());
+}
+
+TEST(Message, StoredWithDateTimeAndInOrder)
+{
+    MessageCapture capture;
+    TovixAlgCoreMessage("first", 1);
+    TovixAlgCoreMessage("second", 2);
+    auto entries = capture.entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].text, "first");
+    EXPECT_EQ(entries[1].text, "second");
+    TovixMessage* last = nullptr;
+    for (TovixMessage* m = messageListHead(); m; m = m->next.load())
+        last = m;
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(QRegularExpression("^\\d\\d\\.\\d\\d\\.\\d{4}$").match(last->date).hasMatch()) << last->date.toStdString();
+    EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d,\\d{3}$").match(last->time).hasMatch()) << last->time.toStdString();
+}
+
+TEST(Message, FormatStringReportsOnlyTextsThatWereCut)
+{
+    struct Case
+    {
+        int length;
+        int expected;
+    };
+    // Buffer of 16 bytes: up to 15 characters fit; 16 are cut.
+    for (const Case& c : {Case{14, 0}, Case{15, 0}, Case{16, -1}, Case{40, -1}})
+    {
+        MessageCapture capture;
+        char buffer[16];
+        std::string text(static_cast<size_t>(c.length), 'x');
+        EXPECT_EQ(TovixAlgCoreFormatString(buffer, sizeof buffer, "%s", text.c_str()), c.expected) << c.length;
+        EXPECT_EQ(std::strlen(buffer), static_cast<size_t>(std::min(c.length, 15)));
+        EXPECT_EQ(capture.count("sprintf: Buffer too small.", 3), c.expected == 0 ? 0 : 1) << c.length;
+    }
+}
+
+TEST(Message, LogFileReplaysEarlierMessagesInOrder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TovixMessageList list;
+    list.setEcho(false);
+    list.append("before one", 1);
+    list.append("before two", 2);
+    const QByteArray folder = (dir.path() + "/").toUtf8();
+    list.openLogFile(folder.constData());
+    ASSERT_TRUE(list.logFileOpen());
+    list.append("after", 3);
+    list.closeLogFile();
+
+    const QStringList files = QDir(dir.path()).entryList({"log_*.log"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(QRegularExpression("^log_\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.log$").match(files[0]).hasMatch());
+    const QString content = QString::fromStdString(readFileBytes((dir.path() + "/" + files[0]).toStdString()));
+    const QStringList lines = content.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << content.toStdString();
+    const QRegularExpression line("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d,\\d{3}\\t(\\w+)\\t(.*)$");
+    const char* expected[][2] = {{"Info", "before one"}, {"Warning", "before two"}, {"Debug", "Started logging to file."}, {"Error", "after"}};
+    for (int i = 0; i < 4; ++i)
+    {
+        auto match = line.match(lines[i]);
+        ASSERT_TRUE(match.hasMatch()) << lines[i].toStdString();
+        EXPECT_EQ(match.captured(1), expected[i][0]);
+        EXPECT_EQ(match.captured(2), expected[i][1]);
+    }
+}
+
+TEST(Message, MissingLogFolderIsReportedOnceAndNullFolderDoesNothing)
+{
+    TovixMessageList list;
+    list.setEcho(false);
+    list.openLogFile(nullptr);
+    EXPECT_EQ(list.head(), nullptr);
+    list.openLogFile("/nonexistent-folder-of-tovix/");
+    ASSERT_NE(list.head(), nullptr);
+    EXPECT_EQ(list.head()->text, "Could not create log file!");
+    EXPECT_EQ(list.head()->level, 2);
+    EXPECT_FALSE(list.logFileOpen());
+}
+
+TEST(Message, ConcurrentWritersKeepEveryMessage)
+{
+    TovixMessageList list;
+    list.setEcho(false);
+    const int perThread = 500;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&list, t] {
+            for (int i = 0; i < perThread; ++i)
+                list.append(QString("t%1 m%2").arg(t).arg(i), 0);
+        });
+    int seen = 0;
+    while (seen < 4 * perThread)
+    {
+        seen = 0;
+        for (TovixMessage* m = list.head(); m; m = m->next.load(std::memory_order_acquire))
+            ++seen;
+    }
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(seen, 4 * perThread);
+}
+
+TEST(Message, RequestsReachTheInstalledReceiverOnly)
+{
+    static std::vector<std::string> received;
+    received.clear();
+    TovixAlgCoreNotifyGui("Tovix.System.Stop"); // no receiver: dropped without harm
+    TovixAlgCoreSetGuiRequestReceiver([](const char* text) { received.push_back(text); });
+    TovixAlgCoreNotifyGui("Tovix.Algcore.Speechenh.Icc");
+    TovixAlgCoreSetGuiRequestReceiver(nullptr);
+    TovixAlgCoreNotifyGui("Tovix.System.Exit");
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], "Tovix.Algcore.Speechenh.Icc");
+}
+
+TEST(Message, LimiterHoldsBackRepeatsAndCountsThem)
+{
+    MessageCapture capture;
+    tTovixAlgCoreMessageLimiter limiter{};
+    limiter.iIntervalMs = 200;
+    int written = 0;
+    for (int i = 0; i < 1000; ++i)
+        written += TovixAlgCoreMessageLimited(&limiter, "Short datagram dropped.", 2);
+    EXPECT_EQ(written, 1);
+    EXPECT_EQ(limiter.iSuppressed, 999);
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    EXPECT_EQ(TovixAlgCoreMessageLimited(&limiter, "Short datagram dropped.", 2), 1);
+    EXPECT_EQ(capture.count("Short datagram dropped.", 2), 2);
+    EXPECT_TRUE(capture.contains("(999 similar messages suppressed)"));
+}

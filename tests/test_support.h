@@ -1,0 +1,51 @@
+#ifndef TOVIX_TESTS_TEST_SUPPORT_H
+#define TOVIX_TESTS_TEST_SUPPORT_H
+
+// Small helpers shared by the tests.
+
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+struct TovixMessage;
+
+// Collects the messages stored after its construction.
+class MessageCapture
+{
+public:
+    MessageCapture();
+    struct Entry
+    {
+        std::string text;
+        int level;
+    };
+    std::vector<Entry> entries() const;
+    // Number of messages whose text contains the fragment (at the level, or
+    // at any level with -1).
+    int count(const std::string& fragment, int level = -1) const;
+    bool contains(const std::string& fragment, int level = -1) const { return count(fragment, level) > 0; }
+    std::string dump() const;
+
+private:
+    TovixMessage* m_last;
+};
+
+// Reads a whole file as bytes ("" when it cannot be opened).
+std::string readFileBytes(const std::string& path);
+void writeFileBytes(const std::string& path, const std::string& bytes);
+
+// Sets the configuration folder of the core for the lifetime of the object.
+class ScopedConfigPath
+{
+public:
+    explicit ScopedConfigPath(const std::string& folder);
+    ~ScopedConfigPath();
+
+private:
+    char m_buffer[256];
+    char* m_previous;
+};
+
+#endif
