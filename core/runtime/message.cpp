@@ -20,15 +20,23 @@ const char* const kLevelNames[] = {"Debug", "Info", "Warning", "Error"};
 
 TovixMessageList& tovixMessageList()
 {
-    // Created on first use and never destroyed before the last message of the
-    // process; the destructor closes the log file at exit.
-    static TovixMessageList list;
-    return list;
+    // Created on first use and never destroyed, so that messages logged while
+    // the process ends still have a list; lines are flushed as they are
+    // written, and the process exit closes the log file.
+    static TovixMessageList* list = new TovixMessageList;
+    return *list;
 }
 
 TovixMessageList::~TovixMessageList()
 {
     closeLogFile();
+    TovixMessage* m = m_head.load(std::memory_order_acquire);
+    while (m)
+    {
+        TovixMessage* next = m->next.load(std::memory_order_acquire);
+        delete m;
+        m = next;
+    }
 }
 
 void TovixMessageList::append(const QString& text, int level)
