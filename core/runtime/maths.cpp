@@ -1,22 +1,45 @@
 #include "core/runtime/maths.h"
 
+#include <climits>
 #include <cmath>
 
+namespace {
+
+// Float-to-int conversion without undefined behaviour: values beyond the int
+// range (also infinities from a configuration value "inf") saturate, NaN
+// gives 0.
+T_INT saturateToInt(double x)
+{
+    if (std::isnan(x))
+        return 0;
+    if (x >= 2147483648.0)
+        return INT_MAX;
+    if (x <= -2147483649.0)
+        return INT_MIN;
+    return static_cast<T_INT>(x);
+}
+
+} // namespace
+
 T_FLOAT TovixAlgCoreMathAbs(T_FLOAT x) { return std::fabs(x); }
-T_INT TovixAlgCoreMathAbsInt(T_INT x) { return x < 0 ? -x : x; }
+T_INT TovixAlgCoreMathAbsInt(T_INT x) { return x == INT_MIN ? INT_MAX : (x < 0 ? -x : x); }
 T_FLOAT TovixAlgCoreMathAcos(T_FLOAT x) { return std::acos(x); }
 T_FLOAT TovixAlgCoreMathAtan2(T_FLOAT y, T_FLOAT x) { return std::atan2(y, x); }
-T_INT TovixAlgCoreMathCeil(T_FLOAT x) { return static_cast<T_INT>(std::ceil(x)); }
+T_INT TovixAlgCoreMathCeil(T_FLOAT x) { return saturateToInt(std::ceil(static_cast<double>(x))); }
 T_FLOAT TovixAlgCoreMathCos(T_FLOAT x) { return std::cos(x); }
 T_FLOAT TovixAlgCoreMathExp(T_FLOAT x) { return std::exp(x); }
-T_INT TovixAlgCoreMathFloatToInt(T_FLOAT x) { return static_cast<T_INT>(x); }
+T_INT TovixAlgCoreMathFloatToInt(T_FLOAT x) { return saturateToInt(static_cast<double>(x)); }
 T_FLOAT TovixAlgCoreMathFmod(T_FLOAT a, T_FLOAT b) { return std::fmod(a, b); }
 T_FLOAT TovixAlgCoreMathLn(T_FLOAT x) { return std::log(x); }
 T_FLOAT TovixAlgCoreMathLog10(T_FLOAT x) { return std::log10(x); }
 T_FLOAT TovixAlgCoreMathLog2(T_FLOAT x) { return static_cast<T_FLOAT>(static_cast<double>(std::log(x)) * 1.442695041); }
 T_FLOAT TovixAlgCoreMathMax(T_FLOAT a, T_FLOAT b) { return a > b ? a : b; }
 T_FLOAT TovixAlgCoreMathMin(T_FLOAT a, T_FLOAT b) { return a < b ? a : b; }
-T_INT TovixAlgCoreMathModulo(T_INT a, T_INT b) { return b != 0 ? a % b : 0; }
+T_INT TovixAlgCoreMathModulo(T_INT a, T_INT b)
+{
+    // b = 0 and INT_MIN % -1 are undefined in C++; both give 0.
+    return (b == 0 || b == -1) ? 0 : a % b;
+}
 T_FLOAT TovixAlgCoreMathPow(T_FLOAT base, T_FLOAT exponent) { return std::pow(base, exponent); }
 T_FLOAT TovixAlgCoreMathPow10(T_FLOAT x) { return std::pow(10.0f, x); }
 T_FLOAT TovixAlgCoreMathPow2(T_FLOAT x) { return std::exp2(x); }
@@ -27,7 +50,10 @@ T_FLOAT TovixAlgCoreMathTan(T_FLOAT x) { return std::tan(x); }
 
 T_INT TovixAlgCoreMathRound(T_FLOAT x)
 {
-    return x > 0 ? static_cast<T_INT>(x + 0.5f) : static_cast<T_INT>(x - 0.5f);
+    // The half is added in double precision: in float, 0.49999997 + 0.5
+    // rounds up to 1 and 8388609 + 0.5 to 8388610.
+    const double shifted = x > 0 ? static_cast<double>(x) + 0.5 : static_cast<double>(x) - 0.5;
+    return saturateToInt(shifted);
 }
 
 T_FLOAT TovixAlgCoreMathComplexAbs(tTovixAlgCoreComplex c) { return std::sqrt(c.re * c.re + c.im * c.im); }
@@ -122,7 +148,7 @@ T_INT TovixAlgCoreMathMsToFrames(T_FLOAT t, T_FLOAT fs, T_INT F)
 {
     const T_FLOAT frames = t * 0.001f * fs / static_cast<T_FLOAT>(F);
     const double shifted = frames > 0 ? static_cast<double>(frames) + 0.5 : static_cast<double>(frames) - 0.5;
-    return static_cast<T_INT>(shifted);
+    return saturateToInt(shifted);
 }
 
 T_FLOAT TovixAlgCoreMathFactorToDbPerSecond(T_FLOAT a, T_FLOAT fs, T_INT F)

@@ -1,0 +1,23 @@
+#ifndef TOVIX_APP_INI_CONFIG_INI_H
+#define TOVIX_APP_INI_CONFIG_INI_H
+
+#include <QString>
+
+// Base of every object that owns a configuration file: it can produce, at
+// any moment, the complete text of its INI file from the live module structs
+// it points to.  The text is built on demand only; nothing is saved
+// automatically.  Owners delete writers through their concrete types, so the
+// destructor is protected and not virtual.
+class TovixAlgstructConfigIni
+{
+public:
+    virtual QString generateIniText() const = 0;
+
+protected:
+    TovixAlgstructConfigIni() = default;
+    TovixAlgstructConfigIni(const TovixAlgstructConfigIni&) = default;
+    TovixAlgstructConfigIni& operator=(const TovixAlgstructConfigIni&) = default;
+    ~TovixAlgstructConfigIni() = default;
+};
+
+#endif

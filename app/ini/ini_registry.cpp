@@ -1,0 +1,121 @@
+#include "app/ini/ini_registry.h"
+
+#include "app/ini/config_ini.h"
+#include "core/runtime/message.h"
+#include "core/runtime/types.h"
+
+#include <QByteArray>
+
+#include <climits>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+IniFileListEntry* iniFileListHead = nullptr;
+IniFileListEntry* iniFileListTail = nullptr;
+
+// "\" separates folders as well as "/" (names written on other systems).
+QString slashForm(const QString& name)
+{
+    QString result = name;
+    result.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return result;
+}
+
+// Common folder of count names, given one by one by nameAt.
+void commonPath(const std::function<const char*(int)>& nameAt, int count, char* pcOut)
+{
+    if (!pcOut)
+        return;
+    pcOut[0] = '\0';
+    if (count <= 0)
+        return;
+    const QString first = slashForm(QString::fromUtf8(nameAt(0) ? nameAt(0) : ""));
+    QString result;
+    for (int i = 0;; ++i)
+    {
+        const QString component = first.section(QLatin1Char('/'), i, i);
+        bool stop = false;
+        for (int k = 0; k < count && !stop; ++k)
+        {
+            const char* name = nameAt(k);
+            const QString own = slashForm(QString::fromUtf8(name ? name : "")).section(QLatin1Char('/'), i, i);
+            stop = own.contains(QLatin1Char('.')) || own != component || (own.isEmpty() && i > 1);
+        }
+        if (stop)
+            break;
+        result += component + QLatin1Char('/');
+    }
+    // Paths are kept in UTF-8.  A common path that does not fit is left out:
+    // every name then stays whole, which is always correct.
+    const QByteArray bytes = result.toUtf8();
+    if (bytes.size() < TOVIX_TEXT_SIZE)
+        std::memcpy(pcOut, bytes.constData(), static_cast<size_t>(bytes.size()) + 1);
+}
+
+} // namespace
+
+void registerIniFile(TovixAlgstructConfigIni* object, const QString& displayName, const QString& iniFileName)
+{
+    IniFileListEntry* entry = new IniFileListEntry{displayName, object, nullptr, iniFileName};
+    if (iniFileListTail)
+        iniFileListTail->next = entry;
+    else
+        iniFileListHead = entry;
+    iniFileListTail = entry;
+}
+
+IniFileListEntry* getIniFileList()
+{
+    return iniFileListHead;
+}
+
+QString getIniFileName(const IniFileListEntry* entry)
+{
+    return entry ? entry->iniFileName : QString();
+}
+
+QString getIniFileText(const IniFileListEntry* entry)
+{
+    return (entry && entry->object) ? entry->object->generateIniText() : QString();
+}
+
+void freeIniFileList()
+{
+    IniFileListEntry* entry = iniFileListHead;
+    while (entry)
+    {
+        IniFileListEntry* next = entry->next;
+        delete entry;
+        entry = next;
+    }
+    iniFileListHead = nullptr;
+    iniFileListTail = nullptr;
+}
+
+void getCommonPath(const char* const* ppcNames, char* pcOut, int n)
+{
+    if (!ppcNames)
+        n = 0;
+    commonPath([&](int k) { return ppcNames[k]; }, n, pcOut);
+}
+
+void getCommonPath2D(const char* const* const* pppcNames, char* pcOut, int rows, int columns)
+{
+    if (!pppcNames || rows <= 0 || columns <= 0 || rows > INT_MAX / columns)
+    {
+        commonPath([](int) { return ""; }, 0, pcOut);
+        return;
+    }
+    commonPath([&](int k) { return pppcNames[k / columns][k % columns]; }, rows * columns, pcOut);
+}
+
+QString getRelativePath(const QString& fileName, const QString& commonPath)
+{
+    QString result = slashForm(fileName);
+    const QString common = slashForm(commonPath);
+    if (!common.isEmpty())
+        result.remove(common, Qt::CaseSensitive);
+    return result;
+}

@@ -1,0 +1,90 @@
+#ifndef TOVIX_CORE_RUNTIME_CONFIG_H
+#define TOVIX_CORE_RUNTIME_CONFIG_H
+
+// INI key store and reader.
+//
+// A file is loaded once into a list of key/value texts; the owner asks for
+// every key it knows through the typed getters below, keeps its built-in
+// default for every key that is absent, and frees the list.  The list's
+// first entry is always "FileName" with the name as the caller passed it.
+//
+// Every getter takes (prefix, key, out, list), looks up prefix + key and
+// returns 0 when the key was found (out written) or -1 when the list is null
+// or the key is absent (out untouched, so set the default first).  The prefix
+// is the calling module's memory-context key, or "" for top-level keys.
+//
+// File syntax: "key = value" lines; blanks and tabs are removed from keys and
+// from unquoted parts of values; a double quote opens and closes a run in
+// which every character stays; ';' outside quotes starts a comment; '%'
+// anywhere ends the line's text (also inside quotes, so no value can hold a
+// '%'); "Include = other.ini" splices in another file.  Files are read as
+// bytes: UTF-8 text stays UTF-8.  Relative names are taken against the
+// configuration folder.
+
+#include "core/runtime/types.h"
+
+#include <cstdint>
+
+enum
+{
+    TOVIX_CONFIG_TEXT_SIZE = 256, // key and value buffers, including the terminator
+    TOVIX_CONFIG_MAX_INCLUDE_DEPTH = 16
+};
+
+// One entry of a loaded file; the texts belong to the entry.
+typedef struct tTovixAlgCoreConfig
+{
+    char pcKey[TOVIX_CONFIG_TEXT_SIZE];
+    char pcValue[TOVIX_CONFIG_TEXT_SIZE];
+    struct tTovixAlgCoreConfig* psNext; // null at the end of the list
+} tTovixAlgCoreConfig;
+
+// Loads a file; null when it cannot be opened (no message).  Each returned
+// list counts once in the open-list counter, however many files it includes.
+tTovixAlgCoreConfig* TovixAlgCoreConfigLoad(const char* pcFileName);
+// Frees every entry (null accepted); returns 0.
+int TovixAlgCoreConfigFree(tTovixAlgCoreConfig* psList);
+// Warns when lists were not freed and starts counting again from 0.
+void TovixAlgCoreConfigCheckClosed();
+// Number of lists loaded and not yet freed.
+int TovixAlgCoreConfigGetOpenCount();
+
+tTovixAlgCoreConfig* TovixAlgCoreConfigFind(const char* pcPrefix, const char* pcKey, const tTovixAlgCoreConfig* psList);
+
+// 1 when the value begins with '1', 'T' or 't', else 0.
+int TovixAlgCoreConfigGetBool(const char* pcPrefix, const char* pcKey, T_BOOL* pbOut, const tTovixAlgCoreConfig* psList);
+int TovixAlgCoreConfigGetChar(const char* pcPrefix, const char* pcKey, char* pcOut, const tTovixAlgCoreConfig* psList);
+int TovixAlgCoreConfigGetInt(const char* pcPrefix, const char* pcKey, T_INT* piOut, const tTovixAlgCoreConfig* psList);
+int TovixAlgCoreConfigGetFloat(const char* pcPrefix, const char* pcKey, T_FLOAT* pfOut, const tTovixAlgCoreConfig* psList);
+int TovixAlgCoreConfigGetDouble(const char* pcPrefix, const char* pcKey, double* pdOut, const tTovixAlgCoreConfig* psList);
+// pcOut holds TOVIX_CONFIG_TEXT_SIZE bytes.
+int TovixAlgCoreConfigGetString(const char* pcPrefix, const char* pcKey, char* pcOut, const tTovixAlgCoreConfig* psList);
+// Value in dB, stored as a linear amplitude factor.
+int TovixAlgCoreConfigGetDbAsLinear(const char* pcPrefix, const char* pcKey, T_FLOAT* pfOut, const tTovixAlgCoreConfig* psList);
+
+// Time-based getters: frame shift F in samples, sample rate fs in Hz (both
+// must be positive, otherwise -1 with an error message and out untouched).
+// Value in seconds, stored as a frame count (nearest, halves away from zero).
+int TovixAlgCoreConfigGetSamples(const char* pcPrefix, const char* pcKey, T_INT* piOut, const tTovixAlgCoreConfig* psList,
+                                 T_INT iFrameShift, T_FLOAT fSampleRate);
+// Value in dB/s, stored as the per-frame smoothing constant.
+int TovixAlgCoreConfigGetSmoothingConstant(const char* pcPrefix, const char* pcKey, T_FLOAT* pfOut,
+                                           const tTovixAlgCoreConfig* psList, T_INT iFrameShift, T_FLOAT fSampleRate);
+// Value in dB/s, stored as the per-frame amplitude factor.
+int TovixAlgCoreConfigGetRateAsFactor(const char* pcPrefix, const char* pcKey, T_FLOAT* pfOut,
+                                      const tTovixAlgCoreConfig* psList, T_INT iFrameShift, T_FLOAT fSampleRate);
+
+// By the data type codes of the signal abstraction layer: 0 char, 1 int
+// (T_INT), 2 float, 3 complex (keys key + ".re" and key + ".im", both needed),
+// 7 bool (T_BOOL); any other code gives -1.
+int TovixAlgCoreConfigGetTyped(const char* pcPrefix, const char* pcKey, int iType, void* pvOut,
+                               const tTovixAlgCoreConfig* psList);
+
+// Raw blobs in the configuration folder (the name is always joined to it).
+// Read: 0, -1 cannot open, -2 the file's length differs from iSize (buffer
+// untouched) or the read failed.  Write: 0, -1 cannot create, -2 write failed
+// (both reported with the file name).
+int TovixAlgCoreReadConfigBlob(const char* pcFileName, void* pvBuffer, uint32_t iSize);
+int TovixAlgCoreWriteConfigBlob(const char* pcFileName, const void* pvData, uint32_t iSize);
+
+#endif
