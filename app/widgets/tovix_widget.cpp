@@ -1,0 +1,174 @@
+#include "app/widgets/tovix_widget.h"
+
+#include "app/main/gui_settings.h"
+#include "app/widgets/info_tab.h"
+
+#include <QHBoxLayout>
+#include <QHideEvent>
+#include <QLayout>
+#include <QPropertyAnimation>
+#include <QShowEvent>
+#include <QTabBar>
+
+namespace
+{
+// Switch for information pages (gui.ini bInfoTabEnabled).
+bool s_bInfoTabsEnabled = true;
+// Set once a widget of the current show cascade has shown its page; cleared by
+// every hide event and every construction.
+bool s_bInfoPageShown = false;
+} // namespace
+
+TovixWidget::TovixWidget(QWidget* pParent, TovixWidget* pParentTovixWidget, const QString& qPageName)
+    : QWidget(pParent), m_pParentTovixWidget(pParentTovixWidget)
+{
+    if (!qPageName.isEmpty() && s_bInfoTabsEnabled)
+        m_pInfoTab = new InfoTab(qPageName);
+    m_bRoot = (pParentTovixWidget == nullptr);
+    s_bInfoPageShown = false;
+    setContentsMargins(tovixGuiLayout.contentMarginLeft(), tovixGuiLayout.contentMarginTop(),
+                       tovixGuiLayout.contentMarginRight(), tovixGuiLayout.contentMarginBottom());
+}
+
+TovixWidget::~TovixWidget()
+{
+    delete m_pInfoTab;
+}
+
+void TovixWidget::setInfoTabsEnabled(bool bEnabled)
+{
+    s_bInfoTabsEnabled = bEnabled;
+}
+
+bool TovixWidget::infoTabsEnabled()
+{
+    return s_bInfoTabsEnabled;
+}
+
+void TovixWidget::showEvent(QShowEvent* pEvent)
+{
+    // Children receive their show events before their parents: the innermost
+    // visible tab with a page wins, the enclosing ones leave it alone.
+    if (!m_bRoot && !s_bInfoPageShown)
+    {
+        if (m_pInfoTab && m_pInfoTab->showInfoPage())
+            s_bInfoPageShown = true;
+        else if (m_pParentTovixWidget)
+            m_pParentTovixWidget->showEvent(pEvent); // virtual: the owner's override runs too
+    }
+    if (QLayout* pLayout = layout())
+    {
+        pLayout->setSpacing(tovixGuiLayout.layoutSpacing());
+        pLayout->setContentsMargins(0, 0, 0, 0);
+    }
+}
+
+void TovixWidget::hideEvent(QHideEvent* pEvent)
+{
+    s_bInfoPageShown = false;
+}
+
+// ---------------------------------------------------------------------------
+
+TovixTabWidget::TovixTabWidget(QWidget* pParent) : QTabWidget(pParent)
+{
+    setMovable(true);
+    connect(this, &QTabWidget::currentChanged, this, &TovixTabWidget::changeTovixSlot);
+    if (pParent)
+    {
+        if (QLayout* pLayout = pParent->layout())
+            pLayout->addWidget(this);
+        else
+            (new QHBoxLayout(pParent))->addWidget(this);
+    }
+    setContentsMargins(0, 0, 0, 0);
+}
+
+QColor TovixTabWidget::currentTitleColor()
+{
+    return QColor(Qt::black);
+}
+
+QColor TovixTabWidget::otherTitleColor()
+{
+    return QColor(Qt::gray);
+}
+
+int TovixTabWidget::addTab(QWidget* pPage, const QString& qTitle)
+{
+    const int iIndex = QTabWidget::addTab(pPage, qTitle);
+    // Tab 0 black, every other gray, whichever is current (the next tab change
+    // puts it right).
+    for (int i = 0; i < count(); ++i)
+        tabBar()->setTabTextColor(i, i == 0 ? currentTitleColor() : otherTitleColor());
+    return iIndex;
+}
+
+void TovixTabWidget::setCurrentIndex(int iIndex)
+{
+    // A new index reaches changeTovixSlot through currentChanged; handled a
+    // second time, the animation would read the page's geometry while the
+    // first animation has shrunk it and leave the page at 90 % of its size.
+    // The index that is already current is recoloured (and animated) once.
+    const int iPrevious = currentIndex();
+    QTabWidget::setCurrentIndex(iIndex);
+    if (currentIndex() == iPrevious && iIndex == iPrevious)
+        changeTovixSlot(iIndex);
+}
+
+void TovixTabWidget::setCurrentWidget(QWidget* pPage)
+{
+    QTabWidget::setCurrentWidget(pPage);
+}
+
+namespace
+{
+
+// The innermost tab widget below tw along the current pages.
+QTabWidget* innermostTabWidget(QTabWidget* pTabWidget)
+{
+    QWidget* pPage = pTabWidget->currentWidget();
+    if (!pPage)
+        return pTabWidget;
+    for (QObject* pChild : pPage->children())
+    {
+        if (pChild->inherits("QTabWidget") || pChild->inherits("TovixTabWidget"))
+        {
+            QTabWidget* pChildTabs = static_cast<QTabWidget*>(pChild);
+            QTabWidget* pDeeper = innermostTabWidget(pChildTabs);
+            return pDeeper->currentWidget() ? pDeeper : pChildTabs;
+        }
+    }
+    return pTabWidget;
+}
+
+} // namespace
+
+void TovixTabWidget::changeTovixSlot(int iIndex)
+{
+    for (int i = 0; i < count(); ++i)
+        tabBar()->setTabTextColor(i, i == iIndex ? currentTitleColor() : otherTitleColor());
+
+    m_bAnimationEnabled = tovixGuiLayout.isAnimationEnabled();
+    m_iAnimationDuration = tovixGuiLayout.animationDuration();
+    if (!m_bAnimationEnabled)
+        return;
+
+    QTabWidget* pInnermost = innermostTabWidget(this);
+    QWidget* pPage = pInnermost->currentWidget() ? pInnermost->currentWidget() : pInnermost;
+    const QRect geometry = pPage->geometry();
+    const int w = geometry.width();
+    const int h = geometry.height();
+    if (geometry.isEmpty() || h <= 50)
+        return;
+
+    // Grow from a centred rectangle of 90 % to the full page.
+    pPage->hide();
+    QPropertyAnimation* pAnimation = new QPropertyAnimation(pPage, "geometry", pPage); // dies with the page
+    pAnimation->setDuration(m_iAnimationDuration);
+    pAnimation->setStartValue(QRect(static_cast<int>(0.05f * w), static_cast<int>(0.05f * h),
+                                    static_cast<int>(0.9f * w), static_cast<int>(0.9f * h)));
+    pAnimation->setEndValue(QRect(0, 0, w, h));
+    pPage->show();
+    pAnimation->start(QAbstractAnimation::DeleteWhenStopped);
+}

@@ -1,0 +1,76 @@
+#ifndef TOVIX_APP_WIDGETS_TOVIX_WIDGET_H
+#define TOVIX_APP_WIDGETS_TOVIX_WIDGET_H
+
+// Base of every tab page (TovixWidget) and the tab widget of every level of
+// sub-tabs (TovixTabWidget).
+//
+// A TovixWidget knows the TovixWidget that owns it in the tab tree and may name
+// a compiled-in information page.  When pages become visible, the innermost
+// visible tab whose page exists puts it into the information view; tabs
+// without a page hand over to their owner.  Pages take the contents margins
+// and layout spacing of the GUI layout metrics.  GUI thread only.
+
+#include <QString>
+#include <QTabWidget>
+#include <QWidget>
+
+class InfoTab;
+class QShowEvent;
+class QHideEvent;
+
+class TovixWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    TovixWidget(QWidget* pParent, TovixWidget* pParentTovixWidget, const QString& qPageName);
+    ~TovixWidget() override;
+
+    // Switch for information pages; affects only widgets constructed later.
+    static void setInfoTabsEnabled(bool bEnabled);
+    static bool infoTabsEnabled();
+
+    TovixWidget* parentTovixWidget() const { return m_pParentTovixWidget; }
+    // Descriptor of the page (null without a page name or with pages off).
+    const InfoTab* infoTab() const { return m_pInfoTab; }
+    bool isRootWidget() const { return m_bRoot; }
+
+public slots:
+    // Subclasses that override these do their own work first and then call
+    // TovixWidget::showEvent with the same event.
+    void showEvent(QShowEvent* pEvent) override;
+    void hideEvent(QHideEvent* pEvent) override;
+
+private:
+    TovixWidget* m_pParentTovixWidget; // not owned
+    InfoTab* m_pInfoTab = nullptr;     // owned
+    bool m_bRoot = false;
+};
+
+class TovixTabWidget : public QTabWidget
+{
+    Q_OBJECT
+public:
+    // Movable tabs; added to the parent's layout (a horizontal box layout is
+    // created on a parent without one).
+    explicit TovixTabWidget(QWidget* pParent = nullptr);
+
+    bool animationEnabled() const { return m_bAnimationEnabled; }
+    int animationDuration() const { return m_iAnimationDuration; }
+
+    // Title colour of the current tab and of all others.
+    static QColor currentTitleColor();
+    static QColor otherTitleColor();
+
+public slots:
+    // Recolours the titles with the tab as current and runs the page animation.
+    void changeTovixSlot(int iIndex);
+    void setCurrentIndex(int iIndex);
+    void setCurrentWidget(QWidget* pPage);
+    int addTab(QWidget* pPage, const QString& qTitle);
+
+private:
+    bool m_bAnimationEnabled = false;
+    int m_iAnimationDuration = 300; // ms
+};
+
+#endif

@@ -1,0 +1,290 @@
+#include "app/widgets/tovix_widget.h"
+
+#include "app/main/gui_settings.h"
+#include "app/widgets/info_tab.h"
+
+#include <QHBoxLayout>
+#include <QPropertyAnimation>
+#include <QTabBar>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Pages compiled into this test program (info_pages/info_pages.qrc).
+const QString kRootPage = QStringLiteral("qrc:/res/gui_pc_test_root.html");
+const QString kFamilyPage = QStringLiteral("qrc:/res/gui_pc_test_family.html");
+const QString kModulePage = QStringLiteral("qrc:/res/gui_pc_test_module.html");
+const QString kMissingPage = QStringLiteral("qrc:/res/gui_pc_test_missing.html");
+
+class RecordingView : public InfoTabView
+{
+public:
+    void loadInfoPage(const QString& qUrl) override { loaded << qUrl; }
+    QStringList loaded;
+};
+
+class TovixWidgetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        tovixGuiLayout.setDefaults();
+        TovixWidget::setInfoTabsEnabled(true);
+        InfoTab::setInformationView(&view);
+    }
+    void TearDown() override
+    {
+        InfoTab::setInformationView(nullptr);
+        TovixWidget::setInfoTabsEnabled(true);
+        tovixGuiLayout.setDefaults();
+    }
+    QString lastLoaded() const { return view.loaded.isEmpty() ? QString() : view.loaded.last(); }
+    RecordingView view;
+};
+
+// Main page (root) > family tabs { family with a page, family without } >
+// module tabs of the first family { module with a page, module whose page is
+// not compiled in }.
+struct TabTree
+{
+    TovixWidget root{nullptr, nullptr, kRootPage};
+    TovixTabWidget* families;
+    TovixWidget* family;
+    TovixWidget* familyWithoutPage;
+    TovixTabWidget* modules;
+    TovixWidget* module;
+    TovixWidget* moduleWithoutPage;
+
+    TabTree()
+    {
+        families = new TovixTabWidget(&root);
+        family = new TovixWidget(nullptr, &root, kFamilyPage);
+        familyWithoutPage = new TovixWidget(nullptr, &root, QString());
+        families->addTab(family, "Family");
+        families->addTab(familyWithoutPage, "Other");
+        modules = new TovixTabWidget(family);
+        module = new TovixWidget(nullptr, family, kModulePage);
+        moduleWithoutPage = new TovixWidget(nullptr, family, kMissingPage);
+        modules->addTab(module, "Module");
+        modules->addTab(moduleWithoutPage, "Missing");
+        root.resize(640, 480);
+    }
+};
+
+} // namespace
+
+TEST(InfoTab, PageIsAvailableExactlyWhenItsResourceExists)
+{
+    struct Case
+    {
+        QString qUrl;
+        QString qResource;
+        bool bAvailable;
+    };
+    const Case cases[] = {
+        {kModulePage, ":/res/gui_pc_test_module.html", true},
+        {kMissingPage, ":/res/gui_pc_test_missing.html", false},
+        {"gui_pc_test_module.html", "", false}, // no ':'
+        {QString(), "", false},
+        {"qrc:/res/gui_pc_test_module.html:extra", ":/res/gui_pc_test_module.html", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.qUrl.toStdString());
+        InfoTab descriptor(c.qUrl);
+        EXPECT_EQ(descriptor.resourcePath(), c.qResource);
+        EXPECT_EQ(descriptor.isAvailable(), c.bAvailable);
+        EXPECT_EQ(descriptor.showInfoPage(), c.bAvailable) << "also without an information view";
+    }
+}
+
+TEST_F(TovixWidgetTest, InnermostVisibleTabWithAPageShowsIt)
+{
+    TabTree tree;
+    EXPECT_TRUE(tree.root.isRootWidget());
+    EXPECT_FALSE(tree.module->isRootWidget());
+    EXPECT_EQ(tree.module->parentTovixWidget(), tree.family);
+
+    tree.root.show();
+    EXPECT_EQ(lastLoaded(), kModulePage) << view.loaded.join(", ").toStdString();
+    EXPECT_EQ(view.loaded.count(), 1) << "the enclosing tabs leave the module's page alone";
+
+    // A module whose page is not compiled in hands over to its family.
+    tree.modules->setCurrentIndex(1);
+    EXPECT_EQ(lastLoaded(), kFamilyPage);
+
+    // A family without a page hands over to the root, which shows nothing: the
+    // information view keeps what it showed.
+    const int iLoads = view.loaded.count();
+    tree.families->setCurrentIndex(1);
+    EXPECT_EQ(view.loaded.count(), iLoads);
+
+    // Back to the family: its current module has no page, so the family's own.
+    tree.families->setCurrentIndex(0);
+    EXPECT_EQ(lastLoaded(), kFamilyPage);
+    tree.modules->setCurrentIndex(0);
+    EXPECT_EQ(lastLoaded(), kModulePage);
+}
+
+TEST_F(TovixWidgetTest, RootNeverShowsItsPage)
+{
+    TovixWidget root(nullptr, nullptr, kRootPage);
+    ASSERT_NE(root.infoTab(), nullptr);
+    root.show();
+    EXPECT_TRUE(view.loaded.isEmpty());
+}
+
+TEST_F(TovixWidgetTest, SwitchedOffInfoPagesMakeNoDescriptorsAndShowNothing)
+{
+    TovixWidget::setInfoTabsEnabled(false);
+    TabTree tree;
+    EXPECT_EQ(tree.module->infoTab(), nullptr);
+    EXPECT_EQ(tree.family->infoTab(), nullptr);
+    tree.root.show();
+    tree.modules->setCurrentIndex(1);
+    tree.families->setCurrentIndex(1);
+    EXPECT_TRUE(view.loaded.isEmpty());
+
+    // Only widgets built afterwards see the switch again.
+    TovixWidget::setInfoTabsEnabled(true);
+    EXPECT_EQ(tree.module->infoTab(), nullptr);
+}
+
+TEST_F(TovixWidgetTest, PagesTakeTheLayoutMetrics)
+{
+    TabTree tree;
+    EXPECT_EQ(tree.module->contentsMargins(), QMargins(3, 3, 3, 3));
+    QLayout* pLayout = tree.family->layout(); // made by the module tab widget
+    ASSERT_NE(pLayout, nullptr);
+    pLayout->setSpacing(17);
+    pLayout->setContentsMargins(9, 9, 9, 9);
+    tree.root.show();
+    EXPECT_EQ(pLayout->spacing(), 3);
+    EXPECT_EQ(pLayout->contentsMargins(), QMargins(0, 0, 0, 0));
+}
+
+// --- Tab widget ------------------------------------------------------------
+
+namespace
+{
+std::vector<QColor> titleColors(const TovixTabWidget& tabs)
+{
+    std::vector<QColor> colors;
+    for (int i = 0; i < tabs.count(); ++i)
+        colors.push_back(tabs.tabBar()->tabTextColor(i));
+    return colors;
+}
+const QColor kBlack(Qt::black);
+const QColor kGray(Qt::gray);
+} // namespace
+
+TEST_F(TovixWidgetTest, CurrentTabTitleIsBlackAndOthersGray)
+{
+    TovixTabWidget tabs;
+    EXPECT_TRUE(tabs.isMovable());
+    QWidget* pages[4];
+    for (QWidget*& p : pages)
+        p = new QWidget;
+    EXPECT_EQ(tabs.addTab(pages[0], "a"), 0);
+    tabs.addTab(pages[1], "b");
+    EXPECT_EQ(tabs.addTab(pages[2], "c"), 2);
+    EXPECT_EQ(titleColors(tabs), (std::vector<QColor>{kBlack, kGray, kGray}));
+
+    tabs.setCurrentIndex(2);
+    EXPECT_EQ(titleColors(tabs), (std::vector<QColor>{kGray, kGray, kBlack}));
+
+    // addTab colours tab 0 black whichever tab is current.
+    tabs.addTab(pages[3], "d");
+    EXPECT_EQ(titleColors(tabs), (std::vector<QColor>{kBlack, kGray, kGray, kGray}));
+
+    // Selecting the current index again still recolours.
+    tabs.setCurrentIndex(2);
+    EXPECT_EQ(titleColors(tabs), (std::vector<QColor>{kGray, kGray, kBlack, kGray}));
+
+    // Selection by page: through the currentChanged connection.
+    tabs.setCurrentWidget(pages[1]);
+    EXPECT_EQ(titleColors(tabs), (std::vector<QColor>{kGray, kBlack, kGray, kGray}));
+    // A user's click on the tab bar goes the same way.
+    tabs.tabBar()->setCurrentIndex(3);
+    EXPECT_EQ(titleColors(tabs), (std::vector<QColor>{kGray, kGray, kGray, kBlack}));
+}
+
+TEST_F(TovixWidgetTest, TabWidgetJoinsItsParentsLayout)
+{
+    QWidget withLayout;
+    QVBoxLayout* pLayout = new QVBoxLayout(&withLayout);
+    TovixTabWidget* pInLayout = new TovixTabWidget(&withLayout);
+    EXPECT_GE(pLayout->indexOf(pInLayout), 0);
+
+    QWidget withoutLayout;
+    TovixTabWidget* pNewLayout = new TovixTabWidget(&withoutLayout);
+    ASSERT_NE(qobject_cast<QHBoxLayout*>(withoutLayout.layout()), nullptr);
+    EXPECT_GE(withoutLayout.layout()->indexOf(pNewLayout), 0);
+    EXPECT_EQ(pNewLayout->contentsMargins(), QMargins(0, 0, 0, 0));
+
+    TovixTabWidget orphan;
+    EXPECT_EQ(orphan.parentWidget(), nullptr);
+}
+
+TEST_F(TovixWidgetTest, AnimationGrowsTheInnermostCurrentPage)
+{
+    QWidget host;
+    host.resize(640, 480);
+    TovixTabWidget* pOuter = new TovixTabWidget(&host);
+    QWidget* pPlain = new QWidget;
+    QWidget* pNested = new QWidget;
+    pOuter->addTab(pPlain, "plain");
+    pOuter->addTab(pNested, "nested");
+    TovixTabWidget* pInner = new TovixTabWidget(pNested);
+    QWidget* pInnerPage = new QWidget;
+    pInner->addTab(pInnerPage, "inner");
+    host.show();
+    pOuter->setCurrentIndex(1); // lay the nested page out once, without animation
+    pOuter->setCurrentIndex(0);
+    EXPECT_FALSE(pOuter->animationEnabled());
+
+    tovixGuiLayout.setAnimation(true, 100);
+    const QRect full = pInnerPage->geometry();
+    ASSERT_GT(full.height(), 50);
+    pOuter->setCurrentIndex(1);
+    EXPECT_TRUE(pOuter->animationEnabled());
+    EXPECT_EQ(pOuter->animationDuration(), 100);
+    EXPECT_EQ(pNested->findChild<QPropertyAnimation*>(QString(), Qt::FindDirectChildrenOnly), nullptr)
+        << "the page holding the nested tab widget is not the one animated";
+    ASSERT_EQ(pInnerPage->findChildren<QPropertyAnimation*>().size(), 1) << "one tab change, one animation";
+    QPropertyAnimation* pAnimation = pInnerPage->findChild<QPropertyAnimation*>();
+    const int w = full.width();
+    const int h = full.height();
+    EXPECT_EQ(pAnimation->startValue().toRect(), QRect(int(0.05f * w), int(0.05f * h), int(0.9f * w), int(0.9f * h)));
+    EXPECT_EQ(pAnimation->endValue().toRect(), QRect(0, 0, w, h));
+    EXPECT_EQ(pAnimation->duration(), 100);
+
+    QTest::qWait(100 + 150);
+    EXPECT_EQ(pInnerPage->geometry(), QRect(0, 0, w, h)) << "the page ends at its full size";
+    EXPECT_EQ(pInnerPage->findChild<QPropertyAnimation*>(), nullptr) << "an animation deletes itself";
+
+    // Selecting the current tab again replays the animation once.
+    pOuter->setCurrentIndex(1);
+    EXPECT_EQ(pInnerPage->findChildren<QPropertyAnimation*>().size(), 1);
+    QTest::qWait(100 + 150);
+    EXPECT_EQ(pInnerPage->geometry(), QRect(0, 0, w, h));
+}
+
+TEST_F(TovixWidgetTest, LowPagesAreSwitchedWithoutAnimation)
+{
+    tovixGuiLayout.setAnimation(true, 100);
+    TovixTabWidget tabs;
+    QWidget* pFirst = new QWidget;
+    QWidget* pSecond = new QWidget;
+    tabs.addTab(pFirst, "first");
+    tabs.addTab(pSecond, "second");
+    tabs.resize(300, 60);
+    tabs.show();
+    QTest::qWait(10);
+    tabs.setCurrentIndex(1);
+    ASSERT_LE(pSecond->height(), 50);
+    EXPECT_EQ(pSecond->findChild<QPropertyAnimation*>(), nullptr);
+}
