@@ -1,0 +1,206 @@
+// Complexity profiler records and their measurements.
+
+#include "core/runtime/profiler.h"
+
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+
+#include "core/runtime/message.h"
+#include "core/runtime/resman.h"
+
+namespace
+{
+
+int64_t steadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Clock source and its tick rate; replaced only while no measurement runs.
+std::atomic<TovixAlgCoreProfilerClock> g_pfClock{&steadyNanoseconds};
+std::atomic<int64_t> g_i64TicksPerSecond{1000000000};
+
+// Armed at start-up, disarmed by the first over-budget call.
+std::atomic<bool> g_bFrameLossArmed{true};
+
+const char* const kUnknown = "unknown";
+
+}  // namespace
+
+void TovixAlgCoreProfilerSetClock(TovixAlgCoreProfilerClock pfClock, int64_t i64TicksPerSecond)
+{
+    if (pfClock == nullptr || i64TicksPerSecond <= 0)
+    {
+        g_pfClock.store(&steadyNanoseconds, std::memory_order_relaxed);
+        g_i64TicksPerSecond.store(1000000000, std::memory_order_relaxed);
+        return;
+    }
+    g_pfClock.store(pfClock, std::memory_order_relaxed);
+    g_i64TicksPerSecond.store(i64TicksPerSecond, std::memory_order_relaxed);
+}
+
+void TovixAlgCoreProfilerArmFrameLossWarning()
+{
+    g_bFrameLossArmed.store(true, std::memory_order_relaxed);
+}
+
+bool TovixAlgCoreProfilerFrameLossWarningArmed()
+{
+    return g_bFrameLossArmed.load(std::memory_order_relaxed);
+}
+
+int TovixAlgCoreProfilerSetFramePeriod(tTovixAlgCoreProfiler* psProfiler, int iFrameShift, float fSampleRate)
+{
+    if (psProfiler == nullptr || iFrameShift == 0 || !(static_cast<int>(fSampleRate) > 0))
+    {
+        TovixAlgCoreMessage("Profiler Init: Frameshift/SampleRate not correct.", TOVIX_MESSAGE_ERROR);
+        return -1;
+    }
+    psProfiler->iCallCount = 0;
+    psProfiler->fLastTime = 0.0f;
+    psProfiler->fTotalTime = 0.0f;
+    psProfiler->fMaxTime = 0.0f;
+    psProfiler->fMinTime = 0.0f;
+    psProfiler->fMeanOfAverages = 0.0f;
+    psProfiler->iRefreshCount = 0;
+    psProfiler->iFramePeriod = static_cast<int>(static_cast<float>(iFrameShift) / fSampleRate * 1000000.0f + 0.5f);
+    return 0;
+}
+
+tTovixAlgCoreProfiler* TovixAlgCoreProfilerInit(tTovixAlgCoreProfiler* psParent, tTovixAlgCoreMemManagement* psMem,
+                                                const char* pcName, const char* pcDescription, int iFrameShift,
+                                                float fSampleRate)
+{
+    tTovixAlgCoreProfiler* psProfiler = nullptr;
+    const int iSize = static_cast<int>(sizeof(tTovixAlgCoreProfiler));
+    if (TovixAlgCoreMemmanAlloc0D(&psProfiler, iSize, "psProfiler", psMem) != 0)
+        return nullptr;
+    // The context's teardown must know this block is still linked in the
+    // profiler list.
+    TovixAlgCoreMemmanTagBlock(psMem, psProfiler, TOVIX_MEMMAN_TAG_PROFILER);
+    if (TovixAlgCoreFormatString(psProfiler->pcName, TOVIX_TEXT_SIZE, "%s", pcName ? pcName : "") != 0 ||
+        TovixAlgCoreFormatString(psProfiler->pcDescription, TOVIX_TEXT_SIZE, "%s",
+                                 pcDescription ? pcDescription : "") != 0 ||
+        TovixAlgCoreProfilerSetFramePeriod(psProfiler, iFrameShift, fSampleRate) != 0)
+    {
+        TovixAlgCoreMemmanFree0D(&psProfiler, iSize, psMem);
+        return nullptr;
+    }
+    psProfiler->psParent = psParent;
+    if (psParent != nullptr)
+    {
+        psProfiler->psNext = psParent->psNext;
+        psParent->psNext = psProfiler;
+        psProfiler->iDepth = psParent->iDepth + 1;
+    }
+    else
+    {
+        psProfiler->psNext = nullptr;
+        psProfiler->iDepth = 0;
+    }
+    return psProfiler;
+}
+
+void TovixAlgCoreProfilerStart(tTovixAlgCoreProfiler* psProfiler)
+{
+    psProfiler->i64StartStamp = g_pfClock.load(std::memory_order_relaxed)();
+}
+
+float TovixAlgCoreProfilerStop(tTovixAlgCoreProfiler* psProfiler)
+{
+    return stopProfilerTimer(psProfiler);
+}
+
+float stopProfilerTimer(tTovixAlgCoreProfiler* psProfiler)
+{
+    // The thread object is looked up once per thread, not per call.
+    thread_local void* t_pvThread = nullptr;
+    if (t_pvThread == nullptr)
+        t_pvThread = QThread::currentThread();
+    psProfiler->pvThread = t_pvThread;
+    psProfiler->i64StopStamp = g_pfClock.load(std::memory_order_relaxed)();
+    // Double for the tick arithmetic: ticks * 1e6 would overflow 64-bit
+    // integers after about 2.5 hours of nanoseconds.
+    const float fDuration =
+        static_cast<float>(static_cast<double>(psProfiler->i64StopStamp - psProfiler->i64StartStamp) * 1.0e6 /
+                           static_cast<double>(g_i64TicksPerSecond.load(std::memory_order_relaxed)));
+    psProfiler->fLastTime = fDuration;
+    psProfiler->fTotalTime += fDuration;
+    if (fDuration > psProfiler->fMaxTime)
+        psProfiler->fMaxTime = fDuration;
+    if (psProfiler->fMinTime == 0.0f || psProfiler->fMinTime > fDuration)
+        psProfiler->fMinTime = fDuration;
+    if (fDuration > static_cast<float>(psProfiler->iFramePeriod) &&
+        g_bFrameLossArmed.load(std::memory_order_relaxed) && g_bFrameLossArmed.exchange(false))
+        TovixAlgCoreMessage("Potential frame loss detected.", TOVIX_MESSAGE_WARNING);
+    psProfiler->iCallCount++;
+    return fDuration;
+}
+
+int TovixAlgCoreProfilerDeinit(tTovixAlgCoreProfiler* psProfiler, tTovixAlgCoreMemManagement* psMem)
+{
+    if (psProfiler == nullptr)
+    {
+        TovixAlgCoreMessage("Profiler deinit: no profiler pointer given.", TOVIX_MESSAGE_ERROR);
+        return -1;
+    }
+    if (psProfiler->psParent != nullptr)
+    {
+        tTovixAlgCoreProfiler* psPrev = psProfiler->psParent;
+        while (psPrev != nullptr && psPrev->psNext != psProfiler)
+            psPrev = psPrev->psNext;
+        if (psPrev == nullptr)
+            return TOVIX_MEMMAN_ERR_NOT_IN_LIST;
+        psPrev->psNext = psProfiler->psNext;
+    }
+    // Records of forgotten child modules stay linked after this one; hand
+    // them to this record's parent so that none refers to freed memory.
+    for (tTovixAlgCoreProfiler* ps = psProfiler->psNext; ps != nullptr && ps->iDepth > psProfiler->iDepth;
+         ps = ps->psNext)
+    {
+        if (ps->psParent == psProfiler)
+            ps->psParent = psProfiler->psParent;
+    }
+    TovixAlgCoreMemmanFree0D(&psProfiler, static_cast<int>(sizeof(tTovixAlgCoreProfiler)), psMem);
+    return 0;
+}
+
+const char* TovixAlgCoreProfilerGetName(const tTovixAlgCoreProfiler* psProfiler)
+{
+    if (psProfiler == nullptr)
+        return nullptr;
+    return psProfiler->pcName[0] != '\0' ? psProfiler->pcName : kUnknown;
+}
+
+const char* TovixAlgCoreProfilerGetDescription(const tTovixAlgCoreProfiler* psProfiler)
+{
+    if (psProfiler == nullptr)
+        return nullptr;
+    return psProfiler->pcDescription[0] != '\0' ? psProfiler->pcDescription : kUnknown;
+}
+
+tTovixAlgCoreProfiler* TovixAlgCoreProfilerGetNext(const tTovixAlgCoreProfiler* psProfiler)
+{
+    if (!TovixAlgCoreProfilerIsEnabled() || psProfiler == nullptr)
+        return nullptr;
+    return psProfiler->psNext;
+}
+
+float TovixAlgCoreProfilerGetMean(const tTovixAlgCoreProfiler* psProfiler)
+{
+    if (psProfiler == nullptr || psProfiler->iCallCount <= 0)
+        return 0.0f;
+    return psProfiler->fTotalTime / static_cast<float>(psProfiler->iCallCount);
+}
+
+float TovixAlgCoreProfilerGetLoad(const tTovixAlgCoreProfiler* psProfiler)
+{
+    if (psProfiler == nullptr || psProfiler->iCallCount <= 0 || psProfiler->iFramePeriod <= 0)
+        return 0.0f;
+    return psProfiler->fTotalTime * 100.0f / static_cast<float>(psProfiler->iCallCount) /
+           static_cast<float>(psProfiler->iFramePeriod);
+}

@@ -1,0 +1,162 @@
+#include "core/runtime/profiler.h"
+#include "core/runtime/message.h"
+#include "core/runtime/resman.h"
+#include "module_chain_fixture.h"
+#include "test_support.h"
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// A clock the test drives: microsecond ticks.
+int64_t g_i64Now = 0;
+int64_t testClock()
+{
+    return g_i64Now;
+}
+
+class ProfilerTest : public ModuleChainTest
+{
+protected:
+    void SetUp() override
+    {
+        ModuleChainTest::SetUp();
+        g_i64Now = 1000000;
+        TovixAlgCoreProfilerSetClock(&testClock, 1000000);
+    }
+    // One measured call of the given duration in µs.
+    static float call(tTovixAlgCoreProfiler* ps, int64_t iMicroseconds)
+    {
+        TovixAlgCoreProfilerStart(ps);
+        g_i64Now += iMicroseconds;
+        return TovixAlgCoreProfilerStop(ps);
+    }
+};
+
+}  // namespace
+
+TEST_F(ProfilerTest, FramePeriodFromFrameShiftAndSampleRate)
+{
+    struct Case
+    {
+        int iFrameShift;
+        float fSampleRate;
+        int iResult;
+        int iFramePeriod;
+    };
+    const Case cases[] = {
+        {64, 44100.0f, 0, 1451}, {64, 48000.0f, 0, 1333}, {1, 1.0f, 0, 1000000},
+        {0, 44100.0f, -1, -1},   {64, 0.5f, -1, -1},      {64, 0.0f, -1, -1},
+    };
+    for (const Case& c : cases)
+    {
+        tTovixAlgCoreProfiler* ps = chain.psIcc->psProfiler;
+        MessageCapture capture;
+        EXPECT_EQ(TovixAlgCoreProfilerSetFramePeriod(ps, c.iFrameShift, c.fSampleRate), c.iResult);
+        if (c.iResult == 0)
+            EXPECT_EQ(ps->iFramePeriod, c.iFramePeriod);
+        else
+            EXPECT_TRUE(capture.contains("Profiler Init: Frameshift/SampleRate not correct.", TOVIX_MESSAGE_ERROR));
+    }
+    // A refused record is not created, and leaves nothing in the context.
+    const int iOwn0 = chain.psIcc->psMemManagement->iOwnBytes;
+    EXPECT_EQ(TovixAlgCoreProfilerInit(chain.psIcc->psProfiler, chain.psIcc->psMemManagement, "Bad", "Bad", 64, 0.5f),
+              nullptr);
+    EXPECT_EQ(chain.psIcc->psMemManagement->iOwnBytes, iOwn0);
+    EXPECT_EQ(chain.psIcc->psProfiler->psNext, nullptr);
+}
+
+TEST_F(ProfilerTest, DrivenClockGivesExactStatistics)
+{
+    tTovixAlgCoreProfiler* ps = chain.psIcc->psProfiler;
+    ASSERT_EQ(ps->iFramePeriod, 1451);
+    EXPECT_FLOAT_EQ(TovixAlgCoreProfilerGetMean(ps), 0.0f);
+    EXPECT_FLOAT_EQ(call(ps, 100), 100.0f);
+    EXPECT_FLOAT_EQ(ps->fMinTime, 100.0f);
+    call(ps, 300);
+    call(ps, 200);
+    EXPECT_EQ(ps->iCallCount, 3);
+    EXPECT_FLOAT_EQ(ps->fLastTime, 200.0f);
+    EXPECT_FLOAT_EQ(ps->fTotalTime, 600.0f);
+    EXPECT_FLOAT_EQ(ps->fMaxTime, 300.0f);
+    EXPECT_FLOAT_EQ(ps->fMinTime, 100.0f);
+    EXPECT_FLOAT_EQ(TovixAlgCoreProfilerGetMean(ps), 200.0f);
+    // Load: mean in percent of the 1451 µs budget.
+    EXPECT_FLOAT_EQ(TovixAlgCoreProfilerGetLoad(ps), 200.0f * 100.0f / 1451.0f);
+    EXPECT_EQ(ps->pvThread, QThread::currentThread());
+    EXPECT_EQ(ps->i64StopStamp - ps->i64StartStamp, 200);
+
+    // A nanosecond clock gives the same durations.
+    TovixAlgCoreProfilerSetClock(&testClock, 1000000000);
+    EXPECT_FLOAT_EQ(call(ps, 2500), 2.5f);
+
+    // Setting the frame period again clears the statistics.
+    ASSERT_EQ(TovixAlgCoreProfilerSetFramePeriod(ps, 128, 48000.0f), 0);
+    EXPECT_EQ(ps->iFramePeriod, 2667);
+    EXPECT_EQ(ps->iCallCount, 0);
+    EXPECT_FLOAT_EQ(ps->fTotalTime, 0.0f);
+    EXPECT_FLOAT_EQ(ps->fMaxTime, 0.0f);
+    EXPECT_FLOAT_EQ(ps->fMinTime, 0.0f);
+    EXPECT_FLOAT_EQ(ps->fLastTime, 0.0f);
+    EXPECT_FLOAT_EQ(TovixAlgCoreProfilerGetLoad(ps), 0.0f);
+}
+
+TEST_F(ProfilerTest, FrameLossWarningOncePerRun)
+{
+    tTovixAlgCoreProfiler* psIcc = chain.psIcc->psProfiler;
+    tTovixAlgCoreProfiler* psSpeechenh = chain.psSpeechenh->psProfiler;
+    MessageCapture capture;
+    call(psIcc, 1451);  // exactly the budget: no loss
+    EXPECT_EQ(capture.count("Potential frame loss detected."), 0);
+    EXPECT_TRUE(TovixAlgCoreProfilerFrameLossWarningArmed());
+    call(psIcc, 1452);
+    EXPECT_EQ(capture.count("Potential frame loss detected.", TOVIX_MESSAGE_WARNING), 1);
+    EXPECT_FALSE(TovixAlgCoreProfilerFrameLossWarningArmed());
+    call(psSpeechenh, 5000);  // another module over budget
+    call(psIcc, 9000);
+    EXPECT_EQ(capture.count("Potential frame loss detected."), 1);
+    // The next run arms it again.
+    TovixAlgCoreProfilerArmFrameLossWarning();
+    call(psSpeechenh, 5000);
+    EXPECT_EQ(capture.count("Potential frame loss detected."), 2);
+}
+
+TEST_F(ProfilerTest, DepthFirstListNamesAndSwitch)
+{
+    tTovixAlgCoreProfiler* psIcc = chain.psIcc->psProfiler;
+    tTovixAlgCoreProfiler* psA = TovixAlgCoreProfilerInit(psIcc, chain.psIcc->psMemManagement, "A", "Older", 64, 44100.0f);
+    tTovixAlgCoreProfiler* psB = TovixAlgCoreProfilerInit(psIcc, chain.psIcc->psMemManagement, "B", "", 64, 44100.0f);
+    ASSERT_NE(psA, nullptr);
+    ASSERT_NE(psB, nullptr);
+    EXPECT_EQ(psB->iDepth, 4);
+    std::vector<std::string> names;
+    for (tTovixAlgCoreProfiler* ps = chain.psRootProfiler; ps != nullptr; ps = TovixAlgCoreProfilerGetNext(ps))
+        names.push_back(TovixAlgCoreProfilerGetName(ps));
+    EXPECT_EQ(names, (std::vector<std::string>{"Tovix", "Algcore", "Speechenh", "Icc", "B", "A"}));
+    EXPECT_STREQ(TovixAlgCoreProfilerGetDescription(chain.psIcc->psProfiler), "In-car communication");
+    EXPECT_STREQ(TovixAlgCoreProfilerGetDescription(psB), "unknown");
+    EXPECT_EQ(TovixAlgCoreProfilerGetName(nullptr), nullptr);
+
+    // Switched off: the list is not walked, but the records keep measuring.
+    TovixAlgCoreResmanGetSettings()->bProfilerEnabled = 0;
+    EXPECT_EQ(TovixAlgCoreProfilerGetNext(chain.psRootProfiler), nullptr);
+    EXPECT_EQ(TovixAlgCoreProfilerGetNext(psIcc), nullptr);
+    call(psA, 42);
+    EXPECT_EQ(psA->iCallCount, 1);
+    EXPECT_EQ(chain.psRootProfiler->psNext, chain.psAlgcore->psProfiler);
+    TovixAlgCoreResmanGetSettings()->bProfilerEnabled = 1;
+
+    MessageCapture capture;
+    EXPECT_EQ(TovixAlgCoreProfilerDeinit(nullptr, nullptr), -1);
+    EXPECT_TRUE(capture.contains("Profiler deinit: no profiler pointer given.", TOVIX_MESSAGE_ERROR));
+    // A record that is not found after its parent is refused (B lies before A).
+    psB->psParent = psA;
+    EXPECT_EQ(TovixAlgCoreProfilerDeinit(psB, chain.psIcc->psMemManagement), TOVIX_MEMMAN_ERR_NOT_IN_LIST);
+    psB->psParent = psIcc;
+    EXPECT_EQ(TovixAlgCoreProfilerDeinit(psA, chain.psIcc->psMemManagement), 0);
+    EXPECT_EQ(TovixAlgCoreProfilerDeinit(psB, chain.psIcc->psMemManagement), 0);
+    EXPECT_EQ(psIcc->psNext, nullptr);
+}
