@@ -1,0 +1,92 @@
+// ns per call of the vector-layer members the families run every frame, side
+// by side with plain scalar loops (pal_reference_bench.cpp, vectoriser off),
+// at the frame and bin counts in use.  Buffers are rows of the memory
+// manager, so they are 4-byte aligned as in the program.
+
+#include "core/pal/pal.h"
+#include "core/runtime/memman.h"
+#include "pal_reference_bench.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace {
+
+typedef tTovixAlgCoreComplex Cx;
+
+template <typename T>
+struct BenchRow
+{
+    explicit BenchRow(int n) : n(n)
+    {
+        TovixAlgCoreMemmanAlloc1D(&p, n, static_cast<int>(sizeof(T)), nullptr, nullptr);
+        std::mt19937 gen(n);
+        std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+        float* f = reinterpret_cast<float*>(p);
+        for (size_t i = 0; i < n * sizeof(T) / sizeof(float); i++)
+            f[i] = dist(gen);
+    }
+    ~BenchRow() { TovixAlgCoreMemmanFree1D(&p, n, static_cast<int>(sizeof(T)), nullptr); }
+    int n;
+    T* p = nullptr;
+};
+
+void lengths(benchmark::internal::Benchmark* b)
+{
+    for (int n : {64, 257, 513, 1024})
+        b->Arg(n);
+}
+
+#define PAL_BENCH_PAIR(name, setup, member, reference)                      \
+    static void BM_##name##_Pal(benchmark::State& state)                   \
+    {                                                                       \
+        const int n = static_cast<int>(state.range(0));                     \
+        setup;                                                              \
+        for (auto _ : state)                                                \
+        {                                                                   \
+            member;                                                         \
+            benchmark::ClobberMemory();                                     \
+        }                                                                   \
+    }                                                                       \
+    BENCHMARK(BM_##name##_Pal)->Apply(lengths);                             \
+    static void BM_##name##_Plain(benchmark::State& state)                 \
+    {                                                                       \
+        const int n = static_cast<int>(state.range(0));                     \
+        setup;                                                              \
+        for (auto _ : state)                                                \
+        {                                                                   \
+            reference;                                                      \
+            benchmark::ClobberMemory();                                     \
+        }                                                                   \
+    }                                                                       \
+    BENCHMARK(BM_##name##_Plain)->Apply(lengths);
+
+#define FLOATS2 BenchRow<float> a(n), b(n)
+#define FLOATS3 BenchRow<float> a(n), b(n), d(n)
+#define CPLX3 BenchRow<Cx> a(n), b(n), d(n)
+#define CPLX_TO_FLOAT BenchRow<Cx> a(n); BenchRow<float> d(n)
+
+} // namespace
+
+PAL_BENCH_PAIR(Copy, FLOATS2, TovixPalCopy1DFloat(a.p, b.p, n), palref::copy(a.p, b.p, n))
+PAL_BENCH_PAIR(Add, FLOATS2, TovixPalAdd1DFloatTo1DFloat(a.p, b.p, n), palref::add(a.p, b.p, n))
+PAL_BENCH_PAIR(Mult, FLOATS3, TovixPalMult1DFloatWith1DFloatToDest(a.p, b.p, d.p, n), palref::mul(a.p, b.p, d.p, n))
+PAL_BENCH_PAIR(MultAcc, FLOATS3, TovixPalMultAcc1DFloatWith1DFloat(a.p, b.p, d.p, n),
+               palref::multAcc(a.p, b.p, d.p, n))
+PAL_BENCH_PAIR(ComplexMult, CPLX3, TovixPalMult1DComplexWith1DComplexToDest(a.p, b.p, d.p, n),
+               palref::cmul(a.p, b.p, d.p, n))
+PAL_BENCH_PAIR(ComplexMultAcc, CPLX3, TovixPalMultAcc1DComplexWith1DComplex(a.p, b.p, d.p, n),
+               palref::cmultAcc(a.p, b.p, d.p, n))
+PAL_BENCH_PAIR(ComplexMultAccConj, CPLX3, TovixPalMultAcc1DComplexWithConj1DComplex(a.p, b.p, d.p, n),
+               palref::cmultAccConj(a.p, b.p, d.p, n))
+PAL_BENCH_PAIR(Magnitude, CPLX_TO_FLOAT, TovixPal1DComplexAbsToDest(a.p, d.p, n), palref::magnitude(a.p, d.p, n))
+PAL_BENCH_PAIR(SquaredMagnitude, CPLX_TO_FLOAT, TovixPal1DComplexAbsSquaredToDest(a.p, d.p, n),
+               palref::power(a.p, d.p, n))
+PAL_BENCH_PAIR(Sum, BenchRow<float> a(n), benchmark::DoNotOptimize(TovixPalSumUp1DFloatVectorToScalar(a.p, n)),
+               benchmark::DoNotOptimize(palref::sum(a.p, n)))
+PAL_BENCH_PAIR(MaxWithIndex, BenchRow<float> a(n); int index = 0,
+               benchmark::DoNotOptimize(TovixPalGetMaxValAndIndex1DFloat(a.p, n, &index)),
+               benchmark::DoNotOptimize(palref::maxIndex(a.p, n, &index)))
+PAL_BENCH_PAIR(ThresholdGreaterThan, BenchRow<float> a(n),
+               TovixPalThresholdGreaterThan1DFloat(a.p, n, 0.5f, 0.5f), palref::thresholdGT(a.p, n, 0.5f, 0.5f))

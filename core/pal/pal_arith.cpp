@@ -1,0 +1,779 @@
+#include "core/pal/pal_arith.h"
+
+#include <cmath>
+
+#include "core/pal/pal_primitives.h"
+
+using namespace tovixpal;
+
+namespace {
+
+typedef tTovixAlgCoreComplex Cx;
+
+// Sum of f(i) over i < n in eight partial sums, which g++ keeps in two SSE
+// registers; differs from a sequential sum by rounding only.
+template <typename F>
+inline T_FLOAT laneSum(int n, F f)
+{
+    T_FLOAT lanes[8] = {};
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (int k = 0; k < 8; k++)
+            lanes[k] += f(i + k);
+    T_FLOAT sum = ((lanes[0] + lanes[4]) + (lanes[1] + lanes[5])) + ((lanes[2] + lanes[6]) + (lanes[3] + lanes[7]));
+    for (; i < n; i++)
+        sum += f(i);
+    return sum;
+}
+
+inline T_FLOAT power(const Cx& c) { return c.re * c.re + c.im * c.im; }
+
+} // namespace
+
+// ------------------------------------------------- element-wise, one vector
+
+void TovixPal1DFloatAbs(const T_FLOAT* pfSrc, T_FLOAT* pfDst, int iLen)
+{
+    if (iLen != 0)
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A, "TovixPal1DFloatAbs", abs32f(pfSrc, pfDst, iLen));
+}
+
+void TovixPal1DFloatAbsSquaredToDest(const T_FLOAT* __restrict pfSrc, T_FLOAT* __restrict pfDst, int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+        pfDst[i] = pfSrc[i] * pfSrc[i];
+}
+
+void TovixPal1DFloatSquaredToDest(const T_FLOAT* pfSrc, T_FLOAT* pfDst, int iLen)
+{
+    if (iLen != 0)
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A, "TovixPal1DFloatSquaredToDest", sqr32f(pfSrc, pfDst, iLen));
+}
+
+void TovixPal1DFloatSqrtToDest(const T_FLOAT* pfSrc, T_FLOAT* pfDst, int iLen)
+{
+    if (iLen != 0)
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A, "TovixPal1DFloatSqrtToDest", sqrt32f(pfSrc, pfDst, iLen));
+}
+
+void TovixPal1DFloatLog10(T_FLOAT* pfVector, int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+        pfVector[i] = std::log10(pfVector[i]);
+}
+
+void TovixPal1DFloatLog10Mult(T_FLOAT* pfVector, T_FLOAT fFactor, int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+        pfVector[i] = fFactor * std::log10(pfVector[i]);
+}
+
+void TovixPal1DFloatLog10ToDest(const T_FLOAT* __restrict pfSrc, T_FLOAT* __restrict pfDst, int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+        pfDst[i] = std::log10(pfSrc[i]);
+}
+
+void TovixPal1DFloatLog10MultToDest(const T_FLOAT* __restrict pfSrc, T_FLOAT* __restrict pfDst, T_FLOAT fFactor,
+                                    int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+        pfDst[i] = fFactor * std::log10(pfSrc[i]);
+}
+
+void TovixPal1DFloatPow10(T_FLOAT* pfVector, int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+        pfVector[i] = std::pow(10.0f, pfVector[i]);
+}
+
+void TovixPal1DFloatPowToDest(const T_FLOAT* __restrict pfSrc, T_FLOAT* __restrict pfDst, T_FLOAT fExponent, int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+        pfDst[i] = std::pow(pfSrc[i], fExponent);
+}
+
+void TovixPalReciprocal1DFloat(T_FLOAT* __restrict pfVector, int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+        pfVector[i] = 1.0f / pfVector[i];
+}
+
+void TovixPalReciprocalThresholded1DFloat(T_FLOAT* __restrict pfVector, T_FLOAT fThreshold, int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+    {
+        const T_FLOAT r = 1.0f / (pfVector[i] + 1e-15f);  // computed for every element so the loop vectorises
+        pfVector[i] = pfVector[i] < fThreshold ? 0.0f : r;
+    }
+}
+
+void TovixPalThresholdGreaterThan1DFloat(T_FLOAT* pfVector, int iLen, T_FLOAT fValue, T_FLOAT fLevel)
+{
+    if (iLen != 0)
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A2, "ippsThreshold_GTVal_32f",
+                      thresholdGTVal32f_I(pfVector, iLen, fLevel, fValue));
+}
+
+void TovixPalThresholdLessThan1DFloat(T_FLOAT* pfVector, int iLen, T_FLOAT fValue, T_FLOAT fLevel)
+{
+    if (iLen != 0)
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A2, "ippsThreshold_LTVal_32f",
+                      thresholdLTVal32f_I(pfVector, iLen, fLevel, fValue));
+}
+
+void TovixPalAddScalarTo1DFloat(T_FLOAT fScalar, T_FLOAT* pfVector, int iLen)
+{
+    if (iLen != 0)
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A, "ippsAddC_32f", addC32f_I(fScalar, pfVector, iLen));
+}
+
+void TovixPalSubtract1DFloatFromScalar(T_FLOAT* __restrict pfVector, T_FLOAT fScalar, int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+        pfVector[i] = fScalar - pfVector[i];
+}
+
+void TovixPalSubtract1DFloatFromScalarIpp(T_FLOAT* pfVector, T_FLOAT fScalar, int iLen)
+{
+    if (iLen != 0)
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A, "ippsSubCRev_32f", subCRev32f_I(pfVector, fScalar, iLen));
+}
+
+void TovixPalSubtract1DFloatFromScalarToDest(T_FLOAT* __restrict pfDst, const T_FLOAT* __restrict pfSrc,
+                                             T_FLOAT fScalar, int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+        pfDst[i] = fScalar - pfSrc[i];
+}
+
+void TovixPalMult1DFloatWithScalar(T_FLOAT* pfVector, T_FLOAT fScalar, int iLen)
+{
+    if (iLen != 0)
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A, "ippsMulC_32f", mulC32f(pfVector, fScalar, pfVector, iLen));
+}
+
+void TovixPalMult1DFloatWithScalarToDest(const T_FLOAT* pfSrc, T_FLOAT* pfDst, T_FLOAT fScalar, int iLen)
+{
+    if (iLen != 0)
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A, "ippsMulC_32f", mulC32f(pfSrc, fScalar, pfDst, iLen));
+}
+
+void TovixPalDivide1DFloatByScalar(T_FLOAT* __restrict pfVector, T_FLOAT fScalar, int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+        pfVector[i] = pfVector[i] / fScalar;
+}
+
+void TovixPalMult1DDoubleWithScalar(double* pdVector, T_FLOAT fScalar, int iLen)
+{
+    if (iLen != 0)
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A, "ippsMulC_64f",
+                      mulC64f(pdVector, static_cast<double>(fScalar), pdVector, iLen));
+}
+
+void TovixPalMult1DDoubleWithScalarToDest(const double* pdSrc, double* pdDst, double dScalar, int iLen)
+{
+    if (iLen != 0)
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A, "ippsMulC_64f", mulC64f(pdSrc, dScalar, pdDst, iLen));
+}
+
+// -------------------------------------------------------- two real vectors
+
+void TovixPalAdd1DFloatTo1DFloat(const T_FLOAT* pfSrc, T_FLOAT* pfDst, int iLen)
+{
+    if (iLen != 0)
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A, "ippsAdd_32f_I", add32f_I(pfSrc, pfDst, iLen));
+}
+
+void TovixPalAdd1DFloatFrom1DFloatToDest(const T_FLOAT* pfA, const T_FLOAT* pfB, T_FLOAT* pfDst, int iLen)
+{
+    if (iLen == 0)
+        return;
+    // dst may be one of the operands (dst = dst + b): then it is an in-place add
+    if (pfDst == pfA || pfDst == pfB)
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A, "ippsAdd_32f", add32f_I(pfDst == pfA ? pfB : pfA, pfDst, iLen));
+    else
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A, "ippsAdd_32f", add32f(pfA, pfB, pfDst, iLen));
+}
+
+void TovixPalAdd1DFloatTo1DDouble(const T_FLOAT* __restrict pfSrc, double* __restrict pdDst, int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+        pdDst[i] += pfSrc[i];
+}
+
+void TovixPalAdd1DDoubleTo1DDouble(const double* pdSrc, double* pdDst, int iLen)
+{
+    if (iLen != 0)
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A, "ippsAdd_64f_I", add64f_I(pdSrc, pdDst, iLen));
+}
+
+void TovixPalAdd1DIntTo1DInt(T_INT* __restrict piDst, const T_INT* __restrict piSrc, int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+        piDst[i] = static_cast<T_INT>(static_cast<uint32_t>(piDst[i]) + static_cast<uint32_t>(piSrc[i]));
+}
+
+void TovixPalSubtract1DFloatFrom1DFloat(const T_FLOAT* pfSrc, T_FLOAT* pfVector, int iLen)
+{
+    if (iLen != 0)
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A, "ippsSub_32f", sub32f_I(pfSrc, pfVector, iLen));
+}
+
+void TovixPalSubtract1DFloatFrom1DFloatToDest(const T_FLOAT* pfA, const T_FLOAT* pfB, T_FLOAT* pfDst, int iLen)
+{
+    if (iLen == 0)
+        return;
+    if (pfDst == pfB)
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A, "ippsSub_32f", sub32f_I(pfA, pfDst, iLen));
+    else if (pfDst == pfA)
+    {
+        const int status = check(iLen, pfA, pfB);
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A, "ippsSub_32f", status);
+        if (status == TOVIX_PAL_STS_NO_ERR)
+            for (int i = 0; i < iLen; i++)
+                pfDst[i] = pfB[i] - pfDst[i];
+    }
+    else
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A, "ippsSub_32f", sub32f(pfA, pfB, pfDst, iLen));
+}
+
+void TovixPalSubtract1DIntFrom1DInt(T_INT* __restrict piVector, const T_INT* __restrict piSrc, int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+        piVector[i] = static_cast<T_INT>(static_cast<uint32_t>(piVector[i]) - static_cast<uint32_t>(piSrc[i]));
+}
+
+void TovixPalMult1DFloatWith1DFloat(const T_FLOAT* pfSrc, T_FLOAT* pfVector, int iLen)
+{
+    if (iLen != 0)
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A, "ippsMul_32f_I", mul32f_I(pfSrc, pfVector, iLen));
+}
+
+void TovixPalMult1DFloatWith1DFloatToDest(const T_FLOAT* pfA, const T_FLOAT* pfB, T_FLOAT* pfDst, int iLen)
+{
+    if (iLen == 0)
+        return;
+    // Copy a to dst, then multiply by b: each step is reported on its own.
+    const int copyStatus = check(iLen, pfA, pfDst);
+    TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A2, "ippsCopy_32f", copyStatus);
+    const int mulStatus = check(iLen, pfB, pfDst);
+    TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A, "ippsMul_32f_I", mulStatus);
+    if (copyStatus != 0 || mulStatus != 0)
+        return;
+    if (pfDst == pfA || pfDst == pfB)
+        mul32f_I(pfDst == pfA ? pfB : pfA, pfDst, iLen);
+    else
+        mul32f(pfA, pfB, pfDst, iLen);
+}
+
+void TovixPalMult1DFloatWith1DFloatMapped(const T_FLOAT* __restrict pfGains, T_FLOAT* __restrict pfVector, int iLen,
+                                          const T_INT* __restrict piMap)
+{
+    if (piMap)
+    {
+        for (int i = 0; i < iLen; i++)
+            pfVector[i] *= pfGains[piMap[i]];
+    }
+    else
+    {
+        for (int i = 0; i < iLen; i++)
+            pfVector[i] *= pfGains[i];
+    }
+}
+
+void TovixPalDivide1DFloatBy1DFloat(const T_FLOAT* pfDivisors, T_FLOAT* pfVector, int iLen)
+{
+    if (iLen != 0)
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A, "ippsDiv_32f", div32f(pfDivisors, pfVector, pfVector, iLen));
+}
+
+void TovixPalDivide1DFloatBy1DFloatToDest(const T_FLOAT* pfDivisors, const T_FLOAT* pfDividends, T_FLOAT* pfDst,
+                                          int iLen)
+{
+    if (iLen != 0)
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A, "ippsDiv_32f", div32f(pfDivisors, pfDividends, pfDst, iLen));
+}
+
+void TovixPalMultAcc1DFloatWith1DFloat(const T_FLOAT* pfA, const T_FLOAT* pfB, T_FLOAT* pfAcc, int iLen)
+{
+    if (iLen != 0)
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_C, "ippsAddProduct_32f", addProduct32f(pfA, pfB, pfAcc, iLen));
+}
+
+void TovixPalMultAcc1DFloatWithScalar(const T_FLOAT* pfSrc, T_FLOAT fScalar, T_FLOAT* pfAcc, int iLen)
+{
+    if (iLen != 0)
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_C, "ippsAddProductC_32f", addProductC32f(pfSrc, fScalar, pfAcc, iLen));
+}
+
+void TovixPalOr1DInt(const T_INT* piSrc, T_INT* piVector, int iLen)
+{
+    if (iLen != 0)
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_C, "ippsOr_32u", or32u_I(piSrc, piVector, iLen));
+}
+
+// --------------------------------------------------------- complex vectors
+
+void TovixPalAdd1DComplexTo1DComplex(const Cx* pcSrc, Cx* pcDst, int iLen)
+{
+    if (iLen != 0)
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_B, "TovixPalAdd1DComplexTo1DComplex", add32fc(pcSrc, pcDst, pcDst, iLen));
+}
+
+void TovixPalAdd1DComplexFrom1DComplexToDest(const Cx* pcA, const Cx* pcB, Cx* pcDst, int iLen)
+{
+    if (iLen != 0)
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_B, "TovixPalAdd1DComplexFrom1DComplexToDest", add32fc(pcA, pcB, pcDst, iLen));
+}
+
+void TovixPalSubtract1DComplexFrom1DComplex(const Cx* pcA, Cx* pcB, int iLen)
+{
+    if (iLen != 0)
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_B, "TovixPalSubtract1DComplexFrom1DComplex", sub32fc(pcA, pcB, pcB, iLen));
+}
+
+void TovixPalSubtract1DComplexFrom1DComplexToDest(const Cx* pcA, const Cx* pcB, Cx* pcDst, int iLen)
+{
+    if (iLen != 0)
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_B, "TovixPalSubtract1DComplexFrom1DComplexToDest",
+                      sub32fc(pcA, pcB, pcDst, iLen));
+}
+
+void TovixPalSubtract1DComplexFrom1DComplexMappedToDest(const Cx* __restrict pcA, const Cx* __restrict pcB,
+                                                        Cx* __restrict pcDst, int iLen, const T_INT* __restrict piMap)
+{
+    if (!piMap)
+    {
+        for (int i = 0; i < iLen; i++)
+        {
+            pcDst[i].re = pcA[i].re - pcB[i].re;
+            pcDst[i].im = pcA[i].im - pcB[i].im;
+        }
+        return;
+    }
+    for (int i = 0; i < iLen; i++)
+    {
+        const Cx a = pcA[piMap[i]];
+        pcDst[i].re = a.re - pcB[i].re;
+        pcDst[i].im = a.im - pcB[i].im;
+    }
+}
+
+void TovixPalMult1DComplexWith1DComplex(const Cx* pcSrc, Cx* pcVector, int iLen)
+{
+    if (iLen != 0)
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_B, "TovixPalMult1DComplexWith1DComplex", mul32fc(pcSrc, pcVector, pcVector, iLen));
+}
+
+void TovixPalMult1DComplexWith1DComplexToDest(const Cx* pcA, const Cx* pcB, Cx* pcDst, int iLen)
+{
+    if (iLen != 0)
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_B, "TovixPalMult1DComplexWith1DComplexToDest", mul32fc(pcA, pcB, pcDst, iLen));
+}
+
+void TovixPalMult1DComplexWith1DComplexMappedToDest(const Cx* __restrict pcA, const Cx* __restrict pcB,
+                                                    Cx* __restrict pcDst, int iLen, const T_INT* __restrict piMap)
+{
+    for (int i = 0; i < iLen; i++)
+    {
+        const Cx a = pcA[piMap ? piMap[i] : i];
+        const T_FLOAT br = pcB[i].re, bi = pcB[i].im;
+        pcDst[i].re = a.re * br - a.im * bi;
+        pcDst[i].im = a.re * bi + a.im * br;
+    }
+}
+
+void TovixPalMult1DComplexWithConj1DComplexToDest(const Cx* __restrict pcA, const Cx* __restrict pcB,
+                                                  Cx* __restrict pcDst, int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+    {
+        const T_FLOAT ar = pcA[i].re, ai = pcA[i].im, br = pcB[i].re, bi = pcB[i].im;
+        pcDst[i].re = ar * br + ai * bi;
+        pcDst[i].im = ai * br - ar * bi;
+    }
+}
+
+void TovixPalMultConj1DComplexWith1DComplexToDest(Cx* pcDst, const Cx* pcB, const Cx* pcA, int iLen)
+{
+    TovixPalMult1DComplexWithConj1DComplexToDest(pcA, pcB, pcDst, iLen);
+}
+
+void TovixPalMult1DComplexWith1DFloat(const T_FLOAT* __restrict pfGains, Cx* __restrict pcVector, int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+    {
+        pcVector[i].re *= pfGains[i];
+        pcVector[i].im *= pfGains[i];
+    }
+}
+
+void TovixPalMult1DComplexWith1DFloatToDest(const T_FLOAT* __restrict pfGains, const Cx* __restrict pcSrc,
+                                            Cx* __restrict pcDst, int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+    {
+        pcDst[i].re = pcSrc[i].re * pfGains[i];
+        pcDst[i].im = pcSrc[i].im * pfGains[i];
+    }
+}
+
+void TovixPalMultConj1DComplexWith1DFloatToDest(const Cx* __restrict pcSrc, const T_FLOAT* __restrict pfGains,
+                                                Cx* __restrict pcDst, int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+    {
+        pcDst[i].re = pcSrc[i].re * pfGains[i];
+        pcDst[i].im = -pcSrc[i].im * pfGains[i];
+    }
+}
+
+void TovixPalMult1DComplexWithComplexScalar(Cx* __restrict pcVector, const Cx* __restrict pcScalar, int iLen)
+{
+    const T_FLOAT sr = pcScalar->re, si = pcScalar->im;
+    for (int i = 0; i < iLen; i++)
+    {
+        const T_FLOAT xr = pcVector[i].re, xi = pcVector[i].im;
+        pcVector[i].re = xr * sr - xi * si;
+        pcVector[i].im = xr * si + xi * sr;
+    }
+}
+
+void TovixPalMult1DComplexWithScalar(Cx* pcVector, T_FLOAT fScalar, int iLen)
+{
+    if (iLen != 0)
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_D, nullptr,
+                      pcVector ? mulC32f(flt(pcVector), fScalar, flt(pcVector), 2 * iLen) : TOVIX_PAL_STS_NULL_PTR_ERR);
+}
+
+void TovixPalMult1DComplexWithScalarToDest(const Cx* pcSrc, Cx* pcDst, T_FLOAT fScalar, int iLen)
+{
+    if (iLen != 0)
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_D, nullptr,
+                      pcSrc && pcDst ? mulC32f(flt(pcSrc), fScalar, flt(pcDst), 2 * iLen) : TOVIX_PAL_STS_NULL_PTR_ERR);
+}
+
+void TovixPalDivide1DComplexBy1DFloat(const T_FLOAT* __restrict pfDivisors, Cx* __restrict pcVector, int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+    {
+        const T_FLOAT g = 1.0f / (pfDivisors[i] + 1e-10f);
+        pcVector[i].re *= g;
+        pcVector[i].im *= g;
+    }
+}
+
+void TovixPalMultAcc1DComplexWith1DComplex(const Cx* pcA, const Cx* pcB, Cx* pcAcc, int iLen)
+{
+    if (iLen != 0)
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_C, "TovixPalMultAcc1DComplexWith1DComplex",
+                      addProduct32fc(pcA, pcB, pcAcc, iLen));
+}
+
+void TovixPalMultAcc1DComplexWithConj1DComplex(const Cx* __restrict pcA, const Cx* __restrict pcB,
+                                               Cx* __restrict pcAcc, int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+    {
+        const T_FLOAT ar = pcA[i].re, ai = pcA[i].im, br = pcB[i].re, bi = pcB[i].im;
+        pcAcc[i].re += ar * br + ai * bi;
+        pcAcc[i].im += ai * br - ar * bi;
+    }
+}
+
+void TovixPalMultAcc1DComplexWithConj1DComplexMapped(const Cx* __restrict pcA, const Cx* __restrict pcB,
+                                                     Cx* __restrict pcAcc, int iLen, const T_INT* __restrict piMap)
+{
+    if (!piMap)
+    {
+        TovixPalMultAcc1DComplexWithConj1DComplex(pcA, pcB, pcAcc, iLen);
+        return;
+    }
+    for (int i = 0; i < iLen; i++)
+    {
+        const Cx a = pcA[piMap[i]];
+        const T_FLOAT br = pcB[i].re, bi = pcB[i].im;
+        pcAcc[i].re += a.re * br + a.im * bi;
+        pcAcc[i].im += a.im * br - a.re * bi;
+    }
+}
+
+void TovixPalMultAccScaled1DComplexWith1DComplex(const Cx* __restrict pcA, const Cx* __restrict pcB, T_FLOAT fScalar,
+                                                 Cx* __restrict pcAcc, int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+    {
+        const T_FLOAT ar = pcA[i].re, ai = pcA[i].im, br = pcB[i].re, bi = pcB[i].im;
+        pcAcc[i].re += fScalar * (ar * br - ai * bi);
+        pcAcc[i].im += fScalar * (ar * bi + ai * br);
+    }
+}
+
+void TovixPalMultAcc1DComplexWith1DFloat(const Cx* __restrict pcSrc, const T_FLOAT* __restrict pfGains,
+                                         Cx* __restrict pcAcc, int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+    {
+        pcAcc[i].re += pcSrc[i].re * pfGains[i];
+        pcAcc[i].im += pcSrc[i].im * pfGains[i];
+    }
+}
+
+void TovixPalMultAcc1DComplexWithScalar(const Cx* __restrict pcSrc, T_FLOAT fScalar, Cx* __restrict pcAcc, int iLen)
+{
+    const T_FLOAT* __restrict src = flt(pcSrc);
+    T_FLOAT* __restrict acc = flt(pcAcc);
+    for (int i = 0; i < 2 * iLen; i++)
+        acc[i] += fScalar * src[i];
+}
+
+void TovixPalSmoothCrossSpectrum1DComplex(const Cx* __restrict pcA, const Cx* __restrict pcB, Cx* __restrict pcAcc,
+                                          int iLen, T_FLOAT fDecay)
+{
+    const T_FLOAT w = 1.0f - fDecay;
+    for (int i = 0; i < iLen; i++)
+    {
+        const T_FLOAT ar = pcA[i].re, ai = pcA[i].im, br = pcB[i].re, bi = pcB[i].im;
+        pcAcc[i].re = fDecay * pcAcc[i].re + w * (ar * br + ai * bi);
+        pcAcc[i].im = fDecay * pcAcc[i].im + w * (ai * br - ar * bi);
+    }
+}
+
+// ----------------------------------------- complex to float (power, magnitude)
+
+void TovixPal1DComplexAbsToDest(const Cx* pcSrc, T_FLOAT* pfDst, int iLen)
+{
+    if (iLen != 0)
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_C, "TovixPal1DComplexAbsToDest", magnitude32fc(pcSrc, pfDst, iLen));
+}
+
+void TovixPal1DComplexMagnitudeToDest(const Cx* __restrict pcSrc, T_FLOAT* __restrict pfDst, int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+        pfDst[i] = std::sqrt(power(pcSrc[i]));
+}
+
+void TovixPal1DComplexAbsSquaredToDest(const Cx* __restrict pcSrc, T_FLOAT* __restrict pfDst, int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+        pfDst[i] = power(pcSrc[i]);
+}
+
+void TovixPal1DComplexL1NormToDest(const Cx* __restrict pcSrc, T_FLOAT* __restrict pfDst, int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+        pfDst[i] = std::fabs(pcSrc[i].re) + std::fabs(pcSrc[i].im);
+}
+
+void TovixPalAddAbs1DComplex(const Cx* __restrict pcSrc, T_FLOAT* __restrict pfDst, int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+        pfDst[i] += std::sqrt(power(pcSrc[i]));
+}
+
+void TovixPalAddSquaredAbs1DComplex(const Cx* __restrict pcSrc, T_FLOAT* __restrict pfDst, int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+        pfDst[i] += power(pcSrc[i]);
+}
+
+void TovixPalAddScaledSquaredAbs1DComplex(const Cx* __restrict pcSrc, T_FLOAT* __restrict pfDst, T_FLOAT fScalar,
+                                          int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+        pfDst[i] += fScalar * power(pcSrc[i]);
+}
+
+void TovixPalSubtractSquaredAbs1DComplex(const Cx* __restrict pcSrc, T_FLOAT* __restrict pfDst, int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+        pfDst[i] -= power(pcSrc[i]);
+}
+
+void TovixPalSubtractScaledSquaredAbs1DComplex(const Cx* __restrict pcSrc, T_FLOAT* __restrict pfDst, T_FLOAT fScalar,
+                                               int iLen)
+{
+    for (int i = 0; i < iLen; i++)
+        pfDst[i] -= fScalar * power(pcSrc[i]);
+}
+
+// -------------------------------------------------------------- reductions
+
+T_FLOAT TovixPalSumUp1DFloatVectorToScalar(const T_FLOAT* pfVector, int iLen)
+{
+    T_FLOAT sum = 0.0f;
+    if (iLen != 0)
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A, "TovixPalSumUp1DFloatVectorToScalar", sum32f(pfVector, iLen, &sum));
+    return sum;
+}
+
+T_FLOAT TovixPalSumUpAbs1DComplex(const Cx* __restrict pcVector, int iLen)
+{
+    return laneSum(iLen, [pcVector](int i) { return std::sqrt(power(pcVector[i])); });
+}
+
+T_FLOAT TovixPalGetSumOfSquares1DFloat(const T_FLOAT* __restrict pfVector, int iLen)
+{
+    return laneSum(iLen, [pfVector](int i) { return pfVector[i] * pfVector[i]; });
+}
+
+T_FLOAT TovixPalGetDotProduct1DFloat(const T_FLOAT* __restrict pfA, const T_FLOAT* __restrict pfB, int iLen)
+{
+    return laneSum(iLen, [pfA, pfB](int i) { return pfA[i] * pfB[i]; });
+}
+
+T_FLOAT TovixPalGetNorm1DFloat(const T_FLOAT* pfVector, int iLen)
+{
+    return std::sqrt(TovixPalGetSumOfSquares1DFloat(pfVector, iLen));
+}
+
+T_FLOAT TovixPalGetDistance1DFloat(const T_FLOAT* __restrict pfA, const T_FLOAT* __restrict pfB, int iLen)
+{
+    return std::sqrt(laneSum(iLen, [pfA, pfB](int i) {
+        const T_FLOAT d = pfA[i] - pfB[i];
+        return d * d;
+    }));
+}
+
+T_FLOAT TovixPalGetMean1DFloat(const T_FLOAT* __restrict pfVector, int iLen)
+{
+    if (iLen <= 0)
+        return 0.0f;
+    return laneSum(iLen, [pfVector](int i) { return pfVector[i]; }) / static_cast<T_FLOAT>(iLen);
+}
+
+T_FLOAT TovixPalCumSum1DFloatToDest(const T_FLOAT* __restrict pfSrc, T_FLOAT* __restrict pfDst, int iLen)
+{
+    T_FLOAT sum = 0.0f;
+    for (int i = 0; i < iLen; i++)
+    {
+        sum += pfSrc[i];
+        pfDst[i] = sum;
+    }
+    return sum;
+}
+
+T_FLOAT TovixPalGetMax1DFloat(const T_FLOAT* pfVector, int iLen)
+{
+    T_FLOAT value = 0.0f;
+    TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A, "TovixPalGetMax1DFloat", max32f(pfVector, iLen, &value));
+    return value;
+}
+
+T_FLOAT TovixPalGetMin1DFloat(const T_FLOAT* pfVector, int iLen)
+{
+    T_FLOAT value = 0.0f;
+    TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A, "TovixPalGetMin1DFloat", min32f(pfVector, iLen, &value));
+    return value;
+}
+
+T_FLOAT TovixPalGetMaxValAndIndex1DFloat(const T_FLOAT* pfVector, int iLen, int* piIndex)
+{
+    T_FLOAT value = 0.0f;
+    TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A, "TovixPalGetMaxValAndIndex1DFloat", maxIndx32f(pfVector, iLen, &value, piIndex));
+    return value;
+}
+
+T_FLOAT TovixPalGetMinValAndIndex1DFloat(const T_FLOAT* pfVector, int iLen, int* piIndex)
+{
+    T_FLOAT value = 0.0f;
+    TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A, "TovixPalGetMinValAndIndex1DFloat", minIndx32f(pfVector, iLen, &value, piIndex));
+    return value;
+}
+
+T_FLOAT TovixPalGetMax1DFloatNoIpp(const T_FLOAT* pfVector, int iLen)
+{
+    if (iLen <= 0)
+        return 0.0f;
+    T_FLOAT value = pfVector[0];
+    max32f(pfVector, iLen, &value);
+    return value;
+}
+
+T_INT TovixPalGetMax1DInt(const T_INT* __restrict piVector, int iLen)
+{
+    if (iLen <= 0)
+        return 0;
+    T_INT m = piVector[0];
+    for (int i = 1; i < iLen; i++)
+        m = piVector[i] > m ? piVector[i] : m;
+    return m;
+}
+
+T_FLOAT TovixPalGetStdOf1DFloatToDest(const T_FLOAT* pfVector, int iLen, T_FLOAT* pfMean)
+{
+    if (iLen == 0)
+        return 0.0f;
+    T_FLOAT mean = 0.0f;
+    T_FLOAT deviation = 0.0f;
+    const int status = pfMean ? meanStdDev32f(pfVector, iLen, &mean, &deviation) : TOVIX_PAL_STS_NULL_PTR_ERR;
+    TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A, "TovixPalGetStdOf1DFloatToDest", status);
+    if (status != TOVIX_PAL_STS_NO_ERR)
+        return 0.0f;
+    *pfMean = mean;
+    return deviation;
+}
+
+// ------------------------------------------------------ sequence operations
+
+void TovixPalSmoothRecursive1DFloat(const T_FLOAT* __restrict pfX, T_FLOAT* __restrict pfY, int iLen, T_FLOAT fA)
+{
+    for (int i = 0; i < iLen; i++)
+        pfY[i] += fA * (pfX[i] - pfY[i]);
+}
+
+void TovixPalSmoothForwardBackward1DFloat(const T_FLOAT* __restrict pfSrc, T_FLOAT* __restrict pfDst, int iLen,
+                                          T_FLOAT fA)
+{
+    if (iLen <= 0)
+        return;
+    const T_FLOAT b = 1.0f - fA;
+    pfDst[0] = pfSrc[0];
+    for (int i = 1; i < iLen; i++)
+        pfDst[i] = b * pfDst[i - 1] + fA * pfSrc[i];
+    pfDst[iLen - 1] = 0.5f * pfSrc[iLen - 1] + 0.5f * pfDst[iLen - 1];
+    for (int i = iLen - 2; i >= 0; i--)
+        pfDst[i] = b * pfDst[i + 1] + fA * pfDst[i];
+}
+
+void TovixPalSmoothForwardBackwardRamped1DFloat(const T_FLOAT* __restrict pfSrc, T_FLOAT* __restrict pfDst, int iLen,
+                                                T_FLOAT fA0, T_FLOAT fA1)
+{
+    if (iLen <= 0)
+        return;
+    pfDst[0] = pfSrc[0];
+    if (iLen == 1)
+        return;
+    const T_FLOAT step = (fA1 - fA0) / static_cast<T_FLOAT>(iLen - 1);
+    T_FLOAT a = fA0;
+    for (int i = 1; i < iLen; i++)
+    {
+        a += step;
+        pfDst[i] = (1.0f - a) * pfDst[i - 1] + a * pfSrc[i];
+    }
+    pfDst[iLen - 1] = 0.5f * pfSrc[iLen - 1] + 0.5f * pfDst[iLen - 1];
+    a = fA1;
+    for (int i = iLen - 2; i >= 0; i--)
+    {
+        a -= step;
+        pfDst[i] = (1.0f - a) * pfDst[i + 1] + a * pfDst[i];
+    }
+}
+
+void TovixPalConvolve1DFloat(T_FLOAT* __restrict pfDst, const T_FLOAT* __restrict pfX, const T_FLOAT* __restrict pfH,
+                             int iLenX, int iLenH)
+{
+    const int lenY = iLenX + iLenH - 1;
+    if (lenY != 0)
+        TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_A, "TovixPalSet1DFloatToZero", set<T_FLOAT>(pfDst, lenY, 0.0f));
+    // Output i collects x[j] h[i - j] in increasing j.
+    for (int j = 0; j < iLenX; j++)
+    {
+        const T_FLOAT x = pfX[j];
+        T_FLOAT* __restrict y = pfDst + j;
+        for (int k = 0; k < iLenH; k++)
+            y[k] += x * pfH[k];
+    }
+}

@@ -1,0 +1,157 @@
+#ifndef TOVIX_CORE_PAL_PAL_PRIMITIVES_H
+#define TOVIX_CORE_PAL_PAL_PRIMITIVES_H
+
+// The primitives beneath the vector layer: small loops with a status result
+// that refuse what the members must not run (a length <= 0, a null vector),
+// and the failure report the members issue when a primitive refuses.
+//
+// The loops are written so that g++ -O3 vectorises them with unaligned loads
+// (rows of arrays from the memory manager are only 4-byte aligned).  They
+// never allocate, lock or log; only the failure report does, and it is
+// rate-limited per call site so that a member called with a bad length every
+// frame cannot fill the message list.
+//
+// Vectors given to one primitive must not overlap, except that the in-place
+// primitives (suffix _I) may be given the same vector twice.
+
+#include <cstdint>
+
+#include "core/runtime/message.h"
+#include "core/runtime/types.h"
+
+// Status results (0 ok, negative refused).
+enum
+{
+    TOVIX_PAL_STS_NO_ERR = 0,
+    TOVIX_PAL_STS_SIZE_ERR = -6,
+    TOVIX_PAL_STS_NULL_PTR_ERR = -8
+};
+
+// The five wordings of a failure report.
+enum TovixPalFailureForm
+{
+    TOVIX_PAL_FAILURE_A = 0,   // "... in function X() !"
+    TOVIX_PAL_FAILURE_A2 = 1,  // "... in function  X() !"  (two blanks)
+    TOVIX_PAL_FAILURE_B = 2,   // "... in function X()!"
+    TOVIX_PAL_FAILURE_C = 3,   // "... in funciton X()!"
+    TOVIX_PAL_FAILURE_D = 4    // "...failed!" without a name
+};
+
+// Rate limit of one call site's failure reports.  Zero-initialised statics
+// are ready to use.
+typedef struct tTovixPalFailureLimiter
+{
+    tTovixAlgCoreMessageLimiter sLimiter;
+    int32_t iGeneration;
+} tTovixPalFailureLimiter;
+
+// Writes the failure text of the form and name into the buffer; returns 0
+// when it fit.
+int TovixPalFormatFailureText(char* pcBuffer, int iSize, int iForm, const char* pcName);
+
+// Reports a refused primitive at level 3 (Error), at most once a second per
+// limiter, with the number of reports held back.
+void TovixPalReportFailure(tTovixPalFailureLimiter* psLimiter, int iForm, const char* pcName);
+
+// Lets the next report of every call site through at once (tests).
+void TovixPalResetFailureLimiters();
+
+// Runs a primitive call and reports a non-zero status through a limiter of
+// this call site.
+#define TOVIX_PAL_RUN(form, name, call)                                   \
+    do                                                                    \
+    {                                                                     \
+        static tTovixPalFailureLimiter s_sPalLimiter;                     \
+        if ((call) != TOVIX_PAL_STS_NO_ERR)                               \
+            TovixPalReportFailure(&s_sPalLimiter, (form), (name));        \
+    } while (0)
+
+// ------------------------------------------------------------ the loops
+
+namespace tovixpal {
+
+inline int check(int iLen, const void* pv0)
+{
+    if (!pv0)
+        return TOVIX_PAL_STS_NULL_PTR_ERR;
+    return iLen <= 0 ? TOVIX_PAL_STS_SIZE_ERR : TOVIX_PAL_STS_NO_ERR;
+}
+inline int check(int iLen, const void* pv0, const void* pv1)
+{
+    if (!pv0 || !pv1)
+        return TOVIX_PAL_STS_NULL_PTR_ERR;
+    return iLen <= 0 ? TOVIX_PAL_STS_SIZE_ERR : TOVIX_PAL_STS_NO_ERR;
+}
+inline int check(int iLen, const void* pv0, const void* pv1, const void* pv2)
+{
+    if (!pv0 || !pv1 || !pv2)
+        return TOVIX_PAL_STS_NULL_PTR_ERR;
+    return iLen <= 0 ? TOVIX_PAL_STS_SIZE_ERR : TOVIX_PAL_STS_NO_ERR;
+}
+
+// Complex vectors are handled as float vectors of twice the length where
+// the operation treats both parts alike.
+inline const T_FLOAT* flt(const tTovixAlgCoreComplex* p) { return reinterpret_cast<const T_FLOAT*>(p); }
+inline T_FLOAT* flt(tTovixAlgCoreComplex* p) { return reinterpret_cast<T_FLOAT*>(p); }
+
+template <typename T>
+inline int set(T* __restrict pDst, int iLen, T value)
+{
+    if (const int s = check(iLen, pDst))
+        return s;
+    for (int i = 0; i < iLen; i++)
+        pDst[i] = value;
+    return TOVIX_PAL_STS_NO_ERR;
+}
+
+template <typename T>
+inline int copy(const T* __restrict pSrc, T* __restrict pDst, int iLen)
+{
+    if (const int s = check(iLen, pSrc, pDst))
+        return s;
+    for (int i = 0; i < iLen; i++)
+        pDst[i] = pSrc[i];
+    return TOVIX_PAL_STS_NO_ERR;
+}
+
+int setComplex(tTovixAlgCoreComplex* pDst, int iLen, T_FLOAT re, T_FLOAT im);
+int move32f(const T_FLOAT* pSrc, T_FLOAT* pDst, int iLen);
+int flip32f(const T_FLOAT* pSrc, T_FLOAT* pDst, int iLen);
+int abs32f(const T_FLOAT* pSrc, T_FLOAT* pDst, int iLen);
+int sqr32f(const T_FLOAT* pSrc, T_FLOAT* pDst, int iLen);
+int sqrt32f(const T_FLOAT* pSrc, T_FLOAT* pDst, int iLen);
+int thresholdGTVal32f_I(T_FLOAT* pSrcDst, int iLen, T_FLOAT fLevel, T_FLOAT fValue);
+int thresholdLTVal32f_I(T_FLOAT* pSrcDst, int iLen, T_FLOAT fLevel, T_FLOAT fValue);
+int addC32f_I(T_FLOAT fValue, T_FLOAT* pSrcDst, int iLen);
+int subCRev32f_I(T_FLOAT* pSrcDst, T_FLOAT fValue, int iLen);              // x = value - x
+int mulC32f(const T_FLOAT* pSrc, T_FLOAT fValue, T_FLOAT* pDst, int iLen);  // in place when pSrc == pDst
+int mulC64f(const double* pSrc, double dValue, double* pDst, int iLen);     // in place when pSrc == pDst
+int add32f_I(const T_FLOAT* pSrc, T_FLOAT* pSrcDst, int iLen);
+int add32f(const T_FLOAT* pA, const T_FLOAT* pB, T_FLOAT* pDst, int iLen);
+int add64f_I(const double* pSrc, double* pSrcDst, int iLen);
+int sub32f_I(const T_FLOAT* pSrc, T_FLOAT* pSrcDst, int iLen);              // x = x - src
+int sub32f(const T_FLOAT* pA, const T_FLOAT* pB, T_FLOAT* pDst, int iLen);  // dst = b - a
+int mul32f_I(const T_FLOAT* pSrc, T_FLOAT* pSrcDst, int iLen);
+int mul32f(const T_FLOAT* pA, const T_FLOAT* pB, T_FLOAT* pDst, int iLen);
+int div32f(const T_FLOAT* pDivisors, const T_FLOAT* pDividends, T_FLOAT* pDst, int iLen);  // in place allowed
+int addProduct32f(const T_FLOAT* pA, const T_FLOAT* pB, T_FLOAT* pAcc, int iLen);
+int addProductC32f(const T_FLOAT* pSrc, T_FLOAT fValue, T_FLOAT* pAcc, int iLen);
+int or32u_I(const T_INT* pSrc, T_INT* pSrcDst, int iLen);
+int add32fc(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComplex* pB, tTovixAlgCoreComplex* pDst, int iLen);
+int sub32fc(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComplex* pB, tTovixAlgCoreComplex* pDst,
+            int iLen);  // dst = a - b; pDst may be pA or pB
+int mul32fc(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComplex* pB, tTovixAlgCoreComplex* pDst,
+            int iLen);  // dst = a * b; pDst may be pA or pB
+int addProduct32fc(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComplex* pB, tTovixAlgCoreComplex* pAcc,
+                   int iLen);
+int magnitude32fc(const tTovixAlgCoreComplex* pSrc, T_FLOAT* pDst, int iLen);
+int sum32f(const T_FLOAT* pSrc, int iLen, T_FLOAT* pfSum);
+int max32f(const T_FLOAT* pSrc, int iLen, T_FLOAT* pfMax);
+int min32f(const T_FLOAT* pSrc, int iLen, T_FLOAT* pfMin);
+int maxIndx32f(const T_FLOAT* pSrc, int iLen, T_FLOAT* pfMax, int* piIndex);
+int minIndx32f(const T_FLOAT* pSrc, int iLen, T_FLOAT* pfMin, int* piIndex);
+int meanStdDev32f(const T_FLOAT* pSrc, int iLen, T_FLOAT* pfMean, T_FLOAT* pfStdDev);
+
+} // namespace tovixpal
+
+#endif
