@@ -1,0 +1,77 @@
+#ifndef TOVIX_CORE_PAL_FFT_H
+#define TOVIX_CORE_PAL_FFT_H
+
+// Fast Fourier transforms of the vector layer (single precision, FFTW3
+// underneath).
+//
+// A module creates one set-up per transform length and type in its init
+// function, uses it in every frame and frees it in its free function.  All
+// memory of a set-up is booked in the caller's memory context: the record
+// "tTovixAlgCorePalFft", the plan record "cIppiSpecArea" and the two aligned
+// staging buffers "cIppiSpecBuffer" (input side) and "cIppiBuffer" (output
+// side).  FFTW's own plan memory is outside the context.
+//
+// Layout and scaling:
+// - Real transform of N samples: N/2 + 1 complex bins, bin k at k * fs / N,
+//   from 0 up to and including fs / 2 (for even N); the imaginary parts of
+//   bin 0 and bin N/2 are 0.  The inverse expects the same layout.
+// - Forward transforms are unscaled sums; inverse transforms divide by N, so
+//   forward followed by inverse returns the input.
+// - Source and destination may be any 4-byte aligned rows; rows that are not
+//   16-byte aligned go through the staging buffers.  No transform changes its
+//   source, and source and destination may even be the same buffer.
+//
+// Threading: Init and Free plan and destroy under one process-wide mutex and
+// belong to module init/free (never the processing thread).  A transform
+// allocates, locks and logs nothing in normal operation; one set-up serves
+// one thread at a time, different set-ups are independent.
+
+#include "core/runtime/types.h"
+
+struct tTovixAlgCoreMemManagement;
+
+enum
+{
+    TOVIX_PAL_FFT_REAL = 1,
+    TOVIX_PAL_FFT_COMPLEX = 2
+};
+
+typedef struct tTovixAlgCorePalFft
+{
+    void* pvRealSpec;              // plans of the real transform (type 1), in the spec area
+    void* pvComplexSpec;           // plans of the complex transform (type 2), in the spec area
+    T_INT iSpecSize;               // bytes of pcSpecArea
+    unsigned char* pcSpecArea;     // "cIppiSpecArea"
+    T_INT iSpecBufferSize;         // bytes of pcSpecBuffer
+    unsigned char* pcSpecBuffer;   // "cIppiSpecBuffer": input staging
+    T_INT iBufferSize;             // bytes of pcBuffer
+    unsigned char* pcBuffer;       // "cIppiBuffer": output staging
+    T_INT iType;                   // TOVIX_PAL_FFT_REAL or TOVIX_PAL_FFT_COMPLEX
+    T_INT iOrder;                  // nearest integer to log2 N
+    struct tTovixAlgCoreMemManagement* psMem;  // context that holds the record and its blocks
+    T_INT iLength;                 // N; every N >= 1 is transformed exactly
+    T_FLOAT fInverseScale;         // 1 / N
+    T_FLOAT* pfStageIn;            // 64-byte aligned start within pcSpecBuffer
+    T_FLOAT* pfStageOut;           // 64-byte aligned start within pcBuffer
+} tTovixAlgCorePalFft;
+
+// New set-up for N-point transforms of the given type (1 real, 2 complex),
+// or null: for another type (silently), for N < 1, or when memory or a plan
+// cannot be had (with a level-3 message).  Nothing stays allocated then.
+tTovixAlgCorePalFft* TovixAlgCorePalFftInit(struct tTovixAlgCoreMemManagement* psMem, T_INT iLength, T_INT iType);
+
+// N real samples to N/2 + 1 bins, unscaled.
+void TovixAlgCorePalFftForwardReal(tTovixAlgCorePalFft* psFft, const T_FLOAT* pfSrc, tTovixAlgCoreComplex* pcDst);
+// N/2 + 1 bins to N real samples, divided by N.  The bins are left unchanged.
+void TovixAlgCorePalFftInverseReal(tTovixAlgCorePalFft* psFft, const tTovixAlgCoreComplex* pcSrc, T_FLOAT* pfDst);
+// N complex values; direction 1 forward (unscaled), -1 inverse (divided by
+// N); any other direction does nothing.
+void TovixAlgCorePalFftComplex(tTovixAlgCorePalFft* psFft, const tTovixAlgCoreComplex* pcSrc,
+                               tTovixAlgCoreComplex* pcDst, T_INT iDirection);
+
+// Destroys the plans and releases the blocks and the record from the
+// context they were booked in.  The caller's pointer is not cleared.
+// Returns 0 (also for null).
+int TovixAlgCorePalFftFree(tTovixAlgCorePalFft* psFft);
+
+#endif

@@ -1,0 +1,457 @@
+#include "core/pal/fft.h"
+
+#include "core/pal/direct_spectrum.h"
+#include "core/runtime/memman.h"
+#include "core/runtime/resman.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// A context "Tovix.Fft" of the real memory manager; buffers come from it, so
+// rows are 4-byte but not 16-byte aligned as everywhere in the core.
+class FftTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TovixAlgCoreResmanSetDefaults();
+        psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+        ASSERT_NE(psRoot, nullptr);
+        psMem = TovixAlgCoreMemmanInit(psRoot, "Fft", "FFT test");
+        ASSERT_NE(psMem, nullptr);
+    }
+    void TearDown() override
+    {
+        if (psRoot != nullptr)
+        {
+            EXPECT_EQ(psMem->psAllocList, nullptr) << "blocks left in the context";
+            EXPECT_EQ(TovixAlgCoreMemmanDeinit(psMem), 0);
+            EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
+        }
+    }
+
+    tTovixAlgCoreMemManagement* psRoot = nullptr;
+    tTovixAlgCoreMemManagement* psMem = nullptr;
+};
+
+// A row of floats either from the memory manager (unaligned like the core's
+// rows) or 64-byte aligned, released with the fixture's context.
+struct Row
+{
+    float* p = nullptr;
+    int n = 0;
+    tTovixAlgCoreMemManagement* mem = nullptr;
+    void* aligned = nullptr;
+    float* block = nullptr;
+
+    Row(int count, bool bAligned, tTovixAlgCoreMemManagement* psMem) : n(count), mem(psMem)
+    {
+        if (bAligned)
+        {
+            aligned = std::aligned_alloc(64, ((static_cast<size_t>(count) * 4 + 63) / 64) * 64 + 64);
+            p = static_cast<float*>(aligned);
+        }
+        else
+        {
+            // A row of the memory manager, moved by one float should the
+            // allocator ever hand out a 16-byte aligned one.
+            TovixAlgCoreMemmanAlloc1D(&block, count + 1, sizeof(float), "pfRow", psMem);
+            p = block + (reinterpret_cast<uintptr_t>(block) % 16 == 0 ? 1 : 0);
+            EXPECT_NE(reinterpret_cast<uintptr_t>(p) % 16, 0u);
+        }
+        for (int k = 0; k < count; k++)
+            p[k] = 0.0f;
+    }
+    Row(const Row&) = delete;
+    Row& operator=(const Row&) = delete;
+    ~Row()
+    {
+        if (aligned)
+            std::free(aligned);
+        else
+            TovixAlgCoreMemmanFree1D(&block, n + 1, sizeof(float), mem);
+    }
+    tTovixAlgCoreComplex* c() { return reinterpret_cast<tTovixAlgCoreComplex*>(p); }
+};
+
+typedef std::vector<std::complex<double>> Spectrum;
+
+// Direct double-precision DFT; twiddles from an exact table of N entries.
+Spectrum dft(const std::vector<std::complex<double>>& x, int sign)
+{
+    const size_t n = x.size();
+    std::vector<std::complex<double>> w(n);
+    for (size_t k = 0; k < n; k++)
+        w[k] = std::polar(1.0, sign * 2.0 * M_PI * double(k) / double(n));
+    Spectrum X(n);
+    for (size_t k = 0; k < n; k++)
+    {
+        std::complex<double> s = 0.0;
+        size_t idx = 0;
+        for (size_t j = 0; j < n; j++)
+        {
+            s += x[j] * w[idx];
+            idx += k;
+            if (idx >= n)
+                idx -= n;
+        }
+        X[k] = s;
+    }
+    return X;
+}
+
+// ||a - b|| / ||b|| over the first count entries.
+double relativeError(const std::vector<std::complex<double>>& a, const Spectrum& b, size_t count)
+{
+    double e = 0.0, r = 0.0;
+    for (size_t k = 0; k < count; k++)
+    {
+        e += std::norm(a[k] - b[k]);
+        r += std::norm(b[k]);
+    }
+    return r > 0 ? std::sqrt(e / r) : std::sqrt(e);
+}
+
+double relativeError(const float* a, const float* b, int count)
+{
+    double e = 0.0, r = 0.0;
+    for (int k = 0; k < count; k++)
+    {
+        e += double(a[k] - b[k]) * double(a[k] - b[k]);
+        r += double(b[k]) * double(b[k]);
+    }
+    return std::sqrt(e / r);
+}
+
+// Lengths 2 ... 16384 (powers of two) and a few others FFTW handles exactly.
+std::vector<int> lengths()
+{
+    std::vector<int> v;
+    for (int n = 2; n <= 16384; n *= 2)
+        v.push_back(n);
+    for (int n : {1, 3, 5, 12, 100, 1000, 1023})
+        v.push_back(n);
+    return v;
+}
+
+// float32 FFT: rms error ~ eps * log2 N (<= 2e-6 at N = 16384); 1e-5 leaves
+// room for the unscaled sums of the forward transform.
+const double kTolerance = 1e-5;
+
+}  // namespace
+
+TEST_F(FftTest, ImpulseAtN512)
+{
+    MessageCapture messages;
+    tTovixAlgCorePalFft* psFft = TovixAlgCorePalFftInit(psMem, 512, TOVIX_PAL_FFT_REAL);
+    ASSERT_NE(psFft, nullptr);
+    EXPECT_EQ(psFft->iOrder, 9);
+    EXPECT_EQ(psFft->iType, 1);
+    EXPECT_EQ(psFft->psMem, psMem);
+
+    Row x(512, false, psMem), spectrum(2 * 257, false, psMem), back(512, false, psMem);
+    x.p[0] = 1.0f;
+    TovixAlgCorePalFftForwardReal(psFft, x.p, spectrum.c());
+    for (int k = 0; k < 257; k++)
+    {
+        EXPECT_EQ(spectrum.c()[k].re, 1.0f) << k;
+        EXPECT_EQ(spectrum.c()[k].im, 0.0f) << k;
+    }
+    TovixAlgCorePalFftInverseReal(psFft, spectrum.c(), back.p);
+    EXPECT_NEAR(back.p[0], 1.0f, 1e-7);
+    for (int k = 1; k < 512; k++)
+        EXPECT_NEAR(back.p[k], 0.0f, 1e-7) << k;
+    // The inverse leaves its source alone.
+    for (int k = 0; k < 257; k++)
+        EXPECT_EQ(spectrum.c()[k].re, 1.0f) << k;
+    EXPECT_EQ(TovixAlgCorePalFftFree(psFft), 0);
+    EXPECT_EQ(messages.count(""), 0) << messages.dump();
+}
+
+TEST_F(FftTest, ConstantGoesToBinZero)
+{
+    for (int n : {2, 64, 1000})
+    {
+        tTovixAlgCorePalFft* psFft = TovixAlgCorePalFftInit(psMem, n, TOVIX_PAL_FFT_REAL);
+        ASSERT_NE(psFft, nullptr);
+        Row x(n, false, psMem), spectrum(2 * (n / 2 + 1), false, psMem);
+        for (int k = 0; k < n; k++)
+            x.p[k] = 1.0f;
+        TovixAlgCorePalFftForwardReal(psFft, x.p, spectrum.c());
+        EXPECT_EQ(spectrum.c()[0].re, float(n));
+        EXPECT_EQ(spectrum.c()[0].im, 0.0f);
+        EXPECT_EQ(spectrum.c()[n / 2].im, 0.0f);
+        for (int k = 1; k <= n / 2; k++)
+            EXPECT_NEAR(std::abs(std::complex<float>(spectrum.c()[k].re, spectrum.c()[k].im)), 0.0f, 1e-5f * n)
+                << k;
+        TovixAlgCorePalFftFree(psFft);
+    }
+}
+
+TEST_F(FftTest, RealTransformMatchesDftAndRoundTrips)
+{
+    std::mt19937 gen(1);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    for (int n : lengths())
+    {
+        tTovixAlgCorePalFft* psFft = TovixAlgCorePalFftInit(psMem, n, TOVIX_PAL_FFT_REAL);
+        ASSERT_NE(psFft, nullptr) << n;
+        const int bins = n / 2 + 1;
+        std::vector<std::complex<double>> xd(n);
+        Row inputs[2] = {Row(n, false, psMem), Row(n, true, psMem)};
+        for (int k = 0; k < n; k++)
+        {
+            xd[k] = dist(gen);
+            inputs[0].p[k] = inputs[1].p[k] = static_cast<float>(xd[k].real());
+        }
+        const Spectrum ref = dft(xd, -1);
+        // Every combination of aligned and unaligned source and destination.
+        for (int a = 0; a < 4; a++)
+        {
+            SCOPED_TRACE("N = " + std::to_string(n) + ", src " + (a & 1 ? "aligned" : "unaligned") + ", dst " +
+                         (a & 2 ? "aligned" : "unaligned"));
+            Row& x = inputs[a & 1];
+            Row spectrum(2 * bins, (a & 2) != 0, psMem);
+            Row spectrumCopy(2 * bins, false, psMem);
+            Row back(n, (a & 1) != 0, psMem);
+            TovixAlgCorePalFftForwardReal(psFft, x.p, spectrum.c());
+            std::vector<std::complex<double>> got(bins);
+            for (int k = 0; k < bins; k++)
+            {
+                got[k] = {spectrum.c()[k].re, spectrum.c()[k].im};
+                spectrumCopy.c()[k] = spectrum.c()[k];
+            }
+            EXPECT_LT(relativeError(got, ref, bins), kTolerance);
+            EXPECT_EQ(spectrum.c()[0].im, 0.0f);
+            if (n % 2 == 0)
+            {
+                EXPECT_EQ(spectrum.c()[n / 2].im, 0.0f);
+            }
+
+            TovixAlgCorePalFftInverseReal(psFft, spectrum.c(), back.p);
+            EXPECT_LT(relativeError(back.p, x.p, n), kTolerance);
+            double peak = 0.0;
+            for (int k = 0; k < n; k++)
+                peak = std::max(peak, double(std::fabs(back.p[k] - x.p[k])));
+            EXPECT_LT(peak, 4 * kTolerance);
+            for (int k = 0; k < 2 * bins; k++)
+                ASSERT_EQ(spectrum.p[k], spectrumCopy.p[k]) << "inverse changed its source at " << k;
+        }
+        TovixAlgCorePalFftFree(psFft);
+    }
+}
+
+TEST_F(FftTest, ComplexTransformMatchesDftAndRoundTrips)
+{
+    std::mt19937 gen(2);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    for (int n : lengths())
+    {
+        tTovixAlgCorePalFft* psFft = TovixAlgCorePalFftInit(psMem, n, TOVIX_PAL_FFT_COMPLEX);
+        ASSERT_NE(psFft, nullptr) << n;
+        std::vector<std::complex<double>> xd(n);
+        Row inputs[2] = {Row(2 * n, false, psMem), Row(2 * n, true, psMem)};
+        for (int k = 0; k < n; k++)
+        {
+            const float re = dist(gen), im = dist(gen);
+            xd[k] = {re, im};
+            inputs[0].c()[k] = inputs[1].c()[k] = {re, im};
+        }
+        const Spectrum ref = dft(xd, -1);
+        for (int a = 0; a < 4; a++)
+        {
+            SCOPED_TRACE("N = " + std::to_string(n) + ", case " + std::to_string(a));
+            Row& x = inputs[a & 1];
+            Row spectrum(2 * n, (a & 2) != 0, psMem), back(2 * n, (a & 1) != 0, psMem);
+            TovixAlgCorePalFftComplex(psFft, x.c(), spectrum.c(), 1);
+            std::vector<std::complex<double>> got(n);
+            for (int k = 0; k < n; k++)
+                got[k] = {spectrum.c()[k].re, spectrum.c()[k].im};
+            EXPECT_LT(relativeError(got, ref, n), kTolerance);
+            TovixAlgCorePalFftComplex(psFft, spectrum.c(), back.c(), -1);
+            EXPECT_LT(relativeError(back.p, x.p, 2 * n), kTolerance);
+            for (int k = 0; k < n; k++)
+                ASSERT_EQ(spectrum.c()[k].re, static_cast<float>(got[k].real())) << "source changed";
+        }
+        // In place: source and destination the same row.
+        Row inPlace(2 * n, false, psMem);
+        for (int k = 0; k < 2 * n; k++)
+            inPlace.p[k] = inputs[0].p[k];
+        TovixAlgCorePalFftComplex(psFft, inPlace.c(), inPlace.c(), 1);
+        TovixAlgCorePalFftComplex(psFft, inPlace.c(), inPlace.c(), -1);
+        EXPECT_LT(relativeError(inPlace.p, inputs[0].p, 2 * n), kTolerance) << n;
+        TovixAlgCorePalFftFree(psFft);
+    }
+}
+
+TEST_F(FftTest, InverseComplexMatchesDoublePrecisionInverseDft)
+{
+    const int n = 96;
+    std::mt19937 gen(3);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    tTovixAlgCorePalFft* psFft = TovixAlgCorePalFftInit(psMem, n, TOVIX_PAL_FFT_COMPLEX);
+    ASSERT_NE(psFft, nullptr);
+    Row x(2 * n, false, psMem), y(2 * n, false, psMem);
+    std::vector<std::complex<double>> xd(n);
+    for (int k = 0; k < n; k++)
+    {
+        x.c()[k] = {dist(gen), dist(gen)};
+        xd[k] = {x.c()[k].re, x.c()[k].im};
+    }
+    Spectrum ref = dft(xd, +1);
+    for (auto& v : ref)
+        v /= n;
+    TovixAlgCorePalFftComplex(psFft, x.c(), y.c(), -1);
+    std::vector<std::complex<double>> got(n);
+    for (int k = 0; k < n; k++)
+        got[k] = {y.c()[k].re, y.c()[k].im};
+    EXPECT_LT(relativeError(got, ref, n), kTolerance);
+    TovixAlgCorePalFftFree(psFft);
+}
+
+TEST_F(FftTest, OtherDirectionsDoNothing)
+{
+    MessageCapture messages;
+    tTovixAlgCorePalFft* psFft = TovixAlgCorePalFftInit(psMem, 16, TOVIX_PAL_FFT_COMPLEX);
+    ASSERT_NE(psFft, nullptr);
+    Row x(32, false, psMem), y(32, false, psMem);
+    for (int k = 0; k < 32; k++)
+    {
+        x.p[k] = float(k);
+        y.p[k] = -7.0f;
+    }
+    for (int direction : {0, 2, -2})
+    {
+        TovixAlgCorePalFftComplex(psFft, x.c(), y.c(), direction);
+        for (int k = 0; k < 32; k++)
+            ASSERT_EQ(y.p[k], -7.0f) << direction;
+    }
+    TovixAlgCorePalFftFree(psFft);
+    EXPECT_EQ(messages.count(""), 0) << messages.dump();
+}
+
+TEST_F(FftTest, InitRefusals)
+{
+    MessageCapture messages;
+    EXPECT_EQ(TovixAlgCorePalFftInit(psMem, 512, 3), nullptr);
+    EXPECT_EQ(TovixAlgCorePalFftInit(psMem, 512, 0), nullptr);
+    EXPECT_EQ(messages.count(""), 0) << "another type is refused silently";
+
+    EXPECT_EQ(TovixAlgCorePalFftInit(psMem, 0, TOVIX_PAL_FFT_REAL), nullptr);
+    EXPECT_TRUE(messages.contains(
+        "Using Intel Integrated Performance Primitives failed in FFT function ippsFFTGetSize_R_32f!", 3))
+        << messages.dump();
+    EXPECT_EQ(TovixAlgCorePalFftInit(psMem, -4, TOVIX_PAL_FFT_COMPLEX), nullptr);
+    EXPECT_TRUE(messages.contains(
+        "Using Intel Integrated Performance Primitives failed in FFT function ippsFFTGetSize_C_32fc()!", 3))
+        << messages.dump();
+    EXPECT_EQ(psMem->psAllocList, nullptr) << "a refused init leaves nothing behind";
+}
+
+TEST_F(FftTest, LengthOneAndNonPowersOfTwo)
+{
+    tTovixAlgCorePalFft* psFft = TovixAlgCorePalFftInit(psMem, 1, TOVIX_PAL_FFT_REAL);
+    ASSERT_NE(psFft, nullptr);
+    EXPECT_EQ(psFft->iOrder, 0);
+    Row x(1, false, psMem), X(2, false, psMem), back(1, false, psMem);
+    x.p[0] = 2.5f;
+    TovixAlgCorePalFftForwardReal(psFft, x.p, X.c());
+    EXPECT_EQ(X.c()[0].re, 2.5f);
+    EXPECT_EQ(X.c()[0].im, 0.0f);
+    TovixAlgCorePalFftInverseReal(psFft, X.c(), back.p);
+    EXPECT_EQ(back.p[0], 2.5f);
+    TovixAlgCorePalFftFree(psFft);
+
+    // A length that is no power of two is transformed with exactly N points
+    // (the order is only the nearest exponent): 1000 writes 501 bins, not 513.
+    psFft = TovixAlgCorePalFftInit(psMem, 1000, TOVIX_PAL_FFT_REAL);
+    ASSERT_NE(psFft, nullptr);
+    EXPECT_EQ(psFft->iOrder, 10);
+    Row y(1000, false, psMem), Y(2 * 513, false, psMem);
+    for (int k = 0; k < 2 * 513; k++)
+        Y.p[k] = 99.0f;
+    TovixAlgCorePalFftForwardReal(psFft, y.p, Y.c());
+    EXPECT_EQ(Y.c()[500].re, 0.0f);
+    EXPECT_EQ(Y.c()[501].re, 99.0f);
+    TovixAlgCorePalFftFree(psFft);
+}
+
+TEST_F(FftTest, MemoryIsBookedInTheCallersContext)
+{
+    const int iBefore = psMem->iOwnBytes;
+    tTovixAlgCorePalFft* psFft = TovixAlgCorePalFftInit(psMem, 1024, TOVIX_PAL_FFT_COMPLEX);
+    ASSERT_NE(psFft, nullptr);
+    std::multiset<std::string> names;
+    for (tTovixAlgCoreMemAlloc* p = psMem->psAllocList; p != nullptr; p = p->psNext)
+        names.insert(p->pcName ? p->pcName : "");
+    EXPECT_EQ(names, (std::multiset<std::string>{"tTovixAlgCorePalFft", "cIppiSpecArea", "cIppiSpecBuffer",
+                                                 "cIppiBuffer"}));
+    // Both staging buffers hold N complex values.
+    EXPECT_GE(psFft->iSpecBufferSize, 1024 * 8);
+    EXPECT_GE(psFft->iBufferSize, 1024 * 8);
+    EXPECT_GT(psMem->iOwnBytes, iBefore + 2 * 1024 * 8);
+    EXPECT_EQ(TovixAlgCorePalFftFree(psFft), 0);
+    EXPECT_EQ(psMem->iOwnBytes, iBefore);
+    EXPECT_EQ(psMem->psAllocList, nullptr);
+}
+
+TEST_F(FftTest, WrongSetUpIsReportedWithTheTransformName)
+{
+    MessageCapture messages;
+    tTovixAlgCorePalFft* psComplex = TovixAlgCorePalFftInit(psMem, 8, TOVIX_PAL_FFT_COMPLEX);
+    tTovixAlgCorePalFft* psReal = TovixAlgCorePalFftInit(psMem, 8, TOVIX_PAL_FFT_REAL);
+    ASSERT_NE(psComplex, nullptr);
+    ASSERT_NE(psReal, nullptr);
+    Row x(16, false, psMem), y(16, false, psMem);
+    TovixAlgCorePalFftForwardReal(psComplex, x.p, y.c());
+    TovixAlgCorePalFftInverseReal(psComplex, y.c(), x.p);
+    TovixAlgCorePalFftComplex(psReal, x.c(), y.c(), 1);
+    TovixAlgCorePalFftComplex(psReal, x.c(), y.c(), -1);
+    TovixAlgCorePalFftForwardReal(psReal, nullptr, y.c());
+    const char* prefix = "Using Intel Integrated Performance Primitives failed in FFT function ";
+    EXPECT_EQ(messages.count(std::string(prefix) + "ippsFFTFwd_RToCCS_32f()!", 3), 2) << messages.dump();
+    EXPECT_EQ(messages.count(std::string(prefix) + "ippsFFTInv_CCSToR_32f()!", 3), 1);
+    EXPECT_EQ(messages.count(std::string(prefix) + "ippsFFTFwd_CToC_32fc()!", 3), 1);
+    EXPECT_EQ(messages.count(std::string(prefix) + "ippsFFTInv_CToC_32fc()!", 3), 1);
+    TovixAlgCorePalFftFree(psComplex);
+    TovixAlgCorePalFftFree(psReal);
+}
+
+TEST_F(FftTest, DirectSpectrumAgreesWithZeroPaddedFft)
+{
+    // The direct spectrum at count outputs samples the spectrum of the frame
+    // zero-padded to 2 count, scaled by g = 1 / (2 pi count).
+    const int count = 256;
+    std::mt19937 gen(4);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    Row x(2 * count, false, psMem), X(2 * (count + 1), false, psMem), direct(count, false, psMem);
+    for (int k = 0; k < count; k++)
+        x.p[k] = dist(gen);
+    tTovixAlgCorePalFft* psFft = TovixAlgCorePalFftInit(psMem, 2 * count, TOVIX_PAL_FFT_REAL);
+    ASSERT_NE(psFft, nullptr);
+    TovixAlgCorePalFftForwardReal(psFft, x.p, X.c());
+    TovixPalGetDftSpectrum1DFloat(x.p, direct.p, 1, count, count);
+    const double g = 1.0 / (2.0 * M_PI * count);
+    double peak = 0.0;
+    for (int i = 0; i < count; i++)
+        peak = std::max(peak, double(direct.p[i]));
+    for (int i = 0; i < count; i++)
+    {
+        const double p = (double(X.c()[i].re) * X.c()[i].re + double(X.c()[i].im) * X.c()[i].im) * g * g;
+        EXPECT_NEAR(direct.p[i], p, 1e-5 * peak) << i;
+    }
+    TovixAlgCorePalFftFree(psFft);
+}
