@@ -368,14 +368,14 @@ namespace
 {
 
 template <class Control>
-void bindFlag(Control* pControl, bool*& rpbFlag, bool& rbUpdating, TovixFlagContainerEntry*& rpEntry, bool* pbFlag,
+void bindFlag(Control* pControl, T_BOOL*& rpbFlag, bool& rbUpdating, TovixFlagContainerEntry*& rpEntry, T_BOOL* pbFlag,
               TovixAutoUpdateFlag* pListener)
 {
     if (rpEntry)
         rpEntry->removeListener(pListener);
     rpbFlag = pbFlag;
     rbUpdating = true;
-    pControl->setChecked(pbFlag != nullptr && *pbFlag);
+    pControl->setChecked(pbFlag != nullptr && *pbFlag != 0);
     rbUpdating = false;
     if (pbFlag)
     {
@@ -390,7 +390,7 @@ void bindFlag(Control* pControl, bool*& rpbFlag, bool& rbUpdating, TovixFlagCont
 
 } // namespace
 
-TovixGuiCheckBox::TovixGuiCheckBox(const QString& qText, bool* pbFlag, QWidget* pParent) : QCheckBox(qText, pParent)
+TovixGuiCheckBox::TovixGuiCheckBox(const QString& qText, T_BOOL* pbFlag, QWidget* pParent) : QCheckBox(qText, pParent)
 {
     setFlag(pbFlag);
     connect(this, &QCheckBox::toggled, this, &TovixGuiCheckBox::valueChanged2);
@@ -398,7 +398,7 @@ TovixGuiCheckBox::TovixGuiCheckBox(const QString& qText, bool* pbFlag, QWidget* 
 
 TovixGuiCheckBox::~TovixGuiCheckBox() = default;
 
-void TovixGuiCheckBox::setFlag(bool* pbFlag)
+void TovixGuiCheckBox::setFlag(T_BOOL* pbFlag)
 {
     bindFlag(this, m_pbFlag, m_bUpdating, m_pFlagEntry, pbFlag, this);
 }
@@ -407,7 +407,7 @@ void TovixGuiCheckBox::valueChanged2(bool bState)
 {
     if (m_bUpdating || !m_pbFlag)
         return;
-    *m_pbFlag = bState;
+    *m_pbFlag = bState ? 1 : 0;
     if (m_pFlagEntry)
         m_pFlagEntry->notifyListeners(this);
 }
@@ -415,11 +415,11 @@ void TovixGuiCheckBox::valueChanged2(bool bState)
 void TovixGuiCheckBox::updateValue()
 {
     m_bUpdating = true;
-    setChecked(m_pbFlag != nullptr && *m_pbFlag);
+    setChecked(m_pbFlag != nullptr && *m_pbFlag != 0);
     m_bUpdating = false;
 }
 
-TovixGuiCheckableGroupBox::TovixGuiCheckableGroupBox(const QString& qTitle, bool* pbFlag, QWidget* pParent)
+TovixGuiCheckableGroupBox::TovixGuiCheckableGroupBox(const QString& qTitle, T_BOOL* pbFlag, QWidget* pParent)
     : QGroupBox(qTitle, pParent)
 {
     setCheckable(true);
@@ -429,7 +429,7 @@ TovixGuiCheckableGroupBox::TovixGuiCheckableGroupBox(const QString& qTitle, bool
 
 TovixGuiCheckableGroupBox::~TovixGuiCheckableGroupBox() = default;
 
-void TovixGuiCheckableGroupBox::setFlag(bool* pbFlag)
+void TovixGuiCheckableGroupBox::setFlag(T_BOOL* pbFlag)
 {
     bindFlag(this, m_pbFlag, m_bUpdating, m_pFlagEntry, pbFlag, this);
 }
@@ -438,7 +438,7 @@ void TovixGuiCheckableGroupBox::valueChanged2(bool bState)
 {
     if (m_bUpdating || !m_pbFlag)
         return;
-    *m_pbFlag = bState;
+    *m_pbFlag = bState ? 1 : 0;
     if (m_pFlagEntry)
         m_pFlagEntry->notifyListeners(this);
 }
@@ -446,18 +446,18 @@ void TovixGuiCheckableGroupBox::valueChanged2(bool bState)
 void TovixGuiCheckableGroupBox::updateValue()
 {
     m_bUpdating = true;
-    setChecked(m_pbFlag != nullptr && *m_pbFlag);
+    setChecked(m_pbFlag != nullptr && *m_pbFlag != 0);
     m_bUpdating = false;
 }
 
 // ---------------------------------------------------------------------------
 // Radio button, push button, line
 
-TovixGuiRadioButton::TovixGuiRadioButton(const QString& qText, bool* pbFlag, QWidget* pParent)
+TovixGuiRadioButton::TovixGuiRadioButton(const QString& qText, T_BOOL* pbFlag, QWidget* pParent)
     : QRadioButton(qText, pParent), m_pbFlag(pbFlag)
 {
     m_bUpdating = true;
-    setChecked(*m_pbFlag);
+    setChecked(*m_pbFlag != 0);
     m_bUpdating = false;
     connect(this, &QRadioButton::toggled, this, &TovixGuiRadioButton::valueChanged2);
 }
@@ -465,13 +465,13 @@ TovixGuiRadioButton::TovixGuiRadioButton(const QString& qText, bool* pbFlag, QWi
 void TovixGuiRadioButton::valueChanged2(bool bState)
 {
     if (!m_bUpdating)
-        *m_pbFlag = bState;
+        *m_pbFlag = bState ? 1 : 0;
 }
 
 void TovixGuiRadioButton::updateValue()
 {
     m_bUpdating = true;
-    setChecked(*m_pbFlag);
+    setChecked(*m_pbFlag != 0);
     m_bUpdating = false;
 }
 

@@ -9,9 +9,10 @@
 // shows the field again only when updateValue() is called.  A guard keeps a
 // refresh from writing back.  GUI thread only.
 //
-// Check boxes and checkable group boxes bound to the same bool are kept in
-// step by the flag container: a user change of one refreshes the others, and
-// the bool is written once.
+// Flags are the core's T_BOOL bytes: a control writes exactly 1 or 0 and reads
+// any non-zero byte as true.  Check boxes and checkable group boxes bound to
+// the same flag are kept in step by the flag container: a user change of one
+// refreshes the others, and the flag is written once.
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -24,6 +25,8 @@
 #include <map>
 #include <memory>
 #include <vector>
+
+#include "core/runtime/types.h"
 
 class TovixFlagContainerEntry;
 
@@ -47,7 +50,7 @@ protected:
     friend class TovixFlagContainer;
 };
 
-// One bound bool that has had at least one registered control.  Entries keep a
+// One bound flag that has had at least one registered control.  Entries keep a
 // stable address until deinitFlagContainer(), also while their list is empty.
 class TovixFlagContainerEntry
 {
@@ -68,7 +71,7 @@ private:
     std::vector<TovixAutoUpdateFlag*> m_listeners; // registration order, no duplicates
 };
 
-// Map from bool address to its entry; one global instance (flagContainer()).
+// Map from flag address to its entry; one global instance (flagContainer()).
 class TovixFlagContainer
 {
 public:
@@ -153,19 +156,19 @@ class TovixGuiCheckBox : public QCheckBox, public TovixAutoUpdateFlag
 {
     Q_OBJECT
 public:
-    TovixGuiCheckBox(const QString& qText, bool* pbFlag, QWidget* pParent = nullptr);
+    TovixGuiCheckBox(const QString& qText, T_BOOL* pbFlag, QWidget* pParent = nullptr);
     ~TovixGuiCheckBox() override;
 
-    // Binds to another bool (null disables the control).  Never enables it.
-    void setFlag(bool* pbFlag);
-    bool* flag() const { return m_pbFlag; }
+    // Binds to another flag (null disables the control).  Never enables it.
+    void setFlag(T_BOOL* pbFlag);
+    T_BOOL* flag() const { return m_pbFlag; }
 
 public slots:
     void valueChanged2(bool bState);
     void updateValue() override;
 
 private:
-    bool* m_pbFlag = nullptr;
+    T_BOOL* m_pbFlag = nullptr;
     bool m_bUpdating = false;
 };
 
@@ -173,34 +176,34 @@ class TovixGuiCheckableGroupBox : public QGroupBox, public TovixAutoUpdateFlag
 {
     Q_OBJECT
 public:
-    TovixGuiCheckableGroupBox(const QString& qTitle, bool* pbFlag, QWidget* pParent = nullptr);
+    TovixGuiCheckableGroupBox(const QString& qTitle, T_BOOL* pbFlag, QWidget* pParent = nullptr);
     ~TovixGuiCheckableGroupBox() override;
 
-    void setFlag(bool* pbFlag);
-    bool* flag() const { return m_pbFlag; }
+    void setFlag(T_BOOL* pbFlag);
+    T_BOOL* flag() const { return m_pbFlag; }
 
 public slots:
     void valueChanged2(bool bState);
     void updateValue() override;
 
 private:
-    bool* m_pbFlag = nullptr;
+    T_BOOL* m_pbFlag = nullptr;
     bool m_bUpdating = false;
 };
 
-// Bound to a bool that must not be null; not registered in the flag container.
+// Bound to a flag that must not be null; not registered in the flag container.
 class TovixGuiRadioButton : public QRadioButton
 {
     Q_OBJECT
 public:
-    TovixGuiRadioButton(const QString& qText, bool* pbFlag, QWidget* pParent = nullptr);
+    TovixGuiRadioButton(const QString& qText, T_BOOL* pbFlag, QWidget* pParent = nullptr);
 
 public slots:
     void valueChanged2(bool bState);
     void updateValue();
 
 private:
-    bool* m_pbFlag;
+    T_BOOL* m_pbFlag;
     bool m_bUpdating = false;
 };
 

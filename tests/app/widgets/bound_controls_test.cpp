@@ -39,7 +39,7 @@ void typeValue(QDoubleSpinBox* pSpin, const QString& qText, bool bPressEnter = t
 class RefreshCounter : public TovixAutoUpdateFlag
 {
 public:
-    explicit RefreshCounter(bool* pbFlag) { m_pFlagEntry = addFlagListener(pbFlag, this); }
+    explicit RefreshCounter(T_BOOL* pbFlag) { m_pFlagEntry = addFlagListener(pbFlag, this); }
     ~RefreshCounter() = default;
     void updateValue() override { ++iCount; }
     int iCount = 0;
@@ -283,7 +283,7 @@ TEST(TovixGuiSpinBox, WrongScalesAreReportedAndNeitherShowNorWrite)
 
 TEST(TovixGuiCheckBox, BoxesOfOneFlagFollowEachOtherAndTheFlagIsWrittenOnce)
 {
-    bool bFlag = false;
+    T_BOOL bFlag = false;
     QWidget page;
     QVBoxLayout layout(&page);
     auto* pA = new TovixGuiCheckBox("A", &bFlag, &page);
@@ -319,8 +319,8 @@ TEST(TovixGuiCheckBox, BoxesOfOneFlagFollowEachOtherAndTheFlagIsWrittenOnce)
 TEST(TovixGuiCheckBox, NullFlagDisablesAndRebindingFollowsTheNewFlag)
 {
     deinitFlagContainer(); // entries of earlier tests may sit at these stack addresses
-    bool bFirst = true;
-    bool bSecond = true;
+    T_BOOL bFirst = true;
+    T_BOOL bSecond = true;
     TovixGuiCheckBox unbound("unbound", nullptr);
     EXPECT_FALSE(unbound.isChecked());
     EXPECT_FALSE(unbound.isEnabled());
@@ -346,10 +346,63 @@ TEST(TovixGuiCheckBox, NullFlagDisablesAndRebindingFollowsTheNewFlag)
     EXPECT_FALSE(follower.isChecked());
 }
 
+TEST(TovixGuiCheckBox, AnyNonZeroByteShowsTickedAndUserChangesStoreExactlyOneOrZero)
+{
+    // The core may leave any non-zero byte in a flag; the controls must read
+    // it as set, and a user change must store the canonical 0 or 1.
+    T_BOOL bBox = 2;
+    T_BOOL bGroup = 0xFF;
+    T_BOOL bRadio = 2;
+    QWidget page;
+    QVBoxLayout layout(&page);
+    auto* pBox = new TovixGuiCheckBox("box", &bBox, &page);
+    auto* pFollower = new TovixGuiCheckBox("follower", &bBox, &page);
+    auto* pGroup = new TovixGuiCheckableGroupBox("group", &bGroup, &page);
+    auto* pRadio = new TovixGuiRadioButton("radio", &bRadio, &page);
+    layout.addWidget(pBox);
+    layout.addWidget(pFollower);
+    layout.addWidget(pGroup);
+    layout.addWidget(pRadio);
+    page.show();
+    EXPECT_TRUE(pBox->isChecked());
+    EXPECT_TRUE(pFollower->isChecked());
+    EXPECT_TRUE(pGroup->isChecked());
+    EXPECT_TRUE(pRadio->isChecked());
+
+    clickIndicator(pBox);
+    EXPECT_EQ(bBox, 0);
+    EXPECT_FALSE(pFollower->isChecked());
+    clickIndicator(pBox);
+    EXPECT_EQ(bBox, 1);
+    EXPECT_TRUE(pFollower->isChecked());
+
+    pGroup->setChecked(false);
+    EXPECT_EQ(bGroup, 0);
+    pGroup->setChecked(true);
+    EXPECT_EQ(bGroup, 1);
+
+    // A refresh of a non-zero byte shows ticked and leaves the byte alone.
+    bBox = 7;
+    pBox->updateValue();
+    pFollower->updateValue();
+    EXPECT_TRUE(pBox->isChecked());
+    EXPECT_EQ(bBox, 7);
+
+    // A lone radio button cannot be unticked by a click; the toolkit's own
+    // untick stands for the exclusive group's.
+    bRadio = 2;
+    pRadio->updateValue();
+    EXPECT_EQ(bRadio, 2);
+    pRadio->setChecked(false);
+    EXPECT_EQ(bRadio, 0);
+    clickIndicator(pRadio);
+    EXPECT_EQ(bRadio, 1);
+}
+
 TEST(TovixGuiRadioButton, ExclusiveButtonsWriteTheirOwnFlags)
 {
-    bool bLeft = true;
-    bool bRight = false;
+    T_BOOL bLeft = true;
+    T_BOOL bRight = false;
     QWidget page;
     QVBoxLayout layout(&page);
     auto* pLeft = new TovixGuiRadioButton("left", &bLeft, &page);
@@ -382,7 +435,7 @@ TEST(TovixFlagContainer, DeinitReportsAndDetachesControlsThatOutliveIt)
         deinitFlagContainer();
         EXPECT_TRUE(messages.entries().empty()) << "an empty container reports nothing";
     }
-    bool bFlag = true;
+    T_BOOL bFlag = true;
     {
         TovixGuiCheckBox box("box", &bFlag);
         TovixGuiCheckableGroupBox group("group", &bFlag);
@@ -409,7 +462,7 @@ TEST(TovixFlagContainer, DeinitReportsAndDetachesControlsThatOutliveIt)
 
 TEST(TovixFlagContainer, ListenersKeepRegistrationOrderWithoutDuplicates)
 {
-    bool bFlag = false;
+    T_BOOL bFlag = false;
     RefreshCounter first(&bFlag);
     RefreshCounter second(&bFlag);
     TovixFlagContainerEntry* pEntry = addFlagListener(&bFlag, &first); // again: no duplicate

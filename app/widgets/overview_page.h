@@ -1,0 +1,289 @@
+#ifndef TOVIX_APP_WIDGETS_OVERVIEW_PAGE_H
+#define TOVIX_APP_WIDGETS_OVERVIEW_PAGE_H
+
+// Block-diagram overview pages: blocks (push buttons that switch a tab widget
+// to a sub-tab), "On" check boxes bound to activation flags of core structs,
+// labels, signal lines with arrowheads, junction dots and summation nodes,
+// all placed on a grid of block columns and rows with stretchable gaps.
+//
+// Grid coordinates: for C block columns the 2C + 1 vertical grid lines are
+// numbered 0 .. 2C; line 2i is the left edge of column i, line 2i + 1 its
+// right edge.  Fractions lie proportionally between two lines.  Rows likewise.
+// A pixel offset is added after the conversion; where positions are compared
+// one pixel of offset weighs 0.01 grid units.
+
+#include <QLabel>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+#include "app/widgets/bound_controls.h"
+#include "app/widgets/tovix_widget.h"
+
+class QColor;
+class QScrollArea;
+class QTabWidget;
+
+// Summation node: a circle with a plus.
+class Adder : public QWidget
+{
+public:
+    explicit Adder(QWidget* parent = nullptr);
+    ~Adder() override;
+
+    bool isActive() const { return m_bActive; }
+    void setActive(bool bActive);
+
+protected:
+    void paintEvent(QPaintEvent* ev) override;
+
+private:
+    bool m_bActive;
+};
+
+// Junction dot where a line branches off another one.
+class Splitter : public QWidget
+{
+public:
+    Splitter(QWidget* parent, bool bFilled);
+
+    bool isActive() const { return m_bActive; }
+    bool isFilled() const { return m_bFilled; }
+    void setActive(bool bActive);
+
+protected:
+    void paintEvent(QPaintEvent* ev) override;
+
+private:
+    bool m_bActive;
+    bool m_bFilled;
+};
+
+// Straight signal line, drawn along the middle of the widget.  Orientation 0
+// is horizontal, 1 vertical.  The kind selects arrowhead and colour:
+// 0/1 up, 2/3 down, 4/5 left, 6/7 right, 8/9 none; odd kinds up to 9 are red.
+class Connector : public QWidget
+{
+public:
+    Connector(QWidget* parent, int iOrientation, int iKind);
+
+    int orientation() const { return m_iOrientation; }
+    int kind() const { return m_iKind; }
+    bool isActive() const { return m_bActive; }
+    // Stores the flag and repaints at once.
+    void setActive(bool bActive);
+
+    // Colour the line is drawn in: red for the red kinds, otherwise black
+    // (gray while inactive).
+    QColor lineColour() const;
+    static bool kindHasArrowhead(int iKind) { return iKind >= 0 && iKind <= 7; }
+    static bool kindIsRed(int iKind) { return iKind >= 0 && iKind <= 9 && (iKind % 2) == 1; }
+
+protected:
+    void paintEvent(QPaintEvent* ev) override;
+
+private:
+    int m_iOrientation;
+    int m_iKind;
+    bool m_bActive;
+};
+
+// A line of an overview page, between two grid positions.
+class TovixGuiCommonOverviewConnector : public Connector
+{
+public:
+    // The active argument is not applied: overview lines are always drawn in
+    // the active colour.
+    TovixGuiCommonOverviewConnector(int iOrientation, int iKind, QWidget* parent, double x1, double y1, int xo1,
+                                    int yo1, double x2, double y2, int xo2, int yo2, bool bActive);
+
+    // Stores the end points so that on each axis, independently, the start
+    // holds the smaller position.
+    void setEndPoints(double x1, double y1, int xo1, int yo1, double x2, double y2, int xo2, int yo2);
+
+    double x1() const { return m_x1; }
+    double y1() const { return m_y1; }
+    int xo1() const { return m_xo1; }
+    int yo1() const { return m_yo1; }
+    double x2() const { return m_x2; }
+    double y2() const { return m_y2; }
+    int xo2() const { return m_xo2; }
+    int yo2() const { return m_yo2; }
+
+private:
+    double m_x1, m_y1;
+    int m_xo1, m_yo1;
+    double m_x2, m_y2;
+    int m_xo2, m_yo2;
+};
+
+class TovixGuiCommonOverviewSplitter : public Splitter
+{
+public:
+    TovixGuiCommonOverviewSplitter(QWidget* parent, double x, double y, int xo, int yo);
+    double x, y;
+    int xo, yo;
+};
+
+class TovixGuiCommonOverviewAdder : public Adder
+{
+public:
+    TovixGuiCommonOverviewAdder(QWidget* parent, double x, double y, int xo, int yo);
+    double x, y;
+    int xo, yo;
+};
+
+class TovixGuiCommonOverviewLabel : public QLabel
+{
+public:
+    TovixGuiCommonOverviewLabel(QWidget* parent, const QString& qWideText, const QString& qNarrowText,
+                                int iAlignment, double x, double y, int xo, int yo);
+    QString qWideText, qNarrowText;
+    double x, y;
+    int xo, yo;
+};
+
+class TovixGuiCommonOverviewCheckBox : public TovixGuiCheckBox
+{
+public:
+    TovixGuiCommonOverviewCheckBox(QWidget* parent, T_BOOL* pbFlag, const QString& qWideText,
+                                   const QString& qNarrowText, double x, double y, int xo, int yo);
+    QString qWideText, qNarrowText;
+    double x, y;
+    int xo, yo;
+};
+
+// Placement of a widget over a rectangle of the grid; the widget is not owned
+// by the record.  Separate offsets apply to narrow pages when any of them is
+// non-zero.
+class TovixGuiCommonOverviewWidget
+{
+public:
+    TovixGuiCommonOverviewWidget(QWidget* pWidget, double x1, double y1, int xo1, int yo1, double x2, double y2,
+                                 int xo2, int yo2, int xo1Narrow, int yo1Narrow, int xo2Narrow, int yo2Narrow);
+
+    QWidget* pWidget;
+    double x1, y1, x2, y2;
+    int xo1, yo1, xo2, yo2;                              // wide layout
+    int xo1Narrow, yo1Narrow, xo2Narrow, yo2Narrow;      // narrow layout
+};
+
+// A block.  Clicking it emits clickedValue with its target page.
+class TovixGuiCommonOverviewPushButton : public QPushButton, public TovixGuiCommonOverviewWidget
+{
+    Q_OBJECT
+
+public:
+    TovixGuiCommonOverviewPushButton(QWidget* parent, const QString& qWideText, const QString& qNarrowText,
+                                     QWidget* pTargetPage, double x, double y, int xo, int yo, double width,
+                                     double height);
+
+    bool bWideLayout;
+    QString qWideText, qNarrowText;
+    QWidget* pTargetPage;
+
+signals:
+    void clickedValue(QWidget* pPage);
+
+public slots:
+    void clickedSlot();
+};
+
+class TabAlgoStructureCommonOverviewGui : public TovixWidget
+{
+    Q_OBJECT
+
+public:
+    TabAlgoStructureCommonOverviewGui(int iColumns, int iRows, QTabWidget* pTargetTabWidget,
+                                      const QString& qInfoPage, TovixWidget* pParentTovixWidget,
+                                      QWidget* parent);
+    ~TabAlgoStructureCommonOverviewGui() override;
+
+    TovixGuiCommonOverviewPushButton* addPushButton(QWidget* pInitialParent, const QString& qWideText,
+                                                    const QString& qNarrowText, bool bEnabled, QWidget* pTargetPage,
+                                                    double x, double y, int xo, int yo, double width,
+                                                    double height);
+    TovixGuiCommonOverviewCheckBox* addCheckBox(QWidget* pInitialParent, T_BOOL* pbFlag, double x, double y, int xo,
+                                                int yo, const QString& qWideText, const QString& qNarrowText);
+    TovixGuiCommonOverviewLabel* addLabel(const QString& qWideText, const QString& qNarrowText, int iAlignment,
+                                          double x, double y, int xo, int yo);
+    TovixGuiCommonOverviewConnector* addConnector(int iOrientation, int iKind, double x1, double y1, int xo1,
+                                                  int yo1, double x2, double y2, int xo2, int yo2, bool bActive);
+    TovixGuiCommonOverviewWidget* addWidget(QWidget* pWidget, double x1, double y1, int xo1, int yo1, double x2,
+                                            double y2, int xo2, int yo2, int xo1Narrow, int yo1Narrow,
+                                            int xo2Narrow, int yo2Narrow);
+    TovixGuiCommonOverviewSplitter* addSplitter(double x, double y, int xo, int yo);
+    // Trims or cuts the connectors that reach the point, then adds the node.
+    TovixGuiCommonOverviewAdder* addAdder(double x, double y, int xo, int yo);
+
+    // Cuts vertical connectors where horizontal ones cross them (6-pixel gap).
+    void updateConnectorGeometry();
+    // Adds splitters and adders where connectors meet.
+    void updateConnectorJunctions();
+
+    void setPushButtonEnabled(int iIndex, bool bEnable, QWidget* pTargetPage);
+    void setCheckBoxFlag(int iIndex, T_BOOL* pbFlag);
+    void setHorizontalMarginFraction(double dFraction) { m_dMarginFractionX = dFraction; }
+
+    // Grid line positions of the last layout pass, in canvas pixels.
+    const int* xPositions() const { return piXPos; }
+    const int* yPositions() const { return piYPos; }
+    int columns() const { return m_iColumns; }
+    int rows() const { return m_iRows; }
+    bool isWideLayout() const { return m_bWide; }
+    bool isScrolling() const { return m_bScrolling; }
+    QWidget* canvas() const { return m_pCanvas; }
+    QScrollArea* scrollArea() const { return m_pScrollArea; }
+
+    const std::vector<TovixGuiCommonOverviewPushButton*>& pushButtons() const { return m_pushButtons; }
+    const std::vector<TovixGuiCommonOverviewCheckBox*>& checkBoxes() const { return m_checkBoxes; }
+    const std::vector<TovixGuiCommonOverviewLabel*>& labels() const { return m_labels; }
+    const std::vector<TovixGuiCommonOverviewConnector*>& connectors() const { return m_connectors; }
+    const std::vector<TovixGuiCommonOverviewSplitter*>& splitters() const { return m_splitters; }
+    const std::vector<TovixGuiCommonOverviewWidget*>& placedWidgets() const { return m_widgets; }
+    const std::vector<TovixGuiCommonOverviewAdder*>& adders() const { return m_adders; }
+
+public slots:
+    void switchToTab(QWidget* pPage);
+    // Every check box re-reads its flag.
+    void updateWidgets();
+
+protected:
+    void resizeEvent(QResizeEvent* ev) override;
+
+private:
+    int gridToPixelX(double v, int iOffset) const;
+    int gridToPixelY(double v, int iOffset) const;
+    void layoutElements(int iWidth, int iHeight);
+
+    int* piXPos;  // 2C + 1 vertical grid lines
+    int* piYPos;  // 2R + 1 horizontal grid lines
+    QTabWidget* m_pTargetTabWidget;
+    int m_iColumns;
+    int m_iRows;
+    int m_iBlockHeight;
+    int m_iCheckBoxWidth;
+    int m_iCheckBoxHeight;
+    int m_iAdderSize;
+    int m_iSplitterSize;
+    int m_iNarrowThreshold;
+    double m_dMarginFractionX;
+    double m_dMarginFractionY;
+    QScrollArea* m_pScrollArea;
+    QWidget* m_pCanvas;
+    bool m_bWide;
+    bool m_bScrolling;
+    int m_iBlockWidth;  // of the last layout pass
+
+    std::vector<TovixGuiCommonOverviewPushButton*> m_pushButtons;
+    std::vector<TovixGuiCommonOverviewCheckBox*> m_checkBoxes;
+    std::vector<TovixGuiCommonOverviewLabel*> m_labels;
+    std::vector<TovixGuiCommonOverviewConnector*> m_connectors;
+    std::vector<TovixGuiCommonOverviewSplitter*> m_splitters;
+    std::vector<TovixGuiCommonOverviewWidget*> m_widgets;
+    std::vector<TovixGuiCommonOverviewAdder*> m_adders;
+};
+
+#endif

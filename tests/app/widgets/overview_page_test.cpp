@@ -1,0 +1,595 @@
+#include <QColor>
+#include <QGroupBox>
+#include <QImage>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "app/main/gui_settings.h"
+#include "app/widgets/overview_page.h"
+#include "app/widgets/tovix_widget.h"
+#include "core/runtime/memman.h"
+#include "test_support.h"
+
+namespace
+{
+class OverviewPage : public ::testing::Test
+{
+protected:
+    void SetUp() override { tovixGuiLayout.setDefaults(); }
+    void TearDown() override { tovixGuiLayout.setDefaults(); }
+
+    // A page of C x R blocks, laid out at the given size.
+    std::unique_ptr<TabAlgoStructureCommonOverviewGui> makePage(int C, int R, QTabWidget* pTabs = nullptr)
+    {
+        return std::make_unique<TabAlgoStructureCommonOverviewGui>(C, R, pTabs, QString(), nullptr, nullptr);
+    }
+    static void layOut(TabAlgoStructureCommonOverviewGui* pPage, int W, int H)
+    {
+        pPage->resize(W, H);
+        if (!pPage->isVisible())
+        {
+            pPage->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(pPage));
+        }
+        ASSERT_EQ(pPage->width(), W);
+        ASSERT_EQ(pPage->height(), H);
+    }
+};
+
+int countAdders(const TabAlgoStructureCommonOverviewGui& page)
+{
+    return int(page.adders().size());
+}
+}  // namespace
+
+TEST_F(OverviewPage, GridOfNineBySevenBlocksAt1400x800)
+{
+    auto page = makePage(9, 7);
+    layOut(page.get(), 1400, 800);
+    const int* x = page->xPositions();
+    const int* y = page->yPositions();
+
+    // L = 168, block 90, gap (1400 - 810 - 45 - 336) / 8 = 26.
+    EXPECT_EQ(x[0], 168);
+    EXPECT_EQ(x[1], 258);
+    EXPECT_EQ(x[2], 284);
+    EXPECT_EQ(x[17], 168 + 9 * 90 + 8 * 26);
+    EXPECT_EQ(x[18], 1380);
+    // T = 64, block 38, gap min(67, 15).
+    EXPECT_EQ(y[0], 64);
+    EXPECT_EQ(y[1], 102);
+    EXPECT_EQ(y[2], 117);
+    EXPECT_EQ(y[13], 64 + 7 * 38 + 6 * 15);
+    EXPECT_EQ(y[14], 780);
+    EXPECT_TRUE(page->isWideLayout());
+    EXPECT_FALSE(page->isScrolling());
+    EXPECT_EQ(page->canvas()->parentWidget(), page.get());
+    EXPECT_EQ(page->canvas()->geometry(), QRect(0, 0, 1400, 800));
+    EXPECT_EQ(page->canvas()->palette().color(QPalette::Window), QColor(Qt::white));
+}
+
+TEST_F(OverviewPage, ElementsArePlacedOnTheGrid)
+{
+    auto page = makePage(9, 7);
+    T_BOOL bActive = true;
+    auto* pButton = page->addPushButton(page.get(), "Noise reduction", "NR", true, nullptr, 2, 4, 0, 0, 1, 1);
+    auto* pWide = page->addPushButton(page.get(), "Two blocks", "2", true, nullptr, 0, 0, 5, -3, 3, 1);
+    auto* pBox = page->addCheckBox(page.get(), &bActive, 3, 4, 0, 0, "On", "");
+    auto* pLeft = page->addLabel("left", "l", Qt::AlignLeft | Qt::AlignVCenter, 1.5, 3, 0, 0);
+    auto* pCentre = page->addLabel("centre", "c", Qt::AlignHCenter | Qt::AlignVCenter, 1.5, 3, 0, 0);
+    auto* pRight = page->addLabel("right", "r", Qt::AlignRight | Qt::AlignVCenter, 1.5, 3, 0, 0);
+    auto* pV = page->addConnector(1, 2, 0.5, 1, 0, 0, 0.5, 2, 0, 0, true);
+    auto* pH = page->addConnector(0, 6, 1, 0.5, 0, 0, 2, 0.5, 0, 4, true);
+    auto* pSplitter = page->addSplitter(0.5, 1.5, 0, 0);
+    QGroupBox frame("Group");
+    auto* pPlaced = page->addWidget(&frame, 0, 0, -4, -4, 3, 3, 4, 4, 0, 0, 0, 0);
+    layOut(page.get(), 1400, 800);
+    const int* x = page->xPositions();
+    const int* y = page->yPositions();
+
+    EXPECT_EQ(pButton->geometry(), QRect(x[2], y[4], 90, 38));
+    EXPECT_EQ(pWide->geometry(), QRect(x[0] + 5, y[0] - 3, x[3] - x[0], 38));
+    EXPECT_EQ(pBox->geometry(), QRect(x[3] + 5, y[4], 45, 18));
+    const int xMid = int(0.5 * x[1] + 0.5 * x[2] + 0.5);
+    EXPECT_EQ(pLeft->geometry(), QRect(xMid, y[3] - 19, 180, 38));
+    EXPECT_EQ(pCentre->geometry(), QRect(xMid - 90, y[3] - 19, 180, 38));
+    EXPECT_EQ(pRight->geometry(), QRect(xMid - 180, y[3] - 19, 180, 38));
+    const int xBlock0Mid = int(0.5 * x[0] + 0.5 * x[1] + 0.5);
+    EXPECT_EQ(pV->geometry(), QRect(xBlock0Mid - 45, y[1], 90, y[2] - y[1]));
+    // Drawn at its start height even though its end lies 4 pixels lower.
+    const int yRow0Mid = int(0.5 * y[0] + 0.5 * y[1] + 0.5);
+    EXPECT_EQ(pH->geometry(), QRect(x[1], yRow0Mid - 19, x[2] - x[1], 38));
+    const int yGap0Mid = int(0.5 * y[1] + 0.5 * y[2] + 0.5);
+    EXPECT_EQ(pSplitter->geometry(), QRect(xBlock0Mid - 5, yGap0Mid - 5, 10, 10));
+    EXPECT_EQ(frame.geometry(), QRect(x[0] - 4, y[0] - 4, x[3] + 8 - x[0], y[3] + 8 - y[0]));
+    EXPECT_EQ(pPlaced->pWidget, &frame);
+
+    // Stacking: placed widgets at the bottom, then connectors, splitters,
+    // labels, blocks and check boxes on top.
+    const QObjectList& children = page->canvas()->children();
+    EXPECT_LT(children.indexOf(&frame), children.indexOf(pV));
+    EXPECT_LT(children.indexOf(pV), children.indexOf(pSplitter));
+    EXPECT_LT(children.indexOf(pSplitter), children.indexOf(pLeft));
+    EXPECT_LT(children.indexOf(pRight), children.indexOf(pButton));
+    EXPECT_LT(children.indexOf(pButton), children.indexOf(pBox));
+    EXPECT_TRUE(pBox->isVisible());
+    EXPECT_TRUE(frame.isVisible());
+
+    // Coordinates below 0 stand for 20 pixels from the edge; coordinates past
+    // the last line stay on it.
+    auto* pOutside = page->addSplitter(-1, 100, 0, 0);
+    page->resize(1401, 800);
+    page->resize(1400, 800);
+    EXPECT_EQ(pOutside->geometry(), QRect(20 - 5, y[14] - 5, 10, 10));
+    // The placed widget is not the page's: it went to the canvas and dies with it.
+    frame.setParent(nullptr);
+}
+
+TEST_F(OverviewPage, NarrowFormBelow1200Pixels)
+{
+    auto page = makePage(4, 3);
+    T_BOOL bFlag = false;
+    auto* pButton = page->addPushButton(page.get(), "Feedback cancellation", "FBC", true, nullptr, 2, 0, 0, 0, 1, 1);
+    auto* pBox = page->addCheckBox(page.get(), &bFlag, 3, 0, 0, 0, "On", "1");
+    auto* pLabel = page->addLabel("Microphones", "Mics", Qt::AlignLeft, 0, 1, 0, 0);
+    QLabel marker("x");
+    page->addWidget(&marker, 0, 2, 0, 0, 1, 3, 0, 0, 7, 0, 0, 0);
+
+    layOut(page.get(), 1199, 600);
+    EXPECT_FALSE(page->isWideLayout());
+    EXPECT_EQ(pButton->text(), "FBC");
+    EXPECT_FALSE(pButton->bWideLayout);
+    EXPECT_EQ(pBox->text(), "1");
+    EXPECT_EQ(pLabel->text(), "Mics");
+    EXPECT_EQ(pButton->width(), 80);
+    EXPECT_EQ(page->xPositions()[1] - page->xPositions()[0], 80);
+    EXPECT_EQ(marker.x(), page->xPositions()[0] + 7);  // narrow offsets in use
+
+    page->resize(1200, 600);
+    EXPECT_TRUE(page->isWideLayout());
+    EXPECT_EQ(pButton->text(), "Feedback cancellation");
+    EXPECT_TRUE(pButton->bWideLayout);
+    EXPECT_EQ(pBox->text(), "On");
+    EXPECT_EQ(pLabel->text(), "Microphones");
+    EXPECT_EQ(pButton->width(), 90);
+    EXPECT_EQ(marker.x(), page->xPositions()[0]);
+
+    // Scaled blocks.
+    tovixGuiLayout.setScaleFactorX(1.5f);
+    page->resize(1199, 600);
+    EXPECT_EQ(pButton->width(), 120);
+    page->resize(1300, 600);
+    EXPECT_EQ(pButton->width(), 135);
+    marker.setParent(nullptr);
+}
+
+TEST_F(OverviewPage, ScrollsWhenTooSmallAndRowsNeverSpreadBeyondFifteenPixels)
+{
+    auto page = makePage(9, 7);
+    layOut(page.get(), 600, 300);
+    const int L = int(600 * 0.12);
+    const int T = int(300 * 0.08);
+    EXPECT_TRUE(page->isScrolling());
+    ASSERT_NE(page->scrollArea(), nullptr);
+    EXPECT_TRUE(page->scrollArea()->isVisible());
+    EXPECT_EQ(page->scrollArea()->parentWidget(), page.get());
+    EXPECT_EQ(page->scrollArea()->widget(), page->canvas());
+    EXPECT_EQ(page->scrollArea()->geometry(), QRect(0, 0, 600, 300));
+    // Just wide enough for column gaps of one (narrow) block width.
+    EXPECT_EQ(page->canvas()->width(), 17 * 80 + 45 + 2 * L);
+    EXPECT_EQ(page->xPositions()[2] - page->xPositions()[1], 80);
+    EXPECT_EQ(page->canvas()->height(), 13 * 38 + 2 * T);
+    EXPECT_EQ(page->yPositions()[14], page->canvas()->height() - 20);
+
+    page->resize(1400, 3000);
+    EXPECT_FALSE(page->isScrolling());
+    EXPECT_FALSE(page->scrollArea()->isVisible());
+    EXPECT_NE(page->scrollArea()->parentWidget(), page.get());
+    EXPECT_EQ(page->canvas()->parentWidget(), page.get());
+    EXPECT_TRUE(page->canvas()->isVisible());
+    for (int j = 0; j < 6; ++j)
+        EXPECT_EQ(page->yPositions()[2 * j + 2] - page->yPositions()[2 * j + 1], 15);
+    EXPECT_EQ(page->yPositions()[14], 2980);
+
+    page->resize(700, 800);
+    EXPECT_TRUE(page->isScrolling());
+    EXPECT_EQ(page->scrollArea()->widget(), page->canvas());
+    page->resize(1400, 800);
+    EXPECT_FALSE(page->isScrolling());
+    EXPECT_EQ(page->xPositions()[18], 1380);
+}
+
+TEST_F(OverviewPage, GridArraysAreTakenFromTheMemoryManagerAndReturnedIntact)
+{
+    // The arrays carry the memory manager's guard bytes: a layout pass that
+    // wrote past a line array would be reported when the page frees them.
+    // (Leaks of the arrays show under the sanitizer build.)
+    MessageCapture capture;
+    const int iBlocksBefore = TovixAlgCoreMemmanGetBlockCount();
+    {
+        auto page = makePage(9, 7);
+        EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocksBefore + 2);
+        page->addSplitter(100, 100, 0, 0);
+        layOut(page.get(), 1400, 800);
+        layOut(page.get(), 500, 200);
+    }
+    for (const auto& e : capture.entries())
+        EXPECT_LT(e.level, 2) << e.text;
+}
+
+TEST_F(OverviewPage, SingleColumnOrRowDoesNotDivideByZero)
+{
+    auto page = makePage(1, 1);
+    page->addPushButton(page.get(), "Only", "O", true, nullptr, 0, 0, 0, 0, 1, 1);
+    layOut(page.get(), 400, 300);
+    EXPECT_EQ(page->xPositions()[0], 48);
+    EXPECT_EQ(page->xPositions()[2], 380);
+    EXPECT_EQ(page->yPositions()[2], 280);
+}
+
+TEST_F(OverviewPage, ConnectorEndsAreOrderedAndKindsPickColourAndArrowhead)
+{
+    auto page = makePage(3, 3);
+    auto* c = page->addConnector(0, 6, 2, 1.5, 5, 3, 1, 0.5, -5, 0, true);
+    EXPECT_DOUBLE_EQ(c->x1(), 1);
+    EXPECT_EQ(c->xo1(), -5);
+    EXPECT_DOUBLE_EQ(c->x2(), 2);
+    EXPECT_EQ(c->xo2(), 5);
+    EXPECT_DOUBLE_EQ(c->y1(), 0.5);
+    EXPECT_EQ(c->yo1(), 0);
+    EXPECT_DOUBLE_EQ(c->y2(), 1.5);
+    EXPECT_EQ(c->yo2(), 3);
+    // Equal coordinates ordered by their offsets.
+    c->setEndPoints(1, 1, 30, 0, 1, 1, -30, 0);
+    EXPECT_EQ(c->xo1(), -30);
+    EXPECT_EQ(c->xo2(), 30);
+
+    struct Case
+    {
+        int kind;
+        bool red;
+        bool arrow;
+    };
+    const Case cases[] = {{0, false, true},  {1, true, true},   {2, false, true},  {3, true, true},
+                          {4, false, true},  {5, true, true},   {6, false, true},  {7, true, true},
+                          {8, false, false}, {9, true, false},  {10, false, false}, {11, false, false},
+                          {-1, false, false}};
+    for (const Case& k : cases)
+    {
+        Connector line(nullptr, 0, k.kind);
+        EXPECT_EQ(line.lineColour(), k.red ? QColor(Qt::red) : QColor(Qt::black)) << k.kind;
+        EXPECT_EQ(Connector::kindHasArrowhead(k.kind), k.arrow) << k.kind;
+        line.setActive(false);
+        EXPECT_EQ(line.lineColour(), k.red ? QColor(Qt::red) : QColor(Qt::gray)) << k.kind;
+    }
+    // Overview connectors ignore the active argument.
+    auto* pInactive = page->addConnector(1, 8, 0, 0, 0, 0, 0, 1, 0, 0, false);
+    EXPECT_TRUE(pInactive->isActive());
+}
+
+TEST_F(OverviewPage, CrossingLinesAreCutWithASixPixelGap)
+{
+    auto page = makePage(3, 3);
+    // A red down-arrow line crosses a horizontal line strictly inside both.
+    page->addConnector(1, 3, 1.5, 0.5, 0, 0, 1.5, 4.5, 0, 0, true);
+    auto* pH = page->addConnector(0, 8, 0.5, 2.5, 0, 0, 3.5, 2.5, 0, 0, true);
+    // A plain down arrow crossing two horizontal lines keeps its head on the
+    // lowest piece.
+    page->addConnector(1, 2, 3, 0.5, 0, 0, 3, 4.5, 0, 0, true);
+    page->addConnector(0, 8, 2.5, 1.5, 0, 0, 4.5, 1.5, 0, 0, true);
+    // A line that only touches another is not cut.
+    page->addConnector(1, 8, 0.5, 2.5, 0, 0, 0.5, 4, 0, 0, true);
+
+    page->updateConnectorGeometry();
+    const auto& list = page->connectors();
+    ASSERT_EQ(list.size(), 8u);
+    // Vertical pieces first, horizontal lines after them.
+    for (size_t k = 0; k < 6; ++k)
+        EXPECT_EQ(list[k]->orientation(), 1) << k;
+    EXPECT_EQ(list[6], pH);
+
+    std::vector<const TovixGuiCommonOverviewConnector*> redLine, arrowLine;
+    for (const auto* c : list)
+    {
+        if (c->orientation() != 1)
+            continue;
+        if (c->x1() == 1.5)
+            redLine.push_back(c);
+        else if (c->x1() == 3)
+            arrowLine.push_back(c);
+    }
+    ASSERT_EQ(redLine.size(), 2u);
+    for (const auto* c : redLine)
+        EXPECT_EQ(c->kind(), 8);  // black, no arrowheads
+    const auto* pUpper = redLine[0]->y1() < redLine[1]->y1() ? redLine[0] : redLine[1];
+    const auto* pLower = pUpper == redLine[0] ? redLine[1] : redLine[0];
+    EXPECT_DOUBLE_EQ(pUpper->y2(), 2.5);
+    EXPECT_EQ(pUpper->yo2(), -3);
+    EXPECT_DOUBLE_EQ(pLower->y1(), 2.5);
+    EXPECT_EQ(pLower->yo1(), 3);
+
+    ASSERT_EQ(arrowLine.size(), 3u);
+    int iArrowPieces = 0;
+    for (const auto* c : arrowLine)
+        if (c->kind() == 2)
+        {
+            ++iArrowPieces;
+            EXPECT_DOUBLE_EQ(c->y2(), 4.5);
+        }
+    EXPECT_EQ(iArrowPieces, 1);
+
+    // The cut creates no junctions, and the gap shows in pixels.
+    page->updateConnectorJunctions();
+    EXPECT_EQ(countAdders(*page), 0);
+    layOut(page.get(), 1400, 800);
+    const int yCross = int(0.5 * page->yPositions()[2] + 0.5 * page->yPositions()[3] + 0.5);
+    const auto* pUpperW = static_cast<const QWidget*>(pUpper);
+    const auto* pLowerW = static_cast<const QWidget*>(pLower);
+    EXPECT_EQ(pUpperW->geometry().bottom() + 1, yCross - 3);
+    EXPECT_EQ(pLowerW->geometry().top(), yCross + 3);
+}
+
+TEST_F(OverviewPage, JunctionsGetAddersWhereArrowsPointInAndDotsWhereLinesBranch)
+{
+    struct Line
+    {
+        int orientation, kind;
+        double x1, y1, x2, y2;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Line> lines;
+        int adders;
+        int splitters;
+        double x, y;  // where the node sits
+    };
+    const Case cases[] = {
+        {"down arrow ends on the end of a plain line", {{1, 2, 2, 0, 2, 3}, {0, 8, 1, 3, 2, 3}}, 1, 0, 2, 3},
+        {"plain corner", {{1, 8, 2, 0, 2, 3}, {0, 8, 1, 3, 2, 3}}, 0, 0, 0, 0},
+        {"left arrow leaves a corner", {{1, 8, 1, 0, 1, 3}, {0, 4, 1, 3, 2, 3}}, 1, 0, 1, 3},
+        {"up arrow starts the corner", {{1, 0, 1, 1, 1, 3}, {0, 8, 0, 1, 1, 1}}, 1, 0, 1, 1},
+        {"branch from the middle of a vertical line", {{1, 8, 1, 0, 1, 3}, {0, 6, 1, 1.5, 2, 1.5}}, 0, 1, 1, 1.5},
+        {"left arrow into the middle of a vertical line", {{1, 8, 1, 0, 1, 3}, {0, 4, 1, 1.5, 2, 1.5}}, 1, 0, 1,
+         1.5},
+        {"line ending in the middle from the left", {{1, 8, 2, 0, 2, 3}, {0, 8, 0, 1.5, 2, 1.5}}, 0, 1, 2, 1.5},
+        {"right arrow into the middle from the left", {{1, 8, 2, 0, 2, 3}, {0, 6, 0, 1.5, 2, 1.5}}, 1, 0, 2, 1.5},
+        {"vertical line leaves a horizontal one", {{1, 8, 1, 1, 1, 3}, {0, 8, 0, 1, 2, 1}}, 0, 1, 1, 1},
+        {"down arrow ends on a horizontal line", {{1, 2, 1, 0, 1, 1}, {0, 8, 0, 1, 2, 1}}, 1, 0, 1, 1},
+    };
+    for (const Case& k : cases)
+    {
+        auto page = makePage(3, 3);
+        for (const Line& l : k.lines)
+            page->addConnector(l.orientation, l.kind, l.x1, l.y1, 0, 0, l.x2, l.y2, 0, 0, true);
+        page->updateConnectorGeometry();
+        page->updateConnectorJunctions();
+        EXPECT_EQ(countAdders(*page), k.adders) << k.name;
+        EXPECT_EQ(int(page->splitters().size()), k.splitters) << k.name;
+        for (const auto* a : page->adders())
+        {
+            EXPECT_DOUBLE_EQ(a->x + a->xo / 100.0, k.x) << k.name;
+            EXPECT_DOUBLE_EQ(a->y + a->yo / 100.0, k.y) << k.name;
+        }
+        for (const auto* s : page->splitters())
+        {
+            EXPECT_DOUBLE_EQ(s->x, k.x) << k.name;
+            EXPECT_DOUBLE_EQ(s->y, k.y) << k.name;
+        }
+        // A second pass finds nothing new where adders trimmed the lines.
+        page->updateConnectorJunctions();
+        EXPECT_EQ(countAdders(*page), k.adders) << k.name;
+    }
+}
+
+TEST_F(OverviewPage, AdderTrimsEveryLineAtItsPointOnce)
+{
+    auto page = makePage(4, 4);
+    // Three lines meet at (2, 3): a down arrow from above, a right arrow from
+    // the left, a plain line leaving to the right.  A fourth line runs through.
+    auto* pDown = page->addConnector(1, 2, 2, 0, 0, 0, 2, 3, 0, 0, true);
+    auto* pFromLeft = page->addConnector(0, 6, 1, 3, 0, 0, 2, 3, 0, 0, true);
+    auto* pToRight = page->addConnector(0, 8, 2, 3, 0, 0, 4, 3, 0, 0, true);
+    page->updateConnectorJunctions();
+    ASSERT_EQ(countAdders(*page), 1);
+    EXPECT_EQ(pDown->yo2(), -11);
+    EXPECT_EQ(pFromLeft->xo2(), -11);
+    EXPECT_EQ(pToRight->xo1(), 11);
+    EXPECT_EQ(page->connectors().size(), 3u);
+    page->updateConnectorJunctions();
+    EXPECT_EQ(countAdders(*page), 1);
+
+    // An adder placed on the middle of a line cuts it; both pieces keep the
+    // kind, so an arrow at the far end now points into the node as well.
+    auto* pThrough = page->addConnector(1, 3, 6, 0, 0, 0, 6, 6, 0, 0, true);
+    page->addAdder(6, 2, 0, 0);
+    ASSERT_EQ(page->connectors().size(), 5u);
+    const auto* pPiece = page->connectors().back();
+    EXPECT_EQ(pPiece->kind(), 3);
+    EXPECT_DOUBLE_EQ(pPiece->y1(), 0);
+    EXPECT_DOUBLE_EQ(pPiece->y2(), 2);
+    EXPECT_EQ(pPiece->yo2(), -11);
+    EXPECT_DOUBLE_EQ(pThrough->y1(), 2);
+    EXPECT_EQ(pThrough->yo1(), 11);
+    EXPECT_DOUBLE_EQ(pThrough->y2(), 6);
+
+    layOut(page.get(), 1400, 800);
+    const auto* a = page->adders().front();
+    EXPECT_EQ(a->size(), QSize(22, 22));
+}
+
+TEST_F(OverviewPage, BlocksSwitchToTheirSubTab)
+{
+    TovixTabWidget tabs(nullptr);
+    auto* pOverview = new TabAlgoStructureCommonOverviewGui(3, 2, &tabs, QString(), nullptr, nullptr);
+    auto* pFirst = new QWidget();
+    auto* pSecond = new QWidget();
+    tabs.addTab(pOverview, "Overview");
+    tabs.addTab(pFirst, "First");
+    tabs.addTab(pSecond, "Second");
+    tabs.resize(1400, 800);
+    tabs.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
+
+    auto* pToFirst = pOverview->addPushButton(pOverview, "First", "1", true, pFirst, 0, 0, 0, 0, 1, 1);
+    auto* pToSecond = pOverview->addPushButton(pOverview, "Second", "2", false, pSecond, 2, 0, 0, 0, 1, 1);
+    auto* pNowhere = pOverview->addPushButton(pOverview, "None", "-", true, nullptr, 4, 0, 0, 0, 1, 1);
+    pOverview->resize(pOverview->size() + QSize(1, 0));
+    ASSERT_TRUE(pToFirst->isVisible());
+
+    QTest::mouseClick(pToFirst, Qt::LeftButton);
+    EXPECT_EQ(tabs.currentWidget(), pFirst);
+    tabs.setCurrentWidget(pOverview);
+
+    QSignalSpy clicked(pNowhere, &TovixGuiCommonOverviewPushButton::clickedValue);
+    QTest::mouseClick(pNowhere, Qt::LeftButton);
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_EQ(tabs.currentWidget(), pOverview);
+
+    // A disabled block does nothing until it is enabled with a page.
+    QTest::mouseClick(pToSecond, Qt::LeftButton);
+    EXPECT_EQ(tabs.currentWidget(), pOverview);
+    pOverview->setPushButtonEnabled(1, true, pSecond);
+    EXPECT_TRUE(pToSecond->isEnabled());
+    QTest::mouseClick(pToSecond, Qt::LeftButton);
+    EXPECT_EQ(tabs.currentWidget(), pSecond);
+    tabs.setCurrentWidget(pOverview);
+
+    // Enabling an enabled block with another page changes nothing.
+    pOverview->setPushButtonEnabled(0, true, pSecond);
+    EXPECT_EQ(pToFirst->pTargetPage, pFirst);
+    // Disabling clears the page.
+    pOverview->setPushButtonEnabled(0, false, nullptr);
+    EXPECT_FALSE(pToFirst->isEnabled());
+    EXPECT_EQ(pToFirst->pTargetPage, nullptr);
+    pOverview->setPushButtonEnabled(0, true, pSecond);
+    QTest::mouseClick(pToFirst, Qt::LeftButton);
+    EXPECT_EQ(tabs.currentWidget(), pSecond);
+
+    // A page without a tab widget to switch ignores block clicks.
+    auto lone = makePage(2, 2);
+    auto* pLoneButton = lone->addPushButton(lone.get(), "x", "x", true, pFirst, 0, 0, 0, 0, 1, 1);
+    pLoneButton->click();
+
+    MessageCapture capture;
+    pOverview->setPushButtonEnabled(7, true, pFirst);
+    pOverview->setCheckBoxFlag(-1, nullptr);
+    EXPECT_EQ(capture.count("out of range", 2), 2) << capture.dump();
+}
+
+TEST_F(OverviewPage, CheckBoxesAreBoundToTheActivationFlags)
+{
+    struct Module
+    {
+        T_BOOL bEnable = true;
+        T_BOOL bOther = false;
+    } m;
+    auto page = makePage(3, 2);
+    auto* pBox = page->addCheckBox(page.get(), &m.bEnable, 1, 0, 0, 0, "On", "");
+    auto* pNull = page->addCheckBox(page.get(), nullptr, 3, 0, 0, 0, "On", "");
+    layOut(page.get(), 1400, 800);
+
+    EXPECT_TRUE(pBox->isChecked());
+    EXPECT_TRUE(pBox->isEnabled());
+    EXPECT_FALSE(pNull->isEnabled());
+    EXPECT_FALSE(pNull->isChecked());
+
+    QTest::mouseClick(pBox, Qt::LeftButton, Qt::NoModifier, QPoint(6, pBox->height() / 2));
+    EXPECT_FALSE(m.bEnable);
+
+    // The core switches the module on again; the page's refresh shows it
+    // without writing.
+    m.bEnable = true;
+    page->updateWidgets();
+    EXPECT_TRUE(pBox->isChecked());
+
+    page->setCheckBoxFlag(1, &m.bOther);
+    EXPECT_TRUE(pNull->isEnabled());
+    QTest::mouseClick(pNull, Qt::LeftButton, Qt::NoModifier, QPoint(6, pNull->height() / 2));
+    EXPECT_TRUE(m.bOther);
+    EXPECT_TRUE(m.bEnable);
+    page->setCheckBoxFlag(1, nullptr);
+    EXPECT_FALSE(pNull->isEnabled());
+    EXPECT_FALSE(pNull->isChecked());
+    EXPECT_TRUE(m.bOther);
+}
+
+TEST_F(OverviewPage, PlacementCornersAreOrdered)
+{
+    QWidget w;
+    TovixGuiCommonOverviewWidget r(&w, 3, 2, 4, 5, 1, 1, -4, -5, 6, 7, -6, -7);
+    EXPECT_DOUBLE_EQ(r.x1, 1);
+    EXPECT_EQ(r.xo1, -4);
+    EXPECT_EQ(r.xo1Narrow, -6);
+    EXPECT_DOUBLE_EQ(r.x2, 3);
+    EXPECT_EQ(r.xo2, 4);
+    EXPECT_EQ(r.xo2Narrow, 6);
+    EXPECT_DOUBLE_EQ(r.y1, 1);
+    EXPECT_EQ(r.yo1, -5);
+    EXPECT_EQ(r.yo1Narrow, -7);
+    EXPECT_DOUBLE_EQ(r.y2, 2);
+}
+
+// A sample diagram for a person to look at: set TOVIX_GRAB_DIR to get
+// overview_sample_wide.png and overview_sample_narrow.png there.
+TEST_F(OverviewPage, SampleDiagramLaysOutAndPaints)
+{
+    TovixTabWidget tabs(nullptr);
+    auto* pPage = new TabAlgoStructureCommonOverviewGui(5, 3, &tabs, QString(), nullptr, nullptr);
+    tabs.addTab(pPage, "Overview");
+    T_BOOL flags[4] = {true, false, true, true};
+    const char* names[5] = {"Analysis", "Echo canc.", "Noise red.", "Equaliser",
+                            "Synthesis"};
+    const char* shortNames[5] = {"AFB", "EC", "NR", "EQ", "SFB"};
+    for (int i = 0; i < 5; ++i)
+    {
+        auto* pSub = new QWidget();
+        tabs.addTab(pSub, shortNames[i]);
+        pPage->addPushButton(pPage, names[i], shortNames[i], i != 3, pSub, 2 * i, 2, 0, 0, 1, 1);
+        if (i > 0 && i < 5)
+            pPage->addCheckBox(pPage, &flags[i - 1], 2 * i + 1, 2, 0, 10, "On", "");
+        if (i < 4)
+            pPage->addConnector(0, 6, 2 * i + 1, 2.5, 0, 0, 2 * i + 2, 2.5, 0, 0, true);
+    }
+    pPage->addLabel("Microphones", "Mics", Qt::AlignLeft | Qt::AlignVCenter, 0, 1.5, 0, 0);
+    pPage->addLabel("Loudspeakers", "Lsps", Qt::AlignRight | Qt::AlignVCenter, 10, 1.5, 0, 0);
+    // Input from the top into the filterbank with a branch to the echo
+    // canceller (junction dot), a feedback path from the output back up into
+    // the noise reduction, a side input summed into it (summation node) and a
+    // red test line crossing the feedback path (cut with a gap).
+    pPage->addConnector(1, 2, 0.5, 0, 0, 0, 0.5, 2, 0, 0, true);
+    pPage->addConnector(0, 8, 0.5, 1, 0, 0, 2.5, 1, 0, 0, true);
+    pPage->addConnector(1, 2, 2.5, 1, 0, 0, 2.5, 2, 0, 0, true);
+    pPage->addConnector(1, 8, 8.5, 3, 0, 0, 8.5, 4.5, 0, 0, true);
+    pPage->addConnector(0, 8, 4.5, 4.5, 0, 0, 8.5, 4.5, 0, 0, true);
+    pPage->addConnector(1, 0, 4.5, 3, 0, 0, 4.5, 4.5, 0, 0, true);
+    pPage->addConnector(0, 6, 3.5, 4, 0, 0, 4.5, 4, 0, 0, true);
+    pPage->addConnector(1, 3, 6.5, 4, 0, 0, 6.5, 5, 0, 0, true);
+    QGroupBox* pFrame = new QGroupBox("Signal enhancement");
+    pPage->addWidget(pFrame, 2, 1, -10, 0, 7, 4, 10, 0, 0, 0, 0, 0);
+    pPage->updateConnectorGeometry();
+    pPage->updateConnectorJunctions();
+    EXPECT_EQ(countAdders(*pPage), 1);
+    EXPECT_EQ(pPage->splitters().size(), 1u);
+
+    tabs.resize(1400, 500);
+    tabs.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
+    const QImage wide = pPage->grab().toImage();
+    EXPECT_EQ(wide.size(), pPage->size());
+    tabs.resize(1000, 400);
+    QTest::qWait(10);
+    const QImage narrow = pPage->grab().toImage();
+    EXPECT_FALSE(pPage->isWideLayout());
+    if (const char* pcDir = std::getenv("TOVIX_GRAB_DIR"))
+    {
+        wide.save(QString("%1/overview_sample_wide.png").arg(pcDir));
+        narrow.save(QString("%1/overview_sample_narrow.png").arg(pcDir));
+    }
+}
