@@ -21,5 +21,7 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:libqoffscreen.so\n"
            "leak:QWindowSystemInterface::handleScreenAdded\n"
            "leak:QPlatformScreen::QPlatformScreen\n"
-           "leak:QScreen::QScreen\n";
+           "leak:QScreen::QScreen\n"
+           // fontconfig data cached by the text renderer behind PNG figures
+           "leak:libfontconfig.so\n";
 }

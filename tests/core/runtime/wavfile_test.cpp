@@ -1,0 +1,629 @@
+#include "core/runtime/memman.h"
+#include "core/runtime/message.h"
+#include "core/runtime/wavfile.h"
+#include "test_support.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::string le32(uint32_t v)
+{
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; i++)
+        s[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    return s;
+}
+std::string le16(uint32_t v)
+{
+    std::string s(2, '\0');
+    s[0] = static_cast<char>(v & 0xFF);
+    s[1] = static_cast<char>((v >> 8) & 0xFF);
+    return s;
+}
+uint32_t getLe32(const std::string& s, size_t i)
+{
+    uint32_t v = 0;
+    for (int k = 0; k < 4; k++)
+        v |= static_cast<uint32_t>(static_cast<unsigned char>(s[i + k])) << (8 * k);
+    return v;
+}
+
+// A fmt chunk of 16 bytes.
+std::string fmtChunk(int iTag, int iChannels, int iRate, int iBits, int iBlockAlign = -1)
+{
+    const int iAlign = iBlockAlign >= 0 ? iBlockAlign : iChannels * ((iBits + 7) / 8);
+    return "fmt " + le32(16) + le16(static_cast<uint32_t>(iTag)) + le16(static_cast<uint32_t>(iChannels)) +
+           le32(static_cast<uint32_t>(iRate)) + le32(static_cast<uint32_t>(iRate * iAlign)) +
+           le16(static_cast<uint32_t>(iAlign)) + le16(static_cast<uint32_t>(iBits));
+}
+
+std::string riff(const std::string& chunks)
+{
+    return "RIFF" + le32(static_cast<uint32_t>(4 + chunks.size())) + "WAVE" + chunks;
+}
+
+std::string dataChunk(const std::string& samples, int64_t iClaimed = -1)
+{
+    return "data" + le32(static_cast<uint32_t>(iClaimed >= 0 ? iClaimed : static_cast<int64_t>(samples.size()))) +
+           samples;
+}
+
+std::string pcm16(const std::vector<int>& samples)
+{
+    std::string s;
+    for (int v : samples)
+        s += le16(static_cast<uint32_t>(v) & 0xFFFF);
+    return s;
+}
+
+std::string runPython(const std::string& script, const std::string& args, const std::string& scriptPath)
+{
+    writeFileBytes(scriptPath, script);
+    const std::string command = "/usr/bin/python3 " + scriptPath + " " + args;
+    FILE* ps = popen(command.c_str(), "r");
+    if (ps == nullptr)
+        return "";
+    std::string out;
+    char pc[4096];
+    size_t n;
+    while ((n = std::fread(pc, 1, sizeof(pc), ps)) > 0)
+        out.append(pc, n);
+    pclose(ps);
+    return out;
+}
+
+// Independent 16-bit conversion: floor(32768 x), clamped, in double.
+int reference16(float x)
+{
+    if (std::isnan(x))
+        return 0;
+    const double v = std::floor(32768.0 * static_cast<double>(x));
+    return v > 32767.0 ? 32767 : (v < -32768.0 ? -32768 : static_cast<int>(v));
+}
+
+class WavTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        psMem = TovixAlgCoreMemmanInit(nullptr, "Tovix", "WAV test");
+        folder = dir.path().toStdString() + "/";
+    }
+    void TearDown() override
+    {
+        if (psMem != nullptr)
+        {
+            MessageCapture capture;
+            TovixAlgCoreMemmanDeinit(psMem);
+            EXPECT_FALSE(capture.contains("eak")) << capture.dump();
+        }
+    }
+    std::string path(const std::string& name) const { return folder + name; }
+
+    // Reads a whole channel with our reader; status in *piStatus.
+    std::vector<float> readChannel(const std::string& name, int iChannel, int* piStatus = nullptr)
+    {
+        tTovixAlgCoreWavefileInfo* p = TovixAlgCoreWavefileOpen(name.c_str(), psMem);
+        std::vector<float> out;
+        if (p != nullptr && p->iStatus == 0)
+        {
+            out.resize(static_cast<size_t>(p->iFrames));
+            TovixAlgCoreWavefileRead(p, out.data(), 0, 0, iChannel);
+        }
+        if (piStatus != nullptr)
+            *piStatus = p ? p->iStatus : -100;
+        TovixAlgCoreWavefileClose(&p, psMem);
+        return out;
+    }
+
+    QTemporaryDir dir;
+    std::string folder;
+    tTovixAlgCoreMemManagement* psMem = nullptr;
+};
+
+}  // namespace
+
+TEST(WavConversion, SixteenBitMapsFloorAndClamps)
+{
+    const struct
+    {
+        float x;
+        int s;
+    } cases[] = {{0.5f, 16384},   {-0.5f, -16384}, {1.2f, 32767},     {1.0f, 32767},  {-1.0f, -32768},
+                 {-1.5f, -32768}, {0.0f, 0},       {-1.0f / 65536, -1}, {32767.0f / 32768, 32767},
+                 {-1.0f / 32768, -1}, {std::numeric_limits<float>::quiet_NaN(), 0},
+                 {std::numeric_limits<float>::infinity(), 32767}, {-std::numeric_limits<float>::infinity(), -32768}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TovixAlgCoreWavefileFloatToPcm16(c.x), c.s) << c.x;
+    // Every 16-bit value survives s / 32768 and back.
+    for (int s = -32768; s <= 32767; s++)
+        ASSERT_EQ(TovixAlgCoreWavefileFloatToPcm16(static_cast<float>(s) / 32768.0f), s);
+}
+
+// 44100 stereo frames in 16 bits: header sizes, and Python's wave module
+// reads the same parameters and samples.
+TEST_F(WavTest, SixteenBitWriterIsReadByPythonWave)
+{
+    const int iFrames = 44100;
+    std::vector<float> left(iFrames), right(iFrames);
+    for (int i = 0; i < iFrames; i++)
+    {
+        left[i] = 0.9f * std::sin(0.01f * static_cast<float>(i));
+        right[i] = static_cast<float>((i * 7919) % 65536 - 32768) / 32768.0f * 1.1f;  // clips at the top
+    }
+    const float* ppf[2] = {left.data(), right.data()};
+    tTovixAlgCoreWavefileWriterInfo* p = TovixAlgCoreWavefileWriterOpen(folder.c_str(), "pcm16.wav", psMem, 44100, 2, 0);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->iStatus, 0);
+    // Two calls: more frames than one block, and an odd remainder.
+    ASSERT_EQ(TovixAlgCoreWavefileWriterWrite(p, ppf, 30001), 0);
+    const float* ppfRest[2] = {left.data() + 30001, right.data() + 30001};
+    ASSERT_EQ(TovixAlgCoreWavefileWriterWrite(p, ppfRest, iFrames - 30001), 0);
+    ASSERT_EQ(TovixAlgCoreWavefileWriterClose(p, psMem), 0);
+
+    const std::string bytes = readFileBytes(path("pcm16.wav"));
+    ASSERT_EQ(bytes.size(), 44u + 176400u);
+    EXPECT_EQ(getLe32(bytes, 4), 176436u);
+    EXPECT_EQ(getLe32(bytes, 40), 176400u);
+
+    const char* kScript = R"PY(
+import sys, wave, struct
+w = wave.open(sys.argv[1], 'rb')
+print(w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes(), w.getcomptype())
+n = w.getnframes()
+data = w.readframes(n)
+s = struct.unpack('<%dh' % (2 * n), data)
+print(sum(s[0::2]), sum(s[1::2]))
+for i in (0, 1, 2, 1000, 30000, 30001, 44099):
+    print(s[2 * i], s[2 * i + 1])
+)PY";
+    const std::string out = runPython(kScript, path("pcm16.wav"), path("read16.py"));
+    long long iSumL = 0, iSumR = 0;
+    for (int i = 0; i < iFrames; i++)
+    {
+        iSumL += reference16(left[i]);
+        iSumR += reference16(right[i]);
+    }
+    std::string expected = "2 2 44100 44100 NONE\n" + std::to_string(iSumL) + " " + std::to_string(iSumR) + "\n";
+    for (int i : {0, 1, 2, 1000, 30000, 30001, 44099})
+        expected += std::to_string(reference16(left[i])) + " " + std::to_string(reference16(right[i])) + "\n";
+    EXPECT_EQ(out, expected);
+
+    // Our reader: channel 1 delivers the right-hand samples within 1/32768.
+    std::vector<float> back = readChannel(path("pcm16.wav"), 1);
+    ASSERT_EQ(back.size(), static_cast<size_t>(iFrames));
+    for (int i = 0; i < iFrames; i++)
+        ASSERT_EQ(back[i], static_cast<float>(reference16(right[i])) / 32768.0f) << i;
+}
+
+TEST_F(WavTest, FloatWriterIsReadExactlyByOurReaderAndAnIndependentOne)
+{
+    const int iFrames = 20000;
+    std::vector<std::vector<float>> channels(3, std::vector<float>(iFrames));
+    for (int c = 0; c < 3; c++)
+        for (int i = 0; i < iFrames; i++)
+            channels[c][i] = std::sin(0.001f * static_cast<float>(i * (c + 1))) * (c == 2 ? 3.0f : 1.0f);
+    const float* ppf[3] = {channels[0].data(), channels[1].data(), channels[2].data()};
+    tTovixAlgCoreWavefileWriterInfo* p =
+        TovixAlgCoreWavefileWriterOpen(folder.c_str(), "float.wav", psMem, 48000, 3, 1);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(TovixAlgCoreWavefileWriterWrite(p, ppf, iFrames), 0);
+    ASSERT_EQ(TovixAlgCoreWavefileWriterClose(p, psMem), 0);
+
+    for (int c = 0; c < 3; c++)
+    {
+        std::vector<float> back = readChannel(path("float.wav"), c);
+        ASSERT_EQ(back.size(), static_cast<size_t>(iFrames));
+        EXPECT_EQ(std::memcmp(back.data(), channels[c].data(), sizeof(float) * iFrames), 0) << c;
+    }
+    const char* kScript = R"PY(
+import sys, struct
+b = open(sys.argv[1], 'rb').read()
+assert b[0:4] == b'RIFF' and b[8:16] == b'WAVEfmt '
+tag, ch, rate, brate, align, bits = struct.unpack_from('<HHIIHH', b, 20)
+assert b[36:40] == b'data'
+size, = struct.unpack_from('<I', b, 40)
+n = size // align
+v = struct.unpack_from('<%df' % (n * ch), b, 44)
+print(tag, ch, rate, brate, align, bits, n, len(b) - 44 - size)
+for i in (0, 123, 19999):
+    print(' '.join(repr(v[i * ch + c]) for c in range(ch)))
+)PY";
+    const std::string out = runPython(kScript, path("float.wav"), path("readf.py"));
+    char pcExpected[512];
+    std::snprintf(pcExpected, sizeof(pcExpected), "3 3 48000 576000 12 32 %d 0\n", iFrames);
+    ASSERT_EQ(out.substr(0, std::strlen(pcExpected)), pcExpected) << out;
+    // Python prints doubles; compare the values numerically.
+    std::vector<std::string> lines;
+    size_t iStart = 0;
+    for (size_t i = out.find('\n'); i != std::string::npos; iStart = i + 1, i = out.find('\n', iStart))
+        lines.push_back(out.substr(iStart, i - iStart));
+    ASSERT_EQ(lines.size(), 4u);
+    const int frames[3] = {0, 123, 19999};
+    for (int k = 0; k < 3; k++)
+    {
+        double d[3];
+        ASSERT_EQ(std::sscanf(lines[1 + k].c_str(), "%lf %lf %lf", &d[0], &d[1], &d[2]), 3);
+        for (int c = 0; c < 3; c++)
+            EXPECT_EQ(static_cast<float>(d[c]), channels[c][frames[k]]);
+    }
+}
+
+// A 16-bit file made by Python's wave module, read and written again by us,
+// is bit for bit the same file.
+TEST_F(WavTest, SixteenBitCopyIsBitIdentical)
+{
+    const char* kScript = R"PY(
+import sys, wave, struct, random
+random.seed(5)
+vals = [-32768, -32767, -16385, -16384, -3, -2, -1, 0, 1, 2, 16383, 16384, 32766, 32767]
+vals += [random.randint(-32768, 32767) for _ in range(100000)]
+if len(vals) % 2:
+    vals.append(-1)
+w = wave.open(sys.argv[1], 'wb')
+w.setnchannels(2); w.setsampwidth(2); w.setframerate(22050)
+w.writeframes(struct.pack('<%dh' % len(vals), *vals))
+w.close()
+)PY";
+    runPython(kScript, path("source.wav"), path("make.py"));
+    const std::string source = readFileBytes(path("source.wav"));
+    ASSERT_GT(source.size(), 200000u);
+
+    tTovixAlgCoreWavefileInfo* pr = TovixAlgCoreWavefileOpen(path("source.wav").c_str(), psMem);
+    ASSERT_NE(pr, nullptr);
+    ASSERT_EQ(pr->iStatus, 0);
+    EXPECT_EQ(TovixAlgCoreWavefileGetSampleRate(pr), 22050.0f);
+    const int iFrames = pr->iFrames;
+    std::vector<float> left(iFrames), right(iFrames);
+    ASSERT_EQ(TovixAlgCoreWavefileRead(pr, left.data(), 0, 0, 0), 0);
+    ASSERT_EQ(TovixAlgCoreWavefileRead(pr, right.data(), 0, 0, 1), 0);
+    TovixAlgCoreWavefileClose(&pr, psMem);
+    EXPECT_EQ(pr, nullptr);
+
+    const float* ppf[2] = {left.data(), right.data()};
+    tTovixAlgCoreWavefileWriterInfo* pw = TovixAlgCoreWavefileWriterOpen(folder.c_str(), "copy.wav", psMem, 22050, 2, 0);
+    ASSERT_NE(pw, nullptr);
+    ASSERT_EQ(TovixAlgCoreWavefileWriterWrite(pw, ppf, iFrames), 0);
+    ASSERT_EQ(TovixAlgCoreWavefileWriterClose(pw, psMem), 0);
+    EXPECT_TRUE(readFileBytes(path("copy.wav")) == source);
+}
+
+TEST_F(WavTest, ReaderFollowsChunksAndPositions)
+{
+    // Stereo, data at 36; a LIST chunk of odd size with its pad byte in a
+    // second file; 0x7FFF reads as 32767/32768.
+    const std::string samples = pcm16({100, 0x7FFF, -200, -32768, 300, 1});
+    writeFileBytes(path("plain.wav"), riff(fmtChunk(1, 2, 8000, 16) + dataChunk(samples)));
+    writeFileBytes(path("list.wav"),
+                   riff(fmtChunk(1, 2, 8000, 16) + "LIST" + le32(3) + "abc" + std::string(1, '\0') + dataChunk(samples)));
+    for (const char* pcName : {"plain.wav", "list.wav"})
+    {
+        SCOPED_TRACE(pcName);
+        tTovixAlgCoreWavefileInfo* p = TovixAlgCoreWavefileOpen(path(pcName).c_str(), psMem);
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(p->iStatus, 0) << TovixAlgCoreWavefileGetErrorText(p);
+        EXPECT_EQ(p->iFrames, 3);
+        EXPECT_EQ(p->iDataChunkPosition, std::string(pcName) == "plain.wav" ? 36 : 48);
+        float pf[3];
+        ASSERT_EQ(TovixAlgCoreWavefileRead(p, pf, 0, 0, 1), 0);
+        EXPECT_EQ(pf[0], 32767.0f / 32768.0f);
+        EXPECT_EQ(pf[1], -1.0f);
+        EXPECT_EQ(pf[2], 1.0f / 32768.0f);
+        // The last frame of the last channel reads without running off the file.
+        ASSERT_EQ(TovixAlgCoreWavefileRead(p, pf, 2, 1, 1), 0);
+        EXPECT_EQ(pf[0], 1.0f / 32768.0f);
+        // Past the end: nothing at frames, status 12 beyond, and it sticks.
+        ASSERT_EQ(TovixAlgCoreWavefileRead(p, pf, 3, 5, 0), 0);
+        EXPECT_EQ(TovixAlgCoreWavefileRead(p, pf, 0, 5, 2), -1);
+        EXPECT_EQ(p->iStatus, TOVIX_WAV_BAD_CHANNEL);
+        EXPECT_EQ(TovixAlgCoreWavefileRead(p, pf, 0, 1, 0), -1);
+        TovixAlgCoreWavefileClose(&p, psMem);
+    }
+
+    // 1000 frames from frames - 10 deliver 10; frames + 1 gives status 12.
+    std::vector<int> many(2000);
+    for (int i = 0; i < 2000; i++)
+        many[i] = i - 1000;
+    writeFileBytes(path("mono.wav"), riff(fmtChunk(1, 1, 8000, 16) + dataChunk(pcm16(many))));
+    tTovixAlgCoreWavefileInfo* p = TovixAlgCoreWavefileOpen(path("mono.wav").c_str(), psMem);
+    ASSERT_NE(p, nullptr);
+    std::vector<float> buffer(1000, 99.0f);
+    ASSERT_EQ(TovixAlgCoreWavefileRead(p, buffer.data(), 1990, 1000, 0), 0);
+    EXPECT_EQ(buffer[9], 999.0f / 32768.0f);
+    EXPECT_EQ(buffer[10], 99.0f);
+    EXPECT_EQ(TovixAlgCoreWavefileRead(p, buffer.data(), 2001, 1, 0), -1);
+    EXPECT_EQ(p->iStatus, TOVIX_WAV_BAD_POSITION);
+    EXPECT_STREQ(TovixAlgCoreWavefileGetErrorText(p), "Invalid file position.");
+    EXPECT_EQ(TovixAlgCoreWavefileRead(p, buffer.data(), 0, 1, 0), -1);
+    TovixAlgCoreWavefileClose(&p, psMem);
+
+    // 24 bits: s / 2^23.
+    std::string s24;
+    for (int v : {0x7FFFFF, -0x800000, 12345})
+        s24 += le32(static_cast<uint32_t>(v)).substr(0, 3);
+    writeFileBytes(path("s24.wav"), riff(fmtChunk(1, 1, 8000, 24) + dataChunk(s24)));
+    std::vector<float> v24 = readChannel(path("s24.wav"), 0);
+    ASSERT_EQ(v24.size(), 3u);
+    EXPECT_EQ(v24[0], 8388607.0f / 8388608.0f);
+    EXPECT_EQ(v24[1], -1.0f);
+    EXPECT_EQ(v24[2], 12345.0f / 8388608.0f);
+}
+
+TEST_F(WavTest, StatusCodesAndCheck)
+{
+    tTovixAlgCoreWavefileInfo* p = TovixAlgCoreWavefileOpen(path("missing.wav").c_str(), psMem);
+    EXPECT_EQ(TovixAlgCoreWavefileCheck(p), 1);
+    EXPECT_STREQ(TovixAlgCoreWavefileGetErrorText(p), "Cannot open file.");
+    TovixAlgCoreWavefileClose(&p, psMem);
+
+    writeFileBytes(path("text.wav"), std::string(100, 'x'));
+    p = TovixAlgCoreWavefileOpen(path("text.wav").c_str(), psMem);
+    EXPECT_EQ(TovixAlgCoreWavefileCheck(p), -1);
+    EXPECT_STREQ(TovixAlgCoreWavefileGetErrorText(p), "File is not a wave file.");
+    TovixAlgCoreWavefileClose(&p, psMem);
+
+    writeFileBytes(path("adpcm.wav"), riff(fmtChunk(2, 1, 8000, 16) + dataChunk(pcm16({1, 2}))));
+    p = TovixAlgCoreWavefileOpen(path("adpcm.wav").c_str(), psMem);
+    EXPECT_EQ(p->iStatus, TOVIX_WAV_BAD_FORMAT_TAG);
+    EXPECT_STREQ(TovixAlgCoreWavefileGetErrorText(p), "File is not in 16-bit integer PCM format.");
+    TovixAlgCoreWavefileClose(&p, psMem);
+
+    writeFileBytes(path("u8.wav"), riff(fmtChunk(1, 1, 8000, 8) + dataChunk("abcd")));
+    p = TovixAlgCoreWavefileOpen(path("u8.wav").c_str(), psMem);
+    ASSERT_EQ(p->iStatus, 0);
+    EXPECT_EQ(p->iFrames, 4);
+    float pf[4];
+    EXPECT_EQ(TovixAlgCoreWavefileRead(p, pf, 0, 0, 0), -1);
+    EXPECT_EQ(p->iStatus, TOVIX_WAV_BAD_SAMPLE_SIZE);
+    TovixAlgCoreWavefileClose(&p, psMem);
+
+    EXPECT_EQ(TovixAlgCoreWavefileCheck(nullptr), -1);
+    EXPECT_STREQ(TovixAlgCoreWavefileGetErrorText(nullptr), "File info structure does not exist.");
+    EXPECT_EQ(TovixAlgCoreWavefileRead(nullptr, pf, 0, 0, 0), -1);
+    EXPECT_EQ(TovixAlgCoreWavefileClose(nullptr, psMem), 0);
+}
+
+// Malformed headers: each is refused (or read as far as it holds data)
+// with a message naming the file; nothing crashes or reads out of bounds.
+TEST_F(WavTest, MalformedFilesGiveMessagesNotCrashes)
+{
+    const std::string d = pcm16({1, 2, 3, 4, 5, 6, 7, 8});
+    struct Case
+    {
+        const char* pcName;
+        std::string bytes;
+        int iStatus;  // status after open
+        int iFrames;  // frames when the file opens
+    };
+    const Case cases[] = {
+        {"empty", "", TOVIX_WAV_CANNOT_READ, 0},
+        {"short header", riff(fmtChunk(1, 1, 8000, 16)).substr(0, 30), TOVIX_WAV_CANNOT_READ, 0},
+        {"zero channels", riff(fmtChunk(1, 0, 8000, 16, 2) + dataChunk(d)), TOVIX_WAV_BAD_CHANNEL, 0},
+        {"zero bits", riff(fmtChunk(1, 1, 8000, 0, 2) + dataChunk(d)), TOVIX_WAV_BAD_SAMPLE_SIZE, 0},
+        {"zero rate", riff(fmtChunk(1, 1, 0, 16) + dataChunk(d)), TOVIX_WAV_BAD_FORMAT_TAG, 0},
+        {"64-bit float", riff(fmtChunk(3, 1, 8000, 64) + dataChunk(d)), TOVIX_WAV_BAD_FORMAT_TAG, 0},
+        {"block align", riff(fmtChunk(1, 2, 8000, 16, 3) + dataChunk(d)), TOVIX_WAV_BAD_CHANNEL, 0},
+        {"huge channel count", riff(fmtChunk(1, 65535, 8000, 32, 0xFFFC) + dataChunk(d)), TOVIX_WAV_BAD_CHANNEL, 0},
+        {"fmt not first", riff("LIST" + le32(2) + "ab" + fmtChunk(1, 1, 8000, 16) + dataChunk(d)), TOVIX_WAV_NO_FORMAT, 0},
+        {"fmt too small", riff("fmt " + le32(8) + fmtChunk(1, 1, 8000, 16).substr(8) + dataChunk(d)),
+         TOVIX_WAV_NO_FORMAT, 0},
+        {"huge fmt size", riff("fmt " + le32(0xFFFFFFF0u) + fmtChunk(1, 1, 8000, 16).substr(8) + dataChunk(d)),
+         TOVIX_WAV_NO_DATA, 0},
+        {"huge chunk size", riff(fmtChunk(1, 1, 8000, 16) + "LIST" + le32(0xFFFFFFF7u) + dataChunk(d)),
+         TOVIX_WAV_NO_DATA, 0},
+        {"no data chunk", riff(fmtChunk(1, 1, 8000, 16) + "LIST" + le32(4) + "abcd"), TOVIX_WAV_NO_DATA, 0},
+        {"data beyond file", riff(fmtChunk(1, 1, 8000, 16) + dataChunk(d, 0xFFFFFFF0u)), TOVIX_WAV_OK, 8},
+        {"short data", riff(fmtChunk(1, 2, 8000, 16) + dataChunk(d.substr(0, 7), 100)), TOVIX_WAV_OK, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pcName);
+        const std::string name = path("bad.wav");
+        writeFileBytes(name, c.bytes);
+        MessageCapture capture;
+        tTovixAlgCoreWavefileInfo* p = TovixAlgCoreWavefileOpen(name.c_str(), psMem);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->iStatus, c.iStatus) << TovixAlgCoreWavefileGetErrorText(p);
+        EXPECT_TRUE(capture.contains(name, TOVIX_MESSAGE_WARNING)) << capture.dump();
+        if (p->iStatus == 0)
+        {
+            EXPECT_EQ(p->iFrames, c.iFrames);
+            std::vector<float> buffer(static_cast<size_t>(p->iFrames) + 1);
+            EXPECT_EQ(TovixAlgCoreWavefileRead(p, buffer.data(), 0, 0, 0), 0);
+        }
+        else
+        {
+            EXPECT_EQ(p->psFile, nullptr);
+            float f;
+            EXPECT_EQ(TovixAlgCoreWavefileRead(p, &f, 0, 1, 0), -1);
+        }
+        TovixAlgCoreWavefileClose(&p, psMem);
+    }
+}
+
+// Every truncation of a good file and many corrupted headers: open and read
+// everything; nothing may crash or read outside its buffer (sanitizer build).
+TEST_F(WavTest, TruncatedAndCorruptedFilesNeverCrash)
+{
+    std::vector<int> samples(300);
+    for (int i = 0; i < 300; i++)
+        samples[i] = (i * 331) % 65536 - 32768;
+    const std::string good =
+        riff(fmtChunk(1, 3, 8000, 16) + "LIST" + le32(5) + "abcde" + std::string(1, '\0') + dataChunk(pcm16(samples)));
+    const std::string name = path("fuzz.wav");
+    auto exercise = [&](const std::string& bytes) {
+        writeFileBytes(name, bytes);
+        tTovixAlgCoreWavefileInfo* p = TovixAlgCoreWavefileOpen(name.c_str(), psMem);
+        ASSERT_NE(p, nullptr);
+        if (p->iStatus == 0)
+        {
+            ASSERT_GE(p->iFrames, 0);
+            ASSERT_LE(static_cast<size_t>(p->iFrames) * static_cast<size_t>(p->iChannels) *
+                          static_cast<size_t>(p->iBytesPerSample),
+                      bytes.size());
+            std::vector<float> buffer(static_cast<size_t>(p->iFrames));
+            for (int c = 0; c < p->iChannels && c < 4; c++)
+                TovixAlgCoreWavefileRead(p, buffer.data(), 0, 0, c);
+        }
+        TovixAlgCoreWavefileClose(&p, psMem);
+    };
+    for (size_t n = 0; n <= good.size(); n++)
+        exercise(good.substr(0, n));
+    uint32_t iSeed = 12345;
+    for (int k = 0; k < 2000; k++)
+    {
+        std::string bytes = good;
+        for (int m = 0; m < 3; m++)
+        {
+            iSeed = iSeed * 1664525u + 1013904223u;
+            const size_t i = (iSeed >> 8) % 72;
+            iSeed = iSeed * 1664525u + 1013904223u;
+            bytes[i] = static_cast<char>(iSeed >> 24);
+        }
+        exercise(bytes);
+    }
+}
+
+TEST_F(WavTest, WriterReportsFailuresAndKeepsTheHeaderSoundMidway)
+{
+    {
+        MessageCapture capture;
+        const std::string missing = folder + "no_folder/";
+        tTovixAlgCoreWavefileWriterInfo* p = TovixAlgCoreWavefileWriterOpen(missing.c_str(), "x.wav", psMem, 8000, 1, 0);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->iStatus, TOVIX_WAV_WRITER_NOT_CREATED);
+        EXPECT_TRUE(capture.contains(missing + "x.wav", TOVIX_MESSAGE_ERROR)) << capture.dump();
+        const float f = 0.0f;
+        const float* ppf[1] = {&f};
+        EXPECT_EQ(TovixAlgCoreWavefileWriterWrite(p, ppf, 1), TOVIX_WAV_WRITER_NOT_CREATED);
+        EXPECT_EQ(TovixAlgCoreWavefileWriterClose(p, psMem), TOVIX_WAV_WRITER_NOT_CREATED);
+    }
+    {
+        MessageCapture capture;
+        tTovixAlgCoreWavefileWriterInfo* p = TovixAlgCoreWavefileWriterOpen("/dev/", "full", psMem, 8000, 1, 0);
+        ASSERT_NE(p, nullptr);
+        std::vector<float> v(100000, 0.25f);
+        const float* ppf[1] = {v.data()};
+        TovixAlgCoreWavefileWriterWrite(p, ppf, 100000);
+        EXPECT_NE(TovixAlgCoreWavefileWriterClose(p, psMem), 0);
+        EXPECT_TRUE(capture.contains("/dev/full", TOVIX_MESSAGE_ERROR)) << capture.dump();
+    }
+    {
+        MessageCapture capture;
+        tTovixAlgCoreWavefileWriterInfo* p = TovixAlgCoreWavefileWriterOpen(folder.c_str(), "f2.wav", psMem, 8000, 1, 2);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->iStatus, TOVIX_WAV_WRITER_NOT_CREATED);
+        EXPECT_TRUE(capture.contains("f2.wav", TOVIX_MESSAGE_ERROR));
+        TovixAlgCoreWavefileWriterClose(p, psMem);
+    }
+    // A header written during a recording keeps the samples in place.
+    std::vector<float> a(100), b(100);
+    for (int i = 0; i < 100; i++)
+    {
+        a[i] = static_cast<float>(i) / 32768.0f;
+        b[i] = -static_cast<float>(i + 1) / 32768.0f;
+    }
+    tTovixAlgCoreWavefileWriterInfo* p = TovixAlgCoreWavefileWriterOpen(folder.c_str(), "mid.wav", psMem, 8000, 1, 0);
+    const float* ppa[1] = {a.data()};
+    const float* ppb[1] = {b.data()};
+    ASSERT_EQ(TovixAlgCoreWavefileWriterWrite(p, ppa, 100), 0);
+    ASSERT_EQ(TovixAlgCoreWavefileWriteHeader(p), 0);
+    ASSERT_EQ(TovixAlgCoreWavefileWriterWrite(p, ppb, 100), 0);
+    ASSERT_EQ(TovixAlgCoreWavefileWriterClose(p, psMem), 0);
+    std::vector<float> back = readChannel(path("mid.wav"), 0);
+    ASSERT_EQ(back.size(), 200u);
+    EXPECT_EQ(back[99], a[99]);
+    EXPECT_EQ(back[100], b[0]);
+    EXPECT_EQ(back[199], b[99]);
+    EXPECT_EQ(TovixAlgCoreWavefileWriterClose(nullptr, psMem), -1);
+}
+
+TEST_F(WavTest, FloatArrayFilesRoundTripAndRefuseBadCounts)
+{
+    const std::vector<float> values = {1.5f, -2.25f, 3.0f, 1e-7f, -0.0f};
+    ASSERT_EQ(TovixAlgCoreFloatFileWrite(path("a.flt").c_str(), values.data(), 5), 0);
+    EXPECT_EQ(readFileBytes(path("a.flt")).size(), 24u);
+    float pf[8] = {};
+    EXPECT_EQ(TovixAlgCoreFloatFileRead(path("a.flt").c_str(), pf, 8), 5);
+    EXPECT_EQ(std::memcmp(pf, values.data(), 20), 0);
+    EXPECT_EQ(TovixAlgCoreFloatFileRead(path("a.flt").c_str(), pf, 3), 3);
+    float* pfLoaded = nullptr;
+    EXPECT_EQ(TovixAlgCoreFloatFileLoad(path("a.flt").c_str(), &pfLoaded, 0, psMem), 5);
+    ASSERT_NE(pfLoaded, nullptr);
+    EXPECT_EQ(pfLoaded[1], -2.25f);
+    TovixAlgCoreMemmanFree1D(&pfLoaded, 5, sizeof(float), psMem);
+    EXPECT_EQ(TovixAlgCoreFloatFileLoad(path("a.flt").c_str(), &pfLoaded, 2, psMem), 2);
+    TovixAlgCoreMemmanFree1D(&pfLoaded, 2, sizeof(float), psMem);
+
+    EXPECT_EQ(TovixAlgCoreFloatFileRead(path("none.flt").c_str(), pf, 8), -1);
+    struct Case
+    {
+        const char* pcName;
+        std::string bytes;
+        int iResult;
+    } cases[] = {{"no count", "ab", -2},
+                 {"negative count", le32(static_cast<uint32_t>(-5)) + std::string(20, '\0'), -2},
+                 {"huge count", le32(0x7FFFFFFF) + std::string(20, '\0'), -3},
+                 {"short", le32(6) + std::string(20, '\0'), -3}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pcName);
+        writeFileBytes(path("bad.flt"), c.bytes);
+        MessageCapture capture;
+        EXPECT_EQ(TovixAlgCoreFloatFileRead(path("bad.flt").c_str(), pf, 8), c.iResult);
+        pfLoaded = reinterpret_cast<float*>(1);
+        EXPECT_EQ(TovixAlgCoreFloatFileLoad(path("bad.flt").c_str(), &pfLoaded, 0, psMem), c.iResult);
+        EXPECT_EQ(pfLoaded, nullptr);
+        EXPECT_TRUE(capture.contains(path("bad.flt"), TOVIX_MESSAGE_WARNING)) << capture.dump();
+    }
+    MessageCapture capture;
+    EXPECT_EQ(TovixAlgCoreFloatFileWrite(path("no/such.flt").c_str(), values.data(), 5), -1);
+    EXPECT_EQ(TovixAlgCoreFloatFileWrite("/dev/full", values.data(), 5), -3);
+    EXPECT_EQ(capture.count("", TOVIX_MESSAGE_ERROR), 2) << capture.dump();
+}
+
+TEST_F(WavTest, OverviewComesFromMemoryCacheOrFile)
+{
+    const int n = 16;
+    // Fewer samples in memory than points: memory sample floor(i / n * m).
+    const float pfMemory[5] = {0, 1, 2, 3, 4};
+    float pfOut[n];
+    ASSERT_EQ(TovixAlgCoreWavefileGetOverview("unused.wav", pfMemory, pfOut, 5, n), 0);
+    for (int i = 0; i < n; i++)
+        EXPECT_EQ(pfOut[i], static_cast<float>(i * 5 / n));
+
+    // From the file (40000 frames, more than two stretches), then cached.
+    std::vector<int> samples(40000);
+    for (int i = 0; i < 40000; i++)
+        samples[i] = i % 30000;
+    const std::string wav = path("long.wav");
+    writeFileBytes(wav, riff(fmtChunk(1, 1, 8000, 16) + dataChunk(pcm16(samples))));
+    ASSERT_EQ(TovixAlgCoreWavefileGetOverview(wav.c_str(), nullptr, pfOut, 0, n), 0);
+    for (int j = 0; j < n; j++)
+        EXPECT_EQ(pfOut[j], static_cast<float>((j * 40000 / n) % 30000) / 32768.0f) << j;
+    float pfCache[n];
+    EXPECT_EQ(TovixAlgCoreFloatFileRead((wav + ".env").c_str(), pfCache, n), n);
+    EXPECT_EQ(std::memcmp(pfCache, pfOut, sizeof(pfOut)), 0);
+
+    // The cache serves even when the WAV file is gone.
+    for (int j = 0; j < n; j++)
+        pfCache[j] = 100.0f + j;
+    ASSERT_EQ(TovixAlgCoreFloatFileWrite((wav + ".env").c_str(), pfCache, n), 0);
+    std::remove(wav.c_str());
+    ASSERT_EQ(TovixAlgCoreWavefileGetOverview(wav.c_str(), nullptr, pfOut, 0, n), 0);
+    EXPECT_EQ(pfOut[3], 103.0f);
+    // A cache made for another number of points does not serve; without
+    // the WAV file the result is then -1.
+    EXPECT_EQ(TovixAlgCoreWavefileGetOverview(wav.c_str(), nullptr, pfOut, 0, n / 2), -1);
+}
