@@ -1,0 +1,558 @@
+#include "core/common/biquad.h"
+
+#include <cmath>
+
+#include "core/pal/pal_fill_copy.h"
+#include "core/runtime/maths.h"
+#include "core/runtime/message.h"
+#include "core/runtime/module.h"
+
+namespace
+{
+
+const double kPi = 3.14159265358979323846;
+
+// ------------------------------------------------------------ snapshots
+
+void freeSet(tTovixAlgCoreCommonBiquad* psBiquad, void* pvSet)
+{
+    tTovixAlgCoreCommonBiquadSet* psSet = static_cast<tTovixAlgCoreCommonBiquadSet*>(pvSet);
+    if (psSet == nullptr)
+        return;
+    tTovixAlgCoreMemManagement* psMem = psBiquad->psMemManagement;
+    const int n = psSet->iAllocBiquads;
+    const int c = psSet->iNumChannels;
+    if (psSet->ppfNumerator != nullptr)
+        TovixAlgCoreMemmanFree2D(&psSet->ppfNumerator, n, 3, sizeof(T_FLOAT), psMem);
+    if (psSet->ppfDenominator != nullptr)
+        TovixAlgCoreMemmanFree2D(&psSet->ppfDenominator, n, 2, sizeof(T_FLOAT), psMem);
+    if (psSet->pppfMemInput != nullptr)
+        TovixAlgCoreMemmanFree3D(&psSet->pppfMemInput, c, n, 2, sizeof(T_FLOAT), psMem);
+    if (psSet->pppfMemOutput != nullptr)
+        TovixAlgCoreMemmanFree3D(&psSet->pppfMemOutput, c, n, 2, sizeof(T_FLOAT), psMem);
+    TovixAlgCoreMemmanFree0D(&psSet, sizeof(tTovixAlgCoreCommonBiquadSet), psMem);
+}
+
+// Frees the blocks the processing thread gave back.
+void collectRetired(tTovixAlgCoreCommonBiquad* psBiquad)
+{
+    freeSet(psBiquad, TovixAlgCoreFrameSwapCollect(&psBiquad->sSwap));
+}
+
+// ------------------------------------------------------- editing tables
+
+void freeTables(tTovixAlgCoreCommonBiquad* psBiquad)
+{
+    tTovixAlgCoreMemManagement* psMem = psBiquad->psMemManagement;
+    if (psBiquad->ppfBiquadNumerator != nullptr)
+        TovixAlgCoreMemmanFree2D(&psBiquad->ppfBiquadNumerator, psBiquad->iAllocBiquads, 3, sizeof(T_FLOAT), psMem);
+    if (psBiquad->ppfBiquadDenominator != nullptr)
+        TovixAlgCoreMemmanFree2D(&psBiquad->ppfBiquadDenominator, psBiquad->iAllocBiquads, 2, sizeof(T_FLOAT),
+                                 psMem);
+}
+
+// Editing tables of n identity sections; 0, or 1 on allocation failure (the
+// cascade then has no sections).
+int allocTables(tTovixAlgCoreCommonBiquad* psBiquad, int iNumBiquads)
+{
+    freeTables(psBiquad);
+    const int n = iNumBiquads > 0 ? iNumBiquads : 1;
+    psBiquad->iAllocBiquads = n;
+    tTovixAlgCoreMemManagement* psMem = psBiquad->psMemManagement;
+    if (TovixAlgCoreMemmanAlloc2D(&psBiquad->ppfBiquadNumerator, n, 3, sizeof(T_FLOAT), "ppfBiquadNumerator",
+                                  psMem) != 0 ||
+        TovixAlgCoreMemmanAlloc2D(&psBiquad->ppfBiquadDenominator, n, 2, sizeof(T_FLOAT), "ppfBiquadDenominator",
+                                  psMem) != 0)
+    {
+        freeTables(psBiquad);
+        psBiquad->iNumBiquads = 0;
+        return 1;
+    }
+    for (int k = 0; k < n; ++k)
+        psBiquad->ppfBiquadNumerator[k][0] = 1.0f;
+    psBiquad->iNumBiquads = iNumBiquads > 0 ? iNumBiquads : 0;
+    return 0;
+}
+
+// Lowpass sections at fc written into sections [iFirst, iFirst + iCount),
+// each a pair of the Butterworth lowpass of order 2 * iCount.  With bMirror
+// the response is mirrored about fs/4 (z -> -z).
+void writeButterworth(tTovixAlgCoreCommonBiquad* psBiquad, int iFirst, int iCount, double dCutoff,
+                      double dSampleRate, bool bMirror)
+{
+    const double dWarped = std::tan(kPi * dCutoff / dSampleRate);  // = pi fa / fs
+    for (int i = 0; i < iCount; ++i)
+    {
+        const double dTheta = (2.0 * i + 1.0) * kPi / (4.0 * iCount);
+        const double dPr = -dWarped * std::sin(dTheta);
+        const double dPi = dWarped * std::cos(dTheta);
+        // z = (1 + p) / (1 - p)
+        const double dNr = 1.0 + dPr, dNi = dPi;
+        const double dDr = 1.0 - dPr, dDi = -dPi;
+        const double dDen = dDr * dDr + dDi * dDi;
+        const double dZr = (dNr * dDr + dNi * dDi) / dDen;
+        const double dZi = (dNi * dDr - dNr * dDi) / dDen;
+        const double dA1 = -2.0 * dZr;
+        const double dA2 = dZr * dZr + dZi * dZi;
+        const double dG = (1.0 + dA1 + dA2) / 4.0;
+        T_FLOAT* pfB = psBiquad->ppfBiquadNumerator[iFirst + i];
+        T_FLOAT* pfA = psBiquad->ppfBiquadDenominator[iFirst + i];
+        pfB[0] = static_cast<T_FLOAT>(dG);
+        pfB[1] = static_cast<T_FLOAT>(bMirror ? -2.0 * dG : 2.0 * dG);
+        pfB[2] = static_cast<T_FLOAT>(dG);
+        pfA[0] = static_cast<T_FLOAT>(bMirror ? -dA1 : dA1);
+        pfA[1] = static_cast<T_FLOAT>(dA2);
+    }
+}
+
+bool cutoffValid(double dCutoff, double dSampleRate)
+{
+    // A cutoff at fs/2 (or a highpass at 0 Hz, its mirror) puts the poles on
+    // the unit circle: both are refused.
+    return dCutoff > 0.0 && dCutoff < 0.5 * dSampleRate;
+}
+
+void emphasisPair(T_FLOAT fSampleRate, bool b44k, T_FLOAT* pfFirst, T_FLOAT* pfSecond)
+{
+    const int iRate = static_cast<int>(fSampleRate);
+    *pfFirst = 0.0f;
+    *pfSecond = 0.0f;
+    if (!b44k && iRate == 22050)
+    {
+        *pfFirst = -1.2038676f;
+        *pfSecond = 0.28680095f;
+    }
+    else if (!b44k && iRate == 24000)
+    {
+        *pfFirst = -1.2542071f;
+        *pfSecond = 0.32971707f;
+    }
+    else if (b44k && iRate == 44100)
+    {
+        *pfFirst = -1.8122457f;
+        *pfSecond = 0.81233734f;
+    }
+}
+
+const char* ownerKey(const tTovixAlgCoreCommonBiquad* psBiquad)
+{
+    const char* pc = TovixAlgCoreMemmanGetModuleKey(TovixAlgCoreMemmanGetParent(psBiquad->psMemManagement));
+    return pc != nullptr ? pc : "unknown";
+}
+
+// One section over iLen samples, direct form I; histories updated.
+inline void filterSection(const T_FLOAT* pfIn, T_FLOAT* pfOut, int iLen, const T_FLOAT* pfB, const T_FLOAT* pfA,
+                          T_FLOAT* pfX, T_FLOAT* pfY)
+{
+    const T_FLOAT b0 = pfB[0], b1 = pfB[1], b2 = pfB[2], a1 = pfA[0], a2 = pfA[1];
+    T_FLOAT x1 = pfX[0], x2 = pfX[1], y1 = pfY[0], y2 = pfY[1];
+    for (int n = 0; n < iLen; ++n)
+    {
+        const T_FLOAT x = pfIn[n];
+        const T_FLOAT y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        pfOut[n] = y;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+    }
+    // An unstable edit must not latch Inf or NaN in the histories for good.
+    if (!std::isfinite(y1) || !std::isfinite(y2))
+    {
+        x1 = x2 = y1 = y2 = 0.0f;
+    }
+    pfX[0] = x1;
+    pfX[1] = x2;
+    pfY[0] = y1;
+    pfY[1] = y2;
+}
+
+}  // namespace
+
+int TovixAlgCoreCommonBiquadCommit(tTovixAlgCoreCommonBiquad* psBiquad)
+{
+    if (psBiquad == nullptr)
+        return 1;
+    collectRetired(psBiquad);
+    tTovixAlgCoreMemManagement* psMem = psBiquad->psMemManagement;
+    tTovixAlgCoreCommonBiquadSet* psSet = nullptr;
+    if (TovixAlgCoreMemmanAlloc0D(&psSet, sizeof(tTovixAlgCoreCommonBiquadSet), "psBiquadSet", psMem) != 0)
+    {
+        TovixAlgCoreMessage("Biquad: could not allocate the coefficient set; the previous coefficients stay.",
+                            TOVIX_MESSAGE_ERROR);
+        return 1;
+    }
+    const int n = psBiquad->ppfBiquadNumerator != nullptr ? psBiquad->iNumBiquads : 0;
+    psSet->iNumBiquads = n;
+    psSet->iAllocBiquads = n > 0 ? n : 1;
+    psSet->iNumChannels = psBiquad->iNumChannels;
+    const int c = psSet->iNumChannels;
+    if (TovixAlgCoreMemmanAlloc2D(&psSet->ppfNumerator, psSet->iAllocBiquads, 3, sizeof(T_FLOAT), "ppfNumerator",
+                                  psMem) != 0 ||
+        TovixAlgCoreMemmanAlloc2D(&psSet->ppfDenominator, psSet->iAllocBiquads, 2, sizeof(T_FLOAT),
+                                  "ppfDenominator", psMem) != 0 ||
+        TovixAlgCoreMemmanAlloc3D(&psSet->pppfMemInput, c, psSet->iAllocBiquads, 2, sizeof(T_FLOAT),
+                                  "pppfBiquadMemInput", psMem) != 0 ||
+        TovixAlgCoreMemmanAlloc3D(&psSet->pppfMemOutput, c, psSet->iAllocBiquads, 2, sizeof(T_FLOAT),
+                                  "pppfBiquadMemOutput", psMem) != 0)
+    {
+        freeSet(psBiquad, psSet);
+        TovixAlgCoreMessage("Biquad: could not allocate the coefficient set; the previous coefficients stay.",
+                            TOVIX_MESSAGE_ERROR);
+        return 1;
+    }
+    for (int k = 0; k < n; ++k)
+    {
+        for (int j = 0; j < 3; ++j)
+            psSet->ppfNumerator[k][j] = psBiquad->ppfBiquadNumerator[k][j];
+        for (int j = 0; j < 2; ++j)
+            psSet->ppfDenominator[k][j] = psBiquad->ppfBiquadDenominator[k][j];
+    }
+    freeSet(psBiquad, TovixAlgCoreFrameSwapPublish(&psBiquad->sSwap, psSet));
+    return 0;
+}
+
+tTovixAlgCoreCommonBiquad* TovixAlgCoreCommonBiquadInit(tTovixAlgCoreMemManagement* psMemParent,
+                                                        tTovixAlgCoreProfiler* psProfilerParent,
+                                                        const tTovixAlgCoreConfig* psConfig, const char* pcPrefix,
+                                                        T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumChannels,
+                                                        T_INT iNumBiquads, T_INT iFilterType, T_FLOAT fCutoff,
+                                                        T_FLOAT fCutoffHigh)
+{
+    TovixAlgCoreMessage("Initialization of the biquad filters...", TOVIX_MESSAGE_DEBUG);
+    if (pcPrefix == nullptr)
+        pcPrefix = "";
+    if (iFrameshift < 1 || iNumChannels < 0 || !(fSampleRate > 0.0f))
+    {
+        TovixAlgCoreMessage("Biquad: invalid frameshift, channel count or sample rate.", TOVIX_MESSAGE_ERROR);
+        return nullptr;
+    }
+    tTovixAlgCoreCommonBiquad* psBiquad = nullptr;
+    tTovixAlgCoreMemManagement* psMem = nullptr;
+    tTovixAlgCoreProfiler* psProfiler = nullptr;
+    if (TovixAlgCoreModuleInit(&psBiquad, &psMem, psMemParent, &psProfiler, psProfilerParent,
+                               static_cast<int>(sizeof(tTovixAlgCoreCommonBiquad)), "Biquad", "Biquad filter",
+                               iFrameshift, fSampleRate) != 0 ||
+        psBiquad == nullptr)
+        return nullptr;
+    psBiquad->psMemManagement = psMem;
+    psBiquad->psProfiler = psProfiler;
+    psBiquad->iFrameshift = iFrameshift;
+    psBiquad->fSampleRate = fSampleRate;
+    psBiquad->iNumChannels = iNumChannels;
+    psBiquad->iNumBiquads = iNumBiquads;
+    psBiquad->iFilterType = iFilterType;
+    psBiquad->fCutoff = fCutoff;
+    psBiquad->fCutoffHigh = fCutoffHigh;
+    psBiquad->bActive = 1;
+    psBiquad->bProcessing.store(0);
+    psBiquad->bResetPending.store(0);
+    TovixAlgCoreFrameSwapInstall(&psBiquad->sSwap, nullptr);
+
+    if (psConfig != nullptr)
+    {
+        TovixAlgCoreConfigGetBool("Active", pcPrefix, &psBiquad->bActive, psConfig);
+        TovixAlgCoreConfigGetInt(pcPrefix, "NumBiquads", &psBiquad->iNumBiquads, psConfig);
+        TovixAlgCoreConfigGetInt(pcPrefix, "FilterType", &psBiquad->iFilterType, psConfig);
+        TovixAlgCoreConfigGetFloat(pcPrefix, "Cutoff", &psBiquad->fCutoff, psConfig);
+        TovixAlgCoreConfigGetFloat(pcPrefix, "CutoffHigh", &psBiquad->fCutoffHigh, psConfig);
+    }
+    char pcText[TOVIX_TEXT_SIZE];
+    if (psBiquad->iNumBiquads < 0)
+    {
+        TovixAlgCoreFormatString(pcText, sizeof(pcText), "Biquad (%s): negative number of sections %d. Reset to 0.",
+                                 ownerKey(psBiquad), static_cast<int>(psBiquad->iNumBiquads));
+        TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_WARNING);
+        psBiquad->iNumBiquads = 0;
+    }
+    const double fs = fSampleRate;
+    if (psBiquad->iFilterType != TOVIX_BIQUAD_OWNER)
+    {
+        if (!(psBiquad->fCutoff > 0.0f) || psBiquad->fCutoff >= 0.48 * fs)
+        {
+            const int iNew = TovixAlgCoreMathRound(static_cast<T_FLOAT>(0.2 * fs));
+            const double dOld = std::isfinite(psBiquad->fCutoff) ? psBiquad->fCutoff : 0.0;
+            TovixAlgCoreFormatString(pcText, sizeof(pcText),
+                                     "Biquad (%s) lower cutoff frequency %d Hz out of valid range. Reset to %d Hz.",
+                                     ownerKey(psBiquad), static_cast<int>(dOld), iNew);
+            TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_WARNING);
+            psBiquad->fCutoff = static_cast<T_FLOAT>(iNew);
+        }
+        if (psBiquad->iFilterType == TOVIX_BIQUAD_BANDPASS &&
+            (!(psBiquad->fCutoffHigh > psBiquad->fCutoff) || psBiquad->fCutoffHigh >= 0.5 * fs))
+        {
+            const int iNew = TovixAlgCoreMathRound(static_cast<T_FLOAT>(0.49 * fs));
+            const double dOld = std::isfinite(psBiquad->fCutoffHigh) ? psBiquad->fCutoffHigh : 0.0;
+            TovixAlgCoreFormatString(pcText, sizeof(pcText),
+                                     "Biquad upper cutoff frequency %d Hz out of valid range. Reset to %d Hz.",
+                                     static_cast<int>(dOld), iNew);
+            TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_WARNING);
+            psBiquad->fCutoffHigh = static_cast<T_FLOAT>(iNew);
+        }
+    }
+    if (psBiquad->iFilterType == TOVIX_BIQUAD_BANDPASS && (psBiquad->iNumBiquads % 2) != 0 &&
+        cutoffValid(psBiquad->fCutoff, fs) && cutoffValid(psBiquad->fCutoffHigh, fs) &&
+        psBiquad->fCutoff < psBiquad->fCutoffHigh)
+        psBiquad->iNumBiquads += 1;
+
+    if (TovixAlgCoreMemmanAlloc1D(&psBiquad->pbChannelActive, iNumChannels > 0 ? iNumChannels : 1, sizeof(T_BOOL),
+                                  "pbChannelActive", psMem) != 0)
+    {
+        TovixAlgCoreCommonBiquadFree(psBiquad);
+        return nullptr;
+    }
+    for (int c = 0; c < iNumChannels; ++c)
+    {
+        psBiquad->pbChannelActive[c] = 1;
+        if (psConfig != nullptr)
+        {
+            char pcKey[TOVIX_TEXT_SIZE];
+            TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "Channel%dActive", c);
+            TovixAlgCoreConfigGetBool(pcPrefix, pcKey, &psBiquad->pbChannelActive[c], psConfig);
+        }
+    }
+    if (allocTables(psBiquad, psBiquad->iNumBiquads) != 0 ||
+        TovixAlgCoreMemmanAlloc1D(&psBiquad->pfTempBiquadIn, iFrameshift, sizeof(T_FLOAT), "pfTempBiquadIn",
+                                  psMem) != 0 ||
+        TovixAlgCoreMemmanAlloc1D(&psBiquad->pfTempBiquadOut, iFrameshift, sizeof(T_FLOAT), "pfTempBiquadOut",
+                                  psMem) != 0)
+    {
+        TovixAlgCoreCommonBiquadFree(psBiquad);
+        return nullptr;
+    }
+    TovixAlgCoreCommonBiquadSetFilterType(psBiquad, psConfig, pcPrefix, psBiquad->iFilterType);
+    // SetFilterType published the set; take it over now, processing has not started.
+    void* pvPrevious = nullptr;
+    TovixAlgCoreFrameSwapAcquire(&psBiquad->sSwap, &pvPrevious);
+    if (psBiquad->sSwap.pvCurrent == nullptr)
+    {
+        TovixAlgCoreCommonBiquadFree(psBiquad);
+        return nullptr;
+    }
+    return psBiquad;
+}
+
+void TovixAlgCoreCommonBiquadProcess(tTovixAlgCoreCommonBiquad* psBiquad, T_FLOAT** ppfFrames)
+{
+    TovixAlgCoreProfilerStart(psBiquad->psProfiler);
+    psBiquad->bProcessing.store(1, std::memory_order_relaxed);
+    void* pvPrevious = nullptr;
+    tTovixAlgCoreCommonBiquadSet* psSet =
+        static_cast<tTovixAlgCoreCommonBiquadSet*>(TovixAlgCoreFrameSwapAcquire(&psBiquad->sSwap, &pvPrevious));
+    if (pvPrevious != nullptr)
+    {
+        // Coefficient edits keep the running state; a new section count
+        // starts from silence.
+        const tTovixAlgCoreCommonBiquadSet* psOld = static_cast<const tTovixAlgCoreCommonBiquadSet*>(pvPrevious);
+        if (psOld->iNumBiquads == psSet->iNumBiquads)
+        {
+            for (int c = 0; c < psSet->iNumChannels; ++c)
+                for (int k = 0; k < psSet->iNumBiquads; ++k)
+                    for (int j = 0; j < 2; ++j)
+                    {
+                        psSet->pppfMemInput[c][k][j] = psOld->pppfMemInput[c][k][j];
+                        psSet->pppfMemOutput[c][k][j] = psOld->pppfMemOutput[c][k][j];
+                    }
+        }
+        TovixAlgCoreFrameSwapRetire(&psBiquad->sSwap, pvPrevious);
+    }
+    if (psBiquad->bResetPending.exchange(0, std::memory_order_acq_rel) != 0 && psSet != nullptr)
+    {
+        for (int c = 0; c < psSet->iNumChannels; ++c)
+            for (int k = 0; k < psSet->iNumBiquads; ++k)
+                for (int j = 0; j < 2; ++j)
+                    psSet->pppfMemInput[c][k][j] = psSet->pppfMemOutput[c][k][j] = 0.0f;
+    }
+    if (psSet != nullptr && psSet->iNumBiquads > 0)
+    {
+        const int iLen = psBiquad->iFrameshift;
+        const int n = psSet->iNumBiquads;
+        for (int c = 0; c < psSet->iNumChannels; ++c)
+        {
+            if (!psBiquad->pbChannelActive[c])
+                continue;
+            T_FLOAT* pfA = psBiquad->pfTempBiquadIn;
+            T_FLOAT* pfB = psBiquad->pfTempBiquadOut;
+            // Section 0 reads the frame itself; the rest ping-pong between
+            // the work buffers; the last writes back into the frame.
+            const T_FLOAT* pfSrc = ppfFrames[c];
+            for (int k = 0; k < n; ++k)
+            {
+                T_FLOAT* pfDst = (k == n - 1) ? ppfFrames[c] : pfA;
+                filterSection(pfSrc, pfDst, iLen, psSet->ppfNumerator[k], psSet->ppfDenominator[k],
+                              psSet->pppfMemInput[c][k], psSet->pppfMemOutput[c][k]);
+                pfSrc = pfDst;
+                T_FLOAT* pfT = pfA;
+                pfA = pfB;
+                pfB = pfT;
+            }
+        }
+    }
+    psBiquad->bProcessing.store(0, std::memory_order_release);
+    TovixAlgCoreProfilerStop(psBiquad->psProfiler);
+}
+
+int TovixAlgCoreCommonBiquadReset(tTovixAlgCoreCommonBiquad* psBiquad)
+{
+    if (psBiquad != nullptr)
+        psBiquad->bResetPending.store(1, std::memory_order_release);
+    return 0;
+}
+
+int TovixAlgCoreCommonBiquadFree(tTovixAlgCoreCommonBiquad* psBiquad)
+{
+    if (psBiquad == nullptr)
+        return 0;
+    void* ppvBlocks[3];
+    TovixAlgCoreFrameSwapDrain(&psBiquad->sSwap, ppvBlocks);
+    for (void* pv : ppvBlocks)
+        freeSet(psBiquad, pv);
+    tTovixAlgCoreMemManagement* psMem = psBiquad->psMemManagement;
+    if (psBiquad->pfTempBiquadOut != nullptr)
+        TovixAlgCoreMemmanFree1D(&psBiquad->pfTempBiquadOut, psBiquad->iFrameshift, sizeof(T_FLOAT), psMem);
+    if (psBiquad->pfTempBiquadIn != nullptr)
+        TovixAlgCoreMemmanFree1D(&psBiquad->pfTempBiquadIn, psBiquad->iFrameshift, sizeof(T_FLOAT), psMem);
+    freeTables(psBiquad);
+    if (psBiquad->pbChannelActive != nullptr)
+        TovixAlgCoreMemmanFree1D(&psBiquad->pbChannelActive, psBiquad->iNumChannels > 0 ? psBiquad->iNumChannels : 1,
+                                 sizeof(T_BOOL), psMem);
+    tTovixAlgCoreProfiler* psProfiler = psBiquad->psProfiler;
+    return TovixAlgCoreModuleDeinit(&psBiquad, static_cast<int>(sizeof(tTovixAlgCoreCommonBiquad)), psMem,
+                                    psProfiler);
+}
+
+int TovixAlgCoreCommonBiquadSetFilterType(tTovixAlgCoreCommonBiquad* psBiquad, const tTovixAlgCoreConfig* psConfig,
+                                          const char* pcPrefix, T_INT iFilterType)
+{
+    psBiquad->iFilterType = iFilterType;
+    const T_FLOAT fs = psBiquad->fSampleRate;
+    int iRejected = 0;
+    switch (iFilterType)
+    {
+    case TOVIX_BIQUAD_LOWPASS:
+        iRejected = TovixAlgCoreCommonBiquadDesignLowpass(psBiquad, psBiquad->fCutoff, fs);
+        break;
+    case TOVIX_BIQUAD_HIGHPASS:
+        iRejected = TovixAlgCoreCommonBiquadDesignHighpass(psBiquad, psBiquad->fCutoff, fs);
+        break;
+    case TOVIX_BIQUAD_BANDPASS:
+        iRejected = TovixAlgCoreCommonBiquadDesignBandpass(psBiquad, psBiquad->fCutoff, psBiquad->fCutoffHigh, fs);
+        break;
+    default:
+    {
+        T_FLOAT f1 = 0.0f, f2 = 0.0f;
+        const bool b44k = iFilterType == TOVIX_BIQUAD_PREEMPHASIS_44K || iFilterType == TOVIX_BIQUAD_DEEMPHASIS_44K;
+        const bool bEmphasis = iFilterType >= TOVIX_BIQUAD_PREEMPHASIS && iFilterType <= TOVIX_BIQUAD_DEEMPHASIS_44K;
+        if (bEmphasis)
+            emphasisPair(fs, b44k, &f1, &f2);
+        const bool bAllPole = iFilterType == TOVIX_BIQUAD_DEEMPHASIS || iFilterType == TOVIX_BIQUAD_DEEMPHASIS_44K;
+        for (int k = 0; k < psBiquad->iNumBiquads && psBiquad->ppfBiquadNumerator != nullptr; ++k)
+        {
+            T_FLOAT* pfB = psBiquad->ppfBiquadNumerator[k];
+            T_FLOAT* pfA = psBiquad->ppfBiquadDenominator[k];
+            pfB[0] = 1.0f;
+            pfB[1] = (bEmphasis && !bAllPole) ? f1 : 0.0f;
+            pfB[2] = (bEmphasis && !bAllPole) ? f2 : 0.0f;
+            pfA[0] = bAllPole ? f1 : 0.0f;
+            pfA[1] = bAllPole ? f2 : 0.0f;
+            if (psConfig != nullptr)
+                TovixAlgCoreCommonBiquadReadCoefficients(psBiquad, psConfig, pcPrefix, k);
+        }
+        TovixAlgCoreCommonBiquadCommit(psBiquad);
+        break;
+    }
+    }
+    // A rejected design leaves the coefficients as they were; the type is
+    // stored all the same and a snapshot is still published so that the
+    // processing side has one from the start.
+    if (iRejected != 0)
+        TovixAlgCoreCommonBiquadCommit(psBiquad);
+    return 0;
+}
+
+void TovixAlgCoreCommonBiquadSetNumBiquads(tTovixAlgCoreCommonBiquad* psBiquad, T_INT iNumBiquads)
+{
+    if (iNumBiquads < 0)
+        iNumBiquads = 0;
+    if (allocTables(psBiquad, iNumBiquads) != 0)
+        TovixAlgCoreMessage("Biquad: could not allocate the section tables; the cascade passes frames unchanged.",
+                            TOVIX_MESSAGE_ERROR);
+    TovixAlgCoreCommonBiquadCommit(psBiquad);
+}
+
+int TovixAlgCoreCommonBiquadSetCoefficients(tTovixAlgCoreCommonBiquad* psBiquad, T_INT iSection, T_FLOAT fB0,
+                                            T_FLOAT fB1, T_FLOAT fB2, T_FLOAT fA1, T_FLOAT fA2)
+{
+    if (psBiquad == nullptr || iSection < 0 || iSection >= psBiquad->iNumBiquads ||
+        psBiquad->ppfBiquadNumerator == nullptr)
+        return 1;
+    T_FLOAT* pfB = psBiquad->ppfBiquadNumerator[iSection];
+    T_FLOAT* pfA = psBiquad->ppfBiquadDenominator[iSection];
+    pfB[0] = fB0;
+    pfB[1] = fB1;
+    pfB[2] = fB2;
+    pfA[0] = fA1;
+    pfA[1] = fA2;
+    TovixAlgCoreCommonBiquadCommit(psBiquad);
+    return 0;
+}
+
+void TovixAlgCoreCommonBiquadReadCoefficients(tTovixAlgCoreCommonBiquad* psBiquad, const tTovixAlgCoreConfig* psConfig,
+                                              const char* pcPrefix, T_INT iSection)
+{
+    if (psBiquad == nullptr || psConfig == nullptr || iSection < 0 || iSection >= psBiquad->iNumBiquads)
+        return;
+    char pcSection[TOVIX_TEXT_SIZE];
+    TovixAlgCoreFormatString(pcSection, sizeof(pcSection), "%sBiquad%i", pcPrefix != nullptr ? pcPrefix : "",
+                             static_cast<int>(iSection));
+    T_FLOAT* pfB = psBiquad->ppfBiquadNumerator[iSection];
+    T_FLOAT* pfA = psBiquad->ppfBiquadDenominator[iSection];
+    TovixAlgCoreConfigGetFloat(pcSection, "b0", &pfB[0], psConfig);
+    TovixAlgCoreConfigGetFloat(pcSection, "b1", &pfB[1], psConfig);
+    TovixAlgCoreConfigGetFloat(pcSection, "b2", &pfB[2], psConfig);
+    TovixAlgCoreConfigGetFloat(pcSection, "a1", &pfA[0], psConfig);
+    TovixAlgCoreConfigGetFloat(pcSection, "a2", &pfA[1], psConfig);
+}
+
+int TovixAlgCoreCommonBiquadDesignLowpass(tTovixAlgCoreCommonBiquad* psBiquad, T_FLOAT fCutoff, T_FLOAT fSampleRate)
+{
+    if (!cutoffValid(fCutoff, fSampleRate) || psBiquad->ppfBiquadNumerator == nullptr)
+        return 1;
+    writeButterworth(psBiquad, 0, psBiquad->iNumBiquads, fCutoff, fSampleRate, false);
+    psBiquad->fCutoff = fCutoff;
+    psBiquad->iFilterType = TOVIX_BIQUAD_LOWPASS;
+    TovixAlgCoreCommonBiquadCommit(psBiquad);
+    return 0;
+}
+
+int TovixAlgCoreCommonBiquadDesignHighpass(tTovixAlgCoreCommonBiquad* psBiquad, T_FLOAT fCutoff, T_FLOAT fSampleRate)
+{
+    if (!cutoffValid(fCutoff, fSampleRate) || psBiquad->ppfBiquadNumerator == nullptr)
+        return 1;
+    writeButterworth(psBiquad, 0, psBiquad->iNumBiquads, 0.5 * static_cast<double>(fSampleRate) - fCutoff,
+                     fSampleRate, true);
+    psBiquad->fCutoff = fCutoff;
+    psBiquad->iFilterType = TOVIX_BIQUAD_HIGHPASS;
+    TovixAlgCoreCommonBiquadCommit(psBiquad);
+    return 0;
+}
+
+int TovixAlgCoreCommonBiquadDesignBandpass(tTovixAlgCoreCommonBiquad* psBiquad, T_FLOAT fCutoffLow,
+                                           T_FLOAT fCutoffHigh, T_FLOAT fSampleRate)
+{
+    if (!cutoffValid(fCutoffLow, fSampleRate) || !cutoffValid(fCutoffHigh, fSampleRate) ||
+        !(fCutoffLow < fCutoffHigh))
+        return 1;
+    if ((psBiquad->iNumBiquads % 2) != 0)
+        TovixAlgCoreCommonBiquadSetNumBiquads(psBiquad, psBiquad->iNumBiquads + 1);
+    if (psBiquad->ppfBiquadNumerator == nullptr)
+        return 1;
+    psBiquad->iFilterType = TOVIX_BIQUAD_BANDPASS;
+    psBiquad->fCutoffHigh = fCutoffHigh;
+    psBiquad->fCutoff = fCutoffLow;
+    const int iHalf = psBiquad->iNumBiquads / 2;
+    writeButterworth(psBiquad, 0, iHalf, fCutoffHigh, fSampleRate, false);
+    writeButterworth(psBiquad, iHalf, iHalf, 0.5 * static_cast<double>(fSampleRate) - fCutoffLow, fSampleRate, true);
+    TovixAlgCoreCommonBiquadCommit(psBiquad);
+    return 0;
+}

@@ -1,0 +1,118 @@
+#include "core/common/biquad_matrix.h"
+
+#include "core/pal/pal_fill_copy.h"
+#include "core/runtime/message.h"
+#include "core/runtime/module.h"
+
+tTovixAlgCoreCommonBiquadMatrix* TovixAlgCoreCommonBiquadMatrixInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
+    const tTovixAlgCoreConfig* psConfig, const char* pcPrefix, T_INT iFrameshift, T_FLOAT fSampleRate,
+    T_INT iNumRows, T_INT iNumCols, T_INT iNumBiquads, T_INT iFilterType, T_FLOAT fCutoff, T_FLOAT fCutoffHigh)
+{
+    TovixAlgCoreMessage("Initialization of the biquad-matrix filter module...", TOVIX_MESSAGE_DEBUG);
+    if (pcPrefix == nullptr)
+        pcPrefix = "";
+    if (iNumRows < 1 || iNumCols < 1)
+    {
+        TovixAlgCoreMessage("Biquad matrix: at least one row and one column are needed.", TOVIX_MESSAGE_ERROR);
+        return nullptr;
+    }
+    tTovixAlgCoreCommonBiquadMatrix* ps = nullptr;
+    tTovixAlgCoreMemManagement* psMem = nullptr;
+    tTovixAlgCoreProfiler* psProfiler = nullptr;
+    if (TovixAlgCoreModuleInitNamed(&ps, &psMem, psMemParent, &psProfiler, psProfilerParent,
+                                    static_cast<int>(sizeof(tTovixAlgCoreCommonBiquadMatrix)), "Biquad-Matrix",
+                                    "Biquad-matrix filter", iFrameshift, fSampleRate, pcPrefix, pcPrefix) != 0 ||
+        ps == nullptr)
+        return nullptr;
+    ps->psMemManagement = psMem;
+    ps->psProfiler = psProfiler;
+    ps->bActive = 0;
+    ps->bFiltersEnabled = 1;
+    ps->iFrameshift = iFrameshift;
+    ps->fSampleRate = fSampleRate;
+    ps->iNumRows = iNumRows;
+    ps->iNumCols = iNumCols;
+    TovixAlgCoreConfigGetBool(pcPrefix, "Active", &ps->bActive, psConfig);
+    if (TovixAlgCoreMemmanAlloc2D(&ps->pppsBiquadMatrix, iNumRows, iNumCols, sizeof(tTovixAlgCoreCommonBiquad*),
+                                  "pppsBiquadMatrix", psMem) != 0)
+    {
+        TovixAlgCoreCommonBiquadMatrixFree(ps);
+        return nullptr;
+    }
+    for (int r = 0; r < iNumRows; ++r)
+        for (int c = 0; c < iNumCols; ++c)
+        {
+            char pcElement[TOVIX_TEXT_SIZE];
+            TovixAlgCoreFormatString(pcElement, sizeof(pcElement), "%sChannel%d_%d", pcPrefix, r, c);
+            ps->pppsBiquadMatrix[r][c] =
+                TovixAlgCoreCommonBiquadInit(psMem, psProfiler, psConfig, pcElement, iFrameshift, fSampleRate, 1,
+                                             iNumBiquads, iFilterType, fCutoff, fCutoffHigh);
+            if (ps->pppsBiquadMatrix[r][c] == nullptr)
+            {
+                TovixAlgCoreCommonBiquadMatrixFree(ps);
+                return nullptr;
+            }
+        }
+    return ps;
+}
+
+void TovixAlgCoreCommonBiquadMatrixProcess(tTovixAlgCoreCommonBiquadMatrix* ps, T_FLOAT*** pppfFrames)
+{
+    TovixAlgCoreProfilerStart(ps->psProfiler);
+    for (int r = 0; r < ps->iNumRows; ++r)
+        for (int c = 0; c < ps->iNumCols; ++c)
+        {
+            tTovixAlgCoreCommonBiquad* psElement = ps->pppsBiquadMatrix[r][c];
+            if (psElement->bActive && ps->bFiltersEnabled)
+                TovixAlgCoreCommonBiquadProcess(psElement, &pppfFrames[r][c]);
+            else
+                TovixPalSet1DFloatToZero(pppfFrames[r][c], ps->iFrameshift);
+        }
+    TovixAlgCoreProfilerStop(ps->psProfiler);
+}
+
+int TovixAlgCoreCommonBiquadMatrixReset(tTovixAlgCoreCommonBiquadMatrix* ps)
+{
+    for (int r = 0; r < ps->iNumRows; ++r)
+        for (int c = 0; c < ps->iNumCols; ++c)
+            if (TovixAlgCoreCommonBiquadReset(ps->pppsBiquadMatrix[r][c]) != 0)
+                break;
+    return 0;
+}
+
+int TovixAlgCoreCommonBiquadMatrixFree(tTovixAlgCoreCommonBiquadMatrix* ps)
+{
+    if (ps == nullptr)
+        return 0;
+    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
+    if (ps->pppsBiquadMatrix != nullptr)
+    {
+        for (int r = 0; r < ps->iNumRows; ++r)
+            for (int c = 0; c < ps->iNumCols; ++c)
+            {
+                if (ps->pppsBiquadMatrix[r][c] == nullptr)
+                    continue;
+                if (TovixAlgCoreCommonBiquadFree(ps->pppsBiquadMatrix[r][c]) != 0)
+                    break;
+                ps->pppsBiquadMatrix[r][c] = nullptr;
+            }
+        TovixAlgCoreMemmanFree2D(&ps->pppsBiquadMatrix, ps->iNumRows, ps->iNumCols,
+                                 sizeof(tTovixAlgCoreCommonBiquad*), psMem);
+    }
+    tTovixAlgCoreProfiler* psProfiler = ps->psProfiler;
+    return TovixAlgCoreModuleDeinit(&ps, static_cast<int>(sizeof(tTovixAlgCoreCommonBiquadMatrix)), psMem,
+                                    psProfiler);
+}
+
+int TovixAlgCoreCommonBiquadMatrixSetCoefficients(tTovixAlgCoreCommonBiquadMatrix* ps, T_INT iRow, T_INT iCol,
+                                                  T_INT iSection, T_FLOAT fB0, T_FLOAT fB1, T_FLOAT fB2, T_FLOAT fA1,
+                                                  T_FLOAT fA2)
+{
+    if (iRow < 0 || iRow >= ps->iNumRows)
+        return -1;
+    if (iCol < 0 || iCol >= ps->iNumCols)
+        return 0;
+    return TovixAlgCoreCommonBiquadSetCoefficients(ps->pppsBiquadMatrix[iRow][iCol], iSection, fB0, fB1, fB2, fA1,
+                                                   fA2);
+}

@@ -1,0 +1,200 @@
+#include "core/common/interpolation.h"
+
+#include <cmath>
+
+#include "core/pal/pal_fill_copy.h"
+#include "core/pal/pal_nd.h"
+#include "core/runtime/message.h"
+#include "core/runtime/module.h"
+
+namespace
+{
+
+void freeAll(tTovixAlgCoreCommonInterpolation* ps)
+{
+    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
+    const int M = ps->iOversampling * ps->iNumTaps;
+    const int C = ps->iNumChannels, S = ps->iNumSpreads, T = ps->iNumTaps;
+    if (ps->pfSiFunctionvalues) TovixAlgCoreMemmanFree1D(&ps->pfSiFunctionvalues, M, sizeof(T_FLOAT), psMem);
+    if (ps->pfSpreads) TovixAlgCoreMemmanFree1D(&ps->pfSpreads, S, sizeof(T_FLOAT), psMem);
+    if (ps->ppfInputBuffer) TovixAlgCoreMemmanFree2D(&ps->ppfInputBuffer, C, T, sizeof(T_FLOAT), psMem);
+    if (ps->pppfOutputBuffer)
+        TovixAlgCoreMemmanFree3D(&ps->pppfOutputBuffer, C, S, ps->iOutputBufferAlloc, sizeof(T_FLOAT), psMem);
+    if (ps->ppfSiValuesBuffer) TovixAlgCoreMemmanFree2D(&ps->ppfSiValuesBuffer, C, T, sizeof(T_FLOAT), psMem);
+    if (ps->ppfDecCounter) TovixAlgCoreMemmanFree2D(&ps->ppfDecCounter, C, S, sizeof(T_FLOAT), psMem);
+    if (ps->ppiStorCounter) TovixAlgCoreMemmanFree2D(&ps->ppiStorCounter, C, S, sizeof(T_INT), psMem);
+    if (ps->pfHannWindow) TovixAlgCoreMemmanFree1D(&ps->pfHannWindow, M, sizeof(T_FLOAT), psMem);
+}
+
+}  // namespace
+
+tTovixAlgCoreCommonInterpolation* TovixAlgCoreCommonInterpolationInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift,
+    T_FLOAT fSampleRate, T_INT iNumChannels, T_INT iNumSpreads, T_FLOAT fSpreadMax, T_FLOAT fSpreadMin,
+    T_INT iOversampling, T_INT iNumTaps, T_INT /*iUnused*/)
+{
+    TovixAlgCoreMessage("Initialization of the interpolation module...", TOVIX_MESSAGE_DEBUG);
+    if (iFrameshift < 1 || iNumChannels < 1 || iNumSpreads < 1 || iOversampling < 1 || iNumTaps < 2 ||
+        !(fSpreadMin > 0.0f) || !(fSpreadMax >= fSpreadMin))
+    {
+        TovixAlgCoreMessage("Interpolation: invalid frameshift, channel, spread, oversampling or tap count.",
+                            TOVIX_MESSAGE_ERROR);
+        return nullptr;
+    }
+    tTovixAlgCoreCommonInterpolation* ps = nullptr;
+    tTovixAlgCoreMemManagement* psMem = nullptr;
+    tTovixAlgCoreProfiler* psProfiler = nullptr;
+    if (TovixAlgCoreModuleInit(&ps, &psMem, psMemParent, &psProfiler, psProfilerParent,
+                               static_cast<int>(sizeof(tTovixAlgCoreCommonInterpolation)), "Interpolation",
+                               "Interpolation", iFrameshift, fSampleRate) != 0 ||
+        ps == nullptr)
+        return nullptr;
+    ps->psMemManagement = psMem;
+    ps->psProfiler = psProfiler;
+    ps->iFrameshift = iFrameshift;
+    ps->fSampleRate = fSampleRate;
+    ps->iNumChannels = iNumChannels;
+    ps->iNumSpreads = iNumSpreads;
+    ps->fSpreadMax = fSpreadMax;
+    ps->fSpreadMin = fSpreadMin;
+    ps->iOversampling = iOversampling;
+    ps->iNumTaps = iNumTaps;
+    const int R = iFrameshift;
+    if (fSpreadMax > 1.0019531f)
+    {
+        ps->iOutputBufferLength = int((fSpreadMax + 1.0f) * float(R) - 1.0f);
+        ps->iOverhangLength = int((fSpreadMax - 1.0f) * float(R) - 1.0f);
+    }
+    else
+    {
+        ps->iOutputBufferLength = 2 * R;
+        ps->iOverhangLength = 0;
+    }
+    ps->bActive = 1;
+    if (ps->fSpreadMax > 2.0f)
+        ps->fSpreadMax = 1.0f;
+    // Up to R - 1 samples stay behind after a delivery and one frame adds at
+    // most ceil(kmax R) + 1: the buffer holds all of them, so no write can
+    // fall past its end and no produced sample is lost.
+    const float fKmax = ps->fSpreadMax > ps->fSpreadMin ? ps->fSpreadMax : ps->fSpreadMin;
+    const int iNeeded = R - 1 + int(std::ceil(double(fKmax) * R)) + 1;
+    ps->iOutputBufferAlloc = iNeeded > ps->iOutputBufferLength ? iNeeded : ps->iOutputBufferLength;
+    const int M = iOversampling * iNumTaps;
+    bool bFail = false;
+    auto chk = [&](int r) { bFail = bFail || r != 0; };
+    chk(TovixAlgCoreMemmanAlloc1D(&ps->pfSiFunctionvalues, M, sizeof(T_FLOAT), "pfSiFunctionvalues", psMem));
+    chk(TovixAlgCoreMemmanAlloc1D(&ps->pfSpreads, iNumSpreads, sizeof(T_FLOAT), "pfSpreads", psMem));
+    chk(TovixAlgCoreMemmanAlloc2D(&ps->ppfInputBuffer, iNumChannels, iNumTaps, sizeof(T_FLOAT), "ppfInputBuffer", psMem));
+    chk(TovixAlgCoreMemmanAlloc3D(&ps->pppfOutputBuffer, iNumChannels, iNumSpreads, ps->iOutputBufferAlloc,
+                                  sizeof(T_FLOAT), "pppfOutputBuffer", psMem));
+    chk(TovixAlgCoreMemmanAlloc2D(&ps->ppfSiValuesBuffer, iNumChannels, iNumTaps, sizeof(T_FLOAT), "ppfSiValuesBuffer",
+                                  psMem));
+    chk(TovixAlgCoreMemmanAlloc2D(&ps->ppfDecCounter, iNumChannels, iNumSpreads, sizeof(T_FLOAT), "ppfDecCounter", psMem));
+    chk(TovixAlgCoreMemmanAlloc2D(&ps->ppiStorCounter, iNumChannels, iNumSpreads, sizeof(T_INT), "ppiStorCounter", psMem));
+    chk(TovixAlgCoreMemmanAlloc1D(&ps->pfHannWindow, M, sizeof(T_FLOAT), "pfHannWindow", psMem));
+    if (bFail)
+    {
+        TovixAlgCoreCommonInterpolationFree(ps);
+        return nullptr;
+    }
+    const double kPi = 3.14159265358979323846;
+    for (int i = 0; i < M; ++i)
+    {
+        const double m = double(i - M / 2) / iOversampling;
+        const double v = (m == 0.0) ? 1.0 : std::sin(kPi * m) / (kPi * m);
+        const double w = M > 1 ? 0.5 * (std::cos(2.0 * kPi * i / (M - 1) - kPi) + 1.0) : 1.0;
+        ps->pfHannWindow[i] = float(w);
+        ps->pfSiFunctionvalues[i] = float(v) * float(w);
+    }
+    if (iNumSpreads == 1)
+        ps->pfSpreads[0] = ps->fSpreadMin;
+    else
+        for (int i = 0; i < iNumSpreads; ++i)
+            ps->pfSpreads[i] = ps->fSpreadMin + (ps->fSpreadMax - ps->fSpreadMin) / float(iNumSpreads - 1) * float(i);
+    return ps;
+}
+
+void TovixAlgCoreCommonInterpolationProcess(tTovixAlgCoreCommonInterpolation* ps, T_FLOAT** ppfIn,
+                                            T_FLOAT**** ppppfOut, T_INT bRestart, T_INT** ppiFrameCount,
+                                            T_INT** ppiFramesProduced)
+{
+    TovixAlgCoreProfilerStart(ps->psProfiler);
+    const int C = ps->iNumChannels, S = ps->iNumSpreads, T = ps->iNumTaps, L = ps->iOversampling;
+    const int R = ps->iFrameshift, M = L * T, A = ps->iOutputBufferAlloc;
+    for (int c = 0; c < C; ++c)
+        for (int k = 0; k < S; ++k)
+            ppiFramesProduced[c][k] = 0;
+    if (bRestart == 1)
+        TovixAlgCoreCommonInterpolationReset(ps);
+    for (int c = 0; c < C; ++c)
+    {
+        float* pfHist = ps->ppfInputBuffer[c];
+        float* pfTaps = ps->ppfSiValuesBuffer[c];
+        for (int n = 0; n < R; ++n)
+        {
+            TovixPalMove1DFloat(pfHist, pfHist + 1, T - 1);
+            pfHist[0] = ppfIn[c][n];
+            for (int k = 0; k < S; ++k)
+            {
+                float& fAcc = ps->ppfDecCounter[c][k];
+                fAcc += ps->pfSpreads[k];
+                while (fAcc >= 1.0f)
+                {
+                    const int j = int(float(L) * fAcc + 0.5f) + 1;
+                    for (int t = 0, idx = j; idx < M && t < T; ++t, idx += L)
+                        pfTaps[t] = ps->pfSiFunctionvalues[idx];
+                    float fY = 0.0f;
+                    for (int l = 0; l < T; ++l)
+                        fY += pfHist[l] * pfTaps[T - 1 - l];
+                    fAcc -= 1.0f;
+                    int& iStored = ps->ppiStorCounter[c][k];
+                    if (iStored < A)
+                        ps->pppfOutputBuffer[c][k][iStored++] = fY;
+                }
+            }
+        }
+        for (int k = 0; k < S; ++k)
+        {
+            int& iStored = ps->ppiStorCounter[c][k];
+            const int n = iStored / R > 2 ? 2 : iStored / R;
+            if (n < 1)
+                continue;
+            ppiFramesProduced[c][k] = n;
+            ppiFrameCount[c][k] += n;
+            float* pfBuf = ps->pppfOutputBuffer[c][k];
+            TovixPalCopy1DFloat(pfBuf, ppppfOut[c][k][0], R);
+            if (n == 2)
+                TovixPalCopy1DFloat(pfBuf + R, ppppfOut[c][k][1], R);
+            // Every leftover sample moves to the front (none is dropped).
+            const int iLeft = iStored - n * R;
+            TovixPalMove1DFloat(pfBuf + n * R, pfBuf, iLeft);
+            TovixPalSet1DFloatToZero(pfBuf + iLeft, A - iLeft);
+            iStored = iLeft;
+        }
+    }
+    TovixAlgCoreProfilerStop(ps->psProfiler);
+}
+
+int TovixAlgCoreCommonInterpolationReset(tTovixAlgCoreCommonInterpolation* ps)
+{
+    const int C = ps->iNumChannels, S = ps->iNumSpreads, T = ps->iNumTaps;
+    TovixPalSet2DFloatToZero(ps->ppfInputBuffer, C, T);
+    TovixPalSet2DFloatToZero(ps->ppfSiValuesBuffer, C, T);
+    TovixPalSet3DFloatToZero(ps->pppfOutputBuffer, C, S, ps->iOutputBufferAlloc);
+    TovixPalSet2DFloatToZero(ps->ppfDecCounter, C, S);
+    for (int c = 0; c < C; ++c)
+        for (int k = 0; k < S; ++k)
+            ps->ppiStorCounter[c][k] = 0;
+    return 0;
+}
+
+int TovixAlgCoreCommonInterpolationFree(tTovixAlgCoreCommonInterpolation* ps)
+{
+    if (ps == nullptr)
+        return 0;
+    freeAll(ps);
+    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler = ps->psProfiler;
+    return TovixAlgCoreModuleDeinit(&ps, static_cast<int>(sizeof(tTovixAlgCoreCommonInterpolation)), psMem,
+                                    psProfiler);
+}

@@ -1,0 +1,132 @@
+#include "core/common/offset_removal.h"
+
+#include <cmath>
+
+#include "core/pal/pal_fill_copy.h"
+#include "core/runtime/message.h"
+#include "core/runtime/module.h"
+
+tTovixAlgCoreCommonOffsetRemoval* TovixAlgCoreCommonOffsetRemovalInit(tTovixAlgCoreMemManagement* psMemParent,
+                                                                      tTovixAlgCoreProfiler* psProfilerParent,
+                                                                      const tTovixAlgCoreConfig* psConfig,
+                                                                      T_INT iFrameshift, T_FLOAT fSampleRate,
+                                                                      T_INT iNumChannels)
+{
+    TovixAlgCoreMessage("Initialization of the offsetremoval...", TOVIX_MESSAGE_DEBUG);
+    if (iFrameshift < 1 || iNumChannels < 0 || !(fSampleRate > 0.0f))
+    {
+        TovixAlgCoreMessage("Offset removal: invalid frameshift, channel count or sample rate.", TOVIX_MESSAGE_ERROR);
+        return nullptr;
+    }
+    tTovixAlgCoreCommonOffsetRemoval* ps = nullptr;
+    tTovixAlgCoreMemManagement* psMem = nullptr;
+    tTovixAlgCoreProfiler* psProfiler = nullptr;
+    if (TovixAlgCoreModuleInit(&ps, &psMem, psMemParent, &psProfiler, psProfilerParent,
+                               static_cast<int>(sizeof(tTovixAlgCoreCommonOffsetRemoval)), "OffsetRemoval",
+                               "Offset Removal", iFrameshift, fSampleRate) != 0 ||
+        ps == nullptr)
+        return nullptr;
+    ps->psMemManagement = psMem;
+    ps->psProfiler = psProfiler;
+    ps->iFrameshift = iFrameshift;
+    ps->fInvFrameshift = 1.0f / float(iFrameshift);
+    ps->fSampleRate = fSampleRate;
+    ps->iNumChannels = iNumChannels;
+    ps->fDetrendinglength = 3.0f;
+    ps->iHistoryIndex = 0;
+    TovixAlgCoreConfigGetFloat("", "Detrendinglength", &ps->fDetrendinglength, psConfig);
+    const double dFrames = double(ps->fDetrendinglength) * fSampleRate / iFrameshift;
+    // The window must hold at least one frame: a shorter (or invalid) length
+    // would give an empty ring and a division by zero.
+    if (!(dFrames >= 1.0))
+    {
+        char pcText[TOVIX_TEXT_SIZE];
+        TovixAlgCoreFormatString(pcText, sizeof(pcText),
+                                 "Offset removal: averaging length %.4f s is shorter than one frame. Set to one "
+                                 "frame (%.4f s).",
+                                 double(ps->fDetrendinglength), double(iFrameshift) / fSampleRate);
+        TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_WARNING);
+        ps->fDetrendinglength = float(iFrameshift) / fSampleRate;
+        ps->iNumFrames = 1;
+    }
+    else
+    {
+        ps->iNumFrames = dFrames > 1e8 ? 100000000 : static_cast<int>(ps->fDetrendinglength * fSampleRate / float(iFrameshift));
+        if (ps->iNumFrames < 1)
+            ps->iNumFrames = 1;
+    }
+    ps->fInvNumFrames = 1.0f / float(ps->iNumFrames);
+    const int c = iNumChannels > 0 ? iNumChannels : 1;
+    if (TovixAlgCoreMemmanAlloc1D(&ps->pfHighpassMean, c, sizeof(T_FLOAT), "pfHighpassMean", psMem) != 0 ||
+        TovixAlgCoreMemmanAlloc1D(&ps->pfHighpassMeanBackground, c, sizeof(T_FLOAT), "pfHighpassMeanBackground",
+                                  psMem) != 0 ||
+        TovixAlgCoreMemmanAlloc2D(&ps->ppfHighpassBuffer, c, ps->iNumFrames, sizeof(T_FLOAT), "ppfHighpassBuffer",
+                                  psMem) != 0)
+    {
+        TovixAlgCoreCommonOffsetRemovalFree(ps);
+        return nullptr;
+    }
+    ps->bActive = 1;
+    return ps;
+}
+
+void TovixAlgCoreCommonOffsetRemovalProcess(tTovixAlgCoreCommonOffsetRemoval* ps, T_FLOAT** ppfIn, T_FLOAT** ppfOut)
+{
+    TovixAlgCoreProfilerStart(ps->psProfiler);
+    const int R = ps->iFrameshift;
+    const int c0 = ps->iHistoryIndex;
+    int iNext = c0 + 1;
+    for (int c = 0; c < ps->iNumChannels; ++c)
+    {
+        float fSum = 0.0f;
+        for (int j = 0; j < R; ++j)
+            fSum += ppfIn[c][j];
+        const float m = fSum * ps->fInvFrameshift * ps->fInvNumFrames;
+        float* pfRing = ps->ppfHighpassBuffer[c];
+        ps->pfHighpassMean[c] += m - pfRing[c0];
+        pfRing[c0] = m;
+        ps->pfHighpassMeanBackground[c] += m;
+        iNext = c0 + 1;
+        if (iNext >= ps->iNumFrames)
+        {
+            ps->pfHighpassMean[c] = ps->pfHighpassMeanBackground[c];
+            ps->pfHighpassMeanBackground[c] = 0.0f;
+            iNext = 0;
+        }
+        const float s = ps->pfHighpassMean[c];
+        for (int j = 0; j < R; ++j)
+            ppfOut[c][j] = ppfIn[c][j] - s;
+    }
+    if (iNext >= ps->iNumFrames)
+        iNext = 0;
+    ps->iHistoryIndex = iNext;
+    TovixAlgCoreProfilerStop(ps->psProfiler);
+}
+
+int TovixAlgCoreCommonOffsetRemovalReset(tTovixAlgCoreCommonOffsetRemoval* ps)
+{
+    for (int c = 0; c < ps->iNumChannels; ++c)
+    {
+        ps->pfHighpassMean[c] = 0.0f;
+        ps->pfHighpassMeanBackground[c] = 0.0f;
+        TovixPalSet1DFloatToZero(ps->ppfHighpassBuffer[c], ps->iNumFrames);
+    }
+    return 0;
+}
+
+int TovixAlgCoreCommonOffsetRemovalFree(tTovixAlgCoreCommonOffsetRemoval* ps)
+{
+    if (ps == nullptr)
+        return 0;
+    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
+    const int c = ps->iNumChannels > 0 ? ps->iNumChannels : 1;
+    if (ps->pfHighpassMean != nullptr)
+        TovixAlgCoreMemmanFree1D(&ps->pfHighpassMean, c, sizeof(T_FLOAT), psMem);
+    if (ps->pfHighpassMeanBackground != nullptr)
+        TovixAlgCoreMemmanFree1D(&ps->pfHighpassMeanBackground, c, sizeof(T_FLOAT), psMem);
+    if (ps->ppfHighpassBuffer != nullptr)
+        TovixAlgCoreMemmanFree2D(&ps->ppfHighpassBuffer, c, ps->iNumFrames, sizeof(T_FLOAT), psMem);
+    tTovixAlgCoreProfiler* psProfiler = ps->psProfiler;
+    return TovixAlgCoreModuleDeinit(&ps, static_cast<int>(sizeof(tTovixAlgCoreCommonOffsetRemoval)), psMem,
+                                    psProfiler);
+}

@@ -1,0 +1,344 @@
+#include "core/common/biquad.h"
+
+#include <atomic>
+#include <cmath>
+#include <complex>
+#include <thread>
+
+#include "filter_fixture.h"
+#include "test_support.h"
+
+namespace
+{
+
+const double kPi = 3.14159265358979323846;
+
+// Magnitude in dB of the cascade's editing tables at f (double precision).
+double responseDb(const tTovixAlgCoreCommonBiquad* ps, double f)
+{
+    const std::complex<double> z1 = std::polar(1.0, -2.0 * kPi * f / ps->fSampleRate);
+    std::complex<double> h = 1.0;
+    for (int k = 0; k < ps->iNumBiquads; ++k)
+    {
+        const float* b = ps->ppfBiquadNumerator[k];
+        const float* a = ps->ppfBiquadDenominator[k];
+        h *= (double(b[0]) + double(b[1]) * z1 + double(b[2]) * z1 * z1) /
+             (1.0 + double(a[0]) * z1 + double(a[1]) * z1 * z1);
+    }
+    return 20.0 * std::log10(std::abs(h));
+}
+
+// Sections of the editing tables in scipy's sos layout.
+std::vector<double> sosOf(const tTovixAlgCoreCommonBiquad* ps)
+{
+    std::vector<double> v;
+    for (int k = 0; k < ps->iNumBiquads; ++k)
+    {
+        const float* b = ps->ppfBiquadNumerator[k];
+        const float* a = ps->ppfBiquadDenominator[k];
+        v.insert(v.end(), {b[0], b[1], b[2], 1.0, a[0], a[1]});
+    }
+    return v;
+}
+
+std::vector<double> frequencies(double fs)
+{
+    std::vector<double> f;
+    for (int i = 1; i < 400; ++i)
+        f.push_back(0.5 * fs * i / 400.0);
+    return f;
+}
+
+}  // namespace
+
+class BiquadTest : public FilterTest
+{
+protected:
+    tTovixAlgCoreCommonBiquad* make(int iType, int iSections, float fc, float fh, float fs = 16000.0f,
+                                    int iChannels = 1, int iFrame = 64, const tTovixAlgCoreConfig* psConfig = nullptr,
+                                    const char* pcPrefix = "Test")
+    {
+        return TovixAlgCoreCommonBiquadInit(psRoot, psRootProfiler, psConfig, pcPrefix, iFrame, fs, iChannels,
+                                            iSections, iType, fc, fh);
+    }
+};
+
+// Butterworth designs against scipy.signal.butter through sosfreqz: within
+// 0.01 dB wherever the reference is above -60 dB (float coefficients of
+// well-damped sections keep the error far below that).
+TEST_F(BiquadTest, DesignsMatchScipyButter)
+{
+    struct Case
+    {
+        int type, sections;
+        float fc, fh, fs;
+    };
+    const Case cases[] = {
+        {1, 2, 1000.0f, 0.0f, 16000.0f},  {1, 3, 5000.0f, 0.0f, 48000.0f},  {1, 1, 7000.0f, 0.0f, 16000.0f},
+        {2, 2, 1000.0f, 0.0f, 16000.0f},  {2, 4, 300.0f, 0.0f, 16000.0f},   {2, 1, 100.0f, 0.0f, 48000.0f},
+        {3, 4, 500.0f, 3000.0f, 16000.0f}, {3, 2, 2000.0f, 9000.0f, 44100.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "type " << c.type << " sections " << c.sections << " fc " << c.fc);
+        tTovixAlgCoreCommonBiquad* ps = make(c.type, c.sections, c.fc, c.fh, c.fs);
+        ASSERT_NE(ps, nullptr);
+        const std::vector<double> f = frequencies(c.fs);
+        const int order = c.type == 3 ? c.sections : 2 * c.sections;
+        std::vector<double> args = {double(order), double(c.type - 1), c.fs, c.fc};
+        if (c.type == 3)
+            args.push_back(c.fh);
+        const std::vector<double> ref = runReference("butter", f, args);
+        ASSERT_EQ(ref.size(), f.size());
+        for (size_t i = 0; i < f.size(); ++i)
+            if (ref[i] > -60.0)
+            {
+                EXPECT_NEAR(responseDb(ps, f[i]), ref[i], 0.01) << "at " << f[i] << " Hz";
+            }
+        EXPECT_EQ(TovixAlgCoreCommonBiquadFree(ps), 0);
+    }
+}
+
+TEST_F(BiquadTest, LowpassAndHighpassCornerValues)
+{
+    tTovixAlgCoreCommonBiquad* ps = make(1, 2, 1000.0f, 0.0f);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_NEAR(responseDb(ps, 1000.0), -3.0103, 0.001);
+    EXPECT_NEAR(responseDb(ps, 0.0), 0.0, 1e-5);
+    EXPECT_EQ(ps->fCutoff, 1000.0f);
+    EXPECT_EQ(ps->iFilterType, 1);
+    EXPECT_EQ(TovixAlgCoreCommonBiquadDesignHighpass(ps, 1000.0f, 16000.0f), 0);
+    EXPECT_EQ(ps->iFilterType, 2);
+    EXPECT_NEAR(responseDb(ps, 8000.0), 0.0, 1e-5);
+    EXPECT_NEAR(responseDb(ps, 1000.0), -3.0103, 0.001);
+    EXPECT_EQ(TovixAlgCoreCommonBiquadFree(ps), 0);
+}
+
+// Cutoffs at or beyond fs/2 (and a highpass at 0 Hz, which mirrors to a
+// lowpass at fs/2) would put poles on the unit circle: all designs refuse
+// them and leave the cascade as it was.
+TEST_F(BiquadTest, DesignsRejectCutoffsOutsideTheOpenBand)
+{
+    tTovixAlgCoreCommonBiquad* ps = make(1, 2, 1000.0f, 0.0f);
+    ASSERT_NE(ps, nullptr);
+    const std::vector<double> before = sosOf(ps);
+    EXPECT_EQ(TovixAlgCoreCommonBiquadDesignLowpass(ps, 8000.0f, 16000.0f), 1);
+    EXPECT_EQ(TovixAlgCoreCommonBiquadDesignLowpass(ps, 0.0f, 16000.0f), 1);
+    EXPECT_EQ(TovixAlgCoreCommonBiquadDesignHighpass(ps, 0.0f, 16000.0f), 1);
+    EXPECT_EQ(TovixAlgCoreCommonBiquadDesignHighpass(ps, 8000.0f, 16000.0f), 1);
+    EXPECT_EQ(TovixAlgCoreCommonBiquadDesignBandpass(ps, 100.0f, 8000.0f, 16000.0f), 1);
+    EXPECT_EQ(TovixAlgCoreCommonBiquadDesignBandpass(ps, 3000.0f, 2000.0f, 16000.0f), 1);
+    EXPECT_EQ(sosOf(ps), before);
+    EXPECT_EQ(ps->iFilterType, 1);
+    EXPECT_EQ(ps->iNumBiquads, 2);
+    EXPECT_EQ(TovixAlgCoreCommonBiquadFree(ps), 0);
+}
+
+// Filtering against scipy.signal.sosfilt on white noise, in frames; one
+// frame of 2L equals two frames of L bit-exactly.
+TEST_F(BiquadTest, FilteringMatchesSosfiltAndFrameSplitting)
+{
+    struct Case
+    {
+        int type, sections;
+        float fc, fh, fs;
+        double tol;
+    };
+    const Case cases[] = {{1, 2, 1000.0f, 0.0f, 16000.0f, 1e-5},
+                          {3, 4, 500.0f, 3000.0f, 16000.0f, 1e-5},
+                          {2, 2, 100.0f, 0.0f, 48000.0f, 1e-4}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "type " << c.type << " fc " << c.fc);
+        const int L = 64, n = 4096;
+        tTovixAlgCoreCommonBiquad* psA = make(c.type, c.sections, c.fc, c.fh, c.fs, 2, L);
+        tTovixAlgCoreCommonBiquad* psB = make(c.type, c.sections, c.fc, c.fh, c.fs, 2, 2 * L);
+        ASSERT_NE(psA, nullptr);
+        ASSERT_NE(psB, nullptr);
+        const std::vector<float> x = noise(n, 7);
+        std::vector<float> yA(n), yB(n);
+        Frames fa(2, L), fb(2, 2 * L);
+        for (int i = 0; i < n; i += L)
+        {
+            for (int j = 0; j < L; ++j)
+                fa.data[0][j] = fa.data[1][j] = x[i + j];
+            TovixAlgCoreCommonBiquadProcess(psA, fa.ptr());
+            std::copy(fa.data[0].begin(), fa.data[0].end(), yA.begin() + i);
+            EXPECT_EQ(fa.data[0], fa.data[1]);
+        }
+        for (int i = 0; i < n; i += 2 * L)
+        {
+            for (int j = 0; j < 2 * L; ++j)
+                fb.data[0][j] = fb.data[1][j] = x[i + j];
+            TovixAlgCoreCommonBiquadProcess(psB, fb.ptr());
+            std::copy(fb.data[0].begin(), fb.data[0].end(), yB.begin() + i);
+        }
+        EXPECT_EQ(yA, yB);
+        std::vector<double> in = sosOf(psA);
+        in.insert(in.end(), x.begin(), x.end());
+        const std::vector<double> ref = runReference("sosfilt", in, {double(psA->iNumBiquads), 1.0, 0.0});
+        ASSERT_EQ(ref.size(), size_t(n));
+        double maxErr = 0.0;
+        for (int i = 0; i < n; ++i)
+            maxErr = std::max(maxErr, std::abs(yA[i] - ref[i]));
+        EXPECT_LE(maxErr, c.tol);
+        TovixAlgCoreCommonBiquadFree(psA);
+        TovixAlgCoreCommonBiquadFree(psB);
+    }
+}
+
+TEST_F(BiquadTest, ZeroSectionsInactiveChannelAndReset)
+{
+    tTovixAlgCoreCommonBiquad* ps = make(0, 0, 1000.0f, 0.0f, 16000.0f, 2, 16);
+    ASSERT_NE(ps, nullptr);
+    Frames f(2, 16);
+    const std::vector<float> x = noise(16, 3);
+    f.data[0] = x;
+    f.data[1] = x;
+    TovixAlgCoreCommonBiquadProcess(ps, f.ptr());
+    EXPECT_EQ(f.data[0], x);
+    TovixAlgCoreCommonBiquadFree(ps);
+
+    ps = make(1, 2, 1000.0f, 0.0f, 16000.0f, 2, 16);
+    ASSERT_NE(ps, nullptr);
+    ps->pbChannelActive[1] = 0;
+    f.data[0] = x;
+    f.data[1] = x;
+    TovixAlgCoreCommonBiquadProcess(ps, f.ptr());
+    EXPECT_EQ(f.data[1], x);
+    EXPECT_NE(f.data[0], x);
+    const std::vector<float> first = f.data[0];
+    // After a reset the same input gives the same output as from a fresh start.
+    EXPECT_EQ(TovixAlgCoreCommonBiquadReset(ps), 0);
+    f.data[0] = x;
+    TovixAlgCoreCommonBiquadProcess(ps, f.ptr());
+    EXPECT_EQ(f.data[0], first);
+    TovixAlgCoreCommonBiquadFree(ps);
+}
+
+TEST_F(BiquadTest, InitWarningsAndBandpassCount)
+{
+    {
+        MessageCapture cap;
+        tTovixAlgCoreCommonBiquad* ps = make(1, 2, 0.0f, 0.0f, 44100.0f);
+        ASSERT_NE(ps, nullptr);
+        EXPECT_TRUE(cap.contains("Biquad (Tovix) lower cutoff frequency 0 Hz out of valid range. Reset to 8820 Hz.", 2))
+            << cap.dump();
+        EXPECT_EQ(ps->fCutoff, 8820.0f);
+        EXPECT_NEAR(responseDb(ps, 8820.0), -3.0103, 0.001);
+        TovixAlgCoreCommonBiquadFree(ps);
+    }
+    {
+        MessageCapture cap;
+        tTovixAlgCoreCommonBiquad* ps = make(3, 3, 1000.0f, 30000.0f, 44100.0f);
+        ASSERT_NE(ps, nullptr);
+        EXPECT_TRUE(cap.contains("Biquad upper cutoff frequency 30000 Hz out of valid range. Reset to 21609 Hz.", 2));
+        EXPECT_EQ(ps->fCutoffHigh, 21609.0f);
+        EXPECT_EQ(ps->iNumBiquads, 4);
+        EXPECT_FALSE(cap.contains("Memory management"));
+        TovixAlgCoreCommonBiquadFree(ps);
+    }
+    {
+        MessageCapture cap;
+        tTovixAlgCoreCommonBiquad* ps = make(4, 1, 0.0f, 0.0f, 44100.0f);
+        ASSERT_NE(ps, nullptr);
+        EXPECT_FALSE(cap.contains("out of valid range"));
+        TovixAlgCoreCommonBiquadFree(ps);
+    }
+}
+
+TEST_F(BiquadTest, EmphasisTypesAndConfigurationKeys)
+{
+    tTovixAlgCoreCommonBiquad* ps = make(5, 2, 1000.0f, 0.0f, 22050.0f);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(sosOf(ps), (std::vector<double>{1, -1.2038676f, 0.28680095f, 1, 0, 0, 1, -1.2038676f, 0.28680095f, 1, 0, 0}));
+    TovixAlgCoreCommonBiquadSetFilterType(ps, nullptr, "", 6);
+    EXPECT_EQ(sosOf(ps), (std::vector<double>{1, 0, 0, 1, -1.2038676f, 0.28680095f, 1, 0, 0, 1, -1.2038676f, 0.28680095f}));
+    TovixAlgCoreCommonBiquadSetFilterType(ps, nullptr, "", 7);
+    EXPECT_EQ(sosOf(ps), (std::vector<double>{1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0}));
+    TovixAlgCoreCommonBiquadFree(ps);
+
+    tTovixAlgCoreConfig* psConfig = loadConfigText(
+        "ActiveHpMic = 0\nHpMic NumBiquads = 1\nHpMic FilterType = 0\nHpMic Channel1Active = false\n"
+        "HpMicBiquad0 b0 = 0.5\nHpMicBiquad0 a1 = -0.25\n");
+    ASSERT_NE(psConfig, nullptr);
+    ps = make(1, 3, 1000.0f, 0.0f, 16000.0f, 2, 8, psConfig, "HpMic");
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(ps->bActive, 0);
+    EXPECT_EQ(ps->iNumBiquads, 1);
+    EXPECT_EQ(ps->iFilterType, 0);
+    EXPECT_EQ(ps->pbChannelActive[0], 1);
+    EXPECT_EQ(ps->pbChannelActive[1], 0);
+    EXPECT_EQ(sosOf(ps), (std::vector<double>{0.5, 0, 0, 1, -0.25, 0}));
+    EXPECT_EQ(TovixAlgCoreCommonBiquadSetCoefficients(ps, 1, 1, 0, 0, 0, 0), 1);
+    // Impulse response of the configured section: 0.5 * 0.25^n.
+    Frames f(2, 8);
+    f.data[0][0] = 1.0f;
+    TovixAlgCoreCommonBiquadProcess(ps, f.ptr());
+    for (int n = 0; n < 8; ++n)
+        EXPECT_FLOAT_EQ(f.data[0][n], 0.5f * std::pow(0.25f, float(n)));
+    TovixAlgCoreCommonBiquadFree(ps);
+    TovixAlgCoreConfigFree(psConfig);
+}
+
+// A builder thread changes section counts and coefficients 1,000 times while
+// the processing thread filters: every frame is finite and bounded, and the
+// run is clean under ThreadSanitizer (the exchange of tables is lock-free and
+// happens at frame boundaries).
+TEST_F(BiquadTest, ConcurrentEditsWhileProcessing)
+{
+    tTovixAlgCoreCommonBiquad* ps = make(1, 2, 1000.0f, 0.0f, 16000.0f, 2, 32);
+    ASSERT_NE(ps, nullptr);
+    std::atomic<bool> bStop{false};
+    std::atomic<long> lFrames{0};
+    std::atomic<bool> bBad{false};
+    std::thread proc([&] {
+        Frames f(2, 32);
+        unsigned s = 1;
+        while (!bStop.load())
+        {
+            for (int c = 0; c < 2; ++c)
+                for (float& v : f.data[c])
+                {
+                    s = s * 1664525u + 1013904223u;
+                    v = float(int(s >> 9) - (1 << 22)) / float(1 << 22);
+                }
+            TovixAlgCoreCommonBiquadProcess(ps, f.ptr());
+            for (int c = 0; c < 2; ++c)
+                for (float v : f.data[c])
+                    if (!std::isfinite(v) || std::abs(v) > 100.0f)
+                        bBad.store(true);
+            lFrames.fetch_add(1);
+        }
+    });
+    for (int i = 0; i < 1000; ++i)
+    {
+        switch (i % 4)
+        {
+        case 0:
+            TovixAlgCoreCommonBiquadSetNumBiquads(ps, 1 + i % 7);
+            TovixAlgCoreCommonBiquadDesignLowpass(ps, 200.0f + float(i), 16000.0f);
+            break;
+        case 1:
+            TovixAlgCoreCommonBiquadDesignHighpass(ps, 100.0f + float(i), 16000.0f);
+            break;
+        case 2:
+            TovixAlgCoreCommonBiquadDesignBandpass(ps, 300.0f, 1000.0f + float(i), 16000.0f);
+            break;
+        default:
+            TovixAlgCoreCommonBiquadSetCoefficients(ps, 0, 0.5f, 0.1f, 0.0f, -0.3f, 0.05f);
+            break;
+        }
+        if (i % 50 == 0)
+            std::this_thread::yield();
+    }
+    // Let the processing thread take the last set over.
+    const long lTarget = lFrames.load() + 10;
+    while (lFrames.load() < lTarget)
+        std::this_thread::yield();
+    bStop.store(true);
+    proc.join();
+    EXPECT_FALSE(bBad.load());
+    EXPECT_GT(lFrames.load(), 10);
+    EXPECT_EQ(TovixAlgCoreCommonBiquadFree(ps), 0);
+}
