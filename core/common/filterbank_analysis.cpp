@@ -1,0 +1,378 @@
+#include "core/common/filterbank_analysis.h"
+
+#include <cmath>
+
+#include "core/pal/pal.h"
+#include "core/runtime/maths.h"
+#include "core/runtime/message.h"
+#include "core/runtime/module.h"
+
+namespace
+{
+
+const double kPi = 3.14159265358979323846;
+
+// Defaults of the analysis side.
+const T_FLOAT kDefaultCutoff = 6000.0f;
+const T_FLOAT kDefaultDecFactor = 3.37f;
+
+// Reads the decimation keys under the prefix and checks the values that
+// would make the grid computation divide by zero or index backwards.
+void readDecimationKeys(const tTovixAlgCoreConfig* psConfig, const char* pcPrefix, T_BOOL* pbEnabled,
+                        T_FLOAT* pfCutoff, T_FLOAT* pfFactor, T_INT* piNeighbours, T_BOOL* pbDemo,
+                        T_FLOAT fDefaultFactor)
+{
+    if (psConfig == nullptr)
+        return;
+    TovixAlgCoreConfigGetBool(pcPrefix, "FbDecEnabled", pbEnabled, psConfig);
+    TovixAlgCoreConfigGetFloat(pcPrefix, "MainCutoffFreq", pfCutoff, psConfig);
+    TovixAlgCoreConfigGetFloat(pcPrefix, "DecFactor", pfFactor, psConfig);
+    TovixAlgCoreConfigGetInt(pcPrefix, "NumNeighboringBins", piNeighbours, psConfig);
+    TovixAlgCoreConfigGetBool(pcPrefix, "DemoMode", pbDemo, psConfig);
+    char pcText[TOVIX_TEXT_SIZE];
+    if (!(*pfFactor > 0.0f) || !std::isfinite(*pfFactor))
+    {
+        TovixAlgCoreFormatString(pcText, sizeof(pcText),
+                                 "Filterbank: DecFactor %g is not positive, %g used instead.", *pfFactor,
+                                 fDefaultFactor);
+        TovixAlgCoreMessage(pcText, 2);
+        *pfFactor = fDefaultFactor;
+    }
+    if (*piNeighbours < 0)
+    {
+        TovixAlgCoreFormatString(pcText, sizeof(pcText),
+                                 "Filterbank: NumNeighboringBins %d is negative, 0 used instead.", *piNeighbours);
+        TovixAlgCoreMessage(pcText, 2);
+        *piNeighbours = 0;
+    }
+    if (!std::isfinite(*pfCutoff))
+        *pfCutoff = 0.0f;  // raised to the lowest valid cutoff by the grid computation
+}
+
+}  // namespace
+
+void TovixAlgCoreCommonFilterbankLowDelayAnalysisWindow(T_FLOAT* pfWindow)
+{
+    // Rising half of a 1280-point Hann window (without zero end points),
+    // squared, then the falling half of a 768-point Hann window.
+    for (int j = 0; j < 640; j++)
+    {
+        const double s = std::sin(kPi * (j + 1) / 1281.0);
+        pfWindow[j] = static_cast<T_FLOAT>(s * s * s * s);
+    }
+    for (int j = 640; j < TOVIX_FB_LOW_DELAY_PROTOTYPE_LENGTH; j++)
+    {
+        const double s = std::sin(kPi * (1024 - j) / 769.0);
+        pfWindow[j] = static_cast<T_FLOAT>(s * s);
+    }
+}
+
+void TovixAlgCoreCommonFilterbankCalcDecGridSize(T_FLOAT fDecFactor, T_FLOAT* pfMainCutoffFreq,
+                                                 T_INT iNumNeighboringBins, T_FLOAT fSampleRate, T_INT iFftSize,
+                                                 T_INT* piNumFullResBins, T_INT* piNumDecBins, T_INT* piDecGridSize,
+                                                 T_INT* piNumCenterBins)
+{
+    const T_INT h = iFftSize / 2;
+    const T_INT n = iNumNeighboringBins;
+    T_FLOAT fc = *pfMainCutoffFreq;
+    const T_FLOAT fMin = fSampleRate / static_cast<T_FLOAT>(2 * h + 2);
+    if (fc < fMin)
+    {
+        fc = static_cast<T_FLOAT>(TovixAlgCoreMathCeil(fMin));
+        TovixAlgCoreMessage("fMainCutoffFrequency is not large enough, value has been adjusted.", 2);
+    }
+    const T_FLOAT fMax = 0.5f * fSampleRate - static_cast<T_FLOAT>(TovixAlgCoreMathCeil(fMin) * (4 * n + 3));
+    if (fc > fMax)
+    {
+        fc = fMax;
+        TovixAlgCoreMessage("fMainCutoffFreq is too high. Value has been adjusted", 2);
+    }
+    *pfMainCutoffFreq = fc;
+    const T_INT p = static_cast<T_INT>(static_cast<T_FLOAT>(h + 1) * 2.0f * fc / fSampleRate);
+    const T_INT m = 2 * n + 1;
+    const T_INT K = static_cast<T_INT>(static_cast<T_FLOAT>(h - p + 1) / fDecFactor + 0.5f);
+    const T_INT r = (m * K - 2) % m;  // C remainder: sign of the dividend
+    const T_INT q = m * K + 2 * n - r;
+    *piNumFullResBins = p;
+    *piNumDecBins = q;
+    *piDecGridSize = p + q;
+    *piNumCenterBins = p + (q - 2 * n - 2) / m + 2;
+}
+
+void TovixAlgCoreCommonFilterbankCalcDecGrid(T_INT* piDecGrid, T_INT iNumFullResBins, T_INT iNumDecBins,
+                                             T_INT iNumNeighboringBins, T_INT iFftSize, T_FLOAT fMainCutoffFreq,
+                                             T_FLOAT fSampleRate)
+{
+    const T_INT p = iNumFullResBins;
+    const T_INT q = iNumDecBins;
+    const T_INT n = iNumNeighboringBins;
+    const T_INT m = 2 * n + 1;
+    const T_INT h = iFftSize / 2;
+    for (T_INT i = 0; i < p; i++)
+        piDecGrid[i] = i;
+    if (q <= 0)
+        return;
+    const T_FLOAT fMelLo = static_cast<T_FLOAT>(2595.0 * std::log10(1.0 + fMainCutoffFreq / 700.0));
+    const T_FLOAT fMelHi = static_cast<T_FLOAT>(2595.0 * std::log10(1.0 + 0.5 * fSampleRate / 700.0));
+    const T_FLOAT fStep = (fMelHi - fMelLo) / static_cast<T_FLOAT>(q);
+    for (T_INT j = 0; j < q; j += m)
+    {
+        const T_FLOAT fMel = fMelLo + static_cast<T_FLOAT>(j + 1) * fStep;
+        const double dFreq = (std::pow(10.0, fMel / 2595.0) - 1.0) * 700.0;
+        T_INT iCentre = static_cast<T_INT>(dFreq * 2.0 * h / fSampleRate + 0.5);
+        if (j > 0)
+        {
+            const T_INT iGap = iCentre - piDecGrid[p + j - m] - 2 * n;
+            if (iGap <= 0)
+            {
+                iCentre = iCentre - iGap + 1;
+                TovixAlgCoreMessage("Filterbank decimation has some redundancies, value has been adjusted.", 2);
+            }
+        }
+        piDecGrid[p + j] = iCentre;
+        if (j == 0)
+        {
+            for (T_INT k = 1; k <= n && p + k < p + q; k++)
+                piDecGrid[p + k] = iCentre + k;
+        }
+        else if (j + 1 == q)
+        {
+            for (T_INT k = 1; k <= n; k++)
+                piDecGrid[p + j - k] = iCentre - k;
+        }
+        else
+        {
+            for (T_INT k = 1; k <= n; k++)
+            {
+                piDecGrid[p + j - k] = iCentre - k;
+                if (p + j + k < p + q)
+                    piDecGrid[p + j + k] = iCentre + k;
+            }
+        }
+    }
+}
+
+bool TovixAlgCoreCommonFilterbankDecGridValid(const T_INT* piDecGrid, T_INT iDecGridSize, T_INT iFftSize)
+{
+    if (piDecGrid == nullptr || iDecGridSize < 2 || piDecGrid[0] != 0 || piDecGrid[iDecGridSize - 1] != iFftSize / 2)
+        return false;
+    for (T_INT i = 1; i < iDecGridSize; i++)
+        if (piDecGrid[i] <= piDecGrid[i - 1])
+            return false;
+    return true;
+}
+
+tTovixAlgCoreCommonFilterbankAnalysis* TovixAlgCoreCommonFilterbankAnalysisInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
+    const tTovixAlgCoreConfig* psConfig, const char* pcPrefix, const char* pcOverrideKey, const char* pcSuffix,
+    T_BOOL bLowDelay, T_INT iFftSize, T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumChannels,
+    T_INT iNumBiquads)
+{
+    if (pcPrefix == nullptr)
+        pcPrefix = "";
+    // Sizes the arrays below depend on: refuse what cannot work instead of
+    // allocating negative or empty blocks.
+    if (iFftSize < 2 || iFrameshift < 1 || iFrameshift > iFftSize || iNumChannels < 0 || !(fSampleRate > 0.0f))
+    {
+        char pcText[TOVIX_TEXT_SIZE];
+        TovixAlgCoreFormatString(pcText, sizeof(pcText),
+                                 "Analysis filterbank: FFT size %d and frameshift %d cannot be used.", iFftSize,
+                                 iFrameshift);
+        TovixAlgCoreMessage(pcText, 3);
+        return nullptr;
+    }
+    tTovixAlgCoreCommonFilterbankAnalysis* psFb = nullptr;
+    tTovixAlgCoreMemManagement* psMem = nullptr;
+    tTovixAlgCoreProfiler* psProfiler = nullptr;
+    if (TovixAlgCoreModuleInitNamed(&psFb, &psMem, psMemParent, &psProfiler, psProfilerParent,
+                                    static_cast<int>(sizeof(tTovixAlgCoreCommonFilterbankAnalysis)), "Fbana",
+                                    "Analysis filterbank", iFrameshift, fSampleRate, pcOverrideKey, pcSuffix) != 0 ||
+        psFb == nullptr)
+        return nullptr;
+    psFb->psMemManagement = psMem;
+    psFb->psProfiler = psProfiler;
+    psFb->iFftSize = iFftSize;
+    psFb->iFrameshift = iFrameshift;
+    psFb->fSampleRate = fSampleRate;
+    psFb->iNumChannels = iNumChannels;
+    psFb->iNumOldSamples = iFftSize - iFrameshift;
+    psFb->iNumBiquads = iNumBiquads;
+    psFb->fMainCutoffFreq = kDefaultCutoff;
+    psFb->fDecFactor = kDefaultDecFactor;
+
+    T_BOOL bDemoMode = 0;
+    readDecimationKeys(psConfig, pcPrefix, &psFb->bFbDecEnabled, &psFb->fMainCutoffFreq, &psFb->fDecFactor,
+                       &psFb->iNumNeighboringBins, &bDemoMode, kDefaultDecFactor);
+    psFb->bActive = 1;
+    if (bDemoMode)
+        psFb->bFbDecEnabled = 0;
+
+    bool bFailed = false;
+    if (psFb->bFbDecEnabled)
+    {
+        TovixAlgCoreCommonFilterbankCalcDecGridSize(psFb->fDecFactor, &psFb->fMainCutoffFreq,
+                                                    psFb->iNumNeighboringBins, fSampleRate, iFftSize,
+                                                    &psFb->iNumFullResBins, &psFb->iNumDecBins, &psFb->iDecGridSize,
+                                                    &psFb->iNumCenterBins);
+        if (psFb->iDecGridSize < 1 || psFb->iDecGridSize > iFftSize / 2 + 1 ||
+            TovixAlgCoreMemmanAlloc1D(&psFb->piDecGrid, psFb->iDecGridSize, sizeof(T_INT), "piDecGrid", psMem) != 0)
+        {
+            // An impossible grid size is treated like an invalid grid below.
+            psFb->piDecGrid = nullptr;
+        }
+        else
+        {
+            TovixAlgCoreCommonFilterbankCalcDecGrid(psFb->piDecGrid, psFb->iNumFullResBins, psFb->iNumDecBins,
+                                                    psFb->iNumNeighboringBins, iFftSize, psFb->fMainCutoffFreq,
+                                                    fSampleRate);
+        }
+        if (!TovixAlgCoreCommonFilterbankDecGridValid(psFb->piDecGrid, psFb->iDecGridSize, iFftSize))
+        {
+            // Groups pushed past the Nyquist bin (or an empty grid) would make
+            // the spectra index outside their N/2 + 1 bins.
+            TovixAlgCoreMessage("Filterbank decimation grid does not fit into the spectrum, decimation switched off.",
+                                3);
+            if (psFb->piDecGrid != nullptr)
+                TovixAlgCoreMemmanFree1D(&psFb->piDecGrid, psFb->iDecGridSize, sizeof(T_INT), psMem);
+            psFb->bFbDecEnabled = 0;
+            psFb->iDecGridSize = psFb->iNumFullResBins = psFb->iNumDecBins = psFb->iNumCenterBins = 0;
+        }
+    }
+
+    T_FLOAT* pfLongWindow = nullptr;
+    if (bLowDelay &&
+        TovixAlgCoreMemmanAlloc1D(&pfLongWindow, TOVIX_FB_LOW_DELAY_PROTOTYPE_LENGTH, sizeof(T_FLOAT), "pfLongWindow",
+                                  psMem) != 0)
+        bFailed = true;
+    if (TovixAlgCoreMemmanAlloc1D(&psFb->pfWindow, iFftSize, sizeof(T_FLOAT), "pfWindow", psMem) != 0 ||
+        TovixAlgCoreMemmanAlloc2D(&psFb->ppfBuffer, iNumChannels, iFftSize, sizeof(T_FLOAT), "ppfBuffer", psMem) != 0 ||
+        TovixAlgCoreMemmanAlloc1D(&psFb->pfBufferWindowed, iFftSize, sizeof(T_FLOAT), "pfBufferWindowed", psMem) != 0)
+        bFailed = true;
+    if (psFb->bFbDecEnabled &&
+        TovixAlgCoreMemmanAlloc1D(&psFb->pcFftBuffer, iFftSize, sizeof(tTovixAlgCoreComplex), "pcFftBuffer", psMem) != 0)
+        bFailed = true;
+    if (!bFailed)
+    {
+        char pcBiquadPrefix[TOVIX_TEXT_SIZE];
+        TovixAlgCoreFormatString(pcBiquadPrefix, sizeof(pcBiquadPrefix), "%sPreEmphase", pcPrefix);
+        psFb->psPreEmphase = TovixAlgCoreCommonBiquadInit(psMem, psProfiler, psConfig, pcBiquadPrefix, iFrameshift,
+                                                          fSampleRate, iNumChannels, iNumBiquads, TOVIX_BIQUAD_OWNER,
+                                                          1.0f, 1.0f);
+        if (psFb->psPreEmphase == nullptr)
+            bFailed = true;
+    }
+    if (!bFailed)
+    {
+        psFb->psFft = TovixAlgCorePalFftInit(psMem, iFftSize, TOVIX_PAL_FFT_REAL);
+        if (psFb->psFft == nullptr)
+            bFailed = true;
+    }
+    if (!bFailed)
+    {
+        TovixPalSet1DFloatToHannWindow(psFb->pfWindow, iFftSize);
+        if (iFftSize == 2 * iFrameshift)
+            TovixPal1DFloatSqrtToDest(psFb->pfWindow, psFb->pfWindow, iFftSize);
+        if (bLowDelay)
+        {
+            // The prototype is sampled with an integer step, so N must divide
+            // its length.
+            if ((iFftSize == 8 * iFrameshift || iFftSize == 4 * iFrameshift) &&
+                iFftSize <= TOVIX_FB_LOW_DELAY_PROTOTYPE_LENGTH && TOVIX_FB_LOW_DELAY_PROTOTYPE_LENGTH % iFftSize == 0)
+            {
+                TovixAlgCoreCommonFilterbankLowDelayAnalysisWindow(pfLongWindow);
+                const int iStep = TOVIX_FB_LOW_DELAY_PROTOTYPE_LENGTH / iFftSize;
+                for (int i = 0; i < iFftSize; i++)
+                    psFb->pfWindow[i] = pfLongWindow[i * iStep];
+            }
+            else
+            {
+                TovixAlgCoreMessage("Filterbank could not be configured for low delay. Standard Hann windows used.", 2);
+            }
+        }
+    }
+    if (pfLongWindow != nullptr)
+        TovixAlgCoreMemmanFree1D(&pfLongWindow, TOVIX_FB_LOW_DELAY_PROTOTYPE_LENGTH, sizeof(T_FLOAT), psMem);
+    if (bFailed)
+    {
+        TovixAlgCoreCommonFilterbankAnalysisFree(psFb);
+        return nullptr;
+    }
+    return psFb;
+}
+
+void TovixAlgCoreCommonFilterbankAnalysisProcess(tTovixAlgCoreCommonFilterbankAnalysis* psFb, T_FLOAT** ppfInput,
+                                                 tTovixAlgCoreComplex** ppcSpectrum)
+{
+    if (psFb->psProfiler != nullptr)
+        TovixAlgCoreProfilerStart(psFb->psProfiler);
+    if (psFb->psPreEmphase->bActive && psFb->iNumChannels > 0)
+        TovixAlgCoreCommonBiquadProcess(psFb->psPreEmphase, ppfInput);
+    const int N = psFb->iFftSize;
+    const int R = psFb->iFrameshift;
+    const int iBins = N / 2 + 1;
+    for (int c = 0; c < psFb->iNumChannels; c++)
+    {
+        T_FLOAT* pfHistory = psFb->ppfBuffer[c];
+        TovixPalMove1DFloat(pfHistory + R, pfHistory, psFb->iNumOldSamples);
+        TovixPalCopy1DFloat(ppfInput[c], pfHistory + psFb->iNumOldSamples, R);
+        if (TovixPalIsZero1DFloat(pfHistory, N))
+        {
+            TovixPalSet1DComplexToRandomSpectrum(ppcSpectrum[c], iBins, 1e-10f, 1e-10f);
+            continue;
+        }
+        TovixPalMult1DFloatWith1DFloatToDest(psFb->pfWindow, pfHistory, psFb->pfBufferWindowed, N);
+        if (!psFb->bFbDecEnabled)
+        {
+            TovixAlgCorePalFftForwardReal(psFb->psFft, psFb->pfBufferWindowed, ppcSpectrum[c]);
+        }
+        else
+        {
+            TovixAlgCorePalFftForwardReal(psFb->psFft, psFb->pfBufferWindowed, psFb->pcFftBuffer);
+            TovixPalSet1DComplexToTinyNoise(ppcSpectrum[c], iBins);
+            TovixPalCopy1DComplexByIndex(psFb->pcFftBuffer, ppcSpectrum[c], psFb->iDecGridSize, psFb->piDecGrid);
+        }
+    }
+    if (psFb->psProfiler != nullptr)
+        TovixAlgCoreProfilerStop(psFb->psProfiler);
+}
+
+int TovixAlgCoreCommonFilterbankAnalysisReset(tTovixAlgCoreCommonFilterbankAnalysis* psFb)
+{
+    for (int c = 0; c < psFb->iNumChannels; c++)
+        TovixPalSet1DFloatToZero(psFb->ppfBuffer[c], psFb->iFftSize);
+    if (psFb->bFbDecEnabled && psFb->pcFftBuffer != nullptr)
+        TovixPalSet1DComplexToZero(psFb->pcFftBuffer, psFb->iFftSize);
+    return TovixAlgCoreCommonBiquadReset(psFb->psPreEmphase);
+}
+
+int TovixAlgCoreCommonFilterbankAnalysisFree(tTovixAlgCoreCommonFilterbankAnalysis* psFb)
+{
+    if (psFb == nullptr)
+        return 0;
+    tTovixAlgCoreMemManagement* psMem = psFb->psMemManagement;
+    const int N = psFb->iFftSize;
+    // Every block is released only when it was allocated, so a partly
+    // initialised instance can be freed too.
+    if (psFb->piDecGrid != nullptr)
+        TovixAlgCoreMemmanFree1D(&psFb->piDecGrid, psFb->iDecGridSize, sizeof(T_INT), psMem);
+    if (psFb->pcFftBuffer != nullptr)
+        TovixAlgCoreMemmanFree1D(&psFb->pcFftBuffer, N, sizeof(tTovixAlgCoreComplex), psMem);
+    if (psFb->pfBufferWindowed != nullptr)
+        TovixAlgCoreMemmanFree1D(&psFb->pfBufferWindowed, N, sizeof(T_FLOAT), psMem);
+    if (psFb->ppfBuffer != nullptr)
+        TovixAlgCoreMemmanFree2D(&psFb->ppfBuffer, psFb->iNumChannels, N, sizeof(T_FLOAT), psMem);
+    if (psFb->pfWindow != nullptr)
+        TovixAlgCoreMemmanFree1D(&psFb->pfWindow, N, sizeof(T_FLOAT), psMem);
+    if (psFb->psFft != nullptr)
+    {
+        TovixAlgCorePalFftFree(psFb->psFft);
+        psFb->psFft = nullptr;
+    }
+    if (psFb->psPreEmphase != nullptr)
+    {
+        TovixAlgCoreCommonBiquadFree(psFb->psPreEmphase);
+        psFb->psPreEmphase = nullptr;
+    }
+    return TovixAlgCoreModuleDeinit(&psFb, static_cast<int>(sizeof(tTovixAlgCoreCommonFilterbankAnalysis)), psMem,
+                                    psFb->psProfiler);
+}

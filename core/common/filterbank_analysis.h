@@ -1,0 +1,89 @@
+#ifndef TOVIX_CORE_COMMON_FILTERBANK_ANALYSIS_H
+#define TOVIX_CORE_COMMON_FILTERBANK_ANALYSIS_H
+
+// Analysis filterbank: every frame the newest R samples of each channel are
+// shifted into an N-sample history, weighted with the analysis window and
+// transformed by a real FFT into N/2 + 1 bins (unscaled, bins 0 and N/2
+// real).  Options: a pre-emphasis biquad cascade before the window, a
+// low-delay asymmetric window (N = 4R or 8R, N <= 1024), and frequency
+// decimation, which keeps the bins below a main cutoff and above it only
+// groups of bins around mel-spaced centres (entry i of a decimated spectrum
+// holds bin piDecGrid[i]; the entries behind iDecGridSize hold tiny noise).
+//
+// A history that is entirely zero (or subnormal) gives a white-noise
+// spectrum of amplitude 1e-10 instead of zeros, so later logarithms and
+// divisions never meet exact zeros.
+//
+// Init, reset and free belong to the owner's init, reset and free; process
+// runs on the processing thread, allocates and logs nothing.
+
+#include "core/common/biquad.h"
+#include "core/pal/fft.h"
+#include "core/runtime/config.h"
+#include "core/runtime/memman.h"
+#include "core/runtime/profiler.h"
+#include "core/runtime/types.h"
+
+// Length of the low-delay analysis prototype.
+enum { TOVIX_FB_LOW_DELAY_PROTOTYPE_LENGTH = 1024 };
+
+typedef struct tTovixAlgCoreCommonFilterbankAnalysis
+{
+    T_BOOL bActive;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
+    T_INT iFftSize;              // N = window length
+    T_INT iFrameshift;           // R, new samples per frame
+    T_FLOAT fSampleRate;         // Hz
+    T_INT iNumChannels;
+    T_INT iNumOldSamples;        // N - R
+    T_INT iNumBiquads;           // sections of the pre-emphasis cascade
+    T_FLOAT* pfWindow;           // [N] analysis window
+    T_FLOAT** ppfBuffer;         // [channels][N] history, oldest first
+    T_FLOAT* pfBufferWindowed;   // [N] scratch: window x history
+    T_BOOL bFbDecEnabled;        // frequency decimation on
+    T_INT iNumNeighboringBins;   // n, neighbours on each side of a centre
+    T_INT iDecGridSize;          // p + q entries of a decimated spectrum
+    T_INT iNumFullResBins;       // p
+    T_INT iNumDecBins;           // q
+    T_INT iNumCenterBins;        // p + number of centres
+    T_INT* piDecGrid;            // [iDecGridSize] bin of every entry
+    T_FLOAT fMainCutoffFreq;     // Hz
+    T_FLOAT fDecFactor;          // bins per group above the cutoff
+    tTovixAlgCoreComplex* pcFftBuffer;  // [N] full spectrum (decimation only)
+    tTovixAlgCorePalFft* psFft;         // real FFT of length N
+    tTovixAlgCoreCommonBiquad* psPreEmphase;
+} tTovixAlgCoreCommonFilterbankAnalysis;
+
+// Null on failure.  pcPrefix is the INI key prefix (may be empty); a
+// non-empty pcOverrideKey replaces the module key "Fbana", a non-empty
+// pcSuffix extends the long name.
+tTovixAlgCoreCommonFilterbankAnalysis* TovixAlgCoreCommonFilterbankAnalysisInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
+    const tTovixAlgCoreConfig* psConfig, const char* pcPrefix, const char* pcOverrideKey, const char* pcSuffix,
+    T_BOOL bLowDelay, T_INT iFftSize, T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumChannels,
+    T_INT iNumBiquads);
+// ppfInput [channels][R] (filtered in place by the pre-emphasis),
+// ppcSpectrum [channels][N/2 + 1], written.
+void TovixAlgCoreCommonFilterbankAnalysisProcess(tTovixAlgCoreCommonFilterbankAnalysis* psFb, T_FLOAT** ppfInput,
+                                                 tTovixAlgCoreComplex** ppcSpectrum);
+int TovixAlgCoreCommonFilterbankAnalysisReset(tTovixAlgCoreCommonFilterbankAnalysis* psFb);
+int TovixAlgCoreCommonFilterbankAnalysisFree(tTovixAlgCoreCommonFilterbankAnalysis* psFb);
+
+// Sizes of the decimation grid.  *pfMainCutoffFreq is adjusted into its
+// valid range (with a warning).  Shared with the synthesis filterbank.
+void TovixAlgCoreCommonFilterbankCalcDecGridSize(T_FLOAT fDecFactor, T_FLOAT* pfMainCutoffFreq,
+                                                 T_INT iNumNeighboringBins, T_FLOAT fSampleRate, T_INT iFftSize,
+                                                 T_INT* piNumFullResBins, T_INT* piNumDecBins, T_INT* piDecGridSize,
+                                                 T_INT* piNumCenterBins);
+// Fills piDecGrid (p + q entries).
+void TovixAlgCoreCommonFilterbankCalcDecGrid(T_INT* piDecGrid, T_INT iNumFullResBins, T_INT iNumDecBins,
+                                             T_INT iNumNeighboringBins, T_INT iFftSize, T_FLOAT fMainCutoffFreq,
+                                             T_FLOAT fSampleRate);
+// True when the grid can be used: strictly increasing, starting at bin 0
+// and ending at the Nyquist bin N/2.
+bool TovixAlgCoreCommonFilterbankDecGridValid(const T_INT* piDecGrid, T_INT iDecGridSize, T_INT iFftSize);
+// Fills 1024 floats with the low-delay analysis prototype.
+void TovixAlgCoreCommonFilterbankLowDelayAnalysisWindow(T_FLOAT* pfWindow);
+
+#endif

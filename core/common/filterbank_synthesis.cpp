@@ -1,0 +1,496 @@
+#include "core/common/filterbank_synthesis.h"
+
+#include <cmath>
+
+#include "core/common/filterbank_analysis.h"
+#include "core/pal/interpolation.h"
+#include "core/pal/pal.h"
+#include "core/runtime/message.h"
+#include "core/runtime/module.h"
+
+namespace
+{
+
+const double kPi = 3.14159265358979323846;
+
+const T_FLOAT kDefaultCutoff = 4000.0f;
+const T_FLOAT kDefaultDecFactor = 6.0f;
+const T_FLOAT kDefaultGain = 0.6f;
+
+// 512-point Hann window without zero end points.
+double hann512(int j)
+{
+    const double s = std::sin(kPi * (j + 1) / 513.0);
+    return s * s;
+}
+
+// Analysis prototype in double precision at index i (0 ... 1023), and at a
+// fractional index of its falling half.
+double analysisPrototype(double i)
+{
+    if (i < 640.0)
+    {
+        const double s = std::sin(kPi * (i + 1.0) / 1281.0);
+        return s * s * s * s;
+    }
+    const double s = std::sin(kPi * (1024.0 - i) / 769.0);
+    return s * s;
+}
+
+// Products P[j] = A[512 + j] * S4[j] of the 4x pair for j < 256; P[j + 256]
+// = 1 - P[j] makes the overlap-add at hop 256 exactly 1.  From j = 224 on,
+// P[j] = 1 - w[j + 256]^2, so the falling half ends on the squared 512-point
+// Hann window; below, a monotone cubic (Fritsch-Carlson) runs through knots
+// taken from the reference values of the table (S4 at 0, 64, 128, 325 and
+// 383, P at 32, 101 and 192) and joins the tail with its slope.
+void lowDelayProducts4(double* pdP)
+{
+    const int iTailStart = 224;
+    const int iKnots = 9;
+    const double pdX[iKnots] = {0, 32, 64, 69, 101, 127, 128, 192, iTailStart};
+    const double pdY[iKnots] = {3.5114e-4 * analysisPrototype(512),
+                                0.0766,
+                                0.24381 * analysisPrototype(576),
+                                1.0 - 1.54019 * analysisPrototype(837),
+                                0.4925,
+                                1.0 - 1.21631 * analysisPrototype(895),
+                                0.69957 * analysisPrototype(640),
+                                0.9765,
+                                1.0 - hann512(iTailStart + 256) * hann512(iTailStart + 256)};
+    double pdSlope[iKnots];
+    double pdDelta[iKnots - 1];
+    for (int k = 0; k < iKnots - 1; k++)
+        pdDelta[k] = (pdY[k + 1] - pdY[k]) / (pdX[k + 1] - pdX[k]);
+    pdSlope[0] = pdDelta[0];
+    for (int k = 1; k < iKnots - 1; k++)
+    {
+        if (pdDelta[k - 1] * pdDelta[k] <= 0.0)
+        {
+            pdSlope[k] = 0.0;
+            continue;
+        }
+        const double h0 = pdX[k] - pdX[k - 1], h1 = pdX[k + 1] - pdX[k];
+        const double w1 = 2.0 * h1 + h0, w2 = h1 + 2.0 * h0;
+        pdSlope[k] = (w1 + w2) / (w1 / pdDelta[k - 1] + w2 / pdDelta[k]);
+    }
+    // The synthesis prototype peaks at 325: there d/dj [(1 - P) / A] = 0.
+    const double dA = analysisPrototype(837.5) - analysisPrototype(836.5);
+    pdSlope[3] = -(1.0 - pdY[3]) * dA / analysisPrototype(837);
+    // Slope of 1 - sin^4(pi (j + 257) / 513) where the tail begins.
+    const double dTheta = kPi * (iTailStart + 257) / 513.0;
+    pdSlope[iKnots - 1] =
+        -4.0 * std::pow(std::sin(dTheta), 3) * std::cos(dTheta) * kPi / 513.0;
+    int k = 0;
+    for (int j = 0; j < 256; j++)
+    {
+        if (j >= iTailStart)
+        {
+            const double w = hann512(j + 256);
+            pdP[j] = 1.0 - w * w;
+        }
+        else
+        {
+            while (k < iKnots - 2 && j >= pdX[k + 1])
+                k++;
+            const double h = pdX[k + 1] - pdX[k];
+            const double s = (j - pdX[k]) / h;
+            const double s2 = s * s, s3 = s2 * s;
+            pdP[j] = (2 * s3 - 3 * s2 + 1) * pdY[k] + (s3 - 2 * s2 + s) * h * pdSlope[k] +
+                     (-2 * s3 + 3 * s2) * pdY[k + 1] + (s3 - s2) * h * pdSlope[k + 1];
+        }
+        pdP[j + 256] = 1.0 - pdP[j];
+    }
+}
+
+}  // namespace
+
+void TovixAlgCoreCommonFilterbankLowDelaySynthesisWindow8(T_FLOAT* pfWindow)
+{
+    for (int j = 0; j < TOVIX_FB_LOW_DELAY_SYNTHESIS_LENGTH; j++)
+    {
+        double dSum = 0.0;
+        for (int k = 0; k < 4; k++)
+        {
+            const double w = hann512(j % 128 + 128 * k);
+            dSum += w * w;
+        }
+        const double w = hann512(j);
+        pfWindow[j] = static_cast<T_FLOAT>(w * w / (analysisPrototype(512 + j) * dSum));
+    }
+}
+
+void TovixAlgCoreCommonFilterbankLowDelaySynthesisWindow4(T_FLOAT* pfWindow)
+{
+    double pdP[TOVIX_FB_LOW_DELAY_SYNTHESIS_LENGTH];
+    lowDelayProducts4(pdP);
+    for (int j = 0; j < TOVIX_FB_LOW_DELAY_SYNTHESIS_LENGTH; j++)
+        pfWindow[j] = static_cast<T_FLOAT>(pdP[j] / analysisPrototype(512 + j));
+}
+
+void TovixAlgCoreCommonFilterbankCalcDecGridCenters(T_INT* piDecGrid, T_INT* piCenterBinsPos, T_INT* piCenterBinsGrid,
+                                                    T_INT iNumFullResBins, T_INT iNumDecBins,
+                                                    T_INT iNumNeighboringBins, T_INT iNumCenterBins, T_INT iFftSize,
+                                                    T_FLOAT fMainCutoffFreq, T_FLOAT fSampleRate)
+{
+    TovixAlgCoreCommonFilterbankCalcDecGrid(piDecGrid, iNumFullResBins, iNumDecBins, iNumNeighboringBins, iFftSize,
+                                            fMainCutoffFreq, fSampleRate);
+    const T_INT p = iNumFullResBins;
+    const T_INT m = 2 * iNumNeighboringBins + 1;
+    for (T_INT i = 0; i < iNumCenterBins; i++)
+    {
+        const T_INT iPos = i < p ? i : p + (i - p) * m;
+        piCenterBinsPos[i] = iPos;
+        piCenterBinsGrid[i] = iPos < p + iNumDecBins ? piDecGrid[iPos] : -1;
+    }
+}
+
+tTovixAlgCoreCommonFilterbankSynthesis* TovixAlgCoreCommonFilterbankSynthesisInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
+    const tTovixAlgCoreConfig* psConfig, const char* pcPrefix, const char* pcOverrideKey, const char* pcSuffix,
+    T_BOOL bLowDelay, T_INT iFftSize, T_INT iWindowLength, T_INT iFrameshift, T_FLOAT fSampleRate,
+    T_INT iNumChannels, T_INT iNumBiquads)
+{
+    if (pcPrefix == nullptr)
+        pcPrefix = "";
+    char pcText[TOVIX_TEXT_SIZE];
+    // The window is padded up to a multiple of R; it must still fit into the
+    // transform.
+    const T_INT L0 = iWindowLength;
+    T_INT L = L0, g = 0;
+    if (iFrameshift >= 1 && L0 % iFrameshift != 0)
+    {
+        L = iFrameshift * (L0 / iFrameshift + 1);
+        g = L - L0;
+    }
+    if (iFftSize < 2 || iFrameshift < 1 || L0 < 1 || L > iFftSize || iNumChannels < 0 || !(fSampleRate > 0.0f))
+    {
+        TovixAlgCoreFormatString(pcText, sizeof(pcText),
+                                 "Synthesis filterbank: FFT size %d, window length %d and frameshift %d cannot be used.",
+                                 iFftSize, iWindowLength, iFrameshift);
+        TovixAlgCoreMessage(pcText, 3);
+        return nullptr;
+    }
+    tTovixAlgCoreCommonFilterbankSynthesis* psFb = nullptr;
+    tTovixAlgCoreMemManagement* psMem = nullptr;
+    tTovixAlgCoreProfiler* psProfiler = nullptr;
+    if (TovixAlgCoreModuleInitNamed(&psFb, &psMem, psMemParent, &psProfiler, psProfilerParent,
+                                    static_cast<int>(sizeof(tTovixAlgCoreCommonFilterbankSynthesis)), "Fbsyn",
+                                    "Synthesis filterbank", iFrameshift, fSampleRate, pcOverrideKey, pcSuffix) != 0 ||
+        psFb == nullptr)
+        return nullptr;
+    psFb->psMemManagement = psMem;
+    psFb->psProfiler = psProfiler;
+    psFb->iFftSize = iFftSize;
+    psFb->iFrameshift = iFrameshift;
+    psFb->fSampleRate = fSampleRate;
+    psFb->iNumChannels = iNumChannels;
+    psFb->iNumBiquads = iNumBiquads;
+    psFb->fMainCutoffFreq = kDefaultCutoff;
+    psFb->fDecFactor = kDefaultDecFactor;
+    psFb->fGainRe = kDefaultGain;
+    psFb->fGainIm = kDefaultGain;
+
+    // The decimation keys are the bare keys, whatever the prefix.
+    if (psConfig != nullptr)
+    {
+        TovixAlgCoreConfigGetBool("", "FbDecEnabled", &psFb->bFbDecEnabled, psConfig);
+        TovixAlgCoreConfigGetFloat("", "MainCutoffFreq", &psFb->fMainCutoffFreq, psConfig);
+        TovixAlgCoreConfigGetFloat("", "DecFactor", &psFb->fDecFactor, psConfig);
+        TovixAlgCoreConfigGetInt("", "NumNeighboringBins", &psFb->iNumNeighboringBins, psConfig);
+        TovixAlgCoreConfigGetBool("", "DemoMode", &psFb->bDemoMode, psConfig);
+        if (!(psFb->fDecFactor > 0.0f) || !std::isfinite(psFb->fDecFactor))
+        {
+            TovixAlgCoreFormatString(pcText, sizeof(pcText),
+                                     "Filterbank: DecFactor %g is not positive, %g used instead.", psFb->fDecFactor,
+                                     kDefaultDecFactor);
+            TovixAlgCoreMessage(pcText, 2);
+            psFb->fDecFactor = kDefaultDecFactor;
+        }
+        if (psFb->iNumNeighboringBins < 0)
+        {
+            TovixAlgCoreFormatString(pcText, sizeof(pcText),
+                                     "Filterbank: NumNeighboringBins %d is negative, 0 used instead.",
+                                     psFb->iNumNeighboringBins);
+            TovixAlgCoreMessage(pcText, 2);
+            psFb->iNumNeighboringBins = 0;
+        }
+        if (!std::isfinite(psFb->fMainCutoffFreq))
+            psFb->fMainCutoffFreq = 0.0f;
+    }
+    psFb->iWindowLength = L;
+    psFb->iWindowOffset = iFftSize - L;
+    psFb->iNumOlaBlocks = L / iFrameshift;
+    psFb->iOlaIndex = 0;
+    psFb->bActive = 1;
+
+    const T_INT iBins = iFftSize / 2 + 1;
+    const T_INT iBlocks = psFb->iNumOlaBlocks;
+    bool bFailed = false;
+    if (psFb->bFbDecEnabled)
+    {
+        TovixAlgCoreCommonFilterbankCalcDecGridSize(psFb->fDecFactor, &psFb->fMainCutoffFreq,
+                                                    psFb->iNumNeighboringBins, fSampleRate, iFftSize,
+                                                    &psFb->iNumFullResBins, &psFb->iNumDecBins, &psFb->iDecGridSize,
+                                                    &psFb->iNumCenterBins);
+        bool bValid = psFb->iDecGridSize >= 2 && psFb->iDecGridSize <= iBins && psFb->iNumCenterBins >= 2 &&
+                      psFb->iNumCenterBins <= psFb->iDecGridSize;
+        if (bValid)
+        {
+            if (TovixAlgCoreMemmanAlloc1D(&psFb->piDecGrid, psFb->iDecGridSize, sizeof(T_INT), "piDecGrid", psMem) !=
+                    0 ||
+                TovixAlgCoreMemmanAlloc1D(&psFb->piCenterBinsPos, psFb->iNumCenterBins, sizeof(T_INT),
+                                          "piCenterBinsGrid", psMem) != 0 ||
+                TovixAlgCoreMemmanAlloc1D(&psFb->piCenterBinsGrid, psFb->iNumCenterBins, sizeof(T_INT),
+                                          "piCenterBinsGrid", psMem) != 0)
+                bFailed = true;
+            else
+            {
+                TovixAlgCoreCommonFilterbankCalcDecGridCenters(
+                    psFb->piDecGrid, psFb->piCenterBinsPos, psFb->piCenterBinsGrid, psFb->iNumFullResBins,
+                    psFb->iNumDecBins, psFb->iNumNeighboringBins, psFb->iNumCenterBins, iFftSize,
+                    psFb->fMainCutoffFreq, fSampleRate);
+                // The centre table must run from bin 0 to the Nyquist bin too,
+                // or the interpolation cannot cover the spectrum.
+                bValid = TovixAlgCoreCommonFilterbankDecGridValid(psFb->piDecGrid, psFb->iDecGridSize, iFftSize) &&
+                         TovixAlgCoreCommonFilterbankDecGridValid(psFb->piCenterBinsGrid, psFb->iNumCenterBins,
+                                                                  iFftSize) &&
+                         psFb->piCenterBinsPos[psFb->iNumCenterBins - 1] == psFb->iDecGridSize - 1;
+            }
+        }
+        if (!bFailed && !bValid)
+        {
+            TovixAlgCoreMessage("Filterbank decimation grid does not fit into the spectrum, decimation switched off.",
+                                3);
+            if (psFb->piDecGrid != nullptr)
+                TovixAlgCoreMemmanFree1D(&psFb->piDecGrid, psFb->iDecGridSize, sizeof(T_INT), psMem);
+            if (psFb->piCenterBinsPos != nullptr)
+                TovixAlgCoreMemmanFree1D(&psFb->piCenterBinsPos, psFb->iNumCenterBins, sizeof(T_INT), psMem);
+            if (psFb->piCenterBinsGrid != nullptr)
+                TovixAlgCoreMemmanFree1D(&psFb->piCenterBinsGrid, psFb->iNumCenterBins, sizeof(T_INT), psMem);
+            psFb->bFbDecEnabled = 0;
+            psFb->bDemoMode = 0;
+            psFb->iDecGridSize = psFb->iNumFullResBins = psFb->iNumDecBins = psFb->iNumCenterBins = 0;
+        }
+    }
+    T_FLOAT* pfLongWindow = nullptr;
+    if (!bFailed && bLowDelay &&
+        TovixAlgCoreMemmanAlloc1D(&pfLongWindow, TOVIX_FB_LOW_DELAY_PROTOTYPE_LENGTH, sizeof(T_FLOAT), "pfLongWindow",
+                                  psMem) != 0)
+        bFailed = true;
+    if (!bFailed &&
+        TovixAlgCoreMemmanAlloc2D(&psFb->ppiOLAAddresses, 3, iBlocks, sizeof(T_INT), "ppiOLAAddresses", psMem) == 0)
+    {
+        for (T_INT i = 0; i < iBlocks; i++)
+        {
+            psFb->ppiOLAAddresses[0][i] = iFrameshift * i;
+            psFb->ppiOLAAddresses[1][i] = iFrameshift * (i - 1);
+            psFb->ppiOLAAddresses[2][i] = L - iFrameshift * i;
+        }
+        psFb->ppiOLAAddresses[1][0] = iFrameshift * (iBlocks - 1);
+    }
+    else
+        bFailed = true;
+    if (!bFailed &&
+        (TovixAlgCoreMemmanAlloc1D(&psFb->pfWindow, L, sizeof(T_FLOAT), "pfWindow", psMem) != 0 ||
+         TovixAlgCoreMemmanAlloc2D(&psFb->ppfBuffer, iNumChannels, L, sizeof(T_FLOAT), "ppfBuffer", psMem) != 0 ||
+         TovixAlgCoreMemmanAlloc1D(&psFb->pfIfftVector, iFftSize, sizeof(T_FLOAT), "pfIfftVector", psMem) != 0))
+        bFailed = true;
+    if (!bFailed && psFb->bFbDecEnabled)
+    {
+        if (TovixAlgCoreMemmanAlloc1D(&psFb->piInterpGrid, iBins, sizeof(T_INT), "piInterpGrid", psMem) != 0 ||
+            TovixAlgCoreMemmanAlloc1D(&psFb->pcInterpResultBuffer, iBins, sizeof(tTovixAlgCoreComplex),
+                                      "pcInterpResultBuffer", psMem) != 0 ||
+            TovixAlgCoreMemmanAlloc1D(&psFb->pcInputMeanedWithNB, psFb->iNumCenterBins, sizeof(tTovixAlgCoreComplex),
+                                      "pcInputMeanedWithNB", psMem) != 0 ||
+            TovixAlgCoreMemmanAlloc1D(&psFb->pcComplexNoise, iBins, sizeof(tTovixAlgCoreComplex), "pcComplexNoise",
+                                      psMem) != 0)
+            bFailed = true;
+        else
+            for (T_INT i = 0; i < iBins; i++)
+                psFb->piInterpGrid[i] = i;
+    }
+    if (!bFailed)
+    {
+        char pcBiquadPrefix[TOVIX_TEXT_SIZE];
+        TovixAlgCoreFormatString(pcBiquadPrefix, sizeof(pcBiquadPrefix), "%sDeEmphase", pcPrefix);
+        psFb->psDeEmphase = TovixAlgCoreCommonBiquadInit(psMem, psProfiler, psConfig, pcBiquadPrefix, iFrameshift,
+                                                         fSampleRate, iNumChannels, iNumBiquads, TOVIX_BIQUAD_OWNER,
+                                                         1.0f, 1.0f);
+        if (psFb->psDeEmphase == nullptr)
+            bFailed = true;
+    }
+    if (!bFailed)
+    {
+        psFb->psFft = TovixAlgCorePalFftInit(psMem, iFftSize, TOVIX_PAL_FFT_REAL);
+        if (psFb->psFft == nullptr)
+            bFailed = true;
+    }
+    if (!bFailed)
+    {
+        T_FLOAT* pfWindow = psFb->pfWindow;
+        TovixPalSet1DFloatToHannWindow(pfWindow + g, L0);
+        if (iFftSize == 2 * iFrameshift)
+            TovixPal1DFloatSqrtToDest(pfWindow, pfWindow, L);
+        const T_FLOAT fEnergy = TovixPalGetSumOfSquares1DFloat(pfWindow, L);
+        TovixPalMult1DFloatWithScalar(pfWindow, static_cast<T_FLOAT>(iFrameshift) / fEnergy, L);
+        if (bLowDelay)
+        {
+            // The 512-value prototypes pair with the last half of the analysis
+            // prototype, so the window must cover exactly the last N/2 samples
+            // of the transform, sampled with an integer step.
+            const bool bFits = iFftSize <= TOVIX_FB_LOW_DELAY_PROTOTYPE_LENGTH &&
+                               TOVIX_FB_LOW_DELAY_PROTOTYPE_LENGTH % iFftSize == 0 && 2 * L == iFftSize;
+            if (bFits && iFftSize == 8 * iFrameshift)
+                TovixAlgCoreCommonFilterbankLowDelaySynthesisWindow8(pfLongWindow);
+            else if (bFits && iFftSize == 4 * iFrameshift)
+                TovixAlgCoreCommonFilterbankLowDelaySynthesisWindow4(pfLongWindow);
+            if (bFits && (iFftSize == 8 * iFrameshift || iFftSize == 4 * iFrameshift))
+            {
+                const int iStep = TOVIX_FB_LOW_DELAY_PROTOTYPE_LENGTH / iFftSize;
+                for (int l = 0; l < L; l++)
+                    pfWindow[l] = pfLongWindow[l * iStep];
+            }
+            else
+            {
+                TovixAlgCoreMessage("Filterbank could not be configured for low delay. Standard Hann windows used.", 2);
+            }
+        }
+    }
+    if (pfLongWindow != nullptr)
+        TovixAlgCoreMemmanFree1D(&pfLongWindow, TOVIX_FB_LOW_DELAY_PROTOTYPE_LENGTH, sizeof(T_FLOAT), psMem);
+    if (bFailed)
+    {
+        TovixAlgCoreCommonFilterbankSynthesisFree(psFb);
+        return nullptr;
+    }
+    return psFb;
+}
+
+// Expands a decimated spectrum (in place) to all N/2 + 1 bins.
+static void expandDecimatedSpectrum(tTovixAlgCoreCommonFilterbankSynthesis* psFb, tTovixAlgCoreComplex* pcSpectrum)
+{
+    const T_INT iBins = psFb->iFftSize / 2 + 1;
+    const T_INT* piDecGrid = psFb->piDecGrid;
+    if (psFb->bDemoMode)
+    {
+        // In place: the grid increases, so entry i reads a bin at or behind i
+        // that has not been overwritten yet.
+        for (T_INT i = 0; i < psFb->iDecGridSize; i++)
+            pcSpectrum[i] = pcSpectrum[piDecGrid[i]];
+    }
+    TovixPalSet1DComplexToRandomUniform(iBins, psFb->pcComplexNoise, psFb->fGainRe, psFb->fGainIm);
+    if (psFb->iNumNeighboringBins > 0)
+    {
+        TovixAlgCoreSmoothOnGridComplex(pcSpectrum, psFb->piCenterBinsPos, psFb->iNumCenterBins,
+                                        psFb->iNumNeighboringBins, psFb->iNumFullResBins, psFb->pcInputMeanedWithNB);
+        TovixAlgCoreInterpolateLinearComplex(psFb->pcInputMeanedWithNB, psFb->piCenterBinsGrid, psFb->iNumCenterBins,
+                                             psFb->pcInterpResultBuffer, psFb->piInterpGrid, iBins);
+    }
+    else
+    {
+        TovixAlgCoreInterpolateLinearComplex(pcSpectrum, piDecGrid, psFb->iDecGridSize, psFb->pcInterpResultBuffer,
+                                             psFb->piInterpGrid, iBins);
+    }
+    TovixPalMult1DComplexWith1DComplex(psFb->pcComplexNoise, psFb->pcInterpResultBuffer, iBins);
+    for (T_INT i = 0; i < psFb->iDecGridSize; i++)
+        psFb->pcInterpResultBuffer[piDecGrid[i]] = pcSpectrum[i];
+    TovixPalCopy1DComplex(psFb->pcInterpResultBuffer, pcSpectrum, iBins);
+}
+
+void TovixAlgCoreCommonFilterbankSynthesisProcess(tTovixAlgCoreCommonFilterbankSynthesis* psFb,
+                                                  tTovixAlgCoreComplex** ppcSpectrum, T_FLOAT** ppfOutput)
+{
+    if (psFb->psProfiler != nullptr)
+        TovixAlgCoreProfilerStart(psFb->psProfiler);
+    const T_INT N = psFb->iFftSize;
+    const T_INT R = psFb->iFrameshift;
+    const T_INT L = psFb->iWindowLength;
+    const T_INT iBins = N / 2 + 1;
+    const T_INT b = psFb->ppiOLAAddresses[0][psFb->iOlaIndex];
+    const T_INT c = psFb->ppiOLAAddresses[1][psFb->iOlaIndex];
+    const T_INT e = psFb->ppiOLAAddresses[2][psFb->iOlaIndex];
+    // The decimation path exists only on instances created with it.
+    const bool bDecimated = psFb->bFbDecEnabled && psFb->piDecGrid != nullptr;
+    for (T_INT ch = 0; ch < psFb->iNumChannels; ch++)
+    {
+        if (bDecimated)
+            expandDecimatedSpectrum(psFb, ppcSpectrum[ch]);
+        if (TovixPalIsZero1DComplex(ppcSpectrum[ch], iBins))
+        {
+            TovixPalSet1DFloatToRandomUniform(R, ppfOutput[ch], 1e-10f);
+            continue;
+        }
+        T_FLOAT* pfIfft = psFb->pfIfftVector;
+        T_FLOAT* pfRing = psFb->ppfBuffer[ch];
+        TovixAlgCorePalFftInverseReal(psFb->psFft, ppcSpectrum[ch], pfIfft);
+        T_FLOAT* pfSegment = pfIfft + psFb->iWindowOffset;
+        TovixPalMult1DFloatWith1DFloat(psFb->pfWindow, pfSegment, L);
+        TovixPalSet1DFloatToZero(pfRing + c, R);
+        TovixPalAdd1DFloatTo1DFloat(pfSegment, pfRing + b, e);
+        TovixPalAdd1DFloatTo1DFloat(pfSegment + e, pfRing, b);
+        TovixPalCopy1DFloat(pfRing + b, ppfOutput[ch], R);
+    }
+    psFb->iOlaIndex++;
+    if (psFb->iOlaIndex >= psFb->iNumOlaBlocks)
+        psFb->iOlaIndex = 0;
+    if (psFb->psDeEmphase->bActive && psFb->iNumChannels > 0)
+        TovixAlgCoreCommonBiquadProcess(psFb->psDeEmphase, ppfOutput);
+    if (psFb->psProfiler != nullptr)
+        TovixAlgCoreProfilerStop(psFb->psProfiler);
+}
+
+int TovixAlgCoreCommonFilterbankSynthesisReset(tTovixAlgCoreCommonFilterbankSynthesis* psFb)
+{
+    for (T_INT ch = 0; ch < psFb->iNumChannels; ch++)
+        TovixPalSet1DFloatToZero(psFb->ppfBuffer[ch], psFb->iWindowLength);
+    if (psFb->pcInterpResultBuffer != nullptr)
+        TovixPalSet1DComplexToZero(psFb->pcInterpResultBuffer, psFb->iFftSize / 2 + 1);
+    if (psFb->pcComplexNoise != nullptr)
+        TovixPalSet1DComplexToZero(psFb->pcComplexNoise, psFb->iFftSize / 2 + 1);
+    psFb->iOlaIndex = 0;
+    return TovixAlgCoreCommonBiquadReset(psFb->psDeEmphase);
+}
+
+int TovixAlgCoreCommonFilterbankSynthesisFree(tTovixAlgCoreCommonFilterbankSynthesis* psFb)
+{
+    if (psFb == nullptr)
+        return 0;
+    tTovixAlgCoreMemManagement* psMem = psFb->psMemManagement;
+    const T_INT N = psFb->iFftSize;
+    const T_INT iBins = N / 2 + 1;
+    if (psFb->psFft != nullptr)
+    {
+        TovixAlgCorePalFftFree(psFb->psFft);
+        psFb->psFft = nullptr;
+    }
+    if (psFb->psDeEmphase != nullptr)
+    {
+        TovixAlgCoreCommonBiquadFree(psFb->psDeEmphase);
+        psFb->psDeEmphase = nullptr;
+    }
+    if (psFb->pfIfftVector != nullptr)
+        TovixAlgCoreMemmanFree1D(&psFb->pfIfftVector, N, sizeof(T_FLOAT), psMem);
+    if (psFb->ppfBuffer != nullptr)
+        TovixAlgCoreMemmanFree2D(&psFb->ppfBuffer, psFb->iNumChannels, psFb->iWindowLength, sizeof(T_FLOAT), psMem);
+    if (psFb->pfWindow != nullptr)
+        TovixAlgCoreMemmanFree1D(&psFb->pfWindow, psFb->iWindowLength, sizeof(T_FLOAT), psMem);
+    if (psFb->ppiOLAAddresses != nullptr)
+        TovixAlgCoreMemmanFree2D(&psFb->ppiOLAAddresses, 3, psFb->iNumOlaBlocks, sizeof(T_INT), psMem);
+    if (psFb->piDecGrid != nullptr)
+        TovixAlgCoreMemmanFree1D(&psFb->piDecGrid, psFb->iDecGridSize, sizeof(T_INT), psMem);
+    if (psFb->piInterpGrid != nullptr)
+        TovixAlgCoreMemmanFree1D(&psFb->piInterpGrid, iBins, sizeof(T_INT), psMem);
+    if (psFb->pcInterpResultBuffer != nullptr)
+        TovixAlgCoreMemmanFree1D(&psFb->pcInterpResultBuffer, iBins, sizeof(tTovixAlgCoreComplex), psMem);
+    if (psFb->pcComplexNoise != nullptr)
+        TovixAlgCoreMemmanFree1D(&psFb->pcComplexNoise, iBins, sizeof(tTovixAlgCoreComplex), psMem);
+    if (psFb->piCenterBinsPos != nullptr)
+        TovixAlgCoreMemmanFree1D(&psFb->piCenterBinsPos, psFb->iNumCenterBins, sizeof(T_INT), psMem);
+    if (psFb->piCenterBinsGrid != nullptr)
+        TovixAlgCoreMemmanFree1D(&psFb->piCenterBinsGrid, psFb->iNumCenterBins, sizeof(T_INT), psMem);
+    if (psFb->pcInputMeanedWithNB != nullptr)
+        TovixAlgCoreMemmanFree1D(&psFb->pcInputMeanedWithNB, psFb->iNumCenterBins, sizeof(tTovixAlgCoreComplex),
+                                 psMem);
+    return TovixAlgCoreModuleDeinit(&psFb, static_cast<int>(sizeof(tTovixAlgCoreCommonFilterbankSynthesis)), psMem,
+                                    psFb->psProfiler);
+}

@@ -1,0 +1,634 @@
+#include "core/common/filterbank_analysis.h"
+#include "core/common/filterbank_synthesis.h"
+
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <vector>
+
+#include "core/pal/random.h"
+#include "filter_fixture.h"
+#include "test_support.h"
+
+namespace
+{
+
+const double kPi = 3.14159265358979323846;
+
+typedef tTovixAlgCoreCommonFilterbankAnalysis Ana;
+typedef tTovixAlgCoreCommonFilterbankSynthesis Syn;
+
+// Spectra of all channels with a tTovixAlgCoreComplex** view.
+struct Spectra
+{
+    Spectra(int iRows, int iBins) : data(iRows, std::vector<tTovixAlgCoreComplex>(iBins)), rows(iRows)
+    {
+        for (int r = 0; r < iRows; ++r)
+            rows[r] = data[r].data();
+    }
+    tTovixAlgCoreComplex** ptr() { return rows.data(); }
+    std::vector<std::vector<tTovixAlgCoreComplex>> data;
+    std::vector<tTovixAlgCoreComplex*> rows;
+};
+
+// Reference analysis prototype in double precision.
+double protoA(int j)
+{
+    return j < 640 ? std::pow(std::sin(kPi * (j + 1) / 1281.0), 4) : std::pow(std::sin(kPi * (1024 - j) / 769.0), 2);
+}
+
+// Reference analysis window of the filterbank for (N, R, low delay).
+std::vector<double> referenceAnalysisWindow(int N, int R, bool bLowDelay)
+{
+    std::vector<double> w(N);
+    for (int i = 0; i < N; ++i)
+    {
+        const double s = std::sin(kPi * (i + 1) / (N + 1.0));
+        w[i] = N == 2 * R ? s : s * s;
+        if (bLowDelay)
+            w[i] = protoA(i * (1024 / N));
+    }
+    return w;
+}
+
+// One-sided DFT in double precision.
+std::vector<std::complex<double>> dft(const std::vector<double>& x)
+{
+    const int N = static_cast<int>(x.size());
+    std::vector<std::complex<double>> X(N / 2 + 1);
+    for (int k = 0; k <= N / 2; ++k)
+    {
+        std::complex<double> acc = 0.0;
+        for (int n = 0; n < N; ++n)
+            acc += x[n] * std::polar(1.0, -2.0 * kPi * double(k) * double(n % N) / N);
+        X[k] = acc;
+    }
+    return X;
+}
+
+}  // namespace
+
+class FilterbankTest : public FilterTest
+{
+protected:
+    Ana* makeAna(int N, int R, bool bLowDelay = false, int iChannels = 1, const tTovixAlgCoreConfig* psConfig = nullptr,
+                 const char* pcPrefix = "")
+    {
+        return TovixAlgCoreCommonFilterbankAnalysisInit(psRoot, psRootProfiler, psConfig, pcPrefix, "", "",
+                                                        bLowDelay, N, R, 16000.0f, iChannels, 0);
+    }
+    Syn* makeSyn(int N, int L, int R, bool bLowDelay = false, int iChannels = 1,
+                 const tTovixAlgCoreConfig* psConfig = nullptr)
+    {
+        return TovixAlgCoreCommonFilterbankSynthesisInit(psRoot, psRootProfiler, psConfig, "", "", "", bLowDelay, N, L,
+                                                         R, 16000.0f, iChannels, 0);
+    }
+};
+
+// Analysis frames equal the DFT of window x history, computed independently in
+// double precision, for the standard, square-root and low-delay windows.
+TEST_F(FilterbankTest, AnalysisMatchesDoublePrecisionDft)
+{
+    struct Case
+    {
+        int N, R;
+        bool bLowDelay;
+    };
+    const Case cases[] = {{256, 64, false}, {256, 128, false}, {512, 64, true}, {512, 128, true}, {128, 16, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "N=" << c.N << " R=" << c.R << " lowdelay=" << c.bLowDelay);
+        const int iChannels = 2;
+        Ana* ps = makeAna(c.N, c.R, c.bLowDelay, iChannels);
+        ASSERT_NE(ps, nullptr);
+        const int iFrames = c.N / c.R + 3;
+        std::vector<std::vector<float>> x(iChannels);
+        for (int ch = 0; ch < iChannels; ++ch)
+            x[ch] = noise(iFrames * c.R, 11 + ch);
+        Frames in(iChannels, c.R);
+        Spectra out(iChannels, c.N / 2 + 1);
+        for (int t = 0; t < iFrames; ++t)
+        {
+            for (int ch = 0; ch < iChannels; ++ch)
+                for (int i = 0; i < c.R; ++i)
+                    in.data[ch][i] = x[ch][t * c.R + i];
+            TovixAlgCoreCommonFilterbankAnalysisProcess(ps, in.ptr(), out.ptr());
+        }
+        const std::vector<double> w = referenceAnalysisWindow(c.N, c.R, c.bLowDelay);
+        for (int ch = 0; ch < iChannels; ++ch)
+        {
+            std::vector<double> seg(c.N);
+            for (int n = 0; n < c.N; ++n)
+                seg[n] = w[n] * x[ch][iFrames * c.R - c.N + n];
+            const auto X = dft(seg);
+            double dNorm = 0.0, dErr = 0.0;
+            for (size_t k = 0; k < X.size(); ++k)
+            {
+                dNorm += std::norm(X[k]);
+                dErr = std::max(dErr, std::abs(X[k] - std::complex<double>(out.data[ch][k].re, out.data[ch][k].im)));
+            }
+            // Float32 FFT of O(N) terms: errors of a few 1e-7 of the frame norm.
+            EXPECT_LT(dErr, 1e-5 * std::sqrt(dNorm));
+            EXPECT_EQ(out.data[ch][0].im, 0.0f);
+            EXPECT_EQ(out.data[ch][c.N / 2].im, 0.0f);
+        }
+        EXPECT_EQ(TovixAlgCoreCommonFilterbankAnalysisFree(ps), 0);
+    }
+}
+
+TEST_F(FilterbankTest, LowDelayPrototypesReproduceReferenceValues)
+{
+    std::vector<float> A(1024), S8(512), S4(512);
+    TovixAlgCoreCommonFilterbankLowDelayAnalysisWindow(A.data());
+    TovixAlgCoreCommonFilterbankLowDelaySynthesisWindow8(S8.data());
+    TovixAlgCoreCommonFilterbankLowDelaySynthesisWindow4(S4.data());
+    struct Ref
+    {
+        const std::vector<float>* v;
+        int i;
+        double value;
+    };
+    const Ref refs[] = {{&A, 0, 3.617e-11},   {&A, 511, 0.81709},    {&A, 639, 0.999997},   {&A, 767, 0.75235},
+                        {&A, 1023, 1.66896e-5}, {&S8, 0, 1.1415e-9},  {&S8, 127, 0.16531},   {&S8, 255, 0.88428},
+                        {&S8, 383, 0.66967},  {&S8, 511, 5.6066e-5}, {&S4, 0, 3.5114e-4},   {&S4, 64, 0.24381},
+                        {&S4, 128, 0.69957},  {&S4, 255, 1.32916},   {&S4, 325, 1.54019},   {&S4, 383, 1.21631},
+                        {&S4, 511, 8.4271e-5}};
+    // 1e-4 relative, or half a unit of the last digit the value is given with.
+    for (const Ref& r : refs)
+        EXPECT_NEAR((*r.v)[r.i] / r.value, 1.0, r.i == 0 && r.v == &A ? 1.5e-4 : 1e-4) << "index " << r.i << " value " << (*r.v)[r.i];
+    EXPECT_EQ(std::max_element(A.begin(), A.end()) - A.begin(), 639);
+    // S4 peaks at 325 up to the resolution of its reference values.
+    const auto itMax = std::max_element(S4.begin(), S4.end());
+    EXPECT_NEAR(*itMax, 1.54019, 2e-4);
+    EXPECT_NEAR(itMax - S4.begin(), 325, 3);
+    // Products with the analysis prototype overlap-add to 1: hop 128 (8x), hop 256 (4x).
+    for (int j = 0; j < 128; ++j)
+    {
+        double d8 = 0.0;
+        for (int k = 0; k < 4; ++k)
+            d8 += protoA(512 + j + 128 * k) * S8[j + 128 * k];
+        EXPECT_NEAR(d8, 1.0, 1e-6) << j;
+    }
+    const double pdP[] = {0.000288, 0.0766, 0.2322, 0.4925, 0.6996, 0.9765, 1.0};
+    const int piP[] = {0, 32, 64, 101, 128, 192, 255};
+    for (int k = 0; k < 7; ++k)
+        EXPECT_NEAR(protoA(512 + piP[k]) * S4[piP[k]], pdP[k], 1e-4) << piP[k];
+    for (int j = 0; j < 256; ++j)
+    {
+        EXPECT_NEAR(protoA(512 + j) * S4[j] + protoA(768 + j) * S4[j + 256], 1.0, 1e-6) << j;
+        if (j > 0)
+        {
+            EXPECT_GE(protoA(512 + j) * S4[j], protoA(511 + j) * S4[j - 1] - 1e-6) << "rising half is monotone at " << j;
+        }
+    }
+    // The falling half's tail approaches the squared 512-point Hann window.
+    for (int j = 480; j < 512; ++j)
+    {
+        const double w = std::pow(std::sin(kPi * (512 - j) / 513.0), 4);
+        EXPECT_NEAR(protoA(512 + j) * S4[j], w, 1e-6 * w + 1e-12) << j;
+    }
+}
+
+// Analysis followed by synthesis returns white noise delayed by L - R.
+TEST_F(FilterbankTest, AnalysisSynthesisReconstructsDelayedNoise)
+{
+    struct Case
+    {
+        const char* pcName;
+        int N, L, R;
+        bool bLowDelay;
+        double dMinSnrDb;
+    };
+    const Case cases[] = {
+        {"Hann N=8R", 512, 512, 64, false, 100.0},      {"Hann N=8R", 256, 256, 32, false, 100.0},
+        {"Hann N=4R", 256, 256, 64, false, 75.0},       {"Hann N=4R", 512, 512, 128, false, 75.0},
+        {"sqrt Hann N=2R", 256, 256, 128, false, 50.0}, {"sqrt Hann N=2R", 512, 512, 256, false, 50.0},
+        {"low delay 8x", 512, 256, 64, true, 100.0},    {"low delay 8x", 1024, 512, 128, true, 100.0},
+        {"low delay 8x", 256, 128, 32, true, 100.0},    {"low delay 4x", 512, 256, 128, true, 100.0},
+        {"low delay 4x", 1024, 512, 256, true, 100.0},  {"low delay 4x", 256, 128, 64, true, 100.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.pcName << " N=" << c.N << " R=" << c.R);
+        MessageCapture capture;
+        Ana* psA = makeAna(c.N, c.R, c.bLowDelay, 1);
+        Syn* psS = makeSyn(c.N, c.L, c.R, c.bLowDelay, 1);
+        ASSERT_NE(psA, nullptr);
+        ASSERT_NE(psS, nullptr);
+        EXPECT_FALSE(capture.contains("could not be configured for low delay"));
+        const int iFrames = 40 * (c.N / c.R) + 40;
+        const std::vector<float> x = noise(iFrames * c.R, 5);
+        std::vector<float> y(iFrames * c.R);
+        Frames in(1, c.R), out(1, c.R);
+        Spectra spec(1, c.N / 2 + 1);
+        for (int t = 0; t < iFrames; ++t)
+        {
+            std::copy(x.begin() + t * c.R, x.begin() + (t + 1) * c.R, in.data[0].begin());
+            TovixAlgCoreCommonFilterbankAnalysisProcess(psA, in.ptr(), spec.ptr());
+            TovixAlgCoreCommonFilterbankSynthesisProcess(psS, spec.ptr(), out.ptr());
+            std::copy(out.data[0].begin(), out.data[0].end(), y.begin() + t * c.R);
+        }
+        const int iDelay = c.L - c.R;
+        double dSig = 0.0, dErr = 0.0;
+        for (int n = c.N + iDelay; n < iFrames * c.R; ++n)
+        {
+            const double e = double(y[n]) - double(x[n - iDelay]);
+            dSig += double(x[n - iDelay]) * x[n - iDelay];
+            dErr += e * e;
+        }
+        const double dSnr = 10.0 * std::log10(dSig / dErr);
+        std::printf("[ reconstruction ] %-15s N=%4d R=%3d L=%4d delay=%4d  SNR %6.1f dB (required %.0f dB)\n",
+                    c.pcName, c.N, c.R, c.L, iDelay, dSnr, c.dMinSnrDb);
+        EXPECT_GT(dSnr, c.dMinSnrDb);
+        EXPECT_EQ(TovixAlgCoreCommonFilterbankSynthesisFree(psS), 0);
+        EXPECT_EQ(TovixAlgCoreCommonFilterbankAnalysisFree(psA), 0);
+    }
+}
+
+TEST_F(FilterbankTest, WindowsAndLowDelayFallback)
+{
+    {
+        // N = 2R: square root of the Hann window on both sides; synthesis
+        // scaled by R / sum w^2.
+        Ana* psA = makeAna(256, 128);
+        Syn* psS = makeSyn(256, 256, 128);
+        ASSERT_NE(psA, nullptr);
+        ASSERT_NE(psS, nullptr);
+        double dEnergy = 0.0;
+        for (int i = 0; i < 256; ++i)
+        {
+            const double s = std::sin(kPi * (i + 1) / 257.0);
+            EXPECT_NEAR(psA->pfWindow[i], s, 1e-6);
+            dEnergy += s * s;
+        }
+        for (int i = 0; i < 256; ++i)
+            EXPECT_NEAR(psS->pfWindow[i], std::sin(kPi * (i + 1) / 257.0) * 128.0 / dEnergy, 1e-6);
+        TovixAlgCoreCommonFilterbankSynthesisFree(psS);
+        TovixAlgCoreCommonFilterbankAnalysisFree(psA);
+    }
+    {
+        // Window length 500 with R = 64 is padded to 512 with 12 leading zeros.
+        Syn* psS = makeSyn(512, 500, 64);
+        ASSERT_NE(psS, nullptr);
+        EXPECT_EQ(psS->iWindowLength, 512);
+        EXPECT_EQ(psS->iWindowOffset, 0);
+        EXPECT_EQ(psS->iNumOlaBlocks, 8);
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(psS->pfWindow[i], 0.0f);
+        EXPECT_GT(psS->pfWindow[12], 0.0f);
+        EXPECT_NEAR(psS->pfWindow[12] / psS->pfWindow[511], 1.0, 1e-5);  // symmetric 500-point Hann
+        TovixAlgCoreCommonFilterbankSynthesisFree(psS);
+    }
+    {
+        // Low delay with N = 512, R = 64: analysis window = prototype at step 2.
+        Ana* psA = makeAna(512, 64, true);
+        ASSERT_NE(psA, nullptr);
+        for (int i = 0; i < 512; i += 37)
+            EXPECT_NEAR(psA->pfWindow[i], protoA(2 * i), 1e-6);
+        TovixAlgCoreCommonFilterbankAnalysisFree(psA);
+        std::vector<float> S4(512);
+        TovixAlgCoreCommonFilterbankLowDelaySynthesisWindow4(S4.data());
+        Syn* psS = makeSyn(512, 256, 128, true);
+        ASSERT_NE(psS, nullptr);
+        for (int l = 0; l < 256; ++l)
+            EXPECT_EQ(psS->pfWindow[l], S4[2 * l]);
+        TovixAlgCoreCommonFilterbankSynthesisFree(psS);
+    }
+    struct Bad
+    {
+        int N, L, R;
+    };
+    // Too long, not 4R/8R, and a synthesis window that is not N/2 long.
+    const Bad bad[] = {{2048, 1024, 256}, {384, 192, 64}, {512, 512, 64}};
+    for (const Bad& b : bad)
+    {
+        SCOPED_TRACE(testing::Message() << "N=" << b.N << " L=" << b.L << " R=" << b.R);
+        MessageCapture capture;
+        Syn* psS = makeSyn(b.N, b.L, b.R, true);
+        ASSERT_NE(psS, nullptr);
+        EXPECT_TRUE(capture.contains("Filterbank could not be configured for low delay. Standard Hann windows used.", 2));
+        const double dHann = std::pow(std::sin(kPi * (b.L / 2 + 1) / (b.L + 1.0)), 2);
+        EXPECT_NEAR(psS->pfWindow[b.L / 2] / psS->pfWindow[b.L - 1 - b.L / 2 + 0], dHann /
+                    std::pow(std::sin(kPi * (b.L - b.L / 2) / (b.L + 1.0)), 2), 1e-4);
+        TovixAlgCoreCommonFilterbankSynthesisFree(psS);
+        if (b.L * 2 == b.N)
+        {
+            MessageCapture captureA;
+            Ana* psA = makeAna(b.N, b.R, true);
+            ASSERT_NE(psA, nullptr);
+            EXPECT_TRUE(captureA.contains("Filterbank could not be configured for low delay", 2));
+            EXPECT_NEAR(psA->pfWindow[7], std::pow(std::sin(kPi * 8 / (b.N + 1.0)), 2), 1e-6);
+            TovixAlgCoreCommonFilterbankAnalysisFree(psA);
+        }
+    }
+    // Windows that cannot fit the transform are refused.
+    MessageCapture capture;
+    EXPECT_EQ(makeSyn(256, 300, 64), nullptr);
+    EXPECT_EQ(makeAna(256, 0), nullptr);
+    EXPECT_TRUE(capture.contains("cannot be used", 3));
+}
+
+TEST_F(FilterbankTest, SilentInputGivesTinyNoiseNotZeros)
+{
+    Ana* psA = makeAna(256, 64, false, 2);
+    Syn* psS = makeSyn(256, 256, 64, false, 2);
+    ASSERT_NE(psA, nullptr);
+    ASSERT_NE(psS, nullptr);
+    Frames in(2, 64), out(2, 64);
+    Spectra spec(2, 129);
+    // Channel 1 carries a signal, channel 0 stays silent.
+    const std::vector<float> x = noise(64 * 8, 3);
+    for (int t = 0; t < 8; ++t)
+    {
+        std::fill(in.data[0].begin(), in.data[0].end(), 0.0f);
+        std::copy(x.begin() + 64 * t, x.begin() + 64 * (t + 1), in.data[1].begin());
+        TovixAlgCoreCommonFilterbankAnalysisProcess(psA, in.ptr(), spec.ptr());
+        double dMax = 0.0;
+        bool bNonZero = false;
+        for (const auto& c : spec.data[0])
+        {
+            dMax = std::max({dMax, std::fabs(double(c.re)), std::fabs(double(c.im))});
+            bNonZero = bNonZero || c.re != 0.0f;
+        }
+        EXPECT_TRUE(bNonZero);
+        EXPECT_LT(dMax, 1e-8);  // white noise of amplitude 1e-10 per bin
+        EXPECT_EQ(spec.data[0][0].im, 0.0f);
+    }
+    // An all-zero spectrum gives a noise frame of at most 1e-10 and leaves the ring as it was.
+    std::vector<float> ring(psS->ppfBuffer[1], psS->ppfBuffer[1] + psS->iWindowLength);
+    for (auto& c : spec.data[1])
+        c = {0.0f, 0.0f};
+    TovixAlgCoreCommonFilterbankSynthesisProcess(psS, spec.ptr(), out.ptr());
+    bool bNonZero = false;
+    for (float f : out.data[1])
+    {
+        EXPECT_LE(std::fabs(f), 1e-10f);
+        bNonZero = bNonZero || f != 0.0f;
+    }
+    EXPECT_TRUE(bNonZero);
+    EXPECT_EQ(ring, std::vector<float>(psS->ppfBuffer[1], psS->ppfBuffer[1] + psS->iWindowLength));
+    EXPECT_EQ(psS->iOlaIndex, 1);
+    // Reset clears the history: the next frame of zeros is silent again.
+    EXPECT_EQ(TovixAlgCoreCommonFilterbankAnalysisReset(psA), 0);
+    EXPECT_EQ(TovixAlgCoreCommonFilterbankSynthesisReset(psS), 0);
+    EXPECT_EQ(psS->iOlaIndex, 0);
+    for (int i = 0; i < 256; ++i)
+        EXPECT_EQ(psA->ppfBuffer[1][i], 0.0f);
+    TovixAlgCoreCommonFilterbankSynthesisFree(psS);
+    TovixAlgCoreCommonFilterbankAnalysisFree(psA);
+}
+
+TEST_F(FilterbankTest, OlaIndexCyclesAndSingleBlockHasNoOverlap)
+{
+    Syn* psS = makeSyn(128, 64, 64);
+    ASSERT_NE(psS, nullptr);
+    EXPECT_EQ(psS->iNumOlaBlocks, 1);
+    EXPECT_EQ(psS->ppiOLAAddresses[0][0], 0);
+    EXPECT_EQ(psS->ppiOLAAddresses[1][0], 0);
+    EXPECT_EQ(psS->ppiOLAAddresses[2][0], 64);
+    TovixAlgCoreCommonFilterbankSynthesisFree(psS);
+    psS = makeSyn(256, 256, 64);
+    ASSERT_NE(psS, nullptr);
+    const int piRead[] = {0, 64, 128, 192}, piPrev[] = {192, 0, 64, 128};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(psS->ppiOLAAddresses[0][i], piRead[i]);
+        EXPECT_EQ(psS->ppiOLAAddresses[1][i], piPrev[i]);
+        EXPECT_EQ(psS->ppiOLAAddresses[2][i], 256 - piRead[i]);
+    }
+    Spectra spec(1, 129);
+    Frames out(1, 64);
+    for (int t = 0; t < 9; ++t)
+    {
+        EXPECT_EQ(psS->iOlaIndex, t % 4);
+        spec.data[0][3] = {1.0f, 0.0f};
+        TovixAlgCoreCommonFilterbankSynthesisProcess(psS, spec.ptr(), out.ptr());
+    }
+    TovixAlgCoreCommonFilterbankSynthesisFree(psS);
+}
+
+TEST_F(FilterbankTest, DecimationGridSizesAndLayout)
+{
+    struct Case
+    {
+        int n, p, K, q, size, centres;
+    };
+    const Case cases[] = {{0, 192, 19, 19, 211, 211}, {1, 192, 19, 58, 250, 212}, {2, 192, 19, 96, 288, 212}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "n=" << c.n);
+        float fc = 6000.0f;
+        int p, q, size, centres;
+        TovixAlgCoreCommonFilterbankCalcDecGridSize(3.37f, &fc, c.n, 16000.0f, 512, &p, &q, &size, &centres);
+        EXPECT_EQ(fc, 6000.0f);
+        EXPECT_EQ(p, c.p);
+        EXPECT_EQ(q, c.q);
+        EXPECT_EQ(size, c.size);
+        if (c.n <= 1)
+        {
+            EXPECT_EQ(centres, c.centres);
+        }
+        if (size > 257)
+            continue;  // more entries than bins: refused by the filterbanks
+        std::vector<int> grid(size), pos(centres), bins(centres);
+        TovixAlgCoreCommonFilterbankCalcDecGridCenters(grid.data(), pos.data(), bins.data(), p, q, c.n, centres, 512,
+                                                        fc, 16000.0f);
+        EXPECT_TRUE(TovixAlgCoreCommonFilterbankDecGridValid(grid.data(), size, 512));
+        for (int i = 0; i < p; ++i)
+            EXPECT_EQ(grid[i], i);
+        EXPECT_EQ(grid[size - 1], 256);
+        const int m = 2 * c.n + 1;
+        for (int k = 0; p + k * m < size; ++k)
+        {
+            const int iCentre = grid[p + k * m];
+            EXPECT_EQ(pos[p + k], p + k * m);
+            EXPECT_EQ(bins[p + k], iCentre);
+            for (int d = 1; d <= c.n; ++d)
+            {
+                if (p + k * m + d < size)
+                {
+                    EXPECT_EQ(grid[p + k * m + d], iCentre + d);
+                }
+                if (k > 0)
+                {
+                    EXPECT_EQ(grid[p + k * m - d], iCentre - d);
+                }
+            }
+        }
+        if (c.n == 1)
+        {
+            EXPECT_EQ(grid[193], grid[192] + 1);  // first group: centre and its upper neighbour
+            EXPECT_EQ(grid[248], 255);           // last group: lower neighbour and the Nyquist bin
+        }
+    }
+    // Cutoffs out of range are moved into it with a warning.
+    {
+        MessageCapture capture;
+        float fc = 0.0f;
+        int p, q, size, centres;
+        TovixAlgCoreCommonFilterbankCalcDecGridSize(3.37f, &fc, 0, 16000.0f, 512, &p, &q, &size, &centres);
+        EXPECT_EQ(fc, std::ceil(16000.0f / 514.0f));
+        EXPECT_TRUE(capture.contains("fMainCutoffFrequency is not large enough, value has been adjusted.", 2));
+        fc = 7990.0f;
+        TovixAlgCoreCommonFilterbankCalcDecGridSize(3.37f, &fc, 1, 16000.0f, 512, &p, &q, &size, &centres);
+        EXPECT_EQ(fc, 8000.0f - 32.0f * 7.0f);
+        EXPECT_TRUE(capture.contains("fMainCutoffFreq is too high. Value has been adjusted", 2));
+    }
+}
+
+TEST_F(FilterbankTest, DecimatedAnalysisAndDemoModeSynthesis)
+{
+    tTovixAlgCoreConfig* psConfig = loadConfigText(
+        "FbDecEnabled = 1\nMainCutoffFreq = 6000\nDecFactor = 3.37\nNumNeighboringBins = 1\nDemoMode = 0\n");
+    ASSERT_NE(psConfig, nullptr);
+    Ana* psFull = makeAna(512, 128);
+    Ana* psDec = makeAna(512, 128, false, 1, psConfig);
+    ASSERT_NE(psDec, nullptr);
+    EXPECT_TRUE(psDec->bFbDecEnabled);
+    EXPECT_EQ(psDec->iDecGridSize, 250);
+    EXPECT_EQ(psDec->iNumCenterBins, 212);
+    Frames in(1, 128);
+    Spectra full(1, 257), dec(1, 257);
+    const std::vector<float> x = noise(128 * 6, 9);
+    for (int t = 0; t < 6; ++t)
+    {
+        std::copy(x.begin() + 128 * t, x.begin() + 128 * (t + 1), in.data[0].begin());
+        TovixAlgCoreCommonFilterbankAnalysisProcess(psFull, in.ptr(), full.ptr());
+        TovixAlgCoreCommonFilterbankAnalysisProcess(psDec, in.ptr(), dec.ptr());
+    }
+    for (int i = 0; i < psDec->iDecGridSize; ++i)
+    {
+        EXPECT_EQ(dec.data[0][i].re, full.data[0][psDec->piDecGrid[i]].re);
+        EXPECT_EQ(dec.data[0][i].im, full.data[0][psDec->piDecGrid[i]].im);
+    }
+    for (int i = psDec->iDecGridSize; i < 257; ++i)
+    {
+        EXPECT_LE(std::fabs(dec.data[0][i].re), 1e-10f);
+        EXPECT_LE(std::fabs(dec.data[0][i].im), 1e-10f);
+    }
+    // The synthesis expands the decimated spectrum: transmitted bins exactly,
+    // the others interpolated with random factors of at most 0.6.
+    Syn* psSyn = makeSyn(512, 512, 128, false, 1, psConfig);
+    ASSERT_NE(psSyn, nullptr);
+    EXPECT_TRUE(psSyn->bFbDecEnabled);
+    EXPECT_EQ(psSyn->iDecGridSize, 250);
+    Frames out(1, 128);
+    Spectra work = dec;
+    work.rows[0] = work.data[0].data();
+    TovixAlgCoreCommonFilterbankSynthesisProcess(psSyn, work.ptr(), out.ptr());
+    std::vector<bool> transmitted(257, false);
+    for (int i = 0; i < psSyn->iDecGridSize; ++i)
+    {
+        transmitted[psSyn->piDecGrid[i]] = true;
+        EXPECT_EQ(work.data[0][psSyn->piDecGrid[i]].re, dec.data[0][i].re);
+        EXPECT_EQ(work.data[0][psSyn->piDecGrid[i]].im, dec.data[0][i].im);
+    }
+    for (int k = 0; k < 257; ++k)
+    {
+        EXPECT_TRUE(std::isfinite(work.data[0][k].re) && std::isfinite(work.data[0][k].im));
+        if (!transmitted[k])
+        {
+            EXPECT_GT(std::fabs(work.data[0][k].re) + std::fabs(work.data[0][k].im), 0.0f) << k;
+        }
+    }
+    TovixAlgCoreCommonFilterbankSynthesisFree(psSyn);
+    TovixAlgCoreConfigFree(psConfig);
+
+    // Demo mode: the analysis delivers full spectra, the synthesis decimates
+    // them itself; the transmitted bins come out unchanged (bit-exact).
+    psConfig = loadConfigText("FbDecEnabled = 1\nNumNeighboringBins = 0\nMainCutoffFreq = 6000\nDecFactor = 3.37\n"
+                              "DemoMode = 1\n");
+    Ana* psDemoAna = makeAna(512, 128, false, 1, psConfig);
+    Syn* psDemoSyn = makeSyn(512, 512, 128, false, 1, psConfig);
+    ASSERT_NE(psDemoAna, nullptr);
+    ASSERT_NE(psDemoSyn, nullptr);
+    EXPECT_FALSE(psDemoAna->bFbDecEnabled);
+    EXPECT_TRUE(psDemoSyn->bFbDecEnabled && psDemoSyn->bDemoMode);
+    EXPECT_EQ(psDemoSyn->iDecGridSize, 211);
+    Spectra demo(1, 257);
+    TovixAlgCoreCommonFilterbankAnalysisReset(psDemoAna);
+    for (int t = 0; t < 6; ++t)
+    {
+        std::copy(x.begin() + 128 * t, x.begin() + 128 * (t + 1), in.data[0].begin());
+        TovixAlgCoreCommonFilterbankAnalysisProcess(psDemoAna, in.ptr(), demo.ptr());
+    }
+    for (int k = 0; k < 257; ++k)
+        EXPECT_EQ(demo.data[0][k].re, full.data[0][k].re);
+    TovixAlgCoreCommonFilterbankSynthesisProcess(psDemoSyn, demo.ptr(), out.ptr());
+    for (int i = 0; i < psDemoSyn->iDecGridSize; ++i)
+    {
+        const int k = psDemoSyn->piDecGrid[i];
+        EXPECT_EQ(demo.data[0][k].re, full.data[0][k].re);
+        EXPECT_EQ(demo.data[0][k].im, full.data[0][k].im);
+    }
+    TovixAlgCoreCommonFilterbankSynthesisFree(psDemoSyn);
+    TovixAlgCoreCommonFilterbankAnalysisFree(psDemoAna);
+    TovixAlgCoreCommonFilterbankAnalysisFree(psDec);
+    TovixAlgCoreCommonFilterbankAnalysisFree(psFull);
+    TovixAlgCoreConfigFree(psConfig);
+}
+
+// Groups that would be pushed past the Nyquist bin switch decimation off
+// instead of indexing outside the spectra; bad factors are replaced.
+TEST_F(FilterbankTest, UnfittingDecimationIsSwitchedOff)
+{
+    tTovixAlgCoreConfig* psConfig =
+        loadConfigText("FbDecEnabled = 1\nDecFactor = 1\nNumNeighboringBins = 3\nMainCutoffFreq = 6000\n");
+    MessageCapture capture;
+    Ana* psA = TovixAlgCoreCommonFilterbankAnalysisInit(psRoot, psRootProfiler, psConfig, "", "", "", 0, 64, 16,
+                                                       16000.0f, 1, 0);
+    Syn* psS = TovixAlgCoreCommonFilterbankSynthesisInit(psRoot, psRootProfiler, psConfig, "", "", "", 0, 64, 64, 16,
+                                                        16000.0f, 1, 0);
+    ASSERT_NE(psA, nullptr);
+    ASSERT_NE(psS, nullptr);
+    EXPECT_FALSE(psA->bFbDecEnabled);
+    EXPECT_FALSE(psS->bFbDecEnabled);
+    EXPECT_EQ(capture.count("decimation switched off", 3), 2);
+    Frames in(1, 16), out(1, 16);
+    Spectra spec(1, 33);
+    const std::vector<float> x = noise(16, 1);
+    std::copy(x.begin(), x.end(), in.data[0].begin());
+    TovixAlgCoreCommonFilterbankAnalysisProcess(psA, in.ptr(), spec.ptr());
+    TovixAlgCoreCommonFilterbankSynthesisProcess(psS, spec.ptr(), out.ptr());
+    TovixAlgCoreCommonFilterbankSynthesisFree(psS);
+    TovixAlgCoreCommonFilterbankAnalysisFree(psA);
+    TovixAlgCoreConfigFree(psConfig);
+
+    psConfig = loadConfigText("FbDecEnabled = 1\nDecFactor = 0\nNumNeighboringBins = -2\n");
+    psA = TovixAlgCoreCommonFilterbankAnalysisInit(psRoot, psRootProfiler, psConfig, "", "", "", 0, 512, 128,
+                                                  16000.0f, 1, 0);
+    ASSERT_NE(psA, nullptr);
+    EXPECT_TRUE(capture.contains("DecFactor 0 is not positive", 2));
+    EXPECT_TRUE(capture.contains("NumNeighboringBins -2 is negative", 2));
+    EXPECT_EQ(psA->fDecFactor, 3.37f);
+    EXPECT_EQ(psA->iNumNeighboringBins, 0);
+    EXPECT_TRUE(psA->bFbDecEnabled);
+    TovixAlgCoreCommonFilterbankAnalysisFree(psA);
+    TovixAlgCoreConfigFree(psConfig);
+}
+
+// Keys of the analysis side carry the prefix; the pre-emphasis cascade reads
+// "<prefix>PreEmphase..." and filters the input in place.
+TEST_F(FilterbankTest, PrefixedKeysAndPreEmphasis)
+{
+    tTovixAlgCoreConfig* psConfig = loadConfigText(
+        "MicFbDecEnabled = 1\nFbDecEnabled = 0\nMicPreEmphaseBiquad0b0 = 0.5\nMicPreEmphaseBiquad0b1 = 0\n"
+        "MicPreEmphaseBiquad0b2 = 0\nMicPreEmphaseBiquad0a1 = 0\nMicPreEmphaseBiquad0a2 = 0\n");
+    ASSERT_NE(psConfig, nullptr);
+    MessageCapture capture;
+    Ana* psA = TovixAlgCoreCommonFilterbankAnalysisInit(psRoot, psRootProfiler, psConfig, "Mic", "AnaFBMic", "left",
+                                                       0, 256, 64, 16000.0f, 1, 1);
+    ASSERT_NE(psA, nullptr);
+    EXPECT_TRUE(psA->bFbDecEnabled);
+    EXPECT_STREQ(TovixAlgCoreMemmanGetModuleKey(psA->psMemManagement), "AnaFBMic");
+    EXPECT_TRUE(capture.contains("Init: ", 0));
+    Frames in(1, 64);
+    Spectra spec(1, 129);
+    for (int i = 0; i < 64; ++i)
+        in.data[0][i] = 1.0f;
+    TovixAlgCoreCommonFilterbankAnalysisProcess(psA, in.ptr(), spec.ptr());
+    EXPECT_FLOAT_EQ(in.data[0][10], 0.5f);
+    EXPECT_FLOAT_EQ(psA->ppfBuffer[0][255], 0.5f);
+    TovixAlgCoreCommonFilterbankAnalysisFree(psA);
+    TovixAlgCoreConfigFree(psConfig);
+}
