@@ -40,7 +40,10 @@ function(tovix_test_dir name)
   if(ARG_AUTOMOC)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
-  set(props LABELS "${ARG_LABELS}")
+  # Test discovery cannot pass a list of labels, so the area's labels are
+  # joined into one ("core-pal"); "ctest -L core" still selects every core area.
+  string(REPLACE ";" "-" labels "${ARG_LABELS}")
+  set(props LABELS "${labels}")
   if(ARG_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
   endif()
