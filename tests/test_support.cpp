@@ -64,6 +64,34 @@ void writeFileBytes(const std::string& path, const std::string& bytes)
     out << bytes;
 }
 
+int runCommand(const std::string& command, std::string* pOutput)
+{
+    FILE* ps = popen(command.c_str(), "r");
+    if (ps == nullptr)
+        return -1;
+    char pc[4096];
+    size_t n;
+    while ((n = std::fread(pc, 1, sizeof(pc), ps)) > 0)
+        pOutput->append(pc, n);
+    return pclose(ps);
+}
+
+std::string runPythonScript(const std::string& script, const std::string& scriptPath, const std::string& args)
+{
+    writeFileBytes(scriptPath, script);
+    std::string out;
+    runCommand("/usr/bin/python3 " + scriptPath + " " + args, &out);
+    return out;
+}
+
+std::string littleEndian32(uint32_t value)
+{
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; i++)
+        s[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    return s;
+}
+
 ScopedConfigPath::ScopedConfigPath(const std::string& folder)
 {
     std::snprintf(m_buffer, sizeof m_buffer, "%s", folder.c_str());

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,17 @@ private:
 // Reads a whole file as bytes ("" when it cannot be opened).
 std::string readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const std::string& bytes);
+
+// Runs a shell command, appends what it printed on standard output to
+// *pOutput and returns its wait status (-1 when it could not be started).
+int runCommand(const std::string& command, std::string* pOutput);
+
+// Writes script to scriptPath, runs it with /usr/bin/python3 and the given
+// arguments, and returns what it printed ("" when it could not be started).
+std::string runPythonScript(const std::string& script, const std::string& scriptPath, const std::string& args);
+
+// Little-endian bytes of a 32-bit value, as file formats store them.
+std::string littleEndian32(uint32_t value);
 
 // Sets the configuration folder of the core for the lifetime of the object.
 class ScopedConfigPath

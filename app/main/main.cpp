@@ -1,21 +1,35 @@
-// Program entry.  The full start-up (main object, init job, GUI controller)
-// grows here; for now the program announces itself and reports where its
-// configuration would come from, headless.
+// Program entry: toolkit set-up, then the main object, which lives until the
+// process ends, and the event loop.  Only the shut-down ends the loop.
 
-#include "core/runtime/message.h"
-#include "core/runtime/message_list.h"
+#include "app/main/tovix_main.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QFile>
+#include <QStyleFactory>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    TovixAlgCoreMessage("Starting ToVIX...", TOVIX_MESSAGE_INFO);
-    char text[256];
-    TovixAlgCoreFormatString(text, sizeof text, "This is %s %s revision %d of %s.", "ToVIX", "3.4.0", 11993,
-                             "2019-07-09 13:23:10 +0200");
-    TovixAlgCoreMessage(text, TOVIX_MESSAGE_INFO);
-    TovixAlgCoreFormatString(text, sizeof text, "This is %s in release mode.", "ToVIX");
-    TovixAlgCoreMessage(text, TOVIX_MESSAGE_INFO);
-    return TovixAlgCoreErrorMessagesOccurred() ? 1 : 0;
+    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("plastique")))
+        QApplication::setStyle(style);
+    QApplication app(argc, argv);
+
+    QFile styleSheet(QStringLiteral(":res/basic.qss"));
+    if (styleSheet.open(QIODevice::ReadOnly | QIODevice::Text))
+        app.setStyleSheet(QString::fromUtf8(styleSheet.readAll()));
+
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    new TovixMain(argc, argv);  // never deleted
+    return app.exec();
+}
+
+// Under the sanitizer build: the offscreen platform plugin keeps its screen
+// objects until process exit.  Nothing of ours is suppressed.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libqoffscreen.so\n"
+           "leak:QWindowSystemInterface::handleScreenAdded\n"
+           "leak:QPlatformScreen::QPlatformScreen\n"
+           "leak:QScreen::QScreen\n";
 }

@@ -167,6 +167,41 @@ inline void filterSection(const T_FLOAT* pfIn, T_FLOAT* pfOut, int iLen, const T
     pfY[1] = y2;
 }
 
+// Processing side: takes a published set over (coefficient edits keep the
+// running state; a new section count starts from silence) and applies a
+// pending reset.  Returns the set in use (null only before init finished).
+tTovixAlgCoreCommonBiquadSet* takeOver(tTovixAlgCoreCommonBiquad* psBiquad)
+{
+    void* pvPrevious = nullptr;
+    tTovixAlgCoreCommonBiquadSet* psSet =
+        static_cast<tTovixAlgCoreCommonBiquadSet*>(TovixAlgCoreFrameSwapAcquire(&psBiquad->sSwap, &pvPrevious));
+    if (pvPrevious != nullptr)
+    {
+        const tTovixAlgCoreCommonBiquadSet* psOld = static_cast<const tTovixAlgCoreCommonBiquadSet*>(pvPrevious);
+        if (psOld->iNumBiquads == psSet->iNumBiquads)
+        {
+            for (int c = 0; c < psSet->iNumChannels; ++c)
+                for (int k = 0; k < psSet->iNumBiquads; ++k)
+                    for (int j = 0; j < 2; ++j)
+                    {
+                        psSet->pppfMemInput[c][k][j] = psOld->pppfMemInput[c][k][j];
+                        psSet->pppfMemOutput[c][k][j] = psOld->pppfMemOutput[c][k][j];
+                    }
+        }
+        TovixAlgCoreFrameSwapRetire(&psBiquad->sSwap, pvPrevious);
+    }
+    // The plain load keeps the locked exchange off the common path.
+    if (psBiquad->bResetPending.load(std::memory_order_relaxed) != 0 &&
+        psBiquad->bResetPending.exchange(0, std::memory_order_acq_rel) != 0 && psSet != nullptr)
+    {
+        for (int c = 0; c < psSet->iNumChannels; ++c)
+            for (int k = 0; k < psSet->iNumBiquads; ++k)
+                for (int j = 0; j < 2; ++j)
+                    psSet->pppfMemInput[c][k][j] = psSet->pppfMemOutput[c][k][j] = 0.0f;
+    }
+    return psSet;
+}
+
 }  // namespace
 
 int TovixAlgCoreCommonBiquadCommit(tTovixAlgCoreCommonBiquad* psBiquad)
@@ -230,7 +265,10 @@ tTovixAlgCoreCommonBiquad* TovixAlgCoreCommonBiquadInit(tTovixAlgCoreMemManageme
     tTovixAlgCoreCommonBiquad* psBiquad = nullptr;
     tTovixAlgCoreMemManagement* psMem = nullptr;
     tTovixAlgCoreProfiler* psProfiler = nullptr;
-    if (TovixAlgCoreModuleInit(&psBiquad, &psMem, psMemParent, &psProfiler, psProfilerParent,
+    // A profiler record only under a parent record: without one nothing would
+    // ever read it, and its clock reads would cost more than an empty cascade.
+    if (TovixAlgCoreModuleInit(&psBiquad, &psMem, psMemParent, psProfilerParent != nullptr ? &psProfiler : nullptr,
+                               psProfilerParent,
                                static_cast<int>(sizeof(tTovixAlgCoreCommonBiquad)), "Biquad", "Biquad filter",
                                iFrameshift, fSampleRate) != 0 ||
         psBiquad == nullptr)
@@ -334,36 +372,22 @@ tTovixAlgCoreCommonBiquad* TovixAlgCoreCommonBiquadInit(tTovixAlgCoreMemManageme
 
 void TovixAlgCoreCommonBiquadProcess(tTovixAlgCoreCommonBiquad* psBiquad, T_FLOAT** ppfFrames)
 {
-    TovixAlgCoreProfilerStart(psBiquad->psProfiler);
     psBiquad->bProcessing.store(1, std::memory_order_relaxed);
-    void* pvPrevious = nullptr;
-    tTovixAlgCoreCommonBiquadSet* psSet =
-        static_cast<tTovixAlgCoreCommonBiquadSet*>(TovixAlgCoreFrameSwapAcquire(&psBiquad->sSwap, &pvPrevious));
-    if (pvPrevious != nullptr)
+    // The frame-boundary exchange runs every frame, also for an empty
+    // cascade, so that a published set (a new section count, a reset) is
+    // taken over and the previous one goes back to the builder.  The section
+    // count is read from the set taken here, never from the editing tables.
+    tTovixAlgCoreCommonBiquadSet* psSet = takeOver(psBiquad);
+    if (psSet == nullptr || psSet->iNumBiquads <= 0)
     {
-        // Coefficient edits keep the running state; a new section count
-        // starts from silence.
-        const tTovixAlgCoreCommonBiquadSet* psOld = static_cast<const tTovixAlgCoreCommonBiquadSet*>(pvPrevious);
-        if (psOld->iNumBiquads == psSet->iNumBiquads)
-        {
-            for (int c = 0; c < psSet->iNumChannels; ++c)
-                for (int k = 0; k < psSet->iNumBiquads; ++k)
-                    for (int j = 0; j < 2; ++j)
-                    {
-                        psSet->pppfMemInput[c][k][j] = psOld->pppfMemInput[c][k][j];
-                        psSet->pppfMemOutput[c][k][j] = psOld->pppfMemOutput[c][k][j];
-                    }
-        }
-        TovixAlgCoreFrameSwapRetire(&psBiquad->sSwap, pvPrevious);
+        // Nothing to filter: frames pass unchanged and the clock is not read
+        // (two clock reads cost more than the call itself).
+        psBiquad->bProcessing.store(0, std::memory_order_release);
+        return;
     }
-    if (psBiquad->bResetPending.exchange(0, std::memory_order_acq_rel) != 0 && psSet != nullptr)
-    {
-        for (int c = 0; c < psSet->iNumChannels; ++c)
-            for (int k = 0; k < psSet->iNumBiquads; ++k)
-                for (int j = 0; j < 2; ++j)
-                    psSet->pppfMemInput[c][k][j] = psSet->pppfMemOutput[c][k][j] = 0.0f;
-    }
-    if (psSet != nullptr && psSet->iNumBiquads > 0)
+    tTovixAlgCoreProfiler* psProfiler = psBiquad->psProfiler;
+    if (psProfiler != nullptr)
+        TovixAlgCoreProfilerStart(psProfiler);
     {
         const int iLen = psBiquad->iFrameshift;
         const int n = psSet->iNumBiquads;
@@ -389,7 +413,8 @@ void TovixAlgCoreCommonBiquadProcess(tTovixAlgCoreCommonBiquad* psBiquad, T_FLOA
         }
     }
     psBiquad->bProcessing.store(0, std::memory_order_release);
-    TovixAlgCoreProfilerStop(psBiquad->psProfiler);
+    if (psProfiler != nullptr)
+        TovixAlgCoreProfilerStop(psProfiler);
 }
 
 int TovixAlgCoreCommonBiquadReset(tTovixAlgCoreCommonBiquad* psBiquad)
@@ -554,5 +579,25 @@ int TovixAlgCoreCommonBiquadDesignBandpass(tTovixAlgCoreCommonBiquad* psBiquad, 
     writeButterworth(psBiquad, 0, iHalf, fCutoffHigh, fSampleRate, false);
     writeButterworth(psBiquad, iHalf, iHalf, 0.5 * static_cast<double>(fSampleRate) - fCutoffLow, fSampleRate, true);
     TovixAlgCoreCommonBiquadCommit(psBiquad);
+    return 0;
+}
+
+int TovixAlgCoreCommonBiquadSetCoefficientsInProcess(tTovixAlgCoreCommonBiquad* psBiquad, T_INT iSection, T_FLOAT fB0,
+                                                     T_FLOAT fB1, T_FLOAT fB2, T_FLOAT fA1, T_FLOAT fA2)
+{
+    if (psBiquad == nullptr)
+        return 1;
+    // A set a builder published in the meantime is taken over first, so that
+    // it cannot overwrite these coefficients at the next frame.
+    tTovixAlgCoreCommonBiquadSet* psSet = takeOver(psBiquad);
+    if (psSet == nullptr || iSection < 0 || iSection >= psSet->iNumBiquads)
+        return 1;
+    T_FLOAT* pfB = psSet->ppfNumerator[iSection];
+    T_FLOAT* pfA = psSet->ppfDenominator[iSection];
+    pfB[0] = fB0;
+    pfB[1] = fB1;
+    pfB[2] = fB2;
+    pfA[0] = fA1;
+    pfA[1] = fA2;
     return 0;
 }

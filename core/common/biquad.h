@@ -84,7 +84,8 @@ tTovixAlgCoreCommonBiquad* TovixAlgCoreCommonBiquadInit(tTovixAlgCoreMemManageme
                                                         T_INT iNumBiquads, T_INT iFilterType, T_FLOAT fCutoff,
                                                         T_FLOAT fCutoffHigh);
 // ppfFrames [iNumChannels][iFrameshift], filtered in place.  Does not look at
-// bActive.
+// bActive.  A cascade of 0 sections (in the set taken over at this frame)
+// leaves the frames alone and stamps no profiler measurement.
 void TovixAlgCoreCommonBiquadProcess(tTovixAlgCoreCommonBiquad* psBiquad, T_FLOAT** ppfFrames);
 // Clears the histories (at the next frame boundary).  0.
 int TovixAlgCoreCommonBiquadReset(tTovixAlgCoreCommonBiquad* psBiquad);
@@ -111,5 +112,16 @@ int TovixAlgCoreCommonBiquadDesignBandpass(tTovixAlgCoreCommonBiquad* psBiquad, 
 // 1 when the snapshot could not be allocated (the processing thread keeps the
 // coefficients it has).
 int TovixAlgCoreCommonBiquadCommit(tTovixAlgCoreCommonBiquad* psBiquad);
+
+// Processing thread only, between process calls (for example an owner that
+// recomputes its coefficients every frame inside its own process): writes
+// section iSection straight into the set the processing thread filters with.
+// No allocation, lock, wait or message.  A set a builder published and the
+// processing thread has not taken yet is taken over first (as at the top of
+// a frame), so these coefficients are not overwritten by an older edit.  The
+// editing tables are left alone: a later builder-side commit replaces these
+// coefficients.  1 when the set in use has no such section, else 0.
+int TovixAlgCoreCommonBiquadSetCoefficientsInProcess(tTovixAlgCoreCommonBiquad* psBiquad, T_INT iSection, T_FLOAT fB0,
+                                                     T_FLOAT fB1, T_FLOAT fB2, T_FLOAT fA1, T_FLOAT fA2);
 
 #endif

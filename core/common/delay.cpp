@@ -103,11 +103,9 @@ int TovixAlgCoreCommonDelaySetParameters(tTovixAlgCoreCommonDelay* ps, const tTo
         if (iSamples < 0 || iSamples > ps->iMaxDelay)
         {
             const int iClamped = clampDelay(iSamples, ps->iMaxDelay);
-            char pcText[TOVIX_TEXT_SIZE];
-            TovixAlgCoreFormatString(pcText, sizeof(pcText),
-                                     "Delay of channel %d (%.3f ms) outside 0 .. %d samples. Limited to %d samples.",
-                                     c, double(ps->pfChannelSpecDelayInMs[c]), int(ps->iMaxDelay), iClamped);
-            TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_WARNING);
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                 "Delay of channel %d (%.3f ms) outside 0 .. %d samples. Limited to %d samples.", c,
+                                 double(ps->pfChannelSpecDelayInMs[c]), int(ps->iMaxDelay), iClamped);
             iSamples = iClamped;
             ps->pfChannelSpecDelayInMs[c] = float(iSamples) * 1000.0f / ps->fSampleRate;
         }

@@ -1,6 +1,8 @@
 #include "core/common/filterbank_analysis.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "core/pal/pal.h"
 #include "core/runtime/maths.h"
@@ -50,6 +52,15 @@ void readDecimationKeys(const tTovixAlgCoreConfig* psConfig, const char* pcPrefi
 }
 
 }  // namespace
+
+T_FLOAT* TovixAlgCoreCommonFilterbankAlign64(T_FLOAT* pfBlock)
+{
+    const uintptr_t iAddress = reinterpret_cast<uintptr_t>(pfBlock);
+    const uintptr_t iPad = (64u - iAddress % 64u) % 64u;
+    // Blocks are at least 4-byte aligned, so the pad is a whole number of
+    // floats (at most 15, within TOVIX_FB_ALIGN_PAD).
+    return pfBlock + iPad / sizeof(T_FLOAT);
+}
 
 void TovixAlgCoreCommonFilterbankLowDelayAnalysisWindow(T_FLOAT* pfWindow)
 {
@@ -184,7 +195,10 @@ tTovixAlgCoreCommonFilterbankAnalysis* TovixAlgCoreCommonFilterbankAnalysisInit(
     tTovixAlgCoreCommonFilterbankAnalysis* psFb = nullptr;
     tTovixAlgCoreMemManagement* psMem = nullptr;
     tTovixAlgCoreProfiler* psProfiler = nullptr;
-    if (TovixAlgCoreModuleInitNamed(&psFb, &psMem, psMemParent, &psProfiler, psProfilerParent,
+    // A profiler record only under a parent record (nothing reads an orphan
+    // one, and its clock reads are a noticeable part of a small frame).
+    if (TovixAlgCoreModuleInitNamed(&psFb, &psMem, psMemParent, psProfilerParent != nullptr ? &psProfiler : nullptr,
+                                    psProfilerParent,
                                     static_cast<int>(sizeof(tTovixAlgCoreCommonFilterbankAnalysis)), "Fbana",
                                     "Analysis filterbank", iFrameshift, fSampleRate, pcOverrideKey, pcSuffix) != 0 ||
         psFb == nullptr)
@@ -246,8 +260,11 @@ tTovixAlgCoreCommonFilterbankAnalysis* TovixAlgCoreCommonFilterbankAnalysisInit(
         bFailed = true;
     if (TovixAlgCoreMemmanAlloc1D(&psFb->pfWindow, iFftSize, sizeof(T_FLOAT), "pfWindow", psMem) != 0 ||
         TovixAlgCoreMemmanAlloc2D(&psFb->ppfBuffer, iNumChannels, iFftSize, sizeof(T_FLOAT), "ppfBuffer", psMem) != 0 ||
-        TovixAlgCoreMemmanAlloc1D(&psFb->pfBufferWindowed, iFftSize, sizeof(T_FLOAT), "pfBufferWindowed", psMem) != 0)
+        TovixAlgCoreMemmanAlloc1D(&psFb->pfBufferWindowedBlock, iFftSize + TOVIX_FB_ALIGN_PAD, sizeof(T_FLOAT),
+                                  "pfBufferWindowed", psMem) != 0)
         bFailed = true;
+    else
+        psFb->pfBufferWindowed = TovixAlgCoreCommonFilterbankAlign64(psFb->pfBufferWindowedBlock);
     if (psFb->bFbDecEnabled &&
         TovixAlgCoreMemmanAlloc1D(&psFb->pcFftBuffer, iFftSize, sizeof(tTovixAlgCoreComplex), "pcFftBuffer", psMem) != 0)
         bFailed = true;
@@ -309,25 +326,33 @@ void TovixAlgCoreCommonFilterbankAnalysisProcess(tTovixAlgCoreCommonFilterbankAn
         TovixAlgCoreCommonBiquadProcess(psFb->psPreEmphase, ppfInput);
     const int N = psFb->iFftSize;
     const int R = psFb->iFrameshift;
+    const int iOld = psFb->iNumOldSamples;
     const int iBins = N / 2 + 1;
+    const T_FLOAT* __restrict pfWindow = psFb->pfWindow;
+    T_FLOAT* __restrict pfWindowed = psFb->pfBufferWindowed;
     for (int c = 0; c < psFb->iNumChannels; c++)
     {
         T_FLOAT* pfHistory = psFb->ppfBuffer[c];
-        TovixPalMove1DFloat(pfHistory + R, pfHistory, psFb->iNumOldSamples);
-        TovixPalCopy1DFloat(ppfInput[c], pfHistory + psFb->iNumOldSamples, R);
+        if (iOld > 0)
+            std::memmove(pfHistory, pfHistory + R, static_cast<size_t>(iOld) * sizeof(T_FLOAT));
+        std::memcpy(pfHistory + iOld, ppfInput[c], static_cast<size_t>(R) * sizeof(T_FLOAT));
         if (TovixPalIsZero1DFloat(pfHistory, N))
         {
             TovixPalSet1DComplexToRandomSpectrum(ppcSpectrum[c], iBins, 1e-10f, 1e-10f);
             continue;
         }
-        TovixPalMult1DFloatWith1DFloatToDest(psFb->pfWindow, pfHistory, psFb->pfBufferWindowed, N);
+        // Windowed straight into the aligned work row, which the FFT then
+        // reads in place.
+        const T_FLOAT* __restrict pfHist = pfHistory;
+        for (int i = 0; i < N; i++)
+            pfWindowed[i] = pfWindow[i] * pfHist[i];
         if (!psFb->bFbDecEnabled)
         {
-            TovixAlgCorePalFftForwardReal(psFb->psFft, psFb->pfBufferWindowed, ppcSpectrum[c]);
+            TovixAlgCorePalFftForwardReal(psFb->psFft, pfWindowed, ppcSpectrum[c]);
         }
         else
         {
-            TovixAlgCorePalFftForwardReal(psFb->psFft, psFb->pfBufferWindowed, psFb->pcFftBuffer);
+            TovixAlgCorePalFftForwardReal(psFb->psFft, pfWindowed, psFb->pcFftBuffer);
             TovixPalSet1DComplexToTinyNoise(ppcSpectrum[c], iBins);
             TovixPalCopy1DComplexByIndex(psFb->pcFftBuffer, ppcSpectrum[c], psFb->iDecGridSize, psFb->piDecGrid);
         }
@@ -357,8 +382,9 @@ int TovixAlgCoreCommonFilterbankAnalysisFree(tTovixAlgCoreCommonFilterbankAnalys
         TovixAlgCoreMemmanFree1D(&psFb->piDecGrid, psFb->iDecGridSize, sizeof(T_INT), psMem);
     if (psFb->pcFftBuffer != nullptr)
         TovixAlgCoreMemmanFree1D(&psFb->pcFftBuffer, N, sizeof(tTovixAlgCoreComplex), psMem);
-    if (psFb->pfBufferWindowed != nullptr)
-        TovixAlgCoreMemmanFree1D(&psFb->pfBufferWindowed, N, sizeof(T_FLOAT), psMem);
+    if (psFb->pfBufferWindowedBlock != nullptr)
+        TovixAlgCoreMemmanFree1D(&psFb->pfBufferWindowedBlock, N + TOVIX_FB_ALIGN_PAD, sizeof(T_FLOAT), psMem);
+    psFb->pfBufferWindowed = nullptr;
     if (psFb->ppfBuffer != nullptr)
         TovixAlgCoreMemmanFree2D(&psFb->ppfBuffer, psFb->iNumChannels, N, sizeof(T_FLOAT), psMem);
     if (psFb->pfWindow != nullptr)

@@ -26,6 +26,9 @@
 
 // Length of the low-delay analysis prototype.
 enum { TOVIX_FB_LOW_DELAY_PROTOTYPE_LENGTH = 1024 };
+// Extra floats allocated behind the FFT-side work rows of both filterbanks so
+// that their used part can start on a 64-byte boundary.
+enum { TOVIX_FB_ALIGN_PAD = 16 };
 
 typedef struct tTovixAlgCoreCommonFilterbankAnalysis
 {
@@ -40,7 +43,7 @@ typedef struct tTovixAlgCoreCommonFilterbankAnalysis
     T_INT iNumBiquads;           // sections of the pre-emphasis cascade
     T_FLOAT* pfWindow;           // [N] analysis window
     T_FLOAT** ppfBuffer;         // [channels][N] history, oldest first
-    T_FLOAT* pfBufferWindowed;   // [N] scratch: window x history
+    T_FLOAT* pfBufferWindowed;   // [N] scratch: window x history; 64-byte aligned start in pfBufferWindowedBlock
     T_BOOL bFbDecEnabled;        // frequency decimation on
     T_INT iNumNeighboringBins;   // n, neighbours on each side of a centre
     T_INT iDecGridSize;          // p + q entries of a decimated spectrum
@@ -53,6 +56,10 @@ typedef struct tTovixAlgCoreCommonFilterbankAnalysis
     tTovixAlgCoreComplex* pcFftBuffer;  // [N] full spectrum (decimation only)
     tTovixAlgCorePalFft* psFft;         // real FFT of length N
     tTovixAlgCoreCommonBiquad* psPreEmphase;
+    // Allocation behind pfBufferWindowed (N + TOVIX_FB_ALIGN_PAD floats): on
+    // a 64-byte boundary the FFT reads the windowed history without staging
+    // it first.
+    T_FLOAT* pfBufferWindowedBlock;
 } tTovixAlgCoreCommonFilterbankAnalysis;
 
 // Null on failure.  pcPrefix is the INI key prefix (may be empty); a
@@ -83,6 +90,9 @@ void TovixAlgCoreCommonFilterbankCalcDecGrid(T_INT* piDecGrid, T_INT iNumFullRes
 // True when the grid can be used: strictly increasing, starting at bin 0
 // and ending at the Nyquist bin N/2.
 bool TovixAlgCoreCommonFilterbankDecGridValid(const T_INT* piDecGrid, T_INT iDecGridSize, T_INT iFftSize);
+// First 64-byte aligned float of a block of at least n + TOVIX_FB_ALIGN_PAD
+// floats (the aligned row then holds n floats).
+T_FLOAT* TovixAlgCoreCommonFilterbankAlign64(T_FLOAT* pfBlock);
 // Fills 1024 floats with the low-delay analysis prototype.
 void TovixAlgCoreCommonFilterbankLowDelayAnalysisWindow(T_FLOAT* pfWindow);
 

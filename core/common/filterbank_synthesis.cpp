@@ -1,6 +1,7 @@
 #include "core/common/filterbank_synthesis.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/common/filterbank_analysis.h"
 #include "core/pal/interpolation.h"
@@ -173,7 +174,10 @@ tTovixAlgCoreCommonFilterbankSynthesis* TovixAlgCoreCommonFilterbankSynthesisIni
     tTovixAlgCoreCommonFilterbankSynthesis* psFb = nullptr;
     tTovixAlgCoreMemManagement* psMem = nullptr;
     tTovixAlgCoreProfiler* psProfiler = nullptr;
-    if (TovixAlgCoreModuleInitNamed(&psFb, &psMem, psMemParent, &psProfiler, psProfilerParent,
+    // A profiler record only under a parent record (nothing reads an orphan
+    // one, and its clock reads are a noticeable part of a small frame).
+    if (TovixAlgCoreModuleInitNamed(&psFb, &psMem, psMemParent, psProfilerParent != nullptr ? &psProfiler : nullptr,
+                                    psProfilerParent,
                                     static_cast<int>(sizeof(tTovixAlgCoreCommonFilterbankSynthesis)), "Fbsyn",
                                     "Synthesis filterbank", iFrameshift, fSampleRate, pcOverrideKey, pcSuffix) != 0 ||
         psFb == nullptr)
@@ -293,8 +297,11 @@ tTovixAlgCoreCommonFilterbankSynthesis* TovixAlgCoreCommonFilterbankSynthesisIni
     if (!bFailed &&
         (TovixAlgCoreMemmanAlloc1D(&psFb->pfWindow, L, sizeof(T_FLOAT), "pfWindow", psMem) != 0 ||
          TovixAlgCoreMemmanAlloc2D(&psFb->ppfBuffer, iNumChannels, L, sizeof(T_FLOAT), "ppfBuffer", psMem) != 0 ||
-         TovixAlgCoreMemmanAlloc1D(&psFb->pfIfftVector, iFftSize, sizeof(T_FLOAT), "pfIfftVector", psMem) != 0))
+         TovixAlgCoreMemmanAlloc1D(&psFb->pfIfftVectorBlock, iFftSize + TOVIX_FB_ALIGN_PAD, sizeof(T_FLOAT),
+                                   "pfIfftVector", psMem) != 0))
         bFailed = true;
+    if (psFb->pfIfftVectorBlock != nullptr)
+        psFb->pfIfftVector = TovixAlgCoreCommonFilterbankAlign64(psFb->pfIfftVectorBlock);
     if (!bFailed && psFb->bFbDecEnabled)
     {
         if (TovixAlgCoreMemmanAlloc1D(&psFb->piInterpGrid, iBins, sizeof(T_INT), "piInterpGrid", psMem) != 0 ||
@@ -356,6 +363,17 @@ tTovixAlgCoreCommonFilterbankSynthesis* TovixAlgCoreCommonFilterbankSynthesisIni
             }
         }
     }
+    if (!bFailed && (iFftSize & (iFftSize - 1)) == 0)
+    {
+        if (TovixAlgCoreMemmanAlloc1D(&psFb->pfWindowScaled, L, sizeof(T_FLOAT), "pfWindowScaled", psMem) != 0)
+            bFailed = true;
+        else
+        {
+            const T_FLOAT fScale = 1.0f / static_cast<T_FLOAT>(iFftSize);
+            for (T_INT l = 0; l < L; l++)
+                psFb->pfWindowScaled[l] = psFb->pfWindow[l] * fScale;
+        }
+    }
     if (pfLongWindow != nullptr)
         TovixAlgCoreMemmanFree1D(&pfLongWindow, TOVIX_FB_LOW_DELAY_PROTOTYPE_LENGTH, sizeof(T_FLOAT), psMem);
     if (bFailed)
@@ -404,7 +422,6 @@ void TovixAlgCoreCommonFilterbankSynthesisProcess(tTovixAlgCoreCommonFilterbankS
         TovixAlgCoreProfilerStart(psFb->psProfiler);
     const T_INT N = psFb->iFftSize;
     const T_INT R = psFb->iFrameshift;
-    const T_INT L = psFb->iWindowLength;
     const T_INT iBins = N / 2 + 1;
     const T_INT b = psFb->ppiOLAAddresses[0][psFb->iOlaIndex];
     const T_INT c = psFb->ppiOLAAddresses[1][psFb->iOlaIndex];
@@ -422,13 +439,27 @@ void TovixAlgCoreCommonFilterbankSynthesisProcess(tTovixAlgCoreCommonFilterbankS
         }
         T_FLOAT* pfIfft = psFb->pfIfftVector;
         T_FLOAT* pfRing = psFb->ppfBuffer[ch];
-        TovixAlgCorePalFftInverseReal(psFb->psFft, ppcSpectrum[ch], pfIfft);
-        T_FLOAT* pfSegment = pfIfft + psFb->iWindowOffset;
-        TovixPalMult1DFloatWith1DFloat(psFb->pfWindow, pfSegment, L);
-        TovixPalSet1DFloatToZero(pfRing + c, R);
-        TovixPalAdd1DFloatTo1DFloat(pfSegment, pfRing + b, e);
-        TovixPalAdd1DFloatTo1DFloat(pfSegment + e, pfRing, b);
-        TovixPalCopy1DFloat(pfRing + b, ppfOutput[ch], R);
+        const T_FLOAT* pfWindowUsed = psFb->pfWindowScaled;
+        if (pfWindowUsed != nullptr)
+            TovixAlgCorePalFftInverseRealUnscaled(psFb->psFft, ppcSpectrum[ch], pfIfft);
+        else
+        {
+            TovixAlgCorePalFftInverseReal(psFb->psFft, ppcSpectrum[ch], pfIfft);
+            pfWindowUsed = psFb->pfWindow;
+        }
+        // The block the last frame put out starts from zero; then the
+        // windowed segment is added into the ring from position b on,
+        // wrapping at its end (window and overlap-add in one pass).
+        std::memset(pfRing + c, 0, static_cast<size_t>(R) * sizeof(T_FLOAT));
+        const T_FLOAT* __restrict pfSegment = pfIfft + psFb->iWindowOffset;
+        const T_FLOAT* __restrict pfWindow = pfWindowUsed;
+        T_FLOAT* __restrict pfTail = pfRing + b;
+        for (T_INT i = 0; i < e; i++)
+            pfTail[i] += pfWindow[i] * pfSegment[i];
+        T_FLOAT* __restrict pfHead = pfRing;
+        for (T_INT i = 0; i < b; i++)
+            pfHead[i] += pfWindow[e + i] * pfSegment[e + i];
+        std::memcpy(ppfOutput[ch], pfRing + b, static_cast<size_t>(R) * sizeof(T_FLOAT));
     }
     psFb->iOlaIndex++;
     if (psFb->iOlaIndex >= psFb->iNumOlaBlocks)
@@ -468,10 +499,13 @@ int TovixAlgCoreCommonFilterbankSynthesisFree(tTovixAlgCoreCommonFilterbankSynth
         TovixAlgCoreCommonBiquadFree(psFb->psDeEmphase);
         psFb->psDeEmphase = nullptr;
     }
-    if (psFb->pfIfftVector != nullptr)
-        TovixAlgCoreMemmanFree1D(&psFb->pfIfftVector, N, sizeof(T_FLOAT), psMem);
+    if (psFb->pfIfftVectorBlock != nullptr)
+        TovixAlgCoreMemmanFree1D(&psFb->pfIfftVectorBlock, N + TOVIX_FB_ALIGN_PAD, sizeof(T_FLOAT), psMem);
+    psFb->pfIfftVector = nullptr;
     if (psFb->ppfBuffer != nullptr)
         TovixAlgCoreMemmanFree2D(&psFb->ppfBuffer, psFb->iNumChannels, psFb->iWindowLength, sizeof(T_FLOAT), psMem);
+    if (psFb->pfWindowScaled != nullptr)
+        TovixAlgCoreMemmanFree1D(&psFb->pfWindowScaled, psFb->iWindowLength, sizeof(T_FLOAT), psMem);
     if (psFb->pfWindow != nullptr)
         TovixAlgCoreMemmanFree1D(&psFb->pfWindow, psFb->iWindowLength, sizeof(T_FLOAT), psMem);
     if (psFb->ppiOLAAddresses != nullptr)

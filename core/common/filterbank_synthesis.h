@@ -41,7 +41,7 @@ typedef struct tTovixAlgCoreCommonFilterbankSynthesis
     T_INT iNumBiquads;          // sections of the de-emphasis cascade
     T_FLOAT* pfWindow;          // [L]
     T_FLOAT** ppfBuffer;        // [channels][L] overlap-add rings
-    T_FLOAT* pfIfftVector;      // [N]
+    T_FLOAT* pfIfftVector;      // [N] 64-byte aligned start in pfIfftVectorBlock
     T_BOOL bFbDecEnabled;       // input spectra are decimated
     T_BOOL bDemoMode;           // decimate full input spectra here first
     T_FLOAT fMainCutoffFreq;    // Hz
@@ -62,6 +62,13 @@ typedef struct tTovixAlgCoreCommonFilterbankSynthesis
     T_FLOAT fGainIm;            // amplitude of the random factors, imaginary part
     tTovixAlgCorePalFft* psFft;
     tTovixAlgCoreCommonBiquad* psDeEmphase;
+    // Allocation behind pfIfftVector (N + TOVIX_FB_ALIGN_PAD floats): on a
+    // 64-byte boundary the inverse FFT writes the transform there directly.
+    T_FLOAT* pfIfftVectorBlock;
+    // [L] pfWindow / N when N is a power of two (else null): the inverse
+    // transform then runs unscaled and its 1/N rides on the window, exactly
+    // (a power-of-two factor), saving one pass over the transform.
+    T_FLOAT* pfWindowScaled;
 } tTovixAlgCoreCommonFilterbankSynthesis;
 
 tTovixAlgCoreCommonFilterbankSynthesis* TovixAlgCoreCommonFilterbankSynthesisInit(

@@ -34,8 +34,11 @@ tTovixAlgCoreCommonInterpolation* TovixAlgCoreCommonInterpolationInit(
     T_INT iOversampling, T_INT iNumTaps, T_INT /*iUnused*/)
 {
     TovixAlgCoreMessage("Initialization of the interpolation module...", TOVIX_MESSAGE_DEBUG);
+    // The buffer lengths are (fSpreadMax + 1) R samples: a factor whose
+    // length would not fit an int (or infinity) is refused, not cast.
+    const double dLength = (double(fSpreadMax) + 1.0) * double(iFrameshift);
     if (iFrameshift < 1 || iNumChannels < 1 || iNumSpreads < 1 || iOversampling < 1 || iNumTaps < 2 ||
-        !(fSpreadMin > 0.0f) || !(fSpreadMax >= fSpreadMin))
+        !(fSpreadMin > 0.0f) || !(fSpreadMax >= fSpreadMin) || !(dLength < 1.0e8))
     {
         TovixAlgCoreMessage("Interpolation: invalid frameshift, channel, spread, oversampling or tap count.",
                             TOVIX_MESSAGE_ERROR);
@@ -62,6 +65,7 @@ tTovixAlgCoreCommonInterpolation* TovixAlgCoreCommonInterpolationInit(
     const int R = iFrameshift;
     if (fSpreadMax > 1.0019531f)
     {
+        // Computed in float from the factor as given (truncated).
         ps->iOutputBufferLength = int((fSpreadMax + 1.0f) * float(R) - 1.0f);
         ps->iOverhangLength = int((fSpreadMax - 1.0f) * float(R) - 1.0f);
     }

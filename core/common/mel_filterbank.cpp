@@ -21,10 +21,8 @@ bool argumentsValid(const char* pcWhat, T_INT iNumBins, T_INT iNumMelBands, T_FL
 {
     if (iNumBins >= 1 && iNumMelBands >= 1 && fMaxFreq > 0.0f && std::isfinite(fMaxFreq))
         return true;
-    char pcText[TOVIX_TEXT_SIZE];
-    TovixAlgCoreFormatString(pcText, sizeof(pcText), "%s: %d bins, %d bands and fmax %g Hz cannot be used.", pcWhat,
-                             iNumBins, iNumMelBands, fMaxFreq);
-    TovixAlgCoreMessage(pcText, 3);
+    TovixAlgCoreMessagef(3, "%s: %d bins, %d bands and fmax %g Hz cannot be used.", pcWhat, iNumBins, iNumMelBands,
+                         fMaxFreq);
     return false;
 }
 

@@ -40,12 +40,10 @@ tTovixAlgCoreCommonOffsetRemoval* TovixAlgCoreCommonOffsetRemovalInit(tTovixAlgC
     // would give an empty ring and a division by zero.
     if (!(dFrames >= 1.0))
     {
-        char pcText[TOVIX_TEXT_SIZE];
-        TovixAlgCoreFormatString(pcText, sizeof(pcText),
-                                 "Offset removal: averaging length %.4f s is shorter than one frame. Set to one "
-                                 "frame (%.4f s).",
-                                 double(ps->fDetrendinglength), double(iFrameshift) / fSampleRate);
-        TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_WARNING);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "Offset removal: averaging length %.4f s is shorter than one frame. Set to one "
+                             "frame (%.4f s).",
+                             double(ps->fDetrendinglength), double(iFrameshift) / fSampleRate);
         ps->fDetrendinglength = float(iFrameshift) / fSampleRate;
         ps->iNumFrames = 1;
     }

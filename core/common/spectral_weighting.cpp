@@ -35,13 +35,10 @@ tTovixAlgCoreCommonSpectralwgt* TovixAlgCoreCommonSpectralwgtInit(tTovixAlgCoreM
                                                                   const char* pcPrefix)
 {
     TovixAlgCoreMessage("Initialization of spectral weighting...", 0);
-    char pcText[TOVIX_TEXT_SIZE];
     // Bin k stands for k fs / (2K - 2): at least two bins are needed.
     if (iNumBins < 2 || iNumChannels < 0 || iFrameshift < 1 || !(fSampleRate > 0.0f))
     {
-        TovixAlgCoreFormatString(pcText, sizeof(pcText), "Spectral weighting: %d bins and %d channels cannot be used.",
-                                 iNumBins, iNumChannels);
-        TovixAlgCoreMessage(pcText, 3);
+        TovixAlgCoreMessagef(3, "Spectral weighting: %d bins and %d channels cannot be used.", iNumBins, iNumChannels);
         return nullptr;
     }
     char pcKey[TOVIX_TEXT_SIZE];
@@ -71,11 +68,10 @@ tTovixAlgCoreCommonSpectralwgt* TovixAlgCoreCommonSpectralwgtInit(tTovixAlgCoreM
         {
             if (iCurve < 0 || iCurve >= TOVIX_SPECTRALWGT_NUM_CURVES)
             {
-                TovixAlgCoreFormatString(pcText, sizeof(pcText),
-                                         "Spectral weighting: weighting curve %d does not exist (0 A, 1 B, 2 C), "
-                                         "A-weighting used.",
-                                         iCurve);
-                TovixAlgCoreMessage(pcText, 2);
+                TovixAlgCoreMessagef(2,
+                                     "Spectral weighting: weighting curve %d does not exist (0 A, 1 B, 2 C), "
+                                     "A-weighting used.",
+                                     iCurve);
                 iCurve = TOVIX_SPECTRALWGT_A;
             }
             psWgt->iIndxSelectedWeightCurve = iCurve;
@@ -153,11 +149,8 @@ tTovixAlgCoreCommonSubset* TovixAlgCoreCommonSubsetInitRange(tTovixAlgCoreMemMan
     const int64_t i64Count = static_cast<int64_t>(iLast) - static_cast<int64_t>(iFirst) + 1;
     if (i64Count < 1 || i64Count > iCapacity)
     {
-        char pcText[TOVIX_TEXT_SIZE];
-        TovixAlgCoreFormatString(pcText, sizeof(pcText),
-                                 "Subset: the range %d ... %d does not fit into a capacity of %d.", iFirst, iLast,
-                                 iCapacity);
-        TovixAlgCoreMessage(pcText, 3);
+        TovixAlgCoreMessagef(3, "Subset: the range %d ... %d does not fit into a capacity of %d.", iFirst, iLast,
+                             iCapacity);
         return nullptr;
     }
     tTovixAlgCoreCommonSubset* psSubset = TovixAlgCoreCommonSubsetInit(psMem, iCapacity);

@@ -38,11 +38,8 @@ struct tFftPlans
 
 void reportFailure(const char* pcFunction)
 {
-    char pcText[TOVIX_TEXT_SIZE];
-    TovixAlgCoreFormatString(pcText, sizeof(pcText),
-                             "Using Intel Integrated Performance Primitives failed in FFT function %s()!",
-                             pcFunction);
-    TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_ERROR);
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
+                         "Using Intel Integrated Performance Primitives failed in FFT function %s()!", pcFunction);
 }
 
 unsigned char* alignUp(unsigned char* pc, uintptr_t iAlignment)
@@ -280,6 +277,19 @@ void TovixAlgCorePalFftInverseReal(tTovixAlgCorePalFft* psFft, const tTovixAlgCo
     const size_t n = static_cast<size_t>(psFft->iLength);
     runPlan(psFft, static_cast<tFftPlans*>(psFft->pvRealSpec)->psInverse, FFT_C2R,
             reinterpret_cast<const float*>(pcSrc), 2 * (n / 2 + 1), pfDst, n, true);
+}
+
+void TovixAlgCorePalFftInverseRealUnscaled(tTovixAlgCorePalFft* psFft, const tTovixAlgCoreComplex* pcSrc,
+                                           T_FLOAT* pfDst)
+{
+    if (psFft == nullptr || psFft->pvRealSpec == nullptr || pcSrc == nullptr || pfDst == nullptr)
+    {
+        reportFailure("ippsFFTInv_CCSToR_32f");
+        return;
+    }
+    const size_t n = static_cast<size_t>(psFft->iLength);
+    runPlan(psFft, static_cast<tFftPlans*>(psFft->pvRealSpec)->psInverse, FFT_C2R,
+            reinterpret_cast<const float*>(pcSrc), 2 * (n / 2 + 1), pfDst, n, false);
 }
 
 void TovixAlgCorePalFftComplex(tTovixAlgCorePalFft* psFft, const tTovixAlgCoreComplex* pcSrc,

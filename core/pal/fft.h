@@ -64,6 +64,10 @@ tTovixAlgCorePalFft* TovixAlgCorePalFftInit(struct tTovixAlgCoreMemManagement* p
 void TovixAlgCorePalFftForwardReal(tTovixAlgCorePalFft* psFft, const T_FLOAT* pfSrc, tTovixAlgCoreComplex* pcDst);
 // N/2 + 1 bins to N real samples, divided by N.  The bins are left unchanged.
 void TovixAlgCorePalFftInverseReal(tTovixAlgCorePalFft* psFft, const tTovixAlgCoreComplex* pcSrc, T_FLOAT* pfDst);
+// As TovixAlgCorePalFftInverseReal, but not divided by N: for callers that
+// fold 1/N into a multiplication of their own.
+void TovixAlgCorePalFftInverseRealUnscaled(tTovixAlgCorePalFft* psFft, const tTovixAlgCoreComplex* pcSrc,
+                                           T_FLOAT* pfDst);
 // N complex values; direction 1 forward (unscaled), -1 inverse (divided by
 // N); any other direction does nothing.
 void TovixAlgCorePalFftComplex(tTovixAlgCorePalFft* psFft, const tTovixAlgCoreComplex* pcSrc,

@@ -376,24 +376,13 @@ void TovixPalMult1DComplexWith1DComplexToDest(const Cx* pcA, const Cx* pcB, Cx* 
 void TovixPalMult1DComplexWith1DComplexMappedToDest(const Cx* __restrict pcA, const Cx* __restrict pcB,
                                                     Cx* __restrict pcDst, int iLen, const T_INT* __restrict piMap)
 {
-    for (int i = 0; i < iLen; i++)
-    {
-        const Cx a = pcA[piMap ? piMap[i] : i];
-        const T_FLOAT br = pcB[i].re, bi = pcB[i].im;
-        pcDst[i].re = a.re * br - a.im * bi;
-        pcDst[i].im = a.re * bi + a.im * br;
-    }
+    complexMul(pcA, pcB, pcDst, iLen, piMap, false);
 }
 
 void TovixPalMult1DComplexWithConj1DComplexToDest(const Cx* __restrict pcA, const Cx* __restrict pcB,
                                                   Cx* __restrict pcDst, int iLen)
 {
-    for (int i = 0; i < iLen; i++)
-    {
-        const T_FLOAT ar = pcA[i].re, ai = pcA[i].im, br = pcB[i].re, bi = pcB[i].im;
-        pcDst[i].re = ar * br + ai * bi;
-        pcDst[i].im = ai * br - ar * bi;
-    }
+    complexMul(pcA, pcB, pcDst, iLen, nullptr, true);
 }
 
 void TovixPalMultConj1DComplexWith1DComplexToDest(Cx* pcDst, const Cx* pcB, const Cx* pcA, int iLen)
@@ -475,40 +464,19 @@ void TovixPalMultAcc1DComplexWith1DComplex(const Cx* pcA, const Cx* pcB, Cx* pcA
 void TovixPalMultAcc1DComplexWithConj1DComplex(const Cx* __restrict pcA, const Cx* __restrict pcB,
                                                Cx* __restrict pcAcc, int iLen)
 {
-    for (int i = 0; i < iLen; i++)
-    {
-        const T_FLOAT ar = pcA[i].re, ai = pcA[i].im, br = pcB[i].re, bi = pcB[i].im;
-        pcAcc[i].re += ar * br + ai * bi;
-        pcAcc[i].im += ai * br - ar * bi;
-    }
+    complexMulAcc(pcA, pcB, pcAcc, iLen, nullptr, true);
 }
 
 void TovixPalMultAcc1DComplexWithConj1DComplexMapped(const Cx* __restrict pcA, const Cx* __restrict pcB,
                                                      Cx* __restrict pcAcc, int iLen, const T_INT* __restrict piMap)
 {
-    if (!piMap)
-    {
-        TovixPalMultAcc1DComplexWithConj1DComplex(pcA, pcB, pcAcc, iLen);
-        return;
-    }
-    for (int i = 0; i < iLen; i++)
-    {
-        const Cx a = pcA[piMap[i]];
-        const T_FLOAT br = pcB[i].re, bi = pcB[i].im;
-        pcAcc[i].re += a.re * br + a.im * bi;
-        pcAcc[i].im += a.im * br - a.re * bi;
-    }
+    complexMulAcc(pcA, pcB, pcAcc, iLen, piMap, true);
 }
 
 void TovixPalMultAccScaled1DComplexWith1DComplex(const Cx* __restrict pcA, const Cx* __restrict pcB, T_FLOAT fScalar,
                                                  Cx* __restrict pcAcc, int iLen)
 {
-    for (int i = 0; i < iLen; i++)
-    {
-        const T_FLOAT ar = pcA[i].re, ai = pcA[i].im, br = pcB[i].re, bi = pcB[i].im;
-        pcAcc[i].re += fScalar * (ar * br - ai * bi);
-        pcAcc[i].im += fScalar * (ar * bi + ai * br);
-    }
+    complexMulAccScaled(pcA, pcB, fScalar, pcAcc, iLen);
 }
 
 void TovixPalMultAcc1DComplexWith1DFloat(const Cx* __restrict pcSrc, const T_FLOAT* __restrict pfGains,
@@ -532,13 +500,7 @@ void TovixPalMultAcc1DComplexWithScalar(const Cx* __restrict pcSrc, T_FLOAT fSca
 void TovixPalSmoothCrossSpectrum1DComplex(const Cx* __restrict pcA, const Cx* __restrict pcB, Cx* __restrict pcAcc,
                                           int iLen, T_FLOAT fDecay)
 {
-    const T_FLOAT w = 1.0f - fDecay;
-    for (int i = 0; i < iLen; i++)
-    {
-        const T_FLOAT ar = pcA[i].re, ai = pcA[i].im, br = pcB[i].re, bi = pcB[i].im;
-        pcAcc[i].re = fDecay * pcAcc[i].re + w * (ar * br + ai * bi);
-        pcAcc[i].im = fDecay * pcAcc[i].im + w * (ai * br - ar * bi);
-    }
+    complexSmoothConj(pcA, pcB, pcAcc, iLen, fDecay, 1.0f - fDecay);
 }
 
 // ----------------------------------------- complex to float (power, magnitude)
@@ -549,16 +511,14 @@ void TovixPal1DComplexAbsToDest(const Cx* pcSrc, T_FLOAT* pfDst, int iLen)
         TOVIX_PAL_RUN(TOVIX_PAL_FAILURE_C, "TovixPal1DComplexAbsToDest", magnitude32fc(pcSrc, pfDst, iLen));
 }
 
-void TovixPal1DComplexMagnitudeToDest(const Cx* __restrict pcSrc, T_FLOAT* __restrict pfDst, int iLen)
+void TovixPal1DComplexMagnitudeToDest(const Cx* pcSrc, T_FLOAT* pfDst, int iLen)
 {
-    for (int i = 0; i < iLen; i++)
-        pfDst[i] = std::sqrt(power(pcSrc[i]));
+    complexPower(pcSrc, pfDst, iLen, true);
 }
 
-void TovixPal1DComplexAbsSquaredToDest(const Cx* __restrict pcSrc, T_FLOAT* __restrict pfDst, int iLen)
+void TovixPal1DComplexAbsSquaredToDest(const Cx* pcSrc, T_FLOAT* pfDst, int iLen)
 {
-    for (int i = 0; i < iLen; i++)
-        pfDst[i] = power(pcSrc[i]);
+    complexPower(pcSrc, pfDst, iLen, false);
 }
 
 void TovixPal1DComplexL1NormToDest(const Cx* __restrict pcSrc, T_FLOAT* __restrict pfDst, int iLen)

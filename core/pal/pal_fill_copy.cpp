@@ -245,8 +245,21 @@ T_BOOL TovixPalIsZero1DFloat(const T_FLOAT* pfVector, int iLen)
 {
     if (iLen < 0)
         return 0;
+    // Blocks of 16 with an early exit: live signals are decided within the
+    // first block, silent ones cost one pass of vectorisable ORs.
+    int i = 0;
+    for (; i + 16 <= iLen; i += 16)
+    {
+        uint32_t pBits[16];
+        std::memcpy(pBits, pfVector + i, sizeof pBits);
+        uint32_t any = 0;
+        for (int k = 0; k < 16; k++)
+            any |= pBits[k] & 0x7f800000u;
+        if (any != 0)
+            return 0;
+    }
     uint32_t any = 0;
-    for (int i = 0; i < iLen; i++)
+    for (; i < iLen; i++)
         any |= exponentBits(pfVector + i);
     return any == 0 ? 1 : 0;
 }

@@ -6,8 +6,11 @@
 #include <cstring>
 #include <mutex>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+// The complex kernels have an SSE2 copy (every x86-64 CPU) and an AVX2 copy
+// chosen at run time; the build itself targets the x86-64 baseline.
+#if defined(__GNUC__) && defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#define TOVIX_PAL_X86 1
+#include <immintrin.h>
 #endif
 
 // ------------------------------------------------------------ failure report
@@ -71,50 +74,6 @@ namespace {
 // lanes onto two SSE registers, so reductions run vectorised without
 // -ffast-math.  The result differs from a sequential sum only by rounding.
 enum { LANES = 8 };
-
-#if defined(__SSE2__)
-// Two complex products per register: (ar br - ai bi, ai br + ar bi).  g++
-// vectorises the plain loop with more shuffles than this needs; unaligned
-// loads, since rows are only 4-byte aligned.
-inline __m128 complexProduct2(__m128 va, __m128 vb)
-{
-    const __m128 signRe = _mm_castsi128_ps(_mm_set_epi32(0, static_cast<int>(0x80000000u), 0,
-                                                         static_cast<int>(0x80000000u)));
-    const __m128 bRe = _mm_shuffle_ps(vb, vb, _MM_SHUFFLE(2, 2, 0, 0));
-    const __m128 bIm = _mm_shuffle_ps(vb, vb, _MM_SHUFFLE(3, 3, 1, 1));
-    const __m128 aSwap = _mm_shuffle_ps(va, va, _MM_SHUFFLE(2, 3, 0, 1));
-    return _mm_add_ps(_mm_mul_ps(va, bRe), _mm_xor_ps(_mm_mul_ps(aSwap, bIm), signRe));
-}
-#endif
-
-void mulComplexKernel(const tTovixAlgCoreComplex* __restrict a, const tTovixAlgCoreComplex* __restrict b,
-                      tTovixAlgCoreComplex* __restrict d, int n)
-{
-    int i = 0;
-#if defined(__SSE2__)
-    const float* fa = flt(a);
-    const float* fb = flt(b);
-    float* fd = flt(d);
-    for (; i + 2 <= n; i += 2)
-        _mm_storeu_ps(fd + 2 * i, complexProduct2(_mm_loadu_ps(fa + 2 * i), _mm_loadu_ps(fb + 2 * i)));
-#endif
-    for (; i < n; i++)
-    {
-        const T_FLOAT ar = a[i].re, ai = a[i].im, br = b[i].re, bi = b[i].im;
-        d[i].re = ar * br - ai * bi;
-        d[i].im = ar * bi + ai * br;
-    }
-}
-
-void mulComplexKernel_I(const tTovixAlgCoreComplex* __restrict a, tTovixAlgCoreComplex* __restrict d, int n)
-{
-    for (int i = 0; i < n; i++)
-    {
-        const T_FLOAT ar = a[i].re, ai = a[i].im, br = d[i].re, bi = d[i].im;
-        d[i].re = ar * br - ai * bi;
-        d[i].im = ar * bi + ai * br;
-    }
-}
 
 // x = a - x, element-wise.
 int subRevKernel(const T_FLOAT* __restrict a, T_FLOAT* __restrict x, int n)
@@ -453,57 +412,24 @@ int mul32fc(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComplex* pB, tTov
 {
     if (const int s = check(iLen, pA, pB, pDst))
         return s;
-    if (pA == pB || (pDst != pA && pDst != pB))
-    {
-        if (pDst == pA)
-        {
-            // squaring in place: element by element
-            for (int i = 0; i < iLen; i++)
-            {
-                const T_FLOAT re = pDst[i].re, im = pDst[i].im;
-                pDst[i].re = re * re - im * im;
-                pDst[i].im = 2.0f * re * im;
-            }
-            return TOVIX_PAL_STS_NO_ERR;
-        }
-        mulComplexKernel(pA, pB, pDst, iLen);
-        return TOVIX_PAL_STS_NO_ERR;
-    }
-    mulComplexKernel_I(pDst == pA ? pB : pA, pDst, iLen);
+    complexMul(pA, pB, pDst, iLen, nullptr, false);
     return TOVIX_PAL_STS_NO_ERR;
 }
 
-int addProduct32fc(const tTovixAlgCoreComplex* __restrict pA, const tTovixAlgCoreComplex* __restrict pB,
-                   tTovixAlgCoreComplex* __restrict pAcc, int iLen)
+int addProduct32fc(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComplex* pB, tTovixAlgCoreComplex* pAcc,
+                   int iLen)
 {
     if (const int s = check(iLen, pA, pB, pAcc))
         return s;
-    int i = 0;
-#if defined(__SSE2__)
-    const float* fa = flt(pA);
-    const float* fb = flt(pB);
-    float* facc = flt(pAcc);
-    for (; i + 2 <= iLen; i += 2)
-    {
-        const __m128 product = complexProduct2(_mm_loadu_ps(fa + 2 * i), _mm_loadu_ps(fb + 2 * i));
-        _mm_storeu_ps(facc + 2 * i, _mm_add_ps(_mm_loadu_ps(facc + 2 * i), product));
-    }
-#endif
-    for (; i < iLen; i++)
-    {
-        const T_FLOAT ar = pA[i].re, ai = pA[i].im, br = pB[i].re, bi = pB[i].im;
-        pAcc[i].re += ar * br - ai * bi;
-        pAcc[i].im += ar * bi + ai * br;
-    }
+    complexMulAcc(pA, pB, pAcc, iLen, nullptr, false);
     return TOVIX_PAL_STS_NO_ERR;
 }
 
-int magnitude32fc(const tTovixAlgCoreComplex* __restrict pSrc, T_FLOAT* __restrict pDst, int iLen)
+int magnitude32fc(const tTovixAlgCoreComplex* pSrc, T_FLOAT* pDst, int iLen)
 {
     if (const int s = check(iLen, pSrc, pDst))
         return s;
-    for (int i = 0; i < iLen; i++)
-        pDst[i] = std::sqrt(pSrc[i].re * pSrc[i].re + pSrc[i].im * pSrc[i].im);
+    complexPower(pSrc, pDst, iLen, true);
     return TOVIX_PAL_STS_NO_ERR;
 }
 
@@ -618,4 +544,284 @@ int meanStdDev32f(const T_FLOAT* __restrict pSrc, int iLen, T_FLOAT* pfMean, T_F
     return TOVIX_PAL_STS_NO_ERR;
 }
 
+// ------------------------------------------------------------ complex kernels
+//
+// The per-bin complex products run on AVX2 (four values per register) where
+// the CPU and the operating system offer it, on SSE2 (two values) on every
+// other x86-64 CPU, and as plain loops elsewhere.  The choice is made on the
+// first call (CPUID only: nothing allocated or locked) and kept.  No path uses
+// FMA: each product is rounded before the sum, as in the plain loops, so every
+// path gives the same bits on every machine, and the 1-D members agree exactly
+// with the 2-D ones and with recorded results.
+
+#define TOVIX_PAL_INLINE inline __attribute__((always_inline))
+
+namespace {
+
+typedef tTovixAlgCoreComplex Cx;
+
+typedef void (*ComplexMulFn)(const Cx* a, const Cx* b, Cx* d, int n, const T_INT* map);
+typedef void (*ComplexMacFn)(const Cx* a, const Cx* b, Cx* acc, int n, const T_INT* map, T_FLOAT scale);
+typedef void (*ComplexSmoothFn)(const Cx* a, const Cx* b, Cx* acc, int n, T_FLOAT decay, T_FLOAT weight);
+
+// One instruction set's kernels: mul[conj][mapped], mac[conj][mapped].
+struct ComplexKernelSet
+{
+    ComplexMulFn mul[2][2];
+    ComplexMacFn mac[2][2];
+    ComplexMacFn macScaled;
+    ComplexSmoothFn smooth;
+};
+
+// One complex value per "register": the formulas of the plain loops.
+struct Plain
+{
+    typedef Cx R;
+    enum { kWidth = 1 };
+    static TOVIX_PAL_INLINE R load(const Cx* p) { return *p; }
+    static TOVIX_PAL_INLINE R loadMapped(const Cx* a, const T_INT* map) { return a[*map]; }
+    static TOVIX_PAL_INLINE void store(Cx* p, R v) { *p = v; }
+    static TOVIX_PAL_INLINE R set1(T_FLOAT s) { return R{s, s}; }
+    static TOVIX_PAL_INLINE R add(R x, R y) { return R{x.re + y.re, x.im + y.im}; }
+    static TOVIX_PAL_INLINE R mul(R x, R y) { return R{x.re * y.re, x.im * y.im}; }
+    static TOVIX_PAL_INLINE R product(R a, R b) { return R{a.re * b.re - a.im * b.im, a.im * b.re + a.re * b.im}; }
+    static TOVIX_PAL_INLINE R productConj(R a, R b) { return R{a.re * b.re + a.im * b.im, a.im * b.re - a.re * b.im}; }
+};
+
+namespace plainKernels {
+typedef Plain V;
+#include "core/pal/pal_primitives_complex.h"
+} // namespace plainKernels
+
+// dst[i] = re^2 + im^2 (its square root with kRoot); g++ vectorises this for
+// SSE2 itself.
+template <bool kRoot>
+void powerPlain(const Cx* __restrict s, T_FLOAT* __restrict d, int n)
+{
+    for (int i = 0; i < n; i++)
+    {
+        const T_FLOAT p = s[i].re * s[i].re + s[i].im * s[i].im;
+        d[i] = kRoot ? std::sqrt(p) : p;
+    }
+}
+
+#if defined(TOVIX_PAL_X86)
+// Two complex values per register.  With x = a * (br, br) = (ar br, ai br)
+// and y = swap(a) * (bi, bi) = (ai bi, ar bi), the product is (x - y, x + y)
+// per value and a * conj(b) is (x + y, x - y); the subtraction is written as
+// the addition of -y, which IEEE arithmetic rounds identically.
+struct Sse2
+{
+    typedef __m128 R;
+    enum { kWidth = 2 };
+    static TOVIX_PAL_INLINE R load(const Cx* p) { return _mm_loadu_ps(flt(p)); }
+    static TOVIX_PAL_INLINE R loadMapped(const Cx* a, const T_INT* map)
+    {
+        const __m128 lo = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + map[0])));
+        return _mm_loadh_pi(lo, reinterpret_cast<const __m64*>(a + map[1]));
+    }
+    static TOVIX_PAL_INLINE void store(Cx* p, R v) { _mm_storeu_ps(flt(p), v); }
+    static TOVIX_PAL_INLINE R set1(T_FLOAT s) { return _mm_set1_ps(s); }
+    static TOVIX_PAL_INLINE R add(R x, R y) { return _mm_add_ps(x, y); }
+    static TOVIX_PAL_INLINE R mul(R x, R y) { return _mm_mul_ps(x, y); }
+    static TOVIX_PAL_INLINE R crossed(R a, R b, R sign)
+    {
+        const __m128 bRe = _mm_shuffle_ps(b, b, _MM_SHUFFLE(2, 2, 0, 0));
+        const __m128 bIm = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 3, 1, 1));
+        const __m128 aSwap = _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 3, 0, 1));
+        return _mm_add_ps(_mm_mul_ps(a, bRe), _mm_xor_ps(_mm_mul_ps(aSwap, bIm), sign));
+    }
+    static TOVIX_PAL_INLINE R product(R a, R b)
+    {
+        const int m = static_cast<int>(0x80000000u);
+        return crossed(a, b, _mm_castsi128_ps(_mm_set_epi32(0, m, 0, m)));
+    }
+    static TOVIX_PAL_INLINE R productConj(R a, R b)
+    {
+        const int m = static_cast<int>(0x80000000u);
+        return crossed(a, b, _mm_castsi128_ps(_mm_set_epi32(m, 0, m, 0)));
+    }
+};
+
+namespace sse2Kernels {
+typedef Sse2 V;
+#include "core/pal/pal_primitives_complex.h"
+} // namespace sse2Kernels
+
+// Everything from here to pop_options is compiled for AVX2 (without FMA, see
+// above) and runs only after the CPU check.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+// Four complex values per register; addsub gives (x - y, x + y) directly.
+struct Avx2
+{
+    typedef __m256 R;
+    enum { kWidth = 4 };
+    static TOVIX_PAL_INLINE R load(const Cx* p) { return _mm256_loadu_ps(flt(p)); }
+    static TOVIX_PAL_INLINE R loadMapped(const Cx* a, const T_INT* map)
+    {
+        const __m128 lo = _mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + map[0]))),
+                                       reinterpret_cast<const __m64*>(a + map[1]));
+        const __m128 hi = _mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + map[2]))),
+                                       reinterpret_cast<const __m64*>(a + map[3]));
+        return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
+    }
+    static TOVIX_PAL_INLINE void store(Cx* p, R v) { _mm256_storeu_ps(flt(p), v); }
+    static TOVIX_PAL_INLINE R set1(T_FLOAT s) { return _mm256_set1_ps(s); }
+    static TOVIX_PAL_INLINE R add(R x, R y) { return _mm256_add_ps(x, y); }
+    static TOVIX_PAL_INLINE R mul(R x, R y) { return _mm256_mul_ps(x, y); }
+    static TOVIX_PAL_INLINE R product(R a, R b)
+    {
+        const __m256 x = _mm256_mul_ps(a, _mm256_moveldup_ps(b));
+        const __m256 y = _mm256_mul_ps(_mm256_permute_ps(a, _MM_SHUFFLE(2, 3, 0, 1)), _mm256_movehdup_ps(b));
+        return _mm256_addsub_ps(x, y);
+    }
+    static TOVIX_PAL_INLINE R productConj(R a, R b)
+    {
+        const int m = static_cast<int>(0x80000000u);
+        const __m256 signIm = _mm256_castsi256_ps(_mm256_set_epi32(m, 0, m, 0, m, 0, m, 0));
+        const __m256 x = _mm256_mul_ps(a, _mm256_moveldup_ps(b));
+        const __m256 y = _mm256_mul_ps(_mm256_permute_ps(a, _MM_SHUFFLE(2, 3, 0, 1)), _mm256_movehdup_ps(b));
+        return _mm256_add_ps(x, _mm256_xor_ps(y, signIm));
+    }
+};
+
+namespace avx2Kernels {
+typedef Avx2 V;
+#include "core/pal/pal_primitives_complex.h"
+} // namespace avx2Kernels
+
+namespace avx2Kernels {
+// Eight values per step: the squares of two registers summed pairwise
+// (re^2 + im^2, as in the plain loop), then put back in order.
+template <bool kRoot>
+void powerAvx2(const Cx* s, T_FLOAT* d, int n)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m256 v0 = _mm256_loadu_ps(flt(s + i));
+        const __m256 v1 = _mm256_loadu_ps(flt(s + i + 4));
+        // per 128-bit half: (p0 p1 p4 p5 | p2 p3 p6 p7)
+        const __m256 mixed = _mm256_hadd_ps(_mm256_mul_ps(v0, v0), _mm256_mul_ps(v1, v1));
+        __m256 p = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(mixed), _MM_SHUFFLE(3, 1, 2, 0)));
+        if (kRoot)
+            p = _mm256_sqrt_ps(p);
+        _mm256_storeu_ps(d + i, p);
+    }
+    for (; i < n; i++)
+    {
+        const T_FLOAT p = s[i].re * s[i].re + s[i].im * s[i].im;
+        d[i] = kRoot ? std::sqrt(p) : p;
+    }
+}
+} // namespace avx2Kernels
+
+#pragma GCC pop_options
+#endif
+
+int detectIsa()
+{
+#if defined(TOVIX_PAL_X86)
+    __builtin_cpu_init();
+    // libgcc reports AVX2 only when the operating system saves the YMM state.
+    if (__builtin_cpu_supports("avx2"))
+        return TOVIX_PAL_ISA_AVX2;
+    return TOVIX_PAL_ISA_SSE2;
+#else
+    return TOVIX_PAL_ISA_PLAIN;
+#endif
+}
+
+// The instruction set in force plus one, 0 until the first call decides.
+// Relaxed atomics: every thread that races on the first call stores the same
+// value.
+std::atomic<int> g_iIsaInForce{0};
+std::atomic<int> g_iIsaLimit{TOVIX_PAL_ISA_AVX2};
+
+int isaInForce()
+{
+    const int stored = g_iIsaInForce.load(std::memory_order_relaxed);
+    if (stored != 0)
+        return stored - 1;
+    const int detected = detectIsa();
+    const int limit = g_iIsaLimit.load(std::memory_order_relaxed);
+    const int isa = detected < limit ? detected : limit;
+    g_iIsaInForce.store(isa + 1, std::memory_order_relaxed);
+    return isa;
+}
+
+const ComplexKernelSet& kernels()
+{
+#if defined(TOVIX_PAL_X86)
+    switch (isaInForce())
+    {
+    case TOVIX_PAL_ISA_AVX2:
+        return avx2Kernels::kKernels;
+    case TOVIX_PAL_ISA_SSE2:
+        return sse2Kernels::kKernels;
+    default:
+        break;
+    }
+#endif
+    return plainKernels::kKernels;
+}
+
+} // namespace
+
+void complexPower(const tTovixAlgCoreComplex* pSrc, T_FLOAT* pDst, int iLen, bool bRoot)
+{
+    if (iLen <= 0)
+        return;
+#if defined(TOVIX_PAL_X86)
+    if (isaInForce() == TOVIX_PAL_ISA_AVX2)
+    {
+        (bRoot ? avx2Kernels::powerAvx2<true> : avx2Kernels::powerAvx2<false>)(pSrc, pDst, iLen);
+        return;
+    }
+#endif
+    (bRoot ? powerPlain<true> : powerPlain<false>)(pSrc, pDst, iLen);
+}
+
+void complexMul(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComplex* pB, tTovixAlgCoreComplex* pDst, int iLen,
+                const T_INT* piMap, bool bConj)
+{
+    if (iLen > 0)
+        kernels().mul[bConj][piMap != nullptr](pA, pB, pDst, iLen, piMap);
+}
+
+void complexMulAcc(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComplex* pB, tTovixAlgCoreComplex* pAcc,
+                   int iLen, const T_INT* piMap, bool bConj)
+{
+    if (iLen > 0)
+        kernels().mac[bConj][piMap != nullptr](pA, pB, pAcc, iLen, piMap, 1.0f);
+}
+
+void complexMulAccScaled(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComplex* pB, T_FLOAT fScale,
+                         tTovixAlgCoreComplex* pAcc, int iLen)
+{
+    if (iLen > 0)
+        kernels().macScaled(pA, pB, pAcc, iLen, nullptr, fScale);
+}
+
+void complexSmoothConj(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComplex* pB, tTovixAlgCoreComplex* pAcc,
+                       int iLen, T_FLOAT fDecay, T_FLOAT fWeight)
+{
+    if (iLen > 0)
+        kernels().smooth(pA, pB, pAcc, iLen, fDecay, fWeight);
+}
+
 } // namespace tovixpal
+
+int TovixPalGetIsa()
+{
+    return tovixpal::isaInForce();
+}
+
+int TovixPalLimitIsa(int iMaxIsa)
+{
+    tovixpal::g_iIsaLimit.store(iMaxIsa, std::memory_order_relaxed);
+    tovixpal::g_iIsaInForce.store(0, std::memory_order_relaxed);
+    return tovixpal::isaInForce();
+}

@@ -66,6 +66,23 @@ void TovixPalResetFailureLimiters();
             TovixPalReportFailure(&s_sPalLimiter, (form), (name));        \
     } while (0)
 
+// Instruction sets the per-bin complex kernels run on.
+enum
+{
+    TOVIX_PAL_ISA_PLAIN = 0,  // plain loops (other processors)
+    TOVIX_PAL_ISA_SSE2 = 1,   // two complex values per register, every x86-64 CPU
+    TOVIX_PAL_ISA_AVX2 = 2    // four values per register, where CPU and OS offer AVX2
+};
+
+// The instruction set in force: the best one the machine offers, decided on
+// the first call, unless limited.  Every set gives bit-identical results.
+int TovixPalGetIsa();
+
+// Limits the complex kernels to at most the given set (tests run each path
+// this way); returns the set in force afterwards.  Not for use while other
+// threads run members.
+int TovixPalLimitIsa(int iMaxIsa);
+
 // ------------------------------------------------------------ the loops
 
 namespace tovixpal {
@@ -144,6 +161,22 @@ int mul32fc(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComplex* pB, tTov
             int iLen);  // dst = a * b; pDst may be pA or pB
 int addProduct32fc(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComplex* pB, tTovixAlgCoreComplex* pAcc,
                    int iLen);
+// Per-bin complex kernels without checks: a length <= 0 does nothing.
+// dst[i] = a[map ? map[i] : i] * b[i], or * conj(b[i]) with bConj; without a
+// map, dst may be a or b.
+void complexMul(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComplex* pB, tTovixAlgCoreComplex* pDst, int iLen,
+                const T_INT* piMap, bool bConj);
+// acc[i] += a[map ? map[i] : i] * b[i], or * conj(b[i]) with bConj.
+void complexMulAcc(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComplex* pB, tTovixAlgCoreComplex* pAcc,
+                   int iLen, const T_INT* piMap, bool bConj);
+// acc[i] += scale * (a[i] * b[i]).
+void complexMulAccScaled(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComplex* pB, T_FLOAT fScale,
+                         tTovixAlgCoreComplex* pAcc, int iLen);
+// acc[i] = decay * acc[i] + weight * (a[i] * conj(b[i])).
+void complexSmoothConj(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComplex* pB, tTovixAlgCoreComplex* pAcc,
+                       int iLen, T_FLOAT fDecay, T_FLOAT fWeight);
+// dst[i] = re^2 + im^2 of src[i], or its square root with bRoot.
+void complexPower(const tTovixAlgCoreComplex* pSrc, T_FLOAT* pDst, int iLen, bool bRoot);
 int magnitude32fc(const tTovixAlgCoreComplex* pSrc, T_FLOAT* pDst, int iLen);
 int sum32f(const T_FLOAT* pSrc, int iLen, T_FLOAT* pfSum);
 int max32f(const T_FLOAT* pSrc, int iLen, T_FLOAT* pfMax);

@@ -51,9 +51,7 @@ int createDatedDirectory(const char* pcBase, const char* pcName, char* pcOut, in
         pcName = "";
     if (!nameIsSafe(pcName))
     {
-        char pcText[TOVIX_TEXT_SIZE];
-        TovixAlgCoreFormatString(pcText, sizeof(pcText), "Invalid %s directory name: %.160s", pcKind, pcName);
-        TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_WARNING);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Invalid %s directory name: %.160s", pcKind, pcName);
         pcOut[0] = '\0';
         return -1;
     }
@@ -157,7 +155,10 @@ void TovixAppServicesInstall(const TovixAppServiceHooks* psHooks)
     gToldAgc = false;
 }
 
-void disableUserControls(void* pvWindow)
+namespace
+{
+
+void setUserControlsEnabled(void* pvWindow, bool bEnabled)
 {
     if (pvWindow == nullptr)
         return;
@@ -167,21 +168,14 @@ void disableUserControls(void* pvWindow)
         tellMissing(gToldControls, "User controls cannot be locked: no window service is installed.");
         return;
     }
-    ps->pfSetUserControlsEnabled(pvWindow, false);
+    ps->pfSetUserControlsEnabled(pvWindow, bEnabled);
 }
 
-void enableUserControls(void* pvWindow)
-{
-    if (pvWindow == nullptr)
-        return;
-    const TovixAppServiceHooks* ps = hooks();
-    if (ps == nullptr || ps->pfSetUserControlsEnabled == nullptr)
-    {
-        tellMissing(gToldControls, "User controls cannot be locked: no window service is installed.");
-        return;
-    }
-    ps->pfSetUserControlsEnabled(pvWindow, true);
-}
+} // namespace
+
+void disableUserControls(void* pvWindow) { setUserControlsEnabled(pvWindow, false); }
+
+void enableUserControls(void* pvWindow) { setUserControlsEnabled(pvWindow, true); }
 
 float gpsGetAccelerationX(void* pv, int iId) { return static_cast<float>(gpsRead(pv, iId, TOVIX_GPS_ACCELERATION_X)); }
 float gpsGetAccelerationY(void* pv, int iId) { return static_cast<float>(gpsRead(pv, iId, TOVIX_GPS_ACCELERATION_Y)); }

@@ -11,8 +11,6 @@
 namespace
 {
 
-enum { kMessageSize = 4 * TOVIX_TEXT_SIZE };
-
 // Any size at or above this is refused; products saturate here so that no
 // intermediate value can wrap, whatever the dimensions.
 const int64_t kSaturated = INT64_C(1) << 40;
@@ -49,17 +47,6 @@ void pathOf(const tTovixAlgCoreMemManagement* psMem, char* pcPath, int iSize)
         TovixAlgCoreMemmanGetModulePath(psMem, pcPath, iSize);
     if (pcPath[0] == '\0')
         TovixAlgCoreFormatString(pcPath, iSize, "%s", "unknown");
-}
-
-void report(int iLevel, const char* pcFormat, ...) __attribute__((format(printf, 2, 3)));
-void report(int iLevel, const char* pcFormat, ...)
-{
-    char pcText[kMessageSize];
-    va_list args;
-    va_start(args, pcFormat);
-    formatStringV(pcText, sizeof(pcText), pcFormat, args);
-    va_end(args);
-    TovixAlgCoreMessage(pcText, iLevel);
 }
 
 // Alignment.  Rows keep the packed layout (floats on 4-byte boundaries, as
@@ -246,9 +233,9 @@ void TovixAlgCoreMemmanReportCorruption(const tTovixAlgCoreMemManagement* psMem,
 {
     char pcPath[TOVIX_TEXT_SIZE];
     pathOf(psMem, pcPath, sizeof(pcPath));
-    report(TOVIX_MESSAGE_ERROR, "Heap corruption detected in %s:", pcPath);
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Heap corruption detected in %s:", pcPath);
     if (psAlloc != nullptr)
-        report(TOVIX_MESSAGE_ERROR, "Variable %s corrupted!", psAlloc->pcName ? psAlloc->pcName : "");
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Variable %s corrupted!", psAlloc->pcName ? psAlloc->pcName : "");
 }
 
 int TovixAlgCoreMemmanAllocate(void** ppvOut, tTovixAlgCoreMemManagement* psMem, const char* pcName,
@@ -263,14 +250,16 @@ int TovixAlgCoreMemmanAllocate(void** ppvOut, tTovixAlgCoreMemManagement* psMem,
     if (!dimensionsValid(iElementSize, iNumDims, piDims))
     {
         pathOf(psMem, pcPath, sizeof(pcPath));
-        report(TOVIX_MESSAGE_ERROR, "Invalid array dimensions or element size in module %s for the variable %s!",
-               pcPath, pcShownName);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
+                             "Invalid array dimensions or element size in module %s for the variable %s!", pcPath,
+                             pcShownName);
         return 1;
     }
     if (iNumDims >= 1 && psMem != nullptr && pcName != nullptr && !nameFitsElementSize(pcName, iNumDims, iElementSize))
     {
         pathOf(psMem, pcPath, sizeof(pcPath));
-        report(TOVIX_MESSAGE_WARNING, "Variable size mismatch in module %s for the variable %s!", pcPath, pcShownName);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Variable size mismatch in module %s for the variable %s!", pcPath,
+                             pcShownName);
     }
 
     const int iRecord = recordSize();
@@ -280,8 +269,9 @@ int TovixAlgCoreMemmanAllocate(void** ppvOut, tTovixAlgCoreMemManagement* psMem,
     if (iSize + iRecord >= TOVIX_MEMMAN_MAX_BLOCK_SIZE)
     {
         pathOf(psMem, pcPath, sizeof(pcPath));
-        report(TOVIX_MESSAGE_ERROR, "Cannot allocate memory blocks larger than 1 GB in module %s for the variable %s!",
-               pcPath, pcShownName);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
+                             "Cannot allocate memory blocks larger than 1 GB in module %s for the variable %s!", pcPath,
+                             pcShownName);
         return 1;
     }
     unsigned char* pcBlock = static_cast<unsigned char*>(std::calloc(1, static_cast<size_t>(iSize + iRecord)));
@@ -306,7 +296,7 @@ void TovixAlgCoreMemmanRelease(void** ppvPtr, tTovixAlgCoreMemManagement* psMem,
     if (ppvPtr == nullptr || *ppvPtr == nullptr)
     {
         pathOf(psMem, pcPath, sizeof(pcPath));
-        report(TOVIX_MESSAGE_ERROR, "Trying to free memory for zero-pointer in module %s!", pcPath);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Trying to free memory for zero-pointer in module %s!", pcPath);
         return;
     }
     const int iRecord = recordSize();
@@ -315,7 +305,7 @@ void TovixAlgCoreMemmanRelease(void** ppvPtr, tTovixAlgCoreMemManagement* psMem,
     {
         // No block of this shape can have been allocated: leave it alone.
         pathOf(psMem, pcPath, sizeof(pcPath));
-        report(TOVIX_MESSAGE_ERROR, "Cannot free memory blocks larger than 1 GB in module %s!", pcPath);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Cannot free memory blocks larger than 1 GB in module %s!", pcPath);
         return;
     }
     unsigned char* pcData = static_cast<unsigned char*>(*ppvPtr);

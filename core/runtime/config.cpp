@@ -16,10 +16,6 @@ namespace {
 // Lists returned by the loader and not yet freed (an including list counts once).
 std::atomic<int> g_openLists{0};
 
-// Messages name keys and files of up to 255 characters each, so their buffer
-// is larger than the core's usual text size.
-enum { MESSAGE_SIZE = 4 * TOVIX_TEXT_SIZE };
-
 // Identity of a file being loaded, so that a file that includes itself
 // (directly or through others) is refused however its name is spelled.
 struct FileIdentity
@@ -147,10 +143,8 @@ void processLine(Builder* b, char* pcLine, int iDepth, LoadStack* psStack)
     }
     if (findExact(key, b->head))
     {
-        char message[MESSAGE_SIZE];
-        TovixAlgCoreFormatString(message, sizeof message, "Configuration: Ignored duplicate parameter %s in %s!", key,
-                                 b->fileName);
-        TovixAlgCoreMessage(message, TOVIX_MESSAGE_WARNING);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Configuration: Ignored duplicate parameter %s in %s!", key,
+                             b->fileName);
         return;
     }
     tTovixAlgCoreConfig* entry = newEntry(key, value);
@@ -164,9 +158,7 @@ void processLine(Builder* b, char* pcLine, int iDepth, LoadStack* psStack)
 
 void reportRefusedInclude(const char* pcFileName, const char* pcReason)
 {
-    char message[MESSAGE_SIZE];
-    TovixAlgCoreFormatString(message, sizeof message, "Configuration: Include of %s ignored (%s).", pcFileName, pcReason);
-    TovixAlgCoreMessage(message, TOVIX_MESSAGE_WARNING);
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Configuration: Include of %s ignored (%s).", pcFileName, pcReason);
 }
 
 // Reads one file into a new list (its own "FileName" entry first); null
@@ -247,9 +239,7 @@ tTovixAlgCoreConfig* loadFile(const char* pcFileName, int iDepth, LoadStack* psS
 
     if (b.failed)
     {
-        char message[MESSAGE_SIZE];
-        TovixAlgCoreFormatString(message, sizeof message, "Configuration: Out of memory while reading %s!", pcFileName);
-        TovixAlgCoreMessage(message, TOVIX_MESSAGE_ERROR);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Configuration: Out of memory while reading %s!", pcFileName);
     }
     return b.head;
 }
@@ -264,12 +254,9 @@ bool validTiming(const char* pcPrefix, const char* pcKey, T_INT iFrameShift, T_F
 {
     if (iFrameShift > 0 && fSampleRate > 0.0f)
         return true;
-    char message[MESSAGE_SIZE];
-    TovixAlgCoreFormatString(message, sizeof message,
-                             "Configuration: Cannot convert %s%s with frame shift %d and sample rate %g.",
-                             pcPrefix ? pcPrefix : "", pcKey ? pcKey : "", static_cast<int>(iFrameShift),
-                             static_cast<double>(fSampleRate));
-    TovixAlgCoreMessage(message, TOVIX_MESSAGE_ERROR);
+    TovixAlgCoreMessagef(
+        TOVIX_MESSAGE_ERROR, "Configuration: Cannot convert %s%s with frame shift %d and sample rate %g.",
+        pcPrefix ? pcPrefix : "", pcKey ? pcKey : "", static_cast<int>(iFrameShift), static_cast<double>(fSampleRate));
     return false;
 }
 
@@ -299,9 +286,7 @@ void TovixAlgCoreConfigCheckClosed()
     const int open = g_openLists.exchange(0);
     if (open == 0)
         return;
-    char message[TOVIX_TEXT_SIZE];
-    TovixAlgCoreFormatString(message, sizeof message, "Configuration: %d config files have not been closed!", open);
-    TovixAlgCoreMessage(message, TOVIX_MESSAGE_WARNING);
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Configuration: %d config files have not been closed!", open);
 }
 
 int TovixAlgCoreConfigGetOpenCount()
@@ -319,11 +304,9 @@ tTovixAlgCoreConfig* TovixAlgCoreConfigFind(const char* pcPrefix, const char* pc
     {
         if (pcKey[i] == ' ')
         {
-            char message[MESSAGE_SIZE];
-            TovixAlgCoreFormatString(message, sizeof message,
-                                     "The configuration key '%s' (module '%s') contains spaces. This will not work.",
-                                     pcKey, pcPrefix);
-            TovixAlgCoreMessage(message, TOVIX_MESSAGE_ERROR);
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
+                                 "The configuration key '%s' (module '%s') contains spaces. This will not work.", pcKey,
+                                 pcPrefix);
             break;
         }
     }
@@ -491,16 +474,14 @@ int TovixAlgCoreReadConfigBlob(const char* pcFileName, void* pvBuffer, uint32_t 
 int TovixAlgCoreWriteConfigBlob(const char* pcFileName, const void* pvData, uint32_t iSize)
 {
     char path[TOVIX_CONFIG_TEXT_SIZE] = "";
-    char message[MESSAGE_SIZE];
     FILE* file = nullptr;
     if (pcFileName && TovixAlgCoreStringConcat(path, sizeof path, TovixAlgCoreGetConfigPath()) == 0 &&
         TovixAlgCoreStringConcat(path, sizeof path, pcFileName) == 0)
         file = TovixAlgCoreFileOpen(path, "wb");
     if (!file)
     {
-        TovixAlgCoreFormatString(message, sizeof message, "Configuration: Could not create %s%s!",
-                                 TovixAlgCoreGetConfigPath(), pcFileName ? pcFileName : "");
-        TovixAlgCoreMessage(message, TOVIX_MESSAGE_ERROR);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Configuration: Could not create %s%s!", TovixAlgCoreGetConfigPath(),
+                             pcFileName ? pcFileName : "");
         return -1;
     }
     bool ok = iSize == 0 || (pvData && TovixAlgCoreFileWrite(pvData, 1, iSize, file) == iSize);
@@ -510,8 +491,7 @@ int TovixAlgCoreWriteConfigBlob(const char* pcFileName, const void* pvData, uint
         ok = false;
     if (!ok)
     {
-        TovixAlgCoreFormatString(message, sizeof message, "Configuration: Could not write %s!", path);
-        TovixAlgCoreMessage(message, TOVIX_MESSAGE_ERROR);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Configuration: Could not write %s!", path);
         return -2;
     }
     return 0;

@@ -16,17 +16,6 @@ const char kMarker[4] = {'d', 'a', 't', 'a'};
 const int kFixedHeader = 15;
 const int kMinimumFile = 19;
 
-void report(int iLevel, const char* pcFormat, ...) __attribute__((format(printf, 2, 3)));
-void report(int iLevel, const char* pcFormat, ...)
-{
-    char pcText[TOVIX_TEXT_SIZE];
-    va_list args;
-    va_start(args, pcFormat);
-    formatStringV(pcText, sizeof(pcText), pcFormat, args);
-    va_end(args);
-    TovixAlgCoreMessage(pcText, iLevel);
-}
-
 void putU32(unsigned char* pc, uint32_t v)
 {
     pc[0] = static_cast<unsigned char>(v);
@@ -105,7 +94,7 @@ int writeRow(tTovixAlgCoreTvbFileInfo* p, void* pvRow, size_t iBytes)
         return 0;
     if (std::fwrite(pvRow, 1, iBytes, p->psFile) != iBytes)
     {
-        report(TOVIX_MESSAGE_ERROR, "Could not write to the binary data file %s.", p->pcFileName);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Could not write to the binary data file %s.", p->pcFileName);
         return fail(p, TOVIX_TVB_ERR_WRITE);
     }
     return 0;
@@ -117,7 +106,8 @@ int readRow(tTovixAlgCoreTvbFileInfo* p, void* pvRow, size_t iBytes)
         return 0;
     if (std::fread(pvRow, 1, iBytes, p->psFile) != iBytes)
     {
-        report(TOVIX_MESSAGE_WARNING, "The binary data file %s ends before all of its data was read.", p->pcFileName);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "The binary data file %s ends before all of its data was read.",
+                             p->pcFileName);
         return fail(p, TOVIX_TVB_ERR_READ);
     }
     return 0;
@@ -152,7 +142,8 @@ tTovixAlgCoreTvbFileInfo* TovixAlgCoreTvbWriterOpen(const char* pcFileName, tTov
     p->iElementSize = iElementSize;
     if (resolveName(pcFileName, p->pcFileName) != 0)
     {
-        report(TOVIX_MESSAGE_ERROR, "The binary data file name %s is too long.", pcFileName ? pcFileName : "");
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "The binary data file name %s is too long.",
+                             pcFileName ? pcFileName : "");
         fail(p, TOVIX_TVB_ERR_OPEN);
         return p;
     }
@@ -172,14 +163,16 @@ tTovixAlgCoreTvbFileInfo* TovixAlgCoreTvbWriterOpen(const char* pcFileName, tTov
     }
     if (iNumDims < 1 || iNumDims > TOVIX_TVB_MAX_DIMS || piSizes == nullptr)
     {
-        report(TOVIX_MESSAGE_ERROR, "Binary data file %s: %d dimensions cannot be stored.", p->pcFileName, iNumDims);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Binary data file %s: %d dimensions cannot be stored.", p->pcFileName,
+                             iNumDims);
         fail(p, TOVIX_TVB_ERR_DIMENSIONS);
         return p;
     }
     if (iElementFormat < 0 || iElementFormat > 3 || !elementSizeFits(iElementFormat, iElementSize))
     {
-        report(TOVIX_MESSAGE_ERROR, "Binary data file %s: element format %d with %d bytes cannot be stored.",
-               p->pcFileName, iElementFormat, iElementSize);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
+                             "Binary data file %s: element format %d with %d bytes cannot be stored.", p->pcFileName,
+                             iElementFormat, iElementSize);
         fail(p, TOVIX_TVB_ERR_FORMAT);
         return p;
     }
@@ -187,7 +180,8 @@ tTovixAlgCoreTvbFileInfo* TovixAlgCoreTvbWriterOpen(const char* pcFileName, tTov
     {
         if (piSizes[i] < 0)
         {
-            report(TOVIX_MESSAGE_ERROR, "Binary data file %s: negative dimension size %d.", p->pcFileName, piSizes[i]);
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Binary data file %s: negative dimension size %d.", p->pcFileName,
+                                 piSizes[i]);
             fail(p, TOVIX_TVB_ERR_SIZES);
             return p;
         }
@@ -205,7 +199,7 @@ tTovixAlgCoreTvbFileInfo* TovixAlgCoreTvbWriterOpen(const char* pcFileName, tTov
     p->psFile = std::fopen(p->pcFileName, "wb");
     if (p->psFile == nullptr)
     {
-        report(TOVIX_MESSAGE_ERROR, "Could not create the binary data file %s.", p->pcFileName);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Could not create the binary data file %s.", p->pcFileName);
         fail(p, TOVIX_TVB_ERR_OPEN);
         return p;
     }
@@ -244,7 +238,8 @@ int TovixAlgCoreTvbWriterWriteHeader(tTovixAlgCoreTvbFileInfo* p, tTovixAlgCoreM
     if (fseeko(p->psFile, 0, SEEK_SET) != 0 ||
         std::fwrite(pcBuffer, 1, static_cast<size_t>(iBytes), p->psFile) != static_cast<size_t>(iBytes))
     {
-        report(TOVIX_MESSAGE_ERROR, "Could not write the header of the binary data file %s.", p->pcFileName);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Could not write the header of the binary data file %s.",
+                             p->pcFileName);
         iResult = fail(p, TOVIX_TVB_ERR_WRITE);
     }
     TovixAlgCoreMemmanFree1D(&pcBuffer, iBytes, 1, psMem);
@@ -265,7 +260,7 @@ int TovixAlgCoreTvbWriterWrite(tTovixAlgCoreTvbFileInfo* p, const void* pvArray,
         return TOVIX_TVB_ERR_NULL;
     if (fseeko(p->psFile, 0, SEEK_END) != 0)
     {
-        report(TOVIX_MESSAGE_ERROR, "Could not write to the binary data file %s.", p->pcFileName);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Could not write to the binary data file %s.", p->pcFileName);
         return fail(p, TOVIX_TVB_ERR_WRITE);
     }
     const size_t iRowBytes =
@@ -297,7 +292,7 @@ int TovixAlgCoreTvbWriterClose(tTovixAlgCoreTvbFileInfo* p, tTovixAlgCoreMemMana
             TovixAlgCoreTvbWriterWriteHeader(p, psMem);
         if (std::fclose(p->psFile) != 0 && p->iError == 0)
         {
-            report(TOVIX_MESSAGE_ERROR, "Could not complete the binary data file %s.", p->pcFileName);
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Could not complete the binary data file %s.", p->pcFileName);
             fail(p, TOVIX_TVB_ERR_WRITE);
         }
         p->psFile = nullptr;
@@ -325,12 +320,13 @@ int readHeader(tTovixAlgCoreTvbFileInfo* p, tTovixAlgCoreMemManagement* psMem)
     const size_t iGot = std::fread(pcHead, 1, kMinimumFile, p->psFile);
     if (iGot < static_cast<size_t>(kMinimumFile))
     {
-        report(TOVIX_MESSAGE_WARNING, "The binary data file %s is too short for its header.", p->pcFileName);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "The binary data file %s is too short for its header.",
+                             p->pcFileName);
         return TOVIX_TVB_ERR_SHORT_HEADER;
     }
     if (std::memcmp(pcHead, kMagic, sizeof(kMagic)) != 0)
     {
-        report(TOVIX_MESSAGE_WARNING, "The file %s is not a binary data file.", p->pcFileName);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "The file %s is not a binary data file.", p->pcFileName);
         return TOVIX_TVB_ERR_MAGIC;
     }
     const uint32_t iOffset = getU32(pcHead + 8);
@@ -339,13 +335,15 @@ int readHeader(tTovixAlgCoreTvbFileInfo* p, tTovixAlgCoreMemManagement* psMem)
     const int iNumDims = pcHead[14];
     if (p->iElementFormat > 3 || !elementSizeFits(p->iElementFormat, p->iElementSize))
     {
-        report(TOVIX_MESSAGE_WARNING, "The binary data file %s has an unknown element format (%d, %d bytes).",
-               p->pcFileName, p->iElementFormat, p->iElementSize);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "The binary data file %s has an unknown element format (%d, %d bytes).", p->pcFileName,
+                             p->iElementFormat, p->iElementSize);
         return TOVIX_TVB_ERR_FORMAT;
     }
     if (iNumDims < 1 || iNumDims > TOVIX_TVB_MAX_DIMS)
     {
-        report(TOVIX_MESSAGE_WARNING, "The binary data file %s claims %d dimensions.", p->pcFileName, iNumDims);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "The binary data file %s claims %d dimensions.", p->pcFileName,
+                             iNumDims);
         return TOVIX_TVB_ERR_DIMENSIONS;
     }
     p->iNumDims = iNumDims;
@@ -355,7 +353,8 @@ int readHeader(tTovixAlgCoreTvbFileInfo* p, tTovixAlgCoreMemManagement* psMem)
         const size_t iMore = iSizeBytes - 4;
         if (std::fread(pcHead + kMinimumFile, 1, iMore, p->psFile) != iMore)
         {
-            report(TOVIX_MESSAGE_WARNING, "The binary data file %s is too short for its header.", p->pcFileName);
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "The binary data file %s is too short for its header.",
+                                 p->pcFileName);
             return TOVIX_TVB_ERR_SHORT_HEADER;
         }
     }
@@ -375,7 +374,8 @@ int readHeader(tTovixAlgCoreTvbFileInfo* p, tTovixAlgCoreMemManagement* psMem)
     }
     if (bNegative)
     {
-        report(TOVIX_MESSAGE_WARNING, "The binary data file %s has a negative dimension size.", p->pcFileName);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "The binary data file %s has a negative dimension size.",
+                             p->pcFileName);
         return TOVIX_TVB_ERR_SIZES;
     }
 
@@ -386,7 +386,8 @@ int readHeader(tTovixAlgCoreTvbFileInfo* p, tTovixAlgCoreMemManagement* psMem)
         fseeko(p->psFile, static_cast<off_t>(iOffset), SEEK_SET) != 0 ||
         std::fread(pcMarker, 1, 4, p->psFile) != 4 || std::memcmp(pcMarker, kMarker, 4) != 0)
     {
-        report(TOVIX_MESSAGE_WARNING, "The binary data file %s has no data marker at its data offset.", p->pcFileName);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "The binary data file %s has no data marker at its data offset.",
+                             p->pcFileName);
         return TOVIX_TVB_ERR_MARKER;
     }
     p->iDataOffset = static_cast<int>(iOffset);
@@ -394,9 +395,10 @@ int readHeader(tTovixAlgCoreTvbFileInfo* p, tTovixAlgCoreMemManagement* psMem)
     const int64_t iDataBytes = iElements * p->iElementSize;
     if (iLength >= 0 && static_cast<int64_t>(iOffset) + 4 + iDataBytes > iLength)
     {
-        report(TOVIX_MESSAGE_WARNING,
-               "The binary data file %s holds fewer elements than its header claims (%lld bytes missing).",
-               p->pcFileName, static_cast<long long>(iOffset + 4 + iDataBytes - iLength));
+        TovixAlgCoreMessagef(
+            TOVIX_MESSAGE_WARNING,
+            "The binary data file %s holds fewer elements than its header claims (%lld bytes missing).", p->pcFileName,
+            static_cast<long long>(iOffset + 4 + iDataBytes - iLength));
         return TOVIX_TVB_ERR_SIZES;
     }
     if (fseeko(p->psFile, 0, SEEK_SET) != 0)

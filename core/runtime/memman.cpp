@@ -66,21 +66,6 @@ bool untrackAnywhere(tTovixAlgCoreMemManagement* psRoot, const tTovixAlgCoreMemM
 const char* const kUnknown = "unknown";
 const char* const kUnknownPointer = "[unknown pointer]";
 
-// Message texts may carry two paths and a long name, so they get more room
-// than one name.
-enum { kMessageSize = 4 * TOVIX_TEXT_SIZE };
-
-void message(int iLevel, const char* pcFormat, ...) __attribute__((format(printf, 2, 3)));
-void message(int iLevel, const char* pcFormat, ...)
-{
-    char pcText[kMessageSize];
-    va_list args;
-    va_start(args, pcFormat);
-    formatStringV(pcText, sizeof(pcText), pcFormat, args);
-    va_end(args);
-    TovixAlgCoreMessage(pcText, iLevel);
-}
-
 void updateMaxima(tTovixAlgCoreMemManagement* psMem)
 {
     if (psMem->iOwnBytes > psMem->iMaxOwnBytes)
@@ -159,10 +144,11 @@ bool TovixAlgCoreMemmanUntrackRecord(tTovixAlgCoreMemManagement* psMem, tTovixAl
     psAlloc->psNext = nullptr;
     if (psAlloc->iSizeInBytes != iSizeInBytes)
     {
-        message(TOVIX_MESSAGE_ERROR,
-                "Trying to free wrong amount of memory in module %s (psAlloc->iSizeInBytes (%i) vs. iSizeInBytes "
-                "(%i)).",
-                psMem->pcLongName, psAlloc->iSizeInBytes, iSizeInBytes);
+        TovixAlgCoreMessagef(
+            TOVIX_MESSAGE_ERROR,
+            "Trying to free wrong amount of memory in module %s (psAlloc->iSizeInBytes (%i) vs. iSizeInBytes "
+            "(%i)).",
+            psMem->pcLongName, psAlloc->iSizeInBytes, iSizeInBytes);
         return false;
     }
     TovixAlgCoreMemmanAccount(psMem, -iSizeInBytes, -TOVIX_MEMMAN_RECORD_SIZE);
@@ -189,7 +175,7 @@ bool TovixAlgCoreMemmanUntrackBlock(tTovixAlgCoreMemManagement* psMem, const voi
         if ((*pps)->pvData == pvData)
             return TovixAlgCoreMemmanUntrackRecord(psMem, pps, iSizeInBytes);
     }
-    message(TOVIX_MESSAGE_ERROR, "Trying to free non-allocated memory in %s.", psMem->pcLongName);
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Trying to free non-allocated memory in %s.", psMem->pcLongName);
     // The block is still freed by the caller; a context elsewhere in the tree
     // that tracks it must not keep a record of freed memory, so drop it there.
     untrackAnywhere(TovixAlgCoreMemmanGetRoot(psMem), psMem, pvData, iSizeInBytes);
@@ -271,7 +257,8 @@ int TovixAlgCoreMemmanDeinit(tTovixAlgCoreMemManagement* psMem)
     {
         tTovixAlgCoreMemManagement* psChild = psMem->psNext;
         TovixAlgCoreMemmanGetModulePath(psChild, pcPath, sizeof(pcPath));
-        message(TOVIX_MESSAGE_ERROR, "The module %s (%s) has not been de-initialized!", psChild->pcLongName, pcPath);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "The module %s (%s) has not been de-initialized!",
+                             psChild->pcLongName, pcPath);
         psChild->bLeakReport = 0;
         if (TovixAlgCoreMemmanDeinit(psChild) != 0)
             break;  // list damaged: stop rather than loop forever
@@ -292,8 +279,8 @@ int TovixAlgCoreMemmanDeinit(tTovixAlgCoreMemManagement* psMem)
     // 3./4. Blocks left behind, newest first.
     TovixAlgCoreMemmanGetModulePath(psMem, pcPath, sizeof(pcPath));
     if (psMem->psAllocList != nullptr && psMem->bLeakReport)
-        message(TOVIX_MESSAGE_ERROR, "Memory leak: Auto-free %d Bytes in %s (%s).", psMem->iOwnBytes,
-                psMem->pcLongName, pcPath);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Memory leak: Auto-free %d Bytes in %s (%s).", psMem->iOwnBytes,
+                             psMem->pcLongName, pcPath);
     while (psMem->psAllocList != nullptr)
     {
         tTovixAlgCoreMemAlloc* psAlloc = psMem->psAllocList;
@@ -303,13 +290,13 @@ int TovixAlgCoreMemmanDeinit(tTovixAlgCoreMemManagement* psMem)
         {
             // Still linked in the profiler's depth-first list: freeing it would
             // leave a dangling link there.
-            message(TOVIX_MESSAGE_ERROR, "Profiler possibly not deinitialized in %s.%s!", pcPath,
-                    psAlloc->pcName ? psAlloc->pcName : "");
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Profiler possibly not deinitialized in %s.%s!", pcPath,
+                                 psAlloc->pcName ? psAlloc->pcName : "");
             continue;
         }
         if (psMem->bLeakReport)
-            message(TOVIX_MESSAGE_WARNING, "Freeing %d bytes of variable %s in module %s.", psAlloc->iSizeInBytes,
-                    psAlloc->pcName ? psAlloc->pcName : "", psMem->pcLongName);
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Freeing %d bytes of variable %s in module %s.",
+                                 psAlloc->iSizeInBytes, psAlloc->pcName ? psAlloc->pcName : "", psMem->pcLongName);
         TovixAlgCoreMemmanAccount(psMem, -psAlloc->iSizeInBytes, -TOVIX_MEMMAN_RECORD_SIZE);
         if (recordGuardsDamaged(psAlloc))
             TovixAlgCoreMemmanReportCorruption(psMem, psAlloc);
@@ -318,16 +305,17 @@ int TovixAlgCoreMemmanDeinit(tTovixAlgCoreMemManagement* psMem)
 
     // 5. Balance.
     if (psMem->iOwnBytes > 0)
-        message(TOVIX_MESSAGE_WARNING, "%d Bytes still allocated in module %s.", psMem->iOwnBytes, psMem->pcLongName);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "%d Bytes still allocated in module %s.", psMem->iOwnBytes,
+                             psMem->pcLongName);
     else if (psMem->iOwnBytes < 0)
-        message(TOVIX_MESSAGE_WARNING, "%d Bytes freed that were not allocated in module %s.", -psMem->iOwnBytes,
-                psMem->pcLongName);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "%d Bytes freed that were not allocated in module %s.",
+                             -psMem->iOwnBytes, psMem->pcLongName);
     if (psMem->iOverheadBytes > 0)
-        message(TOVIX_MESSAGE_WARNING, "%d Bytes (overhead) still allocated in module %s.", psMem->iOverheadBytes,
-                psMem->pcLongName);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "%d Bytes (overhead) still allocated in module %s.",
+                             psMem->iOverheadBytes, psMem->pcLongName);
     else if (psMem->iOverheadBytes < 0)
-        message(TOVIX_MESSAGE_WARNING, "%d Bytes (overhead) freed that were not allocated in module %s.",
-                -psMem->iOverheadBytes, psMem->pcLongName);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "%d Bytes (overhead) freed that were not allocated in module %s.",
+                             -psMem->iOverheadBytes, psMem->pcLongName);
 
     // 6. Unlink from the depth-first list.
     tTovixAlgCoreMemManagement* psParent = psMem->psParent;
@@ -473,11 +461,12 @@ const char* TovixAlgCoreMemmanGetVariableName(const tTovixAlgCoreMemManagement* 
             psClosest = ps;
         }
     }
-    message(TOVIX_MESSAGE_ERROR, "Memory management: Could not find requested entry in module %s.",
-            psMem->pcLongName);
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Memory management: Could not find requested entry in module %s.",
+                         psMem->pcLongName);
     if (psClosest != nullptr)
-        message(TOVIX_MESSAGE_WARNING, "Memory management: It may belong to the signal %s (offset %d bytes).",
-                psClosest->pcName ? psClosest->pcName : "", static_cast<int>(uiBest));
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "Memory management: It may belong to the signal %s (offset %d bytes).",
+                             psClosest->pcName ? psClosest->pcName : "", static_cast<int>(uiBest));
     return kUnknownPointer;
 }
 
@@ -510,7 +499,7 @@ int TovixAlgCoreMemmanGetBlockCount()
 
 void TovixAlgCoreMemmanReportBlockCount()
 {
-    message(TOVIX_MESSAGE_DEBUG, "Memory management: managing %d memory blocks.", g_iBlockCount);
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_DEBUG, "Memory management: managing %d memory blocks.", g_iBlockCount);
 }
 
 void TovixAlgCoreNotifyGuiModule(const tTovixAlgCoreMemManagement* psMem)

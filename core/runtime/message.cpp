@@ -213,6 +213,17 @@ int TovixAlgCoreFormatString(char* pcBuffer, int iSize, const char* pcFormat, ..
     return result;
 }
 
+int TovixAlgCoreMessagef(int iLevel, const char* pcFormat, ...)
+{
+    char pcText[TOVIX_MESSAGE_TEXT_SIZE];
+    va_list args;
+    va_start(args, pcFormat);
+    const int iResult = formatStringV(pcText, sizeof(pcText), pcFormat, args);
+    va_end(args);
+    TovixAlgCoreMessage(pcText, iLevel);
+    return iResult;
+}
+
 void TovixAlgCoreNotifyGui(const char* pcText)
 {
     postGuiRequest(pcText);

@@ -34,6 +34,13 @@ int TovixAlgCoreFormatString(char* pcBuffer, int iSize, const char* pcFormat, ..
     __attribute__((format(printf, 3, 4)));
 int formatStringV(char* pcBuffer, int iSize, const char* pcFormat, va_list args);
 
+// Formats a message (room for a key, a module path and a file name:
+// TOVIX_MESSAGE_TEXT_SIZE bytes) and stores it at iLevel.  A text that does
+// not fit is reported as by TovixAlgCoreFormatString and stored cut.  Returns
+// the formatting result (0, or -1 when the text was cut).
+enum { TOVIX_MESSAGE_TEXT_SIZE = 1024 };
+int TovixAlgCoreMessagef(int iLevel, const char* pcFormat, ...) __attribute__((format(printf, 2, 3)));
+
 // Posts a dotted request ("Tovix.System.Stop", a module path) to the GUI
 // controller.  Never fails for the caller; without a receiver it is dropped.
 void TovixAlgCoreNotifyGui(const char* pcText);

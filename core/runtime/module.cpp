@@ -11,11 +11,9 @@ namespace
 void logWithPath(const char* pcPrefix, const tTovixAlgCoreMemManagement* psMem)
 {
     char pcPath[TOVIX_TEXT_SIZE];
-    char pcText[2 * TOVIX_TEXT_SIZE];
     pcPath[0] = '\0';
     TovixAlgCoreMemmanGetModulePath(psMem, pcPath, sizeof(pcPath));
-    TovixAlgCoreFormatString(pcText, sizeof(pcText), "%s%s", pcPrefix, pcPath);
-    TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_DEBUG);
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_DEBUG, "%s%s", pcPrefix, pcPath);
 }
 
 }  // namespace

@@ -34,17 +34,6 @@ const unsigned char kLogo[] = {
 
 const char* const kNoLink = "";
 
-void report(int iLevel, const char* pcFormat, ...) __attribute__((format(printf, 2, 3)));
-void report(int iLevel, const char* pcFormat, ...)
-{
-    char pcText[TOVIX_TEXT_SIZE];
-    va_list args;
-    va_start(args, pcFormat);
-    formatStringV(pcText, sizeof(pcText), pcFormat, args);
-    va_end(args);
-    TovixAlgCoreMessage(pcText, iLevel);
-}
-
 // One line of a page: three blanks per nesting level, CR LF at the end.
 void line(FILE* ps, int iLevel, const char* pcFormat, ...) __attribute__((format(printf, 3, 4)));
 void line(FILE* ps, int iLevel, const char* pcFormat, ...)
@@ -64,7 +53,7 @@ int finish(FILE* ps, const char* pcPath)
     const bool bError = std::ferror(ps) != 0;
     if (std::fclose(ps) != 0 || bError)
     {
-        report(TOVIX_MESSAGE_WARNING, "Could not write the html output file %s.", pcPath);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Could not write the html output file %s.", pcPath);
         return -1;
     }
     return 0;
@@ -142,7 +131,7 @@ FILE* openPage(const tTovixAlgCoreHtmlout* ps, int iPage, const char* pcMode, ch
     }
     FILE* psFile = std::fopen(pcPath, pcMode);
     if (psFile == nullptr)
-        report(TOVIX_MESSAGE_WARNING, "The output file %s, could not be opened!", pcPath);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "The output file %s, could not be opened!", pcPath);
     return psFile;
 }
 
@@ -327,14 +316,14 @@ tTovixAlgCoreHtmlout* TovixAlgCoreHtmloutInit(tTovixAlgCoreMemManagement* psPare
     if (pcOutputFolder == nullptr || iSections < 1 || iPagesPerSection < 1 ||
         iPagesPerSection > TOVIX_HTMLOUT_MAX_PAGES)
     {
-        report(TOVIX_MESSAGE_WARNING, "Html output: %d sections of %d pages cannot be written.", iSections,
-               iPagesPerSection);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Html output: %d sections of %d pages cannot be written.",
+                             iSections, iPagesPerSection);
         return nullptr;
     }
     if (!pageNameIsSafe(pcMainFileName, false))
     {
-        report(TOVIX_MESSAGE_WARNING, "Html output: the main page name %s is not allowed.",
-               pcMainFileName ? pcMainFileName : "");
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Html output: the main page name %s is not allowed.",
+                             pcMainFileName ? pcMainFileName : "");
         return nullptr;
     }
     tTovixAlgCoreHtmlout* ps = nullptr;
@@ -375,12 +364,13 @@ int TovixAlgCoreHtmloutAddPage(tTovixAlgCoreHtmlout* ps, int iSection, int iPage
     }
     if (iSection < 0 || iSection >= ps->iSections || iPage >= ps->iPagesPerSection)
     {
-        report(TOVIX_MESSAGE_WARNING, "Html output: there is no page %d in section %d.", iPage, iSection);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Html output: there is no page %d in section %d.", iPage, iSection);
         return -1;
     }
     if (!pageNameIsSafe(pcFileName, true) || std::strlen(pcFileName) + 6 > TOVIX_TEXT_SIZE)
     {
-        report(TOVIX_MESSAGE_WARNING, "Html output: the page name %.160s is not allowed.", pcFileName ? pcFileName : "");
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Html output: the page name %.160s is not allowed.",
+                             pcFileName ? pcFileName : "");
         return -1;
     }
     copyText(ps->pppcSidebarEntries[iSection][iPage], pcSidebarText);
@@ -427,7 +417,7 @@ int TovixAlgCoreHtmloutWriteStyleSheet(tTovixAlgCoreHtmlout* ps)
     FILE* psFile = std::fopen(pcPath, "w");
     if (psFile == nullptr)
     {
-        report(TOVIX_MESSAGE_WARNING, "The style sheet %s could not be written!", pcPath);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "The style sheet %s could not be written!", pcPath);
         iResult = -1;
     }
     else

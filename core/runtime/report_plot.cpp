@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <condition_variable>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -31,17 +30,6 @@ std::condition_variable gFree;
 bool gBusy = false;
 std::thread::id gOwner;
 plstream* gStream = nullptr;
-
-void report(int iLevel, const char* pcFormat, ...) __attribute__((format(printf, 2, 3)));
-void report(int iLevel, const char* pcFormat, ...)
-{
-    char pcText[TOVIX_TEXT_SIZE];
-    va_list args;
-    va_start(args, pcFormat);
-    formatStringV(pcText, sizeof(pcText), pcFormat, args);
-    va_end(args);
-    TovixAlgCoreMessage(pcText, iLevel);
-}
 
 // PLplot keeps its loaded drivers, and cairo and fontconfig their font
 // caches, for the life of the process; the leak checker of the sanitizer
@@ -121,8 +109,8 @@ int TovixAlgCorePlotOpen(const char* pcFileName, const char* pcDevice, int iRed,
     int iResult = 0;
     if (!deviceKnown(pcDevice))
     {
-        report(TOVIX_MESSAGE_ERROR, "The plot device %s is not available; the figure %s is not drawn.", pcDevice,
-               pcFileName);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "The plot device %s is not available; the figure %s is not drawn.",
+                             pcDevice, pcFileName);
         iResult = ENODEV;
     }
     else
@@ -132,7 +120,7 @@ int TovixAlgCorePlotOpen(const char* pcFileName, const char* pcDevice, int iRed,
         if (ps == nullptr)
         {
             iResult = errno != 0 ? errno : EACCES;
-            report(TOVIX_MESSAGE_ERROR, "Could not create the figure file %s.", pcFileName);
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Could not create the figure file %s.", pcFileName);
         }
         else
             std::fclose(ps);
@@ -210,7 +198,7 @@ void TovixAlgCorePlotLineDecimated(int iNumPoints, int iStep, const double* pdX,
         return;
     if (iStep < 1)
     {
-        report(TOVIX_MESSAGE_WARNING, "Plot: the decimation step %d is not allowed.", iStep);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Plot: the decimation step %d is not allowed.", iStep);
         return;
     }
     const int m = (iNumPoints + iStep - 1) / iStep;

@@ -51,12 +51,10 @@ int TovixAlgCoreResmanInit()
             g_sSettings.iHeapCorruptionDetectionLength = iLength;
         else
         {
-            char pcText[TOVIX_TEXT_SIZE];
-            TovixAlgCoreFormatString(pcText, sizeof(pcText),
-                                     "resman.ini: iHeapCorruptionDetectionLength %d out of range (0..%d), using %d.",
-                                     static_cast<int>(iLength), static_cast<int>(TOVIX_RESMAN_MAX_HCD_LENGTH),
-                                     static_cast<int>(TOVIX_RESMAN_DEFAULT_HCD_LENGTH));
-            TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_WARNING);
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                 "resman.ini: iHeapCorruptionDetectionLength %d out of range (0..%d), using %d.",
+                                 static_cast<int>(iLength), static_cast<int>(TOVIX_RESMAN_MAX_HCD_LENGTH),
+                                 static_cast<int>(TOVIX_RESMAN_DEFAULT_HCD_LENGTH));
         }
     }
     T_INT iPattern = 0;

@@ -93,13 +93,11 @@ int TovixAlgCoreSalAddSignalV(void* pvData, tTovixAlgCoreMemManagement* psMem, c
                               const char* pcDescription, T_FLOAT fSampleRate, int iFrameShift, int iKind,
                               int iDataType, int iScale, int iDomain, int iNumDims, va_list args)
 {
-    char pcText[TOVIX_TEXT_SIZE];
     if (iNumDims < 0)
     {
-        TovixAlgCoreFormatString(pcText, sizeof pcText,
-                                 "Signal abstraction layer: Invalid number of dimensions (%d) of %.128s.", iNumDims,
-                                 pcName ? pcName : "");
-        TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_ERROR);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
+                             "Signal abstraction layer: Invalid number of dimensions (%d) of %.128s.", iNumDims,
+                             pcName ? pcName : "");
         return -1;
     }
 
@@ -117,10 +115,9 @@ int TovixAlgCoreSalAddSignalV(void* pvData, tTovixAlgCoreMemManagement* psMem, c
             bRegister = false;
         else if (iSize < 0)
         {
-            TovixAlgCoreFormatString(pcText, sizeof pcText,
-                                     "Signal abstraction layer: Invalid size %d of dimension %d of %.128s.", iSize, i,
-                                     pcName ? pcName : "");
-            TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_ERROR);
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
+                                 "Signal abstraction layer: Invalid size %d of dimension %d of %.128s.", iSize, i,
+                                 pcName ? pcName : "");
             bRegister = false;
             iResult = -1;
         }
@@ -128,9 +125,8 @@ int TovixAlgCoreSalAddSignalV(void* pvData, tTovixAlgCoreMemManagement* psMem, c
     va_end(check);
     if (bRegister && !pvData)
     {
-        TovixAlgCoreFormatString(pcText, sizeof pcText, "Signal abstraction layer: No data for %.128s.",
-                                 pcName ? pcName : "");
-        TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_ERROR);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Signal abstraction layer: No data for %.128s.",
+                             pcName ? pcName : "");
         bRegister = false;
         iResult = -1;
     }

@@ -2,7 +2,6 @@
 
 #include <climits>
 #include <cmath>
-#include <cstdarg>
 #include <cstdint>
 #include <cstring>
 
@@ -15,15 +14,16 @@ const int kHeaderBytes = 44;
 // Largest data chunk a 32-bit RIFF size can describe behind the 44-byte header.
 const int64_t kMaxDataBytes = INT64_C(0xFFFFFFFF) - 36;
 
-void report(int iLevel, const char* pcFormat, ...) __attribute__((format(printf, 2, 3)));
-void report(int iLevel, const char* pcFormat, ...)
+// 0 when the writer can take more bytes; otherwise what a writer call returns.
+int writerState(const tTovixAlgCoreWavefileWriterInfo* p)
 {
-    char pcText[TOVIX_TEXT_SIZE];
-    va_list args;
-    va_start(args, pcFormat);
-    formatStringV(pcText, sizeof(pcText), pcFormat, args);
-    va_end(args);
-    TovixAlgCoreMessage(pcText, iLevel);
+    if (p == nullptr)
+        return -1;
+    if (p->iStatus != 0)
+        return p->iStatus;
+    if (p->psFile == nullptr)
+        return TOVIX_WAV_WRITER_NO_FILE;
+    return 0;
 }
 
 uint32_t getU32(const unsigned char* pc)
@@ -73,18 +73,18 @@ int parseHeader(tTovixAlgCoreWavefileInfo* p)
     const size_t iGot = std::fread(pc, 1, sizeof(pc), p->psFile);
     if (iGot < 36 || iLength < 36)
     {
-        report(TOVIX_MESSAGE_WARNING, "The WAV file %s is too short for a header.", pcName);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "The WAV file %s is too short for a header.", pcName);
         return TOVIX_WAV_CANNOT_READ;
     }
     if (std::memcmp(pc, "RIFF", 4) != 0 || std::memcmp(pc + 8, "WAVE", 4) != 0)
     {
-        report(TOVIX_MESSAGE_WARNING, "The file %s is not a WAV file.", pcName);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "The file %s is not a WAV file.", pcName);
         return TOVIX_WAV_NOT_WAVE;
     }
     const uint32_t iFmtSize = getU32(pc + 16);
     if (std::memcmp(pc + 12, "fmt ", 4) != 0 || iFmtSize < 16)
     {
-        report(TOVIX_MESSAGE_WARNING, "The WAV file %s has no usable format chunk at its start.", pcName);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "The WAV file %s has no usable format chunk at its start.", pcName);
         return TOVIX_WAV_NO_FORMAT;
     }
     const int iTag = getU16(pc + 20);
@@ -94,35 +94,36 @@ int parseHeader(tTovixAlgCoreWavefileInfo* p)
     const int iBits = getU16(pc + 34);
     if (iTag != 1 && iTag != 3)
     {
-        report(TOVIX_MESSAGE_WARNING, "The WAV file %s has the unsupported format tag %d.", pcName, iTag);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "The WAV file %s has the unsupported format tag %d.", pcName, iTag);
         return TOVIX_WAV_BAD_FORMAT_TAG;
     }
     if (iChannels < 1)
     {
-        report(TOVIX_MESSAGE_WARNING, "The WAV file %s claims 0 channels.", pcName);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "The WAV file %s claims 0 channels.", pcName);
         return TOVIX_WAV_BAD_CHANNEL;
     }
     if (iBits < 1)
     {
-        report(TOVIX_MESSAGE_WARNING, "The WAV file %s claims 0 bits per sample.", pcName);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "The WAV file %s claims 0 bits per sample.", pcName);
         return TOVIX_WAV_BAD_SAMPLE_SIZE;
     }
     const int iBytesPerSample = (iBits + 7) / 8;
     if (iTag == 3 && iBits != 32)
     {
-        report(TOVIX_MESSAGE_WARNING, "The WAV file %s holds %d-bit float samples; only 32 bits are read.", pcName,
-               iBits);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "The WAV file %s holds %d-bit float samples; only 32 bits are read.", pcName, iBits);
         return TOVIX_WAV_BAD_FORMAT_TAG;
     }
     if (iRate < 1 || iRate > INT_MAX)
     {
-        report(TOVIX_MESSAGE_WARNING, "The WAV file %s has the invalid sample rate %u.", pcName, iRate);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "The WAV file %s has the invalid sample rate %u.", pcName, iRate);
         return TOVIX_WAV_BAD_FORMAT_TAG;
     }
     if (iBlockAlign != iChannels * iBytesPerSample || iBlockAlign > TOVIX_WAV_BLOCK_BYTES)
     {
-        report(TOVIX_MESSAGE_WARNING, "The WAV file %s has an inconsistent frame size (%d channels, %d bits, %d bytes).",
-               pcName, iChannels, iBits, iBlockAlign);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "The WAV file %s has an inconsistent frame size (%d channels, %d bits, %d bytes).", pcName,
+                             iChannels, iBits, iBlockAlign);
         return TOVIX_WAV_BAD_CHANNEL;
     }
     p->iSampleCoding = iTag == 3 ? 1 : 0;
@@ -142,7 +143,7 @@ int parseHeader(tTovixAlgCoreWavefileInfo* p)
         if (iPos + 8 > iEnd || fseeko(p->psFile, static_cast<off_t>(iPos), SEEK_SET) != 0 ||
             std::fread(pcChunk, 1, 8, p->psFile) != 8)
         {
-            report(TOVIX_MESSAGE_WARNING, "The WAV file %s has no data chunk.", pcName);
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "The WAV file %s has no data chunk.", pcName);
             return TOVIX_WAV_NO_DATA;
         }
         const uint32_t iSize = getU32(pcChunk + 4);
@@ -152,14 +153,16 @@ int parseHeader(tTovixAlgCoreWavefileInfo* p)
             const int64_t iPresent = iLength - (iPos + 8);
             if (iDataBytes > iPresent)
             {
-                report(TOVIX_MESSAGE_WARNING,
-                       "The data chunk of the WAV file %s claims %lld bytes but the file holds %lld; only these are read.",
-                       pcName, static_cast<long long>(iDataBytes), static_cast<long long>(iPresent));
+                TovixAlgCoreMessagef(
+                    TOVIX_MESSAGE_WARNING,
+                    "The data chunk of the WAV file %s claims %lld bytes but the file holds %lld; only these are read.",
+                    pcName, static_cast<long long>(iDataBytes), static_cast<long long>(iPresent));
                 iDataBytes = iPresent;
             }
             if (iPos > INT_MAX)
             {
-                report(TOVIX_MESSAGE_WARNING, "The data chunk of the WAV file %s starts too late in the file.", pcName);
+                TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                     "The data chunk of the WAV file %s starts too late in the file.", pcName);
                 return TOVIX_WAV_NO_DATA;
             }
             // Whole frames of the stored sample size (equal to data * 8 / bits /
@@ -218,8 +221,8 @@ int TovixAlgCoreWavefileRead(tTovixAlgCoreWavefileInfo* p, float* pfBuffer, int 
     }
     if (p->iBytesPerSample < 2 || p->iBytesPerSample > 4)
     {
-        report(TOVIX_MESSAGE_WARNING, "The WAV file %s holds %d-byte samples, which cannot be read.", p->pcFileName,
-               p->iBytesPerSample);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "The WAV file %s holds %d-byte samples, which cannot be read.",
+                             p->pcFileName, p->iBytesPerSample);
         p->iStatus = TOVIX_WAV_BAD_SAMPLE_SIZE;
         return -1;
     }
@@ -258,7 +261,7 @@ int TovixAlgCoreWavefileRead(tTovixAlgCoreWavefileInfo* p, float* pfBuffer, int 
         const size_t iBytes = static_cast<size_t>(iFrames) * static_cast<size_t>(iFrameBytes);
         if (std::fread(p->pcBlock, 1, iBytes, p->psFile) != iBytes)
         {
-            report(TOVIX_MESSAGE_WARNING, "The WAV file %s ends before its data does.", p->pcFileName);
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "The WAV file %s ends before its data does.", p->pcFileName);
             p->iStatus = TOVIX_WAV_UNEXPECTED_EOF;
             return -1;
         }
@@ -362,15 +365,16 @@ tTovixAlgCoreWavefileWriterInfo* TovixAlgCoreWavefileWriterOpen(const char* pcFo
     if (TovixAlgCoreFormatString(p->pcFileName, sizeof(p->pcFileName), "%s%s", pcFolder ? pcFolder : "",
                                  pcFileName ? pcFileName : "") != 0)
     {
-        report(TOVIX_MESSAGE_ERROR, "The WAV file name %s is too long.", p->pcFileName);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "The WAV file name %s is too long.", p->pcFileName);
         p->iStatus = TOVIX_WAV_WRITER_NOT_CREATED;
         return p;
     }
     if ((iSampleFormat != 0 && iSampleFormat != 1) || iChannels < 1 || iSampleRate < 1 ||
         iChannels * p->iBytesPerSample > TOVIX_WAV_BLOCK_BYTES)
     {
-        report(TOVIX_MESSAGE_ERROR, "The WAV file %s cannot be written with format %d, %d channels and %d Hz.",
-               p->pcFileName, iSampleFormat, iChannels, iSampleRate);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
+                             "The WAV file %s cannot be written with format %d, %d channels and %d Hz.", p->pcFileName,
+                             iSampleFormat, iChannels, iSampleRate);
         p->iStatus = TOVIX_WAV_WRITER_NOT_CREATED;
         return p;
     }
@@ -382,7 +386,7 @@ tTovixAlgCoreWavefileWriterInfo* TovixAlgCoreWavefileWriterOpen(const char* pcFo
     p->psFile = std::fopen(p->pcFileName, "wb");
     if (p->psFile == nullptr)
     {
-        report(TOVIX_MESSAGE_ERROR, "Could not create the WAV file %s.", p->pcFileName);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Could not create the WAV file %s.", p->pcFileName);
         p->iStatus = TOVIX_WAV_WRITER_NOT_CREATED;
         return p;
     }
@@ -392,12 +396,9 @@ tTovixAlgCoreWavefileWriterInfo* TovixAlgCoreWavefileWriterOpen(const char* pcFo
 
 int TovixAlgCoreWavefileWriteHeader(tTovixAlgCoreWavefileWriterInfo* p)
 {
-    if (p == nullptr)
-        return -1;
-    if (p->iStatus != 0)
-        return p->iStatus;
-    if (p->psFile == nullptr)
-        return TOVIX_WAV_WRITER_NO_FILE;
+    const int iState = writerState(p);
+    if (iState != 0)
+        return iState;
     const uint32_t iBlockAlign = static_cast<uint32_t>(p->iChannels * p->iBytesPerSample);
     const uint32_t iDataBytes = static_cast<uint32_t>(p->iFramesWritten) * iBlockAlign;
     unsigned char pc[kHeaderBytes];
@@ -418,7 +419,7 @@ int TovixAlgCoreWavefileWriteHeader(tTovixAlgCoreWavefileWriterInfo* p)
     if (fseeko(p->psFile, 0, SEEK_SET) != 0 || std::fwrite(pc, 1, kHeaderBytes, p->psFile) != kHeaderBytes ||
         fseeko(p->psFile, 0, SEEK_END) != 0)
     {
-        report(TOVIX_MESSAGE_ERROR, "Could not write the header of the WAV file %s.", p->pcFileName);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Could not write the header of the WAV file %s.", p->pcFileName);
         p->iStatus = TOVIX_WAV_WRITER_HEADER_FAILED;
         std::fclose(p->psFile);
         p->psFile = nullptr;
@@ -430,12 +431,9 @@ int TovixAlgCoreWavefileWriteHeader(tTovixAlgCoreWavefileWriterInfo* p)
 int TovixAlgCoreWavefileWriterWrite(tTovixAlgCoreWavefileWriterInfo* p, const float* const* ppfChannels,
                                     int iFrameCount)
 {
-    if (p == nullptr)
-        return -1;
-    if (p->iStatus != 0)
-        return p->iStatus;
-    if (p->psFile == nullptr)
-        return TOVIX_WAV_WRITER_NO_FILE;
+    const int iState = writerState(p);
+    if (iState != 0)
+        return iState;
     if (iFrameCount <= 0)
         return 0;
     if (ppfChannels == nullptr)
@@ -444,8 +442,8 @@ int TovixAlgCoreWavefileWriterWrite(tTovixAlgCoreWavefileWriterInfo* p, const fl
     const int64_t iTotal = static_cast<int64_t>(p->iFramesWritten) + iFrameCount;
     if (iTotal > INT_MAX || iTotal * iFrameBytes > kMaxDataBytes)
     {
-        report(TOVIX_MESSAGE_ERROR, "The WAV file %s cannot grow beyond 4 GB; the recording stops here.",
-               p->pcFileName);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "The WAV file %s cannot grow beyond 4 GB; the recording stops here.",
+                             p->pcFileName);
         p->iStatus = TOVIX_WAV_WRITER_DATA_FAILED;
         return p->iStatus;
     }
@@ -478,7 +476,7 @@ int TovixAlgCoreWavefileWriterWrite(tTovixAlgCoreWavefileWriterInfo* p, const fl
         const size_t iBytes = static_cast<size_t>(pc - p->pcBlock);
         if (std::fwrite(p->pcBlock, 1, iBytes, p->psFile) != iBytes)
         {
-            report(TOVIX_MESSAGE_ERROR, "Could not write samples to the WAV file %s.", p->pcFileName);
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Could not write samples to the WAV file %s.", p->pcFileName);
             p->iStatus = TOVIX_WAV_WRITER_DATA_FAILED;
             return p->iStatus;
         }
@@ -497,7 +495,7 @@ int TovixAlgCoreWavefileWriterClose(tTovixAlgCoreWavefileWriterInfo* p, tTovixAl
         TovixAlgCoreWavefileWriteHeader(p);
         if (p->psFile != nullptr && std::fclose(p->psFile) != 0 && p->iStatus == 0)
         {
-            report(TOVIX_MESSAGE_ERROR, "Could not complete the WAV file %s.", p->pcFileName);
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Could not complete the WAV file %s.", p->pcFileName);
             p->iStatus = TOVIX_WAV_WRITER_DATA_FAILED;
         }
         p->psFile = nullptr;
@@ -529,21 +527,22 @@ int openFloatFile(const char* pcFileName, FILE** ppsFile)
     unsigned char pc[4];
     if (std::fread(pc, 1, 4, ps) != 4)
     {
-        report(TOVIX_MESSAGE_WARNING, "The float array file %s holds no count.", pcFileName);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "The float array file %s holds no count.", pcFileName);
         std::fclose(ps);
         return -2;
     }
     const int32_t iCount = static_cast<int32_t>(getU32(pc));
     if (iCount < 0)
     {
-        report(TOVIX_MESSAGE_WARNING, "The float array file %s has the negative count %d.", pcFileName, iCount);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "The float array file %s has the negative count %d.", pcFileName,
+                             iCount);
         std::fclose(ps);
         return -2;
     }
     if (iLength >= 0 && 4 + 4 * static_cast<int64_t>(iCount) > iLength)
     {
-        report(TOVIX_MESSAGE_WARNING, "The float array file %s holds fewer than the %d floats it claims.", pcFileName,
-               iCount);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "The float array file %s holds fewer than the %d floats it claims.",
+                             pcFileName, iCount);
         std::fclose(ps);
         return -3;
     }
@@ -602,14 +601,15 @@ int TovixAlgCoreFloatFileWrite(const char* pcFileName, const float* pfData, int 
     FILE* ps = pcFileName ? std::fopen(pcFileName, "wb") : nullptr;
     if (ps == nullptr)
     {
-        report(TOVIX_MESSAGE_ERROR, "Could not create the float array file %s.", pcFileName ? pcFileName : "");
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Could not create the float array file %s.",
+                             pcFileName ? pcFileName : "");
         return -1;
     }
     unsigned char pc[4];
     putU32(pc, static_cast<uint32_t>(iCount < 0 ? 0 : iCount));
     if (iCount < 0 || std::fwrite(pc, 1, 4, ps) != 4)
     {
-        report(TOVIX_MESSAGE_ERROR, "Could not write the count of the float array file %s.", pcFileName);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Could not write the count of the float array file %s.", pcFileName);
         std::fclose(ps);
         return -2;
     }
@@ -620,7 +620,7 @@ int TovixAlgCoreFloatFileWrite(const char* pcFileName, const float* pfData, int 
         bFailed = true;
     if (bFailed)
     {
-        report(TOVIX_MESSAGE_ERROR, "Could not write the floats of the float array file %s.", pcFileName);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Could not write the floats of the float array file %s.", pcFileName);
         return -3;
     }
     return 0;

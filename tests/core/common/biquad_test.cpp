@@ -342,3 +342,53 @@ TEST_F(BiquadTest, ConcurrentEditsWhileProcessing)
     EXPECT_GT(lFrames.load(), 10);
     EXPECT_EQ(TovixAlgCoreCommonBiquadFree(ps), 0);
 }
+
+// The processing-thread setter gives exactly the output of the committed
+// path: coefficients recomputed before every frame (a swept resonator, as a
+// wah-wah effect does) once through SetCoefficients and once written into the
+// set in use.  Sections that do not exist are refused; a builder commit that
+// is still pending is taken over first and cannot overtake the write.
+TEST_F(BiquadTest, InProcessSetterMatchesCommittedPath)
+{
+    const int L = 32, iFrames = 300;
+    tTovixAlgCoreCommonBiquad* psCommit = make(0, 2, 1000.0f, 0.0f, 16000.0f, 2, L);
+    tTovixAlgCoreCommonBiquad* psDirect = make(0, 2, 1000.0f, 0.0f, 16000.0f, 2, L);
+    ASSERT_NE(psCommit, nullptr);
+    ASSERT_NE(psDirect, nullptr);
+    const std::vector<float> x = noise(L * iFrames, 17);
+    Frames fa(2, L), fb(2, L);
+    for (int i = 0; i < iFrames; ++i)
+    {
+        // Resonator at a centre moving from 300 Hz to 3 kHz, r = 0.97.
+        const double w = 2.0 * kPi * (300.0 + 9.0 * i) / 16000.0;
+        const float a1 = float(-2.0 * 0.97 * std::cos(w)), a2 = float(0.97 * 0.97);
+        const float g = float((1.0 - 0.97) * 0.5);
+        ASSERT_EQ(TovixAlgCoreCommonBiquadSetCoefficients(psCommit, 0, g, 0.0f, -g, a1, a2), 0);
+        ASSERT_EQ(TovixAlgCoreCommonBiquadSetCoefficients(psCommit, 1, 1.0f, 0.2f, 0.0f, -0.1f, 0.0f), 0);
+        ASSERT_EQ(TovixAlgCoreCommonBiquadSetCoefficientsInProcess(psDirect, 0, g, 0.0f, -g, a1, a2), 0);
+        ASSERT_EQ(TovixAlgCoreCommonBiquadSetCoefficientsInProcess(psDirect, 1, 1.0f, 0.2f, 0.0f, -0.1f, 0.0f), 0);
+        for (int c = 0; c < 2; ++c)
+        {
+            std::copy(x.begin() + i * L, x.begin() + (i + 1) * L, fa.data[c].begin());
+            std::copy(x.begin() + i * L, x.begin() + (i + 1) * L, fb.data[c].begin());
+        }
+        TovixAlgCoreCommonBiquadProcess(psCommit, fa.ptr());
+        TovixAlgCoreCommonBiquadProcess(psDirect, fb.ptr());
+        ASSERT_EQ(fa.data[0], fb.data[0]) << "frame " << i;
+        ASSERT_EQ(fa.data[1], fb.data[1]) << "frame " << i;
+    }
+    EXPECT_EQ(TovixAlgCoreCommonBiquadSetCoefficientsInProcess(psDirect, 2, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f), 1);
+    EXPECT_EQ(TovixAlgCoreCommonBiquadSetCoefficientsInProcess(psDirect, -1, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f), 1);
+
+    // Pending builder edit (a gain of 2 on section 0), then the processing
+    // side writes a gain of 0.5: the frame uses 0.5.
+    TovixAlgCoreCommonBiquadSetNumBiquads(psDirect, 1);
+    ASSERT_EQ(TovixAlgCoreCommonBiquadSetCoefficients(psDirect, 0, 2.0f, 0.0f, 0.0f, 0.0f, 0.0f), 0);
+    ASSERT_EQ(TovixAlgCoreCommonBiquadSetCoefficientsInProcess(psDirect, 0, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f), 0);
+    for (int c = 0; c < 2; ++c)
+        std::fill(fb.data[c].begin(), fb.data[c].end(), 1.0f);
+    TovixAlgCoreCommonBiquadProcess(psDirect, fb.ptr());
+    EXPECT_EQ(fb.data[0], std::vector<float>(L, 0.5f));
+    EXPECT_EQ(TovixAlgCoreCommonBiquadFree(psCommit), 0);
+    EXPECT_EQ(TovixAlgCoreCommonBiquadFree(psDirect), 0);
+}

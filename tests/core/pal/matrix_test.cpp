@@ -1,4 +1,5 @@
 #include "core/pal/matrix.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -92,14 +93,9 @@ std::vector<double> numpy(const std::string& expression, Mat& a)
                                 "', ndmin=2); print(' '.join(repr(float(v)) for v in np.ravel(" + expression +
                                 ")))\"";
     std::vector<double> values;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return values;
     std::string text;
-    char buffer[4096];
-    while (fgets(buffer, sizeof buffer, pipe))
-        text += buffer;
-    pclose(pipe);
+    if (runCommand(command, &text) == -1)
+        return values;
     std::remove(path.c_str());
     std::istringstream in(text);
     double v;

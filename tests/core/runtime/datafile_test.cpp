@@ -3,6 +3,7 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/sal.h"
+#include "memory_folder_fixture.h"
 #include "test_support.h"
 
 #include <QTemporaryDir>
@@ -18,46 +19,17 @@
 namespace
 {
 
-// A root memory context per test; blocks left over would be reported by the
-// teardown, and the test checks that none were.
-class TvbTest : public ::testing::Test
+class TvbTest : public MemoryFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        psMem = TovixAlgCoreMemmanInit(nullptr, "Tovix", "Binary data test");
-        folder = dir.path().toStdString() + "/";
-    }
-    void TearDown() override
-    {
-        if (psMem != nullptr)
-        {
-            MessageCapture capture;
-            TovixAlgCoreMemmanDeinit(psMem);
-            EXPECT_FALSE(capture.contains("leak")) << capture.dump();
-            EXPECT_FALSE(capture.contains("Leak")) << capture.dump();
-        }
-    }
-    std::string path(const char* pcName) const { return folder + pcName; }
-
-    QTemporaryDir dir;
-    std::string folder;
-    tTovixAlgCoreMemManagement* psMem = nullptr;
+    TvbTest() : MemoryFolderTest("Binary data test", {"leak", "Leak"}) {}
 };
-
-std::string le32(uint32_t v)
-{
-    std::string s(4, '\0');
-    for (int i = 0; i < 4; i++)
-        s[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    return s;
-}
 
 std::string f32(float f)
 {
     uint32_t u;
     std::memcpy(&u, &f, 4);
-    return le32(u);
+    return littleEndian32(u);
 }
 
 // Header bytes as the format describes them.
@@ -66,34 +38,17 @@ std::string header(int iFormat, int iElementSize, const std::vector<int>& sizes,
     const int I = bText ? static_cast<int>(info.size()) + 1 : 0;
     const int N = static_cast<int>(sizes.size());
     std::string s = "ToVIXdat";
-    s += le32(static_cast<uint32_t>(16 + 4 * N + I));
+    s += littleEndian32(static_cast<uint32_t>(16 + 4 * N + I));
     s += static_cast<char>(iFormat);
     s += static_cast<char>(iElementSize);
     s += static_cast<char>(N);
     for (int v : sizes)
-        s += le32(static_cast<uint32_t>(v));
+        s += littleEndian32(static_cast<uint32_t>(v));
     if (bText)
         s += info + std::string(1, '\0');
     s += std::string(1, '\0');
     s += "data";
     return s;
-}
-
-std::string runPython(const std::string& script, const std::string& arg)
-{
-    const std::string scriptPath = arg + ".py";
-    writeFileBytes(scriptPath, script);
-    const std::string command = "/usr/bin/python3 " + scriptPath + " " + arg;
-    FILE* ps = popen(command.c_str(), "r");
-    if (ps == nullptr)
-        return "";
-    std::string out;
-    char pc[4096];
-    size_t n;
-    while ((n = std::fread(pc, 1, sizeof(pc), ps)) > 0)
-        out.append(pc, n);
-    pclose(ps);
-    return out;
 }
 
 // An independent reader of the format: header fields, then the elements as
@@ -253,7 +208,7 @@ TEST_F(TvbTest, EachElementTypeRoundTripsAndAnIndependentReaderAgrees)
 
         // The independent reader prints floats with Python's repr; compare
         // numerically through the formats used above.
-        const std::string out = runPython(kPythonReader, name);
+        const std::string out = runPythonScript(kPythonReader, name + ".py", name);
         std::vector<std::string> lines;
         size_t iStart = 0;
         for (size_t i = out.find('\n'); i != std::string::npos; iStart = i + 1, i = out.find('\n', iStart))
@@ -297,10 +252,10 @@ TEST_F(TvbTest, RecordingCountsAppendedRecordsInTheHeaderAtClose)
     }
     // Until closed, the header still counts the records given at creation.
     std::fflush(p->psFile);
-    EXPECT_EQ(readFileBytes(name).substr(15, 4), le32(0));
+    EXPECT_EQ(readFileBytes(name).substr(15, 4), littleEndian32(0));
     EXPECT_EQ(TovixAlgCoreTvbWriterClose(p, psMem), 0);
     const std::string bytes = readFileBytes(name);
-    EXPECT_EQ(bytes.substr(15, 4), le32(100));
+    EXPECT_EQ(bytes.substr(15, 4), littleEndian32(100));
     EXPECT_EQ(bytes.size(), 24u + 4u + 100u * iLength * 4u);
 
     float** ppf = nullptr;
@@ -342,7 +297,7 @@ TEST_F(TvbTest, SixteenDimensionsAreReadAndOtherCountsRefused)
 {
     std::vector<int> sizes(16, 1);
     sizes[15] = 3;
-    std::string file = header(1, 4, sizes, "", false) + le32(7) + le32(8) + le32(9);
+    std::string file = header(1, 4, sizes, "", false) + littleEndian32(7) + littleEndian32(8) + littleEndian32(9);
     writeFileBytes(path("d16.tvb"), file);
     tTovixAlgCoreTvbFileInfo* p = TovixAlgCoreTvbReaderOpen(path("d16.tvb").c_str(), psMem);
     ASSERT_NE(p, nullptr);
@@ -372,11 +327,11 @@ TEST_F(TvbTest, MalformedFilesAreRefusedWithAMessage)
     std::string badMagic = good;
     badMagic[0] = 'X';
     std::string badOffset = good;
-    badOffset.replace(8, 4, le32(27));
+    badOffset.replace(8, 4, littleEndian32(27));
     std::string farOffset = good;
-    farOffset.replace(8, 4, le32(0x7FFFFFF0));
+    farOffset.replace(8, 4, littleEndian32(0x7FFFFFF0));
     std::string lowOffset = good;
-    lowOffset.replace(8, 4, le32(4));
+    lowOffset.replace(8, 4, littleEndian32(4));
     std::string format4 = good;
     format4[12] = 4;
     std::string size0 = good;
@@ -386,10 +341,10 @@ TEST_F(TvbTest, MalformedFilesAreRefusedWithAMessage)
     std::string dims17 = good;
     dims17[14] = 17;
     std::string negative = good;
-    negative.replace(15, 4, le32(static_cast<uint32_t>(-12)));
+    negative.replace(15, 4, littleEndian32(static_cast<uint32_t>(-12)));
     std::string huge = good;
-    huge.replace(15, 4, le32(0x7FFFFFFF));
-    huge.replace(19, 4, le32(0x7FFFFFFF));
+    huge.replace(15, 4, littleEndian32(0x7FFFFFFF));
+    huge.replace(19, 4, littleEndian32(0x7FFFFFFF));
     const Case cases[] = {
         {"empty", "", TOVIX_TVB_ERR_SHORT_HEADER},
         {"short", good.substr(0, 18), TOVIX_TVB_ERR_SHORT_HEADER},

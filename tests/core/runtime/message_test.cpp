@@ -71,6 +71,40 @@ TEST(Message, FormatStringReportsOnlyTextsThatWereCut)
     }
 }
 
+TEST(Message, MessagefStoresTheFormattedTextAtItsLevel)
+{
+    // A key and a file name of 255 characters each fit whole; a longer text
+    // is reported, stored cut to 1023 characters, and answered with -1.
+    const std::string key(255, 'k');
+    const std::string file(255, 'f');
+    const std::string longText(1500, 'x');
+    struct Case
+    {
+        int level;
+        const char* pcArgument;
+        int expected;
+        size_t storedLength;
+    };
+    const std::string keyAndFile = key + " in " + file;
+    for (const Case& c :
+         {Case{TOVIX_MESSAGE_DEBUG, "short", 0, 12}, Case{TOVIX_MESSAGE_WARNING, keyAndFile.c_str(), 0, 521},
+          Case{TOVIX_MESSAGE_INFO, longText.c_str(), -1, 1023}})
+    {
+        MessageCapture capture;
+        EXPECT_EQ(TovixAlgCoreMessagef(c.level, "Value: %s", c.pcArgument), c.expected);
+        const std::vector<MessageCapture::Entry> entries = capture.entries();
+        ASSERT_EQ(entries.size(), c.expected == 0 ? 1u : 2u) << capture.dump();
+        if (c.expected != 0)
+        {
+            EXPECT_EQ(entries[0].text, "sprintf: Buffer too small.");
+            EXPECT_EQ(entries[0].level, TOVIX_MESSAGE_ERROR);
+        }
+        EXPECT_EQ(entries.back().level, c.level);
+        EXPECT_EQ(entries.back().text.size(), c.storedLength);
+        EXPECT_EQ(entries.back().text, (std::string("Value: ") + c.pcArgument).substr(0, c.storedLength));
+    }
+}
+
 TEST(Message, LogFileReplaysEarlierMessagesInOrder)
 {
     QTemporaryDir dir;

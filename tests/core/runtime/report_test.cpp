@@ -19,19 +19,6 @@
 namespace
 {
 
-// Runs a command; its exit status and everything it printed.
-int runCommand(const std::string& command, std::string* pOutput)
-{
-    FILE* ps = popen((command + " 2>&1").c_str(), "r");
-    if (ps == nullptr)
-        return -1;
-    char pc[4096];
-    size_t n;
-    while ((n = std::fread(pc, 1, sizeof(pc), ps)) > 0)
-        pOutput->append(pc, n);
-    return pclose(ps);
-}
-
 void appendText(const std::string& path, const std::string& text)
 {
     FILE* ps = std::fopen(path.c_str(), "a");
@@ -131,7 +118,7 @@ TEST_F(ReportTest, ThreeSectionReportValidatesAndCarriesItsFigure)
         EXPECT_EQ(capture.count("", TOVIX_MESSAGE_WARNING), 0) << capture.dump();
 
         std::string output;
-        const int iStatus = runCommand("xmllint --noout --nonet --valid '" + std::string(pcPath) + "'", &output);
+        const int iStatus = runCommand("xmllint --noout --nonet --valid '" + std::string(pcPath) + "' 2>&1", &output);
         EXPECT_EQ(iStatus, 0) << output;
         EXPECT_EQ(output, "");
 

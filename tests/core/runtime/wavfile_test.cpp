@@ -1,6 +1,7 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/wavfile.h"
+#include "memory_folder_fixture.h"
 #include "test_support.h"
 
 #include <QTemporaryDir>
@@ -17,13 +18,6 @@
 namespace
 {
 
-std::string le32(uint32_t v)
-{
-    std::string s(4, '\0');
-    for (int i = 0; i < 4; i++)
-        s[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    return s;
-}
 std::string le16(uint32_t v)
 {
     std::string s(2, '\0');
@@ -43,19 +37,19 @@ uint32_t getLe32(const std::string& s, size_t i)
 std::string fmtChunk(int iTag, int iChannels, int iRate, int iBits, int iBlockAlign = -1)
 {
     const int iAlign = iBlockAlign >= 0 ? iBlockAlign : iChannels * ((iBits + 7) / 8);
-    return "fmt " + le32(16) + le16(static_cast<uint32_t>(iTag)) + le16(static_cast<uint32_t>(iChannels)) +
-           le32(static_cast<uint32_t>(iRate)) + le32(static_cast<uint32_t>(iRate * iAlign)) +
+    return "fmt " + littleEndian32(16) + le16(static_cast<uint32_t>(iTag)) + le16(static_cast<uint32_t>(iChannels)) +
+           littleEndian32(static_cast<uint32_t>(iRate)) + littleEndian32(static_cast<uint32_t>(iRate * iAlign)) +
            le16(static_cast<uint32_t>(iAlign)) + le16(static_cast<uint32_t>(iBits));
 }
 
 std::string riff(const std::string& chunks)
 {
-    return "RIFF" + le32(static_cast<uint32_t>(4 + chunks.size())) + "WAVE" + chunks;
+    return "RIFF" + littleEndian32(static_cast<uint32_t>(4 + chunks.size())) + "WAVE" + chunks;
 }
 
 std::string dataChunk(const std::string& samples, int64_t iClaimed = -1)
 {
-    return "data" + le32(static_cast<uint32_t>(iClaimed >= 0 ? iClaimed : static_cast<int64_t>(samples.size()))) +
+    return "data" + littleEndian32(static_cast<uint32_t>(iClaimed >= 0 ? iClaimed : static_cast<int64_t>(samples.size()))) +
            samples;
 }
 
@@ -67,22 +61,6 @@ std::string pcm16(const std::vector<int>& samples)
     return s;
 }
 
-std::string runPython(const std::string& script, const std::string& args, const std::string& scriptPath)
-{
-    writeFileBytes(scriptPath, script);
-    const std::string command = "/usr/bin/python3 " + scriptPath + " " + args;
-    FILE* ps = popen(command.c_str(), "r");
-    if (ps == nullptr)
-        return "";
-    std::string out;
-    char pc[4096];
-    size_t n;
-    while ((n = std::fread(pc, 1, sizeof(pc), ps)) > 0)
-        out.append(pc, n);
-    pclose(ps);
-    return out;
-}
-
 // Independent 16-bit conversion: floor(32768 x), clamped, in double.
 int reference16(float x)
 {
@@ -92,24 +70,10 @@ int reference16(float x)
     return v > 32767.0 ? 32767 : (v < -32768.0 ? -32768 : static_cast<int>(v));
 }
 
-class WavTest : public ::testing::Test
+class WavTest : public MemoryFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        psMem = TovixAlgCoreMemmanInit(nullptr, "Tovix", "WAV test");
-        folder = dir.path().toStdString() + "/";
-    }
-    void TearDown() override
-    {
-        if (psMem != nullptr)
-        {
-            MessageCapture capture;
-            TovixAlgCoreMemmanDeinit(psMem);
-            EXPECT_FALSE(capture.contains("eak")) << capture.dump();
-        }
-    }
-    std::string path(const std::string& name) const { return folder + name; }
+    WavTest() : MemoryFolderTest("WAV test", {"eak"}) {}
 
     // Reads a whole channel with our reader; status in *piStatus.
     std::vector<float> readChannel(const std::string& name, int iChannel, int* piStatus = nullptr)
@@ -126,10 +90,6 @@ protected:
         TovixAlgCoreWavefileClose(&p, psMem);
         return out;
     }
-
-    QTemporaryDir dir;
-    std::string folder;
-    tTovixAlgCoreMemManagement* psMem = nullptr;
 };
 
 }  // namespace
@@ -188,7 +148,7 @@ print(sum(s[0::2]), sum(s[1::2]))
 for i in (0, 1, 2, 1000, 30000, 30001, 44099):
     print(s[2 * i], s[2 * i + 1])
 )PY";
-    const std::string out = runPython(kScript, path("pcm16.wav"), path("read16.py"));
+    const std::string out = runPythonScript(kScript, path("read16.py"), path("pcm16.wav"));
     long long iSumL = 0, iSumR = 0;
     for (int i = 0; i < iFrames; i++)
     {
@@ -240,7 +200,7 @@ print(tag, ch, rate, brate, align, bits, n, len(b) - 44 - size)
 for i in (0, 123, 19999):
     print(' '.join(repr(v[i * ch + c]) for c in range(ch)))
 )PY";
-    const std::string out = runPython(kScript, path("float.wav"), path("readf.py"));
+    const std::string out = runPythonScript(kScript, path("readf.py"), path("float.wav"));
     char pcExpected[512];
     std::snprintf(pcExpected, sizeof(pcExpected), "3 3 48000 576000 12 32 %d 0\n", iFrames);
     ASSERT_EQ(out.substr(0, std::strlen(pcExpected)), pcExpected) << out;
@@ -276,7 +236,7 @@ w.setnchannels(2); w.setsampwidth(2); w.setframerate(22050)
 w.writeframes(struct.pack('<%dh' % len(vals), *vals))
 w.close()
 )PY";
-    runPython(kScript, path("source.wav"), path("make.py"));
+    runPythonScript(kScript, path("make.py"), path("source.wav"));
     const std::string source = readFileBytes(path("source.wav"));
     ASSERT_GT(source.size(), 200000u);
 
@@ -306,7 +266,7 @@ TEST_F(WavTest, ReaderFollowsChunksAndPositions)
     const std::string samples = pcm16({100, 0x7FFF, -200, -32768, 300, 1});
     writeFileBytes(path("plain.wav"), riff(fmtChunk(1, 2, 8000, 16) + dataChunk(samples)));
     writeFileBytes(path("list.wav"),
-                   riff(fmtChunk(1, 2, 8000, 16) + "LIST" + le32(3) + "abc" + std::string(1, '\0') + dataChunk(samples)));
+                   riff(fmtChunk(1, 2, 8000, 16) + "LIST" + littleEndian32(3) + "abc" + std::string(1, '\0') + dataChunk(samples)));
     for (const char* pcName : {"plain.wav", "list.wav"})
     {
         SCOPED_TRACE(pcName);
@@ -351,7 +311,7 @@ TEST_F(WavTest, ReaderFollowsChunksAndPositions)
     // 24 bits: s / 2^23.
     std::string s24;
     for (int v : {0x7FFFFF, -0x800000, 12345})
-        s24 += le32(static_cast<uint32_t>(v)).substr(0, 3);
+        s24 += littleEndian32(static_cast<uint32_t>(v)).substr(0, 3);
     writeFileBytes(path("s24.wav"), riff(fmtChunk(1, 1, 8000, 24) + dataChunk(s24)));
     std::vector<float> v24 = readChannel(path("s24.wav"), 0);
     ASSERT_EQ(v24.size(), 3u);
@@ -415,14 +375,14 @@ TEST_F(WavTest, MalformedFilesGiveMessagesNotCrashes)
         {"64-bit float", riff(fmtChunk(3, 1, 8000, 64) + dataChunk(d)), TOVIX_WAV_BAD_FORMAT_TAG, 0},
         {"block align", riff(fmtChunk(1, 2, 8000, 16, 3) + dataChunk(d)), TOVIX_WAV_BAD_CHANNEL, 0},
         {"huge channel count", riff(fmtChunk(1, 65535, 8000, 32, 0xFFFC) + dataChunk(d)), TOVIX_WAV_BAD_CHANNEL, 0},
-        {"fmt not first", riff("LIST" + le32(2) + "ab" + fmtChunk(1, 1, 8000, 16) + dataChunk(d)), TOVIX_WAV_NO_FORMAT, 0},
-        {"fmt too small", riff("fmt " + le32(8) + fmtChunk(1, 1, 8000, 16).substr(8) + dataChunk(d)),
+        {"fmt not first", riff("LIST" + littleEndian32(2) + "ab" + fmtChunk(1, 1, 8000, 16) + dataChunk(d)), TOVIX_WAV_NO_FORMAT, 0},
+        {"fmt too small", riff("fmt " + littleEndian32(8) + fmtChunk(1, 1, 8000, 16).substr(8) + dataChunk(d)),
          TOVIX_WAV_NO_FORMAT, 0},
-        {"huge fmt size", riff("fmt " + le32(0xFFFFFFF0u) + fmtChunk(1, 1, 8000, 16).substr(8) + dataChunk(d)),
+        {"huge fmt size", riff("fmt " + littleEndian32(0xFFFFFFF0u) + fmtChunk(1, 1, 8000, 16).substr(8) + dataChunk(d)),
          TOVIX_WAV_NO_DATA, 0},
-        {"huge chunk size", riff(fmtChunk(1, 1, 8000, 16) + "LIST" + le32(0xFFFFFFF7u) + dataChunk(d)),
+        {"huge chunk size", riff(fmtChunk(1, 1, 8000, 16) + "LIST" + littleEndian32(0xFFFFFFF7u) + dataChunk(d)),
          TOVIX_WAV_NO_DATA, 0},
-        {"no data chunk", riff(fmtChunk(1, 1, 8000, 16) + "LIST" + le32(4) + "abcd"), TOVIX_WAV_NO_DATA, 0},
+        {"no data chunk", riff(fmtChunk(1, 1, 8000, 16) + "LIST" + littleEndian32(4) + "abcd"), TOVIX_WAV_NO_DATA, 0},
         {"data beyond file", riff(fmtChunk(1, 1, 8000, 16) + dataChunk(d, 0xFFFFFFF0u)), TOVIX_WAV_OK, 8},
         {"short data", riff(fmtChunk(1, 2, 8000, 16) + dataChunk(d.substr(0, 7), 100)), TOVIX_WAV_OK, 1},
     };
@@ -460,7 +420,7 @@ TEST_F(WavTest, TruncatedAndCorruptedFilesNeverCrash)
     for (int i = 0; i < 300; i++)
         samples[i] = (i * 331) % 65536 - 32768;
     const std::string good =
-        riff(fmtChunk(1, 3, 8000, 16) + "LIST" + le32(5) + "abcde" + std::string(1, '\0') + dataChunk(pcm16(samples)));
+        riff(fmtChunk(1, 3, 8000, 16) + "LIST" + littleEndian32(5) + "abcde" + std::string(1, '\0') + dataChunk(pcm16(samples)));
     const std::string name = path("fuzz.wav");
     auto exercise = [&](const std::string& bytes) {
         writeFileBytes(name, bytes);
@@ -573,9 +533,9 @@ TEST_F(WavTest, FloatArrayFilesRoundTripAndRefuseBadCounts)
         std::string bytes;
         int iResult;
     } cases[] = {{"no count", "ab", -2},
-                 {"negative count", le32(static_cast<uint32_t>(-5)) + std::string(20, '\0'), -2},
-                 {"huge count", le32(0x7FFFFFFF) + std::string(20, '\0'), -3},
-                 {"short", le32(6) + std::string(20, '\0'), -3}};
+                 {"negative count", littleEndian32(static_cast<uint32_t>(-5)) + std::string(20, '\0'), -2},
+                 {"huge count", littleEndian32(0x7FFFFFFF) + std::string(20, '\0'), -3},
+                 {"short", littleEndian32(6) + std::string(20, '\0'), -3}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.pcName);

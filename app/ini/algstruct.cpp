@@ -1,0 +1,268 @@
+// Root parameter object: parameters.ini, family parameter objects, main
+// signals for the plotter.
+
+#include "app/ini/algstruct.h"
+
+#include "app/ini/algstruct_resman.h"
+#include "app/ini/ini_registry.h"
+#include "app/ini/ini_text.h"
+#include "core/runtime/algcore.h"
+#include "core/runtime/memman.h"
+#include "core/runtime/message.h"
+#include "core/runtime/sal.h"
+#include "plotter/plotter_category.h"
+
+char* pcConfigKey1 = nullptr;
+char* pcConfigKey2 = nullptr;
+
+namespace
+{
+
+enum { kNumSids = 11 };
+
+// One main signal offered for plotting: the core's group, its real row
+// count, the meaning of that dimension, and whether it exists here.
+struct MainSignal
+{
+    T_FLOAT** ppf;
+    int iRows;
+    int iAxis;
+    const char* pcName;
+    const char* pcDescription;
+    bool bCondition;
+};
+
+void resetSids(int* piSids)
+{
+    for (int i = 0; i < kNumSids; i++)
+        piSids[i] = -1;
+}
+
+}  // namespace
+
+TovixAlgstruct::TovixAlgstruct(tTovixAlgCore* psCore) : m_psCore(psCore)
+{
+    TovixAlgCoreMessage("Start of the initialization of the algorithmic structure", TOVIX_MESSAGE_INFO);
+    registerIniFile(this, QStringLiteral("Algcore parameters"), QStringLiteral("parameters.ini"));
+
+    tTovixAlgCoreMemManagement* psMem = psCore->psMemManagement;
+    int* piSids = nullptr;
+    TovixAlgCoreMemmanAlloc1D(&pcConfigKey1, TOVIX_TEXT_SIZE, 1, "pcConfigKey1", psMem);
+    TovixAlgCoreMemmanAlloc1D(&pcConfigKey2, TOVIX_TEXT_SIZE, 1, "pcConfigKey2", psMem);
+    const bool bSids = TovixAlgCoreMemmanAlloc1D(&piSids, kNumSids, sizeof(int), "piSids", psMem) == 0;
+
+    buildParameterObjects();
+
+    m_complete = bSids && registerMainSignals(piSids);
+
+    // The scratch buffers go on either path: nothing may keep pointers into
+    // them after construction.
+    if (piSids != nullptr)
+        TovixAlgCoreMemmanFree1D(&piSids, kNumSids, sizeof(int), psMem);
+    if (pcConfigKey1 != nullptr)
+        TovixAlgCoreMemmanFree1D(&pcConfigKey1, TOVIX_TEXT_SIZE, 1, psMem);
+    if (pcConfigKey2 != nullptr)
+        TovixAlgCoreMemmanFree1D(&pcConfigKey2, TOVIX_TEXT_SIZE, 1, psMem);
+
+    if (m_complete)
+        TovixAlgCoreMessage("Algorithmic structure successfully initialized.", TOVIX_MESSAGE_INFO);
+    else
+        TovixAlgCoreMessage("Algorithmic structure initialization failed!", TOVIX_MESSAGE_ERROR);
+}
+
+TovixAlgstruct::~TovixAlgstruct()
+{
+    // The family objects go first (in the order speech enhancement, hardware
+    // test, audio enhancement, mixer, ambience, evaluation, dialog, medical,
+    // underwater, channel transmission pre and post, system simulation),
+    // then the device parameters, and the resource management last.
+    delete m_resman;
+    m_resman = nullptr;
+}
+
+// Parameter objects in the order device parameters, speech enhancement,
+// hardware test, audio enhancement, mixer, ambience simulation, system
+// evaluation, dialog, medical, underwater, channel transmission pre and
+// post, system simulation, resource management; each family's object only
+// while the family is enabled in the core record.  The families' and the
+// device parameters' objects join here as they are built.
+void TovixAlgstruct::buildParameterObjects()
+{
+    m_resman = new TovixAlgstructResman(m_psCore->psMemManagement, m_psCore->psProfiler);
+}
+
+bool TovixAlgstruct::registerMainSignals(int* piSids)
+{
+    const tTovixAlgCoreMainParams* p = &m_psCore->sMainParams;
+    const tTovixAlgCoreMainSignals* s = &m_psCore->sMainSignals;
+    tTovixAlgCoreMemManagement* psSignalsMem = s->psMemManagement;
+    const bool bSyssim = p->bSyssimEnabled != 0;
+
+    // The phone groups are registered with the rows they really have: the
+    // phone rows at speech enhancement (iNumPhoneIn, iNumPhoneOut) and the
+    // phone rows at the card side of the channel transmission
+    // (iNumPhoneToCtcPre, iNumPhoneFromCtcPost).
+    const MainSignal inputs[] = {
+        {s->ppfAudioIn, p->iNumAudioIn, TOVIX_SAL_AXIS_CHANNEL, "ppfAudioIn", "Audio input", true},
+        {s->ppfStdMicIn, p->iNumStdMicIn, TOVIX_SAL_AXIS_MICROPHONE, "ppfStdMicIn", "Microphone input", true},
+        {s->ppfPhoneToSpeechenhInternal, p->iNumPhoneIn, TOVIX_SAL_AXIS_CHANNEL, "ppfPhoneIn", "Phone input", true},
+        {s->ppfTtsIn, p->iNumTtsIn, TOVIX_SAL_AXIS_CHANNEL, "ppfTtsIn", "TTS input", true},
+        {s->ppfAuxMicIn, p->iNumAuxMicIn, TOVIX_SAL_AXIS_MICROPHONE, "ppfAuxMicIn", "Aux microphones input", true},
+        {s->ppfMedIn, p->iNumMedIn, TOVIX_SAL_AXIS_CHANNEL, "ppfMedIn", "Medical input", true},
+        {s->ppfHydIn, p->iNumHydIn, TOVIX_SAL_AXIS_MICROPHONE, "ppfHydIn", "Underwater Hydrophone input", true},
+        {s->ppfExtLspIn, p->iNumExtLspIn, TOVIX_SAL_AXIS_LOUDSPEAKER, "ppfExtActIn", "External actuator input",
+         bSyssim},
+    };
+    const MainSignal outputs[] = {
+        {s->ppfHeadphoneOut, p->iNumHeadphoneOut, TOVIX_SAL_AXIS_CHANNEL, "ppfHeadphoneOut", "Headphone output",
+         true},
+        {s->ppfStdLspOut, p->iNumStdLspOut, TOVIX_SAL_AXIS_LOUDSPEAKER, "ppfLspOut", "Loudspeaker output", true},
+        {s->ppfPhoneToCtcPostInternal, p->iNumPhoneOut, TOVIX_SAL_AXIS_CHANNEL, "ppfPhoneOut", "Phone output", true},
+        {s->ppfPhoneOut, p->iNumPhoneFromCtcPost, TOVIX_SAL_AXIS_CHANNEL, "PhoneFromCtcPost", "Phone From Ctc Post",
+         true},
+        {s->ppfPhoneIn, p->iNumPhoneToCtcPre, TOVIX_SAL_AXIS_CHANNEL, "PhoneToCtcPre", "Phone To Ctc Pret", true},
+        {s->ppfRecognizerOut, p->iNumRecognizerOut, TOVIX_SAL_AXIS_CHANNEL, "ppfRecognizerOut", "Recognizer output",
+         true},
+        {s->ppfAuxLspOut, p->iNumAuxLspOut, TOVIX_SAL_AXIS_LOUDSPEAKER, "ppfAuxLspOut", "Aux loudspeaker output",
+         true},
+        {s->ppfMedOut, p->iNumMedOut, TOVIX_SAL_AXIS_CHANNEL, "ppfMedOut", "Medical output", true},
+        {s->ppfExtMicOut, p->iNumExtMicOut, TOVIX_SAL_AXIS_MICROPHONE, "ppfSensOut", "Sensor output", true},
+        {s->ppfProjOut, p->iNumProjOut, TOVIX_SAL_AXIS_CHANNEL, "ppfProjOut", "Projector output", true},
+    };
+    // Registered by the core itself; only added to the scenario here.
+    struct Internal
+    {
+        T_FLOAT** ppf;
+        bool bCondition;
+    };
+    const Internal internals[] = {
+        {s->ppfSpeechenhToMixerInternal, p->iNumStdLspOut != 0},
+        {s->ppfAudioenhToMixerInternal, p->iNumStdLspOut != 0},
+        {s->ppfUwToMixerInternalLspOut, p->iNumStdLspOut != 0},
+        {s->ppfUwToMixerInternalProjOut, p->iNumProjOut != 0},
+        {s->ppfSpeechenhReferenceInternal, p->iNumSpeechenhReferenceInternal != 0},
+        {s->ppfStdMicAndSyssimInternal, p->iNumStdMicIn != 0 && bSyssim},
+        {s->ppfAuxMicAndSyssimInternal, p->iNumAuxMicIn != 0 && bSyssim},
+        {s->ppfAmbsimToAuxLspInternal, p->iNumAuxLspOut != 0},
+        {s->ppfMedsigproToAuxLspInternal, p->iNumAuxLspOut != 0},
+        {s->ppfSysevalToAuxLspInternal, p->iNumAuxLspOut != 0},
+    };
+
+    bool bFailed = false;
+    auto addMain = [&](TovixPlotterScenario* scenario, const MainSignal* table, int n) {
+        resetSids(piSids);
+        int iNext = 0;
+        for (int i = 0; i < n && !bFailed; i++)
+        {
+            const MainSignal& m = table[i];
+            if (!m.bCondition || m.iRows == 0)
+                continue;
+            if (TovixAlgCoreSalAddSignal(m.ppf, psSignalsMem, m.pcName, m.pcDescription, p->fSampleRate,
+                                         p->iFrameshift, TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT,
+                                         TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, 2, m.iAxis, m.iRows,
+                                         static_cast<int>(TOVIX_SAL_AXIS_SAMPLE), p->iFrameshift) != 0)
+            {
+                bFailed = true;
+                break;
+            }
+            const int iSid = scenario->addSignal(psSignalsMem, m.ppf);
+            if (iNext < kNumSids)
+                piSids[iNext++] = iSid;
+        }
+        scenario->distributeSignalList(kNumSids, piSids);
+    };
+
+    // The category and its scenarios belong to the plotter's tree.
+    TovixPlotterCategory* category =
+        new TovixPlotterCategory(QStringLiteral("Tovix main signals"), nullptr, true, nullptr);
+    addMain(new TovixPlotterScenario(QStringLiteral("Input signals"), category, true, nullptr), inputs,
+            static_cast<int>(sizeof(inputs) / sizeof(inputs[0])));
+    addMain(new TovixPlotterScenario(QStringLiteral("Output signals"), category, true, nullptr), outputs,
+            static_cast<int>(sizeof(outputs) / sizeof(outputs[0])));
+
+    TovixPlotterScenario* internalScenario =
+        new TovixPlotterScenario(QStringLiteral("Internal signals"), category, true, nullptr);
+    resetSids(piSids);
+    int iNext = 0;
+    for (const Internal& in : internals)
+    {
+        if (bFailed)
+            break;
+        if (!in.bCondition)
+            continue;
+        const int iSid = internalScenario->addSignal(psSignalsMem, in.ppf);
+        if (iNext < kNumSids)
+            piSids[iNext++] = iSid;
+    }
+    internalScenario->distributeSignalList(kNumSids, piSids);
+    return !bFailed;
+}
+
+QString TovixAlgstruct::generateIniText() const
+{
+    const tTovixAlgCoreMainParams* p = &m_psCore->sMainParams;
+    const QString crlf = iniLineBreaks(1);
+    const QString sub = QStringLiteral("   ");
+    auto banner = [&](const QString& title) {
+        return crlf + iniRuleLine(sub) + sub + QStringLiteral("% ") + title + crlf + iniRuleLine(sub);
+    };
+    auto boolLine = [&](const char* pcKeyAndPadding, T_BOOL b) {
+        return QString::fromLatin1(pcKeyAndPadding) + iniBoolText(b != 0) + crlf;
+    };
+    auto countLine = [&](const char* pcKeyAndPadding, T_INT i) {
+        return QString::fromLatin1(pcKeyAndPadding) + QStringLiteral("%1").arg(i, 3) + crlf;
+    };
+
+    QString text = iniFileHeader(QStringLiteral("Main parameter settings for the algorithmic core"));
+    text += crlf + iniSectionHeader(QString(), QStringLiteral("Signal processing activity on start-up"));
+    text += boolLine("bActiveOnStartup = ", p->bActiveOnStartup);
+    text += crlf + iniSectionHeader(QString(), QStringLiteral("Basic framework parameters"));
+    text += QStringLiteral("iFrameshift = ") + QStringLiteral("%1").arg(p->iFrameshift, 6) + crlf;
+    text += QStringLiteral("fSampleRate = ") + QStringLiteral("%1").arg(static_cast<double>(p->fSampleRate), 8, 'f', 1) +
+            crlf;
+
+    text += crlf + iniSectionHeader(QString(),
+                                    QStringLiteral("Enable or disable individual modules (set to 'true' or 'false')"));
+    text += banner(QStringLiteral("Main signal processing modules"));
+    text += boolLine("   bAmbsimEnabled         = ", p->bAmbsimEnabled);
+    text += boolLine("   bAudioenhEnabled       = ", p->bAudioenhEnabled);
+    text += boolLine("   bCtcPreEnabled         = ", p->bCtcPreEnabled);
+    text += boolLine("   bCtcPostEnabled        = ", p->bCtcPostEnabled);
+    text += boolLine("   bDialogEnabled         = ", p->bDialogEnabled);
+    text += boolLine("   bMedsigproEnabled      = ", p->bMedsigproEnabled);
+    text += boolLine("   bMixerEnabled          = ", p->bMixerEnabled);
+    text += boolLine("   bUwsigproEnabled       = ", p->bUwsigproEnabled);
+    text += boolLine("   bSpeechenhEnabled      = ", p->bSpeechenhEnabled);
+    text += boolLine("   bSysevalEnabled        = ", p->bSysevalEnabled);
+    text += boolLine("   bHwTestEnabled         = ", p->bHwTestEnabled);
+    text += banner(QStringLiteral("Support modules"));
+    text += boolLine("   bSyssimEnabled  = ", p->bSyssimEnabled);
+    text += boolLine("   bExoEnabled     = ", p->bExoEnabled);
+    text += boolLine("   bMeasrecEnabled = ", p->bMeasrecEnabled);
+
+    text += crlf + iniSectionHeader(QString(), QStringLiteral("Input and output channel setting (non-negative integer "
+                                                              "numbers are assumed)"));
+    text += banner(QStringLiteral("Inputs"));
+    text += countLine("   iNumAudioIn          = ", p->iNumAudioIn);
+    text += countLine("   iNumAuxMicIn         = ", p->iNumAuxMicIn);
+    text += countLine("   iNumMedIn            = ", p->iNumMedIn);
+    text += countLine("   iNumStdMicIn         = ", p->iNumStdMicIn);
+    text += countLine("   iNumTtsIn            = ", p->iNumTtsIn);
+    text += countLine("   iNumExtActIn         = ", p->iNumExtLspIn);
+    text += countLine("   iNumHydIn            = ", p->iNumHydIn);
+    text += countLine("   iNumPhoneToCtcPre    = ", p->iNumPhoneToCtcPre);
+    text += banner(QStringLiteral("Outputs"));
+    text += countLine("   iNumAuxLspOut           = ", p->iNumAuxLspOut);
+    text += countLine("   iNumExtSensOut          = ", p->iNumExtMicOut);
+    text += countLine("   iNumHeadphoneOut        = ", p->iNumHeadphoneOut);
+    text += countLine("   iNumMedOut              = ", p->iNumMedOut);
+    text += countLine("   iNumRecognizerOut       = ", p->iNumRecognizerOut);
+    text += countLine("   iNumStdLspOut           = ", p->iNumStdLspOut);
+    text += countLine("   iNumProjOut             = ", p->iNumProjOut);
+    text += countLine("   iNumPhoneFromCtcPost    = ", p->iNumPhoneFromCtcPost);
+    text += banner(QStringLiteral("Internal signals"));
+    text += countLine("   iNumSpeechenhReferenceInternal = ", p->iNumSpeechenhReferenceInternal);
+    text += countLine("   iNumPhoneIn                    = ", p->iNumPhoneIn);
+    text += countLine("   iNumPhoneOut                   = ", p->iNumPhoneOut);
+    return text;
+}

@@ -1,0 +1,442 @@
+#include "app/main/gui_main.h"
+
+#include "app/main/gui_settings.h"
+#include "app/main/splash.h"
+#include "app/main/tovix_main.h"
+#include "app/tabs/message_tab.h"
+#include "app/widgets/bound_controls.h"
+#include "core/runtime/algcore.h"
+#include "core/runtime/message.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QRadioButton>
+#include <QScreen>
+#include <QThread>
+#include <QTimerEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+std::atomic<TovixGuiMain*> g_controller{nullptr};
+
+// Guards the queue below; posted from any thread.
+QMutex requestMutex;
+
+struct RequestQueue
+{
+    std::deque<QString> entries;  // oldest first
+    int refreshCount = 0;         // entries that are not system requests
+};
+RequestQueue g_queue;
+
+const int kRefreshCapacity = 10;
+// System requests come from users and jobs, not per frame; this bound only
+// keeps a runaway poster from growing memory without end.
+const int kSystemCapacity = 256;
+
+tTovixAlgCoreMessageLimiter g_dropLimiter{0, 0, 1000};
+
+TovixGuiMain::MainWindowFactory& mainWindowFactory()
+{
+    static TovixGuiMain::MainWindowFactory factory;
+    return factory;
+}
+
+bool isSystemRequest(const QString& request)
+{
+    return firstNameSection(remainingNameSections(request)) == QLatin1String("System");
+}
+
+void message(const char* text, int level) { TovixAlgCoreMessage(text, level); }
+
+} // namespace
+
+TovixGuiMain* guiControllerInstance() { return g_controller.load(std::memory_order_acquire); }
+
+double computeAutoscaleFactor(double width, double height, double logicalDpi, double pixelRatio, double adjust)
+{
+    double s = std::min(height / 1080.0, width / 1920.0) * logicalDpi / 110.0;
+    s = pixelRatio * s;
+    s = adjust * s;
+    return std::max(1.0, s);
+}
+
+// ------------------------------------------------------------------ queue
+
+void queueSystemRequest(const char* pcRequest)
+{
+    if (!pcRequest)
+        return;
+    const QString request = QString::fromUtf8(pcRequest);
+    const bool system = isSystemRequest(request);
+    QMutexLocker lock(&requestMutex);
+    if (!guiControllerInstance())
+    {
+        // No GUI: system requests still reach the main object, on its thread.
+        TovixMain* pMain = tovixMainInstance();
+        if (system && pMain)
+            QMetaObject::invokeMethod(pMain, "handleSystemRequest", Qt::QueuedConnection,
+                                      Q_ARG(QString, remainingNameSections(remainingNameSections(request))));
+        return;
+    }
+    if (system)
+    {
+        if (!g_queue.entries.empty() && g_queue.entries.back() == request)
+            return;
+        if (static_cast<int>(g_queue.entries.size()) - g_queue.refreshCount >= kSystemCapacity)
+        {
+            TovixAlgCoreMessageLimited(&g_dropLimiter, "GUI request queue full: system request dropped.",
+                                       TOVIX_MESSAGE_WARNING);
+            return;
+        }
+        g_queue.entries.push_back(request);
+        return;
+    }
+    for (const QString& pending : g_queue.entries)
+        if (pending == request)
+            return;  // already pending: one refresh covers both
+    if (g_queue.refreshCount >= kRefreshCapacity)
+    {
+        TovixAlgCoreMessageLimited(&g_dropLimiter, "GUI request queue full: refresh request dropped.",
+                                   TOVIX_MESSAGE_WARNING);
+        return;
+    }
+    g_queue.entries.push_back(request);
+    ++g_queue.refreshCount;
+}
+
+QStringList TovixGuiMain::pendingRequests()
+{
+    QMutexLocker lock(&requestMutex);
+    QStringList list;
+    for (const QString& s : g_queue.entries)
+        list << s;
+    return list;
+}
+
+void TovixGuiMain::clearRequests()
+{
+    QMutexLocker lock(&requestMutex);
+    g_queue.entries.clear();
+    g_queue.refreshCount = 0;
+}
+
+// ------------------------------------------------------------- controller
+
+TovixGuiMain::TovixGuiMain(TovixMain* pMain, bool bMultithreading, QObject* parent)
+    : QObject(parent), m_pMain(pMain), m_bMultithreading(bMultithreading)
+{
+    m_pSettings = new TovixGuiSettings();
+    if (tovixGuiLayout.isAutoscaleEnabled())
+        autoscale();
+    clearRequests();
+    g_controller.store(this, std::memory_order_release);
+    m_timerId = startTimer(100, Qt::CoarseTimer);
+}
+
+TovixGuiMain::~TovixGuiMain()
+{
+    if (m_timerId)
+        killTimer(m_timerId);
+    {
+        QMutexLocker lock(&requestMutex);
+        g_controller.store(nullptr, std::memory_order_release);
+        g_queue.entries.clear();
+        g_queue.refreshCount = 0;
+    }
+    delete m_pMainWindow.data();
+    delete m_pTouch;
+    delete m_pSplash;
+    delete m_pSettings;  // clears the layout metrics' valid flag
+}
+
+void TovixGuiMain::setMainWindowFactory(MainWindowFactory factory) { mainWindowFactory() = std::move(factory); }
+
+int TovixGuiMain::layout() const { return m_pSettings->iLayout; }
+
+void TovixGuiMain::requestState(int state, bool immediate, tTovixAlgCore* psCore)
+{
+    {
+        QMutexLocker lock(&m_stateMutex);
+        m_state.store(state, std::memory_order_release);
+    }
+    if (psCore)
+        m_psCore = psCore;
+    if (immediate)
+        runTick(false);
+}
+
+void TovixGuiMain::timerEvent(QTimerEvent* event)
+{
+    if (event && event->timerId() != m_timerId)
+    {
+        QObject::timerEvent(event);
+        return;
+    }
+    runTick(event != nullptr);
+}
+
+void TovixGuiMain::runTick(bool drain)
+{
+    if (!m_stateMutex.tryLock())
+        return;  // a state step or a state request is in progress
+    runStateStep();
+    m_stateMutex.unlock();
+    if (!drain)
+        return;
+    for (;;)
+    {
+        // Running: every request.  A start-up that ended early leaves the
+        // GUI at the splash; system requests are still handled, so the
+        // program can be ended.
+        const int s = state();
+        const bool running = s == 4;
+        const bool failedStartup = s == 2 && m_pMain && m_pMain->startupFailed() &&
+                                   m_pMain->applicationState() == TOVIX_APP_STARTING;
+        if (!running && !failedStartup)
+            return;
+        QString request;
+        {
+            QMutexLocker lock(&requestMutex);
+            if (g_queue.entries.empty())
+                return;
+            request = g_queue.entries.front();
+            g_queue.entries.pop_front();
+            if (!isSystemRequest(request))
+                --g_queue.refreshCount;
+        }
+        handleRequest(request);
+    }
+}
+
+void TovixGuiMain::runStateStep()
+{
+    switch (state())
+    {
+    case 1:
+        createSplash();
+        scrollCurrentMessageTabToBottom();
+        scaleWidgetFonts(collectWidgets(1), true);
+        m_state.store(2, std::memory_order_release);
+        break;
+    case 3:
+        if (!m_pSplash)
+            createSplash();
+        message("Starting GUI...", TOVIX_MESSAGE_INFO);
+        refreshCurrentMessageTab();
+        buildMainGui();
+        message("ToVIX initialized.", TOVIX_MESSAGE_INFO);
+        scrollCurrentMessageTabToBottom();
+        scaleWidgetFonts(collectWidgets(3), false);
+        m_state.store(4, std::memory_order_release);
+        break;
+    case 5:
+        deinitMainGui();
+        m_state.store(2, std::memory_order_release);
+        break;
+    case 6:
+        if (m_pMainWindow || m_pTouch)
+            deinitMainGui();
+        quitGui();
+        m_state.store(0, std::memory_order_release);
+        break;
+    default:
+        break;
+    }
+}
+
+void TovixGuiMain::handleRequest(const QString& request)
+{
+    const QString rest = remainingNameSections(request);
+    if (firstNameSection(rest) == QLatin1String("System"))
+    {
+        if (m_systemHandler)
+            m_systemHandler(remainingNameSections(rest));
+        else if (m_pMain)
+            m_pMain->handleSystemRequest(remainingNameSections(rest));
+        return;
+    }
+    if (m_pMainWindow)
+        QMetaObject::invokeMethod(m_pMainWindow.data(), "handleGuiUpdateRequest", Qt::DirectConnection,
+                                  Q_ARG(QString, rest));
+}
+
+// ----------------------------------------------------------------- windows
+
+void TovixGuiMain::createSplash()
+{
+    if (layout() == 1 || layout() == 2 || !m_pSettings->bSplashScreenEnabled || m_pSplash)
+        return;
+    m_pSplash = new TovixGuiPcSplash();
+    if (m_pSettings->bSplashScreenStartupActive)
+        m_pSplash->showSplash(false);
+}
+
+void TovixGuiMain::buildMainGui()
+{
+    if (layout() == 1)
+    {
+        m_pTouch = new TovixGuiTouch(this);
+        m_pTouch->show();
+    }
+    else if (layout() != 2)
+    {
+        if (mainWindowFactory())
+            m_pMainWindow = mainWindowFactory()(this);
+        if (m_pMainWindow)
+        {
+            connect(this, SIGNAL(updateAllPlots()), m_pMainWindow.data(), SLOT(updateAllPlots()));
+            if (m_pSettings->bHideMainWindow)
+                m_pMainWindow->hide();
+            else
+                m_pMainWindow->show();
+        }
+        if (m_pSplash && m_pSettings->bSplashScreenEnabled && m_pSettings->bSplashScreenStartupActive)
+            m_pSplash->hideSplash();
+    }
+    if (m_psCore && m_psCore->iInitResult == 0 && m_psCore->bRun.load() && m_pMainWindow)
+        processingStarted();
+}
+
+void TovixGuiMain::deinitMainGui()
+{
+    message("Deinitialize GUI...", TOVIX_MESSAGE_INFO);
+    if (layout() == 1)
+    {
+        if (m_pTouch)
+        {
+            m_pTouch->hide();
+            delete m_pTouch;
+            m_pTouch = nullptr;
+        }
+    }
+    else if (layout() != 2)
+    {
+        if (m_pSplash && m_pSettings->bSplashScreenEnabled && m_pSettings->bSplashScreenShutdownActive)
+            m_pSplash->showSplash(true);
+        if (m_pMainWindow)
+        {
+            m_pMainWindow->hide();
+            delete m_pMainWindow.data();
+        }
+        deinitFlagContainer();
+    }
+    message("GUI deinitialized.", TOVIX_MESSAGE_DEBUG);
+    scrollCurrentMessageTabToBottom();
+}
+
+void TovixGuiMain::quitGui()
+{
+    if (layout() != 1 && layout() != 2 && m_pSettings->bSplashScreenEnabled && m_pSplash)
+    {
+        if (m_pSettings->bSplashScreenShutdownActive)
+            m_pSplash->hideSplash();
+        delete m_pSplash;
+        m_pSplash = nullptr;
+    }
+    QCoreApplication::quit();
+}
+
+bool TovixGuiMain::haltOnErrorsAtShutdown() const { return m_pSettings->bSplashScreenShutdownHaltOnErrors; }
+
+bool TovixGuiMain::shutdownSplashShown() const
+{
+    return layout() != 1 && layout() != 2 && m_pSplash && m_pSettings->bSplashScreenEnabled &&
+           m_pSettings->bSplashScreenShutdownActive;
+}
+
+IOManager* TovixGuiMain::ioManager() const { return m_pMain ? m_pMain->ioManager() : nullptr; }
+
+void TovixGuiMain::processingStarted()
+{
+    if (m_pMainWindow)
+        QMetaObject::invokeMethod(m_pMainWindow.data(), "onProcessingStarted", Qt::DirectConnection);
+}
+
+void TovixGuiMain::processingStopped()
+{
+    // Also called from the shut-down job; the main window is gone by then.
+    if (m_pMainWindow && QThread::currentThread() == thread())
+        QMetaObject::invokeMethod(m_pMainWindow.data(), "onProcessingStopped", Qt::DirectConnection);
+}
+
+void TovixGuiMain::disableProcessingControls()
+{
+    if (m_pMainWindow)
+        QMetaObject::invokeMethod(m_pMainWindow.data(), "disableProcessingButtons", Qt::DirectConnection);
+}
+
+// ----------------------------------------------------------------- scaling
+
+void TovixGuiMain::autoscale()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect g = screen->geometry();
+    const double s = computeAutoscaleFactor(g.width(), g.height(), screen->logicalDotsPerInch(),
+                                            screen->devicePixelRatio(), tovixGuiLayout.autoscaleAdjust());
+    m_pSettings->dAutoscaleFactor = s;
+    tovixGuiLayout.setScaleFactorX(static_cast<float>(s));
+    tovixGuiLayout.setScaleFactorY(static_cast<float>(s));
+    tovixGuiLayout.setZoomFactorInfoTab(static_cast<float>(s));
+}
+
+QObjectList TovixGuiMain::collectWidgets(int state) const
+{
+    if (state == 1 && m_pSplash)
+        return m_pSplash->children();
+    if (state == 3 && m_pMainWindow)
+    {
+        QObjectList list;
+        if (QMetaObject::invokeMethod(m_pMainWindow.data(), "childObjects", Qt::DirectConnection,
+                                      Q_RETURN_ARG(QObjectList, list)))
+            return list;
+        return m_pMainWindow->children();
+    }
+    return QObjectList();
+}
+
+void TovixGuiMain::scaleWidgetFonts(const QObjectList& objects, bool splash)
+{
+    double f = m_pSettings->dAutoscaleFactor;
+    if (splash)
+        f = std::cbrt(f);
+    for (QObject* object : objects)
+    {
+        QWidget* widget = qobject_cast<QWidget*>(object);
+        if (!widget)
+            continue;
+        bool seen = false;
+        for (const QPointer<QWidget>& p : m_scaledWidgets)
+            if (p.data() == widget)
+            {
+                seen = true;
+                break;
+            }
+        if (seen)
+            continue;
+        m_scaledWidgets.append(QPointer<QWidget>(widget));
+        QFont font = widget->font();
+        if (font.pointSizeF() > 0)
+        {
+            font.setPointSizeF(font.pointSizeF() * f);
+            widget->setFont(font);
+        }
+        const QString n = QString::number(std::floor(f * 15.0), 'g', 6);
+        if (qobject_cast<QCheckBox*>(widget))
+            widget->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: ") + n + "px; height: " + n + "px;}");
+        else if (qobject_cast<QRadioButton*>(widget))
+            widget->setStyleSheet(QStringLiteral("QRadioButton::indicator { width: ") + n + "px; height: " + n +
+                                  "px;}");
+        scaleWidgetFonts(widget->children(), splash);
+    }
+    // Deleted widgets leave null entries; drop them so the list stays small.
+    m_scaledWidgets.removeAll(QPointer<QWidget>());
+}

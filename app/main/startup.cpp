@@ -1,0 +1,324 @@
+// Start-up and shut-down jobs of the main object and its system requests.
+
+#include "app/main/gui_main.h"
+#include "app/main/tovix_main.h"
+
+#include "app/ini/ini_registry.h"
+#include "core/runtime/algcore.h"
+#include "core/runtime/config.h"
+#include "core/runtime/jobs.h"
+#include "core/runtime/memman.h"
+#include "core/runtime/message.h"
+#include "core/runtime/profiler.h"
+#include "io/io_manager.h"
+
+#if __has_include("app/ini/algstruct.h")
+#include "app/ini/algstruct.h"
+#define TOVIX_HAVE_ALGSTRUCT 1
+#endif
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QSemaphore>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+void message(const char* text, int level) { TovixAlgCoreMessage(text, level); }
+
+// Every profiler record from the root on gets (or loses) the semaphore the
+// profiler tab holds while it reads and resets the record's statistics.
+void createProfilerSemaphores(tTovixAlgCoreProfiler* psRoot)
+{
+    for (tTovixAlgCoreProfiler* p = psRoot; p; p = TovixAlgCoreProfilerGetNext(p))
+        if (!p->pvSemaphore)
+            p->pvSemaphore = new QSemaphore(1);
+}
+
+void deleteProfilerSemaphores(tTovixAlgCoreProfiler* psRoot)
+{
+    for (tTovixAlgCoreProfiler* p = psRoot; p; p = TovixAlgCoreProfilerGetNext(p))
+    {
+        delete static_cast<QSemaphore*>(p->pvSemaphore);
+        p->pvSemaphore = nullptr;
+    }
+}
+
+} // namespace
+
+// --------------------------------------------------------------- init job
+
+void TovixMain::initApplication()
+{
+    m_psRootMem = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+    m_psRootProfiler = TovixAlgCoreProfilerInit(nullptr, m_psRootMem, "Tovix", "ToVIX", 1, 1.0f);
+    TovixAlgCoreInit(m_psCore, m_psRootMem, m_psRootProfiler);
+    m_bCoreInitDone.store(true, std::memory_order_release);
+    const bool coreOk = m_psCore->iInitResult == 0;
+    if (!coreOk)
+    {
+        message("Error in algorithmic core init. Multithreading disabled.", TOVIX_MESSAGE_WARNING);
+        bMultithreadingEnabled = 0;
+    }
+    else
+    {
+        TovixAlgCoreConfigCheckClosed();
+    }
+
+    if (bConnectionsEnabled)
+    {
+        message("Initializing connections...", TOVIX_MESSAGE_DEBUG);
+        // The connections layer is not part of this build: the run goes on
+        // without serial or network peers.
+        message("Connections are not available in this build.", TOVIX_MESSAGE_WARNING);
+    }
+
+    message(bMultithreadingEnabled ? "Algcore multithreading enabled." : "Algcore multithreading is turned off.",
+            TOVIX_MESSAGE_INFO);
+
+    m_pIoManager = new IOManager(m_psRootMem, m_psRootProfiler, m_psCore, m_pConnections, bFlushDenormalizedFloats);
+    if (m_pIoManager->init() < 0)
+    {
+        message("Error in initializing IO Manager.", TOVIX_MESSAGE_ERROR);
+        // The start-up ends here; an Exit request still shuts the program
+        // down, and a run limit still ends it.
+        m_bStartupFailed.store(true, std::memory_order_release);
+        QMetaObject::invokeMethod(this, "armRunLimit", Qt::QueuedConnection);
+        return;
+    }
+    m_bIoReady.store(true, std::memory_order_release);
+
+    if (coreOk)
+    {
+#ifdef TOVIX_HAVE_ALGSTRUCT
+        m_pAlgstruct = new TovixAlgstruct(m_psCore);
+#endif
+        registerIniFile(this, QStringLiteral("ToVIX main settings"), QStringLiteral("main.tcf"));
+    }
+
+    tTovixAlgCoreMainParams* p = &m_psCore->sMainParams;
+    if (coreOk && bMultithreadingEnabled)
+    {
+        if (p->bMeasrecEnabled)
+        {
+            tTovixAlgCoreMeasrec* psMeasrec =
+                TovixAlgCoreMeasrecInit(m_psCore->psMemManagement, m_psCore->psProfiler, m_psCore);
+            if (psMeasrec)
+            {
+                m_psCore->psMeasrec = psMeasrec;
+                message("Measurements and recordings init successful.", TOVIX_MESSAGE_INFO);
+                // Its parameter object and tab come with the utility modules.
+            }
+            else
+            {
+                p->bMeasrecEnabled = 0;
+                message("Measurements and recordings init failed!", TOVIX_MESSAGE_ERROR);
+            }
+        }
+        TovixAlgCoreConfigCheckClosed();
+    }
+    else if (p->bMeasrecEnabled)
+    {
+        message("Cannot run measurements and recordings in single-thread mode.", TOVIX_MESSAGE_WARNING);
+        p->bMeasrecEnabled = 0;
+    }
+
+    tTovixAlgCoreProfiler* psRootProfiler = m_psCore->psProfiler;
+    while (psRootProfiler && psRootProfiler->psParent)
+        psRootProfiler = psRootProfiler->psParent;
+    createProfilerSemaphores(psRootProfiler ? psRootProfiler : m_psRootProfiler);
+
+    TovixAlgCoreConfigCheckClosed();
+    TovixAlgCoreMemmanReportBlockCount();
+
+    if (bGuiEnabled && m_pGuiMain)
+    {
+        if (QThread::currentThread() == m_pGuiThread)
+        {
+            // No job pool: this job runs inside the constructor, before the
+            // event loop.  Waiting here for the GUI would never end; the rest
+            // runs on the GUI thread once the event loop is up.
+            QMetaObject::invokeMethod(this, "finishInitOnGuiThread", Qt::QueuedConnection);
+            return;
+        }
+        message("Request GUI thread to start main GUI...", TOVIX_MESSAGE_DEBUG);
+        m_pGuiMain->requestState(3, false, m_psCore);
+        while (m_pGuiMain->state() != 4)
+            QThread::msleep(100);
+    }
+    finishInit();
+}
+
+void TovixMain::finishInitOnGuiThread()
+{
+    if (m_pGuiMain)
+    {
+        message("Request GUI thread to start main GUI...", TOVIX_MESSAGE_DEBUG);
+        m_pGuiMain->requestState(3, true, m_psCore);  // the state step runs now, on this thread
+    }
+    finishInit();
+}
+
+void TovixMain::finishInit()
+{
+    if (m_pGuiMain)
+        connect(m_pIoManager, &IOManager::updatePlotter, m_pGuiMain, &TovixGuiMain::updatePlot, Qt::AutoConnection);
+    if (m_psCore->iInitResult == 0 && m_psCore->bRun.load() && m_pIoManager)
+        setRealtimeProcessing(m_pIoManager, true);
+    m_pIoManager->startIOs();
+    m_iApplicationState.store(TOVIX_APP_RUNNING, std::memory_order_release);
+    QMetaObject::invokeMethod(this, "armRunLimit", Qt::QueuedConnection);
+}
+
+void TovixMain::armRunLimit()
+{
+    if (m_iRunDurationMs <= 0)
+        return;
+    QTimer::singleShot(m_iRunDurationMs, this, &TovixMain::postRunLimitExit);
+}
+
+void TovixMain::postRunLimitExit()
+{
+    message("Run duration reached.", TOVIX_MESSAGE_INFO);
+    TovixAlgCoreNotifyGui("Tovix.System.Exit");
+}
+
+// -------------------------------------------------------- system requests
+
+void TovixMain::handleSystemRequest(const QString& request)
+{
+    const QString command = request.section(QLatin1Char('.'), 0, 0);
+    const QString rest = request.section(QLatin1Char('.'), 1);
+    if (command == QLatin1String("Start"))
+    {
+        // Only after a sound core init with the start-up complete up to the
+        // devices; otherwise processing stays off.
+        if (!m_bCoreInitDone.load(std::memory_order_acquire) || m_psCore->iInitResult != 0 || startupFailed())
+            return;
+        m_psCore->bRun.store(1);
+        if (m_pIoManager && m_bIoReady.load())
+            setRealtimeProcessing(m_pIoManager, true);
+        if (m_pGuiMain)
+            m_pGuiMain->processingStarted();
+    }
+    else if (command == QLatin1String("Stop"))
+    {
+        stopRealtimeProcessing();
+    }
+    else if (command == QLatin1String("Disable"))
+    {
+        if (m_pGuiMain)
+            m_pGuiMain->disableProcessingControls();
+    }
+    else if (command == QLatin1String("Exit"))
+    {
+        exitApplication();
+    }
+    else
+    {
+        message("Unhandled system update request", TOVIX_MESSAGE_WARNING);
+        message(request.toUtf8().constData(), TOVIX_MESSAGE_WARNING);
+        (void)rest;
+    }
+}
+
+void TovixMain::stopRealtimeProcessing()
+{
+    // Recordings belong to the measurements module; with them present the
+    // processing loop closes their files within the next frames.
+    tTovixAlgCoreMeasrec* psMeasrec = m_psCore->psMeasrec;
+    if (psMeasrec && psMeasrec->psRecordings)
+        QThread::msleep(static_cast<unsigned long>(recordingStopWaitMs));
+    m_psCore->bRun.store(0);
+    if (m_pIoManager && m_bIoReady.load())
+        setRealtimeProcessing(m_pIoManager, false);
+    if (m_pGuiMain)
+        m_pGuiMain->processingStopped();
+}
+
+void TovixMain::exitApplication()
+{
+    const int state = applicationState();
+    if (state == TOVIX_APP_SHUT_DOWN)
+    {
+        QCoreApplication::quit();
+        return;
+    }
+    // A start-up that ended early still allows a shut-down; otherwise the
+    // program could not be ended.
+    const bool canShutDown = state == TOVIX_APP_RUNNING || (state == TOVIX_APP_STARTING && startupFailed());
+    if (!canShutDown)
+        return;
+    m_iApplicationState.store(TOVIX_APP_SHUTTING_DOWN, std::memory_order_release);
+    message("Shutting down ToVIX...", TOVIX_MESSAGE_INFO);
+    if (bGuiEnabled && m_pGuiMain)
+    {
+        if (m_pIoManager)
+            m_pIoManager->setPlotterEnabled(false);
+        m_pGuiMain->requestState(5, true, nullptr);
+    }
+    submitJob([](void* ctx, int) { static_cast<TovixMain*>(ctx)->deinitApplication(); }, this, 0, false);
+}
+
+// ----------------------------------------------------------- shut-down job
+
+void TovixMain::deinitApplication()
+{
+    if (m_psCore->bRun.load())
+        stopRealtimeProcessing();
+    while (m_psCore->bRun.load())
+        QThread::msleep(100);
+
+    delete m_pIoManager;
+    m_pIoManager = nullptr;
+    m_bIoReady.store(false);
+
+    if (m_pJobPool && QThread::currentThread() != m_pGuiThread)
+    {
+        message("Deinitialize job management...", TOVIX_MESSAGE_INFO);
+        m_pJobPool->waitUntilPendingAtMost(1);  // 1: this job
+    }
+    if (m_pConnections)
+        message("Deinitializing connections...", TOVIX_MESSAGE_DEBUG);
+
+#ifdef TOVIX_HAVE_ALGSTRUCT
+    delete m_pAlgstruct;
+#endif
+    m_pAlgstruct = nullptr;
+
+    deleteProfilerSemaphores(m_psRootProfiler);
+    if (m_bCoreInitDone.load())
+    {
+        message("Deinitialize algorithmic core...", TOVIX_MESSAGE_INFO);
+        TovixAlgCoreFree(m_psCore);
+    }
+    if (m_psRootProfiler)
+        TovixAlgCoreProfilerDeinit(m_psRootProfiler, m_psRootMem);
+    m_psRootProfiler = nullptr;
+    if (m_psRootMem)
+        TovixAlgCoreMemmanDeinit(m_psRootMem);
+    m_psRootMem = nullptr;
+
+    bool quitGui = false;
+    if (bGuiEnabled && m_pGuiMain)
+    {
+        // Halting on errors keeps the shut-down splash open for the user to
+        // read; without that window the program would have no way to end.
+        if (m_pGuiMain->haltOnErrorsAtShutdown() && TovixAlgCoreErrorMessagesOccurred() &&
+            m_pGuiMain->shutdownSplashShown())
+            message("There were error messages.", TOVIX_MESSAGE_WARNING);
+        else
+            quitGui = true;
+    }
+    message("Shutdown completed.", TOVIX_MESSAGE_INFO);
+    freeMainPaths();
+    m_iApplicationState.store(TOVIX_APP_SHUT_DOWN, std::memory_order_release);
+
+    // Last: the GUI's quit ends the event loop, after which nothing of this
+    // job may still be pending.
+    if (quitGui)
+        m_pGuiMain->requestState(6, false, nullptr);
+    else if (!bGuiEnabled || !m_pGuiMain)
+        QMetaObject::invokeMethod(QCoreApplication::instance(), "quit", Qt::QueuedConnection);
+}

@@ -1,0 +1,381 @@
+#include "app/main/tovix_main.h"
+
+#include "app/main/gui_main.h"
+#include "core/runtime/algcore.h"
+#include "core/runtime/config.h"
+#include "core/runtime/helpers.h"
+#include "core/runtime/jobs.h"
+#include "core/runtime/message.h"
+#include "core/runtime/message_list.h"
+#include "core/runtime/resman.h"
+#include "io/io_manager.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+TovixMain* g_mainInstance = nullptr;
+
+const char* const kVersion = "3.4.0";
+const int kRevision = 11993;
+const char* const kBuildStamp = "2019-07-09 13:23:10 +0200";
+
+// Key, default folder below "<appdata>/ToVIX/", comment line, in the order of
+// tTovixAlgCoreGlobals (the configuration folder first).
+struct PathEntry
+{
+    const char* key;
+    const char* folder;
+    const char* comment;
+};
+const PathEntry kPaths[TOVIX_NUM_MAIN_PATHS] = {
+    {"pcConfigPath", "config", "Set global configuration path"},
+    {"pcSignalPath", "input_signals", "Path to the input signal files"},
+    {"pcLocalSignalPath", "local_signals", "Path to the local signal files"},
+    {"pcAmbsimSignalPath", "ambiance_signals", "Path to the ambiance simulation signal files"},
+    {"pcSystemsPath", "systems", "Path to the lem simulation files"},
+    {"pcRecordingsPath", "recordings", "Path to the recordings directory"},
+    {"pcMeasurementsPath", "measurements", "Path to the measurements (e.g., impulse responses)"},
+    {"pcSysEvalPath", "evaluation", "Path to the evaluation results"},
+    {"pcParkSigProPath", "park_ana_results", "Path to the parkinson analysis results and recordings"},
+    {"pcCardioReportsPath", "cardio_reports", "Path to the cardio reports"},
+    {"pcBinarydataPath", "binary_data", "Path to the binary_data directory (e.g., .tvb files)"},
+    {"pcLogPath", "logs", "Path to the log files directory"},
+};
+
+char** pathSlot(tTovixAlgCoreGlobals* g, int i)
+{
+    char** ppSlots[TOVIX_NUM_MAIN_PATHS] = {&g->pcConfigPath,      &g->pcSignalPath,        &g->pcLocalSignalPath,
+                                          &g->pcAmbsimSignalPath, &g->pcSystemsPath,       &g->pcRecordingsPath,
+                                          &g->pcMeasurementsPath, &g->pcSysEvalPath,       &g->pcParkSigProPath,
+                                          &g->pcCardioReportsPath, &g->pcBinarydataPath,   &g->pcLogPath};
+    return ppSlots[i];
+}
+
+void copyText(char* dst, const QByteArray& src)
+{
+    const int n = std::min<int>(src.size(), 255);
+    std::memcpy(dst, src.constData(), static_cast<size_t>(n));
+    dst[n] = '\0';
+}
+
+void message(const char* text, int level) { TovixAlgCoreMessage(text, level); }
+
+QString quoted(const char* value) { return QLatin1Char('"') + QString::fromUtf8(value) + QLatin1Char('"'); }
+
+} // namespace
+
+int TovixMain::recordingStopWaitMs = 1000;
+
+TovixMain* tovixMainInstance() { return g_mainInstance; }
+
+void splitMainConfigArgument(const QStringList& arguments, QString* folder, QString* fileName)
+{
+    folder->clear();
+    fileName->clear();
+    for (const QString& arg : arguments)
+    {
+        if (!arg.contains(QLatin1String(".ini"), Qt::CaseInsensitive) &&
+            !arg.contains(QLatin1String(".tcf"), Qt::CaseInsensitive))
+            continue;
+        // Both separators split (the program's folders are written either way).
+        const int cut = std::max(arg.lastIndexOf(QLatin1Char('/')), arg.lastIndexOf(QLatin1Char('\\')));
+        *folder = arg.left(cut + 1);
+        *fileName = arg.mid(cut + 1);
+        return;
+    }
+}
+
+QString applicationDataFolder()
+{
+    const QByteArray appData = qgetenv("APPDATA");
+    if (!appData.isEmpty())
+        return QString::fromUtf8(appData);
+    const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
+    if (!xdg.isEmpty())
+        return QString::fromUtf8(xdg);
+    QString home = QDir::homePath();
+    if (home.isEmpty() || home == QLatin1String("/"))
+        home = QDir::tempPath();  // never the file-system root
+    return home + QStringLiteral("/.config");
+}
+
+// ------------------------------------------------------------ construction
+
+TovixMain::TovixMain(int argc, char** argv) : m_argc(argc), m_argv(argv)
+{
+    g_mainInstance = this;
+    m_iApplicationState.store(TOVIX_APP_STARTING);
+
+    message("Starting ToVIX...", TOVIX_MESSAGE_INFO);
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_INFO, "This is %s %s revision %d of %s.", "ToVIX", kVersion, kRevision,
+                         kBuildStamp);
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_INFO, "This is %s in release mode.", "ToVIX");
+
+    m_pGuiThread = QThread::currentThread();
+
+    // Zero-filled; lives until the process ends.
+    m_psCore = new tTovixAlgCore{};
+
+    setupPathsAndMainConfig(argc, argv);
+
+    if (bLogFileEnabled)
+    {
+        QDir().mkpath(QString::fromUtf8(m_psCore->sGlobals.pcLogPath));
+        tovixMessageList().openLogFile(m_psCore->sGlobals.pcLogPath);
+    }
+
+    TovixAlgCoreResmanInit();
+
+    // Requests reach this object even without a GUI controller.
+    TovixAlgCoreSetGuiRequestReceiver(queueSystemRequest);
+
+    if (bGuiEnabled)
+    {
+        message("Show splash screen...", TOVIX_MESSAGE_DEBUG);
+        m_pGuiMain = new TovixGuiMain(this, bMultithreadingEnabled != 0);
+        m_pGuiMain->requestState(1, false, nullptr);
+    }
+
+    message("Starting job management...", TOVIX_MESSAGE_DEBUG);
+    if (bMultithreadingEnabled)
+    {
+        m_pJobPool = createJobPool(QThread::idealThreadCount(), TOVIX_JOB_RECORDS);
+        setTovixJobPool(m_pJobPool);
+    }
+
+    submitJob([](void* ctx, int) { static_cast<TovixMain*>(ctx)->initApplication(); }, this, 0, false);
+}
+
+TovixMain::~TovixMain()
+{
+    if (m_pJobPool)
+    {
+        setTovixJobPool(nullptr);
+        delete m_pJobPool;
+    }
+    delete m_pGuiMain;
+    TovixAlgCoreSetGuiRequestReceiver(nullptr);
+    delete m_pIoManager;
+    freeMainPaths();
+    TovixAlgCoreSetGlobals(nullptr);
+    delete m_psCore;
+    if (g_mainInstance == this)
+        g_mainInstance = nullptr;
+}
+
+// --------------------------------------------------------- configuration
+
+void TovixMain::allocateMainPaths()
+{
+    tTovixAlgCoreGlobals* g = &m_psCore->sGlobals;
+    for (int i = 0; i < TOVIX_NUM_MAIN_PATHS; ++i)
+        if (!*pathSlot(g, i))
+            *pathSlot(g, i) = static_cast<char*>(std::calloc(256, 1));
+}
+
+void TovixMain::freeMainPaths()
+{
+    if (!m_psCore)
+        return;
+    tTovixAlgCoreGlobals* g = &m_psCore->sGlobals;
+    for (int i = 0; i < TOVIX_NUM_MAIN_PATHS; ++i)
+    {
+        std::free(*pathSlot(g, i));
+        *pathSlot(g, i) = nullptr;
+    }
+}
+
+tTovixAlgCoreConfig* TovixMain::openMainConfigFile(const char* fileName)
+{
+    copyText(m_pcMainConfigFile, QByteArray(fileName));
+    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(fileName);
+    if (psList)
+    {
+        message("Using main configuration file:", TOVIX_MESSAGE_INFO);
+        if (TovixAlgCoreIsAbsolutePath(fileName))
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_INFO, "%s", fileName);
+        else
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_INFO, "%s%s", m_psCore->sGlobals.pcConfigPath, fileName);
+    }
+    return psList;
+}
+
+void TovixMain::readMainSettings(tTovixAlgCoreConfig* psList)
+{
+    if (!psList)
+        return;
+    TovixAlgCoreConfigGetBool("", "bMultithreadingEnabled", &bMultithreadingEnabled, psList);
+    TovixAlgCoreConfigGetBool("", "bFlushDenormalizedFloats", &bFlushDenormalizedFloats, psList);
+    TovixAlgCoreConfigGetBool("", "bConnectionsEnabled", &bConnectionsEnabled, psList);
+    TovixAlgCoreConfigGetBool("", "bAudioEnabled", &bAudioEnabled, psList);
+    TovixAlgCoreConfigGetBool("", "bGuiEnabled", &bGuiEnabled, psList);
+    TovixAlgCoreConfigGetBool("", "bLogFileEnabled", &bLogFileEnabled, psList);
+    T_INT iRun = m_iRunDurationMs;
+    if (TovixAlgCoreConfigGetInt("", "iRunDurationMs", &iRun, psList) == 0)
+        m_iRunDurationMs = iRun > 0 ? iRun : 0;
+    tTovixAlgCoreGlobals* g = &m_psCore->sGlobals;
+    for (int i = 0; i < TOVIX_NUM_MAIN_PATHS; ++i)
+    {
+        char value[TOVIX_CONFIG_TEXT_SIZE];
+        if (TovixAlgCoreConfigGetString("", kPaths[i].key, value, psList) == 0)
+            copyText(*pathSlot(g, i), QByteArray(value));
+    }
+    TovixAlgCoreConfigFree(psList);
+}
+
+void TovixMain::setupPathsAndMainConfig(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+    {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        // Run limit: a command-line option, not a configuration file.
+        if (arg.startsWith(QLatin1String("--run-duration-ms=")))
+        {
+            m_iRunDurationMs = std::max(0, arg.mid(18).toInt());
+            continue;
+        }
+        arguments << arg;
+    }
+    const int cmdRunLimit = m_iRunDurationMs;
+    QString folder, fileName;
+    splitMainConfigArgument(arguments, &folder, &fileName);
+    copyText(m_pcCmdConfigFolder, folder.toUtf8());
+    copyText(m_pcMainConfigFile, fileName.toUtf8());
+
+    tTovixAlgCoreGlobals* g = &m_psCore->sGlobals;
+    TovixAlgCoreSetGlobals(g);
+    allocateMainPaths();
+    const QByteArray appData = applicationDataFolder().toUtf8();
+
+    if (m_pcCmdConfigFolder[0])
+        copyText(g->pcConfigPath, QByteArray(m_pcCmdConfigFolder));
+    else if (QFileInfo(QString::fromUtf8(appData + "/ToVIX/config")).isDir())
+        copyText(g->pcConfigPath, appData + "/ToVIX/config/");
+    else
+    {
+        copyText(m_pcCmdConfigFolder, "config/");
+        copyText(m_pcMainConfigFile, "main.ini");
+        copyText(g->pcConfigPath, "config/");
+    }
+    for (int i = 1; i < TOVIX_NUM_MAIN_PATHS; ++i)
+        copyText(*pathSlot(g, i), appData + "/ToVIX/" + kPaths[i].folder + "/");
+
+    tTovixAlgCoreConfig* psList = nullptr;
+    if (m_pcMainConfigFile[0])
+    {
+        char name[256];
+        std::strcpy(name, m_pcMainConfigFile);
+        psList = openMainConfigFile(name);
+        if (!psList)
+        {
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Desired main configuration file not found: %s%s",
+                                 g->pcConfigPath, name);
+        }
+    }
+    if (!psList)
+    {
+        copyText(g->pcConfigPath, appData + "/ToVIX/config/");
+        psList = openMainConfigFile("main.tcf");
+        if (!psList)
+            psList = openMainConfigFile("main.ini");
+        if (!psList)
+            message("No main configuration file found!", TOVIX_MESSAGE_WARNING);
+    }
+    readMainSettings(psList);
+    // Once more from the folder as it now stands (the file may redirect it).
+    psList = openMainConfigFile("main.tcf");
+    if (!psList)
+        psList = openMainConfigFile("main.ini");
+    readMainSettings(psList);
+    if (cmdRunLimit > 0)
+        m_iRunDurationMs = cmdRunLimit;  // the command line wins
+
+    message("Using configuration path:", TOVIX_MESSAGE_INFO);
+    message(g->pcConfigPath, TOVIX_MESSAGE_INFO);
+    if (!QFileInfo(QString::fromUtf8(g->pcConfigPath)).isDir())
+        message("Used configuration path does not exist!", TOVIX_MESSAGE_WARNING);
+}
+
+// -------------------------------------------------------------- INI text
+
+QString TovixMain::generateIniText() const
+{
+    const QString nl = QStringLiteral("\r\n");
+    const QString rule = QStringLiteral("%") + QString(113, QLatin1Char('-'));
+    auto boolText = [](unsigned char b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
+    const QDateTime now = QDateTime::currentDateTime();
+    const tTovixAlgCoreGlobals* g = &m_psCore->sGlobals;
+    auto path = [&](int i) { return quoted(*pathSlot(const_cast<tTovixAlgCoreGlobals*>(g), i) ? *pathSlot(const_cast<tTovixAlgCoreGlobals*>(g), i) : ""); };
+
+    QString t;
+    t += rule + nl + "% ToVIX configuration file --- Main settings" + nl + "%" + nl +
+         "% This file was automatically generated using the ToVIX ini file generation mechanism." + nl + "%" + nl +
+         "% Date of generation: " + now.toString(QStringLiteral("dd.MM.yyyy")) + nl +
+         "% Time of generation: " + now.toString(QStringLiteral("hh:mm")) + " h" + nl +
+         "% ToVIX version:      " + kVersion + nl + rule + nl + nl;
+    t += QStringLiteral("      % --- Set global configuration path") + nl +
+         "      % --- Has to end with a backslash!" + nl + "      % --- Default:  %AppData%/ToVIX/config/" + nl +
+         "      pcConfigPath = " + path(0) + nl + nl;
+    t += rule + nl + "% Job management and multithreading" + nl + "%" + nl +
+         "%    false = All signal processing one single thread" + nl +
+         "%    true  = Extra threads for job management, system simulation, and ambiance simulation" + nl + rule + nl;
+    const struct
+    {
+        const char* comment;
+        const char* prefix;
+        unsigned char value;
+    } switches[] = {
+        {"Enable multi-threading", "bMultithreadingEnabled   = ", bMultithreadingEnabled},
+        {"Enable flush denormalized floats", "bFlushDenormalizedFloats = ", bFlushDenormalizedFloats},
+        {"Enable algorithmic structure", "bAlgstructEnabled        = ", bAlgstructEnabled},
+        {"Enable audio connection", "bAudioEnabled            = ", bAudioEnabled},
+        {"Enable serial/network connections", "bConnectionsEnabled      = ", bConnectionsEnabled},
+        {"Enable graphical user interface", "bGuiEnabled              = ", bGuiEnabled},
+        {"Enable writing debug messages to log file", "bLogFileEnabled          = ", bLogFileEnabled},
+    };
+    for (const auto& s : switches)
+        t += QStringLiteral("      % --- ") + s.comment + nl + "      " + s.prefix + boolText(s.value) + nl + nl;
+    if (m_iRunDurationMs > 0)
+        t += QStringLiteral("      % --- End the run this many milliseconds after start-up (0 = never)") + nl +
+             "      iRunDurationMs           = " + QString::number(m_iRunDurationMs) + nl + nl;
+    t += nl + rule + nl + "% Path settings" + nl + "%" + nl +
+         "%    These path settings should soon be replaced by internal paths of the modules." + nl + rule + nl + nl;
+    // Written order differs from the record order.
+    const struct
+    {
+        int index;
+        const char* prefix;
+        const char* defaultFolder;
+    } paths[] = {
+        {1, "pcSignalPath       = ", "input_signals/"},
+        {2, "pcLocalSignalPath  = ", "local_signals/"},
+        {3, "pcAmbsimSignalPath = ", "ambiance_signals/"},
+        {4, "pcSystemsPath      = ", "systems/lemsim/"},
+        {5, "pcRecordingsPath   = ", "recordings/"},
+        {6, "pcMeasurementsPath = ", "measurements/"},
+        {7, "pcSysEvalPath      = ", "evaluation/"},
+        {10, "pcBinarydataPath   = ", "binary_data/"},
+        {11, "pcLogPath          = ", "logs/"},
+        {8, "pcParkSigProPath   = ", "park_ana_results/"},
+        {9, "pcCardioReportsPath = ", "cardio_reports/"},
+    };
+    const int n = static_cast<int>(sizeof paths / sizeof paths[0]);
+    for (int k = 0; k < n; ++k)
+    {
+        t += QStringLiteral("      % --- ") + kPaths[paths[k].index].comment + nl +
+             "      % --- Has to end with a backslash!" + nl + "      % --- Default:  %AppData%/ToVIX/" +
+             paths[k].defaultFolder + nl + "      " + paths[k].prefix + path(paths[k].index) + nl;
+        if (k + 1 < n)
+            t += nl;
+    }
+    return t;
+}

@@ -1,0 +1,142 @@
+#ifndef TOVIX_APP_MAIN_TOVIX_MAIN_H
+#define TOVIX_APP_MAIN_TOVIX_MAIN_H
+
+// The main object: one per process, created by the program entry and alive
+// for the whole run.  Its constructor announces the program, reads the main
+// configuration (main.tcf / main.ini) with the twelve folder paths, opens the
+// log file, reads the resource-management settings, creates the GUI
+// controller and the job pool and submits the init job; the rest of the
+// start-up, the system requests ("Tovix.System.Start", "Stop", "Disable",
+// "Exit") and the shut-down job live in startup.cpp.
+//
+// Application state: 0 starting, 1 running, 2 shutting down, 3 shut down.
+//
+// Run limit (main-file key iRunDurationMs or command-line option
+// --run-duration-ms=<ms>): when positive, "Tovix.System.Exit" is posted that
+// many milliseconds after the program reached the running state, so that a
+// headless run ends by itself.
+
+#include "app/ini/config_ini.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+
+struct tTovixAlgCore;
+struct tTovixAlgCoreConfig;
+struct tTovixAlgCoreMemManagement;
+struct tTovixAlgCoreProfiler;
+class IOManager;
+class QThread;
+class TovixAlgstruct;
+class TovixAlgstructMeasrec;
+class TovixConnections;
+class TovixGuiMain;
+class TovixJobPool;
+
+enum TovixApplicationState
+{
+    TOVIX_APP_STARTING = 0,
+    TOVIX_APP_RUNNING = 1,
+    TOVIX_APP_SHUTTING_DOWN = 2,
+    TOVIX_APP_SHUT_DOWN = 3
+};
+
+// Command line split: the first argument containing ".ini" or ".tcf" (any
+// case) is cut after its last "/" or "\" into folder (with the separator) and
+// file name.  Both empty without such an argument.
+void splitMainConfigArgument(const QStringList& arguments, QString* folder, QString* fileName);
+
+// Value of APPDATA when set; otherwise $XDG_CONFIG_HOME, else ~/.config.
+// Never empty (so defaults never land at "/").
+QString applicationDataFolder();
+
+class TovixMain : public QObject, public TovixAlgstructConfigIni
+{
+    Q_OBJECT
+
+public:
+    TovixMain(int argc, char** argv);
+    // The program never deletes its main object; tests do, after the event
+    // loop returned (the shut-down has run).  Stops the job pool and deletes
+    // the GUI controller.
+    ~TovixMain() override;
+    TovixMain(const TovixMain&) = delete;
+    TovixMain& operator=(const TovixMain&) = delete;
+
+    QString generateIniText() const override;
+
+    // Part of a system request after "Tovix.System." (GUI thread).
+    Q_INVOKABLE void handleSystemRequest(const QString& request);
+    void exitApplication();
+    void stopRealtimeProcessing();
+
+    int applicationState() const { return m_iApplicationState.load(std::memory_order_acquire); }
+    // True once the init job ended early (I/O manager failure): an Exit then
+    // still shuts the program down.
+    bool startupFailed() const { return m_bStartupFailed.load(std::memory_order_acquire); }
+    tTovixAlgCore* coreRecord() const { return m_psCore; }
+    IOManager* ioManager() const { return m_pIoManager; }
+    TovixGuiMain* guiController() const { return m_pGuiMain; }
+    const char* mainConfigFileName() const { return m_pcMainConfigFile; }
+    const char* commandLineConfigFolder() const { return m_pcCmdConfigFolder; }
+    int runDurationMs() const { return m_iRunDurationMs; }
+
+    // Sleep of the Stop request while a recording closes its files (ms).
+    static int recordingStopWaitMs;
+
+    // Switches, in file order.
+    unsigned char bMultithreadingEnabled = 1;
+    unsigned char bFlushDenormalizedFloats = 0;
+    unsigned char bAudioEnabled = 1;
+    unsigned char bAlgstructEnabled = 1;
+    unsigned char bGuiEnabled = 1;
+    unsigned char bConnectionsEnabled = 0;
+    unsigned char bLogFileEnabled = 0;
+
+    // Start-up and shut-down jobs (startup.cpp).
+    void initApplication();
+    void deinitApplication();
+
+private slots:
+    // Steps of the init job that need the GUI in its running state, when the
+    // job ran on the GUI thread (no job pool).
+    void finishInitOnGuiThread();
+    void postRunLimitExit();
+    void armRunLimit();
+
+private:
+    void setupPathsAndMainConfig(int argc, char** argv);
+    tTovixAlgCoreConfig* openMainConfigFile(const char* fileName);
+    void readMainSettings(tTovixAlgCoreConfig* psList);
+    void allocateMainPaths();
+    void freeMainPaths();
+    void finishInit();  // connect the plot signal, start processing and devices
+
+    int m_argc;
+    char** m_argv;
+    TovixGuiMain* m_pGuiMain = nullptr;
+    tTovixAlgCoreMemManagement* m_psRootMem = nullptr;
+    tTovixAlgCoreProfiler* m_psRootProfiler = nullptr;
+    tTovixAlgCore* m_psCore = nullptr;
+    TovixAlgstruct* m_pAlgstruct = nullptr;
+    TovixAlgstructMeasrec* m_pMeasrec = nullptr;
+    IOManager* m_pIoManager = nullptr;
+    TovixConnections* m_pConnections = nullptr;
+    TovixJobPool* m_pJobPool = nullptr;
+    QThread* m_pGuiThread = nullptr;
+    char m_pcCmdConfigFolder[256] = {};
+    char m_pcMainConfigFile[256] = {};
+    int m_iRunDurationMs = 0;
+    std::atomic<int> m_iApplicationState{TOVIX_APP_STARTING};
+    std::atomic<bool> m_bStartupFailed{false};
+    std::atomic<bool> m_bCoreInitDone{false};  // the core's init ran (its result counts)
+    std::atomic<bool> m_bIoReady{false};       // the I/O manager initialised soundly
+};
+
+// The one main object (null before its construction).
+TovixMain* tovixMainInstance();
+
+#endif

@@ -1,0 +1,216 @@
+#include "app/tabs/message_tab.h"
+
+#include "core/runtime/message.h"
+#include "core/runtime/message_list.h"
+
+#include <QBrush>
+#include <QCheckBox>
+#include <QColor>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimerEvent>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+MessageTab* currentMessageTab = nullptr;
+
+MessageTab::MessageTab(QObject* mainWindow, QWidget* parent) : QWidget(parent)
+{
+    QVBoxLayout* layout = new QVBoxLayout(this);
+    m_pView = new QTreeWidget(this);
+    layout->addWidget(m_pView);
+    QHBoxLayout* row = new QHBoxLayout;
+    row->addStretch();
+    m_pDebug = new QCheckBox(QStringLiteral("Debug"), this);
+    m_pInfos = new QCheckBox(QStringLiteral("Infos"), this);
+    m_pWarnings = new QCheckBox(QStringLiteral("Warnings"), this);
+    m_pErrors = new QCheckBox(QStringLiteral("Errors"), this);
+    m_pClear = new QPushButton(QStringLiteral("Clear"), this);
+    m_pShowAll = new QPushButton(QStringLiteral("Show all"), this);
+    m_pInfos->setChecked(true);
+    m_pWarnings->setChecked(true);
+    m_pErrors->setChecked(true);
+    m_pErrors->hide();  // errors are always shown
+    m_pClear->hide();
+    m_pShowAll->hide();
+    for (QWidget* w : {static_cast<QWidget*>(m_pDebug), static_cast<QWidget*>(m_pInfos),
+                       static_cast<QWidget*>(m_pWarnings), static_cast<QWidget*>(m_pErrors),
+                       static_cast<QWidget*>(m_pClear), static_cast<QWidget*>(m_pShowAll)})
+        row->addWidget(w);
+    layout->addLayout(row);
+
+    m_pView->setColumnCount(4);
+    m_pView->setHeaderLabels({QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Type"),
+                              QStringLiteral("Message")});
+    for (int c = 0; c < 3; ++c)
+        m_pView->setColumnWidth(c, 100);
+    m_pView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_pView->setAlternatingRowColors(true);
+    m_pView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_pView->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+    m_pView->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    m_pView->setRootIsDecorated(false);
+
+    for (QCheckBox* box : {m_pDebug, m_pInfos, m_pWarnings, m_pErrors})
+        connect(box, &QCheckBox::stateChanged, this, &MessageTab::showAllMessages);
+    connect(m_pShowAll, &QPushButton::clicked, this, &MessageTab::showAllMessages);
+    connect(m_pClear, &QPushButton::clicked, this, &MessageTab::clearMessageTab);
+
+    if (mainWindow && currentMessageTab)
+        connect(this, SIGNAL(requestSwitchToMessageTab()), mainWindow, SLOT(switchToMessageTab()));
+}
+
+MessageTab::~MessageTab()
+{
+    if (currentMessageTab == this)
+        currentMessageTab = nullptr;
+}
+
+bool MessageTab::isLevelShown(int level) const
+{
+    switch (level)
+    {
+    case 0: return m_pDebug->isChecked();
+    case 1: return m_pInfos->isChecked();
+    case 2: return m_pWarnings->isChecked();
+    case 3: return m_pErrors->isChecked();
+    default: return true;
+    }
+}
+
+void MessageTab::clearMessageTab() { m_pView->clear(); }
+
+void MessageTab::switchToMessageTab() { show(); }
+
+void MessageTab::showAllMessages()
+{
+    if (!m_fillMutex.tryLock(100))
+        return;
+    QScrollBar* bar = m_pView->verticalScrollBar();
+    const bool atBottom = bar->value() == bar->maximum();
+    m_pView->clear();
+    TovixMessage* last = nullptr;
+    for (TovixMessage* m = messageListHead(); m; m = m->next.load(std::memory_order_acquire))
+    {
+        if (isLevelShown(m->level))
+            addMessageItem(this, m);
+        last = m;
+    }
+    m_pLastShown = last;
+    m_pView->resizeColumnToContents(3);
+    if (atBottom)
+        m_pView->scrollToBottom();
+    m_fillMutex.unlock();
+}
+
+void MessageTab::showNewMessages()
+{
+    QScrollBar* bar = m_pView->verticalScrollBar();
+    const bool atBottom = bar->value() == bar->maximum();
+    if (!m_fillMutex.tryLock())
+        return;
+    bool took = false;
+    if (!m_pLastShown)
+    {
+        m_pLastShown = messageListHead();
+        if (m_pLastShown)
+        {
+            took = true;
+            if (isLevelShown(m_pLastShown->level))
+                addMessageItem(this, m_pLastShown);
+        }
+    }
+    while (m_pLastShown)
+    {
+        TovixMessage* next = m_pLastShown->next.load(std::memory_order_acquire);
+        if (!next)
+            break;
+        m_pLastShown = next;
+        took = true;
+        if (isLevelShown(next->level))
+            addMessageItem(this, next);
+        if (next->level == 3 && currentMessageTab)
+            emit currentMessageTab->requestSwitchToMessageTab();
+    }
+    if (took)
+    {
+        m_pView->resizeColumnToContents(3);
+        if (atBottom)
+            m_pView->scrollToBottom();
+    }
+    m_fillMutex.unlock();
+}
+
+void MessageTab::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_timerId)
+    {
+        QWidget::timerEvent(event);
+        return;
+    }
+    if (isVisible() || tovixMessageList().errorSeen())
+        showNewMessages();
+}
+
+void MessageTab::setAutoRefresh(bool on)
+{
+    if (on && m_timerId == -1)
+    {
+        showAllMessages();
+        m_timerId = startTimer(250, Qt::CoarseTimer);
+    }
+    else if (!on && m_timerId != -1)
+    {
+        killTimer(m_timerId);
+        m_timerId = -1;
+    }
+}
+
+// -------------------------------------------------------- free functions
+
+void addMessageItem(MessageTab*, const TovixMessage* message)
+{
+    if (!message || !currentMessageTab)
+        return;
+    QTreeWidgetItem* item = new QTreeWidgetItem(
+        QStringList{message->date, message->time, QString::fromLatin1(messageLevelName(message->level)), message->text});
+    QColor colour;
+    if (message->level == 2)
+        colour = QColor(QStringLiteral("#806000"));
+    else if (message->level == 3)
+        colour = QColor(QStringLiteral("#A00000"));
+    if (colour.isValid())
+        for (int c = 0; c < 4; ++c)
+            item->setForeground(c, QBrush(colour));
+    currentMessageTab->m_pView->addTopLevelItem(item);
+}
+
+void setCurrentMessageTab(MessageTab* tab) { currentMessageTab = tab; }
+
+void refreshCurrentMessageTab()
+{
+    if (!currentMessageTab)
+        return;
+    currentMessageTab->showNewMessages();
+    currentMessageTab->view()->repaint();
+}
+
+void scrollCurrentMessageTabToBottom()
+{
+    if (currentMessageTab)
+        currentMessageTab->view()->scrollToBottom();
+}
+
+void showMessageImmediately(const char* text, int level)
+{
+    TovixAlgCoreMessage(text, level);
+    if (currentMessageTab)
+    {
+        currentMessageTab->showNewMessages();
+        currentMessageTab->view()->repaint();
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}

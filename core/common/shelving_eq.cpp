@@ -1,0 +1,674 @@
+#include "core/common/shelving_eq.h"
+
+#include <cmath>
+
+#include "core/runtime/maths.h"
+#include "core/runtime/message.h"
+#include "core/runtime/module.h"
+
+namespace
+{
+
+// The coefficient formulas run in single precision with this value of pi.
+const T_FLOAT kPi = 3.1415927f;
+
+// Coefficients of one filter as the processing thread uses them.
+typedef struct tEqCoef
+{
+    T_FLOAT fGain;   // g = (V - 1) / 2
+    T_FLOAT fAlpha;  // allpass coefficient
+    T_FLOAT fBeta;   // second allpass coefficient (peaks only)
+    T_INT bRun;      // activated, gain factor outside the dead band, all finite
+} tEqCoef;
+
+// Snapshot published to the processing thread.  The peak filters of all
+// channels lie in one row: channel c owns [piPeakStart[c], piPeakStart[c+1]).
+typedef struct tEqSet
+{
+    T_INT iNumChannels;
+    T_INT iAllocPeaks;      // max(total peaks, 1)
+    T_INT* piPeakStart;     // [channels + 1]
+    tEqCoef* psLow;         // [channels]
+    tEqCoef* psHigh;        // [channels]
+    tEqCoef* psPeak;        // [iAllocPeaks]
+    T_FLOAT* pfPeakMem;     // [iAllocPeaks * 4]: x[n-1], x[n-2], y[n-1], y[n-2]
+} tEqSet;
+
+// ------------------------------------------------------------ coefficients
+
+T_FLOAT shelfAlphaLow(T_FLOAT fV, T_FLOAT fCutoff, T_FLOAT fs)
+{
+    const T_FLOAT t = std::tan(kPi * fCutoff / fs);
+    return fV >= 1.0f ? (t - 1.0f) / (t + 1.0f) : (t - fV) / (t + fV);
+}
+
+T_FLOAT shelfAlphaHigh(T_FLOAT fV, T_FLOAT fCutoff, T_FLOAT fs)
+{
+    const T_FLOAT t = std::tan(kPi * (0.5f * fs - fCutoff) / fs);
+    return fV >= 1.0f ? (t - 1.0f) / (t + 1.0f) : (fV * t - 1.0f) / (fV * t + 1.0f);
+}
+
+void computeLow(tTovixAlgCoreCommonEqualizerPeak* ps, int c)
+{
+    const T_FLOAT fV = TovixAlgCoreMathDbToLinear(ps->pfLowShelvGain_dB[c]);
+    ps->pfLowShelvGain[c] = (fV - 1.0f) / 2.0f;
+    ps->pfLowShelvAlpha[c] = shelfAlphaLow(fV, ps->pfLowShelvBandwidth_Hz[c], ps->fSampleRate);
+}
+
+void computeHigh(tTovixAlgCoreCommonEqualizerPeak* ps, int c)
+{
+    const T_FLOAT fV = TovixAlgCoreMathDbToLinear(ps->pfHighShelvGain_dB[c]);
+    ps->pfHighShelvGain[c] = (fV - 1.0f) / 2.0f;
+    ps->pfHighShelvAlpha[c] = shelfAlphaHigh(fV, ps->pfHighShelvBandwidth_Hz[c], ps->fSampleRate);
+}
+
+void computePeak(tTovixAlgCoreCommonEqualizerPeak* ps, int c, int j)
+{
+    const T_FLOAT fs = ps->fSampleRate;
+    const T_FLOAT fV = TovixAlgCoreMathDbToLinear(ps->ppfPeakFiltGain_dB[c][j]);
+    const T_FLOAT fAlpha = shelfAlphaLow(fV, ps->ppfPeakFiltBandwidth_Hz[c][j], fs);
+    ps->ppfPeakFiltGain[c][j] = (fV - 1.0f) / 2.0f;
+    ps->ppfPeakFiltAlpha[c][j] = fAlpha;
+    ps->ppfPeakFiltBeta[c][j] = -std::cos(2.0f * kPi * ps->ppfPeakFiltCenterFreq_Hz[c][j] / fs) * (1.0f - fAlpha);
+}
+
+// Frequency checks (double precision).  At or above fs/2 the allpass turns
+// unstable (tan beyond pi/2): replaced by 0.49 fs.  At or below 0 Hz (or not
+// a number) the pole lies on the unit circle: replaced by 1 Hz, but only for
+// a filter with gain, so that cleared filters (0 dB, 0 Hz) stay silent.
+// pcWhat names the filter ("Low shelving filter of channel 0"), pcQuantity
+// the value ("bandwidth").
+void checkFrequency(const tTovixAlgCoreCommonEqualizerPeak* ps, T_FLOAT* pfValue, bool bHasGain, const char* pcWhat,
+                    const char* pcQuantity)
+{
+    const double fs = ps->fSampleRate;
+    const double dOld = *pfValue;
+    double dNew = dOld;
+    if (dOld >= 0.5 * fs)
+        dNew = 0.49 * fs;
+    else if (bHasGain && !(dOld > 0.0))
+        dNew = 1.0 < 0.49 * fs ? 1.0 : 0.49 * fs;
+    else
+        return;
+    *pfValue = static_cast<T_FLOAT>(dNew);
+    char pcText[TOVIX_TEXT_SIZE];
+    TovixAlgCoreFormatString(pcText, sizeof(pcText), "%s: invalid %s of %.1f Hz. Reset to %.1f Hz.", pcWhat,
+                             pcQuantity, dOld, dNew);
+    TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_WARNING);
+}
+
+void checkLow(tTovixAlgCoreCommonEqualizerPeak* ps, int c, bool bHasGain)
+{
+    char pcWhat[TOVIX_TEXT_SIZE];
+    TovixAlgCoreFormatString(pcWhat, sizeof(pcWhat), "Low shelving filter of channel %d", c);
+    checkFrequency(ps, &ps->pfLowShelvBandwidth_Hz[c], bHasGain, pcWhat, "bandwidth");
+}
+
+void checkHigh(tTovixAlgCoreCommonEqualizerPeak* ps, int c, bool bHasGain)
+{
+    char pcWhat[TOVIX_TEXT_SIZE];
+    TovixAlgCoreFormatString(pcWhat, sizeof(pcWhat), "High shelving filter of channel %d", c);
+    checkFrequency(ps, &ps->pfHighShelvBandwidth_Hz[c], bHasGain, pcWhat, "bandwidth");
+}
+
+void checkPeak(tTovixAlgCoreCommonEqualizerPeak* ps, int c, int j, bool bHasGain)
+{
+    char pcWhat[TOVIX_TEXT_SIZE];
+    TovixAlgCoreFormatString(pcWhat, sizeof(pcWhat), "Peak filter %d of channel %d", j, c);
+    checkFrequency(ps, &ps->ppfPeakFiltCenterFreq_Hz[c][j], bHasGain, pcWhat, "center frequency");
+    checkFrequency(ps, &ps->ppfPeakFiltBandwidth_Hz[c][j], bHasGain, pcWhat, "bandwidth");
+}
+
+// Activation rule of the setters: gain outside the dead band in dB.
+T_BOOL activeByGain(const tTovixAlgCoreCommonEqualizerPeak* ps, T_FLOAT fGain_dB)
+{
+    return (fGain_dB > ps->fDeadBandUpper || fGain_dB < ps->fDeadBandLower) ? 1 : 0;
+}
+
+// ---------------------------------------------------------- peak arrays
+
+struct PeakRows
+{
+    T_BOOL* pbActivation;
+    T_FLOAT* pfGain_dB;
+    T_FLOAT* pfCenter;
+    T_FLOAT* pfBandwidth;
+    T_FLOAT* pfGain;
+    T_FLOAT* pfAlpha;
+    T_FLOAT* pfBeta;
+};
+
+void freePeakRows(tTovixAlgCoreMemManagement* psMem, PeakRows* psRows, int iCount)
+{
+    const int n = iCount > 0 ? iCount : 1;
+    if (psRows->pbActivation != nullptr)
+        TovixAlgCoreMemmanFree1D(&psRows->pbActivation, n, sizeof(T_BOOL), psMem);
+    T_FLOAT** const ppf[] = {&psRows->pfGain_dB, &psRows->pfCenter, &psRows->pfBandwidth,
+                             &psRows->pfGain,    &psRows->pfAlpha,  &psRows->pfBeta};
+    for (T_FLOAT** pp : ppf)
+        if (*pp != nullptr)
+            TovixAlgCoreMemmanFree1D(pp, n, sizeof(T_FLOAT), psMem);
+}
+
+// Zeroed rows for iCount filters; 0, or the allocator's result (nothing left
+// allocated).
+int allocPeakRows(tTovixAlgCoreMemManagement* psMem, PeakRows* psRows, int iCount)
+{
+    *psRows = PeakRows{};
+    const int n = iCount > 0 ? iCount : 1;
+    int iResult = TovixAlgCoreMemmanAlloc1D(&psRows->pbActivation, n, sizeof(T_BOOL), "ppbPeakFiltActivation", psMem);
+    struct
+    {
+        T_FLOAT** pp;
+        const char* pcName;
+    } const rows[] = {{&psRows->pfGain_dB, "ppfPeakFiltGain_dB"}, {&psRows->pfCenter, "ppfPeakFiltCenterFreq_Hz"},
+                      {&psRows->pfBandwidth, "ppfPeakFiltBandwidth_Hz"}, {&psRows->pfGain, "ppfPeakFiltGain"},
+                      {&psRows->pfAlpha, "ppfPeakFiltAlpha"},      {&psRows->pfBeta, "ppfPeakFiltBeta"}};
+    for (const auto& r : rows)
+        if (iResult == 0)
+            iResult = TovixAlgCoreMemmanAlloc1D(r.pp, n, sizeof(T_FLOAT), r.pcName, psMem);
+    if (iResult != 0)
+        freePeakRows(psMem, psRows, iCount);
+    return iResult;
+}
+
+PeakRows peakRowsOf(const tTovixAlgCoreCommonEqualizerPeak* ps, int c)
+{
+    return PeakRows{ps->ppbPeakFiltActivation[c], ps->ppfPeakFiltGain_dB[c], ps->ppfPeakFiltCenterFreq_Hz[c],
+                    ps->ppfPeakFiltBandwidth_Hz[c], ps->ppfPeakFiltGain[c], ps->ppfPeakFiltAlpha[c],
+                    ps->ppfPeakFiltBeta[c]};
+}
+
+void installPeakRows(tTovixAlgCoreCommonEqualizerPeak* ps, int c, const PeakRows& r)
+{
+    ps->ppbPeakFiltActivation[c] = r.pbActivation;
+    ps->ppfPeakFiltGain_dB[c] = r.pfGain_dB;
+    ps->ppfPeakFiltCenterFreq_Hz[c] = r.pfCenter;
+    ps->ppfPeakFiltBandwidth_Hz[c] = r.pfBandwidth;
+    ps->ppfPeakFiltGain[c] = r.pfGain;
+    ps->ppfPeakFiltAlpha[c] = r.pfAlpha;
+    ps->ppfPeakFiltBeta[c] = r.pfBeta;
+}
+
+// ------------------------------------------------------------ snapshots
+
+void freeSet(tTovixAlgCoreMemManagement* psMem, void* pvSet)
+{
+    tEqSet* psSet = static_cast<tEqSet*>(pvSet);
+    if (psSet == nullptr)
+        return;
+    const int c = psSet->iNumChannels, p = psSet->iAllocPeaks;
+    if (psSet->piPeakStart != nullptr)
+        TovixAlgCoreMemmanFree1D(&psSet->piPeakStart, c + 1, sizeof(T_INT), psMem);
+    if (psSet->psLow != nullptr)
+        TovixAlgCoreMemmanFree1D(&psSet->psLow, c, sizeof(tEqCoef), psMem);
+    if (psSet->psHigh != nullptr)
+        TovixAlgCoreMemmanFree1D(&psSet->psHigh, c, sizeof(tEqCoef), psMem);
+    if (psSet->psPeak != nullptr)
+        TovixAlgCoreMemmanFree1D(&psSet->psPeak, p, sizeof(tEqCoef), psMem);
+    if (psSet->pfPeakMem != nullptr)
+        TovixAlgCoreMemmanFree1D(&psSet->pfPeakMem, 4 * p, sizeof(T_FLOAT), psMem);
+    TovixAlgCoreMemmanFree0D(&psSet, sizeof(tEqSet), psMem);
+}
+
+tEqCoef coefOf(const tTovixAlgCoreCommonEqualizerPeak* ps, T_BOOL bActivation, T_FLOAT fGain, T_FLOAT fAlpha,
+               T_FLOAT fBeta)
+{
+    tEqCoef s;
+    s.fGain = fGain;
+    s.fAlpha = fAlpha;
+    s.fBeta = fBeta;
+    // Non-finite coefficients (an infinite gain from a file) never run.
+    s.bRun = (bActivation == 1 && (fGain > ps->fDeadBandUpper || fGain < ps->fDeadBandLower) &&
+              std::isfinite(fGain) && std::isfinite(fAlpha) && std::isfinite(fBeta))
+                 ? 1
+                 : 0;
+    return s;
+}
+
+// Processing side, top of a frame: takes a published snapshot over (peak
+// memories carried across for every channel whose peak count stayed; a
+// channel with new peak arrays starts from silence) and applies a pending
+// reset.
+tEqSet* takeOver(tTovixAlgCoreCommonEqualizerPeak* ps)
+{
+    void* pvPrevious = nullptr;
+    tEqSet* psSet = static_cast<tEqSet*>(TovixAlgCoreFrameSwapAcquire(&ps->sSwap, &pvPrevious));
+    if (pvPrevious != nullptr)
+    {
+        const tEqSet* psOld = static_cast<const tEqSet*>(pvPrevious);
+        for (int c = 0; c < psSet->iNumChannels; ++c)
+        {
+            const int iOld = psOld->piPeakStart[c], iNew = psSet->piPeakStart[c];
+            const int n = psSet->piPeakStart[c + 1] - iNew;
+            if (psOld->piPeakStart[c + 1] - iOld != n)
+                continue;
+            for (int k = 0; k < 4 * n; ++k)
+                psSet->pfPeakMem[4 * iNew + k] = psOld->pfPeakMem[4 * iOld + k];
+        }
+        TovixAlgCoreFrameSwapRetire(&ps->sSwap, pvPrevious);
+    }
+    if (ps->bResetPending.exchange(0, std::memory_order_acq_rel) != 0)
+    {
+        for (int c = 0; c < ps->iNumChannels; ++c)
+            ps->pfLowShelvApMemInput[c] = ps->pfLowShelvApMemOutput[c] = ps->pfHighShelvApMemInput[c] =
+                ps->pfHighShelvApMemOutput[c] = 0.0f;
+        if (psSet != nullptr)
+            for (int k = 0; k < 4 * psSet->iAllocPeaks; ++k)
+                psSet->pfPeakMem[k] = 0.0f;
+    }
+    return psSet;
+}
+
+// Peak stage of one channel over iLen samples, in T (float or double).
+template <typename T>
+void peakStage(const tEqSet* psSet, int c, T* pFrame, int iLen)
+{
+    for (int p = psSet->piPeakStart[c]; p < psSet->piPeakStart[c + 1]; ++p)
+    {
+        const tEqCoef& k = psSet->psPeak[p];
+        if (!k.bRun)
+            continue;
+        const T a = k.fAlpha, b = k.fBeta, g = k.fGain;
+        T_FLOAT* pfMem = &psSet->pfPeakMem[4 * p];
+        T x1 = pfMem[0], x2 = pfMem[1], y1 = pfMem[2], y2 = pfMem[3];
+        for (int n = 0; n < iLen; ++n)
+        {
+            const T x = pFrame[n];
+            const T y = a * (y2 - x) + b * (x1 - y1) + x2;
+            pFrame[n] = x + g * (x - y);
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+        }
+        // A state that ran away must not stay in the memories for good.
+        if (!std::isfinite(y1) || !std::isfinite(y2))
+            x1 = x2 = y1 = y2 = T(0);
+        pfMem[0] = static_cast<T_FLOAT>(x1);
+        pfMem[1] = static_cast<T_FLOAT>(x2);
+        pfMem[2] = static_cast<T_FLOAT>(y1);
+        pfMem[3] = static_cast<T_FLOAT>(y2);
+    }
+}
+
+// First-order allpass shelf over one frame; fSign +1 for the low shelf
+// (x + A x), -1 for the high shelf (x - A x).
+void shelfStage(const tEqCoef& k, T_FLOAT fSign, T_FLOAT* pfFrame, int iLen, T_FLOAT* pfMemIn, T_FLOAT* pfMemOut)
+{
+    const T_FLOAT a = k.fAlpha, g = k.fGain;
+    T_FLOAT x1 = *pfMemIn, y1 = *pfMemOut;
+    for (int n = 0; n < iLen; ++n)
+    {
+        const T_FLOAT x = pfFrame[n];
+        const T_FLOAT y = a * (x - y1) + x1;
+        pfFrame[n] = x + g * (x + fSign * y);
+        x1 = x;
+        y1 = y;
+    }
+    if (!std::isfinite(y1))
+        x1 = y1 = 0.0f;
+    *pfMemIn = x1;
+    *pfMemOut = y1;
+}
+
+void freeArrays(tTovixAlgCoreCommonEqualizerPeak* ps)
+{
+    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
+    const int C = ps->iNumChannels;
+    if (ps->ppbPeakFiltActivation != nullptr && ps->piNumPeakFilters != nullptr)
+        for (int c = 0; c < C; ++c)
+        {
+            PeakRows r = peakRowsOf(ps, c);
+            freePeakRows(psMem, &r, ps->piNumPeakFilters[c]);
+            installPeakRows(ps, c, r);
+        }
+    void** const ppvRowTables[] = {reinterpret_cast<void**>(&ps->ppbPeakFiltActivation),
+                                   reinterpret_cast<void**>(&ps->ppfPeakFiltGain_dB),
+                                   reinterpret_cast<void**>(&ps->ppfPeakFiltCenterFreq_Hz),
+                                   reinterpret_cast<void**>(&ps->ppfPeakFiltBandwidth_Hz),
+                                   reinterpret_cast<void**>(&ps->ppfPeakFiltGain),
+                                   reinterpret_cast<void**>(&ps->ppfPeakFiltAlpha),
+                                   reinterpret_cast<void**>(&ps->ppfPeakFiltBeta)};
+    for (void** ppv : ppvRowTables)
+        if (*ppv != nullptr)
+            TovixAlgCoreMemmanFree1D(ppv, C, sizeof(void*), psMem);
+    if (ps->piNumPeakFilters != nullptr)
+        TovixAlgCoreMemmanFree1D(&ps->piNumPeakFilters, C, sizeof(T_INT), psMem);
+    void** const ppvBytes[] = {reinterpret_cast<void**>(&ps->pbLowShelvActivation),
+                               reinterpret_cast<void**>(&ps->pbHighShelvActivation)};
+    for (void** ppv : ppvBytes)
+        if (*ppv != nullptr)
+            TovixAlgCoreMemmanFree1D(ppv, C, sizeof(T_BOOL), psMem);
+    T_FLOAT** const ppfFloats[] = {&ps->pfLowShelvGain_dB,     &ps->pfLowShelvBandwidth_Hz, &ps->pfHighShelvGain_dB,
+                                   &ps->pfHighShelvBandwidth_Hz, &ps->pfLowShelvGain,        &ps->pfLowShelvAlpha,
+                                   &ps->pfHighShelvGain,       &ps->pfHighShelvAlpha,       &ps->pfLowShelvApMemInput,
+                                   &ps->pfLowShelvApMemOutput, &ps->pfHighShelvApMemInput,  &ps->pfHighShelvApMemOutput};
+    for (T_FLOAT** ppf : ppfFloats)
+        if (*ppf != nullptr)
+            TovixAlgCoreMemmanFree1D(ppf, C, sizeof(T_FLOAT), psMem);
+}
+
+int allocArrays(tTovixAlgCoreCommonEqualizerPeak* ps)
+{
+    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
+    const int C = ps->iNumChannels;
+    int r = TovixAlgCoreMemmanAlloc1D(&ps->piNumPeakFilters, C, sizeof(T_INT), "piNumPeakFilters", psMem);
+    struct
+    {
+        void** ppv;
+        int iSize;
+        const char* pcName;
+    } const arrays[] = {
+        {reinterpret_cast<void**>(&ps->pbLowShelvActivation), sizeof(T_BOOL), "pbLowShelvActivation"},
+        {reinterpret_cast<void**>(&ps->pfLowShelvGain_dB), sizeof(T_FLOAT), "pfLowShelvGain_dB"},
+        {reinterpret_cast<void**>(&ps->pfLowShelvBandwidth_Hz), sizeof(T_FLOAT), "pfLowShelvBandwidth_Hz"},
+        {reinterpret_cast<void**>(&ps->ppbPeakFiltActivation), sizeof(void*), "ppbPeakFiltActivation"},
+        {reinterpret_cast<void**>(&ps->ppfPeakFiltGain_dB), sizeof(void*), "ppfPeakFiltGain_dB"},
+        {reinterpret_cast<void**>(&ps->ppfPeakFiltCenterFreq_Hz), sizeof(void*), "ppfPeakFiltCenterFreq_Hz"},
+        {reinterpret_cast<void**>(&ps->ppfPeakFiltBandwidth_Hz), sizeof(void*), "ppfPeakFiltBandwidth_Hz"},
+        {reinterpret_cast<void**>(&ps->pbHighShelvActivation), sizeof(T_BOOL), "pbHighShelvActivation"},
+        {reinterpret_cast<void**>(&ps->pfHighShelvGain_dB), sizeof(T_FLOAT), "pfHighShelvGain_dB"},
+        {reinterpret_cast<void**>(&ps->pfHighShelvBandwidth_Hz), sizeof(T_FLOAT), "pfHighShelvBandwidth_Hz"},
+        {reinterpret_cast<void**>(&ps->pfLowShelvGain), sizeof(T_FLOAT), "pfLowShelvGain"},
+        {reinterpret_cast<void**>(&ps->pfLowShelvAlpha), sizeof(T_FLOAT), "pfLowShelvAlpha"},
+        {reinterpret_cast<void**>(&ps->ppfPeakFiltGain), sizeof(void*), "ppfPeakFiltGain"},
+        {reinterpret_cast<void**>(&ps->ppfPeakFiltAlpha), sizeof(void*), "ppfPeakFiltAlpha"},
+        {reinterpret_cast<void**>(&ps->ppfPeakFiltBeta), sizeof(void*), "ppfPeakFiltBeta"},
+        {reinterpret_cast<void**>(&ps->pfHighShelvGain), sizeof(T_FLOAT), "pfHighShelvGain"},
+        {reinterpret_cast<void**>(&ps->pfHighShelvAlpha), sizeof(T_FLOAT), "pfHighShelvAlpha"},
+        {reinterpret_cast<void**>(&ps->pfLowShelvApMemInput), sizeof(T_FLOAT), "pfLowShelvApMemInput"},
+        {reinterpret_cast<void**>(&ps->pfLowShelvApMemOutput), sizeof(T_FLOAT), "pfLowShelvApMemOutput"},
+        {reinterpret_cast<void**>(&ps->pfHighShelvApMemInput), sizeof(T_FLOAT), "pfHighShelvApMemInput"},
+        {reinterpret_cast<void**>(&ps->pfHighShelvApMemOutput), sizeof(T_FLOAT), "pfHighShelvApMemOutput"},
+    };
+    for (const auto& a : arrays)
+        if (r == 0)
+            r = TovixAlgCoreMemmanAlloc1D(a.ppv, C, a.iSize, a.pcName, psMem);
+    return r;
+}
+
+}  // namespace
+
+int TovixAlgCoreCommonEqualizerPeakCommit(tTovixAlgCoreCommonEqualizerPeak* ps)
+{
+    if (ps == nullptr)
+        return 1;
+    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
+    freeSet(psMem, TovixAlgCoreFrameSwapCollect(&ps->sSwap));
+    const int C = ps->iNumChannels;
+    int iTotal = 0;
+    for (int c = 0; c < C; ++c)
+        iTotal += ps->piNumPeakFilters[c];
+    tEqSet* psSet = nullptr;
+    if (TovixAlgCoreMemmanAlloc0D(&psSet, sizeof(tEqSet), "psEqualizerSet", psMem) != 0)
+    {
+        TovixAlgCoreMessage("Equalizer: could not allocate the coefficient set; the previous coefficients stay.",
+                            TOVIX_MESSAGE_ERROR);
+        return 1;
+    }
+    psSet->iNumChannels = C;
+    psSet->iAllocPeaks = iTotal > 0 ? iTotal : 1;
+    if (TovixAlgCoreMemmanAlloc1D(&psSet->piPeakStart, C + 1, sizeof(T_INT), "piPeakStart", psMem) != 0 ||
+        TovixAlgCoreMemmanAlloc1D(&psSet->psLow, C, sizeof(tEqCoef), "psLowShelv", psMem) != 0 ||
+        TovixAlgCoreMemmanAlloc1D(&psSet->psHigh, C, sizeof(tEqCoef), "psHighShelv", psMem) != 0 ||
+        TovixAlgCoreMemmanAlloc1D(&psSet->psPeak, psSet->iAllocPeaks, sizeof(tEqCoef), "psPeakFilt", psMem) != 0 ||
+        TovixAlgCoreMemmanAlloc1D(&psSet->pfPeakMem, 4 * psSet->iAllocPeaks, sizeof(T_FLOAT), "pfPeakFiltApMem",
+                                  psMem) != 0)
+    {
+        freeSet(psMem, psSet);
+        TovixAlgCoreMessage("Equalizer: could not allocate the coefficient set; the previous coefficients stay.",
+                            TOVIX_MESSAGE_ERROR);
+        return 1;
+    }
+    int p = 0;
+    for (int c = 0; c < C; ++c)
+    {
+        psSet->psLow[c] = coefOf(ps, ps->pbLowShelvActivation[c], ps->pfLowShelvGain[c], ps->pfLowShelvAlpha[c], 0.0f);
+        psSet->psHigh[c] =
+            coefOf(ps, ps->pbHighShelvActivation[c], ps->pfHighShelvGain[c], ps->pfHighShelvAlpha[c], 0.0f);
+        psSet->piPeakStart[c] = p;
+        for (int j = 0; j < ps->piNumPeakFilters[c]; ++j, ++p)
+            psSet->psPeak[p] = coefOf(ps, ps->ppbPeakFiltActivation[c][j], ps->ppfPeakFiltGain[c][j],
+                                      ps->ppfPeakFiltAlpha[c][j], ps->ppfPeakFiltBeta[c][j]);
+    }
+    psSet->piPeakStart[C] = p;
+    freeSet(psMem, TovixAlgCoreFrameSwapPublish(&ps->sSwap, psSet));
+    return 0;
+}
+
+tTovixAlgCoreCommonEqualizerPeak* TovixAlgCoreCommonEqualizerPeakInit(tTovixAlgCoreMemManagement* psMemParent,
+                                                                      const tTovixAlgCoreConfig* psConfig,
+                                                                      const char* pcName, const char* pcPrefix,
+                                                                      T_INT iFrameshift, T_INT iNumChannels,
+                                                                      T_FLOAT fSampleRate)
+{
+    TovixAlgCoreMessage("Initialization of the time domain equalizer module...", TOVIX_MESSAGE_DEBUG);
+    if (pcName == nullptr)
+        pcName = "";
+    if (pcPrefix == nullptr)
+        pcPrefix = "";
+    if (iFrameshift < 1 || iNumChannels < 1 || !(fSampleRate > 0.0f) || !std::isfinite(fSampleRate))
+    {
+        TovixAlgCoreMessage("Equalizer: invalid frameshift, channel count or sample rate.", TOVIX_MESSAGE_ERROR);
+        return nullptr;
+    }
+    tTovixAlgCoreCommonEqualizerPeak* ps = nullptr;
+    tTovixAlgCoreMemManagement* psMem = nullptr;
+    // No profiler record of its own: the owner's covers it.
+    if (TovixAlgCoreModuleInitNamed(&ps, &psMem, psMemParent, nullptr, nullptr,
+                                    static_cast<int>(sizeof(tTovixAlgCoreCommonEqualizerPeak)), "Equalizer",
+                                    "Time-domain equalizer", iFrameshift, fSampleRate, pcName, pcName) != 0 ||
+        ps == nullptr)
+        return nullptr;
+    ps->psMemManagement = psMem;
+    ps->iFrameshift = iFrameshift;
+    ps->iNumChannels = iNumChannels;
+    ps->fSampleRate = fSampleRate;
+    ps->bActive = 1;
+    ps->fDeadBandUpper = 0.001f;
+    ps->fDeadBandLower = -0.001f;
+    ps->bResetPending.store(0);
+    TovixAlgCoreFrameSwapInstall(&ps->sSwap, nullptr);
+    if (allocArrays(ps) != 0)
+    {
+        TovixAlgCoreCommonEqualizerPeakFree(ps);
+        return nullptr;
+    }
+
+    char pcKey[TOVIX_TEXT_SIZE];
+    char pcText[TOVIX_TEXT_SIZE];
+    TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "Active%sEqualizer", pcName);
+    TovixAlgCoreConfigGetBool("", pcKey, &ps->bActive, psConfig);
+    for (int c = 0; c < iNumChannels; ++c)
+    {
+        TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "%s%s%dLowShelv", pcName, pcPrefix, c);
+        TovixAlgCoreConfigGetFloat(pcKey, "Gain", &ps->pfLowShelvGain_dB[c], psConfig);
+        TovixAlgCoreConfigGetFloat(pcKey, "Bandwidth", &ps->pfLowShelvBandwidth_Hz[c], psConfig);
+        TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "%s%s%dHighShelv", pcName, pcPrefix, c);
+        TovixAlgCoreConfigGetFloat(pcKey, "Gain", &ps->pfHighShelvGain_dB[c], psConfig);
+        TovixAlgCoreConfigGetFloat(pcKey, "Bandwidth", &ps->pfHighShelvBandwidth_Hz[c], psConfig);
+
+        T_INT iCount = 1;
+        TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "%s%s%dNumPeakFilters", pcName, pcPrefix, c);
+        TovixAlgCoreConfigGetInt("", pcKey, &iCount, psConfig);
+        if (iCount < 0)
+        {
+            TovixAlgCoreFormatString(pcText, sizeof(pcText),
+                                     "Equalizer channel %d: invalid number of peak filters %d. Reset to 0.", c,
+                                     static_cast<int>(iCount));
+            TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_WARNING);
+            iCount = 0;
+        }
+        PeakRows rows;
+        if (allocPeakRows(psMem, &rows, iCount) != 0)
+        {
+            TovixAlgCoreCommonEqualizerPeakFree(ps);
+            return nullptr;
+        }
+        installPeakRows(ps, c, rows);
+        ps->piNumPeakFilters[c] = iCount;
+        for (int j = 0; j < iCount; ++j)
+        {
+            TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "%s%s%dPeakFilt%d", pcName, pcPrefix, c, j);
+            TovixAlgCoreConfigGetFloat(pcKey, "Gain", &ps->ppfPeakFiltGain_dB[c][j], psConfig);
+            TovixAlgCoreConfigGetFloat(pcKey, "CenterFreq", &ps->ppfPeakFiltCenterFreq_Hz[c][j], psConfig);
+            TovixAlgCoreConfigGetFloat(pcKey, "Bandwidth", &ps->ppfPeakFiltBandwidth_Hz[c][j], psConfig);
+        }
+    }
+    // Checks and derived coefficients; at init a filter runs when its gain is
+    // not exactly 0 dB.
+    for (int c = 0; c < iNumChannels; ++c)
+    {
+        checkLow(ps, c, ps->pfLowShelvGain_dB[c] != 0.0f);
+        checkHigh(ps, c, ps->pfHighShelvGain_dB[c] != 0.0f);
+        ps->pbLowShelvActivation[c] = ps->pfLowShelvGain_dB[c] != 0.0f ? 1 : 0;
+        ps->pbHighShelvActivation[c] = ps->pfHighShelvGain_dB[c] != 0.0f ? 1 : 0;
+        computeLow(ps, c);
+        computeHigh(ps, c);
+        for (int j = 0; j < ps->piNumPeakFilters[c]; ++j)
+        {
+            checkPeak(ps, c, j, ps->ppfPeakFiltGain_dB[c][j] != 0.0f);
+            ps->ppbPeakFiltActivation[c][j] = ps->ppfPeakFiltGain_dB[c][j] != 0.0f ? 1 : 0;
+            computePeak(ps, c, j);
+        }
+    }
+    if (TovixAlgCoreCommonEqualizerPeakCommit(ps) != 0)
+    {
+        TovixAlgCoreCommonEqualizerPeakFree(ps);
+        return nullptr;
+    }
+    // Processing has not started: take the first set over now.
+    void* pvPrevious = nullptr;
+    TovixAlgCoreFrameSwapAcquire(&ps->sSwap, &pvPrevious);
+    return ps;
+}
+
+void TovixAlgCoreCommonEqualizerPeakProcess(tTovixAlgCoreCommonEqualizerPeak* ps, T_FLOAT** ppfFrames)
+{
+    if (ps->bActive != 1)
+        return;
+    const tEqSet* psSet = takeOver(ps);
+    if (psSet == nullptr)
+        return;
+    const int C = ps->iNumChannels, L = ps->iFrameshift;
+    // Stage by stage over all channels: low shelves, peaks, high shelves.
+    for (int c = 0; c < C; ++c)
+        if (psSet->psLow[c].bRun)
+            shelfStage(psSet->psLow[c], 1.0f, ppfFrames[c], L, &ps->pfLowShelvApMemInput[c],
+                       &ps->pfLowShelvApMemOutput[c]);
+    for (int c = 0; c < C; ++c)
+        peakStage<T_FLOAT>(psSet, c, ppfFrames[c], L);
+    for (int c = 0; c < C; ++c)
+        if (psSet->psHigh[c].bRun)
+            shelfStage(psSet->psHigh[c], -1.0f, ppfFrames[c], L, &ps->pfHighShelvApMemInput[c],
+                       &ps->pfHighShelvApMemOutput[c]);
+}
+
+void TovixAlgCoreCommonEqualizerPeakProcessDouble(tTovixAlgCoreCommonEqualizerPeak* ps, double** ppdFrames)
+{
+    if (ps->bActive != 1)
+        return;
+    const tEqSet* psSet = takeOver(ps);
+    if (psSet == nullptr)
+        return;
+    for (int c = 0; c < ps->iNumChannels; ++c)
+        peakStage<double>(psSet, c, ppdFrames[c], ps->iFrameshift);
+}
+
+int TovixAlgCoreCommonEqualizerPeakReset(tTovixAlgCoreCommonEqualizerPeak* ps)
+{
+    if (ps != nullptr)
+        ps->bResetPending.store(1, std::memory_order_release);
+    return 0;
+}
+
+int TovixAlgCoreCommonEqualizerPeakFree(tTovixAlgCoreCommonEqualizerPeak* ps)
+{
+    if (ps == nullptr)
+        return 0;
+    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
+    void* ppvBlocks[3];
+    TovixAlgCoreFrameSwapDrain(&ps->sSwap, ppvBlocks);
+    for (void* pv : ppvBlocks)
+        freeSet(psMem, pv);
+    freeArrays(ps);
+    return TovixAlgCoreModuleDeinit(reinterpret_cast<void**>(&ps),
+                                    static_cast<int>(sizeof(tTovixAlgCoreCommonEqualizerPeak)), psMem, nullptr);
+}
+
+int TovixAlgCoreCommonEqualizerPeakSetLowShelv(tTovixAlgCoreCommonEqualizerPeak* ps, T_INT iChannel,
+                                               T_FLOAT fGain_dB, T_FLOAT fCutoff_Hz)
+{
+    if (ps == nullptr || iChannel < 0 || iChannel >= ps->iNumChannels)
+        return 1;
+    ps->pfLowShelvGain_dB[iChannel] = fGain_dB;
+    ps->pfLowShelvBandwidth_Hz[iChannel] = fCutoff_Hz;
+    ps->pbLowShelvActivation[iChannel] = activeByGain(ps, fGain_dB);
+    checkLow(ps, iChannel, ps->pbLowShelvActivation[iChannel] != 0);
+    computeLow(ps, iChannel);
+    TovixAlgCoreCommonEqualizerPeakCommit(ps);
+    return 0;
+}
+
+int TovixAlgCoreCommonEqualizerPeakSetHighShelv(tTovixAlgCoreCommonEqualizerPeak* ps, T_INT iChannel,
+                                                T_FLOAT fGain_dB, T_FLOAT fCutoff_Hz)
+{
+    if (ps == nullptr || iChannel < 0 || iChannel >= ps->iNumChannels)
+        return 1;
+    ps->pfHighShelvGain_dB[iChannel] = fGain_dB;
+    ps->pfHighShelvBandwidth_Hz[iChannel] = fCutoff_Hz;
+    ps->pbHighShelvActivation[iChannel] = activeByGain(ps, fGain_dB);
+    checkHigh(ps, iChannel, ps->pbHighShelvActivation[iChannel] != 0);
+    computeHigh(ps, iChannel);
+    TovixAlgCoreCommonEqualizerPeakCommit(ps);
+    return 0;
+}
+
+int TovixAlgCoreCommonEqualizerPeakSetPeakFilter(tTovixAlgCoreCommonEqualizerPeak* ps, T_INT iChannel,
+                                                 T_INT iFilter, T_FLOAT fGain_dB, T_FLOAT fCenter_Hz,
+                                                 T_FLOAT fBandwidth_Hz)
+{
+    if (ps == nullptr || iChannel < 0 || iChannel >= ps->iNumChannels || iFilter < 0 ||
+        iFilter >= ps->piNumPeakFilters[iChannel])
+        return 1;
+    ps->ppfPeakFiltGain_dB[iChannel][iFilter] = fGain_dB;
+    ps->ppfPeakFiltCenterFreq_Hz[iChannel][iFilter] = fCenter_Hz;
+    ps->ppfPeakFiltBandwidth_Hz[iChannel][iFilter] = fBandwidth_Hz;
+    ps->ppbPeakFiltActivation[iChannel][iFilter] = activeByGain(ps, fGain_dB);
+    checkPeak(ps, iChannel, iFilter, ps->ppbPeakFiltActivation[iChannel][iFilter] != 0);
+    computePeak(ps, iChannel, iFilter);
+    TovixAlgCoreCommonEqualizerPeakCommit(ps);
+    return 0;
+}
+
+int TovixAlgCoreCommonEqualizerPeakSetPeakFilterActive(tTovixAlgCoreCommonEqualizerPeak* ps, T_INT iChannel,
+                                                       T_INT iFilter, T_BOOL bActive)
+{
+    if (ps == nullptr || iChannel < 0 || iChannel >= ps->iNumChannels || iFilter < 0 ||
+        iFilter >= ps->piNumPeakFilters[iChannel])
+        return 1;
+    ps->ppbPeakFiltActivation[iChannel][iFilter] = bActive;
+    TovixAlgCoreCommonEqualizerPeakCommit(ps);
+    return 0;
+}
+
+int TovixAlgCoreCommonEqualizerPeakSetNumPeakFilters(tTovixAlgCoreCommonEqualizerPeak* ps, T_INT iChannel,
+                                                     T_INT iCount)
+{
+    if (ps == nullptr || iChannel < 0 || iChannel >= ps->iNumChannels)
+        return 0;
+    if (iCount < 0)
+        iCount = 0;
+    PeakRows rows;
+    const int iResult = allocPeakRows(ps->psMemManagement, &rows, iCount);
+    if (iResult != 0)
+        return iResult;
+    // The processing thread never reads these rows: they can go at once.
+    PeakRows old = peakRowsOf(ps, iChannel);
+    freePeakRows(ps->psMemManagement, &old, ps->piNumPeakFilters[iChannel]);
+    installPeakRows(ps, iChannel, rows);
+    ps->piNumPeakFilters[iChannel] = iCount;
+    TovixAlgCoreCommonEqualizerPeakCommit(ps);
+    return 0;
+}

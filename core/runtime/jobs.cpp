@@ -1,0 +1,236 @@
+#include "core/runtime/jobs.h"
+
+#include "core/runtime/message.h"
+#include "core/runtime/types.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+
+namespace {
+
+std::atomic<TovixJobPool*> g_pool{nullptr};
+
+} // namespace
+
+// ------------------------------------------------------------------ record
+
+bool TovixJob::isDone(uint64_t u64Generation) const
+{
+    return doneGeneration.load(std::memory_order_acquire) >= u64Generation;
+}
+
+void TovixJob::wait(uint64_t u64Generation) const
+{
+    if (isDone(u64Generation))
+        return;
+    std::unique_lock<std::mutex> lock(pool->m_mutex);
+    pool->m_jobDone.wait(lock, [&] { return isDone(u64Generation); });
+}
+
+// ------------------------------------------------------------------ worker
+
+TTovixAbstractThread::TTovixAbstractThread(int index, TovixJobPool* pool)
+    : m_index(index), m_pool(pool)
+{
+    setObjectName(QStringLiteral("Worker thread %1").arg(index));
+    start(QThread::TimeCriticalPriority);
+}
+
+void TTovixAbstractThread::run()
+{
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_DEBUG, "Worker thread %d is now running.", m_index);
+    for (;;)
+    {
+        TovixJob* record = m_pool->take();
+        if (!record)
+            break;
+        m_busy.store(true, std::memory_order_relaxed);
+        if (record->function)
+            record->function(record->context, record->argument);
+        m_busy.store(false, std::memory_order_relaxed);
+        m_pool->finish(record);
+    }
+}
+
+// -------------------------------------------------------------------- pool
+
+TovixJobPool::TovixJobPool(int numThreads, int numRecords)
+    : m_numRecords(std::max(2, numRecords)), m_numThreads(std::max(1, numThreads))
+{
+    // Plain storage: a record is initialised when it is first handed out, so
+    // pages of records never used are never touched.
+    m_records = static_cast<TovixJob*>(::operator new(sizeof(TovixJob) * static_cast<size_t>(m_numRecords)));
+    m_numUnused = m_numRecords;
+
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_INFO, "Job management: Creating %d worker threads.", m_numThreads);
+
+    m_threads = new TTovixAbstractThread*[m_numThreads];
+    for (int i = 0; i < m_numThreads; ++i)
+        m_threads[i] = new TTovixAbstractThread(i, this);
+}
+
+TovixJobPool::~TovixJobPool()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_workAvailable.notify_all();
+    for (int i = 0; i < m_numThreads; ++i)
+    {
+        m_threads[i]->wait();
+        delete m_threads[i];
+    }
+    delete[] m_threads;
+    // Records handed out were constructed in place; their members are
+    // trivially destructible except the atomic, which needs no destructor.
+    ::operator delete(m_records);
+    TovixJobPool* self = this;
+    g_pool.compare_exchange_strong(self, nullptr);
+}
+
+tTovixAlgCoreJob TovixJobPool::submit(TovixJobFunction function, void* context, int argument, bool flag)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    // One record always stays free.
+    m_recordFree.wait(lock, [&] { return m_inUse < m_numRecords - 1 || m_stop; });
+    TovixJob* record;
+    if (m_freeHead)
+    {
+        record = m_freeHead;
+        m_freeHead = record->next;
+    }
+    else
+    {
+        record = new (&m_records[m_numRecords - m_numUnused]) TovixJob;
+        --m_numUnused;
+        record->doneGeneration.store(0, std::memory_order_relaxed);
+        record->pool = this;
+    }
+    record->next = nullptr;
+    record->context = context;
+    record->function = function;
+    record->argument = argument;
+    record->flag = flag;
+    record->generation = ++m_lastGeneration;
+    if (m_queueTail)
+        m_queueTail->next = record;
+    else
+        m_queueHead = record;
+    m_queueTail = record;
+    ++m_inUse;
+    const tTovixAlgCoreJob handle{record, record->generation};
+    lock.unlock();
+    m_workAvailable.notify_one();
+    return handle;
+}
+
+TovixJob* TovixJobPool::take()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_workAvailable.wait(lock, [&] { return m_queueHead != nullptr || m_stop; });
+    if (m_stop)
+        return nullptr;
+    TovixJob* record = m_queueHead;
+    m_queueHead = record->next;
+    if (!m_queueHead)
+        m_queueTail = nullptr;
+    record->next = nullptr;
+    return record;
+}
+
+void TovixJobPool::finish(TovixJob* record)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        record->context = nullptr;
+        record->function = nullptr;
+        record->argument = 0;
+        record->doneGeneration.store(record->generation, std::memory_order_release);
+        record->next = m_freeHead;
+        m_freeHead = record;
+        --m_inUse;
+        ++m_completed;
+    }
+    m_jobDone.notify_all();
+    m_recordFree.notify_one();
+}
+
+int TovixJobPool::pendingJobs() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_inUse;
+}
+
+int TovixJobPool::completedJobs() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_completed;
+}
+
+void TovixJobPool::waitUntilPendingAtMost(int n) const
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_jobDone.wait(lock, [&] { return m_inUse <= n; });
+}
+
+// ------------------------------------------------------------ free functions
+
+TovixJobPool* tovixJobPool()
+{
+    return g_pool.load(std::memory_order_acquire);
+}
+
+void setTovixJobPool(TovixJobPool* pool)
+{
+    g_pool.store(pool, std::memory_order_release);
+}
+
+TovixJobPool* createJobPool(int numThreads, int numRecords)
+{
+    return new TovixJobPool(numThreads, numRecords);
+}
+
+tTovixAlgCoreJob submitJob(TovixJobFunction function, void* context, int argument, bool flag)
+{
+    TovixJobPool* pool = tovixJobPool();
+    if (pool)
+        return pool->submit(function, context, argument, flag);
+    if (function)
+        function(context, argument);
+    return tTovixAlgCoreJob{nullptr, 0};
+}
+
+tTovixAlgCoreJob submitJobFromCore(TovixJobFunction function, void* context, int argument, bool flag)
+{
+    return submitJob(function, context, argument, flag);
+}
+
+bool isJobDone(tTovixAlgCoreJob job)
+{
+    return !job.psRecord || job.psRecord->isDone(job.u64Generation);
+}
+
+void waitForJob(tTovixAlgCoreJob job)
+{
+    if (job.psRecord)
+        job.psRecord->wait(job.u64Generation);
+}
+
+tTovixAlgCoreJob TovixAlgCoreJobmanAddJob(TovixJobFunction pfFunction, void* pvContext, int iArgument, bool bFlag)
+{
+    return submitJobFromCore(pfFunction, pvContext, iArgument, bFlag);
+}
+
+bool TovixAlgCoreJobmanIsDone(tTovixAlgCoreJob sJob)
+{
+    return isJobDone(sJob);
+}
+
+void TovixAlgCoreJobmanWait(tTovixAlgCoreJob sJob)
+{
+    waitForJob(sJob);
+}

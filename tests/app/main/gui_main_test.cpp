@@ -1,0 +1,251 @@
+#include "app/main/gui_main.h"
+#include "app/main/gui_settings.h"
+#include "app/main/splash.h"
+#include "core/runtime/message.h"
+#include "test_support.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Stands in for the PC main window: records the routed requests.
+class RecordingWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    QStringList requests;
+public slots:
+    void handleGuiUpdateRequest(const QString& path) { requests << path; }
+    void onProcessingStarted() {}
+    void onProcessingStopped() {}
+    void disableProcessingButtons() {}
+    void updateAllPlots() {}
+};
+
+class GuiController : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TovixGuiMain::setMainWindowFactory([this](TovixGuiMain*) {
+            window = new RecordingWindow;
+            return window;
+        });
+        gui = std::make_unique<TovixGuiMain>(nullptr, true);
+        gui->setSystemRequestHandler([this](const QString& r) {
+            system << r;
+            if (r == "Start")
+                running = true;
+            else if (r == "Stop")
+                running = false;
+        });
+        TovixAlgCoreSetGuiRequestReceiver(queueSystemRequest);
+    }
+    void TearDown() override
+    {
+        gui.reset();
+        TovixGuiMain::setMainWindowFactory(nullptr);
+        TovixAlgCoreSetGuiRequestReceiver(nullptr);
+    }
+    void toRunning()
+    {
+        gui->requestState(3, true, nullptr);
+        ASSERT_EQ(gui->state(), 4);
+        ASSERT_NE(window, nullptr);
+    }
+
+    std::unique_ptr<TovixGuiMain> gui;
+    RecordingWindow* window = nullptr;
+    QStringList system;
+    bool running = false;
+};
+
+} // namespace
+
+// Requests run first in, first out: the user's last command wins.
+TEST_F(GuiController, QueueTable)
+{
+    toRunning();
+    struct Case
+    {
+        const char* name;
+        QStringList posts;
+        bool runningAfter;
+        QStringList routedAfter;
+    };
+    QStringList tenRefreshes;
+    for (int i = 0; i < 10; ++i)
+        tenRefreshes << QString("Tovix.Algcore.Module%1").arg(i);
+    QStringList tenRouted;
+    for (int i = 0; i < 10; ++i)
+        tenRouted << QString("Algcore.Module%1").arg(i);
+    const Case cases[] = {
+        {"start then stop", {"Tovix.System.Start", "Tovix.System.Stop"}, false, {}},
+        {"stop then start", {"Tovix.System.Stop", "Tovix.System.Start"}, true, {}},
+        {"ten refreshes then stop", tenRefreshes + QStringList{"Tovix.System.Start", "Tovix.System.Stop"}, false,
+         tenRouted},
+        {"refresh order", {"Tovix.Algcore.A", "Tovix.Exo.B", "Tovix.Algcore.C"}, false,
+         {"Algcore.A", "Exo.B", "Algcore.C"}},
+        {"duplicates coalesce", {"Tovix.Algcore.A", "Tovix.Algcore.A", "Tovix.Algcore.B"}, false,
+         {"Algcore.A", "Algcore.B"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        running = false;
+        window->requests.clear();
+        for (const QString& p : c.posts)
+            TovixAlgCoreNotifyGui(p.toUtf8().constData());
+        gui->tick();
+        EXPECT_EQ(running, c.runningAfter);
+        EXPECT_EQ(window->requests, c.routedAfter);
+        EXPECT_TRUE(TovixGuiMain::pendingRequests().isEmpty());
+    }
+}
+
+// A full queue drops refreshes (with one rate-limited warning), never
+// system requests.
+TEST_F(GuiController, FullQueueDropsRefreshesOnly)
+{
+    MessageCapture capture;
+    for (int i = 0; i < 25; ++i)
+        TovixAlgCoreNotifyGui(QString("Tovix.Algcore.M%1").arg(i).toUtf8().constData());
+    TovixAlgCoreNotifyGui("Tovix.System.Stop");
+    EXPECT_EQ(TovixGuiMain::pendingRequests().size(), 11);
+    EXPECT_EQ(TovixGuiMain::pendingRequests().last(), QString("Tovix.System.Stop"));
+    EXPECT_EQ(capture.count("GUI request queue full", TOVIX_MESSAGE_WARNING), 1) << capture.dump();
+    // Not handled before the running state.
+    gui->tick();
+    EXPECT_TRUE(system.isEmpty());
+    toRunning();
+    gui->tick();
+    EXPECT_EQ(system, QStringList{"Stop"});
+    EXPECT_EQ(window->requests.size(), 10);
+    EXPECT_EQ(window->requests.first(), QString("Algcore.M0"));
+}
+
+TEST_F(GuiController, RequestsWithoutControllerAreDroppedUnlessSystem)
+{
+    gui.reset();
+    TovixAlgCoreNotifyGui("Tovix.Algcore.A");  // no controller, no main object: dropped, no crash
+    EXPECT_TRUE(TovixGuiMain::pendingRequests().isEmpty());
+}
+
+TEST(Autoscale, FactorTable)
+{
+    struct Case
+    {
+        double w, h, dpi, ratio, adjust, expected;
+    };
+    const Case cases[] = {
+        {1920, 1080, 110, 1, 1, 1.0},
+        {3840, 2160, 96, 1, 1, 2.0 * 96.0 / 110.0},
+        {1280, 720, 96, 1, 1, 1.0},           // never below 1
+        {1920, 1200, 110, 1, 1, 1.0},         // the narrower ratio rules
+        {3840, 2160, 110, 2, 1, 4.0},
+        {3840, 2160, 110, 1, 0.5, 1.0},
+        {2560, 1440, 110, 1, 1.5, 2.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(computeAutoscaleFactor(c.w, c.h, c.dpi, c.ratio, c.adjust), c.expected, 1e-12)
+            << c.w << "x" << c.h << " dpi " << c.dpi;
+    EXPECT_NEAR(std::cbrt(2.0 * 96.0 / 110.0), 1.204, 1e-3);
+}
+
+TEST_F(GuiController, FontScalingOncePerWidgetAndIndicators)
+{
+    gui->settings()->dAutoscaleFactor = 2.0;
+    QWidget parent;
+    QVBoxLayout* l = new QVBoxLayout(&parent);
+    QLabel* label = new QLabel("x");
+    QCheckBox* box = new QCheckBox("c");
+    QRadioButton* radio = new QRadioButton("r");
+    l->addWidget(label);
+    l->addWidget(box);
+    l->addWidget(radio);
+    QFont f = label->font();
+    f.setPointSizeF(10.0);
+    label->setFont(f);
+    gui->scaleWidgetFonts(parent.children(), false);
+    EXPECT_DOUBLE_EQ(label->font().pointSizeF(), 20.0);
+    EXPECT_EQ(box->styleSheet(), QString("QCheckBox::indicator { width: 30px; height: 30px;}"));
+    EXPECT_EQ(radio->styleSheet(), QString("QRadioButton::indicator { width: 30px; height: 30px;}"));
+    gui->scaleWidgetFonts(parent.children(), false);  // already scaled: unchanged
+    EXPECT_DOUBLE_EQ(label->font().pointSizeF(), 20.0);
+
+    // A widget deleted and another created (perhaps at the same address) is
+    // scaled: the list does not keep dangling entries.
+    delete label;
+    QLabel* fresh = new QLabel("y");
+    fresh->setFont(f);
+    l->addWidget(fresh);
+    gui->scaleWidgetFonts(QObjectList{fresh}, false);
+    EXPECT_DOUBLE_EQ(fresh->font().pointSizeF(), 20.0);
+}
+
+TEST(TouchWindow, ButtonsPostRequestsAndToggle)
+{
+    QStringList posted;
+    static QStringList* sink = nullptr;
+    sink = &posted;
+    TovixAlgCoreSetGuiRequestReceiver([](const char* t) { sink->append(QString::fromUtf8(t)); });
+    TovixGuiTouch touch(nullptr);
+    touch.show();
+    EXPECT_FALSE(touch.stopButton()->isEnabled());
+    QTest::mouseClick(touch.startButton(), Qt::LeftButton);
+    EXPECT_FALSE(touch.startButton()->isEnabled());
+    EXPECT_TRUE(touch.stopButton()->isEnabled());
+    touch.controlBox()->setChecked(false);
+    EXPECT_FALSE(touch.startButton()->isVisible());
+    touch.controlBox()->setChecked(true);
+    EXPECT_TRUE(touch.startButton()->isVisible());
+    touch.close();  // Stop was enabled: posts Stop
+    QTest::mouseClick(touch.exitButton(), Qt::LeftButton);
+    EXPECT_EQ(posted, (QStringList{"Tovix.System.Start", "Tovix.System.Stop", "Tovix.System.Exit"}));
+    EXPECT_TRUE(touch.startButton()->isEnabled());
+    TovixAlgCoreSetGuiRequestReceiver(nullptr);
+}
+
+TEST(Logo, ShiftClickAndAnimation)
+{
+    TovixGuiPcLogo logo("Logo", 200);
+    EXPECT_EQ(logo.maximumWidth(), 200);
+    EXPECT_EQ(logo.pictureWidth(), 140);
+    QSignalSpy spy(&logo, &TovixGuiPcLogo::shiftClick);
+    QTest::mouseClick(&logo, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_TRUE(logo.animationTimer()->isActive());
+    QTest::mouseClick(&logo, Qt::LeftButton, Qt::ShiftModifier);  // stops the animation first
+    EXPECT_FALSE(logo.animationTimer()->isActive());
+    EXPECT_FALSE(logo.isProductLogoShown());
+    EXPECT_EQ(spy.count(), 0);
+    QTest::mouseClick(&logo, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(spy.count(), 1);
+}
+
+TEST(TipsPane, EmptyAddressLoadsNothing)
+{
+    TovixGuiPcTaT::tipsAddress.clear();
+    TovixGuiPcTaT pane;
+    EXPECT_TRUE(pane.view()->source().isEmpty());
+    EXPECT_TRUE(pane.view()->toPlainText().isEmpty());
+    TovixGuiPcTaT::tipsAddress = "https://example.invalid/tips";  // never fetched
+    TovixGuiPcTaT remote;
+    EXPECT_TRUE(remote.view()->source().isEmpty());
+    TovixGuiPcTaT::tipsAddress.clear();
+}
+
+#include "gui_main_test.moc"

@@ -1,0 +1,170 @@
+// The per-bin complex members run on plain loops, SSE2 or AVX2, chosen by the
+// processor.  Every path must give the same bits (no FMA anywhere), so each
+// member is run on every path this machine has and compared bit for bit with
+// the plain loops, at lengths around the register widths, on rows shifted by
+// one element (4-byte but not 8-byte aligned) and with special values mixed
+// in.  The double-precision reference checks in pal_arith_test.cpp run on the
+// path in force; together they cover every path.
+
+#include "core/pal/pal.h"
+#include "core/pal/pal_primitives.h"
+#include "pal_fixture.h"
+
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+
+namespace {
+
+// Restores the instruction set in force when a test ends.
+class IsaGuard
+{
+public:
+    IsaGuard() : m_best(TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2)) {}
+    ~IsaGuard() { TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2); }
+    int best() const { return m_best; }
+
+private:
+    int m_best;
+};
+
+// Inputs of one run: complex rows a, b and an accumulator, a float output
+// and a map (a permutation).  Rows get one extra element so that the vectors
+// can start one element in (offset 1).
+struct Inputs
+{
+    Inputs(int n, int offset) : n(n), off(offset), a(n + 1), b(n + 1), acc(n + 1), dst(n + 1), out(n + 1), map(n + 1)
+    {
+        Values values(77 + n);
+        values.fill(a.p(), n + 1, -4.0f, 4.0f);
+        values.fill(b.p(), n + 1, -4.0f, 4.0f);
+        values.fill(acc.p(), n + 1, -1.0f, 1.0f);
+        values.fill(dst.p(), n + 1, -1.0f, 1.0f);
+        values.fill(out.p(), n + 1, -1.0f, 1.0f);
+        // Special values where there is room: signed zeros, a subnormal,
+        // infinities, a NaN, values whose products overflow.
+        const float inf = std::numeric_limits<float>::infinity();
+        const float special[] = {0.0f, -0.0f, 1e-40f, inf, -inf, std::numeric_limits<float>::quiet_NaN(), 3e38f,
+                                 -3e38f, 1e-30f};
+        const int count = static_cast<int>(sizeof special / sizeof special[0]);
+        for (int k = 0; k < count && 5 * k + 2 < n; k++)
+        {
+            a[offset + 5 * k].re = special[k];
+            b[offset + 5 * k + 2].im = special[count - 1 - k];
+        }
+        for (int k = 0; k < n; k++)
+            map[k] = (k * 7 + 3) % n;
+    }
+    Cx* pa() { return a.p() + off; }
+    Cx* pb() { return b.p() + off; }
+    Cx* pacc() { return acc.p() + off; }
+    Cx* pdst() { return dst.p() + off; }
+    T_FLOAT* pout() { return out.p() + off; }
+    int n, off;
+    Row<Cx> a, b, acc, dst;
+    Row<float> out;
+    Row<T_INT> map;
+};
+
+// The floats a member left, with NaNs of either sign taken as one value.
+typedef std::vector<uint32_t> Bits;
+void addBits(Bits& bits, const float* p, int count)
+{
+    for (int k = 0; k < count; k++)
+    {
+        uint32_t u;
+        std::memcpy(&u, &p[k], sizeof u);
+        bits.push_back(p[k] != p[k] ? 0x7fc00000u : u);
+    }
+}
+
+struct Member
+{
+    const char* name;
+    std::function<Bits(Inputs&)> run;
+};
+
+Bits cx(Inputs& x, Cx* p) { Bits b; addBits(b, reinterpret_cast<const float*>(p), 2 * x.n); return b; }
+Bits fl(Inputs& x, float* p) { Bits b; addBits(b, p, x.n); return b; }
+
+const std::vector<Member>& members()
+{
+    static const std::vector<Member> list = {
+        {"Mult1DComplexWith1DComplex", [](Inputs& x) { TovixPalMult1DComplexWith1DComplex(x.pa(), x.pb(), x.n); return cx(x, x.pb()); }},
+        {"Mult1DComplexWith1DComplex (square in place)", [](Inputs& x) { TovixPalMult1DComplexWith1DComplex(x.pa(), x.pa(), x.n); return cx(x, x.pa()); }},
+        {"Mult1DComplexWith1DComplexToDest", [](Inputs& x) { TovixPalMult1DComplexWith1DComplexToDest(x.pa(), x.pb(), x.pdst(), x.n); return cx(x, x.pdst()); }},
+        {"Mult1DComplexWith1DComplexToDest (dst is a)", [](Inputs& x) { TovixPalMult1DComplexWith1DComplexToDest(x.pa(), x.pb(), x.pa(), x.n); return cx(x, x.pa()); }},
+        {"Mult1DComplexWith1DComplexMappedToDest", [](Inputs& x) { TovixPalMult1DComplexWith1DComplexMappedToDest(x.pa(), x.pb(), x.pdst(), x.n, x.map.p()); return cx(x, x.pdst()); }},
+        {"Mult1DComplexWith1DComplexMappedToDest (no map)", [](Inputs& x) { TovixPalMult1DComplexWith1DComplexMappedToDest(x.pa(), x.pb(), x.pdst(), x.n, nullptr); return cx(x, x.pdst()); }},
+        {"Mult1DComplexWithConj1DComplexToDest", [](Inputs& x) { TovixPalMult1DComplexWithConj1DComplexToDest(x.pa(), x.pb(), x.pdst(), x.n); return cx(x, x.pdst()); }},
+        {"MultConj1DComplexWith1DComplexToDest", [](Inputs& x) { TovixPalMultConj1DComplexWith1DComplexToDest(x.pdst(), x.pb(), x.pa(), x.n); return cx(x, x.pdst()); }},
+        {"MultAcc1DComplexWith1DComplex", [](Inputs& x) { TovixPalMultAcc1DComplexWith1DComplex(x.pa(), x.pb(), x.pacc(), x.n); return cx(x, x.pacc()); }},
+        {"MultAcc1DComplexWithConj1DComplex", [](Inputs& x) { TovixPalMultAcc1DComplexWithConj1DComplex(x.pa(), x.pb(), x.pacc(), x.n); return cx(x, x.pacc()); }},
+        {"MultAcc1DComplexWithConj1DComplexMapped", [](Inputs& x) { TovixPalMultAcc1DComplexWithConj1DComplexMapped(x.pa(), x.pb(), x.pacc(), x.n, x.map.p()); return cx(x, x.pacc()); }},
+        {"MultAcc1DComplexWithConj1DComplexMapped (no map)", [](Inputs& x) { TovixPalMultAcc1DComplexWithConj1DComplexMapped(x.pa(), x.pb(), x.pacc(), x.n, nullptr); return cx(x, x.pacc()); }},
+        {"MultAccScaled1DComplexWith1DComplex", [](Inputs& x) { TovixPalMultAccScaled1DComplexWith1DComplex(x.pa(), x.pb(), -0.3f, x.pacc(), x.n); return cx(x, x.pacc()); }},
+        {"SmoothCrossSpectrum1DComplex", [](Inputs& x) { TovixPalSmoothCrossSpectrum1DComplex(x.pa(), x.pb(), x.pacc(), x.n, 0.9f); return cx(x, x.pacc()); }},
+        {"1DComplexAbsToDest", [](Inputs& x) { TovixPal1DComplexAbsToDest(x.pa(), x.pout(), x.n); return fl(x, x.pout()); }},
+        {"1DComplexMagnitudeToDest", [](Inputs& x) { TovixPal1DComplexMagnitudeToDest(x.pa(), x.pout(), x.n); return fl(x, x.pout()); }},
+        {"1DComplexAbsSquaredToDest", [](Inputs& x) { TovixPal1DComplexAbsSquaredToDest(x.pa(), x.pout(), x.n); return fl(x, x.pout()); }},
+    };
+    return list;
+}
+
+} // namespace
+
+TEST(PalSimd, LimitSelectsEachPathUpToTheBestOne)
+{
+    IsaGuard guard;
+    EXPECT_GE(guard.best(), TOVIX_PAL_ISA_PLAIN);
+    EXPECT_LE(guard.best(), TOVIX_PAL_ISA_AVX2);
+#if defined(__x86_64__)
+    // SSE2 is part of x86-64.
+    EXPECT_GE(guard.best(), TOVIX_PAL_ISA_SSE2);
+#endif
+    for (int isa = TOVIX_PAL_ISA_PLAIN; isa <= TOVIX_PAL_ISA_AVX2; isa++)
+    {
+        const int expected = isa < guard.best() ? isa : guard.best();
+        EXPECT_EQ(TovixPalLimitIsa(isa), expected);
+        EXPECT_EQ(TovixPalGetIsa(), expected);
+    }
+}
+
+TEST(PalSimd, EveryPathGivesTheBitsOfThePlainLoops)
+{
+    IsaGuard guard;
+    std::printf("[          ] best instruction set here: %s\n",
+                guard.best() == TOVIX_PAL_ISA_AVX2 ? "AVX2" : guard.best() == TOVIX_PAL_ISA_SSE2 ? "SSE2" : "plain");
+    const int lengths[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 11, 12, 15, 16, 17, 31, 64, 257, 1024};
+    for (const Member& m : members())
+    {
+        for (int n : lengths)
+        {
+            for (int offset : {0, 1})
+            {
+                SCOPED_TRACE(::testing::Message() << m.name << " n=" << n << " offset=" << offset);
+                TovixPalLimitIsa(TOVIX_PAL_ISA_PLAIN);
+                Inputs plainInputs(n, offset);
+                const Bits want = m.run(plainInputs);
+                for (int isa = TOVIX_PAL_ISA_SSE2; isa <= guard.best(); isa++)
+                {
+                    SCOPED_TRACE(::testing::Message() << "isa=" << isa);
+                    ASSERT_EQ(TovixPalLimitIsa(isa), isa);
+                    Inputs x(n, offset);
+                    const Bits got = m.run(x);
+                    ASSERT_EQ(got.size(), want.size());
+                    for (size_t k = 0; k < got.size(); k++)
+                        ASSERT_EQ(got[k], want[k]) << "float " << k;
+                    // the element before a shifted vector is untouched
+                    if (offset == 1)
+                    {
+                        ASSERT_EQ(std::memcmp(&x.acc[0], &plainInputs.acc[0], sizeof(Cx)), 0);
+                        ASSERT_EQ(std::memcmp(&x.dst[0], &plainInputs.dst[0], sizeof(Cx)), 0);
+                        ASSERT_EQ(std::memcmp(&x.out[0], &plainInputs.out[0], sizeof(float)), 0);
+                    }
+                }
+            }
+        }
+    }
+}

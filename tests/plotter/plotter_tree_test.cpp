@@ -1,0 +1,215 @@
+// Plot category tree: insertion order, uniqueness warnings, registration of
+// signals, channel distribution and the window copy.
+
+#include <vector>
+
+#include "plotter_fixture.h"
+#include "test_support.h"
+
+namespace
+{
+std::vector<QString> chainNames(const TovixPlotterCategory* head)
+{
+    std::vector<QString> names;
+    for (const TovixPlotterCategory* n = head; n != nullptr; n = n->getNext())
+        names.push_back(n->getFullName());
+    return names;
+}
+
+// (signal index, element of dimension 0) of every channel; -1 for none.
+std::vector<std::pair<int, int>> channelPicks(TovixPlotterScenario* s)
+{
+    std::vector<std::pair<int, int>> picks;
+    for (int c = 0; c < s->getNumChannels(); c++)
+    {
+        TovixPlotterChannel* ch = s->getChannel(c);
+        const int* sel = ch->getDimSelection(0);
+        picks.emplace_back(ch->getSignalIndex(), ch->getSignalIndex() >= 0 && sel ? *sel : -1);
+    }
+    return picks;
+}
+}  // namespace
+
+using PlotterTree = PlotterTest;
+
+TEST_F(PlotterTree, InsertionOrderFollowsTheChainRules)
+{
+    TovixPlotterCategory* p = new TovixPlotterCategory("P", nullptr, true, nullptr);
+    EXPECT_EQ(getPlotterCategoryRoot(), p);
+    EXPECT_EQ(p->getRoot(), p);
+    TovixPlotterCategory* c1 = new TovixPlotterCategory("C1", p, true, nullptr);
+    new TovixPlotterCategory("C2", p, true, nullptr);
+    new TovixPlotterCategory("C3", c1, true, nullptr);
+    new TovixPlotterScenario("Top", nullptr, true, nullptr);
+    EXPECT_EQ(chainNames(p), (std::vector<QString>{"P", "P.C2", "P.C1", "P.C1.C3", "Top"}));
+    for (TovixPlotterCategory* n = p; n; n = n->getNext())
+        EXPECT_EQ(n->getRoot(), p);
+
+    // A private chain: free-standing head, then insert = false with a root.
+    TovixPlotterCategory* own = new TovixPlotterCategory("Own", nullptr, false, nullptr);
+    EXPECT_EQ(own->getRoot(), own);
+    TovixPlotterCategory* a = new TovixPlotterCategory("A", own, false, own);
+    new TovixPlotterCategory("B", nullptr, false, own);
+    new TovixPlotterCategory("A1", a, false, own);
+    EXPECT_EQ(chainNames(own), (std::vector<QString>{"Own", "Own.A", "Own.A.A1", "B"}));
+    EXPECT_EQ(getPlotterCategoryRoot(), p);
+    delete own;
+}
+
+TEST_F(PlotterTree, DuplicateFullNamesWarnOnceForTheSecond)
+{
+    MessageCapture messages;
+    TovixPlotterCategory* x = new TovixPlotterCategory("X", nullptr, true, nullptr);
+    TovixPlotterCategory* y = new TovixPlotterCategory("Y", nullptr, true, nullptr);
+    new TovixPlotterScenario("General", x, true, nullptr);
+    new TovixPlotterScenario("General", y, true, nullptr);
+    EXPECT_FALSE(messages.contains("is not unique")) << messages.dump();
+    new TovixPlotterScenario("General", x, true, nullptr);
+    EXPECT_EQ(messages.count("Category/Scenario name X.General is not unique!", TOVIX_MESSAGE_WARNING), 1)
+        << messages.dump();
+    EXPECT_EQ(messages.count("is not unique"), 1);
+    EXPECT_EQ(chainNames(x).size(), 5u);  // the duplicate stays in the tree
+}
+
+TEST_F(PlotterTree, SignalsByAddressAndNameAndUnknownBuffers)
+{
+    float** a = addFloat2D("ppfA", 2, TOVIX_SAL_AXIS_CHANNEL, 64, TOVIX_SAL_AXIS_SAMPLE);
+    float** b = addFloat2D("ppfB", 2, TOVIX_SAL_AXIS_CHANNEL, 64, TOVIX_SAL_AXIS_SAMPLE);
+    addSpectrum("ppcC", 2, 9);
+    float** d = addFloat2D("ppfD", 2, TOVIX_SAL_AXIS_CHANNEL, 64, TOVIX_SAL_AXIS_SAMPLE);
+    TovixPlotterScenario* s = new TovixPlotterScenario("S", nullptr, true, nullptr);
+    EXPECT_EQ(s->addSignal(psMem, a), 0);
+    EXPECT_EQ(s->addSignal(psMem, b), 1);
+    EXPECT_EQ(s->addSignalByName(psMem, "ppcC"), 2);
+    EXPECT_EQ(s->addSignal(psMem, d), 3);
+    EXPECT_EQ(s->getSignal(0)->displayMode, 0);  // time domain: linear
+    EXPECT_EQ(s->getSignal(2)->displayMode, 2);  // frequency domain: dB
+    // Three channels: signals 0..2 assigned and on, the fourth unassigned.
+    EXPECT_EQ(channelPicks(s), (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {2, 0}}));
+    for (int c = 0; c < 3; c++)
+        EXPECT_TRUE(s->getChannel(c)->isActive());
+
+    MessageCapture messages;
+    int unknown = 0;
+    EXPECT_EQ(s->addSignal(psMem, &unknown), -1);
+    EXPECT_TRUE(messages.contains("Plotter: Could not find signal", TOVIX_MESSAGE_ERROR)) << messages.dump();
+    EXPECT_TRUE(messages.contains("in module PlotTest.")) << messages.dump();
+    EXPECT_EQ(s->addSignalByName(psMem, "ppfNone"), -1);
+    EXPECT_TRUE(messages.contains("Plotter: Could not find signal ppfNone in module PlotTest.", TOVIX_MESSAGE_ERROR))
+        << messages.dump();
+    EXPECT_EQ(s->getNumSignals(), 4);
+}
+
+TEST_F(PlotterTree, DistributionTable)
+{
+    float** a = addFloat2D("ppfA", 4, TOVIX_SAL_AXIS_CHANNEL, 8, TOVIX_SAL_AXIS_SAMPLE);
+    float** b = addFloat2D("ppfB", 4, TOVIX_SAL_AXIS_CHANNEL, 8, TOVIX_SAL_AXIS_SAMPLE);
+    float** x = addFloat2D("ppfX", 4, TOVIX_SAL_AXIS_CHANNEL, 8, TOVIX_SAL_AXIS_SAMPLE);
+    struct Case
+    {
+        const char* name;
+        int channels;
+        bool list;
+        int n;
+        std::vector<int> slots;
+        std::vector<std::pair<int, int>> expected;
+        std::vector<bool> active;
+    };
+    // Signals: a = 0, b = 1, x = 2.
+    const std::vector<Case> cases = {
+        {"two signals, n 2, four channels", 4, false, 2, {0, 1, -1, -1, -1, -1},
+         {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, {true, true, true, true}},
+        {"two signals, n 2, six channels", 6, false, 2, {0, 1, -1, -1, -1, -1},
+         {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {-1, -1}, {-1, -1}}, {true, true, true, true, false, false}},
+        {"cursor wraps from slot 5", 2, false, 2, {-1, -1, -1, -1, -1, 2}, {{2, 0}, {2, 1}}, {true, true}},
+        {"list a, -1, b", 3, true, 0, {0, -1, 1}, {{0, 0}, {1, 0}, {0, 1}}, {true, true, true}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TovixPlotterScenario* s = new TovixPlotterScenario(c.name, nullptr, true, nullptr);
+        while (s->getNumChannels() < c.channels)
+            s->addChannel();
+        while (s->getNumChannels() > c.channels)
+            s->removeChannel(s->getNumChannels() - 1);
+        s->addSignal(psMem, a);
+        s->addSignal(psMem, b);
+        s->addSignal(psMem, x);
+        if (c.list)
+            s->distributeSignalList(static_cast<int>(c.slots.size()), c.slots.data());
+        else
+            s->distributeSignals(c.n, c.slots[0], c.slots[1], c.slots[2], c.slots[3], c.slots[4], c.slots[5]);
+        EXPECT_EQ(channelPicks(s), c.expected);
+        for (int i = 0; i < c.channels; i++)
+            EXPECT_EQ(s->getChannel(i)->isActive(), c.active[static_cast<size_t>(i)]) << "channel " << i;
+    }
+    // No valid slot: nothing changes.
+    TovixPlotterScenario* s = new TovixPlotterScenario("none", nullptr, true, nullptr);
+    s->addSignal(psMem, a);
+    const auto before = channelPicks(s);
+    s->distributeSignals(2, -1, -1, -1, -1, -1, -1);
+    const int empty[2] = {-1, -1};
+    s->distributeSignalList(2, empty);
+    EXPECT_EQ(channelPicks(s), before);
+}
+
+TEST_F(PlotterTree, CloneCopiesShapeSignalsAndSettingsButNotChannels)
+{
+    float** a = addFloat2D("ppfA", 2, TOVIX_SAL_AXIS_CHANNEL, 64, TOVIX_SAL_AXIS_SAMPLE);
+    tTovixAlgCoreComplex** spec = addSpectrum("ppcSpec", 2, 17);
+    TovixPlotterCategory* main = new TovixPlotterCategory("Main", nullptr, true, nullptr);
+    TovixPlotterScenario* in = new TovixPlotterScenario("In", main, true, nullptr);
+    TovixPlotterCategory* sub = new TovixPlotterCategory("Sub", main, true, nullptr);
+    TovixPlotterScenario* deep = new TovixPlotterScenario("Deep", sub, true, nullptr);
+    in->addSignal(psMem, a);
+    in->addSignal(psMem, spec);
+    in->setSignalDisplayMode(1, 3);
+    in->setPlotSetting(TOVIX_PLOT_KIND_TIME);
+    in->setXLength(0.5f);
+    in->setYAxisLinMax(2.0f);
+    in->setYLabel("Amplitude in pT");
+    in->setXLabel(QString());  // set without text: the domain's default
+    in->setChannelGainDb(0, 12.0);
+    in->setActive(false);
+    deep->addSignal(psMem, spec);
+    deep->setFrequencyRange(100.0f, 4100.0f);
+
+    TovixPlotterCategory* copy = cloneCategoryTree(getPlotterCategoryRoot());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, getPlotterCategoryRoot());
+    // Template chain Main, Sub, In, Deep; the copy inserts by the same rule,
+    // so the siblings come in the other order.
+    EXPECT_EQ(chainNames(main), (std::vector<QString>{"Main", "Main.Sub", "Main.In", "Main.Sub.Deep"}));
+    EXPECT_EQ(chainNames(copy), (std::vector<QString>{"Main", "Main.In", "Main.Sub", "Main.Sub.Deep"}));
+    auto* inCopy = static_cast<TovixPlotterScenario*>(copy->getNext());
+    ASSERT_EQ(inCopy->getFullName(), "Main.In");
+    ASSERT_TRUE(inCopy->isScenario());
+    EXPECT_TRUE(inCopy->isActive());
+    EXPECT_EQ(inCopy->getNumSignals(), 2);
+    EXPECT_EQ(inCopy->getSignal(1)->displayMode, 3);
+    EXPECT_EQ(inCopy->getSignal(1)->entry, in->getSignal(1)->entry);
+    EXPECT_EQ(inCopy->getPlotSetting(), TOVIX_PLOT_KIND_TIME);
+    EXPECT_FALSE(inCopy->isPlotSettingDerived());
+    EXPECT_FLOAT_EQ(inCopy->getXLengthTime(), 0.5f);
+    EXPECT_FLOAT_EQ(inCopy->getXLengthSubTime(), 0.5f);
+    EXPECT_FLOAT_EQ(inCopy->getYAxisLinMax(), 2.0f);
+    EXPECT_EQ(inCopy->getYLabel(), "Amplitude in pT");
+    EXPECT_EQ(inCopy->getXLabel(0), "Time in seconds");
+    EXPECT_DOUBLE_EQ(inCopy->getChannel(0)->getGainDb(), 0.0);  // fresh channels
+    EXPECT_EQ(inCopy->getChannel(1)->getSignalIndex(), 1);      // automatic assignment
+    auto* deepCopy = static_cast<TovixPlotterScenario*>(copy->getNext()->getNext()->getNext());
+    ASSERT_EQ(deepCopy->getFullName(), "Main.Sub.Deep");
+    EXPECT_TRUE(deepCopy->isPlotSettingDerived());
+    EXPECT_FLOAT_EQ(deepCopy->getFrequencyStart(), 100.0f);
+    EXPECT_FLOAT_EQ(deepCopy->getXLengthFrequency(), 4000.0f);
+    EXPECT_EQ(sub, deep->getParent());
+    delete copy;
+
+    // A variant of a scenario: signals and kinds, but its own labels.
+    TovixPlotterScenario* variant = new TovixPlotterScenario(*in, "Variant", main, true, nullptr);
+    EXPECT_EQ(variant->getNumSignals(), 2);
+    EXPECT_EQ(variant->getPlotSetting(), TOVIX_PLOT_KIND_TIME);
+    EXPECT_FLOAT_EQ(variant->getXLengthSubTime(), 5.0f);
+    EXPECT_FALSE(variant->hasYLabel());
+    EXPECT_EQ(variant->getChannel(0)->getSignalIndex(), -1);  // appended without assignment
+}
