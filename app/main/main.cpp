@@ -4,11 +4,18 @@
 #include "app/main/tovix_main.h"
 
 #include <QApplication>
+
+#include <cstdlib>
 #include <QFile>
 #include <QStyleFactory>
 
 int main(int argc, char** argv)
 {
+    // On a machine without a display (a server, a CI runner) the program runs
+    // on the offscreen platform instead of failing to start: headless
+    // configurations need no window, and one that asks for windows still runs.
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     if (QStyle* style = QStyleFactory::create(QStringLiteral("plastique")))
         QApplication::setStyle(style);
