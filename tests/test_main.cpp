@@ -1,3 +1,5 @@
+#include "app/main/sanitizer_defaults.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -12,16 +14,4 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
-}
-
-// Under the sanitizer build: the offscreen platform plugin keeps its screen
-// objects until process exit.  Nothing of ours is suppressed.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libqoffscreen.so\n"
-           "leak:QWindowSystemInterface::handleScreenAdded\n"
-           "leak:QPlatformScreen::QPlatformScreen\n"
-           "leak:QScreen::QScreen\n"
-           // fontconfig data cached by the text renderer behind PNG figures
-           "leak:libfontconfig.so\n";
 }

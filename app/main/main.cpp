@@ -3,11 +3,13 @@
 
 #include "app/main/tovix_main.h"
 
-#include <QApplication>
+#include "app/main/sanitizer_defaults.h"
 
-#include <cstdlib>
+#include <QApplication>
 #include <QFile>
 #include <QStyleFactory>
+
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
@@ -29,14 +31,4 @@ int main(int argc, char** argv)
 
     new TovixMain(argc, argv);  // never deleted
     return app.exec();
-}
-
-// Under the sanitizer build: the offscreen platform plugin keeps its screen
-// objects until process exit.  Nothing of ours is suppressed.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libqoffscreen.so\n"
-           "leak:QWindowSystemInterface::handleScreenAdded\n"
-           "leak:QPlatformScreen::QPlatformScreen\n"
-           "leak:QScreen::QScreen\n";
 }

@@ -12,10 +12,7 @@
 #include "core/runtime/profiler.h"
 #include "io/io_manager.h"
 
-#if __has_include("app/ini/algstruct.h")
 #include "app/ini/algstruct.h"
-#define TOVIX_HAVE_ALGSTRUCT 1
-#endif
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -91,9 +88,7 @@ void TovixMain::initApplication()
 
     if (coreOk)
     {
-#ifdef TOVIX_HAVE_ALGSTRUCT
         m_pAlgstruct = new TovixAlgstruct(m_psCore);
-#endif
         registerIniFile(this, QStringLiteral("ToVIX main settings"), QStringLiteral("main.tcf"));
     }
 
@@ -282,9 +277,7 @@ void TovixMain::deinitApplication()
     if (m_pConnections)
         message("Deinitializing connections...", TOVIX_MESSAGE_DEBUG);
 
-#ifdef TOVIX_HAVE_ALGSTRUCT
     delete m_pAlgstruct;
-#endif
     m_pAlgstruct = nullptr;
 
     deleteProfilerSemaphores(m_psRootProfiler);
