@@ -685,30 +685,27 @@ bool TovixPlotterChannel::convertInto(const void* source, int count, int step, b
                             destination);
 }
 
-void TovixPlotterChannel::captureSpectrum(int bins)
+void TovixPlotterChannel::captureConverted(int axisKind, int wanted, int capacity, double* destination)
 {
-    if (m_frozen || m_frequency == nullptr)
+    if (m_frozen || destination == nullptr)
         return;
     int readable = 0;
-    const unsigned char* p = dataPointer(TOVIX_SAL_AXIS_SUBBAND, &readable);
-    int n = readable < bins ? readable : bins;
-    if (n > m_lengths.frequency)
-        n = m_lengths.frequency;
+    const unsigned char* p = dataPointer(axisKind, &readable);
+    int n = readable < wanted ? readable : wanted;
+    if (n > capacity)
+        n = capacity;
     if (p != nullptr && n > 0)
-        convertInto(p, n, 1, false, m_frequency);
+        convertInto(p, n, 1, false, destination);
+}
+
+void TovixPlotterChannel::captureSpectrum(int bins)
+{
+    captureConverted(TOVIX_SAL_AXIS_SUBBAND, bins, m_lengths.frequency, m_frequency);
 }
 
 void TovixPlotterChannel::captureAngular(int points)
 {
-    if (m_frozen || m_angular == nullptr)
-        return;
-    int readable = 0;
-    const unsigned char* p = dataPointer(TOVIX_PLOT_AXIS_ANGLE, &readable);
-    int n = readable < points ? readable : points;
-    if (n > m_lengths.angular)
-        n = m_lengths.angular;
-    if (p != nullptr && n > 0)
-        convertInto(p, n, 1, false, m_angular);
+    captureConverted(TOVIX_PLOT_AXIS_ANGLE, points, m_lengths.angular, m_angular);
 }
 
 void TovixPlotterChannel::captureCircular(int points)

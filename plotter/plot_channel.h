@@ -152,6 +152,9 @@ private:
     // dimension; null without data.
     const unsigned char* dataPointer(int axisKind, int* readable) const;
     bool convertInto(const void* source, int count, int step, bool timePlot, double* destination) const;
+    // Converts up to wanted elements along axis kind axisKind into
+    // destination (capacity elements), unless frozen or without a buffer.
+    void captureConverted(int axisKind, int wanted, int capacity, double* destination);
 
     int m_signalIndex = -1;
     TovixPlotterSettings* m_settings;

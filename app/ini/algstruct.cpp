@@ -20,18 +20,6 @@ namespace
 
 enum { kNumSids = 11 };
 
-// One main signal offered for plotting: the core's group, its real row
-// count, the meaning of that dimension, and whether it exists here.
-struct MainSignal
-{
-    T_FLOAT** ppf;
-    int iRows;
-    int iAxis;
-    const char* pcName;
-    const char* pcDescription;
-    bool bCondition;
-};
-
 void resetSids(int* piSids)
 {
     for (int i = 0; i < kNumSids; i++)
@@ -102,7 +90,7 @@ bool TovixAlgstruct::registerMainSignals(int* piSids)
     // phone rows at speech enhancement (iNumPhoneIn, iNumPhoneOut) and the
     // phone rows at the card side of the channel transmission
     // (iNumPhoneToCtcPre, iNumPhoneFromCtcPost).
-    const MainSignal inputs[] = {
+    const tTovixAlgCoreMainSignalGroup inputs[] = {
         {s->ppfAudioIn, p->iNumAudioIn, TOVIX_SAL_AXIS_CHANNEL, "ppfAudioIn", "Audio input", true},
         {s->ppfStdMicIn, p->iNumStdMicIn, TOVIX_SAL_AXIS_MICROPHONE, "ppfStdMicIn", "Microphone input", true},
         {s->ppfPhoneToSpeechenhInternal, p->iNumPhoneIn, TOVIX_SAL_AXIS_CHANNEL, "ppfPhoneIn", "Phone input", true},
@@ -113,7 +101,7 @@ bool TovixAlgstruct::registerMainSignals(int* piSids)
         {s->ppfExtLspIn, p->iNumExtLspIn, TOVIX_SAL_AXIS_LOUDSPEAKER, "ppfExtActIn", "External actuator input",
          bSyssim},
     };
-    const MainSignal outputs[] = {
+    const tTovixAlgCoreMainSignalGroup outputs[] = {
         {s->ppfHeadphoneOut, p->iNumHeadphoneOut, TOVIX_SAL_AXIS_CHANNEL, "ppfHeadphoneOut", "Headphone output",
          true},
         {s->ppfStdLspOut, p->iNumStdLspOut, TOVIX_SAL_AXIS_LOUDSPEAKER, "ppfLspOut", "Loudspeaker output", true},
@@ -129,38 +117,25 @@ bool TovixAlgstruct::registerMainSignals(int* piSids)
         {s->ppfExtMicOut, p->iNumExtMicOut, TOVIX_SAL_AXIS_MICROPHONE, "ppfSensOut", "Sensor output", true},
         {s->ppfProjOut, p->iNumProjOut, TOVIX_SAL_AXIS_CHANNEL, "ppfProjOut", "Projector output", true},
     };
-    // Registered by the core itself; only added to the scenario here.
-    struct Internal
-    {
-        T_FLOAT** ppf;
-        bool bCondition;
-    };
-    const Internal internals[] = {
-        {s->ppfSpeechenhToMixerInternal, p->iNumStdLspOut != 0},
-        {s->ppfAudioenhToMixerInternal, p->iNumStdLspOut != 0},
-        {s->ppfUwToMixerInternalLspOut, p->iNumStdLspOut != 0},
-        {s->ppfUwToMixerInternalProjOut, p->iNumProjOut != 0},
-        {s->ppfSpeechenhReferenceInternal, p->iNumSpeechenhReferenceInternal != 0},
-        {s->ppfStdMicAndSyssimInternal, p->iNumStdMicIn != 0 && bSyssim},
-        {s->ppfAuxMicAndSyssimInternal, p->iNumAuxMicIn != 0 && bSyssim},
-        {s->ppfAmbsimToAuxLspInternal, p->iNumAuxLspOut != 0},
-        {s->ppfMedsigproToAuxLspInternal, p->iNumAuxLspOut != 0},
-        {s->ppfSysevalToAuxLspInternal, p->iNumAuxLspOut != 0},
-    };
+    // The mixer inputs are registered by the core itself; only added to the
+    // scenario here.
+    tTovixAlgCoreMainSignalGroup internals[TOVIX_ALGCORE_NUM_MIXER_INPUT_GROUPS];
+    TovixAlgCoreGetMixerInputGroups(m_psCore, internals);
 
+    // Adds the existing groups of a table to the scenario (registering them
+    // first unless the core already has) and hands the scenario the signal
+    // ids in table order.
     bool bFailed = false;
-    auto addMain = [&](TovixPlotterScenario* scenario, const MainSignal* table, int n) {
+    auto addGroups = [&](TovixPlotterScenario* scenario, const tTovixAlgCoreMainSignalGroup* table, int n,
+                         bool bRegister) {
         resetSids(piSids);
         int iNext = 0;
         for (int i = 0; i < n && !bFailed; i++)
         {
-            const MainSignal& m = table[i];
-            if (!m.bCondition || m.iRows == 0)
+            const tTovixAlgCoreMainSignalGroup& m = table[i];
+            if (!TovixAlgCoreMainSignalGroupExists(&m))
                 continue;
-            if (TovixAlgCoreSalAddSignal(m.ppf, psSignalsMem, m.pcName, m.pcDescription, p->fSampleRate,
-                                         p->iFrameshift, TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT,
-                                         TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, 2, m.iAxis, m.iRows,
-                                         static_cast<int>(TOVIX_SAL_AXIS_SAMPLE), p->iFrameshift) != 0)
+            if (bRegister && TovixAlgCoreRegisterMainSignalGroup(m_psCore, &m) != 0)
             {
                 bFailed = true;
                 break;
@@ -175,26 +150,12 @@ bool TovixAlgstruct::registerMainSignals(int* piSids)
     // The category and its scenarios belong to the plotter's tree.
     TovixPlotterCategory* category =
         new TovixPlotterCategory(QStringLiteral("Tovix main signals"), nullptr, true, nullptr);
-    addMain(new TovixPlotterScenario(QStringLiteral("Input signals"), category, true, nullptr), inputs,
-            static_cast<int>(sizeof(inputs) / sizeof(inputs[0])));
-    addMain(new TovixPlotterScenario(QStringLiteral("Output signals"), category, true, nullptr), outputs,
-            static_cast<int>(sizeof(outputs) / sizeof(outputs[0])));
-
-    TovixPlotterScenario* internalScenario =
-        new TovixPlotterScenario(QStringLiteral("Internal signals"), category, true, nullptr);
-    resetSids(piSids);
-    int iNext = 0;
-    for (const Internal& in : internals)
-    {
-        if (bFailed)
-            break;
-        if (!in.bCondition)
-            continue;
-        const int iSid = internalScenario->addSignal(psSignalsMem, in.ppf);
-        if (iNext < kNumSids)
-            piSids[iNext++] = iSid;
-    }
-    internalScenario->distributeSignalList(kNumSids, piSids);
+    addGroups(new TovixPlotterScenario(QStringLiteral("Input signals"), category, true, nullptr), inputs,
+              static_cast<int>(sizeof(inputs) / sizeof(inputs[0])), true);
+    addGroups(new TovixPlotterScenario(QStringLiteral("Output signals"), category, true, nullptr), outputs,
+              static_cast<int>(sizeof(outputs) / sizeof(outputs[0])), true);
+    addGroups(new TovixPlotterScenario(QStringLiteral("Internal signals"), category, true, nullptr), internals,
+              TOVIX_ALGCORE_NUM_MIXER_INPUT_GROUPS, false);
     return !bFailed;
 }
 

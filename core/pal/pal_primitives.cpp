@@ -66,6 +66,10 @@ void TovixPalResetFailureLimiters()
 
 // ------------------------------------------------------------ the loops
 
+// Local helpers shared by several members are forced inline, so that each
+// member compiles to the loop it had when written out on its own.
+#define TOVIX_PAL_INLINE inline __attribute__((always_inline))
+
 namespace tovixpal {
 
 namespace {
@@ -196,44 +200,41 @@ int subCRev32f_I(T_FLOAT* __restrict pSrcDst, T_FLOAT fValue, int iLen)
     return TOVIX_PAL_STS_NO_ERR;
 }
 
-int mulC32f(const T_FLOAT* pSrc, T_FLOAT fValue, T_FLOAT* pDst, int iLen)
+namespace {
+
+// dst = value * src for float and double; in place when the two are one
+// vector, so that both loops can run without aliasing.
+template <typename T>
+TOVIX_PAL_INLINE int mulCKernel(const T* pSrc, T value, T* pDst, int iLen)
 {
     if (const int s = check(iLen, pSrc, pDst))
         return s;
     if (pSrc == pDst)
     {
-        T_FLOAT* __restrict x = pDst;
+        T* __restrict x = pDst;
         for (int i = 0; i < iLen; i++)
-            x[i] *= fValue;
+            x[i] *= value;
     }
     else
     {
-        const T_FLOAT* __restrict src = pSrc;
-        T_FLOAT* __restrict dst = pDst;
+        const T* __restrict src = pSrc;
+        T* __restrict dst = pDst;
         for (int i = 0; i < iLen; i++)
-            dst[i] = fValue * src[i];
+            dst[i] = value * src[i];
     }
     return TOVIX_PAL_STS_NO_ERR;
 }
 
+} // namespace
+
+int mulC32f(const T_FLOAT* pSrc, T_FLOAT fValue, T_FLOAT* pDst, int iLen)
+{
+    return mulCKernel(pSrc, fValue, pDst, iLen);
+}
+
 int mulC64f(const double* pSrc, double dValue, double* pDst, int iLen)
 {
-    if (const int s = check(iLen, pSrc, pDst))
-        return s;
-    if (pSrc == pDst)
-    {
-        double* __restrict x = pDst;
-        for (int i = 0; i < iLen; i++)
-            x[i] *= dValue;
-    }
-    else
-    {
-        const double* __restrict src = pSrc;
-        double* __restrict dst = pDst;
-        for (int i = 0; i < iLen; i++)
-            dst[i] = dValue * src[i];
-    }
-    return TOVIX_PAL_STS_NO_ERR;
+    return mulCKernel(pSrc, dValue, pDst, iLen);
 }
 
 int add32f_I(const T_FLOAT* pSrc, T_FLOAT* pSrcDst, int iLen)
@@ -449,32 +450,25 @@ int sum32f(const T_FLOAT* __restrict pSrc, int iLen, T_FLOAT* pfSum)
     return TOVIX_PAL_STS_NO_ERR;
 }
 
-int max32f(const T_FLOAT* __restrict pSrc, int iLen, T_FLOAT* pfMax)
+namespace {
+
+// The greater (kMax) or smaller of x and the extreme so far; a NaN x never
+// replaces it.
+template <bool kMax>
+TOVIX_PAL_INLINE T_FLOAT pickExtreme(T_FLOAT x, T_FLOAT extreme)
 {
-    if (const int s = check(iLen, pSrc, pfMax))
-        return s;
-    T_FLOAT m = pSrc[0];
-    int i = 0;
-    if (iLen >= LANES)
-    {
-        T_FLOAT lanes[LANES];
-        for (int k = 0; k < LANES; k++)
-            lanes[k] = pSrc[k];
-        for (i = LANES; i + LANES <= iLen; i += LANES)
-            for (int k = 0; k < LANES; k++)
-                lanes[k] = pSrc[i + k] > lanes[k] ? pSrc[i + k] : lanes[k];
-        for (int k = 0; k < LANES; k++)
-            m = lanes[k] > m ? lanes[k] : m;
-    }
-    for (; i < iLen; i++)
-        m = pSrc[i] > m ? pSrc[i] : m;
-    *pfMax = m;
-    return TOVIX_PAL_STS_NO_ERR;
+    if constexpr (kMax)
+        return x > extreme ? x : extreme;
+    else
+        return x < extreme ? x : extreme;
 }
 
-int min32f(const T_FLOAT* __restrict pSrc, int iLen, T_FLOAT* pfMin)
+// Maximum (kMax) or minimum, kept per lane over blocks of LANES and then
+// over the lanes and the tail.
+template <bool kMax>
+TOVIX_PAL_INLINE int extreme32f(const T_FLOAT* __restrict pSrc, int iLen, T_FLOAT* pfExtreme)
 {
-    if (const int s = check(iLen, pSrc, pfMin))
+    if (const int s = check(iLen, pSrc, pfExtreme))
         return s;
     T_FLOAT m = pSrc[0];
     int i = 0;
@@ -485,41 +479,55 @@ int min32f(const T_FLOAT* __restrict pSrc, int iLen, T_FLOAT* pfMin)
             lanes[k] = pSrc[k];
         for (i = LANES; i + LANES <= iLen; i += LANES)
             for (int k = 0; k < LANES; k++)
-                lanes[k] = pSrc[i + k] < lanes[k] ? pSrc[i + k] : lanes[k];
+                lanes[k] = pickExtreme<kMax>(pSrc[i + k], lanes[k]);
         for (int k = 0; k < LANES; k++)
-            m = lanes[k] < m ? lanes[k] : m;
+            m = pickExtreme<kMax>(lanes[k], m);
     }
     for (; i < iLen; i++)
-        m = pSrc[i] < m ? pSrc[i] : m;
-    *pfMin = m;
+        m = pickExtreme<kMax>(pSrc[i], m);
+    *pfExtreme = m;
     return TOVIX_PAL_STS_NO_ERR;
 }
 
 // The extreme is found in one vectorised pass, its first position in a
 // second pass that stops at the first equal element.  NaN never replaces an
 // extreme; when the first element is NaN it stays the result at index 0.
-int maxIndx32f(const T_FLOAT* __restrict pSrc, int iLen, T_FLOAT* pfMax, int* piIndex)
+template <bool kMax>
+TOVIX_PAL_INLINE int extremeIndx32f(const T_FLOAT* __restrict pSrc, int iLen, T_FLOAT* pfExtreme, int* piIndex)
 {
-    if (const int s = check(iLen, pSrc, pfMax, piIndex))
+    if (const int s = check(iLen, pSrc, pfExtreme, piIndex))
         return s;
     T_FLOAT m;
-    max32f(pSrc, iLen, &m);
+    if (kMax)
+        max32f(pSrc, iLen, &m);
+    else
+        min32f(pSrc, iLen, &m);
     const int index = findFirstEqual(pSrc, iLen, m);
     *piIndex = index < 0 ? 0 : index;
-    *pfMax = pSrc[*piIndex];
+    *pfExtreme = pSrc[*piIndex];
     return TOVIX_PAL_STS_NO_ERR;
+}
+
+} // namespace
+
+int max32f(const T_FLOAT* __restrict pSrc, int iLen, T_FLOAT* pfMax)
+{
+    return extreme32f<true>(pSrc, iLen, pfMax);
+}
+
+int min32f(const T_FLOAT* __restrict pSrc, int iLen, T_FLOAT* pfMin)
+{
+    return extreme32f<false>(pSrc, iLen, pfMin);
+}
+
+int maxIndx32f(const T_FLOAT* __restrict pSrc, int iLen, T_FLOAT* pfMax, int* piIndex)
+{
+    return extremeIndx32f<true>(pSrc, iLen, pfMax, piIndex);
 }
 
 int minIndx32f(const T_FLOAT* __restrict pSrc, int iLen, T_FLOAT* pfMin, int* piIndex)
 {
-    if (const int s = check(iLen, pSrc, pfMin, piIndex))
-        return s;
-    T_FLOAT m;
-    min32f(pSrc, iLen, &m);
-    const int index = findFirstEqual(pSrc, iLen, m);
-    *piIndex = index < 0 ? 0 : index;
-    *pfMin = pSrc[*piIndex];
-    return TOVIX_PAL_STS_NO_ERR;
+    return extremeIndx32f<false>(pSrc, iLen, pfMin, piIndex);
 }
 
 // Mean and standard deviation with the divisor len - 1 (0 for one element),
@@ -553,8 +561,6 @@ int meanStdDev32f(const T_FLOAT* __restrict pSrc, int iLen, T_FLOAT* pfMean, T_F
 // FMA: each product is rounded before the sum, as in the plain loops, so every
 // path gives the same bits on every machine, and the 1-D members agree exactly
 // with the 2-D ones and with recorded results.
-
-#define TOVIX_PAL_INLINE inline __attribute__((always_inline))
 
 namespace {
 

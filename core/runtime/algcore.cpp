@@ -521,20 +521,12 @@ int TovixAlgCoreMainSignalsFree(tTovixAlgCoreMainSignals* s, const tTovixAlgCore
 
 // ================================================ mixer input registration
 
-int TovixAlgCoreRegisterMixerInputs(tTovixAlgCore* psCore)
+void TovixAlgCoreGetMixerInputGroups(const tTovixAlgCore* psCore,
+                                     tTovixAlgCoreMainSignalGroup pasGroups[TOVIX_ALGCORE_NUM_MIXER_INPUT_GROUPS])
 {
     const tTovixAlgCoreMainParams* p = &psCore->sMainParams;
     const tTovixAlgCoreMainSignals* s = &psCore->sMainSignals;
-    struct Group
-    {
-        T_FLOAT** ppf;
-        int iRows;
-        int iAxis;
-        const char* pcName;
-        const char* pcDescription;
-        bool bCondition;
-    };
-    const Group groups[] = {
+    const tTovixAlgCoreMainSignalGroup groups[] = {
         {s->ppfSpeechenhToMixerInternal, p->iNumStdLspOut, TOVIX_SAL_AXIS_LOUDSPEAKER, "ppfSpeechenhToMixerInternal",
          "Speech enhancement output", true},
         {s->ppfAudioenhToMixerInternal, p->iNumStdLspOut, TOVIX_SAL_AXIS_LOUDSPEAKER, "ppfAudioenhToMixerInternal",
@@ -556,14 +548,36 @@ int TovixAlgCoreRegisterMixerInputs(tTovixAlgCore* psCore)
         {s->ppfSysevalToAuxLspInternal, p->iNumAuxLspOut, TOVIX_SAL_AXIS_LOUDSPEAKER, "ppfSysevalToAuxLspInternal",
          "System evaluation output", true},
     };
-    for (const Group& g : groups)
+    static_assert(sizeof(groups) / sizeof(groups[0]) == TOVIX_ALGCORE_NUM_MIXER_INPUT_GROUPS,
+                  "one entry per mixer input group");
+    for (int i = 0; i < TOVIX_ALGCORE_NUM_MIXER_INPUT_GROUPS; i++)
+        pasGroups[i] = groups[i];
+}
+
+bool TovixAlgCoreMainSignalGroupExists(const tTovixAlgCoreMainSignalGroup* psGroup)
+{
+    return psGroup->bCondition && psGroup->iRows != 0;
+}
+
+int TovixAlgCoreRegisterMainSignalGroup(const tTovixAlgCore* psCore, const tTovixAlgCoreMainSignalGroup* psGroup)
+{
+    const tTovixAlgCoreMainParams* p = &psCore->sMainParams;
+    return TovixAlgCoreSalAddSignal(psGroup->ppf, psCore->sMainSignals.psMemManagement, psGroup->pcName,
+                                    psGroup->pcDescription, p->fSampleRate, p->iFrameshift, TOVIX_SAL_KIND_SIGNAL,
+                                    TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, 2,
+                                    psGroup->iAxis, psGroup->iRows, static_cast<int>(TOVIX_SAL_AXIS_SAMPLE),
+                                    p->iFrameshift);
+}
+
+int TovixAlgCoreRegisterMixerInputs(tTovixAlgCore* psCore)
+{
+    tTovixAlgCoreMainSignalGroup groups[TOVIX_ALGCORE_NUM_MIXER_INPUT_GROUPS];
+    TovixAlgCoreGetMixerInputGroups(psCore, groups);
+    for (const tTovixAlgCoreMainSignalGroup& g : groups)
     {
-        if (!g.bCondition || g.iRows == 0)
+        if (!TovixAlgCoreMainSignalGroupExists(&g))
             continue;
-        const int iResult = TovixAlgCoreSalAddSignal(
-            g.ppf, s->psMemManagement, g.pcName, g.pcDescription, p->fSampleRate, p->iFrameshift,
-            TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, 2, g.iAxis,
-            g.iRows, static_cast<int>(TOVIX_SAL_AXIS_SAMPLE), p->iFrameshift);
+        const int iResult = TovixAlgCoreRegisterMainSignalGroup(psCore, &g);
         if (iResult != 0)
             return iResult;
     }

@@ -184,6 +184,37 @@ int TovixAlgCoreMainSignalsInit(tTovixAlgCoreMainSignals* psSignals, tTovixAlgCo
 void TovixAlgCoreMainSignalsReset(tTovixAlgCoreMainSignals* psSignals, const tTovixAlgCoreMainParams* psParams);
 int TovixAlgCoreMainSignalsFree(tTovixAlgCoreMainSignals* psSignals, const tTovixAlgCoreMainParams* psParams);
 
+// One group of main signal rows as the signal access layer (and the
+// plotter) sees it: the rows, their real count, the meaning of the row
+// dimension (a TOVIX_SAL_AXIS_ value), name and description, and whether the
+// group belongs to this configuration at all.
+typedef struct tTovixAlgCoreMainSignalGroup
+{
+    T_FLOAT** ppf;
+    int iRows;
+    int iAxis;
+    const char* pcName;
+    const char* pcDescription;
+    bool bCondition;
+} tTovixAlgCoreMainSignalGroup;
+
+enum
+{
+    // Groups the core registers itself: the mixer inputs.
+    TOVIX_ALGCORE_NUM_MIXER_INPUT_GROUPS = 10
+};
+
+// Fills pasGroups with the mixer input groups of an initialised core, in the
+// order they are registered.
+void TovixAlgCoreGetMixerInputGroups(const tTovixAlgCore* psCore,
+                                     tTovixAlgCoreMainSignalGroup pasGroups[TOVIX_ALGCORE_NUM_MIXER_INPUT_GROUPS]);
+// A group is registered only when its condition holds and it has rows.
+bool TovixAlgCoreMainSignalGroupExists(const tTovixAlgCoreMainSignalGroup* psGroup);
+// Registers the group with the signal access layer as a time-domain float
+// signal [rows][frame shift] in the main signals' context; the layer's result
+// (0 ok).
+int TovixAlgCoreRegisterMainSignalGroup(const tTovixAlgCore* psCore, const tTovixAlgCoreMainSignalGroup* psGroup);
+// Registers every existing mixer input group: 0, or the first failure.
 int TovixAlgCoreRegisterMixerInputs(tTovixAlgCore* psCore);
 
 #endif

@@ -8,19 +8,6 @@
 namespace
 {
 
-// Sections of one element's editing tables in scipy's sos layout.
-std::vector<double> sosOf(const tTovixAlgCoreCommonBiquad* ps)
-{
-    std::vector<double> v;
-    for (int k = 0; k < ps->iNumBiquads; ++k)
-    {
-        const float* b = ps->ppfBiquadNumerator[k];
-        const float* a = ps->ppfBiquadDenominator[k];
-        v.insert(v.end(), {b[0], b[1], b[2], 1.0, a[0], a[1]});
-    }
-    return v;
-}
-
 // Frames [rows][cols][L] with the T_FLOAT*** view the matrix takes.
 struct MatrixFrames
 {

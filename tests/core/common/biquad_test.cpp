@@ -1,6 +1,5 @@
 #include "core/common/biquad.h"
 
-#include <atomic>
 #include <cmath>
 #include <complex>
 #include <thread>
@@ -26,19 +25,6 @@ double responseDb(const tTovixAlgCoreCommonBiquad* ps, double f)
              (1.0 + double(a[0]) * z1 + double(a[1]) * z1 * z1);
     }
     return 20.0 * std::log10(std::abs(h));
-}
-
-// Sections of the editing tables in scipy's sos layout.
-std::vector<double> sosOf(const tTovixAlgCoreCommonBiquad* ps)
-{
-    std::vector<double> v;
-    for (int k = 0; k < ps->iNumBiquads; ++k)
-    {
-        const float* b = ps->ppfBiquadNumerator[k];
-        const float* a = ps->ppfBiquadDenominator[k];
-        v.insert(v.end(), {b[0], b[1], b[2], 1.0, a[0], a[1]});
-    }
-    return v;
 }
 
 std::vector<double> frequencies(double fs)
@@ -289,28 +275,7 @@ TEST_F(BiquadTest, ConcurrentEditsWhileProcessing)
 {
     tTovixAlgCoreCommonBiquad* ps = make(1, 2, 1000.0f, 0.0f, 16000.0f, 2, 32);
     ASSERT_NE(ps, nullptr);
-    std::atomic<bool> bStop{false};
-    std::atomic<long> lFrames{0};
-    std::atomic<bool> bBad{false};
-    std::thread proc([&] {
-        Frames f(2, 32);
-        unsigned s = 1;
-        while (!bStop.load())
-        {
-            for (int c = 0; c < 2; ++c)
-                for (float& v : f.data[c])
-                {
-                    s = s * 1664525u + 1013904223u;
-                    v = float(int(s >> 9) - (1 << 22)) / float(1 << 22);
-                }
-            TovixAlgCoreCommonBiquadProcess(ps, f.ptr());
-            for (int c = 0; c < 2; ++c)
-                for (float v : f.data[c])
-                    if (!std::isfinite(v) || std::abs(v) > 100.0f)
-                        bBad.store(true);
-            lFrames.fetch_add(1);
-        }
-    });
+    NoiseProcessingThread proc(2, 32, 100.0f, [ps](float** ppf) { TovixAlgCoreCommonBiquadProcess(ps, ppf); });
     for (int i = 0; i < 1000; ++i)
     {
         switch (i % 4)
@@ -333,13 +298,9 @@ TEST_F(BiquadTest, ConcurrentEditsWhileProcessing)
             std::this_thread::yield();
     }
     // Let the processing thread take the last set over.
-    const long lTarget = lFrames.load() + 10;
-    while (lFrames.load() < lTarget)
-        std::this_thread::yield();
-    bStop.store(true);
-    proc.join();
-    EXPECT_FALSE(bBad.load());
-    EXPECT_GT(lFrames.load(), 10);
+    proc.finish();
+    EXPECT_FALSE(proc.bad());
+    EXPECT_GT(proc.frames(), 10);
     EXPECT_EQ(TovixAlgCoreCommonBiquadFree(ps), 0);
 }
 

@@ -1,12 +1,15 @@
 #include "filter_fixture.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <unistd.h>
+#include <utility>
 
+#include "core/common/biquad.h"
 #include "core/runtime/resman.h"
 #include "test_support.h"
 
@@ -76,4 +79,59 @@ std::vector<float> noise(int iCount, unsigned uSeed)
     for (float& f : v)
         f = dist(gen);
     return v;
+}
+
+std::vector<double> sosOf(const tTovixAlgCoreCommonBiquad* ps)
+{
+    std::vector<double> v;
+    for (int k = 0; k < ps->iNumBiquads; ++k)
+    {
+        const float* b = ps->ppfBiquadNumerator[k];
+        const float* a = ps->ppfBiquadDenominator[k];
+        v.insert(v.end(), {b[0], b[1], b[2], 1.0, a[0], a[1]});
+    }
+    return v;
+}
+
+NoiseProcessingThread::NoiseProcessingThread(int iChannels, int iLength, float fLimit,
+                                             std::function<void(float**)> process)
+    : m_process(std::move(process)), m_thread([this, iChannels, iLength, fLimit] { run(iChannels, iLength, fLimit); })
+{
+}
+
+NoiseProcessingThread::~NoiseProcessingThread()
+{
+    m_bStop.store(true);
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void NoiseProcessingThread::finish()
+{
+    const long lTarget = m_lFrames.load() + 10;
+    while (m_lFrames.load() < lTarget)
+        std::this_thread::yield();
+    m_bStop.store(true);
+    m_thread.join();
+}
+
+void NoiseProcessingThread::run(int iChannels, int iLength, float fLimit)
+{
+    Frames f(iChannels, iLength);
+    unsigned s = 1;
+    while (!m_bStop.load())
+    {
+        for (int c = 0; c < iChannels; ++c)
+            for (float& v : f.data[c])
+            {
+                s = s * 1664525u + 1013904223u;
+                v = float(int(s >> 9) - (1 << 22)) / float(1 << 22);
+            }
+        m_process(f.ptr());
+        for (int c = 0; c < iChannels; ++c)
+            for (float v : f.data[c])
+                if (!std::isfinite(v) || std::abs(v) > fLimit)
+                    m_bBad.store(true);
+        m_lFrames.fetch_add(1);
+    }
 }

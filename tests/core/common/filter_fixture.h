@@ -2,11 +2,15 @@
 #define TOVIX_TESTS_CORE_COMMON_FILTER_FIXTURE_H
 
 // Shared pieces of the filter tests: a root memory context and profiler the
-// modules are created under, frame buffers, and the scipy reference runner.
+// modules are created under, frame buffers, the scipy reference runner, and a
+// processing thread for the tests that edit a filter while it runs.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/runtime/config.h"
@@ -45,5 +49,42 @@ tTovixAlgCoreConfig* loadConfigText(const std::string& text);
 
 // Deterministic white noise in [-1, 1).
 std::vector<float> noise(int iCount, unsigned uSeed);
+
+struct tTovixAlgCoreCommonBiquad;
+
+// Sections of a cascade's editing tables in scipy's sos layout
+// (b0 b1 b2 1 a1 a2 per section).
+std::vector<double> sosOf(const tTovixAlgCoreCommonBiquad* ps);
+
+// The processing side of a concurrency test: from construction on, a thread
+// of its own fills iChannels x iLength frames with noise (a fixed generator,
+// so every run sees the same input), hands them to process and flags any
+// output sample that is not finite or exceeds fLimit in magnitude, frame
+// after frame, until finish().
+class NoiseProcessingThread
+{
+public:
+    NoiseProcessingThread(int iChannels, int iLength, float fLimit, std::function<void(float**)> process);
+    ~NoiseProcessingThread();
+    NoiseProcessingThread(const NoiseProcessingThread&) = delete;
+    NoiseProcessingThread& operator=(const NoiseProcessingThread&) = delete;
+
+    // Waits for ten more frames, so that the last edit has been taken over,
+    // then stops the thread and joins it.
+    void finish();
+    // Some output sample was not finite or out of bounds.
+    bool bad() const { return m_bBad.load(); }
+    // Frames processed so far.
+    long frames() const { return m_lFrames.load(); }
+
+private:
+    void run(int iChannels, int iLength, float fLimit);
+
+    std::function<void(float**)> m_process;
+    std::atomic<bool> m_bStop{false};
+    std::atomic<long> m_lFrames{0};
+    std::atomic<bool> m_bBad{false};
+    std::thread m_thread;  // last: starts once everything above exists
+};
 
 #endif

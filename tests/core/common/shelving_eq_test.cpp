@@ -1,6 +1,5 @@
 #include "core/common/shelving_eq.h"
 
-#include <atomic>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -446,28 +445,8 @@ TEST_F(ShelvingEqTest, ConcurrentChangesWhileProcessing)
 {
     tTovixAlgCoreCommonEqualizerPeak* ps = make(2, 32);
     ASSERT_NE(ps, nullptr);
-    std::atomic<bool> bStop{false};
-    std::atomic<long> lFrames{0};
-    std::atomic<bool> bBad{false};
-    std::thread proc([&] {
-        Frames f(2, 32);
-        unsigned s = 1;
-        while (!bStop.load())
-        {
-            for (int c = 0; c < 2; ++c)
-                for (float& v : f.data[c])
-                {
-                    s = s * 1664525u + 1013904223u;
-                    v = float(int(s >> 9) - (1 << 22)) / float(1 << 22);
-                }
-            TovixAlgCoreCommonEqualizerPeakProcess(ps, f.ptr());
-            for (int c = 0; c < 2; ++c)
-                for (float v : f.data[c])
-                    if (!std::isfinite(v) || std::abs(v) > 1000.0f)
-                        bBad.store(true);
-            lFrames.fetch_add(1);
-        }
-    });
+    NoiseProcessingThread proc(2, 32, 1000.0f,
+                               [ps](float** ppf) { TovixAlgCoreCommonEqualizerPeakProcess(ps, ppf); });
     for (int i = 0; i < 2000; ++i)
     {
         const int c = i % 2;
@@ -495,12 +474,8 @@ TEST_F(ShelvingEqTest, ConcurrentChangesWhileProcessing)
         if (i % 50 == 0)
             std::this_thread::yield();
     }
-    const long lTarget = lFrames.load() + 10;
-    while (lFrames.load() < lTarget)
-        std::this_thread::yield();
-    bStop.store(true);
-    proc.join();
-    EXPECT_FALSE(bBad.load());
-    EXPECT_GT(lFrames.load(), 10);
+    proc.finish();
+    EXPECT_FALSE(proc.bad());
+    EXPECT_GT(proc.frames(), 10);
     EXPECT_EQ(TovixAlgCoreCommonEqualizerPeakFree(ps), 0);
 }

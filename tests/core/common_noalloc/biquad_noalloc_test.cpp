@@ -1,8 +1,8 @@
 // The processing-thread coefficient setter of the biquad cascade must not
 // allocate.  This program replaces the global allocation functions by
-// counting ones (hence a program of its own): operator new always, and the C
-// heap (malloc, calloc, realloc) when no sanitizer owns it.  The memory
-// manager's block count is watched as well.
+// counting ones (alloc_counter.cpp, hence a program of its own): operator new
+// always, and the C heap (malloc, calloc, realloc) when no sanitizer owns it.
+// The memory manager's block count is watched as well.
 
 #include "core/common/biquad.h"
 
@@ -10,91 +10,12 @@
 #include "core/runtime/profiler.h"
 #include "core/runtime/resman.h"
 
+#include "alloc_counter.h"
+
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace
-{
-std::atomic<long> g_lAllocations{0};
-
-// A clock that stands still: no frame can look late, so the profiler's
-// one-time frame-loss message (which does allocate) cannot appear.
-int64_t stillClock()
-{
-    return 0;
-}
-}  // namespace
-
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-extern "C" {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-void __libc_free(void*);
-
-void* malloc(size_t n)
-{
-    g_lAllocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(n);
-}
-void* calloc(size_t n, size_t s)
-{
-    g_lAllocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(n, s);
-}
-void* realloc(void* pv, size_t n)
-{
-    g_lAllocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(pv, n);
-}
-void free(void* pv)
-{
-    __libc_free(pv);
-}
-}
-#endif
-
-void* operator new(std::size_t n)
-{
-    g_lAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* pv = std::malloc(n ? n : 1))
-        return pv;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n)
-{
-    return operator new(n);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept
-{
-    g_lAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept
-{
-    return operator new(n, t);
-}
-void operator delete(void* pv) noexcept
-{
-    std::free(pv);
-}
-void operator delete[](void* pv) noexcept
-{
-    std::free(pv);
-}
-void operator delete(void* pv, std::size_t) noexcept
-{
-    std::free(pv);
-}
-void operator delete[](void* pv, std::size_t) noexcept
-{
-    std::free(pv);
-}
 
 // 10,000 coefficient updates on the processing side, each followed by a
 // frame: no heap allocation and no memory-manager block.  The same program
@@ -102,7 +23,7 @@ void operator delete[](void* pv, std::size_t) noexcept
 TEST(BiquadNoAlloc, InProcessSetterAllocatesNothing)
 {
     TovixAlgCoreResmanSetDefaults();
-    TovixAlgCoreProfilerSetClock(&stillClock, 1000000000);
+    TovixAlgCoreProfilerSetClock(&tovixTestStillClock, 1000000000);
     tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
     tTovixAlgCoreProfiler* psProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
     const int L = 16;
@@ -114,7 +35,7 @@ TEST(BiquadNoAlloc, InProcessSetterAllocatesNothing)
     // Warm-up frame (the profiler may look the thread up once).
     TovixAlgCoreCommonBiquadProcess(ps, &pfFrame);
 
-    const long lBefore = g_lAllocations.load();
+    const long lBefore = tovixTestAllocations();
     const int iBlocksBefore = TovixAlgCoreMemmanGetBlockCount();
     bool bFinite = true;
     for (int i = 0; i < 10000; ++i)
@@ -129,21 +50,20 @@ TEST(BiquadNoAlloc, InProcessSetterAllocatesNothing)
         TovixAlgCoreCommonBiquadProcess(ps, &pfFrame);
         bFinite = bFinite && std::isfinite(frame[L - 1]);
     }
-    const long lAllocations = g_lAllocations.load() - lBefore;
+    const long lAllocations = tovixTestAllocations() - lBefore;
     EXPECT_EQ(lAllocations, 0);
     EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocksBefore);
     EXPECT_TRUE(bFinite);
 
     // The counter sees the builder side's snapshot allocation.
-    const long lBeforeCommit = g_lAllocations.load();
+    const long lBeforeCommit = tovixTestAllocations();
     const int iBlocksBeforeCommit = TovixAlgCoreMemmanGetBlockCount();
     EXPECT_EQ(TovixAlgCoreCommonBiquadCommit(ps), 0);
     EXPECT_GT(TovixAlgCoreMemmanGetBlockCount(), iBlocksBeforeCommit);
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    EXPECT_GT(g_lAllocations.load(), lBeforeCommit);
-#else
-    (void)lBeforeCommit;
-#endif
+    if (tovixTestCountsCHeap())
+    {
+        EXPECT_GT(tovixTestAllocations(), lBeforeCommit);
+    }
 
     EXPECT_EQ(TovixAlgCoreCommonBiquadFree(ps), 0);
     TovixAlgCoreProfilerDeinit(psProfiler, psRoot);

@@ -1,12 +1,14 @@
 // The processing thread must not allocate: this program replaces the global
-// allocation functions by counting ones (hence its own test program) and
-// runs the core's process over many frames.  The C heap is watched through
-// glibc's statistics as well, and the memory manager's block count.
+// allocation functions by counting ones (alloc_counter.cpp, hence its own
+// test program) and runs the core's process over many frames.  The C heap is
+// watched through glibc's statistics as well, and the memory manager's block
+// count.
 
 #include "core/runtime/algcore.h"
 
 #include "core/runtime/globals.h"
 #include "core/runtime/resman.h"
+#include "alloc_counter.h"
 #include "test_support.h"
 
 #include <QTemporaryDir>
@@ -15,62 +17,10 @@
 
 #include <malloc.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 namespace
 {
-std::atomic<long> g_lNewCalls{0};
-}  // namespace
-
-void* operator new(std::size_t n)
-{
-    g_lNewCalls.fetch_add(1, std::memory_order_relaxed);
-    if (void* pv = std::malloc(n ? n : 1))
-        return pv;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n)
-{
-    return operator new(n);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept
-{
-    g_lNewCalls.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept
-{
-    return operator new(n, t);
-}
-void operator delete(void* pv) noexcept
-{
-    std::free(pv);
-}
-void operator delete[](void* pv) noexcept
-{
-    std::free(pv);
-}
-void operator delete(void* pv, std::size_t) noexcept
-{
-    std::free(pv);
-}
-void operator delete[](void* pv, std::size_t) noexcept
-{
-    std::free(pv);
-}
-
-namespace
-{
-
-// A clock that stands still: no frame can look late, so the profiler's
-// one-time frame-loss message (which does allocate) cannot appear.
-int64_t stillClock()
-{
-    return 0;
-}
 
 size_t heapInUse()
 {
@@ -82,11 +32,11 @@ size_t heapInUse()
 
 TEST(AlgCoreNoAlloc, CounterSeesAllocations)
 {
-    const long lBefore = g_lNewCalls.load();
+    const long lBefore = tovixTestNewCalls();
     static std::string* volatile s_psKeep = nullptr;
     s_psKeep = new std::string(100, 'x');
     delete s_psKeep;
-    EXPECT_GE(g_lNewCalls.load() - lBefore, 2);
+    EXPECT_GE(tovixTestNewCalls() - lBefore, 2);
 }
 
 // Every family enabled (empty) and, in a second pass, every family
@@ -98,7 +48,7 @@ TEST(AlgCoreNoAlloc, ProcessAllocatesNothing)
     ScopedConfigPath config(dir.path().toStdString() + "/");
     tTovixAlgCoreGlobals* psPrevious = TovixAlgCoreGetGlobals();
     TovixAlgCoreResmanSetDefaults();
-    TovixAlgCoreProfilerSetClock(&stillClock, 1000000000);
+    TovixAlgCoreProfilerSetClock(&tovixTestStillClock, 1000000000);
     const std::string counts =
         "iNumStdMicIn = 16\niNumAuxMicIn = 8\niNumAudioIn = 4\niNumPhoneIn = 2\niNumPhoneToCtcPre = 3\n"
         "iNumTtsIn = 1\niNumMedIn = 4\niNumHydIn = 4\niNumExtLspIn = 2\niNumExtMicOut = 2\niNumHeadphoneOut = 2\n"
@@ -122,12 +72,12 @@ TEST(AlgCoreNoAlloc, ProcessAllocatesNothing)
         // The first frame may look up the thread once for the profiler.
         TovixAlgCoreProcess(psCore);
 
-        const long lNewBefore = g_lNewCalls.load();
+        const long lNewBefore = tovixTestNewCalls();
         const size_t heapBefore = heapInUse();
         const int iBlocksBefore = TovixAlgCoreMemmanGetBlockCount();
         for (int i = 0; i < 1000; i++)
             TovixAlgCoreProcess(psCore);
-        const long lNewCalls = g_lNewCalls.load() - lNewBefore;
+        const long lNewCalls = tovixTestNewCalls() - lNewBefore;
         const size_t heapAfter = heapInUse();
         const int iBlocksAfter = TovixAlgCoreMemmanGetBlockCount();
 

@@ -1,0 +1,109 @@
+#include "alloc_counter.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+std::atomic<long> g_lNewCalls{0};
+std::atomic<long> g_lCHeapCalls{0};
+}  // namespace
+
+long tovixTestNewCalls()
+{
+    return g_lNewCalls.load();
+}
+
+long tovixTestCHeapCalls()
+{
+    return g_lCHeapCalls.load();
+}
+
+long tovixTestAllocations()
+{
+    return tovixTestNewCalls() + tovixTestCHeapCalls();
+}
+
+int64_t tovixTestStillClock()
+{
+    return 0;
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+bool tovixTestCountsCHeap()
+{
+    return true;
+}
+
+// glibc's own entry points stay reachable under these names, so the
+// replacements only count and pass on.
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void __libc_free(void*);
+
+void* malloc(size_t n)
+{
+    g_lCHeapCalls.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(n);
+}
+void* calloc(size_t n, size_t s)
+{
+    g_lCHeapCalls.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(n, s);
+}
+void* realloc(void* pv, size_t n)
+{
+    g_lCHeapCalls.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(pv, n);
+}
+void free(void* pv)
+{
+    __libc_free(pv);
+}
+}
+#else
+bool tovixTestCountsCHeap()
+{
+    return false;
+}
+#endif
+
+void* operator new(std::size_t n)
+{
+    g_lNewCalls.fetch_add(1, std::memory_order_relaxed);
+    if (void* pv = std::malloc(n ? n : 1))
+        return pv;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n)
+{
+    return operator new(n);
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept
+{
+    g_lNewCalls.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept
+{
+    return operator new(n, t);
+}
+void operator delete(void* pv) noexcept
+{
+    std::free(pv);
+}
+void operator delete[](void* pv) noexcept
+{
+    std::free(pv);
+}
+void operator delete(void* pv, std::size_t) noexcept
+{
+    std::free(pv);
+}
+void operator delete[](void* pv, std::size_t) noexcept
+{
+    std::free(pv);
+}
