@@ -77,6 +77,8 @@ typedef struct tTovixAlgCoreCommonBiquad
     T_INT iAllocBiquads;                     // rows of the editing tables, max(N, 1)
 } tTovixAlgCoreCommonBiquad;
 
+// The cascade gets a profiler record only under a parent record
+// (psProfilerParent null: psProfiler stays null and nothing is stamped).
 tTovixAlgCoreCommonBiquad* TovixAlgCoreCommonBiquadInit(tTovixAlgCoreMemManagement* psMemParent,
                                                         tTovixAlgCoreProfiler* psProfilerParent,
                                                         const tTovixAlgCoreConfig* psConfig, const char* pcPrefix,

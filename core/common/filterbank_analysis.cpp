@@ -197,8 +197,8 @@ tTovixAlgCoreCommonFilterbankAnalysis* TovixAlgCoreCommonFilterbankAnalysisInit(
     tTovixAlgCoreProfiler* psProfiler = nullptr;
     // A profiler record only under a parent record (nothing reads an orphan
     // one, and its clock reads are a noticeable part of a small frame).
-    if (TovixAlgCoreModuleInitNamed(&psFb, &psMem, psMemParent, psProfilerParent != nullptr ? &psProfiler : nullptr,
-                                    psProfilerParent,
+    tTovixAlgCoreProfiler** ppsProfiler = psProfilerParent != nullptr ? &psProfiler : nullptr;
+    if (TovixAlgCoreModuleInitNamed(&psFb, &psMem, psMemParent, ppsProfiler, psProfilerParent,
                                     static_cast<int>(sizeof(tTovixAlgCoreCommonFilterbankAnalysis)), "Fbana",
                                     "Analysis filterbank", iFrameshift, fSampleRate, pcOverrideKey, pcSuffix) != 0 ||
         psFb == nullptr)

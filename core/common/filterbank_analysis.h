@@ -64,7 +64,8 @@ typedef struct tTovixAlgCoreCommonFilterbankAnalysis
 
 // Null on failure.  pcPrefix is the INI key prefix (may be empty); a
 // non-empty pcOverrideKey replaces the module key "Fbana", a non-empty
-// pcSuffix extends the long name.
+// pcSuffix extends the long name.  Without a parent profiler record the
+// filterbank and its pre-emphasis get none and stamp nothing.
 tTovixAlgCoreCommonFilterbankAnalysis* TovixAlgCoreCommonFilterbankAnalysisInit(
     tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
     const tTovixAlgCoreConfig* psConfig, const char* pcPrefix, const char* pcOverrideKey, const char* pcSuffix,

@@ -176,8 +176,8 @@ tTovixAlgCoreCommonFilterbankSynthesis* TovixAlgCoreCommonFilterbankSynthesisIni
     tTovixAlgCoreProfiler* psProfiler = nullptr;
     // A profiler record only under a parent record (nothing reads an orphan
     // one, and its clock reads are a noticeable part of a small frame).
-    if (TovixAlgCoreModuleInitNamed(&psFb, &psMem, psMemParent, psProfilerParent != nullptr ? &psProfiler : nullptr,
-                                    psProfilerParent,
+    tTovixAlgCoreProfiler** ppsProfiler = psProfilerParent != nullptr ? &psProfiler : nullptr;
+    if (TovixAlgCoreModuleInitNamed(&psFb, &psMem, psMemParent, ppsProfiler, psProfilerParent,
                                     static_cast<int>(sizeof(tTovixAlgCoreCommonFilterbankSynthesis)), "Fbsyn",
                                     "Synthesis filterbank", iFrameshift, fSampleRate, pcOverrideKey, pcSuffix) != 0 ||
         psFb == nullptr)

@@ -71,6 +71,8 @@ typedef struct tTovixAlgCoreCommonFilterbankSynthesis
     T_FLOAT* pfWindowScaled;
 } tTovixAlgCoreCommonFilterbankSynthesis;
 
+// Null on failure.  Without a parent profiler record the filterbank and its
+// de-emphasis get none and stamp nothing.
 tTovixAlgCoreCommonFilterbankSynthesis* TovixAlgCoreCommonFilterbankSynthesisInit(
     tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
     const tTovixAlgCoreConfig* psConfig, const char* pcPrefix, const char* pcOverrideKey, const char* pcSuffix,

@@ -455,3 +455,36 @@ TEST_F(FftTest, DirectSpectrumAgreesWithZeroPaddedFft)
     }
     TovixAlgCorePalFftFree(psFft);
 }
+
+// The unscaled real inverse gives N times the scaled one, on aligned and
+// unaligned rows, and leaves its bins alone.
+TEST_F(FftTest, UnscaledRealInverseIsNTimesTheScaledOne)
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+    for (int n : {2, 64, 100, 512, 1024})
+        for (bool aligned : {false, true})
+        {
+            tTovixAlgCorePalFft* psFft = TovixAlgCorePalFftInit(psMem, n, TOVIX_PAL_FFT_REAL);
+            ASSERT_NE(psFft, nullptr) << n;
+            const int bins = n / 2 + 1;
+            Row x(n, aligned, psMem), spectrum(2 * bins, aligned, psMem), scaled(n, aligned, psMem),
+                unscaled(n, aligned, psMem);
+            for (int k = 0; k < n; k++)
+                x.p[k] = uniform(rng);
+            TovixAlgCorePalFftForwardReal(psFft, x.p, spectrum.c());
+            std::vector<float> bins0(spectrum.p, spectrum.p + 2 * bins);
+            TovixAlgCorePalFftInverseReal(psFft, spectrum.c(), scaled.p);
+            TovixAlgCorePalFftInverseRealUnscaled(psFft, spectrum.c(), unscaled.p);
+            for (int k = 0; k < 2 * bins; k++)
+                ASSERT_EQ(spectrum.p[k], bins0[static_cast<size_t>(k)]) << "bins changed, n " << n;
+            for (int k = 0; k < n; k++)
+            {
+                // Both round trips are float32 FFTs of the same bins: they
+                // differ by the rounding of the 1/N product only.
+                EXPECT_NEAR(unscaled.p[k], n * scaled.p[k], kTolerance * n) << "n " << n << " k " << k;
+                EXPECT_NEAR(unscaled.p[k] / n, x.p[k], kTolerance) << "n " << n << " k " << k;
+            }
+            EXPECT_EQ(TovixAlgCorePalFftFree(psFft), 0);
+        }
+}

@@ -5,8 +5,10 @@
 #include "pal_fixture.h"
 #include "test_support.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -356,4 +358,24 @@ TEST(PalIsZero, LooksOnlyAtTheExponentField)
     const char bytes[] = {1, 0, 'a', 0, 0, 7};
     EXPECT_EQ(TovixAlgCoreCountNonZeroChars(bytes, 6), 3);
     EXPECT_EQ(TovixAlgCoreCountNonZeroChars(bytes, 2), 1);
+}
+
+// The silence test looks at blocks of samples at a time: a single sound
+// sample anywhere, also in the last partial block, must be found.
+TEST(PalIsZero, FindsOneSoundSampleAtEveryPositionAndLength)
+{
+    std::vector<float> row(80, 1e-40f);  // subnormal: silence
+    for (int n = 1; n <= 70; n++)
+    {
+        EXPECT_EQ(TovixPalIsZero1DFloat(row.data(), n), 1) << n;
+        for (int p = 0; p < n; p++)
+        {
+            row[static_cast<size_t>(p)] = (p % 2) ? -1e-30f : 0.5f;
+            EXPECT_EQ(TovixPalIsZero1DFloat(row.data(), n), 0) << "n " << n << " position " << p;
+            // The same sample just past the end of a shorter row is not looked at.
+            EXPECT_EQ(TovixPalIsZero1DFloat(row.data(), p), 1) << "n " << p;
+            row[static_cast<size_t>(p)] = -0.0f;
+        }
+        std::fill(row.begin(), row.end(), 1e-40f);
+    }
 }
