@@ -5,18 +5,55 @@
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
-#include "core/runtime/module.h"
+#include "core/runtime/module_type.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/shared_field.h"
 
 namespace
 {
 
 const double kPi = 3.14159265358979323846;
 
+typedef tTovixAlgCoreCommonBiquad tBiquad;
+
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tBiquad, bActive, "Active%p").byDefault(1),
+    TOVIX_PARAM(tBiquad, iNumBiquads, "NumBiquads").min(0).ownerChecks().shape(),
+    TOVIX_PARAM(tBiquad, iFilterType, "FilterType").range(TOVIX_BIQUAD_CUSTOM, TOVIX_BIQUAD_DEEMPHASIS_44K),
+    TOVIX_PARAM(tBiquad, fCutoff, "Cutoff").range(0.0, 0.48).rangeInFs().ownerChecks().unit("Hz"),
+    TOVIX_PARAM(tBiquad, fCutoffHigh, "CutoffHigh").range(0.0, 0.49).rangeInFs().ownerChecks().unit("Hz"),
+};
+const tTovixAlgCoreParam kChannels[] = {
+    TOVIX_PARAM_ARRAY(tBiquad, pbChannelActive, "Channel%dActive", ps->iNumChannels).byDefault(1),
+};
+const tTovixAlgCoreParam kSections[] = {
+    TOVIX_PARAM_COLUMN(tBiquad, ppfBiquadNumerator, "Biquad%db0", ps->iNumBiquads, 0),
+    TOVIX_PARAM_COLUMN(tBiquad, ppfBiquadNumerator, "Biquad%db1", ps->iNumBiquads, 1),
+    TOVIX_PARAM_COLUMN(tBiquad, ppfBiquadNumerator, "Biquad%db2", ps->iNumBiquads, 2),
+    TOVIX_PARAM_COLUMN(tBiquad, ppfBiquadDenominator, "Biquad%da1", ps->iNumBiquads, 0),
+    TOVIX_PARAM_COLUMN(tBiquad, ppfBiquadDenominator, "Biquad%da2", ps->iNumBiquads, 1),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Biquad settings", kSettings);
+const tTovixAlgCoreParamTable kChannelsTable = TOVIX_PARAM_TABLE("Biquad channels", kChannels);
+const tTovixAlgCoreParamTable kSectionsTable = TOVIX_PARAM_TABLE("Biquad sections", kSections);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kChannelsTable, &kSectionsTable};
+
+// The editing tables are resized by the cascade itself (iAllocBiquads rows).
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY(tBiquad, pbChannelActive, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
+    TOVIX_MODULE_ARRAY_MANAGED(tBiquad, ppfBiquadNumerator, ps->iAllocBiquads, 3),
+    TOVIX_MODULE_ARRAY_MANAGED(tBiquad, ppfBiquadDenominator, ps->iAllocBiquads, 2),
+    TOVIX_MODULE_ARRAY(tBiquad, pfTempBiquadIn, ps->iFrameshift),
+    TOVIX_MODULE_ARRAY(tBiquad, pfTempBiquadOut, ps->iFrameshift),
+};
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tBiquad, "Biquad", "Biquad filter", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
+                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+
 // ------------------------------------------------------------ snapshots
 
-void freeSet(tTovixAlgCoreCommonBiquad* psBiquad, void* pvSet)
+void freeSet(tTovixAlgCoreCommonBiquad* psBiquad, tTovixAlgCoreCommonBiquadSet* psSet)
 {
-    tTovixAlgCoreCommonBiquadSet* psSet = static_cast<tTovixAlgCoreCommonBiquadSet*>(pvSet);
     if (psSet == nullptr)
         return;
     tTovixAlgCoreMemManagement* psMem = psBiquad->psMemManagement;
@@ -43,12 +80,8 @@ void collectRetired(tTovixAlgCoreCommonBiquad* psBiquad)
 
 void freeTables(tTovixAlgCoreCommonBiquad* psBiquad)
 {
-    tTovixAlgCoreMemManagement* psMem = psBiquad->psMemManagement;
-    if (psBiquad->ppfBiquadNumerator != nullptr)
-        TovixAlgCoreMemmanFree2D(&psBiquad->ppfBiquadNumerator, psBiquad->iAllocBiquads, 3, sizeof(T_FLOAT), psMem);
-    if (psBiquad->ppfBiquadDenominator != nullptr)
-        TovixAlgCoreMemmanFree2D(&psBiquad->ppfBiquadDenominator, psBiquad->iAllocBiquads, 2, sizeof(T_FLOAT),
-                                 psMem);
+    TovixAlgCoreModuleFreeArray(&kType, psBiquad, "ppfBiquadNumerator");
+    TovixAlgCoreModuleFreeArray(&kType, psBiquad, "ppfBiquadDenominator");
 }
 
 // Editing tables of n identity sections; 0, or 1 on allocation failure (the
@@ -56,13 +89,10 @@ void freeTables(tTovixAlgCoreCommonBiquad* psBiquad)
 int allocTables(tTovixAlgCoreCommonBiquad* psBiquad, int iNumBiquads)
 {
     freeTables(psBiquad);
-    const int n = iNumBiquads > 0 ? iNumBiquads : 1;
+    const int n = TovixAlgCoreAtLeastOne(iNumBiquads);
     psBiquad->iAllocBiquads = n;
-    tTovixAlgCoreMemManagement* psMem = psBiquad->psMemManagement;
-    if (TovixAlgCoreMemmanAlloc2D(&psBiquad->ppfBiquadNumerator, n, 3, sizeof(T_FLOAT), "ppfBiquadNumerator",
-                                  psMem) != 0 ||
-        TovixAlgCoreMemmanAlloc2D(&psBiquad->ppfBiquadDenominator, n, 2, sizeof(T_FLOAT), "ppfBiquadDenominator",
-                                  psMem) != 0)
+    if (TovixAlgCoreModuleAllocArray(&kType, psBiquad, "ppfBiquadNumerator") != 0 ||
+        TovixAlgCoreModuleAllocArray(&kType, psBiquad, "ppfBiquadDenominator") != 0)
     {
         freeTables(psBiquad);
         psBiquad->iNumBiquads = 0;
@@ -172,12 +202,10 @@ inline void filterSection(const T_FLOAT* pfIn, T_FLOAT* pfOut, int iLen, const T
 // pending reset.  Returns the set in use (null only before init finished).
 tTovixAlgCoreCommonBiquadSet* takeOver(tTovixAlgCoreCommonBiquad* psBiquad)
 {
-    void* pvPrevious = nullptr;
-    tTovixAlgCoreCommonBiquadSet* psSet =
-        static_cast<tTovixAlgCoreCommonBiquadSet*>(TovixAlgCoreFrameSwapAcquire(&psBiquad->sSwap, &pvPrevious));
-    if (pvPrevious != nullptr)
+    tTovixAlgCoreCommonBiquadSet* psOld = nullptr;
+    tTovixAlgCoreCommonBiquadSet* psSet = TovixAlgCoreFrameSwapAcquire(&psBiquad->sSwap, &psOld);
+    if (psOld != nullptr)
     {
-        const tTovixAlgCoreCommonBiquadSet* psOld = static_cast<const tTovixAlgCoreCommonBiquadSet*>(pvPrevious);
         if (psOld->iNumBiquads == psSet->iNumBiquads)
         {
             for (int c = 0; c < psSet->iNumChannels; ++c)
@@ -188,7 +216,7 @@ tTovixAlgCoreCommonBiquadSet* takeOver(tTovixAlgCoreCommonBiquad* psBiquad)
                         psSet->pppfMemOutput[c][k][j] = psOld->pppfMemOutput[c][k][j];
                     }
         }
-        TovixAlgCoreFrameSwapRetire(&psBiquad->sSwap, pvPrevious);
+        TovixAlgCoreFrameSwapRetire(&psBiquad->sSwap, psOld);
     }
     // The plain load keeps the locked exchange off the common path.
     if (psBiquad->bResetPending.load(std::memory_order_relaxed) != 0 &&
@@ -247,6 +275,11 @@ int TovixAlgCoreCommonBiquadCommit(tTovixAlgCoreCommonBiquad* psBiquad)
     return 0;
 }
 
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonBiquadGetType()
+{
+    return &kType;
+}
+
 tTovixAlgCoreCommonBiquad* TovixAlgCoreCommonBiquadInit(tTovixAlgCoreMemManagement* psMemParent,
                                                         tTovixAlgCoreProfiler* psProfilerParent,
                                                         const tTovixAlgCoreConfig* psConfig, const char* pcPrefix,
@@ -262,39 +295,20 @@ tTovixAlgCoreCommonBiquad* TovixAlgCoreCommonBiquadInit(tTovixAlgCoreMemManageme
         TovixAlgCoreMessage("Biquad: invalid frameshift, channel count or sample rate.", TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    tTovixAlgCoreCommonBiquad* psBiquad = nullptr;
-    tTovixAlgCoreMemManagement* psMem = nullptr;
-    tTovixAlgCoreProfiler* psProfiler = nullptr;
-    // A profiler record only under a parent record: without one nothing would
-    // ever read it, and its clock reads would cost more than an empty cascade.
-    if (TovixAlgCoreModuleInit(&psBiquad, &psMem, psMemParent, psProfilerParent != nullptr ? &psProfiler : nullptr,
-                               psProfilerParent,
-                               static_cast<int>(sizeof(tTovixAlgCoreCommonBiquad)), "Biquad", "Biquad filter",
-                               iFrameshift, fSampleRate) != 0 ||
-        psBiquad == nullptr)
+    tBiquad* psBiquad =
+        TovixAlgCoreModuleCreate<tBiquad>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (psBiquad == nullptr)
         return nullptr;
-    psBiquad->psMemManagement = psMem;
-    psBiquad->psProfiler = psProfiler;
-    psBiquad->iFrameshift = iFrameshift;
-    psBiquad->fSampleRate = fSampleRate;
     psBiquad->iNumChannels = iNumChannels;
     psBiquad->iNumBiquads = iNumBiquads;
     psBiquad->iFilterType = iFilterType;
     psBiquad->fCutoff = fCutoff;
     psBiquad->fCutoffHigh = fCutoffHigh;
-    psBiquad->bActive = 1;
     psBiquad->bProcessing.store(0);
     psBiquad->bResetPending.store(0);
-    TovixAlgCoreFrameSwapInstall(&psBiquad->sSwap, nullptr);
+    TovixAlgCoreFrameSwapInstall(&psBiquad->sSwap, static_cast<tTovixAlgCoreCommonBiquadSet*>(nullptr));
 
-    if (psConfig != nullptr)
-    {
-        TovixAlgCoreConfigGetBool("Active", pcPrefix, &psBiquad->bActive, psConfig);
-        TovixAlgCoreConfigGetInt(pcPrefix, "NumBiquads", &psBiquad->iNumBiquads, psConfig);
-        TovixAlgCoreConfigGetInt(pcPrefix, "FilterType", &psBiquad->iFilterType, psConfig);
-        TovixAlgCoreConfigGetFloat(pcPrefix, "Cutoff", &psBiquad->fCutoff, psConfig);
-        TovixAlgCoreConfigGetFloat(pcPrefix, "CutoffHigh", &psBiquad->fCutoffHigh, psConfig);
-    }
+    TovixAlgCoreParamTableRead(&kSettingsTable, psBiquad, pcPrefix, psConfig, iFrameshift, fSampleRate);
     char pcText[TOVIX_TEXT_SIZE];
     if (psBiquad->iNumBiquads < 0)
     {
@@ -333,36 +347,23 @@ tTovixAlgCoreCommonBiquad* TovixAlgCoreCommonBiquadInit(tTovixAlgCoreMemManageme
         psBiquad->fCutoff < psBiquad->fCutoffHigh)
         psBiquad->iNumBiquads += 1;
 
-    if (TovixAlgCoreMemmanAlloc1D(&psBiquad->pbChannelActive, iNumChannels > 0 ? iNumChannels : 1, sizeof(T_BOOL),
-                                  "pbChannelActive", psMem) != 0)
+    if (TovixAlgCoreModuleAllocArrays(&kType, psBiquad) != 0)
     {
         TovixAlgCoreCommonBiquadFree(psBiquad);
         return nullptr;
     }
-    for (int c = 0; c < iNumChannels; ++c)
-    {
-        psBiquad->pbChannelActive[c] = 1;
-        if (psConfig != nullptr)
-        {
-            char pcKey[TOVIX_TEXT_SIZE];
-            TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "Channel%dActive", c);
-            TovixAlgCoreConfigGetBool(pcPrefix, pcKey, &psBiquad->pbChannelActive[c], psConfig);
-        }
-    }
-    if (allocTables(psBiquad, psBiquad->iNumBiquads) != 0 ||
-        TovixAlgCoreMemmanAlloc1D(&psBiquad->pfTempBiquadIn, iFrameshift, sizeof(T_FLOAT), "pfTempBiquadIn",
-                                  psMem) != 0 ||
-        TovixAlgCoreMemmanAlloc1D(&psBiquad->pfTempBiquadOut, iFrameshift, sizeof(T_FLOAT), "pfTempBiquadOut",
-                                  psMem) != 0)
+    TovixAlgCoreParamTableSetDefaults(&kChannelsTable, psBiquad);
+    TovixAlgCoreParamTableRead(&kChannelsTable, psBiquad, pcPrefix, psConfig, iFrameshift, fSampleRate);
+    if (allocTables(psBiquad, psBiquad->iNumBiquads) != 0)
     {
         TovixAlgCoreCommonBiquadFree(psBiquad);
         return nullptr;
     }
     TovixAlgCoreCommonBiquadSetFilterType(psBiquad, psConfig, pcPrefix, psBiquad->iFilterType);
     // SetFilterType published the set; take it over now, processing has not started.
-    void* pvPrevious = nullptr;
-    TovixAlgCoreFrameSwapAcquire(&psBiquad->sSwap, &pvPrevious);
-    if (psBiquad->sSwap.pvCurrent == nullptr)
+    tTovixAlgCoreCommonBiquadSet* psPrevious = nullptr;
+    TovixAlgCoreFrameSwapAcquire(&psBiquad->sSwap, &psPrevious);
+    if (TovixAlgCoreFrameSwapCurrent(&psBiquad->sSwap) == nullptr)
     {
         TovixAlgCoreCommonBiquadFree(psBiquad);
         return nullptr;
@@ -393,7 +394,7 @@ void TovixAlgCoreCommonBiquadProcess(tTovixAlgCoreCommonBiquad* psBiquad, T_FLOA
         const int n = psSet->iNumBiquads;
         for (int c = 0; c < psSet->iNumChannels; ++c)
         {
-            if (!psBiquad->pbChannelActive[c])
+            if (!TovixAlgCoreFieldLoad(&psBiquad->pbChannelActive[c]))
                 continue;
             T_FLOAT* pfA = psBiquad->pfTempBiquadIn;
             T_FLOAT* pfB = psBiquad->pfTempBiquadOut;
@@ -428,22 +429,8 @@ int TovixAlgCoreCommonBiquadFree(tTovixAlgCoreCommonBiquad* psBiquad)
 {
     if (psBiquad == nullptr)
         return 0;
-    void* ppvBlocks[3];
-    TovixAlgCoreFrameSwapDrain(&psBiquad->sSwap, ppvBlocks);
-    for (void* pv : ppvBlocks)
-        freeSet(psBiquad, pv);
-    tTovixAlgCoreMemManagement* psMem = psBiquad->psMemManagement;
-    if (psBiquad->pfTempBiquadOut != nullptr)
-        TovixAlgCoreMemmanFree1D(&psBiquad->pfTempBiquadOut, psBiquad->iFrameshift, sizeof(T_FLOAT), psMem);
-    if (psBiquad->pfTempBiquadIn != nullptr)
-        TovixAlgCoreMemmanFree1D(&psBiquad->pfTempBiquadIn, psBiquad->iFrameshift, sizeof(T_FLOAT), psMem);
-    freeTables(psBiquad);
-    if (psBiquad->pbChannelActive != nullptr)
-        TovixAlgCoreMemmanFree1D(&psBiquad->pbChannelActive, psBiquad->iNumChannels > 0 ? psBiquad->iNumChannels : 1,
-                                 sizeof(T_BOOL), psMem);
-    tTovixAlgCoreProfiler* psProfiler = psBiquad->psProfiler;
-    return TovixAlgCoreModuleDeinit(&psBiquad, static_cast<int>(sizeof(tTovixAlgCoreCommonBiquad)), psMem,
-                                    psProfiler);
+    TovixAlgCoreFrameSwapDrain(&psBiquad->sSwap, psBiquad, freeSet);
+    return TovixAlgCoreModuleDestroy(&kType, psBiquad);
 }
 
 int TovixAlgCoreCommonBiquadSetFilterType(tTovixAlgCoreCommonBiquad* psBiquad, const tTovixAlgCoreConfig* psConfig,
@@ -527,16 +514,8 @@ void TovixAlgCoreCommonBiquadReadCoefficients(tTovixAlgCoreCommonBiquad* psBiqua
 {
     if (psBiquad == nullptr || psConfig == nullptr || iSection < 0 || iSection >= psBiquad->iNumBiquads)
         return;
-    char pcSection[TOVIX_TEXT_SIZE];
-    TovixAlgCoreFormatString(pcSection, sizeof(pcSection), "%sBiquad%i", pcPrefix != nullptr ? pcPrefix : "",
-                             static_cast<int>(iSection));
-    T_FLOAT* pfB = psBiquad->ppfBiquadNumerator[iSection];
-    T_FLOAT* pfA = psBiquad->ppfBiquadDenominator[iSection];
-    TovixAlgCoreConfigGetFloat(pcSection, "b0", &pfB[0], psConfig);
-    TovixAlgCoreConfigGetFloat(pcSection, "b1", &pfB[1], psConfig);
-    TovixAlgCoreConfigGetFloat(pcSection, "b2", &pfB[2], psConfig);
-    TovixAlgCoreConfigGetFloat(pcSection, "a1", &pfA[0], psConfig);
-    TovixAlgCoreConfigGetFloat(pcSection, "a2", &pfA[1], psConfig);
+    TovixAlgCoreParamTableReadRow(&kSectionsTable, psBiquad, pcPrefix != nullptr ? pcPrefix : "", psConfig,
+                                  psBiquad->iFrameshift, psBiquad->fSampleRate, iSection);
 }
 
 int TovixAlgCoreCommonBiquadDesignLowpass(tTovixAlgCoreCommonBiquad* psBiquad, T_FLOAT fCutoff, T_FLOAT fSampleRate)

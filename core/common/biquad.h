@@ -23,6 +23,7 @@
 #include "core/runtime/config.h"
 #include "core/runtime/frame_swap.h"
 #include "core/runtime/memman.h"
+#include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 
@@ -71,11 +72,17 @@ typedef struct tTovixAlgCoreCommonBiquad
     T_FLOAT** ppfBiquadDenominator;          // [N][2] editing table
     T_FLOAT* pfTempBiquadIn;                 // [iFrameshift] work buffer
     T_FLOAT* pfTempBiquadOut;                // [iFrameshift] work buffer
-    // Builder / processing exchange of tTovixAlgCoreCommonBiquadSet blocks.
-    tTovixAlgCoreFrameSwap sSwap;
+    // Builder / processing exchange of coefficient sets.
+    tTovixAlgCoreFrameSwapOf<tTovixAlgCoreCommonBiquadSet> sSwap;
     std::atomic<T_BOOL> bResetPending;       // histories are cleared at the next frame
     T_INT iAllocBiquads;                     // rows of the editing tables, max(N, 1)
 } tTovixAlgCoreCommonBiquad;
+
+// Key, arrays and parameter sets of the cascade: the settings ("Active" + p,
+// "NumBiquads", "FilterType", "Cutoff", "CutoffHigh"), the channel switches
+// ("Channel%dActive") and the section coefficients ("Biquad%d" + "b0" ...
+// "a2"), each with the owner's key prefix p.
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonBiquadGetType();
 
 // The cascade gets a profiler record only under a parent record
 // (psProfilerParent null: psProfiler stays null and nothing is stamped).

@@ -46,4 +46,60 @@ void TovixAlgCoreFrameSwapRetire(tTovixAlgCoreFrameSwap* psSwap, void* pvPreviou
 // (current, pending, retired; null where empty) and clears them.
 void TovixAlgCoreFrameSwapDrain(tTovixAlgCoreFrameSwap* psSwap, void* ppvBlocks[3]);
 
+// ------------------------------------------------------------- typed form
+// The same exchange for blocks of one type T; modules use this form and never
+// cast.  tTovixAlgCoreFrameSwapOf<tMySet> sSwap; in the module struct.
+template <typename T>
+struct tTovixAlgCoreFrameSwapOf
+{
+    tTovixAlgCoreFrameSwap sSwap;
+};
+
+template <typename T>
+inline void TovixAlgCoreFrameSwapInstall(tTovixAlgCoreFrameSwapOf<T>* psSwap, T* psBlock)
+{
+    TovixAlgCoreFrameSwapInstall(&psSwap->sSwap, static_cast<void*>(psBlock));
+}
+template <typename T>
+inline T* TovixAlgCoreFrameSwapCollect(tTovixAlgCoreFrameSwapOf<T>* psSwap)
+{
+    return static_cast<T*>(TovixAlgCoreFrameSwapCollect(&psSwap->sSwap));
+}
+template <typename T>
+inline T* TovixAlgCoreFrameSwapPublish(tTovixAlgCoreFrameSwapOf<T>* psSwap, T* psBlock)
+{
+    return static_cast<T*>(TovixAlgCoreFrameSwapPublish(&psSwap->sSwap, static_cast<void*>(psBlock)));
+}
+template <typename T>
+inline T* TovixAlgCoreFrameSwapAcquire(tTovixAlgCoreFrameSwapOf<T>* psSwap, T** ppsPrevious)
+{
+    void* pvPrevious = nullptr;
+    T* psCurrent = static_cast<T*>(TovixAlgCoreFrameSwapAcquire(&psSwap->sSwap, &pvPrevious));
+    *ppsPrevious = static_cast<T*>(pvPrevious);
+    return psCurrent;
+}
+template <typename T>
+inline void TovixAlgCoreFrameSwapRetire(tTovixAlgCoreFrameSwapOf<T>* psSwap, T* psPrevious)
+{
+    TovixAlgCoreFrameSwapRetire(&psSwap->sSwap, static_cast<void*>(psPrevious));
+}
+// The block in use (processing thread, or any thread before processing starts).
+template <typename T>
+inline T* TovixAlgCoreFrameSwapCurrent(const tTovixAlgCoreFrameSwapOf<T>* psSwap)
+{
+    return static_cast<T*>(psSwap->sSwap.pvCurrent);
+}
+// Teardown: hands every block still held (current, pending, retired) to
+// pfFree(psOwner, block) and leaves the exchange empty.
+template <typename T, typename Owner>
+inline void TovixAlgCoreFrameSwapDrain(tTovixAlgCoreFrameSwapOf<T>* psSwap, Owner* psOwner,
+                                       void (*pfFree)(Owner*, T*))
+{
+    void* ppvBlocks[3];
+    TovixAlgCoreFrameSwapDrain(&psSwap->sSwap, ppvBlocks);
+    for (void* pv : ppvBlocks)
+        if (pv != nullptr)
+            pfFree(psOwner, static_cast<T*>(pv));
+}
+
 #endif

@@ -1,0 +1,136 @@
+#include "app/ini/ini_param_text.h"
+
+#include "app/ini/ini_text.h"
+#include "core/runtime/message.h"
+
+namespace
+{
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString storedText(const tTovixAlgCoreParam* p, const void* pvOwner, int iRow, int iCol, float fSampleRate,
+                   int iFrameshift)
+{
+    const void* pv = TovixAlgCoreParamElementConst(p, pvOwner, iRow, iCol);
+    if (pv == nullptr)
+        return QString();
+    switch (p->iStorage)
+    {
+    case TOVIX_PARAM_STORE_TBOOL:
+        return iniBoolText(*static_cast<const T_BOOL*>(pv) != 0);
+    case TOVIX_PARAM_STORE_BOOL:
+        return iniBoolText(*static_cast<const bool*>(pv));
+    case TOVIX_PARAM_STORE_CHARS:
+        return iniQuotedText(QString::fromUtf8(static_cast<const char*>(pv)));
+    case TOVIX_PARAM_STORE_CUSTOM:
+    {
+        char pcText[TOVIX_TEXT_SIZE] = {0};
+        if (p->pfFormat != nullptr)
+            p->pfFormat(pv, pcText, static_cast<int>(sizeof(pcText)));
+        return iniQuotedText(QString::fromUtf8(pcText));
+    }
+    case TOVIX_PARAM_STORE_COMPLEX:
+    {
+        const tTovixAlgCoreComplex* pc = static_cast<const tTovixAlgCoreComplex*>(pv);
+        return iniFloatText(pc->re) + QLatin1Char(' ') + iniFloatText(pc->im);
+    }
+    default:
+        break;
+    }
+    const double d = TovixAlgCoreParamGetStored(p, pvOwner, iRow, iCol);
+    switch (p->iKind)
+    {
+    case TOVIX_PARAM_DB:
+        return iniDbText(static_cast<float>(d));
+    case TOVIX_PARAM_SECONDS:
+        return iniSecondsText(static_cast<int>(d), fSampleRate, iFrameshift);
+    case TOVIX_PARAM_SMOOTHING:
+        return iniSmoothingConstantText(static_cast<float>(d), fSampleRate, iFrameshift);
+    case TOVIX_PARAM_FACTOR:
+        return iniIncrementFactorText(static_cast<float>(d), fSampleRate, iFrameshift);
+    default:
+        break;
+    }
+    switch (p->iStorage)
+    {
+    case TOVIX_PARAM_STORE_INT:
+        return QString::number(static_cast<T_INT>(d), 10);
+    case TOVIX_PARAM_STORE_FLOAT:
+        return iniFloatText(static_cast<float>(d));
+    default:
+        return iniDoubleText(d);
+    }
+}
+
+}  // namespace
+
+QString iniParamValueText(const tTovixAlgCoreParam* psParam, const void* pvOwner, int iRow, int iCol,
+                          float fSampleRate, int iFrameshift)
+{
+    if (psParam == nullptr || pvOwner == nullptr)
+        return QString();
+    return storedText(psParam, pvOwner, iRow, iCol, fSampleRate, iFrameshift);
+}
+
+QString iniParamValueText(const tTovixAlgCoreParamTable* psTable, const char* pcKey, const void* pvOwner, int iRow,
+                          int iCol, float fSampleRate, int iFrameshift)
+{
+    const tTovixAlgCoreParam* psParam = TovixAlgCoreParamTableFind(psTable, pcKey);
+    if (psParam == nullptr)
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "INI: the table %s has no key %s.",
+                             psTable != nullptr ? psTable->pcName : "(none)", pcKey != nullptr ? pcKey : "(none)");
+        return QString();
+    }
+    return iniParamValueText(psParam, pvOwner, iRow, iCol, fSampleRate, iFrameshift);
+}
+
+QString iniParamKeyText(const tTovixAlgCoreParam* psParam, const QString& prefix, int iRow, int iCol)
+{
+    if (psParam == nullptr)
+        return QString();
+    char pcKey[TOVIX_TEXT_SIZE];
+    if (QByteArray(psParam->pcKey).contains("%p"))
+    {
+        const QByteArray prefixText = prefix.toUtf8();
+        if (TovixAlgCoreParamFormatKey(psParam, prefixText.constData(), iRow, iCol, pcKey,
+                                       static_cast<int>(sizeof(pcKey))) != 0)
+            return QString();
+        return QString::fromUtf8(pcKey);
+    }
+    // A leading prefix is followed by one blank, which the reader removes.
+    if (TovixAlgCoreParamFormatKey(psParam, "", iRow, iCol, pcKey, static_cast<int>(sizeof(pcKey))) != 0)
+        return QString();
+    return prefix.isEmpty() ? QString::fromUtf8(pcKey) : prefix + QLatin1Char(' ') + QString::fromUtf8(pcKey);
+}
+
+QString iniParamLines(const tTovixAlgCoreParamTable* psTable, const void* pvOwner, const QString& prefix,
+                      int column, float fSampleRate, int iFrameshift)
+{
+    QString text;
+    if (psTable == nullptr || pvOwner == nullptr)
+        return text;
+    for (int k = 0; k < psTable->iNumParams; ++k)
+    {
+        const tTovixAlgCoreParam* p = &psTable->psParams[k];
+        const int iRows = TovixAlgCoreParamRows(p, pvOwner);
+        for (int r = 0; r < iRows; ++r)
+        {
+            const int iCols = TovixAlgCoreParamColumns(p, pvOwner, r);
+            for (int c = 0; c < iCols; ++c)
+            {
+                const QString key = iniParamKeyText(p, prefix, r, c);
+                if (p->iStorage == TOVIX_PARAM_STORE_COMPLEX)
+                {
+                    const tTovixAlgCoreComplex* pc =
+                        static_cast<const tTovixAlgCoreComplex*>(TovixAlgCoreParamElementConst(p, pvOwner, r, c));
+                    text += iniKeyPadding(key + QStringLiteral(".re"), column) + iniFloatText(pc->re) + kCrLf;
+                    text += iniKeyPadding(key + QStringLiteral(".im"), column) + iniFloatText(pc->im) + kCrLf;
+                    continue;
+                }
+                text += iniKeyPadding(key, column) + storedText(p, pvOwner, r, c, fSampleRate, iFrameshift) + kCrLf;
+            }
+        }
+    }
+    return text;
+}

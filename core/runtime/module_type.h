@@ -1,0 +1,227 @@
+#ifndef TOVIX_CORE_RUNTIME_MODULE_TYPE_H
+#define TOVIX_CORE_RUNTIME_MODULE_TYPE_H
+// One way for a module to be born and to die.
+//
+// A module describes itself once, in its .cpp, as a tTovixAlgCoreModuleType:
+// key, long name, struct type, how it wants its profiler record, its
+// parameter tables and its arrays with their dimensions.  Then
+//   ps = TovixAlgCoreModuleCreate<tMyModule>(&kType, psMemParent, psProfilerParent, F, fs);
+// makes the memory context, the zeroed struct and the profiler record and
+// fills the common head (bActive = 1, psMemManagement, psProfiler,
+// iFrameshift, fSampleRate: whichever of them the struct has);
+//   TovixAlgCoreModuleAllocArrays(&kType, ps)
+// allocates every listed array (after Init has set the fields that size them),
+// and
+//   TovixAlgCoreModuleDestroy(&kType, ps)
+// releases every array that is allocated, newest first, with the dimensions
+// the same list gives, and ends with TovixAlgCoreModuleDeinit.  Init calls it
+// on any failure, Free calls it at the end.
+//
+//   static const tTovixAlgCoreModuleArray kArrays[] = {
+//       TOVIX_MODULE_ARRAY(tTovixAlgCoreCommonDelay, ppfRingBuffer,
+//                          TovixAlgCoreAtLeastOne(ps->iNumChannels), ps->iMaxDelay + ps->iFrameshift),
+//   };
+//
+// The dimension expressions read the typed struct `ps`; their number must
+// equal the field's pointer depth (checked at compile time; put an expression
+// that holds a comma in parentheses).  Fields they
+// read must not change between allocation and release (a module that
+// resizes an array releases it with TovixAlgCoreModuleFreeArray first,
+// changes the field, then allocates it again).
+#include <type_traits>
+
+#include "core/runtime/memman.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/profiler.h"
+#include "core/runtime/types.h"
+
+// Who gets a profiler record.
+enum TovixAlgCoreModuleProfiling
+{
+    TOVIX_MODULE_PROFILER_NONE = 0,          // never
+    TOVIX_MODULE_PROFILER_ALWAYS = 1,        // always (under the parent record, or a root record)
+    TOVIX_MODULE_PROFILER_UNDER_PARENT = 2   // only under a parent record
+};
+
+enum
+{
+    // Allocated by the module itself when it needs it (later, or resized);
+    // TovixAlgCoreModuleAllocArrays leaves it alone, Destroy still releases it.
+    TOVIX_MODULE_ARRAY_MANAGED = 0x01
+};
+
+typedef struct tTovixAlgCoreModuleArray
+{
+    const char* pcName;                             // field name, also the memory manager's name
+    void* (*pfField)(void* pvModule);               // address of the pointer field
+    int iElementSize;
+    int iNumDims;
+    void (*pfDims)(const void* pvModule, int* piDims);
+    int iFlags;                                     // TOVIX_MODULE_ARRAY_*
+} tTovixAlgCoreModuleArray;
+
+// Access to the common head of a struct type; null where it has no such field.
+typedef struct tTovixAlgCoreModuleHeadAccess
+{
+    void (*pfFill)(void* pvModule, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
+                   T_INT iFrameshift, T_FLOAT fSampleRate);
+    tTovixAlgCoreMemManagement* (*pfMem)(const void* pvModule);
+    tTovixAlgCoreProfiler* (*pfProfiler)(const void* pvModule);
+    bool bHasProfiler;
+} tTovixAlgCoreModuleHeadAccess;
+
+typedef struct tTovixAlgCoreModuleType
+{
+    const char* pcKey;        // context key ("Biquad")
+    const char* pcLongName;   // "Biquad filter"
+    int iSize;                // sizeof the struct
+    int iProfiling;           // TovixAlgCoreModuleProfiling
+    tTovixAlgCoreModuleHeadAccess sHead;
+    const tTovixAlgCoreModuleArray* psArrays;
+    int iNumArrays;
+    const tTovixAlgCoreParamTable* const* ppsTables;  // parameter sets, for writers and tests
+    int iNumTables;
+} tTovixAlgCoreModuleType;
+
+// max(n, 1): dimension of arrays that exist even when a count is 0.
+inline int TovixAlgCoreAtLeastOne(int n)
+{
+    return n > 0 ? n : 1;
+}
+
+// Creates the module (see above); pcOverrideKey and pcSuffix as for
+// TovixAlgCoreModuleInitNamed (null or "" for none).  Null on failure, with
+// what was created left to the parent's teardown as the framework does.
+void* TovixAlgCoreModuleCreate(const tTovixAlgCoreModuleType* psType, tTovixAlgCoreMemManagement* psMemParent,
+                               tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift, T_FLOAT fSampleRate,
+                               const char* pcOverrideKey = nullptr, const char* pcSuffix = nullptr);
+// Allocates every array of the list that is not managed and not allocated
+// yet.  0, or 1 after the first failure (arrays allocated so far stay for
+// Destroy).
+int TovixAlgCoreModuleAllocArrays(const tTovixAlgCoreModuleType* psType, void* pvModule);
+// One array by name: 0, 1 on failure, -1 when the list has no such array.
+int TovixAlgCoreModuleAllocArray(const tTovixAlgCoreModuleType* psType, void* pvModule, const char* pcName);
+// Releases one array by name when it is allocated (its pointer becomes null).
+void TovixAlgCoreModuleFreeArray(const tTovixAlgCoreModuleType* psType, void* pvModule, const char* pcName);
+// Releases every allocated array (last listed first) and deinitialises the
+// module.  Null accepted (0).  The result of TovixAlgCoreModuleDeinit.
+int TovixAlgCoreModuleDestroy(const tTovixAlgCoreModuleType* psType, void* pvModule);
+
+template <typename T>
+inline T* TovixAlgCoreModuleCreate(const tTovixAlgCoreModuleType* psType, tTovixAlgCoreMemManagement* psMemParent,
+                                   tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift, T_FLOAT fSampleRate,
+                                   const char* pcOverrideKey = nullptr, const char* pcSuffix = nullptr)
+{
+    return static_cast<T*>(TovixAlgCoreModuleCreate(psType, psMemParent, psProfilerParent, iFrameshift, fSampleRate,
+                                                    pcOverrideKey, pcSuffix));
+}
+
+// ------------------------------------------------------------ building
+
+namespace tovix_module_detail
+{
+template <typename T, typename = void> struct HasMem : std::false_type {};
+template <typename T> struct HasMem<T, std::void_t<decltype(&T::psMemManagement)>> : std::true_type {};
+template <typename T, typename = void> struct HasProfiler : std::false_type {};
+template <typename T> struct HasProfiler<T, std::void_t<decltype(&T::psProfiler)>> : std::true_type {};
+template <typename T, typename = void> struct HasFrameshift : std::false_type {};
+template <typename T> struct HasFrameshift<T, std::void_t<decltype(&T::iFrameshift)>> : std::true_type {};
+template <typename T, typename = void> struct HasSampleRate : std::false_type {};
+template <typename T> struct HasSampleRate<T, std::void_t<decltype(&T::fSampleRate)>> : std::true_type {};
+
+template <typename T>
+void fill(void* pv, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, T_INT iFrameshift,
+          T_FLOAT fSampleRate)
+{
+    T* ps = static_cast<T*>(pv);
+    ps->bActive = 1;
+    if constexpr (HasMem<T>::value)
+        ps->psMemManagement = psMem;
+    if constexpr (HasProfiler<T>::value)
+        ps->psProfiler = psProfiler;
+    if constexpr (HasFrameshift<T>::value)
+        ps->iFrameshift = iFrameshift;
+    if constexpr (HasSampleRate<T>::value)
+        ps->fSampleRate = fSampleRate;
+    (void)psMem;
+    (void)psProfiler;
+    (void)iFrameshift;
+    (void)fSampleRate;
+}
+template <typename T>
+tTovixAlgCoreMemManagement* mem(const void* pv)
+{
+    if constexpr (HasMem<T>::value)
+        return static_cast<const T*>(pv)->psMemManagement;
+    (void)pv;
+    return nullptr;
+}
+template <typename T>
+tTovixAlgCoreProfiler* profiler(const void* pv)
+{
+    if constexpr (HasProfiler<T>::value)
+        return static_cast<const T*>(pv)->psProfiler;
+    (void)pv;
+    return nullptr;
+}
+
+template <typename T> struct Unwrap { using type = T; static constexpr int depth = 0; };
+template <typename T> struct Unwrap<T*> { using type = typename Unwrap<T>::type; static constexpr int depth = Unwrap<T>::depth + 1; };
+
+template <typename F>
+constexpr int depthOf()
+{
+    return Unwrap<typename std::remove_cv<typename std::remove_reference<F>::type>::type>::depth;
+}
+
+template <typename F>
+constexpr tTovixAlgCoreModuleArray array(const char* pcName, void* (*pfField)(void*),
+                                         void (*pfDims)(const void*, int*), int iFlags)
+{
+    using Field = typename std::remove_cv<typename std::remove_reference<F>::type>::type;
+    static_assert(Unwrap<Field>::depth >= 1, "an array field is a pointer");
+    return tTovixAlgCoreModuleArray{pcName, pfField, static_cast<int>(sizeof(typename Unwrap<Field>::type)),
+                                    Unwrap<Field>::depth, pfDims, iFlags};
+}
+}  // namespace tovix_module_detail
+
+template <typename T>
+constexpr tTovixAlgCoreModuleHeadAccess TovixAlgCoreModuleHeadOf()
+{
+    static_assert(std::is_same<decltype(T::bActive), T_BOOL>::value, "a module struct begins with T_BOOL bActive");
+    static_assert(tovix_module_detail::HasMem<T>::value, "a module struct keeps its memory context");
+    return tTovixAlgCoreModuleHeadAccess{&tovix_module_detail::fill<T>, &tovix_module_detail::mem<T>,
+                                         &tovix_module_detail::profiler<T>,
+                                         tovix_module_detail::HasProfiler<T>::value};
+}
+
+// A module type without parameter tables or arrays: pass nullptr, 0.
+#define TOVIX_MODULE_TYPE(T, key, longName, profiling, arrays, numArrays, tables, numTables) \
+    tTovixAlgCoreModuleType                                                                 \
+    {                                                                                       \
+        key, longName, static_cast<int>(sizeof(T)), profiling, TovixAlgCoreModuleHeadOf<T>(), arrays, numArrays, \
+            tables, numTables                                                               \
+    }
+#define TOVIX_MODULE_COUNT(list) static_cast<int>(sizeof(list) / sizeof(list[0]))
+
+#define TOVIX_MODULE_ARRAY_FLAGS(T, field, flags, ...)                                                       \
+    tovix_module_detail::array<decltype(static_cast<T*>(nullptr)->field)>(                                   \
+        #field, [](void* pv) -> void* { return static_cast<void*>(&static_cast<T*>(pv)->field); },         \
+        [](const void* pv, int* piDims) {                                                                    \
+            const T* ps = static_cast<const T*>(pv);                                                         \
+            (void)ps;                                                                                        \
+            const int piGiven[] = {__VA_ARGS__};                                                             \
+            static_assert(static_cast<int>(sizeof(piGiven) / sizeof(piGiven[0])) ==                         \
+                              tovix_module_detail::depthOf<decltype(static_cast<T*>(nullptr)->field)>(),    \
+                          "give one dimension per pointer level of " #field);                                \
+            for (int i = 0; i < static_cast<int>(sizeof(piGiven) / sizeof(piGiven[0])); ++i)                 \
+                piDims[i] = piGiven[i];                                                                      \
+        },                                                                                                   \
+        flags)
+// An array allocated by TovixAlgCoreModuleAllocArrays; the dimensions follow.
+#define TOVIX_MODULE_ARRAY(T, field, ...) TOVIX_MODULE_ARRAY_FLAGS(T, field, 0, __VA_ARGS__)
+// An array the module allocates itself (TovixAlgCoreModuleAllocArray).
+#define TOVIX_MODULE_ARRAY_MANAGED(T, field, ...) \
+    TOVIX_MODULE_ARRAY_FLAGS(T, field, TOVIX_MODULE_ARRAY_MANAGED, __VA_ARGS__)
+
+#endif

@@ -1,0 +1,545 @@
+#include "core/runtime/param_table.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/runtime/config.h"
+#include "core/runtime/helpers.h"
+#include "core/runtime/maths.h"
+#include "core/runtime/message.h"
+#include "core/runtime/sal.h"
+#include "core/runtime/sal_access.h"
+
+namespace
+{
+
+bool isArrayShape(const tTovixAlgCoreParam* p)
+{
+    return p->iShape != TOVIX_PARAM_SCALAR;
+}
+
+// Bytes of one element as stored, for the shapes whose rows are plain arrays.
+int elementSize(const tTovixAlgCoreParam* p)
+{
+    switch (p->iStorage)
+    {
+    case TOVIX_PARAM_STORE_TBOOL:
+        return static_cast<int>(sizeof(T_BOOL));
+    case TOVIX_PARAM_STORE_BOOL:
+        return static_cast<int>(sizeof(bool));
+    case TOVIX_PARAM_STORE_INT:
+        return static_cast<int>(sizeof(T_INT));
+    case TOVIX_PARAM_STORE_FLOAT:
+        return static_cast<int>(sizeof(T_FLOAT));
+    case TOVIX_PARAM_STORE_DOUBLE:
+        return static_cast<int>(sizeof(double));
+    case TOVIX_PARAM_STORE_COMPLEX:
+        return static_cast<int>(sizeof(tTovixAlgCoreComplex));
+    default:
+        return 0;  // texts and customs are scalars only
+    }
+}
+
+void fileNameOf(const tTovixAlgCoreConfig* psList, char* pcName)
+{
+    if (TovixAlgCoreConfigGetString("", "FileName", pcName, psList) != 0)
+        TovixAlgCoreStringCopy("configuration", pcName, TOVIX_CONFIG_TEXT_SIZE);
+}
+
+// Range check of a file value; returns the value to use and counts a refusal.
+// dKeep is the field's present value in file units.
+double checkRange(const tTovixAlgCoreParam* p, const tTovixAlgCoreConfig* psList, const char* pcKey, double dValue,
+                  double dKeep, T_FLOAT fSampleRate, int* piRefused, bool* pbUse)
+{
+    *pbUse = true;
+    if ((p->iFlags & TOVIX_PARAM_OWNER_CHECKS) != 0 || (p->iFlags & (TOVIX_PARAM_HAS_MIN | TOVIX_PARAM_HAS_MAX)) == 0)
+        return dValue;
+    const bool bHasMin = (p->iFlags & TOVIX_PARAM_HAS_MIN) != 0;
+    const bool bHasMax = (p->iFlags & TOVIX_PARAM_HAS_MAX) != 0;
+    const double dMin = TovixAlgCoreParamMin(p, fSampleRate);
+    const double dMax = TovixAlgCoreParamMax(p, fSampleRate);
+    // NaN fails both comparisons and is refused like any value outside.
+    const bool bInside = !(std::isnan(dValue)) && (!bHasMin || dValue >= dMin) && (!bHasMax || dValue <= dMax);
+    if (bInside)
+        return dValue;
+    double dUsed = dKeep;
+    if ((p->iFlags & TOVIX_PARAM_CLAMP) != 0 && !std::isnan(dValue))
+        dUsed = (bHasMin && dValue < dMin) ? dMin : dMax;
+    else
+        *pbUse = false;
+    char pcFile[TOVIX_CONFIG_TEXT_SIZE];
+    fileNameOf(psList, pcFile);
+    char pcMin[32] = "", pcMax[32] = "";
+    if (bHasMin)
+        TovixAlgCoreFormatString(pcMin, sizeof(pcMin), "%g", dMin);
+    if (bHasMax)
+        TovixAlgCoreFormatString(pcMax, sizeof(pcMax), "%g", dMax);
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "%s: %s = %g is out of range (%s..%s), using %g.", pcFile, pcKey,
+                         dValue, pcMin, pcMax, dUsed);
+    ++*piRefused;
+    if ((p->iFlags & TOVIX_PARAM_CLAMP) != 0)
+        *pbUse = true;
+    return dUsed;
+}
+
+// Reads one element under its full key; true when the key was present.
+bool readElement(const tTovixAlgCoreParam* p, void* pvOwner, const char* pcKey, int iRow, int iCol,
+                 const tTovixAlgCoreConfig* psList, T_INT iFrameshift, T_FLOAT fSampleRate, int* piRefused)
+{
+    void* pvElement = TovixAlgCoreParamElement(p, pvOwner, iRow, iCol);
+    if (pvElement == nullptr)
+        return false;
+    switch (p->iStorage)
+    {
+    case TOVIX_PARAM_STORE_TBOOL:
+        return TovixAlgCoreConfigGetBool("", pcKey, static_cast<T_BOOL*>(pvElement), psList) == 0;
+    case TOVIX_PARAM_STORE_BOOL:
+    {
+        T_BOOL b = 0;
+        if (TovixAlgCoreConfigGetBool("", pcKey, &b, psList) != 0)
+            return false;
+        *static_cast<bool*>(pvElement) = b != 0;
+        return true;
+    }
+    case TOVIX_PARAM_STORE_CHARS:
+    {
+        char pcValue[TOVIX_CONFIG_TEXT_SIZE];
+        if (TovixAlgCoreConfigGetString("", pcKey, pcValue, psList) != 0)
+            return false;
+        TovixAlgCoreStringCopy(pcValue, static_cast<char*>(pvElement), p->iTextSize);
+        return true;
+    }
+    case TOVIX_PARAM_STORE_CUSTOM:
+    {
+        char pcValue[TOVIX_CONFIG_TEXT_SIZE];
+        if (TovixAlgCoreConfigGetString("", pcKey, pcValue, psList) != 0)
+            return false;
+        if (p->pfParse != nullptr && p->pfParse(pvElement, pcValue) != 0)
+        {
+            char pcFile[TOVIX_CONFIG_TEXT_SIZE];
+            fileNameOf(psList, pcFile);
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "%s: %s = \"%s\" cannot be used, keeping the present value.",
+                                 pcFile, pcKey, pcValue);
+            ++*piRefused;
+        }
+        return true;
+    }
+    case TOVIX_PARAM_STORE_COMPLEX:
+        return TovixAlgCoreConfigGetTyped("", pcKey, TOVIX_SAL_TYPE_COMPLEX, pvElement, psList) == 0;
+    default:
+        break;
+    }
+
+    // Numbers: the value as the file writes it, checked, then stored the way
+    // the typed getters store it.
+    double dFile = 0.0;
+    if (p->iStorage == TOVIX_PARAM_STORE_INT && p->iKind == TOVIX_PARAM_PLAIN)
+    {
+        T_INT i = 0;
+        if (TovixAlgCoreConfigGetInt("", pcKey, &i, psList) != 0)
+            return false;
+        dFile = i;
+    }
+    else if (p->iStorage == TOVIX_PARAM_STORE_DOUBLE)
+    {
+        if (TovixAlgCoreConfigGetDouble("", pcKey, &dFile, psList) != 0)
+            return false;
+    }
+    else
+    {
+        T_FLOAT f = 0.0f;
+        if (TovixAlgCoreConfigGetFloat("", pcKey, &f, psList) != 0)
+            return false;
+        dFile = f;
+    }
+    const double dKeep =
+        TovixAlgCoreParamStoredToFile(p, TovixAlgCoreParamGetStored(p, pvOwner, iRow, iCol), iFrameshift, fSampleRate);
+    bool bUse = true;
+    const double dChecked = checkRange(p, psList, pcKey, dFile, dKeep, fSampleRate, piRefused, &bUse);
+    if (!bUse)
+        return true;
+    if (dChecked != dFile || p->iKind == TOVIX_PARAM_PLAIN)
+    {
+        TovixAlgCoreParamSetStored(p, pvOwner, iRow, iCol,
+                                   TovixAlgCoreParamFileToStored(p, dChecked, iFrameshift, fSampleRate));
+        return true;
+    }
+    // Unchanged value of a converted kind: through the getter, so that the
+    // stored value is bit for bit what the plain getters give.
+    switch (p->iKind)
+    {
+    case TOVIX_PARAM_DB:
+        TovixAlgCoreConfigGetDbAsLinear("", pcKey, static_cast<T_FLOAT*>(pvElement), psList);
+        break;
+    case TOVIX_PARAM_SECONDS:
+        TovixAlgCoreConfigGetSamples("", pcKey, static_cast<T_INT*>(pvElement), psList, iFrameshift, fSampleRate);
+        break;
+    case TOVIX_PARAM_SMOOTHING:
+        TovixAlgCoreConfigGetSmoothingConstant("", pcKey, static_cast<T_FLOAT*>(pvElement), psList, iFrameshift,
+                                               fSampleRate);
+        break;
+    case TOVIX_PARAM_FACTOR:
+        TovixAlgCoreConfigGetRateAsFactor("", pcKey, static_cast<T_FLOAT*>(pvElement), psList, iFrameshift,
+                                          fSampleRate);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+// Walks the elements of an entry (one row or all) and reads each.
+bool readEntry(const tTovixAlgCoreParam* p, void* pvOwner, const char* pcPrefix, const tTovixAlgCoreConfig* psList,
+               T_INT iFrameshift, T_FLOAT fSampleRate, int iOnlyRow, int* piRefused)
+{
+    bool bFound = false;
+    char pcKey[TOVIX_CONFIG_TEXT_SIZE];
+    const int iRows = TovixAlgCoreParamRows(p, pvOwner);
+    for (int r = 0; r < iRows; ++r)
+    {
+        if (iOnlyRow >= 0 && r != iOnlyRow)
+            continue;
+        const int iCols = TovixAlgCoreParamColumns(p, pvOwner, r);
+        for (int c = 0; c < iCols; ++c)
+        {
+            if (TovixAlgCoreParamFormatKey(p, pcPrefix, r, c, pcKey, sizeof(pcKey)) != 0)
+                continue;
+            if (readElement(p, pvOwner, pcKey, r, c, psList, iFrameshift, fSampleRate, piRefused))
+                bFound = true;
+        }
+    }
+    return bFound;
+}
+
+}  // namespace
+
+void TovixAlgCoreParamTableSetDefaults(const tTovixAlgCoreParamTable* psTable, void* pvOwner)
+{
+    if (psTable == nullptr || pvOwner == nullptr)
+        return;
+    for (int k = 0; k < psTable->iNumParams; ++k)
+    {
+        const tTovixAlgCoreParam* p = &psTable->psParams[k];
+        if ((p->iFlags & TOVIX_PARAM_HAS_DEFAULT) == 0)
+            continue;
+        const int iRows = TovixAlgCoreParamRows(p, pvOwner);
+        for (int r = 0; r < iRows; ++r)
+        {
+            const int iCols = TovixAlgCoreParamColumns(p, pvOwner, r);
+            for (int c = 0; c < iCols; ++c)
+                TovixAlgCoreParamSetStored(p, pvOwner, r, c, TovixAlgCoreParamFileToStored(p, p->dDefault, 1, 1.0f));
+        }
+    }
+}
+
+int TovixAlgCoreParamTableRead(const tTovixAlgCoreParamTable* psTable, void* pvOwner, const char* pcPrefix,
+                               const tTovixAlgCoreConfig* psList, T_INT iFrameshift, T_FLOAT fSampleRate)
+{
+    return TovixAlgCoreParamTableReadRow(psTable, pvOwner, pcPrefix, psList, iFrameshift, fSampleRate, -1);
+}
+
+int TovixAlgCoreParamTableReadRow(const tTovixAlgCoreParamTable* psTable, void* pvOwner, const char* pcPrefix,
+                                  const tTovixAlgCoreConfig* psList, T_INT iFrameshift, T_FLOAT fSampleRate,
+                                  int iRow)
+{
+    if (psTable == nullptr || pvOwner == nullptr || psList == nullptr)
+        return 0;
+    int iRefused = 0;
+    for (int k = 0; k < psTable->iNumParams; ++k)
+    {
+        const tTovixAlgCoreParam* p = &psTable->psParams[k];
+        if (iRow >= 0 && !isArrayShape(p))
+            continue;
+        readEntry(p, pvOwner, pcPrefix, psList, iFrameshift, fSampleRate, iRow, &iRefused);
+    }
+    return iRefused;
+}
+
+int TovixAlgCoreParamRead(const tTovixAlgCoreParam* psParam, void* pvOwner, const char* pcPrefix,
+                          const tTovixAlgCoreConfig* psList, T_INT iFrameshift, T_FLOAT fSampleRate)
+{
+    if (psParam == nullptr || pvOwner == nullptr || psList == nullptr)
+        return -1;
+    int iRefused = 0;
+    return readEntry(psParam, pvOwner, pcPrefix, psList, iFrameshift, fSampleRate, -1, &iRefused) ? 0 : -1;
+}
+
+const tTovixAlgCoreParam* TovixAlgCoreParamTableFind(const tTovixAlgCoreParamTable* psTable, const char* pcKey)
+{
+    if (psTable == nullptr || pcKey == nullptr)
+        return nullptr;
+    for (int k = 0; k < psTable->iNumParams; ++k)
+        if (std::strcmp(psTable->psParams[k].pcKey, pcKey) == 0)
+            return &psTable->psParams[k];
+    return nullptr;
+}
+
+int TovixAlgCoreParamRows(const tTovixAlgCoreParam* p, const void* pvOwner)
+{
+    if (!isArrayShape(p))
+        return 1;
+    // An array that was never allocated has no elements, whatever its count says.
+    void* pvOwnerMutable = const_cast<void*>(pvOwner);
+    if (*static_cast<void**>(p->pfField(pvOwnerMutable)) == nullptr)
+        return 0;
+    const int n = p->pfRows(pvOwner, -1);
+    return n > 0 ? n : 0;
+}
+
+int TovixAlgCoreParamColumns(const tTovixAlgCoreParam* p, const void* pvOwner, int iRow)
+{
+    if (p->iShape != TOVIX_PARAM_MATRIX)
+        return 1;
+    const int n = p->pfColumns(pvOwner, iRow);
+    return n > 0 ? n : 0;
+}
+
+int TovixAlgCoreParamCount(const tTovixAlgCoreParam* p, const void* pvOwner)
+{
+    int n = 0;
+    const int iRows = TovixAlgCoreParamRows(p, pvOwner);
+    for (int r = 0; r < iRows; ++r)
+        n += TovixAlgCoreParamColumns(p, pvOwner, r);
+    return n;
+}
+
+void* TovixAlgCoreParamElement(const tTovixAlgCoreParam* p, void* pvOwner, int iRow, int iCol)
+{
+    if (p == nullptr || pvOwner == nullptr)
+        return nullptr;
+    void* pvField = p->pfField(pvOwner);
+    if (p->iShape == TOVIX_PARAM_SCALAR)
+        return (iRow == 0 && iCol == 0) ? pvField : nullptr;
+    if (iRow < 0 || iRow >= TovixAlgCoreParamRows(p, pvOwner) || iCol < 0 ||
+        iCol >= TovixAlgCoreParamColumns(p, pvOwner, iRow))
+        return nullptr;
+    const int iSize = elementSize(p);
+    if (p->iShape == TOVIX_PARAM_ARRAY)
+        return static_cast<char*>(*static_cast<void**>(pvField)) + static_cast<size_t>(iRow) * iSize;
+    char* pcRow = static_cast<char**>(*static_cast<void**>(pvField))[iRow];
+    if (pcRow == nullptr)
+        return nullptr;
+    const int iIndex = p->iShape == TOVIX_PARAM_COLUMN ? p->iColumn : iCol;
+    return pcRow + static_cast<size_t>(iIndex) * iSize;
+}
+
+const void* TovixAlgCoreParamElementConst(const tTovixAlgCoreParam* p, const void* pvOwner, int iRow, int iCol)
+{
+    return TovixAlgCoreParamElement(p, const_cast<void*>(pvOwner), iRow, iCol);
+}
+
+int TovixAlgCoreParamFormatKey(const tTovixAlgCoreParam* p, const char* pcPrefix, int iRow, int iCol, char* pcKey,
+                               int iSize)
+{
+    if (pcKey == nullptr || iSize < 1)
+        return -1;
+    if (pcPrefix == nullptr)
+        pcPrefix = "";
+    int iPos = 0;
+    bool bOverflow = false;
+    auto put = [&](const char* pc) {
+        for (; *pc != '\0'; ++pc)
+        {
+            if (iPos >= iSize - 1)
+            {
+                bOverflow = true;
+                return;
+            }
+            pcKey[iPos++] = *pc;
+        }
+    };
+    const char* pcPattern = p->pcKey;
+    if (std::strstr(pcPattern, "%p") == nullptr)
+        put(pcPrefix);
+    int iIndex = 0;
+    const int piIndices[2] = {iRow, iCol};
+    for (const char* pc = pcPattern; *pc != '\0'; ++pc)
+    {
+        if (pc[0] == '%' && pc[1] == 'p')
+        {
+            put(pcPrefix);
+            ++pc;
+        }
+        else if (pc[0] == '%' && pc[1] == 'd')
+        {
+            char pcNumber[16];
+            TovixAlgCoreFormatString(pcNumber, sizeof(pcNumber), "%d", iIndex < 2 ? piIndices[iIndex] : 0);
+            ++iIndex;
+            put(pcNumber);
+            ++pc;
+        }
+        else
+        {
+            const char pcOne[2] = {*pc, '\0'};
+            put(pcOne);
+        }
+    }
+    pcKey[iPos] = '\0';
+    return bOverflow ? -1 : 0;
+}
+
+double TovixAlgCoreParamGetStored(const tTovixAlgCoreParam* p, const void* pvOwner, int iRow, int iCol)
+{
+    const void* pv = TovixAlgCoreParamElementConst(p, pvOwner, iRow, iCol);
+    if (pv == nullptr)
+        return 0.0;
+    switch (p->iStorage)
+    {
+    case TOVIX_PARAM_STORE_TBOOL:
+        return *static_cast<const T_BOOL*>(pv) != 0 ? 1.0 : 0.0;
+    case TOVIX_PARAM_STORE_BOOL:
+        return *static_cast<const bool*>(pv) ? 1.0 : 0.0;
+    case TOVIX_PARAM_STORE_INT:
+        return *static_cast<const T_INT*>(pv);
+    case TOVIX_PARAM_STORE_FLOAT:
+        return *static_cast<const T_FLOAT*>(pv);
+    case TOVIX_PARAM_STORE_DOUBLE:
+        return *static_cast<const double*>(pv);
+    default:
+        return 0.0;
+    }
+}
+
+void TovixAlgCoreParamSetStored(const tTovixAlgCoreParam* p, void* pvOwner, int iRow, int iCol, double dValue)
+{
+    void* pv = TovixAlgCoreParamElement(p, pvOwner, iRow, iCol);
+    if (pv == nullptr)
+        return;
+    switch (p->iStorage)
+    {
+    case TOVIX_PARAM_STORE_TBOOL:
+        *static_cast<T_BOOL*>(pv) = dValue != 0.0 ? 1 : 0;
+        break;
+    case TOVIX_PARAM_STORE_BOOL:
+        *static_cast<bool*>(pv) = dValue != 0.0;
+        break;
+    case TOVIX_PARAM_STORE_INT:
+        *static_cast<T_INT*>(pv) = TovixAlgCoreMathRound(static_cast<T_FLOAT>(dValue));
+        break;
+    case TOVIX_PARAM_STORE_FLOAT:
+        *static_cast<T_FLOAT*>(pv) = static_cast<T_FLOAT>(dValue);
+        break;
+    case TOVIX_PARAM_STORE_DOUBLE:
+        *static_cast<double*>(pv) = dValue;
+        break;
+    default:
+        break;
+    }
+}
+
+double TovixAlgCoreParamStoredToFile(const tTovixAlgCoreParam* p, double dStored, T_INT iFrameshift,
+                                     T_FLOAT fSampleRate)
+{
+    const T_FLOAT f = static_cast<T_FLOAT>(dStored);
+    switch (p->iKind)
+    {
+    case TOVIX_PARAM_DB:
+        return TovixAlgCoreMathLinearToDb(f);
+    case TOVIX_PARAM_SECONDS:
+        return (iFrameshift > 0 && fSampleRate > 0.0f) ? dStored * iFrameshift / fSampleRate : 0.0;
+    case TOVIX_PARAM_SMOOTHING:
+        return TovixAlgCoreMathSmoothingToDbPerSecond(f, fSampleRate, iFrameshift);
+    case TOVIX_PARAM_FACTOR:
+        return TovixAlgCoreMathFactorToDbPerSecond(f, fSampleRate, iFrameshift);
+    default:
+        return dStored;
+    }
+}
+
+double TovixAlgCoreParamFileToStored(const tTovixAlgCoreParam* p, double dFile, T_INT iFrameshift,
+                                     T_FLOAT fSampleRate)
+{
+    const T_FLOAT f = static_cast<T_FLOAT>(dFile);
+    switch (p->iKind)
+    {
+    case TOVIX_PARAM_DB:
+        return TovixAlgCoreMathPow10(f / 20.0f);
+    case TOVIX_PARAM_SECONDS:
+        return (iFrameshift > 0 && fSampleRate > 0.0f)
+                   ? TovixAlgCoreMathRound(f * fSampleRate / static_cast<T_FLOAT>(iFrameshift))
+                   : 0.0;
+    case TOVIX_PARAM_SMOOTHING:
+        return TovixAlgCoreMathDbPerSecondToSmoothing(f, fSampleRate, iFrameshift);
+    case TOVIX_PARAM_FACTOR:
+        return TovixAlgCoreMathDbPerSecondToFactor(f, fSampleRate, iFrameshift);
+    default:
+        return dFile;
+    }
+}
+
+double TovixAlgCoreParamMin(const tTovixAlgCoreParam* p, T_FLOAT fSampleRate)
+{
+    return (p->iFlags & TOVIX_PARAM_RANGE_FS) != 0 ? p->dMin * fSampleRate : p->dMin;
+}
+
+double TovixAlgCoreParamMax(const tTovixAlgCoreParam* p, T_FLOAT fSampleRate)
+{
+    return (p->iFlags & TOVIX_PARAM_RANGE_FS) != 0 ? p->dMax * fSampleRate : p->dMax;
+}
+
+int TovixAlgCoreParamTableRegister(const tTovixAlgCoreParamTable* psTable, void* pvOwner,
+                                   tTovixAlgCoreMemManagement* psMem, T_INT iFrameshift, T_FLOAT fSampleRate)
+{
+    if (psTable == nullptr || pvOwner == nullptr)
+        return -1;
+    for (int k = 0; k < psTable->iNumParams; ++k)
+    {
+        const tTovixAlgCoreParam* p = &psTable->psParams[k];
+        if ((p->iFlags & TOVIX_PARAM_SAL) == 0)
+            continue;
+        int iType = -1;
+        switch (p->iStorage)
+        {
+        case TOVIX_PARAM_STORE_TBOOL:
+            iType = TOVIX_SAL_TYPE_BOOL;
+            break;
+        case TOVIX_PARAM_STORE_INT:
+            iType = TOVIX_SAL_TYPE_INT;
+            break;
+        case TOVIX_PARAM_STORE_FLOAT:
+            iType = TOVIX_SAL_TYPE_FLOAT;
+            break;
+        case TOVIX_PARAM_STORE_DOUBLE:
+            iType = TOVIX_SAL_TYPE_DOUBLE;
+            break;
+        case TOVIX_PARAM_STORE_COMPLEX:
+            iType = TOVIX_SAL_TYPE_COMPLEX;
+            break;
+        default:
+            break;
+        }
+        if (iType < 0 || p->iShape == TOVIX_PARAM_COLUMN || p->iShape == TOVIX_PARAM_MATRIX)
+        {
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "%s: the parameter %s cannot be registered.", psTable->pcName,
+                                 p->pcKey);
+            return -1;
+        }
+        const char* pcName = p->pcField;
+        void* pvData = p->iShape == TOVIX_PARAM_SCALAR ? p->pfField(pvOwner) : *static_cast<void**>(p->pfField(pvOwner));
+        int iResult = 0;
+        if (p->iShape == TOVIX_PARAM_SCALAR)
+            iResult = TovixAlgCoreSalAddSignal(p->pfField(pvOwner), psMem, pcName, p->pcDescription, fSampleRate,
+                                               iFrameshift, TOVIX_SAL_KIND_PARAMETER, iType, p->iSalScale,
+                                               TOVIX_SAL_DOMAIN_TIME, 0);
+        else
+            iResult = TovixAlgCoreSalAddSignal(*static_cast<void**>(p->pfField(pvOwner)), psMem, pcName,
+                                               p->pcDescription, fSampleRate, iFrameshift, TOVIX_SAL_KIND_PARAMETER,
+                                               iType, p->iSalScale, TOVIX_SAL_DOMAIN_TIME, 1, p->iSalAxis,
+                                               TovixAlgCoreParamRows(p, pvOwner));
+        if (iResult != 0)
+            return iResult;
+        // Limits travel with plain values only: the registry compares in the
+        // scale the entry stores, which for converted kinds is not the file's.
+        tTovixAlgCoreSalEntry* psEntry = TovixAlgCoreSalFindSignalByData(psMem, pvData);
+        if (psEntry != nullptr && p->iKind == TOVIX_PARAM_PLAIN)
+        {
+            if ((p->iFlags & TOVIX_PARAM_HAS_MIN) != 0)
+                TovixAlgCoreSalSetMinValue(psEntry, static_cast<T_FLOAT>(TovixAlgCoreParamMin(p, fSampleRate)),
+                                           psEntry->iScale);
+            if ((p->iFlags & TOVIX_PARAM_HAS_MAX) != 0)
+                TovixAlgCoreSalSetMaxValue(psEntry, static_cast<T_FLOAT>(TovixAlgCoreParamMax(p, fSampleRate)),
+                                           psEntry->iScale);
+        }
+    }
+    return 0;
+}

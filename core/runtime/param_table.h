@@ -1,0 +1,312 @@
+#ifndef TOVIX_CORE_RUNTIME_PARAM_TABLE_H
+#define TOVIX_CORE_RUNTIME_PARAM_TABLE_H
+// Parameters declared once.
+//
+// Every owner of configuration keys (a processing module, the core's main
+// parameters, a settings object of the application) lists its keys in one
+// table per parameter set: key, field, how the file writes the value (plain,
+// dB, seconds, dB/s), default, allowed range and unit.  The same table
+//  - reads the keys from a loaded INI list, checks the range and names the
+//    value it keeps ("<file>: <key> = <value> is out of range (<min>..<max>),
+//    using <value>."),
+//  - gives the INI writers each value (their layout stays their own),
+//  - registers the parameters with the signal abstraction layer where the
+//    owner registers them,
+//  - and drives one generic round-trip test, so that no field can be left out
+//    of reading or writing unnoticed.
+//
+// Key patterns: "%p" marks where the owner's key prefix goes (at the front
+// when the pattern has no "%p"), each "%d" takes the next index of an array
+// entry.  "NumBiquads" with prefix "HighpassMic" is read as
+// "HighpassMicNumBiquads"; "Active%p" as "ActiveHighpassMic";
+// "Channel%dActive" as "HighpassMicChannel0Active" ... .
+//
+// Tables are static constant data built with the TOVIX_PARAM macros below;
+// reading runs at init (never per frame) and allocates nothing.
+#include <cstddef>
+#include <type_traits>
+
+#include "core/runtime/types.h"
+
+struct tTovixAlgCoreConfig;
+struct tTovixAlgCoreMemManagement;
+
+// How the field holds the value.
+enum TovixAlgCoreParamStorage
+{
+    TOVIX_PARAM_STORE_TBOOL = 0,   // T_BOOL, written 1 or 0
+    TOVIX_PARAM_STORE_BOOL = 1,    // bool
+    TOVIX_PARAM_STORE_INT = 2,     // T_INT (also int)
+    TOVIX_PARAM_STORE_FLOAT = 3,   // T_FLOAT
+    TOVIX_PARAM_STORE_DOUBLE = 4,  // double
+    TOVIX_PARAM_STORE_CHARS = 5,   // char[iTextSize], zero-terminated
+    TOVIX_PARAM_STORE_COMPLEX = 6, // tTovixAlgCoreComplex, keys key + ".re" / ".im"
+    TOVIX_PARAM_STORE_CUSTOM = 7   // owner's type, converted by pfParse / pfFormat
+};
+
+// How the file writes the value, when it differs from the field.
+enum TovixAlgCoreParamKind
+{
+    TOVIX_PARAM_PLAIN = 0,      // as stored
+    TOVIX_PARAM_DB = 1,         // float field holds a linear amplitude factor; the file dB
+    TOVIX_PARAM_SECONDS = 2,    // int field holds frames; the file seconds
+    TOVIX_PARAM_SMOOTHING = 3,  // float field holds a per-frame smoothing constant; the file dB/s
+    TOVIX_PARAM_FACTOR = 4      // float field holds a per-frame amplitude factor; the file dB/s
+};
+
+// Arrangement of the field.
+enum TovixAlgCoreParamShape
+{
+    TOVIX_PARAM_SCALAR = 0,  // one value, no index in the key
+    TOVIX_PARAM_ARRAY = 1,   // T* field, pfRows elements, one "%d"
+    TOVIX_PARAM_COLUMN = 2,  // T** field, column iColumn of pfRows rows, one "%d"
+    TOVIX_PARAM_MATRIX = 3   // T** field, pfRows rows of pfColumns(row) values, two "%d"
+};
+
+enum
+{
+    TOVIX_PARAM_HAS_DEFAULT = 0x01,
+    TOVIX_PARAM_HAS_MIN = 0x02,
+    TOVIX_PARAM_HAS_MAX = 0x04,
+    // Out-of-range values are clamped into the range (else the field keeps
+    // the value it had before reading).
+    TOVIX_PARAM_CLAMP = 0x08,
+    // The range is checked by the owner itself (its own message); the
+    // reader does not check it.  The range still bounds GUI controls and
+    // the round-trip test's values.
+    TOVIX_PARAM_OWNER_CHECKS = 0x10,
+    // The value sizes arrays of the owner (a channel or section count).
+    // The round-trip test writes and compares it as it is.
+    TOVIX_PARAM_SHAPE = 0x20,
+    // Registered with the signal abstraction layer by
+    // TovixAlgCoreParamTableRegister.
+    TOVIX_PARAM_SAL = 0x40,
+    // Limits are given in multiples of the owner's sample rate.
+    TOVIX_PARAM_RANGE_FS = 0x80
+};
+
+typedef void* (*TovixAlgCoreParamFieldFn)(void* pvOwner);
+typedef int (*TovixAlgCoreParamCountFn)(const void* pvOwner, int iRow);
+// Custom storage: 0 and the field written, or -1 (field untouched).
+typedef int (*TovixAlgCoreParamParseFn)(void* pvField, const char* pcText);
+// Custom storage: the value as the file writes it, without quotes.
+typedef void (*TovixAlgCoreParamFormatFn)(const void* pvField, char* pcText, int iSize);
+
+typedef struct tTovixAlgCoreParam
+{
+    const char* pcKey;                 // key pattern, see above
+    const char* pcField;               // the field's name ("fCutoff"), also its registry name
+    int iStorage;                      // TovixAlgCoreParamStorage
+    int iKind;                         // TovixAlgCoreParamKind
+    int iShape;                        // TovixAlgCoreParamShape
+    TovixAlgCoreParamFieldFn pfField;  // the field, or the array's pointer field
+    TovixAlgCoreParamCountFn pfRows;   // elements or rows (iRow is -1)
+    TovixAlgCoreParamCountFn pfColumns;  // values of row iRow (matrix)
+    int iColumn;                       // column of a COLUMN entry
+    int iTextSize;                     // bytes of a CHARS field
+    int iFlags;                        // TOVIX_PARAM_* bits
+    double dDefault;                   // in file units
+    double dMin;                       // in file units (or times fs)
+    double dMax;
+    const char* pcUnit;                // "Hz", "dB", "ms", ... or ""
+    const char* pcDescription;         // for SAL and tooltips, or ""
+    int iSalAxis;                      // TovixAlgCoreSalAxis of an array's dimension
+    int iSalScale;                     // TovixAlgCoreSalScale of the stored values
+    TovixAlgCoreParamParseFn pfParse;
+    TovixAlgCoreParamFormatFn pfFormat;
+} tTovixAlgCoreParam;
+
+typedef struct tTovixAlgCoreParamTable
+{
+    const char* pcName;                // owner, for messages and tests ("Biquad settings")
+    const tTovixAlgCoreParam* psParams;
+    int iNumParams;
+} tTovixAlgCoreParamTable;
+
+// ------------------------------------------------------------- reading
+
+// Sets every entry with a default to it (all elements of arrays).
+void TovixAlgCoreParamTableSetDefaults(const tTovixAlgCoreParamTable* psTable, void* pvOwner);
+
+// Reads every key of the table that the list holds (null list: nothing).
+// iFrameshift and fSampleRate serve the seconds and dB/s kinds and ranges
+// given in multiples of fs.  Returns the number of values refused or clamped.
+int TovixAlgCoreParamTableRead(const tTovixAlgCoreParamTable* psTable, void* pvOwner, const char* pcPrefix,
+                               const tTovixAlgCoreConfig* psList, T_INT iFrameshift, T_FLOAT fSampleRate);
+// As above, restricted to row iRow of the array entries (scalars are skipped).
+int TovixAlgCoreParamTableReadRow(const tTovixAlgCoreParamTable* psTable, void* pvOwner, const char* pcPrefix,
+                                  const tTovixAlgCoreConfig* psList, T_INT iFrameshift, T_FLOAT fSampleRate,
+                                  int iRow);
+// Reads one entry (all its elements).  0 when at least one key was found.
+int TovixAlgCoreParamRead(const tTovixAlgCoreParam* psParam, void* pvOwner, const char* pcPrefix,
+                          const tTovixAlgCoreConfig* psList, T_INT iFrameshift, T_FLOAT fSampleRate);
+
+// ----------------------------------------------------- access by entry
+
+// Entry with this key pattern, or null.
+const tTovixAlgCoreParam* TovixAlgCoreParamTableFind(const tTovixAlgCoreParamTable* psTable, const char* pcKey);
+// Number of elements (1 for scalars); 0 when the array is not allocated.
+int TovixAlgCoreParamCount(const tTovixAlgCoreParam* psParam, const void* pvOwner);
+// Rows and values of row iRow of an entry (1 and 1 for scalars).
+int TovixAlgCoreParamRows(const tTovixAlgCoreParam* psParam, const void* pvOwner);
+int TovixAlgCoreParamColumns(const tTovixAlgCoreParam* psParam, const void* pvOwner, int iRow);
+// Address of element (iRow, iCol) (scalars: 0, 0), or null outside the shape.
+void* TovixAlgCoreParamElement(const tTovixAlgCoreParam* psParam, void* pvOwner, int iRow, int iCol);
+const void* TovixAlgCoreParamElementConst(const tTovixAlgCoreParam* psParam, const void* pvOwner, int iRow,
+                                          int iCol);
+// Full key of element (iRow, iCol) with the prefix; -1 when it does not fit.
+int TovixAlgCoreParamFormatKey(const tTovixAlgCoreParam* psParam, const char* pcPrefix, int iRow, int iCol,
+                               char* pcKey, int iSize);
+// Numeric value of an element as stored (bools 0/1; texts and customs 0).
+double TovixAlgCoreParamGetStored(const tTovixAlgCoreParam* psParam, const void* pvOwner, int iRow, int iCol);
+// Sets a numeric element as stored (converted to the field's type).
+void TovixAlgCoreParamSetStored(const tTovixAlgCoreParam* psParam, void* pvOwner, int iRow, int iCol,
+                                double dValue);
+// Stored value <-> file value of the entry's kind (dB, seconds, dB/s).
+double TovixAlgCoreParamStoredToFile(const tTovixAlgCoreParam* psParam, double dStored, T_INT iFrameshift,
+                                     T_FLOAT fSampleRate);
+double TovixAlgCoreParamFileToStored(const tTovixAlgCoreParam* psParam, double dFile, T_INT iFrameshift,
+                                     T_FLOAT fSampleRate);
+// Effective limits in file units (ranges in multiples of fs resolved).
+double TovixAlgCoreParamMin(const tTovixAlgCoreParam* psParam, T_FLOAT fSampleRate);
+double TovixAlgCoreParamMax(const tTovixAlgCoreParam* psParam, T_FLOAT fSampleRate);
+
+// Registers the entries flagged TOVIX_PARAM_SAL as parameters in psMem
+// (scalars and arrays).  0, or the first failure of the registry.
+int TovixAlgCoreParamTableRegister(const tTovixAlgCoreParamTable* psTable, void* pvOwner,
+                                   tTovixAlgCoreMemManagement* psMem, T_INT iFrameshift, T_FLOAT fSampleRate);
+
+// ------------------------------------------------------ table building
+//
+//   static const tTovixAlgCoreParam kSettings[] = {
+//       TOVIX_PARAM(tTovixAlgCoreCommonBiquad, bActive, "Active%p").byDefault(1),
+//       TOVIX_PARAM(tTovixAlgCoreCommonBiquad, fCutoff, "Cutoff").unit("Hz").range(0, 0.48).rangeInFs(),
+//       TOVIX_PARAM_ARRAY(tTovixAlgCoreCommonBiquad, pbChannelActive, "Channel%dActive", ps->iNumChannels),
+//   };
+//   static const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Biquad settings", kSettings);
+//
+// The field's C++ type selects the storage; the builders below set the rest.
+
+struct TovixAlgCoreParamEntry : tTovixAlgCoreParam
+{
+    constexpr TovixAlgCoreParamEntry(const tTovixAlgCoreParam& s) : tTovixAlgCoreParam(s) {}
+    TovixAlgCoreParamEntry byDefault(double d) const { return with(iFlags | TOVIX_PARAM_HAS_DEFAULT, &tTovixAlgCoreParam::dDefault, d); }
+    TovixAlgCoreParamEntry min(double d) const { return with(iFlags | TOVIX_PARAM_HAS_MIN, &tTovixAlgCoreParam::dMin, d); }
+    TovixAlgCoreParamEntry max(double d) const { return with(iFlags | TOVIX_PARAM_HAS_MAX, &tTovixAlgCoreParam::dMax, d); }
+    TovixAlgCoreParamEntry range(double dLo, double dHi) const { return min(dLo).max(dHi); }
+    TovixAlgCoreParamEntry flags(int i) const { TovixAlgCoreParamEntry e(*this); e.iFlags |= i; return e; }
+    TovixAlgCoreParamEntry clamp() const { return flags(TOVIX_PARAM_CLAMP); }
+    TovixAlgCoreParamEntry ownerChecks() const { return flags(TOVIX_PARAM_OWNER_CHECKS); }
+    TovixAlgCoreParamEntry shape() const { return flags(TOVIX_PARAM_SHAPE); }
+    TovixAlgCoreParamEntry rangeInFs() const { return flags(TOVIX_PARAM_RANGE_FS); }
+    TovixAlgCoreParamEntry kind(int iKindCode) const { TovixAlgCoreParamEntry e(*this); e.iKind = iKindCode; return e; }
+    TovixAlgCoreParamEntry db() const { return kind(TOVIX_PARAM_DB); }
+    TovixAlgCoreParamEntry seconds() const { return kind(TOVIX_PARAM_SECONDS); }
+    TovixAlgCoreParamEntry smoothing() const { return kind(TOVIX_PARAM_SMOOTHING); }
+    TovixAlgCoreParamEntry factor() const { return kind(TOVIX_PARAM_FACTOR); }
+    TovixAlgCoreParamEntry unit(const char* pc) const { TovixAlgCoreParamEntry e(*this); e.pcUnit = pc; return e; }
+    TovixAlgCoreParamEntry describe(const char* pc) const { TovixAlgCoreParamEntry e(*this); e.pcDescription = pc; return e; }
+    TovixAlgCoreParamEntry sal(int iAxis, int iScale) const
+    {
+        TovixAlgCoreParamEntry e(*this);
+        e.iFlags |= TOVIX_PARAM_SAL;
+        e.iSalAxis = iAxis;
+        e.iSalScale = iScale;
+        return e;
+    }
+    TovixAlgCoreParamEntry custom(TovixAlgCoreParamParseFn pfP, TovixAlgCoreParamFormatFn pfF) const
+    {
+        TovixAlgCoreParamEntry e(*this);
+        e.iStorage = TOVIX_PARAM_STORE_CUSTOM;
+        e.pfParse = pfP;
+        e.pfFormat = pfF;
+        return e;
+    }
+
+private:
+    TovixAlgCoreParamEntry with(int iNewFlags, double tTovixAlgCoreParam::*pd, double d) const
+    {
+        TovixAlgCoreParamEntry e(*this);
+        e.iFlags = iNewFlags;
+        e.*pd = d;
+        return e;
+    }
+};
+
+namespace tovix_param_detail
+{
+template <typename T, typename = void>
+struct Storage
+{
+    static constexpr int value = -1;
+    static constexpr int size = 0;
+};
+template <> struct Storage<T_BOOL> { static constexpr int value = TOVIX_PARAM_STORE_TBOOL; static constexpr int size = 0; };
+template <> struct Storage<bool> { static constexpr int value = TOVIX_PARAM_STORE_BOOL; static constexpr int size = 0; };
+template <> struct Storage<T_INT> { static constexpr int value = TOVIX_PARAM_STORE_INT; static constexpr int size = 0; };
+template <> struct Storage<T_FLOAT> { static constexpr int value = TOVIX_PARAM_STORE_FLOAT; static constexpr int size = 0; };
+template <> struct Storage<double> { static constexpr int value = TOVIX_PARAM_STORE_DOUBLE; static constexpr int size = 0; };
+template <> struct Storage<tTovixAlgCoreComplex> { static constexpr int value = TOVIX_PARAM_STORE_COMPLEX; static constexpr int size = 0; };
+template <std::size_t N> struct Storage<char[N]> { static constexpr int value = TOVIX_PARAM_STORE_CHARS; static constexpr int size = static_cast<int>(N); };
+
+template <typename T> struct Unwrap { using type = T; static constexpr int depth = 0; };
+template <typename T> struct Unwrap<T*> { using type = typename Unwrap<T>::type; static constexpr int depth = Unwrap<T>::depth + 1; };
+
+// Entry of field type F in the given shape; the field's pointer depth must
+// match the shape and its element type must have a storage kind.
+template <typename F, int iShape>
+constexpr tTovixAlgCoreParam make(const char* pcKey, const char* pcField, TovixAlgCoreParamFieldFn pfField,
+                                  TovixAlgCoreParamCountFn pfRows, TovixAlgCoreParamCountFn pfColumns, int iColumn,
+                                  bool bCustom)
+{
+    using Field = typename std::remove_cv<typename std::remove_reference<F>::type>::type;
+    using E = typename Unwrap<Field>::type;
+    constexpr int iDepth = Unwrap<Field>::depth;
+    static_assert(iDepth == (iShape == TOVIX_PARAM_SCALAR ? 0 : (iShape == TOVIX_PARAM_ARRAY ? 1 : 2)),
+                  "the field's dimensions do not match the entry");
+    static_assert(Storage<E>::value >= 0 || iShape == TOVIX_PARAM_SCALAR, "no storage kind for this element type");
+    return tTovixAlgCoreParam{pcKey, pcField, bCustom ? static_cast<int>(TOVIX_PARAM_STORE_CUSTOM) : Storage<E>::value,
+                              TOVIX_PARAM_PLAIN, iShape, pfField, pfRows, pfColumns, iColumn, Storage<E>::size, 0,
+                              0.0,     0.0, 0.0, "", "", 0, 0, nullptr, nullptr};
+}
+}  // namespace tovix_param_detail
+
+#define TOVIX_PARAM_FIELD_FN(Owner, field) \
+    [](void* pv) -> void* { return static_cast<void*>(&static_cast<Owner*>(pv)->field); }
+#define TOVIX_PARAM_FIELD_TYPE(Owner, field) decltype(static_cast<Owner*>(nullptr)->field)
+#define TOVIX_PARAM_COUNT_FN(Owner, expr)            \
+    [](const void* pv, int row) -> int {             \
+        const Owner* ps = static_cast<const Owner*>(pv); \
+        (void)ps;                                    \
+        (void)row;                                   \
+        return static_cast<int>(expr);               \
+    }
+
+// A scalar field.
+#define TOVIX_PARAM(Owner, field, key)                                                                   \
+    TovixAlgCoreParamEntry(tovix_param_detail::make<TOVIX_PARAM_FIELD_TYPE(Owner, field), TOVIX_PARAM_SCALAR>( \
+        key, #field, TOVIX_PARAM_FIELD_FN(Owner, field), nullptr, nullptr, 0, false))
+// A scalar field of the owner's own type, converted by parse and format.
+#define TOVIX_PARAM_CUSTOM(Owner, field, key, parse, format)                                             \
+    TovixAlgCoreParamEntry(tovix_param_detail::make<TOVIX_PARAM_FIELD_TYPE(Owner, field), TOVIX_PARAM_SCALAR>( \
+                               key, #field, TOVIX_PARAM_FIELD_FN(Owner, field), nullptr, nullptr, 0, true))      \
+        .custom(parse, format)
+// A 1-D array field; count is an expression of the typed owner `ps`.
+#define TOVIX_PARAM_ARRAY(Owner, field, key, count)                                                     \
+    TovixAlgCoreParamEntry(tovix_param_detail::make<TOVIX_PARAM_FIELD_TYPE(Owner, field), TOVIX_PARAM_ARRAY>( \
+        key, #field, TOVIX_PARAM_FIELD_FN(Owner, field), TOVIX_PARAM_COUNT_FN(Owner, count), nullptr, 0, false))
+// Column `column` of a 2-D array field with `rows` rows (an expression of `ps`).
+#define TOVIX_PARAM_COLUMN(Owner, field, key, rows, column)                                              \
+    TovixAlgCoreParamEntry(tovix_param_detail::make<TOVIX_PARAM_FIELD_TYPE(Owner, field), TOVIX_PARAM_COLUMN>( \
+        key, #field, TOVIX_PARAM_FIELD_FN(Owner, field), TOVIX_PARAM_COUNT_FN(Owner, rows), nullptr, column, false))
+// A 2-D array field; rows and columns are expressions of `ps` (columns also
+// of `row`).
+#define TOVIX_PARAM_MATRIX(Owner, field, key, rows, columns)                                             \
+    TovixAlgCoreParamEntry(tovix_param_detail::make<TOVIX_PARAM_FIELD_TYPE(Owner, field), TOVIX_PARAM_MATRIX>( \
+        key, #field, TOVIX_PARAM_FIELD_FN(Owner, field), TOVIX_PARAM_COUNT_FN(Owner, rows),                      \
+        TOVIX_PARAM_COUNT_FN(Owner, columns), 0, false))
+
+#define TOVIX_PARAM_TABLE(name, entries) \
+    tTovixAlgCoreParamTable { name, entries, static_cast<int>(sizeof(entries) / sizeof(entries[0])) }
+
+#endif

@@ -1,0 +1,229 @@
+// Parameter tables on the writer side: each value's text is the text the INI
+// text functions give, and every declared parameter of every module survives
+// writing and reading back through the module's own init.
+
+#include "app/ini/ini_param_text.h"
+#include "app/ini/ini_text.h"
+#include "core/common/biquad.h"
+#include "core/runtime/config.h"
+#include "core/runtime/memman.h"
+#include "core/runtime/message.h"
+#include "core/runtime/module_type.h"
+#include "param_roundtrip_fixture.h"
+#include "test_support.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+
+const float kFs = 48000.0f;
+const int kF = 64;
+
+struct tOwner
+{
+    T_BOOL bOn;
+    bool bFlag;
+    T_INT iCount;
+    T_FLOAT fCutoff;
+    double dScale;
+    char pcName[32];
+    T_FLOAT fGain;       // linear, written in dB
+    T_INT iHoldFrames;   // written in seconds
+    T_FLOAT fSmoothing;  // written in dB/s
+    T_FLOAT fIncrement;  // written in dB/s
+    tTovixAlgCoreComplex cWeight;
+    T_FLOAT* pfDelays;   // [3]
+    T_INT iNumDelays;
+};
+
+const tTovixAlgCoreParam kOwnerParams[] = {
+    TOVIX_PARAM(tOwner, bOn, "bOn"),
+    TOVIX_PARAM(tOwner, bFlag, "Flag%p"),
+    TOVIX_PARAM(tOwner, iCount, "iCount"),
+    TOVIX_PARAM(tOwner, fCutoff, "fCutoff"),
+    TOVIX_PARAM(tOwner, dScale, "dScale"),
+    TOVIX_PARAM(tOwner, pcName, "pcName"),
+    TOVIX_PARAM(tOwner, fGain, "fGain").db(),
+    TOVIX_PARAM(tOwner, iHoldFrames, "iHold").seconds(),
+    TOVIX_PARAM(tOwner, fSmoothing, "fSmoothing").smoothing(),
+    TOVIX_PARAM(tOwner, fIncrement, "fIncrement").factor(),
+    TOVIX_PARAM(tOwner, cWeight, "cWeight"),
+    TOVIX_PARAM_ARRAY(tOwner, pfDelays, "Delay%d", ps->iNumDelays),
+};
+const tTovixAlgCoreParamTable kOwnerTable = TOVIX_PARAM_TABLE("test owner", kOwnerParams);
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QString& text)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(iniFileBytes(text));
+    return path;
+}
+
+}  // namespace
+
+TEST(IniParamText, ValuesAreWrittenByTheIniTextFunctions)
+{
+    T_FLOAT pfDelays[3] = {1.5f, 2.0f, 0.25f};
+    tOwner s{};
+    s.bOn = 1;
+    s.bFlag = false;
+    s.iCount = -17;
+    s.fCutoff = 1234.5f;
+    s.dScale = 1e-06;
+    std::snprintf(s.pcName, sizeof(s.pcName), "left mic");
+    s.fGain = 0.5f;
+    s.iHoldFrames = 689;
+    s.fSmoothing = 0.01f;
+    s.fIncrement = 1.001f;
+    s.cWeight = {0.5f, -0.25f};
+    s.pfDelays = pfDelays;
+    s.iNumDelays = 3;
+    const float fs = 44100.0f;
+    const int F = 64;
+    struct Case
+    {
+        const char* key;
+        int row;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"bOn", 0, iniBoolText(true)},
+        {"Flag%p", 0, iniBoolText(false)},
+        {"iCount", 0, QStringLiteral("-17")},
+        {"fCutoff", 0, iniFloatText(1234.5f)},
+        {"dScale", 0, iniDoubleText(1e-06)},
+        {"pcName", 0, QStringLiteral("\"left mic\"")},
+        {"fGain", 0, iniDbText(0.5f)},
+        {"iHold", 0, iniSecondsText(689, fs, F)},
+        {"fSmoothing", 0, iniSmoothingConstantText(0.01f, fs, F)},
+        {"fIncrement", 0, iniIncrementFactorText(1.001f, fs, F)},
+        {"Delay%d", 2, iniFloatText(0.25f)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(iniParamValueText(&kOwnerTable, c.key, &s, c.row, 0, fs, F), c.expected) << c.key;
+
+    // Key texts: a leading prefix is followed by a blank, a placed one is not.
+    EXPECT_EQ(iniParamKeyText(TovixAlgCoreParamTableFind(&kOwnerTable, "iCount"), "Icc"), "Icc iCount");
+    EXPECT_EQ(iniParamKeyText(TovixAlgCoreParamTableFind(&kOwnerTable, "Flag%p"), "Icc"), "FlagIcc");
+    EXPECT_EQ(iniParamKeyText(TovixAlgCoreParamTableFind(&kOwnerTable, "Delay%d"), "Icc", 2), "Icc Delay2");
+
+    MessageCapture capture;
+    EXPECT_TRUE(iniParamValueText(&kOwnerTable, "NoSuchKey", &s).isEmpty());
+    EXPECT_TRUE(capture.contains("NoSuchKey", TOVIX_MESSAGE_ERROR));
+}
+
+TEST(IniParamText, EveryKindRoundTripsThroughTheReader)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    T_FLOAT pfA[3] = {1.5f, 2.0f, 0.25f};
+    T_FLOAT pfB[3] = {0.0f, 0.0f, 0.0f};
+    tOwner a{};
+    a.fGain = 1.0f;
+    a.fSmoothing = 0.5f;
+    a.fIncrement = 1.0f;
+    a.pfDelays = pfA;
+    a.iNumDelays = 3;
+    tOwner b{};
+    b.pfDelays = pfB;
+    b.iNumDelays = 3;
+    setParamTestValues(&kOwnerTable, &a, kFs, kF);
+    const QString text = iniParamLines(&kOwnerTable, &a, QStringLiteral("Owner"), 24, kFs, kF);
+    const QByteArray path = writeFile(dir, "owner.ini", text).toUtf8();
+    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(path.constData());
+    ASSERT_NE(psList, nullptr);
+    MessageCapture capture;
+    EXPECT_EQ(TovixAlgCoreParamTableRead(&kOwnerTable, &b, "Owner", psList, kF, kFs), 0);
+    TovixAlgCoreConfigFree(psList);
+    EXPECT_EQ(capture.count("", TOVIX_MESSAGE_WARNING), 0) << capture.dump();
+    const QStringList differences = paramDifferences(&kOwnerTable, &a, &b, kFs, kF);
+    EXPECT_TRUE(differences.isEmpty()) << differences.join('\n').toStdString() << "\n" << text.toStdString();
+}
+
+// ---------------------------------------------------------------- modules
+
+namespace
+{
+
+// One landed module: how to create it from a configuration (null: init's
+// own values) and free it, and the key prefix its owner gives it.
+struct ModuleCase
+{
+    const char* name;
+    const tTovixAlgCoreModuleType* type;
+    std::function<void*(tTovixAlgCoreMemManagement*, const tTovixAlgCoreConfig*, bool bWriter)> create;
+    std::function<void(void*)> destroy;
+    const char* prefix;
+    std::map<std::string, double> fixed;  // test values that keep the module's reading path
+};
+
+std::vector<ModuleCase> moduleCases()
+{
+    std::vector<ModuleCase> cases;
+    cases.push_back(ModuleCase{
+        "Biquad", TovixAlgCoreCommonBiquadGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool bWriter) -> void* {
+            // The writer starts as a pre-emphasis; the reader from a
+            // different type and section count that the file must override.
+            return TovixAlgCoreCommonBiquadInit(psMem, nullptr, psConfig, "HighpassMic", kF, kFs, 3,
+                                                bWriter ? 4 : 1, bWriter ? TOVIX_BIQUAD_PREEMPHASIS : 1, 1000.0f,
+                                                2000.0f);
+        },
+        [](void* pv) { TovixAlgCoreCommonBiquadFree(static_cast<tTovixAlgCoreCommonBiquad*>(pv)); }, "HighpassMic",
+        // Custom coefficients are read back from the keys; designed ones
+        // would replace them.
+        {{"FilterType", TOVIX_BIQUAD_CUSTOM}}});
+    return cases;
+}
+
+}  // namespace
+
+TEST(IniParamText, EveryDeclaredParameterOfEveryModuleRoundTrips)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+    ASSERT_NE(psRoot, nullptr);
+    for (const ModuleCase& m : moduleCases())
+    {
+        SCOPED_TRACE(m.name);
+        void* pvWriter = m.create(psRoot, nullptr, true);
+        ASSERT_NE(pvWriter, nullptr);
+        QString text = iniFileHeader(QString::fromLatin1(m.name));
+        int iElements = 0;
+        for (int t = 0; t < m.type->iNumTables; ++t)
+        {
+            setParamTestValues(m.type->ppsTables[t], pvWriter, kFs, kF, m.fixed);
+            text += iniParamLines(m.type->ppsTables[t], pvWriter, QString::fromLatin1(m.prefix), 40, kFs, kF);
+            iElements += paramElementCount(m.type->ppsTables[t], pvWriter);
+        }
+        EXPECT_GT(iElements, 0);
+        const QByteArray path = writeFile(dir, QString::fromLatin1(m.name) + ".ini", text).toUtf8();
+        tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(path.constData());
+        ASSERT_NE(psList, nullptr);
+        void* pvReader = m.create(psRoot, psList, false);
+        TovixAlgCoreConfigFree(psList);
+        ASSERT_NE(pvReader, nullptr);
+        for (int t = 0; t < m.type->iNumTables; ++t)
+        {
+            const QStringList differences =
+                paramDifferences(m.type->ppsTables[t], pvWriter, pvReader, kFs, kF);
+            EXPECT_TRUE(differences.isEmpty()) << m.type->ppsTables[t]->pcName << ":\n"
+                                               << differences.join('\n').toStdString() << "\n"
+                                               << text.toStdString();
+        }
+        m.destroy(pvReader);
+        m.destroy(pvWriter);
+    }
+    MessageCapture capture;
+    TovixAlgCoreMemmanDeinit(psRoot);
+    EXPECT_FALSE(capture.contains("Memory leak")) << capture.dump();
+}

@@ -1,0 +1,31 @@
+#ifndef TOVIX_TESTS_APP_INI_PARAM_ROUNDTRIP_FIXTURE_H
+#define TOVIX_TESTS_APP_INI_PARAM_ROUNDTRIP_FIXTURE_H
+// Generic round trip of parameter tables: give every element of a table a
+// test value that differs from the one it has, write, read back through the
+// owner's own reader, and list what did not come back.
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <string>
+
+#include "core/runtime/param_table.h"
+
+// Every element of every entry gets a value different from its present one
+// (within the entry's range, with at most six significant digits so the
+// writer's text holds it exactly).  Entries flagged as shapes keep their
+// values; `fixed` names key patterns whose elements get the given value.
+void setParamTestValues(const tTovixAlgCoreParamTable* psTable, void* pvOwner, float fSampleRate, int iFrameshift,
+                        const std::map<std::string, double>& fixed = {});
+
+// Elements whose values differ between two owners of the table, as
+// "key: got x, expected y"; converted kinds within what six written digits
+// allow (relative 1e-5), everything else exact.
+QStringList paramDifferences(const tTovixAlgCoreParamTable* psTable, const void* pvExpected, const void* pvGot,
+                             float fSampleRate, int iFrameshift);
+
+// Number of elements the table has in this owner (all entries).
+int paramElementCount(const tTovixAlgCoreParamTable* psTable, const void* pvOwner);
+
+#endif

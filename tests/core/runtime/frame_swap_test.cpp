@@ -1,0 +1,141 @@
+// Frame-boundary exchange in its typed form: a builder thread publishes
+// blocks while a processing thread takes them over at frame boundaries.
+// The processing side must never see a block that is half written or already
+// freed, must see the builder's blocks in order, and every block must be
+// freed exactly once.
+
+#include "core/runtime/frame_swap.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+enum { kPayload = 64 };
+
+struct tBlock
+{
+    int iSequence;
+    int piPayload[kPayload];  // every value equals iSequence while the block is alive
+    std::atomic<int>* piFrees;
+};
+
+tBlock* makeBlock(int iSequence, std::atomic<int>* piFrees)
+{
+    tBlock* ps = new tBlock;
+    ps->iSequence = iSequence;
+    for (int& i : ps->piPayload)
+        i = iSequence;
+    ps->piFrees = piFrees;
+    return ps;
+}
+
+void freeBlock(void*, tBlock* ps)
+{
+    // Poison first: a reader of a freed block would see -1 (and ASan the free).
+    for (int& i : ps->piPayload)
+        i = -1;
+    ps->piFrees->fetch_add(1);
+    delete ps;
+}
+
+}  // namespace
+
+TEST(FrameSwap, SingleThreadedSlotsBehaveAsDocumented)
+{
+    std::atomic<int> iFrees{0};
+    tTovixAlgCoreFrameSwapOf<tBlock> sSwap;
+    TovixAlgCoreFrameSwapInstall(&sSwap, makeBlock(0, &iFrees));
+    tBlock* psPrevious = nullptr;
+    EXPECT_EQ(TovixAlgCoreFrameSwapAcquire(&sSwap, &psPrevious)->iSequence, 0);
+    EXPECT_EQ(psPrevious, nullptr);
+
+    // A second publish before the processing side took the first displaces it.
+    EXPECT_EQ(TovixAlgCoreFrameSwapPublish(&sSwap, makeBlock(1, &iFrees)), nullptr);
+    tBlock* psDisplaced = TovixAlgCoreFrameSwapPublish(&sSwap, makeBlock(2, &iFrees));
+    ASSERT_NE(psDisplaced, nullptr);
+    EXPECT_EQ(psDisplaced->iSequence, 1);
+    freeBlock(nullptr, psDisplaced);
+
+    EXPECT_EQ(TovixAlgCoreFrameSwapAcquire(&sSwap, &psPrevious)->iSequence, 2);
+    ASSERT_NE(psPrevious, nullptr);
+    EXPECT_EQ(psPrevious->iSequence, 0);
+    TovixAlgCoreFrameSwapRetire(&sSwap, psPrevious);
+
+    // While the retired block has not been collected, a new one waits.
+    TovixAlgCoreFrameSwapPublish(&sSwap, makeBlock(3, &iFrees));
+    EXPECT_EQ(TovixAlgCoreFrameSwapAcquire(&sSwap, &psPrevious)->iSequence, 2);
+    EXPECT_EQ(psPrevious, nullptr);
+    tBlock* psRetired = TovixAlgCoreFrameSwapCollect(&sSwap);
+    ASSERT_NE(psRetired, nullptr);
+    EXPECT_EQ(psRetired->iSequence, 0);
+    freeBlock(nullptr, psRetired);
+    EXPECT_EQ(TovixAlgCoreFrameSwapAcquire(&sSwap, &psPrevious)->iSequence, 3);
+    TovixAlgCoreFrameSwapRetire(&sSwap, psPrevious);
+    EXPECT_EQ(TovixAlgCoreFrameSwapCurrent(&sSwap)->iSequence, 3);
+
+    // Teardown hands over every block still held: current 3 and retired 2.
+    TovixAlgCoreFrameSwapDrain(&sSwap, static_cast<void*>(nullptr), freeBlock);
+    EXPECT_EQ(iFrees.load(), 4);
+    EXPECT_EQ(TovixAlgCoreFrameSwapCurrent(&sSwap), nullptr);
+}
+
+TEST(FrameSwap, BuilderAndProcessingThreadsExchangeWholeBlocksInOrder)
+{
+    const int kBlocks = 2000;
+    std::atomic<int> iFrees{0};
+    std::atomic<bool> bDone{false};
+    tTovixAlgCoreFrameSwapOf<tBlock> sSwap;
+    TovixAlgCoreFrameSwapInstall(&sSwap, makeBlock(0, &iFrees));
+
+    int iLastSeen = 0;
+    int iTorn = 0, iBackwards = 0, iFrames = 0;
+    std::thread processing([&] {
+        // One iteration is one frame: take over what was published, use it.
+        while (iLastSeen < kBlocks)
+        {
+            tBlock* psPrevious = nullptr;
+            tBlock* ps = TovixAlgCoreFrameSwapAcquire(&sSwap, &psPrevious);
+            for (int i : ps->piPayload)
+                if (i != ps->iSequence)
+                    ++iTorn;
+            if (ps->iSequence < iLastSeen)
+                ++iBackwards;
+            iLastSeen = ps->iSequence;
+            if (psPrevious != nullptr)
+                TovixAlgCoreFrameSwapRetire(&sSwap, psPrevious);
+            ++iFrames;
+            std::this_thread::yield();
+        }
+        bDone.store(true);
+    });
+
+    // Builder: collect what came back, publish the next block.
+    for (int k = 1; k <= kBlocks; ++k)
+    {
+        if (tBlock* psRetired = TovixAlgCoreFrameSwapCollect(&sSwap))
+            freeBlock(nullptr, psRetired);
+        if (tBlock* psDisplaced = TovixAlgCoreFrameSwapPublish(&sSwap, makeBlock(k, &iFrees)))
+            freeBlock(nullptr, psDisplaced);
+    }
+    // The last block must reach the processing side: keep collecting so the
+    // retired slot frees up.
+    while (!bDone.load())
+    {
+        if (tBlock* psRetired = TovixAlgCoreFrameSwapCollect(&sSwap))
+            freeBlock(nullptr, psRetired);
+        std::this_thread::yield();
+    }
+    processing.join();
+    TovixAlgCoreFrameSwapDrain(&sSwap, static_cast<void*>(nullptr), freeBlock);
+
+    EXPECT_EQ(iTorn, 0);
+    EXPECT_EQ(iBackwards, 0);
+    EXPECT_EQ(iLastSeen, kBlocks);
+    EXPECT_EQ(iFrees.load(), kBlocks + 1);  // every block freed exactly once
+    EXPECT_GT(iFrames, 0);
+}

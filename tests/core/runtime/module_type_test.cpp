@@ -1,0 +1,173 @@
+// One way to be born and to die: a module type creates the struct with its
+// head filled, allocates its listed arrays and releases exactly those again,
+// also after a failure half way.
+
+#include "core/runtime/memman.h"
+#include "core/runtime/message.h"
+#include "core/runtime/module_type.h"
+#include "core/runtime/profiler.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct tKitModule
+{
+    T_BOOL bActive;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
+    T_INT iFrameshift;
+    T_FLOAT fSampleRate;
+    T_INT iNumChannels;
+    T_INT iLength;
+    T_FLOAT** ppfRing;     // [max(channels, 1)][iLength + iFrameshift]
+    T_INT* piIndex;        // [max(channels, 1)]
+    T_INT iNumStates;
+    T_FLOAT*** pppfState;  // [iNumStates][2][2], managed
+};
+
+// No profiler field and no rate: the head is filled as far as it exists.
+struct tKitPlain
+{
+    T_BOOL bActive;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    T_INT iNumChannels;
+};
+
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY(tKitModule, ppfRing, TovixAlgCoreAtLeastOne(ps->iNumChannels), ps->iLength + ps->iFrameshift),
+    TOVIX_MODULE_ARRAY(tKitModule, piIndex, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
+    TOVIX_MODULE_ARRAY_MANAGED(tKitModule, pppfState, ps->iNumStates, 2, 2),
+};
+
+tTovixAlgCoreModuleType kitType(int iProfiling)
+{
+    return TOVIX_MODULE_TYPE(tKitModule, "Kit", "Kit module", iProfiling, kArrays, TOVIX_MODULE_COUNT(kArrays),
+                             nullptr, 0);
+}
+
+class ModuleTypeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+        ASSERT_NE(psRoot, nullptr);
+        psRootProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 64, 44100.0f);
+        ASSERT_NE(psRootProfiler, nullptr);
+    }
+    void TearDown() override
+    {
+        MessageCapture capture;
+        TovixAlgCoreProfilerDeinit(psRootProfiler, psRoot);
+        EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
+        EXPECT_FALSE(capture.contains("Memory leak")) << capture.dump();
+        EXPECT_FALSE(capture.contains("has not been de-initialized")) << capture.dump();
+    }
+    tTovixAlgCoreMemManagement* psRoot = nullptr;
+    tTovixAlgCoreProfiler* psRootProfiler = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ModuleTypeTest, CreateFillsTheHeadAndDestroyReleasesEveryArray)
+{
+    const tTovixAlgCoreModuleType type = kitType(TOVIX_MODULE_PROFILER_ALWAYS);
+    tKitModule* ps = TovixAlgCoreModuleCreate<tKitModule>(&type, psRoot, psRootProfiler, 64, 48000.0f, "Kit2", "left");
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(ps->bActive, 1);
+    EXPECT_NE(ps->psMemManagement, nullptr);
+    EXPECT_NE(ps->psProfiler, nullptr);
+    EXPECT_EQ(ps->iFrameshift, 64);
+    EXPECT_EQ(ps->fSampleRate, 48000.0f);
+    EXPECT_STREQ(TovixAlgCoreMemmanGetModuleKey(ps->psMemManagement), "Kit2");
+    EXPECT_STREQ(TovixAlgCoreMemmanGetModuleName(ps->psMemManagement), "Kit module (left)");
+
+    ps->iNumChannels = 0;  // arrays still get one row
+    ps->iLength = 100;
+    ASSERT_EQ(TovixAlgCoreModuleAllocArrays(&type, ps), 0);
+    ASSERT_NE(ps->ppfRing, nullptr);
+    ASSERT_NE(ps->piIndex, nullptr);
+    EXPECT_EQ(ps->pppfState, nullptr);  // managed: left to the module
+    ps->ppfRing[0][163] = 1.0f;         // last sample of the one row
+    EXPECT_STREQ(TovixAlgCoreMemmanGetVariableName(ps->psMemManagement, ps->ppfRing), "ppfRing");
+    EXPECT_EQ(TovixAlgCoreMemmanVerifyHeap(ps->psMemManagement, false), 0);
+    // Every array goes with its module: the context teardown would report
+    // any left-over block as a leak (checked in TearDown).
+    MessageCapture capture;
+    EXPECT_EQ(TovixAlgCoreModuleDestroy(&type, ps), 0);
+    EXPECT_FALSE(capture.contains("Memory leak")) << capture.dump();
+    EXPECT_TRUE(capture.contains("Deinit: Tovix.Kit2", TOVIX_MESSAGE_DEBUG));
+}
+
+TEST_F(ModuleTypeTest, ManagedArraysAreResizedByNameAndReleasedByDestroy)
+{
+    const tTovixAlgCoreModuleType type = kitType(TOVIX_MODULE_PROFILER_NONE);
+    tKitModule* ps = TovixAlgCoreModuleCreate<tKitModule>(&type, psRoot, psRootProfiler, 32, 16000.0f);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(ps->psProfiler, nullptr);
+    ps->iNumChannels = 3;
+    ps->iLength = 8;
+    ps->iNumStates = 3;
+    ASSERT_EQ(TovixAlgCoreModuleAllocArrays(&type, ps), 0);
+    ASSERT_EQ(TovixAlgCoreModuleAllocArray(&type, ps, "pppfState"), 0);
+    ps->pppfState[2][1][1] = 5.0f;
+    // Resize: release with the old shape, change it, allocate again.
+    TovixAlgCoreModuleFreeArray(&type, ps, "pppfState");
+    EXPECT_EQ(ps->pppfState, nullptr);
+    ps->iNumStates = 5;
+    ASSERT_EQ(TovixAlgCoreModuleAllocArray(&type, ps, "pppfState"), 0);
+    EXPECT_EQ(ps->pppfState[4][1][1], 0.0f);  // zeroed
+    EXPECT_EQ(TovixAlgCoreModuleAllocArray(&type, ps, "pfNoSuchArray"), -1);
+    EXPECT_EQ(TovixAlgCoreMemmanVerifyHeap(ps->psMemManagement, false), 0);
+    EXPECT_EQ(TovixAlgCoreModuleDestroy(&type, ps), 0);
+}
+
+TEST_F(ModuleTypeTest, AFailedAllocationHalfWayLeavesNothingBehindAfterDestroy)
+{
+    const tTovixAlgCoreModuleType type = kitType(TOVIX_MODULE_PROFILER_UNDER_PARENT);
+    tKitModule* ps = TovixAlgCoreModuleCreate<tKitModule>(&type, psRoot, psRootProfiler, 64, 44100.0f);
+    ASSERT_NE(ps, nullptr);
+    ps->iNumChannels = 2;
+    ps->iLength = 1 << 30;  // ring rows beyond the allocator's limit
+    MessageCapture capture;
+    EXPECT_EQ(TovixAlgCoreModuleAllocArrays(&type, ps), 1);
+    EXPECT_EQ(ps->ppfRing, nullptr);
+    EXPECT_EQ(ps->piIndex, nullptr);  // not reached
+    EXPECT_EQ(TovixAlgCoreModuleDestroy(&type, ps), 0);
+}
+
+TEST_F(ModuleTypeTest, ProfilerRecordsFollowTheTypesPolicy)
+{
+    struct Case
+    {
+        int iProfiling;
+        bool bParent;
+        bool bRecord;
+    };
+    const Case cases[] = {
+        {TOVIX_MODULE_PROFILER_NONE, true, false},          {TOVIX_MODULE_PROFILER_NONE, false, false},
+        {TOVIX_MODULE_PROFILER_ALWAYS, true, true},         {TOVIX_MODULE_PROFILER_ALWAYS, false, true},
+        {TOVIX_MODULE_PROFILER_UNDER_PARENT, true, true},   {TOVIX_MODULE_PROFILER_UNDER_PARENT, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        const tTovixAlgCoreModuleType type = kitType(c.iProfiling);
+        tKitModule* ps = TovixAlgCoreModuleCreate<tKitModule>(&type, psRoot, c.bParent ? psRootProfiler : nullptr,
+                                                              64, 44100.0f);
+        ASSERT_NE(ps, nullptr);
+        EXPECT_EQ(ps->psProfiler != nullptr, c.bRecord) << c.iProfiling << " " << c.bParent;
+        EXPECT_EQ(TovixAlgCoreModuleDestroy(&type, ps), 0);
+    }
+
+    // A struct without a profiler field never gets one.
+    static const tTovixAlgCoreModuleType plain =
+        TOVIX_MODULE_TYPE(tKitPlain, "Plain", "Plain", TOVIX_MODULE_PROFILER_ALWAYS, nullptr, 0, nullptr, 0);
+    tKitPlain* psPlain = TovixAlgCoreModuleCreate<tKitPlain>(&plain, psRoot, psRootProfiler, 64, 44100.0f);
+    ASSERT_NE(psPlain, nullptr);
+    EXPECT_EQ(psPlain->bActive, 1);
+    EXPECT_EQ(TovixAlgCoreModuleDestroy(&plain, psPlain), 0);
+    EXPECT_EQ(TovixAlgCoreModuleDestroy(&plain, nullptr), 0);
+}

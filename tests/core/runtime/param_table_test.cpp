@@ -1,0 +1,253 @@
+// Parameter tables on the reading side: key patterns, range checks with the
+// message that names the value kept, converted kinds stored exactly as the
+// typed getters store them, array shapes, defaults and registration.
+
+#include "core/runtime/config.h"
+#include "core/runtime/memman.h"
+#include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/sal.h"
+#include "core/runtime/sal_access.h"
+#include "test_support.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+
+struct tSettings
+{
+    T_BOOL bActive;
+    T_INT iCount;
+    T_FLOAT fLevel;
+    T_FLOAT fCutoff;
+    T_FLOAT fGain;
+    T_INT iHold;
+    T_FLOAT fSmooth;
+    T_FLOAT fFactor;
+    double dTime;
+    char pcName[8];
+    T_INT* piTaps;      // [iNumTaps]
+    T_INT iNumTaps;
+    T_FLOAT** ppfCoef;  // [iRows][3]
+    T_INT iRows;
+    T_INT piWidths[3];  // values in row r of ppfCoef for the matrix entry
+};
+
+const tTovixAlgCoreParam kParams[] = {
+    TOVIX_PARAM(tSettings, bActive, "Active%p").byDefault(1),
+    TOVIX_PARAM(tSettings, iCount, "Count").range(0, 10),
+    TOVIX_PARAM(tSettings, fLevel, "Level").range(-1.0, 1.0).clamp().byDefault(0.25),
+    TOVIX_PARAM(tSettings, fCutoff, "Cutoff").range(0.0, 0.5).rangeInFs(),
+    TOVIX_PARAM(tSettings, fGain, "Gain").db().max(60.0),
+    TOVIX_PARAM(tSettings, iHold, "Hold").seconds(),
+    TOVIX_PARAM(tSettings, fSmooth, "Smooth").smoothing(),
+    TOVIX_PARAM(tSettings, fFactor, "Factor").factor(),
+    TOVIX_PARAM(tSettings, dTime, "Time").range(0.0, 100.0).ownerChecks(),
+    TOVIX_PARAM(tSettings, pcName, "Name"),
+    TOVIX_PARAM_ARRAY(tSettings, piTaps, "Tap%d", ps->iNumTaps).byDefault(7),
+};
+const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("test settings", kParams);
+
+const tTovixAlgCoreParam kRowParams[] = {
+    TOVIX_PARAM_COLUMN(tSettings, ppfCoef, "Row%db", ps->iRows, 1),
+    TOVIX_PARAM_MATRIX(tSettings, ppfCoef, "Row%dCol%d", ps->iRows, ps->piWidths[row]),
+};
+const tTovixAlgCoreParamTable kRowTable = TOVIX_PARAM_TABLE("test rows", kRowParams);
+
+class ParamTableTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        std::memset(&m_s, 0, sizeof(m_s));
+        m_s.piTaps = m_piTaps;
+        m_s.iNumTaps = 3;
+        for (int r = 0; r < 3; ++r)
+            m_ppfRows[r] = m_pfCoef[r];
+        m_s.ppfCoef = m_ppfRows;
+        m_s.iRows = 3;
+        m_s.piWidths[0] = 1;
+        m_s.piWidths[1] = 3;
+        m_s.piWidths[2] = 2;
+    }
+    void TearDown() override { TovixAlgCoreConfigFree(m_psList); }
+
+    tTovixAlgCoreConfig* load(const std::string& text)
+    {
+        TovixAlgCoreConfigFree(m_psList);
+        const std::string path = m_dir.path().toStdString() + "/test.ini";
+        writeFileBytes(path, text);
+        m_psList = TovixAlgCoreConfigLoad(path.c_str());
+        return m_psList;
+    }
+
+    QTemporaryDir m_dir;
+    tSettings m_s;
+    T_INT m_piTaps[3] = {0, 0, 0};
+    T_FLOAT m_pfCoef[3][3] = {};
+    T_FLOAT* m_ppfRows[3] = {};
+    tTovixAlgCoreConfig* m_psList = nullptr;
+};
+
+}  // namespace
+
+TEST(ParamTable, KeyPatternsPlaceThePrefixAndTheIndices)
+{
+    struct Case
+    {
+        const char* pattern;
+        const char* prefix;
+        int row, col;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"NumBiquads", "HighpassMic", 0, 0, "HighpassMicNumBiquads"},
+        {"Active%p", "HighpassMic", 0, 0, "ActiveHighpassMic"},
+        {"Channel%dActive", "Pre", 12, 0, "PreChannel12Active"},
+        {"Biquad%db0", "", 3, 0, "Biquad3b0"},
+        {"%p%dPeakFilt%dGain", "EqLsp", 1, 4, "EqLsp1PeakFilt4Gain"},
+        {"bActiveOnStartup", "", 0, 0, "bActiveOnStartup"},
+    };
+    for (const Case& c : cases)
+    {
+        tTovixAlgCoreParam p{};
+        p.pcKey = c.pattern;
+        char pcKey[64];
+        ASSERT_EQ(TovixAlgCoreParamFormatKey(&p, c.prefix, c.row, c.col, pcKey, sizeof(pcKey)), 0) << c.pattern;
+        EXPECT_STREQ(pcKey, c.expected);
+    }
+    tTovixAlgCoreParam p{};
+    p.pcKey = "Channel%dActive";
+    char pcShort[8];
+    EXPECT_EQ(TovixAlgCoreParamFormatKey(&p, "Prefix", 1, 0, pcShort, sizeof(pcShort)), -1);
+    EXPECT_EQ(std::strlen(pcShort), 7u);
+}
+
+TEST_F(ParamTableTest, OutOfRangeValuesAreRefusedOrClampedNamingTheValueUsed)
+{
+    m_s.iCount = 4;
+    m_s.fCutoff = 1000.0f;
+    m_s.dTime = 1.0;
+    m_s.fGain = 1.0f;
+    MessageCapture capture;
+    ASSERT_NE(load("Count = -3\r\nLevel = 7.5\r\nCutoff = 30000\r\nGain = 66\r\nTime = 250\r\n"), nullptr);
+    EXPECT_EQ(TovixAlgCoreParamTableRead(&kTable, &m_s, "", m_psList, 64, 48000.0f), 4);
+    EXPECT_EQ(m_s.iCount, 4);             // refused: keeps its value
+    EXPECT_FLOAT_EQ(m_s.fLevel, 1.0f);    // clamped to the upper limit
+    EXPECT_FLOAT_EQ(m_s.fCutoff, 1000.0f);
+    EXPECT_EQ(m_s.dTime, 250.0);          // the owner checks it itself
+    const std::string file = m_dir.path().toStdString() + "/test.ini";
+    EXPECT_TRUE(capture.contains(file + ": Count = -3 is out of range (0..10), using 4.", TOVIX_MESSAGE_WARNING))
+        << capture.dump();
+    EXPECT_TRUE(capture.contains(file + ": Level = 7.5 is out of range (-1..1), using 1.", TOVIX_MESSAGE_WARNING));
+    // Limits in multiples of fs are resolved with the owner's rate.
+    EXPECT_TRUE(capture.contains(": Cutoff = 30000 is out of range (0..24000), using 1000.", TOVIX_MESSAGE_WARNING));
+    // A converted kind is checked and named in the file's unit (dB).
+    EXPECT_TRUE(capture.contains(": Gain = 66 is out of range (..60), using 0.", TOVIX_MESSAGE_WARNING))
+        << capture.dump();
+
+    // Inside the range: taken, no message.
+    MessageCapture quiet;
+    ASSERT_NE(load("Count = 10\r\nLevel = -0.5\r\nCutoff = 24000\r\n"), nullptr);
+    EXPECT_EQ(TovixAlgCoreParamTableRead(&kTable, &m_s, "", m_psList, 64, 48000.0f), 0);
+    EXPECT_EQ(m_s.iCount, 10);
+    EXPECT_FLOAT_EQ(m_s.fLevel, -0.5f);
+    EXPECT_FLOAT_EQ(m_s.fCutoff, 24000.0f);
+    EXPECT_EQ(quiet.count("", TOVIX_MESSAGE_WARNING), 0) << quiet.dump();
+}
+
+TEST_F(ParamTableTest, ConvertedKindsAreStoredExactlyAsTheTypedGettersStoreThem)
+{
+    const char* texts[] = {"-6.0206", "0", "13.5", "1e-06", "-inf", "0.999909", "2.5", "40"};
+    for (const char* text : texts)
+    {
+        SCOPED_TRACE(text);
+        const std::string ini = std::string("Gain = ") + text + "\r\nHold = " + text + "\r\nSmooth = " + text +
+                                "\r\nFactor = " + text + "\r\n";
+        ASSERT_NE(load(ini), nullptr);
+        tSettings s = m_s;
+        TovixAlgCoreParamTableRead(&kTable, &s, "", m_psList, 64, 44100.0f);
+        T_FLOAT fGain = 0, fSmooth = 0, fFactor = 0;
+        T_INT iHold = 0;
+        TovixAlgCoreConfigGetDbAsLinear("", "Gain", &fGain, m_psList);
+        TovixAlgCoreConfigGetSamples("", "Hold", &iHold, m_psList, 64, 44100.0f);
+        TovixAlgCoreConfigGetSmoothingConstant("", "Smooth", &fSmooth, m_psList, 64, 44100.0f);
+        TovixAlgCoreConfigGetRateAsFactor("", "Factor", &fFactor, m_psList, 64, 44100.0f);
+        // Bit for bit: the table must not change what a configuration means.
+        EXPECT_EQ(std::memcmp(&s.fGain, &fGain, sizeof(fGain)), 0);
+        EXPECT_EQ(s.iHold, iHold);
+        EXPECT_EQ(std::memcmp(&s.fSmooth, &fSmooth, sizeof(fSmooth)), 0);
+        EXPECT_EQ(std::memcmp(&s.fFactor, &fFactor, sizeof(fFactor)), 0);
+    }
+}
+
+TEST_F(ParamTableTest, ArraysColumnsAndMatricesReadTheirIndexedKeys)
+{
+    ASSERT_NE(load("PreTap0 = 5\r\nPreTap2 = 9\r\nPreTap3 = 11\r\n"
+                   "PreRow0b = 1.5\r\nPreRow2b = 2.5\r\n"
+                   "PreRow1Col2 = -4\r\nPreRow2Col1 = 8\r\nPreRow0Col1 = 99\r\n"
+                   "ActivePre = false\r\nPreName = \"longer than eight\"\r\n"),
+              nullptr);
+    TovixAlgCoreParamTableSetDefaults(&kTable, &m_s);
+    EXPECT_EQ(m_s.bActive, 1);
+    EXPECT_FLOAT_EQ(m_s.fLevel, 0.25f);
+    EXPECT_EQ(m_piTaps[1], 7);
+    TovixAlgCoreParamTableRead(&kTable, &m_s, "Pre", m_psList, 64, 44100.0f);
+    TovixAlgCoreParamTableRead(&kRowTable, &m_s, "Pre", m_psList, 64, 44100.0f);
+    EXPECT_EQ(m_s.bActive, 0);
+    EXPECT_EQ(m_piTaps[0], 5);
+    EXPECT_EQ(m_piTaps[1], 7);  // missing key keeps its value
+    EXPECT_EQ(m_piTaps[2], 9);  // Tap3 lies beyond the count and is never read
+    EXPECT_STREQ(m_s.pcName, "longer ");  // cut to the field
+    EXPECT_FLOAT_EQ(m_pfCoef[0][1], 1.5f);
+    EXPECT_FLOAT_EQ(m_pfCoef[1][2], -4.0f);
+    EXPECT_FLOAT_EQ(m_pfCoef[2][1], 8.0f);
+    // Row 0 of the matrix has one value: "Row0Col1" is not one of its keys, and
+    // the column entry's Row0b (column 1) came first.
+    EXPECT_FLOAT_EQ(m_pfCoef[0][1], 1.5f);
+
+    // One row only.
+    m_pfCoef[2][1] = 0.0f;
+    m_pfCoef[1][2] = 0.0f;
+    TovixAlgCoreParamTableReadRow(&kRowTable, &m_s, "Pre", m_psList, 64, 44100.0f, 2);
+    EXPECT_FLOAT_EQ(m_pfCoef[2][1], 8.0f);
+    EXPECT_FLOAT_EQ(m_pfCoef[1][2], 0.0f);
+
+    // An array that is not allocated has no elements and reads nothing.
+    m_s.piTaps = nullptr;
+    EXPECT_EQ(TovixAlgCoreParamCount(TovixAlgCoreParamTableFind(&kTable, "Tap%d"), &m_s), 0);
+    EXPECT_EQ(TovixAlgCoreParamTableRead(&kTable, &m_s, "Pre", m_psList, 64, 44100.0f), 0);
+}
+
+TEST_F(ParamTableTest, RegisteredParametersCarryTheirLimits)
+{
+    static const tTovixAlgCoreParam kSal[] = {
+        TOVIX_PARAM(tSettings, fLevel, "Level").range(-1.0, 1.0).sal(0, TOVIX_SAL_SCALE_LINEAR).describe("Level"),
+        TOVIX_PARAM_ARRAY(tSettings, piTaps, "Tap%d", ps->iNumTaps).sal(TOVIX_SAL_AXIS_CHANNEL, TOVIX_SAL_SCALE_LINEAR),
+        TOVIX_PARAM(tSettings, iCount, "Count"),
+    };
+    static const tTovixAlgCoreParamTable kSalTable = TOVIX_PARAM_TABLE("registered", kSal);
+    tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+    ASSERT_NE(psRoot, nullptr);
+    ASSERT_EQ(TovixAlgCoreParamTableRegister(&kSalTable, &m_s, psRoot, 64, 44100.0f), 0);
+    EXPECT_EQ(TovixAlgCoreSalFindInContext(psRoot, "iCount"), nullptr);
+    tTovixAlgCoreSalEntry* psLevel = TovixAlgCoreSalFindInContext(psRoot, "fLevel");
+    ASSERT_NE(psLevel, nullptr);
+    EXPECT_EQ(psLevel->pvData, &m_s.fLevel);
+    EXPECT_EQ(psLevel->iKind, TOVIX_SAL_KIND_PARAMETER);
+    EXPECT_EQ(TovixAlgCoreSalSetFloat(psRoot, "Tovix.fLevel", 0.5f, TOVIX_SAL_SCALE_LINEAR), TOVIX_SAL_OK);
+    EXPECT_FLOAT_EQ(m_s.fLevel, 0.5f);
+    EXPECT_EQ(TovixAlgCoreSalSetFloat(psRoot, "Tovix.fLevel", 2.0f, TOVIX_SAL_SCALE_LINEAR), TOVIX_SAL_ERR_LIMITS);
+    tTovixAlgCoreSalEntry* psTaps = TovixAlgCoreSalFindInContext(psRoot, "piTaps");
+    ASSERT_NE(psTaps, nullptr);
+    EXPECT_EQ(TovixAlgCoreSalGetNumDimensions(psTaps), 1);
+    EXPECT_EQ(TovixAlgCoreSalGetDimensionSize(psTaps, 0), 3);
+    EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
+}
