@@ -1,5 +1,5 @@
-#ifndef TOVIX_CORE_COMMON_SPECTRAL_WEIGHTING_H
-#define TOVIX_CORE_COMMON_SPECTRAL_WEIGHTING_H
+#ifndef TOVIX_CORE_COMMON_SPECTRALWGT_H
+#define TOVIX_CORE_COMMON_SPECTRALWGT_H
 
 // Spectral weighting with the A, B and C curves of sound level meters
 // (amplitude factors per bin, about 1 at 1 kHz, bin 0 weighted by 1e-15).
