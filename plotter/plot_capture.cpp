@@ -4,7 +4,7 @@
 #include <cmath>
 #include <mutex>
 
-#include "plotter/plotter_category.h"
+#include "plotter/plotter_scenario.h"
 #include "plotter/plotter_settings.h"
 
 namespace

@@ -8,7 +8,7 @@
 #include "core/runtime/config.h"
 #include "core/runtime/helpers.h"
 #include "core/runtime/message.h"
-#include "plotter/plotter_category.h"
+#include "plotter/plotter_scenario.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include "app/ini/ini_registry.h"
 #include "app/ini/ini_text.h"
 #include "core/runtime/config.h"
-#include "plotter/plotter_category.h"
+#include "plotter/plotter_scenario.h"
 #include "plotter/plotter_file.h"
 
 namespace

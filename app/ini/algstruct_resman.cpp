@@ -8,7 +8,7 @@
 #include "core/runtime/profiler.h"
 #include "core/runtime/resman.h"
 #include "core/runtime/sal.h"
-#include "plotter/plotter_category.h"
+#include "plotter/plotter_scenario.h"
 
 struct TovixAlgstructResman::Plots
 {

@@ -16,7 +16,7 @@
 #include "core/pal/pal_primitives.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/sal.h"
-#include "plotter/plotter_category.h"
+#include "plotter/plotter_scenario.h"
 #include "plotter/plotter_settings.h"
 
 namespace

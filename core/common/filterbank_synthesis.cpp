@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/common/filterbank_analysis.h"
-#include "core/pal/interpolation.h"
+#include "core/pal/grid_interpolation.h"
 #include "core/pal/pal.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"

@@ -1,12 +1,12 @@
 #ifndef TOVIX_CORE_COMMON_MEL_FILTERBANK_H
 #define TOVIX_CORE_COMMON_MEL_FILTERBANK_H
 
-// Mel and inverse mel filterbanks: fixed tables of triangular weights that
-// map a vector of frequency bins to B mel bands (unit-area triangles) and
-// band values back to bins (unnormalised triangles).  Band j spans the bin
-// edges j ... j+2; only the non-zero part of each triangle is stored.
-// mel(f) = 2595 log10(1 + f/700).  No running state; process functions
-// allocate and log nothing.
+// Mel filterbank: a fixed table of triangular weights that maps a vector of
+// frequency bins to B mel bands (unit-area triangles); the way back is the
+// inverse mel filterbank (inv_mel_filterbank.h).  Band j spans the bin edges
+// j ... j+2; only the non-zero part of each triangle is stored.
+// mel(f) = 2595 log10(1 + f/700).  No running state; the process function
+// allocates and logs nothing.
 
 #include "core/runtime/memman.h"
 #include "core/runtime/types.h"
@@ -22,18 +22,6 @@ typedef struct tTovixAlgCoreCommonMelFilterbank
     T_FLOAT** ppfMelFilters;   // [B][length of band]
 } tTovixAlgCoreCommonMelFilterbank;
 
-typedef struct tTovixAlgCoreCommonInvMelFilterbank
-{
-    tTovixAlgCoreMemManagement* psMemManagement;
-    T_BOOL bActive;
-    T_INT iNumBins;
-    T_INT iNumMelBands;
-    T_INT* piMelBandLengths;
-    T_FLOAT* pfRelMelBandLengths;  // [B] band length / iNumBins
-    T_INT* piMelBandEdges;
-    T_FLOAT** ppfMelFilters;
-} tTovixAlgCoreCommonInvMelFilterbank;
-
 // Null on failure (also for fewer than one bin or band, or fmax <= 0).
 tTovixAlgCoreCommonMelFilterbank* TovixAlgCoreCommonMelFilterbankInit(tTovixAlgCoreMemManagement* psMemParent,
                                                                       T_INT iNumBins, T_INT iNumMelBands,
@@ -42,13 +30,5 @@ tTovixAlgCoreCommonMelFilterbank* TovixAlgCoreCommonMelFilterbankInit(tTovixAlgC
 void TovixAlgCoreCommonMelFilterbankProcess(const tTovixAlgCoreCommonMelFilterbank* psMel, const T_FLOAT* pfBins,
                                             T_FLOAT* pfBands);
 int TovixAlgCoreCommonMelFilterbankFree(tTovixAlgCoreCommonMelFilterbank* psMel);
-
-tTovixAlgCoreCommonInvMelFilterbank* TovixAlgCoreCommonInvMelFilterbankInit(tTovixAlgCoreMemManagement* psMemParent,
-                                                                            T_INT iNumBins, T_INT iNumMelBands,
-                                                                            T_FLOAT fMaxFreq);
-// pfBands [B] -> pfBins [iNumBins] (zeroed first).
-void TovixAlgCoreCommonInvMelFilterbankProcess(const tTovixAlgCoreCommonInvMelFilterbank* psInvMel,
-                                               const T_FLOAT* pfBands, T_FLOAT* pfBins);
-int TovixAlgCoreCommonInvMelFilterbankFree(tTovixAlgCoreCommonInvMelFilterbank* psInvMel);
 
 #endif

@@ -20,7 +20,7 @@
 
 #include <atomic>
 
-#include "core/runtime/devparams.h"
+#include "core/runtime/deviceparameters.h"
 #include "core/runtime/empty_families.h"
 #include "core/runtime/globals.h"
 #include "core/runtime/memman.h"

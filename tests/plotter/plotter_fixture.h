@@ -10,7 +10,7 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/sal.h"
-#include "plotter/plotter_category.h"
+#include "plotter/plotter_scenario.h"
 
 class PlotterTest : public ::testing::Test
 {

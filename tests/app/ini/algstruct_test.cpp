@@ -8,7 +8,7 @@
 #include "core/runtime/resman.h"
 #include "core/runtime/sal.h"
 #include "plotter/plot_channel.h"
-#include "plotter/plotter_category.h"
+#include "plotter/plotter_scenario.h"
 #include "test_support.h"
 
 #include <QTemporaryDir>

@@ -93,6 +93,14 @@ std::vector<double> sosOf(const tTovixAlgCoreCommonBiquad* ps)
     return v;
 }
 
+std::vector<double> sosAdded(float** ppfB, float** ppfA, int n)
+{
+    std::vector<double> v;
+    for (int k = 0; k < n; ++k)
+        v.insert(v.end(), {ppfB[k][0], ppfB[k][1], ppfB[k][2], 1.0, -double(ppfA[k][0]), -double(ppfA[k][1])});
+    return v;
+}
+
 NoiseProcessingThread::NoiseProcessingThread(int iChannels, int iLength, float fLimit,
                                              std::function<void(float**)> process)
     : m_process(std::move(process)), m_thread([this, iChannels, iLength, fLimit] { run(iChannels, iLength, fLimit); })

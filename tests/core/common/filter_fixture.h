@@ -56,6 +56,10 @@ struct tTovixAlgCoreCommonBiquad;
 // (b0 b1 b2 1 a1 a2 per section).
 std::vector<double> sosOf(const tTovixAlgCoreCommonBiquad* ps);
 
+// Sections with added denominators (the converters' tables) in scipy's
+// layout: [b0 b1 b2 1 -a1 -a2].
+std::vector<double> sosAdded(float** ppfB, float** ppfA, int n);
+
 // The processing side of a concurrency test: from construction on, a thread
 // of its own fills iChannels x iLength frames with noise (a fixed generator,
 // so every run sees the same input), hands them to process and flags any

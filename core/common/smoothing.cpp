@@ -1,4 +1,4 @@
-#include "core/common/spectral_smoothing.h"
+#include "core/common/smoothing.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "core/pal/interpolation.h"
+#include "core/pal/grid_interpolation.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
-#ifndef TOVIX_CORE_RUNTIME_DEVPARAMS_H
-#define TOVIX_CORE_RUNTIME_DEVPARAMS_H
+#ifndef TOVIX_CORE_RUNTIME_DEVICEPARAMETERS_H
+#define TOVIX_CORE_RUNTIME_DEVICEPARAMETERS_H
 
 // Device parameters: the geometry of the room or vehicle the system works
 // in - seats arranged in rows, positions of microphones and loudspeakers -

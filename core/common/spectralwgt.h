@@ -1,10 +1,8 @@
-#ifndef TOVIX_CORE_COMMON_SPECTRAL_WEIGHTING_H
-#define TOVIX_CORE_COMMON_SPECTRAL_WEIGHTING_H
+#ifndef TOVIX_CORE_COMMON_SPECTRALWGT_H
+#define TOVIX_CORE_COMMON_SPECTRALWGT_H
 
 // Spectral weighting with the A, B and C curves of sound level meters
-// (amplitude factors per bin, about 1 at 1 kHz, bin 0 weighted by 1e-15),
-// and the index subset: a fixed-capacity list of chosen indices that lets a
-// loop visit only the entries in use.
+// (amplitude factors per bin, about 1 at 1 kHz, bin 0 weighted by 1e-15).
 
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
@@ -33,13 +31,6 @@ typedef struct tTovixAlgCoreCommonSpectralwgt
     tTovixAlgCoreProfiler* psProfiler;
 } tTovixAlgCoreCommonSpectralwgt;
 
-typedef struct tTovixAlgCoreCommonSubset
-{
-    T_INT iCapacity;
-    T_INT iCount;
-    T_INT* piChosenOnes;  // [iCapacity], in the order added
-} tTovixAlgCoreCommonSubset;
-
 tTovixAlgCoreCommonSpectralwgt* TovixAlgCoreCommonSpectralwgtInit(tTovixAlgCoreMemManagement* psMemParent,
                                                                   tTovixAlgCoreProfiler* psProfilerParent,
                                                                   const tTovixAlgCoreConfig* psConfig,
@@ -53,13 +44,5 @@ int TovixAlgCoreCommonSpectralwgtFree(tTovixAlgCoreCommonSpectralwgt* psWgt);
 // Amplitude factor of a curve at f Hz (single precision), the value the
 // table holds for a bin at that frequency.
 T_FLOAT TovixAlgCoreCommonSpectralwgtCurve(T_INT iCurve, T_FLOAT fFrequency);
-
-tTovixAlgCoreCommonSubset* TovixAlgCoreCommonSubsetInit(tTovixAlgCoreMemManagement* psMem, T_INT iCapacity);
-// Holds first ... last; null when the range is empty or exceeds the capacity.
-tTovixAlgCoreCommonSubset* TovixAlgCoreCommonSubsetInitRange(tTovixAlgCoreMemManagement* psMem, T_INT iCapacity,
-                                                            T_INT iFirst, T_INT iLast);
-// True when appended, false when the subset is full (unchanged).
-T_BOOL TovixAlgCoreCommonSubsetAdd(tTovixAlgCoreCommonSubset* psSubset, T_INT iIndex);
-int TovixAlgCoreCommonSubsetFree(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreCommonSubset* psSubset);
 
 #endif

@@ -1,5 +1,5 @@
-#ifndef TOVIX_CORE_COMMON_SPECTRAL_SMOOTHING_H
-#define TOVIX_CORE_COMMON_SPECTRAL_SMOOTHING_H
+#ifndef TOVIX_CORE_COMMON_SMOOTHING_H
+#define TOVIX_CORE_COMMON_SMOOTHING_H
 
 // Spectral smoothing of magnitude spectra in three stages: first-order
 // recursive smoothing over time of |Re| + |Im|, optional zero-phase

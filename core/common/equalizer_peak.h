@@ -1,5 +1,5 @@
-#ifndef TOVIX_CORE_COMMON_SHELVING_EQ_H
-#define TOVIX_CORE_COMMON_SHELVING_EQ_H
+#ifndef TOVIX_CORE_COMMON_EQUALIZER_PEAK_H
+#define TOVIX_CORE_COMMON_EQUALIZER_PEAK_H
 // Time-domain parametric equaliser: per channel one low shelving filter, any
 // number of peak filters and one high shelving filter, each built on an
 // allpass (first order for the shelves, second order for the peaks) so that

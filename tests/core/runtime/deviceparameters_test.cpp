@@ -1,4 +1,4 @@
-#include "core/runtime/devparams.h"
+#include "core/runtime/deviceparameters.h"
 
 #include "core/runtime/algcore.h"
 #include "core/runtime/memman.h"

@@ -1,6 +1,6 @@
 // Device parameters from device_parameters.ini.
 
-#include "core/runtime/devparams.h"
+#include "core/runtime/deviceparameters.h"
 
 #include <atomic>
 

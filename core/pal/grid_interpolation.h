@@ -1,5 +1,5 @@
-#ifndef TOVIX_CORE_PAL_INTERPOLATION_H
-#define TOVIX_CORE_PAL_INTERPOLATION_H
+#ifndef TOVIX_CORE_PAL_GRID_INTERPOLATION_H
+#define TOVIX_CORE_PAL_GRID_INTERPOLATION_H
 
 // Interpolation on grids of bin indices, parabolic peak refinement and
 // bilinear interpolation in a regularly sampled table.  Plain arrays in the

@@ -1,4 +1,4 @@
-#include "core/common/shelving_eq.h"
+#include "core/common/equalizer_peak.h"
 
 #include <cmath>
 #include <complex>
