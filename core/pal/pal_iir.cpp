@@ -77,7 +77,7 @@ void TovixPalBiquadCascadeReference(const tTovixPalBiquadJob* psJob, const tTovi
                               bAdd, bFused);
             if (job.bAddDcBack)
                 x = x + (bDc ? fMean : 0.0f);
-            if (D <= 1)
+            if (D <= 0)
                 lane.pfOut[n] = x;
             else if (k < job.iNumOut && n == job.iPhase + k * D)
                 lane.pfOut[k++] = x;

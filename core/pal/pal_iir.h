@@ -84,8 +84,9 @@ typedef struct tTovixPalBiquadJob
     // copies of v.
     T_INT iExpand;
     T_BOOL bZeroInsertion;
-    // Decimation: with iDecimate = N > 1 only out[k] = y[iPhase + k N],
-    // k < iNumOut, is written (iPhase + (iNumOut - 1) N < iLen).
+    // Output: iDecimate 0 writes all iLen samples; iDecimate = N >= 1
+    // writes only out[k] = y[iPhase + k N], k < iNumOut
+    // (iPhase + (iNumOut - 1) N < iLen).
     T_INT iDecimate;
     T_INT iPhase;
     T_INT iNumOut;

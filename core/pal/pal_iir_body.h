@@ -196,7 +196,7 @@ TOVIX_IIR_FN void biquadGroup(const tTovixPalBiquadJob* job, const tTovixPalBiqu
         if (job->bAddDcBack)
             for (int i = 0; i < cnt; ++i)
                 V::store(blk + i * W, V::add(V::load(blk + i * W), bDc ? V::load(dcBlk + i * W) : V::zero()));
-        if (D > 1)
+        if (D >= 1)
         {
             for (; k < job->iNumOut; ++k)
             {

@@ -219,7 +219,7 @@ TEST(PalIir, CascadeLanesEqualReferenceOnEveryIsa)
                 job.iLen = L;
                 job.bResetNonFinite = 1;
                 job.iExpand = 1;
-                job.iDecimate = 1;
+                job.iDecimate = 0;
                 setMode(m);
                 std::vector<tTovixPalBiquadLane> lanes = kernel.lanes(active, true, 0, 0);
                 TovixPalBiquadCascade(&job, lanes.data(), int(lanes.size()));
@@ -274,9 +274,10 @@ TEST(PalIir, ConverterJobsEqualReferenceOnEveryIsa)
     const Case cases[] = {
         {"down by 3, phase 2", 1, false, 3, 2, false, false},
         {"down by 3 with DC removal", 1, false, 3, 0, true, true},
-        {"up by 3, zero insertion", 3, true, 1, 0, false, false},
-        {"up by 4, repetition, DC removal", 4, false, 1, 0, true, true},
-        {"up by 2 plus zero added back", 2, true, 1, 0, false, true},
+        {"up by 3, zero insertion", 3, true, 0, 0, false, false},
+        {"up by 4, repetition, DC removal", 4, false, 0, 0, true, true},
+        {"up by 2 plus zero added back", 2, true, 0, 0, false, true},
+        {"every sample from phase 5, 150 outputs", 1, false, 1, 5, false, true},
     };
     for (const Mode& m : modes(guard.best()))
         for (const Case& k : cases)
@@ -286,7 +287,7 @@ TEST(PalIir, ConverterJobsEqualReferenceOnEveryIsa)
                              std::to_string(C) + " channels");
                 const int L = 192;  // filter-rate samples per call
                 const int inLen = L / k.expand;
-                const int outs = k.decimate > 1 ? (L - k.phase + k.decimate - 1) / k.decimate : L;
+                const int outs = k.decimate >= 1 ? std::min(150, (L - k.phase + k.decimate - 1) / k.decimate) : L;
                 const std::vector<bool> active = activeSet(C);
                 Bank kernel(C, 3, inLen, outs), ref(C, 3, inLen, outs);
                 kernel.fill(77 + C, 3);
@@ -477,7 +478,7 @@ TEST(PalIir, BothArithmeticsWithinRoundingBoundOfDoubleCascade)
         job.iNumSections = S;
         job.iLen = L;
         job.iExpand = 1;
-        job.iDecimate = 1;
+        job.iDecimate = 0;
         TovixPalBiquadCascadeReference(&job, &lane, 1, fused);
         (void)ref;
         // Recompute the double reference with the float coefficients.
