@@ -83,6 +83,9 @@ TEST(BiquadNoAlloc, InProcessSetterAllocatesNothing)
 TEST(IirLanesNoAlloc, ProcessPathsAllocateNothing)
 {
     TovixAlgCoreResmanSetDefaults();
+    // A still clock: the converters' profiler records never see a frame
+    // longer than its period (whose one-time warning would allocate).
+    TovixAlgCoreProfilerSetClock(&tovixTestStillClock, 1000000000);
     tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
     const int C = 17, L = 64;
     tTovixAlgCoreCommonBiquad* psBiquad =
@@ -157,4 +160,5 @@ TEST(IirLanesNoAlloc, ProcessPathsAllocateNothing)
     TovixAlgCoreCommonBiquadMatrixFree(psMatrix);
     TovixAlgCoreCommonBiquadFree(psBiquad);
     EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
+    TovixAlgCoreProfilerSetClock(nullptr, 0);
 }
