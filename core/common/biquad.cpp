@@ -1,8 +1,10 @@
 #include "core/common/biquad.h"
+#include "core/common/biquad_lanes.h"
 
 #include <cmath>
 
 #include "core/pal/pal_fill_copy.h"
+#include "core/pal/pal_iir.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
@@ -170,32 +172,8 @@ const char* ownerKey(const tTovixAlgCoreCommonBiquad* psBiquad)
     return pc != nullptr ? pc : "unknown";
 }
 
-// One section over iLen samples, direct form I; histories updated.
-inline void filterSection(const T_FLOAT* pfIn, T_FLOAT* pfOut, int iLen, const T_FLOAT* pfB, const T_FLOAT* pfA,
-                          T_FLOAT* pfX, T_FLOAT* pfY)
-{
-    const T_FLOAT b0 = pfB[0], b1 = pfB[1], b2 = pfB[2], a1 = pfA[0], a2 = pfA[1];
-    T_FLOAT x1 = pfX[0], x2 = pfX[1], y1 = pfY[0], y2 = pfY[1];
-    for (int n = 0; n < iLen; ++n)
-    {
-        const T_FLOAT x = pfIn[n];
-        const T_FLOAT y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        pfOut[n] = y;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-    }
-    // An unstable edit must not latch Inf or NaN in the histories for good.
-    if (!std::isfinite(y1) || !std::isfinite(y2))
-    {
-        x1 = x2 = y1 = y2 = 0.0f;
-    }
-    pfX[0] = x1;
-    pfX[1] = x2;
-    pfY[0] = y1;
-    pfY[1] = y2;
-}
+// Lanes handed to the kernel per call (stack descriptors).
+enum { kLanesPerCall = 64 };
 
 // Processing side: takes a published set over (coefficient edits keep the
 // running state; a new section count starts from silence) and applies a
@@ -371,6 +349,18 @@ tTovixAlgCoreCommonBiquad* TovixAlgCoreCommonBiquadInit(tTovixAlgCoreMemManageme
     return psBiquad;
 }
 
+tTovixAlgCoreCommonBiquadSet* TovixAlgCoreCommonBiquadBeginFrame(tTovixAlgCoreCommonBiquad* psBiquad)
+{
+    psBiquad->bProcessing.store(1, std::memory_order_relaxed);
+    tTovixAlgCoreCommonBiquadSet* psSet = takeOver(psBiquad);
+    return (psSet == nullptr || psSet->iNumBiquads <= 0) ? nullptr : psSet;
+}
+
+void TovixAlgCoreCommonBiquadEndFrame(tTovixAlgCoreCommonBiquad* psBiquad)
+{
+    psBiquad->bProcessing.store(0, std::memory_order_release);
+}
+
 void TovixAlgCoreCommonBiquadProcess(tTovixAlgCoreCommonBiquad* psBiquad, T_FLOAT** ppfFrames)
 {
     psBiquad->bProcessing.store(1, std::memory_order_relaxed);
@@ -390,28 +380,31 @@ void TovixAlgCoreCommonBiquadProcess(tTovixAlgCoreCommonBiquad* psBiquad, T_FLOA
     if (psProfiler != nullptr)
         TovixAlgCoreProfilerStart(psProfiler);
     {
-        const int iLen = psBiquad->iFrameshift;
-        const int n = psSet->iNumBiquads;
+        // Active channels run in SIMD lanes, all sections per sample; every
+        // lane keeps the arithmetic of the direct-form-I section equation.
+        tTovixPalBiquadJob sJob{};
+        sJob.iNumSections = psSet->iNumBiquads;
+        sJob.iLen = psBiquad->iFrameshift;
+        sJob.bResetNonFinite = 1;  // an unstable edit must not latch Inf or NaN for good
+        sJob.iExpand = 1;
+        sJob.iDecimate = 0;
+        tTovixPalBiquadLane asLanes[kLanesPerCall];
+        int iLanes = 0;
         for (int c = 0; c < psSet->iNumChannels; ++c)
         {
             if (!TovixAlgCoreFieldLoad(&psBiquad->pbChannelActive[c]))
                 continue;
-            T_FLOAT* pfA = psBiquad->pfTempBiquadIn;
-            T_FLOAT* pfB = psBiquad->pfTempBiquadOut;
-            // Section 0 reads the frame itself; the rest ping-pong between
-            // the work buffers; the last writes back into the frame.
-            const T_FLOAT* pfSrc = ppfFrames[c];
-            for (int k = 0; k < n; ++k)
+            asLanes[iLanes++] = tTovixPalBiquadLane{ppfFrames[c],           ppfFrames[c],
+                                                    psSet->pppfMemInput[c], psSet->pppfMemOutput[c],
+                                                    psSet->ppfNumerator,    psSet->ppfDenominator,
+                                                    nullptr};
+            if (iLanes == kLanesPerCall)
             {
-                T_FLOAT* pfDst = (k == n - 1) ? ppfFrames[c] : pfA;
-                filterSection(pfSrc, pfDst, iLen, psSet->ppfNumerator[k], psSet->ppfDenominator[k],
-                              psSet->pppfMemInput[c][k], psSet->pppfMemOutput[c][k]);
-                pfSrc = pfDst;
-                T_FLOAT* pfT = pfA;
-                pfA = pfB;
-                pfB = pfT;
+                TovixPalBiquadCascade(&sJob, asLanes, iLanes);
+                iLanes = 0;
             }
         }
+        TovixPalBiquadCascade(&sJob, asLanes, iLanes);
     }
     psBiquad->bProcessing.store(0, std::memory_order_release);
     if (psProfiler != nullptr)

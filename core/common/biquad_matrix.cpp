@@ -1,6 +1,8 @@
 #include "core/common/biquad_matrix.h"
 
+#include "core/common/biquad_lanes.h"
 #include "core/pal/pal_fill_copy.h"
+#include "core/pal/pal_iir.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
 
@@ -57,18 +59,88 @@ tTovixAlgCoreCommonBiquadMatrix* TovixAlgCoreCommonBiquadMatrixInit(
     return ps;
 }
 
+namespace
+{
+
+// Elements taken over for one kernel batch.
+enum { kBatch = 64 };
+
+struct tPending
+{
+    tTovixAlgCoreCommonBiquad* psElement;
+    tTovixAlgCoreCommonBiquadSet* psSet;
+    T_FLOAT* pfFrame;
+};
+
+// Runs the pending elements as SIMD lanes, one kernel call per section
+// count (lanes of one call share the count; each has its own coefficients),
+// then ends their frames.
+void flush(tPending* psPending, int iCount, int iFrameshift)
+{
+    bool abDone[kBatch] = {};
+    tTovixPalBiquadLane asLanes[kBatch];
+    for (int i = 0; i < iCount; ++i)
+    {
+        if (abDone[i])
+            continue;
+        tTovixPalBiquadJob sJob{};
+        sJob.iNumSections = psPending[i].psSet->iNumBiquads;
+        sJob.iLen = iFrameshift;
+        sJob.bResetNonFinite = 1;
+        sJob.iExpand = 1;
+        sJob.iDecimate = 0;
+        int iLanes = 0;
+        for (int j = i; j < iCount; ++j)
+        {
+            const tTovixAlgCoreCommonBiquadSet* psSet = psPending[j].psSet;
+            if (abDone[j] || psSet->iNumBiquads != sJob.iNumSections)
+                continue;
+            abDone[j] = true;
+            asLanes[iLanes++] = tTovixPalBiquadLane{psPending[j].pfFrame,  psPending[j].pfFrame,
+                                                    psSet->pppfMemInput[0], psSet->pppfMemOutput[0],
+                                                    psSet->ppfNumerator,    psSet->ppfDenominator,
+                                                    nullptr};
+        }
+        TovixPalBiquadCascade(&sJob, asLanes, iLanes);
+    }
+    for (int i = 0; i < iCount; ++i)
+        TovixAlgCoreCommonBiquadEndFrame(psPending[i].psElement);
+}
+
+}  // namespace
+
 void TovixAlgCoreCommonBiquadMatrixProcess(tTovixAlgCoreCommonBiquadMatrix* ps, T_FLOAT*** pppfFrames)
 {
     TovixAlgCoreProfilerStart(ps->psProfiler);
+    // Each element is a single-channel cascade; the elements that filter run
+    // side by side in SIMD lanes (the matrix's profiler record covers them,
+    // the elements' own records are not stamped).
+    tPending asPending[kBatch];
+    int iPending = 0;
     for (int r = 0; r < ps->iNumRows; ++r)
         for (int c = 0; c < ps->iNumCols; ++c)
         {
             tTovixAlgCoreCommonBiquad* psElement = ps->pppsBiquadMatrix[r][c];
-            if (psElement->bActive && ps->bFiltersEnabled)
-                TovixAlgCoreCommonBiquadProcess(psElement, &pppfFrames[r][c]);
-            else
+            if (!(psElement->bActive && ps->bFiltersEnabled))
+            {
                 TovixPalSet1DFloatToZero(pppfFrames[r][c], ps->iFrameshift);
+                continue;
+            }
+            tTovixAlgCoreCommonBiquadSet* psSet = TovixAlgCoreCommonBiquadBeginFrame(psElement);
+            // A cascade's channel switch applies to its one channel.
+            if (psSet == nullptr || !psElement->pbChannelActive[0])
+            {
+                TovixAlgCoreCommonBiquadEndFrame(psElement);
+                continue;
+            }
+            asPending[iPending++] = tPending{psElement, psSet, pppfFrames[r][c]};
+            if (iPending == kBatch)
+            {
+                flush(asPending, iPending, ps->iFrameshift);
+                iPending = 0;
+            }
         }
+    flush(asPending, iPending, ps->iFrameshift);
     TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 

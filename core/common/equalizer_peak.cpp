@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/pal/pal_iir.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
@@ -292,24 +293,19 @@ void peakStage(const tEqSet* psSet, int c, T* pFrame, int iLen)
     }
 }
 
-// First-order allpass shelf over one frame; fSign +1 for the low shelf
-// (x + A x), -1 for the high shelf (x - A x).
-void shelfStage(const tEqCoef& k, T_FLOAT fSign, T_FLOAT* pfFrame, int iLen, T_FLOAT* pfMemIn, T_FLOAT* pfMemOut)
+// Channels per kernel call and stages per pass (stack descriptors).
+enum
 {
-    const T_FLOAT a = k.fAlpha, g = k.fGain;
-    T_FLOAT x1 = *pfMemIn, y1 = *pfMemOut;
-    for (int n = 0; n < iLen; ++n)
-    {
-        const T_FLOAT x = pfFrame[n];
-        const T_FLOAT y = a * (x - y1) + x1;
-        pfFrame[n] = x + g * (x + fSign * y);
-        x1 = x;
-        y1 = y;
-    }
-    if (!std::isfinite(y1))
-        x1 = y1 = 0.0f;
-    *pfMemIn = x1;
-    *pfMemOut = y1;
+    kLanesPerCall = 16,
+    kStagesPerCall = 8
+};
+
+// Descriptor of one filter of one channel; a filter that does not run this
+// frame leaves its samples and memories alone.
+tTovixPalAllpassStage stageOf(const tEqCoef& k, T_FLOAT* pfX, T_FLOAT* pfY)
+{
+    return k.bRun ? tTovixPalAllpassStage{k.fGain, k.fAlpha, k.fBeta, pfX, pfY}
+                  : tTovixPalAllpassStage{0.0f, 0.0f, 0.0f, nullptr, nullptr};
 }
 
 void freeArrays(tTovixAlgCoreCommonEqualizerPeak* ps)
@@ -552,17 +548,51 @@ void TovixAlgCoreCommonEqualizerPeakProcess(tTovixAlgCoreCommonEqualizerPeak* ps
     if (psSet == nullptr)
         return;
     const int C = ps->iNumChannels, L = ps->iFrameshift;
-    // Stage by stage over all channels: low shelves, peaks, high shelves.
-    for (int c = 0; c < C; ++c)
-        if (psSet->psLow[c].bRun)
-            shelfStage(psSet->psLow[c], 1.0f, ppfFrames[c], L, &ps->pfLowShelvApMemInput[c],
-                       &ps->pfLowShelvApMemOutput[c]);
-    for (int c = 0; c < C; ++c)
-        peakStage<T_FLOAT>(psSet, c, ppfFrames[c], L);
-    for (int c = 0; c < C; ++c)
-        if (psSet->psHigh[c].bRun)
-            shelfStage(psSet->psHigh[c], -1.0f, ppfFrames[c], L, &ps->pfHighShelvApMemInput[c],
-                       &ps->pfHighShelvApMemOutput[c]);
+    // Channels run side by side in SIMD lanes.  Per channel the filters run
+    // in the order low shelf, peaks by index, high shelf (the channels are
+    // independent, so this equals stage by stage over all channels); stage
+    // s of the chain is the low shelf for s = 0, peak s - 1, and the high
+    // shelf after the channel group's largest peak count.
+    int aiKinds[kStagesPerCall];
+    tTovixPalAllpassStage asStages[kStagesPerCall * kLanesPerCall];
+    for (int c0 = 0; c0 < C; c0 += kLanesPerCall)
+    {
+        const int nLanes = C - c0 < kLanesPerCall ? C - c0 : kLanesPerCall;
+        int iMaxPeaks = 0;
+        for (int l = 0; l < nLanes; ++l)
+        {
+            const int n = psSet->piPeakStart[c0 + l + 1] - psSet->piPeakStart[c0 + l];
+            iMaxPeaks = n > iMaxPeaks ? n : iMaxPeaks;
+        }
+        const int iStages = iMaxPeaks + 2;
+        for (int s0 = 0; s0 < iStages; s0 += kStagesPerCall)
+        {
+            const int nStages = iStages - s0 < kStagesPerCall ? iStages - s0 : kStagesPerCall;
+            for (int j = 0; j < nStages; ++j)
+            {
+                const int s = s0 + j;
+                aiKinds[j] = s == 0 ? TOVIX_PAL_ALLPASS_LOW_SHELF
+                                    : (s == iStages - 1 ? TOVIX_PAL_ALLPASS_HIGH_SHELF : TOVIX_PAL_ALLPASS_PEAK);
+                for (int l = 0; l < nLanes; ++l)
+                {
+                    const int c = c0 + l;
+                    tTovixPalAllpassStage& st = asStages[j * nLanes + l];
+                    if (s == 0)
+                        st = stageOf(psSet->psLow[c], &ps->pfLowShelvApMemInput[c], &ps->pfLowShelvApMemOutput[c]);
+                    else if (s == iStages - 1)
+                        st = stageOf(psSet->psHigh[c], &ps->pfHighShelvApMemInput[c], &ps->pfHighShelvApMemOutput[c]);
+                    else
+                    {
+                        const int p = psSet->piPeakStart[c] + s - 1;
+                        st = p < psSet->piPeakStart[c + 1]
+                                 ? stageOf(psSet->psPeak[p], &psSet->pfPeakMem[4 * p], &psSet->pfPeakMem[4 * p + 2])
+                                 : tTovixPalAllpassStage{0.0f, 0.0f, 0.0f, nullptr, nullptr};
+                    }
+                }
+            }
+            TovixPalAllpassChain(ppfFrames + c0, nLanes, L, aiKinds, nStages, asStages);
+        }
+    }
 }
 
 void TovixAlgCoreCommonEqualizerPeakProcessDouble(tTovixAlgCoreCommonEqualizerPeak* ps, double** ppdFrames)

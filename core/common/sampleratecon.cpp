@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/pal/pal_fill_copy.h"
+#include "core/pal/pal_iir.h"
 #include "core/pal/pal_nd.h"
 #include "core/pal/random.h"
 #include "core/runtime/message.h"
@@ -71,6 +72,16 @@ const tSection* table(int iRate, int* piSections)
     case 345: *piSections = 4; return kRate344;
     default: *piSections = 0; return nullptr;
     }
+}
+
+// Channels per kernel call (stack descriptors).
+enum { kLanesPerCall = 64 };
+
+tTovixPalBiquadLane laneOf(T_FLOAT** ppfMemIn, T_FLOAT** ppfMemOut, const T_FLOAT* pfIn, T_FLOAT* pfOut,
+                           const tTovixAlgCoreCommonSampleratecon* ps)
+{
+    return tTovixPalBiquadLane{pfIn,     pfOut, ppfMemIn, ppfMemOut, ps->ppfFilterNumerator, ps->ppfFilterDenominator,
+                               nullptr};
 }
 
 void allocFail(tTovixAlgCoreCommonSampleratecon* ps, bool* pbFail, int iResult)
@@ -306,25 +317,33 @@ T_BOOL TovixAlgCoreCommonSamplerateconProcessDown(tTovixAlgCoreCommonSampleratec
         iOffset = ps->iSubsamplingIndex * ps->iFrameshiftLow;
         ps->iSubsamplingIndex = (ps->iSubsamplingIndex + 1) % ps->iSubsamplingFactor;
     }
-    const int N = ps->iConversionRate;
-    const int L = ps->iFrameshiftHigh;
+    // The channels that carry signal run side by side in SIMD lanes; only
+    // the kept samples are written out.
+    tTovixPalBiquadJob sJob{};
+    sJob.iNumSections = ps->iNumBiquads;
+    sJob.iLen = ps->iFrameshiftHigh;
+    sJob.bAddDenominator = 1;
+    sJob.iExpand = 1;
+    sJob.iDecimate = ps->iConversionRate;
+    sJob.iNumOut = ps->iFrameshiftLow;
+    tTovixPalBiquadLane asLanes[kLanesPerCall];
+    int iLanes = 0;
     for (int c = 0; c < ps->iNumChannelsDown; ++c)
     {
-        if (TovixPalIsZero1DFloat(ppfIn[c], L))
+        if (TovixPalIsZero1DFloat(ppfIn[c], sJob.iLen))
         {
             TovixPalSet1DFloatToRandomUniform(ps->iFrameshiftLow, ppfOut[c] + iOffset, 1e-10f);
             continue;
         }
-        // Both work buffers are needed for the ping-pong: the result lands
-        // in work buffer 1 through the copy into it.
-        TovixPalCopy1DFloat(ppfIn[c], ps->pfTempSignal1, L);
-        TovixAlgCoreCommonSamplerateconCascade(ps->pfTempSignal1, ps->pfTempSignal1, L, ps->iNumBiquads,
-                                               ps->ppfFilterNumerator, ps->ppfFilterDenominator,
-                                               ps->pppfInputPrevDown[c], ps->pppfOutputPrevDown[c],
-                                               ps->pfTempSignal2, ps->pfTempSignal2);
-        for (int k = 0; k < ps->iFrameshiftLow; ++k)
-            ppfOut[c][iOffset + k] = ps->pfTempSignal1[k * N];
+        asLanes[iLanes++] = laneOf(ps->pppfInputPrevDown[c], ps->pppfOutputPrevDown[c], ppfIn[c], ppfOut[c] + iOffset,
+                                   ps);
+        if (iLanes == kLanesPerCall)
+        {
+            TovixPalBiquadCascade(&sJob, asLanes, iLanes);
+            iLanes = 0;
+        }
     }
+    TovixPalBiquadCascade(&sJob, asLanes, iLanes);
     TovixAlgCoreProfilerStop(ps->psProfilerDown);
     return ps->iSubsamplingFactor > 1 ? T_BOOL(ps->iSubsamplingIndex == 0) : T_BOOL(1);
 }
@@ -335,27 +354,32 @@ void TovixAlgCoreCommonSamplerateconProcessUp(tTovixAlgCoreCommonSampleratecon* 
         return;
     TovixAlgCoreProfilerStart(ps->psProfilerUp);
     const int iOffset = ps->iSubsamplingFactor > 1 ? ps->iSubsamplingIndex * ps->iFrameshiftLow : 0;
-    const int N = ps->iConversionRate;
-    const int L = ps->iFrameshiftHigh;
+    // Expansion happens as the kernel reads the low-rate samples.
+    tTovixPalBiquadJob sJob{};
+    sJob.iNumSections = ps->iNumBiquads;
+    sJob.iLen = ps->iFrameshiftHigh;
+    sJob.bAddDenominator = 1;
+    sJob.iExpand = ps->iConversionRate;
+    sJob.bZeroInsertion = ps->bZeroInsertion;
+    sJob.iDecimate = 0;
+    tTovixPalBiquadLane asLanes[kLanesPerCall];
+    int iLanes = 0;
     for (int c = 0; c < ps->iNumChannelsUp; ++c)
     {
         const float* pfIn = ppfIn[c] + iOffset;
         if (TovixPalIsZero1DFloat(pfIn, ps->iFrameshiftLow))
         {
-            TovixPalSet1DFloatToRandomUniform(L, ppfOut[c], 1e-10f);
+            TovixPalSet1DFloatToRandomUniform(sJob.iLen, ppfOut[c], 1e-10f);
             continue;
         }
-        for (int k = 0; k < ps->iFrameshiftLow; ++k)
+        asLanes[iLanes++] = laneOf(ps->pppfInputPrevUp[c], ps->pppfOutputPrevUp[c], pfIn, ppfOut[c], ps);
+        if (iLanes == kLanesPerCall)
         {
-            const float v = pfIn[k];
-            for (int j = 0; j < N; ++j)
-                ps->pfTempSignal1[k * N + j] = ps->bZeroInsertion ? (j == 0 ? v * float(N) : 0.0f) : v;
+            TovixPalBiquadCascade(&sJob, asLanes, iLanes);
+            iLanes = 0;
         }
-        TovixAlgCoreCommonSamplerateconCascade(ps->pfTempSignal1, ppfOut[c], L, ps->iNumBiquads,
-                                               ps->ppfFilterNumerator, ps->ppfFilterDenominator,
-                                               ps->pppfInputPrevUp[c], ps->pppfOutputPrevUp[c], ps->pfTempSignal2,
-                                               ps->pfTempSignal2);
     }
+    TovixPalBiquadCascade(&sJob, asLanes, iLanes);
     TovixAlgCoreProfilerStop(ps->psProfilerUp);
 }
 

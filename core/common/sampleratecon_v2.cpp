@@ -4,6 +4,7 @@
 
 #include "core/common/sampleratecon.h"
 #include "core/pal/pal_fill_copy.h"
+#include "core/pal/pal_iir.h"
 #include "core/pal/pal_nd.h"
 #include "core/pal/random.h"
 #include "core/runtime/maths.h"
@@ -38,18 +39,32 @@ int sectionsOf(int N)
     return n > 0 ? n : 4;
 }
 
-// Removes the running mean in place, storing it per sample in pfDcVec.
-void removeDc(tTovixAlgCoreCommonSamplerateconV2* ps, int c, float* pf, int iLen)
+// Channels per kernel call (stack descriptors).
+enum { kLanesPerCall = 64 };
+
+// The integer stage's cascade: added denominators, the optional DC removal
+// (running mean per channel, added back to every output), output + 0
+// without it.
+tTovixPalBiquadJob jobOf(const tTovixAlgCoreCommonSamplerateconV2* ps)
 {
-    const float d = ps->fDcSmoothing;
-    float fMean = ps->pfRecMean[c];
-    for (int k = 0; k < iLen; ++k)
-    {
-        fMean = (1.0f - d) * pf[k] + d * fMean;
-        ps->pfDcVec[k] = fMean;
-        pf[k] -= fMean;
-    }
-    ps->pfRecMean[c] = fMean;
+    tTovixPalBiquadJob sJob{};
+    sJob.iNumSections = ps->iNumBiquads;
+    sJob.bAddDenominator = 1;
+    sJob.bDcRemoval = ps->bDcRemoval;
+    sJob.fDcSmoothing = ps->fDcSmoothing;
+    sJob.bAddDcBack = 1;
+    return sJob;
+}
+
+tTovixPalBiquadLane laneOf(tTovixAlgCoreCommonSamplerateconV2* ps, int c, const T_FLOAT* pfIn, T_FLOAT* pfOut)
+{
+    return tTovixPalBiquadLane{pfIn,
+                               pfOut,
+                               ps->pppfInputPrev[c],
+                               ps->pppfOutputPrev[c],
+                               ps->ppfFilterNumerator,
+                               ps->ppfFilterDenominator,
+                               ps->bDcRemoval ? &ps->pfRecMean[c] : nullptr};
 }
 
 }  // namespace
@@ -299,6 +314,15 @@ int TovixAlgCoreCommonSamplerateconV2ProcessUp(tTovixAlgCoreCommonSamplerateconV
 {
     const int N = ps->iConversionRate;
     const int n = N * iCount;
+    // Channels with signal run side by side in SIMD lanes; the expansion
+    // happens as the kernel reads the input.
+    tTovixPalBiquadJob sJob = jobOf(ps);
+    sJob.iLen = n;
+    sJob.iExpand = N;
+    sJob.bZeroInsertion = ps->bZeroInsertion;
+    sJob.iDecimate = 0;
+    tTovixPalBiquadLane asLanes[kLanesPerCall];
+    int iLanes = 0;
     for (int c = 0; c < ps->iNumChannels; ++c)
     {
         if (TovixPalIsZero1DFloat(ppfIn[c], iCount))
@@ -306,21 +330,14 @@ int TovixAlgCoreCommonSamplerateconV2ProcessUp(tTovixAlgCoreCommonSamplerateconV
             TovixPalSet1DFloatToRandomUniform(ps->iTempLength, ppfOut[c], 1e-10f);
             continue;
         }
-        float* pf = ps->pfTempSignal1;
-        for (int k = 0; k < iCount; ++k)
+        asLanes[iLanes++] = laneOf(ps, c, ppfIn[c], ppfOut[c]);
+        if (iLanes == kLanesPerCall)
         {
-            const float v = ppfIn[c][k];
-            for (int j = 0; j < N; ++j)
-                pf[k * N + j] = ps->bZeroInsertion ? (j == 0 ? v * float(N) : 0.0f) : v;
+            TovixPalBiquadCascade(&sJob, asLanes, iLanes);
+            iLanes = 0;
         }
-        if (ps->bDcRemoval)
-            removeDc(ps, c, pf, n);
-        TovixAlgCoreCommonSamplerateconCascade(pf, pf, n, ps->iNumBiquads, ps->ppfFilterNumerator,
-                                               ps->ppfFilterDenominator, ps->pppfInputPrev[c], ps->pppfOutputPrev[c],
-                                               ps->pfTempSignal2, ps->pfTempSignal2);
-        for (int k = 0; k < n; ++k)
-            ppfOut[c][k] = pf[k] + (ps->bDcRemoval ? ps->pfDcVec[k] : 0.0f);
     }
+    TovixPalBiquadCascade(&sJob, asLanes, iLanes);
     return n;
 }
 
@@ -333,6 +350,16 @@ int TovixAlgCoreCommonSamplerateconV2ProcessDown(tTovixAlgCoreCommonSamplerateco
     // Never more than the caller's buffer holds.
     if (R > ps->iFrameshiftOut)
         R = ps->iFrameshiftOut;
+    // Channels with signal run side by side in SIMD lanes; only the kept
+    // samples are written out.
+    tTovixPalBiquadJob sJob = jobOf(ps);
+    sJob.iLen = iCount;
+    sJob.iExpand = 1;
+    sJob.iDecimate = N;
+    sJob.iPhase = iPhase;
+    sJob.iNumOut = R;
+    tTovixPalBiquadLane asLanes[kLanesPerCall];
+    int iLanes = 0;
     for (int c = 0; c < ps->iNumChannels; ++c)
     {
         if (TovixPalIsZero1DFloat(ppfIn[c], iCount))
@@ -340,19 +367,14 @@ int TovixAlgCoreCommonSamplerateconV2ProcessDown(tTovixAlgCoreCommonSamplerateco
             TovixPalSet1DFloatToRandomUniform(R, ppfOut[c], 1e-10f);
             continue;
         }
-        float* pf = ps->pfTempSignal1;
-        TovixPalCopy1DFloat(ppfIn[c], pf, iCount);
-        if (ps->bDcRemoval)
-            removeDc(ps, c, pf, iCount);
-        TovixAlgCoreCommonSamplerateconCascade(pf, pf, iCount, ps->iNumBiquads, ps->ppfFilterNumerator,
-                                               ps->ppfFilterDenominator, ps->pppfInputPrev[c], ps->pppfOutputPrev[c],
-                                               ps->pfTempSignal2, ps->pfTempSignal2);
-        for (int k = 0; k < R; ++k)
+        asLanes[iLanes++] = laneOf(ps, c, ppfIn[c], ppfOut[c]);
+        if (iLanes == kLanesPerCall)
         {
-            const int j = iPhase + k * N;
-            ppfOut[c][k] = pf[j] + (ps->bDcRemoval ? ps->pfDcVec[j] : 0.0f);
+            TovixPalBiquadCascade(&sJob, asLanes, iLanes);
+            iLanes = 0;
         }
     }
+    TovixPalBiquadCascade(&sJob, asLanes, iLanes);
     ps->iDecimationPhase = iPhase + N * R - iCount;
     return R;
 }

@@ -1,0 +1,301 @@
+// Multichannel recursions with the channels in SIMD lanes, beside fair peers
+// in one program (run with --benchmark_enable_random_interleaving=true and
+// repetitions so that the contenders alternate):
+//
+//   BM_BiquadCascade/<impl>/<channels>   4 sections, frame 64, rows from the
+//     memory manager; counter ns_per_sample_section.  impl:
+//       old          the one-channel-at-a-time scalar cascade the module had
+//       plainvec     a plain channels-in-lanes loop, vectoriser on
+//       plainnovec   the same loop, vectoriser off
+//       sse2, avx2, avx512           the module on that instruction set (exact)
+//       avx2fma, avx512fma           the same in fused arithmetic
+//   BM_Src48to16x8/<impl>   48 -> 16 kHz, 8 channels, 96 input samples per
+//     call; counter ns_per_output (per channel and output sample).  impl:
+//       integer      the integer-rate converter (lanes, kept samples only)
+//       fractional   the converter with fractional stage (integer path)
+//       old          the former per-channel cascade of the integer converter
+//       soxr_lq, soxr_mq, soxr_hq    soxr at its low, medium, high quality
+// An instruction set the machine lacks is reported as an error row.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <soxr.h>
+
+#include "core/common/biquad.h"
+#include "core/common/sampleratecon.h"
+#include "core/common/sampleratecon_v2.h"
+#include "core/pal/pal_fill_copy.h"
+#include "core/pal/pal_iir.h"
+#include "core/runtime/memman.h"
+
+void tovixBenchPlainCascadeVec(float* const* rows, int C, int L, int S, const float (*num)[3], const float (*den)[2],
+                               float* state, float* work);
+void tovixBenchPlainCascadeNovec(float* const* rows, int C, int L, int S, const float (*num)[3],
+                                 const float (*den)[2], float* state, float* work);
+
+namespace
+{
+
+const int kFrame = 64;
+const int kSections = 4;
+
+// Rows from the memory manager (4-byte aligned, as the modules get them),
+// refilled from a fixed source before every frame.
+struct Rows
+{
+    Rows(int c, int l) : C(c), L(l)
+    {
+        TovixAlgCoreMemmanAlloc2D(&pp, C, L, int(sizeof(float)), nullptr, nullptr);
+        src.resize(size_t(C) * L);
+        for (int i = 0; i < C; ++i)
+            for (int j = 0; j < L; ++j)
+                src[size_t(i) * L + j] = float(std::sin(0.37 * j + 1.3 * i) + 0.1 * std::cos(2.9 * j * (i + 1)));
+    }
+    ~Rows() { TovixAlgCoreMemmanFree2D(&pp, C, L, int(sizeof(float)), nullptr); }
+    void refill()
+    {
+        for (int i = 0; i < C; ++i)
+            for (int j = 0; j < L; ++j)
+                pp[i][j] = src[size_t(i) * L + j];
+    }
+    int C, L;
+    float** pp = nullptr;
+    std::vector<float> src;
+};
+
+// The module's former process loop: each channel and section as a scalar
+// recursion over the frame, ping-pong between two work buffers.
+void oldSection(const float* pfIn, float* pfOut, int iLen, const float* pfB, const float* pfA, float* pfX, float* pfY)
+{
+    const float b0 = pfB[0], b1 = pfB[1], b2 = pfB[2], a1 = pfA[0], a2 = pfA[1];
+    float x1 = pfX[0], x2 = pfX[1], y1 = pfY[0], y2 = pfY[1];
+    for (int n = 0; n < iLen; ++n)
+    {
+        const float x = pfIn[n];
+        const float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        pfOut[n] = y;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+    }
+    if (!std::isfinite(y1) || !std::isfinite(y2))
+        x1 = x2 = y1 = y2 = 0.0f;
+    pfX[0] = x1;
+    pfX[1] = x2;
+    pfY[0] = y1;
+    pfY[1] = y2;
+}
+
+void oldCascade(float* const* frames, int C, int L, int S, const float (*num)[3], const float (*den)[2],
+                std::vector<float>& mem, float* pfTempA, float* pfTempB)
+{
+    for (int c = 0; c < C; ++c)
+    {
+        float* pfA = pfTempA;
+        float* pfB = pfTempB;
+        const float* pfSrc = frames[c];
+        for (int k = 0; k < S; ++k)
+        {
+            float* pfDst = (k == S - 1) ? frames[c] : pfA;
+            float* m = &mem[size_t(4) * (size_t(c) * S + k)];
+            oldSection(pfSrc, pfDst, L, num[k], den[k], m, m + 2);
+            pfSrc = pfDst;
+            float* pfT = pfA;
+            pfA = pfB;
+            pfB = pfT;
+        }
+    }
+}
+
+void setCounter(benchmark::State& state, const char* name, double units)
+{
+    state.counters[name] = benchmark::Counter(units, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Selects the instruction set and arithmetic for the run; false (and an
+// error row) when the machine lacks the set.
+bool selectIsa(benchmark::State& state, int isa, bool fused)
+{
+    if (TovixPalIirLimitIsa(isa) != isa)
+    {
+        state.SkipWithError("instruction set not available");
+        return false;
+    }
+    TovixPalIirSetArithmetic(fused ? TOVIX_PAL_IIR_FUSED : TOVIX_PAL_IIR_EXACT);
+    return true;
+}
+
+void restoreIsa()
+{
+    TovixPalIirLimitIsa(TOVIX_PAL_IIR_AVX512);
+    TovixPalIirSetArithmetic(TOVIX_PAL_IIR_EXACT);
+}
+
+enum Impl
+{
+    kOld,
+    kPlainVec,
+    kPlainNovec,
+    kModule
+};
+
+void biquadCascade(benchmark::State& state, int impl, int isa, bool fused, int C)
+{
+    tTovixAlgCoreCommonBiquad* ps = TovixAlgCoreCommonBiquadInit(nullptr, nullptr, nullptr, "", kFrame, 48000.0f, C,
+                                                                 kSections, 1, 1000.0f, 0.0f);
+    float num[kSections][3], den[kSections][2];
+    for (int k = 0; k < kSections; ++k)
+    {
+        for (int j = 0; j < 3; ++j)
+            num[k][j] = ps->ppfBiquadNumerator[k][j];
+        for (int j = 0; j < 2; ++j)
+            den[k][j] = ps->ppfBiquadDenominator[k][j];
+    }
+    Rows rows(C, kFrame);
+    std::vector<float> mem(size_t(4) * C * kSections, 0.0f), work(size_t(kFrame) * C), tA(kFrame), tB(kFrame);
+    if (impl == kModule && !selectIsa(state, isa, fused))
+    {
+        TovixAlgCoreCommonBiquadFree(ps);
+        return;
+    }
+    for (auto _ : state)
+    {
+        rows.refill();
+        switch (impl)
+        {
+        case kOld: oldCascade(rows.pp, C, kFrame, kSections, num, den, mem, tA.data(), tB.data()); break;
+        case kPlainVec:
+            tovixBenchPlainCascadeVec(rows.pp, C, kFrame, kSections, num, den, mem.data(), work.data());
+            break;
+        case kPlainNovec:
+            tovixBenchPlainCascadeNovec(rows.pp, C, kFrame, kSections, num, den, mem.data(), work.data());
+            break;
+        default: TovixAlgCoreCommonBiquadProcess(ps, rows.pp); break;
+        }
+        benchmark::ClobberMemory();
+    }
+    setCounter(state, "ns_per_sample_section", double(state.iterations()) * kFrame * C * kSections);
+    restoreIsa();
+    TovixAlgCoreCommonBiquadFree(ps);
+}
+
+enum SrcImpl
+{
+    kInteger,
+    kFractional,
+    kOldSrc,
+    kSoxr
+};
+
+const int kSrcChannels = 8;
+const int kSrcIn = 96;
+
+void src48to16(benchmark::State& state, int impl, unsigned long quality)
+{
+    Rows in(kSrcChannels, kSrcIn), out(kSrcChannels, 4 * kSrcIn);
+    in.refill();
+    double outputs = 0;
+    if (impl == kInteger || impl == kOldSrc)
+    {
+        tTovixAlgCoreCommonSampleratecon* ps = TovixAlgCoreCommonSamplerateconInit(
+            nullptr, nullptr, kSrcIn, kSrcIn / 3, 48000.0f, 16000.0f, kSrcChannels, 0, 3);
+        std::vector<float> w1(kSrcIn), w2(kSrcIn);
+        for (auto _ : state)
+        {
+            if (impl == kInteger)
+                TovixAlgCoreCommonSamplerateconProcessDown(ps, in.pp, out.pp);
+            else
+                for (int c = 0; c < kSrcChannels; ++c)
+                {
+                    if (TovixPalIsZero1DFloat(in.pp[c], kSrcIn))
+                        continue;
+                    TovixAlgCoreCommonSamplerateconCascade(in.pp[c], w1.data(), kSrcIn, ps->iNumBiquads,
+                                                           ps->ppfFilterNumerator, ps->ppfFilterDenominator,
+                                                           ps->pppfInputPrevDown[c], ps->pppfOutputPrevDown[c],
+                                                           w2.data(), w2.data());
+                    for (int k = 0; k < kSrcIn / 3; ++k)
+                        out.pp[c][k] = w1[size_t(k) * 3];
+                }
+            benchmark::ClobberMemory();
+            outputs += kSrcIn / 3;
+        }
+        TovixAlgCoreCommonSamplerateconFree(ps);
+    }
+    else if (impl == kFractional)
+    {
+        tTovixAlgCoreCommonSamplerateconV2* ps =
+            TovixAlgCoreCommonSamplerateconV2Init(nullptr, nullptr, 48000.0f, 16000.0f, kSrcIn, kSrcChannels, 0, 0);
+        for (auto _ : state)
+        {
+            outputs += TovixAlgCoreCommonSamplerateconV2Process(ps, kSrcIn, in.pp, out.pp);
+            benchmark::ClobberMemory();
+        }
+        TovixAlgCoreCommonSamplerateconV2Free(ps);
+    }
+    else
+    {
+        soxr_error_t err = nullptr;
+        soxr_quality_spec_t q = soxr_quality_spec(quality, 0);
+        soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_S, SOXR_FLOAT32_S);
+        soxr_t s = soxr_create(48000.0, 16000.0, kSrcChannels, &err, &io, &q, nullptr);
+        if (s == nullptr || err != nullptr)
+        {
+            state.SkipWithError("soxr_create failed");
+            return;
+        }
+        for (auto _ : state)
+        {
+            size_t idone = 0, odone = 0;
+            soxr_process(s, reinterpret_cast<soxr_in_t>(in.pp), kSrcIn, &idone, reinterpret_cast<soxr_out_t>(out.pp),
+                         size_t(4 * kSrcIn), &odone);
+            outputs += double(odone);
+        }
+        soxr_delete(s);
+    }
+    setCounter(state, "ns_per_output", outputs * kSrcChannels);
+}
+
+bool registerAll()
+{
+    struct Entry
+    {
+        const char* name;
+        int impl;
+        int isa;
+        bool fused;
+    };
+    const Entry entries[] = {
+        {"old", kOld, 0, false},
+        {"plainvec", kPlainVec, 0, false},
+        {"plainnovec", kPlainNovec, 0, false},
+        {"sse2", kModule, TOVIX_PAL_IIR_SSE2, false},
+        {"avx2", kModule, TOVIX_PAL_IIR_AVX2, false},
+        {"avx512", kModule, TOVIX_PAL_IIR_AVX512, false},
+        {"avx2fma", kModule, TOVIX_PAL_IIR_AVX2, true},
+        {"avx512fma", kModule, TOVIX_PAL_IIR_AVX512, true},
+    };
+    for (int C : {1, 8, 17, 64})
+        for (const Entry& e : entries)
+            benchmark::RegisterBenchmark(("BM_BiquadCascade/" + std::string(e.name) + "/" + std::to_string(C)).c_str(),
+                                         biquadCascade, e.impl, e.isa, e.fused, C);
+    struct SrcEntry
+    {
+        const char* name;
+        int impl;
+        unsigned long quality;
+    };
+    const SrcEntry src[] = {{"integer", kInteger, 0},           {"fractional", kFractional, 0},
+                            {"old", kOldSrc, 0},                {"soxr_lq", kSoxr, SOXR_LQ},
+                            {"soxr_mq", kSoxr, SOXR_MQ},        {"soxr_hq", kSoxr, SOXR_HQ}};
+    for (const SrcEntry& e : src)
+        benchmark::RegisterBenchmark(("BM_Src48to16x8/" + std::string(e.name)).c_str(), src48to16, e.impl, e.quality);
+    return true;
+}
+
+const bool g_bRegistered = registerAll();
+
+} // namespace
