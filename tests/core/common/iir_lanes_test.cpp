@@ -11,7 +11,7 @@
 #include "core/common/biquad_matrix.h"
 #include "core/common/sampleratecon.h"
 #include "core/common/sampleratecon_v2.h"
-#include "core/common/shelving_eq.h"
+#include "core/common/equalizer_peak.h"
 #include "core/pal/pal_iir.h"
 #include "filter_fixture.h"
 

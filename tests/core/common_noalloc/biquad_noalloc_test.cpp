@@ -74,7 +74,7 @@ TEST(BiquadNoAlloc, InProcessSetterAllocatesNothing)
 #include "core/common/biquad_matrix.h"
 #include "core/common/sampleratecon.h"
 #include "core/common/sampleratecon_v2.h"
-#include "core/common/shelving_eq.h"
+#include "core/common/equalizer_peak.h"
 #include "core/pal/pal_iir.h"
 
 // The filters whose channels run in SIMD lanes, on every instruction set of
