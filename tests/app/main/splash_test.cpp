@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,10 @@ void refreshAndSettle()
 } // namespace
 
 // The message view sizes itself to its contents and stretches its last
-// column; the two must not feed each other: with messages arriving, the
-// window keeps its size over 100 refreshes.
+// column; the two must not feed each other.  The view's size hint does not
+// follow the window's width, and with messages arriving the window keeps
+// its size over 100 refreshes.  (The window is widened first, so that the
+// check does not depend on how wide earlier messages of the process made it.)
 TEST(Splash, SizeIsStableOverHundredRefreshes)
 {
     TovixGuiPcSplash splash;
@@ -38,6 +41,12 @@ TEST(Splash, SizeIsStableOverHundredRefreshes)
     splash.showSplash(false);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&splash));
     refreshAndSettle();
+    QTreeWidget* view = splash.messageTab()->view();
+    const int hint = view->sizeHint().width();
+    splash.resize(splash.width() + 300, splash.height());
+    refreshAndSettle();
+    EXPECT_EQ(view->sizeHint().width(), hint);
+
     const QSize start = splash.size();
     QSize largest = start;
     for (int i = 0; i < 100; ++i)

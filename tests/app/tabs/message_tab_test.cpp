@@ -170,7 +170,8 @@ void refreshAndSettle(MessageTab* pTab)
 } // namespace
 
 // The view sizes itself to its contents; the stretched last column must not
-// feed the window's width back into that size: the page of a tab widget
+// feed the window's width back into that size: the view's size hint does not
+// follow the window's width, and the page of a tab widget in a main window
 // keeps its width over 100 refreshes while messages keep arriving.
 TEST_F(MessageTabTest, PageWidthIsStableOverHundredRefreshes)
 {
@@ -187,6 +188,11 @@ TEST_F(MessageTabTest, PageWidthIsStableOverHundredRefreshes)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     refreshAndSettle(page);
+    const int hint = page->view()->sizeHint().width();
+    window.resize(window.width() + 300, window.height());
+    refreshAndSettle(page);
+    EXPECT_EQ(page->view()->sizeHint().width(), hint);
+
     const int startWidth = window.width();
     int widest = startWidth;
     for (int i = 0; i < 100; ++i)
