@@ -1,10 +1,26 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the workbench headless on its
-# shipped demo configuration.
+# Installs what is missing, builds, and runs the workbench:
+#
+#   ./run.sh [main.ini] [options]
+#
+# runs the given main configuration (a main.ini or .tcf file; the first
+# argument naming one is taken), or the shipped demo configuration when none
+# is given.  Options go to the program as they are (e.g. --run-duration-ms=<ms>).
+# With a display the program opens its windows when the configuration enables
+# the GUI (bGuiEnabled); without a display it runs on the offscreen platform.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$ROOT/scripts/setup.sh"
 "$ROOT/scripts/build.sh" --target tovix
 BUILD_DIR="${TOVIX_BUILD_DIR:-$ROOT/build}"
-export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
-exec "$BUILD_DIR/app/tovix" "$ROOT/resources/demo/config/main.ini" "$@"
+
+has_config=false
+for arg in "$@"; do
+  case "${arg,,}" in
+    *.ini* | *.tcf*) has_config=true ;;
+  esac
+done
+if [ "$has_config" = false ]; then
+  set -- "$ROOT/resources/demo/config/main.ini" "$@"
+fi
+exec "$BUILD_DIR/app/tovix" "$@"

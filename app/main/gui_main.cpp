@@ -48,6 +48,17 @@ TovixGuiMain::MainWindowFactory& mainWindowFactory()
     return factory;
 }
 
+// The main window's optional steps (fade-in, the default extra window and
+// hiding it again) are slots of the window module's window; a window that
+// offers none of them is left alone.
+void callWindowSlot(QObject* pWindow, const char* pcSignature, const char* pcName,
+                    QGenericArgument argument = QGenericArgument(nullptr))
+{
+    if (!pWindow || pWindow->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(pcSignature)) < 0)
+        return;
+    QMetaObject::invokeMethod(pWindow, pcName, Qt::DirectConnection, argument);
+}
+
 bool isSystemRequest(const QString& request)
 {
     return firstNameSection(remainingNameSections(request)) == QLatin1String("System");
@@ -292,12 +303,20 @@ void TovixGuiMain::buildMainGui()
         if (m_pMainWindow)
         {
             connect(this, SIGNAL(updateAllPlots()), m_pMainWindow.data(), SLOT(updateAllPlots()));
+            if (m_pSettings->bFadeInEnabled)
+                callWindowSlot(m_pMainWindow.data(), "fadeIn(int)", "fadeIn",
+                               Q_ARG(int, m_pSettings->iFadeInDuration));
             if (m_pSettings->bHideMainWindow)
                 m_pMainWindow->hide();
             else
                 m_pMainWindow->show();
+            callWindowSlot(m_pMainWindow.data(), "launchDefaultExo()", "launchDefaultExo");
         }
-        if (m_pSplash && m_pSettings->bSplashScreenEnabled && m_pSettings->bSplashScreenStartupActive)
+        // Without a main window (no window module in this program) the splash
+        // stays as the program's window: it shows the messages, and closing
+        // it ends the program.
+        if (m_pSplash && m_pMainWindow && m_pSettings->bSplashScreenEnabled &&
+            m_pSettings->bSplashScreenStartupActive)
             m_pSplash->hideSplash();
     }
     if (m_psCore && m_psCore->iInitResult == 0 && m_psCore->bRun.load() && m_pMainWindow)
@@ -322,6 +341,7 @@ void TovixGuiMain::deinitMainGui()
             m_pSplash->showSplash(true);
         if (m_pMainWindow)
         {
+            callWindowSlot(m_pMainWindow.data(), "hideExo()", "hideExo");
             m_pMainWindow->hide();
             delete m_pMainWindow.data();
         }

@@ -18,7 +18,9 @@
 // The PC main window is created through a factory (the window module
 // installs it); the controller talks to it through its slots
 // handleGuiUpdateRequest(QString), onProcessingStarted(),
-// onProcessingStopped(), disableProcessingButtons() and updateAllPlots().
+// onProcessingStopped(), disableProcessingButtons() and updateAllPlots(), and
+// calls fadeIn(int), launchDefaultExo() and hideExo() where the window has
+// them.
 
 #include <QList>
 #include <QMutex>

@@ -33,9 +33,17 @@ TovixGuiPcSplash::TovixGuiPcSplash() : QMainWindow(nullptr)
     setAttribute(Qt::WA_QuitOnClose, true);
     QWidget* central = new QWidget(this);
     QVBoxLayout* layout = new QVBoxLayout(central);
+    // Top row: the label, and the product picture at the right.
+    QHBoxLayout* top = new QHBoxLayout;
     m_pLabel = new QLabel(QStringLiteral("Starting ToVIX..."), central);
+    m_pLogo = new QLabel(central);
+    const QPixmap picture(QString::fromLatin1(TovixGuiPcLogo::productPicture()));
+    if (!picture.isNull())  // a missing picture leaves the label empty
+        m_pLogo->setPixmap(picture.scaledToWidth(kLogoWidth, Qt::SmoothTransformation));
+    top->addWidget(m_pLabel, 1);
+    top->addWidget(m_pLogo, 0, Qt::AlignRight | Qt::AlignVCenter);
     m_pMessageTab = new MessageTab(nullptr, central);
-    layout->addWidget(m_pLabel);
+    layout->addLayout(top);
     layout->addWidget(m_pMessageTab);
     setCentralWidget(central);
     setMinimumHeight(600);

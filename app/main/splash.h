@@ -29,6 +29,11 @@ public:
     void hideSplash();
     MessageTab* messageTab() const { return m_pMessageTab; }
     QLabel* label() const { return m_pLabel; }
+    // The product picture beside the label (empty when the picture is missing).
+    QLabel* logoLabel() const { return m_pLogo; }
+
+    // Width of the product picture on the splash, in pixels.
+    static constexpr int kLogoWidth = 210;
 
 protected:
     // Closing the splash ends the program (the way out after a shut-down
@@ -37,6 +42,7 @@ protected:
 
 private:
     QLabel* m_pLabel;
+    QLabel* m_pLogo;
     MessageTab* m_pMessageTab;
 };
 

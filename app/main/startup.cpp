@@ -213,18 +213,20 @@ void TovixMain::handleSystemRequest(const QString& request)
     else
     {
         message("Unhandled system update request", TOVIX_MESSAGE_WARNING);
-        message(request.toUtf8().constData(), TOVIX_MESSAGE_WARNING);
-        (void)rest;
+        message(rest.toUtf8().constData(), TOVIX_MESSAGE_WARNING);
     }
 }
 
 void TovixMain::stopRealtimeProcessing()
 {
-    // Recordings belong to the measurements module; with them present the
-    // processing loop closes their files within the next frames.
+    // A running recording is asked to end; the processing loop closes its
+    // files within the next frames, while processing still runs.
     tTovixAlgCoreMeasrec* psMeasrec = m_psCore->psMeasrec;
-    if (psMeasrec && psMeasrec->psRecordings)
+    if (psMeasrec && psMeasrec->psRec)
+    {
+        TovixAlgCoreMeasrecRecStop(psMeasrec->psRec);
         QThread::msleep(static_cast<unsigned long>(recordingStopWaitMs));
+    }
     m_psCore->bRun.store(0);
     if (m_pIoManager && m_bIoReady.load())
         setRealtimeProcessing(m_pIoManager, false);

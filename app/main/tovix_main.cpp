@@ -3,7 +3,6 @@
 #include "app/main/gui_main.h"
 #include "core/runtime/algcore.h"
 #include "core/runtime/config.h"
-#include "core/runtime/helpers.h"
 #include "core/runtime/jobs.h"
 #include "core/runtime/message.h"
 #include "core/runtime/message_list.h"
@@ -200,10 +199,9 @@ tTovixAlgCoreConfig* TovixMain::openMainConfigFile(const char* fileName)
     if (psList)
     {
         message("Using main configuration file:", TOVIX_MESSAGE_INFO);
-        if (TovixAlgCoreIsAbsolutePath(fileName))
-            TovixAlgCoreMessagef(TOVIX_MESSAGE_INFO, "%s", fileName);
-        else
-            TovixAlgCoreMessagef(TOVIX_MESSAGE_INFO, "%s%s", m_psCore->sGlobals.pcConfigPath, fileName);
+        // The folder and the name as given, also for a name that is itself
+        // absolute.
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_INFO, "%s%s", m_psCore->sGlobals.pcConfigPath, fileName);
     }
     return psList;
 }

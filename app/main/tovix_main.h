@@ -100,6 +100,11 @@ public:
     void initApplication();
     void deinitApplication();
 
+    // Loads a main configuration file (a name without a folder is read
+    // relative to the configuration folder) and reports it as the
+    // configuration folder followed by the name.  The caller frees the list.
+    tTovixAlgCoreConfig* openMainConfigFile(const char* fileName);
+
 private slots:
     // Steps of the init job that need the GUI in its running state, when the
     // job ran on the GUI thread (no job pool).
@@ -109,7 +114,6 @@ private slots:
 
 private:
     void setupPathsAndMainConfig(int argc, char** argv);
-    tTovixAlgCoreConfig* openMainConfigFile(const char* fileName);
     void readMainSettings(tTovixAlgCoreConfig* psList);
     void allocateMainPaths();
     void freeMainPaths();

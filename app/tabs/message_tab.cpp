@@ -10,17 +10,65 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimerEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 MessageTab* currentMessageTab = nullptr;
+
+namespace {
+
+// The table of messages.  It sizes itself to its contents, and its last
+// column ("Message") stretches over the width the window gives it.  The
+// toolkit's own size hint counts the stretched column at its stretched width,
+// so every layout pass would feed the window's width back into the hint and
+// the window would grow by its frame on every refresh.  This hint counts the
+// last column at the width of its text instead, and never asks for more than
+// most of the screen (a very long message scrolls instead).
+class MessageView : public QTreeWidget
+{
+public:
+    explicit MessageView(QWidget* parent) : QTreeWidget(parent) {}
+
+protected:
+    QSize viewportSizeHint() const override
+    {
+        QSize hint = QTreeWidget::viewportSizeHint();
+        const QHeaderView* h = header();
+        if (topLevelItemCount() > 0 && h->stretchLastSection() && h->count() > 0)
+        {
+            // The tree's hint is the header's length in this case.
+            int last = -1;
+            for (int visual = h->count() - 1; visual >= 0 && last < 0; --visual)
+                if (!h->isSectionHidden(h->logicalIndex(visual)))
+                    last = h->logicalIndex(visual);
+            if (last >= 0)
+            {
+                const int content = std::max(h->sectionSizeHint(last), sizeHintForColumn(last));
+                hint.setWidth(hint.width() - h->sectionSize(last) + content);
+            }
+        }
+        if (const QScreen* pScreen = screen())
+        {
+            // Room for the window's frame and margins beside the view.
+            const int widest = pScreen->availableGeometry().width() * 9 / 10;
+            if (widest > 0)
+                hint.setWidth(std::min(hint.width(), widest));
+        }
+        return hint;
+    }
+};
+
+} // namespace
 
 MessageTab::MessageTab(QObject* mainWindow, QWidget* parent) : QWidget(parent)
 {
     QVBoxLayout* layout = new QVBoxLayout(this);
-    m_pView = new QTreeWidget(this);
+    m_pView = new MessageView(this);
     layout->addWidget(m_pView);
     QHBoxLayout* row = new QHBoxLayout;
     row->addStretch();

@@ -248,17 +248,19 @@ double TovixGuiSpinBox::shownFromBound(double dBound) const
 
 double TovixGuiSpinBox::boundFromShown(double dShown) const
 {
-    const float fY = static_cast<float>(dShown);
+    // Gains from decibels in double precision, rounded once when stored as
+    // float; the smoothing constant uses the core's single-precision form.
     switch (m_iScale)
     {
     case TOVIX_SCALE_AMPLITUDE_DB:
-        return static_cast<double>(TovixAlgCoreMathDbToLinear(fY));
+        return std::pow(10.0, dShown / 20.0);
     case TOVIX_SCALE_POWER_DB:
-        return static_cast<double>(TovixAlgCoreMathDbToLinear(2.0f * fY));
+        return std::pow(10.0, dShown / 10.0);
     case TOVIX_SCALE_FACTOR_DB_PER_S:
-        return static_cast<double>(TovixAlgCoreMathDbPerSecondToFactor(fY, m_fSampleRate, m_iFrameshift));
+        return std::pow(10.0, m_iFrameshift * (dShown / 20.0) / static_cast<double>(m_fSampleRate));
     case TOVIX_SCALE_SMOOTHING_DB_PER_S:
-        return static_cast<double>(TovixAlgCoreMathDbPerSecondToSmoothing(fY, m_fSampleRate, m_iFrameshift));
+        return static_cast<double>(TovixAlgCoreMathDbPerSecondToSmoothing(static_cast<float>(dShown), m_fSampleRate,
+                                                                          m_iFrameshift));
     case TOVIX_SCALE_FRAMES_AS_S:
         return dShown * static_cast<double>(m_fSampleRate) / m_iFrameshift;
     case TOVIX_SCALE_FRAMES_AS_MS:

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "app/widgets/bound_controls.h"
+#include "core/runtime/message.h"
 
 namespace
 {
@@ -279,22 +280,24 @@ void TovixCheckBoxVector::updateCheckBoxes()
 
 // ---------------------------------------------------------------------------
 
-TovixSpinBoxMatrix::TovixSpinBoxMatrix(int** ppiRows, int iRows, int iColumns, const QString& qRowLabel,
-                                       const QString& qColumnLabel, int iScale, int iFrameshift, float fSampleRate,
-                                       int iIntStep, float fFloatStep)
-    : QWidget(nullptr), m_iRows(iRows > 0 ? iRows : 0), m_iColumns(iColumns > 0 ? iColumns : 0), m_ppiRows(ppiRows),
-      m_pLayout(new QGridLayout()), m_pLayoutAlive(m_pLayout)
+namespace
 {
-    build(qRowLabel, qColumnLabel, iScale, iFrameshift, fSampleRate, iIntStep, fFloatStep);
+bool scaleBindsInts(int iScale)
+{
+    return iScale == TOVIX_SCALE_INT || iScale == TOVIX_SCALE_FRAMES_AS_S;
 }
+}  // namespace
 
-TovixSpinBoxMatrix::TovixSpinBoxMatrix(float** ppfRows, int iRows, int iColumns, const QString& qRowLabel,
-                                       const QString& qColumnLabel, int iScale, int iFrameshift, float fSampleRate,
-                                       int iIntStep, float fFloatStep)
-    : QWidget(nullptr), m_iRows(iRows > 0 ? iRows : 0), m_iColumns(iColumns > 0 ? iColumns : 0), m_ppfRows(ppfRows),
-      m_pLayout(new QGridLayout()), m_pLayoutAlive(m_pLayout)
+TovixSpinBoxMatrix::TovixSpinBoxMatrix(TovixSpinBoxMatrixRows rows, int iRows, int iColumns,
+                                       const QString& qRowLabel, const QString& qColumnLabel, int iScale,
+                                       int iFrameshift, float fSampleRate, int iIntStep, float fFloatStep)
+    : QWidget(nullptr), m_iRows(iRows > 0 ? iRows : 0), m_iColumns(iColumns > 0 ? iColumns : 0),
+      m_bInts(scaleBindsInts(iScale)), m_ppiRows(m_bInts ? rows.ints() : nullptr),
+      m_ppfRows(m_bInts ? nullptr : rows.floats()), m_pLayout(new QGridLayout()), m_pLayoutAlive(m_pLayout)
 {
-    build(qRowLabel, qColumnLabel, iScale, iFrameshift, fSampleRate, iIntStep, fFloatStep);
+    // Values of the other type than the scale's (and not a null matrix).
+    const bool bOtherType = m_bInts ? rows.floats() != nullptr : rows.ints() != nullptr;
+    build(qRowLabel, qColumnLabel, iScale, iFrameshift, fSampleRate, iIntStep, fFloatStep, bOtherType);
 }
 
 TovixSpinBoxMatrix::~TovixSpinBoxMatrix()
@@ -303,8 +306,10 @@ TovixSpinBoxMatrix::~TovixSpinBoxMatrix()
 }
 
 void TovixSpinBoxMatrix::build(const QString& qRowLabel, const QString& qColumnLabel, int iScale, int iFrameshift,
-                               float fSampleRate, int iIntStep, float fFloatStep)
+                               float fSampleRate, int iIntStep, float fFloatStep, bool bOtherType)
 {
+    // Float spin boxes report scales 7 and 8 themselves.
+    const bool bReportType = bOtherType && iScale != TOVIX_SCALE_POWER_OF_TWO && iScale != TOVIX_SCALE_FRAMES_AS_MS;
     for (int i = 0; i < m_iRows; ++i)
     {
         auto* pRowLabel = new QLabel(QString("%1%2").arg(qRowLabel).arg(i));
@@ -321,14 +326,14 @@ void TovixSpinBoxMatrix::build(const QString& qRowLabel, const QString& qColumnL
                 m_columnLabels.push_back(pColumnLabel);
             }
             TovixGuiSpinBox* pSpin = nullptr;
-            if (m_ppiRows)
+            bool bBound = false;
+            if (m_bInts)
             {
-                int* piRow = m_ppiRows[i];
+                int* piRow = m_ppiRows ? m_ppiRows[i] : nullptr;
                 pSpin = new TovixGuiSpinBox(piRow ? piRow + j : nullptr, iScale, iFrameshift, fSampleRate, 0, 100,
                                             1.0f);
                 pSpin->setSingleStep(iIntStep);
-                if (!piRow)
-                    pSpin->setEnabled(false);
+                bBound = piRow != nullptr;
             }
             else
             {
@@ -336,9 +341,15 @@ void TovixSpinBoxMatrix::build(const QString& qRowLabel, const QString& qColumnL
                 pSpin = new TovixGuiSpinBox(pfRow ? pfRow + j : nullptr, iScale, iFrameshift, fSampleRate, 0.0f,
                                             100.0f, 1.0f);
                 pSpin->setSingleStep(fFloatStep);
-                if (!pfRow)
-                    pSpin->setEnabled(false);
+                // Scales 7 and 8 are int scales: a float spin box shows and
+                // writes nothing with them.
+                bBound = pfRow != nullptr && iScale != TOVIX_SCALE_POWER_OF_TWO && iScale != TOVIX_SCALE_FRAMES_AS_MS;
             }
+            if (bReportType)
+                TovixAlgCoreMessage("TovixGuiSpinBox: selected scale and parameter type does not match.",
+                                    TOVIX_MESSAGE_ERROR);
+            if (!bBound)
+                pSpin->setEnabled(false);
             m_ownedUntilInstalled.push_back(pSpin);
             m_pLayout->addWidget(pSpin, i + 2, 2 + 2 * j, 1, 1, Qt::AlignCenter);
             m_spinBoxes.push_back(pSpin);

@@ -163,19 +163,39 @@ private:
     QCheckBox* m_pMaster;
 };
 
+// Row pointers of the matrix a TovixSpinBoxMatrix is bound to: rows of ints
+// or rows of floats (row i points to as many consecutive values as there are
+// columns).
+class TovixSpinBoxMatrixRows
+{
+public:
+    TovixSpinBoxMatrixRows(int** ppiRows) : m_ppiRows(ppiRows) {}
+    TovixSpinBoxMatrixRows(float** ppfRows) : m_ppfRows(ppfRows) {}
+    int** ints() const { return m_ppiRows; }
+    float** floats() const { return m_ppfRows; }
+
+private:
+    int** m_ppiRows = nullptr;
+    float** m_ppfRows = nullptr;
+};
+
 // rows x columns spin boxes bound to an int or a float matrix, with a text
 // label to the right of each.
+//
+// The value type follows the display scale: scales 1 and 6 bind int values,
+// every other scale binds float values (a scale 7 or 8 therefore makes float
+// spin boxes, which report the scale mismatch and bind nothing).  A matrix
+// whose values are of the other type than its scale asks for is reported
+// once per cell ("selected scale and parameter type does not match") and
+// its cells are disabled: its memory is never read or written as the wrong
+// type.
 class TovixSpinBoxMatrix : public QWidget
 {
     Q_OBJECT
 public:
     // The spin boxes start with range 0..100 and take the step argument of
-    // their type.  The element type follows the pointer; a scale of the other
-    // type is reported by the spin boxes and then shows and writes nothing.
-    TovixSpinBoxMatrix(int** ppiRows, int iRows, int iColumns, const QString& qRowLabel,
-                       const QString& qColumnLabel, int iScale, int iFrameshift, float fSampleRate, int iIntStep,
-                       float fFloatStep);
-    TovixSpinBoxMatrix(float** ppfRows, int iRows, int iColumns, const QString& qRowLabel,
+    // the scale's type.
+    TovixSpinBoxMatrix(TovixSpinBoxMatrixRows rows, int iRows, int iColumns, const QString& qRowLabel,
                        const QString& qColumnLabel, int iScale, int iFrameshift, float fSampleRate, int iIntStep,
                        float fFloatStep);
     ~TovixSpinBoxMatrix() override;
@@ -183,7 +203,8 @@ public:
     QGridLayout* getLayout() const { return m_pLayout; }
     int rows() const { return m_iRows; }
     int columns() const { return m_iColumns; }
-    bool bindsInts() const { return m_ppiRows != nullptr; }
+    // True for the scales that bind int values (1 and 6).
+    bool bindsInts() const { return m_bInts; }
 
     // Indices must be in range.
     TovixGuiSpinBox* spinBoxAt(int iRow, int iColumn) const;
@@ -198,10 +219,12 @@ signals:
 
 private:
     void build(const QString& qRowLabel, const QString& qColumnLabel, int iScale, int iFrameshift,
-               float fSampleRate, int iIntStep, float fFloatStep);
+               float fSampleRate, int iIntStep, float fFloatStep, bool bOtherType);
 
     int m_iRows;
     int m_iColumns;
+    bool m_bInts;  // by the scale
+    // The rows of the scale's type; null when the matrix has the other type.
     int** m_ppiRows = nullptr;
     float** m_ppfRows = nullptr;
     QGridLayout* m_pLayout;

@@ -7,6 +7,8 @@
 #include <QPolygonF>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -58,6 +60,36 @@ int gridToPixel(const int* piPos, int iCount, double v, int iOffset)
     if (f < kMatchTolerance)
         return p(i) + iOffset;
     return int((1.0 - f) * p(i) + f * p(i + 1) + iOffset + 0.5);
+}
+
+// The text to show in a room of iRoom pixels: the preferred text when it
+// fits, else the narrow text when that fits, else the preferred text
+// shortened with an ellipsis.
+QString fittedText(const QFontMetrics& metrics, const QString& qPreferred, const QString& qNarrow, int iRoom)
+{
+    if (metrics.horizontalAdvance(qPreferred) <= iRoom)
+        return qPreferred;
+    if (!qNarrow.isEmpty() && metrics.horizontalAdvance(qNarrow) <= iRoom)
+        return qNarrow;
+    QString qShort = metrics.elidedText(qPreferred, Qt::ElideRight, std::max(iRoom, 0));
+    while (!qShort.isEmpty() && metrics.horizontalAdvance(qShort) > iRoom)
+        qShort.chop(1);  // a room narrower than the ellipsis itself
+    return qShort;
+}
+
+// The full wide text as tool tip while the element shows something else;
+// a tool tip the builder set stays.
+void offerFullText(QWidget* pWidget, QString& qAutoToolTip, const QString& qShown, const QString& qWide)
+{
+    if (!pWidget->toolTip().isEmpty() && pWidget->toolTip() != qAutoToolTip)
+        return;
+    qAutoToolTip = (qShown == qWide) ? QString() : qWide;
+    pWidget->setToolTip(qAutoToolTip);
+}
+
+bool refitsText(const QEvent* ev)
+{
+    return ev->type() == QEvent::FontChange || ev->type() == QEvent::StyleChange;
 }
 
 QColor activeColour(bool bActive)
@@ -236,12 +268,51 @@ TovixGuiCommonOverviewLabel::TovixGuiCommonOverviewLabel(QWidget* parent, const 
     setAlignment(Qt::Alignment(iAlignment));
 }
 
+void TovixGuiCommonOverviewLabel::showText(bool bWide)
+{
+    m_bWide = bWide;
+    m_bPlaced = true;
+    int iIndent = indent();
+    if (iIndent < 0)
+        iIndent = frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+    const int iRoom = contentsRect().width() - 2 * margin() - iIndent;
+    const QString qShown = fittedText(fontMetrics(), bWide ? qWideText : qNarrowText, qNarrowText, iRoom);
+    setText(qShown);
+    offerFullText(this, m_qAutoToolTip, qShown, qWideText);
+}
+
+void TovixGuiCommonOverviewLabel::changeEvent(QEvent* ev)
+{
+    QLabel::changeEvent(ev);
+    if (m_bPlaced && refitsText(ev))
+        showText(m_bWide);
+}
+
 TovixGuiCommonOverviewCheckBox::TovixGuiCommonOverviewCheckBox(QWidget* parent, T_BOOL* pbFlag,
                                                                const QString& qWide, const QString& qNarrow,
                                                                double x_, double y_, int xo_, int yo_)
     : TovixGuiCheckBox(qWide, pbFlag, parent), qWideText(qWide), qNarrowText(qNarrow), x(x_), y(y_), xo(xo_),
       yo(yo_)
 {
+}
+
+void TovixGuiCommonOverviewCheckBox::showText(bool bWide)
+{
+    m_bWide = bWide;
+    m_bPlaced = true;
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const int iRoom = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this).width();
+    const QString qShown = fittedText(fontMetrics(), bWide ? qWideText : qNarrowText, qNarrowText, iRoom);
+    setText(qShown);
+    offerFullText(this, m_qAutoToolTip, qShown, qWideText);
+}
+
+void TovixGuiCommonOverviewCheckBox::changeEvent(QEvent* ev)
+{
+    TovixGuiCheckBox::changeEvent(ev);
+    if (m_bPlaced && refitsText(ev))
+        showText(m_bWide);
 }
 
 TovixGuiCommonOverviewWidget::TovixGuiCommonOverviewWidget(QWidget* pWidget_, double x1_, double y1_, int xo1_,
@@ -293,6 +364,28 @@ TovixGuiCommonOverviewPushButton::TovixGuiCommonOverviewPushButton(QWidget* pare
 void TovixGuiCommonOverviewPushButton::clickedSlot()
 {
     emit clickedValue(pTargetPage);
+}
+
+void TovixGuiCommonOverviewPushButton::showText(bool bWide)
+{
+    bWideLayout = bWide;
+    m_bPlaced = true;
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    // The style draws the text centred in the contents rectangle; keep the
+    // button margin the style's own size hint leaves around it.
+    const int iRoom = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).width() -
+                      style()->pixelMetric(QStyle::PM_ButtonMargin, &option, this);
+    const QString qShown = fittedText(fontMetrics(), bWide ? qWideText : qNarrowText, qNarrowText, iRoom);
+    setText(qShown);
+    offerFullText(this, m_qAutoToolTip, qShown, qWideText);
+}
+
+void TovixGuiCommonOverviewPushButton::changeEvent(QEvent* ev)
+{
+    QPushButton::changeEvent(ev);
+    if (m_bPlaced && refitsText(ev))
+        showText(bWideLayout);
 }
 
 // ---------------------------------------------------------------------------
@@ -679,34 +772,12 @@ void TabAlgoStructureCommonOverviewGui::resizeEvent(QResizeEvent* ev)
     layoutElements(iPageWidth, iPageHeight);
 }
 
-void TabAlgoStructureCommonOverviewGui::layoutElements(int W, int H)
+void TabAlgoStructureCommonOverviewGui::computeGrid(int W, int H, int bw, int bh, int L, int T)
 {
     const int C = m_iColumns;
     const int R = m_iRows;
-    m_bWide = (W >= m_iNarrowThreshold);
-    const int bw = m_bWide ? TovixGuiSettings::overviewBlockWidth() : TovixGuiSettings::overviewBlockWidthNarrow();
-    const int bh = m_iBlockHeight;
-    const int cbw = m_iCheckBoxWidth;
-    m_iBlockWidth = bw;
-
-    const int L = int(W * m_dMarginFractionX);
-    const int T = int(H * m_dMarginFractionY);
-    bool bScroll = false;
-
-    if (W - C * bw - cbw - 2 * L < 0)
-    {
-        // Canvas just wide enough for column gaps of one block width.
-        W = (2 * C - 1) * bw + cbw + 2 * L;
-        bScroll = true;
-    }
-    if (H - 2 * T - R * bh < 0)
-    {
-        H = (2 * R - 1) * bh + 2 * T;
-        bScroll = true;
-    }
-
     // A page of a single column or row has no gap to share out.
-    const int dx = C > 1 ? (W - C * bw - cbw - 2 * L) / (C - 1) : 0;
+    const int dx = C > 1 ? (W - C * bw - m_iCheckBoxWidth - 2 * L) / (C - 1) : 0;
     int dy = R > 1 ? (H - 2 * T - R * bh) / (R - 1) : 0;
     dy = std::min(dy, TovixGuiSettings::overviewMaxRowGap());
 
@@ -725,18 +796,88 @@ void TabAlgoStructureCommonOverviewGui::layoutElements(int W, int H)
         piYPos[2 * j + 2] = piYPos[2 * j + 1] + dy;
     }
     piYPos[2 * R] = H - int(m_dMarginFractionY * 250);
+}
+
+QRect TabAlgoStructureCommonOverviewGui::placementRect(const TovixGuiCommonOverviewWidget* r) const
+{
+    const bool bNarrowOffsets =
+        !m_bWide && (r->xo1Narrow != 0 || r->yo1Narrow != 0 || r->xo2Narrow != 0 || r->yo2Narrow != 0);
+    const int X1 = gridToPixelX(r->x1, bNarrowOffsets ? r->xo1Narrow : r->xo1);
+    const int Y1 = gridToPixelY(r->y1, bNarrowOffsets ? r->yo1Narrow : r->yo1);
+    const int X2 = gridToPixelX(r->x2, bNarrowOffsets ? r->xo2Narrow : r->xo2);
+    const int Y2 = gridToPixelY(r->y2, bNarrowOffsets ? r->yo2Narrow : r->yo2);
+    return QRect(X1, Y1, X2 - X1, Y2 - Y1);
+}
+
+int TabAlgoStructureCommonOverviewGui::checkBoxCollisions() const
+{
+    int iCount = 0;
+    for (const auto* cb : m_checkBoxes)
+    {
+        const QRect box(gridToPixelX(cb->x, cb->xo) + 5, gridToPixelY(cb->y, cb->yo), m_iCheckBoxWidth,
+                        m_iCheckBoxHeight);
+        for (const auto* pb : m_pushButtons)
+            if (box.intersects(placementRect(pb)))
+                ++iCount;
+        for (const auto* a : m_adders)
+        {
+            const int sz = m_iAdderSize;
+            if (box.intersects(QRect(gridToPixelX(a->x, a->xo) - sz / 2, gridToPixelY(a->y, a->yo) - sz / 2, sz, sz)))
+                ++iCount;
+        }
+    }
+    return iCount;
+}
+
+void TabAlgoStructureCommonOverviewGui::layoutElements(int W, int H)
+{
+    const int C = m_iColumns;
+    const int R = m_iRows;
+    m_bWide = (W >= m_iNarrowThreshold);
+    const int bw = m_bWide ? TovixGuiSettings::overviewBlockWidth() : TovixGuiSettings::overviewBlockWidthNarrow();
+    const int bh = m_iBlockHeight;
+    const int cbw = m_iCheckBoxWidth;
+    m_iBlockWidth = bw;
+
+    const int L = int(W * m_dMarginFractionX);
+    const int T = int(H * m_dMarginFractionY);
+    // Canvas just wide enough for column gaps of one block width, and just
+    // tall enough for row gaps of one block height.
+    const int iScrollWidth = (2 * C - 1) * bw + cbw + 2 * L;
+    bool bScrollX = W - C * bw - cbw - 2 * L < 0;
+    const bool bScrollY = H - 2 * T - R * bh < 0;
+    if (bScrollX)
+        W = iScrollWidth;
+    if (bScrollY)
+        H = (2 * R - 1) * bh + 2 * T;
+    computeGrid(W, H, bw, bh, L, T);
+
+    // The gaps must also hold the check boxes the rows really have: where a
+    // check box would lie on a block or a summation node, the page scrolls
+    // over the canvas with gaps of one block width instead, when that clears
+    // it.
+    if (!bScrollX && iScrollWidth > W)
+    {
+        const int iCollisions = checkBoxCollisions();
+        if (iCollisions > 0)
+        {
+            computeGrid(iScrollWidth, H, bw, bh, L, T);
+            if (checkBoxCollisions() < iCollisions)
+            {
+                W = iScrollWidth;
+                bScrollX = true;
+            }
+            else
+            {
+                computeGrid(W, H, bw, bh, L, T);
+            }
+        }
+    }
+    const bool bScroll = bScrollX || bScrollY;
 
     // Placed widgets first (group-box frames lie behind everything), check
     // boxes last, on top.
-    auto placeRecord = [this](const TovixGuiCommonOverviewWidget* r) {
-        const bool bNarrowOffsets =
-            !m_bWide && (r->xo1Narrow != 0 || r->yo1Narrow != 0 || r->xo2Narrow != 0 || r->yo2Narrow != 0);
-        const int X1 = gridToPixelX(r->x1, bNarrowOffsets ? r->xo1Narrow : r->xo1);
-        const int Y1 = gridToPixelY(r->y1, bNarrowOffsets ? r->yo1Narrow : r->yo1);
-        const int X2 = gridToPixelX(r->x2, bNarrowOffsets ? r->xo2Narrow : r->xo2);
-        const int Y2 = gridToPixelY(r->y2, bNarrowOffsets ? r->yo2Narrow : r->yo2);
-        r->pWidget->setGeometry(X1, Y1, X2 - X1, Y2 - Y1);
-    };
+    auto placeRecord = [this](const TovixGuiCommonOverviewWidget* r) { r->pWidget->setGeometry(placementRect(r)); };
 
     for (auto* r : m_widgets)
     {
@@ -770,27 +911,26 @@ void TabAlgoStructureCommonOverviewGui::layoutElements(int W, int H)
     for (auto* lb : m_labels)
     {
         moveToCanvas(lb, m_pCanvas);
-        lb->setText(m_bWide ? lb->qWideText : lb->qNarrowText);
         int X = gridToPixelX(lb->x, lb->xo);
         if (lb->alignment() & Qt::AlignRight)
             X -= 2 * bw;
         else if (lb->alignment() & Qt::AlignHCenter)
             X -= bw;
         lb->setGeometry(X, gridToPixelY(lb->y, lb->yo) - bh / 2, 2 * bw, bh);
+        lb->showText(m_bWide);
     }
     for (auto* pb : m_pushButtons)
     {
         moveToCanvas(pb, m_pCanvas);
-        pb->bWideLayout = m_bWide;
-        pb->setText(m_bWide ? pb->qWideText : pb->qNarrowText);
         placeRecord(pb);
+        pb->showText(m_bWide);
     }
     for (auto* cb : m_checkBoxes)
     {
         moveToCanvas(cb, m_pCanvas);
-        cb->setText(m_bWide ? cb->qWideText : cb->qNarrowText);
         cb->setGeometry(gridToPixelX(cb->x, cb->xo) + 5, gridToPixelY(cb->y, cb->yo), m_iCheckBoxWidth,
                         m_iCheckBoxHeight);
+        cb->showText(m_bWide);
         cb->show();
     }
 

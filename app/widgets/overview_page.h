@@ -135,14 +135,31 @@ public:
     int xo, yo;
 };
 
+// Texts of the elements.  A layout pass shows the wide or the narrow text;
+// when that text is wider than the room its box leaves for it (measured with
+// the element's font), the narrow text is taken when it fits, otherwise the
+// text is shortened with an ellipsis.  A shortened or replaced wide text is
+// offered in full as the tool tip (unless the builder set one).  Fonts
+// changed later (the GUI controller scales them after the build) refit the
+// text at once.
 class TovixGuiCommonOverviewLabel : public QLabel
 {
 public:
     TovixGuiCommonOverviewLabel(QWidget* parent, const QString& qWideText, const QString& qNarrowText,
                                 int iAlignment, double x, double y, int xo, int yo);
+    // Shows the text of the layout that fits the label's box.
+    void showText(bool bWide);
     QString qWideText, qNarrowText;
     double x, y;
     int xo, yo;
+
+protected:
+    void changeEvent(QEvent* ev) override;
+
+private:
+    bool m_bWide = true;
+    bool m_bPlaced = false;  // shown by a layout pass: font changes refit the text
+    QString m_qAutoToolTip;
 };
 
 class TovixGuiCommonOverviewCheckBox : public TovixGuiCheckBox
@@ -150,9 +167,18 @@ class TovixGuiCommonOverviewCheckBox : public TovixGuiCheckBox
 public:
     TovixGuiCommonOverviewCheckBox(QWidget* parent, T_BOOL* pbFlag, const QString& qWideText,
                                    const QString& qNarrowText, double x, double y, int xo, int yo);
+    void showText(bool bWide);
     QString qWideText, qNarrowText;
     double x, y;
     int xo, yo;
+
+protected:
+    void changeEvent(QEvent* ev) override;
+
+private:
+    bool m_bWide = true;
+    bool m_bPlaced = false;  // shown by a layout pass: font changes refit the text
+    QString m_qAutoToolTip;
 };
 
 // Placement of a widget over a rectangle of the grid; the widget is not owned
@@ -180,6 +206,10 @@ public:
                                      QWidget* pTargetPage, double x, double y, int xo, int yo, double width,
                                      double height);
 
+    // Stores the layout in bWideLayout and shows its text, fitted to the
+    // block as for the labels.
+    void showText(bool bWide);
+
     bool bWideLayout;
     QString qWideText, qNarrowText;
     QWidget* pTargetPage;
@@ -189,6 +219,13 @@ signals:
 
 public slots:
     void clickedSlot();
+
+protected:
+    void changeEvent(QEvent* ev) override;
+
+private:
+    bool m_bPlaced = false;
+    QString m_qAutoToolTip;
 };
 
 class TabAlgoStructureCommonOverviewGui : public TovixWidget
@@ -257,6 +294,12 @@ private:
     int gridToPixelX(double v, int iOffset) const;
     int gridToPixelY(double v, int iOffset) const;
     void layoutElements(int iWidth, int iHeight);
+    // Grid lines of a canvas of the given size (steps 6 to 8 of a pass).
+    void computeGrid(int W, int H, int bw, int bh, int L, int T);
+    // Check boxes that would lie on a block or a summation node with the
+    // current grid lines.
+    int checkBoxCollisions() const;
+    QRect placementRect(const TovixGuiCommonOverviewWidget* r) const;
 
     int* piXPos;  // 2C + 1 vertical grid lines
     int* piYPos;  // 2R + 1 horizontal grid lines

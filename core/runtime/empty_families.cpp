@@ -302,3 +302,12 @@ tTovixAlgCoreMeasrec* TovixAlgCoreMeasrecInit(tTovixAlgCoreMemManagement* psMem,
 }
 void TovixAlgCoreMeasrecProcess(tTovixAlgCoreMeasrec* ps) { emptyProcess(TOVIX_FAMILY_MEASREC, ps, nullptr); }
 int TovixAlgCoreMeasrecFree(tTovixAlgCoreMeasrec* ps) { return emptyFree(TOVIX_FAMILY_MEASREC, ps); }
+
+int TovixAlgCoreMeasrecRecStop(tTovixAlgCoreMeasrecRec* ps)
+{
+    if (!ps || !ps->bRecording || ps->bRequestPending)
+        return -1;
+    ps->bStopRequest = 1;
+    ps->bRequestPending = 1;
+    return 0;
+}

@@ -53,10 +53,22 @@ typedef struct tTovixAlgCoreCtcPre { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreC
 typedef struct tTovixAlgCoreCtcPost { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreCtcPost;
 // iTestFrameIndex: -1 while no test runs; the hardware-test tab sets 0 to start one.
 typedef struct tTovixAlgCoreHwtest { TOVIX_EMPTY_FAMILY_FIELDS; T_INT iTestFrameIndex; } tTovixAlgCoreHwtest;
+// Recordings module stand-in: the request flags of a recording.  Nothing
+// records yet; a stop request is taken as the recordings module takes it.
+typedef struct tTovixAlgCoreMeasrecRec
+{
+    T_BOOL bActive;
+    T_BOOL bStartRequest;
+    T_BOOL bStopRequest;    // a stop was requested and not yet served
+    T_BOOL bSingleFrame;
+    T_BOOL bRecording;      // files open, frames recorded
+    T_BOOL bRequestPending; // a request is being served; others are refused
+} tTovixAlgCoreMeasrecRec;
+
 typedef struct tTovixAlgCoreMeasrec
 {
     TOVIX_EMPTY_FAMILY_FIELDS;
-    void* psRecordings;              // null: recordings are off
+    tTovixAlgCoreMeasrecRec* psRec;  // null: recordings are off
     T_BOOL bMeasurementEnabled;
     T_BOOL bRecordingEnabled;
 } tTovixAlgCoreMeasrec;
@@ -171,6 +183,9 @@ tTovixAlgCoreMeasrec* TovixAlgCoreMeasrecInit(tTovixAlgCoreMemManagement* psMem,
                                               tTovixAlgCore* psCore);
 void TovixAlgCoreMeasrecProcess(tTovixAlgCoreMeasrec* ps);
 int TovixAlgCoreMeasrecFree(tTovixAlgCoreMeasrec* ps);
+// Asks the running recording to end: 0, or -1 when none runs or a request is
+// still pending.  The processing loop finishes the recording in a later frame.
+int TovixAlgCoreMeasrecRecStop(tTovixAlgCoreMeasrecRec* ps);
 
 // ------------------------------------------------------------- test hooks
 

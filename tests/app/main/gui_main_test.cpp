@@ -35,6 +35,31 @@ public slots:
     void updateAllPlots() {}
 };
 
+// A main window with the window module's optional steps: records them and
+// its showing and hiding, in order, into a log that outlives it.
+class StepWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit StepWindow(QStringList* pLog) : m_pLog(pLog) {}
+public slots:
+    void handleGuiUpdateRequest(const QString&) {}
+    void onProcessingStarted() {}
+    void onProcessingStopped() {}
+    void disableProcessingButtons() {}
+    void updateAllPlots() {}
+    void fadeIn(int iMilliseconds) { *m_pLog << QString("fadeIn %1").arg(iMilliseconds); }
+    void launchDefaultExo() { *m_pLog << "launchDefaultExo"; }
+    void hideExo() { *m_pLog << "hideExo"; }
+
+protected:
+    void showEvent(QShowEvent*) override { *m_pLog << "show"; }
+    void hideEvent(QHideEvent*) override { *m_pLog << "hide"; }
+
+private:
+    QStringList* m_pLog;
+};
+
 class GuiController : public ::testing::Test
 {
 protected:
@@ -194,6 +219,72 @@ TEST_F(GuiController, FontScalingOncePerWidgetAndIndicators)
     l->addWidget(fresh);
     gui->scaleWidgetFonts(QObjectList{fresh}, false);
     EXPECT_DOUBLE_EQ(fresh->font().pointSizeF(), 20.0);
+}
+
+// Building the main window fades it in (when asked to), shows it and
+// launches the default extra window; tearing it down hides the extra window
+// before the main window goes.  A window without these steps is built and
+// torn down all the same.
+TEST_F(GuiController, MainWindowStepsInOrder)
+{
+    QStringList log;
+    TovixGuiMain::setMainWindowFactory([&log](TovixGuiMain*) { return new StepWindow(&log); });
+    gui->settings()->bFadeInEnabled = true;
+    gui->settings()->iFadeInDuration = 1500;
+    gui->requestState(3, true, nullptr);
+    ASSERT_EQ(gui->state(), 4);
+    EXPECT_EQ(log, (QStringList{"fadeIn 1500", "show", "launchDefaultExo"}));
+
+    log.clear();
+    gui->requestState(5, true, nullptr);
+    EXPECT_EQ(gui->state(), 2);
+    EXPECT_EQ(gui->mainWindow(), nullptr);
+    EXPECT_EQ(log.mid(0, 2), (QStringList{"hideExo", "hide"}));
+
+    // Without fade-in: no fade.
+    log.clear();
+    gui->settings()->bFadeInEnabled = false;
+    gui->requestState(3, true, nullptr);
+    EXPECT_EQ(log, (QStringList{"show", "launchDefaultExo"}));
+    gui->requestState(5, true, nullptr);
+
+    // The plain stand-in window has none of the steps.
+    TovixGuiMain::setMainWindowFactory([this](TovixGuiMain*) {
+        window = new RecordingWindow;
+        return window;
+    });
+    gui->settings()->bFadeInEnabled = true;
+    gui->requestState(3, true, nullptr);
+    EXPECT_EQ(gui->state(), 4);
+    EXPECT_NE(gui->mainWindow(), nullptr);
+    gui->requestState(5, true, nullptr);
+    EXPECT_EQ(gui->mainWindow(), nullptr);
+}
+
+// The start-up splash gives way to the main window; a program without a
+// main window keeps it, so that the messages stay in view and closing it
+// ends the program.
+TEST_F(GuiController, SplashStaysUntilAMainWindowReplacesIt)
+{
+    gui->requestState(1, true, nullptr);
+    ASSERT_NE(gui->splash(), nullptr);
+    EXPECT_TRUE(gui->splash()->isVisible());
+    TovixGuiMain::setMainWindowFactory(nullptr);
+    gui->requestState(3, true, nullptr);
+    ASSERT_EQ(gui->state(), 4);
+    EXPECT_EQ(gui->mainWindow(), nullptr);
+    EXPECT_TRUE(gui->splash()->isVisible());
+
+    gui.reset();  // one controller at a time
+    gui = std::make_unique<TovixGuiMain>(nullptr, true);
+    TovixGuiMain::setMainWindowFactory([this](TovixGuiMain*) {
+        window = new RecordingWindow;
+        return window;
+    });
+    gui->requestState(1, true, nullptr);
+    gui->requestState(3, true, nullptr);
+    ASSERT_NE(gui->mainWindow(), nullptr);
+    EXPECT_FALSE(gui->splash()->isVisible());
 }
 
 TEST(TouchWindow, ButtonsPostRequestsAndToggle)

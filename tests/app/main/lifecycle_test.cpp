@@ -5,6 +5,9 @@
 #include "app/ini/ini_registry.h"
 #include "app/main/gui_main.h"
 #include "app/main/tovix_main.h"
+#include "core/runtime/algcore.h"
+#include "core/runtime/config.h"
+#include "core/runtime/empty_families.h"
 #include "core/runtime/message.h"
 #include "core/runtime/message_list.h"
 #include "core/runtime/module.h"
@@ -13,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -20,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,7 +35,11 @@ struct RunOptions
     bool gui = true;
     bool multithreading = true;
     bool failingIo = false;
+    bool measrec = false;  // measurements and recordings family on
     int runDurationMs = 0;
+    // Called once on the GUI thread after Start was posted, while the
+    // program runs.
+    std::function<void(TovixMain*)> whileRunning;
 };
 
 class Lifecycle : public ::testing::Test
@@ -59,8 +68,9 @@ protected:
         writeFileBytes((root + "config/main.ini").toStdString(), main);
         writeFileBytes((root + "config/gui.ini").toStdString(), "iLayout = 2\r\n");
         writeFileBytes((root + "config/parameters.ini").toStdString(),
-                       "bActiveOnStartup = false\r\nbMixerEnabled = true\r\niNumStdMicIn = 1\r\n"
-                       "iNumStdLspOut = 1\r\nfSampleRate = 16000\r\niFrameshift = 64\r\n");
+                       std::string("bActiveOnStartup = false\r\nbMixerEnabled = true\r\niNumStdMicIn = 1\r\n"
+                                   "iNumStdLspOut = 1\r\nfSampleRate = 16000\r\niFrameshift = 64\r\n") +
+                           (o.measrec ? "bMeasrecEnabled = true\r\n" : ""));
         if (o.failingIo)
             writeFileBytes((root + "config/io.ini").toStdString(), "eMasterIOType = \"FILE\"\r\n");
     }
@@ -97,6 +107,8 @@ protected:
                 startAt = clock.elapsed();
                 if (!o.failingIo)
                     TovixAlgCoreNotifyGui("Tovix.System.Start");
+                if (o.whileRunning)
+                    o.whileRunning(main);
             }
             if (started && !exitPosted && clock.elapsed() - startAt > 500)
             {
@@ -227,7 +239,12 @@ TEST_F(Lifecycle, FailingIoManagerCanStillBeEnded)
                                      "Shutting down ToVIX...", "Shutdown completed."});
     for (long p : pos)
         EXPECT_GE(p, 0) << log;
-    EXPECT_EQ(log.find("Real-time processing started."), std::string::npos);
+    // The log file receives every message of the process; this run's part
+    // begins at its own start message (earlier runs of the same process
+    // started processing).
+    const size_t thisRun = log.rfind("Starting ToVIX...");
+    ASSERT_NE(thisRun, std::string::npos);
+    EXPECT_EQ(log.find("Real-time processing started.", thisRun), std::string::npos);
     EXPECT_EQ(log.find("Memory leak"), std::string::npos) << log;
     EXPECT_EQ(log.find("has not been de-initialized"), std::string::npos) << log;
 }
@@ -240,6 +257,59 @@ TEST_F(Lifecycle, FailingIoManagerHeadlessCanStillBeEnded)
     ASSERT_TRUE(run(o, true));
     const std::string log = logText();
     EXPECT_NE(log.find("Error in initializing IO Manager."), std::string::npos) << log;
+    EXPECT_NE(log.find("Shutdown completed."), std::string::npos) << log;
+}
+
+// The system requests and the shut-down as a user meets them: an unknown
+// request names what followed the command; an absolute configuration name
+// is reported after the configuration folder, as every name is; the
+// shut-down asks a running recording to end before processing stops.
+TEST_F(Lifecycle, UnknownRequestsConfigurationNamesAndRecordingStop)
+{
+    RunOptions o;
+    o.gui = false;
+    o.measrec = true;
+    tTovixAlgCoreMeasrecRec recording{};
+    recording.bActive = 1;
+    recording.bRecording = 1;
+    MessageCapture capture;
+    std::string absoluteName, configPath;
+    int stopWhileRunning = -2;
+    o.whileRunning = [&](TovixMain* m) {
+        m->handleSystemRequest("Reset.Now.Please");
+        absoluteName = (root + "config/main.ini").toStdString();
+        configPath = m->coreRecord()->sGlobals.pcConfigPath;
+        TovixAlgCoreConfigFree(m->openMainConfigFile(absoluteName.c_str()));
+        // The recordings stand-in, recording, joins the running family.
+        ASSERT_NE(m->coreRecord()->psMeasrec, nullptr);
+        m->coreRecord()->psMeasrec->psRec = &recording;
+        stopWhileRunning = recording.bStopRequest;
+    };
+    const int savedWait = TovixMain::recordingStopWaitMs;
+    TovixMain::recordingStopWaitMs = 10;
+    const bool finished = run(o, true);
+    TovixMain::recordingStopWaitMs = savedWait;
+    ASSERT_TRUE(finished);
+
+    const auto entries = capture.entries();
+    auto at = [&](const std::string& text) {
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].text == text)
+                return static_cast<long>(i);
+        return -1L;
+    };
+    const long unhandled = at("Unhandled system update request");
+    ASSERT_GE(unhandled, 0) << capture.dump();
+    ASSERT_LT(static_cast<size_t>(unhandled + 1), entries.size());
+    EXPECT_EQ(entries[static_cast<size_t>(unhandled + 1)].text, "Now.Please");
+    EXPECT_EQ(entries[static_cast<size_t>(unhandled + 1)].level, TOVIX_MESSAGE_WARNING);
+
+    EXPECT_TRUE(capture.contains(configPath + absoluteName, TOVIX_MESSAGE_INFO)) << capture.dump();
+
+    EXPECT_EQ(stopWhileRunning, 0);
+    EXPECT_EQ(recording.bStopRequest, 1) << "the shut-down asks the recording to end";
+    EXPECT_EQ(recording.bRequestPending, 1);
+    const std::string log = logText();
     EXPECT_NE(log.find("Shutdown completed."), std::string::npos) << log;
 }
 
@@ -276,5 +346,60 @@ TEST(Program, DemoConfigurationRunsHeadlessAndEnds)
         ASSERT_NE(at, std::string::npos) << "missing or out of order: " << f << "\n" << out;
         from = at + f.size();
     }
+}
+
+namespace {
+
+// Runs ./run.sh with the arguments, without a display and without a chosen
+// platform, against the build folder of this test program; returns what it
+// printed and sets *exitCode (-1 when it did not finish).
+std::string runScript(const QStringList& arguments, const QString& appData, int* exitCode)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("APPDATA", appData);
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    // The program lies in <build>/app/.
+    env.insert("TOVIX_BUILD_DIR", QFileInfo(QString(TOVIX_EXECUTABLE)).dir().absoluteFilePath(".."));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start("bash", QStringList{QString(TOVIX_SOURCE_DIR) + "/run.sh"} + arguments);
+    *exitCode = -1;
+    if (!p.waitForStarted(10000))
+        return std::string();
+    const bool finished = p.waitForFinished(180000);
+    if (!finished)
+    {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    else if (p.exitStatus() == QProcess::NormalExit)
+    {
+        *exitCode = p.exitCode();
+    }
+    return p.readAll().toStdString();
+}
+
+} // namespace
+
+// ./run.sh runs the configuration it is given, not the demo (the script
+// installs and builds first, so it runs once here).  Without a display the
+// program runs on the offscreen platform by itself, its GUI included.
+TEST(Program, RunScriptRunsTheConfigurationItIsGiven)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDir().mkpath(dir.path() + "/mine");
+    const std::string mine = (dir.path() + "/mine/setup.ini").toStdString();
+    writeFileBytes(mine, "bGuiEnabled = true\r\niRunDurationMs = 200\r\n");
+
+    int exitCode = -1;
+    std::string out = runScript({QString::fromStdString(mine)}, dir.path(), &exitCode);
+    EXPECT_EQ(exitCode, 0) << out;
+    EXPECT_NE(out.find("Using main configuration file:\n" + mine + "\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("resources/demo/config"), std::string::npos) << out;
+    EXPECT_NE(out.find("Shutdown completed."), std::string::npos) << out;
 }
 #endif

@@ -3,12 +3,16 @@
 #include "core/runtime/message_list.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QTabWidget>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -150,4 +154,53 @@ TEST_F(MessageTabTest, AutoRefreshTimer)
     QTRY_COMPARE_WITH_TIMEOUT(marked(*tab, "T5").size(), 1, 3000);
     tab->setAutoRefresh(false);
     EXPECT_FALSE(tab->isAutoRefreshOn());
+}
+
+namespace {
+
+// One refresh as the 250 ms timer does it, followed by the layout passes the
+// toolkit runs before the next tick.
+void refreshAndSettle(MessageTab* pTab)
+{
+    pTab->showNewMessages();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// The view sizes itself to its contents; the stretched last column must not
+// feed the window's width back into that size: the view's size hint does not
+// follow the window's width, and the page of a tab widget in a main window
+// keeps its width over 100 refreshes while messages keep arriving.
+TEST_F(MessageTabTest, PageWidthIsStableOverHundredRefreshes)
+{
+    // As in the main window: the page of a tab widget in a main window.
+    QMainWindow window;
+    auto* tabs = new QTabWidget(&window);
+    window.setCentralWidget(tabs);
+    auto* page = new MessageTab(nullptr, nullptr);
+    tabs->addTab(page, "Messages");
+    setCurrentMessageTab(page);
+    for (int i = 0; i < 5; ++i)
+        TovixAlgCoreMessagef(1, "T6 a message of some length, number %d", i);
+    page->showAllMessages();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    refreshAndSettle(page);
+    const int hint = page->view()->sizeHint().width();
+    window.resize(window.width() + 300, window.height());
+    refreshAndSettle(page);
+    EXPECT_EQ(page->view()->sizeHint().width(), hint);
+
+    const int startWidth = window.width();
+    int widest = startWidth;
+    for (int i = 0; i < 100; ++i)
+    {
+        TovixAlgCoreMessagef(1, "T6 refresh %d", i);
+        refreshAndSettle(page);
+        widest = std::max(widest, window.width());
+    }
+    EXPECT_EQ(widest, startWidth);
+    setCurrentMessageTab(tab.get());
 }

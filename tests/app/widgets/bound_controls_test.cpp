@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -102,6 +103,47 @@ TEST(TovixGuiSpinBox, FloatScalesShowAndStoreByTheirClosedForms)
     TovixGuiSpinBox smoothingBox(&fSmoothing, TOVIX_SCALE_SMOOTHING_DB_PER_S, kF, kFs, 0.0f, 1000.0f, 1.0f);
     typeValue(&smoothingBox, "21.82");
     EXPECT_NEAR(fSmoothing, 0.009998, 1e-6);
+}
+
+// Decibel entries become gains computed in double precision and rounded once
+// to the stored float: every entry stores exactly the float nearest to the
+// closed form.  (Computed in single precision, about half of these entries
+// land one float step off.)
+TEST(TovixGuiSpinBox, DecibelEntriesAreConvertedInDoublePrecision)
+{
+    struct Case
+    {
+        int iScale;
+        int iF;
+        float fFs;
+        double dEntry;
+    };
+    std::vector<Case> cases;
+    for (double dEntry : {-60.37, -20.01, -6.0, -3.33, 1.7, 17.77, 33.3, -45.5})
+    {
+        cases.push_back({TOVIX_SCALE_AMPLITUDE_DB, 0, 0.0f, dEntry});
+        cases.push_back({TOVIX_SCALE_POWER_DB, 0, 0.0f, dEntry});
+    }
+    // Long frames make the per-frame factor far from 1.
+    for (double dEntry : {-500.5, -250.25, -123.45, -60.37, 33.3})
+        cases.push_back({TOVIX_SCALE_FACTOR_DB_PER_S, 1024, 8000.0f, dEntry});
+
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "scale " << c.iScale << ", entry " << c.dEntry);
+        float fField = 1.0f;
+        TovixGuiSpinBox spin(&fField, c.iScale, c.iF, c.fFs, -1000.0f, 1000.0f, 0.01f);
+        spin.setValue(c.dEntry);
+        const double y = spin.value();
+        double dExact = 0.0;
+        if (c.iScale == TOVIX_SCALE_AMPLITUDE_DB)
+            dExact = std::pow(10.0, y / 20.0);
+        else if (c.iScale == TOVIX_SCALE_POWER_DB)
+            dExact = std::pow(10.0, y / 10.0);
+        else
+            dExact = std::pow(10.0, c.iF * (y / 20.0) / static_cast<double>(c.fFs));
+        EXPECT_EQ(fField, static_cast<float>(dExact));
+    }
 }
 
 TEST(TovixGuiSpinBox, FramesAsSecondsAndMillisecondsUseFrameShiftAndRate)

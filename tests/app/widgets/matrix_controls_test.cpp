@@ -378,19 +378,52 @@ TEST(SpinBoxMatrix, LabelsPositionsAndTypesFollowTheBoundMatrix)
     EXPECT_EQ(delayMatrix.spinBoxAt(0, 0)->text(), "0.00");
 }
 
-TEST(SpinBoxMatrix, IntScalesOtherThanOneAndSixStayInts)
+// The value type follows the display scale: scales 1 and 6 bind ints, every
+// other scale binds floats.  A matrix of the scale's type is written by its
+// cells; values of the other type are reported once per cell and never
+// written (scales 7 and 8 make float spin boxes, which report the mismatch
+// themselves and bind nothing).
+TEST(SpinBoxMatrix, ValueTypeFollowsTheDisplayScale)
 {
-    // Block lengths as powers of two: the int storage is written as ints.
-    ModuleMatrix<int, 1, 2> lengths;
-    lengths.values[0][0] = 64;
-    lengths.values[0][1] = 16;
-    TovixSpinBoxMatrix matrix(lengths.rows, 1, 2, "Mic ", "Lsp ", TOVIX_SCALE_POWER_OF_TWO, 0, 0.0f, 1, 1.0f);
-    EXPECT_TRUE(matrix.bindsInts());
-    matrix.spinBoxAt(0, 0)->setMaximum(1024.0);
-    matrix.updateValue(0, 0);
-    matrix.spinBoxAt(0, 0)->stepBy(1);
-    EXPECT_EQ(lengths.values[0][0], 128);
-    EXPECT_EQ(lengths.values[0][1], 16);
+    const char* const kMismatch = "TovixGuiSpinBox: selected scale and parameter type does not match.";
+    for (int iScale = 0; iScale <= 8; ++iScale)
+    {
+        SCOPED_TRACE(testing::Message() << "scale " << iScale);
+        const bool bInts = iScale == 1 || iScale == 6;
+        const bool bUsable = iScale != 7 && iScale != 8;
+        for (bool bIntStorage : {true, false})
+        {
+            SCOPED_TRACE(bIntStorage ? "int values" : "float values");
+            ModuleMatrix<int, 1, 2> ints;
+            ModuleMatrix<float, 1, 2> floats;
+            ints.values[0][0] = 3;
+            floats.values[0][0] = 0.5f;
+            MessageCapture capture;
+            std::unique_ptr<TovixSpinBoxMatrix> matrix;
+            if (bIntStorage)
+                matrix = std::make_unique<TovixSpinBoxMatrix>(ints.rows, 1, 2, "Mic ", "Lsp ", iScale, 64, 16000.0f,
+                                                              1, 1.0f);
+            else
+                matrix = std::make_unique<TovixSpinBoxMatrix>(floats.rows, 1, 2, "Mic ", "Lsp ", iScale, 64,
+                                                              16000.0f, 1, 1.0f);
+            EXPECT_EQ(matrix->bindsInts(), bInts);
+
+            const bool bBound = bUsable && bIntStorage == bInts;
+            EXPECT_EQ(capture.count(kMismatch, 3), bBound ? 0 : 2) << capture.dump();
+            EXPECT_EQ(matrix->spinBoxAt(0, 1)->isEnabled(), bBound);
+            matrix->spinBoxAt(0, 1)->setValue(40.0);
+            if (bIntStorage)
+            {
+                EXPECT_EQ(ints.values[0][1] != 0, bBound);
+                EXPECT_EQ(ints.values[0][0], 3);
+            }
+            else
+            {
+                EXPECT_EQ(floats.values[0][1] != 0.0f, bBound);
+                EXPECT_EQ(floats.values[0][0], 0.5f);
+            }
+        }
+    }
 }
 
 TEST(SpinBoxMatrix, ScaleOfTheOtherTypeIsReportedByEveryCellAndWritesNothing)

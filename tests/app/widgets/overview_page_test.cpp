@@ -1,9 +1,14 @@
+#include <QCheckBox>
 #include <QColor>
+#include <QDir>
+#include <QFont>
 #include <QGroupBox>
 #include <QImage>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -153,7 +158,10 @@ TEST_F(OverviewPage, NarrowFormBelow1200Pixels)
 
     page->resize(1200, 600);
     EXPECT_TRUE(page->isWideLayout());
-    EXPECT_EQ(pButton->text(), "Feedback cancellation");
+    // The wide name is wider than a block of 90 pixels: the narrow name
+    // stands in and the full one is the tool tip.
+    EXPECT_EQ(pButton->text(), "FBC");
+    EXPECT_EQ(pButton->toolTip(), "Feedback cancellation");
     EXPECT_TRUE(pButton->bWideLayout);
     EXPECT_EQ(pBox->text(), "On");
     EXPECT_EQ(pLabel->text(), "Microphones");
@@ -591,5 +599,160 @@ TEST_F(OverviewPage, SampleDiagramLaysOutAndPaints)
     {
         wide.save(QString("%1/overview_sample_wide.png").arg(pcDir));
         narrow.save(QString("%1/overview_sample_narrow.png").arg(pcDir));
+    }
+}
+
+namespace
+{
+// A signal chain as the family tabs draw it: seven blocks in a row with
+// long names and an "On" box at the right edge of each processing block; a
+// far-end reference fed up into the echo canceller and a test tone summed in
+// before the loudspeakers; captions of two block widths; a frame around the
+// enhancement blocks.  Wide enough pages hold it; narrower ones scroll.
+struct ChainDiagram
+{
+    T_BOOL flags[4] = {1, 0, 1, 1};
+    TabAlgoStructureCommonOverviewGui* page;
+    QGroupBox* frame;
+
+    ChainDiagram()
+    {
+        page = new TabAlgoStructureCommonOverviewGui(7, 4, nullptr, QString(), nullptr, nullptr);
+        const char* wide[7] = {"Microphone input",       "Analysis filterbank",  "Echo cancellation",
+                               "Noise reduction",        "Automatic gain control", "Synthesis filterbank",
+                               "Loudspeaker output"};
+        const char* narrow[7] = {"Mic in", "AFB", "EC", "NR", "AGC", "SFB", "Lsp out"};
+        for (int i = 0; i < 7; ++i)
+        {
+            page->addPushButton(page, wide[i], narrow[i], true, nullptr, 2 * i, 2, 0, 0, 1, 1);
+            if (i >= 1 && i <= 4)
+                page->addCheckBox(page, &flags[i - 1], 2 * i + 1, 2, 0, -2, "On", "");
+            if (i < 6)
+                page->addConnector(0, 6, 2 * i + 1, 2.6, 0, 0, 2 * i + 2, 2.6, 0, 0, true);
+        }
+        // Far-end reference up into the echo canceller.
+        page->addPushButton(page, "Far-end reference", "Ref", true, nullptr, 4, 6, 0, 0, 1, 1);
+        page->addConnector(1, 0, 4.5, 6, 0, 0, 4.5, 3, 0, 0, true);
+        // Test tone summed into the chain in front of the loudspeakers.
+        page->addPushButton(page, "Test tone generator", "Tone", false, nullptr, 10, 6, 0, 0, 1, 1);
+        page->addConnector(0, 8, 11, 6.5, 0, 0, 11.5, 6.5, 0, 0, true);
+        page->addConnector(1, 0, 11.5, 6.5, 0, 0, 11.5, 2.6, 0, 0, true);
+        page->addLabel("Microphone signals", "Mics", Qt::AlignHCenter | Qt::AlignVCenter, 0.5, 1, 0, 0);
+        page->addLabel("Loudspeaker signals", "Lsps", Qt::AlignHCenter | Qt::AlignVCenter, 12.5, 1, 0, 0);
+        page->addLabel("Reference signals from the far end", "Far end", Qt::AlignHCenter | Qt::AlignVCenter,
+                       4.5, 7, 0, 16);
+        page->addLabel("Tone for checking the loudspeakers", "Check", Qt::AlignHCenter | Qt::AlignVCenter, 10.5,
+                       7, 0, 16);
+        frame = new QGroupBox("Signal enhancement");
+        page->addWidget(frame, 4, 1, -12, -6, 9, 3, 58, 8, 0, 0, 0, 0);
+        page->updateConnectorGeometry();
+        page->updateConnectorJunctions();
+    }
+};
+
+// Room for the text of each kind of element, as the style draws it.
+int textRoom(const QLabel* pLabel)
+{
+    return pLabel->contentsRect().width() - 2 * pLabel->margin();
+}
+
+int textRoom(const QPushButton* pButton)
+{
+    QStyleOptionButton option;
+    option.initFrom(pButton);
+    option.text = pButton->text();
+    return pButton->style()->subElementRect(QStyle::SE_PushButtonContents, &option, pButton).width();
+}
+
+int textRoom(const QCheckBox* pBox)
+{
+    QStyleOptionButton option;
+    option.initFrom(pBox);
+    option.text = pBox->text();
+    return pBox->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, pBox).width();
+}
+
+template <typename W>
+int textWidth(const W* pWidget)
+{
+    return pWidget->fontMetrics().horizontalAdvance(pWidget->text());
+}
+
+// The file name of a review picture in the build folder ("" without one).
+QString reviewPicture(const QString& qName)
+{
+#ifdef TOVIX_REVIEW_DIR
+    QDir().mkpath(TOVIX_REVIEW_DIR);
+    return QString(TOVIX_REVIEW_DIR) + "/" + qName;
+#else
+    Q_UNUSED(qName);
+    return QString();
+#endif
+}
+}  // namespace
+
+// What a user reads and clicks on a chain of nine blocks: at 700, 1100 and
+// 1600 pixels, with the default font, a 9 pt and a 12 pt one, every text fits its
+// box (wide, narrow or shortened with an ellipsis) and no "On" box lies on a
+// block or a summation node.  The pictures of the default font go to the
+// build folder for review.
+TEST_F(OverviewPage, TextsFitAndCheckBoxesStayOffBlocks)
+{
+    for (int iPointSize : {0, 9, 12})
+    {
+        for (int iWidth : {700, 1100, 1600})
+        {
+            SCOPED_TRACE(QString("%1 px, font %2").arg(iWidth).arg(iPointSize).toStdString());
+            ChainDiagram diagram;
+            TabAlgoStructureCommonOverviewGui* page = diagram.page;
+            if (iPointSize > 0)
+            {
+                QFont font = page->font();
+                font.setPointSize(iPointSize);
+                page->setFont(font);
+            }
+            layOut(page, iWidth, 360);
+
+            for (auto* pLabel : page->labels())
+            {
+                EXPECT_LE(textWidth(pLabel), textRoom(pLabel)) << pLabel->text().toStdString();
+            }
+            for (auto* pButton : page->pushButtons())
+            {
+                EXPECT_LE(textWidth(pButton), textRoom(pButton)) << pButton->text().toStdString();
+                EXPECT_FALSE(pButton->text().isEmpty());
+            }
+            for (auto* pBox : page->checkBoxes())
+            {
+                EXPECT_LE(textWidth(pBox), textRoom(pBox)) << pBox->text().toStdString();
+            }
+            for (auto* pBox : page->checkBoxes())
+            {
+                for (auto* pButton : page->pushButtons())
+                {
+                    EXPECT_FALSE(pBox->geometry().intersects(pButton->geometry()))
+                        << "box at " << pBox->geometry().x() << " on block " << pButton->text().toStdString();
+                }
+                for (auto* pAdder : page->adders())
+                {
+                    EXPECT_FALSE(pBox->geometry().intersects(pAdder->geometry())) << "box at " << pBox->geometry().x();
+                }
+            }
+            // Narrow pages keep their narrow texts where those fit.
+            if (iWidth < 1200 && iPointSize == 0)
+            {
+                EXPECT_EQ(page->pushButtons()[3]->text(), "NR");
+            }
+
+            if (iPointSize == 0)
+            {
+                const QString qFile = reviewPicture(QString("overview_%1.png").arg(iWidth));
+                if (!qFile.isEmpty())
+                {
+                    EXPECT_TRUE(page->grab().save(qFile)) << qFile.toStdString();
+                }
+            }
+            delete page;
+        }
     }
 }
