@@ -2,6 +2,7 @@
 
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
 
 #include <algorithm>
 #include <cmath>
@@ -277,7 +278,8 @@ void TovixGuiSpinBox::updateValue()
         return; // scale of the other parameter type: nothing to show
     if (needsFrameRate(m_iScale) && !hasFrameRate())
         return; // the conversion would divide by zero
-    const double dBound = bInt ? static_cast<double>(*m_piParameter) : static_cast<double>(*m_pfParameter);
+    const double dBound = bInt ? static_cast<double>(TovixAlgCoreFieldLoad(m_piParameter))
+                               : static_cast<double>(TovixAlgCoreFieldLoad(m_pfParameter));
     double dShown = shownFromBound(dBound);
     if (std::isnan(dShown))
         dShown = minimum(); // dB of a negative value: show the bottom of the range
@@ -301,13 +303,13 @@ void TovixGuiSpinBox::valueChanged2(double dValue)
             writePowerOfTwo(dValue);
             return;
         }
-        *m_piParameter = truncateToInt(boundFromShown(dValue));
+        TovixAlgCoreFieldStore(m_piParameter, truncateToInt(boundFromShown(dValue)));
     }
     else
     {
         if (!m_pfParameter)
             return;
-        *m_pfParameter = static_cast<float>(boundFromShown(dValue));
+        TovixAlgCoreFieldStore(m_pfParameter, static_cast<float>(boundFromShown(dValue)));
     }
 }
 
@@ -318,7 +320,7 @@ void TovixGuiSpinBox::writePowerOfTwo(double dValue)
 {
     if (dValue == 0.0)
     {
-        *m_piParameter = 0;
+        TovixAlgCoreFieldStore(m_piParameter, 0);
         updateValue();
         return;
     }
@@ -327,7 +329,7 @@ void TovixGuiSpinBox::writePowerOfTwo(double dValue)
     int iPower;
     if (isPowerOfTwo(dValue))
         iPower = static_cast<int>(dValue);
-    else if (static_cast<double>(*m_piParameter) > dValue)
+    else if (static_cast<double>(TovixAlgCoreFieldLoad(m_piParameter)) > dValue)
         iPower = dValue < 1.0 ? 1 : largestPowerOfTwoAtMost(dValue);
     else
         iPower = smallestPowerOfTwoAtLeast(dValue);
@@ -336,7 +338,7 @@ void TovixGuiSpinBox::writePowerOfTwo(double dValue)
         iPower = largestPowerOfTwoAtMost(maximum());
     else if (iPower < minimum() && smallestPowerOfTwoAtLeast(minimum()) <= maximum())
         iPower = smallestPowerOfTwoAtLeast(minimum());
-    *m_piParameter = iPower;
+    TovixAlgCoreFieldStore(m_piParameter, iPower);
     updateValue();
 }
 
@@ -357,7 +359,7 @@ void TovixGuiSpinBox::stepBy(int iSteps)
     dTarget = std::min(std::max(dTarget, minimum()), maximum());
     if (isPowerOfTwo(dTarget) || dTarget == 0.0)
     {
-        *m_piParameter = static_cast<int>(dTarget);
+        TovixAlgCoreFieldStore(m_piParameter, static_cast<int>(dTarget));
         updateValue();
     }
     selectAll();
@@ -409,7 +411,7 @@ void TovixGuiCheckBox::valueChanged2(bool bState)
 {
     if (m_bUpdating || !m_pbFlag)
         return;
-    *m_pbFlag = bState ? 1 : 0;
+    TovixAlgCoreFieldStore(m_pbFlag, bState ? 1 : 0);
     if (m_pFlagEntry)
         m_pFlagEntry->notifyListeners(this);
 }
@@ -417,7 +419,7 @@ void TovixGuiCheckBox::valueChanged2(bool bState)
 void TovixGuiCheckBox::updateValue()
 {
     m_bUpdating = true;
-    setChecked(m_pbFlag != nullptr && *m_pbFlag != 0);
+    setChecked(m_pbFlag != nullptr && TovixAlgCoreFieldLoad(m_pbFlag) != 0);
     m_bUpdating = false;
 }
 
@@ -440,7 +442,7 @@ void TovixGuiCheckableGroupBox::valueChanged2(bool bState)
 {
     if (m_bUpdating || !m_pbFlag)
         return;
-    *m_pbFlag = bState ? 1 : 0;
+    TovixAlgCoreFieldStore(m_pbFlag, bState ? 1 : 0);
     if (m_pFlagEntry)
         m_pFlagEntry->notifyListeners(this);
 }
@@ -448,7 +450,7 @@ void TovixGuiCheckableGroupBox::valueChanged2(bool bState)
 void TovixGuiCheckableGroupBox::updateValue()
 {
     m_bUpdating = true;
-    setChecked(m_pbFlag != nullptr && *m_pbFlag != 0);
+    setChecked(m_pbFlag != nullptr && TovixAlgCoreFieldLoad(m_pbFlag) != 0);
     m_bUpdating = false;
 }
 
@@ -459,7 +461,7 @@ TovixGuiRadioButton::TovixGuiRadioButton(const QString& qText, T_BOOL* pbFlag, Q
     : QRadioButton(qText, pParent), m_pbFlag(pbFlag)
 {
     m_bUpdating = true;
-    setChecked(*m_pbFlag != 0);
+    setChecked(TovixAlgCoreFieldLoad(m_pbFlag) != 0);
     m_bUpdating = false;
     connect(this, &QRadioButton::toggled, this, &TovixGuiRadioButton::valueChanged2);
 }
@@ -467,13 +469,13 @@ TovixGuiRadioButton::TovixGuiRadioButton(const QString& qText, T_BOOL* pbFlag, Q
 void TovixGuiRadioButton::valueChanged2(bool bState)
 {
     if (!m_bUpdating)
-        *m_pbFlag = bState ? 1 : 0;
+        TovixAlgCoreFieldStore(m_pbFlag, bState ? 1 : 0);
 }
 
 void TovixGuiRadioButton::updateValue()
 {
     m_bUpdating = true;
-    setChecked(*m_pbFlag != 0);
+    setChecked(TovixAlgCoreFieldLoad(m_pbFlag) != 0);
     m_bUpdating = false;
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/widgets/bound_controls.h"
 #include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
 
 namespace
 {
@@ -127,7 +128,7 @@ TovixCheckBoxMatrix::~TovixCheckBoxMatrix()
 bool TovixCheckBoxMatrix::cellValue(int iRow, int iColumn) const
 {
     const T_BOOL* pbRow = m_ppbRows ? m_ppbRows[iRow] : nullptr;
-    return pbRow && pbRow[iColumn] != 0;
+    return pbRow && TovixAlgCoreFieldLoad(&pbRow[iColumn]) != 0;
 }
 
 TovixGuiCheckBox* TovixCheckBoxMatrix::checkBoxAt(int iRow, int iColumn) const

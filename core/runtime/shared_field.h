@@ -22,8 +22,9 @@ inline T TovixAlgCoreFieldLoad(const T* pField)
     return value;
 }
 
+// The value is converted to the field's type (only the field decides T).
 template <typename T>
-inline void TovixAlgCoreFieldStore(T* pField, T value)
+inline void TovixAlgCoreFieldStore(T* pField, typename std::common_type<T>::type value)
 {
     static_assert(std::is_trivially_copyable<T>::value && sizeof(T) <= 8, "one word at most");
     __atomic_store(pField, &value, __ATOMIC_RELAXED);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -560,4 +561,157 @@ TEST(NameSections, FirstAndRemainingSectionsOfDottedPaths)
         EXPECT_EQ(firstNameSection(c.pcPath).toStdString(), c.pcFirst);
         EXPECT_EQ(remainingNameSections(c.pcPath).toStdString(), c.pcRest);
     }
+}
+
+// ------------------------------------------------------------------------
+// A tab's controls change a module while it processes on another thread.
+
+#include "core/common/biquad.h"
+#include "core/runtime/memman.h"
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+
+const int kChannels = 4;
+const int kFrameshift = 64;
+const int kFrames = 300;
+
+// Deterministic input of channel c in frame f.
+void fillFrame(T_FLOAT** ppfFrame, int iFrame)
+{
+    for (int c = 0; c < kChannels; ++c)
+        for (int n = 0; n < kFrameshift; ++n)
+        {
+            const unsigned u = static_cast<unsigned>((iFrame * kFrameshift + n) * 2654435761u + c * 40503u);
+            ppfFrame[c][n] = static_cast<T_FLOAT>((u >> 8) & 0xFFFF) / 32768.0f - 1.0f;
+        }
+}
+
+struct Change
+{
+    int iFrame;    // applied before this frame is processed
+    int iChannel;  // its check box is clicked
+};
+const Change kChanges[] = {{40, 1}, {90, 3}, {150, 1}, {220, 0}, {221, 2}};
+
+tTovixAlgCoreCommonBiquad* makeCascade(tTovixAlgCoreMemManagement* psMem)
+{
+    return TovixAlgCoreCommonBiquadInit(psMem, nullptr, nullptr, "Test", kFrameshift, 48000.0f, kChannels, 2,
+                                        TOVIX_BIQUAD_LOWPASS, 1000.0f, 0.0f);
+}
+
+}  // namespace
+
+TEST(BoundControlsWithProcessing, ChangesFromTheTabMatchASequentialRunAtTheSameFrames)
+{
+    tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+    ASSERT_NE(psRoot, nullptr);
+    tTovixAlgCoreCommonBiquad* psLive = makeCascade(psRoot);
+    tTovixAlgCoreCommonBiquad* psReference = makeCascade(psRoot);
+    ASSERT_NE(psLive, nullptr);
+    ASSERT_NE(psReference, nullptr);
+
+    // The tab: one bound check box per channel switch.
+    QWidget tab;
+    auto* pLayout = new QVBoxLayout(&tab);
+    std::vector<TovixGuiCheckBox*> boxes;
+    for (int c = 0; c < kChannels; ++c)
+    {
+        boxes.push_back(new TovixGuiCheckBox(QStringLiteral("Channel %1").arg(c), &psLive->pbChannelActive[c], &tab));
+        pLayout->addWidget(boxes.back());
+    }
+    tab.show();
+
+    std::vector<float> live(static_cast<size_t>(kFrames) * kChannels * kFrameshift);
+    std::vector<float> reference(live.size());
+    auto store = [](std::vector<float>& out, int iFrame, T_FLOAT** ppf) {
+        for (int c = 0; c < kChannels; ++c)
+            for (int n = 0; n < kFrameshift; ++n)
+                out[(static_cast<size_t>(iFrame) * kChannels + c) * kFrameshift + n] = ppf[c][n];
+    };
+
+    // The processing thread stops before each change frame until the GUI
+    // thread has clicked; in between both run freely, the GUI thread
+    // re-storing and re-reading the switches all the time.
+    std::atomic<int> iWaitingAt{-1};
+    std::atomic<int> iAcknowledged{-1};
+    std::atomic<bool> bDone{false};
+    std::thread processing([&] {
+        T_FLOAT pfRows[kChannels][kFrameshift];
+        T_FLOAT* ppfFrame[kChannels];
+        for (int c = 0; c < kChannels; ++c)
+            ppfFrame[c] = pfRows[c];
+        size_t k = 0;
+        for (int f = 0; f < kFrames; ++f)
+        {
+            if (k < sizeof(kChanges) / sizeof(kChanges[0]) && kChanges[k].iFrame == f)
+            {
+                iWaitingAt.store(f);
+                while (iAcknowledged.load() != f)
+                    std::this_thread::yield();
+                ++k;
+            }
+            fillFrame(ppfFrame, f);
+            TovixAlgCoreCommonBiquadProcess(psLive, ppfFrame);
+            store(live, f, ppfFrame);
+        }
+        bDone.store(true);
+    });
+
+    int iLastAcknowledged = -1;
+    while (!bDone.load())
+    {
+        const int iAt = iWaitingAt.load();
+        if (iAt != iLastAcknowledged && iAt >= 0)
+        {
+            for (const Change& change : kChanges)
+                if (change.iFrame == iAt)
+                    QTest::mouseClick(boxes[static_cast<size_t>(change.iChannel)], Qt::LeftButton, Qt::NoModifier,
+                                      QPoint(5, boxes[static_cast<size_t>(change.iChannel)]->height() / 2));
+            iLastAcknowledged = iAt;
+            iAcknowledged.store(iAt);
+            continue;
+        }
+        // Writes of the value each switch already has, and refreshes, while
+        // the processing thread reads the switches.
+        for (TovixGuiCheckBox* pBox : boxes)
+        {
+            pBox->valueChanged2(pBox->isChecked());
+            pBox->updateValue();
+        }
+    }
+    processing.join();
+
+    // The same changes at the same frames, in one thread.
+    {
+        T_FLOAT pfRows[kChannels][kFrameshift];
+        T_FLOAT* ppfFrame[kChannels];
+        for (int c = 0; c < kChannels; ++c)
+            ppfFrame[c] = pfRows[c];
+        for (int f = 0; f < kFrames; ++f)
+        {
+            for (const Change& change : kChanges)
+                if (change.iFrame == f)
+                    psReference->pbChannelActive[change.iChannel] ^= 1;
+            fillFrame(ppfFrame, f);
+            TovixAlgCoreCommonBiquadProcess(psReference, ppfFrame);
+            store(reference, f, ppfFrame);
+        }
+    }
+    for (int c = 0; c < kChannels; ++c)
+        EXPECT_EQ(psLive->pbChannelActive[c], psReference->pbChannelActive[c]) << c;
+    EXPECT_EQ(psLive->pbChannelActive[1], 1);  // clicked off and on again
+    EXPECT_EQ(psLive->pbChannelActive[3], 0);
+    size_t iDiffering = 0;
+    for (size_t i = 0; i < live.size(); ++i)
+        if (std::memcmp(&live[i], &reference[i], sizeof(float)) != 0)
+            ++iDiffering;
+    EXPECT_EQ(iDiffering, 0u);
+
+    TovixAlgCoreCommonBiquadFree(psLive);
+    TovixAlgCoreCommonBiquadFree(psReference);
+    EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
 }
