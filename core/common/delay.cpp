@@ -24,7 +24,8 @@ const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tDelay, pfChannelSpecDelayInMs, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
     TOVIX_MODULE_ARRAY(tDelay, piChannelSpecDelayInSamples, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
-    TOVIX_MODULE_ARRAY(tDelay, ppfRingBuffer, TovixAlgCoreAtLeastOne(ps->iNumChannels), ps->iMaxDelay + ps->iFrameshift),
+    TOVIX_MODULE_ARRAY(tDelay, ppfRingBuffer, TovixAlgCoreAtLeastOne(ps->iNumChannels),
+                       ps->iMaxDelay + ps->iFrameshift),
     TOVIX_MODULE_ARRAY(tDelay, ppfMinValueOfEachFrame, TovixAlgCoreAtLeastOne(ps->iNumChannels), ps->iNumFrameSlots),
     TOVIX_MODULE_ARRAY(tDelay, ppfMaxValueOfEachFrame, TovixAlgCoreAtLeastOne(ps->iNumChannels), ps->iNumFrameSlots),
 };

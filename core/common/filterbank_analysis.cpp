@@ -141,13 +141,14 @@ void TovixAlgCoreCommonFilterbankCalcDecGridSize(T_FLOAT fDecFactor, T_FLOAT* pf
     if (fc < fMin)
     {
         fc = static_cast<T_FLOAT>(TovixAlgCoreMathCeil(fMin));
-        TovixAlgCoreMessage("fMainCutoffFrequency is not large enough, value has been adjusted.", 2);
+        TovixAlgCoreMessage("fMainCutoffFrequency is not large enough, value has been adjusted.",
+                            TOVIX_MESSAGE_WARNING);
     }
     const T_FLOAT fMax = 0.5f * fSampleRate - static_cast<T_FLOAT>(TovixAlgCoreMathCeil(fMin) * (4 * n + 3));
     if (fc > fMax)
     {
         fc = fMax;
-        TovixAlgCoreMessage("fMainCutoffFreq is too high. Value has been adjusted", 2);
+        TovixAlgCoreMessage("fMainCutoffFreq is too high. Value has been adjusted", TOVIX_MESSAGE_WARNING);
     }
     *pfMainCutoffFreq = fc;
     const T_INT p = static_cast<T_INT>(static_cast<T_FLOAT>(h + 1) * 2.0f * fc / fSampleRate);
@@ -188,7 +189,8 @@ void TovixAlgCoreCommonFilterbankCalcDecGrid(T_INT* piDecGrid, T_INT iNumFullRes
             if (iGap <= 0)
             {
                 iCentre = iCentre - iGap + 1;
-                TovixAlgCoreMessage("Filterbank decimation has some redundancies, value has been adjusted.", 2);
+                TovixAlgCoreMessage("Filterbank decimation has some redundancies, value has been adjusted.",
+                                    TOVIX_MESSAGE_WARNING);
             }
         }
         piDecGrid[p + j] = iCentre;

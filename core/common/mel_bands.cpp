@@ -13,8 +13,9 @@ double freqOf(double mel) { return 700.0 * (std::pow(10.0, mel / 2595.0) - 1.0);
 
 bool announce(bool bInverse, T_INT iNumBins, T_INT iNumMelBands, T_FLOAT fMaxFreq)
 {
-    TovixAlgCoreMessage(bInverse ? "Initialization of inverse mel filterbank..." : "Initialization of mel filterbank...",
-                        TOVIX_MESSAGE_DEBUG);
+    TovixAlgCoreMessage(
+        bInverse ? "Initialization of inverse mel filterbank..." : "Initialization of mel filterbank...",
+        TOVIX_MESSAGE_DEBUG);
     if (iNumBins >= 1 && iNumMelBands >= 1 && fMaxFreq > 0.0f && std::isfinite(fMaxFreq))
         return true;
     TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "%s: %d bins, %d bands and fmax %g Hz cannot be used.",

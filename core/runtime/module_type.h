@@ -225,8 +225,8 @@ constexpr tTovixAlgCoreModuleArray array(const char* pcName, void* (*pfField)(vo
 
 template <typename F>
 constexpr tTovixAlgCoreModuleArray rowTable(const char* pcName, void* (*pfField)(void*),
-                                        void (*pfDims)(const void*, int*), int (*pfRowLength)(const void*, int),
-                                        int iFlags)
+                                            void (*pfDims)(const void*, int*), int (*pfRowLength)(const void*, int),
+                                            int iFlags)
 {
     using Field = typename std::remove_cv<typename std::remove_reference<F>::type>::type;
     static_assert(Unwrap<Field>::depth == 2, "a table of rows is a pointer to pointers");
@@ -286,7 +286,7 @@ constexpr tTovixAlgCoreModuleHeadAccess TovixAlgCoreModuleHeadOf()
 // A table of `rows` rows of rowLength elements each (an expression of `ps`
 // and `row`); the lengths must not change while the rows are allocated.
 #define TOVIX_MODULE_ARRAY_ROWS_FLAGS(T, field, flags, rows, rowLength)                                      \
-    tovix_module_detail::rowTable<decltype(static_cast<T*>(nullptr)->field)>(                                    \
+    tovix_module_detail::rowTable<decltype(static_cast<T*>(nullptr)->field)>(                                \
         #field, TOVIX_MODULE_FIELD_FN(T, field),                                                             \
         [](const void* pv, int* piDims) {                                                                    \
             const T* ps = static_cast<const T*>(pv);                                                         \
