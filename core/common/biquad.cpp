@@ -225,7 +225,7 @@ int TovixAlgCoreCommonBiquadCommit(tTovixAlgCoreCommonBiquad* psBiquad)
     }
     const int n = psBiquad->ppfBiquadNumerator != nullptr ? psBiquad->iNumBiquads : 0;
     psSet->iNumBiquads = n;
-    psSet->iAllocBiquads = n > 0 ? n : 1;
+    psSet->iAllocBiquads = TovixAlgCoreAtLeastOne(n);
     psSet->iNumChannels = psBiquad->iNumChannels;
     const int c = psSet->iNumChannels;
     if (TovixAlgCoreMemmanAlloc2D(&psSet->ppfNumerator, psSet->iAllocBiquads, 3, sizeof(T_FLOAT), "ppfNumerator",
@@ -420,10 +420,7 @@ int TovixAlgCoreCommonBiquadReset(tTovixAlgCoreCommonBiquad* psBiquad)
 
 int TovixAlgCoreCommonBiquadFree(tTovixAlgCoreCommonBiquad* psBiquad)
 {
-    if (psBiquad == nullptr)
-        return 0;
-    TovixAlgCoreFrameSwapDrain(&psBiquad->sSwap, psBiquad, freeSet);
-    return TovixAlgCoreModuleDestroy(&kType, psBiquad);
+    return TovixAlgCoreModuleDestroy(&kType, psBiquad, &tBiquad::sSwap, freeSet);
 }
 
 int TovixAlgCoreCommonBiquadSetFilterType(tTovixAlgCoreCommonBiquad* psBiquad, const tTovixAlgCoreConfig* psConfig,

@@ -4,7 +4,34 @@
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_iir.h"
 #include "core/runtime/message.h"
-#include "core/runtime/module.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/shared_field.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreCommonBiquadMatrix tMatrix;
+
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tMatrix, bActive, "Active").byDefault(0),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Biquad matrix settings", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+
+// The elements are created and freed by the matrix itself.
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY_OF_POINTERS(tMatrix, pppsBiquadMatrix, ps->iNumRows, ps->iNumCols),
+};
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tMatrix, "Biquad-Matrix", "Biquad-matrix filter", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
+                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+
+}  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonBiquadMatrixGetType()
+{
+    return &kType;
+}
 
 tTovixAlgCoreCommonBiquadMatrix* TovixAlgCoreCommonBiquadMatrixInit(
     tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
@@ -19,25 +46,17 @@ tTovixAlgCoreCommonBiquadMatrix* TovixAlgCoreCommonBiquadMatrixInit(
         TovixAlgCoreMessage("Biquad matrix: at least one row and one column are needed.", TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    tTovixAlgCoreCommonBiquadMatrix* ps = nullptr;
-    tTovixAlgCoreMemManagement* psMem = nullptr;
-    tTovixAlgCoreProfiler* psProfiler = nullptr;
-    if (TovixAlgCoreModuleInitNamed(&ps, &psMem, psMemParent, &psProfiler, psProfilerParent,
-                                    static_cast<int>(sizeof(tTovixAlgCoreCommonBiquadMatrix)), "Biquad-Matrix",
-                                    "Biquad-matrix filter", iFrameshift, fSampleRate, pcPrefix, pcPrefix) != 0 ||
-        ps == nullptr)
+    // The prefix also names the context and extends the long name.
+    tMatrix* ps = TovixAlgCoreModuleCreate<tMatrix>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate,
+                                                    pcPrefix, pcPrefix);
+    if (ps == nullptr)
         return nullptr;
-    ps->psMemManagement = psMem;
-    ps->psProfiler = psProfiler;
-    ps->bActive = 0;
     ps->bFiltersEnabled = 1;
-    ps->iFrameshift = iFrameshift;
-    ps->fSampleRate = fSampleRate;
     ps->iNumRows = iNumRows;
     ps->iNumCols = iNumCols;
-    TovixAlgCoreConfigGetBool(pcPrefix, "Active", &ps->bActive, psConfig);
-    if (TovixAlgCoreMemmanAlloc2D(&ps->pppsBiquadMatrix, iNumRows, iNumCols, sizeof(tTovixAlgCoreCommonBiquad*),
-                                  "pppsBiquadMatrix", psMem) != 0)
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcPrefix, psConfig, iFrameshift, fSampleRate);
+    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
     {
         TovixAlgCoreCommonBiquadMatrixFree(ps);
         return nullptr;
@@ -48,8 +67,8 @@ tTovixAlgCoreCommonBiquadMatrix* TovixAlgCoreCommonBiquadMatrixInit(
             char pcElement[TOVIX_TEXT_SIZE];
             TovixAlgCoreFormatString(pcElement, sizeof(pcElement), "%sChannel%d_%d", pcPrefix, r, c);
             ps->pppsBiquadMatrix[r][c] =
-                TovixAlgCoreCommonBiquadInit(psMem, psProfiler, psConfig, pcElement, iFrameshift, fSampleRate, 1,
-                                             iNumBiquads, iFilterType, fCutoff, fCutoffHigh);
+                TovixAlgCoreCommonBiquadInit(ps->psMemManagement, ps->psProfiler, psConfig, pcElement, iFrameshift,
+                                             fSampleRate, 1, iNumBiquads, iFilterType, fCutoff, fCutoffHigh);
             if (ps->pppsBiquadMatrix[r][c] == nullptr)
             {
                 TovixAlgCoreCommonBiquadMatrixFree(ps);
@@ -117,18 +136,19 @@ void TovixAlgCoreCommonBiquadMatrixProcess(tTovixAlgCoreCommonBiquadMatrix* ps, 
     // the elements' own records are not stamped).
     tPending asPending[kBatch];
     int iPending = 0;
+    const T_BOOL bFiltersEnabled = TovixAlgCoreFieldLoad(&ps->bFiltersEnabled);
     for (int r = 0; r < ps->iNumRows; ++r)
         for (int c = 0; c < ps->iNumCols; ++c)
         {
             tTovixAlgCoreCommonBiquad* psElement = ps->pppsBiquadMatrix[r][c];
-            if (!(psElement->bActive && ps->bFiltersEnabled))
+            if (!(TovixAlgCoreFieldLoad(&psElement->bActive) && bFiltersEnabled))
             {
                 TovixPalSet1DFloatToZero(pppfFrames[r][c], ps->iFrameshift);
                 continue;
             }
             tTovixAlgCoreCommonBiquadSet* psSet = TovixAlgCoreCommonBiquadBeginFrame(psElement);
             // A cascade's channel switch applies to its one channel.
-            if (psSet == nullptr || !psElement->pbChannelActive[0])
+            if (psSet == nullptr || !TovixAlgCoreFieldLoad(&psElement->pbChannelActive[0]))
             {
                 TovixAlgCoreCommonBiquadEndFrame(psElement);
                 continue;
@@ -157,7 +177,6 @@ int TovixAlgCoreCommonBiquadMatrixFree(tTovixAlgCoreCommonBiquadMatrix* ps)
 {
     if (ps == nullptr)
         return 0;
-    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
     if (ps->pppsBiquadMatrix != nullptr)
     {
         for (int r = 0; r < ps->iNumRows; ++r)
@@ -169,12 +188,8 @@ int TovixAlgCoreCommonBiquadMatrixFree(tTovixAlgCoreCommonBiquadMatrix* ps)
                     break;
                 ps->pppsBiquadMatrix[r][c] = nullptr;
             }
-        TovixAlgCoreMemmanFree2D(&ps->pppsBiquadMatrix, ps->iNumRows, ps->iNumCols,
-                                 sizeof(tTovixAlgCoreCommonBiquad*), psMem);
     }
-    tTovixAlgCoreProfiler* psProfiler = ps->psProfiler;
-    return TovixAlgCoreModuleDeinit(&ps, static_cast<int>(sizeof(tTovixAlgCoreCommonBiquadMatrix)), psMem,
-                                    psProfiler);
+    return TovixAlgCoreModuleDestroy(&kType, ps);
 }
 
 int TovixAlgCoreCommonBiquadMatrixSetCoefficients(tTovixAlgCoreCommonBiquadMatrix* ps, T_INT iRow, T_INT iCol,

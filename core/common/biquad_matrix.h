@@ -19,6 +19,11 @@ typedef struct tTovixAlgCoreCommonBiquadMatrix
     tTovixAlgCoreCommonBiquad*** pppsBiquadMatrix;  // [rows][cols]
 } tTovixAlgCoreCommonBiquadMatrix;
 
+// Key, arrays and parameters of the matrix: "Active" with the prefix in
+// front (default false); the elements are cascades of their own
+// (TovixAlgCoreCommonBiquadGetType) under "<prefix>Channel<r>_<c>".
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonBiquadMatrixGetType();
+
 tTovixAlgCoreCommonBiquadMatrix* TovixAlgCoreCommonBiquadMatrixInit(
     tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
     const tTovixAlgCoreConfig* psConfig, const char* pcPrefix, T_INT iFrameshift, T_FLOAT fSampleRate,

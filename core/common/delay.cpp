@@ -4,33 +4,46 @@
 
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/message.h"
-#include "core/runtime/module.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/shared_field.h"
 
 namespace
 {
+
+typedef tTovixAlgCoreCommonDelay tDelay;
+
+// Delays in ms; the owner gives the default and SetParameters limits each to
+// 0 .. iMaxDelay samples with its own message.
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tDelay, bActive, "Active").byDefault(1),
+    TOVIX_PARAM_ARRAY(tDelay, pfChannelSpecDelayInMs, "Delay%d", ps->iNumChannels).min(0).ownerChecks().unit("ms"),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Delay settings", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY(tDelay, pfChannelSpecDelayInMs, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
+    TOVIX_MODULE_ARRAY(tDelay, piChannelSpecDelayInSamples, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
+    TOVIX_MODULE_ARRAY(tDelay, ppfRingBuffer, TovixAlgCoreAtLeastOne(ps->iNumChannels),
+                       ps->iMaxDelay + ps->iFrameshift),
+    TOVIX_MODULE_ARRAY(tDelay, ppfMinValueOfEachFrame, TovixAlgCoreAtLeastOne(ps->iNumChannels), ps->iNumFrameSlots),
+    TOVIX_MODULE_ARRAY(tDelay, ppfMaxValueOfEachFrame, TovixAlgCoreAtLeastOne(ps->iNumChannels), ps->iNumFrameSlots),
+};
+const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tDelay, "Delay", "Delay", TOVIX_MODULE_PROFILER_NONE, kArrays,
+                                                        TOVIX_MODULE_COUNT(kArrays), kTables,
+                                                        TOVIX_MODULE_COUNT(kTables));
 
 int clampDelay(int iDelay, int iMax)
 {
     return iDelay < 0 ? 0 : (iDelay > iMax ? iMax : iDelay);
 }
 
-void freeArrays(tTovixAlgCoreCommonDelay* ps)
-{
-    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
-    const int c = ps->iNumChannels > 0 ? ps->iNumChannels : 1;
-    if (ps->pfChannelSpecDelayInMs != nullptr)
-        TovixAlgCoreMemmanFree1D(&ps->pfChannelSpecDelayInMs, c, sizeof(T_FLOAT), psMem);
-    if (ps->piChannelSpecDelayInSamples != nullptr)
-        TovixAlgCoreMemmanFree1D(&ps->piChannelSpecDelayInSamples, c, sizeof(T_INT), psMem);
-    if (ps->ppfRingBuffer != nullptr)
-        TovixAlgCoreMemmanFree2D(&ps->ppfRingBuffer, c, ps->iMaxDelay + ps->iFrameshift, sizeof(T_FLOAT), psMem);
-    if (ps->ppfMinValueOfEachFrame != nullptr)
-        TovixAlgCoreMemmanFree2D(&ps->ppfMinValueOfEachFrame, c, ps->iNumFrameSlots, sizeof(T_FLOAT), psMem);
-    if (ps->ppfMaxValueOfEachFrame != nullptr)
-        TovixAlgCoreMemmanFree2D(&ps->ppfMaxValueOfEachFrame, c, ps->iNumFrameSlots, sizeof(T_FLOAT), psMem);
-}
-
 }  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonDelayGetType()
+{
+    return &kType;
+}
 
 tTovixAlgCoreCommonDelay* TovixAlgCoreCommonDelayInit(tTovixAlgCoreMemManagement* psMemParent, T_INT iFrameshift,
                                                       T_FLOAT fSampleRate, T_INT iNumChannels, T_INT iMaxDelay)
@@ -40,38 +53,20 @@ tTovixAlgCoreCommonDelay* TovixAlgCoreCommonDelayInit(tTovixAlgCoreMemManagement
         TovixAlgCoreMessage("Delay: invalid frameshift or channel count.", TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    tTovixAlgCoreCommonDelay* ps = nullptr;
-    tTovixAlgCoreMemManagement* psMem = nullptr;
-    if (TovixAlgCoreModuleInit(&ps, &psMem, psMemParent, nullptr, nullptr,
-                               static_cast<int>(sizeof(tTovixAlgCoreCommonDelay)), "Delay", "Delay", iFrameshift,
-                               fSampleRate) != 0 ||
-        ps == nullptr)
+    tDelay* ps = TovixAlgCoreModuleCreate<tDelay>(&kType, psMemParent, nullptr, iFrameshift, fSampleRate);
+    if (ps == nullptr)
         return nullptr;
-    ps->psMemManagement = psMem;
-    ps->iFrameshift = iFrameshift;
-    ps->fSampleRate = fSampleRate;
     ps->iNumChannels = iNumChannels;
     if (iMaxDelay < 1)
         iMaxDelay = 1;
     ps->iMaxDelay = ((iMaxDelay + iFrameshift - 1) / iFrameshift) * iFrameshift;
     ps->iNumFrameSlots = ps->iMaxDelay / iFrameshift + 1;
     ps->iWriteFrameIndex = 0;
-    const int c = iNumChannels > 0 ? iNumChannels : 1;
-    if (TovixAlgCoreMemmanAlloc1D(&ps->pfChannelSpecDelayInMs, c, sizeof(T_FLOAT), "pfChannelSpecDelayInMs", psMem) !=
-            0 ||
-        TovixAlgCoreMemmanAlloc1D(&ps->piChannelSpecDelayInSamples, c, sizeof(T_INT), "piChannelSpecDelayInSamples",
-                                  psMem) != 0 ||
-        TovixAlgCoreMemmanAlloc2D(&ps->ppfRingBuffer, c, ps->iMaxDelay + iFrameshift, sizeof(T_FLOAT),
-                                  "ppfRingBuffer", psMem) != 0 ||
-        TovixAlgCoreMemmanAlloc2D(&ps->ppfMinValueOfEachFrame, c, ps->iNumFrameSlots, sizeof(T_FLOAT),
-                                  "ppfMinValueOfEachFrame", psMem) != 0 ||
-        TovixAlgCoreMemmanAlloc2D(&ps->ppfMaxValueOfEachFrame, c, ps->iNumFrameSlots, sizeof(T_FLOAT),
-                                  "ppfMaxValueOfEachFrame", psMem) != 0)
+    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
     {
         TovixAlgCoreCommonDelayFree(ps);
         return nullptr;
     }
-    ps->bActive = 1;
     return ps;
 }
 
@@ -80,20 +75,9 @@ int TovixAlgCoreCommonDelaySetParameters(tTovixAlgCoreCommonDelay* ps, const tTo
 {
     if (pcPrefix == nullptr)
         pcPrefix = "";
-    int iResult = 0;
     for (int c = 0; c < ps->iNumChannels; ++c)
         ps->pfChannelSpecDelayInMs[c] = fDefaultDelayInMs;
-    if (psConfig != nullptr)
-    {
-        TovixAlgCoreConfigGetBool(pcPrefix, "Active", &ps->bActive, psConfig);
-        for (int c = 0; c < ps->iNumChannels; ++c)
-        {
-            char pcKey[TOVIX_TEXT_SIZE];
-            if (TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "Delay%d", c) != 0)
-                iResult = -1;
-            TovixAlgCoreConfigGetFloat(pcPrefix, pcKey, &ps->pfChannelSpecDelayInMs[c], psConfig);
-        }
-    }
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcPrefix, psConfig, ps->iFrameshift, ps->fSampleRate);
     for (int c = 0; c < ps->iNumChannels; ++c)
     {
         const float fSamples = ps->pfChannelSpecDelayInMs[c] * ps->fSampleRate / 1000.0f;
@@ -111,7 +95,7 @@ int TovixAlgCoreCommonDelaySetParameters(tTovixAlgCoreCommonDelay* ps, const tTo
         }
         ps->piChannelSpecDelayInSamples[c] = iSamples;
     }
-    return iResult;
+    return 0;
 }
 
 void TovixAlgCoreCommonDelayProcess(tTovixAlgCoreCommonDelay* ps, T_FLOAT** ppfFrames)
@@ -119,10 +103,11 @@ void TovixAlgCoreCommonDelayProcess(tTovixAlgCoreCommonDelay* ps, T_FLOAT** ppfF
     const int N = ps->iFrameshift;
     const int D = ps->iMaxDelay;
     const int k = ps->iWriteFrameIndex;
+    const T_BOOL bMinMax = TovixAlgCoreFieldLoad(&ps->bMinMaxEnabled);
     for (int c = 0; c < ps->iNumChannels; ++c)
     {
         TovixPalCopy1DFloat(ppfFrames[c], ps->ppfRingBuffer[c] + k * N, N);
-        if (ps->bMinMaxEnabled)
+        if (bMinMax)
         {
             float fMin = 0.0f, fMax = 0.0f;
             for (int n = 0; n < N; ++n)
@@ -140,7 +125,7 @@ void TovixAlgCoreCommonDelayProcess(tTovixAlgCoreCommonDelay* ps, T_FLOAT** ppfF
     for (int c = 0; c < ps->iNumChannels; ++c)
     {
         // Clamped at the point of use too: the field may be written by a tab.
-        const int d = clampDelay(ps->piChannelSpecDelayInSamples[c], D);
+        const int d = clampDelay(TovixAlgCoreFieldLoad(&ps->piChannelSpecDelayInSamples[c]), D);
         int iStart = N * (iNew - 1) - d;
         if (iStart < 0)
             iStart += iRing;
@@ -209,9 +194,5 @@ T_FLOAT TovixAlgCoreCommonDelayGetMinValue(tTovixAlgCoreCommonDelay* ps, T_INT i
 
 int TovixAlgCoreCommonDelayFree(tTovixAlgCoreCommonDelay* ps)
 {
-    if (ps == nullptr)
-        return 0;
-    freeArrays(ps);
-    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
-    return TovixAlgCoreModuleDeinit(&ps, static_cast<int>(sizeof(tTovixAlgCoreCommonDelay)), psMem, nullptr);
+    return TovixAlgCoreModuleDestroy(&kType, ps);
 }

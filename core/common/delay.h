@@ -9,6 +9,7 @@
 // make it read outside the ring.
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
+#include "core/runtime/module_type.h"
 #include "core/runtime/types.h"
 
 typedef struct tTovixAlgCoreCommonDelay
@@ -28,6 +29,10 @@ typedef struct tTovixAlgCoreCommonDelay
     T_FLOAT** ppfMaxValueOfEachFrame;      // [channels][D/N + 1]
     tTovixAlgCoreMemManagement* psMemManagement;
 } tTovixAlgCoreCommonDelay;
+
+// Key, arrays and parameters of the delay: "Active" and the delays in ms
+// ("Delay%d"), each with the owner's key prefix (SetParameters).
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonDelayGetType();
 
 tTovixAlgCoreCommonDelay* TovixAlgCoreCommonDelayInit(tTovixAlgCoreMemManagement* psMemParent, T_INT iFrameshift,
                                                       T_FLOAT fSampleRate, T_INT iNumChannels, T_INT iMaxDelay);

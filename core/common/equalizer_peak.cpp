@@ -5,7 +5,8 @@
 #include "core/pal/pal_iir.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
-#include "core/runtime/module.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/shared_field.h"
 
 namespace
 {
@@ -22,9 +23,11 @@ typedef struct tEqCoef
     T_INT bRun;      // activated, gain factor outside the dead band, all finite
 } tEqCoef;
 
+}  // namespace
+
 // Snapshot published to the processing thread.  The peak filters of all
 // channels lie in one row: channel c owns [piPeakStart[c], piPeakStart[c+1]).
-typedef struct tEqSet
+typedef struct tTovixAlgCoreCommonEqualizerPeakSet
 {
     T_INT iNumChannels;
     T_INT iAllocPeaks;      // max(total peaks, 1)
@@ -34,6 +37,86 @@ typedef struct tEqSet
     tEqCoef* psPeak;        // [iAllocPeaks]
     T_FLOAT* pfPeakMem;     // [iAllocPeaks * 4]: x[n-1], x[n-2], y[n-1], y[n-2]
 } tEqSet;
+
+namespace
+{
+
+typedef tTovixAlgCoreCommonEqualizerPeak tEq;
+
+// Gains in dB and frequencies in Hz, all 0 until the file sets them.  A
+// frequency at or above fs/2 (or at or below 0 Hz for a filter with gain) is
+// replaced by the equaliser with its own message.
+TovixAlgCoreParamEntry gain(const TovixAlgCoreParamEntry& e)
+{
+    return e.byDefault(0).unit("dB");
+}
+TovixAlgCoreParamEntry frequency(const TovixAlgCoreParamEntry& e)
+{
+    return e.byDefault(0).range(0.0, 0.5).rangeInFs().ownerChecks().unit("Hz");
+}
+#define TOVIX_EQ_CHANNELS(field, key) TOVIX_PARAM_ARRAY(tEq, field, key, ps->iNumChannels)
+#define TOVIX_EQ_PEAKS(field, key) \
+    TOVIX_PARAM_MATRIX(tEq, field, key, ps->iNumChannels, ps->piNumPeakFilters[row])
+
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tEq, bActive, "Active%pEqualizer").byDefault(1),
+};
+const tTovixAlgCoreParam kChannels[] = {
+    gain(TOVIX_EQ_CHANNELS(pfLowShelvGain_dB, "%dLowShelvGain")),
+    frequency(TOVIX_EQ_CHANNELS(pfLowShelvBandwidth_Hz, "%dLowShelvBandwidth")),
+    gain(TOVIX_EQ_CHANNELS(pfHighShelvGain_dB, "%dHighShelvGain")),
+    frequency(TOVIX_EQ_CHANNELS(pfHighShelvBandwidth_Hz, "%dHighShelvBandwidth")),
+    TOVIX_EQ_CHANNELS(piNumPeakFilters, "%dNumPeakFilters").byDefault(1).min(0).ownerChecks().shape(),
+};
+const tTovixAlgCoreParam kPeaks[] = {
+    gain(TOVIX_EQ_PEAKS(ppfPeakFiltGain_dB, "%dPeakFilt%dGain")),
+    frequency(TOVIX_EQ_PEAKS(ppfPeakFiltCenterFreq_Hz, "%dPeakFilt%dCenterFreq")),
+    frequency(TOVIX_EQ_PEAKS(ppfPeakFiltBandwidth_Hz, "%dPeakFilt%dBandwidth")),
+};
+#undef TOVIX_EQ_CHANNELS
+#undef TOVIX_EQ_PEAKS
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Equalizer settings", kSettings);
+const tTovixAlgCoreParamTable kChannelsTable = TOVIX_PARAM_TABLE("Equalizer channels", kChannels);
+const tTovixAlgCoreParamTable kPeaksTable = TOVIX_PARAM_TABLE("Equalizer peaks", kPeaks);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kChannelsTable, &kPeaksTable};
+
+// Peak rows hold max(count, 1) filters of their channel; they are allocated
+// once the counts are read and replaced per channel by
+// TovixAlgCoreCommonEqualizerPeakSetNumPeakFilters (PeakRows below).
+#define TOVIX_EQ_PEAK_ROWS(field) \
+    TOVIX_MODULE_ARRAY_ROWS_MANAGED(tEq, field, ps->iNumChannels, TovixAlgCoreAtLeastOne(ps->piNumPeakFilters[row]))
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY(tEq, piNumPeakFilters, ps->iNumChannels),
+    TOVIX_MODULE_ARRAY(tEq, pbLowShelvActivation, ps->iNumChannels),
+    TOVIX_MODULE_ARRAY(tEq, pfLowShelvGain_dB, ps->iNumChannels),
+    TOVIX_MODULE_ARRAY(tEq, pfLowShelvBandwidth_Hz, ps->iNumChannels),
+    TOVIX_MODULE_ARRAY(tEq, pbHighShelvActivation, ps->iNumChannels),
+    TOVIX_MODULE_ARRAY(tEq, pfHighShelvGain_dB, ps->iNumChannels),
+    TOVIX_MODULE_ARRAY(tEq, pfHighShelvBandwidth_Hz, ps->iNumChannels),
+    TOVIX_MODULE_ARRAY(tEq, pfLowShelvGain, ps->iNumChannels),
+    TOVIX_MODULE_ARRAY(tEq, pfLowShelvAlpha, ps->iNumChannels),
+    TOVIX_MODULE_ARRAY(tEq, pfHighShelvGain, ps->iNumChannels),
+    TOVIX_MODULE_ARRAY(tEq, pfHighShelvAlpha, ps->iNumChannels),
+    TOVIX_MODULE_ARRAY(tEq, pfLowShelvApMemInput, ps->iNumChannels),
+    TOVIX_MODULE_ARRAY(tEq, pfLowShelvApMemOutput, ps->iNumChannels),
+    TOVIX_MODULE_ARRAY(tEq, pfHighShelvApMemInput, ps->iNumChannels),
+    TOVIX_MODULE_ARRAY(tEq, pfHighShelvApMemOutput, ps->iNumChannels),
+    TOVIX_EQ_PEAK_ROWS(ppbPeakFiltActivation),
+    TOVIX_EQ_PEAK_ROWS(ppfPeakFiltGain_dB),
+    TOVIX_EQ_PEAK_ROWS(ppfPeakFiltCenterFreq_Hz),
+    TOVIX_EQ_PEAK_ROWS(ppfPeakFiltBandwidth_Hz),
+    TOVIX_EQ_PEAK_ROWS(ppfPeakFiltGain),
+    TOVIX_EQ_PEAK_ROWS(ppfPeakFiltAlpha),
+    TOVIX_EQ_PEAK_ROWS(ppfPeakFiltBeta),
+};
+#undef TOVIX_EQ_PEAK_ROWS
+const char* const kPeakRowArrays[] = {"ppbPeakFiltActivation", "ppfPeakFiltGain_dB", "ppfPeakFiltCenterFreq_Hz",
+                                      "ppfPeakFiltBandwidth_Hz", "ppfPeakFiltGain", "ppfPeakFiltAlpha",
+                                      "ppfPeakFiltBeta"};
+// No profiler record of its own: the owner's covers it.
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tEq, "Equalizer", "Time-domain equalizer", TOVIX_MODULE_PROFILER_NONE, kArrays,
+                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 
 // ------------------------------------------------------------ coefficients
 
@@ -141,7 +224,7 @@ struct PeakRows
 
 void freePeakRows(tTovixAlgCoreMemManagement* psMem, PeakRows* psRows, int iCount)
 {
-    const int n = iCount > 0 ? iCount : 1;
+    const int n = TovixAlgCoreAtLeastOne(iCount);
     if (psRows->pbActivation != nullptr)
         TovixAlgCoreMemmanFree1D(&psRows->pbActivation, n, sizeof(T_BOOL), psMem);
     T_FLOAT** const ppf[] = {&psRows->pfGain_dB, &psRows->pfCenter, &psRows->pfBandwidth,
@@ -156,7 +239,7 @@ void freePeakRows(tTovixAlgCoreMemManagement* psMem, PeakRows* psRows, int iCoun
 int allocPeakRows(tTovixAlgCoreMemManagement* psMem, PeakRows* psRows, int iCount)
 {
     *psRows = PeakRows{};
-    const int n = iCount > 0 ? iCount : 1;
+    const int n = TovixAlgCoreAtLeastOne(iCount);
     int iResult = TovixAlgCoreMemmanAlloc1D(&psRows->pbActivation, n, sizeof(T_BOOL), "ppbPeakFiltActivation", psMem);
     struct
     {
@@ -193,11 +276,11 @@ void installPeakRows(tTovixAlgCoreCommonEqualizerPeak* ps, int c, const PeakRows
 
 // ------------------------------------------------------------ snapshots
 
-void freeSet(tTovixAlgCoreMemManagement* psMem, void* pvSet)
+void freeSet(tTovixAlgCoreCommonEqualizerPeak* ps, tEqSet* psSet)
 {
-    tEqSet* psSet = static_cast<tEqSet*>(pvSet);
     if (psSet == nullptr)
         return;
+    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
     const int c = psSet->iNumChannels, p = psSet->iAllocPeaks;
     if (psSet->piPeakStart != nullptr)
         TovixAlgCoreMemmanFree1D(&psSet->piPeakStart, c + 1, sizeof(T_INT), psMem);
@@ -233,11 +316,10 @@ tEqCoef coefOf(const tTovixAlgCoreCommonEqualizerPeak* ps, T_BOOL bActivation, T
 // reset.
 tEqSet* takeOver(tTovixAlgCoreCommonEqualizerPeak* ps)
 {
-    void* pvPrevious = nullptr;
-    tEqSet* psSet = static_cast<tEqSet*>(TovixAlgCoreFrameSwapAcquire(&ps->sSwap, &pvPrevious));
-    if (pvPrevious != nullptr)
+    tEqSet* psOld = nullptr;
+    tEqSet* psSet = TovixAlgCoreFrameSwapAcquire(&ps->sSwap, &psOld);
+    if (psOld != nullptr)
     {
-        const tEqSet* psOld = static_cast<const tEqSet*>(pvPrevious);
         for (int c = 0; c < psSet->iNumChannels; ++c)
         {
             const int iOld = psOld->piPeakStart[c], iNew = psSet->piPeakStart[c];
@@ -247,7 +329,7 @@ tEqSet* takeOver(tTovixAlgCoreCommonEqualizerPeak* ps)
             for (int k = 0; k < 4 * n; ++k)
                 psSet->pfPeakMem[4 * iNew + k] = psOld->pfPeakMem[4 * iOld + k];
         }
-        TovixAlgCoreFrameSwapRetire(&ps->sSwap, pvPrevious);
+        TovixAlgCoreFrameSwapRetire(&ps->sSwap, psOld);
     }
     if (ps->bResetPending.exchange(0, std::memory_order_acq_rel) != 0)
     {
@@ -308,90 +390,19 @@ tTovixPalAllpassStage stageOf(const tEqCoef& k, T_FLOAT* pfX, T_FLOAT* pfY)
                   : tTovixPalAllpassStage{0.0f, 0.0f, 0.0f, nullptr, nullptr};
 }
 
-void freeArrays(tTovixAlgCoreCommonEqualizerPeak* ps)
-{
-    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
-    const int C = ps->iNumChannels;
-    if (ps->ppbPeakFiltActivation != nullptr && ps->piNumPeakFilters != nullptr)
-        for (int c = 0; c < C; ++c)
-        {
-            PeakRows r = peakRowsOf(ps, c);
-            freePeakRows(psMem, &r, ps->piNumPeakFilters[c]);
-            installPeakRows(ps, c, r);
-        }
-    void** const ppvRowTables[] = {reinterpret_cast<void**>(&ps->ppbPeakFiltActivation),
-                                   reinterpret_cast<void**>(&ps->ppfPeakFiltGain_dB),
-                                   reinterpret_cast<void**>(&ps->ppfPeakFiltCenterFreq_Hz),
-                                   reinterpret_cast<void**>(&ps->ppfPeakFiltBandwidth_Hz),
-                                   reinterpret_cast<void**>(&ps->ppfPeakFiltGain),
-                                   reinterpret_cast<void**>(&ps->ppfPeakFiltAlpha),
-                                   reinterpret_cast<void**>(&ps->ppfPeakFiltBeta)};
-    for (void** ppv : ppvRowTables)
-        if (*ppv != nullptr)
-            TovixAlgCoreMemmanFree1D(ppv, C, sizeof(void*), psMem);
-    if (ps->piNumPeakFilters != nullptr)
-        TovixAlgCoreMemmanFree1D(&ps->piNumPeakFilters, C, sizeof(T_INT), psMem);
-    void** const ppvBytes[] = {reinterpret_cast<void**>(&ps->pbLowShelvActivation),
-                               reinterpret_cast<void**>(&ps->pbHighShelvActivation)};
-    for (void** ppv : ppvBytes)
-        if (*ppv != nullptr)
-            TovixAlgCoreMemmanFree1D(ppv, C, sizeof(T_BOOL), psMem);
-    T_FLOAT** const ppfFloats[] = {&ps->pfLowShelvGain_dB,     &ps->pfLowShelvBandwidth_Hz, &ps->pfHighShelvGain_dB,
-                                   &ps->pfHighShelvBandwidth_Hz, &ps->pfLowShelvGain,        &ps->pfLowShelvAlpha,
-                                   &ps->pfHighShelvGain,       &ps->pfHighShelvAlpha,       &ps->pfLowShelvApMemInput,
-                                   &ps->pfLowShelvApMemOutput, &ps->pfHighShelvApMemInput,  &ps->pfHighShelvApMemOutput};
-    for (T_FLOAT** ppf : ppfFloats)
-        if (*ppf != nullptr)
-            TovixAlgCoreMemmanFree1D(ppf, C, sizeof(T_FLOAT), psMem);
-}
-
-int allocArrays(tTovixAlgCoreCommonEqualizerPeak* ps)
-{
-    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
-    const int C = ps->iNumChannels;
-    int r = TovixAlgCoreMemmanAlloc1D(&ps->piNumPeakFilters, C, sizeof(T_INT), "piNumPeakFilters", psMem);
-    struct
-    {
-        void** ppv;
-        int iSize;
-        const char* pcName;
-    } const arrays[] = {
-        {reinterpret_cast<void**>(&ps->pbLowShelvActivation), sizeof(T_BOOL), "pbLowShelvActivation"},
-        {reinterpret_cast<void**>(&ps->pfLowShelvGain_dB), sizeof(T_FLOAT), "pfLowShelvGain_dB"},
-        {reinterpret_cast<void**>(&ps->pfLowShelvBandwidth_Hz), sizeof(T_FLOAT), "pfLowShelvBandwidth_Hz"},
-        {reinterpret_cast<void**>(&ps->ppbPeakFiltActivation), sizeof(void*), "ppbPeakFiltActivation"},
-        {reinterpret_cast<void**>(&ps->ppfPeakFiltGain_dB), sizeof(void*), "ppfPeakFiltGain_dB"},
-        {reinterpret_cast<void**>(&ps->ppfPeakFiltCenterFreq_Hz), sizeof(void*), "ppfPeakFiltCenterFreq_Hz"},
-        {reinterpret_cast<void**>(&ps->ppfPeakFiltBandwidth_Hz), sizeof(void*), "ppfPeakFiltBandwidth_Hz"},
-        {reinterpret_cast<void**>(&ps->pbHighShelvActivation), sizeof(T_BOOL), "pbHighShelvActivation"},
-        {reinterpret_cast<void**>(&ps->pfHighShelvGain_dB), sizeof(T_FLOAT), "pfHighShelvGain_dB"},
-        {reinterpret_cast<void**>(&ps->pfHighShelvBandwidth_Hz), sizeof(T_FLOAT), "pfHighShelvBandwidth_Hz"},
-        {reinterpret_cast<void**>(&ps->pfLowShelvGain), sizeof(T_FLOAT), "pfLowShelvGain"},
-        {reinterpret_cast<void**>(&ps->pfLowShelvAlpha), sizeof(T_FLOAT), "pfLowShelvAlpha"},
-        {reinterpret_cast<void**>(&ps->ppfPeakFiltGain), sizeof(void*), "ppfPeakFiltGain"},
-        {reinterpret_cast<void**>(&ps->ppfPeakFiltAlpha), sizeof(void*), "ppfPeakFiltAlpha"},
-        {reinterpret_cast<void**>(&ps->ppfPeakFiltBeta), sizeof(void*), "ppfPeakFiltBeta"},
-        {reinterpret_cast<void**>(&ps->pfHighShelvGain), sizeof(T_FLOAT), "pfHighShelvGain"},
-        {reinterpret_cast<void**>(&ps->pfHighShelvAlpha), sizeof(T_FLOAT), "pfHighShelvAlpha"},
-        {reinterpret_cast<void**>(&ps->pfLowShelvApMemInput), sizeof(T_FLOAT), "pfLowShelvApMemInput"},
-        {reinterpret_cast<void**>(&ps->pfLowShelvApMemOutput), sizeof(T_FLOAT), "pfLowShelvApMemOutput"},
-        {reinterpret_cast<void**>(&ps->pfHighShelvApMemInput), sizeof(T_FLOAT), "pfHighShelvApMemInput"},
-        {reinterpret_cast<void**>(&ps->pfHighShelvApMemOutput), sizeof(T_FLOAT), "pfHighShelvApMemOutput"},
-    };
-    for (const auto& a : arrays)
-        if (r == 0)
-            r = TovixAlgCoreMemmanAlloc1D(a.ppv, C, a.iSize, a.pcName, psMem);
-    return r;
-}
-
 }  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonEqualizerPeakGetType()
+{
+    return &kType;
+}
 
 int TovixAlgCoreCommonEqualizerPeakCommit(tTovixAlgCoreCommonEqualizerPeak* ps)
 {
     if (ps == nullptr)
         return 1;
     tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
-    freeSet(psMem, TovixAlgCoreFrameSwapCollect(&ps->sSwap));
+    freeSet(ps, TovixAlgCoreFrameSwapCollect(&ps->sSwap));
     const int C = ps->iNumChannels;
     int iTotal = 0;
     for (int c = 0; c < C; ++c)
@@ -404,7 +415,7 @@ int TovixAlgCoreCommonEqualizerPeakCommit(tTovixAlgCoreCommonEqualizerPeak* ps)
         return 1;
     }
     psSet->iNumChannels = C;
-    psSet->iAllocPeaks = iTotal > 0 ? iTotal : 1;
+    psSet->iAllocPeaks = TovixAlgCoreAtLeastOne(iTotal);
     if (TovixAlgCoreMemmanAlloc1D(&psSet->piPeakStart, C + 1, sizeof(T_INT), "piPeakStart", psMem) != 0 ||
         TovixAlgCoreMemmanAlloc1D(&psSet->psLow, C, sizeof(tEqCoef), "psLowShelv", psMem) != 0 ||
         TovixAlgCoreMemmanAlloc1D(&psSet->psHigh, C, sizeof(tEqCoef), "psHighShelv", psMem) != 0 ||
@@ -412,7 +423,7 @@ int TovixAlgCoreCommonEqualizerPeakCommit(tTovixAlgCoreCommonEqualizerPeak* ps)
         TovixAlgCoreMemmanAlloc1D(&psSet->pfPeakMem, 4 * psSet->iAllocPeaks, sizeof(T_FLOAT), "pfPeakFiltApMem",
                                   psMem) != 0)
     {
-        freeSet(psMem, psSet);
+        freeSet(ps, psSet);
         TovixAlgCoreMessage("Equalizer: could not allocate the coefficient set; the previous coefficients stay.",
                             TOVIX_MESSAGE_ERROR);
         return 1;
@@ -429,7 +440,7 @@ int TovixAlgCoreCommonEqualizerPeakCommit(tTovixAlgCoreCommonEqualizerPeak* ps)
                                       ps->ppfPeakFiltAlpha[c][j], ps->ppfPeakFiltBeta[c][j]);
     }
     psSet->piPeakStart[C] = p;
-    freeSet(psMem, TovixAlgCoreFrameSwapPublish(&ps->sSwap, psSet));
+    freeSet(ps, TovixAlgCoreFrameSwapPublish(&ps->sSwap, psSet));
     return 0;
 }
 
@@ -449,69 +460,43 @@ tTovixAlgCoreCommonEqualizerPeak* TovixAlgCoreCommonEqualizerPeakInit(tTovixAlgC
         TovixAlgCoreMessage("Equalizer: invalid frameshift, channel count or sample rate.", TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    tTovixAlgCoreCommonEqualizerPeak* ps = nullptr;
-    tTovixAlgCoreMemManagement* psMem = nullptr;
-    // No profiler record of its own: the owner's covers it.
-    if (TovixAlgCoreModuleInitNamed(&ps, &psMem, psMemParent, nullptr, nullptr,
-                                    static_cast<int>(sizeof(tTovixAlgCoreCommonEqualizerPeak)), "Equalizer",
-                                    "Time-domain equalizer", iFrameshift, fSampleRate, pcName, pcName) != 0 ||
-        ps == nullptr)
+    // The name is the module key and extends the long name.
+    tEq* ps = TovixAlgCoreModuleCreate<tEq>(&kType, psMemParent, nullptr, iFrameshift, fSampleRate, pcName, pcName);
+    if (ps == nullptr)
         return nullptr;
-    ps->psMemManagement = psMem;
-    ps->iFrameshift = iFrameshift;
     ps->iNumChannels = iNumChannels;
-    ps->fSampleRate = fSampleRate;
-    ps->bActive = 1;
     ps->fDeadBandUpper = 0.001f;
     ps->fDeadBandLower = -0.001f;
     ps->bResetPending.store(0);
-    TovixAlgCoreFrameSwapInstall(&ps->sSwap, nullptr);
-    if (allocArrays(ps) != 0)
+    TovixAlgCoreFrameSwapInstall(&ps->sSwap, static_cast<tEqSet*>(nullptr));
+    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
     {
         TovixAlgCoreCommonEqualizerPeakFree(ps);
         return nullptr;
     }
 
-    char pcKey[TOVIX_TEXT_SIZE];
-    char pcText[TOVIX_TEXT_SIZE];
-    TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "Active%sEqualizer", pcName);
-    TovixAlgCoreConfigGetBool("", pcKey, &ps->bActive, psConfig);
+    char pcChannelPrefix[TOVIX_TEXT_SIZE];
+    TovixAlgCoreFormatString(pcChannelPrefix, sizeof(pcChannelPrefix), "%s%s", pcName, pcPrefix);
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
+    TovixAlgCoreParamTableSetDefaults(&kChannelsTable, ps);
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcName, psConfig, iFrameshift, fSampleRate);
+    TovixAlgCoreParamTableRead(&kChannelsTable, ps, pcChannelPrefix, psConfig, iFrameshift, fSampleRate);
     for (int c = 0; c < iNumChannels; ++c)
-    {
-        TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "%s%s%dLowShelv", pcName, pcPrefix, c);
-        TovixAlgCoreConfigGetFloat(pcKey, "Gain", &ps->pfLowShelvGain_dB[c], psConfig);
-        TovixAlgCoreConfigGetFloat(pcKey, "Bandwidth", &ps->pfLowShelvBandwidth_Hz[c], psConfig);
-        TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "%s%s%dHighShelv", pcName, pcPrefix, c);
-        TovixAlgCoreConfigGetFloat(pcKey, "Gain", &ps->pfHighShelvGain_dB[c], psConfig);
-        TovixAlgCoreConfigGetFloat(pcKey, "Bandwidth", &ps->pfHighShelvBandwidth_Hz[c], psConfig);
-
-        T_INT iCount = 1;
-        TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "%s%s%dNumPeakFilters", pcName, pcPrefix, c);
-        TovixAlgCoreConfigGetInt("", pcKey, &iCount, psConfig);
-        if (iCount < 0)
+        if (ps->piNumPeakFilters[c] < 0)
         {
-            TovixAlgCoreFormatString(pcText, sizeof(pcText),
-                                     "Equalizer channel %d: invalid number of peak filters %d. Reset to 0.", c,
-                                     static_cast<int>(iCount));
-            TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_WARNING);
-            iCount = 0;
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                 "Equalizer channel %d: invalid number of peak filters %d. Reset to 0.", c,
+                                 static_cast<int>(ps->piNumPeakFilters[c]));
+            ps->piNumPeakFilters[c] = 0;
         }
-        PeakRows rows;
-        if (allocPeakRows(psMem, &rows, iCount) != 0)
+    for (const char* pcArray : kPeakRowArrays)
+        if (TovixAlgCoreModuleAllocArray(&kType, ps, pcArray) != 0)
         {
             TovixAlgCoreCommonEqualizerPeakFree(ps);
             return nullptr;
         }
-        installPeakRows(ps, c, rows);
-        ps->piNumPeakFilters[c] = iCount;
-        for (int j = 0; j < iCount; ++j)
-        {
-            TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "%s%s%dPeakFilt%d", pcName, pcPrefix, c, j);
-            TovixAlgCoreConfigGetFloat(pcKey, "Gain", &ps->ppfPeakFiltGain_dB[c][j], psConfig);
-            TovixAlgCoreConfigGetFloat(pcKey, "CenterFreq", &ps->ppfPeakFiltCenterFreq_Hz[c][j], psConfig);
-            TovixAlgCoreConfigGetFloat(pcKey, "Bandwidth", &ps->ppfPeakFiltBandwidth_Hz[c][j], psConfig);
-        }
-    }
+    TovixAlgCoreParamTableSetDefaults(&kPeaksTable, ps);
+    TovixAlgCoreParamTableRead(&kPeaksTable, ps, pcChannelPrefix, psConfig, iFrameshift, fSampleRate);
     // Checks and derived coefficients; at init a filter runs when its gain is
     // not exactly 0 dB.
     for (int c = 0; c < iNumChannels; ++c)
@@ -535,14 +520,14 @@ tTovixAlgCoreCommonEqualizerPeak* TovixAlgCoreCommonEqualizerPeakInit(tTovixAlgC
         return nullptr;
     }
     // Processing has not started: take the first set over now.
-    void* pvPrevious = nullptr;
-    TovixAlgCoreFrameSwapAcquire(&ps->sSwap, &pvPrevious);
+    tEqSet* psPrevious = nullptr;
+    TovixAlgCoreFrameSwapAcquire(&ps->sSwap, &psPrevious);
     return ps;
 }
 
 void TovixAlgCoreCommonEqualizerPeakProcess(tTovixAlgCoreCommonEqualizerPeak* ps, T_FLOAT** ppfFrames)
 {
-    if (ps->bActive != 1)
+    if (TovixAlgCoreFieldLoad(&ps->bActive) != 1)
         return;
     const tEqSet* psSet = takeOver(ps);
     if (psSet == nullptr)
@@ -597,7 +582,7 @@ void TovixAlgCoreCommonEqualizerPeakProcess(tTovixAlgCoreCommonEqualizerPeak* ps
 
 void TovixAlgCoreCommonEqualizerPeakProcessDouble(tTovixAlgCoreCommonEqualizerPeak* ps, double** ppdFrames)
 {
-    if (ps->bActive != 1)
+    if (TovixAlgCoreFieldLoad(&ps->bActive) != 1)
         return;
     const tEqSet* psSet = takeOver(ps);
     if (psSet == nullptr)
@@ -615,16 +600,7 @@ int TovixAlgCoreCommonEqualizerPeakReset(tTovixAlgCoreCommonEqualizerPeak* ps)
 
 int TovixAlgCoreCommonEqualizerPeakFree(tTovixAlgCoreCommonEqualizerPeak* ps)
 {
-    if (ps == nullptr)
-        return 0;
-    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
-    void* ppvBlocks[3];
-    TovixAlgCoreFrameSwapDrain(&ps->sSwap, ppvBlocks);
-    for (void* pv : ppvBlocks)
-        freeSet(psMem, pv);
-    freeArrays(ps);
-    return TovixAlgCoreModuleDeinit(reinterpret_cast<void**>(&ps),
-                                    static_cast<int>(sizeof(tTovixAlgCoreCommonEqualizerPeak)), psMem, nullptr);
+    return TovixAlgCoreModuleDestroy(&kType, ps, &tEq::sSwap, freeSet);
 }
 
 int TovixAlgCoreCommonEqualizerPeakSetLowShelv(tTovixAlgCoreCommonEqualizerPeak* ps, T_INT iChannel,

@@ -27,7 +27,11 @@
 #include "core/runtime/config.h"
 #include "core/runtime/frame_swap.h"
 #include "core/runtime/memman.h"
+#include "core/runtime/module_type.h"
 #include "core/runtime/types.h"
+
+// Coefficient snapshot of the processing thread (defined by the equaliser).
+struct tTovixAlgCoreCommonEqualizerPeakSet;
 
 typedef struct tTovixAlgCoreCommonEqualizerPeak
 {
@@ -62,9 +66,17 @@ typedef struct tTovixAlgCoreCommonEqualizerPeak
     T_FLOAT* pfHighShelvApMemInput;
     T_FLOAT* pfHighShelvApMemOutput;
     // Builder / processing exchange of coefficient snapshots.
-    tTovixAlgCoreFrameSwap sSwap;
+    tTovixAlgCoreFrameSwapOf<tTovixAlgCoreCommonEqualizerPeakSet> sSwap;
     std::atomic<T_BOOL> bResetPending;  // memories are cleared at the next frame
 } tTovixAlgCoreCommonEqualizerPeak;
+
+// Key, arrays and parameter sets of the equaliser: the switch
+// ("Active%pEqualizer" with the name), the shelves and peak counts per
+// channel ("%dLowShelvGain", "%dLowShelvBandwidth", "%dHighShelvGain",
+// "%dHighShelvBandwidth", "%dNumPeakFilters") and the peaks
+// ("%dPeakFilt%dGain", "%dPeakFilt%dCenterFreq", "%dPeakFilt%dBandwidth"),
+// the last two sets under name + prefix.
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonEqualizerPeakGetType();
 
 // pcName: equaliser name (module key, first part of every key); pcPrefix:
 // second part of the per-channel keys (for example "Channel").  Null or empty

@@ -7,7 +7,7 @@
 #include "core/pal/pal.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
-#include "core/runtime/module.h"
+#include "core/runtime/shared_field.h"
 
 namespace
 {
@@ -18,40 +18,91 @@ const double kPi = 3.14159265358979323846;
 const T_FLOAT kDefaultCutoff = 6000.0f;
 const T_FLOAT kDefaultDecFactor = 3.37f;
 
-// Reads the decimation keys under the prefix and checks the values that
-// would make the grid computation divide by zero or index backwards.
-void readDecimationKeys(const tTovixAlgCoreConfig* psConfig, const char* pcPrefix, T_BOOL* pbEnabled,
-                        T_FLOAT* pfCutoff, T_FLOAT* pfFactor, T_INT* piNeighbours, T_BOOL* pbDemo,
-                        T_FLOAT fDefaultFactor)
+typedef tTovixAlgCoreCommonFilterbankAnalysis tFbAna;
+
+const tTovixAlgCoreParamTable* const kTables[] = {TovixAlgCoreCommonFilterbankDecimationTable<tFbAna>()};
+
+// The grid and the full-spectrum buffer exist only with decimation.
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY_MANAGED(tFbAna, piDecGrid, ps->iDecGridSize),
+    TOVIX_MODULE_ARRAY(tFbAna, pfWindow, ps->iFftSize),
+    TOVIX_MODULE_ARRAY(tFbAna, ppfBuffer, ps->iNumChannels, ps->iFftSize),
+    TOVIX_MODULE_ARRAY(tFbAna, pfBufferWindowedBlock, ps->iFftSize + TOVIX_FB_ALIGN_PAD),
+    TOVIX_MODULE_ARRAY_MANAGED(tFbAna, pcFftBuffer, ps->iFftSize),
+};
+// A profiler record only under a parent record (nothing reads an orphan
+// one, and its clock reads are a noticeable part of a small frame).
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tFbAna, "Fbana", "Analysis filterbank", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
+                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+
+}  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonFilterbankAnalysisGetType()
 {
-    if (psConfig == nullptr)
-        return;
-    TovixAlgCoreConfigGetBool(pcPrefix, "FbDecEnabled", pbEnabled, psConfig);
-    TovixAlgCoreConfigGetFloat(pcPrefix, "MainCutoffFreq", pfCutoff, psConfig);
-    TovixAlgCoreConfigGetFloat(pcPrefix, "DecFactor", pfFactor, psConfig);
-    TovixAlgCoreConfigGetInt(pcPrefix, "NumNeighboringBins", piNeighbours, psConfig);
-    TovixAlgCoreConfigGetBool(pcPrefix, "DemoMode", pbDemo, psConfig);
+    return &kType;
+}
+
+void TovixAlgCoreCommonFilterbankCheckDecimation(T_FLOAT* pfCutoff, T_FLOAT* pfFactor, T_INT* piNeighbours,
+                                                 T_FLOAT fDefaultFactor)
+{
     char pcText[TOVIX_TEXT_SIZE];
     if (!(*pfFactor > 0.0f) || !std::isfinite(*pfFactor))
     {
         TovixAlgCoreFormatString(pcText, sizeof(pcText),
                                  "Filterbank: DecFactor %g is not positive, %g used instead.", *pfFactor,
                                  fDefaultFactor);
-        TovixAlgCoreMessage(pcText, 2);
+        TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_WARNING);
         *pfFactor = fDefaultFactor;
     }
     if (*piNeighbours < 0)
     {
         TovixAlgCoreFormatString(pcText, sizeof(pcText),
                                  "Filterbank: NumNeighboringBins %d is negative, 0 used instead.", *piNeighbours);
-        TovixAlgCoreMessage(pcText, 2);
+        TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_WARNING);
         *piNeighbours = 0;
     }
     if (!std::isfinite(*pfCutoff))
         *pfCutoff = 0.0f;  // raised to the lowest valid cutoff by the grid computation
 }
 
-}  // namespace
+void TovixAlgCoreCommonFilterbankReportGridMisfit()
+{
+    // Groups pushed past the Nyquist bin (or an empty grid) would make the
+    // spectra index outside their N/2 + 1 bins.
+    TovixAlgCoreMessage("Filterbank decimation grid does not fit into the spectrum, decimation switched off.",
+                        TOVIX_MESSAGE_ERROR);
+}
+
+int TovixAlgCoreCommonFilterbankMakePartsOf(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
+                                            const tTovixAlgCoreConfig* psConfig, const char* pcPrefix,
+                                            const char* pcEmphasis, T_INT iFftSize, T_INT iFrameshift,
+                                            T_FLOAT fSampleRate, T_INT iNumChannels, T_INT iNumBiquads,
+                                            tTovixAlgCoreCommonBiquad** ppsEmphasis, tTovixAlgCorePalFft** ppsFft)
+{
+    char pcBiquadPrefix[TOVIX_TEXT_SIZE];
+    TovixAlgCoreFormatString(pcBiquadPrefix, sizeof(pcBiquadPrefix), "%s%s", pcPrefix, pcEmphasis);
+    *ppsEmphasis = TovixAlgCoreCommonBiquadInit(psMem, psProfiler, psConfig, pcBiquadPrefix, iFrameshift, fSampleRate,
+                                                iNumChannels, iNumBiquads, TOVIX_BIQUAD_OWNER, 1.0f, 1.0f);
+    if (*ppsEmphasis == nullptr)
+        return 1;
+    *ppsFft = TovixAlgCorePalFftInit(psMem, iFftSize, TOVIX_PAL_FFT_REAL);
+    return *ppsFft != nullptr ? 0 : 1;
+}
+
+void TovixAlgCoreCommonFilterbankFreeParts(tTovixAlgCoreCommonBiquad** ppsEmphasis, tTovixAlgCorePalFft** ppsFft)
+{
+    if (*ppsFft != nullptr)
+    {
+        TovixAlgCorePalFftFree(*ppsFft);
+        *ppsFft = nullptr;
+    }
+    if (*ppsEmphasis != nullptr)
+    {
+        TovixAlgCoreCommonBiquadFree(*ppsEmphasis);
+        *ppsEmphasis = nullptr;
+    }
+}
 
 T_FLOAT* TovixAlgCoreCommonFilterbankAlign64(T_FLOAT* pfBlock)
 {
@@ -90,13 +141,14 @@ void TovixAlgCoreCommonFilterbankCalcDecGridSize(T_FLOAT fDecFactor, T_FLOAT* pf
     if (fc < fMin)
     {
         fc = static_cast<T_FLOAT>(TovixAlgCoreMathCeil(fMin));
-        TovixAlgCoreMessage("fMainCutoffFrequency is not large enough, value has been adjusted.", 2);
+        TovixAlgCoreMessage("fMainCutoffFrequency is not large enough, value has been adjusted.",
+                            TOVIX_MESSAGE_WARNING);
     }
     const T_FLOAT fMax = 0.5f * fSampleRate - static_cast<T_FLOAT>(TovixAlgCoreMathCeil(fMin) * (4 * n + 3));
     if (fc > fMax)
     {
         fc = fMax;
-        TovixAlgCoreMessage("fMainCutoffFreq is too high. Value has been adjusted", 2);
+        TovixAlgCoreMessage("fMainCutoffFreq is too high. Value has been adjusted", TOVIX_MESSAGE_WARNING);
     }
     *pfMainCutoffFreq = fc;
     const T_INT p = static_cast<T_INT>(static_cast<T_FLOAT>(h + 1) * 2.0f * fc / fSampleRate);
@@ -137,7 +189,8 @@ void TovixAlgCoreCommonFilterbankCalcDecGrid(T_INT* piDecGrid, T_INT iNumFullRes
             if (iGap <= 0)
             {
                 iCentre = iCentre - iGap + 1;
-                TovixAlgCoreMessage("Filterbank decimation has some redundancies, value has been adjusted.", 2);
+                TovixAlgCoreMessage("Filterbank decimation has some redundancies, value has been adjusted.",
+                                    TOVIX_MESSAGE_WARNING);
             }
         }
         piDecGrid[p + j] = iCentre;
@@ -189,130 +242,64 @@ tTovixAlgCoreCommonFilterbankAnalysis* TovixAlgCoreCommonFilterbankAnalysisInit(
         TovixAlgCoreFormatString(pcText, sizeof(pcText),
                                  "Analysis filterbank: FFT size %d and frameshift %d cannot be used.", iFftSize,
                                  iFrameshift);
-        TovixAlgCoreMessage(pcText, 3);
+        TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    tTovixAlgCoreCommonFilterbankAnalysis* psFb = nullptr;
-    tTovixAlgCoreMemManagement* psMem = nullptr;
-    tTovixAlgCoreProfiler* psProfiler = nullptr;
-    // A profiler record only under a parent record (nothing reads an orphan
-    // one, and its clock reads are a noticeable part of a small frame).
-    tTovixAlgCoreProfiler** ppsProfiler = psProfilerParent != nullptr ? &psProfiler : nullptr;
-    if (TovixAlgCoreModuleInitNamed(&psFb, &psMem, psMemParent, ppsProfiler, psProfilerParent,
-                                    static_cast<int>(sizeof(tTovixAlgCoreCommonFilterbankAnalysis)), "Fbana",
-                                    "Analysis filterbank", iFrameshift, fSampleRate, pcOverrideKey, pcSuffix) != 0 ||
-        psFb == nullptr)
+    tFbAna* psFb = TovixAlgCoreCommonFilterbankCreate<tFbAna>(
+        &kType, psMemParent, psProfilerParent, pcOverrideKey, pcSuffix, iFftSize, iFrameshift, fSampleRate,
+        iNumChannels, iNumBiquads, psConfig, pcPrefix, kDefaultCutoff, kDefaultDecFactor);
+    if (psFb == nullptr)
         return nullptr;
-    psFb->psMemManagement = psMem;
-    psFb->psProfiler = psProfiler;
-    psFb->iFftSize = iFftSize;
-    psFb->iFrameshift = iFrameshift;
-    psFb->fSampleRate = fSampleRate;
-    psFb->iNumChannels = iNumChannels;
     psFb->iNumOldSamples = iFftSize - iFrameshift;
-    psFb->iNumBiquads = iNumBiquads;
-    psFb->fMainCutoffFreq = kDefaultCutoff;
-    psFb->fDecFactor = kDefaultDecFactor;
-
-    T_BOOL bDemoMode = 0;
-    readDecimationKeys(psConfig, pcPrefix, &psFb->bFbDecEnabled, &psFb->fMainCutoffFreq, &psFb->fDecFactor,
-                       &psFb->iNumNeighboringBins, &bDemoMode, kDefaultDecFactor);
-    psFb->bActive = 1;
-    if (bDemoMode)
+    // In demo mode full spectra leave the analysis.
+    if (psFb->bDemoMode)
         psFb->bFbDecEnabled = 0;
 
-    bool bFailed = false;
     if (psFb->bFbDecEnabled)
     {
-        TovixAlgCoreCommonFilterbankCalcDecGridSize(psFb->fDecFactor, &psFb->fMainCutoffFreq,
-                                                    psFb->iNumNeighboringBins, fSampleRate, iFftSize,
-                                                    &psFb->iNumFullResBins, &psFb->iNumDecBins, &psFb->iDecGridSize,
-                                                    &psFb->iNumCenterBins);
-        if (psFb->iDecGridSize < 1 || psFb->iDecGridSize > iFftSize / 2 + 1 ||
-            TovixAlgCoreMemmanAlloc1D(&psFb->piDecGrid, psFb->iDecGridSize, sizeof(T_INT), "piDecGrid", psMem) != 0)
-        {
-            // An impossible grid size is treated like an invalid grid below.
-            psFb->piDecGrid = nullptr;
-        }
-        else
-        {
+        TovixAlgCoreCommonFilterbankSizeDecGrid(psFb);
+        // An impossible grid size (or no room for it) is treated like an
+        // invalid grid.
+        if (psFb->iDecGridSize >= 1 && psFb->iDecGridSize <= iFftSize / 2 + 1 &&
+            TovixAlgCoreModuleAllocArray(&kType, psFb, "piDecGrid") == 0)
             TovixAlgCoreCommonFilterbankCalcDecGrid(psFb->piDecGrid, psFb->iNumFullResBins, psFb->iNumDecBins,
                                                     psFb->iNumNeighboringBins, iFftSize, psFb->fMainCutoffFreq,
                                                     fSampleRate);
-        }
         if (!TovixAlgCoreCommonFilterbankDecGridValid(psFb->piDecGrid, psFb->iDecGridSize, iFftSize))
         {
-            // Groups pushed past the Nyquist bin (or an empty grid) would make
-            // the spectra index outside their N/2 + 1 bins.
-            TovixAlgCoreMessage("Filterbank decimation grid does not fit into the spectrum, decimation switched off.",
-                                3);
-            if (psFb->piDecGrid != nullptr)
-                TovixAlgCoreMemmanFree1D(&psFb->piDecGrid, psFb->iDecGridSize, sizeof(T_INT), psMem);
-            psFb->bFbDecEnabled = 0;
-            psFb->iDecGridSize = psFb->iNumFullResBins = psFb->iNumDecBins = psFb->iNumCenterBins = 0;
+            TovixAlgCoreModuleFreeArray(&kType, psFb, "piDecGrid");
+            TovixAlgCoreCommonFilterbankDropDecimation(psFb);
         }
     }
-
-    T_FLOAT* pfLongWindow = nullptr;
-    if (bLowDelay &&
-        TovixAlgCoreMemmanAlloc1D(&pfLongWindow, TOVIX_FB_LOW_DELAY_PROTOTYPE_LENGTH, sizeof(T_FLOAT), "pfLongWindow",
-                                  psMem) != 0)
-        bFailed = true;
-    if (TovixAlgCoreMemmanAlloc1D(&psFb->pfWindow, iFftSize, sizeof(T_FLOAT), "pfWindow", psMem) != 0 ||
-        TovixAlgCoreMemmanAlloc2D(&psFb->ppfBuffer, iNumChannels, iFftSize, sizeof(T_FLOAT), "ppfBuffer", psMem) != 0 ||
-        TovixAlgCoreMemmanAlloc1D(&psFb->pfBufferWindowedBlock, iFftSize + TOVIX_FB_ALIGN_PAD, sizeof(T_FLOAT),
-                                  "pfBufferWindowed", psMem) != 0)
-        bFailed = true;
-    else
-        psFb->pfBufferWindowed = TovixAlgCoreCommonFilterbankAlign64(psFb->pfBufferWindowedBlock);
-    if (psFb->bFbDecEnabled &&
-        TovixAlgCoreMemmanAlloc1D(&psFb->pcFftBuffer, iFftSize, sizeof(tTovixAlgCoreComplex), "pcFftBuffer", psMem) != 0)
-        bFailed = true;
-    if (!bFailed)
-    {
-        char pcBiquadPrefix[TOVIX_TEXT_SIZE];
-        TovixAlgCoreFormatString(pcBiquadPrefix, sizeof(pcBiquadPrefix), "%sPreEmphase", pcPrefix);
-        psFb->psPreEmphase = TovixAlgCoreCommonBiquadInit(psMem, psProfiler, psConfig, pcBiquadPrefix, iFrameshift,
-                                                          fSampleRate, iNumChannels, iNumBiquads, TOVIX_BIQUAD_OWNER,
-                                                          1.0f, 1.0f);
-        if (psFb->psPreEmphase == nullptr)
-            bFailed = true;
-    }
-    if (!bFailed)
-    {
-        psFb->psFft = TovixAlgCorePalFftInit(psMem, iFftSize, TOVIX_PAL_FFT_REAL);
-        if (psFb->psFft == nullptr)
-            bFailed = true;
-    }
-    if (!bFailed)
-    {
-        TovixPalSet1DFloatToHannWindow(psFb->pfWindow, iFftSize);
-        if (iFftSize == 2 * iFrameshift)
-            TovixPal1DFloatSqrtToDest(psFb->pfWindow, psFb->pfWindow, iFftSize);
-        if (bLowDelay)
-        {
-            // The prototype is sampled with an integer step, so N must divide
-            // its length.
-            if ((iFftSize == 8 * iFrameshift || iFftSize == 4 * iFrameshift) &&
-                iFftSize <= TOVIX_FB_LOW_DELAY_PROTOTYPE_LENGTH && TOVIX_FB_LOW_DELAY_PROTOTYPE_LENGTH % iFftSize == 0)
-            {
-                TovixAlgCoreCommonFilterbankLowDelayAnalysisWindow(pfLongWindow);
-                const int iStep = TOVIX_FB_LOW_DELAY_PROTOTYPE_LENGTH / iFftSize;
-                for (int i = 0; i < iFftSize; i++)
-                    psFb->pfWindow[i] = pfLongWindow[i * iStep];
-            }
-            else
-            {
-                TovixAlgCoreMessage("Filterbank could not be configured for low delay. Standard Hann windows used.", 2);
-            }
-        }
-    }
-    if (pfLongWindow != nullptr)
-        TovixAlgCoreMemmanFree1D(&pfLongWindow, TOVIX_FB_LOW_DELAY_PROTOTYPE_LENGTH, sizeof(T_FLOAT), psMem);
-    if (bFailed)
+    if (TovixAlgCoreModuleAllocArrays(&kType, psFb) != 0 ||
+        (psFb->bFbDecEnabled && TovixAlgCoreModuleAllocArray(&kType, psFb, "pcFftBuffer") != 0) ||
+        TovixAlgCoreCommonFilterbankMakeParts(psFb, &tFbAna::psPreEmphase, psConfig, pcPrefix, "PreEmphase") != 0)
     {
         TovixAlgCoreCommonFilterbankAnalysisFree(psFb);
         return nullptr;
+    }
+    psFb->pfBufferWindowed = TovixAlgCoreCommonFilterbankAlign64(psFb->pfBufferWindowedBlock);
+    TovixPalSet1DFloatToHannWindow(psFb->pfWindow, iFftSize);
+    if (iFftSize == 2 * iFrameshift)
+        TovixPal1DFloatSqrtToDest(psFb->pfWindow, psFb->pfWindow, iFftSize);
+    if (bLowDelay)
+    {
+        // The prototype is sampled with an integer step, so N must divide
+        // its length.
+        if ((iFftSize == 8 * iFrameshift || iFftSize == 4 * iFrameshift) &&
+            iFftSize <= TOVIX_FB_LOW_DELAY_PROTOTYPE_LENGTH && TOVIX_FB_LOW_DELAY_PROTOTYPE_LENGTH % iFftSize == 0)
+        {
+            T_FLOAT pfPrototype[TOVIX_FB_LOW_DELAY_PROTOTYPE_LENGTH];
+            TovixAlgCoreCommonFilterbankLowDelayAnalysisWindow(pfPrototype);
+            const int iStep = TOVIX_FB_LOW_DELAY_PROTOTYPE_LENGTH / iFftSize;
+            for (int i = 0; i < iFftSize; i++)
+                psFb->pfWindow[i] = pfPrototype[i * iStep];
+        }
+        else
+        {
+            TovixAlgCoreMessage("Filterbank could not be configured for low delay. Standard Hann windows used.",
+                                TOVIX_MESSAGE_WARNING);
+        }
     }
     return psFb;
 }
@@ -322,7 +309,7 @@ void TovixAlgCoreCommonFilterbankAnalysisProcess(tTovixAlgCoreCommonFilterbankAn
 {
     if (psFb->psProfiler != nullptr)
         TovixAlgCoreProfilerStart(psFb->psProfiler);
-    if (psFb->psPreEmphase->bActive && psFb->iNumChannels > 0)
+    if (TovixAlgCoreFieldLoad(&psFb->psPreEmphase->bActive) && psFb->iNumChannels > 0)
         TovixAlgCoreCommonBiquadProcess(psFb->psPreEmphase, ppfInput);
     const int N = psFb->iFftSize;
     const int R = psFb->iFrameshift;
@@ -372,33 +359,5 @@ int TovixAlgCoreCommonFilterbankAnalysisReset(tTovixAlgCoreCommonFilterbankAnaly
 
 int TovixAlgCoreCommonFilterbankAnalysisFree(tTovixAlgCoreCommonFilterbankAnalysis* psFb)
 {
-    if (psFb == nullptr)
-        return 0;
-    tTovixAlgCoreMemManagement* psMem = psFb->psMemManagement;
-    const int N = psFb->iFftSize;
-    // Every block is released only when it was allocated, so a partly
-    // initialised instance can be freed too.
-    if (psFb->piDecGrid != nullptr)
-        TovixAlgCoreMemmanFree1D(&psFb->piDecGrid, psFb->iDecGridSize, sizeof(T_INT), psMem);
-    if (psFb->pcFftBuffer != nullptr)
-        TovixAlgCoreMemmanFree1D(&psFb->pcFftBuffer, N, sizeof(tTovixAlgCoreComplex), psMem);
-    if (psFb->pfBufferWindowedBlock != nullptr)
-        TovixAlgCoreMemmanFree1D(&psFb->pfBufferWindowedBlock, N + TOVIX_FB_ALIGN_PAD, sizeof(T_FLOAT), psMem);
-    psFb->pfBufferWindowed = nullptr;
-    if (psFb->ppfBuffer != nullptr)
-        TovixAlgCoreMemmanFree2D(&psFb->ppfBuffer, psFb->iNumChannels, N, sizeof(T_FLOAT), psMem);
-    if (psFb->pfWindow != nullptr)
-        TovixAlgCoreMemmanFree1D(&psFb->pfWindow, N, sizeof(T_FLOAT), psMem);
-    if (psFb->psFft != nullptr)
-    {
-        TovixAlgCorePalFftFree(psFb->psFft);
-        psFb->psFft = nullptr;
-    }
-    if (psFb->psPreEmphase != nullptr)
-    {
-        TovixAlgCoreCommonBiquadFree(psFb->psPreEmphase);
-        psFb->psPreEmphase = nullptr;
-    }
-    return TovixAlgCoreModuleDeinit(&psFb, static_cast<int>(sizeof(tTovixAlgCoreCommonFilterbankAnalysis)), psMem,
-                                    psFb->psProfiler);
+    return TovixAlgCoreCommonFilterbankDestroy(&kType, psFb, &tFbAna::psPreEmphase);
 }

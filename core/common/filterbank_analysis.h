@@ -21,6 +21,8 @@
 #include "core/pal/fft.h"
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
+#include "core/runtime/module_type.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 
@@ -45,6 +47,7 @@ typedef struct tTovixAlgCoreCommonFilterbankAnalysis
     T_FLOAT** ppfBuffer;         // [channels][N] history, oldest first
     T_FLOAT* pfBufferWindowed;   // [N] scratch: window x history; 64-byte aligned start in pfBufferWindowedBlock
     T_BOOL bFbDecEnabled;        // frequency decimation on
+    T_BOOL bDemoMode;            // as read: full spectra leave (the synthesis decimates them), no decimation here
     T_INT iNumNeighboringBins;   // n, neighbours on each side of a centre
     T_INT iDecGridSize;          // p + q entries of a decimated spectrum
     T_INT iNumFullResBins;       // p
@@ -61,6 +64,11 @@ typedef struct tTovixAlgCoreCommonFilterbankAnalysis
     // it first.
     T_FLOAT* pfBufferWindowedBlock;
 } tTovixAlgCoreCommonFilterbankAnalysis;
+
+// Key, arrays and parameters of the analysis filterbank: the decimation
+// keys (TovixAlgCoreCommonFilterbankDecimationTable) under the prefix; its
+// pre-emphasis is a cascade of its own under "<prefix>PreEmphase".
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonFilterbankAnalysisGetType();
 
 // Null on failure.  pcPrefix is the INI key prefix (may be empty); a
 // non-empty pcOverrideKey replaces the module key "Fbana", a non-empty
@@ -96,5 +104,112 @@ bool TovixAlgCoreCommonFilterbankDecGridValid(const T_INT* piDecGrid, T_INT iDec
 T_FLOAT* TovixAlgCoreCommonFilterbankAlign64(T_FLOAT* pfBlock);
 // Fills 1024 floats with the low-delay analysis prototype.
 void TovixAlgCoreCommonFilterbankLowDelayAnalysisWindow(T_FLOAT* pfWindow);
+
+// ------------------------------------------ parts both filterbanks share
+// T is either filterbank struct (both name these fields alike); Init, reset
+// and free only.
+
+// The decimation keys of both filterbanks, one declaration for either owner
+// type T: "FbDecEnabled", "MainCutoffFreq" (Hz), "DecFactor" (bins per group,
+// positive), "NumNeighboringBins" (not negative) and "DemoMode".  The
+// defaults differ between the two (TovixAlgCoreCommonFilterbankCreate).
+template <typename T>
+const tTovixAlgCoreParamTable* TovixAlgCoreCommonFilterbankDecimationTable()
+{
+    static const tTovixAlgCoreParam kParams[] = {
+        TOVIX_PARAM(T, bFbDecEnabled, "FbDecEnabled"),
+        TOVIX_PARAM(T, fMainCutoffFreq, "MainCutoffFreq").unit("Hz"),
+        TOVIX_PARAM(T, fDecFactor, "DecFactor").min(0.0).ownerChecks(),
+        TOVIX_PARAM(T, iNumNeighboringBins, "NumNeighboringBins").min(0).ownerChecks(),
+        TOVIX_PARAM(T, bDemoMode, "DemoMode"),
+    };
+    static const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("Filterbank decimation", kParams);
+    return &kTable;
+}
+
+// Replaces the values that would make the grid computation divide by zero
+// or index backwards, with a warning (a factor that is not positive by
+// fDefaultFactor, negative neighbours by 0; a cutoff that is not finite by 0,
+// which the grid computation then raises).
+void TovixAlgCoreCommonFilterbankCheckDecimation(T_FLOAT* pfCutoff, T_FLOAT* pfFactor, T_INT* piNeighbours,
+                                                 T_FLOAT fDefaultFactor);
+
+// Creates the filterbank with its sizes and reads its decimation keys (under
+// pcDecimationPrefix) over the defaults given.  Null on failure.
+template <typename T>
+T* TovixAlgCoreCommonFilterbankCreate(const tTovixAlgCoreModuleType* psType, tTovixAlgCoreMemManagement* psMemParent,
+                                      tTovixAlgCoreProfiler* psProfilerParent, const char* pcOverrideKey,
+                                      const char* pcSuffix, T_INT iFftSize, T_INT iFrameshift, T_FLOAT fSampleRate,
+                                      T_INT iNumChannels, T_INT iNumBiquads, const tTovixAlgCoreConfig* psConfig,
+                                      const char* pcDecimationPrefix, T_FLOAT fDefaultCutoff, T_FLOAT fDefaultFactor)
+{
+    T* ps = TovixAlgCoreModuleCreate<T>(psType, psMemParent, psProfilerParent, iFrameshift, fSampleRate,
+                                        pcOverrideKey, pcSuffix);
+    if (ps == nullptr)
+        return nullptr;
+    ps->iFftSize = iFftSize;
+    ps->iNumChannels = iNumChannels;
+    ps->iNumBiquads = iNumBiquads;
+    ps->fMainCutoffFreq = fDefaultCutoff;
+    ps->fDecFactor = fDefaultFactor;
+    if (psConfig == nullptr)
+        return ps;
+    TovixAlgCoreParamTableRead(TovixAlgCoreCommonFilterbankDecimationTable<T>(), ps, pcDecimationPrefix, psConfig,
+                               iFrameshift, fSampleRate);
+    TovixAlgCoreCommonFilterbankCheckDecimation(&ps->fMainCutoffFreq, &ps->fDecFactor, &ps->iNumNeighboringBins,
+                                                fDefaultFactor);
+    return ps;
+}
+
+// Sizes of the grid from the decimation fields (the cutoff may move).
+template <typename T>
+void TovixAlgCoreCommonFilterbankSizeDecGrid(T* ps)
+{
+    TovixAlgCoreCommonFilterbankCalcDecGridSize(ps->fDecFactor, &ps->fMainCutoffFreq, ps->iNumNeighboringBins,
+                                                ps->fSampleRate, ps->iFftSize, &ps->iNumFullResBins,
+                                                &ps->iNumDecBins, &ps->iDecGridSize, &ps->iNumCenterBins);
+}
+
+// A grid that does not fit the spectrum: decimation off, with its message
+// (the caller has released the grid arrays).
+void TovixAlgCoreCommonFilterbankReportGridMisfit();
+template <typename T>
+void TovixAlgCoreCommonFilterbankDropDecimation(T* ps)
+{
+    TovixAlgCoreCommonFilterbankReportGridMisfit();
+    ps->bFbDecEnabled = 0;
+    ps->bDemoMode = 0;
+    ps->iDecGridSize = ps->iNumFullResBins = ps->iNumDecBins = ps->iNumCenterBins = 0;
+}
+
+// The emphasis cascade (owner coefficients, keys under pcPrefix +
+// pcEmphasis) and the FFT.  0, or 1 when either cannot be made.
+int TovixAlgCoreCommonFilterbankMakePartsOf(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
+                                            const tTovixAlgCoreConfig* psConfig, const char* pcPrefix,
+                                            const char* pcEmphasis, T_INT iFftSize, T_INT iFrameshift,
+                                            T_FLOAT fSampleRate, T_INT iNumChannels, T_INT iNumBiquads,
+                                            tTovixAlgCoreCommonBiquad** ppsEmphasis, tTovixAlgCorePalFft** ppsFft);
+template <typename T>
+int TovixAlgCoreCommonFilterbankMakeParts(T* ps, tTovixAlgCoreCommonBiquad* T::*pEmphasis,
+                                          const tTovixAlgCoreConfig* psConfig, const char* pcPrefix,
+                                          const char* pcEmphasis)
+{
+    return TovixAlgCoreCommonFilterbankMakePartsOf(ps->psMemManagement, ps->psProfiler, psConfig, pcPrefix,
+                                                   pcEmphasis, ps->iFftSize, ps->iFrameshift, ps->fSampleRate,
+                                                   ps->iNumChannels, ps->iNumBiquads, &(ps->*pEmphasis), &ps->psFft);
+}
+
+// Free of either filterbank: the FFT, the emphasis cascade, then the module
+// with its arrays (whatever part exists).  Null accepted.
+void TovixAlgCoreCommonFilterbankFreeParts(tTovixAlgCoreCommonBiquad** ppsEmphasis, tTovixAlgCorePalFft** ppsFft);
+template <typename T>
+int TovixAlgCoreCommonFilterbankDestroy(const tTovixAlgCoreModuleType* psType, T* ps,
+                                        tTovixAlgCoreCommonBiquad* T::*pEmphasis)
+{
+    if (ps == nullptr)
+        return 0;
+    TovixAlgCoreCommonFilterbankFreeParts(&(ps->*pEmphasis), &ps->psFft);
+    return TovixAlgCoreModuleDestroy(psType, ps);
+}
 
 #endif

@@ -7,7 +7,7 @@
 #include "core/pal/grid_interpolation.h"
 #include "core/pal/pal.h"
 #include "core/runtime/message.h"
-#include "core/runtime/module.h"
+#include "core/runtime/shared_field.h"
 
 namespace
 {
@@ -17,6 +17,44 @@ const double kPi = 3.14159265358979323846;
 const T_FLOAT kDefaultCutoff = 4000.0f;
 const T_FLOAT kDefaultDecFactor = 6.0f;
 const T_FLOAT kDefaultGain = 0.6f;
+
+typedef tTovixAlgCoreCommonFilterbankSynthesis tFbSyn;
+
+const tTovixAlgCoreParamTable* const kTables[] = {TovixAlgCoreCommonFilterbankDecimationTable<tFbSyn>()};
+
+// B = N/2 + 1 bins.  The grids and the expansion's buffers exist only with
+// decimation, the scaled window only for a power-of-two N.
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY_MANAGED(tFbSyn, piDecGrid, ps->iDecGridSize),
+    TOVIX_MODULE_ARRAY_MANAGED(tFbSyn, piCenterBinsPos, ps->iNumCenterBins),
+    TOVIX_MODULE_ARRAY_MANAGED(tFbSyn, piCenterBinsGrid, ps->iNumCenterBins),
+    TOVIX_MODULE_ARRAY(tFbSyn, ppiOLAAddresses, 3, ps->iNumOlaBlocks),
+    TOVIX_MODULE_ARRAY(tFbSyn, pfWindow, ps->iWindowLength),
+    TOVIX_MODULE_ARRAY(tFbSyn, ppfBuffer, ps->iNumChannels, ps->iWindowLength),
+    TOVIX_MODULE_ARRAY(tFbSyn, pfIfftVectorBlock, ps->iFftSize + TOVIX_FB_ALIGN_PAD),
+    TOVIX_MODULE_ARRAY_MANAGED(tFbSyn, piInterpGrid, ps->iFftSize / 2 + 1),
+    TOVIX_MODULE_ARRAY_MANAGED(tFbSyn, pcInterpResultBuffer, ps->iFftSize / 2 + 1),
+    TOVIX_MODULE_ARRAY_MANAGED(tFbSyn, pcInputMeanedWithNB, ps->iNumCenterBins),
+    TOVIX_MODULE_ARRAY_MANAGED(tFbSyn, pcComplexNoise, ps->iFftSize / 2 + 1),
+    TOVIX_MODULE_ARRAY_MANAGED(tFbSyn, pfWindowScaled, ps->iWindowLength),
+};
+const char* const kDecimationGrids[] = {"piDecGrid", "piCenterBinsPos", "piCenterBinsGrid"};
+const char* const kExpansionBuffers[] = {"piInterpGrid", "pcInterpResultBuffer", "pcInputMeanedWithNB",
+                                         "pcComplexNoise"};
+// A profiler record only under a parent record (nothing reads an orphan
+// one, and its clock reads are a noticeable part of a small frame).
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tFbSyn, "Fbsyn", "Synthesis filterbank", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
+                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+
+// Allocates the named arrays of the list in turn; false at the first failure.
+bool allocNamed(tFbSyn* psFb, const char* const* ppcNames, int iCount)
+{
+    for (int k = 0; k < iCount; ++k)
+        if (TovixAlgCoreModuleAllocArray(&kType, psFb, ppcNames[k]) != 0)
+            return false;
+    return true;
+}
 
 // 512-point Hann window without zero end points.
 double hann512(int j)
@@ -105,6 +143,11 @@ void lowDelayProducts4(double* pdP)
 
 }  // namespace
 
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonFilterbankSynthesisGetType()
+{
+    return &kType;
+}
+
 void TovixAlgCoreCommonFilterbankLowDelaySynthesisWindow8(T_FLOAT* pfWindow)
 {
     for (int j = 0; j < TOVIX_FB_LOW_DELAY_SYNTHESIS_LENGTH; j++)
@@ -168,218 +211,109 @@ tTovixAlgCoreCommonFilterbankSynthesis* TovixAlgCoreCommonFilterbankSynthesisIni
         TovixAlgCoreFormatString(pcText, sizeof(pcText),
                                  "Synthesis filterbank: FFT size %d, window length %d and frameshift %d cannot be used.",
                                  iFftSize, iWindowLength, iFrameshift);
-        TovixAlgCoreMessage(pcText, 3);
+        TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    tTovixAlgCoreCommonFilterbankSynthesis* psFb = nullptr;
-    tTovixAlgCoreMemManagement* psMem = nullptr;
-    tTovixAlgCoreProfiler* psProfiler = nullptr;
-    // A profiler record only under a parent record (nothing reads an orphan
-    // one, and its clock reads are a noticeable part of a small frame).
-    tTovixAlgCoreProfiler** ppsProfiler = psProfilerParent != nullptr ? &psProfiler : nullptr;
-    if (TovixAlgCoreModuleInitNamed(&psFb, &psMem, psMemParent, ppsProfiler, psProfilerParent,
-                                    static_cast<int>(sizeof(tTovixAlgCoreCommonFilterbankSynthesis)), "Fbsyn",
-                                    "Synthesis filterbank", iFrameshift, fSampleRate, pcOverrideKey, pcSuffix) != 0 ||
-        psFb == nullptr)
+    // The decimation keys are the bare keys, whatever the prefix.
+    tFbSyn* psFb = TovixAlgCoreCommonFilterbankCreate<tFbSyn>(
+        &kType, psMemParent, psProfilerParent, pcOverrideKey, pcSuffix, iFftSize, iFrameshift, fSampleRate,
+        iNumChannels, iNumBiquads, psConfig, "", kDefaultCutoff, kDefaultDecFactor);
+    if (psFb == nullptr)
         return nullptr;
-    psFb->psMemManagement = psMem;
-    psFb->psProfiler = psProfiler;
-    psFb->iFftSize = iFftSize;
-    psFb->iFrameshift = iFrameshift;
-    psFb->fSampleRate = fSampleRate;
-    psFb->iNumChannels = iNumChannels;
-    psFb->iNumBiquads = iNumBiquads;
-    psFb->fMainCutoffFreq = kDefaultCutoff;
-    psFb->fDecFactor = kDefaultDecFactor;
     psFb->fGainRe = kDefaultGain;
     psFb->fGainIm = kDefaultGain;
-
-    // The decimation keys are the bare keys, whatever the prefix.
-    if (psConfig != nullptr)
-    {
-        TovixAlgCoreConfigGetBool("", "FbDecEnabled", &psFb->bFbDecEnabled, psConfig);
-        TovixAlgCoreConfigGetFloat("", "MainCutoffFreq", &psFb->fMainCutoffFreq, psConfig);
-        TovixAlgCoreConfigGetFloat("", "DecFactor", &psFb->fDecFactor, psConfig);
-        TovixAlgCoreConfigGetInt("", "NumNeighboringBins", &psFb->iNumNeighboringBins, psConfig);
-        TovixAlgCoreConfigGetBool("", "DemoMode", &psFb->bDemoMode, psConfig);
-        if (!(psFb->fDecFactor > 0.0f) || !std::isfinite(psFb->fDecFactor))
-        {
-            TovixAlgCoreFormatString(pcText, sizeof(pcText),
-                                     "Filterbank: DecFactor %g is not positive, %g used instead.", psFb->fDecFactor,
-                                     kDefaultDecFactor);
-            TovixAlgCoreMessage(pcText, 2);
-            psFb->fDecFactor = kDefaultDecFactor;
-        }
-        if (psFb->iNumNeighboringBins < 0)
-        {
-            TovixAlgCoreFormatString(pcText, sizeof(pcText),
-                                     "Filterbank: NumNeighboringBins %d is negative, 0 used instead.",
-                                     psFb->iNumNeighboringBins);
-            TovixAlgCoreMessage(pcText, 2);
-            psFb->iNumNeighboringBins = 0;
-        }
-        if (!std::isfinite(psFb->fMainCutoffFreq))
-            psFb->fMainCutoffFreq = 0.0f;
-    }
     psFb->iWindowLength = L;
     psFb->iWindowOffset = iFftSize - L;
     psFb->iNumOlaBlocks = L / iFrameshift;
     psFb->iOlaIndex = 0;
-    psFb->bActive = 1;
 
     const T_INT iBins = iFftSize / 2 + 1;
     const T_INT iBlocks = psFb->iNumOlaBlocks;
-    bool bFailed = false;
     if (psFb->bFbDecEnabled)
     {
-        TovixAlgCoreCommonFilterbankCalcDecGridSize(psFb->fDecFactor, &psFb->fMainCutoffFreq,
-                                                    psFb->iNumNeighboringBins, fSampleRate, iFftSize,
-                                                    &psFb->iNumFullResBins, &psFb->iNumDecBins, &psFb->iDecGridSize,
-                                                    &psFb->iNumCenterBins);
+        TovixAlgCoreCommonFilterbankSizeDecGrid(psFb);
         bool bValid = psFb->iDecGridSize >= 2 && psFb->iDecGridSize <= iBins && psFb->iNumCenterBins >= 2 &&
                       psFb->iNumCenterBins <= psFb->iDecGridSize;
         if (bValid)
         {
-            if (TovixAlgCoreMemmanAlloc1D(&psFb->piDecGrid, psFb->iDecGridSize, sizeof(T_INT), "piDecGrid", psMem) !=
-                    0 ||
-                TovixAlgCoreMemmanAlloc1D(&psFb->piCenterBinsPos, psFb->iNumCenterBins, sizeof(T_INT),
-                                          "piCenterBinsGrid", psMem) != 0 ||
-                TovixAlgCoreMemmanAlloc1D(&psFb->piCenterBinsGrid, psFb->iNumCenterBins, sizeof(T_INT),
-                                          "piCenterBinsGrid", psMem) != 0)
-                bFailed = true;
-            else
+            if (!allocNamed(psFb, kDecimationGrids, TOVIX_MODULE_COUNT(kDecimationGrids)))
             {
-                TovixAlgCoreCommonFilterbankCalcDecGridCenters(
-                    psFb->piDecGrid, psFb->piCenterBinsPos, psFb->piCenterBinsGrid, psFb->iNumFullResBins,
-                    psFb->iNumDecBins, psFb->iNumNeighboringBins, psFb->iNumCenterBins, iFftSize,
-                    psFb->fMainCutoffFreq, fSampleRate);
-                // The centre table must run from bin 0 to the Nyquist bin too,
-                // or the interpolation cannot cover the spectrum.
-                bValid = TovixAlgCoreCommonFilterbankDecGridValid(psFb->piDecGrid, psFb->iDecGridSize, iFftSize) &&
-                         TovixAlgCoreCommonFilterbankDecGridValid(psFb->piCenterBinsGrid, psFb->iNumCenterBins,
-                                                                  iFftSize) &&
-                         psFb->piCenterBinsPos[psFb->iNumCenterBins - 1] == psFb->iDecGridSize - 1;
+                TovixAlgCoreCommonFilterbankSynthesisFree(psFb);
+                return nullptr;
             }
+            TovixAlgCoreCommonFilterbankCalcDecGridCenters(psFb->piDecGrid, psFb->piCenterBinsPos,
+                                                           psFb->piCenterBinsGrid, psFb->iNumFullResBins,
+                                                           psFb->iNumDecBins, psFb->iNumNeighboringBins,
+                                                           psFb->iNumCenterBins, iFftSize, psFb->fMainCutoffFreq,
+                                                           fSampleRate);
+            // The centre table must run from bin 0 to the Nyquist bin too,
+            // or the interpolation cannot cover the spectrum.
+            bValid = TovixAlgCoreCommonFilterbankDecGridValid(psFb->piDecGrid, psFb->iDecGridSize, iFftSize) &&
+                     TovixAlgCoreCommonFilterbankDecGridValid(psFb->piCenterBinsGrid, psFb->iNumCenterBins,
+                                                              iFftSize) &&
+                     psFb->piCenterBinsPos[psFb->iNumCenterBins - 1] == psFb->iDecGridSize - 1;
         }
-        if (!bFailed && !bValid)
+        if (!bValid)
         {
-            TovixAlgCoreMessage("Filterbank decimation grid does not fit into the spectrum, decimation switched off.",
-                                3);
-            if (psFb->piDecGrid != nullptr)
-                TovixAlgCoreMemmanFree1D(&psFb->piDecGrid, psFb->iDecGridSize, sizeof(T_INT), psMem);
-            if (psFb->piCenterBinsPos != nullptr)
-                TovixAlgCoreMemmanFree1D(&psFb->piCenterBinsPos, psFb->iNumCenterBins, sizeof(T_INT), psMem);
-            if (psFb->piCenterBinsGrid != nullptr)
-                TovixAlgCoreMemmanFree1D(&psFb->piCenterBinsGrid, psFb->iNumCenterBins, sizeof(T_INT), psMem);
-            psFb->bFbDecEnabled = 0;
-            psFb->bDemoMode = 0;
-            psFb->iDecGridSize = psFb->iNumFullResBins = psFb->iNumDecBins = psFb->iNumCenterBins = 0;
+            for (const char* pcGrid : kDecimationGrids)
+                TovixAlgCoreModuleFreeArray(&kType, psFb, pcGrid);
+            TovixAlgCoreCommonFilterbankDropDecimation(psFb);
         }
     }
-    T_FLOAT* pfLongWindow = nullptr;
-    if (!bFailed && bLowDelay &&
-        TovixAlgCoreMemmanAlloc1D(&pfLongWindow, TOVIX_FB_LOW_DELAY_PROTOTYPE_LENGTH, sizeof(T_FLOAT), "pfLongWindow",
-                                  psMem) != 0)
-        bFailed = true;
-    if (!bFailed &&
-        TovixAlgCoreMemmanAlloc2D(&psFb->ppiOLAAddresses, 3, iBlocks, sizeof(T_INT), "ppiOLAAddresses", psMem) == 0)
-    {
-        for (T_INT i = 0; i < iBlocks; i++)
-        {
-            psFb->ppiOLAAddresses[0][i] = iFrameshift * i;
-            psFb->ppiOLAAddresses[1][i] = iFrameshift * (i - 1);
-            psFb->ppiOLAAddresses[2][i] = L - iFrameshift * i;
-        }
-        psFb->ppiOLAAddresses[1][0] = iFrameshift * (iBlocks - 1);
-    }
-    else
-        bFailed = true;
-    if (!bFailed &&
-        (TovixAlgCoreMemmanAlloc1D(&psFb->pfWindow, L, sizeof(T_FLOAT), "pfWindow", psMem) != 0 ||
-         TovixAlgCoreMemmanAlloc2D(&psFb->ppfBuffer, iNumChannels, L, sizeof(T_FLOAT), "ppfBuffer", psMem) != 0 ||
-         TovixAlgCoreMemmanAlloc1D(&psFb->pfIfftVectorBlock, iFftSize + TOVIX_FB_ALIGN_PAD, sizeof(T_FLOAT),
-                                   "pfIfftVector", psMem) != 0))
-        bFailed = true;
-    if (psFb->pfIfftVectorBlock != nullptr)
-        psFb->pfIfftVector = TovixAlgCoreCommonFilterbankAlign64(psFb->pfIfftVectorBlock);
-    if (!bFailed && psFb->bFbDecEnabled)
-    {
-        if (TovixAlgCoreMemmanAlloc1D(&psFb->piInterpGrid, iBins, sizeof(T_INT), "piInterpGrid", psMem) != 0 ||
-            TovixAlgCoreMemmanAlloc1D(&psFb->pcInterpResultBuffer, iBins, sizeof(tTovixAlgCoreComplex),
-                                      "pcInterpResultBuffer", psMem) != 0 ||
-            TovixAlgCoreMemmanAlloc1D(&psFb->pcInputMeanedWithNB, psFb->iNumCenterBins, sizeof(tTovixAlgCoreComplex),
-                                      "pcInputMeanedWithNB", psMem) != 0 ||
-            TovixAlgCoreMemmanAlloc1D(&psFb->pcComplexNoise, iBins, sizeof(tTovixAlgCoreComplex), "pcComplexNoise",
-                                      psMem) != 0)
-            bFailed = true;
-        else
-            for (T_INT i = 0; i < iBins; i++)
-                psFb->piInterpGrid[i] = i;
-    }
-    if (!bFailed)
-    {
-        char pcBiquadPrefix[TOVIX_TEXT_SIZE];
-        TovixAlgCoreFormatString(pcBiquadPrefix, sizeof(pcBiquadPrefix), "%sDeEmphase", pcPrefix);
-        psFb->psDeEmphase = TovixAlgCoreCommonBiquadInit(psMem, psProfiler, psConfig, pcBiquadPrefix, iFrameshift,
-                                                         fSampleRate, iNumChannels, iNumBiquads, TOVIX_BIQUAD_OWNER,
-                                                         1.0f, 1.0f);
-        if (psFb->psDeEmphase == nullptr)
-            bFailed = true;
-    }
-    if (!bFailed)
-    {
-        psFb->psFft = TovixAlgCorePalFftInit(psMem, iFftSize, TOVIX_PAL_FFT_REAL);
-        if (psFb->psFft == nullptr)
-            bFailed = true;
-    }
-    if (!bFailed)
-    {
-        T_FLOAT* pfWindow = psFb->pfWindow;
-        TovixPalSet1DFloatToHannWindow(pfWindow + g, L0);
-        if (iFftSize == 2 * iFrameshift)
-            TovixPal1DFloatSqrtToDest(pfWindow, pfWindow, L);
-        const T_FLOAT fEnergy = TovixPalGetSumOfSquares1DFloat(pfWindow, L);
-        TovixPalMult1DFloatWithScalar(pfWindow, static_cast<T_FLOAT>(iFrameshift) / fEnergy, L);
-        if (bLowDelay)
-        {
-            // The 512-value prototypes pair with the last half of the analysis
-            // prototype, so the window must cover exactly the last N/2 samples
-            // of the transform, sampled with an integer step.
-            const bool bFits = iFftSize <= TOVIX_FB_LOW_DELAY_PROTOTYPE_LENGTH &&
-                               TOVIX_FB_LOW_DELAY_PROTOTYPE_LENGTH % iFftSize == 0 && 2 * L == iFftSize;
-            if (bFits && iFftSize == 8 * iFrameshift)
-                TovixAlgCoreCommonFilterbankLowDelaySynthesisWindow8(pfLongWindow);
-            else if (bFits && iFftSize == 4 * iFrameshift)
-                TovixAlgCoreCommonFilterbankLowDelaySynthesisWindow4(pfLongWindow);
-            if (bFits && (iFftSize == 8 * iFrameshift || iFftSize == 4 * iFrameshift))
-            {
-                const int iStep = TOVIX_FB_LOW_DELAY_PROTOTYPE_LENGTH / iFftSize;
-                for (int l = 0; l < L; l++)
-                    pfWindow[l] = pfLongWindow[l * iStep];
-            }
-            else
-            {
-                TovixAlgCoreMessage("Filterbank could not be configured for low delay. Standard Hann windows used.", 2);
-            }
-        }
-    }
-    if (!bFailed && (iFftSize & (iFftSize - 1)) == 0)
-    {
-        if (TovixAlgCoreMemmanAlloc1D(&psFb->pfWindowScaled, L, sizeof(T_FLOAT), "pfWindowScaled", psMem) != 0)
-            bFailed = true;
-        else
-        {
-            const T_FLOAT fScale = 1.0f / static_cast<T_FLOAT>(iFftSize);
-            for (T_INT l = 0; l < L; l++)
-                psFb->pfWindowScaled[l] = psFb->pfWindow[l] * fScale;
-        }
-    }
-    if (pfLongWindow != nullptr)
-        TovixAlgCoreMemmanFree1D(&pfLongWindow, TOVIX_FB_LOW_DELAY_PROTOTYPE_LENGTH, sizeof(T_FLOAT), psMem);
-    if (bFailed)
+    if (TovixAlgCoreModuleAllocArrays(&kType, psFb) != 0 ||
+        (psFb->bFbDecEnabled && !allocNamed(psFb, kExpansionBuffers, TOVIX_MODULE_COUNT(kExpansionBuffers))) ||
+        ((iFftSize & (iFftSize - 1)) == 0 && TovixAlgCoreModuleAllocArray(&kType, psFb, "pfWindowScaled") != 0) ||
+        TovixAlgCoreCommonFilterbankMakeParts(psFb, &tFbSyn::psDeEmphase, psConfig, pcPrefix, "DeEmphase") != 0)
     {
         TovixAlgCoreCommonFilterbankSynthesisFree(psFb);
         return nullptr;
+    }
+    for (T_INT i = 0; i < iBlocks; i++)
+    {
+        psFb->ppiOLAAddresses[0][i] = iFrameshift * i;
+        psFb->ppiOLAAddresses[1][i] = iFrameshift * (i - 1);
+        psFb->ppiOLAAddresses[2][i] = L - iFrameshift * i;
+    }
+    psFb->ppiOLAAddresses[1][0] = iFrameshift * (iBlocks - 1);
+    psFb->pfIfftVector = TovixAlgCoreCommonFilterbankAlign64(psFb->pfIfftVectorBlock);
+    if (psFb->bFbDecEnabled)
+        for (T_INT i = 0; i < iBins; i++)
+            psFb->piInterpGrid[i] = i;
+    T_FLOAT* pfWindow = psFb->pfWindow;
+    TovixPalSet1DFloatToHannWindow(pfWindow + g, L0);
+    if (iFftSize == 2 * iFrameshift)
+        TovixPal1DFloatSqrtToDest(pfWindow, pfWindow, L);
+    const T_FLOAT fEnergy = TovixPalGetSumOfSquares1DFloat(pfWindow, L);
+    TovixPalMult1DFloatWithScalar(pfWindow, static_cast<T_FLOAT>(iFrameshift) / fEnergy, L);
+    if (bLowDelay)
+    {
+        // The 512-value prototypes pair with the last half of the analysis
+        // prototype, so the window must cover exactly the last N/2 samples
+        // of the transform, sampled with an integer step.
+        const bool bFits = iFftSize <= TOVIX_FB_LOW_DELAY_PROTOTYPE_LENGTH &&
+                           TOVIX_FB_LOW_DELAY_PROTOTYPE_LENGTH % iFftSize == 0 && 2 * L == iFftSize;
+        if (bFits && (iFftSize == 8 * iFrameshift || iFftSize == 4 * iFrameshift))
+        {
+            T_FLOAT pfPrototype[TOVIX_FB_LOW_DELAY_SYNTHESIS_LENGTH];
+            if (iFftSize == 8 * iFrameshift)
+                TovixAlgCoreCommonFilterbankLowDelaySynthesisWindow8(pfPrototype);
+            else
+                TovixAlgCoreCommonFilterbankLowDelaySynthesisWindow4(pfPrototype);
+            const int iStep = TOVIX_FB_LOW_DELAY_PROTOTYPE_LENGTH / iFftSize;
+            for (int l = 0; l < L; l++)
+                pfWindow[l] = pfPrototype[l * iStep];
+        }
+        else
+        {
+            TovixAlgCoreMessage("Filterbank could not be configured for low delay. Standard Hann windows used.",
+                                TOVIX_MESSAGE_WARNING);
+        }
+    }
+    if (psFb->pfWindowScaled != nullptr)
+    {
+        const T_FLOAT fScale = 1.0f / static_cast<T_FLOAT>(iFftSize);
+        for (T_INT l = 0; l < L; l++)
+            psFb->pfWindowScaled[l] = psFb->pfWindow[l] * fScale;
     }
     return psFb;
 }
@@ -464,7 +398,7 @@ void TovixAlgCoreCommonFilterbankSynthesisProcess(tTovixAlgCoreCommonFilterbankS
     psFb->iOlaIndex++;
     if (psFb->iOlaIndex >= psFb->iNumOlaBlocks)
         psFb->iOlaIndex = 0;
-    if (psFb->psDeEmphase->bActive && psFb->iNumChannels > 0)
+    if (TovixAlgCoreFieldLoad(&psFb->psDeEmphase->bActive) && psFb->iNumChannels > 0)
         TovixAlgCoreCommonBiquadProcess(psFb->psDeEmphase, ppfOutput);
     if (psFb->psProfiler != nullptr)
         TovixAlgCoreProfilerStop(psFb->psProfiler);
@@ -484,47 +418,5 @@ int TovixAlgCoreCommonFilterbankSynthesisReset(tTovixAlgCoreCommonFilterbankSynt
 
 int TovixAlgCoreCommonFilterbankSynthesisFree(tTovixAlgCoreCommonFilterbankSynthesis* psFb)
 {
-    if (psFb == nullptr)
-        return 0;
-    tTovixAlgCoreMemManagement* psMem = psFb->psMemManagement;
-    const T_INT N = psFb->iFftSize;
-    const T_INT iBins = N / 2 + 1;
-    if (psFb->psFft != nullptr)
-    {
-        TovixAlgCorePalFftFree(psFb->psFft);
-        psFb->psFft = nullptr;
-    }
-    if (psFb->psDeEmphase != nullptr)
-    {
-        TovixAlgCoreCommonBiquadFree(psFb->psDeEmphase);
-        psFb->psDeEmphase = nullptr;
-    }
-    if (psFb->pfIfftVectorBlock != nullptr)
-        TovixAlgCoreMemmanFree1D(&psFb->pfIfftVectorBlock, N + TOVIX_FB_ALIGN_PAD, sizeof(T_FLOAT), psMem);
-    psFb->pfIfftVector = nullptr;
-    if (psFb->ppfBuffer != nullptr)
-        TovixAlgCoreMemmanFree2D(&psFb->ppfBuffer, psFb->iNumChannels, psFb->iWindowLength, sizeof(T_FLOAT), psMem);
-    if (psFb->pfWindowScaled != nullptr)
-        TovixAlgCoreMemmanFree1D(&psFb->pfWindowScaled, psFb->iWindowLength, sizeof(T_FLOAT), psMem);
-    if (psFb->pfWindow != nullptr)
-        TovixAlgCoreMemmanFree1D(&psFb->pfWindow, psFb->iWindowLength, sizeof(T_FLOAT), psMem);
-    if (psFb->ppiOLAAddresses != nullptr)
-        TovixAlgCoreMemmanFree2D(&psFb->ppiOLAAddresses, 3, psFb->iNumOlaBlocks, sizeof(T_INT), psMem);
-    if (psFb->piDecGrid != nullptr)
-        TovixAlgCoreMemmanFree1D(&psFb->piDecGrid, psFb->iDecGridSize, sizeof(T_INT), psMem);
-    if (psFb->piInterpGrid != nullptr)
-        TovixAlgCoreMemmanFree1D(&psFb->piInterpGrid, iBins, sizeof(T_INT), psMem);
-    if (psFb->pcInterpResultBuffer != nullptr)
-        TovixAlgCoreMemmanFree1D(&psFb->pcInterpResultBuffer, iBins, sizeof(tTovixAlgCoreComplex), psMem);
-    if (psFb->pcComplexNoise != nullptr)
-        TovixAlgCoreMemmanFree1D(&psFb->pcComplexNoise, iBins, sizeof(tTovixAlgCoreComplex), psMem);
-    if (psFb->piCenterBinsPos != nullptr)
-        TovixAlgCoreMemmanFree1D(&psFb->piCenterBinsPos, psFb->iNumCenterBins, sizeof(T_INT), psMem);
-    if (psFb->piCenterBinsGrid != nullptr)
-        TovixAlgCoreMemmanFree1D(&psFb->piCenterBinsGrid, psFb->iNumCenterBins, sizeof(T_INT), psMem);
-    if (psFb->pcInputMeanedWithNB != nullptr)
-        TovixAlgCoreMemmanFree1D(&psFb->pcInputMeanedWithNB, psFb->iNumCenterBins, sizeof(tTovixAlgCoreComplex),
-                                 psMem);
-    return TovixAlgCoreModuleDeinit(&psFb, static_cast<int>(sizeof(tTovixAlgCoreCommonFilterbankSynthesis)), psMem,
-                                    psFb->psProfiler);
+    return TovixAlgCoreCommonFilterbankDestroy(&kType, psFb, &tFbSyn::psDeEmphase);
 }

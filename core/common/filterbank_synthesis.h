@@ -18,6 +18,7 @@
 #include "core/pal/fft.h"
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
+#include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 
@@ -70,6 +71,12 @@ typedef struct tTovixAlgCoreCommonFilterbankSynthesis
     // (a power-of-two factor), saving one pass over the transform.
     T_FLOAT* pfWindowScaled;
 } tTovixAlgCoreCommonFilterbankSynthesis;
+
+// Key, arrays and parameters of the synthesis filterbank: the decimation
+// keys (TovixAlgCoreCommonFilterbankDecimationTable) as bare keys, whatever
+// the prefix; its de-emphasis is a cascade of its own under
+// "<prefix>DeEmphase".
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonFilterbankSynthesisGetType();
 
 // Null on failure.  Without a parent profiler record the filterbank and its
 // de-emphasis get none and stamp nothing.

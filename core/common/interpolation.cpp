@@ -5,28 +5,33 @@
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
 #include "core/runtime/message.h"
-#include "core/runtime/module.h"
 
 namespace
 {
 
-void freeAll(tTovixAlgCoreCommonInterpolation* ps)
-{
-    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
-    const int M = ps->iOversampling * ps->iNumTaps;
-    const int C = ps->iNumChannels, S = ps->iNumSpreads, T = ps->iNumTaps;
-    if (ps->pfSiFunctionvalues) TovixAlgCoreMemmanFree1D(&ps->pfSiFunctionvalues, M, sizeof(T_FLOAT), psMem);
-    if (ps->pfSpreads) TovixAlgCoreMemmanFree1D(&ps->pfSpreads, S, sizeof(T_FLOAT), psMem);
-    if (ps->ppfInputBuffer) TovixAlgCoreMemmanFree2D(&ps->ppfInputBuffer, C, T, sizeof(T_FLOAT), psMem);
-    if (ps->pppfOutputBuffer)
-        TovixAlgCoreMemmanFree3D(&ps->pppfOutputBuffer, C, S, ps->iOutputBufferAlloc, sizeof(T_FLOAT), psMem);
-    if (ps->ppfSiValuesBuffer) TovixAlgCoreMemmanFree2D(&ps->ppfSiValuesBuffer, C, T, sizeof(T_FLOAT), psMem);
-    if (ps->ppfDecCounter) TovixAlgCoreMemmanFree2D(&ps->ppfDecCounter, C, S, sizeof(T_FLOAT), psMem);
-    if (ps->ppiStorCounter) TovixAlgCoreMemmanFree2D(&ps->ppiStorCounter, C, S, sizeof(T_INT), psMem);
-    if (ps->pfHannWindow) TovixAlgCoreMemmanFree1D(&ps->pfHannWindow, M, sizeof(T_FLOAT), psMem);
-}
+typedef tTovixAlgCoreCommonInterpolation tInterpolation;
+
+// M = L T taps of the oversampled sinc table.
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY(tInterpolation, pfSiFunctionvalues, ps->iOversampling * ps->iNumTaps),
+    TOVIX_MODULE_ARRAY(tInterpolation, pfSpreads, ps->iNumSpreads),
+    TOVIX_MODULE_ARRAY(tInterpolation, ppfInputBuffer, ps->iNumChannels, ps->iNumTaps),
+    TOVIX_MODULE_ARRAY(tInterpolation, pppfOutputBuffer, ps->iNumChannels, ps->iNumSpreads, ps->iOutputBufferAlloc),
+    TOVIX_MODULE_ARRAY(tInterpolation, ppfSiValuesBuffer, ps->iNumChannels, ps->iNumTaps),
+    TOVIX_MODULE_ARRAY(tInterpolation, ppfDecCounter, ps->iNumChannels, ps->iNumSpreads),
+    TOVIX_MODULE_ARRAY(tInterpolation, ppiStorCounter, ps->iNumChannels, ps->iNumSpreads),
+    TOVIX_MODULE_ARRAY(tInterpolation, pfHannWindow, ps->iOversampling * ps->iNumTaps),
+};
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tInterpolation, "Interpolation", "Interpolation", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
+                      TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
 
 }  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonInterpolationGetType()
+{
+    return &kType;
+}
 
 tTovixAlgCoreCommonInterpolation* TovixAlgCoreCommonInterpolationInit(
     tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift,
@@ -44,18 +49,10 @@ tTovixAlgCoreCommonInterpolation* TovixAlgCoreCommonInterpolationInit(
                             TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    tTovixAlgCoreCommonInterpolation* ps = nullptr;
-    tTovixAlgCoreMemManagement* psMem = nullptr;
-    tTovixAlgCoreProfiler* psProfiler = nullptr;
-    if (TovixAlgCoreModuleInit(&ps, &psMem, psMemParent, &psProfiler, psProfilerParent,
-                               static_cast<int>(sizeof(tTovixAlgCoreCommonInterpolation)), "Interpolation",
-                               "Interpolation", iFrameshift, fSampleRate) != 0 ||
-        ps == nullptr)
+    tInterpolation* ps =
+        TovixAlgCoreModuleCreate<tInterpolation>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
         return nullptr;
-    ps->psMemManagement = psMem;
-    ps->psProfiler = psProfiler;
-    ps->iFrameshift = iFrameshift;
-    ps->fSampleRate = fSampleRate;
     ps->iNumChannels = iNumChannels;
     ps->iNumSpreads = iNumSpreads;
     ps->fSpreadMax = fSpreadMax;
@@ -74,7 +71,6 @@ tTovixAlgCoreCommonInterpolation* TovixAlgCoreCommonInterpolationInit(
         ps->iOutputBufferLength = 2 * R;
         ps->iOverhangLength = 0;
     }
-    ps->bActive = 1;
     if (ps->fSpreadMax > 2.0f)
         ps->fSpreadMax = 1.0f;
     // Up to R - 1 samples stay behind after a delivery and one frame adds at
@@ -83,24 +79,12 @@ tTovixAlgCoreCommonInterpolation* TovixAlgCoreCommonInterpolationInit(
     const float fKmax = ps->fSpreadMax > ps->fSpreadMin ? ps->fSpreadMax : ps->fSpreadMin;
     const int iNeeded = R - 1 + int(std::ceil(double(fKmax) * R)) + 1;
     ps->iOutputBufferAlloc = iNeeded > ps->iOutputBufferLength ? iNeeded : ps->iOutputBufferLength;
-    const int M = iOversampling * iNumTaps;
-    bool bFail = false;
-    auto chk = [&](int r) { bFail = bFail || r != 0; };
-    chk(TovixAlgCoreMemmanAlloc1D(&ps->pfSiFunctionvalues, M, sizeof(T_FLOAT), "pfSiFunctionvalues", psMem));
-    chk(TovixAlgCoreMemmanAlloc1D(&ps->pfSpreads, iNumSpreads, sizeof(T_FLOAT), "pfSpreads", psMem));
-    chk(TovixAlgCoreMemmanAlloc2D(&ps->ppfInputBuffer, iNumChannels, iNumTaps, sizeof(T_FLOAT), "ppfInputBuffer", psMem));
-    chk(TovixAlgCoreMemmanAlloc3D(&ps->pppfOutputBuffer, iNumChannels, iNumSpreads, ps->iOutputBufferAlloc,
-                                  sizeof(T_FLOAT), "pppfOutputBuffer", psMem));
-    chk(TovixAlgCoreMemmanAlloc2D(&ps->ppfSiValuesBuffer, iNumChannels, iNumTaps, sizeof(T_FLOAT), "ppfSiValuesBuffer",
-                                  psMem));
-    chk(TovixAlgCoreMemmanAlloc2D(&ps->ppfDecCounter, iNumChannels, iNumSpreads, sizeof(T_FLOAT), "ppfDecCounter", psMem));
-    chk(TovixAlgCoreMemmanAlloc2D(&ps->ppiStorCounter, iNumChannels, iNumSpreads, sizeof(T_INT), "ppiStorCounter", psMem));
-    chk(TovixAlgCoreMemmanAlloc1D(&ps->pfHannWindow, M, sizeof(T_FLOAT), "pfHannWindow", psMem));
-    if (bFail)
+    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
     {
         TovixAlgCoreCommonInterpolationFree(ps);
         return nullptr;
     }
+    const int M = iOversampling * iNumTaps;
     const double kPi = 3.14159265358979323846;
     for (int i = 0; i < M; ++i)
     {
@@ -194,11 +178,5 @@ int TovixAlgCoreCommonInterpolationReset(tTovixAlgCoreCommonInterpolation* ps)
 
 int TovixAlgCoreCommonInterpolationFree(tTovixAlgCoreCommonInterpolation* ps)
 {
-    if (ps == nullptr)
-        return 0;
-    freeAll(ps);
-    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler = ps->psProfiler;
-    return TovixAlgCoreModuleDeinit(&ps, static_cast<int>(sizeof(tTovixAlgCoreCommonInterpolation)), psMem,
-                                    psProfiler);
+    return TovixAlgCoreModuleDestroy(&kType, ps);
 }

@@ -4,6 +4,7 @@
 // windowed-sinc interpolation from an oversampled table, delivering whole
 // output frames of R samples (zero, one or two per call, channel and spread).
 #include "core/runtime/memman.h"
+#include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 
@@ -32,6 +33,9 @@ typedef struct tTovixAlgCoreCommonInterpolation
     T_INT iOverhangLength;
     T_INT iOutputBufferAlloc;     // allocated length: holds every sample a frame can leave behind
 } tTovixAlgCoreCommonInterpolation;
+
+// Key and arrays of the interpolation (it reads no configuration keys).
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonInterpolationGetType();
 
 tTovixAlgCoreCommonInterpolation* TovixAlgCoreCommonInterpolationInit(
     tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift,

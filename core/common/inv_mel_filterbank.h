@@ -9,6 +9,7 @@
 // allocates and logs nothing.
 
 #include "core/runtime/memman.h"
+#include "core/runtime/module_type.h"
 #include "core/runtime/types.h"
 
 typedef struct tTovixAlgCoreCommonInvMelFilterbank
@@ -22,6 +23,9 @@ typedef struct tTovixAlgCoreCommonInvMelFilterbank
     T_INT* piMelBandEdges;
     T_FLOAT** ppfMelFilters;
 } tTovixAlgCoreCommonInvMelFilterbank;
+
+// Key and arrays of the filterbank (it reads no configuration keys).
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonInvMelFilterbankGetType();
 
 // Null on failure (also for fewer than one bin or band, or fmax <= 0).
 tTovixAlgCoreCommonInvMelFilterbank* TovixAlgCoreCommonInvMelFilterbankInit(tTovixAlgCoreMemManagement* psMemParent,

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/runtime/maths.h"
 #include "core/runtime/message.h"
 
 namespace tovixmel
@@ -10,44 +11,16 @@ namespace tovixmel
 double melOf(double f) { return 2595.0 * std::log10(1.0 + f / 700.0); }
 double freqOf(double mel) { return 700.0 * (std::pow(10.0, mel / 2595.0) - 1.0); }
 
-// Rows of zero length are allocated with one element so that every row is a
-// real block; the free uses the same rule.
-int rowAllocLength(int iLength) { return iLength > 0 ? iLength : 1; }
-
-bool argumentsValid(const char* pcWhat, T_INT iNumBins, T_INT iNumMelBands, T_FLOAT fMaxFreq)
+bool announce(bool bInverse, T_INT iNumBins, T_INT iNumMelBands, T_FLOAT fMaxFreq)
 {
+    TovixAlgCoreMessage(
+        bInverse ? "Initialization of inverse mel filterbank..." : "Initialization of mel filterbank...",
+        TOVIX_MESSAGE_DEBUG);
     if (iNumBins >= 1 && iNumMelBands >= 1 && fMaxFreq > 0.0f && std::isfinite(fMaxFreq))
         return true;
-    TovixAlgCoreMessagef(3, "%s: %d bins, %d bands and fmax %g Hz cannot be used.", pcWhat, iNumBins, iNumMelBands,
-                         fMaxFreq);
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "%s: %d bins, %d bands and fmax %g Hz cannot be used.",
+                         bInverse ? "Inverse mel filterbank" : "Mel filterbank", iNumBins, iNumMelBands, fMaxFreq);
     return false;
-}
-
-// Allocates lengths, edges, the row table and its rows.  False on failure
-// (whatever was allocated is left for the free, which checks every pointer).
-bool allocateBands(tTovixAlgCoreMemManagement* psMem, T_INT iBands, T_INT** ppiLengths, T_INT** ppiEdges,
-                   T_FLOAT*** pppfFilters)
-{
-    return TovixAlgCoreMemmanAlloc1D(ppiLengths, iBands, sizeof(T_INT), "piMelBandLengths", psMem) == 0 &&
-           TovixAlgCoreMemmanAlloc1D(ppiEdges, iBands + 2, sizeof(T_INT), "piMelBandEdges", psMem) == 0 &&
-           TovixAlgCoreMemmanAlloc1D(pppfFilters, iBands, sizeof(T_FLOAT*), "ppfMelFilters", psMem) == 0;
-}
-
-void freeBands(tTovixAlgCoreMemManagement* psMem, T_INT iBands, T_INT** ppiLengths, T_INT** ppiEdges,
-               T_FLOAT*** pppfFilters)
-{
-    if (*pppfFilters != nullptr)
-    {
-        for (T_INT j = 0; j < iBands; j++)
-            if ((*pppfFilters)[j] != nullptr)
-                TovixAlgCoreMemmanFree1D(&(*pppfFilters)[j], rowAllocLength((*ppiLengths)[j]), sizeof(T_FLOAT),
-                                         psMem);
-        TovixAlgCoreMemmanFree1D(pppfFilters, iBands, sizeof(T_FLOAT*), psMem);
-    }
-    if (*ppiEdges != nullptr)
-        TovixAlgCoreMemmanFree1D(ppiEdges, iBands + 2, sizeof(T_INT), psMem);
-    if (*ppiLengths != nullptr)
-        TovixAlgCoreMemmanFree1D(ppiLengths, iBands, sizeof(T_INT), psMem);
 }
 
 // Edges must not decrease nor leave the bin vector; a rounding that did so
@@ -61,6 +34,36 @@ void clampEdges(T_INT* piEdges, T_INT iBands, T_INT iNumBins)
         if (piEdges[j] < piEdges[j - 1])
             piEdges[j] = piEdges[j - 1];
     }
+}
+
+void fillTriangle(T_FLOAT* pfWeights, T_INT n, T_INT d, T_INT iFall, bool bFirst, bool bLast)
+{
+    for (T_INT i = 0; i < n; i++)
+        pfWeights[i] = bFirst ? 1.0f : static_cast<T_FLOAT>(i) / static_cast<T_FLOAT>(n);
+    for (T_INT i = 0; i < iFall; i++)
+        pfWeights[n + i] = (bLast || d == 0) ? 1.0f : 1.0f - static_cast<T_FLOAT>(i) / static_cast<T_FLOAT>(d);
+}
+
+void bandEdges(T_INT* piEdges, T_INT iBands, T_INT iNumBins, T_FLOAT fMaxFreq, bool bInverse)
+{
+    const T_INT B = iBands;
+    piEdges[0] = 0;
+    piEdges[B + 1] = iNumBins;
+    if (!bInverse)
+    {
+        const T_FLOAT fStep = static_cast<T_FLOAT>(melOf(fMaxFreq)) / static_cast<T_FLOAT>(B + 1);
+        for (T_INT j = 1; j <= B; j++)
+            piEdges[j] = TovixAlgCoreMathRound(
+                static_cast<T_FLOAT>(iNumBins * freqOf(static_cast<T_FLOAT>(j) * fStep) / fMaxFreq));
+    }
+    else
+    {
+        // A whole number of mel per band.
+        const double dStep = std::trunc(static_cast<T_FLOAT>(melOf(fMaxFreq)) / static_cast<T_FLOAT>(B + 1));
+        for (T_INT k = 1; k <= B; k++)
+            piEdges[k] = static_cast<T_INT>(iNumBins * std::trunc(freqOf(k * dStep)) / fMaxFreq);
+    }
+    clampEdges(piEdges, B, iNumBins);
 }
 
 }  // namespace tovixmel

@@ -9,6 +9,7 @@
 // allocates and logs nothing.
 
 #include "core/runtime/memman.h"
+#include "core/runtime/module_type.h"
 #include "core/runtime/types.h"
 
 typedef struct tTovixAlgCoreCommonMelFilterbank
@@ -21,6 +22,9 @@ typedef struct tTovixAlgCoreCommonMelFilterbank
     T_INT* piMelBandEdges;     // [B + 2] edges in bins
     T_FLOAT** ppfMelFilters;   // [B][length of band]
 } tTovixAlgCoreCommonMelFilterbank;
+
+// Key and arrays of the filterbank (it reads no configuration keys).
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonMelFilterbankGetType();
 
 // Null on failure (also for fewer than one bin or band, or fmax <= 0).
 tTovixAlgCoreCommonMelFilterbank* TovixAlgCoreCommonMelFilterbankInit(tTovixAlgCoreMemManagement* psMemParent,

@@ -4,7 +4,35 @@
 
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/message.h"
-#include "core/runtime/module.h"
+#include "core/runtime/param_table.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreCommonOffsetRemoval tOffsetRemoval;
+
+// At least one frame long; the module checks that itself and says so.
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tOffsetRemoval, fDetrendinglength, "Detrendinglength").byDefault(3.0).min(0).ownerChecks().unit("s"),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Offset removal settings", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY(tOffsetRemoval, pfHighpassMean, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
+    TOVIX_MODULE_ARRAY(tOffsetRemoval, pfHighpassMeanBackground, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
+    TOVIX_MODULE_ARRAY(tOffsetRemoval, ppfHighpassBuffer, TovixAlgCoreAtLeastOne(ps->iNumChannels), ps->iNumFrames),
+};
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tOffsetRemoval, "OffsetRemoval", "Offset Removal", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
+                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+
+}  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonOffsetRemovalGetType()
+{
+    return &kType;
+}
 
 tTovixAlgCoreCommonOffsetRemoval* TovixAlgCoreCommonOffsetRemovalInit(tTovixAlgCoreMemManagement* psMemParent,
                                                                       tTovixAlgCoreProfiler* psProfilerParent,
@@ -18,23 +46,15 @@ tTovixAlgCoreCommonOffsetRemoval* TovixAlgCoreCommonOffsetRemovalInit(tTovixAlgC
         TovixAlgCoreMessage("Offset removal: invalid frameshift, channel count or sample rate.", TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    tTovixAlgCoreCommonOffsetRemoval* ps = nullptr;
-    tTovixAlgCoreMemManagement* psMem = nullptr;
-    tTovixAlgCoreProfiler* psProfiler = nullptr;
-    if (TovixAlgCoreModuleInit(&ps, &psMem, psMemParent, &psProfiler, psProfilerParent,
-                               static_cast<int>(sizeof(tTovixAlgCoreCommonOffsetRemoval)), "OffsetRemoval",
-                               "Offset Removal", iFrameshift, fSampleRate) != 0 ||
-        ps == nullptr)
+    tOffsetRemoval* ps =
+        TovixAlgCoreModuleCreate<tOffsetRemoval>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
         return nullptr;
-    ps->psMemManagement = psMem;
-    ps->psProfiler = psProfiler;
-    ps->iFrameshift = iFrameshift;
     ps->fInvFrameshift = 1.0f / float(iFrameshift);
-    ps->fSampleRate = fSampleRate;
     ps->iNumChannels = iNumChannels;
-    ps->fDetrendinglength = 3.0f;
     ps->iHistoryIndex = 0;
-    TovixAlgCoreConfigGetFloat("", "Detrendinglength", &ps->fDetrendinglength, psConfig);
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
     const double dFrames = double(ps->fDetrendinglength) * fSampleRate / iFrameshift;
     // The window must hold at least one frame: a shorter (or invalid) length
     // would give an empty ring and a division by zero.
@@ -54,17 +74,11 @@ tTovixAlgCoreCommonOffsetRemoval* TovixAlgCoreCommonOffsetRemovalInit(tTovixAlgC
             ps->iNumFrames = 1;
     }
     ps->fInvNumFrames = 1.0f / float(ps->iNumFrames);
-    const int c = iNumChannels > 0 ? iNumChannels : 1;
-    if (TovixAlgCoreMemmanAlloc1D(&ps->pfHighpassMean, c, sizeof(T_FLOAT), "pfHighpassMean", psMem) != 0 ||
-        TovixAlgCoreMemmanAlloc1D(&ps->pfHighpassMeanBackground, c, sizeof(T_FLOAT), "pfHighpassMeanBackground",
-                                  psMem) != 0 ||
-        TovixAlgCoreMemmanAlloc2D(&ps->ppfHighpassBuffer, c, ps->iNumFrames, sizeof(T_FLOAT), "ppfHighpassBuffer",
-                                  psMem) != 0)
+    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
     {
         TovixAlgCoreCommonOffsetRemovalFree(ps);
         return nullptr;
     }
-    ps->bActive = 1;
     return ps;
 }
 
@@ -114,17 +128,5 @@ int TovixAlgCoreCommonOffsetRemovalReset(tTovixAlgCoreCommonOffsetRemoval* ps)
 
 int TovixAlgCoreCommonOffsetRemovalFree(tTovixAlgCoreCommonOffsetRemoval* ps)
 {
-    if (ps == nullptr)
-        return 0;
-    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
-    const int c = ps->iNumChannels > 0 ? ps->iNumChannels : 1;
-    if (ps->pfHighpassMean != nullptr)
-        TovixAlgCoreMemmanFree1D(&ps->pfHighpassMean, c, sizeof(T_FLOAT), psMem);
-    if (ps->pfHighpassMeanBackground != nullptr)
-        TovixAlgCoreMemmanFree1D(&ps->pfHighpassMeanBackground, c, sizeof(T_FLOAT), psMem);
-    if (ps->ppfHighpassBuffer != nullptr)
-        TovixAlgCoreMemmanFree2D(&ps->ppfHighpassBuffer, c, ps->iNumFrames, sizeof(T_FLOAT), psMem);
-    tTovixAlgCoreProfiler* psProfiler = ps->psProfiler;
-    return TovixAlgCoreModuleDeinit(&ps, static_cast<int>(sizeof(tTovixAlgCoreCommonOffsetRemoval)), psMem,
-                                    psProfiler);
+    return TovixAlgCoreModuleDestroy(&kType, ps);
 }

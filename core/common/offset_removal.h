@@ -7,6 +7,7 @@
 // error cannot build up.
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
+#include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 
@@ -27,6 +28,10 @@ typedef struct tTovixAlgCoreCommonOffsetRemoval
     T_FLOAT* pfHighpassMean;        // [channels] running sum = offset estimate
     T_FLOAT* pfHighpassMeanBackground;  // [channels] sum of the current cycle
 } tTovixAlgCoreCommonOffsetRemoval;
+
+// Key, arrays and parameters of the offset removal: "Detrendinglength" in
+// seconds (no prefix).
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonOffsetRemovalGetType();
 
 tTovixAlgCoreCommonOffsetRemoval* TovixAlgCoreCommonOffsetRemovalInit(tTovixAlgCoreMemManagement* psMemParent,
                                                                       tTovixAlgCoreProfiler* psProfilerParent,

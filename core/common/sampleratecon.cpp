@@ -7,7 +7,6 @@
 #include "core/pal/pal_nd.h"
 #include "core/pal/random.h"
 #include "core/runtime/message.h"
-#include "core/runtime/module.h"
 
 namespace
 {
@@ -84,14 +83,29 @@ tTovixPalBiquadLane laneOf(T_FLOAT** ppfMemIn, T_FLOAT** ppfMemOut, const T_FLOA
                                nullptr};
 }
 
-void allocFail(tTovixAlgCoreCommonSampleratecon* ps, bool* pbFail, int iResult)
-{
-    if (iResult != 0)
-        *pbFail = true;
-    (void)ps;
-}
+typedef tTovixAlgCoreCommonSampleratecon tSrc;
+
+// Section memories of both directions exist even without channels.
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY(tSrc, ppfFilterNumerator, ps->iNumBiquads, 3),
+    TOVIX_MODULE_ARRAY(tSrc, ppfFilterDenominator, ps->iNumBiquads, 2),
+    TOVIX_MODULE_ARRAY(tSrc, pppfInputPrevDown, TovixAlgCoreAtLeastOne(ps->iNumChannelsDown), ps->iNumBiquads, 2),
+    TOVIX_MODULE_ARRAY(tSrc, pppfOutputPrevDown, TovixAlgCoreAtLeastOne(ps->iNumChannelsDown), ps->iNumBiquads, 2),
+    TOVIX_MODULE_ARRAY(tSrc, pppfInputPrevUp, TovixAlgCoreAtLeastOne(ps->iNumChannelsUp), ps->iNumBiquads, 2),
+    TOVIX_MODULE_ARRAY(tSrc, pppfOutputPrevUp, TovixAlgCoreAtLeastOne(ps->iNumChannelsUp), ps->iNumBiquads, 2),
+    TOVIX_MODULE_ARRAY(tSrc, pfTempSignal1, ps->iFrameshiftHigh),
+    TOVIX_MODULE_ARRAY(tSrc, pfTempSignal2, ps->iFrameshiftHigh),
+};
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tSrc, "Sampleratecon", "Sample rate conversion", TOVIX_MODULE_PROFILER_NONE, kArrays,
+                      TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
 
 }  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonSamplerateconGetType()
+{
+    return &kType;
+}
 
 int TovixAlgCoreCommonSamplerateconTableSections(int iRate)
 {
@@ -180,14 +194,10 @@ tTovixAlgCoreCommonSampleratecon* TovixAlgCoreCommonSamplerateconInit(
                             TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    tTovixAlgCoreCommonSampleratecon* ps = nullptr;
-    tTovixAlgCoreMemManagement* psMem = nullptr;
-    if (TovixAlgCoreModuleInit(&ps, &psMem, psMemParent, nullptr, nullptr,
-                               static_cast<int>(sizeof(tTovixAlgCoreCommonSampleratecon)), "Sampleratecon",
-                               "Sample rate conversion", iFrameshiftHigh, fSampleRateHigh) != 0 ||
-        ps == nullptr)
+    tSrc* ps = TovixAlgCoreModuleCreate<tSrc>(&kType, psMemParent, nullptr, iFrameshiftHigh, fSampleRateHigh);
+    if (ps == nullptr)
         return nullptr;
-    ps->psMemManagement = psMem;
+    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
     bool bFail = false;
     if (iNumChannelsUp > 0)
     {
@@ -244,24 +254,13 @@ tTovixAlgCoreCommonSampleratecon* TovixAlgCoreCommonSamplerateconInit(
     else if (iRate == 344)
         ps->iNumBiquads = 4;
     else
-        ps->iNumBiquads = iNumBiquads > 0 ? iNumBiquads : 1;
-    if (bFail)
+        ps->iNumBiquads = TovixAlgCoreAtLeastOne(iNumBiquads);
+    if (bFail || TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
     {
         TovixAlgCoreCommonSamplerateconFree(ps);
         return nullptr;
     }
-    const int n = ps->iNumBiquads;
-    allocFail(ps, &bFail,
-              TovixAlgCoreMemmanAlloc2D(&ps->ppfFilterNumerator, n, 3, sizeof(T_FLOAT), "ppfFilterNumerator", psMem));
-    allocFail(ps, &bFail,
-              TovixAlgCoreMemmanAlloc2D(&ps->ppfFilterDenominator, n, 2, sizeof(T_FLOAT), "ppfFilterDenominator",
-                                        psMem));
-    if (bFail)
-    {
-        TovixAlgCoreCommonSamplerateconFree(ps);
-        return nullptr;
-    }
-    for (int k = 0; k < n; ++k)
+    for (int k = 0; k < ps->iNumBiquads; ++k)
         ps->ppfFilterNumerator[k][0] = 1.0f;
     if (iRate == 0)
     {
@@ -281,25 +280,6 @@ tTovixAlgCoreCommonSampleratecon* TovixAlgCoreCommonSamplerateconInit(
     if (ps->iFrameshiftLow * iRate != iFrameshiftHigh)
     {
         TovixAlgCoreMessage("Sample rate conversion: Conversion rate not supported.", TOVIX_MESSAGE_ERROR);
-        TovixAlgCoreCommonSamplerateconFree(ps);
-        return nullptr;
-    }
-    const int cd = iNumChannelsDown > 0 ? iNumChannelsDown : 1;
-    const int cu = iNumChannelsUp > 0 ? iNumChannelsUp : 1;
-    allocFail(ps, &bFail, TovixAlgCoreMemmanAlloc3D(&ps->pppfInputPrevDown, cd, n, 2, sizeof(T_FLOAT),
-                                                    "pppfInputPrevDown", psMem));
-    allocFail(ps, &bFail, TovixAlgCoreMemmanAlloc3D(&ps->pppfOutputPrevDown, cd, n, 2, sizeof(T_FLOAT),
-                                                    "pppfOutputPrevDown", psMem));
-    allocFail(ps, &bFail, TovixAlgCoreMemmanAlloc3D(&ps->pppfInputPrevUp, cu, n, 2, sizeof(T_FLOAT),
-                                                    "pppfInputPrevUp", psMem));
-    allocFail(ps, &bFail, TovixAlgCoreMemmanAlloc3D(&ps->pppfOutputPrevUp, cu, n, 2, sizeof(T_FLOAT),
-                                                    "pppfOutputPrevUp", psMem));
-    allocFail(ps, &bFail, TovixAlgCoreMemmanAlloc1D(&ps->pfTempSignal1, iFrameshiftHigh, sizeof(T_FLOAT),
-                                                    "pfTempSignal1", psMem));
-    allocFail(ps, &bFail, TovixAlgCoreMemmanAlloc1D(&ps->pfTempSignal2, iFrameshiftHigh, sizeof(T_FLOAT),
-                                                    "pfTempSignal2", psMem));
-    if (bFail)
-    {
         TovixAlgCoreCommonSamplerateconFree(ps);
         return nullptr;
     }
@@ -388,8 +368,8 @@ int TovixAlgCoreCommonSamplerateconReset(tTovixAlgCoreCommonSampleratecon* ps)
     const int n = ps->iNumBiquads;
     if (ps->pppfInputPrevDown != nullptr)
     {
-        const int cd = ps->iNumChannelsDown > 0 ? ps->iNumChannelsDown : 1;
-        const int cu = ps->iNumChannelsUp > 0 ? ps->iNumChannelsUp : 1;
+        const int cd = TovixAlgCoreAtLeastOne(ps->iNumChannelsDown);
+        const int cu = TovixAlgCoreAtLeastOne(ps->iNumChannelsUp);
         TovixPalSet3DFloatToZero(ps->pppfInputPrevDown, cd, n, 2);
         TovixPalSet3DFloatToZero(ps->pppfOutputPrevDown, cd, n, 2);
         TovixPalSet3DFloatToZero(ps->pppfInputPrevUp, cu, n, 2);
@@ -407,31 +387,11 @@ int TovixAlgCoreCommonSamplerateconFree(tTovixAlgCoreCommonSampleratecon* ps)
 {
     if (ps == nullptr)
         return 0;
-    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
-    const int n = ps->iNumBiquads;
-    const int cd = ps->iNumChannelsDown > 0 ? ps->iNumChannelsDown : 1;
-    const int cu = ps->iNumChannelsUp > 0 ? ps->iNumChannelsUp : 1;
-    if (ps->ppfFilterNumerator != nullptr)
-        TovixAlgCoreMemmanFree2D(&ps->ppfFilterNumerator, n, 3, sizeof(T_FLOAT), psMem);
-    if (ps->ppfFilterDenominator != nullptr)
-        TovixAlgCoreMemmanFree2D(&ps->ppfFilterDenominator, n, 2, sizeof(T_FLOAT), psMem);
-    if (ps->pppfInputPrevDown != nullptr)
-        TovixAlgCoreMemmanFree3D(&ps->pppfInputPrevDown, cd, n, 2, sizeof(T_FLOAT), psMem);
-    if (ps->pppfOutputPrevDown != nullptr)
-        TovixAlgCoreMemmanFree3D(&ps->pppfOutputPrevDown, cd, n, 2, sizeof(T_FLOAT), psMem);
-    if (ps->pppfInputPrevUp != nullptr)
-        TovixAlgCoreMemmanFree3D(&ps->pppfInputPrevUp, cu, n, 2, sizeof(T_FLOAT), psMem);
-    if (ps->pppfOutputPrevUp != nullptr)
-        TovixAlgCoreMemmanFree3D(&ps->pppfOutputPrevUp, cu, n, 2, sizeof(T_FLOAT), psMem);
-    if (ps->pfTempSignal1 != nullptr)
-        TovixAlgCoreMemmanFree1D(&ps->pfTempSignal1, ps->iFrameshiftHigh, sizeof(T_FLOAT), psMem);
-    if (ps->pfTempSignal2 != nullptr)
-        TovixAlgCoreMemmanFree1D(&ps->pfTempSignal2, ps->iFrameshiftHigh, sizeof(T_FLOAT), psMem);
     if (ps->psProfilerDown != nullptr)
-        TovixAlgCoreProfilerDeinit(ps->psProfilerDown, psMem);
+        TovixAlgCoreProfilerDeinit(ps->psProfilerDown, ps->psMemManagement);
     if (ps->psProfilerUp != nullptr)
-        TovixAlgCoreProfilerDeinit(ps->psProfilerUp, psMem);
-    return TovixAlgCoreModuleDeinit(&ps, static_cast<int>(sizeof(tTovixAlgCoreCommonSampleratecon)), psMem, nullptr);
+        TovixAlgCoreProfilerDeinit(ps->psProfilerUp, ps->psMemManagement);
+    return TovixAlgCoreModuleDestroy(&kType, ps);
 }
 
 T_BOOL TovixAlgCoreCommonSamplerateconGetActiveDown(const tTovixAlgCoreCommonSampleratecon* ps)

@@ -8,6 +8,7 @@
 // frame.  Sections add their denominator terms:
 //   y[n] = b0 x[n] + b1 x[n-1] + b2 x[n-2] + a1 y[n-1] + a2 y[n-2].
 #include "core/runtime/memman.h"
+#include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 
@@ -39,6 +40,10 @@ typedef struct tTovixAlgCoreCommonSampleratecon
     T_FLOAT** ppfFilterNumerator;    // [sections][3]
     T_FLOAT** ppfFilterDenominator;  // [sections][2]
 } tTovixAlgCoreCommonSampleratecon;
+
+// Key and arrays of the converter (it reads no configuration keys).  Its
+// two profiler records, one per direction, are its own.
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonSamplerateconGetType();
 
 tTovixAlgCoreCommonSampleratecon* TovixAlgCoreCommonSamplerateconInit(
     tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshiftHigh,

@@ -9,7 +9,6 @@
 #include "core/pal/random.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
-#include "core/runtime/module.h"
 
 namespace
 {
@@ -19,17 +18,33 @@ int ceilPositive(float f)
     return TovixAlgCoreMathCeil(f);
 }
 
-bool alloc(int iResult, bool* pbFail)
-{
-    if (iResult != 0)
-        *pbFail = true;
-    return !*pbFail;
-}
-
 int channelsOf(const tTovixAlgCoreCommonSamplerateconV2* ps)
 {
-    return ps->iNumChannels > 0 ? ps->iNumChannels : 1;
+    return TovixAlgCoreAtLeastOne(ps->iNumChannels);
 }
+
+typedef tTovixAlgCoreCommonSamplerateconV2 tSrc2;
+
+// K sections, T = iTempLength samples of the integer stage, C channels (at
+// least one).  The allpass memories exist only with the fractional stage,
+// the DC removal's arrays only with DC removal.
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY_MANAGED(tSrc2, pfAsrcInPrev, channelsOf(ps)),
+    TOVIX_MODULE_ARRAY_MANAGED(tSrc2, pfAsrcOutPrev, channelsOf(ps)),
+    TOVIX_MODULE_ARRAY(tSrc2, ppfFilterNumerator, ps->iNumBiquads, 3),
+    TOVIX_MODULE_ARRAY(tSrc2, ppfFilterDenominator, ps->iNumBiquads, 2),
+    TOVIX_MODULE_ARRAY(tSrc2, pppfInputPrev, channelsOf(ps), ps->iNumBiquads, 2),
+    TOVIX_MODULE_ARRAY(tSrc2, pppfOutputPrev, channelsOf(ps), ps->iNumBiquads, 2),
+    TOVIX_MODULE_ARRAY(tSrc2, pfTempSignal1, ps->iTempLength),
+    TOVIX_MODULE_ARRAY(tSrc2, pfTempSignal2, ps->iTempLength),
+    TOVIX_MODULE_ARRAY(tSrc2, ppfIntermediateStageBuffer, channelsOf(ps), ps->iTempLength),
+    TOVIX_MODULE_ARRAY_MANAGED(tSrc2, pfDcVec, ps->iTempLength),
+    TOVIX_MODULE_ARRAY_MANAGED(tSrc2, pfRecMean, channelsOf(ps)),
+};
+// The profiler record is made by Init under its own name.
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tSrc2, "Sampleratecon2", "Sample rate conversion v2", TOVIX_MODULE_PROFILER_NONE, kArrays,
+                      TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
 
 int sectionsOf(int N)
 {
@@ -68,6 +83,11 @@ tTovixPalBiquadLane laneOf(tTovixAlgCoreCommonSamplerateconV2* ps, int c, const 
 }
 
 }  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonSamplerateconV2GetType()
+{
+    return &kType;
+}
 
 int TovixAlgCoreCommonSamplerateconV2Design(T_FLOAT fo, T_FLOAT fi, T_INT F, T_INT iNumChannels, T_BOOL bMargin,
                                             T_BOOL bDcRemoval, tTovixAlgCoreCommonSamplerateconV2* psRecord)
@@ -199,17 +219,11 @@ tTovixAlgCoreCommonSamplerateconV2* TovixAlgCoreCommonSamplerateconV2Init(
                             TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    tTovixAlgCoreCommonSamplerateconV2* ps = nullptr;
-    tTovixAlgCoreMemManagement* psMem = nullptr;
-    if (TovixAlgCoreModuleInit(&ps, &psMem, psMemParent, nullptr, nullptr,
-                               static_cast<int>(sizeof(tTovixAlgCoreCommonSamplerateconV2)), "Sampleratecon2",
-                               "Sample rate conversion v2", iFrameshift, fSampleRateIn) != 0 ||
-        ps == nullptr)
+    tSrc2* ps = TovixAlgCoreModuleCreate<tSrc2>(&kType, psMemParent, nullptr, iFrameshift, fSampleRateIn);
+    if (ps == nullptr)
         return nullptr;
-    ps->psMemManagement = psMem;
-    ps->psProfiler = TovixAlgCoreProfilerInit(psProfilerParent, psMem, "Sample rate conversion 2",
+    ps->psProfiler = TovixAlgCoreProfilerInit(psProfilerParent, ps->psMemManagement, "Sample rate conversion 2",
                                               "Sample rate conversion 2", iFrameshift, fSampleRateIn);
-    ps->bActive = 1;
     bool bFail = false;
     const int iDesign = TovixAlgCoreCommonSamplerateconV2Design(fSampleRateOut, fSampleRateIn, iFrameshift,
                                                                 iNumChannels, bOutputMargin, bDcRemoval, ps);
@@ -226,29 +240,17 @@ tTovixAlgCoreCommonSamplerateconV2* TovixAlgCoreCommonSamplerateconV2Init(
         TovixAlgCoreMessage("Sample rate conversion: Equal sample rates.", TOVIX_MESSAGE_ERROR);
         bFail = true;
     }
-    const int C = channelsOf(ps);
-    if (!bFail && ps->bAllpassInterpolation)
-    {
-        alloc(TovixAlgCoreMemmanAlloc1D(&ps->pfAsrcInPrev, C, sizeof(T_FLOAT), "pfAsrcInPrev", psMem), &bFail);
-        alloc(TovixAlgCoreMemmanAlloc1D(&ps->pfAsrcOutPrev, C, sizeof(T_FLOAT), "pfAsrcOutPrev", psMem), &bFail);
-    }
-    if (bFail)
-    {
-        TovixAlgCoreCommonSamplerateconV2Free(ps);
-        return nullptr;
-    }
     const int N = ps->iConversionRate;
     ps->iNumBiquads = sectionsOf(N);
-    const int K = ps->iNumBiquads;
-    alloc(TovixAlgCoreMemmanAlloc2D(&ps->ppfFilterNumerator, K, 3, sizeof(T_FLOAT), "ppfFilterNumerator", psMem),
-          &bFail);
-    alloc(TovixAlgCoreMemmanAlloc2D(&ps->ppfFilterDenominator, K, 2, sizeof(T_FLOAT), "ppfFilterDenominator", psMem),
-          &bFail);
-    if (bFail)
+    if (bFail ||
+        (ps->bAllpassInterpolation && (TovixAlgCoreModuleAllocArray(&kType, ps, "pfAsrcInPrev") != 0 ||
+                                       TovixAlgCoreModuleAllocArray(&kType, ps, "pfAsrcOutPrev") != 0)) ||
+        TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
     {
         TovixAlgCoreCommonSamplerateconV2Free(ps);
         return nullptr;
     }
+    const int K = ps->iNumBiquads;
     for (int k = 0; k < K; ++k)
         ps->ppfFilterNumerator[k][0] = 1.0f;
     if (N != 1 && TovixAlgCoreCommonSamplerateconFillTable(N, ps->ppfFilterNumerator, ps->ppfFilterDenominator) != 0)
@@ -278,15 +280,7 @@ tTovixAlgCoreCommonSamplerateconV2* TovixAlgCoreCommonSamplerateconV2Init(
             }
         }
     }
-    const int T = ps->iTempLength;
-    alloc(TovixAlgCoreMemmanAlloc3D(&ps->pppfInputPrev, C, K, 2, sizeof(T_FLOAT), "pppfInputPrev", psMem), &bFail);
-    alloc(TovixAlgCoreMemmanAlloc3D(&ps->pppfOutputPrev, C, K, 2, sizeof(T_FLOAT), "pppfOutputPrev", psMem), &bFail);
-    alloc(TovixAlgCoreMemmanAlloc1D(&ps->pfTempSignal1, T, sizeof(T_FLOAT), "pfTempSignal1", psMem), &bFail);
-    alloc(TovixAlgCoreMemmanAlloc1D(&ps->pfTempSignal2, T, sizeof(T_FLOAT), "pfTempSignal2", psMem), &bFail);
-    alloc(TovixAlgCoreMemmanAlloc2D(&ps->ppfIntermediateStageBuffer, C, T, sizeof(T_FLOAT),
-                                    "ppfIntermediateStageBuffer", psMem),
-          &bFail);
-    if (!bFail && ps->bDcRemoval)
+    if (ps->bDcRemoval)
     {
         if (ps->iConversionType == 2)
         {
@@ -296,10 +290,8 @@ tTovixAlgCoreCommonSamplerateconV2* TovixAlgCoreCommonSamplerateconV2Init(
             bFail = true;
         }
         else
-        {
-            alloc(TovixAlgCoreMemmanAlloc1D(&ps->pfDcVec, T, sizeof(T_FLOAT), "pfDcVec", psMem), &bFail);
-            alloc(TovixAlgCoreMemmanAlloc1D(&ps->pfRecMean, C, sizeof(T_FLOAT), "pfRecMean", psMem), &bFail);
-        }
+            bFail = TovixAlgCoreModuleAllocArray(&kType, ps, "pfDcVec") != 0 ||
+                    TovixAlgCoreModuleAllocArray(&kType, ps, "pfRecMean") != 0;
     }
     if (bFail)
     {
@@ -534,36 +526,5 @@ int TovixAlgCoreCommonSamplerateconV2Reset(tTovixAlgCoreCommonSamplerateconV2* p
 
 int TovixAlgCoreCommonSamplerateconV2Free(tTovixAlgCoreCommonSamplerateconV2* ps)
 {
-    if (ps == nullptr)
-        return 0;
-    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
-    const int C = channelsOf(ps);
-    const int K = ps->iNumBiquads;
-    const int T = ps->iTempLength;
-    if (ps->ppfFilterNumerator != nullptr)
-        TovixAlgCoreMemmanFree2D(&ps->ppfFilterNumerator, K, 3, sizeof(T_FLOAT), psMem);
-    if (ps->ppfFilterDenominator != nullptr)
-        TovixAlgCoreMemmanFree2D(&ps->ppfFilterDenominator, K, 2, sizeof(T_FLOAT), psMem);
-    if (ps->pppfInputPrev != nullptr)
-        TovixAlgCoreMemmanFree3D(&ps->pppfInputPrev, C, K, 2, sizeof(T_FLOAT), psMem);
-    if (ps->pppfOutputPrev != nullptr)
-        TovixAlgCoreMemmanFree3D(&ps->pppfOutputPrev, C, K, 2, sizeof(T_FLOAT), psMem);
-    if (ps->pfTempSignal1 != nullptr)
-        TovixAlgCoreMemmanFree1D(&ps->pfTempSignal1, T, sizeof(T_FLOAT), psMem);
-    if (ps->pfTempSignal2 != nullptr)
-        TovixAlgCoreMemmanFree1D(&ps->pfTempSignal2, T, sizeof(T_FLOAT), psMem);
-    if (ps->ppfIntermediateStageBuffer != nullptr)
-        TovixAlgCoreMemmanFree2D(&ps->ppfIntermediateStageBuffer, C, T, sizeof(T_FLOAT), psMem);
-    if (ps->pfAsrcInPrev != nullptr)
-        TovixAlgCoreMemmanFree1D(&ps->pfAsrcInPrev, C, sizeof(T_FLOAT), psMem);
-    if (ps->pfAsrcOutPrev != nullptr)
-        TovixAlgCoreMemmanFree1D(&ps->pfAsrcOutPrev, C, sizeof(T_FLOAT), psMem);
-    if (ps->pfDcVec != nullptr)
-        TovixAlgCoreMemmanFree1D(&ps->pfDcVec, T, sizeof(T_FLOAT), psMem);
-    if (ps->pfRecMean != nullptr)
-        TovixAlgCoreMemmanFree1D(&ps->pfRecMean, C, sizeof(T_FLOAT), psMem);
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerDeinit(ps->psProfiler, psMem);
-    return TovixAlgCoreModuleDeinit(&ps, static_cast<int>(sizeof(tTovixAlgCoreCommonSamplerateconV2)), psMem,
-                                    nullptr);
+    return TovixAlgCoreModuleDestroy(&kType, ps);
 }

@@ -6,6 +6,7 @@
 // drops samples.  Each call converts up to iFrameshiftIn samples per channel
 // and returns the number of output samples, at most iFrameshiftOut.
 #include "core/runtime/memman.h"
+#include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 
@@ -55,6 +56,9 @@ typedef struct tTovixAlgCoreCommonSamplerateconV2
     T_FLOAT* pfDcVec;            // [iTempLength]
     T_FLOAT* pfRecMean;          // [channels]
 } tTovixAlgCoreCommonSamplerateconV2;
+
+// Key and arrays of the converter (it reads no configuration keys).
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonSamplerateconV2GetType();
 
 tTovixAlgCoreCommonSamplerateconV2* TovixAlgCoreCommonSamplerateconV2Init(
     tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, T_FLOAT fSampleRateIn,

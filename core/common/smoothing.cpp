@@ -5,55 +5,77 @@
 #include "core/pal/pal.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
-#include "core/runtime/module.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/shared_field.h"
 
 namespace
 {
 
-// Frequency rate (dB per kHz) to a smoothing constant per bin: one bin
-// stands for one frame and K * 1000 / (fs / 2) for the sample rate.
-T_FLOAT frequencyRateToSmoothing(T_FLOAT fRate, T_FLOAT fSampleRate, T_INT iNumBins)
-{
-    return TovixAlgCoreMathDbPerSecondToSmoothing(fRate, static_cast<T_FLOAT>(iNumBins) * 1000.0f / (0.5f * fSampleRate),
-                                                  1);
-}
+typedef tTovixAlgCoreCommonSmoothing tSmoothing;
+
+// Rates over time in dB/s, stored as the per-frame constants.
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tSmoothing, bActive, "Active").byDefault(1),
+    TOVIX_PARAM(tSmoothing, bIncdecActive, "IncdecActive").byDefault(1),
+    TOVIX_PARAM(tSmoothing, bFrequencyActive, "FrequencyActive").byDefault(0),
+    TOVIX_PARAM(tSmoothing, bFrequencyVariableActive, "FrequencyVariableActive").byDefault(1),
+    TOVIX_PARAM(tSmoothing, fBetaTime, "BetaTimedBps").smoothing().byDefault(20.0).unit("dB/s"),
+    TOVIX_PARAM(tSmoothing, fIncdecFactor, "IncdBps").factor().byDefault(5.0).unit("dB/s"),
+};
+// Rates along frequency in dB/kHz, read with one bin per frame and
+// TovixAlgCoreCommonSmoothingFrequencyRate as the rate.
+const tTovixAlgCoreParam kFrequency[] = {
+    TOVIX_PARAM(tSmoothing, fBetaFreqFixed, "BetaFreqFixeddBps").smoothing().byDefault(40.0).unit("dB/kHz"),
+    TOVIX_PARAM(tSmoothing, fBetaFreqVariableLower, "BetaFreqVariableLowerdBps")
+        .smoothing()
+        .byDefault(100.0)
+        .unit("dB/kHz"),
+    TOVIX_PARAM(tSmoothing, fBetaFreqVariableUpper, "BetaFreqVariableUpperdBps")
+        .smoothing()
+        .byDefault(20.0)
+        .unit("dB/kHz"),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Smoothing settings", kSettings);
+const tTovixAlgCoreParamTable kFrequencyTable = TOVIX_PARAM_TABLE("Smoothing along frequency", kFrequency);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kFrequencyTable};
+
+// The groups' own arrays (their sizes come with AddGroup) are released by
+// Free before the list.
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY(tSmoothing, pSignals, ps->iNumGroups),
+};
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tSmoothing, "Smoothing", "Smoothing", TOVIX_MODULE_PROFILER_NONE, kArrays,
+                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 
 }  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonSmoothingGetType()
+{
+    return &kType;
+}
+
+T_FLOAT TovixAlgCoreCommonSmoothingFrequencyRate(const tTovixAlgCoreCommonSmoothing* psSmoothing)
+{
+    return static_cast<T_FLOAT>(psSmoothing->iNumBins) * 1000.0f / (0.5f * psSmoothing->fSampleRate);
+}
 
 void TovixAlgCoreCommonSmoothingReadParameters(tTovixAlgCoreCommonSmoothing* psSmoothing,
                                                const tTovixAlgCoreConfig* psConfig, const char* pcPrefix)
 {
-    T_FLOAT fBetaTimeDbps = 20.0f, fIncDbps = 5.0f, fFreqFixedDbps = 40.0f, fFreqLowerDbps = 100.0f,
-            fFreqUpperDbps = 20.0f;
-    psSmoothing->bActive = 1;
-    psSmoothing->bIncdecActive = 1;
-    psSmoothing->bFrequencyActive = 0;
-    psSmoothing->bFrequencyVariableActive = 1;
-    if (psConfig != nullptr)
-    {
-        char pcKeyPrefix[TOVIX_TEXT_SIZE];
-        TovixAlgCoreFormatString(pcKeyPrefix, sizeof(pcKeyPrefix), "%s%s", pcPrefix ? pcPrefix : "",
-                                 TovixAlgCoreMemmanGetModuleKey(psSmoothing->psMemManagement)
-                                     ? TovixAlgCoreMemmanGetModuleKey(psSmoothing->psMemManagement)
-                                     : "Smoothing");
-        TovixAlgCoreConfigGetBool(pcKeyPrefix, "Active", &psSmoothing->bActive, psConfig);
-        TovixAlgCoreConfigGetBool(pcKeyPrefix, "IncdecActive", &psSmoothing->bIncdecActive, psConfig);
-        TovixAlgCoreConfigGetBool(pcKeyPrefix, "FrequencyActive", &psSmoothing->bFrequencyActive, psConfig);
-        TovixAlgCoreConfigGetBool(pcKeyPrefix, "FrequencyVariableActive", &psSmoothing->bFrequencyVariableActive,
-                                  psConfig);
-        TovixAlgCoreConfigGetFloat(pcKeyPrefix, "BetaTimedBps", &fBetaTimeDbps, psConfig);
-        TovixAlgCoreConfigGetFloat(pcKeyPrefix, "IncdBps", &fIncDbps, psConfig);
-        TovixAlgCoreConfigGetFloat(pcKeyPrefix, "BetaFreqFixeddBps", &fFreqFixedDbps, psConfig);
-        TovixAlgCoreConfigGetFloat(pcKeyPrefix, "BetaFreqVariableLowerdBps", &fFreqLowerDbps, psConfig);
-        TovixAlgCoreConfigGetFloat(pcKeyPrefix, "BetaFreqVariableUpperdBps", &fFreqUpperDbps, psConfig);
-    }
-    const T_FLOAT fs = psSmoothing->fSampleRate;
     const T_INT R = psSmoothing->iFrameshift;
-    psSmoothing->fBetaTime = TovixAlgCoreMathDbPerSecondToSmoothing(fBetaTimeDbps, fs, R);
-    psSmoothing->fIncdecFactor = TovixAlgCoreMathDbPerSecondToFactor(fIncDbps, fs, R);
-    psSmoothing->fBetaFreqFixed = frequencyRateToSmoothing(fFreqFixedDbps, fs, psSmoothing->iNumBins);
-    psSmoothing->fBetaFreqVariableLower = frequencyRateToSmoothing(fFreqLowerDbps, fs, psSmoothing->iNumBins);
-    psSmoothing->fBetaFreqVariableUpper = frequencyRateToSmoothing(fFreqUpperDbps, fs, psSmoothing->iNumBins);
+    const T_FLOAT fs = psSmoothing->fSampleRate;
+    const T_FLOAT fBinRate = TovixAlgCoreCommonSmoothingFrequencyRate(psSmoothing);
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, psSmoothing, R, fs);
+    TovixAlgCoreParamTableSetDefaults(&kFrequencyTable, psSmoothing, 1, fBinRate);
+    if (psConfig == nullptr)
+        return;
+    const char* pcKey = TovixAlgCoreMemmanGetModuleKey(psSmoothing->psMemManagement);
+    char pcKeyPrefix[TOVIX_TEXT_SIZE];
+    TovixAlgCoreFormatString(pcKeyPrefix, sizeof(pcKeyPrefix), "%s%s", pcPrefix ? pcPrefix : "",
+                             pcKey != nullptr ? pcKey : kType.pcKey);
+    TovixAlgCoreParamTableRead(&kSettingsTable, psSmoothing, pcKeyPrefix, psConfig, R, fs);
+    TovixAlgCoreParamTableRead(&kFrequencyTable, psSmoothing, pcKeyPrefix, psConfig, 1, fBinRate);
 }
 
 tTovixAlgCoreCommonSmoothing* TovixAlgCoreCommonSmoothingInit(tTovixAlgCoreMemManagement* psMemParent,
@@ -64,25 +86,18 @@ tTovixAlgCoreCommonSmoothing* TovixAlgCoreCommonSmoothingInit(tTovixAlgCoreMemMa
 {
     if (iFrameshift < 1 || !(fSampleRate > 0.0f) || iNumGroups < 1 || iNumBins < 1)
     {
-        TovixAlgCoreMessagef(3, "Smoothing: frameshift %d, %d groups and %d bins cannot be used.", iFrameshift,
-                             iNumGroups, iNumBins);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Smoothing: frameshift %d, %d groups and %d bins cannot be used.",
+                             iFrameshift, iNumGroups, iNumBins);
         return nullptr;
     }
-    tTovixAlgCoreCommonSmoothing* psSmoothing = nullptr;
-    tTovixAlgCoreMemManagement* psMem = nullptr;
-    if (TovixAlgCoreModuleInitNamed(&psSmoothing, &psMem, psMemParent, nullptr, nullptr,
-                                    static_cast<int>(sizeof(tTovixAlgCoreCommonSmoothing)), "Smoothing", "Smoothing",
-                                    iFrameshift, fSampleRate, pcOverrideKey, pcSuffix) != 0 ||
-        psSmoothing == nullptr)
+    tSmoothing* psSmoothing = TovixAlgCoreModuleCreate<tSmoothing>(&kType, psMemParent, nullptr, iFrameshift,
+                                                                   fSampleRate, pcOverrideKey, pcSuffix);
+    if (psSmoothing == nullptr)
         return nullptr;
-    psSmoothing->psMemManagement = psMem;
-    psSmoothing->iFrameshift = iFrameshift;
-    psSmoothing->fSampleRate = fSampleRate;
     psSmoothing->iNumGroups = iNumGroups;
     psSmoothing->iNumBins = iNumBins;
     TovixAlgCoreCommonSmoothingReadParameters(psSmoothing, psConfig, pcPrefix);
-    if (TovixAlgCoreMemmanAlloc1D(&psSmoothing->pSignals, iNumGroups,
-                                  static_cast<int>(sizeof(tTovixAlgCoreCommonSmoothingGroup)), "pSignals", psMem) != 0)
+    if (TovixAlgCoreModuleAllocArrays(&kType, psSmoothing) != 0)
     {
         TovixAlgCoreCommonSmoothingFree(psSmoothing);
         return nullptr;
@@ -97,8 +112,8 @@ int TovixAlgCoreCommonSmoothingAddGroup(tTovixAlgCoreCommonSmoothing* psSmoothin
     if (iGroup < 0 || iGroup >= psSmoothing->iNumGroups || iNumSignals < 1 ||
         psSmoothing->pSignals[iGroup].ppfSmoothedTime != nullptr)
     {
-        TovixAlgCoreMessagef(3, "Smoothing: group %d with %d signals cannot be added (%d groups).", iGroup, iNumSignals,
-                             psSmoothing->iNumGroups);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Smoothing: group %d with %d signals cannot be added (%d groups).",
+                             iGroup, iNumSignals, psSmoothing->iNumGroups);
         return -1;
     }
     tTovixAlgCoreMemManagement* psMem = psSmoothing->psMemManagement;
@@ -132,10 +147,17 @@ void TovixAlgCoreCommonSmoothingProcess(tTovixAlgCoreCommonSmoothing* psSmoothin
         return;
     if (psGroup->psProfiler != nullptr)
         TovixAlgCoreProfilerStart(psGroup->psProfiler);
+    // The constants and switches a tab may change: read once for the frame.
     const T_INT K = psSmoothing->iNumBins;
-    const T_FLOAT fBeta = psSmoothing->fBetaTime;
-    const T_FLOAT fFactor = psSmoothing->fIncdecFactor;
+    const T_FLOAT fBeta = TovixAlgCoreFieldLoad(&psSmoothing->fBetaTime);
+    const T_FLOAT fFactor = TovixAlgCoreFieldLoad(&psSmoothing->fIncdecFactor);
     const T_FLOAT fInvFactor = 1.0f / fFactor;
+    const T_BOOL bFrequency = TovixAlgCoreFieldLoad(&psSmoothing->bFrequencyActive);
+    const T_BOOL bFrequencyVariable = TovixAlgCoreFieldLoad(&psSmoothing->bFrequencyVariableActive);
+    const T_BOOL bIncdec = TovixAlgCoreFieldLoad(&psSmoothing->bIncdecActive);
+    const T_FLOAT fBetaFixed = TovixAlgCoreFieldLoad(&psSmoothing->fBetaFreqFixed);
+    const T_FLOAT fBetaLower = TovixAlgCoreFieldLoad(&psSmoothing->fBetaFreqVariableLower);
+    const T_FLOAT fBetaUpper = TovixAlgCoreFieldLoad(&psSmoothing->fBetaFreqVariableUpper);
     for (T_INT s = 0; s < psGroup->iNumSignals; s++)
     {
         const tTovixAlgCoreComplex* pcX = ppcInput[s];
@@ -144,14 +166,13 @@ void TovixAlgCoreCommonSmoothingProcess(tTovixAlgCoreCommonSmoothing* psSmoothin
         T_FLOAT* pfI = psGroup->ppfSmoothedIncdec[s];
         for (T_INT k = 0; k < K; k++)
             pfT[k] += fBeta * (std::fabs(pcX[k].re) + std::fabs(pcX[k].im) - pfT[k]);
-        if (!psSmoothing->bFrequencyActive)
+        if (!bFrequency)
             TovixPalCopy1DFloat(pfT, pfF, K);
-        else if (psSmoothing->bFrequencyVariableActive)
-            TovixPalSmoothForwardBackwardRamped1DFloat(pfT, pfF, K, psSmoothing->fBetaFreqVariableLower,
-                                                       psSmoothing->fBetaFreqVariableUpper);
+        else if (bFrequencyVariable)
+            TovixPalSmoothForwardBackwardRamped1DFloat(pfT, pfF, K, fBetaLower, fBetaUpper);
         else
-            TovixPalSmoothForwardBackward1DFloat(pfT, pfF, K, psSmoothing->fBetaFreqFixed);
-        if (psSmoothing->bIncdecActive)
+            TovixPalSmoothForwardBackward1DFloat(pfT, pfF, K, fBetaFixed);
+        if (bIncdec)
         {
             for (T_INT k = 0; k < K; k++)
             {
@@ -188,29 +209,23 @@ int TovixAlgCoreCommonSmoothingFree(tTovixAlgCoreCommonSmoothing* psSmoothing)
         return 0;
     tTovixAlgCoreMemManagement* psMem = psSmoothing->psMemManagement;
     const T_INT K = psSmoothing->iNumBins;
-    if (psSmoothing->pSignals != nullptr)
+    for (T_INT g = 0; g < psSmoothing->iNumGroups && psSmoothing->pSignals != nullptr; g++)
     {
-        for (T_INT g = 0; g < psSmoothing->iNumGroups; g++)
+        tTovixAlgCoreCommonSmoothingGroup* psGroup = &psSmoothing->pSignals[g];
+        const T_INT S = psGroup->iNumSignals;
+        if (psGroup->ppfSmoothedTime != nullptr)
+            TovixAlgCoreMemmanFree2D(&psGroup->ppfSmoothedTime, S, K, sizeof(T_FLOAT), psMem);
+        if (psGroup->ppfSmoothedIncdec != nullptr)
+            TovixAlgCoreMemmanFree2D(&psGroup->ppfSmoothedIncdec, S, K, sizeof(T_FLOAT), psMem);
+        if (psGroup->ppfSmoothedFreq != nullptr)
+            TovixAlgCoreMemmanFree2D(&psGroup->ppfSmoothedFreq, S, K, sizeof(T_FLOAT), psMem);
+        if (psGroup->psProfiler != nullptr)
         {
-            tTovixAlgCoreCommonSmoothingGroup* psGroup = &psSmoothing->pSignals[g];
-            const T_INT S = psGroup->iNumSignals;
-            if (psGroup->ppfSmoothedTime != nullptr)
-                TovixAlgCoreMemmanFree2D(&psGroup->ppfSmoothedTime, S, K, sizeof(T_FLOAT), psMem);
-            if (psGroup->ppfSmoothedIncdec != nullptr)
-                TovixAlgCoreMemmanFree2D(&psGroup->ppfSmoothedIncdec, S, K, sizeof(T_FLOAT), psMem);
-            if (psGroup->ppfSmoothedFreq != nullptr)
-                TovixAlgCoreMemmanFree2D(&psGroup->ppfSmoothedFreq, S, K, sizeof(T_FLOAT), psMem);
-            if (psGroup->psProfiler != nullptr)
-            {
-                const int iResult = TovixAlgCoreProfilerDeinit(psGroup->psProfiler, psMem);
-                psGroup->psProfiler = nullptr;
-                if (iResult != 0)
-                    return iResult;
-            }
+            const int iResult = TovixAlgCoreProfilerDeinit(psGroup->psProfiler, psMem);
+            psGroup->psProfiler = nullptr;
+            if (iResult != 0)
+                return iResult;
         }
-        TovixAlgCoreMemmanFree1D(&psSmoothing->pSignals, psSmoothing->iNumGroups,
-                                 static_cast<int>(sizeof(tTovixAlgCoreCommonSmoothingGroup)), psMem);
     }
-    return TovixAlgCoreModuleDeinit(&psSmoothing, static_cast<int>(sizeof(tTovixAlgCoreCommonSmoothing)), psMem,
-                                    nullptr);
+    return TovixAlgCoreModuleDestroy(&kType, psSmoothing);
 }

@@ -12,6 +12,7 @@
 
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
+#include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 
@@ -45,6 +46,18 @@ typedef struct tTovixAlgCoreCommonSmoothing
     T_FLOAT fIncdecFactor;            // largest rise per frame; its inverse the largest fall
     tTovixAlgCoreCommonSmoothingGroup* pSignals;  // [iNumGroups]
 } tTovixAlgCoreCommonSmoothing;
+
+// Key, arrays and parameter sets of the smoothing, all under the prefix
+// "<prefix><module key>": the switches with the rates over time
+// ("BetaTimedBps", "IncdBps", in dB/s with the module's frame shift and
+// rate), and the rates along frequency ("BetaFreqFixeddBps",
+// "BetaFreqVariableLowerdBps", "BetaFreqVariableUpperdBps", in dB/kHz:
+// converted with a frame shift of one bin and the rate
+// TovixAlgCoreCommonSmoothingFrequencyRate gives).
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonSmoothingGetType();
+// Bins per second along frequency: one bin stands for one frame and 1 kHz
+// for one second, so K bins over fs/2 give K * 1000 / (fs / 2).
+T_FLOAT TovixAlgCoreCommonSmoothingFrequencyRate(const tTovixAlgCoreCommonSmoothing* psSmoothing);
 
 tTovixAlgCoreCommonSmoothing* TovixAlgCoreCommonSmoothingInit(tTovixAlgCoreMemManagement* psMemParent,
                                                               const tTovixAlgCoreConfig* psConfig,

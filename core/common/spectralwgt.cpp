@@ -3,7 +3,38 @@
 #include "core/pal/pal.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
-#include "core/runtime/module.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/shared_field.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreCommonSpectralwgt tSpectralwgt;
+
+// A curve that does not exist is replaced by A with the module's own message.
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tSpectralwgt, bActive, "Active").byDefault(1),
+    TOVIX_PARAM(tSpectralwgt, iIndxSelectedWeightCurve, "iIndxSelectedWeightCurve")
+        .byDefault(TOVIX_SPECTRALWGT_A)
+        .range(TOVIX_SPECTRALWGT_A, TOVIX_SPECTRALWGT_C)
+        .ownerChecks(),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Spectral weighting settings", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY(tSpectralwgt, ppfWeightCurves, TOVIX_SPECTRALWGT_NUM_CURVES, ps->iNumBins),
+};
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tSpectralwgt, "Spectralwgt", "Spectral weighting", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
+                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+
+}  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonSpectralwgtGetType()
+{
+    return &kType;
+}
 
 T_FLOAT TovixAlgCoreCommonSpectralwgtCurve(T_INT iCurve, T_FLOAT f)
 {
@@ -34,51 +65,35 @@ tTovixAlgCoreCommonSpectralwgt* TovixAlgCoreCommonSpectralwgtInit(tTovixAlgCoreM
                                                                   T_FLOAT fSampleRate, T_INT iNumBins,
                                                                   const char* pcPrefix)
 {
-    TovixAlgCoreMessage("Initialization of spectral weighting...", 0);
+    TovixAlgCoreMessage("Initialization of spectral weighting...", TOVIX_MESSAGE_DEBUG);
     // Bin k stands for k fs / (2K - 2): at least two bins are needed.
     if (iNumBins < 2 || iNumChannels < 0 || iFrameshift < 1 || !(fSampleRate > 0.0f))
     {
-        TovixAlgCoreMessagef(3, "Spectral weighting: %d bins and %d channels cannot be used.", iNumBins, iNumChannels);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Spectral weighting: %d bins and %d channels cannot be used.",
+                             iNumBins, iNumChannels);
         return nullptr;
     }
+    // The prefix is part of the module key, and the key prefixes the keys.
     char pcKey[TOVIX_TEXT_SIZE];
-    TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "%sSpectralwgt", pcPrefix ? pcPrefix : "");
-    tTovixAlgCoreCommonSpectralwgt* psWgt = nullptr;
-    tTovixAlgCoreMemManagement* psMem = nullptr;
-    tTovixAlgCoreProfiler* psProfiler = nullptr;
-    if (TovixAlgCoreModuleInit(&psWgt, &psMem, psMemParent, &psProfiler, psProfilerParent,
-                               static_cast<int>(sizeof(tTovixAlgCoreCommonSpectralwgt)), pcKey, "Spectral weighting",
-                               iFrameshift, fSampleRate) != 0 ||
-        psWgt == nullptr)
+    TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "%s%s", pcPrefix ? pcPrefix : "", kType.pcKey);
+    tSpectralwgt* psWgt =
+        TovixAlgCoreModuleCreate<tSpectralwgt>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate, pcKey);
+    if (psWgt == nullptr)
         return nullptr;
-    psWgt->psMemManagement = psMem;
-    psWgt->psProfiler = psProfiler;
-    psWgt->iFrameshift = iFrameshift;
     psWgt->iNumChannels = iNumChannels;
-    psWgt->fSampleRate = fSampleRate;
     psWgt->iNumBins = iNumBins;
     psWgt->iNumCurves = TOVIX_SPECTRALWGT_NUM_CURVES;
-    psWgt->bActive = 1;
-    psWgt->iIndxSelectedWeightCurve = TOVIX_SPECTRALWGT_A;
-    if (psConfig != nullptr)
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, psWgt);
+    TovixAlgCoreParamTableRead(&kSettingsTable, psWgt, pcKey, psConfig, iFrameshift, fSampleRate);
+    const T_INT iCurve = psWgt->iIndxSelectedWeightCurve;
+    if (iCurve < TOVIX_SPECTRALWGT_A || iCurve >= TOVIX_SPECTRALWGT_NUM_CURVES)
     {
-        TovixAlgCoreConfigGetBool(pcKey, "Active", &psWgt->bActive, psConfig);
-        T_INT iCurve = psWgt->iIndxSelectedWeightCurve;
-        if (TovixAlgCoreConfigGetInt(pcKey, "iIndxSelectedWeightCurve", &iCurve, psConfig) == 0)
-        {
-            if (iCurve < 0 || iCurve >= TOVIX_SPECTRALWGT_NUM_CURVES)
-            {
-                TovixAlgCoreMessagef(2,
-                                     "Spectral weighting: weighting curve %d does not exist (0 A, 1 B, 2 C), "
-                                     "A-weighting used.",
-                                     iCurve);
-                iCurve = TOVIX_SPECTRALWGT_A;
-            }
-            psWgt->iIndxSelectedWeightCurve = iCurve;
-        }
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "Spectral weighting: weighting curve %d does not exist (0 A, 1 B, 2 C), A-weighting used.",
+                             iCurve);
+        psWgt->iIndxSelectedWeightCurve = TOVIX_SPECTRALWGT_A;
     }
-    if (TovixAlgCoreMemmanAlloc2D(&psWgt->ppfWeightCurves, TOVIX_SPECTRALWGT_NUM_CURVES, iNumBins, sizeof(T_FLOAT),
-                                  "ppfWeightCurves", psMem) != 0)
+    if (TovixAlgCoreModuleAllocArrays(&kType, psWgt) != 0)
     {
         TovixAlgCoreCommonSpectralwgtFree(psWgt);
         return nullptr;
@@ -97,7 +112,7 @@ void TovixAlgCoreCommonSpectralwgtProcess(tTovixAlgCoreCommonSpectralwgt* psWgt,
 {
     // The selection is a plain field a tab may write: read it once and never
     // index outside the table.
-    const T_INT iCurve = psWgt->iIndxSelectedWeightCurve;
+    const T_INT iCurve = TovixAlgCoreFieldLoad(&psWgt->iIndxSelectedWeightCurve);
     if (iCurve < 0 || iCurve >= psWgt->iNumCurves)
         return;
     if (psWgt->psProfiler != nullptr)
@@ -110,12 +125,5 @@ void TovixAlgCoreCommonSpectralwgtProcess(tTovixAlgCoreCommonSpectralwgt* psWgt,
 
 int TovixAlgCoreCommonSpectralwgtFree(tTovixAlgCoreCommonSpectralwgt* psWgt)
 {
-    if (psWgt == nullptr)
-        return 0;
-    tTovixAlgCoreMemManagement* psMem = psWgt->psMemManagement;
-    if (psWgt->ppfWeightCurves != nullptr)
-        TovixAlgCoreMemmanFree2D(&psWgt->ppfWeightCurves, TOVIX_SPECTRALWGT_NUM_CURVES, psWgt->iNumBins,
-                                 sizeof(T_FLOAT), psMem);
-    return TovixAlgCoreModuleDeinit(&psWgt, static_cast<int>(sizeof(tTovixAlgCoreCommonSpectralwgt)), psMem,
-                                    psWgt->psProfiler);
+    return TovixAlgCoreModuleDestroy(&kType, psWgt);
 }

@@ -6,6 +6,7 @@
 
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
+#include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 
@@ -30,6 +31,11 @@ typedef struct tTovixAlgCoreCommonSpectralwgt
     tTovixAlgCoreMemManagement* psMemManagement;
     tTovixAlgCoreProfiler* psProfiler;
 } tTovixAlgCoreCommonSpectralwgt;
+
+// Key, arrays and parameters of the weighting: "Active" and
+// "iIndxSelectedWeightCurve" under "<prefix>Spectralwgt", which is also the
+// module key.
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonSpectralwgtGetType();
 
 tTovixAlgCoreCommonSpectralwgt* TovixAlgCoreCommonSpectralwgtInit(tTovixAlgCoreMemManagement* psMemParent,
                                                                   tTovixAlgCoreProfiler* psProfilerParent,

@@ -3,12 +3,13 @@
 #include <cstdint>
 
 #include "core/runtime/message.h"
+#include "core/runtime/module_type.h"
 
 tTovixAlgCoreCommonSubset* TovixAlgCoreCommonSubsetInit(tTovixAlgCoreMemManagement* psMem, T_INT iCapacity)
 {
     if (iCapacity < 0)
     {
-        TovixAlgCoreMessage("Subset: a negative capacity cannot be used.", 3);
+        TovixAlgCoreMessage("Subset: a negative capacity cannot be used.", TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
     tTovixAlgCoreCommonSubset* psSubset = nullptr;
@@ -16,7 +17,7 @@ tTovixAlgCoreCommonSubset* TovixAlgCoreCommonSubsetInit(tTovixAlgCoreMemManageme
         0)
         return nullptr;
     // An empty subset still gets a real (one-element) index block.
-    if (TovixAlgCoreMemmanAlloc1D(&psSubset->piChosenOnes, iCapacity > 0 ? iCapacity : 1, sizeof(T_INT),
+    if (TovixAlgCoreMemmanAlloc1D(&psSubset->piChosenOnes, TovixAlgCoreAtLeastOne(iCapacity), sizeof(T_INT),
                                   "piChosenOnes", psMem) != 0)
     {
         TovixAlgCoreMemmanFree0D(&psSubset, static_cast<int>(sizeof(tTovixAlgCoreCommonSubset)), psMem);
@@ -33,8 +34,8 @@ tTovixAlgCoreCommonSubset* TovixAlgCoreCommonSubsetInitRange(tTovixAlgCoreMemMan
     const int64_t i64Count = static_cast<int64_t>(iLast) - static_cast<int64_t>(iFirst) + 1;
     if (i64Count < 1 || i64Count > iCapacity)
     {
-        TovixAlgCoreMessagef(3, "Subset: the range %d ... %d does not fit into a capacity of %d.", iFirst, iLast,
-                             iCapacity);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Subset: the range %d ... %d does not fit into a capacity of %d.",
+                             iFirst, iLast, iCapacity);
         return nullptr;
     }
     tTovixAlgCoreCommonSubset* psSubset = TovixAlgCoreCommonSubsetInit(psMem, iCapacity);
@@ -57,8 +58,8 @@ int TovixAlgCoreCommonSubsetFree(tTovixAlgCoreMemManagement* psMem, tTovixAlgCor
 {
     if (psSubset == nullptr)
         return 0;
-    TovixAlgCoreMemmanFree1D(&psSubset->piChosenOnes, psSubset->iCapacity > 0 ? psSubset->iCapacity : 1,
-                             sizeof(T_INT), psMem);
+    TovixAlgCoreMemmanFree1D(&psSubset->piChosenOnes, TovixAlgCoreAtLeastOne(psSubset->iCapacity), sizeof(T_INT),
+                             psMem);
     TovixAlgCoreMemmanFree0D(&psSubset, static_cast<int>(sizeof(tTovixAlgCoreCommonSubset)), psMem);
     return 0;
 }

@@ -27,10 +27,22 @@ int allocOne(const tTovixAlgCoreModuleType* psType, const tTovixAlgCoreModuleArr
         return 0;
     int piDims[TOVIX_MEMMAN_MAX_DIMS] = {0};
     psArray->pfDims(pvModule, piDims);
-    return TovixAlgCoreMemmanAllocND(ppv, psArray->pcName, psType->sHead.pfMem(pvModule), psArray->iElementSize,
-                                     psArray->iNumDims, piDims) != 0
-               ? 1
-               : 0;
+    tTovixAlgCoreMemManagement* psMem = psType->sHead.pfMem(pvModule);
+    if (psArray->pfRowLength == nullptr)
+        return TovixAlgCoreMemmanAllocND(ppv, psArray->pcName, psMem, psArray->iElementSize, psArray->iNumDims,
+                                         piDims) != 0
+                   ? 1
+                   : 0;
+    // The row table, then each row; rows allocated before a failure stay
+    // for the release.
+    if (TovixAlgCoreMemmanAlloc1D(ppv, piDims[0], static_cast<int>(sizeof(void*)), psArray->pcName, psMem) != 0)
+        return 1;
+    void** ppvRows = static_cast<void**>(*ppv);
+    for (int r = 0; r < piDims[0]; ++r)
+        if (TovixAlgCoreMemmanAlloc1D(&ppvRows[r], psArray->pfRowLength(pvModule, r), psArray->iElementSize,
+                                      psArray->pcName, psMem) != 0)
+            return 1;
+    return 0;
 }
 
 void freeOne(const tTovixAlgCoreModuleType* psType, const tTovixAlgCoreModuleArray* psArray, void* pvModule)
@@ -40,7 +52,17 @@ void freeOne(const tTovixAlgCoreModuleType* psType, const tTovixAlgCoreModuleArr
         return;
     int piDims[TOVIX_MEMMAN_MAX_DIMS] = {0};
     psArray->pfDims(pvModule, piDims);
-    TovixAlgCoreMemmanFreeND(ppv, psType->sHead.pfMem(pvModule), psArray->iElementSize, psArray->iNumDims, piDims);
+    tTovixAlgCoreMemManagement* psMem = psType->sHead.pfMem(pvModule);
+    if (psArray->pfRowLength == nullptr)
+    {
+        TovixAlgCoreMemmanFreeND(ppv, psMem, psArray->iElementSize, psArray->iNumDims, piDims);
+        return;
+    }
+    void** ppvRows = static_cast<void**>(*ppv);
+    for (int r = 0; r < piDims[0]; ++r)
+        if (ppvRows[r] != nullptr)
+            TovixAlgCoreMemmanFree1D(&ppvRows[r], psArray->pfRowLength(pvModule, r), psArray->iElementSize, psMem);
+    TovixAlgCoreMemmanFree1D(ppv, piDims[0], static_cast<int>(sizeof(void*)), psMem);
 }
 
 }  // namespace

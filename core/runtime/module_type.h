@@ -8,7 +8,8 @@
 //   ps = TovixAlgCoreModuleCreate<tMyModule>(&kType, psMemParent, psProfilerParent, F, fs);
 // makes the memory context, the zeroed struct and the profiler record and
 // fills the common head (bActive = 1, psMemManagement, psProfiler,
-// iFrameshift, fSampleRate: whichever of them the struct has);
+// iFrameshift, fSampleRate: whichever of them the struct has; only the
+// memory context is required);
 //   TovixAlgCoreModuleAllocArrays(&kType, ps)
 // allocates every listed array (after Init has set the fields that size them),
 // and
@@ -28,8 +29,17 @@
 // read must not change between allocation and release (a module that
 // resizes an array releases it with TovixAlgCoreModuleFreeArray first,
 // changes the field, then allocates it again).
+//
+// Two more shapes:
+//   TOVIX_MODULE_ARRAY_ROWS(T, ppfFilters, ps->iNumBands, TovixAlgCoreAtLeastOne(ps->piLengths[row]))
+// a table of rows, each its own block whose length the second expression
+// gives (of `ps` and `row`); and
+//   TOVIX_MODULE_ARRAY_OF_POINTERS(T, pppsElements, ps->iNumRows, ps->iNumCols)
+// an array whose elements are pointers (to sub-modules the module creates
+// and frees itself): one dimension less than the pointer depth.
 #include <type_traits>
 
+#include "core/runtime/frame_swap.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/profiler.h"
@@ -58,6 +68,9 @@ typedef struct tTovixAlgCoreModuleArray
     int iNumDims;
     void (*pfDims)(const void* pvModule, int* piDims);
     int iFlags;                                     // TOVIX_MODULE_ARRAY_*
+    // Table of rows (iNumDims 1: the row count): elements of row iRow, each
+    // row a block of its own.  Null for every other array.
+    int (*pfRowLength)(const void* pvModule, int iRow);
 } tTovixAlgCoreModuleArray;
 
 // Access to the common head of a struct type; null where it has no such field.
@@ -107,6 +120,19 @@ void TovixAlgCoreModuleFreeArray(const tTovixAlgCoreModuleType* psType, void* pv
 // module.  Null accepted (0).  The result of TovixAlgCoreModuleDeinit.
 int TovixAlgCoreModuleDestroy(const tTovixAlgCoreModuleType* psType, void* pvModule);
 
+// Destroy of a module that exchanges blocks through a frame swap (the
+// member pSwap): every block the exchange still holds goes to pfFreeBlock
+// first.  No processing may run.  Null accepted (0).
+template <typename T, typename Block>
+inline int TovixAlgCoreModuleDestroy(const tTovixAlgCoreModuleType* psType, T* psModule,
+                                     tTovixAlgCoreFrameSwapOf<Block> T::*pSwap, void (*pfFreeBlock)(T*, Block*))
+{
+    if (psModule == nullptr)
+        return 0;
+    TovixAlgCoreFrameSwapDrain(&(psModule->*pSwap), psModule, pfFreeBlock);
+    return TovixAlgCoreModuleDestroy(psType, static_cast<void*>(psModule));
+}
+
 template <typename T>
 inline T* TovixAlgCoreModuleCreate(const tTovixAlgCoreModuleType* psType, tTovixAlgCoreMemManagement* psMemParent,
                                    tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift, T_FLOAT fSampleRate,
@@ -120,6 +146,10 @@ inline T* TovixAlgCoreModuleCreate(const tTovixAlgCoreModuleType* psType, tTovix
 
 namespace tovix_module_detail
 {
+template <typename T, typename = void> struct HasActive : std::false_type {};
+template <typename T> struct HasActive<T, std::void_t<decltype(&T::bActive)>> : std::true_type {};
+template <typename T, bool = HasActive<T>::value> struct ActiveIsBool : std::true_type {};
+template <typename T> struct ActiveIsBool<T, true> : std::is_same<decltype(T::bActive), T_BOOL> {};
 template <typename T, typename = void> struct HasMem : std::false_type {};
 template <typename T> struct HasMem<T, std::void_t<decltype(&T::psMemManagement)>> : std::true_type {};
 template <typename T, typename = void> struct HasProfiler : std::false_type {};
@@ -134,7 +164,8 @@ void fill(void* pv, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* ps
           T_FLOAT fSampleRate)
 {
     T* ps = static_cast<T*>(pv);
-    ps->bActive = 1;
+    if constexpr (HasActive<T>::value)
+        ps->bActive = 1;
     if constexpr (HasMem<T>::value)
         ps->psMemManagement = psMem;
     if constexpr (HasProfiler<T>::value)
@@ -174,21 +205,40 @@ constexpr int depthOf()
     return Unwrap<typename std::remove_cv<typename std::remove_reference<F>::type>::type>::depth;
 }
 
+// iPointerLevels 0: the elements are the field's innermost type; 1: they are
+// pointers to it (one dimension less).
 template <typename F>
 constexpr tTovixAlgCoreModuleArray array(const char* pcName, void* (*pfField)(void*),
-                                         void (*pfDims)(const void*, int*), int iFlags)
+                                         void (*pfDims)(const void*, int*), int iFlags, int iPointerLevels = 0)
 {
     using Field = typename std::remove_cv<typename std::remove_reference<F>::type>::type;
     static_assert(Unwrap<Field>::depth >= 1, "an array field is a pointer");
-    return tTovixAlgCoreModuleArray{pcName, pfField, static_cast<int>(sizeof(typename Unwrap<Field>::type)),
-                                    Unwrap<Field>::depth, pfDims, iFlags};
+    return tTovixAlgCoreModuleArray{pcName,
+                                    pfField,
+                                    iPointerLevels > 0 ? static_cast<int>(sizeof(void*))
+                                                       : static_cast<int>(sizeof(typename Unwrap<Field>::type)),
+                                    Unwrap<Field>::depth - iPointerLevels,
+                                    pfDims,
+                                    iFlags,
+                                    nullptr};
+}
+
+template <typename F>
+constexpr tTovixAlgCoreModuleArray rowTable(const char* pcName, void* (*pfField)(void*),
+                                            void (*pfDims)(const void*, int*), int (*pfRowLength)(const void*, int),
+                                            int iFlags)
+{
+    using Field = typename std::remove_cv<typename std::remove_reference<F>::type>::type;
+    static_assert(Unwrap<Field>::depth == 2, "a table of rows is a pointer to pointers");
+    return tTovixAlgCoreModuleArray{pcName, pfField, static_cast<int>(sizeof(typename Unwrap<Field>::type)), 1,
+                                    pfDims, iFlags, pfRowLength};
 }
 }  // namespace tovix_module_detail
 
 template <typename T>
 constexpr tTovixAlgCoreModuleHeadAccess TovixAlgCoreModuleHeadOf()
 {
-    static_assert(std::is_same<decltype(T::bActive), T_BOOL>::value, "a module struct begins with T_BOOL bActive");
+    static_assert(tovix_module_detail::ActiveIsBool<T>::value, "a module's bActive is a T_BOOL");
     static_assert(tovix_module_detail::HasMem<T>::value, "a module struct keeps its memory context");
     return tTovixAlgCoreModuleHeadAccess{&tovix_module_detail::fill<T>, &tovix_module_detail::mem<T>,
                                          &tovix_module_detail::profiler<T>,
@@ -204,24 +254,55 @@ constexpr tTovixAlgCoreModuleHeadAccess TovixAlgCoreModuleHeadOf()
     }
 #define TOVIX_MODULE_COUNT(list) static_cast<int>(sizeof(list) / sizeof(list[0]))
 
+#define TOVIX_MODULE_FIELD_FN(T, field) \
+    [](void* pv) -> void* { return static_cast<void*>(&static_cast<T*>(pv)->field); }
+// Dimensions of `field` from the expressions that follow; iPointerLevels as
+// for tovix_module_detail::array.
+#define TOVIX_MODULE_DIMS_FN(T, field, iPointerLevels, ...)                                                  \
+    [](const void* pv, int* piDims) {                                                                        \
+        const T* ps = static_cast<const T*>(pv);                                                             \
+        (void)ps;                                                                                            \
+        const int piGiven[] = {__VA_ARGS__};                                                                 \
+        static_assert(static_cast<int>(sizeof(piGiven) / sizeof(piGiven[0])) ==                             \
+                          tovix_module_detail::depthOf<decltype(static_cast<T*>(nullptr)->field)>() -       \
+                              (iPointerLevels),                                                              \
+                      "give one dimension per pointer level of " #field);                                    \
+        for (int i = 0; i < static_cast<int>(sizeof(piGiven) / sizeof(piGiven[0])); ++i)                     \
+            piDims[i] = piGiven[i];                                                                          \
+    }
 #define TOVIX_MODULE_ARRAY_FLAGS(T, field, flags, ...)                                                       \
     tovix_module_detail::array<decltype(static_cast<T*>(nullptr)->field)>(                                   \
-        #field, [](void* pv) -> void* { return static_cast<void*>(&static_cast<T*>(pv)->field); },         \
-        [](const void* pv, int* piDims) {                                                                    \
-            const T* ps = static_cast<const T*>(pv);                                                         \
-            (void)ps;                                                                                        \
-            const int piGiven[] = {__VA_ARGS__};                                                             \
-            static_assert(static_cast<int>(sizeof(piGiven) / sizeof(piGiven[0])) ==                         \
-                              tovix_module_detail::depthOf<decltype(static_cast<T*>(nullptr)->field)>(),    \
-                          "give one dimension per pointer level of " #field);                                \
-            for (int i = 0; i < static_cast<int>(sizeof(piGiven) / sizeof(piGiven[0])); ++i)                 \
-                piDims[i] = piGiven[i];                                                                      \
-        },                                                                                                   \
-        flags)
+        #field, TOVIX_MODULE_FIELD_FN(T, field), TOVIX_MODULE_DIMS_FN(T, field, 0, __VA_ARGS__), flags)
 // An array allocated by TovixAlgCoreModuleAllocArrays; the dimensions follow.
 #define TOVIX_MODULE_ARRAY(T, field, ...) TOVIX_MODULE_ARRAY_FLAGS(T, field, 0, __VA_ARGS__)
 // An array the module allocates itself (TovixAlgCoreModuleAllocArray).
 #define TOVIX_MODULE_ARRAY_MANAGED(T, field, ...) \
     TOVIX_MODULE_ARRAY_FLAGS(T, field, TOVIX_MODULE_ARRAY_MANAGED, __VA_ARGS__)
+// An array of pointers (one dimension less than the field's pointer depth);
+// the pointers start null.
+#define TOVIX_MODULE_ARRAY_OF_POINTERS(T, field, ...)                                                        \
+    tovix_module_detail::array<decltype(static_cast<T*>(nullptr)->field)>(                                   \
+        #field, TOVIX_MODULE_FIELD_FN(T, field), TOVIX_MODULE_DIMS_FN(T, field, 1, __VA_ARGS__), 0, 1)
+// A table of `rows` rows of rowLength elements each (an expression of `ps`
+// and `row`); the lengths must not change while the rows are allocated.
+#define TOVIX_MODULE_ARRAY_ROWS_FLAGS(T, field, flags, rows, rowLength)                                      \
+    tovix_module_detail::rowTable<decltype(static_cast<T*>(nullptr)->field)>(                                \
+        #field, TOVIX_MODULE_FIELD_FN(T, field),                                                             \
+        [](const void* pv, int* piDims) {                                                                    \
+            const T* ps = static_cast<const T*>(pv);                                                         \
+            (void)ps;                                                                                        \
+            piDims[0] = (rows);                                                                              \
+        },                                                                                                   \
+        [](const void* pv, int row) -> int {                                                                 \
+            const T* ps = static_cast<const T*>(pv);                                                         \
+            (void)ps;                                                                                        \
+            (void)row;                                                                                       \
+            return (rowLength);                                                                              \
+        },                                                                                                   \
+        flags)
+#define TOVIX_MODULE_ARRAY_ROWS(T, field, rows, rowLength) TOVIX_MODULE_ARRAY_ROWS_FLAGS(T, field, 0, rows, rowLength)
+// Rows whose lengths are known only later (TovixAlgCoreModuleAllocArray).
+#define TOVIX_MODULE_ARRAY_ROWS_MANAGED(T, field, rows, rowLength) \
+    TOVIX_MODULE_ARRAY_ROWS_FLAGS(T, field, TOVIX_MODULE_ARRAY_MANAGED, rows, rowLength)
 
 #endif

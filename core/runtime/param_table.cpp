@@ -213,7 +213,8 @@ bool readEntry(const tTovixAlgCoreParam* p, void* pvOwner, const char* pcPrefix,
 
 }  // namespace
 
-void TovixAlgCoreParamTableSetDefaults(const tTovixAlgCoreParamTable* psTable, void* pvOwner)
+void TovixAlgCoreParamTableSetDefaults(const tTovixAlgCoreParamTable* psTable, void* pvOwner, T_INT iFrameshift,
+                                       T_FLOAT fSampleRate)
 {
     if (psTable == nullptr || pvOwner == nullptr)
         return;
@@ -227,7 +228,8 @@ void TovixAlgCoreParamTableSetDefaults(const tTovixAlgCoreParamTable* psTable, v
         {
             const int iCols = TovixAlgCoreParamColumns(p, pvOwner, r);
             for (int c = 0; c < iCols; ++c)
-                TovixAlgCoreParamSetStored(p, pvOwner, r, c, TovixAlgCoreParamFileToStored(p, p->dDefault, 1, 1.0f));
+                TovixAlgCoreParamSetStored(p, pvOwner, r, c,
+                                           TovixAlgCoreParamFileToStored(p, p->dDefault, iFrameshift, fSampleRate));
         }
     }
 }

@@ -126,7 +126,10 @@ typedef struct tTovixAlgCoreParamTable
 // ------------------------------------------------------------- reading
 
 // Sets every entry with a default to it (all elements of arrays).
-void TovixAlgCoreParamTableSetDefaults(const tTovixAlgCoreParamTable* psTable, void* pvOwner);
+// iFrameshift and fSampleRate convert the defaults of the seconds and dB/s
+// kinds as the reader does (plain and dB entries do not need them).
+void TovixAlgCoreParamTableSetDefaults(const tTovixAlgCoreParamTable* psTable, void* pvOwner, T_INT iFrameshift = 1,
+                                       T_FLOAT fSampleRate = 1.0f);
 
 // Reads every key of the table that the list holds (null list: nothing).
 // iFrameshift and fSampleRate serve the seconds and dB/s kinds and ranges

@@ -5,6 +5,14 @@
 #include "app/ini/ini_param_text.h"
 #include "app/ini/ini_text.h"
 #include "core/common/biquad.h"
+#include "core/common/biquad_matrix.h"
+#include "core/common/delay.h"
+#include "core/common/equalizer_peak.h"
+#include "core/common/filterbank_analysis.h"
+#include "core/common/filterbank_synthesis.h"
+#include "core/common/offset_removal.h"
+#include "core/common/smoothing.h"
+#include "core/common/spectralwgt.h"
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
@@ -163,6 +171,24 @@ struct ModuleCase
     std::function<void(void*)> destroy;
     const char* prefix;
     std::map<std::string, double> fixed;  // test values that keep the module's reading path
+    // Tables read under another prefix than `prefix` (by table index).
+    std::map<int, std::string> tablePrefixes = {};
+    // Tables whose converted values take another frame shift and rate than
+    // the module's (by table index).
+    std::function<void(const void* pvModule, int iTable, int* piFrameshift, float* pfSampleRate)> timing = nullptr;
+
+    QString prefixOf(int iTable) const
+    {
+        const auto it = tablePrefixes.find(iTable);
+        return QString::fromLatin1(it != tablePrefixes.end() ? it->second.c_str() : prefix);
+    }
+    void timingOf(const void* pvModule, int iTable, int* piFrameshift, float* pfSampleRate) const
+    {
+        *piFrameshift = kF;
+        *pfSampleRate = kFs;
+        if (timing)
+            timing(pvModule, iTable, piFrameshift, pfSampleRate);
+    }
 };
 
 std::vector<ModuleCase> moduleCases()
@@ -181,6 +207,96 @@ std::vector<ModuleCase> moduleCases()
         // Custom coefficients are read back from the keys; designed ones
         // would replace them.
         {{"FilterType", TOVIX_BIQUAD_CUSTOM}}});
+    cases.push_back(ModuleCase{
+        "BiquadMatrix", TovixAlgCoreCommonBiquadMatrixGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonBiquadMatrixInit(psMem, nullptr, psConfig, "Cpl", kF, kFs, 2, 3, 2,
+                                                      TOVIX_BIQUAD_LOWPASS, 1000.0f, 2000.0f);
+        },
+        [](void* pv) { TovixAlgCoreCommonBiquadMatrixFree(static_cast<tTovixAlgCoreCommonBiquadMatrix*>(pv)); },
+        "Cpl", {}});
+    cases.push_back(ModuleCase{
+        "Delay", TovixAlgCoreCommonDelayGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            // One second of delay holds every test value in ms.
+            tTovixAlgCoreCommonDelay* ps = TovixAlgCoreCommonDelayInit(psMem, kF, kFs, 3, int(kFs));
+            if (ps != nullptr)
+                TovixAlgCoreCommonDelaySetParameters(ps, psConfig, 0.0f, "Dl");
+            return ps;
+        },
+        [](void* pv) { TovixAlgCoreCommonDelayFree(static_cast<tTovixAlgCoreCommonDelay*>(pv)); }, "Dl", {}});
+    cases.push_back(ModuleCase{
+        "Equalizer", TovixAlgCoreCommonEqualizerPeakGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool bWriter) -> void* {
+            tTovixAlgCoreCommonEqualizerPeak* ps =
+                TovixAlgCoreCommonEqualizerPeakInit(psMem, psConfig, "Out", "Channel", kF, 2, kFs);
+            // Peak counts other than the reader's default of one, which the
+            // file must set.
+            for (int c = 0; bWriter && ps != nullptr && c < 2; ++c)
+                TovixAlgCoreCommonEqualizerPeakSetNumPeakFilters(ps, c, c + 2);
+            return ps;
+        },
+        [](void* pv) { TovixAlgCoreCommonEqualizerPeakFree(static_cast<tTovixAlgCoreCommonEqualizerPeak*>(pv)); },
+        "Out", {},
+        // The switch takes the name, the channels name and channel prefix.
+        {{1, "OutChannel"}, {2, "OutChannel"}}});
+    cases.push_back(ModuleCase{
+        "FilterbankAnalysis", TovixAlgCoreCommonFilterbankAnalysisGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonFilterbankAnalysisInit(psMem, nullptr, psConfig, "Mic", nullptr, nullptr, 0, 512,
+                                                            128, 16000.0f, 1, 0);
+        },
+        [](void* pv) {
+            TovixAlgCoreCommonFilterbankAnalysisFree(static_cast<tTovixAlgCoreCommonFilterbankAnalysis*>(pv));
+        },
+        "Mic",
+        // Without decimation the test values need no grid; with it the demo
+        // mode switches it off again and the cutoff moves into the grid's
+        // range.  The synthesis case reads the same table with decimation.
+        {{"FbDecEnabled", 0}}});
+    cases.push_back(ModuleCase{
+        "FilterbankSynthesis", TovixAlgCoreCommonFilterbankSynthesisGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonFilterbankSynthesisInit(psMem, nullptr, psConfig, "Spk", nullptr, nullptr, 0,
+                                                             512, 512, 128, 16000.0f, 1, 0);
+        },
+        [](void* pv) {
+            TovixAlgCoreCommonFilterbankSynthesisFree(static_cast<tTovixAlgCoreCommonFilterbankSynthesis*>(pv));
+        },
+        // The decimation keys are bare keys.
+        "",
+        // A grid that fits the spectrum (else decimation is switched off),
+        // each value away from the synthesis defaults.
+        {{"FbDecEnabled", 1}, {"MainCutoffFreq", 6000.0}, {"DecFactor", 3.37}, {"NumNeighboringBins", 1}}});
+    cases.push_back(ModuleCase{
+        "OffsetRemoval", TovixAlgCoreCommonOffsetRemovalGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonOffsetRemovalInit(psMem, nullptr, psConfig, kF, kFs, 2);
+        },
+        [](void* pv) { TovixAlgCoreCommonOffsetRemovalFree(static_cast<tTovixAlgCoreCommonOffsetRemoval*>(pv)); },
+        "", {}});
+    cases.push_back(ModuleCase{
+        "Smoothing", TovixAlgCoreCommonSmoothingGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonSmoothingInit(psMem, psConfig, nullptr, nullptr, "", kF, kFs, 1, 129);
+        },
+        [](void* pv) { TovixAlgCoreCommonSmoothingFree(static_cast<tTovixAlgCoreCommonSmoothing*>(pv)); },
+        "Smoothing", {}, {},
+        // Rates along frequency: one bin per frame.
+        [](const void* pv, int iTable, int* piFrameshift, float* pfSampleRate) {
+            if (iTable != 1)
+                return;
+            *piFrameshift = 1;
+            *pfSampleRate =
+                TovixAlgCoreCommonSmoothingFrequencyRate(static_cast<const tTovixAlgCoreCommonSmoothing*>(pv));
+        }});
+    cases.push_back(ModuleCase{
+        "Spectralwgt", TovixAlgCoreCommonSpectralwgtGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonSpectralwgtInit(psMem, nullptr, psConfig, kF, 2, kFs, 129, "Ear");
+        },
+        [](void* pv) { TovixAlgCoreCommonSpectralwgtFree(static_cast<tTovixAlgCoreCommonSpectralwgt*>(pv)); },
+        "EarSpectralwgt", {}});
     return cases;
 }
 
@@ -201,8 +317,11 @@ TEST(IniParamText, EveryDeclaredParameterOfEveryModuleRoundTrips)
         int iElements = 0;
         for (int t = 0; t < m.type->iNumTables; ++t)
         {
-            setParamTestValues(m.type->ppsTables[t], pvWriter, kFs, kF, m.fixed);
-            text += iniParamLines(m.type->ppsTables[t], pvWriter, QString::fromLatin1(m.prefix), 40, kFs, kF);
+            int iFrameshift = kF;
+            float fSampleRate = kFs;
+            m.timingOf(pvWriter, t, &iFrameshift, &fSampleRate);
+            setParamTestValues(m.type->ppsTables[t], pvWriter, fSampleRate, iFrameshift, m.fixed);
+            text += iniParamLines(m.type->ppsTables[t], pvWriter, m.prefixOf(t), 40, fSampleRate, iFrameshift);
             iElements += paramElementCount(m.type->ppsTables[t], pvWriter);
         }
         EXPECT_GT(iElements, 0);
@@ -214,8 +333,11 @@ TEST(IniParamText, EveryDeclaredParameterOfEveryModuleRoundTrips)
         ASSERT_NE(pvReader, nullptr);
         for (int t = 0; t < m.type->iNumTables; ++t)
         {
+            int iFrameshift = kF;
+            float fSampleRate = kFs;
+            m.timingOf(pvWriter, t, &iFrameshift, &fSampleRate);
             const QStringList differences =
-                paramDifferences(m.type->ppsTables[t], pvWriter, pvReader, kFs, kF);
+                paramDifferences(m.type->ppsTables[t], pvWriter, pvReader, fSampleRate, iFrameshift);
             EXPECT_TRUE(differences.isEmpty()) << m.type->ppsTables[t]->pcName << ":\n"
                                                << differences.join('\n').toStdString() << "\n"
                                                << text.toStdString();

@@ -36,6 +36,28 @@ struct tKitPlain
     T_INT iNumChannels;
 };
 
+// Switches of its own instead of bActive; rows of different lengths and a
+// table of pointers to sub-modules.
+struct tKitShapes
+{
+    T_BOOL bActiveUp;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    T_INT iNumBands;
+    T_INT* piLengths;        // [iNumBands]
+    T_FLOAT** ppfBands;      // [iNumBands][max(piLengths[b], 1)], managed
+    T_INT iNumRows;
+    tKitPlain*** pppsItems;  // [iNumRows][2] pointers
+};
+
+const tTovixAlgCoreModuleArray kShapeArrays[] = {
+    TOVIX_MODULE_ARRAY(tKitShapes, piLengths, ps->iNumBands),
+    TOVIX_MODULE_ARRAY_ROWS_MANAGED(tKitShapes, ppfBands, ps->iNumBands, TovixAlgCoreAtLeastOne(ps->piLengths[row])),
+    TOVIX_MODULE_ARRAY_OF_POINTERS(tKitShapes, pppsItems, ps->iNumRows, 2),
+};
+const tTovixAlgCoreModuleType kShapesType =
+    TOVIX_MODULE_TYPE(tKitShapes, "Shapes", "Shapes", TOVIX_MODULE_PROFILER_NONE, kShapeArrays,
+                      TOVIX_MODULE_COUNT(kShapeArrays), nullptr, 0);
+
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tKitModule, ppfRing, TovixAlgCoreAtLeastOne(ps->iNumChannels), ps->iLength + ps->iFrameshift),
     TOVIX_MODULE_ARRAY(tKitModule, piIndex, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
@@ -170,4 +192,50 @@ TEST_F(ModuleTypeTest, ProfilerRecordsFollowTheTypesPolicy)
     EXPECT_EQ(psPlain->bActive, 1);
     EXPECT_EQ(TovixAlgCoreModuleDestroy(&plain, psPlain), 0);
     EXPECT_EQ(TovixAlgCoreModuleDestroy(&plain, nullptr), 0);
+}
+
+TEST_F(ModuleTypeTest, RowsOfTheirOwnLengthAndTablesOfPointersAreReleasedAsAllocated)
+{
+    tKitShapes* ps = TovixAlgCoreModuleCreate<tKitShapes>(&kShapesType, psRoot, nullptr, 64, 44100.0f);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(ps->bActiveUp, 0);  // not a head field
+    ps->iNumBands = 3;
+    ps->iNumRows = 4;
+    ASSERT_EQ(TovixAlgCoreModuleAllocArrays(&kShapesType, ps), 0);
+    EXPECT_EQ(ps->ppfBands, nullptr);  // managed: the lengths are not known yet
+    ASSERT_NE(ps->pppsItems, nullptr);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ(ps->pppsItems[r][c], nullptr);
+    tKitPlain sItem{};
+    ps->pppsItems[3][1] = &sItem;  // the last element holds a whole pointer (guards checked below)
+    const int piLengths[3] = {5, 0, 17};
+    for (int b = 0; b < 3; ++b)
+        ps->piLengths[b] = piLengths[b];
+    ASSERT_EQ(TovixAlgCoreModuleAllocArray(&kShapesType, ps, "ppfBands"), 0);
+    // Each row has its own length (an empty band still one element); writing
+    // the last element of each must leave every guard intact.
+    for (int b = 0; b < 3; ++b)
+        ps->ppfBands[b][TovixAlgCoreAtLeastOne(piLengths[b]) - 1] = 1.0f;
+    EXPECT_STREQ(TovixAlgCoreMemmanGetVariableName(ps->psMemManagement, ps->ppfBands[2]), "ppfBands");
+    EXPECT_EQ(TovixAlgCoreMemmanVerifyHeap(ps->psMemManagement, false), 0);
+    MessageCapture capture;
+    EXPECT_EQ(TovixAlgCoreModuleDestroy(&kShapesType, ps), 0);
+    EXPECT_FALSE(capture.contains("Memory leak")) << capture.dump();
+
+    // A row beyond the allocator's limit: the rows before it and the table
+    // are released by Destroy all the same.
+    ps = TovixAlgCoreModuleCreate<tKitShapes>(&kShapesType, psRoot, nullptr, 64, 44100.0f);
+    ASSERT_NE(ps, nullptr);
+    ps->iNumBands = 3;
+    ASSERT_EQ(TovixAlgCoreModuleAllocArrays(&kShapesType, ps), 0);
+    ps->piLengths[0] = 4;
+    ps->piLengths[1] = 1 << 30;
+    ps->piLengths[2] = 4;
+    EXPECT_EQ(TovixAlgCoreModuleAllocArray(&kShapesType, ps, "ppfBands"), 1);
+    ASSERT_NE(ps->ppfBands, nullptr);
+    EXPECT_NE(ps->ppfBands[0], nullptr);
+    EXPECT_EQ(ps->ppfBands[1], nullptr);
+    EXPECT_EQ(ps->ppfBands[2], nullptr);
+    EXPECT_EQ(TovixAlgCoreModuleDestroy(&kShapesType, ps), 0);
 }

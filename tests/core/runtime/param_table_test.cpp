@@ -188,6 +188,35 @@ TEST_F(ParamTableTest, ConvertedKindsAreStoredExactlyAsTheTypedGettersStoreThem)
     }
 }
 
+TEST_F(ParamTableTest, DefaultsOfConvertedKindsAreStoredAsTheReaderStoresTheSameText)
+{
+    static const tTovixAlgCoreParam kDefaults[] = {
+        TOVIX_PARAM(tSettings, fGain, "Gain").db().byDefault(-6.5),
+        TOVIX_PARAM(tSettings, iHold, "Hold").seconds().byDefault(0.75),
+        TOVIX_PARAM(tSettings, fSmooth, "Smooth").smoothing().byDefault(20.0),
+        TOVIX_PARAM(tSettings, fFactor, "Factor").factor().byDefault(5.0),
+    };
+    static const tTovixAlgCoreParamTable kDefaultTable = TOVIX_PARAM_TABLE("test defaults", kDefaults);
+    struct Timing
+    {
+        int iFrameshift;
+        float fSampleRate;
+    };
+    const Timing timings[] = {{64, 44100.0f}, {1, 16.0f}, {480, 48000.0f}};
+    for (const Timing& t : timings)
+    {
+        SCOPED_TRACE(t.iFrameshift);
+        tSettings sDefault = m_s, sRead = m_s;
+        TovixAlgCoreParamTableSetDefaults(&kDefaultTable, &sDefault, t.iFrameshift, t.fSampleRate);
+        ASSERT_NE(load("Gain = -6.5\r\nHold = 0.75\r\nSmooth = 20\r\nFactor = 5\r\n"), nullptr);
+        TovixAlgCoreParamTableRead(&kDefaultTable, &sRead, "", m_psList, t.iFrameshift, t.fSampleRate);
+        EXPECT_EQ(std::memcmp(&sDefault.fGain, &sRead.fGain, sizeof(T_FLOAT)), 0);
+        EXPECT_EQ(sDefault.iHold, sRead.iHold);
+        EXPECT_EQ(std::memcmp(&sDefault.fSmooth, &sRead.fSmooth, sizeof(T_FLOAT)), 0);
+        EXPECT_EQ(std::memcmp(&sDefault.fFactor, &sRead.fFactor, sizeof(T_FLOAT)), 0);
+    }
+}
+
 TEST_F(ParamTableTest, ArraysColumnsAndMatricesReadTheirIndexedKeys)
 {
     ASSERT_NE(load("PreTap0 = 5\r\nPreTap2 = 9\r\nPreTap3 = 11\r\n"
