@@ -13,6 +13,20 @@
 namespace
 {
 
+// Nearest int, halves away from zero, saturated; NaN gives 0.  In double, so
+// that counts above 2^24 keep every digit.
+T_INT roundToInt(double d)
+{
+    if (std::isnan(d))
+        return 0;
+    const double dRounded = d < 0.0 ? std::ceil(d - 0.5) : std::floor(d + 0.5);
+    if (dRounded >= 2147483647.0)
+        return 2147483647;
+    if (dRounded <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<T_INT>(dRounded);
+}
+
 bool isArrayShape(const tTovixAlgCoreParam* p)
 {
     return p->iShape != TOVIX_PARAM_SCALAR;
@@ -416,7 +430,7 @@ void TovixAlgCoreParamSetStored(const tTovixAlgCoreParam* p, void* pvOwner, int 
         *static_cast<bool*>(pv) = dValue != 0.0;
         break;
     case TOVIX_PARAM_STORE_INT:
-        *static_cast<T_INT*>(pv) = TovixAlgCoreMathRound(static_cast<T_FLOAT>(dValue));
+        *static_cast<T_INT*>(pv) = roundToInt(dValue);
         break;
     case TOVIX_PARAM_STORE_FLOAT:
         *static_cast<T_FLOAT*>(pv) = static_cast<T_FLOAT>(dValue);

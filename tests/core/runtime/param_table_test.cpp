@@ -219,7 +219,7 @@ TEST_F(ParamTableTest, DefaultsOfConvertedKindsAreStoredAsTheReaderStoresTheSame
 
 TEST_F(ParamTableTest, ArraysColumnsAndMatricesReadTheirIndexedKeys)
 {
-    ASSERT_NE(load("PreTap0 = 5\r\nPreTap2 = 9\r\nPreTap3 = 11\r\n"
+    ASSERT_NE(load("PreTap0 = 16777217\r\nPreTap2 = 9\r\nPreTap3 = 11\r\n"
                    "PreRow0b = 1.5\r\nPreRow2b = 2.5\r\n"
                    "PreRow1Col2 = -4\r\nPreRow2Col1 = 8\r\nPreRow0Col1 = 99\r\n"
                    "ActivePre = false\r\nPreName = \"longer than eight\"\r\n"),
@@ -231,7 +231,7 @@ TEST_F(ParamTableTest, ArraysColumnsAndMatricesReadTheirIndexedKeys)
     TovixAlgCoreParamTableRead(&kTable, &m_s, "Pre", m_psList, 64, 44100.0f);
     TovixAlgCoreParamTableRead(&kRowTable, &m_s, "Pre", m_psList, 64, 44100.0f);
     EXPECT_EQ(m_s.bActive, 0);
-    EXPECT_EQ(m_piTaps[0], 5);
+    EXPECT_EQ(m_piTaps[0], 16777217);  // above 2^24: every digit kept
     EXPECT_EQ(m_piTaps[1], 7);  // missing key keeps its value
     EXPECT_EQ(m_piTaps[2], 9);  // Tap3 lies beyond the count and is never read
     EXPECT_STREQ(m_s.pcName, "longer ");  // cut to the field
