@@ -1,6 +1,6 @@
 #include "io/io_manager.h"
 
-#include "core/runtime/algcore.h"
+#include "core/top/algcore.h"
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"

@@ -24,7 +24,7 @@
 #include <QString>
 #include <vector>
 
-#include "app/ini/config_ini.h"
+#include "ini/config_ini.h"
 #include "plotter/plot_channel.h"
 #include "plotter/plot_mutex.h"
 #include "plotter/plot_signal.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/ini/ini_text.h"
+#include "ini/ini_text.h"
 #include "core/runtime/config.h"
 #include "core/runtime/helpers.h"
 #include "core/runtime/message.h"

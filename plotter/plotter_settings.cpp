@@ -2,8 +2,8 @@
 
 #include "plotter/plotter_settings.h"
 
-#include "app/ini/ini_registry.h"
-#include "app/ini/ini_text.h"
+#include "ini/ini_registry.h"
+#include "ini/ini_text.h"
 #include "core/runtime/config.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_file.h"

@@ -1,7 +1,7 @@
 #include "app/main/tovix_main.h"
 
 #include "app/main/gui_main.h"
-#include "core/runtime/algcore.h"
+#include "core/top/algcore.h"
 #include "core/runtime/config.h"
 #include "core/runtime/helpers.h"
 #include "core/runtime/jobs.h"

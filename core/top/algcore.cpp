@@ -1,6 +1,6 @@
 // Algorithmic core top: main parameters, main signals, families' life cycle.
 
-#include "core/runtime/algcore.h"
+#include "core/top/algcore.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
-#ifndef TOVIX_CORE_RUNTIME_ALGCORE_H
-#define TOVIX_CORE_RUNTIME_ALGCORE_H
+#ifndef TOVIX_CORE_TOP_ALGCORE_H
+#define TOVIX_CORE_TOP_ALGCORE_H
 
 // The algorithmic core: one record and four functions.  Init (once, on the
 // start-up job) reads parameters.ini, creates the families of processing
@@ -21,7 +21,7 @@
 #include <atomic>
 
 #include "core/runtime/devparams.h"
-#include "core/runtime/empty_families.h"
+#include "core/top/empty_families.h"
 #include "core/runtime/globals.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"

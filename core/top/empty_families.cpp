@@ -1,6 +1,6 @@
 // Empty stand-ins of the processing families (see empty_families.h).
 
-#include "core/runtime/empty_families.h"
+#include "core/top/empty_families.h"
 
 #include "core/pal/pal_nd.h"
 #include "core/runtime/module.h"

@@ -1,5 +1,5 @@
-#ifndef TOVIX_CORE_RUNTIME_EMPTY_FAMILIES_H
-#define TOVIX_CORE_RUNTIME_EMPTY_FAMILIES_H
+#ifndef TOVIX_CORE_TOP_EMPTY_FAMILIES_H
+#define TOVIX_CORE_TOP_EMPTY_FAMILIES_H
 
 // Entry points of the processing families that the algorithmic core calls
 // (speech and audio enhancement, mixer, ambience simulation, evaluation,

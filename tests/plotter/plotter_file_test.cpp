@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/ini/ini_registry.h"
+#include "ini/ini_registry.h"
 #include "core/runtime/config.h"
 #include "plotter/plotter_settings.h"
 #include "plotter_fixture.h"

@@ -1,8 +1,8 @@
 #include "app/ini/algstruct.h"
 
 #include "app/ini/algstruct_resman.h"
-#include "app/ini/ini_registry.h"
-#include "core/runtime/algcore.h"
+#include "ini/ini_registry.h"
+#include "core/top/algcore.h"
 #include "core/runtime/globals.h"
 #include "core/runtime/message.h"
 #include "core/runtime/resman.h"

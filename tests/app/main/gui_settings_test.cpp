@@ -1,6 +1,6 @@
 #include "app/main/gui_settings.h"
 
-#include "app/ini/ini_registry.h"
+#include "ini/ini_registry.h"
 #include "app/widgets/tovix_widget.h"
 #include "test_support.h"
 

@@ -2,7 +2,7 @@
 // configuration, the GUI controller's timer and the init and shut-down jobs
 // as in the program.  Each test runs in its own process under CTest.
 
-#include "app/ini/ini_registry.h"
+#include "ini/ini_registry.h"
 #include "app/main/gui_main.h"
 #include "app/main/tovix_main.h"
 #include "core/runtime/message.h"

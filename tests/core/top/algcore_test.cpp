@@ -1,4 +1,4 @@
-#include "core/runtime/algcore.h"
+#include "core/top/algcore.h"
 
 #include "core/runtime/globals.h"
 #include "core/runtime/message.h"
@@ -598,4 +598,22 @@ TEST_F(AlgCoreTest, MemoryManagerSwitchedOffFailsTheCoreAtItsFirstStep)
         EXPECT_EQ(hooks(f)->iInitCalls, 0);
     TovixAlgCoreFree(&sCore);
     TovixAlgCoreSetGlobals(m_previousGlobals);
+}
+
+// Too many seats fail the core's main parameters with both messages.
+TEST_F(AlgCoreTest, SeatFailureFailsTheMainParameters)
+{
+    writeFileBytes(m_dir.path().toStdString() + "/device_parameters.ini",
+                   "iNumRows = 2\niNumSeats = 2\niNumSeatsInRow0 = 2\niNumSeatsInRow1 = 1\n");
+    tTovixAlgCore sCore{};
+    tTovixAlgCoreGlobals* psPrevious = TovixAlgCoreGetGlobals();
+    MessageCapture capture;
+    TovixAlgCoreInit(&sCore, psRoot, nullptr);
+    EXPECT_NE(sCore.iInitResult, 0);
+    EXPECT_TRUE(capture.contains("Device parameter init failed!", TOVIX_MESSAGE_ERROR));
+    EXPECT_TRUE(capture.contains("The initialization of the main parameter section (algorithmic core) has failed!",
+                                 TOVIX_MESSAGE_ERROR));
+    TovixAlgCoreFree(&sCore);
+    TovixAlgCoreSetGlobals(psPrevious);
+    EXPECT_FALSE(hasLeakReport(freeAll()));
 }
