@@ -5,6 +5,7 @@
 
 #include "ini/ini_registry.h"
 #include "core/top/algcore.h"
+#include "core/top/empty_families.h"
 #include "core/runtime/config.h"
 #include "core/runtime/jobs.h"
 #include "core/runtime/memman.h"

@@ -33,7 +33,6 @@ protected:
         m_config.reset(new ScopedConfigPath(folder(m_dir)));
         m_previousGlobals = TovixAlgCoreGetGlobals();
         TovixAlgCoreResmanSetDefaults();
-        TovixAlgCoreEmptyFamilyClearHooks();
         psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
         ASSERT_NE(psRoot, nullptr);
         psRootProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
