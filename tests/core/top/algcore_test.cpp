@@ -697,12 +697,24 @@ TEST_F(AlgCoreTest, FailingFreeStopsTheFreeAndLeavesTheRestToTheRootTeardown)
     init();
     ASSERT_EQ(core->iInitResult, 0);
     hooks(TOVIX_FAMILY_AUDIOENH)->iFreeResult = -1;
-    const std::string messages = freeAll();
+    MessageCapture capture;
+    TovixAlgCoreFree(core.get());
+    m_freed = true;
+    EXPECT_EQ(capture.count("", TOVIX_MESSAGE_ERROR), 0) << capture.dump();
     EXPECT_EQ(fakeFamilyCalls(TOVIX_FAMILY_WALK_FREE),
               (std::vector<int>{TOVIX_FAMILY_MIXER, TOVIX_FAMILY_AUDIOENH}));
-    EXPECT_TRUE(hasLeakReport(messages)) << messages;
     EXPECT_NE(core->psSpeechenh, nullptr);
     EXPECT_NE(core->sMainSignals.psMemManagement, nullptr);
+
+    TovixAlgCoreMemmanDeinit(psRoot);
+    psRoot = nullptr;
+    EXPECT_TRUE(hasLeakReport(capture.dump())) << capture.dump();
+    // The memory manager never frees a profiler record that is still linked:
+    // the records of what was left go last, without their contexts.
+    while (psRootProfiler->psNext != nullptr)
+        ASSERT_EQ(TovixAlgCoreProfilerDeinit(psRootProfiler->psNext, nullptr), 0);
+    TovixAlgCoreProfilerDeinit(psRootProfiler, nullptr);
+    psRootProfiler = nullptr;
 }
 
 // The hardware test's free result is ignored: the free goes on to the end
