@@ -168,17 +168,6 @@ bool exists(const tTovixAlgCore* psCore, const tTovixAlgCoreFamily& sFamily)
     return psCore->sMainParams.*sFamily.pbEnabled && sFamily.pfModule(psCore) != nullptr;
 }
 
-// Enabled and, by default, its module exists and is active.
-inline bool runs(const tTovixAlgCore* psCore, const tTovixAlgCoreFamily& sFamily)
-{
-    if (!(psCore->sMainParams.*sFamily.pbEnabled))
-        return false;
-    if (sFamily.sProcess.pfRuns != nullptr)
-        return sFamily.sProcess.pfRuns(psCore);
-    const void* pvModule = sFamily.pfModule(psCore);
-    return pvModule != nullptr && TovixAlgCoreModuleIsActive(pvModule);
-}
-
 // Creates the enabled families in the init order.  Once the result is not 0
 // every later family is switched off without being tried; a family that
 // fails is reported by its text and switched off.
@@ -549,29 +538,27 @@ void TovixAlgCoreProcess(tTovixAlgCore* psCore)
     TovixAlgCoreProfilerStart(psCore->psProfiler);
     tovixZeroRows(psCore->sMainSignals.ppfAuxLspOut, p->iNumAuxLspOut, p->iFrameshift);
 
-    for (int i = 0; i < iSteps; i++)
+    for (const tTovixAlgCoreFamilyStep* ps = psTable->asProcessSteps; ps != psTable->asProcessSteps + iSteps; ps++)
     {
-        const tTovixAlgCoreFamily& sFamily = familyAt(psTable, TOVIX_FAMILY_WALK_PROCESS, i);
-        if (runs(psCore, sFamily))
+        if (p->*ps->pbEnabled && ps->pfProcess(psCore))
         {
-            sFamily.sProcess.pfProcess(psCore);
-            if (sFamily.sProcess.pfRoute != nullptr)
-                sFamily.sProcess.pfRoute(psCore);
+            if (ps->pfRoute != nullptr)
+                ps->pfRoute(psCore);
             // A running hardware test owns the microphones and loudspeakers alone.
-            if (sFamily.iFlags & TOVIX_FAMILY_RUNS_ALONE)
+            if (ps->bRunsAlone)
             {
                 TovixAlgCoreProfilerStop(psCore->psProfiler);
                 return;
             }
         }
-        else if (sFamily.sProcess.pfBypass != nullptr)
-            sFamily.sProcess.pfBypass(psCore);
+        else if (ps->pfBypass != nullptr)
+            ps->pfBypass(psCore);
     }
 
-    for (int i = 0; i < iSteps; i++)
+    for (int i = 0; i < psTable->iNumFrameEnds; i++)
     {
-        const tTovixAlgCoreFamily& sFamily = familyAt(psTable, TOVIX_FAMILY_WALK_PROCESS, i);
-        if (sFamily.sProcess.pfFrameEnd != nullptr && p->*sFamily.pbEnabled)
+        const tTovixAlgCoreFamily& sFamily = psTable->asRows[psTable->aiFrameEndFamily[i]];
+        if (p->*sFamily.pbEnabled)
             sFamily.sProcess.pfFrameEnd(psCore);
     }
 

@@ -55,6 +55,17 @@ int freeForgetting(tTovixAlgCore* c)
     return iResult;
 }
 
+// The frame of a family that runs when its module exists and is active.
+template <auto Slot, void (*Process)(tTovixAlgCore*)>
+bool whenActive(tTovixAlgCore* c)
+{
+    const void* pvModule = c->*Slot;
+    if (pvModule == nullptr || !TovixAlgCoreModuleIsActive(pvModule))
+        return false;
+    Process(c);
+    return true;
+}
+
 template <typename T>
 int created(const T* ps)
 {
@@ -413,28 +424,26 @@ int initHwtest(tTovixAlgCore* c)
     return created(c->psHwtest);
 }
 
-// A test runs while its frame index is not -1 (its tab sets 0 to start one).
-bool hwtestRuns(const tTovixAlgCore* c)
+// A test runs while its frame index is not -1 (its tab sets 0 to start one),
+// whether or not the module is active.
+bool processHwtest(tTovixAlgCore* c)
 {
-    return c->psHwtest != nullptr && c->psHwtest->iTestFrameIndex != -1;
-}
-
-void processHwtest(tTovixAlgCore* c)
-{
+    if (c->psHwtest == nullptr || c->psHwtest->iTestFrameIndex == -1)
+        return false;
     const tTovixAlgCoreMainSignals& s = c->sMainSignals;
     TovixAlgCoreHwtestProcess(c->psHwtest, s.ppfStdMicIn, s.ppfStdLspOut);
+    return true;
 }
 
 // ----------------------------------------- measurements and recordings
 
-bool measrecRuns(const tTovixAlgCore* c)
+// Runs whenever it was created, active or not.
+bool processMeasrec(tTovixAlgCore* c)
 {
-    return c->psMeasrec != nullptr;
-}
-
-void processMeasrec(tTovixAlgCore* c)
-{
+    if (c->psMeasrec == nullptr)
+        return false;
     TovixAlgCoreMeasrecProcess(c->psMeasrec);
+    return true;
 }
 
 // ================================================================== table
@@ -447,72 +456,72 @@ typedef tTovixAlgCore C;
 constexpr tTovixAlgCoreFamily kRows[TOVIX_FAMILY_COUNT] = {
     {"Speechenh", "Speech Enhancement", &P::bSpeechenhEnabled, moduleOf<&C::psSpeechenh>, 0,
      {1, nullptr, initSpeechenh},
-     {5, nullptr, processSpeechenh, nullptr, bypassSpeechenh, nullptr},
+     {5, whenActive<&C::psSpeechenh, processSpeechenh>, nullptr, bypassSpeechenh, nullptr},
      {6, resetOf<&C::psSpeechenh, TovixAlgCoreSpeechenhReset>},
      {3, freeOf<&C::psSpeechenh, TovixAlgCoreSpeechenhFree>}},
     {"Audioenh", "Audio Enhancement", &P::bAudioenhEnabled, moduleOf<&C::psAudioenh>, 0,
      {2, nullptr, initAudioenh},
-     {3, nullptr, processAudioenh, nullptr, bypassAudioenh, nullptr},
+     {3, whenActive<&C::psAudioenh, processAudioenh>, nullptr, bypassAudioenh, nullptr},
      {2, resetOf<&C::psAudioenh, TovixAlgCoreAudioenhReset>},
      {2, freeOf<&C::psAudioenh, TovixAlgCoreAudioenhFree>}},
     {"Mixer", "Mixer and amplifier simulation", &P::bMixerEnabled, moduleOf<&C::psMixer>, 0,
      {3, nullptr, initMixer},
-     {8, nullptr, processMixer, nullptr, bypassMixer, nullptr},
+     {8, whenActive<&C::psMixer, processMixer>, nullptr, bypassMixer, nullptr},
      {4, resetOf<&C::psMixer, TovixAlgCoreMixerReset>},
      {1, freeOf<&C::psMixer, TovixAlgCoreMixerFree>}},
     {"Ambsim", "Ambiance simulation", &P::bAmbsimEnabled, moduleOf<&C::psAmbsim>, 0,
      {4, canCreateAmbsim, initAmbsim},
      // Disabled, its output keeps its last content.
-     {13, nullptr, processAmbsim, routeAmbsim, nullptr, nullptr},
+     {13, whenActive<&C::psAmbsim, processAmbsim>, routeAmbsim, nullptr, nullptr},
      {1, resetOf<&C::psAmbsim, TovixAlgCoreAmbsimReset>},
      {5, freeOf<&C::psAmbsim, TovixAlgCoreAmbsimFree>}},
     {"Syseval", "System evaluation", &P::bSysevalEnabled, moduleOf<&C::psSyseval>, 0,
      {5, nullptr, initSyseval},
-     {11, nullptr, processSyseval, routeSyseval, bypassSyseval, nullptr},
+     {11, whenActive<&C::psSyseval, processSyseval>, routeSyseval, bypassSyseval, nullptr},
      {7, resetOf<&C::psSyseval, TovixAlgCoreSysevalReset>},
      {4, freeOf<&C::psSyseval, TovixAlgCoreSysevalFree>}},
     {"Medsigpro", "Medical Signal Processing", &P::bMedsigproEnabled, moduleOf<&C::psMedsigpro>,
      TOVIX_FAMILY_RESET_RESULT_IGNORED,
      {6, nullptr, initMedsigpro},
-     {6, nullptr, processMedsigpro, routeMedsigpro, bypassMedsigpro, nullptr},
+     {6, whenActive<&C::psMedsigpro, processMedsigpro>, routeMedsigpro, bypassMedsigpro, nullptr},
      {3, resetOf<&C::psMedsigpro, TovixAlgCoreMedsigproReset>},
      {6, freeOf<&C::psMedsigpro, TovixAlgCoreMedsigproFree>}},
     {"Uwsigpro", "Underwater Signal Processing", &P::bUwsigproEnabled, moduleOf<&C::psUwsigpro>,
      TOVIX_FAMILY_RESET_RESULT_IGNORED,
      {7, nullptr, initUwsigpro},
-     {7, nullptr, processUwsigpro, nullptr, bypassUwsigpro, nullptr},
+     {7, whenActive<&C::psUwsigpro, processUwsigpro>, nullptr, bypassUwsigpro, nullptr},
      {5, resetOf<&C::psUwsigpro, TovixAlgCoreUwsigproReset>},
      {7, freeOf<&C::psUwsigpro, TovixAlgCoreUwsigproFree>}},
     {"Syssim", "system simulation", &P::bSyssimEnabled, moduleOf<&C::psSyssim>, 0,
      {8, nullptr, initSyssim},
-     {2, nullptr, processSyssim, routeSyssim, bypassSyssim, frameEndSyssim},
+     {2, whenActive<&C::psSyssim, processSyssim>, routeSyssim, bypassSyssim, frameEndSyssim},
      {12, resetOf<&C::psSyssim, TovixAlgCoreSyssimReset>},
      {8, freeOf<&C::psSyssim, TovixAlgCoreSyssimFree>}},
     {"Dialog", "Dialog system", &P::bDialogEnabled, moduleOf<&C::psDialog>, 0,
      {9, canCreateDialog, initDialog},
-     {12, nullptr, processDialog, nullptr, nullptr, nullptr},
+     {12, whenActive<&C::psDialog, processDialog>, nullptr, nullptr, nullptr},
      {8, resetNothing<&C::psDialog>},
      {9, freeOf<&C::psDialog, TovixAlgCoreDialogFree>}},
     {"CtcPre", "Channel Transmission Characteristics Pre", &P::bCtcPreEnabled, moduleOf<&C::psCtcPre>, 0,
      {10, nullptr, initCtcPre},
-     {4, nullptr, processCtcPre, nullptr, bypassCtcPre, nullptr},
+     {4, whenActive<&C::psCtcPre, processCtcPre>, nullptr, bypassCtcPre, nullptr},
      {9, resetOf<&C::psCtcPre, TovixAlgCoreCtcPreReset>},
      {10, freeOf<&C::psCtcPre, TovixAlgCoreCtcPreFree>}},
     {"CtcPost", "Channel Transmission Characteristics Post", &P::bCtcPostEnabled, moduleOf<&C::psCtcPost>, 0,
      {11, nullptr, initCtcPost},
-     {9, nullptr, processCtcPost, nullptr, bypassCtcPost, nullptr},
+     {9, whenActive<&C::psCtcPost, processCtcPost>, nullptr, bypassCtcPost, nullptr},
      {11, resetOf<&C::psCtcPost, TovixAlgCoreCtcPostReset>},
      {11, freeOf<&C::psCtcPost, TovixAlgCoreCtcPostFree>}},
     {"Hwtest", "Hadware testing module", &P::bHwTestEnabled, moduleOf<&C::psHwtest>,
      TOVIX_FAMILY_QUIET_INIT_FAILURE | TOVIX_FAMILY_RUNS_ALONE | TOVIX_FAMILY_RESET_RESULT_IGNORED |
          TOVIX_FAMILY_FREE_RESULT_IGNORED,
      {12, nullptr, initHwtest},
-     {1, hwtestRuns, processHwtest, nullptr, nullptr, nullptr},
+     {1, processHwtest, nullptr, nullptr, nullptr},
      {10, resetNothing<&C::psHwtest>},
      {13, freeForgetting<&C::psHwtest, TovixAlgCoreHwtestFree>}},
     {"Measrec", "Measurements and recordings", &P::bMeasrecEnabled, moduleOf<&C::psMeasrec>, 0,
      {0, nullptr, nullptr},
-     {10, measrecRuns, processMeasrec, nullptr, nullptr, nullptr},
+     {10, processMeasrec, nullptr, nullptr, nullptr},
      {0, nullptr},
      {12, freeOf<&C::psMeasrec, TovixAlgCoreMeasrecFree>}},
 };
@@ -563,6 +572,16 @@ constexpr bool orderWalks(tTovixAlgCoreFamilyTable& sTable)
         }
         sTable.aiNumSteps[w] = iNum;
     }
+    sTable.iNumFrameEnds = 0;
+    for (int i = 0; i < sTable.aiNumSteps[TOVIX_FAMILY_WALK_PROCESS]; i++)
+    {
+        const int f = sTable.aaiFamilyAt[TOVIX_FAMILY_WALK_PROCESS][i];
+        const tTovixAlgCoreFamily& sRow = sTable.asRows[f];
+        sTable.asProcessSteps[i] = {sRow.pbEnabled, sRow.sProcess.pfProcess, sRow.sProcess.pfRoute,
+                                    sRow.sProcess.pfBypass, (sRow.iFlags & TOVIX_FAMILY_RUNS_ALONE) != 0};
+        if (sRow.sProcess.pfFrameEnd != nullptr)
+            sTable.aiFrameEndFamily[sTable.iNumFrameEnds++] = f;
+    }
     return true;
 }
 
@@ -581,6 +600,7 @@ static_assert(kTable.aiNumSteps[TOVIX_FAMILY_WALK_INIT] == 12, "every family but
 static_assert(kTable.aiNumSteps[TOVIX_FAMILY_WALK_PROCESS] == TOVIX_FAMILY_COUNT, "one process step per family");
 static_assert(kTable.aiNumSteps[TOVIX_FAMILY_WALK_RESET] == 12, "every family but the measurements is reset");
 static_assert(kTable.aiNumSteps[TOVIX_FAMILY_WALK_FREE] == TOVIX_FAMILY_COUNT, "one free step per family");
+static_assert(kTable.iNumFrameEnds == 1, "the system simulation keeps the loudspeakers for the next frame");
 
 // The table the walks read; rows change only through the test functions.
 tTovixAlgCoreFamilyTable g_sTable = kTable;

@@ -4,8 +4,9 @@
 // The families of processing modules as the core top sees them: one table,
 // one row per family, that every walk of the core (init, process, reset,
 // free) reads.  A row names the family, its enable byte in the main
-// parameters, and for each walk its step (position; 0 = not in that walk)
-// and entry points.  Every entry point takes the core record: the row's
+// parameters, and for each walk its step (position; 0 = not in that walk;
+// steps need not be consecutive, so a step can go between two others) and
+// entry points.  Every entry point takes the core record: the row's
 // functions read the counts and rows they pass to the family from it and
 // store the family's module in it.
 //
@@ -73,14 +74,14 @@ typedef struct tTovixAlgCoreFamilyInit
 typedef struct tTovixAlgCoreFamilyProcess
 {
     int iStep;
-    // Null: the family runs when its module exists and is active.
-    bool (*pfRuns)(const tTovixAlgCore* psCore);
-    // One frame of the family over the core's rows.
-    void (*pfProcess)(tTovixAlgCore* psCore);
+    // Called while the family is enabled: runs the family's frame over the
+    // core's rows when it runs (by default: its module exists and is active),
+    // and says whether it did.
+    bool (*pfProcess)(tTovixAlgCore* psCore);
     // After the family's frame: the core adds what it produced where it is
     // summed (null: nothing).
     void (*pfRoute)(tTovixAlgCore* psCore);
-    // Enabled but not running, or disabled: what stands in for its output
+    // Disabled, or enabled but not running: what stands in for its output
     // (null: nothing; the rows keep their content).
     void (*pfBypass)(tTovixAlgCore* psCore);
     // At the end of every frame while enabled, running or not (null: nothing).
@@ -125,6 +126,17 @@ enum
     TOVIX_FAMILY_NUM_WALKS
 };
 
+// One position of the process walk, copied from its family's row: what the
+// walk reads per frame, side by side.
+typedef struct tTovixAlgCoreFamilyStep
+{
+    T_BOOL tTovixAlgCoreMainParams::*pbEnabled;
+    bool (*pfProcess)(tTovixAlgCore* psCore);
+    void (*pfRoute)(tTovixAlgCore* psCore);
+    void (*pfBypass)(tTovixAlgCore* psCore);
+    bool bRunsAlone;
+} tTovixAlgCoreFamilyStep;
+
 typedef struct tTovixAlgCoreFamilyTable
 {
     tTovixAlgCoreFamily asRows[TOVIX_FAMILY_COUNT];  // indexed by TOVIX_FAMILY_
@@ -132,6 +144,11 @@ typedef struct tTovixAlgCoreFamilyTable
     // which family comes at each position.
     int aiNumSteps[TOVIX_FAMILY_NUM_WALKS];
     int aaiFamilyAt[TOVIX_FAMILY_NUM_WALKS][TOVIX_FAMILY_COUNT];
+    // The process walk (aiNumSteps[TOVIX_FAMILY_WALK_PROCESS] positions), and
+    // the families with an end-of-frame step, in process order.
+    tTovixAlgCoreFamilyStep asProcessSteps[TOVIX_FAMILY_COUNT];
+    int iNumFrameEnds;
+    int aiFrameEndFamily[TOVIX_FAMILY_COUNT];
 } tTovixAlgCoreFamilyTable;
 
 // The table the walks use now.

@@ -58,19 +58,21 @@ int fakeInit(tTovixAlgCore* psCore)
 }
 
 template <int F>
-void fakeProcess(tTovixAlgCore* psCore)
+bool fakeProcess(tTovixAlgCore* psCore)
 {
+    if (!g_asReal[F].sProcess.pfProcess(psCore))
+        return false;
     FakeFamily& s = g_asFakes[F];
     s.iProcessCalls++;
     g_calls.push_back({TOVIX_FAMILY_WALK_PROCESS, F});
-    g_asReal[F].sProcess.pfProcess(psCore);
     if (s.fOutputValue == 0.0f || kOutputs[F].pppf == nullptr)
-        return;
+        return true;
     T_FLOAT** ppf = psCore->sMainSignals.*kOutputs[F].pppf;
     const int iRows = psCore->sMainParams.*kOutputs[F].piRows;
     for (int r = 0; r < iRows; r++)
         for (int k = 0; k < psCore->sMainParams.iFrameshift; k++)
             ppf[r][k] = s.fOutputValue;
+    return true;
 }
 
 template <int F>

@@ -19,7 +19,7 @@ struct FakeFamily
     int iFreeResult = 0;        // likewise for free (the real free has run)
     float fOutputValue = 0.0f;  // non-zero: every frame fills the family's output rows with it
     int iInitCalls = 0;
-    int iProcessCalls = 0;
+    int iProcessCalls = 0;      // frames it ran
     int iResetCalls = 0;
     int iFreeCalls = 0;
     int iInitSequence = 0;  // position of the last init among all families' inits (1, 2, ...)
