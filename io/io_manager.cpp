@@ -1,9 +1,10 @@
 #include "io/io_manager.h"
 
-#include "core/runtime/algcore.h"
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
+#include "core/top/algcore.h"
+#include "plotter/plotter_settings.h"
 
 #include <chrono>
 #include <cstring>
@@ -118,7 +119,10 @@ void IOManager::masterLoop()
         {
             zeroRows(s.ppfInputs, p.iNumInputSignals, p.iFrameshift);  // no device: silence in
             TovixAlgCoreProcess(m_psCore);
-            // No device takes the outputs.
+            // No device takes the outputs.  The open plot windows copy this
+            // frame before the clock moves on.
+            if (m_plotterEnabled.load(std::memory_order_relaxed))
+                capturePlotData();
             TovixAlgCoreAdvanceFrameCounter();
         }
         else

@@ -9,8 +9,10 @@
 // Behind the interface: one "master" thread paced at the core's frame rate
 // (fs / F frames per second).  Per frame, while real-time processing is on,
 // it maps silence into the core's input rows, runs TovixAlgCoreProcess,
-// takes the output rows (a sink: no device is attached) and advances the
-// frame clock; while processing is off it zeroes the output rows.
+// takes the output rows (a sink: no device is attached), lets the open plot
+// windows capture the frame (capturePlotData) while the plotter switch is on,
+// and advances the frame clock; while processing is off it zeroes the output
+// rows.
 //
 // io.ini (optional): eMasterIOType names the master; only "TIMER" (the
 // default) exists here, any other type fails init.  bRealtimePacing (default

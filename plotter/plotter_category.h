@@ -22,7 +22,7 @@
 
 #include <QString>
 
-#include "app/ini/config_ini.h"
+#include "ini/config_ini.h"
 #include "plotter/plot_mutex.h"
 
 class QTreeWidgetItem;

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "app/ini/ini_text.h"
 #include "core/runtime/config.h"
 #include "core/runtime/helpers.h"
 #include "core/runtime/message.h"
+#include "ini/ini_text.h"
 #include "plotter/plotter_scenario.h"
 
 namespace

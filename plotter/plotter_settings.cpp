@@ -2,9 +2,9 @@
 
 #include "plotter/plotter_settings.h"
 
-#include "app/ini/ini_registry.h"
-#include "app/ini/ini_text.h"
 #include "core/runtime/config.h"
+#include "ini/ini_registry.h"
+#include "ini/ini_text.h"
 #include "plotter/plotter_scenario.h"
 #include "plotter/plotter_file.h"
 

@@ -17,7 +17,7 @@
 #include <QMutex>
 #include <QString>
 
-#include "app/ini/config_ini.h"
+#include "ini/config_ini.h"
 
 class QWidget;
 class TovixPlotterScenario;

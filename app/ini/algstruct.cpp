@@ -4,12 +4,12 @@
 #include "app/ini/algstruct.h"
 
 #include "app/ini/algstruct_resman.h"
-#include "app/ini/ini_registry.h"
-#include "app/ini/ini_text.h"
-#include "core/runtime/algcore.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/sal.h"
+#include "core/top/algcore.h"
+#include "ini/ini_registry.h"
+#include "ini/ini_text.h"
 #include "plotter/plotter_scenario.h"
 
 char* pcConfigKey1 = nullptr;

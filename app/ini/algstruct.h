@@ -11,7 +11,7 @@
 // Built by the start-up job after a successful core init, deleted by the
 // shut-down job before the core is freed.
 
-#include "app/ini/config_ini.h"
+#include "ini/config_ini.h"
 
 struct tTovixAlgCore;
 class TovixAlgstructResman;

@@ -2,12 +2,12 @@
 
 #include "app/ini/algstruct_resman.h"
 
-#include "app/ini/ini_registry.h"
-#include "app/ini/ini_text.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/resman.h"
 #include "core/runtime/sal.h"
+#include "ini/ini_registry.h"
+#include "ini/ini_text.h"
 #include "plotter/plotter_scenario.h"
 
 struct TovixAlgstructResman::Plots

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "app/ini/config_ini.h"
+#include "ini/config_ini.h"
 
 struct tTovixAlgCoreMemManagement;
 struct tTovixAlgCoreProfiler;

@@ -5,7 +5,7 @@
 #include "app/main/tovix_main.h"
 #include "app/tabs/message_tab.h"
 #include "app/widgets/bound_controls.h"
-#include "core/runtime/algcore.h"
+#include "core/top/algcore.h"
 #include "core/runtime/message.h"
 
 #include <QApplication>

@@ -1,55 +1,18 @@
 #include "app/main/gui_settings.h"
 
-#include "app/ini/ini_registry.h"
-#include "app/ini/ini_text.h"
 #include "app/widgets/tovix_widget.h"
 #include "core/runtime/config.h"
+#include "ini/ini_read.h"
+#include "ini/ini_registry.h"
+#include "ini/ini_text.h"
 
-#include <QAbstractButton>
 #include <QDir>
-#include <QHash>
-#include <QLabel>
 #include <QStringList>
-
-TovixGuiLayoutSettings tovixGuiLayout;
 
 namespace
 {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-bool readBool(const char* pcKey, bool& rbValue, const tTovixAlgCoreConfig* psList)
-{
-    T_BOOL b = 0;
-    if (TovixAlgCoreConfigGetBool("", pcKey, &b, psList) != 0)
-        return false;
-    rbValue = b != 0;
-    return true;
-}
-
-void readInt(const char* pcKey, int& riValue, const tTovixAlgCoreConfig* psList)
-{
-    T_INT i = 0;
-    if (TovixAlgCoreConfigGetInt("", pcKey, &i, psList) == 0)
-        riValue = i;
-}
-
-void readFloat(const char* pcKey, float& rfValue, const tTovixAlgCoreConfig* psList)
-{
-    T_FLOAT f = 0.0f;
-    if (TovixAlgCoreConfigGetFloat("", pcKey, &f, psList) == 0)
-        rfValue = f;
-}
-
-// Text of up to 255 characters; false when the key is absent.
-bool readText(const char* pcKey, QString& rqValue, const tTovixAlgCoreConfig* psList)
-{
-    char pcText[TOVIX_CONFIG_TEXT_SIZE] = {0};
-    if (TovixAlgCoreConfigGetString("", pcKey, pcText, psList) != 0)
-        return false;
-    rqValue = QString::fromUtf8(pcText);
-    return true;
-}
 
 // Blank line, rule, "% " + title, rule.
 QString banner(const QString& qTitle)
@@ -63,28 +26,6 @@ QString line(const QString& qText)
 }
 
 } // namespace
-
-// ---------------------------------------------------------------------------
-
-void TovixGuiLayoutSettings::setDefaults()
-{
-    *this = TovixGuiLayoutSettings();
-}
-
-void TovixGuiLayoutSettings::readIni(const tTovixAlgCoreConfig* psList)
-{
-    if (!psList)
-        return;
-    readBool("bEnableAnimation", m_bEnableAnimation, psList);
-    readInt("iAnimationDuration", m_iAnimationDuration, psList);
-    readBool("bEnableAutoscale", m_bEnableAutoscale, psList);
-    readFloat("fGuiAutoscaleAdjust", m_fGuiAutoscaleAdjust, psList);
-    readFloat("fGuiScaleFactorX", m_fGuiScaleFactorX, psList);
-    readFloat("fGuiScaleFactorY", m_fGuiScaleFactorY, psList);
-    readFloat("fZoomFactorInfoTab", m_fZoomFactorInfoTab, psList);
-    readText("pcLayoutFileName", m_qLayoutFileName, psList);
-    readBool("bShowDisabledAudioSources", m_bShowDisabledAudioSources, psList);
-}
 
 // ---------------------------------------------------------------------------
 
@@ -120,33 +61,33 @@ TovixGuiSettings::~TovixGuiSettings()
 
 void TovixGuiSettings::readIni(const tTovixAlgCoreConfig* psList)
 {
-    readBool("bFadeInEnabled", bFadeInEnabled, psList);
-    readInt("iFadeInDuration", iFadeInDuration, psList);
-    readBool("bSplashScreenEnabled", bSplashScreenEnabled, psList);
-    readBool("bSplashScreenStartupActive", bSplashScreenStartupActive, psList);
-    readBool("bSplashScreenShutdownActive", bSplashScreenShutdownActive, psList);
-    readBool("bSplashScreenShutdownHaltOnErrors", bSplashScreenShutdownHaltOnErrors, psList);
-    readBool("bHideMainWindow", bHideMainWindow, psList);
-    readInt("iLayout", iLayout, psList);
-    readBool("bGlobalGainEnabled", bGlobalGainEnabled, psList);
-    readBool("bPlotterEnabled", bPlotterEnabled, psList);
-    readBool("bInfoTabEnabled", bInfoTabEnabled, psList);
+    iniReadBool("bFadeInEnabled", bFadeInEnabled, psList);
+    iniReadInt("iFadeInDuration", iFadeInDuration, psList);
+    iniReadBool("bSplashScreenEnabled", bSplashScreenEnabled, psList);
+    iniReadBool("bSplashScreenStartupActive", bSplashScreenStartupActive, psList);
+    iniReadBool("bSplashScreenShutdownActive", bSplashScreenShutdownActive, psList);
+    iniReadBool("bSplashScreenShutdownHaltOnErrors", bSplashScreenShutdownHaltOnErrors, psList);
+    iniReadBool("bHideMainWindow", bHideMainWindow, psList);
+    iniReadInt("iLayout", iLayout, psList);
+    iniReadBool("bGlobalGainEnabled", bGlobalGainEnabled, psList);
+    iniReadBool("bPlotterEnabled", bPlotterEnabled, psList);
+    iniReadBool("bInfoTabEnabled", bInfoTabEnabled, psList);
     TovixWidget::setInfoTabsEnabled(bInfoTabEnabled);
-    readBool("bIniTabEnabled", bIniTabEnabled, psList);
-    readBool("bHtmlResultTabEnabled", bHtmlResultTabEnabled, psList);
-    readBool("bAboutTabEnabled", bAboutTabEnabled, psList);
-    readBool("bNewsTabEnabled", bNewsTabEnabled, psList);
-    readBool("bConsoleTabEnabled", bConsoleTabEnabled, psList);
+    iniReadBool("bIniTabEnabled", bIniTabEnabled, psList);
+    iniReadBool("bHtmlResultTabEnabled", bHtmlResultTabEnabled, psList);
+    iniReadBool("bAboutTabEnabled", bAboutTabEnabled, psList);
+    iniReadBool("bNewsTabEnabled", bNewsTabEnabled, psList);
+    iniReadBool("bConsoleTabEnabled", bConsoleTabEnabled, psList);
     QString qStartPage;
-    if (readText("qActiveVisuTabAtStartup", qStartPage, psList))
+    if (iniReadText("qActiveVisuTabAtStartup", qStartPage, psList))
     {
         qActiveVisuTabAtStartup = qStartPage.toLower();
         if (qActiveVisuTabAtStartup.trimmed().isEmpty())
             qActiveVisuTabAtStartup = QStringLiteral("news");
     }
-    readInt("iNumOfAdditionalPlotters", iNumOfAdditionalPlotters, psList);
-    readInt("iGlobalGainMax", iGlobalGainMax, psList);
-    readInt("iGlobalGainMin", iGlobalGainMin, psList);
+    iniReadInt("iNumOfAdditionalPlotters", iNumOfAdditionalPlotters, psList);
+    iniReadInt("iGlobalGainMax", iGlobalGainMax, psList);
+    iniReadInt("iGlobalGainMin", iGlobalGainMin, psList);
 }
 
 const QStringList& TovixGuiSettings::pageNames()
@@ -161,31 +102,6 @@ int TovixGuiSettings::startupTabIndex() const
 {
     const int iIndex = pageNames().indexOf(qActiveVisuTabAtStartup);
     return iIndex < 0 ? 0 : iIndex;
-}
-
-int TovixGuiSettings::overviewBlockHeight()
-{
-    return static_cast<int>(38.0f * tovixGuiLayout.scaleFactorY());
-}
-
-int TovixGuiSettings::overviewBlockWidth()
-{
-    return static_cast<int>(90.0f * tovixGuiLayout.scaleFactorX());
-}
-
-int TovixGuiSettings::overviewBlockWidthNarrow()
-{
-    return static_cast<int>(80.0f * tovixGuiLayout.scaleFactorX());
-}
-
-int TovixGuiSettings::heightInset()
-{
-    return tovixGuiLayout.heightInset();
-}
-
-int TovixGuiSettings::widthInset()
-{
-    return tovixGuiLayout.widthInset();
 }
 
 QString TovixGuiSettings::userMainSettingsFile()
@@ -286,41 +202,4 @@ QString TovixGuiSettings::generateIniText() const
     t += line(QStringLiteral("iNumOfAdditionalPlotters = ") + QString::number(iNumOfAdditionalPlotters));
     t += kCrLf;
     return t;
-}
-
-// ---------------------------------------------------------------------------
-// Text variants
-
-struct TovixTextVariantRegistry
-{
-    QHash<const QWidget*, QString> wide;
-    QHash<const QWidget*, QString> narrow;
-};
-
-TovixTextVariantRegistry* textVariantRegistry = nullptr;
-
-QString textVariant(const TovixTextVariantRegistry* psRegistry, const QWidget* pWidget, bool bNarrow)
-{
-    if (!psRegistry)
-        return QString();
-    return (bNarrow ? psRegistry->narrow : psRegistry->wide).value(pWidget);
-}
-
-void setButtonTextVariant(QAbstractButton* pButton, bool bNarrow)
-{
-    const QString qText = textVariant(textVariantRegistry, pButton, bNarrow);
-    if (pButton && !qText.isNull())
-        pButton->setText(qText);
-}
-
-void setButtonTextVariant2(QAbstractButton* pButton, bool bNarrow)
-{
-    setButtonTextVariant(pButton, bNarrow);
-}
-
-void setLabelTextVariant(QLabel* pLabel, bool bNarrow)
-{
-    const QString qText = textVariant(textVariantRegistry, pLabel, bNarrow);
-    if (pLabel && !qText.isNull())
-        pLabel->setText(qText);
 }

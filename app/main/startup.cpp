@@ -3,8 +3,9 @@
 #include "app/main/gui_main.h"
 #include "app/main/tovix_main.h"
 
-#include "app/ini/ini_registry.h"
-#include "core/runtime/algcore.h"
+#include "ini/ini_registry.h"
+#include "core/top/algcore.h"
+#include "core/top/empty_families.h"
 #include "core/runtime/config.h"
 #include "core/runtime/jobs.h"
 #include "core/runtime/memman.h"

@@ -1,12 +1,12 @@
 #include "app/main/tovix_main.h"
 
 #include "app/main/gui_main.h"
-#include "core/runtime/algcore.h"
 #include "core/runtime/config.h"
 #include "core/runtime/jobs.h"
 #include "core/runtime/message.h"
 #include "core/runtime/message_list.h"
 #include "core/runtime/resman.h"
+#include "core/top/algcore.h"
 #include "io/io_manager.h"
 
 #include <QDateTime>

@@ -16,7 +16,7 @@
 // many milliseconds after the program reached the running state, so that a
 // headless run ends by itself.
 
-#include "app/ini/config_ini.h"
+#include "ini/config_ini.h"
 
 #include <QObject>
 #include <QString>

@@ -15,7 +15,7 @@
 #include <cmath>
 #include <utility>
 
-#include "app/main/gui_settings.h"
+#include "app/layout/gui_layout_settings.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 
@@ -402,19 +402,19 @@ TabAlgoStructureCommonOverviewGui::TabAlgoStructureCommonOverviewGui(int iColumn
       m_pTargetTabWidget(pTargetTabWidget),
       m_iColumns(std::max(iColumns, 0)),
       m_iRows(std::max(iRows, 0)),
-      m_iBlockHeight(TovixGuiSettings::overviewBlockHeight()),
+      m_iBlockHeight(TovixGuiMetrics::overviewBlockHeight()),
       m_iCheckBoxWidth(45),
-      m_iCheckBoxHeight(TovixGuiSettings::overviewCheckBoxHeight()),
+      m_iCheckBoxHeight(TovixGuiMetrics::overviewCheckBoxHeight()),
       m_iAdderSize(22),
       m_iSplitterSize(10),
-      m_iNarrowThreshold(TovixGuiSettings::overviewNarrowWidthThreshold()),
+      m_iNarrowThreshold(TovixGuiMetrics::overviewNarrowWidthThreshold()),
       m_dMarginFractionX(0.12),
       m_dMarginFractionY(0.08),
       m_pScrollArea(new QScrollArea()),
       m_pCanvas(new QWidget()),
       m_bWide(true),
       m_bScrolling(false),
-      m_iBlockWidth(TovixGuiSettings::overviewBlockWidth())
+      m_iBlockWidth(TovixGuiMetrics::overviewBlockWidth())
 {
     // Grid lines through the memory manager, in no module's context.
     if (TovixAlgCoreMemmanAlloc1D(&piXPos, 2 * m_iColumns + 1, int(sizeof(int)), "piXPos", nullptr) == 0)
@@ -779,7 +779,7 @@ void TabAlgoStructureCommonOverviewGui::computeGrid(int W, int H, int bw, int bh
     // A page of a single column or row has no gap to share out.
     const int dx = C > 1 ? (W - C * bw - m_iCheckBoxWidth - 2 * L) / (C - 1) : 0;
     int dy = R > 1 ? (H - 2 * T - R * bh) / (R - 1) : 0;
-    dy = std::min(dy, TovixGuiSettings::overviewMaxRowGap());
+    dy = std::min(dy, TovixGuiMetrics::overviewMaxRowGap());
 
     piXPos[0] = L;
     for (int i = 0; i < C; ++i)
@@ -834,7 +834,7 @@ void TabAlgoStructureCommonOverviewGui::layoutElements(int W, int H)
     const int C = m_iColumns;
     const int R = m_iRows;
     m_bWide = (W >= m_iNarrowThreshold);
-    const int bw = m_bWide ? TovixGuiSettings::overviewBlockWidth() : TovixGuiSettings::overviewBlockWidthNarrow();
+    const int bw = m_bWide ? TovixGuiMetrics::overviewBlockWidth() : TovixGuiMetrics::overviewBlockWidthNarrow();
     const int bh = m_iBlockHeight;
     const int cbw = m_iCheckBoxWidth;
     m_iBlockWidth = bw;

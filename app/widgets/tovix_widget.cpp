@@ -1,6 +1,6 @@
 #include "app/widgets/tovix_widget.h"
 
-#include "app/main/gui_settings.h"
+#include "app/layout/gui_layout_settings.h"
 #include "app/widgets/info_tab.h"
 
 #include <QHBoxLayout>

@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/ini/ini_registry.h"
 #include "core/runtime/config.h"
+#include "ini/ini_registry.h"
 #include "plotter/plotter_settings.h"
 #include "plotter_fixture.h"
 #include "test_support.h"

@@ -1,12 +1,12 @@
 #include "app/ini/algstruct.h"
 
 #include "app/ini/algstruct_resman.h"
-#include "app/ini/ini_registry.h"
-#include "core/runtime/algcore.h"
 #include "core/runtime/globals.h"
 #include "core/runtime/message.h"
 #include "core/runtime/resman.h"
 #include "core/runtime/sal.h"
+#include "core/top/algcore.h"
+#include "ini/ini_registry.h"
 #include "plotter/plot_channel.h"
 #include "plotter/plotter_scenario.h"
 #include "test_support.h"
@@ -33,7 +33,6 @@ protected:
         m_config.reset(new ScopedConfigPath(folder(m_dir)));
         m_previousGlobals = TovixAlgCoreGetGlobals();
         TovixAlgCoreResmanSetDefaults();
-        TovixAlgCoreEmptyFamilyClearHooks();
         psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
         ASSERT_NE(psRoot, nullptr);
         psRootProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);

@@ -1,7 +1,7 @@
 #include "app/main/gui_settings.h"
 
-#include "app/ini/ini_registry.h"
 #include "app/widgets/tovix_widget.h"
+#include "ini/ini_registry.h"
 #include "test_support.h"
 
 #include <QLabel>

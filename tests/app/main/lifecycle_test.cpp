@@ -2,15 +2,15 @@
 // configuration, the GUI controller's timer and the init and shut-down jobs
 // as in the program.  Each test runs in its own process under CTest.
 
-#include "app/ini/ini_registry.h"
 #include "app/main/gui_main.h"
 #include "app/main/tovix_main.h"
-#include "core/runtime/algcore.h"
+#include "core/top/algcore.h"
 #include "core/runtime/config.h"
-#include "core/runtime/empty_families.h"
+#include "core/top/empty_families.h"
 #include "core/runtime/message.h"
 #include "core/runtime/message_list.h"
 #include "core/runtime/module.h"
+#include "ini/ini_registry.h"
 #include "test_support.h"
 
 #include <QApplication>

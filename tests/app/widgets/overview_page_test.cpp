@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/main/gui_settings.h"
+#include "app/layout/gui_layout_settings.h"
 #include "app/widgets/overview_page.h"
 #include "app/widgets/tovix_widget.h"
 #include "core/runtime/memman.h"

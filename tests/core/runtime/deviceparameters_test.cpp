@@ -1,6 +1,5 @@
 #include "core/runtime/deviceparameters.h"
 
-#include "core/runtime/algcore.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/resman.h"
@@ -153,20 +152,4 @@ TEST_F(DevparamsTest, CountKeysAndTheirLimits)
     EXPECT_EQ(ps->iNumAllLsp, 4 + 2 + 2);
     EXPECT_EQ(capture.count("out of range", TOVIX_MESSAGE_WARNING), 2);
     EXPECT_EQ(TovixAlgCoreDeviceparametersFree(ps), 0);
-}
-
-// Too many seats fail the core's main parameters with both messages.
-TEST_F(DevparamsTest, SeatFailureFailsTheMainParameters)
-{
-    writeDevice("iNumRows = 2\niNumSeats = 2\niNumSeatsInRow0 = 2\niNumSeatsInRow1 = 1\n");
-    tTovixAlgCore sCore{};
-    tTovixAlgCoreGlobals* psPrevious = TovixAlgCoreGetGlobals();
-    MessageCapture capture;
-    TovixAlgCoreInit(&sCore, psParent, nullptr);
-    EXPECT_NE(sCore.iInitResult, 0);
-    EXPECT_TRUE(capture.contains("Device parameter init failed!", TOVIX_MESSAGE_ERROR));
-    EXPECT_TRUE(capture.contains("The initialization of the main parameter section (algorithmic core) has failed!",
-                                 TOVIX_MESSAGE_ERROR));
-    TovixAlgCoreFree(&sCore);
-    TovixAlgCoreSetGlobals(psPrevious);
 }

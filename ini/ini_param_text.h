@@ -1,5 +1,5 @@
-#ifndef TOVIX_APP_INI_INI_PARAM_TEXT_H
-#define TOVIX_APP_INI_INI_PARAM_TEXT_H
+#ifndef TOVIX_INI_INI_PARAM_TEXT_H
+#define TOVIX_INI_INI_PARAM_TEXT_H
 // Writer side of the parameter tables (core/runtime/param_table.h): the text
 // of each value exactly as the INI text functions write it, so a writer keeps
 // its own layout, comments and order and takes each value from the table:

@@ -1,6 +1,6 @@
-#include "app/ini/ini_param_text.h"
+#include "ini/ini_param_text.h"
 
-#include "app/ini/ini_text.h"
+#include "ini/ini_text.h"
 #include "core/runtime/message.h"
 
 namespace

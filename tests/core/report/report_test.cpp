@@ -1,7 +1,7 @@
+#include "core/report/report_plot.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/report_html.h"
-#include "core/runtime/report_plot.h"
 #include "test_support.h"
 
 #include <QDir>

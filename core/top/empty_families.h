@@ -1,5 +1,5 @@
-#ifndef TOVIX_CORE_RUNTIME_EMPTY_FAMILIES_H
-#define TOVIX_CORE_RUNTIME_EMPTY_FAMILIES_H
+#ifndef TOVIX_CORE_TOP_EMPTY_FAMILIES_H
+#define TOVIX_CORE_TOP_EMPTY_FAMILIES_H
 
 // Entry points of the processing families that the algorithmic core calls
 // (speech and audio enhancement, mixer, ambience simulation, evaluation,
@@ -11,10 +11,9 @@
 // profiler record, zeroed struct beginning with bActive = 1), its process
 // writes nothing, its reset returns 0 and its free releases everything.
 // When a family arrives, its functions and struct replace the ones here and
-// the core includes the family's header instead.
-//
-// Test hooks (one record per family): make the next inits fail, have the
-// process fill the family's output rows with a constant, and count calls.
+// its row in the family table (family.cpp) takes the family's header instead.
+// Tests that need a family to fail or to write something install a fake row
+// in the family table.
 
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
@@ -24,22 +23,15 @@ struct tTovixAlgCore;
 struct tTovixAlgCoreDeviceparameters;
 struct tTovixAlgCoreSpeechRecognitionResult;
 
-// The module-struct convention: every module struct begins with bActive.
-inline T_BOOL TovixAlgCoreModuleIsActive(const void* pvModule)
-{
-    return *static_cast<const T_BOOL*>(pvModule);
-}
-
 // Leading fields shared by the empty families' structs: bActive, context,
-// profiler record, frame shift, and the rows of the output its process
-// writes when a test asks for a constant.
+// profiler record, frame shift.
 #define TOVIX_EMPTY_FAMILY_FIELDS                   \
     T_BOOL bActive;                                 \
     tTovixAlgCoreMemManagement* psMemManagement;    \
     tTovixAlgCoreProfiler* psProfiler;              \
-    T_INT iFrameshift;                              \
-    T_INT iNumOutRows
+    T_INT iFrameshift
 
+// iNumLspOut: loudspeaker rows the family writes (the core sums them without the mixer).
 typedef struct tTovixAlgCoreSpeechenh { TOVIX_EMPTY_FAMILY_FIELDS; T_INT iNumLspOut; } tTovixAlgCoreSpeechenh;
 typedef struct tTovixAlgCoreAudioenh { TOVIX_EMPTY_FAMILY_FIELDS; T_INT iNumLspOut; } tTovixAlgCoreAudioenh;
 typedef struct tTovixAlgCoreMixer { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreMixer;
@@ -75,7 +67,7 @@ typedef struct tTovixAlgCoreMeasrec
 
 // ------------------------------------------------------------ entry points
 // Rows are 2-D float arrays [channels][frame shift]; arguments as the core
-// passes them (see algcore.cpp).
+// passes them (see family.cpp).
 
 tTovixAlgCoreSpeechenh* TovixAlgCoreSpeechenhInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
                                                   tTovixAlgCoreDeviceparameters* psDeviceparameters, T_INT iFrameshift,
@@ -186,41 +178,5 @@ int TovixAlgCoreMeasrecFree(tTovixAlgCoreMeasrec* ps);
 // Asks the running recording to end: 0, or -1 when none runs or a request is
 // still pending.  The processing loop finishes the recording in a later frame.
 int TovixAlgCoreMeasrecRecStop(tTovixAlgCoreMeasrecRec* ps);
-
-// ------------------------------------------------------------- test hooks
-
-enum TovixEmptyFamily
-{
-    TOVIX_FAMILY_SPEECHENH,
-    TOVIX_FAMILY_AUDIOENH,
-    TOVIX_FAMILY_MIXER,
-    TOVIX_FAMILY_AMBSIM,
-    TOVIX_FAMILY_SYSEVAL,
-    TOVIX_FAMILY_MEDSIGPRO,
-    TOVIX_FAMILY_UWSIGPRO,
-    TOVIX_FAMILY_SYSSIM,
-    TOVIX_FAMILY_DIALOG,
-    TOVIX_FAMILY_CTCPRE,
-    TOVIX_FAMILY_CTCPOST,
-    TOVIX_FAMILY_HWTEST,
-    TOVIX_FAMILY_MEASREC,
-    TOVIX_FAMILY_COUNT
-};
-
-typedef struct tTovixAlgCoreEmptyFamilyHooks
-{
-    T_BOOL bFailInit;      // init returns null (nothing is created)
-    T_FLOAT fOutputValue;  // non-zero: process fills its output rows with it
-    int iInitCalls;
-    int iProcessCalls;
-    int iResetCalls;
-    int iFreeCalls;
-    int iInitSequence;     // position of the last init among all families' inits (1, 2, ...)
-} tTovixAlgCoreEmptyFamilyHooks;
-
-// Record of one family (null outside 0..TOVIX_FAMILY_COUNT-1).
-tTovixAlgCoreEmptyFamilyHooks* TovixAlgCoreEmptyFamilyGetHooks(int iFamily);
-// Clears every record and the init sequence.
-void TovixAlgCoreEmptyFamilyClearHooks();
 
 #endif

@@ -1,62 +1,21 @@
-// Algorithmic core top: main parameters, main signals, families' life cycle.
+// Algorithmic core top: main parameters, main signals, and the walks over
+// the family table (family.h) that create, run, reset and free the families.
 
-#include "core/runtime/algcore.h"
+#include "core/top/algcore.h"
 
 #include <cmath>
 
-#include "core/pal/pal_nd.h"
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
 #include "core/runtime/sal.h"
+#include "core/top/family.h"
+#include "core/top/rows.h"
 
 namespace
 {
 
 const char* const kParametersFile = "parameters.ini";
-
-// ------------------------------------------------------------ row helpers
-// Groups with no rows have null pointers: every helper does nothing for 0.
-
-inline void zeroRows(T_FLOAT** ppf, int iRows, int iF)
-{
-    if (iRows > 0)
-        TovixPalSet2DFloatToZero(ppf, iRows, iF);
-}
-
-inline void copyRows(T_FLOAT** ppfSrc, T_FLOAT** ppfDst, int iRows, int iF)
-{
-    if (iRows > 0)
-        TovixPalCopy2DFloat(ppfSrc, ppfDst, iRows, iF);
-}
-
-inline void addRows(T_FLOAT** ppfSrc, T_FLOAT** ppfDst, int iRows, int iF)
-{
-    if (iRows > 0)
-        TovixPalAdd2DFloatTo2DFloat(ppfSrc, ppfDst, iRows, iF);
-}
-
-inline int minRows(int a, int b)
-{
-    return a < b ? a : b;
-}
-
-// Bypass between groups whose counts may differ: the first rows the two
-// groups have in common are copied, the destination's other rows zeroed.
-inline void copyRowsFitting(T_FLOAT** ppfSrc, int iSrcRows, T_FLOAT** ppfDst, int iDstRows, int iF)
-{
-    const int iCommon = minRows(iSrcRows, iDstRows);
-    copyRows(ppfSrc, ppfDst, iCommon, iF);
-    if (iDstRows > iCommon)
-        zeroRows(ppfDst + iCommon, iDstRows - iCommon, iF);
-}
-
-// "enabled and active": the module exists and its bActive byte is set.
-template <typename T>
-inline bool runs(T_BOOL bEnabled, const T* psModule)
-{
-    return bEnabled && psModule != nullptr && TovixAlgCoreModuleIsActive(psModule);
-}
 
 // ------------------------------------------------------ parameters.ini
 
@@ -156,13 +115,13 @@ void warnAboutPhoneCounts(const tTovixAlgCoreMainParams* p)
             "Phone inputs: iNumPhoneToCtcPre (%d) differs from iNumPhoneIn (%d); without channel transmission "
             "%d rows are passed on and the others are silent.",
             static_cast<int>(p->iNumPhoneToCtcPre), static_cast<int>(p->iNumPhoneIn),
-            minRows(p->iNumPhoneToCtcPre, p->iNumPhoneIn));
+            tovixMinRows(p->iNumPhoneToCtcPre, p->iNumPhoneIn));
     if (p->iNumPhoneFromCtcPost != p->iNumPhoneOut)
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
                              "Phone outputs: iNumPhoneFromCtcPost (%d) differs from iNumPhoneOut (%d); without channel "
                              "transmission %d rows are passed on and the others are silent.",
                              static_cast<int>(p->iNumPhoneFromCtcPost), static_cast<int>(p->iNumPhoneOut),
-                             minRows(p->iNumPhoneFromCtcPost, p->iNumPhoneOut));
+                             tovixMinRows(p->iNumPhoneFromCtcPost, p->iNumPhoneOut));
 }
 
 // ---------------------------------------------------------------- globals
@@ -198,136 +157,46 @@ void installGlobals(tTovixAlgCore* psCore)
 
 // ------------------------------------------------------------- families
 
-// Books the outcome of one family's init: the message, and on failure the
-// enable byte cleared and the result set.
-void reportFamily(const void* pvModule, const char* pcText, T_BOOL* pbEnabled, int* piResult)
+const tTovixAlgCoreFamily& familyAt(const tTovixAlgCoreFamilyTable* psTable, int iWalk, int iStep)
 {
-    if (pvModule != nullptr)
-    {
-        TovixAlgCoreMessagef(TOVIX_MESSAGE_DEBUG, "%s Init successful.", pcText);
-        return;
-    }
-    TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "%s Init failed!", pcText);
-    *pbEnabled = 0;
-    *piResult = -1;
+    return psTable->asRows[psTable->aaiFamilyAt[iWalk][iStep]];
 }
 
-// True when the family is to be created now; after a failure an enabled
-// family is switched off without being tried.
-bool shouldCreate(T_BOOL* pbEnabled, int iResult)
+// Enabled and created: the reset and free walks reach only these.
+bool exists(const tTovixAlgCore* psCore, const tTovixAlgCoreFamily& sFamily)
 {
-    if (!*pbEnabled)
-        return false;
-    if (iResult != 0)
-    {
-        *pbEnabled = 0;
-        return false;
-    }
-    return true;
+    return psCore->sMainParams.*sFamily.pbEnabled && sFamily.pfModule(psCore) != nullptr;
 }
 
+// Creates the enabled families in the init order.  Once the result is not 0
+// every later family is switched off without being tried; a family that
+// fails is reported by its text and switched off.
 void initFamilies(tTovixAlgCore* psCore, int* piResult)
 {
-    tTovixAlgCoreMainParams* p = &psCore->sMainParams;
-    tTovixAlgCoreMemManagement* psMem = psCore->psMemManagement;
-    tTovixAlgCoreProfiler* psProf = psCore->psProfiler;
-    const T_INT F = p->iFrameshift;
-    const T_FLOAT fs = p->fSampleRate;
-
-    if (shouldCreate(&p->bSpeechenhEnabled, *piResult))
+    const tTovixAlgCoreFamilyTable* psTable = TovixAlgCoreFamilyGetTable();
+    for (int i = 0; i < psTable->aiNumSteps[TOVIX_FAMILY_WALK_INIT]; i++)
     {
-        psCore->psSpeechenh = TovixAlgCoreSpeechenhInit(
-            psMem, psProf, p->psDeviceparameters, F, fs, p->iNumStdMicIn, p->iNumPhoneIn, p->iNumTtsIn,
-            p->iNumSpeechenhReferenceInternal, p->iNumStdLspOut, p->iNumPhoneOut, p->iNumRecognizerOut);
-        reportFamily(psCore->psSpeechenh, "Speech Enhancement", &p->bSpeechenhEnabled, piResult);
-    }
-    if (shouldCreate(&p->bAudioenhEnabled, *piResult))
-    {
-        psCore->psAudioenh =
-            TovixAlgCoreAudioenhInit(psMem, psProf, F, fs, p->iNumAudioIn, p->iNumStdMicIn, p->iNumStdLspOut);
-        reportFamily(psCore->psAudioenh, "Audio Enhancement", &p->bAudioenhEnabled, piResult);
-    }
-    if (shouldCreate(&p->bMixerEnabled, *piResult))
-    {
-        psCore->psMixer = TovixAlgCoreMixerInit(psMem, psProf, F, fs, p->iNumAudioIn, p->iNumStdLspOut,
-                                                p->iNumStdLspOut, p->iNumHydIn, p->iNumProjOut, p->iNumStdLspOut,
-                                                p->iNumSpeechenhReferenceInternal, p->bAudioenhEnabled,
-                                                p->bSpeechenhEnabled, p->bUwsigproEnabled);
-        reportFamily(psCore->psMixer, "Mixer and amplifier simulation", &p->bMixerEnabled, piResult);
-    }
-    if (shouldCreate(&p->bAmbsimEnabled, *piResult))
-    {
-        if (p->iNumAuxLspOut == 0)
+        const tTovixAlgCoreFamily& sFamily = familyAt(psTable, TOVIX_FAMILY_WALK_INIT, i);
+        T_BOOL* pbEnabled = &(psCore->sMainParams.*sFamily.pbEnabled);
+        if (!*pbEnabled)
+            continue;
+        if (*piResult != 0 || (sFamily.sInit.pfCanCreate != nullptr && !sFamily.sInit.pfCanCreate(psCore)))
         {
-            TovixAlgCoreMessage("No auxiliary loudspeakers, ambiance simulation disabled.", TOVIX_MESSAGE_WARNING);
-            p->bAmbsimEnabled = 0;
+            *pbEnabled = 0;
+            continue;
         }
-        else
+        if (sFamily.sInit.pfInit(psCore) == 0)
         {
-            psCore->psAmbsim = TovixAlgCoreAmbsimInit(psMem, psProf, F, fs, p->iNumAuxMicIn, p->iNumAuxLspOut);
-            reportFamily(psCore->psAmbsim, "Ambiance simulation", &p->bAmbsimEnabled, piResult);
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_DEBUG, "%s Init successful.", sFamily.pcText);
+            continue;
         }
-    }
-    tTovixAlgCoreAmbsim* psAmbsim = p->bAmbsimEnabled ? psCore->psAmbsim : nullptr;
-    if (shouldCreate(&p->bSysevalEnabled, *piResult))
-    {
-        psCore->psSyseval =
-            TovixAlgCoreSysevalInit(psMem, psProf, F, fs, p->iNumStdMicIn, p->iNumAuxMicIn, p->iNumPhoneIn,
-                                    p->iNumPhoneOut, p->iNumAuxLspOut, p->iNumStdLspOut, psAmbsim);
-        reportFamily(psCore->psSyseval, "System evaluation", &p->bSysevalEnabled, piResult);
-    }
-    if (shouldCreate(&p->bMedsigproEnabled, *piResult))
-    {
-        psCore->psMedsigpro = TovixAlgCoreMedsigproInit(psMem, psProf, F, fs, p->iNumAuxMicIn, p->iNumMedIn,
-                                                        p->iNumAuxLspOut, p->iNumMedOut, psAmbsim);
-        reportFamily(psCore->psMedsigpro, "Medical Signal Processing", &p->bMedsigproEnabled, piResult);
-    }
-    if (shouldCreate(&p->bUwsigproEnabled, *piResult))
-    {
-        psCore->psUwsigpro = TovixAlgCoreUwsigproInit(psMem, psProf, F, fs, p->iNumHydIn, p->iNumProjOut,
-                                                      p->iNumStdMicIn, p->iNumStdLspOut);
-        reportFamily(psCore->psUwsigpro, "Underwater Signal Processing", &p->bUwsigproEnabled, piResult);
-    }
-    if (shouldCreate(&p->bSyssimEnabled, *piResult))
-    {
-        psCore->psSyssim = TovixAlgCoreSyssimInit(psMem, psProf, F, fs, p->iNumStdLspOut, p->iNumAuxLspOut,
-                                                  p->iNumExtLspIn, p->iNumMedIn, p->iNumHydIn, p->iNumStdMicIn,
-                                                  p->iNumAuxMicIn, p->iNumExtMicOut, p->iNumHeadphoneOut,
-                                                  p->iNumMedOut, p->iNumProjOut);
-        reportFamily(psCore->psSyssim, "system simulation", &p->bSyssimEnabled, piResult);
-    }
-    if (shouldCreate(&p->bDialogEnabled, *piResult))
-    {
-        if (p->iNumStdMicIn == 0)
-        {
-            TovixAlgCoreMessage("No microphone inputs, dialog system disabled.", TOVIX_MESSAGE_WARNING);
-            p->bDialogEnabled = 0;
-        }
-        else
-        {
-            psCore->psDialog = TovixAlgCoreDialogInit(psMem, psProf, F, fs, p->iNumStdMicIn, p->iNumStdLspOut);
-            reportFamily(psCore->psDialog, "Dialog system", &p->bDialogEnabled, piResult);
-        }
-    }
-    if (shouldCreate(&p->bCtcPreEnabled, *piResult))
-    {
-        psCore->psCtcPre = TovixAlgCoreCtcPreInit(psMem, psProf, F, fs, p->iNumPhoneIn, p->iNumPhoneToCtcPre);
-        reportFamily(psCore->psCtcPre, "Channel Transmission Characteristics Pre", &p->bCtcPreEnabled, piResult);
-    }
-    if (shouldCreate(&p->bCtcPostEnabled, *piResult))
-    {
-        psCore->psCtcPost = TovixAlgCoreCtcPostInit(psMem, psProf, F, fs, p->iNumPhoneOut, p->iNumPhoneFromCtcPost);
-        reportFamily(psCore->psCtcPost, "Channel Transmission Characteristics Post", &p->bCtcPostEnabled, piResult);
-    }
-    if (shouldCreate(&p->bHwTestEnabled, *piResult))
-    {
-        psCore->psHwtest = TovixAlgCoreHwtestInit(psMem, psProf, p->iNumStdMicIn, p->iNumStdLspOut, 512, F, fs, 1024);
-        if (psCore->psHwtest != nullptr)
-            TovixAlgCoreMessage("Hadware testing module Init successful.", TOVIX_MESSAGE_DEBUG);
-        else
-        {
-            p->bHwTestEnabled = 0;
+        *pbEnabled = 0;
+        if (sFamily.iFlags & TOVIX_FAMILY_QUIET_INIT_FAILURE)
             *piResult = 1;
+        else
+        {
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "%s Init failed!", sFamily.pcText);
+            *piResult = -1;
         }
     }
 }
@@ -487,7 +356,7 @@ int TovixAlgCoreMainSignalsInit(tTovixAlgCoreMainSignals* s, tTovixAlgCoreMainPa
 void TovixAlgCoreMainSignalsReset(tTovixAlgCoreMainSignals* s, const tTovixAlgCoreMainParams* p)
 {
     if (s->ppfAll != nullptr)
-        zeroRows(s->ppfAll, p->iNumAllSignals, p->iFrameshift);
+        tovixZeroRows(s->ppfAll, p->iNumAllSignals, p->iFrameshift);
     if (s->psSpeechRecognitionResult != nullptr)
     {
         s->psSpeechRecognitionResult->bState = 0;
@@ -663,137 +532,34 @@ void TovixAlgCoreProcess(tTovixAlgCore* psCore)
     if (psCore->iInitResult != 0 || psCore->psProfiler == nullptr)
         return;
     const tTovixAlgCoreMainParams* p = &psCore->sMainParams;
-    const tTovixAlgCoreMainSignals* s = &psCore->sMainSignals;
-    const int F = p->iFrameshift;
-    const int nStdMic = p->iNumStdMicIn;
-    const int nAuxMic = p->iNumAuxMicIn;
-    const int nStdLsp = p->iNumStdLspOut;
-    const int nAuxLsp = p->iNumAuxLspOut;
+    const tTovixAlgCoreFamilyTable* psTable = TovixAlgCoreFamilyGetTable();
+    const int iSteps = psTable->aiNumSteps[TOVIX_FAMILY_WALK_PROCESS];
 
     TovixAlgCoreProfilerStart(psCore->psProfiler);
-    zeroRows(s->ppfAuxLspOut, nAuxLsp, F);
+    tovixZeroRows(psCore->sMainSignals.ppfAuxLspOut, p->iNumAuxLspOut, p->iFrameshift);
 
-    // A running hardware test owns the microphones and loudspeakers alone.
-    if (p->bHwTestEnabled && psCore->psHwtest != nullptr && psCore->psHwtest->iTestFrameIndex != -1)
+    for (const tTovixAlgCoreFamilyStep* ps = psTable->asProcessSteps; ps != psTable->asProcessSteps + iSteps; ps++)
     {
-        TovixAlgCoreHwtestProcess(psCore->psHwtest, s->ppfStdMicIn, s->ppfStdLspOut);
-        TovixAlgCoreProfilerStop(psCore->psProfiler);
-        return;
+        if (p->*ps->pbEnabled && ps->pfProcess(psCore))
+        {
+            if (ps->pfRoute != nullptr)
+                ps->pfRoute(psCore);
+            // A running hardware test owns the microphones and loudspeakers alone.
+            if (ps->bRunsAlone)
+            {
+                TovixAlgCoreProfilerStop(psCore->psProfiler);
+                return;
+            }
+        }
+        else if (ps->pfBypass != nullptr)
+            ps->pfBypass(psCore);
     }
 
-    if (runs(p->bSyssimEnabled, psCore->psSyssim))
+    for (int i = 0; i < psTable->iNumFrameEnds; i++)
     {
-        TovixAlgCoreSyssimProcess(psCore->psSyssim, s->ppfLspOutPrevFrameInternal, s->ppfAuxLspOutPrevFrameInternal,
-                                  s->ppfExtLspIn, s->ppfMedIn, s->ppfHydIn, s->ppfStdMicAndSyssimInternal,
-                                  s->ppfAuxMicAndSyssimInternal, s->ppfExtMicOut, s->ppfHeadphoneOut, s->ppfMedOut,
-                                  s->ppfProjOut);
-        addRows(s->ppfStdMicIn, s->ppfStdMicAndSyssimInternal, nStdMic, F);
-        addRows(s->ppfAuxMicIn, s->ppfAuxMicAndSyssimInternal, nAuxMic, F);
-    }
-    else
-    {
-        zeroRows(s->ppfHeadphoneOut, p->iNumHeadphoneOut, F);
-        zeroRows(s->ppfExtMicOut, p->iNumExtMicOut, F);
-        copyRows(s->ppfStdMicIn, s->ppfStdMicAndSyssimInternal, nStdMic, F);
-        copyRows(s->ppfAuxMicIn, s->ppfAuxMicAndSyssimInternal, nAuxMic, F);
-    }
-
-    if (runs(p->bAudioenhEnabled, psCore->psAudioenh))
-        TovixAlgCoreAudioenhProcess(psCore->psAudioenh, s->ppfAudioIn, s->ppfStdMicAndSyssimInternal,
-                                    s->ppfAudioenhToMixerInternal);
-    else
-        copyRowsFitting(s->ppfAudioIn, p->iNumAudioIn, s->ppfAudioenhToMixerInternal, nStdLsp, F);
-
-    if (runs(p->bCtcPreEnabled, psCore->psCtcPre))
-        TovixAlgCoreCtcPreProcess(psCore->psCtcPre, s->ppfPhoneIn, s->ppfPhoneToSpeechenhInternal);
-    else
-        copyRowsFitting(s->ppfPhoneIn, p->iNumPhoneToCtcPre, s->ppfPhoneToSpeechenhInternal, p->iNumPhoneIn, F);
-
-    if (runs(p->bSpeechenhEnabled, psCore->psSpeechenh))
-        TovixAlgCoreSpeechenhProcess(psCore->psSpeechenh, s->ppfStdMicAndSyssimInternal,
-                                     s->ppfPhoneToSpeechenhInternal, s->ppfTtsIn, s->ppfSpeechenhReferenceInternal,
-                                     s->ppfSpeechenhToMixerInternal, s->ppfPhoneToCtcPostInternal,
-                                     s->ppfRecognizerOut);
-    else
-    {
-        zeroRows(s->ppfSpeechenhToMixerInternal, nStdLsp, F);
-        zeroRows(s->ppfPhoneToCtcPostInternal, p->iNumPhoneOut, F);
-        zeroRows(s->ppfRecognizerOut, p->iNumRecognizerOut, F);
-    }
-
-    if (runs(p->bMedsigproEnabled, psCore->psMedsigpro))
-    {
-        TovixAlgCoreMedsigproProcess(psCore->psMedsigpro, s->ppfAuxMicIn, s->ppfMedIn, s->ppfAmbsimToAuxLspInternal,
-                                     s->psSpeechRecognitionResult, s->ppfMedsigproToAuxLspInternal, s->ppfMedOut);
-        addRows(s->ppfMedsigproToAuxLspInternal, s->ppfAuxLspOut, nAuxLsp, F);
-    }
-    else
-    {
-        zeroRows(s->ppfMedOut, p->iNumMedOut, F);
-        zeroRows(s->ppfMedsigproToAuxLspInternal, nAuxLsp, F);
-    }
-
-    if (runs(p->bUwsigproEnabled, psCore->psUwsigpro))
-        TovixAlgCoreUwsigproProcess(psCore->psUwsigpro, s->ppfHydIn, s->ppfStdMicIn, s->ppfUwToMixerInternalProjOut,
-                                    s->ppfUwToMixerInternalLspOut);
-    else
-    {
-        zeroRows(s->ppfUwToMixerInternalProjOut, p->iNumProjOut, F);
-        zeroRows(s->ppfUwToMixerInternalLspOut, nStdLsp, F);
-    }
-
-    if (runs(p->bMixerEnabled, psCore->psMixer))
-        TovixAlgCoreMixerProcess(psCore->psMixer, s->ppfAudioenhToMixerInternal, s->ppfSpeechenhToMixerInternal,
-                                 s->ppfUwToMixerInternalLspOut, s->ppfUwToMixerInternalProjOut, s->ppfStdLspOut,
-                                 s->ppfProjOut, s->ppfSpeechenhReferenceInternal);
-    else
-    {
-        // Without the mixer the enhancements are summed as they are; the
-        // underwater outputs reach the loudspeakers only through the mixer.
-        zeroRows(s->ppfStdLspOut, nStdLsp, F);
-        if (p->bAudioenhEnabled && psCore->psAudioenh != nullptr)
-            addRows(s->ppfAudioenhToMixerInternal, s->ppfStdLspOut, minRows(psCore->psAudioenh->iNumLspOut, nStdLsp),
-                    F);
-        if (p->bSpeechenhEnabled && psCore->psSpeechenh != nullptr)
-            addRows(s->ppfSpeechenhToMixerInternal, s->ppfStdLspOut,
-                    minRows(psCore->psSpeechenh->iNumLspOut, nStdLsp), F);
-        zeroRows(s->ppfSpeechenhReferenceInternal, p->iNumSpeechenhReferenceInternal, F);
-        zeroRows(s->ppfProjOut, p->iNumProjOut, F);
-    }
-
-    if (runs(p->bCtcPostEnabled, psCore->psCtcPost))
-        TovixAlgCoreCtcPostProcess(psCore->psCtcPost, s->ppfPhoneToCtcPostInternal, s->ppfPhoneOut);
-    else
-        copyRowsFitting(s->ppfPhoneToCtcPostInternal, p->iNumPhoneOut, s->ppfPhoneOut, p->iNumPhoneFromCtcPost, F);
-
-    if (p->bMeasrecEnabled && psCore->psMeasrec != nullptr)
-        TovixAlgCoreMeasrecProcess(psCore->psMeasrec);
-
-    if (runs(p->bSysevalEnabled, psCore->psSyseval))
-    {
-        TovixAlgCoreSysevalProcess(psCore->psSyseval, s->ppfStdMicAndSyssimInternal, s->ppfAuxMicAndSyssimInternal,
-                                   s->ppfStdLspOut, s->ppfPhoneToSpeechenhInternal, s->ppfPhoneOut,
-                                   s->ppfSysevalToAuxLspInternal);
-        addRows(s->ppfSysevalToAuxLspInternal, s->ppfAuxLspOut, nAuxLsp, F);
-    }
-    else
-        zeroRows(s->ppfSysevalToAuxLspInternal, nAuxLsp, F);
-
-    if (runs(p->bDialogEnabled, psCore->psDialog))
-        TovixAlgCoreDialogProcess(psCore->psDialog, s->ppfStdMicIn, s->ppfStdLspOut, s->psSpeechRecognitionResult);
-
-    // Disabled, the ambience output keeps its last content.
-    if (runs(p->bAmbsimEnabled, psCore->psAmbsim))
-    {
-        TovixAlgCoreAmbsimProcess(psCore->psAmbsim, s->ppfAuxMicAndSyssimInternal, s->ppfAmbsimToAuxLspInternal);
-        addRows(s->ppfAmbsimToAuxLspInternal, s->ppfAuxLspOut, nAuxLsp, F);
-    }
-
-    // The system simulation hears the loudspeakers one frame late.
-    if (p->bSyssimEnabled)
-    {
-        copyRows(s->ppfStdLspOut, s->ppfLspOutPrevFrameInternal, nStdLsp, F);
-        copyRows(s->ppfAuxLspOut, s->ppfAuxLspOutPrevFrameInternal, nAuxLsp, F);
+        const tTovixAlgCoreFamily& sFamily = psTable->asRows[psTable->aiFrameEndFamily[i]];
+        if (p->*sFamily.pbEnabled)
+            sFamily.sProcess.pfFrameEnd(psCore);
     }
 
     TovixAlgCoreProfilerStop(psCore->psProfiler);
@@ -807,33 +573,19 @@ void TovixAlgCoreReset(tTovixAlgCore* psCore)
     TovixAlgCoreResetFrameCounter();
     TovixAlgCoreMainSignalsReset(&psCore->sMainSignals, p);
 
-    // Results of the medical, underwater and hardware-test resets do not
-    // stop processing; any other failure ends the reset.
+    // Some families' reset results are ignored (their rows say so); any
+    // other failure ends the reset.
+    const tTovixAlgCoreFamilyTable* psTable = TovixAlgCoreFamilyGetTable();
     int iResult = 0;
-    if (iResult == 0 && p->bAmbsimEnabled && psCore->psAmbsim != nullptr)
-        iResult = TovixAlgCoreAmbsimReset(psCore->psAmbsim);
-    if (iResult == 0 && p->bAudioenhEnabled && psCore->psAudioenh != nullptr)
-        iResult = TovixAlgCoreAudioenhReset(psCore->psAudioenh);
-    if (iResult == 0 && p->bMedsigproEnabled && psCore->psMedsigpro != nullptr)
-        TovixAlgCoreMedsigproReset(psCore->psMedsigpro);
-    if (iResult == 0 && p->bMixerEnabled && psCore->psMixer != nullptr)
-        iResult = TovixAlgCoreMixerReset(psCore->psMixer);
-    if (iResult == 0 && p->bUwsigproEnabled && psCore->psUwsigpro != nullptr)
-        TovixAlgCoreUwsigproReset(psCore->psUwsigpro);
-    if (iResult == 0 && p->bSpeechenhEnabled && psCore->psSpeechenh != nullptr)
-        iResult = TovixAlgCoreSpeechenhReset(psCore->psSpeechenh);
-    if (iResult == 0 && p->bSysevalEnabled && psCore->psSyseval != nullptr)
-        iResult = TovixAlgCoreSysevalReset(psCore->psSyseval);
-    if (iResult == 0 && p->bDialogEnabled && psCore->psDialog != nullptr)
-        iResult = TovixAlgCoreNoOp(psCore->psDialog);
-    if (iResult == 0 && p->bCtcPreEnabled && psCore->psCtcPre != nullptr)
-        iResult = TovixAlgCoreCtcPreReset(psCore->psCtcPre);
-    if (iResult == 0 && p->bHwTestEnabled && psCore->psHwtest != nullptr)
-        TovixAlgCoreNoOp(psCore->psHwtest);
-    if (iResult == 0 && p->bCtcPostEnabled && psCore->psCtcPost != nullptr)
-        iResult = TovixAlgCoreCtcPostReset(psCore->psCtcPost);
-    if (iResult == 0 && p->bSyssimEnabled && psCore->psSyssim != nullptr)
-        iResult = TovixAlgCoreSyssimReset(psCore->psSyssim);
+    for (int i = 0; i < psTable->aiNumSteps[TOVIX_FAMILY_WALK_RESET] && iResult == 0; i++)
+    {
+        const tTovixAlgCoreFamily& sFamily = familyAt(psTable, TOVIX_FAMILY_WALK_RESET, i);
+        if (!exists(psCore, sFamily))
+            continue;
+        const int iFamilyResult = sFamily.sReset.pfReset(psCore);
+        if (!(sFamily.iFlags & TOVIX_FAMILY_RESET_RESULT_IGNORED))
+            iResult = iFamilyResult;
+    }
     if (iResult != 0)
         TovixAlgCoreMessage("Algorithmic core reset failed!", TOVIX_MESSAGE_ERROR);
 }
@@ -843,17 +595,19 @@ void TovixAlgCoreReset(tTovixAlgCore* psCore)
 namespace
 {
 
-// Frees one family's module when it is enabled and exists; the pointer is
-// cleared after a clean free.  False when the free failed.
-template <typename T>
-bool freeFamily(T_BOOL bEnabled, T** pps, int (*pfFree)(T*), bool bIgnoreResult = false)
+// Frees the enabled families that exist, in the free order.  False when a
+// free failed whose result counts.
+bool freeFamilies(tTovixAlgCore* psCore)
 {
-    if (!bEnabled || *pps == nullptr)
-        return true;
-    const int iResult = pfFree(*pps);
-    if (iResult != 0 && !bIgnoreResult)
-        return false;
-    *pps = nullptr;
+    const tTovixAlgCoreFamilyTable* psTable = TovixAlgCoreFamilyGetTable();
+    for (int i = 0; i < psTable->aiNumSteps[TOVIX_FAMILY_WALK_FREE]; i++)
+    {
+        const tTovixAlgCoreFamily& sFamily = familyAt(psTable, TOVIX_FAMILY_WALK_FREE, i);
+        if (!exists(psCore, sFamily))
+            continue;
+        if (sFamily.sFree.pfFree(psCore) != 0 && !(sFamily.iFlags & TOVIX_FAMILY_FREE_RESULT_IGNORED))
+            return false;
+    }
     return true;
 }
 
@@ -864,19 +618,7 @@ void TovixAlgCoreFree(tTovixAlgCore* psCore)
     tTovixAlgCoreMainParams* p = &psCore->sMainParams;
     // A failing free stops here; what it left is reported and freed by the
     // root context's teardown at the end of the shut-down.
-    if (!freeFamily(p->bMixerEnabled, &psCore->psMixer, TovixAlgCoreMixerFree) ||
-        !freeFamily(p->bAudioenhEnabled, &psCore->psAudioenh, TovixAlgCoreAudioenhFree) ||
-        !freeFamily(p->bSpeechenhEnabled, &psCore->psSpeechenh, TovixAlgCoreSpeechenhFree) ||
-        !freeFamily(p->bSysevalEnabled, &psCore->psSyseval, TovixAlgCoreSysevalFree) ||
-        !freeFamily(p->bAmbsimEnabled, &psCore->psAmbsim, TovixAlgCoreAmbsimFree) ||
-        !freeFamily(p->bMedsigproEnabled, &psCore->psMedsigpro, TovixAlgCoreMedsigproFree) ||
-        !freeFamily(p->bUwsigproEnabled, &psCore->psUwsigpro, TovixAlgCoreUwsigproFree) ||
-        !freeFamily(p->bSyssimEnabled, &psCore->psSyssim, TovixAlgCoreSyssimFree) ||
-        !freeFamily(p->bDialogEnabled, &psCore->psDialog, TovixAlgCoreDialogFree) ||
-        !freeFamily(p->bCtcPreEnabled, &psCore->psCtcPre, TovixAlgCoreCtcPreFree) ||
-        !freeFamily(p->bCtcPostEnabled, &psCore->psCtcPost, TovixAlgCoreCtcPostFree) ||
-        !freeFamily(p->bMeasrecEnabled, &psCore->psMeasrec, TovixAlgCoreMeasrecFree) ||
-        !freeFamily(p->bHwTestEnabled, &psCore->psHwtest, TovixAlgCoreHwtestFree, true))
+    if (!freeFamilies(psCore))
         return;
 
     if (TovixAlgCoreMainSignalsFree(&psCore->sMainSignals, p) != 0)

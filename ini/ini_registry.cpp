@@ -1,8 +1,8 @@
-#include "app/ini/ini_registry.h"
+#include "ini/ini_registry.h"
 
-#include "app/ini/config_ini.h"
 #include "core/runtime/message.h"
 #include "core/runtime/types.h"
+#include "ini/config_ini.h"
 
 #include <QByteArray>
 

@@ -1,5 +1,5 @@
-#include "app/ini/config_ini.h"
-#include "app/ini/ini_registry.h"
+#include "ini/config_ini.h"
+#include "ini/ini_registry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/runtime/report_plot.h"
+#include "core/report/report_plot.h"
 
 #include <cerrno>
 #include <condition_variable>

@@ -1,5 +1,5 @@
-#ifndef TOVIX_CORE_RUNTIME_ALGCORE_H
-#define TOVIX_CORE_RUNTIME_ALGCORE_H
+#ifndef TOVIX_CORE_TOP_ALGCORE_H
+#define TOVIX_CORE_TOP_ALGCORE_H
 
 // The algorithmic core: one record and four functions.  Init (once, on the
 // start-up job) reads parameters.ini, creates the families of processing
@@ -7,7 +7,8 @@
 // core in one block ("ppfAll").  Process (once per frame, processing thread)
 // runs the families in a fixed order over those rows; a disabled or inactive
 // family costs a zeroing, copy or add of the rows it would have produced.
-// Reset (at every start of processing) and Free (at shut-down).
+// Reset (at every start of processing) and Free (at shut-down).  Every walk
+// over the families reads one table (family.h).
 //
 // Rows are [channels][frame shift] float arrays cut from ppfAll; a group
 // with no channels has a null pointer.  The record is allocated zero-filled
@@ -21,11 +22,25 @@
 #include <atomic>
 
 #include "core/runtime/deviceparameters.h"
-#include "core/runtime/empty_families.h"
 #include "core/runtime/globals.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+
+// Modules of the families (their own headers; stand-ins in empty_families.h).
+struct tTovixAlgCoreSyssim;
+struct tTovixAlgCoreAmbsim;
+struct tTovixAlgCoreAudioenh;
+struct tTovixAlgCoreCtcPre;
+struct tTovixAlgCoreCtcPost;
+struct tTovixAlgCoreDialog;
+struct tTovixAlgCoreMedsigpro;
+struct tTovixAlgCoreMixer;
+struct tTovixAlgCoreSpeechenh;
+struct tTovixAlgCoreSyseval;
+struct tTovixAlgCoreUwsigpro;
+struct tTovixAlgCoreMeasrec;
+struct tTovixAlgCoreHwtest;
 
 enum
 {

@@ -2,7 +2,7 @@
 // core itself costs per frame (routing, bypasses, profiler stamps).
 // Frame 64 at 44.1 kHz: the budget is 1451 µs per frame.
 
-#include "core/runtime/algcore.h"
+#include "core/top/algcore.h"
 
 #include "core/runtime/globals.h"
 #include "core/runtime/resman.h"

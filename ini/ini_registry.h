@@ -1,5 +1,5 @@
-#ifndef TOVIX_APP_INI_INI_REGISTRY_H
-#define TOVIX_APP_INI_INI_REGISTRY_H
+#ifndef TOVIX_INI_INI_REGISTRY_H
+#define TOVIX_INI_INI_REGISTRY_H
 
 // Process-wide list of the objects that write configuration files, in
 // registration order.  Every configuration owner registers itself once in

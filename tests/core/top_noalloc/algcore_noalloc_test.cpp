@@ -4,7 +4,7 @@
 // watched through glibc's statistics as well, and the memory manager's block
 // count.
 
-#include "core/runtime/algcore.h"
+#include "core/top/algcore.h"
 
 #include "core/runtime/globals.h"
 #include "core/runtime/resman.h"

@@ -1,4 +1,4 @@
-#include "app/ini/ini_text.h"
+#include "ini/ini_text.h"
 #include "test_support.h"
 
 #include <QTemporaryDir>

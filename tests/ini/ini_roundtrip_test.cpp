@@ -1,8 +1,8 @@
 // Every INI text function written into a file and read back through the
 // core's reader with the matching getter.
 
-#include "app/ini/ini_text.h"
 #include "core/runtime/config.h"
+#include "ini/ini_text.h"
 #include "test_support.h"
 
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#ifndef TOVIX_APP_INI_INI_TEXT_H
-#define TOVIX_APP_INI_INI_TEXT_H
+#ifndef TOVIX_INI_INI_TEXT_H
+#define TOVIX_INI_INI_TEXT_H
 
 // Text functions shared by every configuration writer, so that all INI files
 // have one layout: CR LF after every line (also the last), comments starting

@@ -1,5 +1,5 @@
-#ifndef TOVIX_CORE_RUNTIME_REPORT_PLOT_H
-#define TOVIX_CORE_RUNTIME_REPORT_PLOT_H
+#ifndef TOVIX_CORE_REPORT_REPORT_PLOT_H
+#define TOVIX_CORE_REPORT_REPORT_PLOT_H
 
 // Static figures of the HTML reports, drawn with PLplot into image files
 // (device "pngcairo" for PNG).  PLplot keeps global state, so one figure is

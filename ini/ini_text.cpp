@@ -1,4 +1,4 @@
-#include "app/ini/ini_text.h"
+#include "ini/ini_text.h"
 
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"

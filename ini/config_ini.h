@@ -1,5 +1,5 @@
-#ifndef TOVIX_APP_INI_CONFIG_INI_H
-#define TOVIX_APP_INI_CONFIG_INI_H
+#ifndef TOVIX_INI_CONFIG_INI_H
+#define TOVIX_INI_CONFIG_INI_H
 
 #include <QString>
 

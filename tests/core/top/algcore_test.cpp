@@ -1,16 +1,19 @@
-#include "core/runtime/algcore.h"
+#include "core/top/algcore.h"
 
 #include "core/runtime/globals.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
 #include "core/runtime/resman.h"
 #include "core/runtime/sal.h"
+#include "core/top/empty_families.h"
+#include "fake_family_fixture.h"
 #include "test_support.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +22,8 @@ namespace
 {
 
 // A core under a root context "Tovix" with its root profiler record, the
-// configuration folder in a temporary directory, and the empty families'
-// hooks cleared.  Teardown frees whatever the test left and tears the root
+// configuration folder in a temporary directory, and every family replaced
+// by its fake (fake_family_fixture.h).  Teardown frees whatever the test left and tears the root
 // down; leak reports of the whole run are collected in `shutdown`.
 class AlgCoreTest : public ::testing::Test
 {
@@ -32,7 +35,7 @@ protected:
         m_previousGlobals = TovixAlgCoreGetGlobals();
         TovixAlgCoreResmanSetDefaults();
         TovixAlgCoreProfilerSetClock(nullptr, 0);
-        TovixAlgCoreEmptyFamilyClearHooks();
+        ASSERT_TRUE(installFakeFamilies());
         psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
         ASSERT_NE(psRoot, nullptr);
         psRootProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
@@ -50,7 +53,7 @@ protected:
         // before the configuration folder is restored.
         TovixAlgCoreSetGlobals(m_previousGlobals == &core->sGlobals ? nullptr : m_previousGlobals);
         m_config.reset();
-        TovixAlgCoreEmptyFamilyClearHooks();
+        removeFakeFamilies();
     }
 
     void writeParameters(const std::string& text)
@@ -74,7 +77,7 @@ protected:
         return capture.dump();
     }
 
-    tTovixAlgCoreEmptyFamilyHooks* hooks(int iFamily) { return TovixAlgCoreEmptyFamilyGetHooks(iFamily); }
+    FakeFamily* hooks(int iFamily) { return fakeFamily(iFamily); }
 
     static void fillRows(T_FLOAT** ppf, int iRows, int F, float fValue)
     {
@@ -227,8 +230,8 @@ TEST_F(AlgCoreTest, FailingFamilyInitSwitchesOffItAndEveryLaterFamily)
     for (int iFail = 0; iFail < n; iFail++)
     {
         SCOPED_TRACE(families[iFail].pcText);
-        TovixAlgCoreEmptyFamilyClearHooks();
-        hooks(families[iFail].iFamily)->bFailInit = 1;
+        clearFakeFamilies();
+        hooks(families[iFail].iFamily)->bFailInit = true;
         tTovixAlgCore sCore{};
         MessageCapture capture;
         TovixAlgCoreInit(&sCore, psRoot, psRootProfiler);
@@ -250,7 +253,7 @@ TEST_F(AlgCoreTest, FailingFamilyInitSwitchesOffItAndEveryLaterFamily)
         EXPECT_EQ(sCore.sMainParams.bExoEnabled, 0);
         for (int i = 0; i < n; i++)
         {
-            const tTovixAlgCoreEmptyFamilyHooks* psHooks = hooks(families[i].iFamily);
+            const FakeFamily* psHooks = hooks(families[i].iFamily);
             EXPECT_EQ(sCore.sMainParams.*(families[i].pbEnabled), i < iFail ? 1 : 0) << families[i].pcText;
             EXPECT_EQ(psHooks->iInitCalls, i <= iFail ? 1 : 0) << families[i].pcText;
             if (i < iFail)
@@ -598,4 +601,165 @@ TEST_F(AlgCoreTest, MemoryManagerSwitchedOffFailsTheCoreAtItsFirstStep)
         EXPECT_EQ(hooks(f)->iInitCalls, 0);
     TovixAlgCoreFree(&sCore);
     TovixAlgCoreSetGlobals(m_previousGlobals);
+}
+
+// Too many seats fail the core's main parameters with both messages.
+TEST_F(AlgCoreTest, SeatFailureFailsTheMainParameters)
+{
+    writeFileBytes(m_dir.path().toStdString() + "/device_parameters.ini",
+                   "iNumRows = 2\niNumSeats = 2\niNumSeatsInRow0 = 2\niNumSeatsInRow1 = 1\n");
+    tTovixAlgCore sCore{};
+    tTovixAlgCoreGlobals* psPrevious = TovixAlgCoreGetGlobals();
+    MessageCapture capture;
+    TovixAlgCoreInit(&sCore, psRoot, nullptr);
+    EXPECT_NE(sCore.iInitResult, 0);
+    EXPECT_TRUE(capture.contains("Device parameter init failed!", TOVIX_MESSAGE_ERROR));
+    EXPECT_TRUE(capture.contains("The initialization of the main parameter section (algorithmic core) has failed!",
+                                 TOVIX_MESSAGE_ERROR));
+    TovixAlgCoreFree(&sCore);
+    TovixAlgCoreSetGlobals(psPrevious);
+    EXPECT_FALSE(hasLeakReport(freeAll()));
+}
+
+// Every family enabled and created (the hardware test idle): each walk calls
+// the families in its own fixed order.
+TEST_F(AlgCoreTest, FamiliesRunResetAndFreeInTheirFixedOrders)
+{
+    writeParameters(std::string(kAllFamilies) + kSomeChannels);
+    init();
+    ASSERT_EQ(core->iInitResult, 0);
+    core->sMainParams.bMeasrecEnabled = 1;
+    core->psMeasrec = TovixAlgCoreMeasrecInit(core->psMemManagement, core->psProfiler, core.get());
+    ASSERT_NE(core->psMeasrec, nullptr);
+
+    TovixAlgCoreProcess(core.get());
+    const std::vector<int> process = {TOVIX_FAMILY_SYSSIM,   TOVIX_FAMILY_AUDIOENH,  TOVIX_FAMILY_CTCPRE,
+                                      TOVIX_FAMILY_SPEECHENH, TOVIX_FAMILY_MEDSIGPRO, TOVIX_FAMILY_UWSIGPRO,
+                                      TOVIX_FAMILY_MIXER,    TOVIX_FAMILY_CTCPOST,   TOVIX_FAMILY_MEASREC,
+                                      TOVIX_FAMILY_SYSEVAL,  TOVIX_FAMILY_DIALOG,    TOVIX_FAMILY_AMBSIM};
+    EXPECT_EQ(fakeFamilyCalls(TOVIX_FAMILY_WALK_PROCESS), process);
+
+    TovixAlgCoreReset(core.get());
+    const std::vector<int> reset = {TOVIX_FAMILY_AMBSIM,   TOVIX_FAMILY_AUDIOENH, TOVIX_FAMILY_MEDSIGPRO,
+                                    TOVIX_FAMILY_MIXER,    TOVIX_FAMILY_UWSIGPRO, TOVIX_FAMILY_SPEECHENH,
+                                    TOVIX_FAMILY_SYSEVAL,  TOVIX_FAMILY_DIALOG,   TOVIX_FAMILY_CTCPRE,
+                                    TOVIX_FAMILY_HWTEST,   TOVIX_FAMILY_CTCPOST,  TOVIX_FAMILY_SYSSIM};
+    EXPECT_EQ(fakeFamilyCalls(TOVIX_FAMILY_WALK_RESET), reset);
+
+    const std::string messages = freeAll();
+    EXPECT_FALSE(hasLeakReport(messages)) << messages;
+    const std::vector<int> freeOrder = {TOVIX_FAMILY_MIXER,    TOVIX_FAMILY_AUDIOENH,  TOVIX_FAMILY_SPEECHENH,
+                                        TOVIX_FAMILY_SYSEVAL,  TOVIX_FAMILY_AMBSIM,    TOVIX_FAMILY_MEDSIGPRO,
+                                        TOVIX_FAMILY_UWSIGPRO, TOVIX_FAMILY_SYSSIM,    TOVIX_FAMILY_DIALOG,
+                                        TOVIX_FAMILY_CTCPRE,   TOVIX_FAMILY_CTCPOST,   TOVIX_FAMILY_MEASREC,
+                                        TOVIX_FAMILY_HWTEST};
+    EXPECT_EQ(fakeFamilyCalls(TOVIX_FAMILY_WALK_FREE), freeOrder);
+}
+
+// A failing reset ends the reset with a message, unless the core ignores
+// that family's reset result (medical, underwater, hardware test).
+TEST_F(AlgCoreTest, FailingResetEndsTheResetUnlessItsResultIsIgnored)
+{
+    struct Case
+    {
+        int iFamily;
+        bool bEndsReset;
+    };
+    const Case cases[] = {{TOVIX_FAMILY_AMBSIM, true},     {TOVIX_FAMILY_MIXER, true},
+                          {TOVIX_FAMILY_SYSSIM, true},     {TOVIX_FAMILY_MEDSIGPRO, false},
+                          {TOVIX_FAMILY_UWSIGPRO, false},  {TOVIX_FAMILY_HWTEST, false}};
+    writeParameters(std::string(kAllFamilies) + kSomeChannels);
+    init();
+    ASSERT_EQ(core->iInitResult, 0);
+    TovixAlgCoreReset(core.get());
+    const std::vector<int> all = fakeFamilyCalls(TOVIX_FAMILY_WALK_RESET);
+    ASSERT_EQ(all.size(), 12u);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.iFamily);
+        clearFakeFamilies();
+        hooks(c.iFamily)->iResetResult = -1;
+        MessageCapture capture;
+        TovixAlgCoreReset(core.get());
+        EXPECT_EQ(capture.contains("Algorithmic core reset failed!", TOVIX_MESSAGE_ERROR), c.bEndsReset);
+        std::vector<int> expected = all;
+        if (c.bEndsReset)
+            expected.erase(std::find(expected.begin(), expected.end(), c.iFamily) + 1, expected.end());
+        EXPECT_EQ(fakeFamilyCalls(TOVIX_FAMILY_WALK_RESET), expected);
+    }
+}
+
+// A failing free ends the free at once and silently; what is left is
+// reported by the root context's teardown.
+TEST_F(AlgCoreTest, FailingFreeStopsTheFreeAndLeavesTheRestToTheRootTeardown)
+{
+    writeParameters(std::string(kAllFamilies) + kSomeChannels);
+    init();
+    ASSERT_EQ(core->iInitResult, 0);
+    hooks(TOVIX_FAMILY_AUDIOENH)->iFreeResult = -1;
+    MessageCapture capture;
+    TovixAlgCoreFree(core.get());
+    m_freed = true;
+    EXPECT_EQ(capture.count("", TOVIX_MESSAGE_ERROR), 0) << capture.dump();
+    EXPECT_EQ(fakeFamilyCalls(TOVIX_FAMILY_WALK_FREE),
+              (std::vector<int>{TOVIX_FAMILY_MIXER, TOVIX_FAMILY_AUDIOENH}));
+    EXPECT_NE(core->psSpeechenh, nullptr);
+    EXPECT_NE(core->sMainSignals.psMemManagement, nullptr);
+
+    TovixAlgCoreMemmanDeinit(psRoot);
+    psRoot = nullptr;
+    EXPECT_TRUE(hasLeakReport(capture.dump())) << capture.dump();
+    // The memory manager never frees a profiler record that is still linked:
+    // the records of what was left go last, without their contexts.
+    while (psRootProfiler->psNext != nullptr)
+        ASSERT_EQ(TovixAlgCoreProfilerDeinit(psRootProfiler->psNext, nullptr), 0);
+    TovixAlgCoreProfilerDeinit(psRootProfiler, nullptr);
+    psRootProfiler = nullptr;
+}
+
+// The hardware test's free result is ignored: the free goes on to the end
+// and its module counts as gone.
+TEST_F(AlgCoreTest, HardwareTestFreeFailureDoesNotStopTheFree)
+{
+    writeParameters(std::string(kAllFamilies) + kSomeChannels);
+    init();
+    ASSERT_EQ(core->iInitResult, 0);
+    hooks(TOVIX_FAMILY_HWTEST)->iFreeResult = -1;
+    const std::string messages = freeAll();
+    EXPECT_FALSE(hasLeakReport(messages)) << messages;
+    EXPECT_EQ(core->psHwtest, nullptr);
+    EXPECT_EQ(core->psMemManagement, nullptr);
+}
+
+// A row that takes another family's step in a walk is refused; steps need not
+// be consecutive; restoring brings the table's own row back.
+TEST(FamilyTable, ReplaceRefusesATakenStepAndRestoreBringsTheRowBack)
+{
+    struct RestoreTable
+    {
+        ~RestoreTable() { TovixAlgCoreFamilyRestoreAll(); }
+    } restoreTable;
+    const tTovixAlgCoreFamilyTable* psTable = TovixAlgCoreFamilyGetTable();
+    const tTovixAlgCoreFamily sMixer = *TovixAlgCoreFamilyGet(TOVIX_FAMILY_MIXER);
+    const int iNumFree = psTable->aiNumSteps[TOVIX_FAMILY_WALK_FREE];
+    ASSERT_EQ(psTable->aaiFamilyAt[TOVIX_FAMILY_WALK_FREE][0], TOVIX_FAMILY_MIXER);
+
+    tTovixAlgCoreFamily sRow = sMixer;
+    sRow.sProcess.iStep = TovixAlgCoreFamilyGet(TOVIX_FAMILY_SYSSIM)->sProcess.iStep;
+    EXPECT_EQ(TovixAlgCoreFamilyReplace(TOVIX_FAMILY_MIXER, &sRow), -1);
+    EXPECT_EQ(TovixAlgCoreFamilyGet(TOVIX_FAMILY_MIXER)->sProcess.iStep, sMixer.sProcess.iStep);
+    EXPECT_EQ(TovixAlgCoreFamilyReplace(-1, &sMixer), -1);
+    EXPECT_EQ(TovixAlgCoreFamilyReplace(TOVIX_FAMILY_COUNT, &sMixer), -1);
+    EXPECT_EQ(TovixAlgCoreFamilyGet(TOVIX_FAMILY_COUNT), nullptr);
+
+    sRow = sMixer;
+    sRow.sFree.iStep = 100;
+    ASSERT_EQ(TovixAlgCoreFamilyReplace(TOVIX_FAMILY_MIXER, &sRow), 0);
+    EXPECT_EQ(psTable->aiNumSteps[TOVIX_FAMILY_WALK_FREE], iNumFree);
+    EXPECT_EQ(psTable->aaiFamilyAt[TOVIX_FAMILY_WALK_FREE][0], TOVIX_FAMILY_AUDIOENH);
+    EXPECT_EQ(psTable->aaiFamilyAt[TOVIX_FAMILY_WALK_FREE][iNumFree - 1], TOVIX_FAMILY_MIXER);
+
+    TovixAlgCoreFamilyRestore(TOVIX_FAMILY_MIXER);
+    EXPECT_EQ(psTable->aaiFamilyAt[TOVIX_FAMILY_WALK_FREE][0], TOVIX_FAMILY_MIXER);
+    EXPECT_EQ(TovixAlgCoreFamilyGet(TOVIX_FAMILY_MIXER)->sFree.iStep, sMixer.sFree.iStep);
 }

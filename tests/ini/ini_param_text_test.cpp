@@ -2,8 +2,8 @@
 // text functions give, and every declared parameter of every module survives
 // writing and reading back through the module's own init.
 
-#include "app/ini/ini_param_text.h"
-#include "app/ini/ini_text.h"
+#include "ini/ini_param_text.h"
+#include "ini/ini_text.h"
 #include "core/common/biquad.h"
 #include "core/common/biquad_matrix.h"
 #include "core/common/delay.h"

@@ -1,0 +1,238 @@
+// Empty stand-ins of the processing families (see empty_families.h).
+
+#include "core/top/empty_families.h"
+
+#include "core/runtime/module.h"
+
+namespace
+{
+
+// Creates the module with its own context and profiler record under the
+// given ones; bActive starts set.  Null on failure (what was created is left
+// to the parent's teardown, as with every module).
+template <typename T>
+T* emptyInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, const char* pcKey,
+             const char* pcLongName, T_INT iFrameshift, T_FLOAT fSampleRate)
+{
+    T* ps = nullptr;
+    tTovixAlgCoreMemManagement* psOwnMem = nullptr;
+    tTovixAlgCoreProfiler* psOwnProfiler = nullptr;
+    if (TovixAlgCoreModuleInit(&ps, &psOwnMem, psMem, &psOwnProfiler, psProfiler, static_cast<int>(sizeof(T)), pcKey,
+                               pcLongName, iFrameshift, fSampleRate) != 0 ||
+        ps == nullptr)
+        return nullptr;
+    ps->bActive = 1;
+    ps->psMemManagement = psOwnMem;
+    ps->psProfiler = psOwnProfiler;
+    ps->iFrameshift = iFrameshift;
+    return ps;
+}
+
+template <typename T>
+int emptyFree(T* ps)
+{
+    if (ps == nullptr)
+        return 0;
+    return TovixAlgCoreModuleDeinit(&ps, static_cast<int>(sizeof(T)), ps->psMemManagement, ps->psProfiler);
+}
+
+}  // namespace
+
+// ------------------------------------------------------ speech enhancement
+
+tTovixAlgCoreSpeechenh* TovixAlgCoreSpeechenhInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
+                                                  tTovixAlgCoreDeviceparameters*, T_INT iFrameshift,
+                                                  T_FLOAT fSampleRate, T_INT, T_INT, T_INT, T_INT, T_INT iNumStdLspOut,
+                                                  T_INT, T_INT)
+{
+    tTovixAlgCoreSpeechenh* ps = emptyInit<tTovixAlgCoreSpeechenh>(psMem, psProfiler, "Speechenh",
+                                                                   "Speech enhancement", iFrameshift, fSampleRate);
+    if (ps != nullptr)
+        ps->iNumLspOut = iNumStdLspOut > 0 ? iNumStdLspOut : 0;
+    return ps;
+}
+void TovixAlgCoreSpeechenhProcess(tTovixAlgCoreSpeechenh*, T_FLOAT**, T_FLOAT**, T_FLOAT**, T_FLOAT**, T_FLOAT**,
+                                  T_FLOAT**, T_FLOAT**)
+{
+}
+int TovixAlgCoreSpeechenhReset(tTovixAlgCoreSpeechenh*) { return 0; }
+int TovixAlgCoreSpeechenhFree(tTovixAlgCoreSpeechenh* ps) { return emptyFree(ps); }
+
+// ------------------------------------------------------- audio enhancement
+
+tTovixAlgCoreAudioenh* TovixAlgCoreAudioenhInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
+                                                T_INT iFrameshift, T_FLOAT fSampleRate, T_INT, T_INT,
+                                                T_INT iNumStdLspOut)
+{
+    tTovixAlgCoreAudioenh* ps = emptyInit<tTovixAlgCoreAudioenh>(psMem, psProfiler, "Audioenh", "Audio enhancement",
+                                                                 iFrameshift, fSampleRate);
+    if (ps != nullptr)
+        ps->iNumLspOut = iNumStdLspOut > 0 ? iNumStdLspOut : 0;
+    return ps;
+}
+void TovixAlgCoreAudioenhProcess(tTovixAlgCoreAudioenh*, T_FLOAT**, T_FLOAT**, T_FLOAT**) {}
+int TovixAlgCoreAudioenhReset(tTovixAlgCoreAudioenh*) { return 0; }
+int TovixAlgCoreAudioenhFree(tTovixAlgCoreAudioenh* ps) { return emptyFree(ps); }
+
+// ------------------------------------------------------------------- mixer
+
+tTovixAlgCoreMixer* TovixAlgCoreMixerInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
+                                          T_INT iFrameshift, T_FLOAT fSampleRate, T_INT, T_INT, T_INT, T_INT, T_INT,
+                                          T_INT, T_INT, T_BOOL, T_BOOL, T_BOOL)
+{
+    return emptyInit<tTovixAlgCoreMixer>(psMem, psProfiler, "Mixer", "Mixer and amplifier", iFrameshift, fSampleRate);
+}
+void TovixAlgCoreMixerProcess(tTovixAlgCoreMixer*, T_FLOAT**, T_FLOAT**, T_FLOAT**, T_FLOAT**, T_FLOAT**, T_FLOAT**,
+                              T_FLOAT**)
+{
+}
+int TovixAlgCoreMixerReset(tTovixAlgCoreMixer*) { return 0; }
+int TovixAlgCoreMixerFree(tTovixAlgCoreMixer* ps) { return emptyFree(ps); }
+
+// ----------------------------------------------------- ambience simulation
+
+tTovixAlgCoreAmbsim* TovixAlgCoreAmbsimInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
+                                            T_INT iFrameshift, T_FLOAT fSampleRate, T_INT, T_INT)
+{
+    return emptyInit<tTovixAlgCoreAmbsim>(psMem, psProfiler, "Ambsim", "Ambiance simulation", iFrameshift,
+                                          fSampleRate);
+}
+void TovixAlgCoreAmbsimProcess(tTovixAlgCoreAmbsim*, T_FLOAT**, T_FLOAT**) {}
+int TovixAlgCoreAmbsimReset(tTovixAlgCoreAmbsim*) { return 0; }
+int TovixAlgCoreAmbsimFree(tTovixAlgCoreAmbsim* ps) { return emptyFree(ps); }
+
+// ------------------------------------------------------- system evaluation
+
+tTovixAlgCoreSyseval* TovixAlgCoreSysevalInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
+                                              T_INT iFrameshift, T_FLOAT fSampleRate, T_INT, T_INT, T_INT, T_INT,
+                                              T_INT, T_INT, tTovixAlgCoreAmbsim*)
+{
+    return emptyInit<tTovixAlgCoreSyseval>(psMem, psProfiler, "Syseval", "System evaluation", iFrameshift,
+                                           fSampleRate);
+}
+void TovixAlgCoreSysevalProcess(tTovixAlgCoreSyseval*, T_FLOAT**, T_FLOAT**, T_FLOAT**, T_FLOAT**, T_FLOAT**,
+                                T_FLOAT**)
+{
+}
+int TovixAlgCoreSysevalReset(tTovixAlgCoreSyseval*) { return 0; }
+int TovixAlgCoreSysevalFree(tTovixAlgCoreSyseval* ps) { return emptyFree(ps); }
+
+// ----------------------------------------------- medical signal processing
+
+tTovixAlgCoreMedsigpro* TovixAlgCoreMedsigproInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
+                                                  T_INT iFrameshift, T_FLOAT fSampleRate, T_INT, T_INT, T_INT, T_INT,
+                                                  tTovixAlgCoreAmbsim*)
+{
+    return emptyInit<tTovixAlgCoreMedsigpro>(psMem, psProfiler, "Medsigpro", "Medical signal processing",
+                                             iFrameshift, fSampleRate);
+}
+void TovixAlgCoreMedsigproProcess(tTovixAlgCoreMedsigpro*, T_FLOAT**, T_FLOAT**, T_FLOAT**,
+                                  tTovixAlgCoreSpeechRecognitionResult*, T_FLOAT**, T_FLOAT**)
+{
+}
+int TovixAlgCoreMedsigproReset(tTovixAlgCoreMedsigpro*) { return 0; }
+int TovixAlgCoreMedsigproFree(tTovixAlgCoreMedsigpro* ps) { return emptyFree(ps); }
+
+// -------------------------------------------- underwater signal processing
+
+tTovixAlgCoreUwsigpro* TovixAlgCoreUwsigproInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
+                                                T_INT iFrameshift, T_FLOAT fSampleRate, T_INT, T_INT, T_INT, T_INT)
+{
+    return emptyInit<tTovixAlgCoreUwsigpro>(psMem, psProfiler, "Uwsigpro", "Underwater signal processing",
+                                            iFrameshift, fSampleRate);
+}
+void TovixAlgCoreUwsigproProcess(tTovixAlgCoreUwsigpro*, T_FLOAT**, T_FLOAT**, T_FLOAT**, T_FLOAT**) {}
+int TovixAlgCoreUwsigproReset(tTovixAlgCoreUwsigpro*) { return 0; }
+int TovixAlgCoreUwsigproFree(tTovixAlgCoreUwsigpro* ps) { return emptyFree(ps); }
+
+// ------------------------------------------------------- system simulation
+
+tTovixAlgCoreSyssim* TovixAlgCoreSyssimInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
+                                            T_INT iFrameshift, T_FLOAT fSampleRate, T_INT, T_INT, T_INT, T_INT, T_INT,
+                                            T_INT, T_INT, T_INT, T_INT, T_INT, T_INT)
+{
+    return emptyInit<tTovixAlgCoreSyssim>(psMem, psProfiler, "Syssim", "System simulation", iFrameshift,
+                                          fSampleRate);
+}
+void TovixAlgCoreSyssimProcess(tTovixAlgCoreSyssim*, T_FLOAT**, T_FLOAT**, T_FLOAT**, T_FLOAT**, T_FLOAT**, T_FLOAT**,
+                               T_FLOAT**, T_FLOAT**, T_FLOAT**, T_FLOAT**, T_FLOAT**)
+{
+}
+int TovixAlgCoreSyssimReset(tTovixAlgCoreSyssim*) { return 0; }
+int TovixAlgCoreSyssimFree(tTovixAlgCoreSyssim* ps) { return emptyFree(ps); }
+
+// ----------------------------------------------------------- dialog system
+
+tTovixAlgCoreDialog* TovixAlgCoreDialogInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
+                                            T_INT iFrameshift, T_FLOAT fSampleRate, T_INT, T_INT)
+{
+    return emptyInit<tTovixAlgCoreDialog>(psMem, psProfiler, "Dialog", "Dialog system", iFrameshift, fSampleRate);
+}
+void TovixAlgCoreDialogProcess(tTovixAlgCoreDialog*, T_FLOAT**, T_FLOAT**, tTovixAlgCoreSpeechRecognitionResult*) {}
+int TovixAlgCoreDialogFree(tTovixAlgCoreDialog* ps) { return emptyFree(ps); }
+
+// ---------------------------------------- channel transmission pre / post
+
+tTovixAlgCoreCtcPre* TovixAlgCoreCtcPreInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
+                                            T_INT iFrameshift, T_FLOAT fSampleRate, T_INT, T_INT)
+{
+    return emptyInit<tTovixAlgCoreCtcPre>(psMem, psProfiler, "CtcPre", "Channel transmission characteristics (pre)",
+                                          iFrameshift, fSampleRate);
+}
+void TovixAlgCoreCtcPreProcess(tTovixAlgCoreCtcPre*, T_FLOAT**, T_FLOAT**) {}
+int TovixAlgCoreCtcPreReset(tTovixAlgCoreCtcPre*) { return 0; }
+int TovixAlgCoreCtcPreFree(tTovixAlgCoreCtcPre* ps) { return emptyFree(ps); }
+
+tTovixAlgCoreCtcPost* TovixAlgCoreCtcPostInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
+                                              T_INT iFrameshift, T_FLOAT fSampleRate, T_INT, T_INT)
+{
+    return emptyInit<tTovixAlgCoreCtcPost>(psMem, psProfiler, "CtcPost",
+                                           "Channel transmission characteristics (post)", iFrameshift, fSampleRate);
+}
+void TovixAlgCoreCtcPostProcess(tTovixAlgCoreCtcPost*, T_FLOAT**, T_FLOAT**) {}
+int TovixAlgCoreCtcPostReset(tTovixAlgCoreCtcPost*) { return 0; }
+int TovixAlgCoreCtcPostFree(tTovixAlgCoreCtcPost* ps) { return emptyFree(ps); }
+
+// ----------------------------------------------------------- hardware test
+
+tTovixAlgCoreHwtest* TovixAlgCoreHwtestInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
+                                            T_INT, T_INT, T_INT, T_INT iFrameshift, T_FLOAT fSampleRate, T_INT)
+{
+    tTovixAlgCoreHwtest* ps =
+        emptyInit<tTovixAlgCoreHwtest>(psMem, psProfiler, "Hwtest", "hw_test", iFrameshift, fSampleRate);
+    if (ps != nullptr)
+        ps->iTestFrameIndex = -1;
+    return ps;
+}
+// A test of the empty family lasts one frame.
+void TovixAlgCoreHwtestProcess(tTovixAlgCoreHwtest* ps, T_FLOAT**, T_FLOAT**)
+{
+    ps->iTestFrameIndex = -1;
+}
+int TovixAlgCoreHwtestFree(tTovixAlgCoreHwtest* ps) { return emptyFree(ps); }
+
+// ----------------------------------------- measurements and recordings
+
+tTovixAlgCoreMeasrec* TovixAlgCoreMeasrecInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
+                                              tTovixAlgCore*)
+{
+    tTovixAlgCoreMeasrec* ps =
+        emptyInit<tTovixAlgCoreMeasrec>(psMem, psProfiler, "Measrec", "Measurements and recordings", 1, 1.0f);
+    if (ps != nullptr)
+    {
+        ps->bMeasurementEnabled = 1;
+        ps->bRecordingEnabled = 1;
+    }
+    return ps;
+}
+void TovixAlgCoreMeasrecProcess(tTovixAlgCoreMeasrec*) {}
+int TovixAlgCoreMeasrecFree(tTovixAlgCoreMeasrec* ps) { return emptyFree(ps); }
+
+int TovixAlgCoreMeasrecRecStop(tTovixAlgCoreMeasrecRec* ps)
+{
+    if (!ps || !ps->bRecording || ps->bRequestPending)
+        return -1;
+    ps->bStopRequest = 1;
+    ps->bRequestPending = 1;
+    return 0;
+}
