@@ -21,17 +21,18 @@ TEST_F(PlotStress, CaptureWhileTheGuiChangesEverything)
     QTemporaryDir dir;
     ScopedConfigPath config(dir.path().toStdString() + "/");
     float** time4 = addFloat2D("ppfTime", 4, TOVIX_SAL_AXIS_CHANNEL, 64, TOVIX_SAL_AXIS_SAMPLE);
-    float* time1 = static_cast<float*>(add1D("pfMono", TOVIX_SAL_TYPE_FLOAT, 32, TOVIX_SAL_AXIS_SAMPLE, 0, 0,
-                                             22050.0f, 32));
+    float* time1 = static_cast<float*>(add1D("pfMono", TOVIX_SAL_TYPE_FLOAT, 32, TOVIX_SAL_AXIS_SAMPLE,
+                                             TOVIX_SAL_DOMAIN_TIME, TOVIX_SAL_SCALE_LINEAR, 22050.0f, 32));
     tTovixAlgCoreComplex** spec = addSpectrum("ppcSpec", 3, 129);
     float*** cube = nullptr;
     {
         void* pv = nullptr;
         ASSERT_EQ(TovixAlgCoreMemmanAlloc3D(&pv, 2, 3, 16, sizeof(float), "pppfCube", psMem), 0);
         ASSERT_EQ(TovixAlgCoreSalAddSignal(pv, psMem, "pppfCube", "Cube", 44100.0f, 64, TOVIX_SAL_KIND_SIGNAL,
-                                           TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_SUBBAND, 3,
-                                           TOVIX_SAL_AXIS_MICROPHONE, 2, TOVIX_SAL_AXIS_CHANNEL, 3,
-                                           TOVIX_SAL_AXIS_SUBBAND, 16),
+                                           TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_SUBBAND,
+                                           {{TOVIX_SAL_AXIS_MICROPHONE, 2},
+                                            {TOVIX_SAL_AXIS_CHANNEL, 3},
+                                            {TOVIX_SAL_AXIS_SUBBAND, 16}}),
                   0);
         cube = static_cast<float***>(pv);
     }
