@@ -11,7 +11,7 @@ tTovixAlgCoreCommonInvMelFilterbank* TovixAlgCoreCommonInvMelFilterbankInit(tTov
                                                                             T_INT iNumBins, T_INT iNumMelBands,
                                                                             T_FLOAT fMaxFreq)
 {
-    TovixAlgCoreMessage("Initialization of inverse mel filterbank...", 0);
+    TovixAlgCoreMessage("Initialization of inverse mel filterbank...", TOVIX_MESSAGE_DEBUG);
     if (!tovixmel::argumentsValid("Inverse mel filterbank", iNumBins, iNumMelBands, fMaxFreq))
         return nullptr;
     tTovixAlgCoreCommonInvMelFilterbank* psInv = nullptr;

@@ -18,8 +18,8 @@ bool argumentsValid(const char* pcWhat, T_INT iNumBins, T_INT iNumMelBands, T_FL
 {
     if (iNumBins >= 1 && iNumMelBands >= 1 && fMaxFreq > 0.0f && std::isfinite(fMaxFreq))
         return true;
-    TovixAlgCoreMessagef(3, "%s: %d bins, %d bands and fmax %g Hz cannot be used.", pcWhat, iNumBins, iNumMelBands,
-                         fMaxFreq);
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "%s: %d bins, %d bands and fmax %g Hz cannot be used.", pcWhat, iNumBins,
+                         iNumMelBands, fMaxFreq);
     return false;
 }
 

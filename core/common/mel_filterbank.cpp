@@ -10,7 +10,7 @@ tTovixAlgCoreCommonMelFilterbank* TovixAlgCoreCommonMelFilterbankInit(tTovixAlgC
                                                                       T_INT iNumBins, T_INT iNumMelBands,
                                                                       T_FLOAT fMaxFreq)
 {
-    TovixAlgCoreMessage("Initialization of mel filterbank...", 0);
+    TovixAlgCoreMessage("Initialization of mel filterbank...", TOVIX_MESSAGE_DEBUG);
     if (!tovixmel::argumentsValid("Mel filterbank", iNumBins, iNumMelBands, fMaxFreq))
         return nullptr;
     tTovixAlgCoreCommonMelFilterbank* psMel = nullptr;

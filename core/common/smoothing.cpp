@@ -64,8 +64,8 @@ tTovixAlgCoreCommonSmoothing* TovixAlgCoreCommonSmoothingInit(tTovixAlgCoreMemMa
 {
     if (iFrameshift < 1 || !(fSampleRate > 0.0f) || iNumGroups < 1 || iNumBins < 1)
     {
-        TovixAlgCoreMessagef(3, "Smoothing: frameshift %d, %d groups and %d bins cannot be used.", iFrameshift,
-                             iNumGroups, iNumBins);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Smoothing: frameshift %d, %d groups and %d bins cannot be used.",
+                             iFrameshift, iNumGroups, iNumBins);
         return nullptr;
     }
     tTovixAlgCoreCommonSmoothing* psSmoothing = nullptr;
@@ -97,8 +97,8 @@ int TovixAlgCoreCommonSmoothingAddGroup(tTovixAlgCoreCommonSmoothing* psSmoothin
     if (iGroup < 0 || iGroup >= psSmoothing->iNumGroups || iNumSignals < 1 ||
         psSmoothing->pSignals[iGroup].ppfSmoothedTime != nullptr)
     {
-        TovixAlgCoreMessagef(3, "Smoothing: group %d with %d signals cannot be added (%d groups).", iGroup, iNumSignals,
-                             psSmoothing->iNumGroups);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Smoothing: group %d with %d signals cannot be added (%d groups).",
+                             iGroup, iNumSignals, psSmoothing->iNumGroups);
         return -1;
     }
     tTovixAlgCoreMemManagement* psMem = psSmoothing->psMemManagement;

@@ -34,11 +34,12 @@ tTovixAlgCoreCommonSpectralwgt* TovixAlgCoreCommonSpectralwgtInit(tTovixAlgCoreM
                                                                   T_FLOAT fSampleRate, T_INT iNumBins,
                                                                   const char* pcPrefix)
 {
-    TovixAlgCoreMessage("Initialization of spectral weighting...", 0);
+    TovixAlgCoreMessage("Initialization of spectral weighting...", TOVIX_MESSAGE_DEBUG);
     // Bin k stands for k fs / (2K - 2): at least two bins are needed.
     if (iNumBins < 2 || iNumChannels < 0 || iFrameshift < 1 || !(fSampleRate > 0.0f))
     {
-        TovixAlgCoreMessagef(3, "Spectral weighting: %d bins and %d channels cannot be used.", iNumBins, iNumChannels);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Spectral weighting: %d bins and %d channels cannot be used.",
+                             iNumBins, iNumChannels);
         return nullptr;
     }
     char pcKey[TOVIX_TEXT_SIZE];
@@ -68,7 +69,7 @@ tTovixAlgCoreCommonSpectralwgt* TovixAlgCoreCommonSpectralwgtInit(tTovixAlgCoreM
         {
             if (iCurve < 0 || iCurve >= TOVIX_SPECTRALWGT_NUM_CURVES)
             {
-                TovixAlgCoreMessagef(2,
+                TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
                                      "Spectral weighting: weighting curve %d does not exist (0 A, 1 B, 2 C), "
                                      "A-weighting used.",
                                      iCurve);

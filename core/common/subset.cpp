@@ -8,7 +8,7 @@ tTovixAlgCoreCommonSubset* TovixAlgCoreCommonSubsetInit(tTovixAlgCoreMemManageme
 {
     if (iCapacity < 0)
     {
-        TovixAlgCoreMessage("Subset: a negative capacity cannot be used.", 3);
+        TovixAlgCoreMessage("Subset: a negative capacity cannot be used.", TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
     tTovixAlgCoreCommonSubset* psSubset = nullptr;
@@ -33,8 +33,8 @@ tTovixAlgCoreCommonSubset* TovixAlgCoreCommonSubsetInitRange(tTovixAlgCoreMemMan
     const int64_t i64Count = static_cast<int64_t>(iLast) - static_cast<int64_t>(iFirst) + 1;
     if (i64Count < 1 || i64Count > iCapacity)
     {
-        TovixAlgCoreMessagef(3, "Subset: the range %d ... %d does not fit into a capacity of %d.", iFirst, iLast,
-                             iCapacity);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Subset: the range %d ... %d does not fit into a capacity of %d.",
+                             iFirst, iLast, iCapacity);
         return nullptr;
     }
     tTovixAlgCoreCommonSubset* psSubset = TovixAlgCoreCommonSubsetInit(psMem, iCapacity);

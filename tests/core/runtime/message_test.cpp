@@ -22,15 +22,15 @@ TEST(Message, LevelsAndErrorFlag)
     TovixMessageList list;
     list.setEcho(false);
     list.append("odd level", 7);
-    list.append("warning", 2);
+    list.append("warning", TOVIX_MESSAGE_WARNING);
     EXPECT_FALSE(list.errorSeen());
-    list.append("real error", 3);
+    list.append("real error", TOVIX_MESSAGE_ERROR);
     EXPECT_TRUE(list.errorSeen());
-    list.append("later info", 1);
+    list.append("later info", TOVIX_MESSAGE_INFO);
     EXPECT_TRUE(list.errorSeen());
 
     MessageCapture capture;
-    TovixAlgCoreMessage("through the core entry", 3);
+    TovixAlgCoreMessage("through the core entry", TOVIX_MESSAGE_ERROR);
     EXPECT_EQ(capture.count("through the core entry", 3), 1);
     EXPECT_TRUE(TovixAlgCoreErrorMessagesOccurred());
 }
@@ -38,8 +38,8 @@ TEST(Message, LevelsAndErrorFlag)
 TEST(Message, StoredWithDateTimeAndInOrder)
 {
     MessageCapture capture;
-    TovixAlgCoreMessage("first", 1);
-    TovixAlgCoreMessage("second", 2);
+    TovixAlgCoreMessage("first", TOVIX_MESSAGE_INFO);
+    TovixAlgCoreMessage("second", TOVIX_MESSAGE_WARNING);
     auto entries = capture.entries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].text, "first");
@@ -111,12 +111,12 @@ TEST(Message, LogFileReplaysEarlierMessagesInOrder)
     ASSERT_TRUE(dir.isValid());
     TovixMessageList list;
     list.setEcho(false);
-    list.append("before one", 1);
-    list.append("before two", 2);
+    list.append("before one", TOVIX_MESSAGE_INFO);
+    list.append("before two", TOVIX_MESSAGE_WARNING);
     const QByteArray folder = (dir.path() + "/").toUtf8();
     list.openLogFile(folder.constData());
     ASSERT_TRUE(list.logFileOpen());
-    list.append("after", 3);
+    list.append("after", TOVIX_MESSAGE_ERROR);
     list.closeLogFile();
 
     const QStringList files = QDir(dir.path()).entryList({"log_*.log"}, QDir::Files);
@@ -158,7 +158,7 @@ TEST(Message, ConcurrentWritersKeepEveryMessage)
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&list, t] {
             for (int i = 0; i < perThread; ++i)
-                list.append(QString("t%1 m%2").arg(t).arg(i), 0);
+                list.append(QString("t%1 m%2").arg(t).arg(i), TOVIX_MESSAGE_DEBUG);
         });
     int seen = 0;
     while (seen < 4 * perThread)
@@ -192,11 +192,11 @@ TEST(Message, LimiterHoldsBackRepeatsAndCountsThem)
     limiter.iIntervalMs = 200;
     int written = 0;
     for (int i = 0; i < 1000; ++i)
-        written += TovixAlgCoreMessageLimited(&limiter, "Short datagram dropped.", 2);
+        written += TovixAlgCoreMessageLimited(&limiter, "Short datagram dropped.", TOVIX_MESSAGE_WARNING);
     EXPECT_EQ(written, 1);
     EXPECT_EQ(limiter.iSuppressed, 999);
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    EXPECT_EQ(TovixAlgCoreMessageLimited(&limiter, "Short datagram dropped.", 2), 1);
+    EXPECT_EQ(TovixAlgCoreMessageLimited(&limiter, "Short datagram dropped.", TOVIX_MESSAGE_WARNING), 1);
     EXPECT_EQ(capture.count("Short datagram dropped.", 2), 2);
     EXPECT_TRUE(capture.contains("(999 similar messages suppressed)"));
 }
