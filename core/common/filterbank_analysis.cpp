@@ -37,14 +37,14 @@ void readDecimationKeys(const tTovixAlgCoreConfig* psConfig, const char* pcPrefi
         TovixAlgCoreFormatString(pcText, sizeof(pcText),
                                  "Filterbank: DecFactor %g is not positive, %g used instead.", *pfFactor,
                                  fDefaultFactor);
-        TovixAlgCoreMessage(pcText, 2);
+        TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_WARNING);
         *pfFactor = fDefaultFactor;
     }
     if (*piNeighbours < 0)
     {
         TovixAlgCoreFormatString(pcText, sizeof(pcText),
                                  "Filterbank: NumNeighboringBins %d is negative, 0 used instead.", *piNeighbours);
-        TovixAlgCoreMessage(pcText, 2);
+        TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_WARNING);
         *piNeighbours = 0;
     }
     if (!std::isfinite(*pfCutoff))
@@ -90,13 +90,14 @@ void TovixAlgCoreCommonFilterbankCalcDecGridSize(T_FLOAT fDecFactor, T_FLOAT* pf
     if (fc < fMin)
     {
         fc = static_cast<T_FLOAT>(TovixAlgCoreMathCeil(fMin));
-        TovixAlgCoreMessage("fMainCutoffFrequency is not large enough, value has been adjusted.", 2);
+        TovixAlgCoreMessage("fMainCutoffFrequency is not large enough, value has been adjusted.",
+                            TOVIX_MESSAGE_WARNING);
     }
     const T_FLOAT fMax = 0.5f * fSampleRate - static_cast<T_FLOAT>(TovixAlgCoreMathCeil(fMin) * (4 * n + 3));
     if (fc > fMax)
     {
         fc = fMax;
-        TovixAlgCoreMessage("fMainCutoffFreq is too high. Value has been adjusted", 2);
+        TovixAlgCoreMessage("fMainCutoffFreq is too high. Value has been adjusted", TOVIX_MESSAGE_WARNING);
     }
     *pfMainCutoffFreq = fc;
     const T_INT p = static_cast<T_INT>(static_cast<T_FLOAT>(h + 1) * 2.0f * fc / fSampleRate);
@@ -137,7 +138,8 @@ void TovixAlgCoreCommonFilterbankCalcDecGrid(T_INT* piDecGrid, T_INT iNumFullRes
             if (iGap <= 0)
             {
                 iCentre = iCentre - iGap + 1;
-                TovixAlgCoreMessage("Filterbank decimation has some redundancies, value has been adjusted.", 2);
+                TovixAlgCoreMessage("Filterbank decimation has some redundancies, value has been adjusted.",
+                                    TOVIX_MESSAGE_WARNING);
             }
         }
         piDecGrid[p + j] = iCentre;
@@ -189,7 +191,7 @@ tTovixAlgCoreCommonFilterbankAnalysis* TovixAlgCoreCommonFilterbankAnalysisInit(
         TovixAlgCoreFormatString(pcText, sizeof(pcText),
                                  "Analysis filterbank: FFT size %d and frameshift %d cannot be used.", iFftSize,
                                  iFrameshift);
-        TovixAlgCoreMessage(pcText, 3);
+        TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
     tTovixAlgCoreCommonFilterbankAnalysis* psFb = nullptr;
@@ -245,7 +247,7 @@ tTovixAlgCoreCommonFilterbankAnalysis* TovixAlgCoreCommonFilterbankAnalysisInit(
             // Groups pushed past the Nyquist bin (or an empty grid) would make
             // the spectra index outside their N/2 + 1 bins.
             TovixAlgCoreMessage("Filterbank decimation grid does not fit into the spectrum, decimation switched off.",
-                                3);
+                                TOVIX_MESSAGE_ERROR);
             if (psFb->piDecGrid != nullptr)
                 TovixAlgCoreMemmanFree1D(&psFb->piDecGrid, psFb->iDecGridSize, sizeof(T_INT), psMem);
             psFb->bFbDecEnabled = 0;
@@ -303,7 +305,8 @@ tTovixAlgCoreCommonFilterbankAnalysis* TovixAlgCoreCommonFilterbankAnalysisInit(
             }
             else
             {
-                TovixAlgCoreMessage("Filterbank could not be configured for low delay. Standard Hann windows used.", 2);
+                TovixAlgCoreMessage("Filterbank could not be configured for low delay. Standard Hann windows used.",
+                                    TOVIX_MESSAGE_WARNING);
             }
         }
     }

@@ -168,7 +168,7 @@ tTovixAlgCoreCommonFilterbankSynthesis* TovixAlgCoreCommonFilterbankSynthesisIni
         TovixAlgCoreFormatString(pcText, sizeof(pcText),
                                  "Synthesis filterbank: FFT size %d, window length %d and frameshift %d cannot be used.",
                                  iFftSize, iWindowLength, iFrameshift);
-        TovixAlgCoreMessage(pcText, 3);
+        TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
     tTovixAlgCoreCommonFilterbankSynthesis* psFb = nullptr;
@@ -207,7 +207,7 @@ tTovixAlgCoreCommonFilterbankSynthesis* TovixAlgCoreCommonFilterbankSynthesisIni
             TovixAlgCoreFormatString(pcText, sizeof(pcText),
                                      "Filterbank: DecFactor %g is not positive, %g used instead.", psFb->fDecFactor,
                                      kDefaultDecFactor);
-            TovixAlgCoreMessage(pcText, 2);
+            TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_WARNING);
             psFb->fDecFactor = kDefaultDecFactor;
         }
         if (psFb->iNumNeighboringBins < 0)
@@ -215,7 +215,7 @@ tTovixAlgCoreCommonFilterbankSynthesis* TovixAlgCoreCommonFilterbankSynthesisIni
             TovixAlgCoreFormatString(pcText, sizeof(pcText),
                                      "Filterbank: NumNeighboringBins %d is negative, 0 used instead.",
                                      psFb->iNumNeighboringBins);
-            TovixAlgCoreMessage(pcText, 2);
+            TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_WARNING);
             psFb->iNumNeighboringBins = 0;
         }
         if (!std::isfinite(psFb->fMainCutoffFreq))
@@ -264,7 +264,7 @@ tTovixAlgCoreCommonFilterbankSynthesis* TovixAlgCoreCommonFilterbankSynthesisIni
         if (!bFailed && !bValid)
         {
             TovixAlgCoreMessage("Filterbank decimation grid does not fit into the spectrum, decimation switched off.",
-                                3);
+                                TOVIX_MESSAGE_ERROR);
             if (psFb->piDecGrid != nullptr)
                 TovixAlgCoreMemmanFree1D(&psFb->piDecGrid, psFb->iDecGridSize, sizeof(T_INT), psMem);
             if (psFb->piCenterBinsPos != nullptr)
@@ -359,7 +359,8 @@ tTovixAlgCoreCommonFilterbankSynthesis* TovixAlgCoreCommonFilterbankSynthesisIni
             }
             else
             {
-                TovixAlgCoreMessage("Filterbank could not be configured for low delay. Standard Hann windows used.", 2);
+                TovixAlgCoreMessage("Filterbank could not be configured for low delay. Standard Hann windows used.",
+                                    TOVIX_MESSAGE_WARNING);
             }
         }
     }
