@@ -15,7 +15,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -66,7 +66,8 @@ protected:
     }
 
     // Runs the program until its event loop ends (or 30 s pass).  The driver
-    // posts Start once the program runs and Exit half a second later.
+    // posts Start once the program runs and Exit once it has processed a
+    // frame (with a failing I/O manager: once the start-up has failed).
     bool run(const RunOptions& o, bool drive)
     {
         writeConfig(o);
@@ -79,7 +80,6 @@ protected:
         QElapsedTimer clock;
         clock.start();
         bool started = false, exitPosted = false, timedOut = false;
-        qint64 startAt = 0;
         QTimer driver;
         QObject::connect(&driver, &QTimer::timeout, [&] {
             if (clock.elapsed() > 30000)
@@ -94,11 +94,12 @@ protected:
             if (!started && ready)
             {
                 started = true;
-                startAt = clock.elapsed();
                 if (!o.failingIo)
                     TovixAlgCoreNotifyGui("Tovix.System.Start");
             }
-            if (started && !exitPosted && clock.elapsed() - startAt > 500)
+            // Exit once the run has shown what it is for: frames processed,
+            // or the failed start-up reported.
+            if (started && !exitPosted && (o.failingIo || TovixAlgCoreGetFrameCounter() > 0))
             {
                 frameCounter = TovixAlgCoreGetFrameCounter();
                 exitPosted = true;
@@ -109,8 +110,8 @@ protected:
         QCoreApplication::exec();
         driver.stop();
         // The shut-down job's last step ends the loop; it has set state 3 first.
-        while (main->applicationState() != TOVIX_APP_SHUT_DOWN && clock.elapsed() < 30000)
-            QThread::msleep(10);
+        if (!QTest::qWaitFor([&] { return main->applicationState() == TOVIX_APP_SHUT_DOWN; }, 30000))
+            timedOut = true;
         tovixMessageList().closeLogFile();
         return !timedOut;
     }

@@ -304,6 +304,65 @@ TEST_F(BiquadTest, ConcurrentEditsWhileProcessing)
     EXPECT_EQ(TovixAlgCoreCommonBiquadFree(ps), 0);
 }
 
+// Edits from a builder thread reach the processing thread exactly at the
+// frame they were made for: the output equals, bit for bit, a sequential run
+// with the same edits before the same frames.  Designs, section counts (new
+// and unchanged), single sections, resets and direct writes of the editing
+// tables (while the previous frame is filtered) followed by a commit.
+TEST_F(BiquadTest, EditsFromABuilderThreadMatchASequentialRun)
+{
+    const int L = 32, iFrames = 240;
+    const std::vector<float> x = noise(2 * L * iFrames, 29);
+    auto scheduleFor = [&](tTovixAlgCoreCommonBiquad* ps) {
+        EditSchedule e;
+        e.iChannels = 2;
+        e.iLength = L;
+        e.iFrames = iFrames;
+        e.fill = [&x, L](int f, float** ppf) {
+            for (int c = 0; c < 2; ++c)
+                std::copy(x.begin() + (2 * f + c) * L, x.begin() + (2 * f + c + 1) * L, ppf[c]);
+        };
+        e.process = [ps](float** ppf) { TovixAlgCoreCommonBiquadProcess(ps, ppf); };
+        e.during = [ps](int f) {
+            if (f % 12 != 9)
+                return;
+            for (int k = 0; k < ps->iNumBiquads; ++k)
+                for (int j = 0; j < 3; ++j)
+                    ps->ppfBiquadNumerator[k][j] *= 0.9f;
+        };
+        e.between = [ps](int f) {
+            switch (f % 12)
+            {
+            case 0:
+                TovixAlgCoreCommonBiquadSetNumBiquads(ps, 1 + (f / 12) % 6);
+                TovixAlgCoreCommonBiquadDesignLowpass(ps, 200.0f + 10.0f * float(f), 16000.0f);
+                break;
+            case 3: TovixAlgCoreCommonBiquadDesignHighpass(ps, 100.0f + 5.0f * float(f), 16000.0f); break;
+            case 5: TovixAlgCoreCommonBiquadReset(ps); break;
+            case 6: TovixAlgCoreCommonBiquadDesignBandpass(ps, 300.0f, 1000.0f + 5.0f * float(f), 16000.0f); break;
+            case 8: TovixAlgCoreCommonBiquadSetCoefficients(ps, 0, 0.5f, 0.1f, 0.0f, -0.3f, 0.05f); break;
+            case 9: TovixAlgCoreCommonBiquadCommit(ps); break;
+            case 11: TovixAlgCoreCommonBiquadSetNumBiquads(ps, ps->iNumBiquads); break;
+            default: break;
+            }
+        };
+        return e;
+    };
+    tTovixAlgCoreCommonBiquad* psSequential = make(1, 2, 1000.0f, 0.0f, 16000.0f, 2, L);
+    tTovixAlgCoreCommonBiquad* psThreaded = make(1, 2, 1000.0f, 0.0f, 16000.0f, 2, L);
+    ASSERT_NE(psSequential, nullptr);
+    ASSERT_NE(psThreaded, nullptr);
+    const std::vector<std::vector<float>> reference = runEditsSequentially(scheduleFor(psSequential));
+    const std::vector<std::vector<float>> threaded = runEditsFromBuilderThread(scheduleFor(psThreaded));
+    ASSERT_EQ(threaded.size(), reference.size());
+    for (size_t f = 0; f < reference.size(); ++f)
+        ASSERT_EQ(threaded[f], reference[f]) << "frame " << f;
+    // The edits did change the output: not every frame is the unfiltered input.
+    EXPECT_NE(reference[20], std::vector<float>(x.begin() + 40 * L, x.begin() + 42 * L));
+    EXPECT_EQ(TovixAlgCoreCommonBiquadFree(psSequential), 0);
+    EXPECT_EQ(TovixAlgCoreCommonBiquadFree(psThreaded), 0);
+}
+
 // The processing-thread setter gives exactly the output of the committed
 // path: coefficients recomputed before every frame (a swept resonator, as a
 // wah-wah effect does) once through SetCoefficients and once written into the

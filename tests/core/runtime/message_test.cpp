@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -185,8 +186,32 @@ TEST(Message, RequestsReachTheInstalledReceiverOnly)
     EXPECT_EQ(received[0], "Tovix.Algcore.Speechenh.Icc");
 }
 
+namespace
+{
+// The limiters' clock while a test runs: nanoseconds set by the test.  Starts
+// away from 0, which a limiter reads as "never".
+std::atomic<int64_t> g_i64LimiterNowNs{0};
+int64_t testLimiterClock()
+{
+    return g_i64LimiterNowNs.load();
+}
+
+class LimiterClock
+{
+public:
+    LimiterClock()
+    {
+        g_i64LimiterNowNs = 1000000000;
+        TovixAlgCoreMessageSetClock(&testLimiterClock);
+    }
+    ~LimiterClock() { TovixAlgCoreMessageSetClock(nullptr); }
+    void advanceMs(int64_t iMs) { g_i64LimiterNowNs += iMs * 1000000; }
+};
+}  // namespace
+
 TEST(Message, LimiterHoldsBackRepeatsAndCountsThem)
 {
+    LimiterClock clock;
     MessageCapture capture;
     tTovixAlgCoreMessageLimiter limiter{};
     limiter.iIntervalMs = 200;
@@ -195,8 +220,40 @@ TEST(Message, LimiterHoldsBackRepeatsAndCountsThem)
         written += TovixAlgCoreMessageLimited(&limiter, "Short datagram dropped.", TOVIX_MESSAGE_WARNING);
     EXPECT_EQ(written, 1);
     EXPECT_EQ(limiter.iSuppressed, 999);
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    clock.advanceMs(250);
     EXPECT_EQ(TovixAlgCoreMessageLimited(&limiter, "Short datagram dropped.", TOVIX_MESSAGE_WARNING), 1);
     EXPECT_EQ(capture.count("Short datagram dropped.", 2), 2);
     EXPECT_TRUE(capture.contains("(999 similar messages suppressed)"));
+}
+
+// The interval is measured from the last message written: one nanosecond
+// short of it the message is held back, at it the message goes out; without
+// an interval set, one second applies.
+TEST(Message, LimiterIntervalEndsExactlyAtItsLength)
+{
+    LimiterClock clock;
+    MessageCapture capture;
+    struct Case
+    {
+        int32_t iIntervalMs;
+        int64_t i64IntervalNs;
+    };
+    for (const Case& c : {Case{200, 200000000}, Case{0, 1000000000}, Case{1, 1000000}})
+    {
+        SCOPED_TRACE(c.iIntervalMs);
+        tTovixAlgCoreMessageLimiter limiter{};
+        limiter.iIntervalMs = c.iIntervalMs;
+        ASSERT_EQ(TovixAlgCoreMessageLimited(&limiter, "Bad line.", TOVIX_MESSAGE_WARNING), 1);
+        g_i64LimiterNowNs += c.i64IntervalNs - 1;
+        EXPECT_EQ(TovixAlgCoreMessageLimited(&limiter, "Bad line.", TOVIX_MESSAGE_WARNING), 0);
+        EXPECT_EQ(limiter.iSuppressed, 1);
+        g_i64LimiterNowNs += 1;
+        EXPECT_EQ(TovixAlgCoreMessageLimited(&limiter, "Bad line.", TOVIX_MESSAGE_WARNING), 1);
+        EXPECT_EQ(limiter.iSuppressed, 0);
+        // The next interval starts at the message just written.
+        g_i64LimiterNowNs += c.i64IntervalNs - 1;
+        EXPECT_EQ(TovixAlgCoreMessageLimited(&limiter, "Bad line.", TOVIX_MESSAGE_WARNING), 0);
+        clock.advanceMs(1000);
+    }
+    EXPECT_EQ(capture.count("Bad line. (1 similar messages suppressed)", TOVIX_MESSAGE_WARNING), 3);
 }
