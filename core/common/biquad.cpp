@@ -168,8 +168,8 @@ inline void filterSection(const T_FLOAT* pfIn, T_FLOAT* pfOut, int iLen, const T
 }
 
 // Processing side: takes a published set over (coefficient edits keep the
-// running state; a new section count starts from silence) and applies a
-// pending reset.  Returns the set in use (null only before init finished).
+// running state; a set built after SetNumBiquads starts from silence) and
+// applies a pending reset.  Returns the set in use (null only before init finished).
 tTovixAlgCoreCommonBiquadSet* takeOver(tTovixAlgCoreCommonBiquad* psBiquad)
 {
     void* pvPrevious = nullptr;
@@ -178,7 +178,7 @@ tTovixAlgCoreCommonBiquadSet* takeOver(tTovixAlgCoreCommonBiquad* psBiquad)
     if (pvPrevious != nullptr)
     {
         const tTovixAlgCoreCommonBiquadSet* psOld = static_cast<const tTovixAlgCoreCommonBiquadSet*>(pvPrevious);
-        if (psOld->iNumBiquads == psSet->iNumBiquads)
+        if (psOld->iNumBiquads == psSet->iNumBiquads && psOld->uHistoryGeneration == psSet->uHistoryGeneration)
         {
             for (int c = 0; c < psSet->iNumChannels; ++c)
                 for (int k = 0; k < psSet->iNumBiquads; ++k)
@@ -221,6 +221,7 @@ int TovixAlgCoreCommonBiquadCommit(tTovixAlgCoreCommonBiquad* psBiquad)
     psSet->iNumBiquads = n;
     psSet->iAllocBiquads = n > 0 ? n : 1;
     psSet->iNumChannels = psBiquad->iNumChannels;
+    psSet->uHistoryGeneration = psBiquad->uHistoryGeneration;
     const int c = psSet->iNumChannels;
     if (TovixAlgCoreMemmanAlloc2D(&psSet->ppfNumerator, psSet->iAllocBiquads, 3, sizeof(T_FLOAT), "ppfNumerator",
                                   psMem) != 0 ||
@@ -499,6 +500,7 @@ void TovixAlgCoreCommonBiquadSetNumBiquads(tTovixAlgCoreCommonBiquad* psBiquad, 
 {
     if (iNumBiquads < 0)
         iNumBiquads = 0;
+    psBiquad->uHistoryGeneration++;  // the next set starts from silence
     if (allocTables(psBiquad, iNumBiquads) != 0)
         TovixAlgCoreMessage("Biquad: could not allocate the section tables; the cascade passes frames unchanged.",
                             TOVIX_MESSAGE_ERROR);

@@ -304,6 +304,41 @@ TEST_F(BiquadTest, ConcurrentEditsWhileProcessing)
     EXPECT_EQ(TovixAlgCoreCommonBiquadFree(ps), 0);
 }
 
+// A new section count starts from silence, also when the count does not
+// change: a running lowpass, then SetNumBiquads and a new design before the
+// next frame, filters that frame exactly as a fresh cascade of the new
+// design does.
+TEST_F(BiquadTest, SetNumBiquadsStartsFromZeroHistories)
+{
+    const int L = 32;
+    const std::vector<float> x = noise(L * 11, 37);
+    for (int iNewCount : {2, 4})
+    {
+        SCOPED_TRACE(iNewCount);
+        tTovixAlgCoreCommonBiquad* psRunning = make(1, 2, 1000.0f, 0.0f, 16000.0f, 1, L);
+        tTovixAlgCoreCommonBiquad* psFresh = make(1, iNewCount, 3000.0f, 0.0f, 16000.0f, 1, L);
+        ASSERT_NE(psRunning, nullptr);
+        ASSERT_NE(psFresh, nullptr);
+        Frames f(1, L);
+        for (int i = 0; i < 10; ++i)
+        {
+            std::copy(x.begin() + i * L, x.begin() + (i + 1) * L, f.data[0].begin());
+            TovixAlgCoreCommonBiquadProcess(psRunning, f.ptr());
+        }
+        TovixAlgCoreCommonBiquadSetNumBiquads(psRunning, iNewCount);
+        ASSERT_EQ(TovixAlgCoreCommonBiquadDesignLowpass(psRunning, 3000.0f, 16000.0f), 0);
+        ASSERT_EQ(sosOf(psRunning), sosOf(psFresh));
+        Frames g(1, L);
+        std::copy(x.begin() + 10 * L, x.begin() + 11 * L, f.data[0].begin());
+        std::copy(x.begin() + 10 * L, x.begin() + 11 * L, g.data[0].begin());
+        TovixAlgCoreCommonBiquadProcess(psRunning, f.ptr());
+        TovixAlgCoreCommonBiquadProcess(psFresh, g.ptr());
+        EXPECT_EQ(f.data[0], g.data[0]);
+        EXPECT_EQ(TovixAlgCoreCommonBiquadFree(psRunning), 0);
+        EXPECT_EQ(TovixAlgCoreCommonBiquadFree(psFresh), 0);
+    }
+}
+
 // Edits from a builder thread reach the processing thread exactly at the
 // frame they were made for: the output equals, bit for bit, a sequential run
 // with the same edits before the same frames.  Designs, section counts (new

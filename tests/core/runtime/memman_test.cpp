@@ -285,6 +285,7 @@ TEST_F(ModuleChainTest, FindByPath)
         {"Tovix.Algcore.Speechenh.Ic", false, nullptr},  // keys compare exactly
         {"Tovix.Algcore.Speechenh.Icc.pfX", true, icc(chain)},
         {"pfX", true, nullptr},
+        {"Tovix", true, chain.psRoot},  // no '.': the one component is the root's key
         {"", false, nullptr},
     };
     for (const Case& c : cases)
