@@ -353,10 +353,7 @@ TEST_F(BiquadTest, EditsFromABuilderThreadMatchASequentialRun)
         e.iChannels = 2;
         e.iLength = L;
         e.iFrames = iFrames;
-        e.fill = [&x, L](int f, float** ppf) {
-            for (int c = 0; c < 2; ++c)
-                std::copy(x.begin() + (2 * f + c) * L, x.begin() + (2 * f + c + 1) * L, ppf[c]);
-        };
+        e.fill = framesFrom(x, 2, L);
         e.process = [ps](float** ppf) { TovixAlgCoreCommonBiquadProcess(ps, ppf); };
         e.during = [ps](int f) {
             if (f % 12 != 9)
@@ -387,13 +384,7 @@ TEST_F(BiquadTest, EditsFromABuilderThreadMatchASequentialRun)
     tTovixAlgCoreCommonBiquad* psThreaded = make(1, 2, 1000.0f, 0.0f, 16000.0f, 2, L);
     ASSERT_NE(psSequential, nullptr);
     ASSERT_NE(psThreaded, nullptr);
-    const std::vector<std::vector<float>> reference = runEditsSequentially(scheduleFor(psSequential));
-    const std::vector<std::vector<float>> threaded = runEditsFromBuilderThread(scheduleFor(psThreaded));
-    ASSERT_EQ(threaded.size(), reference.size());
-    for (size_t f = 0; f < reference.size(); ++f)
-        ASSERT_EQ(threaded[f], reference[f]) << "frame " << f;
-    // The edits did change the output: not every frame is the unfiltered input.
-    EXPECT_NE(reference[20], std::vector<float>(x.begin() + 40 * L, x.begin() + 42 * L));
+    EXPECT_TRUE(builderThreadMatchesSequentialRun(scheduleFor(psSequential), scheduleFor(psThreaded)));
     EXPECT_EQ(TovixAlgCoreCommonBiquadFree(psSequential), 0);
     EXPECT_EQ(TovixAlgCoreCommonBiquadFree(psThreaded), 0);
 }

@@ -453,10 +453,7 @@ TEST_F(ShelvingEqTest, EditsFromABuilderThreadMatchASequentialRun)
         e.iChannels = 2;
         e.iLength = L;
         e.iFrames = iFrames;
-        e.fill = [&x, L](int f, float** ppf) {
-            for (int c = 0; c < 2; ++c)
-                std::copy(x.begin() + (2 * f + c) * L, x.begin() + (2 * f + c + 1) * L, ppf[c]);
-        };
+        e.fill = framesFrom(x, 2, L);
         e.process = [ps](float** ppf) { TovixAlgCoreCommonEqualizerPeakProcess(ps, ppf); };
         e.during = [ps](int f) {
             if (f % 10 != 7)
@@ -493,13 +490,7 @@ TEST_F(ShelvingEqTest, EditsFromABuilderThreadMatchASequentialRun)
     tTovixAlgCoreCommonEqualizerPeak* psThreaded = make(2, L);
     ASSERT_NE(psSequential, nullptr);
     ASSERT_NE(psThreaded, nullptr);
-    const std::vector<std::vector<float>> reference = runEditsSequentially(scheduleFor(psSequential));
-    const std::vector<std::vector<float>> threaded = runEditsFromBuilderThread(scheduleFor(psThreaded));
-    ASSERT_EQ(threaded.size(), reference.size());
-    for (size_t f = 0; f < reference.size(); ++f)
-        ASSERT_EQ(threaded[f], reference[f]) << "frame " << f;
-    // The edits did change the output: not every frame is the input.
-    EXPECT_NE(reference[30], std::vector<float>(x.begin() + 60 * L, x.begin() + 62 * L));
+    EXPECT_TRUE(builderThreadMatchesSequentialRun(scheduleFor(psSequential), scheduleFor(psThreaded)));
     EXPECT_EQ(TovixAlgCoreCommonEqualizerPeakFree(psSequential), 0);
     EXPECT_EQ(TovixAlgCoreCommonEqualizerPeakFree(psThreaded), 0);
 }

@@ -203,3 +203,35 @@ std::vector<std::vector<float>> runEditsFromBuilderThread(const EditSchedule& sc
     processing.join();
     return out;
 }
+
+std::function<void(int, float**)> framesFrom(const std::vector<float>& x, int iChannels, int iLength)
+{
+    return [&x, iChannels, iLength](int f, float** ppf) {
+        for (int c = 0; c < iChannels; ++c)
+        {
+            const size_t uStart = static_cast<size_t>((f * iChannels + c) * iLength);
+            std::copy(x.begin() + uStart, x.begin() + uStart + iLength, ppf[c]);
+        }
+    };
+}
+
+::testing::AssertionResult builderThreadMatchesSequentialRun(const EditSchedule& sequential,
+                                                             const EditSchedule& threaded)
+{
+    const std::vector<std::vector<float>> reference = runEditsSequentially(sequential);
+    const std::vector<std::vector<float>> output = runEditsFromBuilderThread(threaded);
+    if (output.size() != reference.size())
+        return ::testing::AssertionFailure() << output.size() << " frames instead of " << reference.size();
+    for (size_t f = 0; f < reference.size(); ++f)
+        if (output[f] != reference[f])
+            return ::testing::AssertionFailure() << "frame " << f << " differs";
+    // A schedule whose frames all pass unchanged would prove nothing.
+    Frames input(sequential.iChannels, sequential.iLength);
+    for (int f = 0; f < sequential.iFrames; ++f)
+    {
+        sequential.fill(f, input.ptr());
+        if (flatten(input) != reference[static_cast<size_t>(f)])
+            return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "every frame passed unchanged";
+}

@@ -114,5 +114,12 @@ struct EditSchedule
 // The outputs, [frame][channel][sample] flattened per frame.
 std::vector<std::vector<float>> runEditsSequentially(const EditSchedule& schedule);
 std::vector<std::vector<float>> runEditsFromBuilderThread(const EditSchedule& schedule);
+// Frame f of iChannels rows of iLength samples, taken in turn from x.
+std::function<void(int, float**)> framesFrom(const std::vector<float>& x, int iChannels, int iLength);
+// Runs the first schedule sequentially and the second (the same edits on a
+// second instance) from a builder thread; success when every frame is equal
+// bit for bit and at least one frame differs from its input.
+::testing::AssertionResult builderThreadMatchesSequentialRun(const EditSchedule& sequential,
+                                                             const EditSchedule& threaded);
 
 #endif
