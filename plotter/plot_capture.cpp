@@ -93,21 +93,21 @@ bool TovixPlotterScenario::preparePlot()
         {
             angles = true;
             markScale(2, signal->displayMode);
-            const int n = firstDimOfKind(signal, TOVIX_PLOT_AXIS_ANGLE);
+            const int n = firstDimOfKind(signal, TOVIX_SAL_AXIS_ANGLE);
             angular = n > angular ? n : angular;
             break;
         }
-        case TOVIX_PLOT_DOMAIN_CIRCULAR:
+        case TOVIX_SAL_DOMAIN_CIRCULAR:
         {
             tracks = true;
-            const int n = firstDimOfKind(signal, TOVIX_PLOT_AXIS_POINT);
+            const int n = firstDimOfKind(signal, TOVIX_SAL_AXIS_POINT);
             circular = n > circular ? n : circular;
             break;
         }
-        case TOVIX_PLOT_DOMAIN_COLOR:
+        case TOVIX_SAL_DOMAIN_COLOR:
         {
             angles = true;
-            const int n = firstDimOfKind(signal, TOVIX_PLOT_AXIS_ANGLE);
+            const int n = firstDimOfKind(signal, TOVIX_SAL_AXIS_ANGLE);
             angular = n > angular ? n : angular;
             if (dims >= 2)
             {

@@ -551,7 +551,7 @@ int TovixPlotterChannel::getDimSize(int d) const
 
 int TovixPlotterChannel::getAxisKind(int d) const
 {
-    return m_signal ? m_signal->getAxisKind(d) : static_cast<int>(TOVIX_PLOT_AXIS_NONE);
+    return m_signal ? m_signal->getAxisKind(d) : static_cast<int>(TOVIX_SAL_AXIS_NONE);
 }
 
 int* TovixPlotterChannel::getDimSelection(int d)
@@ -705,7 +705,7 @@ void TovixPlotterChannel::captureSpectrum(int bins)
 
 void TovixPlotterChannel::captureAngular(int points)
 {
-    captureConverted(TOVIX_PLOT_AXIS_ANGLE, points, m_lengths.angular, m_angular);
+    captureConverted(TOVIX_SAL_AXIS_ANGLE, points, m_lengths.angular, m_angular);
 }
 
 void TovixPlotterChannel::captureCircular(int points)
@@ -714,7 +714,7 @@ void TovixPlotterChannel::captureCircular(int points)
     if (m_circular == nullptr || m_signal == nullptr)
         return;
     int readable = 0;
-    const unsigned char* p = dataPointer(TOVIX_PLOT_AXIS_POINT, &readable);
+    const unsigned char* p = dataPointer(TOVIX_SAL_AXIS_POINT, &readable);
     int n = readable < points ? readable : points;
     if (n > m_lengths.circular)
         n = m_lengths.circular;

@@ -1,8 +1,7 @@
 #ifndef TOVIX_PLOTTER_PLOT_SIGNAL_H
 #define TOVIX_PLOTTER_PLOT_SIGNAL_H
 
-// One signal of a plot scenario and the codes the plotter adds to those of
-// the signal abstraction layer.
+// One signal of a plot scenario.
 //
 // A signal record points at the registry entry of a module's buffer (the
 // entry and the buffer belong to the module's memory context and live as
@@ -35,16 +34,6 @@ enum TovixPlotBuffer
     TOVIX_PLOT_BUFFER_COLOR_COLUMNS = 5
 };
 
-// Axis kinds and domains the plotter reads beyond the registry's own.
-enum
-{
-    TOVIX_PLOT_AXIS_ANGLE = 13,  // angle axis of angular and colour-domain signals
-    TOVIX_PLOT_AXIS_POINT = 14,  // point axis of circular (track record) signals
-    TOVIX_PLOT_AXIS_NONE = 15,   // answer for a dimension that does not exist
-    TOVIX_PLOT_DOMAIN_CIRCULAR = 4,
-    TOVIX_PLOT_DOMAIN_COLOR = 5
-};
-
 // Display modes: 0, 1 and 4 linear (4 on a logarithmic axis), 2 and 3 in dB;
 // any other value shows nothing.
 bool tovixPlotIsLinearMode(int displayMode);
@@ -59,18 +48,18 @@ struct TovixPlotterScenarioSignal
     void* getData() const { return entry ? entry->pvData : nullptr; }
     const char* getDescription() const { return entry && entry->pcDescription ? entry->pcDescription : ""; }
     int getNumDims() const { return entry ? entry->iNumDims : 0; }
-    // Size and axis kind of dimension i; TOVIX_PLOT_AXIS_NONE (15) for both
+    // Size and axis kind of dimension i; TOVIX_SAL_AXIS_NONE (15) for both
     // outside 0..dimensions-1.
     int getDimSize(int i) const
     {
         if (entry == nullptr || entry->piDims == nullptr || i < 0 || i >= entry->iNumDims)
-            return TOVIX_PLOT_AXIS_NONE;
+            return TOVIX_SAL_AXIS_NONE;
         return entry->piDims[i];
     }
     int getAxisKind(int i) const
     {
         if (entry == nullptr || entry->piAxes == nullptr || i < 0 || i >= entry->iNumDims)
-            return TOVIX_PLOT_AXIS_NONE;
+            return TOVIX_SAL_AXIS_NONE;
         return entry->piAxes[i];
     }
     float getSampleRate() const { return entry ? entry->fSampleRate : 0.0f; }

@@ -138,8 +138,16 @@ TovixPlotterCategory* cloneCategoryTree(const TovixPlotterCategory* head)
                 // Set without text: the default label of the first channel's
                 // signal domain.
                 const TovixPlotterChannel* first = t->getChannel(0);
-                const int domain = first ? first->getDomain() : 0;
-                const int kind = domain == 0 ? 0 : (domain == 1 || domain == 2 ? 1 : (domain == 3 ? 3 : -1));
+                const int domain = first ? first->getDomain() : TOVIX_SAL_DOMAIN_TIME;
+                int kind = -1;
+                switch (domain)
+                {
+                case TOVIX_SAL_DOMAIN_TIME: kind = TOVIX_PLOT_BUFFER_TIME; break;
+                case TOVIX_SAL_DOMAIN_FREQUENCY:
+                case TOVIX_SAL_DOMAIN_SUBBAND: kind = TOVIX_PLOT_BUFFER_FREQUENCY; break;
+                case TOVIX_SAL_DOMAIN_ANGULAR: kind = TOVIX_PLOT_BUFFER_ANGULAR; break;
+                default: break;
+                }
                 s->setXLabel(TovixPlotterScenario::defaultXLabel(kind));
             }
         }

@@ -438,13 +438,13 @@ int TovixPlotterSettings::getChannelDimSize(int c, int d) const
     if (m_current == nullptr)
         return 0;
     const TovixPlotterChannel* channel = m_current->getChannel(c);
-    return channel ? channel->getDimSize(d) : static_cast<int>(TOVIX_PLOT_AXIS_NONE);
+    return channel ? channel->getDimSize(d) : static_cast<int>(TOVIX_SAL_AXIS_NONE);
 }
 
 int TovixPlotterSettings::getChannelAxisKind(int c, int d) const
 {
     const TovixPlotterChannel* channel = m_current ? m_current->getChannel(c) : nullptr;
-    return channel ? channel->getAxisKind(d) : static_cast<int>(TOVIX_PLOT_AXIS_NONE);
+    return channel ? channel->getAxisKind(d) : static_cast<int>(TOVIX_SAL_AXIS_NONE);
 }
 
 int* TovixPlotterSettings::getChannelDimSelection(int c, int d) const

@@ -34,8 +34,8 @@ TovixAlgstructResman::TovixAlgstructResman(tTovixAlgCoreMemManagement* psMem, tT
         {
             if (TovixAlgCoreSalAddSignal(&ps->fLastTime, m_plots->psProfilerMem, ps->pcName, ps->pcDescription,
                                          fFramesPerSecond, 1, TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT,
-                                         TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, 1,
-                                         static_cast<int>(TOVIX_SAL_AXIS_FRAME), 1) != 0)
+                                         TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME,
+                                         {{TOVIX_SAL_AXIS_FRAME, 1}}) != 0)
                 break;
             if (m_plots->psProfilerMem != nullptr)
                 scenario->addSignal(m_plots->psProfilerMem, &ps->fLastTime);

@@ -50,11 +50,11 @@ struct Setup
         TovixAlgCoreMemmanAlloc2D(&time, 4, 64, sizeof(float), "ppfTime", psMem);
         TovixAlgCoreMemmanAlloc2D(&spec, 4, 513, sizeof(tTovixAlgCoreComplex), "ppcSpec", psMem);
         TovixAlgCoreSalAddSignal(time, psMem, "ppfTime", "Time", 44100.0f, 64, TOVIX_SAL_KIND_SIGNAL,
-                                 TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, 2,
-                                 TOVIX_SAL_AXIS_CHANNEL, 4, TOVIX_SAL_AXIS_SAMPLE, 64);
+                                 TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME,
+                                 {{TOVIX_SAL_AXIS_CHANNEL, 4}, {TOVIX_SAL_AXIS_SAMPLE, 64}});
         TovixAlgCoreSalAddSignal(spec, psMem, "ppcSpec", "Spectra", 44100.0f, 64, TOVIX_SAL_KIND_SIGNAL,
-                                 TOVIX_SAL_TYPE_COMPLEX, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_FREQUENCY, 2,
-                                 TOVIX_SAL_AXIS_CHANNEL, 4, TOVIX_SAL_AXIS_SUBBAND, 513);
+                                 TOVIX_SAL_TYPE_COMPLEX, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_FREQUENCY,
+                                 {{TOVIX_SAL_AXIS_CHANNEL, 4}, {TOVIX_SAL_AXIS_SUBBAND, 513}});
         float** ppf = static_cast<float**>(time);
         tTovixAlgCoreComplex** ppc = static_cast<tTovixAlgCoreComplex**>(spec);
         for (int r = 0; r < 4; r++)

@@ -176,15 +176,15 @@ const char* ownerKey(const tTovixAlgCoreCommonBiquad* psBiquad)
 enum { kLanesPerCall = 64 };
 
 // Processing side: takes a published set over (coefficient edits keep the
-// running state; a new section count starts from silence) and applies a
-// pending reset.  Returns the set in use (null only before init finished).
+// running state; a set built after SetNumBiquads starts from silence) and
+// applies a pending reset.  Returns the set in use (null only before init finished).
 tTovixAlgCoreCommonBiquadSet* takeOver(tTovixAlgCoreCommonBiquad* psBiquad)
 {
     tTovixAlgCoreCommonBiquadSet* psOld = nullptr;
     tTovixAlgCoreCommonBiquadSet* psSet = TovixAlgCoreFrameSwapAcquire(&psBiquad->sSwap, &psOld);
     if (psOld != nullptr)
     {
-        if (psOld->iNumBiquads == psSet->iNumBiquads)
+        if (psOld->iNumBiquads == psSet->iNumBiquads && psOld->uHistoryGeneration == psSet->uHistoryGeneration)
         {
             for (int c = 0; c < psSet->iNumChannels; ++c)
                 for (int k = 0; k < psSet->iNumBiquads; ++k)
@@ -227,6 +227,7 @@ int TovixAlgCoreCommonBiquadCommit(tTovixAlgCoreCommonBiquad* psBiquad)
     psSet->iNumBiquads = n;
     psSet->iAllocBiquads = TovixAlgCoreAtLeastOne(n);
     psSet->iNumChannels = psBiquad->iNumChannels;
+    psSet->uHistoryGeneration = psBiquad->uHistoryGeneration;
     const int c = psSet->iNumChannels;
     if (TovixAlgCoreMemmanAlloc2D(&psSet->ppfNumerator, psSet->iAllocBiquads, 3, sizeof(T_FLOAT), "ppfNumerator",
                                   psMem) != 0 ||
@@ -476,6 +477,7 @@ void TovixAlgCoreCommonBiquadSetNumBiquads(tTovixAlgCoreCommonBiquad* psBiquad, 
 {
     if (iNumBiquads < 0)
         iNumBiquads = 0;
+    psBiquad->uHistoryGeneration++;  // the next set starts from silence
     if (allocTables(psBiquad, iNumBiquads) != 0)
         TovixAlgCoreMessage("Biquad: could not allocate the section tables; the cascade passes frames unchanged.",
                             TOVIX_MESSAGE_ERROR);

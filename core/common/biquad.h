@@ -14,7 +14,7 @@
 // changes coefficients or the section count ends by publishing a snapshot of
 // the tables (TovixAlgCoreCommonBiquadCommit); the processing thread takes the
 // snapshot over at the top of its next frame, keeping its filter histories
-// when the section count did not change.  A caller that writes the tables
+// unless the section count was set (TovixAlgCoreCommonBiquadSetNumBiquads).  A caller that writes the tables
 // directly calls TovixAlgCoreCommonBiquadCommit when its edit is complete, so
 // a frame never sees a half-written section.  Builders must not run
 // concurrently with each other.
@@ -52,6 +52,7 @@ typedef struct tTovixAlgCoreCommonBiquadSet
     T_FLOAT** ppfDenominator; // [N][2] a1, a2
     T_FLOAT*** pppfMemInput;  // [channels][N][2] x[-1], x[-2]
     T_FLOAT*** pppfMemOutput; // [channels][N][2] y[-1], y[-2]
+    unsigned int uHistoryGeneration;  // section-count changes before this set was built
 } tTovixAlgCoreCommonBiquadSet;
 
 typedef struct tTovixAlgCoreCommonBiquad
@@ -76,6 +77,10 @@ typedef struct tTovixAlgCoreCommonBiquad
     tTovixAlgCoreFrameSwapOf<tTovixAlgCoreCommonBiquadSet> sSwap;
     std::atomic<T_BOOL> bResetPending;       // histories are cleared at the next frame
     T_INT iAllocBiquads;                     // rows of the editing tables, max(N, 1)
+    // Builder side: counts SetNumBiquads calls.  A set built after another
+    // call than the set before it starts from zero histories, whatever its
+    // section count.
+    unsigned int uHistoryGeneration;
 } tTovixAlgCoreCommonBiquad;
 
 // Key, arrays and parameter sets of the cascade: the settings ("Active" + p,
@@ -102,7 +107,8 @@ int TovixAlgCoreCommonBiquadFree(tTovixAlgCoreCommonBiquad* psBiquad);
 // Stores the type and loads or designs its coefficients.  Always 0.
 int TovixAlgCoreCommonBiquadSetFilterType(tTovixAlgCoreCommonBiquad* psBiquad, const tTovixAlgCoreConfig* psConfig,
                                           const char* pcPrefix, T_INT iFilterType);
-// New editing tables of n identity sections; type and cutoffs stay.
+// New editing tables of n identity sections; type and cutoffs stay.  The
+// histories start from zero, also when n is the present count.
 void TovixAlgCoreCommonBiquadSetNumBiquads(tTovixAlgCoreCommonBiquad* psBiquad, T_INT iNumBiquads);
 // 1 when the section does not exist (nothing changed), else 0.
 int TovixAlgCoreCommonBiquadSetCoefficients(tTovixAlgCoreCommonBiquad* psBiquad, T_INT iSection, T_FLOAT fB0,

@@ -404,13 +404,14 @@ tTovixAlgCoreMemManagement* TovixAlgCoreMemmanFindByPath(const tTovixAlgCoreMemM
 {
     if (!TovixAlgCoreMemmanIsEnabled() || psMem == nullptr || pcPath == nullptr)
         return nullptr;
+    // Characters of the path that name contexts.  With bIgnoreLast they end
+    // at the last '.'; a path without one gives -1, so that the first
+    // component matched (only the root's key can match) is the result.
     int iLimit = TOVIX_TEXT_SIZE;
     if (bIgnoreLast)
     {
         const char* pcLastDot = std::strrchr(pcPath, '.');
-        if (pcLastDot == nullptr)
-            return nullptr;  // only a variable name: no context is named
-        iLimit = static_cast<int>(pcLastDot - pcPath);
+        iLimit = pcLastDot != nullptr ? static_cast<int>(pcLastDot - pcPath) : -1;
     }
 
     const tTovixAlgCoreMemManagement* psExpectedParent = nullptr;

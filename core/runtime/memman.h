@@ -118,7 +118,8 @@ tTovixAlgCoreMemManagement* TovixAlgCoreMemmanGetParent(const tTovixAlgCoreMemMa
 tTovixAlgCoreMemManagement* TovixAlgCoreMemmanGetNext(const tTovixAlgCoreMemManagement* psMem);
 tTovixAlgCoreMemManagement* TovixAlgCoreMemmanGetRoot(const tTovixAlgCoreMemManagement* psMem);
 // Context named by a dotted path from the root, searched from any context of
-// the tree; with bIgnoreLast the last component (a variable name) is ignored.
+// the tree; with bIgnoreLast the last component (a variable name) is ignored,
+// except in a path without '.', which names the root when it is the root's key.
 tTovixAlgCoreMemManagement* TovixAlgCoreMemmanFindByPath(const tTovixAlgCoreMemManagement* psMem,
                                                          const char* pcPath, bool bIgnoreLast);
 void TovixAlgCoreMemmanSetLeakReport(tTovixAlgCoreMemManagement* psMem, unsigned char bFlag);

@@ -13,6 +13,16 @@ std::atomic<TovixGuiRequestReceiver> g_requestReceiver{nullptr};
 
 const char* const kLevelNames[] = {"Debug", "Info", "Warning", "Error"};
 
+int64_t steadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Clock of the rate limiters; replaced only while no limiter is in use (tests).
+std::atomic<TovixAlgCoreMessageClock> g_pfLimiterClock{&steadyNanoseconds};
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -234,11 +244,14 @@ void TovixAlgCoreSetGuiRequestReceiver(TovixGuiRequestReceiver pfReceiver)
     g_requestReceiver.store(pfReceiver, std::memory_order_release);
 }
 
+void TovixAlgCoreMessageSetClock(TovixAlgCoreMessageClock pfClock)
+{
+    g_pfLimiterClock.store(pfClock != nullptr ? pfClock : &steadyNanoseconds, std::memory_order_relaxed);
+}
+
 int TovixAlgCoreMessageLimited(tTovixAlgCoreMessageLimiter* psLimiter, const char* pcText, int iLevel)
 {
-    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                            std::chrono::steady_clock::now().time_since_epoch())
-                            .count();
+    const int64_t now = g_pfLimiterClock.load(std::memory_order_relaxed)();
     const int64_t interval = static_cast<int64_t>(psLimiter->iIntervalMs > 0 ? psLimiter->iIntervalMs : 1000) * 1000000;
     if (psLimiter->iLastNs != 0 && now - psLimiter->iLastNs < interval)
     {

@@ -63,4 +63,10 @@ typedef struct tTovixAlgCoreMessageLimiter
 // Returns 1 when the message was written, 0 when it was held back.
 int TovixAlgCoreMessageLimited(tTovixAlgCoreMessageLimiter* psLimiter, const char* pcText, int iLevel);
 
+// Clock of every limiter: a steady counter in nanoseconds.  The default is
+// the monotonic clock; tests install their own (its readings must not be 0,
+// which a limiter takes for "never").  A null function restores the default.
+typedef int64_t (*TovixAlgCoreMessageClock)();
+void TovixAlgCoreMessageSetClock(TovixAlgCoreMessageClock pfClock);
+
 #endif

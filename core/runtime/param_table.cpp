@@ -503,7 +503,7 @@ int TovixAlgCoreParamTableRegister(const tTovixAlgCoreParamTable* psTable, void*
         const tTovixAlgCoreParam* p = &psTable->psParams[k];
         if ((p->iFlags & TOVIX_PARAM_SAL) == 0)
             continue;
-        int iType = -1;
+        int iType = -1;  // TovixAlgCoreSalDataType once known
         switch (p->iStorage)
         {
         case TOVIX_PARAM_STORE_TBOOL:
@@ -531,17 +531,19 @@ int TovixAlgCoreParamTableRegister(const tTovixAlgCoreParamTable* psTable, void*
             return -1;
         }
         const char* pcName = p->pcField;
-        void* pvData = p->iShape == TOVIX_PARAM_SCALAR ? p->pfField(pvOwner) : *static_cast<void**>(p->pfField(pvOwner));
+        void* pvData =
+            p->iShape == TOVIX_PARAM_SCALAR ? p->pfField(pvOwner) : *static_cast<void**>(p->pfField(pvOwner));
         int iResult = 0;
+        const TovixAlgCoreSalDataType eType = static_cast<TovixAlgCoreSalDataType>(iType);
+        const tTovixAlgCoreSalDim sDim = {p->eSalAxis, TovixAlgCoreParamRows(p, pvOwner)};
         if (p->iShape == TOVIX_PARAM_SCALAR)
-            iResult = TovixAlgCoreSalAddSignal(p->pfField(pvOwner), psMem, pcName, p->pcDescription, fSampleRate,
-                                               iFrameshift, TOVIX_SAL_KIND_PARAMETER, iType, p->iSalScale,
-                                               TOVIX_SAL_DOMAIN_TIME, 0);
+            iResult = TovixAlgCoreSalAddSignal(pvData, psMem, pcName, p->pcDescription, fSampleRate, iFrameshift,
+                                               TOVIX_SAL_KIND_PARAMETER, eType, p->eSalScale, TOVIX_SAL_DOMAIN_TIME,
+                                               0, nullptr);
         else
-            iResult = TovixAlgCoreSalAddSignal(*static_cast<void**>(p->pfField(pvOwner)), psMem, pcName,
-                                               p->pcDescription, fSampleRate, iFrameshift, TOVIX_SAL_KIND_PARAMETER,
-                                               iType, p->iSalScale, TOVIX_SAL_DOMAIN_TIME, 1, p->iSalAxis,
-                                               TovixAlgCoreParamRows(p, pvOwner));
+            iResult = TovixAlgCoreSalAddSignal(pvData, psMem, pcName, p->pcDescription, fSampleRate, iFrameshift,
+                                               TOVIX_SAL_KIND_PARAMETER, eType, p->eSalScale, TOVIX_SAL_DOMAIN_TIME,
+                                               1, &sDim);
         if (iResult != 0)
             return iResult;
         // Limits travel with plain values only: the registry compares in the

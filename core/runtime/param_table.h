@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <type_traits>
 
+#include "core/runtime/sal.h"
 #include "core/runtime/types.h"
 
 struct tTovixAlgCoreConfig;
@@ -110,8 +111,8 @@ typedef struct tTovixAlgCoreParam
     double dMax;
     const char* pcUnit;                // "Hz", "dB", "ms", ... or ""
     const char* pcDescription;         // for SAL and tooltips, or ""
-    int iSalAxis;                      // TovixAlgCoreSalAxis of an array's dimension
-    int iSalScale;                     // TovixAlgCoreSalScale of the stored values
+    TovixAlgCoreSalAxis eSalAxis;      // meaning of an array's dimension
+    TovixAlgCoreSalScale eSalScale;    // scale of the stored values
     TovixAlgCoreParamParseFn pfParse;
     TovixAlgCoreParamFormatFn pfFormat;
 } tTovixAlgCoreParam;
@@ -209,12 +210,12 @@ struct TovixAlgCoreParamEntry : tTovixAlgCoreParam
     TovixAlgCoreParamEntry factor() const { return kind(TOVIX_PARAM_FACTOR); }
     TovixAlgCoreParamEntry unit(const char* pc) const { TovixAlgCoreParamEntry e(*this); e.pcUnit = pc; return e; }
     TovixAlgCoreParamEntry describe(const char* pc) const { TovixAlgCoreParamEntry e(*this); e.pcDescription = pc; return e; }
-    TovixAlgCoreParamEntry sal(int iAxis, int iScale) const
+    TovixAlgCoreParamEntry sal(TovixAlgCoreSalAxis eAxis, TovixAlgCoreSalScale eScale) const
     {
         TovixAlgCoreParamEntry e(*this);
         e.iFlags |= TOVIX_PARAM_SAL;
-        e.iSalAxis = iAxis;
-        e.iSalScale = iScale;
+        e.eSalAxis = eAxis;
+        e.eSalScale = eScale;
         return e;
     }
     TovixAlgCoreParamEntry custom(TovixAlgCoreParamParseFn pfP, TovixAlgCoreParamFormatFn pfF) const
@@ -270,7 +271,7 @@ constexpr tTovixAlgCoreParam make(const char* pcKey, const char* pcField, TovixA
     static_assert(Storage<E>::value >= 0 || iShape == TOVIX_PARAM_SCALAR, "no storage kind for this element type");
     return tTovixAlgCoreParam{pcKey, pcField, bCustom ? static_cast<int>(TOVIX_PARAM_STORE_CUSTOM) : Storage<E>::value,
                               TOVIX_PARAM_PLAIN, iShape, pfField, pfRows, pfColumns, iColumn, Storage<E>::size, 0,
-                              0.0,     0.0, 0.0, "", "", 0, 0, nullptr, nullptr};
+                              0.0,     0.0, 0.0, "", "", TOVIX_SAL_AXIS_CHANNEL, TOVIX_SAL_SCALE_LINEAR, nullptr, nullptr};
 }
 }  // namespace tovix_param_detail
 

@@ -78,22 +78,12 @@ static_assert(sizeof(T_INT) == 4 && sizeof(T_FLOAT) == 4 && sizeof(tTovixAlgCore
 // ---------------------------------------------------------- registration
 
 int TovixAlgCoreSalAddSignal(void* pvData, tTovixAlgCoreMemManagement* psMem, const char* pcName,
-                             const char* pcDescription, T_FLOAT fSampleRate, int iFrameShift, int iKind,
-                             int iDataType, int iScale, int iDomain, int iNumDims, ...)
+                             const char* pcDescription, T_FLOAT fSampleRate, int iFrameShift,
+                             TovixAlgCoreSalKind eKind, TovixAlgCoreSalDataType eDataType,
+                             TovixAlgCoreSalScale eScale, TovixAlgCoreSalDomain eDomain, int iNumDims,
+                             const tTovixAlgCoreSalDim* psDims)
 {
-    va_list args;
-    va_start(args, iNumDims);
-    const int iResult = TovixAlgCoreSalAddSignalV(pvData, psMem, pcName, pcDescription, fSampleRate, iFrameShift,
-                                                  iKind, iDataType, iScale, iDomain, iNumDims, args);
-    va_end(args);
-    return iResult;
-}
-
-int TovixAlgCoreSalAddSignalV(void* pvData, tTovixAlgCoreMemManagement* psMem, const char* pcName,
-                              const char* pcDescription, T_FLOAT fSampleRate, int iFrameShift, int iKind,
-                              int iDataType, int iScale, int iDomain, int iNumDims, va_list args)
-{
-    if (iNumDims < 0)
+    if (iNumDims < 0 || (iNumDims > 0 && !psDims))
     {
         TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
                              "Signal abstraction layer: Invalid number of dimensions (%d) of %.128s.", iNumDims,
@@ -101,16 +91,13 @@ int TovixAlgCoreSalAddSignalV(void* pvData, tTovixAlgCoreMemManagement* psMem, c
         return -1;
     }
 
-    // Look at the (axis, size) pairs first: a dimension of size 0 means there
-    // is nothing to show, a negative one is a caller's mistake.
+    // Look at the sizes first: a dimension of size 0 means there is nothing
+    // to show, a negative one is a caller's mistake.
     int iResult = 0;
     bool bRegister = true;
-    va_list check;
-    va_copy(check, args);
     for (int i = 0; i < iNumDims && bRegister; ++i)
     {
-        (void)va_arg(check, int);
-        const int iSize = va_arg(check, int);
+        const int iSize = psDims[i].iSize;
         if (iSize == 0)
             bRegister = false;
         else if (iSize < 0)
@@ -122,7 +109,6 @@ int TovixAlgCoreSalAddSignalV(void* pvData, tTovixAlgCoreMemManagement* psMem, c
             iResult = -1;
         }
     }
-    va_end(check);
     if (bRegister && !pvData)
     {
         TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Signal abstraction layer: No data for %.128s.",
@@ -158,8 +144,8 @@ int TovixAlgCoreSalAddSignalV(void* pvData, tTovixAlgCoreMemManagement* psMem, c
                 pcNext += 2 * sizeof(int) * static_cast<size_t>(iNumDims);
                 for (int i = 0; i < iNumDims; ++i)
                 {
-                    psEntry->piAxes[i] = va_arg(args, int);
-                    psEntry->piDims[i] = va_arg(args, int);
+                    psEntry->piAxes[i] = psDims[i].eAxis;
+                    psEntry->piDims[i] = psDims[i].iSize;
                 }
             }
             psEntry->pcName = pcNext;
@@ -172,12 +158,12 @@ int TovixAlgCoreSalAddSignalV(void* pvData, tTovixAlgCoreMemManagement* psMem, c
 
             psEntry->fSampleRate = fSampleRate;
             psEntry->iFrameShift = iFrameShift;
-            psEntry->iKind = iKind;
-            psEntry->iDataType = iDataType;
-            psEntry->iScale = iScale;
-            psEntry->iDomain = iDomain;
+            psEntry->iKind = eKind;
+            psEntry->iDataType = eDataType;
+            psEntry->iScale = eScale;
+            psEntry->iDomain = eDomain;
             psEntry->iNumDims = iNumDims;
-            psEntry->iElementSize = TovixAlgCoreSalGetElementSize(iDataType);
+            psEntry->iElementSize = TovixAlgCoreSalGetElementSize(eDataType);
             psEntry->cState = 0;
             psEntry->cAccess = TOVIX_SAL_ACCESS_ALL;
             psEntry->fMinValue = 0.0f;

@@ -21,19 +21,17 @@
 // the state byte change (written by the GUI thread, read by the processing
 // thread).
 
-#include <cstdarg>
-
 #include "core/runtime/types.h"
 
 struct tTovixAlgCoreMemManagement;  // memory context, memman.h
 
-enum TovixAlgCoreSalKind
+enum TovixAlgCoreSalKind : int
 {
     TOVIX_SAL_KIND_SIGNAL = 0,    // buffer processed per frame
     TOVIX_SAL_KIND_PARAMETER = 1  // settable value (switch, gain ...)
 };
 
-enum TovixAlgCoreSalDataType
+enum TovixAlgCoreSalDataType : int
 {
     TOVIX_SAL_TYPE_CHAR = 0,
     TOVIX_SAL_TYPE_INT = 1,       // T_INT
@@ -47,7 +45,7 @@ enum TovixAlgCoreSalDataType
 
 // Scale in which the values of an entry are stored, or in which a caller
 // holds a value.  Code 4 has no name and is converted like linear.
-enum TovixAlgCoreSalScale
+enum TovixAlgCoreSalScale : int
 {
     TOVIX_SAL_SCALE_LINEAR = 0,    // amplitude factor
     TOVIX_SAL_SCALE_POWER = 1,     // squared amplitude
@@ -56,16 +54,20 @@ enum TovixAlgCoreSalScale
     TOVIX_SAL_SCALE_LINEAR_4 = 4   // unnamed, linear
 };
 
-enum TovixAlgCoreSalDomain
+// Codes 4 and 5 are read by the plotter only and have no display name.
+enum TovixAlgCoreSalDomain : int
 {
     TOVIX_SAL_DOMAIN_TIME = 0,
     TOVIX_SAL_DOMAIN_FREQUENCY = 1,
     TOVIX_SAL_DOMAIN_SUBBAND = 2,
-    TOVIX_SAL_DOMAIN_ANGULAR = 3
+    TOVIX_SAL_DOMAIN_ANGULAR = 3,
+    TOVIX_SAL_DOMAIN_CIRCULAR = 4,  // track records shown as points on a circle
+    TOVIX_SAL_DOMAIN_COLOR = 5      // matrices shown as a colour map
 };
 
-// Meaning of one dimension.
-enum TovixAlgCoreSalAxis
+// Meaning of one dimension.  Codes 13 to 15 are read by the plotter and
+// have no display name.
+enum TovixAlgCoreSalAxis : int
 {
     TOVIX_SAL_AXIS_LAG = 0,
     TOVIX_SAL_AXIS_SAMPLE = 1,
@@ -79,8 +81,20 @@ enum TovixAlgCoreSalAxis
     TOVIX_SAL_AXIS_ME_SENSOR = 9,
     TOVIX_SAL_AXIS_REFERENCE = 10,
     TOVIX_SAL_AXIS_SEAT = 11,
-    TOVIX_SAL_AXIS_ROW = 12
+    TOVIX_SAL_AXIS_ROW = 12,
+    TOVIX_SAL_AXIS_ANGLE = 13,  // angle axis of angular and colour-domain signals
+    TOVIX_SAL_AXIS_POINT = 14,  // point axis of circular (track record) signals
+    TOVIX_SAL_AXIS_NONE = 15    // no meaning; also the plotter's answer for a dimension that does not exist
 };
+
+// One dimension of a registered array: its meaning and its number of
+// elements.  The axis comes first and is typed, so a pair written the wrong
+// way round ({4, TOVIX_SAL_AXIS_CHANNEL}) does not compile.
+typedef struct tTovixAlgCoreSalDim
+{
+    TovixAlgCoreSalAxis eAxis;
+    int iSize;
+} tTovixAlgCoreSalDim;
 
 // Bits of the state byte.
 enum
@@ -125,18 +139,30 @@ typedef struct tTovixAlgCoreSalEntry
 
 // ---------------------------------------------------------- registration
 
-// Registers pvData in psMem.  After iNumDims come, for every dimension, its
-// axis kind and its size (two ints).  A dimension of size 0 registers nothing
-// and returns 0.  -1 with a level-3 message when an allocation fails, or when
-// the data pointer is null, the number of dimensions or a size is negative.
-// Without a context, or while memory management is off, nothing is created
-// (there would be no list to find it in, nor a teardown to free it); result 0.
+// Registers pvData in psMem with iNumDims dimensions described by psDims
+// (outermost first; null for a scalar).  A dimension of size 0 registers
+// nothing and returns 0.  -1 with a level-3 message when an allocation fails,
+// or when the data pointer is null, the number of dimensions or a size is
+// negative, or dimensions are announced without psDims.  Without a context,
+// or while memory management is off, nothing is created (there would be no
+// list to find it in, nor a teardown to free it); result 0.
 int TovixAlgCoreSalAddSignal(void* pvData, tTovixAlgCoreMemManagement* psMem, const char* pcName,
-                             const char* pcDescription, T_FLOAT fSampleRate, int iFrameShift, int iKind,
-                             int iDataType, int iScale, int iDomain, int iNumDims, ...);
-int TovixAlgCoreSalAddSignalV(void* pvData, tTovixAlgCoreMemManagement* psMem, const char* pcName,
-                              const char* pcDescription, T_FLOAT fSampleRate, int iFrameShift, int iKind,
-                              int iDataType, int iScale, int iDomain, int iNumDims, va_list args);
+                             const char* pcDescription, T_FLOAT fSampleRate, int iFrameShift,
+                             TovixAlgCoreSalKind eKind, TovixAlgCoreSalDataType eDataType,
+                             TovixAlgCoreSalScale eScale, TovixAlgCoreSalDomain eDomain, int iNumDims,
+                             const tTovixAlgCoreSalDim* psDims);
+// The same with the number of dimensions taken from the array, for a fixed
+// list: ..., TOVIX_SAL_DOMAIN_TIME, {{TOVIX_SAL_AXIS_CHANNEL, 4}, {TOVIX_SAL_AXIS_SAMPLE, 64}}).
+template <int N>
+inline int TovixAlgCoreSalAddSignal(void* pvData, tTovixAlgCoreMemManagement* psMem, const char* pcName,
+                                    const char* pcDescription, T_FLOAT fSampleRate, int iFrameShift,
+                                    TovixAlgCoreSalKind eKind, TovixAlgCoreSalDataType eDataType,
+                                    TovixAlgCoreSalScale eScale, TovixAlgCoreSalDomain eDomain,
+                                    const tTovixAlgCoreSalDim (&asDims)[N])
+{
+    return TovixAlgCoreSalAddSignal(pvData, psMem, pcName, pcDescription, fSampleRate, iFrameShift, eKind, eDataType,
+                                    eScale, eDomain, N, asDims);
+}
 
 // Unlinks one entry from its context's list and frees it: 0, or -1 when it is
 // not in the list (nothing freed).  The context's teardown calls it until the

@@ -515,7 +515,10 @@ namespace
 // Opens a float array file and checks its count against its length.
 // Returns the count (>= 0) with the file positioned at the first float, or
 // -1..-3 (file closed).
-int openFloatFile(const char* pcFileName, FILE** ppsFile)
+// Opens a float array file and reads its count.  iWanted is the most floats
+// the caller takes (negative: the whole count); a file that holds fewer than
+// min(count, iWanted) floats is refused (-3) before anything is allocated.
+int openFloatFile(const char* pcFileName, FILE** ppsFile, int iWanted)
 {
     *ppsFile = nullptr;
     if (pcFileName == nullptr)
@@ -539,7 +542,8 @@ int openFloatFile(const char* pcFileName, FILE** ppsFile)
         std::fclose(ps);
         return -2;
     }
-    if (iLength >= 0 && 4 + 4 * static_cast<int64_t>(iCount) > iLength)
+    const int64_t iTaken = (iWanted >= 0 && iWanted < iCount) ? iWanted : iCount;
+    if (iLength >= 0 && 4 + 4 * iTaken > iLength)
     {
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "The float array file %s holds fewer than the %d floats it claims.",
                              pcFileName, iCount);
@@ -555,7 +559,7 @@ int openFloatFile(const char* pcFileName, FILE** ppsFile)
 int TovixAlgCoreFloatFileRead(const char* pcFileName, float* pfBuffer, int iMaxCount)
 {
     FILE* ps = nullptr;
-    const int iCount = openFloatFile(pcFileName, &ps);
+    const int iCount = openFloatFile(pcFileName, &ps, iMaxCount > 0 ? iMaxCount : 0);
     if (iCount < 0)
         return iCount;
     int iRead = iCount < iMaxCount ? iCount : iMaxCount;
@@ -576,7 +580,7 @@ int TovixAlgCoreFloatFileLoad(const char* pcFileName, float** ppfSamples, int iM
         return -1;
     *ppfSamples = nullptr;
     FILE* ps = nullptr;
-    const int iCount = openFloatFile(pcFileName, &ps);
+    const int iCount = openFloatFile(pcFileName, &ps, iMaxCount > 0 ? iMaxCount : -1);
     if (iCount < 0)
         return iCount;
     const int iRead = (iMaxCount > 0 && iMaxCount < iCount) ? iMaxCount : iCount;
@@ -648,7 +652,7 @@ int TovixAlgCoreWavefileGetOverview(const char* pcFileName, const float* pfSampl
     if (bCacheName)
     {
         FILE* ps = nullptr;
-        const int iCount = openFloatFile(pcCache, &ps);
+        const int iCount = openFloatFile(pcCache, &ps, -1);
         if (iCount == iNumPoints)
         {
             const bool bRead = std::fread(pfOverview, sizeof(float), static_cast<size_t>(iCount), ps) ==

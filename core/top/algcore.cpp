@@ -433,9 +433,8 @@ int TovixAlgCoreRegisterMainSignalGroup(const tTovixAlgCore* psCore, const tTovi
     const tTovixAlgCoreMainParams* p = &psCore->sMainParams;
     return TovixAlgCoreSalAddSignal(psGroup->ppf, psCore->sMainSignals.psMemManagement, psGroup->pcName,
                                     psGroup->pcDescription, p->fSampleRate, p->iFrameshift, TOVIX_SAL_KIND_SIGNAL,
-                                    TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, 2,
-                                    psGroup->iAxis, psGroup->iRows, static_cast<int>(TOVIX_SAL_AXIS_SAMPLE),
-                                    p->iFrameshift);
+                                    TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME,
+                                    {{psGroup->eAxis, psGroup->iRows}, {TOVIX_SAL_AXIS_SAMPLE, p->iFrameshift}});
 }
 
 int TovixAlgCoreRegisterMixerInputs(tTovixAlgCore* psCore)

@@ -25,6 +25,7 @@
 #include "core/runtime/globals.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
+#include "core/runtime/sal.h"
 #include "core/runtime/types.h"
 
 // Modules of the families (their own headers; stand-ins in empty_families.h).
@@ -201,13 +202,13 @@ int TovixAlgCoreMainSignalsFree(tTovixAlgCoreMainSignals* psSignals, const tTovi
 
 // One group of main signal rows as the signal access layer (and the
 // plotter) sees it: the rows, their real count, the meaning of the row
-// dimension (a TOVIX_SAL_AXIS_ value), name and description, and whether the
-// group belongs to this configuration at all.
+// dimension, name and description, and whether the group belongs to this
+// configuration at all.
 typedef struct tTovixAlgCoreMainSignalGroup
 {
     T_FLOAT** ppf;
     int iRows;
-    int iAxis;
+    TovixAlgCoreSalAxis eAxis;
     const char* pcName;
     const char* pcDescription;
     bool bCondition;

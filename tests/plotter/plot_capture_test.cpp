@@ -94,7 +94,8 @@ TEST_F(PlotCapture, ShortWindowCopiesEveryFrame)
 
 TEST_F(PlotCapture, SlowerSignalHasFrameRatioOne)
 {
-    float** x = addFloat2D("ppfX", 1, TOVIX_SAL_AXIS_CHANNEL, 32, TOVIX_SAL_AXIS_SAMPLE, 0, 22050.0f, 32);
+    float** x =
+        addFloat2D("ppfX", 1, TOVIX_SAL_AXIS_CHANNEL, 32, TOVIX_SAL_AXIS_SAMPLE, TOVIX_SAL_DOMAIN_TIME, 22050.0f, 32);
     for (int i = 0; i < 32; i++)
         x[0][i] = static_cast<float>(i + 1);
     TovixPlotterScenario* s = scenarioWith({x});
@@ -185,7 +186,7 @@ TEST_F(PlotCapture, ScenarioWithoutSignalsPreparesEmpty)
 TEST_F(PlotCapture, ColourMatrixAndSpectrogram)
 {
     // Colour domain [4 rows][6 angles].
-    float** m = addFloat2D("ppfM", 4, TOVIX_SAL_AXIS_ROW, 6, TOVIX_PLOT_AXIS_ANGLE, TOVIX_PLOT_DOMAIN_COLOR);
+    float** m = addFloat2D("ppfM", 4, TOVIX_SAL_AXIS_ROW, 6, TOVIX_SAL_AXIS_ANGLE, TOVIX_SAL_DOMAIN_COLOR);
     for (int r = 0; r < 4; r++)
         for (int c = 0; c < 6; c++)
             m[r][c] = static_cast<float>(10 * r + c);

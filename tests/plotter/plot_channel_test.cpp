@@ -102,7 +102,8 @@ TEST_F(PlotChannel, SelectionIsKeptAndClampedAcrossSignals)
 {
     float** four = addFloat2D("ppfFour", 4, TOVIX_SAL_AXIS_CHANNEL, 64, TOVIX_SAL_AXIS_SAMPLE);
     float** two = addFloat2D("ppfTwo", 2, TOVIX_SAL_AXIS_CHANNEL, 64, TOVIX_SAL_AXIS_SAMPLE);
-    float* one = static_cast<float*>(add1D("pfOne", TOVIX_SAL_TYPE_FLOAT, 64, TOVIX_SAL_AXIS_SAMPLE, 0, 0));
+    float* one = static_cast<float*>(
+        add1D("pfOne", TOVIX_SAL_TYPE_FLOAT, 64, TOVIX_SAL_AXIS_SAMPLE, TOVIX_SAL_DOMAIN_TIME, TOVIX_SAL_SCALE_LINEAR));
     TovixPlotterScenario* s = new TovixPlotterScenario("S", nullptr, true, nullptr);
     s->addSignal(psMem, four);
     s->addSignal(psMem, two);
@@ -137,7 +138,8 @@ TEST_F(PlotChannel, SelectionIsKeptAndClampedAcrossSignals)
 
 TEST_F(PlotChannel, LabelFallsBackToTheDescription)
 {
-    float* one = static_cast<float*>(add1D("pfOne", TOVIX_SAL_TYPE_FLOAT, 8, TOVIX_SAL_AXIS_SAMPLE, 0, 0));
+    float* one = static_cast<float*>(
+        add1D("pfOne", TOVIX_SAL_TYPE_FLOAT, 8, TOVIX_SAL_AXIS_SAMPLE, TOVIX_SAL_DOMAIN_TIME, TOVIX_SAL_SCALE_LINEAR));
     TovixPlotterScenario* s = new TovixPlotterScenario("S", nullptr, true, nullptr);
     s->addSignal(psMem, one);
     TovixPlotterChannel* ch = s->getChannel(0);
@@ -203,7 +205,8 @@ TEST_F(PlotChannel, SpectrumSubbandMatrixAndFreeze)
 TEST_F(PlotChannel, TimeWindowDecimatesLongSpans)
 {
     // a = 64 samples per frame, T = 5 s at 44100 Hz, N = 8192 points.
-    float* x = static_cast<float*>(add1D("pfX", TOVIX_SAL_TYPE_FLOAT, 64, TOVIX_SAL_AXIS_SAMPLE, 0, 0));
+    float* x = static_cast<float*>(
+        add1D("pfX", TOVIX_SAL_TYPE_FLOAT, 64, TOVIX_SAL_AXIS_SAMPLE, TOVIX_SAL_DOMAIN_TIME, TOVIX_SAL_SCALE_LINEAR));
     for (int i = 0; i < 64; i++)
         x[i] = static_cast<float>(i);
     TovixPlotterScenario* s = new TovixPlotterScenario("S", nullptr, true, nullptr);

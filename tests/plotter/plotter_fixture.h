@@ -29,14 +29,16 @@ protected:
     }
 
     // [rows][columns] floats, registered with the given axes.
-    float** addFloat2D(const char* name, int rows, int rowAxis, int columns, int columnAxis, int domain = 0,
-                       float sampleRate = 44100.0f, int frameshift = 64, int scale = TOVIX_SAL_SCALE_LINEAR)
+    float** addFloat2D(const char* name, int rows, TovixAlgCoreSalAxis rowAxis, int columns,
+                       TovixAlgCoreSalAxis columnAxis, TovixAlgCoreSalDomain domain = TOVIX_SAL_DOMAIN_TIME,
+                       float sampleRate = 44100.0f, int frameshift = 64,
+                       TovixAlgCoreSalScale scale = TOVIX_SAL_SCALE_LINEAR)
     {
         void* pv = nullptr;
         EXPECT_EQ(TovixAlgCoreMemmanAlloc2D(&pv, rows, columns, sizeof(float), name, psMem), 0);
         EXPECT_EQ(TovixAlgCoreSalAddSignal(pv, psMem, name, name, sampleRate, frameshift, TOVIX_SAL_KIND_SIGNAL,
-                                           TOVIX_SAL_TYPE_FLOAT, scale, domain, 2, rowAxis, rows, columnAxis,
-                                           columns),
+                                           TOVIX_SAL_TYPE_FLOAT, scale, domain,
+                                           {{rowAxis, rows}, {columnAxis, columns}}),
                   0);
         return static_cast<float**>(pv);
     }
@@ -48,19 +50,20 @@ protected:
         EXPECT_EQ(TovixAlgCoreMemmanAlloc2D(&pv, rows, bins, sizeof(tTovixAlgCoreComplex), name, psMem), 0);
         EXPECT_EQ(TovixAlgCoreSalAddSignal(pv, psMem, name, name, sampleRate, frameshift, TOVIX_SAL_KIND_SIGNAL,
                                            TOVIX_SAL_TYPE_COMPLEX, TOVIX_SAL_SCALE_LINEAR,
-                                           TOVIX_SAL_DOMAIN_FREQUENCY, 2, TOVIX_SAL_AXIS_CHANNEL, rows,
-                                           TOVIX_SAL_AXIS_SUBBAND, bins),
+                                           TOVIX_SAL_DOMAIN_FREQUENCY,
+                                           {{TOVIX_SAL_AXIS_CHANNEL, rows}, {TOVIX_SAL_AXIS_SUBBAND, bins}}),
                   0);
         return static_cast<tTovixAlgCoreComplex**>(pv);
     }
     // 1-D buffer of any type, one axis.
-    void* add1D(const char* name, int type, int size, int axis, int domain, int scale, float sampleRate = 44100.0f,
+    void* add1D(const char* name, TovixAlgCoreSalDataType type, int size, TovixAlgCoreSalAxis axis,
+                TovixAlgCoreSalDomain domain, TovixAlgCoreSalScale scale, float sampleRate = 44100.0f,
                 int frameshift = 64)
     {
         void* pv = nullptr;
         EXPECT_EQ(TovixAlgCoreMemmanAlloc1D(&pv, size, TovixAlgCoreSalGetElementSize(type), name, psMem), 0);
         EXPECT_EQ(TovixAlgCoreSalAddSignal(pv, psMem, name, name, sampleRate, frameshift, TOVIX_SAL_KIND_SIGNAL,
-                                           type, scale, domain, 1, axis, size),
+                                           type, scale, domain, {{axis, size}}),
                   0);
         return pv;
     }

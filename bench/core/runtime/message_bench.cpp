@@ -11,7 +11,7 @@ static void BM_MessageAppendNoEcho(benchmark::State& state)
     TovixMessageList list;
     list.setEcho(false);
     for (auto _ : state)
-        list.append(QStringLiteral("Potential frame loss detected."), 2);
+        list.append(QStringLiteral("Potential frame loss detected."), TOVIX_MESSAGE_WARNING);
 }
 BENCHMARK(BM_MessageAppendNoEcho);
 
@@ -30,8 +30,9 @@ static void BM_LimitedMessageHeldBack(benchmark::State& state)
 {
     tTovixAlgCoreMessageLimiter limiter{};
     limiter.iIntervalMs = 1000000;
-    TovixAlgCoreMessageLimited(&limiter, "first", 0);
+    TovixAlgCoreMessageLimited(&limiter, "first", TOVIX_MESSAGE_DEBUG);
     for (auto _ : state)
-        benchmark::DoNotOptimize(TovixAlgCoreMessageLimited(&limiter, "Short datagram dropped.", 2));
+        benchmark::DoNotOptimize(
+            TovixAlgCoreMessageLimited(&limiter, "Short datagram dropped.", TOVIX_MESSAGE_WARNING));
 }
 BENCHMARK(BM_LimitedMessageHeldBack);

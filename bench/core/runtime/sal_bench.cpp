@@ -41,7 +41,7 @@ struct ManyEntries
         for (int i = 0; i < kCount; ++i)
             TovixAlgCoreSalAddSignal(g_pfData, psBench, entryName(i).c_str(), "", 16000.0f, 64,
                                      TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR,
-                                     TOVIX_SAL_DOMAIN_TIME, 1, TOVIX_SAL_AXIS_CHANNEL, 4);
+                                     TOVIX_SAL_DOMAIN_TIME, {{TOVIX_SAL_AXIS_CHANNEL, 4}});
     }
     ~ManyEntries()
     {
@@ -68,8 +68,8 @@ struct ManyContexts
             std::snprintf(pcKey, sizeof pcKey, "Module%04d", i);
             tTovixAlgCoreMemManagement* psMem = TovixAlgCoreMemmanInit(psAlgcore, pcKey, pcKey);
             TovixAlgCoreSalAddSignal(g_pfData, psMem, "pfGain", "", 16000.0f, 64, TOVIX_SAL_KIND_PARAMETER,
-                                     TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, 1,
-                                     TOVIX_SAL_AXIS_CHANNEL, 4);
+                                     TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME,
+                                     {{TOVIX_SAL_AXIS_CHANNEL, 4}});
             modules.push_back(psMem);
         }
     }

@@ -19,7 +19,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -76,7 +76,8 @@ protected:
     }
 
     // Runs the program until its event loop ends (or 30 s pass).  The driver
-    // posts Start once the program runs and Exit half a second later.
+    // posts Start once the program runs and Exit once it has processed a
+    // frame (with a failing I/O manager: once the start-up has failed).
     bool run(const RunOptions& o, bool drive)
     {
         writeConfig(o);
@@ -89,7 +90,6 @@ protected:
         QElapsedTimer clock;
         clock.start();
         bool started = false, exitPosted = false, timedOut = false;
-        qint64 startAt = 0;
         QTimer driver;
         QObject::connect(&driver, &QTimer::timeout, [&] {
             if (clock.elapsed() > 30000)
@@ -104,13 +104,14 @@ protected:
             if (!started && ready)
             {
                 started = true;
-                startAt = clock.elapsed();
                 if (!o.failingIo)
                     TovixAlgCoreNotifyGui("Tovix.System.Start");
                 if (o.whileRunning)
                     o.whileRunning(main);
             }
-            if (started && !exitPosted && clock.elapsed() - startAt > 500)
+            // Exit once the run has shown what it is for: frames processed,
+            // or the failed start-up reported.
+            if (started && !exitPosted && (o.failingIo || TovixAlgCoreGetFrameCounter() > 0))
             {
                 frameCounter = TovixAlgCoreGetFrameCounter();
                 exitPosted = true;
@@ -121,8 +122,8 @@ protected:
         QCoreApplication::exec();
         driver.stop();
         // The shut-down job's last step ends the loop; it has set state 3 first.
-        while (main->applicationState() != TOVIX_APP_SHUT_DOWN && clock.elapsed() < 30000)
-            QThread::msleep(10);
+        if (!QTest::qWaitFor([&] { return main->applicationState() == TOVIX_APP_SHUT_DOWN; }, 30000))
+            timedOut = true;
         tovixMessageList().closeLogFile();
         return !timedOut;
     }

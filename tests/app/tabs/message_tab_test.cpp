@@ -57,10 +57,10 @@ protected:
 
 TEST_F(MessageTabTest, LevelsFiltersAndColours)
 {
-    TovixAlgCoreMessage("T1 debug", 0);
-    TovixAlgCoreMessage("T1 info", 1);
-    TovixAlgCoreMessage("T1 warning", 2);
-    TovixAlgCoreMessage("T1 error", 3);
+    TovixAlgCoreMessage("T1 debug", TOVIX_MESSAGE_DEBUG);
+    TovixAlgCoreMessage("T1 info", TOVIX_MESSAGE_INFO);
+    TovixAlgCoreMessage("T1 warning", TOVIX_MESSAGE_WARNING);
+    TovixAlgCoreMessage("T1 error", TOVIX_MESSAGE_ERROR);
     TovixAlgCoreMessage("T1 odd level", 7);
     tab->showNewMessages();
     EXPECT_EQ(marked(*tab, "T1"), (QStringList{"Info|T1 info", "Warning|T1 warning", "Error|T1 error",
@@ -99,11 +99,11 @@ TEST_F(MessageTabTest, LevelsFiltersAndColours)
 
 TEST_F(MessageTabTest, ClearKeepsPositionAndFilterChangeRestores)
 {
-    TovixAlgCoreMessage("T2 before", 1);
+    TovixAlgCoreMessage("T2 before", TOVIX_MESSAGE_INFO);
     tab->showNewMessages();
     tab->clearMessageTab();
     EXPECT_EQ(tab->view()->topLevelItemCount(), 0);
-    TovixAlgCoreMessage("T2 after", 1);
+    TovixAlgCoreMessage("T2 after", TOVIX_MESSAGE_INFO);
     tab->showNewMessages();
     EXPECT_EQ(rows(*tab), QStringList{"Info|T2 after"});
     tab->warningsBox()->setChecked(false);  // rebuild from the whole list
@@ -113,14 +113,14 @@ TEST_F(MessageTabTest, ClearKeepsPositionAndFilterChangeRestores)
 TEST_F(MessageTabTest, ErrorsRequestTheSwitch)
 {
     QSignalSpy spy(tab.get(), &MessageTab::requestSwitchToMessageTab);
-    TovixAlgCoreMessage("T3 info", 1);
+    TovixAlgCoreMessage("T3 info", TOVIX_MESSAGE_INFO);
     tab->showNewMessages();
     EXPECT_EQ(spy.count(), 0);
-    TovixAlgCoreMessage("T3 error a", 3);
-    TovixAlgCoreMessage("T3 error b", 3);
+    TovixAlgCoreMessage("T3 error a", TOVIX_MESSAGE_ERROR);
+    TovixAlgCoreMessage("T3 error b", TOVIX_MESSAGE_ERROR);
     tab->showNewMessages();
     EXPECT_EQ(spy.count(), 2);
-    showMessageImmediately("T3 error now", 3);  // at once, without a tick
+    showMessageImmediately("T3 error now", TOVIX_MESSAGE_ERROR);  // at once, without a tick
     EXPECT_EQ(spy.count(), 3);
     EXPECT_EQ(marked(*tab, "T3").last(), QString("Error|T3 error now"));
 }
@@ -130,14 +130,14 @@ TEST_F(MessageTabTest, RowsGoToTheCurrentTabAndSurviveItsDeletion)
     MessageTab other(nullptr, nullptr);
     other.showAllMessages();
     setCurrentMessageTab(&other);
-    TovixAlgCoreMessage("T4 to other", 1);
+    TovixAlgCoreMessage("T4 to other", TOVIX_MESSAGE_INFO);
     tab->showNewMessages();  // called on the old tab, lands in the current one
     EXPECT_TRUE(marked(*tab, "T4").isEmpty());
     EXPECT_EQ(marked(other, "T4"), QStringList{"Info|T4 to other"});
     setCurrentMessageTab(tab.get());
     tab.reset();
     EXPECT_EQ(currentMessageTab, nullptr);
-    showMessageImmediately("T4 stored without tab", 1);  // no crash; still stored
+    showMessageImmediately("T4 stored without tab", TOVIX_MESSAGE_INFO);  // no crash; still stored
     bool found = false;
     for (TovixMessage* m = messageListHead(); m; m = m->next.load())
         found = found || m->text == "T4 stored without tab";
@@ -150,7 +150,7 @@ TEST_F(MessageTabTest, AutoRefreshTimer)
     tab->show();
     tab->setAutoRefresh(true);
     EXPECT_TRUE(tab->isAutoRefreshOn());
-    TovixAlgCoreMessage("T5 by timer", 1);
+    TovixAlgCoreMessage("T5 by timer", TOVIX_MESSAGE_INFO);
     QTRY_COMPARE_WITH_TIMEOUT(marked(*tab, "T5").size(), 1, 3000);
     tab->setAutoRefresh(false);
     EXPECT_FALSE(tab->isAutoRefreshOn());
@@ -183,7 +183,7 @@ TEST_F(MessageTabTest, PageWidthIsStableOverHundredRefreshes)
     tabs->addTab(page, "Messages");
     setCurrentMessageTab(page);
     for (int i = 0; i < 5; ++i)
-        TovixAlgCoreMessagef(1, "T6 a message of some length, number %d", i);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_INFO, "T6 a message of some length, number %d", i);
     page->showAllMessages();
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -197,7 +197,7 @@ TEST_F(MessageTabTest, PageWidthIsStableOverHundredRefreshes)
     int widest = startWidth;
     for (int i = 0; i < 100; ++i)
     {
-        TovixAlgCoreMessagef(1, "T6 refresh %d", i);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_INFO, "T6 refresh %d", i);
         refreshAndSettle(page);
         widest = std::max(widest, window.width());
     }

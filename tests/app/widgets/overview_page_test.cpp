@@ -592,7 +592,7 @@ TEST_F(OverviewPage, SampleDiagramLaysOutAndPaints)
     const QImage wide = pPage->grab().toImage();
     EXPECT_EQ(wide.size(), pPage->size());
     tabs.resize(1000, 400);
-    QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pPage->size().width() < wide.width(); }));
     const QImage narrow = pPage->grab().toImage();
     EXPECT_FALSE(pPage->isWideLayout());
     if (const char* pcDir = std::getenv("TOVIX_GRAB_DIR"))

@@ -262,14 +262,15 @@ TEST_F(TovixWidgetTest, AnimationGrowsTheInnermostCurrentPage)
     EXPECT_EQ(pAnimation->endValue().toRect(), QRect(0, 0, w, h));
     EXPECT_EQ(pAnimation->duration(), 100);
 
-    QTest::qWait(100 + 150);
+    // An animation deletes itself when it ends.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pInnerPage->findChild<QPropertyAnimation*>() == nullptr; }));
     EXPECT_EQ(pInnerPage->geometry(), QRect(0, 0, w, h)) << "the page ends at its full size";
     EXPECT_EQ(pInnerPage->findChild<QPropertyAnimation*>(), nullptr) << "an animation deletes itself";
 
     // Selecting the current tab again replays the animation once.
     pOuter->setCurrentIndex(1);
     EXPECT_EQ(pInnerPage->findChildren<QPropertyAnimation*>().size(), 1);
-    QTest::qWait(100 + 150);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pInnerPage->findChild<QPropertyAnimation*>() == nullptr; }));
     EXPECT_EQ(pInnerPage->geometry(), QRect(0, 0, w, h));
 }
 
@@ -283,7 +284,7 @@ TEST_F(TovixWidgetTest, LowPagesAreSwitchedWithoutAnimation)
     tabs.addTab(pSecond, "second");
     tabs.resize(300, 60);
     tabs.show();
-    QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
     tabs.setCurrentIndex(1);
     ASSERT_LE(pSecond->height(), 50);
     EXPECT_EQ(pSecond->findChild<QPropertyAnimation*>(), nullptr);

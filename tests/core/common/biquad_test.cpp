@@ -304,6 +304,91 @@ TEST_F(BiquadTest, ConcurrentEditsWhileProcessing)
     EXPECT_EQ(TovixAlgCoreCommonBiquadFree(ps), 0);
 }
 
+// A new section count starts from silence, also when the count does not
+// change: a running lowpass, then SetNumBiquads and a new design before the
+// next frame, filters that frame exactly as a fresh cascade of the new
+// design does.
+TEST_F(BiquadTest, SetNumBiquadsStartsFromZeroHistories)
+{
+    const int L = 32;
+    const std::vector<float> x = noise(L * 11, 37);
+    for (int iNewCount : {2, 4})
+    {
+        SCOPED_TRACE(iNewCount);
+        tTovixAlgCoreCommonBiquad* psRunning = make(1, 2, 1000.0f, 0.0f, 16000.0f, 1, L);
+        tTovixAlgCoreCommonBiquad* psFresh = make(1, iNewCount, 3000.0f, 0.0f, 16000.0f, 1, L);
+        ASSERT_NE(psRunning, nullptr);
+        ASSERT_NE(psFresh, nullptr);
+        Frames f(1, L);
+        for (int i = 0; i < 10; ++i)
+        {
+            std::copy(x.begin() + i * L, x.begin() + (i + 1) * L, f.data[0].begin());
+            TovixAlgCoreCommonBiquadProcess(psRunning, f.ptr());
+        }
+        TovixAlgCoreCommonBiquadSetNumBiquads(psRunning, iNewCount);
+        ASSERT_EQ(TovixAlgCoreCommonBiquadDesignLowpass(psRunning, 3000.0f, 16000.0f), 0);
+        ASSERT_EQ(sosOf(psRunning), sosOf(psFresh));
+        Frames g(1, L);
+        std::copy(x.begin() + 10 * L, x.begin() + 11 * L, f.data[0].begin());
+        std::copy(x.begin() + 10 * L, x.begin() + 11 * L, g.data[0].begin());
+        TovixAlgCoreCommonBiquadProcess(psRunning, f.ptr());
+        TovixAlgCoreCommonBiquadProcess(psFresh, g.ptr());
+        EXPECT_EQ(f.data[0], g.data[0]);
+        EXPECT_EQ(TovixAlgCoreCommonBiquadFree(psRunning), 0);
+        EXPECT_EQ(TovixAlgCoreCommonBiquadFree(psFresh), 0);
+    }
+}
+
+// Edits from a builder thread reach the processing thread exactly at the
+// frame they were made for: the output equals, bit for bit, a sequential run
+// with the same edits before the same frames.  Designs, section counts (new
+// and unchanged), single sections, resets and direct writes of the editing
+// tables (while the previous frame is filtered) followed by a commit.
+TEST_F(BiquadTest, EditsFromABuilderThreadMatchASequentialRun)
+{
+    const int L = 32, iFrames = 240;
+    const std::vector<float> x = noise(2 * L * iFrames, 29);
+    auto scheduleFor = [&](tTovixAlgCoreCommonBiquad* ps) {
+        EditSchedule e;
+        e.iChannels = 2;
+        e.iLength = L;
+        e.iFrames = iFrames;
+        e.fill = framesFrom(x, 2, L);
+        e.process = [ps](float** ppf) { TovixAlgCoreCommonBiquadProcess(ps, ppf); };
+        e.during = [ps](int f) {
+            if (f % 12 != 9)
+                return;
+            for (int k = 0; k < ps->iNumBiquads; ++k)
+                for (int j = 0; j < 3; ++j)
+                    ps->ppfBiquadNumerator[k][j] *= 0.9f;
+        };
+        e.between = [ps](int f) {
+            switch (f % 12)
+            {
+            case 0:
+                TovixAlgCoreCommonBiquadSetNumBiquads(ps, 1 + (f / 12) % 6);
+                TovixAlgCoreCommonBiquadDesignLowpass(ps, 200.0f + 10.0f * float(f), 16000.0f);
+                break;
+            case 3: TovixAlgCoreCommonBiquadDesignHighpass(ps, 100.0f + 5.0f * float(f), 16000.0f); break;
+            case 5: TovixAlgCoreCommonBiquadReset(ps); break;
+            case 6: TovixAlgCoreCommonBiquadDesignBandpass(ps, 300.0f, 1000.0f + 5.0f * float(f), 16000.0f); break;
+            case 8: TovixAlgCoreCommonBiquadSetCoefficients(ps, 0, 0.5f, 0.1f, 0.0f, -0.3f, 0.05f); break;
+            case 9: TovixAlgCoreCommonBiquadCommit(ps); break;
+            case 11: TovixAlgCoreCommonBiquadSetNumBiquads(ps, ps->iNumBiquads); break;
+            default: break;
+            }
+        };
+        return e;
+    };
+    tTovixAlgCoreCommonBiquad* psSequential = make(1, 2, 1000.0f, 0.0f, 16000.0f, 2, L);
+    tTovixAlgCoreCommonBiquad* psThreaded = make(1, 2, 1000.0f, 0.0f, 16000.0f, 2, L);
+    ASSERT_NE(psSequential, nullptr);
+    ASSERT_NE(psThreaded, nullptr);
+    EXPECT_TRUE(builderThreadMatchesSequentialRun(scheduleFor(psSequential), scheduleFor(psThreaded)));
+    EXPECT_EQ(TovixAlgCoreCommonBiquadFree(psSequential), 0);
+    EXPECT_EQ(TovixAlgCoreCommonBiquadFree(psThreaded), 0);
+}
+
 // The processing-thread setter gives exactly the output of the committed
 // path: coefficients recomputed before every frame (a swept resonator, as a
 // wah-wah effect does) once through SetCoefficients and once written into the

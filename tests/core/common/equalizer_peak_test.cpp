@@ -438,6 +438,63 @@ TEST_F(ShelvingEqTest, FrameSplittingResetAndDoubleStage)
     TovixAlgCoreCommonEqualizerPeakFree(psD);
 }
 
+// Edits from a builder thread reach the processing thread exactly at the
+// frame they were made for: the output equals, bit for bit, a sequential run
+// with the same edits before the same frames.  Peak counts, peak, low and
+// high shelving settings, switches, resets and direct writes of the
+// parameter arrays (while the previous frame is filtered) followed by a
+// commit.
+TEST_F(ShelvingEqTest, EditsFromABuilderThreadMatchASequentialRun)
+{
+    const int L = 32, iFrames = 240;
+    const std::vector<float> x = noise(2 * L * iFrames, 31);
+    auto scheduleFor = [&](tTovixAlgCoreCommonEqualizerPeak* ps) {
+        EditSchedule e;
+        e.iChannels = 2;
+        e.iLength = L;
+        e.iFrames = iFrames;
+        e.fill = framesFrom(x, 2, L);
+        e.process = [ps](float** ppf) { TovixAlgCoreCommonEqualizerPeakProcess(ps, ppf); };
+        e.during = [ps](int f) {
+            if (f % 10 != 7)
+                return;
+            for (int c = 0; c < 2; ++c)
+            {
+                ps->pbLowShelvActivation[c] = 1;
+                ps->pfLowShelvGain[c] = 0.05f * float(f % 9) - 0.2f;
+                if (ps->piNumPeakFilters[c] > 0)
+                    ps->ppfPeakFiltGain[c][0] = 0.1f * float(f % 5);
+            }
+        };
+        e.between = [ps](int f) {
+            const int c = (f / 10) % 2;
+            const float fGain = float(f % 25) - 12.0f;
+            switch (f % 10)
+            {
+            case 0: TovixAlgCoreCommonEqualizerPeakSetNumPeakFilters(ps, c, 1 + (f / 10) % 3); break;
+            case 1:
+                TovixAlgCoreCommonEqualizerPeakSetPeakFilter(ps, c, 0, fGain, 500.0f + float(f * 37 % 15000),
+                                                             50.0f + float(f % 400));
+                break;
+            case 2: TovixAlgCoreCommonEqualizerPeakSetLowShelv(ps, c, fGain, 100.0f + float(f * 13 % 2000)); break;
+            case 3: TovixAlgCoreCommonEqualizerPeakSetHighShelv(ps, c, -fGain, 4000.0f + float(f * 29 % 15000)); break;
+            case 4: TovixAlgCoreCommonEqualizerPeakSetPeakFilterActive(ps, c, 0, T_BOOL(f % 20 == 4)); break;
+            case 5: TovixAlgCoreCommonEqualizerPeakReset(ps); break;
+            case 7: TovixAlgCoreCommonEqualizerPeakCommit(ps); break;
+            default: break;
+            }
+        };
+        return e;
+    };
+    tTovixAlgCoreCommonEqualizerPeak* psSequential = make(2, L);
+    tTovixAlgCoreCommonEqualizerPeak* psThreaded = make(2, L);
+    ASSERT_NE(psSequential, nullptr);
+    ASSERT_NE(psThreaded, nullptr);
+    EXPECT_TRUE(builderThreadMatchesSequentialRun(scheduleFor(psSequential), scheduleFor(psThreaded)));
+    EXPECT_EQ(TovixAlgCoreCommonEqualizerPeakFree(psSequential), 0);
+    EXPECT_EQ(TovixAlgCoreCommonEqualizerPeakFree(psThreaded), 0);
+}
+
 // A builder thread changes gains, frequencies (including out-of-range ones)
 // and peak counts while the processing thread filters: no NaN, no runaway,
 // and no sanitizer finding (snapshots change hands at frame boundaries).

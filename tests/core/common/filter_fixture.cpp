@@ -143,3 +143,95 @@ void NoiseProcessingThread::run(int iChannels, int iLength, float fLimit)
         m_lFrames.fetch_add(1);
     }
 }
+
+namespace
+{
+std::vector<float> flatten(const Frames& f)
+{
+    std::vector<float> out;
+    for (const std::vector<float>& row : f.data)
+        out.insert(out.end(), row.begin(), row.end());
+    return out;
+}
+}  // namespace
+
+std::vector<std::vector<float>> runEditsSequentially(const EditSchedule& schedule)
+{
+    std::vector<std::vector<float>> out;
+    Frames f(schedule.iChannels, schedule.iLength);
+    for (int i = 0; i < schedule.iFrames; ++i)
+    {
+        schedule.during(i);
+        schedule.between(i);
+        schedule.fill(i, f.ptr());
+        schedule.process(f.ptr());
+        out.push_back(flatten(f));
+    }
+    return out;
+}
+
+std::vector<std::vector<float>> runEditsFromBuilderThread(const EditSchedule& schedule)
+{
+    // Frame counters of the handshake: the processing thread starts frame f
+    // once allowed >= f and reports started = f before and done = f after
+    // the process call.  Waits spin: the processing side never blocks.
+    std::atomic<int> allowed{-1}, started{-1}, done{-1};
+    std::vector<std::vector<float>> out(static_cast<size_t>(schedule.iFrames));
+    std::thread processing([&] {
+        Frames f(schedule.iChannels, schedule.iLength);
+        for (int i = 0; i < schedule.iFrames; ++i)
+        {
+            while (allowed.load(std::memory_order_acquire) < i)
+                std::this_thread::yield();
+            started.store(i, std::memory_order_release);
+            schedule.fill(i, f.ptr());
+            schedule.process(f.ptr());
+            out[static_cast<size_t>(i)] = flatten(f);
+            done.store(i, std::memory_order_release);
+        }
+    });
+    for (int i = 0; i < schedule.iFrames; ++i)
+    {
+        while (started.load(std::memory_order_acquire) < i - 1)
+            std::this_thread::yield();
+        schedule.during(i);  // concurrent with frame i - 1
+        while (done.load(std::memory_order_acquire) < i - 1)
+            std::this_thread::yield();
+        schedule.between(i);
+        allowed.store(i, std::memory_order_release);
+    }
+    processing.join();
+    return out;
+}
+
+std::function<void(int, float**)> framesFrom(const std::vector<float>& x, int iChannels, int iLength)
+{
+    return [&x, iChannels, iLength](int f, float** ppf) {
+        for (int c = 0; c < iChannels; ++c)
+        {
+            const size_t uStart = static_cast<size_t>((f * iChannels + c) * iLength);
+            std::copy(x.begin() + uStart, x.begin() + uStart + iLength, ppf[c]);
+        }
+    };
+}
+
+::testing::AssertionResult builderThreadMatchesSequentialRun(const EditSchedule& sequential,
+                                                             const EditSchedule& threaded)
+{
+    const std::vector<std::vector<float>> reference = runEditsSequentially(sequential);
+    const std::vector<std::vector<float>> output = runEditsFromBuilderThread(threaded);
+    if (output.size() != reference.size())
+        return ::testing::AssertionFailure() << output.size() << " frames instead of " << reference.size();
+    for (size_t f = 0; f < reference.size(); ++f)
+        if (output[f] != reference[f])
+            return ::testing::AssertionFailure() << "frame " << f << " differs";
+    // A schedule whose frames all pass unchanged would prove nothing.
+    Frames input(sequential.iChannels, sequential.iLength);
+    for (int f = 0; f < sequential.iFrames; ++f)
+    {
+        sequential.fill(f, input.ptr());
+        if (flatten(input) != reference[static_cast<size_t>(f)])
+            return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "every frame passed unchanged";
+}

@@ -91,4 +91,35 @@ private:
     std::thread m_thread;  // last: starts once everything above exists
 };
 
+// Edits at known frames, applied once from a builder thread while a
+// processing thread runs and once sequentially, so that the two outputs can
+// be compared bit for bit.  For every frame f, before it is processed:
+//   during(f)  edits of builder-owned memory only (the editing tables, no
+//              publish); on the builder thread they run while frame f - 1 is
+//              being processed;
+//   between(f) edits that publish (setters, commits, resets); on the builder
+//              thread they run after frame f - 1 has returned and before
+//              frame f starts, so each is taken over exactly at frame f.
+// Frame f is filled by fill(f, frames) and then processed in place.
+struct EditSchedule
+{
+    int iChannels;
+    int iLength;
+    int iFrames;
+    std::function<void(int, float**)> fill;
+    std::function<void(float**)> process;
+    std::function<void(int)> during;
+    std::function<void(int)> between;
+};
+// The outputs, [frame][channel][sample] flattened per frame.
+std::vector<std::vector<float>> runEditsSequentially(const EditSchedule& schedule);
+std::vector<std::vector<float>> runEditsFromBuilderThread(const EditSchedule& schedule);
+// Frame f of iChannels rows of iLength samples, taken in turn from x.
+std::function<void(int, float**)> framesFrom(const std::vector<float>& x, int iChannels, int iLength);
+// Runs the first schedule sequentially and the second (the same edits on a
+// second instance) from a builder thread; success when every frame is equal
+// bit for bit and at least one frame differs from its input.
+::testing::AssertionResult builderThreadMatchesSequentialRun(const EditSchedule& sequential,
+                                                             const EditSchedule& threaded);
+
 #endif

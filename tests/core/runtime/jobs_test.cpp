@@ -4,7 +4,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <functional>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -16,33 +17,53 @@ void addOne(void* ctx, int arg)
     static_cast<std::atomic<int>*>(ctx)->fetch_add(arg);
 }
 
-// Blocks until its gate opens.
+// A job that counts its start and then blocks until the gate opens; the
+// test waits on the condition variable for the starts it expects.
 struct Gate
 {
-    std::atomic<bool> open{false};
-    std::atomic<int> started{0};
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool isOpen = false;
+    int started = 0;
     std::atomic<int> finished{0};
+
+    void open()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            isOpen = true;
+        }
+        changed.notify_all();
+    }
+    bool opened()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return isOpen;
+    }
+    // True once n jobs have started; false only if that never happens (a
+    // generous bound that turns a hang into a failure).
+    bool waitStarted(int n)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(60), [&] { return started >= n; });
+    }
+    int startedCount()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return started;
+    }
 };
 
 void gatedJob(void* ctx, int)
 {
     Gate* g = static_cast<Gate*>(ctx);
-    g->started.fetch_add(1);
-    while (!g->open.load())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    g->finished.fetch_add(1);
-}
-
-bool waitFor(const std::function<bool()>& cond, int ms = 5000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!cond())
     {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::unique_lock<std::mutex> lock(g->mutex);
+        g->started++;
+        g->changed.notify_all();
+        g->changed.wait(lock, [g] { return g->isOpen; });
     }
-    return true;
+    g->finished.fetch_add(1);
 }
 
 } // namespace
@@ -87,10 +108,11 @@ TEST(JobPool, PendingCountFollowsRunningJobs)
     for (int i = 0; i < 5; ++i)
         jobs.push_back(pool.submit(gatedJob, &gate, 0, false));
     EXPECT_EQ(pool.pendingJobs(), 5);  // four running, one queued
-    ASSERT_TRUE(waitFor([&] { return gate.started.load() == 4; }));
+    ASSERT_TRUE(gate.waitStarted(4));
+    EXPECT_EQ(gate.startedCount(), 4);
     for (const auto& j : jobs)
         EXPECT_FALSE(isJobDone(j));
-    gate.open = true;
+    gate.open();
     for (const auto& j : jobs)
         waitForJob(j);
     EXPECT_EQ(gate.finished.load(), 5);
@@ -109,44 +131,58 @@ TEST(JobPool, StaleHandleNeverObservesALaterJob)
     Gate gate;
     tTovixAlgCoreJob second = pool.submit(gatedJob, &gate, 0, false);
     ASSERT_EQ(second.psRecord, first.psRecord);  // the same record
-    ASSERT_TRUE(waitFor([&] { return gate.started.load() == 1; }));
+    ASSERT_TRUE(gate.waitStarted(1));
     EXPECT_FALSE(isJobDone(second));
     EXPECT_TRUE(isJobDone(first));
     waitForJob(first);  // returns at once although the record is busy
-    gate.open = true;
+    gate.open();
     waitForJob(second);
     EXPECT_TRUE(isJobDone(second));
 }
 
 struct WaitFromJob
 {
-    TovixJobPool* pool;
-    Gate* gate;
+    TovixJobPool* pool = nullptr;
+    Gate* gate = nullptr;
+    Gate entered;  // the waiter counts itself in here before it waits
     std::atomic<bool> returned{false};
+    std::atomic<bool> returnedWhileClosed{false};
     std::atomic<int> finishedWhenReturned{-1};
 };
 
 void waitForOthers(void* ctx, int)
 {
     WaitFromJob* w = static_cast<WaitFromJob*>(ctx);
+    {
+        std::lock_guard<std::mutex> lock(w->entered.mutex);
+        w->entered.started++;
+    }
+    w->entered.changed.notify_all();
     w->pool->waitUntilPendingAtMost(1);  // 1: this job itself
+    w->returnedWhileClosed = !w->gate->opened();
     w->finishedWhenReturned = w->gate->finished.load();
     w->returned = true;
 }
 
+// The waiter runs while the gated jobs block; it must not come back before
+// they have finished, which they can only do once the gate is open.
 TEST(JobPool, WaitUntilPendingAtMostFromInsideAJob)
 {
     TovixJobPool pool(4, 32);
     Gate gate;
     for (int i = 0; i < 3; ++i)
         pool.submit(gatedJob, &gate, 0, false);
-    WaitFromJob w{&pool, &gate};
+    WaitFromJob w;
+    w.pool = &pool;
+    w.gate = &gate;
     tTovixAlgCoreJob waiter = pool.submit(waitForOthers, &w, 0, false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(w.returned.load());
-    gate.open = true;
+    ASSERT_TRUE(gate.waitStarted(3));
+    ASSERT_TRUE(w.entered.waitStarted(1));
+    EXPECT_FALSE(w.returned.load());  // the gate is still closed
+    gate.open();
     waitForJob(waiter);
     EXPECT_TRUE(w.returned.load());
+    EXPECT_FALSE(w.returnedWhileClosed.load());
     EXPECT_EQ(w.finishedWhenReturned.load(), 3);
 }
 

@@ -285,6 +285,7 @@ TEST_F(ModuleChainTest, FindByPath)
         {"Tovix.Algcore.Speechenh.Ic", false, nullptr},  // keys compare exactly
         {"Tovix.Algcore.Speechenh.Icc.pfX", true, icc(chain)},
         {"pfX", true, nullptr},
+        {"Tovix", true, chain.psRoot},  // no '.': the one component is the root's key
         {"", false, nullptr},
     };
     for (const Case& c : cases)
@@ -408,8 +409,8 @@ TEST_F(ModuleChainTest, TeardownDropsSignalEntries)
     float* pfGain = nullptr;
     ASSERT_EQ(TovixAlgCoreMemmanAlloc1D(&pfGain, 4, 4, "pfGain", psMem), 0);
     ASSERT_EQ(TovixAlgCoreSalAddSignal(pfGain, psMem, "pfGain", "Gains", 44100.0f, 64, TOVIX_SAL_KIND_SIGNAL,
-                                       TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, 1,
-                                       TOVIX_SAL_AXIS_MICROPHONE, 4),
+                                       TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME,
+                                       {{TOVIX_SAL_AXIS_MICROPHONE, 4}}),
               0);
     ASSERT_NE(psMem->psSalList, nullptr);
     EXPECT_GT(psMem->iOverheadBytes, iOverhead0 + 64);

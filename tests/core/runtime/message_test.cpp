@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -22,15 +23,15 @@ TEST(Message, LevelsAndErrorFlag)
     TovixMessageList list;
     list.setEcho(false);
     list.append("odd level", 7);
-    list.append("warning", 2);
+    list.append("warning", TOVIX_MESSAGE_WARNING);
     EXPECT_FALSE(list.errorSeen());
-    list.append("real error", 3);
+    list.append("real error", TOVIX_MESSAGE_ERROR);
     EXPECT_TRUE(list.errorSeen());
-    list.append("later info", 1);
+    list.append("later info", TOVIX_MESSAGE_INFO);
     EXPECT_TRUE(list.errorSeen());
 
     MessageCapture capture;
-    TovixAlgCoreMessage("through the core entry", 3);
+    TovixAlgCoreMessage("through the core entry", TOVIX_MESSAGE_ERROR);
     EXPECT_EQ(capture.count("through the core entry", 3), 1);
     EXPECT_TRUE(TovixAlgCoreErrorMessagesOccurred());
 }
@@ -38,8 +39,8 @@ TEST(Message, LevelsAndErrorFlag)
 TEST(Message, StoredWithDateTimeAndInOrder)
 {
     MessageCapture capture;
-    TovixAlgCoreMessage("first", 1);
-    TovixAlgCoreMessage("second", 2);
+    TovixAlgCoreMessage("first", TOVIX_MESSAGE_INFO);
+    TovixAlgCoreMessage("second", TOVIX_MESSAGE_WARNING);
     auto entries = capture.entries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].text, "first");
@@ -111,12 +112,12 @@ TEST(Message, LogFileReplaysEarlierMessagesInOrder)
     ASSERT_TRUE(dir.isValid());
     TovixMessageList list;
     list.setEcho(false);
-    list.append("before one", 1);
-    list.append("before two", 2);
+    list.append("before one", TOVIX_MESSAGE_INFO);
+    list.append("before two", TOVIX_MESSAGE_WARNING);
     const QByteArray folder = (dir.path() + "/").toUtf8();
     list.openLogFile(folder.constData());
     ASSERT_TRUE(list.logFileOpen());
-    list.append("after", 3);
+    list.append("after", TOVIX_MESSAGE_ERROR);
     list.closeLogFile();
 
     const QStringList files = QDir(dir.path()).entryList({"log_*.log"}, QDir::Files);
@@ -158,7 +159,7 @@ TEST(Message, ConcurrentWritersKeepEveryMessage)
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&list, t] {
             for (int i = 0; i < perThread; ++i)
-                list.append(QString("t%1 m%2").arg(t).arg(i), 0);
+                list.append(QString("t%1 m%2").arg(t).arg(i), TOVIX_MESSAGE_DEBUG);
         });
     int seen = 0;
     while (seen < 4 * perThread)
@@ -185,18 +186,74 @@ TEST(Message, RequestsReachTheInstalledReceiverOnly)
     EXPECT_EQ(received[0], "Tovix.Algcore.Speechenh.Icc");
 }
 
+namespace
+{
+// The limiters' clock while a test runs: nanoseconds set by the test.  Starts
+// away from 0, which a limiter reads as "never".
+std::atomic<int64_t> g_i64LimiterNowNs{0};
+int64_t testLimiterClock()
+{
+    return g_i64LimiterNowNs.load();
+}
+
+class LimiterClock
+{
+public:
+    LimiterClock()
+    {
+        g_i64LimiterNowNs = 1000000000;
+        TovixAlgCoreMessageSetClock(&testLimiterClock);
+    }
+    ~LimiterClock() { TovixAlgCoreMessageSetClock(nullptr); }
+    void advanceMs(int64_t iMs) { g_i64LimiterNowNs += iMs * 1000000; }
+};
+}  // namespace
+
 TEST(Message, LimiterHoldsBackRepeatsAndCountsThem)
 {
+    LimiterClock clock;
     MessageCapture capture;
     tTovixAlgCoreMessageLimiter limiter{};
     limiter.iIntervalMs = 200;
     int written = 0;
     for (int i = 0; i < 1000; ++i)
-        written += TovixAlgCoreMessageLimited(&limiter, "Short datagram dropped.", 2);
+        written += TovixAlgCoreMessageLimited(&limiter, "Short datagram dropped.", TOVIX_MESSAGE_WARNING);
     EXPECT_EQ(written, 1);
     EXPECT_EQ(limiter.iSuppressed, 999);
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    EXPECT_EQ(TovixAlgCoreMessageLimited(&limiter, "Short datagram dropped.", 2), 1);
+    clock.advanceMs(250);
+    EXPECT_EQ(TovixAlgCoreMessageLimited(&limiter, "Short datagram dropped.", TOVIX_MESSAGE_WARNING), 1);
     EXPECT_EQ(capture.count("Short datagram dropped.", 2), 2);
     EXPECT_TRUE(capture.contains("(999 similar messages suppressed)"));
+}
+
+// The interval is measured from the last message written: one nanosecond
+// short of it the message is held back, at it the message goes out; without
+// an interval set, one second applies.
+TEST(Message, LimiterIntervalEndsExactlyAtItsLength)
+{
+    LimiterClock clock;
+    MessageCapture capture;
+    struct Case
+    {
+        int32_t iIntervalMs;
+        int64_t i64IntervalNs;
+    };
+    for (const Case& c : {Case{200, 200000000}, Case{0, 1000000000}, Case{1, 1000000}})
+    {
+        SCOPED_TRACE(c.iIntervalMs);
+        tTovixAlgCoreMessageLimiter limiter{};
+        limiter.iIntervalMs = c.iIntervalMs;
+        ASSERT_EQ(TovixAlgCoreMessageLimited(&limiter, "Bad line.", TOVIX_MESSAGE_WARNING), 1);
+        g_i64LimiterNowNs += c.i64IntervalNs - 1;
+        EXPECT_EQ(TovixAlgCoreMessageLimited(&limiter, "Bad line.", TOVIX_MESSAGE_WARNING), 0);
+        EXPECT_EQ(limiter.iSuppressed, 1);
+        g_i64LimiterNowNs += 1;
+        EXPECT_EQ(TovixAlgCoreMessageLimited(&limiter, "Bad line.", TOVIX_MESSAGE_WARNING), 1);
+        EXPECT_EQ(limiter.iSuppressed, 0);
+        // The next interval starts at the message just written.
+        g_i64LimiterNowNs += c.i64IntervalNs - 1;
+        EXPECT_EQ(TovixAlgCoreMessageLimited(&limiter, "Bad line.", TOVIX_MESSAGE_WARNING), 0);
+        clock.advanceMs(1000);
+    }
+    EXPECT_EQ(capture.count("Bad line. (1 similar messages suppressed)", TOVIX_MESSAGE_WARNING), 3);
 }

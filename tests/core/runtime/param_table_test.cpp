@@ -258,7 +258,7 @@ TEST_F(ParamTableTest, ArraysColumnsAndMatricesReadTheirIndexedKeys)
 TEST_F(ParamTableTest, RegisteredParametersCarryTheirLimits)
 {
     static const tTovixAlgCoreParam kSal[] = {
-        TOVIX_PARAM(tSettings, fLevel, "Level").range(-1.0, 1.0).sal(0, TOVIX_SAL_SCALE_LINEAR).describe("Level"),
+        TOVIX_PARAM(tSettings, fLevel, "Level").range(-1.0, 1.0).sal(TOVIX_SAL_AXIS_CHANNEL, TOVIX_SAL_SCALE_LINEAR).describe("Level"),
         TOVIX_PARAM_ARRAY(tSettings, piTaps, "Tap%d", ps->iNumTaps).sal(TOVIX_SAL_AXIS_CHANNEL, TOVIX_SAL_SCALE_LINEAR),
         TOVIX_PARAM(tSettings, iCount, "Count"),
     };

@@ -52,37 +52,17 @@ std::string indexText(int iNumDims, const int* piIndices)
     return s;
 }
 
-int addArray(void* pvData, tTovixAlgCoreMemManagement* psMem, const char* pcName, int iType, int iScale,
-             int iNumDims, const int* piDims, int iFrameShift = kFrameShift, float fSampleRate = kSampleRate)
+int addArray(void* pvData, tTovixAlgCoreMemManagement* psMem, const char* pcName, TovixAlgCoreSalDataType eType,
+             TovixAlgCoreSalScale eScale, int iNumDims, const int* piDims, int iFrameShift = kFrameShift,
+             float fSampleRate = kSampleRate)
 {
-    const int iKind = TOVIX_SAL_KIND_PARAMETER;
-    const int iDomain = TOVIX_SAL_DOMAIN_TIME;
-    const int a = TOVIX_SAL_AXIS_CHANNEL;
-    switch (iNumDims)
-    {
-    case 0:
-        return TovixAlgCoreSalAddSignal(pvData, psMem, pcName, pcName, fSampleRate, iFrameShift, iKind, iType,
-                                        iScale, iDomain, 0);
-    case 1:
-        return TovixAlgCoreSalAddSignal(pvData, psMem, pcName, pcName, fSampleRate, iFrameShift, iKind, iType,
-                                        iScale, iDomain, 1, a, piDims[0]);
-    case 2:
-        return TovixAlgCoreSalAddSignal(pvData, psMem, pcName, pcName, fSampleRate, iFrameShift, iKind, iType,
-                                        iScale, iDomain, 2, a, piDims[0], a, piDims[1]);
-    case 3:
-        return TovixAlgCoreSalAddSignal(pvData, psMem, pcName, pcName, fSampleRate, iFrameShift, iKind, iType,
-                                        iScale, iDomain, 3, a, piDims[0], a, piDims[1], a, piDims[2]);
-    case 4:
-        return TovixAlgCoreSalAddSignal(pvData, psMem, pcName, pcName, fSampleRate, iFrameShift, iKind, iType,
-                                        iScale, iDomain, 4, a, piDims[0], a, piDims[1], a, piDims[2], a,
-                                        piDims[3]);
-    case 5:
-        return TovixAlgCoreSalAddSignal(pvData, psMem, pcName, pcName, fSampleRate, iFrameShift, iKind, iType,
-                                        iScale, iDomain, 5, a, piDims[0], a, piDims[1], a, piDims[2], a,
-                                        piDims[3], a, piDims[4]);
-    default:
+    tTovixAlgCoreSalDim asDims[5];
+    if (iNumDims > 5)
         return -100;
-    }
+    for (int d = 0; d < iNumDims; ++d)
+        asDims[d] = {TOVIX_SAL_AXIS_CHANNEL, piDims[d]};
+    return TovixAlgCoreSalAddSignal(pvData, psMem, pcName, pcName, fSampleRate, iFrameShift, TOVIX_SAL_KIND_PARAMETER,
+                                    eType, eScale, TOVIX_SAL_DOMAIN_TIME, iNumDims, iNumDims > 0 ? asDims : nullptr);
 }
 
 // Independent scale references in double precision, through the linear
@@ -158,7 +138,7 @@ TEST_F(SalAccess, EveryTypeAndDimensionInAModuleOfTheTree)
 
     struct Type
     {
-        int iCode;
+        TovixAlgCoreSalDataType iCode;
         char cLetter;  // Hungarian element letter
     };
     const Type types[] = {{TOVIX_SAL_TYPE_CHAR, 'c'},   {TOVIX_SAL_TYPE_INT, 'i'},    {TOVIX_SAL_TYPE_FLOAT, 'f'},
@@ -327,7 +307,7 @@ TEST_F(SalAccess, EntriesOfMoreThanFourDimensionsCannotBeAddressed)
     const int piDims[5] = {2, 2, 2, 2, 2};
     void* pvData = nullptr;
     ASSERT_EQ(TovixAlgCoreMemmanAllocND(&pvData, "pppppfFive", icc(), 4, 5, piDims), 0);
-    ASSERT_EQ(addArray(pvData, icc(), "pppppfFive", TOVIX_SAL_TYPE_FLOAT, 0, 5, piDims), 0);
+    ASSERT_EQ(addArray(pvData, icc(), "pppppfFive", TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, 5, piDims), 0);
     T_FLOAT f = 1.0f;
     EXPECT_EQ(TovixAlgCoreSalSetFloat(icc(), iccPath("pppppfFive[1][1][1][1][1]").c_str(), f, 0),
               TOVIX_SAL_ERR_DIMENSIONS);
@@ -342,7 +322,9 @@ TEST_F(SalAccess, WritesAndReadsInEveryScale)
     static T_FLOAT pfStored[5][4];
     const char* const names[5] = {"pfStoredLinear", "pfStoredPower", "pfStoredDb", "pfStoredDbps", "pfStored4"};
     for (int s = 0; s < 5; ++s)
-        ASSERT_EQ(addArray(pfStored[s], icc(), names[s], TOVIX_SAL_TYPE_FLOAT, s, 1, kGainDims), 0);
+        ASSERT_EQ(addArray(pfStored[s], icc(), names[s], TOVIX_SAL_TYPE_FLOAT, static_cast<TovixAlgCoreSalScale>(s),
+                           1, kGainDims),
+                  0);
 
     const double F = kFrameShift, R = kSampleRate;
     // A value in each caller scale, all of the same order of magnitude.
@@ -387,8 +369,12 @@ TEST_F(SalAccess, DbPerSecondNeedsFrameShiftAndSampleRate)
     T_FLOAT pfNoShift[2] = {0.5f, 0.5f};
     T_FLOAT pfNoRate[2] = {0.5f, 0.5f};
     const int piDims[1] = {2};
-    ASSERT_EQ(addArray(pfNoShift, icc(), "pfNoShift", TOVIX_SAL_TYPE_FLOAT, 0, 1, piDims, 0, kSampleRate), 0);
-    ASSERT_EQ(addArray(pfNoRate, icc(), "pfNoRate", TOVIX_SAL_TYPE_FLOAT, 0, 1, piDims, kFrameShift, 0.0f), 0);
+    ASSERT_EQ(
+        addArray(pfNoShift, icc(), "pfNoShift", TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, 1, piDims, 0, kSampleRate),
+        0);
+    ASSERT_EQ(
+        addArray(pfNoRate, icc(), "pfNoRate", TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, 1, piDims, kFrameShift, 0.0f),
+        0);
 
     for (const char* pcName : {"pfNoShift[0]", "pfNoRate[0]"})
     {
@@ -538,8 +524,8 @@ TEST_F(SalAccess, ScalarBoolAndIntEntries)
 {
     T_BOOL bIccOn = 0;
     T_INT iDelay = 0;
-    ASSERT_EQ(addArray(&bIccOn, icc(), "bIccOn", TOVIX_SAL_TYPE_BOOL, 0, 0, nullptr), 0);
-    ASSERT_EQ(addArray(&iDelay, icc(), "iDelay", TOVIX_SAL_TYPE_INT, 0, 0, nullptr), 0);
+    ASSERT_EQ(addArray(&bIccOn, icc(), "bIccOn", TOVIX_SAL_TYPE_BOOL, TOVIX_SAL_SCALE_LINEAR, 0, nullptr), 0);
+    ASSERT_EQ(addArray(&iDelay, icc(), "iDelay", TOVIX_SAL_TYPE_INT, TOVIX_SAL_SCALE_LINEAR, 0, nullptr), 0);
 
     EXPECT_EQ(TovixAlgCoreSalSetBool(icc(), iccPath("bIccOn").c_str(), 1, TOVIX_SAL_SCALE_LINEAR), 0);
     EXPECT_EQ(bIccOn, 1);
@@ -652,7 +638,7 @@ TEST_F(SalAccess, LimitsRefuseValuesOutsideAndNonFiniteOnes)
 
     // A bool entry accepts its values without limits and cannot be limited.
     T_BOOL bOn = 0;
-    ASSERT_EQ(addArray(&bOn, icc(), "bOn", TOVIX_SAL_TYPE_BOOL, 0, 0, nullptr), 0);
+    ASSERT_EQ(addArray(&bOn, icc(), "bOn", TOVIX_SAL_TYPE_BOOL, TOVIX_SAL_SCALE_LINEAR, 0, nullptr), 0);
     EXPECT_EQ(TovixAlgCoreSalSetBool(icc(), iccPath("bOn").c_str(), 1, 0), 0);
     EXPECT_EQ(bOn, 1);
     tTovixAlgCoreSalEntry* psOn = TovixAlgCoreSalFindInContext(icc(), "bOn");

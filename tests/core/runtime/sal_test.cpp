@@ -13,6 +13,8 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 namespace
 {
@@ -35,6 +37,31 @@ int expectedBytes(const char* pcName, const char* pcDescription, int iNumDims)
            8 * iNumDims;
 }
 
+// Registrations that cannot be swapped silently: a dimension written the
+// wrong way round ({size, axis}) does not compile, and no code of a
+// registration takes a plain int or another code's type.
+template <typename A, typename B, typename = void>
+struct DimBracesCompile : std::false_type
+{
+};
+template <typename A, typename B>
+struct DimBracesCompile<A, B, std::void_t<decltype(tTovixAlgCoreSalDim{std::declval<A>(), std::declval<B>()})>>
+    : std::true_type
+{
+};
+static_assert(DimBracesCompile<TovixAlgCoreSalAxis, int>::value, "axis, then size");
+static_assert(!DimBracesCompile<int, TovixAlgCoreSalAxis>::value, "size, then axis is refused");
+static_assert(!DimBracesCompile<int, int>::value, "an int is no axis");
+static_assert(!std::is_convertible<int, TovixAlgCoreSalKind>::value &&
+                  !std::is_convertible<int, TovixAlgCoreSalDataType>::value &&
+                  !std::is_convertible<int, TovixAlgCoreSalScale>::value &&
+                  !std::is_convertible<int, TovixAlgCoreSalDomain>::value,
+              "codes are typed");
+static_assert(!std::is_convertible<TovixAlgCoreSalScale, TovixAlgCoreSalDomain>::value &&
+                  !std::is_convertible<TovixAlgCoreSalDomain, TovixAlgCoreSalScale>::value &&
+                  !std::is_convertible<TovixAlgCoreSalKind, TovixAlgCoreSalDataType>::value,
+              "neighbouring codes cannot stand in for each other");
+
 } // namespace
 
 TEST_F(SalRegistry, RegistrationStoresTheRecordAndBooksItsBytesAsOverhead)
@@ -50,8 +77,8 @@ TEST_F(SalRegistry, RegistrationStoresTheRecordAndBooksItsBytesAsOverhead)
     MessageCapture capture;
     ASSERT_EQ(TovixAlgCoreSalAddSignal(ppcMicInSpec, icc(), "ppcMicInSpec", "Input microphone spectra", 16000.0f, 128,
                                        TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_COMPLEX, TOVIX_SAL_SCALE_LINEAR,
-                                       TOVIX_SAL_DOMAIN_SUBBAND, 2, TOVIX_SAL_AXIS_MICROPHONE, 4,
-                                       TOVIX_SAL_AXIS_SUBBAND, 257),
+                                       TOVIX_SAL_DOMAIN_SUBBAND,
+                                       {{TOVIX_SAL_AXIS_MICROPHONE, 4}, {TOVIX_SAL_AXIS_SUBBAND, 257}}),
               0);
     EXPECT_TRUE(capture.entries().empty()) << capture.dump();
 
@@ -93,7 +120,7 @@ TEST_F(SalRegistry, ScalarEntryHasNoDimensionArraysAndTextsAreCut)
 {
     const std::string sLong(300, 'x');
     ASSERT_EQ(TovixAlgCoreSalAddSignal(&bOn, icc(), "bIccOn", sLong.c_str(), 0.0f, 0, TOVIX_SAL_KIND_PARAMETER,
-                                       TOVIX_SAL_TYPE_BOOL, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, 0),
+                                       TOVIX_SAL_TYPE_BOOL, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, 0, nullptr),
               0);
     tTovixAlgCoreSalEntry* psEntry = TovixAlgCoreSalFindInContext(icc(), "bIccOn");
     ASSERT_NE(psEntry, nullptr);
@@ -110,23 +137,31 @@ TEST_F(SalRegistry, EmptyOrInvalidDimensionsAndMissingDataRegisterNothing)
     const int iOverheadBefore = icc()->iOverheadBytes;
     MessageCapture capture;
     // A dimension of size 0: nothing to show, silently nothing registered.
-    EXPECT_EQ(TovixAlgCoreSalAddSignal(pfGain, icc(), "ppfEmpty", "", 16000.0f, 64, 0, TOVIX_SAL_TYPE_FLOAT, 0, 0, 2,
-                                       TOVIX_SAL_AXIS_CHANNEL, 4, TOVIX_SAL_AXIS_SUBBAND, 0),
+    EXPECT_EQ(TovixAlgCoreSalAddSignal(pfGain, icc(), "ppfEmpty", "", 16000.0f, 64, TOVIX_SAL_KIND_SIGNAL,
+                                       TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME,
+                                       {{TOVIX_SAL_AXIS_CHANNEL, 4}, {TOVIX_SAL_AXIS_SUBBAND, 0}}),
               0);
     EXPECT_TRUE(capture.entries().empty()) << capture.dump();
 
     // Caller mistakes: refused with a message, nothing listed.
-    EXPECT_EQ(TovixAlgCoreSalAddSignal(pfGain, icc(), "pfNegative", "", 16000.0f, 64, 0, TOVIX_SAL_TYPE_FLOAT, 0, 0, 1,
-                                       TOVIX_SAL_AXIS_CHANNEL, -4),
+    EXPECT_EQ(TovixAlgCoreSalAddSignal(pfGain, icc(), "pfNegative", "", 16000.0f, 64, TOVIX_SAL_KIND_SIGNAL,
+                                       TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME,
+                                       {{TOVIX_SAL_AXIS_CHANNEL, -4}}),
               -1);
-    EXPECT_EQ(TovixAlgCoreSalAddSignal(pfGain, icc(), "pfBadCount", "", 16000.0f, 64, 0, TOVIX_SAL_TYPE_FLOAT, 0, 0,
-                                       -1),
+    EXPECT_EQ(TovixAlgCoreSalAddSignal(pfGain, icc(), "pfBadCount", "", 16000.0f, 64, TOVIX_SAL_KIND_SIGNAL,
+                                       TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, -1, nullptr),
               -1);
-    EXPECT_EQ(TovixAlgCoreSalAddSignal(nullptr, icc(), "pfNoData", "", 16000.0f, 64, 0, TOVIX_SAL_TYPE_FLOAT, 0, 0, 1,
-                                       TOVIX_SAL_AXIS_CHANNEL, 4),
+    EXPECT_EQ(TovixAlgCoreSalAddSignal(nullptr, icc(), "pfNoData", "", 16000.0f, 64, TOVIX_SAL_KIND_SIGNAL,
+                                       TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME,
+                                       {{TOVIX_SAL_AXIS_CHANNEL, 4}}),
+              -1);
+    // Dimensions announced without their array.
+    EXPECT_EQ(TovixAlgCoreSalAddSignal(pfGain, icc(), "pfNoDims", "", 16000.0f, 64, TOVIX_SAL_KIND_SIGNAL,
+                                       TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, 2, nullptr),
               -1);
     EXPECT_EQ(capture.count("pfNegative", 3), 1) << capture.dump();
     EXPECT_EQ(capture.count("pfBadCount", 3), 1) << capture.dump();
+    EXPECT_EQ(capture.count("Invalid number of dimensions (2) of pfNoDims", 3), 1) << capture.dump();
     EXPECT_EQ(capture.count("pfNoData", 3), 1) << capture.dump();
 
     EXPECT_EQ(TovixAlgCoreSalGetFirstEntry(icc()), nullptr);
@@ -135,13 +170,16 @@ TEST_F(SalRegistry, EmptyOrInvalidDimensionsAndMissingDataRegisterNothing)
 
 TEST_F(SalRegistry, ListRunsNewestFirstAndLookupStopsAtTheIndex)
 {
-    ASSERT_EQ(TovixAlgCoreSalAddSignal(pfGain, icc(), "pfGainsPerChannel", "old", 16000.0f, 64, 1,
-                                       TOVIX_SAL_TYPE_FLOAT, 0, 0, 1, TOVIX_SAL_AXIS_CHANNEL, 4),
+    ASSERT_EQ(TovixAlgCoreSalAddSignal(pfGain, icc(), "pfGainsPerChannel", "old", 16000.0f, 64,
+                                       TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR,
+                                       TOVIX_SAL_DOMAIN_TIME, {{TOVIX_SAL_AXIS_CHANNEL, 4}}),
               0);
-    ASSERT_EQ(TovixAlgCoreSalAddSignal(&bOn, icc(), "bIccOn", "switch", 16000.0f, 64, 1, TOVIX_SAL_TYPE_BOOL, 0, 0, 0),
+    ASSERT_EQ(TovixAlgCoreSalAddSignal(&bOn, icc(), "bIccOn", "switch", 16000.0f, 64, TOVIX_SAL_KIND_PARAMETER,
+                                       TOVIX_SAL_TYPE_BOOL, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, 0, nullptr),
               0);
-    ASSERT_EQ(TovixAlgCoreSalAddSignal(pfOther, icc(), "pfGainsPerChannel", "new", 16000.0f, 64, 1,
-                                       TOVIX_SAL_TYPE_FLOAT, 0, 0, 1, TOVIX_SAL_AXIS_CHANNEL, 4),
+    ASSERT_EQ(TovixAlgCoreSalAddSignal(pfOther, icc(), "pfGainsPerChannel", "new", 16000.0f, 64,
+                                       TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR,
+                                       TOVIX_SAL_DOMAIN_TIME, {{TOVIX_SAL_AXIS_CHANNEL, 4}}),
               0);
 
     tTovixAlgCoreSalEntry* psFirst = TovixAlgCoreSalGetFirstEntry(icc());
@@ -189,11 +227,13 @@ TEST_F(SalRegistry, ListRunsNewestFirstAndLookupStopsAtTheIndex)
 TEST_F(SalRegistry, RemovalUnlinksAnyEntryAndRefusesForeignOnes)
 {
     for (const char* pcName : {"pfA", "pfB", "pfC"})
-        ASSERT_EQ(TovixAlgCoreSalAddSignal(pfGain, icc(), pcName, "", 16000.0f, 64, 0, TOVIX_SAL_TYPE_FLOAT, 0, 0, 1,
-                                           TOVIX_SAL_AXIS_CHANNEL, 4),
+        ASSERT_EQ(TovixAlgCoreSalAddSignal(pfGain, icc(), pcName, "", 16000.0f, 64, TOVIX_SAL_KIND_SIGNAL,
+                                           TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME,
+                                           {{TOVIX_SAL_AXIS_CHANNEL, 4}}),
                   0);
-    ASSERT_EQ(TovixAlgCoreSalAddSignal(pfOther, speechenh(), "pfForeign", "", 16000.0f, 64, 0, TOVIX_SAL_TYPE_FLOAT, 0,
-                                       0, 1, TOVIX_SAL_AXIS_CHANNEL, 4),
+    ASSERT_EQ(TovixAlgCoreSalAddSignal(pfOther, speechenh(), "pfForeign", "", 16000.0f, 64, TOVIX_SAL_KIND_SIGNAL,
+                                       TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME,
+                                       {{TOVIX_SAL_AXIS_CHANNEL, 4}}),
               0);
     tTovixAlgCoreSalEntry* psForeign = TovixAlgCoreSalFindInContext(speechenh(), "pfForeign");
     const int iOverhead = icc()->iOverheadBytes;
@@ -216,8 +256,12 @@ TEST_F(SalRegistry, RemovalUnlinksAnyEntryAndRefusesForeignOnes)
 
 TEST_F(SalRegistry, LinkEntryMakesTheEntryTheHead)
 {
-    ASSERT_EQ(TovixAlgCoreSalAddSignal(pfGain, icc(), "pfA", "", 1.0f, 1, 0, TOVIX_SAL_TYPE_FLOAT, 0, 0, 0), 0);
-    ASSERT_EQ(TovixAlgCoreSalAddSignal(pfOther, speechenh(), "pfB", "", 1.0f, 1, 0, TOVIX_SAL_TYPE_FLOAT, 0, 0, 0), 0);
+    ASSERT_EQ(TovixAlgCoreSalAddSignal(pfGain, icc(), "pfA", "", 1.0f, 1, TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT,
+                                       TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, 0, nullptr),
+              0);
+    ASSERT_EQ(TovixAlgCoreSalAddSignal(pfOther, speechenh(), "pfB", "", 1.0f, 1, TOVIX_SAL_KIND_SIGNAL,
+                                       TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, 0, nullptr),
+              0);
     tTovixAlgCoreSalEntry* psA = TovixAlgCoreSalGetFirstEntry(icc());
     // Move pfB from Speechenh to Icc by hand, the way a parameter object could.
     tTovixAlgCoreSalEntry* psB = TovixAlgCoreSalGetFirstEntry(speechenh());
@@ -246,7 +290,7 @@ TEST_F(SalRegistry, TeardownOfTheContextFreesItsEntriesWithoutReports)
     for (int i = 0; i < 20; ++i)
         ASSERT_EQ(TovixAlgCoreSalAddSignal(pfGains, psMem, "pfGainsPerChannel", "Gains per channel", 16000.0f, 64,
                                            TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR,
-                                           TOVIX_SAL_DOMAIN_TIME, 1, TOVIX_SAL_AXIS_CHANNEL, 4),
+                                           TOVIX_SAL_DOMAIN_TIME, {{TOVIX_SAL_AXIS_CHANNEL, 4}}),
                   0);
     TovixAlgCoreMemmanFree1D(&pfGains, 4, static_cast<int>(sizeof(T_FLOAT)), psMem);
 
@@ -264,15 +308,17 @@ TEST_F(SalRegistry, WithoutMemoryManagementNothingIsCreated)
     tTovixAlgCoreResmanSettings* psSettings = TovixAlgCoreResmanGetSettings();
     psSettings->bMemmanEnabled = 0;
     // The entry would be listed nowhere and freed never: it is not made.
-    EXPECT_EQ(TovixAlgCoreSalAddSignal(pfGain, icc(), "pfGain", "", 1.0f, 1, 0, TOVIX_SAL_TYPE_FLOAT, 0, 0, 1,
-                                       TOVIX_SAL_AXIS_CHANNEL, 4),
+    EXPECT_EQ(TovixAlgCoreSalAddSignal(pfGain, icc(), "pfGain", "", 1.0f, 1, TOVIX_SAL_KIND_SIGNAL,
+                                       TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME,
+                                       {{TOVIX_SAL_AXIS_CHANNEL, 4}}),
               0);
     EXPECT_EQ(TovixAlgCoreSalGetFirstEntry(icc()), nullptr);
     psSettings->bMemmanEnabled = 1;
     EXPECT_EQ(TovixAlgCoreSalGetFirstEntry(icc()), nullptr);
 
-    EXPECT_EQ(TovixAlgCoreSalAddSignal(pfGain, nullptr, "pfGain", "", 1.0f, 1, 0, TOVIX_SAL_TYPE_FLOAT, 0, 0, 1,
-                                       TOVIX_SAL_AXIS_CHANNEL, 4),
+    EXPECT_EQ(TovixAlgCoreSalAddSignal(pfGain, nullptr, "pfGain", "", 1.0f, 1, TOVIX_SAL_KIND_SIGNAL,
+                                       TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME,
+                                       {{TOVIX_SAL_AXIS_CHANNEL, 4}}),
               0);
     EXPECT_EQ(TovixAlgCoreSalGetFirstEntry(nullptr), nullptr);
 }

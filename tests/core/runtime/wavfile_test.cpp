@@ -553,6 +553,51 @@ TEST_F(WavTest, FloatArrayFilesRoundTripAndRefuseBadCounts)
     EXPECT_EQ(capture.count("", TOVIX_MESSAGE_ERROR), 2) << capture.dump();
 }
 
+// A reader takes min(count, maximum) floats: a file that claims more floats
+// than it holds is still read as long as it holds what is taken.
+TEST_F(WavTest, FloatArrayFileShorterThanItsCountServesTheMaximum)
+{
+    const std::vector<float> values = {0.5f, -1.0f, 2.0f, 4.5f, -8.0f, 16.25f};
+    std::string bytes = littleEndian32(10);
+    bytes.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(float));
+    writeFileBytes(path("claims10.flt"), bytes);
+    struct Case
+    {
+        int iMaximum;
+        int iResult;
+    };
+    for (const Case& c : {Case{4, 4}, Case{6, 6}, Case{7, -3}, Case{10, -3}, Case{12, -3}})
+    {
+        SCOPED_TRACE(c.iMaximum);
+        MessageCapture capture;
+        std::vector<float> read(12, 99.0f);
+        EXPECT_EQ(TovixAlgCoreFloatFileRead(path("claims10.flt").c_str(), read.data(), c.iMaximum), c.iResult);
+        if (c.iResult > 0)
+        {
+            EXPECT_EQ(std::memcmp(read.data(), values.data(), sizeof(float) * c.iResult), 0);
+            EXPECT_EQ(read[static_cast<size_t>(c.iResult)], 99.0f);  // nothing beyond the count read
+            EXPECT_TRUE(capture.entries().empty()) << capture.dump();
+        }
+        else
+            EXPECT_TRUE(capture.contains("holds fewer than the 10 floats it claims", TOVIX_MESSAGE_WARNING))
+                << capture.dump();
+        float* pfLoaded = reinterpret_cast<float*>(1);
+        EXPECT_EQ(TovixAlgCoreFloatFileLoad(path("claims10.flt").c_str(), &pfLoaded, c.iMaximum, psMem), c.iResult);
+        if (c.iResult > 0)
+        {
+            ASSERT_NE(pfLoaded, nullptr);
+            EXPECT_EQ(std::memcmp(pfLoaded, values.data(), sizeof(float) * c.iResult), 0);
+            TovixAlgCoreMemmanFree1D(&pfLoaded, c.iResult, sizeof(float), psMem);
+        }
+        else
+            EXPECT_EQ(pfLoaded, nullptr);
+    }
+    // Without a maximum the loader takes the whole count, which is not there.
+    float* pfLoaded = nullptr;
+    EXPECT_EQ(TovixAlgCoreFloatFileLoad(path("claims10.flt").c_str(), &pfLoaded, 0, psMem), -3);
+    EXPECT_EQ(pfLoaded, nullptr);
+}
+
 TEST_F(WavTest, OverviewComesFromMemoryCacheOrFile)
 {
     const int n = 16;
