@@ -1,6 +1,8 @@
 // Whole-program runs in-process: the main object on a temporary
 // configuration, the GUI controller's timer and the init and shut-down jobs
-// as in the program.  Each test runs in its own process under CTest.
+// as in the program.  CTest runs each test in its own process; the tests also
+// pass one after another in one process, in any order: the log file replays
+// the process-wide message list, so each run marks where its own part starts.
 
 #include "app/ini/ini_registry.h"
 #include "app/main/gui_main.h"
@@ -42,6 +44,10 @@ protected:
         root = dir.path() + "/";
         QDir().mkpath(root + "config");
         qputenv("APPDATA", dir.path().toUtf8());  // nothing outside the temporary folder
+        static int runs = 0;
+        marker = "Lifecycle test run " + std::to_string(++runs) + " begins.";
+        errorsBefore = TovixAlgCoreErrorMessagesOccurred();
+        TovixAlgCoreMessage(marker.c_str(), TOVIX_MESSAGE_DEBUG);
     }
 
     void writeConfig(const RunOptions& o)
@@ -122,13 +128,16 @@ protected:
         qunsetenv("APPDATA");
     }
 
+    // This run's part of its log file: what follows the run's marker.
     std::string logText()
     {
         QDir logs(root + "pcLogPath");
         const QStringList files = logs.entryList({"*.log"}, QDir::Files);
         if (files.size() != 1)
             return std::string();
-        return readFileBytes(logs.filePath(files.first()).toStdString());
+        const std::string log = readFileBytes(logs.filePath(files.first()).toStdString());
+        const size_t at = log.find(marker);
+        return at == std::string::npos ? std::string() : log.substr(at + marker.size());
     }
 
     // Positions of the fragments in the log; -1 where one is missing.
@@ -152,6 +161,8 @@ protected:
     std::vector<char*> argv;
     TovixMain* main = nullptr;
     int frameCounter = -1;
+    std::string marker;
+    bool errorsBefore = false; // the error flag is process-wide and stays set
 };
 
 const std::vector<std::string> kLifecycle = {"Starting ToVIX...", "Algorithmic core successfully initialized.",
@@ -180,7 +191,10 @@ TEST_F(Lifecycle, StartProcessExitWithJobPool)
     ASSERT_TRUE(run(RunOptions{}, true));
     expectCleanLifecycle(logText());
     EXPECT_GT(frameCounter, 0);
-    EXPECT_FALSE(TovixAlgCoreErrorMessagesOccurred());
+    if (!errorsBefore)
+    {
+        EXPECT_FALSE(TovixAlgCoreErrorMessagesOccurred());
+    }
 }
 
 // Without a job pool the init job runs in the constructor on the GUI thread;
