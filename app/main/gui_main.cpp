@@ -25,8 +25,9 @@ namespace {
 
 std::atomic<TovixGuiMain*> g_controller{nullptr};
 
-// Guards the queue below; posted from any thread.
-QMutex requestMutex;
+// Guards the queue below; posted from any thread.  A standard mutex, whose
+// hand-over the thread sanitizer sees (a contended QMutex waits inside Qt).
+std::mutex requestMutex;
 
 struct RequestQueue
 {
@@ -75,7 +76,7 @@ void queueSystemRequest(const char* pcRequest)
         return;
     const QString request = QString::fromUtf8(pcRequest);
     const bool system = isSystemRequest(request);
-    QMutexLocker lock(&requestMutex);
+    std::lock_guard<std::mutex> lock(requestMutex);
     if (!guiControllerInstance())
     {
         // No GUI: system requests still reach the main object, on its thread.
@@ -113,7 +114,7 @@ void queueSystemRequest(const char* pcRequest)
 
 QStringList TovixGuiMain::pendingRequests()
 {
-    QMutexLocker lock(&requestMutex);
+    std::lock_guard<std::mutex> lock(requestMutex);
     QStringList list;
     for (const QString& s : g_queue.entries)
         list << s;
@@ -122,9 +123,11 @@ QStringList TovixGuiMain::pendingRequests()
 
 void TovixGuiMain::clearRequests()
 {
-    QMutexLocker lock(&requestMutex);
+    std::lock_guard<std::mutex> lock(requestMutex);
     g_queue.entries.clear();
     g_queue.refreshCount = 0;
+    // An empty queue starts afresh: the next drop is reported at once.
+    g_dropLimiter = tTovixAlgCoreMessageLimiter{0, 0, 1000};
 }
 
 // ------------------------------------------------------------- controller
@@ -145,7 +148,7 @@ TovixGuiMain::~TovixGuiMain()
     if (m_timerId)
         killTimer(m_timerId);
     {
-        QMutexLocker lock(&requestMutex);
+        std::lock_guard<std::mutex> lock(requestMutex);
         g_controller.store(nullptr, std::memory_order_release);
         g_queue.entries.clear();
         g_queue.refreshCount = 0;
@@ -162,12 +165,14 @@ int TovixGuiMain::layout() const { return m_pSettings->iLayout; }
 
 void TovixGuiMain::requestState(int state, bool immediate, tTovixAlgCore* psCore)
 {
+    // The core record first: the GUI thread may run the step for the new
+    // state as soon as the state is stored.
+    if (psCore)
+        m_psCore.store(psCore, std::memory_order_release);
     {
-        QMutexLocker lock(&m_stateMutex);
+        std::lock_guard<std::mutex> lock(m_stateMutex);
         m_state.store(state, std::memory_order_release);
     }
-    if (psCore)
-        m_psCore = psCore;
     if (immediate)
         runTick(false);
 }
@@ -184,7 +189,7 @@ void TovixGuiMain::timerEvent(QTimerEvent* event)
 
 void TovixGuiMain::runTick(bool drain)
 {
-    if (!m_stateMutex.tryLock())
+    if (!m_stateMutex.try_lock())
         return;  // a state step or a state request is in progress
     runStateStep();
     m_stateMutex.unlock();
@@ -203,7 +208,7 @@ void TovixGuiMain::runTick(bool drain)
             return;
         QString request;
         {
-            QMutexLocker lock(&requestMutex);
+            std::lock_guard<std::mutex> lock(requestMutex);
             if (g_queue.entries.empty())
                 return;
             request = g_queue.entries.front();
@@ -300,7 +305,8 @@ void TovixGuiMain::buildMainGui()
         if (m_pSplash && m_pSettings->bSplashScreenEnabled && m_pSettings->bSplashScreenStartupActive)
             m_pSplash->hideSplash();
     }
-    if (m_psCore && m_psCore->iInitResult == 0 && m_psCore->bRun.load() && m_pMainWindow)
+    const tTovixAlgCore* psCore = coreRecord();
+    if (psCore && psCore->iInitResult == 0 && psCore->bRun.load() && m_pMainWindow)
         processingStarted();
 }
 
