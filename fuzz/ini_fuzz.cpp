@@ -121,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (TovixAlgCoreConfigGetOpenCount() != openBefore)
         std::abort();
 
-    checkNumber(main.substr(0, main.find('\n')));
+    // The first line as a C string, as the reader's callers hold texts.
+    checkNumber(main.substr(0, main.find('\n')).c_str());
     return 0;
 }
