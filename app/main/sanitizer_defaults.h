@@ -20,9 +20,10 @@ extern "C" const char* __lsan_default_suppressions()
 // ThreadSanitizer: only races wholly inside libraries we do not build.
 // "called_from_lib" drops the memory accesses that the library's own calls of
 // intercepted functions (strlen, strcmp, memcpy, malloc) make; its plain
-// loads and stores are not seen anyway, as it is not instrumented.  Races
-// with our code, and synchronisation through Qt, stay visible: where the
-// sanitizer cannot see Qt's locks, our side uses primitives it does see.
+// loads and stores are not seen anyway, as it is not instrumented.  Every
+// access of our own code stays checked.  Where the sanitizer cannot see Qt's
+// synchronisation (a contended QMutex, QWaitCondition, QThread::wait), our
+// side uses standard mutexes and joined threads, which it does see.
 extern "C" const char* __tsan_default_suppressions()
 {
     return
