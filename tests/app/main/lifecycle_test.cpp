@@ -33,6 +33,8 @@ struct RunOptions
     bool multithreading = true;
     bool failingIo = false;
     int runDurationMs = 0;
+    bool unpaced = false;  // frames as fast as possible
+    int startStopCycles = 0; // Start/Stop pairs the driver posts before Exit
 };
 
 class Lifecycle : public ::testing::Test
@@ -69,6 +71,8 @@ protected:
                        "iNumStdLspOut = 1\r\nfSampleRate = 16000\r\niFrameshift = 64\r\n");
         if (o.failingIo)
             writeFileBytes((root + "config/io.ini").toStdString(), "eMasterIOType = \"FILE\"\r\n");
+        else if (o.unpaced)
+            writeFileBytes((root + "config/io.ini").toStdString(), "bRealtimePacing = false\r\n");
     }
 
     // Runs the program until its event loop ends (or 30 s pass).  The driver
@@ -85,6 +89,7 @@ protected:
         QElapsedTimer clock;
         clock.start();
         bool started = false, exitPosted = false, timedOut = false;
+        int cyclesPosted = 0;
         qint64 startAt = 0;
         QTimer driver;
         QObject::connect(&driver, &QTimer::timeout, [&] {
@@ -103,6 +108,15 @@ protected:
                 startAt = clock.elapsed();
                 if (!o.failingIo)
                     TovixAlgCoreNotifyGui("Tovix.System.Start");
+            }
+            if (started && cyclesPosted < o.startStopCycles)
+            {
+                // Each pair switches processing on (a reset of the core)
+                // and off while the master thread runs frames.
+                TovixAlgCoreNotifyGui("Tovix.System.Stop");
+                TovixAlgCoreNotifyGui("Tovix.System.Start");
+                ++cyclesPosted;
+                return;
             }
             if (started && !exitPosted && clock.elapsed() - startAt > 500)
             {
@@ -228,6 +242,26 @@ TEST_F(Lifecycle, RunDurationEndsTheRun)
     const auto pos = positions(log, {"Run duration reached.", "Shutting down ToVIX...", "Shutdown completed."});
     for (long p : pos)
         EXPECT_GE(p, 0) << log;
+}
+
+// Switching processing on resets the core while the master thread runs
+// frames back to back: the reset waits for the frame in progress and no
+// frame starts before it is done (the thread sanitizer checks the hand-over).
+TEST_F(Lifecycle, ProcessingSwitchedOnAndOffWhileFramesRun)
+{
+    RunOptions o;
+    o.gui = false;
+    o.unpaced = true;
+    o.startStopCycles = 20;
+    ASSERT_TRUE(run(o, true));
+    const std::string log = logText();
+    expectCleanLifecycle(log);
+    size_t starts = 0;
+    for (size_t at = log.find("Real-time processing started."); at != std::string::npos;
+         at = log.find("Real-time processing started.", at + 1))
+        ++starts;
+    EXPECT_EQ(starts, 21u) << log;
+    EXPECT_GT(frameCounter, 0);
 }
 
 // A failing I/O manager stops the start-up, but an Exit still ends the run.
