@@ -82,13 +82,19 @@ void IOManager::setActive(bool on)
         m_active.store(false, std::memory_order_release);
         return;
     }
-    // The core is reset while no frame runs on the master thread.
+    // The core is reset while no frame runs on the master thread: the hold
+    // keeps new frames from starting, then the frame in progress (active or
+    // not, both touch the core's rows) is waited for.  Hold and frame flag
+    // are sequentially consistent on both sides, so either this side sees
+    // the frame or the master sees the hold.
     m_active.store(false, std::memory_order_release);
-    while (m_inFrame.load(std::memory_order_acquire))
+    m_hold.store(true);
+    while (m_inFrame.load())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     TovixAlgCoreReset(m_psCore);
     m_psCore->sMainParams.fLatencyMs = -1.0f;  // no devices: cannot be determined
     m_active.store(true, std::memory_order_release);
+    m_hold.store(false, std::memory_order_release);
 }
 
 void IOManager::masterLoop()
@@ -114,8 +120,12 @@ void IOManager::masterLoop()
             if (next < now - 10 * period)
                 next = now;  // after a long stall: no catch-up burst
         }
-        m_inFrame.store(true, std::memory_order_release);
-        if (m_active.load(std::memory_order_acquire))
+        m_inFrame.store(true);
+        if (m_hold.load())
+        {
+            // The core is being reset: this frame is skipped.
+        }
+        else if (m_active.load(std::memory_order_acquire))
         {
             zeroRows(s.ppfInputs, p.iNumInputSignals, p.iFrameshift);  // no device: silence in
             TovixAlgCoreProcess(m_psCore);

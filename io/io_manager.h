@@ -65,6 +65,7 @@ private:
     bool m_initialised = false;
     std::atomic<bool> m_active{false};
     std::atomic<bool> m_inFrame{false};
+    std::atomic<bool> m_hold{false};  // a reset of the core is in progress: no frame starts
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_plotterEnabled{true};
     std::thread m_thread;

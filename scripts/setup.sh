@@ -16,6 +16,13 @@ PACKAGES=(
   libxml2-utils w3c-sgml-lib
 )
 
+# Builds with clang (TOVIX_CMAKE_ARGS naming clang or TOVIX_FUZZ=ON) need the
+# compiler, from Debian's clang package, and for TOVIX_FUZZ its libFuzzer and
+# sanitizer run-time libraries, which that package only recommends.
+case "${TOVIX_CMAKE_ARGS:-}" in
+  *clang*|*TOVIX_FUZZ=ON*) PACKAGES+=(clang libclang-rt-dev) ;;
+esac
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

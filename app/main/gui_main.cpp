@@ -25,8 +25,9 @@ namespace {
 
 std::atomic<TovixGuiMain*> g_controller{nullptr};
 
-// Guards the queue below; posted from any thread.
-QMutex requestMutex;
+// Guards the queue below; posted from any thread.  A standard mutex, whose
+// hand-over the thread sanitizer sees (a contended QMutex waits inside Qt).
+std::mutex requestMutex;
 
 struct RequestQueue
 {
@@ -86,7 +87,7 @@ void queueSystemRequest(const char* pcRequest)
         return;
     const QString request = QString::fromUtf8(pcRequest);
     const bool system = isSystemRequest(request);
-    QMutexLocker lock(&requestMutex);
+    std::lock_guard<std::mutex> lock(requestMutex);
     if (!guiControllerInstance())
     {
         // No GUI: system requests still reach the main object, on its thread.
@@ -124,7 +125,7 @@ void queueSystemRequest(const char* pcRequest)
 
 QStringList TovixGuiMain::pendingRequests()
 {
-    QMutexLocker lock(&requestMutex);
+    std::lock_guard<std::mutex> lock(requestMutex);
     QStringList list;
     for (const QString& s : g_queue.entries)
         list << s;
@@ -133,9 +134,11 @@ QStringList TovixGuiMain::pendingRequests()
 
 void TovixGuiMain::clearRequests()
 {
-    QMutexLocker lock(&requestMutex);
+    std::lock_guard<std::mutex> lock(requestMutex);
     g_queue.entries.clear();
     g_queue.refreshCount = 0;
+    // An empty queue starts afresh: the next drop is reported at once.
+    g_dropLimiter = tTovixAlgCoreMessageLimiter{0, 0, 1000};
 }
 
 // ------------------------------------------------------------- controller
@@ -156,7 +159,7 @@ TovixGuiMain::~TovixGuiMain()
     if (m_timerId)
         killTimer(m_timerId);
     {
-        QMutexLocker lock(&requestMutex);
+        std::lock_guard<std::mutex> lock(requestMutex);
         g_controller.store(nullptr, std::memory_order_release);
         g_queue.entries.clear();
         g_queue.refreshCount = 0;
@@ -173,12 +176,14 @@ int TovixGuiMain::layout() const { return m_pSettings->iLayout; }
 
 void TovixGuiMain::requestState(int state, bool immediate, tTovixAlgCore* psCore)
 {
+    // The core record first: the GUI thread may run the step for the new
+    // state as soon as the state is stored.
+    if (psCore)
+        m_psCore.store(psCore, std::memory_order_release);
     {
-        QMutexLocker lock(&m_stateMutex);
+        std::lock_guard<std::mutex> lock(m_stateMutex);
         m_state.store(state, std::memory_order_release);
     }
-    if (psCore)
-        m_psCore = psCore;
     if (immediate)
         runTick(false);
 }
@@ -195,7 +200,7 @@ void TovixGuiMain::timerEvent(QTimerEvent* event)
 
 void TovixGuiMain::runTick(bool drain)
 {
-    if (!m_stateMutex.tryLock())
+    if (!m_stateMutex.try_lock())
         return;  // a state step or a state request is in progress
     runStateStep();
     m_stateMutex.unlock();
@@ -214,7 +219,7 @@ void TovixGuiMain::runTick(bool drain)
             return;
         QString request;
         {
-            QMutexLocker lock(&requestMutex);
+            std::lock_guard<std::mutex> lock(requestMutex);
             if (g_queue.entries.empty())
                 return;
             request = g_queue.entries.front();
@@ -319,7 +324,8 @@ void TovixGuiMain::buildMainGui()
             m_pSettings->bSplashScreenStartupActive)
             m_pSplash->hideSplash();
     }
-    if (m_psCore && m_psCore->iInitResult == 0 && m_psCore->bRun.load() && m_pMainWindow)
+    const tTovixAlgCore* psCore = coreRecord();
+    if (psCore && psCore->iInitResult == 0 && psCore->bRun.load() && m_pMainWindow)
         processingStarted();
 }
 

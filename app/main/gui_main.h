@@ -23,7 +23,6 @@
 // them.
 
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QObjectList>
 #include <QPointer>
@@ -33,6 +32,7 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <mutex>
 
 struct tTovixAlgCore;
 class IOManager;
@@ -57,6 +57,8 @@ public:
     TovixGuiMain(TovixMain* pMain, bool bMultithreading, QObject* parent = nullptr);
     ~TovixGuiMain() override;
 
+    // Any thread.  A non-null core record is stored before the state is
+    // published, so the GUI thread's step for that state sees it.
     void requestState(int state, bool immediate, tTovixAlgCore* psCore);
     int state() const { return m_state.load(std::memory_order_acquire); }
 
@@ -68,7 +70,7 @@ public:
     void disableProcessingControls();
 
     IOManager* ioManager() const;
-    tTovixAlgCore* coreRecord() const { return m_psCore; }
+    tTovixAlgCore* coreRecord() const { return m_psCore.load(std::memory_order_acquire); }
     TovixGuiSettings* settings() const { return m_pSettings; }
     bool haltOnErrorsAtShutdown() const;
     // True when the shut-down shows the splash window (messages readable,
@@ -92,7 +94,8 @@ public:
     // main object unless replaced (tools and tests).
     void setSystemRequestHandler(std::function<void(const QString&)> handler) { m_systemHandler = std::move(handler); }
 
-    // Queue contents, oldest first (tests and diagnostics).
+    // Queue contents, oldest first (tests and diagnostics); clearing also
+    // lets the next dropped request be reported at once.
     static QStringList pendingRequests();
     static void clearRequests();
 
@@ -121,10 +124,10 @@ private:
     QPointer<QWidget> m_pMainWindow;
     TovixGuiPcSplash* m_pSplash = nullptr;
     TovixGuiTouch* m_pTouch = nullptr;
-    tTovixAlgCore* m_psCore = nullptr;
+    std::atomic<tTovixAlgCore*> m_psCore{nullptr}; // set by the start-up job, read by the GUI thread
     TovixGuiSettings* m_pSettings = nullptr;
     std::atomic<int> m_state{0};
-    QMutex m_stateMutex;
+    std::mutex m_stateMutex; // held by a state step or a state request
     int m_timerId = 0;
     std::function<void(const QString&)> m_systemHandler;
 };

@@ -17,23 +17,28 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:libfontconfig.so\n";
 }
 
-// ThreadSanitizer: Qt, glib, fontconfig and glibc's time-zone set-up
-// synchronise internally in ways the sanitizer cannot see from outside.
+// ThreadSanitizer: only races wholly inside libraries we do not build.
+// "called_from_lib" drops the memory accesses that the library's own calls of
+// intercepted functions (strlen, strcmp, memcpy, malloc) make; its plain
+// loads and stores are not seen anyway, as it is not instrumented.  Every
+// access of our own code stays checked.  Where the sanitizer cannot see Qt's
+// synchronisation (a contended QMutex, QWaitCondition, QThread::wait), our
+// side uses standard mutexes and joined threads, which it does see.
 extern "C" const char* __tsan_default_suppressions()
 {
-    return "race:libQt5Core.so\n"
-           "race:libQt5Gui.so\n"
-           "race:libQt5Widgets.so\n"
-           "race:libglib-2.0.so\n"
-           "race:libfontconfig.so\n"
-           "race:libpango-1.0.so\n"
-           "race:libpangoft2-1.0.so\n"
-           "mutex:libpangoft2-1.0.so\n"
-           "race:libcairo.so\n"
-           "race:tzset_internal\n"
-           "called_from_lib:libQt5Core.so\n"
-           "called_from_lib:libglib-2.0.so\n"
-           "called_from_lib:libfontconfig.so\n";
+    return
+        // Qt's own allocations and copies: a queued call's event is made by
+        // the posting thread and deleted by the receiving one, handed over
+        // under a lock inside Qt.
+        "called_from_lib:libQt5Core.so\n"
+        // glibc's time-zone set-up (localtime_r, mktime) guards its cache with
+        // an internal lock the sanitizer does not intercept.
+        "race:tzset_internal\n"
+        // fontconfig, started by pango on glib worker threads while PLplot
+        // draws a figure with text, shares its caches between those threads.
+        "called_from_lib:libfontconfig.so\n"
+        "called_from_lib:libglib-2.0.so\n"
+        "called_from_lib:libpangoft2-1.0.so\n";
 }
 
 #endif

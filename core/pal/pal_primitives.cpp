@@ -69,6 +69,10 @@ void TovixPalResetFailureLimiters()
 // Local helpers shared by several members are forced inline, so that each
 // member compiles to the loop it had when written out on its own.
 #define TOVIX_PAL_INLINE inline __attribute__((always_inline))
+// Functions compiled for AVX2 carry this attribute (g++ and clang alike); the
+// rest of the program targets the x86-64 baseline, and these run only after
+// the CPU check.  No FMA: see the complex kernels below.
+#define TOVIX_PAL_AVX2 __attribute__((target("avx2")))
 
 namespace tovixpal {
 
@@ -594,10 +598,12 @@ struct Plain
     static TOVIX_PAL_INLINE R productConj(R a, R b) { return R{a.re * b.re + a.im * b.im, a.im * b.re - a.re * b.im}; }
 };
 
+#define TOVIX_PAL_KERNEL
 namespace plainKernels {
 typedef Plain V;
 #include "core/pal/pal_primitives_complex.h"
 } // namespace plainKernels
+#undef TOVIX_PAL_KERNEL
 
 // dst[i] = re^2 + im^2 (its square root with kRoot); g++ vectorises this for
 // SSE2 itself.
@@ -649,23 +655,24 @@ struct Sse2
     }
 };
 
+#define TOVIX_PAL_KERNEL
 namespace sse2Kernels {
 typedef Sse2 V;
 #include "core/pal/pal_primitives_complex.h"
 } // namespace sse2Kernels
+#undef TOVIX_PAL_KERNEL
 
-// Everything from here to pop_options is compiled for AVX2 (without FMA, see
-// above) and runs only after the CPU check.
-#pragma GCC push_options
-#pragma GCC target("avx2")
+// Everything from here to the end of the AVX2 kernels is compiled for AVX2
+// (without FMA, see above), function by function, and runs only after the
+// CPU check.
 
 // Four complex values per register; addsub gives (x - y, x + y) directly.
 struct Avx2
 {
     typedef __m256 R;
     enum { kWidth = 4 };
-    static TOVIX_PAL_INLINE R load(const Cx* p) { return _mm256_loadu_ps(flt(p)); }
-    static TOVIX_PAL_INLINE R loadMapped(const Cx* a, const T_INT* map)
+    static TOVIX_PAL_INLINE TOVIX_PAL_AVX2 R load(const Cx* p) { return _mm256_loadu_ps(flt(p)); }
+    static TOVIX_PAL_INLINE TOVIX_PAL_AVX2 R loadMapped(const Cx* a, const T_INT* map)
     {
         const __m128 lo = _mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + map[0]))),
                                        reinterpret_cast<const __m64*>(a + map[1]));
@@ -673,17 +680,17 @@ struct Avx2
                                        reinterpret_cast<const __m64*>(a + map[3]));
         return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
     }
-    static TOVIX_PAL_INLINE void store(Cx* p, R v) { _mm256_storeu_ps(flt(p), v); }
-    static TOVIX_PAL_INLINE R set1(T_FLOAT s) { return _mm256_set1_ps(s); }
-    static TOVIX_PAL_INLINE R add(R x, R y) { return _mm256_add_ps(x, y); }
-    static TOVIX_PAL_INLINE R mul(R x, R y) { return _mm256_mul_ps(x, y); }
-    static TOVIX_PAL_INLINE R product(R a, R b)
+    static TOVIX_PAL_INLINE TOVIX_PAL_AVX2 void store(Cx* p, R v) { _mm256_storeu_ps(flt(p), v); }
+    static TOVIX_PAL_INLINE TOVIX_PAL_AVX2 R set1(T_FLOAT s) { return _mm256_set1_ps(s); }
+    static TOVIX_PAL_INLINE TOVIX_PAL_AVX2 R add(R x, R y) { return _mm256_add_ps(x, y); }
+    static TOVIX_PAL_INLINE TOVIX_PAL_AVX2 R mul(R x, R y) { return _mm256_mul_ps(x, y); }
+    static TOVIX_PAL_INLINE TOVIX_PAL_AVX2 R product(R a, R b)
     {
         const __m256 x = _mm256_mul_ps(a, _mm256_moveldup_ps(b));
         const __m256 y = _mm256_mul_ps(_mm256_permute_ps(a, _MM_SHUFFLE(2, 3, 0, 1)), _mm256_movehdup_ps(b));
         return _mm256_addsub_ps(x, y);
     }
-    static TOVIX_PAL_INLINE R productConj(R a, R b)
+    static TOVIX_PAL_INLINE TOVIX_PAL_AVX2 R productConj(R a, R b)
     {
         const int m = static_cast<int>(0x80000000u);
         const __m256 signIm = _mm256_castsi256_ps(_mm256_set_epi32(m, 0, m, 0, m, 0, m, 0));
@@ -693,16 +700,18 @@ struct Avx2
     }
 };
 
+#define TOVIX_PAL_KERNEL TOVIX_PAL_AVX2
 namespace avx2Kernels {
 typedef Avx2 V;
 #include "core/pal/pal_primitives_complex.h"
 } // namespace avx2Kernels
+#undef TOVIX_PAL_KERNEL
 
 namespace avx2Kernels {
 // Eight values per step: the squares of two registers summed pairwise
 // (re^2 + im^2, as in the plain loop), then put back in order.
 template <bool kRoot>
-void powerAvx2(const Cx* s, T_FLOAT* d, int n)
+TOVIX_PAL_AVX2 void powerAvx2(const Cx* s, T_FLOAT* d, int n)
 {
     int i = 0;
     for (; i + 8 <= n; i += 8)
@@ -723,8 +732,6 @@ void powerAvx2(const Cx* s, T_FLOAT* d, int n)
     }
 }
 } // namespace avx2Kernels
-
-#pragma GCC pop_options
 #endif
 
 int detectIsa()

@@ -1,8 +1,10 @@
 // Loops of the per-bin complex kernels, written once over a register policy
-// V and included by pal_primitives.cpp once per instruction set: the AVX2
-// copy is included inside a target region, so that its loops are compiled
-// for AVX2 while the rest of the program stays at the x86-64 baseline.  No
-// include guard on purpose; include only from pal_primitives.cpp.
+// V and included by pal_primitives.cpp once per instruction set.  Every
+// function here carries TOVIX_PAL_KERNEL, which the including file defines:
+// empty for the baseline copies, the AVX2 target attribute for the AVX2
+// copy, so that its loops are compiled for AVX2 while the rest of the
+// program stays at the x86-64 baseline.  No include guard on purpose;
+// include only from pal_primitives.cpp.
 //
 // V offers: typedef R (a register of kWidth complex values), load/store
 // (unaligned: rows are only 4-byte aligned), loadMapped (the values at
@@ -13,13 +15,13 @@
 // one-value policy Plain.
 
 template <class P, bool kConj>
-TOVIX_PAL_INLINE typename P::R productOf(typename P::R a, typename P::R b)
+TOVIX_PAL_INLINE TOVIX_PAL_KERNEL typename P::R productOf(typename P::R a, typename P::R b)
 {
     return kConj ? P::productConj(a, b) : P::product(a, b);
 }
 
 template <class P, bool kMapped>
-TOVIX_PAL_INLINE typename P::R loadA(const tTovixAlgCoreComplex* a, const T_INT* map, int i)
+TOVIX_PAL_INLINE TOVIX_PAL_KERNEL typename P::R loadA(const tTovixAlgCoreComplex* a, const T_INT* map, int i)
 {
     return kMapped ? P::loadMapped(a, map + i) : P::load(a + i);
 }
@@ -27,14 +29,14 @@ TOVIX_PAL_INLINE typename P::R loadA(const tTovixAlgCoreComplex* a, const T_INT*
 // d = a * b for kWidth values from i on.  All loads come before the store,
 // so d may be a or b.
 template <class P, bool kConj, bool kMapped>
-TOVIX_PAL_INLINE void mulBlock(const tTovixAlgCoreComplex* a, const tTovixAlgCoreComplex* b,
+TOVIX_PAL_INLINE TOVIX_PAL_KERNEL void mulBlock(const tTovixAlgCoreComplex* a, const tTovixAlgCoreComplex* b,
                                tTovixAlgCoreComplex* d, const T_INT* map, int i)
 {
     P::store(d + i, productOf<P, kConj>(loadA<P, kMapped>(a, map, i), P::load(b + i)));
 }
 
 template <class P, bool kConj, bool kMapped, bool kScaled>
-TOVIX_PAL_INLINE void macBlock(const tTovixAlgCoreComplex* a, const tTovixAlgCoreComplex* b,
+TOVIX_PAL_INLINE TOVIX_PAL_KERNEL void macBlock(const tTovixAlgCoreComplex* a, const tTovixAlgCoreComplex* b,
                                tTovixAlgCoreComplex* acc, const T_INT* map, int i, typename P::R scale)
 {
     typename P::R p = productOf<P, kConj>(loadA<P, kMapped>(a, map, i), P::load(b + i));
@@ -44,7 +46,7 @@ TOVIX_PAL_INLINE void macBlock(const tTovixAlgCoreComplex* a, const tTovixAlgCor
 }
 
 template <class P>
-TOVIX_PAL_INLINE void smoothBlock(const tTovixAlgCoreComplex* a, const tTovixAlgCoreComplex* b,
+TOVIX_PAL_INLINE TOVIX_PAL_KERNEL void smoothBlock(const tTovixAlgCoreComplex* a, const tTovixAlgCoreComplex* b,
                                   tTovixAlgCoreComplex* acc, int i, typename P::R decay, typename P::R weight)
 {
     const typename P::R p = P::productConj(P::load(a + i), P::load(b + i));
@@ -54,8 +56,8 @@ TOVIX_PAL_INLINE void smoothBlock(const tTovixAlgCoreComplex* a, const tTovixAlg
 // Two registers per step keep both load ports busy; then one register, then
 // the remaining values one by one.
 template <bool kConj, bool kMapped>
-void mulKernel(const tTovixAlgCoreComplex* a, const tTovixAlgCoreComplex* b, tTovixAlgCoreComplex* d, int n,
-               const T_INT* map)
+TOVIX_PAL_KERNEL void mulKernel(const tTovixAlgCoreComplex* a, const tTovixAlgCoreComplex* b,
+                                tTovixAlgCoreComplex* d, int n, const T_INT* map)
 {
     const int w = V::kWidth;
     int i = 0;
@@ -71,8 +73,8 @@ void mulKernel(const tTovixAlgCoreComplex* a, const tTovixAlgCoreComplex* b, tTo
 }
 
 template <bool kConj, bool kMapped, bool kScaled>
-void macKernel(const tTovixAlgCoreComplex* a, const tTovixAlgCoreComplex* b, tTovixAlgCoreComplex* acc, int n,
-               const T_INT* map, T_FLOAT scale)
+TOVIX_PAL_KERNEL void macKernel(const tTovixAlgCoreComplex* a, const tTovixAlgCoreComplex* b,
+                                tTovixAlgCoreComplex* acc, int n, const T_INT* map, T_FLOAT scale)
 {
     const int w = V::kWidth;
     const typename V::R vScale = V::set1(scale);
@@ -88,8 +90,8 @@ void macKernel(const tTovixAlgCoreComplex* a, const tTovixAlgCoreComplex* b, tTo
         macBlock<Plain, kConj, kMapped, kScaled>(a, b, acc, map, i, Plain::set1(scale));
 }
 
-void smoothKernel(const tTovixAlgCoreComplex* a, const tTovixAlgCoreComplex* b, tTovixAlgCoreComplex* acc, int n,
-                  T_FLOAT decay, T_FLOAT weight)
+TOVIX_PAL_KERNEL void smoothKernel(const tTovixAlgCoreComplex* a, const tTovixAlgCoreComplex* b,
+                                   tTovixAlgCoreComplex* acc, int n, T_FLOAT decay, T_FLOAT weight)
 {
     const int w = V::kWidth;
     const typename V::R vDecay = V::set1(decay), vWeight = V::set1(weight);

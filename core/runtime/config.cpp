@@ -176,12 +176,19 @@ tTovixAlgCoreConfig* loadFile(const char* pcFileName, int iDepth, LoadStack* psS
     char path[TOVIX_CONFIG_TEXT_SIZE];
     if (!composeName(pcFileName, path))
         return nullptr;
-    FILE* file = TovixAlgCoreFileOpen(path, "rb");
+    // Only regular files: a device such as /dev/zero never ends and a FIFO
+    // blocks until someone writes.
+    bool notRegular = false;
+    FILE* file = TovixAlgCoreFileOpenRegular(path, &notRegular);
     if (!file)
+    {
+        if (notRegular && iDepth > 0)
+            reportRefusedInclude(pcFileName, "not a regular file");
         return nullptr;
+    }
 
     struct stat info;
-    if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode))
+    if (fstat(fileno(file), &info) != 0)
     {
         TovixAlgCoreFileClose(file);
         return nullptr;

@@ -39,8 +39,10 @@ typedef struct tTovixAlgCoreConfig
     struct tTovixAlgCoreConfig* psNext; // null at the end of the list
 } tTovixAlgCoreConfig;
 
-// Loads a file; null when it cannot be opened (no message).  Each returned
-// list counts once in the open-list counter, however many files it includes.
+// Loads a file; null when it cannot be opened or is not a regular file (no
+// message; an Include of something that is not a regular file is skipped
+// with a warning).  Each returned list counts once in the open-list counter,
+// however many files it includes.
 tTovixAlgCoreConfig* TovixAlgCoreConfigLoad(const char* pcFileName);
 // Frees every entry (null accepted); returns 0.
 int TovixAlgCoreConfigFree(tTovixAlgCoreConfig* psList);

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <limits>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 // ---------------------------------------------------------------------------
 // Files
 
@@ -28,6 +32,38 @@ int filePrintV(FILE* psStream, const char* pcFormat, va_list args)
 FILE* TovixAlgCoreFileOpen(const char* pcName, const char* pcMode)
 {
     return fileOpen(pcName, pcMode);
+}
+
+FILE* TovixAlgCoreFileOpenRegular(const char* pcName, bool* pbNotRegular)
+{
+    if (pbNotRegular)
+        *pbNotRegular = false;
+    if (!pcName)
+        return nullptr;
+    // Non-blocking, so that opening a FIFO without a writer returns at once;
+    // the check is made on the opened file, so it cannot be swapped between
+    // check and read.
+    const int fd = ::open(pcName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        if (pbNotRegular)
+            *pbNotRegular = true;
+        ::close(fd);
+        return nullptr;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    {
+        ::close(fd);
+        return nullptr;
+    }
+    FILE* stream = ::fdopen(fd, "rb");
+    if (!stream)
+        ::close(fd);
+    return stream;
 }
 
 int TovixAlgCoreFileClose(FILE* psStream)
@@ -162,8 +198,21 @@ bool startsWithNoCase(const char* text, const char* word)
 // optional '.' or ',' with fraction digits, an optional exponent ("1e-06"),
 // or "inf" / "infinity".  The exponent and infinity forms are what the INI
 // writer produces for very small, very large and muted values.
+//
+// Any number of digits is read.  The text is brought into the form
+// "0.<significant digits>e<exponent>" in a buffer of fixed size: leading
+// zeros only move the exponent, and digits past kKeptDigits are folded into
+// one final '1' when any of them is not zero.  Decimal values halfway between
+// two doubles have at most 767 significant digits, so that fold rounds
+// exactly as the full text would.  Exponents saturate far outside the double
+// range, which still gives 0 or infinity.
 int TovixAlgCoreParseFloat(const char* pcText, double* pdValue)
 {
+    enum
+    {
+        kKeptDigits = 800,
+        kExponentLimit = 100000 // |decimal exponent| beyond any double
+    };
     double value = 0.0;
     const char* p = pcText ? pcText : "";
     bool negative = false;
@@ -172,7 +221,6 @@ int TovixAlgCoreParseFloat(const char* pcText, double* pdValue)
         negative = (*p == '-');
         ++p;
     }
-    int complete = 0;
     if (startsWithNoCase(p, "inf"))
     {
         p += startsWithNoCase(p, "infinity") ? 8 : 3;
@@ -180,62 +228,75 @@ int TovixAlgCoreParseFloat(const char* pcText, double* pdValue)
     }
     else
     {
-        char normal[128];
-        size_t n = 0;
+        // "0." + digits + sticky digit + "e" + sign + exponent digits + NUL
+        char normal[2 + kKeptDigits + 1 + 2 + 12 + 1];
+        size_t n = 2;
+        normal[0] = '0';
+        normal[1] = '.';
+        int kept = 0;
+        bool dropped = false;     // a non-zero digit past the kept ones
+        int64_t exponent = 0;     // the value is 0.<kept digits> * 10^exponent
         bool anyDigit = false;
-        auto put = [&](char c) {
-            if (n + 1 < sizeof normal)
+        auto take = [&](char c, bool integerPart) {
+            anyDigit = true;
+            if (kept == 0 && c == '0')
+            {
+                if (!integerPart && exponent > -kExponentLimit)
+                    --exponent; // zero after the point, before the first significant digit
+                return;
+            }
+            if (integerPart && exponent < kExponentLimit)
+                ++exponent;
+            if (kept < kKeptDigits)
+            {
                 normal[n++] = c;
+                ++kept;
+            }
+            else if (c != '0')
+            {
+                dropped = true;
+            }
         };
         while (isDigit(*p))
-        {
-            put(*p++);
-            anyDigit = true;
-        }
+            take(*p++, true);
         if (*p == '.' || *p == ',')
         {
-            put('.');
             ++p;
             while (isDigit(*p))
-            {
-                put(*p++);
-                anyDigit = true;
-            }
+                take(*p++, false);
         }
         if (anyDigit && (*p == 'e' || *p == 'E'))
         {
             const char* q = p + 1;
+            const bool exponentNegative = (*q == '-');
             if (*q == '+' || *q == '-')
                 ++q;
             if (isDigit(*q))
             {
-                put('e');
-                if (p[1] == '-')
-                    put('-');
-                p = q;
-                while (isDigit(*p))
-                    put(*p++);
+                int64_t written = 0;
+                for (p = q; isDigit(*p); ++p)
+                    if (written < kExponentLimit)
+                        written = written * 10 + (*p - '0');
+                exponent += exponentNegative ? -written : written;
             }
         }
-        normal[n] = '\0';
-        if (anyDigit)
+        if (kept > 0)
         {
-            if (normal[0] == '.')
-            {
-                // from_chars wants a digit in front of the point
-                std::memmove(normal + 1, normal, n + 1);
-                normal[0] = '0';
-                ++n;
-            }
-            auto result = std::from_chars(normal, normal + n, value);
+            if (dropped)
+                normal[n++] = '1';
+            if (exponent > kExponentLimit)
+                exponent = kExponentLimit;
+            if (exponent < -kExponentLimit)
+                exponent = -kExponentLimit;
+            const int written = std::snprintf(normal + n, sizeof normal - n, "e%d", static_cast<int>(exponent));
+            n += static_cast<size_t>(written);
+            const auto result = std::from_chars(normal, normal + n, value);
             if (result.ec == std::errc::result_out_of_range)
-                value = std::strchr(normal, '-') ? 0.0 : std::numeric_limits<double>::infinity();
+                value = exponent < 0 ? 0.0 : std::numeric_limits<double>::infinity();
         }
     }
-    if (*p != '\0')
-        complete = -1;
     *pdValue = negative ? -value : value;
-    return complete;
+    return *p != '\0' ? -1 : 0;
 }
 
 int TovixAlgCoreParseInt(const char* pcText, int* piValue)

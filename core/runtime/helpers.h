@@ -22,6 +22,11 @@ int TovixAlgCoreFileSeek(FILE* psStream, int32_t iOffset, int iOrigin); // 0 sta
 int32_t TovixAlgCoreFileTell(FILE* psStream);
 int TovixAlgCoreFilePrint(FILE* psStream, const char* pcFormat, ...) __attribute__((format(printf, 2, 3)));
 int TovixAlgCoreLocalTime(struct tm* psOut, const time_t* piTime);
+// Opens a file for reading in binary mode only when it is a regular file:
+// a FIFO, a device or a folder is refused without blocking and without
+// reading (*pbNotRegular set; it is cleared otherwise).  Null when the file
+// cannot be opened or is refused.
+FILE* TovixAlgCoreFileOpenRegular(const char* pcName, bool* pbNotRegular);
 
 // Application side of the two functions the core calls through.
 FILE* fileOpen(const char* pcName, const char* pcMode);

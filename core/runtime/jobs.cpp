@@ -3,11 +3,11 @@
 #include "core/runtime/message.h"
 #include "core/runtime/types.h"
 
-#include <QString>
-
 #include <algorithm>
 #include <cstdio>
 #include <new>
+
+#include <pthread.h>
 
 namespace {
 
@@ -33,14 +33,22 @@ void TovixJob::wait(uint64_t u64Generation) const
 // ------------------------------------------------------------------ worker
 
 TTovixAbstractThread::TTovixAbstractThread(int index, TovixJobPool* pool)
-    : m_index(index), m_pool(pool)
+    : m_index(index), m_pool(pool), m_thread(&TTovixAbstractThread::run, this)
 {
-    setObjectName(QStringLiteral("Worker thread %1").arg(index));
-    start(QThread::TimeCriticalPriority);
+}
+
+TTovixAbstractThread::~TTovixAbstractThread()
+{
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 void TTovixAbstractThread::run()
 {
+    // The kernel keeps 15 characters of a thread name.
+    char name[16];
+    std::snprintf(name, sizeof name, "Worker thread %d", m_index);
+    pthread_setname_np(pthread_self(), name);
     TovixAlgCoreMessagef(TOVIX_MESSAGE_DEBUG, "Worker thread %d is now running.", m_index);
     for (;;)
     {
@@ -80,10 +88,7 @@ TovixJobPool::~TovixJobPool()
     }
     m_workAvailable.notify_all();
     for (int i = 0; i < m_numThreads; ++i)
-    {
-        m_threads[i]->wait();
-        delete m_threads[i];
-    }
+        delete m_threads[i]; // joins
     delete[] m_threads;
     // Records handed out were constructed in place; their members are
     // trivially destructible except the atomic, which needs no destructor.

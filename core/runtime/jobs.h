@@ -34,11 +34,10 @@ tTovixAlgCoreJob TovixAlgCoreJobmanAddJob(TovixJobFunction pfFunction, void* pvC
 bool TovixAlgCoreJobmanIsDone(tTovixAlgCoreJob sJob);
 void TovixAlgCoreJobmanWait(tTovixAlgCoreJob sJob);
 
-#include <QThread>
-
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 class TovixJobPool;
 
@@ -61,21 +60,27 @@ struct TovixJob
     void wait(uint64_t u64Generation) const;
 };
 
-// A worker of the pool ("Worker thread <index>").
-class TTovixAbstractThread : public QThread
+// A worker of the pool ("Worker thread <index>").  A plain std::thread:
+// joining it is a synchronisation every tool sees, so everything the worker
+// did is ordered before the pool's destruction.  Qt still gives the thread
+// a QThread object when a job asks for one (QObjects made by jobs).
+class TTovixAbstractThread
 {
 public:
     TTovixAbstractThread(int index, TovixJobPool* pool);
+    ~TTovixAbstractThread(); // joins; the pool has told the worker to stop
+    TTovixAbstractThread(const TTovixAbstractThread&) = delete;
+    TTovixAbstractThread& operator=(const TTovixAbstractThread&) = delete;
     int index() const { return m_index; }
     bool isBusy() const { return m_busy.load(std::memory_order_relaxed); }
 
-protected:
-    void run() override;
-
 private:
+    void run();
+
     int m_index;
     TovixJobPool* m_pool;
     std::atomic<bool> m_busy{false};
+    std::thread m_thread;
 };
 
 class TovixJobPool

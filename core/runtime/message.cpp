@@ -51,6 +51,14 @@ TovixMessageList::~TovixMessageList()
 
 void TovixMessageList::append(const QString& text, int level)
 {
+    if (!m_keep.load(std::memory_order_relaxed))
+    {
+        if (level == TOVIX_MESSAGE_ERROR)
+            m_errorSeen.store(true, std::memory_order_relaxed);
+        if (m_echo)
+            qDebug().noquote() << text;
+        return;
+    }
     const QDateTime now = QDateTime::currentDateTime();
     auto* message = new TovixMessage;
     message->date = now.toString(QStringLiteral("dd.MM.yyyy"));

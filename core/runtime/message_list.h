@@ -42,6 +42,11 @@ public:
 
     // The qDebug echo of every message (on by default).
     void setEcho(bool on) { m_echo = on; }
+    // Whether messages are stored and logged (on by default).  Off only in
+    // programs that produce messages without end and never show them, such
+    // as the fuzz drivers: the list would grow for ever.  The error flag and
+    // the echo still follow every message.
+    void setKeeping(bool on) { m_keep.store(on, std::memory_order_relaxed); }
 
     ~TovixMessageList();
 
@@ -52,6 +57,7 @@ private:
     std::atomic<bool> m_errorSeen{false};
     FILE* m_logFile = nullptr;
     bool m_echo = true;
+    std::atomic<bool> m_keep{true};
 };
 
 // The one process-wide list.

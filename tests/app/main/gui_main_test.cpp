@@ -1,6 +1,8 @@
+#include "ini/ini_registry.h"
 #include "app/main/gui_main.h"
 #include "app/main/gui_settings.h"
 #include "app/main/splash.h"
+#include "core/top/algcore.h"
 #include "core/runtime/message.h"
 #include "test_support.h"
 
@@ -18,6 +20,7 @@
 
 #include <cmath>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -27,9 +30,10 @@ class RecordingWindow : public QWidget
     Q_OBJECT
 public:
     QStringList requests;
+    int startedCalls = 0;
 public slots:
     void handleGuiUpdateRequest(const QString& path) { requests << path; }
-    void onProcessingStarted() {}
+    void onProcessingStarted() { ++startedCalls; }
     void onProcessingStopped() {}
     void disableProcessingButtons() {}
     void updateAllPlots() {}
@@ -65,7 +69,8 @@ class GuiController : public ::testing::Test
 protected:
     void SetUp() override
     {
-        TovixGuiMain::setMainWindowFactory([this](TovixGuiMain*) {
+        TovixGuiMain::setMainWindowFactory([this](TovixGuiMain* controller) {
+            coreSeenByFactory = controller->coreRecord();
             window = new RecordingWindow;
             return window;
         });
@@ -82,6 +87,7 @@ protected:
     void TearDown() override
     {
         gui.reset();
+        freeIniFileList(); // the controller's settings registered gui.ini
         TovixGuiMain::setMainWindowFactory(nullptr);
         TovixAlgCoreSetGuiRequestReceiver(nullptr);
     }
@@ -94,6 +100,7 @@ protected:
 
     std::unique_ptr<TovixGuiMain> gui;
     RecordingWindow* window = nullptr;
+    tTovixAlgCore* coreSeenByFactory = nullptr;
     QStringList system;
     bool running = false;
 };
@@ -160,6 +167,28 @@ TEST_F(GuiController, FullQueueDropsRefreshesOnly)
     EXPECT_EQ(system, QStringList{"Stop"});
     EXPECT_EQ(window->requests.size(), 10);
     EXPECT_EQ(window->requests.first(), QString("Algcore.M0"));
+}
+
+// The start-up job asks for the main GUI from its own thread; the GUI
+// thread's timer builds it.  Whatever the timer reads (the core record) is
+// in place before the state is published.  The GUI thread learns of the new
+// state only through the state itself, as in the program, and the build runs
+// from the real timer event.
+TEST_F(GuiController, MainGuiRequestedFromAnotherThreadSeesTheCore)
+{
+    gui->requestState(2, true, nullptr);
+    tTovixAlgCore core{};
+    core.iInitResult = 0;
+    core.bRun.store(1);
+    std::thread startup([&] { gui->requestState(3, false, &core); });
+    while (gui->state() == 2)
+        std::this_thread::yield();
+    QTRY_COMPARE_WITH_TIMEOUT(gui->state(), 4, 10000);
+    startup.join();
+    EXPECT_EQ(coreSeenByFactory, &core);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->startedCalls, 1); // the build saw a running core
+    EXPECT_EQ(gui->coreRecord(), &core);
 }
 
 TEST_F(GuiController, RequestsWithoutControllerAreDroppedUnlessSystem)

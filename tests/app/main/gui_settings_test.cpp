@@ -21,6 +21,7 @@ class GuiSettingsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        freeIniFileList(); // entries left by other tests of this program
         ASSERT_TRUE(m_config.isValid());
         ASSERT_TRUE(m_appData.isValid());
         m_configPath.reset(new ScopedConfigPath((m_config.path() + "/").toStdString()));

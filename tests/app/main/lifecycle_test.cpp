@@ -1,6 +1,8 @@
 // Whole-program runs in-process: the main object on a temporary
 // configuration, the GUI controller's timer and the init and shut-down jobs
-// as in the program.  Each test runs in its own process under CTest.
+// as in the program.  CTest runs each test in its own process; the tests also
+// pass one after another in one process, in any order: the log file replays
+// the process-wide message list, so each run marks where its own part starts.
 
 #include "app/main/gui_main.h"
 #include "app/main/tovix_main.h"
@@ -40,6 +42,8 @@ struct RunOptions
     // Called once on the GUI thread after Start was posted, while the
     // program runs.
     std::function<void(TovixMain*)> whileRunning;
+    bool unpaced = false;  // frames as fast as possible
+    int startStopCycles = 0; // Start/Stop pairs the driver posts before Exit
 };
 
 class Lifecycle : public ::testing::Test
@@ -51,6 +55,10 @@ protected:
         root = dir.path() + "/";
         QDir().mkpath(root + "config");
         qputenv("APPDATA", dir.path().toUtf8());  // nothing outside the temporary folder
+        static int runs = 0;
+        marker = "Lifecycle test run " + std::to_string(++runs) + " begins.";
+        errorsBefore = TovixAlgCoreErrorMessagesOccurred();
+        TovixAlgCoreMessage(marker.c_str(), TOVIX_MESSAGE_DEBUG);
     }
 
     void writeConfig(const RunOptions& o)
@@ -73,6 +81,8 @@ protected:
                            (o.measrec ? "bMeasrecEnabled = true\r\n" : ""));
         if (o.failingIo)
             writeFileBytes((root + "config/io.ini").toStdString(), "eMasterIOType = \"FILE\"\r\n");
+        else if (o.unpaced)
+            writeFileBytes((root + "config/io.ini").toStdString(), "bRealtimePacing = false\r\n");
     }
 
     // Runs the program until its event loop ends (or 30 s pass).  The driver
@@ -90,6 +100,7 @@ protected:
         QElapsedTimer clock;
         clock.start();
         bool started = false, exitPosted = false, timedOut = false;
+        int cyclesPosted = 0;
         QTimer driver;
         QObject::connect(&driver, &QTimer::timeout, [&] {
             if (clock.elapsed() > 30000)
@@ -108,6 +119,15 @@ protected:
                     TovixAlgCoreNotifyGui("Tovix.System.Start");
                 if (o.whileRunning)
                     o.whileRunning(main);
+            }
+            if (started && cyclesPosted < o.startStopCycles)
+            {
+                // Each pair switches processing on (a reset of the core)
+                // and off while the master thread runs frames.
+                TovixAlgCoreNotifyGui("Tovix.System.Stop");
+                TovixAlgCoreNotifyGui("Tovix.System.Start");
+                ++cyclesPosted;
+                return;
             }
             // Exit once the run has shown what it is for: frames processed,
             // or the failed start-up reported.
@@ -135,13 +155,16 @@ protected:
         qunsetenv("APPDATA");
     }
 
+    // This run's part of its log file: what follows the run's marker.
     std::string logText()
     {
         QDir logs(root + "pcLogPath");
         const QStringList files = logs.entryList({"*.log"}, QDir::Files);
         if (files.size() != 1)
             return std::string();
-        return readFileBytes(logs.filePath(files.first()).toStdString());
+        const std::string log = readFileBytes(logs.filePath(files.first()).toStdString());
+        const size_t at = log.find(marker);
+        return at == std::string::npos ? std::string() : log.substr(at + marker.size());
     }
 
     // Positions of the fragments in the log; -1 where one is missing.
@@ -165,6 +188,8 @@ protected:
     std::vector<char*> argv;
     TovixMain* main = nullptr;
     int frameCounter = -1;
+    std::string marker;
+    bool errorsBefore = false; // the error flag is process-wide and stays set
 };
 
 const std::vector<std::string> kLifecycle = {"Starting ToVIX...", "Algorithmic core successfully initialized.",
@@ -193,7 +218,10 @@ TEST_F(Lifecycle, StartProcessExitWithJobPool)
     ASSERT_TRUE(run(RunOptions{}, true));
     expectCleanLifecycle(logText());
     EXPECT_GT(frameCounter, 0);
-    EXPECT_FALSE(TovixAlgCoreErrorMessagesOccurred());
+    if (!errorsBefore)
+    {
+        EXPECT_FALSE(TovixAlgCoreErrorMessagesOccurred());
+    }
 }
 
 // Without a job pool the init job runs in the constructor on the GUI thread;
@@ -227,6 +255,26 @@ TEST_F(Lifecycle, RunDurationEndsTheRun)
     const auto pos = positions(log, {"Run duration reached.", "Shutting down ToVIX...", "Shutdown completed."});
     for (long p : pos)
         EXPECT_GE(p, 0) << log;
+}
+
+// Switching processing on resets the core while the master thread runs
+// frames back to back: the reset waits for the frame in progress and no
+// frame starts before it is done (the thread sanitizer checks the hand-over).
+TEST_F(Lifecycle, ProcessingSwitchedOnAndOffWhileFramesRun)
+{
+    RunOptions o;
+    o.gui = false;
+    o.unpaced = true;
+    o.startStopCycles = 20;
+    ASSERT_TRUE(run(o, true));
+    const std::string log = logText();
+    expectCleanLifecycle(log);
+    size_t starts = 0;
+    for (size_t at = log.find("Real-time processing started."); at != std::string::npos;
+         at = log.find("Real-time processing started.", at + 1))
+        ++starts;
+    EXPECT_EQ(starts, 21u) << log;
+    EXPECT_GT(frameCounter, 0);
 }
 
 // A failing I/O manager stops the start-up, but an Exit still ends the run.

@@ -45,37 +45,45 @@ class MessageTabTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The process-wide list keeps the messages of earlier tests and of
+        // earlier repetitions of this one: each run marks its own.
+        static int runs = 0;
+        run = QString("R%1 ").arg(++runs);
         tab = std::make_unique<MessageTab>(nullptr, nullptr);
         setCurrentMessageTab(tab.get());
         tab->showAllMessages();  // everything stored so far
     }
     void TearDown() override { tab.reset(); }
+    void log(const char* text, int level) { TovixAlgCoreMessage((run + text).toUtf8().constData(), level); }
+    QString row(const char* type, const char* text) const { return QString(type) + "|" + run + text; }
+    QStringList marked(const MessageTab& t, const char* marker) const { return ::marked(t, run + marker); }
     std::unique_ptr<MessageTab> tab;
+    QString run;
 };
 
 } // namespace
 
 TEST_F(MessageTabTest, LevelsFiltersAndColours)
 {
-    TovixAlgCoreMessage("T1 debug", TOVIX_MESSAGE_DEBUG);
-    TovixAlgCoreMessage("T1 info", TOVIX_MESSAGE_INFO);
-    TovixAlgCoreMessage("T1 warning", TOVIX_MESSAGE_WARNING);
-    TovixAlgCoreMessage("T1 error", TOVIX_MESSAGE_ERROR);
-    TovixAlgCoreMessage("T1 odd level", 7);
+    log("T1 debug", TOVIX_MESSAGE_DEBUG);
+    log("T1 info", TOVIX_MESSAGE_INFO);
+    log("T1 warning", TOVIX_MESSAGE_WARNING);
+    log("T1 error", TOVIX_MESSAGE_ERROR);
+    log("T1 odd level", 7);
     tab->showNewMessages();
-    EXPECT_EQ(marked(*tab, "T1"), (QStringList{"Info|T1 info", "Warning|T1 warning", "Error|T1 error",
-                                               "Error|T1 odd level"}));
+    EXPECT_EQ(marked(*tab, "T1"), (QStringList{row("Info", "T1 info"), row("Warning", "T1 warning"),
+                                               row("Error", "T1 error"), row("Error", "T1 odd level")}));
 
     // Colours of all four cells.
     for (int i = 0; i < tab->view()->topLevelItemCount(); ++i)
     {
         const QTreeWidgetItem* item = tab->view()->topLevelItem(i);
         QString expected;
-        if (item->text(3) == "T1 warning")
+        if (item->text(3) == run + "T1 warning")
             expected = "#806000";
-        else if (item->text(3) == "T1 error")
+        else if (item->text(3) == run + "T1 error")
             expected = "#a00000";
-        else if (!item->text(3).startsWith("T1"))
+        else if (!item->text(3).startsWith(run + "T1"))
             continue;
         for (int c = 0; c < 4; ++c)
         {
@@ -88,41 +96,42 @@ TEST_F(MessageTabTest, LevelsFiltersAndColours)
 
     // Debug on: rebuilt in list order with the debug message in place.
     tab->debugBox()->setChecked(true);
-    EXPECT_EQ(marked(*tab, "T1"), (QStringList{"Debug|T1 debug", "Info|T1 info", "Warning|T1 warning",
-                                               "Error|T1 error", "Error|T1 odd level"}));
+    EXPECT_EQ(marked(*tab, "T1"),
+              (QStringList{row("Debug", "T1 debug"), row("Info", "T1 info"), row("Warning", "T1 warning"),
+                           row("Error", "T1 error"), row("Error", "T1 odd level")}));
     tab->debugBox()->setChecked(false);
     tab->infosBox()->setChecked(false);
     tab->warningsBox()->setChecked(false);
-    EXPECT_EQ(marked(*tab, "T1"), (QStringList{"Error|T1 error", "Error|T1 odd level"}));
+    EXPECT_EQ(marked(*tab, "T1"), (QStringList{row("Error", "T1 error"), row("Error", "T1 odd level")}));
     EXPECT_FALSE(tab->errorsBox()->isVisibleTo(tab.get()));
 }
 
 TEST_F(MessageTabTest, ClearKeepsPositionAndFilterChangeRestores)
 {
-    TovixAlgCoreMessage("T2 before", TOVIX_MESSAGE_INFO);
+    log("T2 before", TOVIX_MESSAGE_INFO);
     tab->showNewMessages();
     tab->clearMessageTab();
     EXPECT_EQ(tab->view()->topLevelItemCount(), 0);
-    TovixAlgCoreMessage("T2 after", TOVIX_MESSAGE_INFO);
+    log("T2 after", TOVIX_MESSAGE_INFO);
     tab->showNewMessages();
-    EXPECT_EQ(rows(*tab), QStringList{"Info|T2 after"});
+    EXPECT_EQ(rows(*tab), QStringList{row("Info", "T2 after")});
     tab->warningsBox()->setChecked(false);  // rebuild from the whole list
-    EXPECT_EQ(marked(*tab, "T2"), (QStringList{"Info|T2 before", "Info|T2 after"}));
+    EXPECT_EQ(marked(*tab, "T2"), (QStringList{row("Info", "T2 before"), row("Info", "T2 after")}));
 }
 
 TEST_F(MessageTabTest, ErrorsRequestTheSwitch)
 {
     QSignalSpy spy(tab.get(), &MessageTab::requestSwitchToMessageTab);
-    TovixAlgCoreMessage("T3 info", TOVIX_MESSAGE_INFO);
+    log("T3 info", TOVIX_MESSAGE_INFO);
     tab->showNewMessages();
     EXPECT_EQ(spy.count(), 0);
-    TovixAlgCoreMessage("T3 error a", TOVIX_MESSAGE_ERROR);
-    TovixAlgCoreMessage("T3 error b", TOVIX_MESSAGE_ERROR);
+    log("T3 error a", TOVIX_MESSAGE_ERROR);
+    log("T3 error b", TOVIX_MESSAGE_ERROR);
     tab->showNewMessages();
     EXPECT_EQ(spy.count(), 2);
-    showMessageImmediately("T3 error now", TOVIX_MESSAGE_ERROR);  // at once, without a tick
+    showMessageImmediately((run + "T3 error now").toUtf8().constData(), 3);  // at once, without a tick
     EXPECT_EQ(spy.count(), 3);
-    EXPECT_EQ(marked(*tab, "T3").last(), QString("Error|T3 error now"));
+    EXPECT_EQ(marked(*tab, "T3").last(), row("Error", "T3 error now"));
 }
 
 TEST_F(MessageTabTest, RowsGoToTheCurrentTabAndSurviveItsDeletion)
@@ -130,17 +139,17 @@ TEST_F(MessageTabTest, RowsGoToTheCurrentTabAndSurviveItsDeletion)
     MessageTab other(nullptr, nullptr);
     other.showAllMessages();
     setCurrentMessageTab(&other);
-    TovixAlgCoreMessage("T4 to other", TOVIX_MESSAGE_INFO);
+    log("T4 to other", TOVIX_MESSAGE_INFO);
     tab->showNewMessages();  // called on the old tab, lands in the current one
     EXPECT_TRUE(marked(*tab, "T4").isEmpty());
-    EXPECT_EQ(marked(other, "T4"), QStringList{"Info|T4 to other"});
+    EXPECT_EQ(marked(other, "T4"), QStringList{row("Info", "T4 to other")});
     setCurrentMessageTab(tab.get());
     tab.reset();
     EXPECT_EQ(currentMessageTab, nullptr);
-    showMessageImmediately("T4 stored without tab", TOVIX_MESSAGE_INFO);  // no crash; still stored
+    showMessageImmediately((run + "T4 stored without tab").toUtf8().constData(), 1);  // no crash; still stored
     bool found = false;
     for (TovixMessage* m = messageListHead(); m; m = m->next.load())
-        found = found || m->text == "T4 stored without tab";
+        found = found || m->text == run + "T4 stored without tab";
     EXPECT_TRUE(found);
 }
 
@@ -150,7 +159,7 @@ TEST_F(MessageTabTest, AutoRefreshTimer)
     tab->show();
     tab->setAutoRefresh(true);
     EXPECT_TRUE(tab->isAutoRefreshOn());
-    TovixAlgCoreMessage("T5 by timer", TOVIX_MESSAGE_INFO);
+    log("T5 by timer", TOVIX_MESSAGE_INFO);
     QTRY_COMPARE_WITH_TIMEOUT(marked(*tab, "T5").size(), 1, 3000);
     tab->setAutoRefresh(false);
     EXPECT_FALSE(tab->isAutoRefreshOn());

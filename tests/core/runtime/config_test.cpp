@@ -3,9 +3,12 @@
 
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -204,6 +207,28 @@ TEST(ConfigReader, IncludeTable)
         for (const char* w : c.warnings)
             EXPECT_EQ(capture.count(w, 2), 1) << c.name << "\n" << capture.dump();
     }
+}
+
+// Only regular files are read: a device that never ends, a FIFO without a
+// writer and a folder are refused at once, the rest of the file is kept.
+TEST(ConfigReader, IncludeOfNonRegularFileIsRefused)
+{
+    ConfigFolder folder;
+    ASSERT_EQ(mkfifo(folder.path("pipe.ini").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(folder.path("dir.ini").c_str(), 0700), 0);
+    const char* names[] = {"/dev/zero", "pipe.ini", "dir.ini"};
+    for (const char* name : names)
+    {
+        folder.write("main.ini", std::string("a = 1\nInclude = ") + name + "\nb = 2\n");
+        MessageCapture capture;
+        EXPECT_EQ(loadEntries("main.ini"), (Entries{{"FileName", "main.ini"}, {"a", "1"}, {"b", "2"}})) << name;
+        EXPECT_EQ(capture.count(std::string("Configuration: Include of ") + name + " ignored (not a regular file).", 2),
+                  1)
+            << name << capture.dump();
+    }
+    // Loaded directly, they give no list (as a missing file does).
+    for (const char* name : names)
+        EXPECT_EQ(TovixAlgCoreConfigLoad(name), nullptr) << name;
 }
 
 TEST(ConfigReader, AbsoluteIncludeAndAbsoluteName)
@@ -405,6 +430,39 @@ TEST(ConfigGetters, NumberFormsAndBadValues)
     T_INT frames = 0;
     EXPECT_EQ(TovixAlgCoreConfigGetSamples("", "pinf", &frames, list, 64, 44100.0f), 0);
     EXPECT_EQ(frames, std::numeric_limits<T_INT>::max());
+    TovixAlgCoreConfigFree(list);
+}
+
+// Values as long as a line allows are read in full through every number
+// getter, without a message (strtod is the reference).
+TEST(ConfigGetters, LongNumbersAreReadInFull)
+{
+    const std::string point126 = "." + std::string(126, '3');
+    const std::string big = "1" + std::string(130, '0');
+    const std::string tiny = "-0," + std::string(200, '0') + "25e190";
+    ConfigFolder folder;
+    folder.write("t.ini", "a = " + point126 + "\r\nb = " + big + "\r\nc = " + tiny + "\r\n");
+    tTovixAlgCoreConfig* list = TovixAlgCoreConfigLoad("t.ini");
+    ASSERT_NE(list, nullptr);
+    std::string tinyDot = tiny;
+    tinyDot[2] = '.';
+    const std::pair<const char*, double> cases[] = {{"a", std::strtod(point126.c_str(), nullptr)},
+                                                    {"b", 1e130},
+                                                    {"c", std::strtod(tinyDot.c_str(), nullptr)}};
+    for (const auto& c : cases)
+    {
+        MessageCapture capture;
+        double d = 0;
+        EXPECT_EQ(TovixAlgCoreConfigGetDouble("", c.first, &d, list), 0);
+        EXPECT_EQ(d, c.second) << c.first;
+        T_FLOAT f = 0;
+        EXPECT_EQ(TovixAlgCoreConfigGetFloat("", c.first, &f, list), 0);
+        EXPECT_EQ(f, static_cast<float>(c.second)) << c.first;
+        T_FLOAT linear = 0;
+        EXPECT_EQ(TovixAlgCoreConfigGetDbAsLinear("", c.first, &linear, list), 0);
+        EXPECT_TRUE(capture.entries().empty()) << c.first << capture.dump();
+    }
+    EXPECT_EQ(std::strtod(tinyDot.c_str(), nullptr), -2.5e-11);
     TovixAlgCoreConfigFree(list);
 }
 

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 
 TEST(StringToFloat, DecimalFormsAndReports)
 {
@@ -33,6 +35,105 @@ TEST(StringToFloat, DecimalFormsAndReports)
             EXPECT_FLOAT_EQ(value, static_cast<float>(c.value)) << c.text;
         EXPECT_EQ(capture.contains("StringToFloat: Could not parse number!", 2), c.reported) << c.text;
     }
+}
+
+namespace {
+
+// Decimal digits of 5^n, by schoolbook multiplication.
+std::string decimalPowerOfFive(int n)
+{
+    std::string digits = "1"; // least significant first
+    for (int k = 0; k < n; ++k)
+    {
+        int carry = 0;
+        for (char& d : digits)
+        {
+            const int v = (d - '0') * 5 + carry;
+            d = static_cast<char>('0' + v % 10);
+            carry = v / 10;
+        }
+        for (; carry; carry /= 10)
+            digits.push_back(static_cast<char>('0' + carry % 10));
+    }
+    return std::string(digits.rbegin(), digits.rend());
+}
+
+} // namespace
+
+// Numbers of any length: every digit counts and nothing is written outside
+// the parser's own buffers.  glibc's strtod (correctly rounded for any
+// length) is the reference; the parser's ',' is given to it as '.'.
+TEST(ParseFloat, LongNumbersMatchStrtod)
+{
+    struct Case
+    {
+        const char* name;
+        std::string text;
+    };
+    const std::string ones126(126, '1');
+    // 2^-1075 = 5^1075 * 10^-1075, halfway between 0 and the smallest
+    // subnormal double: its 752 digits, and the same less one in the last.
+    const std::string halfway = decimalPowerOfFive(1075);
+    std::string halfwayBelow = halfway;
+    for (size_t i = halfwayBelow.size(); i-- > 0;)
+    {
+        if (halfwayBelow[i] != '0')
+        {
+            --halfwayBelow[i];
+            break;
+        }
+        halfwayBelow[i] = '9';
+    }
+    const Case cases[] = {
+        {"point and 126 digits", "." + ones126},
+        {"comma and 127 digits", "," + ones126 + "7"},
+        {"126 digits and a point", ones126 + "."},
+        {"digit past the 127th", "." + std::string(130, '0') + "1"},
+        {"1 and 130 zeros", "1" + std::string(130, '0')},
+        {"1 and 400 zeros (too large)", "-1" + std::string(400, '0') + ".5"},
+        {"leading zeros", std::string(300, '0') + "12.5"},
+        {"long fraction and exponent", "0." + std::string(1000, '0') + "1e1000"},
+        {"2^53 + 1 and a far sticky digit", "9007199254740993." + std::string(900, '0') + "1"},
+        {"2^53 + 1 exactly, many zeros", "9007199254740993." + std::string(900, '0')},
+        {"halfway below the smallest subnormal", halfway + "e-1075"},
+        {"just above that halfway point", halfway + std::string(50, '0') + "1e-1126"},
+        {"just below it", halfwayBelow + std::string(50, '9') + "e-1125"},
+        {"5000 digits", std::string(5000, '7') + "e-4990"},
+        {"huge exponent", "1e99999999999999999999"},
+        {"tiny exponent", "1e-99999999999999999999"},
+        {"zero with huge exponent", "0.000e99999999999"},
+        {"long digits, huge negative exponent", std::string(400, '9') + "e-99999999999"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string reference = c.text;
+        for (char& ch : reference)
+            if (ch == ',')
+                ch = '.';
+        const double expected = std::strtod(reference.c_str(), nullptr);
+        double value = -1.0;
+        EXPECT_EQ(TovixAlgCoreParseFloat(c.text.c_str(), &value), 0) << c.name;
+        EXPECT_EQ(value, expected) << c.name << ": " << c.text.substr(0, 60);
+        EXPECT_EQ(std::signbit(value), std::signbit(expected)) << c.name;
+        MessageCapture capture;
+        EXPECT_EQ(StringToFloat(c.text.c_str()), static_cast<float>(expected)) << c.name;
+        EXPECT_TRUE(capture.entries().empty()) << c.name << capture.dump();
+    }
+    double edge = -1.0;
+    TovixAlgCoreParseFloat((halfway + "e-1075").c_str(), &edge);
+    EXPECT_EQ(edge, 0.0); // exactly halfway: to even
+    TovixAlgCoreParseFloat((halfway + std::string(50, '0') + "1e-1126").c_str(), &edge);
+    EXPECT_EQ(edge, std::numeric_limits<double>::denorm_min());
+    TovixAlgCoreParseFloat((halfwayBelow + std::string(50, '9') + "e-1125").c_str(), &edge);
+    EXPECT_EQ(edge, 0.0);
+    TovixAlgCoreParseFloat(("9007199254740993." + std::string(900, '0') + "1").c_str(), &edge);
+    EXPECT_EQ(edge, 9007199254740994.0);
+    TovixAlgCoreParseFloat(("1" + std::string(130, '0')).c_str(), &edge);
+    EXPECT_EQ(edge, 1e130);
+    // Trailing text after a long number is still reported, the value kept.
+    double value = 0.0;
+    EXPECT_EQ(TovixAlgCoreParseFloat(("1" + std::string(200, '0') + "x").c_str(), &value), -1);
+    EXPECT_EQ(value, 1e200);
 }
 
 TEST(StringToInt, SignsTrailersAndOverflow)

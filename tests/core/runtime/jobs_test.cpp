@@ -1,5 +1,7 @@
 #include "core/runtime/jobs.h"
 
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 #include <atomic>

@@ -1,0 +1,37 @@
+#ifndef TOVIX_FUZZ_FUZZ_SUPPORT_H
+#define TOVIX_FUZZ_FUZZ_SUPPORT_H
+
+// Shared by the fuzz targets: a private folder for the files the readers
+// open, and a quiet message list (the targets produce messages without end
+// and nobody reads them).
+//
+// Every target defines LLVMFuzzerTestOneInput.  Built with TOVIX_FUZZ it is
+// a libFuzzer program; in the ordinary build replay_main.cpp gives it a
+// main() that feeds it the files and folders named on the command line (the
+// seed corpus, under CTest).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+namespace tovixfuzz {
+
+// Called once per process before the first input: keeps no messages, echoes
+// none.
+void quietMessages();
+
+// This process's own folder, with a trailing '/'; created on first use.
+const std::string& workFolder();
+
+// Writes the bytes to workFolder() + name (replacing the file) and returns
+// the full path.
+std::string writeInput(const std::string& name, const uint8_t* data, size_t size);
+
+// Removes workFolder() + name if it exists.
+void removeFile(const std::string& name);
+
+} // namespace tovixfuzz
+
+#endif
