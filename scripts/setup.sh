@@ -23,9 +23,13 @@ case "${TOVIX_CMAKE_ARGS:-}" in
   *clang*|*TOVIX_FUZZ=ON*) PACKAGES+=(clang libclang-rt-dev) ;;
 esac
 
+# One query for all packages: a package that is not installed (or unknown to
+# dpkg) has no "install ok installed" line.
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null |
+  awk '$2 == "install" && $3 == "ok" && $4 == "installed" { print $1 }' || true)
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+  if ! grep -qx "$p" <<<"$installed"; then
     missing+=("$p")
   fi
 done
