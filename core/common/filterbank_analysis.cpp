@@ -326,26 +326,45 @@ void TovixAlgCoreCommonFilterbankAnalysisProcess(tTovixAlgCoreCommonFilterbankAn
         TovixAlgCoreCommonBiquadProcess(psFb->psPreEmphase, ppfInput);
     const int N = psFb->iFftSize;
     const int R = psFb->iFrameshift;
-    const int iOld = psFb->iNumOldSamples;
     const int iBins = N / 2 + 1;
+    // The R new samples replace the R oldest of the ring (two pieces when
+    // they reach its end); the oldest sample then sits R further on.
+    int iStart = psFb->iHistoryStart;
+    if (iStart < 0 || iStart >= N)
+        iStart = 0;
+    const int iHead = N - iStart < R ? N - iStart : R;
+    int iNewStart = iStart + R;
+    if (iNewStart >= N)
+        iNewStart -= N;
+    psFb->iHistoryStart = iNewStart;
+    // Window x history in the order oldest first: ring[start ... N) then
+    // ring[0 ... start), the same products as on a shifted history.
+    const int iOlder = N - iNewStart;
     const T_FLOAT* __restrict pfWindow = psFb->pfWindow;
     T_FLOAT* __restrict pfWindowed = psFb->pfBufferWindowed;
     for (int c = 0; c < psFb->iNumChannels; c++)
     {
-        T_FLOAT* pfHistory = psFb->ppfBuffer[c];
-        if (iOld > 0)
-            std::memmove(pfHistory, pfHistory + R, static_cast<size_t>(iOld) * sizeof(T_FLOAT));
-        std::memcpy(pfHistory + iOld, ppfInput[c], static_cast<size_t>(R) * sizeof(T_FLOAT));
-        if (TovixPalIsZero1DFloat(pfHistory, N))
+        T_FLOAT* pfRing = psFb->ppfBuffer[c];
+        const T_FLOAT* pfIn = ppfInput[c];
+        std::memcpy(pfRing + iStart, pfIn, static_cast<size_t>(iHead) * sizeof(T_FLOAT));
+        if (iHead < R)
+            std::memcpy(pfRing, pfIn + iHead, static_cast<size_t>(R - iHead) * sizeof(T_FLOAT));
+        // Order does not matter to the silence test.
+        if (TovixPalIsZero1DFloat(pfRing, N))
         {
             TovixPalSet1DComplexToRandomSpectrum(ppcSpectrum[c], iBins, 1e-10f, 1e-10f);
             continue;
         }
         // Windowed straight into the aligned work row, which the FFT then
         // reads in place.
-        const T_FLOAT* __restrict pfHist = pfHistory;
-        for (int i = 0; i < N; i++)
-            pfWindowed[i] = pfWindow[i] * pfHist[i];
+        const T_FLOAT* __restrict pfOld = pfRing + iNewStart;
+        for (int i = 0; i < iOlder; i++)
+            pfWindowed[i] = pfWindow[i] * pfOld[i];
+        const T_FLOAT* __restrict pfNew = pfRing;
+        const T_FLOAT* __restrict pfWindowNew = pfWindow + iOlder;
+        T_FLOAT* __restrict pfWindowedNew = pfWindowed + iOlder;
+        for (int i = 0; i < iNewStart; i++)
+            pfWindowedNew[i] = pfWindowNew[i] * pfNew[i];
         if (!psFb->bFbDecEnabled)
         {
             TovixAlgCorePalFftForwardReal(psFb->psFft, pfWindowed, ppcSpectrum[c]);

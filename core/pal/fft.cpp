@@ -2,25 +2,39 @@
 
 #include <fftw3.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
+#include "core/runtime/app_services.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 
 namespace
 {
 
-// FFTW's planner keeps global state: every plan is made and destroyed under
-// this lock.  Executing a plan needs no lock.
+// FFTW's planner keeps global state (plans, wisdom): every plan is made and
+// destroyed, and wisdom read and written, under this lock.  Executing a plan
+// needs no lock.
 std::mutex g_planMutex;
 
-// Plans are made once at init, so a short estimate is enough: measured
-// plans were not faster for the lengths the modules use (see the FFT
-// benchmark) and would make init slower and results run-dependent.
-const unsigned kPlannerFlags = FFTW_ESTIMATE;
+// Planning state, guarded by g_planMutex.
+int g_iEffortChosen = TOVIX_PAL_FFT_PLAN_DEFAULT;  // by TovixAlgCorePalFftSetPlanningEffort
+bool g_bEnvironmentRead = false;
+int g_iEnvironmentEffort = TOVIX_PAL_FFT_PLAN_MEASURE;
+char g_pcWisdomFile[4096] = "";  // "" = no file
+bool g_bWisdomWriteReported = false;
+
+// A wisdom file of a few hundred lengths is some ten kB; anything far larger
+// is not ours and is refused before FFTW parses it.
+const long kMaxWisdomBytes = 16L * 1024L * 1024L;
 
 // The staging buffers start on this boundary, which satisfies every SIMD
 // variant FFTW may pick for the plans made on them.
@@ -40,6 +54,115 @@ void reportFailure(const char* pcFunction)
 {
     TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
                          "Using Intel Integrated Performance Primitives failed in FFT function %s()!", pcFunction);
+}
+
+// Effort in force (lock held).  The environment is read once.
+int currentEffortLocked()
+{
+    if (g_iEffortChosen != TOVIX_PAL_FFT_PLAN_DEFAULT)
+        return g_iEffortChosen;
+    if (!g_bEnvironmentRead)
+    {
+        g_bEnvironmentRead = true;
+        const char* pcValue = std::getenv("TOVIX_FFT_PLANNING");
+        if (pcValue != nullptr && pcValue[0] != '\0')
+        {
+            char pcLower[16] = "";
+            size_t i = 0;
+            for (; pcValue[i] != '\0' && i + 1 < sizeof(pcLower); i++)
+                pcLower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(pcValue[i])));
+            pcLower[i] = '\0';
+            if (pcValue[i] == '\0' && std::strcmp(pcLower, "estimate") == 0)
+                g_iEnvironmentEffort = TOVIX_PAL_FFT_PLAN_ESTIMATE;
+            else if (pcValue[i] == '\0' && std::strcmp(pcLower, "measure") == 0)
+                g_iEnvironmentEffort = TOVIX_PAL_FFT_PLAN_MEASURE;
+            else if (pcValue[i] == '\0' && std::strcmp(pcLower, "patient") == 0)
+                g_iEnvironmentEffort = TOVIX_PAL_FFT_PLAN_PATIENT;
+            else
+                TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                     "TOVIX_FFT_PLANNING=%.64s is none of estimate, measure and patient; FFT "
+                                     "set-ups are measured.",
+                                     pcValue);
+        }
+    }
+    return g_iEnvironmentEffort;
+}
+
+unsigned plannerFlags(int iEffort)
+{
+    switch (iEffort)
+    {
+    case TOVIX_PAL_FFT_PLAN_ESTIMATE:
+        return FFTW_ESTIMATE;
+    case TOVIX_PAL_FFT_PLAN_PATIENT:
+        return FFTW_PATIENT;
+    default:
+        return FFTW_MEASURE;
+    }
+}
+
+// Folder part of a file name ("" when it has none), into pcFolder.
+void folderOf(const char* pcFile, char* pcFolder, size_t iSize)
+{
+    const char* pcSlash = std::strrchr(pcFile, '/');
+    const char* pcBackslash = std::strrchr(pcFile, '\\');
+    if (pcBackslash != nullptr && (pcSlash == nullptr || pcBackslash > pcSlash))
+        pcSlash = pcBackslash;
+    size_t iLength = pcSlash != nullptr ? static_cast<size_t>(pcSlash - pcFile) : 0;
+    if (iLength >= iSize)
+        iLength = 0;
+    std::memcpy(pcFolder, pcFile, iLength);
+    pcFolder[iLength] = '\0';
+}
+
+// Writes everything the planner knows to the wisdom file (lock held):
+// first to a temporary file beside it, then renamed over it, so that a
+// reader never sees half a file.  A failure is reported once per file.
+void saveWisdomLocked()
+{
+    if (g_pcWisdomFile[0] == '\0')
+        return;
+    char pcFolder[sizeof(g_pcWisdomFile)];
+    folderOf(g_pcWisdomFile, pcFolder, sizeof(pcFolder));
+    char pcTemporary[sizeof(g_pcWisdomFile) + 32];
+    std::snprintf(pcTemporary, sizeof(pcTemporary), "%s.%ld.tmp", g_pcWisdomFile, static_cast<long>(getpid()));
+    struct stat sFolder;
+    const bool bFolder = pcFolder[0] == '\0' || (stat(pcFolder, &sFolder) == 0 && S_ISDIR(sFolder.st_mode)) ||
+                         makePath(pcFolder) == 0;
+    if (bFolder && fftwf_export_wisdom_to_filename(pcTemporary) != 0 &&
+        std::rename(pcTemporary, g_pcWisdomFile) == 0)
+        return;
+    std::remove(pcTemporary);
+    if (!g_bWisdomWriteReported)
+    {
+        g_bWisdomWriteReported = true;
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "FFT wisdom could not be written to %s.", g_pcWisdomFile);
+    }
+}
+
+// The two plans of a set-up on its staging buffers, with the given flags.
+void makePlans(T_INT iType, T_INT iLength, float* pfIn, float* pfOut, unsigned iFlags, fftwf_plan* ppForward,
+               fftwf_plan* ppInverse)
+{
+    fftwf_complex* pcIn = reinterpret_cast<fftwf_complex*>(pfIn);
+    fftwf_complex* pcOut = reinterpret_cast<fftwf_complex*>(pfOut);
+    if (iType == TOVIX_PAL_FFT_REAL)
+    {
+        *ppForward = fftwf_plan_dft_r2c_1d(iLength, pfIn, pcOut, iFlags);
+        *ppInverse = fftwf_plan_dft_c2r_1d(iLength, pcIn, pfOut, iFlags);
+    }
+    else
+    {
+        *ppForward = fftwf_plan_dft_1d(iLength, pcIn, pcOut, FFTW_FORWARD, iFlags);
+        *ppInverse = fftwf_plan_dft_1d(iLength, pcIn, pcOut, FFTW_BACKWARD, iFlags);
+    }
+}
+
+void destroyPlan(fftwf_plan* pp)
+{
+    if (*pp != nullptr)
+        fftwf_destroy_plan(*pp);
+    *pp = nullptr;
 }
 
 unsigned char* alignUp(unsigned char* pc, uintptr_t iAlignment)
@@ -219,20 +342,32 @@ tTovixAlgCorePalFft* TovixAlgCorePalFftInit(tTovixAlgCoreMemManagement* psMem, T
     psPlans->psInverse = nullptr;
 
     {
+        // Known plans (wisdom) first; only what is not known is timed, and
+        // then the wisdom file gets the news.
         std::lock_guard<std::mutex> lock(g_planMutex);
-        float* pfIn = psFft->pfStageIn;
-        float* pfOut = psFft->pfStageOut;
-        fftwf_complex* pcIn = reinterpret_cast<fftwf_complex*>(pfIn);
-        fftwf_complex* pcOut = reinterpret_cast<fftwf_complex*>(pfOut);
-        if (iType == TOVIX_PAL_FFT_REAL)
+        const int iEffort = currentEffortLocked();
+        const unsigned iFlags = plannerFlags(iEffort);
+        if (iEffort == TOVIX_PAL_FFT_PLAN_ESTIMATE)
         {
-            psPlans->psForward = fftwf_plan_dft_r2c_1d(iLength, pfIn, pcOut, kPlannerFlags);
-            psPlans->psInverse = fftwf_plan_dft_c2r_1d(iLength, pcIn, pfOut, kPlannerFlags);
+            makePlans(iType, iLength, psFft->pfStageIn, psFft->pfStageOut, iFlags, &psPlans->psForward,
+                      &psPlans->psInverse);
+            psFft->iPlanSource = TOVIX_PAL_FFT_PLANNED_ESTIMATED;
         }
         else
         {
-            psPlans->psForward = fftwf_plan_dft_1d(iLength, pcIn, pcOut, FFTW_FORWARD, kPlannerFlags);
-            psPlans->psInverse = fftwf_plan_dft_1d(iLength, pcIn, pcOut, FFTW_BACKWARD, kPlannerFlags);
+            makePlans(iType, iLength, psFft->pfStageIn, psFft->pfStageOut, iFlags | FFTW_WISDOM_ONLY,
+                      &psPlans->psForward, &psPlans->psInverse);
+            psFft->iPlanSource = TOVIX_PAL_FFT_PLANNED_FROM_WISDOM;
+            if (psPlans->psForward == nullptr || psPlans->psInverse == nullptr)
+            {
+                destroyPlan(&psPlans->psForward);
+                destroyPlan(&psPlans->psInverse);
+                makePlans(iType, iLength, psFft->pfStageIn, psFft->pfStageOut, iFlags, &psPlans->psForward,
+                          &psPlans->psInverse);
+                psFft->iPlanSource = TOVIX_PAL_FFT_PLANNED_MEASURED;
+                if (psPlans->psForward != nullptr && psPlans->psInverse != nullptr)
+                    saveWisdomLocked();
+            }
         }
     }
     if (iType == TOVIX_PAL_FFT_REAL)
@@ -249,7 +384,7 @@ tTovixAlgCorePalFft* TovixAlgCorePalFftInit(tTovixAlgCoreMemManagement* psMem, T
         releaseSetup(psFft);
         return nullptr;
     }
-    // Planning may have scribbled over the stages; start from zeros.
+    // Measuring has scribbled over the stages; start from zeros.
     std::memset(psFft->pfStageIn, 0, static_cast<size_t>(iStageFloats) * sizeof(float));
     std::memset(psFft->pfStageOut, 0, static_cast<size_t>(iStageFloats) * sizeof(float));
     return psFft;
@@ -319,4 +454,56 @@ int TovixAlgCorePalFftFree(tTovixAlgCorePalFft* psFft)
         releaseSetup(psFft);
     }
     return 0;
+}
+
+void TovixAlgCorePalFftSetPlanningEffort(T_INT iEffort)
+{
+    std::lock_guard<std::mutex> lock(g_planMutex);
+    if (iEffort == TOVIX_PAL_FFT_PLAN_ESTIMATE || iEffort == TOVIX_PAL_FFT_PLAN_MEASURE ||
+        iEffort == TOVIX_PAL_FFT_PLAN_PATIENT)
+        g_iEffortChosen = iEffort;
+    else
+        g_iEffortChosen = TOVIX_PAL_FFT_PLAN_DEFAULT;
+}
+
+T_INT TovixAlgCorePalFftGetPlanningEffort()
+{
+    std::lock_guard<std::mutex> lock(g_planMutex);
+    return currentEffortLocked();
+}
+
+int TovixAlgCorePalFftUseWisdomFile(const char* pcFile)
+{
+    std::lock_guard<std::mutex> lock(g_planMutex);
+    g_bWisdomWriteReported = false;
+    if (pcFile == nullptr || pcFile[0] == '\0' || std::strlen(pcFile) + 1 > sizeof(g_pcWisdomFile))
+    {
+        if (pcFile != nullptr && pcFile[0] != '\0')
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "FFT wisdom file name too long, not used: %.200s...",
+                                 pcFile);
+        g_pcWisdomFile[0] = '\0';
+        return 0;
+    }
+    std::memcpy(g_pcWisdomFile, pcFile, std::strlen(pcFile) + 1);
+    struct stat sFile;
+    if (stat(pcFile, &sFile) != 0)
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_INFO, "No FFT wisdom in %s yet: FFT set-ups are planned afresh.", pcFile);
+        return 1;
+    }
+    // FFTW keeps what it had when a file turns out to be broken half way.
+    if (!S_ISREG(sFile.st_mode) || sFile.st_size > kMaxWisdomBytes || fftwf_import_wisdom_from_filename(pcFile) == 0)
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_INFO,
+                             "FFT wisdom file %s could not be read: FFT set-ups are planned afresh.", pcFile);
+        return -1;
+    }
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_DEBUG, "FFT wisdom loaded from %s.", pcFile);
+    return 0;
+}
+
+void TovixAlgCorePalFftForgetWisdom()
+{
+    std::lock_guard<std::mutex> lock(g_planMutex);
+    fftwf_forget_wisdom();
 }
