@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/common/filterbank_kernels.h"
 #include "core/pal/pal.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
@@ -337,11 +338,6 @@ void TovixAlgCoreCommonFilterbankAnalysisProcess(tTovixAlgCoreCommonFilterbankAn
     if (iNewStart >= N)
         iNewStart -= N;
     psFb->iHistoryStart = iNewStart;
-    // Window x history in the order oldest first: ring[start ... N) then
-    // ring[0 ... start), the same products as on a shifted history.
-    const int iOlder = N - iNewStart;
-    const T_FLOAT* __restrict pfWindow = psFb->pfWindow;
-    T_FLOAT* __restrict pfWindowed = psFb->pfBufferWindowed;
     for (int c = 0; c < psFb->iNumChannels; c++)
     {
         T_FLOAT* pfRing = psFb->ppfBuffer[c];
@@ -350,28 +346,22 @@ void TovixAlgCoreCommonFilterbankAnalysisProcess(tTovixAlgCoreCommonFilterbankAn
         if (iHead < R)
             std::memcpy(pfRing, pfIn + iHead, static_cast<size_t>(R - iHead) * sizeof(T_FLOAT));
         // Order does not matter to the silence test.
-        if (TovixPalIsZero1DFloat(pfRing, N))
+        if (TovixAlgCoreCommonFilterbankIsSilent(pfRing, N))
         {
             TovixPalSet1DComplexToRandomSpectrum(ppcSpectrum[c], iBins, 1e-10f, 1e-10f);
             continue;
         }
-        // Windowed straight into the aligned work row, which the FFT then
+        // Window x history (oldest first: ring[start ... N), ring[0 ...
+        // start)) straight into the aligned work row, which the FFT then
         // reads in place.
-        const T_FLOAT* __restrict pfOld = pfRing + iNewStart;
-        for (int i = 0; i < iOlder; i++)
-            pfWindowed[i] = pfWindow[i] * pfOld[i];
-        const T_FLOAT* __restrict pfNew = pfRing;
-        const T_FLOAT* __restrict pfWindowNew = pfWindow + iOlder;
-        T_FLOAT* __restrict pfWindowedNew = pfWindowed + iOlder;
-        for (int i = 0; i < iNewStart; i++)
-            pfWindowedNew[i] = pfWindowNew[i] * pfNew[i];
+        TovixAlgCoreCommonFilterbankWindowRing(psFb->pfWindow, pfRing, iNewStart, N, psFb->pfBufferWindowed);
         if (!psFb->bFbDecEnabled)
         {
-            TovixAlgCorePalFftForwardReal(psFb->psFft, pfWindowed, ppcSpectrum[c]);
+            TovixAlgCorePalFftForwardReal(psFb->psFft, psFb->pfBufferWindowed, ppcSpectrum[c]);
         }
         else
         {
-            TovixAlgCorePalFftForwardReal(psFb->psFft, pfWindowed, psFb->pcFftBuffer);
+            TovixAlgCorePalFftForwardReal(psFb->psFft, psFb->pfBufferWindowed, psFb->pcFftBuffer);
             TovixPalSet1DComplexToTinyNoise(ppcSpectrum[c], iBins);
             TovixPalCopy1DComplexByIndex(psFb->pcFftBuffer, ppcSpectrum[c], psFb->iDecGridSize, psFb->piDecGrid);
         }

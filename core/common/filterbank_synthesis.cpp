@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/common/filterbank_analysis.h"
+#include "core/common/filterbank_kernels.h"
 #include "core/pal/interpolation.h"
 #include "core/pal/pal.h"
 #include "core/runtime/message.h"
@@ -415,73 +416,6 @@ static void expandDecimatedSpectrum(tTovixAlgCoreCommonFilterbankSynthesis* psFb
     TovixPalCopy1DComplex(psFb->pcInterpResultBuffer, pcSpectrum, iBins);
 }
 
-namespace
-{
-
-// Overlap-add of one windowed segment (L samples, L a multiple of R) into a
-// ring of L samples from position b (a multiple of R) on, in one pass, with
-// the results of "zero the previous block, add the segment from b on
-// (wrapping), copy the block at b out":
-// - the first R samples complete the block at b, which goes out (and stays
-//   in the ring, where the frame after next finds it when the next frame
-//   leaves the ring untouched);
-// - the last R samples land on the previous block, which restarts from them;
-// - the ones between add to what the earlier frames left.
-// The sums are the same floating-point operations as zeroing and adding,
-// so the output is bit for bit the same (only a product of -0 now stays -0
-// where 0 + -0 gave +0).
-void olaAddFrame(T_FLOAT* pfRing, const T_FLOAT* pfSegment, const T_FLOAT* pfWindow, T_FLOAT* pfOut, T_INT L,
-                 T_INT R, T_INT b)
-{
-    const T_INT iBlocks = L / R;
-    T_INT p = b;
-    for (T_INT j = 0; j < iBlocks; j++)
-    {
-        T_FLOAT* __restrict pfBlock = pfRing + p;
-        const T_FLOAT* __restrict pfS = pfSegment + j * R;
-        const T_FLOAT* __restrict pfW = pfWindow + j * R;
-        if (j == iBlocks - 1)
-        {
-            if (j == 0)
-            {
-                // One block only: it is the previous block and goes out.
-                T_FLOAT* __restrict pfO = pfOut;
-                for (T_INT i = 0; i < R; i++)
-                {
-                    const T_FLOAT v = pfW[i] * pfS[i];
-                    pfBlock[i] = v;
-                    pfO[i] = v;
-                }
-            }
-            else
-            {
-                for (T_INT i = 0; i < R; i++)
-                    pfBlock[i] = pfW[i] * pfS[i];
-            }
-        }
-        else if (j == 0)
-        {
-            T_FLOAT* __restrict pfO = pfOut;
-            for (T_INT i = 0; i < R; i++)
-            {
-                const T_FLOAT v = pfBlock[i] + pfW[i] * pfS[i];
-                pfBlock[i] = v;
-                pfO[i] = v;
-            }
-        }
-        else
-        {
-            for (T_INT i = 0; i < R; i++)
-                pfBlock[i] += pfW[i] * pfS[i];
-        }
-        p += R;
-        if (p >= L)
-            p = 0;
-    }
-}
-
-}  // namespace
-
 void TovixAlgCoreCommonFilterbankSynthesisProcess(tTovixAlgCoreCommonFilterbankSynthesis* psFb,
                                                   tTovixAlgCoreComplex** ppcSpectrum, T_FLOAT** ppfOutput)
 {
@@ -497,7 +431,7 @@ void TovixAlgCoreCommonFilterbankSynthesisProcess(tTovixAlgCoreCommonFilterbankS
     {
         if (bDecimated)
             expandDecimatedSpectrum(psFb, ppcSpectrum[ch]);
-        if (TovixPalIsZero1DComplex(ppcSpectrum[ch], iBins))
+        if (TovixAlgCoreCommonFilterbankIsSilent(reinterpret_cast<const T_FLOAT*>(ppcSpectrum[ch]), 2 * iBins))
         {
             TovixPalSet1DFloatToRandomUniform(R, ppfOutput[ch], 1e-10f);
             continue;
@@ -512,7 +446,9 @@ void TovixAlgCoreCommonFilterbankSynthesisProcess(tTovixAlgCoreCommonFilterbankS
             TovixAlgCorePalFftInverseReal(psFb->psFft, ppcSpectrum[ch], pfIfft);
             pfWindowUsed = psFb->pfWindow;
         }
-        olaAddFrame(pfRing, pfIfft + psFb->iWindowOffset, pfWindowUsed, ppfOutput[ch], psFb->iWindowLength, R, b);
+        // Window, overlap-add and output in one pass (see the kernels).
+        TovixAlgCoreCommonFilterbankOverlapAdd(pfRing, pfIfft + psFb->iWindowOffset, pfWindowUsed, ppfOutput[ch],
+                                               psFb->iWindowLength, R, b);
     }
     psFb->iOlaIndex++;
     if (psFb->iOlaIndex >= psFb->iNumOlaBlocks)

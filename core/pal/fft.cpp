@@ -171,14 +171,29 @@ unsigned char* alignUp(unsigned char* pc, uintptr_t iAlignment)
     return pc + ((iAlignment - iAddress % iAlignment) % iAlignment);
 }
 
-// True when FFTW can run the plans made on the staging buffers on p itself.
-// FFTW requires the same alignment as the planning arrays; demanding the
-// stages' full 64 bytes is stricter than fftwf_alignment_of() and holds for
-// whatever SIMD width FFTW was built with.  (Rows of the core's arrays are
-// never 16-byte aligned, so they take the staging path anyway.)
+// FFTW's SIMD alignment modulus less one (15 for the SSE/AVX builds), found
+// once from fftwf_alignment_of; all ones should it exceed the stages'
+// alignment (then every row is staged).
+uintptr_t planAlignmentMask()
+{
+    static const uintptr_t s_iMask = []() {
+        for (uintptr_t m = 4; m <= kStageAlignment; m *= 2)
+            if (fftwf_alignment_of(reinterpret_cast<float*>(m)) == 0)
+                return m - 1;
+        return ~uintptr_t(0);
+    }();
+    return s_iMask;
+}
+
+// True when FFTW can run the plans made on the staging buffers on p itself:
+// FFTW requires the alignment of the planning arrays modulo its SIMD
+// alignment, and the stages sit at offset 0 of every such boundary.  Rows of
+// the core's arrays are never 16-byte aligned and take the staging path;
+// rows of the filterbanks' own work buffers and fftwf_malloc'd ones go
+// straight through.
 inline bool alignedForPlans(const void* p)
 {
-    return reinterpret_cast<uintptr_t>(p) % kStageAlignment == 0;
+    return (reinterpret_cast<uintptr_t>(p) & planAlignmentMask()) == 0;
 }
 
 inline bool overlap(const void* pvA, size_t iBytesA, const void* pvB, size_t iBytesB)
@@ -345,6 +360,7 @@ tTovixAlgCorePalFft* TovixAlgCorePalFftInit(tTovixAlgCoreMemManagement* psMem, T
         // Known plans (wisdom) first; only what is not known is timed, and
         // then the wisdom file gets the news.
         std::lock_guard<std::mutex> lock(g_planMutex);
+        planAlignmentMask();  // settled here, not on the processing thread
         const int iEffort = currentEffortLocked();
         const unsigned iFlags = plannerFlags(iEffort);
         if (iEffort == TOVIX_PAL_FFT_PLAN_ESTIMATE)
