@@ -136,7 +136,7 @@ void saveWisdomLocked()
     if (!g_bWisdomWriteReported)
     {
         g_bWisdomWriteReported = true;
-        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "FFT wisdom could not be written to %s.", g_pcWisdomFile);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "FFT wisdom could not be written to %.900s.", g_pcWisdomFile);
     }
 }
 
@@ -504,17 +504,18 @@ int TovixAlgCorePalFftUseWisdomFile(const char* pcFile)
     struct stat sFile;
     if (stat(pcFile, &sFile) != 0)
     {
-        TovixAlgCoreMessagef(TOVIX_MESSAGE_INFO, "No FFT wisdom in %s yet: FFT set-ups are planned afresh.", pcFile);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_INFO, "No FFT wisdom in %.900s yet: FFT set-ups are planned afresh.",
+                             pcFile);
         return 1;
     }
     // FFTW keeps what it had when a file turns out to be broken half way.
     if (!S_ISREG(sFile.st_mode) || sFile.st_size > kMaxWisdomBytes || fftwf_import_wisdom_from_filename(pcFile) == 0)
     {
         TovixAlgCoreMessagef(TOVIX_MESSAGE_INFO,
-                             "FFT wisdom file %s could not be read: FFT set-ups are planned afresh.", pcFile);
+                             "FFT wisdom file %.900s could not be read: FFT set-ups are planned afresh.", pcFile);
         return -1;
     }
-    TovixAlgCoreMessagef(TOVIX_MESSAGE_DEBUG, "FFT wisdom loaded from %s.", pcFile);
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_DEBUG, "FFT wisdom loaded from %.900s.", pcFile);
     return 0;
 }
 

@@ -45,7 +45,8 @@ public:
             {
                 m_in.push_back(static_cast<float*>(std::aligned_alloc(64, 64 * ((R * 4 + 63) / 64))));
                 m_out.push_back(static_cast<float*>(std::aligned_alloc(64, 64 * ((R * 4 + 63) / 64))));
-                m_spec.push_back(static_cast<tTovixAlgCoreComplex*>(std::aligned_alloc(64, 64 * ((iBins * 8 + 63) / 64))));
+                m_spec.push_back(
+                    static_cast<tTovixAlgCoreComplex*>(std::aligned_alloc(64, 64 * ((iBins * 8 + 63) / 64))));
             }
         }
         else

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -750,4 +752,65 @@ TEST_F(FftPlanningTest, EstimatedPlansTouchNoFile)
     {
         EXPECT_EQ(TovixAlgCorePalFftGetPlanningEffort(), TOVIX_PAL_FFT_PLAN_ESTIMATE);
     }
+}
+
+// Set-ups planned while another thread keeps reloading the wisdom file
+// (planning, saving and loading share the planner) and a third keeps
+// transforming with a set-up of its own (executing needs no lock): every
+// set-up transforms correctly and the file ends up holding every length.
+// (Inits themselves are made on one thread: the memory manager's books are
+// not shared between threads.)
+TEST_F(FftPlanningTest, PlanningLoadingAndTransformingOnThreeThreads)
+{
+    const std::string file = path(TOVIX_PAL_FFT_WISDOM_FILE_NAME);
+    EXPECT_EQ(TovixAlgCorePalFftUseWisdomFile(file.c_str()), 1);
+    tTovixAlgCorePalFft* psRunning = TovixAlgCorePalFftInit(psMem, 48, TOVIX_PAL_FFT_REAL);
+    ASSERT_NE(psRunning, nullptr);
+    std::atomic<bool> bStop{false};
+    std::atomic<bool> bRunningOk{true};
+    std::atomic<int> iLoads{0};
+    std::thread processing([&]() {
+        std::vector<float> x(48), X(50), y(48);
+        for (int k = 0; k < 48; k++)
+            x[static_cast<size_t>(k)] = float(k % 5) - 2.0f;
+        while (!bStop.load())
+        {
+            TovixAlgCorePalFftForwardReal(psRunning, x.data(), reinterpret_cast<tTovixAlgCoreComplex*>(X.data()));
+            TovixAlgCorePalFftInverseReal(psRunning, reinterpret_cast<tTovixAlgCoreComplex*>(X.data()), y.data());
+            for (int k = 0; k < 48; k++)
+                if (std::fabs(y[static_cast<size_t>(k)] - x[static_cast<size_t>(k)]) > 1e-5f)
+                    bRunningOk.store(false);
+        }
+    });
+    std::thread loading([&]() {
+        while (!bStop.load())
+        {
+            TovixAlgCorePalFftUseWisdomFile(file.c_str());
+            EXPECT_EQ(TovixAlgCorePalFftGetPlanningEffort(), TOVIX_PAL_FFT_PLAN_MEASURE);
+            iLoads.fetch_add(1);
+        }
+    });
+    std::vector<float> bits;
+    for (int t = 0; t < 4; t++)
+    {
+        const int n = 16 << t;  // 16, 32, 64, 128
+        const int iType = t % 2 == 0 ? TOVIX_PAL_FFT_REAL : TOVIX_PAL_FFT_COMPLEX;
+        EXPECT_EQ(transform(n, iType, &bits), TOVIX_PAL_FFT_PLANNED_MEASURED) << n;
+    }
+    // At least a few loads overlapped the planning.
+    while (iLoads.load() < 3)
+        std::this_thread::yield();
+    bStop.store(true);
+    processing.join();
+    loading.join();
+    EXPECT_TRUE(bRunningOk.load());
+    TovixAlgCorePalFftFree(psRunning);
+    // A new start finds every length in the file.
+    TovixAlgCorePalFftForgetWisdom();
+    EXPECT_EQ(TovixAlgCorePalFftUseWisdomFile(file.c_str()), 0);
+    for (int t = 0; t < 4; t++)
+        EXPECT_EQ(transform(16 << t, t % 2 == 0 ? TOVIX_PAL_FFT_REAL : TOVIX_PAL_FFT_COMPLEX, &bits),
+                  TOVIX_PAL_FFT_PLANNED_FROM_WISDOM)
+            << t;
+    EXPECT_EQ(transform(48, TOVIX_PAL_FFT_REAL, &bits), TOVIX_PAL_FFT_PLANNED_FROM_WISDOM);
 }
