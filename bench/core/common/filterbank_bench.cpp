@@ -5,7 +5,8 @@
 //   BM_FilterbankPair/fftw_measure/<N>/<R>/<C>/<aligned>  the bare transforms, measured plans
 //   BM_FilterbankPairAlternating/<N>/<R>/<C>/<aligned>    both in turns of 16 frames in one
 //       loop, so that a machine busy with other work slows both alike; its
-//       counter "ratio" is the pair's time over the bare transforms' time
+//       counter "ratio" is the pair's time over the bare transforms' time (its
+//       own time is that of 16 frames of the pair)
 // (the estimated-plan peer runs in bench_core_fft_estimate).  The caller's
 // rows are the memory manager's (aligned 0, as in the program) or 64-byte
 // aligned ones (1), which the FFT set-ups use without staging.
@@ -154,7 +155,7 @@ void pairAlternating(benchmark::State& state)
         const double dThis = std::chrono::duration<double>(t1 - t0).count();
         dOurs += dThis;
         dBare += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(dThis / kBatch);
+        state.SetIterationTime(dThis);  // one iteration: a turn of 16
     }
     state.counters["ratio"] = dBare > 0.0 ? dOurs / dBare : 0.0;
 }

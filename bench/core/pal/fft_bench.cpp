@@ -14,7 +14,8 @@
 // BM_FftAlternating/<job>/<N>/<aligned> runs the layer and the peers on the
 // same rows in turns of 16 transforms within one loop, so that a machine
 // busy with other work slows all alike; counters "ratio_fftw_measure" and
-// (unaligned rows) "ratio_fftw_measure_copy" are ours / peer.
+// (unaligned rows) "ratio_fftw_measure_copy" are ours / peer.  Its time is
+// that of 16 transforms of ours.
 //
 // Start-up: BM_FftStartup/<way> times Init of a typical set of set-ups
 // (real 256 ... 4096, complex 256 and 1024) as a start of the program does
@@ -122,7 +123,7 @@ void alternating(benchmark::State& state, bool bComplex, bool bInverse)
         dOurs += dThis;
         dMeasure += std::chrono::duration<double>(t2 - t1).count();
         dCopy += std::chrono::duration<double>(t3 - t2).count();
-        state.SetIterationTime(dThis / kBatch);
+        state.SetIterationTime(dThis);  // one iteration: a turn of 16
     }
     state.counters["ratio_fftw_measure"] = dMeasure > 0.0 ? dOurs / dMeasure : 0.0;
     if (copy)
