@@ -191,9 +191,19 @@ uintptr_t planAlignmentMask()
 // the core's arrays are never 16-byte aligned and take the staging path;
 // rows of the filterbanks' own work buffers and fftwf_malloc'd ones go
 // straight through.
-inline bool alignedForPlans(const void* p)
+inline bool alignedForPlans(const tTovixAlgCorePalFft* psFft, const void* p)
 {
-    return (reinterpret_cast<uintptr_t>(p) & planAlignmentMask()) == 0;
+    return (reinterpret_cast<uintptr_t>(p) & static_cast<uintptr_t>(psFft->iRowAlignMask)) == 0;
+}
+
+// Source and destination that FFTW can use as they are: aligned like the
+// plans and apart (the plans are out of place).
+inline bool direct(const tTovixAlgCorePalFft* psFft, const void* pvIn, size_t iInBytes, const void* pvOut,
+                   size_t iOutBytes)
+{
+    const uintptr_t a = reinterpret_cast<uintptr_t>(pvIn);
+    const uintptr_t b = reinterpret_cast<uintptr_t>(pvOut);
+    return ((a | b) & static_cast<uintptr_t>(psFft->iRowAlignMask)) == 0 && (a >= b + iOutBytes || b >= a + iInBytes);
 }
 
 inline bool overlap(const void* pvA, size_t iBytesA, const void* pvB, size_t iBytesB)
@@ -220,12 +230,12 @@ void runPlan(const tTovixAlgCorePalFft* psFft, fftwf_plan psPlan, tFftKind eKind
 {
     const float* pfSrc = pfIn;
     const bool bOverlap = overlap(pfIn, iInFloats * sizeof(float), pfOut, iOutFloats * sizeof(float));
-    if (eKind == FFT_C2R || bOverlap || !alignedForPlans(pfIn))
+    if (eKind == FFT_C2R || bOverlap || !alignedForPlans(psFft, pfIn))
     {
         std::memcpy(psFft->pfStageIn, pfIn, iInFloats * sizeof(float));
         pfSrc = psFft->pfStageIn;
     }
-    float* pfDst = alignedForPlans(pfOut) ? pfOut : psFft->pfStageOut;
+    float* pfDst = alignedForPlans(psFft, pfOut) ? pfOut : psFft->pfStageOut;
     float* pfSrcMutable = const_cast<float*>(pfSrc);  // FFTW's signature; out-of-place r2c/c2c only read it
 
     switch (eKind)
@@ -360,7 +370,9 @@ tTovixAlgCorePalFft* TovixAlgCorePalFftInit(tTovixAlgCoreMemManagement* psMem, T
         // Known plans (wisdom) first; only what is not known is timed, and
         // then the wisdom file gets the news.
         std::lock_guard<std::mutex> lock(g_planMutex);
-        planAlignmentMask();  // settled here, not on the processing thread
+        // Settled here, not on the processing thread.
+        const uintptr_t iMask = planAlignmentMask();
+        psFft->iRowAlignMask = iMask < uintptr_t(kStageAlignment) ? static_cast<T_INT>(iMask) : -1;
         const int iEffort = currentEffortLocked();
         const unsigned iFlags = plannerFlags(iEffort);
         if (iEffort == TOVIX_PAL_FFT_PLAN_ESTIMATE)
@@ -414,8 +426,14 @@ void TovixAlgCorePalFftForwardReal(tTovixAlgCorePalFft* psFft, const T_FLOAT* pf
         return;
     }
     const size_t n = static_cast<size_t>(psFft->iLength);
-    runPlan(psFft, static_cast<tFftPlans*>(psFft->pvRealSpec)->psForward, FFT_R2C, pfSrc, n,
-            reinterpret_cast<float*>(pcDst), 2 * (n / 2 + 1), false);
+    fftwf_plan psPlan = static_cast<tFftPlans*>(psFft->pvRealSpec)->psForward;
+    if (direct(psFft, pfSrc, n * sizeof(float), pcDst, (n / 2 + 1) * sizeof(tTovixAlgCoreComplex)))
+    {
+        // Out-of-place r2c only reads its input.
+        fftwf_execute_dft_r2c(psPlan, const_cast<float*>(pfSrc), reinterpret_cast<fftwf_complex*>(pcDst));
+        return;
+    }
+    runPlan(psFft, psPlan, FFT_R2C, pfSrc, n, reinterpret_cast<float*>(pcDst), 2 * (n / 2 + 1), false);
 }
 
 void TovixAlgCorePalFftInverseReal(tTovixAlgCorePalFft* psFft, const tTovixAlgCoreComplex* pcSrc, T_FLOAT* pfDst)
@@ -458,6 +476,13 @@ void TovixAlgCorePalFftComplex(tTovixAlgCorePalFft* psFft, const tTovixAlgCoreCo
     }
     const tFftPlans* psPlans = static_cast<tFftPlans*>(psFft->pvComplexSpec);
     const size_t iFloats = 2 * static_cast<size_t>(psFft->iLength);
+    if (iDirection == 1 && direct(psFft, pcSrc, iFloats * sizeof(float), pcDst, iFloats * sizeof(float)))
+    {
+        // Out-of-place c2c only reads its input.
+        fftwf_complex* pcIn = reinterpret_cast<fftwf_complex*>(const_cast<tTovixAlgCoreComplex*>(pcSrc));
+        fftwf_execute_dft(psPlans->psForward, pcIn, reinterpret_cast<fftwf_complex*>(pcDst));
+        return;
+    }
     runPlan(psFft, iDirection == 1 ? psPlans->psForward : psPlans->psInverse, FFT_C2C,
             reinterpret_cast<const float*>(pcSrc), iFloats, reinterpret_cast<float*>(pcDst), iFloats,
             iDirection == -1);

@@ -66,6 +66,7 @@ typedef struct tTovixAlgCorePalFft
     T_FLOAT* pfStageIn;            // 64-byte aligned start within pcSpecBuffer
     T_FLOAT* pfStageOut;           // 64-byte aligned start within pcBuffer
     T_INT iPlanSource;             // TOVIX_PAL_FFT_PLANNED_* : how the plans were had
+    T_INT iRowAlignMask;           // rows r with (r & mask) == 0 run without staging (-1: none)
 } tTovixAlgCorePalFft;
 
 // Planning efforts (FFTW_ESTIMATE, FFTW_MEASURE, FFTW_PATIENT).  A patient

@@ -291,13 +291,21 @@ TEST_F(FftTest, ComplexTransformMatchesDftAndRoundTrips)
             for (int k = 0; k < n; k++)
                 ASSERT_EQ(spectrum.c()[k].re, static_cast<float>(got[k].real())) << "source changed";
         }
-        // In place: source and destination the same row.
-        Row inPlace(2 * n, false, psMem);
-        for (int k = 0; k < 2 * n; k++)
-            inPlace.p[k] = inputs[0].p[k];
-        TovixAlgCorePalFftComplex(psFft, inPlace.c(), inPlace.c(), 1);
-        TovixAlgCorePalFftComplex(psFft, inPlace.c(), inPlace.c(), -1);
-        EXPECT_LT(relativeError(inPlace.p, inputs[0].p, 2 * n), kTolerance) << n;
+        // In place: source and destination the same row (unaligned and
+        // aligned).
+        for (bool bAligned : {false, true})
+        {
+            Row inPlace(2 * n, bAligned, psMem);
+            for (int k = 0; k < 2 * n; k++)
+                inPlace.p[k] = inputs[0].p[k];
+            TovixAlgCorePalFftComplex(psFft, inPlace.c(), inPlace.c(), 1);
+            std::vector<std::complex<double>> got(n);
+            for (int k = 0; k < n; k++)
+                got[k] = {inPlace.c()[k].re, inPlace.c()[k].im};
+            EXPECT_LT(relativeError(got, ref, n), kTolerance) << n << (bAligned ? " aligned" : " unaligned");
+            TovixAlgCorePalFftComplex(psFft, inPlace.c(), inPlace.c(), -1);
+            EXPECT_LT(relativeError(inPlace.p, inputs[0].p, 2 * n), kTolerance) << n;
+        }
         TovixAlgCorePalFftFree(psFft);
     }
 }
