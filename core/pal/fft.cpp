@@ -476,11 +476,19 @@ void TovixAlgCorePalFftComplex(tTovixAlgCorePalFft* psFft, const tTovixAlgCoreCo
     }
     const tFftPlans* psPlans = static_cast<tFftPlans*>(psFft->pvComplexSpec);
     const size_t iFloats = 2 * static_cast<size_t>(psFft->iLength);
-    if (iDirection == 1 && direct(psFft, pcSrc, iFloats * sizeof(float), pcDst, iFloats * sizeof(float)))
+    if (direct(psFft, pcSrc, iFloats * sizeof(float), pcDst, iFloats * sizeof(float)))
     {
         // Out-of-place c2c only reads its input.
         fftwf_complex* pcIn = reinterpret_cast<fftwf_complex*>(const_cast<tTovixAlgCoreComplex*>(pcSrc));
-        fftwf_execute_dft(psPlans->psForward, pcIn, reinterpret_cast<fftwf_complex*>(pcDst));
+        fftwf_execute_dft(iDirection == 1 ? psPlans->psForward : psPlans->psInverse, pcIn,
+                          reinterpret_cast<fftwf_complex*>(pcDst));
+        if (iDirection == -1)
+        {
+            float* __restrict pfOut = reinterpret_cast<float*>(pcDst);
+            const float fScale = psFft->fInverseScale;
+            for (size_t k = 0; k < iFloats; k++)
+                pfOut[k] *= fScale;
+        }
         return;
     }
     runPlan(psFft, iDirection == 1 ? psPlans->psForward : psPlans->psInverse, FFT_C2C,
