@@ -11,6 +11,11 @@ int main(int argc, char** argv)
     // platform; test discovery runs without a display too.
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Estimated FFT plans: every test case is a process of its own, and
+    // measuring each length anew would dominate the suite's time (the FFT
+    // tests measure on purpose).  Also inherited by the program the lifecycle
+    // tests start.  A value set outside wins.
+    setenv("TOVIX_FFT_PLANNING", "estimate", 0);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

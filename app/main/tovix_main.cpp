@@ -1,6 +1,7 @@
 #include "app/main/tovix_main.h"
 
 #include "app/main/gui_main.h"
+#include "core/pal/fft.h"
 #include "core/runtime/config.h"
 #include "core/runtime/jobs.h"
 #include "core/runtime/message.h"
@@ -106,6 +107,20 @@ QString applicationDataFolder()
     return home + QStringLiteral("/.config");
 }
 
+// The planner's wisdom of earlier starts lives in the user's configuration
+// folder ("<appdata>/ToVIX/config/"), or in "<appdata>/ToVIX/" while that
+// folder does not exist: creating the configuration folder would make the
+// next start look for its main configuration there.  Estimated plans
+// (TOVIX_FFT_PLANNING=estimate) need no wisdom.
+static void useFftWisdom()
+{
+    if (TovixAlgCorePalFftGetPlanningEffort() == TOVIX_PAL_FFT_PLAN_ESTIMATE)
+        return;
+    const QString base = applicationDataFolder() + QStringLiteral("/ToVIX/");
+    const QString folder = QFileInfo(base + QStringLiteral("config")).isDir() ? base + QStringLiteral("config/") : base;
+    TovixAlgCorePalFftUseWisdomFile((folder + QStringLiteral(TOVIX_PAL_FFT_WISDOM_FILE_NAME)).toUtf8().constData());
+}
+
 // ------------------------------------------------------------ construction
 
 TovixMain::TovixMain(int argc, char** argv) : m_argc(argc), m_argv(argv)
@@ -132,6 +147,7 @@ TovixMain::TovixMain(int argc, char** argv) : m_argc(argc), m_argv(argv)
     }
 
     TovixAlgCoreResmanInit();
+    useFftWisdom();
 
     // Requests reach this object even without a GUI controller.
     TovixAlgCoreSetGuiRequestReceiver(queueSystemRequest);

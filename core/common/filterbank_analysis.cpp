@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/common/filterbank_kernels.h"
 #include "core/pal/pal.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
@@ -313,33 +314,41 @@ void TovixAlgCoreCommonFilterbankAnalysisProcess(tTovixAlgCoreCommonFilterbankAn
         TovixAlgCoreCommonBiquadProcess(psFb->psPreEmphase, ppfInput);
     const int N = psFb->iFftSize;
     const int R = psFb->iFrameshift;
-    const int iOld = psFb->iNumOldSamples;
     const int iBins = N / 2 + 1;
-    const T_FLOAT* __restrict pfWindow = psFb->pfWindow;
-    T_FLOAT* __restrict pfWindowed = psFb->pfBufferWindowed;
+    // The R new samples replace the R oldest of the ring (two pieces when
+    // they reach its end); the oldest sample then sits R further on.
+    int iStart = psFb->iHistoryStart;
+    if (iStart < 0 || iStart >= N)
+        iStart = 0;
+    const int iHead = N - iStart < R ? N - iStart : R;
+    int iNewStart = iStart + R;
+    if (iNewStart >= N)
+        iNewStart -= N;
+    psFb->iHistoryStart = iNewStart;
     for (int c = 0; c < psFb->iNumChannels; c++)
     {
-        T_FLOAT* pfHistory = psFb->ppfBuffer[c];
-        if (iOld > 0)
-            std::memmove(pfHistory, pfHistory + R, static_cast<size_t>(iOld) * sizeof(T_FLOAT));
-        std::memcpy(pfHistory + iOld, ppfInput[c], static_cast<size_t>(R) * sizeof(T_FLOAT));
-        if (TovixPalIsZero1DFloat(pfHistory, N))
+        T_FLOAT* pfRing = psFb->ppfBuffer[c];
+        const T_FLOAT* pfIn = ppfInput[c];
+        std::memcpy(pfRing + iStart, pfIn, static_cast<size_t>(iHead) * sizeof(T_FLOAT));
+        if (iHead < R)
+            std::memcpy(pfRing, pfIn + iHead, static_cast<size_t>(R - iHead) * sizeof(T_FLOAT));
+        // Order does not matter to the silence test.
+        if (TovixAlgCoreCommonFilterbankIsSilent(pfRing, N))
         {
             TovixPalSet1DComplexToRandomSpectrum(ppcSpectrum[c], iBins, 1e-10f, 1e-10f);
             continue;
         }
-        // Windowed straight into the aligned work row, which the FFT then
+        // Window x history (oldest first: ring[start ... N), ring[0 ...
+        // start)) straight into the aligned work row, which the FFT then
         // reads in place.
-        const T_FLOAT* __restrict pfHist = pfHistory;
-        for (int i = 0; i < N; i++)
-            pfWindowed[i] = pfWindow[i] * pfHist[i];
+        TovixAlgCoreCommonFilterbankWindowRing(psFb->pfWindow, pfRing, iNewStart, N, psFb->pfBufferWindowed);
         if (!psFb->bFbDecEnabled)
         {
-            TovixAlgCorePalFftForwardReal(psFb->psFft, pfWindowed, ppcSpectrum[c]);
+            TovixAlgCorePalFftForwardReal(psFb->psFft, psFb->pfBufferWindowed, ppcSpectrum[c]);
         }
         else
         {
-            TovixAlgCorePalFftForwardReal(psFb->psFft, pfWindowed, psFb->pcFftBuffer);
+            TovixAlgCorePalFftForwardReal(psFb->psFft, psFb->pfBufferWindowed, psFb->pcFftBuffer);
             TovixPalSet1DComplexToTinyNoise(ppcSpectrum[c], iBins);
             TovixPalCopy1DComplexByIndex(psFb->pcFftBuffer, ppcSpectrum[c], psFb->iDecGridSize, psFb->piDecGrid);
         }

@@ -44,7 +44,7 @@ typedef struct tTovixAlgCoreCommonFilterbankAnalysis
     T_INT iNumOldSamples;        // N - R
     T_INT iNumBiquads;           // sections of the pre-emphasis cascade
     T_FLOAT* pfWindow;           // [N] analysis window
-    T_FLOAT** ppfBuffer;         // [channels][N] history, oldest first
+    T_FLOAT** ppfBuffer;         // [channels][N] history ring, oldest sample at iHistoryStart
     T_FLOAT* pfBufferWindowed;   // [N] scratch: window x history; 64-byte aligned start in pfBufferWindowedBlock
     T_BOOL bFbDecEnabled;        // frequency decimation on
     T_BOOL bDemoMode;            // as read: full spectra leave (the synthesis decimates them), no decimation here
@@ -63,6 +63,11 @@ typedef struct tTovixAlgCoreCommonFilterbankAnalysis
     // a 64-byte boundary the FFT reads the windowed history without staging
     // it first.
     T_FLOAT* pfBufferWindowedBlock;
+    // Ring position of the oldest history sample in every ppfBuffer row (all
+    // channels advance together): each frame writes its R samples over the
+    // R oldest ones instead of moving N - R samples.  Any value is right for
+    // an all-zero history, so init's zeroed struct and Reset need no care.
+    T_INT iHistoryStart;
 } tTovixAlgCoreCommonFilterbankAnalysis;
 
 // Key, arrays and parameters of the analysis filterbank: the decimation

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/common/filterbank_analysis.h"
+#include "core/common/filterbank_kernels.h"
 #include "core/pal/grid_interpolation.h"
 #include "core/pal/pal.h"
 #include "core/runtime/message.h"
@@ -358,15 +359,13 @@ void TovixAlgCoreCommonFilterbankSynthesisProcess(tTovixAlgCoreCommonFilterbankS
     const T_INT R = psFb->iFrameshift;
     const T_INT iBins = N / 2 + 1;
     const T_INT b = psFb->ppiOLAAddresses[0][psFb->iOlaIndex];
-    const T_INT c = psFb->ppiOLAAddresses[1][psFb->iOlaIndex];
-    const T_INT e = psFb->ppiOLAAddresses[2][psFb->iOlaIndex];
     // The decimation path exists only on instances created with it.
     const bool bDecimated = psFb->bFbDecEnabled && psFb->piDecGrid != nullptr;
     for (T_INT ch = 0; ch < psFb->iNumChannels; ch++)
     {
         if (bDecimated)
             expandDecimatedSpectrum(psFb, ppcSpectrum[ch]);
-        if (TovixPalIsZero1DComplex(ppcSpectrum[ch], iBins))
+        if (TovixAlgCoreCommonFilterbankIsSilent(reinterpret_cast<const T_FLOAT*>(ppcSpectrum[ch]), 2 * iBins))
         {
             TovixPalSet1DFloatToRandomUniform(R, ppfOutput[ch], 1e-10f);
             continue;
@@ -381,19 +380,9 @@ void TovixAlgCoreCommonFilterbankSynthesisProcess(tTovixAlgCoreCommonFilterbankS
             TovixAlgCorePalFftInverseReal(psFb->psFft, ppcSpectrum[ch], pfIfft);
             pfWindowUsed = psFb->pfWindow;
         }
-        // The block the last frame put out starts from zero; then the
-        // windowed segment is added into the ring from position b on,
-        // wrapping at its end (window and overlap-add in one pass).
-        std::memset(pfRing + c, 0, static_cast<size_t>(R) * sizeof(T_FLOAT));
-        const T_FLOAT* __restrict pfSegment = pfIfft + psFb->iWindowOffset;
-        const T_FLOAT* __restrict pfWindow = pfWindowUsed;
-        T_FLOAT* __restrict pfTail = pfRing + b;
-        for (T_INT i = 0; i < e; i++)
-            pfTail[i] += pfWindow[i] * pfSegment[i];
-        T_FLOAT* __restrict pfHead = pfRing;
-        for (T_INT i = 0; i < b; i++)
-            pfHead[i] += pfWindow[e + i] * pfSegment[e + i];
-        std::memcpy(ppfOutput[ch], pfRing + b, static_cast<size_t>(R) * sizeof(T_FLOAT));
+        // Window, overlap-add and output in one pass (see the kernels).
+        TovixAlgCoreCommonFilterbankOverlapAdd(pfRing, pfIfft + psFb->iWindowOffset, pfWindowUsed, ppfOutput[ch],
+                                               psFb->iWindowLength, R, b);
     }
     psFb->iOlaIndex++;
     if (psFb->iOlaIndex >= psFb->iNumOlaBlocks)

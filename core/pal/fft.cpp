@@ -2,25 +2,39 @@
 
 #include <fftw3.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
+#include "core/runtime/app_services.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 
 namespace
 {
 
-// FFTW's planner keeps global state: every plan is made and destroyed under
-// this lock.  Executing a plan needs no lock.
+// FFTW's planner keeps global state (plans, wisdom): every plan is made and
+// destroyed, and wisdom read and written, under this lock.  Executing a plan
+// needs no lock.
 std::mutex g_planMutex;
 
-// Plans are made once at init, so a short estimate is enough: measured
-// plans were not faster for the lengths the modules use (see the FFT
-// benchmark) and would make init slower and results run-dependent.
-const unsigned kPlannerFlags = FFTW_ESTIMATE;
+// Planning state, guarded by g_planMutex.
+int g_iEffortChosen = TOVIX_PAL_FFT_PLAN_DEFAULT;  // by TovixAlgCorePalFftSetPlanningEffort
+bool g_bEnvironmentRead = false;
+int g_iEnvironmentEffort = TOVIX_PAL_FFT_PLAN_MEASURE;
+char g_pcWisdomFile[4096] = "";  // "" = no file
+bool g_bWisdomWriteReported = false;
+
+// A wisdom file of a few hundred lengths is some ten kB; anything far larger
+// is not ours and is refused before FFTW parses it.
+const long kMaxWisdomBytes = 16L * 1024L * 1024L;
 
 // The staging buffers start on this boundary, which satisfies every SIMD
 // variant FFTW may pick for the plans made on them.
@@ -42,20 +56,154 @@ void reportFailure(const char* pcFunction)
                          "Using Intel Integrated Performance Primitives failed in FFT function %s()!", pcFunction);
 }
 
+// Effort in force (lock held).  The environment is read once.
+int currentEffortLocked()
+{
+    if (g_iEffortChosen != TOVIX_PAL_FFT_PLAN_DEFAULT)
+        return g_iEffortChosen;
+    if (!g_bEnvironmentRead)
+    {
+        g_bEnvironmentRead = true;
+        const char* pcValue = std::getenv("TOVIX_FFT_PLANNING");
+        if (pcValue != nullptr && pcValue[0] != '\0')
+        {
+            char pcLower[16] = "";
+            size_t i = 0;
+            for (; pcValue[i] != '\0' && i + 1 < sizeof(pcLower); i++)
+                pcLower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(pcValue[i])));
+            pcLower[i] = '\0';
+            if (pcValue[i] == '\0' && std::strcmp(pcLower, "estimate") == 0)
+                g_iEnvironmentEffort = TOVIX_PAL_FFT_PLAN_ESTIMATE;
+            else if (pcValue[i] == '\0' && std::strcmp(pcLower, "measure") == 0)
+                g_iEnvironmentEffort = TOVIX_PAL_FFT_PLAN_MEASURE;
+            else if (pcValue[i] == '\0' && std::strcmp(pcLower, "patient") == 0)
+                g_iEnvironmentEffort = TOVIX_PAL_FFT_PLAN_PATIENT;
+            else
+                TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                     "TOVIX_FFT_PLANNING=%.64s is none of estimate, measure and patient; FFT "
+                                     "set-ups are measured.",
+                                     pcValue);
+        }
+    }
+    return g_iEnvironmentEffort;
+}
+
+unsigned plannerFlags(int iEffort)
+{
+    switch (iEffort)
+    {
+    case TOVIX_PAL_FFT_PLAN_ESTIMATE:
+        return FFTW_ESTIMATE;
+    case TOVIX_PAL_FFT_PLAN_PATIENT:
+        return FFTW_PATIENT;
+    default:
+        return FFTW_MEASURE;
+    }
+}
+
+// Folder part of a file name ("" when it has none), into pcFolder.
+void folderOf(const char* pcFile, char* pcFolder, size_t iSize)
+{
+    const char* pcSlash = std::strrchr(pcFile, '/');
+    const char* pcBackslash = std::strrchr(pcFile, '\\');
+    if (pcBackslash != nullptr && (pcSlash == nullptr || pcBackslash > pcSlash))
+        pcSlash = pcBackslash;
+    size_t iLength = pcSlash != nullptr ? static_cast<size_t>(pcSlash - pcFile) : 0;
+    if (iLength >= iSize)
+        iLength = 0;
+    std::memcpy(pcFolder, pcFile, iLength);
+    pcFolder[iLength] = '\0';
+}
+
+// Writes everything the planner knows to the wisdom file (lock held):
+// first to a temporary file beside it, then renamed over it, so that a
+// reader never sees half a file.  A failure is reported once per file.
+void saveWisdomLocked()
+{
+    if (g_pcWisdomFile[0] == '\0')
+        return;
+    char pcFolder[sizeof(g_pcWisdomFile)];
+    folderOf(g_pcWisdomFile, pcFolder, sizeof(pcFolder));
+    char pcTemporary[sizeof(g_pcWisdomFile) + 32];
+    std::snprintf(pcTemporary, sizeof(pcTemporary), "%s.%ld.tmp", g_pcWisdomFile, static_cast<long>(getpid()));
+    struct stat sFolder;
+    const bool bFolder = pcFolder[0] == '\0' || (stat(pcFolder, &sFolder) == 0 && S_ISDIR(sFolder.st_mode)) ||
+                         makePath(pcFolder) == 0;
+    if (bFolder && fftwf_export_wisdom_to_filename(pcTemporary) != 0 &&
+        std::rename(pcTemporary, g_pcWisdomFile) == 0)
+        return;
+    std::remove(pcTemporary);
+    if (!g_bWisdomWriteReported)
+    {
+        g_bWisdomWriteReported = true;
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "FFT wisdom could not be written to %.900s.", g_pcWisdomFile);
+    }
+}
+
+// The two plans of a set-up on its staging buffers, with the given flags.
+void makePlans(T_INT iType, T_INT iLength, float* pfIn, float* pfOut, unsigned iFlags, fftwf_plan* ppForward,
+               fftwf_plan* ppInverse)
+{
+    fftwf_complex* pcIn = reinterpret_cast<fftwf_complex*>(pfIn);
+    fftwf_complex* pcOut = reinterpret_cast<fftwf_complex*>(pfOut);
+    if (iType == TOVIX_PAL_FFT_REAL)
+    {
+        *ppForward = fftwf_plan_dft_r2c_1d(iLength, pfIn, pcOut, iFlags);
+        *ppInverse = fftwf_plan_dft_c2r_1d(iLength, pcIn, pfOut, iFlags);
+    }
+    else
+    {
+        *ppForward = fftwf_plan_dft_1d(iLength, pcIn, pcOut, FFTW_FORWARD, iFlags);
+        *ppInverse = fftwf_plan_dft_1d(iLength, pcIn, pcOut, FFTW_BACKWARD, iFlags);
+    }
+}
+
+void destroyPlan(fftwf_plan* pp)
+{
+    if (*pp != nullptr)
+        fftwf_destroy_plan(*pp);
+    *pp = nullptr;
+}
+
 unsigned char* alignUp(unsigned char* pc, uintptr_t iAlignment)
 {
     const uintptr_t iAddress = reinterpret_cast<uintptr_t>(pc);
     return pc + ((iAlignment - iAddress % iAlignment) % iAlignment);
 }
 
-// True when FFTW can run the plans made on the staging buffers on p itself.
-// FFTW requires the same alignment as the planning arrays; demanding the
-// stages' full 64 bytes is stricter than fftwf_alignment_of() and holds for
-// whatever SIMD width FFTW was built with.  (Rows of the core's arrays are
-// never 16-byte aligned, so they take the staging path anyway.)
-inline bool alignedForPlans(const void* p)
+// FFTW's SIMD alignment modulus less one (15 for the SSE/AVX builds), found
+// once from fftwf_alignment_of; all ones should it exceed the stages'
+// alignment (then every row is staged).
+uintptr_t planAlignmentMask()
 {
-    return reinterpret_cast<uintptr_t>(p) % kStageAlignment == 0;
+    static const uintptr_t s_iMask = []() {
+        for (uintptr_t m = 4; m <= kStageAlignment; m *= 2)
+            if (fftwf_alignment_of(reinterpret_cast<float*>(m)) == 0)
+                return m - 1;
+        return ~uintptr_t(0);
+    }();
+    return s_iMask;
+}
+
+// True when FFTW can run the plans made on the staging buffers on p itself:
+// FFTW requires the alignment of the planning arrays modulo its SIMD
+// alignment, and the stages sit at offset 0 of every such boundary.  Rows of
+// the core's arrays are never 16-byte aligned and take the staging path;
+// rows of the filterbanks' own work buffers and fftwf_malloc'd ones go
+// straight through.
+inline bool alignedForPlans(const tTovixAlgCorePalFft* psFft, const void* p)
+{
+    return (reinterpret_cast<uintptr_t>(p) & static_cast<uintptr_t>(psFft->iRowAlignMask)) == 0;
+}
+
+// Source and destination that FFTW can use as they are: aligned like the
+// plans and apart (the plans are out of place).
+inline bool direct(const tTovixAlgCorePalFft* psFft, const void* pvIn, size_t iInBytes, const void* pvOut,
+                   size_t iOutBytes)
+{
+    const uintptr_t a = reinterpret_cast<uintptr_t>(pvIn);
+    const uintptr_t b = reinterpret_cast<uintptr_t>(pvOut);
+    return ((a | b) & static_cast<uintptr_t>(psFft->iRowAlignMask)) == 0 && (a >= b + iOutBytes || b >= a + iInBytes);
 }
 
 inline bool overlap(const void* pvA, size_t iBytesA, const void* pvB, size_t iBytesB)
@@ -82,12 +230,12 @@ void runPlan(const tTovixAlgCorePalFft* psFft, fftwf_plan psPlan, tFftKind eKind
 {
     const float* pfSrc = pfIn;
     const bool bOverlap = overlap(pfIn, iInFloats * sizeof(float), pfOut, iOutFloats * sizeof(float));
-    if (eKind == FFT_C2R || bOverlap || !alignedForPlans(pfIn))
+    if (eKind == FFT_C2R || bOverlap || !alignedForPlans(psFft, pfIn))
     {
         std::memcpy(psFft->pfStageIn, pfIn, iInFloats * sizeof(float));
         pfSrc = psFft->pfStageIn;
     }
-    float* pfDst = alignedForPlans(pfOut) ? pfOut : psFft->pfStageOut;
+    float* pfDst = alignedForPlans(psFft, pfOut) ? pfOut : psFft->pfStageOut;
     float* pfSrcMutable = const_cast<float*>(pfSrc);  // FFTW's signature; out-of-place r2c/c2c only read it
 
     switch (eKind)
@@ -219,20 +367,35 @@ tTovixAlgCorePalFft* TovixAlgCorePalFftInit(tTovixAlgCoreMemManagement* psMem, T
     psPlans->psInverse = nullptr;
 
     {
+        // Known plans (wisdom) first; only what is not known is timed, and
+        // then the wisdom file gets the news.
         std::lock_guard<std::mutex> lock(g_planMutex);
-        float* pfIn = psFft->pfStageIn;
-        float* pfOut = psFft->pfStageOut;
-        fftwf_complex* pcIn = reinterpret_cast<fftwf_complex*>(pfIn);
-        fftwf_complex* pcOut = reinterpret_cast<fftwf_complex*>(pfOut);
-        if (iType == TOVIX_PAL_FFT_REAL)
+        // Settled here, not on the processing thread.
+        const uintptr_t iMask = planAlignmentMask();
+        psFft->iRowAlignMask = iMask < uintptr_t(kStageAlignment) ? static_cast<T_INT>(iMask) : -1;
+        const int iEffort = currentEffortLocked();
+        const unsigned iFlags = plannerFlags(iEffort);
+        if (iEffort == TOVIX_PAL_FFT_PLAN_ESTIMATE)
         {
-            psPlans->psForward = fftwf_plan_dft_r2c_1d(iLength, pfIn, pcOut, kPlannerFlags);
-            psPlans->psInverse = fftwf_plan_dft_c2r_1d(iLength, pcIn, pfOut, kPlannerFlags);
+            makePlans(iType, iLength, psFft->pfStageIn, psFft->pfStageOut, iFlags, &psPlans->psForward,
+                      &psPlans->psInverse);
+            psFft->iPlanSource = TOVIX_PAL_FFT_PLANNED_ESTIMATED;
         }
         else
         {
-            psPlans->psForward = fftwf_plan_dft_1d(iLength, pcIn, pcOut, FFTW_FORWARD, kPlannerFlags);
-            psPlans->psInverse = fftwf_plan_dft_1d(iLength, pcIn, pcOut, FFTW_BACKWARD, kPlannerFlags);
+            makePlans(iType, iLength, psFft->pfStageIn, psFft->pfStageOut, iFlags | FFTW_WISDOM_ONLY,
+                      &psPlans->psForward, &psPlans->psInverse);
+            psFft->iPlanSource = TOVIX_PAL_FFT_PLANNED_FROM_WISDOM;
+            if (psPlans->psForward == nullptr || psPlans->psInverse == nullptr)
+            {
+                destroyPlan(&psPlans->psForward);
+                destroyPlan(&psPlans->psInverse);
+                makePlans(iType, iLength, psFft->pfStageIn, psFft->pfStageOut, iFlags, &psPlans->psForward,
+                          &psPlans->psInverse);
+                psFft->iPlanSource = TOVIX_PAL_FFT_PLANNED_MEASURED;
+                if (psPlans->psForward != nullptr && psPlans->psInverse != nullptr)
+                    saveWisdomLocked();
+            }
         }
     }
     if (iType == TOVIX_PAL_FFT_REAL)
@@ -249,7 +412,7 @@ tTovixAlgCorePalFft* TovixAlgCorePalFftInit(tTovixAlgCoreMemManagement* psMem, T
         releaseSetup(psFft);
         return nullptr;
     }
-    // Planning may have scribbled over the stages; start from zeros.
+    // Measuring has scribbled over the stages; start from zeros.
     std::memset(psFft->pfStageIn, 0, static_cast<size_t>(iStageFloats) * sizeof(float));
     std::memset(psFft->pfStageOut, 0, static_cast<size_t>(iStageFloats) * sizeof(float));
     return psFft;
@@ -263,8 +426,14 @@ void TovixAlgCorePalFftForwardReal(tTovixAlgCorePalFft* psFft, const T_FLOAT* pf
         return;
     }
     const size_t n = static_cast<size_t>(psFft->iLength);
-    runPlan(psFft, static_cast<tFftPlans*>(psFft->pvRealSpec)->psForward, FFT_R2C, pfSrc, n,
-            reinterpret_cast<float*>(pcDst), 2 * (n / 2 + 1), false);
+    fftwf_plan psPlan = static_cast<tFftPlans*>(psFft->pvRealSpec)->psForward;
+    if (direct(psFft, pfSrc, n * sizeof(float), pcDst, (n / 2 + 1) * sizeof(tTovixAlgCoreComplex)))
+    {
+        // Out-of-place r2c only reads its input.
+        fftwf_execute_dft_r2c(psPlan, const_cast<float*>(pfSrc), reinterpret_cast<fftwf_complex*>(pcDst));
+        return;
+    }
+    runPlan(psFft, psPlan, FFT_R2C, pfSrc, n, reinterpret_cast<float*>(pcDst), 2 * (n / 2 + 1), false);
 }
 
 void TovixAlgCorePalFftInverseReal(tTovixAlgCorePalFft* psFft, const tTovixAlgCoreComplex* pcSrc, T_FLOAT* pfDst)
@@ -307,6 +476,21 @@ void TovixAlgCorePalFftComplex(tTovixAlgCorePalFft* psFft, const tTovixAlgCoreCo
     }
     const tFftPlans* psPlans = static_cast<tFftPlans*>(psFft->pvComplexSpec);
     const size_t iFloats = 2 * static_cast<size_t>(psFft->iLength);
+    if (direct(psFft, pcSrc, iFloats * sizeof(float), pcDst, iFloats * sizeof(float)))
+    {
+        // Out-of-place c2c only reads its input.
+        fftwf_complex* pcIn = reinterpret_cast<fftwf_complex*>(const_cast<tTovixAlgCoreComplex*>(pcSrc));
+        fftwf_execute_dft(iDirection == 1 ? psPlans->psForward : psPlans->psInverse, pcIn,
+                          reinterpret_cast<fftwf_complex*>(pcDst));
+        if (iDirection == -1)
+        {
+            float* __restrict pfOut = reinterpret_cast<float*>(pcDst);
+            const float fScale = psFft->fInverseScale;
+            for (size_t k = 0; k < iFloats; k++)
+                pfOut[k] *= fScale;
+        }
+        return;
+    }
     runPlan(psFft, iDirection == 1 ? psPlans->psForward : psPlans->psInverse, FFT_C2C,
             reinterpret_cast<const float*>(pcSrc), iFloats, reinterpret_cast<float*>(pcDst), iFloats,
             iDirection == -1);
@@ -319,4 +503,57 @@ int TovixAlgCorePalFftFree(tTovixAlgCorePalFft* psFft)
         releaseSetup(psFft);
     }
     return 0;
+}
+
+void TovixAlgCorePalFftSetPlanningEffort(T_INT iEffort)
+{
+    std::lock_guard<std::mutex> lock(g_planMutex);
+    if (iEffort == TOVIX_PAL_FFT_PLAN_ESTIMATE || iEffort == TOVIX_PAL_FFT_PLAN_MEASURE ||
+        iEffort == TOVIX_PAL_FFT_PLAN_PATIENT)
+        g_iEffortChosen = iEffort;
+    else
+        g_iEffortChosen = TOVIX_PAL_FFT_PLAN_DEFAULT;
+}
+
+T_INT TovixAlgCorePalFftGetPlanningEffort()
+{
+    std::lock_guard<std::mutex> lock(g_planMutex);
+    return currentEffortLocked();
+}
+
+int TovixAlgCorePalFftUseWisdomFile(const char* pcFile)
+{
+    std::lock_guard<std::mutex> lock(g_planMutex);
+    g_bWisdomWriteReported = false;
+    if (pcFile == nullptr || pcFile[0] == '\0' || std::strlen(pcFile) + 1 > sizeof(g_pcWisdomFile))
+    {
+        if (pcFile != nullptr && pcFile[0] != '\0')
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "FFT wisdom file name too long, not used: %.200s...",
+                                 pcFile);
+        g_pcWisdomFile[0] = '\0';
+        return 0;
+    }
+    std::memcpy(g_pcWisdomFile, pcFile, std::strlen(pcFile) + 1);
+    struct stat sFile;
+    if (stat(pcFile, &sFile) != 0)
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_INFO, "No FFT wisdom in %.900s yet: FFT set-ups are planned afresh.",
+                             pcFile);
+        return 1;
+    }
+    // FFTW keeps what it had when a file turns out to be broken half way.
+    if (!S_ISREG(sFile.st_mode) || sFile.st_size > kMaxWisdomBytes || fftwf_import_wisdom_from_filename(pcFile) == 0)
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_INFO,
+                             "FFT wisdom file %.900s could not be read: FFT set-ups are planned afresh.", pcFile);
+        return -1;
+    }
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_DEBUG, "FFT wisdom loaded from %.900s.", pcFile);
+    return 0;
+}
+
+void TovixAlgCorePalFftForgetWisdom()
+{
+    std::lock_guard<std::mutex> lock(g_planMutex);
+    fftwf_forget_wisdom();
 }

@@ -25,6 +25,18 @@
 // belong to module init/free (never the processing thread).  A transform
 // allocates, locks and logs nothing in normal operation; one set-up serves
 // one thread at a time, different set-ups are independent.
+//
+// Planning: Init measures candidate algorithms on the set-up's own buffers
+// (FFTW_MEASURE) unless another effort is chosen, which costs from a few ms
+// (N = 64) to several hundred ms (N >= 1024) per length and type the first
+// time.  What the planner learns is kept for the rest of the process and, once
+// a wisdom file is in use, written there after every set-up that had to be
+// planned, so that the next start finds its plans in milliseconds.  The
+// effort comes from TovixAlgCorePalFftSetPlanningEffort, else from the
+// environment variable TOVIX_FFT_PLANNING ("estimate", "measure" or
+// "patient"), else it is "measure".  The test programs set "estimate": their
+// hundreds of short processes would otherwise spend most of their time
+// planning, and estimated plans give the same results run after run.
 
 #include "core/runtime/types.h"
 
@@ -53,7 +65,51 @@ typedef struct tTovixAlgCorePalFft
     T_FLOAT fInverseScale;         // 1 / N
     T_FLOAT* pfStageIn;            // 64-byte aligned start within pcSpecBuffer
     T_FLOAT* pfStageOut;           // 64-byte aligned start within pcBuffer
+    T_INT iPlanSource;             // TOVIX_PAL_FFT_PLANNED_* : how the plans were had
+    T_INT iRowAlignMask;           // rows r with (r & mask) == 0 run without staging (-1: none)
 } tTovixAlgCorePalFft;
+
+// Planning efforts (FFTW_ESTIMATE, FFTW_MEASURE, FFTW_PATIENT).  A patient
+// search times a superset of the measured candidates, so its plan is the
+// faster of both by the planner's own measurement; it takes about ten times
+// as long to plan.
+enum
+{
+    TOVIX_PAL_FFT_PLAN_DEFAULT = -1,  // environment variable, else measure
+    TOVIX_PAL_FFT_PLAN_ESTIMATE = 0,
+    TOVIX_PAL_FFT_PLAN_MEASURE = 1,
+    TOVIX_PAL_FFT_PLAN_PATIENT = 2
+};
+
+// Where the plans of a set-up came from (iPlanSource).
+enum
+{
+    TOVIX_PAL_FFT_PLANNED_ESTIMATED = 0,  // heuristics only, nothing timed
+    TOVIX_PAL_FFT_PLANNED_MEASURED = 1,   // timed now, at this Init
+    TOVIX_PAL_FFT_PLANNED_FROM_WISDOM = 2 // known from the wisdom (file or an earlier Init)
+};
+
+// Effort of the set-ups made from now on; TOVIX_PAL_FFT_PLAN_DEFAULT goes
+// back to the environment variable or "measure".  Set-ups made earlier keep
+// their plans.
+void TovixAlgCorePalFftSetPlanningEffort(T_INT iEffort);
+T_INT TovixAlgCorePalFftGetPlanningEffort();
+
+// File name of the planner's wisdom inside the configuration folder.
+#define TOVIX_PAL_FFT_WISDOM_FILE_NAME "fftw_wisdom.txt"
+
+// Uses the wisdom file pcFile from now on: what it holds is loaded at once,
+// and it is rewritten (through a temporary file and a rename, its folder
+// created when missing) after every Init that had to plan.  Returns 0 when
+// it was loaded, 1 when there is no such file, -1 when it could not be read
+// or is not FFTW wisdom of this build; in the last two cases a level-1
+// message says that the set-ups are planned afresh, and the file is replaced
+// by the next save.  Null or "" stops using a file (returns 0).
+int TovixAlgCorePalFftUseWisdomFile(const char* pcFile);
+// Forgets what the planner learnt in this process (plans of live set-ups
+// stay valid): the next Init of every length plans again or loads from the
+// file.  For tests and benchmarks.
+void TovixAlgCorePalFftForgetWisdom();
 
 // New set-up for N-point transforms of the given type (1 real, 2 complex),
 // or null: for another type (silently), for N < 1, or when memory or a plan

@@ -1,199 +1,175 @@
-// Analysis plus synthesis filterbank per frame, beside the two bare FFTW
-// transforms of the same size (forward r2c and inverse c2r, planned with
-// FFTW_MEASURE on aligned buffers) as the reference cost.  Target: the pair
-// within 1.5 times the bare transforms (see BM_FilterbankPairRatio, which
-// measures both in the same run).
+// Analysis plus synthesis filterbank per frame against its bare transforms
+// (filterbank_bare_pair.h): target 1.3 times the bare pair with measured
+// plans.
+//   BM_FilterbankPair/ours/<N>/<R>/<C>/<aligned>          the pair, Hann windows, no options
+//   BM_FilterbankPair/fftw_measure/<N>/<R>/<C>/<aligned>  the bare transforms, measured plans
+//   BM_FilterbankPairAlternating/<N>/<R>/<C>/<aligned>    both in turns of 16 frames in one
+//       loop, so that a machine busy with other work slows both alike; its
+//       counter "ratio" is the pair's time over the bare transforms' time (its
+//       own time is that of 16 frames of the pair)
+// (the estimated-plan peer runs in bench_core_fft_estimate).  The caller's
+// rows are the memory manager's (aligned 0, as in the program) or 64-byte
+// aligned ones (1), which the FFT set-ups use without staging.
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
 #include "core/common/filterbank_analysis.h"
 #include "core/common/filterbank_synthesis.h"
 #include "core/runtime/memman.h"
+#include "filterbank_bare_pair.h"
 
 namespace
 {
 
-void BM_FilterbankPair(benchmark::State& state)
+// A filterbank pair with its caller's rows: input frames of noise, spectra,
+// output frames.
+class Pair
 {
-    const int N = static_cast<int>(state.range(0));
-    const int R = static_cast<int>(state.range(1));
-    const int C = static_cast<int>(state.range(2));
-    tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Bench", "Bench");
-    tTovixAlgCoreCommonFilterbankAnalysis* psA = TovixAlgCoreCommonFilterbankAnalysisInit(
-        psRoot, nullptr, nullptr, "", "", "", 0, N, R, 16000.0f, C, 0);
-    tTovixAlgCoreCommonFilterbankSynthesis* psS = TovixAlgCoreCommonFilterbankSynthesisInit(
-        psRoot, nullptr, nullptr, "", "", "", 0, N, N, R, 16000.0f, C, 0);
-    if (psA == nullptr || psS == nullptr)
+public:
+    Pair(int N, int R, int C, bool bAligned) : m_C(C), m_N(N), m_R(R), m_bAligned(bAligned)
     {
-        state.SkipWithError("init failed");
-        return;
-    }
-    std::mt19937 gen(1);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<std::vector<float>> in(C, std::vector<float>(R)), out(C, std::vector<float>(R));
-    std::vector<std::vector<tTovixAlgCoreComplex>> spec(C, std::vector<tTovixAlgCoreComplex>(N / 2 + 1));
-    std::vector<float*> inRows(C), outRows(C);
-    std::vector<tTovixAlgCoreComplex*> specRows(C);
-    for (int c = 0; c < C; ++c)
-    {
-        for (float& f : in[c])
-            f = dist(gen);
-        inRows[c] = in[c].data();
-        outRows[c] = out[c].data();
-        specRows[c] = spec[c].data();
-    }
-    for (auto _ : state)
-    {
-        TovixAlgCoreCommonFilterbankAnalysisProcess(psA, inRows.data(), specRows.data());
-        TovixAlgCoreCommonFilterbankSynthesisProcess(psS, specRows.data(), outRows.data());
-        benchmark::DoNotOptimize(out[0][0]);
-    }
-    state.counters["channels"] = C;
-    TovixAlgCoreCommonFilterbankSynthesisFree(psS);
-    TovixAlgCoreCommonFilterbankAnalysisFree(psA);
-    TovixAlgCoreMemmanDeinit(psRoot);
-}
-
-// The same number of transforms done directly with FFTW: one r2c and one c2r
-// per channel and frame.
-void BM_BareFftwPair(benchmark::State& state)
-{
-    const int N = static_cast<int>(state.range(0));
-    const int C = static_cast<int>(state.range(2));
-    float* pfTime = fftwf_alloc_real(N);
-    fftwf_complex* pcFreq = fftwf_alloc_complex(N / 2 + 1);
-    fftwf_plan pForward = fftwf_plan_dft_r2c_1d(N, pfTime, pcFreq, FFTW_MEASURE);
-    fftwf_plan pInverse = fftwf_plan_dft_c2r_1d(N, pcFreq, pfTime, FFTW_MEASURE);
-    std::mt19937 gen(1);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    for (int i = 0; i < N; ++i)
-        pfTime[i] = dist(gen);
-    for (auto _ : state)
-    {
-        for (int c = 0; c < C; ++c)
+        m_psRoot = TovixAlgCoreMemmanInit(nullptr, "Bench", "Bench");
+        m_psA = TovixAlgCoreCommonFilterbankAnalysisInit(m_psRoot, nullptr, nullptr, "", "", "", 0, N, R, 16000.0f, C,
+                                                         0);
+        m_psS = TovixAlgCoreCommonFilterbankSynthesisInit(m_psRoot, nullptr, nullptr, "", "", "", 0, N, N, R, 16000.0f,
+                                                          C, 0);
+        const int iBins = N / 2 + 1;
+        if (bAligned)
         {
-            fftwf_execute(pForward);
-            fftwf_execute(pInverse);
+            for (int c = 0; c < C; ++c)
+            {
+                m_in.push_back(static_cast<float*>(std::aligned_alloc(64, 64 * ((R * 4 + 63) / 64))));
+                m_out.push_back(static_cast<float*>(std::aligned_alloc(64, 64 * ((R * 4 + 63) / 64))));
+                m_spec.push_back(
+                    static_cast<tTovixAlgCoreComplex*>(std::aligned_alloc(64, 64 * ((iBins * 8 + 63) / 64))));
+            }
         }
-        benchmark::DoNotOptimize(pfTime[0]);
+        else
+        {
+            float** ppfIn = nullptr;
+            float** ppfOut = nullptr;
+            tTovixAlgCoreComplex** ppcSpec = nullptr;
+            TovixAlgCoreMemmanAlloc2D(&ppfIn, C, R, sizeof(float), "in", m_psRoot);
+            TovixAlgCoreMemmanAlloc2D(&ppfOut, C, R, sizeof(float), "out", m_psRoot);
+            TovixAlgCoreMemmanAlloc2D(&ppcSpec, C, iBins, sizeof(tTovixAlgCoreComplex), "spec", m_psRoot);
+            m_in.assign(ppfIn, ppfIn + C);
+            m_out.assign(ppfOut, ppfOut + C);
+            m_spec.assign(ppcSpec, ppcSpec + C);
+            m_ppfIn = ppfIn;
+            m_ppfOut = ppfOut;
+            m_ppcSpec = ppcSpec;
+        }
+        std::mt19937 gen(1);
+        std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+        for (int c = 0; c < C; ++c)
+            for (int i = 0; i < R; ++i)
+                m_in[size_t(c)][i] = dist(gen);
     }
-    state.counters["channels"] = C;
-    fftwf_destroy_plan(pForward);
-    fftwf_destroy_plan(pInverse);
-    fftwf_free(pcFreq);
-    fftwf_free(pfTime);
-}
+    ~Pair()
+    {
+        if (m_bAligned)
+        {
+            for (int c = 0; c < m_C; ++c)
+            {
+                std::free(m_in[size_t(c)]);
+                std::free(m_out[size_t(c)]);
+                std::free(m_spec[size_t(c)]);
+            }
+        }
+        else
+        {
+            TovixAlgCoreMemmanFree2D(&m_ppfIn, m_C, m_R, sizeof(float), m_psRoot);
+            TovixAlgCoreMemmanFree2D(&m_ppfOut, m_C, m_R, sizeof(float), m_psRoot);
+            TovixAlgCoreMemmanFree2D(&m_ppcSpec, m_C, m_N / 2 + 1, sizeof(tTovixAlgCoreComplex), m_psRoot);
+        }
+        TovixAlgCoreCommonFilterbankSynthesisFree(m_psS);
+        TovixAlgCoreCommonFilterbankAnalysisFree(m_psA);
+        TovixAlgCoreMemmanDeinit(m_psRoot);
+    }
+    Pair(const Pair&) = delete;
+    Pair& operator=(const Pair&) = delete;
 
-// Both costs measured alternately in one run, frame batch by frame batch, so
-// that a machine busy with other work slows both sides alike.  Counters:
-// "ratio" = filterbank pair / bare FFTW pair (FFTW_MEASURE plans, as above),
-// "ratio_estimate" = filterbank pair / bare FFTW pair planned with
-// FFTW_ESTIMATE like the FFT layer, i.e. the filterbank's own overhead.
-// The reported time is that of the filterbank pair per frame.
-void BM_FilterbankPairRatio(benchmark::State& state)
+    bool ok() const { return m_psA != nullptr && m_psS != nullptr; }
+    void frame()
+    {
+        TovixAlgCoreCommonFilterbankAnalysisProcess(m_psA, m_in.data(), m_spec.data());
+        TovixAlgCoreCommonFilterbankSynthesisProcess(m_psS, m_spec.data(), m_out.data());
+        benchmark::DoNotOptimize(m_out[0][0]);
+    }
+
+private:
+    int m_C, m_N, m_R;
+    bool m_bAligned;
+    tTovixAlgCoreMemManagement* m_psRoot = nullptr;
+    tTovixAlgCoreCommonFilterbankAnalysis* m_psA = nullptr;
+    tTovixAlgCoreCommonFilterbankSynthesis* m_psS = nullptr;
+    std::vector<float*> m_in, m_out;
+    std::vector<tTovixAlgCoreComplex*> m_spec;
+    float** m_ppfIn = nullptr;
+    float** m_ppfOut = nullptr;
+    tTovixAlgCoreComplex** m_ppcSpec = nullptr;
+};
+
+void pairOurs(benchmark::State& state)
 {
-    const int N = static_cast<int>(state.range(0));
-    const int R = static_cast<int>(state.range(1));
-    const int C = static_cast<int>(state.range(2));
-    tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Bench", "Bench");
-    tTovixAlgCoreCommonFilterbankAnalysis* psA = TovixAlgCoreCommonFilterbankAnalysisInit(
-        psRoot, nullptr, nullptr, "", "", "", 0, N, R, 16000.0f, C, 0);
-    tTovixAlgCoreCommonFilterbankSynthesis* psS = TovixAlgCoreCommonFilterbankSynthesisInit(
-        psRoot, nullptr, nullptr, "", "", "", 0, N, N, R, 16000.0f, C, 0);
-    if (psA == nullptr || psS == nullptr)
+    Pair pair(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)),
+              state.range(3) != 0);
+    if (!pair.ok())
     {
         state.SkipWithError("init failed");
         return;
     }
-    std::mt19937 gen(1);
-    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-    std::vector<std::vector<float>> in(C, std::vector<float>(R)), out(C, std::vector<float>(R));
-    std::vector<std::vector<tTovixAlgCoreComplex>> spec(C, std::vector<tTovixAlgCoreComplex>(N / 2 + 1));
-    std::vector<float*> inRows(C), outRows(C);
-    std::vector<tTovixAlgCoreComplex*> specRows(C);
-    for (int c = 0; c < C; ++c)
+    for (auto _ : state)
+        pair.frame();
+}
+
+void pairAlternating(benchmark::State& state)
+{
+    const int N = static_cast<int>(state.range(0));
+    const int C = static_cast<int>(state.range(2));
+    Pair pair(N, static_cast<int>(state.range(1)), C, state.range(3) != 0);
+    fbpeer::BarePair bare(N, C, FFTW_MEASURE);
+    if (!pair.ok())
     {
-        for (float& f : in[c])
-            f = dist(gen);
-        inRows[c] = in[c].data();
-        outRows[c] = out[c].data();
-        specRows[c] = spec[c].data();
+        state.SkipWithError("init failed");
+        return;
     }
-    float* pfTime = fftwf_alloc_real(N);
-    fftwf_complex* pcFreq = fftwf_alloc_complex(N / 2 + 1);
-    fftwf_plan pForward = fftwf_plan_dft_r2c_1d(N, pfTime, pcFreq, FFTW_MEASURE);
-    fftwf_plan pInverse = fftwf_plan_dft_c2r_1d(N, pcFreq, pfTime, FFTW_MEASURE);
-    fftwf_plan pForwardEst = fftwf_plan_dft_r2c_1d(N, pfTime, pcFreq, FFTW_ESTIMATE);
-    fftwf_plan pInverseEst = fftwf_plan_dft_c2r_1d(N, pcFreq, pfTime, FFTW_ESTIMATE);
-    for (int i = 0; i < N; ++i)
-        pfTime[i] = dist(gen);
     const int kBatch = 16;
     using Clock = std::chrono::steady_clock;
-    double dFb = 0.0, dBare = 0.0, dBareEst = 0.0;
+    double dOurs = 0.0, dBare = 0.0;
     for (auto _ : state)
     {
         const Clock::time_point t0 = Clock::now();
         for (int k = 0; k < kBatch; ++k)
-        {
-            TovixAlgCoreCommonFilterbankAnalysisProcess(psA, inRows.data(), specRows.data());
-            TovixAlgCoreCommonFilterbankSynthesisProcess(psS, specRows.data(), outRows.data());
-            benchmark::DoNotOptimize(out[0][0]);
-        }
+            pair.frame();
         const Clock::time_point t1 = Clock::now();
         for (int k = 0; k < kBatch; ++k)
-        {
-            for (int c = 0; c < C; ++c)
-            {
-                fftwf_execute(pForward);
-                fftwf_execute(pInverse);
-            }
-            benchmark::DoNotOptimize(pfTime[0]);
-        }
+            bare.frame();
         const Clock::time_point t2 = Clock::now();
-        for (int k = 0; k < kBatch; ++k)
-        {
-            for (int c = 0; c < C; ++c)
-            {
-                fftwf_execute(pForwardEst);
-                fftwf_execute(pInverseEst);
-            }
-            benchmark::DoNotOptimize(pfTime[0]);
-        }
-        const Clock::time_point t3 = Clock::now();
-        const double dThisFb = std::chrono::duration<double>(t1 - t0).count();
-        dFb += dThisFb;
+        const double dThis = std::chrono::duration<double>(t1 - t0).count();
+        dOurs += dThis;
         dBare += std::chrono::duration<double>(t2 - t1).count();
-        dBareEst += std::chrono::duration<double>(t3 - t2).count();
-        state.SetIterationTime(dThisFb / kBatch);
+        state.SetIterationTime(dThis);  // one iteration: a turn of 16
     }
-    state.counters["channels"] = C;
-    state.counters["ratio"] = dBare > 0.0 ? dFb / dBare : 0.0;
-    state.counters["ratio_estimate"] = dBareEst > 0.0 ? dFb / dBareEst : 0.0;
-    fftwf_destroy_plan(pForward);
-    fftwf_destroy_plan(pInverse);
-    fftwf_destroy_plan(pForwardEst);
-    fftwf_destroy_plan(pInverseEst);
-    fftwf_free(pcFreq);
-    fftwf_free(pfTime);
-    TovixAlgCoreCommonFilterbankSynthesisFree(psS);
-    TovixAlgCoreCommonFilterbankAnalysisFree(psA);
-    TovixAlgCoreMemmanDeinit(psRoot);
+    state.counters["ratio"] = dBare > 0.0 ? dOurs / dBare : 0.0;
 }
 
-void sizes(benchmark::internal::Benchmark* b)
+int registerAll()
 {
-    for (int c : {1, 8})
-        for (auto nr : {std::pair<int, int>{256, 64}, {512, 128}, {1024, 256}})
-            b->Args({nr.first, nr.second, c});
+    benchmark::RegisterBenchmark("BM_FilterbankPair/ours", pairOurs)->Apply(fbpeer::filterbankSizes);
+    fbpeer::registerBarePair("fftw_measure", FFTW_MEASURE);
+    benchmark::RegisterBenchmark("BM_FilterbankPairAlternating", pairAlternating)
+        ->Apply(fbpeer::filterbankSizes)
+        ->UseManualTime();
+    return 0;
 }
+
+const int g_iRegistered = registerAll();
 
 }  // namespace
-
-BENCHMARK(BM_FilterbankPair)->Apply(sizes);
-BENCHMARK(BM_BareFftwPair)->Apply(sizes);
-BENCHMARK(BM_FilterbankPairRatio)->Apply(sizes)->UseManualTime();

@@ -1,196 +1,243 @@
-// Forward plus inverse transforms through the vector layer's FFT set-ups
-// against FFTW called directly, on 64-byte aligned rows and on rows 4 bytes
-// past an alignment boundary (as the memory manager hands them out).
+// The vector layer's FFT set-ups against FFTW doing the same job directly
+// (fft_peer_jobs.h), with measured plans, per transform:
+//   BM_FftRealFwd, BM_FftRealFwdInv, BM_FftComplexFwd, BM_FftComplexFwdInv
+//   /ours                 the layer (measured plans, staging where needed)
+//   /fftw_measure         FFTW on the rows (FFTW_UNALIGNED plans on unaligned ones)
+//   /fftw_measure_copy    FFTW on aligned copies of unaligned rows
+//   /<N>/<aligned>        N = 64 ... 8192; rows 64-byte aligned or 4 bytes past
+// The estimated-plan peers run in bench_core_fft_estimate (a process that has
+// measured nothing).  scripts/bench_ratios.py prints ours / peer per pair.
 //
-// Direct FFTW does the same job as the layer: unscaled forward, inverse
-// divided by N, the spectrum left intact by the inverse (a
-// FFTW_PRESERVE_INPUT plan for complex-to-real).  On unaligned rows it runs
-// plans made with FFTW_UNALIGNED, the way FFTW is used on such rows without
-// a copy.  The "Raw" variants are FFTW alone (no scaling, c2r allowed to
-// destroy its input), the floor any layer can reach; "Measure" variants
-// plan with FFTW_MEASURE instead of FFTW_ESTIMATE.
+// The layer and FFTW's measured plans of the same size are the same plans
+// (FFTW's in-process wisdom), so the ratios show the layer's own cost.
+//
+// BM_FftAlternating/<job>/<N>/<aligned> runs the layer and the peers on the
+// same rows in turns of 16 transforms within one loop, so that a machine
+// busy with other work slows all alike; counters "ratio_fftw_measure" and
+// (unaligned rows) "ratio_fftw_measure_copy" are ours / peer.  Its time is
+// that of 16 transforms of ours.
+//
+// Start-up: BM_FftStartup/<way> times Init of a typical set of set-ups
+// (real 256 ... 4096, complex 256 and 1024) as a start of the program does
+// it, with the planner's memory of this process forgotten first:
+//   /ours            measured plans with the wisdom file of an earlier start
+//   /measure_fresh   measured plans without a wisdom file (a first start)
+//   /estimate        estimated plans
 
 #include <benchmark/benchmark.h>
-#include <fftw3.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <random>
+#include <memory>
+#include <string>
 
 #include "core/pal/fft.h"
+#include "fft_peer_jobs.h"
 
 namespace
 {
 
-// Aligned storage with an optional 4-byte offset; freed on destruction.
-struct Buffer
+using fftpeer::Buffer;
+
+// The layer's job on its rows.
+class LayerJob
 {
-    void* block;
-    float* p;
-    Buffer(size_t floats, bool aligned)
+public:
+    LayerJob(int n, bool bComplex, bool bInverse, bool bAligned)
+        : m_bComplex(bComplex), m_bInverse(bInverse), m_iFloats(bComplex ? 2 * size_t(n) : size_t(n) + 2),
+          x(m_iFloats, bAligned), X(m_iFloats, bAligned), y(m_iFloats, bAligned),
+          m_psFft(TovixAlgCorePalFftInit(nullptr, n, bComplex ? TOVIX_PAL_FFT_COMPLEX : TOVIX_PAL_FFT_REAL))
     {
-        block = std::aligned_alloc(64, ((floats * 4 + 64) / 64 + 1) * 64);
-        p = static_cast<float*>(block) + (aligned ? 0 : 1);
-        std::mt19937 gen(7);
-        std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-        for (size_t k = 0; k < floats; k++)
-            p[k] = dist(gen);
     }
-    ~Buffer() { std::free(block); }
-    Buffer(const Buffer&) = delete;
-    Buffer& operator=(const Buffer&) = delete;
-    fftwf_complex* c() { return reinterpret_cast<fftwf_complex*>(p); }
-    tTovixAlgCoreComplex* t() { return reinterpret_cast<tTovixAlgCoreComplex*>(p); }
-};
-
-void scale(float* p, size_t count, float s)
-{
-    for (size_t k = 0; k < count; k++)
-        p[k] *= s;
-}
-
-// ---------------------------------------------------------------- layer
-
-void BM_LayerReal(benchmark::State& state)
-{
-    const int n = static_cast<int>(state.range(0));
-    const bool aligned = state.range(1) != 0;
-    Buffer x(n, aligned), X(n + 2, aligned), y(n, aligned);
-    tTovixAlgCorePalFft* psFft = TovixAlgCorePalFftInit(nullptr, n, TOVIX_PAL_FFT_REAL);
-    for (auto _ : state)
+    ~LayerJob() { TovixAlgCorePalFftFree(m_psFft); }
+    LayerJob(const LayerJob&) = delete;
+    LayerJob& operator=(const LayerJob&) = delete;
+    bool ok() const { return m_psFft != nullptr; }
+    void run()
     {
-        TovixAlgCorePalFftForwardReal(psFft, x.p, X.t());
-        TovixAlgCorePalFftInverseReal(psFft, X.t(), y.p);
-        benchmark::ClobberMemory();
-    }
-    TovixAlgCorePalFftFree(psFft);
-}
-
-void BM_LayerComplex(benchmark::State& state)
-{
-    const int n = static_cast<int>(state.range(0));
-    const bool aligned = state.range(1) != 0;
-    Buffer x(2 * n, aligned), X(2 * n, aligned), y(2 * n, aligned);
-    tTovixAlgCorePalFft* psFft = TovixAlgCorePalFftInit(nullptr, n, TOVIX_PAL_FFT_COMPLEX);
-    for (auto _ : state)
-    {
-        TovixAlgCorePalFftComplex(psFft, x.t(), X.t(), 1);
-        TovixAlgCorePalFftComplex(psFft, X.t(), y.t(), -1);
-        benchmark::ClobberMemory();
-    }
-    TovixAlgCorePalFftFree(psFft);
-}
-
-// ---------------------------------------------------------- direct FFTW
-
-template <unsigned kPlanner, bool kRaw>
-void BM_FftwReal(benchmark::State& state)
-{
-    const int n = static_cast<int>(state.range(0));
-    const bool aligned = state.range(1) != 0;
-    Buffer x(n, aligned), X(n + 2, aligned), y(n, aligned);
-    const unsigned flags = kPlanner | (aligned ? 0u : FFTW_UNALIGNED);
-    fftwf_plan fwd = fftwf_plan_dft_r2c_1d(n, x.p, X.c(), flags);
-    fftwf_plan inv = fftwf_plan_dft_c2r_1d(n, X.c(), y.p, flags | (kRaw ? 0u : FFTW_PRESERVE_INPUT));
-    if (kPlanner == FFTW_MEASURE)
-    {
-        Buffer fresh(n, aligned);
-        std::memcpy(x.p, fresh.p, n * sizeof(float));  // planning overwrote the input
-    }
-    const float s = 1.0f / n;
-    for (auto _ : state)
-    {
-        fftwf_execute(fwd);
-        fftwf_execute(inv);
-        if (!kRaw)
-            scale(y.p, n, s);
-        benchmark::ClobberMemory();
-    }
-    fftwf_destroy_plan(fwd);
-    fftwf_destroy_plan(inv);
-}
-
-template <unsigned kPlanner, bool kRaw>
-void BM_FftwComplex(benchmark::State& state)
-{
-    const int n = static_cast<int>(state.range(0));
-    const bool aligned = state.range(1) != 0;
-    Buffer x(2 * n, aligned), X(2 * n, aligned), y(2 * n, aligned);
-    const unsigned flags = kPlanner | (aligned ? 0u : FFTW_UNALIGNED);
-    fftwf_plan fwd = fftwf_plan_dft_1d(n, x.c(), X.c(), FFTW_FORWARD, flags);
-    fftwf_plan inv = fftwf_plan_dft_1d(n, X.c(), y.c(), FFTW_BACKWARD, flags);
-    if (kPlanner == FFTW_MEASURE)
-    {
-        Buffer fresh(2 * n, aligned);
-        std::memcpy(x.p, fresh.p, 2 * n * sizeof(float));  // planning overwrote the input
-    }
-    const float s = 1.0f / n;
-    for (auto _ : state)
-    {
-        fftwf_execute(fwd);
-        fftwf_execute(inv);
-        if (!kRaw)
-            scale(y.p, 2 * static_cast<size_t>(n), s);
-        benchmark::ClobberMemory();
-    }
-    fftwf_destroy_plan(fwd);
-    fftwf_destroy_plan(inv);
-}
-
-// FFTW on unaligned rows through aligned copies, planned on aligned arrays.
-// With kDestroy the c2r plan may destroy its (copied) input; otherwise the
-// copy of the spectrum is skipped and a FFTW_PRESERVE_INPUT plan used.
-template <bool kDestroy>
-void BM_FftwRealCopy(benchmark::State& state)
-{
-    const int n = static_cast<int>(state.range(0));
-    const bool aligned = state.range(1) != 0;
-    Buffer x(n, aligned), X(n + 2, aligned), y(n, aligned);
-    Buffer a(n + 2, true), b(n + 2, true);
-    fftwf_plan fwd = fftwf_plan_dft_r2c_1d(n, a.p, b.c(), FFTW_ESTIMATE);
-    fftwf_plan inv = fftwf_plan_dft_c2r_1d(n, a.c(), b.p, FFTW_ESTIMATE | (kDestroy ? 0u : FFTW_PRESERVE_INPUT));
-    const float s = 1.0f / n;
-    for (auto _ : state)
-    {
-        // forward: x -> a, a -> b, b -> X
-        std::memcpy(a.p, x.p, n * sizeof(float));
-        fftwf_execute_dft_r2c(fwd, a.p, b.c());
-        std::memcpy(X.p, b.p, (n + 2) * sizeof(float));
-        // inverse
-        if (kDestroy || !aligned)
+        tTovixAlgCoreComplex* pcX = reinterpret_cast<tTovixAlgCoreComplex*>(X.p);
+        if (m_bComplex)
         {
-            std::memcpy(a.p, X.p, (n + 2) * sizeof(float));
-            fftwf_execute_dft_c2r(inv, a.c(), b.p);
+            TovixAlgCorePalFftComplex(m_psFft, reinterpret_cast<tTovixAlgCoreComplex*>(x.p), pcX, 1);
+            if (m_bInverse)
+                TovixAlgCorePalFftComplex(m_psFft, pcX, reinterpret_cast<tTovixAlgCoreComplex*>(y.p), -1);
         }
         else
         {
-            fftwf_execute_dft_c2r(inv, X.c(), b.p);
+            TovixAlgCorePalFftForwardReal(m_psFft, x.p, pcX);
+            if (m_bInverse)
+                TovixAlgCorePalFftInverseReal(m_psFft, pcX, y.p);
         }
-        for (int k = 0; k < n; k++)
-            y.p[k] = b.p[k] * s;
+    }
+
+private:
+    bool m_bComplex, m_bInverse;
+    size_t m_iFloats;
+    Buffer x, X, y;
+    tTovixAlgCorePalFft* m_psFft;
+};
+
+void alternating(benchmark::State& state, bool bComplex, bool bInverse)
+{
+    const int n = static_cast<int>(state.range(0));
+    const bool bAligned = state.range(1) != 0;
+    LayerJob ours(n, bComplex, bInverse, bAligned);
+    fftpeer::Job measure(n, bComplex, bInverse, bAligned, false, FFTW_MEASURE);
+    std::unique_ptr<fftpeer::Job> copy;
+    if (!bAligned)
+        copy.reset(new fftpeer::Job(n, bComplex, bInverse, bAligned, true, FFTW_MEASURE));
+    if (!ours.ok())
+    {
+        state.SkipWithError("init failed");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    const int kBatch = 16;
+    double dOurs = 0.0, dMeasure = 0.0, dCopy = 0.0;
+    for (auto _ : state)
+    {
+        const Clock::time_point t0 = Clock::now();
+        for (int k = 0; k < kBatch; ++k)
+        {
+            ours.run();
+            benchmark::ClobberMemory();
+        }
+        const Clock::time_point t1 = Clock::now();
+        for (int k = 0; k < kBatch; ++k)
+        {
+            measure.run();
+            benchmark::ClobberMemory();
+        }
+        const Clock::time_point t2 = Clock::now();
+        if (copy)
+            for (int k = 0; k < kBatch; ++k)
+            {
+                copy->run();
+                benchmark::ClobberMemory();
+            }
+        const Clock::time_point t3 = Clock::now();
+        const double dThis = std::chrono::duration<double>(t1 - t0).count();
+        dOurs += dThis;
+        dMeasure += std::chrono::duration<double>(t2 - t1).count();
+        dCopy += std::chrono::duration<double>(t3 - t2).count();
+        state.SetIterationTime(dThis);  // one iteration: a turn of 16
+    }
+    state.counters["ratio_fftw_measure"] = dMeasure > 0.0 ? dOurs / dMeasure : 0.0;
+    if (copy)
+        state.counters["ratio_fftw_measure_copy"] = dCopy > 0.0 ? dOurs / dCopy : 0.0;
+}
+
+void layerJob(benchmark::State& state, bool bComplex, bool bInverse)
+{
+    LayerJob job(static_cast<int>(state.range(0)), bComplex, bInverse, state.range(1) != 0);
+    if (!job.ok())
+    {
+        state.SkipWithError("init failed");
+        return;
+    }
+    for (auto _ : state)
+    {
+        job.run();
         benchmark::ClobberMemory();
     }
-    fftwf_destroy_plan(fwd);
-    fftwf_destroy_plan(inv);
 }
 
-void sizes(benchmark::internal::Benchmark* b)
+struct StartupKind
 {
-    for (int aligned : {1, 0})
-        for (int n = 64; n <= 4096; n *= 2)
-            b->Args({n, aligned});
-    b->ArgNames({"N", "aligned"});
+    int n, iType;
+};
+const StartupKind kStartupSet[] = {{256, TOVIX_PAL_FFT_REAL},  {512, TOVIX_PAL_FFT_REAL},
+                                   {1024, TOVIX_PAL_FFT_REAL}, {2048, TOVIX_PAL_FFT_REAL},
+                                   {4096, TOVIX_PAL_FFT_REAL}, {256, TOVIX_PAL_FFT_COMPLEX},
+                                   {1024, TOVIX_PAL_FFT_COMPLEX}};
+const int kStartupCount = sizeof(kStartupSet) / sizeof(kStartupSet[0]);
+
+// 0 wisdom file, 1 measured without file, 2 estimated.
+void startup(benchmark::State& state, int iWay)
+{
+    // What the planner knows now is put back afterwards, so that the other
+    // benchmarks of this program keep their plans.
+    char* pcKept = fftwf_export_wisdom_to_string();
+    char pcFile[] = "/tmp/tovix_fft_startup_XXXXXX";
+    const int fd = mkstemp(pcFile);
+    if (fd >= 0)
+        close(fd);
+    std::remove(pcFile);
+    tTovixAlgCorePalFft* apsFft[kStartupCount] = {};
+    TovixAlgCorePalFftSetPlanningEffort(iWay == 2 ? TOVIX_PAL_FFT_PLAN_ESTIMATE : TOVIX_PAL_FFT_PLAN_MEASURE);
+    if (iWay == 0)
+    {
+        // An earlier start that wrote the file.
+        TovixAlgCorePalFftForgetWisdom();
+        TovixAlgCorePalFftUseWisdomFile(pcFile);
+        for (int k = 0; k < kStartupCount; ++k)
+            TovixAlgCorePalFftFree(TovixAlgCorePalFftInit(nullptr, kStartupSet[k].n, kStartupSet[k].iType));
+        TovixAlgCorePalFftUseWisdomFile(nullptr);
+    }
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        TovixAlgCorePalFftForgetWisdom();
+        state.ResumeTiming();
+        if (iWay == 0)
+            TovixAlgCorePalFftUseWisdomFile(pcFile);
+        for (int k = 0; k < kStartupCount; ++k)
+            apsFft[k] = TovixAlgCorePalFftInit(nullptr, kStartupSet[k].n, kStartupSet[k].iType);
+        state.PauseTiming();
+        for (int k = 0; k < kStartupCount; ++k)
+            TovixAlgCorePalFftFree(apsFft[k]);
+        TovixAlgCorePalFftUseWisdomFile(nullptr);
+        state.ResumeTiming();
+    }
+    TovixAlgCorePalFftSetPlanningEffort(TOVIX_PAL_FFT_PLAN_DEFAULT);
+    std::remove(pcFile);
+    TovixAlgCorePalFftForgetWisdom();
+    if (pcKept != nullptr)
+    {
+        fftwf_import_wisdom_from_string(pcKept);
+        std::free(pcKept);
+    }
 }
+
+int registerAll()
+{
+    benchmark::RegisterBenchmark("BM_FftStartup/ours", [](benchmark::State& s) { startup(s, 0); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    benchmark::RegisterBenchmark("BM_FftStartup/measure_fresh", [](benchmark::State& s) { startup(s, 1); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("BM_FftStartup/estimate", [](benchmark::State& s) { startup(s, 2); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    for (const fftpeer::JobKind& k : fftpeer::kJobKinds)
+    {
+        const bool bComplex = k.bComplex, bInverse = k.bInverse;
+        benchmark::RegisterBenchmark((std::string(k.pcName) + "/ours").c_str(),
+                                     [bComplex, bInverse](benchmark::State& state) {
+                                         layerJob(state, bComplex, bInverse);
+                                     })
+            ->Apply(fftpeer::fftSizes);
+    }
+    for (const fftpeer::JobKind& k : fftpeer::kJobKinds)
+    {
+        const bool bComplex = k.bComplex, bInverse = k.bInverse;
+        const std::string name = std::string("BM_FftAlternating/") + (k.pcName + 3);
+        benchmark::RegisterBenchmark(name.c_str(),
+                                     [bComplex, bInverse](benchmark::State& state) {
+                                         alternating(state, bComplex, bInverse);
+                                     })
+            ->Apply(fftpeer::fftSizes)
+            ->UseManualTime();
+    }
+    fftpeer::registerPeers("fftw_measure", FFTW_MEASURE, false);
+    fftpeer::registerPeers("fftw_measure_copy", FFTW_MEASURE, true);
+    return 0;
+}
+
+const int g_iRegistered = registerAll();
 
 }  // namespace
-
-BENCHMARK(BM_LayerReal)->Apply(sizes);
-BENCHMARK_TEMPLATE(BM_FftwReal, FFTW_ESTIMATE, false)->Apply(sizes);
-BENCHMARK_TEMPLATE(BM_FftwReal, FFTW_ESTIMATE, true)->Apply(sizes);
-BENCHMARK_TEMPLATE(BM_FftwReal, FFTW_MEASURE, false)->Apply(sizes);
-BENCHMARK_TEMPLATE(BM_FftwRealCopy, true)->Apply(sizes);
-BENCHMARK_TEMPLATE(BM_FftwRealCopy, false)->Apply(sizes);
-BENCHMARK(BM_LayerComplex)->Apply(sizes);
-BENCHMARK_TEMPLATE(BM_FftwComplex, FFTW_ESTIMATE, false)->Apply(sizes);
-BENCHMARK_TEMPLATE(BM_FftwComplex, FFTW_ESTIMATE, true)->Apply(sizes);
-BENCHMARK_TEMPLATE(BM_FftwComplex, FFTW_MEASURE, false)->Apply(sizes);

@@ -1,7 +1,10 @@
 // ns per call of the vector-layer members the families run every frame, side
-// by side with plain scalar loops (pal_reference_bench.cpp, vectoriser off),
-// at the frame and bin counts in use.  Buffers are rows of the memory
-// manager, so they are 4-byte aligned as in the program.
+// by side with the same plain loops compiled with the vectoriser off
+// (pal_reference_bench.cpp) and on (pal_reference_vec_bench.cpp), at the
+// frame and bin counts in use.  Buffers are rows of the memory manager, so
+// they are 4-byte aligned as in the program.  Names follow the pairing
+// convention of scripts/bench_ratios.py:
+//   BM_<Member>/ours/<n>, BM_<Member>/plain_novec/<n>, BM_<Member>/plain_vec/<n>
 
 #include "core/pal/pal.h"
 #include "core/runtime/memman.h"
@@ -38,29 +41,27 @@ void lengths(benchmark::internal::Benchmark* b)
         b->Arg(n);
 }
 
-#define PAL_BENCH_PAIR(name, setup, member, reference)                      \
-    static void BM_##name##_Pal(benchmark::State& state)                   \
+#define PAL_UNPAREN(...) __VA_ARGS__
+// setup comes in parentheses (it may hold commas).
+#define PAL_BENCH_ONE(name, impl, setup, call)                              \
+    static void BM_##name##_##impl(benchmark::State& state)                 \
     {                                                                       \
         const int n = static_cast<int>(state.range(0));                     \
-        setup;                                                              \
+        PAL_UNPAREN setup;                                                  \
         for (auto _ : state)                                                \
         {                                                                   \
-            member;                                                         \
+            call;                                                           \
             benchmark::ClobberMemory();                                     \
         }                                                                   \
     }                                                                       \
-    BENCHMARK(BM_##name##_Pal)->Apply(lengths);                             \
-    static void BM_##name##_Plain(benchmark::State& state)                 \
-    {                                                                       \
-        const int n = static_cast<int>(state.range(0));                     \
-        setup;                                                              \
-        for (auto _ : state)                                                \
-        {                                                                   \
-            reference;                                                      \
-            benchmark::ClobberMemory();                                     \
-        }                                                                   \
-    }                                                                       \
-    BENCHMARK(BM_##name##_Plain)->Apply(lengths);
+    BENCHMARK(BM_##name##_##impl)->Name("BM_" #name "/" #impl)->Apply(lengths);
+
+// The member and the same loop compiled without (palref) and with
+// (palrefvec) the vectoriser; "ref" names the loop in both namespaces.
+#define PAL_BENCH_PAIR(name, setup, member, ref)                            \
+    PAL_BENCH_ONE(name, ours, (setup), member)                              \
+    PAL_BENCH_ONE(name, plain_novec, (setup), palref::ref)                  \
+    PAL_BENCH_ONE(name, plain_vec, (setup), palrefvec::ref)
 
 #define FLOATS2 BenchRow<float> a(n), b(n)
 #define FLOATS3 BenchRow<float> a(n), b(n), d(n)
@@ -69,24 +70,24 @@ void lengths(benchmark::internal::Benchmark* b)
 
 } // namespace
 
-PAL_BENCH_PAIR(Copy, FLOATS2, TovixPalCopy1DFloat(a.p, b.p, n), palref::copy(a.p, b.p, n))
-PAL_BENCH_PAIR(Add, FLOATS2, TovixPalAdd1DFloatTo1DFloat(a.p, b.p, n), palref::add(a.p, b.p, n))
-PAL_BENCH_PAIR(Mult, FLOATS3, TovixPalMult1DFloatWith1DFloatToDest(a.p, b.p, d.p, n), palref::mul(a.p, b.p, d.p, n))
+PAL_BENCH_PAIR(Copy, FLOATS2, TovixPalCopy1DFloat(a.p, b.p, n), copy(a.p, b.p, n))
+PAL_BENCH_PAIR(Add, FLOATS2, TovixPalAdd1DFloatTo1DFloat(a.p, b.p, n), add(a.p, b.p, n))
+PAL_BENCH_PAIR(Mult, FLOATS3, TovixPalMult1DFloatWith1DFloatToDest(a.p, b.p, d.p, n), mul(a.p, b.p, d.p, n))
 PAL_BENCH_PAIR(MultAcc, FLOATS3, TovixPalMultAcc1DFloatWith1DFloat(a.p, b.p, d.p, n),
-               palref::multAcc(a.p, b.p, d.p, n))
+               multAcc(a.p, b.p, d.p, n))
 PAL_BENCH_PAIR(ComplexMult, CPLX3, TovixPalMult1DComplexWith1DComplexToDest(a.p, b.p, d.p, n),
-               palref::cmul(a.p, b.p, d.p, n))
+               cmul(a.p, b.p, d.p, n))
 PAL_BENCH_PAIR(ComplexMultAcc, CPLX3, TovixPalMultAcc1DComplexWith1DComplex(a.p, b.p, d.p, n),
-               palref::cmultAcc(a.p, b.p, d.p, n))
+               cmultAcc(a.p, b.p, d.p, n))
 PAL_BENCH_PAIR(ComplexMultAccConj, CPLX3, TovixPalMultAcc1DComplexWithConj1DComplex(a.p, b.p, d.p, n),
-               palref::cmultAccConj(a.p, b.p, d.p, n))
-PAL_BENCH_PAIR(Magnitude, CPLX_TO_FLOAT, TovixPal1DComplexAbsToDest(a.p, d.p, n), palref::magnitude(a.p, d.p, n))
+               cmultAccConj(a.p, b.p, d.p, n))
+PAL_BENCH_PAIR(Magnitude, CPLX_TO_FLOAT, TovixPal1DComplexAbsToDest(a.p, d.p, n), magnitude(a.p, d.p, n))
 PAL_BENCH_PAIR(SquaredMagnitude, CPLX_TO_FLOAT, TovixPal1DComplexAbsSquaredToDest(a.p, d.p, n),
-               palref::power(a.p, d.p, n))
+               power(a.p, d.p, n))
 PAL_BENCH_PAIR(Sum, BenchRow<float> a(n), benchmark::DoNotOptimize(TovixPalSumUp1DFloatVectorToScalar(a.p, n)),
-               benchmark::DoNotOptimize(palref::sum(a.p, n)))
+               sum(a.p, n))
 PAL_BENCH_PAIR(MaxWithIndex, BenchRow<float> a(n); int index = 0,
                benchmark::DoNotOptimize(TovixPalGetMaxValAndIndex1DFloat(a.p, n, &index)),
-               benchmark::DoNotOptimize(palref::maxIndex(a.p, n, &index)))
+               maxIndex(a.p, n, &index))
 PAL_BENCH_PAIR(ThresholdGreaterThan, BenchRow<float> a(n),
-               TovixPalThresholdGreaterThan1DFloat(a.p, n, 0.5f, 0.5f), palref::thresholdGT(a.p, n, 0.5f, 0.5f))
+               TovixPalThresholdGreaterThan1DFloat(a.p, n, 0.5f, 0.5f), thresholdGT(a.p, n, 0.5f, 0.5f))

@@ -1,11 +1,13 @@
 #include "core/common/filterbank_analysis.h"
 #include "core/common/filterbank_synthesis.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdio>
 #include <vector>
 
+#include "core/pal/pal_primitives.h"
 #include "core/pal/random.h"
 #include "filter_fixture.h"
 #include "test_support.h"
@@ -628,7 +630,172 @@ TEST_F(FilterbankTest, PrefixedKeysAndPreEmphasis)
         in.data[0][i] = 1.0f;
     TovixAlgCoreCommonFilterbankAnalysisProcess(psA, in.ptr(), spec.ptr());
     EXPECT_FLOAT_EQ(in.data[0][10], 0.5f);
-    EXPECT_FLOAT_EQ(psA->ppfBuffer[0][255], 0.5f);
+    // The newest history sample (the ring's oldest sits at iHistoryStart).
+    EXPECT_FLOAT_EQ(psA->ppfBuffer[0][(psA->iHistoryStart + 255) % 256], 0.5f);
     TovixAlgCoreCommonFilterbankAnalysisFree(psA);
     TovixAlgCoreConfigFree(psConfig);
+}
+
+// The analysis history is a ring: every frame must give bit for bit the
+// spectrum of window x (history shifted by R, oldest first), computed here
+// the plain way with the same window and FFT set-up, over frameshifts that
+// do and do not divide N (the new samples then straddle the ring's end),
+// with silent stretches and a reset in between.
+TEST_F(FilterbankTest, AnalysisRingEqualsShiftedHistoryBitForBit)
+{
+    struct Case
+    {
+        int N, R, iChannels;
+    };
+    const Case cases[] = {{256, 64, 1}, {256, 96, 3}, {200, 64, 2}, {128, 128, 1}, {512, 500, 1}, {64, 1, 1}};
+    // Every instruction set the machine offers (the AVX2 loops too).
+    for (int iIsa : {TOVIX_PAL_ISA_PLAIN, TOVIX_PAL_ISA_SSE2, TOVIX_PAL_ISA_AVX2})
+    {
+        if (TovixPalLimitIsa(iIsa) != iIsa)
+            continue;
+        SCOPED_TRACE(testing::Message() << "instruction set " << iIsa);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "N=" << c.N << " R=" << c.R << " channels=" << c.iChannels);
+            Ana* ps = makeAna(c.N, c.R, false, c.iChannels);
+            ASSERT_NE(ps, nullptr);
+            const int iBins = c.N / 2 + 1;
+            std::vector<std::vector<float>> history(c.iChannels, std::vector<float>(c.N, 0.0f));
+            std::vector<float> windowed(c.N);
+            std::vector<tTovixAlgCoreComplex> expected(iBins);
+            Frames in(c.iChannels, c.R);
+            Spectra out(c.iChannels, iBins);
+            const int iFrames = 3 * (c.N / c.R) + 7;
+            for (int t = 0; t < iFrames; ++t)
+            {
+                if (t == iFrames / 2)
+                {
+                    EXPECT_EQ(TovixAlgCoreCommonFilterbankAnalysisReset(ps), 0);
+                    for (auto& h : history)
+                        std::fill(h.begin(), h.end(), 0.0f);
+                }
+                // Channel 0 falls silent for a while (its history empties).
+                const bool bSilent0 = t >= 2 && t < 2 + c.N / c.R + 1;
+                for (int ch = 0; ch < c.iChannels; ++ch)
+                {
+                    const std::vector<float> x = noise(c.R, 1000u * unsigned(t) + unsigned(ch));
+                    for (int i = 0; i < c.R; ++i)
+                        in.data[ch][i] = (ch == 0 && bSilent0) ? 0.0f : x[i];
+                }
+                TovixAlgCoreCommonFilterbankAnalysisProcess(ps, in.ptr(), out.ptr());
+                for (int ch = 0; ch < c.iChannels; ++ch)
+                {
+                    std::vector<float>& h = history[ch];
+                    std::copy(h.begin() + c.R, h.end(), h.begin());
+                    std::copy(in.data[ch].begin(), in.data[ch].end(), h.end() - c.R);
+                    bool bZero = true;
+                    for (float v : h)
+                        bZero = bZero && (v == 0.0f || std::fpclassify(v) == FP_SUBNORMAL);
+                    if (bZero)
+                    {
+                        // A noise floor instead of a transform: uniform parts of rms
+                        // 1e-10, so at most sqrt(3) 1e-10.
+                        for (int k = 0; k < iBins; ++k)
+                            ASSERT_LE(std::max(std::fabs(out.data[ch][k].re), std::fabs(out.data[ch][k].im)), 1.75e-10f)
+                                << t;
+                        continue;
+                    }
+                    for (int i = 0; i < c.N; ++i)
+                        windowed[i] = ps->pfWindow[i] * h[i];
+                    TovixAlgCorePalFftForwardReal(ps->psFft, windowed.data(), expected.data());
+                    for (int k = 0; k < iBins; ++k)
+                    {
+                        ASSERT_EQ(out.data[ch][k].re, expected[k].re)
+                            << "frame " << t << " channel " << ch << " bin " << k;
+                        ASSERT_EQ(out.data[ch][k].im, expected[k].im)
+                            << "frame " << t << " channel " << ch << " bin " << k;
+                    }
+                }
+            }
+            EXPECT_EQ(TovixAlgCoreCommonFilterbankAnalysisFree(ps), 0);
+        }
+    }
+    TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
+}
+
+// The one-pass overlap-add equals, bit for bit, the plain one: zero the
+// previous block, add the windowed segment into the ring from the read
+// position on (wrapping), copy the block at the read position out; frames
+// with an all-zero spectrum leave the ring alone.  Window lengths below N
+// (low delay, padded windows) and a single block are included.
+TEST_F(FilterbankTest, OverlapAddEqualsPlainRingBitForBit)
+{
+    struct Case
+    {
+        int N, L, R;
+        bool bLowDelay;
+        int iChannels;
+    };
+    const Case cases[] = {{256, 256, 64, false, 2}, {512, 256, 64, true, 1}, {256, 250, 50, false, 1},
+                          {128, 64, 64, false, 1},  {256, 256, 128, false, 3}, {100, 100, 25, false, 1}};
+    // Every instruction set the machine offers (the AVX2 loops too).
+    for (int iIsa : {TOVIX_PAL_ISA_PLAIN, TOVIX_PAL_ISA_SSE2, TOVIX_PAL_ISA_AVX2})
+    {
+        if (TovixPalLimitIsa(iIsa) != iIsa)
+            continue;
+        SCOPED_TRACE(testing::Message() << "instruction set " << iIsa);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "N=" << c.N << " L=" << c.L << " R=" << c.R);
+            Syn* ps = makeSyn(c.N, c.L, c.R, c.bLowDelay, c.iChannels);
+            ASSERT_NE(ps, nullptr);
+            const int L = ps->iWindowLength;
+            const int iBins = c.N / 2 + 1;
+            const float* pfWindow = ps->pfWindowScaled != nullptr ? ps->pfWindowScaled : ps->pfWindow;
+            std::vector<std::vector<float>> ring(c.iChannels, std::vector<float>(L, 0.0f));
+            std::vector<float> ifft(c.N);
+            Spectra spec(c.iChannels, iBins), copy(c.iChannels, iBins);
+            Frames out(c.iChannels, c.R);
+            int iBlock = 0;
+            const int iFrames = 4 * (L / c.R) + 5;
+            for (int t = 0; t < iFrames; ++t)
+            {
+                for (int ch = 0; ch < c.iChannels; ++ch)
+                {
+                    const std::vector<float> x = noise(2 * iBins, 77u * unsigned(t) + unsigned(ch));
+                    // Every fifth frame of channel 0 is an all-zero spectrum.
+                    const bool bZero = ch == 0 && t % 5 == 3;
+                    for (int k = 0; k < iBins; ++k)
+                    {
+                        const float im = k == 0 || 2 * k == c.N ? 0.0f : x[2 * k + 1];
+                        spec.data[ch][k] = bZero ? tTovixAlgCoreComplex{0.0f, 0.0f} : tTovixAlgCoreComplex{x[2 * k], im};
+                    }
+                    copy.data[ch] = spec.data[ch];
+                }
+                TovixAlgCoreCommonFilterbankSynthesisProcess(ps, spec.ptr(), out.ptr());
+                const int b = iBlock * c.R;
+                const int cPrev = (b - c.R + L) % L;
+                for (int ch = 0; ch < c.iChannels; ++ch)
+                {
+                    bool bZero = true;
+                    for (const auto& v : copy.data[ch])
+                        bZero = bZero && v.re == 0.0f && v.im == 0.0f;
+                    if (bZero)
+                    {
+                        for (int i = 0; i < c.R; ++i)
+                            ASSERT_LE(std::fabs(out.data[ch][i]), 1e-10f);
+                        continue;
+                    }
+                    if (ps->pfWindowScaled != nullptr)
+                        TovixAlgCorePalFftInverseRealUnscaled(ps->psFft, copy.data[ch].data(), ifft.data());
+                    else
+                        TovixAlgCorePalFftInverseReal(ps->psFft, copy.data[ch].data(), ifft.data());
+                    std::vector<float>& r = ring[ch];
+                    std::fill(r.begin() + cPrev, r.begin() + cPrev + c.R, 0.0f);
+                    for (int k = 0; k < L; ++k)
+                        r[(b + k) % L] += pfWindow[k] * ifft[c.N - L + k];
+                    for (int i = 0; i < c.R; ++i)
+                        ASSERT_EQ(out.data[ch][i], r[b + i]) << "frame " << t << " channel " << ch << " sample " << i;
+                }
+                iBlock = (iBlock + 1) % (L / c.R);
+            }
+            EXPECT_EQ(TovixAlgCoreCommonFilterbankSynthesisFree(ps), 0);
+        }
+    }
+    TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
 }

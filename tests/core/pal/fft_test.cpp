@@ -5,9 +5,13 @@
 #include "core/runtime/resman.h"
 #include "test_support.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -15,6 +19,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -286,13 +291,21 @@ TEST_F(FftTest, ComplexTransformMatchesDftAndRoundTrips)
             for (int k = 0; k < n; k++)
                 ASSERT_EQ(spectrum.c()[k].re, static_cast<float>(got[k].real())) << "source changed";
         }
-        // In place: source and destination the same row.
-        Row inPlace(2 * n, false, psMem);
-        for (int k = 0; k < 2 * n; k++)
-            inPlace.p[k] = inputs[0].p[k];
-        TovixAlgCorePalFftComplex(psFft, inPlace.c(), inPlace.c(), 1);
-        TovixAlgCorePalFftComplex(psFft, inPlace.c(), inPlace.c(), -1);
-        EXPECT_LT(relativeError(inPlace.p, inputs[0].p, 2 * n), kTolerance) << n;
+        // In place: source and destination the same row (unaligned and
+        // aligned).
+        for (bool bAligned : {false, true})
+        {
+            Row inPlace(2 * n, bAligned, psMem);
+            for (int k = 0; k < 2 * n; k++)
+                inPlace.p[k] = inputs[0].p[k];
+            TovixAlgCorePalFftComplex(psFft, inPlace.c(), inPlace.c(), 1);
+            std::vector<std::complex<double>> got(n);
+            for (int k = 0; k < n; k++)
+                got[k] = {inPlace.c()[k].re, inPlace.c()[k].im};
+            EXPECT_LT(relativeError(got, ref, n), kTolerance) << n << (bAligned ? " aligned" : " unaligned");
+            TovixAlgCorePalFftComplex(psFft, inPlace.c(), inPlace.c(), -1);
+            EXPECT_LT(relativeError(inPlace.p, inputs[0].p, 2 * n), kTolerance) << n;
+        }
         TovixAlgCorePalFftFree(psFft);
     }
 }
@@ -487,4 +500,325 @@ TEST_F(FftTest, UnscaledRealInverseIsNTimesTheScaledOne)
             }
             EXPECT_EQ(TovixAlgCorePalFftFree(psFft), 0);
         }
+}
+
+// ------------------------------------------------------------ planning
+
+namespace
+{
+
+// Measured plans and a wisdom file in a temporary folder; everything the
+// planner learnt is forgotten afterwards, so that the estimated plans of the
+// other tests stay what they are.
+class FftPlanningTest : public FftTest
+{
+protected:
+    void SetUp() override
+    {
+        FftTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        TovixAlgCorePalFftForgetWisdom();
+        TovixAlgCorePalFftSetPlanningEffort(TOVIX_PAL_FFT_PLAN_MEASURE);
+    }
+    void TearDown() override
+    {
+        TovixAlgCorePalFftUseWisdomFile(nullptr);
+        TovixAlgCorePalFftSetPlanningEffort(TOVIX_PAL_FFT_PLAN_DEFAULT);
+        TovixAlgCorePalFftForgetWisdom();
+        FftTest::TearDown();
+    }
+    std::string path(const std::string& name) const { return folder.path().toStdString() + "/" + name; }
+
+    // Forward and inverse of a fixed signal through a new set-up: the bits
+    // of both results, appended to *pBits; the set-up's plan source.
+    int transform(int n, int iType, std::vector<float>* pBits)
+    {
+        tTovixAlgCorePalFft* psFft = TovixAlgCorePalFftInit(psMem, n, iType);
+        EXPECT_NE(psFft, nullptr) << n;
+        if (psFft == nullptr)
+            return -1;
+        const int iFloats = iType == TOVIX_PAL_FFT_REAL ? n + 2 : 2 * n;
+        Row x(iFloats, false, psMem), X(iFloats, false, psMem), y(iFloats, false, psMem);
+        std::mt19937 gen(static_cast<unsigned>(n));
+        std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+        for (int k = 0; k < iFloats; k++)
+            x.p[k] = dist(gen);
+        if (iType == TOVIX_PAL_FFT_REAL)
+        {
+            TovixAlgCorePalFftForwardReal(psFft, x.p, X.c());
+            TovixAlgCorePalFftInverseReal(psFft, X.c(), y.p);
+        }
+        else
+        {
+            TovixAlgCorePalFftComplex(psFft, x.c(), X.c(), 1);
+            TovixAlgCorePalFftComplex(psFft, X.c(), y.c(), -1);
+        }
+        const int iOut = iType == TOVIX_PAL_FFT_REAL ? n : 2 * n;
+        EXPECT_LT(relativeError(y.p, x.p, iOut), kTolerance) << n;
+        pBits->insert(pBits->end(), X.p, X.p + iFloats);
+        pBits->insert(pBits->end(), y.p, y.p + iOut);
+        const int iSource = psFft->iPlanSource;
+        TovixAlgCorePalFftFree(psFft);
+        return iSource;
+    }
+
+    QTemporaryDir folder;
+};
+
+struct SetUpKind
+{
+    int n, iType;
+};
+// A typical set of a configuration: the filterbank sizes and a few complex
+// ones (small enough to measure in a test).
+const SetUpKind kTypicalSet[] = {{256, TOVIX_PAL_FFT_REAL},
+                                 {512, TOVIX_PAL_FFT_REAL},
+                                 {64, TOVIX_PAL_FFT_COMPLEX},
+                                 {128, TOVIX_PAL_FFT_COMPLEX}};
+
+}  // namespace
+
+// Measured plans compute the same transforms as the estimated ones: the
+// double-precision DFT within the layer's tolerance, forward and back, with
+// the source left alone, on unaligned and aligned rows.
+TEST_F(FftPlanningTest, MeasuredPlansMatchTheDft)
+{
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
+    std::vector<int> sizes;
+    // Up to 2048: measuring the longer lengths takes seconds.
+    for (int n = 2; n <= 2048; n *= 2)
+        sizes.push_back(n);
+    sizes.push_back(100);
+    sizes.push_back(1000);
+    for (int n : sizes)
+        for (int iType : {TOVIX_PAL_FFT_REAL, TOVIX_PAL_FFT_COMPLEX})
+            for (bool bAligned : {false, true})
+            {
+                SCOPED_TRACE("N = " + std::to_string(n) + (iType == 1 ? " real" : " complex") +
+                             (bAligned ? " aligned" : " unaligned"));
+                tTovixAlgCorePalFft* psFft = TovixAlgCorePalFftInit(psMem, n, iType);
+                ASSERT_NE(psFft, nullptr);
+                EXPECT_NE(psFft->iPlanSource, TOVIX_PAL_FFT_PLANNED_ESTIMATED);
+                const int bins = iType == TOVIX_PAL_FFT_REAL ? n / 2 + 1 : n;
+                std::vector<std::complex<double>> xd(n);
+                Row x(2 * n, bAligned, psMem), X(2 * bins, bAligned, psMem), y(2 * n, bAligned, psMem);
+                for (int k = 0; k < n; k++)
+                {
+                    const float re = dist(gen), im = iType == TOVIX_PAL_FFT_REAL ? 0.0f : dist(gen);
+                    xd[k] = {re, im};
+                    if (iType == TOVIX_PAL_FFT_REAL)
+                        x.p[k] = re;
+                    else
+                        x.c()[k] = {re, im};
+                }
+                const Spectrum ref = dft(xd, -1);
+                if (iType == TOVIX_PAL_FFT_REAL)
+                    TovixAlgCorePalFftForwardReal(psFft, x.p, X.c());
+                else
+                    TovixAlgCorePalFftComplex(psFft, x.c(), X.c(), 1);
+                std::vector<std::complex<double>> got(bins);
+                for (int k = 0; k < bins; k++)
+                    got[k] = {X.c()[k].re, X.c()[k].im};
+                EXPECT_LT(relativeError(got, ref, bins), kTolerance);
+                const std::vector<float> spectrum(X.p, X.p + 2 * bins);
+                if (iType == TOVIX_PAL_FFT_REAL)
+                    TovixAlgCorePalFftInverseReal(psFft, X.c(), y.p);
+                else
+                    TovixAlgCorePalFftComplex(psFft, X.c(), y.c(), -1);
+                const int iOut = iType == TOVIX_PAL_FFT_REAL ? n : 2 * n;
+                EXPECT_LT(relativeError(y.p, x.p, iOut), kTolerance);
+                EXPECT_EQ(std::vector<float>(X.p, X.p + 2 * bins), spectrum) << "the inverse changed its source";
+                TovixAlgCorePalFftFree(psFft);
+            }
+}
+
+// First start: no file (a level-1 message), every set-up is measured and the
+// file written.  Second start (the planner's memory forgotten, the file read
+// again): every set-up comes from the file, which is left as it was, and
+// the transforms give the same bits.
+TEST_F(FftPlanningTest, WisdomRoundTripThroughTheFile)
+{
+    // In a folder that does not exist yet: the save creates it.
+    const std::string file = path("config/" TOVIX_PAL_FFT_WISDOM_FILE_NAME);
+    std::vector<float> first, second;
+    {
+        MessageCapture messages;
+        EXPECT_EQ(TovixAlgCorePalFftUseWisdomFile(file.c_str()), 1);
+        EXPECT_TRUE(messages.contains("No FFT wisdom in " + file + " yet: FFT set-ups are planned afresh.", 1))
+            << messages.dump();
+        for (const SetUpKind& k : kTypicalSet)
+            EXPECT_EQ(transform(k.n, k.iType, &first), TOVIX_PAL_FFT_PLANNED_MEASURED) << k.n;
+        EXPECT_FALSE(messages.contains("could not be written")) << messages.dump();
+    }
+    const std::string saved = readFileBytes(file);
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(saved.rfind("(fftw-3", 0), 0u) << saved.substr(0, 40);
+    // Within one process a second set-up of a known length is not measured
+    // again and does not rewrite the file.
+    std::vector<float> again;
+    EXPECT_EQ(transform(256, TOVIX_PAL_FFT_REAL, &again), TOVIX_PAL_FFT_PLANNED_FROM_WISDOM);
+
+    TovixAlgCorePalFftForgetWisdom();
+    {
+        MessageCapture messages;
+        EXPECT_EQ(TovixAlgCorePalFftUseWisdomFile(file.c_str()), 0);
+        EXPECT_EQ(messages.count("", 1), 0) << messages.dump();
+        for (const SetUpKind& k : kTypicalSet)
+            EXPECT_EQ(transform(k.n, k.iType, &second), TOVIX_PAL_FFT_PLANNED_FROM_WISDOM) << k.n;
+    }
+    EXPECT_EQ(readFileBytes(file), saved);
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); i++)
+        ASSERT_EQ(first[i], second[i]) << "value " << i;
+
+    // A length the file does not know is measured and added to it.
+    std::vector<float> more;
+    EXPECT_EQ(transform(32, TOVIX_PAL_FFT_REAL, &more), TOVIX_PAL_FFT_PLANNED_MEASURED);
+    EXPECT_GT(readFileBytes(file).size(), saved.size());
+}
+
+// Files that are no wisdom of this build are reported at level 1 and the
+// set-ups planned afresh, with results as good as ever; the next save
+// replaces the file with one that reads.
+TEST_F(FftPlanningTest, BrokenWisdomFileFallsBackToPlanning)
+{
+    // Valid wisdom to cut short.
+    const std::string good = path("good.txt");
+    ASSERT_EQ(TovixAlgCorePalFftUseWisdomFile(good.c_str()), 1);
+    std::vector<float> reference;
+    transform(256, TOVIX_PAL_FFT_REAL, &reference);
+    const std::string wisdom = readFileBytes(good);
+    ASSERT_GT(wisdom.size(), 40u);
+
+    struct Case
+    {
+        const char* pcName;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"garbage", "this is not wisdom\n\x01\x02\xff"},
+        {"empty", ""},
+        {"truncated", wisdom.substr(0, wisdom.size() / 2)},
+        {"double precision", "(fftw-3.3.10 fftw_wisdom #x3c273403 #x0 #x0 #x0\n)\n"},
+        {"unbalanced", "(fftw-3.3.10 fftwf_wisdom #x0 #x0 #x0 #x0\n  (fftwf_codelet_r2cf_32 0 #x11bdd #x11bdd #x0"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pcName);
+        TovixAlgCorePalFftUseWisdomFile(nullptr);
+        TovixAlgCorePalFftForgetWisdom();
+        const std::string file = path(std::string("broken_") + c.pcName + ".txt");
+        writeFileBytes(file, c.text);
+        MessageCapture messages;
+        EXPECT_EQ(TovixAlgCorePalFftUseWisdomFile(file.c_str()), -1);
+        EXPECT_TRUE(messages.contains("FFT wisdom file " + file + " could not be read: FFT set-ups are planned afresh.",
+                                      1))
+            << messages.dump();
+        EXPECT_EQ(messages.count("", 3), 0) << messages.dump();
+        std::vector<float> bits;
+        EXPECT_EQ(transform(256, TOVIX_PAL_FFT_REAL, &bits), TOVIX_PAL_FFT_PLANNED_MEASURED);
+        // The file now holds wisdom that reads.
+        TovixAlgCorePalFftForgetWisdom();
+        EXPECT_EQ(TovixAlgCorePalFftUseWisdomFile(file.c_str()), 0);
+        std::vector<float> fromFile;
+        EXPECT_EQ(transform(256, TOVIX_PAL_FFT_REAL, &fromFile), TOVIX_PAL_FFT_PLANNED_FROM_WISDOM);
+        EXPECT_EQ(fromFile, bits);
+    }
+}
+
+// A wisdom "file" that is a folder cannot be read or replaced: planning goes
+// on, and the failed write is reported once, at level 2, with the name.
+TEST_F(FftPlanningTest, UnwritableWisdomFileIsReportedOnce)
+{
+    const std::string file = path("wisdom_is_a_folder");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(file)));
+    MessageCapture messages;
+    EXPECT_EQ(TovixAlgCorePalFftUseWisdomFile(file.c_str()), -1);
+    std::vector<float> bits;
+    EXPECT_EQ(transform(64, TOVIX_PAL_FFT_REAL, &bits), TOVIX_PAL_FFT_PLANNED_MEASURED);
+    EXPECT_EQ(transform(128, TOVIX_PAL_FFT_REAL, &bits), TOVIX_PAL_FFT_PLANNED_MEASURED);
+    EXPECT_EQ(messages.count("FFT wisdom could not be written to " + file + ".", 2), 1) << messages.dump();
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(file)).isDir());
+}
+
+// Estimated plans (the test programs' default through TOVIX_FFT_PLANNING)
+// neither read nor write wisdom files and are marked as such.
+TEST_F(FftPlanningTest, EstimatedPlansTouchNoFile)
+{
+    TovixAlgCorePalFftSetPlanningEffort(TOVIX_PAL_FFT_PLAN_ESTIMATE);
+    EXPECT_EQ(TovixAlgCorePalFftGetPlanningEffort(), TOVIX_PAL_FFT_PLAN_ESTIMATE);
+    const std::string file = path(TOVIX_PAL_FFT_WISDOM_FILE_NAME);
+    EXPECT_EQ(TovixAlgCorePalFftUseWisdomFile(file.c_str()), 1);
+    std::vector<float> bits;
+    EXPECT_EQ(transform(256, TOVIX_PAL_FFT_REAL, &bits), TOVIX_PAL_FFT_PLANNED_ESTIMATED);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file)));
+    // Back to the default: the environment's choice where there is one.
+    TovixAlgCorePalFftSetPlanningEffort(TOVIX_PAL_FFT_PLAN_DEFAULT);
+    const char* pcEnvironment = std::getenv("TOVIX_FFT_PLANNING");
+    if (pcEnvironment != nullptr && std::string(pcEnvironment) == "estimate")
+    {
+        EXPECT_EQ(TovixAlgCorePalFftGetPlanningEffort(), TOVIX_PAL_FFT_PLAN_ESTIMATE);
+    }
+}
+
+// Set-ups planned while another thread keeps reloading the wisdom file
+// (planning, saving and loading share the planner) and a third keeps
+// transforming with a set-up of its own (executing needs no lock): every
+// set-up transforms correctly and the file ends up holding every length.
+// (Inits themselves are made on one thread: the memory manager's books are
+// not shared between threads.)
+TEST_F(FftPlanningTest, PlanningLoadingAndTransformingOnThreeThreads)
+{
+    const std::string file = path(TOVIX_PAL_FFT_WISDOM_FILE_NAME);
+    EXPECT_EQ(TovixAlgCorePalFftUseWisdomFile(file.c_str()), 1);
+    tTovixAlgCorePalFft* psRunning = TovixAlgCorePalFftInit(psMem, 48, TOVIX_PAL_FFT_REAL);
+    ASSERT_NE(psRunning, nullptr);
+    std::atomic<bool> bStop{false};
+    std::atomic<bool> bRunningOk{true};
+    std::atomic<int> iLoads{0};
+    std::thread processing([&]() {
+        std::vector<float> x(48), X(50), y(48);
+        for (int k = 0; k < 48; k++)
+            x[static_cast<size_t>(k)] = float(k % 5) - 2.0f;
+        while (!bStop.load())
+        {
+            TovixAlgCorePalFftForwardReal(psRunning, x.data(), reinterpret_cast<tTovixAlgCoreComplex*>(X.data()));
+            TovixAlgCorePalFftInverseReal(psRunning, reinterpret_cast<tTovixAlgCoreComplex*>(X.data()), y.data());
+            for (int k = 0; k < 48; k++)
+                if (std::fabs(y[static_cast<size_t>(k)] - x[static_cast<size_t>(k)]) > 1e-5f)
+                    bRunningOk.store(false);
+        }
+    });
+    std::thread loading([&]() {
+        while (!bStop.load())
+        {
+            TovixAlgCorePalFftUseWisdomFile(file.c_str());
+            EXPECT_EQ(TovixAlgCorePalFftGetPlanningEffort(), TOVIX_PAL_FFT_PLAN_MEASURE);
+            iLoads.fetch_add(1);
+        }
+    });
+    std::vector<float> bits;
+    for (int t = 0; t < 4; t++)
+    {
+        const int n = 16 << t;  // 16, 32, 64, 128
+        const int iType = t % 2 == 0 ? TOVIX_PAL_FFT_REAL : TOVIX_PAL_FFT_COMPLEX;
+        EXPECT_EQ(transform(n, iType, &bits), TOVIX_PAL_FFT_PLANNED_MEASURED) << n;
+    }
+    // At least a few loads overlapped the planning.
+    while (iLoads.load() < 3)
+        std::this_thread::yield();
+    bStop.store(true);
+    processing.join();
+    loading.join();
+    EXPECT_TRUE(bRunningOk.load());
+    TovixAlgCorePalFftFree(psRunning);
+    // A new start finds every length in the file.
+    TovixAlgCorePalFftForgetWisdom();
+    EXPECT_EQ(TovixAlgCorePalFftUseWisdomFile(file.c_str()), 0);
+    for (int t = 0; t < 4; t++)
+        EXPECT_EQ(transform(16 << t, t % 2 == 0 ? TOVIX_PAL_FFT_REAL : TOVIX_PAL_FFT_COMPLEX, &bits),
+                  TOVIX_PAL_FFT_PLANNED_FROM_WISDOM)
+            << t;
+    EXPECT_EQ(transform(48, TOVIX_PAL_FFT_REAL, &bits), TOVIX_PAL_FFT_PLANNED_FROM_WISDOM);
 }
