@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core
   jackd2 libasound2-plugins socat python3 python3-numpy python3-scipy
-  libsamplerate0-dev libsoxr-dev
+  libsamplerate0-dev libsoxr-dev libzita-convolver-dev libspeexdsp-dev
   libxml2-utils w3c-sgml-lib
 )
 
