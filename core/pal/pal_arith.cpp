@@ -473,6 +473,18 @@ void TovixPalMultAcc1DComplexWithConj1DComplexMapped(const Cx* __restrict pcA, c
     complexMulAcc(pcA, pcB, pcAcc, iLen, piMap, true);
 }
 
+void TovixPalMultAcc2DComplexWithConj2DComplexSumRows(const Cx* const* ppcA, const Cx* const* ppcB, int iRows,
+                                                      Cx* pcAcc, int iLen, const T_INT* piMap)
+{
+    complexMulAccRowsConj(ppcA, ppcB, iRows, pcAcc, iLen, piMap);
+}
+
+void TovixPalMultAcc2DComplexWith1DComplexRows(const Cx* const* ppcA, const Cx* pcB, Cx* const* ppcAcc, int iRows,
+                                               int iLen, const T_INT* piMap)
+{
+    complexMulAccRows(ppcA, pcB, ppcAcc, iRows, iLen, piMap);
+}
+
 void TovixPalMultAccScaled1DComplexWith1DComplex(const Cx* __restrict pcA, const Cx* __restrict pcB, T_FLOAT fScalar,
                                                  Cx* __restrict pcAcc, int iLen)
 {
