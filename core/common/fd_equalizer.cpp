@@ -17,7 +17,8 @@ typedef tTovixAlgCoreCommonFdEqualizer tEq;
 
 // Longest equaliser name: the file names must fit the reader's 255 characters.
 const int kMaxNameLength = 128;
-// Largest magnitude a channel default may have (linear).
+// Largest magnitude a channel default or a file value may have (linear,
+// +120 dB): larger gains would overflow float spectra.
 const double kMaxMagnitude = 1e6;
 // Longest delay a default or the phase equaliser's maximum may ask for (ms).
 const double kMaxDelayMs = 1000.0;
@@ -108,8 +109,7 @@ void reportInvalidValues(const tTovixAlgCoreConfig* psFile, int iInvalid, const 
     if (TovixAlgCoreConfigGetString("", "FileName", pcFile, psFile) != 0)
         pcFile[0] = '\0';
     TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                         "'%s': %d values are not valid %s (negative or not finite); the channel defaults are used "
-                         "for them.",
+                         "'%s': %d values are not valid %s; the channel defaults are used for them.",
                          pcFile, iInvalid, pcWhat);
 }
 
@@ -121,14 +121,14 @@ void readMagnitudes(tEq* ps, const tTovixAlgCoreConfig* psFile)
         for (int k = 0; k < ps->iNumSubbands; ++k)
         {
             T_FLOAT f = ps->pfDefaultValue[c];
-            if (fileValue(psFile, ps->pcName, c, k, &f) && !(std::isfinite(f) && f >= 0.0f))
+            if (fileValue(psFile, ps->pcName, c, k, &f) && !(f >= 0.0f && f <= kMaxMagnitude))
             {
                 ++iInvalid;
                 f = ps->pfDefaultValue[c];
             }
             ps->ppfFreqResponse[c][k] = f;
         }
-    reportInvalidValues(psFile, iInvalid, "magnitudes");
+    reportInvalidValues(psFile, iInvalid, "magnitudes (negative, not finite or above 1e+06)");
 }
 
 // The delays of the phase equaliser: the channel default, replaced by the
@@ -156,7 +156,7 @@ void setDelays(tEq* ps, const tTovixAlgCoreConfig* psFile)
             // The maximum itself lies within the ring, so this cannot fail.
             TovixAlgCoreCommonFreqdelaySetDelay(ps->psPhaseEq, c, k, f);
         }
-    reportInvalidValues(psFile, iInvalid, "delays");
+    reportInvalidValues(psFile, iInvalid, "delays (negative or not finite)");
 }
 
 }  // namespace

@@ -17,10 +17,10 @@
 // be a plain word (letters, digits, '_' and '-'): it becomes part of file
 // names.
 //
-// Values read from the files are checked: a magnitude that is negative or not
-// finite, and a delay that is negative or not finite, is replaced by the
-// channel's default with one warning per file; a delay above the maximum is
-// limited to it.
+// Values read from the files are checked: a magnitude that is negative, not
+// finite or above 1e6 (+120 dB), and a delay that is negative or not finite,
+// is replaced by the channel's default with one warning per file; a delay
+// above the maximum is limited to it.
 //
 // The switches (bActiveMagnitudeEq, bActivePhaseEq, pbMagEqActive and the
 // phase equaliser's channel switches) may be written by a tab while

@@ -143,22 +143,27 @@ TEST_F(FdEqualizerTest, MagnitudesComeFromTheFileAndTheChannelDefaults)
     EXPECT_EQ(TovixAlgCoreCommonFdEqualizerFree(ps), 0);
 }
 
-// Values that are not valid magnitudes or delays (negative, infinite) take
-// the channel default, with one warning per file naming the count.
+// Values that are not valid magnitudes or delays (negative, infinite, a
+// magnitude above +120 dB that would overflow the spectra) take the channel
+// default, with one warning per file naming the count.
 TEST_F(FdEqualizerTest, InvalidFileValuesTakeTheChannelDefaults)
 {
-    writePar("Eq", "mag", "Eq0Subband1 = -1\nEq0Subband2 = inf\nEq1Subband0 = 0.75\nEq1Subband5 = -inf\n");
+    writePar("Eq", "mag",
+             "Eq0Subband1 = -1\nEq0Subband2 = inf\nEq1Subband0 = 0.75\nEq1Subband5 = -inf\nEq1Subband6 = 3e38\n"
+             "Eq1Subband7 = 1e6\n");
     writePar("Eq", "phase", "Eq0Subband1 = -2\nEq1Subband4 = inf\nEq1Subband3 = 1.5\n");
     MessageCapture capture;
     tTovixAlgCoreCommonFdEqualizer* ps = make("bEqEnabledPhaseEq = 1\nbEqActivePhaseEq = 1\n"
                                               "EqpfDelayDefaultValueCh1 = 0.5\n",
                                               "Eq");
     ASSERT_NE(ps, nullptr);
-    EXPECT_EQ(capture.count("3 values are not valid magnitudes (negative or not finite); the channel defaults are "
-                            "used for them.",
+    EXPECT_EQ(capture.count("4 values are not valid magnitudes (negative, not finite or above 1e+06); the channel "
+                            "defaults are used for them.",
                             TOVIX_MESSAGE_WARNING),
               1)
         << capture.dump();
+    EXPECT_EQ(ps->ppfFreqResponse[1][6], 1.0f);
+    EXPECT_EQ(ps->ppfFreqResponse[1][7], 1e6f);
     EXPECT_EQ(capture.count("2 values are not valid delays (negative or not finite); the channel defaults are used "
                             "for them.",
                             TOVIX_MESSAGE_WARNING),
