@@ -144,8 +144,8 @@ void advance(tNlms* ps)
         ps->piCurrentIndex[i] = ps->piCurrentIndex[i] + 1 < ps->piSignalLength[i] ? ps->piCurrentIndex[i] + 1 : 0;
 }
 
-// Norms, history and filtering of one frame (the indexes do not move).
-void filterFrame(tNlms* ps, Cx** ppcIn, Cx** ppcOut)
+// Norms and histories of one frame (the indexes do not move).
+void enterFrame(tNlms* ps, Cx** ppcIn)
 {
     const int K = ps->iNumBins;
     const int P = ps->iNumPartitions;
@@ -176,21 +176,51 @@ void filterFrame(tNlms* ps, Cx** ppcIn, Cx** ppcOut)
                     TovixPalAddSquaredAbs1DComplex(ppcHistory[wrapSlot(iNow - p, S)], pfNorm, K);
             }
     }
-    for (int o = 0; o < ps->iNumOutputs; ++o)
+}
+
+// Filtered sum of output o: every active path, partitions in order.
+void filterOutput(tNlms* ps, int o, Cx* pcOut)
+{
+    const int K = ps->iNumBins;
+    const int P = ps->iNumPartitions;
+    TovixPalSet1DComplexToZero(pcOut, K);
+    FilterRows rows(pcOut, K, nullptr);
+    for (int i = 0; i < ps->iNumInputs; ++i)
     {
-        TovixPalSet1DComplexToZero(ppcOut[o], K);
-        FilterRows rows(ppcOut[o], K, nullptr);
-        for (int i = 0; i < ps->iNumInputs; ++i)
+        if (!ps->ppbActive[o][i])
+            continue;
+        const int S = ps->piSignalLength[i];
+        const int iNow = ps->piCurrentIndex[i];
+        const int L = clampLength(ps->ppiFilterlength[o][i], P);
+        Cx** ppcHistory = ps->pppcInputSignalMatrix[i];
+        Cx** ppcFilter = ps->ppppcFilterMatrix[o][i];
+        for (int p = 0; p < L; ++p)
+            rows.add(ppcHistory[wrapSlot(iNow - p, S)], ppcFilter[p]);
+    }
+}
+
+// The update of output o (UpdateFilters for one output).
+void adaptOutput(Cx*** pppcHistory, Cx**** ppppcFilters, Cx** ppcError, T_FLOAT** ppfStepSizes, int iNumInputs, int o,
+                 int K, T_FLOAT*** pppfNorms, T_INT** ppiFilterLengths, const T_INT* piCurrentIndex,
+                 const T_INT* piHistoryLengths, Cx* pcWork, T_FLOAT* pfWork, T_BOOL** ppbActive, int iStride)
+{
+    errorWeighting(pppfNorms, ppcError[o], ppfStepSizes[o], o, iNumInputs, K, nullptr, kPowerThreshold, pcWork,
+                   pfWork);
+    AdaptRows rows(pcWork, K, nullptr);
+    for (int i = 0; i < iNumInputs; ++i)
+    {
+        if (ppbActive != nullptr && !ppbActive[o][i])
+            continue;
+        const int S = piHistoryLengths[i];
+        if (S < 1)
+            continue;
+        const int L = clampLength(ppiFilterLengths[o][i], S);
+        int h = piCurrentIndex[i];
+        for (int p = 0; p < L; ++p, h -= iStride)
         {
-            if (!ps->ppbActive[o][i])
-                continue;
-            const int S = ps->piSignalLength[i];
-            const int iNow = ps->piCurrentIndex[i];
-            const int L = clampLength(ps->ppiFilterlength[o][i], P);
-            Cx** ppcHistory = ps->pppcInputSignalMatrix[i];
-            Cx** ppcFilter = ps->ppppcFilterMatrix[o][i];
-            for (int p = 0; p < L; ++p)
-                rows.add(ppcHistory[wrapSlot(iNow - p, S)], ppcFilter[p]);
+            while (h < 0)
+                h += S;
+            rows.add(pppcHistory[i][h], ppppcFilters[o][i][p]);
         }
     }
 }
@@ -250,27 +280,8 @@ void TovixAlgCoreCommonNlmsUpdateFilters(Cx*** pppcHistory, Cx**** ppppcFilters,
     if (iStride < 1)
         return;
     for (int o = 0; o < iNumOutputs; ++o)
-    {
-        errorWeighting(pppfNorms, ppcError[o], ppfStepSizes[o], o, iNumInputs, iNumBins, nullptr, kPowerThreshold,
-                       pcWork, pfWork);
-        AdaptRows rows(pcWork, iNumBins, nullptr);
-        for (int i = 0; i < iNumInputs; ++i)
-        {
-            if (ppbActive != nullptr && !ppbActive[o][i])
-                continue;
-            const int S = piHistoryLengths[i];
-            if (S < 1)
-                continue;
-            const int L = clampLength(ppiFilterLengths[o][i], S);
-            int h = piCurrentIndex[i];
-            for (int p = 0; p < L; ++p, h -= iStride)
-            {
-                while (h < 0)
-                    h += S;
-                rows.add(pppcHistory[i][h], ppppcFilters[o][i][p]);
-            }
-        }
-    }
+        adaptOutput(pppcHistory, ppppcFilters, ppcError, ppfStepSizes, iNumInputs, o, iNumBins, pppfNorms,
+                    ppiFilterLengths, piCurrentIndex, piHistoryLengths, pcWork, pfWork, ppbActive, iStride);
 }
 
 void TovixAlgCoreCommonNlmsUpdate(Cx*** pppcHistory, Cx**** ppppcFilters, Cx** ppcError, T_FLOAT** ppfStepSizes,
@@ -396,7 +407,9 @@ tTovixAlgCoreCommonNlms* TovixAlgCoreCommonNlmsInit(tTovixAlgCoreMemManagement* 
 void TovixAlgCoreCommonNlmsProcess(tTovixAlgCoreCommonNlms* ps, tTovixAlgCoreComplex** ppcIn,
                                    tTovixAlgCoreComplex** ppcOut)
 {
-    filterFrame(ps, ppcIn, ppcOut);
+    enterFrame(ps, ppcIn);
+    for (int o = 0; o < ps->iNumOutputs; ++o)
+        filterOutput(ps, o, ppcOut[o]);
     advance(ps);
 }
 
@@ -406,15 +419,19 @@ void TovixAlgCoreCommonNlmsProcessAndAdapt(tTovixAlgCoreCommonNlms* ps, tTovixAl
     tTovixAlgCoreProfiler* psProfiler = ps->psProfiler;
     if (psProfiler != nullptr)
         TovixAlgCoreProfilerStart(psProfiler);
-    filterFrame(ps, ppcIn, ps->ppcFilteredSignalMatrix);
+    enterFrame(ps, ppcIn);
+    // Output by output: the filters of one output are adapted right after
+    // they filtered, while they are still in the cache (the outputs do not
+    // depend on each other's filters).
     for (int o = 0; o < ps->iNumOutputs; ++o)
+    {
+        filterOutput(ps, o, ps->ppcFilteredSignalMatrix[o]);
         TovixPalSubtract1DComplexFrom1DComplexToDest(ppcDesired[o], ps->ppcFilteredSignalMatrix[o],
                                                      ps->ppcErrorSignalMatrix[o], ps->iNumBins);
-    TovixAlgCoreCommonNlmsUpdateFilters(ps->pppcInputSignalMatrix, ps->ppppcFilterMatrix, ps->ppcErrorSignalMatrix,
-                                        ps->ppfStepSizeMatrix, ps->iNumInputs, ps->iNumOutputs, ps->iNumBins,
-                                        ps->pppfInputSignalNorm, ps->ppiFilterlength, ps->piCurrentIndex,
-                                        ps->piSignalLength, ps->pcTempInputWeighting, ps->pfTempErrorWeighting,
-                                        ps->ppbActive, 1);
+        adaptOutput(ps->pppcInputSignalMatrix, ps->ppppcFilterMatrix, ps->ppcErrorSignalMatrix, ps->ppfStepSizeMatrix,
+                    ps->iNumInputs, o, ps->iNumBins, ps->pppfInputSignalNorm, ps->ppiFilterlength, ps->piCurrentIndex,
+                    ps->piSignalLength, ps->pcTempInputWeighting, ps->pfTempErrorWeighting, ps->ppbActive, 1);
+    }
     advance(ps);
     if (psProfiler != nullptr)
         TovixAlgCoreProfilerStop(psProfiler);
