@@ -7,9 +7,9 @@
 //   text += iniKeyPadding("iNumAudioIn", 24) + iniParamValueText(&table, "iNumAudioIn", p);
 //
 // Booleans "true"/"false", integers in decimal, floats and doubles 'g' with
-// six digits, texts between quotes, dB, seconds and dB/s with their unit
-// comment.  A complex value gives "re im" of its two keys through
-// iniParamLines only.
+// six digits, texts between quotes (as they are where the entry is bare),
+// dB, seconds and dB/s with their unit comment.  A complex value gives
+// "re im" of its two keys through iniParamLines only.
 
 #include <QString>
 
