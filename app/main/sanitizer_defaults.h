@@ -31,6 +31,10 @@ extern "C" const char* __tsan_default_suppressions()
         // the posting thread and deleted by the receiving one, handed over
         // under a lock inside Qt.
         "called_from_lib:libQt5Core.so\n"
+        // Qt Gui's own worker threads (started inside Qt while pictures and
+        // fonts are loaded for a window) free what the GUI thread allocated
+        // inside Qt Gui, again handed over under Qt's own locks.
+        "called_from_lib:libQt5Gui.so\n"
         // glibc's time-zone set-up (localtime_r, mktime) guards its cache with
         // an internal lock the sanitizer does not intercept.
         "race:tzset_internal\n"
