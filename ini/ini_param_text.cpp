@@ -94,6 +94,27 @@ QString iniParamValueText(const tTovixAlgCoreParamTable* psTable, const char* pc
     return iniParamValueText(psParam, pvOwner, iRow, iCol, fSampleRate, iFrameshift);
 }
 
+QString iniParamFixedText(const tTovixAlgCoreParamTable* psTable, const char* pcKey, const void* pvOwner, int width,
+                          int decimals, int iRow, int iCol, float fSampleRate, int iFrameshift)
+{
+    const tTovixAlgCoreParam* psParam = TovixAlgCoreParamTableFind(psTable, pcKey);
+    if (psParam == nullptr || pvOwner == nullptr)
+        return iniParamValueText(psTable, pcKey, pvOwner, iRow, iCol, fSampleRate, iFrameshift);
+    switch (psParam->iStorage)
+    {
+    case TOVIX_PARAM_STORE_INT:
+    case TOVIX_PARAM_STORE_FLOAT:
+    case TOVIX_PARAM_STORE_DOUBLE:
+        break;
+    default:
+        return iniParamValueText(psParam, pvOwner, iRow, iCol, fSampleRate, iFrameshift);
+    }
+    if (TovixAlgCoreParamElementConst(psParam, pvOwner, iRow, iCol) == nullptr)
+        return QString();
+    const double dStored = TovixAlgCoreParamGetStored(psParam, pvOwner, iRow, iCol);
+    return iniFixedText(TovixAlgCoreParamStoredToFile(psParam, dStored, iFrameshift, fSampleRate), width, decimals);
+}
+
 QString iniParamKeyText(const tTovixAlgCoreParam* psParam, const QString& prefix, int iRow, int iCol)
 {
     if (psParam == nullptr)

@@ -125,6 +125,15 @@ TEST(IniParamText, ValuesAreWrittenByTheIniTextFunctions)
     EXPECT_EQ(iniParamKeyText(TovixAlgCoreParamTableFind(&kOwnerTable, "Flag%p"), "Icc"), "FlagIcc");
     EXPECT_EQ(iniParamKeyText(TovixAlgCoreParamTableFind(&kOwnerTable, "Delay%d"), "Icc", 2), "Icc Delay2");
 
+    // Fixed-point texts of numeric entries, in the file's unit; others as
+    // their plain text.
+    EXPECT_EQ(iniParamFixedText(&kOwnerTable, "fCutoff", &s, 8, 2), " 1234.50");
+    EXPECT_EQ(iniParamFixedText(&kOwnerTable, "iCount", &s, 6, 1), " -17.0");
+    EXPECT_EQ(iniParamFixedText(&kOwnerTable, "Delay%d", &s, 18, 15, 2), " 0.250000000000000");
+    EXPECT_EQ(iniParamFixedText(&kOwnerTable, "fGain", &s, 8, 3), "  -6.021");  // dB
+    EXPECT_EQ(iniParamFixedText(&kOwnerTable, "bOn", &s, 8, 2), iniBoolText(true));
+    EXPECT_EQ(iniParamFixedText(&kOwnerTable, "Delay%d", &s, 8, 2, 3), "");  // outside the array
+
     MessageCapture capture;
     EXPECT_TRUE(iniParamValueText(&kOwnerTable, "NoSuchKey", &s).isEmpty());
     EXPECT_TRUE(capture.contains("NoSuchKey", TOVIX_MESSAGE_ERROR));
