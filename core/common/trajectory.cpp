@@ -266,9 +266,11 @@ void TovixAlgCoreCommonTrajectoryProcess(tTovixAlgCoreCommonTrajectory* ps, tTov
             fDY = P->fDeltaY;
             fDZ = P->fDeltaZ;
             // The last point of a path that does not loop has no interval
-            // of its own (its next time may equal its own frame).
+            // of its own (its next time may equal its own frame).  The
+            // fraction of the interval first: the difference of two large
+            // gains times the frame count could overflow.
             const int64_t iInterval = static_cast<int64_t>(T) - P->iFrame;
-            fGain = iInterval > 0 ? P->fGain + (N->fGain - P->fGain) * d / static_cast<T_FLOAT>(iInterval) : P->fGain;
+            fGain = iInterval > 0 ? P->fGain + (N->fGain - P->fGain) * (d / static_cast<T_FLOAT>(iInterval)) : P->fGain;
             const T_INT tNext = t + 1;
             psSource->iFrameCounter = tNext;
             if (k < iLast && N->iFrame <= tNext)
