@@ -12,6 +12,7 @@
 #include "core/common/filterbank_analysis.h"
 #include "core/common/filterbank_synthesis.h"
 #include "core/common/offset_removal.h"
+#include "core/common/sigsel.h"
 #include "core/common/smoothing.h"
 #include "core/common/spectralwgt.h"
 #include "core/runtime/config.h"
@@ -356,6 +357,19 @@ std::vector<ModuleCase> moduleCases()
         },
         [](void* pv) { TovixAlgCoreCommonOffsetRemovalFree(static_cast<tTovixAlgCoreCommonOffsetRemoval*>(pv)); },
         "", {}});
+    cases.push_back(ModuleCase{
+        "Sigsel", TovixAlgCoreCommonSigselGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            static const int piIn[] = {2, 3};
+            static const int piOut[] = {3, 0, 2};
+            return TovixAlgCoreCommonSigselInit(psMem, nullptr, psConfig, "Sel", "Round trip", kF, kFs, kF, 2, piIn, 3,
+                                                piOut);
+        },
+        [](void* pv) { TovixAlgCoreCommonSigselFree(static_cast<tTovixAlgCoreCommonSigsel*>(pv)); }, "Sel",
+        // One input channel that exists for every output channel (the
+        // limits depend on the signals; the section writer's test varies
+        // the pairs).
+        {{"SelectSignal%d_%d", 1}, {"SelectChannel%d_%d", 2}}});
     cases.push_back(ModuleCase{
         "Smoothing", TovixAlgCoreCommonSmoothingGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
