@@ -122,3 +122,38 @@ TEST_F(IoManagerTest, EveryProcessedFrameIsCapturedWhileThePlotterIsOn)
         settings.setCurrentScenario(nullptr);
     }
 }
+
+// A hold lets the caller use the core alone: once holdFrames returns, the
+// master thread runs no frame (with processing on or off) until the last
+// hold is released; holds nest.
+TEST_F(IoManagerTest, HeldFramesWaitForTheRelease)
+{
+    IOManager io(psRoot, psRootProfiler, core.get(), nullptr, false);
+    ASSERT_EQ(io.init(), 0);
+    io.startIOs();
+    for (const bool bProcessing : {false, true})
+    {
+        SCOPED_TRACE(bProcessing ? "processing on" : "processing off");
+        setRealtimeProcessing(&io, bProcessing);
+        const long long iStart = io.framesRun();
+        ASSERT_TRUE(waitFor([&] { return io.framesRun() > iStart + 10; }));
+        io.holdFrames();
+        io.holdFrames();
+        EXPECT_TRUE(io.framesHeld());
+        const long long iHeld = io.framesRun();
+        // The core alone: what the frames would touch.
+        TovixAlgCoreReset(core.get());
+        TovixAlgCoreProcess(core.get());
+        EXPECT_EQ(io.framesRun(), iHeld);
+        io.releaseFrames();
+        EXPECT_TRUE(io.framesHeld());
+        EXPECT_EQ(io.framesRun(), iHeld);
+        io.releaseFrames();
+        io.releaseFrames();  // one more than held: no effect
+        EXPECT_FALSE(io.framesHeld());
+        ASSERT_TRUE(waitFor([&] { return io.framesRun() > iHeld + 10; }));
+        if (bProcessing)
+            EXPECT_GT(TovixAlgCoreGetFrameCounter(), 0);  // the reset set it to 0
+    }
+    setRealtimeProcessing(&io, false);
+}
