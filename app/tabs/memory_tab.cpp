@@ -1,5 +1,7 @@
 #include "app/tabs/memory_tab.h"
 
+#include "app/tabs/module_tree.h"
+
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/top/algcore.h"
@@ -7,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -15,13 +16,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <vector>
 
 namespace
 {
 
 const int kRefreshMs = 2000;
-const int kColumns = 7;
 const char* const kIdleText = "The heap can be verified for debugging purposes.";
 
 QString translated(const char* pcText)
@@ -65,49 +64,23 @@ TabMemoryManagement::TabMemoryManagement(tTovixAlgCore* psCore, tTovixAlgCoreMem
     pLayout->addLayout(pButtonRow);
 
     m_pTree = new QTreeWidget(this);
-    m_pTree->setColumnCount(kColumns);
-    m_pTree->setHeaderLabels({translated("Algorithmic core module"), translated("Total memory"),
-                              translated("Percentage"), translated("Local memory"), translated("Overhead"),
-                              translated("Max. total memory"), translated("Stack size at initialization")});
-    m_pTree->setAlternatingRowColors(true);
-    m_pTree->header()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_pTree->headerItem()->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
-    m_pTree->setColumnWidth(0, 250);
-    for (int c = 1; c < kColumns; ++c)
-        m_pTree->setColumnWidth(c, 140);
+    setUpModuleTree(m_pTree,
+                    {translated("Algorithmic core module"), translated("Total memory"), translated("Percentage"),
+                     translated("Local memory"), translated("Overhead"), translated("Max. total memory"),
+                     translated("Stack size at initialization")},
+                    {250, 140, 140, 140, 140, 140, 140});
     pTreeRow->addWidget(m_pTree);
 
-    // One row per context of the depth-first list; each row hangs below the
-    // last row made one level up.
-    int iMaxDepth = 0;
-    for (const tTovixAlgCoreMemManagement* ps = m_psRoot; ps; ps = TovixAlgCoreMemmanGetNext(ps))
-        iMaxDepth = ps->iDepth > iMaxDepth ? ps->iDepth : iMaxDepth;
-    std::vector<QTreeWidgetItem*> lastAtDepth(static_cast<size_t>(iMaxDepth) + 1, nullptr);
+    // One row per context of the depth-first list.
+    ModuleTreeRows rows(m_pTree);
     const qint64 i64RootTotal = m_psRoot ? m_psRoot->i64TotalBytes : 0;
-    int iIndex = 0;
-    for (tTovixAlgCoreMemManagement* ps = m_psRoot; ps; ps = TovixAlgCoreMemmanGetNext(ps), ++iIndex)
+    for (tTovixAlgCoreMemManagement* ps = m_psRoot; ps; ps = TovixAlgCoreMemmanGetNext(ps))
     {
         const QString qName = ps->pcLongName[0] ? QString::fromUtf8(ps->pcLongName) : QStringLiteral("unknown");
-        QTreeWidgetItem* pItem = new QTreeWidgetItem(
-            QStringList{qName, bytesText(ps->i64TotalBytes), percentText(ps->i64TotalBytes, i64RootTotal),
-                        bytesText(ps->iOwnBytes), bytesText(ps->iOverheadBytes), bytesText(ps->i64MaxTotalBytes),
-                        bytesText(ps->iStackSizeAtInit)});
-        for (int c = 1; c < kColumns; ++c)
-            pItem->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-        const int iDepth = ps->iDepth < 0 ? 0 : ps->iDepth;
-        QTreeWidgetItem* pParentRow = iDepth > 0 ? lastAtDepth[static_cast<size_t>(iDepth) - 1] : nullptr;
-        if (iIndex > 0 && iDepth > 0 && pParentRow)
-        {
-            pParentRow->addChild(pItem);
-            pItem->setExpanded(iDepth < 3);
-        }
-        else
-        {
-            m_pTree->addTopLevelItem(pItem);
-            pItem->setExpanded(true);
-        }
-        lastAtDepth[static_cast<size_t>(iDepth)] = pItem;
-        ps->pvTreeItem = pItem;
+        ps->pvTreeItem = rows.add({qName, bytesText(ps->i64TotalBytes), percentText(ps->i64TotalBytes, i64RootTotal),
+                                   bytesText(ps->iOwnBytes), bytesText(ps->iOverheadBytes),
+                                   bytesText(ps->i64MaxTotalBytes), bytesText(ps->iStackSizeAtInit)},
+                                  ps->iDepth);
     }
     m_pTree->sortItems(0, Qt::AscendingOrder);
 

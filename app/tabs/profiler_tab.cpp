@@ -1,5 +1,7 @@
 #include "app/tabs/profiler_tab.h"
 
+#include "app/tabs/module_tree.h"
+
 #include "core/runtime/jobs.h"
 #include "core/runtime/module.h"
 #include "core/runtime/profiler.h"
@@ -8,7 +10,6 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QSemaphore>
 #include <QThread>
@@ -16,7 +17,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <vector>
 
 namespace
 {
@@ -55,17 +55,10 @@ TabProfiler::TabProfiler(tTovixAlgCoreProfiler* psProfiler, QWidget* pParent) : 
     pLayout->addLayout(pColumn);
 
     m_pTree = new QTreeWidget(this);
-    m_pTree->setColumnCount(kColumns);
-    m_pTree->setHeaderLabels({translated("Algorithmic core module"), translated("Running time"),
-                              translated("Average"), translated("Minimum"), translated("Maximum"),
-                              translated("CPU load"), translated("Thread")});
-    m_pTree->setAlternatingRowColors(true);
-    m_pTree->header()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_pTree->headerItem()->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
-    m_pTree->setColumnWidth(0, 280);
-    for (int c = 1; c < 6; ++c)
-        m_pTree->setColumnWidth(c, 100);
-    m_pTree->setColumnWidth(6, 150);
+    setUpModuleTree(m_pTree,
+                    {translated("Algorithmic core module"), translated("Running time"), translated("Average"),
+                     translated("Minimum"), translated("Maximum"), translated("CPU load"), translated("Thread")},
+                    {280, 100, 100, 100, 100, 100, 150});
     pColumn->addWidget(m_pTree);
 
     QLabel* pNote =
@@ -81,33 +74,14 @@ TabProfiler::TabProfiler(tTovixAlgCoreProfiler* psProfiler, QWidget* pParent) : 
     while (m_psRoot && m_psRoot->psParent)
         m_psRoot = m_psRoot->psParent;
 
-    int iMaxDepth = 0;
-    for (const tTovixAlgCoreProfiler* ps = m_psRoot; ps; ps = TovixAlgCoreProfilerGetNext(ps))
-        iMaxDepth = ps->iDepth > iMaxDepth ? ps->iDepth : iMaxDepth;
-    std::vector<QTreeWidgetItem*> lastAtDepth(static_cast<size_t>(iMaxDepth) + 1, nullptr);
+    ModuleTreeRows rows(m_pTree);
+    const QString qDash = QStringLiteral("-");
     for (tTovixAlgCoreProfiler* ps = m_psRoot; ps; ps = TovixAlgCoreProfilerGetNext(ps))
     {
         const char* pcDescription = TovixAlgCoreProfilerGetDescription(ps);
         const QString qName = pcDescription && pcDescription[0] ? QString::fromUtf8(pcDescription)
                                                                 : QStringLiteral("unknown");
-        const QString qDash = QStringLiteral("-");
-        QTreeWidgetItem* pItem = new QTreeWidgetItem(QStringList{qName, qDash, qDash, qDash, qDash, qDash, qDash});
-        for (int c = 1; c < kColumns; ++c)
-            pItem->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-        const int iDepth = ps->iDepth < 0 ? 0 : ps->iDepth;
-        QTreeWidgetItem* pParentRow = iDepth > 0 ? lastAtDepth[static_cast<size_t>(iDepth) - 1] : nullptr;
-        if (pParentRow)
-        {
-            pParentRow->addChild(pItem);
-            pItem->setExpanded(iDepth < 3);
-        }
-        else
-        {
-            m_pTree->addTopLevelItem(pItem);
-            pItem->setExpanded(true);
-        }
-        lastAtDepth[static_cast<size_t>(iDepth)] = pItem;
-        ps->pvTreeItem = pItem;
+        ps->pvTreeItem = rows.add({qName, qDash, qDash, qDash, qDash, qDash, qDash}, ps->iDepth);
     }
     m_pTree->sortItems(0, Qt::AscendingOrder);
 

@@ -5,7 +5,7 @@
 #include "app/tabs/ini_tab.h"
 
 #include "app/tabs/console_tab.h"
-#include "app/widgets/file_chooser.h"
+#include "chooser_fixture.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "ini/config_ini.h"
@@ -45,12 +45,6 @@ public:
     QString m_text;
 };
 
-struct Chosen
-{
-    std::vector<TovixChoiceRequest> requests;
-    QString answer;
-};
-
 class IniTabTest : public ::testing::Test
 {
 protected:
@@ -60,16 +54,11 @@ protected:
         ASSERT_TRUE(targetDir.isValid());
         config.reset(new ScopedConfigPath(configDir.path().toStdString() + "/"));
         freeIniFileList();
-        setTovixChooser([this](const TovixChoiceRequest& r) {
-            chosen.requests.push_back(r);
-            return chosen.answer;
-        });
     }
     void TearDown() override
     {
         tab.reset();  // frees the registry
         console.reset();
-        setTovixChooser(nullptr);
         config.reset();
         freeIniFileList();
     }
@@ -87,7 +76,7 @@ protected:
     QTemporaryDir configDir;
     QTemporaryDir targetDir;
     std::unique_ptr<ScopedConfigPath> config;
-    Chosen chosen;
+    ScopedChooser chosen;
     TextWriter first{"% First file\r\niValue = 1 % a comment\r\n"};
     TextWriter second{"% Second file\r\npcText = \"Gr\u00f6\u00dfe\"\r\n"};
     std::unique_ptr<TovixGuiPcVisualizationConsole> console;

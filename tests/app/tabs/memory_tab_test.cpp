@@ -11,6 +11,7 @@
 #include "core/runtime/resman.h"
 #include "core/top/algcore.h"
 #include "io/io_manager.h"
+#include "core_fixture.h"
 #include "test_support.h"
 
 #include <QHeaderView>
@@ -266,27 +267,18 @@ TEST(MemoryTab, WithoutAContextTheTreeIsEmptyAndTheHeapCountsAsCorrupted)
 namespace
 {
 
-// A real core under a root context, on a temporary configuration folder.
+// A real core, on a temporary configuration folder, and its memory tab.
 class MemoryTabCoreTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        const std::string folder = m_dir.path().toStdString() + "/";
-        m_config.reset(new ScopedConfigPath(folder));
-        writeFileBytes(folder + "parameters.ini", "iNumStdLspOut = 2\niNumStdMicIn = 1\n");
-        writeFileBytes(folder + "io.ini", "bRealtimePacing = false\n");
-        m_previousGlobals = TovixAlgCoreGetGlobals();
-        TovixAlgCoreResmanSetDefaults();
-        psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
-        ASSERT_NE(psRoot, nullptr);
-        psRootProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
-        ASSERT_NE(psRootProfiler, nullptr);
-        core.reset(new tTovixAlgCore());
-        TovixAlgCoreInit(core.get(), psRoot, psRootProfiler);
-        ASSERT_EQ(core->iInitResult, 0);
-        tab.reset(new TabMemoryManagement(core.get(), core->psMemManagement, nullptr));
+        ASSERT_TRUE(test.start({{"parameters.ini", "iNumStdLspOut = 2\niNumStdMicIn = 1\n"},
+                                {"io.ini", "bRealtimePacing = false\n"}}));
+        core = test.core.get();
+        psRoot = test.psRoot;
+        psRootProfiler = test.psRootProfiler;
+        tab.reset(new TabMemoryManagement(core, core->psMemManagement, nullptr));
         tab->show();
     }
 
@@ -294,26 +286,18 @@ protected:
     {
         tab.reset();
         TovixAlgCoreProfilerSetClock(nullptr, 0);
-        TovixAlgCoreFree(core.get());
-        TovixAlgCoreProfilerDeinit(psRootProfiler, psRoot);
-        TovixAlgCoreMemmanDeinit(psRoot);
-        TovixAlgCoreSetGlobals(m_previousGlobals == &core->sGlobals ? nullptr : m_previousGlobals);
-        m_config.reset();
     }
 
     // First guard byte behind the first loudspeaker row of the core.
     unsigned char* guardByte() const
     {
-        const tTovixAlgCoreMainParams& p = core->sMainParams;
-        return reinterpret_cast<unsigned char*>(core->sMainSignals.ppfStdLspOut[0] + p.iFrameshift);
+        return reinterpret_cast<unsigned char*>(core->sMainSignals.ppfStdLspOut[0] + core->sMainParams.iFrameshift);
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<ScopedConfigPath> m_config;
-    tTovixAlgCoreGlobals* m_previousGlobals = nullptr;
+    TestCore test;
+    tTovixAlgCore* core = nullptr;
     tTovixAlgCoreMemManagement* psRoot = nullptr;
     tTovixAlgCoreProfiler* psRootProfiler = nullptr;
-    std::unique_ptr<tTovixAlgCore> core;
     std::unique_ptr<TabMemoryManagement> tab;
 };
 
@@ -412,7 +396,7 @@ int64_t checkingClock()
 // it resets and processes, and they run again afterwards.
 TEST_F(MemoryTabCoreTest, VerificationHoldsTheProcessingLoop)
 {
-    IOManager io(psRoot, psRootProfiler, core.get(), nullptr, false);
+    IOManager io(psRoot, psRootProfiler, core, nullptr, false);
     ASSERT_EQ(io.init(), 0);
     io.startIOs();
     ASSERT_TRUE(QTest::qWaitFor([&] { return io.framesRun() > 10; }, 60000));

@@ -6,10 +6,10 @@
 
 #include "app/layout/gui_layout_settings.h"
 #include "app/tabs/file_downloader.h"
-#include "app/widgets/file_chooser.h"
 #include "core/runtime/globals.h"
 #include "core/runtime/message.h"
 #include "core/top/algcore.h"
+#include "chooser_fixture.h"
 #include "http_server_fixture.h"
 #include "test_support.h"
 
@@ -140,15 +140,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        setTovixChooser([this](const TovixChoiceRequest& r) {
-            requests.push_back(r);
-            return answer;
-        });
     }
     void TearDown() override
     {
         tab.reset();
-        setTovixChooser(nullptr);
         HtmlResultTab::firstExampleAddress.clear();
         HtmlResultTab::secondExampleAddress.clear();
     }
@@ -162,8 +157,9 @@ protected:
     }
 
     QTemporaryDir dir;
-    std::vector<TovixChoiceRequest> requests;
-    QString answer;
+    ScopedChooser chooser;
+    std::vector<TovixChoiceRequest>& requests = chooser.requests;
+    QString& answer = chooser.answer;
     std::unique_ptr<HtmlResultTab> tab;
 };
 
@@ -286,23 +282,19 @@ protected:
                       "<html><head><title>News</title></head><body><h1>News</h1>"
                       "<a id=\"bin\" href=\"/x.bin\" download>Data</a></body></html>",
                       "text/html", -1});
-        setTovixChooser([this](const TovixChoiceRequest& r) {
-            requests.push_back(r);
-            return answer;
-        });
     }
     void TearDown() override
     {
         tab.reset();
-        setTovixChooser(nullptr);
         NewsTab::newsPageAddress.clear();
     }
 
     QTemporaryDir dir;
     LoopbackHttpServer server;
     QByteArray body;
-    std::vector<TovixChoiceRequest> requests;
-    QString answer;
+    ScopedChooser chooser;
+    std::vector<TovixChoiceRequest>& requests = chooser.requests;
+    QString& answer = chooser.answer;
     std::unique_ptr<NewsTab> tab;
 };
 
