@@ -7,14 +7,18 @@
 // Nothing of ours is suppressed.
 
 // LeakSanitizer: the offscreen platform plugin keeps its screen objects until
-// process exit; fontconfig caches font data behind the text of PNG figures.
+// process exit; fontconfig caches font data behind the text of PNG figures;
+// the web engine leaves its browser-side objects (and the device monitor it
+// starts through libudev) to the end of the process.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libqoffscreen.so\n"
            "leak:QWindowSystemInterface::handleScreenAdded\n"
            "leak:QPlatformScreen::QPlatformScreen\n"
            "leak:QScreen::QScreen\n"
-           "leak:libfontconfig.so\n";
+           "leak:libfontconfig.so\n"
+           "leak:libQt5WebEngineCore.so\n"
+           "leak:libudev.so\n";
 }
 
 // ThreadSanitizer: only races wholly inside libraries we do not build.
