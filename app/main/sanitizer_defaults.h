@@ -35,6 +35,11 @@ extern "C" const char* __tsan_default_suppressions()
         // the posting thread and deleted by the receiving one, handed over
         // under a lock inside Qt.
         "called_from_lib:libQt5Core.so\n"
+        // Qt's network access runs HTTP on a thread of its own and hands the
+        // reply's buffers over under its own locks; its network-configuration
+        // manager watches D-Bus on another.
+        "called_from_lib:libQt5Network.so\n"
+        "called_from_lib:libQt5DBus.so\n"
         // glibc's time-zone set-up (localtime_r, mktime) guards its cache with
         // an internal lock the sanitizer does not intercept.
         "race:tzset_internal\n"
