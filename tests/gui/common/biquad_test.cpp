@@ -34,7 +34,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
 #include "ini/ini_text.h"
-#include "ini/param_roundtrip_fixture.h"
+#include "param_roundtrip_fixture.h"
 #include "plotter/static_plot_vector.h"
 #include "test_support.h"
 
