@@ -1,5 +1,7 @@
 #include "plotter/static_plot.h"
 
+#include "ini/app_data_folder.h"
+
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -60,18 +62,7 @@ QString tovixStaticPlotSaveFileName(QWidget* pParent, const QString& qCaption, c
 
 QString tovixStaticPlotExportFolder()
 {
-    // Never a folder below "/" because a variable is unset.
-    QString qFolder = qEnvironmentVariable("APPDATA");
-    if (qFolder.isEmpty())
-        qFolder = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (qFolder.isEmpty())
-    {
-        QString qHome = QDir::homePath();
-        if (qHome.isEmpty() || qHome == QLatin1String("/"))
-            qHome = QDir::tempPath();
-        qFolder = qHome + QStringLiteral("/.config");
-    }
-    return qFolder + QStringLiteral("/tovix/plot");
+    return tovixApplicationDataFolder() + QStringLiteral("/tovix/plot");
 }
 
 // ---------------------------------------------------------------- the plot

@@ -1,5 +1,7 @@
 #include "app/main/gui_settings.h"
 
+#include "ini/app_data_folder.h"
+
 #include "app/widgets/tovix_widget.h"
 #include "core/runtime/config.h"
 #include "core/runtime/param_table.h"
@@ -119,19 +121,7 @@ int TovixGuiSettings::startupTabIndex() const
 
 QString TovixGuiSettings::userMainSettingsFile()
 {
-    // The application-data folder: APPDATA when set, else the user's
-    // configuration folder.  Never a path below "/" because a variable is unset.
-    QString qFolder = qEnvironmentVariable("APPDATA");
-    if (qFolder.isEmpty())
-        qFolder = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (qFolder.isEmpty())
-    {
-        const QString qHome = QDir::homePath();
-        if (qHome.isEmpty() || qHome == QLatin1String("/"))
-            return QString();
-        qFolder = qHome + QStringLiteral("/.config");
-    }
-    return qFolder + QStringLiteral("/ToVIX/config/main.ini");
+    return tovixApplicationDataFolder() + QStringLiteral("/ToVIX/config/main.ini");
 }
 
 QString TovixGuiSettings::generateIniText() const

@@ -1,6 +1,7 @@
 #include "app/main/tovix_main.h"
 
 #include "app/main/gui_main.h"
+#include "ini/app_data_folder.h"
 #include "core/pal/fft.h"
 #include "core/runtime/config.h"
 #include "core/runtime/helpers.h"
@@ -112,16 +113,7 @@ void splitMainConfigArgument(const QStringList& arguments, QString* folder, QStr
 
 QString applicationDataFolder()
 {
-    const QByteArray appData = qgetenv("APPDATA");
-    if (!appData.isEmpty())
-        return QString::fromUtf8(appData);
-    const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
-    if (!xdg.isEmpty())
-        return QString::fromUtf8(xdg);
-    QString home = QDir::homePath();
-    if (home.isEmpty() || home == QLatin1String("/"))
-        home = QDir::tempPath();  // never the file-system root
-    return home + QStringLiteral("/.config");
+    return tovixApplicationDataFolder();
 }
 
 // The planner's wisdom of earlier starts lives in the user's configuration
