@@ -1,7 +1,6 @@
 #include "core/common/fixedbf.h"
 
 #include <cmath>
-#include <vector>
 
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
@@ -128,19 +127,28 @@ void windowWeights(int iWindow, int iSideLobeLevel, int M, double* pdW)
     }
 }
 
-void computeWeights(tBf* ps)
+// The weights of every array, scaled to sum 1, in every bin.  The unscaled
+// weights are kept in double (a Dolph-Chebyshev ratio of a high side-lobe
+// level passes float's range) in a work block of the module's context.  0,
+// or -1 when the work block cannot be allocated.
+int computeWeights(tBf* ps)
 {
-    std::vector<double> w(static_cast<size_t>(ps->iMaxNumSensors > 0 ? ps->iMaxNumSensors : 1));
+    const int iLen = TovixAlgCoreAtLeastOne(ps->iMaxNumSensors);
+    double* pdW = nullptr;
+    if (TovixAlgCoreMemmanAlloc1D(&pdW, iLen, int(sizeof(double)), "pdWindowWeights", ps->psMemManagement) != 0)
+        return -1;
     for (int a = 0; a < ps->iNumArrays; ++a)
     {
         const int M = ps->piNumSensors[a];
-        windowWeights(ps->iWindow, ps->iSideLobeLevel, M, w.data());
+        windowWeights(ps->iWindow, ps->iSideLobeLevel, M, pdW);
         double dSum = 0.0;
         for (int m = 0; m < M; ++m)
-            dSum += w[m];
+            dSum += pdW[m];
         for (int m = 0; m < M; ++m)
-            TovixPalSet1DFloatToValue(ps->pppfCoefficients[a][m], ps->iNumBins, static_cast<T_FLOAT>(w[m] / dSum));
+            TovixPalSet1DFloatToValue(ps->pppfCoefficients[a][m], ps->iNumBins, static_cast<T_FLOAT>(pdW[m] / dSum));
     }
+    TovixAlgCoreMemmanFree1D(&pdW, iLen, int(sizeof(double)), ps->psMemManagement);
+    return 0;
 }
 
 // ---------------------------------------------------------- steering sets
@@ -387,9 +395,9 @@ tTovixAlgCoreCommonFixedbf* TovixAlgCoreCommonFixedbfInit(tTovixAlgCoreMemManage
                   TovixAlgCoreModuleAllocArray(&kType, ps, "ppppcDelayOut") != 0;
         if (!bFailed)
         {
-            computeWeights(ps);
+            bFailed = computeWeights(ps) != 0;
             TovixAlgCoreCommonFixedbfUpdateSteering(ps);
-            bFailed = TovixAlgCoreCommonFixedbfCommit(ps) != 0;
+            bFailed = bFailed || TovixAlgCoreCommonFixedbfCommit(ps) != 0;
             takeOver(ps);  // processing has not started: install the set now
         }
     }

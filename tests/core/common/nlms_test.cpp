@@ -6,11 +6,11 @@
 //
 // Tolerances.  The module computes in float (rounding 6e-8 per operation);
 // a frame sums I P products per bin and the adaptation feeds the errors
-// back, so a relative deviation of 1e-4 from the float64 model over 200
-// frames leaves a margin of about 100 over the expected float drift.  The
+// back; over 200 frames the deviation from the float64 model stays at a few
+// 1e-7 relative (printed), far inside the 1e-4 allowed.  The
 // misalignment curves of float and float64 runs of the same algorithm agree
 // to a small fraction of a dB until float rounding (about -130 dB) is
-// reached; 1 dB is the bound.
+// reached; the test allows 1 dB.
 
 #include "core/common/nlms.h"
 
