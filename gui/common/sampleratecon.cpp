@@ -9,10 +9,10 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 #include "core/common/sampleratecon.h"
 #include "core/common/sampleratecon_v2.h"
-#include "core/runtime/shared_field.h"
 #include "plotter/plot_biquad_src.h"
 
 namespace
@@ -33,9 +33,10 @@ QLabel* gridLabel(const QString& qText, QWidget* pParent)
 
 WidgetSrcBiQuadFilterBase::WidgetSrcBiQuadFilterBase(QScrollArea* pScrollArea, QVBoxLayout* pLayout,
                                                      PlotBiQuadSrc* pPlot, int iSection, const QString& qTitle,
-                                                     T_FLOAT** ppfNumerator, T_FLOAT** ppfDenominator)
-    : QGroupBox(qTitle, pScrollArea->widget()), m_iSection(iSection), m_pPlot(pPlot), m_ppfNumerator(ppfNumerator),
-      m_ppfDenominator(ppfDenominator)
+                                                     T_FLOAT** ppfNumerator, T_FLOAT** ppfDenominator,
+                                                     std::function<void()> commit)
+    : QGroupBox(qTitle, pScrollArea->widget()), m_iSection(iSection), m_commit(std::move(commit)), m_pPlot(pPlot),
+      m_ppfNumerator(ppfNumerator), m_ppfDenominator(ppfDenominator)
 {
     setCheckable(false);
     auto* pGrid = new QGridLayout(this);
@@ -68,12 +69,13 @@ void WidgetSrcBiQuadFilterBase::updateParametersBiQuadFilter()
         // cascade's memories non-finite for good.
         pfValues[k] = (bOk && std::isfinite(f)) ? f : 0.0f;
     }
-    // The converter reads its tables on every frame; each store is one
-    // float, taken over from the next frame on.
+    // The editing tables belong to this thread; the converter takes the
+    // whole section over at its next frame.
     for (int k = 0; k < 3; ++k)
-        TovixAlgCoreFieldStore(&m_ppfNumerator[m_iSection][k], pfValues[k]);
+        m_ppfNumerator[m_iSection][k] = pfValues[k];
     for (int k = 0; k < 2; ++k)
-        TovixAlgCoreFieldStore(&m_ppfDenominator[m_iSection][k], pfValues[3 + k]);
+        m_ppfDenominator[m_iSection][k] = pfValues[3 + k];
+    m_commit();
     m_pPlot->updatePlot();
 }
 
@@ -81,7 +83,7 @@ WidgetSrcBiQuadFilter::WidgetSrcBiQuadFilter(QScrollArea* pScrollArea, QVBoxLayo
                                              int iSection, const QString& qTitle,
                                              tTovixAlgCoreCommonSampleratecon* psSrc)
     : WidgetSrcBiQuadFilterBase(pScrollArea, pLayout, pPlot, iSection, qTitle, psSrc->ppfFilterNumerator,
-                                psSrc->ppfFilterDenominator)
+                                psSrc->ppfFilterDenominator, [psSrc] { TovixAlgCoreCommonSamplerateconCommit(psSrc); })
 {
 }
 
@@ -89,7 +91,8 @@ WidgetSrcBiQuadFilter2::WidgetSrcBiQuadFilter2(QScrollArea* pScrollArea, QVBoxLa
                                                int iSection, const QString& qTitle,
                                                tTovixAlgCoreCommonSamplerateconV2* psSrc)
     : WidgetSrcBiQuadFilterBase(pScrollArea, pLayout, pPlot, iSection, qTitle, psSrc->ppfFilterNumerator,
-                                psSrc->ppfFilterDenominator)
+                                psSrc->ppfFilterDenominator,
+                                [psSrc] { TovixAlgCoreCommonSamplerateconV2Commit(psSrc); })
 {
 }
 

@@ -9,12 +9,15 @@
 // The converters' sections add their feedback terms,
 //   y(n) = b0 x(n) + b1 x(n-1) + b2 x(n-2) + a1 y(n-1) + a2 y(n-2),
 // the opposite sign of the biquad cascade module.  A finished edit writes
-// the five coefficients of its section straight into the converter's tables,
-// which the converter reads on every frame.  The family owns the converter;
-// the tab is built once and never rebuilt.
+// the five coefficients of its section into the converter's editing tables
+// and publishes them; the converter takes the new set over at its next
+// frame.  The family owns the converter; the tab is built once and never
+// rebuilt.
 
 #include <QGroupBox>
 #include <QList>
+
+#include <functional>
 
 #include "app/widgets/tovix_widget.h"
 #include "core/runtime/types.h"
@@ -42,14 +45,17 @@ public slots:
     void updateParametersBiQuadFilter();
 
 protected:
+    // commit publishes the converter's editing tables.
     WidgetSrcBiQuadFilterBase(QScrollArea* pScrollArea, QVBoxLayout* pLayout, PlotBiQuadSrc* pPlot, int iSection,
-                              const QString& qTitle, T_FLOAT** ppfNumerator, T_FLOAT** ppfDenominator);
+                              const QString& qTitle, T_FLOAT** ppfNumerator, T_FLOAT** ppfDenominator,
+                              std::function<void()> commit);
 
 private:
     int m_iSection;
+    std::function<void()> m_commit;
     PlotBiQuadSrc* m_pPlot;           // the tab's
-    T_FLOAT** m_ppfNumerator;         // the converter's [sections][3]
-    T_FLOAT** m_ppfDenominator;       // the converter's [sections][2]
+    T_FLOAT** m_ppfNumerator;         // the converter's editing table [sections][3]
+    T_FLOAT** m_ppfDenominator;       // the converter's editing table [sections][2]
     QLineEdit* m_pEdits[5];
 };
 

@@ -16,11 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/common/sampleratecon.h"
@@ -322,4 +324,66 @@ TEST_F(SampleRateConversionTab, AFinishedEditRewritesTheWholeSectionAndRedraws)
         tab.reset();
         TovixAlgCoreCommonSamplerateconFree(ps);
     }
+}
+
+// Edits while a processing thread converts frames: the converter takes each
+// finished section over whole at a frame boundary, the output stays finite,
+// and once the edits stop the cascade runs with exactly the tables shown.
+TEST_F(SampleRateConversionTab, EditsWhileProcessingRunsArriveWholeAtFrameBoundaries)
+{
+    tTovixAlgCoreCommonSampleratecon* ps =
+        TovixAlgCoreCommonSamplerateconInit(psRoot, nullptr, 192, 64, 48000.0f, 16000.0f, 2, 2, 3);
+    ASSERT_NE(ps, nullptr);
+    auto tab = makeTab<TabAlgoStructureTovixSampleRateConversion>(ps);
+    std::atomic<bool> bStop{false}, bFinite{true};
+    std::atomic<int> iFrames{0};
+    std::thread processing([&] {
+        std::vector<float> in(192), low(64), high(192);
+        float* ppfIn[2] = {in.data(), in.data()};
+        float* ppfLow[2] = {low.data(), low.data()};
+        float* ppfHigh[2] = {high.data(), high.data()};
+        unsigned u = 1;
+        while (!bStop.load())
+        {
+            for (float& f : in)
+            {
+                u = u * 1664525u + 1013904223u;
+                f = static_cast<float>(u >> 8) / 16777216.0f - 0.5f;
+            }
+            TovixAlgCoreCommonSamplerateconProcessDown(ps, ppfIn, ppfLow);
+            TovixAlgCoreCommonSamplerateconProcessUp(ps, ppfLow, ppfHigh);
+            for (int i = 0; i < 64; ++i)
+                if (!std::isfinite(low[i]))
+                    bFinite = false;
+            iFrames.fetch_add(1);
+        }
+    });
+    // Alternate between two stable sections on every section.
+    for (int iEdit = 0; iEdit < 40; ++iEdit)
+    {
+        WidgetSrcBiQuadFilterBase* pGroup = tab->coefficientGroups()[iEdit % 3];
+        const bool bOdd = (iEdit / 3) % 2 != 0;
+        const char* const pcTexts[5] = {bOdd ? "0.2" : "0.3", "0.4", bOdd ? "0.2" : "0.3", bOdd ? "0.5" : "0.9",
+                                        bOdd ? "-0.25" : "-0.81"};
+        for (int j = 0; j < 5; ++j)
+            pGroup->coefficientEdit(j)->setText(QString::fromLatin1(pcTexts[j]));
+        QTest::keyClick(pGroup->coefficientEdit(iEdit % 5), Qt::Key_Return);
+    }
+    const int iSeen = iFrames.load();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return iFrames.load() >= iSeen + 2; }, 20000));
+    bStop = true;
+    processing.join();
+    EXPECT_TRUE(bFinite.load());
+    const tTovixAlgCoreCommonSrcCoefficients* psInUse = TovixAlgCoreFrameSwapCurrent(&ps->sCoefficientSwap);
+    ASSERT_NE(psInUse, nullptr);
+    ASSERT_EQ(psInUse->iNumBiquads, ps->iNumBiquads);
+    for (int k = 0; k < ps->iNumBiquads; ++k)
+    {
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(psInUse->ppfNumerator[k][j], ps->ppfFilterNumerator[k][j]) << k << " " << j;
+        for (int j = 0; j < 2; ++j)
+            EXPECT_EQ(psInUse->ppfDenominator[k][j], ps->ppfFilterDenominator[k][j]) << k << " " << j;
+    }
+    tab.reset();
+    EXPECT_EQ(TovixAlgCoreCommonSamplerateconFree(ps), 0);
 }
