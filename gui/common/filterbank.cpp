@@ -46,8 +46,9 @@ TabAlgoStructureTovixCommonFilterbank::TabAlgoStructureTovixCommonFilterbank(
 
 QLabel* TabAlgoStructureTovixCommonFilterbank::addParameterLabel(const QString& qText)
 {
+    // Spans both columns: only the two noise rows hold a control in column 1.
     auto* pLabel = new QLabel(qText, m_pParameterGrid->parentWidget());
-    m_pParameterGrid->addWidget(pLabel, ++m_iParameterRows, 0);
+    m_pParameterGrid->addWidget(pLabel, ++m_iParameterRows, 0, 1, 2);
     return pLabel;
 }
 
@@ -108,12 +109,14 @@ void TabAlgoStructureTovixCommonFilterbank::buildLayout(bool bAnalysis)
         if (!bAnalysis)
         {
             tTovixAlgCoreCommonFilterbankSynthesis* ps = m_psFbSyn;
-            addParameterLabel(tr("Variance of real part of noise: "));
+            m_pParameterGrid->addWidget(new QLabel(tr("Variance of real part of noise: "), pParameters),
+                                        ++m_iParameterRows, 0);
             m_pGainRe = new QDoubleSpinBox(pParameters);
             m_pGainRe->setSingleStep(0.1);
             m_pGainRe->setValue(ps->fGainRe);
             m_pParameterGrid->addWidget(m_pGainRe, m_iParameterRows, 1);
-            addParameterLabel(tr("Variance of imag part of noise: "));
+            m_pParameterGrid->addWidget(new QLabel(tr("Variance of imag part of noise: "), pParameters),
+                                        ++m_iParameterRows, 0);
             m_pGainIm = new QDoubleSpinBox(pParameters);
             m_pGainIm->setSingleStep(0.1);
             m_pGainIm->setValue(ps->fGainIm);
@@ -152,7 +155,8 @@ void TabAlgoStructureTovixCommonFilterbank::buildLayout(bool bAnalysis)
     m_pScaling->addItems({tr("Linear"), tr("Logarithmic")});
     m_pScaling->setCurrentIndex(0);
     pControlGrid->addWidget(m_pScaling, 5, 1);
-    pControlGrid->addItem(new QSpacerItem(1, 1, QSizePolicy::Expanding, QSizePolicy::Expanding), 6, 2);
+    // Takes the height left over; the width goes to the texts of the 400 px group.
+    pControlGrid->addItem(new QSpacerItem(1, 1, QSizePolicy::Minimum, QSizePolicy::Expanding), 6, 2);
     pColumn->addWidget(pControl);
     pColumn->addStretch(1);
 

@@ -41,9 +41,10 @@ WidgetSrcBiQuadFilterBase::WidgetSrcBiQuadFilterBase(QScrollArea* pScrollArea, Q
     setCheckable(false);
     auto* pGrid = new QGridLayout(this);
     pGrid->addWidget(gridLabel(tr("Difference equ.: "), this), 0, 0);
-    pGrid->addWidget(gridLabel(tr("y(n) = b0 x(n) + b1 x(n-1) + b2 x(n-2)"), this), 0, 1);
-    pGrid->addWidget(gridLabel(tr("         + a1 y(n-1) + a2 y(n-2)"), this), 1, 1);
-    pGrid->addWidget(gridLabel(tr("(feedback terms added)"), this), 2, 1);
+    // The feedback terms are added (the biquad module subtracts them).
+    pGrid->addWidget(gridLabel(tr("y(n) = b0 x(n) + b1 x(n-1)"), this), 0, 1);
+    pGrid->addWidget(gridLabel(tr("   + b2 x(n-2) + a1 y(n-1)"), this), 1, 1);
+    pGrid->addWidget(gridLabel(tr("   + a2 y(n-2)"), this), 2, 1);
     const char* const pcNames[5] = {"b0", "b1", "b2", "a1", "a2"};
     const T_FLOAT pfValues[5] = {ppfNumerator[iSection][0], ppfNumerator[iSection][1], ppfNumerator[iSection][2],
                                  ppfDenominator[iSection][0], ppfDenominator[iSection][1]};

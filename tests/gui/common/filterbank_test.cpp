@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -298,6 +299,10 @@ TEST_F(FilterbankTab, BuildingWritesNothingAndTheControlsWriteTheirFields)
     EXPECT_EQ(ps->fGainRe, 150.0f);
     EXPECT_TRUE(tab->decimationBox()->isChecked());
 
+#ifdef TOVIX_REVIEW_DIR
+    QDir().mkpath(TOVIX_REVIEW_DIR);
+    EXPECT_TRUE(tab->grab().save(QString(TOVIX_REVIEW_DIR) + "/filterbank_synthesis_tab.png"));
+#endif
     tab->decimationBox()->click();
     EXPECT_EQ(ps->bDemoMode, 0);
     EXPECT_EQ(ps->bFbDecEnabled, 0);

@@ -5,6 +5,7 @@
 #include "gui/common/mel_filterbank.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 
 #include <qwt_plot_curve.h>
@@ -123,6 +124,10 @@ TEST_F(MelFilterbankTab, BandsAlternateBetweenTheCurvesWithTheWeightsInUse)
         EXPECT_TRUE(tab->plot()->axisAutoScale(QwtPlot::yLeft));
         EXPECT_EQ(tab->plot()->axisTitle(QwtPlot::yLeft).text(), "Amplitude");
 
+#ifdef TOVIX_REVIEW_DIR
+    QDir().mkpath(TOVIX_REVIEW_DIR);
+    EXPECT_TRUE(tab->grab().save(QString(TOVIX_REVIEW_DIR) + "/mel_filterbank_tab.png"));
+#endif
         // dB: the zeros between the bands of a curve lie far below -40 dB.
         tab->amplitudeScalingBox()->setCurrentIndex(1);
         EXPECT_EQ(tab->plot()->axisTitle(QwtPlot::yLeft).text(), "Amplitude in dB");

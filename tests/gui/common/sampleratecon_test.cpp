@@ -6,6 +6,7 @@
 
 #include "gui/common/sampleratecon.h"
 
+#include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -210,6 +211,10 @@ TEST_F(SampleRateConversionTab, IntegerRateTabShowsRatesShiftsAndSections)
         }
         // Building writes nothing.
         EXPECT_EQ(tables(ps->ppfFilterNumerator, ps->ppfFilterDenominator, ps->iNumBiquads), before);
+#ifdef TOVIX_REVIEW_DIR
+    QDir().mkpath(TOVIX_REVIEW_DIR);
+    EXPECT_TRUE(tab->grab().save(QString(TOVIX_REVIEW_DIR) + "/sample_rate_conversion_tab.png"));
+#endif
         expectResponse(tab->responsePlot(), before, c.fHigh, dir);
         tab.reset();
         EXPECT_EQ(TovixAlgCoreCommonSamplerateconFree(ps), 0);

@@ -6,6 +6,7 @@
 #include "gui/common/spectralwgt.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -179,6 +180,10 @@ TEST_F(SpectralwgtTab, ChoosingACurveWritesItsIndexAtOnce)
     EXPECT_NEAR(20.0 * std::log10(TovixAlgCoreCommonSpectralwgtCurve(0, 10000.0f)), -2.5, 0.1);
     EXPECT_NEAR(20.0 * std::log10(TovixAlgCoreCommonSpectralwgtCurve(2, 31.5f)), -3.0, 0.1);
 
+#ifdef TOVIX_REVIEW_DIR
+    QDir().mkpath(TOVIX_REVIEW_DIR);
+    EXPECT_TRUE(tab->grab().save(QString(TOVIX_REVIEW_DIR) + "/spectral_weighting_tab.png"));
+#endif
     // Linear scaling keeps the curve and the 20 Hz lower limit.
     const Points before = curvePoints(tab->plot());
     tab->scalingBox()->setCurrentIndex(0);
