@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/runtime/shared_field.h"
 #include "filter_fixture.h"
 #include "test_support.h"
 
@@ -179,4 +180,44 @@ TEST_F(GainDelayTest, OutOfRangeDelaysAndCapacitiesAreLimited)
     EXPECT_FLOAT_EQ(ps->fMaxDelayInMs, 40.0f);
     EXPECT_TRUE(cap.contains("MaxDelayInMs", 2)) << cap.dump();
     EXPECT_EQ(TovixAlgCoreCommonGainDelayFree(ps), 0);
+}
+
+// Gains, delays (samples and ms) and inversion flags stored from another
+// thread while frames run (as the page stores them) give the output of the
+// same stores made between frames on one thread.
+TEST_F(GainDelayTest, EditsWhileProcessingMatchASequentialRun)
+{
+    const int L = 32, iFrames = 200;
+    const std::vector<float> x = noise(2 * L * iFrames, 47);
+    auto scheduleFor = [&](tTovixAlgCoreCommonGainDelay* ps) {
+        EditSchedule e;
+        e.iChannels = 2;
+        e.iLength = L;
+        e.iFrames = iFrames;
+        e.fill = framesFrom(x, 2, L);
+        e.process = [ps](float** ppf) { TovixAlgCoreCommonGainDelayProcess(ps, ppf); };
+        e.during = [](int) {};
+        e.between = [ps](int f) {
+            const int c = f % 2;
+            switch (f % 6)
+            {
+            case 1: TovixAlgCoreFieldStore(&ps->psGain->pfGains[c], 0.1f * float(f % 17)); break;
+            case 3:
+                TovixAlgCoreFieldStore(&ps->psDelay->piChannelSpecDelayInSamples[c], (f * 7) % 300);
+                TovixAlgCoreFieldStore(&ps->psDelay->pfChannelSpecDelayInMs[c], float((f * 7) % 300) / 16.0f);
+                break;
+            case 5: TovixAlgCoreFieldStore(&ps->pbInversionActive[c], T_BOOL(ps->pbInversionActive[c] ? 0 : 1)); break;
+            default: break;
+            }
+        };
+        return e;
+    };
+    const char* pcText = "GaindelayInversionEnabled = true\nGaindelayMaxDelayInMs = 20\n";
+    tTovixAlgCoreCommonGainDelay* psSequential = make(pcText, "", "", "", L, 16000.0f, 2);
+    tTovixAlgCoreCommonGainDelay* psThreaded = make(pcText, "", "", "", L, 16000.0f, 2);
+    ASSERT_NE(psSequential, nullptr);
+    ASSERT_NE(psThreaded, nullptr);
+    EXPECT_TRUE(builderThreadMatchesSequentialRun(scheduleFor(psSequential), scheduleFor(psThreaded)));
+    EXPECT_EQ(TovixAlgCoreCommonGainDelayFree(psSequential), 0);
+    EXPECT_EQ(TovixAlgCoreCommonGainDelayFree(psThreaded), 0);
 }

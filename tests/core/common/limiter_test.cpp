@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/runtime/shared_field.h"
 #include "filter_fixture.h"
 #include "test_support.h"
 
@@ -137,4 +138,54 @@ TEST_F(LimiterTest, ProcessRunsTheActiveLimiter)
     EXPECT_EQ(ps->psHybridLimiter->pfShortTermMag[0], 0.0f);
     EXPECT_EQ(ps->psHybridLimiter->pfShortTermMag[1], 0.0f);
     EXPECT_EQ(TovixAlgCoreCommonLimiterFree(ps), 0);
+}
+
+// The page's edits (which limiter runs, thresholds, scales) stored from
+// another thread while frames are processed give the output of the same
+// edits made between frames on one thread.
+TEST_F(LimiterTest, EditsWhileProcessingMatchASequentialRun)
+{
+    const int L = 32, iFrames = 200;
+    const std::vector<float> x = noise(2 * L * iFrames, 41);
+    std::vector<float> loud(x.size());
+    for (size_t n = 0; n < x.size(); ++n)
+        loud[n] = 3.0f * x[n];
+    auto scheduleFor = [&](tTovixAlgCoreCommonLimiter* ps) {
+        EditSchedule e;
+        e.iChannels = 2;
+        e.iLength = L;
+        e.iFrames = iFrames;
+        e.fill = framesFrom(loud, 2, L);
+        e.process = [ps](float** ppf) { TovixAlgCoreCommonLimiterProcess(ps, ppf); };
+        e.during = [](int) {};
+        e.between = [ps](int f) {
+            tTovixAlgCoreCommonLimiterHybrid* psH = ps->psHybridLimiter;
+            tTovixAlgCoreCommonLimiterCubic* psC = ps->psCubicLimiter;
+            switch (f % 10)
+            {
+            case 2:
+                TovixAlgCoreFieldStore(&psC->bActive, 1);
+                TovixAlgCoreFieldStore(&psH->bActive, 0);
+                break;
+            case 4: TovixAlgCoreFieldStore(&psC->fMaxInputScale, 0.3f + 0.05f * float(f % 7)); break;
+            case 6:
+                TovixAlgCoreFieldStore(&psC->bActive, 0);
+                TovixAlgCoreFieldStore(&psH->bActive, 1);
+                break;
+            case 8:
+                TovixAlgCoreFieldStore(&psH->fSoftThresholdLin,
+                                       TovixAlgCoreCommonLimiterHybridThresholdLin(float(f % 13)));
+                break;
+            default: break;
+            }
+        };
+        return e;
+    };
+    tTovixAlgCoreCommonLimiter* psSequential = make(nullptr);
+    tTovixAlgCoreCommonLimiter* psThreaded = make(nullptr);
+    ASSERT_NE(psSequential, nullptr);
+    ASSERT_NE(psThreaded, nullptr);
+    EXPECT_TRUE(builderThreadMatchesSequentialRun(scheduleFor(psSequential), scheduleFor(psThreaded)));
+    EXPECT_EQ(TovixAlgCoreCommonLimiterFree(psSequential), 0);
+    EXPECT_EQ(TovixAlgCoreCommonLimiterFree(psThreaded), 0);
 }

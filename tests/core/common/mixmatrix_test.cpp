@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "core/runtime/shared_field.h"
 #include "filter_fixture.h"
 #include "test_support.h"
 
@@ -137,4 +138,39 @@ TEST_F(MixmatrixTest, ActiveKeyAndEmptyShapes)
     Frames in(3, 4);
     TovixAlgCoreCommonMixmatrixProcess(ps, in.ptr(), nullptr);
     EXPECT_EQ(TovixAlgCoreCommonMixmatrixFree(ps), 0);
+}
+
+// Switches and gains stored from another thread while frames are mixed (as
+// the pages store them) give the output of the same stores made between
+// frames on one thread.
+TEST_F(MixmatrixTest, EditsWhileProcessingMatchASequentialRun)
+{
+    const int L = 24, iFrames = 200;
+    const std::vector<float> x = noise(3 * L * iFrames, 43);
+    auto scheduleFor = [&](tTovixAlgCoreCommonMixmatrix* ps) {
+        // Three input rows, then two output rows of the same frame.
+        EditSchedule e;
+        e.iChannels = 5;
+        e.iLength = L;
+        e.iFrames = iFrames;
+        const auto fill = framesFrom(x, 3, L);
+        e.fill = [fill](int f, float** ppf) { fill(f, ppf); };
+        e.process = [ps](float** ppf) { TovixAlgCoreCommonMixmatrixProcess(ps, ppf, ppf + 3); };
+        e.during = [](int) {};
+        e.between = [ps](int f) {
+            const int i = f % 3, j = (f / 3) % 2;
+            if (f % 2 == 0)
+                TovixAlgCoreFieldStore(&ps->ppbActivationMatrix[i][j], T_BOOL(ps->ppbActivationMatrix[i][j] ? 0 : 1));
+            else
+                TovixAlgCoreFieldStore(&ps->ppfGainMatrix[i][j], 0.25f * float(f % 9));
+        };
+        return e;
+    };
+    tTovixAlgCoreCommonMixmatrix* psSequential = make("", 3, 2, L);
+    tTovixAlgCoreCommonMixmatrix* psThreaded = make("", 3, 2, L);
+    ASSERT_NE(psSequential, nullptr);
+    ASSERT_NE(psThreaded, nullptr);
+    EXPECT_TRUE(builderThreadMatchesSequentialRun(scheduleFor(psSequential), scheduleFor(psThreaded)));
+    EXPECT_EQ(TovixAlgCoreCommonMixmatrixFree(psSequential), 0);
+    EXPECT_EQ(TovixAlgCoreCommonMixmatrixFree(psThreaded), 0);
 }
