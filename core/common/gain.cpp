@@ -11,9 +11,10 @@ namespace
 
 typedef tTovixAlgCoreCommonGain tGain;
 
-// Any gain in dB is taken: -inf (a written factor of 0) gives silence.
+// Any gain up to 300 dB is taken, -inf (a written factor of 0) included;
+// above, the factor would overflow to an infinite output.
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM_ARRAY(tGain, pfGains, "Gain%d", ps->iNumChannels).db().byDefault(0).unit("dB"),
+    TOVIX_PARAM_ARRAY(tGain, pfGains, "Gain%d", ps->iNumChannels).db().byDefault(0).max(300).unit("dB"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Gain settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

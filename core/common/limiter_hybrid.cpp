@@ -12,9 +12,11 @@ namespace
 
 typedef tTovixAlgCoreCommonLimiterHybrid tHybrid;
 
+// Thresholds that are not numbers or infinite would switch the limiting
+// off; anything within +-300 dB is taken.
 const tTovixAlgCoreParam kThresholds[] = {
-    TOVIX_PARAM(tHybrid, fSoftThreshold, "SoftlimiterThreshold").byDefault(4.0).unit("dB"),
-    TOVIX_PARAM(tHybrid, fHardThreshold, "HardlimiterThreshold").byDefault(0.1).unit("dB"),
+    TOVIX_PARAM(tHybrid, fSoftThreshold, "SoftlimiterThreshold").byDefault(4.0).range(-300, 300).unit("dB"),
+    TOVIX_PARAM(tHybrid, fHardThreshold, "HardlimiterThreshold").byDefault(0.1).range(-300, 300).unit("dB"),
 };
 const tTovixAlgCoreParamTable kThresholdsTable = TOVIX_PARAM_TABLE("Hybrid limiter thresholds", kThresholds);
 const tTovixAlgCoreParamTable* const kTables[] = {&kThresholdsTable};

@@ -11,13 +11,15 @@ namespace
 
 typedef tTovixAlgCoreCommonMixmatrix tMix;
 
-// Gains are taken as written, -inf dB (a factor of 0) included.
+// Gains up to 300 dB are taken as written, -inf dB (a factor of 0)
+// included; above, the factor would overflow to an infinite output.
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tMix, bActive, "Active").byDefault(1),
     TOVIX_PARAM_MATRIX(tMix, ppbActivationMatrix, "In%dOut%dActive", ps->iNumInputs, ps->iNumOutputs).byDefault(0),
     TOVIX_PARAM_MATRIX(tMix, ppfGainMatrix, "In%dOut%dGain", ps->iNumInputs, ps->iNumOutputs)
         .db()
         .byDefault(0)
+        .max(300)
         .unit("dB"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Mixing matrix settings", kSettings);

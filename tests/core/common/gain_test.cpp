@@ -27,6 +27,9 @@ TEST_F(GainTest, FactorsFollowTheDefaultAndTheKeys)
         {"AmpGain0 = -6\nAmp Gain 2 = 20\n", 0.0f, {-6.0, 0.0, 20.0}},
         {"AmpGain1 = -inf\nGain0 = 12\n", 3.0f, {3.0, kMinusInf, 3.0}},
         {"AmpGain0 = 0.5\nAmpGain1 = -120\nAmpGain2 = 6.0206\n", -1.0f, {0.5, -120.0, 6.0206}},
+        // Gains that would overflow keep the default,
+        // with a warning.
+        {"AmpGain0 = inf\nAmpGain1 = 301\nAmpGain2 = 1e39\n", -1.0f, {-1.0, -1.0, -1.0}},
     };
     for (const Case& c : cases)
     {

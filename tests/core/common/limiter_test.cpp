@@ -90,6 +90,15 @@ TEST_F(LimiterTest, SwitchAndThresholdsFromTheKeys)
     EXPECT_NEAR(ps->psHybridLimiter->fSoftThresholdLin, std::pow(10.0, -6.0 / 20.0), 1e-7);
     EXPECT_NEAR(ps->psHybridLimiter->fHardThresholdLin, std::pow(10.0, -1.5 / 20.0), 1e-7);
     EXPECT_EQ(TovixAlgCoreCommonLimiterFree(ps), 0);
+
+    // Infinite thresholds would switch the limiting off.
+    MessageCapture cap;
+    ps = make("PostSoftlimiterThreshold = inf\nPostHardlimiterThreshold = -inf\n");
+    ASSERT_NE(ps, nullptr);
+    EXPECT_FLOAT_EQ(ps->psHybridLimiter->fSoftThreshold, 4.0f);
+    EXPECT_FLOAT_EQ(ps->psHybridLimiter->fHardThreshold, 0.1f);
+    EXPECT_EQ(cap.count("out of range", 2), 2) << cap.dump();
+    EXPECT_EQ(TovixAlgCoreCommonLimiterFree(ps), 0);
 }
 
 // The selector runs what is active: nothing, the cubic curve, or the
