@@ -5,7 +5,10 @@
 #include "core/runtime/module.h"
 #include "core/runtime/shared_field.h"
 
-T_FLOAT TovixAlgCoreCommonLimiterCubicCurve(T_FLOAT x, T_FLOAT I, T_FLOAT O)
+namespace
+{
+
+inline T_FLOAT curve(T_FLOAT x, T_FLOAT I, T_FLOAT O)
 {
     const T_FLOAT fSaturation = 2.0f / 3.0f * O;
     if (x < -I)
@@ -16,8 +19,17 @@ T_FLOAT TovixAlgCoreCommonLimiterCubicCurve(T_FLOAT x, T_FLOAT I, T_FLOAT O)
     // turn into a NaN.
     if (!(I > 0.0f))
         return 0.0f;
-    const T_FLOAT u = x / I;
-    return O * static_cast<T_FLOAT>(static_cast<double>(u) - std::pow(static_cast<double>(u), 3.0) / 3.0);
+    // The cube in double precision (a product: the same value as a power
+    // function to far below float resolution, without its cost).
+    const double u = static_cast<double>(x / I);
+    return O * static_cast<T_FLOAT>(u - u * u * u / 3.0);
+}
+
+}  // namespace
+
+T_FLOAT TovixAlgCoreCommonLimiterCubicCurve(T_FLOAT x, T_FLOAT I, T_FLOAT O)
+{
+    return curve(x, I, O);
 }
 
 tTovixAlgCoreCommonLimiterCubic* TovixAlgCoreCommonLimiterCubicInit(tTovixAlgCoreMemManagement* psMem,
@@ -60,7 +72,7 @@ void TovixAlgCoreCommonLimiterCubicProcess(tTovixAlgCoreCommonLimiterCubic* ps, 
                 pf[n] = 0.0f;
                 continue;
             }
-            pf[n] = TovixAlgCoreCommonLimiterCubicCurve(pf[n], I, O);
+            pf[n] = curve(pf[n], I, O);
         }
     }
     if (iUndefined > 0)
