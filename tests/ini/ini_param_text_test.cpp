@@ -14,6 +14,10 @@
 #include "core/common/filterbank_synthesis.h"
 #include "core/common/fixedbf.h"
 #include "core/common/freqshiftbasic.h"
+#include "core/common/gain.h"
+#include "core/common/gain_delay.h"
+#include "core/common/limiter.h"
+#include "core/common/mixmatrix.h"
 #include "core/common/offset_removal.h"
 #include "core/common/sigsel.h"
 #include "core/common/smoothing.h"
@@ -286,6 +290,13 @@ struct ModuleCase
     }
 };
 
+// Selectors of the hybrid limiters under test, by limiter.
+std::map<void*, tTovixAlgCoreCommonLimiter*>& limiterOwners()
+{
+    static std::map<void*, tTovixAlgCoreCommonLimiter*> owners;
+    return owners;
+}
+
 std::vector<ModuleCase> moduleCases()
 {
     std::vector<ModuleCase> cases;
@@ -395,6 +406,66 @@ std::vector<ModuleCase> moduleCases()
         },
         [](void* pv) { TovixAlgCoreCommonFreqshiftbasicFree(static_cast<tTovixAlgCoreCommonFreqshiftbasic*>(pv)); },
         "Modulation", {}});
+    cases.push_back(ModuleCase{
+        "Gain", TovixAlgCoreCommonGainGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            tTovixAlgCoreCommonGain* ps = TovixAlgCoreCommonGainInit(psMem, kF, 3);
+            if (ps != nullptr)
+                TovixAlgCoreCommonGainSetParameters(ps, psConfig, 0.0f, "Amp");
+            return ps;
+        },
+        [](void* pv) { TovixAlgCoreCommonGainFree(static_cast<tTovixAlgCoreCommonGain*>(pv)); }, "Amp", {}});
+    cases.push_back(ModuleCase{
+        "GainDelay", TovixAlgCoreCommonGainDelayGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool bWriter) -> void* {
+            // The writer has inversion flags (they exist only when enabled
+            // at init), so that the file carries them.
+            tTovixAlgCoreConfig* psInversion = nullptr;
+            QTemporaryDir dir;
+            if (bWriter)
+            {
+                const QByteArray path =
+                    writeFile(dir, "inversion.ini", "RtGainDelayInversionEnabled = true\r\n").toUtf8();
+                psInversion = TovixAlgCoreConfigLoad(path.constData());
+            }
+            tTovixAlgCoreCommonGainDelay* ps = TovixAlgCoreCommonGainDelayInit(
+                psMem, nullptr, bWriter ? psInversion : psConfig, "GainDelay", "Round trip", "Rt", kF, kFs, 3);
+            if (psInversion != nullptr)
+                TovixAlgCoreConfigFree(psInversion);
+            return ps;
+        },
+        [](void* pv) { TovixAlgCoreCommonGainDelayFree(static_cast<tTovixAlgCoreCommonGainDelay*>(pv)); },
+        "RtGainDelay", {{"InversionEnabled", 1}}});
+    cases.push_back(ModuleCase{
+        "Limiter", TovixAlgCoreCommonLimiterGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonLimiterInit(psMem, nullptr, psConfig, kF, 2, kFs, "Post");
+        },
+        [](void* pv) { TovixAlgCoreCommonLimiterFree(static_cast<tTovixAlgCoreCommonLimiter*>(pv)); }, "Post",
+        // Both limiters built, so that the default is kept as written.
+        {{"bCubicLimiterEnabled", 1}, {"bHybridLimiterEnabled", 1}, {"iDefaultLimiter", 2}}});
+    cases.push_back(ModuleCase{
+        // The thresholds belong to the hybrid limiter; its selector reads them.
+        "LimiterHybrid", TovixAlgCoreCommonLimiterHybridGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            tTovixAlgCoreCommonLimiter* ps = TovixAlgCoreCommonLimiterInit(psMem, nullptr, psConfig, kF, 2, kFs, "Out");
+            if (ps == nullptr)
+                return nullptr;
+            limiterOwners()[ps->psHybridLimiter] = ps;
+            return ps->psHybridLimiter;
+        },
+        [](void* pv) {
+            TovixAlgCoreCommonLimiterFree(limiterOwners()[pv]);
+            limiterOwners().erase(pv);
+        },
+        "Out", {}});
+    cases.push_back(ModuleCase{
+        "Mixmatrix", TovixAlgCoreCommonMixmatrixGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonMixmatrixInit(psMem, nullptr, psConfig, "GenMixmatrix", kF, kFs, 2, 3);
+        },
+        [](void* pv) { TovixAlgCoreCommonMixmatrixFree(static_cast<tTovixAlgCoreCommonMixmatrix*>(pv)); },
+        "GenMixmatrix", {}});
     cases.push_back(ModuleCase{
         "OffsetRemoval", TovixAlgCoreCommonOffsetRemovalGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {

@@ -1,0 +1,89 @@
+#include "core/common/limiter_cubic.h"
+
+#include <cmath>
+
+#include "core/runtime/module.h"
+#include "core/runtime/shared_field.h"
+
+namespace
+{
+
+inline T_FLOAT curve(T_FLOAT x, T_FLOAT I, T_FLOAT O)
+{
+    const T_FLOAT fSaturation = 2.0f / 3.0f * O;
+    if (x < -I)
+        return -fSaturation;
+    if (x > I)
+        return fSaturation;
+    // Here -I <= x <= I; with I = 0 only x = 0 is left, which u = 0/0 would
+    // turn into a NaN.
+    if (!(I > 0.0f))
+        return 0.0f;
+    // The cube in double precision (a product: the same value as a power
+    // function to far below float resolution, without its cost).
+    const double u = static_cast<double>(x / I);
+    return O * static_cast<T_FLOAT>(u - u * u * u / 3.0);
+}
+
+}  // namespace
+
+T_FLOAT TovixAlgCoreCommonLimiterCubicCurve(T_FLOAT x, T_FLOAT I, T_FLOAT O)
+{
+    return curve(x, I, O);
+}
+
+tTovixAlgCoreCommonLimiterCubic* TovixAlgCoreCommonLimiterCubicInit(tTovixAlgCoreMemManagement* psMem,
+                                                                    T_INT iFrameshift, T_INT iNumChannels,
+                                                                    T_FLOAT fSampleRate)
+{
+    TovixAlgCoreMessage("Initialization of cubic soft limiter...", TOVIX_MESSAGE_DEBUG);
+    if (iFrameshift < 0 || iNumChannels < 0)
+    {
+        TovixAlgCoreMessage("Cubic soft limiter: invalid frameshift or channel count.", TOVIX_MESSAGE_ERROR);
+        return nullptr;
+    }
+    tTovixAlgCoreCommonLimiterCubic* ps = nullptr;
+    if (TovixAlgCoreModuleInit(&ps, nullptr, nullptr, nullptr, nullptr, int(sizeof(*ps)), "Cubicsoftlim",
+                               "Cubic soft limiter", iFrameshift, fSampleRate) != 0 ||
+        ps == nullptr)
+        return nullptr;
+    ps->psMemManagement = psMem;
+    ps->bActive = 0;
+    ps->iFrameshift = iFrameshift;
+    ps->iNumChannels = iNumChannels;
+    ps->fMaxInputScale = 1.0f;
+    ps->fMaxOutputScale = 1.0f;
+    return ps;
+}
+
+void TovixAlgCoreCommonLimiterCubicProcess(tTovixAlgCoreCommonLimiterCubic* ps, T_FLOAT** ppfFrames)
+{
+    const T_FLOAT I = TovixAlgCoreFieldLoad(&ps->fMaxInputScale);
+    const T_FLOAT O = TovixAlgCoreFieldLoad(&ps->fMaxOutputScale);
+    int iUndefined = 0;
+    for (int c = 0; c < ps->iNumChannels; ++c)
+    {
+        T_FLOAT* pf = ppfFrames[c];
+        for (int n = 0; n < ps->iFrameshift; ++n)
+        {
+            if (std::isnan(pf[n]))
+            {
+                ++iUndefined;
+                pf[n] = 0.0f;
+                continue;
+            }
+            pf[n] = curve(pf[n], I, O);
+        }
+    }
+    if (iUndefined > 0)
+        TovixAlgCoreMessageLimited(&ps->sUndefinedLimiter, "Limiter: detected undefined number",
+                                   TOVIX_MESSAGE_WARNING);
+}
+
+int TovixAlgCoreCommonLimiterCubicFree(tTovixAlgCoreCommonLimiterCubic* ps)
+{
+    if (ps == nullptr)
+        return 0;
+    void* pv = ps;
+    return TovixAlgCoreModuleDeinit(&pv, int(sizeof(*ps)), nullptr, nullptr);
+}

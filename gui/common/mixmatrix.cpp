@@ -1,0 +1,185 @@
+#include "gui/common/mixmatrix.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QSpacerItem>
+
+#include <cmath>
+
+#include "app/widgets/bound_controls.h"
+#include "app/widgets/matrix_controls.h"
+#include "core/common/mixmatrix.h"
+#include "core/runtime/module_type.h"
+#include "core/runtime/shared_field.h"
+#include "ini/ini_param_text.h"
+#include "ini/ini_text.h"
+
+namespace
+{
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The grid inside a resizable scroll area that fills the page.
+QGridLayout* scrolledGrid(QWidget* pPage)
+{
+    QHBoxLayout* pLayout = new QHBoxLayout(pPage);
+    QScrollArea* pScroll = new QScrollArea(pPage);
+    pScroll->setWidgetResizable(true);
+    pLayout->addWidget(pScroll);
+    QWidget* pInner = new QWidget(pScroll);
+    QGridLayout* pGrid = new QGridLayout(pInner);
+    pScroll->setWidget(pInner);
+    return pGrid;
+}
+
+// Matrix of the module in dB, spin boxes over the given range.
+TovixCheckSpinBoxMatrix* makeMatrix(tTovixAlgCoreCommonMixmatrix* psMix, double dRange)
+{
+    TovixCheckSpinBoxMatrix* pMatrix = new TovixCheckSpinBoxMatrix(
+        psMix->ppbActivationMatrix, psMix->ppfGainMatrix, psMix->iNumInputs, psMix->iNumOutputs, QStringLiteral("In"),
+        QStringLiteral("Out"), TOVIX_SCALE_AMPLITUDE_DB, 0, 0.0f, nullptr);
+    for (int i = 0; i < psMix->iNumInputs; ++i)
+        for (int j = 0; j < psMix->iNumOutputs; ++j)
+        {
+            TovixGuiSpinBox* pSpin = pMatrix->spinBoxAt(i, j);
+            pSpin->setRange(-dRange, dRange);
+            pSpin->setSingleStep(1.0);
+            pSpin->updateValue();
+        }
+    return pMatrix;
+}
+
+}  // namespace
+
+QString writeMixmatrixIniSection(const tTovixAlgCoreCommonMixmatrix* ps, QString qMode, QString qPrefix,
+                                 QString qIndent)
+{
+    if (ps == nullptr)
+        return QString();
+    const tTovixAlgCoreParamTable* psTable = TovixAlgCoreCommonMixmatrixGetType()->ppsTables[0];
+    QString text;
+    if (qMode != QLatin1String("noactive"))
+    {
+        const QString qValue = iniParamValueText(psTable, "Active", ps);
+        if (qMode.isEmpty())
+            text += qIndent + qPrefix + QStringLiteral("Active = ") + qValue + kCrLf;
+        else
+            text += qIndent + qMode + QStringLiteral(" = ") + qValue + kCrLf;
+        text += kCrLf;
+    }
+    for (int i = 0; i < ps->iNumInputs; ++i)
+    {
+        for (int j = 0; j < ps->iNumOutputs; ++j)
+        {
+            const QString qPair = qIndent + qPrefix + QStringLiteral("In%1 Out%2").arg(i).arg(j);
+            text += qPair + QStringLiteral(" Active = ") + iniParamValueText(psTable, "In%dOut%dActive", ps, i, j) +
+                    kCrLf;
+            // The number alone (a factor of 0 is written as -inf).
+            text += qPair + QStringLiteral(" Gain   = ") + iniFloatText(20.0f * std::log10(ps->ppfGainMatrix[i][j])) +
+                    kCrLf;
+        }
+        text += kCrLf;
+    }
+    return text;
+}
+
+// ---------------------------------------------------------------- one matrix
+
+TabAlgoStructureTovixCommonMixmatrix::TabAlgoStructureTovixCommonMixmatrix(tTovixAlgCoreCommonMixmatrix* psMix,
+                                                                           TovixWidget* pParentTovixWidget,
+                                                                           QWidget* pParent, QWidget* pMatrixParent)
+    : TovixWidget(pParent, pParentTovixWidget, QStringLiteral("qrc:/res/gui_pc_common_mixmatrix_overview.html")),
+      m_psMix(psMix)
+{
+    QGridLayout* pGrid = scrolledGrid(this);
+    m_pGroup = new QGroupBox(QStringLiteral("Mixing activation and gain in dB"));
+    pGrid->addWidget(m_pGroup, 0, 0);
+    m_pMatrix = makeMatrix(psMix, 300.0);
+    if (pMatrixParent != nullptr)
+        m_pMatrix->setParent(pMatrixParent);
+    else
+        m_pMatrix->setParent(this);
+    m_pMatrix->hide();
+    m_pGroup->setLayout(m_pMatrix->getLayout());
+    pGrid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Expanding), 1, 1);
+}
+
+// ---------------------------------------------------------------- per channel
+
+TabAlgoStructureTovixCommonMixmatrixMultichannel::TabAlgoStructureTovixCommonMixmatrixMultichannel(
+    tTovixAlgCoreCommonMixmatrix** ppsMix, int iNumChannels, TovixWidget* pParentTovixWidget, QWidget* pParent)
+    : TovixWidget(pParent, pParentTovixWidget, QString()), m_ppsMix(ppsMix), m_iNumChannels(iNumChannels)
+{
+    QGridLayout* pGrid = scrolledGrid(this);
+    QGroupBox* pSync = new QGroupBox(QStringLiteral("Synchronization"));
+    QGridLayout* pSyncGrid = new QGridLayout(pSync);
+    pSyncGrid->addWidget(new QLabel(QStringLiteral("Synchronize to channel %1:").arg(m_iReferenceChannel)), 0, 0);
+    m_pSyncActive = new QCheckBox(QStringLiteral("Active"));
+    m_pSyncActive->setObjectName(QStringLiteral("SyncActive"));
+    m_pSyncGain = new QCheckBox(QStringLiteral("Gain"));
+    m_pSyncGain->setObjectName(QStringLiteral("SyncGain"));
+    pSyncGrid->addWidget(m_pSyncActive, 1, 0);
+    pSyncGrid->addWidget(m_pSyncGain, 2, 0);
+    pSyncGrid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Expanding), 3, 1);
+    pGrid->addWidget(pSync, 0, 0);
+    connect(m_pSyncActive, &QCheckBox::clicked, this, &TabAlgoStructureTovixCommonMixmatrixMultichannel::syncChannels);
+    connect(m_pSyncGain, &QCheckBox::clicked, this, &TabAlgoStructureTovixCommonMixmatrixMultichannel::syncChannels);
+
+    for (int c = 0; c < iNumChannels; ++c)
+    {
+        QGroupBox* pGroup = new QGroupBox(QStringLiteral("Mixing matrix channel %1").arg(c));
+        pGrid->addWidget(pGroup, 0, c + 1);
+        TovixCheckSpinBoxMatrix* pMatrix = makeMatrix(ppsMix[c], 100.0);
+        pMatrix->setParent(this);
+        pMatrix->hide();
+        pGroup->setLayout(pMatrix->getLayout());
+        connect(pMatrix, &TovixCheckBoxMatrix::valueChanged, this,
+                &TabAlgoStructureTovixCommonMixmatrixMultichannel::syncChannels);
+        m_groups.append(pGroup);
+        m_matrices.append(pMatrix);
+    }
+    pGrid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Expanding), 1, iNumChannels + 1);
+}
+
+TabAlgoStructureTovixCommonMixmatrixMultichannel::~TabAlgoStructureTovixCommonMixmatrixMultichannel()
+{
+    m_groups.clear();
+    m_matrices.clear();
+}
+
+void TabAlgoStructureTovixCommonMixmatrixMultichannel::syncChannels()
+{
+    // The refreshes below report their changes back here; the copy is
+    // already complete then.
+    if (m_bSyncing)
+        return;
+    m_bSyncing = true;
+    const tTovixAlgCoreCommonMixmatrix* psRef = m_ppsMix[m_iReferenceChannel];
+    const bool bActive = m_pSyncActive->isChecked();
+    const bool bGain = m_pSyncGain->isChecked();
+    for (int c = 0; c < m_iNumChannels; ++c)
+    {
+        if (c == m_iReferenceChannel)
+            continue;
+        tTovixAlgCoreCommonMixmatrix* ps = m_ppsMix[c];
+        if (bActive)
+        {
+            for (int i = 0; i < ps->iNumInputs; ++i)
+                for (int j = 0; j < ps->iNumOutputs; ++j)
+                    TovixAlgCoreFieldStore(&ps->ppbActivationMatrix[i][j], psRef->ppbActivationMatrix[i][j]);
+            m_matrices[c]->TovixCheckBoxMatrix::updateValues();
+        }
+        if (bGain)
+        {
+            for (int i = 0; i < ps->iNumInputs; ++i)
+                for (int j = 0; j < ps->iNumOutputs; ++j)
+                    TovixAlgCoreFieldStore(&ps->ppfGainMatrix[i][j], psRef->ppfGainMatrix[i][j]);
+            m_matrices[c]->updateValues();
+        }
+    }
+    m_bSyncing = false;
+}
