@@ -14,12 +14,13 @@ typedef tTovixAlgCoreCommonFreqmod tFreqmod;
 
 const double kTwoPi = 6.283185307179586476925;
 
-// Rates per sample: this table is read with a frameshift of 1.
+// Rates per sample: this table is read with a frameshift of 1.  The
+// smoothing rate is kept as configured; init derives the constant.
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tFreqmod, bActive, "Active").byDefault(1),
     TOVIX_PARAM(tFreqmod, iNumParallelModulations, "NumParallelModulations").byDefault(2).min(0).ownerChecks().shape(),
     TOVIX_PARAM(tFreqmod, bPoweradjustActive, "PoweradjustActive").byDefault(1),
-    TOVIX_PARAM(tFreqmod, fPoweradjustSmoothing, "PoweradjustTimeconstSmooth").smoothing().byDefault(100.0),
+    TOVIX_PARAM(tFreqmod, fPoweradjustTimeconstSmooth, "PoweradjustTimeconstSmooth").byDefault(100.0).unit("dB/s"),
     TOVIX_PARAM(tFreqmod, fPoweradjustOverestimation, "PoweradjustOverestimation").db().byDefault(0.0),
 };
 const tTovixAlgCoreParam kUnits[] = {
@@ -48,6 +49,18 @@ const tTovixAlgCoreModuleType kType =
 
 }  // namespace
 
+T_FLOAT TovixAlgCoreCommonFreqmodSmoothingFromRate(T_FLOAT fDbPerSecond, T_FLOAT fSampleRate)
+{
+    const double dLn10 = 2.302585092994045684;
+    return static_cast<T_FLOAT>(-std::expm1(-static_cast<double>(fDbPerSecond) / (20.0 * fSampleRate) * dLn10));
+}
+
+double TovixAlgCoreCommonFreqmodRateFromSmoothing(T_FLOAT fSmoothing, T_FLOAT fSampleRate)
+{
+    const double dLn10 = 2.302585092994045684;
+    return -20.0 * static_cast<double>(fSampleRate) * std::log1p(-static_cast<double>(fSmoothing)) / dLn10;
+}
+
 const tTovixAlgCoreModuleType* TovixAlgCoreCommonFreqmodGetType()
 {
     return &kType;
@@ -74,6 +87,7 @@ tTovixAlgCoreCommonFreqmod* TovixAlgCoreCommonFreqmodInit(tTovixAlgCoreMemManage
     ps->fSamplePeriod = 1.0f / fSampleRate;
     TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, 1, fSampleRate);
     TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcPrefix, psConfig, 1, fSampleRate);
+    ps->fPoweradjustSmoothing = TovixAlgCoreCommonFreqmodSmoothingFromRate(ps->fPoweradjustTimeconstSmooth, fSampleRate);
     if (ps->iNumParallelModulations < 0)
     {
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,

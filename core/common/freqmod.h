@@ -40,6 +40,10 @@ typedef struct tTovixAlgCoreCommonFreqmod
     double** ppdSignalIntegral;          // [K][channels] I, within one period of m_k
     double** ppdTime;                    // [K][channels] carrier time t, within one period of f_k
     T_FLOAT* pfSmoothedEegInput;         // [channels] s
+    // The smoothing rate as configured (dB/s), beside the constant a the
+    // processing uses; a is derived from it in double precision, so that a
+    // rate written back from a reads as the same rate.
+    T_FLOAT fPoweradjustTimeconstSmooth;
 } tTovixAlgCoreCommonFreqmod;
 
 const tTovixAlgCoreModuleType* TovixAlgCoreCommonFreqmodGetType();
@@ -53,5 +57,12 @@ tTovixAlgCoreCommonFreqmod* TovixAlgCoreCommonFreqmodInit(tTovixAlgCoreMemManage
 T_FLOAT TovixAlgCoreCommonFreqmodProcess(tTovixAlgCoreCommonFreqmod* psFreqmod, T_FLOAT** ppfFrame);
 int TovixAlgCoreCommonFreqmodReset(tTovixAlgCoreCommonFreqmod* psFreqmod);
 int TovixAlgCoreCommonFreqmodFree(tTovixAlgCoreCommonFreqmod* psFreqmod);
+
+// Per-sample smoothing constant a = 1 - 10^(-rate / (20 fs)) of a rate in
+// dB/s, and the rate -20 fs log10(1 - a) of a constant, both formed in double
+// precision (a single-precision 1 - 10^(...) keeps only about four digits of
+// a constant this small).
+T_FLOAT TovixAlgCoreCommonFreqmodSmoothingFromRate(T_FLOAT fDbPerSecond, T_FLOAT fSampleRate);
+double TovixAlgCoreCommonFreqmodRateFromSmoothing(T_FLOAT fSmoothing, T_FLOAT fSampleRate);
 
 #endif

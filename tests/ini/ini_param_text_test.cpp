@@ -376,7 +376,7 @@ std::vector<ModuleCase> moduleCases()
             return TovixAlgCoreCommonFreqmodInit(psMem, nullptr, psConfig, "Fm", kFs, kF, 2);
         },
         [](void* pv) { TovixAlgCoreCommonFreqmodFree(static_cast<tTovixAlgCoreCommonFreqmod*>(pv)); }, "Fm", {}, {},
-        // The smoothing constant is per sample.
+        // The module reads its tables with a frameshift of 1.
         [](const void*, int, int* piFrameshift, float*) { *piFrameshift = 1; }});
     cases.push_back(ModuleCase{
         "Lpcwah", TovixAlgCoreCommonLpcwahGetType(),

@@ -191,13 +191,14 @@ TEST_F(FreqmodTest, UnitCountsAndConversions)
         TovixAlgCoreCommonFreqmodFree(ps);
     }
     // Overestimation 6 dB is a factor of about 2; smoothing 100 dB/s per
-    // sample at 44.1 kHz is 1 - 10^(-100 / (20 * 44100)), formed in single
-    // precision by the core's conversion (1 - p near 1: about 6e-8).
+    // sample at 44.1 kHz is 1 - 10^(-100 / (20 * 44100)) to float precision,
+    // and converts back to 100 dB/s.
     tTovixAlgCoreCommonFreqmod* ps = make("FmPoweradjustOverestimation = 6\r\nFmGain1 = -6\r\n");
     ASSERT_NE(ps, nullptr);
     EXPECT_NEAR(ps->fPoweradjustOverestimation, std::pow(10.0, 6.0 / 20.0), 1e-6);
     EXPECT_NEAR(ps->pfGain[1], 0.501187, 1e-6);
-    EXPECT_NEAR(ps->fPoweradjustSmoothing, 1.0 - std::pow(10.0, -100.0 / (20.0 * 44100.0)), 1.2e-7);
+    EXPECT_NEAR(ps->fPoweradjustSmoothing, 1.0 - std::pow(10.0, -100.0 / (20.0 * 44100.0)), 1e-10);
+    EXPECT_NEAR(TovixAlgCoreCommonFreqmodRateFromSmoothing(ps->fPoweradjustSmoothing, 44100.0f), 100.0, 1e-4);
     TovixAlgCoreCommonFreqmodFree(ps);
 }
 
