@@ -143,7 +143,11 @@ T_FLOAT TovixAlgCoreCommonFreqmodProcess(tTovixAlgCoreCommonFreqmod* ps, T_FLOAT
                     I -= 1.0 / m;
                 else if (dPhaseM < 0.0)
                     I += 1.0 / m;
-                dSum += static_cast<double>(TovixAlgCoreFieldLoad(&ps->pfGain[k])) * std::cos(dPhaseM + dPhaseC);
+                // The phases are exact in double and together lie within
+                // (-2 pi, 4 pi]: a float cosine of their sum is off by at most
+                // about 1e-6 of the unit's gain.
+                dSum += static_cast<double>(TovixAlgCoreFieldLoad(&ps->pfGain[k]) *
+                                            std::cos(static_cast<float>(dPhaseM + dPhaseC)));
             }
             pfRow[n] = bPower ? static_cast<float>(static_cast<double>(s) * static_cast<double>(v) * dSum)
                               : static_cast<float>(dSum);
