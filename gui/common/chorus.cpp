@@ -204,8 +204,8 @@ void TabAlgoStructureTovixCommonAudioEffectsChorus::updateSpinBoxLimits()
 
 void TabAlgoStructureTovixCommonAudioEffectsChorus::readComboBoxDelaymodType(int iIdx)
 {
-    m_psChorus->eDelaymodType = iIdx == 1 ? TOVIX_CHORUS_MOD_SINE : (iIdx == 2 ? TOVIX_CHORUS_MOD_NOISE
-                                                                               : TOVIX_CHORUS_MOD_NONE);
+    TovixAlgCoreFieldStore(&m_psChorus->eDelaymodType,
+                           iIdx == 1 ? TOVIX_CHORUS_MOD_SINE : (iIdx == 2 ? TOVIX_CHORUS_MOD_NOISE : TOVIX_CHORUS_MOD_NONE));
     bool bCutoff = true, bFrequency = true, bDepth = true;
     if (iIdx == 0)
         bCutoff = bFrequency = bDepth = false;
