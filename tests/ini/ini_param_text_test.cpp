@@ -7,17 +7,21 @@
 #include "ini/ini_text.h"
 #include "core/common/biquad.h"
 #include "core/common/biquad_matrix.h"
+#include "core/common/chorus.h"
 #include "core/common/delay.h"
 #include "core/common/equalizer_peak.h"
 #include "core/common/fd_equalizer.h"
 #include "core/common/filterbank_analysis.h"
 #include "core/common/filterbank_synthesis.h"
 #include "core/common/fixedbf.h"
+#include "core/common/flange.h"
+#include "core/common/freqmod.h"
 #include "core/common/freqshiftbasic.h"
 #include "core/common/gain.h"
 #include "core/common/gain_delay.h"
 #include "core/common/limiter.h"
 #include "core/common/mixmatrix.h"
+#include "core/common/lpcwah.h"
 #include "core/common/offset_removal.h"
 #include "core/common/sigsel.h"
 #include "core/common/smoothing.h"
@@ -322,6 +326,15 @@ std::vector<ModuleCase> moduleCases()
         [](void* pv) { TovixAlgCoreCommonBiquadMatrixFree(static_cast<tTovixAlgCoreCommonBiquadMatrix*>(pv)); },
         "Cpl", {}});
     cases.push_back(ModuleCase{
+        "Chorus", TovixAlgCoreCommonChorusGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonChorusInit(psMem, nullptr, psConfig, "Row0Col1", kF, kFs, 2);
+        },
+        [](void* pv) { TovixAlgCoreCommonChorusFree(static_cast<tTovixAlgCoreCommonChorus*>(pv)); }, "Row0Col1",
+        // A delay inside the line and a depth within min(D, L - D): init
+        // keeps them as read.
+        {{"DelayLineLength", 40}, {"DelaymodDelay", 15}, {"DelaymodDepth", 5}}});
+    cases.push_back(ModuleCase{
         "Delay", TovixAlgCoreCommonDelayGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
             // One second of delay holds every test value in ms.
@@ -396,6 +409,21 @@ std::vector<ModuleCase> moduleCases()
         [](void* pv) { TovixAlgCoreCommonFixedbfFree(static_cast<tTovixAlgCoreCommonFixedbf*>(pv)); },
         "IccPreProcBeam", {}});
     cases.push_back(ModuleCase{
+        "Flange", TovixAlgCoreCommonFlangeGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonFlangeInit(psMem, nullptr, psConfig, "Row1Col0", kF, kFs, 2);
+        },
+        [](void* pv) { TovixAlgCoreCommonFlangeFree(static_cast<tTovixAlgCoreCommonFlange*>(pv)); }, "Row1Col0",
+        {}});
+    cases.push_back(ModuleCase{
+        "Freqmod", TovixAlgCoreCommonFreqmodGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonFreqmodInit(psMem, nullptr, psConfig, "Fm", kFs, kF, 2);
+        },
+        [](void* pv) { TovixAlgCoreCommonFreqmodFree(static_cast<tTovixAlgCoreCommonFreqmod*>(pv)); }, "Fm", {}, {},
+        // The module reads its tables with a frameshift of 1.
+        [](const void*, int, int* piFrameshift, float*) { *piFrameshift = 1; }});
+    cases.push_back(ModuleCase{
         "Freqshiftbasic", TovixAlgCoreCommonFreqshiftbasicGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool bWriter) -> void* {
             // The writer has three bands, which the file must give the reader.
@@ -466,6 +494,12 @@ std::vector<ModuleCase> moduleCases()
         },
         [](void* pv) { TovixAlgCoreCommonMixmatrixFree(static_cast<tTovixAlgCoreCommonMixmatrix*>(pv)); },
         "GenMixmatrix", {}});
+    cases.push_back(ModuleCase{
+        "Lpcwah", TovixAlgCoreCommonLpcwahGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonLpcwahInit(psMem, nullptr, psConfig, "Wah", kF, kFs, 2);
+        },
+        [](void* pv) { TovixAlgCoreCommonLpcwahFree(static_cast<tTovixAlgCoreCommonLpcwah*>(pv)); }, "Wah", {}});
     cases.push_back(ModuleCase{
         "OffsetRemoval", TovixAlgCoreCommonOffsetRemovalGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {

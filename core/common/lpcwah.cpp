@@ -1,0 +1,202 @@
+#include "core/common/lpcwah.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreCommonLpcwah tLpcwah;
+
+// The sizes; the prototypes ("Vowelx%iy%i..." with the x index first) are
+// read by init itself.
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tLpcwah, bActive, "Active").byDefault(1),
+    TOVIX_PARAM(tLpcwah, iNumPoles, "NumPoles").byDefault(6).min(2).ownerChecks().shape(),
+    TOVIX_PARAM(tLpcwah, iVowelspaceDim1, "VowelspaceDim1").byDefault(3).min(1).ownerChecks().shape(),
+    TOVIX_PARAM(tLpcwah, iVowelspaceDim2, "VowelspaceDim2").byDefault(3).min(1).ownerChecks().shape(),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Lpcwah settings", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY(tLpcwah, pppcPrototypePoles, ps->iVowelspaceDim1, ps->iVowelspaceDim2, ps->iNumPoles),
+    TOVIX_MODULE_ARRAY(tLpcwah, ppfPrototypeGain, ps->iVowelspaceDim1, ps->iVowelspaceDim2),
+    TOVIX_MODULE_ARRAY(tLpcwah, pppchVowelName, ps->iVowelspaceDim1, ps->iVowelspaceDim2, TOVIX_LPCWAH_NAME_LENGTH),
+};
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tLpcwah, "Lpcwah", "LPC wahwah", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
+                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+
+void atLeast(T_INT* piValue, int iMin, const char* pcPrefix, const char* pcKey)
+{
+    if (*piValue >= iMin)
+        return;
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "%s LPC wahwah: %s (%i) below %i. Reset to %i.", pcPrefix, pcKey,
+                         int(*piValue), iMin, iMin);
+    *piValue = iMin;
+}
+
+float clampFloat(float f, float fLo, float fHi)
+{
+    return f >= fLo ? (f <= fHi ? f : fHi) : fLo;
+}
+
+}  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonLpcwahGetType()
+{
+    return &kType;
+}
+
+tTovixAlgCoreCommonLpcwah* TovixAlgCoreCommonLpcwahInit(tTovixAlgCoreMemManagement* psMemParent,
+                                                        tTovixAlgCoreProfiler* psProfilerParent,
+                                                        const tTovixAlgCoreConfig* psConfig, const char* pcPrefix,
+                                                        T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumChannels)
+{
+    TovixAlgCoreMessage("Initialization of common audio effects LPC whawha...", TOVIX_MESSAGE_DEBUG);
+    if (pcPrefix == nullptr)
+        pcPrefix = "";
+    if (iFrameshift < 1 || iNumChannels < 0 || !(fSampleRate > 0.0f))
+    {
+        TovixAlgCoreMessage("LPC wahwah: invalid frameshift, channel count or sample rate.", TOVIX_MESSAGE_ERROR);
+        return nullptr;
+    }
+    tLpcwah* ps = TovixAlgCoreModuleCreate<tLpcwah>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    ps->iNumChannels = iNumChannels;
+    ps->iVowelNameLength = TOVIX_LPCWAH_NAME_LENGTH;
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcPrefix, psConfig, iFrameshift, fSampleRate);
+    // An empty space or a cascade without sections would index outside the
+    // grid and leave nothing to filter with.
+    atLeast(&ps->iNumPoles, 2, pcPrefix, "NumPoles");
+    atLeast(&ps->iVowelspaceDim1, 1, pcPrefix, "VowelspaceDim1");
+    atLeast(&ps->iVowelspaceDim2, 1, pcPrefix, "VowelspaceDim2");
+    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+    {
+        TovixAlgCoreModuleDestroy(&kType, ps);
+        return nullptr;
+    }
+
+    char pcKey[TOVIX_CONFIG_TEXT_SIZE];
+    char pcName[TOVIX_CONFIG_TEXT_SIZE];
+    for (int y = 0; y < ps->iVowelspaceDim1; ++y)
+        for (int x = 0; x < ps->iVowelspaceDim2; ++x)
+        {
+            ps->ppfPrototypeGain[y][x] = 1.0f;
+            TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "Vowelx%iy%iGain", x, y);
+            TovixAlgCoreConfigGetFloat(pcPrefix, pcKey, &ps->ppfPrototypeGain[y][x], psConfig);
+            std::strcpy(pcName, "nov");
+            TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "Vowelx%iy%iName", x, y);
+            TovixAlgCoreConfigGetString(pcPrefix, pcKey, pcName, psConfig);
+            TovixAlgCoreFormatString(ps->pppchVowelName[y][x], TOVIX_LPCWAH_NAME_LENGTH, "%s", pcName);
+            for (int m = 0; m < ps->iNumPoles; ++m)
+            {
+                tTovixAlgCoreComplex* pc = &ps->pppcPrototypePoles[y][x][m];
+                pc->re = 0.0f;
+                pc->im = 0.0f;
+                TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "Vowelx%iy%iPole%iReal", x, y, m);
+                TovixAlgCoreConfigGetFloat(pcPrefix, pcKey, &pc->re, psConfig);
+                TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "Vowelx%iy%iPole%iImag", x, y, m);
+                TovixAlgCoreConfigGetFloat(pcPrefix, pcKey, &pc->im, psConfig);
+            }
+        }
+
+    ps->psBiquad = TovixAlgCoreCommonBiquadInit(ps->psMemManagement, ps->psProfiler, nullptr, "", iFrameshift,
+                                                fSampleRate, iNumChannels, ps->iNumPoles / 2, TOVIX_BIQUAD_OWNER, 0.0f,
+                                                0.0f);
+    if (ps->psBiquad == nullptr)
+    {
+        TovixAlgCoreMessage("Initialization of biquad module for LPC wahwah failed!", TOVIX_MESSAGE_ERROR);
+        TovixAlgCoreModuleDestroy(&kType, ps);
+        return nullptr;
+    }
+    TovixAlgCoreCommonLpcwahSetPosition(ps, ps->iVowelspaceDim1 * 0.5f, ps->iVowelspaceDim2 * 0.5f);
+    return ps;
+}
+
+int TovixAlgCoreCommonLpcwahSetPosition(tTovixAlgCoreCommonLpcwah* ps, T_FLOAT fY, T_FLOAT fX)
+{
+    const int D1 = ps->iVowelspaceDim1;
+    const int D2 = ps->iVowelspaceDim2;
+    const float y = clampFloat(fY, 0.0f, static_cast<float>(D1 - 1));
+    const float x = clampFloat(fX, 0.0f, static_cast<float>(D2 - 1));
+    const int iy = static_cast<int>(y);
+    const int ix = static_cast<int>(x);
+    const float fy = y - static_cast<float>(iy);
+    const float fx = x - static_cast<float>(ix);
+    const bool bRight = ix + 1 < D2;
+    const bool bUp = iy + 1 < D1;
+    const float w00 = (1.0f - fy) * (1.0f - fx);
+    const float w01 = bRight ? (1.0f - fy) * fx : 0.0f;
+    const float w10 = bUp ? fy * (1.0f - fx) : 0.0f;
+    const float w11 = (bRight && bUp) ? fy * fx : 0.0f;
+    const int ix1 = bRight ? ix + 1 : ix;
+    const int iy1 = bUp ? iy + 1 : iy;
+
+    float** ppfG = ps->ppfPrototypeGain;
+    const float G = w00 * ppfG[iy][ix] + w01 * ppfG[iy][ix1] + w10 * ppfG[iy1][ix] + w11 * ppfG[iy1][ix1];
+    const float g = std::sqrt(std::sqrt(G));
+
+    tTovixAlgCoreComplex*** pppcP = ps->pppcPrototypePoles;
+    auto pole = [&](int m) {
+        tTovixAlgCoreComplex c;
+        c.re = w00 * pppcP[iy][ix][m].re + w01 * pppcP[iy][ix1][m].re + w10 * pppcP[iy1][ix][m].re +
+               w11 * pppcP[iy1][ix1][m].re;
+        c.im = w00 * pppcP[iy][ix][m].im + w01 * pppcP[iy][ix1][m].im + w10 * pppcP[iy1][ix][m].im +
+               w11 * pppcP[iy1][ix1][m].im;
+        return c;
+    };
+    // All sections go into the editing tables first and reach the
+    // processing thread as one set.
+    tTovixAlgCoreCommonBiquad* psBiquad = ps->psBiquad;
+    const int iSections = ps->iNumPoles / 2;
+    if (psBiquad->ppfBiquadNumerator == nullptr || psBiquad->iNumBiquads < iSections)
+        return 0;
+    for (int k = 0; k < iSections; ++k)
+    {
+        const tTovixAlgCoreComplex p1 = pole(2 * k);
+        const tTovixAlgCoreComplex p2 = pole(2 * k + 1);
+        T_FLOAT* pfB = psBiquad->ppfBiquadNumerator[k];
+        T_FLOAT* pfA = psBiquad->ppfBiquadDenominator[k];
+        pfB[0] = g;
+        pfB[1] = 0.0f;
+        pfB[2] = 0.0f;
+        pfA[0] = -(p1.re + p2.re);
+        pfA[1] = p1.re * p2.re - p1.im * p2.im;
+    }
+    TovixAlgCoreCommonBiquadCommit(psBiquad);
+    return 0;
+}
+
+T_FLOAT TovixAlgCoreCommonLpcwahProcess(tTovixAlgCoreCommonLpcwah* ps, T_FLOAT** ppfFrame)
+{
+    if (ps->psProfiler != nullptr)
+        TovixAlgCoreProfilerStart(ps->psProfiler);
+    TovixAlgCoreCommonBiquadProcess(ps->psBiquad, ppfFrame);
+    return ps->psProfiler != nullptr ? TovixAlgCoreProfilerStop(ps->psProfiler) : 0.0f;
+}
+
+int TovixAlgCoreCommonLpcwahReset(tTovixAlgCoreCommonLpcwah* ps)
+{
+    return TovixAlgCoreCommonBiquadReset(ps->psBiquad);
+}
+
+int TovixAlgCoreCommonLpcwahFree(tTovixAlgCoreCommonLpcwah* ps)
+{
+    if (ps == nullptr)
+        return 0;
+    if (ps->psBiquad != nullptr)
+    {
+        const int iResult = TovixAlgCoreCommonBiquadFree(ps->psBiquad);
+        ps->psBiquad = nullptr;
+        if (iResult != 0)
+            return iResult;
+    }
+    return TovixAlgCoreModuleDestroy(&kType, ps);
+}
