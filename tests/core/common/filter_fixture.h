@@ -43,6 +43,9 @@ struct Frames
 // returns its output values (empty when the script failed).
 std::vector<double> runReference(const std::string& command, const std::vector<double>& input,
                                  const std::vector<double>& args);
+// The same with another script of this folder (same calling convention).
+std::vector<double> runReferenceScript(const std::string& script, const std::string& command,
+                                       const std::vector<double>& input, const std::vector<double>& args);
 
 // Writes INI text into a temporary file and loads it with the reader.
 tTovixAlgCoreConfig* loadConfigText(const std::string& text);
