@@ -376,6 +376,11 @@ void TovixAlgCoreCommonNoiseestProcessSmoothed(tTovixAlgCoreCommonNoiseest* ps, 
     }
 }
 
+void TovixAlgCoreCommonNoiseestBeginFrame(tTovixAlgCoreCommonNoiseest* ps)
+{
+    takeSwitch(ps);
+}
+
 int TovixAlgCoreCommonNoiseestSetType(tTovixAlgCoreCommonNoiseest* ps, T_INT eType, T_BOOL bCopy)
 {
     if (!processable(ps, eType))

@@ -111,6 +111,11 @@ void TovixAlgCoreCommonNoiseestProcessSmoothed(tTovixAlgCoreCommonNoiseest* psNo
 // current smoothed magnitudes and estimates over when bCopy is set.  A type
 // that cannot be active is refused with a warning.  Always 0.
 int TovixAlgCoreCommonNoiseestSetType(tTovixAlgCoreCommonNoiseest* psNoiseest, T_INT eType, T_BOOL bCopy);
+// The frame boundary: takes over a switch requested since the last one.
+// Processing thread, or while no frame runs.  Every processing entry and the
+// reset begin with it; an owner that reads the published arrays before it
+// processes the frame may call it first.
+void TovixAlgCoreCommonNoiseestBeginFrame(tTovixAlgCoreCommonNoiseest* psNoiseest);
 // The active type, or the requested one while a switch waits for the next
 // frame boundary (any thread).
 T_INT TovixAlgCoreCommonNoiseestGetActiveType(const tTovixAlgCoreCommonNoiseest* psNoiseest);

@@ -201,6 +201,16 @@ TEST_F(NoiseestTest, SwitchWithCopyCarriesTheArraysOver)
             const float fDecreased = psRobust->ppfNoiseEstMag[c][k] * psBasic->fDecreaseFactor;
             EXPECT_EQ(psBasic->ppfNoiseEstMag[c][k], fDecreased > 1e-10f ? fDecreased : 1e-10f);
         }
+    // And back, seen at the boundary itself: the arrays are equal there.
+    TovixAlgCoreCommonNoiseestSetType(ps, NOISEEST_ADVANCED_ROBUST, 1);
+    TovixAlgCoreCommonNoiseestBeginFrame(ps);
+    expectPublished(ps, psRobust->ppfSmoothedMag, psRobust->ppfNoiseEstMag, __LINE__);
+    for (int c = 0; c < 2; ++c)
+        for (int k = 0; k < 9; ++k)
+        {
+            EXPECT_EQ(psRobust->ppfSmoothedMag[c][k], psBasic->ppfSmoothedMag[c][k]);
+            EXPECT_EQ(psRobust->ppfNoiseEstMag[c][k], psBasic->ppfNoiseEstMag[c][k]);
+        }
     EXPECT_EQ(TovixAlgCoreCommonNoiseestFree(ps), 0);
 }
 
