@@ -105,37 +105,36 @@ void TovixAlgCoreCommonNoiseestAdvancedProcess(tTovixAlgCoreCommonNoiseestAdvanc
     const T_FLOAT fFastDec = TovixAlgCoreFieldLoad(&ps->fFastDecThreshold);
     for (T_INT c = 0; c < ps->iNumChannels; c++)
     {
-        const tTovixAlgCoreComplex* pcX = ppcSpectra[c];
-        T_FLOAT* pfS = ps->ppfSmoothedMag[c];
-        T_FLOAT* pfN = ps->ppfNoiseEstMag[c];
-        T_FLOAT* pfI = ps->ppfCounterStatusInc[c];
-        T_FLOAT* pfD = ps->ppfCounterStatusDec[c];
+        const tTovixAlgCoreComplex* __restrict pcX = ppcSpectra[c];
+        T_FLOAT* __restrict pfS = ps->ppfSmoothedMag[c];
+        T_FLOAT* __restrict pfN = ps->ppfNoiseEstMag[c];
+        T_FLOAT* __restrict pfI = ps->ppfCounterStatusInc[c];
+        T_FLOAT* __restrict pfD = ps->ppfCounterStatusDec[c];
+        const T_FLOAT* __restrict pfEps = ps->pfLocEps;
+        // Every comparison made, then only selects: the loop vectorises
+        // (no comparison hides behind another).  The tests use the counters
+        // after this frame's step.
+        for (T_INT k = 0; k < K; k++)
+            pfS[k] += a * (std::fabs(pcX[k].im) + std::fabs(pcX[k].re) + kMagnitudeOffset - pfS[k]);
         for (T_INT k = 0; k < K; k++)
         {
-            const T_FLOAT s = pfS[k] + a * (std::fabs(pcX[k].im) + std::fabs(pcX[k].re) + kMagnitudeOffset - pfS[k]);
-            T_FLOAT n = pfN[k];
-            T_FLOAT i = pfI[k];
-            T_FLOAT d = pfD[k];
-            // The tests below use the counters after this frame's step.
-            if (s > n)
-            {
-                i = i + fStep < fMax ? i + fStep : fMax;
-                d = 0.0f;
-                if (i > fFastInc)
-                    n *= fIncFast;
-                else if (s > n * fSpeech)
-                    n *= fIncSlow;
-                else
-                    n *= fIncAvg;
-            }
-            else
-            {
-                d = d + fStep < fMax ? d + fStep : fMax;
-                i = 0.0f;
-                n *= d < fFastDec ? fDecFast : fDecSlow;
-            }
-            pfS[k] = s;
-            pfN[k] = ps->pfLocEps[k] > n ? ps->pfLocEps[k] : n;
+            const T_FLOAT s = pfS[k];
+            const T_FLOAT n = pfN[k];
+            const T_FLOAT fI0 = pfI[k] + fStep;
+            const T_FLOAT fD0 = pfD[k] + fStep;
+            const T_FLOAT fI = fI0 < fMax ? fI0 : fMax;
+            const T_FLOAT fD = fD0 < fMax ? fD0 : fMax;
+            const bool bRising = s > n;
+            const bool bSpeech = s > n * fSpeech;
+            const T_FLOAT i = bRising ? fI : 0.0f;
+            const T_FLOAT d = bRising ? 0.0f : fD;
+            const bool bFastRise = i > fFastInc;
+            const bool bFastFall = d < fFastDec;
+            const T_FLOAT fSlowRise = bSpeech ? fIncSlow : fIncAvg;
+            const T_FLOAT fRise = bFastRise ? fIncFast : fSlowRise;
+            const T_FLOAT fFall = bFastFall ? fDecFast : fDecSlow;
+            const T_FLOAT fNew = n * (bRising ? fRise : fFall);
+            pfN[k] = pfEps[k] > fNew ? pfEps[k] : fNew;
             pfI[k] = i;
             pfD[k] = d;
         }

@@ -142,6 +142,58 @@ enum Entry
     kPreSmoothed
 };
 
+// The per-frame constants, read once for the frame.
+struct FrameConstants
+{
+    T_FLOAT fGamma, fSecondsPerFrame, fSnr, fUp, fDown, fCounterMax;
+    T_FLOAT fIncFast, fIncSpeech, fIncNoise, fIncTrend, fDecSlow, fDecTrend;
+    T_FLOAT fRatio, fWeightMin;
+};
+
+// Detector, trend, counter and published estimate of one channel's bins,
+// from the smoothed magnitudes of this frame.  Every comparison is made and
+// then only selects follow, so that the loop vectorises (the file is built
+// without floating-point traps); the factors apply one after the other as
+// in the rule (a factor of 1 is exact).  InitPhase: the detector estimate
+// copies the smoothed magnitude.
+template <bool InitPhase>
+void updateBins(const FrameConstants& f, T_INT K, const T_FLOAT* __restrict pfS, T_FLOAT* __restrict pfN,
+                T_FLOAT* __restrict pfDet, T_FLOAT* __restrict pfT, T_FLOAT* __restrict pfD2, T_FLOAT* __restrict pfI)
+{
+    for (T_INT k = 0; k < K; k++)
+    {
+        const T_FLOAT s = pfS[k];
+        const T_FLOAT d2 = pfD2[k] + f.fGamma * (pfT[k] - pfD2[k]);
+        const T_FLOAT det = pfDet[k];
+        const T_FLOAT fRun = pfI[k] + f.fSecondsPerFrame;
+        const bool bRising = s > det;
+        const bool bSpeech = s > det * f.fSnr;
+        const bool bTrendUp = d2 > f.fUp;
+        const bool bTrendDown = d2 < f.fDown;
+        const T_FLOAT i = bRising ? fRun : 0.0f;
+        const bool bFast = i > f.fCounterMax;
+        const T_FLOAT fSlowRise = bSpeech ? f.fIncSpeech : f.fIncNoise;
+        const T_FLOAT fRise = bFast ? f.fIncFast : fSlowRise;
+        const T_FLOAT fRiseTrend = bTrendUp ? f.fIncTrend : 1.0f;
+        const T_FLOAT fFallTrend = bTrendDown ? f.fDecTrend : 1.0f;
+        T_FLOAT fNew = det * (bRising ? fRise : f.fDecSlow);
+        fNew = fNew * (bRising ? fRiseTrend : fFallTrend);
+        if constexpr (InitPhase)
+            fNew = s;
+        fNew = fNew > kFloor ? fNew : kFloor;
+        // Wiener-like weight; a quotient that is not a number counts as 1.
+        const T_FLOAT q = fNew / s * f.fRatio;
+        T_FLOAT w = q * q;
+        w = w < 1.0f ? w : 1.0f;
+        w = w < f.fWeightMin ? 0.0f : w;
+        pfD2[k] = d2;
+        pfT[k] = bRising ? kTrendRising : kTrendFalling;
+        pfI[k] = i;
+        pfDet[k] = fNew;
+        pfN[k] = (1.0f - w) * fNew + w * s;
+    }
+}
+
 // One frame of every entry; In is the input's element type.
 template <Entry E, typename In>
 void processFrame(tRobust* ps, In** ppInput)
@@ -149,95 +201,63 @@ void processFrame(tRobust* ps, In** ppInput)
     if (ps->psProfiler != nullptr)
         TovixAlgCoreProfilerStart(ps->psProfiler);
     const T_INT K = ps->iNumSubbands;
+    const T_INT C = ps->iNumChannels;
     // Everything a tab may rewrite, read once for the frame.
     const T_FLOAT a = TovixAlgCoreFieldLoad(&ps->fSmoothMagFactor);
     const T_FLOAT fBeta = TovixAlgCoreFieldLoad(&ps->fSmoothFreqTrendFactor);
-    const T_FLOAT fGamma = TovixAlgCoreFieldLoad(&ps->fSmoothTimeTrendFactor);
-    const T_FLOAT fIncFast = TovixAlgCoreFieldLoad(&ps->fNoiseIncFastFactor);
-    const T_FLOAT fIncSpeech = TovixAlgCoreFieldLoad(&ps->fNoiseIncSlowSpeechFactor);
-    const T_FLOAT fIncNoise = TovixAlgCoreFieldLoad(&ps->fNoiseIncSlowNoiseFactor);
-    const T_FLOAT fIncTrend = TovixAlgCoreFieldLoad(&ps->fNoiseIncTrendUpFactor);
-    const T_FLOAT fDecSlow = TovixAlgCoreFieldLoad(&ps->fNoiseDecSlowFactor);
-    const T_FLOAT fDecTrend = TovixAlgCoreFieldLoad(&ps->fNoiseDecTrendDownFactor);
-    const T_FLOAT fSnr = TovixAlgCoreFieldLoad(&ps->fSNRThresh);
-    const T_FLOAT fCounterMax = TovixAlgCoreFieldLoad(&ps->fCounterMaxInSeconds);
-    const T_FLOAT fUp = TovixAlgCoreFieldLoad(&ps->fThreshTrendUp);
-    const T_FLOAT fDown = TovixAlgCoreFieldLoad(&ps->fThreshTrendDown);
-    const T_FLOAT fWeightMin = TovixAlgCoreFieldLoad(&ps->fThreshWeightMin);
-    const T_FLOAT fRatio = E == kPreSmoothed ? 1.0f : TovixAlgCoreFieldLoad(&ps->fEstimateToInstRatio);
-    const T_FLOAT fSecondsPerFrame = ps->fSecondsPerFrame;
+    FrameConstants f;
+    f.fGamma = TovixAlgCoreFieldLoad(&ps->fSmoothTimeTrendFactor);
+    f.fSecondsPerFrame = ps->fSecondsPerFrame;
+    f.fSnr = TovixAlgCoreFieldLoad(&ps->fSNRThresh);
+    f.fUp = TovixAlgCoreFieldLoad(&ps->fThreshTrendUp);
+    f.fDown = TovixAlgCoreFieldLoad(&ps->fThreshTrendDown);
+    f.fCounterMax = TovixAlgCoreFieldLoad(&ps->fCounterMaxInSeconds);
+    f.fIncFast = TovixAlgCoreFieldLoad(&ps->fNoiseIncFastFactor);
+    f.fIncSpeech = TovixAlgCoreFieldLoad(&ps->fNoiseIncSlowSpeechFactor);
+    f.fIncNoise = TovixAlgCoreFieldLoad(&ps->fNoiseIncSlowNoiseFactor);
+    f.fIncTrend = TovixAlgCoreFieldLoad(&ps->fNoiseIncTrendUpFactor);
+    f.fDecSlow = TovixAlgCoreFieldLoad(&ps->fNoiseDecSlowFactor);
+    f.fDecTrend = TovixAlgCoreFieldLoad(&ps->fNoiseDecTrendDownFactor);
+    f.fRatio = E == kPreSmoothed ? 1.0f : TovixAlgCoreFieldLoad(&ps->fEstimateToInstRatio);
+    f.fWeightMin = TovixAlgCoreFieldLoad(&ps->fThreshWeightMin);
 
-    // Trend marks of the last frame, smoothed across frequency: up, then down.
+    // Trend marks of the last frame, smoothed across frequency: up, then
+    // down.  The channels' recursions are independent; running them side by
+    // side hides the latency of each step.
     const T_FLOAT fKeep = 1.0f - fBeta;
-    for (T_INT c = 0; c < ps->iNumChannels; c++)
-    {
-        T_FLOAT* pfT = ps->ppfNoiseEstCurrTrend[c];
-        for (T_INT k = 1; k < K; k++)
-            pfT[k] = fKeep * pfT[k - 1] + fBeta * pfT[k];
-        for (T_INT k = K - 2; k >= 0; k--)
-            pfT[k] = fKeep * pfT[k + 1] + fBeta * pfT[k];
-    }
-    ps->fElapsedSeconds += fSecondsPerFrame;
+    T_FLOAT** ppfT = ps->ppfNoiseEstCurrTrend;
+    for (T_INT k = 1; k < K; k++)
+        for (T_INT c = 0; c < C; c++)
+            ppfT[c][k] = fKeep * ppfT[c][k - 1] + fBeta * ppfT[c][k];
+    for (T_INT k = K - 2; k >= 0; k--)
+        for (T_INT c = 0; c < C; c++)
+            ppfT[c][k] = fKeep * ppfT[c][k + 1] + fBeta * ppfT[c][k];
+    ps->fElapsedSeconds += f.fSecondsPerFrame;
     const bool bInitPhase = ps->fElapsedSeconds < TovixAlgCoreFieldLoad(&ps->fInitTimeInSeconds);
 
-    for (T_INT c = 0; c < ps->iNumChannels; c++)
+    for (T_INT c = 0; c < C; c++)
     {
-        const In* pX = ppInput[c];
-        T_FLOAT* pfS = ps->ppfSmoothedMag[c];
-        T_FLOAT* pfN = ps->ppfNoiseEstMag[c];
-        T_FLOAT* pfDet = ps->ppfNoiseEstDetMag[c];
-        T_FLOAT* pfT = ps->ppfNoiseEstCurrTrend[c];
-        T_FLOAT* pfD2 = ps->ppfNoiseEstdoubleSmoothedTrend[c];
-        T_FLOAT* pfI = ps->ppfCounterStatusInc[c];
-        for (T_INT k = 0; k < K; k++)
-        {
-            T_FLOAT s;
-            if constexpr (E == kComplex)
-                s = pfS[k] + a * (std::fabs(pX[k].im) + std::fabs(pX[k].re) + kMagnitudeOffset - pfS[k]);
-            else if constexpr (E == kMagnitude)
+        const In* __restrict pX = ppInput[c];
+        T_FLOAT* __restrict pfS = ps->ppfSmoothedMag[c];
+        // The smoothed magnitudes first, in a loop of their own.
+        if constexpr (E == kComplex)
+            for (T_INT k = 0; k < K; k++)
+                pfS[k] += a * (std::fabs(pX[k].im) + std::fabs(pX[k].re) + kMagnitudeOffset - pfS[k]);
+        else if constexpr (E == kMagnitude)
+            for (T_INT k = 0; k < K; k++)
             {
-                s = pfS[k] + a * (pX[k] - pfS[k]);
-                s = s > kFloor ? s : kFloor;
+                const T_FLOAT s = pfS[k] + a * (pX[k] - pfS[k]);
+                pfS[k] = s > kFloor ? s : kFloor;
             }
-            else
-                s = pX[k];
-            const T_FLOAT d2 = pfD2[k] + fGamma * (pfT[k] - pfD2[k]);
-            T_FLOAT det = pfDet[k];
-            if (s > det)
-            {
-                pfT[k] = kTrendRising;
-                const T_FLOAT i = pfI[k] + fSecondsPerFrame;
-                pfI[k] = i;
-                if (i > fCounterMax)
-                    det *= fIncFast;
-                else if (s > det * fSnr)
-                    det *= fIncSpeech;
-                else
-                    det *= fIncNoise;
-                if (d2 > fUp)
-                    det *= fIncTrend;
-            }
-            else
-            {
-                pfT[k] = kTrendFalling;
-                pfI[k] = 0.0f;
-                det *= fDecSlow;
-                if (d2 < fDown)
-                    det *= fDecTrend;
-            }
-            if (bInitPhase)
-                det = s;
-            det = det > kFloor ? det : kFloor;
-            // Wiener-like weight; a quotient that is not a number counts as 1.
-            const T_FLOAT q = det / s * fRatio;
-            T_FLOAT w = q * q;
-            w = w < 1.0f ? w : 1.0f;
-            w = w < fWeightMin ? 0.0f : w;
-            pfS[k] = s;
-            pfD2[k] = d2;
-            pfDet[k] = det;
-            pfN[k] = (1.0f - w) * det + w * s;
-        }
+        else
+            for (T_INT k = 0; k < K; k++)
+                pfS[k] = pX[k];
+        if (bInitPhase)
+            updateBins<true>(f, K, pfS, ps->ppfNoiseEstMag[c], ps->ppfNoiseEstDetMag[c], ps->ppfNoiseEstCurrTrend[c],
+                             ps->ppfNoiseEstdoubleSmoothedTrend[c], ps->ppfCounterStatusInc[c]);
+        else
+            updateBins<false>(f, K, pfS, ps->ppfNoiseEstMag[c], ps->ppfNoiseEstDetMag[c], ps->ppfNoiseEstCurrTrend[c],
+                              ps->ppfNoiseEstdoubleSmoothedTrend[c], ps->ppfCounterStatusInc[c]);
     }
     if (ps->psProfiler != nullptr)
         TovixAlgCoreProfilerStop(ps->psProfiler);

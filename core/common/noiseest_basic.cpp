@@ -43,14 +43,14 @@ const tTovixAlgCoreModuleType kType =
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 
 // The estimate update of one channel: up while S > N (strictly), down
-// otherwise, then the lower bound.
-inline void updateEstimates(const T_FLOAT* pfS, T_FLOAT* pfN, const T_FLOAT* pfEps, T_INT K, T_FLOAT fInc,
-                            T_FLOAT fDec)
+// otherwise, then the lower bound.  Written with selects so that it
+// vectorises.
+inline void updateEstimates(const T_FLOAT* __restrict pfS, T_FLOAT* __restrict pfN, const T_FLOAT* __restrict pfEps,
+                            T_INT K, T_FLOAT fInc, T_FLOAT fDec)
 {
     for (T_INT k = 0; k < K; k++)
     {
-        T_FLOAT n = pfN[k];
-        n = pfS[k] > n ? n * fInc : n * fDec;
+        const T_FLOAT n = pfN[k] * (pfS[k] > pfN[k] ? fInc : fDec);
         pfN[k] = pfEps[k] > n ? pfEps[k] : n;
     }
 }
@@ -120,8 +120,8 @@ void TovixAlgCoreCommonNoiseestBasicProcess(tTovixAlgCoreCommonNoiseestBasic* ps
     const T_FLOAT fDec = TovixAlgCoreFieldLoad(&ps->fDecreaseFactor);
     for (T_INT c = 0; c < ps->iNumChannels; c++)
     {
-        const T_FLOAT* pfX = ppfMagnitude[c];
-        T_FLOAT* pfS = ps->ppfSmoothedMag[c];
+        const T_FLOAT* __restrict pfX = ppfMagnitude[c];
+        T_FLOAT* __restrict pfS = ps->ppfSmoothedMag[c];
         for (T_INT k = 0; k < K; k++)
             pfS[k] += a * (pfX[k] + kMagnitudeOffset - pfS[k]);
         updateEstimates(pfS, ps->ppfNoiseEstMag[c], ps->pfLocEps, K, fInc, fDec);
@@ -139,8 +139,8 @@ void TovixAlgCoreCommonNoiseestBasicProcessComplex(tTovixAlgCoreCommonNoiseestBa
     const T_FLOAT fDec = TovixAlgCoreFieldLoad(&ps->fDecreaseFactor);
     for (T_INT c = 0; c < ps->iNumChannels; c++)
     {
-        const tTovixAlgCoreComplex* pcX = ppcSpectra[c];
-        T_FLOAT* pfS = ps->ppfSmoothedMag[c];
+        const tTovixAlgCoreComplex* __restrict pcX = ppcSpectra[c];
+        T_FLOAT* __restrict pfS = ps->ppfSmoothedMag[c];
         // |re| + |im| stands for the magnitude (no square root).
         for (T_INT k = 0; k < K; k++)
             pfS[k] += a * (std::fabs(pcX[k].im) + std::fabs(pcX[k].re) + kMagnitudeOffset - pfS[k]);
