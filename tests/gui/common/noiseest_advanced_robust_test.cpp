@@ -3,7 +3,10 @@
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "core/common/noiseest_advanced_robust.h"
 #include "ini/ini_param_text.h"
@@ -170,4 +173,56 @@ TEST_F(NoiseestAdvancedRobustTabTest, WriterRoundTrip)
                      .contains(QStringLiteral("Region")));
     EXPECT_EQ(TovixAlgCoreCommonNoiseestAdvancedRobustFree(psPlain), 0);
     EXPECT_EQ(TovixAlgCoreCommonNoiseestAdvancedRobustFree(psWriter), 0);
+}
+
+// The tab writes while a processing thread runs frames: every store is one
+// float read once per frame by the processing side, the estimates stay
+// finite and the last values typed are the ones in use.
+TEST_F(NoiseestAdvancedRobustTabTest, TabWritesWhileProcessingRuns)
+{
+    tTovixAlgCoreCommonNoiseestAdvancedRobust* ps = create(QString());
+    ASSERT_NE(ps, nullptr);
+    TabAlgoStructureTovixCommonNoiseestAdvancedRobust tab(ps, nullptr, nullptr);
+    std::atomic<bool> bStop{false};
+    std::atomic<long> lFrames{0};
+    std::atomic<bool> bFinite{true};
+    std::thread processing([&] {
+        std::vector<float> x(257);
+        float* pf = x.data();
+        unsigned u = 1;
+        while (!bStop.load())
+        {
+            for (float& v : x)
+            {
+                u = u * 1664525u + 1013904223u;
+                v = float(u >> 8) / float(1u << 24);
+            }
+            TovixAlgCoreCommonNoiseestAdvancedRobustProcessMagnitude(ps, &pf);
+            for (int k = 0; k < 257; ++k)
+                if (!std::isfinite(ps->ppfNoiseEstMag[0][k]))
+                    bFinite.store(false);
+            lFrames.fetch_add(1);
+        }
+    });
+    auto waitFrames = [&lFrames](long lCount) {
+        const long lTarget = lFrames.load() + lCount;
+        while (lFrames.load() < lTarget)
+            std::this_thread::yield();
+    };
+    const char* const names[] = {"spinBoxMagSmoothing", "spinBoxTrendUpInc", "spinBoxNoiseDecSlow",
+                                 "spinBoxSNRThreshold", "spinBoxWeightingTreshold", "spinBoxThresholdIncFast"};
+    const char* const values[] = {"50", "5", "0", "3", "0.5", "1"};
+    for (int i = 0; i < 6; ++i)
+    {
+        typeValue(tab.findChild<QDoubleSpinBox*>(QString::fromLatin1(names[i])), QString::fromLatin1(values[i]));
+        waitFrames(20);
+    }
+    bStop.store(true);
+    processing.join();
+    EXPECT_TRUE(bFinite.load());
+    EXPECT_NEAR(ps->fSmoothMagFactor, 1.0 - std::pow(10.0, -50.0 / 20.0 / kFramesPerSecond), 1e-7);
+    EXPECT_EQ(ps->fNoiseDecSlowFactor, 1.0f);
+    EXPECT_EQ(ps->fThreshWeightMin, 0.5f);
+    EXPECT_EQ(ps->fCounterMaxInSeconds, 1.0f);
+    EXPECT_EQ(TovixAlgCoreCommonNoiseestAdvancedRobustFree(ps), 0);
 }

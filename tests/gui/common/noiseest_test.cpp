@@ -5,6 +5,8 @@
 #include <QGroupBox>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "core/common/noiseest.h"
@@ -220,4 +222,50 @@ TEST_F(NoiseestTabTest, WriterRoundTrip)
     EXPECT_TRUE(two.writeNoiseestIniSection(QString(), QStringLiteral("Sigenh"), QString())
                     .contains(QStringLiteral("% --- Active noise estimation type: 0=basic, 3=advanced robust\r\n")));
     EXPECT_EQ(TovixAlgCoreCommonNoiseestFree(psTwo), 0);
+}
+
+// Choices made on the tab while a processing thread runs frames: each is
+// taken over at a frame boundary of that thread, and once the thread has
+// stopped the published arrays are those of the last choice.
+TEST_F(NoiseestTabTest, ChoicesWhileProcessingRuns)
+{
+    tTovixAlgCoreCommonNoiseest* ps = create({true, false, true, true});
+    ASSERT_NE(ps, nullptr);
+    TabAlgoStructureTovixCommonNoiseest tab(ps, nullptr, nullptr);
+    std::atomic<bool> bStop{false};
+    std::atomic<long> lFrames{0};
+    std::thread processing([&] {
+        std::vector<std::vector<tTovixAlgCoreComplex>> x(2, std::vector<tTovixAlgCoreComplex>(17));
+        std::vector<tTovixAlgCoreComplex*> rows = {x[0].data(), x[1].data()};
+        long n = 0;
+        while (!bStop.load())
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int k = 0; k < 17; ++k)
+                    x[c][k] = {0.01f * float((n * 5 + k + c) % 13), 0.001f * float(k)};
+            TovixAlgCoreCommonNoiseestProcess(ps, rows.data());
+            ++n;
+            lFrames.fetch_add(1);
+        }
+    });
+    auto waitFrames = [&lFrames](long lCount) {
+        const long lTarget = lFrames.load() + lCount;
+        while (lFrames.load() < lTarget)
+            std::this_thread::yield();
+    };
+    QComboBox* pCombo = tab.comboBoxNoiseestType();
+    for (int i = 0; i < 12; ++i)
+    {
+        tab.checkBoxCopy()->setChecked(i % 2 == 0);
+        pCombo->setCurrentIndex((i + 1) % 3);
+        waitFrames(3);
+    }
+    pCombo->setCurrentIndex(2);
+    waitFrames(3);
+    bStop.store(true);
+    processing.join();
+    EXPECT_EQ(ps->eActiveType, NOISEEST_ADVANCED_ROBUST);
+    EXPECT_EQ(ps->ppfNoiseEstMag, ps->psAdvancedRobust->ppfNoiseEstMag);
+    EXPECT_EQ(ps->pppfNoiseEstMag[0], ps->ppfNoiseEstMag);
+    EXPECT_EQ(TovixAlgCoreCommonNoiseestFree(ps), 0);
 }
