@@ -346,6 +346,8 @@ TEST_F(NoiseestAdvancedRobustTest, TrendSmoothingMatchesTheModel)
         }
         EXPECT_LE(dMaxError, 1e-5);
         EXPECT_GT(dMaxTrend, 0.5);  // the trend did move
+        ::testing::Test::RecordProperty(r.pcConfig[0] == 0 ? "max_error_defaults" : "max_error_faster",
+                                        std::to_string(dMaxError));
         EXPECT_EQ(TovixAlgCoreCommonNoiseestAdvancedRobustFree(ps), 0);
     }
 }

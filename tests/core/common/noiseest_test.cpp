@@ -412,8 +412,15 @@ void expectWithin(const Tracking& t, const NoiseScene& s, double dLimitDb)
     }
     ASSERT_GT(iFrames, 5000);
     EXPECT_LE(dWorstFrame, dLimitDb);
+    double dWorstBin = 0.0;
     for (int i = 0; i < C * K; ++i)
+    {
         EXPECT_LE(std::fabs(perBin[i] / iFrames), dLimitDb) << "bin " << i % K << " channel " << i / K;
+        dWorstBin = std::max(dWorstBin, std::fabs(perBin[i] / iFrames));
+    }
+    // The margins, in the XML report.
+    ::testing::Test::RecordProperty("worst_frame_mean_db", std::to_string(dWorstFrame));
+    ::testing::Test::RecordProperty("worst_bin_mean_db", std::to_string(dWorstBin));
 }
 
 // Least-squares slope in dB per second of the mean error over the bins
@@ -459,7 +466,9 @@ TEST_F(NoiseestTest, BasicEstimateTracksNoiseBetweenBursts)
     const Tracking t = track(ps, scene, 14000);
     expectWithin(t, scene, 1.0);
     // The estimate in dB relative to the new level rises at 3 dB/s.
-    EXPECT_NEAR(slopeDbPerSecond(t, scene, 9150, 10650), 3.0, 0.06);
+    const double dSlope = slopeDbPerSecond(t, scene, 9150, 10650);
+    EXPECT_NEAR(dSlope, 3.0, 0.06);
+    ::testing::Test::RecordProperty("step_slope_db_per_s", std::to_string(dSlope));
     EXPECT_EQ(TovixAlgCoreCommonNoiseestFree(ps), 0);
 }
 
@@ -486,6 +495,7 @@ TEST_F(NoiseestTest, RobustEstimateTracksNoiseBetweenBursts)
         ASSERT_LE(std::fabs(y / t.errorDb[n].size()), 2.0) << "frame " << n;
     }
     int iChecked = 0;
+    double dWorstRise = 0.0;
     for (int b = scene.iFirstBurst; b + scene.iBurstFrames < 14000; b += scene.iBurstPeriod)
         for (int c = 0; c < scene.iChannels; ++c)
             for (int k = 0; k < scene.iBins; ++k)
@@ -494,8 +504,10 @@ TEST_F(NoiseestTest, RobustEstimateTracksNoiseBetweenBursts)
                     const double dRise = 20.0 * std::log10(t.detector[b + scene.iBurstFrames - 1][c * 65 + k] /
                                                            t.detector[b - 1][c * 65 + k]);
                     EXPECT_LT(dRise, 3.0) << "burst at " << b << " bin " << k;
+                    dWorstRise = std::max(dWorstRise, dRise);
                     ++iChecked;
                 }
     EXPECT_GT(iChecked, 20);
+    ::testing::Test::RecordProperty("worst_detector_rise_db", std::to_string(dWorstRise));
     EXPECT_EQ(TovixAlgCoreCommonNoiseestFree(ps), 0);
 }
