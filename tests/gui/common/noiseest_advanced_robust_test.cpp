@@ -11,7 +11,7 @@
 #include "core/common/noiseest_advanced_robust.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
-#include "ini/param_roundtrip_fixture.h"
+#include "param_roundtrip_fixture.h"
 #include "noiseest_gui_fixture.h"
 #include "plotter/plotter_category.h"
 

@@ -16,7 +16,7 @@
 #include "gui/common/noiseest_advanced_robust.h"
 #include "gui/common/noiseest_basic.h"
 #include "ini/ini_text.h"
-#include "ini/param_roundtrip_fixture.h"
+#include "param_roundtrip_fixture.h"
 #include "noiseest_gui_fixture.h"
 #include "plotter/plotter_category.h"
 
