@@ -118,11 +118,14 @@ void applySwitch(tNoiseest* ps, T_INT eType, bool bCopy)
         if (ppfNewEstimates != ps->ppfNoiseEstMag)
             TovixPalCopy2DFloat(ps->ppfNoiseEstMag, ppfNewEstimates, C, K);
     }
-    ps->ppfNoiseEstMag = ppfNewEstimates;
+    // Owners may read the published pointers from another thread (a plot
+    // registered on the one-element arrays); the arrays themselves live from
+    // init to free, so a single-word store is enough.
+    TovixAlgCoreFieldStore(&ps->ppfNoiseEstMag, ppfNewEstimates);
     if (ps->bSmoothedMagnitude)
-        ps->ppfSmoothedMag = ppfNewSmoothed;
-    ps->pppfSmoothedMag[0] = ps->ppfSmoothedMag;
-    ps->pppfNoiseEstMag[0] = ps->ppfNoiseEstMag;
+        TovixAlgCoreFieldStore(&ps->ppfSmoothedMag, ppfNewSmoothed);
+    TovixAlgCoreFieldStore(&ps->pppfSmoothedMag[0], ps->ppfSmoothedMag);
+    TovixAlgCoreFieldStore(&ps->pppfNoiseEstMag[0], ps->ppfNoiseEstMag);
     TovixAlgCoreFieldStore(&ps->eActiveType, eType);
 }
 
