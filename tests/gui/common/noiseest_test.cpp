@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QTest>
 
@@ -90,6 +92,15 @@ TEST_F(NoiseestTabTest, ChoosingASchemeSwitchesAtTheNextFrame)
     EXPECT_TRUE(tab.advancedRobustTab()->getGroupBoxThresholds()->isVisible());
     EXPECT_TRUE(tab.advancedRobustTab()->getGroupBoxWeighting()->isVisible());
     EXPECT_EQ(ps->eActiveType, NOISEEST_BASIC);  // until the frame boundary
+#ifdef TOVIX_REVIEW_DIR
+    // The review picture: the scheme choice with the four robust boxes,
+    // laid out once the event loop has run (the four boxes side by side
+    // need about 2,000 pixels).
+    tab.resize(2100, 400);
+    QCoreApplication::processEvents();
+    QDir().mkpath(TOVIX_REVIEW_DIR);
+    EXPECT_TRUE(tab.grab().save(QString(TOVIX_REVIEW_DIR) + "/noiseest_tab_robust.png"));
+#endif
 
     TovixAlgCoreCommonNoiseestBeginFrame(ps);
     EXPECT_EQ(ps->eActiveType, NOISEEST_ADVANCED_ROBUST);
