@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/widgets/info_tab.h"
 #include "core/common/noiseest.h"
 #include "core/common/noiseest_advanced_robust.h"
 #include "core/common/noiseest_basic.h"
@@ -138,6 +139,33 @@ TEST_F(NoiseestTabTest, StartsAtTheActiveScheme)
     EXPECT_EQ(tab.advancedTab()->getGroupBoxTimeConst()->title(), QStringLiteral("Time constants and thresholds"));
     EXPECT_TRUE(tab.advancedTab()->getGroupBoxTimeConst()->isVisible());
     EXPECT_EQ(ps->eActiveType, NOISEEST_ADVANCED);  // building the tab asks for no switch
+    EXPECT_EQ(TovixAlgCoreCommonNoiseestFree(ps), 0);
+}
+
+// Each tab names its information page, and the page is compiled in.
+TEST_F(NoiseestTabTest, EveryTabHasItsInformationPage)
+{
+    tTovixAlgCoreCommonNoiseest* ps = create({true, false, true, true});
+    ASSERT_NE(ps, nullptr);
+    TabAlgoStructureTovixCommonNoiseest tab(ps, nullptr, nullptr);
+    struct Page
+    {
+        const TovixWidget* pTab;
+        const char* pcUrl;
+    };
+    const Page pages[] = {
+        {&tab, "qrc:/res/gui_pc_common_noiseest.html"},
+        {tab.basicTab(), "qrc:/res/gui_pc_common_noiseest_basic.html"},
+        {tab.advancedTab(), "qrc:/res/gui_pc_common_noiseest_advanced.html"},
+        {tab.advancedRobustTab(), "qrc:/res/gui_pc_common_noiseest_advanced_robust.html"},
+    };
+    for (const Page& p : pages)
+    {
+        ASSERT_NE(p.pTab, nullptr) << p.pcUrl;
+        ASSERT_NE(p.pTab->infoTab(), nullptr) << p.pcUrl;
+        EXPECT_EQ(p.pTab->infoTab()->url(), QString::fromLatin1(p.pcUrl));
+        EXPECT_TRUE(p.pTab->infoTab()->isAvailable()) << p.pcUrl;
+    }
     EXPECT_EQ(TovixAlgCoreCommonNoiseestFree(ps), 0);
 }
 
