@@ -46,9 +46,7 @@
 #include "core/common/noisered.h"
 #include "core/runtime/memman.h"
 
-#if TOVIX_BENCH_SPEEXDSP
 #include <speex/speex_preprocess.h>
-#endif
 
 namespace
 {
@@ -201,7 +199,6 @@ private:
     tTovixAlgCoreCommonNoiseredWienerRec* m_psW = nullptr;
 };
 
-#if TOVIX_BENCH_SPEEXDSP
 // The speexdsp preprocessor, one state per channel, 16-bit frames.
 class SpeexChain
 {
@@ -257,7 +254,6 @@ private:
     int m_iPsdSize = 0;
     std::vector<spx_int32_t> m_psd;
 };
-#endif
 
 // Runs a chain: 45 s of the scene, then (for "zero") as long again of
 // silence, before the timed frames.
@@ -318,14 +314,12 @@ void suppressionOurs(benchmark::State& state, int eType, bool bZero, int K)
     timeChain(state, chain, K - 1, bZero);
 }
 
-#if TOVIX_BENCH_SPEEXDSP
 void suppressionSpeex(benchmark::State& state, bool bZero, int K)
 {
     noFlush();
     SpeexChain chain(K);
     timeChain(state, chain, K - 1, bZero);
 }
-#endif
 
 // The estimator alone on spectra prepared beforehand (the scene through
 // the analysis filterbank, or zeros after the estimator has decayed on them).
@@ -496,14 +490,12 @@ void trackingOurs(benchmark::State& state, int eType, int K)
     tracking(state, chain, K - 1);
 }
 
-#if TOVIX_BENCH_SPEEXDSP
 void trackingSpeex(benchmark::State& state, int K)
 {
     noFlush();
     SpeexChain chain(K);
     tracking(state, chain, K - 1);
 }
-#endif
 
 bool registerAll()
 {
@@ -526,10 +518,8 @@ bool registerAll()
                 if (s.eType != NOISEEST_ADVANCED)
                     benchmark::RegisterBenchmark(("BM_NoiseSuppression/" + std::string(s.name) + "/" + args).c_str(),
                                                  suppressionOurs, s.eType, bZero, K);
-#if TOVIX_BENCH_SPEEXDSP
             benchmark::RegisterBenchmark(("BM_NoiseSuppression/speexdsp/" + args).c_str(), suppressionSpeex, bZero,
                                          K);
-#endif
         }
     for (int K : {257, 513})
     {
@@ -539,12 +529,10 @@ bool registerAll()
                 s.eType, K)
                 ->Iterations(1)
                 ->Unit(benchmark::kMillisecond);
-#if TOVIX_BENCH_SPEEXDSP
         benchmark::RegisterBenchmark(("BM_NoiseFloorTracking/speexdsp/" + std::to_string(K)).c_str(), trackingSpeex,
                                      K)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
-#endif
     }
     return true;
 }

@@ -50,7 +50,8 @@ std::vector<double> runReferenceScript(const std::string& script, const std::str
     }
     std::ostringstream cmd;
     cmd.precision(17);
-    cmd << "/usr/bin/python3 " << TOVIX_TEST_SOURCE_DIR << "/" << script << " " << command << " " << in << " " << out;
+    cmd << "/usr/bin/python3 " << TOVIX_TEST_SOURCE_DIR << "/" << script << " " << command << " " << in << " "
+        << out;
     for (double d : args)
         cmd << " " << d;
     std::vector<double> result;

@@ -16,6 +16,7 @@
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
+#include "core/runtime/types.h"
 
 class FilterTest : public ::testing::Test
 {
@@ -37,6 +38,34 @@ struct Frames
     float** ptr() { return rows.data(); }
     std::vector<std::vector<float>> data;
     std::vector<float*> rows;
+};
+
+// Rows of complex values (spectra) with a tTovixAlgCoreComplex** view;
+// copies view their own rows.
+struct SpectraRows
+{
+    SpectraRows(int iRows, int iCols)
+        : data(static_cast<size_t>(iRows), std::vector<tTovixAlgCoreComplex>(static_cast<size_t>(iCols),
+                                                                              tTovixAlgCoreComplex{0.0f, 0.0f}))
+    {
+        view();
+    }
+    SpectraRows(const SpectraRows& o) : data(o.data) { view(); }
+    SpectraRows& operator=(const SpectraRows& o)
+    {
+        data = o.data;
+        view();
+        return *this;
+    }
+    void view()
+    {
+        rows.resize(data.size());
+        for (size_t r = 0; r < data.size(); ++r)
+            rows[r] = data[r].data();
+    }
+    tTovixAlgCoreComplex** ptr() { return rows.data(); }
+    std::vector<std::vector<tTovixAlgCoreComplex>> data;
+    std::vector<tTovixAlgCoreComplex*> rows;
 };
 
 // Runs filters_ref.py with the command, input values and numeric arguments;
