@@ -1,14 +1,19 @@
 // INI sections that common modules read key by key: the timer's events, the
-// moving-source trajectories and the signal selection.  The input is one INI
-// file; each module is created from it, runs a few frames and is freed.
+// moving-source trajectories, the signal selection and the noise estimation
+// (its schemes, the robust scheme's initialisation regions).  The input is
+// one INI file; each module is created from it, runs a few frames and is
+// freed.
 //
 // Checked: the timer writes only registered values below its parent module
 // (a guard word after them and a value in a sibling module stay untouched;
 // a value with limits stays within them), every event fires once when the
 // frame count jumps to the end, trajectories give finite positions, steps
-// and gains, the signal selection reads only the channels it has, and no
-// input leaves memory of the memory manager behind.
+// and gains, the signal selection reads only the channels it has, the noise
+// estimation either refuses the file or publishes finite, positive estimates
+// of the scheme it names, and no input leaves memory of the memory manager
+// behind.
 
+#include "core/common/noiseest.h"
 #include "core/common/sigsel.h"
 #include "core/common/timer.h"
 #include "core/common/trajectory.h"
@@ -193,6 +198,54 @@ void runSigsel(Fixture* f, const tTovixAlgCoreConfig* list)
         std::abort();
 }
 
+void expectUsableEstimates(const tTovixAlgCoreCommonNoiseest* ps, int C, int K)
+{
+    if (ps->ppfNoiseEstMag == nullptr || ps->pppfNoiseEstMag[0] != ps->ppfNoiseEstMag)
+        std::abort();
+    for (int c = 0; c < C; ++c)
+        for (int k = 0; k < K; ++k)
+            if (!std::isfinite(ps->ppfNoiseEstMag[c][k]) || ps->ppfNoiseEstMag[c][k] < 0.0f)
+                std::abort();
+}
+
+void runNoiseest(Fixture* f, const tTovixAlgCoreConfig* list)
+{
+    const int C = 2, K = 33;
+    // Every scheme permitted; the file enables, disables and picks.
+    tTovixAlgCoreCommonNoiseest* ps =
+        TovixAlgCoreCommonNoiseestInit(f->root, nullptr, list, "Fz", kFs, K, kF, C, 1, 1, 1, 1, 1);
+    if (!ps)
+        return;  // nothing the selector can run is enabled (reported)
+    std::vector<std::vector<tTovixAlgCoreComplex>> spectra(C, std::vector<tTovixAlgCoreComplex>(K));
+    std::vector<std::vector<float>> magnitudes(C, std::vector<float>(K));
+    tTovixAlgCoreComplex* pcRows[] = {spectra[0].data(), spectra[1].data()};
+    float* pfRows[] = {magnitudes[0].data(), magnitudes[1].data()};
+    for (int n = 0; n < 60; ++n)
+    {
+        // Digital silence in the middle of the run.
+        const float fLevel = n >= 20 && n < 40 ? 0.0f : 0.01f * float(1 + (n * 7) % 5);
+        for (int c = 0; c < C; ++c)
+            for (int k = 0; k < K; ++k)
+            {
+                spectra[c][k] = {fLevel * float((k + c) % 3), -fLevel};
+                magnitudes[c][k] = fLevel * float(1 + k % 4);
+            }
+        if (n % 10 == 0)
+            TovixAlgCoreCommonNoiseestSetType(ps, (n / 10) % 4, n % 20 == 0);
+        if (n == 30)
+            TovixAlgCoreCommonNoiseestReset(ps);
+        if (n % 3 == 0)
+            TovixAlgCoreCommonNoiseestProcess(ps, pcRows);
+        else if (n % 3 == 1)
+            TovixAlgCoreCommonNoiseestProcessMagnitude(ps, pfRows);
+        else
+            TovixAlgCoreCommonNoiseestProcessSmoothed(ps, pfRows);
+        expectUsableEstimates(ps, C, K);
+    }
+    if (TovixAlgCoreCommonNoiseestFree(ps) != 0)
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -206,6 +259,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     runTimer(f, list);
     runTrajectory(f, list);
     runSigsel(f, list);
+    runNoiseest(f, list);
     TovixAlgCoreConfigFree(list);
     if (f->root->i64TotalBytes != bytes)
         std::abort();

@@ -22,6 +22,9 @@
 #include "core/common/limiter.h"
 #include "core/common/mixmatrix.h"
 #include "core/common/lpcwah.h"
+#include "core/common/noiseest.h"
+#include "core/common/noiseest_advanced_robust.h"
+#include "core/common/noiseest_basic.h"
 #include "core/common/offset_removal.h"
 #include "core/common/sigsel.h"
 #include "core/common/smoothing.h"
@@ -36,6 +39,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -500,6 +504,48 @@ std::vector<ModuleCase> moduleCases()
             return TovixAlgCoreCommonLpcwahInit(psMem, nullptr, psConfig, "Wah", kF, kFs, 2);
         },
         [](void* pv) { TovixAlgCoreCommonLpcwahFree(static_cast<tTovixAlgCoreCommonLpcwah*>(pv)); }, "Wah", {}});
+    cases.push_back(ModuleCase{
+        "Noiseest", TovixAlgCoreCommonNoiseestGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonNoiseestInit(psMem, nullptr, psConfig, "Sigenh", kFs, 33, kF, 2, 1, 1, 1, 1, 1);
+        },
+        [](void* pv) { TovixAlgCoreCommonNoiseestFree(static_cast<tTovixAlgCoreCommonNoiseest*>(pv)); }, "Sigenh",
+        // A set the reader can build, other than its defaults, and an active
+        // type among it (flipping every flag would enable nothing).
+        {{"Enabled%pNoiseestBasic", 0},
+         {"Enabled%pNoiseestBasicExtended", 1},
+         {"Enabled%pNoiseestAdvanced", 0},
+         {"Enabled%pNoiseestAdvancedRobust", 1},
+         {"NoiseestActiveType", NOISEEST_ADVANCED_ROBUST}}});
+    cases.push_back(ModuleCase{
+        "NoiseestBasic", TovixAlgCoreCommonNoiseestBasicGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonNoiseestBasicInit(psMem, psConfig, "SigenhNoiseestBasic", 1, kFs, 33, kF, 2);
+        },
+        [](void* pv) { TovixAlgCoreCommonNoiseestBasicFree(static_cast<tTovixAlgCoreCommonNoiseestBasic*>(pv)); },
+        "SigenhNoiseestBasic", {}});
+    cases.push_back(ModuleCase{
+        "NoiseestAdvancedRobust", TovixAlgCoreCommonNoiseestAdvancedRobustGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool bWriter) -> void* {
+            // The writer has two initialisation regions (they exist only
+            // through a configuration), whose keys the file must carry.
+            tTovixAlgCoreConfig* psRegions = nullptr;
+            QTemporaryFile file;
+            if (bWriter && file.open())
+            {
+                file.write("UwcNoiseestAdvancedRobustNumOfRegions = 2\r\n");
+                file.close();
+                psRegions = TovixAlgCoreConfigLoad(file.fileName().toUtf8().constData());
+            }
+            void* pv = TovixAlgCoreCommonNoiseestAdvancedRobustInit(psMem, nullptr, bWriter ? psRegions : psConfig,
+                                                                    "UwcNoiseestAdvancedRobust", kFs, 33, kF, 1);
+            TovixAlgCoreConfigFree(psRegions);
+            return pv;
+        },
+        [](void* pv) {
+            TovixAlgCoreCommonNoiseestAdvancedRobustFree(static_cast<tTovixAlgCoreCommonNoiseestAdvancedRobust*>(pv));
+        },
+        "UwcNoiseestAdvancedRobust", {}});
     cases.push_back(ModuleCase{
         "OffsetRemoval", TovixAlgCoreCommonOffsetRemovalGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {

@@ -72,7 +72,7 @@ struct SpectraRows
 // returns its output values (empty when the script failed).
 std::vector<double> runReference(const std::string& command, const std::vector<double>& input,
                                  const std::vector<double>& args);
-// The same with another script of this folder ("subband_ref.py").
+// The same with another script of this folder (same calling convention).
 std::vector<double> runReferenceScript(const std::string& script, const std::string& command,
                                        const std::vector<double>& input, const std::vector<double>& args);
 
