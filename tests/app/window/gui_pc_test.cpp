@@ -17,7 +17,13 @@
 #include "test_support.h"
 
 #include <QDial>
+#include <QDataStream>
 #include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QDockWidget>
 #include <QGroupBox>
 #include <QLabel>
@@ -31,7 +37,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -641,5 +649,191 @@ TEST_F(MainWindow, GlobalCorrectionsAddUpAndPassOnTheIncrements)
     EXPECT_EQ(spy[1][0].toFloat(), 0.25f);
     EXPECT_EQ(spy[1][1].toFloat(), 1.0f);
 }
+
+namespace {
+
+QString reviewFile(const QString& name)
+{
+#ifdef TOVIX_REVIEW_DIR
+    QDir().mkpath(TOVIX_REVIEW_DIR);
+    return QString(TOVIX_REVIEW_DIR) + "/" + name;
+#else
+    Q_UNUSED(name);
+    return QString();
+#endif
+}
+
+// Distinct colours of a picture (every third pixel): a blank picture has one.
+int colourCount(const QImage& image)
+{
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            colours.insert(image.pixel(x, y));
+    return static_cast<int>(colours.size());
+}
+
+void saveForReview(const QImage& image, const QString& name)
+{
+    const QString file = reviewFile(name);
+    if (!file.isEmpty())
+    {
+        EXPECT_TRUE(image.save(file)) << file.toStdString();
+    }
+}
+
+// A picture in the X window dump format (what xwd writes): true colour,
+// 32 bits per pixel in the byte order the header names.  A null image for
+// anything else.
+QImage readXwd(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    const QByteArray data = file.readAll();
+    if (data.size() < 100)
+        return QImage();
+    auto word = [&data](int i) {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(data.constData()) + 4 * i;
+        return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+    };
+    const quint32 headerSize = word(0), format = word(2), width = word(4), height = word(5), byteOrder = word(7),
+                  bitsPerPixel = word(11), bytesPerLine = word(12), redMask = word(14), greenMask = word(15),
+                  blueMask = word(16), colours = word(19);
+    if (word(1) != 7 || format != 2 || (bitsPerPixel != 32 && bitsPerPixel != 24) || width == 0 || height == 0 ||
+        width > 16384 || height > 16384)
+        return QImage();
+    // Servers dump depth-24 screens with 24 or 32 bits per pixel; the line
+    // length tells how many bytes each pixel takes.
+    const quint32 bytesPerPixel = bytesPerLine >= 4 * width ? 4 : 3;
+    if (bytesPerLine < bytesPerPixel * width)
+        return QImage();
+    const qint64 offset = qint64(headerSize) + 12 * qint64(colours);
+    if (offset + qint64(bytesPerLine) * height > data.size())
+        return QImage();
+    auto channel = [](quint32 pixel, quint32 mask) {
+        if (!mask)
+            return 0;
+        int shift = 0;
+        while (!((mask >> shift) & 1))
+            ++shift;
+        return int(((pixel & mask) >> shift) * 255 / (mask >> shift));
+    };
+    QImage image(int(width), int(height), QImage::Format_RGB32);
+    for (quint32 y = 0; y < height; ++y)
+        for (quint32 x = 0; x < width; ++x)
+        {
+            const unsigned char* p =
+                reinterpret_cast<const unsigned char*>(data.constData()) + offset + y * bytesPerLine +
+                bytesPerPixel * x;
+            quint32 pixel = 0;
+            for (quint32 b = 0; b < bytesPerPixel; ++b)
+                pixel |= quint32(p[byteOrder == 0 ? b : bytesPerPixel - 1 - b]) << (8 * b);
+            image.setPixel(int(x), int(y),
+                           qRgb(channel(pixel, redMask), channel(pixel, greenMask), channel(pixel, blueMask)));
+        }
+    return image;
+}
+
+} // namespace
+
+// Pictures of the window and of its Main page for a person to look at.
+TEST_F(MainWindow, ReviewPictures)
+{
+    ASSERT_TRUE(start("iNumExtLspIn = 1\niNumAudioIn = 2\niNumHydIn = 1\niNumPhoneIn = 1\niNumTtsIn = 1\n"
+                      "iNumStdMicIn = 2\niNumAuxMicIn = 1\niNumMedIn = 1\niNumExtMicOut = 1\n"
+                      "iNumHeadphoneOut = 2\niNumProjOut = 1\niNumPhoneOut = 1\niNumRecognizerOut = 1\n"
+                      "iNumStdLspOut = 2\niNumAuxLspOut = 1\niNumMedOut = 1\n"
+                      "bSpeechenhEnabled = true\nbMixerEnabled = true\nbAudioenhEnabled = true\n"
+                      "bSyssimEnabled = true\nbAmbsimEnabled = true\n",
+                      std::string(kGuiIni) + "bGlobalGainEnabled = true\n", false));
+    window->showNormal();
+    window->resize(1600, 1000);
+    window->algorithmicTabWidget()->setCurrentIndex(0);
+    QTRY_VERIFY(window->mainTab()->overviewPage()->isVisible());
+    const QImage whole = window->grab().toImage();
+    EXPECT_GT(colourCount(whole), 20);
+    saveForReview(whole, "main_window.png");
+    const QImage overview = window->mainTab()->overviewPage()->grab().toImage();
+    EXPECT_GT(colourCount(overview), 20);
+    saveForReview(overview, "main_window_overview.png");
+}
+
+#ifdef TOVIX_EXECUTABLE
+// The real program on a copy of the demo configuration under a virtual X
+// server: the main window comes up, a screen dump is kept for review, and the
+// run ends by itself.
+TEST(MainWindowProgram, DemoConfigurationShowsTheMainWindowUnderXvfb)
+{
+    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
+    const QString xwd = QStandardPaths::findExecutable("xwd");
+    if (xvfbRun.isEmpty() || xwd.isEmpty())
+        GTEST_SKIP() << "needs xvfb-run (package xvfb) and xwd (package x11-apps) to show and dump the window";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + "/";
+    for (const char* name : {"main.ini", "parameters.ini"})
+        ASSERT_TRUE(QFile::copy(QString(TOVIX_SOURCE_DIR) + "/resources/demo/config/" + name, folder + name));
+    // The script takes screen dumps while the window is up, alternately into
+    // two files, so the last complete one before the shut-down survives.
+    const QString script = folder + "shoot.sh";
+    writeFileBytes(script.toStdString(),
+                   "#!/bin/sh\n"
+                   "\"$1\" \"$2\" --run-duration-ms=4000 > \"$3/log.txt\" 2>&1 &\n"
+                   "pid=$!\n"
+                   "n=0\n"
+                   "while kill -0 $pid 2>/dev/null; do\n"
+                   "  if grep -q 'ToVIX initialized.' \"$3/log.txt\" && ! grep -q 'Shutting down' \"$3/log.txt\"; then\n"
+                   "    xwd -root -silent > \"$3/dump.tmp\" 2>/dev/null && mv \"$3/dump.tmp\" \"$3/dump$((n % 2)).xwd\" && n=$((n + 1))\n"
+                   "  fi\n"
+                   "done\n"
+                   "wait $pid\n"
+                   "echo \"exit $? dumps $n\" >> \"$3/log.txt\"\n");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");
+    env.remove("DISPLAY");
+    env.insert("APPDATA", folder);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(xvfbRun, {"-a", "-s", "-screen 0 1600x1000x24", "/bin/sh", script, TOVIX_EXECUTABLE, folder + "main.ini",
+                      dir.path()});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    const bool finished = p.waitForFinished(120000);
+    if (!finished)
+    {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    const std::string log = readFileBytes((folder + "log.txt").toStdString());
+    ASSERT_TRUE(finished) << log;
+    EXPECT_NE(log.find("GUI: Created"), std::string::npos) << log;
+    EXPECT_NE(log.find("Shutdown completed."), std::string::npos) << log;
+    EXPECT_NE(log.find("exit 0 dumps"), std::string::npos) << log;
+    // The last dump shows the finished window, unless the shut-down had
+    // already begun to take it down; then the one before.
+    const size_t at = log.find("dumps ");
+    const int dumps = at == std::string::npos ? 0 : std::atoi(log.c_str() + at + 6);
+    ASSERT_GT(dumps, 0) << log;
+    QImage best;
+    for (int k : {dumps - 1, dumps - 2})
+    {
+        if (k < 0)
+            continue;
+        const QImage image = readXwd(folder + QString("dump%1.xwd").arg(k % 2));
+        if (!image.isNull() && colourCount(image) > 20)
+        {
+            best = image;
+            break;
+        }
+    }
+    ASSERT_FALSE(best.isNull()) << log;
+    EXPECT_EQ(best.size(), QSize(1600, 1000));
+    EXPECT_GT(colourCount(best), 20) << "the screen shows no window";
+    saveForReview(best, "main_window_xvfb.png");
+    // The window's geometry was kept for the next run.
+    EXPECT_TRUE(QFile::exists(folder + "window_settings_main.ini"));
+}
+#endif
 
 #include "gui_pc_test.moc"
