@@ -20,6 +20,7 @@
 #include "core/runtime/resman.h"
 #include "core/top/algcore.h"
 #include "core/top/empty_families.h"
+#include "ini/ini_text.h"
 #include "io/io_manager.h"
 
 #include <QApplication>
@@ -202,8 +203,18 @@ QString TovixGuiPc::tabTitle(int iTab)
     return iTab >= 0 && iTab < NUM_TABS ? tr(kTabTitles[iTab]) : QString();
 }
 
+namespace {
+
+// The tabs of the families that this program has, one setTabFactory line per
+// tab (its class lives in gui/<family>/).  Families without a line get the
+// plain page.
+void registerFamilyTabs() {}
+
+} // namespace
+
 void installPcMainWindow()
 {
+    registerFamilyTabs();
     TovixGuiMain::setMainWindowFactory([](TovixGuiMain* pGuiMain) -> QWidget* {
         TovixGuiPc* pWindow = new TovixGuiPc(pGuiMain, pGuiMain->settings());
         pWindow->buildMainWindow();
@@ -267,7 +278,7 @@ void TovixGuiPc::buildMainWindow()
     m_pCentral = new QWidget(this);
     m_pCentral->setStyleSheet(QString::fromLatin1(kBuiltInStyleSheet));
     QHBoxLayout* pMainLayout = new QHBoxLayout(m_pCentral);
-    setWindowTitle(QStringLiteral("ToVIX 3.4.0"));
+    setWindowTitle(QStringLiteral("ToVIX ") + iniVersionText());
     setCentralWidget(m_pCentral);
 
     messageImmediately("GUI: Initializing control layout...");
