@@ -472,6 +472,7 @@ void TovixGuiPc::buildShortcuts(QVBoxLayout* pColumn)
     pInner->setStyleSheet(QStringLiteral(
         "#TransparentQWidget {background-color:transparent;      border: 0px; margin: 0px 0px 0px 0px;}"));
     QGridLayout* pGrid = new QGridLayout(pInner);
+    pGrid->setContentsMargins(0, 0, 0, 0);  // the column is narrow: room for the button and "On"
     int iRow = 0;
     for (const Row& r : rows)
     {

@@ -80,6 +80,8 @@ FaderWidget::FaderWidget(QWidget* pTarget, int iDurationMs) : QWidget(pTarget), 
         close();
     });
     setAttribute(Qt::WA_DeleteOnClose);
+    // It paints nothing itself: clicks go to the controls under it.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     if (m_pTarget)
         m_pTarget->setWindowOpacity(0.0);
 }
