@@ -437,23 +437,27 @@ TEST_F(MainWindow, BlocksAndSwitchSlotsShowTheirPages)
     window->switchToTabMainProcessing();
     EXPECT_EQ(alg->currentIndex(), 0);
 
+    // Slots by name, as the Main tab's blocks reach them.
     struct Case
     {
-        void (TovixGuiPc::*slot)();
+        const char* slot;
         const char* call;
     };
     const Case cases[] = {
-        {&TovixGuiPc::switchToTabInputsHydro, "in 2"},       {&TovixGuiPc::switchToTabInputsStandardMic, "in 2"},
-        {&TovixGuiPc::switchToTabInputsAuxMic, "in 6"},      {&TovixGuiPc::switchToTabInputsMed, "in 7"},
-        {&TovixGuiPc::switchToTabOutputsStandardLoudspeaker, "out 5"},
-        {&TovixGuiPc::switchToTabOutputsAuxLoudspeaker, "out 6"}, {&TovixGuiPc::switchToTabOutputsMic, "out 0"},
+        {"switchToTabInputsHydro", "in 2"},
+        {"switchToTabInputsStandardMic", "in 2"},
+        {"switchToTabInputsAuxMic", "in 6"},
+        {"switchToTabInputsMed", "in 7"},
+        {"switchToTabOutputsStandardLoudspeaker", "out 5"},
+        {"switchToTabOutputsAuxLoudspeaker", "out 6"},
+        {"switchToTabOutputsMic", "out 0"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.call);
         g_stubs[TovixGuiPc::TAB_IOMANAGER]->calls.clear();
         window->switchToTabMainProcessing();
-        (window->*c.slot)();
+        ASSERT_TRUE(QMetaObject::invokeMethod(window, c.slot, Qt::DirectConnection));
         EXPECT_EQ(alg->currentWidget(), window->tab(TovixGuiPc::TAB_IOMANAGER));
         EXPECT_EQ(g_stubs[TovixGuiPc::TAB_IOMANAGER]->calls, QStringList({c.call}));
     }
