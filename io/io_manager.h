@@ -54,12 +54,14 @@ public:
     // 2 hydrophones / projectors, 3 phone, 4 dialog system, 5 standard
     // microphones / loudspeakers, 6 auxiliary microphones / loudspeakers,
     // 7 medical).  Flags start on; the GUI thread writes them without a lock
-    // and the mapping reads them once per frame.
+    // and a mapper reads them once per frame (this stand-in maps silence and
+    // only keeps them).
     enum { NUM_SIGNAL_GROUPS = 8 };
     T_BOOL* inputGroupFlags() { return m_abInputGroups; }
     T_BOOL* outputGroupFlags() { return m_abOutputGroups; }
     // The output mapper multiplies every output channel by this linear gain
-    // after the mapping (default 1).  Written by the GUI thread, read per frame.
+    // after the mapping (default 1).  Written by the GUI thread, read per
+    // frame by a mapper (kept only, here: the outputs go to no device).
     bool hasOutputSignalMapper() const { return true; }
     float globalGain() const { return m_fGlobalGain.load(std::memory_order_relaxed); }
     void setGlobalGain(float fGain) { m_fGlobalGain.store(fGain, std::memory_order_relaxed); }
