@@ -6,6 +6,7 @@
 #include "core_fixture.h"
 #include "io/io_manager.h"
 
+#include <QGroupBox>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -188,14 +189,22 @@ TEST_F(MainOverview, ShowingThePageRefreshesTheGroupBoxes)
     EXPECT_TRUE(main->blockCheckBox(18)->isChecked());
 }
 
+// Narrow pages: narrow texts, no box text, and the "Inputs" frame ends 30
+// pixels right of the input column instead of 50.
 TEST_F(MainOverview, NarrowPagesShowNarrowTextsAndNoBoxText)
 {
+    TabAlgoStructureCommonOverviewGui* page = main->overviewPage();
+    QWidget* inputs = page->placedWidgets()[0]->pWidget;
+    ASSERT_EQ(static_cast<QGroupBox*>(inputs)->title(), QString("Inputs"));
     tabs->show();
     tabs->resize(1100, 700);
-    QTRY_VERIFY(!main->overviewPage()->isWideLayout());
+    QTRY_VERIFY(!page->isWideLayout());
     EXPECT_EQ(main->block(2)->text(), QString("Hydro."));
     EXPECT_EQ(main->blockCheckBox(0)->text(), QString());
+    EXPECT_EQ(inputs->geometry().left() + inputs->geometry().width(), page->xPositions()[1] + 30);
+    EXPECT_EQ(inputs->geometry().top(), page->yPositions()[0] - 18);
     tabs->resize(1500, 800);
-    QTRY_VERIFY(main->overviewPage()->isWideLayout());
+    QTRY_VERIFY(page->isWideLayout());
     EXPECT_EQ(main->blockCheckBox(0)->text(), QString("On"));
+    EXPECT_EQ(inputs->geometry().left() + inputs->geometry().width(), page->xPositions()[1] + 50);
 }
