@@ -170,6 +170,14 @@ protected:
             titles << window->visualizationTabWidget()->tabText(i);
         return titles;
     }
+    // Titles of the groups of the control column, top to bottom.
+    QStringList columnTitles() const
+    {
+        QStringList titles;
+        for (QGroupBox* g : window->centralWidget()->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly))
+            titles << g->title();
+        return titles;
+    }
     QStringList shortcutLabels() const
     {
         QStringList labels;
@@ -210,12 +218,15 @@ TEST_F(MainWindow, TabsAndShortcutsFollowTheEnableFlags)
         std::string parameters;
         QStringList tabs;
         QStringList shortcuts;
+        QStringList column;
     };
     const Case cases[] = {
-        {"no family", "iNumStdMicIn = 1\niNumStdLspOut = 1\n", {"Main", "IO manager"}, {}},
+        {"no family", "iNumStdMicIn = 1\niNumStdLspOut = 1\n", {"Main", "IO manager"}, {},
+         {"ZEL", "Processing control", "GUI control", "App. control"}},
         {"speech enhancement and mixer", kSpeechAndMixer,
          {"Main", "IO manager", "Speech enhancement", "Mixer and amplifier simulation"},
-         {"&Mixer"}},
+         {"&Mixer"},
+         {"ZEL", "Processing control", "GUI control", "Shortcuts", "App. control"}},
         {"many families",
          "iNumStdMicIn = 2\niNumStdLspOut = 2\niNumAuxMicIn = 1\niNumAuxLspOut = 1\niNumMedIn = 1\niNumMedOut = 1\n"
          "iNumHydIn = 1\niNumProjOut = 1\niNumAudioIn = 2\n"
@@ -224,7 +235,16 @@ TEST_F(MainWindow, TabsAndShortcutsFollowTheEnableFlags)
          {"Main", "IO manager", "Ambiance simulation", "Dialog system", "Speech enhancement",
           "Mixer and amplifier simulation", "Medical signal processing", "Underwater signal processing",
           "System simulation", "Audio enhancement"},
-         {"&Sys. sim.", "&Audio enh.", "&Mixer", "&Amb. sim.", "Med. proc.", "Dialog sys."}},
+         {"&Sys. sim.", "&Audio enh.", "&Mixer", "&Amb. sim.", "Med. proc.", "Dialog sys."},
+         {"ZEL", "Processing control", "GUI control", "Shortcuts", "App. control"}},
+        {"the other tabs",
+         "iNumStdMicIn = 2\niNumStdLspOut = 2\niNumAuxMicIn = 1\niNumAuxLspOut = 1\niNumPhoneIn = 1\n"
+         "iNumPhoneOut = 1\nbSpeechenhEnabled = true\nbSysevalEnabled = true\nbCtcPreEnabled = true\n"
+         "bCtcPostEnabled = true\nbExoEnabled = true\nbHwTestEnabled = true\n",
+         {"Main", "IO manager", "Automatic system evaluation", "CTC pre", "CTC post", "Speech enhancement",
+          "Hardware test", "User window control"},
+         {},
+         {"ZEL", "Processing control", "GUI control", "User window", "App. control"}},
     };
     for (const Case& c : cases)
     {
@@ -233,6 +253,7 @@ TEST_F(MainWindow, TabsAndShortcutsFollowTheEnableFlags)
         EXPECT_EQ(algorithmicTitles(), c.tabs);
         EXPECT_EQ(shortcutLabels(), c.shortcuts);
         EXPECT_EQ(window->shortcutsGroup() != nullptr, !c.shortcuts.isEmpty());
+        EXPECT_EQ(columnTitles(), c.column);
         finish();
     }
 }
@@ -589,6 +610,7 @@ TEST_F(MainWindow, GainDialSetsTheOutputGain)
 {
     ASSERT_TRUE(start(kSpeechOnly, std::string(kGuiIni) + "bGlobalGainEnabled = true\n"));
     ASSERT_NE(window->gainDial(), nullptr);
+    EXPECT_EQ(columnTitles(), QStringList({"ZEL", "Processing control", "Gain control", "GUI control", "App. control"}));
     EXPECT_EQ(window->gainDial()->minimum(), -60);
     EXPECT_EQ(window->gainDial()->maximum(), 60);
     EXPECT_EQ(window->gainLabel()->text(), QString("0 dB"));
