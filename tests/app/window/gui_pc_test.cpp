@@ -70,6 +70,8 @@ public slots:
     void stopProcessing() { calls << "stop"; }
     void switchToTabMapperIn(int k) { calls << QString("in %1").arg(k); }
     void switchToTabMapperOut(int k) { calls << QString("out %1").arg(k); }
+    void switchToMeasurementsTab() { calls << "measurements"; }
+    void switchToRecordingsTab() { calls << "recordings"; }
 };
 
 // Every family's tab is a stub with three inner pages; the stubs are kept
@@ -413,6 +415,60 @@ TEST_F(MainWindow, AFailedCoreShowsOnlyTheMessages)
     window->shortcutsGroup()->findChild<QPushButton*>()->click();
     gui->requestState(5, true, nullptr);
     core->core->iInitResult = 0;
+}
+
+// The measurement group offers what the measurement module has switched on.
+TEST_F(MainWindow, MeasurementButtonsFollowTheMeasurementModule)
+{
+    ASSERT_TRUE(start(kSpeechOnly));
+    tTovixAlgCoreMeasrec measrec = {};
+    tTovixAlgCore* c = core->core.get();
+    // The core frees only what it made: the stand-in module is taken back
+    // however the test ends.
+    struct TakeBack
+    {
+        tTovixAlgCore* c;
+        ~TakeBack()
+        {
+            c->psMeasrec = nullptr;
+            c->sMainParams.bMeasrecEnabled = 0;
+        }
+    } takeBack{c};
+    struct Case
+    {
+        T_BOOL measurements, recordings;
+        QStringList buttons;
+    };
+    const Case cases[] = {{1, 0, {"&Measurements"}}, {0, 1, {"&Recordings"}}, {1, 1, {"&Measurements", "&Recordings"}},
+                          {0, 0, {}}};
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.buttons.join(" ").toStdString());
+        gui->requestState(5, true, nullptr);
+        measrec.bMeasurementEnabled = k.measurements;
+        measrec.bRecordingEnabled = k.recordings;
+        c->psMeasrec = &measrec;
+        c->sMainParams.bMeasrecEnabled = 1;
+        ASSERT_TRUE(build());
+        EXPECT_TRUE(algorithmicTitles().contains("Measurements and recordings"));
+        QGroupBox* group = nullptr;
+        for (QGroupBox* g : window->centralWidget()->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly))
+            if (g->title() == "Meas. and record.")
+                group = g;
+        ASSERT_EQ(group != nullptr, !k.buttons.isEmpty());
+        if (!group)
+            continue;
+        QStringList texts;
+        for (QPushButton* b : group->findChildren<QPushButton*>())
+            texts << b->text();
+        EXPECT_EQ(texts, k.buttons);
+        g_stubs[TovixGuiPc::TAB_MEASREC]->calls.clear();
+        group->findChildren<QPushButton*>().last()->click();
+        EXPECT_EQ(window->algorithmicTabWidget()->currentWidget(), window->tab(TovixGuiPc::TAB_MEASREC));
+        EXPECT_EQ(g_stubs[TovixGuiPc::TAB_MEASREC]->calls,
+                  QStringList({k.recordings ? "recordings" : "measurements"}));
+    }
+    gui->requestState(5, true, nullptr);
 }
 
 TEST_F(MainWindow, VisualizationPagesFollowTheGuiSettings)
