@@ -23,6 +23,8 @@
 #include <atomic>
 #include <thread>
 
+#include "core/runtime/types.h"
+
 struct tTovixAlgCore;
 struct tTovixAlgCoreMemManagement;
 struct tTovixAlgCoreProfiler;
@@ -46,6 +48,26 @@ public:
     void startIOs();
     void setPlotterEnabled(bool on) { m_plotterEnabled.store(on, std::memory_order_relaxed); }
     void setAnalogGainControlActive(bool) {}
+
+    // Signal groups of the input and the output signal mapper, one activation
+    // flag each (k: 0 actuator input / sensor output, 1 audio / headphones,
+    // 2 hydrophones / projectors, 3 phone, 4 dialog system, 5 standard
+    // microphones / loudspeakers, 6 auxiliary microphones / loudspeakers,
+    // 7 medical).  Flags start on; the GUI thread writes them without a lock
+    // and a mapper reads them once per frame (this stand-in maps silence and
+    // only keeps them).
+    enum { NUM_SIGNAL_GROUPS = 8 };
+    T_BOOL* inputGroupFlags() { return m_abInputGroups; }
+    T_BOOL* outputGroupFlags() { return m_abOutputGroups; }
+    // The output mapper multiplies every output channel by this linear gain
+    // after the mapping (default 1).  Written by the GUI thread, read per
+    // frame by a mapper (kept only, here: the outputs go to no device).
+    bool hasOutputSignalMapper() const { return true; }
+    float globalGain() const { return m_fGlobalGain.load(std::memory_order_relaxed); }
+    void setGlobalGain(float fGain) { m_fGlobalGain.store(fGain, std::memory_order_relaxed); }
+    // Device type of the master (1 would be the file device; the timer
+    // master here is 0).
+    int masterDeviceType() const { return 0; }
 
     bool isProcessingActive() const { return m_active.load(std::memory_order_acquire); }
     bool isRunning() const { return m_thread.joinable(); }
@@ -80,6 +102,9 @@ private:
     std::atomic<long long> m_framesRun{0};
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_plotterEnabled{true};
+    T_BOOL m_abInputGroups[NUM_SIGNAL_GROUPS] = {1, 1, 1, 1, 1, 1, 1, 1};
+    T_BOOL m_abOutputGroups[NUM_SIGNAL_GROUPS] = {1, 1, 1, 1, 1, 1, 1, 1};
+    std::atomic<float> m_fGlobalGain{1.0f};
     std::thread m_thread;
 };
 

@@ -10,7 +10,7 @@ PACKAGES=(
   libqt5svg5-dev libqt5opengl5-dev libqwt-qt5-dev
   portaudio19-dev libplplot-dev plplot-driver-cairo libfftw3-dev libmatio-dev libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri fonts-dejavu-core
+  xvfb xauth x11-apps libgl1-mesa-dri fonts-dejavu-core
   jackd2 libasound2-plugins socat python3 python3-numpy python3-scipy
   libsamplerate0-dev libsoxr-dev libzita-convolver-dev libspeexdsp-dev
   libxml2-utils w3c-sgml-lib

@@ -4,12 +4,14 @@
 #include "app/main/tovix_main.h"
 
 #include "app/main/sanitizer_defaults.h"
+#include "app/window/gui_pc.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QStyleFactory>
 
 #include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
@@ -18,6 +20,11 @@ int main(int argc, char** argv)
     // configurations need no window, and one that asks for windows still runs.
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The web views of the main window render through Qt Quick, which has no
+    // OpenGL on the offscreen platform: its software renderer takes over.
+    const char* pcPlatform = std::getenv("QT_QPA_PLATFORM");
+    if (pcPlatform && std::strcmp(pcPlatform, "offscreen") == 0)
+        setenv("QT_QUICK_BACKEND", "software", 0);
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     // The web views (about, information, news pages) share OpenGL contexts.
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -31,6 +38,7 @@ int main(int argc, char** argv)
 
     QApplication::setQuitOnLastWindowClosed(false);
 
+    installPcMainWindow();
     new TovixMain(argc, argv);  // never deleted
     return app.exec();
 }

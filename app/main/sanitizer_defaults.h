@@ -9,7 +9,9 @@
 // LeakSanitizer: the offscreen platform plugin keeps its screen objects until
 // process exit; fontconfig caches font data behind the text of PNG figures;
 // the web engine leaves its browser-side objects (and the device monitor it
-// starts through libudev) to the end of the process.
+// starts through libudev) to the end of the process; on an X server the xcb
+// platform's D-Bus connection (accessibility, input methods) keeps its
+// buffers to the end of the process too.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libqoffscreen.so\n"
@@ -18,7 +20,8 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:QScreen::QScreen\n"
            "leak:libfontconfig.so\n"
            "leak:libQt5WebEngineCore.so\n"
-           "leak:libudev.so\n";
+           "leak:libudev.so\n"
+           "leak:libdbus-1.so\n";
 }
 
 // ThreadSanitizer: only races wholly inside libraries we do not build.

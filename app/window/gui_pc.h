@@ -1,0 +1,294 @@
+#ifndef TOVIX_APP_WINDOW_GUI_PC_H
+#define TOVIX_APP_WINDOW_GUI_PC_H
+
+// The main window of the PC layout.
+//
+// Left: a fixed column of controls (logo, Start/Stop, global gain, file
+// playback, Undock/Redock, one shortcut row per enabled family with its "On"
+// box bound to the family module's bActive byte, connections, measurements,
+// user window, Exit).  Right: a horizontal splitter holding a vertical
+// splitter (the algorithmic tab tree above the visualisation pages) and,
+// while pages are undocked, the dock area.
+//
+// The algorithmic tab tree has the "Main" block diagram, then one tab per
+// enabled family.  A family's tab comes from the constructor registered for
+// it (setTabFactory); a family without one gets a plain page with its title,
+// so the tabs always follow the core's enable bytes.  Which tabs exist is
+// decided once, by buildMainWindow.
+//
+// Requests: the GUI controller hands over every GUI update request that is
+// not a system request, without the product word ("Algcore.Speechenh.Icc");
+// handleGuiUpdateRequest passes the rest of the path to the tab that owns it
+// by calling that tab's handleUpdateRequest(QString) slot.  Start, Stop, Exit
+// and closing the window only post "Tovix.System.Start" / "Stop" / "Exit";
+// the buttons change when the controller reports the outcome.
+//
+// window_settings_main.ini in the configuration folder keeps size, position,
+// splitters and the undocked pages from one run to the next: read while the
+// window is built, written by the destructor.  GUI thread only.
+
+#include <QList>
+#include <QMainWindow>
+#include <QObjectList>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+#include "core/runtime/types.h"
+
+class FaderWidget;
+class IOManager;
+class MessageTab;
+class QDial;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QVBoxLayout;
+class TabAlgoStructureTovixMain;
+class TabMemoryManagement;
+class TovixGuiMain;
+class TovixGuiPcTaT;
+class TovixGuiSettings;
+class TovixTabWidget;
+class TovixWidget;
+class UndockedWidget;
+struct tTovixAlgCore;
+
+class TovixGuiPc : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // Tabs after "Main", in the order they are built.
+    enum Tab
+    {
+        TAB_IOMANAGER,
+        TAB_AMBSIM,
+        TAB_SYSEVAL,
+        TAB_CTCPRE,
+        TAB_CTCPOST,
+        TAB_DIALOG,
+        TAB_MEASREC,
+        TAB_SPEECHENH,
+        TAB_MIXER,
+        TAB_MEDSIGPRO,
+        TAB_UWSIGPRO,
+        TAB_SYSSIM,
+        TAB_CONNECTIONS,
+        TAB_AUDIOENH,
+        TAB_HWTEST,
+        TAB_EXO,
+        NUM_TABS
+    };
+
+    // What a tab constructor gets: the module the tab shows (the family's
+    // module in the core record; null for the I/O manager, measurements,
+    // connections and the user window), the core record, the I/O manager,
+    // the Main tab as parent TovixWidget and the window as parent widget.
+    struct TabContext
+    {
+        void* pvModule;
+        tTovixAlgCore* psCore;
+        IOManager* pIoManager;
+        TovixWidget* pParentTovixWidget;
+        QWidget* pParent;
+    };
+    using TabFactory = std::function<QWidget*(const TabContext&)>;
+    // Registers the constructor of a tab (null: the plain page).  Read by
+    // every later buildMainWindow.
+    static void setTabFactory(int iTab, TabFactory factory);
+    static QString tabTitle(int iTab);
+
+    TovixGuiPc(TovixGuiMain* pGuiMain, TovixGuiSettings* pSettings);
+    // Writes the window settings.
+    ~TovixGuiPc() override;
+
+    // Builds every widget; called once, right after construction.
+    void buildMainWindow();
+    // The I/O manager to use when the controller has none (a controller
+    // without main object: tools and tests).  Before buildMainWindow.
+    void setIoManagerFallback(IOManager* pIoManager) { m_pIoManagerOverride = pIoManager; }
+
+    // window_settings_main.ini in the configuration folder.
+    static QString windowSettingsFile();
+    void readWindowSettings();
+    void writeWindowSettings();
+
+    // Docking.  The dock area is a "Docked widgets" group at the right end of
+    // the horizontal splitter holding a main window for the dock widgets.
+    void undockPage(QTabWidget* pTabWidget, int iIndex, const QList<int>& qTabPath);
+    void createDockArea();
+    void ensureDockArea();
+    QMainWindow* dockHostWindow();
+    void removeDockAreaIfEmpty();
+    void connectTabSelection(QTabWidget* pTabWidget);
+
+    // Widgets and state, for the controller and for tests.
+    TovixTabWidget* algorithmicTabWidget() const { return m_pAlgTabs; }
+    TovixTabWidget* visualizationTabWidget() const { return m_pVisuTabs; }
+    TabAlgoStructureTovixMain* mainTab() const { return m_pMainTab; }
+    QWidget* tab(int iTab) const { return m_apTabs[iTab]; }
+    MessageTab* messageTab() const { return m_pMessageTab; }
+    QPushButton* startButton() const { return m_pStart; }
+    QPushButton* stopButton() const { return m_pStop; }
+    QPushButton* undockButton() const { return m_pUndock; }
+    QPushButton* redockButton() const { return m_pRedock; }
+    QGroupBox* shortcutsGroup() const { return m_pShortcuts; }
+    QDial* gainDial() const { return m_pGainDial; }
+    QLabel* gainLabel() const { return m_pGainLabel; }
+    QGroupBox* dockGroup() const { return m_pDockGroup; }
+    QMainWindow* dockWindow() const { return m_pDockWindow; }
+    QSplitter* horizontalSplitter() const { return m_pSplitterHor; }
+    QSplitter* verticalSplitter() const { return m_pSplitterVer; }
+    TovixGuiPcTaT* tatPane() const { return m_pTaT; }
+    FaderWidget* fader() const;
+    const QList<UndockedWidget*>& undockedWidgets() const { return m_undocked; }
+    const QList<int>& currentTabPath() const { return m_currentTabPath; }
+    QTabWidget* undockSource() const { return m_pUndockSource; }
+    float correctionGainTotal() const { return m_fCorrGainTotal; }
+    float correctionNoiseTotal() const { return m_fCorrNoiseTotal; }
+
+    // The window's children, then those of a launched user window (the
+    // controller scales their fonts).
+    Q_INVOKABLE QObjectList childObjects() const;
+    bool isExoLaunched() const;
+
+public slots:
+    void handleGuiUpdateRequest(const QString& qPath);
+    void onProcessingStarted();
+    void onProcessingStopped();
+    void disableProcessingButtons();
+    void fadeIn(int iDurationMs);
+    void launchDefaultExo();
+    void hideExo();
+
+    void updateAllPlots();
+    void slotStartAudioProcessing();
+    void slotStopAudioProcessing();
+    void slotExit();
+    void slotFileStep();
+    void slotFileStepControl();
+    void slotFileTimeControl();
+    void slotFileSetSpeed();
+    void stepControlEnabled(bool bOn);
+    void stepTimeSimEnabled(bool bOn);
+    void slotSetGlobalGain(int iDb);
+
+    void switchToMessageTab();
+    void switchToTabMainProcessing();
+    void switchToTabIOManager();
+    void switchToTabInputsLsp();
+    void switchToTabInputsAudio();
+    void switchToTabInputsStandardMic();
+    void switchToTabInputsHydro();
+    void switchToTabInputsPhone();
+    void switchToTabInputsDialog();
+    void switchToTabInputsAuxMic();
+    void switchToTabInputsMed();
+    void switchToTabOutputsMic();
+    void switchToTabOutputsHeadphone();
+    void switchToTabOutputsProjector();
+    void switchToTabOutputsPhone();
+    void switchToTabOutputsDialog();
+    void switchToTabOutputsStandardLoudspeaker();
+    void switchToTabOutputsAuxLoudspeaker();
+    void switchToTabOutputsMed();
+    void switchToTabAmbsim();
+    void switchToTabSyseval();
+    void switchToTabSysevalIcc();
+    void switchToTabCtcPre();
+    void switchToTabCtcPost();
+    void switchToTabDialogSystem();
+    void switchToTabMeasrec();
+    void switchToTabMeasrecMeas();
+    void switchToTabMeasrecRec();
+    void switchToTabSpeechenh();
+    void switchToTabSpeechenhIcc();
+    void switchToTabSpeechenhBreathmask();
+    void switchToTabMixerAmpsim();
+    void switchToTabMedsigpro();
+    void switchToTabUwsigpro();
+    void switchToTabSyssim();
+    void switchToTabAudioenh();
+    void switchToTabHardwareTest();
+    void switchToTabExo();
+    void switchToTabConnections();
+    void switchToTabConnectionsGps();
+    void switchToTabConnectionsGsm();
+    void switchToTabConnectionsTcpip();
+    void switchToTabConnectionsUdpipAudio();
+
+    void passGlobalCorrection(T_FLOAT fCorrGain, T_FLOAT fCorrNoise);
+    void onShiftClickLogo();
+    void onUndockWidget();
+    void onRedockAllWidgets();
+    void onRedockWidget(UndockedWidget* pHolder);
+    void onNewTabSelection();
+
+signals:
+    void sigPassGlobalCorr(float fCorrGain, float fCorrNoise);
+
+protected:
+    // Leaves the window open and posts "Tovix.System.Exit".
+    void closeEvent(QCloseEvent* pEvent) override;
+
+private:
+    void buildControlColumn(QVBoxLayout* pColumn);
+    void buildShortcuts(QVBoxLayout* pColumn);
+    void buildGainControl(QVBoxLayout* pColumn);
+    void buildAlgorithmicTabs();
+    void buildVisualizationPages();
+    void chooseStartPage();
+    QWidget* buildTab(int iTab, void* pvModule);
+    // Makes the tab current (nothing when it was not built); true when it was.
+    bool showTab(int iTab);
+    // Makes the tab current and calls its slot (int argument when iArg >= 0).
+    void showTabAndCall(int iTab, const char* pcSlot, int iArg = -1);
+    void logCreatedObjects(QWidget* pTab);
+
+    TovixGuiMain* m_pGuiMain;
+    TovixGuiSettings* m_pSettings;
+    tTovixAlgCore* m_psCore = nullptr;
+    IOManager* m_pIoManager = nullptr;
+    IOManager* m_pIoManagerOverride = nullptr;
+    int m_iButtonWidth = 76;
+    int m_iButtonHeight = 26;
+    int m_iColumnWidth = 160;
+
+    QWidget* m_pCentral = nullptr;
+    QPushButton* m_pStart = nullptr;
+    QPushButton* m_pStop = nullptr;
+    QPushButton* m_pUndock = nullptr;
+    QPushButton* m_pRedock = nullptr;
+    QGroupBox* m_pShortcuts = nullptr;
+    QDial* m_pGainDial = nullptr;
+    QLabel* m_pGainLabel = nullptr;
+    QSplitter* m_pSplitterHor = nullptr;
+    QSplitter* m_pSplitterVer = nullptr;
+    TovixTabWidget* m_pAlgTabs = nullptr;
+    TovixTabWidget* m_pVisuTabs = nullptr;
+    TovixWidget* m_pRootWidget = nullptr;
+    TabAlgoStructureTovixMain* m_pMainTab = nullptr;
+    QWidget* m_apTabs[NUM_TABS] = {};
+    TabMemoryManagement* m_pMemoryTab = nullptr;
+    MessageTab* m_pMessageTab = nullptr;
+    QWidget* m_apStartPages[7] = {};  // by start-page position; [0] unused
+
+    QList<int> m_currentTabPath;
+    QTabWidget* m_pUndockSource = nullptr;
+    QList<UndockedWidget*> m_undocked;
+    QGroupBox* m_pDockGroup = nullptr;
+    QMainWindow* m_pDockWindow = nullptr;
+    QPointer<FaderWidget> m_pFader;
+    TovixGuiPcTaT* m_pTaT = nullptr;
+    float m_fCorrGainTotal = 0.0f;
+    float m_fCorrNoiseTotal = 0.0f;
+};
+
+// Makes the GUI controller build this window for the PC layout.
+void installPcMainWindow();
+
+#endif

@@ -1,0 +1,921 @@
+#include "app/window/gui_pc.h"
+
+#include "app/main/gui_main.h"
+#include "app/main/gui_settings.h"
+#include "app/main/splash.h"
+#include "app/tabs/message_tab.h"
+#include "app/widgets/bound_controls.h"
+#include "app/widgets/overview_page.h"
+#include "app/widgets/tovix_widget.h"
+#include "app/window/gui_pc_dock.h"
+#include "app/window/main_overview.h"
+#include "core/runtime/message.h"
+#include "core/top/empty_families.h"
+#include "core_fixture.h"
+#include "ini/ini_registry.h"
+#include "io/io_manager.h"
+#include "test_support.h"
+
+#include <QDial>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QDockWidget>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+// Stands in for a family's tab: records what the window calls on it, and
+// optionally holds an inner tab widget with a few pages.
+class StubTab : public TovixWidget
+{
+    Q_OBJECT
+public:
+    StubTab(const TovixGuiPc::TabContext& context, int iPages)
+        : TovixWidget(context.pParent, context.pParentTovixWidget, QString()), pvModule(context.pvModule)
+    {
+        if (iPages > 0)
+        {
+            inner = new TovixTabWidget(this);
+            for (int i = 0; i < iPages; ++i)
+                inner->addTab(new QLabel(QString("Page %1").arg(i)), QString("Page %1").arg(i));
+        }
+    }
+    void* pvModule;
+    TovixTabWidget* inner = nullptr;
+    QStringList calls;
+
+public slots:
+    void handleUpdateRequest(const QString& path) { calls << "update " + path; }
+    void startProcessing() { calls << "start"; }
+    void stopProcessing() { calls << "stop"; }
+    void switchToTabMapperIn(int k) { calls << QString("in %1").arg(k); }
+    void switchToTabMapperOut(int k) { calls << QString("out %1").arg(k); }
+    void switchToMeasurementsTab() { calls << "measurements"; }
+    void switchToRecordingsTab() { calls << "recordings"; }
+};
+
+// Every family's tab is a stub with three inner pages; the stubs are kept
+// by tab so tests can look at them.
+StubTab* g_stubs[TovixGuiPc::NUM_TABS];
+
+void installStubTabs()
+{
+    for (int t = 0; t < TovixGuiPc::NUM_TABS; ++t)
+    {
+        g_stubs[t] = nullptr;
+        TovixGuiPc::setTabFactory(t, [t](const TovixGuiPc::TabContext& c) {
+            g_stubs[t] = new StubTab(c, 3);
+            return g_stubs[t];
+        });
+    }
+}
+
+const char kGuiIni[] =
+    "bSplashScreenEnabled = false\nbInfoTabEnabled = false\nbHtmlResultTabEnabled = false\n"
+    "bNewsTabEnabled = false\nbAboutTabEnabled = false\nbIniTabEnabled = false\n";
+
+// The real GUI controller builds the real window over a real core; family
+// tabs are stubs.
+class MainWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TovixAlgCoreSetGuiRequestReceiver(queueSystemRequest);
+        TovixGuiMain::setMainWindowFactory([this](TovixGuiMain* controller) -> QWidget* {
+            TovixGuiPc* pWindow = new TovixGuiPc(controller, controller->settings());
+            pWindow->setIoManagerFallback(io.get());
+            pWindow->buildMainWindow();
+            return pWindow;
+        });
+    }
+    void TearDown() override
+    {
+        finish();
+        TovixGuiMain::setMainWindowFactory(nullptr);
+        TovixAlgCoreSetGuiRequestReceiver(nullptr);
+        for (int t = 0; t < TovixGuiPc::NUM_TABS; ++t)
+            TovixGuiPc::setTabFactory(t, nullptr);
+    }
+
+    // Ends the GUI, the I/O manager and the core (a table case starts afresh).
+    void finish()
+    {
+        gui.reset();
+        window = nullptr;
+        io.reset();
+        deinitFlagContainer();
+        freeIniFileList();
+        core.reset();
+        system.clear();
+    }
+
+    bool start(const std::string& parameters, const std::string& guiIni = kGuiIni, bool stubs = true)
+    {
+        if (stubs)
+            installStubTabs();
+        core.reset(new TestCore);
+        TestCore& test = *core;
+        if (!test.start({{"parameters.ini", parameters}, {"gui.ini", guiIni}}))
+            return false;
+        io.reset(new IOManager(test.psRoot, test.psRootProfiler, test.core.get(), nullptr, false));
+        gui.reset(new TovixGuiMain(nullptr, true));
+        gui->setSystemRequestHandler([this](const QString& r) { system << r; });
+        return build();
+    }
+    bool build()
+    {
+        gui->requestState(3, true, core->core.get());
+        window = qobject_cast<TovixGuiPc*>(gui->mainWindow());
+        return window != nullptr && gui->state() == 4;
+    }
+    // Deletes the window as the shut-down does (the window settings are
+    // written) and builds it again.
+    bool rebuild()
+    {
+        gui->requestState(5, true, nullptr);
+        window = nullptr;
+        return build();
+    }
+
+    QStringList algorithmicTitles() const
+    {
+        QStringList titles;
+        for (int i = 0; i < window->algorithmicTabWidget()->count(); ++i)
+            titles << window->algorithmicTabWidget()->tabText(i);
+        return titles;
+    }
+    QStringList visualizationTitles() const
+    {
+        QStringList titles;
+        for (int i = 0; i < window->visualizationTabWidget()->count(); ++i)
+            titles << window->visualizationTabWidget()->tabText(i);
+        return titles;
+    }
+    // Titles of the groups of the control column, top to bottom.
+    QStringList columnTitles() const
+    {
+        QStringList titles;
+        for (QGroupBox* g : window->centralWidget()->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly))
+            titles << g->title();
+        return titles;
+    }
+    QStringList shortcutLabels() const
+    {
+        QStringList labels;
+        if (window->shortcutsGroup())
+            for (QPushButton* b : window->shortcutsGroup()->findChildren<QPushButton*>())
+                labels << b->text();
+        return labels;
+    }
+    // Shows page iPage of the family tab's inner tab widget.
+    void selectInnerPage(int iTab, int iPage)
+    {
+        window->algorithmicTabWidget()->setCurrentWidget(window->tab(iTab));
+        g_stubs[iTab]->inner->setCurrentIndex(iPage);
+    }
+    // Runs the controller's queue once.
+    void drain() { gui->tick(); }
+
+    std::unique_ptr<TestCore> core;
+    std::unique_ptr<IOManager> io;
+    std::unique_ptr<TovixGuiMain> gui;
+    TovixGuiPc* window = nullptr;
+    QStringList system;
+};
+
+const char kSpeechAndMixer[] =
+    "iNumStdMicIn = 2\niNumStdLspOut = 2\nbSpeechenhEnabled = true\nbMixerEnabled = true\n";
+const char kSpeechOnly[] = "iNumStdMicIn = 2\niNumStdLspOut = 2\nbSpeechenhEnabled = true\n";
+
+} // namespace
+
+// The tab tree and the shortcut rows follow the core's enable bytes in their
+// fixed orders.
+TEST_F(MainWindow, TabsAndShortcutsFollowTheEnableFlags)
+{
+    struct Case
+    {
+        const char* name;
+        std::string parameters;
+        QStringList tabs;
+        QStringList shortcuts;
+        QStringList column;
+    };
+    const Case cases[] = {
+        {"no family", "iNumStdMicIn = 1\niNumStdLspOut = 1\n", {"Main", "IO manager"}, {},
+         {"ZEL", "Processing control", "GUI control", "App. control"}},
+        {"speech enhancement and mixer", kSpeechAndMixer,
+         {"Main", "IO manager", "Speech enhancement", "Mixer and amplifier simulation"},
+         {"&Mixer"},
+         {"ZEL", "Processing control", "GUI control", "Shortcuts", "App. control"}},
+        {"many families",
+         "iNumStdMicIn = 2\niNumStdLspOut = 2\niNumAuxMicIn = 1\niNumAuxLspOut = 1\niNumMedIn = 1\niNumMedOut = 1\n"
+         "iNumHydIn = 1\niNumProjOut = 1\niNumAudioIn = 2\n"
+         "bSpeechenhEnabled = true\nbMixerEnabled = true\nbAmbsimEnabled = true\nbAudioenhEnabled = true\n"
+         "bMedsigproEnabled = true\nbUwsigproEnabled = true\nbSyssimEnabled = true\nbDialogEnabled = true\n",
+         {"Main", "IO manager", "Ambiance simulation", "Dialog system", "Speech enhancement",
+          "Mixer and amplifier simulation", "Medical signal processing", "Underwater signal processing",
+          "System simulation", "Audio enhancement"},
+         {"&Sys. sim.", "&Audio enh.", "&Mixer", "&Amb. sim.", "Med. proc.", "Dialog sys."},
+         {"ZEL", "Processing control", "GUI control", "Shortcuts", "App. control"}},
+        {"the other tabs",
+         "iNumStdMicIn = 2\niNumStdLspOut = 2\niNumAuxMicIn = 1\niNumAuxLspOut = 1\niNumPhoneIn = 1\n"
+         "iNumPhoneOut = 1\nbSpeechenhEnabled = true\nbSysevalEnabled = true\nbCtcPreEnabled = true\n"
+         "bCtcPostEnabled = true\nbExoEnabled = true\nbHwTestEnabled = true\n",
+         {"Main", "IO manager", "Automatic system evaluation", "CTC pre", "CTC post", "Speech enhancement",
+          "Hardware test", "User window control"},
+         {},
+         {"ZEL", "Processing control", "GUI control", "User window", "App. control"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(start(c.parameters));
+        EXPECT_EQ(algorithmicTitles(), c.tabs);
+        EXPECT_EQ(shortcutLabels(), c.shortcuts);
+        EXPECT_EQ(window->shortcutsGroup() != nullptr, !c.shortcuts.isEmpty());
+        EXPECT_EQ(columnTitles(), c.column);
+        finish();
+    }
+}
+
+// The shortcut boxes write the module's bActive byte at once.
+TEST_F(MainWindow, ShortcutBoxesSwitchTheirModules)
+{
+    ASSERT_TRUE(start(kSpeechAndMixer));
+    QList<TovixGuiCheckBox*> boxes = window->shortcutsGroup()->findChildren<TovixGuiCheckBox*>();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0]->flag(), &core->core->psMixer->bActive);
+    EXPECT_TRUE(boxes[0]->isChecked());
+    boxes[0]->click();
+    EXPECT_EQ(core->core->psMixer->bActive, 0);
+    QPushButton* mixer = window->shortcutsGroup()->findChild<QPushButton*>();
+    mixer->click();
+    EXPECT_EQ(window->algorithmicTabWidget()->currentWidget(), window->tab(TovixGuiPc::TAB_MIXER));
+}
+
+// Each family tab gets its module from the core record.
+TEST_F(MainWindow, FamilyTabsGetTheirModules)
+{
+    ASSERT_TRUE(start(kSpeechAndMixer));
+    EXPECT_EQ(g_stubs[TovixGuiPc::TAB_SPEECHENH]->pvModule, core->core->psSpeechenh);
+    EXPECT_EQ(g_stubs[TovixGuiPc::TAB_MIXER]->pvModule, core->core->psMixer);
+    EXPECT_EQ(g_stubs[TovixGuiPc::TAB_IOMANAGER]->pvModule, nullptr);
+}
+
+// Without a registered tab the family still gets its page with its title.
+TEST_F(MainWindow, FamiliesWithoutTabsGetPlainPages)
+{
+    ASSERT_TRUE(start(kSpeechAndMixer, kGuiIni, false));
+    EXPECT_EQ(algorithmicTitles(),
+              QStringList({"Main", "IO manager", "Speech enhancement", "Mixer and amplifier simulation"}));
+    MessageCapture capture;
+    TovixAlgCoreNotifyGui("Tovix.Algcore.Speechenh.Icc");
+    drain();
+    EXPECT_TRUE(capture.entries().empty());
+}
+
+// A posted module path reaches the tab that owns it, without the product
+// word and the family key; paths of families without refreshes, and of tabs
+// that were not built, are dropped silently.
+TEST_F(MainWindow, RequestsReachTheTabThatOwnsThem)
+{
+    ASSERT_TRUE(start(kSpeechAndMixer));
+    struct Case
+    {
+        const char* request;
+        int tab;  // -1: no tab gets it
+        const char* rest;
+    };
+    const Case cases[] = {
+        {"Tovix.Algcore.Speechenh.Icc", TovixGuiPc::TAB_SPEECHENH, "Icc"},
+        {"Tovix.Algcore.Speechenh.Icc.Postproc", TovixGuiPc::TAB_SPEECHENH, "Icc.Postproc"},
+        {"Tovix.Algcore.Speechenh", TovixGuiPc::TAB_SPEECHENH, ""},
+        {"Tovix.IOManager.MapperIn", TovixGuiPc::TAB_IOMANAGER, "MapperIn"},
+        {"Tovix.Algcore.Mixer.Gain", -1, ""},
+        {"Tovix.Algcore.Syssim.Room", -1, ""},
+        {"Tovix.Algcore.Nothing.Here", -1, ""},
+        {"Tovix.Exo.Window", -1, ""},
+        {"Tovix.Connections.Gps", -1, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.request);
+        for (StubTab* s : g_stubs)
+            if (s)
+                s->calls.clear();
+        MessageCapture capture;
+        TovixAlgCoreNotifyGui(c.request);
+        drain();
+        for (int t = 0; t < TovixGuiPc::NUM_TABS; ++t)
+        {
+            if (!g_stubs[t])
+                continue;
+            EXPECT_EQ(g_stubs[t]->calls, t == c.tab ? QStringList({QString("update ") + c.rest}) : QStringList())
+                << "tab " << t;
+        }
+        EXPECT_TRUE(capture.entries().empty());
+    }
+}
+
+TEST_F(MainWindow, AnUnknownReceiverIsReported)
+{
+    ASSERT_TRUE(start(kSpeechAndMixer));
+    MessageCapture capture;
+    TovixAlgCoreNotifyGui("Tovix.Foo.Bar.Baz");
+    drain();
+    ASSERT_EQ(capture.entries().size(), 2u);
+    EXPECT_EQ(capture.entries()[0].text, "Unhandled GUI update request");
+    EXPECT_EQ(capture.entries()[0].level, TOVIX_MESSAGE_WARNING);
+    EXPECT_EQ(capture.entries()[1].text, "Bar.Baz");
+    EXPECT_EQ(capture.entries()[1].level, TOVIX_MESSAGE_WARNING);
+}
+
+// The buttons only post requests; they change when the outcome comes back.
+TEST_F(MainWindow, ButtonsPostRequestsAndFollowTheOutcome)
+{
+    ASSERT_TRUE(start(kSpeechAndMixer));
+    QPushButton* start = window->startButton();
+    QPushButton* stop = window->stopButton();
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_FALSE(stop->isEnabled());
+    start->click();
+    drain();
+    EXPECT_EQ(system, QStringList({"Start"}));
+    EXPECT_TRUE(start->isEnabled());
+
+    gui->processingStarted();
+    EXPECT_FALSE(start->isEnabled());
+    EXPECT_TRUE(stop->isEnabled());
+    EXPECT_EQ(g_stubs[TovixGuiPc::TAB_SPEECHENH]->calls, QStringList({"start"}));
+    EXPECT_TRUE(g_stubs[TovixGuiPc::TAB_MIXER]->calls.isEmpty());  // the mixer has no start hook
+
+    stop->click();
+    drain();
+    EXPECT_EQ(system, QStringList({"Start", "Stop"}));
+    gui->processingStopped();
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_FALSE(stop->isEnabled());
+    EXPECT_EQ(g_stubs[TovixGuiPc::TAB_SPEECHENH]->calls, QStringList({"start", "stop"}));
+
+    gui->disableProcessingControls();
+    EXPECT_FALSE(start->isEnabled());
+    EXPECT_FALSE(stop->isEnabled());
+
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        if (b->text() == "Exit")
+            b->click();
+    drain();
+    EXPECT_EQ(system, QStringList({"Start", "Stop", "Exit"}));
+}
+
+TEST_F(MainWindow, ClosingTheWindowPostsExitAndLeavesItOpen)
+{
+    ASSERT_TRUE(start(kSpeechAndMixer));
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    drain();
+    EXPECT_EQ(system, QStringList({"Exit"}));
+}
+
+TEST_F(MainWindow, AFailedCoreShowsOnlyTheMessages)
+{
+    ASSERT_TRUE(start(kSpeechAndMixer));
+    gui->requestState(5, true, nullptr);
+    core->core->iInitResult = 1;
+    ASSERT_TRUE(build());
+    EXPECT_EQ(algorithmicTitles(), QStringList());
+    EXPECT_EQ(visualizationTitles(), QStringList({"Messages"}));
+    EXPECT_FALSE(window->startButton()->isEnabled());
+    EXPECT_EQ(window->mainTab(), nullptr);
+    // The column still follows the enable flags; its buttons switch to nothing.
+    ASSERT_NE(window->shortcutsGroup(), nullptr);
+    window->shortcutsGroup()->findChild<QPushButton*>()->click();
+    gui->requestState(5, true, nullptr);
+    core->core->iInitResult = 0;
+}
+
+// The measurement group offers what the measurement module has switched on.
+TEST_F(MainWindow, MeasurementButtonsFollowTheMeasurementModule)
+{
+    ASSERT_TRUE(start(kSpeechOnly));
+    tTovixAlgCoreMeasrec measrec = {};
+    tTovixAlgCore* c = core->core.get();
+    // The core frees only what it made: the stand-in module is taken back
+    // however the test ends.
+    struct TakeBack
+    {
+        tTovixAlgCore* c;
+        ~TakeBack()
+        {
+            c->psMeasrec = nullptr;
+            c->sMainParams.bMeasrecEnabled = 0;
+        }
+    } takeBack{c};
+    struct Case
+    {
+        T_BOOL measurements, recordings;
+        QStringList buttons;
+    };
+    const Case cases[] = {{1, 0, {"&Measurements"}}, {0, 1, {"&Recordings"}}, {1, 1, {"&Measurements", "&Recordings"}},
+                          {0, 0, {}}};
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.buttons.join(" ").toStdString());
+        gui->requestState(5, true, nullptr);
+        measrec.bMeasurementEnabled = k.measurements;
+        measrec.bRecordingEnabled = k.recordings;
+        c->psMeasrec = &measrec;
+        c->sMainParams.bMeasrecEnabled = 1;
+        ASSERT_TRUE(build());
+        EXPECT_TRUE(algorithmicTitles().contains("Measurements and recordings"));
+        QGroupBox* group = nullptr;
+        for (QGroupBox* g : window->centralWidget()->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly))
+            if (g->title() == "Meas. and record.")
+                group = g;
+        ASSERT_EQ(group != nullptr, !k.buttons.isEmpty());
+        if (!group)
+            continue;
+        QStringList texts;
+        for (QPushButton* b : group->findChildren<QPushButton*>())
+            texts << b->text();
+        EXPECT_EQ(texts, k.buttons);
+        g_stubs[TovixGuiPc::TAB_MEASREC]->calls.clear();
+        group->findChildren<QPushButton*>().last()->click();
+        EXPECT_EQ(window->algorithmicTabWidget()->currentWidget(), window->tab(TovixGuiPc::TAB_MEASREC));
+        EXPECT_EQ(g_stubs[TovixGuiPc::TAB_MEASREC]->calls,
+                  QStringList({k.recordings ? "recordings" : "measurements"}));
+    }
+    gui->requestState(5, true, nullptr);
+}
+
+TEST_F(MainWindow, VisualizationPagesFollowTheGuiSettings)
+{
+    ASSERT_TRUE(start(kSpeechOnly, std::string(kGuiIni) + "bConsoleTabEnabled = true\n"));
+    EXPECT_EQ(visualizationTitles(),
+              QStringList({"Memory management", "Complexity profiler", "Console", "Messages"}));
+    EXPECT_EQ(currentMessageTab, window->messageTab());
+}
+
+// The start page: the settings' choice when that page exists, else the first
+// page; the messages after an error.
+TEST_F(MainWindow, StartPageFollowsTheSettings)
+{
+    struct Case
+    {
+        const char* gui;
+        const char* page;
+    };
+    const Case cases[] = {
+        {"bConsoleTabEnabled = true\nqActiveVisuTabAtStartup = console\n", "Console"},
+        {"bConsoleTabEnabled = false\nqActiveVisuTabAtStartup = console\n", "Memory management"},
+        {"bConsoleTabEnabled = true\nqActiveVisuTabAtStartup = plotter\n", "Memory management"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.gui);
+        ASSERT_TRUE(start(kSpeechOnly, std::string(kGuiIni) + c.gui));
+        TovixTabWidget* visu = window->visualizationTabWidget();
+        const QString expected = TovixAlgCoreErrorMessagesOccurred() ? QString("Messages") : QString(c.page);
+        EXPECT_EQ(visu->tabText(visu->currentIndex()), expected);
+        finish();
+    }
+}
+
+// Blocks of the Main diagram and the switch slots bring pages to the front.
+TEST_F(MainWindow, BlocksAndSwitchSlotsShowTheirPages)
+{
+    ASSERT_TRUE(start(kSpeechAndMixer));
+    TovixTabWidget* alg = window->algorithmicTabWidget();
+    window->mainTab()->block(18)->click();  // speech enhancement
+    EXPECT_EQ(alg->currentWidget(), window->tab(TovixGuiPc::TAB_SPEECHENH));
+    window->switchToTabMainProcessing();
+    EXPECT_EQ(alg->currentIndex(), 0);
+
+    // Slots by name, as the Main tab's blocks reach them.
+    struct Case
+    {
+        const char* slot;
+        const char* call;
+    };
+    const Case cases[] = {
+        {"switchToTabInputsHydro", "in 2"},
+        {"switchToTabInputsStandardMic", "in 2"},
+        {"switchToTabInputsAuxMic", "in 6"},
+        {"switchToTabInputsMed", "in 7"},
+        {"switchToTabOutputsStandardLoudspeaker", "out 5"},
+        {"switchToTabOutputsAuxLoudspeaker", "out 6"},
+        {"switchToTabOutputsMic", "out 0"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        g_stubs[TovixGuiPc::TAB_IOMANAGER]->calls.clear();
+        window->switchToTabMainProcessing();
+        ASSERT_TRUE(QMetaObject::invokeMethod(window, c.slot, Qt::DirectConnection));
+        EXPECT_EQ(alg->currentWidget(), window->tab(TovixGuiPc::TAB_IOMANAGER));
+        EXPECT_EQ(g_stubs[TovixGuiPc::TAB_IOMANAGER]->calls, QStringList({c.call}));
+    }
+    // Slots of tabs that were not built change nothing.
+    window->switchToTabMainProcessing();
+    window->switchToTabSyssim();
+    window->switchToTabConnectionsGps();
+    EXPECT_EQ(alg->currentIndex(), 0);
+}
+
+// Only the deepest page of a path on which no tab widget shows its first page
+// may be undocked.
+TEST_F(MainWindow, UndockFollowsTheCurrentPage)
+{
+    ASSERT_TRUE(start(kSpeechAndMixer));
+    TovixTabWidget* alg = window->algorithmicTabWidget();
+    alg->setCurrentIndex(0);
+    EXPECT_FALSE(window->undockButton()->isEnabled());
+    selectInnerPage(TovixGuiPc::TAB_SPEECHENH, 0);
+    EXPECT_FALSE(window->undockButton()->isEnabled());
+    selectInnerPage(TovixGuiPc::TAB_SPEECHENH, 2);
+    EXPECT_TRUE(window->undockButton()->isEnabled());
+    EXPECT_EQ(window->currentTabPath(), QList<int>({2, 2}));
+    EXPECT_EQ(window->undockSource(), g_stubs[TovixGuiPc::TAB_SPEECHENH]->inner);
+
+    window->undockButton()->click();
+    ASSERT_EQ(window->undockedWidgets().size(), 1);
+    EXPECT_EQ(window->undockedWidgets()[0]->title(), QString("Page 2"));
+    EXPECT_TRUE(qobject_cast<PlaceholderWidget*>(g_stubs[TovixGuiPc::TAB_SPEECHENH]->inner->widget(2)));
+    // The tab widget moved on to the page before; the placeholder itself
+    // cannot be undocked.
+    EXPECT_EQ(window->currentTabPath(), QList<int>({2, 1}));
+    EXPECT_TRUE(window->undockButton()->isEnabled());
+    g_stubs[TovixGuiPc::TAB_SPEECHENH]->inner->setCurrentIndex(2);
+    EXPECT_FALSE(window->undockButton()->isEnabled());
+    EXPECT_TRUE(window->redockButton()->isEnabled());
+    ASSERT_NE(window->dockWindow(), nullptr);
+    EXPECT_EQ(window->dockWindow()->findChildren<QDockWidget*>().size(), 1);
+}
+
+TEST_F(MainWindow, RedockAllReturnsEveryPageAndRemovesTheDockArea)
+{
+    ASSERT_TRUE(start(kSpeechAndMixer));
+    EXPECT_EQ(window->dockGroup(), nullptr);  // nothing to restore: no dock area
+    EXPECT_FALSE(window->redockButton()->isEnabled());
+    selectInnerPage(TovixGuiPc::TAB_SPEECHENH, 1);
+    window->undockButton()->click();
+    selectInnerPage(TovixGuiPc::TAB_MIXER, 2);
+    window->undockButton()->click();
+    ASSERT_EQ(window->undockedWidgets().size(), 2);
+    QWidget* speechPage = window->undockedWidgets()[0]->page();
+    QWidget* mixerPage = window->undockedWidgets()[1]->page();
+    QSignalSpy speechRemoved(g_stubs[TovixGuiPc::TAB_SPEECHENH]->inner, &QTabWidget::currentChanged);
+
+    window->redockButton()->click();
+    EXPECT_TRUE(window->undockedWidgets().isEmpty());
+    EXPECT_EQ(g_stubs[TovixGuiPc::TAB_SPEECHENH]->inner->widget(1), speechPage);
+    EXPECT_EQ(g_stubs[TovixGuiPc::TAB_MIXER]->inner->widget(2), mixerPage);
+    EXPECT_EQ(g_stubs[TovixGuiPc::TAB_MIXER]->inner->tabText(2), QString("Page 2"));
+    EXPECT_EQ(window->dockGroup(), nullptr);
+    EXPECT_EQ(window->dockWindow(), nullptr);
+    EXPECT_FALSE(window->redockButton()->isEnabled());
+    EXPECT_TRUE(window->findChildren<PlaceholderWidget*>().isEmpty());
+}
+
+// A page goes back where its placeholder stands, even after the user moved
+// the tabs of its tab widget.
+TEST_F(MainWindow, RedockFindsThePlaceholderAfterTabsMoved)
+{
+    ASSERT_TRUE(start(kSpeechAndMixer));
+    TovixTabWidget* inner = g_stubs[TovixGuiPc::TAB_SPEECHENH]->inner;
+    selectInnerPage(TovixGuiPc::TAB_SPEECHENH, 1);
+    window->undockButton()->click();
+    QWidget* page = window->undockedWidgets()[0]->page();
+    inner->tabBar()->moveTab(1, 2);  // placeholder now third
+    inner->tabBar()->moveTab(0, 1);
+    ASSERT_TRUE(qobject_cast<PlaceholderWidget*>(inner->widget(2)));
+    window->undockedWidgets()[0]->findChild<QPushButton*>()->click();  // the holder's own "Redock"
+    EXPECT_EQ(inner->count(), 3);
+    EXPECT_EQ(inner->widget(2), page);
+    EXPECT_EQ(inner->tabText(2), QString("Page 1"));
+    EXPECT_TRUE(window->findChildren<PlaceholderWidget*>().isEmpty());
+}
+
+// Undocked pages, the window size and the splitters come back in the next
+// window; entries that no longer lead to a page are skipped.
+TEST_F(MainWindow, WindowSettingsRestoreUndockedPages)
+{
+    ASSERT_TRUE(start(kSpeechAndMixer));
+    selectInnerPage(TovixGuiPc::TAB_SPEECHENH, 2);
+    window->undockButton()->click();
+    window->showNormal();
+    window->resize(1300, 900);
+    ASSERT_TRUE(rebuild());
+
+    ASSERT_EQ(window->undockedWidgets().size(), 1);
+    EXPECT_EQ(window->undockedWidgets()[0]->title(), QString("Page 2"));
+    EXPECT_EQ(window->undockedWidgets()[0]->tabPath(), QList<QVariant>({2, 2}));
+    EXPECT_TRUE(qobject_cast<PlaceholderWidget*>(g_stubs[TovixGuiPc::TAB_SPEECHENH]->inner->widget(2)));
+    EXPECT_TRUE(window->redockButton()->isEnabled());
+
+    // Written by the shut-down of the second window: one undocked page.
+    gui->requestState(5, true, nullptr);
+    QSettings saved(QString::fromStdString(core->folder) + "window_settings_main.ini", QSettings::IniFormat);
+    EXPECT_EQ(saved.value("NUM_UNDOCKED_WIDGETS").toInt(), 1);
+    EXPECT_EQ(saved.value("UNDOCKED_WIDGETS_0").toList().size(), 2);
+    EXPECT_TRUE(saved.contains("SPLITTER_HOR"));
+    EXPECT_TRUE(saved.contains("DOCK_LOCATIONS"));
+
+    // Entries that lead nowhere, or to a tab holding a tab widget, are
+    // skipped; a small size is raised to the minimum.
+    saved.setValue("NUM_UNDOCKED_WIDGETS", 4);
+    saved.setValue("UNDOCKED_WIDGETS_0", QVariantList({9, 9}));
+    saved.setValue("UNDOCKED_WIDGETS_1", QVariantList({3, 1}));
+    saved.setValue("UNDOCKED_WIDGETS_2", QVariantList({}));
+    saved.setValue("UNDOCKED_WIDGETS_3", QVariantList({3, 7, 1}));
+    saved.setValue("SIZE", QSize(640, 480));
+    saved.setValue("MAXIMIZED", false);
+    saved.sync();
+    ASSERT_TRUE(build());
+    ASSERT_EQ(window->undockedWidgets().size(), 1);
+    EXPECT_EQ(window->undockedWidgets()[0]->tabPath(), QList<QVariant>({3, 1}));
+    EXPECT_TRUE(qobject_cast<PlaceholderWidget*>(g_stubs[TovixGuiPc::TAB_MIXER]->inner->widget(1)));
+    EXPECT_GE(window->width(), 1200);
+    EXPECT_GE(window->height(), 800);
+}
+
+TEST_F(MainWindow, GainDialSetsTheOutputGain)
+{
+    ASSERT_TRUE(start(kSpeechOnly, std::string(kGuiIni) + "bGlobalGainEnabled = true\n"));
+    ASSERT_NE(window->gainDial(), nullptr);
+    EXPECT_EQ(columnTitles(), QStringList({"ZEL", "Processing control", "Gain control", "GUI control", "App. control"}));
+    EXPECT_EQ(window->gainDial()->minimum(), -60);
+    EXPECT_EQ(window->gainDial()->maximum(), 60);
+    EXPECT_EQ(window->gainLabel()->text(), QString("0 dB"));
+    struct Case
+    {
+        int db;
+        float gain;
+        const char* text;
+    };
+    // 10^(dB/20) in single precision is within 2 ulp of the double value.
+    const Case cases[] = {{-20, 0.1f, "-20 dB"}, {6, 1.9952623f, "6 dB"}, {0, 1.0f, "0 dB"}, {-60, 0.001f, "-60 dB"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.db);
+        window->gainDial()->setValue(c.db);
+        EXPECT_NEAR(io->globalGain(), c.gain, c.gain * 2.4e-7f);
+        EXPECT_EQ(window->gainLabel()->text(), QString(c.text));
+    }
+}
+
+TEST_F(MainWindow, NoGainControlUnlessSwitchedOn)
+{
+    ASSERT_TRUE(start(kSpeechOnly));
+    EXPECT_EQ(window->gainDial(), nullptr);
+}
+
+TEST_F(MainWindow, ShiftClicksOnTheLogoOpenAndCloseTheTips)
+{
+    ASSERT_TRUE(start(kSpeechOnly));
+    TovixGuiPcLogo* logo = window->findChild<TovixGuiPcLogo*>();
+    ASSERT_NE(logo, nullptr);
+    QTest::mouseClick(logo, Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_NE(window->tatPane(), nullptr);
+    EXPECT_EQ(window->horizontalSplitter()->indexOf(window->tatPane()), window->horizontalSplitter()->count() - 1);
+    QTest::mouseClick(logo, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(window->tatPane(), nullptr);
+    QTest::mouseClick(logo, Qt::LeftButton);
+    EXPECT_TRUE(logo->animationTimer()->isActive());
+    QTest::mouseClick(logo, Qt::LeftButton);
+    EXPECT_FALSE(logo->animationTimer()->isActive());
+}
+
+TEST_F(MainWindow, FadeInEndsFullyOpaque)
+{
+    ASSERT_TRUE(start(kSpeechOnly));
+    window->fadeIn(60);
+    ASSERT_NE(window->fader(), nullptr);
+    EXPECT_LT(window->windowOpacity(), 1.0);
+    QTRY_COMPARE(window->fader(), static_cast<FaderWidget*>(nullptr));
+    EXPECT_EQ(window->windowOpacity(), 1.0);
+}
+
+TEST_F(MainWindow, GlobalCorrectionsAddUpAndPassOnTheIncrements)
+{
+    ASSERT_TRUE(start(kSpeechOnly));
+    QSignalSpy spy(window, &TovixGuiPc::sigPassGlobalCorr);
+    window->passGlobalCorrection(1.5f, -2.0f);
+    window->passGlobalCorrection(0.25f, 1.0f);
+    EXPECT_EQ(window->correctionGainTotal(), 1.75f);
+    EXPECT_EQ(window->correctionNoiseTotal(), -1.0f);
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy[1][0].toFloat(), 0.25f);
+    EXPECT_EQ(spy[1][1].toFloat(), 1.0f);
+}
+
+namespace {
+
+QString reviewFile(const QString& name)
+{
+#ifdef TOVIX_REVIEW_DIR
+    QDir().mkpath(TOVIX_REVIEW_DIR);
+    return QString(TOVIX_REVIEW_DIR) + "/" + name;
+#else
+    Q_UNUSED(name);
+    return QString();
+#endif
+}
+
+// Distinct colours of a picture (every third pixel): a blank picture has one.
+int colourCount(const QImage& image)
+{
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            colours.insert(image.pixel(x, y));
+    return static_cast<int>(colours.size());
+}
+
+void saveForReview(const QImage& image, const QString& name)
+{
+    const QString file = reviewFile(name);
+    if (!file.isEmpty())
+    {
+        EXPECT_TRUE(image.save(file)) << file.toStdString();
+    }
+}
+
+// A picture in the X window dump format (what xwd writes): true colour,
+// 32 bits per pixel in the byte order the header names.  A null image for
+// anything else.
+QImage readXwd(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    const QByteArray data = file.readAll();
+    if (data.size() < 100)
+        return QImage();
+    auto word = [&data](int i) {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(data.constData()) + 4 * i;
+        return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+    };
+    const quint32 headerSize = word(0), format = word(2), width = word(4), height = word(5), byteOrder = word(7),
+                  bitsPerPixel = word(11), bytesPerLine = word(12), redMask = word(14), greenMask = word(15),
+                  blueMask = word(16), colours = word(19);
+    if (word(1) != 7 || format != 2 || (bitsPerPixel != 32 && bitsPerPixel != 24) || width == 0 || height == 0 ||
+        width > 16384 || height > 16384)
+        return QImage();
+    // Servers dump depth-24 screens with 24 or 32 bits per pixel; the line
+    // length tells how many bytes each pixel takes.
+    const quint32 bytesPerPixel = bytesPerLine >= 4 * width ? 4 : 3;
+    if (bytesPerLine < bytesPerPixel * width)
+        return QImage();
+    const qint64 offset = qint64(headerSize) + 12 * qint64(colours);
+    if (offset + qint64(bytesPerLine) * height > data.size())
+        return QImage();
+    auto channel = [](quint32 pixel, quint32 mask) {
+        if (!mask)
+            return 0;
+        int shift = 0;
+        while (!((mask >> shift) & 1))
+            ++shift;
+        return int(((pixel & mask) >> shift) * 255 / (mask >> shift));
+    };
+    QImage image(int(width), int(height), QImage::Format_RGB32);
+    for (quint32 y = 0; y < height; ++y)
+        for (quint32 x = 0; x < width; ++x)
+        {
+            const unsigned char* p =
+                reinterpret_cast<const unsigned char*>(data.constData()) + offset + y * bytesPerLine +
+                bytesPerPixel * x;
+            quint32 pixel = 0;
+            for (quint32 b = 0; b < bytesPerPixel; ++b)
+                pixel |= quint32(p[byteOrder == 0 ? b : bytesPerPixel - 1 - b]) << (8 * b);
+            image.setPixel(int(x), int(y),
+                           qRgb(channel(pixel, redMask), channel(pixel, greenMask), channel(pixel, blueMask)));
+        }
+    return image;
+}
+
+} // namespace
+
+// Pictures of the window and of its Main page for a person to look at.
+TEST_F(MainWindow, ReviewPictures)
+{
+    ASSERT_TRUE(start("iNumExtLspIn = 1\niNumAudioIn = 2\niNumHydIn = 1\niNumPhoneIn = 1\niNumTtsIn = 1\n"
+                      "iNumStdMicIn = 2\niNumAuxMicIn = 1\niNumMedIn = 1\niNumExtMicOut = 1\n"
+                      "iNumHeadphoneOut = 2\niNumProjOut = 1\niNumPhoneOut = 1\niNumRecognizerOut = 1\n"
+                      "iNumStdLspOut = 2\niNumAuxLspOut = 1\niNumMedOut = 1\n"
+                      "bSpeechenhEnabled = true\nbMixerEnabled = true\nbAudioenhEnabled = true\n"
+                      "bSyssimEnabled = true\nbAmbsimEnabled = true\n",
+                      std::string(kGuiIni) + "bGlobalGainEnabled = true\n", false));
+    window->showNormal();
+    window->resize(1600, 1000);
+    window->algorithmicTabWidget()->setCurrentIndex(0);
+    QTRY_VERIFY(window->mainTab()->overviewPage()->isVisible());
+    const QImage whole = window->grab().toImage();
+    EXPECT_GT(colourCount(whole), 20);
+    saveForReview(whole, "main_window.png");
+    const QImage overview = window->mainTab()->overviewPage()->grab().toImage();
+    EXPECT_GT(colourCount(overview), 20);
+    saveForReview(overview, "main_window_overview.png");
+}
+
+#ifdef TOVIX_EXECUTABLE
+// The real program on a copy of the demo configuration under a virtual X
+// server: the main window comes up, a screen dump is kept for review, and the
+// run ends by itself.
+TEST(MainWindowProgram, DemoConfigurationShowsTheMainWindowUnderXvfb)
+{
+    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
+    const QString xwd = QStandardPaths::findExecutable("xwd");
+    if (xvfbRun.isEmpty() || xwd.isEmpty())
+        GTEST_SKIP() << "needs xvfb-run (package xvfb) and xwd (package x11-apps) to show and dump the window";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + "/";
+    for (const char* name : {"main.ini", "parameters.ini"})
+        ASSERT_TRUE(QFile::copy(QString(TOVIX_SOURCE_DIR) + "/resources/demo/config/" + name, folder + name));
+    // The script takes screen dumps while the window is up, alternately into
+    // two files, so the last complete one before the shut-down survives.
+    const QString script = folder + "shoot.sh";
+    writeFileBytes(script.toStdString(),
+                   "#!/bin/sh\n"
+                   "\"$1\" \"$2\" --run-duration-ms=4000 > \"$3/log.txt\" 2>&1 &\n"
+                   "pid=$!\n"
+                   "n=0\n"
+                   "while kill -0 $pid 2>/dev/null; do\n"
+                   "  if grep -q 'ToVIX initialized.' \"$3/log.txt\" && ! grep -q 'Shutting down' \"$3/log.txt\"; then\n"
+                   "    xwd -root -silent > \"$3/dump.tmp\" 2>/dev/null && mv \"$3/dump.tmp\" \"$3/dump$((n % 2)).xwd\" && n=$((n + 1))\n"
+                   "  fi\n"
+                   "done\n"
+                   "wait $pid\n"
+                   "echo \"exit $? dumps $n\" >> \"$3/log.txt\"\n");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");
+    env.remove("DISPLAY");
+    env.insert("APPDATA", folder);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(xvfbRun, {"-a", "-s", "-screen 0 1600x1000x24", "/bin/sh", script, TOVIX_EXECUTABLE, folder + "main.ini",
+                      dir.path()});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    const bool finished = p.waitForFinished(120000);
+    if (!finished)
+    {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    const std::string log = readFileBytes((folder + "log.txt").toStdString());
+    ASSERT_TRUE(finished) << log;
+    EXPECT_NE(log.find("GUI: Created"), std::string::npos) << log;
+    EXPECT_NE(log.find("Shutdown completed."), std::string::npos) << log;
+    EXPECT_NE(log.find("exit 0 dumps"), std::string::npos) << log;
+    // The last dump shows the finished window, unless the shut-down had
+    // already begun to take it down; then the one before.
+    const size_t at = log.find("dumps ");
+    const int dumps = at == std::string::npos ? 0 : std::atoi(log.c_str() + at + 6);
+    ASSERT_GT(dumps, 0) << log;
+    QImage best;
+    for (int k : {dumps - 1, dumps - 2})
+    {
+        if (k < 0)
+            continue;
+        const QImage image = readXwd(folder + QString("dump%1.xwd").arg(k % 2));
+        if (!image.isNull() && colourCount(image) > 20)
+        {
+            best = image;
+            break;
+        }
+    }
+    ASSERT_FALSE(best.isNull()) << log;
+    EXPECT_EQ(best.size(), QSize(1600, 1000));
+    EXPECT_GT(colourCount(best), 20) << "the screen shows no window";
+    saveForReview(best, "main_window_xvfb.png");
+    // The window's geometry was kept for the next run.
+    EXPECT_TRUE(QFile::exists(folder + "window_settings_main.ini"));
+}
+#endif
+
+#include "gui_pc_test.moc"
