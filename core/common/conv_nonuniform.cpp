@@ -17,6 +17,8 @@ typedef tTovixAlgCoreCommonConvNonuniformJob tJob;
 typedef tTovixAlgCoreComplex tCx;
 
 const int kSlots = 3;
+// Blocks of at most this many frames run inside the buffering job.
+const int kInlineBlockFrames = 4;
 const int kFloat = static_cast<int>(sizeof(T_FLOAT));
 const int kComplex = static_cast<int>(sizeof(tCx));
 const int kPointer = static_cast<int>(sizeof(void*));
@@ -40,11 +42,11 @@ const tTovixAlgCoreModuleType kMatrixType =
     TOVIX_MODULE_TYPE(tNuMatrix, "Nonuniform", "Non-uniform OLS", TOVIX_MODULE_PROFILER_UNDER_PARENT, nullptr, 0,
                       kMatrixTables, TOVIX_MODULE_COUNT(kMatrixTables));
 
-// Rows of the job records and spectra: per channel one spectrum row per
-// record and one block spectrum per channel.
-int spectrumInputs(const tSet* ps)
+// Rows of the work spectra of a job record (per channel one, reused channel
+// after channel) and of the block spectra (per channel one per channel).
+int workSpectra(const tSet* ps)
 {
-    return ps->bDiagonal ? 1 : ps->iNumInputs;
+    return ps->bDiagonal ? 1 : ps->iNumOutputs;
 }
 int pathOutputs(const tSet* ps)
 {
@@ -53,21 +55,29 @@ int pathOutputs(const tSet* ps)
 
 // ------------------------------------------------------------------- jobs
 
-// Block job (worker): one overlap-save block of 2f samples per path.
+// Block job (worker): one overlap-save transform of 2f samples for a block
+// size.  The even block multiplies this submission's input spectrum, the odd
+// block (taps f further on) the previous submission's, which its record
+// kept: the sum of both is due one block period after this submission.
 void blockJob(void* pvJob, int)
 {
     tJob* psJob = static_cast<tJob*>(pvJob);
     const tBlock* psBlock = psJob->psBlock;
     const tSet* psSet = psBlock->psSet;
+    const tJob* psPrevious = psJob->psPrevious;
     const int f = psBlock->iSize;
     const int iBins = f + 1;
+    const bool bOdd = psBlock->pppcImpresOdd != nullptr;
     if (psSet->bDiagonal)
     {
-        tCx* pcWork = psJob->ppcSignalIn[0];
+        tCx* pcWork = psJob->ppcSignalOut[0];
         for (int c = 0; c < psSet->iNumInputs; ++c)
         {
-            TovixAlgCorePalFftForwardReal(psJob->psFft, psJob->ppfSignal[c], pcWork);
-            TovixPalMult1DComplexWith1DComplex(psBlock->pppcImpres[c][0], pcWork, iBins);
+            TovixAlgCorePalFftForwardReal(psJob->psFft, psJob->ppfSignal[c], psJob->ppcSignalIn[c]);
+            TovixPalMult1DComplexWith1DComplexToDest(psJob->ppcSignalIn[c], psBlock->pppcImpres[c][0], pcWork, iBins);
+            if (bOdd)
+                TovixPalMultAcc1DComplexWith1DComplex(psPrevious->ppcSignalIn[c], psBlock->pppcImpresOdd[c][0], pcWork,
+                                                      iBins);
             TovixAlgCorePalFftInverseReal(psJob->psFft, pcWork, psJob->ppfSignal[c]);
         }
         return;
@@ -76,18 +86,24 @@ void blockJob(void* pvJob, int)
         TovixAlgCorePalFftForwardReal(psJob->psFft, psJob->ppfSignal[i], psJob->ppcSignalIn[i]);
     for (int j = 0; j < psSet->iNumOutputs; ++j)
     {
-        TovixPalSet1DComplexToZero(psJob->ppcSignalOut[j], iBins);
+        tCx* pcOut = psJob->ppcSignalOut[j];
+        TovixPalSet1DComplexToZero(pcOut, iBins);
         for (int i = 0; i < psSet->iNumInputs; ++i)
+        {
+            const T_FLOAT fPath = psJob->ppfGainInternal[i][j];
             if (psBlock->ppbUsed[i][j])
-                TovixPalMultAccScaled1DComplexWith1DComplex(psJob->ppcSignalIn[i], psBlock->pppcImpres[i][j],
-                                                            psJob->ppfGainInternal[i][j], psJob->ppcSignalOut[j],
-                                                            iBins);
-        TovixAlgCorePalFftInverseReal(psJob->psFft, psJob->ppcSignalOut[j], psJob->ppfSignalOut[j]);
+                TovixPalMultAccScaled1DComplexWith1DComplex(psJob->ppcSignalIn[i], psBlock->pppcImpres[i][j], fPath,
+                                                            pcOut, iBins);
+            if (bOdd && psBlock->ppbUsedOdd[i][j])
+                TovixPalMultAccScaled1DComplexWith1DComplex(psPrevious->ppcSignalIn[i], psBlock->pppcImpresOdd[i][j],
+                                                            fPath, pcOut, iBins);
+        }
+        TovixAlgCorePalFftInverseReal(psJob->psFft, pcOut, psJob->ppfSignalOut[j]);
     }
 }
 
-// Buffering job (worker): every block whose period is complete gets its 2f
-// ring samples before position w and is submitted.
+// Buffering job (worker): every block size whose period is complete gets
+// its 2f ring samples before position w and its block job.
 void bufferingJob(void* pvSet, int w)
 {
     tSet* psSet = static_cast<tSet*>(pvSet);
@@ -110,7 +126,16 @@ void bufferingJob(void* pvSet, int w)
         if (!psSet->bDiagonal)
             for (int i = 0; i < psSet->iNumInputs; ++i)
                 TovixPalCopy1DFloat(psSet->ppfGainInternal[i], psJob->ppfGainInternal[i], psSet->iNumOutputs);
-        psJob->sJob = TovixAlgCoreJobmanAddJob(&blockJob, psJob, 0, false);
+        // Small blocks cost less than handing them to another worker: they
+        // run here, on the worker of the buffering job (the same arithmetic,
+        // so the results are those of a separate job).
+        if (f <= kInlineBlockFrames * N)
+        {
+            blockJob(psJob, 0);
+            psJob->sJob = tTovixAlgCoreJob{nullptr, 0};
+        }
+        else
+            psJob->sJob = TovixAlgCoreJobmanAddJob(&blockJob, psJob, 0, false);
         psBlock->iSubmitSlot = (psBlock->iSubmitSlot + 1) % kSlots;
     }
 }
@@ -142,15 +167,18 @@ void clearSet(tSet* psSet)
             tJob* psJob = &psBlock->pBlockJobs[s];
             psJob->sJob = tTovixAlgCoreJob{nullptr, 0};
             for (int i = 0; i < I; ++i)
+            {
                 TovixPalSet1DFloatToZero(psJob->ppfSignal[i], 2 * f);
+                TovixPalSet1DComplexToZero(psJob->ppcSignalIn[i], f + 1);
+            }
             for (int j = 0; !psSet->bDiagonal && j < O; ++j)
                 TovixPalSet1DFloatToZero(psJob->ppfSignalOut[j], 2 * f);
         }
-        // Submitted in the first frame; even blocks are read one block period
-        // after their submission, odd ones two.
+        // Submitted in the first frame, read one block period after each
+        // submission.
         psBlock->iFill = f;
         psBlock->iReadOffset = 0;
-        psBlock->iSubmitSlot = (b % 2 == 0) ? 1 : 2;
+        psBlock->iSubmitSlot = 1;
         psBlock->iReadSlot = 0;
     }
 }
@@ -166,9 +194,9 @@ void freeJob(tJob* psJob, const tSet* psSet, int f, tTovixAlgCoreMemManagement* 
     if (psJob->ppfSignalOut != nullptr)
         TovixAlgCoreMemmanFree2D(&psJob->ppfSignalOut, O, 2 * f, kFloat, psMem);
     if (psJob->ppcSignalIn != nullptr)
-        TovixAlgCoreMemmanFree2D(&psJob->ppcSignalIn, spectrumInputs(psSet), f + 1, kComplex, psMem);
+        TovixAlgCoreMemmanFree2D(&psJob->ppcSignalIn, I, f + 1, kComplex, psMem);
     if (psJob->ppcSignalOut != nullptr)
-        TovixAlgCoreMemmanFree2D(&psJob->ppcSignalOut, O, f + 1, kComplex, psMem);
+        TovixAlgCoreMemmanFree2D(&psJob->ppcSignalOut, workSpectra(psSet), f + 1, kComplex, psMem);
     if (psJob->ppfGainInternal != nullptr)
         TovixAlgCoreMemmanFree2D(&psJob->ppfGainInternal, I, O, kFloat, psMem);
     if (psJob->psFft != nullptr)
@@ -196,9 +224,14 @@ void freeSet(tSet* psSet, FreeHead pfFreeHead)
                 freeJob(&psBlock->pBlockJobs[s], psSet, f, psMem);
             if (psBlock->pppcImpres != nullptr)
                 TovixAlgCoreMemmanFree3D(&psBlock->pppcImpres, I, pathOutputs(psSet), f + 1, kComplex, psMem);
+            if (psBlock->pppcImpresOdd != nullptr)
+                TovixAlgCoreMemmanFree3D(&psBlock->pppcImpresOdd, I, pathOutputs(psSet), f + 1, kComplex, psMem);
             if (psBlock->ppbUsed != nullptr)
                 TovixAlgCoreMemmanFree2D(&psBlock->ppbUsed, I, pathOutputs(psSet), static_cast<int>(sizeof(T_BOOL)),
                                          psMem);
+            if (psBlock->ppbUsedOdd != nullptr)
+                TovixAlgCoreMemmanFree2D(&psBlock->ppbUsedOdd, I, pathOutputs(psSet),
+                                         static_cast<int>(sizeof(T_BOOL)), psMem);
         }
         TovixAlgCoreMemmanFree1D(&psSet->psBlock, TovixAlgCoreAtLeastOne(psSet->iNumBlocks),
                                  static_cast<int>(sizeof(tBlock)), psMem);
@@ -256,32 +289,39 @@ int buildSet(tTovixAlgCoreMemManagement* psMem, int N, int I, int O, bool bDiago
     int iWorkLength = 0;
     if (iResult == 0)
     {
+        // Blocks come in pairs of one size (the last may stand alone): one
+        // record per size, the even block at 2f, the odd one at 3f.
         int piSizes[64];
-        TovixAlgCoreCommonConvNonuniformPartition(iLength, N, piSizes, 64, nullptr);
-        int g = 2 * N;
-        for (int b = 0; b < iBlocks; ++b)
+        const int n = TovixAlgCoreCommonConvNonuniformPartition(iLength, N, piSizes, 64, nullptr);
+        int iLevels = 0;
+        for (int b = 0; b < n; b += 2)
         {
-            tBlock* psBlock = &psSet->psBlock[b];
+            tBlock* psBlock = &psSet->psBlock[iLevels++];
             psBlock->iSize = piSizes[b];
-            psBlock->iOffset = g;
+            psBlock->iOffset = 2 * piSizes[b];
             psBlock->psSet = psSet;
-            g += piSizes[b];
+            psBlock->pppcImpresOdd = nullptr;
             iWorkLength = 2 * piSizes[b] > iWorkLength ? 2 * piSizes[b] : iWorkLength;
         }
-        psSet->iNumBlocks = iBlocks;
+        psSet->iNumBlocks = iLevels;
         if (iWorkLength > 0 &&
             TovixAlgCoreMemmanAlloc1D(&pfWork, iWorkLength, kFloat, "pfPartImpresZeroPadded", psMem) != 0)
             fail(1);
     }
-    const int iSpecIn = bDiagonal ? 1 : I;
+    const int iWork = bDiagonal ? 1 : O;
     const int iPathOut = bDiagonal ? 1 : O;
-    for (int b = 0; iResult == 0 && b < iBlocks; ++b)
+    for (int b = 0; iResult == 0 && b < psSet->iNumBlocks; ++b)
     {
         tBlock* psBlock = &psSet->psBlock[b];
         const int f = psBlock->iSize;
+        const bool bOdd = 2 * b + 1 < iBlocks;
         if (TovixAlgCoreMemmanAlloc3D(&psBlock->pppcImpres, I, iPathOut, f + 1, kComplex, "pppcImpres", psMem) != 0 ||
             TovixAlgCoreMemmanAlloc2D(&psBlock->ppbUsed, I, iPathOut, static_cast<int>(sizeof(T_BOOL)), "ppbUsed",
-                                      psMem) != 0)
+                                      psMem) != 0 ||
+            (bOdd && (TovixAlgCoreMemmanAlloc3D(&psBlock->pppcImpresOdd, I, iPathOut, f + 1, kComplex,
+                                                "pppcImpres", psMem) != 0 ||
+                      TovixAlgCoreMemmanAlloc2D(&psBlock->ppbUsedOdd, I, iPathOut, static_cast<int>(sizeof(T_BOOL)),
+                                                "ppbUsed", psMem) != 0)))
         {
             fail(1);
             break;
@@ -290,8 +330,10 @@ int buildSet(tTovixAlgCoreMemManagement* psMem, int N, int I, int O, bool bDiago
         {
             tJob* psJob = &psBlock->pBlockJobs[s];
             psJob->psBlock = psBlock;
+            psJob->psPrevious = &psBlock->pBlockJobs[(s + kSlots - 1) % kSlots];
             if (TovixAlgCoreMemmanAlloc2D(&psJob->ppfSignal, I, 2 * f, kFloat, "psBlock.psJob.ppfSignal", psMem) != 0 ||
-                TovixAlgCoreMemmanAlloc2D(&psJob->ppcSignalIn, iSpecIn, f + 1, kComplex, "ppcSignalIn", psMem) != 0)
+                TovixAlgCoreMemmanAlloc2D(&psJob->ppcSignalIn, I, f + 1, kComplex, "ppcSignalIn", psMem) != 0 ||
+                TovixAlgCoreMemmanAlloc2D(&psJob->ppcSignalOut, iWork, f + 1, kComplex, "ppcSignalOut", psMem) != 0)
             {
                 fail(1);
                 break;
@@ -299,7 +341,6 @@ int buildSet(tTovixAlgCoreMemManagement* psMem, int N, int I, int O, bool bDiago
             if (!bDiagonal &&
                 (TovixAlgCoreMemmanAlloc2D(&psJob->ppfSignalOut, O, 2 * f, kFloat, "psBlock.psJob.ppfSignal",
                                            psMem) != 0 ||
-                 TovixAlgCoreMemmanAlloc2D(&psJob->ppcSignalOut, O, f + 1, kComplex, "ppcSignalOut", psMem) != 0 ||
                  TovixAlgCoreMemmanAlloc2D(&psJob->ppfGainInternal, I, O, kFloat, "ppfGainInternal", psMem) != 0))
             {
                 fail(1);
@@ -314,22 +355,28 @@ int buildSet(tTovixAlgCoreMemManagement* psMem, int N, int I, int O, bool bDiago
         }
         if (iResult != 0)
             break;
-        // Block spectra: taps g .. g + f - 1 in the second half of 2f zeros.
+        // Block spectra: the block's taps in the second half of 2f zeros.
         tTovixAlgCorePalFft* psFft = psBlock->pBlockJobs[0].psFft;
-        for (int i = 0; i < I; ++i)
-            for (int o = 0; o < iPathOut; ++o)
-            {
-                const int j = bDiagonal ? i : o;
-                int iCount = 0;
-                const T_FLOAT* pfResponse = pfTaps(i, j, &iCount);
-                TovixPalSet1DFloatToZero(pfWork, 2 * f);
-                int n = iCount - psBlock->iOffset;
-                n = n > f ? f : n;
-                if (pfResponse != nullptr && n > 0)
-                    TovixPalCopy1DFloat(pfResponse + psBlock->iOffset, pfWork + f, n);
-                TovixAlgCorePalFftForwardReal(psFft, pfWork, psBlock->pppcImpres[i][o]);
-                psBlock->ppbUsed[i][o] = TovixPalIsZero1DComplex(psBlock->pppcImpres[i][o], f + 1) ? 0 : 1;
-            }
+        for (int iPart = 0; iPart < (bOdd ? 2 : 1); ++iPart)
+        {
+            const int g = psBlock->iOffset + iPart * f;
+            tCx*** pppcSpectra = iPart == 0 ? psBlock->pppcImpres : psBlock->pppcImpresOdd;
+            T_BOOL** ppbUsed = iPart == 0 ? psBlock->ppbUsed : psBlock->ppbUsedOdd;
+            for (int i = 0; i < I; ++i)
+                for (int o = 0; o < iPathOut; ++o)
+                {
+                    const int j = bDiagonal ? i : o;
+                    int iCount = 0;
+                    const T_FLOAT* pfResponse = pfTaps(i, j, &iCount);
+                    TovixPalSet1DFloatToZero(pfWork, 2 * f);
+                    int n = iCount - g;
+                    n = n > f ? f : n;
+                    if (pfResponse != nullptr && n > 0)
+                        TovixPalCopy1DFloat(pfResponse + g, pfWork + f, n);
+                    TovixAlgCorePalFftForwardReal(psFft, pfWork, pppcSpectra[i][o]);
+                    ppbUsed[i][o] = TovixPalIsZero1DComplex(pppcSpectra[i][o], f + 1) ? 0 : 1;
+                }
+        }
     }
     if (pfWork != nullptr)
         TovixAlgCoreMemmanFree1D(&pfWork, iWorkLength, kFloat, psMem);
@@ -394,9 +441,7 @@ void processSet(tSet* psSet, tTovixAlgCoreProfiler* psProfiler, tTovixAlgCorePro
             for (int i = 0; i < I; ++i)
                 for (int j = 0; j < O; ++j)
                     psSet->ppfGainInternal[i][j] = TovixAlgCoreFieldLoad(&ppfGainPath[i][j]);
-        psSet->sBufferingJob = TovixAlgCoreJobmanAddJob(&bufferingJob, psSet, w, false);
     }
-    psSet->iWritePosition = w + N >= psSet->iRingLength ? 0 : w + N;
     if (psBuffer != nullptr)
         TovixAlgCoreProfilerStop(psBuffer);
 
@@ -428,6 +473,12 @@ void processSet(tSet* psSet, tTovixAlgCoreProfiler* psProfiler, tTovixAlgCorePro
             psBlock->iReadSlot = (psBlock->iReadSlot + 1) % kSlots;
         }
     }
+    // The buffering job of this frame goes out once the frame's output is
+    // complete: a worker it wakes cannot hold up this frame, and it never
+    // touches a record that this frame reads.
+    if (psSet->iNumBlocks > 0)
+        psSet->sBufferingJob = TovixAlgCoreJobmanAddJob(&bufferingJob, psSet, w, false);
+    psSet->iWritePosition = w + N >= psSet->iRingLength ? 0 : w + N;
     if (psAdd != nullptr)
         TovixAlgCoreProfilerStop(psAdd);
     if (psProfiler != nullptr)

@@ -7,12 +7,16 @@
 // The first 2N taps (N: frame shift) are filtered by a uniform overlap-save
 // head engine on the processing thread.  The taps from 2N on are cut into
 // blocks that double every second block (N, N, 2N, 2N, 4N, 4N, ...; the last
-// one may stand alone); a block of size f starts at tap 2f (even index) or
-// 3f (odd index) and is convolved by an overlap-save transform of length 2f
-// on a job of the job pool once every f/N frames.  Per frame the processing
-// thread copies the input into a ring, submits one buffering job (which
-// submits the block jobs that are due) and adds N samples of every block's
-// finished output.  The ring length C is 2N plus the sum of the block sizes.
+// one may stand alone); the pair of blocks of size f starts at tap 2f, and
+// the pair is convolved by one overlap-save transform of length 2f (the
+// second block as a second partition of f) on a job of the job pool once
+// every f/N frames; its output is due one block period after its submission.
+// Blocks of up to 4N run within the buffering job, larger ones as jobs of
+// their own.  Per frame the processing thread copies the input into a ring,
+// adds N samples of every block size's finished output and submits one
+// buffering job (once the frame's output is complete), which submits the
+// block jobs that are due.  The ring length C is 2N plus the sum of the
+// block sizes.
 //
 // Gains: the store's gains act on the whole response.  Per channel, the
 // channel gain scales the input of head and tail alike; in the matrix the
@@ -32,12 +36,13 @@
 // held across a job) and waits only where the job handshake needs it: for
 // the previous frame's buffering job (a copy of at most 2f samples per
 // channel and block, submitted a frame earlier) before it writes the ring,
-// and for a block's job before it reads its output; that job was submitted
-// one block period (even blocks) or two (odd blocks) earlier, so the wait is
-// bounded by the job's own work when the pool keeps up, and is zero in the
-// steady state of the benchmark.  Block jobs never share buffers: each of
-// the three job records of a block has its own input and output rows, work
-// spectra and FFT set-up.  Without a job pool every job runs at once on the
+// and for a block job before it reads its output; that job was submitted one
+// block period earlier, so the wait is bounded by the job's own work when
+// the pool keeps up.  Block jobs never share work buffers: each of the three
+// job records of a block size has its own input and output rows, spectra
+// and FFT set-up; a job reads the input spectra its predecessor kept, which
+// finished before the processing thread submitted the buffering job that
+// submits it.  Without a job pool every job runs at once on the
 // calling thread, with bit-identical results.
 #include <atomic>
 
@@ -56,25 +61,34 @@
 struct tTovixAlgCoreCommonConvNonuniformBlock;
 struct tTovixAlgCoreCommonConvNonuniformSet;
 
-// One job record of a block (three per block: submitted, running, read).
+// One job record of a block size (three per size: submitted, running,
+// read).
 typedef struct tTovixAlgCoreCommonConvNonuniformJob
 {
     tTovixAlgCoreJob sJob;                       // block job last submitted with this record
     struct tTovixAlgCoreCommonConvNonuniformBlock* psBlock;
+    struct tTovixAlgCoreCommonConvNonuniformJob* psPrevious;  // record of the submission before this one
     T_FLOAT** ppfSignal;                         // [inputs][2f] input rows; per channel also the output
     T_FLOAT** ppfSignalOut;                      // [outputs][2f] output rows (matrix only)
-    tTovixAlgCoreComplex** ppcSignalIn;          // [inputs][f + 1] (per channel: one work spectrum)
-    tTovixAlgCoreComplex** ppcSignalOut;         // [outputs][f + 1] (matrix only)
+    tTovixAlgCoreComplex** ppcSignalIn;          // [inputs][f + 1] input spectra, kept for the next submission
+    tTovixAlgCoreComplex** ppcSignalOut;         // [outputs (per channel: 1)][f + 1] output spectra
     T_FLOAT** ppfGainInternal;                   // [inputs][outputs] path gains of the submitting frame (matrix)
     tTovixAlgCorePalFft* psFft;                  // real FFT of length 2f, this record's own
 } tTovixAlgCoreCommonConvNonuniformJob;
 
+// One block size f: its even block (taps 2f .. 3f - 1) and, where the
+// response reaches on, its odd block (3f .. 4f - 1).  Both take the same 2f
+// input samples one block period apart, so one transform per submission
+// serves both: the odd block multiplies the input spectrum of the previous
+// submission.
 typedef struct tTovixAlgCoreCommonConvNonuniformBlock
 {
     tTovixAlgCoreCommonConvNonuniformJob pBlockJobs[3];
-    tTovixAlgCoreComplex*** pppcImpres;          // [inputs][outputs (per channel: 1)][f + 1] block spectra
+    tTovixAlgCoreComplex*** pppcImpres;          // [inputs][outputs (per channel: 1)][f + 1] even block
+    tTovixAlgCoreComplex*** pppcImpresOdd;       // the same for the odd block, or null
     T_BOOL** ppbUsed;                            // [inputs][outputs (per channel: 1)] spectrum not all zero
-    T_INT iOffset;                               // g: first tap of the block
+    T_BOOL** ppbUsedOdd;                         // the same for the odd block, or null
+    T_INT iOffset;                               // first tap of the even block: 2f
     T_INT iSize;                                 // f
     T_INT iFill;                                 // samples gathered since the last submission (buffering job)
     T_INT iReadOffset;                           // within the read slot's output (processing thread)
@@ -90,12 +104,12 @@ typedef struct tTovixAlgCoreCommonConvNonuniformSet
     T_INT iNumInputs;                            // channels (per channel) or inputs
     T_INT iNumOutputs;                           // channels (per channel) or outputs
     T_BOOL bDiagonal;                            // per channel: input c feeds output c only
-    T_INT iNumBlocks;
+    T_INT iNumBlocks;                            // block sizes (records of psBlock)
     T_INT iRingLength;                           // C
     T_INT iWritePosition;                        // ring position of the next frame
     T_FLOAT** ppfSignalBuffer;                   // [inputs][C] ring of gained input samples
     T_FLOAT** ppfGainInternal;                   // [inputs][outputs] path gains of this frame (matrix)
-    tTovixAlgCoreCommonConvNonuniformBlock* psBlock;  // [blocks]
+    tTovixAlgCoreCommonConvNonuniformBlock* psBlock;  // [block sizes]
     tTovixAlgCoreJob sBufferingJob;              // the pending buffering job, or the null handle
     tTovixAlgCoreCommonConvOlsChannel** ppsHeadChannel;   // [channels] head sets (per channel)
     tTovixAlgCoreCommonConvOlsCpuInput** ppsHeadInput;    // [inputs] head sets (matrix)
