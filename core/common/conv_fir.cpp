@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/common/conv_rows.h"
+
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/message.h"
@@ -143,8 +145,7 @@ tTovixAlgCoreCommonConvFir* TovixAlgCoreCommonConvFirInit(tTovixAlgCoreMemManage
         TovixAlgCoreCommonConvFirFree(ps);
         return nullptr;
     }
-    for (int i = 0; i < TovixAlgCoreAtLeastOne(iNumInputs); ++i)
-        TovixAlgCoreFrameSwapInstall(&ps->psSwap[i], static_cast<tInput*>(nullptr));
+    TovixAlgCoreCommonConvInstallRows(ps->psSwap, TovixAlgCoreAtLeastOne(iNumInputs));
     for (int i = 0; i < iNumInputs; ++i)
     {
         tInput* psSet = buildInput(ps, i);
@@ -163,12 +164,8 @@ int TovixAlgCoreCommonConvFirSetFilter(tTovixAlgCoreCommonConvFir* psFir, T_INT 
     if (psFir == nullptr || iInput < 0 || iInput >= psFir->iNumInputs || iOutput < 0 ||
         iOutput >= psFir->iNumOutputs)
         return -1;
-    freeInputSet(psFir, TovixAlgCoreFrameSwapCollect(&psFir->psSwap[iInput]));
-    tInput* psSet = buildInput(psFir, iInput);
-    if (psSet == nullptr)
-        return 1;
-    freeInputSet(psFir, TovixAlgCoreFrameSwapPublish(&psFir->psSwap[iInput], psSet));
-    return 0;
+    return TovixAlgCoreCommonConvRebuildRow(&psFir->psSwap[iInput], psFir, freeInputSet,
+                                            [psFir, iInput] { return buildInput(psFir, iInput); });
 }
 
 void TovixAlgCoreCommonConvFirProcess(tTovixAlgCoreCommonConvFir* psFir, T_FLOAT** ppfInput, T_FLOAT** ppfOutput)
@@ -178,13 +175,7 @@ void TovixAlgCoreCommonConvFirProcess(tTovixAlgCoreCommonConvFir* psFir, T_FLOAT
         TovixAlgCoreProfilerStart(psProfiler);
     const int N = psFir->iFrameshift;
     const int R = psFir->iRingLength;
-    for (int i = 0; i < psFir->iNumInputs; ++i)
-    {
-        tInput* psPrevious = nullptr;
-        psFir->ppsCurrent[i] = TovixAlgCoreFrameSwapAcquire(&psFir->psSwap[i], &psPrevious);
-        if (psPrevious != nullptr)
-            TovixAlgCoreFrameSwapRetire(&psFir->psSwap[i], psPrevious);
-    }
+    TovixAlgCoreCommonConvTakeOverRows(psFir->psSwap, psFir->ppsCurrent, psFir->iNumInputs, [](int) {});
     if (psFir->bResetPending.exchange(0, std::memory_order_acq_rel) != 0)
     {
         for (int i = 0; i < psFir->iNumInputs; ++i)
@@ -232,8 +223,6 @@ int TovixAlgCoreCommonConvFirFree(tTovixAlgCoreCommonConvFir* psFir)
 {
     if (psFir == nullptr)
         return 0;
-    if (psFir->psSwap != nullptr)
-        for (int i = 0; i < TovixAlgCoreAtLeastOne(psFir->iNumInputs); ++i)
-            TovixAlgCoreFrameSwapDrain(&psFir->psSwap[i], psFir, freeInputSet);
+    TovixAlgCoreCommonConvDrainRows(psFir->psSwap, TovixAlgCoreAtLeastOne(psFir->iNumInputs), psFir, freeInputSet);
     return TovixAlgCoreModuleDestroy(&kType, psFir);
 }

@@ -1,6 +1,7 @@
 #include "core/common/conv_ola.h"
 
 #include "core/common/conv_ols.h"
+#include "core/common/conv_rows.h"
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/message.h"
@@ -140,8 +141,7 @@ tTovixAlgCoreCommonConvOla* TovixAlgCoreCommonConvOlaInit(tTovixAlgCoreMemManage
         TovixAlgCoreCommonConvOlaFree(ps);
         return nullptr;
     }
-    for (int i = 0; i < TovixAlgCoreAtLeastOne(iNumInputs); ++i)
-        TovixAlgCoreFrameSwapInstall(&ps->psSwap[i], static_cast<tInput*>(nullptr));
+    TovixAlgCoreCommonConvInstallRows(ps->psSwap, TovixAlgCoreAtLeastOne(iNumInputs));
     ps->psFftBuilder = TovixAlgCorePalFftInit(ps->psMemManagement, ps->iFftLength, TOVIX_PAL_FFT_REAL);
     if (ps->psFftBuilder == nullptr)
     {
@@ -166,12 +166,8 @@ int TovixAlgCoreCommonConvOlaSetFilter(tTovixAlgCoreCommonConvOla* psOla, T_INT 
     if (psOla == nullptr || iInput < 0 || iInput >= psOla->iNumInputs || iOutput < 0 ||
         iOutput >= psOla->iNumOutputs)
         return -1;
-    freeInputSet(psOla, TovixAlgCoreFrameSwapCollect(&psOla->psSwap[iInput]));
-    tInput* psSet = buildInput(psOla, iInput);
-    if (psSet == nullptr)
-        return 1;
-    freeInputSet(psOla, TovixAlgCoreFrameSwapPublish(&psOla->psSwap[iInput], psSet));
-    return 0;
+    return TovixAlgCoreCommonConvRebuildRow(&psOla->psSwap[iInput], psOla, freeInputSet,
+                                            [psOla, iInput] { return buildInput(psOla, iInput); });
 }
 
 void TovixAlgCoreCommonConvOlaProcess(tTovixAlgCoreCommonConvOla* psOla, T_FLOAT** ppfInput, T_FLOAT** ppfOutput)
@@ -181,13 +177,7 @@ void TovixAlgCoreCommonConvOlaProcess(tTovixAlgCoreCommonConvOla* psOla, T_FLOAT
         TovixAlgCoreProfilerStart(psProfiler);
     const int B = psOla->iNumBins;
     const tTovixAlgCoreCommonConvMatrixParams* psParams = psOla->psParams;
-    for (int i = 0; i < psOla->iNumInputs; ++i)
-    {
-        tInput* psPrevious = nullptr;
-        psOla->ppsCurrent[i] = TovixAlgCoreFrameSwapAcquire(&psOla->psSwap[i], &psPrevious);
-        if (psPrevious != nullptr)
-            TovixAlgCoreFrameSwapRetire(&psOla->psSwap[i], psPrevious);
-    }
+    TovixAlgCoreCommonConvTakeOverRows(psOla->psSwap, psOla->ppsCurrent, psOla->iNumInputs, [](int) {});
     if (psOla->bResetPending.exchange(0, std::memory_order_acq_rel) != 0)
     {
         for (int i = 0; i < psOla->iNumInputs; ++i)
@@ -258,9 +248,7 @@ int TovixAlgCoreCommonConvOlaFree(tTovixAlgCoreCommonConvOla* psOla)
 {
     if (psOla == nullptr)
         return 0;
-    if (psOla->psSwap != nullptr)
-        for (int i = 0; i < TovixAlgCoreAtLeastOne(psOla->iNumInputs); ++i)
-            TovixAlgCoreFrameSwapDrain(&psOla->psSwap[i], psOla, freeInputSet);
+    TovixAlgCoreCommonConvDrainRows(psOla->psSwap, TovixAlgCoreAtLeastOne(psOla->iNumInputs), psOla, freeInputSet);
     TovixAlgCorePalFftFree(psOla->psFftBuilder);
     psOla->psFftBuilder = nullptr;
     int iResult = TovixAlgCoreCommonFilterbankSynthesisFree(psOla->psSynthesis);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/common/conv_rows.h"
+
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/message.h"
@@ -63,8 +65,7 @@ tOls* create(tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psP
         TovixAlgCoreCommonConvOlsFree(ps);
         return nullptr;
     }
-    for (int c = 0; c < TovixAlgCoreAtLeastOne(iNumChannels); ++c)
-        TovixAlgCoreFrameSwapInstall(&ps->psSwap[c], static_cast<tChannel*>(nullptr));
+    TovixAlgCoreCommonConvInstallRows(ps->psSwap, TovixAlgCoreAtLeastOne(iNumChannels));
     ps->psFft = TovixAlgCorePalFftInit(ps->psMemManagement, ps->iFftLength, TOVIX_PAL_FFT_REAL);
     ps->psFftBuilder = TovixAlgCorePalFftInit(ps->psMemManagement, ps->iFftLength, TOVIX_PAL_FFT_REAL);
     if (ps->psFft == nullptr || ps->psFftBuilder == nullptr)
@@ -199,14 +200,9 @@ int TovixAlgCoreCommonConvOlsSetFilter(tTovixAlgCoreCommonConvOls* psOls, T_INT 
 {
     if (psOls == nullptr || iChannel < 0 || iChannel >= psOls->iNumChannels)
         return -1;
-    // Sets the processing side gave back since the last change are freed
-    // first, so that the exchange has room for the new one.
-    freeChannelSet(psOls, TovixAlgCoreFrameSwapCollect(&psOls->psSwap[iChannel]));
-    tChannel* psSet = TovixAlgCoreCommonConvOlsBuildChannel(psOls, iChannel, psOls->psParams->iMaxFilterLength);
-    if (psSet == nullptr)
-        return 1;
-    freeChannelSet(psOls, TovixAlgCoreFrameSwapPublish(&psOls->psSwap[iChannel], psSet));
-    return 0;
+    return TovixAlgCoreCommonConvRebuildRow(&psOls->psSwap[iChannel], psOls, freeChannelSet, [psOls, iChannel] {
+        return TovixAlgCoreCommonConvOlsBuildChannel(psOls, iChannel, psOls->psParams->iMaxFilterLength);
+    });
 }
 
 void TovixAlgCoreCommonConvOlsClear(tTovixAlgCoreCommonConvOls* psOls,
@@ -271,18 +267,10 @@ void TovixAlgCoreCommonConvOlsProcessSets(tTovixAlgCoreCommonConvOls* psOls,
 
 void TovixAlgCoreCommonConvOlsProcess(tTovixAlgCoreCommonConvOls* psOls, T_FLOAT** ppfInput, T_FLOAT** ppfOutput)
 {
-    const int F = psOls->iFftLength;
-    for (int c = 0; c < psOls->iNumChannels; ++c)
-    {
-        tChannel* psPrevious = nullptr;
-        psOls->ppsCurrent[c] = TovixAlgCoreFrameSwapAcquire(&psOls->psSwap[c], &psPrevious);
-        if (psPrevious != nullptr)
-        {
-            // A new response starts from silence on this channel.
-            TovixPalSet1DFloatToZero(psOls->ppfInputBufferTime[c], F);
-            TovixAlgCoreFrameSwapRetire(&psOls->psSwap[c], psPrevious);
-        }
-    }
+    // A new response starts from silence on its channel.
+    TovixAlgCoreCommonConvTakeOverRows(psOls->psSwap, psOls->ppsCurrent, psOls->iNumChannels, [psOls](int c) {
+        TovixPalSet1DFloatToZero(psOls->ppfInputBufferTime[c], psOls->iFftLength);
+    });
     if (psOls->bResetPending.exchange(0, std::memory_order_acq_rel) != 0)
         TovixAlgCoreCommonConvOlsClear(psOls, psOls->ppsCurrent);
     TovixAlgCoreCommonConvOlsProcessSets(psOls, psOls->ppsCurrent, ppfInput, ppfOutput);
@@ -299,9 +287,8 @@ int TovixAlgCoreCommonConvOlsFree(tTovixAlgCoreCommonConvOls* psOls)
 {
     if (psOls == nullptr)
         return 0;
-    if (psOls->psSwap != nullptr)
-        for (int c = 0; c < TovixAlgCoreAtLeastOne(psOls->iNumChannels); ++c)
-            TovixAlgCoreFrameSwapDrain(&psOls->psSwap[c], psOls, freeChannelSet);
+    TovixAlgCoreCommonConvDrainRows(psOls->psSwap, TovixAlgCoreAtLeastOne(psOls->iNumChannels), psOls,
+                                    freeChannelSet);
     TovixAlgCorePalFftFree(psOls->psFft);
     psOls->psFft = nullptr;
     TovixAlgCorePalFftFree(psOls->psFftBuilder);

@@ -1,6 +1,7 @@
 #include "core/common/conv_ols_cpu.h"
 
 #include "core/common/conv_ols.h"
+#include "core/common/conv_rows.h"
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/message.h"
@@ -70,8 +71,7 @@ tOls* create(tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psP
         TovixAlgCoreCommonConvOlsCpuFree(ps);
         return nullptr;
     }
-    for (int i = 0; i < TovixAlgCoreAtLeastOne(iNumInputs); ++i)
-        TovixAlgCoreFrameSwapInstall(&ps->psSwap[i], static_cast<tInput*>(nullptr));
+    TovixAlgCoreCommonConvInstallRows(ps->psSwap, TovixAlgCoreAtLeastOne(iNumInputs));
     ps->psFft = TovixAlgCorePalFftInit(ps->psMemManagement, ps->iFftLength, TOVIX_PAL_FFT_REAL);
     ps->psFftBuilder = TovixAlgCorePalFftInit(ps->psMemManagement, ps->iFftLength, TOVIX_PAL_FFT_REAL);
     if (ps->psFft == nullptr || ps->psFftBuilder == nullptr)
@@ -266,12 +266,9 @@ int TovixAlgCoreCommonConvOlsCpuSetFilter(tTovixAlgCoreCommonConvOlsCpu* psOls, 
     if (psOls == nullptr || iInput < 0 || iInput >= psOls->iNumInputs || iOutput < 0 ||
         iOutput >= psOls->iNumOutputs)
         return -1;
-    freeInputSet(psOls, TovixAlgCoreFrameSwapCollect(&psOls->psSwap[iInput]));
-    tInput* psSet = TovixAlgCoreCommonConvOlsCpuBuildInput(psOls, iInput, psOls->psParams->iMaxFilterLength);
-    if (psSet == nullptr)
-        return 1;
-    freeInputSet(psOls, TovixAlgCoreFrameSwapPublish(&psOls->psSwap[iInput], psSet));
-    return 0;
+    return TovixAlgCoreCommonConvRebuildRow(&psOls->psSwap[iInput], psOls, freeInputSet, [psOls, iInput] {
+        return TovixAlgCoreCommonConvOlsCpuBuildInput(psOls, iInput, psOls->psParams->iMaxFilterLength);
+    });
 }
 
 void TovixAlgCoreCommonConvOlsCpuClear(tTovixAlgCoreCommonConvOlsCpu* psOls,
@@ -349,16 +346,10 @@ void TovixAlgCoreCommonConvOlsCpuProcessSets(tTovixAlgCoreCommonConvOlsCpu* psOl
 void TovixAlgCoreCommonConvOlsCpuProcess(tTovixAlgCoreCommonConvOlsCpu* psOls, T_FLOAT** ppfInput,
                                          T_FLOAT** ppfOutput)
 {
-    for (int i = 0; i < psOls->iNumInputs; ++i)
-    {
-        tInput* psPrevious = nullptr;
-        psOls->ppsCurrent[i] = TovixAlgCoreFrameSwapAcquire(&psOls->psSwap[i], &psPrevious);
-        if (psPrevious != nullptr)
-        {
-            TovixPalSet1DFloatToZero(psOls->ppfInputBufferTime[i], psOls->iFftLength);
-            TovixAlgCoreFrameSwapRetire(&psOls->psSwap[i], psPrevious);
-        }
-    }
+    // Every path of an input with new partitions starts from silence.
+    TovixAlgCoreCommonConvTakeOverRows(psOls->psSwap, psOls->ppsCurrent, psOls->iNumInputs, [psOls](int i) {
+        TovixPalSet1DFloatToZero(psOls->ppfInputBufferTime[i], psOls->iFftLength);
+    });
     if (psOls->bResetPending.exchange(0, std::memory_order_acq_rel) != 0)
         TovixAlgCoreCommonConvOlsCpuClear(psOls, psOls->ppsCurrent);
     TovixAlgCoreCommonConvOlsCpuProcessSets(psOls, psOls->ppsCurrent, ppfInput, ppfOutput);
@@ -375,9 +366,7 @@ int TovixAlgCoreCommonConvOlsCpuFree(tTovixAlgCoreCommonConvOlsCpu* psOls)
 {
     if (psOls == nullptr)
         return 0;
-    if (psOls->psSwap != nullptr)
-        for (int i = 0; i < TovixAlgCoreAtLeastOne(psOls->iNumInputs); ++i)
-            TovixAlgCoreFrameSwapDrain(&psOls->psSwap[i], psOls, freeInputSet);
+    TovixAlgCoreCommonConvDrainRows(psOls->psSwap, TovixAlgCoreAtLeastOne(psOls->iNumInputs), psOls, freeInputSet);
     TovixAlgCorePalFftFree(psOls->psFft);
     psOls->psFft = nullptr;
     TovixAlgCorePalFftFree(psOls->psFftBuilder);
