@@ -7,6 +7,13 @@ namespace
 {
 
 const QString kCrLf = QStringLiteral("\r\n");
+const int kCustomTextSize = 4096;
+
+// A text between quotes, or as it is where the entry writes it bare.
+QString textValue(const tTovixAlgCoreParam* p, const QString& text)
+{
+    return (p->iFlags & TOVIX_PARAM_BARE) != 0 ? text : iniQuotedText(text);
+}
 
 QString storedText(const tTovixAlgCoreParam* p, const void* pvOwner, int iRow, int iCol, float fSampleRate,
                    int iFrameshift)
@@ -21,13 +28,15 @@ QString storedText(const tTovixAlgCoreParam* p, const void* pvOwner, int iRow, i
     case TOVIX_PARAM_STORE_BOOL:
         return iniBoolText(*static_cast<const bool*>(pv));
     case TOVIX_PARAM_STORE_CHARS:
-        return iniQuotedText(QString::fromUtf8(static_cast<const char*>(pv)));
+        return textValue(p, QString::fromUtf8(static_cast<const char*>(pv)));
     case TOVIX_PARAM_STORE_CUSTOM:
     {
-        char pcText[TOVIX_TEXT_SIZE] = {0};
+        // Room for more than a line holds: a text too long to be read back
+        // whole is still written whole, and the text function warns.
+        char pcText[kCustomTextSize] = {0};
         if (p->pfFormat != nullptr)
             p->pfFormat(pv, pcText, static_cast<int>(sizeof(pcText)));
-        return iniQuotedText(QString::fromUtf8(pcText));
+        return textValue(p, QString::fromUtf8(pcText));
     }
     case TOVIX_PARAM_STORE_COMPLEX:
     {
@@ -83,6 +92,27 @@ QString iniParamValueText(const tTovixAlgCoreParamTable* psTable, const char* pc
         return QString();
     }
     return iniParamValueText(psParam, pvOwner, iRow, iCol, fSampleRate, iFrameshift);
+}
+
+QString iniParamFixedText(const tTovixAlgCoreParamTable* psTable, const char* pcKey, const void* pvOwner, int width,
+                          int decimals, int iRow, int iCol, float fSampleRate, int iFrameshift)
+{
+    const tTovixAlgCoreParam* psParam = TovixAlgCoreParamTableFind(psTable, pcKey);
+    if (psParam == nullptr || pvOwner == nullptr)
+        return iniParamValueText(psTable, pcKey, pvOwner, iRow, iCol, fSampleRate, iFrameshift);
+    switch (psParam->iStorage)
+    {
+    case TOVIX_PARAM_STORE_INT:
+    case TOVIX_PARAM_STORE_FLOAT:
+    case TOVIX_PARAM_STORE_DOUBLE:
+        break;
+    default:
+        return iniParamValueText(psParam, pvOwner, iRow, iCol, fSampleRate, iFrameshift);
+    }
+    if (TovixAlgCoreParamElementConst(psParam, pvOwner, iRow, iCol) == nullptr)
+        return QString();
+    const double dStored = TovixAlgCoreParamGetStored(psParam, pvOwner, iRow, iCol);
+    return iniFixedText(TovixAlgCoreParamStoredToFile(psParam, dStored, iFrameshift, fSampleRate), width, decimals);
 }
 
 QString iniParamKeyText(const tTovixAlgCoreParam* psParam, const QString& prefix, int iRow, int iCol)

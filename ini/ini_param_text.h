@@ -7,9 +7,9 @@
 //   text += iniKeyPadding("iNumAudioIn", 24) + iniParamValueText(&table, "iNumAudioIn", p);
 //
 // Booleans "true"/"false", integers in decimal, floats and doubles 'g' with
-// six digits, texts between quotes, dB, seconds and dB/s with their unit
-// comment.  A complex value gives "re im" of its two keys through
-// iniParamLines only.
+// six digits, texts between quotes (as they are where the entry is bare),
+// dB, seconds and dB/s with their unit comment.  A complex value gives
+// "re im" of its two keys through iniParamLines only.
 
 #include <QString>
 
@@ -22,6 +22,11 @@ QString iniParamValueText(const tTovixAlgCoreParam* psParam, const void* pvOwner
 // level-3 message (a writer naming a key its table lacks is a bug).
 QString iniParamValueText(const tTovixAlgCoreParamTable* psTable, const char* pcKey, const void* pvOwner,
                           int iRow = 0, int iCol = 0, float fSampleRate = 0.0f, int iFrameshift = 0);
+// The value of a numeric entry (in the file's unit) in fixed-point notation
+// with the given decimals, right-justified to the width (iniFixedText), for
+// writers whose layout fixes the digits; other entries as above.
+QString iniParamFixedText(const tTovixAlgCoreParamTable* psTable, const char* pcKey, const void* pvOwner, int width,
+                          int decimals, int iRow = 0, int iCol = 0, float fSampleRate = 0.0f, int iFrameshift = 0);
 // Key of element (iRow, iCol) as writers write it: the prefix, one blank and
 // the key ("Icc bActive"; the reader removes the blank), or the prefix where
 // the pattern places it.

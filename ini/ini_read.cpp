@@ -1,39 +1,26 @@
 #include "ini/ini_read.h"
 
-#include "core/runtime/config.h"
+#include <QByteArray>
+#include <QString>
 
-bool iniReadBool(const char* pcKey, bool& rbValue, const tTovixAlgCoreConfig* psList)
+#include <cstring>
+
+int iniParseQString(void* pvField, const char* pcText)
 {
-    T_BOOL b = 0;
-    if (TovixAlgCoreConfigGetBool("", pcKey, &b, psList) != 0)
-        return false;
-    rbValue = b != 0;
-    return true;
+    *static_cast<QString*>(pvField) = QString::fromUtf8(pcText);
+    return 0;
 }
 
-bool iniReadInt(const char* pcKey, int& riValue, const tTovixAlgCoreConfig* psList)
+void iniFormatQString(const void* pvField, char* pcText, int iSize)
 {
-    T_INT i = 0;
-    if (TovixAlgCoreConfigGetInt("", pcKey, &i, psList) != 0)
-        return false;
-    riValue = i;
-    return true;
-}
-
-bool iniReadFloat(const char* pcKey, float& rfValue, const tTovixAlgCoreConfig* psList)
-{
-    T_FLOAT f = 0.0f;
-    if (TovixAlgCoreConfigGetFloat("", pcKey, &f, psList) != 0)
-        return false;
-    rfValue = f;
-    return true;
-}
-
-bool iniReadText(const char* pcKey, QString& rqValue, const tTovixAlgCoreConfig* psList)
-{
-    char pcText[TOVIX_CONFIG_TEXT_SIZE] = {0};
-    if (TovixAlgCoreConfigGetString("", pcKey, pcText, psList) != 0)
-        return false;
-    rqValue = QString::fromUtf8(pcText);
-    return true;
+    if (pcText == nullptr || iSize < 1)
+        return;
+    const QByteArray text = static_cast<const QString*>(pvField)->toUtf8();
+    int n = text.size() < iSize - 1 ? text.size() : iSize - 1;
+    // Never half a character: back up over continuation bytes (10xxxxxx).
+    if (n < text.size())
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0u) == 0x80u)
+            --n;
+    std::memcpy(pcText, text.constData(), static_cast<size_t>(n));
+    pcText[n] = '\0';
 }

@@ -1,18 +1,17 @@
 #ifndef TOVIX_INI_INI_READ_H
 #define TOVIX_INI_INI_READ_H
 
-// Reading one key of a loaded INI list (empty prefix) into a field of a
-// Qt-side settings object.  An absent key, or one whose value the reader
-// refuses, leaves the field unchanged; the result says whether it was set.
+// Qt-side fields in parameter tables (core/runtime/param_table.h): the
+// custom storage of a QString field,
+//
+//   TOVIX_PARAM_CUSTOM(TovixGuiSettings, qName, "qName", iniParseQString, iniFormatQString)
+//
+// so that a settings object of the application is read by the table reader
+// and written through iniParamValueText like any core record.
 
-#include <QString>
-
-struct tTovixAlgCoreConfig;
-
-bool iniReadBool(const char* pcKey, bool& rbValue, const tTovixAlgCoreConfig* psList);
-bool iniReadInt(const char* pcKey, int& riValue, const tTovixAlgCoreConfig* psList);
-bool iniReadFloat(const char* pcKey, float& rfValue, const tTovixAlgCoreConfig* psList);
-// Text of up to 255 characters, taken as UTF-8.
-bool iniReadText(const char* pcKey, QString& rqValue, const tTovixAlgCoreConfig* psList);
+// The file's text (up to 255 bytes) taken as UTF-8.  Always 0.
+int iniParseQString(void* pvField, const char* pcText);
+// The text as UTF-8, cut at a character boundary when it does not fit.
+void iniFormatQString(const void* pvField, char* pcText, int iSize);
 
 #endif

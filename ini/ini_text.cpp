@@ -140,6 +140,18 @@ QString iniDoubleText(double value)
     return numberText(value);
 }
 
+QString iniFixedText(double value, int width, int decimals)
+{
+    if (std::isnan(value))
+    {
+        warn(QStringLiteral("INI: A value that is not a number was written as 0."));
+        value = 0.0;
+    }
+    if (std::isinf(value))
+        return QStringLiteral("%1").arg(value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf"), width);
+    return QStringLiteral("%1").arg(value, width, 'f', decimals);
+}
+
 QString iniDbText(float linear)
 {
     return floatText(TovixAlgCoreMathLinearToDb(linear)) + QStringLiteral(" % dB");

@@ -41,6 +41,11 @@ QString iniCommentBlock(const QString& text, int indentWidth);
 // Numbers, 'g' format with six significant digits ("0.5", "1e-06", "-inf").
 QString iniFloatText(float value);
 QString iniDoubleText(double value);
+// Fixed-point notation with the given decimals, right-justified to the
+// width ("  100.00" for 100, 8, 2), for writers whose layout fixes the
+// digits.  NaN is written as 0 (with the warning above), infinities as
+// "inf" and "-inf".
+QString iniFixedText(double value, int width, int decimals);
 // Linear amplitude factor as dB, then " % dB" (a factor 0 gives "-inf").
 QString iniDbText(float linear);
 // Per-frame smoothing constant as its rate in dB/s, then " % dB/s".

@@ -82,19 +82,33 @@ void IOManager::setActive(bool on)
         m_active.store(false, std::memory_order_release);
         return;
     }
-    // The core is reset while no frame runs on the master thread: the hold
-    // keeps new frames from starting, then the frame in progress (active or
-    // not, both touch the core's rows) is waited for.  Hold and frame flag
-    // are sequentially consistent on both sides, so either this side sees
-    // the frame or the master sees the hold.
+    // The core is reset while no frame runs on the master thread.
     m_active.store(false, std::memory_order_release);
-    m_hold.store(true);
-    while (m_inFrame.load())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    holdFrames();
     TovixAlgCoreReset(m_psCore);
     m_psCore->sMainParams.fLatencyMs = -1.0f;  // no devices: cannot be determined
     m_active.store(true, std::memory_order_release);
-    m_hold.store(false, std::memory_order_release);
+    releaseFrames();
+}
+
+void IOManager::holdFrames()
+{
+    // The hold keeps new frames from starting, then the frame in progress is
+    // waited for.  Hold count and frame flag are sequentially consistent on
+    // both sides, so either this side sees the frame or the master sees the
+    // hold.
+    m_holds.fetch_add(1);
+    while (m_inFrame.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void IOManager::releaseFrames()
+{
+    // A release without a hold changes nothing.
+    int n = m_holds.load();
+    while (n > 0 && !m_holds.compare_exchange_weak(n, n - 1))
+    {
+    }
 }
 
 void IOManager::masterLoop()
@@ -121,23 +135,25 @@ void IOManager::masterLoop()
                 next = now;  // after a long stall: no catch-up burst
         }
         m_inFrame.store(true);
-        if (m_hold.load())
+        // While held, the core is used alone (a reset, a heap check): the
+        // frame is skipped.
+        if (m_holds.load() == 0)
         {
-            // The core is being reset: this frame is skipped.
-        }
-        else if (m_active.load(std::memory_order_acquire))
-        {
-            zeroRows(s.ppfInputs, p.iNumInputSignals, p.iFrameshift);  // no device: silence in
-            TovixAlgCoreProcess(m_psCore);
-            // No device takes the outputs.  The open plot windows copy this
-            // frame before the clock moves on.
-            if (m_plotterEnabled.load(std::memory_order_relaxed))
-                capturePlotData();
-            TovixAlgCoreAdvanceFrameCounter();
-        }
-        else
-        {
-            zeroRows(s.ppfOutputs, p.iNumOutputSignals, p.iFrameshift);
+            if (m_active.load(std::memory_order_acquire))
+            {
+                zeroRows(s.ppfInputs, p.iNumInputSignals, p.iFrameshift);  // no device: silence in
+                TovixAlgCoreProcess(m_psCore);
+                // No device takes the outputs.  The open plot windows copy
+                // this frame before the clock moves on.
+                if (m_plotterEnabled.load(std::memory_order_relaxed))
+                    capturePlotData();
+                TovixAlgCoreAdvanceFrameCounter();
+            }
+            else
+            {
+                zeroRows(s.ppfOutputs, p.iNumOutputSignals, p.iFrameshift);
+            }
+            m_framesRun.fetch_add(1, std::memory_order_release);
         }
         m_inFrame.store(false, std::memory_order_release);
         if (!m_pacing)

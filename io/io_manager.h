@@ -53,6 +53,17 @@ public:
     // Used by setRealtimeProcessing.
     void setActive(bool on);
 
+    // Keeps the master thread from starting frames (with processing on or
+    // off: both touch the core's rows) and returns once the frame in progress
+    // has ended, so the caller may use the core alone: a reset, a heap
+    // verification.  Holds nest (any thread); each is ended by one release.
+    void holdFrames();
+    void releaseFrames();
+    bool framesHeld() const { return m_holds.load() > 0; }
+    // Frames the master thread has run since it started, processed or (with
+    // processing off) with the outputs zeroed; held frames do not count.
+    long long framesRun() const { return m_framesRun.load(std::memory_order_acquire); }
+
 signals:
     void updatePlotter();
 
@@ -65,7 +76,8 @@ private:
     bool m_initialised = false;
     std::atomic<bool> m_active{false};
     std::atomic<bool> m_inFrame{false};
-    std::atomic<bool> m_hold{false};  // a reset of the core is in progress: no frame starts
+    std::atomic<int> m_holds{0};  // holdFrames not yet released: no frame starts
+    std::atomic<long long> m_framesRun{0};
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_plotterEnabled{true};
     std::thread m_thread;

@@ -16,6 +16,12 @@ int main(int argc, char** argv)
     // tests measure on purpose).  Also inherited by the program the lifecycle
     // tests start.  A value set outside wins.
     setenv("TOVIX_FFT_PLANNING", "estimate", 0);
+    // The web engine runs without a display on the software renderer, and
+    // as root (the CI runner) only without its sandbox; it shares OpenGL
+    // contexts, which must be asked for before the application object.
+    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    setenv("QT_QUICK_BACKEND", "software", 0);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

@@ -6,11 +6,15 @@
 #include "app/ini/algstruct_resman.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/sal.h"
 #include "core/top/algcore.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_scenario.h"
+
+#include <initializer_list>
 
 char* pcConfigKey1 = nullptr;
 char* pcConfigKey2 = nullptr;
@@ -162,68 +166,57 @@ bool TovixAlgstruct::registerMainSignals(int* piSids)
 QString TovixAlgstruct::generateIniText() const
 {
     const tTovixAlgCoreMainParams* p = &m_psCore->sMainParams;
+    const tTovixAlgCoreParamTable* psTable = TovixAlgCoreMainParamsGetTable();
     const QString crlf = iniLineBreaks(1);
     const QString sub = QStringLiteral("   ");
     auto banner = [&](const QString& title) {
         return crlf + iniRuleLine(sub) + sub + QStringLiteral("% ") + title + crlf + iniRuleLine(sub);
     };
-    auto boolLine = [&](const char* pcKeyAndPadding, T_BOOL b) {
-        return QString::fromLatin1(pcKeyAndPadding) + iniBoolText(b != 0) + crlf;
+    // Indent, the key padded so that the value starts at the column, the
+    // value right-justified to its width (0: as it is).
+    auto keyLine = [&](const QString& indent, const char* pcKey, int iColumn, int iWidth = 0) {
+        return indent + iniKeyPadding(QString::fromLatin1(pcKey), iColumn) +
+               iniParamValueText(psTable, pcKey, p).rightJustified(iWidth) + crlf;
     };
-    auto countLine = [&](const char* pcKeyAndPadding, T_INT i) {
-        return QString::fromLatin1(pcKeyAndPadding) + QStringLiteral("%1").arg(i, 3) + crlf;
+    auto keyLines = [&](std::initializer_list<const char*> keys, int iColumn, int iWidth = 0) {
+        QString lines;
+        for (const char* pcKey : keys)
+            lines += keyLine(sub, pcKey, iColumn, iWidth);
+        return lines;
     };
 
     QString text = iniFileHeader(QStringLiteral("Main parameter settings for the algorithmic core"));
     text += crlf + iniSectionHeader(QString(), QStringLiteral("Signal processing activity on start-up"));
-    text += boolLine("bActiveOnStartup = ", p->bActiveOnStartup);
+    text += keyLine(QString(), "bActiveOnStartup", 19);
     text += crlf + iniSectionHeader(QString(), QStringLiteral("Basic framework parameters"));
-    text += QStringLiteral("iFrameshift = ") + QStringLiteral("%1").arg(p->iFrameshift, 6) + crlf;
-    text += QStringLiteral("fSampleRate = ") + QStringLiteral("%1").arg(static_cast<double>(p->fSampleRate), 8, 'f', 1) +
+    text += keyLine(QString(), "iFrameshift", 14, 6);
+    // The rate with one decimal, as rates are given.
+    const tTovixAlgCoreParam* psRate = TovixAlgCoreParamTableFind(psTable, "fSampleRate");
+    text += iniKeyPadding(QStringLiteral("fSampleRate"), 14) +
+            QStringLiteral("%1").arg(psRate != nullptr ? TovixAlgCoreParamGetStored(psRate, p, 0, 0) : 0.0, 8, 'f', 1) +
             crlf;
 
     text += crlf + iniSectionHeader(QString(),
                                     QStringLiteral("Enable or disable individual modules (set to 'true' or 'false')"));
     text += banner(QStringLiteral("Main signal processing modules"));
-    text += boolLine("   bAmbsimEnabled         = ", p->bAmbsimEnabled);
-    text += boolLine("   bAudioenhEnabled       = ", p->bAudioenhEnabled);
-    text += boolLine("   bCtcPreEnabled         = ", p->bCtcPreEnabled);
-    text += boolLine("   bCtcPostEnabled        = ", p->bCtcPostEnabled);
-    text += boolLine("   bDialogEnabled         = ", p->bDialogEnabled);
-    text += boolLine("   bMedsigproEnabled      = ", p->bMedsigproEnabled);
-    text += boolLine("   bMixerEnabled          = ", p->bMixerEnabled);
-    text += boolLine("   bUwsigproEnabled       = ", p->bUwsigproEnabled);
-    text += boolLine("   bSpeechenhEnabled      = ", p->bSpeechenhEnabled);
-    text += boolLine("   bSysevalEnabled        = ", p->bSysevalEnabled);
-    text += boolLine("   bHwTestEnabled         = ", p->bHwTestEnabled);
+    text += keyLines({"bAmbsimEnabled", "bAudioenhEnabled", "bCtcPreEnabled", "bCtcPostEnabled", "bDialogEnabled",
+                      "bMedsigproEnabled", "bMixerEnabled", "bUwsigproEnabled", "bSpeechenhEnabled", "bSysevalEnabled",
+                      "bHwTestEnabled"},
+                     25);
     text += banner(QStringLiteral("Support modules"));
-    text += boolLine("   bSyssimEnabled  = ", p->bSyssimEnabled);
-    text += boolLine("   bExoEnabled     = ", p->bExoEnabled);
-    text += boolLine("   bMeasrecEnabled = ", p->bMeasrecEnabled);
+    text += keyLines({"bSyssimEnabled", "bExoEnabled", "bMeasrecEnabled"}, 18);
 
     text += crlf + iniSectionHeader(QString(), QStringLiteral("Input and output channel setting (non-negative integer "
                                                               "numbers are assumed)"));
     text += banner(QStringLiteral("Inputs"));
-    text += countLine("   iNumAudioIn          = ", p->iNumAudioIn);
-    text += countLine("   iNumAuxMicIn         = ", p->iNumAuxMicIn);
-    text += countLine("   iNumMedIn            = ", p->iNumMedIn);
-    text += countLine("   iNumStdMicIn         = ", p->iNumStdMicIn);
-    text += countLine("   iNumTtsIn            = ", p->iNumTtsIn);
-    text += countLine("   iNumExtActIn         = ", p->iNumExtLspIn);
-    text += countLine("   iNumHydIn            = ", p->iNumHydIn);
-    text += countLine("   iNumPhoneToCtcPre    = ", p->iNumPhoneToCtcPre);
+    text += keyLines({"iNumAudioIn", "iNumAuxMicIn", "iNumMedIn", "iNumStdMicIn", "iNumTtsIn", "iNumExtActIn",
+                      "iNumHydIn", "iNumPhoneToCtcPre"},
+                     23, 3);
     text += banner(QStringLiteral("Outputs"));
-    text += countLine("   iNumAuxLspOut           = ", p->iNumAuxLspOut);
-    text += countLine("   iNumExtSensOut          = ", p->iNumExtMicOut);
-    text += countLine("   iNumHeadphoneOut        = ", p->iNumHeadphoneOut);
-    text += countLine("   iNumMedOut              = ", p->iNumMedOut);
-    text += countLine("   iNumRecognizerOut       = ", p->iNumRecognizerOut);
-    text += countLine("   iNumStdLspOut           = ", p->iNumStdLspOut);
-    text += countLine("   iNumProjOut             = ", p->iNumProjOut);
-    text += countLine("   iNumPhoneFromCtcPost    = ", p->iNumPhoneFromCtcPost);
+    text += keyLines({"iNumAuxLspOut", "iNumExtSensOut", "iNumHeadphoneOut", "iNumMedOut", "iNumRecognizerOut",
+                      "iNumStdLspOut", "iNumProjOut", "iNumPhoneFromCtcPost"},
+                     26, 3);
     text += banner(QStringLiteral("Internal signals"));
-    text += countLine("   iNumSpeechenhReferenceInternal = ", p->iNumSpeechenhReferenceInternal);
-    text += countLine("   iNumPhoneIn                    = ", p->iNumPhoneIn);
-    text += countLine("   iNumPhoneOut                   = ", p->iNumPhoneOut);
+    text += keyLines({"iNumSpeechenhReferenceInternal", "iNumPhoneIn", "iNumPhoneOut"}, 33, 3);
     return text;
 }

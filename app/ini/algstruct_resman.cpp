@@ -3,9 +3,11 @@
 #include "app/ini/algstruct_resman.h"
 
 #include "core/runtime/memman.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/resman.h"
 #include "core/runtime/sal.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_scenario.h"
@@ -60,29 +62,27 @@ tTovixAlgCoreMemManagement* TovixAlgstructResman::profilerContext() const
 QString TovixAlgstructResman::generateIniText() const
 {
     const tTovixAlgCoreResmanSettings* ps = TovixAlgCoreResmanGetSettings();
+    const tTovixAlgCoreParamTable* psTable = TovixAlgCoreResmanGetTable();
     const QString crlf = iniLineBreaks(1);
     const QString indent = QStringLiteral("      ");
     const QString gap = indent + QStringLiteral("%") + crlf;
+    // Comment line, then the key padded so that the value starts at the column.
+    auto entry = [&](const char* pcComment, const char* pcKey, int iColumn) {
+        return indent + QStringLiteral("% --- ") + QString::fromUtf8(pcComment) + crlf + indent +
+               iniKeyPadding(QString::fromLatin1(pcKey), iColumn) + iniParamValueText(psTable, pcKey, ps) + crlf;
+    };
 
     QString text = iniFileHeader(QStringLiteral("Settings of the ressource management"));
     text += crlf;
     text += iniSectionHeader(QString(), QStringLiteral("Enable ressource management modules"));
-    text += indent + QStringLiteral("% --- Enable or disable memory manager") + crlf;
-    text += indent + QStringLiteral("bMemmanEnabled   = ") + iniBoolText(ps->bMemmanEnabled) + crlf + gap;
-    text += indent + QStringLiteral("% --- Enable or disable complexity profiler") + crlf;
-    text += indent + QStringLiteral("bProfilerEnabled = ") + iniBoolText(ps->bProfilerEnabled) + crlf + gap;
-    text += indent + QStringLiteral("% --- Enable or disable signal abstraction layer") + crlf;
-    text += indent + QStringLiteral("bSalEnabled      = ") + iniBoolText(ps->bSalEnabled) + crlf + gap;
-    text += indent + QStringLiteral("% --- Enable or disable job management") + crlf;
-    text += indent + QStringLiteral("bJobmanEnabled   = ") + iniBoolText(ps->bJobmanEnabled) + crlf + crlf;
+    text += entry("Enable or disable memory manager", "bMemmanEnabled", 19) + gap;
+    text += entry("Enable or disable complexity profiler", "bProfilerEnabled", 19) + gap;
+    text += entry("Enable or disable signal abstraction layer", "bSalEnabled", 19) + gap;
+    text += entry("Enable or disable job management", "bJobmanEnabled", 19) + crlf;
     text += iniSectionHeader(QString(), QStringLiteral("Heap corruption detection settings"));
-    text += indent +
-            QStringLiteral("% --- Number of bytes for HCD pattern before and after the actual data (default: 4)") +
-            crlf;
-    text += indent + QStringLiteral("iHeapCorruptionDetectionLength    = ") +
-            QString::number(ps->iHeapCorruptionDetectionLength) + crlf + gap;
-    text += indent + QStringLiteral("% --- Bit pattern for HCD (0-255, default: 210 = 0xD2)") + crlf;
-    text += indent + QStringLiteral("cHeapCorruptionDetectionPattern   = ") +
-            QString::number(static_cast<unsigned>(ps->cHeapCorruptionDetectionPattern)) + crlf + gap;
+    text += entry("Number of bytes for HCD pattern before and after the actual data (default: 4)",
+                  "iHeapCorruptionDetectionLength", 36) +
+            gap;
+    text += entry("Bit pattern for HCD (0-255, default: 210 = 0xD2)", "cHeapCorruptionDetectionPattern", 36) + gap;
     return text;
 }

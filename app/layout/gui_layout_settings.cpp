@@ -1,5 +1,6 @@
 #include "app/layout/gui_layout_settings.h"
 
+#include "core/runtime/param_table.h"
 #include "ini/ini_read.h"
 
 #include <QAbstractButton>
@@ -15,17 +16,25 @@ void TovixGuiLayoutSettings::setDefaults()
 
 void TovixGuiLayoutSettings::readIni(const tTovixAlgCoreConfig* psList)
 {
-    if (!psList)
-        return;
-    iniReadBool("bEnableAnimation", m_bEnableAnimation, psList);
-    iniReadInt("iAnimationDuration", m_iAnimationDuration, psList);
-    iniReadBool("bEnableAutoscale", m_bEnableAutoscale, psList);
-    iniReadFloat("fGuiAutoscaleAdjust", m_fGuiAutoscaleAdjust, psList);
-    iniReadFloat("fGuiScaleFactorX", m_fGuiScaleFactorX, psList);
-    iniReadFloat("fGuiScaleFactorY", m_fGuiScaleFactorY, psList);
-    iniReadFloat("fZoomFactorInfoTab", m_fZoomFactorInfoTab, psList);
-    iniReadText("pcLayoutFileName", m_qLayoutFileName, psList);
-    iniReadBool("bShowDisabledAudioSources", m_bShowDisabledAudioSources, psList);
+    TovixAlgCoreParamTableRead(paramTable(), this, "", psList, 1, 1.0f);
+}
+
+const tTovixAlgCoreParamTable* TovixGuiLayoutSettings::paramTable()
+{
+    typedef TovixGuiLayoutSettings T;
+    static const tTovixAlgCoreParam kParams[] = {
+        TOVIX_PARAM(T, m_bEnableAnimation, "bEnableAnimation"),
+        TOVIX_PARAM(T, m_iAnimationDuration, "iAnimationDuration").unit("ms"),
+        TOVIX_PARAM(T, m_bEnableAutoscale, "bEnableAutoscale"),
+        TOVIX_PARAM(T, m_fGuiAutoscaleAdjust, "fGuiAutoscaleAdjust"),
+        TOVIX_PARAM(T, m_fGuiScaleFactorX, "fGuiScaleFactorX"),
+        TOVIX_PARAM(T, m_fGuiScaleFactorY, "fGuiScaleFactorY"),
+        TOVIX_PARAM(T, m_fZoomFactorInfoTab, "fZoomFactorInfoTab"),
+        TOVIX_PARAM_CUSTOM(T, m_qLayoutFileName, "pcLayoutFileName", iniParseQString, iniFormatQString),
+        TOVIX_PARAM(T, m_bShowDisabledAudioSources, "bShowDisabledAudioSources"),
+    };
+    static const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("GUI layout settings", kParams);
+    return &kTable;
 }
 
 // ---------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <QString>
 
 struct tTovixAlgCoreConfig;
+struct tTovixAlgCoreParamTable;
 class QAbstractButton;
 class QLabel;
 class QWidget;
@@ -31,6 +32,8 @@ public:
     void invalidate() { m_bValid = false; }
     // Reads the layout keys of a loaded INI list (null: nothing changes).
     void readIni(const tTovixAlgCoreConfig* psList);
+    // The layout keys (for the writer of gui.ini and tests).
+    static const tTovixAlgCoreParamTable* paramTable();
 
     bool isValid() const { return m_bValid; }
     bool deferPageBuilding() const { return m_bDeferPageBuilding; }

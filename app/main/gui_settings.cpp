@@ -1,13 +1,19 @@
 #include "app/main/gui_settings.h"
 
+#include "ini/app_data_folder.h"
+
 #include "app/widgets/tovix_widget.h"
 #include "core/runtime/config.h"
+#include "core/runtime/param_table.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_read.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
 
 #include <QDir>
 #include <QStringList>
+
+#include <initializer_list>
 
 namespace
 {
@@ -61,33 +67,42 @@ TovixGuiSettings::~TovixGuiSettings()
 
 void TovixGuiSettings::readIni(const tTovixAlgCoreConfig* psList)
 {
-    iniReadBool("bFadeInEnabled", bFadeInEnabled, psList);
-    iniReadInt("iFadeInDuration", iFadeInDuration, psList);
-    iniReadBool("bSplashScreenEnabled", bSplashScreenEnabled, psList);
-    iniReadBool("bSplashScreenStartupActive", bSplashScreenStartupActive, psList);
-    iniReadBool("bSplashScreenShutdownActive", bSplashScreenShutdownActive, psList);
-    iniReadBool("bSplashScreenShutdownHaltOnErrors", bSplashScreenShutdownHaltOnErrors, psList);
-    iniReadBool("bHideMainWindow", bHideMainWindow, psList);
-    iniReadInt("iLayout", iLayout, psList);
-    iniReadBool("bGlobalGainEnabled", bGlobalGainEnabled, psList);
-    iniReadBool("bPlotterEnabled", bPlotterEnabled, psList);
-    iniReadBool("bInfoTabEnabled", bInfoTabEnabled, psList);
+    TovixAlgCoreParamTableRead(paramTable(), this, "", psList, 1, 1.0f);
     TovixWidget::setInfoTabsEnabled(bInfoTabEnabled);
-    iniReadBool("bIniTabEnabled", bIniTabEnabled, psList);
-    iniReadBool("bHtmlResultTabEnabled", bHtmlResultTabEnabled, psList);
-    iniReadBool("bAboutTabEnabled", bAboutTabEnabled, psList);
-    iniReadBool("bNewsTabEnabled", bNewsTabEnabled, psList);
-    iniReadBool("bConsoleTabEnabled", bConsoleTabEnabled, psList);
-    QString qStartPage;
-    if (iniReadText("qActiveVisuTabAtStartup", qStartPage, psList))
-    {
-        qActiveVisuTabAtStartup = qStartPage.toLower();
-        if (qActiveVisuTabAtStartup.trimmed().isEmpty())
-            qActiveVisuTabAtStartup = QStringLiteral("news");
-    }
-    iniReadInt("iNumOfAdditionalPlotters", iNumOfAdditionalPlotters, psList);
-    iniReadInt("iGlobalGainMax", iGlobalGainMax, psList);
-    iniReadInt("iGlobalGainMin", iGlobalGainMin, psList);
+    // The start page by its lower-case name; an empty one is the news page.
+    qActiveVisuTabAtStartup = qActiveVisuTabAtStartup.toLower();
+    if (qActiveVisuTabAtStartup.trimmed().isEmpty())
+        qActiveVisuTabAtStartup = QStringLiteral("news");
+}
+
+const tTovixAlgCoreParamTable* TovixGuiSettings::paramTable()
+{
+    typedef TovixGuiSettings T;
+    static const tTovixAlgCoreParam kParams[] = {
+        TOVIX_PARAM(T, bFadeInEnabled, "bFadeInEnabled"),
+        TOVIX_PARAM(T, iFadeInDuration, "iFadeInDuration").unit("ms"),
+        TOVIX_PARAM(T, bSplashScreenEnabled, "bSplashScreenEnabled"),
+        TOVIX_PARAM(T, bSplashScreenStartupActive, "bSplashScreenStartupActive"),
+        TOVIX_PARAM(T, bSplashScreenShutdownActive, "bSplashScreenShutdownActive"),
+        TOVIX_PARAM(T, bSplashScreenShutdownHaltOnErrors, "bSplashScreenShutdownHaltOnErrors"),
+        TOVIX_PARAM(T, bHideMainWindow, "bHideMainWindow"),
+        TOVIX_PARAM(T, iLayout, "iLayout"),
+        TOVIX_PARAM(T, bGlobalGainEnabled, "bGlobalGainEnabled"),
+        TOVIX_PARAM(T, bPlotterEnabled, "bPlotterEnabled"),
+        TOVIX_PARAM(T, bInfoTabEnabled, "bInfoTabEnabled"),
+        TOVIX_PARAM(T, bIniTabEnabled, "bIniTabEnabled"),
+        TOVIX_PARAM(T, bHtmlResultTabEnabled, "bHtmlResultTabEnabled"),
+        TOVIX_PARAM(T, bAboutTabEnabled, "bAboutTabEnabled"),
+        TOVIX_PARAM(T, bNewsTabEnabled, "bNewsTabEnabled"),
+        TOVIX_PARAM(T, bConsoleTabEnabled, "bConsoleTabEnabled"),
+        TOVIX_PARAM_CUSTOM(T, qActiveVisuTabAtStartup, "qActiveVisuTabAtStartup", iniParseQString, iniFormatQString)
+            .bare(),
+        TOVIX_PARAM(T, iNumOfAdditionalPlotters, "iNumOfAdditionalPlotters"),
+        TOVIX_PARAM(T, iGlobalGainMax, "iGlobalGainMax").unit("dB"),
+        TOVIX_PARAM(T, iGlobalGainMin, "iGlobalGainMin").unit("dB"),
+    };
+    static const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("GUI settings", kParams);
+    return &kTable;
 }
 
 const QStringList& TovixGuiSettings::pageNames()
@@ -106,100 +121,93 @@ int TovixGuiSettings::startupTabIndex() const
 
 QString TovixGuiSettings::userMainSettingsFile()
 {
-    // The application-data folder: APPDATA when set, else the user's
-    // configuration folder.  Never a path below "/" because a variable is unset.
-    QString qFolder = qEnvironmentVariable("APPDATA");
-    if (qFolder.isEmpty())
-        qFolder = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (qFolder.isEmpty())
-    {
-        const QString qHome = QDir::homePath();
-        if (qHome.isEmpty() || qHome == QLatin1String("/"))
-            return QString();
-        qFolder = qHome + QStringLiteral("/.config");
-    }
-    return qFolder + QStringLiteral("/ToVIX/config/main.ini");
+    return tovixApplicationDataFolder() + QStringLiteral("/ToVIX/config/main.ini");
 }
 
 QString TovixGuiSettings::generateIniText() const
 {
     const TovixGuiLayoutSettings& layout = tovixGuiLayout;
+    const tTovixAlgCoreParamTable* psLayoutTable = TovixGuiLayoutSettings::paramTable();
+    // The key padded so that the value starts at the column, and the value
+    // of this object or of the layout metrics.
+    auto own = [&](const char* pcKey, int iColumn) {
+        return iniKeyPadding(QString::fromLatin1(pcKey), iColumn) + iniParamValueText(paramTable(), pcKey, this);
+    };
+    auto metric = [&](const char* pcKey, int iColumn) {
+        return iniKeyPadding(QString::fromLatin1(pcKey), iColumn) + iniParamValueText(psLayoutTable, pcKey, &layout);
+    };
     QString t = iniFileHeader(QStringLiteral("Settings of the graphical user interface (GUI)"));
 
     t += banner(QStringLiteral("Fade-in effect"));
     t += line(QStringLiteral("% --- Fade-in enabled (set to 'true' or 'false')"));
-    t += line(QStringLiteral("bFadeInEnabled  = ") + iniBoolText(bFadeInEnabled));
+    t += line(own("bFadeInEnabled", 18));
     t += line(QStringLiteral("% --- Fade-in duration in milliseconds [ms]"));
-    t += line(QStringLiteral("iFadeInDuration = ") + QString::number(iFadeInDuration));
+    t += line(own("iFadeInDuration", 18));
 
     t += banner(QStringLiteral("Show or hide"));
     t += line(QStringLiteral("% --- Hide main window (set to 'true' or 'false')"));
-    t += line(QStringLiteral("bHideMainWindow  = ") + iniBoolText(bHideMainWindow));
+    t += line(own("bHideMainWindow", 19));
 
     t += banner(QStringLiteral("Splash screen settings"));
-    t += line(iniKeyPadding(QStringLiteral("bSplashScreenEnabled"), 36) + iniBoolText(bSplashScreenEnabled));
-    t += line(iniKeyPadding(QStringLiteral("bSplashScreenStartupActive"), 36) + iniBoolText(bSplashScreenStartupActive));
-    t += line(iniKeyPadding(QStringLiteral("bSplashScreenShutdownActive"), 36) +
-              iniBoolText(bSplashScreenShutdownActive));
-    t += line(iniKeyPadding(QStringLiteral("bSplashScreenShutdownHaltOnErrors"), 36) +
-              iniBoolText(bSplashScreenShutdownHaltOnErrors));
+    t += line(own("bSplashScreenEnabled", 36));
+    t += line(own("bSplashScreenStartupActive", 36));
+    t += line(own("bSplashScreenShutdownActive", 36));
+    t += line(own("bSplashScreenShutdownHaltOnErrors", 36));
 
     t += banner(QStringLiteral("Layout settings"));
     t += line(QStringLiteral("% --- Choose layout (PC = 0 (default))"));
-    t += line(QStringLiteral("iLayout             = ") + QString::number(iLayout));
+    t += line(own("iLayout", 22));
     t += kCrLf;
     t += line(QStringLiteral("% --- Enable animation (overwrite below scaling factors) "));
-    t += line(QStringLiteral("bEnableAnimation    = ") + iniBoolText(layout.isAnimationEnabled()));
+    t += line(metric("bEnableAnimation", 22));
     t += kCrLf;
     t += line(QStringLiteral("% --- Duration of animation (in milliseconds) "));
-    t += line(QStringLiteral("iAnimationDuration  = ") + QString::number(layout.animationDuration()));
+    t += line(metric("iAnimationDuration", 22));
     t += kCrLf;
     t += line(QStringLiteral("% --- Enable automatic scaling (overwrite below scaling factors) "));
-    t += line(QStringLiteral("bEnableAutoscale    = ") + iniBoolText(layout.isAutoscaleEnabled()));
+    t += line(metric("bEnableAutoscale", 22));
     t += kCrLf;
     t += line(QStringLiteral("% --- Auto scale manual adjustment factor "));
-    t += line(QStringLiteral("fGuiAutoscaleAdjust = ") + iniFloatText(layout.autoscaleAdjust()));
+    t += line(metric("fGuiAutoscaleAdjust", 22));
     t += kCrLf;
     // With autoscale the factors are computed at every start: the file keeps 1.
-    const bool bAuto = layout.isAutoscaleEnabled();
+    auto factor = [&](const char* pcKey) {
+        return layout.isAutoscaleEnabled() ? iniKeyPadding(QString::fromLatin1(pcKey), 22) + iniFloatText(1.0f)
+                                           : metric(pcKey, 22);
+    };
     t += line(QStringLiteral("% --- Scale factors (only effective is above flag is set to false)"));
-    t += line(QStringLiteral("fGuiScaleFactorX    = ") + iniFloatText(bAuto ? 1.0f : layout.scaleFactorX()));
-    t += line(QStringLiteral("fGuiScaleFactorY    = ") + iniFloatText(bAuto ? 1.0f : layout.scaleFactorY()));
+    t += line(factor("fGuiScaleFactorX"));
+    t += line(factor("fGuiScaleFactorY"));
     t += kCrLf;
     t += line(QStringLiteral("% --- Zoom factor for into tabs (only effective is above flag is set to false)"));
-    t += line(QStringLiteral("fZoomFactorInfoTab  = ") + iniFloatText(layout.zoomFactorInfoTab()));
+    t += line(metric("fZoomFactorInfoTab", 22));
 
     t += banner(QStringLiteral("Style file"));
-    t += line(QStringLiteral("pcLayoutFileName    = ") + iniQuotedText(layout.layoutFileName()));
+    t += line(metric("pcLayoutFileName", 22));
 
     t += banner(QStringLiteral("GUI settings - Algorithmic part"));
     t += line(QStringLiteral("% --- Show disabled audio sources in audio I/O GUI"));
-    t += line(iniKeyPadding(QStringLiteral("bShowDisabledAudioSources"), 36) +
-              iniBoolText(layout.showDisabledAudioSources()));
+    t += line(metric("bShowDisabledAudioSources", 36));
 
     t += banner(QStringLiteral("GUI settings - Visualization part"));
-    t += line(iniKeyPadding(QStringLiteral("bGlobalGainEnabled"), 36) + iniBoolText(bGlobalGainEnabled));
-    t += line(iniKeyPadding(QStringLiteral("bPlotterEnabled"), 36) + iniBoolText(bPlotterEnabled));
-    t += line(iniKeyPadding(QStringLiteral("bInfoTabEnabled"), 36) + iniBoolText(bInfoTabEnabled));
-    t += line(iniKeyPadding(QStringLiteral("bIniTabEnabled"), 36) + iniBoolText(bIniTabEnabled));
-    t += line(iniKeyPadding(QStringLiteral("bHtmlResultTabEnabled"), 36) + iniBoolText(bHtmlResultTabEnabled));
-    t += line(iniKeyPadding(QStringLiteral("bNewsTabEnabled"), 36) + iniBoolText(bNewsTabEnabled));
-    t += line(iniKeyPadding(QStringLiteral("bConsoleTabEnabled"), 36) + iniBoolText(bConsoleTabEnabled));
-    t += line(iniKeyPadding(QStringLiteral("bAboutTabEnabled"), 36) + iniBoolText(bAboutTabEnabled));
+    for (const char* pcKey : {"bGlobalGainEnabled", "bPlotterEnabled", "bInfoTabEnabled", "bIniTabEnabled",
+                              "bHtmlResultTabEnabled", "bNewsTabEnabled", "bConsoleTabEnabled", "bAboutTabEnabled"})
+        t += line(own(pcKey, 36));
     t += kCrLf;
     t += line(QStringLiteral("% --- Set active visualization tab at ToVIX startup"));
     t += line(QStringLiteral("% --- [\"plotter\"/\"info\"/\"ini\"/\"html\"/\"news\"/\"console\"/\"about\"]"));
-    t += line(QStringLiteral("qActiveVisuTabAtStartup               = ") + qActiveVisuTabAtStartup.toLower());
+    t += line(iniKeyPadding(QStringLiteral("qActiveVisuTabAtStartup"), 40) +
+              iniParamValueText(paramTable(), "qActiveVisuTabAtStartup", this).toLower());
 
     if (bGlobalGainEnabled)
     {
         t += banner(QStringLiteral("Global gain"));
-        t += line(QStringLiteral("iGlobalGainMax = ") + QString::number(iGlobalGainMax) + QStringLiteral(" % dB"));
-        t += line(QStringLiteral("iGlobalGainMin = ") + QString::number(iGlobalGainMin) + QStringLiteral(" % dB"));
+        t += line(own("iGlobalGainMax", 17) + QStringLiteral(" % dB"));
+        t += line(own("iGlobalGainMin", 17) + QStringLiteral(" % dB"));
     }
 
     t += banner(QStringLiteral("Additional plots"));
-    t += line(QStringLiteral("iNumOfAdditionalPlotters = ") + QString::number(iNumOfAdditionalPlotters));
+    t += line(own("iNumOfAdditionalPlotters", 27));
     t += kCrLf;
     return t;
 }

@@ -20,6 +20,7 @@
 #include <QStringList>
 
 struct tTovixAlgCoreConfig;
+struct tTovixAlgCoreParamTable;
 
 class TovixGuiSettings : public TovixAlgstructConfigIni, public TovixGuiMetrics
 {
@@ -34,6 +35,9 @@ public:
 
     // The gui.ini text (CR LF line ends).
     QString generateIniText() const override;
+    // The keys of gui.ini this object reads (the layout metrics have their
+    // own: TovixGuiLayoutSettings::paramTable()).
+    static const tTovixAlgCoreParamTable* paramTable();
 
     // Position (0..6) of the start page among pageNames(); 0 when none.
     int startupTabIndex() const;

@@ -19,6 +19,8 @@ int main(int argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    // The web views (about, information, news pages) share OpenGL contexts.
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (QStyle* style = QStyleFactory::create(QStringLiteral("plastique")))
         QApplication::setStyle(style);
     QApplication app(argc, argv);

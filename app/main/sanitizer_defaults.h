@@ -7,14 +7,18 @@
 // Nothing of ours is suppressed.
 
 // LeakSanitizer: the offscreen platform plugin keeps its screen objects until
-// process exit; fontconfig caches font data behind the text of PNG figures.
+// process exit; fontconfig caches font data behind the text of PNG figures;
+// the web engine leaves its browser-side objects (and the device monitor it
+// starts through libudev) to the end of the process.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libqoffscreen.so\n"
            "leak:QWindowSystemInterface::handleScreenAdded\n"
            "leak:QPlatformScreen::QPlatformScreen\n"
            "leak:QScreen::QScreen\n"
-           "leak:libfontconfig.so\n";
+           "leak:libfontconfig.so\n"
+           "leak:libQt5WebEngineCore.so\n"
+           "leak:libudev.so\n";
 }
 
 // ThreadSanitizer: only races wholly inside libraries we do not build.
@@ -31,6 +35,15 @@ extern "C" const char* __tsan_default_suppressions()
         // the posting thread and deleted by the receiving one, handed over
         // under a lock inside Qt.
         "called_from_lib:libQt5Core.so\n"
+        // Qt Gui's own worker threads (started inside Qt while pictures and
+        // fonts are loaded for a window) free what the GUI thread allocated
+        // inside Qt Gui, again handed over under Qt's own locks.
+        "called_from_lib:libQt5Gui.so\n"
+        // Qt's network access runs HTTP on a thread of its own and hands the
+        // reply's buffers over under its own locks; its network-configuration
+        // manager watches D-Bus on another.
+        "called_from_lib:libQt5Network.so\n"
+        "called_from_lib:libQt5DBus.so\n"
         // glibc's time-zone set-up (localtime_r, mktime) guards its cache with
         // an internal lock the sanitizer does not intercept.
         "race:tzset_internal\n"

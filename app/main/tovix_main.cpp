@@ -1,13 +1,18 @@
 #include "app/main/tovix_main.h"
 
 #include "app/main/gui_main.h"
+#include "ini/app_data_folder.h"
 #include "core/pal/fft.h"
 #include "core/runtime/config.h"
+#include "core/runtime/helpers.h"
 #include "core/runtime/jobs.h"
 #include "core/runtime/message.h"
 #include "core/runtime/message_list.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/resman.h"
 #include "core/top/algcore.h"
+#include "ini/ini_param_text.h"
+#include "ini/ini_text.h"
 #include "io/io_manager.h"
 
 #include <QDateTime>
@@ -27,36 +32,51 @@ const char* const kVersion = "3.4.0";
 const int kRevision = 11993;
 const char* const kBuildStamp = "2019-07-09 13:23:10 +0200";
 
-// Key, default folder below "<appdata>/ToVIX/", comment line, in the order of
-// tTovixAlgCoreGlobals (the configuration folder first).
+// Default folder below "<appdata>/ToVIX/" and comment line of each folder
+// path, in the order of the path table (that of tTovixAlgCoreGlobals, the
+// configuration folder first).
 struct PathEntry
 {
-    const char* key;
     const char* folder;
     const char* comment;
 };
 const PathEntry kPaths[TOVIX_NUM_MAIN_PATHS] = {
-    {"pcConfigPath", "config", "Set global configuration path"},
-    {"pcSignalPath", "input_signals", "Path to the input signal files"},
-    {"pcLocalSignalPath", "local_signals", "Path to the local signal files"},
-    {"pcAmbsimSignalPath", "ambiance_signals", "Path to the ambiance simulation signal files"},
-    {"pcSystemsPath", "systems", "Path to the lem simulation files"},
-    {"pcRecordingsPath", "recordings", "Path to the recordings directory"},
-    {"pcMeasurementsPath", "measurements", "Path to the measurements (e.g., impulse responses)"},
-    {"pcSysEvalPath", "evaluation", "Path to the evaluation results"},
-    {"pcParkSigProPath", "park_ana_results", "Path to the parkinson analysis results and recordings"},
-    {"pcCardioReportsPath", "cardio_reports", "Path to the cardio reports"},
-    {"pcBinarydataPath", "binary_data", "Path to the binary_data directory (e.g., .tvb files)"},
-    {"pcLogPath", "logs", "Path to the log files directory"},
+    {"config", "Set global configuration path"},
+    {"input_signals", "Path to the input signal files"},
+    {"local_signals", "Path to the local signal files"},
+    {"ambiance_signals", "Path to the ambiance simulation signal files"},
+    {"systems", "Path to the lem simulation files"},
+    {"recordings", "Path to the recordings directory"},
+    {"measurements", "Path to the measurements (e.g., impulse responses)"},
+    {"evaluation", "Path to the evaluation results"},
+    {"park_ana_results", "Path to the parkinson analysis results and recordings"},
+    {"cardio_reports", "Path to the cardio reports"},
+    {"binary_data", "Path to the binary_data directory (e.g., .tvb files)"},
+    {"logs", "Path to the log files directory"},
 };
 
+// Buffer pointer of path i of the record (the path table's order).
 char** pathSlot(tTovixAlgCoreGlobals* g, int i)
 {
-    char** ppSlots[TOVIX_NUM_MAIN_PATHS] = {&g->pcConfigPath,      &g->pcSignalPath,        &g->pcLocalSignalPath,
-                                          &g->pcAmbsimSignalPath, &g->pcSystemsPath,       &g->pcRecordingsPath,
-                                          &g->pcMeasurementsPath, &g->pcSysEvalPath,       &g->pcParkSigProPath,
-                                          &g->pcCardioReportsPath, &g->pcBinarydataPath,   &g->pcLogPath};
-    return ppSlots[i];
+    return static_cast<char**>(TovixAlgCoreParamElement(&TovixMainSettings::pathTable()->psParams[i], g, 0, 0));
+}
+
+// A folder path in its 256-byte buffer: at most 255 bytes of the file's text.
+int parsePath(void* pvField, const char* pcText)
+{
+    char* pcPath = *static_cast<char**>(pvField);
+    if (pcPath == nullptr)
+        return -1;
+    const size_t n = std::min<size_t>(std::strlen(pcText), 255);
+    std::memcpy(pcPath, pcText, n);
+    pcPath[n] = '\0';
+    return 0;
+}
+
+void formatPath(const void* pvField, char* pcText, int iSize)
+{
+    const char* pcPath = *static_cast<char* const*>(pvField);
+    TovixAlgCoreStringCopy(pcPath != nullptr ? pcPath : "", pcText, iSize);
 }
 
 void copyText(char* dst, const QByteArray& src)
@@ -67,8 +87,6 @@ void copyText(char* dst, const QByteArray& src)
 }
 
 void message(const char* text, int level) { TovixAlgCoreMessage(text, level); }
-
-QString quoted(const char* value) { return QLatin1Char('"') + QString::fromUtf8(value) + QLatin1Char('"'); }
 
 } // namespace
 
@@ -95,16 +113,7 @@ void splitMainConfigArgument(const QStringList& arguments, QString* folder, QStr
 
 QString applicationDataFolder()
 {
-    const QByteArray appData = qgetenv("APPDATA");
-    if (!appData.isEmpty())
-        return QString::fromUtf8(appData);
-    const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
-    if (!xdg.isEmpty())
-        return QString::fromUtf8(xdg);
-    QString home = QDir::homePath();
-    if (home.isEmpty() || home == QLatin1String("/"))
-        home = QDir::tempPath();  // never the file-system root
-    return home + QStringLiteral("/.config");
+    return tovixApplicationDataFolder();
 }
 
 // The planner's wisdom of earlier starts lives in the user's configuration
@@ -137,6 +146,7 @@ TovixMain::TovixMain(int argc, char** argv) : m_argc(argc), m_argv(argv)
 
     // Zero-filled; lives until the process ends.
     m_psCore = new tTovixAlgCore{};
+    m_psGlobals = &m_psCore->sGlobals;
 
     setupPathsAndMainConfig(argc, argv);
 
@@ -222,26 +232,58 @@ tTovixAlgCoreConfig* TovixMain::openMainConfigFile(const char* fileName)
     return psList;
 }
 
-void TovixMain::readMainSettings(tTovixAlgCoreConfig* psList)
+// -------------------------------------------------------- main settings
+
+const tTovixAlgCoreParamTable* TovixMainSettings::paramTable()
+{
+    typedef TovixMainSettings T;
+    static const tTovixAlgCoreParam kParams[] = {
+        TOVIX_PARAM(T, bMultithreadingEnabled, "bMultithreadingEnabled"),
+        TOVIX_PARAM(T, bFlushDenormalizedFloats, "bFlushDenormalizedFloats"),
+        TOVIX_PARAM(T, bConnectionsEnabled, "bConnectionsEnabled"),
+        TOVIX_PARAM(T, bAudioEnabled, "bAudioEnabled"),
+        TOVIX_PARAM(T, bGuiEnabled, "bGuiEnabled"),
+        TOVIX_PARAM(T, bLogFileEnabled, "bLogFileEnabled"),
+        // A negative duration is taken as 0 (no limit), without a message.
+        TOVIX_PARAM(T, m_iRunDurationMs, "iRunDurationMs").unit("ms").min(0).ownerChecks(),
+    };
+    static const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("Main settings", kParams);
+    return &kTable;
+}
+
+const tTovixAlgCoreParamTable* TovixMainSettings::pathTable()
+{
+#define TOVIX_MAIN_PATH(field) TOVIX_PARAM_CUSTOM(tTovixAlgCoreGlobals, field, #field, parsePath, formatPath)
+    // In the order of the record (kPaths).
+    static const tTovixAlgCoreParam kParams[TOVIX_NUM_MAIN_PATHS] = {
+        TOVIX_MAIN_PATH(pcConfigPath),       TOVIX_MAIN_PATH(pcSignalPath),        TOVIX_MAIN_PATH(pcLocalSignalPath),
+        TOVIX_MAIN_PATH(pcAmbsimSignalPath), TOVIX_MAIN_PATH(pcSystemsPath),       TOVIX_MAIN_PATH(pcRecordingsPath),
+        TOVIX_MAIN_PATH(pcMeasurementsPath), TOVIX_MAIN_PATH(pcSysEvalPath),       TOVIX_MAIN_PATH(pcParkSigProPath),
+        TOVIX_MAIN_PATH(pcCardioReportsPath), TOVIX_MAIN_PATH(pcBinarydataPath),   TOVIX_MAIN_PATH(pcLogPath),
+    };
+#undef TOVIX_MAIN_PATH
+    static const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("Main folder paths", kParams);
+    return &kTable;
+}
+
+const tTovixAlgCoreParamTable* TovixMainSettings::writtenOnlyTable()
+{
+    static const tTovixAlgCoreParam kParams[] = {
+        TOVIX_PARAM(TovixMainSettings, bAlgstructEnabled, "bAlgstructEnabled"),
+    };
+    static const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("Main settings written only", kParams);
+    return &kTable;
+}
+
+void TovixMainSettings::readMainSettings(tTovixAlgCoreConfig* psList)
 {
     if (!psList)
         return;
-    TovixAlgCoreConfigGetBool("", "bMultithreadingEnabled", &bMultithreadingEnabled, psList);
-    TovixAlgCoreConfigGetBool("", "bFlushDenormalizedFloats", &bFlushDenormalizedFloats, psList);
-    TovixAlgCoreConfigGetBool("", "bConnectionsEnabled", &bConnectionsEnabled, psList);
-    TovixAlgCoreConfigGetBool("", "bAudioEnabled", &bAudioEnabled, psList);
-    TovixAlgCoreConfigGetBool("", "bGuiEnabled", &bGuiEnabled, psList);
-    TovixAlgCoreConfigGetBool("", "bLogFileEnabled", &bLogFileEnabled, psList);
-    T_INT iRun = m_iRunDurationMs;
-    if (TovixAlgCoreConfigGetInt("", "iRunDurationMs", &iRun, psList) == 0)
-        m_iRunDurationMs = iRun > 0 ? iRun : 0;
-    tTovixAlgCoreGlobals* g = &m_psCore->sGlobals;
-    for (int i = 0; i < TOVIX_NUM_MAIN_PATHS; ++i)
-    {
-        char value[TOVIX_CONFIG_TEXT_SIZE];
-        if (TovixAlgCoreConfigGetString("", kPaths[i].key, value, psList) == 0)
-            copyText(*pathSlot(g, i), QByteArray(value));
-    }
+    TovixAlgCoreParamTableRead(paramTable(), this, "", psList, 1, 1.0f);
+    if (m_iRunDurationMs < 0)
+        m_iRunDurationMs = 0;
+    if (m_psGlobals)
+        TovixAlgCoreParamTableRead(pathTable(), m_psGlobals, "", psList, 1, 1.0f);
     TovixAlgCoreConfigFree(psList);
 }
 
@@ -321,14 +363,19 @@ void TovixMain::setupPathsAndMainConfig(int argc, char** argv)
 
 // -------------------------------------------------------------- INI text
 
-QString TovixMain::generateIniText() const
+QString TovixMainSettings::generateIniText() const
 {
     const QString nl = QStringLiteral("\r\n");
     const QString rule = QStringLiteral("%") + QString(113, QLatin1Char('-'));
-    auto boolText = [](unsigned char b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
     const QDateTime now = QDateTime::currentDateTime();
-    const tTovixAlgCoreGlobals* g = &m_psCore->sGlobals;
-    auto path = [&](int i) { return quoted(*pathSlot(const_cast<tTovixAlgCoreGlobals*>(g), i) ? *pathSlot(const_cast<tTovixAlgCoreGlobals*>(g), i) : ""); };
+    // The key padded so that the value starts at the column, then the value.
+    auto keyValue = [](const tTovixAlgCoreParamTable* psTable, const void* pvOwner, const char* pcKey, int iColumn) {
+        return iniKeyPadding(QString::fromLatin1(pcKey), iColumn) + iniParamValueText(psTable, pcKey, pvOwner);
+    };
+    // A path of an absent record is written empty.
+    const tTovixAlgCoreGlobals sNoPaths{};
+    const tTovixAlgCoreGlobals* g = m_psGlobals ? m_psGlobals : &sNoPaths;
+    auto path = [&](int i, int iColumn) { return keyValue(pathTable(), g, pathTable()->psParams[i].pcKey, iColumn); };
 
     QString t;
     t += rule + nl + "% ToVIX configuration file --- Main settings" + nl + "%" + nl +
@@ -338,56 +385,47 @@ QString TovixMain::generateIniText() const
          "% ToVIX version:      " + kVersion + nl + rule + nl + nl;
     t += QStringLiteral("      % --- Set global configuration path") + nl +
          "      % --- Has to end with a backslash!" + nl + "      % --- Default:  %AppData%/ToVIX/config/" + nl +
-         "      pcConfigPath = " + path(0) + nl + nl;
+         "      " + path(0, 15) + nl + nl;
     t += rule + nl + "% Job management and multithreading" + nl + "%" + nl +
          "%    false = All signal processing one single thread" + nl +
          "%    true  = Extra threads for job management, system simulation, and ambiance simulation" + nl + rule + nl;
     const struct
     {
         const char* comment;
-        const char* prefix;
-        unsigned char value;
+        const char* key;
+        const tTovixAlgCoreParamTable* table;
     } switches[] = {
-        {"Enable multi-threading", "bMultithreadingEnabled   = ", bMultithreadingEnabled},
-        {"Enable flush denormalized floats", "bFlushDenormalizedFloats = ", bFlushDenormalizedFloats},
-        {"Enable algorithmic structure", "bAlgstructEnabled        = ", bAlgstructEnabled},
-        {"Enable audio connection", "bAudioEnabled            = ", bAudioEnabled},
-        {"Enable serial/network connections", "bConnectionsEnabled      = ", bConnectionsEnabled},
-        {"Enable graphical user interface", "bGuiEnabled              = ", bGuiEnabled},
-        {"Enable writing debug messages to log file", "bLogFileEnabled          = ", bLogFileEnabled},
+        {"Enable multi-threading", "bMultithreadingEnabled", paramTable()},
+        {"Enable flush denormalized floats", "bFlushDenormalizedFloats", paramTable()},
+        {"Enable algorithmic structure", "bAlgstructEnabled", writtenOnlyTable()},
+        {"Enable audio connection", "bAudioEnabled", paramTable()},
+        {"Enable serial/network connections", "bConnectionsEnabled", paramTable()},
+        {"Enable graphical user interface", "bGuiEnabled", paramTable()},
+        {"Enable writing debug messages to log file", "bLogFileEnabled", paramTable()},
     };
     for (const auto& s : switches)
-        t += QStringLiteral("      % --- ") + s.comment + nl + "      " + s.prefix + boolText(s.value) + nl + nl;
+        t += QStringLiteral("      % --- ") + s.comment + nl + "      " + keyValue(s.table, this, s.key, 27) + nl + nl;
     if (m_iRunDurationMs > 0)
         t += QStringLiteral("      % --- End the run this many milliseconds after start-up (0 = never)") + nl +
-             "      iRunDurationMs           = " + QString::number(m_iRunDurationMs) + nl + nl;
+             "      " + keyValue(paramTable(), this, "iRunDurationMs", 27) + nl + nl;
     t += nl + rule + nl + "% Path settings" + nl + "%" + nl +
          "%    These path settings should soon be replaced by internal paths of the modules." + nl + rule + nl + nl;
     // Written order differs from the record order.
     const struct
     {
         int index;
-        const char* prefix;
         const char* defaultFolder;
     } paths[] = {
-        {1, "pcSignalPath       = ", "input_signals/"},
-        {2, "pcLocalSignalPath  = ", "local_signals/"},
-        {3, "pcAmbsimSignalPath = ", "ambiance_signals/"},
-        {4, "pcSystemsPath      = ", "systems/lemsim/"},
-        {5, "pcRecordingsPath   = ", "recordings/"},
-        {6, "pcMeasurementsPath = ", "measurements/"},
-        {7, "pcSysEvalPath      = ", "evaluation/"},
-        {10, "pcBinarydataPath   = ", "binary_data/"},
-        {11, "pcLogPath          = ", "logs/"},
-        {8, "pcParkSigProPath   = ", "park_ana_results/"},
-        {9, "pcCardioReportsPath = ", "cardio_reports/"},
+        {1, "input_signals/"}, {2, "local_signals/"}, {3, "ambiance_signals/"}, {4, "systems/lemsim/"},
+        {5, "recordings/"},    {6, "measurements/"},  {7, "evaluation/"},       {10, "binary_data/"},
+        {11, "logs/"},         {8, "park_ana_results/"}, {9, "cardio_reports/"},
     };
     const int n = static_cast<int>(sizeof paths / sizeof paths[0]);
     for (int k = 0; k < n; ++k)
     {
         t += QStringLiteral("      % --- ") + kPaths[paths[k].index].comment + nl +
              "      % --- Has to end with a backslash!" + nl + "      % --- Default:  %AppData%/ToVIX/" +
-             paths[k].defaultFolder + nl + "      " + paths[k].prefix + path(paths[k].index) + nl;
+             paths[k].defaultFolder + nl + "      " + path(paths[k].index, 21) + nl;
         if (k + 1 < n)
             t += nl;
     }

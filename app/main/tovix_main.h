@@ -26,7 +26,9 @@
 
 struct tTovixAlgCore;
 struct tTovixAlgCoreConfig;
+struct tTovixAlgCoreGlobals;
 struct tTovixAlgCoreMemManagement;
+struct tTovixAlgCoreParamTable;
 struct tTovixAlgCoreProfiler;
 class IOManager;
 class QThread;
@@ -53,7 +55,42 @@ void splitMainConfigArgument(const QStringList& arguments, QString* folder, QStr
 // Never empty (so defaults never land at "/").
 QString applicationDataFolder();
 
-class TovixMain : public QObject, public TovixAlgstructConfigIni
+// The main settings file (main.tcf / main.ini): seven switches, the run
+// limit and the twelve folder paths, which live in a globals record (the
+// core's; 256-byte buffers allocated by their owner).  The main object is
+// one; tests make their own.
+class TovixMainSettings : public TovixAlgstructConfigIni
+{
+public:
+    explicit TovixMainSettings(tTovixAlgCoreGlobals* psGlobals = nullptr) : m_psGlobals(psGlobals) {}
+
+    QString generateIniText() const override;
+    // Reads the switches, the run limit and the paths of a loaded list (null
+    // does nothing; a missing key keeps its value) and frees the list.
+    void readMainSettings(tTovixAlgCoreConfig* psList);
+    int runDurationMs() const { return m_iRunDurationMs; }
+
+    // The keys: switches and run limit (this object), folder paths (the
+    // globals record), and bAlgstructEnabled, written but never read.
+    static const tTovixAlgCoreParamTable* paramTable();
+    static const tTovixAlgCoreParamTable* pathTable();
+    static const tTovixAlgCoreParamTable* writtenOnlyTable();
+
+    // Switches, in file order.
+    unsigned char bMultithreadingEnabled = 1;
+    unsigned char bFlushDenormalizedFloats = 0;
+    unsigned char bAudioEnabled = 1;
+    unsigned char bAlgstructEnabled = 1;
+    unsigned char bGuiEnabled = 1;
+    unsigned char bConnectionsEnabled = 0;
+    unsigned char bLogFileEnabled = 0;
+
+protected:
+    tTovixAlgCoreGlobals* m_psGlobals;  // not owned
+    int m_iRunDurationMs = 0;           // ms; 0 runs until "Tovix.System.Exit"
+};
+
+class TovixMain : public QObject, public TovixMainSettings
 {
     Q_OBJECT
 
@@ -65,8 +102,6 @@ public:
     ~TovixMain() override;
     TovixMain(const TovixMain&) = delete;
     TovixMain& operator=(const TovixMain&) = delete;
-
-    QString generateIniText() const override;
 
     // Part of a system request after "Tovix.System." (GUI thread).
     Q_INVOKABLE void handleSystemRequest(const QString& request);
@@ -82,19 +117,9 @@ public:
     TovixGuiMain* guiController() const { return m_pGuiMain; }
     const char* mainConfigFileName() const { return m_pcMainConfigFile; }
     const char* commandLineConfigFolder() const { return m_pcCmdConfigFolder; }
-    int runDurationMs() const { return m_iRunDurationMs; }
 
     // Sleep of the Stop request while a recording closes its files (ms).
     static int recordingStopWaitMs;
-
-    // Switches, in file order.
-    unsigned char bMultithreadingEnabled = 1;
-    unsigned char bFlushDenormalizedFloats = 0;
-    unsigned char bAudioEnabled = 1;
-    unsigned char bAlgstructEnabled = 1;
-    unsigned char bGuiEnabled = 1;
-    unsigned char bConnectionsEnabled = 0;
-    unsigned char bLogFileEnabled = 0;
 
     // Start-up and shut-down jobs (startup.cpp).
     void initApplication();
@@ -114,7 +139,6 @@ private slots:
 
 private:
     void setupPathsAndMainConfig(int argc, char** argv);
-    void readMainSettings(tTovixAlgCoreConfig* psList);
     void allocateMainPaths();
     void freeMainPaths();
     void finishInit();  // connect the plot signal, start processing and devices
@@ -133,7 +157,6 @@ private:
     QThread* m_pGuiThread = nullptr;
     char m_pcCmdConfigFolder[256] = {};
     char m_pcMainConfigFile[256] = {};
-    int m_iRunDurationMs = 0;
     std::atomic<int> m_iApplicationState{TOVIX_APP_STARTING};
     std::atomic<bool> m_bStartupFailed{false};
     std::atomic<bool> m_bCoreInitDone{false};  // the core's init ran (its result counts)

@@ -1,5 +1,7 @@
 #include "core/pal/pal_iir.h"
 
+#include "core/pal/pal_isa.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -374,16 +376,15 @@ struct V
 
 namespace {
 
-int detectIsa()
+// The lane kernels' wide sets need FMA too (their fused mode uses it).
+int bestIsa()
 {
 #if defined(TOVIX_IIR_X86)
-    __builtin_cpu_init();
-    // libgcc reports AVX2 and AVX-512F only when the operating system saves
-    // the YMM / ZMM state.
-    const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    if (avx2 && __builtin_cpu_supports("avx512f"))
+    const int iCpu = TovixPalCpuFeatures();
+    const bool bAvx2 = (iCpu & TOVIX_PAL_CPU_AVX2) != 0 && (iCpu & TOVIX_PAL_CPU_FMA) != 0;
+    if (bAvx2 && (iCpu & TOVIX_PAL_CPU_AVX512F) != 0)
         return TOVIX_PAL_IIR_AVX512;
-    if (avx2)
+    if (bAvx2)
         return TOVIX_PAL_IIR_AVX2;
     return TOVIX_PAL_IIR_SSE2;
 #else
@@ -391,22 +392,12 @@ int detectIsa()
 #endif
 }
 
-// The set in force plus one, 0 until the first call decides.  Relaxed
-// atomics: every thread that races on the first call stores the same value.
-std::atomic<int> g_iIsaInForce{0};
-std::atomic<int> g_iIsaLimit{TOVIX_PAL_IIR_AVX512};
+tTovixPalIsaChoice g_sIsa{bestIsa, {TOVIX_PAL_IIR_AVX512}, {0}};
 std::atomic<int> g_iArithmetic{TOVIX_PAL_IIR_EXACT};
 
 int isaInForce()
 {
-    const int stored = g_iIsaInForce.load(std::memory_order_relaxed);
-    if (stored != 0)
-        return stored - 1;
-    const int detected = detectIsa();
-    const int limit = g_iIsaLimit.load(std::memory_order_relaxed);
-    const int isa = detected < limit ? detected : limit;
-    g_iIsaInForce.store(isa + 1, std::memory_order_relaxed);
-    return isa;
+    return TovixPalIsaInForce(&g_sIsa);
 }
 
 // Fused arithmetic where the set in force has FMA and the mode asks for it.
@@ -469,9 +460,7 @@ int TovixPalIirGetIsa()
 
 int TovixPalIirLimitIsa(int iMaxIsa)
 {
-    g_iIsaLimit.store(iMaxIsa, std::memory_order_relaxed);
-    g_iIsaInForce.store(0, std::memory_order_relaxed);
-    return isaInForce();
+    return TovixPalIsaLimit(&g_sIsa, iMaxIsa);
 }
 
 int TovixPalIirSetArithmetic(int iMode)

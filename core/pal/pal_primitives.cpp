@@ -1,5 +1,7 @@
 #include "core/pal/pal_primitives.h"
 
+#include "core/pal/pal_isa.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -734,35 +736,18 @@ TOVIX_PAL_AVX2 void powerAvx2(const Cx* s, T_FLOAT* d, int n)
 } // namespace avx2Kernels
 #endif
 
-int detectIsa()
+int bestIsa()
 {
-#if defined(TOVIX_PAL_X86)
-    __builtin_cpu_init();
-    // libgcc reports AVX2 only when the operating system saves the YMM state.
-    if (__builtin_cpu_supports("avx2"))
-        return TOVIX_PAL_ISA_AVX2;
-    return TOVIX_PAL_ISA_SSE2;
-#else
-    return TOVIX_PAL_ISA_PLAIN;
-#endif
+    if (!TovixPalCpuIsX86())
+        return TOVIX_PAL_ISA_PLAIN;
+    return (TovixPalCpuFeatures() & TOVIX_PAL_CPU_AVX2) != 0 ? TOVIX_PAL_ISA_AVX2 : TOVIX_PAL_ISA_SSE2;
 }
 
-// The instruction set in force plus one, 0 until the first call decides.
-// Relaxed atomics: every thread that races on the first call stores the same
-// value.
-std::atomic<int> g_iIsaInForce{0};
-std::atomic<int> g_iIsaLimit{TOVIX_PAL_ISA_AVX2};
+tTovixPalIsaChoice g_sIsa{bestIsa, {TOVIX_PAL_ISA_AVX2}, {0}};
 
 int isaInForce()
 {
-    const int stored = g_iIsaInForce.load(std::memory_order_relaxed);
-    if (stored != 0)
-        return stored - 1;
-    const int detected = detectIsa();
-    const int limit = g_iIsaLimit.load(std::memory_order_relaxed);
-    const int isa = detected < limit ? detected : limit;
-    g_iIsaInForce.store(isa + 1, std::memory_order_relaxed);
-    return isa;
+    return TovixPalIsaInForce(&g_sIsa);
 }
 
 const ComplexKernelSet& kernels()
@@ -834,7 +819,5 @@ int TovixPalGetIsa()
 
 int TovixPalLimitIsa(int iMaxIsa)
 {
-    tovixpal::g_iIsaLimit.store(iMaxIsa, std::memory_order_relaxed);
-    tovixpal::g_iIsaInForce.store(0, std::memory_order_relaxed);
-    return tovixpal::isaInForce();
+    return TovixPalIsaLimit(&tovixpal::g_sIsa, iMaxIsa);
 }

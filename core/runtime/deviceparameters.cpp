@@ -7,6 +7,7 @@
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
+#include "core/runtime/param_table.h"
 
 namespace
 {
@@ -15,43 +16,103 @@ std::atomic<tTovixAlgCoreDeviceparameters*> g_psDeviceparameters{nullptr};
 
 const char* const kFileName = "device_parameters.ini";
 
-// Reads a count key; a negative value or one above the limit is refused with
-// a message and the count keeps its value.
-void readCount(const char* pcKey, T_INT* piCount, const tTovixAlgCoreConfig* psList)
+typedef tTovixAlgCoreDeviceparameters tDevparams;
+
+int minInt(int a, int b)
 {
-    T_INT iValue = 0;
-    if (TovixAlgCoreConfigGetInt("", pcKey, &iValue, psList) != 0)
-        return;
-    if (iValue < 0 || iValue > TOVIX_DEVPARAMS_MAX_COUNT)
-    {
-        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "%s: %s = %d is out of range (0..%d), keeping %d.", kFileName,
-                             pcKey, static_cast<int>(iValue), static_cast<int>(TOVIX_DEVPARAMS_MAX_COUNT),
-                             static_cast<int>(*piCount));
-        return;
-    }
-    *piCount = iValue;
+    return a < b ? a : b;
 }
 
-// Key made of a printf pattern and one or two indices.
-void readIndexedFloat(const char* pcPattern, int i, int j, T_FLOAT* pfOut, const tTovixAlgCoreConfig* psList)
+// A count outside 0..TOVIX_DEVPARAMS_MAX_COUNT is refused: the count keeps
+// its value.
+bool checkCount(const tTovixAlgCoreParam*, const char* pcFile, const char* pcKey, double dValue, double dKeep)
 {
-    char pcKey[TOVIX_TEXT_SIZE];
-    TovixAlgCoreFormatString(pcKey, sizeof(pcKey), pcPattern, i, j);
-    TovixAlgCoreConfigGetFloat("", pcKey, pfOut, psList);
+    if (dValue >= 0.0 && dValue <= TOVIX_DEVPARAMS_MAX_COUNT)
+        return true;
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "%s: %s = %d is out of range (0..%d), keeping %d.", pcFile, pcKey,
+                         static_cast<int>(dValue), static_cast<int>(TOVIX_DEVPARAMS_MAX_COUNT),
+                         static_cast<int>(dKeep));
+    return false;
 }
 
-// x, y and z of positions [0, iCount) from "<stem>%dPosX/Y/Z".
-void readPositions(const char* pcPatternX, const char* pcPatternY, const char* pcPatternZ,
-                   tTovixAlgCorePosition3D* psPos, int iCount, const tTovixAlgCoreConfig* psList, bool bSpherical)
+#define TOVIX_DEVPARAMS_COUNT(field, key) \
+    TOVIX_PARAM(tDevparams, field, key).range(0, TOVIX_DEVPARAMS_MAX_COUNT).shape().ownerChecks(checkCount)
+
+// Counts, read before anything is allocated.  The loudspeaker inputs are the
+// standard loudspeakers' records, so iNumLspIn sets the standard loudspeaker
+// count (read later, it wins over iNumStdLsp); the loudspeaker-input count
+// keeps the core's value.
+const tTovixAlgCoreParam kCountParams[] = {
+    TOVIX_DEVPARAMS_COUNT(iNumStdMic, "iNumStdMic"),
+    TOVIX_DEVPARAMS_COUNT(iNumAuxMic, "iNumAuxMic"),
+    TOVIX_DEVPARAMS_COUNT(iNumMicOut, "iNumMicOut"),
+    TOVIX_DEVPARAMS_COUNT(iNumStdLsp, "iNumStdLsp"),
+    TOVIX_DEVPARAMS_COUNT(iNumAuxLsp, "iNumAuxLsp"),
+    TOVIX_DEVPARAMS_COUNT(iNumStdLsp, "iNumLspIn"),
+    TOVIX_DEVPARAMS_COUNT(iNumRows, "iNumRows").byDefault(1),
+    TOVIX_DEVPARAMS_COUNT(iNumSeats, "iNumSeats").byDefault(2),
+};
+#undef TOVIX_DEVPARAMS_COUNT
+
+// Seats of each row: a missing key is an empty row; the reader bounds the
+// counts itself (see readRows).
+const tTovixAlgCoreParam kRowParams[] = {
+    TOVIX_PARAM_ARRAY(tDevparams, piNumSeatsPerRow, "iNumSeatsInRow%d", ps->iNumRows)
+        .range(0, TOVIX_DEVPARAMS_MAX_COUNT).shape().ownerChecks().byDefault(0),
+};
+
+// Seats, row after row (positions in mm, directions in radians).
+#define TOVIX_DEVPARAMS_SEAT(member, key) \
+    TOVIX_PARAM_PACKED_MEMBER(tDevparams, psSeat, member, key, ps->iNumRows, ps->piNumSeatsPerRow[row])
+const tTovixAlgCoreParam kSeatParams[] = {
+    TOVIX_DEVPARAMS_SEAT(fX, "fSeatRow%dPos%dPosX").unit("mm"),
+    TOVIX_DEVPARAMS_SEAT(fY, "fSeatRow%dPos%dPosY").unit("mm"),
+    TOVIX_DEVPARAMS_SEAT(fZ, "fSeatRow%dPos%dPosZ").unit("mm"),
+    TOVIX_DEVPARAMS_SEAT(fDirAzimuth, "fSeatRow%dPos%dDirAzim").unit("rad"),
+    TOVIX_DEVPARAMS_SEAT(fDirElevation, "fSeatRow%dPos%dDirElev").unit("rad"),
+};
+#undef TOVIX_DEVPARAMS_SEAT
+
+// Positions in mm.  Microphone outputs and loudspeaker inputs share the
+// standard records (read later, their keys win): never more of them than
+// there are standard ones.
+#define TOVIX_DEVPARAMS_POSITIONS(field, stem, count)                                             \
+    TOVIX_PARAM_ARRAY_MEMBER(tDevparams, field, fX, stem "%dPosX", count).unit("mm"),           \
+        TOVIX_PARAM_ARRAY_MEMBER(tDevparams, field, fY, stem "%dPosY", count).unit("mm"),       \
+        TOVIX_PARAM_ARRAY_MEMBER(tDevparams, field, fZ, stem "%dPosZ", count).unit("mm")
+const tTovixAlgCoreParam kPositionParams[] = {
+    TOVIX_DEVPARAMS_POSITIONS(psStdMic, "fStdMic", ps->iNumStdMic),
+    TOVIX_DEVPARAMS_POSITIONS(psAuxMic, "fAuxMic", ps->iNumAuxMic),
+    TOVIX_DEVPARAMS_POSITIONS(psMicOut, "fStdMicOut", minInt(ps->iNumMicOut, ps->iNumStdMic)),
+    TOVIX_DEVPARAMS_POSITIONS(psStdLsp, "fStdLsp", ps->iNumStdLsp),
+    TOVIX_DEVPARAMS_POSITIONS(psAuxLsp, "fAuxLsp", ps->iNumAuxLsp),
+    TOVIX_DEVPARAMS_POSITIONS(psLspIn, "fStdLspIn", minInt(ps->iNumLspIn, ps->iNumStdLsp)),
+};
+#undef TOVIX_DEVPARAMS_POSITIONS
+
+const tTovixAlgCoreParamTable kCountTable = TOVIX_PARAM_TABLE("Device counts", kCountParams);
+const tTovixAlgCoreParamTable kRowTable = TOVIX_PARAM_TABLE("Device seats per row", kRowParams);
+const tTovixAlgCoreParamTable kSeatTable = TOVIX_PARAM_TABLE("Device seats", kSeatParams);
+const tTovixAlgCoreParamTable kPositionTable = TOVIX_PARAM_TABLE("Device positions", kPositionParams);
+const tTovixAlgCoreParamTable* const kTables[] = {&kCountTable, &kRowTable, &kSeatTable, &kPositionTable};
+
+// Seats per row from the file: a negative count is an empty row, one above
+// the limit more than any iNumSeats (refused by the caller).  The sum.
+int readRows(tDevparams* ps, const tTovixAlgCoreConfig* psList)
 {
-    for (int i = 0; i < iCount; i++)
+    TovixAlgCoreParamTableSetDefaults(&kRowTable, ps);
+    TovixAlgCoreParamTableRead(&kRowTable, ps, "", psList, 1, 1.0f);
+    int iSum = 0;
+    for (int j = 0; j < ps->iNumRows; j++)
     {
-        readIndexedFloat(pcPatternX, i, 0, &psPos[i].fX, psList);
-        readIndexedFloat(pcPatternY, i, 0, &psPos[i].fY, psList);
-        readIndexedFloat(pcPatternZ, i, 0, &psPos[i].fZ, psList);
-        if (bSpherical)
-            TovixAlgCoreMathPosition3DToSpherical(&psPos[i]);
+        T_INT& iCount = ps->piNumSeatsPerRow[j];
+        if (iCount < 0)
+            iCount = 0;
+        if (iCount > TOVIX_DEVPARAMS_MAX_COUNT)
+            iCount = TOVIX_DEVPARAMS_MAX_COUNT + 1;
+        iSum += iCount;
     }
+    return iSum;
 }
 
 int clampCount(T_INT i)
@@ -61,12 +122,14 @@ int clampCount(T_INT i)
     return i > TOVIX_DEVPARAMS_MAX_COUNT ? TOVIX_DEVPARAMS_MAX_COUNT : i;
 }
 
-int minInt(int a, int b)
-{
-    return a < b ? a : b;
-}
-
 }  // namespace
+
+const tTovixAlgCoreParamTable* const* TovixAlgCoreDeviceparametersGetTables(int* piNumTables)
+{
+    if (piNumTables != nullptr)
+        *piNumTables = static_cast<int>(sizeof(kTables) / sizeof(kTables[0]));
+    return kTables;
+}
 
 tTovixAlgCoreDeviceparameters* TovixAlgCoreGetDeviceparameters()
 {
@@ -94,24 +157,10 @@ tTovixAlgCoreDeviceparameters* TovixAlgCoreDeviceparametersInit(tTovixAlgCoreMem
     ps->iNumStdLsp = clampCount(iNumStdLsp);
     ps->iNumAuxLsp = clampCount(iNumAuxLsp);
     ps->iNumLspIn = clampCount(iNumLspIn);
-    ps->iNumRows = 1;
-    ps->iNumSeats = 2;
+    TovixAlgCoreParamTableSetDefaults(&kCountTable, ps);  // one row, two seats
 
     tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(kFileName);
-    if (psList != nullptr)
-    {
-        readCount("iNumStdMic", &ps->iNumStdMic, psList);
-        readCount("iNumAuxMic", &ps->iNumAuxMic, psList);
-        readCount("iNumMicOut", &ps->iNumMicOut, psList);
-        readCount("iNumStdLsp", &ps->iNumStdLsp, psList);
-        readCount("iNumAuxLsp", &ps->iNumAuxLsp, psList);
-        // The loudspeaker inputs are the standard loudspeakers' records, so
-        // this key sets the standard loudspeaker count (it wins over
-        // iNumStdLsp); the loudspeaker-input count keeps its default.
-        readCount("iNumLspIn", &ps->iNumStdLsp, psList);
-        readCount("iNumRows", &ps->iNumRows, psList);
-        readCount("iNumSeats", &ps->iNumSeats, psList);
-    }
+    TovixAlgCoreParamTableRead(&kCountTable, ps, "", psList, 1, 1.0f);
 
     ps->iNumAllMic = ps->iNumStdMic + ps->iNumAuxMic + ps->iNumMicOut;
     ps->iNumAllLsp = ps->iNumStdLsp + ps->iNumAuxLsp + ps->iNumLspIn;
@@ -142,20 +191,7 @@ tTovixAlgCoreDeviceparameters* TovixAlgCoreDeviceparametersInit(tTovixAlgCoreMem
 
     if (iResult == 0 && psList != nullptr)
     {
-        int iSum = 0;
-        for (int j = 0; j < ps->iNumRows; j++)
-        {
-            char pcKey[TOVIX_TEXT_SIZE];
-            TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "iNumSeatsInRow%d", j);
-            T_INT iCount = 0;
-            TovixAlgCoreConfigGetInt("", pcKey, &iCount, psList);
-            if (iCount < 0)
-                iCount = 0;
-            if (iCount > TOVIX_DEVPARAMS_MAX_COUNT)
-                iCount = TOVIX_DEVPARAMS_MAX_COUNT + 1;  // more than any iNumSeats: refused below
-            ps->piNumSeatsPerRow[j] = iCount;
-            iSum += iCount;
-        }
+        const int iSum = readRows(ps, psList);
         if (iSum > ps->iNumSeats)
         {
             TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "%s: the rows hold %d seats, but iNumSeats is %d.", kFileName,
@@ -167,33 +203,17 @@ tTovixAlgCoreDeviceparameters* TovixAlgCoreDeviceparametersInit(tTovixAlgCoreMem
             int s = 0;
             for (int j = 0; j < ps->iNumRows; j++)
             {
-                for (int k = 0; k < ps->piNumSeatsPerRow[j] && s < ps->iNumSeats; k++, s++)
+                for (int k = 0; k < ps->piNumSeatsPerRow[j]; k++, s++)
                 {
-                    tTovixAlgCoreSeat* psSeat = &ps->psSeat[s];
-                    psSeat->iRow = j;
-                    psSeat->iIndexInRow = k;
-                    readIndexedFloat("fSeatRow%dPos%dPosX", j, k, &psSeat->fX, psList);
-                    readIndexedFloat("fSeatRow%dPos%dPosY", j, k, &psSeat->fY, psList);
-                    readIndexedFloat("fSeatRow%dPos%dPosZ", j, k, &psSeat->fZ, psList);
-                    readIndexedFloat("fSeatRow%dPos%dDirAzim", j, k, &psSeat->fDirAzimuth, psList);
-                    readIndexedFloat("fSeatRow%dPos%dDirElev", j, k, &psSeat->fDirElevation, psList);
+                    ps->psSeat[s].iRow = j;
+                    ps->psSeat[s].iIndexInRow = k;
                 }
             }
-
-            // Microphone outputs and loudspeaker inputs share the standard
-            // records: never read more of them than there are standard ones.
-            readPositions("fStdMic%dPosX", "fStdMic%dPosY", "fStdMic%dPosZ", ps->psStdMic, ps->iNumStdMic, psList,
-                          false);
-            readPositions("fAuxMic%dPosX", "fAuxMic%dPosY", "fAuxMic%dPosZ", ps->psAuxMic, ps->iNumAuxMic, psList,
-                          false);
-            readPositions("fStdMicOut%dPosX", "fStdMicOut%dPosY", "fStdMicOut%dPosZ", ps->psMicOut,
-                          minInt(ps->iNumMicOut, ps->iNumStdMic), psList, false);
-            readPositions("fStdLsp%dPosX", "fStdLsp%dPosY", "fStdLsp%dPosZ", ps->psStdLsp, ps->iNumStdLsp, psList,
-                          false);
-            readPositions("fAuxLsp%dPosX", "fAuxLsp%dPosY", "fAuxLsp%dPosZ", ps->psAuxLsp, ps->iNumAuxLsp, psList,
-                          true);
-            readPositions("fStdLspIn%dPosX", "fStdLspIn%dPosY", "fStdLspIn%dPosZ", ps->psLspIn,
-                          minInt(ps->iNumLspIn, ps->iNumStdLsp), psList, false);
+            TovixAlgCoreParamTableRead(&kSeatTable, ps, "", psList, 1, 1.0f);
+            TovixAlgCoreParamTableRead(&kPositionTable, ps, "", psList, 1, 1.0f);
+            // The auxiliary loudspeakers are also wanted as angles.
+            for (int i = 0; i < ps->iNumAuxLsp; i++)
+                TovixAlgCoreMathPosition3DToSpherical(&ps->psAuxLsp[i]);
         }
     }
     else if (iResult == 0 && ps->iNumRows > 0)

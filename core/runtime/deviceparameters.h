@@ -13,6 +13,8 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/types.h"
 
+struct tTovixAlgCoreParamTable;
+
 typedef struct tTovixAlgCoreSeat
 {
     T_INT iRow;          // row index
@@ -67,5 +69,9 @@ int TovixAlgCoreDeviceparametersFree(tTovixAlgCoreDeviceparameters* psDevparams)
 // The process-wide device parameters (null before the first init and after
 // their free).
 tTovixAlgCoreDeviceparameters* TovixAlgCoreGetDeviceparameters();
+
+// The keys of device_parameters.ini in reading order: counts, seats per row,
+// seats, positions (for writers and tests).
+const tTovixAlgCoreParamTable* const* TovixAlgCoreDeviceparametersGetTables(int* piNumTables);
 
 #endif

@@ -60,13 +60,37 @@ void fileNameOf(const tTovixAlgCoreConfig* psList, char* pcName)
         TovixAlgCoreStringCopy("configuration", pcName, TOVIX_CONFIG_TEXT_SIZE);
 }
 
+// A number of a message: whole numbers of integer fields with every digit
+// (as %d writes them), everything else as %g.
+void numberText(char (&pcText)[32], double d, bool bInteger)
+{
+    if (bInteger && d == std::floor(d) && std::fabs(d) < 1e15)
+        TovixAlgCoreFormatString(pcText, sizeof(pcText), "%.0f", d);
+    else
+        TovixAlgCoreFormatString(pcText, sizeof(pcText), "%g", d);
+}
+
 // Range check of a file value; returns the value to use and counts a refusal.
 // dKeep is the field's present value in file units.
 double checkRange(const tTovixAlgCoreParam* p, const tTovixAlgCoreConfig* psList, const char* pcKey, double dValue,
                   double dKeep, T_FLOAT fSampleRate, int* piRefused, bool* pbUse)
 {
     *pbUse = true;
-    if ((p->iFlags & TOVIX_PARAM_OWNER_CHECKS) != 0 || (p->iFlags & (TOVIX_PARAM_HAS_MIN | TOVIX_PARAM_HAS_MAX)) == 0)
+    if ((p->iFlags & TOVIX_PARAM_OWNER_CHECKS) != 0)
+    {
+        if (p->pfCheck != nullptr)
+        {
+            char pcFile[TOVIX_CONFIG_TEXT_SIZE];
+            fileNameOf(psList, pcFile);
+            if (!p->pfCheck(p, pcFile, pcKey, dValue, dKeep))
+            {
+                *pbUse = false;
+                ++*piRefused;
+            }
+        }
+        return dValue;
+    }
+    if ((p->iFlags & (TOVIX_PARAM_HAS_MIN | TOVIX_PARAM_HAS_MAX)) == 0)
         return dValue;
     const bool bHasMin = (p->iFlags & TOVIX_PARAM_HAS_MIN) != 0;
     const bool bHasMax = (p->iFlags & TOVIX_PARAM_HAS_MAX) != 0;
@@ -83,13 +107,16 @@ double checkRange(const tTovixAlgCoreParam* p, const tTovixAlgCoreConfig* psList
         *pbUse = false;
     char pcFile[TOVIX_CONFIG_TEXT_SIZE];
     fileNameOf(psList, pcFile);
-    char pcMin[32] = "", pcMax[32] = "";
+    const bool bInteger = p->iStorage == TOVIX_PARAM_STORE_INT && p->iKind == TOVIX_PARAM_PLAIN;
+    char pcValue[32], pcUsed[32], pcMin[32] = "", pcMax[32] = "";
+    numberText(pcValue, dValue, bInteger);
+    numberText(pcUsed, dUsed, bInteger);
     if (bHasMin)
-        TovixAlgCoreFormatString(pcMin, sizeof(pcMin), "%g", dMin);
+        numberText(pcMin, dMin, bInteger);
     if (bHasMax)
-        TovixAlgCoreFormatString(pcMax, sizeof(pcMax), "%g", dMax);
-    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "%s: %s = %g is out of range (%s..%s), using %g.", pcFile, pcKey,
-                         dValue, pcMin, pcMax, dUsed);
+        numberText(pcMax, dMax, bInteger);
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "%s: %s = %s is out of range (%s..%s), using %s.", pcFile, pcKey,
+                         pcValue, pcMin, pcMax, pcUsed);
     ++*piRefused;
     if ((p->iFlags & TOVIX_PARAM_CLAMP) != 0)
         *pbUse = true;
@@ -304,7 +331,7 @@ int TovixAlgCoreParamRows(const tTovixAlgCoreParam* p, const void* pvOwner)
 
 int TovixAlgCoreParamColumns(const tTovixAlgCoreParam* p, const void* pvOwner, int iRow)
 {
-    if (p->iShape != TOVIX_PARAM_MATRIX)
+    if (p->iShape != TOVIX_PARAM_MATRIX && p->iShape != TOVIX_PARAM_PACKED)
         return 1;
     const int n = p->pfColumns(pvOwner, iRow);
     return n > 0 ? n : 0;
@@ -329,14 +356,30 @@ void* TovixAlgCoreParamElement(const tTovixAlgCoreParam* p, void* pvOwner, int i
     if (iRow < 0 || iRow >= TovixAlgCoreParamRows(p, pvOwner) || iCol < 0 ||
         iCol >= TovixAlgCoreParamColumns(p, pvOwner, iRow))
         return nullptr;
-    const int iSize = elementSize(p);
-    if (p->iShape == TOVIX_PARAM_ARRAY)
-        return static_cast<char*>(*static_cast<void**>(pvField)) + static_cast<size_t>(iRow) * iSize;
-    char* pcRow = static_cast<char**>(*static_cast<void**>(pvField))[iRow];
-    if (pcRow == nullptr)
+    // The block holding the element and the element's place in it.
+    char* pcBlock = nullptr;
+    int iIndex = 0;
+    if (p->iShape == TOVIX_PARAM_ARRAY || p->iShape == TOVIX_PARAM_PACKED)
+    {
+        pcBlock = static_cast<char*>(*static_cast<void**>(pvField));
+        iIndex = iRow;
+        if (p->iShape == TOVIX_PARAM_PACKED)
+        {
+            iIndex = iCol;
+            for (int r = 0; r < iRow; ++r)
+                iIndex += TovixAlgCoreParamColumns(p, pvOwner, r);
+        }
+    }
+    else
+    {
+        pcBlock = static_cast<char**>(*static_cast<void**>(pvField))[iRow];
+        iIndex = p->iShape == TOVIX_PARAM_COLUMN ? p->iColumn : iCol;
+    }
+    if (pcBlock == nullptr)
         return nullptr;
-    const int iIndex = p->iShape == TOVIX_PARAM_COLUMN ? p->iColumn : iCol;
-    return pcRow + static_cast<size_t>(iIndex) * iSize;
+    if (p->pfMember != nullptr)
+        return p->pfMember(pcBlock, iIndex);
+    return pcBlock + static_cast<size_t>(iIndex) * elementSize(p);
 }
 
 const void* TovixAlgCoreParamElementConst(const tTovixAlgCoreParam* p, const void* pvOwner, int iRow, int iCol)
@@ -524,7 +567,9 @@ int TovixAlgCoreParamTableRegister(const tTovixAlgCoreParamTable* psTable, void*
         default:
             break;
         }
-        if (iType < 0 || p->iShape == TOVIX_PARAM_COLUMN || p->iShape == TOVIX_PARAM_MATRIX)
+        // The registry takes one contiguous block of plain values.
+        if (iType < 0 || p->iShape == TOVIX_PARAM_COLUMN || p->iShape == TOVIX_PARAM_MATRIX ||
+            p->iShape == TOVIX_PARAM_PACKED || p->pfMember != nullptr)
         {
             TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "%s: the parameter %s cannot be registered.", psTable->pcName,
                                  p->pcKey);

@@ -61,7 +61,9 @@ enum TovixAlgCoreParamShape
     TOVIX_PARAM_SCALAR = 0,  // one value, no index in the key
     TOVIX_PARAM_ARRAY = 1,   // T* field, pfRows elements, one "%d"
     TOVIX_PARAM_COLUMN = 2,  // T** field, column iColumn of pfRows rows, one "%d"
-    TOVIX_PARAM_MATRIX = 3   // T** field, pfRows rows of pfColumns(row) values, two "%d"
+    TOVIX_PARAM_MATRIX = 3,  // T** field, pfRows rows of pfColumns(row) values, two "%d"
+    TOVIX_PARAM_PACKED = 4   // T* field, pfRows rows of pfColumns(row) values stored one row after
+                             // the other in the one block, two "%d"
 };
 
 enum
@@ -72,9 +74,10 @@ enum
     // Out-of-range values are clamped into the range (else the field keeps
     // the value it had before reading).
     TOVIX_PARAM_CLAMP = 0x08,
-    // The range is checked by the owner itself (its own message); the
-    // reader does not check it.  The range still bounds GUI controls and
-    // the round-trip test's values.
+    // The range is checked by the owner itself (its own message): after
+    // reading, or by the entry's check function, which the reader calls
+    // where it would check the range.  The range still bounds GUI controls
+    // and the round-trip test's values.
     TOVIX_PARAM_OWNER_CHECKS = 0x10,
     // The value sizes arrays of the owner (a channel or section count).
     // The round-trip test writes and compares it as it is.
@@ -83,7 +86,9 @@ enum
     // TovixAlgCoreParamTableRegister.
     TOVIX_PARAM_SAL = 0x40,
     // Limits are given in multiples of the owner's sample rate.
-    TOVIX_PARAM_RANGE_FS = 0x80
+    TOVIX_PARAM_RANGE_FS = 0x80,
+    // A text (chars or custom) written without quotes.
+    TOVIX_PARAM_BARE = 0x100
 };
 
 typedef void* (*TovixAlgCoreParamFieldFn)(void* pvOwner);
@@ -92,6 +97,17 @@ typedef int (*TovixAlgCoreParamCountFn)(const void* pvOwner, int iRow);
 typedef int (*TovixAlgCoreParamParseFn)(void* pvField, const char* pcText);
 // Custom storage: the value as the file writes it, without quotes.
 typedef void (*TovixAlgCoreParamFormatFn)(const void* pvField, char* pcText, int iSize);
+// Arrays of records: the address of the entry's member in record iIndex of
+// the block at pvBlock (null for arrays of plain values).
+typedef void* (*TovixAlgCoreParamMemberFn)(void* pvBlock, int iIndex);
+struct tTovixAlgCoreParam;
+// The owner's own check of a number read from the file (owner-checked
+// entries that have one): dValue as the file gives it, dKeep the field's
+// present value, both in file units; pcFile the file's name for the owner's
+// message.  True stores dValue; false keeps the present value (the check
+// has said why).
+typedef bool (*TovixAlgCoreParamCheckFn)(const tTovixAlgCoreParam* psParam, const char* pcFile, const char* pcKey,
+                                         double dValue, double dKeep);
 
 typedef struct tTovixAlgCoreParam
 {
@@ -115,6 +131,8 @@ typedef struct tTovixAlgCoreParam
     TovixAlgCoreSalScale eSalScale;    // scale of the stored values
     TovixAlgCoreParamParseFn pfParse;
     TovixAlgCoreParamFormatFn pfFormat;
+    TovixAlgCoreParamMemberFn pfMember;  // member of records (arrays of records), or null
+    TovixAlgCoreParamCheckFn pfCheck;    // owner's check (with TOVIX_PARAM_OWNER_CHECKS), or null
 } tTovixAlgCoreParam;
 
 typedef struct tTovixAlgCoreParamTable
@@ -201,6 +219,15 @@ struct TovixAlgCoreParamEntry : tTovixAlgCoreParam
     TovixAlgCoreParamEntry flags(int i) const { TovixAlgCoreParamEntry e(*this); e.iFlags |= i; return e; }
     TovixAlgCoreParamEntry clamp() const { return flags(TOVIX_PARAM_CLAMP); }
     TovixAlgCoreParamEntry ownerChecks() const { return flags(TOVIX_PARAM_OWNER_CHECKS); }
+    // The reader calls the owner's check for every number it reads of this
+    // entry, where it would check the range (same place, same order).
+    TovixAlgCoreParamEntry ownerChecks(TovixAlgCoreParamCheckFn pf) const
+    {
+        TovixAlgCoreParamEntry e(flags(TOVIX_PARAM_OWNER_CHECKS));
+        e.pfCheck = pf;
+        return e;
+    }
+    TovixAlgCoreParamEntry bare() const { return flags(TOVIX_PARAM_BARE); }
     TovixAlgCoreParamEntry shape() const { return flags(TOVIX_PARAM_SHAPE); }
     TovixAlgCoreParamEntry rangeInFs() const { return flags(TOVIX_PARAM_RANGE_FS); }
     TovixAlgCoreParamEntry kind(int iKindCode) const { TovixAlgCoreParamEntry e(*this); e.iKind = iKindCode; return e; }
@@ -256,22 +283,62 @@ template <std::size_t N> struct Storage<char[N]> { static constexpr int value = 
 template <typename T> struct Unwrap { using type = T; static constexpr int depth = 0; };
 template <typename T> struct Unwrap<T*> { using type = typename Unwrap<T>::type; static constexpr int depth = Unwrap<T>::depth + 1; };
 
+constexpr int depthOf(int iShape)
+{
+    return iShape == TOVIX_PARAM_SCALAR ? 0 : ((iShape == TOVIX_PARAM_ARRAY || iShape == TOVIX_PARAM_PACKED) ? 1 : 2);
+}
+
 // Entry of field type F in the given shape; the field's pointer depth must
-// match the shape and its element type must have a storage kind.
-template <typename F, int iShape>
+// match the shape and its element type must have a storage kind (a custom
+// scalar may be of any type: its parse and format know it).
+template <typename F, int iShape, bool bCustom = false>
 constexpr tTovixAlgCoreParam make(const char* pcKey, const char* pcField, TovixAlgCoreParamFieldFn pfField,
-                                  TovixAlgCoreParamCountFn pfRows, TovixAlgCoreParamCountFn pfColumns, int iColumn,
-                                  bool bCustom)
+                                  TovixAlgCoreParamCountFn pfRows, TovixAlgCoreParamCountFn pfColumns, int iColumn)
 {
     using Field = typename std::remove_cv<typename std::remove_reference<F>::type>::type;
     using E = typename Unwrap<Field>::type;
     constexpr int iDepth = Unwrap<Field>::depth;
-    static_assert(iDepth == (iShape == TOVIX_PARAM_SCALAR ? 0 : (iShape == TOVIX_PARAM_ARRAY ? 1 : 2)),
-                  "the field's dimensions do not match the entry");
+    static_assert(bCustom || iDepth == depthOf(iShape), "the field's dimensions do not match the entry");
     static_assert(Storage<E>::value >= 0 || iShape == TOVIX_PARAM_SCALAR, "no storage kind for this element type");
-    return tTovixAlgCoreParam{pcKey, pcField, bCustom ? static_cast<int>(TOVIX_PARAM_STORE_CUSTOM) : Storage<E>::value,
-                              TOVIX_PARAM_PLAIN, iShape, pfField, pfRows, pfColumns, iColumn, Storage<E>::size, 0,
-                              0.0,     0.0, 0.0, "", "", TOVIX_SAL_AXIS_CHANNEL, TOVIX_SAL_SCALE_LINEAR, nullptr, nullptr};
+    return tTovixAlgCoreParam{pcKey,
+                              pcField,
+                              bCustom ? static_cast<int>(TOVIX_PARAM_STORE_CUSTOM) : Storage<E>::value,
+                              TOVIX_PARAM_PLAIN,
+                              iShape,
+                              pfField,
+                              pfRows,
+                              pfColumns,
+                              iColumn,
+                              Storage<E>::size,
+                              0,
+                              0.0,
+                              0.0,
+                              0.0,
+                              "",
+                              "",
+                              TOVIX_SAL_AXIS_CHANNEL,
+                              TOVIX_SAL_SCALE_LINEAR,
+                              nullptr,
+                              nullptr,
+                              nullptr,
+                              nullptr};
+}
+
+// Entry of member M of the records of an array field F (pointer depth as
+// the shape wants); the member's type selects the storage.
+template <typename F, typename M, int iShape>
+constexpr tTovixAlgCoreParam makeMember(const char* pcKey, const char* pcField, TovixAlgCoreParamFieldFn pfField,
+                                        TovixAlgCoreParamCountFn pfRows, TovixAlgCoreParamCountFn pfColumns,
+                                        TovixAlgCoreParamMemberFn pfMember)
+{
+    using Field = typename std::remove_cv<typename std::remove_reference<F>::type>::type;
+    using Member = typename std::remove_cv<typename std::remove_reference<M>::type>::type;
+    static_assert(Unwrap<Field>::depth == depthOf(iShape), "the field's dimensions do not match the entry");
+    static_assert(Storage<Member>::value >= 0 && Storage<Member>::value != TOVIX_PARAM_STORE_CHARS,
+                  "no storage kind for this member type");
+    return tTovixAlgCoreParam{pcKey, pcField, Storage<Member>::value, TOVIX_PARAM_PLAIN, iShape, pfField,
+                              pfRows, pfColumns, 0, 0, 0, 0.0, 0.0, 0.0, "", "", TOVIX_SAL_AXIS_CHANNEL,
+                              TOVIX_SAL_SCALE_LINEAR, nullptr, nullptr, pfMember, nullptr};
 }
 }  // namespace tovix_param_detail
 
@@ -289,26 +356,53 @@ constexpr tTovixAlgCoreParam make(const char* pcKey, const char* pcField, TovixA
 // A scalar field.
 #define TOVIX_PARAM(Owner, field, key)                                                                   \
     TovixAlgCoreParamEntry(tovix_param_detail::make<TOVIX_PARAM_FIELD_TYPE(Owner, field), TOVIX_PARAM_SCALAR>( \
-        key, #field, TOVIX_PARAM_FIELD_FN(Owner, field), nullptr, nullptr, 0, false))
-// A scalar field of the owner's own type, converted by parse and format.
-#define TOVIX_PARAM_CUSTOM(Owner, field, key, parse, format)                                             \
-    TovixAlgCoreParamEntry(tovix_param_detail::make<TOVIX_PARAM_FIELD_TYPE(Owner, field), TOVIX_PARAM_SCALAR>( \
-                               key, #field, TOVIX_PARAM_FIELD_FN(Owner, field), nullptr, nullptr, 0, true))      \
+        key, #field, TOVIX_PARAM_FIELD_FN(Owner, field), nullptr, nullptr, 0))
+// A scalar field of the owner's own type (any type, also a pointer),
+// converted by parse and format.
+#define TOVIX_PARAM_CUSTOM(Owner, field, key, parse, format)                                                   \
+    TovixAlgCoreParamEntry(                                                                                    \
+        tovix_param_detail::make<TOVIX_PARAM_FIELD_TYPE(Owner, field), TOVIX_PARAM_SCALAR, true>(              \
+            key, #field, TOVIX_PARAM_FIELD_FN(Owner, field), nullptr, nullptr, 0))                             \
         .custom(parse, format)
 // A 1-D array field; count is an expression of the typed owner `ps`.
 #define TOVIX_PARAM_ARRAY(Owner, field, key, count)                                                     \
     TovixAlgCoreParamEntry(tovix_param_detail::make<TOVIX_PARAM_FIELD_TYPE(Owner, field), TOVIX_PARAM_ARRAY>( \
-        key, #field, TOVIX_PARAM_FIELD_FN(Owner, field), TOVIX_PARAM_COUNT_FN(Owner, count), nullptr, 0, false))
+        key, #field, TOVIX_PARAM_FIELD_FN(Owner, field), TOVIX_PARAM_COUNT_FN(Owner, count), nullptr, 0))
 // Column `column` of a 2-D array field with `rows` rows (an expression of `ps`).
 #define TOVIX_PARAM_COLUMN(Owner, field, key, rows, column)                                              \
     TovixAlgCoreParamEntry(tovix_param_detail::make<TOVIX_PARAM_FIELD_TYPE(Owner, field), TOVIX_PARAM_COLUMN>( \
-        key, #field, TOVIX_PARAM_FIELD_FN(Owner, field), TOVIX_PARAM_COUNT_FN(Owner, rows), nullptr, column, false))
+        key, #field, TOVIX_PARAM_FIELD_FN(Owner, field), TOVIX_PARAM_COUNT_FN(Owner, rows), nullptr, column))
 // A 2-D array field; rows and columns are expressions of `ps` (columns also
 // of `row`).
 #define TOVIX_PARAM_MATRIX(Owner, field, key, rows, columns)                                             \
     TovixAlgCoreParamEntry(tovix_param_detail::make<TOVIX_PARAM_FIELD_TYPE(Owner, field), TOVIX_PARAM_MATRIX>( \
         key, #field, TOVIX_PARAM_FIELD_FN(Owner, field), TOVIX_PARAM_COUNT_FN(Owner, rows),                      \
-        TOVIX_PARAM_COUNT_FN(Owner, columns), 0, false))
+        TOVIX_PARAM_COUNT_FN(Owner, columns), 0))
+
+// Arrays of records: member `member` of every record of the array field.
+#define TOVIX_PARAM_RECORD_TYPE(Owner, field) \
+    std::remove_pointer<TOVIX_PARAM_FIELD_TYPE(Owner, field)>::type
+#define TOVIX_PARAM_MEMBER_FN(Owner, field, member)                                                    \
+    [](void* pv, int i) -> void* {                                                                     \
+        return static_cast<void*>(&static_cast<TOVIX_PARAM_RECORD_TYPE(Owner, field)*>(pv)[i].member); \
+    }
+#define TOVIX_PARAM_MEMBER_TYPE(Owner, field, member) \
+    decltype(static_cast<TOVIX_PARAM_RECORD_TYPE(Owner, field)*>(nullptr)->member)
+// One value per record, `count` records (an expression of `ps`), one "%d".
+#define TOVIX_PARAM_ARRAY_MEMBER(Owner, field, member, key, count)                                              \
+    TovixAlgCoreParamEntry(                                                                                     \
+        tovix_param_detail::makeMember<TOVIX_PARAM_FIELD_TYPE(Owner, field),                                    \
+                                       TOVIX_PARAM_MEMBER_TYPE(Owner, field, member), TOVIX_PARAM_ARRAY>(       \
+            key, #field "." #member, TOVIX_PARAM_FIELD_FN(Owner, field), TOVIX_PARAM_COUNT_FN(Owner, count),     \
+            nullptr, TOVIX_PARAM_MEMBER_FN(Owner, field, member)))
+// Records kept row after row in one block: `rows` rows of `columns` records
+// (expressions of `ps`, columns also of `row`), two "%d" (row, place in row).
+#define TOVIX_PARAM_PACKED_MEMBER(Owner, field, member, key, rows, columns)                                     \
+    TovixAlgCoreParamEntry(                                                                                     \
+        tovix_param_detail::makeMember<TOVIX_PARAM_FIELD_TYPE(Owner, field),                                    \
+                                       TOVIX_PARAM_MEMBER_TYPE(Owner, field, member), TOVIX_PARAM_PACKED>(      \
+            key, #field "." #member, TOVIX_PARAM_FIELD_FN(Owner, field), TOVIX_PARAM_COUNT_FN(Owner, rows),      \
+            TOVIX_PARAM_COUNT_FN(Owner, columns), TOVIX_PARAM_MEMBER_FN(Owner, field, member)))
 
 #define TOVIX_PARAM_TABLE(name, entries) \
     tTovixAlgCoreParamTable { name, entries, static_cast<int>(sizeof(entries) / sizeof(entries[0])) }

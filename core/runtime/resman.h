@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+struct tTovixAlgCoreParamTable;
+
 typedef struct tTovixAlgCoreResmanSettings
 {
     unsigned char bMemmanEnabled;    // memory contexts and tracking records
@@ -35,6 +37,8 @@ void TovixAlgCoreResmanSetDefaults();
 // The settings record (for the parameter object that writes resman.ini and
 // for tests; nothing else may change it while blocks exist).
 tTovixAlgCoreResmanSettings* TovixAlgCoreResmanGetSettings();
+// The keys of resman.ini (for its writer and tests).
+const tTovixAlgCoreParamTable* TovixAlgCoreResmanGetTable();
 
 bool TovixAlgCoreMemmanIsEnabled();
 bool TovixAlgCoreProfilerIsEnabled();

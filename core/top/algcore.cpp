@@ -8,6 +8,7 @@
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/sal.h"
 #include "core/top/family.h"
 #include "core/top/rows.h"
@@ -19,90 +20,77 @@ const char* const kParametersFile = "parameters.ini";
 
 // ------------------------------------------------------ parameters.ini
 
-// Reads a channel count; values outside 0..TOVIX_ALGCORE_MAX_CHANNELS are
-// refused with a warning.  True when the key is present.
-bool readCount(const tTovixAlgCoreConfig* psList, const char* pcKey, T_INT* piField)
+// A sample rate must be a finite number of at least 1 Hz; anything else is
+// refused with its own message.
+bool checkSampleRate(const tTovixAlgCoreParam*, const char* pcFile, const char* pcKey, double dValue, double dKeep)
 {
-    T_INT iValue = 0;
-    if (TovixAlgCoreConfigGetInt("", pcKey, &iValue, psList) != 0)
-        return false;
-    if (iValue < 0 || iValue > TOVIX_ALGCORE_MAX_CHANNELS)
-        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "%s: %s = %d is out of range (0..%d), using %d.", kParametersFile,
-                             pcKey, static_cast<int>(iValue), static_cast<int>(TOVIX_ALGCORE_MAX_CHANNELS),
-                             static_cast<int>(*piField));
-    else
-        *piField = iValue;
-    return true;
+    if (std::isfinite(dValue) && dValue >= 1.0)
+        return true;
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "%s: %s = %g is not a valid sample rate, using %.1f.", pcFile, pcKey,
+                         dValue, dKeep);
+    return false;
 }
 
-void readBool(const tTovixAlgCoreConfig* psList, const char* pcKey, T_BOOL* pbField)
-{
-    TovixAlgCoreConfigGetBool("", pcKey, pbField, psList);
-}
+#define TOVIX_MAIN_ENABLE(field) TOVIX_PARAM(tTovixAlgCoreMainParams, field, #field).byDefault(0)
+#define TOVIX_MAIN_COUNT(field, key) \
+    TOVIX_PARAM(tTovixAlgCoreMainParams, field, key).range(0, TOVIX_ALGCORE_MAX_CHANNELS).byDefault(0)
+
+// Read in this order, so that of two names of one count the later one wins
+// (iNumExtActIn over iNumExtLspIn, iNumExtSensOut over iNumExtMicOut).
+const tTovixAlgCoreParam kMainParams[] = {
+    TOVIX_MAIN_ENABLE(bActiveOnStartup),
+    TOVIX_MAIN_ENABLE(bSyssimEnabled),
+    TOVIX_MAIN_ENABLE(bAmbsimEnabled),
+    TOVIX_MAIN_ENABLE(bAudioenhEnabled),
+    TOVIX_MAIN_ENABLE(bCtcPreEnabled),
+    TOVIX_MAIN_ENABLE(bCtcPostEnabled),
+    TOVIX_MAIN_ENABLE(bDialogEnabled),
+    TOVIX_MAIN_ENABLE(bExoEnabled),
+    TOVIX_MAIN_ENABLE(bMeasrecEnabled),
+    TOVIX_MAIN_ENABLE(bMedsigproEnabled),
+    TOVIX_MAIN_ENABLE(bMixerEnabled),
+    TOVIX_MAIN_ENABLE(bUwsigproEnabled),
+    TOVIX_MAIN_ENABLE(bSpeechenhEnabled),
+    TOVIX_MAIN_ENABLE(bSysevalEnabled),
+    TOVIX_MAIN_ENABLE(bHwTestEnabled),
+    TOVIX_PARAM(tTovixAlgCoreMainParams, fSampleRate, "fSampleRate").unit("Hz").min(1.0).byDefault(44100.0)
+        .ownerChecks(checkSampleRate),
+    TOVIX_PARAM(tTovixAlgCoreMainParams, iFrameshift, "iFrameshift").unit("samples")
+        .range(1, TOVIX_ALGCORE_MAX_FRAMESHIFT).byDefault(64),
+    TOVIX_MAIN_COUNT(iNumExtLspIn, "iNumExtLspIn"),
+    TOVIX_MAIN_COUNT(iNumExtLspIn, "iNumExtActIn"),
+    TOVIX_MAIN_COUNT(iNumAudioIn, "iNumAudioIn"),
+    TOVIX_MAIN_COUNT(iNumStdMicIn, "iNumStdMicIn"),
+    TOVIX_MAIN_COUNT(iNumAuxMicIn, "iNumAuxMicIn"),
+    TOVIX_MAIN_COUNT(iNumPhoneIn, "iNumPhoneIn"),
+    TOVIX_MAIN_COUNT(iNumPhoneToCtcPre, "iNumPhoneToCtcPre"),  // absent: iNumPhoneIn
+    TOVIX_MAIN_COUNT(iNumTtsIn, "iNumTtsIn"),
+    TOVIX_MAIN_COUNT(iNumMedIn, "iNumMedIn"),
+    TOVIX_MAIN_COUNT(iNumHydIn, "iNumHydIn"),
+    TOVIX_MAIN_COUNT(iNumExtMicOut, "iNumExtMicOut"),
+    TOVIX_MAIN_COUNT(iNumExtMicOut, "iNumExtSensOut"),
+    TOVIX_MAIN_COUNT(iNumHeadphoneOut, "iNumHeadphoneOut"),
+    TOVIX_MAIN_COUNT(iNumStdLspOut, "iNumStdLspOut"),
+    TOVIX_MAIN_COUNT(iNumAuxLspOut, "iNumAuxLspOut"),
+    TOVIX_MAIN_COUNT(iNumPhoneOut, "iNumPhoneOut"),
+    TOVIX_MAIN_COUNT(iNumPhoneFromCtcPost, "iNumPhoneFromCtcPost"),  // absent: iNumPhoneOut
+    TOVIX_MAIN_COUNT(iNumRecognizerOut, "iNumRecognizerOut"),
+    TOVIX_MAIN_COUNT(iNumMedOut, "iNumMedOut"),
+    TOVIX_MAIN_COUNT(iNumProjOut, "iNumProjOut"),
+    TOVIX_MAIN_COUNT(iNumSpeechenhReferenceInternal, "iNumSpeechenhReferenceInternal"),
+};
+#undef TOVIX_MAIN_ENABLE
+#undef TOVIX_MAIN_COUNT
+const tTovixAlgCoreParamTable kMainParamsTable = TOVIX_PARAM_TABLE("Main parameters", kMainParams);
 
 void readParameters(tTovixAlgCoreMainParams* p, const tTovixAlgCoreConfig* psList)
 {
-    readBool(psList, "bActiveOnStartup", &p->bActiveOnStartup);
-    readBool(psList, "bSyssimEnabled", &p->bSyssimEnabled);
-    readBool(psList, "bAmbsimEnabled", &p->bAmbsimEnabled);
-    readBool(psList, "bAudioenhEnabled", &p->bAudioenhEnabled);
-    readBool(psList, "bCtcPreEnabled", &p->bCtcPreEnabled);
-    readBool(psList, "bCtcPostEnabled", &p->bCtcPostEnabled);
-    readBool(psList, "bDialogEnabled", &p->bDialogEnabled);
-    readBool(psList, "bExoEnabled", &p->bExoEnabled);
-    readBool(psList, "bMeasrecEnabled", &p->bMeasrecEnabled);
-    readBool(psList, "bMedsigproEnabled", &p->bMedsigproEnabled);
-    readBool(psList, "bMixerEnabled", &p->bMixerEnabled);
-    readBool(psList, "bUwsigproEnabled", &p->bUwsigproEnabled);
-    readBool(psList, "bSpeechenhEnabled", &p->bSpeechenhEnabled);
-    readBool(psList, "bSysevalEnabled", &p->bSysevalEnabled);
-    readBool(psList, "bHwTestEnabled", &p->bHwTestEnabled);
-
-    T_FLOAT fSampleRate = 0.0f;
-    if (TovixAlgCoreConfigGetFloat("", "fSampleRate", &fSampleRate, psList) == 0)
-    {
-        if (std::isfinite(fSampleRate) && fSampleRate >= 1.0f)
-            p->fSampleRate = fSampleRate;
-        else
-            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "%s: fSampleRate = %g is not a valid sample rate, using %.1f.",
-                                 kParametersFile, static_cast<double>(fSampleRate),
-                                 static_cast<double>(p->fSampleRate));
-    }
-    T_INT iFrameshift = 0;
-    if (TovixAlgCoreConfigGetInt("", "iFrameshift", &iFrameshift, psList) == 0)
-    {
-        if (iFrameshift >= 1 && iFrameshift <= TOVIX_ALGCORE_MAX_FRAMESHIFT)
-            p->iFrameshift = iFrameshift;
-        else
-            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "%s: iFrameshift = %d is out of range (1..%d), using %d.",
-                                 kParametersFile, static_cast<int>(iFrameshift),
-                                 static_cast<int>(TOVIX_ALGCORE_MAX_FRAMESHIFT), static_cast<int>(p->iFrameshift));
-    }
-
-    // Two names for one count each: the one read later wins.
-    readCount(psList, "iNumExtLspIn", &p->iNumExtLspIn);
-    readCount(psList, "iNumExtActIn", &p->iNumExtLspIn);
-    readCount(psList, "iNumAudioIn", &p->iNumAudioIn);
-    readCount(psList, "iNumStdMicIn", &p->iNumStdMicIn);
-    readCount(psList, "iNumAuxMicIn", &p->iNumAuxMicIn);
-    readCount(psList, "iNumPhoneIn", &p->iNumPhoneIn);
-    if (!readCount(psList, "iNumPhoneToCtcPre", &p->iNumPhoneToCtcPre))
+    TovixAlgCoreParamTableRead(&kMainParamsTable, p, "", psList, 1, 1.0f);
+    // The phone rows at the card side default to those at speech enhancement.
+    if (TovixAlgCoreConfigFind("", "iNumPhoneToCtcPre", psList) == nullptr)
         p->iNumPhoneToCtcPre = p->iNumPhoneIn;
-    readCount(psList, "iNumTtsIn", &p->iNumTtsIn);
-    readCount(psList, "iNumMedIn", &p->iNumMedIn);
-    readCount(psList, "iNumHydIn", &p->iNumHydIn);
-    readCount(psList, "iNumExtMicOut", &p->iNumExtMicOut);
-    readCount(psList, "iNumExtSensOut", &p->iNumExtMicOut);
-    readCount(psList, "iNumHeadphoneOut", &p->iNumHeadphoneOut);
-    readCount(psList, "iNumStdLspOut", &p->iNumStdLspOut);
-    readCount(psList, "iNumAuxLspOut", &p->iNumAuxLspOut);
-    readCount(psList, "iNumPhoneOut", &p->iNumPhoneOut);
-    if (!readCount(psList, "iNumPhoneFromCtcPost", &p->iNumPhoneFromCtcPost))
+    if (TovixAlgCoreConfigFind("", "iNumPhoneFromCtcPost", psList) == nullptr)
         p->iNumPhoneFromCtcPost = p->iNumPhoneOut;
-    readCount(psList, "iNumRecognizerOut", &p->iNumRecognizerOut);
-    readCount(psList, "iNumMedOut", &p->iNumMedOut);
-    readCount(psList, "iNumProjOut", &p->iNumProjOut);
-    readCount(psList, "iNumSpeechenhReferenceInternal", &p->iNumSpeechenhReferenceInternal);
 }
 
 // The phone groups on the two sides of each channel transmission may differ
@@ -212,9 +200,13 @@ void TovixAlgCoreMainParamsSetDefaults(tTovixAlgCoreMainParams* p)
     *p = tTovixAlgCoreMainParams{};
     p->psMemManagement = psMem;
     p->psDeviceparameters = psDevparams;
-    p->fSampleRate = 44100.0f;
-    p->iFrameshift = 64;
+    TovixAlgCoreParamTableSetDefaults(&kMainParamsTable, p);
     p->fLatencyMs = -1.0f;
+}
+
+const tTovixAlgCoreParamTable* TovixAlgCoreMainParamsGetTable()
+{
+    return &kMainParamsTable;
 }
 
 int TovixAlgCoreMainParamsInit(tTovixAlgCoreMainParams* p, tTovixAlgCoreMemManagement* psParentMem)

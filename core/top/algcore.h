@@ -28,6 +28,8 @@
 #include "core/runtime/sal.h"
 #include "core/runtime/types.h"
 
+struct tTovixAlgCoreParamTable;
+
 // Modules of the families (their own headers; stand-ins in empty_families.h).
 struct tTovixAlgCoreSyssim;
 struct tTovixAlgCoreAmbsim;
@@ -194,6 +196,8 @@ int TovixAlgCoreMainParamsInit(tTovixAlgCoreMainParams* psParams, tTovixAlgCoreM
 int TovixAlgCoreMainParamsFree(tTovixAlgCoreMainParams* psParams);
 // Defaults of every field read from parameters.ini (no file access).
 void TovixAlgCoreMainParamsSetDefaults(tTovixAlgCoreMainParams* psParams);
+// The keys of parameters.ini (for its writer and tests).
+const tTovixAlgCoreParamTable* TovixAlgCoreMainParamsGetTable();
 
 int TovixAlgCoreMainSignalsInit(tTovixAlgCoreMainSignals* psSignals, tTovixAlgCoreMainParams* psParams,
                                 tTovixAlgCoreMemManagement* psParentMem);

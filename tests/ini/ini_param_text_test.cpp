@@ -3,6 +3,7 @@
 // writing and reading back through the module's own init.
 
 #include "ini/ini_param_text.h"
+#include "ini/ini_read.h"
 #include "ini/ini_text.h"
 #include "core/common/biquad.h"
 #include "core/common/biquad_matrix.h"
@@ -21,9 +22,11 @@
 #include "core/common/filterbank_synthesis.h"
 #include "core/common/fir_convolution.h"
 #include "core/common/offset_removal.h"
+#include "core/common/sigsel.h"
 #include "core/common/smoothing.h"
 #include "core/common/spectralwgt.h"
 #include "core/runtime/config.h"
+#include "core/runtime/deviceparameters.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
@@ -133,6 +136,15 @@ TEST(IniParamText, ValuesAreWrittenByTheIniTextFunctions)
     EXPECT_EQ(iniParamKeyText(TovixAlgCoreParamTableFind(&kOwnerTable, "Flag%p"), "Icc"), "FlagIcc");
     EXPECT_EQ(iniParamKeyText(TovixAlgCoreParamTableFind(&kOwnerTable, "Delay%d"), "Icc", 2), "Icc Delay2");
 
+    // Fixed-point texts of numeric entries, in the file's unit; others as
+    // their plain text.
+    EXPECT_EQ(iniParamFixedText(&kOwnerTable, "fCutoff", &s, 8, 2), " 1234.50");
+    EXPECT_EQ(iniParamFixedText(&kOwnerTable, "iCount", &s, 6, 1), " -17.0");
+    EXPECT_EQ(iniParamFixedText(&kOwnerTable, "Delay%d", &s, 18, 15, 2), " 0.250000000000000");
+    EXPECT_EQ(iniParamFixedText(&kOwnerTable, "fGain", &s, 8, 3), "  -6.021");  // dB
+    EXPECT_EQ(iniParamFixedText(&kOwnerTable, "bOn", &s, 8, 2), iniBoolText(true));
+    EXPECT_EQ(iniParamFixedText(&kOwnerTable, "Delay%d", &s, 8, 2, 3), "");  // outside the array
+
     MessageCapture capture;
     EXPECT_TRUE(iniParamValueText(&kOwnerTable, "NoSuchKey", &s).isEmpty());
     EXPECT_TRUE(capture.contains("NoSuchKey", TOVIX_MESSAGE_ERROR));
@@ -164,6 +176,76 @@ TEST(IniParamText, EveryKindRoundTripsThroughTheReader)
     EXPECT_EQ(capture.count("", TOVIX_MESSAGE_WARNING), 0) << capture.dump();
     const QStringList differences = paramDifferences(&kOwnerTable, &a, &b, kFs, kF);
     EXPECT_TRUE(differences.isEmpty()) << differences.join('\n').toStdString() << "\n" << text.toStdString();
+}
+
+namespace
+{
+
+struct tPoint
+{
+    T_FLOAT fX;
+    T_INT iTag;
+};
+
+// Application-side fields (QString through custom storage), bare texts,
+// members of records and rows packed in one block.
+struct tTextOwner
+{
+    QString qPage;   // written bare
+    QString qTitle;  // written between quotes
+    char pcWord[16]; // written bare
+    tPoint* psPoints;  // [2 + 3]: row 0 two points, row 1 three
+    T_INT piRows[2];
+};
+
+const tTovixAlgCoreParam kTextParams[] = {
+    TOVIX_PARAM_CUSTOM(tTextOwner, qPage, "qPage", iniParseQString, iniFormatQString).bare(),
+    TOVIX_PARAM_CUSTOM(tTextOwner, qTitle, "qTitle", iniParseQString, iniFormatQString),
+    TOVIX_PARAM(tTextOwner, pcWord, "pcWord").bare(),
+    TOVIX_PARAM_ARRAY_MEMBER(tTextOwner, psPoints, fX, "Point%dX", 5),
+    TOVIX_PARAM_PACKED_MEMBER(tTextOwner, psPoints, iTag, "Row%dPoint%dTag", 2, ps->piRows[row]),
+};
+const tTovixAlgCoreParamTable kTextTable = TOVIX_PARAM_TABLE("text owner", kTextParams);
+
+}  // namespace
+
+TEST(IniParamText, BareTextsQtTextsAndRecordMembersRoundTrip)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    tPoint asA[5] = {}, asB[5] = {};
+    tTextOwner a{QStringLiteral("console"), QStringLiteral("Grüße aus Köln"), "word", asA, {2, 3}};
+    tTextOwner b{QString(), QString(), "", asB, {2, 3}};
+    EXPECT_EQ(iniParamValueText(&kTextTable, "qPage", &a), "console");
+    EXPECT_EQ(iniParamValueText(&kTextTable, "qTitle", &a), QStringLiteral("\"Grüße aus Köln\""));
+    EXPECT_EQ(iniParamValueText(&kTextTable, "pcWord", &a), "word");
+    setParamTestValues(&kTextTable, &a, kFs, kF);
+    EXPECT_EQ(a.qPage, "console") << "custom storage is left as it is";
+    setParamTestValues(&kTextTable, &a, kFs, kF, {}, {{"qPage", "about"}});
+    EXPECT_EQ(a.qPage, "about");
+    EXPECT_EQ(iniParamValueText(&kTextTable, "Row%dPoint%dTag", &a, 1, 2), QString::number(asA[4].iTag));
+
+    const QString text = iniParamLines(&kTextTable, &a, QString(), 24);
+    EXPECT_TRUE(text.contains("\r\nRow1Point2Tag         = ")) << text.toStdString();
+    const QByteArray path = writeFile(dir, "text.ini", text).toUtf8();
+    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(path.constData());
+    ASSERT_NE(psList, nullptr);
+    EXPECT_EQ(TovixAlgCoreParamTableRead(&kTextTable, &b, "", psList, kF, kFs), 0);
+    TovixAlgCoreConfigFree(psList);
+    const QStringList differences = paramDifferences(&kTextTable, &a, &b, kFs, kF);
+    EXPECT_TRUE(differences.isEmpty()) << differences.join('\n').toStdString() << "\n" << text.toStdString();
+    EXPECT_EQ(b.qTitle, QStringLiteral("Grüße aus Köln"));
+}
+
+TEST(IniParamText, QtTextsAreCutAtACharacterBoundary)
+{
+    const QString text = QStringLiteral("aäb");  // 'ä' is two bytes
+    char pcShort[3];
+    iniFormatQString(&text, pcShort, sizeof(pcShort));
+    EXPECT_STREQ(pcShort, "a");  // not half of the 'ä'
+    char pcLong[8];
+    iniFormatQString(&text, pcLong, sizeof(pcLong));
+    EXPECT_EQ(QString::fromUtf8(pcLong), text);
 }
 
 // ---------------------------------------------------------------- modules
@@ -428,6 +510,19 @@ std::vector<ModuleCase> moduleCases()
         [](void* pv) { TovixAlgCoreCommonOffsetRemovalFree(static_cast<tTovixAlgCoreCommonOffsetRemoval*>(pv)); },
         "", {}});
     cases.push_back(ModuleCase{
+        "Sigsel", TovixAlgCoreCommonSigselGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            static const int piIn[] = {2, 3};
+            static const int piOut[] = {3, 0, 2};
+            return TovixAlgCoreCommonSigselInit(psMem, nullptr, psConfig, "Sel", "Round trip", kF, kFs, kF, 2, piIn, 3,
+                                                piOut);
+        },
+        [](void* pv) { TovixAlgCoreCommonSigselFree(static_cast<tTovixAlgCoreCommonSigsel*>(pv)); }, "Sel",
+        // One input channel that exists for every output channel (the
+        // limits depend on the signals; the section writer's test varies
+        // the pairs).
+        {{"SelectSignal%d_%d", 1}, {"SelectChannel%d_%d", 2}}});
+    cases.push_back(ModuleCase{
         "Smoothing", TovixAlgCoreCommonSmoothingGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
             return TovixAlgCoreCommonSmoothingInit(psMem, psConfig, nullptr, nullptr, "", kF, kFs, 1, 129);
@@ -500,4 +595,58 @@ TEST(IniParamText, EveryDeclaredParameterOfEveryModuleRoundTrips)
     MessageCapture capture;
     TovixAlgCoreMemmanDeinit(psRoot);
     EXPECT_FALSE(capture.contains("Memory leak")) << capture.dump();
+}
+
+// ------------------------------------------------------- device parameters
+
+// device_parameters.ini has no writer of its own yet: the table's lines are
+// its text.  Every count, seat and position, written and read back by the
+// device parameters' init into a fresh record that starts from other counts.
+TEST(IniParamText, EveryDeviceParameterRoundTripsThroughTheReader)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ScopedConfigPath config(dir.path().toStdString() + "/");
+    tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Params", "Main parameters");
+    ASSERT_NE(psRoot, nullptr);
+    int iNumTables = 0;
+    const tTovixAlgCoreParamTable* const* ppsTables = TovixAlgCoreDeviceparametersGetTables(&iNumTables);
+    ASSERT_EQ(iNumTables, 4);
+
+    // Two rows of 2 and 3 seats; positions of every kind, the microphone
+    // outputs and loudspeaker inputs on some of the standard records.
+    writeFile(dir, "device_parameters.ini",
+              "iNumRows = 2\r\niNumSeats = 6\r\niNumSeatsInRow0 = 2\r\niNumSeatsInRow1 = 3\r\n");
+    tTovixAlgCoreDeviceparameters* psWriter = TovixAlgCoreDeviceparametersInit(psRoot, 3, 2, 2, 2, 1, 2);
+    ASSERT_NE(psWriter, nullptr);
+    QString text = iniFileHeader(QStringLiteral("Device parameters"));
+    int iElements = 0;
+    for (int t = 0; t < iNumTables; ++t)
+    {
+        setParamTestValues(ppsTables[t], psWriter, 1.0f, 1);
+        text += iniParamLines(ppsTables[t], psWriter, QString(), 32);
+        iElements += paramElementCount(ppsTables[t], psWriter);
+    }
+    EXPECT_EQ(iElements, 8 + 2 + 5 * 5 + 3 * (3 + 2 + 2 + 2 + 2 + 1)) << text.toStdString();
+    writeFile(dir, "device_parameters.ini", text);
+
+    // Other counts from the core (the loudspeaker inputs are no key: the same).
+    MessageCapture capture;
+    tTovixAlgCoreDeviceparameters* psReader = TovixAlgCoreDeviceparametersInit(psRoot, 1, 1, 4, 1, 1, 1);
+    ASSERT_NE(psReader, nullptr) << capture.dump();
+    EXPECT_EQ(capture.count("", TOVIX_MESSAGE_WARNING), 0) << capture.dump();
+    for (int t = 0; t < iNumTables; ++t)
+    {
+        const QStringList differences = paramDifferences(ppsTables[t], psWriter, psReader, 1.0f, 1);
+        EXPECT_TRUE(differences.isEmpty()) << ppsTables[t]->pcName << ":\n"
+                                           << differences.join('\n').toStdString() << "\n" << text.toStdString();
+    }
+    // Seats keep their place in the rows.
+    EXPECT_EQ(psReader->psSeat[4].iRow, 1);
+    EXPECT_EQ(psReader->psSeat[4].iIndexInRow, 2);
+    EXPECT_EQ(TovixAlgCoreDeviceparametersFree(psReader), 0);
+    EXPECT_EQ(TovixAlgCoreDeviceparametersFree(psWriter), 0);
+    MessageCapture teardown;
+    TovixAlgCoreMemmanDeinit(psRoot);
+    EXPECT_FALSE(teardown.contains("Memory leak")) << teardown.dump();
 }

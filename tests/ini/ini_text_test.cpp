@@ -147,6 +147,33 @@ TEST(IniText, NumbersTable)
     EXPECT_NEAR(iniIncrementFactorText(1.001f, 44100.0f, 64).section(' ', 0, 0).toDouble(), slope, 1e-4 * slope);
 }
 
+TEST(IniText, FixedPointTextsKeepTheirWidthAndDecimals)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        double value;
+        int width, decimals;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {100.0, 8, 2, "  100.00"},
+        {1234.567, 8, 2, " 1234.57"},
+        {123456.0, 8, 2, "123456.00"},  // wider than the field: all digits
+        {0.288789481, 18, 15, " 0.288789481000000"},
+        {-1.2038676, 18, 15, "-1.203867600000000"},
+        {12.5, 18, 15, "12.500000000000000"},
+        {inf, 8, 2, "     inf"},
+        {-inf, 18, 15, "              -inf"},
+    };
+    MessageCapture capture;
+    for (const Case& c : cases)
+        EXPECT_EQ(s(iniFixedText(c.value, c.width, c.decimals)), c.expected) << c.value;
+    EXPECT_TRUE(capture.entries().empty()) << capture.dump();
+    EXPECT_EQ(s(iniFixedText(std::numeric_limits<double>::quiet_NaN(), 8, 2)), "    0.00");
+    EXPECT_EQ(capture.count("INI: A value that is not a number was written as 0.", 2), 1) << capture.dump();
+}
+
 TEST(IniText, NanIsNeverWritten)
 {
     struct Case

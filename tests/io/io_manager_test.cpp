@@ -13,9 +13,9 @@
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
 #include "plotter/plotter_settings.h"
+#include "core_fixture.h"
 #include "test_support.h"
 
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -49,37 +49,17 @@ class IoManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        const std::string folder = m_dir.path().toStdString() + "/";
-        m_config.reset(new ScopedConfigPath(folder));
-        writeFileBytes(folder + "parameters.ini", "iNumStdLspOut = 2\niNumStdMicIn = 1\n");
-        writeFileBytes(folder + "io.ini", "bRealtimePacing = false\n");
-        m_previousGlobals = TovixAlgCoreGetGlobals();
-        TovixAlgCoreResmanSetDefaults();
-        psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
-        ASSERT_NE(psRoot, nullptr);
-        psRootProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
-        ASSERT_NE(psRootProfiler, nullptr);
-        core.reset(new tTovixAlgCore());
-        TovixAlgCoreInit(core.get(), psRoot, psRootProfiler);
-        ASSERT_EQ(core->iInitResult, 0);
+        ASSERT_TRUE(test.start({{"parameters.ini", "iNumStdLspOut = 2\niNumStdMicIn = 1\n"},
+                                {"io.ini", "bRealtimePacing = false\n"}}));
+        core = test.core.get();
+        psRoot = test.psRoot;
+        psRootProfiler = test.psRootProfiler;
     }
 
-    void TearDown() override
-    {
-        TovixAlgCoreFree(core.get());
-        TovixAlgCoreProfilerDeinit(psRootProfiler, psRoot);
-        TovixAlgCoreMemmanDeinit(psRoot);
-        TovixAlgCoreSetGlobals(m_previousGlobals == &core->sGlobals ? nullptr : m_previousGlobals);
-        m_config.reset();
-    }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<ScopedConfigPath> m_config;
-    tTovixAlgCoreGlobals* m_previousGlobals = nullptr;
+    TestCore test;
+    tTovixAlgCore* core = nullptr;
     tTovixAlgCoreMemManagement* psRoot = nullptr;
     tTovixAlgCoreProfiler* psRootProfiler = nullptr;
-    std::unique_ptr<tTovixAlgCore> core;
 };
 
 }  // namespace
@@ -106,7 +86,7 @@ TEST_F(IoManagerTest, EveryProcessedFrameIsCapturedWhileThePlotterIsOn)
         ASSERT_TRUE(settings.setCurrentScenario(scenario.get()));
         registerPlotterWindow(&settings);
         {
-            IOManager io(psRoot, psRootProfiler, core.get(), nullptr, false);
+            IOManager io(psRoot, psRootProfiler, core, nullptr, false);
             ASSERT_EQ(io.init(), 0);
             io.setPlotterEnabled(bPlotterEnabled);
             setRealtimeProcessing(&io, true);
@@ -121,4 +101,41 @@ TEST_F(IoManagerTest, EveryProcessedFrameIsCapturedWhileThePlotterIsOn)
         EXPECT_EQ(scenario->getFrameCounter(), bPlotterEnabled ? iFrames : 0);
         settings.setCurrentScenario(nullptr);
     }
+}
+
+// A hold lets the caller use the core alone: once holdFrames returns, the
+// master thread runs no frame (with processing on or off) until the last
+// hold is released; holds nest.
+TEST_F(IoManagerTest, HeldFramesWaitForTheRelease)
+{
+    IOManager io(psRoot, psRootProfiler, core, nullptr, false);
+    ASSERT_EQ(io.init(), 0);
+    io.startIOs();
+    for (const bool bProcessing : {false, true})
+    {
+        SCOPED_TRACE(bProcessing ? "processing on" : "processing off");
+        setRealtimeProcessing(&io, bProcessing);
+        const long long iStart = io.framesRun();
+        ASSERT_TRUE(waitFor([&] { return io.framesRun() > iStart + 10; }));
+        io.holdFrames();
+        io.holdFrames();
+        EXPECT_TRUE(io.framesHeld());
+        const long long iHeld = io.framesRun();
+        // The core alone: what the frames would touch.
+        TovixAlgCoreReset(core);
+        TovixAlgCoreProcess(core);
+        EXPECT_EQ(io.framesRun(), iHeld);
+        io.releaseFrames();
+        EXPECT_TRUE(io.framesHeld());
+        EXPECT_EQ(io.framesRun(), iHeld);
+        io.releaseFrames();
+        io.releaseFrames();  // one more than held: no effect
+        EXPECT_FALSE(io.framesHeld());
+        ASSERT_TRUE(waitFor([&] { return io.framesRun() > iHeld + 10; }));
+        if (bProcessing)
+        {
+            EXPECT_GT(TovixAlgCoreGetFrameCounter(), 0);  // the reset set it to 0
+        }
+    }
+    setRealtimeProcessing(&io, false);
 }

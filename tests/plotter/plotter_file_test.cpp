@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <map>
+
 #include "core/runtime/config.h"
 #include "ini/ini_registry.h"
 #include "plotter/plotter_settings.h"
@@ -170,6 +172,174 @@ TEST_F(PlotterFile, WrittenReadIntoAFreshTreeAndWrittenAgainIsIdentical)
     EXPECT_FLOAT_EQ(inB->getXLengthSubTime(), 0.25f);
     EXPECT_EQ(inB->getPlotSetting(), 3);  // "timedomain_and_freqdomain"
     EXPECT_FALSE(findNode(treeB.get(), "Empty folder")->isActive());
+    EXPECT_FALSE(messages.contains("out of range")) << messages.dump();
+    b.setCurrentScenario(nullptr);
+    a.setCurrentScenario(nullptr);
+}
+
+namespace
+{
+// Key lines of a plotter file ("key = value", comments left out), by key with
+// its blanks collapsed.
+std::map<QString, QString> keyValues(const QString& text)
+{
+    std::map<QString, QString> values;
+    for (const QString& line : text.split(QStringLiteral("\r\n")))
+        if (!line.startsWith(QLatin1Char('%')) && line.contains(QLatin1Char('=')))
+            values[line.section(QLatin1Char('='), 0, 0).simplified()] = line.section(QLatin1Char('='), 1).trimmed();
+    return values;
+}
+
+// What a window and its tree hold, through their getters: one line a value.
+QStringList windowState(const TovixPlotterSettings& settings, TovixPlotterCategory* tree)
+{
+    QStringList state;
+    state << QStringLiteral("line width %1, autoscale gain %2, current %3")
+                 .arg(settings.getLineWidth())
+                 .arg(settings.getGainAutoscale())
+                 .arg(settings.getCurrentScenario() ? settings.getCurrentScenario()->getFullName() : QString());
+    for (TovixPlotterCategory* n = tree; n; n = n->getNext())
+    {
+        state << n->getFullName() + QStringLiteral(" active %1").arg(n->isActive());
+        if (!n->isScenario())
+            continue;
+        TovixPlotterScenario* scenario = static_cast<TovixPlotterScenario*>(n);
+        state << QStringLiteral("lin %1..%2 log %3..%4 freq %5 kind %6 time %7 subbands %8 x \"%9\" y \"%10\"")
+                     .arg(scenario->getYAxisLinMin())
+                     .arg(scenario->getYAxisLinMax())
+                     .arg(scenario->getYAxisLogMin())
+                     .arg(scenario->getYAxisLogMax())
+                     .arg(scenario->getSelectedFrequency())
+                     .arg(scenario->getPlotSetting())
+                     .arg(scenario->getXLengthTime())
+                     .arg(scenario->getXLengthSubTime())
+                     .arg(scenario->getXLabel(0), scenario->getYLabel());
+        for (int c = 0; c < scenario->getNumChannels(); c++)
+        {
+            TovixPlotterChannel* channel = scenario->getChannel(c);
+            QString line = QStringLiteral("channel %1: active %2 gain %3 offset %4 colour %5 line %6 label \"%7\"")
+                               .arg(c)
+                               .arg(channel->isActive())
+                               .arg(channel->getGainDb())
+                               .arg(channel->getOffset())
+                               .arg(channel->getColor().name())
+                               .arg(channel->getLineFactor())
+                               .arg(channel->getLabel());
+            line += QStringLiteral(" signal %1").arg(channel->getSignalIndex());
+            for (int d = 0; d < channel->getNumDims(); d++)
+                line += QStringLiteral(" sel %1").arg(*channel->getDimSelection(d));
+            state << line;
+        }
+    }
+    return state;
+}
+}  // namespace
+
+// The plotter's files are trees of categories, scenarios and channels that
+// the reader walks by hand.  Here every value such a file holds is moved away
+// from what a fresh window writes, so that a key the writer gains cannot be
+// left unchanged here unnoticed; read into a fresh tree, the window holds
+// what was written (a line the writer drops shows) and writes the same text
+// again (a key the reader drops shows).
+TEST_F(PlotterFile, EveryWrittenValueLeavesItsDefaultAndReadsBack)
+{
+    // Two signals in every scenario, so every channel can take another one;
+    // the window shows a scenario of time signals, whose derived kind (time)
+    // differs from the default text.  The kinds of the scenarios not shown
+    // are set (a file's kind holds only where the kind is not derived).
+    float** y = addFloat2D("ppfY", 2, TOVIX_SAL_AXIS_CHANNEL, 64, TOVIX_SAL_AXIS_SAMPLE);
+    find(getPlotterCategoryRoot(), "Tovix main signals.Spectra")->addSignal(psMem, x);
+    TovixPlotterScenario* times =
+        new TovixPlotterScenario("Times", findNode(getPlotterCategoryRoot(), "Tovix main signals"), true, nullptr);
+    times->addSignal(psMem, x);
+    times->addSignal(psMem, y);
+    const QString shown = QStringLiteral("Tovix main signals.Times");
+
+    auto window = [](TovixPlotterSettings& settings, TovixPlotterCategory* tree) {
+        settings.setup(nullptr, 64, 44100.0f);
+        for (TovixPlotterCategory* n = tree; n; n = n->getNext())
+            if (n->isScenario())
+                static_cast<TovixPlotterScenario*>(n)->setSettings(&settings);
+    };
+    std::unique_ptr<TovixPlotterCategory> treeD(cloneCategoryTree(getPlotterCategoryRoot()));
+    TovixPlotterSettings d("plotter_defaults.ini");
+    window(d, treeD.get());
+    ASSERT_TRUE(d.setCurrentScenario(find(treeD.get(), "Tovix main signals.Input signals")));
+    const std::map<QString, QString> defaults = keyValues(d.generateIniText());
+    d.setCurrentScenario(nullptr);
+
+    std::unique_ptr<TovixPlotterCategory> treeA(cloneCategoryTree(getPlotterCategoryRoot()));
+    TovixPlotterSettings a("plotter_every.ini");
+    window(a, treeA.get());
+    a.setLineWidth(4);
+    a.setGainAutoscale(2.5f);
+    for (TovixPlotterCategory* n = treeA.get(); n; n = n->getNext())
+    {
+        n->setActive(false);
+        if (!n->isScenario())
+            continue;
+        TovixPlotterScenario* scenario = static_cast<TovixPlotterScenario*>(n);
+        scenario->setYAxisLinMax(0.5f);
+        scenario->setYAxisLinMin(-0.75f);
+        scenario->setYAxisLogMax(10.0f);
+        scenario->setYAxisLogMin(-90.0f);
+        scenario->setSelectedFrequency(2500.0);
+        if (scenario->getFullName() != shown)
+            scenario->setPlotSetting(TOVIX_PLOT_KIND_TIME | TOVIX_PLOT_KIND_SPECTRUM);
+        scenario->setXLength(0.25f);
+        scenario->setXLabel("Time in ms");
+        scenario->setYLabel("Level in dB");
+        scenario->addChannel();
+        for (int c = 0; c < scenario->getNumChannels(); c++)
+        {
+            // Another signal, and the other active flag, than the defaults.
+            const TovixPlotterChannel* channel = scenario->getChannel(c);
+            const bool bActive = channel->isActive();
+            scenario->setChannelSignal(c, (channel->getSignalIndex() + 1) % scenario->getNumSignals());
+            // The last element, or the one before where the default is the last.
+            for (int dim = 0; dim < channel->getNumDims(); dim++)
+            {
+                const int iSize = channel->getDimSize(dim);
+                if (iSize <= 1)
+                    continue;
+                const auto it = defaults.find(
+                    QStringLiteral("%1 Channel %2 Dim %3 Sel").arg(scenario->getFullName()).arg(c).arg(dim));
+                const bool bLastIsDefault = it != defaults.end() && it->second.toInt() == iSize - 1;
+                scenario->setChannelDimSelection(c, dim, bLastIsDefault ? iSize - 2 : iSize - 1);
+            }
+            scenario->setChannelActive(c, !bActive);
+            scenario->setChannelGainDb(c, -6.5);
+            scenario->setChannelOffset(c, 0.25);
+            scenario->setChannelColor(c, QColor(11 + c, 22 + c, 33 + c));
+            scenario->setChannelLineFactor(c, 2.5f);
+            scenario->setChannelLabel(c, QStringLiteral("Mic %1").arg(c));
+        }
+    }
+    ASSERT_TRUE(a.setCurrentScenario(find(treeA.get(), shown)));
+    const QString first = a.generateIniText();
+    const std::map<QString, QString> written = keyValues(first);
+    for (const auto& entry : written)
+    {
+        const auto it = defaults.find(entry.first);
+        if (it != defaults.end())
+        {
+            EXPECT_NE(entry.second, it->second) << entry.first.toStdString() << " keeps its default";
+        }
+    }
+    EXPECT_GT(written.size(), defaults.size());  // the added channels
+    write("plotter_every.ini", first);
+
+    MessageCapture messages;
+    std::unique_ptr<TovixPlotterCategory> treeB(cloneCategoryTree(getPlotterCategoryRoot()));
+    TovixPlotterSettings b("plotter_every.ini");
+    window(b, treeB.get());
+    b.selectCurrentScenario(find(treeB.get(), "Tovix main signals.Input signals"));
+    ASSERT_TRUE(b.loadIniFile());
+    ASSERT_TRUE(b.setCurrentScenario(b.getCurrentScenario()));
+    EXPECT_EQ(windowState(b, treeB.get()).join('\n').toStdString(),
+              windowState(a, treeA.get()).join('\n').toStdString());
+    const QString second = b.generateIniText();
+    EXPECT_EQ(stable(second).toStdString(), stable(first).toStdString());
     EXPECT_FALSE(messages.contains("out of range")) << messages.dump();
     b.setCurrentScenario(nullptr);
     a.setCurrentScenario(nullptr);

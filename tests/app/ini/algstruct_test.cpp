@@ -3,10 +3,12 @@
 #include "app/ini/algstruct_resman.h"
 #include "core/runtime/globals.h"
 #include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/resman.h"
 #include "core/runtime/sal.h"
 #include "core/top/algcore.h"
 #include "ini/ini_registry.h"
+#include "param_roundtrip_fixture.h"
 #include "plotter/plot_channel.h"
 #include "plotter/plotter_scenario.h"
 #include "test_support.h"
@@ -278,6 +280,64 @@ TEST_F(AlgstructTest, ScenariosFollowTheChannelCounts)
         EXPECT_EQ(pcConfigKey1, nullptr);
         EXPECT_EQ(pcConfigKey2, nullptr);
     }
+}
+
+// Every key of parameters.ini, each away from the value it had, written by the
+// root object and read by the core's main parameters into a fresh record.
+TEST_F(AlgstructTest, EveryMainParameterRoundTripsThroughTheWriterAndTheCoresReader)
+{
+    tTovixAlgCore* psCore = makeCore(folder(m_dir), kParameters);
+    ASSERT_EQ(psCore->iInitResult, 0);
+    std::unique_ptr<TovixAlgstruct> root(new TovixAlgstruct(psCore));
+    const tTovixAlgCoreParamTable* psTable = TovixAlgCoreMainParamsGetTable();
+    tTovixAlgCoreMainParams& sLive = psCore->sMainParams;
+    const tTovixAlgCoreMainParams sSaved = sLive;
+    // The file gives the rate with one decimal.
+    setParamTestValues(psTable, &sLive, sLive.fSampleRate, sLive.iFrameshift, {{"fSampleRate", 22050.5}});
+    const tTovixAlgCoreMainParams sWritten = sLive;
+    const QString text = root->generateIniText();
+    sLive = sSaved;  // the core frees its rows with the values it was built with
+    root.reset();
+
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    writeFileBytes(folder(other) + "parameters.ini", text.toStdString());
+    ScopedConfigPath readFrom(folder(other));
+    MessageCapture capture;
+    tTovixAlgCoreMainParams sRead{};
+    ASSERT_EQ(TovixAlgCoreMainParamsInit(&sRead, psRoot), 0);
+    const QStringList differences =
+        paramDifferences(psTable, &sWritten, &sRead, sWritten.fSampleRate, sWritten.iFrameshift);
+    EXPECT_TRUE(differences.isEmpty()) << differences.join('\n').toStdString() << "\n" << text.toStdString();
+    EXPECT_FALSE(capture.contains("out of range")) << capture.dump();
+    EXPECT_FALSE(capture.contains("not a valid sample rate")) << capture.dump();
+    EXPECT_EQ(TovixAlgCoreMainParamsFree(&sRead), 0);
+    EXPECT_EQ(TovixAlgCoreMemmanDeinit(sRead.psMemManagement), 0);
+}
+
+// Every key of resman.ini, each away from its default, written by the
+// parameter object and read back by the resource management.
+TEST_F(AlgstructTest, EveryResmanSettingRoundTripsThroughTheWriterAndTheReader)
+{
+    TovixAlgstructResman resman(psRoot, nullptr);
+    const tTovixAlgCoreParamTable* psTable = TovixAlgCoreResmanGetTable();
+    tTovixAlgCoreResmanSettings* psSettings = TovixAlgCoreResmanGetSettings();
+    // The settings are changed only while nothing is allocated or freed.
+    // The guard byte is the owner's own type: set by hand.
+    setParamTestValues(psTable, psSettings, 1.0f, 1);
+    psSettings->cHeapCorruptionDetectionPattern = 77;
+    const tTovixAlgCoreResmanSettings sWritten = *psSettings;
+    const QString text = resman.generateIniText();
+    TovixAlgCoreResmanSetDefaults();
+    writeFileBytes(folder(m_dir) + "resman.ini", text.toStdString());
+    TovixAlgCoreResmanInit();
+    const tTovixAlgCoreResmanSettings sRead = *psSettings;
+    TovixAlgCoreResmanSetDefaults();
+
+    EXPECT_NE(sWritten.bMemmanEnabled, 1);  // every switch left its default
+    EXPECT_NE(sWritten.iHeapCorruptionDetectionLength, TOVIX_RESMAN_DEFAULT_HCD_LENGTH);
+    const QStringList differences = paramDifferences(psTable, &sWritten, &sRead, 1.0f, 1);
+    EXPECT_TRUE(differences.isEmpty()) << differences.join('\n').toStdString() << "\n" << text.toStdString();
 }
 
 // resman.ini written from the settings reads back into the same settings.

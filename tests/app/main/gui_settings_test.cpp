@@ -1,7 +1,9 @@
 #include "app/main/gui_settings.h"
 
 #include "app/widgets/tovix_widget.h"
+#include "core/runtime/param_table.h"
 #include "ini/ini_registry.h"
+#include "param_roundtrip_fixture.h"
 #include "test_support.h"
 
 #include <QLabel>
@@ -248,6 +250,30 @@ TEST_F(GuiSettingsTest, WrittenTextReadsBackIntoAFreshObject)
     expectSameSettings(first, second);
     expectSameLayout(firstLayout, layoutValues());
     EXPECT_EQ(second.generateIniText().section("\r\n", 7), qText.section("\r\n", 7)) << "same text after the header";
+}
+
+// Every key of both tables (the settings' own and the layout metrics'), each
+// away from the value it had, written by the settings and read back into a
+// fresh object.
+TEST_F(GuiSettingsTest, EveryKeyOfBothTablesRoundTripsThroughTheWriterAndTheReader)
+{
+    const tTovixAlgCoreParamTable* psOwn = TovixGuiSettings::paramTable();
+    const tTovixAlgCoreParamTable* psLayout = TovixGuiLayoutSettings::paramTable();
+    std::unique_ptr<TovixGuiSettings> first(new TovixGuiSettings);
+    // The start page is read in lower case; with autoscale the writer keeps
+    // the scale factors at 1 (computed at every start).
+    setParamTestValues(psOwn, first.get(), 1.0f, 1, {}, {{"qActiveVisuTabAtStartup", "console"}});
+    setParamTestValues(psLayout, &tovixGuiLayout, 1.0f, 1, {{"bEnableAutoscale", 0}},
+                       {{"pcLayoutFileName", "styles/dark blue.qss"}});
+    ASSERT_TRUE(first->bGlobalGainEnabled) << "the global gain keys are written only when enabled";
+    const QString qText = first->generateIniText();
+    const TovixGuiLayoutSettings written = tovixGuiLayout;
+    writeGuiIni(qText.toUtf8().toStdString());
+
+    TovixGuiSettings second;
+    QStringList differences = paramDifferences(psOwn, first.get(), &second, 1.0f, 1);
+    differences += paramDifferences(psLayout, &written, &tovixGuiLayout, 1.0f, 1);
+    EXPECT_TRUE(differences.isEmpty()) << differences.join('\n').toStdString() << "\n" << qText.toStdString();
 }
 
 TEST_F(GuiSettingsTest, TextHasTheFileLayout)

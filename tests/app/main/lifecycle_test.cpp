@@ -6,6 +6,9 @@
 
 #include "app/main/gui_main.h"
 #include "app/main/tovix_main.h"
+#include "app/tabs/console_tab.h"
+#include "app/tabs/ini_tab.h"
+#include "app/widgets/file_chooser.h"
 #include "core/top/algcore.h"
 #include "core/runtime/config.h"
 #include "core/top/empty_families.h"
@@ -26,7 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,6 +49,11 @@ struct RunOptions
     std::function<void(TovixMain*)> whileRunning;
     bool unpaced = false;  // frames as fast as possible
     int startStopCycles = 0; // Start/Stop pairs the driver posts before Exit
+    // Further configuration files (name, text), written after the others.
+    std::vector<std::pair<std::string, std::string>> files;
+    // Main configuration to start from; empty: the one writeConfig writes
+    // (then nothing is written).
+    std::string mainFile;
 };
 
 class Lifecycle : public ::testing::Test
@@ -90,12 +100,20 @@ protected:
     // frame (with a failing I/O manager: once the start-up has failed).
     bool run(const RunOptions& o, bool drive)
     {
-        writeConfig(o);
-        argStore = {"tovix", (root + "config/main.ini").toStdString()};
+        if (o.mainFile.empty())
+        {
+            writeConfig(o);
+            for (const auto& f : o.files)
+                writeFileBytes((root + "config/").toStdString() + f.first, f.second);
+        }
+        argStore = {"tovix", o.mainFile.empty() ? (root + "config/main.ini").toStdString() : o.mainFile};
+        argv.clear();
         for (auto& s : argStore)
             argv.push_back(&s[0]);
         argv.push_back(nullptr);
 
+        delete main;  // a test's earlier run
+        freeIniFileList();
         main = new TovixMain(2, argv.data());
         QElapsedTimer clock;
         clock.start();
@@ -360,6 +378,66 @@ TEST_F(Lifecycle, UnknownRequestsConfigurationNamesAndRecordingStop)
     EXPECT_EQ(recording.bRequestPending, 1);
     const std::string log = logText();
     EXPECT_NE(log.find("Shutdown completed."), std::string::npos) << log;
+}
+
+// Every configuration file a run registers (with the console page the main
+// window adds) is written by "Save all ini files" into the configuration
+// folder; a second run started from the saved main.tcf reads them and
+// writes the same texts again: each file reads back to the same values.
+TEST_F(Lifecycle, SavedIniFilesOfARunReadBackInTheNextRun)
+{
+    const QString folder = root + "config";
+    setTovixChooser([&](const TovixChoiceRequest& r) {
+        return r.kind == TovixChoiceKind::Folder ? folder : QString();
+    });
+    // File name -> text without its generation time.
+    using Texts = std::map<QString, QString>;
+    auto registeredTexts = [] {
+        Texts texts;
+        for (IniFileListEntry* p = getIniFileList(); p; p = p->next)
+        {
+            QStringList lines = getIniFileText(p).split("\r\n");
+            lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                       [](const QString& l) {
+                                           return l.startsWith("% Date of generation:") ||
+                                                  l.startsWith("% Time of generation:");
+                                       }),
+                        lines.end());
+            texts[getIniFileName(p)] = lines.join("\n");
+        }
+        return texts;
+    };
+    Texts first, second;
+    RunOptions o;
+    o.files = {{"gui.ini", "iLayout = 2\r\nbFadeInEnabled = true\r\niFadeInDuration = 1234\r\n"
+                           "bConsoleTabEnabled = true\r\nqActiveVisuTabAtStartup = Console\r\n"},
+               {"console.ini", "FontFamily = \"DejaVu Sans Mono\"\r\nColorTextR = 12\r\nColorBaseB = 34\r\n"},
+               {"resman.ini", "iHeapCorruptionDetectionLength = 8\r\n"}};
+    o.whileRunning = [&](TovixMain*) {
+        TovixGuiPcVisualizationConsole console(nullptr);  // as the main window builds it
+        IniTab tab(nullptr);
+        first = registeredTexts();
+        tab.saveAllIniFiles();
+    };
+    ASSERT_TRUE(run(o, true));
+    setTovixChooser(nullptr);
+    for (const char* name : {"main.tcf", "gui.ini", "parameters.ini", "resman.ini", "console.ini"})
+        EXPECT_EQ(first.count(name), 1u) << name;
+    const std::string console = readFileBytes((folder + "/console.ini").toStdString());
+    EXPECT_NE(console.find("ColorTextR =  12\n"), std::string::npos) << console;
+    EXPECT_NE(readFileBytes((folder + "/gui.ini").toStdString()).find("iFadeInDuration = 1234\n"), std::string::npos);
+
+    RunOptions again;
+    again.mainFile = (folder + "/main.tcf").toStdString();
+    again.whileRunning = [&](TovixMain*) {
+        TovixGuiPcVisualizationConsole console(nullptr);
+        second = registeredTexts();
+        freeIniFileList();
+    };
+    ASSERT_TRUE(run(again, true));
+    ASSERT_EQ(second.size(), first.size());
+    for (const auto& f : first)
+        EXPECT_EQ(second[f.first].toStdString(), f.second.toStdString()) << f.first.toStdString();
 }
 
 #ifdef TOVIX_EXECUTABLE

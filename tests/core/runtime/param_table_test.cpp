@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -278,5 +279,166 @@ TEST_F(ParamTableTest, RegisteredParametersCarryTheirLimits)
     ASSERT_NE(psTaps, nullptr);
     EXPECT_EQ(TovixAlgCoreSalGetNumDimensions(psTaps), 1);
     EXPECT_EQ(TovixAlgCoreSalGetDimensionSize(psTaps, 0), 3);
+    EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
+}
+
+namespace
+{
+
+// The owner's own check: records each call, refuses values above 10.
+struct CheckCall
+{
+    std::string key;
+    std::string file;
+    double dValue;
+    double dKeep;
+};
+std::vector<CheckCall> g_checkCalls;
+
+bool checkAtMostTen(const tTovixAlgCoreParam*, const char* pcFile, const char* pcKey, double dValue, double dKeep)
+{
+    g_checkCalls.push_back({pcKey, pcFile, dValue, dKeep});
+    if (dValue <= 10.0)
+        return true;
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "%s: %s = %g is too large, keeping %g.", pcFile, pcKey, dValue, dKeep);
+    return false;
+}
+
+}  // namespace
+
+TEST_F(ParamTableTest, TheOwnersCheckDecidesWithItsOwnMessage)
+{
+    static const tTovixAlgCoreParam kChecked[] = {
+        TOVIX_PARAM(tSettings, iCount, "Count").range(0, 10).ownerChecks(checkAtMostTen),
+        TOVIX_PARAM(tSettings, fGain, "Gain").db().ownerChecks(checkAtMostTen),
+        TOVIX_PARAM_ARRAY(tSettings, piTaps, "Tap%d", ps->iNumTaps).ownerChecks(checkAtMostTen),
+    };
+    static const tTovixAlgCoreParamTable kCheckedTable = TOVIX_PARAM_TABLE("checked", kChecked);
+    g_checkCalls.clear();
+    m_s.iCount = 4;
+    m_s.fGain = 1.0f;
+    m_piTaps[0] = m_piTaps[1] = m_piTaps[2] = 5;
+    ASSERT_NE(load("Count = 12\r\nGain = 6\r\nTap0 = 99\r\nTap2 = 10\r\n"), nullptr);
+    MessageCapture capture;
+    EXPECT_EQ(TovixAlgCoreParamTableRead(&kCheckedTable, &m_s, "", m_psList, 64, 48000.0f), 2);
+    EXPECT_EQ(m_s.iCount, 4);                // refused: keeps its value
+    EXPECT_NEAR(m_s.fGain, 1.99526f, 1e-5);  // 6 dB taken
+    EXPECT_EQ(m_piTaps[0], 5);
+    EXPECT_EQ(m_piTaps[1], 5);  // no key: no call
+    EXPECT_EQ(m_piTaps[2], 10);
+    // Each present key once, in table order, with the file's value and the
+    // value kept, both in the file's units (dB for the gain).
+    const std::string file = m_dir.path().toStdString() + "/test.ini";
+    ASSERT_EQ(g_checkCalls.size(), 4u);
+    EXPECT_EQ(g_checkCalls[0].key, "Count");
+    EXPECT_EQ(g_checkCalls[0].file, file);
+    EXPECT_EQ(g_checkCalls[0].dValue, 12.0);
+    EXPECT_EQ(g_checkCalls[0].dKeep, 4.0);
+    EXPECT_EQ(g_checkCalls[1].key, "Gain");
+    EXPECT_NEAR(g_checkCalls[1].dValue, 6.0, 1e-6);
+    EXPECT_NEAR(g_checkCalls[1].dKeep, 0.0, 1e-6);
+    EXPECT_EQ(g_checkCalls[2].key, "Tap0");
+    EXPECT_EQ(g_checkCalls[3].key, "Tap2");
+    // Only the owner's message, not the table's.
+    EXPECT_TRUE(capture.contains(file + ": Count = 12 is too large, keeping 4.", TOVIX_MESSAGE_WARNING));
+    EXPECT_FALSE(capture.contains("out of range")) << capture.dump();
+}
+
+TEST_F(ParamTableTest, IntegerValuesAreNamedWithEveryDigit)
+{
+    static const tTovixAlgCoreParam kWide[] = {
+        TOVIX_PARAM(tSettings, iCount, "Count").range(-2000000, 2000000),
+        TOVIX_PARAM(tSettings, fLevel, "Level").range(0.0, 1.0),
+    };
+    static const tTovixAlgCoreParamTable kWideTable = TOVIX_PARAM_TABLE("wide", kWide);
+    m_s.iCount = 1234567;
+    m_s.fLevel = 0.5f;
+    ASSERT_NE(load("Count = -100000000\r\nLevel = 2500000\r\n"), nullptr);
+    MessageCapture capture;
+    EXPECT_EQ(TovixAlgCoreParamTableRead(&kWideTable, &m_s, "", m_psList, 64, 48000.0f), 2);
+    EXPECT_TRUE(capture.contains(": Count = -100000000 is out of range (-2000000..2000000), using 1234567.",
+                                 TOVIX_MESSAGE_WARNING))
+        << capture.dump();
+    // Other numbers as before: six significant digits.
+    EXPECT_TRUE(capture.contains(": Level = 2.5e+06 is out of range (0..1), using 0.5.", TOVIX_MESSAGE_WARNING))
+        << capture.dump();
+}
+
+namespace
+{
+
+struct tSpot
+{
+    T_INT iId;
+    T_FLOAT fX;
+    double dWeight;
+    T_BOOL bOn;
+};
+
+struct tSpots
+{
+    tSpot* psSpots;      // [iNumSpots], rows of piPerRow[r] spots one after the other
+    T_INT iNumSpots;
+    T_INT iNumRows;
+    T_INT piPerRow[3];
+};
+
+const tTovixAlgCoreParam kSpotParams[] = {
+    TOVIX_PARAM_ARRAY_MEMBER(tSpots, psSpots, fX, "Spot%dX", ps->iNumSpots),
+    TOVIX_PARAM_ARRAY_MEMBER(tSpots, psSpots, bOn, "Spot%dOn", ps->iNumSpots),
+    TOVIX_PARAM_PACKED_MEMBER(tSpots, psSpots, dWeight, "Row%dSpot%dWeight", ps->iNumRows, ps->piPerRow[row]),
+    TOVIX_PARAM_PACKED_MEMBER(tSpots, psSpots, iId, "Row%dSpot%dId", ps->iNumRows, ps->piPerRow[row]),
+};
+const tTovixAlgCoreParamTable kSpotTable = TOVIX_PARAM_TABLE("spots", kSpotParams);
+
+}  // namespace
+
+TEST_F(ParamTableTest, MembersOfRecordsAndRowsPackedInOneBlock)
+{
+    tSpot asSpots[6] = {};
+    tSpots s{asSpots, 6, 3, {2, 0, 4}};
+    // The storage follows the member's type.
+    EXPECT_EQ(kSpotParams[0].iStorage, TOVIX_PARAM_STORE_FLOAT);
+    EXPECT_EQ(kSpotParams[1].iStorage, TOVIX_PARAM_STORE_TBOOL);
+    EXPECT_EQ(kSpotParams[2].iStorage, TOVIX_PARAM_STORE_DOUBLE);
+    EXPECT_EQ(kSpotParams[3].iStorage, TOVIX_PARAM_STORE_INT);
+    // Every element is a member of its own record; packed rows follow each
+    // other (row 2 starts at record 2: row 1 is empty).
+    EXPECT_EQ(TovixAlgCoreParamElement(&kSpotParams[0], &s, 5, 0), &asSpots[5].fX);
+    EXPECT_EQ(TovixAlgCoreParamElement(&kSpotParams[1], &s, 3, 0), &asSpots[3].bOn);
+    EXPECT_EQ(TovixAlgCoreParamElement(&kSpotParams[2], &s, 0, 1), &asSpots[1].dWeight);
+    EXPECT_EQ(TovixAlgCoreParamElement(&kSpotParams[3], &s, 2, 3), &asSpots[5].iId);
+    EXPECT_EQ(TovixAlgCoreParamElement(&kSpotParams[3], &s, 0, 2), nullptr);  // row 0 has two
+    EXPECT_EQ(TovixAlgCoreParamElement(&kSpotParams[3], &s, 3, 0), nullptr);  // three rows
+    EXPECT_EQ(TovixAlgCoreParamCount(&kSpotParams[2], &s), 6);
+
+    ASSERT_NE(load("Spot5X = 2.5\r\nSpot0On = true\r\nRow0Spot1Weight = 0.125\r\nRow2Spot0Id = 17\r\n"
+                   "Row2Spot3Id = -3\r\nRow1Spot0Id = 99\r\n"),
+              nullptr);
+    EXPECT_EQ(TovixAlgCoreParamTableRead(&kSpotTable, &s, "", m_psList, 64, 48000.0f), 0);
+    EXPECT_FLOAT_EQ(asSpots[5].fX, 2.5f);
+    EXPECT_EQ(asSpots[0].bOn, 1);
+    EXPECT_EQ(asSpots[1].dWeight, 0.125);
+    EXPECT_EQ(asSpots[2].iId, 17);
+    EXPECT_EQ(asSpots[5].iId, -3);
+    for (const tSpot& spot : asSpots)
+        EXPECT_NE(spot.iId, 99);  // the empty row has no keys
+
+    // Records that are not allocated have no elements; the registry takes
+    // only blocks of plain values.
+    s.psSpots = nullptr;
+    EXPECT_EQ(TovixAlgCoreParamCount(&kSpotParams[0], &s), 0);
+    EXPECT_EQ(TovixAlgCoreParamCount(&kSpotParams[2], &s), 0);
+    static const tTovixAlgCoreParam kRegistered[] = {
+        TOVIX_PARAM_ARRAY_MEMBER(tSpots, psSpots, fX, "Spot%dX", ps->iNumSpots)
+            .sal(TOVIX_SAL_AXIS_CHANNEL, TOVIX_SAL_SCALE_LINEAR),
+    };
+    static const tTovixAlgCoreParamTable kRegisteredTable = TOVIX_PARAM_TABLE("registered spots", kRegistered);
+    s.psSpots = asSpots;
+    tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+    ASSERT_NE(psRoot, nullptr);
+    MessageCapture capture;
+    EXPECT_EQ(TovixAlgCoreParamTableRegister(&kRegisteredTable, &s, psRoot, 64, 48000.0f), -1);
+    EXPECT_TRUE(capture.contains("Spot%dX cannot be registered", TOVIX_MESSAGE_ERROR)) << capture.dump();
     EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
 }

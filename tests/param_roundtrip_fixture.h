@@ -1,5 +1,5 @@
-#ifndef TOVIX_TESTS_APP_INI_PARAM_ROUNDTRIP_FIXTURE_H
-#define TOVIX_TESTS_APP_INI_PARAM_ROUNDTRIP_FIXTURE_H
+#ifndef TOVIX_TESTS_PARAM_ROUNDTRIP_FIXTURE_H
+#define TOVIX_TESTS_PARAM_ROUNDTRIP_FIXTURE_H
 // Generic round trip of parameter tables: give every element of a table a
 // test value that differs from the one it has, write, read back through the
 // owner's own reader, and list what did not come back.
@@ -16,8 +16,11 @@
 // (within the entry's range, with at most six significant digits so the
 // writer's text holds it exactly).  Entries flagged as shapes keep their
 // values; `fixed` names key patterns whose elements get the given value.
+// Custom storage is the owner's own type: its elements keep their values
+// unless `texts` gives a key pattern a text, which the entry's parse takes.
 void setParamTestValues(const tTovixAlgCoreParamTable* psTable, void* pvOwner, float fSampleRate, int iFrameshift,
-                        const std::map<std::string, double>& fixed = {});
+                        const std::map<std::string, double>& fixed = {},
+                        const std::map<std::string, std::string>& texts = {});
 
 // Elements whose values differ between two owners of the table, as
 // "key: got x, expected y"; converted kinds within what six written digits

@@ -1,6 +1,7 @@
 #include "param_roundtrip_fixture.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -58,7 +59,7 @@ bool close(const tTovixAlgCoreParam* p, double dGot, double dExpected)
 }  // namespace
 
 void setParamTestValues(const tTovixAlgCoreParamTable* psTable, void* pvOwner, float fSampleRate, int iFrameshift,
-                        const std::map<std::string, double>& fixed)
+                        const std::map<std::string, double>& fixed, const std::map<std::string, std::string>& texts)
 {
     int n = 0;
     for (int k = 0; k < psTable->iNumParams; ++k)
@@ -80,7 +81,14 @@ void setParamTestValues(const tTovixAlgCoreParamTable* psTable, void* pvOwner, f
                     std::snprintf(static_cast<char*>(pv), static_cast<size_t>(p->iTextSize), "test_value_%d", n);
                     continue;
                 case TOVIX_PARAM_STORE_CUSTOM:
-                    continue;  // the owner's own type: written and compared as it is
+                {
+                    // The owner's own type: written and compared as it is,
+                    // or as the test's text makes it.
+                    const auto itText = texts.find(p->pcKey);
+                    if (itText != texts.end() && p->pfParse != nullptr)
+                        p->pfParse(pv, itText->second.c_str());
+                    continue;
+                }
                 case TOVIX_PARAM_STORE_COMPLEX:
                 {
                     tTovixAlgCoreComplex* pc = static_cast<tTovixAlgCoreComplex*>(pv);

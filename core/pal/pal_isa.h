@@ -1,0 +1,40 @@
+#ifndef TOVIX_CORE_PAL_PAL_ISA_H
+#define TOVIX_CORE_PAL_PAL_ISA_H
+// Instruction sets of the vector layer's kernels, chosen at run time.
+//
+// The processor's features are detected once (libgcc reports AVX2 and
+// AVX-512 only when the operating system saves the wider registers).  Each
+// kernel family keeps its own choice: the best set it has for this
+// processor, capped by a limit that tests and benchmarks lower to run the
+// narrower paths.  No -march flag is used anywhere; kernels carry per-function
+// target attributes.
+#include <atomic>
+
+enum
+{
+    TOVIX_PAL_CPU_AVX2 = 1,
+    TOVIX_PAL_CPU_FMA = 2,
+    TOVIX_PAL_CPU_AVX512F = 4
+};
+
+// TOVIX_PAL_CPU_* bits of this processor; 0 off x86 (plain loops only).
+int TovixPalCpuFeatures();
+// True on x86-64 (SSE2 is always there).
+bool TovixPalCpuIsX86();
+
+// One kernel family's choice.  pfBest gives the family's best set on this
+// processor (its own numbering, ascending with width).
+typedef struct tTovixPalIsaChoice
+{
+    int (*pfBest)();
+    std::atomic<int> iLimit;
+    std::atomic<int> iInForce;  // set + 1; 0 until the first call decides
+} tTovixPalIsaChoice;
+
+// The set in force: min(best, limit).  Relaxed atomics: threads racing on
+// the first call all store the same value.
+int TovixPalIsaInForce(tTovixPalIsaChoice* psChoice);
+// Caps the choice (tests, benchmarks) and returns the set now in force.
+int TovixPalIsaLimit(tTovixPalIsaChoice* psChoice, int iMaxIsa);
+
+#endif
