@@ -270,6 +270,9 @@ int buildSet(tTovixAlgCoreMemManagement* psMem, int N, int I, int O, bool bDiago
     psSet->bDiagonal = bDiagonal ? 1 : 0;
     int iRing = 2 * N;
     const int iBlocks = TovixAlgCoreCommonConvNonuniformPartition(iLength, N, nullptr, 0, &iRing);
+    // One record per block size: the blocks come in pairs (the last may
+    // stand alone).
+    const int iLevels = (iBlocks + 1) / 2;
     psSet->iRingLength = iRing;
     int iResult = 0;
     auto fail = [&](int iCode) {
@@ -282,7 +285,7 @@ int buildSet(tTovixAlgCoreMemManagement* psMem, int N, int I, int O, bool bDiago
     if (iResult == 0 && TovixAlgCoreMemmanAlloc2D(&psSet->ppfGainInternal, TovixAlgCoreAtLeastOne(I),
                                                   TovixAlgCoreAtLeastOne(O), kFloat, "ppfGainInternal", psMem) != 0)
         fail(1);
-    if (iResult == 0 && TovixAlgCoreMemmanAlloc1D(&psSet->psBlock, TovixAlgCoreAtLeastOne(iBlocks),
+    if (iResult == 0 && TovixAlgCoreMemmanAlloc1D(&psSet->psBlock, TovixAlgCoreAtLeastOne(iLevels),
                                                   static_cast<int>(sizeof(tBlock)), "psBlock", psMem) != 0)
         fail(1);
     T_FLOAT* pfWork = nullptr;  // "pfPartImpresZeroPadded", sized for the largest block
@@ -293,17 +296,17 @@ int buildSet(tTovixAlgCoreMemManagement* psMem, int N, int I, int O, bool bDiago
         // record per size, the even block at 2f, the odd one at 3f.
         int piSizes[64];
         const int n = TovixAlgCoreCommonConvNonuniformPartition(iLength, N, piSizes, 64, nullptr);
-        int iLevels = 0;
+        int iLevel = 0;
         for (int b = 0; b < n; b += 2)
         {
-            tBlock* psBlock = &psSet->psBlock[iLevels++];
+            tBlock* psBlock = &psSet->psBlock[iLevel++];
             psBlock->iSize = piSizes[b];
             psBlock->iOffset = 2 * piSizes[b];
             psBlock->psSet = psSet;
             psBlock->pppcImpresOdd = nullptr;
             iWorkLength = 2 * piSizes[b] > iWorkLength ? 2 * piSizes[b] : iWorkLength;
         }
-        psSet->iNumBlocks = iLevels;
+        psSet->iNumBlocks = iLevel;
         if (iWorkLength > 0 &&
             TovixAlgCoreMemmanAlloc1D(&pfWork, iWorkLength, kFloat, "pfPartImpresZeroPadded", psMem) != 0)
             fail(1);

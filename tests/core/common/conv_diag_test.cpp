@@ -15,12 +15,12 @@
 namespace
 {
 
-class ConvDiagTest : public FilterTest
+class ConvDiagTest : public ConvTest
 {
 protected:
     void SetUp() override
     {
-        FilterTest::SetUp();
+        ConvTest::SetUp();
         folder = convTempFolder("conv_diag");
         writeFir(folder + "dirac.fir", {1.0f});
         systems = std::make_unique<ScopedSystemsPath>(folder);
@@ -28,7 +28,7 @@ protected:
     void TearDown() override
     {
         systems.reset();
-        FilterTest::TearDown();
+        ConvTest::TearDown();
     }
     tTovixAlgCoreCommonConvDiag* make(int N, int iChannels, const std::string& text)
     {

@@ -10,6 +10,24 @@
 #include "core/runtime/jobs.h"
 #include "test_support.h"
 
+ConvTest::ConvTest() = default;
+ConvTest::~ConvTest() = default;
+
+void ConvTest::SetUp()
+{
+    m_memoryReports = std::make_unique<MessageCapture>();
+    FilterTest::SetUp();
+}
+
+void ConvTest::TearDown()
+{
+    FilterTest::TearDown();
+    for (const char* pcReport : {"Trying to free", "still allocated", "freed that were not allocated", "Memory leak",
+                                 "has not been de-initialized"})
+        EXPECT_EQ(m_memoryReports->count(pcReport), 0) << pcReport << "\n" << m_memoryReports->dump();
+    m_memoryReports.reset();
+}
+
 std::string convTempFolder(const std::string& name)
 {
     static int s_iCall = 0;

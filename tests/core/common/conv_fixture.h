@@ -6,12 +6,30 @@
 // by frame, the systems folder and a job pool for the lifetime of a test.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "filter_fixture.h"
 
 class TovixJobPool;
+class MessageCapture;
+
+// The filter fixture, and a test fails when the memory manager reported a
+// block freed with another size than it was allocated with, a leak, or a
+// module left without deinit while it ran (the engines free many blocks
+// whose sizes follow from the partitioning).
+class ConvTest : public FilterTest
+{
+protected:
+    ConvTest();
+    ~ConvTest() override;
+    void SetUp() override;
+    void TearDown() override;
+
+private:
+    std::unique_ptr<MessageCapture> m_memoryReports;
+};
 
 // A fresh folder below the test temporary folder ("<name>_<pid>_<n>/").
 std::string convTempFolder(const std::string& name);

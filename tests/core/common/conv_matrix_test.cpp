@@ -16,12 +16,12 @@
 namespace
 {
 
-class ConvMatrixTest : public FilterTest
+class ConvMatrixTest : public ConvTest
 {
 protected:
     void SetUp() override
     {
-        FilterTest::SetUp();
+        ConvTest::SetUp();
         folder = convTempFolder("conv_matrix");
         writeFir(folder + "dirac.fir", {1.0f});
         writeFir(folder + "zeros.fir", {0.0f});
@@ -30,7 +30,7 @@ protected:
     void TearDown() override
     {
         systems.reset();
-        FilterTest::TearDown();
+        ConvTest::TearDown();
     }
     tTovixAlgCoreCommonConvMatrix* make(int N, int I, int O, const std::string& text)
     {

@@ -15,12 +15,12 @@
 namespace
 {
 
-class ConvNonuniformTest : public FilterTest
+class ConvNonuniformTest : public ConvTest
 {
 protected:
     void SetUp() override
     {
-        FilterTest::SetUp();
+        ConvTest::SetUp();
         folder = convTempFolder("conv_nonuniform");
         writeFir(folder + "dirac.fir", {1.0f});
         writeFir(folder + "zeros.fir", {0.0f});
@@ -30,7 +30,7 @@ protected:
     {
         freeEngines();
         systems.reset();
-        FilterTest::TearDown();
+        ConvTest::TearDown();
     }
     void freeEngines()
     {

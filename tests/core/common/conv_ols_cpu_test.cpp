@@ -12,12 +12,12 @@
 namespace
 {
 
-class ConvOlsCpuTest : public FilterTest
+class ConvOlsCpuTest : public ConvTest
 {
 protected:
     void SetUp() override
     {
-        FilterTest::SetUp();
+        ConvTest::SetUp();
         folder = convTempFolder("conv_ols_cpu");
         writeFir(folder + "dirac.fir", {1.0f});
         writeFir(folder + "zeros.fir", {0.0f});
@@ -31,7 +31,7 @@ protected:
         }
         TovixAlgCoreCommonConvMatrixParamsFree(psParams);
         systems.reset();
-        FilterTest::TearDown();
+        ConvTest::TearDown();
     }
     void make(int N, int I, int O, const std::string& text)
     {

@@ -12,12 +12,12 @@
 namespace
 {
 
-class ConvOlsTest : public FilterTest
+class ConvOlsTest : public ConvTest
 {
 protected:
     void SetUp() override
     {
-        FilterTest::SetUp();
+        ConvTest::SetUp();
         folder = convTempFolder("conv_ols");
         writeFir(folder + "dirac.fir", {1.0f});
         systems = std::make_unique<ScopedSystemsPath>(folder);
@@ -31,7 +31,7 @@ protected:
         if (psParams != nullptr)
             TovixAlgCoreCommonConvParamsFree(psParams);
         systems.reset();
-        FilterTest::TearDown();
+        ConvTest::TearDown();
     }
     void make(int N, int iChannels, const std::string& text = "")
     {

@@ -13,12 +13,12 @@
 namespace
 {
 
-class ConvParamsTest : public FilterTest
+class ConvParamsTest : public ConvTest
 {
 protected:
     void SetUp() override
     {
-        FilterTest::SetUp();
+        ConvTest::SetUp();
         folder = convTempFolder("conv_params");
         writeFir(folder + "dirac.fir", {1.0f});
         writeFir(folder + "zeros.fir", {0.0f});
@@ -29,7 +29,7 @@ protected:
         TovixAlgCoreCommonConvParamsFree(psParams);
         TovixAlgCoreCommonConvMatrixParamsFree(psMatrix);
         systems.reset();
-        FilterTest::TearDown();
+        ConvTest::TearDown();
     }
     void make(int iChannels, const std::string& text = "")
     {

@@ -16,12 +16,12 @@ namespace
 
 const float kFs = 16000.0f;
 
-class EqualizerFirTest : public FilterTest
+class EqualizerFirTest : public ConvTest
 {
 protected:
     void SetUp() override
     {
-        FilterTest::SetUp();
+        ConvTest::SetUp();
         folder = convTempFolder("equalizer_fir");
         writeFir(folder + "dirac.fir", {1.0f});
         systems = std::make_unique<ScopedSystemsPath>(folder);
@@ -33,7 +33,7 @@ protected:
             EXPECT_EQ(TovixAlgCoreCommonEqualizerFirFree(psEq), 0);
         }
         systems.reset();
-        FilterTest::TearDown();
+        ConvTest::TearDown();
     }
     void make(const std::string& text = "")
     {

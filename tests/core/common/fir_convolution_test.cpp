@@ -14,12 +14,12 @@
 namespace
 {
 
-class FirConvolutionTest : public FilterTest
+class FirConvolutionTest : public ConvTest
 {
 protected:
     void SetUp() override
     {
-        FilterTest::SetUp();
+        ConvTest::SetUp();
         folder = convTempFolder("fir_convolution");
     }
     void TearDown() override
@@ -28,7 +28,7 @@ protected:
         {
             EXPECT_EQ(TovixAlgCoreCommonFirConvolutionFree(psFir), 0);
         }
-        FilterTest::TearDown();
+        ConvTest::TearDown();
     }
     void make(int N, int iChannels, int iTaps, const std::string& text = "")
     {
