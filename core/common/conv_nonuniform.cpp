@@ -17,7 +17,7 @@ typedef tTovixAlgCoreCommonConvNonuniformJob tJob;
 typedef tTovixAlgCoreComplex tCx;
 
 const int kSlots = 3;
-// Blocks of at most this many frames run inside the buffering job.
+// Blocks of at most this many frames run on the processing thread.
 const int kInlineBlockFrames = 4;
 const int kFloat = static_cast<int>(sizeof(T_FLOAT));
 const int kComplex = static_cast<int>(sizeof(tCx));
@@ -102,41 +102,32 @@ void blockJob(void* pvJob, int)
     }
 }
 
-// Buffering job (worker): every block size whose period is complete gets
-// its 2f ring samples before position w and its block job.
+// Copies the 2f ring samples before position w of every input into the
+// job record's input rows.
+void gatherInput(const tSet* psSet, tJob* psJob, int f, int w)
+{
+    const int C = psSet->iRingLength;
+    int iStart = (w - 2 * f) % C;
+    if (iStart < 0)
+        iStart += C;
+    for (int i = 0; i < psSet->iNumInputs; ++i)
+        TovixPalCopy1DFloatFromRingbuffer(psSet->ppfSignalBuffer[i], psJob->ppfSignal[i], iStart, 2 * f, C);
+}
+
+// Buffering job (worker): every large block size that the processing thread
+// found due gets its 2f ring samples before position w and its block job.
 void bufferingJob(void* pvSet, int w)
 {
     tSet* psSet = static_cast<tSet*>(pvSet);
-    const int N = psSet->iFrameshift;
-    const int C = psSet->iRingLength;
     for (int b = 0; b < psSet->iNumBlocks; ++b)
     {
         tBlock* psBlock = &psSet->psBlock[b];
-        const int f = psBlock->iSize;
-        psBlock->iFill += N;
-        if (psBlock->iFill < f)
+        tJob* psJob = psBlock->psPending;
+        if (psJob == nullptr)
             continue;
-        psBlock->iFill = 0;
-        tJob* psJob = &psBlock->pBlockJobs[psBlock->iSubmitSlot];
-        int iStart = (w - 2 * f) % C;
-        if (iStart < 0)
-            iStart += C;
-        for (int i = 0; i < psSet->iNumInputs; ++i)
-            TovixPalCopy1DFloatFromRingbuffer(psSet->ppfSignalBuffer[i], psJob->ppfSignal[i], iStart, 2 * f, C);
-        if (!psSet->bDiagonal)
-            for (int i = 0; i < psSet->iNumInputs; ++i)
-                TovixPalCopy1DFloat(psSet->ppfGainInternal[i], psJob->ppfGainInternal[i], psSet->iNumOutputs);
-        // Small blocks cost less than handing them to another worker: they
-        // run here, on the worker of the buffering job (the same arithmetic,
-        // so the results are those of a separate job).
-        if (f <= kInlineBlockFrames * N)
-        {
-            blockJob(psJob, 0);
-            psJob->sJob = tTovixAlgCoreJob{nullptr, 0};
-        }
-        else
-            psJob->sJob = TovixAlgCoreJobmanAddJob(&blockJob, psJob, 0, false);
-        psBlock->iSubmitSlot = (psBlock->iSubmitSlot + 1) % kSlots;
+        psBlock->psPending = nullptr;
+        gatherInput(psSet, psJob, psBlock->iSize, w);
+        psJob->sJob = TovixAlgCoreJobmanAddJob(&blockJob, psJob, 0, false);
     }
 }
 
@@ -176,6 +167,7 @@ void clearSet(tSet* psSet)
         }
         // Submitted in the first frame, read one block period after each
         // submission.
+        psBlock->psPending = nullptr;
         psBlock->iFill = f;
         psBlock->iReadOffset = 0;
         psBlock->iSubmitSlot = 1;
@@ -213,7 +205,6 @@ void freeSet(tSet* psSet, FreeHead pfFreeHead)
         return;
     tTovixAlgCoreMemManagement* psMem = psSet->psMem;
     const int I = psSet->iNumInputs;
-    const int O = psSet->iNumOutputs;
     if (psSet->psBlock != nullptr)
     {
         for (int b = 0; b < psSet->iNumBlocks; ++b)
@@ -245,9 +236,6 @@ void freeSet(tSet* psSet, FreeHead pfFreeHead)
     if (psSet->ppfSignalBuffer != nullptr)
         TovixAlgCoreMemmanFree2D(&psSet->ppfSignalBuffer, TovixAlgCoreAtLeastOne(I), psSet->iRingLength, kFloat,
                                  psMem);
-    if (psSet->ppfGainInternal != nullptr)
-        TovixAlgCoreMemmanFree2D(&psSet->ppfGainInternal, TovixAlgCoreAtLeastOne(I), TovixAlgCoreAtLeastOne(O),
-                                 kFloat, psMem);
     TovixAlgCoreMemmanFree0D(&psSet, static_cast<int>(sizeof(tSet)), psMem);
 }
 
@@ -281,9 +269,6 @@ int buildSet(tTovixAlgCoreMemManagement* psMem, int N, int I, int O, bool bDiago
     };
     if (TovixAlgCoreMemmanAlloc2D(&psSet->ppfSignalBuffer, TovixAlgCoreAtLeastOne(I), iRing, kFloat,
                                   "ppfSignalBuffer", psMem) != 0)
-        fail(1);
-    if (iResult == 0 && TovixAlgCoreMemmanAlloc2D(&psSet->ppfGainInternal, TovixAlgCoreAtLeastOne(I),
-                                                  TovixAlgCoreAtLeastOne(O), kFloat, "ppfGainInternal", psMem) != 0)
         fail(1);
     if (iResult == 0 && TovixAlgCoreMemmanAlloc1D(&psSet->psBlock, TovixAlgCoreAtLeastOne(iLevels),
                                                   static_cast<int>(sizeof(tBlock)), "psBlock", psMem) != 0)
@@ -428,8 +413,8 @@ void processSet(tSet* psSet, tTovixAlgCoreProfiler* psProfiler, tTovixAlgCorePro
     const int N = psSet->iFrameshift;
     const int I = psSet->iNumInputs;
     const int O = psSet->iNumOutputs;
-    // The previous frame's buffering job has read the ring (and the path
-    // gains) before this frame overwrites them.
+    // The last buffering job (submitted at least a frame ago) has read the
+    // ring before this frame overwrites it.
     TovixAlgCoreJobmanWait(psSet->sBufferingJob);
     const int w = psSet->iWritePosition;
     if (psSet->iNumBlocks > 0)
@@ -440,10 +425,6 @@ void processSet(tSet* psSet, tTovixAlgCoreProfiler* psProfiler, tTovixAlgCorePro
             TovixPalCopy1DFloat(ppfInput[i], pfRing, N);
             TovixPalMult1DFloatWithScalar(pfRing, TovixAlgCoreFieldLoad(&pfGainIn[i]), N);
         }
-        if (!psSet->bDiagonal)
-            for (int i = 0; i < I; ++i)
-                for (int j = 0; j < O; ++j)
-                    psSet->ppfGainInternal[i][j] = TovixAlgCoreFieldLoad(&ppfGainPath[i][j]);
     }
     if (psBuffer != nullptr)
         TovixAlgCoreProfilerStop(psBuffer);
@@ -476,10 +457,42 @@ void processSet(tSet* psSet, tTovixAlgCoreProfiler* psProfiler, tTovixAlgCorePro
             psBlock->iReadSlot = (psBlock->iReadSlot + 1) % kSlots;
         }
     }
-    // The buffering job of this frame goes out once the frame's output is
-    // complete: a worker it wakes cannot hold up this frame, and it never
-    // touches a record that this frame reads.
-    if (psSet->iNumBlocks > 0)
+    // Blocks whose period is complete start once the frame's output is
+    // complete, on the input up to the end of the previous frame.  Small
+    // blocks cost less than handing them to another thread and run here;
+    // larger ones go to one buffering job, which gathers their input and
+    // submits their jobs, so that a worker is woken only in the frames where
+    // one of them is due.  Either way the arithmetic is the same, and no
+    // record that this frame read is touched.
+    bool bLargeDue = false;
+    for (int b = 0; b < psSet->iNumBlocks; ++b)
+    {
+        tBlock* psBlock = &psSet->psBlock[b];
+        const int f = psBlock->iSize;
+        psBlock->iFill += N;
+        if (psBlock->iFill < f)
+            continue;
+        psBlock->iFill = 0;
+        tJob* psJob = &psBlock->pBlockJobs[psBlock->iSubmitSlot];
+        psBlock->iSubmitSlot = (psBlock->iSubmitSlot + 1) % kSlots;
+        // The path gains of the submitting frame travel with the job.
+        if (!psSet->bDiagonal)
+            for (int i = 0; i < I; ++i)
+                for (int j = 0; j < O; ++j)
+                    psJob->ppfGainInternal[i][j] = TovixAlgCoreFieldLoad(&ppfGainPath[i][j]);
+        if (f <= kInlineBlockFrames * N)
+        {
+            gatherInput(psSet, psJob, f, w);
+            blockJob(psJob, 0);
+            psJob->sJob = tTovixAlgCoreJob{nullptr, 0};
+        }
+        else
+        {
+            psBlock->psPending = psJob;
+            bLargeDue = true;
+        }
+    }
+    if (bLargeDue)
         psSet->sBufferingJob = TovixAlgCoreJobmanAddJob(&bufferingJob, psSet, w, false);
     psSet->iWritePosition = w + N >= psSet->iRingLength ? 0 : w + N;
     if (psAdd != nullptr)

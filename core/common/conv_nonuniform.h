@@ -11,12 +11,14 @@
 // the pair is convolved by one overlap-save transform of length 2f (the
 // second block as a second partition of f) on a job of the job pool once
 // every f/N frames; its output is due one block period after its submission.
-// Blocks of up to 4N run within the buffering job, larger ones as jobs of
-// their own.  Per frame the processing thread copies the input into a ring,
-// adds N samples of every block size's finished output and submits one
-// buffering job (once the frame's output is complete), which submits the
-// block jobs that are due.  The ring length C is 2N plus the sum of the
-// block sizes.
+// Per frame the processing thread copies the input into a ring and adds N
+// samples of every block size's finished output; once the frame's output is
+// complete it starts the block sizes that are due.  Sizes of up to 4N it
+// computes itself (a few transforms of at most 8N points, cheaper than
+// waking another thread every frame); for larger sizes it submits one
+// buffering job, which gathers their input from the ring and submits their
+// block jobs, so a worker is woken at most every 8th frame.  The ring
+// length C is 2N plus the sum of the block sizes.
 //
 // Gains: the store's gains act on the whole response.  Per channel, the
 // channel gain scales the input of head and tail alike; in the matrix the
@@ -32,10 +34,10 @@
 // set that came back may still have jobs running: the builder waits for them
 // before it frees the set (next UpdatePartitions, or Free).  On the
 // processing thread the engine allocates and frees nothing.  It takes the
-// job pool's lock for the one submission per frame (constant time, never
-// held across a job) and waits only where the job handshake needs it: for
-// the previous frame's buffering job (a copy of at most 2f samples per
-// channel and block, submitted a frame earlier) before it writes the ring,
+// job pool's lock for a submission (constant time, never held across a job;
+// at most one per frame) and waits only where the job handshake needs it:
+// for the last buffering job (a copy of at most 2f samples per input and
+// block size, submitted at least a frame earlier) before it writes the ring,
 // and for a block job before it reads its output; that job was submitted one
 // block period earlier, so the wait is bounded by the job's own work when
 // the pool keeps up.  Block jobs never share work buffers: each of the three
@@ -90,9 +92,10 @@ typedef struct tTovixAlgCoreCommonConvNonuniformBlock
     T_BOOL** ppbUsedOdd;                         // the same for the odd block, or null
     T_INT iOffset;                               // first tap of the even block: 2f
     T_INT iSize;                                 // f
-    T_INT iFill;                                 // samples gathered since the last submission (buffering job)
+    tTovixAlgCoreCommonConvNonuniformJob* psPending;  // record the next buffering job submits, or null
+    T_INT iFill;                                 // samples gathered since the last submission (processing thread)
     T_INT iReadOffset;                           // within the read slot's output (processing thread)
-    T_INT iSubmitSlot;                           // 0..2 (buffering job)
+    T_INT iSubmitSlot;                           // 0..2 (processing thread)
     T_INT iReadSlot;                             // 0..2 (processing thread)
     struct tTovixAlgCoreCommonConvNonuniformSet* psSet;
 } tTovixAlgCoreCommonConvNonuniformBlock;
@@ -108,7 +111,6 @@ typedef struct tTovixAlgCoreCommonConvNonuniformSet
     T_INT iRingLength;                           // C
     T_INT iWritePosition;                        // ring position of the next frame
     T_FLOAT** ppfSignalBuffer;                   // [inputs][C] ring of gained input samples
-    T_FLOAT** ppfGainInternal;                   // [inputs][outputs] path gains of this frame (matrix)
     tTovixAlgCoreCommonConvNonuniformBlock* psBlock;  // [block sizes]
     tTovixAlgCoreJob sBufferingJob;              // the pending buffering job, or the null handle
     tTovixAlgCoreCommonConvOlsChannel** ppsHeadChannel;   // [channels] head sets (per channel)

@@ -162,12 +162,14 @@ TEST_F(ConvDiagTest, LoadsFromABuilderThreadTakeEffectAtTheNextFrame)
 }
 
 // Stress for the thread sanitizer: 1,000 loads of a long and a short
-// response while a processing thread runs each engine frame after frame.
-// No output sample may be NaN, infinite or beyond the responses' gain.
+// response (the long one as long as the store's cap, so that the non-uniform
+// engine has blocks on worker jobs) while a processing thread runs each
+// engine frame after frame.  No output sample may be NaN, infinite or beyond
+// the responses' gain.
 TEST_F(ConvDiagTest, ThousandLoadsWhileProcessing)
 {
     const int N = 32, C = 2;
-    const std::vector<float> hLong = decayingResponse(300, 7), hShort = decayingResponse(40, 8);
+    const std::vector<float> hLong = decayingResponse(1000, 7), hShort = decayingResponse(40, 8);
     writeFir(folder + "long.fir", hLong);
     writeFir(folder + "short.fir", hShort);
     float fLimit = 0.0f;

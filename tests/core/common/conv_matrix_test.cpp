@@ -204,13 +204,14 @@ TEST_F(ConvMatrixTest, LoadsFromABuilderThreadTakeEffectAtTheNextFrame)
     }
 }
 
-// Stress for the thread sanitizer: 1,000 loads while a processing thread
-// runs each engine type frame after frame; no sample NaN, infinite or
-// beyond the responses' gain.
+// Stress for the thread sanitizer: 1,000 loads (the long response as long
+// as the store's cap, so that the non-uniform engine has blocks on worker
+// jobs) while a processing thread runs each engine type frame after frame;
+// no sample NaN, infinite or beyond the responses' gain.
 TEST_F(ConvMatrixTest, ThousandLoadsWhileProcessingEveryType)
 {
     const int N = 32, C = 2;
-    const std::vector<float> hLong = decayingResponse(300, 7), hShort = decayingResponse(40, 8);
+    const std::vector<float> hLong = decayingResponse(1000, 7), hShort = decayingResponse(40, 8);
     writeFir(folder + "long.fir", hLong);
     writeFir(folder + "short.fir", hShort);
     float fLimit = 0.0f;
