@@ -1,8 +1,8 @@
 // Cost per frame of long convolutions at frame shift 64 and 48 kHz: the
-// non-uniform engine ("ours", tail blocks on two job-pool workers) beside the
-// uniformly partitioned overlap-save engine ("uniform"), the direct-form FIR
-// ("direct_fir") and zita-convolver ("zita", its own threads, zero latency,
-// FFTW measured plans), on the same response:
+// non-uniform engine ("ours", tail blocks above 4N on two job-pool workers)
+// beside the uniformly partitioned overlap-save engine ("uniform"), the
+// direct-form FIR ("direct_fir") and zita-convolver ("zita", its own
+// threads, zero latency, FFTW measured plans), on the same response:
 //   BM_Conv1s/<impl>/64        one channel, a 1 s response (48,000 taps);
 //   BM_Conv16x16/<impl>/64     a 16 x 16 matrix of 0.25 s responses.
 // Frames run back to back.  "Time" is the wall time per frame of the
