@@ -7,7 +7,8 @@
 //   y[n] = b0 x[n] + b1 x[n-1] + b2 x[n-2] + a1 y[n-1] + a2 y[n-2].
 // The plot keeps the caller's coefficient tables (numerators [sections][3],
 // denominators [sections][2]) and reads them at every updatePlot(); the
-// converters' tables do not change after their design.  GUI thread only.
+// converters' editing tables, which their tabs change, belong to the GUI
+// thread (the processing side works on published copies).  GUI thread only.
 
 #include <qwt_plot.h>
 

@@ -320,18 +320,21 @@ tTovixAlgCoreCommonFilterbankSynthesis* TovixAlgCoreCommonFilterbankSynthesisIni
 }
 
 // Expands a decimated spectrum (in place) to all N/2 + 1 bins.
-static void expandDecimatedSpectrum(tTovixAlgCoreCommonFilterbankSynthesis* psFb, tTovixAlgCoreComplex* pcSpectrum)
+// bDemoMode and the two noise gains are this frame's copies of the fields a
+// tab may write.
+static void expandDecimatedSpectrum(tTovixAlgCoreCommonFilterbankSynthesis* psFb, tTovixAlgCoreComplex* pcSpectrum,
+                                    bool bDemoMode, T_FLOAT fGainRe, T_FLOAT fGainIm)
 {
     const T_INT iBins = psFb->iFftSize / 2 + 1;
     const T_INT* piDecGrid = psFb->piDecGrid;
-    if (psFb->bDemoMode)
+    if (bDemoMode)
     {
         // In place: the grid increases, so entry i reads a bin at or behind i
         // that has not been overwritten yet.
         for (T_INT i = 0; i < psFb->iDecGridSize; i++)
             pcSpectrum[i] = pcSpectrum[piDecGrid[i]];
     }
-    TovixPalSet1DComplexToRandomUniform(iBins, psFb->pcComplexNoise, psFb->fGainRe, psFb->fGainIm);
+    TovixPalSet1DComplexToRandomUniform(iBins, psFb->pcComplexNoise, fGainRe, fGainIm);
     if (psFb->iNumNeighboringBins > 0)
     {
         TovixAlgCoreSmoothOnGridComplex(pcSpectrum, psFb->piCenterBinsPos, psFb->iNumCenterBins,
@@ -359,12 +362,17 @@ void TovixAlgCoreCommonFilterbankSynthesisProcess(tTovixAlgCoreCommonFilterbankS
     const T_INT R = psFb->iFrameshift;
     const T_INT iBins = N / 2 + 1;
     const T_INT b = psFb->ppiOLAAddresses[0][psFb->iOlaIndex];
-    // The decimation path exists only on instances created with it.
-    const bool bDecimated = psFb->bFbDecEnabled && psFb->piDecGrid != nullptr;
+    // The decimation path exists only on instances created with it.  The
+    // demonstration switch and the noise gains are written by the tab while
+    // processing runs: one copy each serves every channel of this frame.
+    const bool bDecimated = TovixAlgCoreFieldLoad(&psFb->bFbDecEnabled) && psFb->piDecGrid != nullptr;
+    const bool bDemoMode = TovixAlgCoreFieldLoad(&psFb->bDemoMode) != 0;
+    const T_FLOAT fGainRe = TovixAlgCoreFieldLoad(&psFb->fGainRe);
+    const T_FLOAT fGainIm = TovixAlgCoreFieldLoad(&psFb->fGainIm);
     for (T_INT ch = 0; ch < psFb->iNumChannels; ch++)
     {
         if (bDecimated)
-            expandDecimatedSpectrum(psFb, ppcSpectrum[ch]);
+            expandDecimatedSpectrum(psFb, ppcSpectrum[ch], bDemoMode, fGainRe, fGainIm);
         if (TovixAlgCoreCommonFilterbankIsSilent(reinterpret_cast<const T_FLOAT*>(ppcSpectrum[ch]), 2 * iBins))
         {
             TovixPalSet1DFloatToRandomUniform(R, ppfOutput[ch], 1e-10f);

@@ -43,8 +43,8 @@ typedef struct tTovixAlgCoreCommonFilterbankSynthesis
     T_FLOAT* pfWindow;          // [L]
     T_FLOAT** ppfBuffer;        // [channels][L] overlap-add rings
     T_FLOAT* pfIfftVector;      // [N] 64-byte aligned start in pfIfftVectorBlock
-    T_BOOL bFbDecEnabled;       // input spectra are decimated
-    T_BOOL bDemoMode;           // decimate full input spectra here first
+    T_BOOL bFbDecEnabled;       // input spectra are decimated (a tab may clear and set it between frames)
+    T_BOOL bDemoMode;           // decimate full input spectra here first (likewise)
     T_FLOAT fMainCutoffFreq;    // Hz
     T_FLOAT fDecFactor;
     T_INT iDecGridSize;
@@ -59,8 +59,8 @@ typedef struct tTovixAlgCoreCommonFilterbankSynthesis
     tTovixAlgCoreComplex* pcInputMeanedWithNB;   // [iNumCenterBins]
     tTovixAlgCoreComplex* pcInterpResultBuffer;  // [N/2 + 1]
     tTovixAlgCoreComplex* pcComplexNoise;        // [N/2 + 1]
-    T_FLOAT fGainRe;            // amplitude of the random factors, real part
-    T_FLOAT fGainIm;            // amplitude of the random factors, imaginary part
+    T_FLOAT fGainRe;            // amplitude of the random factors, real part (tab-written)
+    T_FLOAT fGainIm;            // amplitude of the random factors, imaginary part (tab-written)
     tTovixAlgCorePalFft* psFft;
     tTovixAlgCoreCommonBiquad* psDeEmphase;
     // Allocation behind pfIfftVector (N + TOVIX_FB_ALIGN_PAD floats): on a

@@ -77,10 +77,10 @@ const tSection* table(int iRate, int* piSections)
 enum { kLanesPerCall = 64 };
 
 tTovixPalBiquadLane laneOf(T_FLOAT** ppfMemIn, T_FLOAT** ppfMemOut, const T_FLOAT* pfIn, T_FLOAT* pfOut,
-                           const tTovixAlgCoreCommonSampleratecon* ps)
+                           const tTovixAlgCoreCommonSrcCoefficients* psCoefficients)
 {
-    return tTovixPalBiquadLane{pfIn,     pfOut, ppfMemIn, ppfMemOut, ps->ppfFilterNumerator, ps->ppfFilterDenominator,
-                               nullptr};
+    return tTovixPalBiquadLane{pfIn,      pfOut, ppfMemIn, ppfMemOut, psCoefficients->ppfNumerator,
+                               psCoefficients->ppfDenominator, nullptr};
 }
 
 typedef tTovixAlgCoreCommonSampleratecon tSrc;
@@ -283,7 +283,21 @@ tTovixAlgCoreCommonSampleratecon* TovixAlgCoreCommonSamplerateconInit(
         TovixAlgCoreCommonSamplerateconFree(ps);
         return nullptr;
     }
+    // The set the cascade starts with, in use before processing starts.
+    if (TovixAlgCoreCommonSamplerateconCommit(ps) != 0)
+    {
+        TovixAlgCoreCommonSamplerateconFree(ps);
+        return nullptr;
+    }
+    TovixAlgCoreCommonSrcCoefficientsTake(&ps->sCoefficientSwap);
     return ps;
+}
+
+int TovixAlgCoreCommonSamplerateconCommit(tTovixAlgCoreCommonSampleratecon* ps)
+{
+    return TovixAlgCoreCommonSrcCoefficientsPublish(&ps->sCoefficientSwap, ps->psMemManagement,
+                                                    ps->ppfFilterNumerator, ps->ppfFilterDenominator,
+                                                    ps->iNumBiquads);
 }
 
 T_BOOL TovixAlgCoreCommonSamplerateconProcessDown(tTovixAlgCoreCommonSampleratecon* ps, float** ppfIn, float** ppfOut)
@@ -299,8 +313,10 @@ T_BOOL TovixAlgCoreCommonSamplerateconProcessDown(tTovixAlgCoreCommonSampleratec
     }
     // The channels that carry signal run side by side in SIMD lanes; only
     // the kept samples are written out.
+    const tTovixAlgCoreCommonSrcCoefficients* psCoefficients =
+        TovixAlgCoreCommonSrcCoefficientsTake(&ps->sCoefficientSwap);
     tTovixPalBiquadJob sJob{};
-    sJob.iNumSections = ps->iNumBiquads;
+    sJob.iNumSections = psCoefficients->iNumBiquads;
     sJob.iLen = ps->iFrameshiftHigh;
     sJob.bAddDenominator = 1;
     sJob.iExpand = 1;
@@ -316,7 +332,7 @@ T_BOOL TovixAlgCoreCommonSamplerateconProcessDown(tTovixAlgCoreCommonSampleratec
             continue;
         }
         asLanes[iLanes++] = laneOf(ps->pppfInputPrevDown[c], ps->pppfOutputPrevDown[c], ppfIn[c], ppfOut[c] + iOffset,
-                                   ps);
+                                   psCoefficients);
         if (iLanes == kLanesPerCall)
         {
             TovixPalBiquadCascade(&sJob, asLanes, iLanes);
@@ -335,8 +351,10 @@ void TovixAlgCoreCommonSamplerateconProcessUp(tTovixAlgCoreCommonSampleratecon* 
     TovixAlgCoreProfilerStart(ps->psProfilerUp);
     const int iOffset = ps->iSubsamplingFactor > 1 ? ps->iSubsamplingIndex * ps->iFrameshiftLow : 0;
     // Expansion happens as the kernel reads the low-rate samples.
+    const tTovixAlgCoreCommonSrcCoefficients* psCoefficients =
+        TovixAlgCoreCommonSrcCoefficientsTake(&ps->sCoefficientSwap);
     tTovixPalBiquadJob sJob{};
-    sJob.iNumSections = ps->iNumBiquads;
+    sJob.iNumSections = psCoefficients->iNumBiquads;
     sJob.iLen = ps->iFrameshiftHigh;
     sJob.bAddDenominator = 1;
     sJob.iExpand = ps->iConversionRate;
@@ -352,7 +370,7 @@ void TovixAlgCoreCommonSamplerateconProcessUp(tTovixAlgCoreCommonSampleratecon* 
             TovixPalSet1DFloatToRandomUniform(sJob.iLen, ppfOut[c], 1e-10f);
             continue;
         }
-        asLanes[iLanes++] = laneOf(ps->pppfInputPrevUp[c], ps->pppfOutputPrevUp[c], pfIn, ppfOut[c], ps);
+        asLanes[iLanes++] = laneOf(ps->pppfInputPrevUp[c], ps->pppfOutputPrevUp[c], pfIn, ppfOut[c], psCoefficients);
         if (iLanes == kLanesPerCall)
         {
             TovixPalBiquadCascade(&sJob, asLanes, iLanes);
@@ -391,6 +409,7 @@ int TovixAlgCoreCommonSamplerateconFree(tTovixAlgCoreCommonSampleratecon* ps)
         TovixAlgCoreProfilerDeinit(ps->psProfilerDown, ps->psMemManagement);
     if (ps->psProfilerUp != nullptr)
         TovixAlgCoreProfilerDeinit(ps->psProfilerUp, ps->psMemManagement);
+    TovixAlgCoreCommonSrcCoefficientsDrain(&ps->sCoefficientSwap, ps->psMemManagement);
     return TovixAlgCoreModuleDestroy(&kType, ps);
 }
 
@@ -441,4 +460,72 @@ void TovixAlgCoreCommonSamplerateconHoldUp(float** ppfIn, float** ppfOut, int iS
             fPos += fStep;
         }
     }
+}
+
+// ------------------------------------------------ published coefficient sets
+
+namespace
+{
+
+void freeCoefficients(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreCommonSrcCoefficients* psSet)
+{
+    if (psSet == nullptr)
+        return;
+    const int n = TovixAlgCoreAtLeastOne(psSet->iNumBiquads);
+    if (psSet->ppfNumerator != nullptr)
+        TovixAlgCoreMemmanFree2D(&psSet->ppfNumerator, n, 3, sizeof(T_FLOAT), psMem);
+    if (psSet->ppfDenominator != nullptr)
+        TovixAlgCoreMemmanFree2D(&psSet->ppfDenominator, n, 2, sizeof(T_FLOAT), psMem);
+    TovixAlgCoreMemmanFree0D(&psSet, sizeof(tTovixAlgCoreCommonSrcCoefficients), psMem);
+}
+
+}  // namespace
+
+int TovixAlgCoreCommonSrcCoefficientsPublish(tTovixAlgCoreCommonSrcCoefficientSwap* psSwap,
+                                             tTovixAlgCoreMemManagement* psMem, T_FLOAT** ppfNumerator,
+                                             T_FLOAT** ppfDenominator, int iNumBiquads)
+{
+    freeCoefficients(psMem, TovixAlgCoreFrameSwapCollect(psSwap));
+    const int iSections = (ppfNumerator != nullptr && ppfDenominator != nullptr && iNumBiquads > 0) ? iNumBiquads : 0;
+    const int n = TovixAlgCoreAtLeastOne(iSections);
+    tTovixAlgCoreCommonSrcCoefficients* psSet = nullptr;
+    if (TovixAlgCoreMemmanAlloc0D(&psSet, sizeof(tTovixAlgCoreCommonSrcCoefficients), "psSrcCoefficients", psMem) !=
+            0 ||
+        TovixAlgCoreMemmanAlloc2D(&psSet->ppfNumerator, n, 3, sizeof(T_FLOAT), "ppfNumerator", psMem) != 0 ||
+        TovixAlgCoreMemmanAlloc2D(&psSet->ppfDenominator, n, 2, sizeof(T_FLOAT), "ppfDenominator", psMem) != 0)
+    {
+        freeCoefficients(psMem, psSet);
+        TovixAlgCoreMessage("Sample rate conversion: could not allocate the coefficient set; the previous "
+                            "coefficients stay.",
+                            TOVIX_MESSAGE_ERROR);
+        return 1;
+    }
+    psSet->iNumBiquads = iSections;
+    for (int k = 0; k < iSections; ++k)
+    {
+        for (int j = 0; j < 3; ++j)
+            psSet->ppfNumerator[k][j] = ppfNumerator[k][j];
+        for (int j = 0; j < 2; ++j)
+            psSet->ppfDenominator[k][j] = ppfDenominator[k][j];
+    }
+    freeCoefficients(psMem, TovixAlgCoreFrameSwapPublish(psSwap, psSet));
+    return 0;
+}
+
+const tTovixAlgCoreCommonSrcCoefficients* TovixAlgCoreCommonSrcCoefficientsTake(
+    tTovixAlgCoreCommonSrcCoefficientSwap* psSwap)
+{
+    tTovixAlgCoreCommonSrcCoefficients* psPrevious = nullptr;
+    const tTovixAlgCoreCommonSrcCoefficients* psSet = TovixAlgCoreFrameSwapAcquire(psSwap, &psPrevious);
+    // The sets carry no running state: the section memories stay with the
+    // converter, so an edit keeps the signal running.
+    if (psPrevious != nullptr)
+        TovixAlgCoreFrameSwapRetire(psSwap, psPrevious);
+    return psSet;
+}
+
+void TovixAlgCoreCommonSrcCoefficientsDrain(tTovixAlgCoreCommonSrcCoefficientSwap* psSwap,
+                                            tTovixAlgCoreMemManagement* psMem)
+{
+    TovixAlgCoreFrameSwapDrain(psSwap, psMem, freeCoefficients);
 }

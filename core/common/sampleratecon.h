@@ -7,10 +7,37 @@
 // submodule subsampling each call converts one part of a longer low-rate
 // frame.  Sections add their denominator terms:
 //   y[n] = b0 x[n] + b1 x[n-1] + b2 x[n-2] + a1 y[n-1] + a2 y[n-2].
+#include "core/runtime/frame_swap.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+
+// The coefficients the processing thread filters with: a copy of a
+// converter's editing tables (ppfFilterNumerator, ppfFilterDenominator),
+// built on the builder's thread and taken over at the top of a process
+// call, so that an edit never reaches the cascade half written.
+typedef struct tTovixAlgCoreCommonSrcCoefficients
+{
+    T_INT iNumBiquads;
+    T_FLOAT** ppfNumerator;    // [sections][3] b0, b1, b2
+    T_FLOAT** ppfDenominator;  // [sections][2] a1, a2 (added)
+} tTovixAlgCoreCommonSrcCoefficients;
+typedef tTovixAlgCoreFrameSwapOf<tTovixAlgCoreCommonSrcCoefficients> tTovixAlgCoreCommonSrcCoefficientSwap;
+
+// Builder side: frees the sets that came back, copies the tables into a new
+// set and publishes it for the next frame boundary.  0, or 1 when the set
+// cannot be allocated (the previous one stays, with a message).
+int TovixAlgCoreCommonSrcCoefficientsPublish(tTovixAlgCoreCommonSrcCoefficientSwap* psSwap,
+                                             tTovixAlgCoreMemManagement* psMem, T_FLOAT** ppfNumerator,
+                                             T_FLOAT** ppfDenominator, int iNumBiquads);
+// Processing side, at the top of a process call: the set to filter with
+// (a published one is taken over and the one used before handed back).
+const tTovixAlgCoreCommonSrcCoefficients* TovixAlgCoreCommonSrcCoefficientsTake(
+    tTovixAlgCoreCommonSrcCoefficientSwap* psSwap);
+// Teardown (no processing running): frees every set still held.
+void TovixAlgCoreCommonSrcCoefficientsDrain(tTovixAlgCoreCommonSrcCoefficientSwap* psSwap,
+                                            tTovixAlgCoreMemManagement* psMem);
 
 typedef struct tTovixAlgCoreCommonSampleratecon
 {
@@ -37,8 +64,9 @@ typedef struct tTovixAlgCoreCommonSampleratecon
     T_FLOAT*** pppfOutputPrevUp;
     T_FLOAT* pfTempSignal1;          // [iFrameshiftHigh]
     T_FLOAT* pfTempSignal2;
-    T_FLOAT** ppfFilterNumerator;    // [sections][3]
-    T_FLOAT** ppfFilterDenominator;  // [sections][2]
+    T_FLOAT** ppfFilterNumerator;    // [sections][3] editing table (builder side)
+    T_FLOAT** ppfFilterDenominator;  // [sections][2] editing table (builder side)
+    tTovixAlgCoreCommonSrcCoefficientSwap sCoefficientSwap;  // what the cascade runs with
 } tTovixAlgCoreCommonSampleratecon;
 
 // Key and arrays of the converter (it reads no configuration keys).  Its
@@ -52,6 +80,9 @@ tTovixAlgCoreCommonSampleratecon* TovixAlgCoreCommonSamplerateconInit(
 T_BOOL TovixAlgCoreCommonSamplerateconProcessDown(tTovixAlgCoreCommonSampleratecon* ps, float** ppfIn,
                                                   float** ppfOut);
 void TovixAlgCoreCommonSamplerateconProcessUp(tTovixAlgCoreCommonSampleratecon* ps, float** ppfIn, float** ppfOut);
+// Builder side: publishes the editing tables (after edits) for the next
+// frame.  0, or 1 when the set cannot be allocated.
+int TovixAlgCoreCommonSamplerateconCommit(tTovixAlgCoreCommonSampleratecon* ps);
 int TovixAlgCoreCommonSamplerateconReset(tTovixAlgCoreCommonSampleratecon* ps);
 int TovixAlgCoreCommonSamplerateconFree(tTovixAlgCoreCommonSampleratecon* ps);
 T_BOOL TovixAlgCoreCommonSamplerateconGetActiveDown(const tTovixAlgCoreCommonSampleratecon* ps);

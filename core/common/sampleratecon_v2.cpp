@@ -60,10 +60,11 @@ enum { kLanesPerCall = 64 };
 // The integer stage's cascade: added denominators, the optional DC removal
 // (running mean per channel, added back to every output), output + 0
 // without it.
-tTovixPalBiquadJob jobOf(const tTovixAlgCoreCommonSamplerateconV2* ps)
+tTovixPalBiquadJob jobOf(const tTovixAlgCoreCommonSamplerateconV2* ps,
+                         const tTovixAlgCoreCommonSrcCoefficients* psCoefficients)
 {
     tTovixPalBiquadJob sJob{};
-    sJob.iNumSections = ps->iNumBiquads;
+    sJob.iNumSections = psCoefficients->iNumBiquads;
     sJob.bAddDenominator = 1;
     sJob.bDcRemoval = ps->bDcRemoval;
     sJob.fDcSmoothing = ps->fDcSmoothing;
@@ -71,14 +72,16 @@ tTovixPalBiquadJob jobOf(const tTovixAlgCoreCommonSamplerateconV2* ps)
     return sJob;
 }
 
-tTovixPalBiquadLane laneOf(tTovixAlgCoreCommonSamplerateconV2* ps, int c, const T_FLOAT* pfIn, T_FLOAT* pfOut)
+tTovixPalBiquadLane laneOf(tTovixAlgCoreCommonSamplerateconV2* ps,
+                           const tTovixAlgCoreCommonSrcCoefficients* psCoefficients, int c, const T_FLOAT* pfIn,
+                           T_FLOAT* pfOut)
 {
     return tTovixPalBiquadLane{pfIn,
                                pfOut,
                                ps->pppfInputPrev[c],
                                ps->pppfOutputPrev[c],
-                               ps->ppfFilterNumerator,
-                               ps->ppfFilterDenominator,
+                               psCoefficients->ppfNumerator,
+                               psCoefficients->ppfDenominator,
                                ps->bDcRemoval ? &ps->pfRecMean[c] : nullptr};
 }
 
@@ -293,12 +296,21 @@ tTovixAlgCoreCommonSamplerateconV2* TovixAlgCoreCommonSamplerateconV2Init(
             bFail = TovixAlgCoreModuleAllocArray(&kType, ps, "pfDcVec") != 0 ||
                     TovixAlgCoreModuleAllocArray(&kType, ps, "pfRecMean") != 0;
     }
-    if (bFail)
+    // The set the cascade starts with, in use before processing starts.
+    if (bFail || TovixAlgCoreCommonSamplerateconV2Commit(ps) != 0)
     {
         TovixAlgCoreCommonSamplerateconV2Free(ps);
         return nullptr;
     }
+    TovixAlgCoreCommonSrcCoefficientsTake(&ps->sCoefficientSwap);
     return ps;
+}
+
+int TovixAlgCoreCommonSamplerateconV2Commit(tTovixAlgCoreCommonSamplerateconV2* ps)
+{
+    return TovixAlgCoreCommonSrcCoefficientsPublish(&ps->sCoefficientSwap, ps->psMemManagement,
+                                                    ps->ppfFilterNumerator, ps->ppfFilterDenominator,
+                                                    ps->iNumBiquads);
 }
 
 int TovixAlgCoreCommonSamplerateconV2ProcessUp(tTovixAlgCoreCommonSamplerateconV2* ps, T_INT iCount, float** ppfIn,
@@ -308,7 +320,9 @@ int TovixAlgCoreCommonSamplerateconV2ProcessUp(tTovixAlgCoreCommonSamplerateconV
     const int n = N * iCount;
     // Channels with signal run side by side in SIMD lanes; the expansion
     // happens as the kernel reads the input.
-    tTovixPalBiquadJob sJob = jobOf(ps);
+    const tTovixAlgCoreCommonSrcCoefficients* psCoefficients =
+        TovixAlgCoreCommonSrcCoefficientsTake(&ps->sCoefficientSwap);
+    tTovixPalBiquadJob sJob = jobOf(ps, psCoefficients);
     sJob.iLen = n;
     sJob.iExpand = N;
     sJob.bZeroInsertion = ps->bZeroInsertion;
@@ -322,7 +336,7 @@ int TovixAlgCoreCommonSamplerateconV2ProcessUp(tTovixAlgCoreCommonSamplerateconV
             TovixPalSet1DFloatToRandomUniform(ps->iTempLength, ppfOut[c], 1e-10f);
             continue;
         }
-        asLanes[iLanes++] = laneOf(ps, c, ppfIn[c], ppfOut[c]);
+        asLanes[iLanes++] = laneOf(ps, psCoefficients, c, ppfIn[c], ppfOut[c]);
         if (iLanes == kLanesPerCall)
         {
             TovixPalBiquadCascade(&sJob, asLanes, iLanes);
@@ -344,7 +358,9 @@ int TovixAlgCoreCommonSamplerateconV2ProcessDown(tTovixAlgCoreCommonSamplerateco
         R = ps->iFrameshiftOut;
     // Channels with signal run side by side in SIMD lanes; only the kept
     // samples are written out.
-    tTovixPalBiquadJob sJob = jobOf(ps);
+    const tTovixAlgCoreCommonSrcCoefficients* psCoefficients =
+        TovixAlgCoreCommonSrcCoefficientsTake(&ps->sCoefficientSwap);
+    tTovixPalBiquadJob sJob = jobOf(ps, psCoefficients);
     sJob.iLen = iCount;
     sJob.iExpand = 1;
     sJob.iDecimate = N;
@@ -359,7 +375,7 @@ int TovixAlgCoreCommonSamplerateconV2ProcessDown(tTovixAlgCoreCommonSamplerateco
             TovixPalSet1DFloatToRandomUniform(R, ppfOut[c], 1e-10f);
             continue;
         }
-        asLanes[iLanes++] = laneOf(ps, c, ppfIn[c], ppfOut[c]);
+        asLanes[iLanes++] = laneOf(ps, psCoefficients, c, ppfIn[c], ppfOut[c]);
         if (iLanes == kLanesPerCall)
         {
             TovixPalBiquadCascade(&sJob, asLanes, iLanes);
@@ -526,5 +542,8 @@ int TovixAlgCoreCommonSamplerateconV2Reset(tTovixAlgCoreCommonSamplerateconV2* p
 
 int TovixAlgCoreCommonSamplerateconV2Free(tTovixAlgCoreCommonSamplerateconV2* ps)
 {
+    if (ps == nullptr)
+        return 0;
+    TovixAlgCoreCommonSrcCoefficientsDrain(&ps->sCoefficientSwap, ps->psMemManagement);
     return TovixAlgCoreModuleDestroy(&kType, ps);
 }

@@ -5,6 +5,7 @@
 // the remaining mismatch, a first-order allpass interpolation that inserts or
 // drops samples.  Each call converts up to iFrameshiftIn samples per channel
 // and returns the number of output samples, at most iFrameshiftOut.
+#include "core/common/sampleratecon.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
@@ -48,13 +49,14 @@ typedef struct tTovixAlgCoreCommonSamplerateconV2
     T_FLOAT*** pppfOutputPrev;
     T_FLOAT* pfTempSignal1;      // [iTempLength]
     T_FLOAT* pfTempSignal2;
-    T_FLOAT** ppfFilterNumerator;    // [sections][3]
-    T_FLOAT** ppfFilterDenominator;  // [sections][2], added
+    T_FLOAT** ppfFilterNumerator;    // [sections][3] editing table (builder side)
+    T_FLOAT** ppfFilterDenominator;  // [sections][2], added; editing table (builder side)
     T_FLOAT** ppfIntermediateStageBuffer;  // [channels][iTempLength]
     T_FLOAT* pfAsrcInPrev;       // [channels]
     T_FLOAT* pfAsrcOutPrev;      // [channels]
     T_FLOAT* pfDcVec;            // [iTempLength]
     T_FLOAT* pfRecMean;          // [channels]
+    tTovixAlgCoreCommonSrcCoefficientSwap sCoefficientSwap;  // what the cascade runs with
 } tTovixAlgCoreCommonSamplerateconV2;
 
 // Key and arrays of the converter (it reads no configuration keys).
@@ -70,6 +72,9 @@ int TovixAlgCoreCommonSamplerateconV2Design(T_FLOAT fSampleRateOut, T_FLOAT fSam
                                             tTovixAlgCoreCommonSamplerateconV2* psRecord);
 int TovixAlgCoreCommonSamplerateconV2Process(tTovixAlgCoreCommonSamplerateconV2* ps, T_INT iCount, float** ppfIn,
                                              float** ppfOut);
+// Builder side: publishes the editing tables (after edits) for the next
+// frame.  0, or 1 when the set cannot be allocated.
+int TovixAlgCoreCommonSamplerateconV2Commit(tTovixAlgCoreCommonSamplerateconV2* ps);
 int TovixAlgCoreCommonSamplerateconV2Reset(tTovixAlgCoreCommonSamplerateconV2* ps);
 int TovixAlgCoreCommonSamplerateconV2Free(tTovixAlgCoreCommonSamplerateconV2* ps);
 int TovixAlgCoreCommonSamplerateconV2ProcessUp(tTovixAlgCoreCommonSamplerateconV2* ps, T_INT iCount, float** ppfIn,

@@ -1,6 +1,8 @@
 #include "core/pal/pal_arith.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "core/pal/pal_primitives.h"
 
@@ -103,8 +105,16 @@ void TovixPalReciprocalThresholded1DFloat(T_FLOAT* __restrict pfVector, T_FLOAT 
 {
     for (int i = 0; i < iLen; i++)
     {
-        const T_FLOAT r = 1.0f / (pfVector[i] + 1e-15f);  // computed for every element so the loop vectorises
-        pfVector[i] = pfVector[i] < fThreshold ? 0.0f : r;
+        // The reciprocal is computed for every element and masked to +0 below
+        // the threshold: a select on a float comparison (which may trap) is
+        // not if-converted, a mask of bits is, so the loop vectorises.  NaN
+        // compares false and keeps its reciprocal, as a select would.
+        const T_FLOAT x = pfVector[i];
+        const T_FLOAT r = 1.0f / (x + 1e-15f);
+        uint32_t u;
+        std::memcpy(&u, &r, sizeof u);
+        u &= static_cast<uint32_t>(x < fThreshold) - 1u;
+        std::memcpy(&pfVector[i], &u, sizeof u);
     }
 }
 
@@ -471,6 +481,18 @@ void TovixPalMultAcc1DComplexWithConj1DComplexMapped(const Cx* __restrict pcA, c
                                                      Cx* __restrict pcAcc, int iLen, const T_INT* __restrict piMap)
 {
     complexMulAcc(pcA, pcB, pcAcc, iLen, piMap, true);
+}
+
+void TovixPalMultAcc2DComplexWithConj2DComplexSumRows(const Cx* const* ppcA, const Cx* const* ppcB, int iRows,
+                                                      Cx* pcAcc, int iLen, const T_INT* piMap)
+{
+    complexMulAccRowsConj(ppcA, ppcB, iRows, pcAcc, iLen, piMap);
+}
+
+void TovixPalMultAcc2DComplexWith1DComplexRows(const Cx* const* ppcA, const Cx* pcB, Cx* const* ppcAcc, int iRows,
+                                               int iLen, const T_INT* piMap)
+{
+    complexMulAccRows(ppcA, pcB, ppcAcc, iRows, iLen, piMap);
 }
 
 void TovixPalMultAccScaled1DComplexWith1DComplex(const Cx* __restrict pcA, const Cx* __restrict pcB, T_FLOAT fScalar,

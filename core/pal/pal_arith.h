@@ -122,6 +122,21 @@ void TovixPalMultAcc1DComplexWithConj1DComplex(const tTovixAlgCoreComplex* pcA, 
 // acc[i] = acc[i] + a[map[i]] * conj(b[i]), or a[i] without a map.
 void TovixPalMultAcc1DComplexWithConj1DComplexMapped(const tTovixAlgCoreComplex* pcA, const tTovixAlgCoreComplex* pcB,
                                                      tTovixAlgCoreComplex* pcAcc, int iLen, const T_INT* piMap);
+// Rows given as tables of row pointers (the partitions and inputs of a
+// partitioned filter): the sums stay in registers across the rows, so the
+// accumulator is read and written once per call whatever the row count.
+// acc[i] += sum over r < rows of a_r[m(i)] * conj(b_r[i]), m(i) = map[i] or i
+// without a map; the sum runs in row order, giving the bits of one
+// TovixPalMultAcc1DComplexWithConj1DComplexMapped call per row.
+void TovixPalMultAcc2DComplexWithConj2DComplexSumRows(const tTovixAlgCoreComplex* const* ppcA,
+                                                      const tTovixAlgCoreComplex* const* ppcB, int iRows,
+                                                      tTovixAlgCoreComplex* pcAcc, int iLen, const T_INT* piMap);
+// acc_r[i] += a_r[m(i)] * b[i] for every row r < rows (the bits of one
+// multiply-accumulate per row).  Accumulator rows must not overlap each
+// other, the a rows or b.
+void TovixPalMultAcc2DComplexWith1DComplexRows(const tTovixAlgCoreComplex* const* ppcA, const tTovixAlgCoreComplex* pcB,
+                                               tTovixAlgCoreComplex* const* ppcAcc, int iRows, int iLen,
+                                               const T_INT* piMap);
 // acc = acc + s * (a * b).
 void TovixPalMultAccScaled1DComplexWith1DComplex(const tTovixAlgCoreComplex* pcA, const tTovixAlgCoreComplex* pcB,
                                                  T_FLOAT fScalar, tTovixAlgCoreComplex* pcAcc, int iLen);

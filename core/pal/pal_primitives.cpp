@@ -575,6 +575,9 @@ typedef tTovixAlgCoreComplex Cx;
 typedef void (*ComplexMulFn)(const Cx* a, const Cx* b, Cx* d, int n, const T_INT* map);
 typedef void (*ComplexMacFn)(const Cx* a, const Cx* b, Cx* acc, int n, const T_INT* map, T_FLOAT scale);
 typedef void (*ComplexSmoothFn)(const Cx* a, const Cx* b, Cx* acc, int n, T_FLOAT decay, T_FLOAT weight);
+typedef void (*ComplexMacRowsSumFn)(const Cx* const* a, const Cx* const* b, int rows, Cx* acc, int n,
+                                    const T_INT* map);
+typedef void (*ComplexMacRowsFn)(const Cx* const* a, const Cx* b, Cx* const* acc, int rows, int n, const T_INT* map);
 
 // One instruction set's kernels: mul[conj][mapped], mac[conj][mapped].
 struct ComplexKernelSet
@@ -583,6 +586,8 @@ struct ComplexKernelSet
     ComplexMacFn mac[2][2];
     ComplexMacFn macScaled;
     ComplexSmoothFn smooth;
+    ComplexMacRowsSumFn macRowsSumConj[2];  // [mapped]
+    ComplexMacRowsFn macRows[2];            // [mapped]
 };
 
 // One complex value per "register": the formulas of the plain loops.
@@ -801,6 +806,20 @@ void complexMulAccScaled(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComp
 {
     if (iLen > 0)
         kernels().macScaled(pA, pB, pAcc, iLen, nullptr, fScale);
+}
+
+void complexMulAccRowsConj(const tTovixAlgCoreComplex* const* ppA, const tTovixAlgCoreComplex* const* ppB, int iRows,
+                           tTovixAlgCoreComplex* pAcc, int iLen, const T_INT* piMap)
+{
+    if (iLen > 0 && iRows > 0)
+        kernels().macRowsSumConj[piMap != nullptr](ppA, ppB, iRows, pAcc, iLen, piMap);
+}
+
+void complexMulAccRows(const tTovixAlgCoreComplex* const* ppA, const tTovixAlgCoreComplex* pB,
+                       tTovixAlgCoreComplex* const* ppAcc, int iRows, int iLen, const T_INT* piMap)
+{
+    if (iLen > 0 && iRows > 0)
+        kernels().macRows[piMap != nullptr](ppA, pB, ppAcc, iRows, iLen, piMap);
 }
 
 void complexSmoothConj(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComplex* pB, tTovixAlgCoreComplex* pAcc,

@@ -172,6 +172,14 @@ void complexMulAcc(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComplex* p
 // acc[i] += scale * (a[i] * b[i]).
 void complexMulAccScaled(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComplex* pB, T_FLOAT fScale,
                          tTovixAlgCoreComplex* pAcc, int iLen);
+// acc[i] += a_r[map ? map[i] : i] * conj(b_r[i]) summed over the rows r =
+// 0 .. rows-1 in order: the bits of one complexMulAcc call per row.
+void complexMulAccRowsConj(const tTovixAlgCoreComplex* const* ppA, const tTovixAlgCoreComplex* const* ppB, int iRows,
+                           tTovixAlgCoreComplex* pAcc, int iLen, const T_INT* piMap);
+// acc_r[i] += a_r[map ? map[i] : i] * b[i] for every row r: the bits of one
+// complexMulAcc call per row.  No acc row may overlap another row or b.
+void complexMulAccRows(const tTovixAlgCoreComplex* const* ppA, const tTovixAlgCoreComplex* pB,
+                       tTovixAlgCoreComplex* const* ppAcc, int iRows, int iLen, const T_INT* piMap);
 // acc[i] = decay * acc[i] + weight * (a[i] * conj(b[i])).
 void complexSmoothConj(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComplex* pB, tTovixAlgCoreComplex* pAcc,
                        int iLen, T_FLOAT fDecay, T_FLOAT fWeight);

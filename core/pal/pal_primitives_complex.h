@@ -107,10 +107,89 @@ TOVIX_PAL_KERNEL void smoothKernel(const tTovixAlgCoreComplex* a, const tTovixAl
         smoothBlock<Plain>(a, b, acc, i, Plain::set1(decay), Plain::set1(weight));
 }
 
+// acc[i] += a_0[m(i)] * conj(b_0[i]) + ... over the rows in order (the bits
+// of one macKernel call per row): the sums stay in registers across the
+// rows, four registers per step, so the accumulator is loaded and stored once
+// however many rows there are.
+template <class P, bool kMapped>
+TOVIX_PAL_INLINE TOVIX_PAL_KERNEL typename P::R macRowsSumBlock(const tTovixAlgCoreComplex* const* a,
+                                                const tTovixAlgCoreComplex* const* b, int rows,
+                                                typename P::R s, const T_INT* map, int i)
+{
+    for (int r = 0; r < rows; r++)
+        s = P::add(s, P::productConj(loadA<P, kMapped>(a[r], map, i), P::load(b[r] + i)));
+    return s;
+}
+
+template <bool kMapped>
+TOVIX_PAL_KERNEL void macRowsSumConjKernel(const tTovixAlgCoreComplex* const* a, const tTovixAlgCoreComplex* const* b,
+                                           int rows, tTovixAlgCoreComplex* acc, int n, const T_INT* map)
+{
+    const int w = V::kWidth;
+    int i = 0;
+    for (; i + 4 * w <= n; i += 4 * w)
+    {
+        typename V::R s0 = V::load(acc + i), s1 = V::load(acc + i + w);
+        typename V::R s2 = V::load(acc + i + 2 * w), s3 = V::load(acc + i + 3 * w);
+        for (int r = 0; r < rows; r++)
+        {
+            const tTovixAlgCoreComplex* ar = a[r];
+            const tTovixAlgCoreComplex* br = b[r];
+            s0 = V::add(s0, V::productConj(loadA<V, kMapped>(ar, map, i), V::load(br + i)));
+            s1 = V::add(s1, V::productConj(loadA<V, kMapped>(ar, map, i + w), V::load(br + i + w)));
+            s2 = V::add(s2, V::productConj(loadA<V, kMapped>(ar, map, i + 2 * w), V::load(br + i + 2 * w)));
+            s3 = V::add(s3, V::productConj(loadA<V, kMapped>(ar, map, i + 3 * w), V::load(br + i + 3 * w)));
+        }
+        V::store(acc + i, s0);
+        V::store(acc + i + w, s1);
+        V::store(acc + i + 2 * w, s2);
+        V::store(acc + i + 3 * w, s3);
+    }
+    for (; i + w <= n; i += w)
+        V::store(acc + i, macRowsSumBlock<V, kMapped>(a, b, rows, V::load(acc + i), map, i));
+    for (; i < n; i++)
+        Plain::store(acc + i, macRowsSumBlock<Plain, kMapped>(a, b, rows, Plain::load(acc + i), map, i));
+}
+
+// acc_r[i] += a_r[m(i)] * b[i] for every row r (the bits of one macKernel
+// call per row); b is loaded once per step for all rows.
+template <class P, bool kMapped>
+TOVIX_PAL_INLINE TOVIX_PAL_KERNEL void macRowsBlock(const tTovixAlgCoreComplex* const* a, typename P::R g,
+                                   tTovixAlgCoreComplex* const* acc, int rows, const T_INT* map, int i)
+{
+    for (int r = 0; r < rows; r++)
+        P::store(acc[r] + i, P::add(P::load(acc[r] + i), P::product(loadA<P, kMapped>(a[r], map, i), g)));
+}
+
+template <bool kMapped>
+TOVIX_PAL_KERNEL void macRowsKernel(const tTovixAlgCoreComplex* const* a, const tTovixAlgCoreComplex* b,
+                                    tTovixAlgCoreComplex* const* acc, int rows, int n, const T_INT* map)
+{
+    const int w = V::kWidth;
+    int i = 0;
+    for (; i + 2 * w <= n; i += 2 * w)
+    {
+        const typename V::R g0 = V::load(b + i), g1 = V::load(b + i + w);
+        for (int r = 0; r < rows; r++)
+        {
+            tTovixAlgCoreComplex* cr = acc[r];
+            const tTovixAlgCoreComplex* ar = a[r];
+            V::store(cr + i, V::add(V::load(cr + i), V::product(loadA<V, kMapped>(ar, map, i), g0)));
+            V::store(cr + i + w, V::add(V::load(cr + i + w), V::product(loadA<V, kMapped>(ar, map, i + w), g1)));
+        }
+    }
+    for (; i + w <= n; i += w)
+        macRowsBlock<V, kMapped>(a, V::load(b + i), acc, rows, map, i);
+    for (; i < n; i++)
+        macRowsBlock<Plain, kMapped>(a, Plain::load(b + i), acc, rows, map, i);
+}
+
 const ComplexKernelSet kKernels = {
     {{mulKernel<false, false>, mulKernel<false, true>}, {mulKernel<true, false>, mulKernel<true, true>}},
     {{macKernel<false, false, false>, macKernel<false, true, false>},
      {macKernel<true, false, false>, macKernel<true, true, false>}},
     macKernel<false, false, true>,
     smoothKernel,
+    {macRowsSumConjKernel<false>, macRowsSumConjKernel<true>},
+    {macRowsKernel<false>, macRowsKernel<true>},
 };

@@ -411,7 +411,8 @@ int TovixAlgCoreParamFormatKey(const tTovixAlgCoreParam* p, const char* pcPrefix
     if (std::strstr(pcPattern, "%p") == nullptr)
         put(pcPrefix);
     int iIndex = 0;
-    const int piIndices[2] = {iRow, iCol};
+    const int iTuple = (p->iShape == TOVIX_PARAM_MATRIX && p->iColumn > 1) ? p->iColumn : 0;
+    const int piIndices[3] = {iRow, iTuple > 0 ? iCol / iTuple : iCol, iTuple > 0 ? iCol % iTuple : 0};
     for (const char* pc = pcPattern; *pc != '\0'; ++pc)
     {
         if (pc[0] == '%' && pc[1] == 'p')
@@ -422,7 +423,7 @@ int TovixAlgCoreParamFormatKey(const tTovixAlgCoreParam* p, const char* pcPrefix
         else if (pc[0] == '%' && pc[1] == 'd')
         {
             char pcNumber[16];
-            TovixAlgCoreFormatString(pcNumber, sizeof(pcNumber), "%d", iIndex < 2 ? piIndices[iIndex] : 0);
+            TovixAlgCoreFormatString(pcNumber, sizeof(pcNumber), "%d", iIndex < 3 ? piIndices[iIndex] : 0);
             ++iIndex;
             put(pcNumber);
             ++pc;

@@ -17,7 +17,7 @@
 //
 // Key patterns: "%p" marks where the owner's key prefix goes (at the front
 // when the pattern has no "%p"), each "%d" takes the next index of an array
-// entry.  "NumBiquads" with prefix "HighpassMic" is read as
+// entry (a matrix of tuples has three: row, tuple, place in the tuple).  "NumBiquads" with prefix "HighpassMic" is read as
 // "HighpassMicNumBiquads"; "Active%p" as "ActiveHighpassMic";
 // "Channel%dActive" as "HighpassMicChannel0Active" ... .
 //
@@ -119,7 +119,7 @@ typedef struct tTovixAlgCoreParam
     TovixAlgCoreParamFieldFn pfField;  // the field, or the array's pointer field
     TovixAlgCoreParamCountFn pfRows;   // elements or rows (iRow is -1)
     TovixAlgCoreParamCountFn pfColumns;  // values of row iRow (matrix)
-    int iColumn;                       // column of a COLUMN entry
+    int iColumn;                       // column of a COLUMN entry; tuple size of a MATRIX entry (0: none)
     int iTextSize;                     // bytes of a CHARS field
     int iFlags;                        // TOVIX_PARAM_* bits
     double dDefault;                   // in file units
@@ -230,6 +230,10 @@ struct TovixAlgCoreParamEntry : tTovixAlgCoreParam
     TovixAlgCoreParamEntry bare() const { return flags(TOVIX_PARAM_BARE); }
     TovixAlgCoreParamEntry shape() const { return flags(TOVIX_PARAM_SHAPE); }
     TovixAlgCoreParamEntry rangeInFs() const { return flags(TOVIX_PARAM_RANGE_FS); }
+    // A MATRIX entry whose rows hold tuples of n values (x, y, z of each
+    // microphone): its key takes three indices, the row, the tuple (column /
+    // n) and the place in the tuple (column % n).
+    TovixAlgCoreParamEntry tuples(int n) const { TovixAlgCoreParamEntry e(*this); e.iColumn = n; return e; }
     TovixAlgCoreParamEntry kind(int iKindCode) const { TovixAlgCoreParamEntry e(*this); e.iKind = iKindCode; return e; }
     TovixAlgCoreParamEntry db() const { return kind(TOVIX_PARAM_DB); }
     TovixAlgCoreParamEntry seconds() const { return kind(TOVIX_PARAM_SECONDS); }

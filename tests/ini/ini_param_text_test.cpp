@@ -18,9 +18,12 @@
 #include "core/common/delay.h"
 #include "core/common/equalizer_fir.h"
 #include "core/common/equalizer_peak.h"
+#include "core/common/fd_equalizer.h"
 #include "core/common/filterbank_analysis.h"
 #include "core/common/filterbank_synthesis.h"
 #include "core/common/fir_convolution.h"
+#include "core/common/fixedbf.h"
+#include "core/common/freqshiftbasic.h"
 #include "core/common/offset_removal.h"
 #include "core/common/sigsel.h"
 #include "core/common/smoothing.h"
@@ -78,6 +81,16 @@ const tTovixAlgCoreParam kOwnerParams[] = {
     TOVIX_PARAM_ARRAY(tOwner, pfDelays, "Delay%d", ps->iNumDelays),
 };
 const tTovixAlgCoreParamTable kOwnerTable = TOVIX_PARAM_TABLE("test owner", kOwnerParams);
+
+// A configuration of one key, for writers that must start from a setting
+// their init reads (a list needs no file).
+const tTovixAlgCoreConfig* oneKey(tTovixAlgCoreConfig* psEntry, const char* pcKey, const char* pcValue)
+{
+    *psEntry = tTovixAlgCoreConfig{};
+    std::snprintf(psEntry->pcKey, sizeof(psEntry->pcKey), "%s", pcKey);
+    std::snprintf(psEntry->pcValue, sizeof(psEntry->pcValue), "%s", pcValue);
+    return psEntry;
+}
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QString& text)
 {
@@ -475,6 +488,17 @@ std::vector<ModuleCase> moduleCases()
         // The switch takes the name, the channels name and channel prefix.
         {{1, "OutChannel"}, {2, "OutChannel"}}});
     cases.push_back(ModuleCase{
+        "FdEqualizer", TovixAlgCoreCommonFdEqualizerGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool bWriter) -> void* {
+            // The writer has a phase equaliser, so that its channel switches
+            // exist; the file must switch the reader's on.
+            tTovixAlgCoreConfig sEntry;
+            return TovixAlgCoreCommonFdEqualizerInit(
+                bWriter ? oneKey(&sEntry, "bEqnEnabledPhaseEq", "1") : psConfig, psMem, kF, kFs, 2, 9, 16, "Eqn");
+        },
+        [](void* pv) { TovixAlgCoreCommonFdEqualizerFree(static_cast<tTovixAlgCoreCommonFdEqualizer*>(pv)); }, "Eqn",
+        {}});
+    cases.push_back(ModuleCase{
         "FilterbankAnalysis", TovixAlgCoreCommonFilterbankAnalysisGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
             return TovixAlgCoreCommonFilterbankAnalysisInit(psMem, nullptr, psConfig, "Mic", nullptr, nullptr, 0, 512,
@@ -502,6 +526,27 @@ std::vector<ModuleCase> moduleCases()
         // A grid that fits the spectrum (else decimation is switched off),
         // each value away from the synthesis defaults.
         {{"FbDecEnabled", 1}, {"MainCutoffFreq", 6000.0}, {"DecFactor", 3.37}, {"NumNeighboringBins", 1}}});
+    cases.push_back(ModuleCase{
+        "Fixedbf", TovixAlgCoreCommonFixedbfGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            static const T_INT piSensors[] = {2, 4};
+            static const T_INT piBeams[] = {1, 3};
+            return TovixAlgCoreCommonFixedbfInit(psMem, nullptr, psConfig, "IccPreProcBeam", kF, kFs, 343.0f, 17, 32,
+                                                 6, 2, piSensors, 2, piBeams);
+        },
+        [](void* pv) { TovixAlgCoreCommonFixedbfFree(static_cast<tTovixAlgCoreCommonFixedbf*>(pv)); },
+        "IccPreProcBeam", {}});
+    cases.push_back(ModuleCase{
+        "Freqshiftbasic", TovixAlgCoreCommonFreqshiftbasicGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool bWriter) -> void* {
+            // The writer has three bands, which the file must give the reader.
+            tTovixAlgCoreConfig sEntry;
+            return TovixAlgCoreCommonFreqshiftbasicInit(
+                bWriter ? oneKey(&sEntry, "ModulationFreqShiftNumPMShiftSubbands", "3") : psConfig, "Modulation", psMem,
+                nullptr, 2, 512, 257, kFs, kF);
+        },
+        [](void* pv) { TovixAlgCoreCommonFreqshiftbasicFree(static_cast<tTovixAlgCoreCommonFreqshiftbasic*>(pv)); },
+        "Modulation", {}});
     cases.push_back(ModuleCase{
         "OffsetRemoval", TovixAlgCoreCommonOffsetRemovalGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {

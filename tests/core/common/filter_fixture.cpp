@@ -34,6 +34,12 @@ void FilterTest::TearDown()
 std::vector<double> runReference(const std::string& command, const std::vector<double>& input,
                                  const std::vector<double>& args)
 {
+    return runReferenceScript("filters_ref.py", command, input, args);
+}
+
+std::vector<double> runReferenceScript(const std::string& script, const std::string& command,
+                                       const std::vector<double>& input, const std::vector<double>& args)
+{
     static int s_iCall = 0;
     const std::string base = ::testing::TempDir() + "tovix_filters_ref_" + std::to_string(getpid()) + "_" +
                              std::to_string(s_iCall++);
@@ -44,7 +50,8 @@ std::vector<double> runReference(const std::string& command, const std::vector<d
     }
     std::ostringstream cmd;
     cmd.precision(17);
-    cmd << "/usr/bin/python3 " << TOVIX_TEST_SOURCE_DIR << "/filters_ref.py " << command << " " << in << " " << out;
+    cmd << "/usr/bin/python3 " << TOVIX_TEST_SOURCE_DIR << "/" << script << " " << command << " " << in << " "
+        << out;
     for (double d : args)
         cmd << " " << d;
     std::vector<double> result;

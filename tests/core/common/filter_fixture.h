@@ -16,6 +16,7 @@
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
+#include "core/runtime/types.h"
 
 class FilterTest : public ::testing::Test
 {
@@ -39,10 +40,41 @@ struct Frames
     std::vector<float*> rows;
 };
 
+// Rows of complex values (spectra) with a tTovixAlgCoreComplex** view;
+// copies view their own rows.
+struct SpectraRows
+{
+    SpectraRows(int iRows, int iCols)
+        : data(static_cast<size_t>(iRows), std::vector<tTovixAlgCoreComplex>(static_cast<size_t>(iCols),
+                                                                              tTovixAlgCoreComplex{0.0f, 0.0f}))
+    {
+        view();
+    }
+    SpectraRows(const SpectraRows& o) : data(o.data) { view(); }
+    SpectraRows& operator=(const SpectraRows& o)
+    {
+        data = o.data;
+        view();
+        return *this;
+    }
+    void view()
+    {
+        rows.resize(data.size());
+        for (size_t r = 0; r < data.size(); ++r)
+            rows[r] = data[r].data();
+    }
+    tTovixAlgCoreComplex** ptr() { return rows.data(); }
+    std::vector<std::vector<tTovixAlgCoreComplex>> data;
+    std::vector<tTovixAlgCoreComplex*> rows;
+};
+
 // Runs filters_ref.py with the command, input values and numeric arguments;
 // returns its output values (empty when the script failed).
 std::vector<double> runReference(const std::string& command, const std::vector<double>& input,
                                  const std::vector<double>& args);
+// The same with another script of this folder ("subband_ref.py").
+std::vector<double> runReferenceScript(const std::string& script, const std::string& command,
+                                       const std::vector<double>& input, const std::vector<double>& args);
 
 // Writes INI text into a temporary file and loads it with the reader.
 tTovixAlgCoreConfig* loadConfigText(const std::string& text);

@@ -570,6 +570,62 @@ TEST_F(FilterbankTest, DecimatedAnalysisAndDemoModeSynthesis)
     TovixAlgCoreConfigFree(psConfig);
 }
 
+// The tab's demonstration switch and noise gains, written between frames:
+// switched off, the synthesis works on the full spectra as they come (bit
+// for bit the output of a filterbank without decimation); switched on again
+// with zero gains, every bin off the grid is zeroed and the grid bins pass.
+TEST_F(FilterbankTest, DemonstrationFieldsWrittenBetweenFramesTakeEffect)
+{
+    tTovixAlgCoreConfig* psConfig = loadConfigText("FbDecEnabled = 1\nDemoMode = 1\nMainCutoffFreq = 6000\n");
+    ASSERT_NE(psConfig, nullptr);
+    Syn* psDemo = makeSyn(512, 512, 128, false, 2, psConfig);
+    Syn* psPlain = makeSyn(512, 512, 128, false, 2);
+    ASSERT_NE(psDemo, nullptr);
+    ASSERT_NE(psPlain, nullptr);
+    ASSERT_TRUE(psDemo->bFbDecEnabled && psDemo->bDemoMode);
+    Spectra a(2, 257), b(2, 257);
+    Frames outA(2, 128), outB(2, 128);
+    const std::vector<float> x = noise(4 * 257 * 6, 21);
+    psDemo->bFbDecEnabled = 0;
+    psDemo->bDemoMode = 0;
+    for (int t = 0; t < 6; ++t)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int k = 0; k < 257; ++k)
+            {
+                const size_t j = size_t(((t * 2 + ch) * 257 + k) * 2);
+                a.data[ch][k] = b.data[ch][k] = tTovixAlgCoreComplex{x[j], x[j + 1]};
+            }
+        const Spectra input = a;
+        TovixAlgCoreCommonFilterbankSynthesisProcess(psDemo, a.ptr(), outA.ptr());
+        TovixAlgCoreCommonFilterbankSynthesisProcess(psPlain, b.ptr(), outB.ptr());
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            EXPECT_EQ(outA.data[ch], outB.data[ch]) << "frame " << t << " channel " << ch;
+            for (int k = 0; k < 257; ++k)
+                EXPECT_EQ(a.data[ch][k].re, input.data[ch][k].re);
+        }
+    }
+    psDemo->bFbDecEnabled = 1;
+    psDemo->bDemoMode = 1;
+    psDemo->fGainRe = 0.0f;
+    psDemo->fGainIm = 0.0f;
+    const Spectra input = a;
+    TovixAlgCoreCommonFilterbankSynthesisProcess(psDemo, a.ptr(), outA.ptr());
+    std::vector<bool> onGrid(257, false);
+    for (int i = 0; i < psDemo->iDecGridSize; ++i)
+        onGrid[psDemo->piDecGrid[i]] = true;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int k = 0; k < 257; ++k)
+        {
+            EXPECT_EQ(a.data[ch][k].re, onGrid[k] ? input.data[ch][k].re : 0.0f) << ch << " " << k;
+            EXPECT_EQ(a.data[ch][k].im, onGrid[k] ? input.data[ch][k].im : 0.0f) << ch << " " << k;
+        }
+    TovixAlgCoreCommonFilterbankSynthesisFree(psPlain);
+    TovixAlgCoreCommonFilterbankSynthesisFree(psDemo);
+    TovixAlgCoreConfigFree(psConfig);
+}
+
 // Groups that would be pushed past the Nyquist bin switch decimation off
 // instead of indexing outside the spectra; bad factors are replaced.
 TEST_F(FilterbankTest, UnfittingDecimationIsSwitchedOff)

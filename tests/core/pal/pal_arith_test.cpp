@@ -440,10 +440,14 @@ TEST(PalArith, FixedCasesWithUnusualOperandOrders)
     EXPECT_EQ(scaled[0].re, 3.0f);
     EXPECT_EQ(scaled[0].im, 6.0f);
 
-    float rec[] = {0.5f, 2.0f};
-    TovixPalReciprocalThresholded1DFloat(rec, 1.0f, 2);
+    float rec[] = {0.5f, 2.0f, -3.0f, std::nanf(""), 1.0f};
+    TovixPalReciprocalThresholded1DFloat(rec, 1.0f, 5);
     EXPECT_EQ(rec[0], 0.0f);
     EXPECT_FLOAT_EQ(rec[1], 0.5f);
+    EXPECT_EQ(rec[2], 0.0f);
+    EXPECT_FALSE(std::signbit(rec[2]));  // below the threshold: +0, never -0
+    EXPECT_TRUE(std::isnan(rec[3]));     // a NaN compares false and keeps its reciprocal
+    EXPECT_EQ(rec[4], 1.0f);             // at the threshold: the reciprocal
 
     const float tie[] = {1, 3, 3};
     int index = -1;

@@ -105,6 +105,30 @@ const std::vector<Member>& members()
         {"MultAcc1DComplexWithConj1DComplexMapped (no map)", [](Inputs& x) { TovixPalMultAcc1DComplexWithConj1DComplexMapped(x.pa(), x.pb(), x.pacc(), x.n, nullptr); return cx(x, x.pacc()); }},
         {"MultAccScaled1DComplexWith1DComplex", [](Inputs& x) { TovixPalMultAccScaled1DComplexWith1DComplex(x.pa(), x.pb(), -0.3f, x.pacc(), x.n); return cx(x, x.pacc()); }},
         {"SmoothCrossSpectrum1DComplex", [](Inputs& x) { TovixPalSmoothCrossSpectrum1DComplex(x.pa(), x.pb(), x.pacc(), x.n, 0.9f); return cx(x, x.pacc()); }},
+        {"MultAcc2DComplexWithConj2DComplexSumRows", [](Inputs& x) {
+             const Cx* a[] = {x.pa(), x.pb(), x.pdst()};
+             const Cx* b[] = {x.pb(), x.pa(), x.pa()};
+             TovixPalMultAcc2DComplexWithConj2DComplexSumRows(a, b, 3, x.pacc(), x.n, nullptr);
+             return cx(x, x.pacc()); }},
+        {"MultAcc2DComplexWithConj2DComplexSumRows (mapped)", [](Inputs& x) {
+             const Cx* a[] = {x.pa(), x.pb()};
+             const Cx* b[] = {x.pb(), x.pdst()};
+             TovixPalMultAcc2DComplexWithConj2DComplexSumRows(a, b, 2, x.pacc(), x.n, x.map.p());
+             return cx(x, x.pacc()); }},
+        {"MultAcc2DComplexWith1DComplexRows", [](Inputs& x) {
+             const Cx* a[] = {x.pa(), x.pb()};
+             Cx* acc[] = {x.pacc(), x.pdst()};
+             TovixPalMultAcc2DComplexWith1DComplexRows(a, x.pb(), acc, 2, x.n, nullptr);
+             Bits bits = cx(x, x.pacc());
+             addBits(bits, reinterpret_cast<const float*>(x.pdst()), 2 * x.n);
+             return bits; }},
+        {"MultAcc2DComplexWith1DComplexRows (mapped)", [](Inputs& x) {
+             const Cx* a[] = {x.pb(), x.pa()};
+             Cx* acc[] = {x.pdst(), x.pacc()};
+             TovixPalMultAcc2DComplexWith1DComplexRows(a, x.pa(), acc, 2, x.n, x.map.p());
+             Bits bits = cx(x, x.pacc());
+             addBits(bits, reinterpret_cast<const float*>(x.pdst()), 2 * x.n);
+             return bits; }},
         {"1DComplexAbsToDest", [](Inputs& x) { TovixPal1DComplexAbsToDest(x.pa(), x.pout(), x.n); return fl(x, x.pout()); }},
         {"1DComplexMagnitudeToDest", [](Inputs& x) { TovixPal1DComplexMagnitudeToDest(x.pa(), x.pout(), x.n); return fl(x, x.pout()); }},
         {"1DComplexAbsSquaredToDest", [](Inputs& x) { TovixPal1DComplexAbsSquaredToDest(x.pa(), x.pout(), x.n); return fl(x, x.pout()); }},
@@ -164,6 +188,57 @@ TEST(PalSimd, EveryPathGivesTheBitsOfThePlainLoops)
                         ASSERT_EQ(std::memcmp(&x.out[0], &plainInputs.out[0], sizeof(float)), 0);
                     }
                 }
+            }
+        }
+    }
+}
+
+// The row members give the bits of one single-row call per row, in row
+// order, on every path.
+TEST(PalSimd, RowMembersGiveTheBitsOfOneCallPerRow)
+{
+    IsaGuard guard;
+    for (int isa = TOVIX_PAL_ISA_PLAIN; isa <= guard.best(); isa++)
+    {
+        ASSERT_EQ(TovixPalLimitIsa(isa), isa);
+        for (int n : {1, 3, 7, 16, 17, 33, 257})
+        {
+            for (const T_INT* pMap : {static_cast<const T_INT*>(nullptr), static_cast<const T_INT*>(&n)})
+            {
+                SCOPED_TRACE(::testing::Message() << "isa=" << isa << " n=" << n << " mapped=" << (pMap != nullptr));
+                Inputs x(n, 1), y(n, 1);
+                const T_INT* map = pMap != nullptr ? x.map.p() : nullptr;
+                const Cx* a[] = {x.pa(), x.pb(), x.pa()};
+                const Cx* b[] = {x.pb(), x.pdst(), x.pa()};
+                TovixPalMultAcc2DComplexWithConj2DComplexSumRows(a, b, 3, x.pacc(), n, map);
+                for (int r = 0; r < 3; r++)
+                {
+                    const Cx* ar = r == 1 ? y.pb() : y.pa();
+                    const Cx* br = r == 0 ? y.pb() : (r == 1 ? y.pdst() : y.pa());
+                    TovixPalMultAcc1DComplexWithConj1DComplexMapped(ar, br, y.pacc(), n, map);
+                }
+                ASSERT_EQ(cx(x, x.pacc()), cx(y, y.pacc()));
+
+                Inputs u(n, 0), v(n, 0);
+                const Cx* ua[] = {u.pa(), u.pb()};
+                Cx* uacc[] = {u.pacc(), u.pdst()};
+                TovixPalMultAcc2DComplexWith1DComplexRows(ua, u.pb(), uacc, 2, n, map);
+                const Cx* va[] = {v.pa(), v.pb()};
+                Cx* vacc[] = {v.pacc(), v.pdst()};
+                for (int r = 0; r < 2; r++)
+                {
+                    // a * b with a read through the map: the conjugate of
+                    // the conjugate product with b conjugated first.
+                    for (int i = 0; i < n; i++)
+                    {
+                        const Cx ai = va[r][map != nullptr ? map[i] : i];
+                        const Cx bi = v.pb()[i];
+                        vacc[r][i].re = vacc[r][i].re + (ai.re * bi.re - ai.im * bi.im);
+                        vacc[r][i].im = vacc[r][i].im + (ai.im * bi.re + ai.re * bi.im);
+                    }
+                }
+                ASSERT_EQ(cx(u, u.pacc()), cx(v, v.pacc()));
+                ASSERT_EQ(cx(u, u.pdst()), cx(v, v.pdst()));
             }
         }
     }

@@ -131,6 +131,36 @@ TEST(ParamTable, KeyPatternsPlaceThePrefixAndTheIndices)
     EXPECT_EQ(std::strlen(pcShort), 7u);
 }
 
+// A matrix of tuples (x, y, z per microphone in one row per array) takes
+// three indices: row, tuple and place in the tuple; it reads and formats
+// every element of every row.
+TEST_F(ParamTableTest, MatrixOfTuplesTakesThreeIndices)
+{
+    const tTovixAlgCoreParam kTuple =
+        TOVIX_PARAM_MATRIX(tSettings, ppfCoef, "Array%dSen%dCoordinate%d", ps->iRows, ps->piWidths[row])
+            .tuples(3);
+    char pcKey[64];
+    ASSERT_EQ(TovixAlgCoreParamFormatKey(&kTuple, "Bf", 2, 5, pcKey, sizeof(pcKey)), 0);
+    EXPECT_STREQ(pcKey, "BfArray2Sen1Coordinate2");
+    ASSERT_EQ(TovixAlgCoreParamFormatKey(&kTuple, "Bf", 1, 0, pcKey, sizeof(pcKey)), 0);
+    EXPECT_STREQ(pcKey, "BfArray1Sen0Coordinate0");
+    // Row 1 holds one tuple of three values.
+    m_s.piWidths[1] = 3;
+    ASSERT_NE(load("BfArray1Sen0Coordinate0 = 1.5\nBfArray1Sen0Coordinate2 = -2\nBfArray0Sen0Coordinate0 = 4\n"),
+              nullptr);
+    EXPECT_EQ(TovixAlgCoreParamRead(&kTuple, &m_s, "Bf", m_psList, 1, 1.0f), 0);
+    EXPECT_EQ(m_s.ppfCoef[1][0], 1.5f);
+    EXPECT_EQ(m_s.ppfCoef[1][1], 0.0f);
+    EXPECT_EQ(m_s.ppfCoef[1][2], -2.0f);
+    EXPECT_EQ(m_s.ppfCoef[0][0], 4.0f);
+    // A plain matrix keeps its two indices.
+    tTovixAlgCoreParam p{};
+    p.pcKey = "Row%dCol%d";
+    p.iShape = TOVIX_PARAM_MATRIX;
+    ASSERT_EQ(TovixAlgCoreParamFormatKey(&p, "", 2, 5, pcKey, sizeof(pcKey)), 0);
+    EXPECT_STREQ(pcKey, "Row2Col5");
+}
+
 TEST_F(ParamTableTest, OutOfRangeValuesAreRefusedOrClampedNamingTheValueUsed)
 {
     m_s.iCount = 4;

@@ -1,0 +1,129 @@
+// Fixed beamformer, one frame of delay-and-sum: one array of M microphones
+// (4 and 8), 3 beams, K = 257 bins.  Counter ns_per_beam_mic_bin (one
+// steering product and one weighted accumulation).  Run with
+// --benchmark_enable_random_interleaving=true and repetitions so that the
+// contenders alternate.
+//   BM_FixedbfFrame/ours/<M>        the module on the best instruction set
+//   BM_FixedbfFrame/ours_plain/<M>  the module limited to the vector
+//                                   layer's plain loops
+//   BM_FixedbfFrame/plain_loop/<M>  Y_b[k] = sum_m w_m[k] D_bm[k] X_m[k] as
+//                                   one fused loop over contiguous (re, im)
+//                                   pairs, vectoriser on
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/common/fixedbf.h"
+#include "core/pal/pal_primitives.h"
+#include "core/runtime/message_list.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreComplex Cx;
+
+const int kBins = 257;
+const int kBeams = 3;
+
+std::vector<float> noise(size_t n, unsigned uSeed)
+{
+    std::mt19937 gen(uSeed);
+    std::normal_distribution<float> g(0.0f, 0.7f);
+    std::vector<float> v(n);
+    for (float& f : v)
+        f = g(gen);
+    return v;
+}
+
+void perBeamMicBin(benchmark::State& state, int M)
+{
+    state.counters["ns_per_beam_mic_bin"] = benchmark::Counter(double(state.iterations()) * kBeams * M * kBins,
+                                                               benchmark::Counter::kIsRate |
+                                                                   benchmark::Counter::kInvert);
+}
+
+void moduleFrame(benchmark::State& state, int iIsa, int M)
+{
+    if (TovixPalLimitIsa(iIsa) != iIsa)
+    {
+        state.SkipWithError("instruction set not available");
+        return;
+    }
+    const T_INT piSensors[] = {M};
+    const T_INT piBeams[] = {kBeams};
+    tTovixAlgCoreCommonFixedbf* ps = TovixAlgCoreCommonFixedbfInit(nullptr, nullptr, nullptr, "", 128, 16000.0f,
+                                                                   343.0f, kBins, 512, M, 1, piSensors, kBeams,
+                                                                   piBeams);
+    std::vector<float> x = noise(size_t(M) * kBins * 2, 3);
+    std::vector<float> y(size_t(kBeams) * kBins * 2);
+    std::vector<Cx*> mics, beams;
+    for (int m = 0; m < M; ++m)
+        mics.push_back(reinterpret_cast<Cx*>(x.data()) + size_t(m) * kBins);
+    for (int b = 0; b < kBeams; ++b)
+        beams.push_back(reinterpret_cast<Cx*>(y.data()) + size_t(b) * kBins);
+    Cx** ppcIn = mics.data();
+    Cx** ppcOut = beams.data();
+    for (auto _ : state)
+    {
+        TovixAlgCoreCommonFixedbfProcess(ps, &ppcIn, &ppcOut);
+        benchmark::ClobberMemory();
+    }
+    TovixAlgCoreCommonFixedbfFree(ps);
+    TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
+    perBeamMicBin(state, M);
+}
+
+void plainFrame(benchmark::State& state, int M)
+{
+    // Steering factors and weights of the same sizes (their values do not
+    // change the cost).
+    const std::vector<float> x = noise(size_t(M) * kBins * 2, 3);
+    const std::vector<float> d = noise(size_t(kBeams) * M * kBins * 2, 5);
+    const std::vector<float> w(size_t(M) * kBins, 1.0f / float(M));
+    std::vector<float> y(size_t(kBeams) * kBins * 2);
+    for (auto _ : state)
+    {
+        for (int b = 0; b < kBeams; ++b)
+        {
+            float* __restrict yb = y.data() + size_t(b) * kBins * 2;
+            for (int k = 0; k < 2 * kBins; ++k)
+                yb[k] = 0.0f;
+            for (int m = 0; m < M; ++m)
+            {
+                const float* __restrict xm = x.data() + size_t(m) * kBins * 2;
+                const float* __restrict dm = d.data() + (size_t(b) * M + m) * kBins * 2;
+                const float* __restrict wm = w.data() + size_t(m) * kBins;
+                for (int k = 0; k < kBins; ++k)
+                {
+                    const float re = xm[2 * k] * dm[2 * k] - xm[2 * k + 1] * dm[2 * k + 1];
+                    const float im = xm[2 * k] * dm[2 * k + 1] + xm[2 * k + 1] * dm[2 * k];
+                    yb[2 * k] += wm[k] * re;
+                    yb[2 * k + 1] += wm[k] * im;
+                }
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    perBeamMicBin(state, M);
+}
+
+bool registerAll()
+{
+    tovixMessageList().setEcho(false);
+    for (int M : {4, 8})
+    {
+        const std::string size = "/" + std::to_string(M);
+        benchmark::RegisterBenchmark(("BM_FixedbfFrame/ours" + size).c_str(), moduleFrame, int(TOVIX_PAL_ISA_AVX2),
+                                     M);
+        benchmark::RegisterBenchmark(("BM_FixedbfFrame/ours_plain" + size).c_str(), moduleFrame,
+                                     int(TOVIX_PAL_ISA_PLAIN), M);
+        benchmark::RegisterBenchmark(("BM_FixedbfFrame/plain_loop" + size).c_str(), plainFrame, M);
+    }
+    return true;
+}
+
+const bool g_bRegistered = registerAll();
+
+}  // namespace
