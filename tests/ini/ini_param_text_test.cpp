@@ -8,11 +8,21 @@
 #include "core/common/biquad.h"
 #include "core/common/biquad_matrix.h"
 #include "core/common/chorus.h"
+#include "core/common/conv_diag.h"
+#include "core/common/conv_fir.h"
+#include "core/common/conv_matrix.h"
+#include "core/common/conv_nonuniform.h"
+#include "core/common/conv_ola.h"
+#include "core/common/conv_ols.h"
+#include "core/common/conv_ols_cpu.h"
+#include "core/common/conv_params.h"
 #include "core/common/delay.h"
+#include "core/common/equalizer_fir.h"
 #include "core/common/equalizer_peak.h"
 #include "core/common/fd_equalizer.h"
 #include "core/common/filterbank_analysis.h"
 #include "core/common/filterbank_synthesis.h"
+#include "core/common/fir_convolution.h"
 #include "core/common/fixedbf.h"
 #include "core/common/flange.h"
 #include "core/common/freqmod.h"
@@ -329,6 +339,148 @@ std::vector<ModuleCase> moduleCases()
         },
         [](void* pv) { TovixAlgCoreCommonBiquadMatrixFree(static_cast<tTovixAlgCoreCommonBiquadMatrix*>(pv)); },
         "Cpl", {}});
+    // The convolution family: the stores, each engine on a store of its own
+    // (keys under the selector's prefix "Conv" and the engine's key), the
+    // selectors (under the owner's prefix and "Conv"), the FIR module and the
+    // FIR equaliser.
+    cases.push_back(ModuleCase{
+        "ConvParams", TovixAlgCoreCommonConvParamsGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonConvParamsInit(psMem, psConfig, "SimConv", kF, kFs, 3);
+        },
+        [](void* pv) { TovixAlgCoreCommonConvParamsFree(static_cast<tTovixAlgCoreCommonConvParams*>(pv)); },
+        "SimConv", {}});
+    cases.push_back(ModuleCase{
+        "ConvMatrixParams", TovixAlgCoreCommonConvMatrixParamsGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonConvMatrixParamsInit(psMem, psConfig, "SimConv", kF, kFs, 2, 3);
+        },
+        [](void* pv) {
+            TovixAlgCoreCommonConvMatrixParamsFree(static_cast<tTovixAlgCoreCommonConvMatrixParams*>(pv));
+        },
+        "SimConv", {}});
+    cases.push_back(ModuleCase{
+        "ConvOls", TovixAlgCoreCommonConvOlsGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            tTovixAlgCoreCommonConvParams* psParams = TovixAlgCoreCommonConvParamsInit(psMem, nullptr, "Conv", kF, kFs, 2);
+            return TovixAlgCoreCommonConvOlsInit(psMem, nullptr, psConfig, psParams, "Conv", kF, kFs, 2);
+        },
+        [](void* pv) {
+            tTovixAlgCoreCommonConvOls* ps = static_cast<tTovixAlgCoreCommonConvOls*>(pv);
+            tTovixAlgCoreCommonConvParams* psParams = ps->psParams;
+            TovixAlgCoreCommonConvOlsFree(ps);
+            TovixAlgCoreCommonConvParamsFree(psParams);
+        },
+        "ConvOls", {}});
+    cases.push_back(ModuleCase{
+        "ConvOlsCpu", TovixAlgCoreCommonConvOlsCpuGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            tTovixAlgCoreCommonConvMatrixParams* psParams =
+                TovixAlgCoreCommonConvMatrixParamsInit(psMem, nullptr, "Conv", kF, kFs, 2, 2);
+            return TovixAlgCoreCommonConvOlsCpuInit(psMem, nullptr, psConfig, psParams, "Conv", kF, kFs, 2, 2);
+        },
+        [](void* pv) {
+            tTovixAlgCoreCommonConvOlsCpu* ps = static_cast<tTovixAlgCoreCommonConvOlsCpu*>(pv);
+            tTovixAlgCoreCommonConvMatrixParams* psParams = ps->psParams;
+            TovixAlgCoreCommonConvOlsCpuFree(ps);
+            TovixAlgCoreCommonConvMatrixParamsFree(psParams);
+        },
+        "ConvOlsCpu", {}});
+    cases.push_back(ModuleCase{
+        "ConvOla", TovixAlgCoreCommonConvOlaGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            tTovixAlgCoreCommonConvMatrixParams* psParams =
+                TovixAlgCoreCommonConvMatrixParamsInit(psMem, nullptr, "Conv", kF, kFs, 2, 2);
+            return TovixAlgCoreCommonConvOlaInit(psMem, nullptr, psConfig, psParams, "Conv", kF, kFs, 2, 2);
+        },
+        [](void* pv) {
+            tTovixAlgCoreCommonConvOla* ps = static_cast<tTovixAlgCoreCommonConvOla*>(pv);
+            tTovixAlgCoreCommonConvMatrixParams* psParams = ps->psParams;
+            TovixAlgCoreCommonConvOlaFree(ps);
+            TovixAlgCoreCommonConvMatrixParamsFree(psParams);
+        },
+        "ConvOla", {}});
+    cases.push_back(ModuleCase{
+        "ConvFir", TovixAlgCoreCommonConvFirGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            tTovixAlgCoreCommonConvMatrixParams* psParams =
+                TovixAlgCoreCommonConvMatrixParamsInit(psMem, nullptr, "Conv", kF, kFs, 2, 2);
+            return TovixAlgCoreCommonConvFirInit(psMem, nullptr, psConfig, psParams, "Conv", kF, kFs, 2, 2);
+        },
+        [](void* pv) {
+            tTovixAlgCoreCommonConvFir* ps = static_cast<tTovixAlgCoreCommonConvFir*>(pv);
+            tTovixAlgCoreCommonConvMatrixParams* psParams = ps->psParams;
+            TovixAlgCoreCommonConvFirFree(ps);
+            TovixAlgCoreCommonConvMatrixParamsFree(psParams);
+        },
+        "ConvFir", {}});
+    cases.push_back(ModuleCase{
+        "ConvNonuniform", TovixAlgCoreCommonConvNonuniformGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            tTovixAlgCoreCommonConvParams* psParams = TovixAlgCoreCommonConvParamsInit(psMem, nullptr, "Conv", kF, kFs, 2);
+            return TovixAlgCoreCommonConvNonuniformInit(psMem, nullptr, psConfig, psParams, "Conv", kF, kFs, 2);
+        },
+        [](void* pv) {
+            tTovixAlgCoreCommonConvNonuniform* ps = static_cast<tTovixAlgCoreCommonConvNonuniform*>(pv);
+            tTovixAlgCoreCommonConvParams* psParams = ps->psParams;
+            TovixAlgCoreCommonConvNonuniformFree(ps);
+            TovixAlgCoreCommonConvParamsFree(psParams);
+        },
+        "ConvNonuniform", {}});
+    cases.push_back(ModuleCase{
+        "ConvNonuniformMatrix", TovixAlgCoreCommonConvNonuniformMatrixGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            tTovixAlgCoreCommonConvMatrixParams* psParams =
+                TovixAlgCoreCommonConvMatrixParamsInit(psMem, nullptr, "Conv", kF, kFs, 2, 2);
+            return TovixAlgCoreCommonConvNonuniformMatrixInit(psMem, nullptr, psConfig, psParams, "Conv", kF, kFs, 2,
+                                                              2);
+        },
+        [](void* pv) {
+            tTovixAlgCoreCommonConvNonuniformMatrix* ps = static_cast<tTovixAlgCoreCommonConvNonuniformMatrix*>(pv);
+            tTovixAlgCoreCommonConvMatrixParams* psParams = ps->psParams;
+            TovixAlgCoreCommonConvNonuniformMatrixFree(ps);
+            TovixAlgCoreCommonConvMatrixParamsFree(psParams);
+        },
+        "ConvNonuniform", {}});
+    cases.push_back(ModuleCase{
+        "ConvDiag", TovixAlgCoreCommonConvDiagGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonConvDiagInit(psMem, nullptr, psConfig, "", "", "Sim", kF, kFs, 2);
+        },
+        [](void* pv) { TovixAlgCoreCommonConvDiagFree(static_cast<tTovixAlgCoreCommonConvDiag*>(pv)); }, "SimConv",
+        {}});
+    cases.push_back(ModuleCase{
+        "ConvMatrix", TovixAlgCoreCommonConvMatrixGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonConvMatrixInit(psMem, nullptr, psConfig, "", "", "Sim", kF, kFs, 2, 2);
+        },
+        [](void* pv) { TovixAlgCoreCommonConvMatrixFree(static_cast<tTovixAlgCoreCommonConvMatrix*>(pv)); },
+        "SimConv", {}});
+    cases.push_back(ModuleCase{
+        "FirConvolution", TovixAlgCoreCommonFirConvolutionGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonFirConvolutionInit(psMem, nullptr, psConfig, "Strip", kF, kFs, 2, 100);
+        },
+        [](void* pv) {
+            TovixAlgCoreCommonFirConvolutionFree(static_cast<tTovixAlgCoreCommonFirConvolution*>(pv));
+        },
+        // The order stays within the 100 taps.
+        "Strip", {{"FirConvolutionNumFilterOrder", 50}}});
+    cases.push_back(ModuleCase{
+        "EqualizerFir", TovixAlgCoreCommonEqualizerFirGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonEqualizerFirInit(psMem, nullptr, psConfig, "", "", "Out", kF, kFs, 2);
+        },
+        [](void* pv) { TovixAlgCoreCommonEqualizerFirFree(static_cast<tTovixAlgCoreCommonEqualizerFir*>(pv)); },
+        "OutEqualizer", {}, {},
+        // The smoothing keys: one kHz of the spectrum counts as one second.
+        [](const void* pv, int iTable, int* piFrameshift, float* pfSampleRate) {
+            if (iTable != 1)
+                return;
+            *piFrameshift = 1;
+            *pfSampleRate = TovixAlgCoreCommonEqualizerFirSmoothingRate(
+                static_cast<const tTovixAlgCoreCommonEqualizerFir*>(pv));
+        }});
     cases.push_back(ModuleCase{
         "Chorus", TovixAlgCoreCommonChorusGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {

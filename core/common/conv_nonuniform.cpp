@@ -1,0 +1,846 @@
+#include "core/common/conv_nonuniform.h"
+
+#include "core/pal/pal_arith.h"
+#include "core/pal/pal_fill_copy.h"
+#include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/shared_field.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreCommonConvNonuniform tNu;
+typedef tTovixAlgCoreCommonConvNonuniformMatrix tNuMatrix;
+typedef tTovixAlgCoreCommonConvNonuniformSet tSet;
+typedef tTovixAlgCoreCommonConvNonuniformBlock tBlock;
+typedef tTovixAlgCoreCommonConvNonuniformJob tJob;
+typedef tTovixAlgCoreComplex tCx;
+
+const int kSlots = 3;
+// Blocks of at most this many frames run on the processing thread.
+const int kInlineBlockFrames = 4;
+const int kFloat = static_cast<int>(sizeof(T_FLOAT));
+const int kComplex = static_cast<int>(sizeof(tCx));
+const int kPointer = static_cast<int>(sizeof(void*));
+
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tNu, bActive, "Active").byDefault(1),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Non-uniform OLS settings", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tNu, "Nonuniform", "Non-uniform OLS",
+                                                        TOVIX_MODULE_PROFILER_UNDER_PARENT, nullptr, 0, kTables,
+                                                        TOVIX_MODULE_COUNT(kTables));
+
+const tTovixAlgCoreParam kMatrixSettings[] = {
+    TOVIX_PARAM(tNuMatrix, bActive, "Active").byDefault(1),
+};
+const tTovixAlgCoreParamTable kMatrixSettingsTable = TOVIX_PARAM_TABLE("Non-uniform OLS matrix settings",
+                                                                       kMatrixSettings);
+const tTovixAlgCoreParamTable* const kMatrixTables[] = {&kMatrixSettingsTable};
+const tTovixAlgCoreModuleType kMatrixType =
+    TOVIX_MODULE_TYPE(tNuMatrix, "Nonuniform", "Non-uniform OLS", TOVIX_MODULE_PROFILER_UNDER_PARENT, nullptr, 0,
+                      kMatrixTables, TOVIX_MODULE_COUNT(kMatrixTables));
+
+// Rows of the work spectra of a job record (per channel one, reused channel
+// after channel) and of the block spectra (per channel one per channel).
+int workSpectra(const tSet* ps)
+{
+    return ps->bDiagonal ? 1 : ps->iNumOutputs;
+}
+int pathOutputs(const tSet* ps)
+{
+    return ps->bDiagonal ? 1 : ps->iNumOutputs;
+}
+
+// ------------------------------------------------------------------- jobs
+
+// Block job (worker): one overlap-save transform of 2f samples for a block
+// size.  The even block multiplies this submission's input spectrum, the odd
+// block (taps f further on) the previous submission's, which its record
+// kept: the sum of both is due one block period after this submission.
+void blockJob(void* pvJob, int)
+{
+    tJob* psJob = static_cast<tJob*>(pvJob);
+    const tBlock* psBlock = psJob->psBlock;
+    const tSet* psSet = psBlock->psSet;
+    const tJob* psPrevious = psJob->psPrevious;
+    const int f = psBlock->iSize;
+    const int iBins = f + 1;
+    const bool bOdd = psBlock->pppcImpresOdd != nullptr;
+    if (psSet->bDiagonal)
+    {
+        tCx* pcWork = psJob->ppcSignalOut[0];
+        for (int c = 0; c < psSet->iNumInputs; ++c)
+        {
+            TovixAlgCorePalFftForwardReal(psJob->psFft, psJob->ppfSignal[c], psJob->ppcSignalIn[c]);
+            TovixPalMult1DComplexWith1DComplexToDest(psJob->ppcSignalIn[c], psBlock->pppcImpres[c][0], pcWork, iBins);
+            if (bOdd)
+                TovixPalMultAcc1DComplexWith1DComplex(psPrevious->ppcSignalIn[c], psBlock->pppcImpresOdd[c][0], pcWork,
+                                                      iBins);
+            TovixAlgCorePalFftInverseReal(psJob->psFft, pcWork, psJob->ppfSignal[c]);
+        }
+        return;
+    }
+    for (int i = 0; i < psSet->iNumInputs; ++i)
+        TovixAlgCorePalFftForwardReal(psJob->psFft, psJob->ppfSignal[i], psJob->ppcSignalIn[i]);
+    for (int j = 0; j < psSet->iNumOutputs; ++j)
+    {
+        tCx* pcOut = psJob->ppcSignalOut[j];
+        TovixPalSet1DComplexToZero(pcOut, iBins);
+        for (int i = 0; i < psSet->iNumInputs; ++i)
+        {
+            const T_FLOAT fPath = psJob->ppfGainInternal[i][j];
+            if (psBlock->ppbUsed[i][j])
+                TovixPalMultAccScaled1DComplexWith1DComplex(psJob->ppcSignalIn[i], psBlock->pppcImpres[i][j], fPath,
+                                                            pcOut, iBins);
+            if (bOdd && psBlock->ppbUsedOdd[i][j])
+                TovixPalMultAccScaled1DComplexWith1DComplex(psPrevious->ppcSignalIn[i], psBlock->pppcImpresOdd[i][j],
+                                                            fPath, pcOut, iBins);
+        }
+        TovixAlgCorePalFftInverseReal(psJob->psFft, pcOut, psJob->ppfSignalOut[j]);
+    }
+}
+
+// Copies the 2f ring samples before position w of every input into the
+// job record's input rows.
+void gatherInput(const tSet* psSet, tJob* psJob, int f, int w)
+{
+    const int C = psSet->iRingLength;
+    int iStart = (w - 2 * f) % C;
+    if (iStart < 0)
+        iStart += C;
+    for (int i = 0; i < psSet->iNumInputs; ++i)
+        TovixPalCopy1DFloatFromRingbuffer(psSet->ppfSignalBuffer[i], psJob->ppfSignal[i], iStart, 2 * f, C);
+}
+
+// Buffering job (worker): every large block size that the processing thread
+// found due gets its 2f ring samples before position w and its block job.
+void bufferingJob(void* pvSet, int w)
+{
+    tSet* psSet = static_cast<tSet*>(pvSet);
+    for (int b = 0; b < psSet->iNumBlocks; ++b)
+    {
+        tBlock* psBlock = &psSet->psBlock[b];
+        tJob* psJob = psBlock->psPending;
+        if (psJob == nullptr)
+            continue;
+        psBlock->psPending = nullptr;
+        gatherInput(psSet, psJob, psBlock->iSize, w);
+        psJob->sJob = TovixAlgCoreJobmanAddJob(&blockJob, psJob, 0, false);
+    }
+}
+
+// Waits for every job of the set (builder side, teardown and reset).
+void waitForJobs(const tSet* psSet)
+{
+    TovixAlgCoreJobmanWait(psSet->sBufferingJob);
+    for (int b = 0; b < psSet->iNumBlocks; ++b)
+        for (int s = 0; s < kSlots; ++s)
+            TovixAlgCoreJobmanWait(psSet->psBlock[b].pBlockJobs[s].sJob);
+}
+
+// Silence in ring and job rows, counters as at the first frame.
+void clearSet(tSet* psSet)
+{
+    const int I = psSet->iNumInputs;
+    const int O = psSet->iNumOutputs;
+    psSet->iWritePosition = 0;
+    psSet->sBufferingJob = tTovixAlgCoreJob{nullptr, 0};
+    for (int i = 0; i < I; ++i)
+        TovixPalSet1DFloatToZero(psSet->ppfSignalBuffer[i], psSet->iRingLength);
+    for (int b = 0; b < psSet->iNumBlocks; ++b)
+    {
+        tBlock* psBlock = &psSet->psBlock[b];
+        const int f = psBlock->iSize;
+        for (int s = 0; s < kSlots; ++s)
+        {
+            tJob* psJob = &psBlock->pBlockJobs[s];
+            psJob->sJob = tTovixAlgCoreJob{nullptr, 0};
+            for (int i = 0; i < I; ++i)
+            {
+                TovixPalSet1DFloatToZero(psJob->ppfSignal[i], 2 * f);
+                TovixPalSet1DComplexToZero(psJob->ppcSignalIn[i], f + 1);
+            }
+            for (int j = 0; !psSet->bDiagonal && j < O; ++j)
+                TovixPalSet1DFloatToZero(psJob->ppfSignalOut[j], 2 * f);
+        }
+        // Submitted in the first frame, read one block period after each
+        // submission.
+        psBlock->psPending = nullptr;
+        psBlock->iFill = f;
+        psBlock->iReadOffset = 0;
+        psBlock->iSubmitSlot = 1;
+        psBlock->iReadSlot = 0;
+    }
+}
+
+// --------------------------------------------------------------- the set
+
+void freeJob(tJob* psJob, const tSet* psSet, int f, tTovixAlgCoreMemManagement* psMem)
+{
+    const int I = psSet->iNumInputs;
+    const int O = psSet->iNumOutputs;
+    if (psJob->ppfSignal != nullptr)
+        TovixAlgCoreMemmanFree2D(&psJob->ppfSignal, I, 2 * f, kFloat, psMem);
+    if (psJob->ppfSignalOut != nullptr)
+        TovixAlgCoreMemmanFree2D(&psJob->ppfSignalOut, O, 2 * f, kFloat, psMem);
+    if (psJob->ppcSignalIn != nullptr)
+        TovixAlgCoreMemmanFree2D(&psJob->ppcSignalIn, I, f + 1, kComplex, psMem);
+    if (psJob->ppcSignalOut != nullptr)
+        TovixAlgCoreMemmanFree2D(&psJob->ppcSignalOut, workSpectra(psSet), f + 1, kComplex, psMem);
+    if (psJob->ppfGainInternal != nullptr)
+        TovixAlgCoreMemmanFree2D(&psJob->ppfGainInternal, I, O, kFloat, psMem);
+    if (psJob->psFft != nullptr)
+        TovixAlgCorePalFftFree(psJob->psFft);
+    psJob->psFft = nullptr;
+}
+
+// Frees a set and its head sets (pfFreeHead(set, i) for every input); the
+// set's jobs must be done.
+template <typename FreeHead>
+void freeSet(tSet* psSet, FreeHead pfFreeHead)
+{
+    if (psSet == nullptr)
+        return;
+    tTovixAlgCoreMemManagement* psMem = psSet->psMem;
+    const int I = psSet->iNumInputs;
+    if (psSet->psBlock != nullptr)
+    {
+        for (int b = 0; b < psSet->iNumBlocks; ++b)
+        {
+            tBlock* psBlock = &psSet->psBlock[b];
+            const int f = psBlock->iSize;
+            for (int s = 0; s < kSlots; ++s)
+                freeJob(&psBlock->pBlockJobs[s], psSet, f, psMem);
+            if (psBlock->pppcImpres != nullptr)
+                TovixAlgCoreMemmanFree3D(&psBlock->pppcImpres, I, pathOutputs(psSet), f + 1, kComplex, psMem);
+            if (psBlock->pppcImpresOdd != nullptr)
+                TovixAlgCoreMemmanFree3D(&psBlock->pppcImpresOdd, I, pathOutputs(psSet), f + 1, kComplex, psMem);
+            if (psBlock->ppbUsed != nullptr)
+                TovixAlgCoreMemmanFree2D(&psBlock->ppbUsed, I, pathOutputs(psSet), static_cast<int>(sizeof(T_BOOL)),
+                                         psMem);
+            if (psBlock->ppbUsedOdd != nullptr)
+                TovixAlgCoreMemmanFree2D(&psBlock->ppbUsedOdd, I, pathOutputs(psSet),
+                                         static_cast<int>(sizeof(T_BOOL)), psMem);
+        }
+        TovixAlgCoreMemmanFree1D(&psSet->psBlock, TovixAlgCoreAtLeastOne(psSet->iNumBlocks),
+                                 static_cast<int>(sizeof(tBlock)), psMem);
+    }
+    for (int i = 0; i < I; ++i)
+        pfFreeHead(psSet, i);
+    if (psSet->ppsHeadChannel != nullptr)
+        TovixAlgCoreMemmanFree1D(&psSet->ppsHeadChannel, TovixAlgCoreAtLeastOne(I), kPointer, psMem);
+    if (psSet->ppsHeadInput != nullptr)
+        TovixAlgCoreMemmanFree1D(&psSet->ppsHeadInput, TovixAlgCoreAtLeastOne(I), kPointer, psMem);
+    if (psSet->ppfSignalBuffer != nullptr)
+        TovixAlgCoreMemmanFree2D(&psSet->ppfSignalBuffer, TovixAlgCoreAtLeastOne(I), psSet->iRingLength, kFloat,
+                                 psMem);
+    TovixAlgCoreMemmanFree0D(&psSet, static_cast<int>(sizeof(tSet)), psMem);
+}
+
+// Builds a set: blocks from the longest response, their spectra through
+// pfTaps(i, j, &count) (the unscaled stored taps), and the head set of every
+// input through pfBuildHead(set, i) (false on failure).  0 and *ppsOut, or
+// the first error (nothing left behind).
+template <typename Taps, typename BuildHead, typename FreeHead>
+int buildSet(tTovixAlgCoreMemManagement* psMem, int N, int I, int O, bool bDiagonal, int iLength, Taps pfTaps,
+             BuildHead pfBuildHead, FreeHead pfFreeHead, tSet** ppsOut)
+{
+    *ppsOut = nullptr;
+    tSet* psSet = nullptr;
+    if (TovixAlgCoreMemmanAlloc0D(&psSet, static_cast<int>(sizeof(tSet)), "psSet", psMem) != 0)
+        return 1;
+    psSet->psMem = psMem;
+    psSet->iFrameshift = N;
+    psSet->iNumInputs = I;
+    psSet->iNumOutputs = O;
+    psSet->bDiagonal = bDiagonal ? 1 : 0;
+    int iRing = 2 * N;
+    const int iBlocks = TovixAlgCoreCommonConvNonuniformPartition(iLength, N, nullptr, 0, &iRing);
+    // One record per block size: the blocks come in pairs (the last may
+    // stand alone).
+    const int iLevels = (iBlocks + 1) / 2;
+    psSet->iRingLength = iRing;
+    int iResult = 0;
+    auto fail = [&](int iCode) {
+        if (iResult == 0)
+            iResult = iCode;
+    };
+    if (TovixAlgCoreMemmanAlloc2D(&psSet->ppfSignalBuffer, TovixAlgCoreAtLeastOne(I), iRing, kFloat,
+                                  "ppfSignalBuffer", psMem) != 0)
+        fail(1);
+    if (iResult == 0 && TovixAlgCoreMemmanAlloc1D(&psSet->psBlock, TovixAlgCoreAtLeastOne(iLevels),
+                                                  static_cast<int>(sizeof(tBlock)), "psBlock", psMem) != 0)
+        fail(1);
+    T_FLOAT* pfWork = nullptr;  // "pfPartImpresZeroPadded", sized for the largest block
+    int iWorkLength = 0;
+    if (iResult == 0)
+    {
+        // Blocks come in pairs of one size (the last may stand alone): one
+        // record per size, the even block at 2f, the odd one at 3f.
+        int piSizes[64];
+        const int n = TovixAlgCoreCommonConvNonuniformPartition(iLength, N, piSizes, 64, nullptr);
+        int iLevel = 0;
+        for (int b = 0; b < n; b += 2)
+        {
+            tBlock* psBlock = &psSet->psBlock[iLevel++];
+            psBlock->iSize = piSizes[b];
+            psBlock->iOffset = 2 * piSizes[b];
+            psBlock->psSet = psSet;
+            psBlock->pppcImpresOdd = nullptr;
+            iWorkLength = 2 * piSizes[b] > iWorkLength ? 2 * piSizes[b] : iWorkLength;
+        }
+        psSet->iNumBlocks = iLevel;
+        if (iWorkLength > 0 &&
+            TovixAlgCoreMemmanAlloc1D(&pfWork, iWorkLength, kFloat, "pfPartImpresZeroPadded", psMem) != 0)
+            fail(1);
+    }
+    const int iWork = bDiagonal ? 1 : O;
+    const int iPathOut = bDiagonal ? 1 : O;
+    for (int b = 0; iResult == 0 && b < psSet->iNumBlocks; ++b)
+    {
+        tBlock* psBlock = &psSet->psBlock[b];
+        const int f = psBlock->iSize;
+        const bool bOdd = 2 * b + 1 < iBlocks;
+        if (TovixAlgCoreMemmanAlloc3D(&psBlock->pppcImpres, I, iPathOut, f + 1, kComplex, "pppcImpres", psMem) != 0 ||
+            TovixAlgCoreMemmanAlloc2D(&psBlock->ppbUsed, I, iPathOut, static_cast<int>(sizeof(T_BOOL)), "ppbUsed",
+                                      psMem) != 0 ||
+            (bOdd && (TovixAlgCoreMemmanAlloc3D(&psBlock->pppcImpresOdd, I, iPathOut, f + 1, kComplex,
+                                                "pppcImpres", psMem) != 0 ||
+                      TovixAlgCoreMemmanAlloc2D(&psBlock->ppbUsedOdd, I, iPathOut, static_cast<int>(sizeof(T_BOOL)),
+                                                "ppbUsed", psMem) != 0)))
+        {
+            fail(1);
+            break;
+        }
+        for (int s = 0; s < kSlots; ++s)
+        {
+            tJob* psJob = &psBlock->pBlockJobs[s];
+            psJob->psBlock = psBlock;
+            psJob->psPrevious = &psBlock->pBlockJobs[(s + kSlots - 1) % kSlots];
+            if (TovixAlgCoreMemmanAlloc2D(&psJob->ppfSignal, I, 2 * f, kFloat, "psBlock.psJob.ppfSignal", psMem) != 0 ||
+                TovixAlgCoreMemmanAlloc2D(&psJob->ppcSignalIn, I, f + 1, kComplex, "ppcSignalIn", psMem) != 0 ||
+                TovixAlgCoreMemmanAlloc2D(&psJob->ppcSignalOut, iWork, f + 1, kComplex, "ppcSignalOut", psMem) != 0)
+            {
+                fail(1);
+                break;
+            }
+            if (!bDiagonal &&
+                (TovixAlgCoreMemmanAlloc2D(&psJob->ppfSignalOut, O, 2 * f, kFloat, "psBlock.psJob.ppfSignal",
+                                           psMem) != 0 ||
+                 TovixAlgCoreMemmanAlloc2D(&psJob->ppfGainInternal, I, O, kFloat, "ppfGainInternal", psMem) != 0))
+            {
+                fail(1);
+                break;
+            }
+            psJob->psFft = TovixAlgCorePalFftInit(psMem, 2 * f, TOVIX_PAL_FFT_REAL);
+            if (psJob->psFft == nullptr)
+            {
+                fail(-1);
+                break;
+            }
+        }
+        if (iResult != 0)
+            break;
+        // Block spectra: the block's taps in the second half of 2f zeros.
+        tTovixAlgCorePalFft* psFft = psBlock->pBlockJobs[0].psFft;
+        for (int iPart = 0; iPart < (bOdd ? 2 : 1); ++iPart)
+        {
+            const int g = psBlock->iOffset + iPart * f;
+            tCx*** pppcSpectra = iPart == 0 ? psBlock->pppcImpres : psBlock->pppcImpresOdd;
+            T_BOOL** ppbUsed = iPart == 0 ? psBlock->ppbUsed : psBlock->ppbUsedOdd;
+            for (int i = 0; i < I; ++i)
+                for (int o = 0; o < iPathOut; ++o)
+                {
+                    const int j = bDiagonal ? i : o;
+                    int iCount = 0;
+                    const T_FLOAT* pfResponse = pfTaps(i, j, &iCount);
+                    TovixPalSet1DFloatToZero(pfWork, 2 * f);
+                    int n = iCount - g;
+                    n = n > f ? f : n;
+                    if (pfResponse != nullptr && n > 0)
+                        TovixPalCopy1DFloat(pfResponse + g, pfWork + f, n);
+                    TovixAlgCorePalFftForwardReal(psFft, pfWork, pppcSpectra[i][o]);
+                    ppbUsed[i][o] = TovixPalIsZero1DComplex(pppcSpectra[i][o], f + 1) ? 0 : 1;
+                }
+        }
+    }
+    if (pfWork != nullptr)
+        TovixAlgCoreMemmanFree1D(&pfWork, iWorkLength, kFloat, psMem);
+    if (iResult == 0 &&
+        (bDiagonal ? TovixAlgCoreMemmanAlloc1D(&psSet->ppsHeadChannel, TovixAlgCoreAtLeastOne(I), kPointer,
+                                               "ppsHeadChannel", psMem)
+                   : TovixAlgCoreMemmanAlloc1D(&psSet->ppsHeadInput, TovixAlgCoreAtLeastOne(I), kPointer,
+                                               "ppsHeadInput", psMem)) != 0)
+        fail(1);
+    for (int i = 0; iResult == 0 && i < I; ++i)
+        if (!pfBuildHead(psSet, i))
+            fail(1);
+    if (iResult != 0)
+    {
+        freeSet(psSet, pfFreeHead);
+        return iResult;
+    }
+    clearSet(psSet);
+    *ppsOut = psSet;
+    return 0;
+}
+
+// Frees what came back or was displaced, after its jobs.
+template <typename FreeHead>
+void retireSet(tSet* psSet, FreeHead pfFreeHead)
+{
+    if (psSet == nullptr)
+        return;
+    waitForJobs(psSet);
+    freeSet(psSet, pfFreeHead);
+}
+
+// One frame of the tail around the head (processing thread).  pfGainIn
+// scales the ring input; ppfGainPath (matrix) travels with the block jobs;
+// pfGainOut (matrix) scales what is added.  pfHead runs the head from the
+// input frames into the output frames.
+template <typename Head>
+void processSet(tSet* psSet, tTovixAlgCoreProfiler* psProfiler, tTovixAlgCoreProfiler* psBuffer,
+                tTovixAlgCoreProfiler* psAdd, const T_FLOAT* pfGainIn, T_FLOAT* const* ppfGainPath,
+                const T_FLOAT* pfGainOut, T_FLOAT** ppfInput, T_FLOAT** ppfOutput, Head pfHead)
+{
+    if (psProfiler != nullptr)
+        TovixAlgCoreProfilerStart(psProfiler);
+    if (psBuffer != nullptr)
+        TovixAlgCoreProfilerStart(psBuffer);
+    const int N = psSet->iFrameshift;
+    const int I = psSet->iNumInputs;
+    const int O = psSet->iNumOutputs;
+    // The last buffering job (submitted at least a frame ago) has read the
+    // ring before this frame overwrites it.
+    TovixAlgCoreJobmanWait(psSet->sBufferingJob);
+    const int w = psSet->iWritePosition;
+    if (psSet->iNumBlocks > 0)
+    {
+        for (int i = 0; i < I; ++i)
+        {
+            T_FLOAT* pfRing = psSet->ppfSignalBuffer[i] + w;
+            TovixPalCopy1DFloat(ppfInput[i], pfRing, N);
+            TovixPalMult1DFloatWithScalar(pfRing, TovixAlgCoreFieldLoad(&pfGainIn[i]), N);
+        }
+    }
+    if (psBuffer != nullptr)
+        TovixAlgCoreProfilerStop(psBuffer);
+
+    pfHead(ppfInput, ppfOutput);
+
+    if (psAdd != nullptr)
+        TovixAlgCoreProfilerStart(psAdd);
+    for (int b = 0; b < psSet->iNumBlocks; ++b)
+    {
+        tBlock* psBlock = &psSet->psBlock[b];
+        const tJob* psJob = &psBlock->pBlockJobs[psBlock->iReadSlot];
+        TovixAlgCoreJobmanWait(psJob->sJob);
+        const int r = psBlock->iReadOffset;
+        if (psSet->bDiagonal)
+        {
+            for (int c = 0; c < O; ++c)
+                TovixPalAdd1DFloatTo1DFloat(psJob->ppfSignal[c] + r, ppfOutput[c], N);
+        }
+        else
+        {
+            for (int j = 0; j < O; ++j)
+                TovixPalMultAcc1DFloatWithScalar(psJob->ppfSignalOut[j] + r, TovixAlgCoreFieldLoad(&pfGainOut[j]),
+                                                 ppfOutput[j], N);
+        }
+        psBlock->iReadOffset = r + N;
+        if (psBlock->iReadOffset >= psBlock->iSize)
+        {
+            psBlock->iReadOffset = 0;
+            psBlock->iReadSlot = (psBlock->iReadSlot + 1) % kSlots;
+        }
+    }
+    // Blocks whose period is complete start once the frame's output is
+    // complete, on the input up to the end of the previous frame.  Small
+    // blocks cost less than handing them to another thread and run here;
+    // larger ones go to one buffering job, which gathers their input and
+    // submits their jobs, so that a worker is woken only in the frames where
+    // one of them is due.  Either way the arithmetic is the same, and no
+    // record that this frame read is touched.
+    bool bLargeDue = false;
+    for (int b = 0; b < psSet->iNumBlocks; ++b)
+    {
+        tBlock* psBlock = &psSet->psBlock[b];
+        const int f = psBlock->iSize;
+        psBlock->iFill += N;
+        if (psBlock->iFill < f)
+            continue;
+        psBlock->iFill = 0;
+        tJob* psJob = &psBlock->pBlockJobs[psBlock->iSubmitSlot];
+        psBlock->iSubmitSlot = (psBlock->iSubmitSlot + 1) % kSlots;
+        // The path gains of the submitting frame travel with the job.
+        if (!psSet->bDiagonal)
+            for (int i = 0; i < I; ++i)
+                for (int j = 0; j < O; ++j)
+                    psJob->ppfGainInternal[i][j] = TovixAlgCoreFieldLoad(&ppfGainPath[i][j]);
+        if (f <= kInlineBlockFrames * N)
+        {
+            gatherInput(psSet, psJob, f, w);
+            blockJob(psJob, 0);
+            psJob->sJob = tTovixAlgCoreJob{nullptr, 0};
+        }
+        else
+        {
+            psBlock->psPending = psJob;
+            bLargeDue = true;
+        }
+    }
+    if (bLargeDue)
+        psSet->sBufferingJob = TovixAlgCoreJobmanAddJob(&bufferingJob, psSet, w, false);
+    psSet->iWritePosition = w + N >= psSet->iRingLength ? 0 : w + N;
+    if (psAdd != nullptr)
+        TovixAlgCoreProfilerStop(psAdd);
+    if (psProfiler != nullptr)
+        TovixAlgCoreProfilerStop(psProfiler);
+}
+
+// Profiler nodes "Buffer" and "Add" under the engine's record (when it has one).
+template <typename T>
+void makeProfilerNodes(T* ps)
+{
+    if (ps->psProfiler == nullptr)
+        return;
+    ps->psProfilerBuffer = TovixAlgCoreProfilerInit(ps->psProfiler, ps->psMemManagement, "Buffer", "Buffering",
+                                                    ps->iFrameshift, ps->fSampleRate);
+    ps->psProfilerAdd = TovixAlgCoreProfilerInit(ps->psProfiler, ps->psMemManagement, "Add", "Adding",
+                                                 ps->iFrameshift, ps->fSampleRate);
+}
+
+template <typename T>
+void freeProfilerNodes(T* ps)
+{
+    if (ps->psProfilerAdd != nullptr)
+        TovixAlgCoreProfilerDeinit(ps->psProfilerAdd, ps->psMemManagement);
+    if (ps->psProfilerBuffer != nullptr)
+        TovixAlgCoreProfilerDeinit(ps->psProfilerBuffer, ps->psMemManagement);
+    ps->psProfilerAdd = nullptr;
+    ps->psProfilerBuffer = nullptr;
+}
+
+// ---------------------------------------------------- per-channel specifics
+
+void freeHeadChannel(tNu* ps, tSet* psSet, int c)
+{
+    if (psSet->ppsHeadChannel != nullptr)
+        TovixAlgCoreCommonConvOlsFreeChannel(ps->psHead, psSet->ppsHeadChannel[c]);
+}
+
+void freeChannelSet(tNu* ps, tSet* psSet)
+{
+    retireSet(psSet, [ps](tSet* psOld, int c) { freeHeadChannel(ps, psOld, c); });
+}
+
+void freeMatrixHead(tNuMatrix* ps, tSet* psSet, int i)
+{
+    if (psSet->ppsHeadInput != nullptr)
+        TovixAlgCoreCommonConvOlsCpuFreeInput(ps->psHead, psSet->ppsHeadInput[i]);
+}
+
+void freeMatrixSet(tNuMatrix* ps, tSet* psSet)
+{
+    retireSet(psSet, [ps](tSet* psOld, int i) { freeMatrixHead(ps, psOld, i); });
+}
+
+void keyPrefix(const char* pcPrefix, char* pcOut, int iSize)
+{
+    TovixAlgCoreFormatString(pcOut, iSize, "%s%s", pcPrefix != nullptr ? pcPrefix : "", kType.pcKey);
+}
+
+}  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonConvNonuniformGetType()
+{
+    return &kType;
+}
+
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonConvNonuniformMatrixGetType()
+{
+    return &kMatrixType;
+}
+
+T_INT TovixAlgCoreCommonConvNonuniformPartition(T_INT iLength, T_INT iFrameshift, T_INT* piSizes, T_INT iMax,
+                                                T_INT* piRing)
+{
+    const int N = iFrameshift;
+    int64_t R = static_cast<int64_t>(iLength) - 2 * N;
+    int64_t f = N;
+    int n = 0;
+    int64_t iRing = 2 * N;
+    auto add = [&](int64_t iSize) {
+        if (piSizes != nullptr && n < iMax)
+            piSizes[n] = static_cast<T_INT>(iSize);
+        ++n;
+        iRing += iSize;
+    };
+    while (R > 0)
+    {
+        if (R <= f)
+        {
+            add(f);
+            break;
+        }
+        add(f);
+        add(f);
+        R -= 2 * f;
+        f *= 2;
+    }
+    if (piRing != nullptr)
+        *piRing = static_cast<T_INT>(iRing);
+    return n;
+}
+
+// ------------------------------------------------------------ per channel
+
+tTovixAlgCoreCommonConvNonuniform* TovixAlgCoreCommonConvNonuniformInit(tTovixAlgCoreMemManagement* psMemParent,
+                                                                        tTovixAlgCoreProfiler* psProfilerParent,
+                                                                        const tTovixAlgCoreConfig* psConfig,
+                                                                        tTovixAlgCoreCommonConvParams* psParams,
+                                                                        const char* pcPrefix, T_INT iFrameshift,
+                                                                        T_FLOAT fSampleRate, T_INT iNumChannels)
+{
+    if (psParams == nullptr || iFrameshift < 1 || iNumChannels < 0)
+    {
+        TovixAlgCoreMessage("Non-uniform OLS: invalid store, frameshift or channel count.", TOVIX_MESSAGE_ERROR);
+        return nullptr;
+    }
+    tNu* ps = TovixAlgCoreModuleCreate<tNu>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    ps->psParams = psParams;
+    ps->iNumChannels = iNumChannels;
+    ps->bResetPending.store(0);
+    TovixAlgCoreFrameSwapInstall(&ps->sSwap, static_cast<tSet*>(nullptr));
+    makeProfilerNodes(ps);
+    char pcKeyPrefix[TOVIX_TEXT_SIZE];
+    keyPrefix(pcPrefix, pcKeyPrefix, sizeof(pcKeyPrefix));
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcKeyPrefix, psConfig, iFrameshift, fSampleRate);
+    ps->psHead = TovixAlgCoreCommonConvOlsInitHead(ps->psMemManagement, ps->psProfiler, psConfig, psParams,
+                                                   pcKeyPrefix, iFrameshift, fSampleRate, iNumChannels);
+    if (ps->psHead == nullptr)
+    {
+        TovixAlgCoreCommonConvNonuniformFree(ps);
+        return nullptr;
+    }
+    // A set that cannot be built leaves the engine silent; init goes on.
+    if (TovixAlgCoreCommonConvNonuniformUpdatePartitions(ps) == 0)
+    {
+        tSet* psPrevious = nullptr;
+        TovixAlgCoreFrameSwapAcquire(&ps->sSwap, &psPrevious);
+    }
+    return ps;
+}
+
+int TovixAlgCoreCommonConvNonuniformUpdatePartitions(tTovixAlgCoreCommonConvNonuniform* psNu)
+{
+    if (psNu == nullptr)
+        return -1;
+    tNu* ps = psNu;
+    freeChannelSet(ps, TovixAlgCoreFrameSwapCollect(&ps->sSwap));
+    const tTovixAlgCoreCommonConvParams* psParams = ps->psParams;
+    const int N = ps->iFrameshift;
+    tSet* psSet = nullptr;
+    const int iResult = buildSet(
+        ps->psMemManagement, N, ps->iNumChannels, ps->iNumChannels, true,
+        TovixAlgCoreCommonConvParamsMaxLength(psParams),
+        [psParams](int i, int, int* piCount) -> const T_FLOAT* {
+            *piCount = psParams->piImpulseResponseLengths[i];
+            return psParams->ppfImpulseResponses[i];
+        },
+        [ps, N](tSet* psNew, int c) {
+            psNew->ppsHeadChannel[c] = TovixAlgCoreCommonConvOlsBuildChannel(ps->psHead, c, 2 * N);
+            return psNew->ppsHeadChannel[c] != nullptr;
+        },
+        [ps](tSet* psOld, int c) { freeHeadChannel(ps, psOld, c); }, &psSet);
+    if (iResult != 0)
+        return iResult;
+    freeChannelSet(ps, TovixAlgCoreFrameSwapPublish(&ps->sSwap, psSet));
+    return 0;
+}
+
+void TovixAlgCoreCommonConvNonuniformProcess(tTovixAlgCoreCommonConvNonuniform* psNu, T_FLOAT** ppfInput,
+                                             T_FLOAT** ppfOutput)
+{
+    tSet* psPrevious = nullptr;
+    tSet* psSet = TovixAlgCoreFrameSwapAcquire(&psNu->sSwap, &psPrevious);
+    tTovixAlgCoreCommonConvOlsChannel* const* ppsHead = psSet != nullptr ? psSet->ppsHeadChannel : nullptr;
+    if (psPrevious != nullptr)
+    {
+        // Head and tail of the new responses start from silence together; the
+        // builder waits for the old set's jobs before it frees it.
+        TovixAlgCoreCommonConvOlsClear(psNu->psHead, nullptr);
+        TovixAlgCoreFrameSwapRetire(&psNu->sSwap, psPrevious);
+    }
+    if (psSet == nullptr)
+    {
+        for (int c = 0; c < psNu->iNumChannels; ++c)
+            TovixPalSet1DFloatToZero(ppfOutput[c], psNu->iFrameshift);
+        return;
+    }
+    if (psNu->bResetPending.exchange(0, std::memory_order_acq_rel) != 0)
+    {
+        waitForJobs(psSet);
+        clearSet(psSet);
+        TovixAlgCoreCommonConvOlsClear(psNu->psHead, ppsHead);
+    }
+    tTovixAlgCoreCommonConvOls* psHead = psNu->psHead;
+    processSet(psSet, psNu->psProfiler, psNu->psProfilerBuffer, psNu->psProfilerAdd, psNu->psParams->pfGainFactor,
+               nullptr, nullptr, ppfInput, ppfOutput, [psHead, ppsHead](T_FLOAT** ppfIn, T_FLOAT** ppfOut) {
+                   TovixAlgCoreCommonConvOlsProcessSets(psHead, ppsHead, ppfIn, ppfOut);
+               });
+}
+
+int TovixAlgCoreCommonConvNonuniformReset(tTovixAlgCoreCommonConvNonuniform* psNu)
+{
+    if (psNu != nullptr)
+        psNu->bResetPending.store(1, std::memory_order_release);
+    return 0;
+}
+
+void TovixAlgCoreCommonConvNonuniformFreePartitions(tTovixAlgCoreCommonConvNonuniform* psNu)
+{
+    if (psNu != nullptr)
+        TovixAlgCoreFrameSwapDrain(&psNu->sSwap, psNu, freeChannelSet);
+}
+
+int TovixAlgCoreCommonConvNonuniformFree(tTovixAlgCoreCommonConvNonuniform* psNu)
+{
+    if (psNu == nullptr)
+        return 0;
+    TovixAlgCoreCommonConvNonuniformFreePartitions(psNu);
+    const int iHead = TovixAlgCoreCommonConvOlsFree(psNu->psHead);
+    psNu->psHead = nullptr;
+    freeProfilerNodes(psNu);
+    const int iResult = TovixAlgCoreModuleDestroy(&kType, psNu);
+    return iHead != 0 ? iHead : iResult;
+}
+
+// ----------------------------------------------------------------- matrix
+
+tTovixAlgCoreCommonConvNonuniformMatrix* TovixAlgCoreCommonConvNonuniformMatrixInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
+    const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreCommonConvMatrixParams* psParams, const char* pcPrefix,
+    T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumInputs, T_INT iNumOutputs)
+{
+    if (psParams == nullptr || iFrameshift < 1 || iNumInputs < 0 || iNumOutputs < 0)
+    {
+        TovixAlgCoreMessage("Non-uniform OLS: invalid store, frameshift or channel count.", TOVIX_MESSAGE_ERROR);
+        return nullptr;
+    }
+    tNuMatrix* ps =
+        TovixAlgCoreModuleCreate<tNuMatrix>(&kMatrixType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    ps->psParams = psParams;
+    ps->iNumInputs = iNumInputs;
+    ps->iNumOutputs = iNumOutputs;
+    ps->bResetPending.store(0);
+    TovixAlgCoreFrameSwapInstall(&ps->sSwap, static_cast<tSet*>(nullptr));
+    makeProfilerNodes(ps);
+    char pcKeyPrefix[TOVIX_TEXT_SIZE];
+    keyPrefix(pcPrefix, pcKeyPrefix, sizeof(pcKeyPrefix));
+    TovixAlgCoreParamTableRead(&kMatrixSettingsTable, ps, pcKeyPrefix, psConfig, iFrameshift, fSampleRate);
+    ps->psHead = TovixAlgCoreCommonConvOlsCpuInitHead(ps->psMemManagement, ps->psProfiler, psConfig, psParams,
+                                                      pcKeyPrefix, iFrameshift, fSampleRate, iNumInputs, iNumOutputs);
+    if (ps->psHead == nullptr)
+    {
+        TovixAlgCoreCommonConvNonuniformMatrixFree(ps);
+        return nullptr;
+    }
+    if (TovixAlgCoreCommonConvNonuniformMatrixUpdatePartitions(ps) == 0)
+    {
+        tSet* psPrevious = nullptr;
+        TovixAlgCoreFrameSwapAcquire(&ps->sSwap, &psPrevious);
+    }
+    return ps;
+}
+
+int TovixAlgCoreCommonConvNonuniformMatrixUpdatePartitions(tTovixAlgCoreCommonConvNonuniformMatrix* psNu)
+{
+    if (psNu == nullptr)
+        return -1;
+    tNuMatrix* ps = psNu;
+    freeMatrixSet(ps, TovixAlgCoreFrameSwapCollect(&ps->sSwap));
+    const tTovixAlgCoreCommonConvMatrixParams* psParams = ps->psParams;
+    const int N = ps->iFrameshift;
+    tSet* psSet = nullptr;
+    const int iResult = buildSet(
+        ps->psMemManagement, N, ps->iNumInputs, ps->iNumOutputs, false,
+        TovixAlgCoreCommonConvMatrixParamsMaxLength(psParams, -1),
+        [psParams](int i, int j, int* piCount) -> const T_FLOAT* {
+            *piCount = psParams->ppiImpulseResponseLengths[i][j];
+            return psParams->pppfImpulseResponses[i][j];
+        },
+        [ps, N](tSet* psNew, int i) {
+            psNew->ppsHeadInput[i] = TovixAlgCoreCommonConvOlsCpuBuildInput(ps->psHead, i, 2 * N);
+            return psNew->ppsHeadInput[i] != nullptr;
+        },
+        [ps](tSet* psOld, int i) { freeMatrixHead(ps, psOld, i); }, &psSet);
+    if (iResult != 0)
+        return iResult;
+    freeMatrixSet(ps, TovixAlgCoreFrameSwapPublish(&ps->sSwap, psSet));
+    return 0;
+}
+
+void TovixAlgCoreCommonConvNonuniformMatrixProcess(tTovixAlgCoreCommonConvNonuniformMatrix* psNu, T_FLOAT** ppfInput,
+                                                   T_FLOAT** ppfOutput)
+{
+    tSet* psPrevious = nullptr;
+    tSet* psSet = TovixAlgCoreFrameSwapAcquire(&psNu->sSwap, &psPrevious);
+    tTovixAlgCoreCommonConvOlsCpuInput* const* ppsHead = psSet != nullptr ? psSet->ppsHeadInput : nullptr;
+    if (psPrevious != nullptr)
+    {
+        TovixAlgCoreCommonConvOlsCpuClear(psNu->psHead, nullptr);
+        TovixAlgCoreFrameSwapRetire(&psNu->sSwap, psPrevious);
+    }
+    if (psSet == nullptr)
+    {
+        for (int j = 0; j < psNu->iNumOutputs; ++j)
+            TovixPalSet1DFloatToZero(ppfOutput[j], psNu->iFrameshift);
+        return;
+    }
+    if (psNu->bResetPending.exchange(0, std::memory_order_acq_rel) != 0)
+    {
+        waitForJobs(psSet);
+        clearSet(psSet);
+        TovixAlgCoreCommonConvOlsCpuClear(psNu->psHead, ppsHead);
+    }
+    tTovixAlgCoreCommonConvOlsCpu* psHead = psNu->psHead;
+    const tTovixAlgCoreCommonConvMatrixParams* psParams = psNu->psParams;
+    processSet(psSet, psNu->psProfiler, psNu->psProfilerBuffer, psNu->psProfilerAdd, psParams->pfGainFactorInput,
+               psParams->ppfGainFactorInternal, psParams->pfGainFactorOutput, ppfInput, ppfOutput,
+               [psHead, ppsHead](T_FLOAT** ppfIn, T_FLOAT** ppfOut) {
+                   TovixAlgCoreCommonConvOlsCpuProcessSets(psHead, ppsHead, ppfIn, ppfOut);
+               });
+}
+
+int TovixAlgCoreCommonConvNonuniformMatrixReset(tTovixAlgCoreCommonConvNonuniformMatrix* psNu)
+{
+    if (psNu != nullptr)
+        psNu->bResetPending.store(1, std::memory_order_release);
+    return 0;
+}
+
+void TovixAlgCoreCommonConvNonuniformMatrixFreePartitions(tTovixAlgCoreCommonConvNonuniformMatrix* psNu)
+{
+    if (psNu != nullptr)
+        TovixAlgCoreFrameSwapDrain(&psNu->sSwap, psNu, freeMatrixSet);
+}
+
+int TovixAlgCoreCommonConvNonuniformMatrixFree(tTovixAlgCoreCommonConvNonuniformMatrix* psNu)
+{
+    if (psNu == nullptr)
+        return 0;
+    TovixAlgCoreCommonConvNonuniformMatrixFreePartitions(psNu);
+    const int iHead = TovixAlgCoreCommonConvOlsCpuFree(psNu->psHead);
+    psNu->psHead = nullptr;
+    freeProfilerNodes(psNu);
+    const int iResult = TovixAlgCoreModuleDestroy(&kMatrixType, psNu);
+    return iHead != 0 ? iHead : iResult;
+}

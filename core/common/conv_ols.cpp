@@ -1,0 +1,297 @@
+#include "core/common/conv_ols.h"
+
+#include <cstring>
+
+#include "core/common/conv_rows.h"
+
+#include "core/pal/pal_arith.h"
+#include "core/pal/pal_fill_copy.h"
+#include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/shared_field.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreCommonConvOls tOls;
+typedef tTovixAlgCoreCommonConvOlsChannel tChannel;
+
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tOls, bActive, "Active").byDefault(1),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Overlap-save settings", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY(tOls, ppfInputBufferTime, TovixAlgCoreAtLeastOne(ps->iNumChannels), ps->iFftLength),
+    TOVIX_MODULE_ARRAY(tOls, pcOutputBufferFreq, ps->iNumBins),
+    TOVIX_MODULE_ARRAY(tOls, pfOutputBufferTime, ps->iFftLength),
+    TOVIX_MODULE_ARRAY(tOls, pfFftInBuffer, ps->iFftLength),
+    TOVIX_MODULE_ARRAY(tOls, psSwap, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
+    TOVIX_MODULE_ARRAY_OF_POINTERS(tOls, ppsCurrent, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
+};
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tOls, "Ols", "Overlap-save", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
+                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+
+void freeChannelSet(tOls* ps, tChannel* psSet)
+{
+    TovixAlgCoreCommonConvOlsFreeChannel(ps, psSet);
+}
+
+tOls* create(tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
+             const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreCommonConvParams* psParams, const char* pcPrefix,
+             T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumChannels, bool bBuildSets)
+{
+    if (psParams == nullptr || iFrameshift < 1 || iNumChannels < 0)
+    {
+        TovixAlgCoreMessage("Overlap-save: invalid store, frameshift or channel count.", TOVIX_MESSAGE_ERROR);
+        return nullptr;
+    }
+    tOls* ps = TovixAlgCoreModuleCreate<tOls>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    ps->psParams = psParams;
+    ps->iNumChannels = iNumChannels;
+    ps->iFftLength = TovixAlgCoreCommonConvFftLength(iFrameshift);
+    ps->iNumBins = ps->iFftLength / 2 + 1;
+    ps->bResetPending.store(0);
+    char pcKeyPrefix[TOVIX_TEXT_SIZE];
+    TovixAlgCoreFormatString(pcKeyPrefix, sizeof(pcKeyPrefix), "%s%s", pcPrefix != nullptr ? pcPrefix : "",
+                             kType.pcKey);
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcKeyPrefix, psConfig, iFrameshift, fSampleRate);
+    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+    {
+        TovixAlgCoreCommonConvOlsFree(ps);
+        return nullptr;
+    }
+    TovixAlgCoreCommonConvInstallRows(ps->psSwap, TovixAlgCoreAtLeastOne(iNumChannels));
+    ps->psFft = TovixAlgCorePalFftInit(ps->psMemManagement, ps->iFftLength, TOVIX_PAL_FFT_REAL);
+    ps->psFftBuilder = TovixAlgCorePalFftInit(ps->psMemManagement, ps->iFftLength, TOVIX_PAL_FFT_REAL);
+    if (ps->psFft == nullptr || ps->psFftBuilder == nullptr)
+    {
+        TovixAlgCoreCommonConvOlsFree(ps);
+        return nullptr;
+    }
+    if (bBuildSets)
+    {
+        for (int c = 0; c < iNumChannels; ++c)
+        {
+            if (psParams->ppcImpulseResponseFileName[c][0] == '\0')
+                continue;
+            tChannel* psSet = TovixAlgCoreCommonConvOlsBuildChannel(ps, c, psParams->iMaxFilterLength);
+            if (psSet == nullptr)
+            {
+                TovixAlgCoreCommonConvOlsFree(ps);
+                return nullptr;
+            }
+            TovixAlgCoreFrameSwapInstall(&ps->psSwap[c], psSet);
+        }
+    }
+    return ps;
+}
+
+}  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonConvOlsGetType()
+{
+    return &kType;
+}
+
+T_INT TovixAlgCoreCommonConvFftLength(T_INT iFrameshift)
+{
+    T_INT F = 1;
+    while (F < 2 * iFrameshift - 1)
+        F *= 2;
+    // A frame of one sample still transforms two (bins 0 and 1).
+    return F < 2 ? 2 : F;
+}
+
+T_INT TovixAlgCoreCommonConvNumBlocks(T_INT iTaps, T_INT iFrameshift)
+{
+    return (iTaps - 1) / iFrameshift + 1;
+}
+
+void TovixAlgCoreCommonConvPartitionSpectrum(tTovixAlgCorePalFft* psFft, T_FLOAT* pfWork, T_INT iFftLength,
+                                             const T_FLOAT* pfTaps, T_INT iCount, tTovixAlgCoreComplex* pcOut)
+{
+    TovixPalSet1DFloatToZero(pfWork, iFftLength);
+    if (iCount > 0 && pfTaps != nullptr)
+        TovixPalCopy1DFloat(pfTaps, pfWork, iCount);
+    TovixAlgCorePalFftForwardReal(psFft, pfWork, pcOut);
+}
+
+tTovixAlgCoreCommonConvOls* TovixAlgCoreCommonConvOlsInit(tTovixAlgCoreMemManagement* psMemParent,
+                                                          tTovixAlgCoreProfiler* psProfilerParent,
+                                                          const tTovixAlgCoreConfig* psConfig,
+                                                          tTovixAlgCoreCommonConvParams* psParams,
+                                                          const char* pcPrefix, T_INT iFrameshift,
+                                                          T_FLOAT fSampleRate, T_INT iNumChannels)
+{
+    return create(psMemParent, psProfilerParent, psConfig, psParams, pcPrefix, iFrameshift, fSampleRate,
+                  iNumChannels, true);
+}
+
+tTovixAlgCoreCommonConvOls* TovixAlgCoreCommonConvOlsInitHead(tTovixAlgCoreMemManagement* psMemParent,
+                                                              tTovixAlgCoreProfiler* psProfilerParent,
+                                                              const tTovixAlgCoreConfig* psConfig,
+                                                              tTovixAlgCoreCommonConvParams* psParams,
+                                                              const char* pcPrefix, T_INT iFrameshift,
+                                                              T_FLOAT fSampleRate, T_INT iNumChannels)
+{
+    return create(psMemParent, psProfilerParent, psConfig, psParams, pcPrefix, iFrameshift, fSampleRate,
+                  iNumChannels, false);
+}
+
+tTovixAlgCoreCommonConvOlsChannel* TovixAlgCoreCommonConvOlsBuildChannel(tTovixAlgCoreCommonConvOls* psOls,
+                                                                         T_INT iChannel, T_INT iCap)
+{
+    const tTovixAlgCoreCommonConvParams* psParams = psOls->psParams;
+    if (iChannel < 0 || iChannel >= psOls->iNumChannels)
+        return nullptr;
+    const int N = psOls->iFrameshift;
+    const int B = psOls->iNumBins;
+    int iTaps = psParams->piImpulseResponseLengths[iChannel];
+    if (iTaps > iCap)
+        iTaps = iCap < 0 ? 0 : iCap;
+    const T_FLOAT* pfTaps = psParams->ppfImpulseResponses[iChannel];
+    if (pfTaps == nullptr)
+        iTaps = 0;
+    const int P = TovixAlgCoreCommonConvNumBlocks(iTaps, N);
+    tTovixAlgCoreMemManagement* psMem = psOls->psMemManagement;
+    tChannel* psSet = nullptr;
+    if (TovixAlgCoreMemmanAlloc0D(&psSet, static_cast<int>(sizeof(tChannel)), "psSet", psMem) != 0)
+        return nullptr;
+    psSet->iNumBlocks = P;
+    psSet->iInputBufferOffset = 0;
+    if (TovixAlgCoreMemmanAlloc2D(&psSet->ppcFilter, P, B, static_cast<int>(sizeof(tTovixAlgCoreComplex)),
+                                  "ppcFilter", psMem) != 0 ||
+        TovixAlgCoreMemmanAlloc2D(&psSet->ppcInputBufferFreq, P, B, static_cast<int>(sizeof(tTovixAlgCoreComplex)),
+                                  "ppcInputBufferFreq", psMem) != 0)
+    {
+        TovixAlgCoreCommonConvOlsFreeChannel(psOls, psSet);
+        return nullptr;
+    }
+    for (int k = 0; k < P; ++k)
+    {
+        const int iFirst = k * N;
+        const int iCount = iTaps - iFirst < N ? iTaps - iFirst : N;
+        TovixAlgCoreCommonConvPartitionSpectrum(psOls->psFftBuilder, psOls->pfFftInBuffer, psOls->iFftLength,
+                                                iCount > 0 ? pfTaps + iFirst : nullptr, iCount > 0 ? iCount : 0,
+                                                psSet->ppcFilter[k]);
+    }
+    return psSet;
+}
+
+void TovixAlgCoreCommonConvOlsFreeChannel(tTovixAlgCoreCommonConvOls* psOls, tTovixAlgCoreCommonConvOlsChannel* psSet)
+{
+    if (psSet == nullptr)
+        return;
+    tTovixAlgCoreMemManagement* psMem = psOls->psMemManagement;
+    const int iElement = static_cast<int>(sizeof(tTovixAlgCoreComplex));
+    if (psSet->ppcFilter != nullptr)
+        TovixAlgCoreMemmanFree2D(&psSet->ppcFilter, psSet->iNumBlocks, psOls->iNumBins, iElement, psMem);
+    if (psSet->ppcInputBufferFreq != nullptr)
+        TovixAlgCoreMemmanFree2D(&psSet->ppcInputBufferFreq, psSet->iNumBlocks, psOls->iNumBins, iElement, psMem);
+    TovixAlgCoreMemmanFree0D(&psSet, static_cast<int>(sizeof(tChannel)), psMem);
+}
+
+int TovixAlgCoreCommonConvOlsSetFilter(tTovixAlgCoreCommonConvOls* psOls, T_INT iChannel)
+{
+    if (psOls == nullptr || iChannel < 0 || iChannel >= psOls->iNumChannels)
+        return -1;
+    return TovixAlgCoreCommonConvRebuildRow(&psOls->psSwap[iChannel], psOls, freeChannelSet, [psOls, iChannel] {
+        return TovixAlgCoreCommonConvOlsBuildChannel(psOls, iChannel, psOls->psParams->iMaxFilterLength);
+    });
+}
+
+void TovixAlgCoreCommonConvOlsClear(tTovixAlgCoreCommonConvOls* psOls,
+                                    tTovixAlgCoreCommonConvOlsChannel* const* ppsSets)
+{
+    const int F = psOls->iFftLength;
+    const int B = psOls->iNumBins;
+    for (int c = 0; c < psOls->iNumChannels; ++c)
+    {
+        TovixPalSet1DFloatToZero(psOls->ppfInputBufferTime[c], F);
+        tChannel* psSet = ppsSets != nullptr ? ppsSets[c] : nullptr;
+        if (psSet == nullptr)
+            continue;
+        for (int k = 0; k < psSet->iNumBlocks; ++k)
+            TovixPalSet1DComplexToZero(psSet->ppcInputBufferFreq[k], B);
+    }
+}
+
+void TovixAlgCoreCommonConvOlsProcessSets(tTovixAlgCoreCommonConvOls* psOls,
+                                          tTovixAlgCoreCommonConvOlsChannel* const* ppsSets, T_FLOAT** ppfInput,
+                                          T_FLOAT** ppfOutput)
+{
+    tTovixAlgCoreProfiler* psProfiler = psOls->psProfiler;
+    if (psProfiler != nullptr)
+        TovixAlgCoreProfilerStart(psProfiler);
+    const int N = psOls->iFrameshift;
+    const int F = psOls->iFftLength;
+    const int B = psOls->iNumBins;
+    const tTovixAlgCoreCommonConvParams* psParams = psOls->psParams;
+    for (int c = 0; c < psOls->iNumChannels; ++c)
+    {
+        T_FLOAT* pfTime = psOls->ppfInputBufferTime[c];
+        TovixPalMove1DFloat(pfTime + N, pfTime, F - N);
+        TovixPalCopy1DFloat(ppfInput[c], pfTime + F - N, N);
+        TovixPalMult1DFloatWithScalar(pfTime + F - N, TovixAlgCoreFieldLoad(&psParams->pfGainFactor[c]), N);
+        tChannel* psSet = ppsSets[c];
+        if (psSet == nullptr)
+        {
+            TovixPalSet1DFloatToZero(ppfOutput[c], N);
+            continue;
+        }
+        const int P = psSet->iNumBlocks;
+        int iNewest = psSet->iInputBufferOffset + 1;
+        if (iNewest >= P)
+            iNewest = 0;
+        psSet->iInputBufferOffset = iNewest;
+        TovixAlgCorePalFftForwardReal(psOls->psFft, pfTime, psSet->ppcInputBufferFreq[iNewest]);
+        tTovixAlgCoreComplex* pcOut = psOls->pcOutputBufferFreq;
+        TovixPalSet1DComplexToZero(pcOut, B);
+        int iSlot = iNewest;
+        for (int k = 0; k < P; ++k)
+        {
+            TovixPalMultAcc1DComplexWith1DComplex(psSet->ppcInputBufferFreq[iSlot], psSet->ppcFilter[k], pcOut, B);
+            iSlot = iSlot == 0 ? P - 1 : iSlot - 1;
+        }
+        TovixAlgCorePalFftInverseReal(psOls->psFft, pcOut, psOls->pfOutputBufferTime);
+        TovixPalCopy1DFloat(psOls->pfOutputBufferTime + F - N, ppfOutput[c], N);
+    }
+    if (psProfiler != nullptr)
+        TovixAlgCoreProfilerStop(psProfiler);
+}
+
+void TovixAlgCoreCommonConvOlsProcess(tTovixAlgCoreCommonConvOls* psOls, T_FLOAT** ppfInput, T_FLOAT** ppfOutput)
+{
+    // A new response starts from silence on its channel.
+    TovixAlgCoreCommonConvTakeOverRows(psOls->psSwap, psOls->ppsCurrent, psOls->iNumChannels, [psOls](int c) {
+        TovixPalSet1DFloatToZero(psOls->ppfInputBufferTime[c], psOls->iFftLength);
+    });
+    if (psOls->bResetPending.exchange(0, std::memory_order_acq_rel) != 0)
+        TovixAlgCoreCommonConvOlsClear(psOls, psOls->ppsCurrent);
+    TovixAlgCoreCommonConvOlsProcessSets(psOls, psOls->ppsCurrent, ppfInput, ppfOutput);
+}
+
+int TovixAlgCoreCommonConvOlsReset(tTovixAlgCoreCommonConvOls* psOls)
+{
+    if (psOls != nullptr)
+        psOls->bResetPending.store(1, std::memory_order_release);
+    return 0;
+}
+
+int TovixAlgCoreCommonConvOlsFree(tTovixAlgCoreCommonConvOls* psOls)
+{
+    if (psOls == nullptr)
+        return 0;
+    TovixAlgCoreCommonConvDrainRows(psOls->psSwap, TovixAlgCoreAtLeastOne(psOls->iNumChannels), psOls,
+                                    freeChannelSet);
+    TovixAlgCorePalFftFree(psOls->psFft);
+    psOls->psFft = nullptr;
+    TovixAlgCorePalFftFree(psOls->psFftBuilder);
+    psOls->psFftBuilder = nullptr;
+    return TovixAlgCoreModuleDestroy(&kType, psOls);
+}

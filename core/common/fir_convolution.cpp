@@ -1,0 +1,238 @@
+#include "core/common/fir_convolution.h"
+
+#include <cstring>
+
+#include "core/common/conv_fir.h"
+#include "core/pal/pal_fill_copy.h"
+#include "core/runtime/helpers.h"
+#include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/wavfile.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreCommonFirConvolution tFir;
+typedef tTovixAlgCoreCommonFirConvolutionSet tSet;
+
+const int kNameSize = 256;
+
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tFir, bActive, "FirConvolutionActive").byDefault(1),
+    TOVIX_PARAM(tFir, iNumFilterTaps, "FirConvolutionNumFilterTaps").min(1).shape(),
+    TOVIX_PARAM(tFir, iFilterOrder, "FirConvolutionNumFilterOrder").min(1).ownerChecks(),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("FIR convolution settings", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY(tFir, piNumTapsRead, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
+    TOVIX_MODULE_ARRAY(tFir, pfFilterCoefficients, TovixAlgCoreAtLeastOne(ps->iNumChannels), ps->iNumFilterTaps),
+    TOVIX_MODULE_ARRAY(tFir, ppfSignalBuffer, TovixAlgCoreAtLeastOne(ps->iNumChannels), ps->iNumFilterTaps),
+    TOVIX_MODULE_ARRAY(tFir, ppcFileNames, TovixAlgCoreAtLeastOne(ps->iNumChannels), kNameSize),
+    TOVIX_MODULE_ARRAY(tFir, pfReadBuffer, ps->iNumFilterTaps),
+};
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tFir, "Convolution", "Convolution", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
+                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+
+void freeSet(tFir* ps, tSet* psSet)
+{
+    if (psSet == nullptr)
+        return;
+    if (psSet->ppfReversed != nullptr)
+        TovixAlgCoreMemmanFree2D(&psSet->ppfReversed, TovixAlgCoreAtLeastOne(psSet->iNumChannels),
+                                 psSet->iFilterOrder, static_cast<int>(sizeof(T_FLOAT)), ps->psMemManagement);
+    TovixAlgCoreMemmanFree0D(&psSet, static_cast<int>(sizeof(tSet)), ps->psMemManagement);
+}
+
+// Publishes the coefficient rows.  0, or 1 when the snapshot cannot be
+// allocated (Process keeps the coefficients it has).
+int commit(tFir* ps)
+{
+    freeSet(ps, TovixAlgCoreFrameSwapCollect(&ps->sSwap));
+    tSet* psSet = nullptr;
+    if (TovixAlgCoreMemmanAlloc0D(&psSet, static_cast<int>(sizeof(tSet)), "psSet", ps->psMemManagement) != 0)
+        return 1;
+    psSet->iNumChannels = ps->iNumChannels;
+    psSet->iFilterOrder = ps->iFilterOrder;
+    if (TovixAlgCoreMemmanAlloc2D(&psSet->ppfReversed, TovixAlgCoreAtLeastOne(ps->iNumChannels), ps->iFilterOrder,
+                                  static_cast<int>(sizeof(T_FLOAT)), "ppfReversed", ps->psMemManagement) != 0)
+    {
+        freeSet(ps, psSet);
+        return 1;
+    }
+    for (int c = 0; c < ps->iNumChannels; ++c)
+        TovixPalFlip1DFloatToDest(ps->pfFilterCoefficients[c], psSet->ppfReversed[c], ps->iFilterOrder);
+    freeSet(ps, TovixAlgCoreFrameSwapPublish(&ps->sSwap, psSet));
+    return 0;
+}
+
+// Reads a coefficient file into the channel's row (the rest cleared) without
+// publishing.  The read result; the row and name change only on success.
+int readFile(tFir* ps, const char* pcFileName, int iChannel)
+{
+    const int iRead = TovixAlgCoreFloatFileRead(pcFileName, ps->pfReadBuffer, ps->iNumFilterTaps);
+    ps->piNumTapsRead[iChannel] = iRead;
+    if (iRead < 0)
+        return iRead;
+    T_FLOAT* pfRow = ps->pfFilterCoefficients[iChannel];
+    TovixPalCopy1DFloat(ps->pfReadBuffer, pfRow, iRead);
+    TovixPalSet1DFloatToZero(pfRow + iRead, ps->iNumFilterTaps - iRead);
+    TovixAlgCoreStringCopy(pcFileName, ps->ppcFileNames[iChannel], kNameSize);
+    return iRead;
+}
+
+}  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonFirConvolutionGetType()
+{
+    return &kType;
+}
+
+tTovixAlgCoreCommonFirConvolution* TovixAlgCoreCommonFirConvolutionInit(tTovixAlgCoreMemManagement* psMemParent,
+                                                                        tTovixAlgCoreProfiler* psProfilerParent,
+                                                                        const tTovixAlgCoreConfig* psConfig,
+                                                                        const char* pcPrefix, T_INT iFrameshift,
+                                                                        T_FLOAT fSampleRate, T_INT iNumChannels,
+                                                                        T_INT iNumTaps)
+{
+    if (pcPrefix == nullptr)
+        pcPrefix = "";
+    if (iNumChannels < 0 || iFrameshift < 0)
+    {
+        TovixAlgCoreMessage("FIR convolution: invalid frameshift or channel count.", TOVIX_MESSAGE_ERROR);
+        return nullptr;
+    }
+    tFir* ps = TovixAlgCoreModuleCreate<tFir>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    ps->iNumChannels = iNumChannels;
+    ps->iNumFilterTaps = iNumTaps < 1 ? 1 : iNumTaps;
+    ps->iFilterOrder = ps->iNumFilterTaps;
+    ps->iWritePosition = 0;
+    ps->bResetPending.store(0);
+    TovixAlgCoreFrameSwapInstall(&ps->sSwap, static_cast<tSet*>(nullptr));
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcPrefix, psConfig, iFrameshift, fSampleRate);
+    // The rings hold iNumFilterTaps samples: a longer order would index past
+    // them.
+    if (ps->iFilterOrder > ps->iNumFilterTaps || ps->iFilterOrder < 1)
+    {
+        const int iUsed = ps->iFilterOrder < 1 ? 1 : ps->iNumFilterTaps;
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "FIR convolution: filter order %d outside 1 .. %d (the number of taps). Using %d.",
+                             static_cast<int>(ps->iFilterOrder), static_cast<int>(ps->iNumFilterTaps), iUsed);
+        ps->iFilterOrder = iUsed;
+    }
+    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+    {
+        TovixAlgCoreCommonFirConvolutionFree(ps);
+        return nullptr;
+    }
+    char pcCommon[TOVIX_CONFIG_TEXT_SIZE] = "";
+    if (psConfig != nullptr)
+        TovixAlgCoreConfigGetString(pcPrefix, "FirConvolutionCommonPath", pcCommon, psConfig);
+    for (int c = 0; c < iNumChannels; ++c)
+    {
+        ps->pfFilterCoefficients[c][0] = 1.0f;
+        ps->piNumTapsRead[c] = 1;
+        TovixAlgCoreStringCopy("dirac", ps->ppcFileNames[c], kNameSize);
+        char pcKey[TOVIX_TEXT_SIZE];
+        char pcName[TOVIX_CONFIG_TEXT_SIZE];
+        TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "FirConvolutionImpResFileName_%d", c);
+        if (psConfig == nullptr || TovixAlgCoreConfigGetString(pcPrefix, pcKey, pcName, psConfig) != 0)
+            continue;
+        if (std::strlen(pcCommon) + std::strlen(pcName) >= static_cast<size_t>(kNameSize))
+        {
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "FIR convolution: file name too long: %.120s%.120s", pcCommon,
+                                 pcName);
+            ps->piNumTapsRead[c] = -1;
+            continue;
+        }
+        char pcFull[kNameSize];
+        TovixAlgCoreStringCopy(pcCommon, pcFull, kNameSize);
+        TovixAlgCoreStringConcat(pcFull, kNameSize, pcName);
+        readFile(ps, pcFull, c);
+    }
+    if (commit(ps) != 0)
+    {
+        TovixAlgCoreCommonFirConvolutionFree(ps);
+        return nullptr;
+    }
+    tSet* psPrevious = nullptr;
+    TovixAlgCoreFrameSwapAcquire(&ps->sSwap, &psPrevious);
+    return ps;
+}
+
+void TovixAlgCoreCommonFirConvolutionProcess(tTovixAlgCoreCommonFirConvolution* psFir, T_FLOAT** ppfInput,
+                                             T_FLOAT** ppfOutput)
+{
+    tTovixAlgCoreProfiler* psProfiler = psFir->psProfiler;
+    if (psProfiler != nullptr)
+        TovixAlgCoreProfilerStart(psProfiler);
+    tSet* psPrevious = nullptr;
+    const tSet* psSet = TovixAlgCoreFrameSwapAcquire(&psFir->sSwap, &psPrevious);
+    if (psPrevious != nullptr)
+        TovixAlgCoreFrameSwapRetire(&psFir->sSwap, psPrevious);
+    const int iOrder = psFir->iFilterOrder;
+    if (psFir->bResetPending.exchange(0, std::memory_order_acq_rel) != 0)
+        for (int c = 0; c < psFir->iNumChannels; ++c)
+            TovixPalSet1DFloatToZero(psFir->ppfSignalBuffer[c], iOrder);
+    const int N = psFir->iFrameshift;
+    const int p0 = psFir->iWritePosition;
+    for (int c = 0; psSet != nullptr && N > 0 && c < psFir->iNumChannels; ++c)
+    {
+        T_FLOAT* pfRing = psFir->ppfSignalBuffer[c];
+        const T_FLOAT* pfIn = ppfInput[c];
+        T_FLOAT* pfOut = ppfOutput[c];
+        const T_FLOAT* pfTaps = psSet->ppfReversed[c];
+        int p = p0;
+        for (int n = 0; n < N; ++n)
+        {
+            pfRing[p] = pfIn[n];
+            pfOut[n] = TovixAlgCoreCommonConvRingDot(pfTaps, iOrder, pfRing, p, iOrder);
+            p = p + 1 == iOrder ? 0 : p + 1;
+        }
+    }
+    if (N > 0)
+        psFir->iWritePosition = (p0 + N) % iOrder;
+    if (psProfiler != nullptr)
+        TovixAlgCoreProfilerStop(psProfiler);
+}
+
+int TovixAlgCoreCommonFirConvolutionReset(tTovixAlgCoreCommonFirConvolution* psFir)
+{
+    if (psFir != nullptr)
+        psFir->bResetPending.store(1, std::memory_order_release);
+    return 0;
+}
+
+int TovixAlgCoreCommonFirConvolutionFree(tTovixAlgCoreCommonFirConvolution* psFir)
+{
+    return TovixAlgCoreModuleDestroy(&kType, psFir, &tFir::sSwap, freeSet);
+}
+
+int TovixAlgCoreCommonFirConvolutionLoadFile(tTovixAlgCoreCommonFirConvolution* psFir, const char* pcFileName,
+                                             T_INT iChannel)
+{
+    if (psFir == nullptr || iChannel < 0 || iChannel >= psFir->iNumChannels)
+        return -1;
+    if (pcFileName == nullptr || std::strlen(pcFileName) >= static_cast<size_t>(kNameSize))
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "FIR convolution: file name too long: %.200s...",
+                             pcFileName != nullptr ? pcFileName : "");
+        psFir->piNumTapsRead[iChannel] = -1;
+        return -1;
+    }
+    const int iRead = readFile(psFir, pcFileName, iChannel);
+    if (iRead >= 0)
+        commit(psFir);
+    return iRead;
+}
+
+int TovixAlgCoreCommonFirConvolutionGetNumTapsRead(const tTovixAlgCoreCommonFirConvolution* psFir, T_INT iChannel)
+{
+    if (psFir == nullptr || iChannel < 0 || iChannel >= psFir->iNumChannels)
+        return -1;
+    return psFir->piNumTapsRead[iChannel];
+}
