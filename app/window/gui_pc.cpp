@@ -30,6 +30,7 @@
 #include <QDial>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -262,6 +263,22 @@ bool TovixGuiPc::isExoLaunched() const
 
 // ------------------------------------------------------------------- build
 
+// The style sheet of the central widget: the file gui.ini names, read whole,
+// or the built-in sheet when none is named or the file cannot be read.
+QString TovixGuiPc::styleSheetText()
+{
+    const QString& qName = tovixGuiLayout.layoutFileName();
+    if (!qName.isEmpty())
+    {
+        QFile file(qName);
+        if (QFileInfo(qName).isFile() && file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return QString::fromUtf8(file.readAll());
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "GUI: The style sheet %s cannot be read, using the built-in one.",
+                             qName.toUtf8().constData());
+    }
+    return QString::fromLatin1(kBuiltInStyleSheet);
+}
+
 void TovixGuiPc::buildMainWindow()
 {
     m_iButtonWidth = static_cast<int>(76.0f * tovixGuiLayout.scaleFactorX());
@@ -276,7 +293,7 @@ void TovixGuiPc::buildMainWindow()
         m_pIoManager = m_pIoManagerOverride;
 
     m_pCentral = new QWidget(this);
-    m_pCentral->setStyleSheet(QString::fromLatin1(kBuiltInStyleSheet));
+    m_pCentral->setStyleSheet(styleSheetText());
     QHBoxLayout* pMainLayout = new QHBoxLayout(m_pCentral);
     setWindowTitle(QStringLiteral("ToVIX ") + iniVersionText());
     setCentralWidget(m_pCentral);

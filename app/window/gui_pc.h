@@ -108,6 +108,7 @@ public:
 
     // Builds every widget; called once, right after construction.
     void buildMainWindow();
+    static QString styleSheetText();
     // The I/O manager to use when the controller has none (a controller
     // without main object: tools and tests).  Before buildMainWindow.
     void setIoManagerFallback(IOManager* pIoManager) { m_pIoManagerOverride = pIoManager; }

@@ -1,5 +1,7 @@
 #include "app/window/gui_pc.h"
 
+#include "app/layout/gui_layout_settings.h"
+
 #include "app/main/gui_main.h"
 #include "app/main/gui_settings.h"
 #include "app/main/splash.h"
@@ -116,6 +118,7 @@ protected:
         TovixAlgCoreSetGuiRequestReceiver(nullptr);
         for (int t = 0; t < TovixGuiPc::NUM_TABS; ++t)
             TovixGuiPc::setTabFactory(t, nullptr);
+        tovixGuiLayout.setDefaults();
     }
 
     // Ends the GUI, the I/O manager and the core (a table case starts afresh).
@@ -477,6 +480,36 @@ TEST_F(MainWindow, VisualizationPagesFollowTheGuiSettings)
     EXPECT_EQ(visualizationTitles(),
               QStringList({"Memory management", "Complexity profiler", "Console", "Messages"}));
     EXPECT_EQ(currentMessageTab, window->messageTab());
+}
+
+// The central widget takes the style sheet gui.ini names; a file that cannot
+// be read (missing, or a folder) leaves the built-in sheet with a warning.
+TEST_F(MainWindow, StyleSheetComesFromTheFileGuiIniNames)
+{
+    QTemporaryDir dir;
+    const QString qSheet = dir.filePath("blue sheet.qss");
+    QFile file(qSheet);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("QGroupBox { border: 3px solid blue; }\n");
+    file.close();
+    const std::string line = "pcLayoutFileName = \"" + qSheet.toStdString() + "\"\n";
+    ASSERT_TRUE(start(kSpeechOnly, std::string(kGuiIni) + line));
+    EXPECT_EQ(window->centralWidget()->styleSheet(), QString("QGroupBox { border: 3px solid blue; }\n"));
+
+    for (const QString& qBad : {dir.filePath("missing.qss"), dir.path()})
+    {
+        SCOPED_TRACE(qBad.toStdString());
+        finish();
+        tovixGuiLayout.setDefaults();
+        MessageCapture capture;
+        ASSERT_TRUE(start(kSpeechOnly, std::string(kGuiIni) + "pcLayoutFileName = \"" + qBad.toStdString() + "\"\n"));
+        EXPECT_TRUE(window->centralWidget()->styleSheet().contains("#B7CBD8"));
+        bool bWarned = false;
+        for (const auto& entry : capture.entries())
+            bWarned |= entry.level == TOVIX_MESSAGE_WARNING &&
+                       entry.text == "GUI: The style sheet " + qBad.toStdString() + " cannot be read, using the built-in one.";
+        EXPECT_TRUE(bWarned);
+    }
 }
 
 // The start page: the settings' choice when that page exists, else the first
