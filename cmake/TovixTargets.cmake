@@ -25,6 +25,25 @@ function(tovix_library target)
   target_link_libraries(${target} PUBLIC ${ARG_LIBS} PRIVATE tovix_warnings)
   if(ARG_AUTOMOC)
     set_target_properties(${target} PROPERTIES AUTOMOC ON AUTORCC ON)
+    tovix_autogen_follows_sources(${target} "${sources}")
+  endif()
+endfunction()
+
+# The generated Qt code of a target is otherwise not regenerated in an
+# existing build tree when a glob picks up a new header (the code generation
+# step only follows the headers it saw before).  When the list of sources
+# changes, its time stamp is removed so that the next build runs it again.
+function(tovix_autogen_follows_sources target sources)
+  list(SORT sources)
+  string(REPLACE ";" "\n" content "${sources}")
+  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt")
+  set(previous "")
+  if(EXISTS "${list_file}")
+    file(READ "${list_file}" previous)
+  endif()
+  if(NOT previous STREQUAL content)
+    file(WRITE "${list_file}" "${content}")
+    file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
   endif()
 endfunction()
 
@@ -47,6 +66,7 @@ function(tovix_test_dir name)
     TOVIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   if(ARG_AUTOMOC)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    tovix_autogen_follows_sources(${name} "${sources}")
   endif()
   # Test discovery cannot pass a list of labels, so the area's labels are
   # joined into one ("core-pal"); "ctest -L core" still selects every core area.
