@@ -71,8 +71,11 @@ TEST(AppServicesFolders, MeasurementAndRecordingFoldersAreNamedAndCreated)
 
 TEST(AppServicesFolders, TooLongOrEscapingNamesCreateNothing)
 {
+    // The base is a folder inside a temporary folder of our own, so that an
+    // escape ("../x") would land where only this test looks.
     QTemporaryDir dir;
-    const std::string base = dir.path().toStdString() + "/";
+    ASSERT_TRUE(QDir(dir.path()).mkdir("base"));
+    const std::string base = dir.path().toStdString() + "/base/";
     {
         MessageCapture capture;
         char pc[10];
@@ -93,7 +96,7 @@ TEST(AppServicesFolders, TooLongOrEscapingNamesCreateNothing)
         EXPECT_EQ(capture.count("directory name", TOVIX_MESSAGE_WARNING), 2) << capture.dump();
     }
     EXPECT_EQ(entries(base), 0);
-    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(base + "../x")));
+    EXPECT_EQ(entries(dir.path().toStdString() + "/"), 1); // only "base"
 
     // A base that cannot hold folders.
     writeFileBytes(base + "plain", "x");
