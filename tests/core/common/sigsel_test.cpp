@@ -394,6 +394,9 @@ TEST_F(SigselTest, SignalAndChannelChangeTogether)
     Signals<float> in({2, 2}, L);
     fill(in);
     in.data[1][1].assign(size_t(L), 99.0f);
+    // One of the two selections before the first frame (the configured
+    // default would copy channel 0 of input 0).
+    ASSERT_EQ(TovixAlgCoreCommonSigselSetSelection(ps, 0, 0, 0, 1), 0);
     std::atomic<bool> bStop{false};
     std::atomic<long> lFrames{0};
     std::atomic<bool> bBad{false};
