@@ -68,8 +68,8 @@ void TovixAlgCoreCommonCompressorFdProcess(tTovixAlgCoreCommonCompressorFd* ps, 
 int TovixAlgCoreCommonCompressorFdReset(tTovixAlgCoreCommonCompressorFd* ps);
 int TovixAlgCoreCommonCompressorFdFree(tTovixAlgCoreCommonCompressorFd* ps);
 
-// pfLevel[k] = 10 log10(|pcSpectrum[k]| + 1e-15) (vectorised; within 2e-6 dB
-// of the exact value for finite input).
+// pfLevel[k] = 10 log10(|pcSpectrum[k]| + 1e-15) (vectorised; within 1e-6
+// relative + 2e-6 dB of the exact value for finite input).
 void TovixAlgCoreCommonCompressorFdLevels(const tTovixAlgCoreComplex* pcSpectrum, T_FLOAT* pfLevel, int iLen);
 
 #endif
