@@ -149,7 +149,7 @@ QString TovixAlgstructCommonFdEqualizer::writeFdEqualizerIniSection(QString, QSt
     text += iniCommentBlock(QStringLiteral("Frequency domain equalizer: Active/deactive"), L);
     text += line(QStringLiteral("b%1ActiveMagnitudeEq").arg(qName), 25, iniBoolText(ps->bActiveMagnitudeEq != 0));
     const bool bPhase = ps->bEnabledPhaseEq && ps->psPhaseEq != nullptr;
-    text += line(QStringLiteral("b%1ActivePhaseEq").arg(qName), 27, iniBoolText(bPhase && ps->psPhaseEq->bActive));
+    text += line(QStringLiteral("b%1ActivePhaseEq").arg(qName), 27, iniBoolText(bPhase && ps->bActivePhaseEq));
     text += kCrLf;
     text += iniCommentBlock(QStringLiteral("Frequency domain equalizer: Parameters"), L);
     // Six significant digits rather than one decimal: a default of 0.25 or a

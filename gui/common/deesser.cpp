@@ -13,6 +13,7 @@
 #include "core/runtime/shared_field.h"
 #include "gui/common/biquad.h"
 #include "gui/common/compressor.h"
+#include "gui/common/fd_equalizer.h"
 
 namespace
 {
@@ -156,10 +157,11 @@ TabAlgoStructureTovixCommonDeEsser::TabAlgoStructureTovixCommonDeEsser(tTovixAlg
     m_pTabs->addTab(m_pControl, QStringLiteral("Control"));
     QWidget* pCompressor = new TabAlgoStructureTovixCommonCompressor(psDeEsser->psCompressor, this, m_pTabs);
     m_pTabs->addTab(pCompressor, QStringLiteral("Compressor"));
-    // The band-pass pages (the equalisers' tabs) are added once the
-    // frequency-domain equaliser has a tab; until then the "Bandpass" block
-    // opens the control page.
-    m_pOverview = buildOverview(this, m_pTabs, m_pControl, m_pControl, pCompressor, QStringLiteral("spectra"));
+    QWidget* pFemale = new TabAlgoStructureTovixCommonFdEqualizer(this, psDeEsser->psEqualizerFemale, m_pTabs);
+    m_pTabs->addTab(pFemale, QStringLiteral("Bandpass female"));
+    QWidget* pMale = new TabAlgoStructureTovixCommonFdEqualizer(this, psDeEsser->psEqualizerMale, m_pTabs);
+    m_pTabs->addTab(pMale, QStringLiteral("Bandpass male"));
+    m_pOverview = buildOverview(this, m_pTabs, pFemale, m_pControl, pCompressor, QStringLiteral("spectra"));
     m_pTabs->insertTab(0, m_pOverview, QStringLiteral("Main"));
     m_pTabs->setCurrentIndex(0);
 }

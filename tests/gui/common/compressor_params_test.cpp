@@ -199,7 +199,7 @@ TEST_F(SectionWriterTest, FdEqualizerRoundTrips)
         TovixAlgCoreConfigFree(psInit);
         ASSERT_NE(psA, nullptr);
         if (psA->psPhaseEq != nullptr)
-            psA->psPhaseEq->bActive = 1;
+            psA->bActivePhaseEq = psA->psPhaseEq->bActive = 1;
         const QString text = TovixAlgstructCommonFdEqualizer(psA).writeFdEqualizerIniSection("", "", "Eq Lsp ", "   ");
         EXPECT_TRUE(text.contains("   bEq Lsp EnabledMagnitudeEq = true\r\n")) << text.toStdString();
         EXPECT_EQ(text.contains("PhaseEqMaxDelay"), std::string(phase) == "true");
@@ -215,6 +215,7 @@ TEST_F(SectionWriterTest, FdEqualizerRoundTrips)
         if (psA->bEnabledPhaseEq)
         {
             ASSERT_NE(psB->psPhaseEq, nullptr);
+            EXPECT_EQ(psB->bActivePhaseEq, 1);
             EXPECT_EQ(psB->psPhaseEq->bActive, 1);
             EXPECT_EQ(psB->fPhaseEqMaxDelay, psA->fPhaseEqMaxDelay);
             EXPECT_EQ(psB->pfDelayDefaultValue[0], 1.25f);

@@ -126,7 +126,8 @@ TEST_F(DeEsserTab, FdBandChoiceWritesItsChannel)
     ps->pbMale[0] = 1;
     {
         TabAlgoStructureTovixCommonDeEsser tab(ps, nullptr, nullptr);
-        EXPECT_EQ(pageNames(tab.tabs()), (QStringList{"Main", "Control", "Compressor"}));
+        EXPECT_EQ(pageNames(tab.tabs()),
+                  (QStringList{"Main", "Control", "Compressor", "Bandpass female", "Bandpass male"}));
         const QList<WidgetMaleFemaleBase*>& ch = tab.control()->channels();
         ASSERT_EQ(ch.size(), 2);
         EXPECT_TRUE(ch[0]->maleButton()->isChecked());
