@@ -1,5 +1,7 @@
 #include "gui/common/compressor_params.h"
 
+#include <utility>
+
 #include "core/common/compressor.h"
 #include "core/common/compressor_fd.h"
 #include "core/common/deesser.h"
@@ -9,6 +11,9 @@
 #include "core/runtime/module_type.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
+#include "core/runtime/sal.h"
+#include "plotter/plotter_category.h"
+#include "plotter/plotter_scenario.h"
 
 namespace
 {
@@ -168,4 +173,133 @@ QString TovixAlgstructCommonFdEqualizer::writeFdEqualizerIniSection(QString, QSt
             text += line(QStringLiteral("%1pfMagDefaultValue Ch %2").arg(qName).arg(i), 25,
                          value("%ppfMagDefaultValueCh%d", i));
     return text;
+}
+
+// ------------------------------------------------------- plot registration
+
+namespace
+{
+
+int addCompressorBuffers(tTovixAlgCoreMemManagement* psMem, float fs, int F, void* pvReduction, void* pvSide,
+                         void* pvThreshold, TovixAlgCoreSalDomain eDomain, TovixAlgCoreSalScale eSideScale,
+                         int iNumDims, const tTovixAlgCoreSalDim* psDims)
+{
+    if (TovixAlgCoreSalAddSignal(pvReduction, psMem, "pfReduction", "Reduction in dB", fs, F, TOVIX_SAL_KIND_SIGNAL,
+                                 TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, eDomain, iNumDims, psDims) != 0)
+        return -1;
+    if (TovixAlgCoreSalAddSignal(pvSide, psMem, "pfSideChaindB", "Sidechain in dB", fs, F, TOVIX_SAL_KIND_SIGNAL,
+                                 TOVIX_SAL_TYPE_FLOAT, eSideScale, eDomain, iNumDims, psDims) != 0)
+        return -1;
+    return TovixAlgCoreSalAddSignal(pvThreshold, psMem, "pfThreshold", "Threshold in dB", fs, F,
+                                    TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_FLOAT, eSideScale, eDomain, iNumDims,
+                                    psDims);
+}
+
+void addCompressorScenario(TovixPlotterCategory* pCategory, tTovixAlgCoreMemManagement* psMem, void* pvReduction,
+                           void* pvSide, void* pvThreshold, float fMinimumLevel)
+{
+    TovixPlotterScenario* pScenario =
+        new TovixPlotterScenario(QStringLiteral("Compressor signals"), pCategory, true, nullptr);
+    pScenario->addSignal(psMem, pvReduction);
+    pScenario->addSignal(psMem, pvSide);
+    pScenario->addSignal(psMem, pvThreshold);
+    pScenario->setSignalDisplayMode(0, 2);
+    pScenario->setYAxisLinMax(1.0f);
+    pScenario->setYAxisLogMax(1.0f);
+    pScenario->setYAxisLinMin(fMinimumLevel - 5.0f);
+    pScenario->setYAxisLogMin(fMinimumLevel - 5.0f);
+}
+
+}  // namespace
+
+TovixAlgstructCommonCompressor registerCompressorPlotSignals(tTovixAlgCoreCommonCompressor* ps,
+                                                             TovixPlotterCategory* pParent)
+{
+    TovixAlgstructCommonCompressor params(ps);
+    if (ps == nullptr)
+        return params;
+    TovixPlotterCategory* pCategory = new TovixPlotterCategory(QStringLiteral("Compressor"), pParent, true, nullptr);
+    if (ps->iNumChannels <= 0)
+        return params;
+    const tTovixAlgCoreSalDim asDims[1] = {{TOVIX_SAL_AXIS_CHANNEL, ps->iNumChannels}};
+    if (addCompressorBuffers(ps->psMemManagement, ps->fSampleRate, ps->iFrameshift, ps->pfReduction,
+                             ps->pfSideChaindB, ps->pfThreshold, TOVIX_SAL_DOMAIN_TIME, TOVIX_SAL_SCALE_LINEAR, 1,
+                             asDims) != 0)
+        return params;
+    addCompressorScenario(pCategory, ps->psMemManagement, ps->pfReduction, ps->pfSideChaindB, ps->pfThreshold,
+                          ps->fMinimumLevel);
+    return params;
+}
+
+TovixAlgstructCommonCompressorFd registerCompressorFdPlotSignals(tTovixAlgCoreCommonCompressorFd* ps,
+                                                                 TovixPlotterCategory* pParent)
+{
+    TovixAlgstructCommonCompressorFd params(ps);
+    if (ps == nullptr)
+        return params;
+    TovixPlotterCategory* pCategory = new TovixPlotterCategory(QStringLiteral("Compressor"), pParent, true, nullptr);
+    if (ps->iNumChannels <= 0)
+        return params;
+    const tTovixAlgCoreSalDim asDims[2] = {{TOVIX_SAL_AXIS_CHANNEL, ps->iNumChannels},
+                                           {TOVIX_SAL_AXIS_SUBBAND, ps->iNumSubbands}};
+    if (addCompressorBuffers(ps->psMemManagement, ps->fSampleRate, ps->iFrameshift, ps->ppfReduction,
+                             ps->ppfSideChaindB, ps->ppfThreshold, TOVIX_SAL_DOMAIN_FREQUENCY, TOVIX_SAL_SCALE_DB, 2,
+                             asDims) != 0)
+        return params;
+    addCompressorScenario(pCategory, ps->psMemManagement, ps->ppfReduction, ps->ppfSideChaindB, ps->ppfThreshold,
+                          ps->fMinimumLevel);
+    return params;
+}
+
+TovixAlgstructCommonDeEsser registerDeEsserPlotSignals(tTovixAlgCoreCommonDeEsser* ps, TovixPlotterCategory* pParent)
+{
+    TovixAlgstructCommonDeEsser params(ps);
+    if (ps == nullptr)
+        return params;
+    TovixPlotterCategory* pCategory =
+        new TovixPlotterCategory(QStringLiteral("De-esser (time-domain)"), pParent, true, nullptr);
+    registerCompressorPlotSignals(ps->psCompressor, pCategory);
+    if (ps->iNumChannels <= 0)
+        return params;
+    const tTovixAlgCoreSalDim asDims[2] = {{TOVIX_SAL_AXIS_CHANNEL, ps->iNumChannels},
+                                           {TOVIX_SAL_AXIS_SAMPLE, ps->iFrameshift}};
+    for (auto sig : {std::make_pair(static_cast<void*>(ps->ppfInput), "Input signal"),
+                     std::make_pair(static_cast<void*>(ps->ppfOutput), "Output signal")})
+        if (TovixAlgCoreSalAddSignal(sig.first, ps->psMemManagement, sig.first == ps->ppfInput ? "ppfInput" : "ppfOutput",
+                                     sig.second, ps->fSampleRate, ps->iFrameshift, TOVIX_SAL_KIND_SIGNAL,
+                                     TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, 2,
+                                     asDims) != 0)
+            return params;
+    TovixPlotterScenario* pScenario =
+        new TovixPlotterScenario(QStringLiteral("De-esser signals"), pCategory, true, nullptr);
+    pScenario->addSignal(ps->psMemManagement, ps->ppfInput);
+    pScenario->addSignal(ps->psMemManagement, ps->ppfOutput);
+    return params;
+}
+
+TovixAlgstructCommonDeEsserFd registerDeEsserFdPlotSignals(tTovixAlgCoreCommonDeEsserFd* ps,
+                                                           TovixPlotterCategory* pParent)
+{
+    TovixAlgstructCommonDeEsserFd params(ps);
+    if (ps == nullptr)
+        return params;
+    TovixPlotterCategory* pCategory =
+        new TovixPlotterCategory(QStringLiteral("De-esser (frequency-domain)"), pParent, true, nullptr);
+    registerCompressorFdPlotSignals(ps->psCompressor, pCategory);
+    if (ps->iNumChannels <= 0)
+        return params;
+    const tTovixAlgCoreSalDim asDims[2] = {{TOVIX_SAL_AXIS_CHANNEL, ps->iNumChannels},
+                                           {TOVIX_SAL_AXIS_SUBBAND, ps->iNumSubbands}};
+    for (auto sig : {std::make_pair(static_cast<void*>(ps->ppcInput), "Input signal"),
+                     std::make_pair(static_cast<void*>(ps->ppcOutput), "Output signal")})
+        if (TovixAlgCoreSalAddSignal(sig.first, ps->psMemManagement, sig.first == ps->ppcInput ? "ppcInput" : "ppcOutput",
+                                     sig.second, ps->fSampleRate, ps->iFrameshift, TOVIX_SAL_KIND_SIGNAL,
+                                     TOVIX_SAL_TYPE_COMPLEX, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_FREQUENCY, 2,
+                                     asDims) != 0)
+            return params;
+    TovixPlotterScenario* pScenario =
+        new TovixPlotterScenario(QStringLiteral("De-esser signals"), pCategory, true, nullptr);
+    pScenario->addSignal(ps->psMemManagement, ps->ppcInput);
+    pScenario->addSignal(ps->psMemManagement, ps->ppcOutput);
+    return params;
 }

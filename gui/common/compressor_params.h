@@ -71,6 +71,21 @@ private:
     TovixAlgstructCommonCompressorFd m_compressor;
 };
 
+class TovixPlotterCategory;
+
+// Plot registration: a category ("Compressor", "De-esser (time-domain)",
+// ...) under the parent, the module's buffers registered in its memory
+// context and a scenario showing them.  A failed registration leaves the
+// category without a scenario.  The categories belong to the plot tree.
+TovixAlgstructCommonCompressor registerCompressorPlotSignals(tTovixAlgCoreCommonCompressor* psCompressor,
+                                                             TovixPlotterCategory* pParent);
+TovixAlgstructCommonCompressorFd registerCompressorFdPlotSignals(tTovixAlgCoreCommonCompressorFd* psCompressor,
+                                                                 TovixPlotterCategory* pParent);
+TovixAlgstructCommonDeEsser registerDeEsserPlotSignals(tTovixAlgCoreCommonDeEsser* psDeEsser,
+                                                       TovixPlotterCategory* pParent);
+TovixAlgstructCommonDeEsserFd registerDeEsserFdPlotSignals(tTovixAlgCoreCommonDeEsserFd* psDeEsser,
+                                                           TovixPlotterCategory* pParent);
+
 class TovixAlgstructCommonFdEqualizer
 {
 public:

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 
 #include "core/common/compressor.h"
@@ -21,7 +22,10 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
+#include "core/runtime/sal.h"
 #include "param_roundtrip_fixture.h"
+#include "plotter/plotter_category.h"
+#include "plotter/plotter_scenario.h"
 #include "test_support.h"
 
 namespace
@@ -223,4 +227,62 @@ TEST_F(SectionWriterTest, FdEqualizerRoundTrips)
         TovixAlgCoreCommonFdEqualizerFree(psA);
         TovixAlgCoreCommonFdEqualizerFree(psB);
     }
+}
+
+// Plot registration of a de-esser: its category with the compressor's
+// category beneath, the buffers registered with their dimensions, and the
+// scenarios with their signals; the frequency-domain twin likewise.
+TEST_F(SectionWriterTest, PlotRegistrationBuildsCategoriesAndScenarios)
+{
+    ScopedConfigPath config(m_dir.path().toStdString() + "/");
+    ASSERT_EQ(getPlotterCategoryRoot(), nullptr);
+    tTovixAlgCoreCommonDeEsser* psTd = TovixAlgCoreCommonDeEsserInit(psRoot, nullptr, nullptr, "De", kF, kFs, 2);
+    tTovixAlgCoreCommonDeEsserFd* psFd =
+        TovixAlgCoreCommonDeEsserFdInit(psRoot, nullptr, nullptr, "Ds", kF, kFs, 3, 9, 16);
+    ASSERT_NE(psTd, nullptr);
+    ASSERT_NE(psFd, nullptr);
+    {
+        TovixPlotterCategory* pCell = new TovixPlotterCategory(QStringLiteral("Cell"), nullptr, true, nullptr);
+        const TovixAlgstructCommonDeEsser td = registerDeEsserPlotSignals(psTd, pCell);
+        const TovixAlgstructCommonDeEsserFd fd = registerDeEsserFdPlotSignals(psFd, pCell);
+        EXPECT_EQ(td.compressorParams().compressor(), psTd->psCompressor);
+        EXPECT_EQ(fd.compressorParams().compressor(), psFd->psCompressor);
+        QStringList names;
+        std::map<QString, int> signalCounts;
+        for (TovixPlotterCategory* n = getPlotterCategoryRoot(); n != nullptr; n = n->getNext())
+        {
+            names << n->getFullName();
+            if (n->isScenario())
+                signalCounts[n->getFullName()] = static_cast<TovixPlotterScenario*>(n)->getNumSignals();
+        }
+        EXPECT_TRUE(names.filter("De-esser (time-domain)").size() >= 3) << names.join(", ").toStdString();
+        int iCompressorScenarios = 0, iDeEsserScenarios = 0;
+        for (const auto& e : signalCounts)
+        {
+            if (e.first.endsWith("Compressor signals"))
+            {
+                ++iCompressorScenarios;
+                EXPECT_EQ(e.second, 3) << e.first.toStdString();
+            }
+            if (e.first.endsWith("De-esser signals"))
+            {
+                ++iDeEsserScenarios;
+                EXPECT_EQ(e.second, 2) << e.first.toStdString();
+            }
+        }
+        EXPECT_EQ(iCompressorScenarios, 2);
+        EXPECT_EQ(iDeEsserScenarios, 2);
+        const tTovixAlgCoreSalEntry* psIn = TovixAlgCoreSalFindSignalByData(psTd->psMemManagement, psTd->ppfInput);
+        ASSERT_NE(psIn, nullptr);
+        EXPECT_EQ(TovixAlgCoreSalGetNumDimensions(psIn), 2);
+        EXPECT_EQ(TovixAlgCoreSalGetDimensionSize(psIn, 1), kF);
+        const tTovixAlgCoreSalEntry* psSide =
+            TovixAlgCoreSalFindSignalByData(psFd->psCompressor->psMemManagement, psFd->psCompressor->ppfSideChaindB);
+        ASSERT_NE(psSide, nullptr);
+        EXPECT_EQ(TovixAlgCoreSalGetDimensionSize(psSide, 1), 9);
+        EXPECT_EQ(TovixAlgCoreSalGetScale(psSide), int(TOVIX_SAL_SCALE_DB));
+        delete getPlotterCategoryRoot();
+    }
+    TovixAlgCoreCommonDeEsserFree(psTd);
+    TovixAlgCoreCommonDeEsserFdFree(psFd);
 }
