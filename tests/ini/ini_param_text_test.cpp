@@ -16,6 +16,10 @@
 #include "core/common/conv_ols.h"
 #include "core/common/conv_ols_cpu.h"
 #include "core/common/conv_params.h"
+#include "core/common/compressor.h"
+#include "core/common/compressor_fd.h"
+#include "core/common/deesser.h"
+#include "core/common/deesser_fd.h"
 #include "core/common/delay.h"
 #include "core/common/equalizer_fir.h"
 #include "core/common/equalizer_peak.h"
@@ -500,6 +504,39 @@ std::vector<ModuleCase> moduleCases()
             return ps;
         },
         [](void* pv) { TovixAlgCoreCommonDelayFree(static_cast<tTovixAlgCoreCommonDelay*>(pv)); }, "Dl", {}});
+    cases.push_back(ModuleCase{
+        "Compressor", TovixAlgCoreCommonCompressorGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonCompressorInit(psMem, nullptr, psConfig, "Row0Col1", kF, kFs, 3);
+        },
+        [](void* pv) { TovixAlgCoreCommonCompressorFree(static_cast<tTovixAlgCoreCommonCompressor*>(pv)); },
+        "Row0Col1", {}});
+    cases.push_back(ModuleCase{
+        "CompressorFd", TovixAlgCoreCommonCompressorFdGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonCompressorFdInit(psMem, nullptr, psConfig, "DsCompressor", kF, kFs, 2, 9);
+        },
+        [](void* pv) { TovixAlgCoreCommonCompressorFdFree(static_cast<tTovixAlgCoreCommonCompressorFd*>(pv)); },
+        "DsCompressor", {}});
+    cases.push_back(ModuleCase{
+        "DeEsser", TovixAlgCoreCommonDeEsserGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonDeEsserInit(psMem, nullptr, psConfig, "Row1Col0", kF, kFs, 2);
+        },
+        [](void* pv) { TovixAlgCoreCommonDeEsserFree(static_cast<tTovixAlgCoreCommonDeEsser*>(pv)); }, "Row1Col0",
+        // band edges the cascades accept, a small section count
+        {{"NumBiquads", 4},
+         {"CutoffMaleLow", 3000},
+         {"CutoffMaleHigh", 4000},
+         {"CutoffFemaleLow", 3500},
+         {"CutoffFemaleHigh", 4500}}});
+    cases.push_back(ModuleCase{
+        "DeEsserFd", TovixAlgCoreCommonDeEsserFdGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonDeEsserFdInit(psMem, nullptr, psConfig, "DeEsserFd", kF, kFs, 3, 9, 16);
+        },
+        [](void* pv) { TovixAlgCoreCommonDeEsserFdFree(static_cast<tTovixAlgCoreCommonDeEsserFd*>(pv)); },
+        "DeEsserFd", {}});
     cases.push_back(ModuleCase{
         "Equalizer", TovixAlgCoreCommonEqualizerPeakGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool bWriter) -> void* {

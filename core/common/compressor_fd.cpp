@@ -1,0 +1,223 @@
+#include "core/common/compressor_fd.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "core/common/compressor_settings.h"
+#include "core/pal/pal_arith.h"
+#include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/shared_field.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreCommonCompressorFd tComp;
+
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_COMPRESSOR_HEAD_PARAMS(tComp),
+    TOVIX_COMPRESSOR_CHANNEL_PARAMS_1(tComp),
+    TOVIX_PARAM_ARRAY(tComp, pfThresholdChannel, "ThresholdChannel%d", ps->iNumChannels).byDefault(-30).unit("dB"),
+    TOVIX_COMPRESSOR_CHANNEL_PARAMS_2(tComp),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Frequency-domain compressor settings", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+
+#define TOVIX_COMP_CHANNELS(field) TOVIX_MODULE_ARRAY(tComp, field, TovixAlgCoreAtLeastOne(ps->iNumChannels))
+#define TOVIX_COMP_BINS(field)                                                                  \
+    TOVIX_MODULE_ARRAY(tComp, field, TovixAlgCoreAtLeastOne(ps->iNumChannels),                  \
+                       TovixAlgCoreAtLeastOne(ps->iNumSubbands))
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_COMP_CHANNELS(pbAutoThreshold),   TOVIX_COMP_CHANNELS(pfThresholdOffset),
+    TOVIX_COMP_CHANNELS(pfSmooth),          TOVIX_COMP_CHANNELS(pfAttack),
+    TOVIX_COMP_CHANNELS(pfRelease),         TOVIX_COMP_CHANNELS(pfRatio),
+    TOVIX_COMP_BINS(ppfThreshold),          TOVIX_COMP_BINS(ppfAutoThreshold),
+    TOVIX_COMP_CHANNELS(pfMakeUpGain),      TOVIX_COMP_BINS(ppfReduction),
+    TOVIX_COMP_BINS(ppfSideChaindB),
+    TOVIX_MODULE_ARRAY(tComp, pfTmpMag, TovixAlgCoreAtLeastOne(ps->iNumSubbands)),
+    TOVIX_COMP_CHANNELS(pfAttackMs),        TOVIX_COMP_CHANNELS(pfReleaseMs),
+    TOVIX_COMP_CHANNELS(pfRatioX),          TOVIX_COMP_CHANNELS(pfSmoothingdBps),
+    TOVIX_COMP_CHANNELS(pfThresholdChannel),
+};
+#undef TOVIX_COMP_CHANNELS
+#undef TOVIX_COMP_BINS
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tComp, "CompressorFd", "Compressor (frequency domain)", TOVIX_MODULE_PROFILER_UNDER_PARENT,
+                      kArrays, TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+
+// 10 log10(x) for x > 0 (normal or subnormal handled via the 1e-15 floor of
+// the caller), written so that the compiler vectorises it: x = m 2^e with m
+// in [sqrt(1/2), sqrt(2)), ln m = 2 atanh(t), t = (m - 1)/(m + 1), |t| < 0.172,
+// by its odd series up to t^9 (truncation below 4e-10 relative).
+inline float tenLog10(float x)
+{
+    std::uint32_t u;
+    std::memcpy(&u, &x, sizeof(u));
+    // shift by sqrt(1/2) so the mantissa lands in [sqrt(1/2), sqrt(2))
+    const std::uint32_t uShifted = u - 0x3F3504F3u;
+    const std::int32_t e = std::int32_t(uShifted) >> 23;
+    const std::uint32_t um = (uShifted & 0x007FFFFFu) + 0x3F3504F3u;
+    float m;
+    std::memcpy(&m, &um, sizeof(m));
+    const float t = (m - 1.0f) / (m + 1.0f);
+    const float t2 = t * t;
+    const float p = 2.0f + t2 * (2.0f / 3.0f + t2 * (2.0f / 5.0f + t2 * (2.0f / 7.0f + t2 * (2.0f / 9.0f))));
+    const float lnm = t * p;
+    // 10 / ln 10 and 10 log10 2
+    return 4.3429448f * lnm + 3.0103000f * float(e);
+}
+
+// exp(x) for x <= 0, vectorisable: 2^y with y = x log2 e split into the
+// nearest integer n and f in [-0.5, 0.5]; 2^f by its Taylor series to the
+// 7th power (truncation below 2e-9 relative); 2^n put into the exponent
+// bits.  y is held in [-126, 0] (results from 1.2e-38 to 1, no subnormals);
+// n comes from a truncating conversion (SSE2 has no vector rounding).
+inline float expNonPositive(float x)
+{
+    float y = x * 1.44269504f;
+    y = y < -126.0f ? -126.0f : y;
+    y = y > 0.0f ? 0.0f : y;
+    const std::int32_t i = std::int32_t(y - 0.5f);
+    const float n = float(i);
+    const float f = (y - n) * 0.69314718f;
+    const float p =
+        1.0f + f * (1.0f + f * (0.5f + f * (1.0f / 6.0f + f * (1.0f / 24.0f + f * (1.0f / 120.0f +
+                                                                                  f * (1.0f / 720.0f + f * (1.0f / 5040.0f)))))));
+    const std::uint32_t uScale = std::uint32_t(i + 127) << 23;
+    float fScale;
+    std::memcpy(&fScale, &uScale, sizeof(fScale));
+    return p * fScale;
+}
+
+}  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonCompressorFdGetType()
+{
+    return &kType;
+}
+
+void TovixAlgCoreCommonCompressorFdLevels(const tTovixAlgCoreComplex* __restrict pcSpectrum,
+                                          T_FLOAT* __restrict pfLevel, int iLen)
+{
+    // sqrt of a non-negative value: the vector instruction, no errno path.
+    for (int k = 0; k < iLen; ++k)
+    {
+        const float p = pcSpectrum[k].re * pcSpectrum[k].re + pcSpectrum[k].im * pcSpectrum[k].im;
+        pfLevel[k] = __builtin_sqrtf(p) + 1e-15f;
+    }
+    for (int k = 0; k < iLen; ++k)
+        pfLevel[k] = tenLog10(pfLevel[k]);
+}
+
+tTovixAlgCoreCommonCompressorFd* TovixAlgCoreCommonCompressorFdInit(tTovixAlgCoreMemManagement* psMemParent,
+                                                                    tTovixAlgCoreProfiler* psProfilerParent,
+                                                                    const tTovixAlgCoreConfig* psConfig,
+                                                                    const char* pcPrefix, T_INT iFrameshift,
+                                                                    T_FLOAT fSampleRate, T_INT iNumChannels,
+                                                                    T_INT iNumSubbands)
+{
+    TovixAlgCoreMessage("Initialization of common compressor...", 0);
+    if (iFrameshift < 1 || iNumChannels < 0 || iNumSubbands < 0 || !(fSampleRate > 0.0f))
+    {
+        TovixAlgCoreMessage("Compressor (frequency domain): invalid frameshift, sample rate, channel or subband "
+                            "count.",
+                            TOVIX_MESSAGE_ERROR);
+        return nullptr;
+    }
+    if (pcPrefix == nullptr)
+        pcPrefix = "";
+    tComp* ps = TovixAlgCoreModuleCreate<tComp>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    ps->iNumChannels = iNumChannels;
+    ps->iNumSubbands = iNumSubbands;
+    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+    {
+        TovixAlgCoreModuleDestroy(&kType, ps);
+        return nullptr;
+    }
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcPrefix, psConfig, iFrameshift, fSampleRate);
+    TovixCompressorDeriveSettings(ps, psConfig, pcPrefix);
+    for (int c = 0; c < iNumChannels; ++c)
+    {
+        for (int k = 0; k < iNumSubbands; ++k)
+        {
+            ps->ppfThreshold[c][k] = ps->pfThresholdChannel[c];
+            ps->ppfAutoThreshold[c][k] = ps->pfThresholdChannel[c];
+            ps->ppfReduction[c][k] = 1.0f;
+        }
+    }
+    return ps;
+}
+
+void TovixAlgCoreCommonCompressorFdProcess(tTovixAlgCoreCommonCompressorFd* ps, tTovixAlgCoreComplex** ppcSignal,
+                                           tTovixAlgCoreComplex** ppcSideChain)
+{
+    tTovixAlgCoreProfiler* psProfiler = ps->psProfiler;
+    if (psProfiler != nullptr)
+        TovixAlgCoreProfilerStart(psProfiler);
+    const int S = ps->iNumSubbands;
+    const T_FLOAT fMinimum = ps->fMinimumLevel;
+    T_FLOAT* __restrict pfLevel = ps->pfTmpMag;
+    for (int c = 0; c < ps->iNumChannels; ++c)
+    {
+        TovixAlgCoreCommonCompressorFdLevels(ppcSideChain[c], pfLevel, S);
+        const T_FLOAT fAttack = TovixAlgCoreFieldLoad(&ps->pfAttack[c]);
+        const T_FLOAT fRelease = TovixAlgCoreFieldLoad(&ps->pfRelease[c]);
+        const T_FLOAT fRatio = TovixAlgCoreFieldLoad(&ps->pfRatio[c]);
+        T_FLOAT* __restrict pfSide = ps->ppfSideChaindB[c];
+        T_FLOAT* __restrict pfThreshold = ps->ppfThreshold[c];
+        T_FLOAT* __restrict pfReduction = ps->ppfReduction[c];
+        for (int k = 0; k < S; ++k)
+        {
+            const float L = pfLevel[k], s = pfSide[k];
+            const float a = s + fAttack, r = s - fRelease;
+            const float fUp = a < L ? a : L;
+            const float fDown = r > L ? r : L;
+            pfSide[k] = L > s ? fUp : fDown;
+        }
+        if (TovixAlgCoreFieldLoad(&ps->pbAutoThreshold[c]))
+        {
+            const T_FLOAT fSmooth = TovixAlgCoreFieldLoad(&ps->pfSmooth[c]);
+            const T_FLOAT fOffset = TovixAlgCoreFieldLoad(&ps->pfThresholdOffset[c]);
+            T_FLOAT* __restrict pfAuto = ps->ppfAutoThreshold[c];
+            for (int k = 0; k < S; ++k)
+            {
+                const float L = pfLevel[k];
+                const bool bMove = L > fMinimum;
+                const float a = pfAuto[k] + (L - pfAuto[k]) * fSmooth;
+                pfAuto[k] = bMove ? a : pfAuto[k];
+                pfThreshold[k] = bMove ? a + fOffset : pfThreshold[k];
+            }
+        }
+        // 10^(-(1 - 1/R)(S - T)/20) where the side chain is above its
+        // threshold, 1 elsewhere; a ratio of at least 1 keeps the exponent
+        // at or below 0.
+        const float fSlope = -(1.0f - fRatio) * 0.11512925f;  // ln 10 / 20
+        for (int k = 0; k < S; ++k)
+        {
+            const float d = pfSide[k] - pfThreshold[k];
+            const float g = expNonPositive(fSlope * d);
+            pfReduction[k] = d > 0.0f ? g : 1.0f;
+        }
+        TovixPalMult1DComplexWith1DFloat(pfReduction, ppcSignal[c], S);
+        TovixPalMult1DComplexWithScalar(ppcSignal[c], TovixAlgCoreFieldLoad(&ps->pfMakeUpGain[c]), S);
+    }
+    if (psProfiler != nullptr)
+        TovixAlgCoreProfilerStop(psProfiler);
+}
+
+int TovixAlgCoreCommonCompressorFdReset(tTovixAlgCoreCommonCompressorFd* ps)
+{
+    for (int c = 0; c < ps->iNumChannels; ++c)
+        for (int k = 0; k < ps->iNumSubbands; ++k)
+            ps->ppfSideChaindB[c][k] = ps->fMinimumLevel;
+    return 0;
+}
+
+int TovixAlgCoreCommonCompressorFdFree(tTovixAlgCoreCommonCompressorFd* ps)
+{
+    return TovixAlgCoreModuleDestroy(&kType, ps);
+}
