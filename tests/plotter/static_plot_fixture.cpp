@@ -134,17 +134,6 @@ std::vector<double> curveY(const QwtPlotCurve* pCurve)
     return v;
 }
 
-QString reviewPicture(const QString& qName)
-{
-#ifdef TOVIX_REVIEW_DIR
-    QDir().mkpath(TOVIX_REVIEW_DIR);
-    return QString(TOVIX_REVIEW_DIR) + "/" + qName;
-#else
-    Q_UNUSED(qName);
-    return QString();
-#endif
-}
-
 ScopedSaveDialog::ScopedSaveDialog(const QString& qName, const QString& qFilter)
     : m_piCalls(std::make_shared<int>(0)),
       m_pqCaption(std::make_shared<QString>()),

@@ -5,6 +5,8 @@
 // (static_plot_ref.py), the samples a curve shows, the review folder and a
 // save dialog that answers without a user.
 
+#include "test_support.h"
+
 #include <QString>
 
 #include <memory>
@@ -45,8 +47,7 @@ std::vector<double> runStaticPlotReferenceOnFile(const std::string& command, con
 std::vector<double> curveX(const QwtPlotCurve* pCurve);
 std::vector<double> curveY(const QwtPlotCurve* pCurve);
 
-// File name of a review picture in the build folder ("" without one).
-QString reviewPicture(const QString& qName);
+// reviewPicture() comes from test_support.h.
 
 // Installs a save dialog that returns the given name and filter (and counts
 // its calls) for the lifetime of the object.

@@ -6,6 +6,7 @@
 // are not blank.
 
 #include "app/main/splash.h"
+#include "test_support.h"
 #include "app/tabs/message_tab.h"
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/matrix_controls.h"
@@ -29,33 +30,12 @@
 
 namespace {
 
-QString reviewFile(const QString& name)
-{
-#ifdef TOVIX_REVIEW_DIR
-    QDir().mkpath(TOVIX_REVIEW_DIR);
-    return QString(TOVIX_REVIEW_DIR) + "/" + name;
-#else
-    Q_UNUSED(name);
-    return QString();
-#endif
-}
-
-// Distinct colours of a picture: a blank or one-colour grab has one.
-int colourCount(const QImage& image)
-{
-    std::set<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 3)
-        for (int x = 0; x < image.width(); x += 3)
-            colours.insert(image.pixel(x, y));
-    return static_cast<int>(colours.size());
-}
-
 void saveForReview(QWidget* widget, const QString& name)
 {
     const QImage image = widget->grab().toImage();
     EXPECT_EQ(image.size(), widget->size());
     EXPECT_GT(colourCount(image), 20) << name.toStdString();
-    const QString file = reviewFile(name);
+    const QString file = reviewPicture(name);
     if (!file.isEmpty())
     {
         EXPECT_TRUE(image.save(file)) << file.toStdString();

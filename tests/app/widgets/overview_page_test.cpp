@@ -678,17 +678,6 @@ int textWidth(const W* pWidget)
     return pWidget->fontMetrics().horizontalAdvance(pWidget->text());
 }
 
-// The file name of a review picture in the build folder ("" without one).
-QString reviewPicture(const QString& qName)
-{
-#ifdef TOVIX_REVIEW_DIR
-    QDir().mkpath(TOVIX_REVIEW_DIR);
-    return QString(TOVIX_REVIEW_DIR) + "/" + qName;
-#else
-    Q_UNUSED(qName);
-    return QString();
-#endif
-}
 }  // namespace
 
 // What a user reads and clicks on a chain of nine blocks: at 700, 1100 and

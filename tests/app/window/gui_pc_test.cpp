@@ -767,30 +767,9 @@ TEST_F(MainWindow, GlobalCorrectionsAddUpAndPassOnTheIncrements)
 
 namespace {
 
-QString reviewFile(const QString& name)
-{
-#ifdef TOVIX_REVIEW_DIR
-    QDir().mkpath(TOVIX_REVIEW_DIR);
-    return QString(TOVIX_REVIEW_DIR) + "/" + name;
-#else
-    Q_UNUSED(name);
-    return QString();
-#endif
-}
-
-// Distinct colours of a picture (every third pixel): a blank picture has one.
-int colourCount(const QImage& image)
-{
-    std::set<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 3)
-        for (int x = 0; x < image.width(); x += 3)
-            colours.insert(image.pixel(x, y));
-    return static_cast<int>(colours.size());
-}
-
 void saveForReview(const QImage& image, const QString& name)
 {
-    const QString file = reviewFile(name);
+    const QString file = reviewPicture(name);
     if (!file.isEmpty())
     {
         EXPECT_TRUE(image.save(file)) << file.toStdString();
