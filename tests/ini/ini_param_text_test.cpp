@@ -6,6 +6,7 @@
 #include "ini/ini_read.h"
 #include "ini/ini_text.h"
 #include "core/common/aagc.h"
+#include "core/common/calibpower.h"
 #include "core/common/biquad.h"
 #include "core/common/biquad_matrix.h"
 #include "core/common/chorus.h"
@@ -607,6 +608,15 @@ std::vector<ModuleCase> moduleCases()
                                               kFs, 3);
         },
         [](void* pv) { TovixAlgCoreCommonAagcFree(static_cast<tTovixAlgCoreCommonAagc*>(pv)); }, "PAAagc", {}});
+    cases.push_back(ModuleCase{
+        "Calibpower", TovixAlgCoreCommonCalibpowerGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonCalibpowerInit(psMem, nullptr, psConfig, "PACalibpower", kF, kFs, 2);
+        },
+        [](void* pv) { TovixAlgCoreCommonCalibpowerFree(static_cast<tTovixAlgCoreCommonCalibpower*>(pv)); },
+        "PACalibpower",
+        // No gains file is read or written by the round trip.
+        {{"bLoadGainsFromFile", 0}, {"bSaveGainsToFile", 0}}});
     cases.push_back(ModuleCase{
         "GainDelay", TovixAlgCoreCommonGainDelayGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool bWriter) -> void* {
