@@ -14,7 +14,9 @@
 #include "core/runtime/message.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/shared_field.h"
+#include "io/common_aagc.h"
 #include "io/io_types.h"
+#include "ini/ini_text.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
 
@@ -67,6 +69,8 @@ IOAbstract::~IOAbstract()
     // Normally done by the device's destructor already; the arrays must go
     // before their memory context.
     freeBuffers();
+    delete pAagcAlgstruct;
+    pAagcAlgstruct = nullptr;
     if (bAnalogGainControlEnabled && psAagc != nullptr)
         TovixAlgCoreCommonAagcFree(psAagc);
     psAagc = nullptr;
@@ -225,6 +229,7 @@ int IOAbstract::createAnalogGainControl()
         logMessage("Error initializing analog gain control.", TOVIX_MESSAGE_ERROR);
         return -1;
     }
+    pAagcAlgstruct = new TovixAlgstructCommonAagc(psAagc, pPlotCategory);
     return 0;
 }
 
@@ -498,7 +503,7 @@ bool IOAbstract::readOutputFromRingbuffer()
 
 void IOAbstract::setAnalogGainControlActive(bool bActive)
 {
-    if (bAnalogGainControlEnabled && psAagc != nullptr)
+    if (bAnalogGainControlEnabled && pAagcAlgstruct != nullptr && psAagc != nullptr)
         TovixAlgCoreFieldStore(&psAagc->bActive, bActive ? 1 : 0);
 }
 
@@ -536,5 +541,11 @@ QString IOAbstract::generateIniSection() const
     text += K + " bEqualizerOutput          = " + boolText(bEqualizerOutput) + eol;
     text += K + " bPlotterEnabled           = " + boolText(bPlotterEnabled) + eol;
     text += eol;
+    if (bAnalogGainControlEnabled && pAagcAlgstruct != nullptr)
+    {
+        text += iniSectionHeader(QString(), QStringLiteral("Configuration of the analog gain control"));
+        text += pAagcAlgstruct->generateIniText();
+        text += eol;
+    }
     return text;
 }

@@ -39,6 +39,7 @@ struct tTovixAlgCoreMemManagement;
 struct tTovixAlgCoreProfiler;
 class TovixPlotterCategory;
 class TovixPlotterScenario;
+class TovixAlgstructCommonAagc;
 
 class IOAbstract
 {
@@ -139,6 +140,7 @@ public:
     tTovixAlgCoreCommonEqualizerFir* psEqualizerFirIn = nullptr;
     tTovixAlgCoreCommonEqualizerFir* psEqualizerFirOut = nullptr;
     tTovixAlgCoreCommonAagc* psAagc = nullptr;
+    TovixAlgstructCommonAagc* pAagcAlgstruct = nullptr;
     TovixPlotterCategory* pPlotCategory = nullptr;
     T_BOOL bProcessingActive = 0;  // written by activate/deactivate, read by the device thread
 

@@ -353,3 +353,39 @@ TEST_F(IOAbstractTest, CommonSectionStartsWithTheSwitches)
               "UDP bPlotterEnabled           = false\r\n"
               "\r\n");
 }
+
+// The chain section written by one device is read by a fresh one and written
+// again unchanged; without keys the control's text shows its linear defaults
+// in dB.
+TEST_F(IOAbstractTest, SectionWithAnalogGainControlRoundTripsThroughAFreshDevice)
+{
+    writeIoIni("UDP bAnalogGainControlEnabled = true\r\n");
+    ScriptedIODevice* first = master(3, 1);
+    ASSERT_EQ(first->init(), 0);
+    const QString defaults = first->writeIni();
+    for (const char* line : {"UDPAagc bActive                  = false\r\n",
+                             "UDPAagc fInitialGain             = 32.0412 % dB\r\n",
+                             "UDPAagc fMaxGain                 = 65 % dB\r\n",
+                             "UDPAagc fMinGain                 = 20 % dB\r\n",
+                             "UDPAagc fTargetModulation        = -20 % dB\r\n",
+                             "UDPAagc fTolerance               = 6.0206 % dB\r\n",
+                             "UDPAagc fTimeNoAction            = 4.99955 % seconds\r\n",
+                             "UDPAagc pbChannelActive Ch 2     = false\r\n",
+                             "% Configuration of the analog gain control\r\n"})
+        EXPECT_TRUE(defaults.contains(QLatin1String(line))) << line << "\n" << defaults.toStdString();
+
+    // Other values, switched on from the page, then written and read back.
+    first->psAagc->bActive = 1;
+    first->psAagc->fInitialGain = 20.0f;
+    first->psAagc->fTolerance = 1.5f;
+    first->psAagc->iTimeNoAction = 689;
+    first->psAagc->pbChannelActive[1] = 1;
+    const QString text = first->writeIni();
+    writeIoIni(text.toStdString());
+    devices.clear();
+    ScriptedIODevice* second = master(3, 1);
+    ASSERT_EQ(second->init(), 0);
+    EXPECT_EQ(second->psAagc->pbChannelActive[1], 1);
+    EXPECT_EQ(second->psAagc->iTimeNoAction, 689);
+    EXPECT_EQ(second->writeIni().toStdString(), text.toStdString());
+}
