@@ -5,6 +5,8 @@
 #include "ini/ini_param_text.h"
 #include "ini/ini_read.h"
 #include "ini/ini_text.h"
+#include "core/common/aagc.h"
+#include "core/common/calibpower.h"
 #include "core/common/biquad.h"
 #include "core/common/biquad_matrix.h"
 #include "core/common/chorus.h"
@@ -636,6 +638,22 @@ std::vector<ModuleCase> moduleCases()
             return ps;
         },
         [](void* pv) { TovixAlgCoreCommonGainFree(static_cast<tTovixAlgCoreCommonGain*>(pv)); }, "Amp", {}});
+    cases.push_back(ModuleCase{
+        "Aagc", TovixAlgCoreCommonAagcGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonAagcInit(psMem, nullptr, psConfig, "PAAagc", "Analog automatic gain control", kF,
+                                              kFs, 3);
+        },
+        [](void* pv) { TovixAlgCoreCommonAagcFree(static_cast<tTovixAlgCoreCommonAagc*>(pv)); }, "PAAagc", {}});
+    cases.push_back(ModuleCase{
+        "Calibpower", TovixAlgCoreCommonCalibpowerGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonCalibpowerInit(psMem, nullptr, psConfig, "PACalibpower", kF, kFs, 2);
+        },
+        [](void* pv) { TovixAlgCoreCommonCalibpowerFree(static_cast<tTovixAlgCoreCommonCalibpower*>(pv)); },
+        "PACalibpower",
+        // No gains file is read or written by the round trip.
+        {{"bLoadGainsFromFile", 0}, {"bSaveGainsToFile", 0}}});
     cases.push_back(ModuleCase{
         "GainDelay", TovixAlgCoreCommonGainDelayGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool bWriter) -> void* {

@@ -1,0 +1,551 @@
+#include "io/io_abstract.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "connections/common/ringbuffer.h"
+#include "core/common/aagc.h"
+#include "core/common/calibpower.h"
+#include "core/common/equalizer_fir.h"
+#include "core/common/equalizer_peak.h"
+#include "core/common/sampleratecon_v2.h"
+#include "core/runtime/config.h"
+#include "core/runtime/memman.h"
+#include "core/runtime/message.h"
+#include "core/runtime/profiler.h"
+#include "core/runtime/shared_field.h"
+#include "io/common_aagc.h"
+#include "io/io_types.h"
+#include "ini/ini_text.h"
+#include "plotter/plotter_category.h"
+#include "plotter/plotter_scenario.h"
+
+namespace
+{
+
+const char* boolText(T_BOOL b)
+{
+    return b ? "true" : "false";
+}
+
+// The configuration list of io.ini, freed with the scope.
+struct IoIni
+{
+    IoIni() : psList(TovixAlgCoreConfigLoad("io.ini")) {}
+    ~IoIni()
+    {
+        if (psList != nullptr)
+            TovixAlgCoreConfigFree(psList);
+    }
+    IoIni(const IoIni&) = delete;
+    IoIni& operator=(const IoIni&) = delete;
+    tTovixAlgCoreConfig* psList;
+};
+
+void zeroRows(T_FLOAT* const* ppf, int iRows, int iCols)
+{
+    for (int r = 0; r < iRows; r++)
+        std::memset(ppf[r], 0, sizeof(T_FLOAT) * static_cast<size_t>(iCols > 0 ? iCols : 0));
+}
+
+}  // namespace
+
+IOAbstract::IOAbstract(tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent)
+    : psMemManagement(psMemParent), psProfiler(psProfilerParent), bIsMaster(1), m_psMemParent(psMemParent),
+      m_psProfilerParent(psProfilerParent)
+{
+}
+
+IOAbstract::IOAbstract(tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
+                       float fMasterRate, float fMasterFrameshiftIn)
+    : psMemManagement(psMemParent), psProfiler(psProfilerParent), fMasterSampleRate(fMasterRate),
+      iMasterFrameshift(static_cast<int>(fMasterFrameshiftIn)), bIsMaster(0), m_psMemParent(psMemParent),
+      m_psProfilerParent(psProfilerParent)
+{
+}
+
+IOAbstract::~IOAbstract()
+{
+    // Normally done by the device's destructor already; the arrays must go
+    // before their memory context.
+    freeBuffers();
+    delete pAagcAlgstruct;
+    pAagcAlgstruct = nullptr;
+    if (bAnalogGainControlEnabled && psAagc != nullptr)
+        TovixAlgCoreCommonAagcFree(psAagc);
+    psAagc = nullptr;
+    if (bCalibpowerEnabled && psCalibpower != nullptr)
+        TovixAlgCoreCommonCalibpowerFree(psCalibpower);
+    psCalibpower = nullptr;
+    if (psEqualizerPeakIn != nullptr)
+        TovixAlgCoreCommonEqualizerPeakFree(psEqualizerPeakIn);
+    if (psEqualizerFirIn != nullptr)
+        TovixAlgCoreCommonEqualizerFirFree(psEqualizerFirIn);
+    if (psEqualizerPeakOut != nullptr)
+        TovixAlgCoreCommonEqualizerPeakFree(psEqualizerPeakOut);
+    if (psEqualizerFirOut != nullptr)
+        TovixAlgCoreCommonEqualizerFirFree(psEqualizerFirOut);
+    if (psSrcIn != nullptr)
+        TovixAlgCoreCommonSamplerateconV2Free(psSrcIn);
+    if (psSrcOut != nullptr)
+        TovixAlgCoreCommonSamplerateconV2Free(psSrcOut);
+    // The plot category and its "Buffers" scenario belong to the plot tree
+    // (its template chain frees its nodes).
+    // Only the device's own context and profiler (made by init) are torn down.
+    if (psProfiler != nullptr && psProfiler != m_psProfilerParent && psMemManagement != nullptr)
+        TovixAlgCoreProfilerDeinit(psProfiler, psMemManagement);
+    if (psMemManagement != nullptr && psMemManagement != m_psMemParent)
+        TovixAlgCoreMemmanDeinit(psMemManagement);
+    frameCallback = nullptr;
+    readyCallback = nullptr;
+}
+
+QString IOAbstract::typeKey() const
+{
+    return (eIOType >= 0 && eIOType < IO_NUM_TYPES) ? QString::fromLatin1(IOTypeKeys[eIOType]) : QString();
+}
+
+bool IOAbstract::isProcessingActive() const
+{
+    return TovixAlgCoreFieldLoad(&bProcessingActive) != 0;
+}
+
+void IOAbstract::setProcessingActive(bool bActive)
+{
+    TovixAlgCoreFieldStore(&bProcessingActive, bActive ? 1 : 0);
+}
+
+void IOAbstract::configureMaster(int iFrameshiftMaster, float fSampleRateMaster)
+{
+    if (!bIsMaster)
+    {
+        logMessage("This module is not master. configureMaster() function call has no effect.",
+                   TOVIX_MESSAGE_WARNING);
+        return;
+    }
+    iFrameshift = iFrameshiftMaster;
+    iMasterFrameshift = iFrameshiftMaster;
+    fSampleRate = fSampleRateMaster;
+    fMasterSampleRate = fSampleRateMaster;
+}
+
+void IOAbstract::logMessage(const QString& text, int iLevel) const
+{
+    const QByteArray line = (qsModuleName + QStringLiteral(": ") + text).toUtf8();
+    TovixAlgCoreMessage(line.constData(), iLevel);
+}
+
+void IOAbstract::readCommonIni()
+{
+    IoIni ini;
+    if (ini.psList == nullptr)
+        return;
+    const QByteArray key = typeKey().toLatin1();
+    const char* K = key.constData();
+    char pcText[TOVIX_CONFIG_TEXT_SIZE];
+    if (TovixAlgCoreConfigGetString(K, "eEqualizerInputType", pcText, ini.psList) == 0)
+        eEqualizerInputType = IOLookupKey(IOEqualizerTypeKeys, IO_NUM_EQUALIZER_TYPES, pcText, eEqualizerInputType);
+    if (TovixAlgCoreConfigGetString(K, "eEqualizerOutputType", pcText, ini.psList) == 0)
+        eEqualizerOutputType =
+            IOLookupKey(IOEqualizerTypeKeys, IO_NUM_EQUALIZER_TYPES, pcText, eEqualizerOutputType);
+    TovixAlgCoreConfigGetBool(K, "bAnalogGainControlEnabled", &bAnalogGainControlEnabled, ini.psList);
+    TovixAlgCoreConfigGetBool(K, "bCalibpowerEnabled", &bCalibpowerEnabled, ini.psList);
+    TovixAlgCoreConfigGetBool(K, "bEqualizerInput", &bEqualizerInput, ini.psList);
+    TovixAlgCoreConfigGetBool(K, "bEqualizerOutput", &bEqualizerOutput, ini.psList);
+    TovixAlgCoreConfigGetBool(K, "bPlotterEnabled", &bPlotterEnabled, ini.psList);
+    if (!bIsMaster)
+    {
+        TovixAlgCoreConfigGetFloat(K, "fSampleRate", &fSampleRate, ini.psList);
+        TovixAlgCoreConfigGetInt(K, "iFrameshift", &iFrameshift, ini.psList);
+    }
+}
+
+int IOAbstract::init()
+{
+    const QByteArray key = typeKey().toLatin1();
+    tTovixAlgCoreMemManagement* psMem = TovixAlgCoreMemmanInit(m_psMemParent, key.constData(), key.constData());
+    psMemManagement = psMem;
+    psProfiler = nullptr;
+    if (psMem == nullptr)
+        logMessage("Error initializing memory management for IO module.", TOVIX_MESSAGE_ERROR);
+    else
+    {
+        psProfiler = TovixAlgCoreProfilerInit(m_psProfilerParent, psMem, key.constData(), key.constData(),
+                                              iFrameshift, fSampleRate);
+        if (psProfiler == nullptr)
+            logMessage("Error initializing complexity profiler for IO module.", TOVIX_MESSAGE_ERROR);
+    }
+    readCommonIni();
+    readIni();
+    if (bPlotterEnabled)
+        pPlotCategory = new TovixPlotterCategory(qsModuleName, nullptr, true, nullptr);
+    if (initDevice() < 0)
+    {
+        logMessage("Error in initializing module specific resources.", TOVIX_MESSAGE_ERROR);
+        return -1;
+    }
+    // A device's channel counts are known from here on.
+    if (iNumInputs < 0 || iNumOutputs < 0 || iFrameshift < 1 || !(fSampleRate > 0.0f))
+    {
+        logMessage(QStringLiteral("Invalid channel counts (%1 in, %2 out), frameshift %3 or sample rate %4.")
+                       .arg(iNumInputs)
+                       .arg(iNumOutputs)
+                       .arg(iFrameshift)
+                       .arg(static_cast<double>(fSampleRate)),
+                   TOVIX_MESSAGE_ERROR);
+        return -1;
+    }
+    if (createAnalogGainControl() < 0 || createCalibrationAndEqualizers() < 0)
+        return -1;
+    if (!bIsMaster && createConverters() < 0)
+    {
+        logMessage("Error allocating samplerate conversion.", TOVIX_MESSAGE_ERROR);
+        return -1;
+    }
+    if (allocateBuffers() < 0)
+    {
+        logMessage("Error allocating buffers.", TOVIX_MESSAGE_ERROR);
+        return -1;
+    }
+    if (resetModules() < 0)
+    {
+        logMessage("Error resseting modules.", TOVIX_MESSAGE_ERROR);
+        return -1;
+    }
+    return 0;
+}
+
+int IOAbstract::createAnalogGainControl()
+{
+    if (!bAnalogGainControlEnabled)
+        return 0;
+    IoIni ini;
+    const QByteArray name = (typeKey() + QStringLiteral("Aagc")).toLatin1();
+    psAagc = TovixAlgCoreCommonAagcInit(psMemManagement, psProfiler, ini.psList, name.constData(),
+                                        "Analog automatic gain control", iFrameshift, fSampleRate, iNumInputs);
+    if (psAagc == nullptr)
+    {
+        bAnalogGainControlEnabled = 0;
+        logMessage("Error initializing analog gain control.", TOVIX_MESSAGE_ERROR);
+        return -1;
+    }
+    pAagcAlgstruct = new TovixAlgstructCommonAagc(psAagc, pPlotCategory);
+    return 0;
+}
+
+int IOAbstract::createCalibrationAndEqualizers()
+{
+    IoIni ini;
+    const QString K = typeKey();
+    if (bCalibpowerEnabled)
+    {
+        const QByteArray name = (K + QStringLiteral("Calibpower")).toLatin1();
+        psCalibpower = TovixAlgCoreCommonCalibpowerInit(psMemManagement, psProfiler, ini.psList, name.constData(),
+                                                        iFrameshift, fSampleRate, iNumInputs);
+        if (psCalibpower == nullptr)
+        {
+            bCalibpowerEnabled = 0;
+            bEqualizerInput = 0;
+            bEqualizerOutput = 0;
+            logMessage("Error initializing power calibration.", TOVIX_MESSAGE_ERROR);
+            return -1;
+        }
+    }
+    struct Side
+    {
+        T_BOOL* pbSwitch;
+        int iType;
+        const char* pcSuffix;
+        const char* pcName;
+        const char* pcDescription;
+        int iChannels;
+        tTovixAlgCoreCommonEqualizerPeak** ppsPeak;
+        tTovixAlgCoreCommonEqualizerFir** ppsFir;
+        const char* pcError;
+    };
+    const Side sides[] = {
+        {&bEqualizerInput, eEqualizerInputType, "EqIn", "Input", "Input Equalizer IO", iNumInputs,
+         &psEqualizerPeakIn, &psEqualizerFirIn, "Error initializing input equalizer."},
+        {&bEqualizerOutput, eEqualizerOutputType, "EqOut", "Output", "Output Equalizer IO", iNumOutputs,
+         &psEqualizerPeakOut, &psEqualizerFirOut, "Error initializing output equalizer."},
+    };
+    for (const Side& s : sides)
+    {
+        if (!*s.pbSwitch)
+            continue;
+        const QByteArray name = (K + QLatin1String(s.pcSuffix)).toLatin1();
+        bool bMade;
+        if (s.iType == IO_EQ_FIR)
+        {
+            *s.ppsFir = TovixAlgCoreCommonEqualizerFirInit(psMemManagement, psProfiler, ini.psList, name.constData(),
+                                                           s.pcDescription, "", iFrameshift, fSampleRate,
+                                                           s.iChannels);
+            bMade = *s.ppsFir != nullptr;
+        }
+        else
+        {
+            *s.ppsPeak = TovixAlgCoreCommonEqualizerPeakInit(psMemManagement, ini.psList, name.constData(), s.pcName,
+                                                             iFrameshift, s.iChannels, fSampleRate);
+            bMade = *s.ppsPeak != nullptr;
+        }
+        if (!bMade)
+        {
+            *s.pbSwitch = 0;
+            // After the input equaliser the output one is not tried.
+            if (s.pbSwitch == &bEqualizerInput)
+                bEqualizerOutput = 0;
+            logMessage(s.pcError, TOVIX_MESSAGE_ERROR);
+            return -1;
+        }
+    }
+    return 0;
+}
+
+int IOAbstract::createConverters()
+{
+    // A comparison with a NaN counts as different.
+    const bool bSameRate = fSampleRate == fMasterSampleRate;
+    if (bSameRate && iFrameshift == iMasterFrameshift)
+    {
+        iFrameshiftInSRC = 0;
+        iFrameshiftOutSRC = 0;
+        return 0;
+    }
+    bSampleRateConversion = 1;
+    fBufferSizeFactorIn = 8.0f;
+    fBufferSizeFactorOut = 8.0f;
+    // A direction without channels needs no converter.
+    if (iNumInputs > 0)
+    {
+        psSrcIn = TovixAlgCoreCommonSamplerateconV2Init(psMemManagement, psProfiler, fSampleRate, fMasterSampleRate,
+                                                        iFrameshift, iNumInputs, 1, 1);
+        if (psSrcIn == nullptr)
+            return -1;
+        iFrameshiftInSRC = psSrcIn->iFrameshiftOut;
+    }
+    if (iNumOutputs > 0)
+    {
+        psSrcOut = TovixAlgCoreCommonSamplerateconV2Init(psMemManagement, psProfiler, fMasterSampleRate, fSampleRate,
+                                                         iMasterFrameshift, iNumOutputs, 1, 1);
+        if (psSrcOut == nullptr)
+            return -1;
+        iFrameshiftOutSRC = psSrcOut->iFrameshiftOut;
+    }
+    return 0;
+}
+
+int IOAbstract::allocateBuffers()
+{
+    if (pPlotCategory != nullptr)
+        m_pBufferScenario = new TovixPlotterScenario(QStringLiteral("Buffers"), pPlotCategory, true, nullptr);
+    m_iAllocInputs = iNumInputs;
+    m_iAllocOutputs = iNumOutputs;
+    m_iAllocFrameshift = iFrameshift;
+    if (TovixAlgCoreMemmanAlloc2D(reinterpret_cast<void**>(&mppfBufferIn), iNumInputs, iFrameshift, sizeof(T_FLOAT),
+                                  "mppfBufferIn", psMemManagement) != 0 ||
+        TovixAlgCoreMemmanAlloc2D(reinterpret_cast<void**>(&mppfBufferOut), iNumOutputs, iFrameshift,
+                                  sizeof(T_FLOAT), "mppfBufferOut", psMemManagement) != 0)
+        return -1;
+    if (bSampleRateConversion)
+    {
+        m_iAllocInSRC = iFrameshiftInSRC > 0 ? iFrameshiftInSRC : 1;
+        m_iAllocOutSRC = iFrameshiftOutSRC > 0 ? iFrameshiftOutSRC : 1;
+        if (TovixAlgCoreMemmanAlloc2D(reinterpret_cast<void**>(&mppfBufferInSRC), iNumInputs, m_iAllocInSRC,
+                                      sizeof(T_FLOAT), "mppfBufferInSRC", psMemManagement) != 0 ||
+            TovixAlgCoreMemmanAlloc2D(reinterpret_cast<void**>(&mppfBufferOutSRC), iNumOutputs, m_iAllocOutSRC,
+                                      sizeof(T_FLOAT), "mppfBufferOutSRC", psMemManagement) != 0)
+            return -1;
+    }
+    if (iFrameshiftInSRC < 1)
+        iFrameshiftInSRC = iFrameshift;
+    psBufferIn = new TovixConnectionsCommonRingbuffer;
+    TovixConnectionsCommonRingbuffer::init(
+        psBufferIn, "Buffer In", "Buffer input", iFrameshift, fSampleRate, psMemManagement, m_pBufferScenario,
+        iNumInputs,
+        static_cast<int>(static_cast<float>(std::max(iFrameshiftInSRC, iMasterFrameshift)) * fBufferSizeFactorIn),
+        iFrameshiftInSRC, iMasterFrameshift, TOVIX_RING_FLOAT);
+    if (iFrameshiftOutSRC < 1)
+        iFrameshiftOutSRC = iMasterFrameshift;
+    psBufferOut = new TovixConnectionsCommonRingbuffer;
+    TovixConnectionsCommonRingbuffer::init(
+        psBufferOut, "Buffer Out", "Buffer output", iMasterFrameshift, fMasterSampleRate, psMemManagement,
+        m_pBufferScenario, iNumOutputs,
+        static_cast<int>(static_cast<float>(std::max(iFrameshiftOutSRC, iFrameshift)) * fBufferSizeFactorOut),
+        iFrameshiftOutSRC, iFrameshift, TOVIX_RING_FLOAT);
+    if (psBufferIn->iAllocStatus != 0 || psBufferOut->iAllocStatus != 0)
+        return -1;
+    if (TovixAlgCoreMemmanAlloc1D(reinterpret_cast<void**>(&mpfGains), iNumInputs, sizeof(T_FLOAT), "mpfGains",
+                                  psMemManagement) != 0)
+        return -1;
+    return 0;
+}
+
+void IOAbstract::freeBuffers()
+{
+    if (mpfGains != nullptr)
+        TovixAlgCoreMemmanFree1D(reinterpret_cast<void**>(&mpfGains), m_iAllocInputs, sizeof(T_FLOAT),
+                                 psMemManagement);
+    if (mppfBufferIn != nullptr)
+        TovixAlgCoreMemmanFree2D(reinterpret_cast<void**>(&mppfBufferIn), m_iAllocInputs, m_iAllocFrameshift,
+                                 sizeof(T_FLOAT), psMemManagement);
+    if (mppfBufferOut != nullptr)
+        TovixAlgCoreMemmanFree2D(reinterpret_cast<void**>(&mppfBufferOut), m_iAllocOutputs, m_iAllocFrameshift,
+                                 sizeof(T_FLOAT), psMemManagement);
+    if (mppfBufferInSRC != nullptr)
+        TovixAlgCoreMemmanFree2D(reinterpret_cast<void**>(&mppfBufferInSRC), m_iAllocInputs, m_iAllocInSRC,
+                                 sizeof(T_FLOAT), psMemManagement);
+    if (mppfBufferOutSRC != nullptr)
+        TovixAlgCoreMemmanFree2D(reinterpret_cast<void**>(&mppfBufferOutSRC), m_iAllocOutputs, m_iAllocOutSRC,
+                                 sizeof(T_FLOAT), psMemManagement);
+    for (TovixConnectionsCommonRingbuffer** pps : {&psBufferIn, &psBufferOut})
+        if (*pps != nullptr)
+        {
+            TovixConnectionsCommonRingbuffer::free(*pps);
+            delete *pps;
+            *pps = nullptr;
+        }
+}
+
+void IOAbstract::applyAnalogGainControl()
+{
+    if (!bAnalogGainControlEnabled || psAagc == nullptr || !TovixAlgCoreFieldLoad(&psAagc->bActive))
+        return;
+    TovixAlgCoreCommonAagcProcess(psAagc, mppfBufferIn, mpfGains);
+    sendAnalogGains();
+}
+
+void IOAbstract::applyInputProcessing()
+{
+    if (bEqualizerInput)
+    {
+        if (eEqualizerInputType == IO_EQ_FIR)
+        {
+            if (psEqualizerFirIn != nullptr && TovixAlgCoreFieldLoad(&psEqualizerFirIn->bActive))
+                TovixAlgCoreCommonEqualizerFirProcess(psEqualizerFirIn, mppfBufferIn, mppfBufferIn);
+        }
+        else if (psEqualizerPeakIn != nullptr && TovixAlgCoreFieldLoad(&psEqualizerPeakIn->bActive))
+            TovixAlgCoreCommonEqualizerPeakProcess(psEqualizerPeakIn, mppfBufferIn);
+    }
+    if (bCalibpowerEnabled && psCalibpower != nullptr && TovixAlgCoreFieldLoad(&psCalibpower->bActive))
+    {
+        TovixAlgCoreCommonCalibpowerProcess(psCalibpower, mppfBufferIn);
+        for (int c = 0; c < iNumInputs; c++)
+        {
+            const T_FLOAT fGain = TovixAlgCoreFieldLoad(&psCalibpower->pfCorrectionGain[c]);
+            for (int n = 0; n < iFrameshift; n++)
+                mppfBufferIn[c][n] *= fGain;
+        }
+    }
+}
+
+void IOAbstract::applyOutputEqualizer()
+{
+    if (!bEqualizerOutput)
+        return;
+    if (eEqualizerOutputType == IO_EQ_FIR)
+    {
+        if (psEqualizerFirOut != nullptr && TovixAlgCoreFieldLoad(&psEqualizerFirOut->bActive))
+            TovixAlgCoreCommonEqualizerFirProcess(psEqualizerFirOut, mppfBufferOut, mppfBufferOut);
+    }
+    else if (psEqualizerPeakOut != nullptr && TovixAlgCoreFieldLoad(&psEqualizerPeakOut->bActive))
+        TovixAlgCoreCommonEqualizerPeakProcess(psEqualizerPeakOut, mppfBufferOut);
+}
+
+void IOAbstract::writeInputToRingbuffer()
+{
+    if (psBufferIn == nullptr)
+        return;
+    if (!bSampleRateConversion)
+    {
+        TovixConnectionsCommonRingbuffer::write(psBufferIn, mppfBufferIn, 0);
+        return;
+    }
+    if (psSrcIn == nullptr)
+        return;
+    const int n = TovixAlgCoreCommonSamplerateconV2Process(psSrcIn, iFrameshift, mppfBufferIn, mppfBufferInSRC);
+    if (n > 0)
+        TovixConnectionsCommonRingbuffer::write(psBufferIn, mppfBufferInSRC, 0, n);
+}
+
+bool IOAbstract::readInputFromRingbuffer(T_FLOAT* const* ppfDestination)
+{
+    if (psBufferIn == nullptr)
+    {
+        zeroRows(ppfDestination, iNumInputs, iMasterFrameshift);
+        return false;
+    }
+    return TovixConnectionsCommonRingbuffer::read(psBufferIn, ppfDestination, 0);
+}
+
+void IOAbstract::writeOutputToRingbuffer(T_FLOAT* const* ppfSource)
+{
+    if (psBufferOut == nullptr)
+        return;
+    if (!bSampleRateConversion)
+    {
+        TovixConnectionsCommonRingbuffer::write(psBufferOut, ppfSource, 0);
+        return;
+    }
+    if (psSrcOut == nullptr)
+        return;
+    const int n = TovixAlgCoreCommonSamplerateconV2Process(psSrcOut, iMasterFrameshift,
+                                                           const_cast<T_FLOAT**>(ppfSource), mppfBufferOutSRC);
+    if (n > 0)
+        TovixConnectionsCommonRingbuffer::write(psBufferOut, mppfBufferOutSRC, 0, n);
+}
+
+bool IOAbstract::readOutputFromRingbuffer()
+{
+    if (psBufferOut == nullptr)
+        return false;
+    return TovixConnectionsCommonRingbuffer::read(psBufferOut, mppfBufferOut, 0);
+}
+
+void IOAbstract::setAnalogGainControlActive(bool bActive)
+{
+    if (bAnalogGainControlEnabled && pAagcAlgstruct != nullptr && psAagc != nullptr)
+        TovixAlgCoreFieldStore(&psAagc->bActive, bActive ? 1 : 0);
+}
+
+int IOAbstract::resetModules()
+{
+    if (psAagc != nullptr)
+    {
+        TovixAlgCoreCommonAagcReset(psAagc);
+        for (int c = 0; c < psAagc->iNumChannels && c < iNumInputs; c++)
+            if (psAagc->pbChannelActive[c])
+            {
+                mpfGains[c] = psAagc->fInitialGain;
+                sendAnalogGains();
+            }
+    }
+    if (psEqualizerPeakIn != nullptr)
+        TovixAlgCoreCommonEqualizerPeakReset(psEqualizerPeakIn);
+    if (psEqualizerFirIn != nullptr)
+        TovixAlgCoreCommonEqualizerFirReset(psEqualizerFirIn);
+    if (psEqualizerPeakOut != nullptr)
+        TovixAlgCoreCommonEqualizerPeakReset(psEqualizerPeakOut);
+    if (psEqualizerFirOut != nullptr)
+        TovixAlgCoreCommonEqualizerFirReset(psEqualizerFirOut);
+    return 0;
+}
+
+QString IOAbstract::generateIniSection() const
+{
+    const QString K = typeKey();
+    const QString eol = QStringLiteral("\r\n");
+    QString text;
+    text += K + " bAnalogGainControlEnabled = " + boolText(bAnalogGainControlEnabled) + eol;
+    text += K + " bCalibpowerEnabled        = " + boolText(bCalibpowerEnabled) + eol;
+    text += K + " bEqualizerInput           = " + boolText(bEqualizerInput) + eol;
+    text += K + " bEqualizerOutput          = " + boolText(bEqualizerOutput) + eol;
+    text += K + " bPlotterEnabled           = " + boolText(bPlotterEnabled) + eol;
+    text += eol;
+    if (bAnalogGainControlEnabled && pAagcAlgstruct != nullptr)
+    {
+        text += iniSectionHeader(QString(), QStringLiteral("Configuration of the analog gain control"));
+        text += pAagcAlgstruct->generateIniText();
+        text += eol;
+    }
+    return text;
+}
