@@ -1,0 +1,367 @@
+// Echo canceller: configuration from a real "speechenh_icc.ini", derived
+// constants, sizes and their limits, shadow-subband lists, reset and free.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/runtime/config.h"
+#include "core/runtime/memman.h"
+#include "core/runtime/message.h"
+#include "core/runtime/profiler.h"
+#include "core/runtime/resman.h"
+#include "core/speechenh/icc/feedbackest/echocanc.h"
+#include "echocanc_fixture.h"
+#include "test_support.h"
+
+namespace
+{
+
+// Every "EC..." key with its default, written as a configuration file
+// writes it (blanks inside keys are removed by the reader).
+const char* const kIniText =
+    "% ICC configuration: echo cancellation\n"
+    "Active Echo Subtraction                 = true\n"
+    "Enabled EC Delay Estimation             = true\n"
+    "Enabled EC Convolution                  = true\n"
+    "Enabled EC Adaptation                   = true\n"
+    "Enabled EC Stepsize Comp                = true\n"
+    "Enabled EC Noiseest                     = true\n"
+    "Enabled EC Rad                          = true\n"
+    "Enabled EC Projection Filter            = false\n"
+    "Enabled EC Shadow Filters               = true\n"
+    "Enabled EC Coupling Factors             = true\n"
+    "Enabled EC Stepsize Control             = true\n"
+    "Enabled EC Enclosure Dislocation Detection = true\n"
+    "Enabled EC Local Speech Detection       = true\n"
+    "Active EC Convolution                   = true\n"
+    "Active EC Adaptation                    = true\n"
+    "Active EC Stepsize Comp                 = true\n"
+    "Active EC Noiseest                      = true\n"
+    "Active EC Rad                           = true\n"
+    "Active EC Projection Filter             = false\n"
+    "Active EC Delay Estimation              = true\n"
+    "Active EC Shadow Filters                = true\n"
+    "Active EC Coupling Factors              = true\n"
+    "Active EC Stepsize Control              = true\n"
+    "Active EC Enclosure Dislocation Detection = true\n"
+    "Active EC Frequency Smoothing Residual Echo = true\n"
+    "Active EC Soft Room Change Detection    = false\n"
+    "Active EC Hard Room Change Detection    = true\n"
+    "Active EC Local Speech Detection        = true\n"
+    "Active EC Residualecho Estimation       = true\n"
+    "EC Operation Bandwidth                  = 8000\n"
+    "EC Imp Resp Length In Ms                = 30\n"
+    "EC Rad Min Snr In Db                    = 4\n"
+    "EC Rad Min Active Subbands In Percent   = 50\n"
+    "EC Time Const Sm Mag dB per Second      = 300\n"
+    "EC Rising Tim Const Coupling dB per Second = 1.5\n"
+    "EC Falling Tim Const Coupling dB per Second = -35\n"
+    "EC Rising Tim Const Coupling Mic dB per Second = 1.5\n"
+    "EC Falling Tim Const Coupling Mic dB per Second = -35\n"
+    "EC Coupling Factors Mic Ini In dB       = 0\n"
+    "EC Coupling Factors Lsp Ini In dB       = 0\n"
+    "EC Freq Decay Param In dB per Hertz     = 0.1\n"
+    "EC Coupling Snr In dB                   = 2.3\n"
+    "EC Subband Limit In Hz                  = 1100\n"
+    "EC Smooth Delay In dB per Second        = 3000\n"
+    "EC Decay Constant In dB                 = -0.04\n"
+    "EC Num Subbands Shadow Filters          = 10\n"
+    "EC Shadow Filters Stepsize              = 1\n"
+    "EC Remote Noise Threshold In dB         = -80\n"
+    "EC Remote Noise Inc In dB per Second    = 1\n"
+    "EC Remote Noise Dec In dB per Second    = -12\n"
+    "EC Noise Threshold In dB                = -80\n"
+    "EC Noise Inc In dB per Second           = 1\n"
+    "EC Noise Dec In dB per Second           = -12\n"
+    "EC Soft Enclosure Change Const In dB    = 4\n"
+    "EC Soft Enclosure Change Increment      = 3\n"
+    "EC Soft Enclosure Num Frames            = 6\n"
+    "EC Soft Enclosure Num Subbands In Percent = 40\n"
+    "EC Soft Enclosure Change Multiplicative In dB Per Second = 25\n"
+    "EC Max Coupling Factors Value In dB     = 40\n"
+    "EC Max Error Coupling Factors Value In dB = 0\n"
+    "EC Soft Threshold Factor                = -3\n"
+    "EC Hard Enclosure Change Const In dB    = 6\n"
+    "EC Hard Enclosure Change Increment      = 10\n"
+    "EC Hard Enclosure Num Frames            = 3\n"
+    "EC Hard Enclosure Num Subbands In Percent = 50\n"
+    "EC Hard Threshold Factor                = 150\n"
+    "EC Shadow Filters Reset Const In dB     = 4\n"
+    "EC T60 Time In Milliseconds             = 300\n"
+    "EC Num Melbands                         = 10\n"
+    "EC Max Distance In dB                   = 16\n"
+    "EC Noise Est Constant In dB             = 10\n"
+    "EC Smooth Const Delta In dB             = 0.5\n"
+    "EC Smooth Const Wt In dB                = 0\n"
+    "EC Echo Over Est No Speech In dB        = 20\n"
+    "EC Echo Over Est No Speech Threshold    = 0.01\n"
+    "EC Echo Over Est Partial In dB          = 1\n"
+    "EC Echo Over Est Partial Threshold      = 4\n"
+    "EC Echo Over Est Full In dB             = 35\n"
+    "EC Echo Over Est Full Threshold         = 0.01\n"
+    "EC Increment Constant Error Counter     = 2\n"
+    "EC Decrement Constant Error Counter     = 1\n"
+    "EC Max Errors                           = 10\n"
+    "EC Max Delta Input Output dB            = 5\n"
+    "EC Coupling Lsp Mic Start Value After Reset dB = 0\n"
+    "EC Coupling Mic Start Value After Reset dB = 0\n"
+    "EC Attenuation Constant In dB per Second = 1000\n"
+    "EC Emergancy Threshold                  = 1000\n";
+
+class EchocancConfigTest : public EchocancTest
+{
+protected:
+    void SetUp() override
+    {
+        EchocancTest::SetUp();
+        ASSERT_TRUE(m_dir.isValid());
+        m_folder = m_dir.path().toStdString() + "/";
+        m_config.reset(new ScopedConfigPath(m_folder));
+    }
+    void TearDown() override
+    {
+        m_config.reset();
+        EchocancTest::TearDown();
+    }
+    // Writes the file, loads it through the reader and makes the module.
+    tTovixAlgCoreSpeechenhIccEchocanc* initFromText(const std::string& text, int iFftSize = 256,
+                                                   int iCallerSubbands = -1, int M = 2, int R = 2)
+    {
+        writeFileBytes(m_folder + "speechenh_icc.ini", text);
+        tTovixAlgCoreConfig* psConfig = TovixAlgCoreConfigLoad("speechenh_icc.ini");
+        EXPECT_NE(psConfig, nullptr);
+        tTovixAlgCoreSpeechenhIccEchocanc* ps =
+            make(psConfig, 16000.0f, iFftSize, 64, iCallerSubbands < 0 ? iFftSize / 2 + 1 : iCallerSubbands, M, R);
+        TovixAlgCoreConfigFree(psConfig);
+        return ps;
+    }
+    QTemporaryDir m_dir;
+    std::string m_folder;
+    std::unique_ptr<ScopedConfigPath> m_config;
+};
+
+TEST_F(EchocancConfigTest, DefaultsFromARealFileGiveTheDerivedTable)
+{
+    MessageCapture messages;
+    tTovixAlgCoreSpeechenhIccEchocanc* ps = initFromText(kIniText);
+    ASSERT_NE(ps, nullptr) << messages.dump();
+    EXPECT_EQ(messages.count("", TOVIX_MESSAGE_WARNING), 0) << messages.dump();
+    EXPECT_EQ(ps->iNumSubbands, 129);
+    EXPECT_EQ(ps->iImpRespLengthInFrames, 8);
+    EXPECT_EQ(ps->iRadMinActiveSubbands, 64);
+    EXPECT_EQ(ps->iDelayEstNumSubbandsPerFrame, 14);
+    EXPECT_EQ(ps->iNumSubbandsShadowFilters, 10);
+    // Closed forms at fs 16 kHz, N 64, FFT 256 (float32 values to 1e-6).
+    const double N_fs = 64.0 / 16000.0;
+    struct Case
+    {
+        const char* name;
+        double got;
+        double expected;
+    } cases[] = {
+        {"fSoftEnclosureMaxIncrementPerFrame", ps->fSoftEnclosureMaxIncrementPerFrame, 12.0},
+        {"fSoftEnclosureThreshold", ps->fSoftEnclosureThreshold, 72.0},
+        {"fHardEnclosureMaxIncrementPerFrame", ps->fHardEnclosureMaxIncrementPerFrame, 50.0},
+        {"fHardEnclosureThreshold", ps->fHardEnclosureThreshold, 150.0},
+        {"fT60Decay", ps->fT60Decay, 0.912011},
+        {"fAttenuationConstant", ps->fAttenuationConstant, 0.630957},
+        {"fFreqDecayParam", ps->fFreqDecayParam, 0.486968},
+        {"fSmoothingConstSmMag", ps->fSmoothingConstSmMag, 1.0 - std::pow(10.0, -300.0 / 20.0 * N_fs)},
+        {"fRisingTimConstCoupling", ps->fRisingTimConstCoupling, std::pow(10.0, 1.5 / 20.0 * N_fs)},
+        {"fFallingTimConstCoupling", ps->fFallingTimConstCoupling, std::pow(10.0, -35.0 / 20.0 * N_fs)},
+        {"fRisingTimConstCouplingMic", ps->fRisingTimConstCouplingMic, std::pow(10.0, 1.5 / 20.0 * N_fs)},
+        {"fFallingTimConstCouplingMic", ps->fFallingTimConstCouplingMic, std::pow(10.0, -35.0 / 20.0 * N_fs)},
+        {"fCouplingFactorsMicIni", ps->fCouplingFactorsMicIni, 1.0},
+        {"fCouplingFactorsLspIni", ps->fCouplingFactorsLspIni, 1.0},
+        {"fCouplingSnr", ps->fCouplingSnr, std::pow(10.0, 0.23)},
+        {"fSmoothingConstDelay", ps->fSmoothingConstDelay, 1.0 - std::pow(10.0, -3000.0 / 20.0 * 64.0 / (14 * 16000.0))},
+        {"fDecayConstant", ps->fDecayConstant, std::pow(10.0, -0.04 / 20.0)},
+        {"fSoftEnclosureChangeConst", ps->fSoftEnclosureChangeConst, std::pow(10.0, 4.0 / 20.0)},
+        {"fSoftEnclosureChangeMultiplicative", ps->fSoftEnclosureChangeMultiplicative,
+         std::pow(10.0, 25.0 / 10.0 * N_fs)},
+        {"fMaxCouplingFactorsValue", ps->fMaxCouplingFactorsValue, 100.0},
+        {"fMaxErrorCouplingFactorsValue", ps->fMaxErrorCouplingFactorsValue, 1.0},
+        {"fHardEnclosureChangeConst", ps->fHardEnclosureChangeConst, std::pow(10.0, 6.0 / 20.0)},
+        {"fShadowFiltersResetConst", ps->fShadowFiltersResetConst, std::pow(10.0, 4.0 / 20.0)},
+        {"fMaxDistance", ps->fMaxDistance, std::pow(10.0, 16.0 / 20.0)},
+        {"fNoiseEstConstant", ps->fNoiseEstConstant, std::pow(10.0, 0.5)},
+        {"fSmoothConstDelta", ps->fSmoothConstDelta, std::pow(10.0, -0.05)},
+        {"fSmoothConstWt", ps->fSmoothConstWt, 1.0},
+        {"fEchoOverEstNoSpeech", ps->fEchoOverEstNoSpeech, 10.0},
+        {"fEchoOverEstPartial", ps->fEchoOverEstPartial, std::pow(10.0, 1.0 / 20.0)},
+        {"fEchoOverEstFull", ps->fEchoOverEstFull, std::pow(10.0, 35.0 / 20.0)},
+        {"fMaxDeltaInputOutput", ps->fMaxDeltaInputOutput, std::pow(10.0, 5.0 / 20.0)},
+        {"pfRadMinSnr[128]", ps->pfRadMinSnr[128], std::pow(10.0, 4.0 / 20.0)},
+        {"remote noise floor", ps->psNoiseestRemote->pfLocEps[0], 1e-4},
+        {"remote increase", ps->psNoiseestRemote->fIncreaseFactor, std::pow(10.0, 1.0 / 20.0 * N_fs)},
+        {"remote decrease", ps->psNoiseestRemote->fDecreaseFactor, std::pow(10.0, -12.0 / 20.0 * N_fs)},
+        {"local noise floor", ps->psNoiseestLocal->pfLocEps[128], 1e-4},
+        {"local increase", ps->psNoiseestLocal->fIncreaseFactor, std::pow(10.0, 1.0 / 20.0 * N_fs)},
+        {"local decrease", ps->psNoiseestLocal->fDecreaseFactor, std::pow(10.0, -12.0 / 20.0 * N_fs)},
+        {"coupling mic", ps->ppfCouplingFactorsMic[1][128], 1.0},
+        {"coupling lsp", ps->pppfCouplingFactorsLspMic[1][1][128], 1.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(c.got, c.expected, 1e-6 * std::fabs(c.expected) + 1e-12) << c.name;
+    const std::vector<int> expected = {2, 7, 17, 29, 41, 53, 67, 79, 97, 107};
+    EXPECT_EQ(std::vector<int>(ps->piSubbandShadowFilters, ps->piSubbandShadowFilters + 10), expected);
+    EXPECT_NE(ps->psMelFilterbankEcho, nullptr);
+    EXPECT_NE(ps->psProfilerConvolution, nullptr);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+}
+
+TEST_F(EchocancConfigTest, ShadowSubbandListsFollowTheSubbandCount)
+{
+    struct Case
+    {
+        int iFftSize;
+        int K;
+        std::vector<int> list;
+    } cases[] = {
+        {256, 129, {2, 7, 17, 29, 41, 53, 67, 79, 97, 107}},
+        {128, 65, {2, 3, 5, 7, 11, 13, 17, 19, 23, 29}},
+        {38, 20, {2, 3, 5, 6, 7, 8, 11, 12, 13, 14}},
+        {14, 8, {0, 1, 2, 3, 4, 5, 6, 7}},
+    };
+    for (const Case& c : cases)
+    {
+        tTovixAlgCoreSpeechenhIccEchocanc* ps = make(nullptr, 16000.0f, c.iFftSize, 64, c.iFftSize / 2 + 1, 1, 1);
+        ASSERT_NE(ps, nullptr) << c.K;
+        EXPECT_EQ(ps->iNumSubbands, c.K);
+        ASSERT_EQ(ps->iNumSubbandsShadowFilters, static_cast<int>(c.list.size())) << c.K;
+        EXPECT_EQ(std::vector<int>(ps->piSubbandShadowFilters, ps->piSubbandShadowFilters + c.list.size()), c.list)
+            << c.K;
+        // The thresholds keep the configured S even when the list is shorter.
+        EXPECT_FLOAT_EQ(ps->fHardEnclosureThreshold, 150.0f) << c.K;
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+    }
+}
+
+TEST(EchocancShadowList, EveryComputedEntryIsASubband)
+{
+    // Includes the corners: K below 4 with S 2 (pair step below 0), K at and
+    // beyond the last prime (the largest prime index), S = K.
+    std::vector<T_INT> list(64);
+    for (int K = 1; K <= 1600; K += (K < 40 ? 1 : 37))
+        for (int S = 1; S <= 12; ++S)
+        {
+            const int s = S > K ? K : S;
+            std::fill(list.begin(), list.end(), -7);
+            TovixAlgCoreSpeechenhIccEchocancShadowSubbands(K, s, S > K, list.data());
+            for (int i = 0; i < s; ++i)
+                ASSERT_TRUE(list[i] >= 0 && list[i] < K) << "K " << K << " S " << S << " entry " << i << " = "
+                                                        << list[i];
+        }
+    T_INT big[10];
+    TovixAlgCoreSpeechenhIccEchocancShadowSubbands(2000, 10, 0, big);
+    // Prime index 238 (1499) over 10 entries: step 23.
+    EXPECT_EQ(big[0], 2);
+    EXPECT_EQ(big[1], 89);
+    EXPECT_EQ(big[9], 1283);
+}
+
+TEST_F(EchocancConfigTest, ConfiguredShadowSubbands)
+{
+    std::string keys;
+    for (int s = 0; s < 10; ++s)
+        keys += "ECSubbandShadowFilter" + std::to_string(s) + " = " + std::to_string(10 + 3 * s) + "\n";
+    struct Case
+    {
+        const char* name;
+        std::string extra;
+        std::vector<int> list;
+        bool bWarns;
+    } cases[] = {
+        {"all given", keys, {10, 13, 16, 19, 22, 25, 28, 31, 34, 37}, false},
+        {"nine of ten", keys.substr(0, keys.rfind("ECSubbandShadowFilter9")), {2, 7, 17, 29, 41, 53, 67, 79, 97, 107},
+         false},
+        {"one beyond K", keys + "", {2, 7, 17, 29, 41, 53, 67, 79, 97, 107}, true},
+    };
+    // The third case puts entry 4 beyond the subbands (the first occurrence
+    // of a key counts).
+    cases[2].extra = "ECSubbandShadowFilter4 = 129\n" + keys;
+    for (const Case& c : cases)
+    {
+        MessageCapture messages;
+        tTovixAlgCoreSpeechenhIccEchocanc* ps = initFromText(c.extra);
+        ASSERT_NE(ps, nullptr) << c.name;
+        EXPECT_EQ(std::vector<int>(ps->piSubbandShadowFilters, ps->piSubbandShadowFilters + 10), c.list) << c.name;
+        EXPECT_EQ(messages.contains("ECSubbandShadowFilter4 = 129", TOVIX_MESSAGE_WARNING), c.bWarns) << c.name;
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+    }
+}
+
+TEST_F(EchocancConfigTest, SubbandsAreLimitedToTheCallersSpectra)
+{
+    // Processing bandwidth 7 kHz of 8 kHz: the caller's rows hold 112 bins.
+    MessageCapture messages;
+    tTovixAlgCoreSpeechenhIccEchocanc* ps = initFromText(kIniText, 256, 112);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(ps->iNumSubbands, 112);
+    EXPECT_TRUE(messages.contains("gives 129 subbands, but only 112 are processed; using 112", TOVIX_MESSAGE_WARNING))
+        << messages.dump();
+    // Every row the module keeps is K long, and a frame on 112-bin rows
+    // touches nothing beyond them (the sanitiser build checks the reads).
+    Spectra Y(2, 112), X(2, 112), E(2, 112);
+    RealRows Rres(2, 112);
+    T_BOOL bFlag = 0;
+    for (int n = 0; n < 5; ++n)
+        TovixAlgCoreSpeechenhIccEchocancProcess(ps, Y.ptr(), X.ptr(), E.ptr(), Rres.ptr(), &bFlag);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+}
+
+TEST_F(EchocancConfigTest, CountsBelowOneAreRefused)
+{
+    struct Case
+    {
+        const char* line;
+        const char* fragment;
+    } cases[] = {
+        {"ECOperationBandwidth = 0\n", "give 0 subbands"},
+        {"ECImpRespLengthInMs = -4\n", "0 partitions"},
+        {"ECNumSubbandsShadowFilters = 0\n", "ECNumSubbandsShadowFilters 0"},
+        {"ECNumMelbands = 0\n", "ECNumMelbands 0"},
+    };
+    for (const Case& c : cases)
+    {
+        MessageCapture messages;
+        EXPECT_EQ(initFromText(c.line), nullptr) << c.line;
+        EXPECT_TRUE(messages.contains(c.fragment, TOVIX_MESSAGE_ERROR)) << c.line << messages.dump();
+    }
+}
+
+TEST_F(EchocancConfigTest, ResetClearsFiltersAndHistoryButKeepsTheRest)
+{
+    tTovixAlgCoreSpeechenhIccEchocanc* ps = make(nullptr, 16000.0f, 32, 64, 17, 2, 2);
+    ASSERT_NE(ps, nullptr);
+    ps->ppppcEstimatedFrequencyResponse[1][1][2][3] = {1.0f, 2.0f};
+    ps->pppcInputSignalMatrix[1][2][3] = {1.0f, 2.0f};
+    ps->pppfSignalNorm[1][1][3] = 5.0f;
+    ps->ppfStepSizeMatrix[1][3] = 0.5f;
+    ps->ppppcEstimatedFrequencyResponseShadowFitlers[1][1][2][3] = {3.0f, 4.0f};
+    ps->pppfCouplingFactorsLspMic[1][1][3] = 0.25f;
+    ps->ppfEstimatedDelayOfExcitationSignal[1][1] = 2.5f;
+    ps->ppiDivergenceCounter[1][3] = 4;
+    ps->iSignalMatrixTimeFrameIndex = 1;
+    ps->psNoiseestLocal->ppfNoiseEstMag[1][3] = 7.0f;
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancReset(ps), 0);
+    EXPECT_EQ(ps->ppppcEstimatedFrequencyResponse[1][1][2][3].re, 0.0f);
+    EXPECT_EQ(ps->pppcInputSignalMatrix[1][2][3].im, 0.0f);
+    EXPECT_EQ(ps->pppfSignalNorm[1][1][3], 0.0f);
+    EXPECT_EQ(ps->ppfStepSizeMatrix[1][3], 0.0f);
+    EXPECT_EQ(ps->psNoiseestLocal->ppfNoiseEstMag[1][3], 0.5f);
+    EXPECT_LE(std::fabs(ps->ppcCompensatedInternal[1][3].re), 1e-10f);
+    EXPECT_EQ(ps->ppppcEstimatedFrequencyResponseShadowFitlers[1][1][2][3].re, 3.0f);
+    EXPECT_EQ(ps->pppfCouplingFactorsLspMic[1][1][3], 0.25f);
+    EXPECT_EQ(ps->ppfEstimatedDelayOfExcitationSignal[1][1], 2.5f);
+    EXPECT_EQ(ps->ppiDivergenceCounter[1][3], 4);
+    EXPECT_EQ(ps->iSignalMatrixTimeFrameIndex, 1);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+}
+
+}  // namespace
