@@ -5,10 +5,15 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <complex>
+#include <cstdio>
+#include <cstring>
+#include <random>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/pal/pal_nd.h"
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
@@ -361,6 +366,414 @@ TEST_F(EchocancConfigTest, ResetClearsFiltersAndHistoryButKeepsTheRest)
     EXPECT_EQ(ps->ppfEstimatedDelayOfExcitationSignal[1][1], 2.5f);
     EXPECT_EQ(ps->ppiDivergenceCounter[1][3], 4);
     EXPECT_EQ(ps->iSignalMatrixTimeFrameIndex, 1);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ processing
+
+namespace
+{
+
+typedef std::complex<double> cd;
+
+// Model-matched subband scene: white complex references, true paths stored
+// conjugated (as the filters are) and decaying over the partitions, the echo
+// in every microphone plus white noise 60 dB below it.
+struct EchoScene
+{
+    EchoScene(int M_, int R_, int K_, int P_, unsigned uSeed)
+        : M(M_), R(R_), K(K_), P(P_), rng(uSeed), X(R_, K_), Y(M_, K_), hist(R_), echo(M_, std::vector<cd>(K_)),
+          H(M_ * R_ * P_ * K_)
+    {
+        for (int j = 0; j < R; ++j)
+            hist[j].assign(P, std::vector<cd>(K, cd(0.0, 0.0)));
+    }
+    cd& h(int i, int j, int l, int k) { return H[((i * R + j) * P + l) * K + k]; }
+    // Decay of 6 dB per partition from partition `first` on; nothing before.
+    void randomPaths(int first = 0, double gain = 0.5)
+    {
+        std::normal_distribution<double> g(0.0, std::sqrt(0.5));
+        for (int i = 0; i < M; ++i)
+            for (int j = 0; j < R; ++j)
+                for (int l = 0; l < P; ++l)
+                    for (int k = 0; k < K; ++k)
+                        h(i, j, l, k) = l < first ? cd(0.0, 0.0) : gain * std::pow(0.5, l - first) * cd(g(rng), g(rng));
+    }
+    // Next frame: new references, the echo and the microphones (plus the
+    // local signal, if any, in `local`).
+    void step(const std::vector<std::vector<cd>>* local = nullptr)
+    {
+        std::normal_distribution<double> g(0.0, std::sqrt(0.5));
+        for (int j = 0; j < R; ++j)
+        {
+            for (int l = P - 1; l > 0; --l)
+                hist[j][l] = hist[j][l - 1];
+            for (int k = 0; k < K; ++k)
+            {
+                hist[j][0][k] = cd(g(rng), g(rng));
+                X.data[j][k] = {float(hist[j][0][k].real()), float(hist[j][0][k].imag())};
+            }
+        }
+        for (int i = 0; i < M; ++i)
+            for (int k = 0; k < K; ++k)
+            {
+                cd e(0.0, 0.0);
+                for (int j = 0; j < R; ++j)
+                    for (int l = 0; l < P; ++l)
+                        e += hist[j][l][k] * std::conj(h(i, j, l, k));
+                echo[i][k] = e;
+                cd y = e + noiseLevel * cd(g(rng), g(rng));
+                if (local != nullptr)
+                    y += (*local)[i][k];
+                Y.data[i][k] = {float(y.real()), float(y.imag())};
+            }
+    }
+    // Normalised misalignment of the module's filters in dB.
+    double misalignmentDb(const tTovixAlgCoreSpeechenhIccEchocanc* ps)
+    {
+        double num = 0.0, den = 0.0;
+        for (int i = 0; i < M; ++i)
+            for (int j = 0; j < R; ++j)
+                for (int l = 0; l < P; ++l)
+                    for (int k = 0; k < K; ++k)
+                    {
+                        const tTovixAlgCoreComplex c = ps->ppppcEstimatedFrequencyResponse[i][j][l][k];
+                        num += std::norm(cd(c.re, c.im) - h(i, j, l, k));
+                        den += std::norm(h(i, j, l, k));
+                    }
+        return 10.0 * std::log10(num / den);
+    }
+    int M, R, K, P;
+    std::mt19937 rng;
+    Spectra X, Y;
+    std::vector<std::vector<std::vector<cd>>> hist;  // [R][P][K], newest first
+    std::vector<std::vector<cd>> echo;               // [M][K]
+    std::vector<cd> H;
+    double noiseLevel = 0.0;
+};
+
+class EchocancProcessTest : public EchocancConfigTest
+{
+protected:
+    // 16 kHz, N 64, FFT 64 (K 33), P 8, two microphones and references.
+    tTovixAlgCoreSpeechenhIccEchocanc* makeSmall(const std::string& text = "")
+    {
+        return initFromText(text, 64, 33, 2, 2);
+    }
+    void run(tTovixAlgCoreSpeechenhIccEchocanc* ps, EchoScene& scene, Spectra& out, RealRows& rres, int iFrames,
+             const std::vector<std::vector<cd>>* local = nullptr, double* pdEchoPower = nullptr,
+             double* pdResidualPower = nullptr)
+    {
+        T_BOOL bFlag = 0;
+        for (int n = 0; n < iFrames; ++n)
+        {
+            scene.step(local);
+            TovixAlgCoreSpeechenhIccEchocancProcess(ps, scene.Y.ptr(), scene.X.ptr(), out.ptr(), rres.ptr(), &bFlag);
+            if (pdEchoPower != nullptr)
+                for (int i = 0; i < scene.M; ++i)
+                    for (int k = 0; k < scene.K; ++k)
+                    {
+                        // Residual echo: the output minus what is not echo.
+                        const cd y(scene.Y.data[i][k].re, scene.Y.data[i][k].im);
+                        const cd e(out.data[i][k].re, out.data[i][k].im);
+                        *pdEchoPower += std::norm(scene.echo[i][k]);
+                        *pdResidualPower += std::norm(e - (y - scene.echo[i][k]));
+                    }
+        }
+    }
+};
+
+TEST_F(EchocancProcessTest, ConvergesOnAModelMatchedEcho)
+{
+    // The remote activity decision would call a stationary white reference
+    // noise after a few seconds; the scene has no pauses to tell them apart.
+    // The hard room-change reaction is off: the main filters start slower
+    // than the shadow filters (their step sizes grow with the smoothed
+    // reference magnitudes from 0), which reads as a room change within the
+    // first frames, and the reaction then re-arms every frame until a shadow
+    // filter falls 4 dB behind its main filter - in a steady room never, so
+    // the coupling factors would stay at their start values and the step
+    // sizes at 1 through the double talk.
+    tTovixAlgCoreSpeechenhIccEchocanc* ps =
+        makeSmall("ActiveECRad = false\nActiveECHardRoomChangeDetection = false\n");
+    ASSERT_NE(ps, nullptr);
+    EchoScene scene(2, 2, 33, ps->iImpRespLengthInFrames, 11u);
+    scene.randomPaths();
+    // Echo power per bin: sum over refs and partitions of |h|^2 (white unit
+    // references); noise 60 dB below the weakest microphone's echo.
+    scene.noiseLevel = 0.5 * std::sqrt(2.0 * (1.0 + 0.25 + 0.0625)) * 1e-3;
+    Spectra out(2, 33);
+    RealRows rres(2, 33);
+    run(ps, scene, out, rres, 900);
+    double dEcho = 0.0, dResidual = 0.0;
+    run(ps, scene, out, rres, 100, nullptr, &dEcho, &dResidual);
+    const double dErle = 10.0 * std::log10(dEcho / dResidual);
+    const double dMis = scene.misalignmentDb(ps);
+    std::printf("ERLE %.1f dB, misalignment %.1f dB after 1000 frames\n", dErle, dMis);
+    EXPECT_GE(dErle, 30.0);
+    EXPECT_LE(dMis, -25.0);
+
+    // Double talk: a local AR(1)-shaped signal at the echo's level for 2 s.
+    std::vector<std::vector<cd>> local(2, std::vector<cd>(33));
+    std::normal_distribution<double> g(0.0, std::sqrt(0.5));
+    std::mt19937 rngLocal(5u);
+    T_BOOL bFlag = 0;
+    for (int n = 0; n < 500; ++n)
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            cd prev(0.0, 0.0);
+            for (int k = 0; k < 33; ++k)
+            {
+                prev = 0.9 * prev + std::sqrt(1.0 - 0.81) * cd(g(rngLocal), g(rngLocal));
+                local[i][k] = std::sqrt(2.0 * 4.0 / 3.0 * 0.25) * prev;
+            }
+        }
+        scene.step(&local);
+        TovixAlgCoreSpeechenhIccEchocancProcess(ps, scene.Y.ptr(), scene.X.ptr(), out.ptr(), rres.ptr(), &bFlag);
+    }
+    const double dMisDoubleTalk = scene.misalignmentDb(ps);
+    std::printf("misalignment %.1f dB after 2 s of double talk\n", dMisDoubleTalk);
+    EXPECT_LE(dMisDoubleTalk - dMis, 6.0);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+}
+
+TEST_F(EchocancProcessTest, DelayFollowsAPathInPartitionThree)
+{
+    // Without the hard room-change reaction (see above): re-armed every
+    // frame it would hold the coupling factors at 0 dB, and the delay moves
+    // only where they are below 0.3.
+    tTovixAlgCoreSpeechenhIccEchocanc* ps =
+        makeSmall("ActiveECRad = false\nActiveECHardRoomChangeDetection = false\n");
+    ASSERT_NE(ps, nullptr);
+    EchoScene scene(2, 2, 33, ps->iImpRespLengthInFrames, 23u);
+    scene.randomPaths(3);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            for (int l = 4; l < scene.P; ++l)
+                for (int k = 0; k < 33; ++k)
+                    scene.h(i, j, l, k) = 0.0;
+    scene.noiseLevel = 1e-4;
+    Spectra out(2, 33);
+    RealRows rres(2, 33);
+    run(ps, scene, out, rres, 500);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            EXPECT_NEAR(ps->ppfEstimatedDelayOfExcitationSignal[i][j], 3.0, 0.5) << i << " " << j;
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+}
+
+TEST_F(EchocancProcessTest, DivergenceGuardPassesTheMicrophoneAndResetsAfterSixFrames)
+{
+    // Noise estimation and adaptation held, so the guard sees a fixed ratio
+    // of smoothed error to smoothed microphone in one bin.
+    tTovixAlgCoreSpeechenhIccEchocanc* ps = makeSmall("ActiveECNoiseest = false\nActiveECAdaptation = false\n");
+    ASSERT_NE(ps, nullptr);
+    const int kBin = 5;
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < 33; ++k)
+        {
+            ps->psNoiseestLocal->ppfSmoothedMag1[i][k] = k == kBin && i == 1 ? 10.0f : 1.0f;
+            ps->psNoiseestLocal->ppfSmoothedMag2[i][k] = 1.0f;
+        }
+    for (int j = 0; j < 2; ++j)
+        for (int l = 0; l < ps->iImpRespLengthInFrames; ++l)
+            ps->ppppcEstimatedFrequencyResponse[1][j][l][kBin] = {0.5f, -0.25f};
+    EchoScene scene(2, 2, 33, ps->iImpRespLengthInFrames, 3u);
+    scene.randomPaths();
+    Spectra out(2, 33);
+    RealRows rres(2, 33);
+    T_BOOL bFlag = 0;
+    const float fAtt = std::pow(10.0f, -1000.0f / 20.0f * 64.0f / 16000.0f);
+    const int iFramesToReset = 10 / 2 + 1;
+    for (int n = 1; n <= iFramesToReset + 1; ++n)
+    {
+        scene.step();
+        TovixAlgCoreSpeechenhIccEchocancProcess(ps, scene.Y.ptr(), scene.X.ptr(), out.ptr(), rres.ptr(), &bFlag);
+        // A watched bin passes the microphone, never an old frame.
+        EXPECT_EQ(out.data[1][kBin].re, scene.Y.data[1][kBin].re) << n;
+        EXPECT_EQ(out.data[1][kBin].im, scene.Y.data[1][kBin].im) << n;
+        const tTovixAlgCoreComplex c = ps->ppppcEstimatedFrequencyResponse[1][0][2][kBin];
+        if (n < iFramesToReset)
+        {
+            EXPECT_EQ(ps->ppiDivergenceCounter[1][kBin], 2 * n) << n;
+            EXPECT_EQ(c.re, 0.5f) << n;
+        }
+        else if (n == iFramesToReset)
+        {
+            EXPECT_EQ(ps->ppiDivergenceCounter[1][kBin], 0) << n;
+            EXPECT_FLOAT_EQ(c.re, 0.5f * fAtt) << n;
+            EXPECT_FLOAT_EQ(c.im, -0.25f * fAtt) << n;
+        }
+        else
+        {
+            EXPECT_EQ(ps->ppiDivergenceCounter[1][kBin], 2) << n;
+        }
+        // The other bins pass the error and keep their counters at 0.
+        EXPECT_EQ(ps->ppiDivergenceCounter[0][kBin], 0);
+        EXPECT_EQ(ps->ppiDivergenceCounter[1][kBin + 1], 0);
+    }
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+}
+
+TEST_F(EchocancProcessTest, SwitchesThatBypassTheCanceller)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        bool bOutputIsMic;
+    } cases[] = {
+        {"subtraction off", "ActiveEchoSubtraction = false\n", true},
+        {"convolution off", "ActiveECConvolution = false\n", true},
+        {"one partition", "ECImpRespLengthInMs = 1\n", false},
+    };
+    for (const Case& c : cases)
+    {
+        tTovixAlgCoreSpeechenhIccEchocanc* ps = makeSmall(c.text);
+        ASSERT_NE(ps, nullptr) << c.name;
+        EchoScene scene(2, 2, 33, ps->iImpRespLengthInFrames, 9u);
+        scene.randomPaths();
+        scene.noiseLevel = 1e-3;
+        Spectra out(2, 33);
+        RealRows rres(2, 33);
+        T_BOOL bFlag = 0;
+        for (int n = 0; n < 50; ++n)
+        {
+            scene.step();
+            TovixAlgCoreSpeechenhIccEchocancProcess(ps, scene.Y.ptr(), scene.X.ptr(), out.ptr(), rres.ptr(), &bFlag);
+            if (c.bOutputIsMic)
+                for (int i = 0; i < 2; ++i)
+                    ASSERT_EQ(std::memcmp(out.data[i].data(), scene.Y.data[i].data(), 33 * sizeof(tTovixAlgCoreComplex)),
+                              0)
+                        << c.name << " frame " << n;
+            EXPECT_LT(ps->iSignalMatrixTimeFrameIndex, ps->iImpRespLengthInFrames);
+        }
+        if (ps->iImpRespLengthInFrames == 1)
+            EXPECT_EQ(ps->iSignalMatrixTimeFrameIndex, 0);
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+    }
+}
+
+TEST_F(EchocancProcessTest, OverestimationIsAppliedToFreshEstimatesOnly)
+{
+    tTovixAlgCoreSpeechenhIccEchocanc* ps = makeSmall();
+    ASSERT_NE(ps, nullptr);
+    EchoScene scene(2, 2, 33, ps->iImpRespLengthInFrames, 13u);
+    scene.randomPaths();
+    scene.noiseLevel = 1e-3;
+    Spectra out(2, 33);
+    RealRows rres(2, 33);
+    run(ps, scene, out, rres, 100);
+    // The tab switches the step-size control off: the estimate stays as it
+    // was, not multiplied again every frame.
+    ps->bActiveStepsizeControl = 0;
+    const RealRows before = rres;
+    run(ps, scene, out, rres, 50);
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < 33; ++k)
+        {
+            EXPECT_EQ(rres.data[i][k], before.data[i][k]) << i << " " << k;
+            EXPECT_TRUE(std::isfinite(rres.data[i][k]));
+        }
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+}
+
+// Every bEnabled switch off on its own, all on and all off: 100 frames with
+// finite outputs (the sanitiser build checks that no switch combination
+// reads a buffer that is not there).
+TEST_F(EchocancProcessTest, EverySwitchCombinationGivesFiniteOutputs)
+{
+    const char* const kSwitches[] = {"EnabledECDelayEstimation", "EnabledECConvolution",
+                                     "EnabledECAdaptation", "EnabledECStepsizeComp",
+                                     "EnabledECNoiseest", "EnabledECRad",
+                                     "EnabledECShadowFilters", "EnabledECCouplingFactors",
+                                     "EnabledECStepsizeControl", "EnabledECEnclosureDislocationDetection",
+                                     "EnabledECLocalSpeechDetection"};
+    std::vector<std::string> texts = {"ActiveECSoftRoomChangeDetection = true\n"};
+    std::string allOff;
+    for (const char* pc : kSwitches)
+    {
+        texts.push_back(std::string(pc) + " = false\nActiveECSoftRoomChangeDetection = true\n");
+        allOff += std::string(pc) + " = false\n";
+    }
+    texts.push_back(allOff);
+    for (const std::string& text : texts)
+    {
+        tTovixAlgCoreSpeechenhIccEchocanc* ps = makeSmall(text);
+        ASSERT_NE(ps, nullptr) << text;
+        EchoScene scene(2, 2, 33, ps->iImpRespLengthInFrames, 17u);
+        scene.randomPaths();
+        scene.noiseLevel = 1e-3;
+        Spectra out(2, 33);
+        RealRows rres(2, 33);
+        T_BOOL bFlag = 0;
+        for (int n = 0; n < 100; ++n)
+        {
+            scene.step();
+            TovixAlgCoreSpeechenhIccEchocancProcess(ps, scene.Y.ptr(), scene.X.ptr(), out.ptr(), rres.ptr(), &bFlag);
+            for (int i = 0; i < 2; ++i)
+                for (int k = 0; k < 33; ++k)
+                    ASSERT_TRUE(std::isfinite(out.data[i][k].re) && std::isfinite(out.data[i][k].im) &&
+                                std::isfinite(rres.data[i][k]))
+                        << text << " frame " << n;
+        }
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+    }
+}
+
+}  // namespace
+
+namespace
+{
+
+// Hard room change at the default parameters (S 10): three frames with the
+// main error more than 6 dB above the shadow error in at least five shadow
+// subbands reach the threshold 150 and reset the coupling factors; the
+// indicator becomes 150 * 150, is limited to 150 in the next frame and so
+// resets again every frame, until a shadow filter worse than its main
+// filter clears it.
+TEST_F(EchocancProcessTest, HardRoomChangeRepeatsUntilAShadowReset)
+{
+    tTovixAlgCoreSpeechenhIccEchocanc* ps = makeSmall("ActiveECNoiseest = false\n");
+    ASSERT_NE(ps, nullptr);
+    Spectra Y(2, 33), X(2, 33), out(2, 33);
+    RealRows rres(2, 33);
+    T_BOOL bFlag = 0;
+    auto setErrors = [&](float fMain) {
+        for (int i = 0; i < 2; ++i)
+            for (int k = 0; k < 33; ++k)
+                ps->psNoiseestLocal->ppfSmoothedMag1[i][k] = fMain;
+    };
+    auto setCoupling = [&](float f) {
+        TovixPalSet2DFloatToValue(ps->ppfCouplingFactorsMic, 2, 33, f);
+        TovixPalSet3DFloatToValue(ps->pppfCouplingFactorsLspMic, 2, 2, 33, f);
+    };
+    struct Frame
+    {
+        float fMainError;
+        float fDelta;       // indicator after the frame
+        float fCoupling;    // coupling factors after the frame
+    } frames[] = {
+        {1.0f, 50.0f, 0.01f}, {1.0f, 100.0f, 0.01f}, {1.0f, 22500.0f, 1.0f}, {1.0f, 22500.0f, 1.0f},
+        {1.0f, 22500.0f, 1.0f}, {1e-12f, 0.0f, 0.01f}, {1e-12f, 0.0f, 0.01f},
+    };
+    int n = 0;
+    for (const Frame& f : frames)
+    {
+        setErrors(f.fMainError);
+        setCoupling(0.01f);
+        TovixAlgCoreSpeechenhIccEchocancProcess(ps, Y.ptr(), X.ptr(), out.ptr(), rres.ptr(), &bFlag);
+        ++n;
+        for (int i = 0; i < 2; ++i)
+        {
+            EXPECT_EQ(ps->pfDeltaDislocationIndicator[i], f.fDelta) << "frame " << n;
+            EXPECT_EQ(ps->ppfCouplingFactorsMic[i][20], f.fCoupling) << "frame " << n;
+            EXPECT_EQ(ps->pppfCouplingFactorsLspMic[i][1][20], f.fCoupling) << "frame " << n;
+        }
+    }
     EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
 }
 
