@@ -1051,15 +1051,21 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
     const FrameSwitches w = readSwitches(ps);
     const T_INT* piMap = ps->piSubbandShadowFilters;
 
-    // 1. Reference history and its power over the last P frames.
+    // 1. Reference history and its power over the last P frames.  The power
+    // is summed afresh from the history every frame (R P K products, small
+    // beside the convolution): a running sum that subtracts the oldest
+    // spectrum keeps a rounding residue of the loud frames after a loud-to-
+    // quiet step (80 dB down it exceeds the true power and can turn
+    // negative), and the shadow filters normalise with it down to 1e-10.
     for (int j = 0; j < R; ++j)
     {
-        tTovixAlgCoreComplex* pcSlot = ps->pppcInputSignalMatrix[j][idx];
-        for (int i = 0; i < M; ++i)
-            TovixPalSubtractSquaredAbs1DComplex(pcSlot, ps->pppfSignalNorm[i][j], K);
-        TovixPalCopy1DComplex(ppcRef[j], pcSlot, K);
-        for (int i = 0; i < M; ++i)
-            TovixPalAddSquaredAbs1DComplex(pcSlot, ps->pppfSignalNorm[i][j], K);
+        TovixPalCopy1DComplex(ppcRef[j], ps->pppcInputSignalMatrix[j][idx], K);
+        T_FLOAT* pfNorm = ps->pppfSignalNorm[0][j];
+        TovixPalSet1DFloatToZero(pfNorm, K);
+        for (int c = 0; c < P; ++c)
+            TovixPalAddSquaredAbs1DComplex(ps->pppcInputSignalMatrix[j][c], pfNorm, K);
+        for (int i = 1; i < M; ++i)
+            TovixPalCopy1DFloat(pfNorm, ps->pppfSignalNorm[i][j], K);
     }
 
     // 2. Convolution.

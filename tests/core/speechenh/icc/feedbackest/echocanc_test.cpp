@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -773,6 +774,248 @@ TEST_F(EchocancProcessTest, HardRoomChangeRepeatsUntilAShadowReset)
             EXPECT_EQ(ps->ppfCouplingFactorsMic[i][20], f.fCoupling) << "frame " << n;
             EXPECT_EQ(ps->pppfCouplingFactorsLspMic[i][1][20], f.fCoupling) << "frame " << n;
         }
+    }
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+}
+
+}  // namespace
+
+namespace
+{
+
+void putArray(std::FILE* f, const char* name, const std::vector<double>& v)
+{
+    std::fprintf(f, "%s", name);
+    for (double d : v)
+        std::fprintf(f, " %.9g", d);
+    std::fprintf(f, "\n");
+}
+
+std::vector<double> spectraValues(const Spectra& s)
+{
+    std::vector<double> v;
+    for (const auto& row : s.data)
+        for (const tTovixAlgCoreComplex& c : row)
+        {
+            v.push_back(c.re);
+            v.push_back(c.im);
+        }
+    return v;
+}
+
+std::vector<double> melMatrix(const tTovixAlgCoreCommonMelFilterbank* psMel, int K)
+{
+    std::vector<double> w(static_cast<size_t>(psMel->iNumMelBands * K), 0.0);
+    for (int b = 0; b < psMel->iNumMelBands; ++b)
+        for (int i = 0; i < psMel->piMelBandLengths[b] - 1; ++i)
+            w[static_cast<size_t>(b * K + psMel->piMelBandEdges[b] + i)] = psMel->ppfMelFilters[b][i];
+    return w;
+}
+
+// The frame against an independent float64 model (echocanc_ref.py) on 2
+// microphones x 2 references x 17 subbands x 4 partitions over 300 frames:
+// bursts of reference (remote activity on and off), double talk, the
+// detection switched off for a while, the soft and hard room-change
+// reactions in one frame at the start, frequency smoothing off for a while.
+// Tolerance 1e-4: float32 against float64 through 300 recursive frames.
+TEST_F(EchocancProcessTest, AgreesWithTheFloat64ModelFrameByFrame)
+{
+    tTovixAlgCoreSpeechenhIccEchocanc* ps =
+        initFromText("ECImpRespLengthInMs = 12\n", 32, 17, 2, 2);
+    ASSERT_NE(ps, nullptr);
+    const int M = 2, R = 2, K = 17, P = ps->iImpRespLengthInFrames, S = ps->iNumSubbandsShadowFilters;
+    ASSERT_EQ(P, 4);
+    ASSERT_EQ(K, ps->iNumSubbands);
+    const std::string path = m_folder + "echocanc_model.txt";
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    struct
+    {
+        const char* name;
+        double value;
+    } params[] = {
+        {"M", M}, {"R", R}, {"K", K}, {"P", P}, {"S", S}, {"B", ps->iNumMelbands},
+        {"CmIni", ps->fCouplingFactorsMicIni}, {"ClIni", ps->fCouplingFactorsLspIni},
+        {"maxDelta", ps->fMaxDeltaInputOutput}, {"inc", ps->iIncrementConstantErrorCounter},
+        {"dec", ps->iDecrementConstantErrorCounter}, {"maxErrors", ps->iMaxErrors},
+        {"att", ps->fAttenuationConstant}, {"emergency", ps->fEmergancyThreshold},
+        {"aR", ps->psNoiseestRemote->fSmoothingFactor}, {"incR", ps->psNoiseestRemote->fIncreaseFactor},
+        {"decR", ps->psNoiseestRemote->fDecreaseFactor}, {"epsR", ps->psNoiseestRemote->pfLocEps[0]},
+        {"aL1", ps->psNoiseestLocal->fSmoothingFactor1}, {"aL2", ps->psNoiseestLocal->fSmoothingFactor2},
+        {"incL", ps->psNoiseestLocal->fIncreaseFactor}, {"decL", ps->psNoiseestLocal->fDecreaseFactor},
+        {"epsL", ps->psNoiseestLocal->pfLocEps[0]}, {"noiseConst", ps->fNoiseEstConstant},
+        {"maxDist", ps->fMaxDistanceIndB}, {"wt", ps->fSmoothConstWt}, {"dl", ps->fSmoothConstDelta},
+        {"delaySteps", ps->iDelayEstNumSubbandsPerFrame}, {"decay", ps->fDecayConstant},
+        {"aDelay", ps->fSmoothingConstDelay}, {"aSm", ps->fSmoothingConstSmMag}, {"radSnr", ps->pfRadMinSnr[0]},
+        {"radMin", ps->iRadMinActiveSubbands}, {"muShadow", ps->fShadowFiltersStepsize},
+        {"softC", ps->fSoftEnclosureChangeConst}, {"softMax", ps->fSoftEnclosureMaxIncrementPerFrame},
+        {"softInc", ps->fSoftEnclosureChangeIncrement}, {"hardC", ps->fHardEnclosureChangeConst},
+        {"hardMax", ps->fHardEnclosureMaxIncrementPerFrame}, {"hardInc", ps->fHardEnclosureChangeIncrement},
+        {"resetC", ps->fShadowFiltersResetConst}, {"hardThr", ps->fHardEnclosureThreshold},
+        {"hardFactor", ps->fHardThresholdFactor}, {"softThr", ps->fSoftEnclosureThreshold},
+        {"softFactor", ps->fSoftThresholdFactor}, {"mult", ps->fSoftEnclosureChangeMultiplicative},
+        {"maxC", ps->fMaxCouplingFactorsValue}, {"maxCm", ps->fMaxErrorCouplingFactorsValue},
+        {"snr", ps->fCouplingSnr}, {"fall", ps->fFallingTimConstCoupling}, {"rise", ps->fRisingTimConstCoupling},
+        {"micSnr", ps->fCouplingMicSnr}, {"riseMic", ps->fRisingTimConstCouplingMic},
+        {"fallMic", ps->fFallingTimConstCouplingMic}, {"t60", ps->fT60Decay}, {"freqDecay", ps->fFreqDecayParam},
+        {"nsThr", ps->fEchoOverEstNoSpeechThreshold}, {"partThr", ps->fEchoOverEstPartialThreshold},
+        {"overNoSpeech", ps->fEchoOverEstNoSpeech}, {"overPartial", ps->fEchoOverEstPartial},
+        {"overFull", ps->fEchoOverEstFull},
+    };
+    for (const auto& p : params)
+        std::fprintf(f, "P %s %.9g\n", p.name, p.value);
+    putArray(f, "A map", std::vector<double>(ps->piSubbandShadowFilters, ps->piSubbandShadowFilters + S));
+    putArray(f, "A melE", melMatrix(ps->psMelFilterbankEcho, K));
+    putArray(f, "A melM", melMatrix(ps->psMelFilterbankMic, K));
+
+    EchoScene scene(M, R, K, P, 31u);
+    scene.randomPaths();
+    scene.noiseLevel = 1e-3;
+    std::mt19937 rngLocal(37u);
+    std::normal_distribution<double> g(0.0, 0.5);
+    std::vector<std::vector<cd>> local(M, std::vector<cd>(K));
+    Spectra out(M, K);
+    RealRows rres(M, K);
+    T_BOOL bFlag = 0;
+    for (int n = 0; n < 300; ++n)
+    {
+        ps->bActiveRad = (n >= 100 && n < 130) ? 0 : 1;
+        // The hard reaction re-arms every frame after the start; the soft
+        // one, switched on then, follows it in the same frame.
+        ps->bActiveSoftRoomChangeDetection = n >= 10 ? 1 : 0;
+        ps->bActiveFrequencySmoothingResidualEcho = (n >= 200 && n < 230) ? 0 : 1;
+        const bool bDoubleTalk = n >= 150 && n < 200;
+        for (int i = 0; i < M; ++i)
+            for (int k = 0; k < K; ++k)
+                local[i][k] = bDoubleTalk ? cd(g(rngLocal), g(rngLocal)) : cd(0.0, 0.0);
+        scene.step(&local);
+        // Reference pauses: every third block of 30 frames 80 dB down, so
+        // that the power sums lie far below the adaptation's threshold.
+        if ((n / 30) % 3 == 2)
+        {
+            for (int j = 0; j < R; ++j)
+                for (int k = 0; k < K; ++k)
+                {
+                    scene.X.data[j][k].re *= 1e-4f;
+                    scene.X.data[j][k].im *= 1e-4f;
+                }
+        }
+        // One filter bin runs away (summed magnitude 1200 > 1000).
+        const bool bInject = n == 250;
+        if (bInject)
+            for (int l = 0; l < P; ++l)
+                ps->ppppcEstimatedFrequencyResponse[1][0][l][3] = {300.0f, 0.0f};
+        TovixAlgCoreSpeechenhIccEchocancProcess(ps, scene.Y.ptr(), scene.X.ptr(), out.ptr(), rres.ptr(), &bFlag);
+        std::fprintf(f, "F %d %d %d %d\n", int(ps->bActiveRad), int(ps->bActiveSoftRoomChangeDetection),
+                     int(ps->bActiveHardRoomChangeDetection), int(ps->bActiveFrequencySmoothingResidualEcho));
+        if (bInject)
+            std::fprintf(f, "INJECT 1 0 3 300\n");
+        putArray(f, "Y", spectraValues(scene.Y));
+        putArray(f, "X", spectraValues(scene.X));
+        putArray(f, "OUT", spectraValues(out));
+        std::vector<double> vR, vMu, vCm, vCl, vDelta, vDelay;
+        for (int i = 0; i < M; ++i)
+        {
+            vDelta.push_back(ps->pfDeltaDislocationIndicator[i]);
+            for (int k = 0; k < K; ++k)
+            {
+                vR.push_back(rres.data[i][k]);
+                vMu.push_back(ps->ppfStepSizeMatrix[i][k]);
+                vCm.push_back(ps->ppfCouplingFactorsMic[i][k]);
+            }
+            for (int j = 0; j < R; ++j)
+            {
+                vDelay.push_back(ps->ppfEstimatedDelayOfExcitationSignal[i][j]);
+                for (int k = 0; k < K; ++k)
+                    vCl.push_back(ps->pppfCouplingFactorsLspMic[i][j][k]);
+            }
+        }
+        putArray(f, "RRES", vR);
+        putArray(f, "MU", vMu);
+        putArray(f, "CM", vCm);
+        putArray(f, "CL", vCl);
+        putArray(f, "DELTA", vDelta);
+        putArray(f, "DELAY", vDelay);
+        std::vector<double> vEsh;
+        for (int i = 0; i < M; ++i)
+            for (int q = 0; q < S; ++q)
+                vEsh.push_back(ps->ppfSmoothedErrorShadowFilters[i][q]);
+        putArray(f, "ESH", vEsh);
+    }
+    std::fclose(f);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+
+    std::string output;
+    ASSERT_EQ(runCommand("/usr/bin/python3 " TOVIX_TEST_SOURCE_DIR "/echocanc_ref.py " + path, &output), 0) << output;
+    std::printf("%s", output.c_str());
+    std::istringstream lines(output);
+    std::string kind, name;
+    double value = 0.0;
+    int iErrors = 0, iBranches = 0;
+    while (lines >> kind >> name >> value)
+    {
+        if (kind == "err")
+        {
+            EXPECT_LE(value, 1e-4) << name;
+            ++iErrors;
+        }
+        else if (kind == "ties")
+        {
+            // Room-change increments decided by a comparison within 1e-5 of
+            // its threshold may differ; the model adopts the module's value.
+            EXPECT_LE(value, 3.0) << output;
+        }
+        else if (kind == "branch")
+        {
+            EXPECT_GT(value, 0.0) << "branch never taken: " << name;
+            ++iBranches;
+        }
+    }
+    EXPECT_EQ(iErrors, 8);
+    EXPECT_GE(iBranches, 19);
+}
+
+}  // namespace
+
+namespace
+{
+
+// The normalising power follows the reference exactly through a step of
+// 80 dB down (a running sum would keep a residue of the loud frames there,
+// above the true power or below zero).
+TEST_F(EchocancProcessTest, ReferencePowerStaysExactAfterALoudToQuietStep)
+{
+    tTovixAlgCoreSpeechenhIccEchocanc* ps = makeSmall();
+    ASSERT_NE(ps, nullptr);
+    const int P = ps->iImpRespLengthInFrames;
+    EchoScene scene(2, 2, 33, P, 41u);
+    scene.randomPaths();
+    Spectra out(2, 33);
+    RealRows rres(2, 33);
+    T_BOOL bFlag = 0;
+    std::vector<std::vector<std::vector<double>>> power(2, std::vector<std::vector<double>>(P, std::vector<double>(33)));
+    for (int n = 0; n < 200; ++n)
+    {
+        scene.step();
+        const float fScale = (n / 20) % 2 == 0 ? 100.0f : 1e-2f;
+        for (int j = 0; j < 2; ++j)
+            for (int k = 0; k < 33; ++k)
+            {
+                scene.X.data[j][k].re *= fScale;
+                scene.X.data[j][k].im *= fScale;
+                power[j][n % P][k] = std::norm(cd(scene.X.data[j][k].re, scene.X.data[j][k].im));
+            }
+        TovixAlgCoreSpeechenhIccEchocancProcess(ps, scene.Y.ptr(), scene.X.ptr(), out.ptr(), rres.ptr(), &bFlag);
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j)
+                for (int k = 0; k < 33; ++k)
+                {
+                    double exact = 0.0;
+                    for (int l = 0; l < P; ++l)
+                        exact += power[j][l][k];
+                    // float32 sum of P products: a few units of 2^-24.
+                    ASSERT_NEAR(ps->pppfSignalNorm[i][j][k], exact, 1e-6 * exact) << n << " " << i << " " << j << " " << k;
+                }
     }
     EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
 }
