@@ -1150,22 +1150,27 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
             TovixPalCopy1DComplex(ppcMic[i], ppcOut[i], K);
     }
 
-    // 5. Emergency clear of bins whose filter magnitude ran away.
+    // 5. Emergency clear of bins whose filter magnitude ran away.  The sums
+    // run partition by partition over whole rows (pfNlmsTemp2 is free until
+    // the control block sets it).
     const T_FLOAT fEmergency = TovixAlgCoreFieldLoad(&ps->fEmergancyThreshold);
+    T_FLOAT* __restrict pfSum = ps->pfNlmsTemp2;
     for (int i = 0; i < M; ++i)
         for (int j = 0; j < R; ++j)
         {
             tTovixAlgCoreComplex** ppcH = ps->ppppcEstimatedFrequencyResponse[i][j];
-            for (int k = 0; k < K; ++k)
+            TovixPalSet1DFloatToZero(pfSum, K);
+            for (int l = 0; l < P; ++l)
             {
-                T_FLOAT fSum = 0.0f;
-                for (int l = 0; l < P; ++l)
-                    fSum += l1(ppcH[l][k]);
+                const tTovixAlgCoreComplex* __restrict pcH = ppcH[l];
+                for (int k = 0; k < K; ++k)
+                    pfSum[k] += std::fabs(pcH[k].re) + std::fabs(pcH[k].im);
+            }
+            for (int k = 0; k < K; ++k)
                 // NaN counts as run away too.
-                if (!(fSum <= fEmergency))
+                if (!(pfSum[k] <= fEmergency))
                     for (int l = 0; l < P; ++l)
                         ppcH[l][k] = tTovixAlgCoreComplex{0.0f, 0.0f};
-            }
         }
 
     // 6. Shadow error.
