@@ -646,14 +646,20 @@ TEST_F(EchocancProcessTest, SwitchesThatBypassTheCanceller)
             scene.step();
             TovixAlgCoreSpeechenhIccEchocancProcess(ps, scene.Y.ptr(), scene.X.ptr(), out.ptr(), rres.ptr(), &bFlag);
             if (c.bOutputIsMic)
+            {
                 for (int i = 0; i < 2; ++i)
+                {
                     ASSERT_EQ(std::memcmp(out.data[i].data(), scene.Y.data[i].data(), 33 * sizeof(tTovixAlgCoreComplex)),
                               0)
                         << c.name << " frame " << n;
+                }
+            }
             EXPECT_LT(ps->iSignalMatrixTimeFrameIndex, ps->iImpRespLengthInFrames);
         }
         if (ps->iImpRespLengthInFrames == 1)
+        {
             EXPECT_EQ(ps->iSignalMatrixTimeFrameIndex, 0);
+        }
         EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
     }
 }
@@ -783,6 +789,17 @@ TEST_F(EchocancProcessTest, HardRoomChangeRepeatsUntilAShadowReset)
 namespace
 {
 
+// A parameter handed to the model, whatever its type in the module.
+struct ModelParam
+{
+    template <typename T>
+    ModelParam(const char* pc, T v) : name(pc), value(static_cast<double>(v))
+    {
+    }
+    const char* name;
+    double value;
+};
+
 void putArray(std::FILE* f, const char* name, const std::vector<double>& v)
 {
     std::fprintf(f, "%s", name);
@@ -829,11 +846,7 @@ TEST_F(EchocancProcessTest, AgreesWithTheFloat64ModelFrameByFrame)
     const std::string path = m_folder + "echocanc_model.txt";
     std::FILE* f = std::fopen(path.c_str(), "w");
     ASSERT_NE(f, nullptr);
-    struct
-    {
-        const char* name;
-        double value;
-    } params[] = {
+    const ModelParam params[] = {
         {"M", M}, {"R", R}, {"K", K}, {"P", P}, {"S", S}, {"B", ps->iNumMelbands},
         {"CmIni", ps->fCouplingFactorsMicIni}, {"ClIni", ps->fCouplingFactorsLspIni},
         {"maxDelta", ps->fMaxDeltaInputOutput}, {"inc", ps->iIncrementConstantErrorCounter},
