@@ -45,6 +45,7 @@
 #include "core/common/sigsel.h"
 #include "core/common/smoothing.h"
 #include "core/common/spectralwgt.h"
+#include "core/speechenh/icc/feedbackest/echocanc.h"
 #include "core/runtime/config.h"
 #include "core/runtime/deviceparameters.h"
 #include "core/runtime/memman.h"
@@ -795,6 +796,15 @@ std::vector<ModuleCase> moduleCases()
         },
         [](void* pv) { TovixAlgCoreCommonSpectralwgtFree(static_cast<tTovixAlgCoreCommonSpectralwgt*>(pv)); },
         "EarSpectralwgt", {}});
+    cases.push_back(ModuleCase{
+        "Echocanc", TovixAlgCoreSpeechenhIccEchocancGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccEchocancInit(psConfig, psMem, nullptr, kFs, 256, kF, 129, 2, 2);
+        },
+        [](void* pv) { TovixAlgCoreSpeechenhIccEchocancFree(static_cast<tTovixAlgCoreSpeechenhIccEchocanc*>(pv)); },
+        "",
+        // The bandwidth decides the subband count: keep it at fs/2.
+        {{"ECOperationBandwidth", kFs / 2}}});
     return cases;
 }
 

@@ -1,0 +1,1247 @@
+#include "core/speechenh/icc/feedbackest/echocanc.h"
+
+#include <cmath>
+
+#include "core/common/nlms.h"
+#include "core/pal/pal_arith.h"
+#include "core/pal/pal_fill_copy.h"
+#include "core/pal/pal_nd.h"
+#include "core/pal/random.h"
+#include "core/runtime/maths.h"
+#include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/shared_field.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreSpeechenhIccEchocanc tEc;
+
+// Keys of the echo canceller (empty prefix).  Levels in dB and rates in dB/s
+// are kept as configured; their linear forms are derived fields (see
+// TovixAlgCoreSpeechenhIccEchocancUpdateDerived).  "ECOperationBandwidth"
+// defaults to fs/2, set before reading.
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tEc, fOperationBandwidth, "ECOperationBandwidth").unit("Hz").min(0.0),
+    TOVIX_PARAM(tEc, bActiveEchoSubtraction, "ActiveEchoSubtraction").byDefault(1),
+    TOVIX_PARAM(tEc, bEnabledDelayEstimation, "EnabledECDelayEstimation").byDefault(1).shape(),
+    TOVIX_PARAM(tEc, bEnabledConvolution, "EnabledECConvolution").byDefault(1).shape(),
+    TOVIX_PARAM(tEc, bEnabledAdaptation, "EnabledECAdaptation").byDefault(1).shape(),
+    TOVIX_PARAM(tEc, bEnabledStepsizeComp, "EnabledECStepsizeComp").byDefault(1).shape(),
+    TOVIX_PARAM(tEc, bEnabledNoiseest, "EnabledECNoiseest").byDefault(1).shape(),
+    TOVIX_PARAM(tEc, bEnabledRad, "EnabledECRad").byDefault(1).shape(),
+    TOVIX_PARAM(tEc, bEnabledProjectionFilter, "EnabledECProjectionFilter").byDefault(0).shape(),
+    TOVIX_PARAM(tEc, bEnabledShadowFilters, "EnabledECShadowFilters").byDefault(1).shape(),
+    TOVIX_PARAM(tEc, bEnabledCouplingFactors, "EnabledECCouplingFactors").byDefault(1).shape(),
+    TOVIX_PARAM(tEc, bEnabledStepsizeControl, "EnabledECStepsizeControl").byDefault(1).shape(),
+    TOVIX_PARAM(tEc, bEnabledEnclosureDislocationDetection, "EnabledECEnclosureDislocationDetection")
+        .byDefault(1)
+        .shape(),
+    TOVIX_PARAM(tEc, bEnabledLocalSpeechDetection, "EnabledECLocalSpeechDetection").byDefault(1).shape(),
+    TOVIX_PARAM(tEc, bActiveConvolution, "ActiveECConvolution").byDefault(1),
+    TOVIX_PARAM(tEc, bActiveAdaptation, "ActiveECAdaptation").byDefault(1),
+    TOVIX_PARAM(tEc, bActiveStepsizeComp, "ActiveECStepsizeComp").byDefault(1),
+    TOVIX_PARAM(tEc, bActiveNoiseest, "ActiveECNoiseest").byDefault(1),
+    TOVIX_PARAM(tEc, bActiveRad, "ActiveECRad").byDefault(1),
+    TOVIX_PARAM(tEc, bActiveProjectionFilter, "ActiveECProjectionFilter").byDefault(0),
+    TOVIX_PARAM(tEc, bActiveDelayEstimation, "ActiveECDelayEstimation").byDefault(1),
+    TOVIX_PARAM(tEc, bActiveShadowFilters, "ActiveECShadowFilters").byDefault(1),
+    TOVIX_PARAM(tEc, bActiveCouplingFactors, "ActiveECCouplingFactors").byDefault(1),
+    TOVIX_PARAM(tEc, bActiveStepsizeControl, "ActiveECStepsizeControl").byDefault(1),
+    TOVIX_PARAM(tEc, bActiveEnclosureDislocationDetection, "ActiveECEnclosureDislocationDetection").byDefault(1),
+    TOVIX_PARAM(tEc, bActiveFrequencySmoothingResidualEcho, "ActiveECFrequencySmoothingResidualEcho").byDefault(1),
+    TOVIX_PARAM(tEc, bActiveSoftRoomChangeDetection, "ActiveECSoftRoomChangeDetection").byDefault(0),
+    TOVIX_PARAM(tEc, bActiveHardRoomChangeDetection, "ActiveECHardRoomChangeDetection").byDefault(1),
+    TOVIX_PARAM(tEc, bActiveLocalSpeechDetection, "ActiveECLocalSpeechDetection").byDefault(1),
+    TOVIX_PARAM(tEc, bActiveResidualechoEstimation, "ActiveECResidualechoEstimation").byDefault(1),
+    TOVIX_PARAM(tEc, fImpRespLengthInMs, "ECImpRespLengthInMs").byDefault(30).unit("ms").shape(),
+    TOVIX_PARAM(tEc, fRadMinSnrInDb, "ECRadMinSnrInDb").byDefault(4).unit("dB"),
+    TOVIX_PARAM(tEc, fRadMinActiveSubbandsInPercent, "ECRadMinActiveSubbandsInPercent").byDefault(50).unit("%"),
+    TOVIX_PARAM(tEc, fTimeConstSmMagdBperSecond, "ECTimeConstSmMagdBperSecond").byDefault(300).unit("dB/s"),
+    TOVIX_PARAM(tEc, fRisingTimConstCouplingdBperSecond, "ECRisingTimConstCouplingdBperSecond")
+        .byDefault(1.5)
+        .unit("dB/s"),
+    TOVIX_PARAM(tEc, fFallingTimConstCouplingdBperSecond, "ECFallingTimConstCouplingdBperSecond")
+        .byDefault(-35)
+        .unit("dB/s"),
+    TOVIX_PARAM(tEc, fRisingTimConstCouplingMicdBperSecond, "ECRisingTimConstCouplingMicdBperSecond")
+        .byDefault(1.5)
+        .unit("dB/s"),
+    TOVIX_PARAM(tEc, fFallingTimConstCouplingMicdBperSecond, "ECFallingTimConstCouplingMicdBperSecond")
+        .byDefault(-35)
+        .unit("dB/s"),
+    TOVIX_PARAM(tEc, fCouplingFactorsMicIniIndB, "ECCouplingFactorsMicIniIndB").byDefault(0).unit("dB"),
+    TOVIX_PARAM(tEc, fCouplingFactorsLspIniIndB, "ECCouplingFactorsLspIniIndB").byDefault(0).unit("dB"),
+    TOVIX_PARAM(tEc, fFreqDecayParamIndBperHertz, "ECFreqDecayParamIndBperHertz").byDefault(0.1).unit("dB/Hz"),
+    TOVIX_PARAM(tEc, fCouplingSnrIndB, "ECCouplingSnrIndB").byDefault(2.3).unit("dB"),
+    TOVIX_PARAM(tEc, fSubbandLimitInHz, "ECSubbandLimitInHz").byDefault(1100).unit("Hz"),
+    TOVIX_PARAM(tEc, fSmoothDelayIndBperSecond, "ECSmoothDelayIndBperSecond").byDefault(3000).unit("dB/s"),
+    TOVIX_PARAM(tEc, fDecayConstantIndB, "ECDecayConstantIndB").byDefault(-0.04).unit("dB"),
+    TOVIX_PARAM(tEc, iNumSubbandsShadowFilters, "ECNumSubbandsShadowFilters").byDefault(10).shape(),
+    TOVIX_PARAM(tEc, fShadowFiltersStepsize, "ECShadowFiltersStepsize").byDefault(1),
+    TOVIX_PARAM(tEc, fRemoteNoiseThresholdIndB, "ECRemoteNoiseThresholdIndB").byDefault(-80).unit("dB"),
+    TOVIX_PARAM(tEc, fRemoteNoiseIncIndBperSecond, "ECRemoteNoiseIncIndBperSecond").byDefault(1).unit("dB/s"),
+    TOVIX_PARAM(tEc, fRemoteNoiseDecIndBperSecond, "ECRemoteNoiseDecIndBperSecond").byDefault(-12).unit("dB/s"),
+    TOVIX_PARAM(tEc, fNoiseThresholdIndB, "ECNoiseThresholdIndB").byDefault(-80).unit("dB"),
+    TOVIX_PARAM(tEc, fNoiseIncIndBperSecond, "ECNoiseIncIndBperSecond").byDefault(1).unit("dB/s"),
+    TOVIX_PARAM(tEc, fNoiseDecIndBperSecond, "ECNoiseDecIndBperSecond").byDefault(-12).unit("dB/s"),
+    TOVIX_PARAM(tEc, fSoftEnclosureChangeConstIndB, "ECSoftEnclosureChangeConstIndB").byDefault(4).unit("dB"),
+    TOVIX_PARAM(tEc, fSoftEnclosureChangeIncrement, "ECSoftEnclosureChangeIncrement").byDefault(3),
+    TOVIX_PARAM(tEc, iSoftEnclosureNumFrames, "ECSoftEnclosureNumFrames").byDefault(6),
+    TOVIX_PARAM(tEc, fSoftEnclosureNumSubbandsInPercent, "ECSoftEnclosureNumSubbandsInPercent")
+        .byDefault(40)
+        .unit("%"),
+    TOVIX_PARAM(tEc, fSoftEnclosureChangeMultiplicativeIndBPerSecond,
+                "ECSoftEnclosureChangeMultiplicativeIndBPerSecond")
+        .byDefault(25)
+        .unit("dB/s"),
+    TOVIX_PARAM(tEc, fMaxCouplingFactorsValueIndB, "ECMaxCouplingFactorsValueIndB").byDefault(40).unit("dB"),
+    TOVIX_PARAM(tEc, fMaxErrorCouplingFactorsValueIndB, "ECMaxErrorCouplingFactorsValueIndB")
+        .byDefault(0)
+        .unit("dB"),
+    TOVIX_PARAM(tEc, fSoftThresholdFactor, "ECSoftThresholdFactor").byDefault(-3),
+    TOVIX_PARAM(tEc, fHardEnclosureChangeConstIndB, "ECHardEnclosureChangeConstIndB").byDefault(6).unit("dB"),
+    TOVIX_PARAM(tEc, fHardEnclosureChangeIncrement, "ECHardEnclosureChangeIncrement").byDefault(10),
+    TOVIX_PARAM(tEc, iHardEnclosureNumFrames, "ECHardEnclosureNumFrames").byDefault(3),
+    TOVIX_PARAM(tEc, fHardEnclosureNumSubbandsInPercent, "ECHardEnclosureNumSubbandsInPercent")
+        .byDefault(50)
+        .unit("%"),
+    TOVIX_PARAM(tEc, fHardThresholdFactor, "ECHardThresholdFactor").byDefault(150),
+    TOVIX_PARAM(tEc, fShadowFiltersResetConstIndB, "ECShadowFiltersResetConstIndB").byDefault(4).unit("dB"),
+    TOVIX_PARAM(tEc, fT60TimeInMilliseconds, "ECT60TimeInMilliseconds").byDefault(300).unit("ms"),
+    TOVIX_PARAM(tEc, iNumMelbands, "ECNumMelbands").byDefault(10).shape(),
+    TOVIX_PARAM(tEc, fMaxDistanceIndB, "ECMaxDistanceIndB").byDefault(16).unit("dB"),
+    TOVIX_PARAM(tEc, fNoiseEstConstantIndB, "ECNoiseEstConstantIndB").byDefault(10).unit("dB"),
+    TOVIX_PARAM(tEc, fSmoothConstDeltaIndB, "ECSmoothConstDeltaIndB").byDefault(0.5).unit("dB"),
+    TOVIX_PARAM(tEc, fSmoothConstWtIndB, "ECSmoothConstWtIndB").byDefault(0).unit("dB"),
+    TOVIX_PARAM(tEc, fEchoOverEstNoSpeechIndB, "ECEchoOverEstNoSpeechIndB").byDefault(20).unit("dB"),
+    TOVIX_PARAM(tEc, fEchoOverEstNoSpeechThreshold, "ECEchoOverEstNoSpeechThreshold").byDefault(0.01),
+    TOVIX_PARAM(tEc, fEchoOverEstPartialIndB, "ECEchoOverEstPartialIndB").byDefault(1).unit("dB"),
+    TOVIX_PARAM(tEc, fEchoOverEstPartialThreshold, "ECEchoOverEstPartialThreshold").byDefault(4).unit("dB"),
+    TOVIX_PARAM(tEc, fEchoOverEstFullIndB, "ECEchoOverEstFullIndB").byDefault(35).unit("dB"),
+    TOVIX_PARAM(tEc, fEchoOverEstFullThreshold, "ECEchoOverEstFullThreshold").byDefault(0.01),
+    TOVIX_PARAM(tEc, iIncrementConstantErrorCounter, "ECIncrementConstantErrorCounter").byDefault(2),
+    TOVIX_PARAM(tEc, iDecrementConstantErrorCounter, "ECDecrementConstantErrorCounter").byDefault(1),
+    TOVIX_PARAM(tEc, iMaxErrors, "ECMaxErrors").byDefault(10),
+    TOVIX_PARAM(tEc, fMaxDeltaInputOutputdB, "ECMaxDeltaInputOutputdB").byDefault(5).unit("dB"),
+    TOVIX_PARAM(tEc, fCouplingLspMicStartValueAfterResetdB, "ECCouplingLspMicStartValueAfterResetdB")
+        .byDefault(0)
+        .unit("dB"),
+    TOVIX_PARAM(tEc, fCouplingMicStartValueAfterResetdB, "ECCouplingMicStartValueAfterResetdB")
+        .byDefault(0)
+        .unit("dB"),
+    TOVIX_PARAM(tEc, fAttenuationConstantIndBperSecond, "ECAttenuationConstantIndBperSecond")
+        .byDefault(1000)
+        .unit("dB/s"),
+    TOVIX_PARAM(tEc, fEmergancyThreshold, "ECEmergancyThreshold").byDefault(1000),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Echo cancellation settings", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+
+#define EC_M TovixAlgCoreAtLeastOne(ps->iNumMics)
+#define EC_R TovixAlgCoreAtLeastOne(ps->iNumRefs)
+#define EC_K TovixAlgCoreAtLeastOne(ps->iNumSubbands)
+#define EC_P TovixAlgCoreAtLeastOne(ps->iImpRespLengthInFrames)
+#define EC_S TovixAlgCoreAtLeastOne(ps->iNumSubbandsShadowFilters)
+#define EC_B TovixAlgCoreAtLeastOne(ps->iNumMelbands)
+
+// Arrays whose switch is off are not allocated (managed); their readers
+// check the same switch.
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY_MANAGED(tEc, ppbActiveConvolution, EC_M, EC_R),
+    TOVIX_MODULE_ARRAY_MANAGED(tEc, ppbActiveAdaptation, EC_M, EC_R),
+    TOVIX_MODULE_ARRAY(tEc, pppcInputSignalMatrix, EC_R, EC_P, EC_K),
+    TOVIX_MODULE_ARRAY(tEc, ppppcEstimatedFrequencyResponse, EC_M, EC_R, EC_P, EC_K),
+    TOVIX_MODULE_ARRAY_MANAGED(tEc, ppppcEstimatedFrequencyResponseShadowFitlers, EC_M, EC_R, EC_P, EC_S),
+    TOVIX_MODULE_ARRAY(tEc, ppfStepSizeMatrix, EC_M, EC_K),
+    TOVIX_MODULE_ARRAY(tEc, ppfTempSmoothedEcho, EC_M, EC_K),
+    TOVIX_MODULE_ARRAY(tEc, ppfTempInstantEcho, EC_M, EC_K),
+    TOVIX_MODULE_ARRAY_MANAGED(tEc, ppfStepSizeMatrixShadowFilters, EC_M, EC_S),
+    TOVIX_MODULE_ARRAY(tEc, ppcFilteredSignal, EC_M, EC_K),
+    TOVIX_MODULE_ARRAY(tEc, ppcCompensatedInternal, EC_M, EC_K),
+    TOVIX_MODULE_ARRAY_MANAGED(tEc, ppcFilteredSignalShadowFilters, EC_M, EC_S),
+    TOVIX_MODULE_ARRAY(tEc, pppfSignalNorm, EC_M, EC_R, EC_K),
+    TOVIX_MODULE_ARRAY(tEc, pcNlmsTemp1, EC_K),
+    TOVIX_MODULE_ARRAY(tEc, pfNlmsTemp2, EC_K),
+    TOVIX_MODULE_ARRAY(tEc, pcNlmsTemp3, EC_K),
+    TOVIX_MODULE_ARRAY_MANAGED(tEc, ppcCompensatedOutShadowFilters, EC_M, EC_S),
+    TOVIX_MODULE_ARRAY(tEc, ppfRemoteVoiceActivity, EC_R, EC_K),
+    TOVIX_MODULE_ARRAY(tEc, pfRadMinSnr, EC_K),
+    TOVIX_MODULE_ARRAY(tEc, ppfCouplingFactorsMic, EC_M, EC_K),
+    TOVIX_MODULE_ARRAY(tEc, pppfCouplingFactorsLspMic, EC_M, EC_R, EC_K),
+    TOVIX_MODULE_ARRAY(tEc, ppfEstimatedDelayOfExcitationSignal, EC_M, EC_R),
+    TOVIX_MODULE_ARRAY(tEc, pppfSmoothedDelayedExcitationSignals, EC_M, EC_R, EC_K),
+    TOVIX_MODULE_ARRAY(tEc, ppfSmoothedEstEchocomponent, EC_M, EC_K),
+    TOVIX_MODULE_ARRAY_MANAGED(tEc, ppfSmoothedErrorShadowFilters, EC_M, EC_S),
+    TOVIX_MODULE_ARRAY_MANAGED(tEc, pfDeltaDislocationIndicator, EC_M),
+    TOVIX_MODULE_ARRAY(tEc, ppiDivergenceCounter, EC_M, EC_K),
+    TOVIX_MODULE_ARRAY_MANAGED(tEc, piSubbandShadowFilters, EC_S),
+    TOVIX_MODULE_ARRAY_MANAGED(tEc, pfTempAbs, EC_K),
+    TOVIX_MODULE_ARRAY_MANAGED(tEc, ppfEstimatedEchoInMelLog, EC_M, EC_B),
+    TOVIX_MODULE_ARRAY_MANAGED(tEc, ppfMicrophoneInMelLog, EC_M, EC_B),
+    TOVIX_MODULE_ARRAY_MANAGED(tEc, ppfNoiseEstMicInMelLog, EC_M, EC_B),
+    TOVIX_MODULE_ARRAY_MANAGED(tEc, ppfEstimatedEchoInMel, EC_M, EC_B),
+    TOVIX_MODULE_ARRAY_MANAGED(tEc, ppfMicrophoneInMel, EC_M, EC_B),
+    TOVIX_MODULE_ARRAY_MANAGED(tEc, ppfNoiseEstMicInMel, EC_M, EC_B),
+    TOVIX_MODULE_ARRAY(tEc, pfResidualEchoOverEst, EC_M),
+    TOVIX_MODULE_ARRAY(tEc, pfNormalizedWeighting, EC_M),
+    TOVIX_MODULE_ARRAY(tEc, pfDistanceDelta, EC_M),
+    TOVIX_MODULE_ARRAY(tEc, ppfResidualTemp, EC_M, EC_K),
+};
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tEc, "Echocanc", "Echo cancellation", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
+                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+
+const char* const kShadowArrays[] = {"ppppcEstimatedFrequencyResponseShadowFitlers",
+                                     "ppfStepSizeMatrixShadowFilters",
+                                     "ppcFilteredSignalShadowFilters",
+                                     "ppcCompensatedOutShadowFilters",
+                                     "ppfSmoothedErrorShadowFilters",
+                                     "pfDeltaDislocationIndicator",
+                                     "piSubbandShadowFilters"};
+const char* const kMelArrays[] = {"pfTempAbs",
+                                  "ppfEstimatedEchoInMelLog",
+                                  "ppfMicrophoneInMelLog",
+                                  "ppfNoiseEstMicInMelLog",
+                                  "ppfEstimatedEchoInMel",
+                                  "ppfMicrophoneInMel",
+                                  "ppfNoiseEstMicInMel"};
+
+// The 239 primes below 1500.
+const int kPrimes[] = {
+    2,    3,    5,    7,    11,   13,   17,   19,   23,   29,   31,   37,   41,   43,   47,   53,   59,   61,
+    67,   71,   73,   79,   83,   89,   97,   101,  103,  107,  109,  113,  127,  131,  137,  139,  149,  151,
+    157,  163,  167,  173,  179,  181,  191,  193,  197,  199,  211,  223,  227,  229,  233,  239,  241,  251,
+    257,  263,  269,  271,  277,  281,  283,  293,  307,  311,  313,  317,  331,  337,  347,  349,  353,  359,
+    367,  373,  379,  383,  389,  397,  401,  409,  419,  421,  431,  433,  439,  443,  449,  457,  461,  463,
+    467,  479,  487,  491,  499,  503,  509,  521,  523,  541,  547,  557,  563,  569,  571,  577,  587,  593,
+    599,  601,  607,  613,  617,  619,  631,  641,  643,  647,  653,  659,  661,  673,  677,  683,  691,  701,
+    709,  719,  727,  733,  739,  743,  751,  757,  761,  769,  773,  787,  797,  809,  811,  821,  823,  827,
+    829,  839,  853,  857,  859,  863,  877,  881,  883,  887,  907,  911,  919,  929,  937,  941,  947,  953,
+    967,  971,  977,  983,  991,  997,  1009, 1013, 1019, 1021, 1031, 1033, 1039, 1049, 1051, 1061, 1063, 1069,
+    1087, 1091, 1093, 1097, 1103, 1109, 1117, 1123, 1129, 1151, 1153, 1163, 1171, 1181, 1187, 1193, 1201, 1213,
+    1217, 1223, 1229, 1231, 1237, 1249, 1259, 1277, 1279, 1283, 1289, 1291, 1297, 1301, 1303, 1307, 1319, 1321,
+    1327, 1361, 1367, 1373, 1381, 1399, 1409, 1423, 1427, 1429, 1433, 1439, 1447, 1451, 1453, 1459, 1471, 1481,
+    1483, 1487, 1489, 1493, 1499};
+const int kNumPrimes = static_cast<int>(sizeof(kPrimes) / sizeof(kPrimes[0]));
+static_assert(sizeof(kPrimes) / sizeof(kPrimes[0]) == 239, "239 primes below 1500");
+
+inline T_FLOAT dbToLin(T_FLOAT fDb)
+{
+    return std::pow(10.0f, fDb / 20.0f);
+}
+inline T_FLOAT l1(const tTovixAlgCoreComplex& c)
+{
+    return std::fabs(c.re) + std::fabs(c.im);
+}
+inline int clampIndex(int i, int n)
+{
+    return i < 0 ? 0 : (i >= n ? n - 1 : i);
+}
+// Float to int for sizes: NaN and huge values give 0 or the limit.
+inline int truncSize(double d)
+{
+    if (!(d > -1e9))
+        return d != d ? 0 : -1000000000;
+    if (d > 1e9)
+        return 1000000000;
+    return static_cast<int>(d);
+}
+
+int freeChildren(tEc* ps)
+{
+    int iResult = 0;
+    if (ps->psMelFilterbankEcho != nullptr)
+        TovixAlgCoreCommonMelFilterbankFree(ps->psMelFilterbankEcho);
+    if (ps->psMelFilterbankMic != nullptr)
+        TovixAlgCoreCommonMelFilterbankFree(ps->psMelFilterbankMic);
+    ps->psMelFilterbankEcho = ps->psMelFilterbankMic = nullptr;
+    if (ps->psNoiseestRemote != nullptr)
+    {
+        const int r = TovixAlgCoreCommonNoiseestBasicFree(ps->psNoiseestRemote);
+        iResult = iResult != 0 ? iResult : r;
+        ps->psNoiseestRemote = nullptr;
+    }
+    if (ps->psNoiseestLocal != nullptr)
+    {
+        const int r = TovixAlgCoreCommonNoiseestBasicExtendedFree(ps->psNoiseestLocal);
+        iResult = iResult != 0 ? iResult : r;
+        ps->psNoiseestLocal = nullptr;
+    }
+    tTovixAlgCoreProfiler** pps[] = {&ps->psProfilerConvolution, &ps->psProfilerControl,
+                                     &ps->psProfilerAdaptation};
+    for (tTovixAlgCoreProfiler** pp : pps)
+    {
+        if (*pp != nullptr)
+        {
+            const int r = TovixAlgCoreProfilerDeinit(*pp, ps->psMemManagement);
+            iResult = iResult != 0 ? iResult : r;
+            *pp = nullptr;
+        }
+    }
+    return iResult;
+}
+
+tEc* fail(tEc* ps)
+{
+    TovixAlgCoreSpeechenhIccEchocancFree(ps);
+    return nullptr;
+}
+
+// Shadow subbands from the keys "ECSubbandShadowFilter%d"; false (list
+// untouched) when not all S entries are given or one lies outside 0..K-1.
+bool readShadowSubbands(tEc* ps, const tTovixAlgCoreConfig* psConfig, T_INT* piList)
+{
+    const int S = ps->iNumSubbandsShadowFilters;
+    const int K = ps->iNumSubbands;
+    int iRead = 0;
+    for (int s = 0; s < S; ++s)
+    {
+        char pcKey[64];
+        TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "ECSubbandShadowFilter%d", s);
+        T_INT iValue = -100;
+        TovixAlgCoreConfigGetInt("", pcKey, &iValue, psConfig);
+        if (iValue == -100)
+            break;
+        piList[s] = iValue;
+        ++iRead;
+    }
+    if (iRead < S)
+        return false;
+    for (int s = 0; s < S; ++s)
+    {
+        if (piList[s] < 0 || piList[s] >= K)
+        {
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                 "Echo cancellation: ECSubbandShadowFilter%d = %d lies outside the subbands 0 .. %d; "
+                                 "using the computed shadow-filter subbands.",
+                                 s, int(piList[s]), K - 1);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccEchocancGetType()
+{
+    return &kType;
+}
+
+void TovixAlgCoreSpeechenhIccEchocancShadowSubbands(T_INT K, T_INT S, T_BOOL bReduced, T_INT* piList)
+{
+    if (S < 1 || K < 1)
+        return;
+    // Index of the largest prime not above K (the last one for K beyond the
+    // table, -1 below 2).
+    int p = -1;
+    for (int i = 0; i < kNumPrimes && kPrimes[i] <= K; ++i)
+        p = i;
+    int q = p / S;
+    enum { kContiguous, kPrime, kPair } eMode = kContiguous;
+    if (q != 0)
+    {
+        eMode = bReduced ? kContiguous : kPrime;
+    }
+    else
+    {
+        q = (2 * p - 2) / S;
+        // A negative step (K < 4 with S > 1, or K < 2) would walk below the
+        // first prime: such sizes take the contiguous list.
+        eMode = q > 0 ? kPair : kContiguous;
+    }
+    if (eMode == kPrime)
+    {
+        for (int s = 0; s < S; ++s)
+            piList[s] = kPrimes[clampIndex(s * q, kNumPrimes)];
+    }
+    else if (eMode == kPair)
+    {
+        int s = 0;
+        for (int i = 0; s < S; i += q)
+        {
+            const int iPrime = kPrimes[clampIndex(i, kNumPrimes)];
+            piList[s++] = iPrime;
+            if (iPrime > 3 && s < S)
+                piList[s++] = iPrime + 1;
+        }
+    }
+    else
+    {
+        for (int s = 0; s < S; ++s)
+            piList[s] = s;
+    }
+    for (int s = 0; s < S; ++s)
+        piList[s] = clampIndex(piList[s], K);
+}
+
+void TovixAlgCoreSpeechenhIccEchocancUpdateDerived(tTovixAlgCoreSpeechenhIccEchocanc* ps)
+{
+    const T_FLOAT fs = ps->fSampleRate;
+    const T_FLOAT N = static_cast<T_FLOAT>(ps->iFrameshift);
+    const T_FLOAT S = static_cast<T_FLOAT>(ps->iNumSubbandsShadowFilters);
+    const T_FLOAT K = static_cast<T_FLOAT>(ps->iNumSubbands);
+    ps->iRadMinActiveSubbands = truncSize(ps->fRadMinActiveSubbandsInPercent / 100.0 * K);
+    ps->fSmoothingConstSmMag = TovixAlgCoreMathDbPerSecondToSmoothing(ps->fTimeConstSmMagdBperSecond, fs, ps->iFrameshift);
+    ps->fRisingTimConstCoupling = TovixAlgCoreMathDbPerSecondToFactor(ps->fRisingTimConstCouplingdBperSecond, fs,
+                                                                      ps->iFrameshift);
+    ps->fFallingTimConstCoupling = TovixAlgCoreMathDbPerSecondToFactor(ps->fFallingTimConstCouplingdBperSecond, fs,
+                                                                       ps->iFrameshift);
+    ps->fRisingTimConstCouplingMic = TovixAlgCoreMathDbPerSecondToFactor(ps->fRisingTimConstCouplingMicdBperSecond,
+                                                                         fs, ps->iFrameshift);
+    ps->fFallingTimConstCouplingMic = TovixAlgCoreMathDbPerSecondToFactor(ps->fFallingTimConstCouplingMicdBperSecond,
+                                                                          fs, ps->iFrameshift);
+    ps->fCouplingFactorsMicIni = dbToLin(ps->fCouplingFactorsMicIniIndB);
+    ps->fCouplingFactorsLspIni = dbToLin(ps->fCouplingFactorsLspIniIndB);
+    ps->fFreqDecayParam = std::pow(10.0f, -ps->fFreqDecayParamIndBperHertz * fs / static_cast<T_FLOAT>(ps->iFftSize) /
+                                              20.0f);
+    ps->fCouplingMicSnr = 5.0f;
+    ps->fCouplingSnr = std::pow(10.0f, ps->fCouplingSnrIndB / 10.0f);
+    if (ps->fSubbandLimitInHz > 0.0f && ps->fSubbandLimitInHz < fs)
+        ps->iDelayEstNumSubbandsPerFrame = truncSize(fs / ps->fSubbandLimitInHz);
+    else
+        ps->iDelayEstNumSubbandsPerFrame = 10;
+    ps->fSmoothingConstDelay = 1.0f - std::pow(10.0f, -ps->fSmoothDelayIndBperSecond / 20.0f * N /
+                                                          (static_cast<T_FLOAT>(ps->iDelayEstNumSubbandsPerFrame) * fs));
+    ps->fDecayConstant = dbToLin(ps->fDecayConstantIndB);
+    ps->fSoftEnclosureChangeConst = dbToLin(ps->fSoftEnclosureChangeConstIndB);
+    ps->fSoftEnclosureMaxIncrementPerFrame =
+        S * ps->fSoftEnclosureChangeIncrement * ps->fSoftEnclosureNumSubbandsInPercent / 100.0f;
+    ps->fSoftEnclosureThreshold =
+        ps->fSoftEnclosureMaxIncrementPerFrame * static_cast<T_FLOAT>(ps->iSoftEnclosureNumFrames);
+    ps->fSoftEnclosureChangeMultiplicative =
+        std::pow(10.0f, ps->fSoftEnclosureChangeMultiplicativeIndBPerSecond / 10.0f * N / fs);
+    ps->fMaxCouplingFactorsValue = dbToLin(ps->fMaxCouplingFactorsValueIndB);
+    ps->fMaxErrorCouplingFactorsValue = dbToLin(ps->fMaxErrorCouplingFactorsValueIndB);
+    ps->fHardEnclosureChangeConst = dbToLin(ps->fHardEnclosureChangeConstIndB);
+    ps->fHardEnclosureMaxIncrementPerFrame =
+        S * ps->fHardEnclosureChangeIncrement * ps->fHardEnclosureNumSubbandsInPercent / 100.0f;
+    ps->fHardEnclosureThreshold =
+        ps->fHardEnclosureMaxIncrementPerFrame * static_cast<T_FLOAT>(ps->iHardEnclosureNumFrames);
+    ps->fShadowFiltersResetConst = dbToLin(ps->fShadowFiltersResetConstIndB);
+    ps->fMaxDistance = dbToLin(ps->fMaxDistanceIndB);
+    ps->fNoiseEstConstant = dbToLin(ps->fNoiseEstConstantIndB);
+    ps->fSmoothConstDelta = std::pow(10.0f, -ps->fSmoothConstDeltaIndB / 10.0f);
+    ps->fSmoothConstWt = std::pow(10.0f, -ps->fSmoothConstWtIndB / 10.0f);
+    ps->fEchoOverEstNoSpeech = dbToLin(ps->fEchoOverEstNoSpeechIndB);
+    ps->fEchoOverEstPartial = dbToLin(ps->fEchoOverEstPartialIndB);
+    ps->fEchoOverEstFull = dbToLin(ps->fEchoOverEstFullIndB);
+    for (int k = 0; ps->pfRadMinSnr != nullptr && k < ps->iNumSubbands; ++k)
+        ps->pfRadMinSnr[k] = dbToLin(ps->fRadMinSnrInDb);
+    ps->fT60Decay = std::pow(10.0f, (-60.0f * 1000.0f * N / (ps->fT60TimeInMilliseconds * fs)) / 20.0f);
+    ps->fAttenuationConstant = std::pow(10.0f, -ps->fAttenuationConstantIndBperSecond / 20.0f * N / fs);
+    ps->fMaxDeltaInputOutput = dbToLin(ps->fMaxDeltaInputOutputdB);
+}
+
+tTovixAlgCoreSpeechenhIccEchocanc* TovixAlgCoreSpeechenhIccEchocancInit(
+    const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMemParent,
+    tTovixAlgCoreProfiler* psProfilerParent, T_FLOAT fSampleRate, T_INT iFftSize, T_INT iFrameshift,
+    T_INT iNumSubbandsCaller, T_INT iNumMics, T_INT iNumRefs)
+{
+    TovixAlgCoreMessage("Initialization of the ICC echo cancellation module...", TOVIX_MESSAGE_DEBUG);
+    if (iFrameshift < 1 || !(fSampleRate > 0.0f) || iFftSize < 2 || iNumSubbandsCaller < 1 || iNumMics < 1 ||
+        iNumRefs < 1)
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
+                             "Echo cancellation: frameshift %d, sample rate %g Hz, FFT size %d, %d subbands, %d "
+                             "microphones and %d references cannot be used.",
+                             iFrameshift, double(fSampleRate), iFftSize, iNumSubbandsCaller, iNumMics, iNumRefs);
+        return nullptr;
+    }
+    tEc* ps = TovixAlgCoreModuleCreate<tEc>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    if (ps->psProfiler != nullptr)
+    {
+        ps->psProfilerAdaptation = TovixAlgCoreProfilerInit(ps->psProfiler, ps->psMemManagement, "Adaptation",
+                                                            "Adaptation", iFrameshift, fSampleRate);
+        ps->psProfilerControl = TovixAlgCoreProfilerInit(ps->psProfiler, ps->psMemManagement, "Control", "Control",
+                                                         iFrameshift, fSampleRate);
+    }
+    const bool bProfilersMissing = ps->psProfilerAdaptation == nullptr || ps->psProfilerControl == nullptr;
+
+    ps->iFftSize = iFftSize;
+    ps->iNumMics = iNumMics;
+    ps->iNumRefs = iNumRefs;
+    ps->iNumSubbands = iNumSubbandsCaller;
+    ps->fOperationBandwidth = fSampleRate / 2.0f;
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
+    ps->fOperationBandwidth = fSampleRate / 2.0f;
+    ps->bAdaptiveCouplingLspMic = 1;
+    ps->bAdaptiveCouplingMic = 1;
+    ps->fStepSizeThreshold = 0.0f;
+    ps->iSignalMatrixTimeFrameIndex = 0;
+    ps->iDelayEstSubbandIndex = 0;
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
+
+    // Sizes.  K follows the operation bandwidth but never exceeds the rows
+    // the caller hands in.
+    const int K = truncSize(double(ps->fOperationBandwidth) / (double(fSampleRate) / 2.0) *
+                            double(iFftSize / 2 + 1));
+    const int P = truncSize(double(ps->fImpRespLengthInMs) * double(fSampleRate) / 1000.0 / double(iFrameshift)) + 1;
+    if (K < 1 || P < 1 || ps->iNumSubbandsShadowFilters < 1 || ps->iNumMelbands < 1)
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
+                             "Echo cancellation: ECOperationBandwidth %g Hz, ECImpRespLengthInMs %g ms, "
+                             "ECNumSubbandsShadowFilters %d and ECNumMelbands %d give %d subbands, %d partitions; "
+                             "every count must be at least 1.",
+                             double(ps->fOperationBandwidth), double(ps->fImpRespLengthInMs),
+                             int(ps->iNumSubbandsShadowFilters), int(ps->iNumMelbands), K, P);
+        return fail(ps);
+    }
+    ps->iNumSubbands = K;
+    if (K > iNumSubbandsCaller)
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "Echo cancellation: ECOperationBandwidth %g Hz gives %d subbands, but only %d are "
+                             "processed; using %d subbands.",
+                             double(ps->fOperationBandwidth), K, int(iNumSubbandsCaller), int(iNumSubbandsCaller));
+        ps->iNumSubbands = iNumSubbandsCaller;
+    }
+    ps->iImpRespLengthInFrames = P;
+    // Thresholds use the configured S; the list below the reduced one.
+    TovixAlgCoreSpeechenhIccEchocancUpdateDerived(ps);
+    T_BOOL bReduced = 0;
+    if (ps->iNumSubbandsShadowFilters > ps->iNumSubbands)
+    {
+        ps->iNumSubbandsShadowFilters = ps->iNumSubbands;
+        bReduced = 1;
+    }
+    if (bProfilersMissing)
+        return fail(ps);
+    if (ps->bEnabledConvolution)
+    {
+        ps->psProfilerConvolution = TovixAlgCoreProfilerInit(ps->psProfiler, ps->psMemManagement, "Convolution",
+                                                             "Convolution", iFrameshift, fSampleRate);
+        if (ps->psProfilerConvolution == nullptr || TovixAlgCoreModuleAllocArray(&kType, ps, "ppbActiveConvolution") != 0)
+            return fail(ps);
+        TovixPalSet2DBoolToValue(ps->ppbActiveConvolution, ps->iNumMics, ps->iNumRefs, 1);
+    }
+    if (ps->bEnabledAdaptation)
+    {
+        if (TovixAlgCoreModuleAllocArray(&kType, ps, "ppbActiveAdaptation") != 0)
+            return fail(ps);
+        TovixPalSet2DBoolToValue(ps->ppbActiveAdaptation, ps->iNumMics, ps->iNumRefs, 1);
+    }
+    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+        return fail(ps);
+    if (ps->bEnabledShadowFilters)
+    {
+        for (const char* pc : kShadowArrays)
+            if (TovixAlgCoreModuleAllocArray(&kType, ps, pc) != 0)
+                return fail(ps);
+    }
+    // The noise estimations are read by several steps; they exist in every
+    // configuration and run only with bEnabledNoiseest.
+    ps->psNoiseestRemote = TovixAlgCoreCommonNoiseestBasicInit(ps->psMemManagement, nullptr, "", 1, fSampleRate,
+                                                               ps->iNumSubbands, iFrameshift, iNumRefs);
+    ps->psNoiseestLocal = TovixAlgCoreCommonNoiseestBasicExtendedInit(ps->psMemManagement, 1, 1, fSampleRate,
+                                                                      ps->iNumSubbands, iFrameshift, iNumMics);
+    if (ps->psNoiseestRemote == nullptr || ps->psNoiseestLocal == nullptr)
+        return fail(ps);
+    {
+        tTovixAlgCoreCommonNoiseestBasic* psR = ps->psNoiseestRemote;
+        TovixPalSet1DFloatToValue(psR->pfLocEps, ps->iNumSubbands, dbToLin(ps->fRemoteNoiseThresholdIndB));
+        psR->fNoiseestIncrease = ps->fRemoteNoiseIncIndBperSecond;
+        psR->fIncreaseFactor = TovixAlgCoreMathDbPerSecondToFactor(ps->fRemoteNoiseIncIndBperSecond, fSampleRate,
+                                                                   iFrameshift);
+        psR->fNoiseestDecrease = ps->fRemoteNoiseDecIndBperSecond;
+        psR->fDecreaseFactor = TovixAlgCoreMathDbPerSecondToFactor(ps->fRemoteNoiseDecIndBperSecond, fSampleRate,
+                                                                   iFrameshift);
+        tTovixAlgCoreCommonNoiseestBasicExtended* psL = ps->psNoiseestLocal;
+        TovixPalSet1DFloatToValue(psL->pfLocEps, ps->iNumSubbands, dbToLin(ps->fNoiseThresholdIndB));
+        psL->fIncreasedBPerSecond = ps->fNoiseIncIndBperSecond;
+        psL->fIncreaseFactor = TovixAlgCoreMathDbPerSecondToFactor(ps->fNoiseIncIndBperSecond, fSampleRate,
+                                                                   iFrameshift);
+        psL->fDecreasedBPerSecond = ps->fNoiseDecIndBperSecond;
+        psL->fDecreaseFactor = TovixAlgCoreMathDbPerSecondToFactor(ps->fNoiseDecIndBperSecond, fSampleRate,
+                                                                   iFrameshift);
+    }
+    for (int k = 0; k < ps->iNumSubbands; ++k)
+        ps->pfRadMinSnr[k] = dbToLin(ps->fRadMinSnrInDb);
+    TovixPalSet2DFloatToValue(ps->ppfCouplingFactorsMic, ps->iNumMics, ps->iNumSubbands, ps->fCouplingFactorsMicIni);
+    TovixPalSet3DFloatToValue(ps->pppfCouplingFactorsLspMic, ps->iNumMics, ps->iNumRefs, ps->iNumSubbands,
+                              ps->fCouplingFactorsLspIni);
+    if (ps->bEnabledShadowFilters)
+    {
+        const int S = ps->iNumSubbandsShadowFilters;
+        for (int s = 0; s < S; ++s)
+            ps->piSubbandShadowFilters[s] = -100;
+        if (psConfig == nullptr || !readShadowSubbands(ps, psConfig, ps->piSubbandShadowFilters))
+            TovixAlgCoreSpeechenhIccEchocancShadowSubbands(ps->iNumSubbands, S, bReduced, ps->piSubbandShadowFilters);
+    }
+    if (ps->bEnabledLocalSpeechDetection)
+    {
+        ps->psMelFilterbankEcho = TovixAlgCoreCommonMelFilterbankInit(ps->psMemManagement, ps->iNumSubbands,
+                                                                      ps->iNumMelbands, fSampleRate / 2.0f);
+        ps->psMelFilterbankMic = TovixAlgCoreCommonMelFilterbankInit(ps->psMemManagement, ps->iNumSubbands,
+                                                                     ps->iNumMelbands, fSampleRate / 2.0f);
+        if (ps->psMelFilterbankEcho == nullptr || ps->psMelFilterbankMic == nullptr)
+            return fail(ps);
+        for (const char* pc : kMelArrays)
+            if (TovixAlgCoreModuleAllocArray(&kType, ps, pc) != 0)
+                return fail(ps);
+    }
+    for (int i = 0; i < ps->iNumMics; ++i)
+        ps->pfResidualEchoOverEst[i] = 1.0f;
+    TovixPalSet2DComplexToTinyNoise(ps->ppcCompensatedInternal, ps->iNumMics, ps->iNumSubbands);
+    return ps;
+}
+
+int TovixAlgCoreSpeechenhIccEchocancReset(tTovixAlgCoreSpeechenhIccEchocanc* ps)
+{
+    const int M = ps->iNumMics, R = ps->iNumRefs, K = ps->iNumSubbands, P = ps->iImpRespLengthInFrames;
+    TovixPalSet3DComplexToZero(ps->pppcInputSignalMatrix, R, P, K);
+    TovixPalSet2DFloatToZero(ps->ppfRemoteVoiceActivity, R, K);
+    TovixPalSet4DComplexToZero(ps->ppppcEstimatedFrequencyResponse, M, R, P, K);
+    TovixPalSet3DFloatToZero(ps->pppfSignalNorm, M, R, K);
+    if (ps->bEnabledShadowFilters)
+    {
+        TovixPalSet2DComplexToZero(ps->ppcCompensatedOutShadowFilters, M, ps->iNumSubbandsShadowFilters);
+        TovixPalSet2DFloatToZero(ps->ppfSmoothedErrorShadowFilters, M, ps->iNumSubbandsShadowFilters);
+    }
+    TovixPalSet2DFloatToZero(ps->ppfStepSizeMatrix, M, K);
+    TovixPalSet2DComplexToZero(ps->ppcFilteredSignal, M, K);
+    TovixPalSet2DComplexToTinyNoise(ps->ppcCompensatedInternal, M, K);
+    if (ps->bEnabledNoiseest)
+    {
+        TovixAlgCoreCommonNoiseestBasicReset(ps->psNoiseestRemote);
+        TovixAlgCoreCommonNoiseestBasicExtendedReset(ps->psNoiseestLocal);
+    }
+    return 0;
+}
+
+int TovixAlgCoreSpeechenhIccEchocancFree(tTovixAlgCoreSpeechenhIccEchocanc* ps)
+{
+    if (ps == nullptr)
+        return 0;
+    const int iChildren = freeChildren(ps);
+    const int iResult = TovixAlgCoreModuleDestroy(&kType, ps);
+    return iChildren != 0 ? iChildren : iResult;
+}
+
+// ------------------------------------------------------------ processing
+
+namespace
+{
+
+// Switches of one frame, each read once.
+struct FrameSwitches
+{
+    bool bShadow;
+    bool bConvolution;
+    bool bEchoSubtraction;
+    bool bAdaptation;
+    bool bNoiseest;
+    bool bRad;
+    bool bDelay;
+    bool bLocalSpeech;
+    bool bEnclosure;
+    bool bCoupling;
+    bool bStepsize;
+    bool bResidual;
+};
+
+FrameSwitches readSwitches(const tEc* ps)
+{
+    FrameSwitches w;
+    w.bShadow = ps->bEnabledShadowFilters && TovixAlgCoreFieldLoad(&ps->bActiveShadowFilters);
+    w.bConvolution = ps->bEnabledConvolution && TovixAlgCoreFieldLoad(&ps->bActiveConvolution);
+    w.bEchoSubtraction = TovixAlgCoreFieldLoad(&ps->bActiveEchoSubtraction) != 0;
+    w.bAdaptation = ps->bEnabledAdaptation && TovixAlgCoreFieldLoad(&ps->bActiveAdaptation);
+    w.bNoiseest = ps->bEnabledNoiseest && TovixAlgCoreFieldLoad(&ps->bActiveNoiseest);
+    w.bRad = ps->bEnabledRad && TovixAlgCoreFieldLoad(&ps->bActiveRad);
+    w.bDelay = ps->bEnabledDelayEstimation && TovixAlgCoreFieldLoad(&ps->bActiveDelayEstimation);
+    w.bLocalSpeech = ps->bEnabledLocalSpeechDetection && TovixAlgCoreFieldLoad(&ps->bActiveLocalSpeechDetection);
+    w.bEnclosure = w.bShadow && ps->bEnabledEnclosureDislocationDetection &&
+                   TovixAlgCoreFieldLoad(&ps->bActiveEnclosureDislocationDetection);
+    w.bCoupling = ps->bEnabledStepsizeControl && ps->bEnabledCouplingFactors &&
+                  TovixAlgCoreFieldLoad(&ps->bActiveCouplingFactors);
+    w.bStepsize = ps->bEnabledStepsizeControl && ps->bEnabledStepsizeComp &&
+                  TovixAlgCoreFieldLoad(&ps->bActiveStepsizeControl) && TovixAlgCoreFieldLoad(&ps->bActiveStepsizeComp);
+    w.bResidual = TovixAlgCoreFieldLoad(&ps->bActiveResidualechoEstimation) != 0;
+    return w;
+}
+
+// Mel analysis of local speech for every microphone.
+void localSpeech(tEc* ps, tTovixAlgCoreComplex** ppcMic)
+{
+    const int M = ps->iNumMics, K = ps->iNumSubbands, B = ps->iNumMelbands;
+    const T_FLOAT fNoiseConst = TovixAlgCoreFieldLoad(&ps->fNoiseEstConstant);
+    const T_FLOAT fMaxDist = TovixAlgCoreFieldLoad(&ps->fMaxDistanceIndB);
+    const T_FLOAT w = TovixAlgCoreFieldLoad(&ps->fSmoothConstWt);
+    const T_FLOAT v = TovixAlgCoreFieldLoad(&ps->fSmoothConstDelta);
+    for (int i = 0; i < M; ++i)
+    {
+        TovixPal1DComplexAbsToDest(ps->ppcFilteredSignal[i], ps->pfTempAbs, K);
+        TovixAlgCoreCommonMelFilterbankProcess(ps->psMelFilterbankEcho, ps->pfTempAbs, ps->ppfEstimatedEchoInMel[i]);
+        TovixPal1DComplexAbsToDest(ppcMic[i], ps->pfTempAbs, K);
+        TovixAlgCoreCommonMelFilterbankProcess(ps->psMelFilterbankMic, ps->pfTempAbs, ps->ppfMicrophoneInMel[i]);
+        TovixAlgCoreCommonMelFilterbankProcess(ps->psMelFilterbankEcho, ps->psNoiseestLocal->ppfNoiseEstMag[i],
+                                               ps->ppfNoiseEstMicInMel[i]);
+        T_FLOAT fActive = 0.0f, fDist = 0.0f;
+        for (int b = 0; b < B; ++b)
+        {
+            const T_FLOAT e = ps->ppfEstimatedEchoInMelLog[i][b] =
+                20.0f * std::log10(ps->ppfEstimatedEchoInMel[i][b] + 1e-15f);
+            const T_FLOAT y = ps->ppfMicrophoneInMelLog[i][b] = 20.0f * std::log10(ps->ppfMicrophoneInMel[i][b] + 1e-15f);
+            ps->ppfNoiseEstMicInMelLog[i][b] = 20.0f * std::log10(ps->ppfNoiseEstMicInMel[i][b] + 1e-15f);
+            if (ps->ppfMicrophoneInMel[i][b] > ps->ppfNoiseEstMicInMel[i][b] * fNoiseConst)
+            {
+                fActive += 1.0f;
+                const T_FLOAT d = std::fabs(e - y);
+                fDist += d < fMaxDist ? d : fMaxDist;
+            }
+        }
+        fDist /= (fActive + 1e-15f);
+        ps->pfNormalizedWeighting[i] =
+            fActive / (static_cast<T_FLOAT>(B) + 1e-15f) * w + (1.0f - w) * ps->pfNormalizedWeighting[i];
+        ps->pfDistanceDelta[i] = (fDist < fMaxDist ? fDist : fMaxDist) * v + (1.0f - v) * ps->pfDistanceDelta[i];
+    }
+    for (int i = 0; i < M; ++i)
+        ps->pfResidualEchoOverEst[i] = 1.0f;
+}
+
+// Moves each pair's delay toward the partition of its strongest weighted
+// coefficient, a few subbands per frame.
+void delayEstimation(tEc* ps)
+{
+    const int M = ps->iNumMics, R = ps->iNumRefs, K = ps->iNumSubbands, P = ps->iImpRespLengthInFrames;
+    int iSteps = TovixAlgCoreFieldLoad(&ps->iDelayEstNumSubbandsPerFrame);
+    iSteps = iSteps < 0 ? 0 : (iSteps > K ? K : iSteps);
+    const T_FLOAT fDecay = TovixAlgCoreFieldLoad(&ps->fDecayConstant);
+    const T_FLOAT a = TovixAlgCoreFieldLoad(&ps->fSmoothingConstDelay);
+    const int c0 = clampIndex(ps->iDelayEstSubbandIndex, K);
+    int k = c0;
+    for (int i = 0; i < M; ++i)
+    {
+        for (int j = 0; j < R; ++j)
+        {
+            k = c0;
+            T_FLOAT& fDelay = ps->ppfEstimatedDelayOfExcitationSignal[i][j];
+            for (int n = 0; n < iSteps; ++n)
+            {
+                k = (k + 1) % K;
+                int lMax = 0;
+                T_FLOAT fMax = -1.0f;
+                T_FLOAT fWeight = fDecay;
+                for (int l = 0; l < P; ++l)
+                {
+                    const T_FLOAT v = l1(ps->ppppcEstimatedFrequencyResponse[i][j][l][k]) * fWeight;
+                    if (v > fMax)
+                    {
+                        fMax = v;
+                        lMax = l;
+                    }
+                    fWeight *= fDecay;
+                }
+                if (ps->pppfCouplingFactorsLspMic[i][j][k] < 0.3f)
+                    fDelay += (static_cast<T_FLOAT>(lMax) - fDelay) * a;
+            }
+        }
+    }
+    ps->iDelayEstSubbandIndex = k;
+}
+
+void enclosureDetection(tEc* ps)
+{
+    const int M = ps->iNumMics, R = ps->iNumRefs, K = ps->iNumSubbands, P = ps->iImpRespLengthInFrames;
+    const int S = ps->iNumSubbandsShadowFilters;
+    const bool bSoft = TovixAlgCoreFieldLoad(&ps->bActiveSoftRoomChangeDetection) != 0;
+    const bool bHard = TovixAlgCoreFieldLoad(&ps->bActiveHardRoomChangeDetection) != 0;
+    const T_FLOAT fSoftConst = TovixAlgCoreFieldLoad(&ps->fSoftEnclosureChangeConst);
+    const T_FLOAT fHardConst = TovixAlgCoreFieldLoad(&ps->fHardEnclosureChangeConst);
+    const T_FLOAT fSoftMax = TovixAlgCoreFieldLoad(&ps->fSoftEnclosureMaxIncrementPerFrame);
+    const T_FLOAT fHardMax = TovixAlgCoreFieldLoad(&ps->fHardEnclosureMaxIncrementPerFrame);
+    const T_FLOAT fSoftInc = TovixAlgCoreFieldLoad(&ps->fSoftEnclosureChangeIncrement);
+    const T_FLOAT fHardInc = TovixAlgCoreFieldLoad(&ps->fHardEnclosureChangeIncrement);
+    const T_FLOAT fReset = TovixAlgCoreFieldLoad(&ps->fShadowFiltersResetConst);
+    const T_FLOAT fHardThr = TovixAlgCoreFieldLoad(&ps->fHardEnclosureThreshold);
+    const T_FLOAT fSoftThr = TovixAlgCoreFieldLoad(&ps->fSoftEnclosureThreshold);
+    const T_FLOAT fMaxC = TovixAlgCoreFieldLoad(&ps->fMaxCouplingFactorsValue);
+    const T_FLOAT fMult = TovixAlgCoreFieldLoad(&ps->fSoftEnclosureChangeMultiplicative);
+    T_FLOAT** ppfEs1 = ps->psNoiseestLocal->ppfSmoothedMag1;
+    for (int i = 0; i < M; ++i)
+    {
+        T_FLOAT& fDelta = ps->pfDeltaDislocationIndicator[i];
+        T_FLOAT d = 0.0f;
+        for (int s = 0; s < S; ++s)
+        {
+            const int ks = clampIndex(ps->piSubbandShadowFilters[s], K);
+            T_FLOAT& fEsh = ps->ppfSmoothedErrorShadowFilters[i][s];
+            const T_FLOAT fEm = ppfEs1[i][ks];
+            if (bSoft && fEm > fSoftConst * fEsh && d < fSoftMax)
+                d += fSoftInc;
+            if (bHard && fEm > fHardConst * fEsh && d < fHardMax)
+                d += fHardInc;
+            if (fEsh > fEm * fReset)
+            {
+                fEsh = fEm;
+                fDelta = 0.0f;
+                for (int j = 0; j < R; ++j)
+                    for (int l = 0; l < P; ++l)
+                        ps->ppppcEstimatedFrequencyResponseShadowFitlers[i][j][l][s] =
+                            ps->ppppcEstimatedFrequencyResponse[i][j][l][ks];
+            }
+        }
+        fDelta = fDelta + d < fHardThr ? fDelta + d : fHardThr;
+        if (bHard && fDelta >= fHardThr)
+        {
+            fDelta = fHardThr * TovixAlgCoreFieldLoad(&ps->fHardThresholdFactor);
+            TovixPalSet1DFloatToValue(ps->ppfCouplingFactorsMic[i], K, ps->fCouplingFactorsMicIni);
+            TovixPalSet2DFloatToValue(ps->pppfCouplingFactorsLspMic[i], R, K, ps->fCouplingFactorsLspIni);
+        }
+        if (bSoft && fDelta >= fSoftThr)
+        {
+            fDelta = fSoftThr * TovixAlgCoreFieldLoad(&ps->fSoftThresholdFactor);
+            for (int k = 0; k < K; ++k)
+            {
+                const T_FLOAT c = ps->ppfCouplingFactorsMic[i][k] * fMult;
+                ps->ppfCouplingFactorsMic[i][k] = c < fMaxC ? c : fMaxC;
+            }
+            for (int j = 0; j < R; ++j)
+                for (int k = 0; k < K; ++k)
+                {
+                    const T_FLOAT c = ps->pppfCouplingFactorsLspMic[i][j][k] * fMult;
+                    ps->pppfCouplingFactorsLspMic[i][j][k] = c < fMaxC ? c : fMaxC;
+                }
+        }
+    }
+}
+
+void couplingFactors(tEc* ps)
+{
+    const int M = ps->iNumMics, R = ps->iNumRefs, K = ps->iNumSubbands;
+    const bool bLsp = TovixAlgCoreFieldLoad(&ps->bAdaptiveCouplingLspMic) != 0;
+    const bool bMic = TovixAlgCoreFieldLoad(&ps->bAdaptiveCouplingMic) != 0;
+    const T_FLOAT fFall = TovixAlgCoreFieldLoad(&ps->fFallingTimConstCoupling);
+    const T_FLOAT fRise = TovixAlgCoreFieldLoad(&ps->fRisingTimConstCoupling);
+    const T_FLOAT fFallMic = TovixAlgCoreFieldLoad(&ps->fFallingTimConstCouplingMic);
+    const T_FLOAT fRiseMic = TovixAlgCoreFieldLoad(&ps->fRisingTimConstCouplingMic);
+    const T_FLOAT fSnr = TovixAlgCoreFieldLoad(&ps->fCouplingSnr);
+    const T_FLOAT fMicSnr = TovixAlgCoreFieldLoad(&ps->fCouplingMicSnr);
+    const T_FLOAT fMaxC = TovixAlgCoreFieldLoad(&ps->fMaxCouplingFactorsValue);
+    const T_FLOAT fMaxCm = TovixAlgCoreFieldLoad(&ps->fMaxErrorCouplingFactorsValue);
+    T_FLOAT** ppfEs1 = ps->psNoiseestLocal->ppfSmoothedMag1;
+    T_FLOAT** ppfNl = ps->psNoiseestLocal->ppfNoiseEstMag;
+    T_FLOAT** ppfXs = ps->psNoiseestRemote->ppfSmoothedMag;
+    for (int i = 0; i < M; ++i)
+    {
+        if (bLsp)
+        {
+            for (int j = 0; j < R; ++j)
+            {
+                T_FLOAT* pfC = ps->pppfCouplingFactorsLspMic[i][j];
+                for (int k = 0; k < K; ++k)
+                {
+                    if (!(ps->ppfRemoteVoiceActivity[j][k] > 0.5f))
+                        continue;
+                    T_FLOAT c = pfC[k];
+                    if (ppfEs1[i][k] <= c * ppfXs[j][k])
+                        c *= fFall;
+                    else if (fSnr * ppfNl[i][k] < ppfEs1[i][k])
+                        c *= fRise;
+                    pfC[k] = c < fMaxC ? c : fMaxC;
+                }
+            }
+        }
+        if (bMic)
+        {
+            T_FLOAT* pfCm = ps->ppfCouplingFactorsMic[i];
+            for (int k = 0; k < K; ++k)
+            {
+                T_FLOAT fAct = 0.0f;
+                for (int j = 0; j < R; ++j)
+                    fAct = ps->ppfRemoteVoiceActivity[j][k] > fAct ? ps->ppfRemoteVoiceActivity[j][k] : fAct;
+                const T_FLOAT fDs = ps->ppfSmoothedEstEchocomponent[i][k];
+                if (fAct > 0.5f && fMicSnr * ppfNl[i][k] < fDs)
+                {
+                    T_FLOAT c = pfCm[k];
+                    c *= (fDs * c < ppfEs1[i][k]) ? fRiseMic : fFallMic;
+                    pfCm[k] = c < fMaxCm ? c : fMaxCm;
+                }
+            }
+        }
+    }
+}
+
+void stepSizes(tEc* ps, T_FLOAT** ppfRres)
+{
+    const int M = ps->iNumMics, R = ps->iNumRefs, K = ps->iNumSubbands;
+    const T_FLOAT fT60 = TovixAlgCoreFieldLoad(&ps->fT60Decay);
+    const T_FLOAT fDecay = TovixAlgCoreFieldLoad(&ps->fFreqDecayParam);
+    const bool bSmooth = TovixAlgCoreFieldLoad(&ps->bActiveFrequencySmoothingResidualEcho) != 0;
+    T_FLOAT** ppfEs1 = ps->psNoiseestLocal->ppfSmoothedMag1;
+    for (int i = 0; i < M; ++i)
+    {
+        T_FLOAT* pfTemp = ps->ppfResidualTemp[i];
+        T_FLOAT* pfSm = ps->ppfTempSmoothedEcho[i];
+        T_FLOAT* pfInst = ps->ppfTempInstantEcho[i];
+        T_FLOAT* pfR = ppfRres[i];
+        const T_FLOAT* pfCm = ps->ppfCouplingFactorsMic[i];
+        for (int k = 0; k < K; ++k)
+        {
+            pfSm[k] = ps->ppfSmoothedEstEchocomponent[i][k] * pfCm[k];
+            pfTemp[k] = 0.0f;
+        }
+        for (int j = 0; j < R; ++j)
+            for (int k = 0; k < K; ++k)
+                pfTemp[k] += ps->pppfSmoothedDelayedExcitationSignals[i][j][k] * ps->pppfCouplingFactorsLspMic[i][j][k];
+        for (int k = 0; k < K; ++k)
+        {
+            T_FLOAT r = fT60 * pfInst[k];
+            r = pfSm[k] > r ? pfSm[k] : r;
+            const T_FLOAT d = l1(ps->ppcFilteredSignal[i][k]) * pfCm[k];
+            r = d > r ? d : r;
+            r = pfTemp[k] > r ? pfTemp[k] : r;
+            pfR[k] = r;
+            pfInst[k] = r;
+        }
+        if (bSmooth)
+        {
+            for (int k = 1; k < K; ++k)
+            {
+                const T_FLOAT v = fDecay * pfR[k - 1];
+                pfR[k] = v > pfR[k] ? v : pfR[k];
+            }
+            for (int k = K - 2; k >= 0; --k)
+            {
+                const T_FLOAT v = fDecay * pfR[k + 1];
+                pfR[k] = v > pfR[k] ? v : pfR[k];
+            }
+        }
+        for (int k = 0; k < K; ++k)
+        {
+            const T_FLOAT t = pfTemp[k] > pfSm[k] ? pfTemp[k] : pfSm[k];
+            pfTemp[k] = t;
+            const T_FLOAT q = t / ppfEs1[i][k];
+            T_FLOAT mu = q * q;
+            // NaN (0/0) stops the adaptation rather than letting it run wild.
+            if (!(mu >= 0.0f))
+                mu = 0.0f;
+            ps->ppfStepSizeMatrix[i][k] = mu > 1.0f ? 1.0f : mu;
+        }
+    }
+}
+
+// The control block between the shadow error and the adaptation; true when
+// it produced a fresh residual echo estimate.
+bool control(tEc* ps, const FrameSwitches& w, tTovixAlgCoreComplex** ppcMic, tTovixAlgCoreComplex** ppcRef,
+             T_FLOAT** ppfRres, T_BOOL* pbRemoteActive)
+{
+    const int M = ps->iNumMics, R = ps->iNumRefs, K = ps->iNumSubbands, P = ps->iImpRespLengthInFrames;
+    const int S = ps->iNumSubbandsShadowFilters;
+    const int idx = ps->iSignalMatrixTimeFrameIndex;
+    // 1. Noise estimation.
+    if (w.bNoiseest)
+    {
+        TovixAlgCoreCommonNoiseestBasicProcessComplex(ps->psNoiseestRemote, ppcRef);
+        TovixAlgCoreCommonNoiseestBasicExtendedProcess(ps->psNoiseestLocal, ps->ppcCompensatedInternal, ppcMic);
+    }
+    // 2. Local speech.
+    if (ps->bEnabledLocalSpeechDetection)
+    {
+        if (w.bLocalSpeech)
+            localSpeech(ps, ppcMic);
+        else
+            for (int i = 0; i < M; ++i)
+                ps->pfResidualEchoOverEst[i] = 1.0f;
+    }
+    // 3. Delay.
+    if (w.bDelay)
+        delayEstimation(ps);
+    else
+        TovixPalSet2DFloatToZero(ps->ppfEstimatedDelayOfExcitationSignal, M, R);
+    // 4. Smoothed magnitudes.
+    const T_FLOAT a = TovixAlgCoreFieldLoad(&ps->fSmoothingConstSmMag);
+    for (int i = 0; i < M; ++i)
+    {
+        for (int j = 0; j < R; ++j)
+        {
+            int c = idx - static_cast<int>(ps->ppfEstimatedDelayOfExcitationSignal[i][j] + 0.5f);
+            c = ((c % P) + P) % P;
+            const tTovixAlgCoreComplex* pcX = ps->pppcInputSignalMatrix[j][c];
+            T_FLOAT* pf = ps->pppfSmoothedDelayedExcitationSignals[i][j];
+            for (int k = 0; k < K; ++k)
+                pf[k] += a * (l1(pcX[k]) + 1e-10f - pf[k]);
+        }
+        T_FLOAT* pf = ps->ppfSmoothedEstEchocomponent[i];
+        for (int k = 0; k < K; ++k)
+            pf[k] += a * (l1(ps->ppcFilteredSignal[i][k]) + 1e-10f - pf[k]);
+        if (w.bShadow)
+        {
+            T_FLOAT* pfS = ps->ppfSmoothedErrorShadowFilters[i];
+            for (int s = 0; s < S; ++s)
+                pfS[s] += a * (l1(ps->ppcCompensatedOutShadowFilters[i][s]) + 1e-10f - pfS[s]);
+        }
+    }
+    // 5. Remote activity.
+    if (w.bRad)
+    {
+        int iCount = 0;
+        T_FLOAT** ppfXs = ps->psNoiseestRemote->ppfSmoothedMag;
+        T_FLOAT** ppfXn = ps->psNoiseestRemote->ppfNoiseEstMag;
+        for (int j = 0; j < R; ++j)
+            for (int k = 0; k < K; ++k)
+            {
+                const bool bOn = !(ppfXs[j][k] <= ps->pfRadMinSnr[k] * ppfXn[j][k]);
+                ps->ppfRemoteVoiceActivity[j][k] = bOn ? 1.0f : 0.0f;
+                iCount += bOn ? 1 : 0;
+            }
+        if (iCount > TovixAlgCoreFieldLoad(&ps->iRadMinActiveSubbands))
+            *pbRemoteActive = 1;
+    }
+    else
+    {
+        TovixPalSet2DFloatToValue(ps->ppfRemoteVoiceActivity, R, K, 1.0f);
+    }
+    // 6. Shadow step sizes.
+    if (w.bShadow)
+    {
+        const T_FLOAT mu = TovixAlgCoreFieldLoad(&ps->fShadowFiltersStepsize);
+        for (int s = 0; s < S; ++s)
+        {
+            const int ks = clampIndex(ps->piSubbandShadowFilters[s], K);
+            T_FLOAT fAct = 0.0f;
+            for (int j = 0; j < R; ++j)
+                fAct = ps->ppfRemoteVoiceActivity[j][ks] > fAct ? ps->ppfRemoteVoiceActivity[j][ks] : fAct;
+            for (int i = 0; i < M; ++i)
+                ps->ppfStepSizeMatrixShadowFilters[i][s] = mu * fAct;
+        }
+    }
+    // 7. Any-reference activity.
+    if (ps->bEnabledStepsizeControl && ps->bEnabledRad)
+    {
+        for (int k = 0; k < K; ++k)
+        {
+            bool bAny = false;
+            for (int j = 0; j < R; ++j)
+                bAny = bAny || ps->ppfRemoteVoiceActivity[j][k] == 1.0f;
+            ps->pfNlmsTemp2[k] = bAny ? 1.0f : 0.0f;
+        }
+    }
+    // 8. Enclosure dislocation.
+    if (w.bEnclosure)
+        enclosureDetection(ps);
+    // 9. Coupling factors.
+    if (w.bCoupling)
+        couplingFactors(ps);
+    // 10. Step sizes and residual echo.
+    if (w.bStepsize)
+    {
+        stepSizes(ps, ppfRres);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* ps, tTovixAlgCoreComplex** ppcMic,
+                                             tTovixAlgCoreComplex** ppcRef, tTovixAlgCoreComplex** ppcOut,
+                                             T_FLOAT** ppfResidualEcho, T_BOOL* pbRemoteActive)
+{
+    if (ps->psProfiler != nullptr)
+        TovixAlgCoreProfilerStart(ps->psProfiler);
+    const int M = ps->iNumMics, R = ps->iNumRefs, K = ps->iNumSubbands, P = ps->iImpRespLengthInFrames;
+    const int S = ps->iNumSubbandsShadowFilters;
+    const int idx = clampIndex(ps->iSignalMatrixTimeFrameIndex, P);
+    ps->iSignalMatrixTimeFrameIndex = idx;
+    const FrameSwitches w = readSwitches(ps);
+    const T_INT* piMap = ps->piSubbandShadowFilters;
+
+    // 1. Reference history and its power over the last P frames.  The power
+    // is summed afresh from the history every frame (R P K products, small
+    // beside the convolution): a running sum that subtracts the oldest
+    // spectrum keeps a rounding residue of the loud frames after a loud-to-
+    // quiet step (80 dB down it exceeds the true power and can turn
+    // negative), and the shadow filters normalise with it down to 1e-10.
+    for (int j = 0; j < R; ++j)
+    {
+        TovixPalCopy1DComplex(ppcRef[j], ps->pppcInputSignalMatrix[j][idx], K);
+        T_FLOAT* pfNorm = ps->pppfSignalNorm[0][j];
+        TovixPalSet1DFloatToZero(pfNorm, K);
+        for (int c = 0; c < P; ++c)
+            TovixPalAddSquaredAbs1DComplex(ps->pppcInputSignalMatrix[j][c], pfNorm, K);
+        for (int i = 1; i < M; ++i)
+            TovixPalCopy1DFloat(pfNorm, ps->pppfSignalNorm[i][j], K);
+    }
+
+    // 2. Convolution.
+    if (ps->psProfilerConvolution != nullptr)
+        TovixAlgCoreProfilerStart(ps->psProfilerConvolution);
+    if (w.bConvolution)
+    {
+        TovixPalSet2DComplexToTinyNoise(ps->ppcFilteredSignal, M, K);
+        if (w.bShadow)
+            TovixPalSet2DComplexToTinyNoise(ps->ppcFilteredSignalShadowFilters, M, S);
+        for (int i = 0; i < M; ++i)
+            for (int j = 0; j < R; ++j)
+            {
+                if (TovixAlgCoreFieldLoad(&ps->ppbActiveConvolution[i][j]))
+                    TovixAlgCoreCommonConvAccumulatePartitionsStep(ps->pppcInputSignalMatrix[j],
+                                                                   ps->ppppcEstimatedFrequencyResponse[i][j],
+                                                                   ps->ppcFilteredSignal[i], idx, P, P, K, 1, nullptr);
+                if (w.bShadow)
+                    TovixAlgCoreCommonConvAccumulatePartitionsStep(
+                        ps->pppcInputSignalMatrix[j], ps->ppppcEstimatedFrequencyResponseShadowFitlers[i][j],
+                        ps->ppcFilteredSignalShadowFilters[i], idx, P, P, S, 1, piMap);
+            }
+    }
+    else
+    {
+        TovixPalSet2DComplexToZero(ps->ppcFilteredSignal, M, K);
+        if (w.bShadow)
+            TovixPalSet2DComplexToZero(ps->ppcFilteredSignalShadowFilters, M, S);
+    }
+    if (ps->psProfilerConvolution != nullptr)
+        TovixAlgCoreProfilerStop(ps->psProfilerConvolution);
+
+    // 3. Error.
+    for (int i = 0; i < M; ++i)
+        for (int k = 0; k < K; ++k)
+        {
+            ps->ppcCompensatedInternal[i][k].re = ppcMic[i][k].re - ps->ppcFilteredSignal[i][k].re;
+            ps->ppcCompensatedInternal[i][k].im = ppcMic[i][k].im - ps->ppcFilteredSignal[i][k].im;
+        }
+
+    // 4. Output with the divergence guard: a bin whose smoothed error stays
+    // above the smoothed microphone is watched; while watched it passes the
+    // microphone, and after iMaxErrors its filters are attenuated.
+    if (w.bEchoSubtraction)
+    {
+        const T_FLOAT fMaxDelta = TovixAlgCoreFieldLoad(&ps->fMaxDeltaInputOutput);
+        const T_INT iInc = TovixAlgCoreFieldLoad(&ps->iIncrementConstantErrorCounter);
+        const T_INT iDec = TovixAlgCoreFieldLoad(&ps->iDecrementConstantErrorCounter);
+        const T_INT iMax = TovixAlgCoreFieldLoad(&ps->iMaxErrors);
+        const T_FLOAT fAtt = TovixAlgCoreFieldLoad(&ps->fAttenuationConstant);
+        T_FLOAT** ppfEerr = ps->psNoiseestLocal->ppfSmoothedMag1;
+        T_FLOAT** ppfYmag = ps->psNoiseestLocal->ppfSmoothedMag2;
+        for (int i = 0; i < M; ++i)
+            for (int k = 0; k < K; ++k)
+            {
+                T_INT& iCount = ps->ppiDivergenceCounter[i][k];
+                if (ppfEerr[i][k] / ppfYmag[i][k] <= fMaxDelta)
+                {
+                    ppcOut[i][k] = ps->ppcCompensatedInternal[i][k];
+                    iCount -= iDec;
+                    if (iCount < 1)
+                        iCount = 0;
+                    continue;
+                }
+                iCount += iInc;
+                ppcOut[i][k] = ppcMic[i][k];
+                if (iCount > iMax)
+                {
+                    iCount = 0;
+                    for (int j = 0; j < R; ++j)
+                        for (int l = 0; l < P; ++l)
+                        {
+                            ps->ppppcEstimatedFrequencyResponse[i][j][l][k].re *= fAtt;
+                            ps->ppppcEstimatedFrequencyResponse[i][j][l][k].im *= fAtt;
+                        }
+                }
+            }
+    }
+    else
+    {
+        for (int i = 0; i < M; ++i)
+            TovixPalCopy1DComplex(ppcMic[i], ppcOut[i], K);
+    }
+
+    // 5. Emergency clear of bins whose filter magnitude ran away.  The sums
+    // run partition by partition over whole rows (pfNlmsTemp2 is free until
+    // the control block sets it).
+    const T_FLOAT fEmergency = TovixAlgCoreFieldLoad(&ps->fEmergancyThreshold);
+    T_FLOAT* __restrict pfSum = ps->pfNlmsTemp2;
+    for (int i = 0; i < M; ++i)
+        for (int j = 0; j < R; ++j)
+        {
+            tTovixAlgCoreComplex** ppcH = ps->ppppcEstimatedFrequencyResponse[i][j];
+            TovixPalSet1DFloatToZero(pfSum, K);
+            for (int l = 0; l < P; ++l)
+            {
+                const tTovixAlgCoreComplex* __restrict pcH = ppcH[l];
+                for (int k = 0; k < K; ++k)
+                    pfSum[k] += std::fabs(pcH[k].re) + std::fabs(pcH[k].im);
+            }
+            for (int k = 0; k < K; ++k)
+                // NaN counts as run away too.
+                if (!(pfSum[k] <= fEmergency))
+                    for (int l = 0; l < P; ++l)
+                        ppcH[l][k] = tTovixAlgCoreComplex{0.0f, 0.0f};
+        }
+
+    // 6. Shadow error.
+    if (w.bShadow)
+        for (int i = 0; i < M; ++i)
+            for (int s = 0; s < S; ++s)
+            {
+                const int ks = clampIndex(piMap[s], K);
+                ps->ppcCompensatedOutShadowFilters[i][s].re = ppcMic[i][ks].re - ps->ppcFilteredSignalShadowFilters[i][s].re;
+                ps->ppcCompensatedOutShadowFilters[i][s].im = ppcMic[i][ks].im - ps->ppcFilteredSignalShadowFilters[i][s].im;
+            }
+
+    // 7. Control.
+    if (ps->psProfilerControl != nullptr)
+        TovixAlgCoreProfilerStart(ps->psProfilerControl);
+    const bool bFresh = control(ps, w, ppcMic, ppcRef, ppfResidualEcho, pbRemoteActive);
+    ps->bResidualEchoFresh = bFresh ? 1 : 0;
+    if (ps->psProfilerControl != nullptr)
+        TovixAlgCoreProfilerStop(ps->psProfilerControl);
+
+    // 8. Overestimation of a fresh residual echo estimate only (an old one
+    // would grow every frame).
+    if (w.bLocalSpeech)
+    {
+        const T_FLOAT fNoSpeechThr = TovixAlgCoreFieldLoad(&ps->fEchoOverEstNoSpeechThreshold);
+        const T_FLOAT fPartialThr = TovixAlgCoreFieldLoad(&ps->fEchoOverEstPartialThreshold);
+        for (int i = 0; i < M; ++i)
+        {
+            T_FLOAT f;
+            if (fNoSpeechThr > ps->pfNormalizedWeighting[i])
+                f = TovixAlgCoreFieldLoad(&ps->fEchoOverEstNoSpeech);
+            else if (ps->pfDistanceDelta[i] > fPartialThr)
+                f = TovixAlgCoreFieldLoad(&ps->fEchoOverEstPartial);
+            else
+                f = TovixAlgCoreFieldLoad(&ps->fEchoOverEstFull);
+            ps->pfResidualEchoOverEst[i] = f;
+            if (bFresh)
+                TovixPalMult1DFloatWithScalar(ppfResidualEcho[i], f, K);
+        }
+    }
+    // 9.
+    if (!w.bResidual)
+        for (int i = 0; i < M; ++i)
+            TovixPalSet1DFloatToZero(ppfResidualEcho[i], K);
+
+    // 10. Adaptation.
+    if (ps->psProfilerAdaptation != nullptr)
+        TovixAlgCoreProfilerStart(ps->psProfilerAdaptation);
+    if (ps->bEnabledStepsizeControl && ps->bEnabledRad)
+    {
+        for (int i = 0; i < M; ++i)
+            TovixPalMult1DFloatWith1DFloat(ps->pfNlmsTemp2, ps->ppfStepSizeMatrix[i], K);
+        if (w.bShadow)
+            for (int i = 0; i < M; ++i)
+                for (int s = 0; s < S; ++s)
+                    ps->ppfStepSizeMatrixShadowFilters[i][s] *= ps->pfNlmsTemp2[clampIndex(piMap[s], K)];
+    }
+    if (w.bAdaptation)
+        TovixAlgCoreCommonNlmsUpdate(ps->pppcInputSignalMatrix, ps->ppppcEstimatedFrequencyResponse,
+                                     ps->ppcCompensatedInternal, ps->ppfStepSizeMatrix, R, M, K, ps->pppfSignalNorm,
+                                     idx, P, ps->pcNlmsTemp1, ps->pfNlmsTemp2, ps->ppbActiveAdaptation);
+    if (w.bShadow)
+        TovixAlgCoreCommonNlmsUpdateWeighted(ps->pppcInputSignalMatrix, ps->ppppcEstimatedFrequencyResponseShadowFitlers,
+                                             ps->ppcCompensatedOutShadowFilters, ps->ppfStepSizeMatrixShadowFilters, R,
+                                             M, S, ps->pppfSignalNorm, idx, P, ps->pcNlmsTemp1, ps->pfNlmsTemp2,
+                                             ps->pcNlmsTemp3, piMap);
+    if (ps->psProfilerAdaptation != nullptr)
+        TovixAlgCoreProfilerStop(ps->psProfilerAdaptation);
+
+    // 11.
+    ps->iSignalMatrixTimeFrameIndex = (idx + 1) % P;
+    if (ps->psProfiler != nullptr)
+        TovixAlgCoreProfilerStop(ps->psProfiler);
+}

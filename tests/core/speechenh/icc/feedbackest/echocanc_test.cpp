@@ -1,0 +1,1036 @@
+// Echo canceller: configuration from a real "speechenh_icc.ini", derived
+// constants, sizes and their limits, shadow-subband lists, reset and free.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <sstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/pal/pal_nd.h"
+#include "core/runtime/config.h"
+#include "core/runtime/memman.h"
+#include "core/runtime/message.h"
+#include "core/runtime/profiler.h"
+#include "core/runtime/resman.h"
+#include "core/speechenh/icc/feedbackest/echocanc.h"
+#include "echocanc_fixture.h"
+#include "test_support.h"
+
+namespace
+{
+
+// Every "EC..." key with its default, written as a configuration file
+// writes it (blanks inside keys are removed by the reader).
+const char* const kIniText =
+    "% ICC configuration: echo cancellation\n"
+    "Active Echo Subtraction                 = true\n"
+    "Enabled EC Delay Estimation             = true\n"
+    "Enabled EC Convolution                  = true\n"
+    "Enabled EC Adaptation                   = true\n"
+    "Enabled EC Stepsize Comp                = true\n"
+    "Enabled EC Noiseest                     = true\n"
+    "Enabled EC Rad                          = true\n"
+    "Enabled EC Projection Filter            = false\n"
+    "Enabled EC Shadow Filters               = true\n"
+    "Enabled EC Coupling Factors             = true\n"
+    "Enabled EC Stepsize Control             = true\n"
+    "Enabled EC Enclosure Dislocation Detection = true\n"
+    "Enabled EC Local Speech Detection       = true\n"
+    "Active EC Convolution                   = true\n"
+    "Active EC Adaptation                    = true\n"
+    "Active EC Stepsize Comp                 = true\n"
+    "Active EC Noiseest                      = true\n"
+    "Active EC Rad                           = true\n"
+    "Active EC Projection Filter             = false\n"
+    "Active EC Delay Estimation              = true\n"
+    "Active EC Shadow Filters                = true\n"
+    "Active EC Coupling Factors              = true\n"
+    "Active EC Stepsize Control              = true\n"
+    "Active EC Enclosure Dislocation Detection = true\n"
+    "Active EC Frequency Smoothing Residual Echo = true\n"
+    "Active EC Soft Room Change Detection    = false\n"
+    "Active EC Hard Room Change Detection    = true\n"
+    "Active EC Local Speech Detection        = true\n"
+    "Active EC Residualecho Estimation       = true\n"
+    "EC Operation Bandwidth                  = 8000\n"
+    "EC Imp Resp Length In Ms                = 30\n"
+    "EC Rad Min Snr In Db                    = 4\n"
+    "EC Rad Min Active Subbands In Percent   = 50\n"
+    "EC Time Const Sm Mag dB per Second      = 300\n"
+    "EC Rising Tim Const Coupling dB per Second = 1.5\n"
+    "EC Falling Tim Const Coupling dB per Second = -35\n"
+    "EC Rising Tim Const Coupling Mic dB per Second = 1.5\n"
+    "EC Falling Tim Const Coupling Mic dB per Second = -35\n"
+    "EC Coupling Factors Mic Ini In dB       = 0\n"
+    "EC Coupling Factors Lsp Ini In dB       = 0\n"
+    "EC Freq Decay Param In dB per Hertz     = 0.1\n"
+    "EC Coupling Snr In dB                   = 2.3\n"
+    "EC Subband Limit In Hz                  = 1100\n"
+    "EC Smooth Delay In dB per Second        = 3000\n"
+    "EC Decay Constant In dB                 = -0.04\n"
+    "EC Num Subbands Shadow Filters          = 10\n"
+    "EC Shadow Filters Stepsize              = 1\n"
+    "EC Remote Noise Threshold In dB         = -80\n"
+    "EC Remote Noise Inc In dB per Second    = 1\n"
+    "EC Remote Noise Dec In dB per Second    = -12\n"
+    "EC Noise Threshold In dB                = -80\n"
+    "EC Noise Inc In dB per Second           = 1\n"
+    "EC Noise Dec In dB per Second           = -12\n"
+    "EC Soft Enclosure Change Const In dB    = 4\n"
+    "EC Soft Enclosure Change Increment      = 3\n"
+    "EC Soft Enclosure Num Frames            = 6\n"
+    "EC Soft Enclosure Num Subbands In Percent = 40\n"
+    "EC Soft Enclosure Change Multiplicative In dB Per Second = 25\n"
+    "EC Max Coupling Factors Value In dB     = 40\n"
+    "EC Max Error Coupling Factors Value In dB = 0\n"
+    "EC Soft Threshold Factor                = -3\n"
+    "EC Hard Enclosure Change Const In dB    = 6\n"
+    "EC Hard Enclosure Change Increment      = 10\n"
+    "EC Hard Enclosure Num Frames            = 3\n"
+    "EC Hard Enclosure Num Subbands In Percent = 50\n"
+    "EC Hard Threshold Factor                = 150\n"
+    "EC Shadow Filters Reset Const In dB     = 4\n"
+    "EC T60 Time In Milliseconds             = 300\n"
+    "EC Num Melbands                         = 10\n"
+    "EC Max Distance In dB                   = 16\n"
+    "EC Noise Est Constant In dB             = 10\n"
+    "EC Smooth Const Delta In dB             = 0.5\n"
+    "EC Smooth Const Wt In dB                = 0\n"
+    "EC Echo Over Est No Speech In dB        = 20\n"
+    "EC Echo Over Est No Speech Threshold    = 0.01\n"
+    "EC Echo Over Est Partial In dB          = 1\n"
+    "EC Echo Over Est Partial Threshold      = 4\n"
+    "EC Echo Over Est Full In dB             = 35\n"
+    "EC Echo Over Est Full Threshold         = 0.01\n"
+    "EC Increment Constant Error Counter     = 2\n"
+    "EC Decrement Constant Error Counter     = 1\n"
+    "EC Max Errors                           = 10\n"
+    "EC Max Delta Input Output dB            = 5\n"
+    "EC Coupling Lsp Mic Start Value After Reset dB = 0\n"
+    "EC Coupling Mic Start Value After Reset dB = 0\n"
+    "EC Attenuation Constant In dB per Second = 1000\n"
+    "EC Emergancy Threshold                  = 1000\n";
+
+class EchocancConfigTest : public EchocancTest
+{
+protected:
+    void SetUp() override
+    {
+        EchocancTest::SetUp();
+        ASSERT_TRUE(m_dir.isValid());
+        m_folder = m_dir.path().toStdString() + "/";
+        m_config.reset(new ScopedConfigPath(m_folder));
+    }
+    void TearDown() override
+    {
+        m_config.reset();
+        EchocancTest::TearDown();
+    }
+    // Writes the file, loads it through the reader and makes the module.
+    tTovixAlgCoreSpeechenhIccEchocanc* initFromText(const std::string& text, int iFftSize = 256,
+                                                   int iCallerSubbands = -1, int M = 2, int R = 2)
+    {
+        writeFileBytes(m_folder + "speechenh_icc.ini", text);
+        tTovixAlgCoreConfig* psConfig = TovixAlgCoreConfigLoad("speechenh_icc.ini");
+        EXPECT_NE(psConfig, nullptr);
+        tTovixAlgCoreSpeechenhIccEchocanc* ps =
+            make(psConfig, 16000.0f, iFftSize, 64, iCallerSubbands < 0 ? iFftSize / 2 + 1 : iCallerSubbands, M, R);
+        TovixAlgCoreConfigFree(psConfig);
+        return ps;
+    }
+    QTemporaryDir m_dir;
+    std::string m_folder;
+    std::unique_ptr<ScopedConfigPath> m_config;
+};
+
+TEST_F(EchocancConfigTest, DefaultsFromARealFileGiveTheDerivedTable)
+{
+    MessageCapture messages;
+    tTovixAlgCoreSpeechenhIccEchocanc* ps = initFromText(kIniText);
+    ASSERT_NE(ps, nullptr) << messages.dump();
+    EXPECT_EQ(messages.count("", TOVIX_MESSAGE_WARNING), 0) << messages.dump();
+    EXPECT_EQ(ps->iNumSubbands, 129);
+    EXPECT_EQ(ps->iImpRespLengthInFrames, 8);
+    EXPECT_EQ(ps->iRadMinActiveSubbands, 64);
+    EXPECT_EQ(ps->iDelayEstNumSubbandsPerFrame, 14);
+    EXPECT_EQ(ps->iNumSubbandsShadowFilters, 10);
+    // Closed forms at fs 16 kHz, N 64, FFT 256 (float32 values to 1e-6).
+    const double N_fs = 64.0 / 16000.0;
+    struct Case
+    {
+        const char* name;
+        double got;
+        double expected;
+    } cases[] = {
+        {"fSoftEnclosureMaxIncrementPerFrame", ps->fSoftEnclosureMaxIncrementPerFrame, 12.0},
+        {"fSoftEnclosureThreshold", ps->fSoftEnclosureThreshold, 72.0},
+        {"fHardEnclosureMaxIncrementPerFrame", ps->fHardEnclosureMaxIncrementPerFrame, 50.0},
+        {"fHardEnclosureThreshold", ps->fHardEnclosureThreshold, 150.0},
+        {"fT60Decay", ps->fT60Decay, 0.912011},
+        {"fAttenuationConstant", ps->fAttenuationConstant, 0.630957},
+        {"fFreqDecayParam", ps->fFreqDecayParam, 0.486968},
+        {"fSmoothingConstSmMag", ps->fSmoothingConstSmMag, 1.0 - std::pow(10.0, -300.0 / 20.0 * N_fs)},
+        {"fRisingTimConstCoupling", ps->fRisingTimConstCoupling, std::pow(10.0, 1.5 / 20.0 * N_fs)},
+        {"fFallingTimConstCoupling", ps->fFallingTimConstCoupling, std::pow(10.0, -35.0 / 20.0 * N_fs)},
+        {"fRisingTimConstCouplingMic", ps->fRisingTimConstCouplingMic, std::pow(10.0, 1.5 / 20.0 * N_fs)},
+        {"fFallingTimConstCouplingMic", ps->fFallingTimConstCouplingMic, std::pow(10.0, -35.0 / 20.0 * N_fs)},
+        {"fCouplingFactorsMicIni", ps->fCouplingFactorsMicIni, 1.0},
+        {"fCouplingFactorsLspIni", ps->fCouplingFactorsLspIni, 1.0},
+        {"fCouplingSnr", ps->fCouplingSnr, std::pow(10.0, 0.23)},
+        {"fSmoothingConstDelay", ps->fSmoothingConstDelay, 1.0 - std::pow(10.0, -3000.0 / 20.0 * 64.0 / (14 * 16000.0))},
+        {"fDecayConstant", ps->fDecayConstant, std::pow(10.0, -0.04 / 20.0)},
+        {"fSoftEnclosureChangeConst", ps->fSoftEnclosureChangeConst, std::pow(10.0, 4.0 / 20.0)},
+        {"fSoftEnclosureChangeMultiplicative", ps->fSoftEnclosureChangeMultiplicative,
+         std::pow(10.0, 25.0 / 10.0 * N_fs)},
+        {"fMaxCouplingFactorsValue", ps->fMaxCouplingFactorsValue, 100.0},
+        {"fMaxErrorCouplingFactorsValue", ps->fMaxErrorCouplingFactorsValue, 1.0},
+        {"fHardEnclosureChangeConst", ps->fHardEnclosureChangeConst, std::pow(10.0, 6.0 / 20.0)},
+        {"fShadowFiltersResetConst", ps->fShadowFiltersResetConst, std::pow(10.0, 4.0 / 20.0)},
+        {"fMaxDistance", ps->fMaxDistance, std::pow(10.0, 16.0 / 20.0)},
+        {"fNoiseEstConstant", ps->fNoiseEstConstant, std::pow(10.0, 0.5)},
+        {"fSmoothConstDelta", ps->fSmoothConstDelta, std::pow(10.0, -0.05)},
+        {"fSmoothConstWt", ps->fSmoothConstWt, 1.0},
+        {"fEchoOverEstNoSpeech", ps->fEchoOverEstNoSpeech, 10.0},
+        {"fEchoOverEstPartial", ps->fEchoOverEstPartial, std::pow(10.0, 1.0 / 20.0)},
+        {"fEchoOverEstFull", ps->fEchoOverEstFull, std::pow(10.0, 35.0 / 20.0)},
+        {"fMaxDeltaInputOutput", ps->fMaxDeltaInputOutput, std::pow(10.0, 5.0 / 20.0)},
+        {"pfRadMinSnr[128]", ps->pfRadMinSnr[128], std::pow(10.0, 4.0 / 20.0)},
+        {"remote noise floor", ps->psNoiseestRemote->pfLocEps[0], 1e-4},
+        {"remote increase", ps->psNoiseestRemote->fIncreaseFactor, std::pow(10.0, 1.0 / 20.0 * N_fs)},
+        {"remote decrease", ps->psNoiseestRemote->fDecreaseFactor, std::pow(10.0, -12.0 / 20.0 * N_fs)},
+        {"local noise floor", ps->psNoiseestLocal->pfLocEps[128], 1e-4},
+        {"local increase", ps->psNoiseestLocal->fIncreaseFactor, std::pow(10.0, 1.0 / 20.0 * N_fs)},
+        {"local decrease", ps->psNoiseestLocal->fDecreaseFactor, std::pow(10.0, -12.0 / 20.0 * N_fs)},
+        {"coupling mic", ps->ppfCouplingFactorsMic[1][128], 1.0},
+        {"coupling lsp", ps->pppfCouplingFactorsLspMic[1][1][128], 1.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(c.got, c.expected, 1e-6 * std::fabs(c.expected) + 1e-12) << c.name;
+    const std::vector<int> expected = {2, 7, 17, 29, 41, 53, 67, 79, 97, 107};
+    EXPECT_EQ(std::vector<int>(ps->piSubbandShadowFilters, ps->piSubbandShadowFilters + 10), expected);
+    EXPECT_NE(ps->psMelFilterbankEcho, nullptr);
+    EXPECT_NE(ps->psProfilerConvolution, nullptr);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+}
+
+TEST_F(EchocancConfigTest, ShadowSubbandListsFollowTheSubbandCount)
+{
+    struct Case
+    {
+        int iFftSize;
+        int K;
+        std::vector<int> list;
+    } cases[] = {
+        {256, 129, {2, 7, 17, 29, 41, 53, 67, 79, 97, 107}},
+        {128, 65, {2, 3, 5, 7, 11, 13, 17, 19, 23, 29}},
+        {38, 20, {2, 3, 5, 6, 7, 8, 11, 12, 13, 14}},
+        {14, 8, {0, 1, 2, 3, 4, 5, 6, 7}},
+    };
+    for (const Case& c : cases)
+    {
+        tTovixAlgCoreSpeechenhIccEchocanc* ps = make(nullptr, 16000.0f, c.iFftSize, 64, c.iFftSize / 2 + 1, 1, 1);
+        ASSERT_NE(ps, nullptr) << c.K;
+        EXPECT_EQ(ps->iNumSubbands, c.K);
+        ASSERT_EQ(ps->iNumSubbandsShadowFilters, static_cast<int>(c.list.size())) << c.K;
+        EXPECT_EQ(std::vector<int>(ps->piSubbandShadowFilters, ps->piSubbandShadowFilters + c.list.size()), c.list)
+            << c.K;
+        // The thresholds keep the configured S even when the list is shorter.
+        EXPECT_FLOAT_EQ(ps->fHardEnclosureThreshold, 150.0f) << c.K;
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+    }
+}
+
+TEST(EchocancShadowList, EveryComputedEntryIsASubband)
+{
+    // Includes the corners: K below 4 with S 2 (pair step below 0), K at and
+    // beyond the last prime (the largest prime index), S = K.
+    std::vector<T_INT> list(64);
+    for (int K = 1; K <= 1600; K += (K < 40 ? 1 : 37))
+        for (int S = 1; S <= 12; ++S)
+        {
+            const int s = S > K ? K : S;
+            std::fill(list.begin(), list.end(), -7);
+            TovixAlgCoreSpeechenhIccEchocancShadowSubbands(K, s, S > K, list.data());
+            for (int i = 0; i < s; ++i)
+                ASSERT_TRUE(list[i] >= 0 && list[i] < K) << "K " << K << " S " << S << " entry " << i << " = "
+                                                        << list[i];
+        }
+    T_INT big[10];
+    TovixAlgCoreSpeechenhIccEchocancShadowSubbands(2000, 10, 0, big);
+    // Prime index 238 (1499) over 10 entries: step 23.
+    EXPECT_EQ(big[0], 2);
+    EXPECT_EQ(big[1], 89);
+    EXPECT_EQ(big[9], 1283);
+}
+
+TEST_F(EchocancConfigTest, ConfiguredShadowSubbands)
+{
+    std::string keys;
+    for (int s = 0; s < 10; ++s)
+        keys += "ECSubbandShadowFilter" + std::to_string(s) + " = " + std::to_string(10 + 3 * s) + "\n";
+    struct Case
+    {
+        const char* name;
+        std::string extra;
+        std::vector<int> list;
+        bool bWarns;
+    } cases[] = {
+        {"all given", keys, {10, 13, 16, 19, 22, 25, 28, 31, 34, 37}, false},
+        {"nine of ten", keys.substr(0, keys.rfind("ECSubbandShadowFilter9")), {2, 7, 17, 29, 41, 53, 67, 79, 97, 107},
+         false},
+        {"one beyond K", keys + "", {2, 7, 17, 29, 41, 53, 67, 79, 97, 107}, true},
+    };
+    // The third case puts entry 4 beyond the subbands (the first occurrence
+    // of a key counts).
+    cases[2].extra = "ECSubbandShadowFilter4 = 129\n" + keys;
+    for (const Case& c : cases)
+    {
+        MessageCapture messages;
+        tTovixAlgCoreSpeechenhIccEchocanc* ps = initFromText(c.extra);
+        ASSERT_NE(ps, nullptr) << c.name;
+        EXPECT_EQ(std::vector<int>(ps->piSubbandShadowFilters, ps->piSubbandShadowFilters + 10), c.list) << c.name;
+        EXPECT_EQ(messages.contains("ECSubbandShadowFilter4 = 129", TOVIX_MESSAGE_WARNING), c.bWarns) << c.name;
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+    }
+}
+
+TEST_F(EchocancConfigTest, SubbandsAreLimitedToTheCallersSpectra)
+{
+    // Processing bandwidth 7 kHz of 8 kHz: the caller's rows hold 112 bins.
+    MessageCapture messages;
+    tTovixAlgCoreSpeechenhIccEchocanc* ps = initFromText(kIniText, 256, 112);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(ps->iNumSubbands, 112);
+    EXPECT_TRUE(messages.contains("gives 129 subbands, but only 112 are processed; using 112", TOVIX_MESSAGE_WARNING))
+        << messages.dump();
+    // Every row the module keeps is K long, and a frame on 112-bin rows
+    // touches nothing beyond them (the sanitiser build checks the reads).
+    Spectra Y(2, 112), X(2, 112), E(2, 112);
+    RealRows Rres(2, 112);
+    T_BOOL bFlag = 0;
+    for (int n = 0; n < 5; ++n)
+        TovixAlgCoreSpeechenhIccEchocancProcess(ps, Y.ptr(), X.ptr(), E.ptr(), Rres.ptr(), &bFlag);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+}
+
+TEST_F(EchocancConfigTest, CountsBelowOneAreRefused)
+{
+    struct Case
+    {
+        const char* line;
+        const char* fragment;
+    } cases[] = {
+        {"ECOperationBandwidth = 0\n", "give 0 subbands"},
+        {"ECImpRespLengthInMs = -4\n", "0 partitions"},
+        {"ECNumSubbandsShadowFilters = 0\n", "ECNumSubbandsShadowFilters 0"},
+        {"ECNumMelbands = 0\n", "ECNumMelbands 0"},
+    };
+    for (const Case& c : cases)
+    {
+        MessageCapture messages;
+        EXPECT_EQ(initFromText(c.line), nullptr) << c.line;
+        EXPECT_TRUE(messages.contains(c.fragment, TOVIX_MESSAGE_ERROR)) << c.line << messages.dump();
+    }
+}
+
+TEST_F(EchocancConfigTest, ResetClearsFiltersAndHistoryButKeepsTheRest)
+{
+    tTovixAlgCoreSpeechenhIccEchocanc* ps = make(nullptr, 16000.0f, 32, 64, 17, 2, 2);
+    ASSERT_NE(ps, nullptr);
+    ps->ppppcEstimatedFrequencyResponse[1][1][2][3] = {1.0f, 2.0f};
+    ps->pppcInputSignalMatrix[1][2][3] = {1.0f, 2.0f};
+    ps->pppfSignalNorm[1][1][3] = 5.0f;
+    ps->ppfStepSizeMatrix[1][3] = 0.5f;
+    ps->ppppcEstimatedFrequencyResponseShadowFitlers[1][1][2][3] = {3.0f, 4.0f};
+    ps->pppfCouplingFactorsLspMic[1][1][3] = 0.25f;
+    ps->ppfEstimatedDelayOfExcitationSignal[1][1] = 2.5f;
+    ps->ppiDivergenceCounter[1][3] = 4;
+    ps->iSignalMatrixTimeFrameIndex = 1;
+    ps->psNoiseestLocal->ppfNoiseEstMag[1][3] = 7.0f;
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancReset(ps), 0);
+    EXPECT_EQ(ps->ppppcEstimatedFrequencyResponse[1][1][2][3].re, 0.0f);
+    EXPECT_EQ(ps->pppcInputSignalMatrix[1][2][3].im, 0.0f);
+    EXPECT_EQ(ps->pppfSignalNorm[1][1][3], 0.0f);
+    EXPECT_EQ(ps->ppfStepSizeMatrix[1][3], 0.0f);
+    EXPECT_EQ(ps->psNoiseestLocal->ppfNoiseEstMag[1][3], 0.5f);
+    EXPECT_LE(std::fabs(ps->ppcCompensatedInternal[1][3].re), 1e-10f);
+    EXPECT_EQ(ps->ppppcEstimatedFrequencyResponseShadowFitlers[1][1][2][3].re, 3.0f);
+    EXPECT_EQ(ps->pppfCouplingFactorsLspMic[1][1][3], 0.25f);
+    EXPECT_EQ(ps->ppfEstimatedDelayOfExcitationSignal[1][1], 2.5f);
+    EXPECT_EQ(ps->ppiDivergenceCounter[1][3], 4);
+    EXPECT_EQ(ps->iSignalMatrixTimeFrameIndex, 1);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ processing
+
+namespace
+{
+
+typedef std::complex<double> cd;
+
+// Model-matched subband scene: white complex references, true paths stored
+// conjugated (as the filters are) and decaying over the partitions, the echo
+// in every microphone plus white noise 60 dB below it.
+struct EchoScene
+{
+    EchoScene(int M_, int R_, int K_, int P_, unsigned uSeed)
+        : M(M_), R(R_), K(K_), P(P_), rng(uSeed), X(R_, K_), Y(M_, K_), hist(R_), echo(M_, std::vector<cd>(K_)),
+          H(M_ * R_ * P_ * K_)
+    {
+        for (int j = 0; j < R; ++j)
+            hist[j].assign(P, std::vector<cd>(K, cd(0.0, 0.0)));
+    }
+    cd& h(int i, int j, int l, int k) { return H[((i * R + j) * P + l) * K + k]; }
+    // Decay of 6 dB per partition from partition `first` on; nothing before.
+    void randomPaths(int first = 0, double gain = 0.5)
+    {
+        std::normal_distribution<double> g(0.0, std::sqrt(0.5));
+        for (int i = 0; i < M; ++i)
+            for (int j = 0; j < R; ++j)
+                for (int l = 0; l < P; ++l)
+                    for (int k = 0; k < K; ++k)
+                        h(i, j, l, k) = l < first ? cd(0.0, 0.0) : gain * std::pow(0.5, l - first) * cd(g(rng), g(rng));
+    }
+    // Next frame: new references, the echo and the microphones (plus the
+    // local signal, if any, in `local`).
+    void step(const std::vector<std::vector<cd>>* local = nullptr)
+    {
+        std::normal_distribution<double> g(0.0, std::sqrt(0.5));
+        for (int j = 0; j < R; ++j)
+        {
+            for (int l = P - 1; l > 0; --l)
+                hist[j][l] = hist[j][l - 1];
+            for (int k = 0; k < K; ++k)
+            {
+                hist[j][0][k] = cd(g(rng), g(rng));
+                X.data[j][k] = {float(hist[j][0][k].real()), float(hist[j][0][k].imag())};
+            }
+        }
+        for (int i = 0; i < M; ++i)
+            for (int k = 0; k < K; ++k)
+            {
+                cd e(0.0, 0.0);
+                for (int j = 0; j < R; ++j)
+                    for (int l = 0; l < P; ++l)
+                        e += hist[j][l][k] * std::conj(h(i, j, l, k));
+                echo[i][k] = e;
+                cd y = e + noiseLevel * cd(g(rng), g(rng));
+                if (local != nullptr)
+                    y += (*local)[i][k];
+                Y.data[i][k] = {float(y.real()), float(y.imag())};
+            }
+    }
+    // Normalised misalignment of the module's filters in dB.
+    double misalignmentDb(const tTovixAlgCoreSpeechenhIccEchocanc* ps)
+    {
+        double num = 0.0, den = 0.0;
+        for (int i = 0; i < M; ++i)
+            for (int j = 0; j < R; ++j)
+                for (int l = 0; l < P; ++l)
+                    for (int k = 0; k < K; ++k)
+                    {
+                        const tTovixAlgCoreComplex c = ps->ppppcEstimatedFrequencyResponse[i][j][l][k];
+                        num += std::norm(cd(c.re, c.im) - h(i, j, l, k));
+                        den += std::norm(h(i, j, l, k));
+                    }
+        return 10.0 * std::log10(num / den);
+    }
+    int M, R, K, P;
+    std::mt19937 rng;
+    Spectra X, Y;
+    std::vector<std::vector<std::vector<cd>>> hist;  // [R][P][K], newest first
+    std::vector<std::vector<cd>> echo;               // [M][K]
+    std::vector<cd> H;
+    double noiseLevel = 0.0;
+};
+
+class EchocancProcessTest : public EchocancConfigTest
+{
+protected:
+    // 16 kHz, N 64, FFT 64 (K 33), P 8, two microphones and references.
+    tTovixAlgCoreSpeechenhIccEchocanc* makeSmall(const std::string& text = "")
+    {
+        return initFromText(text, 64, 33, 2, 2);
+    }
+    void run(tTovixAlgCoreSpeechenhIccEchocanc* ps, EchoScene& scene, Spectra& out, RealRows& rres, int iFrames,
+             const std::vector<std::vector<cd>>* local = nullptr, double* pdEchoPower = nullptr,
+             double* pdResidualPower = nullptr)
+    {
+        T_BOOL bFlag = 0;
+        for (int n = 0; n < iFrames; ++n)
+        {
+            scene.step(local);
+            TovixAlgCoreSpeechenhIccEchocancProcess(ps, scene.Y.ptr(), scene.X.ptr(), out.ptr(), rres.ptr(), &bFlag);
+            if (pdEchoPower != nullptr)
+                for (int i = 0; i < scene.M; ++i)
+                    for (int k = 0; k < scene.K; ++k)
+                    {
+                        // Residual echo: the output minus what is not echo.
+                        const cd y(scene.Y.data[i][k].re, scene.Y.data[i][k].im);
+                        const cd e(out.data[i][k].re, out.data[i][k].im);
+                        *pdEchoPower += std::norm(scene.echo[i][k]);
+                        *pdResidualPower += std::norm(e - (y - scene.echo[i][k]));
+                    }
+        }
+    }
+};
+
+TEST_F(EchocancProcessTest, ConvergesOnAModelMatchedEcho)
+{
+    // The remote activity decision would call a stationary white reference
+    // noise after a few seconds; the scene has no pauses to tell them apart.
+    // The hard room-change reaction is off: the main filters start slower
+    // than the shadow filters (their step sizes grow with the smoothed
+    // reference magnitudes from 0), which reads as a room change within the
+    // first frames, and the reaction then re-arms every frame until a shadow
+    // filter falls 4 dB behind its main filter - in a steady room never, so
+    // the coupling factors would stay at their start values and the step
+    // sizes at 1 through the double talk.
+    tTovixAlgCoreSpeechenhIccEchocanc* ps =
+        makeSmall("ActiveECRad = false\nActiveECHardRoomChangeDetection = false\n");
+    ASSERT_NE(ps, nullptr);
+    EchoScene scene(2, 2, 33, ps->iImpRespLengthInFrames, 11u);
+    scene.randomPaths();
+    // Echo power per bin: sum over refs and partitions of |h|^2 (white unit
+    // references); noise 60 dB below the weakest microphone's echo.
+    scene.noiseLevel = 0.5 * std::sqrt(2.0 * (1.0 + 0.25 + 0.0625)) * 1e-3;
+    Spectra out(2, 33);
+    RealRows rres(2, 33);
+    run(ps, scene, out, rres, 900);
+    double dEcho = 0.0, dResidual = 0.0;
+    run(ps, scene, out, rres, 100, nullptr, &dEcho, &dResidual);
+    const double dErle = 10.0 * std::log10(dEcho / dResidual);
+    const double dMis = scene.misalignmentDb(ps);
+    std::printf("ERLE %.1f dB, misalignment %.1f dB after 1000 frames\n", dErle, dMis);
+    EXPECT_GE(dErle, 30.0);
+    EXPECT_LE(dMis, -25.0);
+
+    // Double talk: a local AR(1)-shaped signal at the echo's level for 2 s.
+    std::vector<std::vector<cd>> local(2, std::vector<cd>(33));
+    std::normal_distribution<double> g(0.0, std::sqrt(0.5));
+    std::mt19937 rngLocal(5u);
+    T_BOOL bFlag = 0;
+    for (int n = 0; n < 500; ++n)
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            cd prev(0.0, 0.0);
+            for (int k = 0; k < 33; ++k)
+            {
+                prev = 0.9 * prev + std::sqrt(1.0 - 0.81) * cd(g(rngLocal), g(rngLocal));
+                local[i][k] = std::sqrt(2.0 * 4.0 / 3.0 * 0.25) * prev;
+            }
+        }
+        scene.step(&local);
+        TovixAlgCoreSpeechenhIccEchocancProcess(ps, scene.Y.ptr(), scene.X.ptr(), out.ptr(), rres.ptr(), &bFlag);
+    }
+    const double dMisDoubleTalk = scene.misalignmentDb(ps);
+    std::printf("misalignment %.1f dB after 2 s of double talk\n", dMisDoubleTalk);
+    EXPECT_LE(dMisDoubleTalk - dMis, 6.0);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+}
+
+TEST_F(EchocancProcessTest, DelayFollowsAPathInPartitionThree)
+{
+    // Without the hard room-change reaction (see above): re-armed every
+    // frame it would hold the coupling factors at 0 dB, and the delay moves
+    // only where they are below 0.3.
+    tTovixAlgCoreSpeechenhIccEchocanc* ps =
+        makeSmall("ActiveECRad = false\nActiveECHardRoomChangeDetection = false\n");
+    ASSERT_NE(ps, nullptr);
+    EchoScene scene(2, 2, 33, ps->iImpRespLengthInFrames, 23u);
+    scene.randomPaths(3);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            for (int l = 4; l < scene.P; ++l)
+                for (int k = 0; k < 33; ++k)
+                    scene.h(i, j, l, k) = 0.0;
+    scene.noiseLevel = 1e-4;
+    Spectra out(2, 33);
+    RealRows rres(2, 33);
+    run(ps, scene, out, rres, 500);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            EXPECT_NEAR(ps->ppfEstimatedDelayOfExcitationSignal[i][j], 3.0, 0.5) << i << " " << j;
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+}
+
+TEST_F(EchocancProcessTest, DivergenceGuardPassesTheMicrophoneAndResetsAfterSixFrames)
+{
+    // Noise estimation and adaptation held, so the guard sees a fixed ratio
+    // of smoothed error to smoothed microphone in one bin.
+    tTovixAlgCoreSpeechenhIccEchocanc* ps = makeSmall("ActiveECNoiseest = false\nActiveECAdaptation = false\n");
+    ASSERT_NE(ps, nullptr);
+    const int kBin = 5;
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < 33; ++k)
+        {
+            ps->psNoiseestLocal->ppfSmoothedMag1[i][k] = k == kBin && i == 1 ? 10.0f : 1.0f;
+            ps->psNoiseestLocal->ppfSmoothedMag2[i][k] = 1.0f;
+        }
+    for (int j = 0; j < 2; ++j)
+        for (int l = 0; l < ps->iImpRespLengthInFrames; ++l)
+            ps->ppppcEstimatedFrequencyResponse[1][j][l][kBin] = {0.5f, -0.25f};
+    EchoScene scene(2, 2, 33, ps->iImpRespLengthInFrames, 3u);
+    scene.randomPaths();
+    Spectra out(2, 33);
+    RealRows rres(2, 33);
+    T_BOOL bFlag = 0;
+    const float fAtt = std::pow(10.0f, -1000.0f / 20.0f * 64.0f / 16000.0f);
+    const int iFramesToReset = 10 / 2 + 1;
+    for (int n = 1; n <= iFramesToReset + 1; ++n)
+    {
+        scene.step();
+        TovixAlgCoreSpeechenhIccEchocancProcess(ps, scene.Y.ptr(), scene.X.ptr(), out.ptr(), rres.ptr(), &bFlag);
+        // A watched bin passes the microphone, never an old frame.
+        EXPECT_EQ(out.data[1][kBin].re, scene.Y.data[1][kBin].re) << n;
+        EXPECT_EQ(out.data[1][kBin].im, scene.Y.data[1][kBin].im) << n;
+        const tTovixAlgCoreComplex c = ps->ppppcEstimatedFrequencyResponse[1][0][2][kBin];
+        if (n < iFramesToReset)
+        {
+            EXPECT_EQ(ps->ppiDivergenceCounter[1][kBin], 2 * n) << n;
+            EXPECT_EQ(c.re, 0.5f) << n;
+        }
+        else if (n == iFramesToReset)
+        {
+            EXPECT_EQ(ps->ppiDivergenceCounter[1][kBin], 0) << n;
+            EXPECT_FLOAT_EQ(c.re, 0.5f * fAtt) << n;
+            EXPECT_FLOAT_EQ(c.im, -0.25f * fAtt) << n;
+        }
+        else
+        {
+            EXPECT_EQ(ps->ppiDivergenceCounter[1][kBin], 2) << n;
+        }
+        // The other bins pass the error and keep their counters at 0.
+        EXPECT_EQ(ps->ppiDivergenceCounter[0][kBin], 0);
+        EXPECT_EQ(ps->ppiDivergenceCounter[1][kBin + 1], 0);
+    }
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+}
+
+TEST_F(EchocancProcessTest, SwitchesThatBypassTheCanceller)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        bool bOutputIsMic;
+    } cases[] = {
+        {"subtraction off", "ActiveEchoSubtraction = false\n", true},
+        {"convolution off", "ActiveECConvolution = false\n", true},
+        {"one partition", "ECImpRespLengthInMs = 1\n", false},
+    };
+    for (const Case& c : cases)
+    {
+        tTovixAlgCoreSpeechenhIccEchocanc* ps = makeSmall(c.text);
+        ASSERT_NE(ps, nullptr) << c.name;
+        EchoScene scene(2, 2, 33, ps->iImpRespLengthInFrames, 9u);
+        scene.randomPaths();
+        scene.noiseLevel = 1e-3;
+        Spectra out(2, 33);
+        RealRows rres(2, 33);
+        T_BOOL bFlag = 0;
+        for (int n = 0; n < 50; ++n)
+        {
+            scene.step();
+            TovixAlgCoreSpeechenhIccEchocancProcess(ps, scene.Y.ptr(), scene.X.ptr(), out.ptr(), rres.ptr(), &bFlag);
+            if (c.bOutputIsMic)
+            {
+                for (int i = 0; i < 2; ++i)
+                {
+                    ASSERT_EQ(std::memcmp(out.data[i].data(), scene.Y.data[i].data(), 33 * sizeof(tTovixAlgCoreComplex)),
+                              0)
+                        << c.name << " frame " << n;
+                }
+            }
+            EXPECT_LT(ps->iSignalMatrixTimeFrameIndex, ps->iImpRespLengthInFrames);
+        }
+        if (ps->iImpRespLengthInFrames == 1)
+        {
+            EXPECT_EQ(ps->iSignalMatrixTimeFrameIndex, 0);
+        }
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+    }
+}
+
+TEST_F(EchocancProcessTest, OverestimationIsAppliedToFreshEstimatesOnly)
+{
+    tTovixAlgCoreSpeechenhIccEchocanc* ps = makeSmall();
+    ASSERT_NE(ps, nullptr);
+    EchoScene scene(2, 2, 33, ps->iImpRespLengthInFrames, 13u);
+    scene.randomPaths();
+    scene.noiseLevel = 1e-3;
+    Spectra out(2, 33);
+    RealRows rres(2, 33);
+    run(ps, scene, out, rres, 100);
+    // The tab switches the step-size control off: the estimate stays as it
+    // was, not multiplied again every frame.
+    ps->bActiveStepsizeControl = 0;
+    const RealRows before = rres;
+    run(ps, scene, out, rres, 50);
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < 33; ++k)
+        {
+            EXPECT_EQ(rres.data[i][k], before.data[i][k]) << i << " " << k;
+            EXPECT_TRUE(std::isfinite(rres.data[i][k]));
+        }
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+}
+
+// Every bEnabled switch off on its own, all on and all off: 100 frames with
+// finite outputs (the sanitiser build checks that no switch combination
+// reads a buffer that is not there).
+TEST_F(EchocancProcessTest, EverySwitchCombinationGivesFiniteOutputs)
+{
+    const char* const kSwitches[] = {"EnabledECDelayEstimation", "EnabledECConvolution",
+                                     "EnabledECAdaptation", "EnabledECStepsizeComp",
+                                     "EnabledECNoiseest", "EnabledECRad",
+                                     "EnabledECShadowFilters", "EnabledECCouplingFactors",
+                                     "EnabledECStepsizeControl", "EnabledECEnclosureDislocationDetection",
+                                     "EnabledECLocalSpeechDetection"};
+    std::vector<std::string> texts = {"ActiveECSoftRoomChangeDetection = true\n"};
+    std::string allOff;
+    for (const char* pc : kSwitches)
+    {
+        texts.push_back(std::string(pc) + " = false\nActiveECSoftRoomChangeDetection = true\n");
+        allOff += std::string(pc) + " = false\n";
+    }
+    texts.push_back(allOff);
+    for (const std::string& text : texts)
+    {
+        tTovixAlgCoreSpeechenhIccEchocanc* ps = makeSmall(text);
+        ASSERT_NE(ps, nullptr) << text;
+        EchoScene scene(2, 2, 33, ps->iImpRespLengthInFrames, 17u);
+        scene.randomPaths();
+        scene.noiseLevel = 1e-3;
+        Spectra out(2, 33);
+        RealRows rres(2, 33);
+        T_BOOL bFlag = 0;
+        for (int n = 0; n < 100; ++n)
+        {
+            scene.step();
+            TovixAlgCoreSpeechenhIccEchocancProcess(ps, scene.Y.ptr(), scene.X.ptr(), out.ptr(), rres.ptr(), &bFlag);
+            for (int i = 0; i < 2; ++i)
+                for (int k = 0; k < 33; ++k)
+                    ASSERT_TRUE(std::isfinite(out.data[i][k].re) && std::isfinite(out.data[i][k].im) &&
+                                std::isfinite(rres.data[i][k]))
+                        << text << " frame " << n;
+        }
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+    }
+}
+
+}  // namespace
+
+namespace
+{
+
+// Hard room change at the default parameters (S 10): three frames with the
+// main error more than 6 dB above the shadow error in at least five shadow
+// subbands reach the threshold 150 and reset the coupling factors; the
+// indicator becomes 150 * 150, is limited to 150 in the next frame and so
+// resets again every frame, until a shadow filter worse than its main
+// filter clears it.
+TEST_F(EchocancProcessTest, HardRoomChangeRepeatsUntilAShadowReset)
+{
+    tTovixAlgCoreSpeechenhIccEchocanc* ps = makeSmall("ActiveECNoiseest = false\n");
+    ASSERT_NE(ps, nullptr);
+    Spectra Y(2, 33), X(2, 33), out(2, 33);
+    RealRows rres(2, 33);
+    T_BOOL bFlag = 0;
+    auto setErrors = [&](float fMain) {
+        for (int i = 0; i < 2; ++i)
+            for (int k = 0; k < 33; ++k)
+                ps->psNoiseestLocal->ppfSmoothedMag1[i][k] = fMain;
+    };
+    auto setCoupling = [&](float f) {
+        TovixPalSet2DFloatToValue(ps->ppfCouplingFactorsMic, 2, 33, f);
+        TovixPalSet3DFloatToValue(ps->pppfCouplingFactorsLspMic, 2, 2, 33, f);
+    };
+    struct Frame
+    {
+        float fMainError;
+        float fDelta;       // indicator after the frame
+        float fCoupling;    // coupling factors after the frame
+    } frames[] = {
+        {1.0f, 50.0f, 0.01f}, {1.0f, 100.0f, 0.01f}, {1.0f, 22500.0f, 1.0f}, {1.0f, 22500.0f, 1.0f},
+        {1.0f, 22500.0f, 1.0f}, {1e-12f, 0.0f, 0.01f}, {1e-12f, 0.0f, 0.01f},
+    };
+    int n = 0;
+    for (const Frame& f : frames)
+    {
+        setErrors(f.fMainError);
+        setCoupling(0.01f);
+        TovixAlgCoreSpeechenhIccEchocancProcess(ps, Y.ptr(), X.ptr(), out.ptr(), rres.ptr(), &bFlag);
+        ++n;
+        for (int i = 0; i < 2; ++i)
+        {
+            EXPECT_EQ(ps->pfDeltaDislocationIndicator[i], f.fDelta) << "frame " << n;
+            EXPECT_EQ(ps->ppfCouplingFactorsMic[i][20], f.fCoupling) << "frame " << n;
+            EXPECT_EQ(ps->pppfCouplingFactorsLspMic[i][1][20], f.fCoupling) << "frame " << n;
+        }
+    }
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+}
+
+}  // namespace
+
+namespace
+{
+
+// A parameter handed to the model, whatever its type in the module.
+struct ModelParam
+{
+    template <typename T>
+    ModelParam(const char* pc, T v) : name(pc), value(static_cast<double>(v))
+    {
+    }
+    const char* name;
+    double value;
+};
+
+void putArray(std::FILE* f, const char* name, const std::vector<double>& v)
+{
+    std::fprintf(f, "%s", name);
+    for (double d : v)
+        std::fprintf(f, " %.9g", d);
+    std::fprintf(f, "\n");
+}
+
+std::vector<double> spectraValues(const Spectra& s)
+{
+    std::vector<double> v;
+    for (const auto& row : s.data)
+        for (const tTovixAlgCoreComplex& c : row)
+        {
+            v.push_back(c.re);
+            v.push_back(c.im);
+        }
+    return v;
+}
+
+std::vector<double> melMatrix(const tTovixAlgCoreCommonMelFilterbank* psMel, int K)
+{
+    std::vector<double> w(static_cast<size_t>(psMel->iNumMelBands * K), 0.0);
+    for (int b = 0; b < psMel->iNumMelBands; ++b)
+        for (int i = 0; i < psMel->piMelBandLengths[b] - 1; ++i)
+            w[static_cast<size_t>(b * K + psMel->piMelBandEdges[b] + i)] = psMel->ppfMelFilters[b][i];
+    return w;
+}
+
+// The frame against an independent float64 model (echocanc_ref.py) on 2
+// microphones x 2 references x 17 subbands x 4 partitions over 300 frames:
+// bursts of reference (remote activity on and off), double talk, the
+// detection switched off for a while, the soft and hard room-change
+// reactions in one frame at the start, frequency smoothing off for a while.
+// Tolerance 1e-4: float32 against float64 through 300 recursive frames.
+TEST_F(EchocancProcessTest, AgreesWithTheFloat64ModelFrameByFrame)
+{
+    tTovixAlgCoreSpeechenhIccEchocanc* ps =
+        initFromText("ECImpRespLengthInMs = 12\n", 32, 17, 2, 2);
+    ASSERT_NE(ps, nullptr);
+    const int M = 2, R = 2, K = 17, P = ps->iImpRespLengthInFrames, S = ps->iNumSubbandsShadowFilters;
+    ASSERT_EQ(P, 4);
+    ASSERT_EQ(K, ps->iNumSubbands);
+    const std::string path = m_folder + "echocanc_model.txt";
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    const ModelParam params[] = {
+        {"M", M}, {"R", R}, {"K", K}, {"P", P}, {"S", S}, {"B", ps->iNumMelbands},
+        {"CmIni", ps->fCouplingFactorsMicIni}, {"ClIni", ps->fCouplingFactorsLspIni},
+        {"maxDelta", ps->fMaxDeltaInputOutput}, {"inc", ps->iIncrementConstantErrorCounter},
+        {"dec", ps->iDecrementConstantErrorCounter}, {"maxErrors", ps->iMaxErrors},
+        {"att", ps->fAttenuationConstant}, {"emergency", ps->fEmergancyThreshold},
+        {"aR", ps->psNoiseestRemote->fSmoothingFactor}, {"incR", ps->psNoiseestRemote->fIncreaseFactor},
+        {"decR", ps->psNoiseestRemote->fDecreaseFactor}, {"epsR", ps->psNoiseestRemote->pfLocEps[0]},
+        {"aL1", ps->psNoiseestLocal->fSmoothingFactor1}, {"aL2", ps->psNoiseestLocal->fSmoothingFactor2},
+        {"incL", ps->psNoiseestLocal->fIncreaseFactor}, {"decL", ps->psNoiseestLocal->fDecreaseFactor},
+        {"epsL", ps->psNoiseestLocal->pfLocEps[0]}, {"noiseConst", ps->fNoiseEstConstant},
+        {"maxDist", ps->fMaxDistanceIndB}, {"wt", ps->fSmoothConstWt}, {"dl", ps->fSmoothConstDelta},
+        {"delaySteps", ps->iDelayEstNumSubbandsPerFrame}, {"decay", ps->fDecayConstant},
+        {"aDelay", ps->fSmoothingConstDelay}, {"aSm", ps->fSmoothingConstSmMag}, {"radSnr", ps->pfRadMinSnr[0]},
+        {"radMin", ps->iRadMinActiveSubbands}, {"muShadow", ps->fShadowFiltersStepsize},
+        {"softC", ps->fSoftEnclosureChangeConst}, {"softMax", ps->fSoftEnclosureMaxIncrementPerFrame},
+        {"softInc", ps->fSoftEnclosureChangeIncrement}, {"hardC", ps->fHardEnclosureChangeConst},
+        {"hardMax", ps->fHardEnclosureMaxIncrementPerFrame}, {"hardInc", ps->fHardEnclosureChangeIncrement},
+        {"resetC", ps->fShadowFiltersResetConst}, {"hardThr", ps->fHardEnclosureThreshold},
+        {"hardFactor", ps->fHardThresholdFactor}, {"softThr", ps->fSoftEnclosureThreshold},
+        {"softFactor", ps->fSoftThresholdFactor}, {"mult", ps->fSoftEnclosureChangeMultiplicative},
+        {"maxC", ps->fMaxCouplingFactorsValue}, {"maxCm", ps->fMaxErrorCouplingFactorsValue},
+        {"snr", ps->fCouplingSnr}, {"fall", ps->fFallingTimConstCoupling}, {"rise", ps->fRisingTimConstCoupling},
+        {"micSnr", ps->fCouplingMicSnr}, {"riseMic", ps->fRisingTimConstCouplingMic},
+        {"fallMic", ps->fFallingTimConstCouplingMic}, {"t60", ps->fT60Decay}, {"freqDecay", ps->fFreqDecayParam},
+        {"nsThr", ps->fEchoOverEstNoSpeechThreshold}, {"partThr", ps->fEchoOverEstPartialThreshold},
+        {"overNoSpeech", ps->fEchoOverEstNoSpeech}, {"overPartial", ps->fEchoOverEstPartial},
+        {"overFull", ps->fEchoOverEstFull},
+    };
+    for (const auto& p : params)
+        std::fprintf(f, "P %s %.9g\n", p.name, p.value);
+    putArray(f, "A map", std::vector<double>(ps->piSubbandShadowFilters, ps->piSubbandShadowFilters + S));
+    putArray(f, "A melE", melMatrix(ps->psMelFilterbankEcho, K));
+    putArray(f, "A melM", melMatrix(ps->psMelFilterbankMic, K));
+
+    EchoScene scene(M, R, K, P, 31u);
+    scene.randomPaths();
+    scene.noiseLevel = 1e-3;
+    std::mt19937 rngLocal(37u);
+    std::normal_distribution<double> g(0.0, 0.5);
+    std::vector<std::vector<cd>> local(M, std::vector<cd>(K));
+    Spectra out(M, K);
+    RealRows rres(M, K);
+    T_BOOL bFlag = 0;
+    for (int n = 0; n < 300; ++n)
+    {
+        ps->bActiveRad = (n >= 100 && n < 130) ? 0 : 1;
+        // The hard reaction re-arms every frame after the start; the soft
+        // one, switched on then, follows it in the same frame.
+        ps->bActiveSoftRoomChangeDetection = n >= 10 ? 1 : 0;
+        ps->bActiveFrequencySmoothingResidualEcho = (n >= 200 && n < 230) ? 0 : 1;
+        const bool bDoubleTalk = n >= 150 && n < 200;
+        for (int i = 0; i < M; ++i)
+            for (int k = 0; k < K; ++k)
+                local[i][k] = bDoubleTalk ? cd(g(rngLocal), g(rngLocal)) : cd(0.0, 0.0);
+        scene.step(&local);
+        // Reference pauses: every third block of 30 frames 80 dB down, so
+        // that the power sums lie far below the adaptation's threshold.
+        if ((n / 30) % 3 == 2)
+        {
+            for (int j = 0; j < R; ++j)
+                for (int k = 0; k < K; ++k)
+                {
+                    scene.X.data[j][k].re *= 1e-4f;
+                    scene.X.data[j][k].im *= 1e-4f;
+                }
+        }
+        // One filter bin runs away (summed magnitude 1200 > 1000).
+        const bool bInject = n == 250;
+        if (bInject)
+            for (int l = 0; l < P; ++l)
+                ps->ppppcEstimatedFrequencyResponse[1][0][l][3] = {300.0f, 0.0f};
+        TovixAlgCoreSpeechenhIccEchocancProcess(ps, scene.Y.ptr(), scene.X.ptr(), out.ptr(), rres.ptr(), &bFlag);
+        std::fprintf(f, "F %d %d %d %d\n", int(ps->bActiveRad), int(ps->bActiveSoftRoomChangeDetection),
+                     int(ps->bActiveHardRoomChangeDetection), int(ps->bActiveFrequencySmoothingResidualEcho));
+        if (bInject)
+            std::fprintf(f, "INJECT 1 0 3 300\n");
+        putArray(f, "Y", spectraValues(scene.Y));
+        putArray(f, "X", spectraValues(scene.X));
+        putArray(f, "OUT", spectraValues(out));
+        std::vector<double> vR, vMu, vCm, vCl, vDelta, vDelay;
+        for (int i = 0; i < M; ++i)
+        {
+            vDelta.push_back(ps->pfDeltaDislocationIndicator[i]);
+            for (int k = 0; k < K; ++k)
+            {
+                vR.push_back(rres.data[i][k]);
+                vMu.push_back(ps->ppfStepSizeMatrix[i][k]);
+                vCm.push_back(ps->ppfCouplingFactorsMic[i][k]);
+            }
+            for (int j = 0; j < R; ++j)
+            {
+                vDelay.push_back(ps->ppfEstimatedDelayOfExcitationSignal[i][j]);
+                for (int k = 0; k < K; ++k)
+                    vCl.push_back(ps->pppfCouplingFactorsLspMic[i][j][k]);
+            }
+        }
+        putArray(f, "RRES", vR);
+        putArray(f, "MU", vMu);
+        putArray(f, "CM", vCm);
+        putArray(f, "CL", vCl);
+        putArray(f, "DELTA", vDelta);
+        putArray(f, "DELAY", vDelay);
+        std::vector<double> vEsh;
+        for (int i = 0; i < M; ++i)
+            for (int q = 0; q < S; ++q)
+                vEsh.push_back(ps->ppfSmoothedErrorShadowFilters[i][q]);
+        putArray(f, "ESH", vEsh);
+    }
+    std::fclose(f);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+
+    std::string output;
+    ASSERT_EQ(runCommand("/usr/bin/python3 " TOVIX_TEST_SOURCE_DIR "/echocanc_ref.py " + path, &output), 0) << output;
+    std::printf("%s", output.c_str());
+    std::istringstream lines(output);
+    std::string kind, name;
+    double value = 0.0;
+    int iErrors = 0, iBranches = 0;
+    while (lines >> kind >> name >> value)
+    {
+        if (kind == "err")
+        {
+            EXPECT_LE(value, 1e-4) << name;
+            ++iErrors;
+        }
+        else if (kind == "ties")
+        {
+            // Room-change increments decided by a comparison within 1e-5 of
+            // its threshold may differ; the model adopts the module's value.
+            EXPECT_LE(value, 3.0) << output;
+        }
+        else if (kind == "branch")
+        {
+            EXPECT_GT(value, 0.0) << "branch never taken: " << name;
+            ++iBranches;
+        }
+    }
+    EXPECT_EQ(iErrors, 8);
+    EXPECT_GE(iBranches, 19);
+}
+
+}  // namespace
+
+namespace
+{
+
+// The normalising power follows the reference exactly through a step of
+// 80 dB down (a running sum would keep a residue of the loud frames there,
+// above the true power or below zero).
+TEST_F(EchocancProcessTest, ReferencePowerStaysExactAfterALoudToQuietStep)
+{
+    tTovixAlgCoreSpeechenhIccEchocanc* ps = makeSmall();
+    ASSERT_NE(ps, nullptr);
+    const int P = ps->iImpRespLengthInFrames;
+    EchoScene scene(2, 2, 33, P, 41u);
+    scene.randomPaths();
+    Spectra out(2, 33);
+    RealRows rres(2, 33);
+    T_BOOL bFlag = 0;
+    std::vector<std::vector<std::vector<double>>> power(2, std::vector<std::vector<double>>(P, std::vector<double>(33)));
+    for (int n = 0; n < 200; ++n)
+    {
+        scene.step();
+        const float fScale = (n / 20) % 2 == 0 ? 100.0f : 1e-2f;
+        for (int j = 0; j < 2; ++j)
+            for (int k = 0; k < 33; ++k)
+            {
+                scene.X.data[j][k].re *= fScale;
+                scene.X.data[j][k].im *= fScale;
+                power[j][n % P][k] = std::norm(cd(scene.X.data[j][k].re, scene.X.data[j][k].im));
+            }
+        TovixAlgCoreSpeechenhIccEchocancProcess(ps, scene.Y.ptr(), scene.X.ptr(), out.ptr(), rres.ptr(), &bFlag);
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j)
+                for (int k = 0; k < 33; ++k)
+                {
+                    double exact = 0.0;
+                    for (int l = 0; l < P; ++l)
+                        exact += power[j][l][k];
+                    // float32 sum of P products: a few units of 2^-24.
+                    ASSERT_NEAR(ps->pppfSignalNorm[i][j][k], exact, 1e-6 * exact) << n << " " << i << " " << j << " " << k;
+                }
+    }
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+}
+
+}  // namespace
