@@ -1,0 +1,103 @@
+#include "gui/common/distmeas.h"
+
+#include <QStringList>
+
+#include "core/common/distmeas.h"
+#include "core/common/noiseest.h"
+#include "core/common/noiseest_basic.h"
+#include "core/runtime/message.h"
+#include "estimators_gui_fixture.h"
+#include "ini/ini_text.h"
+#include "param_roundtrip_fixture.h"
+#include "test_support.h"
+
+namespace
+{
+
+class DistmeasGui : public EstimatorsGui
+{
+};
+
+const float kFs = 44100.0f;
+const int kR = 64;
+
+}  // namespace
+
+// Every "DISTMEAS" key the module reads, its positions and the noise
+// estimation's two rates: writer -> file -> init gives the same fields.
+TEST_F(DistmeasGui, IniTextRoundTripsThroughInit)
+{
+    tTovixAlgCoreCommonDistmeas* psWriter = TovixAlgCoreCommonDistmeasInitWith(psRoot, nullptr, nullptr, kR, kFs, 4);
+    ASSERT_NE(psWriter, nullptr);
+    const tTovixAlgCoreModuleType* psType = TovixAlgCoreCommonDistmeasGetType();
+    const std::map<std::string, double> fixed = {{"iNumDim", 3},
+                                                 {"bNoiseestimationEnabled", 1},
+                                                 {"bLevelAlgorithmEnabled", 1},
+                                                 {"bGpsAlgorithmEnabled", 1},
+                                                 {"fBiquadBandpassCutoffLow", 250.0},
+                                                 {"fBiquadBandpassCutoffHigh", 7000.0}};
+    for (int t = 0; t < psType->iNumTables; t++)
+        setParamTestValues(psType->ppsTables[t], psWriter, kFs, kR, fixed);
+    TovixAlgCoreCommonDistmeasUpdateConstants(psWriter);
+    psWriter->psNoiseest->psBasic->fNoiseestIncrease = 12.5f;
+    psWriter->psNoiseest->psBasic->fNoiseestDecrease = 0.123456f;
+    const QString text = TovixAlgstructCommonDistmeas(psWriter).generateIniText();
+
+    tTovixAlgCoreConfig* psConfig = load(text);
+    ASSERT_NE(psConfig, nullptr);
+    MessageCapture capture;
+    tTovixAlgCoreCommonDistmeas* psReader = TovixAlgCoreCommonDistmeasInitWith(psRoot, nullptr, psConfig, kR, kFs, 4);
+    TovixAlgCoreConfigFree(psConfig);
+    ASSERT_NE(psReader, nullptr);
+    EXPECT_EQ(capture.count("", TOVIX_MESSAGE_WARNING), 0) << capture.dump();
+    for (int t = 0; t < psType->iNumTables; t++)
+    {
+        const QStringList differences = paramDifferences(psType->ppsTables[t], psWriter, psReader, kFs, kR);
+        EXPECT_TRUE(differences.isEmpty()) << differences.join('\n').toStdString() << "\n" << text.toStdString();
+    }
+    EXPECT_FLOAT_EQ(psReader->psNoiseest->psBasic->fNoiseestIncrease, 12.5f);
+    EXPECT_FLOAT_EQ(psReader->psNoiseest->psBasic->fNoiseestDecrease, 0.123456f);
+    EXPECT_FLOAT_EQ(psReader->fSmCorrDuringActivity, psWriter->fSmCorrDuringActivity);
+    EXPECT_EQ(TovixAlgCoreCommonDistmeasFree(psReader), 0);
+    EXPECT_EQ(TovixAlgCoreCommonDistmeasFree(psWriter), 0);
+}
+
+// The literal layout: the rule lines, section comments of 113 characters
+// (114 and 116 for two of them), and with three microphones the position
+// lines microphone-major without empty lines between them.
+TEST_F(DistmeasGui, IniTextLayout)
+{
+    tTovixAlgCoreCommonDistmeas* ps = TovixAlgCoreCommonDistmeasInitWith(psRoot, nullptr, nullptr, kR, kFs, 3);
+    ASSERT_NE(ps, nullptr);
+    const QString text = TovixAlgstructCommonDistmeas(ps).generateIniText();
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    ASSERT_GT(lines.size(), 20);
+    EXPECT_EQ(lines[0], QStringLiteral("%") + QString(113, QLatin1Char('-')));
+    EXPECT_EQ(lines[1], QStringLiteral("% Enable or disable distance measurement modules (set to 'true' or 'false') and "
+                                       "set Parameter"));
+    EXPECT_EQ(lines[3].size(), 114);
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("% Mic positions -")));
+    EXPECT_EQ(lines[4], QStringLiteral("DISTMEAS iNumDim = 3"));
+    EXPECT_EQ(lines[5], QString());
+    const char* expected[] = {"DISTMEAS ppfPosition 0 0 = 0", "DISTMEAS ppfPosition 0 1 = 0",
+                              "DISTMEAS ppfPosition 0 2 = 0", "DISTMEAS ppfPosition 1 0 = 0.1",
+                              "DISTMEAS ppfPosition 1 1 = 0", "DISTMEAS ppfPosition 1 2 = 0",
+                              "DISTMEAS ppfPosition 2 0 = 0.2", "DISTMEAS ppfPosition 2 1 = 0",
+                              "DISTMEAS ppfPosition 2 2 = 0"};
+    for (int k = 0; k < 9; k++)
+        EXPECT_EQ(lines[6 + k], QString::fromLatin1(expected[k])) << k;
+    EXPECT_EQ(lines[15], QString());
+    EXPECT_EQ(lines[16].size(), 113);
+    EXPECT_TRUE(lines[16].startsWith(QStringLiteral("% Tolerance range of distances -")));
+    EXPECT_EQ(lines[17], QStringLiteral("DISTMEAS fDistToClosestMicMin = 0.1"));
+    EXPECT_TRUE(text.contains(QStringLiteral("DISTMEASNoiseestBasic NoiseestIncrease = ")));
+    bool bFound = false;
+    for (const QString& l : lines)
+        if (l.startsWith(QStringLiteral("% Smoothing Power During Activity ")))
+        {
+            EXPECT_EQ(l.size(), 116);
+            bFound = true;
+        }
+    EXPECT_TRUE(bFound);
+    EXPECT_EQ(TovixAlgCoreCommonDistmeasFree(ps), 0);
+}
