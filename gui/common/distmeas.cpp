@@ -1,6 +1,21 @@
 #include "gui/common/distmeas.h"
 
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+#include "app/widgets/bound_controls.h"
+#include "core/common/biquad.h"
 #include "core/common/distmeas.h"
+#include "core/runtime/shared_field.h"
+#include "gui/common/noiseest_support.h"
+#include "plotter/static_plot_vector.h"
 #include "core/common/noiseest.h"
 #include "core/common/noiseest_basic.h"
 #include "ini/ini_param_text.h"
@@ -75,4 +90,168 @@ QString TovixAlgstructCommonDistmeas::generateIniText() const
     text += sectionComment(QStringLiteral("Counter tresholds"), 113);
     text += line("fCounterMaxSecSinceStart") + line("fCounterMaxSecActivitySinceStart");
     return text;
+}
+
+// ------------------------------------------------------------ tab
+
+TabAlgoStructureTovixCommonDistmeas::TabAlgoStructureTovixCommonDistmeas(tTovixAlgCoreCommonDistmeas* psDistmeas,
+                                                                         TovixWidget* pParentTovixWidget,
+                                                                         QWidget* pParent)
+    : TovixWidget(pParent, pParentTovixWidget, QStringLiteral("qrc:/res/gui_pc_common_distance_measurement.html")),
+      m_psDistmeas(psDistmeas)
+{
+    tTovixAlgCoreCommonDistmeas* ps = psDistmeas;
+    QHBoxLayout* pLayout = new QHBoxLayout(this);
+    QScrollArea* pScroll = new QScrollArea;
+    pScroll->setWidgetResizable(true);
+    pScroll->setFixedWidth(300);
+    QWidget* pInner = new QWidget;
+    QVBoxLayout* pInnerLayout = new QVBoxLayout(pInner);
+    QGroupBox* pGroup = new QGroupBox(QStringLiteral("Localization parameters"));
+    pGroup->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    QGridLayout* pGrid = new QGridLayout(pGroup);
+    pGrid->setAlignment(Qt::AlignTop);
+    int iRow = 0;
+    auto label = [&](const QString& text) { pGrid->addWidget(new QLabel(text), iRow, 0); };
+    auto spacer = [&]() {
+        pGrid->addItem(new QSpacerItem(1, 2, QSizePolicy::Fixed, QSizePolicy::Expanding), iRow++, 0);
+    };
+
+    label(QStringLiteral("<FONT FONT SIZE = 4>Algorithms:"));
+    iRow++;
+    label(QStringLiteral("Enable level algorithm:"));
+    pGrid->addWidget(new TovixGuiCheckBox(QString(), &ps->bLevelAlgorithmEnabled), iRow++, 1);
+    label(QStringLiteral("Weight result:"));
+    m_pLevelWeight = new TovixGuiSpinBox(&ps->fWeightingLevelAlgorithm, TOVIX_SCALE_FLOAT, ps->iFrameshift,
+                                         ps->fSampleRate, 0.0f, 1.0f, 0.1f);
+    pGrid->addWidget(m_pLevelWeight, iRow++, 1);
+    label(QStringLiteral("Enable GPS algorithm:"));
+    pGrid->addWidget(new TovixGuiCheckBox(QString(), &ps->bGpsAlgorithmEnabled), iRow++, 1);
+    label(QStringLiteral("Weight result:"));
+    m_pGpsWeight = new TovixGuiSpinBox(&ps->fWeightingGpsAlgorithm, TOVIX_SCALE_FLOAT, ps->iFrameshift,
+                                       ps->fSampleRate, 0.0f, 1.0f, 0.1f);
+    pGrid->addWidget(m_pGpsWeight, iRow++, 1);
+    connect(m_pLevelWeight, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
+            &TabAlgoStructureTovixCommonDistmeas::updateGPSWeight);
+    connect(m_pGpsWeight, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
+            &TabAlgoStructureTovixCommonDistmeas::updateLevelWeight);
+    spacer();
+
+    // The band-pass rows exist only with the module's band-pass.
+    tTovixAlgCoreCommonBiquad* psBandpass = ps->psBandpass;
+    if (psBandpass != nullptr)
+    {
+        label(QStringLiteral("<FONT FONT SIZE = 4>Bandpass:"));
+        iRow++;
+        label(QStringLiteral("Enable/Disable:"));
+        pGrid->addWidget(new TovixGuiCheckBox(QString(), &ps->bBandpassFilterEnabled), iRow++, 1);
+        label(QStringLiteral("Lower cutoff-frequency in Hz"));
+        m_pCutoffLow = new TovixGuiSpinBox(&psBandpass->fCutoff, TOVIX_SCALE_FLOAT, ps->iFrameshift, ps->fSampleRate,
+                                           0.0f, psBandpass->fCutoffHigh, 10.0f);
+        pGrid->addWidget(m_pCutoffLow, iRow++, 1);
+        label(QStringLiteral("Upper cutoff-frequency in Hz"));
+        m_pCutoffHigh = new TovixGuiSpinBox(&psBandpass->fCutoffHigh, TOVIX_SCALE_FLOAT, ps->iFrameshift,
+                                            ps->fSampleRate, psBandpass->fCutoff, 0.5f * ps->fSampleRate, 10.0f);
+        pGrid->addWidget(m_pCutoffHigh, iRow++, 1);
+        connect(m_pCutoffLow, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
+                &TabAlgoStructureTovixCommonDistmeas::updateCutoffSettings);
+        connect(m_pCutoffHigh, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
+                &TabAlgoStructureTovixCommonDistmeas::updateCutoffSettings);
+        spacer();
+    }
+
+    if (ps->psNoiseest != nullptr && ps->psNoiseest->psBasic != nullptr)
+    {
+        const tTovixAlgCoreCommonNoiseestBasic* psBasic = ps->psNoiseest->psBasic;
+        const float fs = ps->psNoiseest->fSampleRate;
+        const int R = ps->psNoiseest->iFrameshift;
+        label(QStringLiteral("<FONT FONT SIZE = 4>Noise estimation:"));
+        iRow++;
+        label(QStringLiteral("Enable/Disable:"));
+        pGrid->addWidget(new TovixGuiCheckBox(QString(), &ps->bNoiseestimationEnabled), iRow++, 1);
+        label(QStringLiteral("Increment parameter in dB/s"));
+        m_pInc = new QDoubleSpinBox;
+        m_pInc->setRange(0.0, 50.0);
+        m_pInc->setSingleStep(0.1);
+        connect(m_pInc, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
+                &TabAlgoStructureTovixCommonDistmeas::onDeltaIncChanged);
+        m_pInc->setValue(noiseest_gui::increaseToDbPerSecond(psBasic->fIncreaseFactor, fs, R));
+        pGrid->addWidget(m_pInc, iRow++, 1);
+        label(QStringLiteral("Decrement parameter in dB/s"));
+        m_pDec = new QDoubleSpinBox;
+        m_pDec->setRange(0.0, 50.0);
+        m_pDec->setSingleStep(0.1);
+        connect(m_pDec, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
+                &TabAlgoStructureTovixCommonDistmeas::onDeltaDecChanged);
+        m_pDec->setValue(noiseest_gui::decreaseToDbPerSecond(psBasic->fDecreaseFactor, fs, R));
+        pGrid->addWidget(m_pDec, iRow++, 1);
+    }
+    pInnerLayout->addWidget(pGroup, 0, Qt::AlignTop);
+    pScroll->setWidget(pInner);
+    pLayout->addWidget(pScroll);
+
+    if (psBandpass != nullptr)
+    {
+        const float fs = psBandpass->fSampleRate;
+        m_pPlot = new TovixStaticPlotVector(this, 1.0f, 0.5f * fs, 2048, 2, 1, false, true);
+        m_pPlot->computeBiquadFreqResponse(psBandpass, 1, 0, 0, 0);
+        m_pPlot->setXLimits(1.0f, 0.5f * fs);
+        m_pPlot->setYLimits(-90.0f, 5.0f);
+        m_pPlot->setAxisAutoScale(QwtPlot::yRight);
+        m_pPlot->setXAxisScale(1, 1.0f);
+        m_pPlot->setXLabel(QStringLiteral("Frequency in Hz"));
+        m_pPlot->setYLabel(QStringLiteral("Magnitude in dB"), QwtPlot::yLeft);
+        m_pPlot->setYLabel(QStringLiteral("Group delay in ms"), QwtPlot::yRight);
+        m_pPlot->setDataLabel(0, QStringLiteral("Magnitude response"));
+        m_pPlot->setDataLabel(1, QStringLiteral("Group delay"));
+        m_pPlot->setDataLabelPosition(-1);
+        m_pPlot->setMaximumHeight(300);
+        m_pPlot->setXLimits(20.0f, 0.5f * fs);
+        pLayout->addWidget(m_pPlot);
+    }
+}
+
+void TabAlgoStructureTovixCommonDistmeas::updateGPSWeight(double dValue)
+{
+    TovixAlgCoreFieldStore(&m_psDistmeas->fWeightingGpsAlgorithm, static_cast<float>(1.0 - dValue));
+    const QSignalBlocker blocker(m_pGpsWeight);  // the other box only shows the new weight
+    m_pGpsWeight->updateValue();
+}
+
+void TabAlgoStructureTovixCommonDistmeas::updateLevelWeight(double dValue)
+{
+    TovixAlgCoreFieldStore(&m_psDistmeas->fWeightingLevelAlgorithm, static_cast<float>(1.0 - dValue));
+    const QSignalBlocker blocker(m_pLevelWeight);
+    m_pLevelWeight->updateValue();
+}
+
+void TabAlgoStructureTovixCommonDistmeas::updateCutoffSettings()
+{
+    tTovixAlgCoreCommonBiquad* psBandpass = m_psDistmeas->psBandpass;
+    if (psBandpass == nullptr)
+        return;
+    // A band the design refuses leaves the coefficients as they are.
+    if (TovixAlgCoreCommonBiquadDesignBandpass(psBandpass, psBandpass->fCutoff, psBandpass->fCutoffHigh,
+                                               psBandpass->fSampleRate) == 0)
+        TovixAlgCoreCommonBiquadCommit(psBandpass);
+    if (m_pPlot != nullptr)
+        m_pPlot->computeBiquadFreqResponse(psBandpass, 1, 0, 0, 0);
+}
+
+void TabAlgoStructureTovixCommonDistmeas::onDeltaIncChanged(double dValue)
+{
+    tTovixAlgCoreCommonNoiseest* psNoiseest = m_psDistmeas->psNoiseest;
+    tTovixAlgCoreCommonNoiseestBasic* psBasic = psNoiseest->psBasic;
+    TovixAlgCoreFieldStore(&psBasic->fNoiseestIncrease, static_cast<float>(dValue));
+    TovixAlgCoreFieldStore(&psBasic->fIncreaseFactor,
+                           noiseest_gui::dbPerSecondToIncrease(dValue, psNoiseest->fSampleRate, psNoiseest->iFrameshift));
+}
+
+void TabAlgoStructureTovixCommonDistmeas::onDeltaDecChanged(double dValue)
+{
+    tTovixAlgCoreCommonNoiseest* psNoiseest = m_psDistmeas->psNoiseest;
+    tTovixAlgCoreCommonNoiseestBasic* psBasic = psNoiseest->psBasic;
+    TovixAlgCoreFieldStore(&psBasic->fNoiseestDecrease, static_cast<float>(dValue));
+    TovixAlgCoreFieldStore(&psBasic->fDecreaseFactor,
+                           noiseest_gui::dbPerSecondToDecrease(dValue, psNoiseest->fSampleRate, psNoiseest->iFrameshift));
 }

@@ -1,12 +1,19 @@
 #include "gui/common/distmeas.h"
 
+#include <QDoubleSpinBox>
+#include <QLabel>
 #include <QStringList>
+#include <cmath>
 
+#include "app/widgets/bound_controls.h"
+
+#include "core/common/biquad.h"
 #include "core/common/distmeas.h"
 #include "core/common/noiseest.h"
 #include "core/common/noiseest_basic.h"
 #include "core/runtime/message.h"
 #include "estimators_gui_fixture.h"
+#include "noiseest_gui_fixture.h"
 #include "ini/ini_text.h"
 #include "param_roundtrip_fixture.h"
 #include "test_support.h"
@@ -99,5 +106,55 @@ TEST_F(DistmeasGui, IniTextLayout)
             bFound = true;
         }
     EXPECT_TRUE(bFound);
+    EXPECT_EQ(TovixAlgCoreCommonDistmeasFree(ps), 0);
+}
+
+// Offscreen tab: a level weight of 0.3 shows and stores the GPS weight 0.7
+// (and a GPS weight of 1 the level weight 0); 12 dB/s typed into the
+// increment stores the rate and 10^(12/20 R/fs); a cutoff edit redesigns the
+// band-pass.  A module without band-pass has no band-pass rows nor plot.
+TEST_F(DistmeasGui, TabKeepsTheWeightsComplementaryAndWritesTheRates)
+{
+    tTovixAlgCoreCommonDistmeas* ps = TovixAlgCoreCommonDistmeasInitWith(psRoot, nullptr, nullptr, kR, kFs, 4);
+    ASSERT_NE(ps, nullptr);
+    {
+        TabAlgoStructureTovixCommonDistmeas tab(ps, nullptr, nullptr);
+        ASSERT_NE(tab.levelWeightBox(), nullptr);
+        ASSERT_NE(tab.plot(), nullptr);
+        typeValue(tab.levelWeightBox(), QStringLiteral("0.3"));
+        EXPECT_FLOAT_EQ(ps->fWeightingLevelAlgorithm, 0.3f);
+        EXPECT_FLOAT_EQ(ps->fWeightingGpsAlgorithm, 0.7f);
+        EXPECT_DOUBLE_EQ(tab.gpsWeightBox()->value(), 0.7);
+        typeValue(tab.gpsWeightBox(), QStringLiteral("1"));
+        EXPECT_FLOAT_EQ(ps->fWeightingGpsAlgorithm, 1.0f);
+        EXPECT_FLOAT_EQ(ps->fWeightingLevelAlgorithm, 0.0f);
+        EXPECT_DOUBLE_EQ(tab.levelWeightBox()->value(), 0.0);
+
+        typeValue(tab.incrementBox(), QStringLiteral("12"));
+        EXPECT_FLOAT_EQ(ps->psNoiseest->psBasic->fNoiseestIncrease, 12.0f);
+        EXPECT_NEAR(ps->psNoiseest->psBasic->fIncreaseFactor, std::pow(10.0, 12.0 / 20.0 * kR / kFs), 1e-6);
+        typeValue(tab.decrementBox(), QStringLiteral("20"));
+        EXPECT_NEAR(ps->psNoiseest->psBasic->fDecreaseFactor, std::pow(10.0, -20.0 / 20.0 * kR / kFs), 1e-6);
+
+        typeValue(tab.cutoffLowBox(), QStringLiteral("500"));
+        EXPECT_FLOAT_EQ(ps->psBandpass->fCutoff, 500.0f);
+    }
+    EXPECT_EQ(TovixAlgCoreCommonDistmeasFree(ps), 0);
+
+    tTovixAlgCoreConfig* psConfig = load(QStringLiteral("DISTMEAS bBandpassFilterEnabled = false\r\n"));
+    ps = TovixAlgCoreCommonDistmeasInitWith(psRoot, nullptr, psConfig, kR, kFs, 4);
+    TovixAlgCoreConfigFree(psConfig);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(ps->psBandpass, nullptr);
+    {
+        TabAlgoStructureTovixCommonDistmeas tab(ps, nullptr, nullptr);
+        EXPECT_EQ(tab.cutoffLowBox(), nullptr);
+        EXPECT_EQ(tab.plot(), nullptr);
+        QStringList labels;
+        for (const QLabel* pLabel : tab.findChildren<QLabel*>())
+            labels << pLabel->text();
+        EXPECT_FALSE(labels.contains(QStringLiteral("<FONT FONT SIZE = 4>Bandpass:")));
+        EXPECT_TRUE(labels.contains(QStringLiteral("<FONT FONT SIZE = 4>Noise estimation:")));
+    }
     EXPECT_EQ(TovixAlgCoreCommonDistmeasFree(ps), 0);
 }
