@@ -1,8 +1,17 @@
 #include "gui/common/snrest.h"
 
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <cmath>
 
+#include "app/widgets/bound_controls.h"
+#include "app/widgets/overview_page.h"
+#include "core/common/filterbank_analysis.h"
 #include "core/common/smoothing.h"
+#include "gui/common/filterbank.h"
 #include "core/common/snrest.h"
 #include "core/runtime/memman.h"
 #include "ini/ini_param_text.h"
@@ -53,4 +62,84 @@ QString writeSnrestIniSection(const TovixAlgstructCommonSnrest* pObject, const Q
         text += crlf;
     }
     return text;
+}
+
+// ------------------------------------------------------------ calculation page
+
+TabAlgoStructureTovixCommonSnrestCalc::TabAlgoStructureTovixCommonSnrestCalc(tTovixAlgCoreCommonSnrestCalc* psCalc,
+                                                                             TovixWidget* pParentTovixWidget,
+                                                                             QWidget* pParent)
+    : TovixWidget(pParent, pParentTovixWidget, QStringLiteral("qrc:/res/gui_pc_common_snr_estimation_calc.html")),
+      m_psCalc(psCalc)
+{
+    QVBoxLayout* pLayout = new QVBoxLayout(this);
+    QScrollArea* pScroll = new QScrollArea;
+    pScroll->setWidgetResizable(true);
+    QWidget* pInner = new QWidget;
+    QGridLayout* pGrid = new QGridLayout(pInner);
+    QGroupBox* pGroup = new QGroupBox(QStringLiteral("Parmeters"));
+    QGridLayout* pGroupGrid = new QGridLayout(pGroup);
+    pGroupGrid->addWidget(new QLabel(QStringLiteral("Threshold for speech activity in dB:")), 0, 0);
+    m_pThreshold = new TovixGuiSpinBox(&psCalc->fSpeechActivityThreshold, TOVIX_SCALE_AMPLITUDE_DB,
+                                       psCalc->iFrameshift, psCalc->fSampleRate, -150.0f, 20.0f, 1.0f);
+    m_pThreshold->updateValue();
+    pGroupGrid->addWidget(m_pThreshold, 0, 1);
+    pGrid->addWidget(pGroup, 0, 0, Qt::AlignTop);
+    pScroll->setWidget(pInner);
+    pLayout->addWidget(pScroll);
+}
+
+// ------------------------------------------------------------ tab
+
+TabAlgoStructureTovixCommonSnrest::TabAlgoStructureTovixCommonSnrest(tTovixAlgCoreCommonSnrest* psSnrest,
+                                                                     TovixWidget* pParentTovixWidget,
+                                                                     QWidget* pParent)
+    : TovixWidget(pParent, pParentTovixWidget, QStringLiteral("qrc:/res/gui_pc_common_snr_estimation.html")),
+      m_psSnrest(psSnrest)
+{
+    tTovixAlgCoreCommonSnrest* ps = psSnrest;
+    m_pTabs = new TovixTabWidget(this);
+    const bool bTimeSignals = ps->eSnrEstimationType == TOVIX_SNREST_INPUT_TIME_SIGNALS;
+    QWidget* pFbPage = nullptr;
+    QWidget* pCalcPage = nullptr;
+    if (ps->bAnaFBEnabled && ps->psAnaFB != nullptr && bTimeSignals)
+    {
+        pFbPage = new TabAlgoStructureTovixCommonFilterbank(ps->psAnaFB, ps->fSampleRate, this, nullptr);
+        m_pTabs->addTab(pFbPage, QStringLiteral("Analysis filterbank"));
+    }
+    if (ps->bSnrCalcEnabled && ps->psSnrCalc != nullptr)
+    {
+        pCalcPage = new TabAlgoStructureTovixCommonSnrestCalc(ps->psSnrCalc, this, nullptr);
+        m_pTabs->addTab(pCalcPage, QStringLiteral("SNR calculation"));
+    }
+
+    m_pOverview = new TabAlgoStructureCommonOverviewGui(2, 2, m_pTabs, QString(), this, nullptr);
+    const QString on = QStringLiteral("On");
+    T_BOOL* pbCalc = ps->psSnrCalc != nullptr ? &ps->psSnrCalc->bActive : nullptr;
+    const QString inputs = bTimeSignals ? QStringLiteral("signals") : QStringLiteral("spectra");
+    double xCalc = 0.0;
+    if (bTimeSignals)
+    {
+        m_pOverview->addPushButton(this, QStringLiteral("Analysis\nfilterbank"), QStringLiteral("Analysis\nfb."),
+                                   ps->bAnaFBEnabled != 0, pFbPage, 0, 0, 0, 0, 1, 3);
+        m_pOverview->addCheckBox(this, ps->psAnaFB != nullptr ? &ps->psAnaFB->bActive : nullptr, 1, 0, 0, 0, on,
+                                 QString());
+        xCalc = 2.0;
+    }
+    m_pOverview->addPushButton(this, QStringLiteral("SNR\ncalculation"), QStringLiteral("SNR\ncalc."),
+                               ps->bSnrCalcEnabled != 0, pCalcPage, xCalc, 0, 0, 0, 1, 3);
+    m_pOverview->addCheckBox(this, pbCalc, xCalc + 1, 0, 0, 0, on, QString());
+    m_pOverview->addLabel(QStringLiteral("Speech"), QStringLiteral("Speech"), Qt::AlignTop, -1, 0.5, 0, 0);
+    m_pOverview->addLabel(inputs, inputs, Qt::AlignBottom, -1, 0.5, 0, 0);
+    m_pOverview->addLabel(QStringLiteral("Noise"), QStringLiteral("Noise"), Qt::AlignTop, -1, 2.5, 0, 0);
+    m_pOverview->addLabel(inputs, inputs, Qt::AlignBottom, -1, 2.5, 0, 0);
+    m_pOverview->addConnector(0, 6, -1, 0.5, 0, 0, 0, 0.5, 0, 0, true);
+    m_pOverview->addConnector(0, 6, -1, 2.5, 0, 0, 0, 2.5, 0, 0, true);
+    if (bTimeSignals)
+    {
+        m_pOverview->addConnector(0, 6, 1, 0.5, 0, 0, 2, 0.5, 0, 0, true);
+        m_pOverview->addConnector(0, 6, 1, 2.5, 0, 0, 2, 2.5, 0, 0, true);
+    }
+    m_pTabs->insertTab(0, m_pOverview, QStringLiteral("Main"));
+    m_pTabs->setCurrentIndex(0);
 }

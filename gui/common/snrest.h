@@ -6,7 +6,46 @@
 
 #include <QString>
 
+#include "app/widgets/tovix_widget.h"
+
+class TabAlgoStructureCommonOverviewGui;
+class TovixGuiSpinBox;
+class TovixTabWidget;
 struct tTovixAlgCoreCommonSnrest;
+struct tTovixAlgCoreCommonSnrestCalc;
+
+// Page of the SNR calculation: the speech activity threshold in dB (bound to
+// the linear threshold) and the smoothing's settings.
+class TabAlgoStructureTovixCommonSnrestCalc : public TovixWidget
+{
+    Q_OBJECT
+public:
+    TabAlgoStructureTovixCommonSnrestCalc(tTovixAlgCoreCommonSnrestCalc* psCalc, TovixWidget* pParentTovixWidget,
+                                          QWidget* pParent);
+    TovixGuiSpinBox* thresholdBox() const { return m_pThreshold; }
+
+private:
+    tTovixAlgCoreCommonSnrestCalc* m_psCalc;  // not owned
+    TovixGuiSpinBox* m_pThreshold = nullptr;
+};
+
+// Tab of the SNR estimation: the block diagram "Main" (current at start),
+// the filterbank page (time-signal input with filterbank only) and the
+// calculation page (with calculation only).
+class TabAlgoStructureTovixCommonSnrest : public TovixWidget
+{
+    Q_OBJECT
+public:
+    TabAlgoStructureTovixCommonSnrest(tTovixAlgCoreCommonSnrest* psSnrest, TovixWidget* pParentTovixWidget,
+                                      QWidget* pParent);
+    TovixTabWidget* tabs() const { return m_pTabs; }
+    TabAlgoStructureCommonOverviewGui* overview() const { return m_pOverview; }
+
+private:
+    tTovixAlgCoreCommonSnrest* m_psSnrest;  // not owned
+    TovixTabWidget* m_pTabs = nullptr;
+    TabAlgoStructureCommonOverviewGui* m_pOverview = nullptr;
+};
 
 // Parameter object: the module, for the section writer.
 class TovixAlgstructCommonSnrest

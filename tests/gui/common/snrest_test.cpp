@@ -1,12 +1,16 @@
 #include "gui/common/snrest.h"
 
+#include <QPushButton>
 #include <QStringList>
 #include <cmath>
 
 #include "core/common/smoothing.h"
 #include "core/common/snrest.h"
 #include "core/runtime/message.h"
+#include "app/widgets/bound_controls.h"
+#include "app/widgets/overview_page.h"
 #include "estimators_gui_fixture.h"
+#include "noiseest_gui_fixture.h"
 #include "ini/ini_text.h"
 #include "param_roundtrip_fixture.h"
 #include "test_support.h"
@@ -96,5 +100,55 @@ TEST_F(SnrestGui, SectionLiterals)
     EXPECT_TRUE(text.contains(QStringLiteral("ThresholddB   = -38\r\n")) ||
                 text.contains(QStringLiteral("ThresholddB   = -37\r\n")))
         << text.toStdString();
+    EXPECT_EQ(TovixAlgCoreCommonSnrestFree(ps), 0);
+}
+
+// Offscreen tab: the pages per type and switches, "Main" first and current;
+// the calculation's threshold shown in dB and stored linear.
+TEST_F(SnrestGui, TabPagesAndThreshold)
+{
+    struct Case
+    {
+        const char* text;
+        QStringList pages;
+        int enabledButtons;
+    };
+    const Case cases[] = {
+        {"", {"Main", "Analysis filterbank", "SNR calculation"}, 2},
+        {"Snrest eSnrEstimationType = InputSpectra\r\n", {"Main", "SNR calculation"}, 1},
+        {"Snrest bSnrCalcEnabled = false\r\n", {"Main", "Analysis filterbank"}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        tTovixAlgCoreConfig* psConfig = load(QString::fromLatin1(c.text) + QStringLiteral("Snrest iFftOrder = 256\r\n"));
+        tTovixAlgCoreCommonSnrest* ps = TovixAlgCoreCommonSnrestInit(psRoot, nullptr, psConfig, kR, 1, kFs, "");
+        TovixAlgCoreConfigFree(psConfig);
+        ASSERT_NE(ps, nullptr);
+        {
+            TabAlgoStructureTovixCommonSnrest tab(ps, nullptr, nullptr);
+            QStringList pages;
+            for (int i = 0; i < tab.tabs()->count(); i++)
+                pages << tab.tabs()->tabText(i);
+            EXPECT_EQ(pages, c.pages);
+            EXPECT_EQ(tab.tabs()->currentIndex(), 0);
+            int iEnabled = 0;
+            for (const TovixGuiCommonOverviewPushButton* pButton : tab.findChildren<TovixGuiCommonOverviewPushButton*>())
+                iEnabled += pButton->isEnabled() ? 1 : 0;
+            EXPECT_EQ(iEnabled, c.enabledButtons);
+        }
+        EXPECT_EQ(TovixAlgCoreCommonSnrestFree(ps), 0);
+    }
+
+    tTovixAlgCoreCommonSnrest* ps = TovixAlgCoreCommonSnrestInit(psRoot, nullptr, nullptr, kR, 1, kFs, "");
+    ASSERT_NE(ps, nullptr);
+    {
+        TabAlgoStructureTovixCommonSnrestCalc page(ps->psSnrCalc, nullptr, nullptr);
+        EXPECT_NEAR(page.thresholdBox()->value(), -100.0, 1e-3);
+        EXPECT_DOUBLE_EQ(page.thresholdBox()->minimum(), -150.0);
+        EXPECT_DOUBLE_EQ(page.thresholdBox()->maximum(), 20.0);
+        typeValue(page.thresholdBox(), QStringLiteral("-37.5"));
+        EXPECT_NEAR(ps->psSnrCalc->fSpeechActivityThreshold, std::pow(10.0, -37.5 / 20.0), 1e-7);
+    }
     EXPECT_EQ(TovixAlgCoreCommonSnrestFree(ps), 0);
 }
