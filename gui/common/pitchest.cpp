@@ -8,7 +8,10 @@
 #include <QScrollArea>
 
 #include "core/common/pitchest.h"
+#include "core/runtime/sal.h"
 #include "core/runtime/shared_field.h"
+#include "plotter/plotter_category.h"
+#include "plotter/plotter_scenario.h"
 
 namespace
 {
@@ -95,4 +98,30 @@ void TabAlgoStructureTovixCommonPitchest::onFreqMaxChanged(double dValue)
 void TabAlgoStructureTovixCommonPitchest::onFreqMinChanged(double dValue)
 {
     TovixAlgCoreFieldStore(&m_psPitchest->fFreqMin, static_cast<float>(dValue));
+}
+
+// ------------------------------------------------------------ parameter object
+
+TovixAlgstructCommonPitchest::TovixAlgstructCommonPitchest(tTovixAlgCoreCommonPitchest* psPitchest,
+                                                           TovixPlotterCategory* pParent)
+    : m_psPitchest(psPitchest)
+{
+    tTovixAlgCoreCommonPitchest* ps = psPitchest;
+    const int C = ps->iNumChannels;
+    m_pScenario = new TovixPlotterScenario(QStringLiteral("Pitch estimation"), pParent, true,
+                                           pParent != nullptr ? pParent->getRoot() : nullptr);
+    const tTovixAlgCoreSalDim asIn[2] = {{TOVIX_SAL_AXIS_CHANNEL, C}, {TOVIX_SAL_AXIS_SAMPLE, ps->iFrameshift}};
+    const tTovixAlgCoreSalDim asOut[1] = {{TOVIX_SAL_AXIS_CHANNEL, C}};
+    const int iResult = TovixAlgCoreSalAddSignal(ps->ppfMicIn, ps->psMemManagement, "ppfMicIn",
+                                                 "Microphone input signals", ps->fSampleRate, 1, TOVIX_SAL_KIND_SIGNAL,
+                                                 TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME,
+                                                 asIn);
+    if (C > 0)
+        m_pScenario->addSignal(ps->psMemManagement, ps->ppfMicIn);
+    if (iResult == 0)
+        TovixAlgCoreSalAddSignal(ps->pfPitchOut, ps->psMemManagement, "pfPitchOut", "Pitch estimate", ps->fSampleRate,
+                                 ps->iFrameshift, TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_FLOAT,
+                                 TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, asOut);
+    if (C > 0)
+        m_pScenario->addSignal(ps->psMemManagement, ps->pfPitchOut);
 }

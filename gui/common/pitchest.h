@@ -11,6 +11,8 @@
 #include "app/widgets/tovix_widget.h"
 
 class QDoubleSpinBox;
+class TovixPlotterCategory;
+class TovixPlotterScenario;
 struct tTovixAlgCoreCommonPitchest;
 
 class TabAlgoStructureTovixCommonPitchest : public TovixWidget
@@ -42,12 +44,17 @@ class TovixAlgstructCommonPitchest
 {
 public:
     explicit TovixAlgstructCommonPitchest(tTovixAlgCoreCommonPitchest* psPitchest) : m_psPitchest(psPitchest) {}
+    // Also registers "ppfMicIn" and "pfPitchOut" and offers them in the
+    // scenario "Pitch estimation" under pParent (which owns it).
+    TovixAlgstructCommonPitchest(tTovixAlgCoreCommonPitchest* psPitchest, TovixPlotterCategory* pParent);
     tTovixAlgCoreCommonPitchest* pitchest() const { return m_psPitchest; }
+    TovixPlotterScenario* scenario() const { return m_pScenario; }
     // Empty: the module reads no configuration.
     QString generateIniText() const { return QString(); }
 
 private:
     tTovixAlgCoreCommonPitchest* m_psPitchest;  // not owned
+    TovixPlotterScenario* m_pScenario = nullptr;  // owned by the category tree
 };
 
 #endif

@@ -14,6 +14,9 @@
 #include "gui/common/filterbank.h"
 #include "core/common/snrest.h"
 #include "core/runtime/memman.h"
+#include "core/runtime/sal.h"
+#include "plotter/plotter_category.h"
+#include "plotter/plotter_scenario.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 
@@ -142,4 +145,44 @@ TabAlgoStructureTovixCommonSnrest::TabAlgoStructureTovixCommonSnrest(tTovixAlgCo
     }
     m_pTabs->insertTab(0, m_pOverview, QStringLiteral("Main"));
     m_pTabs->setCurrentIndex(0);
+}
+
+// ------------------------------------------------------------ parameter object
+
+TovixAlgstructCommonSnrest::TovixAlgstructCommonSnrest(tTovixAlgCoreCommonSnrest* psSnrest,
+                                                       TovixPlotterCategory* pParent)
+    : m_psSnrest(psSnrest)
+{
+    tTovixAlgCoreCommonSnrestCalc* psCalc = psSnrest->psSnrCalc;
+    if (psCalc == nullptr)
+        return;
+    const int N = psCalc->iNumChannels;
+    const tTovixAlgCoreSalDim asBins[2] = {{TOVIX_SAL_AXIS_CHANNEL, N}, {TOVIX_SAL_AXIS_SUBBAND, psCalc->iNumBins}};
+    const tTovixAlgCoreSalDim asMean[1] = {{TOVIX_SAL_AXIS_CHANNEL, N}};
+    struct tEntry
+    {
+        void* pvData;
+        const char* pcName;
+        const char* pcDescription;
+        int iDims;
+        const tTovixAlgCoreSalDim* psDims;
+    };
+    const tEntry entries[] = {
+        {psCalc->ppfSnrEst, "ppfSnrEst", "SNR estimation", 2, asBins},
+        {psCalc->pfSnrEstMean, "pfSnrEstMean", "Mean SNR", 1, asMean},
+        {psCalc->ppfNoiseSmoothedMag, "ppfNoiseSmoothedMag", "Noise smoothed mag.", 2, asBins},
+        {psCalc->ppfSpeechSmoothedMag, "ppfSpeechSmoothedMag", "Speech smoothed mag.", 2, asBins},
+    };
+    for (const tEntry& e : entries)
+        if (TovixAlgCoreSalAddSignal(e.pvData, psCalc->psMemManagement, e.pcName, e.pcDescription,
+                                     psCalc->fSampleRate, psCalc->iFrameshift, TOVIX_SAL_KIND_SIGNAL,
+                                     TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_SUBBAND, e.iDims,
+                                     e.psDims) != 0)
+            return;
+    m_pScenario = new TovixPlotterScenario(QStringLiteral("SNR estimation"), pParent, true,
+                                           pParent != nullptr ? pParent->getRoot() : nullptr);
+    for (const tEntry& e : entries)
+        m_pScenario->addSignal(psCalc->psMemManagement, e.pvData);
+    m_pScenario->setYAxisLogMin(
+        static_cast<float>(20.0 * std::log10(static_cast<double>(psCalc->fSpeechActivityThreshold)) - 20.0));
 }

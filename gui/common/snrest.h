@@ -9,6 +9,8 @@
 #include "app/widgets/tovix_widget.h"
 
 class TabAlgoStructureCommonOverviewGui;
+class TovixPlotterCategory;
+class TovixPlotterScenario;
 class TovixGuiSpinBox;
 class TovixTabWidget;
 struct tTovixAlgCoreCommonSnrest;
@@ -52,10 +54,15 @@ class TovixAlgstructCommonSnrest
 {
 public:
     explicit TovixAlgstructCommonSnrest(tTovixAlgCoreCommonSnrest* psSnrest) : m_psSnrest(psSnrest) {}
+    // With a calculation, also registers its four buffers and offers them in
+    // the scenario "SNR estimation" under pParent (which owns it).
+    TovixAlgstructCommonSnrest(tTovixAlgCoreCommonSnrest* psSnrest, TovixPlotterCategory* pParent);
     tTovixAlgCoreCommonSnrest* snrest() const { return m_psSnrest; }
+    TovixPlotterScenario* scenario() const { return m_pScenario; }
 
 private:
     tTovixAlgCoreCommonSnrest* m_psSnrest;  // not owned
+    TovixPlotterScenario* m_pScenario = nullptr;  // owned by the category tree
 };
 
 // The module's section: activation, type, switches, the threshold (whole dB)

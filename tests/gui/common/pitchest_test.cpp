@@ -5,6 +5,9 @@
 #include <QLabel>
 
 #include "core/common/pitchest.h"
+#include "core/runtime/sal.h"
+#include "plotter/plotter_category.h"
+#include "plotter/plotter_scenario.h"
 #include "estimators_gui_fixture.h"
 #include "noiseest_gui_fixture.h"
 
@@ -52,5 +55,29 @@ TEST_F(PitchestGui, TabShowsAndWritesTheParameters)
         EXPECT_LE(ps->fFreqMax, 500.0f);
     }
     EXPECT_TRUE(TovixAlgstructCommonPitchest(ps).generateIniText().isEmpty());
+    EXPECT_EQ(TovixAlgCoreCommonPitchestFree(ps), 0);
+}
+
+// The parameter object registers the input copy and the pitch output and
+// offers both in the scenario "Pitch estimation" under the given category.
+TEST_F(PitchestGui, PlotSignalsAndScenario)
+{
+    tTovixAlgCoreCommonPitchest* ps = TovixAlgCoreCommonPitchestInit(psRoot, psRootProfiler, 512, 16000.0f, 2);
+    ASSERT_NE(ps, nullptr);
+    auto* pParent = new TovixPlotterCategory(QStringLiteral("Speech"), nullptr, false, nullptr);
+    TovixAlgstructCommonPitchest object(ps, pParent);
+    ASSERT_NE(object.scenario(), nullptr);
+    EXPECT_EQ(object.scenario()->getName(), QStringLiteral("Pitch estimation"));
+    ASSERT_EQ(object.scenario()->getNumSignals(), 2);
+    EXPECT_EQ(object.scenario()->getSignalDescription(0), QStringLiteral("Microphone input signals"));
+    EXPECT_EQ(object.scenario()->getSignalDescription(1), QStringLiteral("Pitch estimate"));
+    const tTovixAlgCoreSalEntry* psIn = TovixAlgCoreSalFindInContext(ps->psMemManagement, "ppfMicIn");
+    const tTovixAlgCoreSalEntry* psOut = TovixAlgCoreSalFindInContext(ps->psMemManagement, "pfPitchOut");
+    ASSERT_TRUE(psIn && psOut);
+    EXPECT_EQ(TovixAlgCoreSalGetDimensionSize(psIn, 0), 2);
+    EXPECT_EQ(TovixAlgCoreSalGetDimensionSize(psIn, 1), 512);
+    EXPECT_EQ(TovixAlgCoreSalGetFrameShift(psIn), 1);
+    EXPECT_EQ(TovixAlgCoreSalGetFrameShift(psOut), 512);
+    delete pParent;
     EXPECT_EQ(TovixAlgCoreCommonPitchestFree(ps), 0);
 }

@@ -6,6 +6,9 @@
 
 #include "core/common/smoothing.h"
 #include "core/common/snrest.h"
+#include "core/runtime/sal.h"
+#include "plotter/plotter_category.h"
+#include "plotter/plotter_scenario.h"
 #include "core/runtime/message.h"
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/overview_page.h"
@@ -150,5 +153,38 @@ TEST_F(SnrestGui, TabPagesAndThreshold)
         typeValue(page.thresholdBox(), QStringLiteral("-37.5"));
         EXPECT_NEAR(ps->psSnrCalc->fSpeechActivityThreshold, std::pow(10.0, -37.5 / 20.0), 1e-7);
     }
+    EXPECT_EQ(TovixAlgCoreCommonSnrestFree(ps), 0);
+}
+
+// The parameter object registers the calculation's four buffers in its
+// context and offers them in "SNR estimation"; the dB display starts 20 dB
+// below the activity threshold (-120 dB by default).  Without a calculation
+// nothing is registered.
+TEST_F(SnrestGui, PlotSignalsAndScenario)
+{
+    tTovixAlgCoreCommonSnrest* ps = TovixAlgCoreCommonSnrestInit(psRoot, nullptr, nullptr, kR, 2, kFs, "");
+    ASSERT_NE(ps, nullptr);
+    auto* pParent = new TovixPlotterCategory(QStringLiteral("Acoustics"), nullptr, false, nullptr);
+    {
+        TovixAlgstructCommonSnrest object(ps, pParent);
+        ASSERT_NE(object.scenario(), nullptr);
+        ASSERT_EQ(object.scenario()->getNumSignals(), 4);
+        const char* descriptions[] = {"SNR estimation", "Mean SNR", "Noise smoothed mag.", "Speech smoothed mag."};
+        for (int i = 0; i < 4; i++)
+            EXPECT_EQ(object.scenario()->getSignalDescription(i), QString::fromLatin1(descriptions[i]));
+        EXPECT_NEAR(object.scenario()->getYAxisLogMin(), -120.0f, 1e-3f);
+        const tTovixAlgCoreSalEntry* psEntry = TovixAlgCoreSalFindInContext(ps->psSnrCalc->psMemManagement, "ppfSnrEst");
+        ASSERT_NE(psEntry, nullptr);
+        EXPECT_EQ(TovixAlgCoreSalGetDimensionSize(psEntry, 0), 2);
+        EXPECT_EQ(TovixAlgCoreSalGetDimensionSize(psEntry, 1), 513);
+    }
+    delete pParent;
+    EXPECT_EQ(TovixAlgCoreCommonSnrestFree(ps), 0);
+
+    tTovixAlgCoreConfig* psConfig = load(QStringLiteral("Snrest bSnrCalcEnabled = false\r\n"));
+    ps = TovixAlgCoreCommonSnrestInit(psRoot, nullptr, psConfig, kR, 1, kFs, "");
+    TovixAlgCoreConfigFree(psConfig);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(TovixAlgstructCommonSnrest(ps, nullptr).scenario(), nullptr);
     EXPECT_EQ(TovixAlgCoreCommonSnrestFree(ps), 0);
 }
