@@ -15,6 +15,9 @@
 #include "core/common/distmeas.h"
 #include "core/runtime/shared_field.h"
 #include "gui/common/noiseest_support.h"
+#include "core/runtime/sal.h"
+#include "plotter/plotter_category.h"
+#include "plotter/plotter_scenario.h"
 #include "plotter/static_plot_vector.h"
 #include "core/common/noiseest.h"
 #include "core/common/noiseest_basic.h"
@@ -254,4 +257,118 @@ void TabAlgoStructureTovixCommonDistmeas::onDeltaDecChanged(double dValue)
     TovixAlgCoreFieldStore(&psBasic->fNoiseestDecrease, static_cast<float>(dValue));
     TovixAlgCoreFieldStore(&psBasic->fDecreaseFactor,
                            noiseest_gui::dbPerSecondToDecrease(dValue, psNoiseest->fSampleRate, psNoiseest->iFrameshift));
+}
+
+// ------------------------------------------------------------ parameter object
+
+TovixAlgstructCommonDistmeas::TovixAlgstructCommonDistmeas(tTovixAlgCoreCommonDistmeas* psDistmeas,
+                                                           TovixPlotterCategory* pParent)
+    : m_psDistmeas(psDistmeas)
+{
+    tTovixAlgCoreCommonDistmeas* ps = psDistmeas;
+    tTovixAlgCoreCommonNoiseest* psNoiseest = ps->psNoiseest;
+    if (psNoiseest == nullptr)
+        return;  // init refuses a module without it
+    const int M = ps->iNumChannels, N = ps->iFrameshift, L = ps->iMaxLag;
+    const float fs = ps->fSampleRate;
+    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
+    const tTovixAlgCoreSalDim asNoise[3] = {{TOVIX_SAL_AXIS_NONE, 1}, {TOVIX_SAL_AXIS_CHANNEL, M},
+                                             {TOVIX_SAL_AXIS_SUBBAND, 1}};
+    const tTovixAlgCoreSalDim asChannels[1] = {{TOVIX_SAL_AXIS_CHANNEL, M}};
+    const tTovixAlgCoreSalDim asOne[1] = {{TOVIX_SAL_AXIS_CHANNEL, 1}};
+    const tTovixAlgCoreSalDim asCorr[3] = {{TOVIX_SAL_AXIS_MICROPHONE, M}, {TOVIX_SAL_AXIS_MICROPHONE, M},
+                                            {TOVIX_SAL_AXIS_SUBBAND, 2 * L + 1}};
+    const tTovixAlgCoreSalDim asPairs[2] = {{TOVIX_SAL_AXIS_MICROPHONE, M}, {TOVIX_SAL_AXIS_MICROPHONE, M}};
+    struct tEntry
+    {
+        void* pvData;
+        tTovixAlgCoreMemManagement* psMem;
+        const char* pcName;
+        const char* pcDescription;
+        int iFrameshift;
+        TovixAlgCoreSalDataType eType;
+        TovixAlgCoreSalDomain eDomain;
+        int iDims;
+        const tTovixAlgCoreSalDim* psDims;
+    };
+    const tEntry entries[] = {
+        {psNoiseest->pppfSmoothedMag, psNoiseest->psMemManagement, "ppfSmoothedMag", "Short-term power", N,
+         TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_DOMAIN_TIME, 3, asNoise},
+        {psNoiseest->pppfNoiseEstMag, psNoiseest->psMemManagement, "pppfNoiseEstMag", "Estimated noise level", N,
+         TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_DOMAIN_TIME, 3, asNoise},
+        {ps->pfPowerDuringActivity, psMem, "pfPowerDuringActivity", "Short-term power during activity", N,
+         TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_DOMAIN_TIME, 1, asChannels},
+        {&ps->bSpeechAct, psMem, "bSpeechAct", "Speech activity", 1, TOVIX_SAL_TYPE_BOOL, TOVIX_SAL_DOMAIN_TIME, 1,
+         asOne},
+        {ps->pppfCorrNorm, psMem, "pppfCorrNorm", "Norm. cross correlation", N, TOVIX_SAL_TYPE_FLOAT,
+         TOVIX_SAL_DOMAIN_SUBBAND, 3, asCorr},
+        {ps->pppfCorrMax, psMem, "pppfCorrMax", "Argmax of cross correlation", N, TOVIX_SAL_TYPE_FLOAT,
+         TOVIX_SAL_DOMAIN_SUBBAND, 3, asCorr},
+        {ps->ppfCorrArgMaxLag, psMem, "ppfCorrArgMaxLag", "Smoothed argmax of cross correlation", N,
+         TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_DOMAIN_TIME, 2, asPairs},
+        {&ps->fAveragedArgMaxCorr, psMem, "fAveragedArgMaxCorr", "Max of argmax of correlation analyses", N,
+         TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_DOMAIN_TIME, 1, asOne},
+        {&ps->iIndexClosestMic, psMem, "iIndexClosestMic", "Index of closest mic", N, TOVIX_SAL_TYPE_INT,
+         TOVIX_SAL_DOMAIN_TIME, 1, asOne},
+        {&ps->iIndexFarestMic, psMem, "iIndexFarestMic", "Index of farest mic", N, TOVIX_SAL_TYPE_INT,
+         TOVIX_SAL_DOMAIN_TIME, 1, asOne},
+        {&ps->fEstDistMetBasic, psMem, "fEstDistMetBasic", "Estimated distance in m (basic method)", N,
+         TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_DOMAIN_TIME, 1, asOne},
+        {&ps->fPathDiffInMeters, psMem, "fPathDiffInMeters", "Estimated path difference in m (basic method)", N,
+         TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_DOMAIN_TIME, 1, asOne},
+    };
+    for (const tEntry& e : entries)
+        if (TovixAlgCoreSalAddSignal(e.pvData, e.psMem, e.pcName, e.pcDescription, fs, e.iFrameshift,
+                                     TOVIX_SAL_KIND_SIGNAL, e.eType, TOVIX_SAL_SCALE_LINEAR, e.eDomain, e.iDims,
+                                     e.psDims) != 0)
+            return;
+
+    TovixPlotterCategory* pRoot = pParent != nullptr ? pParent->getRoot() : nullptr;
+    auto scenario = [&](const char* pcName) {
+        ++m_iScenarios;
+        return new TovixPlotterScenario(QString::fromLatin1(pcName), pParent, true, pRoot);
+    };
+    // Adds the entry by its registered name (in its own context) with a display mode.
+    auto add = [&](TovixPlotterScenario* pScenario, int iEntry, int iMode) {
+        const int s = pScenario->addSignalByName(entries[iEntry].psMem, entries[iEntry].pcName);
+        if (iMode >= 0 && s >= 0)
+            pScenario->setSignalDisplayMode(s, iMode);
+    };
+    TovixPlotterScenario* p = scenario("Voice activity detection");
+    add(p, 0, 2);
+    add(p, 1, 2);
+    add(p, 3, -1);
+    p->setYAxisLinMin(-0.1f);
+    p->setYAxisLinMax(1.1f);
+    p = scenario("Cross correlation");
+    add(p, 4, 0);
+    add(p, 5, 0);
+    p->setPlotSetting(2);
+    p->setXLabel(QStringLiteral("Lag"));
+    p->setXLengthFrequency(static_cast<float>(2 * L));
+    p->setYAxisLinMin(-1.1f);
+    p->setYAxisLinMax(1.1f);
+    p = scenario("Cross correlation (2D)");
+    add(p, 4, 0);
+    p->setPlotSetting(64);
+    p->setYLabel(QStringLiteral("Lag"));
+    p->setXLabel(QStringLiteral("Time in seconds"));
+    p->setXLength(5.0f);
+    p->setXLengthFrequency(static_cast<float>(2 * L));
+    p = scenario("Results of correlation analysis");
+    add(p, 6, -1);
+    add(p, 7, 0);
+    p = scenario("Results of channel selection");
+    add(p, 8, -1);
+    add(p, 9, 0);
+    p = scenario("Short-term power analysis");
+    add(p, 2, 2);
+    add(p, 0, 2);
+    add(p, 3, -1);
+    p->setYAxisLinMin(-0.1f);
+    p->setYAxisLinMax(1.1f);
+    p = scenario("Distance measurement");
+    add(p, 10, -1);
+    add(p, 11, -1);
+    add(p, 3, -1);
 }

@@ -12,6 +12,7 @@ class QDoubleSpinBox;
 class QGroupBox;
 class TovixGuiCheckBox;
 class TovixGuiSpinBox;
+class TovixPlotterCategory;
 class TovixStaticPlotVector;
 struct tTovixAlgCoreCommonDistmeas;
 
@@ -55,6 +56,11 @@ class TovixAlgstructCommonDistmeas
 {
 public:
     explicit TovixAlgstructCommonDistmeas(tTovixAlgCoreCommonDistmeas* psDistmeas) : m_psDistmeas(psDistmeas) {}
+    // Also registers the module's signals (the first two in the noise
+    // estimation's context) and builds the seven scenarios under pParent
+    // (which owns them); a failed registration ends it before any scenario.
+    TovixAlgstructCommonDistmeas(tTovixAlgCoreCommonDistmeas* psDistmeas, TovixPlotterCategory* pParent);
+    int scenarioCount() const { return m_iScenarios; }
     tTovixAlgCoreCommonDistmeas* distmeas() const { return m_psDistmeas; }
     // Every "DISTMEAS" key in sections with comment lines, numbers with six
     // significant digits, lines ended by CR LF; the noise estimation's rates
@@ -63,6 +69,7 @@ public:
 
 private:
     tTovixAlgCoreCommonDistmeas* m_psDistmeas;  // not owned
+    int m_iScenarios = 0;
 };
 
 #endif

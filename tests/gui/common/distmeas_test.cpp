@@ -9,6 +9,9 @@
 
 #include "core/common/biquad.h"
 #include "core/common/distmeas.h"
+#include "core/runtime/sal.h"
+#include "plotter/plotter_category.h"
+#include "plotter/plotter_scenario.h"
 #include "core/common/noiseest.h"
 #include "core/common/noiseest_basic.h"
 #include "core/runtime/message.h"
@@ -156,5 +159,28 @@ TEST_F(DistmeasGui, TabKeepsTheWeightsComplementaryAndWritesTheRates)
         EXPECT_FALSE(labels.contains(QStringLiteral("<FONT FONT SIZE = 4>Bandpass:")));
         EXPECT_TRUE(labels.contains(QStringLiteral("<FONT FONT SIZE = 4>Noise estimation:")));
     }
+    EXPECT_EQ(TovixAlgCoreCommonDistmeasFree(ps), 0);
+}
+
+// The parameter object registers twelve signals (the first two in the noise
+// estimation's context) and builds its seven scenarios.
+TEST_F(DistmeasGui, PlotSignalsAndScenarios)
+{
+    tTovixAlgCoreCommonDistmeas* ps = TovixAlgCoreCommonDistmeasInitWith(psRoot, nullptr, nullptr, kR, kFs, 4);
+    ASSERT_NE(ps, nullptr);
+    auto* pParent = new TovixPlotterCategory(QStringLiteral("Speech"), nullptr, false, nullptr);
+    MessageCapture capture;
+    TovixAlgstructCommonDistmeas object(ps, pParent);
+    EXPECT_EQ(object.scenarioCount(), 7);
+    EXPECT_EQ(capture.count("", TOVIX_MESSAGE_ERROR), 0) << capture.dump();
+    EXPECT_NE(TovixAlgCoreSalFindInContext(ps->psNoiseest->psMemManagement, "ppfSmoothedMag"), nullptr);
+    const tTovixAlgCoreSalEntry* psCorr = TovixAlgCoreSalFindInContext(ps->psMemManagement, "pppfCorrNorm");
+    ASSERT_NE(psCorr, nullptr);
+    EXPECT_EQ(TovixAlgCoreSalGetDimensionSize(psCorr, 2), 2 * ps->iMaxLag + 1);
+    for (const char* pc : {"pfPowerDuringActivity", "bSpeechAct", "pppfCorrMax", "ppfCorrArgMaxLag",
+                           "fAveragedArgMaxCorr", "iIndexClosestMic", "iIndexFarestMic", "fEstDistMetBasic",
+                           "fPathDiffInMeters"})
+        EXPECT_NE(TovixAlgCoreSalFindInContext(ps->psMemManagement, pc), nullptr) << pc;
+    delete pParent;
     EXPECT_EQ(TovixAlgCoreCommonDistmeasFree(ps), 0);
 }
