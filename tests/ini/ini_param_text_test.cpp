@@ -23,6 +23,7 @@
 #include "core/common/deesser.h"
 #include "core/common/deesser_fd.h"
 #include "core/common/delay.h"
+#include "core/common/distmeas.h"
 #include "core/common/equalizer_fir.h"
 #include "core/common/equalizer_peak.h"
 #include "core/common/fd_equalizer.h"
@@ -35,6 +36,7 @@
 #include "core/common/freqshiftbasic.h"
 #include "core/common/gain.h"
 #include "core/common/gain_delay.h"
+#include "core/common/histogram.h"
 #include "core/common/limiter.h"
 #include "core/common/mixmatrix.h"
 #include "core/common/lpcwah.h"
@@ -44,6 +46,7 @@
 #include "core/common/offset_removal.h"
 #include "core/common/sigsel.h"
 #include "core/common/smoothing.h"
+#include "core/common/snrest.h"
 #include "core/common/spectralwgt.h"
 #include "core/speechenh/icc/feedbackest/echocanc.h"
 #include "core/runtime/config.h"
@@ -805,6 +808,42 @@ std::vector<ModuleCase> moduleCases()
         "",
         // The bandwidth decides the subband count: keep it at fs/2.
         {{"ECOperationBandwidth", kFs / 2}}});
+    cases.push_back(ModuleCase{
+        "Distmeas", TovixAlgCoreCommonDistmeasGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonDistmeasInitWith(psMem, nullptr, psConfig, kF, kFs, 4);
+        },
+        [](void* pv) { TovixAlgCoreCommonDistmeasFree(static_cast<tTovixAlgCoreCommonDistmeas*>(pv)); }, "DISTMEAS",
+        // Settings init refuses (no algorithm, no noise estimation) and a
+        // band that the band-pass design accepts.
+        {{"iNumDim", 3},
+         {"bNoiseestimationEnabled", 1},
+         {"bLevelAlgorithmEnabled", 1},
+         {"bGpsAlgorithmEnabled", 1},
+         {"fBiquadBandpassCutoffLow", 300.0},
+         {"fBiquadBandpassCutoffHigh", 8000.0}}});
+    cases.push_back(ModuleCase{
+        "Histogram", TovixAlgCoreCommonHistogramGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonHistogramInit(psMem, nullptr, psConfig, "RrHist", "RR durations", kF, kFs, 1,
+                                                   "RR in s", 8, 2000, 100, 2.0f, 0.25f, 0.0125f);
+        },
+        [](void* pv) { TovixAlgCoreCommonHistogramFree(static_cast<tTovixAlgCoreCommonHistogram*>(pv)); }, "RrHist",
+        {}});
+    cases.push_back(ModuleCase{
+        "Snrest", TovixAlgCoreCommonSnrestGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonSnrestInit(psMem, nullptr, psConfig, kF, 2, kFs, "Acs");
+        },
+        [](void* pv) { TovixAlgCoreCommonSnrestFree(static_cast<tTovixAlgCoreCommonSnrest*>(pv)); }, "AcsSnrest",
+        {{"iFftOrder", 256}}});
+    cases.push_back(ModuleCase{
+        "SnrestCalc", TovixAlgCoreCommonSnrestCalcGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonSnrestCalcInit(psMem, nullptr, psConfig, kF, 2, kFs, 129, "AcsSnrest");
+        },
+        [](void* pv) { TovixAlgCoreCommonSnrestCalcFree(static_cast<tTovixAlgCoreCommonSnrestCalc*>(pv)); },
+        "AcsSnrest", {}});
     return cases;
 }
 
