@@ -123,7 +123,6 @@ void TovixPlotterGuiPlotQwtXy::start()
 
     const int channels = m_settings->getNumChannels();
     m_display.assign(static_cast<size_t>(std::max(0, channels)), std::vector<double>());
-    m_sources.assign(static_cast<size_t>(std::max(0, channels)), nullptr);
     for (int j = 0; j < channels; j++)
     {
         QwtPlotCurve* c = new QwtPlotCurve(m_settings->getChannelLabel(j));
@@ -134,7 +133,6 @@ void TovixPlotterGuiPlotQwtXy::start()
         if (source != nullptr && n > 0)
         {
             display.assign(static_cast<size_t>(n), 0.0);
-            m_sources[static_cast<size_t>(j)] = source;
             tovixPlotCopyShared(display.data(), source, display.size());
             c->setRawSamples(m_x.data(), display.data(), n);
         }
@@ -155,7 +153,6 @@ void TovixPlotterGuiPlotQwtXy::stop()
     }
     m_curves.clear();
     m_display.clear();
-    m_sources.clear();
     m_running = false;
 }
 
@@ -284,10 +281,17 @@ void TovixPlotterGuiPlotQwtXy::refresh()
         return;
     if (m_settings->isPlottingEnabled())
     {
+        // The buffers are looked up afresh: a restart of the window rebuilds
+        // them while the views keep running.
+        const size_t n = static_cast<size_t>(std::max(0, m_settings->getBufferLength(m_xType)));
         for (size_t j = 0; j < m_display.size(); j++)
-            if (m_sources[j] != nullptr)
-                tovixPlotCopyShared(m_display[j].data(), m_sources[j], m_display[j].size());
+        {
+            const double* source = m_settings->getChannelBuffer(m_xType, static_cast<int>(j));
+            if (source != nullptr && m_display[j].size() == n)
+                tovixPlotCopyShared(m_display[j].data(), source, n);
+        }
         m_plot->replot();
+        m_refreshCount++;
     }
     m_settings->unlock();
 }

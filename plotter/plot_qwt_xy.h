@@ -47,6 +47,8 @@ public:
     // One refresh tick: what the 50 ms timer does (tests call it directly).
     void refresh();
     int refreshInterval() const { return m_refreshInterval; }
+    // Ticks that drew since construction.
+    int refreshCount() const { return m_refreshCount; }
     int xAxisType() const { return m_xType; }
     // Mode code of the left (0) or right (1) y axis: 0 linear, 2 dB, 4
     // linear values on a logarithmic axis.
@@ -77,9 +79,9 @@ private:
     std::vector<double> m_x;
     // Display copy of each channel's buffer (empty: the channel has none).
     std::vector<std::vector<double>> m_display;
-    std::vector<const double*> m_sources;
     int m_refreshInterval = 50;  // ms
     int m_timerId = -1;
+    int m_refreshCount = 0;
 };
 
 #endif

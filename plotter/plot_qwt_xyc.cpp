@@ -328,28 +328,34 @@ void TovixPlotterGuiPlotQwtXyc::copySlot(int i)
         return;
     }
     // A spectrogram's capture writes one row per frame at its ring row: copy
-    // the rows written since the last copy.
+    // the rows written since the last copy (all of them after a full turn).
     int ring;
+    long long written;
     {
         TovixPlotLock lock(*plotMutex());
         ring = channel->getRingRow();
+        written = channel->getRowsCaptured();
     }
-    const int from = m_copiedRow[s];
+    const long long fresh = m_copiedRow[s] < 0 ? A : written - m_copiedRow[s];
     const size_t b = static_cast<size_t>(B);
     auto rows = [&](int r0, int r1) {
         if (r1 > r0)
             tovixPlotCopyShared(copy.data() + r0 * b, source + r0 * b, static_cast<size_t>(r1 - r0) * b);
     };
-    if (from < 0 || from >= A)
+    if (fresh >= A || fresh < 0 || ring < 0 || ring >= A)
         rows(0, A);
-    else if (ring >= from)
-        rows(from, ring);
-    else
+    else if (fresh > 0)
     {
-        rows(from, A);
-        rows(0, ring);
+        const int from = ring - static_cast<int>(fresh);
+        if (from >= 0)
+            rows(from, ring);
+        else
+        {
+            rows(A + from, A);
+            rows(0, ring);
+        }
     }
-    m_copiedRow[s] = ring;
+    m_copiedRow[s] = written;
 }
 
 void TovixPlotterGuiPlotQwtXyc::refresh()
@@ -365,6 +371,7 @@ void TovixPlotterGuiPlotQwtXyc::refresh()
             m_spectrograms[i]->invalidateCache();
             m_plots[i]->replot();
         }
+        m_refreshCount++;
     }
     m_settings->unlock();
 }

@@ -94,6 +94,8 @@ public:
     // One refresh tick: what the 100 ms timer does (tests call it directly).
     void refresh();
     int refreshInterval() const { return m_refreshInterval; }
+    // Ticks that drew since construction.
+    int refreshCount() const { return m_refreshCount; }
     int numSlots() const { return m_plots.size(); }
     TovixQwtPlot* plot(int slot) const { return slot >= 0 && slot < m_plots.size() ? m_plots[slot] : nullptr; }
     TovixPlotterGuiPlotQwtXycData* data(int slot) const
@@ -125,11 +127,12 @@ private:
     bool m_running = false;
     int m_refreshInterval = 100;  // ms
     int m_timerId = -1;
-    // Per slot: the channel shown, its display copy and the ring row up to
-    // which the copy is current (-1: copy everything next time).
+    int m_refreshCount = 0;
+    // Per slot: the channel shown, its display copy and the count of
+    // captured rows the copy holds (-1: copy everything next time).
     std::vector<int> m_slotChannel;
     std::vector<std::vector<double>> m_copies;
-    std::vector<int> m_copiedRow;
+    std::vector<long long> m_copiedRow;
 };
 
 #endif

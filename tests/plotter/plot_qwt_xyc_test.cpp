@@ -283,3 +283,31 @@ TEST_F(PlotQwtXyc, ColourDomainAxesAndMixedKinds)
     EXPECT_EQ(A, 0);
     EXPECT_TRUE(std::isnan(view->data(0)->value(0.0, 0.0)));
 }
+
+// Rows that arrive between two ticks reach the copy also when they make
+// one or more full turns of the ring.
+TEST_F(PlotQwtXyc, FullTurnsOfTheRingReachTheCopy)
+{
+    for (int turns : {1, 2})
+        for (int extra : {0, 5})
+        {
+            SCOPED_TRACE(testing::Message() << turns << " turns + " << extra);
+            view.reset();
+            settings->setCurrentScenario(nullptr);
+            delete getPlotterCategoryRoot();
+            TovixPlotterScenario* s = scenario("spectrogram", TOVIX_PLOT_KIND_SPECTROGRAM, {spectrum});
+            startView(s, TOVIX_PLOT_KIND_SPECTROGRAM, 0.1f);
+            int A = 0, B = 0;
+            settings->getColorDimensions(&A, &B);
+            ASSERT_EQ(A, 68);  // whole frames in 0.1 s
+            runFrames(0, 7);
+            view->refresh();
+            runFrames(7, turns * A + extra);
+            view->refresh();
+            for (int row = 0; row < A; row++)
+            {
+                EXPECT_NEAR(view->data(0)->value(row, 3.0), -60.0, 1e-4) << row;
+                EXPECT_NEAR(view->data(0)->value(row, kPeakBin), 0.0, 1e-5) << row;
+            }
+        }
+}
