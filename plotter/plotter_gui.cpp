@@ -136,6 +136,11 @@ TovixPlotterGui::~TovixPlotterGui()
     delete m_tree;
 }
 
+TovixPlotterGuiControl* TovixPlotterGui::control() const
+{
+    return m_control.data();
+}
+
 TovixPlotterGuiPlotGeneric* TovixPlotterGui::view(int position) const
 {
     return position >= 0 && position < m_views.size() ? m_views[position] : nullptr;

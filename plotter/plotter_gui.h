@@ -50,7 +50,7 @@ public:
     QString settingsIniText() const;
 
     TovixPlotterSettings* settings() const { return m_settings; }
-    TovixPlotterGuiControl* control() const { return m_control.data(); }
+    TovixPlotterGuiControl* control() const;
     TovixPlotterCategory* tree() const { return m_tree; }
     // View at a position of the table above (null for the empty one).
     TovixPlotterGuiPlotGeneric* view(int position) const;
