@@ -769,6 +769,7 @@ void TovixPlotterChannel::captureMatrixRow(int row, int ringLength)
             convertInto(p, n, 1, false, m_matrix + static_cast<size_t>(m_ringRow) * m_matrixColumns);
     }
     m_ringRow++;
+    m_rowsCaptured++;
     if (m_ringRow >= ringLength || m_ringRow >= m_matrixRows)
         m_ringRow = 0;
 }

@@ -124,6 +124,9 @@ public:
     int getMatrixRows() const { return m_matrixRows; }
     int getMatrixColumns() const { return m_matrixColumns; }
     int getRingRow() const { return m_ringRow; }
+    // Rows the matrix capture has passed since the buffers were made (a view
+    // tells new rows from a full turn of the ring by it).  Plot mutex.
+    long long getRowsCaptured() const { return m_rowsCaptured; }
     const TovixPlotBufferLengths& getBufferLengths() const { return m_lengths; }
 
     // Replaces every buffer by zero-filled ones of these lengths (GUI
@@ -175,6 +178,7 @@ private:
     int m_matrixRows = 0;
     int m_matrixColumns = 0;
     int m_ringRow = 0;
+    long long m_rowsCaptured = 0;
     QString* m_label = nullptr;
     char m_labelText[256];
     QColor m_color;

@@ -2,6 +2,9 @@
 
 #include "plotter/plotter_settings.h"
 
+#include <QMetaObject>
+#include <QWidget>
+
 #include "core/runtime/config.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
@@ -220,6 +223,32 @@ void TovixPlotterSettings::removeChannel(int index)
 {
     if (m_current)
         m_current->removeChannel(index);
+}
+
+namespace
+{
+// The window offers these as slots; calling them by name keeps the settings
+// free of the window's header.
+void callWindow(QWidget* window, const char* slot)
+{
+    if (window != nullptr)
+        QMetaObject::invokeMethod(window, slot, Qt::DirectConnection);
+}
+}  // namespace
+
+void TovixPlotterSettings::updateAxes()
+{
+    callWindow(m_window, "updateAxes");
+}
+
+void TovixPlotterSettings::updateVisibility()
+{
+    callWindow(m_window, "updateVisibility");
+}
+
+void TovixPlotterSettings::updateLabels()
+{
+    callWindow(m_window, "updateLabels");
 }
 
 // --------------------------------------------------------------- reading

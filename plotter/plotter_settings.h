@@ -77,6 +77,11 @@ public:
     void setYAxisLogMin(float value);
     void addChannel();
     void removeChannel(int index);
+    // Hand over to the window: every running view re-reads its axes, its
+    // per-channel visibility or its labels (nothing without a window).
+    void updateAxes();
+    void updateVisibility();
+    void updateLabels();
 
     // Reading, for the views; the values without a current scenario are
     // those of an empty window.

@@ -22,6 +22,7 @@
 #include "core/top/empty_families.h"
 #include "ini/ini_text.h"
 #include "io/io_manager.h"
+#include "plotter/plotter_gui.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -663,6 +664,11 @@ void TovixGuiPc::buildVisualizationPages()
     TovixGuiSettings* s = m_pSettings;
     if (bCore)
     {
+        if (s && s->bPlotterEnabled)
+        {
+            m_apStartPages[0] = new TovixPlotterGui(c->sMainParams.iFrameshift, c->sMainParams.fSampleRate, true, this);
+            m_pVisuTabs->addTab(m_apStartPages[0], tr("Plotter"));
+        }
         if (TovixAlgCoreMemmanIsEnabled())
         {
             m_pMemoryTab = new TabMemoryManagement(c, c->psMemManagement, this);

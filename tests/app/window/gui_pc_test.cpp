@@ -478,7 +478,7 @@ TEST_F(MainWindow, VisualizationPagesFollowTheGuiSettings)
 {
     ASSERT_TRUE(start(kSpeechOnly, std::string(kGuiIni) + "bConsoleTabEnabled = true\n"));
     EXPECT_EQ(visualizationTitles(),
-              QStringList({"Memory management", "Complexity profiler", "Console", "Messages"}));
+              QStringList({"Plotter", "Memory management", "Complexity profiler", "Console", "Messages"}));
     EXPECT_EQ(currentMessageTab, window->messageTab());
 }
 
@@ -523,8 +523,9 @@ TEST_F(MainWindow, StartPageFollowsTheSettings)
     };
     const Case cases[] = {
         {"bConsoleTabEnabled = true\nqActiveVisuTabAtStartup = console\n", "Console"},
-        {"bConsoleTabEnabled = false\nqActiveVisuTabAtStartup = console\n", "Memory management"},
-        {"bConsoleTabEnabled = true\nqActiveVisuTabAtStartup = plotter\n", "Memory management"},
+        {"bConsoleTabEnabled = false\nqActiveVisuTabAtStartup = console\n", "Plotter"},
+        {"bConsoleTabEnabled = true\nqActiveVisuTabAtStartup = plotter\n", "Plotter"},
+        {"bPlotterEnabled = false\nqActiveVisuTabAtStartup = plotter\n", "Memory management"},
     };
     for (const Case& c : cases)
     {
