@@ -1,10 +1,14 @@
 #include "core/common/agc.h"
 
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/runtime/maths.h"
 #include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
 #include "filter_fixture.h"
 #include "test_support.h"
 
@@ -415,5 +419,55 @@ TEST_F(AgcTest, RefusesUnusableSizes)
     ASSERT_NE(ps, nullptr);
     EXPECT_EQ(ps->iNumMelFB, 10);
     EXPECT_TRUE(cap.contains("NumMelFB", TOVIX_MESSAGE_WARNING)) << cap.dump();
+    EXPECT_EQ(TovixAlgCoreCommonAgcFree(ps), 0);
+}
+
+// The tab stores configured values and derived factors while frames run on
+// another thread: gains stay finite and within the limits in force.
+TEST_F(AgcTest, EditsWhileProcessingKeepGainsInBounds)
+{
+    tTovixAlgCoreCommonAgc* ps = make("", "", "", 2, false, false);
+    ASSERT_NE(ps, nullptr);
+    std::atomic<bool> bStop{false}, bBad{false};
+    std::atomic<long> lFrames{0};
+    std::thread worker([&]() {
+        SpectraRows spec(2, kBins);
+        const std::vector<float> x = noise(2 * kBins * 2, 5);
+        long f = 0;
+        while (!bStop.load())
+        {
+            const float fLevel = (f++ / 20) % 2 == 0 ? 0.001f : 1.0f;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int k = 0; k < kBins; ++k)
+                    spec.data[ch][k] = {fLevel * x[(ch * kBins + k) * 2], fLevel * x[(ch * kBins + k) * 2 + 1]};
+            TovixAlgCoreCommonAgcProcess(ps, spec.ptr(), nullptr, nullptr);
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                // Limits only ever move between 0.1 .. 0.5 (lower) and 2 .. 10 (upper).
+                const float g = ps->pfGain[ch];
+                if (!std::isfinite(g) || g < 0.1f || g > 10.0f)
+                    bBad.store(true);
+                for (int k = 0; k < kBins; ++k)
+                    if (!std::isfinite(spec.data[ch][k].re))
+                        bBad.store(true);
+            }
+            lFrames.fetch_add(1);
+        }
+    });
+    for (int iEdit = 0; iEdit < 200; ++iEdit)
+    {
+        const long lSeen = lFrames.load();
+        const float fStep = float(iEdit % 10);
+        TovixAlgCoreFieldStore(&ps->fGainIncdBPerSecond, 1.0f + 5.0f * fStep);
+        TovixAlgCoreFieldStore(&ps->fGainInc, TovixAlgCoreMathDbPerSecondToFactor(1.0f + 5.0f * fStep, kFs, kFrameshift));
+        TovixAlgCoreFieldStore(&ps->fUpperGainLimit, 2.0f + 0.8f * fStep);
+        TovixAlgCoreFieldStore(&ps->fLowerGainLimit, 0.1f + 0.04f * fStep);
+        TovixAlgCoreFieldStore(&ps->fPeakDes, 0.1f + 0.1f * fStep);
+        while (lFrames.load() == lSeen)
+            std::this_thread::yield();
+    }
+    bStop.store(true);
+    worker.join();
+    EXPECT_FALSE(bBad.load());
     EXPECT_EQ(TovixAlgCoreCommonAgcFree(ps), 0);
 }

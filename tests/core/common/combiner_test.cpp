@@ -1,10 +1,13 @@
 #include "core/common/combiner.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
 #include "filter_fixture.h"
 #include "test_support.h"
 
@@ -403,4 +406,47 @@ TEST_F(CombinerTest, RefusesNegativeSizes)
     EXPECT_EQ(make(-1, 1, 4), nullptr);
     EXPECT_EQ(make(1, -1, 4), nullptr);
     EXPECT_EQ(make(1, 1, -4), nullptr);
+}
+
+// A tab switches pairs, weights and types while frames run on another
+// thread: every output stays finite (each field is one word, stored and
+// loaded whole).
+TEST_F(CombinerTest, EditsWhileProcessingKeepOutputsFinite)
+{
+    const int n = 3, B = 17;
+    tTovixAlgCoreCommonCombiner* ps = make(n, 2, B);
+    ASSERT_NE(ps, nullptr);
+    Square R(n, 0.2f);
+    for (int i = 0; i < n; ++i)
+        R.rows[i][i] = 1.0f + float(i);
+    Cube C(n, B, 0.5f);
+    SpectraRows in = inputs(n, B, 21);
+    std::atomic<bool> bStop{false}, bBad{false};
+    std::atomic<long> lFrames{0};
+    std::thread worker([&]() {
+        SpectraRows out(2, B);
+        while (!bStop.load())
+        {
+            TovixAlgCoreCommonCombinerProcess(ps, in.ptr(), out.ptr(), R.ptr(), C.ptr());
+            for (int o = 0; o < 2; ++o)
+                for (int b = 0; b < B; ++b)
+                    if (!std::isfinite(out.data[o][b].re) || !std::isfinite(out.data[o][b].im))
+                        bBad.store(true);
+            lFrames.fetch_add(1);
+        }
+    });
+    for (int iEdit = 0; iEdit < 300; ++iEdit)
+    {
+        const long lSeen = lFrames.load();
+        TovixAlgCoreFieldStore(&ps->peCombinationType[iEdit % 2], iEdit % 7);
+        TovixAlgCoreFieldStore(&ps->ppbActive[iEdit % n][(iEdit / 3) % 2], T_BOOL(iEdit % 5 != 0));
+        TovixAlgCoreFieldStore(&ps->ppfScaleFactorInitial[(iEdit + 1) % n][iEdit % 2], 0.01f * float(iEdit));
+        while (lFrames.load() == lSeen)
+            std::this_thread::yield();
+    }
+    bStop.store(true);
+    worker.join();
+    EXPECT_FALSE(bBad.load());
+    EXPECT_GE(lFrames.load(), 300);
+    EXPECT_EQ(TovixAlgCoreCommonCombinerFree(ps), 0);
 }
