@@ -42,7 +42,8 @@ std::vector<float> signal()
 
 void BM_Agc_ours(benchmark::State& state)
 {
-    tTovixAlgCoreCommonAgc* ps = TovixAlgCoreCommonAgcInit(nullptr, nullptr, nullptr, "", "", kHop, kFs, kBins, 1, 0, 0);
+    tTovixAlgCoreCommonAgc* ps =
+        TovixAlgCoreCommonAgcInit(nullptr, nullptr, nullptr, "", "", kHop, kFs, kBins, 1, 0, 0);
     tTovixAlgCorePalFft* psFft = TovixAlgCorePalFftInit(nullptr, kFft, 1);
     if (ps == nullptr || psFft == nullptr)
     {

@@ -26,8 +26,9 @@ void run(benchmark::State& state, int eType)
     }
     for (int o = 0; o < k; ++o)
         ps->peCombinationType[o] = eType;
-    std::vector<std::vector<tTovixAlgCoreComplex>> in(size_t(k), std::vector<tTovixAlgCoreComplex>(kBins, {0.5f, -0.25f}));
-    std::vector<std::vector<tTovixAlgCoreComplex>> out(static_cast<size_t>(k), std::vector<tTovixAlgCoreComplex>(kBins));
+    const size_t uk = static_cast<size_t>(k);
+    std::vector<std::vector<tTovixAlgCoreComplex>> in(uk, std::vector<tTovixAlgCoreComplex>(kBins, {0.5f, -0.25f}));
+    std::vector<std::vector<tTovixAlgCoreComplex>> out(uk, std::vector<tTovixAlgCoreComplex>(kBins));
     std::vector<std::vector<float>> r(size_t(k), std::vector<float>(size_t(k), 0.1f));
     std::vector<tTovixAlgCoreComplex*> inRows, outRows;
     std::vector<float*> rRows;

@@ -459,7 +459,8 @@ TEST_F(AgcTest, EditsWhileProcessingKeepGainsInBounds)
         const long lSeen = lFrames.load();
         const float fStep = float(iEdit % 10);
         TovixAlgCoreFieldStore(&ps->fGainIncdBPerSecond, 1.0f + 5.0f * fStep);
-        TovixAlgCoreFieldStore(&ps->fGainInc, TovixAlgCoreMathDbPerSecondToFactor(1.0f + 5.0f * fStep, kFs, kFrameshift));
+        TovixAlgCoreFieldStore(&ps->fGainInc,
+                               TovixAlgCoreMathDbPerSecondToFactor(1.0f + 5.0f * fStep, kFs, kFrameshift));
         TovixAlgCoreFieldStore(&ps->fUpperGainLimit, 2.0f + 0.8f * fStep);
         TovixAlgCoreFieldStore(&ps->fLowerGainLimit, 0.1f + 0.04f * fStep);
         TovixAlgCoreFieldStore(&ps->fPeakDes, 0.1f + 0.1f * fStep);

@@ -228,7 +228,8 @@ TEST_F(CombinerTest, MvdcMatchesTheLoadedSolve)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(::testing::Message() << "n " << c.n << " seed " << c.uSeed);
-        const std::vector<double> r = runReferenceScript("combiner_ref.py", "spd", {}, {double(c.n), double(c.uSeed), c.dShift});
+        const std::vector<double> r =
+            runReferenceScript("combiner_ref.py", "spd", {}, {double(c.n), double(c.uSeed), c.dShift});
         ASSERT_EQ(r.size(), size_t(c.n * c.n));
         tTovixAlgCoreCommonCombiner* ps = make(c.n, 2, 3);
         ASSERT_NE(ps, nullptr);

@@ -164,9 +164,9 @@ TEST_F(AgcGuiTest, SectionLayout)
                                                "      Postproc AGC Radio NumMelFB                         = 10\r\n"
                                                "      Postproc AGC Radio SNRThreshold dB                  = 15\r\n")))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("      Postproc AGC Radio LowerGainLimitdB                 = -10\r\n\r\n") +
-                              iniSectionHeader(indent + QStringLiteral("   "),
-                                               QStringLiteral("Noise estimation for Radio"))));
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("      Postproc AGC Radio LowerGainLimitdB                 = -10\r\n\r\n") +
+        iniSectionHeader(indent + QStringLiteral("   "), QStringLiteral("Noise estimation for Radio"))));
     EXPECT_FALSE(text.contains(QStringLiteral("NoiseEst SmoothConst")));
     for (const QString& line : text.split(QStringLiteral("\r\n")))
     {

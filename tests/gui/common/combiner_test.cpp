@@ -65,8 +65,8 @@ TEST_F(CombinerGuiTest, MatrixPageShowsAndStoresThePairs)
         for (int m = 0; m < 2; ++m)
             for (int n = 0; n < 2; ++n)
             {
-                auto* pElement =
-                    qobject_cast<TabAlgoStructureTovixCommonCombinerElement*>(pGrid->itemAtPosition(m + 1, n + 1)->widget());
+                auto* pElement = qobject_cast<TabAlgoStructureTovixCommonCombinerElement*>(
+                    pGrid->itemAtPosition(m + 1, n + 1)->widget());
                 ASSERT_NE(pElement, nullptr);
                 EXPECT_EQ(pElement->input(), m);
                 EXPECT_EQ(pElement->output(), n);
@@ -174,7 +174,8 @@ TEST_F(CombinerGuiTest, IniTextRoundTrip)
     object.setIniPrefix(QStringLiteral("    "));
     const QString text = object.generateIniText();
     EXPECT_TRUE(text.startsWith(QStringLiteral("    MeFdCombiner bActive     = false\r\n\r\n"
-                                               "    % 0: Non, 1: Individual values, 2: EGC, 3: MRC, 4: MVDC, 5: mMVDC\r\n"
+                                               "    % 0: Non, 1: Individual values, 2: EGC, 3: MRC, 4: MVDC, "
+                                               "5: mMVDC\r\n"
                                                "    MeFdCombiner peCombinationType     ChOut0            = 4\r\n"
                                                "    MeFdCombiner ppfScaleFactorInitial ChOut 0ChIn 0     = 0.1\r\n"
                                                "    MeFdCombiner ppbActive             ChOut 0ChIn 0     = true\r\n"
