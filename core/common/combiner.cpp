@@ -46,6 +46,7 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tComb, ppfToInverted, TOVIX_COMB_IN, TOVIX_COMB_IN),
     TOVIX_MODULE_ARRAY(tComb, ppfChDeBuffer, TOVIX_COMB_IN, TOVIX_COMB_IN),
     TOVIX_MODULE_ARRAY(tComb, pfAddedToCorr, TOVIX_COMB_OUT),
+    TOVIX_MODULE_ARRAY(tComb, pbActiveNow, TOVIX_COMB_IN),
 };
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tComb, "Combiner", "Combiner", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
@@ -65,7 +66,7 @@ void weightsEgc(tComb* ps, int o)
 {
     int iCount = 0;
     for (int i = 0; i < ps->iNumInputs; ++i)
-        if (TovixAlgCoreFieldLoad(&ps->ppbActive[i][o]))
+        if (ps->pbActiveNow[i])
             ++iCount;
     // Without an active input no weight is used; they stay as they are
     // rather than becoming infinite.
@@ -82,7 +83,7 @@ void weightsMrc(tComb* ps, int o, T_FLOAT** ppfR)
     bool bAny = false;
     for (int i = 0; i < ps->iNumInputs; ++i)
     {
-        if (!TovixAlgCoreFieldLoad(&ps->ppbActive[i][o]))
+        if (!ps->pbActiveNow[i])
             continue;
         // A power that is zero, negative or not finite gives no weight.
         if (!positiveFinite(ppfR[i][i]))
@@ -96,7 +97,7 @@ void weightsMrc(tComb* ps, int o, T_FLOAT** ppfR)
     if (!bAny || !positiveFinite(fSum))
         return;
     for (int i = 0; i < ps->iNumInputs; ++i)
-        ps->ppfScaleFactor[i][o] = TovixAlgCoreFieldLoad(&ps->ppbActive[i][o]) ? (1.0f / ppfR[i][i]) / fSum : 0.0f;
+        ps->ppfScaleFactor[i][o] = ps->pbActiveNow[i] ? (1.0f / ppfR[i][i]) / fSum : 0.0f;
 }
 
 void weightsFmrc(tComb* ps, int o, T_FLOAT*** pppfC)
@@ -108,7 +109,7 @@ void weightsFmrc(tComb* ps, int o, T_FLOAT*** pppfC)
         bool bUsable = false;
         for (int i = 0; i < N; ++i)
         {
-            if (!TovixAlgCoreFieldLoad(&ps->ppbActive[i][o]))
+            if (!ps->pbActiveNow[i])
                 continue;
             if (!positiveFinite(pppfC[i][i][b]))
             {
@@ -123,7 +124,7 @@ void weightsFmrc(tComb* ps, int o, T_FLOAT*** pppfC)
             continue;
         for (int i = 0; i < N; ++i)
             ps->pppfScaleFactorFreq[i][o][b] =
-                TovixAlgCoreFieldLoad(&ps->ppbActive[i][o]) ? (1.0f / pppfC[i][i][b]) / fSum : 0.0f;
+                ps->pbActiveNow[i] ? (1.0f / pppfC[i][i][b]) / fSum : 0.0f;
     }
 }
 
@@ -134,12 +135,12 @@ void weightsMvdc(tComb* ps, int o, T_FLOAT** ppfR)
     bool bFinite = true;
     for (int a = 0; a < N; ++a)
     {
-        if (!TovixAlgCoreFieldLoad(&ps->ppbActive[a][o]))
+        if (!ps->pbActiveNow[a])
             continue;
         int l = 0;
         for (int b = 0; b < N; ++b)
         {
-            if (!TovixAlgCoreFieldLoad(&ps->ppbActive[b][o]))
+            if (!ps->pbActiveNow[b])
                 continue;
             const T_FLOAT r = ppfR[a][b];
             bFinite = bFinite && std::isfinite(r);
@@ -178,7 +179,7 @@ void weightsMvdc(tComb* ps, int o, T_FLOAT** ppfR)
     int a = k;
     for (int i = N - 1; i >= 0; --i)
     {
-        if (!TovixAlgCoreFieldLoad(&ps->ppbActive[i][o]))
+        if (!ps->pbActiveNow[i])
         {
             ps->ppfScaleFactor[i][o] = 0.0f;
             continue;
@@ -246,6 +247,10 @@ void TovixAlgCoreCommonCombinerProcess(tTovixAlgCoreCommonCombiner* ps, tTovixAl
     }
     for (int o = 0; o < ps->iNumOutputs; ++o)
     {
+        // A tab may flip switches meanwhile: every step of this output sees
+        // the same set of active inputs.
+        for (int i = 0; i < N; ++i)
+            ps->pbActiveNow[i] = TovixAlgCoreFieldLoad(&ps->ppbActive[i][o]);
         const T_INT eType = TovixAlgCoreFieldLoad(&ps->peCombinationType[o]);
         switch (eType)
         {
@@ -274,7 +279,7 @@ void TovixAlgCoreCommonCombinerProcess(tTovixAlgCoreCommonCombiner* ps, tTovixAl
         tTovixAlgCoreComplex* __restrict pcY = ppcOut[o];
         for (int i = 0; i < N; ++i)
         {
-            if (!TovixAlgCoreFieldLoad(&ps->ppbActive[i][o]))
+            if (!ps->pbActiveNow[i])
                 continue;
             const tTovixAlgCoreComplex* __restrict pcX = ppcIn[i];
             tTovixAlgCoreComplex* __restrict pcS = ps->ppcScaledIn[i];

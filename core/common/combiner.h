@@ -57,6 +57,7 @@ typedef struct tTovixAlgCoreCommonCombiner
     T_FLOAT** ppfToInvert;          // [input][input], correlation of the active inputs
     T_FLOAT** ppfToInverted;        // [input][input], its inverse
     T_FLOAT** ppfChDeBuffer;        // [input][input], Cholesky scratch
+    T_BOOL* pbActiveNow;            // [input], the switches of the current output as read once this frame
     tTovixAlgCoreMemManagement* psMemManagement;
     tTovixAlgCoreProfiler* psProfiler;
     tTovixAlgCoreMessageLimiter sLimiter;  // reports of weights that could not be found
