@@ -412,7 +412,13 @@ int TovixAlgCoreParamFormatKey(const tTovixAlgCoreParam* p, const char* pcPrefix
         put(pcPrefix);
     int iIndex = 0;
     const int iTuple = (p->iShape == TOVIX_PARAM_MATRIX && p->iColumn > 1) ? p->iColumn : 0;
-    const int piIndices[3] = {iRow, iTuple > 0 ? iCol / iTuple : iCol, iTuple > 0 ? iCol % iTuple : 0};
+    int piIndices[3] = {iRow, iTuple > 0 ? iCol / iTuple : iCol, iTuple > 0 ? iCol % iTuple : 0};
+    if ((p->iFlags & TOVIX_PARAM_KEY_COLUMN_FIRST) != 0)
+    {
+        const int iFirst = piIndices[0];
+        piIndices[0] = piIndices[1];
+        piIndices[1] = iFirst;
+    }
     for (const char* pc = pcPattern; *pc != '\0'; ++pc)
     {
         if (pc[0] == '%' && pc[1] == 'p')

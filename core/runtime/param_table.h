@@ -88,7 +88,10 @@ enum
     // Limits are given in multiples of the owner's sample rate.
     TOVIX_PARAM_RANGE_FS = 0x80,
     // A text (chars or custom) written without quotes.
-    TOVIX_PARAM_BARE = 0x100
+    TOVIX_PARAM_BARE = 0x100,
+    // A MATRIX entry whose key names the column before the row (a matrix
+    // [input][output] keyed "Out%dIn%d"): the first "%d" takes the column.
+    TOVIX_PARAM_KEY_COLUMN_FIRST = 0x200
 };
 
 typedef void* (*TovixAlgCoreParamFieldFn)(void* pvOwner);
@@ -228,6 +231,7 @@ struct TovixAlgCoreParamEntry : tTovixAlgCoreParam
         return e;
     }
     TovixAlgCoreParamEntry bare() const { return flags(TOVIX_PARAM_BARE); }
+    TovixAlgCoreParamEntry columnFirst() const { return flags(TOVIX_PARAM_KEY_COLUMN_FIRST); }
     TovixAlgCoreParamEntry shape() const { return flags(TOVIX_PARAM_SHAPE); }
     TovixAlgCoreParamEntry rangeInFs() const { return flags(TOVIX_PARAM_RANGE_FS); }
     // A MATRIX entry whose rows hold tuples of n values (x, y, z of each

@@ -22,6 +22,11 @@
 #include "core/common/compressor_fd.h"
 #include "core/common/deesser.h"
 #include "core/common/deesser_fd.h"
+#include "core/common/agc.h"
+#include "core/common/biquad.h"
+#include "core/common/biquad_matrix.h"
+#include "core/common/chorus.h"
+#include "core/common/combiner.h"
 #include "core/common/delay.h"
 #include "core/common/distmeas.h"
 #include "core/common/equalizer_fir.h"
@@ -702,6 +707,21 @@ std::vector<ModuleCase> moduleCases()
             limiterOwners().erase(pv);
         },
         "Out", {}});
+    cases.push_back(ModuleCase{
+        "Agc", TovixAlgCoreCommonAgcGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonAgcInit(psMem, nullptr, psConfig, "Postproc", "Radio", kF, kFs, 129, 2, 1, 0);
+        },
+        [](void* pv) { TovixAlgCoreCommonAgcFree(static_cast<tTovixAlgCoreCommonAgc*>(pv)); }, "PostprocAGCRadio",
+        {}});
+    cases.push_back(ModuleCase{
+        "Combiner", TovixAlgCoreCommonCombinerGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonCombinerInit(psMem, nullptr, psConfig, "MeCombiner", "Combiner", kF, kFs, 3, 2,
+                                                  17);
+        },
+        [](void* pv) { TovixAlgCoreCommonCombinerFree(static_cast<tTovixAlgCoreCommonCombiner*>(pv)); },
+        "MeCombiner", {}});
     cases.push_back(ModuleCase{
         "Mixmatrix", TovixAlgCoreCommonMixmatrixGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {

@@ -131,6 +131,23 @@ TEST(ParamTable, KeyPatternsPlaceThePrefixAndTheIndices)
     EXPECT_EQ(std::strlen(pcShort), 7u);
 }
 
+// A matrix kept [row][column] whose key names the column first: the first
+// index of the key is the column, the second the row; reading stores each
+// value at its [row][column].
+TEST_F(ParamTableTest, ColumnFirstKeysSwapTheTwoIndices)
+{
+    const tTovixAlgCoreParam kSwapped =
+        TOVIX_PARAM_MATRIX(tSettings, ppfCoef, "Out%dIn%d", ps->iRows, ps->piWidths[row]).columnFirst();
+    char pcKey[64];
+    ASSERT_EQ(TovixAlgCoreParamFormatKey(&kSwapped, "Comb", 2, 5, pcKey, sizeof(pcKey)), 0);
+    EXPECT_STREQ(pcKey, "CombOut5In2");
+    m_s.piWidths[1] = 3;
+    ASSERT_NE(load("CombOut2In1 = 7.5\n"), nullptr);
+    EXPECT_EQ(TovixAlgCoreParamRead(&kSwapped, &m_s, "Comb", m_psList, 1, 1.0f), 0);
+    EXPECT_EQ(m_s.ppfCoef[1][2], 7.5f);
+    EXPECT_EQ(m_s.ppfCoef[2][1], 0.0f);
+}
+
 // A matrix of tuples (x, y, z per microphone in one row per array) takes
 // three indices: row, tuple and place in the tuple; it reads and formats
 // every element of every row.
