@@ -40,8 +40,12 @@ void commonPath(const std::function<const char*(int)>& nameAt, int count, char* 
         for (int k = 0; k < count && !stop; ++k)
         {
             const char* name = nameAt(k);
-            const QString own = slashForm(QString::fromUtf8(name ? name : "")).section(QLatin1Char('/'), i, i);
-            stop = own.contains(QLatin1Char('.')) || own != component || (own.isEmpty() && i > 1);
+            const QString own = slashForm(QString::fromUtf8(name ? name : ""));
+            const QString ownComponent = own.section(QLatin1Char('/'), i, i);
+            // The last component is the file itself (also without an
+            // extension) and never part of the folder.
+            stop = ownComponent.contains(QLatin1Char('.')) || ownComponent != component ||
+                   (ownComponent.isEmpty() && i > 1) || own.count(QLatin1Char('/')) <= i;
         }
         if (stop)
             break;
@@ -113,9 +117,11 @@ void getCommonPath2D(const char* const* const* pppcNames, char* pcOut, int rows,
 
 QString getRelativePath(const QString& fileName, const QString& commonPath)
 {
+    // Only the leading common path goes: the same text further in belongs
+    // to the name ("/a/x/a/y.fir" under "/a/" is "x/a/y.fir").
     QString result = slashForm(fileName);
     const QString common = slashForm(commonPath);
-    if (!common.isEmpty())
-        result.remove(common, Qt::CaseSensitive);
+    if (!common.isEmpty() && result.startsWith(common, Qt::CaseSensitive))
+        result.remove(0, common.size());
     return result;
 }

@@ -30,11 +30,13 @@ void freeIniFileList();
 
 // Longest common folder of n file names, in "/" form and ending in "/"
 // ("" when there is none or it would not fit); pcOut holds 256 bytes.  A
-// component with a '.' is taken for a file name and ends the common part.
+// component with a '.' is taken for a file name and ends the common part;
+// a name's last component (its file) never belongs to it.
 void getCommonPath(const char* const* ppcNames, char* pcOut, int n);
 // The same over every name of a table of rows (row by row, column by column).
 void getCommonPath2D(const char* const* const* pppcNames, char* pcOut, int rows, int columns);
-// The name in "/" form with every occurrence of the common path removed.
+// The name in "/" form without the leading common path (a name that does
+// not start with it stays whole).
 QString getRelativePath(const QString& fileName, const QString& commonPath);
 
 #endif

@@ -46,6 +46,11 @@ tTovixAlgCoreCommonBiquadMatrix* TovixAlgCoreCommonBiquadMatrixInit(
         TovixAlgCoreMessage("Biquad matrix: at least one row and one column are needed.", TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
+    if (iFrameshift < 1 || !(fSampleRate > 0.0f))
+    {
+        TovixAlgCoreMessage("Biquad matrix: invalid frameshift or sample rate.", TOVIX_MESSAGE_ERROR);
+        return nullptr;
+    }
     // The prefix also names the context and extends the long name.
     tMatrix* ps = TovixAlgCoreModuleCreate<tMatrix>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate,
                                                     pcPrefix, pcPrefix);

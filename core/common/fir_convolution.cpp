@@ -174,12 +174,15 @@ void TovixAlgCoreCommonFirConvolutionProcess(tTovixAlgCoreCommonFirConvolution* 
     const tSet* psSet = TovixAlgCoreFrameSwapAcquire(&psFir->sSwap, &psPrevious);
     if (psPrevious != nullptr)
         TovixAlgCoreFrameSwapRetire(&psFir->sSwap, psPrevious);
-    const int iOrder = psFir->iFilterOrder;
+    // The order travels with the published taps (the builder changes
+    // iFilterOrder at any time; a set is only as long as its own order).
+    const int iOrder = psSet != nullptr ? psSet->iFilterOrder : 1;
     if (psFir->bResetPending.exchange(0, std::memory_order_acq_rel) != 0)
         for (int c = 0; c < psFir->iNumChannels; ++c)
-            TovixPalSet1DFloatToZero(psFir->ppfSignalBuffer[c], iOrder);
+            TovixPalSet1DFloatToZero(psFir->ppfSignalBuffer[c], psFir->iNumFilterTaps);
     const int N = psFir->iFrameshift;
-    const int p0 = psFir->iWritePosition;
+    // After a shorter order the ring position starts inside the new ring.
+    const int p0 = psFir->iWritePosition < iOrder ? psFir->iWritePosition : 0;
     for (int c = 0; psSet != nullptr && N > 0 && c < psFir->iNumChannels; ++c)
     {
         T_FLOAT* pfRing = psFir->ppfSignalBuffer[c];
@@ -228,6 +231,24 @@ int TovixAlgCoreCommonFirConvolutionLoadFile(tTovixAlgCoreCommonFirConvolution* 
     if (iRead >= 0)
         commit(psFir);
     return iRead;
+}
+
+int TovixAlgCoreCommonFirConvolutionSetFilterOrder(tTovixAlgCoreCommonFirConvolution* psFir, T_INT iOrder)
+{
+    if (psFir == nullptr)
+        return -1;
+    if (iOrder < 1)
+        iOrder = 1;
+    if (iOrder > psFir->iNumFilterTaps)
+        iOrder = psFir->iNumFilterTaps;
+    const T_INT iPrevious = psFir->iFilterOrder;
+    psFir->iFilterOrder = iOrder;
+    if (commit(psFir) != 0)
+    {
+        psFir->iFilterOrder = iPrevious;
+        return -1;
+    }
+    return iOrder;
 }
 
 int TovixAlgCoreCommonFirConvolutionGetNumTapsRead(const tTovixAlgCoreCommonFirConvolution* psFir, T_INT iChannel)

@@ -41,7 +41,7 @@ typedef struct tTovixAlgCoreCommonFirConvolution
     T_FLOAT fSampleRate;
     T_INT iFrameshift;
     T_INT iNumChannels;
-    T_INT iFilterOrder;              // taps summed and ring length, 1 .. iNumFilterTaps
+    T_INT iFilterOrder;              // builder side: taps summed, 1 .. iNumFilterTaps (SetFilterOrder)
     T_INT iNumFilterTaps;            // length of each coefficient row, at least 1
     T_INT iWritePosition;            // ring position shared by all channels
     T_INT* piNumTapsRead;            // [channels] last read result (1 for the initial impulse)
@@ -77,6 +77,10 @@ int TovixAlgCoreCommonFirConvolutionFree(tTovixAlgCoreCommonFirConvolution* psFi
 // name of 256 bytes or more.
 int TovixAlgCoreCommonFirConvolutionLoadFile(tTovixAlgCoreCommonFirConvolution* psFir, const char* pcFileName,
                                              T_INT iChannel);
+// Builder call: the filter uses the first iOrder coefficients (clamped to
+// 1 .. iNumFilterTaps) from its next frame.  The order in use, or -1 when
+// the new taps cannot be published (nothing changed).
+int TovixAlgCoreCommonFirConvolutionSetFilterOrder(tTovixAlgCoreCommonFirConvolution* psFir, T_INT iOrder);
 // piNumTapsRead[channel], or -1 for a channel out of range.
 int TovixAlgCoreCommonFirConvolutionGetNumTapsRead(const tTovixAlgCoreCommonFirConvolution* psFir, T_INT iChannel);
 

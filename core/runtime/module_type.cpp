@@ -91,7 +91,14 @@ void* TovixAlgCoreModuleCreate(const tTovixAlgCoreModuleType* psType, tTovixAlgC
                                     fSampleRate, pcOverrideKey != nullptr ? pcOverrideKey : "",
                                     pcSuffix != nullptr ? pcSuffix : "") != 0 ||
         pvModule == nullptr)
+    {
+        // A step after the context failed (the struct, or the profiler record
+        // refusing the frameshift or rate): the context and whatever it holds
+        // go again, so the failure leaves nothing for the parent to report.
+        if (psMem != nullptr)
+            TovixAlgCoreModuleDeinit(&pvModule, psType->iSize, psMem, nullptr);
         return nullptr;
+    }
     psType->sHead.pfFill(pvModule, psMem, psProfiler, iFrameshift, fSampleRate);
     return pvModule;
 }

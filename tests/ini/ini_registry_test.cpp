@@ -68,6 +68,15 @@ TEST(IniPaths, CommonPathTable)
         {{"C:/Data/a.wav", "C:/data/b.wav"}, "C:/"}, // case-sensitive
         {{"C:/v1.2/a.wav", "C:/v1.2/b.wav"}, "C:/"}, // a dot ends the common part
         {{"//server/share/a.wav", "//server/share/b.wav"}, "//server/share/"},
+        {{"d:/signals/systems/dirac.fir", "d:/signals/systems/room.fir"}, "d:/signals/systems/"},
+        {{"/home/u/sys/a.fir", "/home/u/sys/b.fir"}, "/home/u/sys/"},
+        {{"/home/a.fir", "/opt/b.fir"}, "/"},
+        {{"/data/ir/dirac", "/data/ir/dirac"}, "/data/ir/"}, // the file is never a folder
+        {{"/data/ir/dirac"}, "/data/ir/"},
+        {{"dirac"}, ""},
+        {{"/data/ir/a.fir", "/data/irx/b.fir"}, "/data/"},
+        {{"/a/b//c/x.fir", "/a/b//c/y.fir"}, "/a/b/"}, // empty component after the second
+        {{""}, ""},
         {{}, ""},
     };
     for (const Case& c : cases)
@@ -107,4 +116,25 @@ TEST(IniPaths, RelativePathTable)
     EXPECT_EQ(getRelativePath("C:\\data\\sub\\b.wav", "C:\\data\\"), QString("sub/b.wav"));
     EXPECT_EQ(getRelativePath("C:/Data/b.wav", "C:/data/"), QString("C:/Data/b.wav"));
     EXPECT_EQ(getRelativePath("/x/b.wav", ""), QString("/x/b.wav"));
+    // Only the leading common path is removed.
+    EXPECT_EQ(getRelativePath("/a/b/x/a/b/y.fir", "/a/b/"), QString("x/a/b/y.fir"));
+    EXPECT_EQ(getRelativePath("/c/a/b/y.fir", "/a/b/"), QString("/c/a/b/y.fir"));
+}
+
+TEST(IniPaths, CommonPathJoinedWithEveryRelativeNameGivesTheNameBack)
+{
+    const std::vector<std::vector<const char*>> tables = {
+        {"/data/ir/a.fir", "/data/ir/b.fir", "/data/ir/sub/c.fir"},
+        {"/data/ir/dirac", "/data/ir/dirac"},
+        {"/a/b/x/a/b/y.fir", "/a/b/z.fir"},
+        {"d:/signals/systems/dirac.fir", "e:/signals/room.fir"},
+        {"/v1.2/a.fir", "/v1.2/b.fir"},
+    };
+    for (const auto& names : tables)
+    {
+        char out[256];
+        getCommonPath(names.data(), out, static_cast<int>(names.size()));
+        for (const char* name : names)
+            EXPECT_EQ(QString::fromUtf8(out) + getRelativePath(name, out), QString(name)) << name << " / " << out;
+    }
 }

@@ -1,4 +1,5 @@
 #include "core/common/biquad_matrix.h"
+#include "core/runtime/message.h"
 
 #include <cmath>
 
@@ -133,6 +134,40 @@ TEST_F(BiquadMatrixTest, InitNamesDefaultsAndWarnings)
     EXPECT_EQ(TovixAlgCoreCommonBiquadMatrixFree(ps), 0);
     EXPECT_EQ(make(0, 2, 16, nullptr, "Bad"), nullptr);
     EXPECT_EQ(make(2, 2, 0, nullptr, "Bad"), nullptr);
+}
+
+// Every refused init releases what it made: the memory manager reports no
+// module left without deinit and no leak when the parent context goes.
+TEST_F(BiquadMatrixTest, FailedInitLeavesNothingForTheMemoryManagerToReport)
+{
+    tTovixAlgCoreMemManagement* psOwn = TovixAlgCoreMemmanInit(nullptr, "Own", "Own");
+    ASSERT_NE(psOwn, nullptr);
+    const struct
+    {
+        const char* name;
+        int iRows, iCols, iFrame;
+        float fs;
+        const char* pcMessage;
+    } cases[] = {
+        {"no rows", 0, 2, 16, 16000.0f, "at least one row and one column"},
+        {"no columns", 2, 0, 16, 16000.0f, "at least one row and one column"},
+        {"frameshift 0", 2, 2, 0, 16000.0f, "invalid frameshift or sample rate"},
+        {"negative frameshift", 2, 2, -4, 16000.0f, "invalid frameshift or sample rate"},
+        {"sample rate 0", 2, 2, 16, 0.0f, "invalid frameshift or sample rate"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MessageCapture capture;
+        EXPECT_EQ(TovixAlgCoreCommonBiquadMatrixInit(psOwn, psRootProfiler, nullptr, "Bad", c.iFrame, c.fs, c.iRows,
+                                                     c.iCols, 2, 1, 100.0f, 0.0f),
+                  nullptr);
+        EXPECT_TRUE(capture.contains(c.pcMessage, TOVIX_MESSAGE_ERROR)) << capture.dump();
+    }
+    MessageCapture capture;
+    EXPECT_EQ(TovixAlgCoreMemmanDeinit(psOwn), 0);
+    EXPECT_FALSE(capture.contains("has not been de-initialized")) << capture.dump();
+    EXPECT_FALSE(capture.contains("Memory leak")) << capture.dump();
 }
 
 // A switched-off element and a matrix with its filters disabled give zero

@@ -147,3 +147,53 @@ TEST_F(FirConvolutionTest, InPlaceEqualsSeparateFrames)
     }
     EXPECT_EQ(TovixAlgCoreCommonFirConvolutionFree(psSecond), 0);
 }
+
+// The order changed between frames (as the tab does while the filter runs):
+// from the next frame on, once the ring holds that many new samples, the
+// output is the convolution with the first `order` coefficients (double
+// reference, float sums of at most 8 terms: 1e-5).  Orders are clamped to
+// 1 .. taps; growing past the published set's length must not read beyond it.
+TEST_F(FirConvolutionTest, OrderChangesApplyFromTheNextFrame)
+{
+    const int N = 16;
+    make(N, 1, 8);
+    const std::vector<float> h = {0.5f, -0.25f, 0.125f, 0.75f, -0.5f, 0.3f, 0.2f, -0.1f};
+    const std::string file = folder + "/h8.fir";
+    writeFir(file, h);
+    ASSERT_EQ(TovixAlgCoreCommonFirConvolutionLoadFile(psFir, file.c_str(), 0), 8);
+    const std::vector<float> x = noise(N * 12, 5);
+    const struct
+    {
+        int iFrame;     // first frame with the new order
+        int iRequest;   // asked for
+        int iExpected;  // in use
+    } changes[] = {{0, 8, 8}, {3, 3, 3}, {6, 20, 8}, {9, 0, 1}};
+    std::vector<float> frame(N), out(N);
+    int iChange = 0, iOrder = 8, iSince = 0;
+    for (int f = 0; f < 12; ++f)
+    {
+        if (iChange < 4 && changes[iChange].iFrame == f)
+        {
+            EXPECT_EQ(TovixAlgCoreCommonFirConvolutionSetFilterOrder(psFir, changes[iChange].iRequest),
+                      changes[iChange].iExpected);
+            iOrder = changes[iChange].iExpected;
+            EXPECT_EQ(psFir->iFilterOrder, iOrder);
+            iSince = 0;
+            ++iChange;
+        }
+        std::copy(x.begin() + f * N, x.begin() + (f + 1) * N, frame.begin());
+        float* pIn = frame.data();
+        float* pOut = out.data();
+        TovixAlgCoreCommonFirConvolutionProcess(psFir, &pIn, &pOut);
+        for (int n = 0; n < N; ++n, ++iSince)
+        {
+            if (iSince < iOrder - 1)
+                continue;  // the ring still holds samples from before the change
+            const int t = f * N + n;
+            double ref = 0.0;
+            for (int k = 0; k < iOrder && t - k >= 0; ++k)
+                ref += double(h[size_t(k)]) * x[size_t(t - k)];
+            EXPECT_NEAR(out[size_t(n)], ref, 1e-5) << "frame " << f << " sample " << n << " order " << iOrder;
+        }
+    }
+}

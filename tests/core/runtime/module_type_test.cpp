@@ -239,3 +239,30 @@ TEST_F(ModuleTypeTest, RowsOfTheirOwnLengthAndTablesOfPointersAreReleasedAsAlloc
     EXPECT_EQ(ps->ppfBands[2], nullptr);
     EXPECT_EQ(TovixAlgCoreModuleDestroy(&kShapesType, ps), 0);
 }
+
+// A module whose profiler record refuses the frameshift or rate is not
+// created, and its half-made context goes with it: the parent's teardown
+// (TearDown) finds nothing left to report.
+TEST_F(ModuleTypeTest, CreateRefusedByTheProfilerLeavesNoContextBehind)
+{
+    const tTovixAlgCoreModuleType type = kitType(TOVIX_MODULE_PROFILER_ALWAYS);
+    const struct
+    {
+        int iFrameshift;
+        float fSampleRate;
+    } cases[] = {{0, 48000.0f}, {64, 0.0f}, {-1, -1.0f}};
+    for (const auto& c : cases)
+    {
+        MessageCapture capture;
+        EXPECT_EQ(TovixAlgCoreModuleCreate<tKitModule>(&type, psRoot, psRootProfiler, c.iFrameshift, c.fSampleRate,
+                                                       "Refused"),
+                  nullptr)
+            << c.iFrameshift << " " << c.fSampleRate;
+        EXPECT_TRUE(capture.contains("Deinit: Tovix.Refused", TOVIX_MESSAGE_DEBUG)) << capture.dump();
+        EXPECT_FALSE(capture.contains("Memory leak")) << capture.dump();
+    }
+    // The key is free again for a module that is created.
+    tKitModule* ps = TovixAlgCoreModuleCreate<tKitModule>(&type, psRoot, psRootProfiler, 64, 48000.0f, "Refused");
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(TovixAlgCoreModuleDestroy(&type, ps), 0);
+}

@@ -1,0 +1,388 @@
+#include "gui/common/conv_sections.h"
+
+#include <QStringList>
+
+#include <vector>
+
+#include "core/common/conv_diag.h"
+#include "core/common/conv_fir.h"
+#include "core/common/conv_matrix.h"
+#include "core/common/conv_nonuniform.h"
+#include "core/common/conv_ols.h"
+#include "core/common/conv_ols_cpu.h"
+#include "core/common/conv_params.h"
+#include "core/common/fir_convolution.h"
+#include "core/runtime/memman.h"
+#include "core/runtime/module_type.h"
+#include "core/runtime/sal.h"
+#include "ini/ini_registry.h"
+#include "ini/ini_param_text.h"
+#include "ini/ini_text.h"
+
+namespace
+{
+
+const QString kEol = QStringLiteral("\r\n");
+
+QString moduleKey(const tTovixAlgCoreMemManagement* psMem)
+{
+    const char* pcKey = TovixAlgCoreMemmanGetModuleKey(psMem);
+    return QString::fromUtf8(pcKey != nullptr ? pcKey : "");
+}
+
+// P + " " + K, or K alone for an empty prefix.
+QString extendedPrefix(const QString& qPrefix, const tTovixAlgCoreMemManagement* psMem)
+{
+    return qPrefix.isEmpty() ? moduleKey(psMem) : qPrefix + QLatin1Char(' ') + moduleKey(psMem);
+}
+
+QString right(int iValue, int iWidth)
+{
+    return QString::number(iValue).rightJustified(iWidth, QLatin1Char(' '));
+}
+
+// 20 log10 of a linear gain with two decimals, six wide ("-inf" for 0).
+QString gainText(const tTovixAlgCoreParamTable* psTable, const char* pcKey, const void* pvOwner, int iRow,
+                 int iCol = 0)
+{
+    return iniParamFixedText(psTable, pcKey, pvOwner, 6, 2, iRow, iCol);
+}
+
+// The FIR module's reader takes names bare: blanks, tabs and ';' would be
+// lost or cut there, so such a name goes between quotes (which that reader
+// also accepts); '%', '"' and line breaks no value can hold (see
+// iniQuotedText).
+QString bareOrQuoted(const QString& qText)
+{
+    for (QChar c : qText)
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char(';') || c == QLatin1Char('%') ||
+            c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            return iniQuotedText(qText);
+    return qText;
+}
+
+// Active line of an engine under P + " " + its key, padded as given.
+template <typename tEngine>
+QString engineActiveLine(const tEngine* psEngine, const QString& qIndent, const QString& qPrefix,
+                         const char* pcPadding)
+{
+    if (psEngine == nullptr)
+        return QString();
+    return qIndent + extendedPrefix(qPrefix, psEngine->psMemManagement) + QLatin1String(pcPadding) +
+           iniBoolText(psEngine->bActive != 0) + kEol;
+}
+
+// Common path of the names (UTF-8, as the stores keep them).
+QString commonPathOf(const std::vector<const char*>& names)
+{
+    char pcCommon[256];
+    getCommonPath(names.data(), pcCommon, static_cast<int>(names.size()));
+    return QString::fromUtf8(pcCommon);
+}
+
+const tTovixAlgCoreParamTable* tableOf(const tTovixAlgCoreModuleType* psType, int iTable)
+{
+    return psType->ppsTables[iTable];
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- stores
+
+QString TovixAlgstructCommonConvParams::writeConvParamsIniSection(QString qIndent, QString qPrefix) const
+{
+    const tTovixAlgCoreCommonConvParams* ps = m_psParams;
+    if (ps == nullptr)
+        return QString();
+    const tTovixAlgCoreParamTable* psChannels = tableOf(TovixAlgCoreCommonConvParamsGetType(), 1);
+    const int N = ps->iNumChannels;
+    std::vector<const char*> names;
+    for (int i = 0; i < N; ++i)
+        names.push_back(ps->ppcImpulseResponseFileName[i]);
+    const QString qCommon = commonPathOf(names);
+
+    QString text;
+    text += qIndent + "% --- Maximum filter length" + kEol;
+    text += qIndent + qPrefix + " Max Filter Length = " + right(ps->iMaxFilterLength, 3) + kEol + kEol;
+    const QString I3 = qIndent + "   ";
+    text += iniSectionHeader(I3, "Impulse response file names");
+    text += I3 + "% --- Common file path" + kEol;
+    text += I3 + qPrefix + " Common Path = " + iniQuotedText(qCommon) + kEol + kEol;
+    for (int i = 0; i < N; ++i)
+        text += I3 + qPrefix + " ImpRes " + QString::number(i) + " = " +
+                iniQuotedText(getRelativePath(QString::fromUtf8(names[i]), qCommon)) + kEol;
+    text += kEol;
+    text += iniSectionHeader(I3, "Gains for the impulse respones in dB");
+    for (int i = 0; i < N; ++i)
+        text += I3 + qPrefix + " Gain " + QString::number(i) + " = " + gainText(psChannels, "Gain%d", ps, i) + kEol;
+    text += kEol;
+    text += iniSectionHeader(I3, "Crop lengths for the impulse responses in samples");
+    text += I3 + qPrefix + " Crop Length Global = " + right(ps->iCropLengthGlobal, 6) + kEol;
+    for (int i = 0; i < N; ++i)
+        text += I3 + qPrefix + " Crop Length " + QString::number(i) + "      = " +
+                right(ps->piImpulseResponseCropLengths[i], 6) + kEol;
+    text += kEol;
+    return text;
+}
+
+QString TovixAlgstructCommonConvMatrixParams::writeConvMatrixParamsIniSection(QString qIndent, QString qPrefix) const
+{
+    const tTovixAlgCoreCommonConvMatrixParams* ps = m_psParams;
+    if (ps == nullptr)
+        return QString();
+    const tTovixAlgCoreModuleType* psType = TovixAlgCoreCommonConvMatrixParamsGetType();
+    const tTovixAlgCoreParamTable* psSettings = tableOf(psType, 0);
+    const tTovixAlgCoreParamTable* psPairs = tableOf(psType, 1);
+    const int NI = ps->iNumInputs;
+    const int NO = ps->iNumOutputs;
+    std::vector<const char*> names;  // row-major, outputs fastest
+    for (int i = 0; i < NI; ++i)
+        for (int j = 0; j < NO; ++j)
+            names.push_back(ps->pppcImpulseResponseFileName[i][j]);
+    const QString qCommon = commonPathOf(names);
+
+    QString text;
+    text += qIndent + "% --- Maximum filter length" + kEol;
+    text += qIndent + qPrefix + " Max Filter Length = " + right(ps->iMaxFilterLength, 3) + kEol + kEol;
+    const QString I3 = qIndent + "   ";
+    text += iniSectionHeader(I3, "Impulse response file names");
+    text += I3 + "% --- Common file path" + kEol;
+    text += I3 + qPrefix + " Common Path = " + iniQuotedText(qCommon) + kEol + kEol;
+    for (int i = 0; i < NI; ++i)
+    {
+        text += I3 + "% --- Input channel " + QString::number(i) + kEol;
+        for (int j = 0; j < NO; ++j)
+            text += I3 + qPrefix + " ImpRes " + QString::number(i) + " To " + QString::number(j) + " = " +
+                    iniQuotedText(getRelativePath(QString::fromUtf8(names[i * NO + j]), qCommon)) + kEol;
+        text += kEol;
+    }
+    text += iniSectionHeader(I3, "Gains for the impulse respones in dB");
+    text += I3 + "% --- Input gains" + kEol;
+    for (int i = 0; i < NI; ++i)
+        text += I3 + qPrefix + " Gain Input " + QString::number(i) + " = " +
+                gainText(psSettings, "GainInput%d", ps, i) + kEol;
+    text += kEol;
+    text += I3 + "% --- Output gains" + kEol;
+    for (int j = 0; j < NO; ++j)
+        text += I3 + qPrefix + " Gain Output " + QString::number(j) + " = " +
+                gainText(psSettings, "GainOutput%d", ps, j) + kEol;
+    text += kEol;
+    text += I3 + "% --- Internal gains" + kEol;
+    for (int i = 0; i < NI; ++i)
+        for (int j = 0; j < NO; ++j)
+            text += I3 + qPrefix + " Gain Internal " + QString::number(i) + " To " + QString::number(j) + " = " +
+                    gainText(psPairs, "GainInternal%dTo%d", ps, i, j) + kEol;
+    text += kEol;
+    text += iniSectionHeader(I3, "Crop lengths for the impulse responses in samples");
+    text += I3 + qPrefix + " Crop Length Global = " + right(ps->iCropLengthGlobal, 6) + kEol;
+    for (int i = 0; i < NI; ++i)
+        for (int j = 0; j < NO; ++j)
+            text += I3 + qPrefix + " Crop Length " + QString::number(i) + " To " + QString::number(j) + " = " +
+                    right(ps->ppiImpulseResponseCropLengths[i][j], 6) + kEol;
+    text += kEol;
+    return text;
+}
+
+// --------------------------------------------------------------- engines
+
+QString TovixAlgstructCommonConvOls::writeConvOlsIniSection(QString qIndent, QString qPrefix) const
+{
+    const QString line = engineActiveLine(m_psEngine, qIndent, qPrefix, " Active = ");
+    return line.isEmpty() ? line : line + kEol;
+}
+
+QString TovixAlgstructCommonConvNonuniform::writeConvNonuniformIniSection(QString qIndent, QString qPrefix) const
+{
+    const QString line = engineActiveLine(m_psEngine, qIndent, qPrefix, " Active = ");
+    return line.isEmpty() ? line : line + kEol;
+}
+
+QString TovixAlgstructCommonConvMatrixNonuniform::writeConvMatrixNonuniformIniSection(QString qIndent,
+                                                                                      QString qPrefix) const
+{
+    const QString line = engineActiveLine(m_psEngine, qIndent, qPrefix, " Active = ");
+    return line.isEmpty() ? line : line + kEol;
+}
+
+QString TovixAlgstructCommonConvOlsCpu::writeConvOlsCpuIniSection(QString qIndent, QString qPrefix) const
+{
+    if (m_psEngine == nullptr)
+        return QString();
+    QString text = engineActiveLine(m_psEngine, qIndent, qPrefix, " Active           = ");
+    text += qIndent + extendedPrefix(qPrefix, m_psEngine->psMemManagement) + " Non Sparse Power = " +
+            iniDbText(m_psEngine->fNonSparsePower) + kEol;
+    return text + kEol;
+}
+
+QString TovixAlgstructCommonConvFir::writeConvFirIniSection(QString qIndent, QString qPrefix) const
+{
+    return engineActiveLine(m_psEngine, qIndent, qPrefix, " Active              = ");
+}
+
+// ------------------------------------------------------------- selectors
+
+TovixAlgstructCommonConvDiag::TovixAlgstructCommonConvDiag(tTovixAlgCoreCommonConvDiag* psConv) : m_psConv(psConv)
+{
+    if (psConv == nullptr)
+        return;
+    m_pParams = std::make_shared<TovixAlgstructCommonConvParams>(psConv->psParams);
+    if (psConv->bConvOlsEnabled && psConv->psConvOls != nullptr)
+        m_pOls = std::make_shared<TovixAlgstructCommonConvOls>(psConv->psConvOls);
+    if (psConv->bConvNonUniformEnabled && psConv->psConvNonuniform != nullptr)
+        m_pNonuniform = std::make_shared<TovixAlgstructCommonConvNonuniform>(psConv->psConvNonuniform);
+}
+
+QString TovixAlgstructCommonConvDiag::writeConvDiagIniSection(QString qIndent, QString qPrefix) const
+{
+    const tTovixAlgCoreCommonConvDiag* ps = m_psConv;
+    if (ps == nullptr)
+        return QString();
+    const QString P = extendedPrefix(qPrefix, ps->psMemManagement);
+    QString text;
+    text += qIndent + "% --- Module activation " + kEol;
+    text += qIndent + P + " Active = " + iniBoolText(ps->bActive != 0) + kEol + kEol;
+    text += qIndent + "% --- Enable CPU-based overlap-save convolution" + kEol;
+    text += qIndent + P + " ConvOls Enabled         = " + iniBoolText(ps->bConvOlsEnabled != 0) + kEol;
+    text += qIndent + "% --- Enable non-uniform overlap-save convolution" + kEol;
+    text += qIndent + P + " ConvNonUniform Enabled  = " + iniBoolText(ps->bConvNonUniformEnabled != 0) + kEol;
+    text += qIndent + "% --- Enable time-domain convolution" + kEol;
+    text += qIndent + P + " ConvFir Enabled         = " + iniBoolText(ps->bConvFirEnabled != 0) + kEol;
+    text += qIndent + "% --- Make convolution mode selectable at run-time" + kEol;
+    text += qIndent + P + " Device Selectable       = " + iniBoolText(ps->bDeviceSelectable != 0) + kEol + kEol;
+    if (ps->bConvOlsEnabled && m_pOls)
+        text += qIndent + "% --- Overlap-save convolution activation " + kEol +
+                m_pOls->writeConvOlsIniSection(qIndent, P);
+    if (ps->bConvNonUniformEnabled && m_pNonuniform)
+        text += qIndent + "% --- Non-uniform block convolution activation " + kEol +
+                m_pNonuniform->writeConvNonuniformIniSection(qIndent, P);
+    if (m_pParams)
+        text += m_pParams->writeConvParamsIniSection(qIndent, P);
+    return text;
+}
+
+TovixAlgstructCommonConvMatrix::TovixAlgstructCommonConvMatrix(tTovixAlgCoreCommonConvMatrix* psConv)
+    : m_psConv(psConv)
+{
+    if (psConv == nullptr)
+        return;
+    m_pParams = std::make_shared<TovixAlgstructCommonConvMatrixParams>(psConv->psParams);
+    if (psConv->bConvOlsCpuEnabled && psConv->psConvOlsCpu != nullptr)
+        m_pOlsCpu = std::make_shared<TovixAlgstructCommonConvOlsCpu>(psConv->psConvOlsCpu);
+    if (psConv->bConvNonUniformEnabled && psConv->psConvNonuniform != nullptr)
+        m_pNonuniform = std::make_shared<TovixAlgstructCommonConvMatrixNonuniform>(psConv->psConvNonuniform);
+    if (psConv->bConvFirEnabled && psConv->psConvFir != nullptr)
+        m_pFir = std::make_shared<TovixAlgstructCommonConvFir>(psConv->psConvFir);
+}
+
+QString TovixAlgstructCommonConvMatrix::writeConvMatrixIniSection(QString qIndent, QString qPrefix) const
+{
+    const tTovixAlgCoreCommonConvMatrix* ps = m_psConv;
+    if (ps == nullptr)
+        return QString();
+    const QString P = extendedPrefix(qPrefix, ps->psMemManagement);
+    QString text;
+    text += qIndent + "% --- Module activation " + kEol;
+    text += qIndent + P + " Active = " + iniBoolText(ps->bActive != 0) + kEol + kEol;
+    text += qIndent + "% --- Enable CPU-based overlap-save convolution" + kEol;
+    text += qIndent + P + " ConvOlsCpu Enabled      = " + iniBoolText(ps->bConvOlsCpuEnabled != 0) + kEol;
+    text += qIndent + "% --- Enable non-uniform overlap-save convolution" + kEol;
+    text += qIndent + P + " ConvNonUniform Enabled  = " + iniBoolText(ps->bConvNonUniformEnabled != 0) + kEol;
+    text += qIndent + "% --- Enable overlap-add convolution" + kEol;
+    text += qIndent + P + " ConvOla Enabled         = " + iniBoolText(ps->bConvOlaEnabled != 0) + kEol;
+    text += qIndent + "% --- Enable time-domain convolution" + kEol;
+    text += qIndent + P + " ConvFir Enabled         = " + iniBoolText(ps->bConvFirEnabled != 0) + kEol;
+    text += qIndent + "% --- Make convolution mode selectable at run-time" + kEol;
+    text += qIndent + P + " Device Selectable       = " + iniBoolText(ps->bDeviceSelectable != 0) + kEol + kEol;
+    text += qIndent + "% --- Select conv. type" + kEol;
+    text += qIndent + P + " eActiveConvType         = " + QString::number(ps->eActiveConvType) +
+            "     % 0: OLS, 1: NON_UNIFORM, 2: OLA, 3: FIR" + kEol + kEol;
+    if (ps->bConvOlsCpuEnabled && m_pOlsCpu)
+        text += qIndent + "% --- CPU-based overlap-save convolution activation " + kEol +
+                m_pOlsCpu->writeConvOlsCpuIniSection(qIndent, P);
+    if (ps->bConvNonUniformEnabled && m_pNonuniform)
+        text += qIndent + "% --- Non-uniform overlap-save convolution activation " + kEol +
+                m_pNonuniform->writeConvMatrixNonuniformIniSection(qIndent, P);
+    if (ps->bConvFirEnabled && m_pFir)
+        text += qIndent + "% --- FIR convolution activation " + kEol + m_pFir->writeConvFirIniSection(qIndent, P);
+    if (m_pParams)
+        text += m_pParams->writeConvMatrixParamsIniSection(qIndent, P);
+    return text;
+}
+
+// ------------------------------------------------------- stand-alone FIR
+
+QString TovixAlgstructCommonFirConvolution::writeFirConvolutionIniSection(QString qIndent, QString qPrefix) const
+{
+    const tTovixAlgCoreCommonFirConvolution* ps = m_psFir;
+    if (ps == nullptr)
+        return QString();
+    std::vector<const char*> names;
+    for (int c = 0; c < ps->iNumChannels; ++c)
+        names.push_back(ps->ppcFileNames[c]);
+    const QString qCommon = commonPathOf(names);
+    const QString& P = qPrefix;
+    QString text;
+    text += qIndent + "% Module activation " + kEol;
+    text += qIndent + P + " Fir Convolution Active = " + iniBoolText(ps->bActive != 0) + kEol + kEol;
+    text += qIndent + P + " Fir Convolution NumFilterTaps  = " + QString::number(ps->iNumFilterTaps) + kEol;
+    text += qIndent + "% The filter order gives the actual length of the utilized filter " + kEol;
+    text += qIndent + P + " Fir Convolution NumFilterOrder = " + QString::number(ps->iFilterOrder) + kEol + kEol;
+    text += iniSubsectionLine(qIndent, "Impulse response file names");
+    text += qIndent + "% Common file path" + kEol;
+    text += qIndent + P + " Fir Convolution Common Path = " + bareOrQuoted(qCommon) + kEol + kEol;
+    for (int c = 0; c < ps->iNumChannels; ++c)
+        text += qIndent + P + " Fir Convolution ImpRes FileName_" + QString::number(c) + " = " +
+                bareOrQuoted(getRelativePath(QString::fromUtf8(names[c]), qCommon)) + kEol;
+    text += kEol;
+    return text;
+}
+
+// ---------------------------------------------------------- registration
+
+TovixAlgstructCommonConvDiag registerConvDiagPlotSignals(tTovixAlgCoreCommonConvDiag* psConv)
+{
+    TovixAlgstructCommonConvDiag section(psConv);
+    if (psConv == nullptr || psConv->psParams == nullptr)
+        return section;
+    tTovixAlgCoreCommonConvParams* psParams = psConv->psParams;
+    tTovixAlgCoreMemManagement* psMem = psConv->psMemManagement;
+    if (TovixAlgCoreSalAddSignal(&psConv->bActive, psMem, "bActive", "Active flag", psParams->fSampleRate,
+                                 psParams->iFrameshift, TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_BOOL,
+                                 TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, 0, nullptr) != 0)
+        return section;
+    const tTovixAlgCoreSalDim asDims[1] = {{TOVIX_SAL_AXIS_CHANNEL, psParams->iNumChannels}};
+    TovixAlgCoreSalAddSignal(psParams->pfGainFactor, psMem, "pfGainFactor", "Gain factors", psParams->fSampleRate,
+                             psParams->iFrameshift, TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_FLOAT,
+                             TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, asDims);
+    return section;
+}
+
+TovixAlgstructCommonConvMatrix registerConvMatrixPlotSignals(tTovixAlgCoreCommonConvMatrix* psConv)
+{
+    TovixAlgstructCommonConvMatrix section(psConv);
+    if (psConv == nullptr || psConv->psParams == nullptr)
+        return section;
+    tTovixAlgCoreCommonConvMatrixParams* psParams = psConv->psParams;
+    tTovixAlgCoreMemManagement* psMem = psConv->psMemManagement;
+    const float fs = psParams->fSampleRate;
+    const int F = psParams->iFrameshift;
+    if (TovixAlgCoreSalAddSignal(&psConv->bActive, psMem, "bActive", "Active flag", fs, F, TOVIX_SAL_KIND_PARAMETER,
+                                 TOVIX_SAL_TYPE_BOOL, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, 0, nullptr) != 0)
+        return section;
+    const tTovixAlgCoreSalDim asInputs[1] = {{TOVIX_SAL_AXIS_CHANNEL, psParams->iNumInputs}};
+    if (TovixAlgCoreSalAddSignal(psParams->pfGainFactorInput, psMem, "pfGainFactorInput", "Input gain factors", fs, F,
+                                 TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR,
+                                 TOVIX_SAL_DOMAIN_TIME, asInputs) != 0)
+        return section;
+    const tTovixAlgCoreSalDim asOutputs[1] = {{TOVIX_SAL_AXIS_CHANNEL, psParams->iNumOutputs}};
+    if (TovixAlgCoreSalAddSignal(psParams->pfGainFactorOutput, psMem, "pfGainFactorOutput", "Output gain factors", fs,
+                                 F, TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR,
+                                 TOVIX_SAL_DOMAIN_TIME, asOutputs) != 0)
+        return section;
+    const tTovixAlgCoreSalDim asPairs[2] = {{TOVIX_SAL_AXIS_CHANNEL, psParams->iNumInputs},
+                                            {TOVIX_SAL_AXIS_CHANNEL, psParams->iNumOutputs}};
+    TovixAlgCoreSalAddSignal(psParams->ppfGainFactorInternal, psMem, "ppfGainFactorInternal", "Internal gain factors",
+                             fs, F, TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR,
+                             TOVIX_SAL_DOMAIN_TIME, asPairs);
+    return section;
+}
