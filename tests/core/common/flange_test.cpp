@@ -1,5 +1,5 @@
 // Flange: the sweep against a float64 model for frameshifts that divide the
-// ring and that do not, the closed forms of the Part's edge cases, the
+// ring and that do not, the closed forms of its edge cases, the
 // silent init replacements, and the time base far beyond 2^31 samples.
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@ class InterpolationTest : public FilterTest
 {
 };
 
-// Buffer lengths of the Part's examples, one frame per frame at factor 1, and
+// Buffer lengths of the documented examples, one frame per frame at factor 1, and
 // factors up to the maximum run for many frames without a lost or extra
 // sample: the frames produced add up to the samples made (the buffer holds
 // every leftover; ASan checks the bounds).
