@@ -2,6 +2,7 @@
 
 #include "core/runtime/message.h"
 #include "ini/ini_text.h"
+#include "plotter/plotter_category.h"
 #include "test_support.h"
 
 void EstimatorsGui::SetUp()
@@ -15,6 +16,9 @@ void EstimatorsGui::SetUp()
 
 void EstimatorsGui::TearDown()
 {
+    // The plot tree owns the nodes the parameter objects made; a tree left
+    // behind would be the next test's.
+    delete getPlotterCategoryRoot();
     TovixAlgCoreProfilerDeinit(psRootProfiler, psRoot);
     MessageCapture capture;
     EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
