@@ -152,7 +152,10 @@ tTovixAlgCoreCommonFirConvolution* TovixAlgCoreCommonFirConvolutionInit(tTovixAl
         char pcFull[kNameSize];
         TovixAlgCoreStringCopy(pcCommon, pcFull, kNameSize);
         TovixAlgCoreStringConcat(pcFull, kNameSize, pcName);
-        readFile(ps, pcFull, c);
+        // The writer names a channel on the built-in impulse "dirac": with no
+        // such file beside the others it reads back as the impulse again.
+        if (readFile(ps, pcFull, c) == -1 && std::strcmp(pcName, "dirac") == 0)
+            ps->piNumTapsRead[c] = 1;
     }
     if (commit(ps) != 0)
     {

@@ -454,6 +454,8 @@ TEST_F(ConvSections, FirModuleTextReadBackRestoresEveryValue)
         {"one folder", {"fir/a.fir", "fir/b.fir"}, false},
         {"a folder with a blank", {"fir x/a.fir", "fir x/b.fir"}, true},
         {"a name with ';'", {"fir/a;1.fir", "fir/b.fir"}, true},
+        // "dirac": the channel stays on the built-in impulse.
+        {"one channel on the impulse", {"fir/a.fir", "dirac"}, false},
     };
     for (const Case& c : cases)
     {
@@ -463,6 +465,8 @@ TEST_F(ConvSections, FirModuleTextReadBackRestoresEveryValue)
         ASSERT_NE(psWriter, nullptr);
         for (int ch = 0; ch < 2; ++ch)
         {
+            if (c.files[ch] == "dirac")
+                continue;
             const QString file = dir.filePath(c.files[ch]);
             writeFir(file, {0.25f * float(ch + 1), -0.5f, 0.125f});
             ASSERT_EQ(TovixAlgCoreCommonFirConvolutionLoadFile(psWriter, file.toUtf8().constData(), ch), 3);
@@ -486,7 +490,7 @@ TEST_F(ConvSections, FirModuleTextReadBackRestoresEveryValue)
         for (int ch = 0; ch < 2; ++ch)
         {
             EXPECT_STREQ(psReader->ppcFileNames[ch], psWriter->ppcFileNames[ch]);
-            EXPECT_EQ(psReader->piNumTapsRead[ch], 3);
+            EXPECT_EQ(psReader->piNumTapsRead[ch], c.files[ch] == "dirac" ? 1 : 3);
             for (int k = 0; k < 3; ++k)
                 EXPECT_EQ(psReader->pfFilterCoefficients[ch][k], psWriter->pfFilterCoefficients[ch][k]);
         }
