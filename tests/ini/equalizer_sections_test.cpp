@@ -211,6 +211,20 @@ TEST_F(EqualizerSections, FirSectionWithoutConvolutionEndsAfterTheTargetSwitch)
                                  I + "% --- Use a target spectrum to design equalization filter\r\n" +
                                  I + "EqOut Use Target Spectrum        = true\r\n\r\n";
     EXPECT_EQ(s(writer->writeEqualizerFirIniSection(QString::fromStdString(I), QString())), expected);
+    // A constant of 1 keeps no memory: an infinite rate, which the reader
+    // takes back to 1.  One beyond 1 has no rate and is written as 0, never
+    // as "nan".
+    ps->fSmoothLower = 1.0f;
+    ps->fSmoothUpper = 1.5f;
+    const QString limits = writer->writeEqualizerFirIniSection(QString(), QString());
+    EXPECT_TRUE(limits.contains("\r\nEqOut Smooth Lower               = inf\r\n")) << s(limits);
+    EXPECT_TRUE(limits.contains("\r\nEqOut Smooth Upper               = 0\r\n")) << s(limits);
+    EXPECT_FALSE(limits.contains("nan")) << s(limits);
+    tTovixAlgCoreCommonEqualizerFir* psBack = fir(s(limits), "EqOut", "");
+    ASSERT_NE(psBack, nullptr);
+    EXPECT_EQ(psBack->fSmoothLower, 1.0f);
+    EXPECT_EQ(psBack->fSmoothUpper, 0.0f);
+    EXPECT_EQ(TovixAlgCoreCommonEqualizerFirFree(psBack), 0);
     // A prefix stands before the module key, one blank between.
     const QString prefixed = writer->writeEqualizerFirIniSection(QString(), "Post Proc");
     EXPECT_TRUE(prefixed.contains("\r\nPost Proc EqOut Fft Order                  = 32768\r\n")) << s(prefixed);
