@@ -16,6 +16,7 @@
 #include "core/runtime/shared_field.h"
 #include "io/common_aagc.h"
 #include "io/io_types.h"
+#include "ini/equalizer_sections.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
@@ -71,6 +72,17 @@ IOAbstract::~IOAbstract()
     freeBuffers();
     delete pAagcAlgstruct;
     pAagcAlgstruct = nullptr;
+    // The writers point into the equalisers: they go first.
+    for (TovixAlgstructCommonEqualizerPeak** pp : {&pEqualizerPeakInWriter, &pEqualizerPeakOutWriter})
+    {
+        delete *pp;
+        *pp = nullptr;
+    }
+    for (TovixAlgstructCommonEqualizerFir** pp : {&pEqualizerFirInAlgstruct, &pEqualizerFirOutAlgstruct})
+    {
+        delete *pp;
+        *pp = nullptr;
+    }
     if (bAnalogGainControlEnabled && psAagc != nullptr)
         TovixAlgCoreCommonAagcFree(psAagc);
     psAagc = nullptr;
@@ -271,7 +283,9 @@ int IOAbstract::createCalibrationAndEqualizers()
     };
     for (const Side& s : sides)
     {
-        if (!*s.pbSwitch)
+        // A direction without channels has nothing to equalise: its switch
+        // stays as configured (and is written back), no module is made.
+        if (!*s.pbSwitch || s.iChannels < 1)
             continue;
         const QByteArray name = (K + QLatin1String(s.pcSuffix)).toLatin1();
         bool bMade;
@@ -298,6 +312,15 @@ int IOAbstract::createCalibrationAndEqualizers()
             return -1;
         }
     }
+    // Nothing failed: each equaliser gets its section writer.
+    if (psEqualizerPeakIn != nullptr)
+        pEqualizerPeakInWriter = new TovixAlgstructCommonEqualizerPeak(psEqualizerPeakIn);
+    if (psEqualizerPeakOut != nullptr)
+        pEqualizerPeakOutWriter = new TovixAlgstructCommonEqualizerPeak(psEqualizerPeakOut);
+    if (psEqualizerFirIn != nullptr)
+        pEqualizerFirInAlgstruct = registerEqualizerFirPlotSignals(psEqualizerFirIn).release();
+    if (psEqualizerFirOut != nullptr)
+        pEqualizerFirOutAlgstruct = registerEqualizerFirPlotSignals(psEqualizerFirOut).release();
     return 0;
 }
 
@@ -545,6 +568,44 @@ QString IOAbstract::generateIniSection() const
     {
         text += iniSectionHeader(QString(), QStringLiteral("Configuration of the analog gain control"));
         text += pAagcAlgstruct->generateIniText();
+        text += eol;
+    }
+    // The equalisers' sections with the names their init was given: the
+    // peak equaliser's name K + "EqIn" and channel word "Input", the FIR
+    // equaliser's module key K + "EqIn" without a prefix.
+    const QString I = QStringLiteral("      ");
+    struct Side
+    {
+        bool bOn;
+        const char* pcTitle;
+        const char* pcTypeKey;
+        int iType;
+        const char* pcSuffix;
+        const char* pcChannelWord;
+        const TovixAlgstructCommonEqualizerPeak* pPeak;
+        const TovixAlgstructCommonEqualizerFir* pFir;
+    };
+    const Side sides[] = {
+        {bEqualizerInput != 0, "Configuration of the input equalizer", " eEqualizerInputType = ",
+         eEqualizerInputType, "EqIn", "Input", pEqualizerPeakInWriter, pEqualizerFirInAlgstruct},
+        {bEqualizerOutput != 0, "Configuration of the output equalizer", " eEqualizerOutputType = ",
+         eEqualizerOutputType, "EqOut", "Output", pEqualizerPeakOutWriter, pEqualizerFirOutAlgstruct},
+    };
+    for (const Side& s : sides)
+    {
+        if (!s.bOn)
+            continue;
+        const bool bFir = s.iType == IO_EQ_FIR;
+        text += iniSectionHeader(QString(), QLatin1String(s.pcTitle));
+        text += I + "% Types: BIQUAD, FIR " + eol;
+        text += I + K + QLatin1String(s.pcTypeKey) + QLatin1String(IOEqualizerTypeKeys[bFir ? IO_EQ_FIR : IO_EQ_BIQUAD]) +
+                eol;
+        text += eol;
+        if (bFir && s.pFir != nullptr)
+            text += s.pFir->writeEqualizerFirIniSection(I, QString());
+        else if (!bFir && s.pPeak != nullptr)
+            text += s.pPeak->writeEqualizerPeakIniSection(QString(), QLatin1String(s.pcChannelWord),
+                                                          K + QLatin1String(s.pcSuffix), I);
         text += eol;
     }
     return text;

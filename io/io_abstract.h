@@ -40,6 +40,8 @@ struct tTovixAlgCoreProfiler;
 class TovixPlotterCategory;
 class TovixPlotterScenario;
 class TovixAlgstructCommonAagc;
+class TovixAlgstructCommonEqualizerFir;
+class TovixAlgstructCommonEqualizerPeak;
 
 class IOAbstract
 {
@@ -100,6 +102,12 @@ public:
     // ------------------------------------------------------------ state
     int eEqualizerInputType = 0;
     int eEqualizerOutputType = 0;
+    // Section writers of the equalisers that exist (peak: INI writer; FIR:
+    // its plot-signal object with the writer); owned.
+    TovixAlgstructCommonEqualizerPeak* pEqualizerPeakInWriter = nullptr;
+    TovixAlgstructCommonEqualizerPeak* pEqualizerPeakOutWriter = nullptr;
+    TovixAlgstructCommonEqualizerFir* pEqualizerFirInAlgstruct = nullptr;
+    TovixAlgstructCommonEqualizerFir* pEqualizerFirOutAlgstruct = nullptr;
     tTovixAlgCoreMemManagement* psMemManagement = nullptr;
     tTovixAlgCoreProfiler* psProfiler = nullptr;
     std::function<void(int)> frameCallback;

@@ -7,10 +7,15 @@
 #include "connections/common/ringbuffer.h"
 #include "core/common/aagc.h"
 #include "core/common/calibpower.h"
+#include "core/common/conv_diag.h"
+#include "core/common/equalizer_fir.h"
+#include "core/common/equalizer_peak.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/profiler.h"
 #include "io/io_types.h"
+#include "ini/equalizer_sections.h"
+#include "ini/ini_text.h"
 #include "test_support.h"
 
 #include <QTemporaryDir>
@@ -26,6 +31,11 @@ namespace
 {
 
 const double kPi = 3.14159265358979323846;
+
+std::string s(const QString& q)
+{
+    return q.toStdString();
+}
 
 // A device driven by the test thread: the test fills mppfBufferIn and runs
 // the frame loop; analog gains sent are recorded.
@@ -345,13 +355,19 @@ TEST_F(IOAbstractTest, CommonSectionStartsWithTheSwitches)
     ScriptedIODevice* m = master(1, 1);
     ASSERT_EQ(m->init(), 0);
     EXPECT_EQ(m->pPlotCategory, nullptr);
+    const std::string switches = "UDP bAnalogGainControlEnabled = false\r\n"
+                                 "UDP bCalibpowerEnabled        = false\r\n"
+                                 "UDP bEqualizerInput           = false\r\n"
+                                 "UDP bEqualizerOutput          = true\r\n"
+                                 "UDP bPlotterEnabled           = false\r\n"
+                                 "\r\n";
+    // The switched-on output equaliser's section follows the switches.
     EXPECT_EQ(m->writeIni().toStdString(),
-              "UDP bAnalogGainControlEnabled = false\r\n"
-              "UDP bCalibpowerEnabled        = false\r\n"
-              "UDP bEqualizerInput           = false\r\n"
-              "UDP bEqualizerOutput          = true\r\n"
-              "UDP bPlotterEnabled           = false\r\n"
-              "\r\n");
+              switches + s(iniSectionHeader(QString(), "Configuration of the output equalizer")) +
+                  "      % Types: BIQUAD, FIR \r\n      UDP eEqualizerOutputType = BIQUAD\r\n\r\n" +
+                  s(TovixAlgstructCommonEqualizerPeak(m->psEqualizerPeakOut)
+                        .writeEqualizerPeakIniSection("", "Output", "UDPEqOut", "      ")) +
+                  "\r\n");
 }
 
 // The chain section written by one device is read by a fresh one and written
@@ -388,4 +404,114 @@ TEST_F(IOAbstractTest, SectionWithAnalogGainControlRoundTripsThroughAFreshDevice
     EXPECT_EQ(second->psAagc->pbChannelActive[1], 1);
     EXPECT_EQ(second->psAagc->iTimeNoAction, 689);
     EXPECT_EQ(second->writeIni().toStdString(), text.toStdString());
+}
+
+// Both kinds of equaliser switched on (one per direction, then the other way
+// round), edited as the pages would: the section written by one device is
+// read by a fresh one, which filters alike and writes the same text.
+TEST_F(IOAbstractTest, SectionWithBothEqualizerKindsRoundTripsThroughAFreshDevice)
+{
+    struct Case
+    {
+        const char* name;
+        const char* pcInType;
+        const char* pcOutType;
+    };
+    const Case cases[] = {{"peak in, FIR out", "BIQUAD", "FIR"}, {"FIR in, peak out", "FIR", "BIQUAD"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        devices.clear();
+        writeIoIni(std::string("UDP bEqualizerInput = true\r\nUDP bEqualizerOutput = true\r\n") +
+                   "UDP eEqualizerInputType = " + c.pcInType + "\r\nUDP eEqualizerOutputType = " + c.pcOutType +
+                   "\r\nUDPEqInInput0NumPeakFilters = 2\r\nUDPEqOutOutput1NumPeakFilters = 0\r\n"
+                   "UDPEqInMaxFilterLength = 128\r\nUDPEqOutMaxFilterLength = 128\r\n");
+        ScriptedIODevice* first = master(2, 2);
+        ASSERT_EQ(first->init(), 0);
+        const bool bPeakIn = std::string(c.pcInType) == "BIQUAD";
+        tTovixAlgCoreCommonEqualizerPeak* psPeak = bPeakIn ? first->psEqualizerPeakIn : first->psEqualizerPeakOut;
+        tTovixAlgCoreCommonEqualizerFir* psFir = bPeakIn ? first->psEqualizerFirOut : first->psEqualizerFirIn;
+        ASSERT_NE(psPeak, nullptr);
+        ASSERT_NE(psFir, nullptr);
+        EXPECT_EQ(bPeakIn ? first->psEqualizerFirIn : first->psEqualizerFirOut, nullptr);
+        EXPECT_EQ(bPeakIn ? first->psEqualizerPeakOut : first->psEqualizerPeakIn, nullptr);
+        const int iPeakChannel = bPeakIn ? 0 : 1;
+        ASSERT_EQ(TovixAlgCoreCommonEqualizerPeakSetLowShelv(psPeak, iPeakChannel, 6.5f, 150.25f), 0);
+        ASSERT_EQ(TovixAlgCoreCommonEqualizerPeakSetHighShelv(psPeak, 1 - iPeakChannel, -3.0f, 9000.0f), 0);
+        if (bPeakIn)
+        {
+            ASSERT_EQ(TovixAlgCoreCommonEqualizerPeakSetPeakFilter(psPeak, 0, 1, -9.0f, 1000.0f, 250.5f), 0);
+        }
+        psFir->iTargetFilterLength = 31;
+        psFir->bEqualizePower = 0;
+        psFir->psConv->bActive = 0;
+
+        const QString text = first->writeIni();
+        const QString K = bPeakIn ? "UDPEqIn" : "UDPEqOut";
+        const QString W = bPeakIn ? "Input" : "Output";
+        const QString F = bPeakIn ? "UDPEqOut" : "UDPEqIn";
+        for (const QString& line :
+             {QString("% Configuration of the input equalizer\r\n"), QString("% Configuration of the output equalizer\r\n"),
+              QString("      % Types: BIQUAD, FIR \r\n"),
+              QString("      UDP eEqualizerInputType = %1\r\n").arg(c.pcInType),
+              QString("      UDP eEqualizerOutputType = %1\r\n").arg(c.pcOutType),
+              QString("      Active %1Equalizer = true\r\n").arg(K),
+              QString("      %1%2%3 LowShelv  Gain       =     6.50\r\n").arg(K, W).arg(iPeakChannel),
+              QString("      %1 Target Filter Length       = 31\r\n").arg(F),
+              QString("      % Convolution settings\r\n")})
+            EXPECT_TRUE(text.contains(line)) << s(line) << "\n" << s(text);
+
+        writeIoIni(s(text));
+        ScriptedIODevice* second = master(2, 2);
+        ASSERT_EQ(second->init(), 0);
+        tTovixAlgCoreCommonEqualizerPeak* psPeak2 = bPeakIn ? second->psEqualizerPeakIn : second->psEqualizerPeakOut;
+        tTovixAlgCoreCommonEqualizerFir* psFir2 = bPeakIn ? second->psEqualizerFirOut : second->psEqualizerFirIn;
+        ASSERT_NE(psPeak2, nullptr);
+        ASSERT_NE(psFir2, nullptr);
+        EXPECT_EQ(psPeak2->piNumPeakFilters[0], bPeakIn ? 2 : 1);
+        EXPECT_EQ(psPeak2->pfLowShelvBandwidth_Hz[iPeakChannel], 150.25f);
+        EXPECT_EQ(psFir2->iTargetFilterLength, 31);
+        EXPECT_EQ(psFir2->bEqualizePower, 0);
+        EXPECT_EQ(psFir2->psConv->bActive, 0);
+        EXPECT_EQ(s(second->writeIni()), s(text));
+
+        // The same frame through both devices' chains gives the same samples.
+        for (ScriptedIODevice* d : {first, second})
+        {
+            d->resetModules();
+            for (int ch = 0; ch < 2; ch++)
+                for (int n = 0; n < 64; n++)
+                    d->mppfBufferIn[ch][n] = d->mppfBufferOut[ch][n] = std::sin(0.37 * n + ch);
+            d->applyInputProcessing();
+            d->applyOutputEqualizer();
+        }
+        for (int ch = 0; ch < 2; ch++)
+            for (int n = 0; n < 64; n++)
+            {
+                ASSERT_EQ(first->mppfBufferIn[ch][n], second->mppfBufferIn[ch][n]) << ch << " " << n;
+                ASSERT_EQ(first->mppfBufferOut[ch][n], second->mppfBufferOut[ch][n]) << ch << " " << n;
+            }
+        // The peak equaliser's direction is filtered, the other passes (its
+        // FIR convolution is switched off).
+        float* pfPeakRow = bPeakIn ? first->mppfBufferIn[0] : first->mppfBufferOut[1];
+        EXPECT_NE(pfPeakRow[10], static_cast<float>(std::sin(0.37 * 10 + (bPeakIn ? 0 : 1))));
+    }
+}
+
+// A direction without channels has nothing to equalise: its switch does not
+// fail the device, no equaliser is made for it, and it is written back.
+TEST_F(IOAbstractTest, EqualizerOfADirectionWithoutChannelsIsNotMade)
+{
+    writeIoIni("UDP bEqualizerInput = true\r\nUDP bEqualizerOutput = true\r\n");
+    ScriptedIODevice* m = master(1, 0);
+    ASSERT_EQ(m->init(), 0);
+    EXPECT_NE(m->psEqualizerPeakIn, nullptr);
+    EXPECT_EQ(m->psEqualizerPeakOut, nullptr);
+    EXPECT_EQ(m->bEqualizerOutput, 1);
+    m->applyOutputEqualizer();
+    const QString text = m->writeIni();
+    EXPECT_TRUE(text.contains("UDP bEqualizerOutput          = true\r\n")) << s(text);
+    EXPECT_TRUE(text.endsWith("% Configuration of the output equalizer\r\n" + iniRuleLine(QString()) +
+                              "      % Types: BIQUAD, FIR \r\n      UDP eEqualizerOutputType = BIQUAD\r\n\r\n\r\n"))
+        << s(text);
 }

@@ -1,4 +1,4 @@
-#include "gui/common/conv_sections.h"
+#include "ini/conv_sections.h"
 
 #include <QStringList>
 

@@ -1,5 +1,5 @@
-#ifndef TOVIX_GUI_COMMON_CONV_SECTIONS_H
-#define TOVIX_GUI_COMMON_CONV_SECTIONS_H
+#ifndef TOVIX_INI_CONV_SECTIONS_H
+#define TOVIX_INI_CONV_SECTIONS_H
 
 // Section objects of the convolution modules (core/common/conv_*.h,
 // fir_convolution.h).  These modules have no parameter object of their own:

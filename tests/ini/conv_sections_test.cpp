@@ -3,7 +3,7 @@
 // through the common path), hostile file names, and the registration of the
 // selectors' settable values.
 
-#include "gui/common/conv_sections.h"
+#include "ini/conv_sections.h"
 
 #include <QDir>
 #include <QFile>

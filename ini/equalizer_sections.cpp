@@ -1,0 +1,163 @@
+#include "ini/equalizer_sections.h"
+
+#include <cmath>
+
+#include "core/common/equalizer_fir.h"
+#include "core/common/equalizer_peak.h"
+#include "core/runtime/memman.h"
+#include "core/runtime/module_type.h"
+#include "core/runtime/param_table.h"
+#include "ini/conv_sections.h"
+#include "ini/ini_param_text.h"
+#include "ini/ini_text.h"
+
+namespace
+{
+
+const QString kEol = QStringLiteral("\r\n");
+
+// Tables of the peak equaliser: 0 switch, 1 per channel, 2 per peak filter.
+const tTovixAlgCoreParamTable* peakTable(int t)
+{
+    return TovixAlgCoreCommonEqualizerPeakGetType()->ppsTables[t];
+}
+
+// Tables of the FIR equaliser: 0 settings, 1 smoothing.
+const tTovixAlgCoreParamTable* firTable(int t)
+{
+    return TovixAlgCoreCommonEqualizerFirGetType()->ppsTables[t];
+}
+
+}  // namespace
+
+QString TovixAlgstructCommonEqualizerPeak::writeEqualizerPeakIniSection(QString qActiveKey, QString qChannelWord,
+                                                                        QString qName, QString qIndent) const
+{
+    const tTovixAlgCoreCommonEqualizerPeak* ps = m_psEqualizer;
+    if (ps == nullptr)
+        return QString();
+    const QString I = qIndent;
+    QString text;
+    if (qActiveKey != QLatin1String("noactive"))
+    {
+        const QString key = qActiveKey.isEmpty() ? QStringLiteral("Active ") + qName + QStringLiteral("Equalizer")
+                                                 : qActiveKey;
+        text += I + key + QStringLiteral(" = ") + iniBoolText(ps->bActive != 0) + kEol + kEol;
+    }
+    const tTovixAlgCoreParamTable* psChannels = peakTable(1);
+    const tTovixAlgCoreParamTable* psPeaks = peakTable(2);
+    const float fs = ps->fSampleRate;
+    const int F = ps->iFrameshift;
+    auto channelValue = [&](const char* pcKey, int c) {
+        return iniParamFixedText(psChannels, pcKey, ps, 8, 2, c, 0, fs, F);
+    };
+    auto peakValue = [&](const char* pcKey, int c, int j) {
+        return iniParamFixedText(psPeaks, pcKey, ps, 8, 2, c, j, fs, F);
+    };
+
+    text += I + QStringLiteral("% --- Set number of peak filters for each equalizer channel") + kEol;
+    for (int c = 0; c < ps->iNumChannels; ++c)
+        text += I + qName + qChannelWord + QString::number(c) + QStringLiteral(" NumPeakFilters = ") +
+                iniParamValueText(psChannels, "%dNumPeakFilters", ps, c, 0, fs, F) + kEol;
+    text += kEol;
+    for (int c = 0; c < ps->iNumChannels; ++c)
+    {
+        const QString K = I + qName + qChannelWord + QString::number(c);
+        text += I + QStringLiteral("% --- Equalizer channel ") + QString::number(c) +
+                QStringLiteral(": set filter parameters") + kEol;
+        text += K + QStringLiteral(" LowShelv  Gain       = ") + channelValue("%dLowShelvGain", c) + kEol;
+        text += K + QStringLiteral(" LowShelv  Bandwidth  = ") + channelValue("%dLowShelvBandwidth", c) + kEol;
+        text += kEol;
+        for (int j = 0; j < ps->piNumPeakFilters[c]; ++j)
+        {
+            const QString P = K + QStringLiteral(" PeakFilt") + QString::number(j);
+            text += P + QStringLiteral(" Gain       = ") + peakValue("%dPeakFilt%dGain", c, j) + kEol;
+            text += P + QStringLiteral(" CenterFreq = ") + peakValue("%dPeakFilt%dCenterFreq", c, j) + kEol;
+            text += P + QStringLiteral(" Bandwidth  = ") + peakValue("%dPeakFilt%dBandwidth", c, j) + kEol;
+        }
+        text += kEol;
+        text += K + QStringLiteral(" HighShelv Gain       = ") + channelValue("%dHighShelvGain", c) + kEol;
+        text += K + QStringLiteral(" HighShelv Bandwidth  = ") + channelValue("%dHighShelvBandwidth", c) + kEol;
+        text += kEol;
+    }
+    return text;
+}
+
+TovixAlgstructCommonEqualizerFir::TovixAlgstructCommonEqualizerFir(tTovixAlgCoreCommonEqualizerFir* psEq)
+    : psEqualizer(psEq)
+{
+}
+
+TovixAlgstructCommonEqualizerFir::~TovixAlgstructCommonEqualizerFir() = default;
+
+QString TovixAlgstructCommonEqualizerFir::writeEqualizerFirIniSection(QString qIndent, QString qPrefix) const
+{
+    const tTovixAlgCoreCommonEqualizerFir* ps = psEqualizer;
+    if (ps == nullptr)
+        return QString();
+    const char* pcKey = TovixAlgCoreMemmanGetModuleKey(ps->psMemManagement);
+    const QString key = QString::fromUtf8(pcKey != nullptr ? pcKey : "");
+    const QString P = qPrefix.isEmpty() ? key : qPrefix + QLatin1Char(' ') + key;
+    const QString I = qIndent;
+    const tTovixAlgCoreParamTable* psSettings = firTable(0);
+    auto value = [&](const char* pcParam) { return iniParamValueText(psSettings, pcParam, ps); };
+    // The smoothing constants as the rates the init reads (dB per kHz with
+    // one bin as one sample), three significant digits.
+    auto rate = [&](const char* pcParam) {
+        const tTovixAlgCoreParam* psParam = TovixAlgCoreParamTableFind(firTable(1), pcParam);
+        if (psParam == nullptr)
+            return iniParamValueText(firTable(1), pcParam, ps);
+        const double dRate = TovixAlgCoreParamStoredToFile(psParam, TovixAlgCoreParamGetStored(psParam, ps, 0, 0), 1,
+                                                           TovixAlgCoreCommonEqualizerFirSmoothingRate(ps));
+        // A constant of 1 (no smoothing memory) is an infinite rate; never
+        // write "nan".
+        return std::isnan(dRate) ? QStringLiteral("0") : QString::number(dRate, 'g', 3);
+    };
+    QString text;
+    text += I + QStringLiteral("% --- Module activation ") + kEol;
+    text += I + P + QStringLiteral(" Active                     = ") + value("Active") + kEol;
+    text += kEol;
+    text += I + QStringLiteral("% --- Enable convolution") + kEol;
+    text += I + P + QStringLiteral(" Conv Enabled               = ") + value("ConvEnabled") + kEol;
+    text += kEol + I + QStringLiteral("% --- Enable FFT") + kEol;
+    text += I + P + QStringLiteral(" Fft Enabled                = ") + value("FftEnabled") + kEol;
+    text += kEol + I + QStringLiteral("% --- FFT order") + kEol;
+    text += I + P + QStringLiteral(" Fft Order                  = ") + QString::number(ps->iFftOrder) + kEol;
+    text += kEol + I + QStringLiteral("% --- Maximum filter length") + kEol;
+    text += I + P + QStringLiteral(" Max Filter Length          = ") + QString::number(ps->iMaxFilterLength) + kEol;
+    text += kEol + I + QStringLiteral("% --- Target filter length") + kEol;
+    text += I + P + QStringLiteral(" Target Filter Length       = ") + QString::number(ps->iTargetFilterLength) +
+            kEol;
+    text += kEol + I + QStringLiteral("% --- Smoothing of the frequency response to invert") + kEol;
+    text += I + QStringLiteral("%     dB/Hz at 0Hz") + kEol;
+    text += I + P + QStringLiteral(" Smooth Lower               = ") + rate("SmoothLower") + kEol;
+    text += kEol + I + QStringLiteral("%     dB/Hz at fs/2") + kEol;
+    text += I + P + QStringLiteral(" Smooth Upper               = ") + rate("SmoothUpper") + kEol;
+    text += kEol + I + QStringLiteral("% --- Use an impulse response to design equalization filter") + kEol;
+    text += I + P + QStringLiteral(" Use Impulse Response       = ") + value("UseImpulseResponse") + kEol;
+    text += kEol + I + QStringLiteral("% --- Smooth frequency response") + kEol;
+    text += I + P + QStringLiteral(" Smooth Frequency Response  = ") + value("SmoothFrequencyResponse") + kEol;
+    text += kEol + I + QStringLiteral("% --- Normalize impulse response") + kEol;
+    text += I + P + QStringLiteral(" Normalize Impulse Response = ") + value("NormalizeImpulseResponse") + kEol;
+    text += kEol + I + QStringLiteral("% --- Equalize power of impulse response") + kEol;
+    text += I + P + QStringLiteral(" Equalize Power             = ") + value("EqualizePower") + kEol;
+    text += kEol + I + QStringLiteral("% --- Use a target spectrum to design equalization filter") + kEol;
+    text += I + P + QStringLiteral(" Use Target Spectrum        = ") + value("UseTargetSpectrum") + kEol;
+    text += kEol;
+    if (ps->bConvEnabled && psConvParams)
+    {
+        text += iniSectionHeader(I, QStringLiteral("Convolution settings"));
+        text += psConvParams->writeConvDiagIniSection(I + QStringLiteral("      "), P);
+    }
+    return text;
+}
+
+std::unique_ptr<TovixAlgstructCommonEqualizerFir> registerEqualizerFirPlotSignals(
+    tTovixAlgCoreCommonEqualizerFir* psEqualizer)
+{
+    auto object = std::make_unique<TovixAlgstructCommonEqualizerFir>(psEqualizer);
+    if (psEqualizer != nullptr && psEqualizer->bConvEnabled && psEqualizer->psConv != nullptr)
+        object->psConvParams =
+            std::make_unique<TovixAlgstructCommonConvDiag>(registerConvDiagPlotSignals(psEqualizer->psConv));
+    return object;
+}
