@@ -3,10 +3,14 @@
 // the failure of a sub-module's init.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
 #include "splittereq_fixture.h"
 
 namespace
@@ -370,4 +374,66 @@ TEST_F(SplitterEqTest, NegativeSeatCountsOfTheFrameAreRefused)
     MessageCapture messages;
     EXPECT_EQ(make(nullptr, h), nullptr);
     EXPECT_EQ(messages.count("Splitter and equalizer", TOVIX_MESSAGE_ERROR), 1) << messages.dump();
+}
+
+namespace
+{
+// Every run-time switch of the chain, as the tabs write them.
+std::vector<T_BOOL*> switchesOf(tTovixAlgCoreSpeechenhIccSplitterEq* ps)
+{
+    std::vector<T_BOOL*> v = {&ps->psFseqcomb->bActive,
+                              &ps->psNdgc->bActive,
+                              &ps->psSplitter->bActive,
+                              &ps->psSplitter->bActiveMapTalkerToListener,
+                              &ps->psSplitter->bActiveMapListenerSpeaker,
+                              &ps->psSplitter->psLosscontrol->bActive,
+                              &ps->psFreqEq->bActive,
+                              &ps->psFreqEq->bActiveMagnitudeEq,
+                              &ps->psFreqEq->psPhaseEq->bActive,
+                              &ps->psDeEsserFd->bActive,
+                              &ps->psDecorr->bActive};
+    for (int l = 0; l < ps->iNumLspOut; ++l)
+    {
+        v.push_back(&ps->psFreqEq->pbMagEqActive[l]);
+        v.push_back(&ps->psFreqEq->psPhaseEq->pbChannelActive[l]);
+    }
+    return v;
+}
+}  // namespace
+
+TEST_F(SplitterEqTest, SwitchesToggledByAnotherThreadTakeEffectAtFrameBoundaries)
+{
+    // A second thread stands for the tabs: it flips every switch while the
+    // chain runs (the thread-sanitizer build checks the accesses).
+    IccHarness h({2, 3}, {2, 2}, 4, 33);
+    h.fillTalkersRandom(7);
+    tTovixAlgCoreSpeechenhIccSplitterEq* ps =
+        make("EnabledDeEsserFd = 1\nEnabledDecorrelation = 1\nEnabledPhaseEq = 1\n", h);
+    ASSERT_NE(ps, nullptr);
+    std::vector<T_BOOL*> switches = switchesOf(ps);
+    std::atomic<bool> bStop(false);
+    std::atomic<long> iFlips(0);
+    std::thread toggler([&]() {
+        unsigned u = 1;
+        while (!bStop.load())
+        {
+            u = u * 1664525u + 1013904223u;
+            T_BOOL* pb = switches[(u >> 8) % switches.size()];
+            TovixAlgCoreFieldStore(pb, (u >> 20) & 1u);
+            iFlips.fetch_add(1);
+        }
+    });
+    int iFrames = 0;
+    // At least 300 frames, and on until the other thread has flipped many switches.
+    while (iFrames < 300 || (iFlips.load() < 2000 && iFrames < 200000))
+    {
+        h.process(ps);
+        ++iFrames;
+    }
+    bStop.store(true);
+    toggler.join();
+    for (int l = 0; l < h.iLsp; ++l)
+        for (int k = 0; k < h.K; ++k)
+            ASSERT_TRUE(std::isfinite(h.lspEqData[l][k].re) && std::isfinite(h.lspEqData[l][k].im));
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqFree(ps), 0);
 }
