@@ -168,7 +168,7 @@ void TovixAlgCoreSpeechenhIccSplitterEqSplitterLosscontrolProcessTwoTalkers(
     const T_FLOAT fStepInc = TovixAlgCoreFieldLoad(&ps->fAttStepInc);
     const T_FLOAT fStepDec = TovixAlgCoreFieldLoad(&ps->fAttStepDec);
     T_FLOAT fTarget = fMin + *pfExtraAttInDb;
-    if (fTarget < fMin)
+    if (!(fTarget >= fMin))  // a negative extra, or one that is no number
         fTarget = fMin;
     else if (fTarget > fMax)
         fTarget = fMax;

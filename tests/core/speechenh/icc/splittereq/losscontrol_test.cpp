@@ -196,3 +196,24 @@ TEST_F(LosscontrolTest, SettingsOutsideTheirRangesAreRefusedAndNoFactorBecomesIn
         EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqSplitterLosscontrolFree(ps), 0);
     }
 }
+
+TEST_F(LosscontrolTest, AnExtraAttenuationThatIsNoNumberCountsAsNone)
+{
+    tTovixAlgCoreSpeechenhIccSplitterEqSplitterLosscontrol* ps = makeLc(nullptr, {2});
+    ASSERT_NE(ps, nullptr);
+    m_voice[0][0] = 1;
+    for (float fExtra : {NAN, -INFINITY, INFINITY})
+    {
+        for (int n = 0; n < 100; ++n)
+        {
+            step(ps, fExtra);
+            step(ps, fExtra, true);
+            for (int t = 0; t < 2; ++t)
+            {
+                ASSERT_TRUE(std::isfinite(m_factor[0][t])) << fExtra;
+                ASSERT_TRUE(std::isfinite(ps->ppfLossControlAtt_dB[0][t])) << fExtra;
+            }
+        }
+    }
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqSplitterLosscontrolFree(ps), 0);
+}

@@ -367,6 +367,22 @@ TEST_F(SplitterEqTest, AFailingSubModuleFailsTheModuleAtLevel3AndReleasesWhatWas
     EXPECT_FALSE(messages.contains("Memory leak")) << messages.dump();
 }
 
+TEST_F(SplitterEqTest, AFailingEqualiserReleasesTheSplitterAndEverythingBefore)
+{
+    // The equaliser refuses an FFT length of 0; the combination, the NDGC and
+    // the splitter with its loss control exist by then.
+    IccHarness h({2}, {2}, 2, 9);
+    h.iFft = 0;
+    MessageCapture messages;
+    EXPECT_EQ(make("EnabledDeEsserFd = 1\n", h), nullptr);
+    EXPECT_TRUE(messages.contains("Initialization of the adaptive splitter module has been successful",
+                                  TOVIX_MESSAGE_DEBUG));
+    EXPECT_TRUE(messages.contains("Initialization of the frequency domain equalizer module has not been successful",
+                                  TOVIX_MESSAGE_ERROR));
+    EXPECT_FALSE(messages.contains("de-esser module"));
+    EXPECT_FALSE(messages.contains("Memory leak")) << messages.dump();
+}
+
 TEST_F(SplitterEqTest, NegativeSeatCountsOfTheFrameAreRefused)
 {
     IccHarness h({2}, {2}, 2, 9);
