@@ -31,17 +31,25 @@ bool checkAttenuation(const tTovixAlgCoreParam* psParam, const char* pcFile, con
 {
     (void)psParam;
     (void)pcFile;
-    if (std::isfinite(dValue))
+    if (std::isfinite(dValue) && dValue >= 0.0)
         return true;
-    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Loss control: %s is not a finite number, using %g dB.", pcKey,
-                         dKeep);
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Loss control: %s = %g dB is not an attenuation of at least 0 dB, "
+                         "using %g dB.", pcKey, dValue, dKeep);
     return false;
 }
 
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tLc, bActive, "ActiveLossControl").byDefault(1),
-    TOVIX_PARAM(tLc, fLossControlMinAtt, "LossControlMinAtt").byDefault(6).unit("dB").ownerChecks(checkAttenuation),
-    TOVIX_PARAM(tLc, fLossControlMaxAtt, "LossControlMaxAtt").byDefault(50).unit("dB").ownerChecks(checkAttenuation),
+    TOVIX_PARAM(tLc, fLossControlMinAtt, "LossControlMinAtt")
+        .byDefault(6)
+        .unit("dB")
+        .range(0, 200)
+        .ownerChecks(checkAttenuation),
+    TOVIX_PARAM(tLc, fLossControlMaxAtt, "LossControlMaxAtt")
+        .byDefault(50)
+        .unit("dB")
+        .range(0, 200)
+        .ownerChecks(checkAttenuation),
     TOVIX_PARAM(tLc, fLossControlChangeTime, "LossControlChangeTime")
         .byDefault(250)
         .unit("ms")
@@ -131,7 +139,11 @@ void TovixAlgCoreSpeechenhIccSplitterEqSplitterLosscontrolProcess(
     const T_FLOAT fStepDec = TovixAlgCoreFieldLoad(&ps->fAttStepDec);
     const T_FLOAT fExtra = *pfExtraAttInDb;
     const T_FLOAT fTarget = fExtra > 0.0f ? fMin + fExtra : fMin;
-    const T_FLOAT fLimit = fTarget < fMax ? fTarget : fMax;
+    T_FLOAT fLimit = fTarget < fMax ? fTarget : fMax;
+    // Attenuations below 0 dB (a tab may write them) would turn the steps
+    // round and let the attenuation run away: no step then.
+    if (!(fLimit >= 0.0f))
+        fLimit = 0.0f;
     const bool bInstant = !stepUsable(fStepInc) || !stepUsable(-fStepDec);
     const T_FLOAT fUp = fLimit * fStepInc;
     const T_FLOAT fDown = fLimit * fStepDec;
@@ -172,6 +184,8 @@ void TovixAlgCoreSpeechenhIccSplitterEqSplitterLosscontrolProcessTwoTalkers(
         fTarget = fMin;
     else if (fTarget > fMax)
         fTarget = fMax;
+    if (!(fTarget >= 0.0f))  // see the general case
+        fTarget = 0.0f;
     const bool bInstant = !stepUsable(fStepInc) || !stepUsable(-fStepDec);
     const T_BOOL b0 = ppbVoiceActive[0][0] != 0;
     const T_BOOL b1 = ppbVoiceActive[0][1] != 0;

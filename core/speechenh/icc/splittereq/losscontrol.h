@@ -11,8 +11,8 @@
 // Keys (no prefix): "ActiveLossControl", "LossControlMinAtt" (dB, default 6),
 // "LossControlMaxAtt" (dB, default 50), "LossControlChangeTime" (ms, default
 // 250).  A negative change time is refused with a warning; 0 changes the
-// attenuation to its goal at once.  A maximum below the minimum is raised to
-// the minimum with a warning.
+// attenuation to its goal at once.  Negative attenuations are refused with a
+// warning, and a maximum below the minimum is raised to the minimum.
 //
 // Threads: a tab writes bActive, the three settings and both step fields
 // while processing runs (relaxed single stores); process reads each once

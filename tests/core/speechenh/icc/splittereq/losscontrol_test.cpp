@@ -217,3 +217,33 @@ TEST_F(LosscontrolTest, AnExtraAttenuationThatIsNoNumberCountsAsNone)
     }
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqSplitterLosscontrolFree(ps), 0);
 }
+
+TEST_F(LosscontrolTest, NegativeAttenuationsAreRefusedAndNeverLetTheStateRunAway)
+{
+    MessageCapture messages;
+    tTovixAlgCoreSpeechenhIccSplitterEqSplitterLosscontrol* ps =
+        makeLc("LossControlMinAtt = -10\nLossControlMaxAtt = inf\n", {2});
+    ASSERT_NE(ps, nullptr);
+    EXPECT_TRUE(messages.contains("Loss control: LossControlMinAtt = -10 dB is not an attenuation of at least 0 dB, "
+                                  "using 6 dB.",
+                                  TOVIX_MESSAGE_WARNING))
+        << messages.dump();
+    EXPECT_EQ(messages.count("Loss control: LossControlMaxAtt = ", TOVIX_MESSAGE_WARNING), 1) << messages.dump();
+    EXPECT_EQ(ps->fLossControlMinAtt, 6.0f);
+    EXPECT_EQ(ps->fLossControlMaxAtt, 50.0f);
+    // A tab writes a negative minimum while talkers alternate.
+    ps->fLossControlMinAtt = -10.0f;
+    for (int n = 0; n < 20000; ++n)
+    {
+        m_voice[0][0] = (n / 100) % 2;
+        m_voice[0][1] = (n / 70) % 2;
+        step(ps, 0.0f);
+        step(ps, 0.0f, true);
+        for (int t = 0; t < 2; ++t)
+        {
+            ASSERT_TRUE(std::isfinite(m_factor[0][t])) << n;
+            ASSERT_LE(m_factor[0][t], 1.02f) << n;
+        }
+    }
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqSplitterLosscontrolFree(ps), 0);
+}
