@@ -51,6 +51,7 @@
 #include "core/common/snrest.h"
 #include "core/common/spectralwgt.h"
 #include "core/speechenh/icc/feedbackest/echocanc.h"
+#include "core/speechenh/icc/splittereq/splittereq.h"
 #include "core/runtime/config.h"
 #include "core/runtime/deviceparameters.h"
 #include "core/runtime/memman.h"
@@ -825,6 +826,51 @@ std::vector<ModuleCase> moduleCases()
         "",
         // The bandwidth decides the subband count: keep it at fs/2.
         {{"ECOperationBandwidth", kFs / 2}}});
+    static const T_INT piIccTalkers[] = {2, 3};
+    static const T_INT piIccListeners[] = {2, 1};
+    cases.push_back(ModuleCase{
+        "Losscontrol", TovixAlgCoreSpeechenhIccSplitterEqSplitterLosscontrolGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSplitterEqSplitterLosscontrolInit(psConfig, psMem, nullptr, kFs, kF, 2,
+                                                                            piIccTalkers);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSplitterEqSplitterLosscontrolFree(
+                static_cast<tTovixAlgCoreSpeechenhIccSplitterEqSplitterLosscontrol*>(pv));
+        },
+        "",
+        // The reader raises a maximum below the minimum.
+        {{"LossControlMinAtt", 6.0}, {"LossControlMaxAtt", 50.0}}});
+    cases.push_back(ModuleCase{
+        "Splitter", TovixAlgCoreSpeechenhIccSplitterEqSplitterGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSplitterEqSplitterInit(psConfig, psMem, nullptr, nullptr, nullptr, 129, kFs,
+                                                                 kF, 4, 2, piIccTalkers, piIccListeners);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSplitterEqSplitterFree(static_cast<tTovixAlgCoreSpeechenhIccSplitterEqSplitter*>(pv));
+        },
+        "", {}});
+    cases.push_back(ModuleCase{
+        "Freqeq", TovixAlgCoreSpeechenhIccSplitterEqFreqeqGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSplitterEqFreqeqInit(psConfig, psMem, nullptr, kF, kFs, 3, 129, 256);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSplitterEqFreqeqFree(static_cast<tTovixAlgCoreSpeechenhIccSplitterEqFreqeq*>(pv));
+        },
+        // The per-loudspeaker switches exist with the magnitude equaliser.
+        "", {{"EnabledMagnitudeEq", 1}}});
+    cases.push_back(ModuleCase{
+        "Splittereq", TovixAlgCoreSpeechenhIccSplitterEqGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSplitterEqInit(psConfig, psMem, nullptr, kF, kFs, 256, 129, 2, 4, 2,
+                                                          piIccTalkers, piIccListeners, 1);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSplitterEqFree(static_cast<tTovixAlgCoreSpeechenhIccSplitterEq*>(pv));
+        },
+        "", {}});
     cases.push_back(ModuleCase{
         "Distmeas", TovixAlgCoreCommonDistmeasGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
