@@ -212,3 +212,219 @@ TEST_F(FeedbcancTest, WithoutStepSizeControlNothingAdapts)
 }
 
 }  // namespace
+
+namespace
+{
+
+// Model-matched subband feedback: true paths stored conjugated with one
+// tap per partition (the frames 0, S, 2S, ... older than the newest),
+// complex white loudspeaker signals, microphones = feedback + white noise.
+struct FeedbackScene
+{
+    FeedbackScene(const tTovixAlgCoreSpeechenhIccFeedbcanc* ps, unsigned uSeed)
+        : M(ps->iNumMics), L(ps->iNumLsps), K(ps->iNumSubbands), S(ps->iImpRespSubsamplingFactor), rng(uSeed),
+          X(L, K), Xu(L, K), Y(M, K), hist(L), P(M, std::vector<int>(L)), h(M * L)
+    {
+        for (int l = 0; l < L; ++l)
+            hist[l].assign(ps->piMaxImpRespLengthInFrames[l], std::vector<cd>(K, cd(0.0, 0.0)));
+        for (int m = 0; m < M; ++m)
+            for (int l = 0; l < L; ++l)
+                P[m][l] = ps->ppiImpRespLengthInFramesSubsampled[m][l];
+    }
+    void randomPaths(double gain = 0.5)
+    {
+        std::normal_distribution<double> g(0.0, std::sqrt(0.5));
+        for (int m = 0; m < M; ++m)
+            for (int l = 0; l < L; ++l)
+            {
+                auto& H = h[m * L + l];
+                H.assign(P[m][l], std::vector<cd>(K));
+                for (int p = 0; p < P[m][l]; ++p)
+                    for (int k = 0; k < K; ++k)
+                        H[p][k] = gain * std::pow(0.6, p) * cd(g(rng), g(rng));
+            }
+    }
+    // Next frame; correlated: level of a component of X that Xu lacks;
+    // local: signal added to every microphone.
+    void step(double correlated = 0.0, const std::vector<std::vector<cd>>* local = nullptr)
+    {
+        std::normal_distribution<double> g(0.0, std::sqrt(0.5));
+        for (int l = 0; l < L; ++l)
+        {
+            for (int j = int(hist[l].size()) - 1; j > 0; --j)
+                hist[l][j] = hist[l][j - 1];
+            for (int k = 0; k < K; ++k)
+            {
+                const cd u(g(rng), g(rng));
+                cd x = u + correlated * cd(g(rng), g(rng));
+                if (xExtra != nullptr)
+                    x += (*xExtra)[l][k];
+                hist[l][0][k] = x;
+                X.data[l][k] = {float(x.real()), float(x.imag())};
+                Xu.data[l][k] = {float(u.real()), float(u.imag())};
+            }
+        }
+        for (int m = 0; m < M; ++m)
+            for (int k = 0; k < K; ++k)
+            {
+                cd y = noiseLevel * cd(g(rng), g(rng));
+                for (int l = 0; l < L; ++l)
+                    for (int p = 0; p < P[m][l]; ++p)
+                        y += hist[l][p * S][k] * std::conj(h[m * L + l][p][k]);
+                if (local != nullptr)
+                    y += (*local)[m][k];
+                Y.data[m][k] = {float(y.real()), float(y.imag())};
+            }
+    }
+    double misalignmentDb(const tTovixAlgCoreSpeechenhIccFeedbcanc* ps) const
+    {
+        double num = 0.0, den = 0.0;
+        for (int m = 0; m < M; ++m)
+            for (int l = 0; l < L; ++l)
+                for (int p = 0; p < P[m][l]; ++p)
+                    for (int k = 0; k < K; ++k)
+                    {
+                        const tTovixAlgCoreComplex c = ps->ppppcEstimatedFrequencyResponse[m][l][p][k];
+                        num += std::norm(cd(c.re, c.im) - h[m * L + l][p][k]);
+                        den += std::norm(h[m * L + l][p][k]);
+                    }
+        return 10.0 * std::log10(num / den);
+    }
+    int M, L, K, S;
+    std::mt19937 rng;
+    Spectra X, Xu, Y;
+    std::vector<std::vector<std::vector<cd>>> hist;  // [L][H][K], newest first
+    std::vector<std::vector<int>> P;
+    std::vector<std::vector<std::vector<cd>>> h;  // [M L][P][K]
+    double noiseLevel = 1e-3;
+    const std::vector<std::vector<cd>>* xExtra = nullptr;  // added to X (and kept in the history)
+};
+
+std::vector<double> values(const Spectra& s)
+{
+    std::vector<double> v;
+    for (const auto& row : s.data)
+        for (const tTovixAlgCoreComplex& c : row)
+        {
+            v.push_back(c.re);
+            v.push_back(c.im);
+        }
+    return v;
+}
+
+const char* const kFixedStep =
+    "% fixed step size, subtraction on\n"
+    "Active FC Fc Subtraction = 1\n"
+    "FC Active Fixed Step Size = 1\n"
+    "FC Fixed Step Size = 0.5\n";
+
+// 100 frames of unequal pair lengths with X != Xu against the float64
+// model of the histories, both convolutions, both updates and the delay
+// search: the output, the filters and the delays agree within 1e-4.
+TEST_F(FeedbcancTest, AgreesWithTheFloat64ModelOfBothUpdates)
+{
+    const int M = 2, L = 2, K = 17;
+    for (int S : {1, 2})
+        for (int iIndividual : {1, 0})
+        {
+            const std::string text = std::string(kFixedStep) + "FCImpRespSubsamplingFactor = " + std::to_string(S) +
+                                     "\nFCImpRespLengthInMilliSecondsLsp1ToMic0 = 12\n"
+                                     "FCImpRespLengthInMilliSecondsLsp0ToMic1 = 8\n";
+            tTovixAlgCoreSpeechenhIccFeedbcanc* ps = make(text, 32);
+            ASSERT_NE(ps, nullptr);
+            ASSERT_EQ(TovixAlgCoreSpeechenhIccClearCancellerState(ps), 0);
+            ps->bStepsizeIndividual = static_cast<T_BOOL>(iIndividual);
+            const std::string path = m_folder + "feedbcanc_model.txt";
+            std::FILE* f = std::fopen(path.c_str(), "w");
+            ASSERT_NE(f, nullptr);
+            std::fprintf(f, "P M %d\nP L %d\nP K %d\nP S %d\nP individual %d\nP mu %.9g\nP n %d\nP decay %.9g\n", M, L,
+                         K, S, iIndividual, ps->fFixedStepSize, int(ps->iDelayEstNumSubbandsPerFrame),
+                         ps->fDecayConstant);
+            std::fprintf(f, "P a %.9g\nP d0 %.9g\nP b0 %d\n", ps->fSmoothingConstDelay, ps->fInitialDelay,
+                         int(ps->iDelayEstSubbandIndex));
+            putRecord(f, "H", std::vector<double>(ps->piMaxImpRespLengthInFrames, ps->piMaxImpRespLengthInFrames + L));
+            std::vector<double> vP;
+            for (int m = 0; m < M; ++m)
+                for (int l = 0; l < L; ++l)
+                    vP.push_back(ps->ppiImpRespLengthInFramesSubsampled[m][l]);
+            putRecord(f, "PARTS", vP);
+            FeedbackScene scene(ps, 11u + S);
+            scene.randomPaths();
+            Spectra out(M, K);
+            std::vector<T_BOOL> flags(K, 0);
+            for (int n = 0; n < 100; ++n)
+            {
+                scene.step(0.7);
+                TovixAlgCoreSpeechenhIccFeedbcancProcess(ps, scene.Y.ptr(), scene.X.ptr(), scene.Xu.ptr(), out.ptr(),
+                                                         flags.data());
+                std::fprintf(f, "F %d\n", n);
+                putRecord(f, "Y", values(scene.Y));
+                putRecord(f, "X", values(scene.X));
+                putRecord(f, "XU", values(scene.Xu));
+                putRecord(f, "OUT", values(out));
+                std::vector<double> vW, vD;
+                for (int m = 0; m < M; ++m)
+                    for (int l = 0; l < L; ++l)
+                    {
+                        vD.push_back(ps->ppfEstimatedDelayOfLspOutSignal[m][l]);
+                        for (int p = 0; p < ps->ppiImpRespLengthInFramesSubsampled[m][l]; ++p)
+                            for (int k = 0; k < K; ++k)
+                            {
+                                vW.push_back(ps->ppppcEstimatedFrequencyResponse[m][l][p][k].re);
+                                vW.push_back(ps->ppppcEstimatedFrequencyResponse[m][l][p][k].im);
+                            }
+                    }
+                putRecord(f, "W", vW);
+                putRecord(f, "DELAY", vD);
+            }
+            std::fclose(f);
+            EXPECT_EQ(TovixAlgCoreSpeechenhIccFeedbcancFree(ps), 0);
+            std::string output;
+            ASSERT_EQ(runCommand("/usr/bin/python3 " TOVIX_TEST_SOURCE_DIR "/feedbcanc_ref.py " + path, &output), 0)
+                << output;
+            std::printf("S %d, individual %d:\n%s", S, iIndividual, output.c_str());
+            std::istringstream lines(output);
+            std::string kind, name;
+            double value = 0.0;
+            int iChecks = 0;
+            while (lines >> kind >> name >> value)
+                if (kind == "err")
+                {
+                    EXPECT_LE(value, 1e-4) << name << " S " << S << " individual " << iIndividual;
+                    ++iChecks;
+                }
+            EXPECT_EQ(iChecks, 3);
+        }
+}
+
+// Model-matched feedback, two microphones and loudspeakers, fixed step 0.5:
+// the filters come within -30 dB of the true paths in 1000 frames.
+TEST_F(FeedbcancTest, ConvergesOnModelMatchedFeedback)
+{
+    for (int S : {1, 2})
+        for (int iIndividual : {1, 0})
+        {
+            tTovixAlgCoreSpeechenhIccFeedbcanc* ps =
+                make(std::string(kFixedStep) + "FCImpRespSubsamplingFactor = " + std::to_string(S) + "\n", 32);
+            ASSERT_NE(ps, nullptr);
+            ASSERT_EQ(TovixAlgCoreSpeechenhIccClearCancellerState(ps), 0);
+            ps->bStepsizeIndividual = static_cast<T_BOOL>(iIndividual);
+            FeedbackScene scene(ps, 5u);
+            scene.randomPaths();
+            scene.noiseLevel = 1e-3;  // -60 dB
+            Spectra out(2, 17);
+            std::vector<T_BOOL> flags(17, 0);
+            for (int n = 0; n < 1000; ++n)
+            {
+                scene.step();
+                TovixAlgCoreSpeechenhIccFeedbcancProcess(ps, scene.Y.ptr(), scene.X.ptr(), scene.Xu.ptr(), out.ptr(),
+                                                         flags.data());
+            }
+            const double dMis = scene.misalignmentDb(ps);
+            std::printf("S %d, individual %d: misalignment %.1f dB\n", S, iIndividual, dMis);
+            EXPECT_LE(dMis, -30.0) << "S " << S << " individual " << iIndividual;
+            EXPECT_EQ(TovixAlgCoreSpeechenhIccFeedbcancFree(ps), 0);
+        }
+}
+
+}  // namespace
