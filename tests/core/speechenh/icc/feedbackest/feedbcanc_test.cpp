@@ -428,3 +428,254 @@ TEST_F(FeedbcancTest, ConvergesOnModelMatchedFeedback)
 }
 
 }  // namespace
+
+namespace
+{
+
+// Closed loop: the loudspeakers play decorrelation noise Xu plus the local
+// talker s picked up one frame earlier, X = Xu + s(n - 1); the talker is
+// in every microphone and correlated from frame to frame (first-order
+// recursion 0.95 per subband).  Adapting with Xu finds the paths; adapting
+// with X (passed as the uncorrelated input) is biased by the talker.
+double closedLoopMisalignmentDb(FeedbcancTest* pTest, tTovixAlgCoreSpeechenhIccFeedbcanc* ps, bool bAdaptWithX)
+{
+    (void)pTest;
+    const int M = ps->iNumMics, L = ps->iNumLsps, K = ps->iNumSubbands;
+    FeedbackScene scene(ps, 23u);
+    scene.randomPaths();
+    std::mt19937 rng(29u);
+    std::normal_distribution<double> g(0.0, std::sqrt(0.5));
+    std::vector<std::vector<cd>> s(M, std::vector<cd>(K)), sPrev(L, std::vector<cd>(K)), local(M, std::vector<cd>(K));
+    std::vector<cd> talker(K, cd(0.0, 0.0));
+    Spectra out(M, K);
+    std::vector<T_BOOL> flags(K, 0);
+    for (int n = 0; n < 10000; ++n)
+    {
+        for (int l = 0; l < L; ++l)
+            sPrev[l] = talker;
+        for (int k = 0; k < K; ++k)
+            talker[k] = 0.95 * talker[k] + 0.2 * cd(g(rng), g(rng));
+        for (int m = 0; m < M; ++m)
+            local[m] = talker;
+        scene.xExtra = &sPrev;
+        scene.step(0.0, &local);
+        TovixAlgCoreSpeechenhIccFeedbcancProcess(ps, scene.Y.ptr(), scene.X.ptr(),
+                                                 bAdaptWithX ? scene.X.ptr() : scene.Xu.ptr(), out.ptr(),
+                                                 flags.data());
+    }
+    return scene.misalignmentDb(ps);
+}
+
+TEST_F(FeedbcancTest, TheUncorrelatedComponentKeepsTheClosedLoopUnbiased)
+{
+    double dMis[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        tTovixAlgCoreSpeechenhIccFeedbcanc* ps = make("Active FC Fc Subtraction = 1\nFC Active Fixed Step Size = 1\n"
+                                                      "FC Fixed Step Size = 0.005\n",
+                                                      32);
+        ASSERT_NE(ps, nullptr);
+        ASSERT_EQ(TovixAlgCoreSpeechenhIccClearCancellerState(ps), 0);
+        dMis[i] = closedLoopMisalignmentDb(this, ps, i == 1);
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccFeedbcancFree(ps), 0);
+    }
+    std::printf("misalignment adapting with Xu %.1f dB, with X %.1f dB\n", dMis[0], dMis[1]);
+    EXPECT_LE(dMis[0], -20.0);
+    EXPECT_GE(dMis[1] - dMis[0], 10.0);
+}
+
+}  // namespace
+
+namespace
+{
+
+// A run-away coefficient in one subband of microphone 0: steady inputs for
+// 20 frames, then W[0][0][0][k] = 100 and one more frame.
+struct DivergenceRun
+{
+    DivergenceRun(FeedbcancTest* pTest, tTovixAlgCoreSpeechenhIccFeedbcanc* ps_, int k)
+        : ps(ps_), K(ps_->iNumSubbands), y(2, K), x(1, K), out(2, K), flags(K, 0)
+    {
+        (void)pTest;
+        for (int i = 0; i < K; ++i)
+        {
+            y.data[0][i] = {0.1f, 0.05f};
+            y.data[1][i] = {-0.1f, 0.02f};
+            x.data[0][i] = {1.0f, 0.0f};
+        }
+        for (int n = 0; n < 20; ++n)
+            frame();
+        ps->ppppcEstimatedFrequencyResponse[0][0][0][k] = {100.0f, 0.0f};
+        phasor = ps->cDivDetPhasecorr;
+    }
+    void frame()
+    {
+        TovixAlgCoreSpeechenhIccFeedbcancProcess(ps, y.ptr(), x.ptr(), x.ptr(), out.ptr(), flags.data());
+    }
+    tTovixAlgCoreSpeechenhIccFeedbcanc* ps;
+    int K;
+    Spectra y, x, out;
+    std::vector<T_BOOL> flags;
+    tTovixAlgCoreComplex phasor;
+};
+
+const char* const kDivergence =
+    "Active FC Fc Subtraction = 1\n"
+    "Active FC Adaptation = 0\n"
+    "Active FC Delay Estimation = 0\n"
+    "FC Div Det Reset Ir = 1\n"
+    "FC Div Det Correct Cf = 1\n"
+    "FC Div Det Noise Injection = 1\n"
+    "FC Div Det Decorr Noise Inj Dur = 20\n"
+    "FC Div Det Decorr Noise Inj Sbb Extension = 2\n";
+
+// Flags and counters of k - 2 .. k + 2, their run-down, the coefficient
+// reset and the coupling-factor correction.
+TEST_F(FeedbcancTest, DivergenceFlagsAndCountersRunDownExactly)
+{
+    tTovixAlgCoreSpeechenhIccFeedbcanc* ps = make(std::string(kDivergence) + "FCDivDetResetError = 1\n", 16,
+                                                  16000.0f, 64, 2, 1);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_EQ(ps->iDivDetDecorrNoiseInjDur, 5);
+    ASSERT_EQ(TovixAlgCoreSpeechenhIccClearCancellerState(ps), 0);
+    DivergenceRun run(this, ps, 1);
+    for (int k = 0; k < run.K; ++k)
+        ASSERT_EQ(run.flags[k], 0) << "no divergence while steady";
+    const float fCf = ps->psCouplfac->pppfCouplingFactorsLspMic[0][0][1];
+    run.frame();
+    // Subbands below and at k keep the full count; above, the same frame
+    // already counted one down.
+    const int piCounters[] = {5, 5, 4, 4, 0, 0, 0, 0, 0};
+    for (int k = 0; k < run.K; ++k)
+    {
+        EXPECT_EQ(run.flags[k], k <= 3 ? 1 : 0) << k;
+        EXPECT_EQ(ps->piDecorrNoiseInjCounter[k], piCounters[k]) << k;
+    }
+    for (int p = 0; p < ps->ppiImpRespLengthInFramesSubsampled[0][0]; ++p)
+        EXPECT_EQ(ps->ppppcEstimatedFrequencyResponse[0][0][p][1].re, 0.0f) << p;
+    EXPECT_EQ(ps->ppppcEstimatedFrequencyResponse[1][0][0][1].re, 1e-15f) << "microphone 1 did not diverge";
+    EXPECT_NEAR(ps->psCouplfac->pppfCouplingFactorsLspMic[0][0][1], fCf * std::pow(10.0, -0.5 / 20.0), 1e-9);
+    EXPECT_EQ(ps->psCouplfac->pppfCouplingFactorsLspMic[0][0][2], fCf);
+    // Mode 0: the error of that subband leaves the module as 0.
+    EXPECT_EQ(run.out.data[0][1].re, 0.0f);
+    EXPECT_EQ(run.out.data[0][1].im, 0.0f);
+    for (int j = 1; j <= 6; ++j)
+    {
+        run.frame();
+        EXPECT_EQ(ps->piDecorrNoiseInjCounter[0], std::max(5 - j, 0)) << j;
+        EXPECT_EQ(ps->piDecorrNoiseInjCounter[3], std::max(4 - j, 0)) << j;
+        EXPECT_EQ(run.flags[0], j <= 5 ? 1 : 0) << j;
+        EXPECT_EQ(run.flags[3], j <= 4 ? 1 : 0) << j;
+    }
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccFeedbcancFree(ps), 0);
+}
+
+// The three error resets against a twin without error reset, and the
+// coefficient resets: subband 0 becomes 0 (never copied nor scaled), above
+// it the lower neighbour is copied (and rotated by the phasor) and scaled.
+TEST_F(FeedbcancTest, DivergenceResetsGiveTheExactValues)
+{
+    for (int iErrMode : {0, 1, 2})
+    {
+        const std::string text = std::string(kDivergence) + "FCDivDetResetErrorMode = " + std::to_string(iErrMode) +
+                                 "\nFCDivDetResetErrorOverest = -6\n";
+        tTovixAlgCoreSpeechenhIccFeedbcanc* ps = make(text + "FCDivDetResetError = 1\n", 16, 16000.0f, 64, 2, 1);
+        tTovixAlgCoreSpeechenhIccFeedbcanc* psTwin = make(text, 16, 16000.0f, 64, 2, 1);
+        ASSERT_NE(ps, nullptr);
+        ASSERT_NE(psTwin, nullptr);
+        ASSERT_EQ(TovixAlgCoreSpeechenhIccClearCancellerState(ps), 0);
+        ASSERT_EQ(TovixAlgCoreSpeechenhIccClearCancellerState(psTwin), 0);
+        DivergenceRun run(this, ps, 4), twin(this, psTwin, 4);
+        run.frame();
+        twin.frame();
+        const double o = std::pow(10.0, -6.0 / 20.0);
+        const int k = 4;
+        const tTovixAlgCoreComplex e = run.out.data[0][k], et = twin.out.data[0][k];
+        const tTovixAlgCoreComplex eu = ps->ppcCompensatedUncorr[0][k], eut = psTwin->ppcCompensatedUncorr[0][k];
+        const float fEmN = ps->psNoiseestErrMic->ppfNoiseEstMag[0][k], fEmS = ps->psNoiseestErrMic->ppfSmoothedMag1[0][k];
+        const float fEuN = ps->psNoiseestErrUncorr->ppfNoiseEstMag[0][k];
+        const float fEuS = ps->psNoiseestErrUncorr->ppfSmoothedMag[0][k];
+        const float fMag2 = psTwin->psNoiseestErrMic->ppfSmoothedMag2[0][k];
+        auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b)); };
+        if (iErrMode == 0)
+        {
+            EXPECT_TRUE(e.re == 0.0f && e.im == 0.0f && eu.re == 0.0f && eu.im == 0.0f);
+            EXPECT_TRUE(fEmN == 0.0f && fEmS == 0.0f && fEuN == 0.0f && fEuS == 0.0f);
+        }
+        else if (iErrMode == 1)
+        {
+            EXPECT_TRUE(near(e.re, o * et.re) && near(e.im, o * et.im)) << e.re << " " << et.re;
+            EXPECT_TRUE(near(eu.re, o * eut.re) && near(eu.im, o * eut.im));
+            EXPECT_TRUE(near(fEmN, o * psTwin->psNoiseestErrMic->ppfNoiseEstMag[0][k]));
+            EXPECT_TRUE(near(fEmS, o * psTwin->psNoiseestErrMic->ppfSmoothedMag1[0][k]));
+            EXPECT_TRUE(near(fEuN, o * psTwin->psNoiseestErrUncorr->ppfNoiseEstMag[0][k]));
+            EXPECT_TRUE(near(fEuS, o * psTwin->psNoiseestErrUncorr->ppfSmoothedMag[0][k]));
+        }
+        else
+        {
+            EXPECT_TRUE(near(e.re, o * 0.1) && near(e.im, o * 0.05)) << e.re << " " << e.im;
+            EXPECT_TRUE(eu.re == e.re && eu.im == e.im);
+            for (float v : {fEmN, fEmS, fEuN, fEuS})
+                EXPECT_TRUE(near(v, o * fMag2)) << v << " " << fMag2;
+        }
+        // Microphone 1 and the other subbands are the twin's.
+        EXPECT_EQ(run.out.data[1][k].re, twin.out.data[1][k].re);
+        EXPECT_TRUE(near(run.out.data[0][k - 1].re, twin.out.data[0][k - 1].re));
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccFeedbcancFree(ps), 0);
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccFeedbcancFree(psTwin), 0);
+    }
+
+    struct IrCase
+    {
+        int k, iMode;
+    } const irCases[] = {{0, 1}, {0, 2}, {3, 0}, {3, 1}, {3, 2}, {3, 7}};
+    for (const IrCase& c : irCases)
+    {
+        tTovixAlgCoreSpeechenhIccFeedbcanc* ps = make(kDivergence, 16, 16000.0f, 64, 2, 1);
+        ASSERT_NE(ps, nullptr);
+        ASSERT_EQ(TovixAlgCoreSpeechenhIccClearCancellerState(ps), 0);
+        ps->iDivDetResetIrMode = c.iMode;
+        ps->fDivDetResetIrOverest = 2.0f;
+        DivergenceRun run(this, ps, c.k);
+        tTovixAlgCoreComplex** ppcW = ps->ppppcEstimatedFrequencyResponse[0][0];
+        if (c.k > 0)
+            ppcW[1][c.k - 1] = {0.03f, 0.01f};
+        const tTovixAlgCoreComplex cLow = c.k > 0 ? ppcW[1][c.k - 1] : tTovixAlgCoreComplex{0.0f, 0.0f};
+        const tTovixAlgCoreComplex cOwn = ppcW[1][c.k];
+        const tTovixAlgCoreComplex ph = run.phasor;
+        run.frame();
+        const tTovixAlgCoreComplex got = ppcW[1][c.k];
+        double wantRe = 0.0, wantIm = 0.0;
+        if (c.k > 0)
+        {
+            if (c.iMode == 1)
+            {
+                wantRe = 2.0 * cLow.re;
+                wantIm = 2.0 * cLow.im;
+            }
+            else if (c.iMode == 2)
+            {
+                wantRe = 2.0 * (cLow.re * ph.re - cLow.im * ph.im);
+                wantIm = 2.0 * (cLow.re * ph.im + cLow.im * ph.re);
+            }
+            else if (c.iMode != 0)
+            {
+                wantRe = 2.0 * cOwn.re;
+                wantIm = 2.0 * cOwn.im;
+            }
+        }
+        EXPECT_NEAR(got.re, wantRe, 1e-7) << c.k << " " << c.iMode;
+        EXPECT_NEAR(got.im, wantIm, 1e-7) << c.k << " " << c.iMode;
+        // Partition 0 held the run-away 100.
+        const float fW0 = ppcW[0][c.k].re;
+        if (c.k == 0 || c.iMode == 0)
+            EXPECT_EQ(fW0, 0.0f) << c.k << " " << c.iMode;
+        else if (c.iMode == 7)
+            EXPECT_EQ(fW0, 200.0f) << c.k << " " << c.iMode;
+        else
+            EXPECT_LT(std::fabs(fW0), 1e-14f) << c.k << " " << c.iMode;  // the tiny neighbour, copied
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccFeedbcancFree(ps), 0);
+    }
+}
+
+}  // namespace
