@@ -113,6 +113,7 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tFc, ppcCompensatedInternal, FC_M, FC_K),
     TOVIX_MODULE_ARRAY(tFc, ppcCompensatedUncorr, FC_M, FC_K),
     TOVIX_MODULE_ARRAY(tFc, pppfSignalNorm, FC_M, FC_L, FC_K),
+    TOVIX_MODULE_ARRAY(tFc, ppdSignalNormSum, FC_L, FC_K),
     TOVIX_MODULE_ARRAY(tFc, pppfCouplingFactors, FC_M, FC_L, FC_K),
     TOVIX_MODULE_ARRAY(tFc, ppfEstimatedDelayOfLspOutSignal, FC_M, FC_L),
     TOVIX_MODULE_ARRAY(tFc, pppfSmoothedDelayedLspOut, FC_M, FC_L, FC_K),
@@ -253,6 +254,7 @@ int clearState(tFc* ps, bool bChildren)
                 ps->fInitialDelay < static_cast<T_FLOAT>(H - 1) ? ps->fInitialDelay : static_cast<T_FLOAT>(H - 1);
         }
     TovixPalSet3DFloatToZero(ps->pppfSignalNorm, M, L, K);
+    TovixPalSet2DDoubleToZero(ps->ppdSignalNormSum, L, K);
     if (ps->bEnabledStepsizeControl)
     {
         TovixPalSet2DFloatToZero(ps->ppfStepSizeMatrix, M, K);
@@ -821,28 +823,29 @@ void TovixAlgCoreSpeechenhIccFeedbcancProcess(tTovixAlgCoreSpeechenhIccFeedbcanc
     if (__atomic_exchange_n(&ps->bReset, static_cast<T_BOOL>(0), __ATOMIC_ACQ_REL) != 0)
         clearState(ps, false);
     const int M = ps->iNumMics, L = ps->iNumLsps, K = ps->iNumSubbands, S = ps->iImpRespSubsamplingFactor;
-    const T_FLOAT fInvS = ps->fImpRespSubsamplingFactorInv;
     const FrameSwitches w = readSwitches(ps);
 
     // 3 to 5. Histories and running norms (the same for every microphone).
+    const double dInvS = 1.0 / static_cast<double>(S);
     for (int l = 0; l < L; ++l)
     {
         const int wl = ps->piSignalMatrixTimeFrameIndex[l];
-        Cx* pcOld = ps->pppcLspOutUncorrBuffer[l][wl];
-        for (int m = 0; m < M; ++m)
+        Cx* pcSlot = ps->pppcLspOutUncorrBuffer[l][wl];
+        const Cx* pcNew = ppcLspUncorr[l];
+        double* __restrict pdSum = ps->ppdSignalNormSum[l];
+        T_FLOAT* __restrict pfNorm = ps->pppfSignalNorm[0][l];
+        for (int k = 0; k < K; ++k)
         {
-            T_FLOAT* __restrict pfNorm = ps->pppfSignalNorm[m][l];
-            for (int k = 0; k < K; ++k)
-                pfNorm[k] -= fInvS * (pcOld[k].re * pcOld[k].re + pcOld[k].im * pcOld[k].im);
+            const double dOld = double(pcSlot[k].re) * pcSlot[k].re + double(pcSlot[k].im) * pcSlot[k].im;
+            const double dNew = double(pcNew[k].re) * pcNew[k].re + double(pcNew[k].im) * pcNew[k].im;
+            const double d = pdSum[k] + (dNew - dOld) * dInvS;
+            pdSum[k] = d;
+            pfNorm[k] = d > 0.0 ? static_cast<T_FLOAT>(d) : 0.0f;
         }
+        for (int m = 1; m < M; ++m)
+            TovixPalCopy1DFloat(pfNorm, ps->pppfSignalNorm[m][l], K);
         TovixPalCopy1DComplex(ppcLsp[l], ps->pppcLspOutBuffer[l][wl], K);
-        TovixPalCopy1DComplex(ppcLspUncorr[l], pcOld, K);
-        for (int m = 0; m < M; ++m)
-        {
-            T_FLOAT* __restrict pfNorm = ps->pppfSignalNorm[m][l];
-            for (int k = 0; k < K; ++k)
-                pfNorm[k] += fInvS * (pcOld[k].re * pcOld[k].re + pcOld[k].im * pcOld[k].im);
-        }
+        TovixPalCopy1DComplex(pcNew, pcSlot, K);
     }
 
     // 6, 7. Estimate from Xu and the adaptation error.
@@ -989,13 +992,17 @@ void TovixAlgCoreSpeechenhIccFeedbcancProcess(tTovixAlgCoreSpeechenhIccFeedbcanc
         ps->piSignalMatrixTimeFrameIndex[l] = wl;
         if (wl != 0)
             continue;
-        T_FLOAT* __restrict pfNorm = ps->pppfSignalNorm[0][l];
-        TovixPalSet1DFloatToZero(pfNorm, K);
+        double* __restrict pdSum = ps->ppdSignalNormSum[l];
+        for (int k = 0; k < K; ++k)
+            pdSum[k] = 0.0;
         for (int h = 0; h < H; ++h)
-            TovixPalAddSquaredAbs1DComplex(ps->pppcLspOutUncorrBuffer[l][h], pfNorm, K);
-        TovixPalMult1DFloatWithScalar(pfNorm, fInvS, K);
-        for (int m = 1; m < M; ++m)
-            TovixPalCopy1DFloat(pfNorm, ps->pppfSignalNorm[m][l], K);
+        {
+            const Cx* pc = ps->pppcLspOutUncorrBuffer[l][h];
+            for (int k = 0; k < K; ++k)
+                pdSum[k] += double(pc[k].re) * pc[k].re + double(pc[k].im) * pc[k].im;
+        }
+        for (int k = 0; k < K; ++k)
+            pdSum[k] *= dInvS;
     }
 
     // 19. Phasor, renormalised when its magnitude leaves [0.95, 1.05].

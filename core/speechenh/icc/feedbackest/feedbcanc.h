@@ -35,9 +35,9 @@
 //
 // The step-size boosts of noise injection and offset detection act on a
 // per-frame copy of the common step sizes, limited to fMaxStepSize, so that
-// they never compound from frame to frame.  The running norms are summed
-// afresh from the history each time a loudspeaker's write index wraps, so
-// float rounding cannot accumulate.
+// they never compound from frame to frame.  The running norms are kept in
+// double and summed afresh from the history each time a loudspeaker's write
+// index wraps, so rounding cannot accumulate.
 #include "core/common/noiseest_basic.h"
 #include "core/common/noiseest_basic_extended.h"
 #include "core/runtime/config.h"
@@ -163,6 +163,11 @@ typedef struct tTovixAlgCoreSpeechenhIccFeedbcanc
     // stored table stays as the control left it).  Only with
     // bEnabledStepsizeControl.
     T_FLOAT** ppfStepSizeFrame;  // [M][K]
+    // The running power of each loudspeaker's uncorrelated history (divided
+    // by S), kept in double: after a loud-to-quiet step of 60 dB a float sum
+    // would keep a rounding residue of the loud frames as large as the quiet
+    // power itself.  pppfSignalNorm holds it rounded, for every microphone.
+    double** ppdSignalNormSum;  // [L][K]
 } tTovixAlgCoreSpeechenhIccFeedbcanc;
 
 // Key "Feedbcanc", long name "Feedback cancellation".

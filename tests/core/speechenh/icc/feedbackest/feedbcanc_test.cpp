@@ -679,3 +679,176 @@ TEST_F(FeedbcancTest, DivergenceResetsGiveTheExactValues)
 }
 
 }  // namespace
+
+namespace
+{
+
+// With the step-size control inactive the stored step sizes stay; the
+// noise-injection and offset boosts act on each frame's copy only, limited
+// to the maximum step size, so they never compound.
+TEST_F(FeedbcancTest, StepSizeBoostsDoNotCompound)
+{
+    struct Case
+    {
+        const char* text;
+        bool bOffset;
+        float fMu0, fMu1;  // expected frame step size in subbands 0 and K-1 of microphone 0
+    } const cases[] = {
+        {"FCDivDetStepsizeBoost = 6\n", false, 0.2f * 3.98107f, 0.2f * 3.98107f},
+        {"FCDivDetStepsizeBoost = 10\n", false, 0.9f, 0.9f},
+        {"FCDivDetNoiseInjection = 0\nFCDivDetStepsizeBoost = 10\nEnabledFCCouplingFactors = 0\n"
+         "EnabledFCCouplingFactorsTest = 1\n",
+         true, 0.4f, 0.2f},
+    };
+    for (const Case& c : cases)
+    {
+        tTovixAlgCoreSpeechenhIccFeedbcanc* ps =
+            make(std::string(c.text) + "FCDivDetNoiseInjection = 1\nFCMaxStepSize = 0.9\nActiveFCStepsizeControl = 0\n",
+                 32);
+        ASSERT_NE(ps, nullptr);
+        ASSERT_EQ(TovixAlgCoreSpeechenhIccClearCancellerState(ps), 0);
+        ps->bStepsizeIndividual = 0;
+        ps->bActiveCouplingFactors = 0;
+        ps->fOffsetDetStepsizeBoost = 2.0f;
+        for (int m = 0; m < 2; ++m)
+            for (int k = 0; k < 17; ++k)
+                ps->ppfStepSizeMatrix[m][k] = 0.2f;
+        if (c.bOffset)
+            ps->psCouplfacTest->ppbOffsetDetction[0][0] = 1;
+        Spectra y(2, 17), x(2, 17), out(2, 17);
+        std::vector<T_BOOL> flags(17, 0);
+        for (int n = 0; n < 50; ++n)
+        {
+            for (int k = 0; k < 17; ++k)
+            {
+                flags[k] = 1;
+                x.data[n % 2][k] = {0.5f, -0.25f};
+                y.data[0][k] = {0.1f, 0.2f};
+            }
+            TovixAlgCoreSpeechenhIccFeedbcancProcess(ps, y.ptr(), x.ptr(), x.ptr(), out.ptr(), flags.data());
+        }
+        EXPECT_EQ(ps->ppfStepSizeMatrix[0][0], 0.2f) << c.text;
+        EXPECT_EQ(ps->ppfStepSizeMatrix[1][16], 0.2f) << c.text;
+        EXPECT_NEAR(ps->ppfStepSizeFrame[0][0], c.fMu0, 1e-5) << c.text;
+        EXPECT_NEAR(ps->ppfStepSizeFrame[0][16], c.fMu1, 1e-5) << c.text;
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccFeedbcancFree(ps), 0);
+    }
+}
+
+// Over 10^6 frames of level changes of 60 dB the phasor keeps its
+// magnitude within [0.95, 1.05] and the running norms stay within 1e-3 of
+// the power summed afresh from the history (never negative).
+TEST_F(FeedbcancTest, PhasorAndNormsStayExactOverAMillionFrames)
+{
+    tTovixAlgCoreSpeechenhIccFeedbcanc* ps =
+        make("EnabledFCNoiseest = 0\nEnabledFCDelayEstimation = 0\nFCImpRespSubsamplingFactor = 2\n"
+             "FCImpRespLengthInMilliSecondsLsp0ToMic0 = 36\n",
+             4, 16000.0f, 64, 1, 1);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_EQ(TovixAlgCoreSpeechenhIccClearCancellerState(ps), 0);
+    const int K = 3, H = ps->piMaxImpRespLengthInFrames[0];
+    ASSERT_EQ(H, 10);
+    Spectra y(1, K), x(1, K), out(1, K);
+    std::vector<T_BOOL> flags(K, 0);
+    std::mt19937 rng(41u);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    double dWorstNorm = 0.0, dMinMag = 2.0, dMaxMag = 0.0;
+    bool bNegative = false;
+    // A phasor pushed off the unit circle is brought back in one frame.
+    ps->cDivDetPhasecorr = {1.2f, 0.0f};
+    TovixAlgCoreSpeechenhIccFeedbcancProcess(ps, y.ptr(), x.ptr(), x.ptr(), out.ptr(), flags.data());
+    EXPECT_NEAR(std::hypot(ps->cDivDetPhasecorr.re, ps->cDivDetPhasecorr.im), 1.0, 1e-6);
+    for (int n = 0; n < 1000000; ++n)
+    {
+        const float fLevel = (n / 997) % 2 == 0 ? 1.0f : 1e-3f;
+        for (int k = 0; k < K; ++k)
+        {
+            x.data[0][k] = {fLevel * u(rng), fLevel * u(rng)};
+            y.data[0][k] = {0.3f * x.data[0][k].re, 0.3f * x.data[0][k].im};
+        }
+        TovixAlgCoreSpeechenhIccFeedbcancProcess(ps, y.ptr(), x.ptr(), x.ptr(), out.ptr(), flags.data());
+        const tTovixAlgCoreComplex c = ps->cDivDetPhasecorr;
+        const double dMag = std::sqrt(double(c.re) * c.re + double(c.im) * c.im);
+        dMinMag = std::min(dMinMag, dMag);
+        dMaxMag = std::max(dMaxMag, dMag);
+        if (n % 101 == 0)
+            for (int k = 0; k < K; ++k)
+            {
+                double dExact = 0.0;
+                for (int h = 0; h < H; ++h)
+                {
+                    const tTovixAlgCoreComplex v = ps->pppcLspOutUncorrBuffer[0][h][k];
+                    dExact += (double(v.re) * v.re + double(v.im) * v.im) / 2.0;
+                }
+                const double dGot = ps->pppfSignalNorm[0][0][k];
+                bNegative = bNegative || dGot < 0.0;
+                dWorstNorm = std::max(dWorstNorm, std::fabs(dGot - dExact) / dExact);
+            }
+    }
+    std::printf("phasor magnitude %.6f .. %.6f, worst relative norm error %.3g\n", dMinMag, dMaxMag, dWorstNorm);
+    EXPECT_GE(dMinMag, 0.95);
+    EXPECT_LE(dMaxMag, 1.05);
+    EXPECT_LT(dWorstNorm, 1e-3);
+    EXPECT_FALSE(bNegative);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccFeedbcancFree(ps), 0);
+}
+
+// A second thread writes parameters and requests resets once per frame
+// while the frames run (a ThreadSanitizer build checks the accesses).
+TEST_F(FeedbcancTest, ParameterWritesAndResetRequestsFromAnotherThread)
+{
+    tTovixAlgCoreSpeechenhIccFeedbcanc* ps = make("Active FC Fc Subtraction = 1\n", 32);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_EQ(TovixAlgCoreSpeechenhIccClearCancellerState(ps), 0);
+    std::atomic<int> frames(0);
+    std::atomic<bool> done(false);
+    std::atomic<int> writes(0);
+    std::thread writer([&] {
+        int iSeen = 0;
+        while (!done.load())
+        {
+            const int n = frames.load();
+            if (n == iSeen)
+            {
+                std::this_thread::yield();
+                continue;
+            }
+            iSeen = n;
+            TovixAlgCoreFieldStore(&ps->fFixedStepSize, n % 2 == 0 ? 0.3f : 0.6f);
+            TovixAlgCoreFieldStore(&ps->bActiveFixedStepSize, static_cast<T_BOOL>(n % 3 == 0));
+            TovixAlgCoreFieldStore(&ps->bActiveAdaptation, static_cast<T_BOOL>(n % 5 != 0));
+            TovixAlgCoreFieldStore(&ps->bStepsizeIndividual, static_cast<T_BOOL>(n % 7 != 0));
+            TovixAlgCoreFieldStore(&ps->fDivDetThreshold, n % 2 == 0 ? 1.5f : 2.0f);
+            if (n % 50 == 0)
+                TovixAlgCoreSpeechenhIccFeedbcancRequestReset(ps);
+            writes.fetch_add(1);
+        }
+    });
+    Spectra y(2, 17), x(2, 17), out(2, 17);
+    std::vector<T_BOOL> flags(17, 0);
+    std::mt19937 rng(3u);
+    std::normal_distribution<float> g(0.0f, 1.0f);
+    bool bFinite = true;
+    for (int n = 0; n < 2000; ++n)
+    {
+        for (int k = 0; k < 17; ++k)
+        {
+            for (int l = 0; l < 2; ++l)
+                x.data[l][k] = {g(rng), g(rng)};
+            for (int m = 0; m < 2; ++m)
+                y.data[m][k] = {0.4f * x.data[0][k].re + 0.01f * g(rng), 0.2f * x.data[1][k].im};
+        }
+        TovixAlgCoreSpeechenhIccFeedbcancProcess(ps, y.ptr(), x.ptr(), x.ptr(), out.ptr(), flags.data());
+        for (int m = 0; m < 2; ++m)
+            for (int k = 0; k < 17; ++k)
+                bFinite = bFinite && std::isfinite(out.data[m][k].re) && std::isfinite(out.data[m][k].im);
+        frames.store(n + 1);
+    }
+    done.store(true);
+    writer.join();
+    EXPECT_TRUE(bFinite);
+    EXPECT_GT(writes.load(), 0);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccFeedbcancFree(ps), 0);
+}
+
+}  // namespace
