@@ -643,13 +643,7 @@ void TovixAlgCoreSpeechenhIccCancNlmsUpdatePerPath(Cx*** pppcHistory, Cx**** ppp
             {
                 while (h < 0)
                     h += H;
-                const Cx* __restrict pcX = pppcHistory[l][h];
-                Cx* __restrict pcW = ppppcFilters[m][l][p];
-                for (int k = 0; k < K; ++k)
-                {
-                    pcW[k].re += pcX[k].re * pcWork[k].re - pcX[k].im * pcWork[k].im;
-                    pcW[k].im += pcX[k].re * pcWork[k].im + pcX[k].im * pcWork[k].re;
-                }
+                TovixPalMultAcc1DComplexWith1DComplex(pppcHistory[l][h], pcWork, ppppcFilters[m][l][p], K);
             }
         }
 }
