@@ -20,15 +20,15 @@ const int kMaxDistanceMm = 100000;
 const int kMaxDelayMs = 10000;
 
 // Keys behind "FCCouplFac" ("LspMicInit" and "MicInit" are thus the keys
-// "FCCouplFacLspMicInit" and "FCCouplFacMicInit").
+// "FCCouplFacLspMicInit" and "FCCouplFacMicInit").  "SystemDelayMax" and
+// "SystemDelayConverter" (ms, held in frames), the band borders and the
+// distances are read by init itself.
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tCt, iNumAccBands, "NumAccBands").byDefault(2).shape().ownerChecks(),
     TOVIX_PARAM(tCt, fTimePreMax, "TimePreMax").byDefault(20).unit("ms").shape().ownerChecks(),
     TOVIX_PARAM(tCt, fTimePre, "TimePre").byDefault(20).unit("ms").ownerChecks(),
     TOVIX_PARAM(tCt, fTimePostMax, "TimePostMax").byDefault(10).unit("ms").shape().ownerChecks(),
     TOVIX_PARAM(tCt, fTimePost, "TimePost").byDefault(10).unit("ms").ownerChecks(),
-    TOVIX_PARAM(tCt, iSystemDelayMax, "SystemDelayMax").byDefault(10).unit("ms").shape().ownerChecks(),
-    TOVIX_PARAM(tCt, iSystemDelayConverter, "SystemDelayConverter").byDefault(5).unit("ms").shape().ownerChecks(),
     TOVIX_PARAM(tCt, fOffsetDetThreshold, "OffsetDetThrehold").byDefault(10).unit("dB"),
     TOVIX_PARAM(tCt, fCouplFacLspMicInit, "LspMicInit").db().byDefault(-30).unit("dB"),
     TOVIX_PARAM(tCt, fCouplFacMicInit, "MicInit").db().byDefault(-30).unit("dB"),
@@ -224,6 +224,10 @@ tTovixAlgCoreSpeechenhIccCouplfacTest* TovixAlgCoreSpeechenhIccCouplfacTestInit(
     ps->iNumLsps = iNumLsps;
     TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
     TovixAlgCoreParamTableRead(&kSettingsTable, ps, "FCCouplFac", psConfig, iFrameshift, fSampleRate);
+    ps->iSystemDelayMax = 10;
+    ps->iSystemDelayConverter = 5;
+    TovixAlgCoreConfigGetInt("FCCouplFac", "SystemDelayMax", &ps->iSystemDelayMax, psConfig);
+    TovixAlgCoreConfigGetInt("FCCouplFac", "SystemDelayConverter", &ps->iSystemDelayConverter, psConfig);
     const int M = iNumMics, L = iNumLsps, K = iNumSubbands;
 
     if (ps->iNumAccBands < 1 || ps->iNumAccBands > K)

@@ -24,6 +24,9 @@ const double kMaxLengthMs = 10000.0;
 
 // Keys in reading order (empty prefix).  "ActiveFeedbackSubtraction" and
 // "ActiveFCFcSubtraction" both set the subtraction switch; the second wins.
+// Two keys are read by init itself, because their fields hold another unit
+// than the file: "FCDivDetDecorrNoiseInjDur" (ms, held in frames) and
+// "FCDivDetStepsizeBoost" (dB, held as the power ratio).
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tFc, bActiveFeedbackSubtraction, "ActiveFeedbackSubtraction").byDefault(0),
     TOVIX_PARAM(tFc, bEnabledConvolution, "EnabledFCConvolution").byDefault(1).shape(),
@@ -71,9 +74,7 @@ const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tFc, iDivDetResetErrorMode, "FCDivDetResetErrorMode").byDefault(0).range(0, 2).ownerChecks(),
     TOVIX_PARAM(tFc, fDivDetResetErrorOverest, "FCDivDetResetErrorOverest").db().byDefault(-10).unit("dB"),
     TOVIX_PARAM(tFc, fDivDetCfCorrectionStep, "FCDivDetCfCorrectionStep").db().byDefault(-0.5).unit("dB"),
-    TOVIX_PARAM(tFc, iDivDetDecorrNoiseInjDur, "FCDivDetDecorrNoiseInjDur").byDefault(300).unit("ms").ownerChecks(),
     TOVIX_PARAM(tFc, iDivDetDecorrNoiseInjSbbExtension, "FCDivDetDecorrNoiseInjSbbExtension").byDefault(0),
-    TOVIX_PARAM(tFc, fDivDetStepsizeBoost, "FCDivDetStepsizeBoost").byDefault(0).unit("dB").ownerChecks(),
     TOVIX_PARAM(tFc, fCouplFacSmoothRatioErrMicIndBperSecond, "FCCouplFacSmoothRatioErrMicIndBperSecond")
         .byDefault(10)
         .unit("dB/s"),
@@ -342,6 +343,10 @@ tTovixAlgCoreSpeechenhIccFeedbcanc* TovixAlgCoreSpeechenhIccFeedbcancInit(
     ps->fOffsetDetStepsizeBoost = 1.0f;
     ps->bReset = 0;
     TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
+    T_INT iNoiseInjMs = 300;
+    TovixAlgCoreConfigGetInt("", "FCDivDetDecorrNoiseInjDur", &iNoiseInjMs, psConfig);
+    T_FLOAT fBoostDb = 0.0f;
+    TovixAlgCoreConfigGetFloat("", "FCDivDetStepsizeBoost", &fBoostDb, psConfig);
 
     if (ps->bEnabledCouplingFactors && ps->bEnabledCouplingFactorsTest)
     {
@@ -381,10 +386,10 @@ tTovixAlgCoreSpeechenhIccFeedbcanc* TovixAlgCoreSpeechenhIccFeedbcancInit(
         1.0f - std::pow(10.0f, -ps->fSmoothDelayIndBperSecond / 20.0f * static_cast<T_FLOAT>(iFrameshift) /
                                    (static_cast<T_FLOAT>(ps->iDelayEstNumSubbandsPerFrame) * fSampleRate));
     ps->fDecayConstant = std::pow(10.0f, ps->fDecayConstantIndB / 20.0f);
-    ps->fDivDetStepsizeBoost = std::pow(10.0f, ps->fDivDetStepsizeBoost / 10.0f);
+    ps->fDivDetStepsizeBoost = std::pow(10.0f, fBoostDb / 10.0f);
     ps->iDivDetResetErrorMode = ps->iDivDetResetErrorMode < 0 ? 0 : (ps->iDivDetResetErrorMode > 2 ? 2 : ps->iDivDetResetErrorMode);
-    ps->iDivDetDecorrNoiseInjDur = TovixAlgCoreMathMsToFrames(static_cast<T_FLOAT>(ps->iDivDetDecorrNoiseInjDur),
-                                                              fSampleRate, iFrameshift);
+    ps->iDivDetDecorrNoiseInjDur = TovixAlgCoreMathMsToFrames(static_cast<T_FLOAT>(iNoiseInjMs), fSampleRate,
+                                                              iFrameshift);
     ps->fSmoothingConstRatioErrMic = TovixAlgCoreMathDbPerSecondToSmoothing(
         ps->fCouplFacSmoothRatioErrMicIndBperSecond, fSampleRate, iFrameshift);
 
