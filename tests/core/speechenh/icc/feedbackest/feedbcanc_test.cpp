@@ -38,6 +38,29 @@ protected:
         TovixAlgCoreConfigFree(psConfig);
         return ps;
     }
+public:
+    // One microphone and loudspeaker, K 9, the step-size control with the
+    // measured coupling of the path (dB per subband, written as its
+    // feedback-path file), reset.
+    tTovixAlgCoreSpeechenhIccFeedbcanc* makeForLoop(bool bSubtraction, const std::vector<double>& couplingDb)
+    {
+        std::string par = "% measured path\nPre Delay = 0\n% coupling factors\n";
+        for (size_t k = 0; k < couplingDb.size(); ++k)
+            par += "Coupling Factor " + std::to_string(k) + " = " + std::to_string(couplingDb[k]) + "\n";
+        writeFileBytes(m_folder + "parameters/residual_feedback_lsp0_mic0.par", par);
+        tTovixAlgCoreSpeechenhIccFeedbcanc* ps =
+            make(std::string("ActiveFCFcSubtraction = ") + (bSubtraction ? "1" : "0") +
+                     "\nFCDivDetResetIr = 1\n",
+                 16, 16000.0f, 64, 1, 1);
+        if (ps != nullptr && TovixAlgCoreSpeechenhIccClearCancellerState(ps) != 0)
+        {
+            TovixAlgCoreSpeechenhIccFeedbcancFree(ps);
+            return nullptr;
+        }
+        return ps;
+    }
+
+protected:
     tTovixAlgCoreComplex**** m_ppppcFilters = nullptr;
     T_INT** m_ppiPartitions = nullptr;
 };
@@ -849,6 +872,108 @@ TEST_F(FeedbcancTest, ParameterWritesAndResetRequestsFromAnotherThread)
     EXPECT_TRUE(bFinite);
     EXPECT_GT(writes.load(), 0);
     EXPECT_EQ(TovixAlgCoreSpeechenhIccFeedbcancFree(ps), 0);
+}
+
+}  // namespace
+
+namespace
+{
+
+// Subband closed loop around the canceller alone: the loudspeaker plays the
+// canceller's output two frames later times g plus decorrelation noise Xu
+// 20 dB below the talker; the microphone picks up the talker (speech-like:
+// one raised-cosine burst per second) and the loudspeaker through a model-matched path.
+// The step sizes come from the canceller's own control with the path's
+// measured coupling in its feedback-path file.
+// A gain is stable when the output power of the last 2 s of 30 s stays
+// below 20 dB above the talker's.  Returns the largest stable gain in dB
+// (1 dB steps).
+double largestStableGainDb(FeedbcancTest* pTest, bool bSubtraction)
+{
+    double dBest = -100.0;
+    for (int iDb = -20; iDb <= 30; ++iDb)
+    {
+        const double g = std::pow(10.0, iDb / 20.0);
+        const int K = 9, P = 6, D = 2;
+        std::mt19937 rng(61u);
+        std::normal_distribution<double> gn(0.0, std::sqrt(0.5));
+        std::vector<std::vector<cd>> H(P, std::vector<cd>(K));
+        std::vector<double> couplingDb(K);
+        for (int k = 0; k < K; ++k)
+        {
+            double dPower = 0.0;
+            for (int p = 0; p < P; ++p)
+            {
+                H[p][k] = 0.45 * std::pow(0.5, p) * cd(gn(rng), gn(rng));
+                dPower += std::norm(H[p][k]);
+            }
+            couplingDb[k] = 10.0 * std::log10(dPower);
+        }
+        tTovixAlgCoreSpeechenhIccFeedbcanc* ps = pTest->makeForLoop(bSubtraction, couplingDb);
+        if (ps == nullptr || ps->iNumSubbands != K || ps->ppiImpRespLengthInFramesSubsampled[0][0] != P)
+            return -200.0;
+        std::vector<std::vector<cd>> xHist(P, std::vector<cd>(K)), eHist(D + 1, std::vector<cd>(K));
+        Spectra y(1, K), x(1, K), xu(1, K), out(1, K);
+        std::vector<T_BOOL> flags(K, 0);
+        const int iFrames = 7500, iTail = 500;  // 30 s and 2 s at 16 kHz / 64
+        double dOut = 0.0, dTalker = 0.0;
+        bool bStable = true;
+        for (int n = 0; n < iFrames && bStable; ++n)
+        {
+            // Syllable-like envelope: one raised-cosine burst per second.
+            const double dEnv = 0.5 * (1.0 - std::cos(2.0 * M_PI * n / 250.0));
+            for (int p = P - 1; p > 0; --p)
+                xHist[p] = xHist[p - 1];
+            for (int k = 0; k < K; ++k)
+            {
+                const cd u = 0.1 * cd(gn(rng), gn(rng));
+                xHist[0][k] = g * eHist[D][k] + u;
+                x.data[0][k] = {float(xHist[0][k].real()), float(xHist[0][k].imag())};
+                xu.data[0][k] = {float(u.real()), float(u.imag())};
+                const cd s = dEnv * cd(gn(rng), gn(rng));
+                cd v = s;
+                for (int p = 0; p < P; ++p)
+                    v += xHist[p][k] * std::conj(H[p][k]);
+                y.data[0][k] = {float(v.real()), float(v.imag())};
+                if (n >= iFrames - iTail)
+                    dTalker += std::norm(s);
+            }
+            TovixAlgCoreSpeechenhIccFeedbcancProcess(ps, y.ptr(), x.ptr(), xu.ptr(), out.ptr(), flags.data());
+            for (int j = D; j > 0; --j)
+                eHist[j] = eHist[j - 1];
+            for (int k = 0; k < K; ++k)
+            {
+                eHist[0][k] = cd(out.data[0][k].re, out.data[0][k].im);
+                const double e = std::norm(eHist[0][k]);
+                if (!(e < 1e8))
+                    bStable = false;
+                if (n >= iFrames - iTail)
+                    dOut += e;
+            }
+        }
+        bStable = bStable && dOut < 100.0 * dTalker;
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccFeedbcancFree(ps), 0);
+        if (!bStable)
+            break;
+        dBest = iDb;
+    }
+    return dBest;
+}
+
+// Not yet met: with its own step-size control (and the divergence reset of
+// the coefficients) the canceller loses 3 dB of stable gain in this loop
+// (-2 dB off, -5 dB on) although it reaches -13 dB misalignment while
+// stable, and an oracle filter (the true paths, adaptation off) stays
+// stable up to +30 dB.  The residual feedback carries past decorrelation
+// noise back into the loudspeaker, so Xu is no longer uncorrelated with
+// the error in the closed loop.  Run with --gtest_also_run_disabled_tests.
+TEST_F(FeedbcancTest, DISABLED_ClosedLoopCancellationAddsStableGain)
+{
+    const double dOff = largestStableGainDb(this, false);
+    const double dOn = largestStableGainDb(this, true);
+    std::printf("largest stable gain: subtraction off %.0f dB, on %.0f dB, added stable gain %.0f dB\n", dOff, dOn,
+                dOn - dOff);
+    EXPECT_GE(dOn - dOff, 6.0);
 }
 
 }  // namespace
