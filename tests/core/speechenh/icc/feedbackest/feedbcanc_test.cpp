@@ -977,3 +977,76 @@ TEST_F(FeedbcancTest, DISABLED_ClosedLoopCancellationAddsStableGain)
 }
 
 }  // namespace
+
+namespace
+{
+
+// Every enable switch decides which buffers and children exist: all on,
+// each one off, all off (and the offset-driven estimator instead of the
+// standard one), each for 100 frames of both updates with divergences,
+// noise injection and every reaction on: the outputs stay finite.
+TEST_F(FeedbcancTest, EverySwitchConfigurationGivesFiniteOutputs)
+{
+    const char* const kSwitches[] = {"EnabledFCConvolution", "EnabledFCAdaptation",     "EnabledFCStepsizeControl",
+                                     "EnabledFCDelayEstimation", "EnabledFCStepsizeComp", "EnabledFCCouplingFactors",
+                                     "EnabledFCNoiseest"};
+    const int iNum = int(sizeof(kSwitches) / sizeof(kSwitches[0]));
+    std::vector<std::string> configs;
+    auto build = [&](int iOff, bool bAllOff, bool bTest) {
+        std::string text = "ActiveFCFcSubtraction = 1\nFCDivDetResetIr = 1\nFCDivDetResetError = 1\n"
+                           "FCDivDetCorrectCf = 1\nFCDivDetNoiseInjection = 1\nFCDivDetStepsizeBoost = 3\n"
+                           "FCActiveActiveRegularization = 1\nFCDivDetDecorrNoiseInjSbbExtension = 1\n";
+        for (int i = 0; i < iNum; ++i)
+        {
+            const bool bOn = !bAllOff && i != iOff && !(bTest && i == 5);
+            text += std::string(kSwitches[i]) + " = " + (bOn ? "1" : "0") + "\n";
+        }
+        text += std::string("EnabledFCCouplingFactorsTest = ") + (bTest ? "1" : "0") + "\n";
+        return text;
+    };
+    configs.push_back(build(-1, false, false));
+    configs.push_back(build(-1, false, true));
+    for (int i = 0; i < iNum; ++i)
+    {
+        configs.push_back(build(i, false, false));
+        configs.push_back(build(i, false, true));
+    }
+    configs.push_back(build(-1, true, false));
+    configs.push_back(build(-1, true, true));
+    std::mt19937 rng(17u);
+    std::normal_distribution<float> g(0.0f, 1.0f);
+    for (const std::string& text : configs)
+    {
+        tTovixAlgCoreSpeechenhIccFeedbcanc* ps = make(text, 32);
+        ASSERT_NE(ps, nullptr) << text;
+        ASSERT_EQ(TovixAlgCoreSpeechenhIccClearCancellerState(ps), 0) << text;
+        Spectra y(2, 17), x(2, 17), xu(2, 17), out(2, 17);
+        std::vector<T_BOOL> flags(17, 0);
+        bool bFinite = true;
+        for (int n = 0; n < 100; ++n)
+        {
+            ps->bStepsizeIndividual = (n / 25) % 2;
+            ps->iDivDetResetIrMode = n % 3;
+            ps->iDivDetResetErrorMode = (n / 3) % 3;
+            const float fBurst = n % 20 == 10 ? 30.0f : 0.0f;
+            for (int k = 0; k < 17; ++k)
+            {
+                for (int l = 0; l < 2; ++l)
+                {
+                    xu.data[l][k] = {g(rng), g(rng)};
+                    x.data[l][k] = {xu.data[l][k].re + 0.5f * g(rng), xu.data[l][k].im};
+                }
+                for (int m = 0; m < 2; ++m)
+                    y.data[m][k] = {0.4f * x.data[0][k].re + fBurst, 0.3f * x.data[1][k].im + 0.01f * g(rng)};
+            }
+            TovixAlgCoreSpeechenhIccFeedbcancProcess(ps, y.ptr(), x.ptr(), xu.ptr(), out.ptr(), flags.data());
+            for (int m = 0; m < 2; ++m)
+                for (int k = 0; k < 17; ++k)
+                    bFinite = bFinite && std::isfinite(out.data[m][k].re) && std::isfinite(out.data[m][k].im);
+        }
+        EXPECT_TRUE(bFinite) << text;
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccFeedbcancFree(ps), 0) << text;
+    }
+}
+
+}  // namespace
