@@ -962,11 +962,12 @@ double largestStableGainDb(FeedbcancTest* pTest, bool bSubtraction)
 
 // Not yet met: with its own step-size control (and the divergence reset of
 // the coefficients) the canceller loses 3 dB of stable gain in this loop
-// (-2 dB off, -5 dB on) although it reaches -13 dB misalignment while
-// stable, and an oracle filter (the true paths, adaptation off) stays
-// stable up to +30 dB.  The residual feedback carries past decorrelation
-// noise back into the loudspeaker, so Xu is no longer uncorrelated with
-// the error in the closed loop.  Run with --gtest_also_run_disabled_tests.
+// (-2 dB off, -5 dB on), while an oracle filter (the true paths, adaptation
+// off) stays stable up to +30 dB.  The filters reach about -12 dB
+// misalignment in the talker's pauses but fall back to about -2 dB while
+// the talker is active: the step sizes (s c / e)^2 stay near 0.005 to 0.01
+// there, too large for a regressor 20 dB below the disturbance (10 dB
+// below gives the same picture).  Run with --gtest_also_run_disabled_tests.
 TEST_F(FeedbcancTest, DISABLED_ClosedLoopCancellationAddsStableGain)
 {
     const double dOff = largestStableGainDb(this, false);
