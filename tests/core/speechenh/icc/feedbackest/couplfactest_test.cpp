@@ -118,6 +118,33 @@ TEST_F(CouplfacTestTest, InvalidSettingsAreRepairedWithAWarning)
     }
 }
 
+// Configured borders in Hz become subband indices round(border / 8500 * 17)
+// with halves away from zero, at most K.
+TEST_F(CouplfacTestTest, ConfiguredBordersRoundToSubbands)
+{
+    struct Case
+    {
+        int iHz0, iHz1, iBorder0, iBorder1;
+    } const cases[] = {{2125, 8500, 4, 17}, {2250, 8500, 5, 17}, {3000, 7000, 6, 14}, {4000, 9000, 8, 17}};
+    for (const Case& c : cases)
+    {
+        MessageCapture messages;
+        tTovixAlgCoreSpeechenhIccCouplfacTest* ps =
+            make("FCCouplFacUpperAccBandBorder0 = " + std::to_string(c.iHz0) + "\nFCCouplFacUpperAccBandBorder1 = " +
+                 std::to_string(c.iHz1) + "\n");
+        ASSERT_NE(ps, nullptr);
+        EXPECT_EQ(messages.count("accumulation bands", TOVIX_MESSAGE_WARNING), 0) << messages.dump();
+        EXPECT_EQ(ps->piAccBandBorders[0], c.iBorder0) << c.iHz0;
+        EXPECT_EQ(ps->piAccBandBorders[1], c.iBorder1) << c.iHz1;
+        EXPECT_FLOAT_EQ(ps->pfInvNumSbbPerAccBand[0], 1.0f / float(c.iBorder0 - 1));
+        EXPECT_FLOAT_EQ(ps->pfInvNumSbbPerAccBand[1], 1.0f / float(c.iBorder1 - c.iBorder0 - 1));
+        // Subbands above the last border belong to no band.
+        for (int k = 0; k < 17; ++k)
+            EXPECT_EQ(ps->piBandOfSubband[k], k < c.iBorder0 ? 0 : (k < c.iBorder1 ? 1 : -1)) << k;
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccCouplfacTestFree(ps), 0);
+    }
+}
+
 // A 20 dB step down of the error in band 0: the flag is set in the frame
 // the windows predict, each factor of the band moves by exactly one step,
 // band 1 (steady) never flags; every frame agrees with the numpy model.
