@@ -967,7 +967,9 @@ double largestStableGainDb(FeedbcancTest* pTest, bool bSubtraction)
 // misalignment in the talker's pauses but fall back to about -2 dB while
 // the talker is active: the step sizes (s c / e)^2 stay near 0.005 to 0.01
 // there, too large for a regressor 20 dB below the disturbance (10 dB
-// below gives the same picture).  Run with --gtest_also_run_disabled_tests.
+// below gives the same picture); the noise regularisation of the update
+// ("FCActiveActiveRegularization") brings it to 0 dB.  Run with
+// --gtest_also_run_disabled_tests.
 TEST_F(FeedbcancTest, DISABLED_ClosedLoopCancellationAddsStableGain)
 {
     const double dOff = largestStableGainDb(this, false);
