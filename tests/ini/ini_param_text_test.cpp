@@ -50,7 +50,10 @@
 #include "core/common/smoothing.h"
 #include "core/common/snrest.h"
 #include "core/common/spectralwgt.h"
+#include "core/speechenh/icc/feedbackest/couplfac.h"
+#include "core/speechenh/icc/feedbackest/couplfactest.h"
 #include "core/speechenh/icc/feedbackest/echocanc.h"
+#include "core/speechenh/icc/feedbackest/feedbcanc.h"
 #include "core/speechenh/icc/splittereq/splittereq.h"
 #include "core/runtime/config.h"
 #include "core/runtime/deviceparameters.h"
@@ -870,6 +873,32 @@ std::vector<ModuleCase> moduleCases()
         [](void* pv) {
             TovixAlgCoreSpeechenhIccSplitterEqFree(static_cast<tTovixAlgCoreSpeechenhIccSplitterEq*>(pv));
         },
+        "", {}});
+    cases.push_back(ModuleCase{
+        "Couplfac", TovixAlgCoreSpeechenhIccCouplfacGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccCouplfacInit(psConfig, psMem, nullptr, 256, 129, kFs, kF, 2, 3);
+        },
+        [](void* pv) { TovixAlgCoreSpeechenhIccCouplfacFree(static_cast<tTovixAlgCoreSpeechenhIccCouplfac*>(pv)); },
+        "FCCouplFac", {}});
+    cases.push_back(ModuleCase{
+        "CouplfacTest", TovixAlgCoreSpeechenhIccCouplfacTestGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccCouplfacTestInit(psConfig, psMem, nullptr, 256, 129, kFs, kF, 2, 3);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccCouplfacTestFree(static_cast<tTovixAlgCoreSpeechenhIccCouplfacTest*>(pv));
+        },
+        "FCCouplFac",
+        // Windows within their maxima (init would repair them).
+        {{"TimePre", 15.0}, {"TimePost", 5.0}}});
+    cases.push_back(ModuleCase{
+        "Feedbcanc", TovixAlgCoreSpeechenhIccFeedbcancGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccFeedbcancInit(psConfig, psMem, nullptr, nullptr, nullptr, 256, 129, kFs, kF,
+                                                         2, 3);
+        },
+        [](void* pv) { TovixAlgCoreSpeechenhIccFeedbcancFree(static_cast<tTovixAlgCoreSpeechenhIccFeedbcanc*>(pv)); },
         "", {}});
     cases.push_back(ModuleCase{
         "Distmeas", TovixAlgCoreCommonDistmeasGetType(),
