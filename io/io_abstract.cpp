@@ -15,6 +15,7 @@
 #include "core/runtime/profiler.h"
 #include "core/runtime/shared_field.h"
 #include "io/common_aagc.h"
+#include "io/common_calibpower.h"
 #include "io/io_types.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_category.h"
@@ -74,6 +75,8 @@ IOAbstract::~IOAbstract()
     if (bAnalogGainControlEnabled && psAagc != nullptr)
         TovixAlgCoreCommonAagcFree(psAagc);
     psAagc = nullptr;
+    delete pCalibpowerPlot;
+    pCalibpowerPlot = nullptr;
     if (bCalibpowerEnabled && psCalibpower != nullptr)
         TovixAlgCoreCommonCalibpowerFree(psCalibpower);
     psCalibpower = nullptr;
@@ -250,6 +253,7 @@ int IOAbstract::createCalibrationAndEqualizers()
             logMessage("Error initializing power calibration.", TOVIX_MESSAGE_ERROR);
             return -1;
         }
+        pCalibpowerPlot = new registerCalibpowerPlotSignals(psCalibpower, pPlotCategory);
     }
     struct Side
     {

@@ -40,6 +40,7 @@ struct tTovixAlgCoreProfiler;
 class TovixPlotterCategory;
 class TovixPlotterScenario;
 class TovixAlgstructCommonAagc;
+class registerCalibpowerPlotSignals;
 
 class IOAbstract
 {
@@ -134,6 +135,7 @@ public:
     float fBufferSizeFactorOut = 1.0f;
     float fInputLatency = -1.0f;
     float fOutputLatency = -1.0f;
+    registerCalibpowerPlotSignals* pCalibpowerPlot = nullptr;  // the calibration's plot object
     tTovixAlgCoreCommonCalibpower* psCalibpower = nullptr;
     tTovixAlgCoreCommonEqualizerPeak* psEqualizerPeakIn = nullptr;
     tTovixAlgCoreCommonEqualizerPeak* psEqualizerPeakOut = nullptr;

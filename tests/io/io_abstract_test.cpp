@@ -10,7 +10,11 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/profiler.h"
+#include "io/common_aagc.h"
+#include "io/common_calibpower.h"
 #include "io/io_types.h"
+#include "plotter/plotter_category.h"
+#include "plotter/plotter_scenario.h"
 #include "test_support.h"
 
 #include <QTemporaryDir>
@@ -388,4 +392,25 @@ TEST_F(IOAbstractTest, SectionWithAnalogGainControlRoundTripsThroughAFreshDevice
     EXPECT_EQ(second->psAagc->pbChannelActive[1], 1);
     EXPECT_EQ(second->psAagc->iTimeNoAction, 689);
     EXPECT_EQ(second->writeIni().toStdString(), text.toStdString());
+}
+
+// With the device's plots on, the gain control's and the calibration's
+// scenarios stand under the device's category.
+TEST_F(IOAbstractTest, ChainScenariosStandUnderTheDevicesCategory)
+{
+    writeIoIni("UDP bAnalogGainControlEnabled = true\r\nUDP bCalibpowerEnabled = true\r\n"
+               "UDP bPlotterEnabled = true\r\nUDPCalibpower bSaveGainsToFile = false\r\n");
+    ScriptedIODevice* m = master(2, 1);
+    ASSERT_EQ(m->init(), 0);
+    ASSERT_NE(m->pPlotCategory, nullptr);
+    ASSERT_NE(m->pAagcAlgstruct, nullptr);
+    ASSERT_NE(m->pCalibpowerPlot, nullptr);
+    ASSERT_NE(m->pAagcAlgstruct->scenario(), nullptr);
+    ASSERT_NE(m->pCalibpowerPlot->scenario(), nullptr);
+    EXPECT_EQ(m->pAagcAlgstruct->scenario()->getParent(), m->pPlotCategory);
+    EXPECT_EQ(m->pCalibpowerPlot->scenario()->getParent(), m->pPlotCategory);
+    EXPECT_EQ(m->pCalibpowerPlot->scenario()->getName(), QStringLiteral("1kHz Calibration"));
+    devices.clear();
+    // The plot tree owns the category and the scenarios.
+    delete getPlotterCategoryRoot();
 }
