@@ -266,6 +266,13 @@ TEST_F(IOAbstractTest, FailuresAreReportedWithTheDeviceName)
         {"device", "", false, -1, "UDP: Error in initializing module specific resources."},
         {"same rate, other frameshift", "UDP iFrameshift = 32\r\n", true, 0,
          "UDP: Error allocating samplerate conversion."},
+        {"infinite rate", "UDP fSampleRate = inf\r\n", true, 0, "UDP: Invalid channel counts"},
+        {"rate below 1 Hz", "UDP fSampleRate = 1e-30\r\n", true, 0, "UDP: Invalid channel counts"},
+        {"frameshift beyond the core's", "UDP iFrameshift = 2000000000\r\n", true, 0,
+         "UDP: Invalid channel counts"},
+        // 44100 Hz / 1 Hz x 64 samples: blocks of 2.8 million samples.
+        {"rate ratio beyond the converter", "UDP fSampleRate = 1\r\n", true, 0,
+         "UDP: Error allocating samplerate conversion."},
     };
     for (const Case& c : cases)
     {
