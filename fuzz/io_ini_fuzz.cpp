@@ -69,7 +69,14 @@ public:
     int start() override { return 0; }
     int reset() override { return 0; }
     void sendAnalogGains() override {}
-    QString writeIni() override { return generateIniSection(); }
+    // As the devices do: the common text, then the frame keys (read back by
+    // slaves only).
+    QString writeIni() override
+    {
+        return generateIniSection() + QStringLiteral("UDP fSampleRate = %1\r\nUDP iFrameshift = %2\r\n")
+                                          .arg(static_cast<double>(fSampleRate), 0, 'g', 9)
+                                          .arg(iFrameshift);
+    }
     void callFrameCallback() override {}
     bool callReadyCallback() override { return true; }
     void activate() override { setProcessingActive(true); }

@@ -60,6 +60,20 @@ const tTovixAlgCoreModuleType kType =
 // never ends.
 const int kMinThresholdCounterMax = 22;
 
+// Frames of a duration in seconds, truncated; durations too long for a
+// frame counter (or not a number) count as the longest one, negative ones
+// as 0.
+const double kMaxFrames = 1073741824.0;  // 2^30
+
+T_INT framesOf(T_FLOAT fSeconds, T_FLOAT fSampleRate, T_INT iFrameshift)
+{
+    const double dFrames =
+        static_cast<double>(fSampleRate) / static_cast<double>(iFrameshift) * static_cast<double>(fSeconds);
+    if (!(dFrames < kMaxFrames))
+        return std::isnan(dFrames) ? 0 : static_cast<T_INT>(kMaxFrames);
+    return dFrames > 0.0 ? static_cast<T_INT>(dFrames) : 0;
+}
+
 // Result of reading the gains file.
 enum
 {
@@ -230,7 +244,6 @@ tTovixAlgCoreCommonCalibpower* TovixAlgCoreCommonCalibpowerInit(tTovixAlgCoreMem
     if (ps == nullptr)
         return nullptr;
     ps->iNumChannels = iNumChannels;
-    const T_FLOAT R = static_cast<T_FLOAT>(iFrameshift);
     TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
     ps->fSmoothingBetaNotch = TovixAlgCoreMathDbPerSecondToFactor(-500.0f, fSampleRate, iFrameshift);
     ps->fSmoothingBetaPeak = TovixAlgCoreMathDbPerSecondToFactor(-500.0f, fSampleRate, iFrameshift);
@@ -244,7 +257,7 @@ tTovixAlgCoreCommonCalibpower* TovixAlgCoreCommonCalibpowerInit(tTovixAlgCoreMem
         TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcPrefix, psConfig, iFrameshift, fSampleRate);
 
     ps->fFilterGainLinear = std::pow(10.0f, ps->fFilterGaindB / 20.0f);
-    ps->iThresholdCounterMax = static_cast<T_INT>(fSampleRate / R * ps->fThresholdCounterMaxS);
+    ps->iThresholdCounterMax = framesOf(ps->fThresholdCounterMaxS, fSampleRate, iFrameshift);
     if (ps->iThresholdCounterMax < kMinThresholdCounterMax)
     {
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -253,7 +266,7 @@ tTovixAlgCoreCommonCalibpower* TovixAlgCoreCommonCalibpowerInit(tTovixAlgCoreMem
         ps->iThresholdCounterMax = kMinThresholdCounterMax;
     }
     ps->iThresholdCounterLow = ps->iThresholdCounterMax - 10;
-    ps->iMeasurementFramesLeft = static_cast<T_INT>(fSampleRate / R * ps->fMeasurementTimeS);
+    ps->iMeasurementFramesLeft = framesOf(ps->fMeasurementTimeS, fSampleRate, iFrameshift);
     ps->bActive = ps->bMakeActiveOnStartup;
 
     if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
@@ -374,8 +387,7 @@ void TovixAlgCoreCommonCalibpowerProcess(tTovixAlgCoreCommonCalibpower* ps, T_FL
             {
                 P[CALIBPOWER_P_MEASURED][c] = P[CALIBPOWER_P_PEAK][c];
                 setState(ps, c, CALIBPOWER_MEASURING);
-                ps->iMeasurementFramesLeft =
-                    static_cast<T_INT>(ps->fSampleRate / static_cast<T_FLOAT>(R) * fMeasurementTime);
+                ps->iMeasurementFramesLeft = framesOf(fMeasurementTime, ps->fSampleRate, R);
             }
         }
         else if (iCounter < ps->iThresholdCounterLow)
