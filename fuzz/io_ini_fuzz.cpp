@@ -118,7 +118,10 @@ void runFrames(FuzzDevice* d)
     std::vector<float*> rows;
     for (auto& row : core)
         rows.push_back(row.data());
-    for (int k = 0; k < kFrames; k++)
+    // A slave far below the master's rate brings thousands of master blocks
+    // per frame: two frames are plenty.
+    const int iFrames = d->iFrameshiftInSRC > 16 * d->iMasterFrameshift ? 2 : kFrames;
+    for (int k = 0; k < iFrames; k++)
     {
         for (int c = 0; c < d->iNumInputs; c++)
             for (int n = 0; n < d->iFrameshift; n++)

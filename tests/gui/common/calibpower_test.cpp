@@ -5,6 +5,7 @@
 
 #include "gui/common/calibpower.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -14,11 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/widgets/bound_controls.h"
@@ -370,4 +373,44 @@ TEST_F(CalibpowerGui, ApplyReportsAGainsFileThatCannotBeWritten)
     EXPECT_EQ(page.channel(0)->stateLabel()->text(),
               QStringLiteral(" Gain applied. Repeat calibration for verification."));
     psCalib->bSaveGainsToFile = 0;  // nothing more to report at the end
+}
+
+// The page works on a module that the device thread runs: while a tone is
+// measured there, the target level is lowered to -26 dB from the page and
+// the rows are refreshed; the measurement ends with the new target, so the
+// suggestion is 10^(-26/20) / 0.05 = 1.0024 and the channel is on target.
+TEST_F(CalibpowerGui, TargetChangedFromThePageDuringAMeasurementIsUsedAtItsEnd)
+{
+    make(2);
+    TovixAlgstructCommonCalibpowerGui page(psCalib);
+    page.show();
+    page.calibrationBox()->click();
+    std::atomic<bool> bMeasuring{false};
+    std::atomic<bool> bChanged{false};
+    std::atomic<bool> bDone{false};
+    std::thread device([&] {
+        const int iLimit = static_cast<int>(20.0f * kFs / kR);
+        runTone(1, 0.05f, iLimit, {CALIBPOWER_MEASURING});
+        bMeasuring = true;
+        // The measurement goes on only after the page's change.
+        while (!bChanged)
+            std::this_thread::yield();
+        runTone(1, 0.05f, iLimit, {CALIBPOWER_OFF_TARGET, CALIBPOWER_ON_TARGET});
+        bDone = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bMeasuring.load(); }, 60000));
+    widgetAt<TovixGuiSpinBox>(page.settingsGrid(), 4, 1)->setValue(-26.0);
+    page.updateChannelStates(QString());
+    bChanged = true;
+    // Refreshed while the device thread writes the states.
+    while (!bDone)
+    {
+        page.updateChannelStates(QString());
+        QCoreApplication::processEvents();
+    }
+    device.join();
+    ASSERT_EQ(psCalib->peCalibState[1], CALIBPOWER_ON_TARGET);
+    EXPECT_NEAR(psCalib->pfCorrectionGainSuggested[1], std::pow(10.0, -26.0 / 20.0) / 0.05, 0.01);
+    page.updateChannelStates(QString());
+    EXPECT_TRUE(page.channel(1)->stateLabel()->text().startsWith(QStringLiteral(" State: Calibration successful! (")));
 }
