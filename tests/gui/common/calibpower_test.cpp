@@ -414,3 +414,19 @@ TEST_F(CalibpowerGui, TargetChangedFromThePageDuringAMeasurementIsUsedAtItsEnd)
     page.updateChannelStates(QString());
     EXPECT_TRUE(page.channel(1)->stateLabel()->text().startsWith(QStringLiteral(" State: Calibration successful! (")));
 }
+
+// With "Save gains to file at quit" off, "Apply" changes the gain for this
+// run only and writes no file.
+TEST_F(CalibpowerGui, ApplyWithSavingOffWritesNoFile)
+{
+    make(1, false);
+    TovixAlgstructCommonCalibpowerGui page(psCalib);
+    page.show();
+    psCalib->peCalibState[0] = CALIBPOWER_OFF_TARGET;
+    psCalib->pfCorrectionGainSuggested[0] = 0.5f;
+    page.updateChannelStates(QString());
+    QTest::mouseClick(page.channel(0)->applyButton(), Qt::LeftButton);
+    EXPECT_EQ(psCalib->pfCorrectionGain[0], 0.5f);
+    EXPECT_NEAR(page.channel(0)->gainSpinBox()->value(), -6.02, 0.005);
+    EXPECT_EQ(readFileBytes(folder + "/PACalibpower_calibration.cfg"), "");
+}
