@@ -14,7 +14,9 @@
 #include "core/runtime/message.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/shared_field.h"
+#include "core/top/algcore.h"
 #include "io/common_aagc.h"
+#include "io/common_calibpower.h"
 #include "io/io_types.h"
 #include "ini/equalizer_sections.h"
 #include "ini/ini_text.h"
@@ -42,6 +44,9 @@ struct IoIni
     IoIni& operator=(const IoIni&) = delete;
     tTovixAlgCoreConfig* psList;
 };
+
+// Most samples per channel of a converted block (either direction).
+const double kMaxConvertedBlock = 8.0 * TOVIX_ALGCORE_MAX_FRAMESHIFT;
 
 void zeroRows(T_FLOAT* const* ppf, int iRows, int iCols)
 {
@@ -86,6 +91,8 @@ IOAbstract::~IOAbstract()
     if (bAnalogGainControlEnabled && psAagc != nullptr)
         TovixAlgCoreCommonAagcFree(psAagc);
     psAagc = nullptr;
+    delete pCalibpowerPlot;
+    pCalibpowerPlot = nullptr;
     if (bCalibpowerEnabled && psCalibpower != nullptr)
         TovixAlgCoreCommonCalibpowerFree(psCalibpower);
     psCalibpower = nullptr;
@@ -196,8 +203,10 @@ int IOAbstract::init()
         logMessage("Error in initializing module specific resources.", TOVIX_MESSAGE_ERROR);
         return -1;
     }
-    // A device's channel counts are known from here on.
-    if (iNumInputs < 0 || iNumOutputs < 0 || iFrameshift < 1 || !(fSampleRate > 0.0f))
+    // A device's channel counts are known from here on; a slave's rate and
+    // frameshift come from io.ini and are held to what the core accepts.
+    if (iNumInputs < 0 || iNumOutputs < 0 || iFrameshift < 1 || iFrameshift > TOVIX_ALGCORE_MAX_FRAMESHIFT ||
+        !(fSampleRate >= 1.0f) || !std::isfinite(fSampleRate))
     {
         logMessage(QStringLiteral("Invalid channel counts (%1 in, %2 out), frameshift %3 or sample rate %4.")
                        .arg(iNumInputs)
@@ -262,6 +271,7 @@ int IOAbstract::createCalibrationAndEqualizers()
             logMessage("Error initializing power calibration.", TOVIX_MESSAGE_ERROR);
             return -1;
         }
+        pCalibpowerPlot = new registerCalibpowerPlotSignals(psCalibpower, pPlotCategory);
     }
     struct Side
     {
@@ -337,6 +347,19 @@ int IOAbstract::createConverters()
     bSampleRateConversion = 1;
     fBufferSizeFactorIn = 8.0f;
     fBufferSizeFactorOut = 8.0f;
+    // A rate far from the master's would make the converted blocks (and the
+    // converters' and rings' sizes derived from them) overflow.
+    const double dRatio = static_cast<double>(fMasterSampleRate) / static_cast<double>(fSampleRate);
+    if (static_cast<double>(iFrameshift) * dRatio > kMaxConvertedBlock ||
+        static_cast<double>(iMasterFrameshift) / dRatio > kMaxConvertedBlock)
+    {
+        logMessage(QStringLiteral("A sample rate of %1 Hz with frames of %2 samples cannot be converted to %3 Hz.")
+                       .arg(static_cast<double>(fSampleRate))
+                       .arg(iFrameshift)
+                       .arg(static_cast<double>(fMasterSampleRate)),
+                   TOVIX_MESSAGE_ERROR);
+        return -1;
+    }
     // A direction without channels needs no converter.
     if (iNumInputs > 0)
     {

@@ -42,6 +42,7 @@ class TovixPlotterScenario;
 class TovixAlgstructCommonAagc;
 class TovixAlgstructCommonEqualizerFir;
 class TovixAlgstructCommonEqualizerPeak;
+class registerCalibpowerPlotSignals;
 
 class IOAbstract
 {
@@ -142,6 +143,7 @@ public:
     float fBufferSizeFactorOut = 1.0f;
     float fInputLatency = -1.0f;
     float fOutputLatency = -1.0f;
+    registerCalibpowerPlotSignals* pCalibpowerPlot = nullptr;  // the calibration's plot object
     tTovixAlgCoreCommonCalibpower* psCalibpower = nullptr;
     tTovixAlgCoreCommonEqualizerPeak* psEqualizerPeakIn = nullptr;
     tTovixAlgCoreCommonEqualizerPeak* psEqualizerPeakOut = nullptr;

@@ -1,6 +1,6 @@
 #include "connections/common/ringbuffer.h"
 
-#include <QSemaphore>
+#include "connections/common/ring_count.h"
 
 #include <cstdio>
 #include <cstring>
@@ -64,8 +64,6 @@ TovixConnectionsCommonRingbuffer* TovixConnectionsCommonRingbuffer::init(
     psRing->iSize = iSize <= 0 ? TOVIX_RING_DEFAULT_SIZE : iSize;
     psRing->ppfBuffer = nullptr;
     psRing->ppcBuffer = nullptr;
-    psRing->uWritten.store(0, std::memory_order_relaxed);
-    psRing->uConsumed.store(0, std::memory_order_relaxed);
     psRing->fSampleRate = fSampleRate;
     psRing->iFrameShift = iFrameShift;
     std::snprintf(psRing->pcDescription, sizeof(psRing->pcDescription), "%s", pcDescription ? pcDescription : "");
@@ -79,8 +77,8 @@ TovixConnectionsCommonRingbuffer* TovixConnectionsCommonRingbuffer::init(
         psRing->iAllocStatus = TovixAlgCoreMemmanAlloc2D(reinterpret_cast<void**>(&psRing->ppcBuffer),
                                                          psRing->iNumChannels, psRing->iSize,
                                                          sizeof(tTovixAlgCoreComplex), "ppcBuffer", psRing->psMem);
-    psRing->pqFilled = new QSemaphore(0);
-    psRing->pqFree = new QSemaphore(psRing->iSize);
+    psRing->psCount = new TovixRingCount;
+    psRing->psCount->reset(psRing->iSize);
     updateFillLevel(psRing);
     registerPlotSignals(psRing, psScenario, psRing->pcDescription, fSampleRate, iFrameShift);
     return psRing;
@@ -93,16 +91,13 @@ bool TovixConnectionsCommonRingbuffer::write(TovixConnectionsCommonRingbuffer* p
         iCount = psRing->iWriteBlock;
     if (iCount < 0 || iCount > psRing->iSize || psRing->iAllocStatus != 0 || !isFloat(psRing))
         return false;
-    if (!psRing->pqFree->tryAcquire(iCount, iTimeoutMs))
+    if (!psRing->psCount->takeFree(iCount, iTimeoutMs))
         return false;
-    // Slots given back by the reader are free of its last reads.
-    (void)psRing->uConsumed.load(std::memory_order_acquire);
     const int iPos = psRing->iWritePos;
     TovixPalCopy2DFloatToRingbuffer(ppfSource, psRing->ppfBuffer, psRing->iNumChannels, iPos, iCount,
                                     psRing->iSize);
     TovixAlgCoreFieldStore(&psRing->iWritePos, (iPos + iCount) % psRing->iSize);
-    psRing->uWritten.fetch_add(static_cast<unsigned>(iCount), std::memory_order_release);
-    psRing->pqFilled->release(iCount);
+    psRing->psCount->publish(iCount);
     updateFillLevel(psRing);
     return true;
 }
@@ -112,20 +107,18 @@ bool TovixConnectionsCommonRingbuffer::read(TovixConnectionsCommonRingbuffer* ps
 {
     const int iCount = psRing->iReadBlock;
     const bool bUsable = psRing->iAllocStatus == 0 && isFloat(psRing) && iCount >= 0 && iCount <= psRing->iSize;
-    if (!bUsable || !psRing->pqFilled->tryAcquire(iCount, iTimeoutMs))
+    if (!bUsable || !psRing->psCount->takeFilled(iCount, iTimeoutMs))
     {
         if (iCount > 0)
             for (int c = 0; c < psRing->iNumChannels; c++)
                 std::memset(ppfDestination[c], 0, sizeof(T_FLOAT) * static_cast<size_t>(iCount));
         return false;
     }
-    (void)psRing->uWritten.load(std::memory_order_acquire);
     const int iPos = psRing->iReadPos;
     TovixPalCopy2DFloatFromRingbuffer(psRing->ppfBuffer, const_cast<T_FLOAT**>(ppfDestination),
                                       psRing->iNumChannels, iPos, iCount, psRing->iSize);
     TovixAlgCoreFieldStore(&psRing->iReadPos, (iPos + iCount) % psRing->iSize);
-    psRing->uConsumed.fetch_add(static_cast<unsigned>(iCount), std::memory_order_release);
-    psRing->pqFree->release(iCount);
+    psRing->psCount->releaseSlots(iCount);
     updateFillLevel(psRing);
     return true;
 }
@@ -135,7 +128,7 @@ bool TovixConnectionsCommonRingbuffer::readComplex(TovixConnectionsCommonRingbuf
 {
     const int iCount = psRing->iReadBlock;
     const bool bUsable = psRing->iAllocStatus == 0 && !isFloat(psRing) && iCount >= 0 && iCount <= psRing->iSize;
-    if (!bUsable || !psRing->pqFilled->tryAcquire(iCount, iTimeoutMs))
+    if (!bUsable || !psRing->psCount->takeFilled(iCount, iTimeoutMs))
     {
         // The noise state is seeded per call from the position: only the
         // reader touches it, and silence must stay distinguishable from 0.
@@ -144,13 +137,11 @@ bool TovixConnectionsCommonRingbuffer::readComplex(TovixConnectionsCommonRingbuf
             fillTinyNoise(ppcDestination[c], iCount, &uState);
         return false;
     }
-    (void)psRing->uWritten.load(std::memory_order_acquire);
     const int iPos = psRing->iReadPos;
     for (int c = 0; c < psRing->iNumChannels; c++)
         TovixPalCopy1DComplexFromRingbuffer(psRing->ppcBuffer[c], ppcDestination[c], iPos, iCount, psRing->iSize);
     TovixAlgCoreFieldStore(&psRing->iReadPos, (iPos + iCount) % psRing->iSize);
-    psRing->uConsumed.fetch_add(static_cast<unsigned>(iCount), std::memory_order_release);
-    psRing->pqFree->release(iCount);
+    psRing->psCount->releaseSlots(iCount);
     updateFillLevel(psRing);
     return true;
 }
@@ -159,9 +150,7 @@ void TovixConnectionsCommonRingbuffer::reset(TovixConnectionsCommonRingbuffer* p
 {
     psRing->iWritePos = 0;
     psRing->iReadPos = 0;
-    psRing->pqFilled->tryAcquire(psRing->pqFilled->available());
-    psRing->pqFree->tryAcquire(psRing->pqFree->available());
-    psRing->pqFree->release(psRing->iSize);
+    psRing->psCount->reset(psRing->iSize);
     if (psRing->iAllocStatus == 0)
     {
         if (isFloat(psRing))
@@ -183,10 +172,8 @@ void TovixConnectionsCommonRingbuffer::free(TovixConnectionsCommonRingbuffer* ps
     else
         TovixAlgCoreMemmanFree2D(reinterpret_cast<void**>(&psRing->ppcBuffer), psRing->iNumChannels, psRing->iSize,
                                  sizeof(tTovixAlgCoreComplex), psRing->psMem);
-    delete psRing->pqFilled;
-    delete psRing->pqFree;
-    psRing->pqFilled = nullptr;
-    psRing->pqFree = nullptr;
+    delete psRing->psCount;
+    psRing->psCount = nullptr;
     if (psRing->psMem != nullptr)
         TovixAlgCoreMemmanDeinit(psRing->psMem);
     psRing->psMem = nullptr;
@@ -245,10 +232,10 @@ void TovixConnectionsCommonRingbuffer::registerPlotSignals(TovixConnectionsCommo
 
 int TovixConnectionsCommonRingbuffer::filledCount(const TovixConnectionsCommonRingbuffer* psRing)
 {
-    return psRing->pqFilled->available();
+    return psRing->psCount->filled();
 }
 
 int TovixConnectionsCommonRingbuffer::freeCount(const TovixConnectionsCommonRingbuffer* psRing)
 {
-    return psRing->pqFree->available();
+    return psRing->psCount->free();
 }

@@ -3,9 +3,9 @@
 
 // Ring of sample blocks between two threads, one write and one read position
 // for all channels: a device, network or file thread on one side, the audio
-// or processing side on the other.  Two counting semaphores hand the slots
-// over (filled: written and not yet read; free: writable), so neither side
-// locks; every device-side call passes a time-out of 0 and never waits.
+// or processing side on the other.  One atomic count hands the slots over
+// (ring_count.h): a call with a time-out of 0 never waits or locks; only a
+// side that passes a time-out above 0 may sleep.
 //
 // One writer thread and one reader thread.  The write position belongs to
 // the writer, the read position to the reader; init, reset and free run
@@ -15,12 +15,10 @@
 // The owner allocates the struct, calls init, and releases it after free.
 // Positions, sizes and blocks count samples per channel.
 
-#include <atomic>
-
 #include "core/runtime/types.h"
 
-class QSemaphore;
 class TovixPlotterScenario;
+class TovixRingCount;
 struct tTovixAlgCoreMemManagement;
 
 enum
@@ -48,14 +46,7 @@ struct TovixConnectionsCommonRingbuffer
     T_FLOAT** ppfBuffer;                   // channels x size
     tTovixAlgCoreComplex** ppcBuffer;      // channels x size
     tTovixAlgCoreMemManagement* psMem;     // the ring's own context, owned
-    QSemaphore* pqFilled;                  // owned, starts at 0
-    QSemaphore* pqFree;                    // owned, starts at size
-    // Samples published by the writer and slots given back by the reader,
-    // counted once more with release/acquire order so that the hand-over of
-    // the sample slots is visible to race checkers, which do not see inside
-    // the semaphores.
-    std::atomic<unsigned> uWritten;
-    std::atomic<unsigned> uConsumed;
+    TovixRingCount* psCount;               // owned: samples written, not yet read
     float fSampleRate;                     // given to the registered statistics
     int iFrameShift;
     char pcDescription[TOVIX_TEXT_SIZE];
@@ -89,7 +80,7 @@ struct TovixConnectionsCommonRingbuffer
     static void registerPlotSignals(TovixConnectionsCommonRingbuffer* psRing, TovixPlotterScenario* psScenario,
                                     const char* pcDescription, float fSampleRate, int iFrameShift);
 
-    // Samples written and not yet read, slots free (semaphore counts).
+    // Samples written and not yet read, slots free.
     static int filledCount(const TovixConnectionsCommonRingbuffer* psRing);
     static int freeCount(const TovixConnectionsCommonRingbuffer* psRing);
 };

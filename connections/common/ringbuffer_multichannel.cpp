@@ -1,10 +1,9 @@
 #include "connections/common/ringbuffer_multichannel.h"
 
-#include <QSemaphore>
-
 #include <cstdio>
 #include <cstring>
 
+#include "connections/common/ring_count.h"
 #include "connections/common/ringbuffer.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/memman.h"
@@ -25,27 +24,22 @@ typedef TovixConnectionsCommonRingbufferMultichannel Ring;
 
 bool validChannel(const Ring* psRing, int iChannel)
 {
-    return iChannel >= 0 && iChannel < psRing->iNumChannels && psRing->ppqSemaphoreWrite != nullptr;
+    return iChannel >= 0 && iChannel < psRing->iNumChannels && psRing->psCounts != nullptr;
 }
 
-// Takes iCount free slots of the channel without waiting; the acquire
-// load pairs with the reader's release of those slots.
+// Takes iCount free slots of the channel without waiting.
 bool takeFreeSlots(Ring* psRing, int iCount, int iChannel)
 {
     if (!validChannel(psRing, iChannel) || iCount < 0 || iCount > psRing->iSize || psRing->iAllocStatus != 0)
         return false;
-    if (!psRing->ppqSemaphoreWrite[iChannel]->tryAcquire(iCount, 0))
-        return false;
-    (void)__atomic_load_n(&psRing->puConsumed[iChannel], __ATOMIC_ACQUIRE);
-    return true;
+    return psRing->psCounts[iChannel].takeFree(iCount, 0);
 }
 
 void publish(Ring* psRing, int iCount, int iChannel)
 {
     const int iPos = psRing->piOffsetWrite[iChannel];
     TovixAlgCoreFieldStore(&psRing->piOffsetWrite[iChannel], (iPos + iCount) % psRing->iSize);
-    __atomic_fetch_add(&psRing->puWritten[iChannel], static_cast<unsigned>(iCount), __ATOMIC_RELEASE);
-    psRing->ppqSemaphoreRead[iChannel]->release(iCount);
+    psRing->psCounts[iChannel].publish(iCount);
     Ring::updateFillLevel(psRing, iChannel);
 }
 
@@ -100,16 +94,9 @@ Ring* Ring::init(Ring* psRing, const char* pcName, const char* pcDescription, in
         psRing->iAllocStatus = TovixAlgCoreMemmanAlloc2D(reinterpret_cast<void**>(&psRing->ppcBuffer), iCh,
                                                          psRing->iSize, sizeof(tTovixAlgCoreComplex), "ppcBuffer",
                                                          psMem);
-    iFail |= TovixAlgCoreMemmanAlloc1D(reinterpret_cast<void**>(&psRing->ppqSemaphoreRead), iCh,
-                                       sizeof(QSemaphore*), "ppqSemaphoreRead", psMem);
-    iFail |= TovixAlgCoreMemmanAlloc1D(reinterpret_cast<void**>(&psRing->ppqSemaphoreWrite), iCh,
-                                       sizeof(QSemaphore*), "ppqSemaphoreWrite", psMem);
-    if (psRing->ppqSemaphoreRead != nullptr && psRing->ppqSemaphoreWrite != nullptr)
-        for (int c = 0; c < iCh; c++)
-        {
-            psRing->ppqSemaphoreRead[c] = new QSemaphore(0);
-            psRing->ppqSemaphoreWrite[c] = new QSemaphore(psRing->iSize);
-        }
+    psRing->psCounts = new TovixRingCount[static_cast<size_t>(iCh)];
+    for (int c = 0; c < iCh; c++)
+        psRing->psCounts[c].reset(psRing->iSize);
     iFail |= TovixAlgCoreMemmanAlloc1D(reinterpret_cast<void**>(&psRing->pfBufferFilledPercent), iCh,
                                        sizeof(T_FLOAT), "pfBufferFilledPercent", psMem);
     iFail |= TovixAlgCoreMemmanAlloc1D(reinterpret_cast<void**>(&psRing->pfBufferFilledPercentSmoothed), iCh,
@@ -120,14 +107,10 @@ Ring* Ring::init(Ring* psRing, const char* pcName, const char* pcDescription, in
                                        sizeof(T_FLOAT), "pfBufferReadOffsetPercent", psMem);
     iFail |= TovixAlgCoreMemmanAlloc1D(reinterpret_cast<void**>(&psRing->pfBufferWriteOffsetPercent), iCh,
                                        sizeof(T_FLOAT), "pfBufferWriteOffsetPercent", psMem);
-    iFail |= TovixAlgCoreMemmanAlloc1D(reinterpret_cast<void**>(&psRing->puWritten), iCh, sizeof(unsigned),
-                                       "puWritten", psMem);
-    iFail |= TovixAlgCoreMemmanAlloc1D(reinterpret_cast<void**>(&psRing->puConsumed), iCh, sizeof(unsigned),
-                                       "puConsumed", psMem);
     if (iSampleType == TOVIX_RING_FLOAT && iReadBlock > 0)
         iFail |= TovixAlgCoreMemmanAlloc2D(reinterpret_cast<void**>(&psRing->ppfLastBlock), iCh, iReadBlock,
                                            sizeof(T_FLOAT), "ppfLastBlock", psMem);
-    // Without its positions, semaphores or statistics the ring is as unusable
+    // Without its positions or statistics the ring is as unusable
     // as without samples.
     if (iFail != 0)
         psRing->iAllocStatus = 1;
@@ -183,9 +166,8 @@ bool Ring::read(Ring* psRing, T_FLOAT* const* ppfDestination, int iTimeoutMs)
     bool bResult = true;
     for (int c = 0; c < psRing->iNumChannels; c++)
     {
-        if (psRing->ppqSemaphoreRead[c]->tryAcquire(iCount, iTimeoutMs))
+        if (psRing->psCounts[c].takeFilled(iCount, iTimeoutMs))
         {
-            (void)__atomic_load_n(&psRing->puWritten[c], __ATOMIC_ACQUIRE);
             psRing->piNumFrameReps[c] = 0;
             const int iPos = psRing->piOffsetRead[c];
             TovixPalCopy1DFloatFromRingbuffer(psRing->ppfBuffer[c], ppfDestination[c], iPos, iCount, psRing->iSize);
@@ -193,8 +175,7 @@ bool Ring::read(Ring* psRing, T_FLOAT* const* ppfDestination, int iTimeoutMs)
                 std::memcpy(psRing->ppfLastBlock[c], ppfDestination[c], uBytes);
             updateFillLevel(psRing, c);
             TovixAlgCoreFieldStore(&psRing->piOffsetRead[c], (iPos + iCount) % psRing->iSize);
-            __atomic_fetch_add(&psRing->puConsumed[c], static_cast<unsigned>(iCount), __ATOMIC_RELEASE);
-            psRing->ppqSemaphoreWrite[c]->release(iCount);
+            psRing->psCounts[c].releaseSlots(iCount);
             continue;
         }
         const int iReps = psRing->piNumFrameReps[c];
@@ -216,13 +197,11 @@ void Ring::reset(Ring* psRing)
     if (psRing->piOffsetRead != nullptr)
         std::memset(psRing->piOffsetRead, 0, sizeof(int) * static_cast<size_t>(iCh));
     zeroSamples(psRing);
-    if (psRing->ppqSemaphoreRead == nullptr || psRing->ppqSemaphoreWrite == nullptr)
+    if (psRing->psCounts == nullptr)
         return;
     for (int c = 0; c < iCh; c++)
     {
-        psRing->ppqSemaphoreRead[c]->tryAcquire(psRing->ppqSemaphoreRead[c]->available());
-        psRing->ppqSemaphoreWrite[c]->tryAcquire(psRing->ppqSemaphoreWrite[c]->available());
-        psRing->ppqSemaphoreWrite[c]->release(psRing->iSize);
+        psRing->psCounts[c].reset(psRing->iSize);
         if (psRing->pfBufferFilledPercent != nullptr && psRing->piOffsetRead != nullptr)
             updateFillLevel(psRing, c);
     }
@@ -251,18 +230,8 @@ void Ring::free(Ring* psRing)
     for (T_FLOAT** ppf : ppfStats)
         if (*ppf != nullptr)
             TovixAlgCoreMemmanFree1D(reinterpret_cast<void**>(ppf), iCh, sizeof(T_FLOAT), psMem);
-    unsigned** ppuCounts[] = {&psRing->puWritten, &psRing->puConsumed};
-    for (unsigned** ppu : ppuCounts)
-        if (*ppu != nullptr)
-            TovixAlgCoreMemmanFree1D(reinterpret_cast<void**>(ppu), iCh, sizeof(unsigned), psMem);
-    QSemaphore*** pppqTables[] = {&psRing->ppqSemaphoreRead, &psRing->ppqSemaphoreWrite};
-    for (QSemaphore*** pppq : pppqTables)
-        if (*pppq != nullptr)
-        {
-            for (int c = 0; c < iCh; c++)
-                delete (*pppq)[c];
-            TovixAlgCoreMemmanFree1D(reinterpret_cast<void**>(pppq), iCh, sizeof(QSemaphore*), psMem);
-        }
+    delete[] psRing->psCounts;
+    psRing->psCounts = nullptr;
     if (psMem != nullptr)
         TovixAlgCoreMemmanDeinit(psMem);
     psRing->psMem = nullptr;
@@ -343,10 +312,10 @@ void Ring::registerPlotSignals(Ring* psRing, TovixPlotterScenario* psScenario, c
 
 int Ring::filledCount(const Ring* psRing, int iChannel)
 {
-    return validChannel(psRing, iChannel) ? psRing->ppqSemaphoreRead[iChannel]->available() : 0;
+    return validChannel(psRing, iChannel) ? psRing->psCounts[iChannel].filled() : 0;
 }
 
 int Ring::freeCount(const Ring* psRing, int iChannel)
 {
-    return validChannel(psRing, iChannel) ? psRing->ppqSemaphoreWrite[iChannel]->available() : 0;
+    return validChannel(psRing, iChannel) ? psRing->psCounts[iChannel].free() : 0;
 }

@@ -1,10 +1,11 @@
 #ifndef TOVIX_CONNECTIONS_COMMON_RINGBUFFER_MULTICHANNEL_H
 #define TOVIX_CONNECTIONS_COMMON_RINGBUFFER_MULTICHANNEL_H
 
-// Ring of samples with one position pair and one semaphore pair per channel,
-// so that the channels of a network stream can arrive independently.  Writes
-// never wait (a receive thread is never held up by a slow reader); a block
-// that does not fit is dropped.  With error concealment on, a read that
+// Ring of samples with one position pair and one hand-over count per channel
+// (ring_count.h), so that the channels of a network stream can arrive
+// independently.  Writes never wait (a receive thread is never held up by a
+// slow reader); a block that does not fit is dropped.  A read with a time-out
+// of 0 never waits or locks either.  With error concealment on, a read that
 // finds no new block on a channel repeats that channel's last block, at most
 // the maximum number of repetitions in a row, then gives zeros.
 //
@@ -19,8 +20,8 @@
 
 #include "core/runtime/types.h"
 
-class QSemaphore;
 class TovixPlotterScenario;
+class TovixRingCount;
 struct tTovixAlgCoreMemManagement;
 
 struct TovixConnectionsCommonRingbufferMultichannel
@@ -42,17 +43,11 @@ struct TovixConnectionsCommonRingbufferMultichannel
     T_FLOAT** ppfBuffer;                   // channels x size
     tTovixAlgCoreComplex** ppcBuffer;      // channels x size
     tTovixAlgCoreMemManagement* psMem;     // the ring's own context, owned
-    QSemaphore** ppqSemaphoreRead;         // per channel: written, not yet read (starts at 0)
-    QSemaphore** ppqSemaphoreWrite;        // per channel: free slots (starts at size)
+    TovixRingCount* psCounts;              // per channel: written, not yet read (owned array)
     T_BOOL bErrConceal;
     int* piNumFrameReps;                   // repetitions in a row per channel
     int iMaxFrameReps;
     T_FLOAT** ppfLastBlock;                // channels x read block: the block repeated under concealment
-    // Per channel, samples published and slots given back, counted with
-    // release/acquire order so that race checkers see the hand-over of the
-    // slots (they do not see inside the semaphores).
-    unsigned* puWritten;
-    unsigned* puConsumed;
     float fSampleRate;
     int iFrameShift;
     char pcDescription[TOVIX_TEXT_SIZE];

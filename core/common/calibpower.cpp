@@ -60,6 +60,20 @@ const tTovixAlgCoreModuleType kType =
 // never ends.
 const int kMinThresholdCounterMax = 22;
 
+// Frames of a duration in seconds, truncated; durations too long for a
+// frame counter (or not a number) count as the longest one, negative ones
+// as 0.
+const double kMaxFrames = 1073741824.0;  // 2^30
+
+T_INT framesOf(T_FLOAT fSeconds, T_FLOAT fSampleRate, T_INT iFrameshift)
+{
+    const double dFrames =
+        static_cast<double>(fSampleRate) / static_cast<double>(iFrameshift) * static_cast<double>(fSeconds);
+    if (!(dFrames < kMaxFrames))
+        return std::isnan(dFrames) ? 0 : static_cast<T_INT>(kMaxFrames);
+    return dFrames > 0.0 ? static_cast<T_INT>(dFrames) : 0;
+}
+
 // Result of reading the gains file.
 enum
 {
@@ -230,7 +244,6 @@ tTovixAlgCoreCommonCalibpower* TovixAlgCoreCommonCalibpowerInit(tTovixAlgCoreMem
     if (ps == nullptr)
         return nullptr;
     ps->iNumChannels = iNumChannels;
-    const T_FLOAT R = static_cast<T_FLOAT>(iFrameshift);
     TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
     ps->fSmoothingBetaNotch = TovixAlgCoreMathDbPerSecondToFactor(-500.0f, fSampleRate, iFrameshift);
     ps->fSmoothingBetaPeak = TovixAlgCoreMathDbPerSecondToFactor(-500.0f, fSampleRate, iFrameshift);
@@ -244,7 +257,7 @@ tTovixAlgCoreCommonCalibpower* TovixAlgCoreCommonCalibpowerInit(tTovixAlgCoreMem
         TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcPrefix, psConfig, iFrameshift, fSampleRate);
 
     ps->fFilterGainLinear = std::pow(10.0f, ps->fFilterGaindB / 20.0f);
-    ps->iThresholdCounterMax = static_cast<T_INT>(fSampleRate / R * ps->fThresholdCounterMaxS);
+    ps->iThresholdCounterMax = framesOf(ps->fThresholdCounterMaxS, fSampleRate, iFrameshift);
     if (ps->iThresholdCounterMax < kMinThresholdCounterMax)
     {
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -253,7 +266,7 @@ tTovixAlgCoreCommonCalibpower* TovixAlgCoreCommonCalibpowerInit(tTovixAlgCoreMem
         ps->iThresholdCounterMax = kMinThresholdCounterMax;
     }
     ps->iThresholdCounterLow = ps->iThresholdCounterMax - 10;
-    ps->iMeasurementFramesLeft = static_cast<T_INT>(fSampleRate / R * ps->fMeasurementTimeS);
+    ps->iMeasurementFramesLeft = framesOf(ps->fMeasurementTimeS, fSampleRate, iFrameshift);
     ps->bActive = ps->bMakeActiveOnStartup;
 
     if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
@@ -318,19 +331,30 @@ void TovixAlgCoreCommonCalibpowerProcess(tTovixAlgCoreCommonCalibpower* ps, T_FL
     if (ps->psNotchFilter != nullptr && ps->psNotchFilter->bActive)
         TovixAlgCoreCommonEqualizerPeakProcess(ps->psNotchFilter, ps->ppfNotchFiltered);
 
+    // The calibration page changes these while frames run: one copy each
+    // per frame.
+    const T_FLOAT fBetaPeak = TovixAlgCoreFieldLoad(&ps->fSmoothingBetaPeak);
+    const T_FLOAT fBetaNotch = TovixAlgCoreFieldLoad(&ps->fSmoothingBetaNotch);
+    const T_FLOAT fBetaMeasurement = TovixAlgCoreFieldLoad(&ps->fSmoothingBetaMeasurement);
+    const T_FLOAT fIncSlow = TovixAlgCoreFieldLoad(&ps->fIncSlow);
+    const T_FLOAT fDecSlow = TovixAlgCoreFieldLoad(&ps->fDecSlow);
+    const T_FLOAT fDecFast = TovixAlgCoreFieldLoad(&ps->fDecFast);
+    const T_FLOAT fThreshold = TovixAlgCoreFieldLoad(&ps->fThreshold);
+    const T_FLOAT fTargetLevel = TovixAlgCoreFieldLoad(&ps->fTargetLevelLinear);
+    const T_FLOAT fTolerated = TovixAlgCoreFieldLoad(&ps->fToleratedAberrationdB);
+    const T_FLOAT fMeasurementTime = TovixAlgCoreFieldLoad(&ps->fMeasurementTimeS);
+
     T_FLOAT** P = ps->ppfPowers;
     const T_FLOAT fFloor = TOVIX_CALIBPOWER_TRACKER_FLOOR;
     ps->fPeakPowerSum = 0.0f;
     for (int c = 0; c < M; c++)
     {
-        TovixAlgCoreCommonCalibpowerUpdatePower(ps->ppfPeakFiltered[c], &P[CALIBPOWER_P_PEAK][c],
-                                                ps->fSmoothingBetaPeak, R);
-        P[CALIBPOWER_P_TONE][c] *= P[CALIBPOWER_P_PEAK][c] > P[CALIBPOWER_P_TONE][c] ? ps->fIncSlow : ps->fDecFast;
+        TovixAlgCoreCommonCalibpowerUpdatePower(ps->ppfPeakFiltered[c], &P[CALIBPOWER_P_PEAK][c], fBetaPeak, R);
+        P[CALIBPOWER_P_TONE][c] *= P[CALIBPOWER_P_PEAK][c] > P[CALIBPOWER_P_TONE][c] ? fIncSlow : fDecFast;
         ps->fPeakPowerSum += P[CALIBPOWER_P_PEAK][c];
-        TovixAlgCoreCommonCalibpowerUpdatePower(ps->ppfNotchFiltered[c], &P[CALIBPOWER_P_NOTCH][c],
-                                                ps->fSmoothingBetaNotch, R);
+        TovixAlgCoreCommonCalibpowerUpdatePower(ps->ppfNotchFiltered[c], &P[CALIBPOWER_P_NOTCH][c], fBetaNotch, R);
         P[CALIBPOWER_P_BACKGROUND][c] *=
-            P[CALIBPOWER_P_NOTCH][c] > P[CALIBPOWER_P_BACKGROUND][c] ? ps->fIncSlow : ps->fDecSlow;
+            P[CALIBPOWER_P_NOTCH][c] > P[CALIBPOWER_P_BACKGROUND][c] ? fIncSlow : fDecSlow;
         // Multiplicative trackers at 0 could never rise again.
         if (!(P[CALIBPOWER_P_TONE][c] >= fFloor))
             P[CALIBPOWER_P_TONE][c] = fFloor;
@@ -338,7 +362,7 @@ void TovixAlgCoreCommonCalibpowerProcess(tTovixAlgCoreCommonCalibpower* ps, T_FL
             P[CALIBPOWER_P_BACKGROUND][c] = fFloor;
     }
 
-    const T_FLOAT fThreshold2 = ps->fThreshold * ps->fThreshold;
+    const T_FLOAT fThreshold2 = fThreshold * fThreshold;
     for (int c = 0; c < M; c++)
     {
         const bool bTone = P[CALIBPOWER_P_TONE][c] > fThreshold2 * P[CALIBPOWER_P_BACKGROUND][c] &&
@@ -353,8 +377,8 @@ void TovixAlgCoreCommonCalibpowerProcess(tTovixAlgCoreCommonCalibpower* ps, T_FL
         {
             if (iState == CALIBPOWER_MEASURING)
             {
-                P[CALIBPOWER_P_MEASURED][c] = (1.0f - ps->fSmoothingBetaMeasurement) * P[CALIBPOWER_P_PEAK][c] +
-                                              ps->fSmoothingBetaMeasurement * P[CALIBPOWER_P_MEASURED][c];
+                P[CALIBPOWER_P_MEASURED][c] = (1.0f - fBetaMeasurement) * P[CALIBPOWER_P_PEAK][c] +
+                                              fBetaMeasurement * P[CALIBPOWER_P_MEASURED][c];
                 ps->iMeasurementFramesLeft--;
                 if (ps->iMeasurementFramesLeft <= 0)
                     iCounter = 0;
@@ -363,8 +387,7 @@ void TovixAlgCoreCommonCalibpowerProcess(tTovixAlgCoreCommonCalibpower* ps, T_FL
             {
                 P[CALIBPOWER_P_MEASURED][c] = P[CALIBPOWER_P_PEAK][c];
                 setState(ps, c, CALIBPOWER_MEASURING);
-                ps->iMeasurementFramesLeft = static_cast<T_INT>(ps->fSampleRate / static_cast<T_FLOAT>(R) *
-                                                                ps->fMeasurementTimeS);
+                ps->iMeasurementFramesLeft = framesOf(fMeasurementTime, ps->fSampleRate, R);
             }
         }
         else if (iCounter < ps->iThresholdCounterLow)
@@ -373,11 +396,12 @@ void TovixAlgCoreCommonCalibpowerProcess(tTovixAlgCoreCommonCalibpower* ps, T_FL
             {
                 iCounter = 0;
                 P[CALIBPOWER_P_TONE][c] /= 100.0f;
+                // The page reads the suggestion after the state change.
                 if (P[CALIBPOWER_P_MEASURED][c] > 0.0f)
-                    ps->pfCorrectionGainSuggested[c] = ps->fTargetLevelLinear / std::sqrt(P[CALIBPOWER_P_MEASURED][c]);
+                    TovixAlgCoreFieldStore(&ps->pfCorrectionGainSuggested[c],
+                                           fTargetLevel / std::sqrt(P[CALIBPOWER_P_MEASURED][c]));
                 const T_FLOAT fAberration = std::fabs(20.0f * std::log10(ps->pfCorrectionGainSuggested[c]));
-                setState(ps, c, fAberration < ps->fToleratedAberrationdB ? CALIBPOWER_ON_TARGET
-                                                                          : CALIBPOWER_OFF_TARGET);
+                setState(ps, c, fAberration < fTolerated ? CALIBPOWER_ON_TARGET : CALIBPOWER_OFF_TARGET);
             }
             else if (iCounter > 10 && (iState == CALIBPOWER_WAITING || iState == CALIBPOWER_APPLIED))
                 setState(ps, c, CALIBPOWER_DETECTED);
@@ -393,7 +417,8 @@ int TovixAlgCoreCommonCalibpowerApplySuggestion(tTovixAlgCoreCommonCalibpower* p
     if (iChannel < 0 || iChannel >= ps->iNumChannels)
         return -1;
     TovixAlgCoreFieldStore(&ps->pfCorrectionGain[iChannel],
-                           ps->pfCorrectionGain[iChannel] * ps->pfCorrectionGainSuggested[iChannel]);
+                           ps->pfCorrectionGain[iChannel] *
+                               TovixAlgCoreFieldLoad(&ps->pfCorrectionGainSuggested[iChannel]));
     TovixAlgCoreFieldStore(&ps->peCalibState[iChannel], static_cast<T_INT>(CALIBPOWER_APPLIED));
     // Persisted at once: a crash must not lose a calibration.
     return ps->bSaveGainsToFile ? TovixAlgCoreCommonCalibpowerSaveGains(ps) : 0;

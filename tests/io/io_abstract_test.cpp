@@ -13,9 +13,13 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/profiler.h"
+#include "io/common_aagc.h"
+#include "io/common_calibpower.h"
 #include "io/io_types.h"
 #include "ini/equalizer_sections.h"
 #include "ini/ini_text.h"
+#include "plotter/plotter_category.h"
+#include "plotter/plotter_scenario.h"
 #include "test_support.h"
 
 #include <QTemporaryDir>
@@ -272,6 +276,13 @@ TEST_F(IOAbstractTest, FailuresAreReportedWithTheDeviceName)
         {"device", "", false, -1, "UDP: Error in initializing module specific resources."},
         {"same rate, other frameshift", "UDP iFrameshift = 32\r\n", true, 0,
          "UDP: Error allocating samplerate conversion."},
+        {"infinite rate", "UDP fSampleRate = inf\r\n", true, 0, "UDP: Invalid channel counts"},
+        {"rate below 1 Hz", "UDP fSampleRate = 1e-30\r\n", true, 0, "UDP: Invalid channel counts"},
+        {"frameshift beyond the core's", "UDP iFrameshift = 2000000000\r\n", true, 0,
+         "UDP: Invalid channel counts"},
+        // 44100 Hz / 1 Hz x 64 samples: blocks of 2.8 million samples.
+        {"rate ratio beyond the converter", "UDP fSampleRate = 1\r\n", true, 0,
+         "UDP: Error allocating samplerate conversion."},
     };
     for (const Case& c : cases)
     {
@@ -514,4 +525,25 @@ TEST_F(IOAbstractTest, EqualizerOfADirectionWithoutChannelsIsNotMade)
     EXPECT_TRUE(text.endsWith("% Configuration of the output equalizer\r\n" + iniRuleLine(QString()) +
                               "      % Types: BIQUAD, FIR \r\n      UDP eEqualizerOutputType = BIQUAD\r\n\r\n\r\n"))
         << s(text);
+}
+
+// With the device's plots on, the gain control's and the calibration's
+// scenarios stand under the device's category.
+TEST_F(IOAbstractTest, ChainScenariosStandUnderTheDevicesCategory)
+{
+    writeIoIni("UDP bAnalogGainControlEnabled = true\r\nUDP bCalibpowerEnabled = true\r\n"
+               "UDP bPlotterEnabled = true\r\nUDPCalibpower bSaveGainsToFile = false\r\n");
+    ScriptedIODevice* m = master(2, 1);
+    ASSERT_EQ(m->init(), 0);
+    ASSERT_NE(m->pPlotCategory, nullptr);
+    ASSERT_NE(m->pAagcAlgstruct, nullptr);
+    ASSERT_NE(m->pCalibpowerPlot, nullptr);
+    ASSERT_NE(m->pAagcAlgstruct->scenario(), nullptr);
+    ASSERT_NE(m->pCalibpowerPlot->scenario(), nullptr);
+    EXPECT_EQ(m->pAagcAlgstruct->scenario()->getParent(), m->pPlotCategory);
+    EXPECT_EQ(m->pCalibpowerPlot->scenario()->getParent(), m->pPlotCategory);
+    EXPECT_EQ(m->pCalibpowerPlot->scenario()->getName(), QStringLiteral("1kHz Calibration"));
+    devices.clear();
+    // The plot tree owns the category and the scenarios.
+    delete getPlotterCategoryRoot();
 }

@@ -208,6 +208,33 @@ TEST_F(CalibpowerTest, TooShortThresholdTimeIsRaisedSoThatMeasurementsEnd)
     EXPECT_EQ(states, expected);
 }
 
+// Threshold times beyond any frame counter, or not a number, are held to a
+// counter that exists: the longest one (2^30 frames), or the shortest
+// usable one with the warning.
+TEST_F(CalibpowerTest, ThresholdTimesBeyondACounterAreHeldToOne)
+{
+    struct Case
+    {
+        const char* value;
+        int counterMax;
+        bool warned;
+    };
+    const Case cases[] = {{"1e30", 1 << 30, false}, {"inf", 1 << 30, false}, {"nan", 22, true}, {"-1e30", 22, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        MessageCapture capture;
+        make(std::string("PACalibpower bLoadGainsFromFile = false\r\nPACalibpower bSaveGainsToFile = false\r\n"
+                         "PACalibpower fThresholdCounterMaxS = ") +
+                 c.value + "\r\n",
+             1);
+        EXPECT_EQ(ps->iThresholdCounterMax, c.counterMax);
+        EXPECT_EQ(ps->iThresholdCounterLow, c.counterMax - 10);
+        EXPECT_EQ(capture.contains("fThresholdCounterMaxS", TOVIX_MESSAGE_WARNING), c.warned) << capture.dump();
+        destroy();
+    }
+}
+
 TEST_F(CalibpowerTest, CorrectionGainsScaleTheMeasuredCopyOnly)
 {
     writeFileBytes(gainsFile(), gainsBytes({2.0f, 0.5f}));
