@@ -169,7 +169,13 @@ T_FLOAT multilaterate(const tDist* ps)
     for (int c = 0; c < 3; c++)
         V[c] = B1 * A0[c] - B0 * A1[c];
     const double n2 = dot(n, n);
-    const double S = std::sqrt(n2 - dot(V, V));
+    // Of the two roots take the one of the array's orientation (header): a
+    // mirrored array flips n while the geometry mirrors, so the same sign
+    // would give it the mirror root.
+    double u1xu2[3];
+    cross(u[1], u[2], u1xu2);
+    const double dSign = dot(u[0], u1xu2) < 0.0 ? -1.0 : 1.0;
+    const double S = dSign * std::sqrt(n2 - dot(V, V));
     cross(n, V, nxV);
     double w[3];
     for (int c = 0; c < 3; c++)
