@@ -421,12 +421,15 @@ void TovixAlgCoreCommonDistmeasProcess(tTovixAlgCoreCommonDistmeas* ps, T_FLOAT*
                 {
                     const T_FLOAT fRef = ps->ppfCorrMem[m][d];
                     T_FLOAT* pfCorr = ps->pppfCorr[j][m];
-                    T_INT q = idx;
-                    for (T_INT l = 0; l < iLags; l++)
-                    {
-                        pfCorr[l] += (pfMemJ[q] * fRef - pfCorr[l]) * a;
-                        q = q > 0 ? q - 1 : iLags - 1;
-                    }
+                    // Channel j delayed by l sits at ring slot idx - l: first
+                    // the slots idx ... 0, then iLags - 1 ... idx + 1, two
+                    // runs without a wrap test, so the loops vectorise.
+                    const T_FLOAT* pfNewest = pfMemJ + idx;
+                    for (T_INT l = 0; l <= idx; l++)
+                        pfCorr[l] += (pfNewest[-l] * fRef - pfCorr[l]) * a;
+                    const T_FLOAT* pfWrapped = pfMemJ + idx + iLags;
+                    for (T_INT l = idx + 1; l < iLags; l++)
+                        pfCorr[l] += (pfWrapped[-l] * fRef - pfCorr[l]) * a;
                 }
             }
         }
