@@ -6,9 +6,12 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/common/compressor_fd.h"
+#include "core/common/freqdelay.h"
+#include "core/runtime/shared_field.h"
 #include "filter_fixture.h"
 #include "test_support.h"
 
@@ -221,4 +224,69 @@ TEST_F(DeEsserFdTest, EachChannelKeepsItsOwnPhaseEqualiserState)
         }
         EXPECT_EQ(TovixAlgCoreCommonDeEsserFdFree(psTwo), 0);
     }
+}
+
+// What the tabs write while processing runs: the band choice per channel,
+// and the equalisers' magnitude and delay switches (global and channel 0's,
+// which the channels' delay lines follow).  The processing thread reads
+// each once per frame: every output stays finite and bounded, and the run is
+// clean under ThreadSanitizer.
+TEST_F(DeEsserFdTest, TabSwitchesWhileProcessingRuns)
+{
+    std::string delays;
+    for (int k = 0; k < kS; ++k)
+        delays += "DsBpMale0Subband" + std::to_string(k) + " = " + std::to_string(0.25 * (k % 5)) + "\n";
+    writeFileBytes(m_dir.path().toStdString() + "/parameters/DsBpMale_frequency_domain_eq_phase.par", delays);
+    writeMag("DsBpFemale", "DsBpFemale0Subband4 = 0.5\n");
+    tTovixAlgCoreCommonDeEsserFd* ps = make("bDsBpMaleEnabledPhaseEq = 1\nbDsBpMaleActivePhaseEq = 1\n"
+                                            "bDsBpFemaleEnabledPhaseEq = 1\nbDsBpFemaleActivePhaseEq = 1\n",
+                                            2);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_EQ(TovixAlgCoreCommonDeEsserFdReset(ps), 0);
+    // The processing thread's own spectra: the noise as real parts, half of
+    // it as imaginary parts; the real parts go back for the bound check (the
+    // compressor only lowers, with 0 dB make-up gain).
+    SpectraRows spectra(2, kS);
+    NoiseProcessingThread proc(2, kS, 1.01f, [ps, &spectra](float** ppf) {
+        for (int c = 0; c < 2; ++c)
+            for (int k = 0; k < kS; ++k)
+                spectra.data[size_t(c)][size_t(k)] = {ppf[c][k], 0.5f * ppf[c][k]};
+        TovixAlgCoreCommonDeEsserFdProcess(ps, spectra.ptr());
+        for (int c = 0; c < 2; ++c)
+            for (int k = 0; k < kS; ++k)
+                ppf[c][k] = spectra.data[size_t(c)][size_t(k)].re;
+    });
+    tTovixAlgCoreCommonFdEqualizer* const eqs[2] = {ps->psEqualizerMale, ps->psEqualizerFemale};
+    for (int i = 0; i < 400; ++i)
+    {
+        const T_BOOL b = T_BOOL((i / 2) % 2);
+        tTovixAlgCoreCommonFdEqualizer* psEq = eqs[i % 2];
+        switch (i % 5)
+        {
+        case 0:
+            TovixAlgCoreFieldStore(&ps->pbMale[i % 2], b);
+            break;
+        case 1:
+            TovixAlgCoreFieldStore(&psEq->bActiveMagnitudeEq, b);
+            break;
+        case 2:
+            TovixAlgCoreFieldStore(&psEq->pbMagEqActive[0], b);
+            break;
+        case 3:
+            TovixAlgCoreFieldStore(&psEq->bActivePhaseEq, b);
+            TovixAlgCoreFieldStore(&psEq->psPhaseEq->bActive, b);
+            break;
+        default:
+            TovixAlgCoreFieldStore(&psEq->pbPhaseEqActive[0], b);
+            break;
+        }
+        // Let a frame pass now and then, so edits land between frames too.
+        const long lFrame = proc.frames();
+        if (i % 8 == 0)
+            while (proc.frames() == lFrame)
+                std::this_thread::yield();
+    }
+    proc.finish();
+    EXPECT_FALSE(proc.bad());
+    EXPECT_EQ(TovixAlgCoreCommonDeEsserFdFree(ps), 0);
 }
