@@ -114,7 +114,8 @@ void TovixAlgCoreCommonCompressorProcess(tTovixAlgCoreCommonCompressor* ps, T_FL
             fSide = std::fmin(fSide + TovixAlgCoreFieldLoad(&ps->pfAttack[c]), fLevel);
         else
             fSide = std::fmax(fSide - TovixAlgCoreFieldLoad(&ps->pfRelease[c]), fLevel);
-        ps->pfSideChaindB[c] = fSide;
+        // The tab reads it (to start the automatic threshold there).
+        TovixAlgCoreFieldStore(&ps->pfSideChaindB[c], fSide);
 
         T_FLOAT fThreshold;
         if (TovixAlgCoreFieldLoad(&ps->pbAutoThreshold[c]) && fLevel > fMinimum)

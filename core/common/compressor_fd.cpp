@@ -39,12 +39,25 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_COMP_CHANNELS(pfAttackMs),        TOVIX_COMP_CHANNELS(pfReleaseMs),
     TOVIX_COMP_CHANNELS(pfRatioX),          TOVIX_COMP_CHANNELS(pfSmoothingdBps),
     TOVIX_COMP_CHANNELS(pfThresholdChannel),
+    TOVIX_COMP_CHANNELS(pbThresholdRowRequest), TOVIX_COMP_CHANNELS(pbAutoSeedRequest),
 };
 #undef TOVIX_COMP_CHANNELS
 #undef TOVIX_COMP_BINS
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tComp, "CompressorFd", "Compressor (frequency domain)", TOVIX_MODULE_PROFILER_UNDER_PARENT,
                       kArrays, TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+
+// A request flag: raised by the GUI thread after it wrote what the request
+// refers to (release), taken (read and cleared) by the processing thread
+// (acquire), so the taker sees those writes.
+inline void raiseRequest(T_BOOL* pbFlag)
+{
+    __atomic_store_n(pbFlag, T_BOOL(1), __ATOMIC_RELEASE);
+}
+inline bool takeRequest(T_BOOL* pbFlag)
+{
+    return __atomic_exchange_n(pbFlag, T_BOOL(0), __ATOMIC_ACQUIRE) != 0;
+}
 
 // 10 log10(x) for x > 0 (normal or subnormal handled via the 1e-15 floor of
 // the caller), written so that the compiler vectorises it: x = m 2^e with m
@@ -163,6 +176,16 @@ void TovixAlgCoreCommonCompressorFdProcess(tTovixAlgCoreCommonCompressorFd* ps, 
     T_FLOAT* __restrict pfLevel = ps->pfTmpMag;
     for (int c = 0; c < ps->iNumChannels; ++c)
     {
+        // A tab's requests, before this frame moves the side chain.
+        if (takeRequest(&ps->pbThresholdRowRequest[c]))
+        {
+            const T_FLOAT fThreshold = TovixAlgCoreFieldLoad(&ps->pfThresholdChannel[c]);
+            for (int k = 0; k < S; ++k)
+                ps->ppfThreshold[c][k] = fThreshold;
+        }
+        if (takeRequest(&ps->pbAutoSeedRequest[c]))
+            for (int k = 0; k < S; ++k)
+                ps->ppfAutoThreshold[c][k] = std::fmax(ps->ppfSideChaindB[c][k], fMinimum);
         TovixAlgCoreCommonCompressorFdLevels(ppcSideChain[c], pfLevel, S);
         const T_FLOAT fAttack = TovixAlgCoreFieldLoad(&ps->pfAttack[c]);
         const T_FLOAT fRelease = TovixAlgCoreFieldLoad(&ps->pfRelease[c]);
@@ -207,6 +230,22 @@ void TovixAlgCoreCommonCompressorFdProcess(tTovixAlgCoreCommonCompressorFd* ps, 
     }
     if (psProfiler != nullptr)
         TovixAlgCoreProfilerStop(psProfiler);
+}
+
+void TovixAlgCoreCommonCompressorFdRequestThreshold(tTovixAlgCoreCommonCompressorFd* ps, T_INT iChannel,
+                                                    T_FLOAT fThreshold)
+{
+    if (ps == nullptr || iChannel < 0 || iChannel >= ps->iNumChannels)
+        return;
+    TovixAlgCoreFieldStore(&ps->pfThresholdChannel[iChannel], fThreshold);
+    raiseRequest(&ps->pbThresholdRowRequest[iChannel]);
+}
+
+void TovixAlgCoreCommonCompressorFdRequestAutoSeed(tTovixAlgCoreCommonCompressorFd* ps, T_INT iChannel)
+{
+    if (ps == nullptr || iChannel < 0 || iChannel >= ps->iNumChannels)
+        return;
+    raiseRequest(&ps->pbAutoSeedRequest[iChannel]);
 }
 
 int TovixAlgCoreCommonCompressorFdReset(tTovixAlgCoreCommonCompressorFd* ps)

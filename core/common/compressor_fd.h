@@ -12,8 +12,13 @@
 // offsets and fMinimumLevel all use this scale, so a ratio R acts as
 // 2R / (R + 1) on true dB.
 //
-// Threads.  A tab writes the per-channel fields and whole threshold rows from
-// the GUI thread; a frame may see a row partly updated.
+// Threads.  A tab writes the per-channel scalar fields from the GUI thread
+// (TovixAlgCoreFieldStore; Process loads each once per frame).  The rows of
+// thresholds and automatic thresholds belong to the processing thread: a tab
+// asks for a new threshold row or for the automatic threshold to start at the
+// side chain through the two request functions below, and Process carries
+// the request out at the top of the channel's next frame, so no frame sees
+// a row half written.
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
@@ -48,6 +53,9 @@ typedef struct tTovixAlgCoreCommonCompressorFd
     T_FLOAT* pfRatioX;           // [channels] X of X:1 (at least 1)
     T_FLOAT* pfSmoothingdBps;    // [channels] dB/s
     T_FLOAT* pfThresholdChannel; // [channels] threshold given for all subbands of the channel
+    // Requests of a tab (see Threads), taken by Process.
+    T_BOOL* pbThresholdRowRequest;  // [channels] fill the threshold row with pfThresholdChannel
+    T_BOOL* pbAutoSeedRequest;      // [channels] start the automatic thresholds at the side chain
 } tTovixAlgCoreCommonCompressorFd;
 
 // Key "CompressorFd"; the keys of compressor.h, "ThresholdChannel%d" setting
@@ -64,6 +72,14 @@ tTovixAlgCoreCommonCompressorFd* TovixAlgCoreCommonCompressorFdInit(tTovixAlgCor
 // be ppcSignal).
 void TovixAlgCoreCommonCompressorFdProcess(tTovixAlgCoreCommonCompressorFd* ps, tTovixAlgCoreComplex** ppcSignal,
                                            tTovixAlgCoreComplex** ppcSideChain);
+// GUI thread: every subband of channel c takes the threshold fThreshold (dB,
+// this module's level scale).  pfThresholdChannel[c] holds it at once, the
+// row from the next frame on.  Nothing for a channel out of range.
+void TovixAlgCoreCommonCompressorFdRequestThreshold(tTovixAlgCoreCommonCompressorFd* ps, T_INT iChannel,
+                                                    T_FLOAT fThreshold);
+// GUI thread: at the next frame the automatic thresholds of channel c start
+// at the side-chain levels (at least fMinimumLevel).
+void TovixAlgCoreCommonCompressorFdRequestAutoSeed(tTovixAlgCoreCommonCompressorFd* ps, T_INT iChannel);
 // Side chains to fMinimumLevel.  0.
 int TovixAlgCoreCommonCompressorFdReset(tTovixAlgCoreCommonCompressorFd* ps);
 int TovixAlgCoreCommonCompressorFdFree(tTovixAlgCoreCommonCompressorFd* ps);

@@ -108,6 +108,17 @@ tTovixAlgCoreCommonDeEsserFd* TovixAlgCoreCommonDeEsserFdInit(tTovixAlgCoreMemMa
         destroy(ps);
         return nullptr;
     }
+    // The band-passes are one-channel responses shared by every channel, but
+    // a phase equaliser keeps past spectra: one delay line per channel, so
+    // no channel continues from another channel's spectra.
+    if (TovixAlgCoreCommonFdEqualizerSetLines(ps->psEqualizerMale, TovixAlgCoreAtLeastOne(iNumChannels)) != 0 ||
+        TovixAlgCoreCommonFdEqualizerSetLines(ps->psEqualizerFemale, TovixAlgCoreAtLeastOne(iNumChannels)) != 0)
+    {
+        TovixAlgCoreMessage("De-esser (frequency domain): the band-passes' delay lines could not be allocated.",
+                            TOVIX_MESSAGE_ERROR);
+        destroy(ps);
+        return nullptr;
+    }
     ps->psCompressor = TovixAlgCoreCommonCompressorFdInit(ps->psMemManagement, ps->psProfiler, psConfig,
                                                           (sPrefix + "Compressor").c_str(), iFrameshift, fSampleRate,
                                                           iNumChannels, iNumSubbands);
@@ -135,10 +146,9 @@ void TovixAlgCoreCommonDeEsserFdProcess(tTovixAlgCoreCommonDeEsserFd* ps, tTovix
     {
         TovixPalCopy1DComplex(ppcSpectra[c], ps->ppcBpSignal[c], S);
         TovixPalCopy1DComplex(ppcSpectra[c], ps->ppcInput[c], S);
-        tTovixAlgCoreComplex* pcRow = ps->ppcBpSignal[c];
-        TovixAlgCoreCommonFdEqualizerProcess(TovixAlgCoreFieldLoad(&ps->pbMale[c]) ? ps->psEqualizerMale
-                                                                                   : ps->psEqualizerFemale,
-                                             &pcRow);
+        TovixAlgCoreCommonFdEqualizerProcessLine(TovixAlgCoreFieldLoad(&ps->pbMale[c]) ? ps->psEqualizerMale
+                                                                                       : ps->psEqualizerFemale,
+                                                 ps->ppcBpSignal[c], c);
     }
     TovixAlgCoreCommonCompressorFdProcess(ps->psCompressor, ppcSpectra, ps->ppcBpSignal);
     for (int c = 0; c < ps->iNumChannels; ++c)

@@ -8,7 +8,9 @@
 // prefix + "BpFemale" (their switches and response files are configuration
 // of the equalisers, fd_equalizer.h); the compressor reads its keys with the
 // prefix + "Compressor".  With flat equalisers the module is the plain
-// frequency-domain compressor.
+// frequency-domain compressor.  Each channel runs through its own delay line
+// of the chosen band-pass (fd_equalizer.h), so a channel's result does not
+// depend on the other channels.
 //
 // Threads.  A tab writes pbMale (one byte per channel) and the compressor's
 // fields from the GUI thread; the processing thread reads pbMale once per

@@ -169,7 +169,13 @@ T_FLOAT multilaterate(const tDist* ps)
     for (int c = 0; c < 3; c++)
         V[c] = B1 * A0[c] - B0 * A1[c];
     const double n2 = dot(n, n);
-    const double S = std::sqrt(n2 - dot(V, V));
+    // Of the two roots take the one of the array's orientation (header): a
+    // mirrored array flips n while the geometry mirrors, so the same sign
+    // would give it the mirror root.
+    double u1xu2[3];
+    cross(u[1], u[2], u1xu2);
+    const double dSign = dot(u[0], u1xu2) < 0.0 ? -1.0 : 1.0;
+    const double S = dSign * std::sqrt(n2 - dot(V, V));
     cross(n, V, nxV);
     double w[3];
     for (int c = 0; c < 3; c++)
@@ -415,12 +421,15 @@ void TovixAlgCoreCommonDistmeasProcess(tTovixAlgCoreCommonDistmeas* ps, T_FLOAT*
                 {
                     const T_FLOAT fRef = ps->ppfCorrMem[m][d];
                     T_FLOAT* pfCorr = ps->pppfCorr[j][m];
-                    T_INT q = idx;
-                    for (T_INT l = 0; l < iLags; l++)
-                    {
-                        pfCorr[l] += (pfMemJ[q] * fRef - pfCorr[l]) * a;
-                        q = q > 0 ? q - 1 : iLags - 1;
-                    }
+                    // Channel j delayed by l sits at ring slot idx - l: first
+                    // the slots idx ... 0, then iLags - 1 ... idx + 1, two
+                    // runs without a wrap test, so the loops vectorise.
+                    const T_FLOAT* pfNewest = pfMemJ + idx;
+                    for (T_INT l = 0; l <= idx; l++)
+                        pfCorr[l] += (pfNewest[-l] * fRef - pfCorr[l]) * a;
+                    const T_FLOAT* pfWrapped = pfMemJ + idx + iLags;
+                    for (T_INT l = idx + 1; l < iLags; l++)
+                        pfCorr[l] += (pfWrapped[-l] * fRef - pfCorr[l]) * a;
                 }
             }
         }

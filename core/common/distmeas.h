@@ -12,6 +12,18 @@
 // the configuration (direction and range from the path differences to three
 // further microphones).  Their results are smoothed and weighted.
 //
+// Multilateration: the three path differences to the closest microphone
+// leave two candidate directions (the roots of a quadratic), and both fit the
+// measured differences exactly.  The root is chosen by the orientation of
+// the array as seen from the closest microphone, the sign of
+// u0 . (u1 x u2) for the unit vectors towards the next three microphones:
+// + for a positive orientation, - for a negative one (either for a flat
+// arrangement, where both roots give the same range).  A mirrored array with
+// a mirrored talker therefore gives the same distance.  Which side of the
+// array the talker is on cannot be told from four microphones: a talker on
+// the side the orientation does not select can give the other root's range
+// (often outside the accepted range, which then keeps the last distance).
+//
 // Configuration: "parksigpro.ini" in the configuration folder, keys under
 // "DISTMEAS" (rates in dB/s, each kept with its per-frame constant
 // 1 - 10^(-x/20 R/fs)).  Speech activity needs the noise estimation: init

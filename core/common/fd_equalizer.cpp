@@ -54,6 +54,7 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY_MANAGED(tEq, pbMagEqActive, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
     TOVIX_MODULE_ARRAY_MANAGED(tEq, ppfFreqResponse, TovixAlgCoreAtLeastOne(ps->iNumChannels),
                                TovixAlgCoreAtLeastOne(ps->iNumSubbands)),
+    TOVIX_MODULE_ARRAY_OF_POINTERS(tEq, ppsPhaseLines, TovixAlgCoreAtLeastOne(ps->iNumPhaseLines)),
 };
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tEq, "Fdequalizer", "Frequency domain equalizer", TOVIX_MODULE_PROFILER_NONE, kArrays,
@@ -159,6 +160,22 @@ void setDelays(tEq* ps, const tTovixAlgCoreConfig* psFile)
     reportInvalidValues(psFile, iInvalid, "delays (negative or not finite)");
 }
 
+// Frees the delay lines after the first and leaves one line.
+void freeExtraLines(tEq* ps)
+{
+    if (ps->iNumPhaseLines <= 1 && ps->ppsPhaseLines != nullptr)
+        return;
+    for (int l = 1; ps->ppsPhaseLines != nullptr && l < ps->iNumPhaseLines; ++l)
+    {
+        TovixAlgCoreCommonFreqdelayFree(ps->ppsPhaseLines[l]);  // null accepted
+        ps->ppsPhaseLines[l] = nullptr;
+    }
+    TovixAlgCoreModuleFreeArray(&kType, ps, "ppsPhaseLines");
+    ps->iNumPhaseLines = 1;
+    if (TovixAlgCoreModuleAllocArray(&kType, ps, "ppsPhaseLines") == 0)
+        ps->ppsPhaseLines[0] = ps->psPhaseEq;
+}
+
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreCommonFdEqualizerGetType()
@@ -190,6 +207,7 @@ tTovixAlgCoreCommonFdEqualizer* TovixAlgCoreCommonFdEqualizerInit(const tTovixAl
     ps->iNumSubbands = iNumSubbands;
     ps->iFftSize = iFftSize;
     ps->iNumChannels = iNumChannels;
+    ps->iNumPhaseLines = 1;
     TovixAlgCoreStringCopy(pcName, ps->pcName, sizeof(ps->pcName));
     const bool bNameUsable = plainWord(pcName);
     if (!bNameUsable)
@@ -230,6 +248,7 @@ tTovixAlgCoreCommonFdEqualizer* TovixAlgCoreCommonFdEqualizerInit(const tTovixAl
         }
         ps->psPhaseEq->bActive = ps->bActivePhaseEq;
         ps->pbPhaseEqActive = ps->psPhaseEq->pbChannelActive;
+        ps->ppsPhaseLines[0] = ps->psPhaseEq;
         setDelays(ps, psDelays);
     }
     TovixAlgCoreConfigFree(psDelays);
@@ -255,9 +274,76 @@ void TovixAlgCoreCommonFdEqualizerProcess(tTovixAlgCoreCommonFdEqualizer* ps, tT
         TovixAlgCoreCommonFreqdelayProcess(ps->psPhaseEq, ppcSpectra, ppcSpectra);
 }
 
+int TovixAlgCoreCommonFdEqualizerSetLines(tTovixAlgCoreCommonFdEqualizer* ps, T_INT iNumLines)
+{
+    if (ps == nullptr || ps->iNumChannels != 1 || iNumLines < 1)
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
+                             "Frequency domain equalizer: %d delay lines cannot be given to an equalizer of %d "
+                             "channels.",
+                             int(iNumLines), ps != nullptr ? int(ps->iNumChannels) : 0);
+        return 1;
+    }
+    if (ps->psPhaseEq == nullptr)
+        return 0;
+    freeExtraLines(ps);
+    if (iNumLines == 1)
+        return 0;
+    TovixAlgCoreModuleFreeArray(&kType, ps, "ppsPhaseLines");
+    ps->iNumPhaseLines = iNumLines;
+    if (TovixAlgCoreModuleAllocArray(&kType, ps, "ppsPhaseLines") != 0)
+    {
+        freeExtraLines(ps);
+        return 1;
+    }
+    ps->ppsPhaseLines[0] = ps->psPhaseEq;
+    const tTovixAlgCoreCommonFreqdelay* psFirst = ps->psPhaseEq;
+    for (int l = 1; l < iNumLines; ++l)
+    {
+        tTovixAlgCoreCommonFreqdelay* psLine =
+            TovixAlgCoreCommonFreqdelayInit(ps->psMemManagement, nullptr, ps->iFrameshift, ps->iNumSubbands,
+                                            ps->fSampleRate, ps->iFftSize, 1, ps->fPhaseEqMaxDelay);
+        if (psLine == nullptr)
+        {
+            freeExtraLines(ps);
+            return 1;
+        }
+        ps->ppsPhaseLines[l] = psLine;
+        psLine->bActive = psFirst->bActive;
+        // The first line's delays passed its own checks, so they fit the
+        // same ring.
+        for (int k = 0; k < ps->iNumSubbands; ++k)
+            TovixAlgCoreCommonFreqdelaySetDelay(psLine, 0, k, psFirst->ppfDelayInMs[0][k]);
+    }
+    return 0;
+}
+
+void TovixAlgCoreCommonFdEqualizerProcessLine(tTovixAlgCoreCommonFdEqualizer* ps, tTovixAlgCoreComplex* pcRow,
+                                              T_INT iLine)
+{
+    if (ps->iNumChannels < 1)
+        return;
+    if (ps->bEnabledMagnitudeEq && TovixAlgCoreFieldLoad(&ps->bActiveMagnitudeEq) == 1 &&
+        TovixAlgCoreFieldLoad(&ps->pbMagEqActive[0]) == 1)
+        TovixPalMult1DComplexWith1DFloat(ps->ppfFreqResponse[0], pcRow, ps->iNumSubbands);
+    if (ps->psPhaseEq == nullptr || TovixAlgCoreFieldLoad(&ps->bActivePhaseEq) != 1)
+        return;
+    tTovixAlgCoreCommonFreqdelay* psLine =
+        iLine > 0 && iLine < ps->iNumPhaseLines ? ps->ppsPhaseLines[iLine] : ps->psPhaseEq;
+    // The tab switches line 0's channel; the other lines follow it.
+    if (psLine != ps->psPhaseEq)
+        psLine->pbChannelActive[0] = TovixAlgCoreFieldLoad(&ps->psPhaseEq->pbChannelActive[0]);
+    TovixAlgCoreCommonFreqdelayProcess(psLine, &pcRow, &pcRow);
+}
+
 int TovixAlgCoreCommonFdEqualizerReset(tTovixAlgCoreCommonFdEqualizer* ps)
 {
-    return ps->psPhaseEq != nullptr ? TovixAlgCoreCommonFreqdelayReset(ps->psPhaseEq) : 0;
+    if (ps->psPhaseEq == nullptr)
+        return 0;
+    int iResult = TovixAlgCoreCommonFreqdelayReset(ps->psPhaseEq);
+    for (int l = 1; l < ps->iNumPhaseLines && iResult == 0; ++l)
+        iResult = TovixAlgCoreCommonFreqdelayReset(ps->ppsPhaseLines[l]);
+    return iResult;
 }
 
 int TovixAlgCoreCommonFdEqualizerFree(tTovixAlgCoreCommonFdEqualizer* ps)
@@ -266,6 +352,7 @@ int TovixAlgCoreCommonFdEqualizerFree(tTovixAlgCoreCommonFdEqualizer* ps)
         return 0;
     if (ps->psPhaseEq != nullptr)
     {
+        freeExtraLines(ps);
         TovixAlgCoreCommonFreqdelayFree(ps->psPhaseEq);
         ps->psPhaseEq = nullptr;
         ps->pbPhaseEqActive = nullptr;

@@ -55,6 +55,14 @@ typedef struct tTovixAlgCoreCommonFdEqualizer
     // without a phase equaliser; not owned.
     T_BOOL* pbPhaseEqActive;
     char pcName[TOVIX_TEXT_SIZE];    // equaliser name: key prefix and file names
+    // Delay lines of a one-channel equaliser that serves several signals in
+    // turn (TovixAlgCoreCommonFdEqualizerSetLines): line 0 is psPhaseEq, each
+    // further line a one-channel phase equaliser of its own with the same
+    // delays, so every signal keeps its own past spectra.  The switches of
+    // line 0 (bActivePhaseEq, pbPhaseEqActive[0]) serve every line.  One line,
+    // null entries without a phase equaliser.
+    T_INT iNumPhaseLines;
+    tTovixAlgCoreCommonFreqdelay** ppsPhaseLines;  // [lines]; entry 0 is psPhaseEq
 } tTovixAlgCoreCommonFdEqualizer;
 
 // Key "Fdequalizer", long name "Frequency domain equalizer"; parameter
@@ -71,7 +79,16 @@ tTovixAlgCoreCommonFdEqualizer* TovixAlgCoreCommonFdEqualizerInit(const tTovixAl
                                                                   T_INT iFftSize, const char* pcName);
 // ppcSpectra [channels][subbands], equalised in place.
 void TovixAlgCoreCommonFdEqualizerProcess(tTovixAlgCoreCommonFdEqualizer* psEq, tTovixAlgCoreComplex** ppcSpectra);
-// The phase equaliser's reset result when it exists, else 0.
+// Gives a one-channel equaliser iNumLines delay lines (see ppsPhaseLines),
+// between init and the first process.  0; 0 without a phase equaliser
+// (nothing to keep apart); 1 for more than one channel, fewer than one line
+// or a failed allocation (the equaliser keeps one line).
+int TovixAlgCoreCommonFdEqualizerSetLines(tTovixAlgCoreCommonFdEqualizer* psEq, T_INT iNumLines);
+// Equalises the one-channel spectrum pcRow [subbands] in place with the
+// responses and switches of channel 0, delaying through line iLine.
+void TovixAlgCoreCommonFdEqualizerProcessLine(tTovixAlgCoreCommonFdEqualizer* psEq, tTovixAlgCoreComplex* pcRow,
+                                              T_INT iLine);
+// The phase equaliser's reset result when it exists (every line), else 0.
 int TovixAlgCoreCommonFdEqualizerReset(tTovixAlgCoreCommonFdEqualizer* psEq);
 int TovixAlgCoreCommonFdEqualizerFree(tTovixAlgCoreCommonFdEqualizer* psEq);
 

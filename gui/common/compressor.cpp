@@ -169,8 +169,10 @@ WidgetCompressorFdChannel::WidgetCompressorFdChannel(tTovixAlgCoreCommonCompress
     : WidgetCompressorChannelBase(Fields{ps->pfAttack, ps->pfAttackMs, ps->pfRelease, ps->pfReleaseMs, ps->pfRatio,
                                          ps->pfRatioX, ps->pfSmooth, ps->pfSmoothingdBps, ps->pfThresholdOffset,
                                          ps->pfMakeUpGain,
-                                         ps->iNumSubbands > 0 ? &ps->ppfThreshold[iChannel][0]
-                                                              : &ps->pfThresholdChannel[iChannel],
+                                         // The row belongs to the processing thread
+                                         // (updateThreshold asks for it): the box shows
+                                         // and keeps the channel's manual threshold.
+                                         &ps->pfThresholdChannel[iChannel],
                                          ps->pbAutoThreshold, ps->fMinimumLevel, ps->iFrameshift, ps->fSampleRate},
                                   pRow, iChannel),
       m_psCompressor(ps)
@@ -181,29 +183,17 @@ WidgetCompressorFdChannel::WidgetCompressorFdChannel(tTovixAlgCoreCommonCompress
 
 void WidgetCompressorFdChannel::updateThreshold(double dThreshold)
 {
-    tTovixAlgCoreCommonCompressorFd* ps = m_psCompressor;
-    const int c = m_iChannel;
-    TovixAlgCoreFieldStore(&ps->pfThresholdChannel[c], float(dThreshold));
-    for (int k = 0; k < ps->iNumSubbands; ++k)
-        TovixAlgCoreFieldStore(&ps->ppfThreshold[c][k], float(dThreshold));
+    TovixAlgCoreCommonCompressorFdRequestThreshold(m_psCompressor, m_iChannel, float(dThreshold));
 }
 
 void WidgetCompressorFdChannel::autoThresholdSwitched(bool bOn)
 {
-    tTovixAlgCoreCommonCompressorFd* ps = m_psCompressor;
-    const int c = m_iChannel;
+    // Both take effect at the next frame (the rows are the processing
+    // thread's).
     if (bOn)
-    {
-        for (int k = 0; k < ps->iNumSubbands; ++k)
-        {
-            const float fSide = TovixAlgCoreFieldLoad(&ps->ppfSideChaindB[c][k]);
-            TovixAlgCoreFieldStore(&ps->ppfAutoThreshold[c][k], fSide < ps->fMinimumLevel ? ps->fMinimumLevel : fSide);
-        }
-    }
+        TovixAlgCoreCommonCompressorFdRequestAutoSeed(m_psCompressor, m_iChannel);
     else
-    {
         updateThreshold(thresholdBox()->value());
-    }
 }
 
 // ------------------------------------------------------------------ tabs

@@ -1,5 +1,7 @@
 #include "gui/common/compressor_params.h"
 
+#include "core/runtime/shared_field.h"
+
 #include <utility>
 
 #include "core/common/compressor.h"
@@ -74,8 +76,13 @@ QString TovixAlgstructCommonCompressorFd::writeCompressorFdIniSection(QString qI
         return QString();
     return compressorText(ps, TovixAlgCoreCommonCompressorFdGetType(),
                           QStringLiteral(" Compressor (frequency-domain)"), qIndent, qPrefix, [ps](int i) {
-                              return iniFloatText(ps->iNumSubbands > 0 ? ps->ppfThreshold[i][0]
-                                                                       : ps->pfThresholdChannel[i]);
+                              // The manual threshold as the tab last gave it (the row
+                              // takes it over only at the next frame); with the
+                              // automatic threshold on, the one in use now.
+                              const bool bAuto = TovixAlgCoreFieldLoad(&ps->pbAutoThreshold[i]) != 0;
+                              return iniFloatText(bAuto && ps->iNumSubbands > 0
+                                                      ? TovixAlgCoreFieldLoad(&ps->ppfThreshold[i][0])
+                                                      : TovixAlgCoreFieldLoad(&ps->pfThresholdChannel[i]));
                           });
 }
 

@@ -18,6 +18,7 @@
 
 #include "core/common/histogram.h"
 #include "core/runtime/memman.h"
+#include "core/runtime/message.h"
 #include "ini/ini_text.h"
 
 QString TovixAlgstructCommonHistogram::generateIniText() const
@@ -56,8 +57,13 @@ TabAlgoStructureTovixCommonHistogram::TabAlgoStructureTovixCommonHistogram(tTovi
     pPlotGrid->setMajorPen(QPen(Qt::gray, 0, Qt::SolidLine));
     pPlotGrid->setMinorPen(QPen(Qt::gray, 0, Qt::DotLine));
     pPlotGrid->attach(m_pPlot);
-    m_pdHistXYCoordinate[0].assign(static_cast<size_t>(ps->iNumBins), 0.0);
-    m_pdHistXYCoordinate[1].assign(static_cast<size_t>(ps->iNumBins), 0.0);
+    // The curve's points live in the module's memory context, beside the
+    // arrays they are drawn from (freed with the tab).
+    m_iXYLength = ps->iNumBins > 0 ? ps->iNumBins : 1;
+    if (TovixAlgCoreMemmanAlloc2D(reinterpret_cast<void**>(&m_ppdHistXYCoordinate), 2, m_iXYLength, int(sizeof(double)),
+                                  "ppdHistXYCoordinate", ps->psMemManagement) != 0)
+        TovixAlgCoreMessage("Histogram: no memory for the curve points; the Gaussian is not drawn.",
+                            TOVIX_MESSAGE_ERROR);
     for (int k = 0; k < K; k++)
     {
         const int h = (300 / K) * k + 120;
@@ -107,6 +113,9 @@ TabAlgoStructureTovixCommonHistogram::~TabAlgoStructureTovixCommonHistogram()
     for (QwtPlotCurve* pCurve : m_curves)
         if (pCurve->plot() == nullptr)
             delete pCurve;
+    if (m_ppdHistXYCoordinate != nullptr)
+        TovixAlgCoreMemmanFree2D(reinterpret_cast<void**>(&m_ppdHistXYCoordinate), 2, m_iXYLength,
+                                 int(sizeof(double)), m_psHistogram->psMemManagement);
 }
 
 void TabAlgoStructureTovixCommonHistogram::handleUpdateRequest(const QString& path)
@@ -144,15 +153,19 @@ void TabAlgoStructureTovixCommonHistogram::updateHistogram()
             if (bDensity)
                 dValue = dSum > 0.0 ? dValue / (dSum * dRes) : 0.0;
             samples[m] = QwtIntervalSample(dValue, QwtInterval(dLower, dUpper, QwtInterval::ExcludeMaximum));
-            m_pdHistXYCoordinate[0][static_cast<size_t>(m)] = dUpper;
-            m_pdHistXYCoordinate[1][static_cast<size_t>(m)] = ps->ppfGaussianFunction[0][k][m];
+            if (m_ppdHistXYCoordinate != nullptr)
+            {
+                m_ppdHistXYCoordinate[0][m] = dUpper;
+                m_ppdHistXYCoordinate[1][m] = ps->ppfGaussianFunction[0][k][m];
+            }
             if (xLow == 0.0 && pfCounts[m] > 0.0f)
                 xLow = dLower - 5.0 * dRes;
             if (xHigh == dMax && pfCounts[Nb - 1 - m] > 0.0f)
                 xHigh = dMin + (Nb - 1 - m) * dRes + 5.0 * dRes;
         }
         m_histograms[k]->setSamples(samples);
-        m_curves[k]->setSamples(m_pdHistXYCoordinate[0].data(), m_pdHistXYCoordinate[1].data(), Nb);
+        if (m_ppdHistXYCoordinate != nullptr)
+            m_curves[k]->setSamples(m_ppdHistXYCoordinate[0], m_ppdHistXYCoordinate[1], Nb);
         m_histograms[k]->attach(m_pPlot);
         m_curves[k]->attach(m_pPlot);
         m_pPlot->setAxisTitle(QwtPlot::xBottom,

@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QVector>
-#include <vector>
 
 #include "app/widgets/tovix_widget.h"
 
@@ -46,7 +45,10 @@ private:
     QVector<QCheckBox*> m_checkBoxes;
     QVector<QwtPlotHistogram*> m_histograms;  // owned by the plot while attached, else here
     QVector<QwtPlotCurve*> m_curves;
-    std::vector<double> m_pdHistXYCoordinate[2];  // x and y of a curve
+    // [2][Nb]: x and y of a curve, in the module's memory context; null when
+    // the allocation failed.
+    double** m_ppdHistXYCoordinate = nullptr;
+    int m_iXYLength = 0;
 };
 
 class TovixAlgstructCommonHistogram

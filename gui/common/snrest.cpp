@@ -12,6 +12,7 @@
 #include "core/common/filterbank_analysis.h"
 #include "core/common/smoothing.h"
 #include "gui/common/filterbank.h"
+#include "gui/common/smoothing.h"
 #include "core/common/snrest.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/sal.h"
@@ -88,6 +89,11 @@ TabAlgoStructureTovixCommonSnrestCalc::TabAlgoStructureTovixCommonSnrestCalc(tTo
     m_pThreshold->updateValue();
     pGroupGrid->addWidget(m_pThreshold, 0, 1);
     pGrid->addWidget(pGroup, 0, 0, Qt::AlignTop);
+    if (psCalc->psSmoothing != nullptr)
+    {
+        m_pSmoothing = new AlgstructCommonSmoothingSettingsGroupBox(psCalc->psSmoothing);
+        pGrid->addWidget(m_pSmoothing, 0, 1, Qt::AlignTop);
+    }
     pScroll->setWidget(pInner);
     pLayout->addWidget(pScroll);
 }

@@ -8,6 +8,7 @@
 
 #include "app/widgets/tovix_widget.h"
 
+class AlgstructCommonSmoothingSettingsGroupBox;
 class TabAlgoStructureCommonOverviewGui;
 class TovixPlotterCategory;
 class TovixPlotterScenario;
@@ -25,10 +26,12 @@ public:
     TabAlgoStructureTovixCommonSnrestCalc(tTovixAlgCoreCommonSnrestCalc* psCalc, TovixWidget* pParentTovixWidget,
                                           QWidget* pParent);
     TovixGuiSpinBox* thresholdBox() const { return m_pThreshold; }
+    AlgstructCommonSmoothingSettingsGroupBox* smoothingBox() const { return m_pSmoothing; }
 
 private:
     tTovixAlgCoreCommonSnrestCalc* m_psCalc;  // not owned
     TovixGuiSpinBox* m_pThreshold = nullptr;
+    AlgstructCommonSmoothingSettingsGroupBox* m_pSmoothing = nullptr;
 };
 
 // Tab of the SNR estimation: the block diagram "Main" (current at start),

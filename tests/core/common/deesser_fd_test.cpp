@@ -6,9 +6,12 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/common/compressor_fd.h"
+#include "core/common/freqdelay.h"
+#include "core/runtime/shared_field.h"
 #include "filter_fixture.h"
 #include "test_support.h"
 
@@ -134,4 +137,156 @@ TEST_F(DeEsserFdTest, BandResponseSelectsWhatIsCompressed)
     EXPECT_NEAR(s.data[1][3].re, 0.1 * mk, 1e-5 * mk);
     EXPECT_EQ(ps->ppcInput[0][3].re, 1.0f);
     TovixAlgCoreCommonDeEsserFdFree(ps);
+}
+
+namespace
+{
+
+// Runs a de-esser over frames whose channel c is channel c of the two-channel
+// stream; the band choice of every channel flips at frame 12 (as the tab
+// does) so each band's delay line also sees pauses.  Returns the outputs
+// [frame][channel][subband].
+std::vector<SpectraRows> runDeEsser(tTovixAlgCoreCommonDeEsserFd* ps, const std::vector<int>& channels)
+{
+    std::vector<SpectraRows> out;
+    for (int fr = 0; fr < 30; ++fr)
+    {
+        const SpectraRows all = randomSpectra(2, unsigned(100 + fr));
+        SpectraRows s(int(channels.size()), kS);
+        for (size_t i = 0; i < channels.size(); ++i)
+            for (int k = 0; k < kS; ++k)
+            {
+                const tTovixAlgCoreComplex x = all.data[size_t(channels[i])][size_t(k)];
+                s.data[i][size_t(k)] = {x.re * float(fr % 5 + 1), x.im};
+            }
+        if (fr == 12)
+            for (size_t i = 0; i < channels.size(); ++i)
+                ps->pbMale[i] = T_BOOL(ps->pbMale[i] ? 0 : 1);
+        TovixAlgCoreCommonDeEsserFdProcess(ps, s.ptr());
+        out.push_back(s);
+    }
+    return out;
+}
+
+}  // namespace
+
+// With the band-passes' phase equalisation on, each channel has its own delay
+// lines: a two-channel de-esser gives every channel bit for bit what a
+// one-channel de-esser gives that channel alone, whether both channels use
+// the same band or different ones (and across a band change).
+TEST_F(DeEsserFdTest, EachChannelKeepsItsOwnPhaseEqualiserState)
+{
+    std::string delays;
+    for (int k = 0; k < kS; ++k)
+        delays += "DsBpMale0Subband" + std::to_string(k) + " = " + std::to_string(0.5 * (k % 6)) + "\n";
+    writeFileBytes(m_dir.path().toStdString() + "/parameters/DsBpMale_frequency_domain_eq_phase.par", delays);
+    writeFileBytes(m_dir.path().toStdString() + "/parameters/DsBpFemale_frequency_domain_eq_phase.par",
+                   "DsBpFemale0Subband2 = 3\nDsBpFemale0Subband9 = 1.25\n");
+    writeMag("DsBpMale", "DsBpMale0Subband4 = 0.5\n");
+    const std::string common = "bDsBpMaleEnabledPhaseEq = 1\nbDsBpMaleActivePhaseEq = 1\n"
+                               "bDsBpFemaleEnabledPhaseEq = 1\nbDsBpFemaleActivePhaseEq = 1\n"
+                               "DsCompressorAttackChannel0 = 5\nDsCompressorAttackChannel1 = 5\n";
+    struct Case
+    {
+        const char* name;
+        bool male0, male1;
+    };
+    const Case cases[] = {{"both male", true, true}, {"both female", false, false}, {"male and female", true, false}};
+    for (const Case& tc : cases)
+    {
+        SCOPED_TRACE(tc.name);
+        const bool male[2] = {tc.male0, tc.male1};
+        tTovixAlgCoreCommonDeEsserFd* psTwo =
+            make(common + "DsMaleChannel0 = " + (tc.male0 ? "1" : "0") + "\nDsMaleChannel1 = " +
+                     (tc.male1 ? "1" : "0") + "\n",
+                 2);
+        ASSERT_NE(psTwo, nullptr);
+        ASSERT_NE(psTwo->psEqualizerMale->psPhaseEq, nullptr);
+        EXPECT_EQ(psTwo->psEqualizerMale->iNumPhaseLines, 2);
+        ASSERT_EQ(TovixAlgCoreCommonDeEsserFdReset(psTwo), 0);
+        const std::vector<SpectraRows> two = runDeEsser(psTwo, {0, 1});
+        for (int c = 0; c < 2; ++c)
+        {
+            tTovixAlgCoreCommonDeEsserFd* psOne =
+                make(common + "DsMaleChannel0 = " + (male[c] ? "1" : "0") + "\n", 1);
+            ASSERT_NE(psOne, nullptr);
+            ASSERT_EQ(TovixAlgCoreCommonDeEsserFdReset(psOne), 0);
+            const std::vector<SpectraRows> one = runDeEsser(psOne, {c});
+            for (size_t fr = 0; fr < one.size(); ++fr)
+                for (int k = 0; k < kS; ++k)
+                {
+                    ASSERT_EQ(two[fr].data[size_t(c)][size_t(k)].re, one[fr].data[0][size_t(k)].re)
+                        << "channel " << c << " frame " << fr << " subband " << k;
+                    ASSERT_EQ(two[fr].data[size_t(c)][size_t(k)].im, one[fr].data[0][size_t(k)].im)
+                        << "channel " << c << " frame " << fr << " subband " << k;
+                }
+            EXPECT_EQ(TovixAlgCoreCommonDeEsserFdFree(psOne), 0);
+        }
+        EXPECT_EQ(TovixAlgCoreCommonDeEsserFdFree(psTwo), 0);
+    }
+}
+
+// What the tabs write while processing runs: the band choice per channel,
+// and the equalisers' magnitude and delay switches (global and channel 0's,
+// which the channels' delay lines follow).  The processing thread reads
+// each once per frame: every output stays finite and bounded, and the run is
+// clean under ThreadSanitizer.
+TEST_F(DeEsserFdTest, TabSwitchesWhileProcessingRuns)
+{
+    std::string delays;
+    for (int k = 0; k < kS; ++k)
+        delays += "DsBpMale0Subband" + std::to_string(k) + " = " + std::to_string(0.25 * (k % 5)) + "\n";
+    writeFileBytes(m_dir.path().toStdString() + "/parameters/DsBpMale_frequency_domain_eq_phase.par", delays);
+    writeMag("DsBpFemale", "DsBpFemale0Subband4 = 0.5\n");
+    tTovixAlgCoreCommonDeEsserFd* ps = make("bDsBpMaleEnabledPhaseEq = 1\nbDsBpMaleActivePhaseEq = 1\n"
+                                            "bDsBpFemaleEnabledPhaseEq = 1\nbDsBpFemaleActivePhaseEq = 1\n",
+                                            2);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_EQ(TovixAlgCoreCommonDeEsserFdReset(ps), 0);
+    // The processing thread's own spectra: the noise as real parts, half of
+    // it as imaginary parts; the real parts go back for the bound check (the
+    // compressor only lowers, with 0 dB make-up gain).
+    SpectraRows spectra(2, kS);
+    NoiseProcessingThread proc(2, kS, 1.01f, [ps, &spectra](float** ppf) {
+        for (int c = 0; c < 2; ++c)
+            for (int k = 0; k < kS; ++k)
+                spectra.data[size_t(c)][size_t(k)] = {ppf[c][k], 0.5f * ppf[c][k]};
+        TovixAlgCoreCommonDeEsserFdProcess(ps, spectra.ptr());
+        for (int c = 0; c < 2; ++c)
+            for (int k = 0; k < kS; ++k)
+                ppf[c][k] = spectra.data[size_t(c)][size_t(k)].re;
+    });
+    tTovixAlgCoreCommonFdEqualizer* const eqs[2] = {ps->psEqualizerMale, ps->psEqualizerFemale};
+    for (int i = 0; i < 400; ++i)
+    {
+        const T_BOOL b = T_BOOL((i / 2) % 2);
+        tTovixAlgCoreCommonFdEqualizer* psEq = eqs[i % 2];
+        switch (i % 5)
+        {
+        case 0:
+            TovixAlgCoreFieldStore(&ps->pbMale[i % 2], b);
+            break;
+        case 1:
+            TovixAlgCoreFieldStore(&psEq->bActiveMagnitudeEq, b);
+            break;
+        case 2:
+            TovixAlgCoreFieldStore(&psEq->pbMagEqActive[0], b);
+            break;
+        case 3:
+            TovixAlgCoreFieldStore(&psEq->bActivePhaseEq, b);
+            TovixAlgCoreFieldStore(&psEq->psPhaseEq->bActive, b);
+            break;
+        default:
+            TovixAlgCoreFieldStore(&psEq->pbPhaseEqActive[0], b);
+            break;
+        }
+        // Let a frame pass now and then, so edits land between frames too.
+        const long lFrame = proc.frames();
+        if (i % 8 == 0)
+            while (proc.frames() == lFrame)
+                std::this_thread::yield();
+    }
+    proc.finish();
+    EXPECT_FALSE(proc.bad());
+    EXPECT_EQ(TovixAlgCoreCommonDeEsserFdFree(ps), 0);
 }

@@ -25,16 +25,17 @@ const int kR = 64;
 
 // A talker at the origin and four microphones on non-coplanar rays from it,
 // each at a whole number of samples of travel time, so that the path
-// differences the correlations find are exact.  Multilateration takes the
-// root with +S of its quadratic, which is the talker for arrays of this
-// handedness (the mirrored array gets the mirror root, 1.8 m here, which the
-// accepted range refuses).
+// differences the correlations find are exact.  The mirror factors reflect
+// the array (and with it the talker, who stays at the origin): the recordings
+// are the same, and so must be the distance.  Of the two roots of the
+// multilateration the other one lies at 1.8 m for this array.
 struct Array
 {
     int delays[4] = {64, 70, 75, 80};
     double dirs[4][3] = {{1, 0, 0}, {0.8, 0.6, 0}, {0.6, 0, -0.8}, {0.6, -0.48, -0.64}};
+    double mirror[3] = {1, 1, 1};
     double distance(int i) const { return delays[i] * kC / kFs; }
-    double position(int i, int c) const { return distance(i) * dirs[i][c]; }
+    double position(int i, int c) const { return distance(i) * dirs[i][c] * mirror[c]; }
     std::string ini() const
     {
         std::ostringstream s;
@@ -68,11 +69,13 @@ std::vector<std::vector<float>> record(const Array& a, int iSamples)
     return x;
 }
 
-// Runs the frames and returns the distance output after the last one.
-float run(tTovixAlgCoreCommonDistmeas* ps, const std::vector<std::vector<float>>& x, int* piClosest)
+// Runs the frames and returns the distance output after the last one; the
+// output starts at fStart.
+float run(tTovixAlgCoreCommonDistmeas* ps, const std::vector<std::vector<float>>& x, int* piClosest,
+          float fStart = 0.5f)
 {
     Frames f(4, kR);
-    float fDistance = 0.5f;
+    float fDistance = fStart;
     const int iFrames = int(x[0].size()) / kR;
     for (int k = 0; k < iFrames; k++)
     {
@@ -111,13 +114,49 @@ TEST_F(DistmeasTest, SyntheticArrayLevelAndMultilateration)
         ASSERT_NE(ps, nullptr);
         EXPECT_NEAR(ps->fMaxMicDistance, 0.7444058, 1e-5);
         EXPECT_EQ(ps->iMaxLag, TovixAlgCoreMathRound(ps->fMaxMicDistance / 343.2f * kFs));
+        // The output starts far from the talker (0.2 m), so a refused
+        // multilateration would show.
         int iClosest = -1;
-        const float fDistance = run(ps, x, &iClosest);
+        const float fDistance = run(ps, x, &iClosest, 0.2f);
         EXPECT_EQ(iClosest, 0);
         EXPECT_EQ(ps->iIndexClosestMic, 0);
         EXPECT_EQ(ps->iIndexFarestMic, 3);
         EXPECT_NEAR(ps->ppfCorrArgMaxLag[0][3], 16.0f, 0.5f);
         EXPECT_NEAR(fDistance, a.distance(0), c.tolerance * a.distance(0));
+        EXPECT_EQ(TovixAlgCoreCommonDistmeasFree(ps), 0);
+    }
+}
+
+// Arrays of the other handedness (mirrored in z, or in all three
+// coordinates) with the talker mirrored along: multilateration finds the
+// talker within +-10 %, as for the array as built (previous test).
+TEST_F(DistmeasTest, MirroredArraysGiveTheSameMultilateration)
+{
+    struct Case
+    {
+        const char* name;
+        double mirror[3];
+    };
+    const Case cases[] = {
+        {"mirrored in z", {1, 1, -1}}, {"point-reflected", {-1, -1, -1}}};
+    const std::vector<std::vector<float>> x = record(Array(), int(15 * kFs));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Array a;
+        for (int k = 0; k < 3; k++)
+            a.mirror[k] = c.mirror[k];
+        tTovixAlgCoreConfig* psConfig = loadConfigText(a.ini() + "DISTMEAS bLevelAlgorithmEnabled = false\n");
+        tTovixAlgCoreCommonDistmeas* ps = TovixAlgCoreCommonDistmeasInitWith(psRoot, psRootProfiler, psConfig, kR, kFs, 4);
+        TovixAlgCoreConfigFree(psConfig);
+        ASSERT_NE(ps, nullptr);
+        // The output starts far from the talker (0.2 m): a refused root would
+        // leave it there.
+        int iClosest = -1;
+        const float fDistance = run(ps, x, &iClosest, 0.2f);
+        EXPECT_EQ(iClosest, 0);
+        EXPECT_NEAR(fDistance, a.distance(0), 0.10 * a.distance(0));
+        EXPECT_NEAR(ps->fEstDistMetGps, a.distance(0), 0.10 * a.distance(0));
         EXPECT_EQ(TovixAlgCoreCommonDistmeasFree(ps), 0);
     }
 }

@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/runtime/message.h"
 #include "filter_fixture.h"
@@ -239,4 +240,67 @@ TEST_F(FdEqualizerTest, NamesThatAreNoPlainWordsOpenNoFiles)
         EXPECT_EQ(ps->ppfFreqResponse[0][0], 1.0f);
         EXPECT_EQ(TovixAlgCoreCommonFdEqualizerFree(ps), 0);
     }
+}
+
+// A one-channel equaliser serving several signals in turn gets one delay line
+// per signal: each line delays only what was passed through it, the channel
+// switch of line 0 (the one the tab shows) serves every line, and Reset
+// clears them all.  Equalisers of several channels, or asked for no line,
+// refuse; without a phase equaliser there is nothing to keep apart.
+TEST_F(FdEqualizerTest, DelayLinesKeepTheirSignalsApart)
+{
+    writePar("Ln", "phase", "Ln0Subband3 = 2\n");  // 32 samples: two frames
+    const std::string text = "bLnEnabledPhaseEq = 1\nbLnActivePhaseEq = 1\n";
+    tTovixAlgCoreCommonFdEqualizer* psTwo = make(text, "Ln", 2, 9);
+    ASSERT_NE(psTwo, nullptr);
+    {
+        MessageCapture capture;
+        EXPECT_EQ(TovixAlgCoreCommonFdEqualizerSetLines(psTwo, 2), 1);
+        EXPECT_TRUE(capture.contains("cannot be given", TOVIX_MESSAGE_ERROR)) << capture.dump();
+    }
+    EXPECT_EQ(TovixAlgCoreCommonFdEqualizerFree(psTwo), 0);
+
+    tTovixAlgCoreCommonFdEqualizer* psFlat = make("", "Ln", 1, 9);
+    ASSERT_NE(psFlat, nullptr);
+    EXPECT_EQ(TovixAlgCoreCommonFdEqualizerSetLines(psFlat, 3), 0);
+    EXPECT_EQ(psFlat->iNumPhaseLines, 1);
+    EXPECT_EQ(TovixAlgCoreCommonFdEqualizerFree(psFlat), 0);
+
+    tTovixAlgCoreCommonFdEqualizer* ps = make(text, "Ln", 1, 9);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(TovixAlgCoreCommonFdEqualizerSetLines(ps, 0), 1);
+    ASSERT_EQ(TovixAlgCoreCommonFdEqualizerSetLines(ps, 3), 0);
+    ASSERT_EQ(ps->iNumPhaseLines, 3);
+    EXPECT_EQ(ps->ppsPhaseLines[0], ps->psPhaseEq);
+    std::vector<Cx> row(9);
+    // Frame t feeds 10 l + t into line l; subband 3 comes out two frames late.
+    for (int t = 0; t < 5; ++t)
+        for (int l = 0; l < 3; ++l)
+        {
+            row.assign(9, Cx{float(10 * l + t), 0.0f});
+            TovixAlgCoreCommonFdEqualizerProcessLine(ps, row.data(), l);
+            EXPECT_EQ(row[3].re, t >= 2 ? float(10 * l + t - 2) : 0.0f) << "line " << l << " frame " << t;
+            EXPECT_EQ(row[0].re, float(10 * l + t));
+        }
+    // The tab switches channel 0 off: every line passes undelayed.
+    ps->pbPhaseEqActive[0] = 0;
+    for (int l = 0; l < 3; ++l)
+    {
+        row.assign(9, Cx{7.0f, 0.0f});
+        TovixAlgCoreCommonFdEqualizerProcessLine(ps, row.data(), l);
+        EXPECT_EQ(row[3].re, 7.0f) << l;
+    }
+    ps->pbPhaseEqActive[0] = 1;
+    EXPECT_EQ(TovixAlgCoreCommonFdEqualizerReset(ps), 0);
+    for (int l = 0; l < 3; ++l)
+    {
+        row.assign(9, Cx{5.0f, 0.0f});
+        TovixAlgCoreCommonFdEqualizerProcessLine(ps, row.data(), l);
+        EXPECT_EQ(row[3].re, 0.0f) << l;
+    }
+    // Fewer lines again: the extra ones are freed (the fixture's memory
+    // context reports anything left at its end).
+    EXPECT_EQ(TovixAlgCoreCommonFdEqualizerSetLines(ps, 2), 0);
+    EXPECT_EQ(ps->iNumPhaseLines, 2);
+    EXPECT_EQ(TovixAlgCoreCommonFdEqualizerFree(ps), 0);
 }

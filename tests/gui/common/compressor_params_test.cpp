@@ -133,6 +133,31 @@ TEST_F(SectionWriterTest, CompressorFdRoundTrips)
     TovixAlgCoreCommonCompressorFdFree(psB);
 }
 
+// A threshold the tab asked for is saved even when no frame has run since
+// (the row takes it over only at the next frame); with the automatic
+// threshold on, the threshold in use is saved.
+TEST_F(SectionWriterTest, CompressorFdSavesTheRequestedThreshold)
+{
+    tTovixAlgCoreCommonCompressorFd* ps =
+        TovixAlgCoreCommonCompressorFdInit(psRoot, nullptr, nullptr, "Cfd", kF, kFs, 2, 9);
+    ASSERT_NE(ps, nullptr);
+    TovixAlgCoreCommonCompressorFdRequestThreshold(ps, 1, -17.0f);
+    ps->pbAutoThreshold[0] = 1;
+    ps->ppfThreshold[0][0] = -41.0f;  // automatic threshold plus offset in use
+    const QString text = TovixAlgstructCommonCompressorFd(ps).writeCompressorFdIniSection("", "Cfd");
+    tTovixAlgCoreConfig* psConfig = load(text);
+    ASSERT_NE(psConfig, nullptr);
+    tTovixAlgCoreCommonCompressorFd* psB =
+        TovixAlgCoreCommonCompressorFdInit(psRoot, nullptr, psConfig, "Cfd", kF, kFs, 2, 9);
+    TovixAlgCoreConfigFree(psConfig);
+    ASSERT_NE(psB, nullptr);
+    EXPECT_EQ(psB->pfThresholdChannel[1], -17.0f) << text.toStdString();
+    EXPECT_EQ(psB->ppfThreshold[1][8], -17.0f);
+    EXPECT_EQ(psB->pfThresholdChannel[0], -41.0f) << text.toStdString();
+    TovixAlgCoreCommonCompressorFdFree(psB);
+    TovixAlgCoreCommonCompressorFdFree(ps);
+}
+
 // The de-esser's keys, its channels' bands and its compressor (prefix +
 // " Compressor", read back as prefix + "Compressor").
 TEST_F(SectionWriterTest, DeEsserRoundTrips)

@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "app/widgets/bound_controls.h"
@@ -150,33 +152,164 @@ TEST_F(CompressorTab, AutoThresholdSeedsFromTheSideChain)
     TovixAlgCoreCommonCompressorFree(ps);
 }
 
-// Frequency domain: the threshold control writes the whole row of its
-// channel only; auto-threshold on copies the side-chain row, raised to the
-// minimum level.
+// Frequency domain: the threshold control sets the whole row of its channel
+// only, from the next frame on; auto-threshold on starts the automatic
+// thresholds at the side-chain row, raised to the minimum level, and off
+// gives the row the control's threshold again.
 TEST_F(CompressorTab, FdThresholdWritesTheWholeRow)
 {
     tTovixAlgCoreCommonCompressorFd* ps =
         TovixAlgCoreCommonCompressorFdInit(psRoot, nullptr, nullptr, "C", kF, kFs, 2, 7);
     ASSERT_NE(ps, nullptr);
+    // A silent frame (levels far below the minimum level, so the automatic
+    // thresholds stay where they start): the rows take the tab's requests.
+    std::vector<std::vector<tTovixAlgCoreComplex>> silence(2, std::vector<tTovixAlgCoreComplex>(7));
+    std::vector<tTovixAlgCoreComplex*> rows{silence[0].data(), silence[1].data()};
+    auto frame = [&] { TovixAlgCoreCommonCompressorFdProcess(ps, rows.data(), rows.data()); };
     TabAlgoStructureTovixCommonCompressor tab(ps, nullptr, nullptr);
     ASSERT_EQ(tab.channels().size(), 2);
     WidgetCompressorFdChannel* p1 = tab.channels()[1];
     p1->thresholdBox()->setValue(-12.0);
+    EXPECT_EQ(ps->pfThresholdChannel[1], -12.0f);
+    EXPECT_EQ(ps->ppfThreshold[1][0], -30.0f);  // the row follows at the next frame
+    frame();
     for (int k = 0; k < 7; ++k)
     {
         EXPECT_EQ(ps->ppfThreshold[1][k], -12.0f);
         EXPECT_EQ(ps->ppfThreshold[0][k], -30.0f);
     }
-    EXPECT_EQ(ps->pfThresholdChannel[1], -12.0f);
     for (int k = 0; k < 7; ++k)
         ps->ppfSideChaindB[1][k] = k % 2 ? -150.0f : -20.0f - float(k);
     p1->autoThresholdBox()->click();
+    frame();
     for (int k = 0; k < 7; ++k)
         EXPECT_EQ(ps->ppfAutoThreshold[1][k], k % 2 ? -80.0f : -20.0f - float(k)) << k;
     for (int k = 0; k < 7; ++k)
         ps->ppfThreshold[1][k] = 3.0f;
     p1->autoThresholdBox()->click();
+    frame();
     for (int k = 0; k < 7; ++k)
         EXPECT_EQ(ps->ppfThreshold[1][k], -12.0f);
     TovixAlgCoreCommonCompressorFdFree(ps);
+}
+
+// The frequency-domain group edits thresholds and switches the automatic
+// threshold while a processing thread runs the module: every gain stays
+// finite and within 0..1, the run is clean under ThreadSanitizer, and once
+// a frame has passed after the last edit every subband of the channel holds
+// the last threshold typed.
+TEST_F(CompressorTab, FdEditsWhileProcessingRuns)
+{
+    const int S = 33;
+    tTovixAlgCoreCommonCompressorFd* ps =
+        TovixAlgCoreCommonCompressorFdInit(psRoot, nullptr, nullptr, "C", kF, kFs, 2, S);
+    ASSERT_NE(ps, nullptr);
+    TovixAlgCoreCommonCompressorFdReset(ps);
+    std::vector<std::vector<tTovixAlgCoreComplex>> data(2, std::vector<tTovixAlgCoreComplex>(size_t(S)));
+    std::vector<tTovixAlgCoreComplex*> rows{data[0].data(), data[1].data()};
+    std::atomic<bool> stop{false}, bad{false};
+    std::atomic<long> frames{0};
+    auto frame = [&](unsigned& seed) {
+        for (auto& row : data)
+            for (tTovixAlgCoreComplex& x : row)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                x = {float(seed >> 8) / float(1u << 24), 0.0f};
+            }
+        TovixAlgCoreCommonCompressorFdProcess(ps, rows.data(), rows.data());
+        for (int c = 0; c < 2; ++c)
+            for (int k = 0; k < S; ++k)
+            {
+                const float g = ps->ppfReduction[c][k];
+                if (!std::isfinite(g) || g < 0.0f || g > 1.0f)
+                    bad.store(true);
+            }
+    };
+    {
+        TabAlgoStructureTovixCommonCompressor tab(ps, nullptr, nullptr);
+        WidgetCompressorFdChannel* p1 = tab.channels()[1];
+        std::thread processing([&] {
+            unsigned seed = 1;
+            while (!stop.load())
+            {
+                frame(seed);
+                frames.fetch_add(1);
+            }
+        });
+        for (int i = 0; i < 200; ++i)
+        {
+            p1->thresholdBox()->setValue(-10.0 - double(i % 40));
+            if (i % 10 == 0)
+                p1->autoThresholdBox()->click();
+            const long lFrame = frames.load();
+            if (i % 8 == 0)
+                while (frames.load() == lFrame)
+                    std::this_thread::yield();
+        }
+        stop.store(true);
+        processing.join();
+        ASSERT_EQ(ps->pbAutoThreshold[1], 0);  // twenty clicks
+        unsigned seed = 2;
+        frame(seed);
+        for (int k = 0; k < S; ++k)
+            EXPECT_EQ(ps->ppfThreshold[1][k], -49.0f) << k;
+        EXPECT_FALSE(bad.load());
+    }
+    TovixAlgCoreCommonCompressorFdFree(ps);
+}
+
+// The time-domain group edits the threshold and switches the automatic
+// threshold while a processing thread runs the module: every gain stays
+// finite and within 0..1 and the run is clean under ThreadSanitizer; a frame
+// after the last edit the manual threshold is in use.
+TEST_F(CompressorTab, EditsWhileProcessingRuns)
+{
+    tTovixAlgCoreCommonCompressor* ps = TovixAlgCoreCommonCompressorInit(psRoot, nullptr, nullptr, "C", kF, kFs, 1);
+    ASSERT_NE(ps, nullptr);
+    TovixAlgCoreCommonCompressorReset(ps);
+    std::vector<float> data(static_cast<size_t>(kF));
+    float* pfRow = data.data();
+    std::atomic<bool> stop{false}, bad{false};
+    std::atomic<long> frames{0};
+    auto frame = [&](unsigned& seed) {
+        for (float& x : data)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            x = float(seed >> 8) / float(1u << 24) - 0.5f;
+        }
+        TovixAlgCoreCommonCompressorProcess(ps, &pfRow, &pfRow);
+        const float g = ps->pfReduction[0];
+        if (!std::isfinite(g) || g < 0.0f || g > 1.0f)
+            bad.store(true);
+    };
+    {
+        TabAlgoStructureTovixCommonAudioEffectsCompressor tab(ps, nullptr, nullptr);
+        WidgetCompressorChannel* p = tab.channels()[0];
+        std::thread processing([&] {
+            unsigned seed = 1;
+            while (!stop.load())
+            {
+                frame(seed);
+                frames.fetch_add(1);
+            }
+        });
+        for (int i = 0; i < 200; ++i)
+        {
+            p->thresholdBox()->setValue(-10.0 - double(i % 40));
+            if (i % 10 == 0)
+                p->autoThresholdBox()->click();
+            const long lFrame = frames.load();
+            if (i % 8 == 0)
+                while (frames.load() == lFrame)
+                    std::this_thread::yield();
+        }
+        stop.store(true);
+        processing.join();
+        ASSERT_EQ(ps->pbAutoThreshold[0], 0);  // twenty clicks
+        unsigned seed = 2;
+        frame(seed);
+        EXPECT_EQ(ps->pfThreshold[0], -49.0f);
+        EXPECT_FALSE(bad.load());
+    }
+    TovixAlgCoreCommonCompressorFree(ps);
 }

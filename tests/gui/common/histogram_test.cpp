@@ -2,10 +2,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <string>
 #include <qwt_plot.h>
+#include <qwt_plot_curve.h>
 #include <qwt_plot_histogram.h>
 
 #include "core/common/histogram.h"
+#include "core/runtime/memman.h"
+#include "core/runtime/message.h"
 #include "estimators_gui_fixture.h"
 #include "test_support.h"
 
@@ -15,6 +19,15 @@ namespace
 class HistogramGui : public EstimatorsGui
 {
 };
+
+// The tracking record of a block of the context by name, or null.
+const tTovixAlgCoreMemAlloc* findBlock(const tTovixAlgCoreMemManagement* psMem, const char* pcName)
+{
+    for (const tTovixAlgCoreMemAlloc* p = psMem->psAllocList; p != nullptr; p = p->psNext)
+        if (p->pcName != nullptr && std::string(p->pcName) == pcName)
+            return p;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -90,4 +103,49 @@ TEST_F(HistogramGui, TabDrawsBinsOverTheirIntervals)
         EXPECT_EQ(tab.plot()->axisTitle(QwtPlot::yLeft).text(), QStringLiteral("Density"));
     }
     EXPECT_EQ(TovixAlgCoreCommonHistogramFree(ps), 0);
+}
+
+// The tab's curve points are a block of the module's memory context, listed
+// under "ppdHistXYCoordinate" as 2 x Nb doubles; the curve shows the Gaussian
+// of window 0 at the points the core evaluates it; the tab's destruction
+// returns the block, and the module then frees without a leak.
+TEST_F(HistogramGui, CurvePointsLiveInTheModulesMemoryContext)
+{
+    tTovixAlgCoreCommonHistogram* ps = TovixAlgCoreCommonHistogramInit(
+        psRoot, nullptr, nullptr, "BpmHist", "", 64, 1000.0f, 1, "Beats per minute", 2, 40, 10, 120.0f, 40.0f, 2.0f);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_EQ(ps->iNumBins, 40);
+    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
+    const int iBytesBefore = psMem->iOwnBytes;
+    EXPECT_EQ(findBlock(psMem, "ppdHistXYCoordinate"), nullptr);
+    {
+        TabAlgoStructureTovixCommonHistogram tab(ps, nullptr, nullptr);
+        const tTovixAlgCoreMemAlloc* psBlock = findBlock(psMem, "ppdHistXYCoordinate");
+        ASSERT_NE(psBlock, nullptr);
+        EXPECT_EQ(psBlock->iNumDims, 2);
+        EXPECT_EQ(psBlock->piDims[0], 2);
+        EXPECT_EQ(psBlock->piDims[1], 40);
+        EXPECT_EQ(psBlock->iElementSize, int(sizeof(double)));
+        EXPECT_GE(psMem->iOwnBytes - iBytesBefore, int(2 * 40 * sizeof(double)));
+
+        const unsigned char flag = 1;
+        for (int i = 0; i < 30; ++i)
+        {
+            const float v = 60.0f + float(i % 7) * 3.0f;
+            TovixAlgCoreCommonHistogramProcess(ps, &v, &flag);
+        }
+        tab.handleUpdateRequest(QString());
+        const QwtPlotCurve* pCurve = tab.curves()[0];
+        ASSERT_EQ(pCurve->dataSize(), size_t(40));
+        for (size_t m = 0; m < 40; ++m)
+        {
+            EXPECT_DOUBLE_EQ(pCurve->sample(m).x(), 40.0 + 2.0 * double(m));
+            EXPECT_DOUBLE_EQ(pCurve->sample(m).y(), double(ps->ppfGaussianFunction[0][0][m]));
+        }
+    }
+    EXPECT_EQ(findBlock(psMem, "ppdHistXYCoordinate"), nullptr);
+    EXPECT_EQ(psMem->iOwnBytes, iBytesBefore);
+    MessageCapture capture;
+    EXPECT_EQ(TovixAlgCoreCommonHistogramFree(ps), 0);
+    EXPECT_FALSE(capture.contains("leak")) << capture.dump();
 }
