@@ -86,7 +86,8 @@ const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombGetTyp
 T_INT TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCheckType(T_INT iType, T_BOOL bEnabledSnrcomb, T_BOOL bEnabledDelay,
                                                            T_BOOL bEnabledFixedbf, T_BOOL bEnabledAdaptc,
                                                            T_BOOL bEnabledBlock, T_BOOL bEnabledInterfc,
-                                                           T_INT U, T_INT* piFallback, T_BOOL* pbPossible)
+                                                           T_INT U, T_INT* piFallback, T_BOOL* pbPossible,
+                                                           T_BOOL* pbAccepted)
 {
     const bool bFixed = bEnabledFixedbf && bEnabledDelay && U >= 1;
     const bool bGsc = bFixed && bEnabledAdaptc && bEnabledBlock && bEnabledInterfc && U >= 2;
@@ -102,6 +103,8 @@ T_INT TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCheckType(T_INT iType, T_BOOL b
         bAccepted = bFixed;
     else if (iType == 2 || iType == 3)
         bAccepted = bGsc;
+    if (pbAccepted != nullptr)
+        *pbAccepted = bAccepted;
     return bAccepted ? iType : iFallback;
 }
 
@@ -167,14 +170,15 @@ tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb* TovixAlgCoreSpeechenhIccSigenhComb
 
     T_INT iFallback = 0;
     T_BOOL bPossible = 0;
+    T_BOOL bAccepted = 0;
     const T_INT iAccepted = TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCheckType(
         iType, ps->bEnabledSnrcomb, ps->bEnabledDelay, ps->bEnabledFixedbf, ps->bEnabledAdaptc, ps->bEnabledBlock,
-        ps->bEnabledInterfc, U, &iFallback, &bPossible);
+        ps->bEnabledInterfc, U, &iFallback, &bPossible, &bAccepted);
     if (!bPossible)
         TovixAlgCoreMessage("ICC signal enhancement: microphone combination not possible. Not enough submodules "
                             "enabled.",
                             TOVIX_MESSAGE_ERROR);
-    if (iAccepted != iType)
+    if (!bAccepted)
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Microphone combination type %d is not available. Set to %d. ",
                              int(iType), int(iFallback));
     ps->iMiccombType = iAccepted;

@@ -81,11 +81,13 @@ const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombGetTyp
 
 // The accepted combiner type for a read type and the enable flags (U used
 // microphones); *piFallback receives the fallback type, *pbPossible whether
-// any combination can run.  Init uses it; tests compare it with a truth table.
+// any combination can run, *pbAccepted whether the read type stays (a refused
+// type is warned about even when the fallback equals it).  Init uses it; tests compare it with a truth table.
 T_INT TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCheckType(T_INT iType, T_BOOL bEnabledSnrcomb, T_BOOL bEnabledDelay,
                                                            T_BOOL bEnabledFixedbf, T_BOOL bEnabledAdaptc,
                                                            T_BOOL bEnabledBlock, T_BOOL bEnabledInterfc,
-                                                           T_INT iNumMicsUsed, T_INT* piFallback, T_BOOL* pbPossible);
+                                                           T_INT iNumMicsUsed, T_INT* piFallback, T_BOOL* pbPossible,
+                                                           T_BOOL* pbAccepted);
 
 tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInit(
     const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMemParent,
