@@ -170,6 +170,7 @@ TEST_F(SnrcombTest, FollowsTheFloat64ModelOverThreeThousandFrames)
     os.close();
     std::string output;
     ASSERT_EQ(runCommand("/usr/bin/python3 " TOVIX_TEST_SOURCE_DIR "/snrcomb_ref.py " + path, &output), 0) << output;
+    std::printf("%s", output.c_str());
     std::istringstream is(output);
     std::string name;
     double value = 0.0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -128,6 +129,7 @@ TEST_F(VadTest, FollowsTheFloat64ModelOverThreeThousandFrames)
     os.close();
     std::string output;
     ASSERT_EQ(runCommand("/usr/bin/python3 " TOVIX_TEST_SOURCE_DIR "/vad_ref.py " + path, &output), 0) << output;
+    std::printf("%s", output.c_str());
     std::istringstream is(output);
     std::string name;
     int value = 0, iChecked = 0;
