@@ -175,9 +175,11 @@ tTovixAlgCoreSpeechenhIccSigenh* TovixAlgCoreSpeechenhIccSigenhInit(
                                                           &ps->iNumExternalTalker, iNumRows, piNumTalkersPerRow);
         if (ps->psTalkerSigSel == nullptr)
             return fail(ps, nullptr);
-        if (psConfig != nullptr)
+        // Every seat keeps its enhanced spectrum unless a key maps it (also
+        // without a list: the selection's own order would put zeros and
+        // external talkers over the seats).
+        readBool(psConfig, Key("ActiveTalkerSigSel"), &ps->psTalkerSigSel->bActive);
         {
-            readBool(psConfig, Key("ActiveTalkerSigSel"), &ps->psTalkerSigSel->bActive);
             for (int r = 0; r < iNumRows; ++r)
                 for (int s = 0; s < piNumTalkersPerRow[r]; ++s)
                 {
