@@ -422,8 +422,69 @@ TEST_F(SigenhTopTest, WithoutAListEveryChildExistsAndTheAdvancedLocalisationDoes
                         s->psMiccomb && s->psPost);
             for (int e = 0; e < 3; ++e)
                 EXPECT_EQ(s->psSigSel->ppiChannelMapping[0][e], e);
+            // The talker selection keeps every seat's own spectrum.
+            EXPECT_EQ(ps->psTalkerSigSel->ppiSignalMapping[r][p], -2);
         }
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhReset(ps), 0);
+    MicFrame in(8, 129);
+    CxRows ext(1, 129);
+    SeatBuffers out(seats, 129);
+    TovixAlgCoreSpeechenhIccSigenhProcess(ps, in.mics.ptr(), in.feedback.ptr(), in.echo.ptr(), ext.ptr(), out.out(),
+                                          out.flags());
+    for (int r = 0; r < 2; ++r)
+        for (int p = 0; p < 2; ++p)
+            EXPECT_NE(out.seats[r].data[p][5].re, 0.0f) << r << " " << p;
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhFree(ps), 0);
+}
+
+// Two microphones only: a rejected count still gives M = 3 (the replacement
+// is not checked again), a missing map key gives min(e, mics - 1) silently,
+// and without the selection the third main microphone is tiny noise.
+TEST_F(SigenhTopTest, TwoMicrophonesWithThreePerSeat)
+{
+    const std::vector<int> seats = {1};
+    {
+        MessageCapture messages;
+        tTovixAlgCoreSpeechenhIccSigenh* ps =
+            make("Enabled Sigenh VAD = false\nSigenh Combpf Row0 Pos0 Mic Per Talker = 5\n", 2, seats, 0);
+        ASSERT_NE(ps, nullptr) << messages.dump();
+        EXPECT_EQ(messages.count("Combpf Mic per talker 5 for Row 0 and Pos 0 is not available. Set to 3. "), 1);
+        EXPECT_EQ(ps->pppsCombpf[0][0]->iMicPerTalker, 3);
+        EXPECT_EQ(ps->pppsCombpf[0][0]->psSigSel->ppiChannelMapping[0][2], 1);
+        EXPECT_EQ(messages.count("Sigsel Main Out"), 0);
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhFree(ps), 0);
+    }
+    MessageCapture messages;
+    tTovixAlgCoreSpeechenhIccSigenh* ps = make("Enabled Sigenh VAD = false\nSigenh Combpf Row0 Pos0 Mic Per Talker = 5\n" +
+                                                   seatChildrenOff(seats, {}),
+                                               2, seats, 0);
+    ASSERT_NE(ps, nullptr) << messages.dump();
+    MicFrame in(2, 129);
+    SeatBuffers out(seats, 129);
+    TovixAlgCoreSpeechenhIccSigenhProcess(ps, in.mics.ptr(), in.feedback.ptr(), in.echo.ptr(), nullptr, out.out(),
+                                          out.flags());
+    const tTovixAlgCoreSpeechenhIccSigenhCombpf* psSeat = ps->pppsCombpf[0][0];
+    EXPECT_EQ(psSeat->ppppcMicSignalselOut[0][0][3].re, 1.0f);
+    EXPECT_EQ(psSeat->ppppcMicSignalselOut[0][1][3].re, 2.0f);
+    EXPECT_LE(std::fabs(psSeat->ppppcMicSignalselOut[0][2][3].re), 1e-10f);
+    // Without the combination the seat passes main microphone 1 (M / 2).
+    EXPECT_EQ(out.seats[0].data[0][3].re, 2.0f);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhFree(ps), 0);
+}
+
+// Without a microphone combination the seat's type is 0: the localisation
+// is not asked and the postfilter uses the SNR-combination row.
+TEST_F(SigenhTopTest, WithoutCombinationTheTypeIsZero)
+{
+    MessageCapture messages;
+    const std::vector<int> seats = {1};
+    tTovixAlgCoreSpeechenhIccSigenh* ps =
+        make("Enabled Sigenh Combpf Row0 Pos0 Miccomb = false\nCombpf Row0 Pos0 Miccomb Type = 1\n", 3, seats, 0);
+    ASSERT_NE(ps, nullptr) << messages.dump();
+    const tTovixAlgCoreSpeechenhIccSigenhCombpf* psSeat = ps->pppsCombpf[0][0];
+    EXPECT_EQ(psSeat->psMiccomb, nullptr);
+    EXPECT_EQ(psSeat->iMiccombType, 0);
+    EXPECT_NEAR(psSeat->psPost->psNoisered->fOverest2, 1.0f, 1e-6f);  // 0 dB, not -20 dB
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhFree(ps), 0);
 }
 
