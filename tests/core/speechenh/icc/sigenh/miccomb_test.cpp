@@ -138,4 +138,49 @@ TEST_F(MiccombTest, FallbacksPassTheMiddleMicrophone)
     }
 }
 
+// Type 3 with the blocking matrix switched off: the interference canceller
+// reads U blocking rows, of which the fixed matrix gives U - 1; the last row
+// is zero rather than what an earlier frame left there.  With the canceller
+// and the residual estimation off too, the output is the fixed-beamformer
+// output (microphone r here, the beamformer being off) and the estimate zero.
+TEST_F(MiccombTest, TypeThreeWithoutBlockingMatrixLeavesNoStaleRow)
+{
+    MessageCapture messages;
+    tMic* ps = make("Combpf Row0 Pos0 Miccomb Type = 3\n", 3);
+    ASSERT_NE(ps, nullptr) << messages.dump();
+    ASSERT_EQ(ps->iMiccombType, 3);
+    ASSERT_EQ(ps->iNumMicsUsed, 3);
+    ps->psBlock->bActive = 0;
+    ps->psInterfc->bActive = 0;
+    ps->psFixedbf->bActive = 0;
+    ps->psDelay->bActive = 0;
+    ps->psResinterfest->bActive = 0;
+    for (int k = 0; k < kK; ++k)
+        ps->ppcMiccombBlockOut[2][k] = {7.0f, 7.0f};  // left over
+    CxRows mic(3, kK);
+    Rows<float> S(3, kK, 1.0f), N(3, kK, 0.1f), echo(3, kK), fb(3, kK), instat(3, kK);
+    Rows<T_BOOL> shortFlags(3, kK, T_BOOL(0));
+    std::vector<T_BOOL> longFlags(3, 0);
+    for (int m = 0; m < 3; ++m)
+        for (int k = 0; k < kK; ++k)
+            mic.data[m][k] = {float(m + 1), 0.0f};
+    CxRows out(1, kK);
+    std::vector<float> oInstat(kK), oFb(kK), oEcho(kK), oRes(kK, 5.0f);
+    std::vector<T_BOOL> comfort(kK, 0);
+    Rows<float> delays(2, 2, 0.0f);
+    TovixAlgCoreSpeechenhIccSigenhCombpfMiccombProcess(ps, nullptr, mic.ptr(), 1, longFlags.data(), S.ptr(), N.ptr(),
+                                                       shortFlags.ptr(), comfort.data(), instat.ptr(), fb.ptr(),
+                                                       echo.ptr(), oInstat.data(), oFb.data(), oEcho.data(),
+                                                       delays.ptr(), oRes.data(), out.rows[0]);
+    for (int k = 0; k < kK; ++k)
+    {
+        EXPECT_EQ(ps->ppcMiccombBlockOut[2][k].re, 0.0f);
+        EXPECT_EQ(ps->ppcMiccombBlockOut[0][k].re, 0.0f);  // fixed matrix off: zero rows
+        EXPECT_EQ(ps->pcMiccombResInterfOut[k].re, 0.0f);
+    }
+    EXPECT_EQ(out.data[0][3].re, 2.0f);
+    EXPECT_EQ(oRes[3], 0.0f);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFree(ps), 0);
+}
+
 }  // namespace
