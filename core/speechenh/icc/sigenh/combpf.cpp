@@ -1,0 +1,470 @@
+#include "core/speechenh/icc/sigenh/combpf.h"
+
+#include "core/pal/pal_fill_copy.h"
+#include "core/pal/pal_nd.h"
+#include "core/pal/random.h"
+#include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
+#include "core/speechenh/icc/sigenh/keys.h"
+
+using namespace tovix_sigenh;
+
+namespace
+{
+
+typedef tTovixAlgCoreSpeechenhIccSigenhCombpf tSeat;
+
+#define SEAT_A (ps->iNumRefArray + 1)
+#define SEAT_W TovixAlgCoreAtLeastOne(ps->iMaxMicPerArray)
+#define SEAT_M TovixAlgCoreAtLeastOne(ps->iMicPerTalker)
+#define SEAT_K TovixAlgCoreAtLeastOne(ps->iNumSubbands)
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY_MANAGED(tSeat, piNumMicPerRefArray, SEAT_A),
+    TOVIX_MODULE_ARRAY_ROWS(tSeat, ppfIccDelayEst, TovixAlgCoreAtLeastOne(ps->iMicPerTalker - 1),
+                            TovixAlgCoreAtLeastOne(ps->iMicPerTalker - 1 - row)),
+    TOVIX_MODULE_ARRAY(tSeat, ppppcMicSignalselOut, SEAT_A, SEAT_W, SEAT_K),
+    TOVIX_MODULE_ARRAY(tSeat, pppcMicHeadOriEstSignalselOut, SEAT_A, SEAT_W, SEAT_K),
+    TOVIX_MODULE_ARRAY(tSeat, pbInstatNoiseLongTerm, SEAT_M),
+    TOVIX_MODULE_ARRAY(tSeat, ppbInstatNoiseShortTerm, SEAT_M, SEAT_K),
+    TOVIX_MODULE_ARRAY(tSeat, pbComfortNoiseInjectionTalker, SEAT_K),
+    TOVIX_MODULE_ARRAY(tSeat, pfInstatSpecMagTalker, SEAT_K),
+    TOVIX_MODULE_ARRAY(tSeat, pfResidualFeedbackEstMagTalker, SEAT_K),
+    TOVIX_MODULE_ARRAY(tSeat, pfResidualEchoEstMagTalker, SEAT_K),
+    TOVIX_MODULE_ARRAY(tSeat, ppfInstatNoiseSpec, SEAT_M, SEAT_K),
+    TOVIX_MODULE_ARRAY(tSeat, pfHeadOriEstOutAngels, 2),
+    TOVIX_MODULE_ARRAY(tSeat, pppfResEchoSignalselOut, SEAT_A, SEAT_W, SEAT_K),
+    TOVIX_MODULE_ARRAY(tSeat, pppfResFeedbackSignalselOut, SEAT_A, SEAT_W, SEAT_K),
+    TOVIX_MODULE_ARRAY(tSeat, pppfSmoothedMagSignalselOut, SEAT_A, SEAT_W, SEAT_K),
+    TOVIX_MODULE_ARRAY(tSeat, pppfHeadOriEstSmoothedMagSignalselOut, SEAT_A, SEAT_W, SEAT_K),
+    TOVIX_MODULE_ARRAY(tSeat, pppfNoiseEstMagSignalselOut, SEAT_A, SEAT_W, SEAT_K),
+    TOVIX_MODULE_ARRAY(tSeat, pppfHeadOriEstNoiseEstMagSignalselOut, SEAT_A, SEAT_W, SEAT_K),
+    TOVIX_MODULE_ARRAY(tSeat, pcMiccombOut, SEAT_K),
+    TOVIX_MODULE_ARRAY(tSeat, pfMiccombResinterfestOut, SEAT_K),
+};
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tSeat, "Combpf", "Combiner and postfilter", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
+                      TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
+
+// Children in the order of the Free: postfilter, microphone combination,
+// localisation, head orientation estimation, instationarity detection,
+// head-orientation selection; the first failure skips the rest.  The
+// microphone selection goes last whatever happened.
+int freeChildren(tSeat* ps)
+{
+    int iResult = 0;
+#define FREE_CHILD(field, fn)                 \
+    if (iResult == 0 && ps->field != nullptr) \
+    {                                         \
+        iResult = fn(ps->field);              \
+        ps->field = nullptr;                  \
+    }
+    FREE_CHILD(psPost, TovixAlgCoreSpeechenhIccSigenhCombpfPostFree)
+    FREE_CHILD(psMiccomb, TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFree)
+    FREE_CHILD(psLoc, TovixAlgCoreSpeechenhIccSigenhCombpfLocFree)
+    FREE_CHILD(psHeadOriEst, TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestFree)
+    FREE_CHILD(psInstatdet, TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetFree)
+    FREE_CHILD(psHeadOriEstSigSel, TovixAlgCoreCommonSigselFree)
+#undef FREE_CHILD
+    if (ps->psSigSel != nullptr)
+        TovixAlgCoreCommonSigselFree(ps->psSigSel);
+    ps->psSigSel = nullptr;
+    return iResult;
+}
+
+tSeat* fail(tSeat* ps)
+{
+    ps->iMiccombType = 0;
+    freeChildren(ps);
+    TovixAlgCoreModuleDestroy(&kType, ps);
+    return nullptr;
+}
+
+// Channel maps of a selection: every output takes input signal 0 (the
+// microphones); with a list, each output's channel from its key (missing:
+// min(e, mics - 1) silently; bad: the same with a warning).  Without a list
+// the selection's own order stays, outputs beyond the microphones take 0.
+void setChannelMaps(tSeat* ps, tTovixAlgCoreCommonSigsel* psSel, const tTovixAlgCoreConfig* psConfig,
+                    const char* pcMainKey, const char* pcRefKey, const char* pcMainWarning, const char* pcRefWarning,
+                    const char* pcActiveKey)
+{
+    const int iMics = ps->iNumMicInternal;
+    for (int a = 0; a <= ps->iNumRefArray; ++a)
+        for (int e = 0; e < ps->piNumMicPerRefArray[a]; ++e)
+        {
+            T_INT iChannel = psSel->ppiSignalMapping[a][e] >= 0 ? psSel->ppiChannelMapping[a][e] : 0;
+            if (psConfig != nullptr)
+            {
+                const T_INT iReplacement = e < iMics - 1 ? e : iMics - 1;
+                T_INT iValue = iReplacement;
+                const bool bRead = a == 0 ? readInt(psConfig, Key(pcMainKey, ps->iRow, ps->iPos, e), &iValue)
+                                          : readInt(psConfig, Key(pcRefKey, ps->iRow, ps->iPos, a - 1, e), &iValue);
+                if (bRead && (iValue < 0 || iValue >= iMics))
+                {
+                    if (a == 0)
+                        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, pcMainWarning, int(iValue), e, int(ps->iRow),
+                                             int(ps->iPos), int(iReplacement));
+                    else
+                        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, pcRefWarning, int(iValue), e, a, int(ps->iRow),
+                                             int(ps->iPos), int(iReplacement));
+                    iValue = iReplacement;
+                }
+                iChannel = iValue;
+            }
+            TovixAlgCoreCommonSigselSetSelection(psSel, a, e, 0, iChannel);
+        }
+    readBool(psConfig, Key(pcActiveKey, ps->iRow, ps->iPos), &psSel->bActive);
+}
+
+// Fallback selection: reference arrays tiny noise and zero magnitudes; main
+// microphone e takes microphone iSeatIndex * M + e while it exists.
+void fallbackSelection(tSeat* ps, tTovixAlgCoreComplex*** pppcSpec, T_FLOAT*** const* pppfTables, int iNumTables,
+                       tTovixAlgCoreComplex** ppcMic, T_FLOAT** const* pppfIn)
+{
+    const int K = ps->iNumSubbands, M = ps->iMicPerTalker;
+    for (int a = 1; a <= ps->iNumRefArray; ++a)
+    {
+        TovixPalSet2DComplexToTinyNoise(pppcSpec[a], ps->piNumMicPerRefArray[a], K);
+        for (int t = 0; t < iNumTables; ++t)
+            TovixPalSet2DFloatToZero(pppfTables[t][a], ps->piNumMicPerRefArray[a], K);
+    }
+    for (int e = 0; e < M; ++e)
+    {
+        const int i = ps->iSeatIndex * M + e;
+        if (i < ps->iNumMicInternal)
+        {
+            TovixPalCopy1DComplex(ppcMic[i], pppcSpec[0][e], K);
+            for (int t = 0; t < iNumTables; ++t)
+                TovixPalCopy1DFloat(pppfIn[t][i], pppfTables[t][0][e], K);
+        }
+        else
+        {
+            TovixPalSet1DComplexToTinyNoise(pppcSpec[0][e], K);
+            for (int t = 0; t < iNumTables; ++t)
+                TovixPalSet1DFloatToZero(pppfTables[t][0][e], K);
+        }
+    }
+}
+
+void clearTalkerEntries(const tSeat* ps, tTovixAlgCoreSpeechenhIccSigenhTalkerActivity* psTalker)
+{
+    if (psTalker == nullptr || psTalker->pppiVoiceActiveSbb == nullptr || psTalker->ppiVoiceActive == nullptr)
+        return;
+    TovixPalSet1DIntToZero(psTalker->pppiVoiceActiveSbb[ps->iRow][ps->iPos], ps->iNumSubbands);
+    psTalker->ppiVoiceActive[ps->iRow][ps->iPos] = 0;
+}
+
+}  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccSigenhCombpfGetType()
+{
+    return &kType;
+}
+
+tTovixAlgCoreSpeechenhIccSigenhCombpf* TovixAlgCoreSpeechenhIccSigenhCombpfInit(
+    const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMemParent,
+    tTovixAlgCoreProfiler* psProfilerParent, T_INT iFftOrder, T_INT iNumSubbands, T_FLOAT fSampleRate,
+    T_INT iFrameshift, T_INT iNumMicInternal, T_INT iNumRows, const T_INT* piNumTalkersPerRow, T_INT iRow, T_INT iPos)
+{
+    const Key key("CombpfRow%dPos%d", iRow, iPos);
+    const Key suffix("row%d pos%d", iRow, iPos);
+    TovixAlgCoreMessage("Initialization of the ICC combiner and postfilter module...", TOVIX_MESSAGE_DEBUG);
+    if (iNumSubbands < 1 || iNumMicInternal < 1)
+        return nullptr;
+    tSeat* ps = static_cast<tSeat*>(TovixAlgCoreModuleCreate(&kType, psMemParent, psProfilerParent, iFrameshift,
+                                                             fSampleRate, key.pc, suffix.pc));
+    if (ps == nullptr)
+        return nullptr;
+    ps->iFftOrder = iFftOrder;
+    ps->iNumSubbands = iNumSubbands;
+    ps->iNumMicInternal = iNumMicInternal;
+    ps->iRow = iRow;
+    ps->iPos = iPos;
+    ps->bEnabledInstatdet = ps->bEnabledMiccomb = ps->bEnabledLoc = ps->bEnabledSigSel =
+        ps->bEnabledHeadOriEstSigSel = ps->bEnabledPost = ps->bEnabledHeadOriEst = 1;
+    ps->iMicPerTalker = 3;
+    // Place in the seat sequence, row by row.
+    ps->iSeatIndex = iPos;
+    for (int r = 0; r < iRow && r < iNumRows; ++r)
+        ps->iSeatIndex += piNumTalkersPerRow[r];
+    ps->iNumRefArray = 0;
+    if (psConfig != nullptr)
+    {
+        readBool(psConfig, Key("EnabledSigenhCombpfRow%dPos%dInstatdet", iRow, iPos), &ps->bEnabledInstatdet);
+        readBool(psConfig, Key("EnabledSigenhCombpfRow%dPos%dMiccomb", iRow, iPos), &ps->bEnabledMiccomb);
+        readBool(psConfig, Key("EnabledSigenhCombpfRow%dPos%dLoc", iRow, iPos), &ps->bEnabledLoc);
+        readBool(psConfig, Key("EnabledSigenhCombpfRow%dPos%dSigSel", iRow, iPos), &ps->bEnabledSigSel);
+        readBool(psConfig, Key("EnabledSigenhCombpfRow%dPos%dHeadOriEstSigSel", iRow, iPos),
+                 &ps->bEnabledHeadOriEstSigSel);
+        readBool(psConfig, Key("EnabledSigenhCombpfRow%dPos%dHeadOriEst", iRow, iPos), &ps->bEnabledHeadOriEst);
+        readBool(psConfig, Key("EnabledSigenhCombpfRow%dPos%dPost", iRow, iPos), &ps->bEnabledPost);
+        T_INT iM = 3;
+        readInt(psConfig, Key("SigenhCombpfRow%dPos%dMicPerTalker", iRow, iPos), &iM);
+        if (iM < 1 || iM > iNumMicInternal)
+        {
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                 "Combpf Mic per talker %d for Row %d and Pos %d is not available. Set to 3. ", int(iM),
+                                 int(iRow), int(iPos));
+            iM = 3;
+        }
+        ps->iMicPerTalker = iM;
+        T_INT iRefs = 0;
+        readInt(psConfig, Key("SigenhCombpfRow%dPos%dNumRefArray", iRow, iPos), &iRefs);
+        // Each reference array holds at least one microphone: more arrays
+        // than microphones only repeat them (and would size huge tables).
+        if (iRefs < 0 || iRefs > iNumMicInternal)
+        {
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                 "Combpf Num Ref Array %d for Row %d and Pos %d is not available. Set to 1. ",
+                                 int(iRefs), int(iRow), int(iPos));
+            iRefs = 1;
+        }
+        ps->iNumRefArray = iRefs;
+    }
+    if (TovixAlgCoreModuleAllocArray(&kType, ps, "piNumMicPerRefArray") != 0)
+        return fail(ps);
+    ps->piNumMicPerRefArray[0] = ps->iMicPerTalker;
+    ps->iMaxMicPerArray = ps->iMicPerTalker;
+    for (int a = 1; a <= ps->iNumRefArray; ++a)
+    {
+        T_INT iValue = 0;
+        const bool bRead = readInt(psConfig, Key("SigenhCombpfRow%dPos%dMicPerRefArray%d", iRow, iPos, a - 1), &iValue);
+        if (psConfig != nullptr && (!bRead || iValue < 1 || iValue > iNumMicInternal))
+        {
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                 "Combpf Mic per reference Array %d for Row %d and Pos %d is not available. Set to 1. ",
+                                 int(iValue), int(iRow), int(iPos));
+            iValue = 1;
+        }
+        if (psConfig == nullptr)
+            iValue = 1;
+        ps->piNumMicPerRefArray[a] = iValue;
+        if (iValue > ps->iMaxMicPerArray)
+            ps->iMaxMicPerArray = iValue;
+    }
+    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+        return fail(ps);
+    const int iNumArrays = ps->iNumRefArray + 1;
+    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
+    tTovixAlgCoreProfiler* psProf = ps->psProfiler;
+    const int M = ps->iMicPerTalker;
+    const int K = iNumSubbands;
+
+    if (ps->bEnabledSigSel)
+    {
+        ps->psSigSel = TovixAlgCoreCommonSigselInit(psMem, psProf, psConfig, "CombpfSigSel", "Combpf signal selection",
+                                                    iFrameshift, fSampleRate, K, 1, &ps->iNumMicInternal, iNumArrays,
+                                                    ps->piNumMicPerRefArray);
+        if (ps->psSigSel == nullptr)
+        {
+            TovixAlgCoreMessage("Initialization of the signal selection (combiner postfilter ICC) module has not been "
+                                "successful",
+                                TOVIX_MESSAGE_ERROR);
+            return fail(ps);
+        }
+        setChannelMaps(ps, ps->psSigSel, psConfig, "CombpfRow%dPos%dSigselMainOut%dInMap",
+                       "CombpfRow%dPos%dSigselRefArray%dOut%dInMap",
+                       "Combpf Sigsel Main Out In Mapping %d for Output %d, Row %d and Pos %d is not available. Set "
+                       "to %d. ",
+                       "Combpf Sigsel Out In Mapping %d for Output %d of Reference Array %d, Row %d and Pos %d is not "
+                       "available. Set to %d. ",
+                       "ActiveSigenhCombpfRow%dPos%dSigSel");
+        TovixAlgCoreMessage("Initialization of the signal selection (combiner postfilter ICC) module has been successful",
+                            TOVIX_MESSAGE_DEBUG);
+    }
+    if (ps->bEnabledHeadOriEstSigSel)
+    {
+        ps->psHeadOriEstSigSel = TovixAlgCoreCommonSigselInit(
+            psMem, psProf, psConfig, "CombpfHeadOriEstSigSel", "Combpf head orientation estimation signal selection",
+            iFrameshift, fSampleRate, K, 1, &ps->iNumMicInternal, iNumArrays, ps->piNumMicPerRefArray);
+        if (ps->psHeadOriEstSigSel == nullptr)
+        {
+            TovixAlgCoreMessage("Initialization of the head orientation estimation signal selection (combiner "
+                                "postfilter ICC) module has not been successful",
+                                TOVIX_MESSAGE_ERROR);
+            return fail(ps);
+        }
+        setChannelMaps(ps, ps->psHeadOriEstSigSel, psConfig, "CombpfRow%dPos%dHeadOriEstSigselMainOut%dInMap",
+                       "CombpfRow%dPos%dHeadOriEstSigselRefArray%dOut%dInMap",
+                       "Combpf HeadOriEstSigsel Main Out In Mapping %d for Output %d, Row %d and Pos %d is not "
+                       "available. Set to %d. ",
+                       "Combpf HeadOriEstSigsel Out In Mapping %d for Output %d of Reference Array %d, Row %d and Pos "
+                       "%d is not available. Set to %d. ",
+                       "ActiveSigenhCombpfRow%dPos%dHeadOriEstSigSel");
+        TovixAlgCoreMessage("Initialization of the head orientation estimation signal selection (combiner postfilter "
+                            "ICC) module has been successful",
+                            TOVIX_MESSAGE_DEBUG);
+    }
+#define CREATE_CHILD(flag, field, call, activeKey, okText, failText)       \
+    if (ps->flag)                                                          \
+    {                                                                      \
+        ps->field = call;                                                  \
+        if (ps->field == nullptr)                                          \
+        {                                                                  \
+            TovixAlgCoreMessage(failText, TOVIX_MESSAGE_ERROR);            \
+            return fail(ps);                                               \
+        }                                                                  \
+        TovixAlgCoreMessage(okText, TOVIX_MESSAGE_DEBUG);                  \
+        readBool(psConfig, Key(activeKey, iRow, iPos), &ps->field->bActive); \
+    }
+    CREATE_CHILD(bEnabledInstatdet, psInstatdet,
+                 TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetInit(psMem, psProf, psConfig, iFrameshift, fSampleRate,
+                                                                   iFftOrder, K, M, iRow, iPos),
+                 "ActiveSigenhCombpfRow%dPos%dInstatdet",
+                 "Initialization of the instationary noise detection (signal enhancement ICC) module has been "
+                 "successful",
+                 "Initialization of the instationary noise detection (signal enhancement ICC) module has not been "
+                 "successful")
+    CREATE_CHILD(bEnabledLoc, psLoc,
+                 TovixAlgCoreSpeechenhIccSigenhCombpfLocInit(psConfig, psMem, psProf, iFftOrder, K, fSampleRate,
+                                                             iFrameshift, M, iRow, iPos),
+                 "ActiveSigenhCombpfRow%dPos%dLoc",
+                 "Initialization of the localization (signal enhancement ICC) module has been successful",
+                 "Initialization of the localization (signal enhancement ICC) module has not been successful")
+    for (int i = 0; i < M - 1; ++i)
+        TovixPalSet1DFloatToZero(ps->ppfIccDelayEst[i], M - 1 - i);
+    CREATE_CHILD(bEnabledHeadOriEst, psHeadOriEst,
+                 TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestInit(psMem, psProf, psConfig, iFrameshift,
+                                                                            fSampleRate, iFftOrder, K, M, iRow, iPos),
+                 "ActiveSigenhCombpfRow%dPos%dHeadOriEst",
+                 "Initialization of the head orientation estimation (signal enhancement ICC) module has been "
+                 "successful",
+                 "Initialization of the head orientation estimation (signal enhancement ICC) module has not been "
+                 "successful")
+    CREATE_CHILD(bEnabledMiccomb, psMiccomb,
+                 TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInit(psConfig, psMem, psProf, iFftOrder, K, fSampleRate,
+                                                                 iFrameshift, M, iNumRows, piNumTalkersPerRow, iRow,
+                                                                 iPos),
+                 "ActiveSigenhCombpfRow%dPos%dMiccomb",
+                 "Initialization of the microphone combiner (signal enhancement ICC) module has been successful",
+                 "Initialization of the microphone combiner (signal enhancement ICC) module has not been successful")
+    ps->iMiccombType = ps->psMiccomb != nullptr ? ps->psMiccomb->iMiccombType : 0;
+    // A postfilter that cannot be made fails the seat like every other child.
+    CREATE_CHILD(bEnabledPost, psPost,
+                 TovixAlgCoreSpeechenhIccSigenhCombpfPostInit(psConfig, psMem, psProf, iFftOrder, K, fSampleRate,
+                                                              iFrameshift, M, ps->iMiccombType, iRow, iPos),
+                 "ActiveSigenhCombpfRow%dPos%dPost",
+                 "Initialization of the postfilter (combiner postfilter ICC) module has been successful",
+                 "Initialization of the postfilter (combiner postfilter ICC) module has not been successful")
+#undef CREATE_CHILD
+    return ps;
+}
+
+void TovixAlgCoreSpeechenhIccSigenhCombpfProcess(tTovixAlgCoreSpeechenhIccSigenhCombpf* ps,
+                                                 tTovixAlgCoreSpeechenhIccSigenhTalkerActivity* psTalker,
+                                                 tTovixAlgCoreComplex** ppcMic, T_FLOAT** ppfResEcho,
+                                                 T_FLOAT** ppfResFeedback, T_FLOAT** ppfSmoothedMag,
+                                                 T_FLOAT** ppfNoiseEstMag, T_BOOL bVoiceActive,
+                                                 tTovixAlgCoreComplex* pcOut)
+{
+    startProfiler(ps->psProfiler);
+    const int K = ps->iNumSubbands, M = ps->iMicPerTalker;
+    tTovixAlgCoreComplex** pppcIn[1] = {ppcMic};
+    if (ps->bEnabledSigSel && TovixAlgCoreFieldLoad(&ps->psSigSel->bActive))
+    {
+        T_FLOAT** pppfEcho[1] = {ppfResEcho};
+        T_FLOAT** pppfSmoothed[1] = {ppfSmoothedMag};
+        T_FLOAT** pppfNoise[1] = {ppfNoiseEstMag};
+        T_FLOAT** pppfFeedback[1] = {ppfResFeedback};
+        TovixAlgCoreCommonSigselProcessComplex(ps->psSigSel, pppcIn, ps->ppppcMicSignalselOut);
+        TovixAlgCoreCommonSigselProcess(ps->psSigSel, pppfEcho, ps->pppfResEchoSignalselOut);
+        TovixAlgCoreCommonSigselProcess(ps->psSigSel, pppfSmoothed, ps->pppfSmoothedMagSignalselOut);
+        TovixAlgCoreCommonSigselProcess(ps->psSigSel, pppfNoise, ps->pppfNoiseEstMagSignalselOut);
+        TovixAlgCoreCommonSigselProcess(ps->psSigSel, pppfFeedback, ps->pppfResFeedbackSignalselOut);
+    }
+    else
+    {
+        T_FLOAT*** const pppTables[4] = {ps->pppfResEchoSignalselOut, ps->pppfResFeedbackSignalselOut,
+                                         ps->pppfSmoothedMagSignalselOut, ps->pppfNoiseEstMagSignalselOut};
+        T_FLOAT** const ppIn[4] = {ppfResEcho, ppfResFeedback, ppfSmoothedMag, ppfNoiseEstMag};
+        fallbackSelection(ps, ps->ppppcMicSignalselOut, pppTables, 4, ppcMic, ppIn);
+    }
+    if (ps->bEnabledHeadOriEstSigSel && TovixAlgCoreFieldLoad(&ps->psHeadOriEstSigSel->bActive))
+    {
+        T_FLOAT** pppfSmoothed[1] = {ppfSmoothedMag};
+        T_FLOAT** pppfNoise[1] = {ppfNoiseEstMag};
+        TovixAlgCoreCommonSigselProcessComplex(ps->psHeadOriEstSigSel, pppcIn, ps->pppcMicHeadOriEstSignalselOut);
+        TovixAlgCoreCommonSigselProcess(ps->psHeadOriEstSigSel, pppfSmoothed, ps->pppfHeadOriEstSmoothedMagSignalselOut);
+        TovixAlgCoreCommonSigselProcess(ps->psHeadOriEstSigSel, pppfNoise, ps->pppfHeadOriEstNoiseEstMagSignalselOut);
+    }
+    else
+    {
+        T_FLOAT*** const pppTables[2] = {ps->pppfHeadOriEstSmoothedMagSignalselOut,
+                                         ps->pppfHeadOriEstNoiseEstMagSignalselOut};
+        T_FLOAT** const ppIn[2] = {ppfSmoothedMag, ppfNoiseEstMag};
+        fallbackSelection(ps, ps->pppcMicHeadOriEstSignalselOut, pppTables, 2, ppcMic, ppIn);
+    }
+    tTovixAlgCoreComplex** ppcMain = ps->ppppcMicSignalselOut[0];
+    T_FLOAT** ppfMainNoise = ps->pppfNoiseEstMagSignalselOut[0];
+    T_FLOAT** ppfMainFeedback = ps->pppfResFeedbackSignalselOut[0];
+    T_FLOAT** ppfMainEcho = ps->pppfResEchoSignalselOut[0];
+    T_FLOAT** ppfMainSmoothed = ps->pppfSmoothedMagSignalselOut[0];
+    if (ps->bEnabledInstatdet && TovixAlgCoreFieldLoad(&ps->psInstatdet->bActive))
+        TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetProcess(ps->psInstatdet, ppcMain, ppfMainNoise, ppfMainFeedback,
+                                                             ps->ppfInstatNoiseSpec, ps->ppbInstatNoiseShortTerm,
+                                                             ps->pbInstatNoiseLongTerm);
+    else
+    {
+        TovixPalSet1DBoolToValue(ps->pbInstatNoiseLongTerm, M, 0);
+        TovixPalSet2DFloatToZero(ps->ppfInstatNoiseSpec, M, K);
+        TovixPalSet2DBoolToValue(ps->ppbInstatNoiseShortTerm, M, K, 0);
+    }
+    const int iType = TovixAlgCoreFieldLoad(&ps->iMiccombType);
+    if (ps->bEnabledLoc && TovixAlgCoreFieldLoad(&ps->psLoc->bActive) && iType > 0)
+        TovixAlgCoreSpeechenhIccSigenhCombpfLocProcess(ps->psLoc, ppcMain, bVoiceActive, psTalker->iNumActiveTalkers,
+                                                       psTalker->bVoiceActivityDetected, ps->pbInstatNoiseLongTerm,
+                                                       ps->ppfIccDelayEst);
+    if (ps->bEnabledHeadOriEst && TovixAlgCoreFieldLoad(&ps->psHeadOriEst->bActive) && bVoiceActive)
+        TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestProcess(
+            ps->psHeadOriEst, ps->pppcMicHeadOriEstSignalselOut[0], ps->pppfHeadOriEstSmoothedMagSignalselOut[0],
+            ps->pppfHeadOriEstNoiseEstMagSignalselOut[0], ps->pfHeadOriEstOutAngels);
+    if (ps->bEnabledMiccomb && TovixAlgCoreFieldLoad(&ps->psMiccomb->bActive))
+        TovixAlgCoreSpeechenhIccSigenhCombpfMiccombProcess(
+            ps->psMiccomb, psTalker, ppcMain, bVoiceActive, ps->pbInstatNoiseLongTerm, ppfMainSmoothed, ppfMainNoise,
+            ps->ppbInstatNoiseShortTerm, ps->pbComfortNoiseInjectionTalker, ps->ppfInstatNoiseSpec, ppfMainFeedback,
+            ppfMainEcho, ps->pfInstatSpecMagTalker, ps->pfResidualFeedbackEstMagTalker, ps->pfResidualEchoEstMagTalker,
+            ps->ppfIccDelayEst, ps->pfMiccombResinterfestOut, ps->pcMiccombOut);
+    else
+    {
+        const int c = M / 2;
+        TovixPalCopy1DComplex(ppcMain[c], ps->pcMiccombOut, K);
+        TovixPalCopy1DFloat(ps->ppfInstatNoiseSpec[c], ps->pfInstatSpecMagTalker, K);
+        TovixPalCopy1DFloat(ppfMainFeedback[c], ps->pfResidualFeedbackEstMagTalker, K);
+        TovixPalCopy1DFloat(ppfMainEcho[c], ps->pfResidualEchoEstMagTalker, K);
+        TovixPalSet1DFloatToZero(ps->pfMiccombResinterfestOut, K);
+        TovixPalCopy1DBool(ps->ppbInstatNoiseShortTerm[c], ps->pbComfortNoiseInjectionTalker, K);
+        clearTalkerEntries(ps, psTalker);
+    }
+    if (ps->bEnabledPost && TovixAlgCoreFieldLoad(&ps->psPost->bActive))
+        TovixAlgCoreSpeechenhIccSigenhCombpfPostProcess(ps->psPost, ps->pcMiccombOut, ps->pfMiccombResinterfestOut,
+                                                        ps->pfResidualEchoEstMagTalker,
+                                                        ps->pfResidualFeedbackEstMagTalker, ps->pfInstatSpecMagTalker,
+                                                        pcOut, ps->pbComfortNoiseInjectionTalker);
+    else
+        TovixPalCopy1DComplex(ps->pcMiccombOut, pcOut, K);
+    stopProfiler(ps->psProfiler);
+}
+
+int TovixAlgCoreSpeechenhIccSigenhCombpfReset(tTovixAlgCoreSpeechenhIccSigenhCombpf* ps)
+{
+    int r = 0;
+    if (ps->bEnabledInstatdet && (r = TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetReset(ps->psInstatdet)) != 0)
+        return r;
+    if (ps->bEnabledLoc && (r = TovixAlgCoreSpeechenhIccSigenhCombpfLocReset(ps->psLoc)) != 0)
+        return r;
+    if (ps->bEnabledHeadOriEst &&
+        (r = TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestReset(ps->psHeadOriEst)) != 0)
+        return r;
+    if (ps->bEnabledMiccomb && (r = TovixAlgCoreSpeechenhIccSigenhCombpfMiccombReset(ps->psMiccomb)) != 0)
+        return r;
+    if (ps->bEnabledPost && (r = TovixAlgCoreSpeechenhIccSigenhCombpfPostReset(ps->psPost)) != 0)
+        return r;
+    return 0;
+}
+
+int TovixAlgCoreSpeechenhIccSigenhCombpfFree(tTovixAlgCoreSpeechenhIccSigenhCombpf* ps)
+{
+    if (ps == nullptr)
+        return 0;
+    freeChildren(ps);
+    return TovixAlgCoreModuleDestroy(&kType, ps);
+}

@@ -1,0 +1,238 @@
+#include "core/speechenh/icc/sigenh/standins.h"
+
+#include "core/runtime/module_type.h"
+
+namespace
+{
+
+// Type, creation and release of one stand-in (key and long name as the
+// module it stands for).
+#define SIGENH_STANDIN(T, name, key, longName)                                                                  \
+    const tTovixAlgCoreModuleType kType##name =                                                                 \
+        TOVIX_MODULE_TYPE(T, key, longName, TOVIX_MODULE_PROFILER_UNDER_PARENT, nullptr, 0, nullptr, 0);       \
+    T* create##name(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, T_INT iFrameshift,   \
+                    T_FLOAT fSampleRate)                                                                        \
+    {                                                                                                           \
+        return TovixAlgCoreModuleCreate<T>(&kType##name, psMem, psProfiler, iFrameshift, fSampleRate);         \
+    }                                                                                                           \
+    int destroy##name(T* ps)                                                                                    \
+    {                                                                                                           \
+        return TovixAlgCoreModuleDestroy(&kType##name, ps);                                                     \
+    }
+
+SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhLocadv, Locadv, "Locadv", "Advanced localization")
+SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet, Instatdet, "Combpf instatdet",
+               "Combpf instationary noise detection")
+SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfLoc, Loc, "Combpf loc", "Combpf localization")
+SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest, HeadOri, "Combpf headoriest",
+               "Combpf head orientation estimation")
+SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay, Delay, "Miccomb delay", "Miccomb delay compensation")
+SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalib, Calib, "Miccomb calib", "Miccomb calibration")
+SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc, Adaptc, "Miccomb adaptc",
+               "Miccomb adaptation control")
+SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbf, Fixedbf, "Miccomb fixedbf",
+               "Miccomb fixed beamformer")
+SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock, Block, "Miccomb block", "Miccomb blocking matrix")
+SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc, Interfc, "Miccomb interfc",
+               "Miccomb interference canceller")
+SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest, Resinterfest, "Miccomb resinterfest",
+               "Miccomb residual interference estimation")
+
+}  // namespace
+
+tTovixAlgCoreSpeechenhIccSigenhLocadv* TovixAlgCoreSpeechenhIccSigenhLocadvInit(
+    const tTovixAlgCoreConfig*, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, T_INT,
+    T_INT, T_FLOAT fSampleRate, T_INT iFrameshift, T_INT)
+{
+    return createLocadv(psMem, psProfiler, iFrameshift, fSampleRate);
+}
+void TovixAlgCoreSpeechenhIccSigenhLocadvProcess(tTovixAlgCoreSpeechenhIccSigenhLocadv*, tTovixAlgCoreComplex**) {}
+int TovixAlgCoreSpeechenhIccSigenhLocadvReset(tTovixAlgCoreSpeechenhIccSigenhLocadv*) { return 0; }
+int TovixAlgCoreSpeechenhIccSigenhLocadvFree(tTovixAlgCoreSpeechenhIccSigenhLocadv* ps) { return destroyLocadv(ps); }
+
+tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet* TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetInit(
+    tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, const tTovixAlgCoreConfig*,
+    T_INT iFrameshift, T_FLOAT fSampleRate, T_INT, T_INT, T_INT, T_INT, T_INT)
+{
+    return createInstatdet(psMem, psProfiler, iFrameshift, fSampleRate);
+}
+void TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetProcess(tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet*,
+                                                          tTovixAlgCoreComplex**, T_FLOAT**, T_FLOAT**, T_FLOAT**,
+                                                          T_BOOL**, T_BOOL*)
+{
+}
+int TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetReset(tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet*) { return 0; }
+int TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetFree(tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet* ps)
+{
+    return destroyInstatdet(ps);
+}
+
+tTovixAlgCoreSpeechenhIccSigenhCombpfLoc* TovixAlgCoreSpeechenhIccSigenhCombpfLocInit(
+    const tTovixAlgCoreConfig*, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, T_INT, T_INT,
+    T_FLOAT fSampleRate, T_INT iFrameshift, T_INT, T_INT, T_INT)
+{
+    return createLoc(psMem, psProfiler, iFrameshift, fSampleRate);
+}
+void TovixAlgCoreSpeechenhIccSigenhCombpfLocProcess(tTovixAlgCoreSpeechenhIccSigenhCombpfLoc*, tTovixAlgCoreComplex**,
+                                                    T_BOOL, T_INT, T_BOOL, const T_BOOL*, T_FLOAT**)
+{
+}
+int TovixAlgCoreSpeechenhIccSigenhCombpfLocReset(tTovixAlgCoreSpeechenhIccSigenhCombpfLoc*) { return 0; }
+int TovixAlgCoreSpeechenhIccSigenhCombpfLocFree(tTovixAlgCoreSpeechenhIccSigenhCombpfLoc* ps) { return destroyLoc(ps); }
+
+tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest* TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestInit(
+    tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, const tTovixAlgCoreConfig*,
+    T_INT iFrameshift, T_FLOAT fSampleRate, T_INT, T_INT, T_INT, T_INT, T_INT)
+{
+    return createHeadOri(psMem, psProfiler, iFrameshift, fSampleRate);
+}
+void TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestProcess(
+    tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest*, tTovixAlgCoreComplex**, T_FLOAT**, T_FLOAT**, T_FLOAT*)
+{
+}
+int TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestReset(tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest*)
+{
+    return 0;
+}
+int TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestFree(tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest* ps)
+{
+    return destroyHeadOri(ps);
+}
+
+tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayInit(
+    const tTovixAlgCoreConfig*, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, T_INT, T_INT,
+    T_FLOAT fSampleRate, T_INT iFrameshift, T_INT, T_INT, T_INT, T_BOOL**)
+{
+    return createDelay(psMem, psProfiler, iFrameshift, fSampleRate);
+}
+void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayProcess(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay*,
+                                                             tTovixAlgCoreComplex**, T_FLOAT**, tTovixAlgCoreComplex**)
+{
+}
+int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayReset(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay*) { return 0; }
+int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayFree(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay* ps)
+{
+    return destroyDelay(ps);
+}
+
+tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalib* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalibInit(
+    const tTovixAlgCoreConfig*, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, T_INT, T_INT,
+    T_FLOAT fSampleRate, T_INT iFrameshift, T_INT, T_INT, T_BOOL**, T_INT, T_INT)
+{
+    return createCalib(psMem, psProfiler, iFrameshift, fSampleRate);
+}
+void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalibProcess(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalib*, T_BOOL,
+                                                             T_FLOAT, const T_BOOL*, tTovixAlgCoreComplex**,
+                                                             tTovixAlgCoreComplex**)
+{
+}
+int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalibFree(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalib* ps)
+{
+    return destroyCalib(ps);
+}
+
+tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcInit(
+    const tTovixAlgCoreConfig*, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, T_INT, T_INT,
+    T_FLOAT fSampleRate, T_INT iFrameshift, T_INT, T_INT, const T_INT*, T_INT, T_INT)
+{
+    return createAdaptc(psMem, psProfiler, iFrameshift, fSampleRate);
+}
+void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcProcess(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc*,
+                                                              tTovixAlgCoreSpeechenhIccSigenhTalkerActivity*, T_BOOL*,
+                                                              const T_BOOL*, tTovixAlgCoreComplex*,
+                                                              tTovixAlgCoreComplex**, T_BOOL*, T_BOOL*)
+{
+}
+int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcReset(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc*) { return 0; }
+int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcFree(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc* ps)
+{
+    return destroyAdaptc(ps);
+}
+
+tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbf* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbfInit(
+    const tTovixAlgCoreConfig*, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, T_INT, T_INT,
+    T_FLOAT fSampleRate, T_INT iFrameshift, T_INT, T_INT, T_BOOL**, T_INT, T_INT, T_INT)
+{
+    return createFixedbf(psMem, psProfiler, iFrameshift, fSampleRate);
+}
+void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbfProcess(
+    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbf*, tTovixAlgCoreSpeechenhIccSigenhTalkerActivity*,
+    tTovixAlgCoreComplex**, T_FLOAT**, T_FLOAT**, const T_BOOL*, tTovixAlgCoreComplex*, T_FLOAT**, T_FLOAT**,
+    T_FLOAT**, T_FLOAT*, T_FLOAT*, T_FLOAT*, T_BOOL, T_BOOL**, T_BOOL*, T_INT, T_FLOAT)
+{
+}
+int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbfReset(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbf*) { return 0; }
+int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbfFree(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbf* ps)
+{
+    return destroyFixedbf(ps);
+}
+
+tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockInit(
+    const tTovixAlgCoreConfig*, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, T_INT, T_INT,
+    T_FLOAT fSampleRate, T_INT iFrameshift, const T_INT*, T_INT, T_INT iMiccombType, T_INT, T_INT)
+{
+    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock* ps = createBlock(psMem, psProfiler, iFrameshift, fSampleRate);
+    if (ps != nullptr)
+        ps->iMiccombType = iMiccombType;
+    return ps;
+}
+void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockProcessFixed(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock*,
+                                                                  const T_BOOL*, tTovixAlgCoreComplex**,
+                                                                  tTovixAlgCoreComplex**)
+{
+}
+void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockProcessAdaptive(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock*,
+                                                                     T_BOOL, const T_BOOL*, tTovixAlgCoreComplex**,
+                                                                     tTovixAlgCoreComplex*, tTovixAlgCoreComplex**)
+{
+}
+int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockReset(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock*) { return 0; }
+int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockFree(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock* ps)
+{
+    return destroyBlock(ps);
+}
+
+tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcInit(
+    const tTovixAlgCoreConfig*, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, T_INT, T_INT,
+    T_FLOAT fSampleRate, T_INT iFrameshift, const T_INT*, T_INT, T_INT iMiccombType, T_INT, T_INT)
+{
+    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc* ps = createInterfc(psMem, psProfiler, iFrameshift, fSampleRate);
+    if (ps != nullptr)
+        ps->iMiccombType = iMiccombType;
+    return ps;
+}
+void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcProcess(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc*,
+                                                               T_BOOL, const T_BOOL*, tTovixAlgCoreComplex*,
+                                                               tTovixAlgCoreComplex**, tTovixAlgCoreComplex*,
+                                                               tTovixAlgCoreComplex*, const T_BOOL*)
+{
+}
+int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcReset(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc*) { return 0; }
+int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcFree(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc* ps)
+{
+    return destroyInterfc(ps);
+}
+
+tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfestInit(
+    const tTovixAlgCoreConfig*, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, T_INT, T_INT,
+    T_FLOAT fSampleRate, T_INT iFrameshift, T_INT iMiccombType, const T_INT*)
+{
+    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest* ps =
+        createResinterfest(psMem, psProfiler, iFrameshift, fSampleRate);
+    if (ps != nullptr)
+        ps->iMiccombType = iMiccombType;
+    return ps;
+}
+void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfestProcess(
+    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest*, const T_BOOL*, const T_BOOL*, tTovixAlgCoreComplex*,
+    tTovixAlgCoreComplex**, tTovixAlgCoreComplex*, T_FLOAT*)
+{
+}
+int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfestReset(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest*)
+{
+    return 0;
+}
+int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfestFree(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest* ps)
+{
+    return destroyResinterfest(ps);
+}

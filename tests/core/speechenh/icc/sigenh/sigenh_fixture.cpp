@@ -1,0 +1,48 @@
+#include "sigenh_fixture.h"
+
+#include "core/runtime/resman.h"
+
+void SigenhTest::SetUp()
+{
+    TovixAlgCoreResmanSetDefaults();
+    psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+    ASSERT_NE(psRoot, nullptr);
+    psRootProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
+    ASSERT_NE(psRootProfiler, nullptr);
+    ASSERT_TRUE(m_dir.isValid());
+    m_folder = m_dir.path().toStdString() + "/";
+    m_config.reset(new ScopedConfigPath(m_folder));
+}
+
+void SigenhTest::TearDown()
+{
+    m_config.reset();
+    if (psRootProfiler != nullptr)
+        TovixAlgCoreProfilerDeinit(psRootProfiler, psRoot);
+    if (psRoot != nullptr)
+    {
+        EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
+    }
+}
+
+tTovixAlgCoreConfig* SigenhTest::load(const std::string& text)
+{
+    writeFileBytes(m_folder + "speechenh_icc.ini", text);
+    tTovixAlgCoreConfig* psConfig = TovixAlgCoreConfigLoad("speechenh_icc.ini");
+    EXPECT_NE(psConfig, nullptr);
+    return psConfig;
+}
+
+SeatBuffers::SeatBuffers(const std::vector<int>& seatsPerRow, int K)
+{
+    for (int n : seatsPerRow)
+    {
+        seats.emplace_back(n > 0 ? n : 1, K);
+        flagData.emplace_back(static_cast<size_t>(n > 0 ? n : 1), T_BOOL(0));
+    }
+    for (size_t r = 0; r < seats.size(); ++r)
+    {
+        rowPtrs.push_back(seats[r].ptr());
+        flagRows.push_back(flagData[r].data());
+    }
+}

@@ -1,0 +1,80 @@
+#ifndef TOVIX_TESTS_CORE_SPEECHENH_ICC_SIGENH_SIGENH_FIXTURE_H
+#define TOVIX_TESTS_CORE_SPEECHENH_ICC_SIGENH_SIGENH_FIXTURE_H
+// Shared set-up of the signal-enhancement tests: a root memory context with
+// its profiler record (the teardown checks that nothing leaked), a temporary
+// configuration folder in which "speechenh_icc.ini" is written and read back
+// through the core's reader, and rows of spectra with the pointer views the
+// processing functions take.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/runtime/config.h"
+#include "core/runtime/memman.h"
+#include "core/runtime/profiler.h"
+#include "core/runtime/types.h"
+#include "test_support.h"
+
+class SigenhTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Writes the text as "speechenh_icc.ini" and loads it (free with
+    // TovixAlgCoreConfigFree).
+    tTovixAlgCoreConfig* load(const std::string& text);
+    tTovixAlgCoreMemManagement* psRoot = nullptr;
+    tTovixAlgCoreProfiler* psRootProfiler = nullptr;
+    QTemporaryDir m_dir;
+    std::string m_folder;
+    std::unique_ptr<ScopedConfigPath> m_config;
+};
+
+// Complex rows [rows][cols].
+struct CxRows
+{
+    CxRows(int iRows, int iCols)
+        : data(static_cast<size_t>(iRows), std::vector<tTovixAlgCoreComplex>(static_cast<size_t>(iCols),
+                                                                              tTovixAlgCoreComplex{0.0f, 0.0f})),
+          rows(static_cast<size_t>(iRows))
+    {
+        for (size_t r = 0; r < data.size(); ++r)
+            rows[r] = data[r].data();
+    }
+    tTovixAlgCoreComplex** ptr() { return rows.data(); }
+    std::vector<std::vector<tTovixAlgCoreComplex>> data;
+    std::vector<tTovixAlgCoreComplex*> rows;
+};
+
+template <typename T>
+struct Rows
+{
+    Rows(int iRows, int iCols, T value = T())
+        : data(static_cast<size_t>(iRows), std::vector<T>(static_cast<size_t>(iCols), value)),
+          rows(static_cast<size_t>(iRows))
+    {
+        for (size_t r = 0; r < data.size(); ++r)
+            rows[r] = data[r].data();
+    }
+    T** ptr() { return rows.data(); }
+    std::vector<std::vector<T>> data;
+    std::vector<T*> rows;
+};
+
+// Seat outputs [row][seat][K] and voice flags [row][seat] of a seat layout.
+struct SeatBuffers
+{
+    SeatBuffers(const std::vector<int>& seatsPerRow, int K);
+    tTovixAlgCoreComplex*** out() { return rowPtrs.data(); }
+    T_BOOL** flags() { return flagRows.data(); }
+    std::vector<CxRows> seats;
+    std::vector<tTovixAlgCoreComplex**> rowPtrs;
+    std::vector<std::vector<T_BOOL>> flagData;
+    std::vector<T_BOOL*> flagRows;
+};
+
+#endif

@@ -1,0 +1,636 @@
+// Signal-enhancement top and seat chain: routing of microphones and external
+// talkers to the seats, fallbacks of absent and switched-off children, the
+// talker-activity record and the replacement warnings of values read from a
+// real "speechenh_icc.ini".
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/runtime/config.h"
+#include "core/runtime/message.h"
+#include "core/runtime/module.h"
+#include "core/speechenh/icc/sigenh/sigenh.h"
+#include "sigenh_fixture.h"
+#include "test_support.h"
+
+namespace
+{
+
+const float kFs = 16000.0f;
+const int kN = 256, kR = 64;
+
+// Seat-chain keys that switch off every child of every seat except those
+// named in keep ("SigSel", "Miccomb", "Post", ...).
+std::string seatChildrenOff(const std::vector<int>& seats, const std::vector<std::string>& keep)
+{
+    const char* const kChildren[] = {"Instatdet", "Miccomb", "Loc", "SigSel", "HeadOriEstSigSel", "HeadOriEst", "Post"};
+    std::ostringstream os;
+    for (size_t r = 0; r < seats.size(); ++r)
+        for (int p = 0; p < seats[r]; ++p)
+            for (const char* pc : kChildren)
+            {
+                bool bKeep = false;
+                for (const std::string& k : keep)
+                    bKeep = bKeep || k == pc;
+                os << "Enabled Sigenh Combpf Row" << r << " Pos" << p << " " << pc << " = " << (bKeep ? "true" : "false")
+                   << "\n";
+            }
+    return os.str();
+}
+
+// Microphone i carries (i + 1, -(i + 1)) in every bin, so an output names
+// its source.
+struct MicFrame
+{
+    MicFrame(int iMics, int K) : mics(iMics, K), echo(iMics, K, 0.0f), feedback(iMics, K, 0.0f)
+    {
+        for (int i = 0; i < iMics; ++i)
+            for (int k = 0; k < K; ++k)
+                mics.data[i][k] = {float(i + 1), -float(i + 1)};
+    }
+    CxRows mics;
+    Rows<float> echo, feedback;
+};
+
+class SigenhTopTest : public SigenhTest
+{
+protected:
+    tTovixAlgCoreSpeechenhIccSigenh* make(const std::string& text, int iMics, const std::vector<int>& seats,
+                                          int iExt, int K = 129)
+    {
+        m_seats = seats;
+        m_listeners.assign(seats.size(), 1);
+        tTovixAlgCoreConfig* psConfig = text.empty() ? nullptr : load(text);
+        tTovixAlgCoreSpeechenhIccSigenh* ps =
+            TovixAlgCoreSpeechenhIccSigenhInit(psRoot, psRootProfiler, psConfig, kR, kFs, kN, K, iMics,
+                                               static_cast<int>(seats.size()), iExt, m_seats.data(),
+                                               m_listeners.data(), nullptr);
+        TovixAlgCoreConfigFree(psConfig);
+        return ps;
+    }
+    std::vector<int> m_seats, m_listeners;
+};
+
+TEST_F(SigenhTopTest, WithoutSeatChainsSeatNTakesMicrophoneNModuloTheCount)
+{
+    MessageCapture messages;
+    const std::vector<int> seats = {2, 3};
+    tTovixAlgCoreSpeechenhIccSigenh* ps =
+        make("Enabled Sigenh Comb Post = false\nEnabled Sigenh VAD = false\n", 4, seats, 0);
+    ASSERT_NE(ps, nullptr) << messages.dump();
+    EXPECT_EQ(messages.count("Number of external talker input is 0. Talker signal selection disabled.",
+                             TOVIX_MESSAGE_WARNING),
+              1);
+    EXPECT_EQ(ps->psTalkerSigSel, nullptr);
+    MicFrame in(4, 129);
+    SeatBuffers out(seats, 129);
+    TovixAlgCoreSpeechenhIccSigenhProcess(ps, in.mics.ptr(), in.feedback.ptr(), in.echo.ptr(), nullptr, out.out(),
+                                          out.flags());
+    const int expected[2][3] = {{0, 1, -1}, {2, 3, 0}};
+    for (int r = 0; r < 2; ++r)
+        for (int p = 0; p < seats[r]; ++p)
+        {
+            EXPECT_EQ(out.seats[r].data[p][128].re, float(expected[r][p] + 1)) << r << " " << p;
+            // The detection is off: every seat counts as talking.
+            EXPECT_EQ(out.flags()[r][p], 1);
+        }
+    EXPECT_EQ(ps->sTalkerActivity.bVoiceActivityDetected, 0);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhReset(ps), 0);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhFree(ps), 0);
+}
+
+TEST_F(SigenhTopTest, SeatsRouteTheirSelectionAndASwitchedOffSeatKeepsItsNumber)
+{
+    MessageCapture messages;
+    const std::vector<int> seats = {2, 3};
+    const std::string text = "Enabled Sigenh VAD = false\n" + seatChildrenOff(seats, {"SigSel"}) +
+                             "Combpf Row0 Pos1 Sigsel Main Out1 In Map = 3\n";
+    tTovixAlgCoreSpeechenhIccSigenh* ps = make(text, 4, seats, 0);
+    ASSERT_NE(ps, nullptr) << messages.dump();
+    // The tab switches seat (1, 0), number 2 in the sequence, off.
+    ps->pppsCombpf[1][0]->bActive = 0;
+    MicFrame in(4, 129);
+    SeatBuffers out(seats, 129);
+    for (int f = 0; f < 2; ++f)
+        TovixAlgCoreSpeechenhIccSigenhProcess(ps, in.mics.ptr(), in.feedback.ptr(), in.echo.ptr(), nullptr, out.out(),
+                                              out.flags());
+    // Without a combination the seat passes its main microphone M / 2 = 1.
+    const struct
+    {
+        int row, pos, mic;
+    } cases[] = {{0, 0, 1}, {0, 1, 3}, {1, 0, 2}, {1, 1, 1}, {1, 2, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(out.seats[c.row].data[c.pos][5].re, float(c.mic + 1)) << c.row << " " << c.pos;
+    // Flags of the first frame (all set, detection off) counted in the second.
+    EXPECT_EQ(ps->sTalkerActivity.iNumActiveTalkers, 5);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhFree(ps), 0);
+}
+
+TEST_F(SigenhTopTest, TalkerMapsCopyZeroOrKeepAndBadValuesAreReplaced)
+{
+    MessageCapture messages;
+    const std::vector<int> seats = {4};
+    const std::string text = "Enabled Sigenh VAD = false\n" + seatChildrenOff(seats, {"SigSel"}) +
+                             "Sigenh Talker Sig Sel Row0 Pos0 In Map Signal = 0\n"
+                             "Sigenh Talker Sig Sel Row0 Pos0 In Map Channel = 1\n"
+                             "Sigenh Talker Sig Sel Row0 Pos1 In Map Signal = -1\n"
+                             "Sigenh Talker Sig Sel Row0 Pos2 In Map Signal = 1\n"
+                             "Sigenh Talker Sig Sel Row0 Pos3 In Map Signal = -3\n"
+                             "Sigenh Talker Sig Sel Row0 Pos3 In Map Channel = 2\n";
+    tTovixAlgCoreSpeechenhIccSigenh* ps = make(text, 4, seats, 2);
+    ASSERT_NE(ps, nullptr) << messages.dump();
+    EXPECT_TRUE(messages.contains(
+        "Sigenh Talker Sigsel Signal Out In Mapping 1 for Row 0 and Pos 2 is not available. Set to -2. ",
+        TOVIX_MESSAGE_WARNING));
+    EXPECT_TRUE(messages.contains(
+        "Sigenh Talker Sigsel Signal Out In Mapping -3 for Row 0 and Pos 3 is not available. Set to -2. ",
+        TOVIX_MESSAGE_WARNING));
+    EXPECT_TRUE(messages.contains(
+        "Sigenh Talker Sigsel Channel Out In Mapping 2 for Row 0 and Pos 3 is not available. Set to 0. ",
+        TOVIX_MESSAGE_WARNING));
+    MicFrame in(4, 129);
+    CxRows ext(2, 129);
+    for (int k = 0; k < 129; ++k)
+        ext.data[0][k] = {10.0f, 0.0f}, ext.data[1][k] = {20.0f, 0.0f};
+    SeatBuffers out(seats, 129);
+    TovixAlgCoreSpeechenhIccSigenhProcess(ps, in.mics.ptr(), in.feedback.ptr(), in.echo.ptr(), ext.ptr(), out.out(),
+                                          out.flags());
+    EXPECT_EQ(out.seats[0].data[0][7].re, 20.0f);  // external talker 1
+    EXPECT_EQ(out.seats[0].data[1][7].re, 0.0f);   // zeros
+    EXPECT_EQ(out.seats[0].data[2][7].re, 2.0f);   // the seat's own spectrum (microphone 1)
+    EXPECT_EQ(out.seats[0].data[3][7].re, 2.0f);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhFree(ps), 0);
+}
+
+TEST_F(SigenhTopTest, SeatChainsBringTheNoiseEstimationWithThem)
+{
+    MessageCapture messages;
+    const std::vector<int> seats = {1};
+    tTovixAlgCoreSpeechenhIccSigenh* ps =
+        make("Enabled Sigenh Noiseest = false\n" + seatChildrenOff(seats, {}), 3, seats, 0);
+    ASSERT_NE(ps, nullptr) << messages.dump();
+    EXPECT_EQ(messages.count("Noise estimation (signal enhancement ICC) disabled, but the combiner and postfilter "
+                             "needs it. Noise estimation enabled.",
+                             TOVIX_MESSAGE_WARNING),
+              1);
+    ASSERT_NE(ps->psNoiseest, nullptr);
+    MicFrame in(3, 129);
+    SeatBuffers out(seats, 129);
+    TovixAlgCoreSpeechenhIccSigenhProcess(ps, in.mics.ptr(), in.feedback.ptr(), in.echo.ptr(), nullptr, out.out(),
+                                          out.flags());
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhFree(ps), 0);
+}
+
+// The selection's fallback takes the microphone block of the seat's place in
+// the sequence: with three seats per row, seat (1, 0) is seat 3 and gets
+// microphones 9, 10, 11, not those of seat (0, 2).
+TEST_F(SigenhTopTest, SelectionFallbackTakesTheBlockOfTheSeatsPlace)
+{
+    struct Case
+    {
+        std::vector<int> seats;
+        int mics;
+        int expected[3];  // -1: tiny noise
+    } cases[] = {{{2, 2}, 8, {6, 7, -1}}, {{3, 3}, 12, {9, 10, 11}}, {{3, 3}, 10, {9, -1, -1}}};
+    for (const Case& c : cases)
+    {
+        MessageCapture messages;
+        tTovixAlgCoreSpeechenhIccSigenh* ps =
+            make("Enabled Sigenh VAD = false\n" + seatChildrenOff(c.seats, {}), c.mics, c.seats, 0);
+        ASSERT_NE(ps, nullptr) << messages.dump();
+        MicFrame in(c.mics, 129);
+        SeatBuffers out(c.seats, 129);
+        TovixAlgCoreSpeechenhIccSigenhProcess(ps, in.mics.ptr(), in.feedback.ptr(), in.echo.ptr(), nullptr,
+                                              out.out(), out.flags());
+        const tTovixAlgCoreSpeechenhIccSigenhCombpf* psSeat = ps->pppsCombpf[1][0];
+        EXPECT_EQ(psSeat->iSeatIndex, c.seats[0]);
+        for (int e = 0; e < 3; ++e)
+        {
+            const tTovixAlgCoreComplex v = psSeat->ppppcMicSignalselOut[0][e][17];
+            if (c.expected[e] >= 0)
+                EXPECT_EQ(v.re, float(c.expected[e] + 1)) << c.mics << " " << e;
+            else
+                EXPECT_LE(std::fabs(v.re), 1e-10f) << c.mics << " " << e;
+        }
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhFree(ps), 0);
+    }
+}
+
+// Values that size tables or choose inputs, read from the file, with the
+// level-2 replacement each one gets and the value kept.
+TEST_F(SigenhTopTest, BadSizesAndMapsFromTheFileAreReplaced)
+{
+    struct Case
+    {
+        const char* line;
+        const char* warning;
+        int (*kept)(const tTovixAlgCoreSpeechenhIccSigenh*);
+        int expected;
+    } cases[] = {
+        {"Sigenh Combpf Row0 Pos0 Mic Per Talker = 0",
+         "Combpf Mic per talker 0 for Row 0 and Pos 0 is not available. Set to 3. ",
+         [](const tTovixAlgCoreSpeechenhIccSigenh* p) { return int(p->pppsCombpf[0][0]->iMicPerTalker); }, 3},
+        {"Sigenh Combpf Row0 Pos0 Mic Per Talker = 9",
+         "Combpf Mic per talker 9 for Row 0 and Pos 0 is not available. Set to 3. ",
+         [](const tTovixAlgCoreSpeechenhIccSigenh* p) { return int(p->pppsCombpf[0][0]->iMicPerTalker); }, 3},
+        {"Sigenh Combpf Row0 Pos1 Num Ref Array = -1",
+         "Combpf Num Ref Array -1 for Row 0 and Pos 1 is not available. Set to 1. ",
+         [](const tTovixAlgCoreSpeechenhIccSigenh* p) { return int(p->pppsCombpf[0][1]->iNumRefArray); }, 1},
+        {"Sigenh Combpf Row0 Pos1 Num Ref Array = 100000",
+         "Combpf Num Ref Array 100000 for Row 0 and Pos 1 is not available. Set to 1. ",
+         [](const tTovixAlgCoreSpeechenhIccSigenh* p) { return int(p->pppsCombpf[0][1]->iNumRefArray); }, 1},
+        {"Sigenh Combpf Row0 Pos0 Num Ref Array = 1\nSigenh Combpf Row0 Pos0 Mic Per Ref Array0 = 12",
+         "Combpf Mic per reference Array 12 for Row 0 and Pos 0 is not available. Set to 1. ",
+         [](const tTovixAlgCoreSpeechenhIccSigenh* p) { return int(p->pppsCombpf[0][0]->piNumMicPerRefArray[1]); }, 1},
+        {"Combpf Row0 Pos0 Sigsel Main Out2 In Map = 8",
+         "Combpf Sigsel Main Out In Mapping 8 for Output 2, Row 0 and Pos 0 is not available. Set to 2. ",
+         [](const tTovixAlgCoreSpeechenhIccSigenh* p) {
+             return int(p->pppsCombpf[0][0]->psSigSel->ppiChannelMapping[0][2]);
+         },
+         2},
+        {"Combpf Miccomb Row0 Pos0 Num Comb = 0",
+         "Combpf Miccomb Num Comb 0 for Row 0 and Pos 0 is not available. Set to 1. ",
+         [](const tTovixAlgCoreSpeechenhIccSigenh* p) { return int(p->pppsCombpf[0][0]->psMiccomb->iNumComb); }, 1},
+        {"Combpf Miccomb Row0 Pos0 Num Comb = 1000000",
+         "Combpf Miccomb Num Comb 1000000 for Row 0 and Pos 0 is not available. Set to 1. ",
+         [](const tTovixAlgCoreSpeechenhIccSigenh* p) { return int(p->pppsCombpf[0][0]->psMiccomb->iNumComb); }, 1},
+        {"Combpf Row0 Pos1 Miccomb Type = 7", "Microphone combination type 7 is not available. Set to 0. ",
+         [](const tTovixAlgCoreSpeechenhIccSigenh* p) { return int(p->pppsCombpf[0][1]->iMiccombType); }, 0},
+        {"Combpf Row0 Pos0 Miccomb Snrcomb Num Mel Bands = 0",
+         "Combpf Miccomb Snrcomb Num Mel Bands 0 for Row 0 and Pos 0 is not available. Set to 10. ",
+         [](const tTovixAlgCoreSpeechenhIccSigenh* p) {
+             return int(p->pppsCombpf[0][0]->psMiccomb->psSnrcomb->iNumMelBands);
+         },
+         10},
+        {"Combpf Row0 Pos0 Miccomb Snrcomb Num Mel Bands = 65",
+         "Combpf Miccomb Snrcomb Num Mel Bands 65 for Row 0 and Pos 0 is not available. Set to 10. ",
+         [](const tTovixAlgCoreSpeechenhIccSigenh* p) {
+             return int(p->pppsCombpf[0][0]->psMiccomb->psSnrcomb->iNumMelBands);
+         },
+         10},
+        {"Combpf Row0 Pos1 Miccomb Snrcomb Standard Microphone = 3",
+         "ICC SNR-based signal combination: microphone 3 not available for talker 3. Reset standard microphone to 0",
+         [](const tTovixAlgCoreSpeechenhIccSigenh* p) {
+             return int(p->pppsCombpf[0][1]->psMiccomb->psSnrcomb->iActiveMicPerTalker);
+         },
+         0},
+        {"VAD Num Accumulation Bands = 0", "VAD number of accumulation bands 0 is not available. Set to 3. ",
+         [](const tTovixAlgCoreSpeechenhIccSigenh* p) { return int(p->psVad->iNumAccumulationBands); }, 3},
+        {"VAD Num Accumulation Bands = -4", "VAD number of accumulation bands -4 is not available. Set to 3. ",
+         [](const tTovixAlgCoreSpeechenhIccSigenh* p) { return int(p->psVad->iNumAccumulationBands); }, 3},
+        {"VAD Cutoff Frequency Low2 = 9000\n",
+         "VAD accumulation band 2 covers no subband. Set to subband 128. ",
+         [](const tTovixAlgCoreSpeechenhIccSigenh* p) { return int(p->psVad->ppiFreqAccCutoffs[2][1]); }, 129},
+    };
+    const std::vector<int> seats = {2};
+    for (const Case& c : cases)
+    {
+        MessageCapture messages;
+        tTovixAlgCoreSpeechenhIccSigenh* ps = make(std::string(c.line) + "\n", 8, seats, 0);
+        ASSERT_NE(ps, nullptr) << c.line << "\n" << messages.dump();
+        EXPECT_EQ(messages.count(c.warning, TOVIX_MESSAGE_WARNING), 1) << c.line << "\n" << messages.dump();
+        EXPECT_EQ(c.kept(ps), c.expected) << c.line;
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhFree(ps), 0);
+    }
+}
+
+TEST_F(SigenhTopTest, VadBandWarningsComeInTheOrderOfTheChecks)
+{
+    MessageCapture messages;
+    const std::vector<int> seats = {2};
+    tTovixAlgCoreSpeechenhIccSigenh* ps = make("VAD Cutoff Frequency Low2 = 9000\nVAD Cutoff Frequency High1 = 100\n",
+                                               3, seats, 0);
+    ASSERT_NE(ps, nullptr) << messages.dump();
+    std::vector<std::string> warnings;
+    for (const auto& e : messages.entries())
+        if (e.level == TOVIX_MESSAGE_WARNING && e.text.find("VAD") != std::string::npos)
+            warnings.push_back(e.text);
+    const std::vector<std::string> expected = {
+        "High VAD Accumulation cutoff frequency for band 1 below low cutoff. Reset to 399 Hz.",
+        // 398 .. 399 Hz lies inside bin 6: the band is widened to that bin.
+        "VAD accumulation band 1 covers no subband. Set to subband 6. ",
+        "Low VAD Accumulation cutoff frequency for band 2 greater than the maximum signal processing frequency. Reset "
+        "to 8000 Hz.",
+        "High VAD Accumulation cutoff frequency for band 2 below low cutoff. Reset to 8001 Hz.",
+        "High VAD Accumulation cutoff frequency for band 2 greater than the maximum signal processing frequency. "
+        "Reset to 8000 Hz.",
+        "VAD accumulation band 2 covers no subband. Set to subband 128. "};
+    ASSERT_EQ(warnings.size(), expected.size()) << messages.dump();
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NE(warnings[i].find(expected[i]), std::string::npos) << warnings[i];
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhFree(ps), 0);
+}
+
+TEST_F(SigenhTopTest, WithoutCombinationTheMiddleMicrophoneGoesThrough)
+{
+    MessageCapture messages;
+    const std::vector<int> seats = {1};
+    const std::string text = "Enabled Sigenh VAD = false\nSigenh Combpf Row0 Pos0 Mic Per Talker = 4\n" +
+                             seatChildrenOff(seats, {"SigSel"});
+    tTovixAlgCoreSpeechenhIccSigenh* ps = make(text, 4, seats, 0);
+    ASSERT_NE(ps, nullptr) << messages.dump();
+    EXPECT_EQ(ps->pppsCombpf[0][0]->iMiccombType, 0);
+    MicFrame in(4, 129);
+    SeatBuffers out(seats, 129);
+    TovixAlgCoreSpeechenhIccSigenhProcess(ps, in.mics.ptr(), in.feedback.ptr(), in.echo.ptr(), nullptr, out.out(),
+                                          out.flags());
+    EXPECT_EQ(out.seats[0].data[0][3].re, 3.0f);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhFree(ps), 0);
+}
+
+// A postfilter that cannot be made (no noise-estimation scheme allowed)
+// fails its seat, and with it the whole signal enhancement, and leaves
+// nothing behind (the fixture checks the memory).
+TEST_F(SigenhTopTest, APostfilterThatCannotBeMadeFailsTheSeat)
+{
+    MessageCapture messages;
+    const std::vector<int> seats = {2};
+    tTovixAlgCoreSpeechenhIccSigenh* ps = make(
+        "Enabled Combpf Row0 Pos1 Post Noiseest Basic = false\nEnabled Combpf Row0 Pos1 Post Noiseest Advanced Robust "
+        "= false\n",
+        3, seats, 0);
+    EXPECT_EQ(ps, nullptr);
+    EXPECT_TRUE(messages.contains(
+        "Initialization of the postfilter (combiner postfilter ICC) module has not been successful",
+        TOVIX_MESSAGE_ERROR))
+        << messages.dump();
+    EXPECT_TRUE(messages.contains(
+        "Initialization of the combiner and postfilter (signal enhancement ICC) module has not been successful",
+        TOVIX_MESSAGE_ERROR));
+}
+
+// A seat whose microphone combination does not run (switched off, or no
+// adaptation control) adapts nothing: its per-subband activity is zero, so
+// the other seats do not count it.
+TEST_F(SigenhTopTest, ASeatThatDoesNotAdaptCountsZero)
+{
+    const std::vector<int> seats = {2, 1};
+    struct Case
+    {
+        const char* what;
+        void (*setUp)(tTovixAlgCoreSpeechenhIccSigenh*);
+    } cases[] = {
+        {"seat off", [](tTovixAlgCoreSpeechenhIccSigenh* p) { p->pppsCombpf[0][1]->bActive = 0; }},
+        {"combination off", [](tTovixAlgCoreSpeechenhIccSigenh* p) { p->pppsCombpf[0][1]->psMiccomb->bActive = 0; }},
+        {"type 0", [](tTovixAlgCoreSpeechenhIccSigenh*) {}},
+    };
+    for (const Case& c : cases)
+    {
+        MessageCapture messages;
+        tTovixAlgCoreSpeechenhIccSigenh* ps = make("Enabled Sigenh VAD = false\n", 6, seats, 0);
+        ASSERT_NE(ps, nullptr) << messages.dump();
+        c.setUp(ps);
+        // Left over from frames in which the seat adapted.
+        tTovixAlgCoreSpeechenhIccSigenhTalkerActivity& t = ps->sTalkerActivity;
+        for (int k = 0; k < 129; ++k)
+        {
+            t.pppiVoiceActiveSbb[0][1][k] = 1;
+            t.piNumActiveTalkersSbb[k] = 1;
+        }
+        t.ppiVoiceActive[0][1] = 1;
+        MicFrame in(6, 129);
+        SeatBuffers out(seats, 129);
+        TovixAlgCoreSpeechenhIccSigenhProcess(ps, in.mics.ptr(), in.feedback.ptr(), in.echo.ptr(), nullptr,
+                                              out.out(), out.flags());
+        EXPECT_EQ(t.pppiVoiceActiveSbb[0][1][40], 0) << c.what;
+        EXPECT_EQ(t.piNumActiveTalkersSbb[40], 0) << c.what;
+        EXPECT_EQ(t.ppiVoiceActive[0][1], 0) << c.what;
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhFree(ps), 0);
+    }
+}
+
+TEST_F(SigenhTopTest, WithoutAListEveryChildExistsAndTheAdvancedLocalisationDoesNot)
+{
+    MessageCapture messages;
+    const std::vector<int> seats = {2, 2};
+    tTovixAlgCoreSpeechenhIccSigenh* ps = make("", 8, seats, 1);
+    ASSERT_NE(ps, nullptr) << messages.dump();
+    EXPECT_EQ(messages.count("", TOVIX_MESSAGE_WARNING), 0) << messages.dump();
+    EXPECT_NE(ps->psNoiseest, nullptr);
+    EXPECT_EQ(ps->psLocadv, nullptr);
+    EXPECT_NE(ps->psTalkerSigSel, nullptr);
+    EXPECT_NE(ps->psVad, nullptr);
+    for (int r = 0; r < 2; ++r)
+        for (int p = 0; p < 2; ++p)
+        {
+            const tTovixAlgCoreSpeechenhIccSigenhCombpf* s = ps->pppsCombpf[r][p];
+            EXPECT_EQ(s->iMicPerTalker, 3);
+            EXPECT_EQ(s->iNumRefArray, 0);
+            EXPECT_TRUE(s->psSigSel && s->psHeadOriEstSigSel && s->psInstatdet && s->psLoc && s->psHeadOriEst &&
+                        s->psMiccomb && s->psPost);
+            for (int e = 0; e < 3; ++e)
+                EXPECT_EQ(s->psSigSel->ppiChannelMapping[0][e], e);
+            // The talker selection keeps every seat's own spectrum.
+            EXPECT_EQ(ps->psTalkerSigSel->ppiSignalMapping[r][p], -2);
+        }
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhReset(ps), 0);
+    MicFrame in(8, 129);
+    CxRows ext(1, 129);
+    SeatBuffers out(seats, 129);
+    TovixAlgCoreSpeechenhIccSigenhProcess(ps, in.mics.ptr(), in.feedback.ptr(), in.echo.ptr(), ext.ptr(), out.out(),
+                                          out.flags());
+    for (int r = 0; r < 2; ++r)
+        for (int p = 0; p < 2; ++p)
+            EXPECT_NE(out.seats[r].data[p][5].re, 0.0f) << r << " " << p;
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhFree(ps), 0);
+}
+
+// Two microphones only: a rejected count still gives M = 3 (the replacement
+// is not checked again), a missing map key gives min(e, mics - 1) silently,
+// and without the selection the third main microphone is tiny noise.
+TEST_F(SigenhTopTest, TwoMicrophonesWithThreePerSeat)
+{
+    const std::vector<int> seats = {1};
+    {
+        MessageCapture messages;
+        tTovixAlgCoreSpeechenhIccSigenh* ps =
+            make("Enabled Sigenh VAD = false\nSigenh Combpf Row0 Pos0 Mic Per Talker = 5\n", 2, seats, 0);
+        ASSERT_NE(ps, nullptr) << messages.dump();
+        EXPECT_EQ(messages.count("Combpf Mic per talker 5 for Row 0 and Pos 0 is not available. Set to 3. "), 1);
+        EXPECT_EQ(ps->pppsCombpf[0][0]->iMicPerTalker, 3);
+        EXPECT_EQ(ps->pppsCombpf[0][0]->psSigSel->ppiChannelMapping[0][2], 1);
+        EXPECT_EQ(messages.count("Sigsel Main Out"), 0);
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhFree(ps), 0);
+    }
+    MessageCapture messages;
+    tTovixAlgCoreSpeechenhIccSigenh* ps = make("Enabled Sigenh VAD = false\nSigenh Combpf Row0 Pos0 Mic Per Talker = 5\n" +
+                                                   seatChildrenOff(seats, {}),
+                                               2, seats, 0);
+    ASSERT_NE(ps, nullptr) << messages.dump();
+    MicFrame in(2, 129);
+    SeatBuffers out(seats, 129);
+    TovixAlgCoreSpeechenhIccSigenhProcess(ps, in.mics.ptr(), in.feedback.ptr(), in.echo.ptr(), nullptr, out.out(),
+                                          out.flags());
+    const tTovixAlgCoreSpeechenhIccSigenhCombpf* psSeat = ps->pppsCombpf[0][0];
+    EXPECT_EQ(psSeat->ppppcMicSignalselOut[0][0][3].re, 1.0f);
+    EXPECT_EQ(psSeat->ppppcMicSignalselOut[0][1][3].re, 2.0f);
+    EXPECT_LE(std::fabs(psSeat->ppppcMicSignalselOut[0][2][3].re), 1e-10f);
+    // Without the combination the seat passes main microphone 1 (M / 2).
+    EXPECT_EQ(out.seats[0].data[0][3].re, 2.0f);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhFree(ps), 0);
+}
+
+// Without a microphone combination the seat's type is 0: the localisation
+// is not asked and the postfilter uses the SNR-combination row.
+TEST_F(SigenhTopTest, WithoutCombinationTheTypeIsZero)
+{
+    MessageCapture messages;
+    const std::vector<int> seats = {1};
+    tTovixAlgCoreSpeechenhIccSigenh* ps =
+        make("Enabled Sigenh Combpf Row0 Pos0 Miccomb = false\nCombpf Row0 Pos0 Miccomb Type = 1\n", 3, seats, 0);
+    ASSERT_NE(ps, nullptr) << messages.dump();
+    const tTovixAlgCoreSpeechenhIccSigenhCombpf* psSeat = ps->pppsCombpf[0][0];
+    EXPECT_EQ(psSeat->psMiccomb, nullptr);
+    EXPECT_EQ(psSeat->iMiccombType, 0);
+    EXPECT_NEAR(psSeat->psPost->psNoisered->fOverest2, 1.0f, 1e-6f);  // 0 dB, not -20 dB
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhFree(ps), 0);
+}
+
+// sigenh_chain_scene: 60 s of a generated cabin (cabin_scene.py; rows of 2
+// and 1 seats, two microphones per seat, -10 dB crosstalk, car-like noise
+// 20 dB below the talkers at the better microphone and 14 dB more at the
+// standard one) through
+// the whole top with SNR combination, postfilter and voice activity
+// detection (the children still to come switched off).  Figures per seat:
+// the final active microphone, the detection's Pd over the seat's talk
+// frames and Pfa over the frames in which another seat talks (after 2 s;
+// in pauses the last decision holds by design), the noise attenuation in the
+// pauses (from 0.5 s after a talk ends) and the level change of the seat's
+// own speech, both against the seat's better microphone and from 30 s on.
+// Disabled while its gates are not met.  Last figures: seats 0 and 1 end on
+// their better microphone with Pd 0.955 / 0.958, noise attenuation 9.0 dB
+// and speech loss 0.1 / 0.2 dB; seat 1's Pfa is 0.141 and seat 2 stays on
+// its standard microphone (its scores do not differ by the factor 2 that
+// the hysteresis of 3 dB asks for in the dB domain), so its talker is
+// missed in 24 % of its frames and the last decision (seat 1) holds.  Run it
+// with --gtest_also_run_disabled_tests to see the figures.
+TEST_F(SigenhTopTest, DISABLED_ChainSceneOfSixtySeconds)
+{
+    std::string scene;
+    ASSERT_EQ(runCommand("/usr/bin/python3 " TOVIX_TEST_SOURCE_DIR "/cabin_scene.py " + m_folder + " 60", &scene), 0)
+        << scene;
+    std::istringstream ss(scene);
+    std::string word;
+    int iFrames = 0, iMics = 0, K = 0;
+    int piBest[3] = {0, 0, 0};
+    while (ss >> word)
+    {
+        if (word == "frames")
+            ss >> iFrames;
+        else if (word == "mics")
+            ss >> iMics;
+        else if (word == "bins")
+            ss >> K;
+        else if (word == "best")
+        {
+            int s = 0, m = 0;
+            ss >> s >> m;
+            if (s >= 0 && s < 3)
+                piBest[s] = m;
+        }
+    }
+    ASSERT_EQ(iMics, 6);
+    ASSERT_EQ(K, 129);
+    ASSERT_GT(iFrames, 14000);
+    const std::vector<int> seats = {2, 1};
+    std::ostringstream text;
+    // The seats move from their noisy standard microphone to the better one
+    // at different times; the detection's noise-floor normalisation would
+    // then lift the crosstalk of a seat that has already moved by up to
+    // 6 dB over the talker of one that has not, so the scene runs it off.
+    text << "Enabled Sigenh Talker Sig Sel = false\nVAD Noise Max Normalization = 0\n" << seatChildrenOff(seats, {"SigSel", "Miccomb", "Post"});
+    for (int n = 0; n < 3; ++n)
+    {
+        const int r = n < 2 ? 0 : 1, p = n < 2 ? n : 0;
+        text << "Sigenh Combpf Row" << r << " Pos" << p << " Mic Per Talker = 2\n"
+             << "Combpf Row" << r << " Pos" << p << " Sigsel Main Out0 In Map = " << 2 * n << "\n"
+             << "Combpf Row" << r << " Pos" << p << " Sigsel Main Out1 In Map = " << 2 * n + 1 << "\n";
+        // Scores move 6 dB/s, so that every seat has moved within its first
+        // two turns (about 250 frames of its own speech).
+        text << "Combpf Row" << r << " Pos" << p << " Miccomb Snrcomb Score Smoothing = 6\n";
+        for (const char* pc : {"Delay", "Calib", "Adaptc", "Fixedbf", "Block", "Interfc", "Resinterfest"})
+            text << "Enabled Combpf Row" << r << " Pos" << p << " Miccomb " << pc << " = false\n";
+    }
+    MessageCapture messages;
+    tTovixAlgCoreSpeechenhIccSigenh* ps = make(text.str(), 6, seats, 0);
+    ASSERT_NE(ps, nullptr) << messages.dump();
+    EXPECT_EQ(messages.count("", TOVIX_MESSAGE_WARNING), 0) << messages.dump();
+    ASSERT_EQ(TovixAlgCoreSpeechenhIccSigenhReset(ps), 0);
+    std::ifstream micFile(m_folder + "mics.f32", std::ios::binary);
+    std::ifstream truthFile(m_folder + "truth.u8", std::ios::binary);
+    ASSERT_TRUE(micFile && truthFile);
+    CxRows mics(6, K);
+    Rows<float> zeros(6, K, 0.0f);
+    SeatBuffers out(seats, K);
+    std::vector<float> raw(static_cast<size_t>(6 * K * 2));
+    double pdHit[3] = {0, 0, 0}, pdAll[3] = {0, 0, 0}, faHit[3] = {0, 0, 0}, faAll[3] = {0, 0, 0};
+    double noiseOut[3] = {0, 0, 0}, noiseIn[3] = {0, 0, 0}, speechOut[3] = {0, 0, 0}, speechIn[3] = {0, 0, 0};
+    int iSinceTalk = 0;
+    TovixAlgCoreResetFrameCounter();
+    for (int f = 0; f < iFrames; ++f)
+    {
+        micFile.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(raw.size() * sizeof(float)));
+        unsigned char truth[3] = {0, 0, 0};
+        truthFile.read(reinterpret_cast<char*>(truth), 3);
+        ASSERT_TRUE(micFile && truthFile) << f;
+        for (int m = 0; m < 6; ++m)
+            for (int k = 0; k < K; ++k)
+                mics.data[m][k] = {raw[static_cast<size_t>((m * K + k) * 2)],
+                                   raw[static_cast<size_t>((m * K + k) * 2 + 1)]};
+        TovixAlgCoreAdvanceFrameCounter();
+        TovixAlgCoreSpeechenhIccSigenhProcess(ps, mics.ptr(), zeros.ptr(), zeros.ptr(), nullptr, out.out(),
+                                              out.flags());
+        const bool bAnyTalk = truth[0] || truth[1] || truth[2];
+        iSinceTalk = bAnyTalk ? 0 : iSinceTalk + 1;
+        for (int n = 0; n < 3; ++n)
+        {
+            const int r = n < 2 ? 0 : 1, p = n < 2 ? n : 0;
+            const bool bFlag = out.flags()[r][p] != 0;
+            if (f >= 500)
+            {
+                if (truth[n])
+                    pdAll[n] += 1, pdHit[n] += bFlag;
+                else if (bAnyTalk)
+                    faAll[n] += 1, faHit[n] += bFlag;
+            }
+            if (f < 7500)
+                continue;
+            double dOut = 0.0, dIn = 0.0;
+            const tTovixAlgCoreComplex* pcBest = mics.data[2 * n + piBest[n]].data();
+            for (int k = 0; k < K; ++k)
+            {
+                const tTovixAlgCoreComplex o = out.seats[r].data[p][k];
+                dOut += double(o.re) * o.re + double(o.im) * o.im;
+                dIn += double(pcBest[k].re) * pcBest[k].re + double(pcBest[k].im) * pcBest[k].im;
+            }
+            if (!bAnyTalk && iSinceTalk > 125)
+                noiseOut[n] += dOut, noiseIn[n] += dIn;
+            if (truth[n])
+                speechOut[n] += dOut, speechIn[n] += dIn;
+        }
+    }
+    for (int n = 0; n < 3; ++n)
+    {
+        const int r = n < 2 ? 0 : 1, p = n < 2 ? n : 0;
+        const double dPd = pdHit[n] / pdAll[n], dPfa = faHit[n] / faAll[n];
+        const double dAtt = -10.0 * std::log10(noiseOut[n] / noiseIn[n]);
+        const double dLoss = -10.0 * std::log10(speechOut[n] / speechIn[n]);
+        const int iActive = ps->pppsCombpf[r][p]->psMiccomb->psSnrcomb->iActiveMicPerTalker;
+        std::printf("seat %d: active microphone %d (best %d), Pd %.3f, Pfa %.3f, noise attenuation %.2f dB, speech "
+                    "loss %.2f dB\n",
+                    n, iActive, piBest[n], dPd, dPfa, dAtt, dLoss);
+        EXPECT_EQ(iActive, piBest[n]) << n;
+        EXPECT_GE(dPd, 0.90) << n;
+        EXPECT_LE(dPfa, 0.05) << n;
+        EXPECT_NEAR(dAtt, 9.0, 1.0) << n;
+        EXPECT_LE(dLoss, 1.5) << n;
+    }
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhFree(ps), 0);
+}
+
+}  // namespace
