@@ -1,6 +1,7 @@
 #include "core/speechenh/icc/feedbackest/echocanc.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/common/nlms.h"
 #include "core/pal/pal_arith.h"
@@ -248,9 +249,32 @@ inline int truncSize(double d)
     return static_cast<int>(d);
 }
 
+// A command of another thread (see the Post functions); applied at the start
+// of a frame.
+enum
+{
+    kCommandReset = 1,
+    kCommandStepSizes,
+    kCommandCouplingLspMic,
+    kCommandCouplingMic,
+    kCommandReaction,
+    kCommandEnclosureFrames,
+};
+struct tCommand
+{
+    T_INT iMic;    // -1: every microphone
+    T_INT iIndex;  // reference (-1: every), reaction or detection kind
+    T_INT iCount;  // frames
+    T_FLOAT fValue;
+};
+// Room for a whole tab's worth of per-filter writes (8 × 8 filters) before
+// the first frame takes them.
+const T_INT kCommandSlots = 64;
+
 int freeChildren(tEc* ps)
 {
     int iResult = 0;
+    TovixAlgCoreCommandMailboxFree(&ps->sCommands, ps->psMemManagement);
     if (ps->psMelFilterbankEcho != nullptr)
         TovixAlgCoreCommonMelFilterbankFree(ps->psMelFilterbankEcho);
     if (ps->psMelFilterbankMic != nullptr)
@@ -586,6 +610,9 @@ tTovixAlgCoreSpeechenhIccEchocanc* TovixAlgCoreSpeechenhIccEchocancInit(
     for (int i = 0; i < ps->iNumMics; ++i)
         ps->pfResidualEchoOverEst[i] = 1.0f;
     TovixPalSet2DComplexToTinyNoise(ps->ppcCompensatedInternal, ps->iNumMics, ps->iNumSubbands);
+    if (TovixAlgCoreCommandMailboxInit(&ps->sCommands, ps->psMemManagement, kCommandSlots,
+                                       static_cast<T_INT>(sizeof(tCommand))) != 0)
+        return fail(ps);
     return ps;
 }
 
@@ -1036,6 +1063,107 @@ bool control(tEc* ps, const FrameSwitches& w, tTovixAlgCoreComplex** ppcMic, tTo
     return false;
 }
 
+// Row ranges of a command index: -1 is all of 0 .. n-1.
+inline void indexRange(T_INT i, int n, int* piFirst, int* piEnd)
+{
+    *piFirst = i < 0 ? 0 : i;
+    *piEnd = i < 0 ? n : i + 1;
+}
+
+void reaction(tEc* ps, int i, T_INT iReaction)
+{
+    const int R = ps->iNumRefs, K = ps->iNumSubbands, P = ps->iImpRespLengthInFrames;
+    const int S = ps->iNumSubbandsShadowFilters;
+    switch (iReaction)
+    {
+    case TOVIX_ECHOCANC_REACTION_SOFT:
+    {
+        const T_FLOAT f = TovixAlgCoreFieldLoad(&ps->fSoftEnclosureChangeMultiplicative);
+        TovixPalMult1DFloatWithScalar(ps->ppfCouplingFactorsMic[i], f, K);
+        for (int j = 0; j < R; ++j)
+            TovixPalMult1DFloatWithScalar(ps->pppfCouplingFactorsLspMic[i][j], f, K);
+        break;
+    }
+    case TOVIX_ECHOCANC_REACTION_HARD:
+        if (ps->pfDeltaDislocationIndicator != nullptr)
+            ps->pfDeltaDislocationIndicator[i] = 0.0f;
+        TovixPalSet1DFloatToValue(ps->ppfCouplingFactorsMic[i], K, ps->fCouplingFactorsMicIni);
+        TovixPalSet2DFloatToValue(ps->pppfCouplingFactorsLspMic[i], R, K, ps->fCouplingFactorsLspIni);
+        break;
+    case TOVIX_ECHOCANC_REACTION_SHADOW_RESTART:
+        if (!ps->bEnabledShadowFilters)
+            break;
+        for (int s = 0; s < S; ++s)
+        {
+            const int ks = clampIndex(ps->piSubbandShadowFilters[s], K);
+            ps->ppfSmoothedErrorShadowFilters[i][s] = ps->psNoiseestLocal->ppfSmoothedMag1[i][ks];
+            for (int j = 0; j < R; ++j)
+                for (int l = 0; l < P; ++l)
+                    ps->ppppcEstimatedFrequencyResponseShadowFitlers[i][j][l][s] =
+                        ps->ppppcEstimatedFrequencyResponse[i][j][l][ks];
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void applyCommand(void* pvOwner, T_INT iCode, const void* pvPayload, T_INT iBytes)
+{
+    tEc* ps = static_cast<tEc*>(pvOwner);
+    tCommand c{};
+    if (iBytes != static_cast<T_INT>(sizeof(c)))
+        return;
+    std::memcpy(&c, pvPayload, sizeof(c));
+    const int M = ps->iNumMics, R = ps->iNumRefs, K = ps->iNumSubbands;
+    int i0, i1, j0, j1;
+    indexRange(c.iMic, M, &i0, &i1);
+    switch (iCode)
+    {
+    case kCommandReset:
+        TovixAlgCoreSpeechenhIccEchocancReset(ps);
+        break;
+    case kCommandStepSizes:
+        for (int i = i0; i < i1; ++i)
+            TovixPalSet1DFloatToValue(ps->ppfStepSizeMatrix[i], K, c.fValue);
+        break;
+    case kCommandCouplingLspMic:
+        indexRange(c.iIndex, R, &j0, &j1);
+        for (int i = i0; i < i1; ++i)
+            for (int j = j0; j < j1; ++j)
+                TovixPalSet1DFloatToValue(ps->pppfCouplingFactorsLspMic[i][j], K, c.fValue);
+        break;
+    case kCommandCouplingMic:
+        for (int i = i0; i < i1; ++i)
+            TovixPalSet1DFloatToValue(ps->ppfCouplingFactorsMic[i], K, c.fValue);
+        break;
+    case kCommandReaction:
+        for (int i = i0; i < i1; ++i)
+            reaction(ps, i, c.iIndex);
+        break;
+    case kCommandEnclosureFrames:
+    {
+        const T_FLOAT S = static_cast<T_FLOAT>(ps->iNumSubbandsShadowFilters);
+        const T_FLOAT F = static_cast<T_FLOAT>(c.iCount);
+        if (c.iIndex != 0)
+        {
+            TovixAlgCoreFieldStore(&ps->iHardEnclosureNumFrames, c.iCount);
+            TovixAlgCoreFieldStore(&ps->fHardEnclosureThreshold, S * ps->fHardEnclosureChangeIncrement *
+                                                                     ps->fHardEnclosureNumSubbandsInPercent / 100.0f * F);
+        }
+        else
+        {
+            TovixAlgCoreFieldStore(&ps->iSoftEnclosureNumFrames, c.iCount);
+            TovixAlgCoreFieldStore(&ps->fSoftEnclosureThreshold, S * ps->fSoftEnclosureChangeIncrement *
+                                                                     ps->fSoftEnclosureNumSubbandsInPercent / 100.0f * F);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 }  // namespace
 
 void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* ps, tTovixAlgCoreComplex** ppcMic,
@@ -1046,6 +1174,9 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
         TovixAlgCoreProfilerStart(ps->psProfiler);
     const int M = ps->iNumMics, R = ps->iNumRefs, K = ps->iNumSubbands, P = ps->iImpRespLengthInFrames;
     const int S = ps->iNumSubbandsShadowFilters;
+    // 0. Commands posted since the last frame, whole, before anything reads
+    // the state they change.
+    TovixAlgCoreCommandMailboxRun(&ps->sCommands, applyCommand, ps);
     const int idx = clampIndex(ps->iSignalMatrixTimeFrameIndex, P);
     ps->iSignalMatrixTimeFrameIndex = idx;
     const FrameSwitches w = readSwitches(ps);
@@ -1244,4 +1375,56 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
     ps->iSignalMatrixTimeFrameIndex = (idx + 1) % P;
     if (ps->psProfiler != nullptr)
         TovixAlgCoreProfilerStop(ps->psProfiler);
+}
+
+// ------------------------------------------------------------- commands
+
+namespace
+{
+
+int post(tEc* ps, int iCode, T_INT iMic, T_INT iIndex, T_INT iCount, T_FLOAT fValue)
+{
+    if (ps == nullptr || iMic < -1 || iMic >= ps->iNumMics)
+        return -1;
+    const tCommand c{iMic, iIndex, iCount, fValue};
+    return TovixAlgCoreCommandMailboxPost(&ps->sCommands, iCode, c);
+}
+
+}  // namespace
+
+int TovixAlgCoreSpeechenhIccEchocancPostReset(tTovixAlgCoreSpeechenhIccEchocanc* ps)
+{
+    return post(ps, kCommandReset, -1, 0, 0, 0.0f);
+}
+
+int TovixAlgCoreSpeechenhIccEchocancPostStepSizes(tTovixAlgCoreSpeechenhIccEchocanc* ps, T_INT iMic, T_FLOAT fValue)
+{
+    return post(ps, kCommandStepSizes, iMic, 0, 0, fValue);
+}
+
+int TovixAlgCoreSpeechenhIccEchocancPostCouplingLspMic(tTovixAlgCoreSpeechenhIccEchocanc* ps, T_INT iMic, T_INT iRef,
+                                                       T_FLOAT fValue)
+{
+    if (ps == nullptr || iRef < -1 || iRef >= ps->iNumRefs)
+        return -1;
+    return post(ps, kCommandCouplingLspMic, iMic, iRef, 0, fValue);
+}
+
+int TovixAlgCoreSpeechenhIccEchocancPostCouplingMic(tTovixAlgCoreSpeechenhIccEchocanc* ps, T_INT iMic,
+                                                    T_FLOAT fValue)
+{
+    return post(ps, kCommandCouplingMic, iMic, 0, 0, fValue);
+}
+
+int TovixAlgCoreSpeechenhIccEchocancPostReaction(tTovixAlgCoreSpeechenhIccEchocanc* ps, T_INT iMic, T_INT iReaction)
+{
+    if (iReaction < TOVIX_ECHOCANC_REACTION_SOFT || iReaction > TOVIX_ECHOCANC_REACTION_SHADOW_RESTART)
+        return -1;
+    return post(ps, kCommandReaction, iMic, iReaction, 0, 0.0f);
+}
+
+int TovixAlgCoreSpeechenhIccEchocancPostEnclosureFrames(tTovixAlgCoreSpeechenhIccEchocanc* ps, T_BOOL bHard,
+                                                        T_INT iFrames)
+{
+    return post(ps, kCommandEnclosureFrames, -1, bHard ? 1 : 0, iFrames, 0.0f);
 }

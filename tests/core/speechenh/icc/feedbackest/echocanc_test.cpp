@@ -7,7 +7,10 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <random>
 #include <sstream>
 #include <memory>
@@ -20,6 +23,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/resman.h"
+#include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/feedbackest/echocanc.h"
 #include "echocanc_fixture.h"
 #include "test_support.h"
@@ -1030,6 +1034,267 @@ TEST_F(EchocancProcessTest, ReferencePowerStaysExactAfterALoudToQuietStep)
                     ASSERT_NEAR(ps->pppfSignalNorm[i][j][k], exact, 1e-6 * exact) << n << " " << i << " " << j << " " << k;
                 }
     }
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+}
+
+}  // namespace
+
+namespace
+{
+
+// Commands posted from outside the frame change nothing until the next frame
+// starts, then all of their elements at once; the other microphones and
+// filters stay as they were.  The control parts that would rewrite the same
+// buffers are off, so what the frame shows is the command's work.
+TEST_F(EchocancProcessTest, PostedCommandsTakeEffectWholeAtTheNextFrame)
+{
+    tTovixAlgCoreSpeechenhIccEchocanc* ps =
+        makeSmall("ActiveECRad = false\nActiveECCouplingFactors = false\nActiveECStepsizeControl = false\n"
+                  "ActiveECEnclosureDislocationDetection = false\nActiveECAdaptation = false\n"
+                  "ActiveEchoSubtraction = false\n");
+    ASSERT_NE(ps, nullptr);
+    const int M = 2, R = 2, K = 33, P = ps->iImpRespLengthInFrames, S = ps->iNumSubbandsShadowFilters;
+    EchoScene scene(M, R, K, P, 23u);
+    scene.randomPaths();
+    Spectra out(M, K);
+    RealRows rres(M, K);
+    T_BOOL bFlag = 0;
+    auto frame = [&] {
+        scene.step();
+        TovixAlgCoreSpeechenhIccEchocancProcess(ps, scene.Y.ptr(), scene.X.ptr(), out.ptr(), rres.ptr(), &bFlag);
+    };
+    frame();
+    // Filled main filters, so that the shadow restart and the reset have something to copy and clear.
+    for (int i = 0; i < M; ++i)
+        for (int j = 0; j < R; ++j)
+            for (int l = 0; l < P; ++l)
+                for (int k = 0; k < K; ++k)
+                    ps->ppppcEstimatedFrequencyResponse[i][j][l][k] = {0.01f * float(i + 1),
+                                                                       0.001f * float(100 * j + 10 * l + k + 1)};
+    const float fIni = ps->fCouplingFactorsLspIni;
+    const float fMult = ps->fSoftEnclosureChangeMultiplicative;
+    auto lspRow = [&](int i, int j) { return std::vector<float>(ps->pppfCouplingFactorsLspMic[i][j], ps->pppfCouplingFactorsLspMic[i][j] + K); };
+    auto micRow = [&](int i) { return std::vector<float>(ps->ppfCouplingFactorsMic[i], ps->ppfCouplingFactorsMic[i] + K); };
+    auto row = [&](float f) { return std::vector<float>(K, f); };
+
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancPostCouplingLspMic(ps, 0, 1, 0.1f), 0);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancPostCouplingMic(ps, -1, 0.25f), 0);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancPostStepSizes(ps, 1, 0.5f), 0);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancPostEnclosureFrames(ps, 0, 4), 0);
+    EXPECT_EQ(lspRow(0, 1), row(fIni));  // posted, not yet applied
+    frame();
+    EXPECT_EQ(lspRow(0, 1), row(0.1f));
+    EXPECT_EQ(lspRow(0, 0), row(fIni));
+    EXPECT_EQ(lspRow(1, 1), row(fIni));
+    EXPECT_EQ(micRow(0), row(0.25f));
+    EXPECT_EQ(micRow(1), row(0.25f));
+    EXPECT_EQ(std::vector<float>(ps->ppfStepSizeMatrix[1], ps->ppfStepSizeMatrix[1] + K), row(0.5f));
+    EXPECT_EQ(ps->iSoftEnclosureNumFrames, 4);
+    EXPECT_EQ(ps->fSoftEnclosureThreshold, 48.0f);  // 10 shadow subbands, increment 3, 40 %
+
+    // "Apply now": hard on microphone 1 touches microphone 1 only; soft on
+    // microphone 0 raises both of its sets by one step (no limit).
+    ps->pfDeltaDislocationIndicator[0] = ps->pfDeltaDislocationIndicator[1] = 7.0f;
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancPostReaction(ps, 1, TOVIX_ECHOCANC_REACTION_HARD), 0);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancPostReaction(ps, 0, TOVIX_ECHOCANC_REACTION_SOFT), 0);
+    frame();
+    EXPECT_EQ(ps->pfDeltaDislocationIndicator[1], 0.0f);
+    EXPECT_EQ(ps->pfDeltaDislocationIndicator[0], 7.0f);
+    EXPECT_EQ(micRow(1), row(ps->fCouplingFactorsMicIni));
+    EXPECT_EQ(lspRow(1, 0), row(fIni));
+    EXPECT_EQ(micRow(0), row(0.25f * fMult));
+    EXPECT_EQ(lspRow(0, 1), row(0.1f * fMult));
+    EXPECT_EQ(lspRow(0, 0), row(fIni * fMult));
+
+    // Shadow restart on microphone 0 (the shadow filters idle in that frame,
+    // so nothing adapts after the copy): its shadow filters equal the main
+    // filters at the mapped subbands, bit-exact, and start from the main
+    // filters' smoothed error; microphone 1 keeps its own.
+    TovixAlgCoreFieldStore(&ps->bActiveShadowFilters, 0);
+    const tTovixAlgCoreComplex cKeep = ps->ppppcEstimatedFrequencyResponseShadowFitlers[1][1][2][3];
+    std::vector<float> es1(ps->psNoiseestLocal->ppfSmoothedMag1[0], ps->psNoiseestLocal->ppfSmoothedMag1[0] + K);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancPostReaction(ps, 0, TOVIX_ECHOCANC_REACTION_SHADOW_RESTART), 0);
+    frame();
+    for (int s = 0; s < S; ++s)
+    {
+        const int k = ps->piSubbandShadowFilters[s];
+        EXPECT_EQ(ps->ppfSmoothedErrorShadowFilters[0][s], es1[k]);
+        for (int j = 0; j < R; ++j)
+            for (int l = 0; l < P; ++l)
+            {
+                const tTovixAlgCoreComplex a = ps->ppppcEstimatedFrequencyResponseShadowFitlers[0][j][l][s];
+                const tTovixAlgCoreComplex b = ps->ppppcEstimatedFrequencyResponse[0][j][l][k];
+                EXPECT_TRUE(a.re == b.re && a.im == b.im) << s << " " << j << " " << l;
+            }
+    }
+    EXPECT_EQ(std::memcmp(&cKeep, &ps->ppppcEstimatedFrequencyResponseShadowFitlers[1][1][2][3], sizeof(cKeep)), 0);
+
+    // The reset clears the filters at the next frame.
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancPostReset(ps), 0);
+    EXPECT_NE(ps->ppppcEstimatedFrequencyResponse[1][1][3][4].im, 0.0f);
+    frame();
+    for (int l = 0; l < P; ++l)
+        EXPECT_EQ(ps->ppppcEstimatedFrequencyResponse[1][1][l][4].im, 0.0f);
+
+    // Indices outside the canceller post nothing; a full mailbox refuses the
+    // next command whole and keeps every one it took.
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancPostStepSizes(ps, 2, 0.5f), -1);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancPostCouplingLspMic(ps, 0, 2, 0.5f), -1);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancPostCouplingMic(ps, -2, 0.5f), -1);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancPostReaction(ps, 0, 3), -1);
+    EXPECT_EQ(TovixAlgCoreCommandMailboxPending(&ps->sCommands), 0);
+    int iPosted = 0;
+    while (TovixAlgCoreSpeechenhIccEchocancPostStepSizes(ps, 0, 0.001f * float(iPosted + 1)) == 0)
+        ++iPosted;
+    EXPECT_EQ(iPosted, 64);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancPostStepSizes(ps, 0, 1.0f), TOVIX_COMMAND_MAILBOX_FULL);
+    frame();
+    EXPECT_EQ(ps->ppfStepSizeMatrix[0][7], 0.001f * 64.0f);
+    EXPECT_EQ(TovixAlgCoreCommandMailboxPending(&ps->sCommands), 0);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+}
+
+}  // namespace
+
+namespace
+{
+
+// A second thread plays the tabs at frame rate while a processing thread
+// runs the canceller: it flips every run-time switch, rewrites scalar
+// parameters and posts the multi-element commands.  Under the thread
+// sanitizer the accesses must be free of races; in every build every output
+// and residual echo value must stay finite.
+TEST_F(EchocancProcessTest, SwitchesParametersAndCommandsFromAnotherThreadAtFrameRate)
+{
+    tTovixAlgCoreSpeechenhIccEchocanc* ps = makeSmall("ActiveECSoftRoomChangeDetection = true\n");
+    ASSERT_NE(ps, nullptr);
+    const int M = 2, K = 33, kFrames = 3000;
+    T_BOOL* const pbSwitches[] = {
+        &ps->bActiveEchoSubtraction, &ps->bActiveConvolution, &ps->bActiveAdaptation, &ps->bActiveStepsizeComp,
+        &ps->bActiveNoiseest, &ps->bActiveRad, &ps->bActiveDelayEstimation, &ps->bActiveShadowFilters,
+        &ps->bActiveCouplingFactors, &ps->bActiveStepsizeControl, &ps->bAdaptiveCouplingLspMic,
+        &ps->bAdaptiveCouplingMic, &ps->bActiveEnclosureDislocationDetection,
+        &ps->bActiveFrequencySmoothingResidualEcho, &ps->bActiveSoftRoomChangeDetection,
+        &ps->bActiveHardRoomChangeDetection, &ps->bActiveLocalSpeechDetection, &ps->bActiveResidualechoEstimation,
+        &ps->ppbActiveConvolution[0][1], &ps->ppbActiveAdaptation[1][0]};
+    const int kNumSwitches = static_cast<int>(sizeof(pbSwitches) / sizeof(pbSwitches[0]));
+    std::atomic<int> iFrame{0};
+    std::atomic<bool> bDone{false};
+    int iRefused = 0;
+    std::thread tabs([&] {
+        int iSeen = 0, n = 0;
+        while (!bDone.load())
+        {
+            while (iFrame.load() == iSeen && !bDone.load())
+                std::this_thread::yield();
+            iSeen = iFrame.load();
+            ++n;
+            T_BOOL* pb = pbSwitches[n % kNumSwitches];
+            TovixAlgCoreFieldStore(pb, TovixAlgCoreFieldLoad(pb) ? 0 : 1);
+            const float f = (n % 2) ? 1.0f : 0.5f;
+            TovixAlgCoreFieldStore(&ps->fShadowFiltersStepsize, f);
+            TovixAlgCoreFieldStore(&ps->fSmoothingConstSmMag, 0.1f * f);
+            TovixAlgCoreFieldStore(&ps->fT60Decay, 0.9f * f);
+            TovixAlgCoreFieldStore(&ps->fFreqDecayParam, 0.5f * f);
+            TovixAlgCoreFieldStore(&ps->fEchoOverEstFull, 10.0f * f);
+            TovixAlgCoreFieldStore(&ps->iMaxErrors, (n % 2) ? 10 : 4);
+            TovixAlgCoreFieldStore(&ps->iDelayEstNumSubbandsPerFrame, (n % 2) ? 14 : 3);
+            TovixAlgCoreFieldStore(&ps->fHardThresholdFactor, (n % 2) ? 150.0f : -1.0f);
+            int r = 0;
+            switch (n % 7)
+            {
+            case 0: r = TovixAlgCoreSpeechenhIccEchocancPostCouplingLspMic(ps, -1, n % 2, 0.01f * f); break;
+            case 1: r = TovixAlgCoreSpeechenhIccEchocancPostCouplingMic(ps, n % 2, 0.5f * f); break;
+            case 2: r = TovixAlgCoreSpeechenhIccEchocancPostStepSizes(ps, -1, 0.3f * f); break;
+            case 3: r = TovixAlgCoreSpeechenhIccEchocancPostReaction(ps, n % 2, n % 3); break;
+            case 4: r = TovixAlgCoreSpeechenhIccEchocancPostEnclosureFrames(ps, n % 2, 2 + n % 4); break;
+            case 5: r = n % 50 == 5 ? TovixAlgCoreSpeechenhIccEchocancPostReset(ps) : 0; break;
+            default: break;
+            }
+            iRefused += r != 0 ? 1 : 0;
+        }
+    });
+    int iNotFinite = 0;
+    std::thread processing([&] {
+        EchoScene scene(M, 2, K, ps->iImpRespLengthInFrames, 29u);
+        scene.randomPaths();
+        scene.noiseLevel = 1e-3;
+        Spectra out(M, K);
+        RealRows rres(M, K);
+        T_BOOL bFlag = 0;
+        for (int n = 0; n < kFrames; ++n)
+        {
+            scene.step();
+            TovixAlgCoreSpeechenhIccEchocancProcess(ps, scene.Y.ptr(), scene.X.ptr(), out.ptr(), rres.ptr(), &bFlag);
+            for (int i = 0; i < M; ++i)
+                for (int k = 0; k < K; ++k)
+                    iNotFinite += (std::isfinite(out.data[i][k].re) && std::isfinite(out.data[i][k].im) &&
+                                   std::isfinite(rres.data[i][k]))
+                                      ? 0
+                                      : 1;
+            iFrame.fetch_add(1);
+        }
+        bDone.store(true);
+    });
+    processing.join();
+    tabs.join();
+    EXPECT_EQ(iNotFinite, 0);
+    // One command per frame never fills the 64 slots.
+    EXPECT_EQ(iRefused, 0);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+}
+
+// The reference power that normalises the adaptation, against a float64 sum
+// over the last P frames of the same float spectra, through level steps of
+// 60 dB both ways.  The frame count comes from TOVIX_ECHOCANC_SOAK_FRAMES
+// (10^6 by default, about 8 s; sanitizer builds may ask for fewer).
+TEST_F(EchocancProcessTest, ReferencePowerStaysExactAndNonNegativeOverALongRun)
+{
+    long iFrames = 1000000;
+    if (const char* pc = std::getenv("TOVIX_ECHOCANC_SOAK_FRAMES"))
+        iFrames = std::atol(pc);
+    tTovixAlgCoreSpeechenhIccEchocanc* ps = makeSmall();
+    ASSERT_NE(ps, nullptr);
+    const int R = 2, K = 33, P = ps->iImpRespLengthInFrames;
+    Spectra Y(2, K), X(R, K), out(2, K);
+    RealRows rres(2, K);
+    std::mt19937 rng(77u);
+    std::normal_distribution<float> g(0.0f, 0.7071f);
+    std::vector<double> power(static_cast<size_t>(R * P * K), 0.0);
+    T_BOOL bFlag = 0;
+    double dWorst = 0.0;
+    long iNegative = 0;
+    for (long n = 0; n < iFrames; ++n)
+    {
+        // Segments of 1000 frames at +30, -30 dB and silence in turn.
+        const int iSegment = static_cast<int>((n / 1000) % 3);
+        const float fScale = iSegment == 0 ? 31.6f : (iSegment == 1 ? 0.0316f : 0.0f);
+        const int c = static_cast<int>(n % P);
+        for (int j = 0; j < R; ++j)
+            for (int k = 0; k < K; ++k)
+            {
+                X.data[j][k] = {fScale * g(rng), fScale * g(rng)};
+                Y.data[j][k] = {0.5f * X.data[j][k].re, -0.5f * X.data[j][k].im};
+                power[static_cast<size_t>((j * P + c) * K + k)] =
+                    double(X.data[j][k].re) * X.data[j][k].re + double(X.data[j][k].im) * X.data[j][k].im;
+            }
+        TovixAlgCoreSpeechenhIccEchocancProcess(ps, Y.ptr(), X.ptr(), out.ptr(), rres.ptr(), &bFlag);
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < R; ++j)
+                for (int k = 0; k < K; ++k)
+                {
+                    double exact = 0.0;
+                    for (int l = 0; l < P; ++l)
+                        exact += power[static_cast<size_t>((j * P + l) * K + k)];
+                    const float f = ps->pppfSignalNorm[i][j][k];
+                    iNegative += f < 0.0f ? 1 : 0;
+                    const double dRel = exact > 0.0 ? std::fabs(f - exact) / exact : std::fabs(f);
+                    dWorst = dRel > dWorst ? dRel : dWorst;
+                }
+    }
+    std::printf("%ld frames: largest relative error of the reference power %.2e\n", iFrames, dWorst);
+    EXPECT_EQ(iNegative, 0);
+    EXPECT_LT(dWorst, 1e-3);
     EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
 }
 
