@@ -7,6 +7,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "core/common/filterbank_analysis.h"
+#include "core/common/filterbank_synthesis.h"
 #include "core/pal/pal_nd.h"
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
@@ -27,6 +30,10 @@
 #include "core/speechenh/icc/feedbackest/echocanc.h"
 #include "echocanc_fixture.h"
 #include "test_support.h"
+
+#ifdef TOVIX_TEST_HAVE_SPEEXDSP
+#include <speex/speex_echo.h>
+#endif
 
 namespace
 {
@@ -1296,6 +1303,220 @@ TEST_F(EchocancProcessTest, ReferencePowerStaysExactAndNonNegativeOverALongRun)
     EXPECT_EQ(iNegative, 0);
     EXPECT_LT(dWorst, 1e-3);
     EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+}
+
+}  // namespace
+
+namespace
+{
+
+// Time-domain scene at 16 kHz: a pink-noise far end through a synthetic
+// room (30 ms response, exponential decay with T60 150 ms), plus white noise
+// 50 dB below the echo; at 5 s the room response is swapped for another one.
+struct RoomScene
+{
+    static constexpr int kRate = 16000;
+    static constexpr int kSeconds = 10;
+    static constexpr int kSwap = 5 * kRate;
+    std::vector<float> far, mic;
+    RoomScene()
+    {
+        const int n = kSeconds * kRate;
+        std::mt19937 rng(2024u);
+        std::normal_distribution<double> g(0.0, 1.0);
+        // Pink noise: white noise through a sum of first-order sections with
+        // poles spread over the decades (-3 dB per octave within 1 dB from
+        // 20 Hz to 8 kHz).
+        const double pdPole[] = {0.99886, 0.99332, 0.96900, 0.86650, 0.55000, -0.7616};
+        const double pdGain[] = {0.0555179, 0.0750759, 0.1538520, 0.3104856, 0.5329522, -0.0168980};
+        double pdState[6] = {0, 0, 0, 0, 0, 0};
+        far.resize(size_t(n));
+        for (int t = 0; t < n; ++t)
+        {
+            const double w = g(rng);
+            double y = 0.5362 * w;
+            for (int s = 0; s < 6; ++s)
+            {
+                pdState[s] = pdPole[s] * pdState[s] + pdGain[s] * w;
+                y += pdState[s];
+            }
+            far[size_t(t)] = float(0.02 * y);
+        }
+        const int L = 30 * kRate / 1000;
+        std::vector<double> h1 = room(rng, L), h2 = room(rng, L);
+        std::vector<double> echo(size_t(n), 0.0);
+        double dEcho = 0.0;
+        for (int t = 0; t < n; ++t)
+        {
+            const std::vector<double>& h = t < kSwap ? h1 : h2;
+            double e = 0.0;
+            for (int l = 0; l < L && l <= t; ++l)
+                e += h[size_t(l)] * far[size_t(t - l)];
+            echo[size_t(t)] = e;
+            dEcho += e * e;
+        }
+        const double dNoise = std::sqrt(dEcho / n) * std::pow(10.0, -50.0 / 20.0);
+        mic.resize(size_t(n));
+        for (int t = 0; t < n; ++t)
+            mic[size_t(t)] = float(echo[size_t(t)] + dNoise * g(rng));
+    }
+    // Direct sound after 1 ms, then a decaying random tail: 60 dB in 150 ms.
+    static std::vector<double> room(std::mt19937& rng, int L)
+    {
+        std::normal_distribution<double> g(0.0, 1.0);
+        std::vector<double> h(size_t(L), 0.0);
+        const double dDecay = std::log(1000.0) / (0.150 * kRate);
+        h[16] = 0.5;
+        for (int l = 17; l < L; ++l)
+            h[size_t(l)] = 0.15 * std::exp(-dDecay * (l - 16)) * g(rng);
+        return h;
+    }
+};
+
+// ERLE of 100 ms blocks: microphone power over output power; the output may
+// lag the microphone by iDelay samples.
+std::vector<double> blockErle(const std::vector<float>& mic, const std::vector<float>& out, int iDelay)
+{
+    const int B = RoomScene::kRate / 10;
+    std::vector<double> erle;
+    for (int b = 0; (b + 1) * B + iDelay <= int(out.size()); ++b)
+    {
+        double m = 0.0, e = 0.0;
+        for (int t = b * B; t < (b + 1) * B; ++t)
+        {
+            m += double(mic[size_t(t)]) * mic[size_t(t)];
+            e += double(out[size_t(t + iDelay)]) * out[size_t(t + iDelay)];
+        }
+        erle.push_back(10.0 * std::log10(m / (e + 1e-30)));
+    }
+    return erle;
+}
+
+// Mean ERLE over blocks [b0, b1) (power means, then dB).
+double meanErle(const std::vector<float>& mic, const std::vector<float>& out, int iDelay, int t0, int t1)
+{
+    double m = 0.0, e = 0.0;
+    for (int t = t0; t < t1; ++t)
+    {
+        m += double(mic[size_t(t)]) * mic[size_t(t)];
+        e += double(out[size_t(t + iDelay)]) * out[size_t(t + iDelay)];
+    }
+    return 10.0 * std::log10(m / e);
+}
+
+// Seconds after the swap until a block reaches 15 dB again (1e9: not before
+// the scene ends, 5 s later).
+double recoverySeconds(const std::vector<double>& erle)
+{
+    const int b0 = RoomScene::kSwap / (RoomScene::kRate / 10);
+    for (int b = b0; b < int(erle.size()); ++b)
+        if (erle[size_t(b)] >= 15.0)
+            return (b - b0 + 1) * 0.1;
+    return 1e9;
+}
+
+class EchocancPeerTest : public EchocancProcessTest
+{
+protected:
+    static constexpr int kFft = 256, kShift = 64;
+    // The scene through analysis filterbank, canceller and synthesis
+    // filterbank; the output lags the microphone by kFft - kShift samples.
+    std::vector<float> ours(const RoomScene& scene, const std::string& text)
+    {
+        const int K = kFft / 2 + 1;
+        tTovixAlgCoreSpeechenhIccEchocanc* ps = initFromText(text, kFft, K, 1, 1);
+        EXPECT_NE(ps, nullptr);
+        m_iHardFrames = 0;
+        if (ps == nullptr)
+            return {};
+        tTovixAlgCoreCommonFilterbankAnalysis* psFar = TovixAlgCoreCommonFilterbankAnalysisInit(
+            psRoot, psRootProfiler, nullptr, "", "FbanaFar", "", 0, kFft, kShift, float(RoomScene::kRate), 1, 0);
+        tTovixAlgCoreCommonFilterbankAnalysis* psMic = TovixAlgCoreCommonFilterbankAnalysisInit(
+            psRoot, psRootProfiler, nullptr, "", "FbanaMic", "", 0, kFft, kShift, float(RoomScene::kRate), 1, 0);
+        tTovixAlgCoreCommonFilterbankSynthesis* psOut = TovixAlgCoreCommonFilterbankSynthesisInit(
+            psRoot, psRootProfiler, nullptr, "", "", "", 0, kFft, kFft, kShift, float(RoomScene::kRate), 1, 0);
+        EXPECT_TRUE(psFar != nullptr && psMic != nullptr && psOut != nullptr);
+        std::vector<float> out(scene.mic.size(), 0.0f), far(kShift), mic(kShift);
+        Spectra X(1, K), Y(1, K), E(1, K);
+        RealRows rres(1, K);
+        float* pfFar = far.data();
+        float* pfMic = mic.data();
+        T_BOOL bFlag = 0;
+        for (size_t t = 0; t + kShift <= scene.mic.size(); t += kShift)
+        {
+            std::copy(scene.far.begin() + long(t), scene.far.begin() + long(t + kShift), far.begin());
+            std::copy(scene.mic.begin() + long(t), scene.mic.begin() + long(t + kShift), mic.begin());
+            TovixAlgCoreCommonFilterbankAnalysisProcess(psFar, &pfFar, X.ptr());
+            TovixAlgCoreCommonFilterbankAnalysisProcess(psMic, &pfMic, Y.ptr());
+            TovixAlgCoreSpeechenhIccEchocancProcess(ps, Y.ptr(), X.ptr(), E.ptr(), rres.ptr(), &bFlag);
+            // Frames that ended in the hard reaction (the indicator above its
+            // threshold), in the steady second before the swap.
+            if (t >= size_t(RoomScene::kSwap - RoomScene::kRate) && t < size_t(RoomScene::kSwap) &&
+                ps->pfDeltaDislocationIndicator != nullptr &&
+                ps->pfDeltaDislocationIndicator[0] > ps->fHardEnclosureThreshold)
+                ++m_iHardFrames;
+            float* pfOut = out.data() + t;
+            TovixAlgCoreCommonFilterbankSynthesisProcess(psOut, E.ptr(), &pfOut);
+        }
+        TovixAlgCoreCommonFilterbankSynthesisFree(psOut);
+        TovixAlgCoreCommonFilterbankAnalysisFree(psMic);
+        TovixAlgCoreCommonFilterbankAnalysisFree(psFar);
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+        return out;
+    }
+    int m_iHardFrames = 0;
+};
+
+TEST_F(EchocancPeerTest, TimeDomainRoomAgainstSpeexdsp)
+{
+    const RoomScene scene;
+    const int iDelay = kFft - kShift;
+    // Steady state: the second before the swap.
+    const int t0 = RoomScene::kSwap - RoomScene::kRate, t1 = RoomScene::kSwap - iDelay;
+
+    // Filterbanks alone (subtraction off): what the analysis-synthesis pair
+    // leaves of the microphone, near 0 dB.
+    const std::vector<float> bypass = ours(scene, "ActiveEchoSubtraction = false\n");
+    const double dBypass = meanErle(scene.mic, bypass, iDelay, t0, t1);
+
+    const std::vector<float> on = ours(scene, "");
+    const int iHardFrames = m_iHardFrames;
+    const std::vector<float> off = ours(scene, "ActiveECEnclosureDislocationDetection = false\n");
+    const double dOurs = meanErle(scene.mic, on, iDelay, t0, t1);
+    const double dOursOff = meanErle(scene.mic, off, iDelay, t0, t1);
+    const double dRecoverOn = recoverySeconds(blockErle(scene.mic, on, iDelay));
+    const double dRecoverOff = recoverySeconds(blockErle(scene.mic, off, iDelay));
+    std::printf("Filterbanks alone %.2f dB; ERLE 4-5 s: ours %.1f dB (room-change detection off %.1f dB)\n",
+                dBypass, dOurs, dOursOff);
+    std::printf("Back at 15 dB after the room swap (1e9: not within 5 s): %.3g s with room-change detection, "
+                "%.3g s without\n",
+                dRecoverOn, dRecoverOff);
+    std::printf("Frames in the hard room-change reaction in the steady second: %d of %d\n", iHardFrames,
+                RoomScene::kRate / kShift);
+    EXPECT_NEAR(dBypass, 0.0, 0.5);
+    EXPECT_GE(dOurs, 12.0);
+    EXPECT_LE(dRecoverOn, dRecoverOff);
+    EXPECT_LT(dRecoverOn, 4.0);
+
+#ifdef TOVIX_TEST_HAVE_SPEEXDSP
+    // speexdsp: frames of 64, tail 480 samples, 16-bit samples.
+    SpeexEchoState* st = speex_echo_state_init(kShift, 480);
+    int iRate = RoomScene::kRate;
+    speex_echo_ctl(st, SPEEX_ECHO_SET_SAMPLING_RATE, &iRate);
+    std::vector<short> mic16(scene.mic.size()), far16(scene.far.size()), out16(scene.mic.size());
+    auto to16 = [](float f) { return short(std::lround(std::max(-32768.0f, std::min(32767.0f, f * 32768.0f)))); };
+    std::transform(scene.mic.begin(), scene.mic.end(), mic16.begin(), to16);
+    std::transform(scene.far.begin(), scene.far.end(), far16.begin(), to16);
+    for (size_t t = 0; t + kShift <= mic16.size(); t += kShift)
+        speex_echo_cancellation(st, mic16.data() + t, far16.data() + t, out16.data() + t);
+    speex_echo_state_destroy(st);
+    std::vector<float> mic16f(mic16.begin(), mic16.end()), out16f(out16.begin(), out16.end());
+    const double dSpeex = meanErle(mic16f, out16f, 0, t0, t1);
+    const double dRecoverSpeex = recoverySeconds(blockErle(mic16f, out16f, 0));
+    std::printf("ERLE 4-5 s: speexdsp %.1f dB; back at 15 dB after %.3g s\n", dSpeex, dRecoverSpeex);
+#else
+    std::printf("speexdsp not available: its ERLE is not measured\n");
+#endif
 }
 
 }  // namespace
