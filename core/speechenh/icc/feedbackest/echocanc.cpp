@@ -812,8 +812,18 @@ void enclosureDetection(tEc* ps)
                             ps->ppppcEstimatedFrequencyResponse[i][j][l][ks];
             }
         }
-        fDelta = fDelta + d < fHardThr ? fDelta + d : fHardThr;
-        if (bHard && fDelta >= fHardThr)
+        // After a hard reaction the indicator holds the threshold times its
+        // factor; above the threshold (a factor above 1) it stays there,
+        // without a further reaction, until a shadow filter falls behind
+        // its main filter and clears it above.  Limiting it back to the
+        // threshold would repeat the reaction every frame, and in a steady
+        // room for ever: with the coupling factors reset every frame the
+        // step sizes stay at their largest, the main filters never get
+        // ahead of the shadow filters, and double talk drives them away.
+        const bool bLatched = fDelta > fHardThr;
+        if (!bLatched)
+            fDelta = fDelta + d < fHardThr ? fDelta + d : fHardThr;
+        if (bHard && !bLatched && fDelta >= fHardThr)
         {
             fDelta = fHardThr * TovixAlgCoreFieldLoad(&ps->fHardThresholdFactor);
             TovixPalSet1DFloatToValue(ps->ppfCouplingFactorsMic[i], K, ps->fCouplingFactorsMicIni);

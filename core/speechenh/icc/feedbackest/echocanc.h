@@ -24,6 +24,11 @@
 // room-change reaction, a reset) are posted as commands (the Post functions
 // below) and applied at the start of the next frame.
 //
+// Room changes: a hard reaction resets the coupling factors once and leaves
+// the indicator at the threshold times ECHardThresholdFactor; while that is
+// above the threshold it is held (no accumulation, no further reaction)
+// until a shadow filter falls behind its main filter and clears it.
+//
 // Process allocates, locks and logs nothing.
 #include "core/common/mel_filterbank.h"
 #include "core/common/noiseest_basic.h"

@@ -468,6 +468,13 @@ struct EchoScene
 
 class EchocancProcessTest : public EchocancConfigTest
 {
+public:
+    static void runFramesOf(void* pvTest, tTovixAlgCoreSpeechenhIccEchocanc* ps, EchoScene& scene, Spectra& out,
+                            RealRows& rres, int iFrames, double* pdEcho, double* pdResidual)
+    {
+        static_cast<EchocancProcessTest*>(pvTest)->run(ps, scene, out, rres, iFrames, nullptr, pdEcho, pdResidual);
+    }
+
 protected:
     // 16 kHz, N 64, FFT 64 (K 33), P 8, two microphones and references.
     tTovixAlgCoreSpeechenhIccEchocanc* makeSmall(const std::string& text = "")
@@ -497,20 +504,18 @@ protected:
     }
 };
 
-TEST_F(EchocancProcessTest, ConvergesOnAModelMatchedEcho)
+// 1000 frames of the model-matched echo, then 2 s of double talk: ERLE and
+// misalignment after the 1000 frames, misalignment after the double talk.
+struct DoubleTalkResult
 {
-    // The remote activity decision would call a stationary white reference
-    // noise after a few seconds; the scene has no pauses to tell them apart.
-    // The hard room-change reaction is off: the main filters start slower
-    // than the shadow filters (their step sizes grow with the smoothed
-    // reference magnitudes from 0), which reads as a room change within the
-    // first frames, and the reaction then re-arms every frame until a shadow
-    // filter falls 4 dB behind its main filter - in a steady room never, so
-    // the coupling factors would stay at their start values and the step
-    // sizes at 1 through the double talk.
-    tTovixAlgCoreSpeechenhIccEchocanc* ps =
-        makeSmall("ActiveECRad = false\nActiveECHardRoomChangeDetection = false\n");
-    ASSERT_NE(ps, nullptr);
+    double dErle, dMis, dMisDoubleTalk;
+};
+
+DoubleTalkResult convergeThenDoubleTalk(tTovixAlgCoreSpeechenhIccEchocanc* ps,
+                                        void (*pfRun)(void*, tTovixAlgCoreSpeechenhIccEchocanc*, EchoScene&, Spectra&,
+                                                      RealRows&, int, double*, double*),
+                                        void* pvTest)
+{
     EchoScene scene(2, 2, 33, ps->iImpRespLengthInFrames, 11u);
     scene.randomPaths();
     // Echo power per bin: sum over refs and partitions of |h|^2 (white unit
@@ -518,14 +523,12 @@ TEST_F(EchocancProcessTest, ConvergesOnAModelMatchedEcho)
     scene.noiseLevel = 0.5 * std::sqrt(2.0 * (1.0 + 0.25 + 0.0625)) * 1e-3;
     Spectra out(2, 33);
     RealRows rres(2, 33);
-    run(ps, scene, out, rres, 900);
+    pfRun(pvTest, ps, scene, out, rres, 900, nullptr, nullptr);
     double dEcho = 0.0, dResidual = 0.0;
-    run(ps, scene, out, rres, 100, nullptr, &dEcho, &dResidual);
-    const double dErle = 10.0 * std::log10(dEcho / dResidual);
-    const double dMis = scene.misalignmentDb(ps);
-    std::printf("ERLE %.1f dB, misalignment %.1f dB after 1000 frames\n", dErle, dMis);
-    EXPECT_GE(dErle, 30.0);
-    EXPECT_LE(dMis, -25.0);
+    pfRun(pvTest, ps, scene, out, rres, 100, &dEcho, &dResidual);
+    DoubleTalkResult r;
+    r.dErle = 10.0 * std::log10(dEcho / dResidual);
+    r.dMis = scene.misalignmentDb(ps);
 
     // Double talk: a local AR(1)-shaped signal at the echo's level for 2 s.
     std::vector<std::vector<cd>> local(2, std::vector<cd>(33));
@@ -546,10 +549,41 @@ TEST_F(EchocancProcessTest, ConvergesOnAModelMatchedEcho)
         scene.step(&local);
         TovixAlgCoreSpeechenhIccEchocancProcess(ps, scene.Y.ptr(), scene.X.ptr(), out.ptr(), rres.ptr(), &bFlag);
     }
-    const double dMisDoubleTalk = scene.misalignmentDb(ps);
-    std::printf("misalignment %.1f dB after 2 s of double talk\n", dMisDoubleTalk);
-    EXPECT_LE(dMisDoubleTalk - dMis, 6.0);
-    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+    r.dMisDoubleTalk = scene.misalignmentDb(ps);
+    return r;
+}
+
+void runFrames(void* pvTest, tTovixAlgCoreSpeechenhIccEchocanc* ps, EchoScene& scene, Spectra& out, RealRows& rres,
+               int iFrames, double* pdEcho, double* pdResidual)
+{
+    EchocancProcessTest::runFramesOf(pvTest, ps, scene, out, rres, iFrames, pdEcho, pdResidual);
+}
+
+// The remote activity decision would call a stationary white reference noise
+// after a few seconds; the scene has no pauses to tell them apart, so it is
+// off here.  The first case runs without the hard room-change reaction, the
+// second with it as configured by default: the main filters start slower
+// than the shadow filters (their step sizes grow with the smoothed reference
+// magnitudes from 0), which reads as a room change within the first frames;
+// after its one reaction the step-size control must again protect the
+// filters through the double talk.
+TEST_F(EchocancProcessTest, ConvergesOnAModelMatchedEcho)
+{
+    const char* const kTexts[] = {"ActiveECRad = false\nActiveECHardRoomChangeDetection = false\n",
+                                  "ActiveECRad = false\n"};
+    for (const char* pcText : kTexts)
+    {
+        tTovixAlgCoreSpeechenhIccEchocanc* ps = makeSmall(pcText);
+        ASSERT_NE(ps, nullptr);
+        const DoubleTalkResult r = convergeThenDoubleTalk(ps, runFrames, this);
+        std::printf("Hard room-change reaction %s: ERLE %.1f dB, misalignment %.1f dB after 1000 frames, %.1f dB "
+                    "after 2 s of double talk\n",
+                    std::strstr(pcText, "Hard") != nullptr ? "off" : "on", r.dErle, r.dMis, r.dMisDoubleTalk);
+        EXPECT_GE(r.dErle, 30.0) << pcText;
+        EXPECT_LE(r.dMis, -25.0) << pcText;
+        EXPECT_LE(r.dMisDoubleTalk - r.dMis, 6.0) << pcText;
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+    }
 }
 
 TEST_F(EchocancProcessTest, DelayFollowsAPathInPartitionThree)
@@ -749,11 +783,11 @@ namespace
 
 // Hard room change at the default parameters (S 10): three frames with the
 // main error more than 6 dB above the shadow error in at least five shadow
-// subbands reach the threshold 150 and reset the coupling factors; the
-// indicator becomes 150 * 150, is limited to 150 in the next frame and so
-// resets again every frame, until a shadow filter worse than its main
-// filter clears it.
-TEST_F(EchocancProcessTest, HardRoomChangeRepeatsUntilAShadowReset)
+// subbands reach the threshold 150 and reset the coupling factors once; the
+// indicator then holds 150 * 150 without a further reset (the coupling
+// factors adapt again) until a shadow filter worse than its main filter
+// clears it, and the next room change is detected as the first.
+TEST_F(EchocancProcessTest, HardRoomChangeResetsOnceAndHoldsUntilAShadowReset)
 {
     tTovixAlgCoreSpeechenhIccEchocanc* ps = makeSmall("ActiveECNoiseest = false\n");
     ASSERT_NE(ps, nullptr);
@@ -775,8 +809,9 @@ TEST_F(EchocancProcessTest, HardRoomChangeRepeatsUntilAShadowReset)
         float fDelta;       // indicator after the frame
         float fCoupling;    // coupling factors after the frame
     } frames[] = {
-        {1.0f, 50.0f, 0.01f}, {1.0f, 100.0f, 0.01f}, {1.0f, 22500.0f, 1.0f}, {1.0f, 22500.0f, 1.0f},
-        {1.0f, 22500.0f, 1.0f}, {1e-12f, 0.0f, 0.01f}, {1e-12f, 0.0f, 0.01f},
+        {1.0f, 50.0f, 0.01f}, {1.0f, 100.0f, 0.01f}, {1.0f, 22500.0f, 1.0f}, {1.0f, 22500.0f, 0.01f},
+        {1.0f, 22500.0f, 0.01f}, {1e-12f, 0.0f, 0.01f}, {1e-12f, 0.0f, 0.01f},
+        {1.0f, 50.0f, 0.01f}, {1.0f, 100.0f, 0.01f}, {1.0f, 22500.0f, 1.0f}, {1.0f, 22500.0f, 0.01f},
     };
     int n = 0;
     for (const Frame& f : frames)
@@ -904,9 +939,16 @@ TEST_F(EchocancProcessTest, AgreesWithTheFloat64ModelFrameByFrame)
     for (int n = 0; n < 300; ++n)
     {
         ps->bActiveRad = (n >= 100 && n < 130) ? 0 : 1;
-        // The hard reaction re-arms every frame after the start; the soft
-        // one, switched on then, follows it in the same frame.
-        ps->bActiveSoftRoomChangeDetection = n >= 10 ? 1 : 0;
+        // The soft reaction is switched on for a frame that starts with an
+        // indicator between 100 and the hard threshold 150: one more frame of
+        // full increments takes it to 150, and the soft reaction follows the
+        // hard one in that frame; smaller increments give a soft reaction
+        // alone.  Before frame 10 the hard reaction runs alone and holds.
+        bool bNearHard = false;
+        for (int i = 0; i < M; ++i)
+            bNearHard = bNearHard || (ps->pfDeltaDislocationIndicator[i] >= 100.0f &&
+                                      ps->pfDeltaDislocationIndicator[i] < ps->fHardEnclosureThreshold);
+        ps->bActiveSoftRoomChangeDetection = n >= 10 && bNearHard ? 1 : 0;
         ps->bActiveFrequencySmoothingResidualEcho = (n >= 200 && n < 230) ? 0 : 1;
         const bool bDoubleTalk = n >= 150 && n < 200;
         for (int i = 0; i < M; ++i)
@@ -924,6 +966,11 @@ TEST_F(EchocancProcessTest, AgreesWithTheFloat64ModelFrameByFrame)
                     scene.X.data[j][k].im *= 1e-4f;
                 }
         }
+        // The main filters of microphone 0 lose what they learnt: a room
+        // change for the detection, which climbs to the hard threshold again.
+        const bool bClear = n == 275;
+        if (bClear)
+            TovixPalSet3DComplexToZero(ps->ppppcEstimatedFrequencyResponse[0], R, P, K);
         // One filter bin runs away (summed magnitude 1200 > 1000).
         const bool bInject = n == 250;
         if (bInject)
@@ -932,6 +979,8 @@ TEST_F(EchocancProcessTest, AgreesWithTheFloat64ModelFrameByFrame)
         TovixAlgCoreSpeechenhIccEchocancProcess(ps, scene.Y.ptr(), scene.X.ptr(), out.ptr(), rres.ptr(), &bFlag);
         std::fprintf(f, "F %d %d %d %d\n", int(ps->bActiveRad), int(ps->bActiveSoftRoomChangeDetection),
                      int(ps->bActiveHardRoomChangeDetection), int(ps->bActiveFrequencySmoothingResidualEcho));
+        if (bClear)
+            std::fprintf(f, "CLEAR 0\n");
         if (bInject)
             std::fprintf(f, "INJECT 1 0 3 300\n");
         putArray(f, "Y", spectraValues(scene.Y));
@@ -1449,8 +1498,8 @@ protected:
             TovixAlgCoreCommonFilterbankAnalysisProcess(psFar, &pfFar, X.ptr());
             TovixAlgCoreCommonFilterbankAnalysisProcess(psMic, &pfMic, Y.ptr());
             TovixAlgCoreSpeechenhIccEchocancProcess(ps, Y.ptr(), X.ptr(), E.ptr(), rres.ptr(), &bFlag);
-            // Frames that ended in the hard reaction (the indicator above its
-            // threshold), in the steady second before the swap.
+            // Frames that ended holding a hard reaction (the indicator above
+            // its threshold), in the steady second before the swap.
             if (t >= size_t(RoomScene::kSwap - RoomScene::kRate) && t < size_t(RoomScene::kSwap) &&
                 ps->pfDeltaDislocationIndicator != nullptr &&
                 ps->pfDeltaDislocationIndicator[0] > ps->fHardEnclosureThreshold)
@@ -1491,7 +1540,7 @@ TEST_F(EchocancPeerTest, TimeDomainRoomAgainstSpeexdsp)
     std::printf("Back at 15 dB after the room swap (1e9: not within 5 s): %.3g s with room-change detection, "
                 "%.3g s without\n",
                 dRecoverOn, dRecoverOff);
-    std::printf("Frames in the hard room-change reaction in the steady second: %d of %d\n", iHardFrames,
+    std::printf("Frames holding a hard room-change reaction in the steady second: %d of %d\n", iHardFrames,
                 RoomScene::kRate / kShift);
     EXPECT_NEAR(dBypass, 0.0, 0.5);
     EXPECT_GE(dOurs, 12.0);
