@@ -176,6 +176,7 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY_MANAGED(tEc, ppfSmoothedErrorShadowFilters, EC_M, EC_S),
     TOVIX_MODULE_ARRAY_MANAGED(tEc, pfDeltaDislocationIndicator, EC_M),
     TOVIX_MODULE_ARRAY(tEc, ppiDivergenceCounter, EC_M, EC_K),
+    TOVIX_MODULE_ARRAY(tEc, pppfFilterMagnitude, EC_M, EC_R, EC_K),
     TOVIX_MODULE_ARRAY_MANAGED(tEc, piSubbandShadowFilters, EC_S),
     TOVIX_MODULE_ARRAY_MANAGED(tEc, pfTempAbs, EC_K),
     TOVIX_MODULE_ARRAY_MANAGED(tEc, ppfEstimatedEchoInMelLog, EC_M, EC_B),
@@ -653,6 +654,45 @@ int TovixAlgCoreSpeechenhIccEchocancFree(tTovixAlgCoreSpeechenhIccEchocanc* ps)
 namespace
 {
 
+// Sum over the partitions of |re| + |im| of one filter, per subband, in
+// partition order.
+void filterMagnitude(tTovixAlgCoreComplex* const* ppcH, T_FLOAT* __restrict pfSum, int P, int K)
+{
+    TovixPalSet1DFloatToZero(pfSum, K);
+    for (int l = 0; l < P; ++l)
+    {
+        const tTovixAlgCoreComplex* __restrict pcH = ppcH[l];
+        for (int k = 0; k < K; ++k)
+            pfSum[k] += std::fabs(pcH[k].re) + std::fabs(pcH[k].im);
+    }
+}
+
+// The echo estimate of one filter added to pcAcc (partition l with the
+// history slot idx - l), and its magnitude sums as filterMagnitude gives
+// them, both from one pass over the filter.  pcMag is [K] scratch.
+void convolveWithMagnitude(tTovixAlgCoreComplex* const* ppcHistory, tTovixAlgCoreComplex* const* ppcH,
+                           tTovixAlgCoreComplex* pcAcc, int idx, int P, int K, tTovixAlgCoreComplex* pcMag,
+                           T_FLOAT* pfMagnitude)
+{
+    enum { kRows = 32 };
+    const tTovixAlgCoreComplex* ppcA[kRows];
+    const tTovixAlgCoreComplex* ppcB[kRows];
+    TovixPalSet1DComplexToZero(pcMag, K);
+    for (int l0 = 0; l0 < P; l0 += kRows)
+    {
+        const int iRows = P - l0 < kRows ? P - l0 : kRows;
+        for (int r = 0; r < iRows; ++r)
+        {
+            const int l = l0 + r;
+            ppcA[r] = ppcHistory[((idx - l) % P + P) % P];
+            ppcB[r] = ppcH[l];
+        }
+        TovixPalMultAcc2DComplexWithConj2DComplexSumRowsAbs(ppcA, ppcB, iRows, pcAcc, pcMag, K);
+    }
+    for (int k = 0; k < K; ++k)
+        pfMagnitude[k] = pcMag[k].re;
+}
+
 // Switches of one frame, each read once.
 struct FrameSwitches
 {
@@ -730,8 +770,47 @@ void localSpeech(tEc* ps, tTovixAlgCoreComplex** ppcMic)
         ps->pfResidualEchoOverEst[i] = 1.0f;
 }
 
+// One partition l of the search below: where |re| + |im| of pcH times
+// fWeight exceeds pfMax, it becomes the maximum and l the partition (a bit
+// select, so that the loop vectorises).
+__attribute__((noinline)) void strongerPartition(const tTovixAlgCoreComplex* __restrict pcH, T_FLOAT* __restrict pfMax,
+                                                 T_INT* __restrict piArg, int iCount, T_FLOAT fWeight, T_INT l)
+{
+    for (int c = 0; c < iCount; ++c)
+    {
+        const T_FLOAT v = (std::fabs(pcH[c].re) + std::fabs(pcH[c].im)) * fWeight;
+        const T_FLOAT m = pfMax[c];
+        const T_INT iMask = -static_cast<T_INT>(v > m);
+        piArg[c] = (l & iMask) | (piArg[c] & ~iMask);
+        pfMax[c] = v > m ? v : m;
+    }
+}
+
+// For iCount neighbouring subbands from k0 (at most 32): the partition whose
+// coefficient has the largest |re| + |im| times fDecay^(l+1), the first of
+// equal maxima.
+void strongestPartitions(tTovixAlgCoreComplex* const* ppcH, int k0, int iCount, int P, T_FLOAT fDecay,
+                         T_INT* piArg)
+{
+    T_FLOAT pfMax[32];
+    for (int c = 0; c < iCount; ++c)
+    {
+        piArg[c] = 0;
+        pfMax[c] = -1.0f;
+    }
+    T_FLOAT fWeight = fDecay;
+    for (int l = 0; l < P; ++l)
+    {
+        strongerPartition(ppcH[l] + k0, pfMax, piArg, iCount, fWeight, l);
+        fWeight *= fDecay;
+    }
+}
+
 // Moves each pair's delay toward the partition of its strongest weighted
-// coefficient, a few subbands per frame.
+// coefficient, a few subbands per frame.  The subbands of a frame (one or,
+// after the wrap, two runs of neighbours) are searched 32 at a time,
+// partition by partition; maxima, ties and the order of the delay steps are
+// those of a search subband by subband.
 void delayEstimation(tEc* ps)
 {
     const int M = ps->iNumMics, R = ps->iNumRefs, K = ps->iNumSubbands, P = ps->iImpRespLengthInFrames;
@@ -740,35 +819,33 @@ void delayEstimation(tEc* ps)
     const T_FLOAT fDecay = TovixAlgCoreFieldLoad(&ps->fDecayConstant);
     const T_FLOAT a = TovixAlgCoreFieldLoad(&ps->fSmoothingConstDelay);
     const int c0 = clampIndex(ps->iDelayEstSubbandIndex, K);
-    int k = c0;
+    // Runs of visited subbands: c0 + 1 .. K - 1, then from 0 on.
+    const int kFirst = (c0 + 1) % K;
+    const int iRun1 = iSteps < K - kFirst ? iSteps : K - kFirst;
+    const int piRunStart[2] = {kFirst, 0};
+    const int piRunLength[2] = {iRun1, iSteps - iRun1};
+    T_INT piArg[32];
     for (int i = 0; i < M; ++i)
     {
         for (int j = 0; j < R; ++j)
         {
-            k = c0;
             T_FLOAT& fDelay = ps->ppfEstimatedDelayOfExcitationSignal[i][j];
-            for (int n = 0; n < iSteps; ++n)
-            {
-                k = (k + 1) % K;
-                int lMax = 0;
-                T_FLOAT fMax = -1.0f;
-                T_FLOAT fWeight = fDecay;
-                for (int l = 0; l < P; ++l)
+            const T_FLOAT* pfCoupling = ps->pppfCouplingFactorsLspMic[i][j];
+            for (int r = 0; r < 2; ++r)
+                for (int n0 = 0; n0 < piRunLength[r]; n0 += 32)
                 {
-                    const T_FLOAT v = l1(ps->ppppcEstimatedFrequencyResponse[i][j][l][k]) * fWeight;
-                    if (v > fMax)
-                    {
-                        fMax = v;
-                        lMax = l;
-                    }
-                    fWeight *= fDecay;
+                    const int k0 = piRunStart[r] + n0;
+                    const int iCount = piRunLength[r] - n0 < 32 ? piRunLength[r] - n0 : 32;
+                    strongestPartitions(ps->ppppcEstimatedFrequencyResponse[i][j], k0, iCount, P, fDecay, piArg);
+                    for (int c = 0; c < iCount; ++c)
+                        if (pfCoupling[k0 + c] < 0.3f)
+                            fDelay += (static_cast<T_FLOAT>(piArg[c]) - fDelay) * a;
                 }
-                if (ps->pppfCouplingFactorsLspMic[i][j][k] < 0.3f)
-                    fDelay += (static_cast<T_FLOAT>(lMax) - fDelay) * a;
-            }
         }
     }
-    ps->iDelayEstSubbandIndex = k;
+    // Every pair visited the same subbands; the last one is where the next
+    // frame goes on.
+    ps->iDelayEstSubbandIndex = iSteps > 0 ? (c0 + iSteps) % K : c0;
 }
 
 void enclosureDetection(tEc* ps)
@@ -1220,10 +1297,15 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
         for (int i = 0; i < M; ++i)
             for (int j = 0; j < R; ++j)
             {
+                // The magnitude sums of the emergency check (step 5) come with
+                // the convolution's pass over the filter; step 4 redoes the
+                // bins it attenuates.
                 if (TovixAlgCoreFieldLoad(&ps->ppbActiveConvolution[i][j]))
-                    TovixAlgCoreCommonConvAccumulatePartitionsStep(ps->pppcInputSignalMatrix[j],
-                                                                   ps->ppppcEstimatedFrequencyResponse[i][j],
-                                                                   ps->ppcFilteredSignal[i], idx, P, P, K, 1, nullptr);
+                    convolveWithMagnitude(ps->pppcInputSignalMatrix[j], ps->ppppcEstimatedFrequencyResponse[i][j],
+                                          ps->ppcFilteredSignal[i], idx, P, K, ps->pcNlmsTemp3,
+                                          ps->pppfFilterMagnitude[i][j]);
+                else
+                    filterMagnitude(ps->ppppcEstimatedFrequencyResponse[i][j], ps->pppfFilterMagnitude[i][j], P, K);
                 if (w.bShadow)
                     TovixAlgCoreCommonConvAccumulatePartitionsStep(
                         ps->pppcInputSignalMatrix[j], ps->ppppcEstimatedFrequencyResponseShadowFitlers[i][j],
@@ -1277,11 +1359,17 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
                 {
                     iCount = 0;
                     for (int j = 0; j < R; ++j)
+                    {
+                        T_FLOAT fSum = 0.0f;
                         for (int l = 0; l < P; ++l)
                         {
-                            ps->ppppcEstimatedFrequencyResponse[i][j][l][k].re *= fAtt;
-                            ps->ppppcEstimatedFrequencyResponse[i][j][l][k].im *= fAtt;
+                            tTovixAlgCoreComplex& c = ps->ppppcEstimatedFrequencyResponse[i][j][l][k];
+                            c.re *= fAtt;
+                            c.im *= fAtt;
+                            fSum += std::fabs(c.re) + std::fabs(c.im);
                         }
+                        ps->pppfFilterMagnitude[i][j][k] = fSum;
+                    }
                 }
             }
     }
@@ -1292,21 +1380,16 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
     }
 
     // 5. Emergency clear of bins whose filter magnitude ran away.  The sums
-    // run partition by partition over whole rows (pfNlmsTemp2 is free until
-    // the control block sets it).
+    // were taken with the convolution (and redone where step 4 attenuated);
+    // without the convolution they are taken here.
     const T_FLOAT fEmergency = TovixAlgCoreFieldLoad(&ps->fEmergancyThreshold);
-    T_FLOAT* __restrict pfSum = ps->pfNlmsTemp2;
     for (int i = 0; i < M; ++i)
         for (int j = 0; j < R; ++j)
         {
             tTovixAlgCoreComplex** ppcH = ps->ppppcEstimatedFrequencyResponse[i][j];
-            TovixPalSet1DFloatToZero(pfSum, K);
-            for (int l = 0; l < P; ++l)
-            {
-                const tTovixAlgCoreComplex* __restrict pcH = ppcH[l];
-                for (int k = 0; k < K; ++k)
-                    pfSum[k] += std::fabs(pcH[k].re) + std::fabs(pcH[k].im);
-            }
+            const T_FLOAT* pfSum = ps->pppfFilterMagnitude[i][j];
+            if (!w.bConvolution)
+                filterMagnitude(ppcH, ps->pppfFilterMagnitude[i][j], P, K);
             for (int k = 0; k < K; ++k)
                 // NaN counts as run away too.
                 if (!(pfSum[k] <= fEmergency))

@@ -233,6 +233,7 @@ typedef struct tTovixAlgCoreSpeechenhIccEchocanc
     T_FLOAT* pfNormalizedWeighting;                            // [M]
     T_FLOAT* pfDistanceDelta;                                  // [M] dB
     T_INT** ppiDivergenceCounter;                              // [M][K]
+    T_FLOAT*** pppfFilterMagnitude;                            // [M][R][K] sum of |re| + |im| over the partitions
 
     // Children.
     tTovixAlgCoreProfiler* psProfiler;
