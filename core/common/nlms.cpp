@@ -5,6 +5,7 @@
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
 
 namespace
 {
@@ -187,7 +188,7 @@ void filterOutput(tNlms* ps, int o, Cx* pcOut)
     FilterRows rows(pcOut, K, nullptr);
     for (int i = 0; i < ps->iNumInputs; ++i)
     {
-        if (!ps->ppbActive[o][i])
+        if (!TovixAlgCoreFieldLoad(&ps->ppbActive[o][i]))
             continue;
         const int S = ps->piSignalLength[i];
         const int iNow = ps->piCurrentIndex[i];
@@ -209,7 +210,7 @@ void adaptOutput(Cx*** pppcHistory, Cx**** ppppcFilters, Cx** ppcError, T_FLOAT*
     AdaptRows rows(pcWork, K, nullptr);
     for (int i = 0; i < iNumInputs; ++i)
     {
-        if (ppbActive != nullptr && !ppbActive[o][i])
+        if (ppbActive != nullptr && !TovixAlgCoreFieldLoad(&ppbActive[o][i]))
             continue;
         const int S = piHistoryLengths[i];
         if (S < 1)
@@ -298,7 +299,7 @@ void TovixAlgCoreCommonNlmsUpdate(Cx*** pppcHistory, Cx**** ppppcFilters, Cx** p
         AdaptRows rows(pcWork, iNumBins, nullptr);
         for (int i = 0; i < iNumInputs; ++i)
         {
-            if (ppbActive != nullptr && !ppbActive[o][i])
+            if (ppbActive != nullptr && !TovixAlgCoreFieldLoad(&ppbActive[o][i]))
                 continue;
             for (int p = 0; p < iNumPartitions; ++p)
                 rows.add(pppcHistory[i][wrapSlot(iNewestIndex - p, iNumPartitions)], ppppcFilters[o][i][p]);

@@ -489,6 +489,12 @@ void TovixPalMultAcc2DComplexWithConj2DComplexSumRows(const Cx* const* ppcA, con
     complexMulAccRowsConj(ppcA, ppcB, iRows, pcAcc, iLen, piMap);
 }
 
+void TovixPalMultAcc2DComplexWithConj2DComplexSumRowsAbs(const Cx* const* ppcA, const Cx* const* ppcB, int iRows,
+                                                         Cx* pcAcc, Cx* pcMag, int iLen)
+{
+    complexMulAccRowsConjAbs(ppcA, ppcB, iRows, pcAcc, pcMag, iLen);
+}
+
 void TovixPalMultAcc2DComplexWith1DComplexRows(const Cx* const* ppcA, const Cx* pcB, Cx* const* ppcAcc, int iRows,
                                                int iLen, const T_INT* piMap)
 {

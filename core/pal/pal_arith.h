@@ -131,6 +131,14 @@ void TovixPalMultAcc1DComplexWithConj1DComplexMapped(const tTovixAlgCoreComplex*
 void TovixPalMultAcc2DComplexWithConj2DComplexSumRows(const tTovixAlgCoreComplex* const* ppcA,
                                                       const tTovixAlgCoreComplex* const* ppcB, int iRows,
                                                       tTovixAlgCoreComplex* pcAcc, int iLen, const T_INT* piMap);
+// The same without a map, reading each b row once for two sums:
+// acc[i] += sum of a_r[i] * conj(b_r[i]) and mag[i] += sum of |re| + |im| of
+// b_r[i], both in row order (mag[i] holds its sum in both parts).  The
+// magnitudes of a partitioned filter come with its convolution.
+void TovixPalMultAcc2DComplexWithConj2DComplexSumRowsAbs(const tTovixAlgCoreComplex* const* ppcA,
+                                                         const tTovixAlgCoreComplex* const* ppcB, int iRows,
+                                                         tTovixAlgCoreComplex* pcAcc, tTovixAlgCoreComplex* pcMag,
+                                                         int iLen);
 // acc_r[i] += a_r[m(i)] * b[i] for every row r < rows (the bits of one
 // multiply-accumulate per row).  Accumulator rows must not overlap each
 // other, the a rows or b.

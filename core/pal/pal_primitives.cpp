@@ -578,6 +578,7 @@ typedef void (*ComplexSmoothFn)(const Cx* a, const Cx* b, Cx* acc, int n, T_FLOA
 typedef void (*ComplexMacRowsSumFn)(const Cx* const* a, const Cx* const* b, int rows, Cx* acc, int n,
                                     const T_INT* map);
 typedef void (*ComplexMacRowsFn)(const Cx* const* a, const Cx* b, Cx* const* acc, int rows, int n, const T_INT* map);
+typedef void (*ComplexMacRowsSumAbsFn)(const Cx* const* a, const Cx* const* b, int rows, Cx* acc, Cx* mag, int n);
 
 // One instruction set's kernels: mul[conj][mapped], mac[conj][mapped].
 struct ComplexKernelSet
@@ -588,6 +589,7 @@ struct ComplexKernelSet
     ComplexSmoothFn smooth;
     ComplexMacRowsSumFn macRowsSumConj[2];  // [mapped]
     ComplexMacRowsFn macRows[2];            // [mapped]
+    ComplexMacRowsSumAbsFn macRowsSumConjAbs;
 };
 
 // One complex value per "register": the formulas of the plain loops.
@@ -603,6 +605,11 @@ struct Plain
     static TOVIX_PAL_INLINE R mul(R x, R y) { return R{x.re * y.re, x.im * y.im}; }
     static TOVIX_PAL_INLINE R product(R a, R b) { return R{a.re * b.re - a.im * b.im, a.im * b.re + a.re * b.im}; }
     static TOVIX_PAL_INLINE R productConj(R a, R b) { return R{a.re * b.re + a.im * b.im, a.im * b.re - a.re * b.im}; }
+    static TOVIX_PAL_INLINE R abs1(R a)
+    {
+        const T_FLOAT m = std::fabs(a.re) + std::fabs(a.im);
+        return R{m, m};
+    }
 };
 
 #define TOVIX_PAL_KERNEL
@@ -660,6 +667,13 @@ struct Sse2
         const int m = static_cast<int>(0x80000000u);
         return crossed(a, b, _mm_castsi128_ps(_mm_set_epi32(m, 0, m, 0)));
     }
+    // |re| + |im| in both parts (the sum is commutative, so both parts
+    // hold the same bits).
+    static TOVIX_PAL_INLINE R abs1(R a)
+    {
+        const __m128 s = _mm_andnot_ps(_mm_set1_ps(-0.0f), a);
+        return _mm_add_ps(s, _mm_shuffle_ps(s, s, _MM_SHUFFLE(2, 3, 0, 1)));
+    }
 };
 
 #define TOVIX_PAL_KERNEL
@@ -704,6 +718,11 @@ struct Avx2
         const __m256 x = _mm256_mul_ps(a, _mm256_moveldup_ps(b));
         const __m256 y = _mm256_mul_ps(_mm256_permute_ps(a, _MM_SHUFFLE(2, 3, 0, 1)), _mm256_movehdup_ps(b));
         return _mm256_add_ps(x, _mm256_xor_ps(y, signIm));
+    }
+    static TOVIX_PAL_INLINE TOVIX_PAL_AVX2 R abs1(R a)
+    {
+        const __m256 s = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), a);
+        return _mm256_add_ps(s, _mm256_permute_ps(s, _MM_SHUFFLE(2, 3, 0, 1)));
     }
 };
 
@@ -813,6 +832,13 @@ void complexMulAccRowsConj(const tTovixAlgCoreComplex* const* ppA, const tTovixA
 {
     if (iLen > 0 && iRows > 0)
         kernels().macRowsSumConj[piMap != nullptr](ppA, ppB, iRows, pAcc, iLen, piMap);
+}
+
+void complexMulAccRowsConjAbs(const tTovixAlgCoreComplex* const* ppA, const tTovixAlgCoreComplex* const* ppB,
+                              int iRows, tTovixAlgCoreComplex* pAcc, tTovixAlgCoreComplex* pMag, int iLen)
+{
+    if (iLen > 0 && iRows > 0)
+        kernels().macRowsSumConjAbs(ppA, ppB, iRows, pAcc, pMag, iLen);
 }
 
 void complexMulAccRows(const tTovixAlgCoreComplex* const* ppA, const tTovixAlgCoreComplex* pB,

@@ -176,6 +176,10 @@ void complexMulAccScaled(const tTovixAlgCoreComplex* pA, const tTovixAlgCoreComp
 // 0 .. rows-1 in order: the bits of one complexMulAcc call per row.
 void complexMulAccRowsConj(const tTovixAlgCoreComplex* const* ppA, const tTovixAlgCoreComplex* const* ppB, int iRows,
                            tTovixAlgCoreComplex* pAcc, int iLen, const T_INT* piMap);
+// As complexMulAccRowsConj without a map, and mag[i] += |re| + |im| of b_r[i]
+// summed over the rows in order (the same value in both parts of mag[i]).
+void complexMulAccRowsConjAbs(const tTovixAlgCoreComplex* const* ppA, const tTovixAlgCoreComplex* const* ppB,
+                              int iRows, tTovixAlgCoreComplex* pAcc, tTovixAlgCoreComplex* pMag, int iLen);
 // acc_r[i] += a_r[map ? map[i] : i] * b[i] for every row r: the bits of one
 // complexMulAcc call per row.  No acc row may overlap another row or b.
 void complexMulAccRows(const tTovixAlgCoreComplex* const* ppA, const tTovixAlgCoreComplex* pB,

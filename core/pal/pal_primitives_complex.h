@@ -151,6 +151,56 @@ TOVIX_PAL_KERNEL void macRowsSumConjKernel(const tTovixAlgCoreComplex* const* a,
         Plain::store(acc + i, macRowsSumBlock<Plain, kMapped>(a, b, rows, Plain::load(acc + i), map, i));
 }
 
+// As macRowsSumConjKernel (unmapped), and mag[i] += |re| + |im| of b_r[i]
+// over the rows in order, in both parts of mag[i]: the magnitudes of the
+// rows come with the one pass that reads them.
+template <class P>
+TOVIX_PAL_INLINE TOVIX_PAL_KERNEL void macRowsSumAbsBlock(const tTovixAlgCoreComplex* const* a,
+                                                          const tTovixAlgCoreComplex* const* b, int rows,
+                                                          tTovixAlgCoreComplex* acc, tTovixAlgCoreComplex* mag, int i)
+{
+    typename P::R s = P::load(acc + i), m = P::load(mag + i);
+    for (int r = 0; r < rows; r++)
+    {
+        const typename P::R br = P::load(b[r] + i);
+        s = P::add(s, P::productConj(P::load(a[r] + i), br));
+        m = P::add(m, P::abs1(br));
+    }
+    P::store(acc + i, s);
+    P::store(mag + i, m);
+}
+
+TOVIX_PAL_KERNEL void macRowsSumConjAbsKernel(const tTovixAlgCoreComplex* const* a,
+                                              const tTovixAlgCoreComplex* const* b, int rows,
+                                              tTovixAlgCoreComplex* acc, tTovixAlgCoreComplex* mag, int n)
+{
+    const int w = V::kWidth;
+    int i = 0;
+    for (; i + 2 * w <= n; i += 2 * w)
+    {
+        typename V::R s0 = V::load(acc + i), s1 = V::load(acc + i + w);
+        typename V::R m0 = V::load(mag + i), m1 = V::load(mag + i + w);
+        for (int r = 0; r < rows; r++)
+        {
+            const tTovixAlgCoreComplex* ar = a[r];
+            const tTovixAlgCoreComplex* br = b[r];
+            const typename V::R b0 = V::load(br + i), b1 = V::load(br + i + w);
+            s0 = V::add(s0, V::productConj(V::load(ar + i), b0));
+            s1 = V::add(s1, V::productConj(V::load(ar + i + w), b1));
+            m0 = V::add(m0, V::abs1(b0));
+            m1 = V::add(m1, V::abs1(b1));
+        }
+        V::store(acc + i, s0);
+        V::store(acc + i + w, s1);
+        V::store(mag + i, m0);
+        V::store(mag + i + w, m1);
+    }
+    for (; i + w <= n; i += w)
+        macRowsSumAbsBlock<V>(a, b, rows, acc, mag, i);
+    for (; i < n; i++)
+        macRowsSumAbsBlock<Plain>(a, b, rows, acc, mag, i);
+}
+
 // acc_r[i] += a_r[m(i)] * b[i] for every row r (the bits of one macKernel
 // call per row); b is loaded once per step for all rows.
 template <class P, bool kMapped>
@@ -192,4 +242,5 @@ const ComplexKernelSet kKernels = {
     smoothKernel,
     {macRowsSumConjKernel<false>, macRowsSumConjKernel<true>},
     {macRowsKernel<false>, macRowsKernel<true>},
+    macRowsSumConjAbsKernel,
 };

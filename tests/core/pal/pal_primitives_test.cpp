@@ -10,10 +10,12 @@
 #include "core/pal/pal_primitives.h"
 #include "pal_fixture.h"
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -115,6 +117,13 @@ const std::vector<Member>& members()
              const Cx* b[] = {x.pb(), x.pdst()};
              TovixPalMultAcc2DComplexWithConj2DComplexSumRows(a, b, 2, x.pacc(), x.n, x.map.p());
              return cx(x, x.pacc()); }},
+        {"MultAcc2DComplexWithConj2DComplexSumRowsAbs", [](Inputs& x) {
+             const Cx* a[] = {x.pa(), x.pb(), x.pdst()};
+             const Cx* b[] = {x.pb(), x.pa(), x.pa()};
+             TovixPalMultAcc2DComplexWithConj2DComplexSumRowsAbs(a, b, 3, x.pacc(), x.pdst(), x.n);
+             Bits bits = cx(x, x.pacc());
+             addBits(bits, reinterpret_cast<const float*>(x.pdst()), 2 * x.n);
+             return bits; }},
         {"MultAcc2DComplexWith1DComplexRows", [](Inputs& x) {
              const Cx* a[] = {x.pa(), x.pb()};
              Cx* acc[] = {x.pacc(), x.pdst()};
@@ -218,6 +227,27 @@ TEST(PalSimd, RowMembersGiveTheBitsOfOneCallPerRow)
                     TovixPalMultAcc1DComplexWithConj1DComplexMapped(ar, br, y.pacc(), n, map);
                 }
                 ASSERT_EQ(cx(x, x.pacc()), cx(y, y.pacc()));
+
+                // With the magnitudes: the same sum, and per value the sum of
+                // |re| + |im| of the b rows added in row order, in both parts.
+                if (map == nullptr)
+                {
+                    Inputs z(n, 1);
+                    const Cx* za[] = {z.pa(), z.pb(), z.pa()};
+                    const Cx* zb[] = {z.pb(), z.pdst(), z.pa()};
+                    std::vector<Cx> mag(static_cast<size_t>(n), Cx{0.5f, 0.5f});
+                    std::vector<float> want(static_cast<size_t>(n), 0.5f);
+                    for (int r = 0; r < 3; r++)
+                        for (int i = 0; i < n; i++)
+                            want[size_t(i)] += std::fabs(zb[r][i].re) + std::fabs(zb[r][i].im);
+                    TovixPalMultAcc2DComplexWithConj2DComplexSumRowsAbs(za, zb, 3, z.pacc(), mag.data(), n);
+                    ASSERT_EQ(cx(z, z.pacc()), cx(x, x.pacc()));
+                    for (int i = 0; i < n; i++)
+                    {
+                        ASSERT_EQ(std::memcmp(&mag[size_t(i)].re, &want[size_t(i)], sizeof(float)), 0) << i;
+                        ASSERT_EQ(std::memcmp(&mag[size_t(i)].im, &want[size_t(i)], sizeof(float)), 0) << i;
+                    }
+                }
 
                 Inputs u(n, 0), v(n, 0);
                 const Cx* ua[] = {u.pa(), u.pb()};

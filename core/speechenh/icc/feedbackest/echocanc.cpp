@@ -1,6 +1,7 @@
 #include "core/speechenh/icc/feedbackest/echocanc.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/common/nlms.h"
 #include "core/pal/pal_arith.h"
@@ -175,6 +176,7 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY_MANAGED(tEc, ppfSmoothedErrorShadowFilters, EC_M, EC_S),
     TOVIX_MODULE_ARRAY_MANAGED(tEc, pfDeltaDislocationIndicator, EC_M),
     TOVIX_MODULE_ARRAY(tEc, ppiDivergenceCounter, EC_M, EC_K),
+    TOVIX_MODULE_ARRAY(tEc, pppfFilterMagnitude, EC_M, EC_R, EC_K),
     TOVIX_MODULE_ARRAY_MANAGED(tEc, piSubbandShadowFilters, EC_S),
     TOVIX_MODULE_ARRAY_MANAGED(tEc, pfTempAbs, EC_K),
     TOVIX_MODULE_ARRAY_MANAGED(tEc, ppfEstimatedEchoInMelLog, EC_M, EC_B),
@@ -248,9 +250,32 @@ inline int truncSize(double d)
     return static_cast<int>(d);
 }
 
+// A command of another thread (see the Post functions); applied at the start
+// of a frame.
+enum
+{
+    kCommandReset = 1,
+    kCommandStepSizes,
+    kCommandCouplingLspMic,
+    kCommandCouplingMic,
+    kCommandReaction,
+    kCommandEnclosureFrames,
+};
+struct tCommand
+{
+    T_INT iMic;    // -1: every microphone
+    T_INT iIndex;  // reference (-1: every), reaction or detection kind
+    T_INT iCount;  // frames
+    T_FLOAT fValue;
+};
+// Room for a whole tab's worth of per-filter writes (8 × 8 filters) before
+// the first frame takes them.
+const T_INT kCommandSlots = 64;
+
 int freeChildren(tEc* ps)
 {
     int iResult = 0;
+    TovixAlgCoreCommandMailboxFree(&ps->sCommands, ps->psMemManagement);
     if (ps->psMelFilterbankEcho != nullptr)
         TovixAlgCoreCommonMelFilterbankFree(ps->psMelFilterbankEcho);
     if (ps->psMelFilterbankMic != nullptr)
@@ -586,6 +611,9 @@ tTovixAlgCoreSpeechenhIccEchocanc* TovixAlgCoreSpeechenhIccEchocancInit(
     for (int i = 0; i < ps->iNumMics; ++i)
         ps->pfResidualEchoOverEst[i] = 1.0f;
     TovixPalSet2DComplexToTinyNoise(ps->ppcCompensatedInternal, ps->iNumMics, ps->iNumSubbands);
+    if (TovixAlgCoreCommandMailboxInit(&ps->sCommands, ps->psMemManagement, kCommandSlots,
+                                       static_cast<T_INT>(sizeof(tCommand))) != 0)
+        return fail(ps);
     return ps;
 }
 
@@ -625,6 +653,45 @@ int TovixAlgCoreSpeechenhIccEchocancFree(tTovixAlgCoreSpeechenhIccEchocanc* ps)
 
 namespace
 {
+
+// Sum over the partitions of |re| + |im| of one filter, per subband, in
+// partition order.
+void filterMagnitude(tTovixAlgCoreComplex* const* ppcH, T_FLOAT* __restrict pfSum, int P, int K)
+{
+    TovixPalSet1DFloatToZero(pfSum, K);
+    for (int l = 0; l < P; ++l)
+    {
+        const tTovixAlgCoreComplex* __restrict pcH = ppcH[l];
+        for (int k = 0; k < K; ++k)
+            pfSum[k] += std::fabs(pcH[k].re) + std::fabs(pcH[k].im);
+    }
+}
+
+// The echo estimate of one filter added to pcAcc (partition l with the
+// history slot idx - l), and its magnitude sums as filterMagnitude gives
+// them, both from one pass over the filter.  pcMag is [K] scratch.
+void convolveWithMagnitude(tTovixAlgCoreComplex* const* ppcHistory, tTovixAlgCoreComplex* const* ppcH,
+                           tTovixAlgCoreComplex* pcAcc, int idx, int P, int K, tTovixAlgCoreComplex* pcMag,
+                           T_FLOAT* pfMagnitude)
+{
+    enum { kRows = 32 };
+    const tTovixAlgCoreComplex* ppcA[kRows];
+    const tTovixAlgCoreComplex* ppcB[kRows];
+    TovixPalSet1DComplexToZero(pcMag, K);
+    for (int l0 = 0; l0 < P; l0 += kRows)
+    {
+        const int iRows = P - l0 < kRows ? P - l0 : kRows;
+        for (int r = 0; r < iRows; ++r)
+        {
+            const int l = l0 + r;
+            ppcA[r] = ppcHistory[((idx - l) % P + P) % P];
+            ppcB[r] = ppcH[l];
+        }
+        TovixPalMultAcc2DComplexWithConj2DComplexSumRowsAbs(ppcA, ppcB, iRows, pcAcc, pcMag, K);
+    }
+    for (int k = 0; k < K; ++k)
+        pfMagnitude[k] = pcMag[k].re;
+}
 
 // Switches of one frame, each read once.
 struct FrameSwitches
@@ -703,8 +770,47 @@ void localSpeech(tEc* ps, tTovixAlgCoreComplex** ppcMic)
         ps->pfResidualEchoOverEst[i] = 1.0f;
 }
 
+// One partition l of the search below: where |re| + |im| of pcH times
+// fWeight exceeds pfMax, it becomes the maximum and l the partition (a bit
+// select, so that the loop vectorises).
+__attribute__((noinline)) void strongerPartition(const tTovixAlgCoreComplex* __restrict pcH, T_FLOAT* __restrict pfMax,
+                                                 T_INT* __restrict piArg, int iCount, T_FLOAT fWeight, T_INT l)
+{
+    for (int c = 0; c < iCount; ++c)
+    {
+        const T_FLOAT v = (std::fabs(pcH[c].re) + std::fabs(pcH[c].im)) * fWeight;
+        const T_FLOAT m = pfMax[c];
+        const T_INT iMask = -static_cast<T_INT>(v > m);
+        piArg[c] = (l & iMask) | (piArg[c] & ~iMask);
+        pfMax[c] = v > m ? v : m;
+    }
+}
+
+// For iCount neighbouring subbands from k0 (at most 32): the partition whose
+// coefficient has the largest |re| + |im| times fDecay^(l+1), the first of
+// equal maxima.
+void strongestPartitions(tTovixAlgCoreComplex* const* ppcH, int k0, int iCount, int P, T_FLOAT fDecay,
+                         T_INT* piArg)
+{
+    T_FLOAT pfMax[32];
+    for (int c = 0; c < iCount; ++c)
+    {
+        piArg[c] = 0;
+        pfMax[c] = -1.0f;
+    }
+    T_FLOAT fWeight = fDecay;
+    for (int l = 0; l < P; ++l)
+    {
+        strongerPartition(ppcH[l] + k0, pfMax, piArg, iCount, fWeight, l);
+        fWeight *= fDecay;
+    }
+}
+
 // Moves each pair's delay toward the partition of its strongest weighted
-// coefficient, a few subbands per frame.
+// coefficient, a few subbands per frame.  The subbands of a frame (one or,
+// after the wrap, two runs of neighbours) are searched 32 at a time,
+// partition by partition; maxima, ties and the order of the delay steps are
+// those of a search subband by subband.
 void delayEstimation(tEc* ps)
 {
     const int M = ps->iNumMics, R = ps->iNumRefs, K = ps->iNumSubbands, P = ps->iImpRespLengthInFrames;
@@ -713,35 +819,33 @@ void delayEstimation(tEc* ps)
     const T_FLOAT fDecay = TovixAlgCoreFieldLoad(&ps->fDecayConstant);
     const T_FLOAT a = TovixAlgCoreFieldLoad(&ps->fSmoothingConstDelay);
     const int c0 = clampIndex(ps->iDelayEstSubbandIndex, K);
-    int k = c0;
+    // Runs of visited subbands: c0 + 1 .. K - 1, then from 0 on.
+    const int kFirst = (c0 + 1) % K;
+    const int iRun1 = iSteps < K - kFirst ? iSteps : K - kFirst;
+    const int piRunStart[2] = {kFirst, 0};
+    const int piRunLength[2] = {iRun1, iSteps - iRun1};
+    T_INT piArg[32];
     for (int i = 0; i < M; ++i)
     {
         for (int j = 0; j < R; ++j)
         {
-            k = c0;
             T_FLOAT& fDelay = ps->ppfEstimatedDelayOfExcitationSignal[i][j];
-            for (int n = 0; n < iSteps; ++n)
-            {
-                k = (k + 1) % K;
-                int lMax = 0;
-                T_FLOAT fMax = -1.0f;
-                T_FLOAT fWeight = fDecay;
-                for (int l = 0; l < P; ++l)
+            const T_FLOAT* pfCoupling = ps->pppfCouplingFactorsLspMic[i][j];
+            for (int r = 0; r < 2; ++r)
+                for (int n0 = 0; n0 < piRunLength[r]; n0 += 32)
                 {
-                    const T_FLOAT v = l1(ps->ppppcEstimatedFrequencyResponse[i][j][l][k]) * fWeight;
-                    if (v > fMax)
-                    {
-                        fMax = v;
-                        lMax = l;
-                    }
-                    fWeight *= fDecay;
+                    const int k0 = piRunStart[r] + n0;
+                    const int iCount = piRunLength[r] - n0 < 32 ? piRunLength[r] - n0 : 32;
+                    strongestPartitions(ps->ppppcEstimatedFrequencyResponse[i][j], k0, iCount, P, fDecay, piArg);
+                    for (int c = 0; c < iCount; ++c)
+                        if (pfCoupling[k0 + c] < 0.3f)
+                            fDelay += (static_cast<T_FLOAT>(piArg[c]) - fDelay) * a;
                 }
-                if (ps->pppfCouplingFactorsLspMic[i][j][k] < 0.3f)
-                    fDelay += (static_cast<T_FLOAT>(lMax) - fDelay) * a;
-            }
         }
     }
-    ps->iDelayEstSubbandIndex = k;
+    // Every pair visited the same subbands; the last one is where the next
+    // frame goes on.
+    ps->iDelayEstSubbandIndex = iSteps > 0 ? (c0 + iSteps) % K : c0;
 }
 
 void enclosureDetection(tEc* ps)
@@ -785,8 +889,18 @@ void enclosureDetection(tEc* ps)
                             ps->ppppcEstimatedFrequencyResponse[i][j][l][ks];
             }
         }
-        fDelta = fDelta + d < fHardThr ? fDelta + d : fHardThr;
-        if (bHard && fDelta >= fHardThr)
+        // After a hard reaction the indicator holds the threshold times its
+        // factor; above the threshold (a factor above 1) it stays there,
+        // without a further reaction, until a shadow filter falls behind
+        // its main filter and clears it above.  Limiting it back to the
+        // threshold would repeat the reaction every frame, and in a steady
+        // room for ever: with the coupling factors reset every frame the
+        // step sizes stay at their largest, the main filters never get
+        // ahead of the shadow filters, and double talk drives them away.
+        const bool bLatched = fDelta > fHardThr;
+        if (!bLatched)
+            fDelta = fDelta + d < fHardThr ? fDelta + d : fHardThr;
+        if (bHard && !bLatched && fDelta >= fHardThr)
         {
             fDelta = fHardThr * TovixAlgCoreFieldLoad(&ps->fHardThresholdFactor);
             TovixPalSet1DFloatToValue(ps->ppfCouplingFactorsMic[i], K, ps->fCouplingFactorsMicIni);
@@ -1036,6 +1150,107 @@ bool control(tEc* ps, const FrameSwitches& w, tTovixAlgCoreComplex** ppcMic, tTo
     return false;
 }
 
+// Row ranges of a command index: -1 is all of 0 .. n-1.
+inline void indexRange(T_INT i, int n, int* piFirst, int* piEnd)
+{
+    *piFirst = i < 0 ? 0 : i;
+    *piEnd = i < 0 ? n : i + 1;
+}
+
+void reaction(tEc* ps, int i, T_INT iReaction)
+{
+    const int R = ps->iNumRefs, K = ps->iNumSubbands, P = ps->iImpRespLengthInFrames;
+    const int S = ps->iNumSubbandsShadowFilters;
+    switch (iReaction)
+    {
+    case TOVIX_ECHOCANC_REACTION_SOFT:
+    {
+        const T_FLOAT f = TovixAlgCoreFieldLoad(&ps->fSoftEnclosureChangeMultiplicative);
+        TovixPalMult1DFloatWithScalar(ps->ppfCouplingFactorsMic[i], f, K);
+        for (int j = 0; j < R; ++j)
+            TovixPalMult1DFloatWithScalar(ps->pppfCouplingFactorsLspMic[i][j], f, K);
+        break;
+    }
+    case TOVIX_ECHOCANC_REACTION_HARD:
+        if (ps->pfDeltaDislocationIndicator != nullptr)
+            ps->pfDeltaDislocationIndicator[i] = 0.0f;
+        TovixPalSet1DFloatToValue(ps->ppfCouplingFactorsMic[i], K, ps->fCouplingFactorsMicIni);
+        TovixPalSet2DFloatToValue(ps->pppfCouplingFactorsLspMic[i], R, K, ps->fCouplingFactorsLspIni);
+        break;
+    case TOVIX_ECHOCANC_REACTION_SHADOW_RESTART:
+        if (!ps->bEnabledShadowFilters)
+            break;
+        for (int s = 0; s < S; ++s)
+        {
+            const int ks = clampIndex(ps->piSubbandShadowFilters[s], K);
+            ps->ppfSmoothedErrorShadowFilters[i][s] = ps->psNoiseestLocal->ppfSmoothedMag1[i][ks];
+            for (int j = 0; j < R; ++j)
+                for (int l = 0; l < P; ++l)
+                    ps->ppppcEstimatedFrequencyResponseShadowFitlers[i][j][l][s] =
+                        ps->ppppcEstimatedFrequencyResponse[i][j][l][ks];
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void applyCommand(void* pvOwner, T_INT iCode, const void* pvPayload, T_INT iBytes)
+{
+    tEc* ps = static_cast<tEc*>(pvOwner);
+    tCommand c{};
+    if (iBytes != static_cast<T_INT>(sizeof(c)))
+        return;
+    std::memcpy(&c, pvPayload, sizeof(c));
+    const int M = ps->iNumMics, R = ps->iNumRefs, K = ps->iNumSubbands;
+    int i0, i1, j0, j1;
+    indexRange(c.iMic, M, &i0, &i1);
+    switch (iCode)
+    {
+    case kCommandReset:
+        TovixAlgCoreSpeechenhIccEchocancReset(ps);
+        break;
+    case kCommandStepSizes:
+        for (int i = i0; i < i1; ++i)
+            TovixPalSet1DFloatToValue(ps->ppfStepSizeMatrix[i], K, c.fValue);
+        break;
+    case kCommandCouplingLspMic:
+        indexRange(c.iIndex, R, &j0, &j1);
+        for (int i = i0; i < i1; ++i)
+            for (int j = j0; j < j1; ++j)
+                TovixPalSet1DFloatToValue(ps->pppfCouplingFactorsLspMic[i][j], K, c.fValue);
+        break;
+    case kCommandCouplingMic:
+        for (int i = i0; i < i1; ++i)
+            TovixPalSet1DFloatToValue(ps->ppfCouplingFactorsMic[i], K, c.fValue);
+        break;
+    case kCommandReaction:
+        for (int i = i0; i < i1; ++i)
+            reaction(ps, i, c.iIndex);
+        break;
+    case kCommandEnclosureFrames:
+    {
+        const T_FLOAT S = static_cast<T_FLOAT>(ps->iNumSubbandsShadowFilters);
+        const T_FLOAT F = static_cast<T_FLOAT>(c.iCount);
+        if (c.iIndex != 0)
+        {
+            TovixAlgCoreFieldStore(&ps->iHardEnclosureNumFrames, c.iCount);
+            TovixAlgCoreFieldStore(&ps->fHardEnclosureThreshold, S * ps->fHardEnclosureChangeIncrement *
+                                                                     ps->fHardEnclosureNumSubbandsInPercent / 100.0f * F);
+        }
+        else
+        {
+            TovixAlgCoreFieldStore(&ps->iSoftEnclosureNumFrames, c.iCount);
+            TovixAlgCoreFieldStore(&ps->fSoftEnclosureThreshold, S * ps->fSoftEnclosureChangeIncrement *
+                                                                     ps->fSoftEnclosureNumSubbandsInPercent / 100.0f * F);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 }  // namespace
 
 void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* ps, tTovixAlgCoreComplex** ppcMic,
@@ -1046,6 +1261,9 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
         TovixAlgCoreProfilerStart(ps->psProfiler);
     const int M = ps->iNumMics, R = ps->iNumRefs, K = ps->iNumSubbands, P = ps->iImpRespLengthInFrames;
     const int S = ps->iNumSubbandsShadowFilters;
+    // 0. Commands posted since the last frame, whole, before anything reads
+    // the state they change.
+    TovixAlgCoreCommandMailboxRun(&ps->sCommands, applyCommand, ps);
     const int idx = clampIndex(ps->iSignalMatrixTimeFrameIndex, P);
     ps->iSignalMatrixTimeFrameIndex = idx;
     const FrameSwitches w = readSwitches(ps);
@@ -1079,10 +1297,15 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
         for (int i = 0; i < M; ++i)
             for (int j = 0; j < R; ++j)
             {
+                // The magnitude sums of the emergency check (step 5) come with
+                // the convolution's pass over the filter; step 4 redoes the
+                // bins it attenuates.
                 if (TovixAlgCoreFieldLoad(&ps->ppbActiveConvolution[i][j]))
-                    TovixAlgCoreCommonConvAccumulatePartitionsStep(ps->pppcInputSignalMatrix[j],
-                                                                   ps->ppppcEstimatedFrequencyResponse[i][j],
-                                                                   ps->ppcFilteredSignal[i], idx, P, P, K, 1, nullptr);
+                    convolveWithMagnitude(ps->pppcInputSignalMatrix[j], ps->ppppcEstimatedFrequencyResponse[i][j],
+                                          ps->ppcFilteredSignal[i], idx, P, K, ps->pcNlmsTemp3,
+                                          ps->pppfFilterMagnitude[i][j]);
+                else
+                    filterMagnitude(ps->ppppcEstimatedFrequencyResponse[i][j], ps->pppfFilterMagnitude[i][j], P, K);
                 if (w.bShadow)
                     TovixAlgCoreCommonConvAccumulatePartitionsStep(
                         ps->pppcInputSignalMatrix[j], ps->ppppcEstimatedFrequencyResponseShadowFitlers[i][j],
@@ -1136,11 +1359,17 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
                 {
                     iCount = 0;
                     for (int j = 0; j < R; ++j)
+                    {
+                        T_FLOAT fSum = 0.0f;
                         for (int l = 0; l < P; ++l)
                         {
-                            ps->ppppcEstimatedFrequencyResponse[i][j][l][k].re *= fAtt;
-                            ps->ppppcEstimatedFrequencyResponse[i][j][l][k].im *= fAtt;
+                            tTovixAlgCoreComplex& c = ps->ppppcEstimatedFrequencyResponse[i][j][l][k];
+                            c.re *= fAtt;
+                            c.im *= fAtt;
+                            fSum += std::fabs(c.re) + std::fabs(c.im);
                         }
+                        ps->pppfFilterMagnitude[i][j][k] = fSum;
+                    }
                 }
             }
     }
@@ -1151,21 +1380,16 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
     }
 
     // 5. Emergency clear of bins whose filter magnitude ran away.  The sums
-    // run partition by partition over whole rows (pfNlmsTemp2 is free until
-    // the control block sets it).
+    // were taken with the convolution (and redone where step 4 attenuated);
+    // without the convolution they are taken here.
     const T_FLOAT fEmergency = TovixAlgCoreFieldLoad(&ps->fEmergancyThreshold);
-    T_FLOAT* __restrict pfSum = ps->pfNlmsTemp2;
     for (int i = 0; i < M; ++i)
         for (int j = 0; j < R; ++j)
         {
             tTovixAlgCoreComplex** ppcH = ps->ppppcEstimatedFrequencyResponse[i][j];
-            TovixPalSet1DFloatToZero(pfSum, K);
-            for (int l = 0; l < P; ++l)
-            {
-                const tTovixAlgCoreComplex* __restrict pcH = ppcH[l];
-                for (int k = 0; k < K; ++k)
-                    pfSum[k] += std::fabs(pcH[k].re) + std::fabs(pcH[k].im);
-            }
+            const T_FLOAT* pfSum = ps->pppfFilterMagnitude[i][j];
+            if (!w.bConvolution)
+                filterMagnitude(ppcH, ps->pppfFilterMagnitude[i][j], P, K);
             for (int k = 0; k < K; ++k)
                 // NaN counts as run away too.
                 if (!(pfSum[k] <= fEmergency))
@@ -1244,4 +1468,56 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
     ps->iSignalMatrixTimeFrameIndex = (idx + 1) % P;
     if (ps->psProfiler != nullptr)
         TovixAlgCoreProfilerStop(ps->psProfiler);
+}
+
+// ------------------------------------------------------------- commands
+
+namespace
+{
+
+int post(tEc* ps, int iCode, T_INT iMic, T_INT iIndex, T_INT iCount, T_FLOAT fValue)
+{
+    if (ps == nullptr || iMic < -1 || iMic >= ps->iNumMics)
+        return -1;
+    const tCommand c{iMic, iIndex, iCount, fValue};
+    return TovixAlgCoreCommandMailboxPost(&ps->sCommands, iCode, c);
+}
+
+}  // namespace
+
+int TovixAlgCoreSpeechenhIccEchocancPostReset(tTovixAlgCoreSpeechenhIccEchocanc* ps)
+{
+    return post(ps, kCommandReset, -1, 0, 0, 0.0f);
+}
+
+int TovixAlgCoreSpeechenhIccEchocancPostStepSizes(tTovixAlgCoreSpeechenhIccEchocanc* ps, T_INT iMic, T_FLOAT fValue)
+{
+    return post(ps, kCommandStepSizes, iMic, 0, 0, fValue);
+}
+
+int TovixAlgCoreSpeechenhIccEchocancPostCouplingLspMic(tTovixAlgCoreSpeechenhIccEchocanc* ps, T_INT iMic, T_INT iRef,
+                                                       T_FLOAT fValue)
+{
+    if (ps == nullptr || iRef < -1 || iRef >= ps->iNumRefs)
+        return -1;
+    return post(ps, kCommandCouplingLspMic, iMic, iRef, 0, fValue);
+}
+
+int TovixAlgCoreSpeechenhIccEchocancPostCouplingMic(tTovixAlgCoreSpeechenhIccEchocanc* ps, T_INT iMic,
+                                                    T_FLOAT fValue)
+{
+    return post(ps, kCommandCouplingMic, iMic, 0, 0, fValue);
+}
+
+int TovixAlgCoreSpeechenhIccEchocancPostReaction(tTovixAlgCoreSpeechenhIccEchocanc* ps, T_INT iMic, T_INT iReaction)
+{
+    if (iReaction < TOVIX_ECHOCANC_REACTION_SOFT || iReaction > TOVIX_ECHOCANC_REACTION_SHADOW_RESTART)
+        return -1;
+    return post(ps, kCommandReaction, iMic, iReaction, 0, 0.0f);
+}
+
+int TovixAlgCoreSpeechenhIccEchocancPostEnclosureFrames(tTovixAlgCoreSpeechenhIccEchocanc* ps, T_BOOL bHard,
+                                                        T_INT iFrames)
+{
+    return post(ps, kCommandEnclosureFrames, -1, bHard ? 1 : 0, iFrames, 0.0f);
 }

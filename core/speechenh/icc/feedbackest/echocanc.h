@@ -19,12 +19,21 @@
 // analysis and the per-pair switches follow their own switch, and every
 // reader of them checks that switch.  bEnabled* is fixed after init;
 // bActive*, the per-pair switches and numeric parameters may be written by
-// the GUI between frames (scalars with TovixAlgCoreFieldStore).
+// the GUI between frames (scalars with TovixAlgCoreFieldStore).  Writes of
+// more than one element (a row of step sizes, coupling factor vectors, a
+// room-change reaction, a reset) are posted as commands (the Post functions
+// below) and applied at the start of the next frame.
+//
+// Room changes: a hard reaction resets the coupling factors once and leaves
+// the indicator at the threshold times ECHardThresholdFactor; while that is
+// above the threshold it is held (no accumulation, no further reaction)
+// until a shadow filter falls behind its main filter and clears it.
 //
 // Process allocates, locks and logs nothing.
 #include "core/common/mel_filterbank.h"
 #include "core/common/noiseest_basic.h"
 #include "core/common/noiseest_basic_extended.h"
+#include "core/runtime/command_mailbox.h"
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
@@ -224,6 +233,7 @@ typedef struct tTovixAlgCoreSpeechenhIccEchocanc
     T_FLOAT* pfNormalizedWeighting;                            // [M]
     T_FLOAT* pfDistanceDelta;                                  // [M] dB
     T_INT** ppiDivergenceCounter;                              // [M][K]
+    T_FLOAT*** pppfFilterMagnitude;                            // [M][R][K] sum of |re| + |im| over the partitions
 
     // Children.
     tTovixAlgCoreProfiler* psProfiler;
@@ -239,6 +249,9 @@ typedef struct tTovixAlgCoreSpeechenhIccEchocanc
     // estimate: the overestimation factor is applied to that estimate only,
     // never again to an old one.
     T_BOOL bResidualEchoFresh;
+
+    // Commands of other threads, run at the start of every frame.
+    tTovixAlgCoreCommandMailbox sCommands;
 } tTovixAlgCoreSpeechenhIccEchocanc;
 
 // Key "Echocanc", long name "Echo cancellation", the "EC..." parameters.
@@ -266,6 +279,41 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
                                              tTovixAlgCoreComplex** ppcRef, tTovixAlgCoreComplex** ppcOut,
                                              T_FLOAT** ppfResidualEcho, T_BOOL* pbRemoteActive);
 int TovixAlgCoreSpeechenhIccEchocancReset(tTovixAlgCoreSpeechenhIccEchocanc* ps);
+
+// Commands for a running canceller, from any thread but the processing one;
+// each takes effect whole at the start of the next frame.  They return 0,
+// -1 for an index outside the canceller (nothing posted), or the mailbox's
+// TOVIX_COMMAND_MAILBOX_FULL when the frames have not yet taken the commands
+// posted before (nothing posted; post again after a frame).  An index of -1
+// means every microphone (reference).
+//
+// The reset of TovixAlgCoreSpeechenhIccEchocancReset.
+int TovixAlgCoreSpeechenhIccEchocancPostReset(tTovixAlgCoreSpeechenhIccEchocanc* ps);
+// Every subband of the step-size row(s) to fValue (a fixed step size; the
+// step-size computation overwrites it while it runs).
+int TovixAlgCoreSpeechenhIccEchocancPostStepSizes(tTovixAlgCoreSpeechenhIccEchocanc* ps, T_INT iMic, T_FLOAT fValue);
+// Every subband of the loudspeaker-error coupling factors of (iMic, iRef).
+int TovixAlgCoreSpeechenhIccEchocancPostCouplingLspMic(tTovixAlgCoreSpeechenhIccEchocanc* ps, T_INT iMic, T_INT iRef,
+                                                       T_FLOAT fValue);
+// Every subband of the error coupling factors of iMic.
+int TovixAlgCoreSpeechenhIccEchocancPostCouplingMic(tTovixAlgCoreSpeechenhIccEchocanc* ps, T_INT iMic,
+                                                    T_FLOAT fValue);
+// Immediate reactions on one microphone: soft room change (both coupling
+// factor sets times fSoftEnclosureChangeMultiplicative), hard room change
+// (indicator 0, coupling factors to their initial values), shadow restart
+// (the shadow filters and their smoothed errors restart from the main
+// filters; nothing without shadow filters).
+enum
+{
+    TOVIX_ECHOCANC_REACTION_SOFT = 0,
+    TOVIX_ECHOCANC_REACTION_HARD = 1,
+    TOVIX_ECHOCANC_REACTION_SHADOW_RESTART = 2
+};
+int TovixAlgCoreSpeechenhIccEchocancPostReaction(tTovixAlgCoreSpeechenhIccEchocanc* ps, T_INT iMic, T_INT iReaction);
+// The frame count of the soft (bHard 0) or hard detection together with the
+// threshold it implies (S × increment × percent / 100 × frames).
+int TovixAlgCoreSpeechenhIccEchocancPostEnclosureFrames(tTovixAlgCoreSpeechenhIccEchocanc* ps, T_BOOL bHard,
+                                                        T_INT iFrames);
 int TovixAlgCoreSpeechenhIccEchocancFree(tTovixAlgCoreSpeechenhIccEchocanc* ps);
 
 #endif

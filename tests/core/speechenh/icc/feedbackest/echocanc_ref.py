@@ -79,13 +79,18 @@ def main():
     temp2 = np.zeros(K)
     idx = 0
     err = {n: 0.0 for n in ('out', 'rres', 'mu', 'cm', 'cl', 'delta', 'delay', 'esh')}
-    branch = {n: 0 for n in ('rad_off', 'rad_zero', 'rad_flag', 'soft_and_hard', 'hard', 'soft', 'shadow_reset',
+    branch = {n: 0 for n in ('rad_off', 'rad_zero', 'rad_flag', 'soft_and_hard', 'hard', 'hard_held', 'soft',
+                             'shadow_reset',
                              'smoothing_off', 'overest_nospeech', 'overest_partial', 'overest_full', 'guard_reset',
                              'guard_watch', 'delay_moves', 'coupling_fall', 'coupling_rise', 'mic_rise', 'mic_fall',
                              'emergency')}
     branch_ties = [0]
     for nfr, fr in enumerate(frames):
         bRad, bSoft, bHard, bSmooth = fr['switch']
+        if 'CLEAR' in fr:
+            # The main filters of one microphone cleared by the test before
+            # the frame (a sudden room change for the detection).
+            H[int(fr['CLEAR'][0])] = 0.0
         if 'INJECT' in fr:
             # A runaway filter bin set by the test before the frame.
             i, j, k, v = fr['INJECT']
@@ -205,9 +210,14 @@ def main():
                     delta[i] = 0.0
                     Hs[i, :, :, s_] = H[i, :, :, smap[s_]]
                     branch['shadow_reset'] += 1
-            delta[i] = min(delta[i] + d, p['hardThr'])
+            # Above the threshold after a hard reaction: held, no new reaction
+            # until a shadow reset clears it.
+            latched = delta[i] > p['hardThr']
+            branch['hard_held'] += int(latched)
+            if not latched:
+                delta[i] = min(delta[i] + d, p['hardThr'])
             hard = soft = False
-            if bHard and delta[i] >= p['hardThr']:
+            if bHard and not latched and delta[i] >= p['hardThr']:
                 delta[i] = p['hardThr'] * p['hardFactor']
                 Cm[i] = p['CmIni']
                 Cl[i] = p['ClIni']

@@ -7,22 +7,33 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <random>
 #include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/common/filterbank_analysis.h"
+#include "core/common/filterbank_synthesis.h"
 #include "core/pal/pal_nd.h"
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/resman.h"
+#include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/feedbackest/echocanc.h"
 #include "echocanc_fixture.h"
 #include "test_support.h"
+
+#ifdef TOVIX_TEST_HAVE_SPEEXDSP
+#include <speex/speex_echo.h>
+#endif
 
 namespace
 {
@@ -457,6 +468,13 @@ struct EchoScene
 
 class EchocancProcessTest : public EchocancConfigTest
 {
+public:
+    static void runFramesOf(void* pvTest, tTovixAlgCoreSpeechenhIccEchocanc* ps, EchoScene& scene, Spectra& out,
+                            RealRows& rres, int iFrames, double* pdEcho, double* pdResidual)
+    {
+        static_cast<EchocancProcessTest*>(pvTest)->run(ps, scene, out, rres, iFrames, nullptr, pdEcho, pdResidual);
+    }
+
 protected:
     // 16 kHz, N 64, FFT 64 (K 33), P 8, two microphones and references.
     tTovixAlgCoreSpeechenhIccEchocanc* makeSmall(const std::string& text = "")
@@ -486,20 +504,18 @@ protected:
     }
 };
 
-TEST_F(EchocancProcessTest, ConvergesOnAModelMatchedEcho)
+// 1000 frames of the model-matched echo, then 2 s of double talk: ERLE and
+// misalignment after the 1000 frames, misalignment after the double talk.
+struct DoubleTalkResult
 {
-    // The remote activity decision would call a stationary white reference
-    // noise after a few seconds; the scene has no pauses to tell them apart.
-    // The hard room-change reaction is off: the main filters start slower
-    // than the shadow filters (their step sizes grow with the smoothed
-    // reference magnitudes from 0), which reads as a room change within the
-    // first frames, and the reaction then re-arms every frame until a shadow
-    // filter falls 4 dB behind its main filter - in a steady room never, so
-    // the coupling factors would stay at their start values and the step
-    // sizes at 1 through the double talk.
-    tTovixAlgCoreSpeechenhIccEchocanc* ps =
-        makeSmall("ActiveECRad = false\nActiveECHardRoomChangeDetection = false\n");
-    ASSERT_NE(ps, nullptr);
+    double dErle, dMis, dMisDoubleTalk;
+};
+
+DoubleTalkResult convergeThenDoubleTalk(tTovixAlgCoreSpeechenhIccEchocanc* ps,
+                                        void (*pfRun)(void*, tTovixAlgCoreSpeechenhIccEchocanc*, EchoScene&, Spectra&,
+                                                      RealRows&, int, double*, double*),
+                                        void* pvTest)
+{
     EchoScene scene(2, 2, 33, ps->iImpRespLengthInFrames, 11u);
     scene.randomPaths();
     // Echo power per bin: sum over refs and partitions of |h|^2 (white unit
@@ -507,14 +523,12 @@ TEST_F(EchocancProcessTest, ConvergesOnAModelMatchedEcho)
     scene.noiseLevel = 0.5 * std::sqrt(2.0 * (1.0 + 0.25 + 0.0625)) * 1e-3;
     Spectra out(2, 33);
     RealRows rres(2, 33);
-    run(ps, scene, out, rres, 900);
+    pfRun(pvTest, ps, scene, out, rres, 900, nullptr, nullptr);
     double dEcho = 0.0, dResidual = 0.0;
-    run(ps, scene, out, rres, 100, nullptr, &dEcho, &dResidual);
-    const double dErle = 10.0 * std::log10(dEcho / dResidual);
-    const double dMis = scene.misalignmentDb(ps);
-    std::printf("ERLE %.1f dB, misalignment %.1f dB after 1000 frames\n", dErle, dMis);
-    EXPECT_GE(dErle, 30.0);
-    EXPECT_LE(dMis, -25.0);
+    pfRun(pvTest, ps, scene, out, rres, 100, &dEcho, &dResidual);
+    DoubleTalkResult r;
+    r.dErle = 10.0 * std::log10(dEcho / dResidual);
+    r.dMis = scene.misalignmentDb(ps);
 
     // Double talk: a local AR(1)-shaped signal at the echo's level for 2 s.
     std::vector<std::vector<cd>> local(2, std::vector<cd>(33));
@@ -535,10 +549,41 @@ TEST_F(EchocancProcessTest, ConvergesOnAModelMatchedEcho)
         scene.step(&local);
         TovixAlgCoreSpeechenhIccEchocancProcess(ps, scene.Y.ptr(), scene.X.ptr(), out.ptr(), rres.ptr(), &bFlag);
     }
-    const double dMisDoubleTalk = scene.misalignmentDb(ps);
-    std::printf("misalignment %.1f dB after 2 s of double talk\n", dMisDoubleTalk);
-    EXPECT_LE(dMisDoubleTalk - dMis, 6.0);
-    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+    r.dMisDoubleTalk = scene.misalignmentDb(ps);
+    return r;
+}
+
+void runFrames(void* pvTest, tTovixAlgCoreSpeechenhIccEchocanc* ps, EchoScene& scene, Spectra& out, RealRows& rres,
+               int iFrames, double* pdEcho, double* pdResidual)
+{
+    EchocancProcessTest::runFramesOf(pvTest, ps, scene, out, rres, iFrames, pdEcho, pdResidual);
+}
+
+// The remote activity decision would call a stationary white reference noise
+// after a few seconds; the scene has no pauses to tell them apart, so it is
+// off here.  The first case runs without the hard room-change reaction, the
+// second with it as configured by default: the main filters start slower
+// than the shadow filters (their step sizes grow with the smoothed reference
+// magnitudes from 0), which reads as a room change within the first frames;
+// after its one reaction the step-size control must again protect the
+// filters through the double talk.
+TEST_F(EchocancProcessTest, ConvergesOnAModelMatchedEcho)
+{
+    const char* const kTexts[] = {"ActiveECRad = false\nActiveECHardRoomChangeDetection = false\n",
+                                  "ActiveECRad = false\n"};
+    for (const char* pcText : kTexts)
+    {
+        tTovixAlgCoreSpeechenhIccEchocanc* ps = makeSmall(pcText);
+        ASSERT_NE(ps, nullptr);
+        const DoubleTalkResult r = convergeThenDoubleTalk(ps, runFrames, this);
+        std::printf("Hard room-change reaction %s: ERLE %.1f dB, misalignment %.1f dB after 1000 frames, %.1f dB "
+                    "after 2 s of double talk\n",
+                    std::strstr(pcText, "Hard") != nullptr ? "off" : "on", r.dErle, r.dMis, r.dMisDoubleTalk);
+        EXPECT_GE(r.dErle, 30.0) << pcText;
+        EXPECT_LE(r.dMis, -25.0) << pcText;
+        EXPECT_LE(r.dMisDoubleTalk - r.dMis, 6.0) << pcText;
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+    }
 }
 
 TEST_F(EchocancProcessTest, DelayFollowsAPathInPartitionThree)
@@ -738,11 +783,11 @@ namespace
 
 // Hard room change at the default parameters (S 10): three frames with the
 // main error more than 6 dB above the shadow error in at least five shadow
-// subbands reach the threshold 150 and reset the coupling factors; the
-// indicator becomes 150 * 150, is limited to 150 in the next frame and so
-// resets again every frame, until a shadow filter worse than its main
-// filter clears it.
-TEST_F(EchocancProcessTest, HardRoomChangeRepeatsUntilAShadowReset)
+// subbands reach the threshold 150 and reset the coupling factors once; the
+// indicator then holds 150 * 150 without a further reset (the coupling
+// factors adapt again) until a shadow filter worse than its main filter
+// clears it, and the next room change is detected as the first.
+TEST_F(EchocancProcessTest, HardRoomChangeResetsOnceAndHoldsUntilAShadowReset)
 {
     tTovixAlgCoreSpeechenhIccEchocanc* ps = makeSmall("ActiveECNoiseest = false\n");
     ASSERT_NE(ps, nullptr);
@@ -764,8 +809,9 @@ TEST_F(EchocancProcessTest, HardRoomChangeRepeatsUntilAShadowReset)
         float fDelta;       // indicator after the frame
         float fCoupling;    // coupling factors after the frame
     } frames[] = {
-        {1.0f, 50.0f, 0.01f}, {1.0f, 100.0f, 0.01f}, {1.0f, 22500.0f, 1.0f}, {1.0f, 22500.0f, 1.0f},
-        {1.0f, 22500.0f, 1.0f}, {1e-12f, 0.0f, 0.01f}, {1e-12f, 0.0f, 0.01f},
+        {1.0f, 50.0f, 0.01f}, {1.0f, 100.0f, 0.01f}, {1.0f, 22500.0f, 1.0f}, {1.0f, 22500.0f, 0.01f},
+        {1.0f, 22500.0f, 0.01f}, {1e-12f, 0.0f, 0.01f}, {1e-12f, 0.0f, 0.01f},
+        {1.0f, 50.0f, 0.01f}, {1.0f, 100.0f, 0.01f}, {1.0f, 22500.0f, 1.0f}, {1.0f, 22500.0f, 0.01f},
     };
     int n = 0;
     for (const Frame& f : frames)
@@ -893,9 +939,16 @@ TEST_F(EchocancProcessTest, AgreesWithTheFloat64ModelFrameByFrame)
     for (int n = 0; n < 300; ++n)
     {
         ps->bActiveRad = (n >= 100 && n < 130) ? 0 : 1;
-        // The hard reaction re-arms every frame after the start; the soft
-        // one, switched on then, follows it in the same frame.
-        ps->bActiveSoftRoomChangeDetection = n >= 10 ? 1 : 0;
+        // The soft reaction is switched on for a frame that starts with an
+        // indicator between 100 and the hard threshold 150: one more frame of
+        // full increments takes it to 150, and the soft reaction follows the
+        // hard one in that frame; smaller increments give a soft reaction
+        // alone.  Before frame 10 the hard reaction runs alone and holds.
+        bool bNearHard = false;
+        for (int i = 0; i < M; ++i)
+            bNearHard = bNearHard || (ps->pfDeltaDislocationIndicator[i] >= 100.0f &&
+                                      ps->pfDeltaDislocationIndicator[i] < ps->fHardEnclosureThreshold);
+        ps->bActiveSoftRoomChangeDetection = n >= 10 && bNearHard ? 1 : 0;
         ps->bActiveFrequencySmoothingResidualEcho = (n >= 200 && n < 230) ? 0 : 1;
         const bool bDoubleTalk = n >= 150 && n < 200;
         for (int i = 0; i < M; ++i)
@@ -913,6 +966,11 @@ TEST_F(EchocancProcessTest, AgreesWithTheFloat64ModelFrameByFrame)
                     scene.X.data[j][k].im *= 1e-4f;
                 }
         }
+        // The main filters of microphone 0 lose what they learnt: a room
+        // change for the detection, which climbs to the hard threshold again.
+        const bool bClear = n == 275;
+        if (bClear)
+            TovixPalSet3DComplexToZero(ps->ppppcEstimatedFrequencyResponse[0], R, P, K);
         // One filter bin runs away (summed magnitude 1200 > 1000).
         const bool bInject = n == 250;
         if (bInject)
@@ -921,6 +979,8 @@ TEST_F(EchocancProcessTest, AgreesWithTheFloat64ModelFrameByFrame)
         TovixAlgCoreSpeechenhIccEchocancProcess(ps, scene.Y.ptr(), scene.X.ptr(), out.ptr(), rres.ptr(), &bFlag);
         std::fprintf(f, "F %d %d %d %d\n", int(ps->bActiveRad), int(ps->bActiveSoftRoomChangeDetection),
                      int(ps->bActiveHardRoomChangeDetection), int(ps->bActiveFrequencySmoothingResidualEcho));
+        if (bClear)
+            std::fprintf(f, "CLEAR 0\n");
         if (bInject)
             std::fprintf(f, "INJECT 1 0 3 300\n");
         putArray(f, "Y", spectraValues(scene.Y));
@@ -1031,6 +1091,481 @@ TEST_F(EchocancProcessTest, ReferencePowerStaysExactAfterALoudToQuietStep)
                 }
     }
     EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+}
+
+}  // namespace
+
+namespace
+{
+
+// Commands posted from outside the frame change nothing until the next frame
+// starts, then all of their elements at once; the other microphones and
+// filters stay as they were.  The control parts that would rewrite the same
+// buffers are off, so what the frame shows is the command's work.
+TEST_F(EchocancProcessTest, PostedCommandsTakeEffectWholeAtTheNextFrame)
+{
+    tTovixAlgCoreSpeechenhIccEchocanc* ps =
+        makeSmall("ActiveECRad = false\nActiveECCouplingFactors = false\nActiveECStepsizeControl = false\n"
+                  "ActiveECEnclosureDislocationDetection = false\nActiveECAdaptation = false\n"
+                  "ActiveEchoSubtraction = false\n");
+    ASSERT_NE(ps, nullptr);
+    const int M = 2, R = 2, K = 33, P = ps->iImpRespLengthInFrames, S = ps->iNumSubbandsShadowFilters;
+    EchoScene scene(M, R, K, P, 23u);
+    scene.randomPaths();
+    Spectra out(M, K);
+    RealRows rres(M, K);
+    T_BOOL bFlag = 0;
+    auto frame = [&] {
+        scene.step();
+        TovixAlgCoreSpeechenhIccEchocancProcess(ps, scene.Y.ptr(), scene.X.ptr(), out.ptr(), rres.ptr(), &bFlag);
+    };
+    frame();
+    // Filled main filters, so that the shadow restart and the reset have something to copy and clear.
+    for (int i = 0; i < M; ++i)
+        for (int j = 0; j < R; ++j)
+            for (int l = 0; l < P; ++l)
+                for (int k = 0; k < K; ++k)
+                    ps->ppppcEstimatedFrequencyResponse[i][j][l][k] = {0.01f * float(i + 1),
+                                                                       0.001f * float(100 * j + 10 * l + k + 1)};
+    const float fIni = ps->fCouplingFactorsLspIni;
+    const float fMult = ps->fSoftEnclosureChangeMultiplicative;
+    auto lspRow = [&](int i, int j) { return std::vector<float>(ps->pppfCouplingFactorsLspMic[i][j], ps->pppfCouplingFactorsLspMic[i][j] + K); };
+    auto micRow = [&](int i) { return std::vector<float>(ps->ppfCouplingFactorsMic[i], ps->ppfCouplingFactorsMic[i] + K); };
+    auto row = [&](float f) { return std::vector<float>(K, f); };
+
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancPostCouplingLspMic(ps, 0, 1, 0.1f), 0);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancPostCouplingMic(ps, -1, 0.25f), 0);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancPostStepSizes(ps, 1, 0.5f), 0);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancPostEnclosureFrames(ps, 0, 4), 0);
+    EXPECT_EQ(lspRow(0, 1), row(fIni));  // posted, not yet applied
+    frame();
+    EXPECT_EQ(lspRow(0, 1), row(0.1f));
+    EXPECT_EQ(lspRow(0, 0), row(fIni));
+    EXPECT_EQ(lspRow(1, 1), row(fIni));
+    EXPECT_EQ(micRow(0), row(0.25f));
+    EXPECT_EQ(micRow(1), row(0.25f));
+    EXPECT_EQ(std::vector<float>(ps->ppfStepSizeMatrix[1], ps->ppfStepSizeMatrix[1] + K), row(0.5f));
+    EXPECT_EQ(ps->iSoftEnclosureNumFrames, 4);
+    EXPECT_EQ(ps->fSoftEnclosureThreshold, 48.0f);  // 10 shadow subbands, increment 3, 40 %
+
+    // "Apply now": hard on microphone 1 touches microphone 1 only; soft on
+    // microphone 0 raises both of its sets by one step (no limit).
+    ps->pfDeltaDislocationIndicator[0] = ps->pfDeltaDislocationIndicator[1] = 7.0f;
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancPostReaction(ps, 1, TOVIX_ECHOCANC_REACTION_HARD), 0);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancPostReaction(ps, 0, TOVIX_ECHOCANC_REACTION_SOFT), 0);
+    frame();
+    EXPECT_EQ(ps->pfDeltaDislocationIndicator[1], 0.0f);
+    EXPECT_EQ(ps->pfDeltaDislocationIndicator[0], 7.0f);
+    EXPECT_EQ(micRow(1), row(ps->fCouplingFactorsMicIni));
+    EXPECT_EQ(lspRow(1, 0), row(fIni));
+    EXPECT_EQ(micRow(0), row(0.25f * fMult));
+    EXPECT_EQ(lspRow(0, 1), row(0.1f * fMult));
+    EXPECT_EQ(lspRow(0, 0), row(fIni * fMult));
+
+    // Shadow restart on microphone 0 (the shadow filters idle in that frame,
+    // so nothing adapts after the copy): its shadow filters equal the main
+    // filters at the mapped subbands, bit-exact, and start from the main
+    // filters' smoothed error; microphone 1 keeps its own.
+    TovixAlgCoreFieldStore(&ps->bActiveShadowFilters, 0);
+    const tTovixAlgCoreComplex cKeep = ps->ppppcEstimatedFrequencyResponseShadowFitlers[1][1][2][3];
+    std::vector<float> es1(ps->psNoiseestLocal->ppfSmoothedMag1[0], ps->psNoiseestLocal->ppfSmoothedMag1[0] + K);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancPostReaction(ps, 0, TOVIX_ECHOCANC_REACTION_SHADOW_RESTART), 0);
+    frame();
+    for (int s = 0; s < S; ++s)
+    {
+        const int k = ps->piSubbandShadowFilters[s];
+        EXPECT_EQ(ps->ppfSmoothedErrorShadowFilters[0][s], es1[k]);
+        for (int j = 0; j < R; ++j)
+            for (int l = 0; l < P; ++l)
+            {
+                const tTovixAlgCoreComplex a = ps->ppppcEstimatedFrequencyResponseShadowFitlers[0][j][l][s];
+                const tTovixAlgCoreComplex b = ps->ppppcEstimatedFrequencyResponse[0][j][l][k];
+                EXPECT_TRUE(a.re == b.re && a.im == b.im) << s << " " << j << " " << l;
+            }
+    }
+    EXPECT_EQ(std::memcmp(&cKeep, &ps->ppppcEstimatedFrequencyResponseShadowFitlers[1][1][2][3], sizeof(cKeep)), 0);
+
+    // The reset clears the filters at the next frame.
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancPostReset(ps), 0);
+    EXPECT_NE(ps->ppppcEstimatedFrequencyResponse[1][1][3][4].im, 0.0f);
+    frame();
+    for (int l = 0; l < P; ++l)
+        EXPECT_EQ(ps->ppppcEstimatedFrequencyResponse[1][1][l][4].im, 0.0f);
+
+    // Indices outside the canceller post nothing; a full mailbox refuses the
+    // next command whole and keeps every one it took.
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancPostStepSizes(ps, 2, 0.5f), -1);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancPostCouplingLspMic(ps, 0, 2, 0.5f), -1);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancPostCouplingMic(ps, -2, 0.5f), -1);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancPostReaction(ps, 0, 3), -1);
+    EXPECT_EQ(TovixAlgCoreCommandMailboxPending(&ps->sCommands), 0);
+    int iPosted = 0;
+    while (TovixAlgCoreSpeechenhIccEchocancPostStepSizes(ps, 0, 0.001f * float(iPosted + 1)) == 0)
+        ++iPosted;
+    EXPECT_EQ(iPosted, 64);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancPostStepSizes(ps, 0, 1.0f), TOVIX_COMMAND_MAILBOX_FULL);
+    frame();
+    EXPECT_EQ(ps->ppfStepSizeMatrix[0][7], 0.001f * 64.0f);
+    EXPECT_EQ(TovixAlgCoreCommandMailboxPending(&ps->sCommands), 0);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+}
+
+}  // namespace
+
+namespace
+{
+
+// A second thread plays the tabs at frame rate while a processing thread
+// runs the canceller: it flips every run-time switch, rewrites scalar
+// parameters and posts the multi-element commands.  Under the thread
+// sanitizer the accesses must be free of races; in every build every output
+// and residual echo value must stay finite.
+TEST_F(EchocancProcessTest, SwitchesParametersAndCommandsFromAnotherThreadAtFrameRate)
+{
+    tTovixAlgCoreSpeechenhIccEchocanc* ps = makeSmall("ActiveECSoftRoomChangeDetection = true\n");
+    ASSERT_NE(ps, nullptr);
+    const int M = 2, K = 33, kFrames = 3000;
+    T_BOOL* const pbSwitches[] = {
+        &ps->bActiveEchoSubtraction, &ps->bActiveConvolution, &ps->bActiveAdaptation, &ps->bActiveStepsizeComp,
+        &ps->bActiveNoiseest, &ps->bActiveRad, &ps->bActiveDelayEstimation, &ps->bActiveShadowFilters,
+        &ps->bActiveCouplingFactors, &ps->bActiveStepsizeControl, &ps->bAdaptiveCouplingLspMic,
+        &ps->bAdaptiveCouplingMic, &ps->bActiveEnclosureDislocationDetection,
+        &ps->bActiveFrequencySmoothingResidualEcho, &ps->bActiveSoftRoomChangeDetection,
+        &ps->bActiveHardRoomChangeDetection, &ps->bActiveLocalSpeechDetection, &ps->bActiveResidualechoEstimation,
+        &ps->ppbActiveConvolution[0][1], &ps->ppbActiveAdaptation[1][0]};
+    const int kNumSwitches = static_cast<int>(sizeof(pbSwitches) / sizeof(pbSwitches[0]));
+    std::atomic<int> iFrame{0};
+    std::atomic<bool> bDone{false};
+    int iRefused = 0;
+    std::thread tabs([&] {
+        int iSeen = 0, n = 0;
+        while (!bDone.load())
+        {
+            while (iFrame.load() == iSeen && !bDone.load())
+                std::this_thread::yield();
+            iSeen = iFrame.load();
+            ++n;
+            T_BOOL* pb = pbSwitches[n % kNumSwitches];
+            TovixAlgCoreFieldStore(pb, TovixAlgCoreFieldLoad(pb) ? 0 : 1);
+            const float f = (n % 2) ? 1.0f : 0.5f;
+            TovixAlgCoreFieldStore(&ps->fShadowFiltersStepsize, f);
+            TovixAlgCoreFieldStore(&ps->fSmoothingConstSmMag, 0.1f * f);
+            TovixAlgCoreFieldStore(&ps->fT60Decay, 0.9f * f);
+            TovixAlgCoreFieldStore(&ps->fFreqDecayParam, 0.5f * f);
+            TovixAlgCoreFieldStore(&ps->fEchoOverEstFull, 10.0f * f);
+            TovixAlgCoreFieldStore(&ps->iMaxErrors, (n % 2) ? 10 : 4);
+            TovixAlgCoreFieldStore(&ps->iDelayEstNumSubbandsPerFrame, (n % 2) ? 14 : 3);
+            TovixAlgCoreFieldStore(&ps->fHardThresholdFactor, (n % 2) ? 150.0f : -1.0f);
+            int r = 0;
+            switch (n % 7)
+            {
+            case 0: r = TovixAlgCoreSpeechenhIccEchocancPostCouplingLspMic(ps, -1, n % 2, 0.01f * f); break;
+            case 1: r = TovixAlgCoreSpeechenhIccEchocancPostCouplingMic(ps, n % 2, 0.5f * f); break;
+            case 2: r = TovixAlgCoreSpeechenhIccEchocancPostStepSizes(ps, -1, 0.3f * f); break;
+            case 3: r = TovixAlgCoreSpeechenhIccEchocancPostReaction(ps, n % 2, n % 3); break;
+            case 4: r = TovixAlgCoreSpeechenhIccEchocancPostEnclosureFrames(ps, n % 2, 2 + n % 4); break;
+            case 5: r = n % 50 == 5 ? TovixAlgCoreSpeechenhIccEchocancPostReset(ps) : 0; break;
+            default: break;
+            }
+            iRefused += r != 0 ? 1 : 0;
+        }
+    });
+    int iNotFinite = 0;
+    std::thread processing([&] {
+        EchoScene scene(M, 2, K, ps->iImpRespLengthInFrames, 29u);
+        scene.randomPaths();
+        scene.noiseLevel = 1e-3;
+        Spectra out(M, K);
+        RealRows rres(M, K);
+        T_BOOL bFlag = 0;
+        for (int n = 0; n < kFrames; ++n)
+        {
+            scene.step();
+            TovixAlgCoreSpeechenhIccEchocancProcess(ps, scene.Y.ptr(), scene.X.ptr(), out.ptr(), rres.ptr(), &bFlag);
+            for (int i = 0; i < M; ++i)
+                for (int k = 0; k < K; ++k)
+                    iNotFinite += (std::isfinite(out.data[i][k].re) && std::isfinite(out.data[i][k].im) &&
+                                   std::isfinite(rres.data[i][k]))
+                                      ? 0
+                                      : 1;
+            iFrame.fetch_add(1);
+        }
+        bDone.store(true);
+    });
+    processing.join();
+    tabs.join();
+    EXPECT_EQ(iNotFinite, 0);
+    // One command per frame never fills the 64 slots.
+    EXPECT_EQ(iRefused, 0);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+}
+
+// The reference power that normalises the adaptation, against a float64 sum
+// over the last P frames of the same float spectra, through level steps of
+// 60 dB both ways.  The frame count comes from TOVIX_ECHOCANC_SOAK_FRAMES
+// (10^6 by default, about 8 s; sanitizer builds may ask for fewer).
+TEST_F(EchocancProcessTest, ReferencePowerStaysExactAndNonNegativeOverALongRun)
+{
+    long iFrames = 1000000;
+    if (const char* pc = std::getenv("TOVIX_ECHOCANC_SOAK_FRAMES"))
+        iFrames = std::atol(pc);
+    tTovixAlgCoreSpeechenhIccEchocanc* ps = makeSmall();
+    ASSERT_NE(ps, nullptr);
+    const int R = 2, K = 33, P = ps->iImpRespLengthInFrames;
+    Spectra Y(2, K), X(R, K), out(2, K);
+    RealRows rres(2, K);
+    std::mt19937 rng(77u);
+    std::normal_distribution<float> g(0.0f, 0.7071f);
+    std::vector<double> power(static_cast<size_t>(R * P * K), 0.0);
+    T_BOOL bFlag = 0;
+    double dWorst = 0.0;
+    long iNegative = 0;
+    for (long n = 0; n < iFrames; ++n)
+    {
+        // Segments of 1000 frames at +30, -30 dB and silence in turn.
+        const int iSegment = static_cast<int>((n / 1000) % 3);
+        const float fScale = iSegment == 0 ? 31.6f : (iSegment == 1 ? 0.0316f : 0.0f);
+        const int c = static_cast<int>(n % P);
+        for (int j = 0; j < R; ++j)
+            for (int k = 0; k < K; ++k)
+            {
+                X.data[j][k] = {fScale * g(rng), fScale * g(rng)};
+                Y.data[j][k] = {0.5f * X.data[j][k].re, -0.5f * X.data[j][k].im};
+                power[static_cast<size_t>((j * P + c) * K + k)] =
+                    double(X.data[j][k].re) * X.data[j][k].re + double(X.data[j][k].im) * X.data[j][k].im;
+            }
+        TovixAlgCoreSpeechenhIccEchocancProcess(ps, Y.ptr(), X.ptr(), out.ptr(), rres.ptr(), &bFlag);
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < R; ++j)
+                for (int k = 0; k < K; ++k)
+                {
+                    double exact = 0.0;
+                    for (int l = 0; l < P; ++l)
+                        exact += power[static_cast<size_t>((j * P + l) * K + k)];
+                    const float f = ps->pppfSignalNorm[i][j][k];
+                    iNegative += f < 0.0f ? 1 : 0;
+                    const double dRel = exact > 0.0 ? std::fabs(f - exact) / exact : std::fabs(f);
+                    dWorst = dRel > dWorst ? dRel : dWorst;
+                }
+    }
+    std::printf("%ld frames: largest relative error of the reference power %.2e\n", iFrames, dWorst);
+    EXPECT_EQ(iNegative, 0);
+    EXPECT_LT(dWorst, 1e-3);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+}
+
+}  // namespace
+
+namespace
+{
+
+// Time-domain scene at 16 kHz: a pink-noise far end through a synthetic
+// room (30 ms response, exponential decay with T60 150 ms), plus white noise
+// 50 dB below the echo; at 5 s the room response is swapped for another one.
+struct RoomScene
+{
+    static constexpr int kRate = 16000;
+    static constexpr int kSeconds = 10;
+    static constexpr int kSwap = 5 * kRate;
+    std::vector<float> far, mic;
+    RoomScene()
+    {
+        const int n = kSeconds * kRate;
+        std::mt19937 rng(2024u);
+        std::normal_distribution<double> g(0.0, 1.0);
+        // Pink noise: white noise through a sum of first-order sections with
+        // poles spread over the decades (-3 dB per octave within 1 dB from
+        // 20 Hz to 8 kHz).
+        const double pdPole[] = {0.99886, 0.99332, 0.96900, 0.86650, 0.55000, -0.7616};
+        const double pdGain[] = {0.0555179, 0.0750759, 0.1538520, 0.3104856, 0.5329522, -0.0168980};
+        double pdState[6] = {0, 0, 0, 0, 0, 0};
+        far.resize(size_t(n));
+        for (int t = 0; t < n; ++t)
+        {
+            const double w = g(rng);
+            double y = 0.5362 * w;
+            for (int s = 0; s < 6; ++s)
+            {
+                pdState[s] = pdPole[s] * pdState[s] + pdGain[s] * w;
+                y += pdState[s];
+            }
+            far[size_t(t)] = float(0.02 * y);
+        }
+        const int L = 30 * kRate / 1000;
+        std::vector<double> h1 = room(rng, L), h2 = room(rng, L);
+        std::vector<double> echo(size_t(n), 0.0);
+        double dEcho = 0.0;
+        for (int t = 0; t < n; ++t)
+        {
+            const std::vector<double>& h = t < kSwap ? h1 : h2;
+            double e = 0.0;
+            for (int l = 0; l < L && l <= t; ++l)
+                e += h[size_t(l)] * far[size_t(t - l)];
+            echo[size_t(t)] = e;
+            dEcho += e * e;
+        }
+        const double dNoise = std::sqrt(dEcho / n) * std::pow(10.0, -50.0 / 20.0);
+        mic.resize(size_t(n));
+        for (int t = 0; t < n; ++t)
+            mic[size_t(t)] = float(echo[size_t(t)] + dNoise * g(rng));
+    }
+    // Direct sound after 1 ms, then a decaying random tail: 60 dB in 150 ms.
+    static std::vector<double> room(std::mt19937& rng, int L)
+    {
+        std::normal_distribution<double> g(0.0, 1.0);
+        std::vector<double> h(size_t(L), 0.0);
+        const double dDecay = std::log(1000.0) / (0.150 * kRate);
+        h[16] = 0.5;
+        for (int l = 17; l < L; ++l)
+            h[size_t(l)] = 0.15 * std::exp(-dDecay * (l - 16)) * g(rng);
+        return h;
+    }
+};
+
+// ERLE of 100 ms blocks: microphone power over output power; the output may
+// lag the microphone by iDelay samples.
+std::vector<double> blockErle(const std::vector<float>& mic, const std::vector<float>& out, int iDelay)
+{
+    const int B = RoomScene::kRate / 10;
+    std::vector<double> erle;
+    for (int b = 0; (b + 1) * B + iDelay <= int(out.size()); ++b)
+    {
+        double m = 0.0, e = 0.0;
+        for (int t = b * B; t < (b + 1) * B; ++t)
+        {
+            m += double(mic[size_t(t)]) * mic[size_t(t)];
+            e += double(out[size_t(t + iDelay)]) * out[size_t(t + iDelay)];
+        }
+        erle.push_back(10.0 * std::log10(m / (e + 1e-30)));
+    }
+    return erle;
+}
+
+// Mean ERLE over blocks [b0, b1) (power means, then dB).
+double meanErle(const std::vector<float>& mic, const std::vector<float>& out, int iDelay, int t0, int t1)
+{
+    double m = 0.0, e = 0.0;
+    for (int t = t0; t < t1; ++t)
+    {
+        m += double(mic[size_t(t)]) * mic[size_t(t)];
+        e += double(out[size_t(t + iDelay)]) * out[size_t(t + iDelay)];
+    }
+    return 10.0 * std::log10(m / e);
+}
+
+// Seconds after the swap until a block reaches 15 dB again (1e9: not before
+// the scene ends, 5 s later).
+double recoverySeconds(const std::vector<double>& erle)
+{
+    const int b0 = RoomScene::kSwap / (RoomScene::kRate / 10);
+    for (int b = b0; b < int(erle.size()); ++b)
+        if (erle[size_t(b)] >= 15.0)
+            return (b - b0 + 1) * 0.1;
+    return 1e9;
+}
+
+class EchocancPeerTest : public EchocancProcessTest
+{
+protected:
+    static constexpr int kFft = 256, kShift = 64;
+    // The scene through analysis filterbank, canceller and synthesis
+    // filterbank; the output lags the microphone by kFft - kShift samples.
+    std::vector<float> ours(const RoomScene& scene, const std::string& text)
+    {
+        const int K = kFft / 2 + 1;
+        tTovixAlgCoreSpeechenhIccEchocanc* ps = initFromText(text, kFft, K, 1, 1);
+        EXPECT_NE(ps, nullptr);
+        m_iHardFrames = 0;
+        if (ps == nullptr)
+            return {};
+        tTovixAlgCoreCommonFilterbankAnalysis* psFar = TovixAlgCoreCommonFilterbankAnalysisInit(
+            psRoot, psRootProfiler, nullptr, "", "FbanaFar", "", 0, kFft, kShift, float(RoomScene::kRate), 1, 0);
+        tTovixAlgCoreCommonFilterbankAnalysis* psMic = TovixAlgCoreCommonFilterbankAnalysisInit(
+            psRoot, psRootProfiler, nullptr, "", "FbanaMic", "", 0, kFft, kShift, float(RoomScene::kRate), 1, 0);
+        tTovixAlgCoreCommonFilterbankSynthesis* psOut = TovixAlgCoreCommonFilterbankSynthesisInit(
+            psRoot, psRootProfiler, nullptr, "", "", "", 0, kFft, kFft, kShift, float(RoomScene::kRate), 1, 0);
+        EXPECT_TRUE(psFar != nullptr && psMic != nullptr && psOut != nullptr);
+        std::vector<float> out(scene.mic.size(), 0.0f), far(kShift), mic(kShift);
+        Spectra X(1, K), Y(1, K), E(1, K);
+        RealRows rres(1, K);
+        float* pfFar = far.data();
+        float* pfMic = mic.data();
+        T_BOOL bFlag = 0;
+        for (size_t t = 0; t + kShift <= scene.mic.size(); t += kShift)
+        {
+            std::copy(scene.far.begin() + long(t), scene.far.begin() + long(t + kShift), far.begin());
+            std::copy(scene.mic.begin() + long(t), scene.mic.begin() + long(t + kShift), mic.begin());
+            TovixAlgCoreCommonFilterbankAnalysisProcess(psFar, &pfFar, X.ptr());
+            TovixAlgCoreCommonFilterbankAnalysisProcess(psMic, &pfMic, Y.ptr());
+            TovixAlgCoreSpeechenhIccEchocancProcess(ps, Y.ptr(), X.ptr(), E.ptr(), rres.ptr(), &bFlag);
+            // Frames that ended holding a hard reaction (the indicator above
+            // its threshold), in the steady second before the swap.
+            if (t >= size_t(RoomScene::kSwap - RoomScene::kRate) && t < size_t(RoomScene::kSwap) &&
+                ps->pfDeltaDislocationIndicator != nullptr &&
+                ps->pfDeltaDislocationIndicator[0] > ps->fHardEnclosureThreshold)
+                ++m_iHardFrames;
+            float* pfOut = out.data() + t;
+            TovixAlgCoreCommonFilterbankSynthesisProcess(psOut, E.ptr(), &pfOut);
+        }
+        TovixAlgCoreCommonFilterbankSynthesisFree(psOut);
+        TovixAlgCoreCommonFilterbankAnalysisFree(psMic);
+        TovixAlgCoreCommonFilterbankAnalysisFree(psFar);
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+        return out;
+    }
+    int m_iHardFrames = 0;
+};
+
+TEST_F(EchocancPeerTest, TimeDomainRoomAgainstSpeexdsp)
+{
+    const RoomScene scene;
+    const int iDelay = kFft - kShift;
+    // Steady state: the second before the swap.
+    const int t0 = RoomScene::kSwap - RoomScene::kRate, t1 = RoomScene::kSwap - iDelay;
+
+    // Filterbanks alone (subtraction off): what the analysis-synthesis pair
+    // leaves of the microphone, near 0 dB.
+    const std::vector<float> bypass = ours(scene, "ActiveEchoSubtraction = false\n");
+    const double dBypass = meanErle(scene.mic, bypass, iDelay, t0, t1);
+
+    const std::vector<float> on = ours(scene, "");
+    const int iHardFrames = m_iHardFrames;
+    const std::vector<float> off = ours(scene, "ActiveECEnclosureDislocationDetection = false\n");
+    const double dOurs = meanErle(scene.mic, on, iDelay, t0, t1);
+    const double dOursOff = meanErle(scene.mic, off, iDelay, t0, t1);
+    const double dRecoverOn = recoverySeconds(blockErle(scene.mic, on, iDelay));
+    const double dRecoverOff = recoverySeconds(blockErle(scene.mic, off, iDelay));
+    std::printf("Filterbanks alone %.2f dB; ERLE 4-5 s: ours %.1f dB (room-change detection off %.1f dB)\n",
+                dBypass, dOurs, dOursOff);
+    std::printf("Back at 15 dB after the room swap (1e9: not within 5 s): %.3g s with room-change detection, "
+                "%.3g s without\n",
+                dRecoverOn, dRecoverOff);
+    std::printf("Frames holding a hard room-change reaction in the steady second: %d of %d\n", iHardFrames,
+                RoomScene::kRate / kShift);
+    EXPECT_NEAR(dBypass, 0.0, 0.5);
+    EXPECT_GE(dOurs, 12.0);
+    EXPECT_LE(dRecoverOn, dRecoverOff);
+    EXPECT_LT(dRecoverOn, 4.0);
+
+#ifdef TOVIX_TEST_HAVE_SPEEXDSP
+    // speexdsp: frames of 64, tail 480 samples, 16-bit samples.
+    SpeexEchoState* st = speex_echo_state_init(kShift, 480);
+    int iRate = RoomScene::kRate;
+    speex_echo_ctl(st, SPEEX_ECHO_SET_SAMPLING_RATE, &iRate);
+    std::vector<short> mic16(scene.mic.size()), far16(scene.far.size()), out16(scene.mic.size());
+    auto to16 = [](float f) { return short(std::lround(std::max(-32768.0f, std::min(32767.0f, f * 32768.0f)))); };
+    std::transform(scene.mic.begin(), scene.mic.end(), mic16.begin(), to16);
+    std::transform(scene.far.begin(), scene.far.end(), far16.begin(), to16);
+    for (size_t t = 0; t + kShift <= mic16.size(); t += kShift)
+        speex_echo_cancellation(st, mic16.data() + t, far16.data() + t, out16.data() + t);
+    speex_echo_state_destroy(st);
+    std::vector<float> mic16f(mic16.begin(), mic16.end()), out16f(out16.begin(), out16.end());
+    const double dSpeex = meanErle(mic16f, out16f, 0, t0, t1);
+    const double dRecoverSpeex = recoverySeconds(blockErle(mic16f, out16f, 0));
+    std::printf("ERLE 4-5 s: speexdsp %.1f dB; back at 15 dB after %.3g s\n", dSpeex, dRecoverSpeex);
+#else
+    std::printf("speexdsp not available: its ERLE is not measured\n");
+#endif
 }
 
 }  // namespace

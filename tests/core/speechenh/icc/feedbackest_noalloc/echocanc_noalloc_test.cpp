@@ -61,6 +61,11 @@ TEST(EchocancNoAlloc, FramesAllocateNothing)
     {
         ps->bActiveSoftRoomChangeDetection = (n / 100) % 2;
         ps->bActiveLocalSpeechDetection = (n / 300) % 2 == 0;
+        // Posting copies into slots made at init; running them allocates nothing either.
+        if (n % 10 == 0)
+            TovixAlgCoreSpeechenhIccEchocancPostReaction(ps, n % M, (n / 10) % 3);
+        if (n % 10 == 5)
+            TovixAlgCoreSpeechenhIccEchocancPostCouplingLspMic(ps, -1, -1, 1.0f);
         frame(n);
         bFinite = bFinite && std::isfinite(e[1][K - 1].re) && std::isfinite(r[1][K - 1]);
     }
