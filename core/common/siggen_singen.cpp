@@ -313,7 +313,11 @@ void TovixAlgCoreCommonSiggenSingenProcess(tTovixAlgCoreCommonSiggenSingen* ps, 
                 const float fPower = x * x + y * y;
                 if (fPower > 1.0001f || fPower < 0.999f)
                 {
+                    // A sine beyond +-1 cannot be repaired through the
+                    // cosine: it is put back on the unit circle itself.
                     const float fRest = 1.0f - x * x;
+                    if (fRest < 0.0f)
+                        x = x < 0.0f ? -1.0f : 1.0f;
                     y = fRest < 0.0f ? 0.0f : (y < 0.0f ? -std::sqrt(fRest) : std::sqrt(fRest));
                 }
                 ppfS[0][0] = x;
