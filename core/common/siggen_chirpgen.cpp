@@ -1,7 +1,6 @@
 #include "core/common/siggen_chirpgen.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
@@ -65,6 +64,26 @@ const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tChirp, "Chirpgenerator", "Chirpgenerator", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 
+// The reader removes the blanks of unquoted values, so "linear recursive"
+// as written comes back as "linearrecursive": texts are compared without
+// their blanks.
+bool sameModeText(const char* pcRead, const char* pcMode)
+{
+    for (;;)
+    {
+        while (*pcRead == ' ' || *pcRead == '\t')
+            ++pcRead;
+        while (*pcMode == ' ')
+            ++pcMode;
+        if (*pcRead != *pcMode)
+            return false;
+        if (*pcRead == '\0')
+            return true;
+        ++pcRead;
+        ++pcMode;
+    }
+}
+
 void readModes(tChirp* ps, const char* pcPrefix, const tTovixAlgCoreConfig* psConfig)
 {
     for (int d = 0; d < ps->iNumChannels; ++d)
@@ -77,7 +96,7 @@ void readModes(tChirp* ps, const char* pcPrefix, const tTovixAlgCoreConfig* psCo
         if (TovixAlgCoreConfigGetString(pcPrefix, pcKey, pcText, psConfig) != 0)
             continue;
         for (int m = 0; m < ps->iNumModes; ++m)
-            if (std::strcmp(pcText, kModeStrings[m]) == 0)
+            if (sameModeText(pcText, kModeStrings[m]))
                 ps->piMode[d] = m;
     }
 }
