@@ -1,6 +1,7 @@
 #include "gui/common/nerve_siggen.h"
 
 #include "app/widgets/bound_controls.h"
+#include "app/widgets/info_tab.h"
 #include "core/common/nerve_siggen.h"
 #include "estimators_gui_fixture.h"
 #include "plotter/static_plot_vector.h"
@@ -28,6 +29,10 @@ TEST_F(NerveSiggenGui, TabScalesTheResponseAndTheLinesRoundTrip)
     ASSERT_NE(psWriter, nullptr);
     {
         TabAlgoStructureTovixCommonNerveSiggen tab(psWriter, nullptr, nullptr);
+        // The tab names its information page, and the page is compiled in.
+        ASSERT_NE(tab.infoTab(), nullptr);
+        EXPECT_EQ(tab.infoTab()->url(), QStringLiteral("qrc:/res/gui_pc_common_nerve_signal_generator.html"));
+        EXPECT_TRUE(tab.infoTab()->isAvailable());
         TovixStaticPlotVector* pPlot = tab.plot();
         EXPECT_EQ(pPlot->getDataSize(), TOVIX_NERVE_RESPONSE_LENGTH);
         EXPECT_FLOAT_EQ(pPlot->getYDataOfCurve(0, 140), 1.0f);

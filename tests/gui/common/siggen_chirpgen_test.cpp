@@ -3,6 +3,7 @@
 #include <QComboBox>
 
 #include "app/widgets/bound_controls.h"
+#include "app/widgets/info_tab.h"
 #include "core/common/siggen_chirpgen.h"
 #include "estimators_gui_fixture.h"
 
@@ -30,6 +31,10 @@ TEST_F(ChirpgenGui, TabWritesTheModuleAndTheSectionRoundTrips)
     ASSERT_NE(psWriter, nullptr);
     {
         TabAlgoStructureTovixCommonSiggenChirpgen tab(psWriter, nullptr, nullptr);
+        // The tab names its information page, and the page is compiled in.
+        ASSERT_NE(tab.infoTab(), nullptr);
+        EXPECT_EQ(tab.infoTab()->url(), QStringLiteral("qrc:/res/gui_pc_common_siggen_chirpgen.html"));
+        EXPECT_TRUE(tab.infoTab()->isAvailable());
         ASSERT_EQ(tab.channels().size(), 3);
         EXPECT_EQ(tab.channels()[0]->modeBox()->count(), 3);
         EXPECT_EQ(tab.channels()[0]->modeBox()->itemText(2), QStringLiteral("linear recursive"));

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <complex>
 
+#include "app/widgets/info_tab.h"
 #include "core/common/siggen_colorednoisegen.h"
 #include "estimators_gui_fixture.h"
 #include "plotter/static_plot_vector.h"
@@ -45,6 +46,10 @@ TEST_F(ColoredNoisegenGui, PointsEditsUpdateAndResponse)
     ASSERT_NE(ps, nullptr);
     {
         TabAlgoStructureTovixCommonSiggenColoredNoisegen tab(ps, nullptr, nullptr);
+        // The tab names its information page, and the page is compiled in.
+        ASSERT_NE(tab.infoTab(), nullptr);
+        EXPECT_EQ(tab.infoTab()->url(), QStringLiteral("qrc:/res/gui_pc_common_siggen_colorednoisegen.html"));
+        EXPECT_TRUE(tab.infoTab()->isAvailable());
         ASSERT_EQ(tab.frequencyBoxes().size(), 6);
         EXPECT_EQ(tab.channelPages()->tabText(1), QStringLiteral("Channel 2"));
         EXPECT_FALSE(tab.updateButtons()[0]->isEnabled());

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "app/widgets/bound_controls.h"
+#include "app/widgets/info_tab.h"
 #include "core/common/siggen_dcgen.h"
 #include "estimators_gui_fixture.h"
 
@@ -31,6 +32,10 @@ TEST_F(DcgenGui, TabWritesTheModuleAndTheSectionRoundTrips)
     ASSERT_NE(psWriter, nullptr);
     {
         TabAlgoStructureTovixCommonSiggenDcgen tab(psWriter, nullptr, nullptr);
+        // The tab names its information page, and the page is compiled in.
+        ASSERT_NE(tab.infoTab(), nullptr);
+        EXPECT_EQ(tab.infoTab()->url(), QStringLiteral("qrc:/res/gui_pc_common_siggen_dcgen.html"));
+        EXPECT_TRUE(tab.infoTab()->isAvailable());
         ASSERT_EQ(tab.channelLabels().size(), 3);
         EXPECT_EQ(tab.channelLabels()[2]->text(), QStringLiteral("Channel 2"));
         TovixGuiSpinBox* pBox = tab.valueBoxes()[1];

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/widgets/bound_controls.h"
+#include "app/widgets/info_tab.h"
 #include "core/common/siggen_singen.h"
 #include "estimators_gui_fixture.h"
 
@@ -95,6 +96,10 @@ TEST_F(SingenGui, ChannelTableFollowsTheModule)
     TovixAlgCoreCommonSiggenSingenFindSharedOscillators(ps);
     {
         TabAlgoStructureTovixCommonSiggenSingen tab(ps, nullptr, nullptr);
+        // The tab names its information page, and the page is compiled in.
+        ASSERT_NE(tab.infoTab(), nullptr);
+        EXPECT_EQ(tab.infoTab()->url(), QStringLiteral("qrc:/res/gui_pc_common_siggen_singen.html"));
+        EXPECT_TRUE(tab.infoTab()->isAvailable());
         EXPECT_EQ(tab.pages()->currentIndex(), 1);
         EXPECT_EQ(tab.oscillatorLabels()[1]->text(), QStringLiteral("0"));
         EXPECT_FALSE(tab.oscillatorLabels()[1]->isHidden());

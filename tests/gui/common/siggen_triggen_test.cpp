@@ -1,6 +1,7 @@
 #include "gui/common/siggen_triggen.h"
 
 #include "app/widgets/bound_controls.h"
+#include "app/widgets/info_tab.h"
 #include "core/common/siggen_triggen.h"
 #include "estimators_gui_fixture.h"
 
@@ -28,6 +29,10 @@ TEST_F(TriggenGui, TabWritesTheModuleAndTheSectionRoundTrips)
     ASSERT_NE(psWriter, nullptr);
     {
         TabAlgoStructureTovixCommonSiggenTriggen tab(psWriter, nullptr, nullptr);
+        // The tab names its information page, and the page is compiled in.
+        ASSERT_NE(tab.infoTab(), nullptr);
+        EXPECT_EQ(tab.infoTab()->url(), QStringLiteral("qrc:/res/gui_pc_nerve_analysis_trigger_overview.html"));
+        EXPECT_TRUE(tab.infoTab()->isAvailable());
         EXPECT_DOUBLE_EQ(tab.rateBox()->value(), 3.0);
         EXPECT_EQ(tab.lengthBox()->decimals(), 6);
         tab.rateBox()->setValue(7.5);
