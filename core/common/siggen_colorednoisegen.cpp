@@ -18,6 +18,7 @@ typedef tTovixAlgCoreCommonSiggenColoredNoisegen tGen;
 const char* const kPointsFile = "colored_noise_suppoints.ini";
 // Largest design FFT: 2^22 points (32 MB of spectrum per channel).
 const int kMaxFftOrder = 4194304;
+const int kMaxSuppoints = 1024;
 const float kMinLevelDb = -300.0f;
 const float kMaxLevelDb = 250.0f;
 
@@ -35,7 +36,7 @@ const tTovixAlgCoreParam kSettings[] = {
         .range(2, kMaxFftOrder)
         .ownerChecks()
         .shape(),
-    TOVIX_PARAM(tGen, iNumSuppoints, "iNumSuppoints").byDefault(8).range(1, 1024).ownerChecks().shape(),
+    TOVIX_PARAM(tGen, iNumSuppoints, "iNumSuppoints").byDefault(8).range(1, kMaxSuppoints).ownerChecks().shape(),
     TOVIX_PARAM(tGen, bShowColoredNoiseSpec, "bShowColoredNoiseSpec").byDefault(0),
 };
 const tTovixAlgCoreParam kChannels[] = {
@@ -115,11 +116,12 @@ void checkSizes(tGen* ps)
                              ps->pcModuleNameLongExt, ps->iFilterLength, ps->iFftOrderSupPoints, iLength);
         ps->iFilterLength = iLength;
     }
-    if (ps->iNumSuppoints < 1)
+    if (ps->iNumSuppoints < 1 || ps->iNumSuppoints > kMaxSuppoints)
     {
-        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "%s: Number of supporting points %d, using 1.",
-                             ps->pcModuleNameLongExt, ps->iNumSuppoints);
-        ps->iNumSuppoints = 1;
+        const int iPoints = ps->iNumSuppoints < 1 ? 1 : kMaxSuppoints;
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "%s: Number of supporting points %d, using %d.",
+                             ps->pcModuleNameLongExt, ps->iNumSuppoints, iPoints);
+        ps->iNumSuppoints = iPoints;
     }
 }
 

@@ -19,7 +19,8 @@
 //
 // Keys under the module's memory-context key K: "bActive", "iFilterLength"
 // (L, default 500, below N), "iFftOrderSupPoints" (N, default 65536, rounded
-// up to a power of two), "iNumSuppoints" (P, default 8),
+// up to a power of two, at most 2^22), "iNumSuppoints" (P, default 8, 1 to
+// 1024),
 // "bShowColoredNoiseSpec", per channel "pbActive%d", "pbLoadDataFromFile%d",
 // and "%dppfSuppointsFreq%d", "%dppfSuppointsVdB%d" (channel, point).  A
 // channel with pbLoadDataFromFile takes its points from

@@ -122,6 +122,36 @@ TEST_F(ColoredNoisegenTest, ShapedTargetMatchesItsWelchDensity)
     EXPECT_EQ(TovixAlgCoreCommonSiggenColoredNoisegenFree(ps), 0);
 }
 
+// The single-precision design against scipy.linalg.solve_toeplitz in float64
+// on the same autocorrelation: magnitude responses within +-0.3 dB on the
+// design grid (4 kHz span, 0 ... -30 dB target, 200 taps).
+TEST_F(ColoredNoisegenTest, DesignMatchesScipyToeplitzSolution)
+{
+    const std::string text = "CniFilterLength = 200\nCniNumSuppoints = 4\n" +
+                             points(0, {{0.0, 0.0}, {1000.0, 0.0}, {3000.0, -30.0}, {8000.0, -30.0}});
+    tTovixAlgCoreCommonSiggenColoredNoisegen* ps = make(text, 64, 16000.0f, 1);
+    ASSERT_NE(ps, nullptr);
+    const int L = ps->iFilterLength;
+    const std::vector<double> acf(ps->ppfAcf[0], ps->ppfAcf[0] + L + 1);
+    const std::vector<double> ref = runReferenceScript("siggen_ref.py", "lpc", acf, {double(L)});
+    ASSERT_EQ(ref.size(), size_t(L));
+    double dWorst = 0.0;
+    for (int k = 0; k < 4096; k += 16)
+    {
+        std::complex<double> h = 0.0, r = 0.0;
+        for (int j = 0; j < L; ++j)
+        {
+            const std::complex<double> e = std::polar(1.0, -6.283185307179586 * j * k / 8192.0);
+            h += double(ps->ppfLpc[0][j]) * e;
+            r += ref[size_t(j)] * e;
+        }
+        dWorst = std::max(dWorst, std::abs(20.0 * std::log10(std::abs(h) / std::abs(r))));
+    }
+    std::printf("coloured noise design: worst deviation from the float64 Toeplitz solution %.3g dB\n", dWorst);
+    EXPECT_LE(dWorst, 0.3);
+    EXPECT_EQ(TovixAlgCoreCommonSiggenColoredNoisegenFree(ps), 0);
+}
+
 // Points the design cannot take as they are get a defined filter, never a
 // NaN: the default points (all at 0 Hz, 0 dB), points out of order (sorted),
 // equal frequencies (the last counts), non-finite values (left out), no
