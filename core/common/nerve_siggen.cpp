@@ -1,6 +1,7 @@
 #include "core/common/nerve_siggen.h"
 
 #include <array>
+#include <cmath>
 
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/message.h"
@@ -134,7 +135,10 @@ void TovixAlgCoreCommonNerveSiggenProcess(tTovixAlgCoreCommonNerveSiggen* ps, T_
     }
     else
     {
-        const T_FLOAT fAmplitude = TovixAlgCoreFieldLoad(&ps->fAmplitude);
+        // A scale without a number (infinite, from a file) gives zeros.
+        T_FLOAT fAmplitude = TovixAlgCoreFieldLoad(&ps->fAmplitude);
+        if (!std::isfinite(fAmplitude))
+            fAmplitude = 0.0f;
         const int iStart = ps->iSampleIndex;
         const int iCount = N < ps->iResponseLength - iStart ? N : ps->iResponseLength - iStart;
         for (int c = 0; c < ps->iNumChannels; ++c)

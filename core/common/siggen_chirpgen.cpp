@@ -406,7 +406,13 @@ void TovixAlgCoreCommonSiggenChirpgenProcess(tTovixAlgCoreCommonSiggenChirpgen* 
             ps->pfFrequencyAct[i] = fAct;
             ps->piCounter[i] = n;
         }
-        if (f0 + ps->pfFrequencyAct[i] > 0.0f)
+        // Settings without a number (an infinite frequency from a file, a
+        // step that overflows) leave the channel silent rather than put a
+        // NaN out; a restart with usable settings brings it back.
+        const bool bFinite = std::isfinite(f0) && std::isfinite(f1) && std::isfinite(fAmplitude) &&
+                             std::isfinite(ps->pfFrequencyAct[i]) && std::isfinite(ps->pfPhaseState[i]) &&
+                             std::isfinite(ps->pfSinOuterStates[i]) && std::isfinite(ps->pfCosOuterStates[i]);
+        if (bFinite && f0 + ps->pfFrequencyAct[i] > 0.0f)
             TovixPalMult1DFloatWithScalar(r, fAmplitude, N);
         else
             TovixPalSet1DFloatToZero(r, N);

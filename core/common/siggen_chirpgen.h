@@ -18,6 +18,8 @@
 // factor (a stop frequency of 0 or below), is switched to the linear mode
 // with a warning.
 //
+// A channel whose settings or state have no finite value is silent.
+//
 // Threads: the tab writes the parameters, piMode and bReset while
 // processing runs (relaxed stores); process reads them once per frame.
 #include "core/runtime/config.h"

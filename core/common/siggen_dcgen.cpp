@@ -1,5 +1,7 @@
 #include "core/common/siggen_dcgen.h"
 
+#include <cmath>
+
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
@@ -78,7 +80,8 @@ void TovixAlgCoreCommonSiggenDcgenProcess(tTovixAlgCoreCommonSiggenDcgen* ps, co
             fValue = psControl->pfAmplitude[i];
         else if (TovixAlgCoreFieldLoad(&ps->pbActive[i]))
             fValue = TovixAlgCoreFieldLoad(&ps->pfValue[i]);
-        TovixPalSet1DFloatToValue(ppfOut[i], ps->iFrameshift, fValue);
+        // A value without a number (infinite, from a file) gives zeros.
+        TovixPalSet1DFloatToValue(ppfOut[i], ps->iFrameshift, std::isfinite(fValue) ? fValue : 0.0f);
     }
     if (ps->psProfiler != nullptr)
         TovixAlgCoreProfilerStop(ps->psProfiler);

@@ -4,7 +4,8 @@
 // its own flag.  No state between frames: the output follows the fields at
 // once.  An embedding module may drive channels through the external-control
 // record (a flag of exactly 1 drives the channel with its pfAmplitude, also
-// when the channel's own flag is off).
+// when the channel's own flag is off).  A value that is not finite gives
+// zeros.
 //
 // Keys under the module's memory-context key: "bActive", then per channel
 // "pfValue%d" and "pbActive%d".  The module starts switched off (bActive 0).

@@ -290,6 +290,11 @@ void TovixAlgCoreCommonSiggenSingenProcess(tTovixAlgCoreCommonSiggenSingen* ps, 
         float r = 0.0f;
         if (!TovixAlgCoreCommonSiggenSingenCycles(ps, i, &r))
             continue;  // silent
+        // An amplitude or phase without a number (infinite, from a file)
+        // silences the channel too.
+        if (!std::isfinite(TovixAlgCoreFieldLoad(&ps->pfAmplitude[i])) ||
+            !std::isfinite(TovixAlgCoreFieldLoad(&ps->pfPhase[i])))
+            continue;
         float* pfOut = ppfOut[i];
         if (bRecursion)
         {

@@ -14,7 +14,7 @@
 //
 // A channel whose frequency is 0 (bin 0, or 0 Hz) is silent; so is an
 // FFT-based channel whose FFT order is not positive and any channel whose
-// frequency is not finite.
+// frequency, amplitude or phase is not finite.
 //
 // Threads: the tab writes the parameters, the mode switches, bReset and
 // piFreqBinOld while processing runs (relaxed stores); process reads each

@@ -1,5 +1,7 @@
 #include "core/common/siggen_triggen.h"
 
+#include <cmath>
+
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
@@ -76,7 +78,10 @@ void TovixAlgCoreCommonSiggenTriggenProcess(tTovixAlgCoreCommonSiggenTriggen* ps
         iLength = fLength > 0.0f ? 2147483647 : 0;
     ps->iPeriod = iPeriod < 0 ? 0 : iPeriod;
     ps->iPulseLength = iLength;
-    const T_FLOAT fAmplitude = TovixAlgCoreFieldLoad(&ps->fAmplitude);
+    // A height without a number (infinite, from a file) gives zeros.
+    T_FLOAT fAmplitude = TovixAlgCoreFieldLoad(&ps->fAmplitude);
+    if (!std::isfinite(fAmplitude))
+        fAmplitude = 0.0f;
     for (int k = 0; k < ps->iFrameshift; ++k)
     {
         const T_FLOAT fValue = ps->iCounter < ps->iPulseLength ? fAmplitude : 0.0f;

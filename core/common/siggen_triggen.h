@@ -6,8 +6,8 @@
 // recomputed every frame, so edits apply at the next frame.  A pulse rate
 // whose period is no non-negative int (0, negative, not finite, or so small
 // that the period exceeds the int range) gives a constant fAmplitude while
-// the pulse length is at least one sample; a pulse length of 0 samples gives
-// zeros.
+// the pulse length is at least one sample; a pulse length of 0 samples (or
+// a height that is not finite) gives zeros.
 //
 // Keys under the module's memory-context key: "bActive", "fAmplitude",
 // "fPulseRate" (Hz), "fPulseLength" (s).  Threads: the tab writes the three
