@@ -1,6 +1,7 @@
 #include "core/common/nerve_siggen.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,15 @@ TEST_F(NerveSiggenTest, TriggerTimeline)
                 const float fExpect = (f >= 3 && f < 33) ? 2.0f * r[n] : 0.0f;
                 ASSERT_EQ(out.data[size_t(c)][size_t(i)], fExpect) << "frame " << f << " sample " << i;
             }
+    }
+    // An infinite scale gives zeros during a response.
+    ps->fAmplitude = std::numeric_limits<float>::infinity();
+    trigger.data[0].assign(N, 9.0f);
+    for (int f = 0; f < 3; ++f)
+    {
+        TovixAlgCoreCommonNerveSiggenProcess(ps, trigger.ptr(), out.ptr());
+        for (float v : out.data[0])
+            ASSERT_EQ(v, 0.0f);
     }
     EXPECT_EQ(TovixAlgCoreCommonNerveSiggenFree(ps), 0);
 }

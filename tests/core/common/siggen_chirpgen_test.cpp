@@ -351,7 +351,12 @@ TEST_F(ChirpgenTest, OddSettingsStayFinite)
         const char* pcName;
         float f0, f1, T;
     };
-    const tCase cases[] = {{"negative rise time", 100.0f, 1000.0f, -1.0f}, {"NaN stop", 100.0f, fNaN, 1.0f}};
+    const float fInf = std::numeric_limits<float>::infinity();
+    const tCase cases[] = {{"negative rise time", 100.0f, 1000.0f, -1.0f},
+                           {"NaN stop", 100.0f, fNaN, 1.0f},
+                           {"infinite start", fInf, 1000.0f, 1.0f},
+                           {"infinite stop", 100.0f, fInf, 0.1f},
+                           {"overflowing step", 1e30f, -3e38f, 1e-30f}};
     for (const tCase& c : cases)
         for (int iMode = 0; iMode < 3; ++iMode)
         {

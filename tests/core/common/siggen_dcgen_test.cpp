@@ -1,5 +1,7 @@
 #include "core/common/siggen_dcgen.h"
 
+#include <limits>
+
 #include "filter_fixture.h"
 
 class DcgenTest : public FilterTest
@@ -9,7 +11,7 @@ class DcgenTest : public FilterTest
 // A new generator is off and outputs zeros; with the module and a channel
 // switched on the whole row is the channel's value; a channel driven from
 // outside (flag exactly 1) outputs the driven value even when its own flag
-// is off, a flag of 2 does not drive it.
+// is off, a flag of 2 does not drive it; an infinite value gives zeros.
 TEST_F(DcgenTest, ChannelsFollowTheirFlagsAndTheOutsideDrive)
 {
     tTovixAlgCoreCommonSiggenDcgen* ps =
@@ -38,6 +40,11 @@ TEST_F(DcgenTest, ChannelsFollowTheirFlagsAndTheOutsideDrive)
     for (int c = 0; c < 3; ++c)
         for (float v : out.data[size_t(c)])
             ASSERT_EQ(v, expected[c]) << c;
+    // A value without a number gives zeros.
+    ps->pfValue[0] = -std::numeric_limits<float>::infinity();
+    TovixAlgCoreCommonSiggenDcgenProcess(ps, psControl, out.ptr());
+    for (float v : out.data[0])
+        ASSERT_EQ(v, 0.0f);
     EXPECT_EQ(TovixAlgCoreCommonSiggenDcgenDeactivateExternalControl(psControl), 0);
     EXPECT_EQ(psControl->pbActive[2], 0);
     EXPECT_EQ(TovixAlgCoreCommonSiggenDcgenFreeExternalControl(ps, psControl), 0);

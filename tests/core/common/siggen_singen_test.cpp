@@ -324,21 +324,25 @@ TEST_F(SingenTest, RecursionTakesNewSettingsAtOscillatorUpdates)
 
 // Settings that would divide by zero or carry no number give silent
 // channels in every mode: an FFT order of 0 or below, a NaN or infinite
-// frequency.  A refresh request goes out every 344 frames at 44.1 kHz / 64.
+// frequency, an infinite amplitude or phase.  A refresh request goes out every 344 frames at 44.1 kHz / 64.
 TEST_F(SingenTest, InvalidSettingsGiveSilence)
 {
+    const float fInf = std::numeric_limits<float>::infinity();
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
     struct tCase
     {
         const char* pcName;
         bool bFft;
         int iBin, iOrder;
-        float fFreq;
+        float fFreq, fAmplitude, fPhase;
     };
     const tCase cases[] = {
-        {"order 0", true, 5, 0, 0.0f},
-        {"negative order", true, 5, -1024, 0.0f},
-        {"NaN frequency", false, 0, 1024, std::numeric_limits<float>::quiet_NaN()},
-        {"infinite frequency", false, 0, 1024, std::numeric_limits<float>::infinity()},
+        {"order 0", true, 5, 0, 0.0f, 1.0f, 0.0f},
+        {"negative order", true, 5, -1024, 0.0f, 1.0f, 0.0f},
+        {"NaN frequency", false, 0, 1024, fNaN, 1.0f, 0.0f},
+        {"infinite frequency", false, 0, 1024, fInf, 1.0f, 0.0f},
+        {"infinite amplitude", false, 0, 1024, 1000.0f, fInf, 0.0f},
+        {"infinite phase", false, 0, 1024, 1000.0f, 1.0f, -fInf},
     };
     for (const tCase& c : cases)
         for (int iMode = 0; iMode < 3; ++iMode)
@@ -350,6 +354,8 @@ TEST_F(SingenTest, InvalidSettingsGiveSilence)
             ps->piFreqBin[0] = c.iBin;
             ps->piFftOrder[0] = c.iOrder;
             ps->pfFreq[0] = c.fFreq;
+            ps->pfAmplitude[0] = c.fAmplitude;
+            ps->pfPhase[0] = c.fPhase;
             ps->bRecursionEnabled = iMode > 0;
             ps->bFramebasedEnabled = iMode == 2;
             TovixAlgCoreCommonSiggenSingenReset(ps);

@@ -86,6 +86,15 @@ TEST_F(TriggenTest, DegenerateSettingsGiveDefinedOutput)
         {"NaN length", 3.0f, fNaN, false},     {"length beyond a period", 100.0f, 0.02f, true},
         {"infinite length", 3.0f, fInf, true}, {"rate 0, length 0", 0.0f, 0.0f, false},
     };
+    // An infinite height gives zeros whatever the timing.
+    {
+        tTovixAlgCoreCommonSiggenTriggen* ps = make(64, 44100.0f, 1);
+        ASSERT_NE(ps, nullptr);
+        ps->fAmplitude = fInf;
+        for (float v : run(ps, 700))
+            ASSERT_EQ(v, 0.0f);
+        EXPECT_EQ(TovixAlgCoreCommonSiggenTriggenFree(ps), 0);
+    }
     for (const tCase& c : cases)
     {
         SCOPED_TRACE(c.pcName);
