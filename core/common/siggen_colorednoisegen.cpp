@@ -374,7 +374,8 @@ tTovixAlgCoreCommonSiggenColoredNoisegen* TovixAlgCoreCommonSiggenColoredNoisege
                                                          iNumChannels, iNumChannels);
     if (ps->psConvolution == nullptr)
     {
-        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Initialization of convolution for colored noise generartion in %s failed!",
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
+                             "Initialization of convolution for colored noise generartion in %s failed!",
                              ps->pcModuleNameLongExt);
         TovixAlgCoreCommonSiggenColoredNoisegenFree(ps);
         return nullptr;

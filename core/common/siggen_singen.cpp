@@ -38,7 +38,10 @@ const tTovixAlgCoreParam kChannels[] = {
         .unit("Hz")
         .ownerChecks(),
     TOVIX_PARAM_ARRAY(tSingen, pbFftBase, "pbFftBase%d", ps->iNumChannels).byDefault(0),
-    TOVIX_PARAM_ARRAY(tSingen, pfAmplitude, "pfAmplitude%d", ps->iNumChannels).byDefault(1).range(0, 1000).ownerChecks(),
+    TOVIX_PARAM_ARRAY(tSingen, pfAmplitude, "pfAmplitude%d", ps->iNumChannels)
+        .byDefault(1)
+        .range(0, 1000)
+        .ownerChecks(),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Sine generator settings", kSettings);
 const tTovixAlgCoreParamTable kChannelsTable = TOVIX_PARAM_TABLE("Sine generator channels", kChannels);

@@ -67,7 +67,8 @@ void BM_ColoredNoise_direct_fir(benchmark::State& state)
         h[size_t(c)].assign(ps->ppfLpc[c], ps->ppfLpc[c] + L);
     TovixAlgCoreCommonSiggenColoredNoisegenFree(ps);
     // History of L - 1 samples in front of each frame.
-    std::vector<std::vector<float>> x(static_cast<size_t>(C), std::vector<float>(static_cast<size_t>(L - 1 + kF), 0.0f));
+    std::vector<std::vector<float>> x(static_cast<size_t>(C),
+                                      std::vector<float>(static_cast<size_t>(L - 1 + kF), 0.0f));
     std::vector<std::vector<float>> out(static_cast<size_t>(C), std::vector<float>(kF, 0.0f));
     for (auto _ : state)
     {

@@ -148,7 +148,8 @@ TEST_F(ChirpgenTest, LogarithmicSweepFollowsScipy)
     }
     const double phi0 = 100.0 * kTwoPi / 44100.0;
     const std::vector<double> ref = runReferenceScript(
-        "siggen_ref.py", "chirp", {}, {44100.0, 100.0, 0.5, 4000.0, 1.0, double(y.size()), (phi0 - kTwoPi / 4.0) * 180.0 / (kTwoPi / 2.0)});
+        "siggen_ref.py", "chirp", {},
+        {44100.0, 100.0, 0.5, 4000.0, 1.0, double(y.size()), (phi0 - kTwoPi / 4.0) * 180.0 / (kTwoPi / 2.0)});
     ASSERT_EQ(ref.size(), y.size());
     const std::vector<double> tOurs = upwardCrossings(y), tScipy = upwardCrossings(ref);
     ASSERT_GT(tOurs.size(), 100u);
@@ -248,7 +249,8 @@ TEST_F(ChirpgenTest, LogarithmicCornerCases)
         const char* pcName;
         float f0, f1;
     };
-    const tCase cases[] = {{"1000 to 1005 Hz", 1000.0f, 1005.0f}, {"stop 0", 1000.0f, 0.0f}, {"negative stop", 500.0f, -200.0f}};
+    const tCase cases[] = {
+        {"1000 to 1005 Hz", 1000.0f, 1005.0f}, {"stop 0", 1000.0f, 0.0f}, {"negative stop", 500.0f, -200.0f}};
     for (const tCase& c : cases)
     {
         SCOPED_TRACE(c.pcName);
@@ -307,7 +309,8 @@ TEST_F(ChirpgenTest, RestartsAndOutsideControl)
     run(ps, 64);
     EXPECT_EQ(ps->piCounter[0], 128);
 
-    tTovixAlgCoreCommonSiggenChirpgenExternalControl* psControl = TovixAlgCoreCommonSiggenChirpgenInitExternalControl(ps);
+    tTovixAlgCoreCommonSiggenChirpgenExternalControl* psControl =
+        TovixAlgCoreCommonSiggenChirpgenInitExternalControl(ps);
     ASSERT_NE(psControl, nullptr);
     ps->pbActive[1] = 0;
     psControl->pbActive[1] = 1;

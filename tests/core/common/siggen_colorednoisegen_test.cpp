@@ -176,7 +176,9 @@ TEST_F(ColoredNoisegenTest, DegeneratePointsGiveDefinedFilters)
         {"not finite", {{0.0, 0.0}, {dNaN, 10.0}, {3000.0, -6.0}, {8000.0, dNaN}},
          {{0.0, 0.0}, {3000.0, -6.0}, {3000.0, -6.0}, {3000.0, -6.0}}, false},
         {"nothing usable", {{dNaN, 0.0}, {dNaN, 0.0}}, {{0.0, 0.0}}, true},
-        {"not reaching the ends", {{2000.0, -3.0}, {6000.0, -12.0}}, {{0.0, -3.0}, {2000.0, -3.0}, {6000.0, -12.0}, {8000.0, -12.0}},
+        {"not reaching the ends",
+         {{2000.0, -3.0}, {6000.0, -12.0}},
+         {{0.0, -3.0}, {2000.0, -3.0}, {6000.0, -12.0}, {8000.0, -12.0}},
          false},
     };
     // The points are written into the module (as the tab does) and the

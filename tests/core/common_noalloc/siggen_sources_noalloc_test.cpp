@@ -50,7 +50,8 @@ TEST(SiggenSourcesNoAlloc, FramesAllocateNothing)
     ASSERT_NE(psChirp, nullptr);
     ASSERT_NE(psNoise, nullptr);
     ASSERT_NE(psNerve, nullptr);
-    tTovixAlgCoreCommonSiggenSingenExternalControl* psSineControl = TovixAlgCoreCommonSiggenSingenInitExternalControl(psSine);
+    tTovixAlgCoreCommonSiggenSingenExternalControl* psSineControl =
+        TovixAlgCoreCommonSiggenSingenInitExternalControl(psSine);
     tTovixAlgCoreCommonSiggenDcgenExternalControl* psDcControl = TovixAlgCoreCommonSiggenDcgenInitExternalControl(psDc);
     tTovixAlgCoreCommonSiggenChirpgenExternalControl* psChirpControl =
         TovixAlgCoreCommonSiggenChirpgenInitExternalControl(psChirp);

@@ -121,7 +121,8 @@ TEST_F(SingenGui, ChannelTableFollowsTheModule)
         EXPECT_EQ(ps->piFreqBin[0], 16);
         EXPECT_EQ(tab.frequencyLabels()[0]->text(), QString::number(double(16.0f * 44100.0f / 512.0f), 'g', 6) + " Hz");
 
-        tTovixAlgCoreCommonSiggenSingenExternalControl* psControl = TovixAlgCoreCommonSiggenSingenInitExternalControl(ps);
+        tTovixAlgCoreCommonSiggenSingenExternalControl* psControl =
+            TovixAlgCoreCommonSiggenSingenInitExternalControl(ps);
         ASSERT_NE(psControl, nullptr);
         psControl->pbActive[1] = 1;
         psControl->pfFrequency[1] = 300.0f;
