@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
 #include "filter_fixture.h"
 #include "test_support.h"
 
@@ -370,4 +371,46 @@ TEST_F(ChirpgenTest, OddSettingsStayFinite)
                 ASSERT_TRUE(std::isfinite(v));
             EXPECT_EQ(TovixAlgCoreCommonSiggenChirpgenFree(ps), 0);
         }
+}
+
+// Settings the tab writes while processing runs (relaxed stores, as the
+// bound controls and the mode box make them) reach the processing thread at
+// a frame boundary: the output equals, bit for bit, a sequential run with
+// the same edits before the same frames.
+TEST_F(ChirpgenTest, TabEditsFromAnotherThreadMatchASequentialRun)
+{
+    const int L = 32, iFrames = 300;
+    auto scheduleFor = [&](tTovixAlgCoreCommonSiggenChirpgen* ps) {
+        EditSchedule e;
+        e.iChannels = 3;
+        e.iLength = L;
+        e.iFrames = iFrames;
+        e.fill = [](int, float**) {};
+        e.process = [ps](float** ppf) { TovixAlgCoreCommonSiggenChirpgenProcess(ps, nullptr, ppf); };
+        e.during = [](int) {};
+        e.between = [ps](int f) {
+            const int c = f % 3;
+            switch (f % 10)
+            {
+            case 0: TovixAlgCoreFieldStore(&ps->pfFrequencyStart[c], 100.0f + float(f)); break;
+            case 2: TovixAlgCoreFieldStore(&ps->pfFrequencyStop[c], 3000.0f - float(f)); break;
+            case 4: TovixAlgCoreFieldStore(&ps->pfRiseTime[c], 0.01f * float(1 + f % 5)); break;
+            case 5: TovixAlgCoreFieldStore(&ps->pfAmplitude[c], 0.25f * float(1 + f % 3)); break;
+            case 7:
+                TovixAlgCoreFieldStore(&ps->piMode[c], (f / 10) % 3);
+                TovixAlgCoreFieldStore(&ps->bReset, T_BOOL(1));
+                break;
+            case 9: TovixAlgCoreFieldStore(&ps->pbActive[c], T_BOOL(f % 20 != 9)); break;
+            default: break;
+            }
+        };
+        return e;
+    };
+    tTovixAlgCoreCommonSiggenChirpgen* psSequential = make(L, 16000.0f, TOVIX_CHIRP_LINEAR, 100.0f, 3000.0f, 0.05f, 3);
+    tTovixAlgCoreCommonSiggenChirpgen* psThreaded = make(L, 16000.0f, TOVIX_CHIRP_LINEAR, 100.0f, 3000.0f, 0.05f, 3);
+    ASSERT_NE(psSequential, nullptr);
+    ASSERT_NE(psThreaded, nullptr);
+    EXPECT_TRUE(builderThreadMatchesSequentialRun(scheduleFor(psSequential), scheduleFor(psThreaded)));
+    EXPECT_EQ(TovixAlgCoreCommonSiggenChirpgenFree(psThreaded), 0);
+    EXPECT_EQ(TovixAlgCoreCommonSiggenChirpgenFree(psSequential), 0);
 }

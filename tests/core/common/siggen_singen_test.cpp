@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
 #include "filter_fixture.h"
 #include "test_support.h"
 
@@ -363,4 +364,51 @@ TEST_F(SingenTest, InvalidSettingsGiveSilence)
                 ASSERT_EQ(v, 0.0f);
             EXPECT_EQ(TovixAlgCoreCommonSiggenSingenFree(ps), 0);
         }
+}
+
+// Settings the tab writes while processing runs (relaxed stores, as the
+// bound controls make them) reach the processing thread at a frame
+// boundary: the output equals, bit for bit, a sequential run with the same
+// edits before the same frames.  Frequencies, bins, amplitudes, phases,
+// the mode switches and the reset request.
+TEST_F(SingenTest, TabEditsFromAnotherThreadMatchASequentialRun)
+{
+    const int L = 32, iFrames = 300;
+    auto scheduleFor = [&](tTovixAlgCoreCommonSiggenSingen* ps) {
+        EditSchedule e;
+        e.iChannels = 2;
+        e.iLength = L;
+        e.iFrames = iFrames;
+        e.fill = [](int, float**) {};
+        e.process = [ps](float** ppf) { TovixAlgCoreCommonSiggenSingenProcess(ps, nullptr, ppf); };
+        e.during = [](int) {};
+        e.between = [ps](int f) {
+            switch (f % 12)
+            {
+            case 0: TovixAlgCoreFieldStore(&ps->pfFreq[0], 300.0f + float(f)); break;
+            case 2: TovixAlgCoreFieldStore(&ps->piFreqBin[1], 3 + f % 7); break;
+            case 4: TovixAlgCoreFieldStore(&ps->pfAmplitude[f % 2], 0.5f + 0.01f * float(f % 9)); break;
+            case 5: TovixAlgCoreFieldStore(&ps->pfPhase[0], float(f % 360)); break;
+            case 7: TovixAlgCoreFieldStore(&ps->bRecursionEnabled, T_BOOL((f / 12) % 2)); break;
+            case 9: TovixAlgCoreFieldStore(&ps->bFramebasedEnabled, T_BOOL((f / 24) % 2)); break;
+            case 11: TovixAlgCoreFieldStore(&ps->bReset, T_BOOL(1)); break;
+            default: break;
+            }
+        };
+        return e;
+    };
+    tTovixAlgCoreCommonSiggenSingen* psSequential = make(L, 16000.0f, 2);
+    tTovixAlgCoreCommonSiggenSingen* psThreaded = make(L, 16000.0f, 2);
+    ASSERT_NE(psSequential, nullptr);
+    ASSERT_NE(psThreaded, nullptr);
+    for (tTovixAlgCoreCommonSiggenSingen* ps : {psSequential, psThreaded})
+    {
+        ps->pfFreq[0] = 250.0f;
+        ps->pbFftBase[1] = 1;
+        ps->piFreqBin[1] = 5;
+        TovixAlgCoreCommonSiggenSingenReset(ps);
+    }
+    EXPECT_TRUE(builderThreadMatchesSequentialRun(scheduleFor(psSequential), scheduleFor(psThreaded)));
+    EXPECT_EQ(TovixAlgCoreCommonSiggenSingenFree(psThreaded), 0);
+    EXPECT_EQ(TovixAlgCoreCommonSiggenSingenFree(psSequential), 0);
 }
