@@ -14,7 +14,6 @@ typedef tTovixAlgCoreCommonSiggenSingen tSingen;
 typedef tTovixAlgCoreCommonSiggenSingenExternalControl tControl;
 
 const double kTwoPi = 6.283185307179586;
-const float kTwoPiF = 6.2831855f;
 const double kPi = 3.141592653589793;
 
 const tTovixAlgCoreParam kSettings[] = {
@@ -65,6 +64,7 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tSingen, pppfTransformation, TovixAlgCoreAtLeastOne(ps->iNumChannels), 2, 2),
     TOVIX_MODULE_ARRAY(tSingen, ppfCounter, TovixAlgCoreAtLeastOne(ps->iNumChannels),
                        TovixAlgCoreAtLeastOne(ps->iFrameshift)),
+    TOVIX_MODULE_ARRAY(tSingen, pdPhase, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
 };
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tSingen, "Sinegenerator", "Sinegenerator", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
@@ -83,12 +83,11 @@ bool sameSetting(const tSingen* ps, int i, int j)
 }
 
 // Phase increment per sample in radians, as the accumulator adds it.
-float accumulatorIncrement(const tSingen* ps, int i)
+double accumulatorIncrement(const tSingen* ps, int i)
 {
     if (TovixAlgCoreFieldLoad(&ps->pbFftBase[i]))
-        return static_cast<float>(TovixAlgCoreFieldLoad(&ps->piFreqBin[i]) * kTwoPi /
-                                  TovixAlgCoreFieldLoad(&ps->piFftOrder[i]));
-    return static_cast<float>(TovixAlgCoreFieldLoad(&ps->pfFreq[i]) * kTwoPi / ps->fSampleRate);
+        return TovixAlgCoreFieldLoad(&ps->piFreqBin[i]) * kTwoPi / TovixAlgCoreFieldLoad(&ps->piFftOrder[i]);
+    return TovixAlgCoreFieldLoad(&ps->pfFreq[i]) * kTwoPi / ps->fSampleRate;
 }
 
 void rotation(float** ppfT, float w)
@@ -161,7 +160,10 @@ void TovixAlgCoreCommonSiggenSingenUpdateOscillators(tTovixAlgCoreCommonSiggenSi
         TovixAlgCoreFieldStore(&ps->piFftOrderOld[i], TovixAlgCoreFieldLoad(&ps->piFftOrder[i]));
     }
     for (int i = 0; i < ps->iNumChannels; ++i)
+    {
         TovixPalSet1DFloatToZero(ps->ppfCounter[i], N);
+        ps->pdPhase[i] = 0.0;
+    }
 }
 
 void TovixAlgCoreCommonSiggenSingenFindSharedOscillators(tTovixAlgCoreCommonSiggenSingen* ps)
@@ -347,19 +349,21 @@ void TovixAlgCoreCommonSiggenSingenProcess(tTovixAlgCoreCommonSiggenSingen* ps, 
         }
         else
         {
-            const float fDelta = accumulatorIncrement(ps, i);
+            const double dDelta = accumulatorIncrement(ps, i);
             float* pfCounter = ps->ppfCounter[i];
-            float fLast = pfCounter[N - 1];
+            double dPhase = ps->pdPhase[i];
             for (int k = 0; k < N; ++k)
             {
-                float fNext = fLast + fDelta;
-                if (static_cast<double>(fNext) > kTwoPi)
-                    fNext -= kTwoPiF;
-                else if (static_cast<double>(fNext) < -kTwoPi)
-                    fNext += kTwoPiF;  // negative frequencies from outside stay bounded too
-                pfCounter[k] = fNext;
-                fLast = fNext;
+                dPhase += dDelta;
+                if (dPhase > kTwoPi)
+                    dPhase -= kTwoPi;
+                else if (dPhase < -kTwoPi)
+                    dPhase += kTwoPi;  // negative frequencies from outside stay bounded too
+                if (dPhase > kTwoPi || dPhase < -kTwoPi)
+                    dPhase = std::fmod(dPhase, kTwoPi);  // steps beyond a turn (from outside)
+                pfCounter[k] = static_cast<float>(dPhase);
             }
+            ps->pdPhase[i] = dPhase;
             // A shared counter that no longer has this channel's frequency
             // (changed since the last search) is not used.
             int j = TovixAlgCoreFieldLoad(&ps->piOscIdx[i]);

@@ -4,7 +4,8 @@
 // of an FFT of a given order so that the sine is periodic in that FFT),
 // linear amplitude and phase in degrees.  Three ways of computing it, chosen
 // for the whole module: a phase accumulator with one sine per sample (the
-// default), a sample-by-sample rotation whose amplitude is corrected once per
+// default; the phase runs in double, each sample's sine within 1e-6 of the
+// exact one however long it runs), a sample-by-sample rotation whose amplitude is corrected once per
 // frame, and a frame-based rotation that advances a whole frame of sines and
 // cosines by one 2x2 product.
 //
@@ -55,6 +56,11 @@ typedef struct tTovixAlgCoreCommonSiggenSingen
     T_FLOAT*** pppfStateNew;            // [n][2][N]
     T_FLOAT** ppfCounter;               // [n][N] phase accumulator in radians
     T_INT iFrameCounter;                // frames since the last refresh request
+    // [n] the accumulator's running phase after the last sample, radians.
+    // Kept in double with a double increment: a float sum repeats the same
+    // roundings every period and drifts (6e-4 rad after 10^4 samples at
+    // 1 kHz / 48 kHz); ppfCounter holds each sample's phase rounded once.
+    double* pdPhase;
 } tTovixAlgCoreCommonSiggenSingen;
 
 // Channels driven by an embedding module: a flag of exactly 1 drives the

@@ -69,9 +69,10 @@ TEST_F(SingenTest, DefaultsAreSilent)
 // Each mode against sin(phi + k w) over 10^4 samples (1000 Hz at 48 kHz,
 // phase 90 deg, frames of 64), first sample sin(w + pi/2).  Bounds from the
 // arithmetic, per sample k:
-//  - accumulator: the float counter rounds each sum (half an ulp of [4, 8):
-//    2.4e-7) and each wrap subtracts the float 2 pi, 1.75e-7 too much; the
-//    increment itself is a float (|dw| k); plus sinf (1.2e-7);
+//  - accumulator: the phase runs in double; each sample's phase is rounded
+//    to float once, and so is its sum with the channel's phase (half an ulp
+//    below 8 and below 16: 2.4e-7 + 4.8e-7), plus sinf (1.2e-7): 1e-6 at
+//    every sample, also after 10^6 samples;
 //  - sample recursion: the float rotation turns by atan2(s, c) of the
 //    rounded sine and cosine (|dw| k, computed), and each step rounds by
 //    about 2 ulps of 1 (2.4e-7) in angle;
@@ -95,11 +96,9 @@ TEST_F(SingenTest, ModesFollowTheClosedForm)
         TovixAlgCoreCommonSiggenSingenReset(ps);
         const std::vector<float> y = run(ps, K);
         double dBound = 0.0;
-        const double wf = double(float(w));
         if (iMode == 0)
         {
-            const double dWraps = K * w / kTwoPi + 1.0;
-            dBound = K * (2.4e-7 + std::abs(wf - w)) + dWraps * 1.75e-7 + 1.2e-7;
+            dBound = 1e-6;
             EXPECT_NEAR(y[0], std::sin(float(w + phi)), 1e-7);
         }
         else
@@ -121,6 +120,16 @@ TEST_F(SingenTest, ModesFollowTheClosedForm)
         const double dDev = maxDeviation(y, w, iMode == 2 ? phi + (N - 1) * w : phi);
         std::printf("mode %d: max deviation over %d samples %.3g (bound %.3g)\n", iMode, K, dDev, dBound);
         EXPECT_LE(dDev, dBound);
+        if (iMode == 0)
+        {
+            // The same bound after 10^6 samples: nothing accumulates.
+            const std::vector<float> yLong = run(ps, 1000000 - K);
+            double dLong = 0.0;
+            for (size_t k = 0; k < yLong.size(); ++k)
+                dLong = std::max(dLong, std::abs(double(yLong[k]) - std::sin(phi + double(K + k + 1) * w)));
+            std::printf("mode 0: max deviation over samples 10^4 ... 10^6 %.3g\n", dLong);
+            EXPECT_LE(dLong, dBound);
+        }
         EXPECT_EQ(TovixAlgCoreCommonSiggenSingenFree(ps), 0);
     }
 }
