@@ -89,6 +89,17 @@ TEST_F(ColoredNoisegenGui, PointsEditsUpdateAndResponse)
         // The designed filter follows the new points: +12 dB at 5 kHz.
         EXPECT_NEAR(20.0 * std::log10(ps->ppfMagnitude[0][320]), 12.0, 1.5);
         tab.logXBox()->setChecked(false);
+
+        // A second Update while the first still polls stops the polling;
+        // the response shown stays as it was.
+        const float fShown = ps->ppfMagnitude[1][100];
+        tab.levelBoxes()[3]->setValue(-6.0);
+        QTest::mouseClick(tab.updateButtons()[1], Qt::LeftButton);
+        EXPECT_TRUE(tab.pollTimer().isActive());
+        tab.levelBoxes()[4]->setValue(-3.0);
+        QTest::mouseClick(tab.updateButtons()[1], Qt::LeftButton);
+        EXPECT_FALSE(tab.pollTimer().isActive());
+        EXPECT_EQ(ps->ppfMagnitude[1][100], fShown);
     }
     EXPECT_EQ(TovixAlgCoreCommonSiggenColoredNoisegenFree(ps), 0);
 }
