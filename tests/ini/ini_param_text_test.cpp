@@ -42,10 +42,16 @@
 #include "core/common/limiter.h"
 #include "core/common/lpcwah.h"
 #include "core/common/mixmatrix.h"
+#include "core/common/nerve_siggen.h"
 #include "core/common/noiseest.h"
 #include "core/common/noiseest_advanced_robust.h"
 #include "core/common/noiseest_basic.h"
 #include "core/common/offset_removal.h"
+#include "core/common/siggen_chirpgen.h"
+#include "core/common/siggen_colorednoisegen.h"
+#include "core/common/siggen_dcgen.h"
+#include "core/common/siggen_singen.h"
+#include "core/common/siggen_triggen.h"
 #include "core/common/sigsel.h"
 #include "core/common/smoothing.h"
 #include "core/common/snrest.h"
@@ -936,6 +942,65 @@ std::vector<ModuleCase> moduleCases()
         },
         [](void* pv) { TovixAlgCoreCommonSnrestCalcFree(static_cast<tTovixAlgCoreCommonSnrestCalc*>(pv)); },
         "AcsSnrest", {}});
+    // The signal generator's sources.
+    cases.push_back(ModuleCase{
+        "SiggenSingen", TovixAlgCoreCommonSiggenSingenGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonSiggenSingenInit(psMem, nullptr, psConfig, "SiggenSingen", "", kF, kFs, 3);
+        },
+        [](void* pv) { TovixAlgCoreCommonSiggenSingenFree(static_cast<tTovixAlgCoreCommonSiggenSingen*>(pv)); },
+        "SiggenSingen", {}});
+    cases.push_back(ModuleCase{
+        "SiggenDcgen", TovixAlgCoreCommonSiggenDcgenGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonSiggenDcgenInit(psMem, nullptr, psConfig, "SiggenDcgen", "", kF, kFs, 2);
+        },
+        [](void* pv) { TovixAlgCoreCommonSiggenDcgenFree(static_cast<tTovixAlgCoreCommonSiggenDcgen*>(pv)); },
+        "SiggenDcgen", {}});
+    cases.push_back(ModuleCase{
+        "SiggenTriggen", TovixAlgCoreCommonSiggenTriggenGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonSiggenTriggenInit(psMem, nullptr, psConfig, "SiggenTriggen", "", kF, kFs, 2);
+        },
+        [](void* pv) { TovixAlgCoreCommonSiggenTriggenFree(static_cast<tTovixAlgCoreCommonSiggenTriggen*>(pv)); },
+        "SiggenTriggen", {}});
+    cases.push_back(ModuleCase{
+        "SiggenChirpgen", TovixAlgCoreCommonSiggenChirpgenGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonSiggenChirpgenInit(psMem, nullptr, psConfig, "SiggenChirpgen", "", kF, kFs, 2);
+        },
+        [](void* pv) { TovixAlgCoreCommonSiggenChirpgenFree(static_cast<tTovixAlgCoreCommonSiggenChirpgen*>(pv)); },
+        "SiggenChirpgen", {}});
+    cases.push_back(ModuleCase{
+        "SiggenColoredNoisegen", TovixAlgCoreCommonSiggenColoredNoisegenGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool bWriter) -> void* {
+            // The writer starts from a small design (the sizes are written
+            // as they are and shape the reader).
+            tTovixAlgCoreConfig* psSizes = nullptr;
+            QTemporaryFile file;
+            if (bWriter && file.open())
+            {
+                file.write("SiggenColorednoisegeniFftOrderSupPoints = 1024\r\n"
+                           "SiggenColorednoisegeniFilterLength = 64\r\nSiggenColorednoisegeniNumSuppoints = 3\r\n");
+                file.close();
+                psSizes = TovixAlgCoreConfigLoad(file.fileName().toUtf8().constData());
+            }
+            void* pv = TovixAlgCoreCommonSiggenColoredNoisegenInit(psMem, nullptr, bWriter ? psSizes : psConfig,
+                                                                   "SiggenColorednoisegen", "", kF, kFs, 2);
+            TovixAlgCoreConfigFree(psSizes);
+            return pv;
+        },
+        [](void* pv) {
+            TovixAlgCoreCommonSiggenColoredNoisegenFree(static_cast<tTovixAlgCoreCommonSiggenColoredNoisegen*>(pv));
+        },
+        "SiggenColorednoisegen", {}});
+    cases.push_back(ModuleCase{
+        "NerveSiggen", TovixAlgCoreCommonNerveSiggenGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonNerveSiggenInit(psMem, nullptr, psConfig, "Nervesiggen", "", kF, kFs, 2);
+        },
+        [](void* pv) { TovixAlgCoreCommonNerveSiggenFree(static_cast<tTovixAlgCoreCommonNerveSiggen*>(pv)); },
+        "Nervesiggen", {}});
     return cases;
 }
 

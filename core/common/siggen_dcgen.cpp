@@ -1,0 +1,135 @@
+#include "core/common/siggen_dcgen.h"
+
+#include <cmath>
+
+#include "core/pal/pal_fill_copy.h"
+#include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/shared_field.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreCommonSiggenDcgen tDcgen;
+typedef tTovixAlgCoreCommonSiggenDcgenExternalControl tControl;
+
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tDcgen, bActive, "bActive").byDefault(0),
+};
+// The tab's range; the file's values are used as they are.
+const tTovixAlgCoreParam kChannels[] = {
+    TOVIX_PARAM_ARRAY(tDcgen, pfValue, "pfValue%d", ps->iNumChannels).byDefault(0).range(-16, 16).ownerChecks(),
+    TOVIX_PARAM_ARRAY(tDcgen, pbActive, "pbActive%d", ps->iNumChannels).byDefault(0),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("DC generator settings", kSettings);
+const tTovixAlgCoreParamTable kChannelsTable = TOVIX_PARAM_TABLE("DC generator channels", kChannels);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kChannelsTable};
+
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY(tDcgen, pfValue, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
+    TOVIX_MODULE_ARRAY(tDcgen, pbActive, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
+};
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tDcgen, "DCgenerator", "DCgenerator", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
+                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+
+}  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonSiggenDcgenGetType()
+{
+    return &kType;
+}
+
+tTovixAlgCoreCommonSiggenDcgen* TovixAlgCoreCommonSiggenDcgenInit(tTovixAlgCoreMemManagement* psMemParent,
+                                                                  tTovixAlgCoreProfiler* psProfilerParent,
+                                                                  const tTovixAlgCoreConfig* psConfig,
+                                                                  const char* pcModuleKey, const char* pcCaller,
+                                                                  T_INT iFrameshift, T_FLOAT fSampleRate,
+                                                                  T_INT iNumChannels)
+{
+    TovixAlgCoreMessage("Initialization of DC generator module...", TOVIX_MESSAGE_DEBUG);
+    if (iFrameshift < 0 || iNumChannels < 0)
+        return nullptr;
+    tDcgen* ps = TovixAlgCoreModuleCreate<tDcgen>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate,
+                                                  pcModuleKey, pcCaller);
+    if (ps == nullptr)
+        return nullptr;
+    ps->iNumChannels = iNumChannels;
+    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+    {
+        TovixAlgCoreModuleDestroy(&kType, ps);
+        return nullptr;
+    }
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
+    TovixAlgCoreParamTableSetDefaults(&kChannelsTable, ps);
+    const char* pcKey = TovixAlgCoreMemmanGetModuleKey(ps->psMemManagement);
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcKey, psConfig, iFrameshift, fSampleRate);
+    TovixAlgCoreParamTableRead(&kChannelsTable, ps, pcKey, psConfig, iFrameshift, fSampleRate);
+    return ps;
+}
+
+void TovixAlgCoreCommonSiggenDcgenProcess(tTovixAlgCoreCommonSiggenDcgen* ps, const tControl* psControl,
+                                          T_FLOAT** ppfOut)
+{
+    if (ps->psProfiler != nullptr)
+        TovixAlgCoreProfilerStart(ps->psProfiler);
+    for (int i = 0; i < ps->iNumChannels; ++i)
+    {
+        T_FLOAT fValue = 0.0f;
+        if (psControl != nullptr && psControl->pbActive[i] == 1)
+            fValue = psControl->pfAmplitude[i];
+        else if (TovixAlgCoreFieldLoad(&ps->pbActive[i]))
+            fValue = TovixAlgCoreFieldLoad(&ps->pfValue[i]);
+        // A value without a number (infinite, from a file) gives zeros.
+        TovixPalSet1DFloatToValue(ppfOut[i], ps->iFrameshift, std::isfinite(fValue) ? fValue : 0.0f);
+    }
+    if (ps->psProfiler != nullptr)
+        TovixAlgCoreProfilerStop(ps->psProfiler);
+}
+
+int TovixAlgCoreCommonSiggenDcgenFree(tTovixAlgCoreCommonSiggenDcgen* ps)
+{
+    return TovixAlgCoreModuleDestroy(&kType, ps);
+}
+
+tTovixAlgCoreCommonSiggenDcgenExternalControl* TovixAlgCoreCommonSiggenDcgenInitExternalControl(
+    tTovixAlgCoreCommonSiggenDcgen* ps)
+{
+    if (ps == nullptr)
+        return nullptr;
+    tControl* psControl = nullptr;
+    if (TovixAlgCoreMemmanAlloc0D(&psControl, static_cast<int>(sizeof(tControl)), "psExternalControl",
+                                  ps->psMemManagement) != 0)
+        return nullptr;
+    const int n = TovixAlgCoreAtLeastOne(ps->iNumChannels);
+    psControl->iNumChannels = ps->iNumChannels;
+    if (TovixAlgCoreMemmanAlloc1D(&psControl->pbActive, n, static_cast<int>(sizeof(T_BOOL)), "pbActive",
+                                  ps->psMemManagement) != 0 ||
+        TovixAlgCoreMemmanAlloc1D(&psControl->pfAmplitude, n, static_cast<int>(sizeof(T_FLOAT)), "pfAmplitude",
+                                  ps->psMemManagement) != 0)
+    {
+        TovixAlgCoreCommonSiggenDcgenFreeExternalControl(ps, psControl);
+        return nullptr;
+    }
+    return psControl;
+}
+
+int TovixAlgCoreCommonSiggenDcgenFreeExternalControl(tTovixAlgCoreCommonSiggenDcgen* ps, tControl* psControl)
+{
+    if (ps == nullptr || psControl == nullptr)
+        return 0;
+    const int n = TovixAlgCoreAtLeastOne(ps->iNumChannels);
+    if (psControl->pbActive != nullptr)
+        TovixAlgCoreMemmanFree1D(&psControl->pbActive, n, static_cast<int>(sizeof(T_BOOL)), ps->psMemManagement);
+    if (psControl->pfAmplitude != nullptr)
+        TovixAlgCoreMemmanFree1D(&psControl->pfAmplitude, n, static_cast<int>(sizeof(T_FLOAT)), ps->psMemManagement);
+    TovixAlgCoreMemmanFree0D(&psControl, static_cast<int>(sizeof(tControl)), ps->psMemManagement);
+    return 0;
+}
+
+int TovixAlgCoreCommonSiggenDcgenDeactivateExternalControl(tControl* psControl)
+{
+    if (psControl != nullptr)
+        TovixPalSet1DBoolToValue(psControl->pbActive, psControl->iNumChannels, 0);
+    return 0;
+}

@@ -1,0 +1,73 @@
+#include "gui/common/siggen_triggen.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+
+#include "app/widgets/bound_controls.h"
+#include "core/common/siggen_triggen.h"
+#include "core/runtime/memman.h"
+#include "ini/ini_param_text.h"
+#include "ini/ini_text.h"
+
+QString TovixAlgstructCommonSiggenTriggen::generateIniText() const
+{
+    const tTovixAlgCoreCommonSiggenTriggen* ps = m_psTriggen;
+    const tTovixAlgCoreParamTable* psTable = TovixAlgCoreCommonSiggenTriggenGetType()->ppsTables[0];
+    const char* pcKey = TovixAlgCoreMemmanGetModuleKey(ps->psMemManagement);
+    const QString key = QString::fromUtf8(pcKey != nullptr ? pcKey : TovixAlgCoreCommonSiggenTriggenGetType()->pcKey);
+    const QString k = QStringLiteral("    ") + key;
+    const QString lineEnd = iniLineBreaks(1);
+    QString text = iniSectionHeader(QStringLiteral("    "), QStringLiteral("Triggenerator: ") + key);
+    text += k + QStringLiteral(" bActive             = ") + iniParamValueText(psTable, "bActive", ps) + lineEnd;
+    text += lineEnd;
+    text += k + QStringLiteral(" fAmplitude          = ") + iniParamValueText(psTable, "fAmplitude", ps) + lineEnd;
+    text += k + QStringLiteral(" fPulseRate          = ") + iniParamValueText(psTable, "fPulseRate", ps) +
+            QStringLiteral(" % Hz ") + lineEnd;
+    text += k + QStringLiteral(" fPulseLength        = ") + iniParamFixedText(psTable, "fPulseLength", ps, 0, 6) +
+            QStringLiteral(" % s ") + lineEnd;
+    text += iniLineBreaks(2);
+    return text;
+}
+
+TabAlgoStructureTovixCommonSiggenTriggen::TabAlgoStructureTovixCommonSiggenTriggen(
+    tTovixAlgCoreCommonSiggenTriggen* psTriggen, TovixWidget* pParentTovixWidget, QWidget* pParent)
+    : TovixWidget(pParent, pParentTovixWidget,
+                  QStringLiteral("qrc:/res/gui_pc_nerve_analysis_trigger_overview.html")),
+      m_psTriggen(psTriggen)
+{
+    QHBoxLayout* pLayout = new QHBoxLayout(this);
+    QScrollArea* pScroll = new QScrollArea;
+    pScroll->setWidgetResizable(true);
+    QWidget* pContent = new QWidget;
+    QGridLayout* pContentGrid = new QGridLayout(pContent);
+    QGroupBox* pGroup = new QGroupBox(tr("Trigger parameters"));
+    pGroup->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    pGroup->setAlignment(Qt::AlignTop);
+    pContentGrid->addWidget(pGroup, 0, 0);
+    pContentGrid->setColumnStretch(0, 60);
+    pContentGrid->setColumnStretch(1, 40);
+    QGridLayout* pGrid = new QGridLayout(pGroup);
+    pGrid->setAlignment(Qt::AlignTop);
+    auto box = [&](float* pf, float fMax, float fStep, int iDecimals, const QString& suffix) {
+        TovixGuiSpinBox* p = new TovixGuiSpinBox(pf, TOVIX_SCALE_FLOAT, psTriggen->iFrameshift,
+                                                 psTriggen->fSampleRate, 0.0f, fMax, fStep);
+        p->setDecimals(iDecimals);
+        p->setSuffix(suffix);
+        p->updateValue();
+        return p;
+    };
+    m_pRate = box(&psTriggen->fPulseRate, 100.0f, 0.1f, 1, QStringLiteral(" Hz"));
+    m_pLength = box(&psTriggen->fPulseLength, 1000000.0f, 0.00001f, 6, QStringLiteral(" s"));
+    m_pAmplitude = box(&psTriggen->fAmplitude, 1000000.0f, 0.01f, 4, QString());
+    pGrid->addWidget(new QLabel(tr("Pulse rate:")), 0, 0);
+    pGrid->addWidget(m_pRate, 0, 1);
+    pGrid->addWidget(new QLabel(tr("Pulse duration:")), 1, 0);
+    pGrid->addWidget(m_pLength, 1, 1);
+    pGrid->addWidget(new QLabel(tr("Amplitude:")), 2, 0);
+    pGrid->addWidget(m_pAmplitude, 2, 1);
+    pScroll->setWidget(pContent);
+    pLayout->addWidget(pScroll);
+}
