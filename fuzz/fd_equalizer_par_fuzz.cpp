@@ -19,8 +19,6 @@
 #include <cstring>
 #include <string>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -28,37 +26,10 @@ const char* const kName = "Fz";
 const int kChannels = 2;
 const int kSubbands = 9;
 
-std::string g_parameters;
-
-void removeParameterFolder()
-{
-    for (const char* kind : {"mag", "phase"})
-        unlink((g_parameters + kName + "_frequency_domain_eq_" + kind + ".par").c_str());
-    rmdir(g_parameters.c_str());
-}
-
 tTovixAlgCoreMemManagement* initialise()
 {
     tovixfuzz::quietMessages();
-    static char folder[TOVIX_CONFIG_TEXT_SIZE];
-    std::snprintf(folder, sizeof folder, "%s", tovixfuzz::workFolder().c_str());
-    TovixAlgCoreGetGlobals()->pcConfigPath = folder;
-    g_parameters = tovixfuzz::workFolder() + "parameters/";
-    if (mkdir(g_parameters.c_str(), 0700) != 0)
-        std::abort();
-    // Runs before the work folder is removed.
-    std::atexit(removeParameterFolder);
     return TovixAlgCoreMemmanInit(nullptr, "Fuzz", "Equalizer parameter file fuzzing");
-}
-
-void writeFile(const std::string& path, const char* data, size_t size)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, file) != size)
-        std::abort();
-    std::fclose(file);
 }
 
 } // namespace
@@ -68,21 +39,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static tTovixAlgCoreMemManagement* psMem = initialise();
     static tTovixAlgCoreConfig* psConfig = [] {
         // Both equalisers on; the maximum delay of 5 ms is the default.
-        const std::string path = tovixfuzz::workFolder() + "fz.ini";
-        const char* pcText = "bFzEnabledPhaseEq = 1\nbFzActivePhaseEq = 1\n";
-        writeFile(path, pcText, std::strlen(pcText));
+        const std::string path = tovixfuzz::writeInput("fz.ini", "bFzEnabledPhaseEq = 1\nbFzActivePhaseEq = 1\n");
         tTovixAlgCoreConfig* ps = TovixAlgCoreConfigLoad(path.c_str());
         if (!ps)
             std::abort();
         return ps;
     }();
 
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    const size_t split = input.find("\n--\n");
-    const std::string magnitudes = split == std::string::npos ? input : input.substr(0, split);
-    const std::string delays = split == std::string::npos ? input : input.substr(split + 4);
-    writeFile(g_parameters + kName + "_frequency_domain_eq_mag.par", magnitudes.data(), magnitudes.size());
-    writeFile(g_parameters + kName + "_frequency_domain_eq_phase.par", delays.data(), delays.size());
+    const auto files = tovixfuzz::splitInput(data, size);
+    const std::string folder = tovixfuzz::parametersFolder() + std::string(kName) + "_";
+    tovixfuzz::writeInput(folder + "frequency_domain_eq_mag.par", files.first);
+    tovixfuzz::writeInput(folder + "frequency_domain_eq_phase.par", files.second);
 
     tTovixAlgCoreCommonFdEqualizer* ps =
         TovixAlgCoreCommonFdEqualizerInit(psConfig, psMem, 16, 16000.0f, kChannels, kSubbands, 16, kName);

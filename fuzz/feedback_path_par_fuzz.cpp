@@ -17,8 +17,6 @@
 #include <cstdlib>
 #include <string>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -26,24 +24,9 @@ const int kMics = 2;
 const int kLsps = 1;
 const int kSubbands = 9;
 
-std::string g_parameters;
-
-void removeParameterFolder()
-{
-    unlink((g_parameters + "residual_feedback_lsp0_mic0.par").c_str());
-    rmdir(g_parameters.c_str());
-}
-
 tTovixAlgCoreMemManagement* initialise()
 {
     tovixfuzz::quietMessages();
-    static char folder[TOVIX_CONFIG_TEXT_SIZE];
-    std::snprintf(folder, sizeof folder, "%s", tovixfuzz::workFolder().c_str());
-    TovixAlgCoreGetGlobals()->pcConfigPath = folder;
-    g_parameters = tovixfuzz::workFolder() + "parameters/";
-    if (mkdir(g_parameters.c_str(), 0700) != 0)
-        std::abort();
-    std::atexit(removeParameterFolder);
     return TovixAlgCoreMemmanInit(nullptr, "Fuzz", "Feedback path file fuzzing");
 }
 
@@ -57,12 +40,7 @@ bool usable(float f)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static tTovixAlgCoreMemManagement* psMem = initialise();
-    FILE* file = std::fopen((g_parameters + "residual_feedback_lsp0_mic0.par").c_str(), "wb");
-    if (!file)
-        std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, file) != size)
-        std::abort();
-    std::fclose(file);
+    tovixfuzz::writeInput(tovixfuzz::parametersFolder() + "residual_feedback_lsp0_mic0.par", data, size);
 
     tTovixAlgCoreSpeechenhIccCouplfac* psStd =
         TovixAlgCoreSpeechenhIccCouplfacInit(nullptr, psMem, nullptr, 16, kSubbands, 16000.0f, 16, kMics, kLsps);

@@ -1,5 +1,7 @@
 #include "fuzz_support.h"
 
+#include "core/runtime/config.h"
+#include "core/runtime/globals.h"
 #include "core/runtime/message_list.h"
 
 #include <cstdio>
@@ -16,21 +18,29 @@ namespace tovixfuzz {
 namespace {
 
 std::string g_folder;
+const char* const kParameters = "parameters/";
 
-// The folder holds only the files the targets wrote: removed at exit.
-void removeWorkFolder()
+void removeFilesAndFolder(const std::string& folder)
 {
-    if (DIR* dir = opendir(g_folder.c_str()))
+    if (DIR* dir = opendir(folder.c_str()))
     {
         while (dirent* entry = readdir(dir))
         {
             const std::string name = entry->d_name;
             if (name != "." && name != "..")
-                unlink((g_folder + name).c_str());
+                unlink((folder + name).c_str());
         }
         closedir(dir);
     }
-    rmdir(g_folder.c_str());
+    rmdir(folder.c_str());
+}
+
+// The folder holds only the files the targets wrote (and their parameters
+// subfolder): removed at exit.
+void removeWorkFolder()
+{
+    removeFilesAndFolder(g_folder + kParameters);
+    removeFilesAndFolder(g_folder);
 }
 
 } // namespace
@@ -68,9 +78,36 @@ std::string writeInput(const std::string& name, const uint8_t* data, size_t size
     return path;
 }
 
+std::string writeInput(const std::string& name, const std::string& text)
+{
+    return writeInput(name, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
 void removeFile(const std::string& name)
 {
     unlink((workFolder() + name).c_str());
+}
+
+const std::string& parametersFolder()
+{
+    static const std::string prefix = [] {
+        static char folder[TOVIX_CONFIG_TEXT_SIZE];
+        std::snprintf(folder, sizeof folder, "%s", workFolder().c_str());
+        TovixAlgCoreGetGlobals()->pcConfigPath = folder;
+        if (mkdir((workFolder() + kParameters).c_str(), 0700) != 0)
+            std::abort();
+        return std::string(kParameters);
+    }();
+    return prefix;
+}
+
+std::pair<std::string, std::string> splitInput(const uint8_t* data, size_t size)
+{
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const size_t split = input.find("\n--\n");
+    if (split == std::string::npos)
+        return {input, input};
+    return {input.substr(0, split), input.substr(split + 4)};
 }
 
 } // namespace tovixfuzz

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -28,9 +29,20 @@ const std::string& workFolder();
 // Writes the bytes to workFolder() + name (replacing the file) and returns
 // the full path.
 std::string writeInput(const std::string& name, const uint8_t* data, size_t size);
+std::string writeInput(const std::string& name, const std::string& text);
 
 // Removes workFolder() + name if it exists.
 void removeFile(const std::string& name);
+
+// Makes workFolder() the configuration folder (the readers of parameter files
+// look in its "parameters/" subfolder) and returns "parameters/"; the
+// subfolder is created on first use and removed at exit.  Pass the returned
+// prefix + file name to writeInput.
+const std::string& parametersFolder();
+
+// An input that feeds two files: the parts before and after its first
+// "\n--\n" (without a separator both parts hold the whole input).
+std::pair<std::string, std::string> splitInput(const uint8_t* data, size_t size);
 
 } // namespace tovixfuzz
 

@@ -19,45 +19,16 @@
 #include <cstring>
 #include <string>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 const int kLoudspeakers = 2;
 const int kSubbands = 9;
 
-std::string g_parameters;
-
-void removeParameterFolder()
-{
-    for (const char* kind : {"mag", "phase"})
-        unlink((g_parameters + "frequency_domain_eq_" + kind + ".par").c_str());
-    rmdir(g_parameters.c_str());
-}
-
 tTovixAlgCoreMemManagement* initialise()
 {
     tovixfuzz::quietMessages();
-    static char folder[TOVIX_CONFIG_TEXT_SIZE];
-    std::snprintf(folder, sizeof folder, "%s", tovixfuzz::workFolder().c_str());
-    TovixAlgCoreGetGlobals()->pcConfigPath = folder;
-    g_parameters = tovixfuzz::workFolder() + "parameters/";
-    if (mkdir(g_parameters.c_str(), 0700) != 0)
-        std::abort();
-    // Runs before the work folder is removed.
-    std::atexit(removeParameterFolder);
     return TovixAlgCoreMemmanInit(nullptr, "Fuzz", "ICC equalizer parameter file fuzzing");
-}
-
-void writeFile(const std::string& path, const char* data, size_t size)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, file) != size)
-        std::abort();
-    std::fclose(file);
 }
 
 } // namespace
@@ -67,21 +38,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static tTovixAlgCoreMemManagement* psMem = initialise();
     static tTovixAlgCoreConfig* psConfig = [] {
         // Both equalisers on; the maximum delay of 5 ms is the default.
-        const std::string path = tovixfuzz::workFolder() + "icc.ini";
-        const char* pcText = "EnabledPhaseEq = 1\nEnabledMagnitudeEq = 1\n";
-        writeFile(path, pcText, std::strlen(pcText));
+        const std::string path = tovixfuzz::writeInput("icc.ini", "EnabledPhaseEq = 1\nEnabledMagnitudeEq = 1\n");
         tTovixAlgCoreConfig* ps = TovixAlgCoreConfigLoad(path.c_str());
         if (!ps)
             std::abort();
         return ps;
     }();
 
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    const size_t split = input.find("\n--\n");
-    const std::string gains = split == std::string::npos ? input : input.substr(0, split);
-    const std::string delays = split == std::string::npos ? input : input.substr(split + 4);
-    writeFile(g_parameters + "frequency_domain_eq_mag.par", gains.data(), gains.size());
-    writeFile(g_parameters + "frequency_domain_eq_phase.par", delays.data(), delays.size());
+    const auto files = tovixfuzz::splitInput(data, size);
+    const std::string folder = tovixfuzz::parametersFolder() + "";
+    tovixfuzz::writeInput(folder + "frequency_domain_eq_mag.par", files.first);
+    tovixfuzz::writeInput(folder + "frequency_domain_eq_phase.par", files.second);
 
     tTovixAlgCoreSpeechenhIccSplitterEqFreqeq* ps = TovixAlgCoreSpeechenhIccSplitterEqFreqeqInit(
         psConfig, psMem, nullptr, 16, 16000.0f, kLoudspeakers, kSubbands, 16);
