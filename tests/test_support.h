@@ -69,4 +69,21 @@ private:
     char* m_previous;
 };
 
+// Rows of values with the T** view the processing functions take; data[r]
+// is row r, every value starts as `value`.
+template <typename T>
+struct TestRows
+{
+    TestRows(int iRows, int iCols, T value = T())
+        : data(static_cast<size_t>(iRows), std::vector<T>(static_cast<size_t>(iCols), value)),
+          rows(static_cast<size_t>(iRows))
+    {
+        for (size_t r = 0; r < data.size(); ++r)
+            rows[r] = data[r].data();
+    }
+    T** ptr() { return rows.data(); }
+    std::vector<std::vector<T>> data;
+    std::vector<T*> rows;
+};
+
 #endif

@@ -12,6 +12,7 @@
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 #include "core/speechenh/icc/feedbackest/echocanc.h"
+#include "test_support.h"
 
 class EchocancTest : public ::testing::Test
 {
@@ -24,33 +25,7 @@ protected:
     tTovixAlgCoreProfiler* psRootProfiler = nullptr;
 };
 
-struct Spectra
-{
-    Spectra(int iRows, int iCols)
-        : data(static_cast<size_t>(iRows), std::vector<tTovixAlgCoreComplex>(static_cast<size_t>(iCols),
-                                                                              tTovixAlgCoreComplex{0.0f, 0.0f})),
-          rows(static_cast<size_t>(iRows))
-    {
-        for (size_t r = 0; r < data.size(); ++r)
-            rows[r] = data[r].data();
-    }
-    tTovixAlgCoreComplex** ptr() { return rows.data(); }
-    std::vector<std::vector<tTovixAlgCoreComplex>> data;
-    std::vector<tTovixAlgCoreComplex*> rows;
-};
-
-struct RealRows
-{
-    RealRows(int iRows, int iCols)
-        : data(static_cast<size_t>(iRows), std::vector<float>(static_cast<size_t>(iCols), 0.0f)),
-          rows(static_cast<size_t>(iRows))
-    {
-        for (size_t r = 0; r < data.size(); ++r)
-            rows[r] = data[r].data();
-    }
-    float** ptr() { return rows.data(); }
-    std::vector<std::vector<float>> data;
-    std::vector<float*> rows;
-};
+using Spectra = TestRows<tTovixAlgCoreComplex>;
+using RealRows = TestRows<float>;
 
 #endif

@@ -35,35 +35,10 @@ protected:
 };
 
 // Complex rows [rows][cols].
-struct CxRows
-{
-    CxRows(int iRows, int iCols)
-        : data(static_cast<size_t>(iRows), std::vector<tTovixAlgCoreComplex>(static_cast<size_t>(iCols),
-                                                                              tTovixAlgCoreComplex{0.0f, 0.0f})),
-          rows(static_cast<size_t>(iRows))
-    {
-        for (size_t r = 0; r < data.size(); ++r)
-            rows[r] = data[r].data();
-    }
-    tTovixAlgCoreComplex** ptr() { return rows.data(); }
-    std::vector<std::vector<tTovixAlgCoreComplex>> data;
-    std::vector<tTovixAlgCoreComplex*> rows;
-};
+using CxRows = TestRows<tTovixAlgCoreComplex>;
 
 template <typename T>
-struct Rows
-{
-    Rows(int iRows, int iCols, T value = T())
-        : data(static_cast<size_t>(iRows), std::vector<T>(static_cast<size_t>(iCols), value)),
-          rows(static_cast<size_t>(iRows))
-    {
-        for (size_t r = 0; r < data.size(); ++r)
-            rows[r] = data[r].data();
-    }
-    T** ptr() { return rows.data(); }
-    std::vector<std::vector<T>> data;
-    std::vector<T*> rows;
-};
+using Rows = TestRows<T>;
 
 // Seat outputs [row][seat][K] and voice flags [row][seat] of a seat layout.
 struct SeatBuffers

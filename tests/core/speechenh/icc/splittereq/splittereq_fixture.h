@@ -23,20 +23,7 @@
 #include "test_support.h"
 
 // Rows of spectra with the pointer view the processing functions take.
-struct Spectra
-{
-    Spectra(int iRows, int iCols)
-        : data(static_cast<size_t>(iRows), std::vector<tTovixAlgCoreComplex>(static_cast<size_t>(iCols),
-                                                                              tTovixAlgCoreComplex{0.0f, 0.0f})),
-          rows(static_cast<size_t>(iRows))
-    {
-        for (size_t r = 0; r < data.size(); ++r)
-            rows[r] = data[r].data();
-    }
-    tTovixAlgCoreComplex** ptr() { return rows.data(); }
-    std::vector<std::vector<tTovixAlgCoreComplex>> data;
-    std::vector<tTovixAlgCoreComplex*> rows;
-};
+using Spectra = TestRows<tTovixAlgCoreComplex>;
 
 struct IccHarness
 {
