@@ -161,7 +161,6 @@ TEST_F(FrequencyShiftTab, CurvesShowTheShiftOverFrequency)
         }
         WidgetPlotControlBasic2* pRow = tab.plotControl(2);
         pRow->channelBox()->setCurrentIndex(5);
-        QTest::qWait(0);
         emit pRow->channelBox()->activated(5);
         const int iEdge1 = ps->ppiPMShiftFreqLimitSbb[5][1], iEdge2 = ps->ppiPMShiftFreqLimitSbb[5][2];
         EXPECT_EQ(iEdge1, static_cast<int>(std::ceil((kN + 2) * 1000.0 / kFs)));
