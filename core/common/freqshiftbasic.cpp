@@ -6,6 +6,7 @@
 #include "core/pal/random.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
+#include "core/runtime/shared_field.h"
 
 namespace
 {
@@ -175,18 +176,26 @@ void TovixAlgCoreCommonFreqshiftbasicProcess(tTovixAlgCoreCommonFreqshiftbasic* 
         const T_INT* piEdges = ps->ppiPMShiftFreqLimitSbb[c];
         for (int k = 0; k < ps->iNumPMShiftSubbands; ++k)
         {
-            const int s = ps->ppiIntegerShift[c][k];
+            // The tab edits a band's shift, edges and phasors word by word
+            // while this runs: each word is read once, and whatever mix of
+            // old and new words a frame sees, the clamps below keep every
+            // source and target bin inside the spectrum.
+            const int s = TovixAlgCoreFieldLoad(&ps->ppiIntegerShift[c][k]);
             // Source bins l of the band whose target l + s lies in the spectrum.
-            int iFirst = piEdges[k];
-            int iEnd = piEdges[k + 1];
+            int iFirst = TovixAlgCoreFieldLoad(&piEdges[k]);
+            int iEnd = TovixAlgCoreFieldLoad(&piEdges[k + 1]);
+            if (iFirst < 0)
+                iFirst = 0;
             if (iFirst < -s)
                 iFirst = -s;
+            if (iEnd > K)
+                iEnd = K;
             if (iEnd > K - s)
                 iEnd = K - s;
-            tTovixAlgCoreComplex& cTerm = ps->ppcModTerm[c][k];
+            tTovixAlgCoreComplex* pcTerm = &ps->ppcModTerm[c][k];
+            const tTovixAlgCoreComplex cPhasor = TovixAlgCoreFieldLoad(pcTerm);
             if (iEnd > iFirst)
             {
-                const tTovixAlgCoreComplex cPhasor = cTerm;
                 for (int l = iFirst; l < iEnd; ++l)
                 {
                     const tTovixAlgCoreComplex x = pcIn[l];
@@ -194,16 +203,17 @@ void TovixAlgCoreCommonFreqshiftbasicProcess(tTovixAlgCoreCommonFreqshiftbasic* 
                     pcOut[l + s].im += x.im * cPhasor.re + x.re * cPhasor.im;
                 }
             }
-            const tTovixAlgCoreComplex u = ps->ppccModTermUpdate[c][k];
-            const tTovixAlgCoreComplex p = cTerm;
-            cTerm.re = p.re * u.re - p.im * u.im;
-            cTerm.im = p.im * u.re + p.re * u.im;
-            const T_FLOAT fMagnitude = std::sqrt(cTerm.re * cTerm.re + cTerm.im * cTerm.im);
+            const tTovixAlgCoreComplex u = TovixAlgCoreFieldLoad(&ps->ppccModTermUpdate[c][k]);
+            tTovixAlgCoreComplex cNext;
+            cNext.re = cPhasor.re * u.re - cPhasor.im * u.im;
+            cNext.im = cPhasor.im * u.re + cPhasor.re * u.im;
+            const T_FLOAT fMagnitude = std::sqrt(cNext.re * cNext.re + cNext.im * cNext.im);
             if (fMagnitude > ps->fModTermMax || fMagnitude < ps->fModTermMin)
             {
-                cTerm.re /= fMagnitude;
-                cTerm.im /= fMagnitude;
+                cNext.re /= fMagnitude;
+                cNext.im /= fMagnitude;
             }
+            TovixAlgCoreFieldStore(pcTerm, cNext);
         }
     }
     if (psProfiler != nullptr)

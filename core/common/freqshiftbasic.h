@@ -12,7 +12,11 @@
 // per channel, 1 .. bins), "FreqShiftPMShiftCenterChan%dPMSbb%d" (shift of a
 // band in Hz, negative shifts down) and "FreqShiftPMShiftFreqLimitChan%dPMSbb%d"
 // (upper limit of a band in Hz, at most bins * fs / (N + 2)).  All settings
-// are fixed at init; the phasors keep turning and are never reset.
+// are read at init; the frequency shift tab may then change a band's shift,
+// edges and phasors one word at a time while processing runs (the process
+// reads each word once per frame and keeps every bin inside the spectrum
+// whatever mix it sees).  The phasors keep turning; the tab restarts a
+// band's phasor when it changes the band's shift.
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
@@ -32,6 +36,7 @@ typedef struct tTovixAlgCoreCommonFreqshiftbasic
     T_FLOAT fBinsPerHz;                      // N / fs
     T_FLOAT fFramePeriod;                    // R / fs, seconds per frame
     T_INT iNumChannels;
+    T_BOOL bBypass;                          // 0 at init; the tab's bypass switch, not read here
     T_INT iNumPMShiftSubbands;               // shifting bands per channel
     T_FLOAT fModTermTolerance;               // 2e-4: allowed deviation of a phasor's magnitude from 1
     T_FLOAT fModTermMax;                     // 1 + tolerance

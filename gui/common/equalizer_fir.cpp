@@ -6,6 +6,7 @@
 #include "app/widgets/bound_controls.h"
 #include "core/common/equalizer_fir.h"
 #include "gui/common/conv_diag.h"
+#include "gui/common/equalizer_fir_design.h"
 
 TabAlgstructCommonEqualizerFir::TabAlgstructCommonEqualizerFir(tTovixAlgCoreCommonEqualizerFir* psEqualizer,
                                                                TovixWidget* pParentTovixWidget, QWidget* pParent,
@@ -27,9 +28,13 @@ TabAlgstructCommonEqualizerFir::TabAlgstructCommonEqualizerFir(tTovixAlgCoreComm
         connect(m_pLoad, &TabAlgstructCommonConvOlsDiagLoad::impulseResponsesChanged, m_pPlots,
                 &TabAlgstructCommonConvOlsDiagPlots::updatePlots);
     }
-    // The "Filter design" page (designing from a measured response and a
-    // target band) is added here, after the convolution pages, and its
-    // signals joined to the pages above: impulseResponsesChanged() to the
-    // plots page's updatePlots(), fileNamesChanged() to the load page's
-    // fileNamesChanged().
+    m_pDesign = new TabAlgstructCommonEqualizerFirDesign(psEqualizer, this);
+    m_pTabs->addTab(m_pDesign, tr("Filter design"));
+    if (m_pPlots != nullptr)
+    {
+        connect(m_pDesign, &TabAlgstructCommonEqualizerFirDesign::impulseResponsesChanged, m_pPlots,
+                &TabAlgstructCommonConvOlsDiagPlots::updatePlots);
+        connect(m_pDesign, &TabAlgstructCommonEqualizerFirDesign::fileNamesChanged, m_pLoad,
+                &TabAlgstructCommonConvOlsDiagLoad::fileNamesChanged);
+    }
 }

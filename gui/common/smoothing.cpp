@@ -6,7 +6,11 @@
 
 #include "app/widgets/bound_controls.h"
 #include "core/common/smoothing.h"
+#include "core/runtime/maths.h"
+#include "core/runtime/memman.h"
+#include "core/runtime/sal.h"
 #include "core/runtime/shared_field.h"
+#include "ini/ini_text.h"
 
 namespace
 {
@@ -106,4 +110,86 @@ void AlgstructCommonSmoothingSettingsGroupBox::changeActivities(int)
     m_pLower->setEnabled(bFrequency && bVariable);
     m_pUpper->setEnabled(bFrequency && bVariable);
     m_pInc->setEnabled(bIncdec);
+}
+
+QString writeSmoothingIniSection(const TovixAlgstructCommonSmoothing* pObject, const QString& indent,
+                                 const QString& prefix)
+{
+    const tTovixAlgCoreCommonSmoothing* ps = pObject->psSmoothing;
+    const char* pcKey = TovixAlgCoreMemmanGetModuleKey(ps->psMemManagement);
+    const QString key = QString::fromUtf8(pcKey != nullptr ? pcKey : TovixAlgCoreCommonSmoothingGetType()->pcKey);
+    const QString P = prefix.isEmpty() ? key : prefix + QLatin1Char(' ') + key;
+    const QString I = indent;
+    const QString crlf = QStringLiteral("\r\n");
+    // Key texts padded so that every "=" of the switches and rates is the
+    // 33rd character after P.
+    auto line = [&](const char* pcText, const QString& value) {
+        QString text = QString::fromLatin1(pcText);
+        text = text.leftJustified(32, QLatin1Char(' '));
+        return I + P + text + QStringLiteral("= ") + value + crlf;
+    };
+    const float fBinRate = TovixAlgCoreCommonSmoothingFrequencyRate(ps);
+    auto perSecond = [&](float fSmoothing) {
+        return QString::number(
+            static_cast<double>(TovixAlgCoreMathSmoothingToDbPerSecond(fSmoothing, ps->fSampleRate, ps->iFrameshift)),
+            'f', 0);
+    };
+    auto perKilohertz = [&](float fSmoothing) {
+        return QString::number(static_cast<double>(TovixAlgCoreMathSmoothingToDbPerSecond(fSmoothing, fBinRate, 1)),
+                               'g', 6);
+    };
+    QString text;
+    text += I + QStringLiteral("% --- Module activation ") + crlf;
+    text += I + P + QStringLiteral(" Active ") + QStringLiteral("  = ") + iniBoolText(ps->bActive) + crlf + crlf;
+    text += I + QStringLiteral("% --- Activation flags") + crlf;
+    text += line(" Incdec Active ", iniBoolText(ps->bIncdecActive));
+    text += line(" Frequency Active ", iniBoolText(ps->bFrequencyActive));
+    text += line(" Frequency Variable Active ", iniBoolText(ps->bFrequencyVariableActive)) + crlf;
+    text += I + QStringLiteral("% --- Parameters time smoothing parameters") + crlf;
+    text += line(" Beta Time dBps ", perSecond(ps->fBetaTime));
+    text += line(" Inc dBps ",
+                 QString::number(static_cast<double>(TovixAlgCoreMathFactorToDbPerSecond(
+                                     ps->fIncdecFactor, ps->fSampleRate, ps->iFrameshift)),
+                                 'f', 0)) +
+            crlf;
+    text += I + QStringLiteral("% --- Frequency smoothing parameters") + crlf;
+    text += line(" BetaFreq Fixed dBps ", perKilohertz(ps->fBetaFreqFixed));
+    text += line(" BetaFreq Variable Lower dBps ", perKilohertz(ps->fBetaFreqVariableLower));
+    text += line(" BetaFreq Variable Upper dBps ", perKilohertz(ps->fBetaFreqVariableUpper)) + crlf;
+    return text;
+}
+
+void registerSmoothingPlotSignals(TovixAlgstructCommonSmoothing* pObject, tTovixAlgCoreCommonSmoothing* ps)
+{
+    pObject->psSmoothing = ps;
+    if (ps == nullptr || ps->pSignals == nullptr)
+        return;
+    struct tPass
+    {
+        const char* pcName;
+        const char* pcDescription;
+        T_FLOAT** tTovixAlgCoreCommonSmoothingGroup::*ppfBuffer;
+    };
+    const tPass passes[3] = {
+        {"ppfSmoothedTime", "Time-smoothed signal", &tTovixAlgCoreCommonSmoothingGroup::ppfSmoothedTime},
+        {"ppfSmoothedFreq", "Frequency-smoothed signal", &tTovixAlgCoreCommonSmoothingGroup::ppfSmoothedFreq},
+        {"ppfSmoothedIncdec", "Smoothed signal", &tTovixAlgCoreCommonSmoothingGroup::ppfSmoothedIncdec},
+    };
+    for (const tPass& pass : passes)
+        for (int g = 0; g < ps->iNumGroups; ++g)
+        {
+            const tTovixAlgCoreCommonSmoothingGroup& group = ps->pSignals[g];
+            // A group that was never added has no buffers yet.
+            if (group.*pass.ppfBuffer == nullptr)
+                continue;
+            const QByteArray name =
+                g == 0 ? QByteArray(pass.pcName) : QByteArray(pass.pcName) + QByteArray::number(g);
+            const tTovixAlgCoreSalDim asDims[2] = {{TOVIX_SAL_AXIS_CHANNEL, group.iNumSignals},
+                                                   {TOVIX_SAL_AXIS_SUBBAND, ps->iNumBins}};
+            if (TovixAlgCoreSalAddSignal(group.*pass.ppfBuffer, ps->psMemManagement, name.constData(),
+                                         pass.pcDescription, ps->fSampleRate, ps->iFrameshift, TOVIX_SAL_KIND_SIGNAL,
+                                         TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_FREQUENCY,
+                                         asDims) != 0)
+                return;
+        }
 }

@@ -6,6 +6,7 @@
 // once from the GUI thread; the processing thread uses the new value on its
 // next frame.  The module must outlive the box.
 #include <QGroupBox>
+#include <QString>
 
 class TovixGuiCheckBox;
 class TovixGuiSpinBox;
@@ -47,5 +48,28 @@ private:
     TovixGuiCheckBox* m_pIncdec = nullptr;
     TovixGuiSpinBox* m_pInc = nullptr;
 };
+
+// Section object of a smoothing module: what its section writer and its
+// plot registration work on.  Holds the module (not owned).
+class TovixAlgstructCommonSmoothing
+{
+public:
+    tTovixAlgCoreCommonSmoothing* psSmoothing = nullptr;
+};
+
+// The module's INI section: activation, the three switches, the rates over
+// time in whole dB/s and along frequency in dB/kHz (6 significant digits).
+// Every line is led by indent, every key by "<prefix> <module key>" (the
+// module key alone for an empty prefix), and ends with CR LF; read back
+// without blanks the keys are the ones init reads under the prefix.
+QString writeSmoothingIniSection(const TovixAlgstructCommonSmoothing* pObject, const QString& indent,
+                                 const QString& prefix);
+
+// Stores the module in the object and registers, in the module's memory
+// context, each group's time-smoothed, frequency-smoothed and output
+// spectra (all groups' time buffers first, then frequency, then output).
+// Group 0 keeps the buffer names; group g > 0 has g appended
+// ("ppfSmoothedTime1").  The first failing registration ends it.
+void registerSmoothingPlotSignals(TovixAlgstructCommonSmoothing* pObject, tTovixAlgCoreCommonSmoothing* psSmoothing);
 
 #endif

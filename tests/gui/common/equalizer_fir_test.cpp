@@ -26,6 +26,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/wavfile.h"
 #include "gui/common/conv_diag.h"
+#include "gui/common/equalizer_fir_design.h"
 #include "plotter/static_plot_vector.h"
 #include "test_support.h"
 
@@ -117,9 +118,11 @@ TEST_F(EqualizerFirTab, WithConvolutionShowsPlotsAndLoadPagesAndBindsTheSwitch)
         auto tab = makeTab(ps);
         EXPECT_EQ(tab->activeBox()->text(), "Equalizer active");
         EXPECT_TRUE(tab->activeBox()->isChecked());
-        ASSERT_EQ(tab->subTabs()->count(), 2);
+        ASSERT_EQ(tab->subTabs()->count(), 3);
         EXPECT_EQ(tab->subTabs()->tabText(0), "Plots");
         EXPECT_EQ(tab->subTabs()->tabText(1), "Load");
+        EXPECT_EQ(tab->subTabs()->tabText(2), "Filter design");
+        EXPECT_EQ(tab->subTabs()->widget(2), static_cast<QWidget*>(tab->designPage()));
         ASSERT_NE(tab->plotsPage(), nullptr);
         ASSERT_NE(tab->loadPage(), nullptr);
         tab->activeBox()->click();
@@ -179,7 +182,8 @@ TEST_F(EqualizerFirTab, WithoutConvolutionNoConvolutionPages)
         EXPECT_FALSE(tab->activeBox()->isChecked());
         EXPECT_EQ(tab->plotsPage(), nullptr);
         EXPECT_EQ(tab->loadPage(), nullptr);
-        EXPECT_EQ(tab->subTabs()->count(), 0);
+        ASSERT_EQ(tab->subTabs()->count(), 1);
+        EXPECT_EQ(tab->subTabs()->tabText(0), "Filter design");
         tab->activeBox()->click();
         EXPECT_EQ(ps->bActive, 1);
     }

@@ -15,6 +15,9 @@
 #include "app/widgets/bound_controls.h"
 #include "core/common/smoothing.h"
 #include "core/common/snrest.h"
+#include "core/runtime/memman.h"
+#include "core/runtime/sal.h"
+#include "core/runtime/sal_access.h"
 #include "estimators_gui_fixture.h"
 #include "gui/common/snrest.h"
 #include "noiseest_gui_fixture.h"
@@ -225,4 +228,137 @@ TEST_F(SmoothingGui, SnrCalculationPageHoldsTheBox)
         EXPECT_NEAR(ps->psSnrCalc->psSmoothing->fBetaTime, 1.0 - std::pow(10.0, -45.0 / 20.0 * kR / kFs), 1e-6);
     }
     EXPECT_EQ(TovixAlgCoreCommonSnrestFree(ps), 0);
+}
+
+// The section of the defaults, line by line: switches, whole dB/s and dB/kHz
+// with 6 significant digits, "=" at the 33rd character after the key part.
+TEST_F(SmoothingGui, SectionOfTheDefaults)
+{
+    tTovixAlgCoreCommonSmoothing* ps = make();
+    ASSERT_NE(ps, nullptr);
+    TovixAlgstructCommonSmoothing object;
+    object.psSmoothing = ps;
+    const QString expected = QStringLiteral(
+        "  % --- Module activation \r\n"
+        "  Smoothing Active   = true\r\n"
+        "\r\n"
+        "  % --- Activation flags\r\n"
+        "  Smoothing Incdec Active                  = true\r\n"
+        "  Smoothing Frequency Active               = false\r\n"
+        "  Smoothing Frequency Variable Active      = true\r\n"
+        "\r\n"
+        "  % --- Parameters time smoothing parameters\r\n"
+        "  Smoothing Beta Time dBps                 = 20\r\n"
+        "  Smoothing Inc dBps                       = 5\r\n"
+        "\r\n"
+        "  % --- Frequency smoothing parameters\r\n"
+        "  Smoothing BetaFreq Fixed dBps            = 40\r\n"
+        "  Smoothing BetaFreq Variable Lower dBps   = 100\r\n"
+        "  Smoothing BetaFreq Variable Upper dBps   = 20\r\n"
+        "\r\n");
+    EXPECT_EQ(writeSmoothingIniSection(&object, QStringLiteral("  "), QString()), expected);
+    const QString prefixed = writeSmoothingIniSection(&object, QString(), QStringLiteral("Snr Noise"));
+    EXPECT_TRUE(prefixed.contains(QStringLiteral("\r\nSnr Noise Smoothing Beta Time dBps                 = 20\r\n")))
+        << prefixed.toStdString();
+    EXPECT_EQ(TovixAlgCoreCommonSmoothingFree(ps), 0);
+}
+
+// Written and read back: whole dB/s rates come back exactly (20.4 is
+// written as "20"), dB/kHz rates to 6 significant digits, the switches as
+// they were; the conversions are the closed forms of the display units.
+TEST_F(SmoothingGui, SectionRoundTripsThroughInit)
+{
+    tTovixAlgCoreCommonSmoothing* ps = make(QStringLiteral(
+        "SmoothingBetaTimedBps = 20.4\r\nSmoothingIncdBps = 7\r\nSmoothingFrequencyActive = true\r\n"
+        "SmoothingFrequencyVariableActive = false\r\nSmoothingIncdecActive = false\r\n"
+        "SmoothingBetaFreqFixeddBps = 33.3333\r\nSmoothingBetaFreqVariableLowerdBps = 123.457\r\n"
+        "SmoothingBetaFreqVariableUpperdBps = 0.5\r\n"));
+    ASSERT_NE(ps, nullptr);
+    TovixAlgstructCommonSmoothing object;
+    object.psSmoothing = ps;
+    const QString text = writeSmoothingIniSection(&object, QString(), QString());
+    EXPECT_TRUE(text.contains(QStringLiteral("Smoothing Beta Time dBps                 = 20\r\n"))) << text.toStdString();
+    tTovixAlgCoreConfig* psConfig = load(text);
+    ASSERT_NE(psConfig, nullptr);
+    tTovixAlgCoreCommonSmoothing* psSame =
+        TovixAlgCoreCommonSmoothingInit(psRoot, psConfig, nullptr, nullptr, "", kR, kFs, 1, kBins);
+    TovixAlgCoreConfigFree(psConfig);
+    ASSERT_NE(psSame, nullptr);
+    EXPECT_EQ(psSame->bFrequencyActive, 1);
+    EXPECT_EQ(psSame->bFrequencyVariableActive, 0);
+    EXPECT_EQ(psSame->bIncdecActive, 0);
+    struct Case
+    {
+        double shown;
+        double expected;
+        double tolerance;
+    };
+    const Case cases[] = {
+        {timeRate(psSame->fBetaTime), 20.0, 1e-3},
+        {factorRate(psSame->fIncdecFactor), 7.0, 1e-3},
+        {freqRate(psSame->fBetaFreqFixed), 33.3333, 1e-3},
+        {freqRate(psSame->fBetaFreqVariableLower), 123.457, 1e-2},
+        {freqRate(psSame->fBetaFreqVariableUpper), 0.5, 1e-4},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(c.shown, c.expected, c.tolerance);
+    // Writing the read-back module gives the same text again.
+    TovixAlgstructCommonSmoothing back;
+    back.psSmoothing = psSame;
+    EXPECT_EQ(writeSmoothingIniSection(&back, QString(), QString()), text);
+    EXPECT_EQ(TovixAlgCoreCommonSmoothingFree(psSame), 0);
+    EXPECT_EQ(TovixAlgCoreCommonSmoothingFree(ps), 0);
+}
+
+// Two groups: six registrations, time, time, frequency, frequency,
+// smoothed, smoothed, each [channels][bins] float in the frequency domain,
+// found by path; the second group's names carry its index.
+TEST_F(SmoothingGui, RegistersEveryGroupsBuffers)
+{
+    tTovixAlgCoreCommonSmoothing* ps =
+        TovixAlgCoreCommonSmoothingInit(psRoot, nullptr, nullptr, nullptr, "", kR, kFs, 2, kBins);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_EQ(TovixAlgCoreCommonSmoothingAddGroup(ps, nullptr, "Speech", "Speech", 0, 2), 0);
+    ASSERT_EQ(TovixAlgCoreCommonSmoothingAddGroup(ps, nullptr, "Noise", "Noise", 1, 3), 0);
+    TovixAlgstructCommonSmoothing object;
+    registerSmoothingPlotSignals(&object, ps);
+    EXPECT_EQ(object.psSmoothing, ps);
+    // The list is newest first.
+    std::vector<std::string> names;
+    for (tTovixAlgCoreSalEntry* p = TovixAlgCoreSalGetFirstEntry(ps->psMemManagement); p != nullptr;
+         p = TovixAlgCoreSalGetNext(p))
+        names.insert(names.begin(), TovixAlgCoreSalGetName(p));
+    const std::vector<std::string> expected = {"ppfSmoothedTime",  "ppfSmoothedTime1",  "ppfSmoothedFreq",
+                                               "ppfSmoothedFreq1", "ppfSmoothedIncdec", "ppfSmoothedIncdec1"};
+    EXPECT_EQ(names, expected);
+    struct Case
+    {
+        const char* path;
+        const void* data;
+        int channels;
+    };
+    const Case cases[] = {
+        {"Tovix.Smoothing.ppfSmoothedTime[1][5]", ps->pSignals[0].ppfSmoothedTime, 2},
+        {"Tovix.Smoothing.ppfSmoothedFreq1[2][5]", ps->pSignals[1].ppfSmoothedFreq, 3},
+        {"Tovix.Smoothing.ppfSmoothedIncdec1[0][0]", ps->pSignals[1].ppfSmoothedIncdec, 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        const tTovixAlgCoreSalEntry* psEntry = TovixAlgCoreSalFindSignal(psRoot, c.path);
+        ASSERT_NE(psEntry, nullptr);
+        EXPECT_EQ(TovixAlgCoreSalGetData(psEntry), c.data);
+        EXPECT_EQ(TovixAlgCoreSalGetDataType(psEntry), TOVIX_SAL_TYPE_FLOAT);
+        EXPECT_EQ(TovixAlgCoreSalGetDimensionSize(psEntry, 0), c.channels);
+        EXPECT_EQ(TovixAlgCoreSalGetDimensionSize(psEntry, 1), kBins);
+        float fValue = -1.0f;
+        EXPECT_EQ(TovixAlgCoreSalGetFloat(psRoot, c.path, &fValue, TOVIX_SAL_SCALE_LINEAR), 0);
+    }
+    ps->pSignals[1].ppfSmoothedFreq[2][5] = 0.375f;
+    float fValue = 0.0f;
+    ASSERT_EQ(TovixAlgCoreSalGetFloat(psRoot, "Tovix.Smoothing.ppfSmoothedFreq1[2][5]", &fValue,
+                                      TOVIX_SAL_SCALE_LINEAR),
+              0);
+    EXPECT_EQ(fValue, 0.375f);
+    EXPECT_EQ(TovixAlgCoreCommonSmoothingFree(ps), 0);
 }
