@@ -18,14 +18,18 @@ std::atomic<uint64_t> g_uSeedCounter(0x5EEDull);
 void TovixPalRngSeed(tTovixPalRng* psRng, uint64_t uSeed)
 {
     uint64_t u = uSeed;
-    const uint64_t a = splitmix64(&u);
-    const uint64_t b = splitmix64(&u);
-    psRng->s[0] = static_cast<uint32_t>(a);
-    psRng->s[1] = static_cast<uint32_t>(a >> 32);
-    psRng->s[2] = static_cast<uint32_t>(b);
-    psRng->s[3] = static_cast<uint32_t>(b >> 32);
-    if ((psRng->s[0] | psRng->s[1] | psRng->s[2] | psRng->s[3]) == 0u)
-        psRng->s[0] = 1u;
+    uint32_t* ppu[2] = {psRng->s, psRng->t};
+    for (uint32_t* pu : ppu)
+    {
+        const uint64_t a = splitmix64(&u);
+        const uint64_t b = splitmix64(&u);
+        pu[0] = static_cast<uint32_t>(a);
+        pu[1] = static_cast<uint32_t>(a >> 32);
+        pu[2] = static_cast<uint32_t>(b);
+        pu[3] = static_cast<uint32_t>(b >> 32);
+        if ((pu[0] | pu[1] | pu[2] | pu[3]) == 0u)
+            pu[0] = 1u;
+    }
 }
 
 uint64_t TovixPalRngNextSeed()
@@ -34,13 +38,26 @@ uint64_t TovixPalRngNextSeed()
     return splitmix64(&u);
 }
 
+namespace
+{
+// Both streams in local state for a fill, written back at its end.
+struct Lanes
+{
+    explicit Lanes(tTovixPalRng* ps) : psRng(ps), r(*ps) {}
+    ~Lanes() { *psRng = r; }
+    tTovixPalRng* psRng;
+    tTovixPalRng r;
+};
+}  // namespace
+
 void TovixPalRngSet1DComplexToTinyNoise(tTovixPalRng* psRng, tTovixAlgCoreComplex* pcVector, int iCount)
 {
     const T_FLOAT fScale = 1e-10f;
+    Lanes l(psRng);
     for (int i = 0; i < iCount; ++i)
     {
-        pcVector[i].re = TovixPalRngSymmetric(psRng) * fScale;
-        pcVector[i].im = TovixPalRngSymmetric(psRng) * fScale;
+        pcVector[i].re = TovixPalRngSymmetricOf(l.r.s) * fScale;
+        pcVector[i].im = TovixPalRngSymmetricOf(l.r.t) * fScale;
     }
 }
 
@@ -62,16 +79,17 @@ void TovixPalRngSet1DComplexToRandomSpectrum(tTovixPalRng* psRng, tTovixAlgCoreC
     const T_FLOAT fA1 = fSqrt3 * fA;
     const T_FLOAT fAi = fSqrt3 * fA * fHalf;
     const T_FLOAT fBi = fSqrt3 * fB * fHalf;
-    pcVector[0].re = TovixPalRngSymmetric(psRng) * fA1;
+    Lanes l(psRng);
+    pcVector[0].re = TovixPalRngSymmetricOf(l.r.s) * fA1;
     pcVector[0].im = 0.0f;
     for (int i = 1; i < iCount - 1; ++i)
     {
-        pcVector[i].re = TovixPalRngSymmetric(psRng) * fAi;
-        pcVector[i].im = TovixPalRngSymmetric(psRng) * fBi;
+        pcVector[i].re = TovixPalRngSymmetricOf(l.r.s) * fAi;
+        pcVector[i].im = TovixPalRngSymmetricOf(l.r.t) * fBi;
     }
     if (iCount > 1)
     {
-        pcVector[iCount - 1].re = TovixPalRngSymmetric(psRng) * fA1;
+        pcVector[iCount - 1].re = TovixPalRngSymmetricOf(l.r.t) * fA1;
         pcVector[iCount - 1].im = 0.0f;
     }
 }

@@ -12,19 +12,19 @@
 
 typedef struct tTovixPalRng
 {
-    uint32_t s[4];
+    uint32_t s[4];  // the stream of single draws, and the first stream of the fills
+    uint32_t t[4];  // second stream of the fills (run beside the first, so that their updates overlap)
 } tTovixPalRng;
 
-// Expands a 64-bit seed into the state (splitmix64), never all zero.
+// Expands a 64-bit seed into both streams (splitmix64), never all zero.
 void TovixPalRngSeed(tTovixPalRng* psRng, uint64_t uSeed);
 // A seed that differs for every call in this process (a counter through a
 // mixing function), so that modules made one after another draw different
 // sequences while a run stays reproducible.
 uint64_t TovixPalRngNextSeed();
 
-inline uint32_t TovixPalRngNext(tTovixPalRng* psRng)
+inline uint32_t TovixPalRngNextOf(uint32_t* s)
 {
-    uint32_t* s = psRng->s;
     const uint32_t uResult = s[0] + s[3];
     const uint32_t t = s[1] << 9;
     s[2] ^= s[0];
@@ -36,10 +36,20 @@ inline uint32_t TovixPalRngNext(tTovixPalRng* psRng)
     return uResult;
 }
 
+inline uint32_t TovixPalRngNext(tTovixPalRng* psRng)
+{
+    return TovixPalRngNextOf(psRng->s);
+}
+
+inline T_FLOAT TovixPalRngSymmetricOf(uint32_t* s)
+{
+    return static_cast<T_FLOAT>(static_cast<int32_t>(TovixPalRngNextOf(s)) >> 8) * (1.0f / 8388608.0f);
+}
+
 // Uniform in [-1, 1): the top 24 bits, so every value is exact in float.
 inline T_FLOAT TovixPalRngSymmetric(tTovixPalRng* psRng)
 {
-    return static_cast<T_FLOAT>(static_cast<int32_t>(TovixPalRngNext(psRng)) >> 8) * (1.0f / 8388608.0f);
+    return TovixPalRngSymmetricOf(psRng->s);
 }
 
 // Uniform noise in [-1e-10, 1e-10) in both parts of iCount bins.
