@@ -101,6 +101,10 @@ TEST_F(DecorrMixerTest, EveryMixingTypeAndTheInjectionEqualNumpy)
         {"vad controlled on vad", 4, false, true, false, false, 0, 0, 1, 1.0f, 0.125f},
     };
     const std::string script = readFileBytes(std::string(TOVIX_TEST_SOURCE_DIR) + "/decorr_mixer_ref.py");
+    // Every case first, then one run of the reference over all of them.
+    std::vector<std::vector<std::vector<tTovixAlgCoreComplex>>> out1s, out2s;
+    std::string files;
+    int iCase = 0;
     for (const MixCase& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -160,23 +164,11 @@ TEST_F(DecorrMixerTest, EveryMixingTypeAndTheInjectionEqualNumpy)
         }
         for (int k = 0; k < x.K; ++k)
             d << "inj " << k << ' ' << int(x.inj[k]) << '\n';
-        writeFileBytes(m_folder + "mixer_data.txt", d.str());
-        const std::string out =
-            runPythonScript(script, m_folder + "decorr_mixer_ref.py", m_folder + "mixer_data.txt");
-        std::istringstream lines(out);
-        int i = 0, k = 0, n = 0;
-        double r1, i1, r2, i2;
-        // Exact arithmetic on the test's values; 1e-7 leaves room for the
-        // mixer's tiny noise (1e-10).
-        while (lines >> i >> k >> r1 >> i1 >> r2 >> i2)
-        {
-            ++n;
-            ASSERT_NEAR(x.out1.data[i][k].re, r1, 1e-7) << i << ' ' << k;
-            ASSERT_NEAR(x.out1.data[i][k].im, i1, 1e-7) << i << ' ' << k;
-            ASSERT_NEAR(x.out2.data[i][k].re, r2, 1e-7) << i << ' ' << k;
-            ASSERT_NEAR(x.out2.data[i][k].im, i2, 1e-7) << i << ' ' << k;
-        }
-        ASSERT_EQ(n, x.L * x.K) << out;
+        const std::string file = m_folder + "mixer_data" + std::to_string(iCase++) + ".txt";
+        writeFileBytes(file, d.str());
+        files += " " + file;
+        out1s.push_back(x.out1.data);
+        out2s.push_back(x.out2.data);
         for (int l = 0; l < x.L; ++l)
             for (int b = x.K; b < x.K + 3; ++b)
             {
@@ -185,6 +177,22 @@ TEST_F(DecorrMixerTest, EveryMixingTypeAndTheInjectionEqualNumpy)
             }
         EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerFree(ps), 0);
     }
+    const std::string out = runPythonScript(script, m_folder + "decorr_mixer_ref.py", files);
+    std::istringstream lines(out);
+    int n = 0, cs = 0, i = 0, k = 0;
+    double r1, i1, r2, i2;
+    // Exact arithmetic on the test's values; 1e-7 leaves room for the
+    // mixer's tiny noise (1e-10).
+    while (lines >> cs >> i >> k >> r1 >> i1 >> r2 >> i2)
+    {
+        ++n;
+        SCOPED_TRACE(cases[cs].name);
+        ASSERT_NEAR(out1s[cs][i][k].re, r1, 1e-7) << i << ' ' << k;
+        ASSERT_NEAR(out1s[cs][i][k].im, i1, 1e-7) << i << ' ' << k;
+        ASSERT_NEAR(out2s[cs][i][k].re, r2, 1e-7) << i << ' ' << k;
+        ASSERT_NEAR(out2s[cs][i][k].im, i2, 1e-7) << i << ' ' << k;
+    }
+    ASSERT_EQ(n, iCase * 3 * 33) << out;
 }
 
 TEST_F(DecorrMixerTest, DefaultsWithoutAndWithAConfigurationFile)
