@@ -79,16 +79,22 @@ TEST_F(DecorrFreqshiftTest, CharacteristicsEqualNumpy)
         {"ShiftCharacteristicsLsp0 = 0\nShiftFunMaxLsp0 = 12.5\n", false, 0, 12.5, 0.04, 5515.0, 2.0},
         {"ShiftFunSlopeParaLsp0 = 0.1\nShiftFunMidParaLsp0 = 3000\n", false, 2, 50.0, 0.1, 3000.0, 2.0},
     };
+    // One run of the reference for every case.
+    std::ostringstream args;
+    args << "char";
     for (const Case& c : cases)
+        args << ' ' << c.shape << ' ' << c.M << ' ' << c.a << ' ' << int(std::ceil(256.0 * c.mid / 16000.0)) << ' '
+             << c.Q << " 129";
+    const std::vector<double> all = python(args.str());
+    const size_t n = sizeof(cases) / sizeof(cases[0]);
+    ASSERT_EQ(all.size(), n * 3u * 129u);
+    for (size_t i = 0; i < n; ++i)
     {
+        const Case& c = cases[i];
         SCOPED_TRACE(c.ini ? c.ini : "(defaults)");
         tFs* ps = make(c.ini);
         ASSERT_NE(ps, nullptr);
-        const int m = int(std::ceil(256.0 * c.mid / 16000.0));
-        std::ostringstream args;
-        args << "char " << c.shape << ' ' << c.M << ' ' << c.a << ' ' << m << ' ' << c.Q << " 129";
-        const std::vector<double> ref = python(args.str());
-        ASSERT_EQ(ref.size(), 3u * 129u);
+        const double* ref = all.data() + i * 3u * 129u;
         const float* pfD = c.freqSel ? ps->ppfFreqSelPMDesCharacteristics[0] : ps->ppfShiftFactorDesCharacteristics[0];
         const float* pfS = c.freqSel ? ps->ppfFreqSelPMCharacteristics[0] : ps->ppfShiftFactorCharacteristics[0];
         for (int k = 0; k < 129; ++k)

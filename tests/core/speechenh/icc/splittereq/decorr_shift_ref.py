@@ -5,8 +5,9 @@
 #   ifreq <file> <fs> <skip> <f0> <modfreq>
 #                               instantaneous frequency (scipy.signal.hilbert)
 #                               averaged over 5 ms, minus f0: min and max
-#   char <shape> <M> <a> <m> <Q> <K>
-#                               desired and applied characteristic per subband
+#   char <shape> <M> <a> <m> <Q> <K> [<shape> ...]
+#                               desired and applied characteristic per subband,
+#                               for each group of six arguments in turn
 import sys
 import numpy as np
 
@@ -46,15 +47,17 @@ elif cmd == 'ifreq':
     inst -= float(sys.argv[5])
     print(repr(inst.min()), repr(inst.max()))
 elif cmd == 'char':
-    shape, M, a, m, Q, K = int(sys.argv[2]), float(sys.argv[3]), float(sys.argv[4]), int(sys.argv[5]), \
-        float(sys.argv[6]), int(sys.argv[7])
-    k = np.arange(K)
-    if shape == 0:
-        D = np.full(K, M)
-        S = D
-    else:
-        D = k * M / K if shape == 1 else M / (1 + np.exp(-(k - m) * a))
-        q = D / Q
-        S = Q * np.trunc(np.where(q > 0, q + 0.5, q - 0.5))
-    for i in range(K):
-        print(i, repr(D[i]), repr(S[i]))
+    args = sys.argv[2:]
+    for g in range(0, len(args), 6):
+        shape, M, a, m, Q, K = int(args[g]), float(args[g + 1]), float(args[g + 2]), int(args[g + 3]), \
+            float(args[g + 4]), int(args[g + 5])
+        k = np.arange(K)
+        if shape == 0:
+            D = np.full(K, M)
+            S = D
+        else:
+            D = k * M / K if shape == 1 else M / (1 + np.exp(-(k - m) * a))
+            q = D / Q
+            S = Q * np.trunc(np.where(q > 0, q + 0.5, q - 0.5))
+        for i in range(K):
+            print(i, repr(D[i]), repr(S[i]))
