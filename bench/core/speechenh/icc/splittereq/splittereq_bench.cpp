@@ -1,9 +1,11 @@
 // One frame of the ICC splitter and equaliser's own path (combination and
 // NDGC stand-ins, adaptive splitter with loss control, magnitude and phase
-// equaliser, decorrelation stand-in) at the reference sizes, each next to a
+// equaliser, decorrelation at its defaults: basic shift and frequency-selective
+// mixer, see decorr_bench.cpp for its own figures) at the reference sizes, each next to a
 // fair peer: the same work written as plain loops over std::complex (talker
 // copy, loss factors, both distributions with per-subband gains, gains,
-// a one-frame delay ring with phase factors, output copy and zero fill).
+// a one-frame delay ring with phase factors, output copy and zero fill; for
+// the decorrelation the peer still only copies).
 //   (a) K 129, one row of 2 talkers and 2 listeners, 4 loudspeakers
 //   (b) K 257, two rows of 3 talkers and 2 listeners, 8 loudspeakers, 2 per seat
 //   (c) K 129 with the seats and loudspeakers of (b)

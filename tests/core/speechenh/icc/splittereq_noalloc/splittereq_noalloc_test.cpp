@@ -3,6 +3,7 @@
 // created, 500 frames with the switches changed between frames.
 
 #include "core/speechenh/icc/splittereq/splittereq.h"
+#include "core/speechenh/icc/splittereq/decorr.h"
 
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
@@ -86,4 +87,68 @@ TEST(SplitterEqNoAlloc, FramesAllocateNothing)
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqFree(ps), 0);
     TovixAlgCoreProfilerDeinit(psProfiler, psRoot);
     EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
+}
+
+TEST(SplitterEqNoAlloc, DecorrelationFramesWithEveryBranchAllocateNothing)
+{
+    // Every branch, each frequency-shift variant and mode, every mixing type
+    // and masking type in turn, the switches flipped between frames.
+    TovixAlgCoreResmanSetDefaults();
+    TovixAlgCoreProfilerSetClock(&tovixTestStillClock, 1000000000);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString() + "/";
+    ScopedConfigPath config(folder);
+    for (const char* pcExtended : {"0", "1"})
+    {
+        writeFileBytes(folder + "speechenh_icc.ini",
+                       std::string("EnabledDecorrelationNoiseEstVad = 1\nEnabledDecorrelationNonlinearProcessing = 1\n"
+                                   "EnabledDecorrelationNoiseGenerator = 1\nDecorrelationNoiseGenMaskingType = 3\n"
+                                   "DecorrelationMixType = 4\nDecorrelationMixerActiveDivDetNoiseInjection = 1\n"
+                                   "EnabledDecorrelationFrequencyShiftExtended = ") +
+                           pcExtended + "\n");
+        tTovixAlgCoreConfig* psConfig = TovixAlgCoreConfigLoad("speechenh_icc.ini");
+        ASSERT_NE(psConfig, nullptr);
+        tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+        tTovixAlgCoreProfiler* psProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
+        const int K = 257, L = 8;
+        tTovixAlgCoreSpeechenhIccSplitterEqDecorr* ps =
+            TovixAlgCoreSpeechenhIccSplitterEqDecorrInit(psConfig, psRoot, psProfiler, L, 512, K, 16000.0f, 128);
+        TovixAlgCoreConfigFree(psConfig);
+        ASSERT_NE(ps, nullptr);
+        std::vector<std::vector<tTovixAlgCoreComplex>> in(L, std::vector<tTovixAlgCoreComplex>(K)), o1 = in, o2 = in;
+        std::vector<tTovixAlgCoreComplex*> pi, p1, p2;
+        for (int l = 0; l < L; ++l)
+        {
+            for (int k = 0; k < K; ++k)
+                in[l][k] = tTovixAlgCoreComplex{0.01f * float(k % 13), -0.02f * float(l)};
+            pi.push_back(in[l].data());
+            p1.push_back(o1[l].data());
+            p2.push_back(o2[l].data());
+        }
+        std::vector<T_BOOL> inj(K, 0);
+        for (int k = 0; k < K; k += 17)
+            inj[k] = 1;
+        TovixAlgCoreSpeechenhIccSplitterEqDecorrProcess(ps, pi.data(), p1.data(), p2.data(), inj.data());
+        const long iBefore = tovixTestAllocations();
+        const int iBlocks = TovixAlgCoreMemmanGetBlockCount();
+        for (int n = 0; n < 600; ++n)
+        {
+            ps->psMixer->eMixType = (n / 20) % 5;
+            ps->psNoisegen->eMaskingType = (n / 30) % 4;
+            if (ps->psFreqshift != nullptr)
+                ps->psFreqshift->ePfcType = (n / 25) % 3;
+            ps->psMixer->bActive = static_cast<T_BOOL>((n / 70) % 3 != 2);
+            ps->psVadNoiseest->bActive = static_cast<T_BOOL>((n / 45) % 2);
+            ps->psNonlin->bActive = static_cast<T_BOOL>((n / 35) % 2);
+            TovixAlgCoreSpeechenhIccSplitterEqDecorrProcess(ps, pi.data(), p1.data(), p2.data(), inj.data());
+            if (n == 300)
+                TovixAlgCoreSpeechenhIccSplitterEqDecorrReset(ps);
+        }
+        EXPECT_EQ(tovixTestAllocations() - iBefore, 0);
+        EXPECT_EQ(TovixAlgCoreMemmanGetBlockCount(), iBlocks);
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFree(ps), 0);
+        TovixAlgCoreProfilerDeinit(psProfiler, psRoot);
+        EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
+    }
 }

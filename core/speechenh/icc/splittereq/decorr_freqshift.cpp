@@ -1,0 +1,544 @@
+#include "core/speechenh/icc/splittereq/decorr_freqshift.h"
+
+#include <cmath>
+
+#include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
+#include "core/speechenh/icc/splittereq/decorr_freqshiftbasic.h"
+
+namespace
+{
+typedef tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift tFs;
+#define TOVIX_FS_LSP(field) TOVIX_MODULE_ARRAY(tFs, field, ps->iNumLoudspeakers)
+#define TOVIX_FS_BAND(field) TOVIX_MODULE_ARRAY(tFs, field, ps->iNumLoudspeakers, ps->iNumPMShiftSubbands)
+#define TOVIX_FS_SUB(field) TOVIX_MODULE_ARRAY(tFs, field, ps->iNumLoudspeakers, ps->iNumSubbands)
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_FS_LSP(peShiftCharType),
+    TOVIX_FS_LSP(pfShiftMax),
+    TOVIX_FS_LSP(pfShiftSlope),
+    TOVIX_FS_LSP(pfShiftMid),
+    TOVIX_FS_LSP(piShiftMidSb),
+    TOVIX_FS_LSP(pfShiftQuant),
+    TOVIX_FS_LSP(peFreqSelPMCharType),
+    TOVIX_FS_LSP(pfFreqSelPMMax),
+    TOVIX_FS_LSP(pfFreqSelPMSlope),
+    TOVIX_FS_LSP(pfFreqSelPMMid),
+    TOVIX_FS_LSP(piFreqSelPMMidSb),
+    TOVIX_FS_LSP(pfFreqSelPMQuant),
+    TOVIX_FS_BAND(ppfPMShiftCenter),
+    TOVIX_FS_BAND(ppfPMShiftAmp),
+    TOVIX_FS_BAND(ppfPMShiftFreqLimit),
+    TOVIX_FS_BAND(ppiPMShiftFreqLimitSbb),
+    TOVIX_FS_SUB(ppfShiftFactorCharacteristics),
+    TOVIX_FS_SUB(ppfShiftFactorDesCharacteristics),
+    TOVIX_FS_SUB(ppcShiftFactorUpdate),
+    TOVIX_FS_SUB(ppcShiftFactors),
+    TOVIX_FS_BAND(ppfPMFactor),
+    TOVIX_FS_BAND(ppfPMFactorUpdate),
+    TOVIX_FS_SUB(ppfFreqSelPMCharacteristics),
+    TOVIX_FS_SUB(ppfFreqSelPMDesCharacteristics),
+};
+#undef TOVIX_FS_LSP
+#undef TOVIX_FS_BAND
+#undef TOVIX_FS_SUB
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tFs, "Freqshift", "Frequency shift", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
+                      TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
+const T_FLOAT kTwoPi = 6.2831855f;
+const int kKeySize = 256;
+
+inline double nearest(double x)
+{
+    return std::trunc(x > 0.0 ? x + 0.5 : x - 0.5);
+}
+
+inline T_FLOAT wrap(T_FLOAT f)
+{
+    return TovixAlgCoreSpeechenhIccSplitterEqDecorrWrapPhase(f);
+}
+
+// One characteristic over K subbands; false for a shape it does not know.
+bool characteristic(T_INT iShape, T_FLOAT M, T_FLOAT a, T_INT m, T_FLOAT Q, T_INT K, T_FLOAT* pfDes, T_FLOAT* pfApp)
+{
+    for (T_INT k = 0; k < K; ++k)
+    {
+        T_FLOAT D = 0.0f;
+        switch (iShape)
+        {
+        case Char_Constant:
+            pfDes[k] = pfApp[k] = M;
+            continue;
+        case Char_Linear:
+            D = static_cast<T_FLOAT>(k) * M / static_cast<T_FLOAT>(K);
+            break;
+        case Char_SShape:
+            D = M / (1.0f + std::exp(-static_cast<T_FLOAT>(k - m) * a));
+            break;
+        default:
+            return false;
+        }
+        pfDes[k] = D;
+        pfApp[k] = Q * static_cast<T_FLOAT>(nearest(static_cast<double>(D) / static_cast<double>(Q)));
+    }
+    return true;
+}
+
+void readFloat(const tTovixAlgCoreConfig* psConfig, char* pcKey, const char* pcPattern, T_INT i, T_FLOAT* pf)
+{
+    TovixAlgCoreFormatString(pcKey, kKeySize, pcPattern, i);
+    TovixAlgCoreConfigGetFloat("", pcKey, pf, psConfig);
+}
+
+void readBandFloat(const tTovixAlgCoreConfig* psConfig, char* pcKey, const char* pcPattern, T_INT i, T_INT j,
+                   T_FLOAT* pf)
+{
+    TovixAlgCoreFormatString(pcKey, kKeySize, pcPattern, i, j);
+    TovixAlgCoreConfigGetFloat("", pcKey, pf, psConfig);
+}
+
+void readConfig(tFs* ps, const tTovixAlgCoreConfig* psConfig)
+{
+    char pcKey[kKeySize];
+    const T_FLOAT fNyq = ps->fSampleRate / 2.0f;
+    TovixAlgCoreConfigGetInt("", "PFCType", &ps->ePfcType, psConfig);
+    if (ps->ePfcType < 0 || ps->ePfcType > 2)
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "PFC Type %d is not available. Set to 0 (PFC_FreqShift). ",
+                             ps->ePfcType);
+        ps->ePfcType = 0;
+    }
+    TovixAlgCoreConfigGetInt("", "ShiftControlStepsize", &ps->iShiftControlStepsize, psConfig);
+    if (ps->iShiftControlStepsize < 1)
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Shift Control Stepsize %f is not available. Set to 10. ",
+                             static_cast<double>(ps->iShiftControlStepsize));
+        ps->iShiftControlStepsize = 10;
+    }
+    TovixAlgCoreConfigGetFloat("", "ShiftControlMaxAberration", &ps->fShiftControlMaxAberration, psConfig);
+    if (!(ps->fShiftControlMaxAberration > 0.0f))
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "Shift Control Max Aberration %f is not available. Set to 0.0002. ",
+                             static_cast<double>(ps->fShiftControlMaxAberration));
+        ps->fShiftControlMaxAberration = 0.0002f;
+    }
+    TovixAlgCoreConfigGetFloat("", "PMFreq", &ps->fPMFreq, psConfig);
+    if (!(ps->fPMFreq > 0.0f) || !std::isfinite(ps->fPMFreq))
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Modulation frequency %f is not available. Set to 1. ",
+                             static_cast<double>(ps->fPMFreq));
+        ps->fPMFreq = 1.0f;
+    }
+    for (T_INT i = 0; i < ps->iNumLoudspeakers; ++i)
+    {
+        T_INT iShape = 2;
+        TovixAlgCoreFormatString(pcKey, kKeySize, "ShiftCharacteristicsLsp%d", i);
+        TovixAlgCoreConfigGetInt("", pcKey, &iShape, psConfig);
+        if (iShape < 0 || iShape > 2)
+        {
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                 "Shift Characteristics %f for Speaker %d is not available. Set to 2 (S-Shape "
+                                 "Function). ",
+                                 static_cast<double>(iShape), i);
+            iShape = 2;
+        }
+        ps->peShiftCharType[i] = iShape;
+        readFloat(psConfig, pcKey, "ShiftFunMaxLsp%d", i, &ps->pfShiftMax[i]);
+        if (!(ps->pfShiftMax[i] >= 0.0f))
+        {
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                 "Maximum frequency shift %f for Speaker %d is not available. Set to 50. ",
+                                 static_cast<double>(ps->pfShiftMax[i]), i);
+            ps->pfShiftMax[i] = 50.0f;
+        }
+        readFloat(psConfig, pcKey, "ShiftFunSlopeParaLsp%d", i, &ps->pfShiftSlope[i]);
+        if (!(ps->pfShiftSlope[i] > 0.0f))
+        {
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                 "Shift Function Slope Parameter %f for Speaker %d is not available. Set to 0.04. ",
+                                 static_cast<double>(ps->pfShiftSlope[i]), i);
+            ps->pfShiftSlope[i] = 0.04f;
+        }
+        readFloat(psConfig, pcKey, "ShiftFunMidParaLsp%d", i, &ps->pfShiftMid[i]);
+        if (!(ps->pfShiftMid[i] >= 0.0f && ps->pfShiftMid[i] <= fNyq))
+        {
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                 "Shift Function Mid Parameter %f for Speaker %d is not available. Set to 5515. ",
+                                 static_cast<double>(ps->pfShiftMid[i]), i);
+            ps->pfShiftMid[i] = 5515.0f;
+        }
+        readFloat(psConfig, pcKey, "ShiftFunQuantParaLsp%d", i, &ps->pfShiftQuant[i]);
+        if (!(ps->pfShiftQuant[i] > 0.0f))
+        {
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                 "Shift Function Quant Parameter %f for Speaker %d is not available. Set to 2.0 ",
+                                 static_cast<double>(ps->pfShiftQuant[i]), i);
+            ps->pfShiftQuant[i] = 2.0f;
+        }
+        for (T_INT j = 0; j < ps->iNumPMShiftSubbands; ++j)
+        {
+            const T_INT iCenterRep = j == 0 ? 5 : (j == 1 ? 12 : 40);
+            const T_INT iAmpRep = j == 0 ? 3 : (j == 1 ? 4 : 10);
+            const T_INT iLimitRep = j == 0 ? 500 : (j == 1 ? 2000 : 11025);
+            T_FLOAT& fCenter = ps->ppfPMShiftCenter[i][j];
+            readBandFloat(psConfig, pcKey, "PMShiftCenterLsp%dPMSbb%d", i, j, &fCenter);
+            if (!(fCenter >= -80.0f && fCenter <= 80.0f))
+            {
+                TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                     "Phasemodulation Center Frequency %f for Speaker %d and PM Subband %d is not "
+                                     "available. Set to %d. ",
+                                     static_cast<double>(fCenter), i, j, iCenterRep);
+                fCenter = static_cast<T_FLOAT>(iCenterRep);
+            }
+            T_FLOAT& fAmp = ps->ppfPMShiftAmp[i][j];
+            readBandFloat(psConfig, pcKey, "PMShiftAmpLsp%dPMSbb%d", i, j, &fAmp);
+            if (!(fAmp >= 0.0f && fAmp <= 20.0f))
+            {
+                TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                     "Phasemodulation Amplitude %f for Speaker %d and PM Subband %d is not "
+                                     "available. Set to %d. ",
+                                     static_cast<double>(fAmp), i, j, iAmpRep);
+                fAmp = static_cast<T_FLOAT>(iAmpRep);
+            }
+            T_FLOAT& fLimit = ps->ppfPMShiftFreqLimit[i][j];
+            readBandFloat(psConfig, pcKey, "PMShiftFreqLimitLsp%dPMSbb%d", i, j, &fLimit);
+            if (!(fLimit >= 0.0f && fLimit <= fNyq))
+            {
+                TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                     "Limit Frequency %f for Speaker %d and PM Subband %d is not available. Set to "
+                                     "%d. ",
+                                     static_cast<double>(fLimit), i, j, iLimitRep);
+                fLimit = static_cast<T_FLOAT>(iLimitRep);
+            }
+            if (j >= 1 && fLimit < ps->ppfPMShiftFreqLimit[i][j - 1])
+            {
+                TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                     "Limit Frequency %f for Speaker %d and PM Subband %d is not available. Set to "
+                                     "%d. ",
+                                     static_cast<double>(fLimit), i, j, iLimitRep);
+                fLimit = static_cast<T_FLOAT>(iLimitRep);
+            }
+        }
+        iShape = 2;
+        TovixAlgCoreFormatString(pcKey, kKeySize, "FreqSelPMCharacteristicsLsp%d", i);
+        TovixAlgCoreConfigGetInt("", pcKey, &iShape, psConfig);
+        if (iShape < 1 || iShape > 2)
+        {
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                 "Frequency Selective PM Characteristics %f for Speaker %d is not available. Set to "
+                                 "2 (S-Shape Function). ",
+                                 static_cast<double>(iShape), i);
+            iShape = 2;
+        }
+        ps->peFreqSelPMCharType[i] = iShape;
+        readFloat(psConfig, pcKey, "FreqSelPMMaxLsp%d", i, &ps->pfFreqSelPMMax[i]);
+        if (!(ps->pfFreqSelPMMax[i] >= 1.0f))
+        {
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                 "Frequency Selective PM Max %f for Speaker %d is not available. Set to 10. ",
+                                 static_cast<double>(ps->pfFreqSelPMMax[i]), i);
+            ps->pfFreqSelPMMax[i] = 10.0f;
+        }
+        readFloat(psConfig, pcKey, "FreqSelPMSlopeParaLsp%d", i, &ps->pfFreqSelPMSlope[i]);
+        if (!(ps->pfFreqSelPMSlope[i] > 0.0f))
+        {
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                 "Frequency Selective PM Slope Parameter %f for Speaker %d is not available. Set to "
+                                 "0.04. ",
+                                 static_cast<double>(ps->pfFreqSelPMSlope[i]), i);
+            ps->pfFreqSelPMSlope[i] = 0.04f;
+        }
+        readFloat(psConfig, pcKey, "FreqSelPMMidParaLsp%d", i, &ps->pfFreqSelPMMid[i]);
+        if (!(ps->pfFreqSelPMMid[i] >= 0.0f && ps->pfFreqSelPMMid[i] <= fNyq))
+        {
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                 "Frequency Selective PM Mid Parameter %f for Speaker %d is not available. Set to "
+                                 "5515. ",
+                                 static_cast<double>(ps->pfFreqSelPMMid[i]), i);
+            ps->pfFreqSelPMMid[i] = 5515.0f;
+        }
+        readFloat(psConfig, pcKey, "FreqSelPMQuantParaLsp%d", i, &ps->pfFreqSelPMQuant[i]);
+        if (!(ps->pfFreqSelPMQuant[i] > 0.0f))
+        {
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                 "Frequency Selective PM Quant Parameter %f for Speaker %d is not available. Set to "
+                                 "1.3. ",
+                                 static_cast<double>(ps->pfFreqSelPMQuant[i]), i);
+            ps->pfFreqSelPMQuant[i] = 1.3f;
+        }
+    }
+}
+
+inline T_INT limitSubband(const tFs* ps, T_FLOAT fLimit)
+{
+    return static_cast<T_INT>(std::ceil(static_cast<T_FLOAT>(ps->iFftOrder) * fLimit / ps->fSampleRate));
+}
+}  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftGetType()
+{
+    return &kType;
+}
+
+void TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftComputeCharacteristics(
+    tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* ps, T_INT i)
+{
+    const T_INT K = ps->iNumSubbands;
+    ps->piShiftMidSb[i] = limitSubband(ps, ps->pfShiftMid[i]);
+    ps->piFreqSelPMMidSb[i] = limitSubband(ps, ps->pfFreqSelPMMid[i]);
+    characteristic(ps->peShiftCharType[i], ps->pfShiftMax[i], ps->pfShiftSlope[i], ps->piShiftMidSb[i],
+                   ps->pfShiftQuant[i], K, ps->ppfShiftFactorDesCharacteristics[i],
+                   ps->ppfShiftFactorCharacteristics[i]);
+    // The frequency-selective characteristic has no constant shape.
+    if (ps->peFreqSelPMCharType[i] == Char_Linear || ps->peFreqSelPMCharType[i] == Char_SShape)
+        characteristic(ps->peFreqSelPMCharType[i], ps->pfFreqSelPMMax[i], ps->pfFreqSelPMSlope[i],
+                       ps->piFreqSelPMMidSb[i], ps->pfFreqSelPMQuant[i], K, ps->ppfFreqSelPMDesCharacteristics[i],
+                       ps->ppfFreqSelPMCharacteristics[i]);
+    for (T_INT k = 0; k < K; ++k)
+    {
+        const T_FLOAT w = kTwoPi * ps->ppfShiftFactorCharacteristics[i][k] * ps->fFramePeriod;
+        ps->ppcShiftFactorUpdate[i][k].re = std::cos(w);
+        ps->ppcShiftFactorUpdate[i][k].im = std::sin(w);
+    }
+}
+
+tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftInit(
+    const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMemParent,
+    tTovixAlgCoreProfiler* psProfilerParent, T_INT iNumLoudspeakers, T_INT iFftOrder, T_INT iNumSubbands,
+    T_FLOAT fSampleRate, T_INT iFrameshift)
+{
+    TovixAlgCoreMessage("Initialization of the ICC decorrelation module...", TOVIX_MESSAGE_DEBUG);
+    if (iNumLoudspeakers < 1 || iNumSubbands < 1 || iFftOrder < 1 || iFrameshift < 1 || !(fSampleRate > 0.0f))
+        return nullptr;
+    tFs* ps = TovixAlgCoreModuleCreate<tFs>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    ps->iFftOrder = iFftOrder;
+    ps->iNumSubbands = iNumSubbands;
+    ps->iNumLoudspeakers = iNumLoudspeakers;
+    ps->fFramePeriod = static_cast<T_FLOAT>(iFrameshift) / fSampleRate;
+    ps->fBinsPerHz = static_cast<T_FLOAT>(iFftOrder) / fSampleRate;
+    ps->ePfcType = 0;
+    ps->iShiftControlStepsize = 10;
+    ps->fShiftControlMaxAberration = 0.0002f;
+    ps->iShiftControlSubband = ps->iShiftControlLsp = 0;
+    ps->fPMFreq = 1.0f;
+    ps->iNumPMShiftSubbands = 3;
+    TovixPalRngSeed(&ps->sRng, TovixPalRngNextSeed());
+    TovixAlgCoreConfigGetInt("", "NumPMShiftSubbands", &ps->iNumPMShiftSubbands, psConfig);
+    if (ps->iNumPMShiftSubbands < 1 || ps->iNumPMShiftSubbands > 5)
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "Number of phase modulation subbands %f is not available. Must be between 1 and 5. "
+                             "Set to 3. ",
+                             static_cast<double>(ps->iNumPMShiftSubbands));
+        ps->iNumPMShiftSubbands = 3;
+    }
+    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+    {
+        TovixAlgCoreModuleDestroy(&kType, ps);
+        return nullptr;
+    }
+    for (T_INT i = 0; i < iNumLoudspeakers; ++i)
+    {
+        ps->peShiftCharType[i] = Char_SShape;
+        ps->pfShiftMax[i] = 50.0f;
+        ps->pfShiftSlope[i] = 0.04f;
+        ps->pfShiftMid[i] = 5515.0f;
+        ps->pfShiftQuant[i] = 2.0f;
+        ps->peFreqSelPMCharType[i] = Char_SShape;
+        ps->pfFreqSelPMMax[i] = 25.0f;
+        ps->pfFreqSelPMSlope[i] = 0.04f;
+        ps->pfFreqSelPMMid[i] = 5515.0f;
+        ps->pfFreqSelPMQuant[i] = 1.3f;
+        if (ps->iNumPMShiftSubbands >= 3)
+        {
+            const T_FLOAT pfC[3] = {5.0f, 12.0f, 40.0f};
+            const T_FLOAT pfA[3] = {3.0f, 4.0f, 10.0f};
+            const T_FLOAT pfL[3] = {500.0f, 2000.0f, fSampleRate / 2.0f};
+            for (T_INT j = 0; j < 3; ++j)
+            {
+                ps->ppfPMShiftCenter[i][j] = pfC[j];
+                ps->ppfPMShiftAmp[i][j] = pfA[j];
+                ps->ppfPMShiftFreqLimit[i][j] = pfL[j];
+            }
+        }
+    }
+    if (psConfig != nullptr)
+        readConfig(ps, psConfig);
+    ps->fShiftControlUpperLimit = 1.0f + ps->fShiftControlMaxAberration;
+    ps->fShiftControlLowerLimit = 1.0f - ps->fShiftControlMaxAberration;
+    ps->fPMPhaseUpdate = kTwoPi * ps->fPMFreq * ps->fFramePeriod;
+    ps->fPMPhase = wrap(ps->fPMPhaseUpdate);
+    for (T_INT i = 0; i < iNumLoudspeakers; ++i)
+    {
+        TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftComputeCharacteristics(ps, i);
+        for (T_INT k = 0; k < iNumSubbands; ++k)
+            ps->ppcShiftFactors[i][k] = ps->ppcShiftFactorUpdate[i][k];
+        for (T_INT j = 0; j < ps->iNumPMShiftSubbands; ++j)
+        {
+            ps->ppiPMShiftFreqLimitSbb[i][j] = limitSubband(ps, ps->ppfPMShiftFreqLimit[i][j]);
+            ps->ppfPMShiftAmp[i][j] /= ps->fPMFreq;
+            ps->ppfPMFactorUpdate[i][j] = kTwoPi * ps->ppfPMShiftCenter[i][j] * ps->fFramePeriod;
+            ps->ppfPMFactor[i][j] = wrap(ps->ppfPMFactorUpdate[i][j]);
+        }
+    }
+    return ps;
+}
+
+void TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftProcess(tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* ps,
+                                                              tTovixAlgCoreComplex** ppcIn,
+                                                              tTovixAlgCoreComplex** ppcOut)
+{
+    if (ps->psProfiler != nullptr)
+        TovixAlgCoreProfilerStart(ps->psProfiler);
+    const T_INT K = ps->iNumSubbands;
+    const T_INT L = ps->iNumLoudspeakers;
+    switch (TovixAlgCoreFieldLoad(&ps->ePfcType))
+    {
+    case PFC_FreqShift:
+    {
+        TovixPalRngSet2DComplexToTinyNoise(&ps->sRng, ppcOut, L, K);
+        for (T_INT i = 0; i < L; ++i)
+        {
+            const tTovixAlgCoreComplex* in = ppcIn[i];
+            tTovixAlgCoreComplex* out = ppcOut[i];
+            const tTovixAlgCoreComplex* f = ps->ppcShiftFactors[i];
+            const T_FLOAT* pfS = ps->ppfShiftFactorCharacteristics[i];
+            for (T_INT k = 0; k < K; ++k)
+            {
+                const T_INT t = k + static_cast<T_INT>(pfS[k] * ps->fBinsPerHz);
+                if (t < 0 || t >= K)
+                    continue;
+                out[t].re += in[k].re * f[k].re - in[k].im * f[k].im;
+                out[t].im += in[k].re * f[k].im + in[k].im * f[k].re;
+            }
+        }
+        for (T_INT i = 0; i < L; ++i)
+        {
+            tTovixAlgCoreComplex* f = ps->ppcShiftFactors[i];
+            const tTovixAlgCoreComplex* u = ps->ppcShiftFactorUpdate[i];
+            for (T_INT k = 0; k < K; ++k)
+            {
+                const T_FLOAT re = f[k].re * u[k].re - f[k].im * u[k].im;
+                const T_FLOAT im = f[k].re * u[k].im + f[k].im * u[k].re;
+                f[k].re = re;
+                f[k].im = im;
+            }
+        }
+        for (T_INT n = 0; n < ps->iShiftControlStepsize; ++n)
+        {
+            if (ps->iShiftControlSubband >= K)
+            {
+                ps->iShiftControlSubband = 0;
+                ps->iShiftControlLsp = ps->iShiftControlLsp + 1 >= L ? 0 : ps->iShiftControlLsp + 1;
+            }
+            tTovixAlgCoreComplex& c = ps->ppcShiftFactors[ps->iShiftControlLsp][ps->iShiftControlSubband];
+            const T_FLOAT fMag = std::sqrt(c.re * c.re + c.im * c.im);
+            if (fMag > ps->fShiftControlUpperLimit || fMag < ps->fShiftControlLowerLimit)
+            {
+                const T_FLOAT g = fMag > 0.0f ? 1.0f / fMag : 0.0f;
+                if (g > 0.0f)
+                {
+                    c.re *= g;
+                    c.im *= g;
+                }
+                else
+                {
+                    c.re = 1.0f;
+                    c.im = 0.0f;
+                }
+            }
+            ++ps->iShiftControlSubband;
+        }
+        break;
+    }
+    case PFC_PhaseMod:
+    {
+        const T_FLOAT s = std::sin(ps->fPMPhase);
+        for (T_INT i = 0; i < L; ++i)
+        {
+            const tTovixAlgCoreComplex* in = ppcIn[i];
+            tTovixAlgCoreComplex* out = ppcOut[i];
+            T_INT iTop = -1;  // highest subband a band wrote
+            for (T_INT j = 0; j < ps->iNumPMShiftSubbands; ++j)
+            {
+                const T_FLOAT a = s * TovixAlgCoreFieldLoad(&ps->ppfPMShiftAmp[i][j]) + ps->ppfPMFactor[i][j];
+                const T_FLOAT er = std::cos(a);
+                const T_FLOAT ei = std::sin(a);
+                // Limit subbands confined to the row.
+                T_INT hi = TovixAlgCoreFieldLoad(&ps->ppiPMShiftFreqLimitSbb[i][j]);
+                hi = hi > K - 1 ? K - 1 : hi;
+                T_INT lo = 0;
+                bool bWrites = hi >= 0;
+                if (j >= 1)
+                {
+                    lo = TovixAlgCoreFieldLoad(&ps->ppiPMShiftFreqLimitSbb[i][j - 1]);
+                    lo = lo > K - 1 ? K - 1 : (lo < 0 ? 0 : lo);
+                    bWrites = hi > lo;
+                }
+                if (bWrites)
+                {
+                    for (T_INT k = lo; k <= hi; ++k)
+                    {
+                        const tTovixAlgCoreComplex x = in[k];
+                        out[k].re = x.re * er - x.im * ei;
+                        out[k].im = x.re * ei + x.im * er;
+                    }
+                    iTop = hi > iTop ? hi : iTop;
+                }
+                ps->ppfPMFactor[i][j] =
+                    wrap(ps->ppfPMFactor[i][j] + TovixAlgCoreFieldLoad(&ps->ppfPMFactorUpdate[i][j]));
+            }
+            // Above the last band the signal passes unchanged.
+            for (T_INT k = iTop + 1; k < K; ++k)
+                out[k] = in[k];
+        }
+        ps->fPMPhase = wrap(ps->fPMPhase + ps->fPMPhaseUpdate);
+        break;
+    }
+    case PFC_FreqSelPhaseMod:
+    {
+        const T_FLOAT s = std::sin(ps->fPMPhase) / ps->fPMFreq;
+        for (T_INT i = 0; i < L; ++i)
+        {
+            const tTovixAlgCoreComplex* in = ppcIn[i];
+            tTovixAlgCoreComplex* out = ppcOut[i];
+            const T_FLOAT* pfC = ps->ppfFreqSelPMCharacteristics[i];
+            for (T_INT k = 0; k < K; ++k)
+            {
+                const T_FLOAT a = s * pfC[k];
+                const T_FLOAT er = std::cos(a);
+                const T_FLOAT ei = std::sin(a);
+                const tTovixAlgCoreComplex x = in[k];
+                out[k].re = x.re * er - x.im * ei;
+                out[k].im = x.re * ei + x.im * er;
+            }
+        }
+        ps->fPMPhase = wrap(ps->fPMPhase + ps->fPMPhaseUpdate);
+        break;
+    }
+    default:
+        break;
+    }
+    if (ps->psProfiler != nullptr)
+        TovixAlgCoreProfilerStop(ps->psProfiler);
+}
+
+int TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftReset(tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* ps)
+{
+    for (T_INT i = 0; i < ps->iNumLoudspeakers; ++i)
+    {
+        for (T_INT k = 0; k < ps->iNumSubbands; ++k)
+            ps->ppcShiftFactors[i][k] = ps->ppcShiftFactorUpdate[i][k];
+        for (T_INT j = 0; j < ps->iNumPMShiftSubbands; ++j)
+            ps->ppfPMFactor[i][j] = wrap(ps->ppfPMFactorUpdate[i][j]);
+    }
+    ps->fPMPhase = wrap(ps->fPMPhaseUpdate);
+    return 0;
+}
+
+int TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftFree(tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* ps)
+{
+    return TovixAlgCoreModuleDestroy(&kType, ps);
+}

@@ -1,0 +1,221 @@
+#include "core/speechenh/icc/splittereq/decorr_freqshiftbasic.h"
+
+#include <cmath>
+
+#include "core/pal/pal_fill_copy.h"
+#include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
+
+namespace
+{
+typedef tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasic tFb;
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY(tFb, ppfPMShiftCenter, ps->iNumLoudspeakers, ps->iNumPMShiftSubbands),
+    TOVIX_MODULE_ARRAY(tFb, ppfPMShiftAmp, ps->iNumLoudspeakers, ps->iNumPMShiftSubbands),
+    TOVIX_MODULE_ARRAY(tFb, ppfPMShiftFreqLimit, ps->iNumLoudspeakers, ps->iNumPMShiftSubbands),
+    TOVIX_MODULE_ARRAY(tFb, ppiPMShiftFreqLimitSbb, ps->iNumLoudspeakers, ps->iNumPMShiftSubbands + 1),
+    TOVIX_MODULE_ARRAY(tFb, pfModFreq, ps->iNumLoudspeakers),
+    TOVIX_MODULE_ARRAY(tFb, ppfPMFactor, ps->iNumLoudspeakers, ps->iNumPMShiftSubbands),
+    TOVIX_MODULE_ARRAY(tFb, ppfPMFactorUpdate, ps->iNumLoudspeakers, ps->iNumPMShiftSubbands),
+    TOVIX_MODULE_ARRAY(tFb, pfModAngle, ps->iNumLoudspeakers),
+    TOVIX_MODULE_ARRAY(tFb, pfModAngleUpdate, ps->iNumLoudspeakers),
+};
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tFb, "Freqshiftbasic", "Basic frequency shift", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
+                      TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
+const T_FLOAT kTwoPi = 6.2831855f;
+const int kKeySize = 256;
+
+inline T_INT roundHalfAway(double d)
+{
+    return static_cast<T_INT>(d > 0.0 ? d + 0.5 : d - 0.5);
+}
+}  // namespace
+
+T_FLOAT TovixAlgCoreSpeechenhIccSplitterEqDecorrWrapPhase(T_FLOAT fPhase)
+{
+    if (fPhase >= 0.0f && fPhase < kTwoPi)
+        return fPhase;
+    if (!std::isfinite(fPhase))
+        return 0.0f;
+    T_FLOAT f = fPhase - kTwoPi * std::floor(fPhase / kTwoPi);
+    // Rounding can land exactly on 2 pi (or a hair below 0).
+    if (f >= kTwoPi)
+        f -= kTwoPi;
+    if (f < 0.0f)
+        f = 0.0f;
+    return f;
+}
+
+const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasicGetType()
+{
+    return &kType;
+}
+
+tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasic* TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasicInit(
+    const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMemParent,
+    tTovixAlgCoreProfiler* psProfilerParent, T_INT iNumLoudspeakers, T_INT iFftOrder, T_INT iNumSubbands,
+    T_FLOAT fSampleRate, T_INT iFrameshift)
+{
+    TovixAlgCoreMessage("Initialization of the ICC decorrelation module...", TOVIX_MESSAGE_DEBUG);
+    if (iNumLoudspeakers < 1 || iNumSubbands < 1 || iFftOrder < 1 || iFrameshift < 1 || !(fSampleRate > 0.0f))
+        return nullptr;
+    tFb* ps = TovixAlgCoreModuleCreate<tFb>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    ps->iFftOrder = iFftOrder;
+    ps->iNumSubbands = iNumSubbands;
+    ps->iNumLoudspeakers = iNumLoudspeakers;
+    ps->fFramePeriod = static_cast<T_FLOAT>(iFrameshift) / fSampleRate;
+    ps->fBandwidth = static_cast<T_FLOAT>(iNumSubbands) * fSampleRate / static_cast<T_FLOAT>(iFftOrder + 2);
+    ps->fBinsPerHz = static_cast<T_FLOAT>(iFftOrder) / fSampleRate;
+    ps->bBypass = 0;
+    ps->iNumPMShiftSubbands = 3;
+    TovixPalRngSeed(&ps->sRng, TovixPalRngNextSeed());
+    char pcKey[kKeySize];
+    TovixAlgCoreConfigGetInt("", "FreqShiftNumPMShiftSubbands", &ps->iNumPMShiftSubbands, psConfig);
+    if (ps->iNumPMShiftSubbands < 1 || ps->iNumPMShiftSubbands > iNumSubbands)
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "Number of frequency shift subbands %f out of valid range. Reset to 3. ",
+                             static_cast<double>(ps->iNumPMShiftSubbands));
+        ps->iNumPMShiftSubbands = 3;
+    }
+    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+    {
+        TovixAlgCoreModuleDestroy(&kType, ps);
+        return nullptr;
+    }
+    const T_INT B = ps->iNumPMShiftSubbands;
+    for (T_INT i = 0; i < iNumLoudspeakers; ++i)
+    {
+        ps->pfModFreq[i] = 1.0f;
+        TovixAlgCoreFormatString(pcKey, kKeySize, "FreqShiftPMShiftFreqLsp%d", i);
+        TovixAlgCoreConfigGetFloat("", pcKey, &ps->pfModFreq[i], psConfig);
+        if (!(ps->pfModFreq[i] > 0.0f))
+        {
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                 "Modulation frequency %f Hz is not available. Set to 0.1 Hz. For disabling the "
+                                 "time-variant shift, set FreqShiftPMShiftCenterLsp to 0.",
+                                 static_cast<double>(ps->pfModFreq[i]));
+            ps->pfModFreq[i] = 0.1f;
+        }
+        ps->pfModAngleUpdate[i] = kTwoPi * ps->pfModFreq[i] * ps->fFramePeriod;
+        T_FLOAT fAngle = 360.0f / static_cast<T_FLOAT>(iNumLoudspeakers) * static_cast<T_FLOAT>(i);
+        TovixAlgCoreFormatString(pcKey, kKeySize, "FreqShiftPMInitialPhaseLsp%d", i);
+        TovixAlgCoreConfigGetFloat("", pcKey, &fAngle, psConfig);
+        if (!(fAngle >= 0.0f && fAngle <= 360.0f))
+        {
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                 "Initial modulation phase angle of %f degree is not available. Set to 0 degree. ",
+                                 static_cast<double>(fAngle));
+            fAngle = 0.0f;
+        }
+        ps->pfModAngle[i] = TovixAlgCoreSpeechenhIccSplitterEqDecorrWrapPhase(fAngle * 0.017453292f);
+        ps->ppiPMShiftFreqLimitSbb[i][0] = 0;
+        for (T_INT j = 0; j < B; ++j)
+        {
+            T_FLOAT fCenter = 10.0f;
+            TovixAlgCoreFormatString(pcKey, kKeySize, "FreqShiftPMShiftCenterLsp%dPMSbb%d", i, j);
+            TovixAlgCoreConfigGetFloat("", pcKey, &fCenter, psConfig);
+            if (!std::isfinite(fCenter))
+                fCenter = 10.0f;
+            T_FLOAT fAmp = 0.0f;
+            TovixAlgCoreFormatString(pcKey, kKeySize, "FreqShiftPMShiftAmpLsp%dPMSbb%d", i, j);
+            TovixAlgCoreConfigGetFloat("", pcKey, &fAmp, psConfig);
+            if (!(fAmp >= 0.0f))
+            {
+                TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                     "Phasemodulation amplitude for loudspeaker %d and shifting band %d has to be "
+                                     "positive. Reset to %d. ",
+                                     i, j, 0);
+                fAmp = 0.0f;
+            }
+            const T_FLOAT fDefault =
+                ps->fBandwidth / static_cast<T_FLOAT>(B) * static_cast<T_FLOAT>(j + 1);
+            T_FLOAT fLimit = fDefault;
+            TovixAlgCoreFormatString(pcKey, kKeySize, "FreqShiftPMShiftFreqLimitLsp%dPMSbb%d", i, j);
+            TovixAlgCoreConfigGetFloat("", pcKey, &fLimit, psConfig);
+            if (!(fLimit >= 0.0f && fLimit <= ps->fBandwidth))
+            {
+                TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                     "Shifting band limit for loudspeaker %d and shifting band %d of %f Hz is not "
+                                     "valid. Reset to %f. ",
+                                     i, j, static_cast<double>(fLimit), static_cast<double>(fDefault));
+                fLimit = fDefault;
+            }
+            ps->ppfPMShiftCenter[i][j] = fCenter;
+            ps->ppfPMShiftFreqLimit[i][j] = fLimit;
+            ps->ppiPMShiftFreqLimitSbb[i][j + 1] = static_cast<T_INT>(
+                std::ceil(static_cast<T_FLOAT>(iFftOrder + 2) * fLimit / fSampleRate));
+            ps->ppfPMShiftAmp[i][j] = fAmp / ps->pfModFreq[i];
+            ps->ppfPMFactorUpdate[i][j] = kTwoPi * fCenter * ps->fFramePeriod;
+            ps->ppfPMFactor[i][j] = TovixAlgCoreSpeechenhIccSplitterEqDecorrWrapPhase(ps->ppfPMFactorUpdate[i][j]);
+        }
+    }
+    return ps;
+}
+
+void TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasicProcess(
+    tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasic* ps, tTovixAlgCoreComplex** ppcIn,
+    tTovixAlgCoreComplex** ppcOut)
+{
+    if (ps->psProfiler != nullptr)
+        TovixAlgCoreProfilerStart(ps->psProfiler);
+    const T_INT K = ps->iNumSubbands;
+    if (TovixAlgCoreFieldLoad(&ps->bBypass) != 0)
+    {
+        for (T_INT i = 0; i < ps->iNumLoudspeakers; ++i)
+            TovixPalCopy1DComplex(ppcIn[i], ppcOut[i], K);
+    }
+    else
+    {
+        const T_INT B = ps->iNumPMShiftSubbands;
+        for (T_INT i = 0; i < ps->iNumLoudspeakers; ++i)
+        {
+            tTovixAlgCoreComplex* out = ppcOut[i];
+            const tTovixAlgCoreComplex* in = ppcIn[i];
+            TovixPalRngSet1DComplexToRandomSpectrum(&ps->sRng, out, K, 1e-7f, 1e-7f);
+            const T_FLOAT fAngle = ps->pfModAngle[i];
+            const T_FLOAT s = std::sin(fAngle);
+            const T_FLOAT c = std::cos(fAngle);
+            const T_FLOAT fModFreq = TovixAlgCoreFieldLoad(&ps->pfModFreq[i]);
+            for (T_INT j = 0; j < B; ++j)
+            {
+                const T_FLOAT fAmp = TovixAlgCoreFieldLoad(&ps->ppfPMShiftAmp[i][j]);
+                const T_FLOAT fCenter = TovixAlgCoreFieldLoad(&ps->ppfPMShiftCenter[i][j]);
+                const T_FLOAT a = s * fAmp + ps->ppfPMFactor[i][j];
+                const T_FLOAT er = std::cos(a);
+                const T_FLOAT ei = std::sin(a);
+                const T_FLOAT d = (fAmp * fModFreq * c + fCenter) * ps->fBinsPerHz;
+                const T_INT n = roundHalfAway(static_cast<double>(d));
+                T_INT lo = TovixAlgCoreFieldLoad(&ps->ppiPMShiftFreqLimitSbb[i][j]);
+                T_INT hi = TovixAlgCoreFieldLoad(&ps->ppiPMShiftFreqLimitSbb[i][j + 1]);
+                // Sources and targets stay inside the row.
+                lo = lo < 0 ? 0 : lo;
+                hi = hi > K ? K : hi;
+                T_INT kFrom = lo > -n ? lo : -n;
+                T_INT kTo = hi < K - n ? hi : K - n;
+                for (T_INT k = kFrom; k < kTo; ++k)
+                {
+                    const tTovixAlgCoreComplex x = in[k];
+                    tTovixAlgCoreComplex& o = out[k + n];
+                    o.re += x.re * er - x.im * ei;
+                    o.im += x.re * ei + x.im * er;
+                }
+                ps->ppfPMFactor[i][j] = TovixAlgCoreSpeechenhIccSplitterEqDecorrWrapPhase(
+                    ps->ppfPMFactor[i][j] + TovixAlgCoreFieldLoad(&ps->ppfPMFactorUpdate[i][j]));
+            }
+            ps->pfModAngle[i] = TovixAlgCoreSpeechenhIccSplitterEqDecorrWrapPhase(
+                fAngle + TovixAlgCoreFieldLoad(&ps->pfModAngleUpdate[i]));
+        }
+    }
+    if (ps->psProfiler != nullptr)
+        TovixAlgCoreProfilerStop(ps->psProfiler);
+}
+
+int TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasicFree(
+    tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasic* ps)
+{
+    return TovixAlgCoreModuleDestroy(&kType, ps);
+}

@@ -1,0 +1,529 @@
+#include "core/speechenh/icc/splittereq/decorr_mixer.h"
+
+#include <cmath>
+
+#include "core/runtime/maths.h"
+#include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
+
+namespace
+{
+typedef tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer tMx;
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY(tMx, ppeDecorrType, ps->iNumLoudspeakers, ps->iNumMixBands),
+    TOVIX_MODULE_ARRAY(tMx, ppiFreqselFreqlimits, ps->iNumLoudspeakers, ps->iNumMixBands + 1),
+    TOVIX_MODULE_ARRAY(tMx, pfGainFreqshift, ps->iNumLoudspeakers),
+    TOVIX_MODULE_ARRAY(tMx, pfGainNonlin, ps->iNumLoudspeakers),
+    TOVIX_MODULE_ARRAY(tMx, pfGainNoise, ps->iNumLoudspeakers),
+    TOVIX_MODULE_ARRAY(tMx, peCopyDecorrType, ps->iNumLoudspeakers),
+};
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tMx, "Mixer", "Mixer", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
+                      TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
+
+const int kKeySize = 256;
+
+bool branchAvailable(const tMx* ps, T_INT iType)
+{
+    switch (iType)
+    {
+    case Decorr_NonPro:
+        return true;
+    case Decorr_FreqShift:
+        return ps->bFreqshiftAvailable != 0;
+    case Decorr_Nonlin:
+        return ps->bNonlinAvailable != 0;
+    case Decorr_Noise:
+        return ps->bNoiseAvailable != 0;
+    default:
+        return false;
+    }
+}
+
+// Reads and checks one band type of loudspeaker i, band j.
+T_INT readBandType(const tMx* ps, const tTovixAlgCoreConfig* psConfig, char* pcKey, T_INT i, T_INT j)
+{
+    T_INT v = 0;
+    TovixAlgCoreFormatString(pcKey, kKeySize, "DecorrelationTypeLsp%dMSbb%d", i, j);
+    TovixAlgCoreConfigGetInt("", pcKey, &v, psConfig);
+    if (v < 0 || v > 3)
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "Decorrelation type %f for mixing subband %d and loudspeaker %d is not available. Set "
+                             "to 0 (Decorr_NonPro). ",
+                             static_cast<double>(v), j, i);
+        return 0;
+    }
+    if (branchAvailable(ps, v))
+        return v;
+    if (v == Decorr_FreqShift)
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "Decorrelation type 1 (Decorr_FreqShift) for mixing subband %d and loudspeaker %d is "
+                             "not available. Set to 0 (Decorr_NonPro). ",
+                             j, i);
+    else if (v == Decorr_Nonlin)
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "Decorrelation type 2(Decorr_Nonlin) for mixing subband %d and loudspeaker %d is not "
+                             "available. Set to 0 (Decorr_NonPro). ",
+                             j, i);
+    else
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "Decorrelation type 3(Decorr_Noise) for mixing subband %d and loudspeaker %d is not "
+                             "available. Set to 0 (Decorr_NonPro). ",
+                             j, i);
+    return 0;
+}
+
+T_INT readCopyType(const tMx* ps, const tTovixAlgCoreConfig* psConfig, char* pcKey, T_INT i)
+{
+    T_INT v = 0;
+    TovixAlgCoreFormatString(pcKey, kKeySize, "DecorrelationCopyTypeLsp%d", i);
+    TovixAlgCoreConfigGetInt("", pcKey, &v, psConfig);
+    if (v < 0 || v > 3)
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "Decorrelation copy type %f for  loudspeaker %d is not available. Set to 0 "
+                             "(Decorr_NonPro). ",
+                             static_cast<double>(v), i);
+        return 0;
+    }
+    if (branchAvailable(ps, v))
+        return v;
+    if (v == Decorr_FreqShift)
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "Decorrelation copy type 1(Decorr_FreqShift) for  loudspeaker %d is not available. Set "
+                             "to 0 (Decorr_NonPro). ",
+                             i);
+    else if (v == Decorr_Nonlin)
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "Decorrelation copy type 2(Decorr_Nonlin) for  loudspeaker %d is not available. Set to "
+                             "0 (Decorr_NonPro). ",
+                             i);
+    else
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "Decorrelation copy type 3(Decorr_Noise) for  loudspeaker %d is not available. Set to 0 "
+                             "(Decorr_NonPro). ",
+                             i);
+    return 0;
+}
+
+// One gain of loudspeaker i: range [0, 1], then 0 without its branch.
+T_FLOAT readGain(const tTovixAlgCoreConfig* psConfig, char* pcKey, const char* pcPattern, T_INT i,
+                 const char* pcName, const char* pcDisabled, bool bAvailable)
+{
+    T_FLOAT g = 0.0f;
+    TovixAlgCoreFormatString(pcKey, kKeySize, pcPattern, i);
+    TovixAlgCoreConfigGetFloat("", pcKey, &g, psConfig);
+    if (!(g >= 0.0f && g <= 1.0f))
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "%s gain %f for loudspeaker %d is not available. Set to 0. ",
+                             pcName, static_cast<double>(g), i);
+        g = 0.0f;
+    }
+    if (!bAvailable && g > 0.0f)
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "%s gain %f for loudspeaker %d is not available (%s disabled). Set to 0. ", pcName,
+                             static_cast<double>(g), i, pcDisabled);
+        g = 0.0f;
+    }
+    return g;
+}
+
+inline void addScaled(tTovixAlgCoreComplex& o, const tTovixAlgCoreComplex& x, T_FLOAT g)
+{
+    o.re += g * x.re;
+    o.im += g * x.im;
+}
+
+// Bin range of a band confined to the row.
+inline void clampRange(T_INT& lo, T_INT& hi, T_INT K)
+{
+    lo = lo < 0 ? 0 : (lo > K ? K : lo);
+    hi = hi < 0 ? 0 : (hi > K ? K : hi);
+}
+
+void copyWithZeroUncorr(const tTovixAlgCoreComplex* pcIn, tTovixAlgCoreComplex* pcOut1,
+                        tTovixAlgCoreComplex* pcOut2, T_INT lo, T_INT hi)
+{
+    for (T_INT k = lo; k < hi; ++k)
+    {
+        pcOut1[k] = pcIn[k];
+        pcOut2[k].re = 0.0f;
+        pcOut2[k].im = 0.0f;
+    }
+}
+
+// Bins lo .. hi-1 of one loudspeaker by decorrelation type.
+void writeByType(tMx* ps, T_INT iType, const tTovixAlgCoreComplex* in, const tTovixAlgCoreComplex* fs,
+                 const tTovixAlgCoreComplex* nl, const tTovixAlgCoreComplex* nz, tTovixAlgCoreComplex* out1,
+                 tTovixAlgCoreComplex* out2, T_INT lo, T_INT hi, bool bTinyNoiseForNonPro)
+{
+    switch (iType)
+    {
+    case Decorr_NonPro:
+        if (bTinyNoiseForNonPro)
+        {
+            for (T_INT k = lo; k < hi; ++k)
+                out1[k] = in[k];
+            TovixPalRngSet1DComplexToTinyNoise(&ps->sRng, out2 + lo, hi - lo);
+        }
+        else
+            copyWithZeroUncorr(in, out1, out2, lo, hi);
+        break;
+    case Decorr_FreqShift:
+        for (T_INT k = lo; k < hi; ++k)
+            out1[k] = out2[k] = fs[k];
+        break;
+    case Decorr_Nonlin:
+        for (T_INT k = lo; k < hi; ++k)
+        {
+            out1[k] = nl[k];
+            out2[k].re = nl[k].re - in[k].re;
+            out2[k].im = nl[k].im - in[k].im;
+        }
+        break;
+    case Decorr_Noise:
+        for (T_INT k = lo; k < hi; ++k)
+            out1[k] = out2[k] = nz[k];
+        break;
+    default:
+        copyWithZeroUncorr(in, out1, out2, lo, hi);
+        break;
+    }
+}
+
+inline bool vadSelects(T_INT iMode, T_BOOL bVad)
+{
+    switch (iMode)
+    {
+    case 0:
+        return bVad != 0;
+    case 1:
+        return bVad == 0;
+    case 2:
+        return true;
+    default:
+        return false;
+    }
+}
+}  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerGetType()
+{
+    return &kType;
+}
+
+tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer* TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerInit(
+    const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMemParent,
+    tTovixAlgCoreProfiler* psProfilerParent, T_BOOL bFreqshiftAvailable, T_BOOL bNonlinAvailable,
+    T_BOOL bNoiseAvailable, T_INT iNumLoudspeakers, T_INT iFftOrder, T_INT iNumSubbands, T_FLOAT fSampleRate,
+    T_INT iFrameshift)
+{
+    TovixAlgCoreMessage("Initialization of the decorrelation mixer module...", TOVIX_MESSAGE_DEBUG);
+    if (iNumLoudspeakers < 1 || iNumSubbands < 1 || iFftOrder < 1 || iFrameshift < 1 || !(fSampleRate > 0.0f))
+        return nullptr;
+    tMx* ps = TovixAlgCoreModuleCreate<tMx>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    ps->iFftOrder = iFftOrder;
+    ps->iNumSubbands = iNumSubbands;
+    ps->iNumLoudspeakers = iNumLoudspeakers;
+    ps->bFreqshiftAvailable = bFreqshiftAvailable ? 1 : 0;
+    ps->bNonlinAvailable = bNonlinAvailable ? 1 : 0;
+    ps->bNoiseAvailable = bNoiseAvailable ? 1 : 0;
+    ps->eMixType = Add_Unweighted;
+    ps->bActiveDivDetNoiseInjection = 0;
+    ps->iNumMixBands = 5;
+    ps->bUnweightedAddNoise = 1;
+    ps->bUnweightedAddSignal = 0;
+    ps->bUnweightedAddSignalOnlyWhenVad = 0;
+    ps->iUnweightedAddSignalType = 0;
+    ps->iVadControlledModeNoise = 1;
+    ps->iVadControlledModeFreqshift = 0;
+    T_FLOAT fOverestNoiseDb = 0.0f;
+    T_FLOAT fOverestFreqshiftDb = 0.0f;
+    TovixPalRngSeed(&ps->sRng, TovixPalRngNextSeed());
+    char pcKey[kKeySize];
+
+    TovixAlgCoreConfigGetBool("", "DecorrelationMixerActiveDivDetNoiseInjection", &ps->bActiveDivDetNoiseInjection,
+                              psConfig);
+    TovixAlgCoreConfigGetInt("", "DecorrelationNumMixBands", &ps->iNumMixBands, psConfig);
+    TovixAlgCoreConfigGetBool("", "DecorrelationMixerUnweightedAddNoise", &ps->bUnweightedAddNoise, psConfig);
+    TovixAlgCoreConfigGetBool("", "DecorrelationMixerUnweightedAddSignal", &ps->bUnweightedAddSignal, psConfig);
+    TovixAlgCoreConfigGetBool("", "DecorrelationMixerUnweightedAddSignalOnlyWhenVad",
+                              &ps->bUnweightedAddSignalOnlyWhenVad, psConfig);
+    TovixAlgCoreConfigGetInt("", "DecorrelationMixerUnweightedAddSignalType", &ps->iUnweightedAddSignalType,
+                             psConfig);
+    TovixAlgCoreConfigGetInt("", "DecorrelationMixerVadControlledModeNoise", &ps->iVadControlledModeNoise, psConfig);
+    TovixAlgCoreConfigGetInt("", "DecorrelationMixerVadControlledModeFreqshift", &ps->iVadControlledModeFreqshift,
+                             psConfig);
+    TovixAlgCoreConfigGetFloat("", "DecorrelationMixerVadControlledUncorrOverestNoise", &fOverestNoiseDb, psConfig);
+    TovixAlgCoreConfigGetFloat("", "DecorrelationMixerVadControlledUncorrOverestFreqshift", &fOverestFreqshiftDb,
+                               psConfig);
+    if (ps->iNumMixBands < 1 || ps->iNumMixBands > 16)
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "Number of mixing subbands %f is not available. Must be a positive integer number "
+                             "between 1 and 16. Set to 5.",
+                             static_cast<double>(ps->iNumMixBands));
+        ps->iNumMixBands = 5;
+    }
+    const T_INT iFmax = static_cast<T_INT>(static_cast<T_FLOAT>(iNumSubbands - 1) * fSampleRate /
+                                           static_cast<T_FLOAT>(iFftOrder));
+    const T_INT iBw = static_cast<T_INT>(std::ceil(static_cast<double>(iFmax) / ps->iNumMixBands));
+    ps->fVadControlledUncorrOverestNoise = TovixAlgCoreMathPow10(fOverestNoiseDb / 20.0f);
+    ps->fVadControlledUncorrOverestFreqshift = TovixAlgCoreMathPow10(fOverestFreqshiftDb / 20.0f);
+
+    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+    {
+        TovixAlgCoreModuleDestroy(&kType, ps);
+        return nullptr;
+    }
+    const T_INT B = ps->iNumMixBands;
+    for (T_INT i = 0; i < iNumLoudspeakers; ++i)
+    {
+        for (T_INT j = 0; j < B; ++j)
+        {
+            ps->ppeDecorrType[i][j] = 0;
+            ps->ppiFreqselFreqlimits[i][j] = j * iBw;
+        }
+        ps->ppiFreqselFreqlimits[i][B] = iFmax;
+        ps->peCopyDecorrType[i] = 0;
+    }
+
+    if (psConfig != nullptr)
+    {
+        T_INT iMix = 0;
+        TovixAlgCoreConfigGetInt("", "DecorrelationMixType", &iMix, psConfig);
+        if (iMix < 0 || iMix > 4)
+        {
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Mix type %f is not available. Set to 0 (Mix_Freqsel). ",
+                                 static_cast<double>(iMix));
+            iMix = 0;
+        }
+        ps->eMixType = iMix;
+        for (T_INT i = 0; i < iNumLoudspeakers; ++i)
+        {
+            T_INT* piLim = ps->ppiFreqselFreqlimits[i];
+            for (T_INT j = 0; j < B; ++j)
+            {
+                ps->ppeDecorrType[i][j] = readBandType(ps, psConfig, pcKey, i, j);
+                TovixAlgCoreFormatString(pcKey, kKeySize, "DecorrelationFrequencyMaxLsp%dMSbb%d", i, j);
+                TovixAlgCoreConfigGetInt("", pcKey, &piLim[j + 1], psConfig);
+                if (j == 0 && piLim[1] < 0)
+                {
+                    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                         "Lower frequency %f for mixing subband %d for loudspeaker %d is not "
+                                         "available. Set to %d.",
+                                         static_cast<double>(piLim[1]), j, i, iBw);
+                    piLim[1] = iBw;
+                }
+                if (piLim[j + 1] < piLim[j])
+                {
+                    const T_INT v = piLim[j] + iBw < iFmax ? piLim[j] + iBw : iFmax;
+                    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                         "Upper frequency %f for mixing subband %d for loudspeaker %d is not "
+                                         "available. Frequency limits have to be increasing. Set to %d.",
+                                         static_cast<double>(piLim[j + 1]), j, i, v);
+                    piLim[j + 1] = v;
+                }
+                if (piLim[j + 1] > iFmax)
+                {
+                    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                         "Upper frequency %f for mixing subband %d for loudspeaker %d is not "
+                                         "available. Set to %d.",
+                                         static_cast<double>(piLim[j + 1]), j, i, iFmax);
+                    piLim[j + 1] = iFmax;
+                }
+            }
+            T_FLOAT& gFs = ps->pfGainFreqshift[i];
+            T_FLOAT& gNl = ps->pfGainNonlin[i];
+            T_FLOAT& gN = ps->pfGainNoise[i];
+            gFs = readGain(psConfig, pcKey, "DecorrelationGainFreqshiftLsp%d", i, "Frequency shift",
+                           "Frequency Shift", ps->bFreqshiftAvailable != 0);
+            gNl = readGain(psConfig, pcKey, "DecorrelationGainNonlinLsp%d", i, "Nonlinear processing",
+                           "Nonlinear Processing", ps->bNonlinAvailable != 0);
+            gN = readGain(psConfig, pcKey, "DecorrelationGainNoiseLsp%d", i, "Noise", "Noise Generation",
+                          ps->bNoiseAvailable != 0);
+            if (gFs + gNl + gN > 1.0f)
+            {
+                TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                     "Mixer Gains are not available in that constellation for loudspeaker %d. Sum of "
+                                     "Gains must be below 1.",
+                                     i);
+                gNl = 1.0f - gFs < gNl ? 1.0f - gFs : gNl;
+                const T_FLOAT fRest = 1.0f - gFs - gNl;
+                gN = fRest > 0.0f ? fRest : 0.0f;
+                TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                     "Frequency Shift Gain set to %f, Nonlinear Processing Gain set to %f and Noise "
+                                     "Gain set to %f. ",
+                                     static_cast<double>(gFs), static_cast<double>(gNl), static_cast<double>(gN));
+            }
+            ps->peCopyDecorrType[i] = readCopyType(ps, psConfig, pcKey, i);
+        }
+    }
+    // Hz to bins, the product formed in integers.
+    for (T_INT i = 0; i < iNumLoudspeakers; ++i)
+        for (T_INT j = 0; j <= B; ++j)
+        {
+            const long long llProd = static_cast<long long>(ps->ppiFreqselFreqlimits[i][j]) * iFftOrder;
+            ps->ppiFreqselFreqlimits[i][j] =
+                static_cast<T_INT>(std::ceil(static_cast<T_FLOAT>(llProd) / fSampleRate));
+        }
+    return ps;
+}
+
+void TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerProcess(
+    tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer* ps, tTovixAlgCoreComplex** ppcLspIn,
+    tTovixAlgCoreComplex** ppcDecorrFreqshiftOut, tTovixAlgCoreComplex** ppcDecorrNonlinOut,
+    tTovixAlgCoreComplex** ppcDecorrNoiseOut, T_BOOL** ppbDecorrVadOut, tTovixAlgCoreComplex** ppcLspEqSpec,
+    tTovixAlgCoreComplex** ppcLspOutUncorrSpec, const T_BOOL* pbDecorrNoiseInjection)
+{
+    if (ps->psProfiler != nullptr)
+        TovixAlgCoreProfilerStart(ps->psProfiler);
+    const T_INT K = ps->iNumSubbands;
+    const T_INT L = ps->iNumLoudspeakers;
+    const T_INT iMix = TovixAlgCoreFieldLoad(&ps->eMixType);
+    switch (iMix)
+    {
+    case Mix_Freqsel:
+        for (T_INT i = 0; i < L; ++i)
+        {
+            const tTovixAlgCoreComplex* in = ppcLspIn[i];
+            tTovixAlgCoreComplex* out1 = ppcLspEqSpec[i];
+            tTovixAlgCoreComplex* out2 = ppcLspOutUncorrSpec[i];
+            // Bins outside every band pass unprocessed: the whole row first,
+            // the bands then overwrite theirs.
+            copyWithZeroUncorr(in, out1, out2, 0, K);
+            for (T_INT j = 0; j < ps->iNumMixBands; ++j)
+            {
+                T_INT lo = TovixAlgCoreFieldLoad(&ps->ppiFreqselFreqlimits[i][j]);
+                T_INT hi = TovixAlgCoreFieldLoad(&ps->ppiFreqselFreqlimits[i][j + 1]);
+                clampRange(lo, hi, K);
+                if (hi <= lo)
+                    continue;
+                writeByType(ps, TovixAlgCoreFieldLoad(&ps->ppeDecorrType[i][j]), in, ppcDecorrFreqshiftOut[i],
+                            ppcDecorrNonlinOut[i], ppcDecorrNoiseOut[i], out1, out2, lo, hi, true);
+            }
+        }
+        break;
+    case Add_Weighted:
+        for (T_INT i = 0; i < L; ++i)
+        {
+            const T_FLOAT gFs = TovixAlgCoreFieldLoad(&ps->pfGainFreqshift[i]);
+            const T_FLOAT gNl = TovixAlgCoreFieldLoad(&ps->pfGainNonlin[i]);
+            const T_FLOAT gN = TovixAlgCoreFieldLoad(&ps->pfGainNoise[i]);
+            const T_FLOAT g0 = 1.0f - gFs - gNl - gN;
+            const tTovixAlgCoreComplex* in = ppcLspIn[i];
+            const tTovixAlgCoreComplex* fs = ppcDecorrFreqshiftOut[i];
+            const tTovixAlgCoreComplex* nl = ppcDecorrNonlinOut[i];
+            const tTovixAlgCoreComplex* nz = ppcDecorrNoiseOut[i];
+            tTovixAlgCoreComplex* out1 = ppcLspEqSpec[i];
+            tTovixAlgCoreComplex* out2 = ppcLspOutUncorrSpec[i];
+            for (T_INT k = 0; k < K; ++k)
+            {
+                out1[k].re = gFs * fs[k].re + gNl * nl[k].re + gN * nz[k].re + g0 * in[k].re;
+                out1[k].im = gFs * fs[k].im + gNl * nl[k].im + gN * nz[k].im + g0 * in[k].im;
+                out2[k].re = gNl * (nl[k].re - in[k].re) + gFs * fs[k].re + gN * nz[k].re;
+                out2[k].im = gNl * (nl[k].im - in[k].im) + gFs * fs[k].im + gN * nz[k].im;
+            }
+        }
+        break;
+    case Signal_Copy:
+        for (T_INT i = 0; i < L; ++i)
+            writeByType(ps, TovixAlgCoreFieldLoad(&ps->peCopyDecorrType[i]), ppcLspIn[i], ppcDecorrFreqshiftOut[i],
+                        ppcDecorrNonlinOut[i], ppcDecorrNoiseOut[i], ppcLspEqSpec[i], ppcLspOutUncorrSpec[i], 0, K,
+                        false);
+        break;
+    case Add_Unweighted:
+    {
+        const bool bNoise = TovixAlgCoreFieldLoad(&ps->bUnweightedAddNoise) != 0;
+        const bool bSignal = TovixAlgCoreFieldLoad(&ps->bUnweightedAddSignal) != 0;
+        const bool bOnlyVad = TovixAlgCoreFieldLoad(&ps->bUnweightedAddSignalOnlyWhenVad) != 0;
+        const T_INT iSigType = TovixAlgCoreFieldLoad(&ps->iUnweightedAddSignalType);
+        for (T_INT i = 0; i < L; ++i)
+        {
+            tTovixAlgCoreComplex* out1 = ppcLspEqSpec[i];
+            tTovixAlgCoreComplex* out2 = ppcLspOutUncorrSpec[i];
+            TovixPalRngSet1DComplexToTinyNoise(&ps->sRng, out1, K);
+            TovixPalRngSet1DComplexToTinyNoise(&ps->sRng, out2, K);
+            if (bNoise)
+            {
+                const tTovixAlgCoreComplex* nz = ppcDecorrNoiseOut[i];
+                for (T_INT k = 0; k < K; ++k)
+                {
+                    addScaled(out1[k], nz[k], 1.0f);
+                    addScaled(out2[k], nz[k], 1.0f);
+                }
+            }
+            if (bSignal && (iSigType == 0 || iSigType == 1))
+            {
+                const T_BOOL* vad = ppbDecorrVadOut[i];
+                const tTovixAlgCoreComplex* src = iSigType == 0 ? ppcLspIn[i] : ppcDecorrFreqshiftOut[i];
+                for (T_INT k = 0; k < K; ++k)
+                {
+                    if (bOnlyVad && vad[k] == 0)
+                        continue;
+                    addScaled(out1[k], src[k], 1.0f);
+                    if (iSigType == 1)
+                        addScaled(out2[k], src[k], 1.0f);
+                }
+            }
+        }
+        break;
+    }
+    case Add_Vadcontrolled:
+    {
+        const T_INT iModeNoise = TovixAlgCoreFieldLoad(&ps->iVadControlledModeNoise);
+        const T_INT iModeFs = TovixAlgCoreFieldLoad(&ps->iVadControlledModeFreqshift);
+        const T_FLOAT fOvNoise = TovixAlgCoreFieldLoad(&ps->fVadControlledUncorrOverestNoise);
+        const T_FLOAT fOvFs = TovixAlgCoreFieldLoad(&ps->fVadControlledUncorrOverestFreqshift);
+        for (T_INT i = 0; i < L; ++i)
+        {
+            tTovixAlgCoreComplex* out1 = ppcLspEqSpec[i];
+            tTovixAlgCoreComplex* out2 = ppcLspOutUncorrSpec[i];
+            const T_BOOL* vad = ppbDecorrVadOut[i];
+            const tTovixAlgCoreComplex* nz = ppcDecorrNoiseOut[i];
+            const tTovixAlgCoreComplex* fs = ppcDecorrFreqshiftOut[i];
+            TovixPalRngSet1DComplexToTinyNoise(&ps->sRng, out1, K);
+            TovixPalRngSet1DComplexToTinyNoise(&ps->sRng, out2, K);
+            for (T_INT k = 0; k < K; ++k)
+                if (vadSelects(iModeNoise, vad[k]))
+                {
+                    addScaled(out1[k], nz[k], 1.0f);
+                    addScaled(out2[k], nz[k], fOvNoise);
+                }
+            for (T_INT k = 0; k < K; ++k)
+                if (vadSelects(iModeFs, vad[k]))
+                {
+                    addScaled(out1[k], fs[k], 1.0f);
+                    addScaled(out2[k], fs[k], fOvFs);
+                }
+        }
+        break;
+    }
+    default:
+        // An unknown mixing type passes the input unprocessed.
+        for (T_INT i = 0; i < L; ++i)
+            copyWithZeroUncorr(ppcLspIn[i], ppcLspEqSpec[i], ppcLspOutUncorrSpec[i], 0, K);
+        break;
+    }
+    if (TovixAlgCoreFieldLoad(&ps->bActiveDivDetNoiseInjection) != 0 && pbDecorrNoiseInjection != nullptr)
+    {
+        for (T_INT k = 0; k < K; ++k)
+        {
+            if (pbDecorrNoiseInjection[k] == 0)
+                continue;
+            for (T_INT i = 0; i < L; ++i)
+                ppcLspEqSpec[i][k] = ppcLspOutUncorrSpec[i][k] = ppcDecorrNoiseOut[i][k];
+        }
+    }
+    if (ps->psProfiler != nullptr)
+        TovixAlgCoreProfilerStop(ps->psProfiler);
+}
+
+int TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerFree(tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer* ps)
+{
+    return TovixAlgCoreModuleDestroy(&kType, ps);
+}

@@ -1,0 +1,235 @@
+#include "core/speechenh/icc/splittereq/decorr_noisegen.h"
+
+#include <cmath>
+
+#include "core/runtime/maths.h"
+#include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
+
+namespace
+{
+typedef tTovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegen tNg;
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY(tNg, pfSpreadFunction, ps->iSpreadFunctionLength),
+    TOVIX_MODULE_ARRAY(tNg, ppfPeMelSpec, ps->iNumLoudspeakers, ps->iPeNumMelbands),
+    TOVIX_MODULE_ARRAY(tNg, ppfPeMelSpread, ps->iNumLoudspeakers, ps->iPeNumMelbands),
+    TOVIX_MODULE_ARRAY(tNg, ppfPeSpreadSpec, ps->iNumLoudspeakers, ps->iNumSubbands),
+};
+const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tNg, "Noisegen", "Noise generation",
+                                                        TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
+                                                        TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
+
+// Below this a taper factor is 0: its square would leave the normal range.
+const T_FLOAT kTaperFloor = 1e-30f;
+
+void freeFilterbanks(tNg* ps)
+{
+    if (ps->psInvMelFilterbank != nullptr)
+        TovixAlgCoreCommonInvMelFilterbankFree(ps->psInvMelFilterbank);
+    ps->psInvMelFilterbank = nullptr;
+    if (ps->psMelFilterbank != nullptr)
+        TovixAlgCoreCommonMelFilterbankFree(ps->psMelFilterbank);
+    ps->psMelFilterbank = nullptr;
+}
+
+tNg* fail(tNg* ps)
+{
+    freeFilterbanks(ps);
+    TovixAlgCoreModuleDestroy(&kType, ps);
+    return nullptr;
+}
+
+void scaleRow(tTovixAlgCoreComplex* pc, const T_FLOAT* pf, T_INT n)
+{
+    for (T_INT k = 0; k < n; ++k)
+    {
+        pc[k].re *= pf[k];
+        pc[k].im *= pf[k];
+    }
+}
+}  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegenGetType()
+{
+    return &kType;
+}
+
+tTovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegen* TovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegenInit(
+    const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMemParent,
+    tTovixAlgCoreProfiler* psProfilerParent, T_INT iNumLoudspeakers, T_INT iFftOrder, T_INT iNumSubbands,
+    T_FLOAT fSampleRate, T_INT iFrameshift)
+{
+    TovixAlgCoreMessage("Initialization of the ICC decorrerlation noise generation module...", TOVIX_MESSAGE_DEBUG);
+    if (iNumLoudspeakers < 1 || iNumSubbands < 1 || iFftOrder < 1 || iFrameshift < 1 || !(fSampleRate > 0.0f))
+        return nullptr;
+    tNg* ps = TovixAlgCoreModuleCreate<tNg>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    ps->iFftOrder = iFftOrder;
+    ps->iNumSubbands = iNumSubbands;
+    ps->iNumLoudspeakers = iNumLoudspeakers;
+    ps->eMaskingType = 0;
+    ps->fFixedNoiseLevel = -30.0f;
+    ps->fOverestSignal = 0.0f;
+    ps->fOverestNoise = 0.0f;
+    ps->fOverestPe = 0.0f;
+    ps->iPeNumSfNeg = 1;
+    ps->iPeNumSfPos = 4;
+    ps->iPeNumMelbands = 23;
+    TovixPalRngSeed(&ps->sRng, TovixPalRngNextSeed());
+    TovixAlgCoreConfigGetInt("", "DecorrelationNoiseGenMaskingType", &ps->eMaskingType, psConfig);
+    TovixAlgCoreConfigGetFloat("", "DecorrelationNoiseGenFixedNoiseLevel", &ps->fFixedNoiseLevel, psConfig);
+    TovixAlgCoreConfigGetFloat("", "DecorrelationNoiseGenOverestSignal", &ps->fOverestSignal, psConfig);
+    TovixAlgCoreConfigGetFloat("", "DecorrelationNoiseGenOverestNoise", &ps->fOverestNoise, psConfig);
+    TovixAlgCoreConfigGetFloat("", "DecorrelationNoiseGenOverestPe", &ps->fOverestPe, psConfig);
+    TovixAlgCoreConfigGetInt("", "DecorrelationNoiseGenPeNumSfNeg", &ps->iPeNumSfNeg, psConfig);
+    TovixAlgCoreConfigGetInt("", "DecorrelationNoiseGenPeNumSfPos", &ps->iPeNumSfPos, psConfig);
+    TovixAlgCoreConfigGetInt("", "DecorrelationNoiseGenPeNumMelbands", &ps->iPeNumMelbands, psConfig);
+    ps->fOverestNoise = TovixAlgCoreMathPow10(ps->fOverestNoise / 20.0f);
+    ps->fOverestSignal = TovixAlgCoreMathPow10(ps->fOverestSignal / 20.0f);
+    ps->fFixedNoiseLevel = TovixAlgCoreMathPow10(ps->fFixedNoiseLevel / 20.0f);
+    ps->fOverestPe = TovixAlgCoreMathPow10(ps->fOverestPe / 20.0f);
+
+    // The mel band count and the spreading lengths size arrays: refuse what
+    // cannot be used before anything is allocated.
+    if (ps->iPeNumMelbands < 1)
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "Number of mel bands %d of the decorrelation noise generator is not available. "
+                             "Set to 23.",
+                             ps->iPeNumMelbands);
+        ps->iPeNumMelbands = 23;
+    }
+    if (ps->iPeNumSfNeg < 0 || ps->iPeNumSfPos < 0 || ps->iPeNumSfNeg + ps->iPeNumSfPos > ps->iPeNumMelbands)
+    {
+        TovixAlgCoreMessage("Length of spreading function is too high. Reset to default values",
+                            TOVIX_MESSAGE_WARNING);
+        ps->iPeNumSfNeg = 1;
+        ps->iPeNumSfPos = 4;
+    }
+    ps->iSpreadFunctionLength = ps->iPeNumSfNeg + ps->iPeNumSfPos + 1;
+    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+        return fail(ps);
+
+    // Schroeder spreading function over the band distance z.
+    double dSum = 0.0;
+    for (T_INT i = 0; i < ps->iSpreadFunctionLength; ++i)
+    {
+        const double x = static_cast<double>(i - ps->iPeNumSfNeg) + 0.474;
+        const double dDb = 15.81 + 7.5 * x - 17.5 * std::sqrt(1.0 + x * x);
+        ps->pfSpreadFunction[i] = static_cast<T_FLOAT>(std::pow(10.0, dDb / 20.0));
+        dSum += ps->pfSpreadFunction[i];
+    }
+    for (T_INT i = 0; i < ps->iSpreadFunctionLength; ++i)
+        ps->pfSpreadFunction[i] = static_cast<T_FLOAT>(ps->pfSpreadFunction[i] / dSum);
+
+    // Taper of the top bins (all of them when there are fewer than ten).
+    ps->iTaperLength = iNumSubbands < 10 ? iNumSubbands : 10;
+    T_FLOAT c = 0.7f;
+    for (T_INT i = 0; i < ps->iTaperLength; ++i)
+    {
+        ps->pfTaper[i] = c >= kTaperFloor ? c : 0.0f;
+        c = c >= kTaperFloor ? c * c : 0.0f;
+    }
+
+    const T_FLOAT fUpper = static_cast<T_FLOAT>(iNumSubbands) * fSampleRate / static_cast<T_FLOAT>(iFftOrder);
+    ps->psMelFilterbank =
+        TovixAlgCoreCommonMelFilterbankInit(ps->psMemManagement, iNumSubbands, ps->iPeNumMelbands, fUpper);
+    if (ps->psMelFilterbank == nullptr)
+        return fail(ps);
+    ps->psInvMelFilterbank =
+        TovixAlgCoreCommonInvMelFilterbankInit(ps->psMemManagement, iNumSubbands, ps->iPeNumMelbands, fUpper);
+    if (ps->psInvMelFilterbank == nullptr)
+        return fail(ps);
+    return ps;
+}
+
+void TovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegenProcess(tTovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegen* ps,
+                                                             T_FLOAT** ppfLspSmoothedMag,
+                                                             T_FLOAT** ppfLspNoiseEstMag,
+                                                             tTovixAlgCoreComplex** ppcDecorrNoiseOut)
+{
+    if (ps->psProfiler != nullptr)
+        TovixAlgCoreProfilerStart(ps->psProfiler);
+    const T_INT K = ps->iNumSubbands;
+    const T_INT iType = TovixAlgCoreFieldLoad(&ps->eMaskingType);
+    switch (iType)
+    {
+    case 0:
+    {
+        const T_FLOAT a = TovixAlgCoreFieldLoad(&ps->fFixedNoiseLevel);
+        for (T_INT i = 0; i < ps->iNumLoudspeakers; ++i)
+            TovixPalRngSet1DComplexToRandomSpectrum(&ps->sRng, ppcDecorrNoiseOut[i], K, a, a);
+        break;
+    }
+    case 1:
+    case 2:
+    {
+        const T_FLOAT a = iType == 1 ? TovixAlgCoreFieldLoad(&ps->fOverestSignal)
+                                     : TovixAlgCoreFieldLoad(&ps->fOverestNoise);
+        T_FLOAT** ppfShape = iType == 1 ? ppfLspSmoothedMag : ppfLspNoiseEstMag;
+        for (T_INT i = 0; i < ps->iNumLoudspeakers; ++i)
+        {
+            TovixPalRngSet1DComplexToRandomSpectrum(&ps->sRng, ppcDecorrNoiseOut[i], K, a, a);
+            if (ppfShape != nullptr)
+                scaleRow(ppcDecorrNoiseOut[i], ppfShape[i], K);
+        }
+        break;
+    }
+    case 3:
+    {
+        if (ppfLspSmoothedMag == nullptr)
+            break;
+        const T_FLOAT a = TovixAlgCoreFieldLoad(&ps->fOverestPe);
+        const T_INT B = ps->iPeNumMelbands;
+        for (T_INT i = 0; i < ps->iNumLoudspeakers; ++i)
+        {
+            T_FLOAT* pfMel = ps->ppfPeMelSpec[i];
+            T_FLOAT* pfSpread = ps->ppfPeMelSpread[i];
+            TovixAlgCoreCommonMelFilterbankProcess(ps->psMelFilterbank, ppfLspSmoothedMag[i], pfMel);
+            for (T_INT j = 0; j < B; ++j)
+            {
+                T_FLOAT fAcc = 0.0f;
+                for (T_INT k = 0; k < ps->iSpreadFunctionLength; ++k)
+                {
+                    const T_INT iSrc = j - k + ps->iPeNumSfNeg;
+                    if (iSrc > 0 && iSrc < B)
+                        fAcc += pfMel[iSrc] * ps->pfSpreadFunction[k];
+                }
+                pfSpread[j] = fAcc;
+            }
+            T_FLOAT* pfSpec = ps->ppfPeSpreadSpec[i];
+            TovixAlgCoreCommonInvMelFilterbankProcess(ps->psInvMelFilterbank, pfSpread, pfSpec);
+            for (T_INT t = 0; t < ps->iTaperLength; ++t)
+                pfSpec[K - ps->iTaperLength + t] *= ps->pfTaper[t];
+            TovixPalRngSet1DComplexToRandomSpectrum(&ps->sRng, ppcDecorrNoiseOut[i], K, a, a);
+            scaleRow(ppcDecorrNoiseOut[i], pfSpec, K);
+        }
+        break;
+    }
+    default:
+        break;  // the output keeps its contents
+    }
+    if (ps->psProfiler != nullptr)
+        TovixAlgCoreProfilerStop(ps->psProfiler);
+}
+
+int TovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegenReset(tTovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegen* ps)
+{
+    for (T_INT i = 0; i < ps->iNumLoudspeakers; ++i)
+    {
+        for (T_INT j = 0; j < ps->iPeNumMelbands; ++j)
+            ps->ppfPeMelSpec[i][j] = ps->ppfPeMelSpread[i][j] = 0.0f;
+        for (T_INT k = 0; k < ps->iNumSubbands; ++k)
+            ps->ppfPeSpreadSpec[i][k] = 0.0f;
+    }
+    return 0;
+}
+
+int TovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegenFree(tTovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegen* ps)
+{
+    if (ps == nullptr)
+        return 0;
+    freeFilterbanks(ps);
+    return TovixAlgCoreModuleDestroy(&kType, ps);
+}

@@ -1,0 +1,82 @@
+#include "core/speechenh/icc/splittereq/decorr_vadnoiseest.h"
+
+#include "core/runtime/maths.h"
+#include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
+
+namespace
+{
+typedef tTovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseest tVn;
+const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tVn, "VadNoiseest", "VAD and noise estimation",
+                                                        TOVIX_MODULE_PROFILER_UNDER_PARENT, nullptr, 0, nullptr, 0);
+}  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseestGetType()
+{
+    return &kType;
+}
+
+tTovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseest* TovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseestInit(
+    const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMemParent,
+    tTovixAlgCoreProfiler* psProfilerParent, T_INT iNumLoudspeakers, T_INT iNumSubbands, T_FLOAT fSampleRate,
+    T_INT iFrameshift)
+{
+    TovixAlgCoreMessage("Initialization of the decorrelation vad and noise estimation module...",
+                        TOVIX_MESSAGE_DEBUG);
+    if (iNumLoudspeakers < 1 || iNumSubbands < 1 || iFrameshift < 1 || !(fSampleRate > 0.0f))
+        return nullptr;
+    tVn* ps = TovixAlgCoreModuleCreate<tVn>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    ps->iNumLoudspeakers = iNumLoudspeakers;
+    ps->iNumSubbands = iNumSubbands;
+    ps->fMinimumSnr = 6.0f;
+    TovixAlgCoreConfigGetBool("", "ActiveDecorrelationVad", &ps->bActive, psConfig);
+    TovixAlgCoreConfigGetFloat("", "DecorrelationVadMiniumSnr", &ps->fMinimumSnr, psConfig);
+    ps->fMinimumSnr = TovixAlgCoreMathPow10(ps->fMinimumSnr / 20.0f);
+    ps->psNoiseEst = TovixAlgCoreCommonNoiseestBasicInit(ps->psMemManagement, psConfig, "DecorrelationVad", 1,
+                                                         fSampleRate, iNumSubbands, iFrameshift, iNumLoudspeakers);
+    if (ps->psNoiseEst == nullptr)
+    {
+        TovixAlgCoreModuleDestroy(&kType, ps);
+        return nullptr;
+    }
+    return ps;
+}
+
+void TovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseestProcess(
+    tTovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseest* ps, tTovixAlgCoreComplex** ppcLspIn,
+    T_BOOL** ppbDecorrVadOut)
+{
+    if (ps->psProfiler != nullptr)
+        TovixAlgCoreProfilerStart(ps->psProfiler);
+    TovixAlgCoreCommonNoiseestBasicProcessComplex(ps->psNoiseEst, ppcLspIn);
+    const T_FLOAT fSnr = TovixAlgCoreFieldLoad(&ps->fMinimumSnr);
+    for (T_INT i = 0; i < ps->iNumLoudspeakers; ++i)
+    {
+        const T_FLOAT* pfS = ps->psNoiseEst->ppfSmoothedMag[i];
+        const T_FLOAT* pfN = ps->psNoiseEst->ppfNoiseEstMag[i];
+        T_BOOL* pb = ppbDecorrVadOut[i];
+        for (T_INT k = 0; k < ps->iNumSubbands; ++k)
+            pb[k] = pfS[k] > fSnr * pfN[k] ? 1 : 0;
+    }
+    if (ps->psProfiler != nullptr)
+        TovixAlgCoreProfilerStop(ps->psProfiler);
+}
+
+int TovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseestReset(tTovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseest* ps)
+{
+    if (ps->psNoiseEst != nullptr)
+        TovixAlgCoreCommonNoiseestBasicReset(ps->psNoiseEst);
+    return 0;
+}
+
+int TovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseestFree(tTovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseest* ps)
+{
+    if (ps == nullptr)
+        return 0;
+    if (ps->psNoiseEst != nullptr)
+        TovixAlgCoreCommonNoiseestBasicFree(ps->psNoiseEst);
+    ps->psNoiseEst = nullptr;
+    return TovixAlgCoreModuleDestroy(&kType, ps);
+}

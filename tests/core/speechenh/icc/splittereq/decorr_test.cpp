@@ -1,0 +1,202 @@
+// Decorrelation parent: which branches exist, what the outputs hold when a
+// branch or the mixer does not run, reset, and the whole module at its
+// limits.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "core/runtime/message.h"
+#include "core/speechenh/icc/splittereq/decorr.h"
+#include "splittereq_fixture.h"
+#include "test_support.h"
+
+namespace
+{
+typedef tTovixAlgCoreSpeechenhIccSplitterEqDecorr tDc;
+
+struct Frame
+{
+    Frame(int L, int K) : in(L, K), out1(L, K + 2), out2(L, K + 2), inj(K, 0), L(L), K(K)
+    {
+        for (int l = 0; l < L; ++l)
+            for (int k = 0; k < K; ++k)
+                in.data[l][k] = tTovixAlgCoreComplex{0.25f + 0.01f * float(k), -0.125f * float(l + 1)};
+        for (Spectra* s : {&out1, &out2})
+            for (auto& r : s->data)
+                for (auto& c : r)
+                    c = tTovixAlgCoreComplex{55.0f, 55.0f};
+    }
+    void run(tDc* ps) { TovixAlgCoreSpeechenhIccSplitterEqDecorrProcess(ps, in.ptr(), out1.ptr(), out2.ptr(), inj.data()); }
+    Spectra in, out1, out2;
+    std::vector<T_BOOL> inj;
+    int L, K;
+};
+
+bool tiny(tTovixAlgCoreComplex** pp, int L, int K)
+{
+    bool bNonZero = false;
+    for (int l = 0; l < L; ++l)
+        for (int k = 0; k < K; ++k)
+        {
+            if (std::fabs(pp[l][k].re) > 1e-10f || std::fabs(pp[l][k].im) > 1e-10f)
+                return false;
+            bNonZero = bNonZero || pp[l][k].re != 0.0f;
+        }
+    return bNonZero;
+}
+
+class DecorrTest : public SplitterEqTest
+{
+protected:
+    tDc* make(const char* pcIni, int L = 2, int K = 33, int N = 64)
+    {
+        tTovixAlgCoreConfig* psConfig = loadIni(pcIni);
+        tDc* ps = TovixAlgCoreSpeechenhIccSplitterEqDecorrInit(psConfig, psRoot, psRootProfiler, L, N, K, 16000.0f, 64);
+        TovixAlgCoreConfigFree(psConfig);
+        return ps;
+    }
+};
+}  // namespace
+
+TEST_F(DecorrTest, WithoutAConfigurationFileOnlyTheBasicShiftAndTheMixerExist)
+{
+    MessageCapture messages;
+    tDc* ps = make(nullptr);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_NE(ps->psFreqshiftbasic, nullptr);
+    EXPECT_NE(ps->psMixer, nullptr);
+    EXPECT_EQ(ps->psFreqshift, nullptr);
+    EXPECT_EQ(ps->psVadNoiseest, nullptr);
+    EXPECT_EQ(ps->psNonlin, nullptr);
+    EXPECT_EQ(ps->psNoisegen, nullptr);
+    EXPECT_EQ(ps->ppfLspSmoothedMag, nullptr);
+    EXPECT_TRUE(messages.contains("Initialization of the loudspeaker signal frequency shift module has been successful",
+                                  TOVIX_MESSAGE_DEBUG));
+    EXPECT_TRUE(messages.contains(
+        "Initialization of the loudspeaker signal Decorrelation Mixer module has been successful", TOVIX_MESSAGE_DEBUG));
+    Frame f(2, 33);
+    for (int n = 0; n < 3; ++n)
+        f.run(ps);
+    EXPECT_TRUE(tiny(ps->ppcDecorrNonlinOut, 2, 33));
+    EXPECT_TRUE(tiny(ps->ppcDecorrNoiseOut, 2, 33));
+    for (int l = 0; l < 2; ++l)
+        for (int k = 0; k < 33; ++k)
+            EXPECT_EQ(ps->ppbDecorrVadOut[l][k], 0);
+    EXPECT_EQ(f.out1.data[1][33].re, 55.0f);  // beyond the first K bins nothing is touched
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFree(ps), 0);
+}
+
+TEST_F(DecorrTest, TheNoiseGeneratorBringsTheNoiseEstimationWithIt)
+{
+    MessageCapture messages;
+    tDc* ps = make("EnabledDecorrelationNoiseGenerator = 1\nEnabledDecorrelationNoiseEstVad = 0\n");
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(messages.count("Decorrelation noise generator cannot work without noise estimation. Enable noise "
+                             "estimation module.",
+                             TOVIX_MESSAGE_WARNING),
+              1);
+    ASSERT_NE(ps->psVadNoiseest, nullptr);
+    ASSERT_NE(ps->psNoisegen, nullptr);
+    EXPECT_EQ(ps->ppfLspSmoothedMag, ps->psVadNoiseest->psNoiseEst->ppfSmoothedMag);
+    EXPECT_EQ(ps->ppfLspNoiseEstMag, ps->psVadNoiseest->psNoiseEst->ppfNoiseEstMag);
+    Frame f(2, 33);
+    f.run(ps);
+    EXPECT_FALSE(tiny(ps->ppcDecorrNoiseOut, 2, 33));
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFree(ps), 0);
+}
+
+TEST_F(DecorrTest, BranchOutputsAndTheOutputsFollowTheSwitches)
+{
+    tDc* ps = make("EnabledDecorrelationFrequencyShiftExtended = 1\nEnabledDecorrelationFrequencyShift = 0\n"
+                   "EnabledDecorrelationNonlinearProcessing = 1\nActiveDecorrelationMixer = 0\n");
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(ps->psFreqshift, nullptr);
+    EXPECT_EQ(ps->psFreqshiftbasic, nullptr);
+    ASSERT_NE(ps->psNonlin, nullptr);
+    EXPECT_EQ(ps->psMixer->bActive, 0);
+    Frame f(2, 33);
+    f.run(ps);
+    EXPECT_TRUE(tiny(ps->ppcDecorrFreqshiftOut, 2, 33));
+    for (int l = 0; l < 2; ++l)
+        for (int k = 0; k < 33; ++k)
+        {
+            EXPECT_EQ(ps->ppcDecorrNonlinOut[l][k].re, f.in.data[l][k].re);
+            EXPECT_EQ(ps->ppcDecorrNonlinOut[l][k].im, f.in.data[l][k].im);
+            // Without an active mixer: the input, and no stale uncorrelated part.
+            EXPECT_EQ(f.out1.data[l][k].re, f.in.data[l][k].re);
+            EXPECT_EQ(f.out2.data[l][k].re, 0.0f);
+            EXPECT_EQ(f.out2.data[l][k].im, 0.0f);
+        }
+    // The nonlinearity switched off falls back to tiny noise from the next frame.
+    ps->psNonlin->bActive = 0;
+    f.run(ps);
+    EXPECT_TRUE(tiny(ps->ppcDecorrNonlinOut, 2, 33));
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFree(ps), 0);
+
+    ps = make("EnabledDecorrelationMixer = 0\n");
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(ps->psMixer, nullptr);
+    Frame g(2, 33);
+    g.run(ps);
+    EXPECT_EQ(g.out1.data[1][32].im, g.in.data[1][32].im);
+    EXPECT_EQ(g.out2.data[1][32].im, 0.0f);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFree(ps), 0);
+}
+
+TEST_F(DecorrTest, ResetClearsSignalStateAndKeepsTheParameters)
+{
+    tDc* ps = make("EnabledDecorrelationNoiseEstVad = 1\nEnabledDecorrelationFrequencyShiftExtended = 1\n"
+                   "DecorrelationMixType = 2\nDecorrelationCopyTypeLsp1 = 1\n");
+    ASSERT_NE(ps, nullptr);
+    Frame f(2, 33);
+    for (int n = 0; n < 50; ++n)
+        f.run(ps);
+    ps->psVadNoiseest->fMinimumSnr = 3.0f;
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrReset(ps), 0);
+    EXPECT_EQ(ps->psVadNoiseest->fMinimumSnr, 3.0f);
+    EXPECT_EQ(ps->psMixer->eMixType, Signal_Copy);
+    EXPECT_EQ(ps->psMixer->peCopyDecorrType[1], Decorr_FreqShift);
+    EXPECT_EQ(ps->ppfLspSmoothedMag[1][4], 0.5f);
+    EXPECT_EQ(ps->ppbDecorrVadOut[1][4], 0);
+    EXPECT_TRUE(tiny(ps->ppcDecorrFreqshiftOut, 2, 33));
+    EXPECT_EQ(ps->psFreqshift->fPMPhase, ps->psFreqshift->fPMPhaseUpdate);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFree(ps), 0);
+}
+
+TEST_F(DecorrTest, EveryBranchAtTheLimitsRunsCleanly)
+{
+    // Mixer limits at fs/2 while K < N/2 + 1, band limits of the extended
+    // shift beyond the row, every mixing and masking type: the address
+    // sanitizer build runs this too.
+    for (const char* pcExtended : {"0", "1"})
+    {
+        SCOPED_TRACE(pcExtended);
+        const std::string ini =
+            std::string("EnabledDecorrelationNoiseGenerator = 1\nEnabledDecorrelationNonlinearProcessing = 1\n"
+                        "DecorrelationNoiseGenMaskingType = 3\nDecorrelationMixType = 0\n"
+                        "DecorrelationMixerActiveDivDetNoiseInjection = 1\nPFCType = 1\n"
+                        "EnabledDecorrelationFrequencyShiftExtended = ") +
+            pcExtended + "\n";
+        tDc* ps = make(ini.c_str(), 3, 40, 128);
+        ASSERT_NE(ps, nullptr);
+        TovixAlgCoreSpeechenhIccSplitterEqDecorrSeed(ps, 5);
+        for (int l = 0; l < 3; ++l)
+            ps->psMixer->ppiFreqselFreqlimits[l][5] = 64;  // fs/2 in bins, K = 40
+        Frame f(3, 40);
+        for (int k = 0; k < 40; k += 7)
+            f.inj[k] = 1;
+        for (int n = 0; n < 400; ++n)
+        {
+            ps->psMixer->eMixType = (n / 10) % 6;
+            ps->psNoisegen->eMaskingType = (n / 15) % 5;
+            f.run(ps);
+            for (int l = 0; l < 3; ++l)
+                for (int k = 0; k < 40; ++k)
+                    ASSERT_TRUE(std::isfinite(f.out1.data[l][k].re) && std::isfinite(f.out2.data[l][k].im)) << n;
+        }
+        for (int l = 0; l < 3; ++l)
+            EXPECT_EQ(f.out1.data[l][40].re, 55.0f);
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFree(ps), 0);
+    }
+}
