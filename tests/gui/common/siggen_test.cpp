@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include <QTabWidget>
+
+#include "app/widgets/tovix_widget.h"
+
 #include "core/common/siggen.h"
 #include "estimators_gui_fixture.h"
 
@@ -75,5 +79,45 @@ TEST_F(SiggenGui, SectionRoundTripsThroughTheChildrensInits)
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(psBack->ppsNoise[i]->iNumBiquads, ps->ppsNoise[i]->iNumBiquads) << i;
     TovixAlgCoreCommonSiggenFree(psBack);
+    TovixAlgCoreCommonSiggenFree(ps);
+}
+
+// Tab: a generator with only sine and DC channels shows Main, the sine and
+// DC pages and the mixing matrix; three noise channels give three pages
+// "Generator 0..2"; one channel per source names the matrix inputs in row
+// order; a path that does not start with the sine key is ignored.
+TEST_F(SiggenGui, TabShowsOnePagePerSourceAndNamesTheInputs)
+{
+    tTovixAlgCoreConfig* psConfig = load(QStringLiteral(
+        "SgiNumChannelsWaveread = 0\nSgiNumChannelsSinegen = 1\nSgiNumChannelsNoise = 0\nSgiNumChannelsDcgen = 2\n"
+        "SgiNumChannelsTriggen = 0\nSgiNumChannelsChirpgen = 0\nSgiNumChannelsColoredNoise = 0\n"));
+    tTovixAlgCoreCommonSiggen* ps = TovixAlgCoreCommonSiggenInit(psRoot, nullptr, psConfig, "Sg", "", 64, 44100.0f, 2);
+    TovixAlgCoreConfigFree(psConfig);
+    ASSERT_NE(ps, nullptr);
+    {
+        TabAlgoStructureTovixCommonSiggen tab(ps, nullptr, nullptr);
+        QStringList titles;
+        for (int i = 0; i < tab.tabs()->count(); ++i)
+            titles << tab.tabs()->tabText(i);
+        EXPECT_EQ(titles, (QStringList{"Main", "Sine generator", "DC generator", "Mixing matrix"}));
+        EXPECT_EQ(tab.tabs()->currentIndex(), 0);
+        EXPECT_EQ(tab.inputNames(), (QStringList{"Sine 0", "DC 0", "DC 1"}));
+        tab.handleUpdateRequest(QStringLiteral("Other.Path"));
+    }
+    TovixAlgCoreCommonSiggenFree(ps);
+
+    psConfig = load(QStringLiteral("SgiNumChannelsNoise = 3\n"));
+    ps = TovixAlgCoreCommonSiggenInit(psRoot, nullptr, psConfig, "Sg", "", 64, 44100.0f, 2);
+    TovixAlgCoreConfigFree(psConfig);
+    ASSERT_NE(ps, nullptr);
+    {
+        TabAlgoStructureTovixCommonSiggen tab(ps, nullptr, nullptr);
+        EXPECT_EQ(tab.tabs()->count(), 9);  // Main, seven sources, the matrix
+        ASSERT_NE(tab.noiseTab(), nullptr);
+        ASSERT_EQ(tab.noiseTab()->tabs()->count(), 3);
+        EXPECT_EQ(tab.noiseTab()->tabs()->tabText(2), QStringLiteral("Generator 2"));
+        EXPECT_EQ(tab.inputNames(), (QStringList{"Wave 0", "Sine 0", "Noise 0", "Noise 1", "Noise 2", "DC 0",
+                                                 "Trigger 0", "Chirp 0", "Colored noise 0"}));
+    }
     TovixAlgCoreCommonSiggenFree(ps);
 }
