@@ -1,7 +1,10 @@
 #include "gui/common/wavreader.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -15,6 +18,8 @@
 #include <cstring>
 
 #include "app/widgets/bound_controls.h"
+#include "core/runtime/wavfile.h"
+#include "plotter/static_plot_vector.h"
 
 #include <vector>
 
@@ -119,6 +124,9 @@ namespace
 {
 
 WavreaderRateChoice (*s_pfRateChoice)(tTovixAlgCoreCommonWavreader*, int) = nullptr;
+
+// Display points of a waveform, whatever the file's length.
+const int kOverviewPoints = 16384;
 
 // Name of the copy at the system rate: the source's folder and base name,
 // "_conv_from_", both rates in kHz (no decimals) and "khz.wav".
@@ -379,9 +387,105 @@ TabAlgoStructureTovixCommonWavreader::TabAlgoStructureTovixCommonWavreader(tTovi
                 &TabAlgoStructureTovixCommonWavreader::filesChanged);
         m_channels.append(pChannel);
     }
+    // Plots page: plot mode and channel switches on the left, one waveform
+    // per channel on the right; channels 4 and above start hidden.
+    QWidget* pPlots = new QWidget;
+    QHBoxLayout* pPlotsLayout = new QHBoxLayout(pPlots);
+    QScrollArea* pLeft = new QScrollArea;
+    pLeft->setFixedWidth(250);
+    pLeft->setWidgetResizable(true);
+    QWidget* pLeftContent = new QWidget;
+    QVBoxLayout* pLeftLayout = new QVBoxLayout(pLeftContent);
+    QGroupBox* pMode = new QGroupBox(tr("Plot mode"));
+    QVBoxLayout* pModeLayout = new QVBoxLayout(pMode);
+    QRadioButton* pSignal = new QRadioButton(tr("Signal"));
+    pSignal->setChecked(true);
+    QRadioButton* pSpectrogram = new QRadioButton(tr("Spectrogram"));
+    pSpectrogram->setEnabled(false);
+    pModeLayout->addWidget(pSignal);
+    pModeLayout->addWidget(pSpectrogram);
+    connect(pSignal, &QRadioButton::toggled, this, &TabAlgoStructureTovixCommonWavreader::updatePlots);
+    pLeftLayout->addWidget(pMode);
+    QGroupBox* pSettings = new QGroupBox(tr("Plot settings"));
+    QGridLayout* pSettingsGrid = new QGridLayout(pSettings);
+    pLeftLayout->addWidget(pSettings);
+    pLeftLayout->addSpacerItem(new QSpacerItem(1, 1, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    pLeft->setWidget(pLeftContent);
+    pPlotsLayout->addWidget(pLeft);
+    QScrollArea* pRight = new QScrollArea;
+    pRight->setWidgetResizable(true);
+    QWidget* pRightContent = new QWidget;
+    QVBoxLayout* pRightLayout = new QVBoxLayout(pRightContent);
+    for (int i = 0; i < psReader->iNumChannels; ++i)
+    {
+        const float fLength = float(psReader->psWaveAbstraction[i].iLength) / psReader->fSampleRate;
+        TovixStaticPlotVector* pPlot =
+            new TovixStaticPlotVector(pRightContent, 0.0f, fLength, kOverviewPoints, 1, 0, false, true);
+        pPlot->setMaximumHeight(160);
+        pPlot->setYLabel(tr("Amplitude"));
+        pPlot->setXLabel(tr("Time in s"));
+        pRightLayout->addWidget(pPlot);
+        QCheckBox* pShow = new QCheckBox(tr("Show channel %1").arg(i));
+        pShow->setChecked(i < 4);
+        pSettingsGrid->addWidget(pShow, i, 0);
+        auto* pSpec = new TabAlgoStructureTovixCommonWavreaderPlotSpec(psReader, i, pPlot, pShow, this);
+        connect(pShow, &QCheckBox::toggled, pSpec, &TabAlgoStructureTovixCommonWavreaderPlotSpec::activatePlot);
+        pPlot->setVisible(i < 4);
+        m_plots.append(pSpec);
+    }
+    pRight->setWidget(pRightContent);
+    pPlotsLayout->addWidget(pRight);
+    connect(this, &TabAlgoStructureTovixCommonWavreader::filesChanged, this,
+            &TabAlgoStructureTovixCommonWavreader::updatePlots);
+    m_pTabs->addTab(pPlots, tr("Plots"));
     m_pTabs->addTab(pLoad, tr("Load"));
-    m_pTabs->setCurrentIndex(0);
+    m_pTabs->setCurrentIndex(1);
+    updatePlots();
     emit requestUpdateSignal();
+}
+
+void TabAlgoStructureTovixCommonWavreader::updatePlots()
+{
+    for (TabAlgoStructureTovixCommonWavreaderPlotSpec* p : m_plots)
+        p->updatePlot();
+    for (TabAlgoStructureTovixCommonWavreaderPlotSpec* p : m_plots)
+        p->updateLimits();
+}
+
+TabAlgoStructureTovixCommonWavreaderPlotSpec::TabAlgoStructureTovixCommonWavreaderPlotSpec(
+    tTovixAlgCoreCommonWavreader* psReader, int iChannel, TovixStaticPlotVector* pPlot, QCheckBox* pShow,
+    QObject* pParent)
+    : QObject(pParent), m_psReader(psReader), m_iChannel(iChannel), m_pPlot(pPlot), m_pShow(pShow)
+{
+}
+
+void TabAlgoStructureTovixCommonWavreaderPlotSpec::updatePlot()
+{
+    const tTovixAlgCoreCommonWavreaderWaveAbstraction* psCh = &m_psReader->psWaveAbstraction[m_iChannel];
+    std::vector<float> points(kOverviewPoints, 0.0f);
+    float fLength = 0.0f;
+    if (psCh->bLoaded)
+    {
+        fLength = float(psCh->iLength) / m_psReader->fSampleRate;
+        TovixAlgCoreWavefileGetOverview(psCh->pcFileName, psCh->pfSignalBuffer, points.data(), psCh->iLength,
+                                        kOverviewPoints);
+    }
+    m_pPlot->setXLimits(-0.01f, fLength > 0.0f ? fLength : 1.0f);
+    m_pPlot->setXDataVector(0.0f, fLength > 0.0f ? fLength : 1.0f, 0, kOverviewPoints);
+    m_pPlot->showDataLinear(0, points.data());
+    m_pPlot->setDataLabel(0, tr("Channel %1").arg(m_iChannel));
+}
+
+void TabAlgoStructureTovixCommonWavreaderPlotSpec::updateLimits()
+{
+    const tTovixAlgCoreCommonWavreaderWaveAbstraction* psCh = &m_psReader->psWaveAbstraction[m_iChannel];
+    const float fLength = psCh->bLoaded ? float(psCh->iLength) / m_psReader->fSampleRate : 1.0f;
+    m_pPlot->setDataLabelPosition(0, 0.5f * fLength, 1.0f);
+}
+
+void TabAlgoStructureTovixCommonWavreaderPlotSpec::activatePlot(bool bVisible)
+{
+    m_pPlot->setVisible(bVisible);
 }
 
 void TabAlgoStructureTovixCommonWavreader::handleUpdateRequest(const QString&)

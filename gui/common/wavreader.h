@@ -41,6 +41,8 @@ class QPushButton;
 class TovixGuiCheckBox;
 class TovixGuiSpinBox;
 class TovixTabWidget;
+class TovixStaticPlotVector;
+class QCheckBox;
 
 // What the user chose when a file's sample rate differs from the system's.
 enum class WavreaderRateChoice
@@ -85,7 +87,30 @@ private:
     QLabel* m_pStatus = nullptr;
 };
 
-// The wave reader's tab: a "Load" page with the playback controls and one
+// One channel's waveform on the "Plots" page with its "Show channel %1" box.
+class TabAlgoStructureTovixCommonWavreaderPlotSpec : public QObject
+{
+    Q_OBJECT
+public:
+    TabAlgoStructureTovixCommonWavreaderPlotSpec(tTovixAlgCoreCommonWavreader* psReader, int iChannel,
+                                                 TovixStaticPlotVector* pPlot, QCheckBox* pShow, QObject* pParent);
+    TovixStaticPlotVector* plot() const { return m_pPlot; }
+    QCheckBox* showBox() const { return m_pShow; }
+
+public slots:
+    void updatePlot();
+    void updateLimits();
+    void activatePlot(bool bVisible);
+
+private:
+    tTovixAlgCoreCommonWavreader* m_psReader;  // not owned
+    int m_iChannel;
+    TovixStaticPlotVector* m_pPlot;
+    QCheckBox* m_pShow;
+};
+
+// The wave reader's tab: a "Plots" page with one waveform per channel and a
+// "Load" page (shown first) with the playback controls and one
 // row per channel.  iMode 0 adds Rewind, Loop, Fade-in and Fade-out.
 class TabAlgoStructureTovixCommonWavreader : public TovixWidget
 {
@@ -100,6 +125,7 @@ public:
     static WavreaderRateChoice askRateChoice(tTovixAlgCoreCommonWavreader* psReader, int iChannel);
 
     const QList<TabAlgoStructureTovixCommonWavreaderChannel*>& channels() const { return m_channels; }
+    const QList<TabAlgoStructureTovixCommonWavreaderPlotSpec*>& plots() const { return m_plots; }
     TovixTabWidget* tabs() const { return m_pTabs; }
     void disableFileSelection();
     void enableFileSelection();
@@ -113,11 +139,13 @@ public slots:
     void rewindFiles();
     void startFadeOut();
     void gotoFilePositions();
+    void updatePlots();
 
 private:
     tTovixAlgCoreCommonWavreader* m_psReader;  // not owned
     TovixTabWidget* m_pTabs = nullptr;
     QList<TabAlgoStructureTovixCommonWavreaderChannel*> m_channels;
+    QList<TabAlgoStructureTovixCommonWavreaderPlotSpec*> m_plots;
 };
 
 #endif

@@ -7,6 +7,8 @@
 #include <QLabel>
 
 #include "app/widgets/bound_controls.h"
+#include "plotter/static_plot_vector.h"
+#include <QCheckBox>
 
 #include "core/common/wavreader.h"
 #include "estimators_gui_fixture.h"
@@ -160,6 +162,15 @@ TEST_F(WavreaderGui, ChannelRowShowsTheLoadState)
     {
         TabAlgoStructureTovixCommonWavreader tab(ps, QStringLiteral("Local noise"), nullptr, nullptr, QString(), 0);
         ASSERT_EQ(tab.channels().size(), 5);
+        // "Load" is shown first; the plots of channels 4 and above start
+        // hidden and appear when their box is checked.
+        EXPECT_EQ(tab.tabs()->tabText(tab.tabs()->currentIndex()), QStringLiteral("Load"));
+        ASSERT_EQ(tab.plots().size(), 5);
+        EXPECT_FALSE(tab.plots()[3]->plot()->isHidden());
+        EXPECT_TRUE(tab.plots()[4]->plot()->isHidden());
+        EXPECT_EQ(tab.plots()[4]->showBox()->text(), QStringLiteral("Show channel 4"));
+        tab.plots()[4]->showBox()->setChecked(true);
+        EXPECT_FALSE(tab.plots()[4]->plot()->isHidden());
         TabAlgoStructureTovixCommonWavreaderChannel* row = tab.channels()[0];
         row->fileBox()->setEditText(dir.path() + "/rows/missing.wav");
         EXPECT_EQ(row->statusLabel()->text(), QStringLiteral("No file loaded"));
