@@ -641,7 +641,12 @@ void TovixAlgCoreCommonWavreaderProcess(tTovixAlgCoreCommonWavreader* ps, T_FLOA
 
         const bool bOn = TovixAlgCoreFieldLoad(&psCh->bActive) != 0;
         const float fGain = g * TovixAlgCoreFieldLoad(&psCh->fGain);
-        if (!bOn)
+        // A refill that is still writing the half due now (it came too late)
+        // gives silence rather than samples torn between old and new.
+        const bool bHalfBusy = psCh->bSequential && psCh->iBufferPos >= psCh->iRefillHalf &&
+                               psCh->iBufferPos < psCh->iRefillHalf + psCh->iBufferSize / 2 &&
+                               !TovixAlgCoreJobmanIsDone(psCh->sJob);
+        if (!bOn || bHalfBusy)
             TovixPalSet1DFloatToValue(pfOut, R, 0.0f);
         else if (psCh->bSequential)
             TovixPalMult1DFloatWithScalarToDest(psCh->pfSignalBuffer + psCh->iBufferPos, pfOut, fGain, R);
@@ -657,7 +662,10 @@ void TovixAlgCoreCommonWavreaderProcess(tTovixAlgCoreCommonWavreader* ps, T_FLOA
                     TovixAlgCoreMessageLimited(&ps->sSlowLimiter, "Wavreader: File access seems to be too slow!",
                                                TOVIX_MESSAGE_ERROR);
                 else
+                {
+                    psCh->iRefillHalf = psCh->iBufferPos == 0 ? h : 0;
                     psCh->sJob = TovixAlgCoreJobmanAddJob(&refillJob, ps, i, false);
+                }
             }
             psCh->iBufferPos += R;
             if (psCh->iBufferPos >= psCh->iBufferSize)

@@ -81,6 +81,7 @@ typedef struct tTovixAlgCoreCommonWavreaderWaveAbstraction
     tTovixAlgCoreWavefileInfo* psFileInfo;  // open file (sequential channels, rate mismatch)
     tTovixAlgCoreProfiler* psSeqloadProfiler;
     tTovixAlgCoreJob sJob;            // last refill job
+    T_INT iRefillHalf;                // ring half that job fills (0 or half); process only
 } tTovixAlgCoreCommonWavreaderWaveAbstraction;
 
 typedef struct tTovixAlgCoreCommonWavreader

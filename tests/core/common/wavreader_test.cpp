@@ -531,7 +531,8 @@ TEST_F(WavreaderTest, ConfigurationKeysAreRead)
 }
 
 // A refill that has not finished when its half is due: the error message
-// (once, through the rate limit), nothing else started, no crash.  The
+// (once, through the rate limit), silence for that half, nothing else
+// started, no crash.  The
 // refill is held back through the test seam.
 TEST_F(WavreaderTest, SlowRefillIsReported)
 {
@@ -558,8 +559,12 @@ TEST_F(WavreaderTest, SlowRefillIsReported)
     ps->pvRefillHookData = &gate;
     ps->pfRefillHook = &Gate::hook;
     MessageCapture messages;
-    play(ps, 1025);  // past the half boundary at 1,024 frames
+    const std::vector<float> got = play(ps, 1025);  // past the half boundary at 1,024 frames
     EXPECT_EQ(messages.count("Wavreader: File access seems to be too slow!", 3), 1) << messages.dump();
+    // The half still being filled is played as silence, never half-written.
+    EXPECT_EQ(got[1023 * 64], expectedValue(1023 * 64, 0, kPcm16));
+    for (int k = 1024 * 64; k < 1025 * 64; ++k)
+        ASSERT_EQ(got[size_t(k)], 0.0f) << k;
     // The held refill is the only one started.
     while (gate.calls.load() < 1)
         std::this_thread::yield();
