@@ -37,11 +37,12 @@ QGridLayout* scrolledGrid(QWidget* pPage)
 }
 
 // Matrix of the module in dB, spin boxes over the given range.
-TovixCheckSpinBoxMatrix* makeMatrix(tTovixAlgCoreCommonMixmatrix* psMix, double dRange)
+TovixCheckSpinBoxMatrix* makeMatrix(tTovixAlgCoreCommonMixmatrix* psMix, double dRange,
+                                    const QStringList* pqInputNames = nullptr)
 {
     TovixCheckSpinBoxMatrix* pMatrix = new TovixCheckSpinBoxMatrix(
         psMix->ppbActivationMatrix, psMix->ppfGainMatrix, psMix->iNumInputs, psMix->iNumOutputs, QStringLiteral("In"),
-        QStringLiteral("Out"), TOVIX_SCALE_AMPLITUDE_DB, 0, 0.0f, nullptr);
+        QStringLiteral("Out"), TOVIX_SCALE_AMPLITUDE_DB, 0, 0.0f, pqInputNames);
     for (int i = 0; i < psMix->iNumInputs; ++i)
         for (int j = 0; j < psMix->iNumOutputs; ++j)
         {
@@ -91,14 +92,15 @@ QString writeMixmatrixIniSection(const tTovixAlgCoreCommonMixmatrix* ps, QString
 
 TabAlgoStructureTovixCommonMixmatrix::TabAlgoStructureTovixCommonMixmatrix(tTovixAlgCoreCommonMixmatrix* psMix,
                                                                            TovixWidget* pParentTovixWidget,
-                                                                           QWidget* pParent, QWidget* pMatrixParent)
+                                                                           QWidget* pParent, QWidget* pMatrixParent,
+                                                                           const QStringList* pqInputNames)
     : TovixWidget(pParent, pParentTovixWidget, QStringLiteral("qrc:/res/gui_pc_common_mixmatrix_overview.html")),
       m_psMix(psMix)
 {
     QGridLayout* pGrid = scrolledGrid(this);
     m_pGroup = new QGroupBox(QStringLiteral("Mixing activation and gain in dB"));
     pGrid->addWidget(m_pGroup, 0, 0);
-    m_pMatrix = makeMatrix(psMix, 300.0);
+    m_pMatrix = makeMatrix(psMix, 300.0, pqInputNames);
     if (pMatrixParent != nullptr)
         m_pMatrix->setParent(pMatrixParent);
     else

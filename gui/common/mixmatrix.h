@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "app/widgets/tovix_widget.h"
 
@@ -31,9 +32,11 @@ class TabAlgoStructureTovixCommonMixmatrix : public TovixWidget
 {
     Q_OBJECT
 public:
-    // pMatrixParent is passed on to the matrix composite as its parent.
+    // pMatrixParent is passed on to the matrix composite as its parent;
+    // pqInputNames names the rows (null: "In <i>").
     TabAlgoStructureTovixCommonMixmatrix(tTovixAlgCoreCommonMixmatrix* psMix, TovixWidget* pParentTovixWidget,
-                                         QWidget* pParent, QWidget* pMatrixParent = nullptr);
+                                         QWidget* pParent, QWidget* pMatrixParent = nullptr,
+                                         const QStringList* pqInputNames = nullptr);
 
     TovixCheckSpinBoxMatrix* matrix() const { return m_pMatrix; }
     QGroupBox* group() const { return m_pGroup; }

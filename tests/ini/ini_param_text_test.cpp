@@ -50,6 +50,8 @@
 #include "core/common/siggen_chirpgen.h"
 #include "core/common/siggen_colorednoisegen.h"
 #include "core/common/siggen_dcgen.h"
+#include "core/common/siggen.h"
+#include "core/common/wavreader.h"
 #include "core/common/siggen_singen.h"
 #include "core/common/siggen_triggen.h"
 #include "core/common/sigsel.h"
@@ -1001,6 +1003,22 @@ std::vector<ModuleCase> moduleCases()
         },
         [](void* pv) { TovixAlgCoreCommonNerveSiggenFree(static_cast<tTovixAlgCoreCommonNerveSiggen*>(pv)); },
         "Nervesiggen", {}});
+    // The wave reader, under its owner's key prefix (no files: the file
+    // names and the loop section have their own writer and test).
+    cases.push_back(ModuleCase{
+        "Wavreader", TovixAlgCoreCommonWavreaderGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonWavreaderInit(psMem, nullptr, psConfig, "", "", "Gen", kF, kFs, 2);
+        },
+        [](void* pv) { TovixAlgCoreCommonWavreaderFree(static_cast<tTovixAlgCoreCommonWavreader*>(pv)); },
+        "GenWavreader", {}});
+    cases.push_back(ModuleCase{
+        "Siggen", TovixAlgCoreCommonSiggenGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonSiggenInit(psMem, nullptr, psConfig, "Siggen", "", kF, kFs, 2);
+        },
+        [](void* pv) { TovixAlgCoreCommonSiggenFree(static_cast<tTovixAlgCoreCommonSiggen*>(pv)); },
+        "Siggen", {}});
     return cases;
 }
 

@@ -1,0 +1,802 @@
+#include "core/common/wavreader.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "core/pal/pal_arith.h"
+#include "core/pal/pal_fill_copy.h"
+#include "core/runtime/globals.h"
+#include "core/runtime/helpers.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/shared_field.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreCommonWavreader tReader;
+typedef tTovixAlgCoreCommonWavreaderWaveAbstraction tChannel;
+
+const int kRingHalfMax = TOVIX_WAVREADER_SEQUENTIAL_BLOCK / 2;
+
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tReader, bActive, "Active").byDefault(1),
+    TOVIX_PARAM(tReader, bLoadSequentialEnabled, "LoadSequentialEnabled").byDefault(1),
+    TOVIX_PARAM(tReader, bSamplerateControlActive, "SamplerateControlActive").byDefault(0),
+    TOVIX_PARAM(tReader, fGlobalGain, "GlobalGaindB").db().byDefault(0).range(-100, 40).unit("dB"),
+    TOVIX_PARAM(tReader, bSignalsLoop, "SignalsLoop").byDefault(1),
+    TOVIX_PARAM(tReader, bSignalsFadeIn, "SignalsFadeIn").byDefault(0),
+    TOVIX_PARAM(tReader, iFadeOutFrames, "SignalsFadeOutTimeInSec").seconds().byDefault(5).range(0, 40).unit("s"),
+};
+const tTovixAlgCoreParam kChannels[] = {
+    TOVIX_PARAM_ARRAY_MEMBER(tReader, psWaveAbstraction, bActive, "Active%d", ps->iNumChannels).byDefault(1),
+    TOVIX_PARAM_ARRAY_MEMBER(tReader, psWaveAbstraction, fGain, "GaindB%d", ps->iNumChannels)
+        .db()
+        .byDefault(0)
+        .range(-100, 40)
+        .unit("dB"),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Wave reader settings", kSettings);
+const tTovixAlgCoreParamTable kChannelsTable = TOVIX_PARAM_TABLE("Wave reader channels", kChannels);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kChannelsTable};
+
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY(tReader, psWaveAbstraction, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
+};
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tReader, "Wavreader", "Wave reader", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
+                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+
+// ------------------------------------------------ handshake with process
+
+// Load, reset and the position operations take the reader: set bLoading,
+// then wait until no process call runs.  Process sets bProcessing, then
+// tests bLoading.  Both sides store before they load, in one total order, so
+// at most one of them goes on.  Returns the previous bLoading (a reader left
+// held after a sample-rate mismatch stays held).
+T_BOOL holdReader(tReader* ps)
+{
+    const T_BOOL bWas = __atomic_exchange_n(&ps->bLoading, T_BOOL(1), __ATOMIC_SEQ_CST);
+    while (__atomic_load_n(&ps->bProcessing, __ATOMIC_SEQ_CST) != 0)
+        std::this_thread::yield();
+    return bWas;
+}
+
+void releaseReader(tReader* ps, T_BOOL bWas)
+{
+    __atomic_store_n(&ps->bLoading, bWas, __ATOMIC_SEQ_CST);
+}
+
+// A refill job of the channel must have finished before its ring is
+// zeroed, replaced or freed, or its positions change.
+void waitForRefill(tChannel* psCh)
+{
+    TovixAlgCoreJobmanWait(psCh->sJob);
+    psCh->sJob = tTovixAlgCoreJob{nullptr, 0};
+}
+
+void waitForAllRefills(tReader* ps)
+{
+    for (int i = 0; i < ps->iNumChannels; ++i)
+        waitForRefill(&ps->psWaveAbstraction[i]);
+}
+
+void report(tReader* ps, int iState)
+{
+    if (ps->pStateCallback != nullptr)
+        ps->pStateCallback(ps->pCallbackData, iState);
+}
+
+void refillJob(void* pvReader, int iChannel)
+{
+    TovixAlgCoreCommonWavreaderLoadBlock(static_cast<tReader*>(pvReader), iChannel);
+}
+
+void freeChannelBuffer(tReader* ps, tChannel* psCh)
+{
+    if (psCh->pfSignalBuffer != nullptr)
+        TovixAlgCoreMemmanFree1D(&psCh->pfSignalBuffer, TovixAlgCoreAtLeastOne(psCh->iBufferSize),
+                                 static_cast<int>(sizeof(T_FLOAT)), ps->psMemManagement);
+    psCh->pfSignalBuffer = nullptr;
+}
+
+// Section the channel plays: [start, end).
+void sectionOf(const tReader* ps, const tChannel* psCh, int* piStart, int* piEnd)
+{
+    if (psCh->bLoopSection)
+    {
+        *piStart = ps->iLoopStart;
+        *piEnd = ps->iLoopStop;
+    }
+    else
+    {
+        *piStart = 0;
+        *piEnd = psCh->iLength;
+    }
+}
+
+// Frame of a buffered channel: the buffer holds the whole playable file, and
+// the read position is the play position, wrapped into the section so that
+// a frame that crosses the section end continues at its start (as the ring
+// of a streamed channel does).
+void playBuffered(const tReader* ps, const tChannel* psCh, T_FLOAT fGain, T_FLOAT* pfOut)
+{
+    int iStart = 0;
+    int iEnd = 0;
+    sectionOf(ps, psCh, &iStart, &iEnd);
+    const int iSpan = iEnd - iStart;
+    const int n = ps->iFrameshift;
+    int iPos = psCh->iPlayPos;
+    if (iSpan <= 0 || iEnd > psCh->iBufferSize)
+    {
+        TovixPalSet1DFloatToValue(pfOut, n, 0.0f);
+        return;
+    }
+    if (iPos < 0)
+        iPos = iStart;
+    if (iPos >= iEnd)
+        iPos = iStart + (iPos - iEnd) % iSpan;
+    if (iPos + n <= iEnd)
+    {
+        TovixPalMult1DFloatWithScalarToDest(psCh->pfSignalBuffer + iPos, pfOut, fGain, n);
+        return;
+    }
+    for (int k = 0; k < n; ++k)
+    {
+        pfOut[k] = fGain * psCh->pfSignalBuffer[iPos];
+        if (++iPos >= iEnd)
+            iPos = iStart;
+    }
+}
+
+void setDefaultsUnheld(tReader* ps)
+{
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, ps->iFrameshift, ps->fSampleRate);
+    ps->fGlobalGain = 1.0f;
+    ps->iFadeInCounter = 0;
+    ps->bFadeOutRequest = 0;
+    ps->iFadeOutCounter = 0;
+    ps->iLoopStart = 0;
+    ps->iLoopStop = 0;
+    const int iFiveSeconds =
+        ps->iFrameshift > 0 ? static_cast<int>(5.0f * ps->fSampleRate / static_cast<float>(ps->iFrameshift)) : 0;
+    ps->iFadeInFrames = iFiveSeconds;
+    ps->iFadeOutFrames = iFiveSeconds;
+    for (int i = 0; i < ps->iNumChannels; ++i)
+        ps->psWaveAbstraction[i].bActive = 1;
+    ps->bActive = 1;
+}
+
+void setLoopPositionsUnheld(tReader* ps, T_FLOAT fStart, T_FLOAT fStop)
+{
+    const int iA = static_cast<int>(fStart * ps->fSampleRate);
+    const int iB = static_cast<int>(fStop * ps->fSampleRate);
+    if (iB <= iA || iA < 0)
+    {
+        ps->iLoopStart = 0;
+        ps->iLoopStop = 0;
+        for (int i = 0; i < ps->iNumChannels; ++i)
+            ps->psWaveAbstraction[i].bLoopSection = 0;
+        return;
+    }
+    for (int i = 0; i < ps->iNumChannels; ++i)
+    {
+        tChannel* psCh = &ps->psWaveAbstraction[i];
+        if (iB <= psCh->iLength)
+        {
+            psCh->bLoopSection = 1;
+            if (iA < psCh->iLength)
+            {
+                if (psCh->bSequential)
+                {
+                    psCh->iPlayPos += iA - psCh->iLoadPos;
+                    psCh->iLoadPos = iA;
+                }
+                else
+                    psCh->iPlayPos = iA;
+            }
+        }
+        else
+        {
+            psCh->bLoopSection = 0;
+            if (psCh->iLength > 0)
+            {
+                if (psCh->bSequential)
+                {
+                    psCh->iPlayPos -= psCh->iLoadPos;
+                    psCh->iLoadPos = 0;
+                }
+                else
+                    psCh->iPlayPos = 0;
+            }
+        }
+    }
+    ps->iLoopStart = iA;
+    ps->iLoopStop = iB;
+}
+
+int loadFilesHeld(tReader* ps)
+{
+    int iResult = 0;
+    for (int i = 0; i < ps->iNumChannels; ++i)
+    {
+        tChannel* psCh = &ps->psWaveAbstraction[i];
+        if (!psCh->bFileChanged)
+            continue;
+        waitForRefill(psCh);
+        freeChannelBuffer(ps, psCh);
+        if (psCh->psFileInfo != nullptr)
+            TovixAlgCoreWavefileClose(&psCh->psFileInfo, ps->psMemManagement);
+        psCh->bSequential = 0;
+        psCh->bLoopSection = 0;
+        psCh->bConvertedFileExists = 0;
+        psCh->iLength = 0;
+        psCh->iLoadPos = 0;
+        psCh->iBufferSize = 0;
+        psCh->iPlayPos = 0;
+        psCh->iBufferPos = 0;
+        psCh->iFillOffset = 0;
+        psCh->bLoaded = 0;
+        psCh->bFileChanged = 0;
+        psCh->psFileInfo = nullptr;
+
+        tTovixAlgCoreWavefileInfo* psInfo = TovixAlgCoreWavefileOpen(psCh->pcFileName, ps->psMemManagement);
+        if (psInfo == nullptr)
+        {
+            TovixAlgCoreMessage("Wavreader: Could not load wave file.", TOVIX_MESSAGE_ERROR);
+            report(ps, TOVIX_WAVREADER_FILE_FAILED);
+            continue;
+        }
+        psCh->psFileInfo = psInfo;
+        if (TovixAlgCoreWavefileCheck(psInfo) == 0)
+        {
+            const float fFileRate = TovixAlgCoreWavefileGetSampleRate(psInfo);
+            if (ps->bSamplerateControlActive && !psCh->bSkipRateCheck && !(fFileRate == ps->fSampleRate))
+            {
+                TovixAlgCoreMessage("Samplerate of the loaded file differs to the system samplerate.",
+                                    TOVIX_MESSAGE_WARNING);
+                psCh->fFileSampleRate = fFileRate;
+                psCh->iFileLength = psInfo->iFrames;
+                psCh->iFileBytesPerSample = psInfo->iBytesPerSample;
+                psCh->bRateMismatch = 1;
+                return 1;  // the reader stays held until the next load call
+            }
+            psCh->iLength = psInfo->iFrames;
+            if (ps->bLoadSequentialEnabled && psInfo->iFrames > 2 * ps->iSequentialBlockSize)
+            {
+                psCh->bSequential = 1;
+                psCh->iBufferSize = 2 * ps->iRingHalf;
+            }
+            else
+            {
+                psCh->bSequential = 0;
+                psCh->iLength = ps->iFrameshift > 0 ? psInfo->iFrames / ps->iFrameshift * ps->iFrameshift : 0;
+                psCh->iBufferSize = psCh->iLength;
+            }
+            const int iAlloc = TovixAlgCoreMemmanAlloc1D(&psCh->pfSignalBuffer, TovixAlgCoreAtLeastOne(psCh->iBufferSize),
+                                                         static_cast<int>(sizeof(T_FLOAT)), "pfSignalBuffer",
+                                                         ps->psMemManagement);
+            if (iAlloc != 0)
+            {
+                TovixAlgCoreMessage("Wavreader: Calloc of buffer memory failed.", TOVIX_MESSAGE_ERROR);
+                TovixAlgCoreMessage("Loading audio files failed!", TOVIX_MESSAGE_ERROR);
+                psCh->pfSignalBuffer = nullptr;
+                psCh->iBufferSize = 0;
+                psCh->iLength = 0;
+                TovixAlgCoreWavefileClose(&psCh->psFileInfo, ps->psMemManagement);
+                iResult = iAlloc;
+                break;
+            }
+            if (ps->iLoopStop != 0 && ps->iLoopStop < psCh->iLength)
+            {
+                psCh->iLoadPos = ps->iLoopStart;
+                psCh->iPlayPos = ps->iLoopStart;
+                psCh->bLoopSection = 1;
+            }
+            TovixAlgCoreCommonWavreaderLoadBlock(ps, i);
+            if (psInfo->iStatus == TOVIX_WAV_OK)
+            {
+                psCh->bLoaded = 1;
+                report(ps, TOVIX_WAVREADER_FILE_LOADED);
+            }
+        }
+        if (TovixAlgCoreWavefileCheck(psInfo) < 0)
+        {
+            // Opened, but not a readable WAV file (or its first block failed):
+            // the channel stays silent.
+            TovixAlgCoreMessage("Wavreader: Could not load wave file.", TOVIX_MESSAGE_ERROR);
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "%s (%s)", TovixAlgCoreWavefileGetErrorText(psInfo),
+                                 psCh->pcFileName);
+            report(ps, TOVIX_WAVREADER_FILE_FAILED);
+            psCh->bLoaded = 0;
+            psCh->bSequential = 0;
+            freeChannelBuffer(ps, psCh);
+            psCh->iBufferSize = 0;
+            psCh->iLength = 0;
+        }
+        if (!psCh->bSequential)
+            TovixAlgCoreWavefileClose(&psCh->psFileInfo, ps->psMemManagement);
+    }
+    return iResult;
+}
+
+void resetHeld(tReader* ps)
+{
+    waitForAllRefills(ps);
+    for (int i = 0; i < ps->iNumChannels; ++i)
+    {
+        tChannel* psCh = &ps->psWaveAbstraction[i];
+        const int iStart = psCh->bLoopSection ? ps->iLoopStart : 0;
+        psCh->iLoadPos = iStart;
+        psCh->iPlayPos = iStart;
+        psCh->iBufferPos = 0;
+        psCh->iFillOffset = 0;
+        if (psCh->bSequential && psCh->pfSignalBuffer != nullptr)
+        {
+            TovixPalSet1DFloatToValue(psCh->pfSignalBuffer, psCh->iBufferSize, 0.0f);
+            TovixAlgCoreCommonWavreaderLoadBlock(ps, i);
+        }
+    }
+    ps->iFadeInCounter = ps->bSignalsFadeIn ? ps->iFadeInFrames : 0;
+}
+
+}  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonWavreaderGetType()
+{
+    return &kType;
+}
+
+tTovixAlgCoreCommonWavreader* TovixAlgCoreCommonWavreaderInit(tTovixAlgCoreMemManagement* psMemParent,
+                                                              tTovixAlgCoreProfiler* psProfilerParent,
+                                                              const tTovixAlgCoreConfig* psConfig,
+                                                              const char* pcModuleKey, const char* pcCaller,
+                                                              const char* pcKeyPrefix, T_INT iFrameshift,
+                                                              T_FLOAT fSampleRate, T_INT iNumChannels)
+{
+    TovixAlgCoreMessage("Initialization of wave reader module...", TOVIX_MESSAGE_DEBUG);
+    if (iFrameshift < 1 || iNumChannels < 0 || !(fSampleRate > 0.0f))
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
+                             "Wavreader: frame shift %d, sample rate %g Hz and %d channels cannot be played.",
+                             iFrameshift, static_cast<double>(fSampleRate), iNumChannels);
+        return nullptr;
+    }
+    tReader* ps = TovixAlgCoreModuleCreate<tReader>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate,
+                                                    pcModuleKey, pcCaller);
+    if (ps == nullptr)
+        return nullptr;
+    ps->iNumChannels = iNumChannels;
+    ps->bLoading = 0;
+    ps->bProcessing = 0;
+    ps->bSamplerateControlActive = 0;
+    ps->iSequentialBlockSize = TOVIX_WAVREADER_SEQUENTIAL_BLOCK;
+    // Each ring half a whole number of frames, so the refills start exactly
+    // at the two half boundaries and no frame reads past the ring's end.
+    ps->iRingHalf = kRingHalfMax / iFrameshift * iFrameshift;
+    if (ps->iRingHalf < iFrameshift)
+        ps->iRingHalf = iFrameshift;
+    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+    {
+        TovixAlgCoreModuleDestroy(&kType, ps);
+        return nullptr;
+    }
+    for (int i = 0; i < iNumChannels; ++i)
+    {
+        tChannel* psCh = &ps->psWaveAbstraction[i];
+        psCh->fGain = 1.0f;
+        psCh->bActive = 1;
+        char pcDescription[64];
+        std::snprintf(pcDescription, sizeof(pcDescription), "Sequential load ch %02d", i);
+        if (ps->psProfiler != nullptr)
+            psCh->psSeqloadProfiler =
+                TovixAlgCoreProfilerInit(ps->psProfiler, ps->psMemManagement, "Seqload", pcDescription,
+                                         TovixAlgCoreAtLeastOne(ps->iSequentialBlockSize /
+                                                                TovixAlgCoreAtLeastOne(iNumChannels)),
+                                         fSampleRate);
+    }
+    TovixAlgCoreCommonWavreaderReadConfig(ps, psConfig, pcKeyPrefix);
+    return ps;
+}
+
+int TovixAlgCoreCommonWavreaderFree(tTovixAlgCoreCommonWavreader* ps)
+{
+    if (ps == nullptr)
+        return 0;
+    holdReader(ps);
+    if (ps->psWaveAbstraction != nullptr)
+    {
+        waitForAllRefills(ps);
+        for (int i = 0; i < ps->iNumChannels; ++i)
+        {
+            tChannel* psCh = &ps->psWaveAbstraction[i];
+            if (psCh->psFileInfo != nullptr)
+                TovixAlgCoreWavefileClose(&psCh->psFileInfo, ps->psMemManagement);
+            if (psCh->psSeqloadProfiler != nullptr)
+                TovixAlgCoreProfilerDeinit(psCh->psSeqloadProfiler, ps->psMemManagement);
+            psCh->psSeqloadProfiler = nullptr;
+            freeChannelBuffer(ps, psCh);
+        }
+    }
+    return TovixAlgCoreModuleDestroy(&kType, ps);
+}
+
+void TovixAlgCoreCommonWavreaderSetDefaults(tTovixAlgCoreCommonWavreader* ps)
+{
+    setDefaultsUnheld(ps);
+}
+
+void TovixAlgCoreCommonWavreaderReadConfig(tTovixAlgCoreCommonWavreader* ps, const tTovixAlgCoreConfig* psConfig,
+                                           const char* pcKeyPrefix)
+{
+    setDefaultsUnheld(ps);
+    if (psConfig == nullptr)
+        return;
+    char pcPrefix[TOVIX_TEXT_SIZE];
+    std::snprintf(pcPrefix, sizeof(pcPrefix), "%s%s", pcKeyPrefix != nullptr ? pcKeyPrefix : "",
+                  TovixAlgCoreMemmanGetModuleKey(ps->psMemManagement));
+    const int R = ps->iFrameshift;
+    const float fs = ps->fSampleRate;
+    TovixAlgCoreParamRead(TovixAlgCoreParamTableFind(&kSettingsTable, "Active"), ps, pcPrefix, psConfig, R, fs);
+
+    // Relative file names are taken from the common path (by default the
+    // local-signal folder); absolute names as they are.
+    char pcValue[TOVIX_TEXT_SIZE];
+    ps->pcCommonPath[0] = '\0';
+    const char* pcLocal = TovixAlgCoreGetGlobals()->pcLocalSignalPath;
+    if (pcLocal != nullptr)
+        TovixAlgCoreStringCopy(pcLocal, ps->pcCommonPath, TOVIX_WAVREADER_NAME_SIZE);
+    if (TovixAlgCoreConfigGetString(pcPrefix, "CommonPath", pcValue, psConfig) == 0)
+        TovixAlgCoreStringCopy(pcValue, ps->pcCommonPath, TOVIX_WAVREADER_NAME_SIZE);
+    const size_t nPath = std::strlen(ps->pcCommonPath);
+    if (nPath > 0 && ps->pcCommonPath[nPath - 1] != '/' && ps->pcCommonPath[nPath - 1] != '\\')
+        TovixAlgCoreAppendPathSeparator(ps->pcCommonPath, TOVIX_WAVREADER_NAME_SIZE);
+
+    for (int i = 0; i < ps->iNumChannels; ++i)
+    {
+        tChannel* psCh = &ps->psWaveAbstraction[i];
+        char pcKey[32];
+        std::snprintf(pcKey, sizeof(pcKey), "FileName%d", i);
+        if (TovixAlgCoreConfigGetString(pcPrefix, pcKey, pcValue, psConfig) == 0)
+        {
+            char pcFull[2 * TOVIX_TEXT_SIZE];
+            if (pcValue[0] == '\0' || TovixAlgCoreIsAbsolutePath(pcValue))
+                std::snprintf(pcFull, sizeof(pcFull), "%s", pcValue);
+            else
+                std::snprintf(pcFull, sizeof(pcFull), "%s%s", ps->pcCommonPath, pcValue);
+            if (std::strlen(pcFull) >= TOVIX_WAVREADER_NAME_SIZE)
+                TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Wavreader: file name %s is longer than %d characters and is cut.",
+                                     pcFull, TOVIX_WAVREADER_NAME_SIZE - 1);
+            std::snprintf(psCh->pcFileName, sizeof(psCh->pcFileName), "%s", pcFull);
+        }
+        psCh->bFileChanged = 1;
+        TovixAlgCoreParamTableReadRow(&kChannelsTable, ps, pcPrefix, psConfig, R, fs, i);
+    }
+    TovixAlgCoreParamRead(TovixAlgCoreParamTableFind(&kSettingsTable, "LoadSequentialEnabled"), ps, pcPrefix,
+                          psConfig, R, fs);
+    TovixAlgCoreCommonWavreaderLoadFiles(ps);
+    TovixAlgCoreParamRead(TovixAlgCoreParamTableFind(&kSettingsTable, "SamplerateControlActive"), ps, pcPrefix,
+                          psConfig, R, fs);
+    TovixAlgCoreParamRead(TovixAlgCoreParamTableFind(&kSettingsTable, "GlobalGaindB"), ps, pcPrefix, psConfig, R, fs);
+    T_FLOAT fStart = 0.0f;
+    T_FLOAT fStop = 0.0f;
+    if (TovixAlgCoreConfigGetFloat(pcPrefix, "LoopStartAtSecond", &fStart, psConfig) == 0 &&
+        TovixAlgCoreConfigGetFloat(pcPrefix, "LoopStopAtSecond", &fStop, psConfig) == 0)
+        TovixAlgCoreCommonWavreaderSetLoopPositions(ps, fStart, fStop);
+    TovixAlgCoreParamRead(TovixAlgCoreParamTableFind(&kSettingsTable, "SignalsLoop"), ps, pcPrefix, psConfig, R, fs);
+    TovixAlgCoreParamRead(TovixAlgCoreParamTableFind(&kSettingsTable, "SignalsFadeIn"), ps, pcPrefix, psConfig, R,
+                          fs);
+    TovixAlgCoreParamRead(TovixAlgCoreParamTableFind(&kSettingsTable, "SignalsFadeOutTimeInSec"), ps, pcPrefix,
+                          psConfig, R, fs);
+}
+
+int TovixAlgCoreCommonWavreaderLoadFiles(tTovixAlgCoreCommonWavreader* ps)
+{
+    holdReader(ps);
+    const int iResult = loadFilesHeld(ps);
+    if (iResult != 1)
+        releaseReader(ps, 0);
+    return iResult;
+}
+
+void TovixAlgCoreCommonWavreaderLoadBlock(tTovixAlgCoreCommonWavreader* ps, int iChannel)
+{
+    tChannel* psCh = &ps->psWaveAbstraction[iChannel];
+    if (ps->pfRefillHook != nullptr)
+        ps->pfRefillHook(ps->pvRefillHookData, iChannel);
+    if (psCh->psSeqloadProfiler != nullptr)
+        TovixAlgCoreProfilerStart(psCh->psSeqloadProfiler);
+    tTovixAlgCoreWavefileInfo* psInfo = psCh->psFileInfo;
+    if (psInfo != nullptr && psInfo->iStatus == TOVIX_WAV_OK && psCh->pfSignalBuffer != nullptr)
+    {
+        if (!psCh->bSequential)
+        {
+            // The whole playable file, from its start; playback follows the
+            // play position (see playBuffered).
+            if (psCh->iBufferSize > 0 &&
+                TovixAlgCoreWavefileRead(psInfo, psCh->pfSignalBuffer, 0, psCh->iBufferSize, 0) != 0)
+                TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Buffering audio file failed! %s",
+                                     TovixAlgCoreWavefileGetErrorText(psInfo));
+            psCh->iLoadPos = psCh->iBufferSize;
+        }
+        else
+        {
+            int iStart = 0;
+            int iEnd = 0;
+            sectionOf(ps, psCh, &iStart, &iEnd);
+            const int h = psCh->iBufferSize / 2;
+            T_FLOAT* pfBlock = psCh->pfSignalBuffer + psCh->iFillOffset;
+            int iFilled = 0;
+            int iGuard = 0;
+            if (psCh->iLoadPos < iStart || psCh->iLoadPos > iEnd)
+                psCh->iLoadPos = iStart;
+            while (iFilled < h && iEnd > iStart)
+            {
+                int n = iEnd - psCh->iLoadPos;
+                if (n > h - iFilled)
+                    n = h - iFilled;
+                if (n > 0)
+                {
+                    if (TovixAlgCoreWavefileRead(psInfo, pfBlock + iFilled, psCh->iLoadPos, n, 0) != 0)
+                    {
+                        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Buffering audio file failed! %s",
+                                             TovixAlgCoreWavefileGetErrorText(psInfo));
+                        break;
+                    }
+                    psCh->iLoadPos += n;
+                    iFilled += n;
+                }
+                if (iFilled < h)
+                    psCh->iLoadPos = iStart;
+                if (++iGuard > h + 2)
+                    break;
+            }
+            psCh->iFillOffset = psCh->iFillOffset == 0 ? h : 0;
+        }
+    }
+    if (psCh->psSeqloadProfiler != nullptr)
+        TovixAlgCoreProfilerStop(psCh->psSeqloadProfiler);
+}
+
+void TovixAlgCoreCommonWavreaderProcess(tTovixAlgCoreCommonWavreader* ps, T_FLOAT** ppfOut)
+{
+    __atomic_store_n(&ps->bProcessing, T_BOOL(1), __ATOMIC_SEQ_CST);
+    if (__atomic_load_n(&ps->bLoading, __ATOMIC_SEQ_CST) != 0)
+    {
+        for (int i = 0; i < ps->iNumChannels; ++i)
+            TovixPalSet1DFloatToValue(ppfOut[i], ps->iFrameshift, 0.0f);
+        __atomic_store_n(&ps->bProcessing, T_BOOL(0), __ATOMIC_SEQ_CST);
+        return;
+    }
+    if (ps->psProfiler != nullptr)
+        TovixAlgCoreProfilerStart(ps->psProfiler);
+
+    const int R = ps->iFrameshift;
+    float f = 1.0f;
+    const T_INT iFadeInFrames = TovixAlgCoreFieldLoad(&ps->iFadeInFrames);
+    const T_INT iFadeOutFrames = TovixAlgCoreFieldLoad(&ps->iFadeOutFrames);
+    const T_INT iFadeInCounter = TovixAlgCoreFieldLoad(&ps->iFadeInCounter);
+    if (TovixAlgCoreFieldLoad(&ps->bSignalsFadeIn) && iFadeInCounter != 0 && iFadeInFrames != 0)
+    {
+        if (iFadeInCounter == iFadeInFrames)
+            report(ps, TOVIX_WAVREADER_FADE_IN_STARTED);
+        f = 1.0f - static_cast<float>(iFadeInCounter) / static_cast<float>(iFadeInFrames);
+        TovixAlgCoreFieldStore(&ps->iFadeInCounter, iFadeInCounter - 1);
+        if (iFadeInCounter - 1 == 0)
+            report(ps, TOVIX_WAVREADER_FADE_IN_ENDED);
+    }
+    else if (TovixAlgCoreFieldLoad(&ps->bFadeOutRequest) && iFadeOutFrames != 0)
+    {
+        const int n = ps->iFadeOutCounter;
+        if (n == 0)
+            report(ps, TOVIX_WAVREADER_FADE_OUT_STARTED);
+        ps->iFadeOutCounter = n + 1;
+        f = 1.0f - static_cast<float>(n) / static_cast<float>(iFadeOutFrames);
+        if (n + 1 >= iFadeOutFrames)
+        {
+            TovixAlgCoreFieldStore(&ps->bFadeOutRequest, 0);
+            ps->iFadeOutCounter = 0;
+            for (int i = 0; i < ps->iNumChannels; ++i)
+                TovixAlgCoreFieldStore(&ps->psWaveAbstraction[i].bActive, 0);
+            report(ps, TOVIX_WAVREADER_PLAYBACK_STOPPED);
+        }
+    }
+    const float g = TovixAlgCoreFieldLoad(&ps->fGlobalGain) * f;
+    const T_BOOL bLoop = TovixAlgCoreFieldLoad(&ps->bSignalsLoop);
+
+    for (int i = 0; i < ps->iNumChannels; ++i)
+    {
+        tChannel* psCh = &ps->psWaveAbstraction[i];
+        T_FLOAT* pfOut = ppfOut[i];
+        if (!psCh->bLoaded)
+        {
+            TovixPalSet1DFloatToValue(pfOut, R, 0.0f);
+            continue;
+        }
+        const bool bLast = i == ps->iNumChannels - 1;
+        if (psCh->bLoopSection && psCh->iPlayPos >= ps->iLoopStop)
+        {
+            if (bLoop)
+                psCh->iPlayPos += ps->iLoopStart - ps->iLoopStop;
+            else if (TovixAlgCoreFieldLoad(&psCh->bActive))
+            {
+                TovixAlgCoreFieldStore(&psCh->bActive, 0);
+                if (bLast)
+                    report(ps, TOVIX_WAVREADER_PLAYBACK_STOPPED);
+            }
+        }
+        else if (!psCh->bLoopSection && psCh->iPlayPos >= psCh->iLength)
+        {
+            if (bLoop)
+                psCh->iPlayPos -= psCh->iLength;
+            else if (TovixAlgCoreFieldLoad(&psCh->bActive))
+            {
+                psCh->iPlayPos -= psCh->iLength;
+                TovixAlgCoreFieldStore(&psCh->bActive, 0);
+                if (bLast)
+                    report(ps, TOVIX_WAVREADER_PLAYBACK_STOPPED);
+            }
+        }
+
+        const bool bOn = TovixAlgCoreFieldLoad(&psCh->bActive) != 0;
+        const float fGain = g * TovixAlgCoreFieldLoad(&psCh->fGain);
+        // A refill that is still writing the half due now (it came too late)
+        // gives silence rather than samples torn between old and new.
+        const bool bHalfBusy = psCh->bSequential && psCh->iBufferPos >= psCh->iRefillHalf &&
+                               psCh->iBufferPos < psCh->iRefillHalf + psCh->iBufferSize / 2 &&
+                               !TovixAlgCoreJobmanIsDone(psCh->sJob);
+        if (!bOn || bHalfBusy)
+            TovixPalSet1DFloatToValue(pfOut, R, 0.0f);
+        else if (psCh->bSequential)
+            TovixPalMult1DFloatWithScalarToDest(psCh->pfSignalBuffer + psCh->iBufferPos, pfOut, fGain, R);
+        else
+            playBuffered(ps, psCh, fGain, pfOut);
+
+        if (psCh->bSequential)
+        {
+            const int h = psCh->iBufferSize / 2;
+            if (psCh->iBufferPos == 0 || psCh->iBufferPos == h)
+            {
+                if (!TovixAlgCoreJobmanIsDone(psCh->sJob))
+                    TovixAlgCoreMessageLimited(&ps->sSlowLimiter, "Wavreader: File access seems to be too slow!",
+                                               TOVIX_MESSAGE_ERROR);
+                else
+                {
+                    psCh->iRefillHalf = psCh->iBufferPos == 0 ? h : 0;
+                    psCh->sJob = TovixAlgCoreJobmanAddJob(&refillJob, ps, i, false);
+                }
+            }
+            psCh->iBufferPos += R;
+            if (psCh->iBufferPos >= psCh->iBufferSize)
+                psCh->iBufferPos = 0;
+        }
+        psCh->iPlayPos += R;
+    }
+
+    if (ps->psProfiler != nullptr)
+        TovixAlgCoreProfilerStop(ps->psProfiler);
+    __atomic_store_n(&ps->bProcessing, T_BOOL(0), __ATOMIC_SEQ_CST);
+}
+
+int TovixAlgCoreCommonWavreaderReset(tTovixAlgCoreCommonWavreader* ps)
+{
+    const T_BOOL bWas = holdReader(ps);
+    resetHeld(ps);
+    releaseReader(ps, bWas);
+    return 0;
+}
+
+void TovixAlgCoreCommonWavreaderSetFileName(tTovixAlgCoreCommonWavreader* ps, int iChannel, const char* pcFileName)
+{
+    if (iChannel < 0 || iChannel >= ps->iNumChannels || pcFileName == nullptr)
+        return;
+    tChannel* psCh = &ps->psWaveAbstraction[iChannel];
+    if (std::strlen(pcFileName) >= TOVIX_WAVREADER_NAME_SIZE)
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Wavreader: file name %s is longer than %d characters and is cut.",
+                             pcFileName, TOVIX_WAVREADER_NAME_SIZE - 1);
+    std::snprintf(psCh->pcFileName, sizeof(psCh->pcFileName), "%s", pcFileName);
+    psCh->bFileChanged = 1;
+}
+
+void TovixAlgCoreCommonWavreaderStart(tTovixAlgCoreCommonWavreader* ps)
+{
+    report(ps, TOVIX_WAVREADER_START_CALLED);
+    for (int i = 0; i < ps->iNumChannels; ++i)
+        TovixAlgCoreFieldStore(&ps->psWaveAbstraction[i].bActive, 1);
+    TovixAlgCoreFieldStore(&ps->iFadeInCounter, ps->bSignalsFadeIn ? ps->iFadeInFrames : 0);
+}
+
+void TovixAlgCoreCommonWavreaderStop(tTovixAlgCoreCommonWavreader* ps)
+{
+    report(ps, TOVIX_WAVREADER_STOP_CALLED);
+    for (int i = 0; i < ps->iNumChannels; ++i)
+        TovixAlgCoreFieldStore(&ps->psWaveAbstraction[i].bActive, 0);
+}
+
+void TovixAlgCoreCommonWavreaderStartFadeOut(tTovixAlgCoreCommonWavreader* ps)
+{
+    TovixAlgCoreFieldStore(&ps->bFadeOutRequest, 1);
+}
+
+void TovixAlgCoreCommonWavreaderSetCallback(tTovixAlgCoreCommonWavreader* ps,
+                                            tTovixAlgCoreCommonWavreaderCallback pfCallback, void* pvData)
+{
+    ps->pStateCallback = pfCallback;
+    ps->pCallbackData = pvData;
+}
+
+T_FLOAT TovixAlgCoreCommonWavreaderSetGlobalGainDb(tTovixAlgCoreCommonWavreader* ps, T_FLOAT fGainDb)
+{
+    const T_FLOAT fGain = std::pow(10.0f, fGainDb / 20.0f);
+    TovixAlgCoreFieldStore(&ps->fGlobalGain, fGain);
+    return fGain;
+}
+
+T_FLOAT TovixAlgCoreCommonWavreaderGetGlobalGainDb(const tTovixAlgCoreCommonWavreader* ps)
+{
+    return 20.0f * std::log10(ps->fGlobalGain);
+}
+
+T_FLOAT TovixAlgCoreCommonWavreaderGetChannelGainDb(const tTovixAlgCoreCommonWavreader* ps, int iChannel)
+{
+    if (iChannel < 0 || iChannel >= ps->iNumChannels)
+        return 0.0f;
+    return 20.0f * std::log10(ps->psWaveAbstraction[iChannel].fGain);
+}
+
+T_INT TovixAlgCoreCommonWavreaderGetFadeOutFrames(const tTovixAlgCoreCommonWavreader* ps)
+{
+    return ps->iFadeOutFrames;
+}
+
+T_INT TovixAlgCoreCommonWavreaderGetChannelLength(const tTovixAlgCoreCommonWavreader* ps, int iChannel)
+{
+    if (iChannel < 0 || iChannel >= ps->iNumChannels)
+        return 0;
+    return ps->psWaveAbstraction[iChannel].iLength;
+}
+
+const char* TovixAlgCoreCommonWavreaderGetFileName(const tTovixAlgCoreCommonWavreader* ps, int iChannel)
+{
+    if (iChannel < 0 || iChannel >= ps->iNumChannels)
+        return "";
+    return ps->psWaveAbstraction[iChannel].pcFileName;
+}
+
+void TovixAlgCoreCommonWavreaderGetLoopPositions(const tTovixAlgCoreCommonWavreader* ps, T_FLOAT* pfStart,
+                                                 T_FLOAT* pfStop)
+{
+    *pfStart = static_cast<T_FLOAT>(ps->iLoopStart) / ps->fSampleRate;
+    *pfStop = static_cast<T_FLOAT>(ps->iLoopStop) / ps->fSampleRate;
+}
+
+void TovixAlgCoreCommonWavreaderSetLoopPositions(tTovixAlgCoreCommonWavreader* ps, T_FLOAT fStart, T_FLOAT fStop)
+{
+    const T_BOOL bWas = holdReader(ps);
+    waitForAllRefills(ps);
+    setLoopPositionsUnheld(ps, fStart, fStop);
+    releaseReader(ps, bWas);
+}
+
+int TovixAlgCoreCommonWavreaderGotoFilePosition(tTovixAlgCoreCommonWavreader* ps, T_FLOAT fPosition)
+{
+    const T_BOOL bWas = holdReader(ps);
+    waitForAllRefills(ps);
+    const int p = static_cast<int>(fPosition * ps->fSampleRate);
+    for (int i = 0; i < ps->iNumChannels; ++i)
+    {
+        tChannel* psCh = &ps->psWaveAbstraction[i];
+        if (p < 0 || p >= psCh->iLength)
+            continue;
+        if (psCh->bSequential)
+        {
+            psCh->iPlayPos += p - psCh->iLoadPos;
+            psCh->iLoadPos = p;
+        }
+        else
+            psCh->iPlayPos = p;
+    }
+    releaseReader(ps, bWas);
+    return 0;
+}

@@ -1,0 +1,151 @@
+#ifndef TOVIX_GUI_COMMON_WAVREADER_H
+#define TOVIX_GUI_COMMON_WAVREADER_H
+// The wave reader's INI section and its tab.  A wave reader has no INI file of its own:
+// the parameter object of the module that embeds it holds this small object
+// and asks it for the reader's section while it writes its own text.  The
+// section is written from the live struct (changes made in the tab or by the
+// program are kept) and read back by the reader's configuration step.  GUI
+// thread only; the reader must outlive the object.
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include "app/widgets/tovix_widget.h"
+
+class QGridLayout;
+
+struct tTovixAlgCoreCommonWavreader;
+
+class TovixAlgstructCommonWavreader
+{
+public:
+    explicit TovixAlgstructCommonWavreader(tTovixAlgCoreCommonWavreader* psReader) : m_psReader(psReader) {}
+    tTovixAlgCoreCommonWavreader* reader() const { return m_psReader; }
+
+private:
+    tTovixAlgCoreCommonWavreader* m_psReader;  // not owned
+};
+
+// The section: every line starts with the indent; keys are the owner's key
+// prefix (when not empty), a blank and the reader's module key, then the
+// key.  File names are written relative to their common folder.
+QString writeWavreaderIniSection(const TovixAlgstructCommonWavreader* pObject, const QString& indent,
+                                 const QString& keyPrefix);
+
+// ------------------------------------------------------------------- tab
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class TovixGuiCheckBox;
+class TovixGuiSpinBox;
+class TovixTabWidget;
+class TovixStaticPlotVector;
+class QCheckBox;
+
+// What the user chose when a file's sample rate differs from the system's.
+enum class WavreaderRateChoice
+{
+    Continue,       // play the file at the system rate unconverted
+    TakeExisting,   // load the converted copy that already exists
+    Cancel          // closed without a choice: treated as Continue
+};
+
+// One channel: switch, gain, file name (editable, every edit loads), Browse
+// and the load status ("No file loaded", "Sequential load", "Buffered").
+class TabAlgoStructureTovixCommonWavreaderChannel : public QObject
+{
+    Q_OBJECT
+public:
+    TabAlgoStructureTovixCommonWavreaderChannel(tTovixAlgCoreCommonWavreader* psReader, int iChannel,
+                                                const QString& qLabel, QGridLayout* pGrid, QWidget* pParent);
+    void refreshStatus();
+    QComboBox* fileBox() const { return m_pFile; }
+    QLabel* statusLabel() const { return m_pStatus; }
+    TovixGuiCheckBox* activeBox() const { return m_pActive; }
+    TovixGuiSpinBox* gainBox() const { return m_pGain; }
+    void setFileSelectionEnabled(bool bEnabled);
+
+signals:
+    void requestUpdateSignal();
+    void fileChanged();
+
+public slots:
+    void getNewFile(const QString& qFileName);
+    void browse();
+
+private:
+    void load();
+    tTovixAlgCoreCommonWavreader* m_psReader;  // not owned
+    int m_iChannel;
+    bool m_bGuard = true;
+    TovixGuiCheckBox* m_pActive = nullptr;
+    TovixGuiSpinBox* m_pGain = nullptr;
+    QComboBox* m_pFile = nullptr;
+    QPushButton* m_pBrowse = nullptr;
+    QLabel* m_pStatus = nullptr;
+};
+
+// One channel's waveform on the "Plots" page with its "Show channel %1" box.
+class TabAlgoStructureTovixCommonWavreaderPlotSpec : public QObject
+{
+    Q_OBJECT
+public:
+    TabAlgoStructureTovixCommonWavreaderPlotSpec(tTovixAlgCoreCommonWavreader* psReader, int iChannel,
+                                                 TovixStaticPlotVector* pPlot, QCheckBox* pShow, QObject* pParent);
+    TovixStaticPlotVector* plot() const { return m_pPlot; }
+    QCheckBox* showBox() const { return m_pShow; }
+
+public slots:
+    void updatePlot();
+    void updateLimits();
+    void activatePlot(bool bVisible);
+
+private:
+    tTovixAlgCoreCommonWavreader* m_psReader;  // not owned
+    int m_iChannel;
+    TovixStaticPlotVector* m_pPlot;
+    QCheckBox* m_pShow;
+};
+
+// The wave reader's tab: a "Plots" page with one waveform per channel and a
+// "Load" page (shown first) with the playback controls and one
+// row per channel.  iMode 0 adds Rewind, Loop, Fade-in and Fade-out.
+class TabAlgoStructureTovixCommonWavreader : public TovixWidget
+{
+    Q_OBJECT
+public:
+    TabAlgoStructureTovixCommonWavreader(tTovixAlgCoreCommonWavreader* psReader, const QString& qStem,
+                                         TovixWidget* pParentTovixWidget, QWidget* pParent, const QString& qInfoPage,
+                                         int iMode);
+    // Test seam and owner hook: how a rate mismatch is answered (default: a
+    // modal question).  The function gets the channel index.
+    static void setRateChoiceProvider(WavreaderRateChoice (*pfProvider)(tTovixAlgCoreCommonWavreader*, int));
+    static WavreaderRateChoice askRateChoice(tTovixAlgCoreCommonWavreader* psReader, int iChannel);
+
+    const QList<TabAlgoStructureTovixCommonWavreaderChannel*>& channels() const { return m_channels; }
+    const QList<TabAlgoStructureTovixCommonWavreaderPlotSpec*>& plots() const { return m_plots; }
+    TovixTabWidget* tabs() const { return m_pTabs; }
+    void disableFileSelection();
+    void enableFileSelection();
+
+signals:
+    void requestUpdateSignal();
+    void filesChanged();
+
+public slots:
+    void handleUpdateRequest(const QString& qPath);
+    void rewindFiles();
+    void startFadeOut();
+    void gotoFilePositions();
+    void updatePlots();
+
+private:
+    tTovixAlgCoreCommonWavreader* m_psReader;  // not owned
+    TovixTabWidget* m_pTabs = nullptr;
+    QList<TabAlgoStructureTovixCommonWavreaderChannel*> m_channels;
+    QList<TabAlgoStructureTovixCommonWavreaderPlotSpec*> m_plots;
+};
+
+#endif

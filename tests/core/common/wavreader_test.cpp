@@ -1,0 +1,625 @@
+#include "core/common/wavreader.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/runtime/jobs.h"
+#include "filter_fixture.h"
+#include "test_support.h"
+
+namespace
+{
+
+// Sample formats of the fixtures.
+enum Format
+{
+    kPcm16,
+    kPcm24,
+    kPcm32,
+    kFloat32
+};
+
+// Integer content of the fixtures: sample k of channel c, within the range
+// of every format (so each format stores it exactly).
+int content(int k, int c)
+{
+    return ((k * 7919 + c * 104729) % 60001) - 30000;
+}
+
+// The float a reader must deliver for that content: s / 2^(bits - 1) for
+// integer samples (s scaled up to the format's width), the value itself for
+// floats.
+float expectedValue(int k, int c, Format format)
+{
+    const double s = content(k, c);
+    switch (format)
+    {
+    case kPcm16:
+        return static_cast<float>(s / 32768.0);
+    case kPcm24:
+        return static_cast<float>(s * 256.0 / 8388608.0);
+    case kPcm32:
+        return static_cast<float>(s * 65536.0 / 2147483648.0);
+    case kFloat32:
+        return static_cast<float>(s / 32768.0);
+    }
+    return 0.0f;
+}
+
+std::string le16(int v)
+{
+    std::string b(2, '\0');
+    b[0] = char(v & 0xff);
+    b[1] = char((v >> 8) & 0xff);
+    return b;
+}
+
+// Writes a RIFF/WAVE file of `frames` frames in the format.
+void writeWav(const std::string& path, int frames, int channels, int rate, Format format)
+{
+    const int bytes = format == kPcm16 ? 2 : format == kPcm24 ? 3 : 4;
+    std::string data;
+    data.reserve(size_t(frames) * channels * bytes);
+    for (int k = 0; k < frames; ++k)
+        for (int c = 0; c < channels; ++c)
+        {
+            const int s = content(k, c);
+            if (format == kPcm16)
+                data += le16(s);
+            else if (format == kPcm24)
+            {
+                const int v = s * 256;
+                data += char(v & 0xff);
+                data += char((v >> 8) & 0xff);
+                data += char((v >> 16) & 0xff);
+            }
+            else if (format == kPcm32)
+                data += littleEndian32(uint32_t(s * 65536));
+            else
+            {
+                const float f = float(s / 32768.0);
+                uint32_t u;
+                std::memcpy(&u, &f, 4);
+                data += littleEndian32(u);
+            }
+        }
+    std::string fmt = le16(format == kFloat32 ? 3 : 1) + le16(channels) + littleEndian32(uint32_t(rate)) +
+                      littleEndian32(uint32_t(rate * channels * bytes)) + le16(channels * bytes) + le16(bytes * 8);
+    std::string file = "RIFF" + littleEndian32(uint32_t(4 + 8 + fmt.size() + 8 + data.size())) + "WAVE" + "fmt " +
+                       littleEndian32(uint32_t(fmt.size())) + fmt + "data" + littleEndian32(uint32_t(data.size())) +
+                       data;
+    writeFileBytes(path, file);
+}
+
+std::string tempName(const std::string& stem)
+{
+    static int s_iCall = 0;
+    return ::testing::TempDir() + "tovix_wavreader_" + std::to_string(getpid()) + "_" + std::to_string(s_iCall++) +
+           "_" + stem;
+}
+
+struct StateLog
+{
+    std::vector<std::pair<long, int>> states;  // (frame, state)
+    long frame = 0;
+    static void callback(void* pv, int iState)
+    {
+        auto* p = static_cast<StateLog*>(pv);
+        p->states.emplace_back(p->frame, iState);
+    }
+};
+
+class WavreaderTest : public FilterTest
+{
+protected:
+    void TearDown() override
+    {
+        for (const auto& f : m_files)
+            std::remove(f.c_str());
+        FilterTest::TearDown();
+    }
+    std::string fixture(const std::string& stem, int frames, int channels, int rate, Format format)
+    {
+        const std::string name = tempName(stem);
+        writeWav(name, frames, channels, rate, format);
+        m_files.push_back(name);
+        return name;
+    }
+    tTovixAlgCoreCommonWavreader* reader(int iFrameshift, float fs, int channels)
+    {
+        return TovixAlgCoreCommonWavreaderInit(psRoot, psRootProfiler, nullptr, "", "", "", iFrameshift, fs,
+                                               channels);
+    }
+    // Plays n frames and returns channel c's samples.
+    std::vector<float> play(tTovixAlgCoreCommonWavreader* ps, long frames, int c = 0, StateLog* log = nullptr)
+    {
+        Frames out(ps->iNumChannels, ps->iFrameshift);
+        std::vector<float> got;
+        got.reserve(size_t(frames) * ps->iFrameshift);
+        for (long f = 0; f < frames; ++f)
+        {
+            if (log != nullptr)
+                log->frame = f;
+            TovixAlgCoreCommonWavreaderProcess(ps, out.ptr());
+            got.insert(got.end(), out.data[size_t(c)].begin(), out.data[size_t(c)].end());
+        }
+        return got;
+    }
+    std::vector<std::string> m_files;
+};
+
+// Loads and plays every sample format bit-exactly: a buffered file of 1,000
+// frames plays 960 samples (whole 64-sample frames), then starts again.
+TEST_F(WavreaderTest, EveryFormatPlaysBitExactlyAndLoopsOverWholeFrames)
+{
+    const Format formats[] = {kPcm16, kPcm24, kPcm32, kFloat32};
+    for (Format format : formats)
+    {
+        const std::string name = fixture("fmt.wav", 1000, 1, 44100, format);
+        tTovixAlgCoreCommonWavreader* ps = reader(64, 44100.0f, 1);
+        ASSERT_NE(ps, nullptr);
+        TovixAlgCoreCommonWavreaderSetFileName(ps, 0, name.c_str());
+        EXPECT_EQ(TovixAlgCoreCommonWavreaderLoadFiles(ps), 0);
+        EXPECT_EQ(ps->psWaveAbstraction[0].bLoaded, 1);
+        EXPECT_EQ(ps->psWaveAbstraction[0].bSequential, 0);
+        EXPECT_EQ(TovixAlgCoreCommonWavreaderGetChannelLength(ps, 0), 960);
+        const std::vector<float> got = play(ps, 30);  // 1,920 samples: two passes
+        for (int k = 0; k < 1920; ++k)
+            ASSERT_EQ(got[size_t(k)], expectedValue(k % 960, 0, format)) << "format " << format << " sample " << k;
+        EXPECT_EQ(TovixAlgCoreCommonWavreaderFree(ps), 0);
+    }
+}
+
+// A stereo file plays its first channel; gains multiply (global x channel).
+TEST_F(WavreaderTest, StereoFilePlaysItsFirstChannelWithBothGains)
+{
+    const std::string name = fixture("stereo.wav", 640, 2, 44100, kPcm16);
+    tTovixAlgCoreCommonWavreader* ps = reader(64, 44100.0f, 2);
+    ASSERT_NE(ps, nullptr);
+    TovixAlgCoreCommonWavreaderSetFileName(ps, 1, name.c_str());
+    ASSERT_EQ(TovixAlgCoreCommonWavreaderLoadFiles(ps), 0);
+    ps->psWaveAbstraction[1].fGain = 0.5f;
+    EXPECT_NEAR(TovixAlgCoreCommonWavreaderSetGlobalGainDb(ps, 20.0f), 10.0f, 1e-5f);
+    EXPECT_NEAR(TovixAlgCoreCommonWavreaderGetChannelGainDb(ps, 1), -6.0206f, 1e-4f);
+    ps->fGlobalGain = 4.0f;  // exact in float
+    const std::vector<float> c0 = play(ps, 1, 0);
+    for (float v : c0)
+        ASSERT_EQ(v, 0.0f);  // no file: zeros
+    ASSERT_EQ(TovixAlgCoreCommonWavreaderReset(ps), 0);
+    const std::vector<float> c1 = play(ps, 10, 1);
+    for (int k = 0; k < 640; ++k)
+        ASSERT_EQ(c1[size_t(k)], 2.0f * expectedValue(k, 0, kPcm16)) << k;
+    TovixAlgCoreCommonWavreaderFree(ps);
+}
+
+// A file of exactly 262,144 frames is buffered, one frame more streamed.
+TEST_F(WavreaderTest, FilesLongerThanTwoBlocksAreStreamed)
+{
+    const int lengths[] = {262144, 262145};
+    for (int n : lengths)
+    {
+        const std::string name = fixture("edge.wav", n, 1, 44100, kPcm16);
+        tTovixAlgCoreCommonWavreader* ps = reader(64, 44100.0f, 1);
+        TovixAlgCoreCommonWavreaderSetFileName(ps, 0, name.c_str());
+        ASSERT_EQ(TovixAlgCoreCommonWavreaderLoadFiles(ps), 0);
+        EXPECT_EQ(ps->psWaveAbstraction[0].bSequential, n > 262144 ? 1 : 0) << n;
+        TovixAlgCoreCommonWavreaderFree(ps);
+    }
+}
+
+// A 300,000-frame file streams through the ring identically to the file,
+// across many refills and the wrap at its end, with refills run inline (no
+// pool) and by a pool; also for a frame shift that does not divide the ring
+// half of 65,536 (the ring half is then a whole number of frames).
+TEST_F(WavreaderTest, StreamedFilePlaysExactlyAcrossRefillsWithAndWithoutPool)
+{
+    const int n = 300000;
+    const std::string name = fixture("long.wav", n, 1, 44100, kPcm16);
+    const int frameshifts[] = {64, 48, 100};
+    for (int usePool = 0; usePool < 2; ++usePool)
+        for (int R : frameshifts)
+        {
+            std::unique_ptr<TovixJobPool> pool;
+            if (usePool)
+            {
+                pool.reset(createJobPool(2, 16));
+                setTovixJobPool(pool.get());
+            }
+            tTovixAlgCoreCommonWavreader* ps = reader(R, 44100.0f, 1);
+            TovixAlgCoreCommonWavreaderSetFileName(ps, 0, name.c_str());
+            ASSERT_EQ(TovixAlgCoreCommonWavreaderLoadFiles(ps), 0);
+            ASSERT_EQ(ps->psWaveAbstraction[0].bSequential, 1);
+            EXPECT_EQ(ps->iRingHalf % R, 0);
+            EXPECT_LE(ps->iRingHalf, 65536);
+            MessageCapture messages;
+            Frames out(1, R);
+            const long frames = (2L * n) / R + 7;
+            long bad = -1;
+            for (long f = 0; f < frames && bad < 0; ++f)
+            {
+                // Each refill must be done before its half is played: with a
+                // pool, wait for the job as a real deadline would allow.
+                if (usePool)
+                    TovixAlgCoreJobmanWait(ps->psWaveAbstraction[0].sJob);
+                TovixAlgCoreCommonWavreaderProcess(ps, out.ptr());
+                for (int k = 0; k < R; ++k)
+                    if (out.data[0][size_t(k)] != expectedValue(int((f * R + k) % n), 0, kPcm16))
+                    {
+                        bad = f * R + k;
+                        break;
+                    }
+            }
+            EXPECT_EQ(bad, -1) << "R " << R << " pool " << usePool;
+            EXPECT_FALSE(messages.contains("too slow")) << messages.dump();
+            TovixAlgCoreCommonWavreaderFree(ps);
+            setTovixJobPool(nullptr);
+        }
+}
+
+// A loop section of 10,000 samples repeats exactly, in a streamed and in a
+// buffered channel (the buffered read position follows the play position).
+TEST_F(WavreaderTest, LoopSectionRepeatsExactlyStreamedAndBuffered)
+{
+    const int fs = 10000;  // 1 s = 10,000 samples
+    const std::string longName = fixture("loop_long.wav", 300000, 1, fs, kPcm16);
+    const std::string shortName = fixture("loop_short.wav", 50000, 1, fs, kPcm16);
+    const std::string names[] = {longName, shortName};
+    for (const std::string& name : names)
+    {
+        tTovixAlgCoreCommonWavreader* ps = reader(64, float(fs), 1);
+        TovixAlgCoreCommonWavreaderSetFileName(ps, 0, name.c_str());
+        ASSERT_EQ(TovixAlgCoreCommonWavreaderLoadFiles(ps), 0);
+        TovixAlgCoreCommonWavreaderSetLoopPositions(ps, 1.5f, 2.5f);  // samples 15,000 .. 25,000
+        EXPECT_EQ(ps->iLoopStart, 15000);
+        EXPECT_EQ(ps->iLoopStop, 25000);
+        EXPECT_EQ(ps->psWaveAbstraction[0].bLoopSection, 1);
+        ASSERT_EQ(TovixAlgCoreCommonWavreaderReset(ps), 0);
+        float fStart = 0, fStop = 0;
+        TovixAlgCoreCommonWavreaderGetLoopPositions(ps, &fStart, &fStop);
+        EXPECT_FLOAT_EQ(fStart, 1.5f);
+        EXPECT_FLOAT_EQ(fStop, 2.5f);
+        const long frames = 140000 / 64;  // more than two ring halves, 14 passes
+        const std::vector<float> got = play(ps, frames);
+        long bad = -1;
+        for (size_t k = 0; k < got.size(); ++k)
+            if (got[k] != expectedValue(15000 + int(k % 10000), 0, kPcm16))
+            {
+                bad = long(k);
+                break;
+            }
+        EXPECT_EQ(bad, -1) << name;
+        // Stop <= start clears the section.
+        TovixAlgCoreCommonWavreaderSetLoopPositions(ps, 2.0f, 1.0f);
+        EXPECT_EQ(ps->psWaveAbstraction[0].bLoopSection, 0);
+        EXPECT_EQ(ps->iLoopStop, 0);
+        TovixAlgCoreCommonWavreaderFree(ps);
+    }
+}
+
+// Fade-in of L frames: factors 0, 1/L, ..., (L-1)/L, states 0 and 1 in the
+// first and last of them.  Fade-out of L frames: 1, (L-1)/L, ..., 2/L and a
+// silent L-th frame (channels off), states 2 and 3.  A DC file makes each
+// frame's gain visible.
+TEST_F(WavreaderTest, FadeFactorsAndStatesAreExact)
+{
+    const std::string name = tempName("dc.wav");
+    m_files.push_back(name);
+    {
+        std::string data;
+        for (int k = 0; k < 6400; ++k)
+            data += le16(16384);  // 0.5
+        const std::string fmt = le16(1) + le16(1) + littleEndian32(8000) + littleEndian32(16000) + le16(2) + le16(16);
+        writeFileBytes(name, "RIFF" + littleEndian32(uint32_t(4 + 8 + 16 + 8 + data.size())) + "WAVEfmt " +
+                                 littleEndian32(16) + fmt + "data" + littleEndian32(uint32_t(data.size())) + data);
+    }
+    const int L = 4;
+    tTovixAlgCoreCommonWavreader* ps = reader(32, 8000.0f, 1);
+    StateLog log;
+    TovixAlgCoreCommonWavreaderSetCallback(ps, &StateLog::callback, &log);
+    TovixAlgCoreCommonWavreaderSetFileName(ps, 0, name.c_str());
+    ASSERT_EQ(TovixAlgCoreCommonWavreaderLoadFiles(ps), 0);
+    ASSERT_EQ(log.states.size(), 1u);
+    EXPECT_EQ(log.states[0].second, TOVIX_WAVREADER_FILE_LOADED);
+    log.states.clear();
+    ps->bSignalsFadeIn = 1;
+    ps->iFadeInFrames = L;
+    ps->iFadeOutFrames = L;
+    TovixAlgCoreCommonWavreaderReset(ps);
+    std::vector<float> got = play(ps, 6, 0, &log);
+    const float in[6] = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 1.0f};
+    for (int f = 0; f < 6; ++f)
+        for (int k = 0; k < 32; ++k)
+            ASSERT_EQ(got[size_t(f * 32 + k)], 0.5f * in[f]) << f;
+    ASSERT_EQ(log.states.size(), 2u);
+    EXPECT_EQ(log.states[0], std::make_pair(0L, int(TOVIX_WAVREADER_FADE_IN_STARTED)));
+    EXPECT_EQ(log.states[1], std::make_pair(3L, int(TOVIX_WAVREADER_FADE_IN_ENDED)));
+    log.states.clear();
+    TovixAlgCoreCommonWavreaderStartFadeOut(ps);
+    got = play(ps, 5, 0, &log);
+    const float out[5] = {1.0f, 0.75f, 0.5f, 0.0f, 0.0f};
+    for (int f = 0; f < 5; ++f)
+        for (int k = 0; k < 32; ++k)
+            ASSERT_EQ(got[size_t(f * 32 + k)], 0.5f * out[f]) << f;
+    ASSERT_EQ(log.states.size(), 2u);
+    EXPECT_EQ(log.states[0], std::make_pair(0L, int(TOVIX_WAVREADER_FADE_OUT_STARTED)));
+    EXPECT_EQ(log.states[1], std::make_pair(3L, int(TOVIX_WAVREADER_PLAYBACK_STOPPED)));
+    EXPECT_EQ(ps->psWaveAbstraction[0].bActive, 0);
+    // Start switches the channels on again and re-arms the fade-in.
+    log.states.clear();
+    TovixAlgCoreCommonWavreaderStart(ps);
+    EXPECT_EQ(ps->iFadeInCounter, L);
+    EXPECT_EQ(ps->psWaveAbstraction[0].bActive, 1);
+    TovixAlgCoreCommonWavreaderStop(ps);
+    EXPECT_EQ(ps->psWaveAbstraction[0].bActive, 0);
+    ASSERT_EQ(log.states.size(), 2u);
+    EXPECT_EQ(log.states[0].second, TOVIX_WAVREADER_START_CALLED);
+    EXPECT_EQ(log.states[1].second, TOVIX_WAVREADER_STOP_CALLED);
+    TovixAlgCoreCommonWavreaderFree(ps);
+}
+
+// Without loop the channel plays once and switches off; the highest channel
+// reports the end.
+TEST_F(WavreaderTest, WithoutLoopTheChannelEndsAndReports)
+{
+    const std::string name = fixture("once.wav", 128, 1, 8000, kPcm16);
+    tTovixAlgCoreCommonWavreader* ps = reader(32, 8000.0f, 1);
+    StateLog log;
+    TovixAlgCoreCommonWavreaderSetCallback(ps, &StateLog::callback, &log);
+    TovixAlgCoreCommonWavreaderSetFileName(ps, 0, name.c_str());
+    ASSERT_EQ(TovixAlgCoreCommonWavreaderLoadFiles(ps), 0);
+    log.states.clear();
+    ps->bSignalsLoop = 0;
+    const std::vector<float> got = play(ps, 8, 0, &log);
+    for (int k = 0; k < 128; ++k)
+        ASSERT_EQ(got[size_t(k)], expectedValue(k, 0, kPcm16));
+    for (size_t k = 128; k < got.size(); ++k)
+        ASSERT_EQ(got[k], 0.0f);
+    ASSERT_EQ(log.states.size(), 1u);
+    EXPECT_EQ(log.states[0], std::make_pair(4L, int(TOVIX_WAVREADER_PLAYBACK_STOPPED)));
+    TovixAlgCoreCommonWavreaderFree(ps);
+}
+
+// Bad files: a missing name is silent; a file that is not WAV, a cut header
+// and an empty file give the message and state 6 and leave the channel
+// silent; a data chunk that claims more than the file holds plays the
+// frames that are there (the WAV reader names the shortfall).  No crash.
+TEST_F(WavreaderTest, MissingAndMalformedFilesAreHandled)
+{
+    const std::string good = fixture("good.wav", 4096, 1, 8000, kPcm16);
+    const std::string bytes = readFileBytes(good);
+    struct Case
+    {
+        const char* label;
+        std::string content;
+        bool missing;
+        bool failed;          // message and state 6
+        int playable;         // samples loaded
+        const char* warning;  // expected message fragment, or ""
+    } cases[] = {
+        {"missing", "", true, false, 0, ""},
+        {"not wav", "this is a text file, not a wave file at all ........................", false, true, 0,
+         "is not a WAV file"},
+        {"header cut", bytes.substr(0, 30), false, true, 0, "too short for a header"},
+        {"empty", std::string(), false, true, 0, ""},
+        {"data cut", bytes.substr(0, 44 + 1000), false, false, 448, "only these are read"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const std::string name = tempName("bad.wav");
+        if (!c.missing)
+        {
+            writeFileBytes(name, c.content);
+            m_files.push_back(name);
+        }
+        tTovixAlgCoreCommonWavreader* ps = reader(64, 8000.0f, 1);
+        StateLog log;
+        TovixAlgCoreCommonWavreaderSetCallback(ps, &StateLog::callback, &log);
+        MessageCapture messages;
+        TovixAlgCoreCommonWavreaderSetFileName(ps, 0, name.c_str());
+        EXPECT_EQ(TovixAlgCoreCommonWavreaderLoadFiles(ps), 0);
+        EXPECT_EQ(ps->psWaveAbstraction[0].bLoaded, c.playable > 0 ? 1 : 0);
+        EXPECT_EQ(TovixAlgCoreCommonWavreaderGetChannelLength(ps, 0), c.playable);
+        EXPECT_EQ(messages.contains("Wavreader: Could not load wave file.", 3), c.failed) << messages.dump();
+        if (c.warning[0] != '\0')
+            EXPECT_TRUE(messages.contains(c.warning)) << messages.dump();
+        if (c.missing)
+            EXPECT_TRUE(messages.entries().empty() || !messages.contains("Wavreader")) << messages.dump();
+        EXPECT_EQ(!log.states.empty() && log.states.back().second == TOVIX_WAVREADER_FILE_FAILED, c.failed);
+        TovixAlgCoreCommonWavreaderReset(ps);
+        const std::vector<float> got = play(ps, 8);
+        for (size_t k = 0; k < got.size(); ++k)
+            if (got[k] != (c.playable > 0 ? expectedValue(int(k) % c.playable, 0, kPcm16) : 0.0f))
+            {
+                ADD_FAILURE() << "sample " << k;
+                break;
+            }
+        TovixAlgCoreCommonWavreaderFree(ps);
+    }
+}
+
+// With the rate control on, a 48 kHz file in a 44.1 kHz system stops the
+// load (result 1, the rate stored, later channels untouched) and keeps the
+// reader silent; the next load with the check skipped plays it.
+TEST_F(WavreaderTest, RateMismatchHoldsTheReaderUntilTheNextLoad)
+{
+    const std::string at48 = fixture("r48.wav", 640, 1, 48000, kPcm16);
+    const std::string at44 = fixture("r44.wav", 640, 1, 44100, kPcm16);
+    tTovixAlgCoreCommonWavreader* ps = reader(64, 44100.0f, 2);
+    TovixAlgCoreCommonWavreaderSetFileName(ps, 1, at44.c_str());
+    ASSERT_EQ(TovixAlgCoreCommonWavreaderLoadFiles(ps), 0);
+    ps->bSamplerateControlActive = 1;
+    TovixAlgCoreCommonWavreaderSetFileName(ps, 0, at48.c_str());
+    TovixAlgCoreCommonWavreaderSetFileName(ps, 1, at44.c_str());
+    MessageCapture messages;
+    EXPECT_EQ(TovixAlgCoreCommonWavreaderLoadFiles(ps), 1);
+    EXPECT_TRUE(messages.contains("Samplerate of the loaded file differs to the system samplerate.", 2));
+    EXPECT_EQ(ps->psWaveAbstraction[0].bRateMismatch, 1);
+    EXPECT_EQ(ps->psWaveAbstraction[0].fFileSampleRate, 48000.0f);
+    EXPECT_EQ(ps->psWaveAbstraction[0].iFileLength, 640);
+    EXPECT_EQ(ps->psWaveAbstraction[0].iFileBytesPerSample, 2);
+    EXPECT_EQ(ps->psWaveAbstraction[1].bFileChanged, 1);
+    for (int c = 0; c < 2; ++c)
+        for (float v : play(ps, 2, c))
+            ASSERT_EQ(v, 0.0f);
+    ps->psWaveAbstraction[0].bSkipRateCheck = 1;
+    ps->psWaveAbstraction[0].bFileChanged = 1;
+    EXPECT_EQ(TovixAlgCoreCommonWavreaderLoadFiles(ps), 0);
+    EXPECT_EQ(ps->bLoading, 0);
+    EXPECT_EQ(ps->psWaveAbstraction[0].bLoaded, 1);
+    EXPECT_EQ(ps->psWaveAbstraction[1].bLoaded, 1);
+    TovixAlgCoreCommonWavreaderReset(ps);
+    const std::vector<float> got = play(ps, 2, 0);
+    for (int k = 0; k < 128; ++k)
+        ASSERT_EQ(got[size_t(k)], expectedValue(k, 0, kPcm16));
+    TovixAlgCoreCommonWavreaderFree(ps);
+}
+
+// Configuration: relative names under the common path, absolute names as
+// they are, per-channel switches and gains in dB, the loop section applied
+// after the loads, the fade-out time in seconds.
+TEST_F(WavreaderTest, ConfigurationKeysAreRead)
+{
+    const std::string a = fixture("cfg_a.wav", 20000, 1, 10000, kPcm16);
+    const std::string b = fixture("cfg_b.wav", 20000, 1, 10000, kPcm16);
+    const std::string dir = a.substr(0, a.rfind('/'));
+    const std::string relA = a.substr(a.rfind('/') + 1);
+    tTovixAlgCoreConfig* psConfig = loadConfigText(
+        "GenWavreaderActive = 0\n"
+        "GenWavreaderCommonPath = \"" + dir + "\"\n"
+        "GenWavreaderFileName0 = \"" + relA + "\"\n"
+        "GenWavreaderFileName1 = \"" + b + "\"\n"
+        "GenWavreaderActive1 = 0\n"
+        "GenWavreaderGaindB0 = -6.0\n"
+        "GenWavreaderGlobalGaindB = 20\n"
+        "GenWavreaderLoopStartAtSecond = 0.5\n"
+        "GenWavreaderLoopStopAtSecond = 1.5\n"
+        "GenWavreaderSignalsLoop = 0\n"
+        "GenWavreaderSignalsFadeIn = 1\n"
+        "GenWavreaderSignalsFadeOutTimeInSec = 2\n");
+    ASSERT_NE(psConfig, nullptr);
+    tTovixAlgCoreCommonWavreader* ps =
+        TovixAlgCoreCommonWavreaderInit(psRoot, psRootProfiler, psConfig, "", "test", "Gen", 100, 10000.0f, 2);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(ps->bActive, 0);
+    EXPECT_EQ(std::string(TovixAlgCoreCommonWavreaderGetFileName(ps, 0)), a);
+    EXPECT_EQ(std::string(TovixAlgCoreCommonWavreaderGetFileName(ps, 1)), b);
+    EXPECT_EQ(ps->psWaveAbstraction[0].bLoaded, 1);
+    EXPECT_EQ(ps->psWaveAbstraction[1].bLoaded, 1);
+    EXPECT_EQ(ps->psWaveAbstraction[0].bActive, 1);
+    EXPECT_EQ(ps->psWaveAbstraction[1].bActive, 0);
+    EXPECT_NEAR(ps->psWaveAbstraction[0].fGain, 0.501187f, 1e-5f);
+    EXPECT_NEAR(ps->fGlobalGain, 10.0f, 1e-4f);
+    EXPECT_EQ(ps->iLoopStart, 5000);
+    EXPECT_EQ(ps->iLoopStop, 15000);
+    EXPECT_EQ(ps->psWaveAbstraction[0].bLoopSection, 1);
+    EXPECT_EQ(ps->bSignalsLoop, 0);
+    EXPECT_EQ(ps->bSignalsFadeIn, 1);
+    EXPECT_EQ(ps->iFadeOutFrames, 200);
+    EXPECT_EQ(ps->iFadeInFrames, 500);  // default 5 s
+    TovixAlgCoreCommonWavreaderFree(ps);
+    TovixAlgCoreConfigFree(psConfig);
+}
+
+// A refill that has not finished when its half is due: the error message
+// (once, through the rate limit), silence for that half, nothing else
+// started, no crash.  The
+// refill is held back through the test seam.
+TEST_F(WavreaderTest, SlowRefillIsReported)
+{
+    const std::string name = fixture("slow.wav", 300000, 1, 44100, kPcm16);
+    struct Gate
+    {
+        std::mutex m;
+        std::condition_variable cv;
+        bool open = false;
+        std::atomic<int> calls{0};
+        static void hook(void* pv, int)
+        {
+            auto* g = static_cast<Gate*>(pv);
+            g->calls++;
+            std::unique_lock<std::mutex> lock(g->m);
+            g->cv.wait(lock, [g] { return g->open; });
+        }
+    } gate;
+    tTovixAlgCoreCommonWavreader* ps = reader(64, 44100.0f, 1);
+    TovixAlgCoreCommonWavreaderSetFileName(ps, 0, name.c_str());
+    ASSERT_EQ(TovixAlgCoreCommonWavreaderLoadFiles(ps), 0);
+    std::unique_ptr<TovixJobPool> pool(createJobPool(1, 8));
+    setTovixJobPool(pool.get());
+    ps->pvRefillHookData = &gate;
+    ps->pfRefillHook = &Gate::hook;
+    MessageCapture messages;
+    const std::vector<float> got = play(ps, 1025);  // past the half boundary at 1,024 frames
+    EXPECT_EQ(messages.count("Wavreader: File access seems to be too slow!", 3), 1) << messages.dump();
+    // The half still being filled is played as silence, never half-written.
+    EXPECT_EQ(got[1023 * 64], expectedValue(1023 * 64, 0, kPcm16));
+    for (int k = 1024 * 64; k < 1025 * 64; ++k)
+        ASSERT_EQ(got[size_t(k)], 0.0f) << k;
+    // The held refill is the only one started.
+    while (gate.calls.load() < 1)
+        std::this_thread::yield();
+    EXPECT_EQ(gate.calls.load(), 1);
+    {
+        std::lock_guard<std::mutex> lock(gate.m);
+        gate.open = true;
+    }
+    gate.cv.notify_all();
+    TovixAlgCoreCommonWavreaderFree(ps);  // waits for the refill
+    setTovixJobPool(nullptr);
+}
+
+// Load, rewind and position changes on one thread while another processes
+// and a pool refills: every frame is either silent (held) or a run of the
+// file's samples; nothing is read from a freed ring (run under the address
+// and thread sanitizers).
+TEST_F(WavreaderTest, LoadRewindAndProcessExcludeEachOther)
+{
+    const std::string longName = fixture("conc_long.wav", 300000, 1, 44100, kPcm16);
+    const std::string shortName = fixture("conc_short.wav", 5000, 1, 44100, kPcm16);
+    std::unique_ptr<TovixJobPool> pool(createJobPool(2, 16));
+    setTovixJobPool(pool.get());
+    tTovixAlgCoreCommonWavreader* ps = reader(64, 44100.0f, 1);
+    TovixAlgCoreCommonWavreaderSetFileName(ps, 0, longName.c_str());
+    ASSERT_EQ(TovixAlgCoreCommonWavreaderLoadFiles(ps), 0);
+    std::atomic<bool> stop{false};
+    std::atomic<long> frames{0};
+    std::atomic<bool> bad{false};
+    std::thread processing([&] {
+        Frames out(1, 64);
+        while (!stop.load())
+        {
+            TovixAlgCoreCommonWavreaderProcess(ps, out.ptr());
+            for (float v : out.data[0])
+                if (!(v >= -1.0f && v < 1.0f))
+                    bad = true;
+            frames++;
+        }
+    });
+    for (int round = 0; round < 20; ++round)
+    {
+        const long until = frames.load() + 50;
+        while (frames.load() < until)
+            std::this_thread::yield();
+        TovixAlgCoreCommonWavreaderSetFileName(ps, 0, (round % 2 ? longName : shortName).c_str());
+        EXPECT_EQ(TovixAlgCoreCommonWavreaderLoadFiles(ps), 0);
+        TovixAlgCoreCommonWavreaderReset(ps);
+        TovixAlgCoreCommonWavreaderGotoFilePosition(ps, 0.05f);
+    }
+    stop = true;
+    processing.join();
+    EXPECT_FALSE(bad.load());
+    TovixAlgCoreCommonWavreaderFree(ps);
+    setTovixJobPool(nullptr);
+}
+
+}  // namespace

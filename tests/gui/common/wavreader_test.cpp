@@ -1,0 +1,230 @@
+#include "gui/common/wavreader.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+
+#include "app/widgets/bound_controls.h"
+#include "plotter/static_plot_vector.h"
+#include <QCheckBox>
+
+#include "core/common/wavreader.h"
+#include "estimators_gui_fixture.h"
+#include "test_support.h"
+
+namespace
+{
+
+class WavreaderGui : public EstimatorsGui
+{
+protected:
+    tTovixAlgCoreCommonWavreader* make(const tTovixAlgCoreConfig* psConfig, int channels, int R = 64,
+                                       float fs = 44100.0f)
+    {
+        return TovixAlgCoreCommonWavreaderInit(psRoot, nullptr, psConfig, "", "", "Gen", R, fs, channels);
+    }
+    // A mono 16-bit file of n frames of silence at the rate.
+    QString wav(const QString& relative, int frames, int rate)
+    {
+        const QString path = dir.path() + "/" + relative;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        std::string data(size_t(frames) * 2, '\0');
+        std::string fmt = std::string("\x01\x00\x01\x00", 4) + littleEndian32(uint32_t(rate)) +
+                          littleEndian32(uint32_t(rate * 2)) + std::string("\x02\x00\x10\x00", 4);
+        writeFileBytes(path.toStdString(), "RIFF" + littleEndian32(uint32_t(36 + data.size())) + "WAVEfmt " +
+                                               littleEndian32(16) + fmt + "data" +
+                                               littleEndian32(uint32_t(data.size())) + data);
+        return path;
+    }
+};
+
+}  // namespace
+
+// The literal lines: a reader without channels writes no path, names,
+// switches or gains; the default fade-out of 3,445 frames at 64 samples and
+// 44.1 kHz is written 4.99955, the default loop section commented out.
+TEST_F(WavreaderGui, SectionWithoutChannelsAndDefaults)
+{
+    tTovixAlgCoreCommonWavreader* ps = make(nullptr, 0);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(ps->iFadeOutFrames, 3445);
+    TovixAlgstructCommonWavreader object(ps);
+    const QString text = writeWavreaderIniSection(&object, QStringLiteral("  "), QStringLiteral("Gen"));
+    EXPECT_FALSE(text.contains("CommonPath"));
+    EXPECT_FALSE(text.contains("FileName"));
+    EXPECT_FALSE(text.contains("GaindB 0"));
+    EXPECT_TRUE(text.startsWith("  % --- Module activation\r\n  Gen Wavreader Active = true\r\n  \r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("  Gen Wavreader SignalsFadeOutTimeInSec = 4.99955\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("  % Gen Wavreader LoopStartAtSecond = 0.00\r\n  % Gen Wavreader LoopStopAtSecond  = 0.00\r\n"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("  Gen Wavreader GlobalGaindB            = 0.0\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("\r\n\r\n"));
+    TovixAlgCoreCommonWavreaderFree(ps);
+}
+
+// Saved and read back: the names are written relative to their common
+// folder and resolve to the same full names, and every flag, gain and time
+// keeps its value (to the written decimals); a loop section from 1.5 s to
+// 3 s is written uncommented.
+TEST_F(WavreaderGui, SectionRoundTripsThroughTheReader)
+{
+    const QString a = wav("signals/a.wav", 44100 * 4, 44100);
+    const QString b = wav("signals/sub/b.wav", 44100 * 4, 44100);
+    tTovixAlgCoreCommonWavreader* ps = make(nullptr, 3);
+    ASSERT_NE(ps, nullptr);
+    TovixAlgCoreCommonWavreaderSetFileName(ps, 0, a.toLocal8Bit().constData());
+    TovixAlgCoreCommonWavreaderSetFileName(ps, 1, b.toLocal8Bit().constData());
+    ASSERT_EQ(TovixAlgCoreCommonWavreaderLoadFiles(ps), 0);
+    ps->psWaveAbstraction[1].bActive = 0;
+    ps->psWaveAbstraction[0].fGain = 0.5f;
+    ps->bSamplerateControlActive = 1;
+    ps->bSignalsFadeIn = 1;
+    ps->bSignalsLoop = 0;
+    ps->bLoadSequentialEnabled = 0;
+    ps->iFadeOutFrames = 1000;
+    TovixAlgCoreCommonWavreaderSetGlobalGainDb(ps, -12.0f);
+    TovixAlgCoreCommonWavreaderSetLoopPositions(ps, 1.5f, 3.0f);
+    TovixAlgstructCommonWavreader object(ps);
+    const QString text = writeWavreaderIniSection(&object, QString(), QStringLiteral("Gen"));
+    EXPECT_TRUE(text.contains("Gen Wavreader LoopStartAtSecond   = 1.50\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Gen Wavreader LoopStopAtSecond    = 3.00\r\n"));
+    EXPECT_TRUE(text.contains("Gen Wavreader GaindB  2               = 0.0\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Gen Wavreader FileName  0             = \"a.wav\"\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Gen Wavreader FileName  1             = \"sub/b.wav\"\r\n"));
+
+    tTovixAlgCoreConfig* psConfig = load(text);
+    ASSERT_NE(psConfig, nullptr);
+    tTovixAlgCoreCommonWavreader* psBack = make(psConfig, 3);
+    TovixAlgCoreConfigFree(psConfig);
+    ASSERT_NE(psBack, nullptr);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(QString::fromLocal8Bit(TovixAlgCoreCommonWavreaderGetFileName(psBack, i)),
+                  QString::fromLocal8Bit(TovixAlgCoreCommonWavreaderGetFileName(ps, i)));
+        EXPECT_EQ(psBack->psWaveAbstraction[i].bLoaded, 1) << i;
+        EXPECT_EQ(psBack->psWaveAbstraction[i].bActive, ps->psWaveAbstraction[i].bActive) << i;
+        EXPECT_NEAR(psBack->psWaveAbstraction[i].fGain, ps->psWaveAbstraction[i].fGain, 0.003f) << i;  // 0.05 dB of 0.5
+    }
+    EXPECT_EQ(psBack->bSamplerateControlActive, 1);
+    EXPECT_EQ(psBack->bSignalsFadeIn, 1);
+    EXPECT_EQ(psBack->bSignalsLoop, 0);
+    EXPECT_EQ(psBack->bLoadSequentialEnabled, 0);
+    EXPECT_EQ(psBack->iFadeOutFrames, 1000);
+    EXPECT_NEAR(psBack->fGlobalGain, ps->fGlobalGain, 0.0015f);
+    EXPECT_EQ(psBack->iLoopStart, ps->iLoopStart);
+    EXPECT_EQ(psBack->iLoopStop, ps->iLoopStop);
+    EXPECT_EQ(psBack->psWaveAbstraction[0].bLoopSection, 1);
+    TovixAlgCoreCommonWavreaderFree(psBack);
+    TovixAlgCoreCommonWavreaderFree(ps);
+}
+
+// ------------------------------------------------------------------- tab
+
+namespace
+{
+
+int s_iAsked = 0;
+WavreaderRateChoice s_choice = WavreaderRateChoice::Continue;
+std::string s_convertedName;
+bool s_bConvertedExists = false;
+
+WavreaderRateChoice recordChoice(tTovixAlgCoreCommonWavreader* ps, int iChannel)
+{
+    ++s_iAsked;
+    s_convertedName = ps->psWaveAbstraction[iChannel].pcConvertedFileName;
+    s_bConvertedExists = ps->psWaveAbstraction[iChannel].bConvertedFileExists != 0;
+    return s_choice;
+}
+
+struct ProviderScope
+{
+    ProviderScope(WavreaderRateChoice choice)
+    {
+        s_iAsked = 0;
+        s_choice = choice;
+        s_convertedName.clear();
+        TabAlgoStructureTovixCommonWavreader::setRateChoiceProvider(&recordChoice);
+    }
+    ~ProviderScope() { TabAlgoStructureTovixCommonWavreader::setRateChoiceProvider(nullptr); }
+};
+
+}  // namespace
+
+// A missing file shows the red box, "No file loaded" and a disabled
+// "Active "; typing a complete existing name loads it (green, "Buffered").
+TEST_F(WavreaderGui, ChannelRowShowsTheLoadState)
+{
+    const QString a = wav("rows/a.wav", 4410, 44100);
+    tTovixAlgCoreCommonWavreader* ps = make(nullptr, 5);
+    ASSERT_NE(ps, nullptr);
+    {
+        TabAlgoStructureTovixCommonWavreader tab(ps, QStringLiteral("Local noise"), nullptr, nullptr, QString(), 0);
+        ASSERT_EQ(tab.channels().size(), 5);
+        // "Load" is shown first; the plots of channels 4 and above start
+        // hidden and appear when their box is checked.
+        EXPECT_EQ(tab.tabs()->tabText(tab.tabs()->currentIndex()), QStringLiteral("Load"));
+        ASSERT_EQ(tab.plots().size(), 5);
+        EXPECT_FALSE(tab.plots()[3]->plot()->isHidden());
+        EXPECT_TRUE(tab.plots()[4]->plot()->isHidden());
+        EXPECT_EQ(tab.plots()[4]->showBox()->text(), QStringLiteral("Show channel 4"));
+        tab.plots()[4]->showBox()->setChecked(true);
+        EXPECT_FALSE(tab.plots()[4]->plot()->isHidden());
+        TabAlgoStructureTovixCommonWavreaderChannel* row = tab.channels()[0];
+        row->fileBox()->setEditText(dir.path() + "/rows/missing.wav");
+        EXPECT_EQ(row->statusLabel()->text(), QStringLiteral("No file loaded"));
+        EXPECT_TRUE(row->fileBox()->styleSheet().contains("#DDAAAA"));
+        EXPECT_FALSE(row->activeBox()->isEnabled());
+        row->fileBox()->setEditText(a);
+        EXPECT_EQ(ps->psWaveAbstraction[0].bLoaded, 1);
+        EXPECT_EQ(row->statusLabel()->text(), QStringLiteral("Buffered"));
+        EXPECT_TRUE(row->fileBox()->styleSheet().contains("#AADDAA"));
+        EXPECT_TRUE(row->activeBox()->isEnabled());
+        // Rewind (served like a load, between frames) and fade-out.
+        ps->psWaveAbstraction[0].iPlayPos = 640;
+        tab.rewindFiles();
+        EXPECT_EQ(ps->psWaveAbstraction[0].iPlayPos, 0);
+        tab.startFadeOut();
+        EXPECT_EQ(ps->bFadeOutRequest, 1);
+        tab.disableFileSelection();
+        EXPECT_FALSE(row->fileBox()->isEnabled());
+        tab.enableFileSelection();
+        EXPECT_TRUE(row->fileBox()->isEnabled());
+    }
+    TovixAlgCoreCommonWavreaderFree(ps);
+}
+
+// With the rate control on, a 48 kHz file in a 44.1 kHz system asks what to
+// do with the converted name ..._conv_from_48khz_to_44khz.wav; "Continue"
+// plays the file unconverted, "Take existing file" loads the copy, and a
+// closed question plays it unconverted too: the reader is never left held.
+TEST_F(WavreaderGui, RateMismatchIsAnsweredAndNeverLeavesTheReaderHeld)
+{
+    const QString speech = wav("rate/speech.wav", 4800, 48000);
+    const QString copy = wav("rate/speech_conv_from_48khz_to_44khz.wav", 4410, 44100);
+    const WavreaderRateChoice choices[] = {WavreaderRateChoice::Continue, WavreaderRateChoice::TakeExisting,
+                                           WavreaderRateChoice::Cancel};
+    for (WavreaderRateChoice choice : choices)
+    {
+        tTovixAlgCoreCommonWavreader* ps = make(nullptr, 2);
+        ASSERT_NE(ps, nullptr);
+        ps->bSamplerateControlActive = 1;
+        {
+            ProviderScope scope(choice);
+            TabAlgoStructureTovixCommonWavreader tab(ps, QStringLiteral("Arbitrary signals"), nullptr, nullptr,
+                                                     QString(), 0);
+            tab.channels()[1]->fileBox()->setEditText(speech);
+            EXPECT_EQ(s_iAsked, 1);
+            EXPECT_EQ(QString::fromStdString(s_convertedName), copy);
+            EXPECT_TRUE(s_bConvertedExists);
+            EXPECT_EQ(ps->bLoading, 0);
+            EXPECT_EQ(ps->psWaveAbstraction[1].bLoaded, 1);
+            EXPECT_EQ(ps->psWaveAbstraction[1].bRateMismatch, 0);
+            const QString expected = choice == WavreaderRateChoice::TakeExisting ? copy : speech;
+            EXPECT_EQ(QString::fromLocal8Bit(ps->psWaveAbstraction[1].pcFileName), expected);
+            EXPECT_EQ(tab.channels()[1]->statusLabel()->text(), QStringLiteral("Buffered"));
+        }
+        TovixAlgCoreCommonWavreaderFree(ps);
+    }
+}
