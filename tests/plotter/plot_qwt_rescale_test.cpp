@@ -15,6 +15,8 @@
 #include "plotter/plot_qwt_xy.h"
 #include "plotter/plot_qwt_xyc.h"
 #include "plotter/plot_signal.h"
+#include "plotter/plotter_category.h"
+#include "plotter/plotter_gui.h"
 #include "plotter_gui_fixture.h"
 #include "static_plot_fixture.h"
 
@@ -253,4 +255,34 @@ TEST_F(PlotQwtRescale, ColourViewOpensThePopup)
     EXPECT_TRUE(colour.rescale()->frame()->isVisible());
     colour.rescale()->cancelButton()->click();
     colour.stop();
+}
+
+// Apply hands a changed time window to the plotter window, which rebuilds
+// the buffers; an unchanged one leaves them alone.
+TEST_F(PlotQwtRescale, ApplyRestartsOnlyForANewTimeWindow)
+{
+    settings.reset();
+    TovixPlotterCategory* module = new TovixPlotterCategory("Rescale module", nullptr, true, nullptr);
+    TovixPlotterScenario* s = new TovixPlotterScenario(QStringLiteral("Sine"), module, true, nullptr);
+    s->addSignal(psMem, sine);
+    s->setPlotSetting(TOVIX_PLOT_KIND_TIME);
+    s->setXLength(0.2f);
+    TovixPlotterGui window(kFrame, kRate, true);
+    auto* curves = dynamic_cast<TovixPlotterGuiPlotQwtXy*>(window.view(0));
+    ASSERT_NE(curves, nullptr);
+    TovixPlotterSettings* windowSettings = window.settings();
+    const double* before = windowSettings->getChannelBuffer(TOVIX_PLOT_BUFFER_TIME, 0);
+    ASSERT_NE(before, nullptr);
+    const int pointsBefore = windowSettings->getBufferLength(TOVIX_PLOT_BUFFER_TIME);
+    TovixPlotterGuiQwtRescale* rescale = curves->rescale();
+    EXPECT_DOUBLE_EQ(rescale->timeWindowBox()->value(), 0.2);  // two decimals
+    rescale->upperLinearBox()->setValue(0.5);
+    rescale->applyButton()->click();
+    EXPECT_EQ(windowSettings->getYAxisLinMax(), 0.5f);
+    EXPECT_EQ(windowSettings->getChannelBuffer(TOVIX_PLOT_BUFFER_TIME, 0), before);
+    rescale->timeWindowBox()->setValue(0.1);
+    rescale->applyButton()->click();
+    EXPECT_EQ(windowSettings->getXLengthTime(), 0.1f);
+    EXPECT_LT(windowSettings->getBufferLength(TOVIX_PLOT_BUFFER_TIME), pointsBefore);
+    EXPECT_TRUE(curves->isRunning());
 }
