@@ -288,6 +288,9 @@ void TovixPlotterGraphicsView::mPushButtonBrowseClicked()
 TovixPlotterGuiPlotOpengl::TovixPlotterGuiPlotOpengl(TovixPlotterSettings* settings, QWidget* parent)
     : QWidget(parent), m_settings(settings)
 {
+    // This widget only carries the timers; it sits unlaid-out in its
+    // window and must not take the clicks meant for the plots under it.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     m_view = new TovixPlotterGraphicsView();
     m_view->createDialog();
     m_scene = new QGraphicsScene(this);
