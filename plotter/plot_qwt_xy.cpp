@@ -2,6 +2,10 @@
 
 #include "plotter/plot_qwt_xy.h"
 
+#include <QMouseEvent>
+
+#include "plotter/plot_qwt_rescale.h"
+
 #include <QGraphicsView>
 #include <QGridLayout>
 #include <QTimerEvent>
@@ -65,6 +69,10 @@ TovixPlotterGuiPlotQwtXy::TovixPlotterGuiPlotQwtXy(TovixPlotterSettings* setting
     m_host->hide();
     m_timerId = startTimer(m_refreshInterval, Qt::CoarseTimer);
     connect(m_plot, &TovixQwtPlot::signalWheelEvent, this, &TovixPlotterGuiPlotQwtXy::onWheelEvent);
+    m_rescale = new TovixPlotterGuiQwtRescale(this, m_settings);
+    connect(m_plot, &TovixQwtPlot::signalShowRescaleGui, this, [this](QMouseEvent* e) {
+        m_rescale->show(e->globalPos().x(), e->globalPos().y());
+    });
 }
 
 TovixPlotterGuiPlotQwtXy::~TovixPlotterGuiPlotQwtXy()
@@ -76,6 +84,7 @@ TovixPlotterGuiPlotQwtXy::~TovixPlotterGuiPlotQwtXy()
         c->detach();
     qDeleteAll(m_curves);
     m_curves.clear();
+    delete m_rescale;
     delete m_host;  // and with it the plot
 }
 

@@ -22,6 +22,7 @@ class QGraphicsView;
 class QTimerEvent;
 class QwtPlotCurve;
 class QwtPlotGrid;
+class TovixPlotterGuiQwtRescale;
 class TovixPlotterSettings;
 
 class TovixPlotterGuiPlotQwtXy : public QObject, public TovixPlotterGuiPlotGeneric
@@ -57,6 +58,8 @@ public:
     // Curve of channel c (null when not running or out of range).
     QwtPlotCurve* curve(int c) const;
     const double* xValues() const { return m_x.data(); }
+    // The popup a double click on the plot opens.
+    TovixPlotterGuiQwtRescale* rescale() const { return m_rescale; }
 
 public slots:
     void onWheelEvent(QWheelEvent* e);
@@ -68,6 +71,7 @@ private:
     QPen channelPen(int c) const;
 
     TovixQwtPlot* m_plot = nullptr;
+    TovixPlotterGuiQwtRescale* m_rescale = nullptr;
     QGraphicsView* m_host = nullptr;
     QList<QwtPlotCurve*> m_curves;
     QwtPlotGrid* m_grid = nullptr;

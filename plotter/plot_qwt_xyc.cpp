@@ -2,6 +2,10 @@
 
 #include "plotter/plot_qwt_xyc.h"
 
+#include <QMouseEvent>
+
+#include "plotter/plot_qwt_rescale.h"
+
 #include <QApplication>
 #include <QGraphicsView>
 #include <QLayoutItem>
@@ -106,6 +110,7 @@ TovixPlotterGuiPlotQwtXyc::TovixPlotterGuiPlotQwtXyc(TovixPlotterSettings* setti
 {
     m_host = new QGraphicsView();
     m_layout = new QVBoxLayout(m_host);
+    m_rescale = new TovixPlotterGuiQwtRescale(this, m_settings);
     m_timerId = startTimer(m_refreshInterval, Qt::CoarseTimer);
 }
 
@@ -115,6 +120,7 @@ TovixPlotterGuiPlotQwtXyc::~TovixPlotterGuiPlotQwtXyc()
         killTimer(m_timerId);
     m_running = true;
     stop();
+    delete m_rescale;
     delete m_host;
 }
 
@@ -150,6 +156,9 @@ void TovixPlotterGuiPlotQwtXyc::start()
     {
         TovixQwtPlot* plot = new TovixQwtPlot();
         plot->plotLayout()->setAlignCanvasToScales(true);
+        connect(plot, &TovixQwtPlot::signalShowRescaleGui, this, [this](QMouseEvent* e) {
+            m_rescale->show(e->globalPos().x(), e->globalPos().y());
+        });
         m_layout->addWidget(plot);
         QwtPlotSpectrogram* spectrogram = new QwtPlotSpectrogram();
         spectrogram->setColorMap(new QwtLinearColorMap());

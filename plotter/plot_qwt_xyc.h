@@ -26,6 +26,7 @@ class QTimerEvent;
 class QVBoxLayout;
 class QwtPlotGrid;
 class QwtPlotSpectrogram;
+class TovixPlotterGuiQwtRescale;
 class TovixPlotterSettings;
 
 // Fixed colour maps of the colour views (Qt's named colours).
@@ -97,6 +98,8 @@ public:
     // Ticks that drew since construction.
     int refreshCount() const { return m_refreshCount; }
     int numSlots() const { return m_plots.size(); }
+    // The popup a double click on a plot opens.
+    TovixPlotterGuiQwtRescale* rescale() const { return m_rescale; }
     TovixQwtPlot* plot(int slot) const { return slot >= 0 && slot < m_plots.size() ? m_plots[slot] : nullptr; }
     TovixPlotterGuiPlotQwtXycData* data(int slot) const
     {
@@ -122,6 +125,7 @@ private:
     QList<QwtPlotGrid*> m_grids;
     TovixPlotterSettings* m_settings;
     QGraphicsView* m_host = nullptr;
+    TovixPlotterGuiQwtRescale* m_rescale = nullptr;
     QVBoxLayout* m_layout = nullptr;
     int m_plotKind;
     bool m_running = false;

@@ -8,6 +8,7 @@
 #include "core/runtime/message.h"
 #include "plotter/plot_qwt_xy.h"
 #include "plotter/plot_qwt_xyc.h"
+#include "plotter/plot_track_scene.h"
 #include "plotter/plot_signal.h"
 #include "plotter/plotter_gui_control.h"
 #include "plotter/plotter_scenario.h"
@@ -25,10 +26,10 @@ QList<TovixPlotterGui*>& windowList()
     return *g_plotterGuis;
 }
 
-// Plot kind of each view position; 0 for the track scene, not built yet.
+// Plot kind of each view position.
 const int kViewKinds[TovixPlotterGui::NumViews] = {TOVIX_PLOT_KIND_TIME,     TOVIX_PLOT_KIND_SUBBANDS,
                                                    TOVIX_PLOT_KIND_SPECTRUM, TOVIX_PLOT_KIND_ANGULAR,
-                                                   0,                        TOVIX_PLOT_KIND_COLOR,
+                                                   TOVIX_PLOT_KIND_CIRCULAR, TOVIX_PLOT_KIND_COLOR,
                                                    TOVIX_PLOT_KIND_SPECTROGRAM};
 }  // namespace
 
@@ -101,7 +102,9 @@ void TovixPlotterGui::build(int frameshift, float sampleRate, bool showControlPa
         TovixPlotterGuiPlotGeneric* view = nullptr;
         if (kViewKinds[i] == TOVIX_PLOT_KIND_COLOR || kViewKinds[i] == TOVIX_PLOT_KIND_SPECTROGRAM)
             view = new TovixPlotterGuiPlotQwtXyc(m_settings, kViewKinds[i]);
-        else if (kViewKinds[i] != 0)
+        else if (kViewKinds[i] == TOVIX_PLOT_KIND_CIRCULAR)
+            view = new TovixPlotterGuiPlotOpengl(m_settings, this);
+        else
             view = new TovixPlotterGuiPlotQwtXy(m_settings, kViewKinds[i]);
         m_views.append(view);
         if (view == nullptr)

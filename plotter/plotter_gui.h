@@ -6,8 +6,8 @@
 // bit), and the control side (scenario tree and channel panels).
 //
 // Views, by position: 0 time, 1 subbands over time, 2 spectrum, 3 angular
-// (curve views), 4 circular (track scene: not built yet, the position stays
-// empty), 5 colour matrix, 6 spectrogram (colour views).
+// (curve views), 4 circular (track scene), 5 colour matrix, 6 spectrogram
+// (colour views).
 //
 // Threads: GUI thread.  Switching, restarting, a new time span and
 // destruction hold the settings mutex with plotting disabled, so the views'
@@ -52,7 +52,7 @@ public:
     TovixPlotterSettings* settings() const { return m_settings; }
     TovixPlotterGuiControl* control() const;
     TovixPlotterCategory* tree() const { return m_tree; }
-    // View at a position of the table above (null for the empty one).
+    // View at a position of the table above.
     TovixPlotterGuiPlotGeneric* view(int position) const;
 
 public slots:

@@ -396,6 +396,12 @@ double* TovixPlotterSettings::getChannelMatrix(int c) const
     return channel ? channel->getMatrix() : nullptr;
 }
 
+TovixPlotCircularRecord* TovixPlotterSettings::getChannelRecords(int c) const
+{
+    TovixPlotterChannel* channel = m_current ? m_current->getChannel(c) : nullptr;
+    return channel ? channel->getCircularBuffer() : nullptr;
+}
+
 int TovixPlotterSettings::getChannelSignalId(int c) const
 {
     const TovixPlotterChannel* channel = m_current ? m_current->getChannel(c) : nullptr;

@@ -21,6 +21,7 @@
 
 class QWidget;
 class TovixPlotterScenario;
+struct TovixPlotCircularRecord;
 
 class TovixPlotterSettings final : public TovixAlgstructConfigIni
 {
@@ -111,6 +112,9 @@ public:
     int getColorMap() const;
     double* getChannelBuffer(int kind, int c) const;
     double* getChannelMatrix(int c) const;
+    // Circular buffer of track records (getBufferLength(4) of them; null
+    // without one).  The capture writes it under the plot mutex.
+    TovixPlotCircularRecord* getChannelRecords(int c) const;
     int getChannelSignalId(int c) const;
     bool isChannelActive(int c) const;
     bool isChannelFrozen(int c) const;

@@ -399,15 +399,19 @@ void PlotProptertiesGuiHandle::mPushButtonExportPlotToFile()
 {
     // The popup must not be part of the picture.
     m_pFrame->close();
-    const QPixmap qPixmap = m_pPlot->grab();
+    tovixPlotSaveImage(m_pPlot->grab(), m_pPlot, "Static plotter");
+}
 
-    QString qFilter;
+bool tovixPlotSaveImage(const QPixmap& qPixmap, QWidget* pDialogParent, const char* pcWho)
+{
+    QString qFilter = QObject::tr("Portable Network Graphics file (*.png)");
     QString qName = tovixStaticPlotSaveFileName(
-        m_pPlot, tr("Save Image"), tovixStaticPlotExportFolder(),
-        tr("JPEG file (*.jpeg);;Portable Network Graphics file (*.png);;Tiff Bitmap(*.tif);;Windows Bitmap(*.bmp);;"),
+        pDialogParent, QObject::tr("Save Image"), tovixStaticPlotExportFolder(),
+        QObject::tr("JPEG file (*.jpeg);;Portable Network Graphics file (*.png);;Tiff Bitmap(*.tif);;Windows "
+                    "Bitmap(*.bmp);;"),
         &qFilter);
     if (qName.isEmpty())
-        return;
+        return false;
     const ImageFormat* psFormat = nullptr;
     for (const ImageFormat& format : kImageFormats)
         if (qFilter.contains(QLatin1String(format.pcExtension)))
@@ -416,7 +420,7 @@ void PlotProptertiesGuiHandle::mPushButtonExportPlotToFile()
             break;
         }
     if (psFormat == nullptr)
-        return;
+        return false;
     // A known image extension at the end of the name gives way to the one of
     // the chosen format; the rest of the path stays as the user typed it.
     const QString qSuffix = QFileInfo(qName).suffix();
@@ -428,6 +432,10 @@ void PlotProptertiesGuiHandle::mPushButtonExportPlotToFile()
         }
     qName += QLatin1String(psFormat->pcExtension);
     if (!qPixmap.save(qName, psFormat->pcFormat))
-        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Static plotter: the plot could not be saved as %s.",
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "%s: the plot could not be saved as %s.", pcWho,
                              qName.toUtf8().constData());
+        return false;
+    }
+    return true;
 }

@@ -31,6 +31,7 @@ class QFrame;
 class QGridLayout;
 class QLabel;
 class QMouseEvent;
+class QPixmap;
 class QPushButton;
 class QWheelEvent;
 class QwtPlotGrid;
@@ -54,6 +55,12 @@ QString tovixStaticPlotSaveFileName(QWidget* pParent, const QString& qCaption, c
 // the application data folder is APPDATA when set, else the user's
 // configuration folder.
 QString tovixStaticPlotExportFolder();
+// "Save plot" of the plot popups: asks for a name ("Save Image", PNG
+// preselected) and saves the picture in the format of the chosen filter
+// (JPEG, PNG, TIF or BMP); a known image extension typed at the end of the
+// name gives way to the format's.  false when cancelled or when the save
+// failed (reported as a warning that starts with pcWho).
+bool tovixPlotSaveImage(const QPixmap& qPixmap, QWidget* pDialogParent, const char* pcWho);
 
 class TovixStaticPlot : public QwtPlot
 {

@@ -15,6 +15,7 @@
 #include "app/widgets/tovix_widget.h"
 #include "app/window/gui_pc_dock.h"
 #include "app/window/main_overview.h"
+#include "app/window/plotter_add_plots.h"
 #include "core/runtime/globals.h"
 #include "core/runtime/message.h"
 #include "core/runtime/resman.h"
@@ -234,6 +235,9 @@ TovixGuiPc::~TovixGuiPc()
 {
     if (m_pCentral)
         writeWindowSettings();
+    // The additional plotters write their settings while every plotter of
+    // theirs, also those in the dock area, still exists.
+    delete m_pAddPlots.data();
     // The shortcut and overview boxes go with the window; the flag container
     // is released by the controller afterwards.
 }
@@ -669,6 +673,11 @@ void TovixGuiPc::buildVisualizationPages()
             m_apStartPages[0] = new TovixPlotterGui(c->sMainParams.iFrameshift, c->sMainParams.fSampleRate, true, this);
             m_pVisuTabs->addTab(m_apStartPages[0], tr("Plotter"));
         }
+        m_pAddPlots = new TovixPlotterAddPlots(this, s, c, m_pDockWindow);
+        if (m_pAddPlots->tabWidget())
+            m_pVisuTabs->addTab(m_pAddPlots, tr("Additional plotters"));
+        else
+            m_pAddPlots->hide();
         if (TovixAlgCoreMemmanIsEnabled())
         {
             m_pMemoryTab = new TabMemoryManagement(c, c->psMemManagement, this);
@@ -1030,6 +1039,11 @@ void TovixGuiPc::onUndockWidget()
     undockPage(m_pUndockSource, m_pUndockSource->currentIndex(), m_currentTabPath);
 }
 
+TovixPlotterAddPlots* TovixGuiPc::additionalPlotters() const
+{
+    return m_pAddPlots.data();
+}
+
 void TovixGuiPc::createDockArea()
 {
     if (m_pDockWindow)
@@ -1038,6 +1052,8 @@ void TovixGuiPc::createDockArea()
     QGridLayout* pLayout = new QGridLayout(m_pDockGroup);
     m_pDockWindow = new QMainWindow(m_pDockGroup, Qt::Widget);
     m_pDockWindow->setDockNestingEnabled(true);
+    if (m_pAddPlots)
+        m_pAddPlots->setMainDockHost(m_pDockWindow);
     pLayout->addWidget(m_pDockWindow, 0, 0);
     m_pSplitterHor->addWidget(m_pDockGroup);
     m_pDockWindow->show();

@@ -52,6 +52,7 @@ class TabMemoryManagement;
 class TovixGuiMain;
 class TovixGuiPcTaT;
 class TovixGuiSettings;
+class TovixPlotterAddPlots;
 class TovixTabWidget;
 class TovixWidget;
 class UndockedWidget;
@@ -142,6 +143,7 @@ public:
     QLabel* gainLabel() const { return m_pGainLabel; }
     QGroupBox* dockGroup() const { return m_pDockGroup; }
     QMainWindow* dockWindow() const { return m_pDockWindow; }
+    TovixPlotterAddPlots* additionalPlotters() const;
     QSplitter* horizontalSplitter() const { return m_pSplitterHor; }
     QSplitter* verticalSplitter() const { return m_pSplitterVer; }
     TovixGuiPcTaT* tatPane() const { return m_pTaT; }
@@ -276,6 +278,7 @@ private:
     QWidget* m_apTabs[NUM_TABS] = {};
     TabMemoryManagement* m_pMemoryTab = nullptr;
     MessageTab* m_pMessageTab = nullptr;
+    QPointer<TovixPlotterAddPlots> m_pAddPlots;  // "Additional plotters", also without its tab
     QWidget* m_apStartPages[7] = {};  // by start-page position; [0] unused
 
     QList<int> m_currentTabPath;

@@ -162,11 +162,7 @@ TEST_F(PlotterGui, ViewsFollowThePlotKinds)
         for (int i = 0; i < TovixPlotterGui::NumViews; i++)
         {
             TovixPlotterGuiPlotGeneric* v = window->view(i);
-            if (i == 4)
-            {
-                EXPECT_EQ(v, nullptr);
-                continue;
-            }
+            ASSERT_NE(v, nullptr) << i;
             const bool shown = std::find(c.shown.begin(), c.shown.end(), i) != c.shown.end();
             EXPECT_EQ(v->isRunning(), shown) << i;
             EXPECT_EQ(!v->widget()->isHidden(), shown) << i;

@@ -11,6 +11,7 @@
 #include "app/widgets/tovix_widget.h"
 #include "app/window/gui_pc_dock.h"
 #include "app/window/main_overview.h"
+#include "app/window/plotter_add_plots.h"
 #include "core/runtime/message.h"
 #include "core/top/empty_families.h"
 #include "core_fixture.h"
@@ -932,3 +933,42 @@ TEST(MainWindowProgram, DemoConfigurationShowsTheMainWindowUnderXvfb)
 #endif
 
 #include "gui_pc_test.moc"
+
+// With additional plotters in gui.ini the page follows "Plotter"; a plotter
+// switched into the main window creates the dock area, switched back it
+// removes the empty area, and the next switch creates a new one.  Its place
+// comes back after the window is rebuilt.
+TEST_F(MainWindow, AdditionalPlottersUseTheDockArea)
+{
+    ASSERT_TRUE(start(kSpeechOnly, std::string(kGuiIni) + "iNumOfAdditionalPlotters = 2\n"));
+    EXPECT_EQ(visualizationTitles(),
+              QStringList({"Plotter", "Additional plotters", "Memory management", "Complexity profiler", "Messages"}));
+    TovixPlotterAddPlots* plots = window->additionalPlotters();
+    ASSERT_NE(plots, nullptr);
+    EXPECT_EQ(window->dockWindow(), nullptr);
+    plots->dockedWidget(1)->switchButton()->click();
+    ASSERT_NE(window->dockWindow(), nullptr);
+    EXPECT_EQ(plots->dock(1)->parent(), window->dockWindow());
+    plots->dockedWidget(1)->switchButton()->click();
+    EXPECT_EQ(window->dockWindow(), nullptr);
+    EXPECT_EQ(plots->mainDockHost(), nullptr);
+    plots->dockedWidget(1)->switchButton()->click();
+    ASSERT_NE(window->dockWindow(), nullptr);
+    EXPECT_EQ(plots->dock(1)->parent(), window->dockWindow());
+
+    ASSERT_TRUE(rebuild());
+    plots = window->additionalPlotters();
+    ASSERT_NE(plots, nullptr);
+    EXPECT_TRUE(plots->isInMainWindow(1));
+    ASSERT_NE(window->dockWindow(), nullptr);
+    EXPECT_EQ(plots->dock(1)->parent(), window->dockWindow());
+}
+
+TEST_F(MainWindow, NoAdditionalPlottersNoPage)
+{
+    ASSERT_TRUE(start(kSpeechOnly));
+    ASSERT_NE(window->additionalPlotters(), nullptr);
+    EXPECT_EQ(window->additionalPlotters()->tabWidget(), nullptr);
+    EXPECT_FALSE(window->additionalPlotters()->isVisible());
+    EXPECT_FALSE(window->additionalPlotters()->areaWindow()->isVisible());
+}
