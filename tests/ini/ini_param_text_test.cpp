@@ -43,9 +43,11 @@
 #include "core/common/lpcwah.h"
 #include "core/common/mixmatrix.h"
 #include "core/common/noiseest.h"
+#include "core/common/nonlinearity.h"
 #include "core/common/noiseest_advanced_robust.h"
 #include "core/common/noiseest_basic.h"
 #include "core/common/offset_removal.h"
+#include "core/common/reverberation_fdn.h"
 #include "core/common/sigsel.h"
 #include "core/common/smoothing.h"
 #include "core/common/snrest.h"
@@ -620,6 +622,24 @@ std::vector<ModuleCase> moduleCases()
         },
         [](void* pv) { TovixAlgCoreCommonFlangeFree(static_cast<tTovixAlgCoreCommonFlange*>(pv)); }, "Row1Col0",
         {}});
+    cases.push_back(ModuleCase{
+        "Nonlinearity", TovixAlgCoreCommonNonlinearityGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonNonlinearityInit(psMem, nullptr, psConfig, "Row0Col2", kF, kFs, 2);
+        },
+        [](void* pv) { TovixAlgCoreCommonNonlinearityFree(static_cast<tTovixAlgCoreCommonNonlinearity*>(pv)); },
+        "Row0Col2", {}, {},
+        // Both rates are per-sample coefficients.
+        [](const void*, int, int* piFrameshift, float*) { *piFrameshift = 1; }});
+    cases.push_back(ModuleCase{
+        "ReverberationFdn", TovixAlgCoreCommonReverberationFdnGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonReverberationFdnInit(psMem, nullptr, psConfig, "Row1Col1", kF, 2, kFs);
+        },
+        [](void* pv) {
+            TovixAlgCoreCommonReverberationFdnFree(static_cast<tTovixAlgCoreCommonReverberationFdn*>(pv));
+        },
+        "Row1Col1", {}});
     cases.push_back(ModuleCase{
         "Freqmod", TovixAlgCoreCommonFreqmodGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
