@@ -10,6 +10,7 @@
 #include "core/common/biquad.h"
 #include "core/common/biquad_matrix.h"
 #include "core/common/calibpower.h"
+#include "core/common/channelstrip.h"
 #include "core/common/chorus.h"
 #include "core/common/combiner.h"
 #include "core/common/compressor.h"
@@ -622,6 +623,13 @@ std::vector<ModuleCase> moduleCases()
         },
         [](void* pv) { TovixAlgCoreCommonFlangeFree(static_cast<tTovixAlgCoreCommonFlange*>(pv)); }, "Row1Col0",
         {}});
+    cases.push_back(ModuleCase{
+        "Channelstrip", TovixAlgCoreCommonChannelstripGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonChannelstripInit(psMem, nullptr, psConfig, "PostprocAudioEffects", kF, kFs, 2);
+        },
+        [](void* pv) { TovixAlgCoreCommonChannelstripFree(static_cast<tTovixAlgCoreCommonChannelstrip*>(pv)); },
+        "PostprocAudioEffects", {}});
     cases.push_back(ModuleCase{
         "Nonlinearity", TovixAlgCoreCommonNonlinearityGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
