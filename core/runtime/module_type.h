@@ -205,6 +205,11 @@ constexpr int depthOf()
     return Unwrap<typename std::remove_cv<typename std::remove_reference<F>::type>::type>::depth;
 }
 
+// Size of an element type; void only occurs as the target of pointer
+// elements (arrays of void*), which take the pointer's size.
+template <typename T> constexpr int sizeOrPointer() { return static_cast<int>(sizeof(T)); }
+template <> constexpr int sizeOrPointer<void>() { return static_cast<int>(sizeof(void*)); }
+
 // iPointerLevels 0: the elements are the field's innermost type; 1: they are
 // pointers to it (one dimension less).
 template <typename F>
@@ -216,7 +221,7 @@ constexpr tTovixAlgCoreModuleArray array(const char* pcName, void* (*pfField)(vo
     return tTovixAlgCoreModuleArray{pcName,
                                     pfField,
                                     iPointerLevels > 0 ? static_cast<int>(sizeof(void*))
-                                                       : static_cast<int>(sizeof(typename Unwrap<Field>::type)),
+                                                       : sizeOrPointer<typename Unwrap<Field>::type>(),
                                     Unwrap<Field>::depth - iPointerLevels,
                                     pfDims,
                                     iFlags,

@@ -10,6 +10,7 @@
 #include "core/common/biquad.h"
 #include "core/common/biquad_matrix.h"
 #include "core/common/calibpower.h"
+#include "core/common/channelstrip.h"
 #include "core/common/chorus.h"
 #include "core/common/combiner.h"
 #include "core/common/compressor.h"
@@ -44,6 +45,7 @@
 #include "core/common/mixmatrix.h"
 #include "core/common/nerve_siggen.h"
 #include "core/common/noiseest.h"
+#include "core/common/nonlinearity.h"
 #include "core/common/noiseest_advanced_robust.h"
 #include "core/common/noiseest_basic.h"
 #include "core/common/offset_removal.h"
@@ -54,6 +56,7 @@
 #include "core/common/wavreader.h"
 #include "core/common/siggen_singen.h"
 #include "core/common/siggen_triggen.h"
+#include "core/common/reverberation_fdn.h"
 #include "core/common/sigsel.h"
 #include "core/common/smoothing.h"
 #include "core/common/snrest.h"
@@ -628,6 +631,31 @@ std::vector<ModuleCase> moduleCases()
         },
         [](void* pv) { TovixAlgCoreCommonFlangeFree(static_cast<tTovixAlgCoreCommonFlange*>(pv)); }, "Row1Col0",
         {}});
+    cases.push_back(ModuleCase{
+        "Channelstrip", TovixAlgCoreCommonChannelstripGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonChannelstripInit(psMem, nullptr, psConfig, "PostprocAudioEffects", kF, kFs, 2);
+        },
+        [](void* pv) { TovixAlgCoreCommonChannelstripFree(static_cast<tTovixAlgCoreCommonChannelstrip*>(pv)); },
+        "PostprocAudioEffects", {}});
+    cases.push_back(ModuleCase{
+        "Nonlinearity", TovixAlgCoreCommonNonlinearityGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonNonlinearityInit(psMem, nullptr, psConfig, "Row0Col2", kF, kFs, 2);
+        },
+        [](void* pv) { TovixAlgCoreCommonNonlinearityFree(static_cast<tTovixAlgCoreCommonNonlinearity*>(pv)); },
+        "Row0Col2", {}, {},
+        // Both rates are per-sample coefficients.
+        [](const void*, int, int* piFrameshift, float*) { *piFrameshift = 1; }});
+    cases.push_back(ModuleCase{
+        "ReverberationFdn", TovixAlgCoreCommonReverberationFdnGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonReverberationFdnInit(psMem, nullptr, psConfig, "Row1Col1", kF, 2, kFs);
+        },
+        [](void* pv) {
+            TovixAlgCoreCommonReverberationFdnFree(static_cast<tTovixAlgCoreCommonReverberationFdn*>(pv));
+        },
+        "Row1Col1", {}});
     cases.push_back(ModuleCase{
         "Freqmod", TovixAlgCoreCommonFreqmodGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {

@@ -63,6 +63,61 @@ def hybrid(args, data):
     return np.concatenate([y.astype(np.float64).ravel(), env.astype(np.float64)])
 
 
+def nonlin(args, data):
+    # args: curve type, power adjustment, mean removal, aP, aM, weight,
+    # start magnitude, start mean; data: one channel.  The level stages of the
+    # waveshaper in float64 (type 0 no curve, 2 sigmoid with slopes 1, 3 the
+    # added absolute value).
+    typ, pw, mr = int(args[0]), args[1] != 0, args[2] != 0
+    a_p, a_m, w = args[3], args[4], args[5]
+    mag_in = mag_out = args[6]
+    mean = args[7]
+    y = np.empty_like(data)
+    for n, s in enumerate(data):
+        mag_in += (abs(s) - mag_in) * a_p
+        if pw:
+            s = s / (mag_in + 1e-15)
+        if typ == 2:
+            s = np.tanh(0.5 * s)
+        elif typ == 3:
+            s = s + w * abs(s)
+        mean += (s - mean) * a_m
+        if mr:
+            s = s - mean
+        mag_out += (abs(s) - mag_out) * a_p
+        mag_out = max(mag_out, 1e-15)
+        if pw:
+            s = mag_in / mag_out * s
+        if typ != 0:
+            s = min(1.0, max(-1.0, s))
+        y[n] = s
+    return y
+
+
+def fdn(args, data):
+    # args: samples n; data: the 8 delays, the 8 gains, the 8 x 8 matrix
+    # (row-major), then the input.  Eight delay lines read D samples after
+    # they were written; y = x + sum of the line outputs, the lines fed
+    # g * (M s + x).
+    lines = 8
+    delays = data[:lines].astype(int)
+    gains = data[lines:2 * lines]
+    m = data[2 * lines:2 * lines + lines * lines].reshape(lines, lines)
+    x = data[2 * lines + lines * lines:]
+    n = int(args[0])
+    hist = [np.zeros(d) for d in delays]
+    pos = [0] * lines
+    y = np.empty(n)
+    for i in range(n):
+        s = np.array([hist[k][pos[k]] for k in range(lines)])
+        y[i] = x[i] + s.sum()
+        v = gains * (m @ s + x[i])
+        for k in range(lines):
+            hist[k][pos[k]] = v[k]
+            pos[k] = (pos[k] + 1) % delays[k]
+    return y
+
+
 def main():
     cmd, fin, fout = sys.argv[1], sys.argv[2], sys.argv[3]
     args = [float(a) for a in sys.argv[4:]]
@@ -72,6 +127,10 @@ def main():
             out = mix(args, data)
         elif cmd == "hybrid":
             out = hybrid(args, data)
+        elif cmd == "nonlin":
+            out = nonlin(args, data)
+        elif cmd == "fdn":
+            out = fdn(args, data)
         else:
             raise SystemExit("unknown command " + cmd)
     np.asarray(out, dtype=np.float64).tofile(fout)
