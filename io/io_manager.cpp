@@ -11,6 +11,7 @@
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
 #include "io/io_abstract.h"
+#include "io/io_async_abstract.h"
 #include "io/io_file.h"
 #include "io/io_signal_mapper.h"
 #include "io/io_types.h"
@@ -341,6 +342,9 @@ IOManager::~IOManager()
     for (IOAbstract* p : m_slaves)
         delete p;
     m_slaves.clear();
+    for (IOAsyncAbstract* p : m_async)
+        delete p;
+    m_async.clear();
     if (ppfAlgcoreIn != nullptr)
         TovixAlgCoreMemmanFree2D(&ppfAlgcoreIn, m_iRowsIn, m_iFrameshift, sizeof(T_FLOAT), m_psMem);
     if (ppfAlgcoreOut != nullptr)
@@ -598,7 +602,17 @@ void IOManager::startIOs()
     }
     for (IOAbstract* p : m_slaves)
         p->start();
+    for (IOAsyncAbstract* p : m_async)
+        p->start();
     m_pMaster->start();
+}
+
+IOAsyncAbstract* IOManager::findAsyncIOByType(int iType) const
+{
+    for (IOAsyncAbstract* p : m_async)
+        if (p->eAsyncIOType == iType)
+            return p;
+    return nullptr;
 }
 
 T_BOOL* IOManager::inputGroupFlags()
@@ -875,6 +889,8 @@ QString IOManager::generateIniText() const
     if (m_pMaster != nullptr)
         t += m_pMaster->writeIni();
     for (IOAbstract* p : m_slaves)
+        t += p->writeIni();
+    for (IOAsyncAbstract* p : m_async)
         t += p->writeIni();
     if (m_pMapperIn != nullptr)
         t += m_pMapperIn->generateIniText();

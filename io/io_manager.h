@@ -41,6 +41,7 @@ struct tTovixAlgCoreMemManagement;
 struct tTovixAlgCoreProfiler;
 class TovixConnections;
 class IOAbstract;
+class IOAsyncAbstract;
 class IOSignalMapper;
 class QThread;
 
@@ -172,6 +173,9 @@ public:
     // For the I/O tab and tests.
     IOAbstract* master() const { return m_pMaster; }
     const std::vector<IOAbstract*>& slaves() const { return m_slaves; }
+    const std::vector<IOAsyncAbstract*>& asyncDevices() const { return m_async; }
+    // First asynchronous device of the type, or null.
+    IOAsyncAbstract* findAsyncIOByType(int iType) const;
     IOSignalMapper* inputMapper() const { return m_pMapperIn; }
     IOSignalMapper* outputMapper() const { return m_pMapperOut; }
     Worker* worker() const { return m_pWorker; }
@@ -229,6 +233,7 @@ private:
     T_FLOAT** ppfAlgcoreIn = nullptr;
     T_FLOAT** ppfAlgcoreOut = nullptr;
     std::vector<IOAbstract*> m_slaves;
+    std::vector<IOAsyncAbstract*> m_async;
     IOAbstract* m_pMaster = nullptr;
     IOSignalMapper* m_pMapperIn = nullptr;
     IOSignalMapper* m_pMapperOut = nullptr;

@@ -13,6 +13,7 @@
 #include "core/top/algcore.h"
 #include "io/io_abstract.h"
 #include "io/io_signal_mapper.h"
+#include "io/io_types.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
 #include "plotter/plotter_settings.h"
@@ -414,4 +415,5 @@ TEST_F(IoManagerTest, GroupFlagsAreTheMappersSwitches)
     EXPECT_EQ(io.outputGroupFlags()[5], 1);  // standard loudspeakers
     io.inputGroupFlags()[5] = 0;
     EXPECT_FALSE(io.inputMapper()->groupActiveOut(5));
+    EXPECT_EQ(io.findAsyncIOByType(IO_AGPS), nullptr);  // no GPS device configured
 }
