@@ -312,10 +312,13 @@ TEST_F(IOFileTest, LoopIsPacedByProcessedFramesAndSteps)
     auto d = master();
     ASSERT_EQ(d->init(), 0);
     std::atomic<int> callbacks{0};
+    std::atomic<bool> processing{true};
     IOFile* pd = d.get();
-    d->frameCallback = [&callbacks, pd](int) {
+    // Set before the loop starts and never replaced while it runs.
+    d->frameCallback = [&callbacks, &processing, pd](int) {
         callbacks.fetch_add(1);
-        pd->onFrameProcessed();
+        if (processing.load())
+            pd->onFrameProcessed();
     };
     d->activate();
     d->start();
@@ -333,6 +336,6 @@ TEST_F(IOFileTest, LoopIsPacedByProcessedFramesAndSteps)
     d->requestStep();
     ASSERT_TRUE(QTest::qWaitFor([&] { return callbacks.load() >= 50; }, 60000));
     // A loop waiting for a processed frame that never comes still ends.
-    d->frameCallback = [](int) {};
+    processing.store(false);
     d.reset();
 }
