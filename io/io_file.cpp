@@ -9,7 +9,6 @@
 #include "io/io_types.h"
 #include "ini/ini_text.h"
 
-#include <QMutexLocker>
 #include <QThread>
 #include <QTime>
 
@@ -99,7 +98,7 @@ void IOFile::resizeChannelLists(int n)
 {
     if (n < 0)
         n = 0;
-    QMutexLocker lock(&fileLock);
+    std::lock_guard<std::mutex> lock(fileLock);
     for (int i = n; i < static_cast<int>(ppfFileSamples.size()); i++)
     {
         delete[] ppfFileSamples[static_cast<size_t>(i)];
@@ -166,7 +165,7 @@ int IOFile::initDevice()
 
 void IOFile::freeChannel(int i)
 {
-    QMutexLocker lock(&fileLock);
+    std::lock_guard<std::mutex> lock(fileLock);
     pbFileLoaded[static_cast<size_t>(i)] = 0;
     delete[] ppfFileSamples[static_cast<size_t>(i)];
     ppfFileSamples[static_cast<size_t>(i)] = nullptr;
@@ -229,7 +228,7 @@ void IOFile::loadFile(int i)
     const int iRead = TovixAlgCoreWavefileRead(psInfo, pfSamples, 0, n, i % psInfo->iChannels);
     TovixAlgCoreWavefileClose(&psInfo, nullptr);
     {
-        QMutexLocker lock(&fileLock);
+        std::lock_guard<std::mutex> lock(fileLock);
         ppfFileSamples[static_cast<size_t>(i)] = pfSamples;
         piNumSamples[static_cast<size_t>(i)] = n;
         pbFileLoaded[static_cast<size_t>(i)] = iRead == 0 ? 1 : 0;
@@ -239,7 +238,7 @@ void IOFile::loadFile(int i)
 
 const float* IOFile::channelSamples(int i) const
 {
-    QMutexLocker lock(&fileLock);
+    std::lock_guard<std::mutex> lock(fileLock);
     if (i < 0 || i >= static_cast<int>(pbFileLoaded.size()) || !pbFileLoaded[static_cast<size_t>(i)])
         return nullptr;
     return ppfFileSamples[static_cast<size_t>(i)];
@@ -247,7 +246,7 @@ const float* IOFile::channelSamples(int i) const
 
 int IOFile::channelSampleCount(int i) const
 {
-    QMutexLocker lock(&fileLock);
+    std::lock_guard<std::mutex> lock(fileLock);
     if (i < 0 || i >= static_cast<int>(pbFileLoaded.size()) || !pbFileLoaded[static_cast<size_t>(i)])
         return -1;
     return piNumSamples[static_cast<size_t>(i)];
@@ -255,7 +254,7 @@ int IOFile::channelSampleCount(int i) const
 
 void IOFile::rewind()
 {
-    QMutexLocker lock(&fileLock);
+    std::lock_guard<std::mutex> lock(fileLock);
     for (int& p : piReadPosition)
         p = 0;
 }
@@ -316,7 +315,7 @@ bool IOFile::readWrapped(const float* pfSamples, int n, int* piPosition, float* 
 
 void IOFile::readFrameFromFiles()
 {
-    QMutexLocker lock(&fileLock);
+    std::lock_guard<std::mutex> lock(fileLock);
     bool bEndOfFile = false;
     int q = -1;
     for (int i = 0; i < iNumInputs; i++)

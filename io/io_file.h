@@ -20,13 +20,13 @@
 // positions; it is never held while waiting or sleeping.  Every wait of the
 // loop ends within 100 ms once a stop is requested.
 
-#include <QMutex>
 #include <QObject>
 #include <QSemaphore>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
+#include <mutex>
 #include <vector>
 
 #include "io/io_abstract.h"
@@ -114,7 +114,7 @@ private:
     std::atomic<bool> bStopRequested{false};
     std::atomic<bool> bThreadFinished{true};
     bool m_loopStarted = false;
-    mutable QMutex fileLock;
+    mutable std::mutex fileLock;
     int iMeasureTime = 0;
 };
 

@@ -206,6 +206,7 @@ int Worker::writeInput(T_FLOAT* const* ppfFrame, int iActive)
     m_iWritePos += m_iIoFrame;
     if (m_iWritePos >= m_iRingLength)
         m_iWritePos = 0;
+    m_uHandOffIn.fetch_add(1, std::memory_order_release);
     m_pSemIn->release(m_iIoFrame);
     return 0;
 }
@@ -219,6 +220,7 @@ int Worker::readOutput(T_FLOAT* const* ppfFrame, bool bGrowthForbidden, int iTim
     }
     if (m_pSemOut->tryAcquire(m_iLostSamples + m_iIoFrame, iTimeoutMs))
     {
+        (void)m_uHandOffOut.load(std::memory_order_acquire);
         m_iLostSamples = 0;
         for (int c = 0; c < m_iNumOutputs; c++)
             std::memcpy(ppfFrame[c], m_ppfOutputBuffer[c] + m_iReadPos, sizeof(T_FLOAT) * static_cast<size_t>(m_iIoFrame));
@@ -279,6 +281,7 @@ void Worker::processOne()
     m_iProcessPos += m_iCoreFrameshift;
     if (m_iProcessPos >= m_iRingLength)
         m_iProcessPos = 0;
+    m_uHandOffOut.fetch_add(1, std::memory_order_release);
     m_pSemOut->release(m_iCoreFrameshift);
     emit frameProcessed();
 }
@@ -293,6 +296,7 @@ void Worker::process()
             continue;
         if (m_bStopRequested.load())
             break;
+        (void)m_uHandOffIn.load(std::memory_order_acquire);
         processOne();
     }
     TovixAlgCoreMessagef(TOVIX_MESSAGE_DEBUG, "%s thread ending.", objectName().toUtf8().constData());
@@ -330,6 +334,10 @@ IOManager::~IOManager()
         m_pWorker->requestStop();
         if (m_pProcessingThread != nullptr && m_pProcessingThread->isRunning())
             m_pProcessingThread->wait();
+        // The loop's last store, read with acquire: everything it did
+        // happens before what follows here.
+        if (m_pProcessingThread != nullptr && m_pProcessingThread->isFinished())
+            (void)m_pWorker->loopEnded();
     }
     delete m_pMaster;
     m_pMaster = nullptr;

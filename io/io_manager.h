@@ -118,6 +118,13 @@ private:
     std::atomic<bool> m_bPlotCapture{true};
     bool m_bFlushDenormalizedFloats = false;
     std::atomic<int> m_iProcessingActive{0};
+    // Frames handed over in each direction.  Incremented with release after
+    // the ring slot is written and read with acquire after the semaphore
+    // was acquired, so the hand-off of the slot is ordered in the memory
+    // model itself (and visible to the thread sanitizer, which does not see
+    // through the semaphore's atomics).
+    std::atomic<unsigned> m_uHandOffIn{0};
+    std::atomic<unsigned> m_uHandOffOut{0};
 };
 
 class IOManager : public QObject, public TovixAlgstructConfigIni
