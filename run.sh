@@ -5,7 +5,7 @@
 #
 # runs the given main configuration (a main.ini or .tcf file; the first
 # argument naming one is taken), or the shipped demo configuration when none
-# is given.  Options go to the program as they are (e.g. --run-duration-ms=<ms>).
+# is given (run from resources/demo: it plays signals/demo.wav once and ends).  Options go to the program as they are (e.g. --run-duration-ms=<ms>).
 # With a display the program opens its windows when the configuration enables
 # the GUI (bGuiEnabled); without a display it runs on the offscreen platform.
 set -euo pipefail
@@ -22,5 +22,7 @@ for arg in "$@"; do
 done
 if [ "$has_config" = false ]; then
   set -- "$ROOT/resources/demo/config/main.ini" "$@"
+  # The demo's file device names its input relative to resources/demo.
+  cd "$ROOT/resources/demo"
 fi
 exec "$BUILD_DIR/app/tovix" "$@"

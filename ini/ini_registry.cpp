@@ -70,6 +70,29 @@ void registerIniFile(TovixAlgstructConfigIni* object, const QString& displayName
     iniFileListTail = entry;
 }
 
+void unregisterIniFile(const TovixAlgstructConfigIni* object)
+{
+    IniFileListEntry* previous = nullptr;
+    IniFileListEntry* entry = iniFileListHead;
+    while (entry)
+    {
+        IniFileListEntry* next = entry->next;
+        if (entry->object == object)
+        {
+            if (previous)
+                previous->next = next;
+            else
+                iniFileListHead = next;
+            if (iniFileListTail == entry)
+                iniFileListTail = previous;
+            delete entry;
+        }
+        else
+            previous = entry;
+        entry = next;
+    }
+}
+
 IniFileListEntry* getIniFileList()
 {
     return iniFileListHead;

@@ -21,6 +21,9 @@ struct IniFileListEntry
 };
 
 void registerIniFile(TovixAlgstructConfigIni* object, const QString& displayName, const QString& iniFileName);
+// Removes every entry of the object (an object that is deleted before the
+// registry is freed unregisters itself).
+void unregisterIniFile(const TovixAlgstructConfigIni* object);
 IniFileListEntry* getIniFileList();
 QString getIniFileName(const IniFileListEntry* entry);
 // The object's generateIniText (empty for a node without object).

@@ -1,183 +1,914 @@
 #include "io/io_manager.h"
 
+#include "core/pal/pal_fill_copy.h"
 #include "core/runtime/config.h"
-#include "core/runtime/message.h"
+#include "core/runtime/memman.h"
 #include "core/runtime/module.h"
+#include "core/runtime/profiler.h"
+#include "core/runtime/shared_field.h"
 #include "core/top/algcore.h"
+#include "core/top/empty_families.h"
+#include "ini/ini_registry.h"
+#include "ini/ini_text.h"
+#include "io/io_abstract.h"
+#include "io/io_async_abstract.h"
+#include "io/io_file.h"
+#include "io/io_signal_mapper.h"
+#include "io/io_types.h"
 #include "plotter/plotter_settings.h"
 
-#include <chrono>
-#include <cstring>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QStringList>
+#include <QThread>
+#include <QtDebug>
+
+#include <fpu_control.h>
 #include <xmmintrin.h>
 
-namespace {
+#include <cstring>
+#include <numeric>
 
-// Checked again by the master thread each time it sleeps, so a stop or a
-// switch of processing is seen within this time even at low frame rates.
-const std::chrono::milliseconds kMaxSleep(20);
-
-void zeroRows(float** ppfRows, int iRows, int iFrameShift)
+namespace
 {
-    if (!ppfRows)
+
+const char* const kCrLf = "\r\n";
+const int kFrameWaitMs = 500;  // the processing loop's longest wait for input
+
+void zeroRows(T_FLOAT* const* ppfRows, int iRows, int iLength)
+{
+    if (ppfRows == nullptr)
         return;
-    for (int i = 0; i < iRows; ++i)
-        if (ppfRows[i])
-            std::memset(ppfRows[i], 0, sizeof(float) * static_cast<size_t>(iFrameShift));
+    for (int r = 0; r < iRows; r++)
+        if (ppfRows[r] != nullptr)
+            std::memset(ppfRows[r], 0, sizeof(T_FLOAT) * static_cast<size_t>(iLength));
+}
+
+QStringList textTable(const char* const* ppc, int n)
+{
+    QStringList l;
+    for (int i = 0; i < n; i++)
+        l << QString::fromLatin1(ppc[i]);
+    return l;
+}
+
+void message(const char* pcText, int iLevel)
+{
+    TovixAlgCoreMessage(pcText, iLevel);
+}
+
+// One frame of the processing side over rows of the core: map in, process,
+// map out, apply the global gain.
+void runCoreFrame(tTovixAlgCore* psCore, void (*pfProcess)(tTovixAlgCore*), IOSignalMapper* pIn,
+                  IOSignalMapper* pOut, T_FLOAT* const* ppfDeviceIn, T_FLOAT* const* ppfDeviceOut, int iNumDeviceOut,
+                  float fGain)
+{
+    const tTovixAlgCoreMainParams& p = psCore->sMainParams;
+    tTovixAlgCoreMainSignals& s = psCore->sMainSignals;
+    if (pIn != nullptr && s.ppfInputs != nullptr)
+        pIn->mapFrame(p.iFrameshift, ppfDeviceIn, s.ppfInputs);
+    pfProcess(psCore);
+    if (pOut != nullptr && iNumDeviceOut > 0)
+    {
+        pOut->mapFrame(p.iFrameshift, s.ppfOutputs, ppfDeviceOut);
+        if (fGain != 1.0f)
+            for (int r = 0; r < iNumDeviceOut; r++)
+                for (int n = 0; n < p.iFrameshift; n++)
+                    ppfDeviceOut[r][n] *= fGain;
+    }
+}
+
+// Steps the recordings after a processed frame, or ends a running one while
+// processing is off.
+void stepRecordings(tTovixAlgCore* psCore, bool bProcessed)
+{
+    tTovixAlgCoreMeasrec* psMeasrec = psCore->psMeasrec;
+    if (!psCore->sMainParams.bMeasrecEnabled || psMeasrec == nullptr || !psMeasrec->bRecordingEnabled)
+        return;
+    if (bProcessed)
+    {
+        if (psCore->bRun.load())
+            TovixAlgCoreMeasrecProcess(psMeasrec);
+    }
+    else if (psMeasrec->psRec != nullptr && psMeasrec->psRec->bRecording)
+    {
+        TovixAlgCoreMeasrecRecStop(psMeasrec->psRec);
+        TovixAlgCoreMeasrecProcess(psMeasrec);
+    }
 }
 
 } // namespace
 
-IOManager::IOManager(tTovixAlgCoreMemManagement*, tTovixAlgCoreProfiler*, tTovixAlgCore* psCore,
-                     TovixConnections*, bool bFlushDenormals)
-    : m_psCore(psCore), m_flushDenormals(bFlushDenormals)
+// ===================================================================== Worker
+
+int Worker::ringLength(int iRequested, int iIoFrame, int iCoreFrameshift)
 {
+    if (iIoFrame < 1 || iCoreFrameshift < 1)
+        return 0;
+    long long len = iRequested;
+    if (len < 1)
+        len = 4LL * std::lcm(static_cast<long long>(iIoFrame), static_cast<long long>(iCoreFrameshift));
+    if (len % iIoFrame != 0)
+        len = len + iIoFrame - (len % iIoFrame);
+    if (len % iCoreFrameshift != 0)
+        len = static_cast<long long>(iIoFrame) * iCoreFrameshift * ((len / iCoreFrameshift) / iIoFrame + 1);
+    return len > (1LL << 30) ? 0 : static_cast<int>(len);
+}
+
+Worker::Worker(IOSignalMapper* pMapperIn, IOSignalMapper* pMapperOut, tTovixAlgCore* psCore, int iNumInputs,
+               int iNumOutputs, int iIoFrame, int iCoreFrameshift, int iRequestedRingLength, int iMinLatency,
+               int iMaxLatency, bool bFlushDenormalizedFloats)
+    : m_pMapperIn(pMapperIn),
+      m_pMapperOut(pMapperOut),
+      m_psCore(psCore),
+      m_iNumInputs(iNumInputs),
+      m_iNumOutputs(iNumOutputs),
+      m_iIoFrame(iIoFrame),
+      m_iCoreFrameshift(iCoreFrameshift),
+      m_bFlushDenormalizedFloats(bFlushDenormalizedFloats)
+{
+    m_iRingLength = ringLength(iRequestedRingLength, iIoFrame, iCoreFrameshift);
+    const int iDefault = std::max(2, 2 * ((iCoreFrameshift + iIoFrame - 1) / std::max(1, iIoFrame)));
+    m_iMinLatency = iMinLatency < 0 ? iDefault : iMinLatency;
+    m_iMaxLatency = iMaxLatency < 0 ? iDefault : iMaxLatency;
+    // The output read position must stay inside the ring: both bounds are
+    // held below the ring length in frames.
+    const int iRingFrames = m_iIoFrame > 0 ? m_iRingLength / m_iIoFrame : 0;
+    if (iRingFrames > 1 && (m_iMinLatency > iRingFrames - 1 || m_iMaxLatency > iRingFrames - 1))
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "IOManager: Latency bounds %d..%d frames exceed the ring of %d frames, using at most %d.",
+                             m_iMinLatency, m_iMaxLatency, iRingFrames, iRingFrames - 1);
+        m_iMinLatency = std::min(m_iMinLatency, iRingFrames - 1);
+        m_iMaxLatency = std::min(m_iMaxLatency, iRingFrames - 1);
+    }
+    if (m_iMaxLatency < m_iMinLatency)
+        m_iMaxLatency = m_iMinLatency;
+    const int iIn = std::max(1, m_iNumInputs);
+    const int iOut = std::max(1, m_iNumOutputs);
+    if (m_iRingLength < 1 ||
+        TovixAlgCoreMemmanAlloc2D(&m_ppfInputBuffer, iIn, m_iRingLength, sizeof(T_FLOAT), "ppfInputBuffer", nullptr) ||
+        TovixAlgCoreMemmanAlloc2D(&m_ppfOutputBuffer, iOut, m_iRingLength, sizeof(T_FLOAT), "ppfOutputBuffer",
+                                  nullptr) ||
+        TovixAlgCoreMemmanAlloc1D(&m_ppfProcessIn, iIn, sizeof(T_FLOAT*), "ppfProcessIn", nullptr) ||
+        TovixAlgCoreMemmanAlloc1D(&m_ppfProcessOut, iOut, sizeof(T_FLOAT*), "ppfProcessOut", nullptr))
+    {
+        message("Algcore processing thread could not start. Signal allocation failed.", TOVIX_MESSAGE_ERROR);
+        return;
+    }
+    m_pSemIn = new QSemaphore(0);
+    m_pSemOut = new QSemaphore(0);
+    setObjectName(QStringLiteral("Worker"));
+    m_iCurrentLatency = m_iMinLatency;
+    m_iReadPos = m_iRingLength - m_iMinLatency * m_iIoFrame;
+    if (m_iReadPos >= m_iRingLength)
+        m_iReadPos = 0;
+    m_pSemOut->release(m_iMinLatency * m_iIoFrame);
+    TovixAlgCoreSetFrameClock(iCoreFrameshift, psCore->sMainParams.fSampleRate);
+}
+
+Worker::~Worker()
+{
+    m_bStopRequested.store(true);
+    if (m_pSemIn != nullptr)
+        m_pSemIn->release();  // ends a wait at once
+    const int iIn = std::max(1, m_iNumInputs);
+    const int iOut = std::max(1, m_iNumOutputs);
+    if (m_ppfInputBuffer != nullptr)
+        TovixAlgCoreMemmanFree2D(&m_ppfInputBuffer, iIn, m_iRingLength, sizeof(T_FLOAT), nullptr);
+    if (m_ppfOutputBuffer != nullptr)
+        TovixAlgCoreMemmanFree2D(&m_ppfOutputBuffer, iOut, m_iRingLength, sizeof(T_FLOAT), nullptr);
+    if (m_ppfProcessIn != nullptr)
+        TovixAlgCoreMemmanFree1D(&m_ppfProcessIn, iIn, sizeof(T_FLOAT*), nullptr);
+    if (m_ppfProcessOut != nullptr)
+        TovixAlgCoreMemmanFree1D(&m_ppfProcessOut, iOut, sizeof(T_FLOAT*), nullptr);
+    delete m_pSemIn;
+    delete m_pSemOut;
+}
+
+int Worker::writeInput(T_FLOAT* const* ppfFrame, int iActive)
+{
+    if (m_pSemIn == nullptr)
+        return -1;
+    if (m_pSemIn->available() >= m_iRingLength - m_iIoFrame)
+    {
+        m_iWritePos += m_iIoFrame;
+        if (m_iWritePos >= m_iRingLength)
+            m_iWritePos = 0;
+        m_pSemIn->release(m_iIoFrame);
+        return -1;
+    }
+    for (int c = 0; c < m_iNumInputs; c++)
+        std::memcpy(m_ppfInputBuffer[c] + m_iWritePos, ppfFrame[c], sizeof(T_FLOAT) * static_cast<size_t>(m_iIoFrame));
+    for (int c = 0; c < m_iNumOutputs; c++)
+        std::memset(m_ppfOutputBuffer[c] + m_iWritePos, 0, sizeof(T_FLOAT) * static_cast<size_t>(m_iIoFrame));
+    m_iProcessingActive.store(iActive, std::memory_order_relaxed);
+    m_iWritePos += m_iIoFrame;
+    if (m_iWritePos >= m_iRingLength)
+        m_iWritePos = 0;
+    m_uHandOffIn.fetch_add(1, std::memory_order_release);
+    m_pSemIn->release(m_iIoFrame);
+    return 0;
+}
+
+int Worker::readOutput(T_FLOAT* const* ppfFrame, bool bGrowthForbidden, int iTimeoutMs)
+{
+    if (m_pSemOut == nullptr)
+    {
+        zeroRows(ppfFrame, m_iNumOutputs, m_iIoFrame);
+        return -1;
+    }
+    if (m_pSemOut->tryAcquire(m_iLostSamples + m_iIoFrame, iTimeoutMs))
+    {
+        (void)m_uHandOffOut.load(std::memory_order_acquire);
+        m_iLostSamples = 0;
+        for (int c = 0; c < m_iNumOutputs; c++)
+            std::memcpy(ppfFrame[c], m_ppfOutputBuffer[c] + m_iReadPos, sizeof(T_FLOAT) * static_cast<size_t>(m_iIoFrame));
+        m_iReadPos += m_iIoFrame;
+        if (m_iReadPos >= m_iRingLength)
+            m_iReadPos = 0;
+        return 0;
+    }
+    zeroRows(ppfFrame, m_iNumOutputs, m_iIoFrame);
+    if (!bGrowthForbidden && m_iCurrentLatency < m_iMaxLatency)
+    {
+        m_iCurrentLatency++;
+        return 1;
+    }
+    m_iLostSamples += m_iIoFrame;
+    m_iReadPos += m_iIoFrame;
+    if (m_iReadPos >= m_iRingLength)
+        m_iReadPos = 0;
+    return -1;
+}
+
+void Worker::start()
+{
+    IOManager::setFpuMode(m_bFlushDenormalizedFloats);
+    IOManager::reportFpuControlWord();
+    process();
+}
+
+void Worker::processOne()
+{
+    for (int c = 0; c < m_iNumInputs; c++)
+        m_ppfProcessIn[c] = m_ppfInputBuffer[c] + m_iProcessPos;
+    for (int c = 0; c < m_iNumOutputs; c++)
+        m_ppfProcessOut[c] = m_ppfOutputBuffer[c] + m_iProcessPos;
+    // A hold keeps the frame away from the core; its output stays the
+    // silence writeInput left in the slot.
+    pInFrame->store(true);
+    if (pHolds->load() == 0)
+    {
+        if (m_iProcessingActive.load(std::memory_order_relaxed) == 1)
+        {
+            runCoreFrame(m_psCore, pfCoreProcess, m_pMapperIn, m_pMapperOut, m_ppfProcessIn, m_ppfProcessOut,
+                         m_iNumOutputs, pGlobalGain->load(std::memory_order_relaxed));
+            if (m_bPlotCapture.load(std::memory_order_relaxed))
+                capturePlotData();
+            TovixAlgCoreAdvanceFrameCounter();
+            stepRecordings(m_psCore, true);
+        }
+        else
+        {
+            stepRecordings(m_psCore, false);
+            const tTovixAlgCoreMainParams& p = m_psCore->sMainParams;
+            zeroRows(m_psCore->sMainSignals.ppfOutputs, p.iNumOutputSignals, p.iFrameshift);
+        }
+        pFramesRun->fetch_add(1, std::memory_order_release);
+    }
+    pInFrame->store(false, std::memory_order_release);
+    m_iProcessPos += m_iCoreFrameshift;
+    if (m_iProcessPos >= m_iRingLength)
+        m_iProcessPos = 0;
+    m_uHandOffOut.fetch_add(1, std::memory_order_release);
+    m_pSemOut->release(m_iCoreFrameshift);
+    emit frameProcessed();
+}
+
+void Worker::process()
+{
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_DEBUG, "%s thread started.", objectName().toUtf8().constData());
+    while (m_pSemIn != nullptr && !m_bStopRequested.load())
+    {
+        QCoreApplication::processEvents();
+        if (!m_pSemIn->tryAcquire(m_iCoreFrameshift, kFrameWaitMs))
+            continue;
+        if (m_bStopRequested.load())
+            break;
+        (void)m_uHandOffIn.load(std::memory_order_acquire);
+        processOne();
+    }
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_DEBUG, "%s thread ending.", objectName().toUtf8().constData());
+    m_bLoopEnded.store(true);
+    emit finished();
+}
+
+// ================================================================== IOManager
+
+IOManager::IOManager(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, tTovixAlgCore* psCore,
+                     TovixConnections* pConnections, bool bFlushDenormals)
+    : m_bFlushDenormalizedFloats(bFlushDenormals),
+      m_psCore(psCore),
+      m_psMemParent(psMem),
+      m_psProfilerParent(psProfiler),
+      m_pConnections(pConnections),
+      m_pfCoreProcess(&TovixAlgCoreProcess)
+{
+    if (psCore != nullptr)
+    {
+        m_fSampleRate = psCore->sMainParams.fSampleRate;
+        m_iFrameshift = psCore->sMainParams.iFrameshift;
+    }
+    m_iIntSampleRate = static_cast<int>(m_fSampleRate);
 }
 
 IOManager::~IOManager()
 {
-    m_stop.store(true);
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_bRegistered)
+        unregisterIniFile(this);
+    // The processing loop ends first, so nothing uses the mappers or the
+    // devices' rings while they go.
+    if (m_pWorker != nullptr)
+    {
+        m_pWorker->requestStop();
+        if (m_pProcessingThread != nullptr && m_pProcessingThread->isRunning())
+            m_pProcessingThread->wait();
+        // The loop's last store, read with acquire: everything it did
+        // happens before what follows here.
+        if (m_pProcessingThread != nullptr && m_pProcessingThread->isFinished())
+            (void)m_pWorker->loopEnded();
+    }
+    delete m_pMaster;
+    m_pMaster = nullptr;
+    delete m_pWorker;
+    m_pWorker = nullptr;
+    delete m_pProcessingThread;
+    m_pProcessingThread = nullptr;
+    delete m_pMapperIn;
+    delete m_pMapperOut;
+    for (IOAbstract* p : m_slaves)
+        delete p;
+    m_slaves.clear();
+    for (IOAsyncAbstract* p : m_async)
+        delete p;
+    m_async.clear();
+    if (ppfAlgcoreIn != nullptr)
+        TovixAlgCoreMemmanFree2D(&ppfAlgcoreIn, m_iRowsIn, m_iFrameshift, sizeof(T_FLOAT), m_psMem);
+    if (ppfAlgcoreOut != nullptr)
+        TovixAlgCoreMemmanFree2D(&ppfAlgcoreOut, m_iRowsOut, m_iFrameshift, sizeof(T_FLOAT), m_psMem);
+    if (m_psMem != nullptr && m_psProfiler != nullptr)
+        TovixAlgCoreProfilerDeinit(m_psProfiler, m_psMem);
+    if (m_psMem != nullptr)
+        TovixAlgCoreMemmanDeinit(m_psMem);
+}
+
+void IOManager::setCoreProcess(void (*pfProcess)(tTovixAlgCore*))
+{
+    m_pfCoreProcess = pfProcess != nullptr ? pfProcess : &TovixAlgCoreProcess;
+    if (m_pWorker != nullptr)
+        m_pWorker->pfCoreProcess = m_pfCoreProcess;
+}
+
+void IOManager::readTopSection()
+{
+    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad("io.ini");
+    if (psList != nullptr)
+    {
+        TovixAlgCoreConfigGetBool("", "bIsMultiThreaded", &bIsMultiThreaded, psList);
+        TovixAlgCoreConfigGetInt("", "iMinLatencyInFrames", &iMinLatencyInFrames, psList);
+        TovixAlgCoreConfigGetInt("", "iMaxLatencyInFrames", &iMaxLatencyInFrames, psList);
+        TovixAlgCoreConfigGetBool("", "bPortaudioEnabled", &bPortaudioEnabled, psList);
+        TovixAlgCoreConfigGetBool("", "bNiEnabled", &bNiEnabled, psList);
+        TovixAlgCoreConfigGetBool("", "bFileEnabled", &bFileEnabled, psList);
+        TovixAlgCoreConfigGetBool("", "bUdpEnabled", &bUdpEnabled, psList);
+        TovixAlgCoreConfigGetBool("", "bGtecEnabled", &bGtecEnabled, psList);
+        TovixAlgCoreConfigGetBool("", "bDemetecEnabled", &bDemetecEnabled, psList);
+        TovixAlgCoreConfigGetBool("", "bEcgEnabled", &bEcgEnabled, psList);
+        char pcText[TOVIX_CONFIG_TEXT_SIZE];
+        if (TovixAlgCoreConfigGetString("", "eMasterIOType", pcText, psList) == 0)
+            eMasterIOType = IOLookupKey(IOTypeKeys, IO_NUM_TYPES, pcText, eMasterIOType);
+        TovixAlgCoreConfigGetBool("", "bAsyncGpsEnabled", &bAsyncGpsEnabled, psList);
+        TovixAlgCoreConfigFree(psList);
+    }
+    bNiEnabled = 0;
+    bGtecEnabled = 0;
+    bDemetecEnabled = 0;
+}
+
+int IOManager::createMaster()
+{
+    struct Row
+    {
+        T_BOOL enabled;
+        const char* name;
+    };
+    const Row rows[IO_NUM_TYPES] = {{bPortaudioEnabled, "portaudio"}, {bFileEnabled, "fileloader"},
+                                    {bGtecEnabled, "Gtec"},           {bNiEnabled, "ni"},
+                                    {bUdpEnabled, "UDP"},             {bDemetecEnabled, "Demetec"},
+                                    {bEcgEnabled, "ECG"}};
+    if (eMasterIOType < 0 || eMasterIOType >= IO_NUM_TYPES)
+    {
+        message("IOManager: No master IO module set.", TOVIX_MESSAGE_ERROR);
+        return -1;
+    }
+    const Row& row = rows[eMasterIOType];
+    if (!row.enabled)
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "IOManager: Master IO module (%s) is set, but not enabled.",
+                             row.name);
+        return -1;
+    }
+    if (eMasterIOType == IO_FILE)
+        m_pMaster = new IOFile(m_psMem, m_psProfiler);
+    else
+    {
+        // Sound card, UDP stream and ECG recorder devices are not part of
+        // this build yet.
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "IOManager: Master IO module (%s) is not available in this build.",
+                             row.name);
+        return -1;
+    }
+    m_pMaster->configureMaster(m_iFrameshift, m_fSampleRate);
+    return m_pMaster->init() < 0 ? -1 : 0;
+}
+
+int IOManager::createSlaves()
+{
+    if (bFileEnabled && eMasterIOType != IO_FILE)
+        m_slaves.push_back(new IOFile(m_psMem, m_psProfiler, m_fSampleRate, static_cast<float>(m_iFrameshift)));
+    if (bUdpEnabled && eMasterIOType != IO_UDP)
+    {
+        message("IOManager: Slave IO module (UDP) is not available in this build.", TOVIX_MESSAGE_ERROR);
+        return -1;
+    }
+    if (bEcgEnabled && eMasterIOType != IO_ECG)
+    {
+        message("IOManager: Slave IO module (ECG) is not available in this build.", TOVIX_MESSAGE_ERROR);
+        return -1;
+    }
+    for (IOAbstract* p : m_slaves)
+        if (p->init() < 0)
+            return -1;
+    return 0;
 }
 
 int IOManager::init()
 {
-    TovixAlgCoreMessage("Initializing IO...", TOVIX_MESSAGE_INFO);
-    char pcMaster[TOVIX_CONFIG_TEXT_SIZE] = "TIMER";
-    T_BOOL bPacing = 1;
-    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad("io.ini");
-    TovixAlgCoreConfigGetString("", "eMasterIOType", pcMaster, psList);
-    TovixAlgCoreConfigGetBool("", "bRealtimePacing", &bPacing, psList);
-    TovixAlgCoreConfigFree(psList);
-    m_pacing = bPacing != 0;
+    message("Initializing IO...", TOVIX_MESSAGE_INFO);
+    if (m_psCore == nullptr || m_iFrameshift < 1 || !(m_fSampleRate > 0.0f))
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "IOManager: Invalid frame shift %d or sample rate %.1f Hz.",
+                             m_iFrameshift, static_cast<double>(m_fSampleRate));
+        return -1;
+    }
+    registerIniFile(this, QStringLiteral("IO configuration"), QStringLiteral("io.ini"));
+    m_bRegistered = true;
 
-    if (std::strcmp(pcMaster, "TIMER") != 0)
+    m_psMem = TovixAlgCoreMemmanInit(m_psMemParent, "IOManager", "IOManager");
+    if (m_psMem == nullptr)
     {
-        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "IO: master device type \"%s\" is not available.", pcMaster);
+        message("Error initializing memory management for IOManager.", TOVIX_MESSAGE_ERROR);
         return -1;
     }
+    m_psProfiler = TovixAlgCoreProfilerInit(m_psProfilerParent, m_psMem, "IOManager", "IOManager", m_iFrameshift,
+                                            m_fSampleRate);
+    if (m_psProfiler == nullptr)
+    {
+        message("Error initializing complexity profiler for IOManager.", TOVIX_MESSAGE_ERROR);
+        return -1;
+    }
+
+    readTopSection();
+    message(bIsMultiThreaded ? "IOManager: IO multihreading enabled." : "IOManager: IO multihreading disabled.",
+            TOVIX_MESSAGE_INFO);
+    if (bPortaudioEnabled && eMasterIOType != IO_PA)
+    {
+        message("IOManager: IO_PA as slave not implemented yet.", TOVIX_MESSAGE_ERROR);
+        message("IOManager: Sanity check failed.", TOVIX_MESSAGE_ERROR);
+        return -1;
+    }
+    if (createMaster() < 0)
+    {
+        message("IOManager: Master initialization failed.", TOVIX_MESSAGE_ERROR);
+        return -1;
+    }
+    if (bIsMultiThreaded)
+        m_pMaster->frameCallback = [this](int iActive) { processFrameMultiThreaded(iActive); };
+    else
+        m_pMaster->frameCallback = [this](int iActive) { processFrameSingleThreaded(iActive); };
+    m_pMaster->readyCallback = [this]() { return m_bProcessingFinished.load(); };
+
+    if (createSlaves() < 0)
+    {
+        message("IOManager: Slaves initialization failed.", TOVIX_MESSAGE_ERROR);
+        return -1;
+    }
+    if (bAsyncGpsEnabled)
+    {
+        message("IOManager: The GPS device is not available in this build.", TOVIX_MESSAGE_ERROR);
+        message("IOManager: Asynchronous IOs initialization failed.", TOVIX_MESSAGE_ERROR);
+        return -1;
+    }
+
+    // Device channel layout: by type, in IOType order.
+    m_deviceInPerType.assign(IO_NUM_TYPES, 0);
+    m_deviceOutPerType.assign(IO_NUM_TYPES, 0);
+    std::vector<IOAbstract*> devices = {m_pMaster};
+    devices.insert(devices.end(), m_slaves.begin(), m_slaves.end());
+    std::vector<bool> typeTaken(IO_NUM_TYPES, false);
+    for (IOAbstract* d : devices)
+        if (d->eIOType >= 0 && d->eIOType < IO_NUM_TYPES && !typeTaken[static_cast<size_t>(d->eIOType)])
+        {
+            typeTaken[static_cast<size_t>(d->eIOType)] = true;
+            m_deviceInPerType[static_cast<size_t>(d->eIOType)] = d->iNumInputs;
+            m_deviceOutPerType[static_cast<size_t>(d->eIOType)] = d->iNumOutputs;
+        }
+    m_iNumDeviceInputs = std::accumulate(m_deviceInPerType.begin(), m_deviceInPerType.end(), 0);
+    m_iNumDeviceOutputs = std::accumulate(m_deviceOutPerType.begin(), m_deviceOutPerType.end(), 0);
+    for (IOAbstract* d : devices)
+    {
+        m_firstRowIn.push_back(IOSignalMapper::firstChannelOfGroup(d->eIOType, m_deviceInPerType));
+        m_firstRowOut.push_back(IOSignalMapper::firstChannelOfGroup(d->eIOType, m_deviceOutPerType));
+    }
+
+    m_iRowsIn = std::max(1, m_iNumDeviceInputs);
+    m_iRowsOut = std::max(1, m_iNumDeviceOutputs);
+    if (TovixAlgCoreMemmanAlloc2D(&ppfAlgcoreIn, m_iRowsIn, m_iFrameshift, sizeof(T_FLOAT), "ppfAlgcoreIn", m_psMem) ||
+        TovixAlgCoreMemmanAlloc2D(&ppfAlgcoreOut, m_iRowsOut, m_iFrameshift, sizeof(T_FLOAT), "ppfAlgcoreOut",
+                                  m_psMem))
+    {
+        message("IOManager: Signal allocation failed.", TOVIX_MESSAGE_ERROR);
+        return -1;
+    }
+    zeroRows(ppfAlgcoreIn, m_iRowsIn, m_iFrameshift);
+    zeroRows(ppfAlgcoreOut, m_iRowsOut, m_iFrameshift);
+
     const tTovixAlgCoreMainParams& p = m_psCore->sMainParams;
-    if (p.iFrameshift <= 0 || !(p.fSampleRate > 0.0f))
+    m_coreInPerGroup = {p.iNumExtLspIn, p.iNumAudioIn, p.iNumHydIn,    p.iNumPhoneToCtcPre,
+                        p.iNumTtsIn,    p.iNumStdMicIn, p.iNumAuxMicIn, p.iNumMedIn};
+    m_coreOutPerGroup = {p.iNumExtMicOut,     p.iNumHeadphoneOut, p.iNumProjOut,     p.iNumPhoneFromCtcPost,
+                         p.iNumRecognizerOut, p.iNumStdLspOut,    p.iNumAuxLspOut,   p.iNumMedOut};
+    const int iCoreIn = std::accumulate(m_coreInPerGroup.begin(), m_coreInPerGroup.end(), 0);
+    const int iCoreOut = std::accumulate(m_coreOutPerGroup.begin(), m_coreOutPerGroup.end(), 0);
+
+    const QStringList typeNames = textTable(IOTypeNames, IO_NUM_TYPES);
+    const QStringList typeKeys = textTable(IOTypeNameKeys, IO_NUM_TYPES);
+    m_pMapperIn = new IOSignalMapper(m_psMem, m_psProfiler, m_iFrameshift, m_fSampleRate, m_iNumDeviceInputs, iCoreIn,
+                                     m_deviceInPerType, typeNames, typeKeys, m_coreInPerGroup,
+                                     textTable(IOChannelGroupInNames, IO_NUM_CHANNEL_GROUPS),
+                                     textTable(IOChannelGroupInKeys, IO_NUM_CHANNEL_GROUPS), QStringLiteral("Input"));
+    m_pMapperOut = new IOSignalMapper(m_psMem, m_psProfiler, m_iFrameshift, m_fSampleRate, iCoreOut,
+                                      m_iNumDeviceOutputs, m_coreOutPerGroup,
+                                      textTable(IOChannelGroupOutNames, IO_NUM_CHANNEL_GROUPS),
+                                      textTable(IOChannelGroupOutKeys, IO_NUM_CHANNEL_GROUPS), m_deviceOutPerType,
+                                      typeNames, typeKeys, QStringLiteral("Output"));
+
+    // Processing set-up.
+    if (bIsMultiThreaded)
     {
-        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "IO: invalid frame shift %d or sample rate %.1f Hz.", p.iFrameshift,
-                             p.fSampleRate);
-        return -1;
+        m_pProcessingThread = new QThread();
+        m_pWorker = new Worker(m_pMapperIn, m_pMapperOut, m_psCore, m_iNumDeviceInputs, m_iNumDeviceOutputs,
+                               m_iFrameshift, m_iFrameshift, m_iIntSampleRate, iMinLatencyInFrames,
+                               iMaxLatencyInFrames, m_bFlushDenormalizedFloats);
+        m_pWorker->pHolds = &m_holds;
+        m_pWorker->pInFrame = &m_inFrame;
+        m_pWorker->pFramesRun = &m_framesRun;
+        m_pWorker->pGlobalGain = &m_fGlobalGain;
+        m_pWorker->pfCoreProcess = m_pfCoreProcess;
+        m_pWorker->setPlotCapture(m_bPlotCapture.load());
+        connect(m_pProcessingThread, &QThread::started, m_pWorker, &Worker::start);
+        connect(m_pWorker, &Worker::finished, m_pProcessingThread, &QThread::quit, Qt::DirectConnection);
+        connect(m_pWorker, &Worker::updatePlotter, this, &IOManager::onUpdatePlot, Qt::DirectConnection);
+        m_iLatencyCount.store(m_pWorker->currentLatency());
+        // Only the master is paced by processed frames: a slave's semaphore
+        // would only ever grow.
+        if (IOFile* pFile = dynamic_cast<IOFile*>(m_pMaster))
+            connect(m_pWorker, &Worker::frameProcessed, pFile, &IOFile::onFrameProcessed, Qt::DirectConnection);
+        m_pProcessingThread->setObjectName(QStringLiteral("Algcore processing"));
+        m_pWorker->moveToThread(m_pProcessingThread);
     }
-    TovixAlgCoreSetFrameClock(p.iFrameshift, p.fSampleRate);
-    m_initialised = true;
+    else
+    {
+        TovixAlgCoreSetFrameClock(m_iFrameshift, m_fSampleRate);
+    }
+    m_bInitialised = true;
     return 0;
 }
 
 void IOManager::startIOs()
 {
-    if (!m_initialised || m_thread.joinable())
+    if (!m_bInitialised || m_bStarted)
         return;
-    m_thread = std::thread([this] { masterLoop(); });
+    m_bStarted = true;
+    // The processing thread first, the master last: no frame of the master
+    // finds the processing side missing.
+    if (bIsMultiThreaded && m_pProcessingThread != nullptr)
+    {
+        m_pProcessingThread->start();
+        m_pProcessingThread->setPriority(QThread::TimeCriticalPriority);
+    }
+    for (IOAbstract* p : m_slaves)
+        p->start();
+    for (IOAsyncAbstract* p : m_async)
+        p->start();
+    m_pMaster->start();
 }
 
-void IOManager::setActive(bool on)
+IOAsyncAbstract* IOManager::findAsyncIOByType(int iType) const
 {
-    if (!on)
-    {
-        m_active.store(false, std::memory_order_release);
-        return;
-    }
-    // The core is reset while no frame runs on the master thread.
-    m_active.store(false, std::memory_order_release);
-    holdFrames();
-    TovixAlgCoreReset(m_psCore);
-    m_psCore->sMainParams.fLatencyMs = -1.0f;  // no devices: cannot be determined
-    m_active.store(true, std::memory_order_release);
-    releaseFrames();
+    for (IOAsyncAbstract* p : m_async)
+        if (p->eAsyncIOType == iType)
+            return p;
+    return nullptr;
+}
+
+T_BOOL* IOManager::inputGroupFlags()
+{
+    return m_pMapperIn != nullptr ? m_pMapperIn->groupActiveOutFlag(0) : m_abInputGroups;
+}
+
+T_BOOL* IOManager::outputGroupFlags()
+{
+    return m_pMapperOut != nullptr ? m_pMapperOut->groupActiveInFlag(0) : m_abOutputGroups;
+}
+
+void IOManager::setPlotterEnabled(bool on)
+{
+    m_bPlotCapture.store(on);
+    if (m_pWorker != nullptr)
+        m_pWorker->setPlotCapture(on);
+}
+
+void IOManager::setAnalogGainControlActive(bool on)
+{
+    if (m_pMaster != nullptr)
+        m_pMaster->setAnalogGainControlActive(on);
+    for (IOAbstract* p : m_slaves)
+        p->setAnalogGainControlActive(on);
 }
 
 void IOManager::holdFrames()
 {
     // The hold keeps new frames from starting, then the frame in progress is
     // waited for.  Hold count and frame flag are sequentially consistent on
-    // both sides, so either this side sees the frame or the master sees the
+    // both sides, so either this side sees the frame or the frame sees the
     // hold.
     m_holds.fetch_add(1);
     while (m_inFrame.load())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        QThread::usleep(200);
 }
 
 void IOManager::releaseFrames()
 {
-    // A release without a hold changes nothing.
     int n = m_holds.load();
     while (n > 0 && !m_holds.compare_exchange_weak(n, n - 1))
     {
     }
 }
 
-void IOManager::masterLoop()
+void IOManager::readDeviceInputs()
 {
-    if (m_flushDenormals)
-        _mm_setcsr(_mm_getcsr() | 0x8040);  // flush-to-zero and denormals-are-zero
-    const tTovixAlgCoreMainParams& p = m_psCore->sMainParams;
-    tTovixAlgCoreMainSignals& s = m_psCore->sMainSignals;
-    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(static_cast<double>(p.iFrameshift) / p.fSampleRate));
-    auto next = std::chrono::steady_clock::now();
-    while (!m_stop.load(std::memory_order_relaxed))
+    m_pMaster->readInputFromRingbuffer(ppfAlgcoreIn + m_firstRowIn[0]);
+    for (size_t i = 0; i < m_slaves.size(); i++)
+        m_slaves[i]->readInputFromRingbuffer(ppfAlgcoreIn + m_firstRowIn[i + 1]);
+}
+
+void IOManager::writeDeviceOutputs()
+{
+    if (m_pMaster->iNumOutputs > 0)
+        m_pMaster->writeOutputToRingbuffer(ppfAlgcoreOut + m_firstRowOut[0]);
+    for (size_t i = 0; i < m_slaves.size(); i++)
+        if (m_slaves[i]->iNumOutputs > 0)
+            m_slaves[i]->writeOutputToRingbuffer(ppfAlgcoreOut + m_firstRowOut[i + 1]);
+}
+
+void IOManager::processFrameMultiThreaded(int iActive)
+{
+    readDeviceInputs();
+    if (m_pWorker == nullptr || !m_pWorker->isAllocated())
     {
-        if (m_pacing)
-        {
-            const auto now = std::chrono::steady_clock::now();
-            if (now < next)
-            {
-                std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(next - now, kMaxSleep));
-                continue;
-            }
-            next += period;
-            if (next < now - 10 * period)
-                next = now;  // after a long stall: no catch-up burst
-        }
-        m_inFrame.store(true);
-        // While held, the core is used alone (a reset, a heap check): the
-        // frame is skipped.
-        if (m_holds.load() == 0)
-        {
-            if (m_active.load(std::memory_order_acquire))
-            {
-                zeroRows(s.ppfInputs, p.iNumInputSignals, p.iFrameshift);  // no device: silence in
-                TovixAlgCoreProcess(m_psCore);
-                // No device takes the outputs.  The open plot windows copy
-                // this frame before the clock moves on.
-                if (m_plotterEnabled.load(std::memory_order_relaxed))
-                    capturePlotData();
-                TovixAlgCoreAdvanceFrameCounter();
-            }
-            else
-            {
-                zeroRows(s.ppfOutputs, p.iNumOutputSignals, p.iFrameshift);
-            }
-            m_framesRun.fetch_add(1, std::memory_order_release);
-        }
-        m_inFrame.store(false, std::memory_order_release);
-        if (!m_pacing)
-            std::this_thread::yield();
+        // No processing side: the devices get silence.
+        zeroRows(ppfAlgcoreOut, m_iRowsOut, m_iFrameshift);
+        writeDeviceOutputs();
+        return;
     }
+    if (m_pWorker->writeInput(ppfAlgcoreIn, iActive) < 0)
+        TovixAlgCoreMessageLimited(&m_overflowLimiter, "Input frame lost / buffer overflow!", TOVIX_MESSAGE_WARNING);
+    if (iActive == 1)
+    {
+        if (m_iLostCountdown.load(std::memory_order_relaxed) > 0)
+            m_iLostCountdown.fetch_sub(1, std::memory_order_relaxed);
+        if (m_pWorker->readOutput(ppfAlgcoreOut, true, 0) != 0)
+        {
+            const int iLost = m_iLostFrames.fetch_add(1) + 1;
+            if (m_iLostCountdown.load(std::memory_order_relaxed) == 0)
+            {
+                m_iLostCountdown.store(static_cast<int>(m_fSampleRate / static_cast<float>(m_iFrameshift)),
+                                       std::memory_order_relaxed);
+                TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "%d Frame%s lost.", iLost, iLost == 1 ? "" : "s");
+            }
+        }
+    }
+    else
+    {
+        // While processing is off a missing frame grows the latency.
+        if (m_iLatencyCount.load() < iMaxLatencyInFrames)
+        {
+            if (m_pWorker->readOutput(ppfAlgcoreOut, false, 0) != 0)
+                m_iLatencyCount.fetch_add(1);
+            zeroRows(ppfAlgcoreOut, m_iRowsOut, m_iFrameshift);
+        }
+        else
+            m_pWorker->readOutput(ppfAlgcoreOut, true, 0);
+    }
+    writeDeviceOutputs();
+}
+
+void IOManager::processFrameSingleThreaded(int iActive)
+{
+    if (!m_bFpuSet)
+    {
+        m_bFpuSet = true;
+        setFpuMode(m_bFlushDenormalizedFloats);
+        reportFpuControlWord();
+    }
+    readDeviceInputs();
+    m_inFrame.store(true);
+    if (m_holds.load() == 0)
+    {
+        if (iActive == 1)
+            runCoreFrame(m_psCore, m_pfCoreProcess, m_pMapperIn, m_pMapperOut, ppfAlgcoreIn, ppfAlgcoreOut,
+                         m_iNumDeviceOutputs, m_fGlobalGain.load(std::memory_order_relaxed));
+        else
+            zeroRows(ppfAlgcoreOut, m_iRowsOut, m_iFrameshift);
+        m_framesRun.fetch_add(1, std::memory_order_release);
+    }
+    else
+        zeroRows(ppfAlgcoreOut, m_iRowsOut, m_iFrameshift);
+    m_inFrame.store(false, std::memory_order_release);
+    writeDeviceOutputs();
+    if (m_bRealtime.load())
+    {
+        if (m_bPlotCapture.load(std::memory_order_relaxed))
+            capturePlotData();
+        TovixAlgCoreAdvanceFrameCounter();
+    }
+    if (IOFile* pFile = dynamic_cast<IOFile*>(m_pMaster))
+        pFile->onFrameProcessed();
+}
+
+void IOManager::setRealtimeProcessing(bool on)
+{
+    if (!m_bInitialised || m_psCore == nullptr)
+        return;
+    if (on)
+    {
+        if (m_psCore->iInitResult != 0)
+            return;
+        m_bRealtime.store(true);
+        // The core is reset while no frame uses it.
+        holdFrames();
+        TovixAlgCoreReset(m_psCore);
+        releaseFrames();
+        m_pMaster->reset();
+        for (IOAbstract* p : m_slaves)
+            p->reset();
+        m_iLostFrames.store(0);
+        m_iLostCountdown.store(0);
+        message("Real-time processing started.", TOVIX_MESSAGE_INFO);
+        reportLatency();
+    }
+    else
+    {
+        m_bRealtime.store(false);
+        message("Real-time processing stopped.", TOVIX_MESSAGE_INFO);
+        m_pMaster->deactivate();
+        for (IOAbstract* p : m_slaves)
+            p->deactivate();
+        m_pMaster->reset();
+        for (IOAbstract* p : m_slaves)
+            p->reset();
+        if (bIsMultiThreaded)
+        {
+            const int n = m_iLostFrames.load();
+            TovixAlgCoreMessagef(n > 0 ? TOVIX_MESSAGE_WARNING : TOVIX_MESSAGE_INFO, "%d Frame%s lost.", n,
+                                 n == 1 ? "" : "s");
+        }
+    }
+}
+
+void IOManager::reportLatency()
+{
+    m_pMaster->activate();
+    for (IOAbstract* p : m_slaves)
+        p->activate();
+    const int L = bIsMultiThreaded ? m_iLatencyCount.load() - 1 : 0;
+    const float B = static_cast<float>(m_iFrameshift * L) * 1000.0f / m_fSampleRate;
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_INFO, "ToVIX buffer latency: %d frame%s / %.2f ms.", L, L == 1 ? "" : "s",
+                         static_cast<double>(B));
+    const float fIn = m_pMaster->fInputLatency;
+    const float fOut = m_pMaster->fOutputLatency;
+    float O = -1.0f;
+    if (fIn >= 0.0f && fOut >= 0.0f)
+    {
+        O = fIn * 1000.0f + B + fOut * 1000.0f;
+        if (!bIsMultiThreaded)
+            O -= static_cast<float>(m_iFrameshift) * 1000.0f / m_fSampleRate;
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_INFO, "Overall input output latency: %.2f ms.", static_cast<double>(O));
+    }
+    else
+        message("Overall input output latency not available.", TOVIX_MESSAGE_INFO);
+    m_psCore->sMainParams.fLatencyMs = O;
+}
+
+void IOManager::setFpuMode(bool bFlush)
+{
+    // Only the vector unit's control register is touched: flush-to-zero and
+    // denormals-are-zero.  The x87 exceptions stay masked, so a long double
+    // operation on a denormal cannot raise a signal in the processing thread.
+    unsigned int csr = _mm_getcsr();
+    if (bFlush)
+        csr |= 0x8040u;
+    else
+        csr &= ~0x8040u;
+    _mm_setcsr(csr);
+}
+
+void IOManager::reportFpuControlWord()
+{
+    fpu_control_t cw = 0;
+    _FPU_GETCW(cw);
+    const unsigned int csr = _mm_getcsr();
+    const int pc = (cw >> 8) & 3;  // 0: 24, 2: 53, 3: 64 bits
+    auto x = [](bool b) { return b ? 'x' : ' '; };
+    // Unmasked exceptions (SSE masks: bits 7..12; mask set = masked).
+    const bool inexact = !(csr & 0x1000u), under = !(csr & 0x0800u), over = !(csr & 0x0400u),
+               div0 = !(csr & 0x0200u), invalid = !(csr & 0x0080u), denormal = !(csr & 0x0100u);
+    const bool ftz = (csr & 0x8000u) != 0, daz = (csr & 0x0040u) != 0;
+    const char* ctrl = ftz && daz ? "flush" : (daz ? "dtz" : (ftz ? "ftz" : "save"));
+    char line[256];
+    std::snprintf(line, sizeof(line), "  %c   %c   %c |  %c    %c       %c      %c     %c       %c        | %-6s\n",
+                  x(pc == 3), x(pc == 2), x(pc == 0), x(inexact), x(under), x(over), x(div0), x(invalid),
+                  x(denormal), ctrl);
+    char denorm[128];
+    std::snprintf(denorm, sizeof(denorm), " Denormalized result: %.10e\n\n", static_cast<double>(1e-38f));
+    qDebug().noquote() << QStringLiteral("Floating point unit control register\n") +
+                              " Precision  | Exception mask                         |      DENRML\n" +
+                              " 64  53  24 | !=  UNDRFL  OVRFL  DIV0  INVLD  DENRML | CTRL\n" + line + denorm;
+}
+
+QString IOManager::generateIniText() const
+{
+    const QString rule = QStringLiteral("%") + QString(113, QLatin1Char('-'));
+    const QDateTime now = QDateTime::currentDateTime();
+    QString t;
+    t += rule + kCrLf;
+    t += QStringLiteral("% ToVIX configuration file --- IO configuration") + kCrLf;
+    t += QStringLiteral("%") + kCrLf;
+    t += QStringLiteral("% This file was automatically generated using the ToVIX ini file generation mechanism.") +
+         kCrLf;
+    t += QStringLiteral("%") + kCrLf;
+    t += QStringLiteral("% Date of generation: ") + now.toString(QStringLiteral("dd.MM.yyyy")) + kCrLf;
+    t += QStringLiteral("% Time of generation: ") + now.toString(QStringLiteral("hh:mm")) + " h" + kCrLf;
+    t += QStringLiteral("% ToVIX version:      ") + iniVersionText() + kCrLf;
+    t += rule + kCrLf;
+    t += QStringLiteral("bIsMultiThreaded    = ") + iniBoolText(bIsMultiThreaded != 0) + kCrLf;
+    t += QStringLiteral("iMinLatencyInFrames = ") + QString::number(iMinLatencyInFrames) + kCrLf;
+    t += QStringLiteral("iMaxLatencyInFrames = ") + QString::number(iMaxLatencyInFrames) + kCrLf;
+    t += kCrLf;
+    t += iniSubsectionLine(QString(), QStringLiteral("Enable/disable synchronous IOs"));
+    t += QStringLiteral("bPortaudioEnabled   = ") + iniBoolText(bPortaudioEnabled != 0) + kCrLf;
+    t += QStringLiteral("bNiEnabled          = ") + iniBoolText(bNiEnabled != 0) + kCrLf;
+    t += QStringLiteral("bFileEnabled        = ") + iniBoolText(bFileEnabled != 0) + kCrLf;
+    t += QStringLiteral("bUdpEnabled         = ") + iniBoolText(bUdpEnabled != 0) + kCrLf;
+    t += QStringLiteral("bGtecEnabled        = ") + iniBoolText(bGtecEnabled != 0) + kCrLf;
+    t += QStringLiteral("bDemetecEnabled     = ") + iniBoolText(bDemetecEnabled != 0) + kCrLf;
+    t += QStringLiteral("bEcgEnabled         = ") + iniBoolText(bEcgEnabled != 0) + kCrLf;
+    t += kCrLf;
+    t += iniSubsectionLine(QString(), QStringLiteral("Enable/disable asynchronous IOs"));
+    t += QStringLiteral("bAsyncGpsEnabled    = ") + iniBoolText(bAsyncGpsEnabled != 0) + kCrLf;
+    t += kCrLf;
+    t += QStringLiteral("% Types: PA, FILE, EEG, NI, UDP, GTEC, DEMETEC, ECG, ...") + kCrLf;
+    t += QStringLiteral("eMasterIOType       = ") +
+         QString::fromLatin1(eMasterIOType >= 0 && eMasterIOType < IO_NUM_TYPES ? IOTypeKeys[eMasterIOType] : "") +
+         kCrLf;
+    t += kCrLf;
+    if (m_pMaster != nullptr)
+        t += m_pMaster->writeIni();
+    for (IOAbstract* p : m_slaves)
+        t += p->writeIni();
+    for (IOAsyncAbstract* p : m_async)
+        t += p->writeIni();
+    if (m_pMapperIn != nullptr)
+        t += m_pMapperIn->generateIniText();
+    if (m_pMapperOut != nullptr)
+        t += m_pMapperOut->generateIniText();
+    return t;
 }
 
 void setRealtimeProcessing(IOManager* pIoManager, bool on)
 {
-    if (!pIoManager)
-        return;
-    if (on)
-    {
-        pIoManager->setActive(true);
-        TovixAlgCoreMessage("Real-time processing started.", TOVIX_MESSAGE_INFO);
-        // One frame of buffering between the core and the (absent) devices.
-        const float fPeriodMs = TovixAlgCoreGetGlobals()->fFramePeriod * 1000.0f;
-        TovixAlgCoreMessagef(TOVIX_MESSAGE_INFO, "ToVIX buffer latency: %d frame%s / %.2f ms.", 1, "", fPeriodMs);
-        TovixAlgCoreMessage("Overall input-output latency cannot be determined without devices.", TOVIX_MESSAGE_INFO);
-    }
-    else
-    {
-        TovixAlgCoreMessage("Real-time processing stopped.", TOVIX_MESSAGE_INFO);
-        pIoManager->setActive(false);
-        TovixAlgCoreMessage("0 Frames lost.", TOVIX_MESSAGE_INFO);
-    }
+    if (pIoManager != nullptr)
+        pIoManager->setRealtimeProcessing(on);
 }

@@ -1,56 +1,325 @@
-// The stand-in I/O manager's processing loop over a real core: every frame it
-// processes while real-time processing is on is captured by the open plot
-// windows, as long as the plotter switch is on.
+// The I/O manager over a real core with the file device as master: the whole
+// frame road in both processing modes, io.ini written and read back, the
+// processing thread's rings and latency, plot capture and frame holds.
 
 #include "io/io_manager.h"
 
 #include "core/runtime/globals.h"
 #include "core/runtime/memman.h"
+#include "core/runtime/message.h"
 #include "core/runtime/module.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/resman.h"
 #include "core/top/algcore.h"
+#include "io/io_abstract.h"
+#include "io/io_signal_mapper.h"
+#include "io/io_types.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
 #include "plotter/plotter_settings.h"
 #include "core_fixture.h"
 #include "test_support.h"
 
+#include <QStringList>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace
 {
 
-// Polls the condition until it holds; false after a minute (a hang, not a
-// timing assumption).
 bool waitFor(const std::function<bool()>& condition)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QThread::msleep(1);
-    }
-    return true;
+    return QTest::qWaitFor(condition, 60000);
 }
 
-// A core with loudspeaker rows under a root context, its configuration in a
-// temporary folder; io.ini runs frames as fast as they come (no pacing).
+std::string le16(int v)
+{
+    std::string s(2, '\0');
+    s[0] = static_cast<char>(v & 0xff);
+    s[1] = static_cast<char>((v >> 8) & 0xff);
+    return s;
+}
+
+// Stereo 16-bit PCM at 44.1 kHz.
+std::string stereoWav(const std::vector<int16_t>& interleaved)
+{
+    const uint32_t dataBytes = static_cast<uint32_t>(interleaved.size() * 2);
+    std::string s = "RIFF" + littleEndian32(36 + dataBytes) + "WAVEfmt " + littleEndian32(16) + le16(1) + le16(2) +
+                    littleEndian32(44100) + littleEndian32(44100 * 4) + le16(4) + le16(16) + "data" +
+                    littleEndian32(dataBytes);
+    for (int16_t v : interleaved)
+        s += le16(v);
+    return s;
+}
+
+// What the recording core saw in its audio input rows, frame after frame.
+std::mutex g_recordMutex;
+std::vector<float> g_left;
+std::vector<float> g_right;
+std::atomic<int> g_frames{0};
+
+void recordingCore(tTovixAlgCore* psCore)
+{
+    const int F = psCore->sMainParams.iFrameshift;
+    {
+        std::lock_guard<std::mutex> lock(g_recordMutex);
+        g_left.insert(g_left.end(), psCore->sMainSignals.ppfAudioIn[0], psCore->sMainSignals.ppfAudioIn[0] + F);
+        g_right.insert(g_right.end(), psCore->sMainSignals.ppfAudioIn[1], psCore->sMainSignals.ppfAudioIn[1] + F);
+    }
+    g_frames.fetch_add(1);
+}
+
+std::mutex g_requestMutex;
+std::vector<std::string> g_requests;
+
+void collectRequest(const char* pcText)
+{
+    std::lock_guard<std::mutex> lock(g_requestMutex);
+    g_requests.push_back(pcText);
+}
+
+std::string withoutDateLines(const QString& text)
+{
+    QStringList lines = text.split("\r\n");
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [](const QString& l) {
+                                   return l.startsWith("% Date of generation:") ||
+                                          l.startsWith("% Time of generation:");
+                               }),
+                lines.end());
+    return lines.join("\r\n").toStdString();
+}
+
+const int kF = 64;
+const int kFileFrames = 64 * 200 + 17;
+
+class IoManagerFileTest : public ::testing::Test
+{
+protected:
+    void start(bool bMultiThreaded, const std::string& extraIo = "")
+    {
+        folder.clear();
+        ASSERT_TRUE(test.start({{"parameters.ini", "fSampleRate = 44100\niFrameshift = 64\niNumAudioIn = 2\n"
+                                                   "iNumHeadphoneOut = 2\n"}}));
+        folder = test.folder;
+        for (int n = 0; n < kFileFrames; n++)
+        {
+            // Distinct values over the whole 16-bit range, both signs.
+            signal.push_back(static_cast<int16_t>((n * 37) % 65536 - 32768));
+            signal.push_back(static_cast<int16_t>(32767 - (n * 53) % 65536));
+        }
+        writeFileBytes(folder + "in.wav", stereoWav(signal));
+        writeFileBytes(folder + "io.ini", std::string("bPortaudioEnabled = false\neMasterIOType = FILE\n") +
+                                              "bIsMultiThreaded = " + (bMultiThreaded ? "true" : "false") +
+                                              "\nFILE iNumChannelsIn = 2\n"
+                                              "FILE pcFileDir0 = \"" + folder + "\"\nFILE pcFileName0 = \"in.wav\"\n"
+                                              "FILE pcFileDir1 = \"" + folder + "\"\nFILE pcFileName1 = \"in.wav\"\n"
+                                              "FILE bSingleIteration = true\n" + extraIo);
+        {
+            std::lock_guard<std::mutex> lock(g_recordMutex);
+            g_left.clear();
+            g_right.clear();
+        }
+        g_frames.store(0);
+        {
+            std::lock_guard<std::mutex> lock(g_requestMutex);
+            g_requests.clear();
+        }
+        TovixAlgCoreSetGuiRequestReceiver(&collectRequest);
+    }
+    void TearDown() override { TovixAlgCoreSetGuiRequestReceiver(nullptr); }
+    void onePass(bool bMulti);
+
+    TestCore test;
+    std::string folder;
+    std::vector<int16_t> signal;
+};
+
+} // namespace
+
+// One pass of a stereo file through the whole road in both modes: the core's
+// input rows receive the file bit-exactly (sample / 32768), frame after frame
+// without a gap, up to the frame that wraps (which ends the iteration and is
+// not processed); no frame is lost; exactly one Stop request; the latency
+// line of the mode.
+void IoManagerFileTest::onePass(bool bMulti)
+{
+    {
+        start(bMulti);
+        MessageCapture messages;
+        {
+            IOManager io(test.psRoot, test.psRootProfiler, test.core.get(), nullptr, false);
+            ASSERT_EQ(io.init(), 0) << messages.dump();
+            EXPECT_EQ(io.isMultiThreaded(), bMulti);
+            io.setCoreProcess(&recordingCore);
+            setRealtimeProcessing(&io, true);
+            io.startIOs();
+            ASSERT_TRUE(waitFor([&] { return !io.master()->isProcessingActive() && g_frames.load() >= 200; }));
+            // Whatever was still in the rings has been processed by now.
+            if (bMulti)
+            {
+                ASSERT_TRUE(waitFor([&] { return io.framesRun() >= 201; }));
+            }
+            EXPECT_EQ(io.lostFrames(), 0);
+            setRealtimeProcessing(&io, false);
+        }
+        EXPECT_EQ(g_frames.load(), 200);
+        std::lock_guard<std::mutex> lock(g_recordMutex);
+        ASSERT_EQ(g_left.size(), 200u * kF);
+        int mismatches = 0;
+        for (size_t n = 0; n < g_left.size(); n++)
+        {
+            if (g_left[n] != signal[2 * n] / 32768.0f || g_right[n] != signal[2 * n + 1] / 32768.0f)
+                ++mismatches;
+        }
+        EXPECT_EQ(mismatches, 0);
+        {
+            std::lock_guard<std::mutex> rl(g_requestMutex);
+            EXPECT_EQ(g_requests, std::vector<std::string>{"Tovix.System.Stop"});
+        }
+        EXPECT_EQ(messages.count("Frame lost", TOVIX_MESSAGE_WARNING) +
+                      messages.count("Frames lost", TOVIX_MESSAGE_WARNING),
+                  0)
+            << messages.dump();
+        EXPECT_EQ(messages.count(bMulti ? "ToVIX buffer latency: 2 frames / 2.90 ms."
+                                        : "ToVIX buffer latency: 0 frames / 0.00 ms."),
+                  1)
+            << messages.dump();
+        EXPECT_EQ(messages.count("Overall input output latency not available."), 1);
+        EXPECT_EQ(messages.count("0 Frames lost.", TOVIX_MESSAGE_INFO), bMulti ? 1 : 0);
+        EXPECT_FALSE(messages.contains("", TOVIX_MESSAGE_ERROR)) << messages.dump();
+    }
+}
+
+TEST_F(IoManagerFileTest, OnePassOfTheFileReachesTheCoreExactlyMultithreaded)
+{
+    onePass(true);
+}
+
+TEST_F(IoManagerFileTest, OnePassOfTheFileReachesTheCoreExactlySingleThreaded)
+{
+    onePass(false);
+}
+
+// io.ini as the manager writes it, read by a new manager and written again,
+// is the same apart from the date and time lines; the top-section keys and
+// the forced-off device types are in it.
+TEST_F(IoManagerFileTest, IniTextRoundTripsThroughANewManager)
+{
+    start(true, "iMinLatencyInFrames = 4\nbNiEnabled = true\nInput fGain File 1 AudioIn 0 = -12\n"
+                "Input bActive File 1 AudioIn 0 = true\nOutput qAlias HpOut 1 = \"right ear\"\n");
+    QString first;
+    {
+        IOManager io(test.psRoot, test.psRootProfiler, test.core.get(), nullptr, false);
+        ASSERT_EQ(io.init(), 0);
+        first = io.generateIniText();
+    }
+    const std::string s = first.toStdString();
+    EXPECT_NE(s.find("\r\niMinLatencyInFrames = 4\r\n"), std::string::npos);
+    EXPECT_NE(s.find("\r\nbNiEnabled          = false\r\n"), std::string::npos);
+    EXPECT_NE(s.find("\r\neMasterIOType       = FILE\r\n"), std::string::npos);
+    EXPECT_NE(s.find("FILE bSingleIteration          = true\r\n"), std::string::npos);
+    EXPECT_NE(s.find("Input fGain      File 1         AudioIn 0    = -12\r\n"), std::string::npos);
+    EXPECT_NE(s.find("% Signalmapper Output\r\n"), std::string::npos);
+    writeFileBytes(folder + "io.ini", s);
+    IOManager again(test.psRoot, test.psRootProfiler, test.core.get(), nullptr, false);
+    ASSERT_EQ(again.init(), 0);
+    EXPECT_EQ(withoutDateLines(again.generateIniText()), withoutDateLines(first));
+    EXPECT_NEAR(again.inputMapper()->cellGain(0, 1), std::pow(10.0, -12.0 / 20.0), 0.26 * 1e-6);
+}
+
+// Configurations the manager refuses, each with its messages.
+TEST_F(IoManagerFileTest, RefusedConfigurations)
+{
+    struct Case
+    {
+        const char* io;
+        std::vector<const char*> messages;
+    };
+    const std::vector<Case> cases = {
+        {"", {"IOManager: Master IO module (portaudio) is not available in this build.",
+              "IOManager: Master initialization failed."}},
+        {"eMasterIOType = FILE\n", {"IOManager: IO_PA as slave not implemented yet.", "IOManager: Sanity check failed."}},
+        {"eMasterIOType = pa\nbPortaudioEnabled = false\n",
+         {"IOManager: Master IO module (portaudio) is set, but not enabled."}},
+        {"eMasterIOType = NI\nbNiEnabled = true\nbPortaudioEnabled = false\n",
+         {"IOManager: Master IO module (ni) is set, but not enabled.", "IOManager: Master initialization failed."}},
+        {"eMasterIOType = FILE\nbPortaudioEnabled = false\nbAsyncGpsEnabled = true\n",
+         {"IOManager: Asynchronous IOs initialization failed."}},
+    };
+    ASSERT_TRUE(test.start({{"parameters.ini", "iNumAudioIn = 2\n"}}));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.io);
+        writeFileBytes(test.folder + "io.ini", c.io);
+        MessageCapture messages;
+        IOManager io(test.psRoot, test.psRootProfiler, test.core.get(), nullptr, false);
+        EXPECT_EQ(io.init(), -1);
+        for (const char* m : c.messages)
+            EXPECT_TRUE(messages.contains(m, TOVIX_MESSAGE_ERROR)) << m << "\n" << messages.dump();
+    }
+}
+
+// Ring geometry of the processing thread and its latency rules: output
+// trails input by the minimum latency (silence first); while growth is
+// allowed a missing frame grows the latency up to the maximum, afterwards it
+// is lost and acquired with the next frame.
+TEST(IoWorker, RingsAndLatency)
+{
+    EXPECT_EQ(Worker::ringLength(44100, 64, 64), 44160);
+    EXPECT_EQ(Worker::ringLength(100, 64, 64), 128);
+    EXPECT_EQ(Worker::ringLength(0, 64, 32), 256);
+    EXPECT_EQ(Worker::ringLength(100, 64, 48), 64 * 48 * 1);
+
+    TestCore test;
+    ASSERT_TRUE(test.start({{"parameters.ini", "fSampleRate = 44100\niFrameshift = 64\n"}}));
+    Worker w(nullptr, nullptr, test.core.get(), 1, 1, 64, 64, 44100, 3, 5, false);
+    ASSERT_TRUE(w.isAllocated());
+    std::vector<float> in(64, 1.0f), out(64, 7.0f);
+    float* pIn = in.data();
+    float* pOut = out.data();
+    for (int k = 0; k < 3; k++)
+    {
+        EXPECT_EQ(w.readOutput(&pOut, true, 0), 0);
+        EXPECT_EQ(out, std::vector<float>(64, 0.0f));
+    }
+    EXPECT_EQ(w.readOutput(&pOut, false, 0), 1);
+    EXPECT_EQ(w.readOutput(&pOut, false, 0), 1);
+    EXPECT_EQ(w.currentLatency(), 5);
+    EXPECT_EQ(w.readOutput(&pOut, false, 0), -1);  // at the maximum: lost
+    EXPECT_EQ(w.writeInput(&pIn, 0), 0);
+
+    // A latency bound beyond the ring is held below it, with a warning.
+    MessageCapture messages;
+    Worker big(nullptr, nullptr, test.core.get(), 1, 1, 64, 64, 1000, 50, 100, false);
+    EXPECT_EQ(big.ringLength(), 1024);
+    EXPECT_EQ(big.minLatency(), 15);
+    EXPECT_TRUE(messages.contains("exceed the ring", TOVIX_MESSAGE_WARNING));
+}
+
+namespace
+{
+
+// A core with loudspeaker rows, the file device as master without a file:
+// it plays silence as fast as the processing takes it.
 class IoManagerTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(test.start({{"parameters.ini", "iNumStdLspOut = 2\niNumStdMicIn = 1\n"},
-                                {"io.ini", "bRealtimePacing = false\n"}}));
+                                {"io.ini", "bPortaudioEnabled = false\neMasterIOType = FILE\n"}}));
         core = test.core.get();
         psRoot = test.psRoot;
         psRootProfiler = test.psRootProfiler;
@@ -62,7 +331,7 @@ protected:
     tTovixAlgCoreProfiler* psRootProfiler = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 // A plot window shows a row group the core registered; the loop runs at
 // least 200 frames.  Each processed frame moves the scenario's frame counter
@@ -93,7 +362,7 @@ TEST_F(IoManagerTest, EveryProcessedFrameIsCapturedWhileThePlotterIsOn)
             io.startIOs();
             EXPECT_TRUE(waitFor([&] { return TovixAlgCoreGetFrameCounter() >= kFrames; }));
             setRealtimeProcessing(&io, false);
-        }  // the loop's thread has ended
+        }  // the loops' threads have ended
         unregisterPlotterWindow(&settings);
 
         const int iFrames = TovixAlgCoreGetFrameCounter();
@@ -104,38 +373,47 @@ TEST_F(IoManagerTest, EveryProcessedFrameIsCapturedWhileThePlotterIsOn)
 }
 
 // A hold lets the caller use the core alone: once holdFrames returns, the
-// master thread runs no frame (with processing on or off) until the last
-// hold is released; holds nest.
+// processing side runs no frame until the last hold is released; holds nest.
+// (The file master delivers frames only while processing is on.)
 TEST_F(IoManagerTest, HeldFramesWaitForTheRelease)
 {
     IOManager io(psRoot, psRootProfiler, core, nullptr, false);
     ASSERT_EQ(io.init(), 0);
+    setRealtimeProcessing(&io, true);
     io.startIOs();
-    for (const bool bProcessing : {false, true})
-    {
-        SCOPED_TRACE(bProcessing ? "processing on" : "processing off");
-        setRealtimeProcessing(&io, bProcessing);
-        const long long iStart = io.framesRun();
-        ASSERT_TRUE(waitFor([&] { return io.framesRun() > iStart + 10; }));
-        io.holdFrames();
-        io.holdFrames();
-        EXPECT_TRUE(io.framesHeld());
-        const long long iHeld = io.framesRun();
-        // The core alone: what the frames would touch.
-        TovixAlgCoreReset(core);
-        TovixAlgCoreProcess(core);
-        EXPECT_EQ(io.framesRun(), iHeld);
-        io.releaseFrames();
-        EXPECT_TRUE(io.framesHeld());
-        EXPECT_EQ(io.framesRun(), iHeld);
-        io.releaseFrames();
-        io.releaseFrames();  // one more than held: no effect
-        EXPECT_FALSE(io.framesHeld());
-        ASSERT_TRUE(waitFor([&] { return io.framesRun() > iHeld + 10; }));
-        if (bProcessing)
-        {
-            EXPECT_GT(TovixAlgCoreGetFrameCounter(), 0);  // the reset set it to 0
-        }
-    }
+    const long long iStart = io.framesRun();
+    ASSERT_TRUE(waitFor([&] { return io.framesRun() > iStart + 10; }));
+    io.holdFrames();
+    io.holdFrames();
+    EXPECT_TRUE(io.framesHeld());
+    const long long iHeld = io.framesRun();
+    // The core alone: what the frames would touch.
+    TovixAlgCoreReset(core);
+    TovixAlgCoreProcess(core);
+    EXPECT_EQ(io.framesRun(), iHeld);
+    io.releaseFrames();
+    EXPECT_TRUE(io.framesHeld());
+    EXPECT_EQ(io.framesRun(), iHeld);
+    io.releaseFrames();
+    io.releaseFrames();  // one more than held: no effect
+    EXPECT_FALSE(io.framesHeld());
+    ASSERT_TRUE(waitFor([&] { return io.framesRun() > iHeld + 10; }));
+    EXPECT_GT(TovixAlgCoreGetFrameCounter(), 0);
     setRealtimeProcessing(&io, false);
+}
+
+// The core-side group switches: flags of the manager before init, the
+// mappers' own switches afterwards (empty groups off).
+TEST_F(IoManagerTest, GroupFlagsAreTheMappersSwitches)
+{
+    IOManager io(psRoot, psRootProfiler, core, nullptr, false);
+    for (int g = 0; g < IOManager::NUM_SIGNAL_GROUPS; g++)
+        EXPECT_EQ(io.inputGroupFlags()[g], 1);
+    ASSERT_EQ(io.init(), 0);
+    EXPECT_EQ(io.inputGroupFlags()[5], 1);   // standard microphones
+    EXPECT_EQ(io.inputGroupFlags()[1], 0);   // no audio inputs
+    EXPECT_EQ(io.outputGroupFlags()[5], 1);  // standard loudspeakers
+    io.inputGroupFlags()[5] = 0;
+    EXPECT_FALSE(io.inputMapper()->groupActiveOut(5));
+    EXPECT_EQ(io.findAsyncIOByType(IO_AGPS), nullptr);  // no GPS device configured
 }

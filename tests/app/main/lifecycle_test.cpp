@@ -89,10 +89,14 @@ protected:
                        std::string("bActiveOnStartup = false\r\nbMixerEnabled = true\r\niNumStdMicIn = 1\r\n"
                                    "iNumStdLspOut = 1\r\nfSampleRate = 16000\r\niFrameshift = 64\r\n") +
                            (o.measrec ? "bMeasrecEnabled = true\r\n" : ""));
+        // The file device as master without a file plays silence, paced by
+        // the processing alone.  With the sound card left enabled, a file
+        // master fails the I/O manager's sanity check.
         if (o.failingIo)
             writeFileBytes((root + "config/io.ini").toStdString(), "eMasterIOType = \"FILE\"\r\n");
-        else if (o.unpaced)
-            writeFileBytes((root + "config/io.ini").toStdString(), "bRealtimePacing = false\r\n");
+        else
+            writeFileBytes((root + "config/io.ini").toStdString(),
+                           "bPortaudioEnabled = false\r\neMasterIOType = FILE\r\n");
     }
 
     // Runs the program until its event loop ends (or 30 s pass).  The driver
@@ -441,7 +445,9 @@ TEST_F(Lifecycle, SavedIniFilesOfARunReadBackInTheNextRun)
 }
 
 #ifdef TOVIX_EXECUTABLE
-// The real program on the repository's demo configuration ends by itself.
+// The real program on the repository's demo configuration, run from
+// resources/demo as ./run.sh runs it: the file device plays the demo file
+// once, stops processing and ends the program by itself.
 TEST(Program, DemoConfigurationRunsHeadlessAndEnds)
 {
     QTemporaryDir appData;
@@ -451,6 +457,7 @@ TEST(Program, DemoConfigurationRunsHeadlessAndEnds)
     env.insert("QT_QPA_PLATFORM", "offscreen");
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setWorkingDirectory(QString(TOVIX_SOURCE_DIR) + "/resources/demo");
     p.start(TOVIX_EXECUTABLE, {QString(TOVIX_SOURCE_DIR) + "/resources/demo/config/main.ini"});
     ASSERT_TRUE(p.waitForStarted(10000));
     const bool finished = p.waitForFinished(60000);
@@ -464,8 +471,10 @@ TEST(Program, DemoConfigurationRunsHeadlessAndEnds)
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0) << out;
     const auto pos = std::vector<std::string>{"Starting ToVIX...", "Algorithmic core successfully initialized.",
-                                              "Real-time processing started.", "Run duration reached.",
-                                              "Real-time processing stopped.", "Shutdown completed."};
+                                              "File IO: is master IO module.", "Real-time processing started.",
+                                              "ToVIX buffer latency: 2 frames / 8.00 ms.",
+                                              "Real-time processing stopped.", "0 Frames lost.",
+                                              "Shutdown completed."};
     size_t from = 0;
     for (const auto& f : pos)
     {
@@ -473,6 +482,8 @@ TEST(Program, DemoConfigurationRunsHeadlessAndEnds)
         ASSERT_NE(at, std::string::npos) << "missing or out of order: " << f << "\n" << out;
         from = at + f.size();
     }
+    EXPECT_EQ(out.find("Run duration reached."), std::string::npos) << out;
+    EXPECT_EQ(out.find("Could not"), std::string::npos) << out;
 }
 
 namespace {
@@ -521,6 +532,9 @@ TEST(Program, RunScriptRunsTheConfigurationItIsGiven)
     QDir().mkpath(dir.path() + "/mine");
     const std::string mine = (dir.path() + "/mine/setup.ini").toStdString();
     writeFileBytes(mine, "bGuiEnabled = true\r\niRunDurationMs = 200\r\n");
+    // Without io.ini the sound card would be the master, which this build
+    // lacks; the file device without a file plays silence instead.
+    writeFileBytes((dir.path() + "/mine/io.ini").toStdString(), "bPortaudioEnabled = false\r\neMasterIOType = FILE\r\n");
 
     int exitCode = -1;
     std::string out = runScript({QString::fromStdString(mine)}, dir.path(), &exitCode);

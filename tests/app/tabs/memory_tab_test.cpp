@@ -10,6 +10,7 @@
 #include "core/runtime/profiler.h"
 #include "core/runtime/resman.h"
 #include "core/top/algcore.h"
+#include "io/io_abstract.h"
 #include "io/io_manager.h"
 #include "core_fixture.h"
 #include "test_support.h"
@@ -274,7 +275,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(test.start({{"parameters.ini", "iNumStdLspOut = 2\niNumStdMicIn = 1\n"},
-                                {"io.ini", "bRealtimePacing = false\n"}}));
+                                {"io.ini", "bPortaudioEnabled = false\neMasterIOType = FILE\n"}}));
         core = test.core.get();
         psRoot = test.psRoot;
         psRootProfiler = test.psRootProfiler;
@@ -391,13 +392,15 @@ int64_t checkingClock()
 }
 } // namespace
 
-// With the master thread running frames (processing off: it zeroes the
-// output rows), the verification runs the core alone: frames are held while
-// it resets and processes, and they run again afterwards.
+// With frames running while real-time processing is off (the file master,
+// activated by hand, plays silence through the core as fast as it goes), the
+// verification runs the core alone: frames are held while it resets and
+// processes, and they run again afterwards.
 TEST_F(MemoryTabCoreTest, VerificationHoldsTheProcessingLoop)
 {
     IOManager io(psRoot, psRootProfiler, core, nullptr, false);
     ASSERT_EQ(io.init(), 0);
+    io.master()->activate();
     io.startIOs();
     ASSERT_TRUE(QTest::qWaitFor([&] { return io.framesRun() > 10; }, 60000));
     tab->setIoManager(&io);
@@ -417,4 +420,5 @@ TEST_F(MemoryTabCoreTest, VerificationHoldsTheProcessingLoop)
     EXPECT_TRUE(QTest::qWaitFor([&] { return io.framesRun() > iAfter; }, 60000));
     g_pHeldIo.store(nullptr);
     TovixAlgCoreProfilerSetClock(nullptr, 0);
+    io.master()->deactivate();
 }

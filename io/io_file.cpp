@@ -1,0 +1,515 @@
+#include "io/io_file.h"
+
+#include "connections/common/ringbuffer.h"
+#include "core/runtime/config.h"
+#include "core/runtime/message.h"
+#include "core/runtime/profiler.h"
+#include "core/runtime/shared_field.h"
+#include "core/runtime/wavfile.h"
+#include "io/io_types.h"
+#include "ini/ini_text.h"
+
+#include <QThread>
+#include <QTime>
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+
+const char* const kCrLf = "\r\n";
+const int kWaitSliceMs = 100;  // longest wait before a stop request is seen
+
+struct FileIni
+{
+    FileIni() : psList(TovixAlgCoreConfigLoad("io.ini")) {}
+    ~FileIni() { TovixAlgCoreConfigFree(psList); }
+    FileIni(const FileIni&) = delete;
+    FileIni& operator=(const FileIni&) = delete;
+    tTovixAlgCoreConfig* psList;
+};
+
+int msecsSinceMidnight()
+{
+    return QTime(0, 0).msecsTo(QTime::currentTime());
+}
+
+} // namespace
+
+IOFile::IOFile(tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent)
+    : IOAbstract(psMemParent, psProfilerParent)
+{
+    configureRole();
+}
+
+IOFile::IOFile(tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
+               float fMasterSampleRateIn, float fMasterFrameshiftIn)
+    : IOAbstract(psMemParent, psProfilerParent, fMasterSampleRateIn, fMasterFrameshiftIn)
+{
+    configureRole();
+}
+
+IOFile::~IOFile()
+{
+    bStopRequested.store(true);
+    // Ends a master loop waiting for a processed frame or a step.
+    if (pFrameSemaphore != nullptr)
+        pFrameSemaphore->release();
+    m_stepSemaphore.release();
+    if (m_loopStarted)
+    {
+        while (!bThreadFinished.load())
+            QThread::usleep(100);
+        if (pDeviceThread != nullptr)
+        {
+            pDeviceThread->wait();
+            delete pDeviceThread;
+        }
+    }
+    freeBuffers();
+    for (size_t i = 0; i < ppfFileSamples.size(); i++)
+        freeChannel(static_cast<int>(i));
+    delete pFrameSemaphore;
+}
+
+void IOFile::configureRole()
+{
+    eIOType = IO_FILE;
+    qsModuleName = QStringLiteral("File IO");
+    if (bIsMaster)
+    {
+        iFrameshift = iMasterFrameshift = 64;
+        fSampleRate = fMasterSampleRate = 44100.0f;
+        logMessage(QStringLiteral("is master IO module."), TOVIX_MESSAGE_INFO);
+    }
+    else
+    {
+        fSampleRate = fMasterSampleRate;
+        iFrameshift = iMasterFrameshift;
+        logMessage(QStringLiteral("initialized as slave IO."), TOVIX_MESSAGE_INFO);
+    }
+    iNumInputs = 2;
+    iNumOutputs = 0;
+    resizeChannelLists(iNumInputs);
+}
+
+void IOFile::resizeChannelLists(int n)
+{
+    if (n < 0)
+        n = 0;
+    std::lock_guard<std::mutex> lock(fileLock);
+    for (int i = n; i < static_cast<int>(ppfFileSamples.size()); i++)
+    {
+        delete[] ppfFileSamples[static_cast<size_t>(i)];
+        ppfFileSamples[static_cast<size_t>(i)] = nullptr;
+    }
+    while (pqFileDir.size() < n)
+        pqFileDir.append(QString());
+    while (pqFileDir.size() > n)
+        pqFileDir.removeLast();
+    while (pqFileName.size() < n)
+        pqFileName.append(QString());
+    while (pqFileName.size() > n)
+        pqFileName.removeLast();
+    pbFileLoaded.resize(static_cast<size_t>(n), 0);
+    piNumSamples.resize(static_cast<size_t>(n), 0);
+    ppfFileSamples.resize(static_cast<size_t>(n), nullptr);
+    piReadPosition.resize(static_cast<size_t>(n), 0);
+}
+
+void IOFile::readIni()
+{
+    FileIni ini;
+    if (ini.psList == nullptr)
+        return;
+    const char* K = "FILE";
+    TovixAlgCoreConfigGetBool(K, "bTimeSimulation", &bTimeSimulation, ini.psList);
+    TovixAlgCoreConfigGetFloat(K, "fFactorFasterThanRealtime", &fFactorFasterThanRealtime, ini.psList);
+    TovixAlgCoreConfigGetBool(K, "bSingleIteration", &bSingleIteration, ini.psList);
+    TovixAlgCoreConfigGetBool(K, "bAutomaticShutdown", &bAutomaticShutdown, ini.psList);
+    TovixAlgCoreConfigGetBool(K, "bStepwise", &bStepwise, ini.psList);
+    int n = iNumInputs;
+    if (TovixAlgCoreConfigGetInt(K, "iNumChannelsIn", &n, ini.psList) == 0)
+    {
+        // A count the system cannot lay out is refused (rows are allocated
+        // per channel).
+        if (n < 0 || n > 1024)
+            logMessage(QStringLiteral("iNumChannelsIn = %1 is out of range (0..1024), using %2.").arg(n).arg(iNumInputs),
+                       TOVIX_MESSAGE_WARNING);
+        else
+            iNumInputs = n;
+    }
+    resizeChannelLists(iNumInputs);
+    char pcText[TOVIX_CONFIG_TEXT_SIZE];
+    for (int i = 0; i < iNumInputs; i++)
+    {
+        const QByteArray dirKey = "pcFileDir" + QByteArray::number(i);
+        if (TovixAlgCoreConfigGetString(K, dirKey.constData(), pcText, ini.psList) == 0)
+            pqFileDir[i] = QString::fromUtf8(pcText);
+        const QByteArray nameKey = "pcFileName" + QByteArray::number(i);
+        if (TovixAlgCoreConfigGetString(K, nameKey.constData(), pcText, ini.psList) == 0)
+            pqFileName[i] = QString::fromUtf8(pcText);
+    }
+}
+
+int IOFile::initDevice()
+{
+    delete pFrameSemaphore;
+    pFrameSemaphore = new QSemaphore(1);
+    rewind();
+    for (int i = 0; i < iNumInputs; i++)
+        loadFile(i);
+    return 0;
+}
+
+void IOFile::freeChannel(int i)
+{
+    std::lock_guard<std::mutex> lock(fileLock);
+    pbFileLoaded[static_cast<size_t>(i)] = 0;
+    delete[] ppfFileSamples[static_cast<size_t>(i)];
+    ppfFileSamples[static_cast<size_t>(i)] = nullptr;
+    piNumSamples[static_cast<size_t>(i)] = 0;
+}
+
+QString IOFile::filePath(int iChannel) const
+{
+    if (iChannel < 0 || iChannel >= pqFileDir.size() || iChannel >= pqFileName.size())
+        return QString();
+    return pqFileDir[iChannel] + pqFileName[iChannel];
+}
+
+void IOFile::loadFile(int i)
+{
+    if (i < 0 || i >= static_cast<int>(pbFileLoaded.size()))
+        return;
+    if (pqFileName.isEmpty())
+        return;
+    freeChannel(i);
+    if (pqFileName[i].isEmpty())
+        return;
+    const QString path = filePath(i);
+    const QByteArray latin = path.toUtf8();
+    tTovixAlgCoreWavefileInfo* psInfo = TovixAlgCoreWavefileOpen(latin.constData(), nullptr);
+    if (psInfo == nullptr)
+        return;
+    const int iCheck = TovixAlgCoreWavefileCheck(psInfo);
+    if (iCheck != 0)
+    {
+        if (iCheck < 0)
+        {
+            logMessage(QStringLiteral("Could not load wave file."), TOVIX_MESSAGE_ERROR);
+            logMessage(QString::fromUtf8(TovixAlgCoreWavefileGetErrorText(psInfo)), TOVIX_MESSAGE_ERROR);
+        }
+        else
+        {
+            // A wrong path would otherwise play silence without a trace.
+            logMessage(QStringLiteral("Could not open wave file %1.").arg(path), TOVIX_MESSAGE_ERROR);
+        }
+        TovixAlgCoreWavefileClose(&psInfo, nullptr);
+        return;
+    }
+    const int n = psInfo->iFrames;
+    // A file without samples (or without channels) counts as not loaded:
+    // nothing to read and nothing to divide by.
+    if (n <= 0 || psInfo->iChannels < 1)
+    {
+        logMessage(QStringLiteral("The wave file %1 holds no samples.").arg(path), TOVIX_MESSAGE_WARNING);
+        TovixAlgCoreWavefileClose(&psInfo, nullptr);
+        return;
+    }
+    float* pfSamples = new (std::nothrow) float[static_cast<size_t>(n)]();
+    if (pfSamples == nullptr)
+    {
+        logMessage(QStringLiteral("Not enough memory for the wave file %1.").arg(path), TOVIX_MESSAGE_ERROR);
+        TovixAlgCoreWavefileClose(&psInfo, nullptr);
+        return;
+    }
+    const int iRead = TovixAlgCoreWavefileRead(psInfo, pfSamples, 0, n, i % psInfo->iChannels);
+    TovixAlgCoreWavefileClose(&psInfo, nullptr);
+    {
+        std::lock_guard<std::mutex> lock(fileLock);
+        ppfFileSamples[static_cast<size_t>(i)] = pfSamples;
+        piNumSamples[static_cast<size_t>(i)] = n;
+        pbFileLoaded[static_cast<size_t>(i)] = iRead == 0 ? 1 : 0;
+    }
+    reset();
+}
+
+const float* IOFile::channelSamples(int i) const
+{
+    std::lock_guard<std::mutex> lock(fileLock);
+    if (i < 0 || i >= static_cast<int>(pbFileLoaded.size()) || !pbFileLoaded[static_cast<size_t>(i)])
+        return nullptr;
+    return ppfFileSamples[static_cast<size_t>(i)];
+}
+
+int IOFile::channelSampleCount(int i) const
+{
+    std::lock_guard<std::mutex> lock(fileLock);
+    if (i < 0 || i >= static_cast<int>(pbFileLoaded.size()) || !pbFileLoaded[static_cast<size_t>(i)])
+        return -1;
+    return piNumSamples[static_cast<size_t>(i)];
+}
+
+void IOFile::rewind()
+{
+    std::lock_guard<std::mutex> lock(fileLock);
+    for (int& p : piReadPosition)
+        p = 0;
+}
+
+int IOFile::reset()
+{
+    iMeasurePosition.store(0);
+    rewind();
+    return 0;
+}
+
+void IOFile::activate()
+{
+    rewind();
+    setProcessingActive(true);
+}
+
+void IOFile::deactivate()
+{
+    setProcessingActive(false);
+}
+
+void IOFile::callFrameCallback()
+{
+    if (bIsMaster && frameCallback)
+        frameCallback(isProcessingActive() ? 1 : 0);
+}
+
+bool IOFile::callReadyCallback()
+{
+    return readyCallback ? readyCallback() : false;
+}
+
+bool IOFile::readWrapped(const float* pfSamples, int n, int* piPosition, float* pfRow, int F)
+{
+    int p = *piPosition;
+    if (p < 0)
+        p = 0;
+    bool bWrapped = false;
+    int k = 0;
+    while (k < F)
+    {
+        // A frame that needs the sample after the last one wraps (and a
+        // position at the end from the previous frame wraps here).
+        if (p >= n)
+        {
+            p = 0;
+            bWrapped = true;
+        }
+        const int take = (n - p) < (F - k) ? (n - p) : (F - k);
+        std::memcpy(pfRow + k, pfSamples + p, sizeof(float) * static_cast<size_t>(take));
+        k += take;
+        p += take;
+    }
+    *piPosition = p;
+    return bWrapped;
+}
+
+void IOFile::readFrameFromFiles()
+{
+    std::lock_guard<std::mutex> lock(fileLock);
+    bool bEndOfFile = false;
+    int q = -1;
+    for (int i = 0; i < iNumInputs; i++)
+    {
+        const size_t c = static_cast<size_t>(i);
+        if (!pbFileLoaded[c] || ppfFileSamples[c] == nullptr || piNumSamples[c] <= 0)
+            continue;
+        if (readWrapped(ppfFileSamples[c], piNumSamples[c], &piReadPosition[c], mppfBufferIn[i], iFrameshift))
+            bEndOfFile = true;
+        q = piReadPosition[c];
+    }
+    if (!bIsMaster)
+        return;
+    // Speed measurement.
+    const int iMeasured = iMeasurePosition.load();
+    if (q >= 0 && (static_cast<float>(q - iMeasured) > fSampleRate || iMeasured > q))
+    {
+        const int t = msecsSinceMidnight();
+        const int dt = t - iMeasureTime;
+        if (dt != 0)
+            fFactorMeasured = static_cast<float>(
+                static_cast<double>((static_cast<float>(q - iMeasured) / fSampleRate) / static_cast<float>(dt)) *
+                1000.0);
+        iMeasurePosition.store(q);
+        iMeasureTime = t;
+        emit newFactor();
+    }
+    // Without any loaded channel a single iteration ends at once.
+    if (q < 0 && TovixAlgCoreFieldLoad(&bSingleIteration))
+        bEndOfFile = true;
+    if (bEndOfFile && TovixAlgCoreFieldLoad(&bSingleIteration))
+        endOfIteration();
+}
+
+void IOFile::endOfIteration()
+{
+    TovixAlgCoreNotifyGui("Tovix.System.Stop");
+    deactivate();
+    if (TovixAlgCoreFieldLoad(&bAutomaticShutdown))
+        TovixAlgCoreNotifyGui("Tovix.System.Exit");
+}
+
+void IOFile::processFrame()
+{
+    if (mppfBufferIn == nullptr)
+        return;
+    TovixAlgCoreProfilerStart(psProfiler);
+    readFrameFromFiles();
+    applyInputProcessing();
+    if (psBufferIn != nullptr)
+    {
+        if (bIsMaster)
+            writeInputToRingbuffer();
+        else
+        {
+            for (int k = 0; k < 100 && !bStopRequested.load(); k++)
+                if (TovixConnectionsCommonRingbuffer::write(psBufferIn, mppfBufferIn, kWaitSliceMs))
+                    break;
+        }
+    }
+    TovixAlgCoreProfilerStop(psProfiler);
+}
+
+long long IOFile::timeSimulationSleepUs(int iFrameshiftIn, float fFactor, float fSampleRateIn)
+{
+    if (!(fFactor >= 0.01f))
+        fFactor = 0.01f;
+    if (!(fSampleRateIn > 0.0f) || iFrameshiftIn <= 0)
+        return 0;
+    return static_cast<long long>(static_cast<double>(iFrameshiftIn) /
+                                  (static_cast<double>(fFactor) * static_cast<double>(fSampleRateIn)) * 1e6);
+}
+
+void IOFile::requestStep()
+{
+    TovixAlgCoreFieldStore(&bStepRequested, 1);
+    m_stepSemaphore.release();
+}
+
+void IOFile::paceMaster()
+{
+    if (TovixAlgCoreFieldLoad(&bTimeSimulation))
+    {
+        const long long us =
+            timeSimulationSleepUs(iFrameshift, TovixAlgCoreFieldLoad(&fFactorFasterThanRealtime), fSampleRate);
+        // In slices, so that a stop is seen within one slice.
+        long long left = us;
+        while (left > 0 && !bStopRequested.load())
+        {
+            const long long slice = left < kWaitSliceMs * 1000LL ? left : kWaitSliceMs * 1000LL;
+            QThread::usleep(static_cast<unsigned long>(slice));
+            left -= slice;
+        }
+    }
+    else if (TovixAlgCoreFieldLoad(&bStepwise))
+    {
+        while (!TovixAlgCoreFieldLoad(&bStepRequested) && !bStopRequested.load() && TovixAlgCoreFieldLoad(&bStepwise))
+            m_stepSemaphore.tryAcquire(1, kWaitSliceMs);
+        TovixAlgCoreFieldStore(&bStepRequested, 0);
+    }
+}
+
+void IOFile::process()
+{
+    bThreadFinished.store(false);
+    rewind();
+    while (!bStopRequested.load())
+    {
+        if (isProcessingActive())
+        {
+            processFrame();
+            if (!bIsMaster)
+                continue;
+            // Paced by the processing: one frame ahead at most.  The wait is
+            // sliced so that a stop ends it.
+            while (!bStopRequested.load() && pFrameSemaphore != nullptr &&
+                   !pFrameSemaphore->tryAcquire(1, kWaitSliceMs))
+            {
+            }
+            if (bStopRequested.load())
+                break;
+            callFrameCallback();
+        }
+        else
+        {
+            QThread::usleep(1000);
+            if (iMeasurePosition.exchange(0) != 0)
+                emit newFactor();
+            if (!bIsMaster)
+                continue;
+        }
+        if (!bIsMaster)
+            continue;
+        paceMaster();
+        if (!isProcessingActive())
+        {
+            QThread::usleep(1000);
+            rewind();
+        }
+    }
+    emit finished();
+    bThreadFinished.store(true);
+}
+
+void IOFile::onFrameProcessed()
+{
+    if (pFrameSemaphore != nullptr && pFrameSemaphore->available() < 1000000)
+        pFrameSemaphore->release();
+}
+
+int IOFile::start()
+{
+    if (m_loopStarted)
+        return 0;
+    pDeviceThread = new QThread();
+    pDeviceThread->setObjectName(qsModuleName + QStringLiteral(" processing"));
+    connect(pDeviceThread, &QThread::started, this, &IOFile::process);
+    connect(this, &IOFile::finished, pDeviceThread, &QThread::quit, Qt::DirectConnection);
+    moveToThread(pDeviceThread);
+    m_loopStarted = true;
+    bThreadFinished.store(false);
+    pDeviceThread->start();
+    pDeviceThread->setPriority(QThread::TimeCriticalPriority);
+    return 0;
+}
+
+QString IOFile::writeIni()
+{
+    const QString K = QStringLiteral("FILE");
+    const QString rule = QStringLiteral("%") + QString(113, QLatin1Char('-'));
+    QString t;
+    t += rule + kCrLf;
+    t += QStringLiteral("% File ") + kCrLf;
+    t += rule + kCrLf;
+    t += QStringLiteral("% Simulate real time execution of the file (very experimental -- use with caution) ") + kCrLf;
+    t += K + " bTimeSimulation           = " + iniBoolText(bTimeSimulation != 0) + kCrLf;
+    t += K + " fFactorFasterThanRealtime = " + QString::number(static_cast<double>(fFactorFasterThanRealtime), 'g', 6) +
+         kCrLf;
+    t += K + " bSingleIteration          = " + iniBoolText(bSingleIteration != 0) + kCrLf;
+    t += K + " bAutomaticShutdown        = " + iniBoolText(bAutomaticShutdown != 0) + kCrLf;
+    t += K + " bStepwise                 = " + iniBoolText(bStepwise != 0) + kCrLf;
+    t += kCrLf;
+    t += QStringLiteral("% These params only apply when the module is not master ") + kCrLf;
+    t += K + " fSampleRate = " + QString::number(static_cast<double>(fSampleRate), 'g', 6) + kCrLf;
+    t += K + " iFrameshift = " + QString::number(iFrameshift) + kCrLf;
+    t += kCrLf;
+    t += K + " iNumChannelsIn = " + QString::number(iNumInputs) + kCrLf;
+    t += kCrLf;
+    t += generateIniSection();
+    for (int i = 0; i < iNumInputs; i++)
+    {
+        t += K + " pcFileDir " + QString::number(i) + "  = \"" + pqFileDir.value(i) + "\"" + kCrLf;
+        t += K + " pcFileName " + QString::number(i) + " = \"" + pqFileName.value(i) + "\"" + kCrLf;
+    }
+    t += kCrLf;
+    return t;
+}
