@@ -26,12 +26,8 @@ SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet, Instatdet, "Combp
 SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfLoc, Loc, "Combpf loc", "Combpf localization")
 SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest, HeadOri, "Combpf headoriest",
                "Combpf head orientation estimation")
-SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay, Delay, "Miccomb delay", "Miccomb delay compensation")
-SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalib, Calib, "Miccomb calib", "Miccomb calibration")
 SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc, Adaptc, "Miccomb adaptc",
                "Miccomb adaptation control")
-SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbf, Fixedbf, "Miccomb fixedbf",
-               "Miccomb fixed beamformer")
 SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock, Block, "Miccomb block", "Miccomb blocking matrix")
 SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc, Interfc, "Miccomb interfc",
                "Miccomb interference canceller")
@@ -99,38 +95,6 @@ int TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestFree(tTovixAlgCoreSpee
     return destroyHeadOri(ps);
 }
 
-tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayInit(
-    const tTovixAlgCoreConfig*, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, T_INT, T_INT,
-    T_FLOAT fSampleRate, T_INT iFrameshift, T_INT, T_INT, T_INT, T_BOOL**)
-{
-    return createDelay(psMem, psProfiler, iFrameshift, fSampleRate);
-}
-void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayProcess(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay*,
-                                                             tTovixAlgCoreComplex**, T_FLOAT**, tTovixAlgCoreComplex**)
-{
-}
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayReset(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay*) { return 0; }
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayFree(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay* ps)
-{
-    return destroyDelay(ps);
-}
-
-tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalib* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalibInit(
-    const tTovixAlgCoreConfig*, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, T_INT, T_INT,
-    T_FLOAT fSampleRate, T_INT iFrameshift, T_INT, T_INT, T_BOOL**, T_INT, T_INT)
-{
-    return createCalib(psMem, psProfiler, iFrameshift, fSampleRate);
-}
-void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalibProcess(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalib*, T_BOOL,
-                                                             T_FLOAT, const T_BOOL*, tTovixAlgCoreComplex**,
-                                                             tTovixAlgCoreComplex**)
-{
-}
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalibFree(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalib* ps)
-{
-    return destroyCalib(ps);
-}
-
 tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcInit(
     const tTovixAlgCoreConfig*, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, T_INT, T_INT,
     T_FLOAT fSampleRate, T_INT iFrameshift, T_INT, T_INT, const T_INT*, T_INT, T_INT)
@@ -147,24 +111,6 @@ int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcReset(tTovixAlgCoreSpeechen
 int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcFree(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc* ps)
 {
     return destroyAdaptc(ps);
-}
-
-tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbf* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbfInit(
-    const tTovixAlgCoreConfig*, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, T_INT, T_INT,
-    T_FLOAT fSampleRate, T_INT iFrameshift, T_INT, T_INT, T_BOOL**, T_INT, T_INT, T_INT)
-{
-    return createFixedbf(psMem, psProfiler, iFrameshift, fSampleRate);
-}
-void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbfProcess(
-    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbf*, tTovixAlgCoreSpeechenhIccSigenhTalkerActivity*,
-    tTovixAlgCoreComplex**, T_FLOAT**, T_FLOAT**, const T_BOOL*, tTovixAlgCoreComplex*, T_FLOAT**, T_FLOAT**,
-    T_FLOAT**, T_FLOAT*, T_FLOAT*, T_FLOAT*, T_BOOL, T_BOOL**, T_BOOL*, T_INT, T_FLOAT)
-{
-}
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbfReset(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbf*) { return 0; }
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbfFree(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbf* ps)
-{
-    return destroyFixedbf(ps);
 }
 
 tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockInit(

@@ -31,10 +31,7 @@ typedef struct tTovixAlgCoreSpeechenhIccSigenhLocadv { TOVIX_SIGENH_STANDIN_FIEL
 typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet { TOVIX_SIGENH_STANDIN_FIELDS; } tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet;
 typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfLoc { TOVIX_SIGENH_STANDIN_FIELDS; } tTovixAlgCoreSpeechenhIccSigenhCombpfLoc;
 typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest { TOVIX_SIGENH_STANDIN_FIELDS; } tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest;
-typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay { TOVIX_SIGENH_STANDIN_FIELDS; } tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay;
-typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalib { TOVIX_SIGENH_STANDIN_FIELDS; } tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalib;
 typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc { TOVIX_SIGENH_STANDIN_FIELDS; T_BOOL bAdaptBlock; T_BOOL bAdaptInterfc; } tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc;
-typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbf { TOVIX_SIGENH_STANDIN_FIELDS; } tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbf;
 typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock { TOVIX_SIGENH_STANDIN_FIELDS; T_INT iMiccombType; } tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock;
 typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc { TOVIX_SIGENH_STANDIN_FIELDS; T_INT iMiccombType; } tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc;
 typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest { TOVIX_SIGENH_STANDIN_FIELDS; T_INT iMiccombType; } tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest;
@@ -83,26 +80,6 @@ int TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestFree(tTovixAlgCoreSpee
 
 // Sub-modules of the microphone combination (K subbands, M microphones,
 // U used microphones).
-tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayInit(
-    const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-    T_INT iFftOrder, T_INT iNumSubbands, T_FLOAT fSampleRate, T_INT iFrameshift, T_INT iMicPerTalker, T_INT iRow,
-    T_INT iPos, T_BOOL** ppbMicsUsed);
-void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayProcess(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay* ps,
-                                                             tTovixAlgCoreComplex** ppcMic, T_FLOAT** ppfIccDelayEst,
-                                                             tTovixAlgCoreComplex** ppcOut);
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayReset(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay* ps);
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayFree(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay* ps);
-
-tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalib* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalibInit(
-    const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-    T_INT iFftOrder, T_INT iNumSubbands, T_FLOAT fSampleRate, T_INT iFrameshift, T_INT iMicPerTalker,
-    T_INT iNumMicsUsed, T_BOOL** ppbMicsUsed, T_INT iRow, T_INT iPos);
-void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalibProcess(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalib* ps,
-                                                             T_BOOL bVoiceActive, T_FLOAT fInvNumMics,
-                                                             const T_BOOL* pbInstatNoiseLongTerm,
-                                                             tTovixAlgCoreComplex** ppcIn, tTovixAlgCoreComplex** ppcOut);
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalibFree(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalib* ps);
-
 tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcInit(
     const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
     T_INT iFftOrder, T_INT iNumSubbands, T_FLOAT fSampleRate, T_INT iFrameshift, T_INT iNumFixedBlockOut,
@@ -113,20 +90,6 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcProcess(
     tTovixAlgCoreComplex** ppcFixedBlockOut, T_BOOL* pbAdaptBlockSbb, T_BOOL* pbAdaptInterfcSbb);
 int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcReset(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc* ps);
 int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcFree(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc* ps);
-
-tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbf* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbfInit(
-    const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-    T_INT iFftOrder, T_INT iNumSubbands, T_FLOAT fSampleRate, T_INT iFrameshift, T_INT iMicPerTalker,
-    T_INT iNumMicsUsed, T_BOOL** ppbMicsUsed, T_INT iRefMic, T_INT iRow, T_INT iPos);
-void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbfProcess(
-    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbf* ps, tTovixAlgCoreSpeechenhIccSigenhTalkerActivity* psTalker,
-    tTovixAlgCoreComplex** ppcIn, T_FLOAT** ppfSmoothedMag, T_FLOAT** ppfNoiseEstMag,
-    const T_BOOL* pbInstatNoiseLongTerm, tTovixAlgCoreComplex* pcOut, T_FLOAT** ppfResFeedback, T_FLOAT** ppfResEcho,
-    T_FLOAT** ppfInstatNoiseSpec, T_FLOAT* pfInstatSpecMagTalker, T_FLOAT* pfResidualFeedbackEstMagTalker,
-    T_FLOAT* pfResidualEchoEstMagTalker, T_BOOL bVoiceActive, T_BOOL** ppbInstatNoiseShortTerm,
-    T_BOOL* pbComfortNoiseInjectionTalker, T_INT iNumMics, T_FLOAT fInvNumMics);
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbfReset(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbf* ps);
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbfFree(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbf* ps);
 
 tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockInit(
     const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
