@@ -22,6 +22,7 @@
 #include "core/runtime/types.h"
 #include "core/speechenh/icc/sigenh/miccomb_beam.h"
 #include "core/speechenh/icc/sigenh/miccomb_calib.h"
+#include "core/speechenh/icc/sigenh/miccomb_gsc.h"
 #include "core/speechenh/icc/sigenh/snrcomb.h"
 #include "core/speechenh/icc/sigenh/standins.h"
 #include "core/speechenh/icc/sigenh/talker_activity.h"

@@ -28,9 +28,6 @@ SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest, HeadOri,
                "Combpf head orientation estimation")
 SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc, Adaptc, "Miccomb adaptc",
                "Miccomb adaptation control")
-SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock, Block, "Miccomb block", "Miccomb blocking matrix")
-SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc, Interfc, "Miccomb interfc",
-               "Miccomb interference canceller")
 SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest, Resinterfest, "Miccomb resinterfest",
                "Miccomb residual interference estimation")
 
@@ -111,52 +108,6 @@ int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcReset(tTovixAlgCoreSpeechen
 int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcFree(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc* ps)
 {
     return destroyAdaptc(ps);
-}
-
-tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockInit(
-    const tTovixAlgCoreConfig*, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, T_INT, T_INT,
-    T_FLOAT fSampleRate, T_INT iFrameshift, const T_INT*, T_INT, T_INT iMiccombType, T_INT, T_INT)
-{
-    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock* ps = createBlock(psMem, psProfiler, iFrameshift, fSampleRate);
-    if (ps != nullptr)
-        ps->iMiccombType = iMiccombType;
-    return ps;
-}
-void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockProcessFixed(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock*,
-                                                                  const T_BOOL*, tTovixAlgCoreComplex**,
-                                                                  tTovixAlgCoreComplex**)
-{
-}
-void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockProcessAdaptive(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock*,
-                                                                     T_BOOL, const T_BOOL*, tTovixAlgCoreComplex**,
-                                                                     tTovixAlgCoreComplex*, tTovixAlgCoreComplex**)
-{
-}
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockReset(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock*) { return 0; }
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockFree(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock* ps)
-{
-    return destroyBlock(ps);
-}
-
-tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcInit(
-    const tTovixAlgCoreConfig*, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, T_INT, T_INT,
-    T_FLOAT fSampleRate, T_INT iFrameshift, const T_INT*, T_INT, T_INT iMiccombType, T_INT, T_INT)
-{
-    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc* ps = createInterfc(psMem, psProfiler, iFrameshift, fSampleRate);
-    if (ps != nullptr)
-        ps->iMiccombType = iMiccombType;
-    return ps;
-}
-void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcProcess(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc*,
-                                                               T_BOOL, const T_BOOL*, tTovixAlgCoreComplex*,
-                                                               tTovixAlgCoreComplex**, tTovixAlgCoreComplex*,
-                                                               tTovixAlgCoreComplex*, const T_BOOL*)
-{
-}
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcReset(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc*) { return 0; }
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcFree(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc* ps)
-{
-    return destroyInterfc(ps);
 }
 
 tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfestInit(

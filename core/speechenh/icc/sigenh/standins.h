@@ -32,8 +32,6 @@ typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet { TOVIX_SIGENH_STA
 typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfLoc { TOVIX_SIGENH_STANDIN_FIELDS; } tTovixAlgCoreSpeechenhIccSigenhCombpfLoc;
 typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest { TOVIX_SIGENH_STANDIN_FIELDS; } tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest;
 typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc { TOVIX_SIGENH_STANDIN_FIELDS; T_BOOL bAdaptBlock; T_BOOL bAdaptInterfc; } tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc;
-typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock { TOVIX_SIGENH_STANDIN_FIELDS; T_INT iMiccombType; } tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock;
-typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc { TOVIX_SIGENH_STANDIN_FIELDS; T_INT iMiccombType; } tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc;
 typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest { TOVIX_SIGENH_STANDIN_FIELDS; T_INT iMiccombType; } tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest;
 
 // Advanced localisation of the top.
@@ -90,31 +88,6 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcProcess(
     tTovixAlgCoreComplex** ppcFixedBlockOut, T_BOOL* pbAdaptBlockSbb, T_BOOL* pbAdaptInterfcSbb);
 int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcReset(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc* ps);
 int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcFree(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc* ps);
-
-tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockInit(
-    const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-    T_INT iFftOrder, T_INT iNumSubbands, T_FLOAT fSampleRate, T_INT iFrameshift, const T_INT* piNumBlockOut,
-    T_INT iNumFixedBlockOut, T_INT iMiccombType, T_INT iRow, T_INT iPos);
-void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockProcessFixed(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock* ps,
-                                                                  const T_BOOL* pbInstatNoiseLongTerm,
-                                                                  tTovixAlgCoreComplex** ppcIn,
-                                                                  tTovixAlgCoreComplex** ppcOut);
-void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockProcessAdaptive(
-    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock* ps, T_BOOL bAdaptBlock, const T_BOOL* pbInstatNoiseLongTerm,
-    tTovixAlgCoreComplex** ppcIn, tTovixAlgCoreComplex* pcFixedbfOut, tTovixAlgCoreComplex** ppcOut);
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockReset(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock* ps);
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockFree(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock* ps);
-
-tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcInit(
-    const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-    T_INT iFftOrder, T_INT iNumSubbands, T_FLOAT fSampleRate, T_INT iFrameshift, const T_INT* piNumBlockOut,
-    T_INT iNumFixedBlockOut, T_INT iMiccombType, T_INT iRow, T_INT iPos);
-void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcProcess(
-    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc* ps, T_BOOL bAdaptInterfc, const T_BOOL* pbInstatNoiseLongTerm,
-    tTovixAlgCoreComplex* pcFixedbfOut, tTovixAlgCoreComplex** ppcBlockOut, tTovixAlgCoreComplex* pcOut,
-    tTovixAlgCoreComplex* pcResInterfOut, const T_BOOL* pbAdaptInterfcSbb);
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcReset(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc* ps);
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcFree(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc* ps);
 
 tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfestInit(
     const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
