@@ -20,6 +20,7 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/sigenh/miccomb_adaptc.h"
 #include "core/speechenh/icc/sigenh/miccomb_beam.h"
 #include "core/speechenh/icc/sigenh/miccomb_calib.h"
 #include "core/speechenh/icc/sigenh/miccomb_gsc.h"

@@ -26,10 +26,6 @@ SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet, Instatdet, "Combp
 SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfLoc, Loc, "Combpf loc", "Combpf localization")
 SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest, HeadOri, "Combpf headoriest",
                "Combpf head orientation estimation")
-SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc, Adaptc, "Miccomb adaptc",
-               "Miccomb adaptation control")
-SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest, Resinterfest, "Miccomb resinterfest",
-               "Miccomb residual interference estimation")
 
 }  // namespace
 
@@ -90,46 +86,4 @@ int TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestReset(tTovixAlgCoreSpe
 int TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestFree(tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest* ps)
 {
     return destroyHeadOri(ps);
-}
-
-tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcInit(
-    const tTovixAlgCoreConfig*, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, T_INT, T_INT,
-    T_FLOAT fSampleRate, T_INT iFrameshift, T_INT, T_INT, const T_INT*, T_INT, T_INT)
-{
-    return createAdaptc(psMem, psProfiler, iFrameshift, fSampleRate);
-}
-void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcProcess(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc*,
-                                                              tTovixAlgCoreSpeechenhIccSigenhTalkerActivity*, T_BOOL*,
-                                                              const T_BOOL*, tTovixAlgCoreComplex*,
-                                                              tTovixAlgCoreComplex**, T_BOOL*, T_BOOL*)
-{
-}
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcReset(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc*) { return 0; }
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcFree(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc* ps)
-{
-    return destroyAdaptc(ps);
-}
-
-tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfestInit(
-    const tTovixAlgCoreConfig*, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, T_INT, T_INT,
-    T_FLOAT fSampleRate, T_INT iFrameshift, T_INT iMiccombType, const T_INT*)
-{
-    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest* ps =
-        createResinterfest(psMem, psProfiler, iFrameshift, fSampleRate);
-    if (ps != nullptr)
-        ps->iMiccombType = iMiccombType;
-    return ps;
-}
-void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfestProcess(
-    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest*, const T_BOOL*, const T_BOOL*, tTovixAlgCoreComplex*,
-    tTovixAlgCoreComplex**, tTovixAlgCoreComplex*, T_FLOAT*)
-{
-}
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfestReset(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest*)
-{
-    return 0;
-}
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfestFree(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest* ps)
-{
-    return destroyResinterfest(ps);
 }

@@ -2,10 +2,7 @@
 #define TOVIX_CORE_SPEECHENH_ICC_SIGENH_STANDINS_H
 // Stand-ins for the children of the signal enhancement that are not built
 // yet: the advanced localisation of the top; the instationarity detection,
-// localisation and head orientation estimation of a seat; the delay
-// compensation, calibration, adaptation control, fixed beamformer, blocking
-// matrix, interference canceller and residual interference estimation of a
-// microphone combination.
+// localisation and head orientation estimation of a seat.
 //
 // Each keeps its family's entry points and argument lists: init creates the
 // module (memory context, profiler record, zeroed struct with bActive = 1)
@@ -31,8 +28,6 @@ typedef struct tTovixAlgCoreSpeechenhIccSigenhLocadv { TOVIX_SIGENH_STANDIN_FIEL
 typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet { TOVIX_SIGENH_STANDIN_FIELDS; } tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet;
 typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfLoc { TOVIX_SIGENH_STANDIN_FIELDS; } tTovixAlgCoreSpeechenhIccSigenhCombpfLoc;
 typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest { TOVIX_SIGENH_STANDIN_FIELDS; } tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest;
-typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc { TOVIX_SIGENH_STANDIN_FIELDS; T_BOOL bAdaptBlock; T_BOOL bAdaptInterfc; } tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc;
-typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest { TOVIX_SIGENH_STANDIN_FIELDS; T_INT iMiccombType; } tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest;
 
 // Advanced localisation of the top.
 tTovixAlgCoreSpeechenhIccSigenhLocadv* TovixAlgCoreSpeechenhIccSigenhLocadvInit(
@@ -75,29 +70,5 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestProcess(
     T_FLOAT** ppfSmoothedMag, T_FLOAT** ppfNoiseEstMag, T_FLOAT* pfAngles);
 int TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestReset(tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest* ps);
 int TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestFree(tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest* ps);
-
-// Sub-modules of the microphone combination (K subbands, M microphones,
-// U used microphones).
-tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcInit(
-    const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-    T_INT iFftOrder, T_INT iNumSubbands, T_FLOAT fSampleRate, T_INT iFrameshift, T_INT iNumFixedBlockOut,
-    T_INT iNumRows, const T_INT* piNumTalkersPerRow, T_INT iRow, T_INT iPos);
-void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcProcess(
-    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc* ps, tTovixAlgCoreSpeechenhIccSigenhTalkerActivity* psTalker,
-    T_BOOL* pbNoiseOnlySbb, const T_BOOL* pbInstatNoiseLongTerm, tTovixAlgCoreComplex* pcFixedbfOut,
-    tTovixAlgCoreComplex** ppcFixedBlockOut, T_BOOL* pbAdaptBlockSbb, T_BOOL* pbAdaptInterfcSbb);
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcReset(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc* ps);
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcFree(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc* ps);
-
-tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfestInit(
-    const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-    T_INT iFftOrder, T_INT iNumSubbands, T_FLOAT fSampleRate, T_INT iFrameshift, T_INT iMiccombType,
-    const T_INT* piNumBlockOut);
-void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfestProcess(
-    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest* ps, const T_BOOL* pbInstatNoiseLongTerm,
-    const T_BOOL* pbNoiseOnlySbb, tTovixAlgCoreComplex* pcResInterfOut, tTovixAlgCoreComplex** ppcBlockOut,
-    tTovixAlgCoreComplex* pcFixedbfOut, T_FLOAT* pfResinterfestOut);
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfestReset(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest* ps);
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfestFree(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest* ps);
 
 #endif
