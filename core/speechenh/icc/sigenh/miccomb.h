@@ -93,6 +93,14 @@ T_INT TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCheckType(T_INT iType, T_BOOL b
                                                            T_INT iNumMicsUsed, T_INT* piFallback, T_BOOL* pbPossible,
                                                            T_BOOL* pbAccepted);
 
+// Changes the combiner type while processing runs (GUI thread): the type
+// goes into the combination and the copies of the blocking matrix, the
+// interference canceller and the residual interference estimation, whose
+// counts of blocking signals follow it, and the adaptation control looks
+// for the own talker alone again.  0, or -1 (nothing changed) for a type the
+// enabled sub-modules cannot run.
+int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSetType(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb* ps, T_INT iType);
+
 tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInit(
     const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMemParent,
     tTovixAlgCoreProfiler* psProfilerParent, T_INT iFftOrder, T_INT iNumSubbands, T_FLOAT fSampleRate,
