@@ -83,12 +83,15 @@ inline void macUpdate(const tTovixAlgCoreComplex* x, const tTovixAlgCoreComplex*
 
 void limitTaps(tTovixAlgCoreComplex* w, T_FLOAT fLimit, int K)
 {
+    // Compared squared: the square root is taken only for a tap beyond the
+    // limit, which is rare.
+    const T_FLOAT fLimit2 = fLimit * fLimit;
     for (int k = 0; k < K; ++k)
     {
-        const T_FLOAT a = std::sqrt(abs2(w[k]));
-        if (a > fLimit)
+        const T_FLOAT a2 = abs2(w[k]);
+        if (a2 > fLimit2)
         {
-            const T_FLOAT g = fLimit / a;
+            const T_FLOAT g = fLimit / std::sqrt(a2);
             w[k].re *= g;
             w[k].im *= g;
         }
