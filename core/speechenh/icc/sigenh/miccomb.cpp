@@ -253,6 +253,30 @@ tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb* TovixAlgCoreSpeechenhIccSigenhComb
     return ps;
 }
 
+int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSetType(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb* ps, T_INT iType)
+{
+    const bool bAllowed = (iType == 0 && (ps->bEnabledSnrcomb || ps->bFixedbfPossible)) ||
+                          (iType == 1 && ps->bFixedbfPossible) || ((iType == 2 || iType == 3) && ps->bGscPossible);
+    if (!bAllowed)
+        return -1;
+    if (ps->psBlock != nullptr)
+        TovixAlgCoreFieldStore(&ps->psBlock->iMiccombType, iType);
+    if (ps->psInterfc != nullptr)
+    {
+        TovixAlgCoreFieldStore(&ps->psInterfc->iMiccombType, iType);
+        if (iType >= 1)
+            TovixAlgCoreFieldStore(&ps->psInterfc->iNumBlockSignals,
+                                   TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcNumSignals(
+                                       ps->psInterfc->iNumBlockOut, iType));
+    }
+    if (ps->psResinterfest != nullptr && iType >= 1)
+        TovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfestSetType(ps->psResinterfest, iType);
+    if (ps->psAdaptc != nullptr)
+        TovixAlgCoreFieldStore(&ps->psAdaptc->bTalkerDetected, T_BOOL(0));
+    TovixAlgCoreFieldStore(&ps->iMiccombType, iType);
+    return 0;
+}
+
 void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombProcess(
     tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb* ps, tTovixAlgCoreSpeechenhIccSigenhTalkerActivity* psTalker,
     tTovixAlgCoreComplex** ppcMic, T_BOOL bVoiceActive, const T_BOOL* pbLong, T_FLOAT** ppfSmoothedMag,

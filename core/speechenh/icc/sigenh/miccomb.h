@@ -20,6 +20,10 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/sigenh/miccomb_adaptc.h"
+#include "core/speechenh/icc/sigenh/miccomb_beam.h"
+#include "core/speechenh/icc/sigenh/miccomb_calib.h"
+#include "core/speechenh/icc/sigenh/miccomb_gsc.h"
 #include "core/speechenh/icc/sigenh/snrcomb.h"
 #include "core/speechenh/icc/sigenh/standins.h"
 #include "core/speechenh/icc/sigenh/talker_activity.h"
@@ -88,6 +92,14 @@ T_INT TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCheckType(T_INT iType, T_BOOL b
                                                            T_BOOL bEnabledBlock, T_BOOL bEnabledInterfc,
                                                            T_INT iNumMicsUsed, T_INT* piFallback, T_BOOL* pbPossible,
                                                            T_BOOL* pbAccepted);
+
+// Changes the combiner type while processing runs (GUI thread): the type
+// goes into the combination and the copies of the blocking matrix, the
+// interference canceller and the residual interference estimation, whose
+// counts of blocking signals follow it, and the adaptation control looks
+// for the own talker alone again.  0, or -1 (nothing changed) for a type the
+// enabled sub-modules cannot run.
+int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSetType(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb* ps, T_INT iType);
 
 tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInit(
     const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMemParent,

@@ -2,10 +2,7 @@
 #define TOVIX_CORE_SPEECHENH_ICC_SIGENH_STANDINS_H
 // Stand-ins for the children of the signal enhancement that are not built
 // yet: the advanced localisation of the top; the instationarity detection,
-// localisation and head orientation estimation of a seat; the delay
-// compensation, calibration, adaptation control, fixed beamformer, blocking
-// matrix, interference canceller and residual interference estimation of a
-// microphone combination.
+// localisation and head orientation estimation of a seat.
 //
 // Each keeps its family's entry points and argument lists: init creates the
 // module (memory context, profiler record, zeroed struct with bActive = 1)
@@ -31,13 +28,6 @@ typedef struct tTovixAlgCoreSpeechenhIccSigenhLocadv { TOVIX_SIGENH_STANDIN_FIEL
 typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet { TOVIX_SIGENH_STANDIN_FIELDS; } tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet;
 typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfLoc { TOVIX_SIGENH_STANDIN_FIELDS; } tTovixAlgCoreSpeechenhIccSigenhCombpfLoc;
 typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest { TOVIX_SIGENH_STANDIN_FIELDS; } tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest;
-typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay { TOVIX_SIGENH_STANDIN_FIELDS; } tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay;
-typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalib { TOVIX_SIGENH_STANDIN_FIELDS; } tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalib;
-typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc { TOVIX_SIGENH_STANDIN_FIELDS; T_BOOL bAdaptBlock; T_BOOL bAdaptInterfc; } tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc;
-typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbf { TOVIX_SIGENH_STANDIN_FIELDS; } tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbf;
-typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock { TOVIX_SIGENH_STANDIN_FIELDS; T_INT iMiccombType; } tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock;
-typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc { TOVIX_SIGENH_STANDIN_FIELDS; T_INT iMiccombType; } tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc;
-typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest { TOVIX_SIGENH_STANDIN_FIELDS; T_INT iMiccombType; } tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest;
 
 // Advanced localisation of the top.
 tTovixAlgCoreSpeechenhIccSigenhLocadv* TovixAlgCoreSpeechenhIccSigenhLocadvInit(
@@ -80,88 +70,5 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestProcess(
     T_FLOAT** ppfSmoothedMag, T_FLOAT** ppfNoiseEstMag, T_FLOAT* pfAngles);
 int TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestReset(tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest* ps);
 int TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestFree(tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest* ps);
-
-// Sub-modules of the microphone combination (K subbands, M microphones,
-// U used microphones).
-tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayInit(
-    const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-    T_INT iFftOrder, T_INT iNumSubbands, T_FLOAT fSampleRate, T_INT iFrameshift, T_INT iMicPerTalker, T_INT iRow,
-    T_INT iPos, T_BOOL** ppbMicsUsed);
-void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayProcess(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay* ps,
-                                                             tTovixAlgCoreComplex** ppcMic, T_FLOAT** ppfIccDelayEst,
-                                                             tTovixAlgCoreComplex** ppcOut);
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayReset(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay* ps);
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayFree(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay* ps);
-
-tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalib* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalibInit(
-    const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-    T_INT iFftOrder, T_INT iNumSubbands, T_FLOAT fSampleRate, T_INT iFrameshift, T_INT iMicPerTalker,
-    T_INT iNumMicsUsed, T_BOOL** ppbMicsUsed, T_INT iRow, T_INT iPos);
-void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalibProcess(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalib* ps,
-                                                             T_BOOL bVoiceActive, T_FLOAT fInvNumMics,
-                                                             const T_BOOL* pbInstatNoiseLongTerm,
-                                                             tTovixAlgCoreComplex** ppcIn, tTovixAlgCoreComplex** ppcOut);
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalibFree(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalib* ps);
-
-tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcInit(
-    const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-    T_INT iFftOrder, T_INT iNumSubbands, T_FLOAT fSampleRate, T_INT iFrameshift, T_INT iNumFixedBlockOut,
-    T_INT iNumRows, const T_INT* piNumTalkersPerRow, T_INT iRow, T_INT iPos);
-void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcProcess(
-    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc* ps, tTovixAlgCoreSpeechenhIccSigenhTalkerActivity* psTalker,
-    T_BOOL* pbNoiseOnlySbb, const T_BOOL* pbInstatNoiseLongTerm, tTovixAlgCoreComplex* pcFixedbfOut,
-    tTovixAlgCoreComplex** ppcFixedBlockOut, T_BOOL* pbAdaptBlockSbb, T_BOOL* pbAdaptInterfcSbb);
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcReset(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc* ps);
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcFree(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc* ps);
-
-tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbf* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbfInit(
-    const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-    T_INT iFftOrder, T_INT iNumSubbands, T_FLOAT fSampleRate, T_INT iFrameshift, T_INT iMicPerTalker,
-    T_INT iNumMicsUsed, T_BOOL** ppbMicsUsed, T_INT iRefMic, T_INT iRow, T_INT iPos);
-void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbfProcess(
-    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbf* ps, tTovixAlgCoreSpeechenhIccSigenhTalkerActivity* psTalker,
-    tTovixAlgCoreComplex** ppcIn, T_FLOAT** ppfSmoothedMag, T_FLOAT** ppfNoiseEstMag,
-    const T_BOOL* pbInstatNoiseLongTerm, tTovixAlgCoreComplex* pcOut, T_FLOAT** ppfResFeedback, T_FLOAT** ppfResEcho,
-    T_FLOAT** ppfInstatNoiseSpec, T_FLOAT* pfInstatSpecMagTalker, T_FLOAT* pfResidualFeedbackEstMagTalker,
-    T_FLOAT* pfResidualEchoEstMagTalker, T_BOOL bVoiceActive, T_BOOL** ppbInstatNoiseShortTerm,
-    T_BOOL* pbComfortNoiseInjectionTalker, T_INT iNumMics, T_FLOAT fInvNumMics);
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbfReset(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbf* ps);
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbfFree(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbf* ps);
-
-tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockInit(
-    const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-    T_INT iFftOrder, T_INT iNumSubbands, T_FLOAT fSampleRate, T_INT iFrameshift, const T_INT* piNumBlockOut,
-    T_INT iNumFixedBlockOut, T_INT iMiccombType, T_INT iRow, T_INT iPos);
-void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockProcessFixed(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock* ps,
-                                                                  const T_BOOL* pbInstatNoiseLongTerm,
-                                                                  tTovixAlgCoreComplex** ppcIn,
-                                                                  tTovixAlgCoreComplex** ppcOut);
-void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockProcessAdaptive(
-    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock* ps, T_BOOL bAdaptBlock, const T_BOOL* pbInstatNoiseLongTerm,
-    tTovixAlgCoreComplex** ppcIn, tTovixAlgCoreComplex* pcFixedbfOut, tTovixAlgCoreComplex** ppcOut);
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockReset(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock* ps);
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockFree(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock* ps);
-
-tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcInit(
-    const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-    T_INT iFftOrder, T_INT iNumSubbands, T_FLOAT fSampleRate, T_INT iFrameshift, const T_INT* piNumBlockOut,
-    T_INT iNumFixedBlockOut, T_INT iMiccombType, T_INT iRow, T_INT iPos);
-void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcProcess(
-    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc* ps, T_BOOL bAdaptInterfc, const T_BOOL* pbInstatNoiseLongTerm,
-    tTovixAlgCoreComplex* pcFixedbfOut, tTovixAlgCoreComplex** ppcBlockOut, tTovixAlgCoreComplex* pcOut,
-    tTovixAlgCoreComplex* pcResInterfOut, const T_BOOL* pbAdaptInterfcSbb);
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcReset(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc* ps);
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcFree(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc* ps);
-
-tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfestInit(
-    const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-    T_INT iFftOrder, T_INT iNumSubbands, T_FLOAT fSampleRate, T_INT iFrameshift, T_INT iMiccombType,
-    const T_INT* piNumBlockOut);
-void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfestProcess(
-    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest* ps, const T_BOOL* pbInstatNoiseLongTerm,
-    const T_BOOL* pbNoiseOnlySbb, tTovixAlgCoreComplex* pcResInterfOut, tTovixAlgCoreComplex** ppcBlockOut,
-    tTovixAlgCoreComplex* pcFixedbfOut, T_FLOAT* pfResinterfestOut);
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfestReset(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest* ps);
-int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfestFree(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest* ps);
 
 #endif

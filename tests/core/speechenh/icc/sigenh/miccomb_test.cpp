@@ -3,6 +3,8 @@
 // fallbacks of absent and switched-off sub-modules.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -180,6 +182,84 @@ TEST_F(MiccombTest, TypeThreeWithoutBlockingMatrixLeavesNoStaleRow)
     }
     EXPECT_EQ(out.data[0][3].re, 2.0f);
     EXPECT_EQ(oRes[3], 0.0f);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFree(ps), 0);
+}
+
+}  // namespace
+
+namespace
+{
+
+// A type change reaches every copy and the counts of blocking signals.
+TEST_F(MiccombTest, TypeChangeReachesTheCopiesAndTheBlockingCounts)
+{
+    tMic* ps = make("Combpf Row0 Pos0 Miccomb Type = 2\n", 3);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_EQ(ps->psInterfc->iNumBlockSignals, 2);
+    ps->psAdaptc->bTalkerDetected = 1;
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSetType(ps, 3), 0);
+    EXPECT_EQ(ps->iMiccombType, 3);
+    EXPECT_EQ(ps->psBlock->iMiccombType, 3);
+    EXPECT_EQ(ps->psInterfc->iMiccombType, 3);
+    EXPECT_EQ(ps->psInterfc->iNumBlockSignals, 3);
+    EXPECT_EQ(ps->psResinterfest->iNumBlockSignals, 3);
+    EXPECT_FLOAT_EQ(ps->psResinterfest->fInvNumBlockSignals, 1.0f / 3.0f);
+    EXPECT_FALSE(ps->psAdaptc->bTalkerDetected);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSetType(ps, 4), -1);
+    EXPECT_EQ(ps->iMiccombType, 3);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSetType(ps, 1), 0);
+    EXPECT_EQ(ps->psInterfc->iNumBlockSignals, 2);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFree(ps), 0);
+}
+
+// 200,000 frames of an empty type-3 seat (noise only) with microphone 1
+// long-term instationary for 60 s: every output stays finite and every
+// step size of the adaptive blocking matrix is positive afterwards.
+TEST_F(MiccombTest, EmptyTypeThreeSeatWithAWindyMicrophoneStaysFinite)
+{
+    tMic* ps = make("Combpf Row0 Pos0 Miccomb Type = 3\n", 3);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_EQ(ps->iMiccombType, 3);
+    CxRows mic(3, kK);
+    Rows<float> S(3, kK, 0.01f), N(3, kK, 0.01f), echo(3, kK), fb(3, kK), instat(3, kK);
+    Rows<T_BOOL> shortFlags(3, kK, T_BOOL(0));
+    std::vector<T_BOOL> longFlags(3, 0);
+    CxRows out(1, kK);
+    std::vector<float> oInstat(kK), oFb(kK), oEcho(kK), oRes(kK);
+    std::vector<T_BOOL> comfort(kK, 0);
+    Rows<float> delays(2, 2, 0.0f);
+    uint32_t seed = 12345u;
+    auto noise = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return (float(seed >> 8) / 16777216.0f - 0.5f) * 0.02f;
+    };
+    const int kWindyFrames = int(60.0f * kFs / kR);
+    for (int f = 0; f < 200000; ++f)
+    {
+        longFlags[1] = f >= 10000 && f < 10000 + kWindyFrames;
+        for (int m = 0; m < 3; ++m)
+            for (int k = 0; k < kK; ++k)
+                mic.data[m][k] = {noise(), noise()};
+        TovixAlgCoreSpeechenhIccSigenhCombpfMiccombProcess(ps, nullptr, mic.ptr(), 0, longFlags.data(), S.ptr(),
+                                                           N.ptr(), shortFlags.ptr(), comfort.data(), instat.ptr(),
+                                                           fb.ptr(), echo.ptr(), oInstat.data(), oFb.data(),
+                                                           oEcho.data(), delays.ptr(), oRes.data(), out.rows[0]);
+        if (f % 1000 == 0)
+            for (int k = 0; k < kK; ++k)
+                ASSERT_TRUE(std::isfinite(out.data[0][k].re) && std::isfinite(oRes[k])) << f;
+    }
+    for (int k = 0; k < kK; ++k)
+    {
+        EXPECT_TRUE(std::isfinite(out.data[0][k].re) && std::isfinite(out.data[0][k].im));
+        EXPECT_TRUE(std::isfinite(oRes[k]));
+        EXPECT_TRUE(std::isfinite(ps->psResinterfest->pfInterfFactor[k]));
+        EXPECT_TRUE(std::isfinite(ps->psAdaptc->pfAdaptcNormalizedPowerRatio[k]));
+    }
+    for (int b = 0; b < 3; ++b)
+    {
+        EXPECT_GT(ps->psBlock->pfStepsize[b], 0.0f) << b;
+        EXPECT_TRUE(std::isfinite(ps->psBlock->pfMovingAveragePowerRatio[b]));
+    }
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFree(ps), 0);
 }
 

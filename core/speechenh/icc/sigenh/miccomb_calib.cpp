@@ -1,0 +1,189 @@
+#include "core/speechenh/icc/sigenh/miccomb_calib.h"
+
+#include <cmath>
+
+#include "core/pal/pal_fill_copy.h"
+#include "core/runtime/message.h"
+#include "core/runtime/module.h"
+#include "core/runtime/shared_field.h"
+#include "core/speechenh/icc/sigenh/keys.h"
+
+using namespace tovix_sigenh;
+
+namespace
+{
+
+typedef tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalib tCalib;
+
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY(tCalib, ppfMicCalibFactors, TovixAlgCoreAtLeastOne(ps->iNumMicsUsed), ps->iNumSubbands),
+    TOVIX_MODULE_ARRAY(tCalib, pfAvrMicSignalPower, ps->iNumSubbands),
+    TOVIX_MODULE_ARRAY(tCalib, pfSmoothedAvrMicSignalPower, ps->iNumSubbands),
+    TOVIX_MODULE_ARRAY(tCalib, pfMicSignalPower, ps->iNumSubbands),
+    TOVIX_MODULE_ARRAY(tCalib, ppfSmoothedMicSignalPower, TovixAlgCoreAtLeastOne(ps->iNumMicsUsed), ps->iNumSubbands),
+};
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tCalib, "Miccomb Calib", "Miccomb Calibration", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
+                      TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
+
+// Reads one float key; a refused value keeps the current one with the
+// warning (read value, kept value).
+void readChecked(const tTovixAlgCoreConfig* psConfig, const Key& key, T_FLOAT* pf, T_FLOAT fLow, T_FLOAT fHigh,
+                 const char* pcWarning)
+{
+    T_FLOAT f = *pf;
+    if (!readFloat(psConfig, key, &f))
+        return;
+    if (f < fLow || f > fHigh || std::isnan(f))
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, pcWarning, double(f), double(*pf));
+    else
+        *pf = f;
+}
+
+}  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalibGetType()
+{
+    return &kType;
+}
+
+tCalib* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalibInit(const tTovixAlgCoreConfig* psConfig,
+                                                             tTovixAlgCoreMemManagement* psMem,
+                                                             tTovixAlgCoreProfiler* psProfiler, T_INT iFftOrder,
+                                                             T_INT iNumSubbands, T_FLOAT fSampleRate,
+                                                             T_INT iFrameshift, T_INT iMicPerTalker,
+                                                             T_INT iNumMicsUsed, T_BOOL** ppbMicsUsed, T_INT iRow,
+                                                             T_INT iPos)
+{
+    TovixAlgCoreMessage("Initialization of the ICC microphone combination calibration...", TOVIX_MESSAGE_DEBUG);
+    if (iNumSubbands < 1 || iMicPerTalker < 1 || iNumMicsUsed < 0 || iNumMicsUsed > iMicPerTalker ||
+        ppbMicsUsed == nullptr || iFrameshift < 1 || !(fSampleRate > 0.0f))
+        return nullptr;
+    tCalib* ps = TovixAlgCoreModuleCreate<tCalib>(&kType, psMem, psProfiler, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    ps->iFftOrder = iFftOrder;
+    ps->iNumSubbands = iNumSubbands;
+    ps->iMicPerTalker = iMicPerTalker;
+    ps->iNumMicsUsed = iNumMicsUsed;
+    ps->ppbMiccombMicsUsed = ppbMicsUsed;
+    ps->fIncFactor = 5.0f;
+    ps->fDecFactor = 5.0f;
+    ps->fSmoothFactor = 600.0f;
+    ps->fMaxCalibFactor = 2.0f;
+    ps->fMinCalibFactor = 0.5f;
+    ps->fPowerOffset = 0.02f;
+    const T_FLOAT fInf = HUGE_VALF;
+    readChecked(psConfig, Key("CombpfRow%dPos%dMiccombCalibSmoothFactor", iRow, iPos), &ps->fSmoothFactor, 0.0f, fInf,
+                "Calibration smooth factor %f is not available. Set to %f. ");
+    readChecked(psConfig, Key("CombpfRow%dPos%dMiccombCalibIncFactor", iRow, iPos), &ps->fIncFactor, 0.0f, fInf,
+                "Calibration increase factor %f is not available. Set to %f. ");
+    readChecked(psConfig, Key("CombpfRow%dPos%dMiccombCalibDecFactor", iRow, iPos), &ps->fDecFactor, 0.0f, fInf,
+                "Calibration decrease factor %f is not available. Set to %f. ");
+    readChecked(psConfig, Key("CombpfRow%dPos%dMiccombCalibPowerOffset", iRow, iPos), &ps->fPowerOffset, 0.0f, 1.0f,
+                "Calibration power offset %f is not available. Set to %f. ");
+    readChecked(psConfig, Key("CombpfRow%dPos%dMiccombCalibMaxFactor", iRow, iPos), &ps->fMaxCalibFactor, 1.0f, 3.0f,
+                "Calibration max factor %f is not available. Set to %f. ");
+    T_FLOAT fMin = ps->fMinCalibFactor;
+    if (readFloat(psConfig, Key("CombpfRow%dPos%dMiccombCalibMinFactor", iRow, iPos), &fMin))
+    {
+        if (fMin < 0.0f || fMin > ps->fMaxCalibFactor || std::isnan(fMin))
+        {
+            const T_FLOAT fKept =
+                ps->fMinCalibFactor < ps->fMaxCalibFactor ? ps->fMinCalibFactor : ps->fMaxCalibFactor;
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Calibration min factor %f is not available. Set to %f. ",
+                                 double(fMin), double(fKept));
+            ps->fMinCalibFactor = fKept;
+        }
+        else
+            ps->fMinCalibFactor = fMin;
+    }
+    const double dFramesPerSecond = static_cast<double>(fSampleRate) / iFrameshift;
+    ps->fBeta = static_cast<T_FLOAT>(1.0 - std::pow(10.0, -ps->fSmoothFactor / 20.0 / dFramesPerSecond));
+    ps->fIncFactorLin = static_cast<T_FLOAT>(std::pow(10.0, ps->fIncFactor / 20.0 / dFramesPerSecond));
+    ps->fDecFactorLin = static_cast<T_FLOAT>(std::pow(10.0, -ps->fDecFactor / 20.0 / dFramesPerSecond));
+    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+    {
+        TovixAlgCoreModuleDestroy(&kType, ps);
+        return nullptr;
+    }
+    for (int c = 0; c < TovixAlgCoreAtLeastOne(iNumMicsUsed); ++c)
+        TovixPalSet1DFloatToValue(ps->ppfMicCalibFactors[c], iNumSubbands, 1.0f);
+    return ps;
+}
+
+void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalibProcess(tCalib* ps, T_BOOL bVoiceActive, T_FLOAT fInvNumMics,
+                                                             const T_BOOL* pbLong, tTovixAlgCoreComplex** X,
+                                                             tTovixAlgCoreComplex** Y)
+{
+    startProfiler(ps->psProfiler);
+    const int M = ps->iMicPerTalker, K = ps->iNumSubbands;
+    const T_BOOL* pbUsed = ps->ppbMiccombMicsUsed[0];
+    // Without a stationary microphone there is no mean to calibrate to (the
+    // mean would be 0 * inf): apply the gains and learn nothing.
+    const bool bUpdate = bVoiceActive && fInvNumMics > 0.0f && std::isfinite(fInvNumMics);
+    T_FLOAT* pfAvr = ps->pfAvrMicSignalPower;
+    if (bUpdate)
+    {
+        TovixPalSet1DFloatToZero(pfAvr, K);
+        for (int m = 0; m < M; ++m)
+            if (pbUsed[m] && !pbLong[m])
+                for (int k = 0; k < K; ++k)
+                    pfAvr[k] += std::sqrt(X[m][k].re * X[m][k].re + X[m][k].im * X[m][k].im);
+        for (int k = 0; k < K; ++k)
+            pfAvr[k] *= fInvNumMics;
+    }
+    for (int m = 0, c = 0; m < M; ++m)
+    {
+        if (!pbUsed[m])
+        {
+            TovixPalCopy1DComplex(X[m], Y[m], K);
+            continue;
+        }
+        const T_FLOAT* F = ps->ppfMicCalibFactors[c];
+        for (int k = 0; k < K; ++k)
+        {
+            Y[m][k].re = F[k] * X[m][k].re;
+            Y[m][k].im = F[k] * X[m][k].im;
+        }
+        ++c;
+    }
+    if (bUpdate)
+    {
+        const T_FLOAT fBeta = TovixAlgCoreFieldLoad(&ps->fBeta);
+        const T_FLOAT fInc = TovixAlgCoreFieldLoad(&ps->fIncFactorLin);
+        const T_FLOAT fDec = TovixAlgCoreFieldLoad(&ps->fDecFactorLin);
+        const T_FLOAT fOffset = TovixAlgCoreFieldLoad(&ps->fPowerOffset);
+        const T_FLOAT fMax = TovixAlgCoreFieldLoad(&ps->fMaxCalibFactor);
+        const T_FLOAT fMin = TovixAlgCoreFieldLoad(&ps->fMinCalibFactor);
+        T_FLOAT* pfAvrS = ps->pfSmoothedAvrMicSignalPower;
+        for (int k = 0; k < K; ++k)
+            pfAvrS[k] += fBeta * (pfAvr[k] - pfAvrS[k]);
+        T_FLOAT* pfMag = ps->pfMicSignalPower;
+        for (int m = 0, c = 0; m < M; ++m)
+        {
+            if (!pbUsed[m])
+                continue;
+            T_FLOAT* S = ps->ppfSmoothedMicSignalPower[c];
+            T_FLOAT* F = ps->ppfMicCalibFactors[c];
+            for (int k = 0; k < K; ++k)
+            {
+                pfMag[k] = std::sqrt(Y[m][k].re * Y[m][k].re + Y[m][k].im * Y[m][k].im);
+                S[k] += fBeta * (pfMag[k] - S[k]);
+                if (S[k] < (1.0f - fOffset) * pfAvrS[k] && F[k] <= fMax)
+                    F[k] *= fInc;
+                else if (S[k] > (1.0f + fOffset) * pfAvrS[k] && F[k] >= fMin)
+                    F[k] *= fDec;
+            }
+            ++c;
+        }
+    }
+    stopProfiler(ps->psProfiler);
+}
+
+int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalibFree(tCalib* ps)
+{
+    if (ps == nullptr)
+        return 0;
+    return TovixAlgCoreModuleDestroy(&kType, ps);
+}
