@@ -103,6 +103,19 @@ const char* const kEstimationArrays[] = {
     "ppppfSmoothedFrequencyResponse", "pfSubbandIr",
 };
 
+// 10^x and log10(y) through the base-2 functions, which the C library
+// evaluates several times faster in single precision.
+const T_FLOAT kLog2Of10 = 3.32192809488736234787f;
+const T_FLOAT kLog10Of2 = 0.30102999566398119521f;
+inline T_FLOAT fastPow10(T_FLOAT x)
+{
+    return std::exp2(x * kLog2Of10);
+}
+inline T_FLOAT fastLog10(T_FLOAT y)
+{
+    return std::log2(y) * kLog10Of2;
+}
+
 inline T_FLOAT clampF(T_FLOAT x, T_FLOAT lo, T_FLOAT hi)
 {
     return x < lo ? lo : (x > hi ? hi : x);
@@ -276,30 +289,33 @@ void adaptiveEstimation(tRf* ps)
                 continue;
             T_FLOAT** ppfSm = ps->ppppfSmoothedFrequencyResponse[m][l];
             const tTovixAlgCoreComplex* const* ppcH = ps->ppppcFeedbackEstimatedFrequencyResponse[m][l];
-            for (int f = 0; f < nUsed; ++f)
+            // Frames are independent: the inner loop over them keeps several
+            // recursions along frequency in flight at once.
+            int k = k0;
+            for (int u = 0; u < U; ++u)
             {
-                T_FLOAT* pfS = ppfSm[f];
-                const tTovixAlgCoreComplex* pcH = ppcH[f];
-                int k = k0;
-                for (int u = 0; u < U; ++u)
+                const int kPrev = k == 0 ? 0 : k - 1;
+                for (int f = 0; f < nUsed; ++f)
                 {
-                    const T_FLOAT fMag = std::fabs(pcH[k].re) + std::fabs(pcH[k].im);
-                    pfS[k] = k == 0 ? fMag : (1.0f - a) * pfS[k - 1] + a * fMag;
-                    k = k + 1 == K ? 0 : k + 1;
+                    const tTovixAlgCoreComplex c = ppcH[f][k];
+                    const T_FLOAT fMag = std::fabs(c.re) + std::fabs(c.im);
+                    ppfSm[f][k] = k == 0 ? fMag : (1.0f - a) * ppfSm[f][kPrev] + a * fMag;
                 }
-                k = kLast;
-                for (int u = 0; u < U; ++u)
-                {
-                    if (k < K - 1)
-                        pfS[k] = (1.0f - a) * pfS[k + 1] + a * pfS[k];
-                    k = k == 0 ? K - 1 : k - 1;
-                }
+                k = k + 1 == K ? 0 : k + 1;
+            }
+            k = kLast;
+            for (int u = 0; u < U; ++u)
+            {
+                if (k < K - 1)
+                    for (int f = 0; f < nUsed; ++f)
+                        ppfSm[f][k] = (1.0f - a) * ppfSm[f][k + 1] + a * ppfSm[f][k];
+                k = k == 0 ? K - 1 : k - 1;
             }
 
             const int iSearch = ps->iPeakSearchRange < nUsed ? ps->iPeakSearchRange : nUsed;
             const T_FLOAT fPf = static_cast<T_FLOAT>(ps->ppiPredelayFixed[l][m]);
             T_FLOAT fPa = ps->ppfPredelayAdapt[l][m];
-            int k = k0;
+            k = k0;
             for (int u = 0; u < U; ++u)
             {
                 int iPeak = 0;
@@ -317,8 +333,8 @@ void adaptiveEstimation(tRf* ps)
                 const int iStart = static_cast<int>(std::round(fPa / static_cast<T_FLOAT>(S)));
                 TovixAlgCoreSpeechenhIccResidualFeedbackLineFit(ppfSm, ps->pfSubbandIr, ps->ppfPinvObservationMatrix,
                                                                 ps->pfParamsDbDomain, iStart, nUsed, P, k);
-                const T_FLOAT c = std::pow(10.0f, ps->pfParamsDbDomain[0]);
-                T_FLOAT d = std::pow(10.0f, ps->pfParamsDbDomain[1] / static_cast<T_FLOAT>(S));
+                const T_FLOAT c = fastPow10(ps->pfParamsDbDomain[0]);
+                T_FLOAT d = fastPow10(ps->pfParamsDbDomain[1] / static_cast<T_FLOAT>(S));
                 d = d < kMaxAdaptiveDecay ? d : kMaxAdaptiveDecay;
 
                 const T_FLOAT fCf = ps->pppfCouplingFactorFixed[l][m][k];
@@ -432,7 +448,7 @@ void TovixAlgCoreSpeechenhIccResidualFeedbackLineFit(const T_FLOAT* const* ppfSm
         {
             T_FLOAT y = ppfSmoothed[f][iSubband];
             y = y > kLogFloor ? y : kLogFloor;
-            fPrev = std::log10(y);
+            fPrev = fastLog10(y);
         }
         pfData[i] = fPrev;
     }
