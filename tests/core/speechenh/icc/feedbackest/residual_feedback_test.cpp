@@ -413,6 +413,40 @@ TEST_F(ResidualFeedbackTest, WithFixedWeightsTheAppliedParametersAreTheFixedOnes
     EXPECT_EQ(TovixAlgCoreSpeechenhIccResidualFeedbackFree(ps), 0);
 }
 
+// Estimation enabled but inactive: the fixed tables are copied every frame;
+// a fixed pre-delay raised beyond the history still reads its oldest row.
+TEST_F(ResidualFeedbackTest, InactiveEstimationCopiesFixedTablesInsideTheHistory)
+{
+    const int K = 4, M = 1, L = 1, n = 6;
+    SyntheticResponses r(M, L, n, K);
+    writePath(0, 0, 8.0, std::vector<double>(K, 0), std::vector<double>(K, 100));
+    tTovixAlgCoreConfig* psIni = loadIni("ResFeedbActiveParameterEstimation = 0\r\n");
+    tTovixAlgCoreSpeechenhIccResidualFeedback* ps = make(psIni, K, M, L, r.resp(), r.lengths());
+    ASSERT_NE(ps, nullptr);
+    ASSERT_TRUE(ps->bEnabledParameterEstimation);
+    ASSERT_EQ(ps->piMaxPreDelayPerLsp[0], 3);
+    ps->ppiPredelayFixed[0][0] = 40;  // as a tab would after a smaller correction
+    ps->pppfDecayConstantFixed[0][0][1] = 0.5f;
+    Spectra x(L, K);
+    RealRows out(M, K);
+    std::vector<double> in;
+    for (int frame = 0; frame < 8; ++frame)
+    {
+        in.push_back(frame + 1.0);
+        for (int k = 0; k < K; ++k)
+            x.data[0][k] = tTovixAlgCoreComplex{float(frame + 1), 0.0f};
+        TovixAlgCoreSpeechenhIccResidualFeedbackProcess(ps, x.ptr(), out.ptr());
+        EXPECT_EQ(ps->ppiPredelay[0][0], 40);
+        EXPECT_EQ(ps->pppfDecayConstant[0][0][1], 0.5f);
+    }
+    double s = 0;
+    for (int frame = 0; frame < 8; ++frame)
+        s = s * 0.5 + (frame >= 2 ? in[frame - 2] : 0.0);
+    EXPECT_NEAR(out.data[0][1], s, 1e-5 * s);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccResidualFeedbackFree(ps), 0);
+    TovixAlgCoreConfigFree(psIni);
+}
+
 // Adaptive weights 1: after 5 s the applied coupling is within 1.5 dB of the
 // responses' intercept at the pre-delay, the T60 within 15 % and the
 // pre-delay within one frame.  The fixed model starts 6 dB, 40 % and three
