@@ -20,7 +20,7 @@
 
 #include "app/widgets/tovix_widget.h"
 #include "core/runtime/types.h"
-#include "gui/common/conv_sections.h"
+#include "ini/conv_sections.h"
 #include "ini/config_ini.h"
 
 class QCheckBox;
