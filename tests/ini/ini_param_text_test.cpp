@@ -65,6 +65,7 @@
 #include "core/speechenh/icc/feedbackest/couplfactest.h"
 #include "core/speechenh/icc/feedbackest/echocanc.h"
 #include "core/speechenh/icc/feedbackest/feedbcanc.h"
+#include "core/speechenh/icc/feedbackest/residual_feedback.h"
 #include "core/speechenh/icc/splittereq/splittereq.h"
 #include "core/runtime/config.h"
 #include "core/runtime/deviceparameters.h"
@@ -936,6 +937,25 @@ std::vector<ModuleCase> moduleCases()
         },
         [](void* pv) { TovixAlgCoreSpeechenhIccFeedbcancFree(static_cast<tTovixAlgCoreSpeechenhIccFeedbcanc*>(pv)); },
         "", {}});
+    cases.push_back(ModuleCase{
+        "ResidualFeedback", TovixAlgCoreSpeechenhIccResidualFeedbackGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccResidualFeedbackInit(psConfig, psMem, nullptr, nullptr, nullptr, 256, 129,
+                                                                kFs, kF, 2, 2, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccResidualFeedbackFree(static_cast<tTovixAlgCoreSpeechenhIccResidualFeedback*>(pv));
+        },
+        "",
+        // Without the canceller's responses there is no adaptive estimation;
+        // counts and corrections inside what init keeps.
+        {{"ResFeedbEnabledParameterEstimation", 0},
+         {"ResFeedbNumUpdatedSubbandsPerFrameAndIr", 16},
+         {"ResFeedbNumLineFittingPointsMax", 10},
+         {"ResFeedbNumLineFittingPoints", 4},
+         {"ResFeedbOverestFixedPredlayAdditive", -2.0},
+         {"ResFeedbOverestAdaptPredlayAdditive", -3.0},
+         {"FCImpRespSubsamplingFactor", 2}}});
     cases.push_back(ModuleCase{
         "Distmeas", TovixAlgCoreCommonDistmeasGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
