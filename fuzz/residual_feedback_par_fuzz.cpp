@@ -16,8 +16,6 @@
 #include <cstdlib>
 #include <string>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -29,24 +27,9 @@ const int kFrameshift = 16;
 // 1000 ms at 16 kHz with a frameshift of 16, plus the current frame.
 const int kMaxHistory = 1001;
 
-std::string g_parameters;
-
-void removeParameterFolder()
-{
-    unlink((g_parameters + "residual_feedback_lsp0_mic0.par").c_str());
-    rmdir(g_parameters.c_str());
-}
-
 tTovixAlgCoreMemManagement* initialise()
 {
     tovixfuzz::quietMessages();
-    static char folder[TOVIX_CONFIG_TEXT_SIZE];
-    std::snprintf(folder, sizeof folder, "%s", tovixfuzz::workFolder().c_str());
-    TovixAlgCoreGetGlobals()->pcConfigPath = folder;
-    g_parameters = tovixfuzz::workFolder() + "parameters/";
-    if (mkdir(g_parameters.c_str(), 0700) != 0)
-        std::abort();
-    std::atexit(removeParameterFolder);
     return TovixAlgCoreMemmanInit(nullptr, "Fuzz", "Residual feedback file fuzzing");
 }
 
@@ -55,12 +38,7 @@ tTovixAlgCoreMemManagement* initialise()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static tTovixAlgCoreMemManagement* psMem = initialise();
-    FILE* file = std::fopen((g_parameters + "residual_feedback_lsp0_mic0.par").c_str(), "wb");
-    if (!file)
-        std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, file) != size)
-        std::abort();
-    std::fclose(file);
+    tovixfuzz::writeInput(tovixfuzz::parametersFolder() + "residual_feedback_lsp0_mic0.par", data, size);
 
     tTovixAlgCoreSpeechenhIccResidualFeedback* ps = TovixAlgCoreSpeechenhIccResidualFeedbackInit(
         nullptr, psMem, nullptr, nullptr, nullptr, 32, kSubbands, kFs, kFrameshift, kLsps, kMics, kLsps);

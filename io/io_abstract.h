@@ -74,6 +74,10 @@ public:
     virtual bool callReadyCallback() = 0;
     virtual void activate() = 0;
     virtual void deactivate() = 0;
+    // Called after each processed frame in the single-threaded mode (the
+    // multithreaded mode connects the worker's signal instead); a device
+    // that paces itself by processed frames overrides it.
+    virtual void onFrameProcessed() {}
 
     // ------------------------------------------------------ common part
     void configureMaster(int iFrameshiftMaster, float fSampleRateMaster);

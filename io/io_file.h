@@ -89,7 +89,7 @@ public:
 
 public slots:
     void process();
-    void onFrameProcessed();
+    void onFrameProcessed() override;
 
 signals:
     void finished();

@@ -754,8 +754,8 @@ void IOManager::processFrameSingleThreaded(int iActive)
             capturePlotData();
         TovixAlgCoreAdvanceFrameCounter();
     }
-    if (IOFile* pFile = dynamic_cast<IOFile*>(m_pMaster))
-        pFile->onFrameProcessed();
+    if (m_pMaster != nullptr)
+        m_pMaster->onFrameProcessed();
 }
 
 void IOManager::setRealtimeProcessing(bool on)

@@ -284,29 +284,6 @@ void IOSignalMapper::readMapping()
                                     ? QString::fromUtf8(pcText)
                                     : QString();
         }
-    // Show flags again (the same keys as readShowFlags).
-    if (isInputMapper())
-    {
-        for (int c = 0; c < iNumChannelsIn; c++)
-        {
-            const int g = m_columnGroup[static_cast<size_t>(c)];
-            if (g < 0)
-                continue;
-            const QByteArray key = lookupKey(qDirection + " bShowIn " + pqGroupKeysIn[g] + " " + QString::number(c));
-            TovixAlgCoreConfigGetBool("", key.constData(), &pbShowIn[static_cast<size_t>(c)], psList);
-        }
-    }
-    else
-    {
-        for (int r = 0; r < iNumChannelsOut; r++)
-        {
-            const int g = m_rowGroup[static_cast<size_t>(r)];
-            if (g < 0)
-                continue;
-            const QByteArray key = lookupKey(qDirection + " bShowOut " + pqGroupKeysOut[g] + " " + QString::number(r));
-            TovixAlgCoreConfigGetBool("", key.constData(), &pbShowOut[static_cast<size_t>(r)], psList);
-        }
-    }
 }
 
 void IOSignalMapper::mapFrame(int iFrameLength, const T_FLOAT* const* ppfIn, T_FLOAT* const* ppfOut)

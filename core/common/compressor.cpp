@@ -52,12 +52,6 @@ T_FLOAT TovixAlgCoreCommonCompressorStepFromMs(T_FLOAT fMs, T_FLOAT fMinimumLeve
     return T_FLOAT(0.9 * -double(fMinimumLevel) * (1000.0 / double(fMs)) * (double(iFrameshift) / fSampleRate));
 }
 
-T_FLOAT TovixAlgCoreCommonCompressorMsFromStep(T_FLOAT fStep, T_FLOAT fMinimumLevel, T_INT iFrameshift,
-                                               T_FLOAT fSampleRate)
-{
-    return T_FLOAT(0.9 * -double(fMinimumLevel) * (1000.0 / double(fStep)) * (double(iFrameshift) / fSampleRate));
-}
-
 T_FLOAT TovixAlgCoreCommonCompressorSmoothFromDbps(T_FLOAT fDbps, T_INT iFrameshift, T_FLOAT fSampleRate)
 {
     return T_FLOAT(1.0 - std::pow(10.0, -double(fDbps) * iFrameshift / (20.0 * fSampleRate)));

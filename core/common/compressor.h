@@ -73,10 +73,8 @@ int TovixAlgCoreCommonCompressorReset(tTovixAlgCoreCommonCompressor* ps);
 int TovixAlgCoreCommonCompressorFree(tTovixAlgCoreCommonCompressor* ps);
 
 // Conversions shared with the frequency-domain twin and the tabs.
-// Attack or release time (ms) -> step in dB per frame, and back.
+// Attack or release time (ms) -> step in dB per frame.
 T_FLOAT TovixAlgCoreCommonCompressorStepFromMs(T_FLOAT fMs, T_FLOAT fMinimumLevel, T_INT iFrameshift,
-                                               T_FLOAT fSampleRate);
-T_FLOAT TovixAlgCoreCommonCompressorMsFromStep(T_FLOAT fStep, T_FLOAT fMinimumLevel, T_INT iFrameshift,
                                                T_FLOAT fSampleRate);
 // Smoothing rate (dB/s) -> per-frame constant 1 - 10^(-x F / (20 fs)).
 T_FLOAT TovixAlgCoreCommonCompressorSmoothFromDbps(T_FLOAT fDbps, T_INT iFrameshift, T_FLOAT fSampleRate);

@@ -232,13 +232,10 @@ void TovixAlgCoreCommonNonlinearityProcess(tTovixAlgCoreCommonNonlinearity* ps, 
                 TovixAlgCoreCommonNonlinearityPolynomial(&s, iOrder, pfPoly);
                 break;
             case TOVIX_NONLIN_SIGMOID:
-            {
-                const T_FLOAT k = s > 0.0f ? pfSigmoid[1] : pfSigmoid[0];
-                s = 2.0f / (std::exp(-k * s) + 1.0f) - 1.0f;
+                TovixAlgCoreCommonNonlinearitySigmoid(&s, pfSigmoid);
                 break;
-            }
             case TOVIX_NONLIN_ADDABS:
-                s = s + fWeight * std::fabs(s);
+                TovixAlgCoreCommonNonlinearityAddAbs(&s, fWeight);
                 break;
             default:
                 break;

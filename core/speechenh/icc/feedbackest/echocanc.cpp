@@ -228,10 +228,6 @@ const int kPrimes[] = {
 const int kNumPrimes = static_cast<int>(sizeof(kPrimes) / sizeof(kPrimes[0]));
 static_assert(sizeof(kPrimes) / sizeof(kPrimes[0]) == 239, "239 primes below 1500");
 
-inline T_FLOAT dbToLin(T_FLOAT fDb)
-{
-    return std::pow(10.0f, fDb / 20.0f);
-}
 inline T_FLOAT l1(const tTovixAlgCoreComplex& c)
 {
     return std::fabs(c.re) + std::fabs(c.im);
@@ -417,8 +413,8 @@ void TovixAlgCoreSpeechenhIccEchocancUpdateDerived(tTovixAlgCoreSpeechenhIccEcho
                                                                          fs, ps->iFrameshift);
     ps->fFallingTimConstCouplingMic = TovixAlgCoreMathDbPerSecondToFactor(ps->fFallingTimConstCouplingMicdBperSecond,
                                                                           fs, ps->iFrameshift);
-    ps->fCouplingFactorsMicIni = dbToLin(ps->fCouplingFactorsMicIniIndB);
-    ps->fCouplingFactorsLspIni = dbToLin(ps->fCouplingFactorsLspIniIndB);
+    ps->fCouplingFactorsMicIni = TovixAlgCoreMathDbToLinear(ps->fCouplingFactorsMicIniIndB);
+    ps->fCouplingFactorsLspIni = TovixAlgCoreMathDbToLinear(ps->fCouplingFactorsLspIniIndB);
     ps->fFreqDecayParam = std::pow(10.0f, -ps->fFreqDecayParamIndBperHertz * fs / static_cast<T_FLOAT>(ps->iFftSize) /
                                               20.0f);
     ps->fCouplingMicSnr = 5.0f;
@@ -429,34 +425,34 @@ void TovixAlgCoreSpeechenhIccEchocancUpdateDerived(tTovixAlgCoreSpeechenhIccEcho
         ps->iDelayEstNumSubbandsPerFrame = 10;
     ps->fSmoothingConstDelay = 1.0f - std::pow(10.0f, -ps->fSmoothDelayIndBperSecond / 20.0f * N /
                                                           (static_cast<T_FLOAT>(ps->iDelayEstNumSubbandsPerFrame) * fs));
-    ps->fDecayConstant = dbToLin(ps->fDecayConstantIndB);
-    ps->fSoftEnclosureChangeConst = dbToLin(ps->fSoftEnclosureChangeConstIndB);
+    ps->fDecayConstant = TovixAlgCoreMathDbToLinear(ps->fDecayConstantIndB);
+    ps->fSoftEnclosureChangeConst = TovixAlgCoreMathDbToLinear(ps->fSoftEnclosureChangeConstIndB);
     ps->fSoftEnclosureMaxIncrementPerFrame =
         S * ps->fSoftEnclosureChangeIncrement * ps->fSoftEnclosureNumSubbandsInPercent / 100.0f;
     ps->fSoftEnclosureThreshold =
         ps->fSoftEnclosureMaxIncrementPerFrame * static_cast<T_FLOAT>(ps->iSoftEnclosureNumFrames);
     ps->fSoftEnclosureChangeMultiplicative =
         std::pow(10.0f, ps->fSoftEnclosureChangeMultiplicativeIndBPerSecond / 10.0f * N / fs);
-    ps->fMaxCouplingFactorsValue = dbToLin(ps->fMaxCouplingFactorsValueIndB);
-    ps->fMaxErrorCouplingFactorsValue = dbToLin(ps->fMaxErrorCouplingFactorsValueIndB);
-    ps->fHardEnclosureChangeConst = dbToLin(ps->fHardEnclosureChangeConstIndB);
+    ps->fMaxCouplingFactorsValue = TovixAlgCoreMathDbToLinear(ps->fMaxCouplingFactorsValueIndB);
+    ps->fMaxErrorCouplingFactorsValue = TovixAlgCoreMathDbToLinear(ps->fMaxErrorCouplingFactorsValueIndB);
+    ps->fHardEnclosureChangeConst = TovixAlgCoreMathDbToLinear(ps->fHardEnclosureChangeConstIndB);
     ps->fHardEnclosureMaxIncrementPerFrame =
         S * ps->fHardEnclosureChangeIncrement * ps->fHardEnclosureNumSubbandsInPercent / 100.0f;
     ps->fHardEnclosureThreshold =
         ps->fHardEnclosureMaxIncrementPerFrame * static_cast<T_FLOAT>(ps->iHardEnclosureNumFrames);
-    ps->fShadowFiltersResetConst = dbToLin(ps->fShadowFiltersResetConstIndB);
-    ps->fMaxDistance = dbToLin(ps->fMaxDistanceIndB);
-    ps->fNoiseEstConstant = dbToLin(ps->fNoiseEstConstantIndB);
+    ps->fShadowFiltersResetConst = TovixAlgCoreMathDbToLinear(ps->fShadowFiltersResetConstIndB);
+    ps->fMaxDistance = TovixAlgCoreMathDbToLinear(ps->fMaxDistanceIndB);
+    ps->fNoiseEstConstant = TovixAlgCoreMathDbToLinear(ps->fNoiseEstConstantIndB);
     ps->fSmoothConstDelta = std::pow(10.0f, -ps->fSmoothConstDeltaIndB / 10.0f);
     ps->fSmoothConstWt = std::pow(10.0f, -ps->fSmoothConstWtIndB / 10.0f);
-    ps->fEchoOverEstNoSpeech = dbToLin(ps->fEchoOverEstNoSpeechIndB);
-    ps->fEchoOverEstPartial = dbToLin(ps->fEchoOverEstPartialIndB);
-    ps->fEchoOverEstFull = dbToLin(ps->fEchoOverEstFullIndB);
+    ps->fEchoOverEstNoSpeech = TovixAlgCoreMathDbToLinear(ps->fEchoOverEstNoSpeechIndB);
+    ps->fEchoOverEstPartial = TovixAlgCoreMathDbToLinear(ps->fEchoOverEstPartialIndB);
+    ps->fEchoOverEstFull = TovixAlgCoreMathDbToLinear(ps->fEchoOverEstFullIndB);
     for (int k = 0; ps->pfRadMinSnr != nullptr && k < ps->iNumSubbands; ++k)
-        ps->pfRadMinSnr[k] = dbToLin(ps->fRadMinSnrInDb);
+        ps->pfRadMinSnr[k] = TovixAlgCoreMathDbToLinear(ps->fRadMinSnrInDb);
     ps->fT60Decay = std::pow(10.0f, (-60.0f * 1000.0f * N / (ps->fT60TimeInMilliseconds * fs)) / 20.0f);
     ps->fAttenuationConstant = std::pow(10.0f, -ps->fAttenuationConstantIndBperSecond / 20.0f * N / fs);
-    ps->fMaxDeltaInputOutput = dbToLin(ps->fMaxDeltaInputOutputdB);
+    ps->fMaxDeltaInputOutput = TovixAlgCoreMathDbToLinear(ps->fMaxDeltaInputOutputdB);
 }
 
 tTovixAlgCoreSpeechenhIccEchocanc* TovixAlgCoreSpeechenhIccEchocancInit(
@@ -567,7 +563,7 @@ tTovixAlgCoreSpeechenhIccEchocanc* TovixAlgCoreSpeechenhIccEchocancInit(
         return fail(ps);
     {
         tTovixAlgCoreCommonNoiseestBasic* psR = ps->psNoiseestRemote;
-        TovixPalSet1DFloatToValue(psR->pfLocEps, ps->iNumSubbands, dbToLin(ps->fRemoteNoiseThresholdIndB));
+        TovixPalSet1DFloatToValue(psR->pfLocEps, ps->iNumSubbands, TovixAlgCoreMathDbToLinear(ps->fRemoteNoiseThresholdIndB));
         psR->fNoiseestIncrease = ps->fRemoteNoiseIncIndBperSecond;
         psR->fIncreaseFactor = TovixAlgCoreMathDbPerSecondToFactor(ps->fRemoteNoiseIncIndBperSecond, fSampleRate,
                                                                    iFrameshift);
@@ -575,7 +571,7 @@ tTovixAlgCoreSpeechenhIccEchocanc* TovixAlgCoreSpeechenhIccEchocancInit(
         psR->fDecreaseFactor = TovixAlgCoreMathDbPerSecondToFactor(ps->fRemoteNoiseDecIndBperSecond, fSampleRate,
                                                                    iFrameshift);
         tTovixAlgCoreCommonNoiseestBasicExtended* psL = ps->psNoiseestLocal;
-        TovixPalSet1DFloatToValue(psL->pfLocEps, ps->iNumSubbands, dbToLin(ps->fNoiseThresholdIndB));
+        TovixPalSet1DFloatToValue(psL->pfLocEps, ps->iNumSubbands, TovixAlgCoreMathDbToLinear(ps->fNoiseThresholdIndB));
         psL->fIncreasedBPerSecond = ps->fNoiseIncIndBperSecond;
         psL->fIncreaseFactor = TovixAlgCoreMathDbPerSecondToFactor(ps->fNoiseIncIndBperSecond, fSampleRate,
                                                                    iFrameshift);
@@ -584,7 +580,7 @@ tTovixAlgCoreSpeechenhIccEchocanc* TovixAlgCoreSpeechenhIccEchocancInit(
                                                                    iFrameshift);
     }
     for (int k = 0; k < ps->iNumSubbands; ++k)
-        ps->pfRadMinSnr[k] = dbToLin(ps->fRadMinSnrInDb);
+        ps->pfRadMinSnr[k] = TovixAlgCoreMathDbToLinear(ps->fRadMinSnrInDb);
     TovixPalSet2DFloatToValue(ps->ppfCouplingFactorsMic, ps->iNumMics, ps->iNumSubbands, ps->fCouplingFactorsMicIni);
     TovixPalSet3DFloatToValue(ps->pppfCouplingFactorsLspMic, ps->iNumMics, ps->iNumRefs, ps->iNumSubbands,
                               ps->fCouplingFactorsLspIni);
