@@ -6,7 +6,6 @@
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QFile>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +17,7 @@
 #include <cstring>
 
 #include "app/widgets/bound_controls.h"
+#include "app/widgets/file_chooser.h"
 #include "core/runtime/wavfile.h"
 #include "plotter/static_plot_vector.h"
 
@@ -306,8 +306,8 @@ void TabAlgoStructureTovixCommonWavreaderChannel::getNewFile(const QString& qFil
 
 void TabAlgoStructureTovixCommonWavreaderChannel::browse()
 {
-    const QString name = QFileDialog::getOpenFileName(QApplication::focusWidget(), tr("Open audio input file"),
-                                                      QString(), tr("Audio files (*.wav *.pcm)"));
+    const QString name = tovixChooseOpenFile(QApplication::focusWidget(), tr("Open audio input file"), QString(),
+                                             tr("Audio files (*.wav *.pcm)"));
     if (name.isEmpty())
         return;
     int iIndex = m_pFile->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);

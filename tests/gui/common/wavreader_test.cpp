@@ -7,6 +7,7 @@
 #include <QLabel>
 
 #include "app/widgets/bound_controls.h"
+#include "app/widgets/file_chooser.h"
 #include "plotter/static_plot_vector.h"
 #include <QCheckBox>
 
@@ -181,6 +182,18 @@ TEST_F(WavreaderGui, ChannelRowShowsTheLoadState)
         EXPECT_EQ(row->statusLabel()->text(), QStringLiteral("Buffered"));
         EXPECT_TRUE(row->fileBox()->styleSheet().contains("#AADDAA"));
         EXPECT_TRUE(row->activeBox()->isEnabled());
+        // "Browse" asks the file chooser for an audio file and loads it.
+        TovixChoiceRequest asked{};
+        setTovixChooser([&](const TovixChoiceRequest& r) {
+            asked = r;
+            return a;
+        });
+        tab.channels()[1]->browse();
+        setTovixChooser(nullptr);
+        EXPECT_EQ(asked.kind, TovixChoiceKind::OpenFile);
+        EXPECT_EQ(asked.filter, QStringLiteral("Audio files (*.wav *.pcm)"));
+        EXPECT_EQ(tab.channels()[1]->fileBox()->currentText(), a);
+        EXPECT_EQ(ps->psWaveAbstraction[1].bLoaded, 1);
         // Rewind (served like a load, between frames) and fade-out.
         ps->psWaveAbstraction[0].iPlayPos = 640;
         tab.rewindFiles();
