@@ -23,7 +23,6 @@ namespace
 SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhLocadv, Locadv, "Locadv", "Advanced localization")
 SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet, Instatdet, "Combpf instatdet",
                "Combpf instationary noise detection")
-SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfLoc, Loc, "Combpf loc", "Combpf localization")
 SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest, HeadOri, "Combpf headoriest",
                "Combpf head orientation estimation")
 
@@ -55,19 +54,6 @@ int TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetFree(tTovixAlgCoreSpeechenhIccS
 {
     return destroyInstatdet(ps);
 }
-
-tTovixAlgCoreSpeechenhIccSigenhCombpfLoc* TovixAlgCoreSpeechenhIccSigenhCombpfLocInit(
-    const tTovixAlgCoreConfig*, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, T_INT, T_INT,
-    T_FLOAT fSampleRate, T_INT iFrameshift, T_INT, T_INT, T_INT)
-{
-    return createLoc(psMem, psProfiler, iFrameshift, fSampleRate);
-}
-void TovixAlgCoreSpeechenhIccSigenhCombpfLocProcess(tTovixAlgCoreSpeechenhIccSigenhCombpfLoc*, tTovixAlgCoreComplex**,
-                                                    T_BOOL, T_INT, T_BOOL, const T_BOOL*, T_FLOAT**)
-{
-}
-int TovixAlgCoreSpeechenhIccSigenhCombpfLocReset(tTovixAlgCoreSpeechenhIccSigenhCombpfLoc*) { return 0; }
-int TovixAlgCoreSpeechenhIccSigenhCombpfLocFree(tTovixAlgCoreSpeechenhIccSigenhCombpfLoc* ps) { return destroyLoc(ps); }
 
 tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest* TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestInit(
     tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, const tTovixAlgCoreConfig*,

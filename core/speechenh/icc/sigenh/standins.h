@@ -1,8 +1,8 @@
 #ifndef TOVIX_CORE_SPEECHENH_ICC_SIGENH_STANDINS_H
 #define TOVIX_CORE_SPEECHENH_ICC_SIGENH_STANDINS_H
 // Stand-ins for the children of the signal enhancement that are not built
-// yet: the advanced localisation of the top; the instationarity detection,
-// localisation and head orientation estimation of a seat.
+// yet: the advanced localisation of the top; the instationarity detection
+// and head orientation estimation of a seat.
 //
 // Each keeps its family's entry points and argument lists: init creates the
 // module (memory context, profiler record, zeroed struct with bActive = 1)
@@ -26,7 +26,6 @@ struct tTovixAlgCoreSpeechenhIccSigenhTalkerActivity;
 
 typedef struct tTovixAlgCoreSpeechenhIccSigenhLocadv { TOVIX_SIGENH_STANDIN_FIELDS; } tTovixAlgCoreSpeechenhIccSigenhLocadv;
 typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet { TOVIX_SIGENH_STANDIN_FIELDS; } tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet;
-typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfLoc { TOVIX_SIGENH_STANDIN_FIELDS; } tTovixAlgCoreSpeechenhIccSigenhCombpfLoc;
 typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest { TOVIX_SIGENH_STANDIN_FIELDS; } tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest;
 
 // Advanced localisation of the top.
@@ -49,17 +48,6 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetProcess(tTovixAlgCoreSpeechenh
                                                           T_BOOL* pbInstatNoiseLongTerm);
 int TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetReset(tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet* ps);
 int TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetFree(tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet* ps);
-
-tTovixAlgCoreSpeechenhIccSigenhCombpfLoc* TovixAlgCoreSpeechenhIccSigenhCombpfLocInit(
-    const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-    T_INT iFftOrder, T_INT iNumSubbands, T_FLOAT fSampleRate, T_INT iFrameshift, T_INT iMicPerTalker, T_INT iRow,
-    T_INT iPos);
-void TovixAlgCoreSpeechenhIccSigenhCombpfLocProcess(tTovixAlgCoreSpeechenhIccSigenhCombpfLoc* ps,
-                                                    tTovixAlgCoreComplex** ppcMic, T_BOOL bVoiceActive,
-                                                    T_INT iNumActiveTalkers, T_BOOL bVoiceActivityDetected,
-                                                    const T_BOOL* pbInstatNoiseLongTerm, T_FLOAT** ppfIccDelayEst);
-int TovixAlgCoreSpeechenhIccSigenhCombpfLocReset(tTovixAlgCoreSpeechenhIccSigenhCombpfLoc* ps);
-int TovixAlgCoreSpeechenhIccSigenhCombpfLocFree(tTovixAlgCoreSpeechenhIccSigenhCombpfLoc* ps);
 
 tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest* TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestInit(
     tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, const tTovixAlgCoreConfig* psConfig,
