@@ -7,7 +7,10 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdio>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -320,6 +323,115 @@ TEST_F(MiccombGscTest, RunningNormsStayWithinOnePercentOfTheRingSumAcrossALevelS
     EXPECT_LE(worst, 0.01);
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcFree(psI), 0);
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockFree(ps), 0);
+}
+
+}  // namespace
+
+namespace
+{
+
+// Both stages chained as in a type-3 seat (the canceller takes the adaptive
+// blocking outputs), 2,000 frames: the fixed beamformer output is noise,
+// every microphone is it through a three-frame filter of its own plus noise
+// and a talker burst, with both adaptation flags, the canceller's subband
+// flags and a long-term instationary microphone changing.  A float32 numpy
+// model of both stages runs on the inputs alone.
+TEST_F(MiccombGscTest, BothStagesFollowTheModelOverTwoThousandFrames)
+{
+    const int U = 3;
+    tBlock* psB = makeBlock("Combpf Row0 Pos0 Miccomb Block Basic Stepsize = 0.2\n", U, 3);
+    ASSERT_NE(psB, nullptr);
+    tInterfc* psI = makeInterfc("", U, 3);
+    ASSERT_NE(psI, nullptr);
+    const std::string stem = m_folder + "gsc";
+    {
+        std::ofstream os(stem + ".txt");
+        os.precision(9);
+        os << "K " << kK << "\nU " << U << "\nNB " << psB->iNumFrames << "\nNI " << psI->iNumFrames << "\nbasic "
+           << psB->fBasicStepsize << "\nmaxstep " << psB->fMaxStepsize << "\nblimit " << psB->fFilterLimit
+           << "\nadaptstep " << int(psB->bAdaptStepsize) << "\nistep " << psI->fStepsize << "\nilimit "
+           << psI->fFilterLimit << "\nilimiton " << int(psI->bLimitFilter) << "\nB " << psI->iNumBlockSignals << "\n";
+    }
+    std::ofstream bin(stem + ".f32", std::ios::binary);
+    std::mt19937 rng(11u);
+    std::normal_distribution<float> g(0.0f, 1.0f);
+    std::vector<std::vector<cd>> taps(U, std::vector<cd>(3));
+    for (auto& t : taps)
+        for (cd& c : t)
+            c = cd(0.5 * g(rng), 0.5 * g(rng));
+    std::vector<std::vector<tTovixAlgCoreComplex>> hist(3, std::vector<tTovixAlgCoreComplex>(kK));
+    CxRows Y(U, kK), E(U, kK);
+    std::vector<tTovixAlgCoreComplex> X(kK), out(kK), res(kK);
+    std::vector<T_BOOL> longFlags(U + 1, 0), sbb(kK, 1);
+    for (int f = 0; f < 2000; ++f)
+    {
+        hist[2] = hist[1];
+        hist[1] = hist[0];
+        const float fLevel = f >= 1000 && f < 1200 ? 0.01f : 1.0f;  // a 40 dB drop
+        for (int k = 0; k < kK; ++k)
+            hist[0][k] = {fLevel * g(rng), fLevel * g(rng)};
+        const bool bTalk = (f / 150) % 3 == 1;
+        for (int b = 0; b < U; ++b)
+            for (int k = 0; k < kK; ++k)
+            {
+                cd y(0.05 * g(rng), 0.05 * g(rng));
+                for (int j = 0; j < 3; ++j)
+                    y += std::conj(taps[b][j]) * toCd(hist[j][k]);
+                if (bTalk)
+                    y += cd(0.5 * g(rng), 0.5 * g(rng));
+                Y.data[b][k] = toCx(y);
+            }
+        X = hist[0];
+        const T_BOOL bAdaptB = !bTalk && f % 7 != 3, bAdaptI = bTalk || f % 5 == 1;
+        longFlags[1] = f >= 600 && f < 700;
+        for (int k = 0; k < kK; ++k)
+            sbb[k] = (k + f / 50) % 4 != 0;
+        TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockProcessAdaptive(psB, bAdaptB, longFlags.data(), Y.ptr(),
+                                                                        X.data(), E.ptr());
+        TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcProcess(psI, bAdaptI, longFlags.data(), X.data(), E.ptr(),
+                                                                  out.data(), res.data(), sbb.data());
+        std::vector<float> rec = {float(bAdaptB), float(bAdaptI)};
+        for (int b = 0; b <= U; ++b)
+            rec.push_back(float(longFlags[b]));
+        for (int k = 0; k < kK; ++k)
+            rec.push_back(float(sbb[k]));
+        auto put = [&rec](const tTovixAlgCoreComplex* p) {
+            for (int k = 0; k < kK; ++k)
+            {
+                rec.push_back(p[k].re);
+                rec.push_back(p[k].im);
+            }
+        };
+        put(X.data());
+        for (int b = 0; b < U; ++b)
+            put(Y.rows[b]);
+        for (int b = 0; b < U; ++b)
+            put(E.rows[b]);
+        put(out.data());
+        put(res.data());
+        for (int b = 0; b < U; ++b)
+            rec.push_back(psB->pfStepsize[b]);
+        bin.write(reinterpret_cast<const char*>(rec.data()), std::streamsize(rec.size() * sizeof(float)));
+    }
+    bin.close();
+    std::string output;
+    ASSERT_EQ(runCommand("/usr/bin/python3 " TOVIX_TEST_SOURCE_DIR "/miccomb_gsc_ref.py " + stem, &output), 0)
+        << output;
+    std::printf("%s", output.c_str());
+    std::istringstream is(output);
+    std::string name;
+    double value = 0.0;
+    int iChecked = 0;
+    while (is >> name >> value)
+    {
+        // Same float32 operations; sums over the subbands may round in
+        // another order (a few ulp), which the adaptation carries on.
+        EXPECT_LE(value, 1e-4) << name << "\n" << output;
+        ++iChecked;
+    }
+    EXPECT_EQ(iChecked, 4) << output;
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcFree(psI), 0);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockFree(psB), 0);
 }
 
 }  // namespace
