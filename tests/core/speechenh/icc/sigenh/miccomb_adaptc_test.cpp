@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -254,6 +259,112 @@ TEST_F(MiccombResinterfestTest, ZeroPowersInNoiseOnlyFramesStayFinite)
     for (int k = 0; k < kK; ++k)
         ASSERT_TRUE(std::isfinite(out[k]) && out[k] > 0.0f);
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfestFree(ps), 0);
+}
+
+}  // namespace
+
+namespace
+{
+
+// 3,000 frames of noise with bursts of the own talker (strong in the fixed
+// beamformer, weak in the blocking outputs), of another seat's talker
+// (strong in both, its voice flag set in the record) and of both, a
+// long-term instationary microphone for a while, and the per-subband counts
+// of active seats changing: a float32 numpy model of the adaptation control
+// (given the module's noise estimate, a tested module of its own) decides
+// every flag alike and follows the normalised ratios.
+TEST_F(MiccombAdaptcTest, FollowsTheModelOverThreeThousandFrames)
+{
+    tAdaptc* ps = make("Combpf Row0 Pos0 Miccomb Adaptc Block Adapt Time = 200\n"
+                       "Combpf Row0 Pos0 Miccomb Adaptc Interfc Adapt Time = 600\n",
+                       16000.0f, 64);
+    ASSERT_NE(ps, nullptr);
+    const std::string stem = m_folder + "adaptc";
+    {
+        std::ofstream os(stem + ".txt");
+        os.precision(9);
+        os << "K " << kK << "\nNB " << ps->iNumBlockOut << "\ninc " << ps->fIncFactorLin << "\ndec "
+           << ps->fDecFactorLin << "\nthr " << ps->fControlThresholdLin << "\nthrsbb " << ps->fControlThresholdSbbLin
+           << "\nlow " << ps->iLowVadBin << "\nhigh " << ps->iHighVadBin << "\ninvbins " << ps->fInvNumVadBins
+           << "\ninvblock " << ps->fInvNumBlockOut << "\nhblock " << ps->fBlockAdaptFrames << "\nhinterfc "
+           << ps->fInterfcAdaptFrames << "\n";
+    }
+    std::ofstream bin(stem + ".f32", std::ios::binary);
+    Record rec;
+    std::mt19937 rng(8u);
+    std::normal_distribution<float> g(0.0f, 1.0f);
+    std::uniform_int_distribution<int> count(0, 2);
+    std::vector<tTovixAlgCoreComplex> X(kK);
+    CxRows B(2, kK);
+    std::vector<T_BOOL> longFlags(3, 0), noiseOnly(kK), adaptBlock(kK), adaptInterfc(kK);
+    for (int f = 0; f < 3000; ++f)
+    {
+        const int iPhase = (f / 120) % 6;  // 0 noise, 1 own, 2 noise, 3 other, 4 both, 5 noise
+        const bool bOwn = iPhase == 1 || iPhase == 4, bOther = iPhase == 3 || iPhase == 4;
+        rec.voice[1] = bOther ? 1 : 0;
+        longFlags[1] = f >= 1500 && f < 1600;
+        for (int k = 0; k < kK; ++k)
+        {
+            rec.counts[size_t(k)] = count(rng);
+            const float fOwn = bOwn ? 6.0f : 0.0f, fOther = bOther ? 4.0f : 0.0f;
+            X[size_t(k)] = {g(rng) + fOwn * g(rng) + fOther * g(rng), g(rng) + fOwn * g(rng) + fOther * g(rng)};
+            for (int b = 0; b < 2; ++b)
+                B.data[b][k] = {g(rng) + 0.2f * fOwn * g(rng) + fOther * g(rng),
+                                g(rng) + 0.2f * fOwn * g(rng) + fOther * g(rng)};
+        }
+        std::vector<float> r = {float(rec.voice[1])};
+        for (int m = 0; m < 3; ++m)
+            r.push_back(float(longFlags[m]));
+        for (int k = 0; k < kK; ++k)
+            r.push_back(float(rec.counts[size_t(k)]));
+        TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcProcess(ps, &rec.talker, noiseOnly.data(), longFlags.data(),
+                                                                X.data(), B.ptr(), adaptBlock.data(),
+                                                                adaptInterfc.data());
+        auto put = [&r](const tTovixAlgCoreComplex* p) {
+            for (int k = 0; k < kK; ++k)
+            {
+                r.push_back(p[k].re);
+                r.push_back(p[k].im);
+            }
+        };
+        put(X.data());
+        put(B.rows[0]);
+        put(B.rows[1]);
+        for (int k = 0; k < kK; ++k)
+            r.push_back(ps->psNoiseest->ppfNoiseEstMag[0][k]);
+        for (int k = 0; k < kK; ++k)
+            r.push_back(float(noiseOnly[size_t(k)]));
+        for (int k = 0; k < kK; ++k)
+            r.push_back(float(adaptBlock[size_t(k)]));
+        for (int k = 0; k < kK; ++k)
+            r.push_back(float(adaptInterfc[size_t(k)]));
+        for (int k = 0; k < kK; ++k)
+            r.push_back(ps->pfAdaptcNormalizedPowerRatio[k]);
+        r.push_back(float(rec.voice[0]));
+        r.push_back(float(ps->bAdaptBlock));
+        r.push_back(float(ps->bAdaptInterfc));
+        bin.write(reinterpret_cast<const char*>(r.data()), std::streamsize(r.size() * sizeof(float)));
+    }
+    bin.close();
+    std::string output;
+    ASSERT_EQ(runCommand("/usr/bin/python3 " TOVIX_TEST_SOURCE_DIR "/miccomb_adaptc_ref.py " + stem, &output), 0)
+        << output;
+    std::printf("%s", output.c_str());
+    std::istringstream is(output);
+    std::string name;
+    double value = 0.0;
+    std::map<std::string, double> got;
+    while (is >> name >> value)
+        got[name] = value;
+    ASSERT_EQ(got.size(), 5u) << output;
+    EXPECT_EQ(got["flags"], 0.0) << output;  // differing decisions
+    // Same float32 operations in the same order: ulps only.
+    EXPECT_LE(got["ratio"], 1e-4) << output;
+    // The scene reaches every state.
+    EXPECT_GE(got["blockframes"], 200.0) << output;
+    EXPECT_GE(got["interfcframes"], 200.0) << output;
+    EXPECT_GE(got["voiceframes"], 200.0) << output;
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcFree(ps), 0);
 }
 
 }  // namespace
