@@ -505,11 +505,18 @@ TEST_F(SigenhTopTest, WithoutCombinationTheTypeIsZero)
 // own speech, both against the seat's better microphone and from 30 s on.
 // Disabled while its gates are not met.  Last figures: seats 0 and 1 end on
 // their better microphone with Pd 0.955 / 0.958, noise attenuation 9.0 dB
-// and speech loss 0.1 / 0.2 dB; seat 1's Pfa is 0.141 and seat 2 stays on
-// its standard microphone (its scores do not differ by the factor 2 that
-// the hysteresis of 3 dB asks for in the dB domain), so its talker is
-// missed in 24 % of its frames and the last decision (seat 1) holds.  Run it
-// with --gtest_also_run_disabled_tests to see the figures.
+// and speech loss 0.1 / 0.2 dB; seat 2 stays on its standard microphone
+// (Pd 0.756) and seat 1's Pfa is 0.141.  Seat 2's scores end at 3.4 and
+// 5.9 dB: they are means of ten mel-band SNRs clamped to 0.01..20 dB, its
+// talker's power lies in two bands where the better microphone is held at
+// 20 dB and the standard one reads 12.8 and 15.4 dB, and the three upper
+// bands (no pseudo-speech energy above about 3.5 kHz) and the lowest (car
+// noise) read 0 for both, so the 14 dB of the scene shrink to 2.5 dB of
+// score: short of the factor 2 the hysteresis asks of dB scores (a 3-dB
+// hysteresis taken additively would not switch either).  Seat 1's false
+// alarms are the held decision: 611 of its 635 fall while seat 2 talks
+// undetected, after seat 1 was the last seat found.  Run it with
+// --gtest_also_run_disabled_tests to see the figures.
 TEST_F(SigenhTopTest, DISABLED_ChainSceneOfSixtySeconds)
 {
     std::string scene;
