@@ -277,19 +277,20 @@ const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccSigenhCombpfLocGetType()
 
 void TovixAlgCoreSpeechenhIccSigenhCombpfLocUpdateSector(tLoc* ps)
 {
-    T_FLOAT fDesired = wrap(ps->fDesiredBeamDirectionRad);
+    T_FLOAT fDesired = wrap(TovixAlgCoreFieldLoad(&ps->fDesiredBeamDirectionRad));
     // One pair tells only the half plane in front of its axis: a desired
     // direction behind it is mirrored to the front.
     if (ps->iArrayDimension == 1 && fDesired > 0.5f * kPi && fDesired < 1.5f * kPi)
         fDesired = wrap(kPi - fDesired);
-    T_FLOAT fMax = fDesired + ps->fHalfOpeningAngleRad;
+    const T_FLOAT fHalf = TovixAlgCoreFieldLoad(&ps->fHalfOpeningAngleRad);
+    T_FLOAT fMax = fDesired + fHalf;
     if (fMax >= kTwoPi)
         fMax -= kTwoPi;
-    T_FLOAT fMin = fDesired - ps->fHalfOpeningAngleRad;
+    T_FLOAT fMin = fDesired - fHalf;
     if (fMin < 0.0f)
         fMin += kTwoPi;
-    ps->fDirectionMax = fMax;
-    ps->fDirectionMin = fMin;
+    TovixAlgCoreFieldStore(&ps->fDirectionMax, fMax);
+    TovixAlgCoreFieldStore(&ps->fDirectionMin, fMin);
 }
 
 tLoc* TovixAlgCoreSpeechenhIccSigenhCombpfLocInit(const tTovixAlgCoreConfig* psConfig,
@@ -378,7 +379,7 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfLocProcess(tLoc* ps, tTovixAlgCoreCompl
                                                     const T_BOOL* pbLong, T_FLOAT** ppfIccDelayEst)
 {
     startProfiler(ps->psProfiler);
-    if (ps->bUseVad && !(bVoiceActive && bVoiceActivityDetected && iNumActiveTalkers == 1))
+    if (TovixAlgCoreFieldLoad(&ps->bUseVad) && !(bVoiceActive && bVoiceActivityDetected && iNumActiveTalkers == 1))
     {
         stopProfiler(ps->psProfiler);
         return;
@@ -441,8 +442,9 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfLocProcess(tLoc* ps, tTovixAlgCoreCompl
             fTheta = kPi - fTheta;
         ps->fDirection = wrap(fTheta);
     }
-    const bool bCheck = ps->bUseDirectionCheck != 0;
-    const T_FLOAT fTheta = ps->fDirection, fHi = ps->fDirectionMax, fLo = ps->fDirectionMin;
+    const bool bCheck = TovixAlgCoreFieldLoad(&ps->bUseDirectionCheck) != 0;
+    const T_FLOAT fTheta = ps->fDirection;
+    const T_FLOAT fHi = TovixAlgCoreFieldLoad(&ps->fDirectionMax), fLo = TovixAlgCoreFieldLoad(&ps->fDirectionMin);
     const bool bInSector = fHi > fLo ? (fTheta >= fLo && fTheta <= fHi) : (fTheta <= fHi || fTheta >= fLo);
     if (bCheck && !bInSector)
     {
