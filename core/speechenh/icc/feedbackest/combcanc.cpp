@@ -692,11 +692,11 @@ void ratiosAndDivergence(tCc* ps, Cx** ppcMic, Cx** ppcLspExternal, T_BOOL* pbFl
             {
                 if (!ps->ppiVADActive[m][k] || !ps->ppiVADActivePhone[l][k])
                     continue;
+                // q = |E| / |X| > r, compared as |E| > r |X| (no division;
+                // the same decision for |X| = 0).
                 const T_FLOAT e = l1(pcE[k]);
-                const T_FLOAT q = e / l1(pcDelayed[k]);
-                pfLspErr[k] *= q > pfLspErr[k] ? fInc : fDec;
-                const T_FLOAT q2 = e / l1(pcNewest[k]);
-                pfEstErr[k] *= q2 > pfEstErr[k] ? fInc : fDec;
+                pfLspErr[k] *= e > pfLspErr[k] * l1(pcDelayed[k]) ? fInc : fDec;
+                pfEstErr[k] *= e > pfEstErr[k] * l1(pcNewest[k]) ? fInc : fDec;
             }
         }
     }

@@ -416,4 +416,47 @@ TEST_F(FeedbackestTest, FreeLeavesNothingBehind)
     }
 }
 
+// The switch matrix: all seven switches on, each one off, all off, in both
+// orders, with every child active (and with the combined canceller in
+// place of the two cancellers), each for 60 frames: every output finite.
+TEST_F(FeedbackestTest, EverySwitchConfigurationGivesFiniteOutputs)
+{
+    const char* const keys[] = {"EnabledFeedbackEstSigSel",          "EnabledEchoCancellation",
+                                "EnabledFeedbackCancellation",       "EnabledCombinedCancellation",
+                                "EnabledFeedbackResidualEstimation", "EnabledEchoResidualEstimation"};
+    std::vector<std::string> configs;
+    auto text = [&](int iOff, bool bAllOff) {
+        std::string t = "ActiveFCFcSubtraction = 1\nFCDivDetResetIr = 1\nFCDivDetNoiseInjection = 1\n";
+        for (int i = 0; i < 6; ++i)
+            t += std::string(keys[i]) + " = " + (bAllOff || i == iOff ? "0" : "1") + "\n";
+        return t;
+    };
+    configs.push_back(text(-1, false));
+    for (int i = 0; i < 6; ++i)
+        configs.push_back(text(i, false));
+    configs.push_back(text(-1, true));
+    configs.push_back(text(-1, false) + "EnabledEchoCancellation = 0\nEnabledFeedbackCancellation = 0\n");
+    for (const std::string& t : configs)
+        for (const char* order : {"ProcessEchoCancellationFirst = 1\n", "ProcessEchoCancellationFirst = 0\n"})
+        {
+            tTovixAlgCoreSpeechenhIccFeedbackest* ps = make(t + order, 2, 2, 3);
+            ASSERT_NE(ps, nullptr) << t;
+            ASSERT_EQ(TovixAlgCoreSpeechenhIccFeedbackestReset(ps), 0);
+            Io io(2, 2, 3, ps->iNumSubbands);
+            std::mt19937 rng(8u);
+            bool bFinite = true;
+            for (int n = 0; n < 60; ++n)
+            {
+                io.fill(rng);
+                io.run(ps);
+                bFinite = bFinite && allFinite(io.resFb) && allFinite(io.resEcho);
+                for (const auto& row : io.out.data)
+                    for (const auto& v : row)
+                        bFinite = bFinite && std::isfinite(v.re) && std::isfinite(v.im);
+            }
+            EXPECT_TRUE(bFinite) << t << order;
+            EXPECT_EQ(TovixAlgCoreSpeechenhIccFeedbackestFree(ps), 0);
+        }
+}
+
 }  // namespace
