@@ -57,11 +57,13 @@ void readActive(const tTovixAlgCoreConfig* psConfig, const char* pcKey, T_BOOL* 
         TovixAlgCoreConfigGetBool("", pcKey, pbActive, psConfig);
 }
 
-// Init failure of a child: the children and buffers made so far stay for
-// the memory context's teardown, as the owner expects.
-tFe* childFailed(const char* pcChild)
+// Init failure of a child: its message, then everything made so far is
+// freed (a context teardown would free the blocks but not release the
+// children's profiler records).
+tFe* childFailed(tFe* ps, const char* pcChild)
 {
     TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Initialization of the %s has not been successful", pcChild);
+    TovixAlgCoreSpeechenhIccFeedbackestFree(ps);
     return nullptr;
 }
 
@@ -147,7 +149,10 @@ tTovixAlgCoreSpeechenhIccFeedbackest* TovixAlgCoreSpeechenhIccFeedbackestInit(
 
     // 4.
     if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+    {
+        TovixAlgCoreSpeechenhIccFeedbackestFree(ps);
         return nullptr;
+    }
     for (int j = 0; j < 3; ++j)
     {
         ps->ppiNumInternalReferenceChannels[0][j] = iNumRefs;
@@ -162,7 +167,7 @@ tTovixAlgCoreSpeechenhIccFeedbackest* TovixAlgCoreSpeechenhIccFeedbackestInit(
                                                     fSampleRate, iNumSubbands, 1, ps->ppiNumInternalReferenceChannels[0],
                                                     3, ps->ppiNumInternalReferenceChannels[1]);
         if (ps->psSigSel == nullptr)
-            return childFailed(kSigSel);
+            return childFailed(ps, kSigSel);
         childDone(kSigSel);
     }
     // 6.
@@ -172,7 +177,7 @@ tTovixAlgCoreSpeechenhIccFeedbackest* TovixAlgCoreSpeechenhIccFeedbackestInit(
                                                               fSampleRate, iFftSize, iFrameshift, iNumSubbands,
                                                               iNumMics, ps->ppiNumInternalReferenceChannels[1][0]);
         if (ps->psEchocanc == nullptr)
-            return childFailed(kEcho);
+            return childFailed(ps, kEcho);
         readActive(psConfig, "ActiveFeedbackestEchoCancellation", &ps->psEchocanc->bActive);
         childDone(kEcho);
     }
@@ -186,7 +191,7 @@ tTovixAlgCoreSpeechenhIccFeedbackest* TovixAlgCoreSpeechenhIccFeedbackestInit(
             &ps->ppiFeedbackImpRespLengthInFramesSubsampled, iFftSize, iNumSubbands, fSampleRate, iFrameshift,
             iNumMics, iNumLsps);
         if (ps->psFeedbcanc == nullptr)
-            return childFailed(kFeedback);
+            return childFailed(ps, kFeedback);
         readActive(psConfig, "ActiveFeedbackestFeedbackCancellation", &ps->psFeedbcanc->bActive);
         childDone(kFeedback);
     }
@@ -200,7 +205,7 @@ tTovixAlgCoreSpeechenhIccFeedbackest* TovixAlgCoreSpeechenhIccFeedbackestInit(
             psConfig, ps->psMemManagement, ps->psProfiler, &ps->ppppcFeedbackEstimatedFrequencyResponse, iFftSize,
             iNumSubbands, fSampleRate, iFrameshift, iNumMics, iNumLsps, iNumRefs);
         if (ps->psCombCanc == nullptr)
-            return childFailed(kFeedback);
+            return childFailed(ps, kFeedback);
         readActive(psConfig, "ActiveFeedbackestCombinedCancellation", &ps->psCombCanc->bActive);
         childDone(kFeedback);
     }
@@ -211,7 +216,7 @@ tTovixAlgCoreSpeechenhIccFeedbackest* TovixAlgCoreSpeechenhIccFeedbackestInit(
                                                                       iFftSize, iNumSubbands, fSampleRate,
                                                                       iFrameshift, iNumLsps, iNumMics, iNumLsps);
         if (ps->psResidualEcho == nullptr)
-            return childFailed(kResEcho);
+            return childFailed(ps, kResEcho);
         readActive(psConfig, "ActiveResidualEstimationEcho", &ps->psResidualEcho->bActive);
         childDone(kResEcho);
     }
@@ -223,13 +228,16 @@ tTovixAlgCoreSpeechenhIccFeedbackest* TovixAlgCoreSpeechenhIccFeedbackestInit(
             ps->ppiFeedbackImpRespLengthInFramesSubsampled, iFftSize, iNumSubbands, fSampleRate, iFrameshift,
             iNumLsps, iNumMics, iNumLsps);
         if (ps->psResidualFeedback == nullptr)
-            return childFailed(kResFeedback);
+            return childFailed(ps, kResFeedback);
         readActive(psConfig, "ActiveResidualEstimationFeedback", &ps->psResidualFeedback->bActive);
         childDone(kResFeedback);
     }
     // 11.
     if (TovixAlgCoreModuleAllocArray(&kType, ps, "ppcMicAfterFirstCancSpec") != 0)
+    {
+        TovixAlgCoreSpeechenhIccFeedbackestFree(ps);
         return nullptr;
+    }
     return ps;
 }
 
@@ -340,17 +348,17 @@ int TovixAlgCoreSpeechenhIccFeedbackestFree(tTovixAlgCoreSpeechenhIccFeedbackest
         return 0;
     TovixAlgCoreModuleFreeArray(&kType, ps, "ppcMicAfterFirstCancSpec");
     int r = 0;
-    if (ps->bEnabledFeedbackResidualEstimation && r == 0)
+    if (ps->psResidualFeedback != nullptr && r == 0)
         r = TovixAlgCoreSpeechenhIccResidualFeedbackFree(ps->psResidualFeedback);
-    if (ps->bEnabledEchoResidualEstimation && r == 0)
+    if (ps->psResidualEcho != nullptr && r == 0)
         r = TovixAlgCoreSpeechenhIccResidualEchoFree(ps->psResidualEcho);
-    if (ps->bEnabledFeedbackCancellation && r == 0)
+    if (ps->psFeedbcanc != nullptr && r == 0)
         r = TovixAlgCoreSpeechenhIccFeedbcancFree(ps->psFeedbcanc);
-    if (ps->bEnabledCombinedCancellation && r == 0)
+    if (ps->psCombCanc != nullptr && r == 0)
         r = TovixAlgCoreSpeechenhIccCombCancFree(ps->psCombCanc);
-    if (ps->bEnabledEchoCancellation && r == 0)
+    if (ps->psEchocanc != nullptr && r == 0)
         r = TovixAlgCoreSpeechenhIccEchocancFree(ps->psEchocanc);
-    if (ps->bEnabledFeedbackEstSigSel && r == 0)
+    if (ps->psSigSel != nullptr && r == 0)
         r = TovixAlgCoreCommonSigselFree(ps->psSigSel);
     // After a child's error the remaining children are left to the context
     // teardown inside the deinit; the result is the deinit's.

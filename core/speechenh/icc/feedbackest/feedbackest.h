@@ -76,7 +76,7 @@ typedef struct tTovixAlgCoreSpeechenhIccFeedbackest
 const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccFeedbackestGetType();
 
 // Null when the module or an enabled child cannot be made (the child's
-// failure with a level-3 message).  Children without signals (M, R or L 0)
+// failure with a level-3 message; what was made is freed).  Children without signals (M, R or L 0)
 // are switched off with a level-2 warning each.
 tTovixAlgCoreSpeechenhIccFeedbackest* TovixAlgCoreSpeechenhIccFeedbackestInit(
     tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,

@@ -186,7 +186,9 @@ TEST_F(FeedbackestTest, IdleChildrenGiveCopiesAndZeros)
             io.run(ps);
             // (The cancellers need a few frames before they change anything.)
             if (c.bCopy || n >= 20)
+            {
                 EXPECT_EQ(sameBits(io.out, io.mic), c.bCopy) << c.text << n;
+            }
             EXPECT_TRUE(allZero(io.resEcho)) << c.text;
             if (c.bCopy)
                 EXPECT_TRUE(allZero(io.resFb)) << c.text;
@@ -384,16 +386,19 @@ TEST_F(FeedbackestTest, TheCombinedCancellerRunsOnlyWithoutTheOthers)
 }
 
 // A child that cannot be made ends the init with its message (blanks
-// restored) at level 3.
+// restored) at level 3, and what was made is freed.
 TEST_F(FeedbackestTest, AFailingChildEndsTheInitWithItsMessage)
 {
     MessageCapture messages;
+    const int64_t i64Bytes = psRoot->i64TotalBytes;
     tTovixAlgCoreSpeechenhIccFeedbackest* ps = make("", 2, 2, 2, 1);
     EXPECT_EQ(ps, nullptr);
     EXPECT_TRUE(messages.contains("Initialization of the signal selection module has been successful", 0));
     EXPECT_TRUE(messages.contains("Initialization of the echo cancelation module has not been successful", 3))
         << messages.dump();
-    // What was made is left to the context's teardown (the fixture's).
+    EXPECT_FALSE(messages.contains("still allocated")) << messages.dump();
+    EXPECT_EQ(psRoot->i64TotalBytes, i64Bytes);
+    EXPECT_EQ(TovixAlgCoreMemmanGetNext(psRoot), nullptr);
 }
 
 // Free in the documented order leaves nothing behind: no leak report, no
