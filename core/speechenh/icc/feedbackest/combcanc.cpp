@@ -419,6 +419,11 @@ tTovixAlgCoreSpeechenhIccCombCanc* TovixAlgCoreSpeechenhIccCombCancInit(
                 TovixAlgCoreConfigGetBool("", pcKey, &ps->ppbActiveAdaptation[m][l], psConfig);
             }
     }
+    for (const char* pc : {"pcNlmsSubbandFactor", "pfNormInverse", "piDecorrNoiseInjCounter", "pfTempNorm",
+                           "pppcIccLspOutBuffer", "pppcExternalLspOutBuffer", "pppcLspOutBuffer",
+                           "ppppcEstimatedFrequencyResponse"})
+        if (TovixAlgCoreModuleAllocArray(&kType, ps, pc) != 0)
+            return fail(ps);
     if (ps->bEnabledStepsizeControl)
         for (const char* pc : {"ppfStepSizeMatrixExternal", "pppfStepSizeMatrixIcc", "ppfStepSizeFrameExternal"})
             if (TovixAlgCoreModuleAllocArray(&kType, ps, pc) != 0)
