@@ -61,9 +61,11 @@
 #include "core/common/smoothing.h"
 #include "core/common/snrest.h"
 #include "core/common/spectralwgt.h"
+#include "core/speechenh/icc/feedbackest/combcanc.h"
 #include "core/speechenh/icc/feedbackest/couplfac.h"
 #include "core/speechenh/icc/feedbackest/couplfactest.h"
 #include "core/speechenh/icc/feedbackest/echocanc.h"
+#include "core/speechenh/icc/feedbackest/feedbackest.h"
 #include "core/speechenh/icc/feedbackest/feedbcanc.h"
 #include "core/speechenh/icc/feedbackest/residual_feedback.h"
 #include "core/speechenh/icc/splittereq/splittereq.h"
@@ -936,6 +938,22 @@ std::vector<ModuleCase> moduleCases()
                                                          2, 3);
         },
         [](void* pv) { TovixAlgCoreSpeechenhIccFeedbcancFree(static_cast<tTovixAlgCoreSpeechenhIccFeedbcanc*>(pv)); },
+        "", {}});
+    cases.push_back(ModuleCase{
+        "CombCanc", TovixAlgCoreSpeechenhIccCombCancGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccCombCancInit(psConfig, psMem, nullptr, nullptr, 256, 129, kFs, kF, 2, 3, 2);
+        },
+        [](void* pv) { TovixAlgCoreSpeechenhIccCombCancFree(static_cast<tTovixAlgCoreSpeechenhIccCombCanc*>(pv)); },
+        "", {}});
+    cases.push_back(ModuleCase{
+        "Feedbackest", TovixAlgCoreSpeechenhIccFeedbackestGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccFeedbackestInit(psMem, nullptr, psConfig, 256, 129, kFs, kF, 2, 2, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccFeedbackestFree(static_cast<tTovixAlgCoreSpeechenhIccFeedbackest*>(pv));
+        },
         "", {}});
     cases.push_back(ModuleCase{
         "ResidualFeedback", TovixAlgCoreSpeechenhIccResidualFeedbackGetType(),

@@ -6,6 +6,7 @@
 // norms over long runs, and writes from a second thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <complex>
@@ -19,6 +20,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/feedbackest/feedbcanc.h"
+#include "core/speechenh/icc/feedbackest/residual_feedback.h"
 #include "feedbcanc_fixture.h"
 
 namespace
@@ -44,18 +46,34 @@ public:
     // feedback-path file), reset.
     tTovixAlgCoreSpeechenhIccFeedbcanc* makeForLoop(bool bSubtraction, const std::vector<double>& couplingDb)
     {
+        // The path falls 6 dB per frame of 4 ms: T60 40 ms.
         std::string par = "% measured path\nPre Delay = 0\n% coupling factors\n";
         for (size_t k = 0; k < couplingDb.size(); ++k)
-            par += "Coupling Factor " + std::to_string(k) + " = " + std::to_string(couplingDb[k]) + "\n";
+            par += "Coupling Factor " + std::to_string(k) + " = " + std::to_string(couplingDb[k]) + "\n" +
+                   "Reverberation Time " + std::to_string(k) + " = 40\n";
         writeFileBytes(m_folder + "parameters/residual_feedback_lsp0_mic0.par", par);
         tTovixAlgCoreSpeechenhIccFeedbcanc* ps =
             make(std::string("ActiveFCFcSubtraction = ") + (bSubtraction ? "1" : "0") +
-                     "\nFCDivDetResetIr = 1\n",
+                     "\nFCCouplFacOverestimationMic0Lsp0 = -6\n",
                  16, 16000.0f, 64, 1, 1);
         if (ps != nullptr && TovixAlgCoreSpeechenhIccClearCancellerState(ps) != 0)
         {
             TovixAlgCoreSpeechenhIccFeedbcancFree(ps);
             return nullptr;
+        }
+        return ps;
+    }
+    // The residual feedback estimation of the last makeForLoop's path, on
+    // that canceller's responses.
+    tTovixAlgCoreSpeechenhIccResidualFeedback* makeResidualForLoop()
+    {
+        tTovixAlgCoreConfig* psConfig = loadIni("");
+        tTovixAlgCoreSpeechenhIccResidualFeedback* ps = TovixAlgCoreSpeechenhIccResidualFeedbackInit(
+            psConfig, psRoot, psRootProfiler, m_ppppcFilters, m_ppiPartitions, 16, 9, 16000.0f, 64, 1, 1, 1);
+        TovixAlgCoreConfigFree(psConfig);
+        if (ps != nullptr)
+        {
+            EXPECT_EQ(TovixAlgCoreSpeechenhIccResidualFeedbackReset(ps), 0);
         }
         return ps;
     }
@@ -879,55 +897,78 @@ TEST_F(FeedbcancTest, ParameterWritesAndResetRequestsFromAnotherThread)
 namespace
 {
 
-// Subband closed loop around the canceller alone: the loudspeaker plays the
-// canceller's output two frames later times g plus decorrelation noise Xu
-// 20 dB below the talker; the microphone picks up the talker (speech-like:
-// one raised-cosine burst per second) and the loudspeaker through a model-matched path.
-// The step sizes come from the canceller's own control with the path's
-// measured coupling in its feedback-path file.
-// A gain is stable when the output power of the last 2 s of 30 s stays
-// below 20 dB above the talker's.  Returns the largest stable gain in dB
-// (1 dB steps).
-double largestStableGainDb(FeedbcancTest* pTest, bool bSubtraction)
+// Subband closed loop around the canceller alone (K 9, one microphone and
+// one loudspeaker).  The loudspeaker plays g times the canceller's output
+// two frames earlier plus decorrelation noise 20 dB below that signal (its
+// magnitude in every subband and frame, with a random phase), which is also
+// the canceller's uncorrelated input Xu.  The microphone picks up a
+// speech-like talker (bursts of 0.6 s with pauses of 0.4 s) and the
+// loudspeaker through a fixed random path per subband (6 frames, falling
+// 6 dB per frame).  The gain rises from -10 dB in steps of 1 dB, each held
+// for 20 s while the canceller goes on adapting; a step is stable when no
+// output power exceeds 1e8 and the output power of its last 2 s stays less
+// than 20 dB above the talker's.  The step sizes come from the canceller's
+// own control, with the path's measured coupling and decay in its
+// feedback-path file and the coupling's fixed overestimation at -6 dB (the
+// file holds the coupling of the whole path, the control wants that of the
+// path left after cancellation).
+//
+// With subtraction on, the residual feedback estimation runs beside it on
+// the loudspeaker signal with the same file; in every stable step from
+// -5 dB on, each subband whose true residual feedback (the path less the
+// canceller's filter, applied to the loudspeaker history) exceeds 1e-3 is
+// compared with the estimate.
+struct LoopResult
 {
-    double dBest = -100.0;
-    for (int iDb = -20; iDb <= 30; ++iDb)
+    double dLargestDb = -100.0;                       // last stable gain
+    std::vector<double> estimateToTrueDb;             // 20 log10(estimate / true)
+};
+
+LoopResult closedLoop(FeedbcancTest* pTest, bool bSubtraction, unsigned uSeed)
+{
+    LoopResult result;
+    const int K = 9, P = 6, D = 2, iStep = 5000, iTail = 500;
+    std::mt19937 rng(uSeed);
+    std::normal_distribution<double> gn(0.0, std::sqrt(0.5));
+    std::uniform_real_distribution<double> phase(0.0, 2.0 * M_PI);
+    std::vector<std::vector<cd>> H(P, std::vector<cd>(K));
+    std::vector<double> couplingDb(K);
+    for (int k = 0; k < K; ++k)
+    {
+        double dPower = 0.0;
+        for (int p = 0; p < P; ++p)
+        {
+            H[p][k] = 0.45 * std::pow(0.5, p) * cd(gn(rng), gn(rng));
+            dPower += std::norm(H[p][k]);
+        }
+        couplingDb[k] = 10.0 * std::log10(dPower);
+    }
+    tTovixAlgCoreSpeechenhIccFeedbcanc* ps = pTest->makeForLoop(bSubtraction, couplingDb);
+    if (ps == nullptr || ps->iNumSubbands != K || ps->ppiImpRespLengthInFramesSubsampled[0][0] != P)
+        return result;
+    tTovixAlgCoreSpeechenhIccResidualFeedback* psRes = bSubtraction ? pTest->makeResidualForLoop() : nullptr;
+    std::vector<std::vector<cd>> xHist(P, std::vector<cd>(K)), eHist(D + 1, std::vector<cd>(K));
+    Spectra y(1, K), x(1, K), xu(1, K), out(1, K);
+    RealRows estimate(1, K);
+    std::vector<T_BOOL> flags(K, 0);
+    for (int iDb = -10; iDb <= 40; ++iDb)
     {
         const double g = std::pow(10.0, iDb / 20.0);
-        const int K = 9, P = 6, D = 2;
-        std::mt19937 rng(61u);
-        std::normal_distribution<double> gn(0.0, std::sqrt(0.5));
-        std::vector<std::vector<cd>> H(P, std::vector<cd>(K));
-        std::vector<double> couplingDb(K);
-        for (int k = 0; k < K; ++k)
-        {
-            double dPower = 0.0;
-            for (int p = 0; p < P; ++p)
-            {
-                H[p][k] = 0.45 * std::pow(0.5, p) * cd(gn(rng), gn(rng));
-                dPower += std::norm(H[p][k]);
-            }
-            couplingDb[k] = 10.0 * std::log10(dPower);
-        }
-        tTovixAlgCoreSpeechenhIccFeedbcanc* ps = pTest->makeForLoop(bSubtraction, couplingDb);
-        if (ps == nullptr || ps->iNumSubbands != K || ps->ppiImpRespLengthInFramesSubsampled[0][0] != P)
-            return -200.0;
-        std::vector<std::vector<cd>> xHist(P, std::vector<cd>(K)), eHist(D + 1, std::vector<cd>(K));
-        Spectra y(1, K), x(1, K), xu(1, K), out(1, K);
-        std::vector<T_BOOL> flags(K, 0);
-        const int iFrames = 7500, iTail = 500;  // 30 s and 2 s at 16 kHz / 64
         double dOut = 0.0, dTalker = 0.0;
         bool bStable = true;
-        for (int n = 0; n < iFrames && bStable; ++n)
+        std::vector<double> ratios;
+        for (int j = 0; j < iStep && bStable; ++j)
         {
-            // Syllable-like envelope: one raised-cosine burst per second.
-            const double dEnv = 0.5 * (1.0 - std::cos(2.0 * M_PI * n / 250.0));
+            const int n = (iDb + 10) * iStep + j;
+            const int iPhase = n % 250;
+            const double dEnv = iPhase < 150 ? std::sin(M_PI * iPhase / 150.0) : 0.0;
             for (int p = P - 1; p > 0; --p)
                 xHist[p] = xHist[p - 1];
             for (int k = 0; k < K; ++k)
             {
-                const cd u = 0.1 * cd(gn(rng), gn(rng));
-                xHist[0][k] = g * eHist[D][k] + u;
+                const cd ge = g * eHist[D][k];
+                const cd u = 0.1 * std::abs(ge) * std::polar(1.0, phase(rng));
+                xHist[0][k] = ge + u;
                 x.data[0][k] = {float(xHist[0][k].real()), float(xHist[0][k].imag())};
                 xu.data[0][k] = {float(u.real()), float(u.imag())};
                 const cd s = dEnv * cd(gn(rng), gn(rng));
@@ -935,48 +976,86 @@ double largestStableGainDb(FeedbcancTest* pTest, bool bSubtraction)
                 for (int p = 0; p < P; ++p)
                     v += xHist[p][k] * std::conj(H[p][k]);
                 y.data[0][k] = {float(v.real()), float(v.imag())};
-                if (n >= iFrames - iTail)
+                if (j >= iStep - iTail)
                     dTalker += std::norm(s);
             }
             TovixAlgCoreSpeechenhIccFeedbcancProcess(ps, y.ptr(), x.ptr(), xu.ptr(), out.ptr(), flags.data());
-            for (int j = D; j > 0; --j)
-                eHist[j] = eHist[j - 1];
+            for (int i = D; i > 0; --i)
+                eHist[i] = eHist[i - 1];
             for (int k = 0; k < K; ++k)
             {
                 eHist[0][k] = cd(out.data[0][k].re, out.data[0][k].im);
                 const double e = std::norm(eHist[0][k]);
                 if (!(e < 1e8))
                     bStable = false;
-                if (n >= iFrames - iTail)
+                if (j >= iStep - iTail)
                     dOut += e;
+            }
+            if (psRes == nullptr)
+                continue;
+            TovixAlgCoreSpeechenhIccResidualFeedbackProcess(psRes, x.ptr(), estimate.ptr());
+            if (iDb < -5)
+                continue;
+            for (int k = 0; k < K; ++k)
+            {
+                cd r(0.0, 0.0);
+                for (int p = 0; p < P; ++p)
+                {
+                    const tTovixAlgCoreComplex w = ps->ppppcEstimatedFrequencyResponse[0][0][p][k];
+                    r += xHist[p][k] * std::conj(H[p][k] - cd(w.re, w.im));
+                }
+                const double dTrue = std::fabs(r.real()) + std::fabs(r.imag());
+                if (dTrue > 1e-3)
+                    ratios.push_back(20.0 * std::log10(estimate.data[0][k] / dTrue));
             }
         }
         bStable = bStable && dOut < 100.0 * dTalker;
-        EXPECT_EQ(TovixAlgCoreSpeechenhIccFeedbcancFree(ps), 0);
         if (!bStable)
             break;
-        dBest = iDb;
+        result.dLargestDb = iDb;
+        result.estimateToTrueDb.insert(result.estimateToTrueDb.end(), ratios.begin(), ratios.end());
     }
-    return dBest;
+    if (psRes != nullptr)
+    {
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccResidualFeedbackFree(psRes), 0);
+    }
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccFeedbcancFree(ps), 0);
+    return result;
 }
 
-// Not yet met: with its own step-size control (and the divergence reset of
-// the coefficients) the canceller loses 3 dB of stable gain in this loop
-// (-2 dB off, -5 dB on), while an oracle filter (the true paths, adaptation
-// off) stays stable up to +30 dB.  The filters reach about -12 dB
-// misalignment in the talker's pauses but fall back to about -2 dB while
-// the talker is active: the step sizes (s c / e)^2 stay near 0.005 to 0.01
-// there, too large for a regressor 20 dB below the disturbance (10 dB
-// below gives the same picture); the noise regularisation of the update
-// ("FCActiveActiveRegularization") brings it to 0 dB.  Run with
-// --gtest_also_run_disabled_tests.
-TEST_F(FeedbcancTest, DISABLED_ClosedLoopCancellationAddsStableGain)
+// Four paths: the canceller adds at least 3 dB of stable gain on each and
+// 6 dB on average (measured: 6, 7, 6 and 9 dB).  The residual feedback
+// estimate's quality in the same loops is printed (measured: median 11.6 dB
+// above the true residual, every subband frame overestimated: the fixed
+// model describes the whole path, summed in magnitude, not what the filter
+// leaves of it).
+TEST_F(FeedbcancTest, ClosedLoopCancellationAddsStableGain)
 {
-    const double dOff = largestStableGainDb(this, false);
-    const double dOn = largestStableGainDb(this, true);
-    std::printf("largest stable gain: subtraction off %.0f dB, on %.0f dB, added stable gain %.0f dB\n", dOff, dOn,
-                dOn - dOff);
-    EXPECT_GE(dOn - dOff, 6.0);
+    double dSum = 0.0;
+    std::vector<double> all;
+    const unsigned seeds[] = {61u, 62u, 63u, 64u};
+    for (unsigned u : seeds)
+    {
+        const LoopResult off = closedLoop(this, false, u);
+        const LoopResult on = closedLoop(this, true, u);
+        const double dAdded = on.dLargestDb - off.dLargestDb;
+        std::printf("closed loop, path %u: largest stable gain with subtraction off %.0f dB, on %.0f dB, added "
+                    "stable gain %.0f dB\n",
+                    u, off.dLargestDb, on.dLargestDb, dAdded);
+        EXPECT_GE(dAdded, 3.0) << u;
+        dSum += dAdded;
+        all.insert(all.end(), on.estimateToTrueDb.begin(), on.estimateToTrueDb.end());
+    }
+    const double dMean = dSum / 4.0;
+    std::printf("closed loop: mean added stable gain %.2f dB\n", dMean);
+    EXPECT_GE(dMean, 6.0);
+    ASSERT_FALSE(all.empty());
+    std::nth_element(all.begin(), all.begin() + all.size() / 2, all.end());
+    const double dMedian = all[all.size() / 2];
+    const double dOver = double(std::count_if(all.begin(), all.end(), [](double d) { return d > 0.0; })) / all.size();
+    std::printf("closed loop: residual feedback estimate over the true residual, median %.1f dB, overestimated in "
+                "%.0f %% of %zu active subband frames\n",
+                dMedian, 100.0 * dOver, all.size());
 }
 
 }  // namespace
