@@ -47,6 +47,14 @@ extern "C" const char* __tsan_default_suppressions()
         // manager watches D-Bus on another.
         "called_from_lib:libQt5Network.so\n"
         "called_from_lib:libQt5DBus.so\n"
+        // A file dialog's file-system model gathers file information on a
+        // thread of Qt Widgets and hands it to the GUI thread under its own
+        // locks.
+        "called_from_lib:libQt5Widgets.so\n"
+        // The web engine (information pages) destroys mutexes of its own
+        // threads inside its browser process code, after their last unlock
+        // under its own task-queue locks.
+        "called_from_lib:libQt5WebEngineCore.so\n"
         // glibc's time-zone set-up (localtime_r, mktime) guards its cache with
         // an internal lock the sanitizer does not intercept.
         "race:tzset_internal\n"
