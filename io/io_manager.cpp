@@ -13,6 +13,7 @@
 #include "io/io_abstract.h"
 #include "io/io_async_abstract.h"
 #include "io/io_file.h"
+#include "io/io_gps_async.h"
 #include "io/io_hand_off.h"
 #include "io/io_signal_mapper.h"
 #include "io/io_types.h"
@@ -525,9 +526,13 @@ int IOManager::init()
     }
     if (bAsyncGpsEnabled)
     {
-        message("IOManager: The GPS device is not available in this build.", TOVIX_MESSAGE_ERROR);
-        message("IOManager: Asynchronous IOs initialization failed.", TOVIX_MESSAGE_ERROR);
-        return -1;
+        IOGpsAsync* pGps = new IOGpsAsync(m_psMem, m_psProfiler);
+        m_async.push_back(pGps);
+        if (pGps->init() < 0)
+        {
+            message("IOManager: Asynchronous IOs initialization failed.", TOVIX_MESSAGE_ERROR);
+            return -1;
+        }
     }
 
     // Device channel layout: by type, in IOType order.

@@ -426,8 +426,6 @@ TEST_F(IoManagerFileTest, RefusedConfigurations)
          {"IOManager: Master IO module (portaudio) is set, but not enabled."}},
         {"eMasterIOType = NI\nbNiEnabled = true\nbPortaudioEnabled = false\n",
          {"IOManager: Master IO module (ni) is set, but not enabled.", "IOManager: Master initialization failed."}},
-        {"eMasterIOType = FILE\nbPortaudioEnabled = false\nbAsyncGpsEnabled = true\n",
-         {"IOManager: Asynchronous IOs initialization failed."}},
     };
     ASSERT_TRUE(test.start({{"parameters.ini", "iNumAudioIn = 2\n"}}));
     for (const Case& c : cases)
