@@ -12,6 +12,7 @@
 #include "ini/ini_text.h"
 #include "io/io_abstract.h"
 #include "io/io_async_abstract.h"
+#include "io/io_ecg_bt12.h"
 #include "io/io_file.h"
 #include "io/io_gps_async.h"
 #include "io/io_hand_off.h"
@@ -441,10 +442,11 @@ int IOManager::createMaster()
     }
     if (eMasterIOType == IO_FILE)
         m_pMaster = new IOFile(m_psMem, m_psProfiler);
+    else if (eMasterIOType == IO_ECG)
+        m_pMaster = new IOEcgBt12(m_psMem, m_psProfiler);
     else
     {
-        // Sound card, UDP stream and ECG recorder devices are not part of
-        // this build yet.
+        // Sound card and UDP stream devices are not part of this build yet.
         TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "IOManager: Master IO module (%s) is not available in this build.",
                              row.name);
         return -1;
@@ -463,10 +465,7 @@ int IOManager::createSlaves()
         return -1;
     }
     if (bEcgEnabled && eMasterIOType != IO_ECG)
-    {
-        message("IOManager: Slave IO module (ECG) is not available in this build.", TOVIX_MESSAGE_ERROR);
-        return -1;
-    }
+        m_slaves.push_back(new IOEcgBt12(m_psMem, m_psProfiler, m_fSampleRate, static_cast<float>(m_iFrameshift)));
     for (IOAbstract* p : m_slaves)
         if (p->init() < 0)
             return -1;
