@@ -51,6 +51,10 @@ IOEcgBt12::~IOEcgBt12()
     m_bStopRequested.store(true);
     if (m_bLoopStarted && pDeviceThread != nullptr)
     {
+        // The loop's last store, seen here: everything it did happens
+        // before the teardown below.
+        while (!m_bThreadFinished.load())
+            QThread::usleep(100);
         // The loop sends the stop command and ends within one read wait.
         pDeviceThread->wait();
         delete pDeviceThread;

@@ -7,6 +7,7 @@
 #include "io/io_manager.h"
 #include "io/io_types.h"
 
+#include <QAbstractEventDispatcher>
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QThread>
@@ -62,13 +63,17 @@ IOGpsAsync::IOGpsAsync(tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCorePro
 IOGpsAsync::~IOGpsAsync()
 {
     bStopRequested.store(true);
-    waitForPassDone();
-    if (pDeviceThread != nullptr && pDeviceThread->isRunning())
+    if (pDeviceThread != nullptr)
     {
-        // The sockets belong to the device thread: they are closed there.
-        QMetaObject::invokeMethod(
-            this, [this] { disconnectAllSources(); }, Qt::BlockingQueuedConnection);
-        pDeviceThread->quit();
+        // The device thread leaves its event loop, closes the sockets (they
+        // belong to it) and says so through an atomic flag; the thread then
+        // ends.
+        while (!m_bThreadFinished.load())
+        {
+            if (QAbstractEventDispatcher* pDispatcher = QAbstractEventDispatcher::instance(pDeviceThread))
+                pDispatcher->wakeUp();
+            QThread::usleep(100);
+        }
         pDeviceThread->wait();
     }
     else
@@ -205,6 +210,13 @@ void IOGpsAsync::process()
         connectSource(i);
     bConnectionPassDone.store(true);
     emit finished();
+    // The device's own event loop: sockets and requests until destruction.
+    QAbstractEventDispatcher* pDispatcher = QThread::currentThread()->eventDispatcher();
+    while (!bStopRequested.load() && pDispatcher != nullptr)
+        pDispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    disconnectAllSources();
+    m_bThreadFinished.store(true);
+    QThread::currentThread()->quit();
 }
 
 void IOGpsAsync::socketConnected()

@@ -152,6 +152,7 @@ private:
     std::atomic<bool> bStopRequested{false};
     std::atomic<bool> bConnectionPassDone{true};
     std::atomic<bool> bDeviceActive{false};
+    std::atomic<bool> m_bThreadFinished{false};  // the device thread's last act
     bool bDeviceIniRead = false;
     QThread* pDeviceThread = nullptr;
     std::vector<std::unique_ptr<IOGpsAsyncSource>> m_sources;
