@@ -376,7 +376,7 @@ namespace
 std::atomic<IOManager*> g_pHeldIo{nullptr};
 std::atomic<int> g_iCallsOnTestThread{0};
 std::atomic<int> g_iCallsUnheld{0};
-QThread* g_pTestThread = nullptr;
+std::atomic<QThread*> g_pTestThread{nullptr};
 // The profiler's clock runs on the test thread and on both frame threads.
 std::atomic<int64_t> g_i64Ticks{0};
 
