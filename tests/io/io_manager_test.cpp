@@ -142,7 +142,7 @@ protected:
         TovixAlgCoreSetGuiRequestReceiver(&collectRequest);
     }
     void TearDown() override { TovixAlgCoreSetGuiRequestReceiver(nullptr); }
-    void onePass(bool bMulti);
+    void onePass(bool bMulti, int iMinLatency = 3);
 
     TestCore test;
     std::string folder;
@@ -156,10 +156,10 @@ protected:
 // without a gap, up to the frame that wraps (which ends the iteration and is
 // not processed); no frame is lost; exactly one Stop request; the latency
 // line of the mode.
-void IoManagerFileTest::onePass(bool bMulti)
+void IoManagerFileTest::onePass(bool bMulti, int iMinLatency)
 {
     {
-        start(bMulti);
+        start(bMulti, "iMinLatencyInFrames = " + std::to_string(iMinLatency) + "\n");
         MessageCapture messages;
         {
             IOManager io(test.psRoot, test.psRootProfiler, test.core.get(), nullptr, false);
@@ -195,10 +195,11 @@ void IoManagerFileTest::onePass(bool bMulti)
                       messages.count("Frames lost", TOVIX_MESSAGE_WARNING),
                   0)
             << messages.dump();
-        EXPECT_EQ(messages.count(bMulti ? "ToVIX buffer latency: 2 frames / 2.90 ms."
-                                        : "ToVIX buffer latency: 0 frames / 0.00 ms."),
-                  1)
-            << messages.dump();
+        const std::string latencyLine =
+            !bMulti ? "ToVIX buffer latency: 0 frames / 0.00 ms."
+                    : (iMinLatency == 3 ? "ToVIX buffer latency: 2 frames / 2.90 ms."
+                                        : "ToVIX buffer latency: 64 frames / 92.88 ms.");
+        EXPECT_EQ(messages.count(latencyLine), 1) << messages.dump();
         EXPECT_EQ(messages.count("Overall input output latency not available."), 1);
         EXPECT_EQ(messages.count("0 Frames lost.", TOVIX_MESSAGE_INFO), bMulti ? 1 : 0);
         EXPECT_FALSE(messages.contains("", TOVIX_MESSAGE_ERROR)) << messages.dump();
@@ -213,6 +214,15 @@ TEST_F(IoManagerFileTest, OnePassOfTheFileReachesTheCoreExactlyMultithreaded)
 TEST_F(IoManagerFileTest, OnePassOfTheFileReachesTheCoreExactlySingleThreaded)
 {
     onePass(false);
+}
+
+// With a buffer latency of 65 frames the file master runs up to 64 frames
+// ahead of the processing: the frames still queued when the file wraps keep
+// their own processing-active flag, so the core still gets every frame of
+// the pass, and none counts as lost.
+TEST_F(IoManagerFileTest, OnePassOfTheFileReachesTheCoreExactlyWithTheMasterFarAhead)
+{
+    onePass(true, 65);
 }
 
 namespace
