@@ -133,3 +133,25 @@ TEST(Demetec, AmplifierOnLoopback)
     EXPECT_EQ(eeg->hostPort(), amplifier.localPort());
     eeg.reset();
 }
+
+// The section the device writes, read back by a new device, is written the
+// same.
+TEST(Demetec, SectionRoundTrip)
+{
+    TestCore test;
+    ASSERT_TRUE(test.start({{"io.ini", "DemetecEeg bAutoStart = false\nDemetecEeg eSamplingFrequency = 2\n"
+                                       "DemetecEeg eReferenceElectrode = 4\nDemetecEeg QHostAddress = 10.0.0.7\n"
+                                       "DemetecEeg QClientAddress = 10.0.0.8\nDemetecEeg iPortClient = 1234\n"
+                                       "DemetecEeg iPortHost = 70000\n"}}));
+    IODemetec first(test.psRoot, test.psRootProfiler, 256.0f, 256.0f);
+    first.readIni();
+    EXPECT_EQ(first.startCode(), 12);
+    EXPECT_EQ(first.hostPort(), 70000 & 0xFFFF);
+    const QString text = first.writeIni();
+    EXPECT_NE(text.indexOf("      DemetecEeg QHostAddress                         =   10.0.0.7\r\n"), -1)
+        << text.toStdString();
+    writeFileBytes(test.folder + "io.ini", text.toStdString());
+    IODemetec second(test.psRoot, test.psRootProfiler, 256.0f, 256.0f);
+    second.readIni();
+    EXPECT_EQ(second.writeIni(), text);
+}

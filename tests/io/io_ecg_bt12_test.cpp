@@ -202,3 +202,20 @@ TEST(EcgBt12, InitFailures)
     EXPECT_EQ(ecg.init(), -1);
     EXPECT_TRUE(messages.contains("ECG IO: iNumChannelsIn = 4 is out of range (6..12).", TOVIX_MESSAGE_ERROR));
 }
+
+// The section the device writes, read back by a new device, is written the
+// same; the port name and the channel count are in it.
+TEST(EcgBt12, SectionRoundTrip)
+{
+    TestCore test;
+    ASSERT_TRUE(test.start({{"io.ini", "ECG pcPortName = \"/dev/pts/77\"\nECG iNumChannelsIn = 8\n"}}));
+    IOEcgBt12 first(test.psRoot, test.psRootProfiler, 500.0f, 32.0f);
+    first.readIni();
+    const QString text = first.writeIni();
+    EXPECT_NE(text.indexOf("ECG pcPortName = \"/dev/pts/77\"\r\n"), -1) << text.toStdString();
+    EXPECT_NE(text.indexOf("ECG iNumChannelsIn = 8\r\n"), -1);
+    writeFileBytes(test.folder + "io.ini", text.toStdString());
+    IOEcgBt12 second(test.psRoot, test.psRootProfiler, 500.0f, 32.0f);
+    second.readIni();
+    EXPECT_EQ(second.writeIni(), text);
+}
