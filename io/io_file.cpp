@@ -6,6 +6,7 @@
 #include "core/runtime/profiler.h"
 #include "core/runtime/shared_field.h"
 #include "core/runtime/wavfile.h"
+#include "io/io_hand_off.h"
 #include "io/io_types.h"
 #include "ini/ini_text.h"
 
@@ -389,6 +390,12 @@ long long IOFile::timeSimulationSleepUs(int iFrameshiftIn, float fFactor, float 
                                   (static_cast<double>(fFactor) * static_cast<double>(fSampleRateIn)) * 1e6);
 }
 
+void IOFile::setFrameLead(int iFrames)
+{
+    if (pFrameSemaphore != nullptr && iFrames > 1)
+        pFrameSemaphore->release(iFrames - 1);
+}
+
 void IOFile::requestStep()
 {
     TovixAlgCoreFieldStore(&bStepRequested, 1);
@@ -429,10 +436,10 @@ void IOFile::process()
             processFrame();
             if (!bIsMaster)
                 continue;
-            // Paced by the processing: one frame ahead at most.  The wait is
+            // Paced by the processing: at most the frame lead ahead.  The wait is
             // sliced so that a stop ends it.
             while (!bStopRequested.load() && pFrameSemaphore != nullptr &&
-                   !pFrameSemaphore->tryAcquire(1, kWaitSliceMs))
+                   !ioHandOffAcquire(pFrameSemaphore, 1, kWaitSliceMs))
             {
             }
             if (bStopRequested.load())

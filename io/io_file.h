@@ -5,7 +5,8 @@
 // device delivered them.  Input channels only.
 //
 // As master its own thread drives the system: free run (the next frame as
-// soon as the processing has finished the previous one), time simulation
+// soon as the processing has finished an earlier one; how many frames may
+// wait for the processing is the frame lead, see setFrameLead), time simulation
 // (a sleep of one frame divided by the target factor after each frame) or
 // stepwise (one frame per step request).  The files loop; with
 // bSingleIteration the master asks to stop processing when a file has been
@@ -65,6 +66,13 @@ public:
     void processFrame();
     // The page's Step button.
     void requestStep();
+    // Frames the master may hand over before the processing has finished
+    // the first of them (1 after initDevice: one frame ahead).  The I/O
+    // manager raises it in the multithreaded mode, where frames wait in the
+    // processing thread's input ring: the two threads then work side by
+    // side instead of waking each other for every frame.  Call before the
+    // device starts.
+    void setFrameLead(int iFrames);
     bool isLoopFinished() const { return bThreadFinished.load(); }
 
     // Microseconds the time simulation sleeps after a frame; a factor below

@@ -12,7 +12,10 @@
 #include "ini/ini_text.h"
 #include "io/io_abstract.h"
 #include "io/io_async_abstract.h"
+#include "io/io_ecg_bt12.h"
 #include "io/io_file.h"
+#include "io/io_gps_async.h"
+#include "io/io_hand_off.h"
 #include "io/io_signal_mapper.h"
 #include "io/io_types.h"
 #include "plotter/plotter_settings.h"
@@ -151,11 +154,14 @@ Worker::Worker(IOSignalMapper* pMapperIn, IOSignalMapper* pMapperOut, tTovixAlgC
         TovixAlgCoreMemmanAlloc2D(&m_ppfOutputBuffer, iOut, m_iRingLength, sizeof(T_FLOAT), "ppfOutputBuffer",
                                   nullptr) ||
         TovixAlgCoreMemmanAlloc1D(&m_ppfProcessIn, iIn, sizeof(T_FLOAT*), "ppfProcessIn", nullptr) ||
-        TovixAlgCoreMemmanAlloc1D(&m_ppfProcessOut, iOut, sizeof(T_FLOAT*), "ppfProcessOut", nullptr))
+        TovixAlgCoreMemmanAlloc1D(&m_ppfProcessOut, iOut, sizeof(T_FLOAT*), "ppfProcessOut", nullptr) ||
+        TovixAlgCoreMemmanAlloc1D(&m_piSlotActive, m_iRingLength / m_iIoFrame, sizeof(int), "piSlotActive", nullptr))
     {
         message("Algcore processing thread could not start. Signal allocation failed.", TOVIX_MESSAGE_ERROR);
         return;
     }
+    m_iSlots = m_iRingLength / m_iIoFrame;
+    std::memset(m_piSlotActive, 0, sizeof(int) * static_cast<size_t>(m_iSlots));
     m_pSemIn = new QSemaphore(0);
     m_pSemOut = new QSemaphore(0);
     setObjectName(QStringLiteral("Worker"));
@@ -182,6 +188,8 @@ Worker::~Worker()
         TovixAlgCoreMemmanFree1D(&m_ppfProcessIn, iIn, sizeof(T_FLOAT*), nullptr);
     if (m_ppfProcessOut != nullptr)
         TovixAlgCoreMemmanFree1D(&m_ppfProcessOut, iOut, sizeof(T_FLOAT*), nullptr);
+    if (m_piSlotActive != nullptr)
+        TovixAlgCoreMemmanFree1D(&m_piSlotActive, m_iRingLength / m_iIoFrame, sizeof(int), nullptr);
     delete m_pSemIn;
     delete m_pSemOut;
 }
@@ -202,7 +210,7 @@ int Worker::writeInput(T_FLOAT* const* ppfFrame, int iActive)
         std::memcpy(m_ppfInputBuffer[c] + m_iWritePos, ppfFrame[c], sizeof(T_FLOAT) * static_cast<size_t>(m_iIoFrame));
     for (int c = 0; c < m_iNumOutputs; c++)
         std::memset(m_ppfOutputBuffer[c] + m_iWritePos, 0, sizeof(T_FLOAT) * static_cast<size_t>(m_iIoFrame));
-    m_iProcessingActive.store(iActive, std::memory_order_relaxed);
+    m_piSlotActive[m_iWritePos / m_iIoFrame] = iActive;
     m_iWritePos += m_iIoFrame;
     if (m_iWritePos >= m_iRingLength)
         m_iWritePos = 0;
@@ -242,6 +250,13 @@ int Worker::readOutput(T_FLOAT* const* ppfFrame, bool bGrowthForbidden, int iTim
     return -1;
 }
 
+void Worker::requestStop()
+{
+    m_bStopRequested.store(true);
+    if (m_pSemIn != nullptr)
+        m_pSemIn->release(m_iCoreFrameshift);
+}
+
 void Worker::start()
 {
     IOManager::setFpuMode(m_bFlushDenormalizedFloats);
@@ -260,7 +275,7 @@ void Worker::processOne()
     pInFrame->store(true);
     if (pHolds->load() == 0)
     {
-        if (m_iProcessingActive.load(std::memory_order_relaxed) == 1)
+        if (m_piSlotActive[m_iProcessPos / m_iIoFrame] == 1)
         {
             runCoreFrame(m_psCore, pfCoreProcess, m_pMapperIn, m_pMapperOut, m_ppfProcessIn, m_ppfProcessOut,
                          m_iNumOutputs, pGlobalGain->load(std::memory_order_relaxed));
@@ -291,9 +306,15 @@ void Worker::process()
     TovixAlgCoreMessagef(TOVIX_MESSAGE_DEBUG, "%s thread started.", objectName().toUtf8().constData());
     while (m_pSemIn != nullptr && !m_bStopRequested.load())
     {
-        QCoreApplication::processEvents();
-        if (!m_pSemIn->tryAcquire(m_iCoreFrameshift, kFrameWaitMs))
-            continue;
+        // A frame that arrives within the spin is taken without sleeping.
+        // Only when the loop would sleep anyway do the thread's queued events
+        // run (the event dispatcher polls and locks), then the wait blocks.
+        if (!ioHandOffAcquire(m_pSemIn, m_iCoreFrameshift, 0))
+        {
+            QCoreApplication::processEvents();
+            if (!m_pSemIn->tryAcquire(m_iCoreFrameshift, kFrameWaitMs))
+                continue;
+        }
         if (m_bStopRequested.load())
             break;
         (void)m_uHandOffIn.load(std::memory_order_acquire);
@@ -421,10 +442,11 @@ int IOManager::createMaster()
     }
     if (eMasterIOType == IO_FILE)
         m_pMaster = new IOFile(m_psMem, m_psProfiler);
+    else if (eMasterIOType == IO_ECG)
+        m_pMaster = new IOEcgBt12(m_psMem, m_psProfiler);
     else
     {
-        // Sound card, UDP stream and ECG recorder devices are not part of
-        // this build yet.
+        // Sound card and UDP stream devices are not part of this build yet.
         TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "IOManager: Master IO module (%s) is not available in this build.",
                              row.name);
         return -1;
@@ -443,10 +465,7 @@ int IOManager::createSlaves()
         return -1;
     }
     if (bEcgEnabled && eMasterIOType != IO_ECG)
-    {
-        message("IOManager: Slave IO module (ECG) is not available in this build.", TOVIX_MESSAGE_ERROR);
-        return -1;
-    }
+        m_slaves.push_back(new IOEcgBt12(m_psMem, m_psProfiler, m_fSampleRate, static_cast<float>(m_iFrameshift)));
     for (IOAbstract* p : m_slaves)
         if (p->init() < 0)
             return -1;
@@ -506,9 +525,13 @@ int IOManager::init()
     }
     if (bAsyncGpsEnabled)
     {
-        message("IOManager: The GPS device is not available in this build.", TOVIX_MESSAGE_ERROR);
-        message("IOManager: Asynchronous IOs initialization failed.", TOVIX_MESSAGE_ERROR);
-        return -1;
+        IOGpsAsync* pGps = new IOGpsAsync(m_psMem, m_psProfiler);
+        m_async.push_back(pGps);
+        if (pGps->init() < 0)
+        {
+            message("IOManager: Asynchronous IOs initialization failed.", TOVIX_MESSAGE_ERROR);
+            return -1;
+        }
     }
 
     // Device channel layout: by type, in IOType order.
@@ -584,7 +607,16 @@ int IOManager::init()
         // Only the master is paced by processed frames: a slave's semaphore
         // would only ever grow.
         if (IOFile* pFile = dynamic_cast<IOFile*>(m_pMaster))
+        {
             connect(m_pWorker, &Worker::frameProcessed, pFile, &IOFile::onFrameProcessed, Qt::DirectConnection);
+            // The file master may run ahead of the processing by one frame
+            // less than the buffer latency: the output it reads is then always
+            // processed already (no frame counts as lost), and the two threads
+            // meet only when one of them falls behind.  At most half the input
+            // ring, so it never overflows.
+            const int iRingFrames = m_pWorker->ringLength() / m_iFrameshift;
+            pFile->setFrameLead(std::max(1, std::min(m_pWorker->minLatency() - 1, iRingFrames / 2)));
+        }
         m_pProcessingThread->setObjectName(QStringLiteral("Algcore processing"));
         m_pWorker->moveToThread(m_pProcessingThread);
     }
@@ -603,16 +635,22 @@ void IOManager::startIOs()
     m_bStarted = true;
     // The processing thread first, the master last: no frame of the master
     // finds the processing side missing.
-    if (bIsMultiThreaded && m_pProcessingThread != nullptr)
-    {
-        m_pProcessingThread->start();
-        m_pProcessingThread->setPriority(QThread::TimeCriticalPriority);
-    }
+    startProcessingThread();
     for (IOAbstract* p : m_slaves)
         p->start();
     for (IOAsyncAbstract* p : m_async)
         p->start();
     m_pMaster->start();
+}
+
+void IOManager::startProcessingThread()
+{
+    if (bIsMultiThreaded && m_pProcessingThread != nullptr && !m_pProcessingThread->isRunning() &&
+        !m_pProcessingThread->isFinished())
+    {
+        m_pProcessingThread->start();
+        m_pProcessingThread->setPriority(QThread::TimeCriticalPriority);
+    }
 }
 
 IOAsyncAbstract* IOManager::findAsyncIOByType(int iType) const

@@ -10,7 +10,8 @@
 // frame on its own thread, with all devices' input frames in their rings:
 //  - multithreaded (io.ini bIsMultiThreaded, default): the callback only
 //    exchanges frames with the Worker on the processing thread through two
-//    sample rings and never waits; the Worker maps device channels to the
+//    sample rings and never waits (the processing loop takes each frame
+//    after a short spin when it arrives in time, see io_hand_off.h); the Worker maps device channels to the
 //    core, runs the core, maps back, captures plot data and steps the
 //    recordings.  The output lags the input by the buffer latency, which
 //    grows (up to iMaxLatencyInFrames) only while processing is off;
@@ -82,7 +83,9 @@ public:
 public slots:
     void start();
     void process();
-    void requestStop() { m_bStopRequested.store(true); }
+    // Ends the loop at once: a blocked wait is given a frameshift, which the
+    // loop takes and drops.
+    void requestStop();
 
 signals:
     void finished();
@@ -117,7 +120,12 @@ private:
     int m_iProcessPos = 0;
     std::atomic<bool> m_bPlotCapture{true};
     bool m_bFlushDenormalizedFloats = false;
-    std::atomic<int> m_iProcessingActive{0};
+    // The processing-active flag of each IO frame slot of the input ring,
+    // stored by writeInput before the hand-off and read by the loop after
+    // it: a frame keeps its own flag however many frames the device side
+    // has handed over since (a file master runs ahead of the processing).
+    int* m_piSlotActive = nullptr;
+    int m_iSlots = 0;
     // Frames handed over in each direction.  Incremented with release after
     // the ring slot is written and read with acquire after the semaphore
     // was acquired, so the hand-off of the slot is ordered in the memory
@@ -143,6 +151,9 @@ public:
     QString generateIniText() const override;
     // Starts the master, the slaves and (multithreaded) the processing thread.
     void startIOs();
+    // The processing thread alone (part of startIOs); tests that call the
+    // frame callbacks themselves, as the master's thread would, start it so.
+    void startProcessingThread();
     void setRealtimeProcessing(bool on);
     void setPlotterEnabled(bool on);
     void setAnalogGainControlActive(bool on);

@@ -47,6 +47,19 @@ extern "C" const char* __tsan_default_suppressions()
         // manager watches D-Bus on another.
         "called_from_lib:libQt5Network.so\n"
         "called_from_lib:libQt5DBus.so\n"
+        // A file dialog's file-system model gathers file information on a
+        // thread of Qt Widgets and hands it to the GUI thread under its own
+        // locks.
+        "called_from_lib:libQt5Widgets.so\n"
+        // The web engine (information pages) runs its browser process on
+        // threads of its own (device monitor, network, tasks), with its own
+        // synchronisation on top of libevent and libudev; its tasks also run
+        // on the GUI thread while a test waits for a page.  Every race with
+        // a web-engine frame in its stacks is the engine's own.
+        "called_from_lib:libQt5WebEngineCore.so\n"
+        "called_from_lib:libevent-2.1.so\n"
+        "called_from_lib:libudev.so\n"
+        "race:libQt5WebEngineCore.so\n"
         // glibc's time-zone set-up (localtime_r, mktime) guards its cache with
         // an internal lock the sanitizer does not intercept.
         "race:tzset_internal\n"

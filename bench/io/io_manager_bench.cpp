@@ -73,7 +73,7 @@ void passThrough(tTovixAlgCore* psCore)
                     sizeof(float) * static_cast<size_t>(F));
 }
 
-void roadBenchmark(benchmark::State& state, bool bMultiThreaded)
+void roadBenchmark(benchmark::State& state, bool bMultiThreaded, int iMinLatencyInFrames = 3)
 {
     static int argc = 1;
     static char name[] = "bench_io";
@@ -90,7 +90,8 @@ void roadBenchmark(benchmark::State& state, bool bMultiThreaded)
     writeFile(folder + "parameters.ini", "fSampleRate = 44100\niFrameshift = 64\niNumAudioIn = 8\n"
                                          "iNumHeadphoneOut = 8\n");
     std::string io = std::string("bPortaudioEnabled = false\neMasterIOType = FILE\nbIsMultiThreaded = ") +
-                     (bMultiThreaded ? "true" : "false") + "\nFILE iNumChannelsIn = 8\n";
+                     (bMultiThreaded ? "true" : "false") + "\niMinLatencyInFrames = " +
+                     std::to_string(iMinLatencyInFrames) + "\nFILE iNumChannelsIn = 8\n";
     for (int c = 0; c < kChannels; c++)
         io += "FILE pcFileDir" + std::to_string(c) + " = \"" + folder + "\"\nFILE pcFileName" + std::to_string(c) +
               " = \"in.wav\"\n";
@@ -150,12 +151,22 @@ void BM_FileRoadSingleThreaded(benchmark::State& state)
     roadBenchmark(state, false);
 }
 
+// The multithreaded road with a buffer latency of 65 frames: the file master
+// may then run 64 frames ahead of the processing.
+void BM_FileRoadMultiThreadedLatency65(benchmark::State& state)
+{
+    roadBenchmark(state, true, 65);
+}
+
 } // namespace
 
-// Alternately, three times each, so both see the same machine load.
+// Alternately, three times each, so all see the same machine load.
 BENCHMARK(BM_FileRoadMultiThreaded)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_FileRoadSingleThreaded)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_FileRoadMultiThreadedLatency65)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_FileRoadMultiThreaded)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_FileRoadSingleThreaded)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_FileRoadMultiThreadedLatency65)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_FileRoadMultiThreaded)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_FileRoadSingleThreaded)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_FileRoadMultiThreadedLatency65)->UseRealTime()->MinTime(1.0);

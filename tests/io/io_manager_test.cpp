@@ -12,6 +12,7 @@
 #include "core/runtime/resman.h"
 #include "core/top/algcore.h"
 #include "io/io_abstract.h"
+#include "io/io_file.h"
 #include "io/io_signal_mapper.h"
 #include "io/io_types.h"
 #include "plotter/plotter_category.h"
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -107,7 +109,7 @@ const int kFileFrames = 64 * 200 + 17;
 class IoManagerFileTest : public ::testing::Test
 {
 protected:
-    void start(bool bMultiThreaded, const std::string& extraIo = "")
+    void start(bool bMultiThreaded, const std::string& extraIo = "", bool bSingleIteration = true)
     {
         folder.clear();
         ASSERT_TRUE(test.start({{"parameters.ini", "fSampleRate = 44100\niFrameshift = 64\niNumAudioIn = 2\n"
@@ -125,7 +127,8 @@ protected:
                                               "\nFILE iNumChannelsIn = 2\n"
                                               "FILE pcFileDir0 = \"" + folder + "\"\nFILE pcFileName0 = \"in.wav\"\n"
                                               "FILE pcFileDir1 = \"" + folder + "\"\nFILE pcFileName1 = \"in.wav\"\n"
-                                              "FILE bSingleIteration = true\n" + extraIo);
+                                              "FILE bSingleIteration = " + (bSingleIteration ? "true" : "false") +
+                                              "\n" + extraIo);
         {
             std::lock_guard<std::mutex> lock(g_recordMutex);
             g_left.clear();
@@ -139,7 +142,7 @@ protected:
         TovixAlgCoreSetGuiRequestReceiver(&collectRequest);
     }
     void TearDown() override { TovixAlgCoreSetGuiRequestReceiver(nullptr); }
-    void onePass(bool bMulti);
+    void onePass(bool bMulti, int iMinLatency = 3);
 
     TestCore test;
     std::string folder;
@@ -153,10 +156,10 @@ protected:
 // without a gap, up to the frame that wraps (which ends the iteration and is
 // not processed); no frame is lost; exactly one Stop request; the latency
 // line of the mode.
-void IoManagerFileTest::onePass(bool bMulti)
+void IoManagerFileTest::onePass(bool bMulti, int iMinLatency)
 {
     {
-        start(bMulti);
+        start(bMulti, "iMinLatencyInFrames = " + std::to_string(iMinLatency) + "\n");
         MessageCapture messages;
         {
             IOManager io(test.psRoot, test.psRootProfiler, test.core.get(), nullptr, false);
@@ -192,10 +195,11 @@ void IoManagerFileTest::onePass(bool bMulti)
                       messages.count("Frames lost", TOVIX_MESSAGE_WARNING),
                   0)
             << messages.dump();
-        EXPECT_EQ(messages.count(bMulti ? "ToVIX buffer latency: 2 frames / 2.90 ms."
-                                        : "ToVIX buffer latency: 0 frames / 0.00 ms."),
-                  1)
-            << messages.dump();
+        const std::string latencyLine =
+            !bMulti ? "ToVIX buffer latency: 0 frames / 0.00 ms."
+                    : (iMinLatency == 3 ? "ToVIX buffer latency: 2 frames / 2.90 ms."
+                                        : "ToVIX buffer latency: 64 frames / 92.88 ms.");
+        EXPECT_EQ(messages.count(latencyLine), 1) << messages.dump();
         EXPECT_EQ(messages.count("Overall input output latency not available."), 1);
         EXPECT_EQ(messages.count("0 Frames lost.", TOVIX_MESSAGE_INFO), bMulti ? 1 : 0);
         EXPECT_FALSE(messages.contains("", TOVIX_MESSAGE_ERROR)) << messages.dump();
@@ -210,6 +214,183 @@ TEST_F(IoManagerFileTest, OnePassOfTheFileReachesTheCoreExactlyMultithreaded)
 TEST_F(IoManagerFileTest, OnePassOfTheFileReachesTheCoreExactlySingleThreaded)
 {
     onePass(false);
+}
+
+// With a buffer latency of 65 frames the file master runs up to 64 frames
+// ahead of the processing: the frames still queued when the file wraps keep
+// their own processing-active flag, so the core still gets every frame of
+// the pass, and none counts as lost.
+TEST_F(IoManagerFileTest, OnePassOfTheFileReachesTheCoreExactlyWithTheMasterFarAhead)
+{
+    onePass(true, 65);
+}
+
+namespace
+{
+
+// A pass-through core whose frames wait at a gate the test opens: a slow
+// core, as slow as the test wants, without any clock.
+std::mutex g_gateMutex;
+std::condition_variable g_gateChanged;
+bool g_gateOpen = true;
+std::atomic<bool> g_waitingAtGate{false};
+
+void setGate(bool bOpen)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_gateMutex);
+        g_gateOpen = bOpen;
+    }
+    g_gateChanged.notify_all();
+}
+
+void gatedRecordingCore(tTovixAlgCore* psCore)
+{
+    {
+        std::unique_lock<std::mutex> lock(g_gateMutex);
+        g_waitingAtGate.store(!g_gateOpen);
+        g_gateChanged.wait(lock, [] { return g_gateOpen; });
+        g_waitingAtGate.store(false);
+    }
+    recordingCore(psCore);
+}
+
+// The message limiters' clock, moved by the test only.
+std::atomic<int64_t> g_limiterNs{1000000000};
+
+int64_t limiterClock()
+{
+    return g_limiterNs.load();
+}
+
+} // namespace
+
+// A core slower than the device, then recovering, in the multithreaded mode.
+// The test thread is the master's thread: it reads the file frames and calls
+// the frame callback itself; the core waits at a gate for as long as the
+// test keeps it closed.
+//  - Lost frames: the three frames of buffer latency arrive (silence), the
+//    fourth is lost and reported at once ("1 Frame lost."); further losses
+//    are counted without a message until the callback 689 frames (one
+//    second) after the first report, which reports the running total.
+//  - Input overflow: the input ring holds 690 frames; with the core holding
+//    one frame every further frame beyond 689 overflows.  The message is
+//    rate-limited: the first at once, the next one second later on the
+//    limiters' clock with the number held back.
+//  - Recovery: once the gate opens the backlog is processed in order (the
+//    frames that overflowed process what their ring slots still held, the
+//    frames of one ring length earlier); then every frame is exchanged
+//    again, none is lost, the latency is unchanged, and the core receives
+//    the file's frames in order without a gap.  The stop reports the total.
+TEST_F(IoManagerFileTest, SlowCoreLosesFramesOverflowsAndRecovers)
+{
+    start(true, "", false);
+    const int kRingFrames = 44160 / kF;  // 690
+    const int kRateFrames = 44100 / kF;  // 689
+    MessageCapture messages;
+    TovixAlgCoreMessageSetClock(&limiterClock);
+    setGate(false);
+    {
+        IOManager io(test.psRoot, test.psRootProfiler, test.core.get(), nullptr, false);
+        // Opens the gate and restores the clock before the manager goes,
+        // also when an assertion ends the test early.
+        struct Restore
+        {
+            ~Restore()
+            {
+                setGate(true);
+                TovixAlgCoreMessageSetClock(nullptr);
+            }
+        } restore;
+        ASSERT_EQ(io.init(), 0) << messages.dump();
+        IOAbstract* pMaster = io.master();
+        IOFile* pFile = dynamic_cast<IOFile*>(pMaster);
+        ASSERT_NE(pFile, nullptr);
+        io.setCoreProcess(&gatedRecordingCore);
+        setRealtimeProcessing(&io, true);
+        io.startProcessingThread();
+        int iCall = 0;
+        auto frame = [&] {
+            pFile->processFrame();
+            io.processFrameMultiThreaded(pMaster->isProcessingActive() ? 1 : 0);
+            ++iCall;
+        };
+        auto lostReports = [&] {
+            return messages.count("Frame lost.", TOVIX_MESSAGE_WARNING) +
+                   messages.count("Frames lost.", TOVIX_MESSAGE_WARNING);
+        };
+        const char* kOverflow = "Input frame lost / buffer overflow!";
+
+        // The processing side takes the first frame and holds it at the gate.
+        frame();
+        ASSERT_TRUE(waitFor([] { return g_waitingAtGate.load(); }));
+        frame();
+        frame();
+        EXPECT_EQ(io.lostFrames(), 0);
+        EXPECT_EQ(lostReports(), 0);
+        frame();  // call 4: nothing processed yet
+        EXPECT_EQ(io.lostFrames(), 1);
+        EXPECT_EQ(messages.count("1 Frame lost.", TOVIX_MESSAGE_WARNING), 1) << messages.dump();
+        while (iCall < 3 + kRateFrames)
+            frame();
+        EXPECT_EQ(lostReports(), 1);
+        EXPECT_EQ(io.lostFrames(), kRateFrames);
+        // The input ring is full with 689 frames waiting beside the held
+        // one: calls 691 and 692 overflowed, one message.
+        EXPECT_EQ(messages.count(kOverflow, TOVIX_MESSAGE_WARNING), 1) << messages.dump();
+        frame();  // one second of frames after the first report
+        EXPECT_EQ(io.lostFrames(), kRateFrames + 1);
+        EXPECT_EQ(messages.count("690 Frames lost.", TOVIX_MESSAGE_WARNING), 1) << messages.dump();
+        EXPECT_EQ(lostReports(), 2);
+        // Overflows at calls 691, 692, 693: one message, two held back.
+        EXPECT_EQ(iCall, kRingFrames + 3);
+        EXPECT_EQ(messages.count(kOverflow, TOVIX_MESSAGE_WARNING), 1) << messages.dump();
+        g_limiterNs.fetch_add(1000000000);
+        frame();
+        EXPECT_EQ(messages.count(kOverflow, TOVIX_MESSAGE_WARNING), 2);
+        EXPECT_EQ(messages.count("(2 similar messages suppressed)", TOVIX_MESSAGE_WARNING), 1) << messages.dump();
+        const int iLostBeforeRecovery = io.lostFrames();
+        EXPECT_EQ(iLostBeforeRecovery, iCall - 3);
+        EXPECT_EQ(lostReports(), 2);
+
+        // Recovery: the backlog first, then frame by frame.
+        setGate(true);
+        ASSERT_TRUE(waitFor([&] { return io.framesRun() == iCall; }));
+        const int iRecovered = iCall;
+        for (int k = 0; k < 300; k++)
+        {
+            frame();
+            ASSERT_TRUE(waitFor([&] { return io.framesRun() == iCall; }));
+        }
+        EXPECT_EQ(io.lostFrames(), iLostBeforeRecovery);
+        EXPECT_EQ(lostReports(), 2);
+        EXPECT_EQ(io.latencyCount(), 3);
+        EXPECT_EQ(g_frames.load(), iCall);
+
+        // What the core received: frame k of the file loop is samples
+        // k*64 .. k*64+63 modulo the file length.
+        std::lock_guard<std::mutex> lock(g_recordMutex);
+        ASSERT_EQ(g_left.size(), static_cast<size_t>(iCall) * kF);
+        auto fileFrameOfCall = [&](int k) {
+            if (k >= kRingFrames && k < iRecovered)
+                return k - kRingFrames;  // overflowed: the slot's earlier frame
+            return k;
+        };
+        int mismatches = 0;
+        for (int k = 0; k < iCall; k++)
+            for (int j = 0; j < kF; j++)
+            {
+                const size_t n = static_cast<size_t>(fileFrameOfCall(k)) * kF + j;
+                const size_t m = n % static_cast<size_t>(kFileFrames);
+                const size_t r = static_cast<size_t>(k) * kF + j;
+                if (g_left[r] != signal[2 * m] / 32768.0f || g_right[r] != signal[2 * m + 1] / 32768.0f)
+                    ++mismatches;
+            }
+        EXPECT_EQ(mismatches, 0);
+        setRealtimeProcessing(&io, false);
+        EXPECT_EQ(messages.count(std::to_string(iLostBeforeRecovery) + " Frames lost.", TOVIX_MESSAGE_WARNING), 1)
+            << messages.dump();
+    }
 }
 
 // io.ini as the manager writes it, read by a new manager and written again,
@@ -255,8 +436,6 @@ TEST_F(IoManagerFileTest, RefusedConfigurations)
          {"IOManager: Master IO module (portaudio) is set, but not enabled."}},
         {"eMasterIOType = NI\nbNiEnabled = true\nbPortaudioEnabled = false\n",
          {"IOManager: Master IO module (ni) is set, but not enabled.", "IOManager: Master initialization failed."}},
-        {"eMasterIOType = FILE\nbPortaudioEnabled = false\nbAsyncGpsEnabled = true\n",
-         {"IOManager: Asynchronous IOs initialization failed."}},
     };
     ASSERT_TRUE(test.start({{"parameters.ini", "iNumAudioIn = 2\n"}}));
     for (const Case& c : cases)

@@ -376,8 +376,9 @@ namespace
 std::atomic<IOManager*> g_pHeldIo{nullptr};
 std::atomic<int> g_iCallsOnTestThread{0};
 std::atomic<int> g_iCallsUnheld{0};
-QThread* g_pTestThread = nullptr;
-int64_t g_i64Ticks = 0;
+std::atomic<QThread*> g_pTestThread{nullptr};
+// The profiler's clock runs on the test thread and on both frame threads.
+std::atomic<int64_t> g_i64Ticks{0};
 
 int64_t checkingClock()
 {
@@ -388,7 +389,7 @@ int64_t checkingClock()
         if (pIo && !pIo->framesHeld())
             g_iCallsUnheld.fetch_add(1);
     }
-    return ++g_i64Ticks;
+    return g_i64Ticks.fetch_add(1) + 1;
 }
 } // namespace
 

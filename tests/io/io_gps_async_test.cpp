@@ -1,0 +1,212 @@
+// The GPS device against a receiver played by a TCP server on loopback:
+// sentences split over several writes, a refused port, io.ini round trip,
+// getters by user id and the accessors by index.
+
+#include "io/io_gps_async.h"
+
+#include "core/runtime/app_services.h"
+#include "core/runtime/message.h"
+#include "core_fixture.h"
+#include "io/io_manager.h"
+#include "io/io_types.h"
+#include "test_support.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+std::string sentence(const std::string& body)
+{
+    unsigned x = 0;
+    for (unsigned char c : body)
+        x ^= c;
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02X", x);
+    return "$" + body + "*" + hex + "\r\n";
+}
+
+const std::string kRmc = sentence("GPRMC,123519.000,A,4807.0380,N,01131.0000,E,022.4,084.4,230394,003.1,W");
+
+bool waitFor(const std::function<bool()>& condition)
+{
+    return QTest::qWaitFor(condition, 30000);
+}
+
+// A closed loopback port: listened on once, then closed.
+quint16 refusedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+} // namespace
+
+// The example sentence reaches the device in three writes, each split
+// inside the sentence; the getters by user id return its values, the
+// service functions of the core find them through the I/O manager's list.
+// A sentence with a wrong checksum is reported and changes nothing.
+TEST(GpsAsync, SentenceSplitOverThreeWritesGivesTheValues)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    TestCore test;
+    ASSERT_TRUE(test.start({{"io.ini", "AGPS NumberOfInputs = 2\nAGPS0Active = true\nAGPS0UserDefinedId = 7\n"
+                                       "AGPS0IPAddress = 127.0.0.1\nAGPS0Port = " +
+                                           std::to_string(server.serverPort()) + "\nAGPS1UserDefinedId = 3\n"}}));
+    MessageCapture messages;
+    std::unique_ptr<IOGpsAsync> gps(new IOGpsAsync(test.psRoot, test.psRootProfiler));
+    ASSERT_EQ(gps->init(), 0);
+    ASSERT_EQ(gps->numSources(), 2);
+    QSignalSpy started(gps.get(), &IOGpsAsync::connectionStarted);
+    QSignalSpy finished(gps.get(), &IOGpsAsync::connectionFinished);
+    gps->start();
+    ASSERT_TRUE(waitFor([&] { return server.hasPendingConnections(); }));
+    QTcpSocket* pPeer = server.nextPendingConnection();
+    ASSERT_TRUE(waitFor([&] { return gps->connectionPassDone(); }));
+    EXPECT_TRUE(messages.contains("Asynchronous GPS: Connection established!", TOVIX_MESSAGE_INFO)) << messages.dump();
+    const std::string parts[] = {kRmc.substr(0, 20), kRmc.substr(20, 25), kRmc.substr(45)};
+    for (const std::string& part : parts)
+    {
+        pPeer->write(part.data(), static_cast<qint64>(part.size()));
+        pPeer->flush();
+        const QString expected = QString::fromStdString(part);
+        ASSERT_TRUE(waitFor([&] { return gps->getLastReceivedText(0) == expected; }));
+    }
+    ASSERT_TRUE(waitFor([&] { return gps->getLatitude(7) > 0.0f; }));
+    EXPECT_NEAR(gps->getLatitude(7), 48.0 + 7.038 / 60.0, 1e-5);
+    EXPECT_NEAR(gps->getLongitude(7), 11.0 + 31.0 / 60.0, 1e-5);
+    EXPECT_NEAR(gps->rmcData(0).fSpeed, 22.4 * 1.852, 1e-4);
+    EXPECT_TRUE(gps->isActive(7));
+    EXPECT_FALSE(gps->isActive(3));  // the second source is configured but inactive
+    EXPECT_TRUE(gps->hasNewData());
+    IOGpsAsyncRmcData taken;
+    gps->takeNewRmcData(&taken);
+    EXPECT_EQ(taken.iDay, 23);
+    EXPECT_FALSE(gps->hasNewData());
+    EXPECT_FALSE(messages.contains("CHECKSUM", TOVIX_MESSAGE_WARNING)) << messages.dump();
+
+    const std::string bad = "$GPRMC,000000.000,A,1000.0000,N,01000.0000,E,0,0,010100,0,W*00\r\n";
+    pPeer->write(bad.data(), static_cast<qint64>(bad.size()));
+    pPeer->flush();
+    ASSERT_TRUE(waitFor([&] { return messages.contains("Asynchronous GPS: NMEA STRING CHECKSUM ERROR!"); }));
+    EXPECT_EQ(messages.count("NMEA STRING CHECKSUM ERROR!", TOVIX_MESSAGE_WARNING), 1);
+    EXPECT_NEAR(gps->getLatitude(7), 48.0 + 7.038 / 60.0, 1e-5);
+    EXPECT_EQ(started.count(), 2);
+    EXPECT_EQ(finished.count(), 2);
+    gps.reset();  // disconnects in the device thread and ends it
+    EXPECT_TRUE(messages.contains("Asynchronous GPS: Disconnected.", TOVIX_MESSAGE_INFO));
+}
+
+// A refused port with two attempts: both retries are reported, then the
+// failure with the user id, the failed flag and the signal.
+TEST(GpsAsync, RefusedPortFailsAfterItsRetries)
+{
+    TestCore test;
+    ASSERT_TRUE(test.start({{"io.ini", "AGPS0Active = true\nAGPS0ConnectionRetries = 2\nAGPS0IPAddress = 127.0.0.1\n"
+                                       "AGPS0Port = " + std::to_string(refusedPort()) + "\n"}}));
+    MessageCapture messages;
+    IOGpsAsync gps(test.psRoot, test.psRootProfiler);
+    gps.setSocketTimeoutMs(2000);
+    QSignalSpy failed(&gps, &IOGpsAsync::connectionFailed);
+    gps.start();
+    ASSERT_TRUE(waitFor([&] { return gps.connectionPassDone() && failed.count() == 1; }));
+    EXPECT_EQ(failed.takeFirst().at(0).toInt(), 0);
+    EXPECT_TRUE(gps.hasConnectionFailed(0));
+    EXPECT_TRUE(messages.contains("Asynchronous GPS: Retrying 1/2 ...", TOVIX_MESSAGE_INFO)) << messages.dump();
+    EXPECT_TRUE(messages.contains("Asynchronous GPS: Retrying 2/2 ...", TOVIX_MESSAGE_INFO));
+    EXPECT_TRUE(messages.contains("Asynchronous GPS: Could not establish connection (UID 0).", TOVIX_MESSAGE_WARNING));
+}
+
+// Defaults without device keys; the io.ini text read back by a new device
+// gives the same table; duplicate user ids are an error and the lower index
+// wins; accessors and getters outside the table.
+TEST(GpsAsync, SectionDefaultsAndLookups)
+{
+    TestCore test;
+    ASSERT_TRUE(test.start({{"io.ini", ""}}));
+    {
+        MessageCapture messages;
+        IOGpsAsync gps(test.psRoot, test.psRootProfiler);
+        EXPECT_TRUE(messages.contains("Asynchronous GPS: is async. IO module.", TOVIX_MESSAGE_INFO));
+        ASSERT_EQ(gps.numSources(), 1);
+        EXPECT_EQ(gps.getUserId(0), 0);
+        EXPECT_FALSE(gps.isSourceActive(0));
+        EXPECT_EQ(gps.getIpAddress(0), "127.0.0.1");
+        EXPECT_EQ(gps.getPort(0), 8080);
+        EXPECT_EQ(gps.getConnectionRetries(0), 5);
+        EXPECT_EQ(gps.getLastReceivedText(0), "NO VALID SENTENCE");
+        EXPECT_EQ(gps.getLatitude(0), -1.0f);
+    }
+    writeFileBytes(test.folder + "io.ini", "AGPS NumberOfInputs = 3\nAGPS0UserDefinedId = 4\nAGPS1UserDefinedId = 4\n"
+                                           "AGPS1Active = true\nAGPS2Port = 9001\nAGPS2IPAddress = 10.1.2.3\n"
+                                           "AGPS2ConnectionRetries = 0\nAGPS2UserDefinedId = -5\n");
+    QString text;
+    {
+        MessageCapture messages;
+        IOGpsAsync gps(test.psRoot, test.psRootProfiler);
+        EXPECT_EQ(messages.count("One or more user Id is not setup to be unique.          will result in undesired "
+                                 "behavior",
+                                 TOVIX_MESSAGE_ERROR),
+                  1);
+        EXPECT_FALSE(gps.isActive(4));  // source 0, the lower index
+        EXPECT_EQ(gps.getUserId(2), 2);  // a negative id is not taken
+        EXPECT_EQ(gps.getIpAddress(2), "10.1.2.3");
+        text = gps.writeIni();
+        // Accessors outside the table.
+        EXPECT_EQ(gps.getUserId(3), -1);
+        EXPECT_EQ(gps.getIpAddress(-1), "ERROR");
+        EXPECT_EQ(gps.getLastReceivedText(3), "ERROR! WRONG ID!");
+        gps.setPort(3, 1);
+        EXPECT_TRUE(messages.contains("Could not set port of GPS!", TOVIX_MESSAGE_WARNING));
+        gps.triggerConnect(5);
+        EXPECT_TRUE(messages.contains("Not able to trigger reconnect. Wrong GPS id.", TOVIX_MESSAGE_WARNING));
+        // An unknown user id: -1 and one warning, not one per call.
+        for (int k = 0; k < 3; k++)
+            EXPECT_EQ(gps.getMagneticFieldY(99), -1.0f);
+        EXPECT_EQ(gps.getTimeSinceLastUpdate(99), -1);
+        EXPECT_EQ(messages.count("Could not get y-magnetic field. Wrong user id", TOVIX_MESSAGE_WARNING), 1);
+        EXPECT_EQ(messages.count("Could not get time since last update. Wrong user id", TOVIX_MESSAGE_WARNING), 1);
+        EXPECT_FALSE(gps.isActive(99));
+    }
+    const std::string s = text.toStdString();
+    EXPECT_NE(s.find("AGPS Number Of Inputs  = 3\n"), std::string::npos) << s;
+    EXPECT_NE(s.find("   AGPS 2 IP Address         = 10.1.2.3\n"), std::string::npos) << s;
+    EXPECT_NE(s.find("   AGPS 1 Active             = true\n"), std::string::npos) << s;
+    writeFileBytes(test.folder + "io.ini", s);
+    IOGpsAsync again(test.psRoot, test.psRootProfiler);
+    EXPECT_EQ(again.writeIni(), text);
+}
+
+// The core's services through the I/O manager: a GPS device configured in
+// io.ini is created, started and found by type; without one the services
+// answer -1 without a message.
+TEST(GpsAsync, TheManagerCreatesTheDeviceForTheServices)
+{
+    TestCore test;
+    ASSERT_TRUE(test.start({{"io.ini", "bPortaudioEnabled = false\neMasterIOType = FILE\nbAsyncGpsEnabled = true\n"
+                                       "AGPS0UserDefinedId = 5\n"}}));
+    IOManager io(test.psRoot, test.psRootProfiler, test.core.get(), nullptr, false);
+    ASSERT_EQ(io.init(), 0);
+    ASSERT_NE(io.findAsyncIOByType(IO_AGPS), nullptr);
+    double d = 0.0;
+    EXPECT_EQ(IOGpsAsyncServiceRead(&io, 5, TOVIX_GPS_LATITUDE, &d), 0);
+    EXPECT_EQ(d, -1.0);  // nothing received yet
+    EXPECT_EQ(IOGpsAsyncServiceRead(&io, 5, TOVIX_GPS_ACCELERATION_Z, &d), 0);
+    EXPECT_EQ(d, 0.0);
+    EXPECT_FALSE(IOGpsAsyncServiceIsActive(&io, 5));
+    EXPECT_EQ(IOGpsAsyncServiceRead(nullptr, 5, TOVIX_GPS_LATITUDE, &d), -1);
+    EXPECT_NE(io.generateIniText().indexOf("AGPS 0 User Defined Id    = 5"), -1);
+}
