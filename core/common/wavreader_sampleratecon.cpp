@@ -28,6 +28,19 @@ const tTovixAlgCoreModuleType kType =
 const T_BOOL kOutputMargin = 1;
 const T_BOOL kDcRemoval = 0;
 
+// The profiler record exists only under a parent record.
+void startProfiler(tConv* ps)
+{
+    if (ps->psProfiler != nullptr)
+        TovixAlgCoreProfilerStart(ps->psProfiler);
+}
+
+void stopProfiler(tConv* ps)
+{
+    if (ps->psProfiler != nullptr)
+        TovixAlgCoreProfilerStop(ps->psProfiler);
+}
+
 bool fileExists(const char* pcName)
 {
     struct stat sInfo;
@@ -222,7 +235,7 @@ int TovixAlgCoreCommonWavreaderSamplerateconProcess(tTovixAlgCoreCommonWavreader
 {
     if (ps == nullptr)
         return -1;
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    startProfiler(ps);
     const int F = ps->iInputBlock;
     float* pfIn = ps->ppfInputBuffer[0];
     // A file shorter than one block is read as far as it goes (the rest of
@@ -233,7 +246,7 @@ int TovixAlgCoreCommonWavreaderSamplerateconProcess(tTovixAlgCoreCommonWavreader
     if (iRead > 0 && TovixAlgCoreWavefileRead(ps->psReader, pfIn, ps->iReadPos, iRead, 0) != 0)
     {
         ps->bFailed = 1;
-        TovixAlgCoreProfilerStop(ps->psProfiler);
+        stopProfiler(ps);
         return -1;
     }
     ps->iReadPos += F;
@@ -253,7 +266,7 @@ int TovixAlgCoreCommonWavreaderSamplerateconProcess(tTovixAlgCoreCommonWavreader
         if (iCount < 0 || iCount > ps->iOutputCapacity)
         {
             ps->bFailed = 1;
-            TovixAlgCoreProfilerStop(ps->psProfiler);
+            stopProfiler(ps);
             return -1;
         }
         // After upsampling the count may vary from block to block, so the
@@ -273,7 +286,7 @@ int TovixAlgCoreCommonWavreaderSamplerateconProcess(tTovixAlgCoreCommonWavreader
             uUsed != size_t(F))
         {
             ps->bFailed = 1;
-            TovixAlgCoreProfilerStop(ps->psProfiler);
+            stopProfiler(ps);
             return -1;
         }
         iCount = int(uDone);
@@ -281,10 +294,10 @@ int TovixAlgCoreCommonWavreaderSamplerateconProcess(tTovixAlgCoreCommonWavreader
     if (!appendOutput(ps, iCount))
     {
         ps->bFailed = 1;
-        TovixAlgCoreProfilerStop(ps->psProfiler);
+        stopProfiler(ps);
         return -1;
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
+    stopProfiler(ps);
     return ps->iPercent;
 }
 
