@@ -42,6 +42,26 @@ amp = np.sqrt(np.mean(mid ** 2)) * np.sqrt(2.0)
 print(rate, ch, width * 8, n, repr(freq), repr(amp))
 )PY";
 
+// Residual of a converted file against scipy's polyphase resampler on the
+// same source (both compensate their filters' delay, so no alignment is
+// needed), over the middle half, in dB relative to the reference.
+const char* kResidualScript = R"PY(
+import sys, wave, numpy as np, scipy.signal as s
+def read(name):
+    w = wave.open(name, 'rb')
+    n, width = w.getnframes(), w.getsampwidth()
+    raw = w.readframes(n)
+    return raw, w.getnchannels(), width
+raw, ch, width = read(sys.argv[1])
+out = np.frombuffer(raw, dtype='<i2').astype(np.float64) / 32768.0
+x = np.fromfile(sys.argv[2], dtype=np.float32).astype(np.float64)
+ref = s.resample_poly(x, int(sys.argv[3]), int(sys.argv[4]))
+n = min(len(out), len(ref))
+a, b = n // 4, 3 * n // 4
+e = out[a:b] - ref[a:b]
+print(repr(10 * np.log10(np.sum(e ** 2) / np.sum(ref[a:b] ** 2))))
+)PY";
+
 struct Measured
 {
     int rate = 0;
@@ -146,11 +166,12 @@ TEST_F(WavreaderSamplerateconTest, ToneKeepsFrequencyLevelAndLength)
         float out;
         int kind;
         double minDb, maxDb;
+        int up, down;  // the polyphase reference's factors (general resampler only)
     } const cases[] = {
-        {48000, 44100.0f, 2, -0.1, 0.1},
-        {44100, 48000.0f, 2, -0.1, 0.1},
-        {22050, 44100.0f, 1, -0.55, 0.05},
-        {96000, 48000.0f, 1, -0.55, 0.05},
+        {48000, 44100.0f, 2, -0.1, 0.1, 147, 160},
+        {44100, 48000.0f, 2, -0.1, 0.1, 160, 147},
+        {22050, 44100.0f, 1, -0.55, 0.05, 0, 0},
+        {96000, 48000.0f, 1, -0.55, 0.05, 0, 0},
     };
     const int F = 64;
     for (const Case& c : cases)
@@ -192,6 +213,28 @@ TEST_F(WavreaderSamplerateconTest, ToneKeepsFrequencyLevelAndLength)
         const double db = 20.0 * std::log10(m.amp / 0.5);
         EXPECT_GE(db, c.minDb);
         EXPECT_LE(db, c.maxDb);
+        if (c.up > 0)
+        {
+            // The general resampler against scipy's polyphase resampler:
+            // both are far better than 16-bit rounding (-98 dB for this
+            // tone), so -50 dB leaves room for either's filter choice.
+            const std::string raw = m_folder + "/source.f32";
+            tTovixAlgCoreWavefileInfo* psSource = TovixAlgCoreWavefileOpen(source.c_str(), nullptr);
+            std::vector<float> x(size_t(psSource->iFrames));
+            ASSERT_EQ(TovixAlgCoreWavefileRead(psSource, x.data(), 0, psSource->iFrames, 0), 0);
+            TovixAlgCoreWavefileClose(&psSource, nullptr);
+            x.resize(size_t(frames / F * F));  // the blocks that were converted
+            std::FILE* pf = std::fopen(raw.c_str(), "wb");
+            ASSERT_NE(pf, nullptr);
+            ASSERT_EQ(std::fwrite(x.data(), sizeof(float), x.size(), pf), x.size());
+            std::fclose(pf);
+            std::istringstream in(runPythonScript(kResidualScript, m_folder + "/residual.py",
+                                                  "'" + target + "' '" + raw + "' " + std::to_string(c.up) + " " +
+                                                      std::to_string(c.down)));
+            double residualDb = 0.0;
+            in >> residualDb;
+            EXPECT_LT(residualDb, -50.0);
+        }
         TovixAlgCoreCommonWavreaderFree(m_psReader);
         m_psReader = nullptr;
     }
