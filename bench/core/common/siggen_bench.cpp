@@ -116,5 +116,5 @@ void BM_Siggen_children(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_Siggen_module)->Name("BM_Siggen/module")->Arg(2)->Arg(7)->Arg(14);
+BENCHMARK(BM_Siggen_module)->Name("BM_Siggen/ours")->Arg(2)->Arg(7)->Arg(14);
 BENCHMARK(BM_Siggen_children)->Name("BM_Siggen/children")->Arg(2)->Arg(7)->Arg(14);

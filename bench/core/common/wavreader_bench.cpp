@@ -294,14 +294,14 @@ void BM_Convert_sndfile_libsamplerate(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_Load_wavreader)->Name("BM_Load/wavreader");
-BENCHMARK(BM_Load_sndfile)->Name("BM_Load/sndfile");
-BENCHMARK(BM_Refill_wavreader)->Name("BM_Refill/wavreader");
-BENCHMARK(BM_Refill_sndfile)->Name("BM_Refill/sndfile");
-BENCHMARK(BM_Play_wavreader)->Name("BM_Play/wavreader")->Arg(1)->Arg(8);
-BENCHMARK(BM_Play_plain)->Name("BM_Play/plain")->Arg(1)->Arg(8);
-BENCHMARK(BM_Convert_module)->Name("BM_Convert48to44/module")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Convert_sndfile_soxr)->Name("BM_Convert48to44/sndfile_soxr")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load_wavreader)->Name("BM_WavLoad/ours");
+BENCHMARK(BM_Load_sndfile)->Name("BM_WavLoad/sndfile");
+BENCHMARK(BM_Refill_wavreader)->Name("BM_WavRefill/ours");
+BENCHMARK(BM_Refill_sndfile)->Name("BM_WavRefill/sndfile");
+BENCHMARK(BM_Play_wavreader)->Name("BM_WavPlay/ours")->Arg(1)->Arg(8);
+BENCHMARK(BM_Play_plain)->Name("BM_WavPlay/plain")->Arg(1)->Arg(8);
+BENCHMARK(BM_Convert_module)->Name("BM_WavConvert48to44/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Convert_sndfile_soxr)->Name("BM_WavConvert48to44/sndfile_soxr")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Convert_sndfile_libsamplerate)
-    ->Name("BM_Convert48to44/sndfile_libsamplerate")
+    ->Name("BM_WavConvert48to44/sndfile_libsamplerate")
     ->Unit(benchmark::kMillisecond);
