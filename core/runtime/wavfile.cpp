@@ -1,5 +1,8 @@
 #include "core/runtime/wavfile.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -632,6 +635,45 @@ int TovixAlgCoreFloatFileWrite(const char* pcFileName, const float* pfData, int 
 
 // ------------------------------------------------------------- overview
 
+namespace
+{
+
+// The cache serves unless its WAV file was changed after it was written (a
+// WAV file that is gone leaves the cache as the only source).
+bool overviewCacheIsCurrent(const char* pcCache, const char* pcWav)
+{
+    struct stat sCache, sWav;
+    if (stat(pcCache, &sCache) != 0)
+        return false;
+    if (stat(pcWav, &sWav) != 0)
+        return true;
+    if (sCache.st_mtim.tv_sec != sWav.st_mtim.tv_sec)
+        return sCache.st_mtim.tv_sec > sWav.st_mtim.tv_sec;
+    return sCache.st_mtim.tv_nsec >= sWav.st_mtim.tv_nsec;
+}
+
+// A file of the cache's name is replaced only when it is a cache itself (a
+// float array file: a count n and exactly n floats); anything else there is
+// someone's file and stays as it is.
+bool overviewCacheMayBeWritten(const char* pcCache)
+{
+    struct stat sInfo;
+    if (stat(pcCache, &sInfo) != 0)
+        return errno == ENOENT;
+    if (!S_ISREG(sInfo.st_mode))
+        return false;
+    FILE* ps = std::fopen(pcCache, "rb");
+    if (ps == nullptr)
+        return false;
+    int32_t iCount = -1;
+    const bool bRead = std::fread(&iCount, sizeof(iCount), 1, ps) == 1;
+    std::fclose(ps);
+    return bRead && iCount >= 0 &&
+           static_cast<int64_t>(sInfo.st_size) == 4 + 4 * static_cast<int64_t>(iCount);
+}
+
+}  // namespace
+
 int TovixAlgCoreWavefileGetOverview(const char* pcFileName, const float* pfSamples, float* pfOverview,
                                     int iNumSamples, int iNumPoints)
 {
@@ -649,7 +691,7 @@ int TovixAlgCoreWavefileGetOverview(const char* pcFileName, const float* pfSampl
     // A cache made for another number of points is not used.
     char pcCache[TOVIX_TEXT_SIZE];
     const bool bCacheName = std::snprintf(pcCache, sizeof(pcCache), "%s.env", pcFileName) < static_cast<int>(sizeof(pcCache));
-    if (bCacheName)
+    if (bCacheName && overviewCacheIsCurrent(pcCache, pcFileName))
     {
         FILE* ps = nullptr;
         const int iCount = openFloatFile(pcCache, &ps, -1);
@@ -702,7 +744,7 @@ int TovixAlgCoreWavefileGetOverview(const char* pcFileName, const float* pfSampl
         TovixAlgCoreMemmanFree1D(&pfStretch, iStretch, static_cast<int>(sizeof(float)), nullptr);
     }
     TovixAlgCoreWavefileClose(&psWav, nullptr);
-    if (iResult == 0 && bCacheName)
+    if (iResult == 0 && bCacheName && overviewCacheMayBeWritten(pcCache))
         TovixAlgCoreFloatFileWrite(pcCache, pfOverview, iNumPoints);
     return iResult;
 }

@@ -123,7 +123,9 @@ int TovixAlgCoreFloatFileWrite(const char* pcFileName, const float* pfData, int 
 
 // n points of the first channel of a WAV file for drawing: from the samples
 // in memory when there are fewer than n of them, else from the cache file
-// "<wav name>.env", else from the file itself (then the cache is written).
+// "<wav name>.env" when it is not older than the WAV file, else from the
+// file itself (then the cache is written, unless a file of that name exists
+// that is no float array file: that one is never overwritten).
 int TovixAlgCoreWavefileGetOverview(const char* pcFileName, const float* pfSamples, float* pfOverview,
                                     int iNumSamples, int iNumPoints);
 

@@ -1,6 +1,9 @@
 #include "gui/common/wavreader.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QDialogButtonBox>
+#include <QProgressDialog>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -9,7 +12,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpacerItem>
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "core/common/wavreader.h"
+#include "core/common/wavreader_sampleratecon.h"
 #include "core/runtime/memman.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
@@ -143,8 +146,13 @@ void buildConvertedName(tTovixAlgCoreCommonWavreader* ps, int iChannel)
     QString converted = folder + base + QStringLiteral("_conv_from_") +
                         QString::number(psCh->fFileSampleRate / 1000.0, 'f', 0) + QStringLiteral("khz_to_") +
                         QString::number(ps->fSampleRate / 1000.0, 'f', 0) + QStringLiteral("khz.wav");
+    // Over-long names share the folder's fallback, told apart by a digest of
+    // the source's name, so that one source never takes another's copy.
     if (converted.toLocal8Bit().size() >= TOVIX_WAVREADER_NAME_SIZE)
-        converted = folder + QStringLiteral("conv_filename_too_long.wav");
+        converted = folder + QStringLiteral("conv_filename_too_long_") +
+                    QString::fromLatin1(
+                        QCryptographicHash::hash(name.toLocal8Bit(), QCryptographicHash::Md5).toHex().left(8)) +
+                    QStringLiteral(".wav");
     std::memset(psCh->pcConvertedFileName, 0, sizeof(psCh->pcConvertedFileName));
     const QByteArray bytes = converted.toLocal8Bit();
     std::strncpy(psCh->pcConvertedFileName, bytes.constData(), sizeof(psCh->pcConvertedFileName) - 1);
@@ -160,30 +168,135 @@ void TabAlgoStructureTovixCommonWavreader::setRateChoiceProvider(
     s_pfRateChoice = pfProvider;
 }
 
-WavreaderRateChoice TabAlgoStructureTovixCommonWavreader::askRateChoice(tTovixAlgCoreCommonWavreader* ps, int iChannel)
+WavreaderRateChoice TabAlgoStructureTovixCommonWavreader::askRateChoice(tTovixAlgCoreCommonWavreader* ps, int iChannel,
+                                                                       QWidget* pParent)
 {
     if (s_pfRateChoice != nullptr)
         return s_pfRateChoice(ps, iChannel);
+    TabAlgoStructureTovixCommonWavreaderRateDialog dialog(ps, iChannel, pParent);
+    dialog.exec();
+    return dialog.choice();
+}
+
+TabAlgoStructureTovixCommonWavreaderRateDialog::TabAlgoStructureTovixCommonWavreaderRateDialog(
+    tTovixAlgCoreCommonWavreader* ps, int iChannel, QWidget* pParent)
+    : QDialog(pParent, Qt::Window | Qt::WindowMaximizeButtonHint)
+{
     const tTovixAlgCoreCommonWavreaderWaveAbstraction* psCh = &ps->psWaveAbstraction[iChannel];
-    QMessageBox box(QMessageBox::Warning, QObject::tr("Samplerate"),
-                    QObject::tr("Samplerate of the loaded file differs to the system samplerate!"), QMessageBox::NoButton,
-                    QApplication::focusWidget());
-    box.setInformativeText(QStringLiteral("%1\n%2 Hz / %3 Hz\n%4")
-                               .arg(QString::fromLocal8Bit(psCh->pcFileName))
-                               .arg(double(psCh->fFileSampleRate), 0, 'f', 2)
-                               .arg(double(ps->fSampleRate), 0, 'f', 2)
-                               .arg(QString::fromLocal8Bit(psCh->pcConvertedFileName)));
-    QPushButton* pTake = nullptr;
+    setStyleSheet(QStringLiteral("font: bold;"));
+    setWindowTitle(tr("Samplerate"));
+    // A copy whose name is another channel's file would replace what that
+    // channel plays; otherwise the converters decide.
+    bool bInUse = false;
+    for (int i = 0; i < ps->iNumChannels; ++i)
+        if (i != iChannel && std::strcmp(ps->psWaveAbstraction[i].pcFileName, psCh->pcConvertedFileName) == 0)
+            bInUse = true;
+    const bool bPossible =
+        !bInUse && TovixAlgCoreCommonWavreaderSamplerateconPossible(psCh->fFileSampleRate, ps->fSampleRate,
+                                                                    ps->iFrameshift) > 0;
+    if (bInUse)
+        m_notPossible = tr("Conversion is not possible: New File is already used in an other Channel");
+    else if (!bPossible)
+        m_notPossible = tr("Conversion is not possible: Invalid combination of samplerates");
+
+    const double dSeconds =
+        psCh->fFileSampleRate > 0.0f ? double(psCh->iFileLength) / double(psCh->fFileSampleRate) : 0.0;
+    const double dKb = double((qint64(psCh->iFileBytesPerSample) * qint64(psCh->iFileLength)) / 1000);
+    const double dConvertedKb =
+        psCh->fFileSampleRate > 0.0f ? double(ps->fSampleRate) / double(psCh->fFileSampleRate) * dKb : 0.0;
+    const QString tabs = QStringLiteral("\t\t");
+    m_loaded = QStringList{tr("Filename:"),
+                           tabs + QString::fromLocal8Bit(psCh->pcFileName),
+                           tr("Samplerate:"),
+                           tabs + QString::number(double(psCh->fFileSampleRate), 'f', 2) + QStringLiteral(" Hz"),
+                           tr("Filelength:"),
+                           tabs + QString::number(dSeconds, 'f', 4) + QStringLiteral(" seconds"),
+                           tr("Filesize:"),
+                           tabs + QString::number(dKb, 'f', 2) + QStringLiteral(" kB")};
+    m_converted = QStringList{tr("Filename:"), tabs + QString::fromLocal8Bit(psCh->pcConvertedFileName),
+                              QString(), tabs + (psCh->bConvertedFileExists ? tr("File already exists")
+                                                                           : tr("File does not exist"))};
+    if (!m_notPossible.isEmpty())
+        m_converted << QString() << tabs + m_notPossible;
+    m_converted << tr("Samplerate:") << tabs + QString::number(double(ps->fSampleRate), 'f', 2) + QStringLiteral(" Hz")
+                << tr("Filelength:") << tabs + QString::number(dSeconds, 'f', 4) + QStringLiteral(" seconds")
+                << tr("Filesize:") << tabs + QString::number(dConvertedKb, 'f', 2) + QStringLiteral(" kB");
+
+    QVBoxLayout* pLayout = new QVBoxLayout(this);
+    pLayout->addWidget(new QLabel(tr("Samplerate of the loaded file differs to the system samplerate!")));
+    QGridLayout* pWidest = nullptr;
+    auto group = [&](const QString& title, const QStringList& texts) {
+        QGroupBox* pBox = new QGroupBox(title);
+        QGridLayout* pGrid = new QGridLayout(pBox);
+        for (int k = 0; k + 1 < texts.size(); k += 2)
+        {
+            pGrid->addWidget(new QLabel(texts[k]), k / 2, 0);
+            QLabel* pValue = new QLabel(texts[k + 1]);
+            if (!m_notPossible.isEmpty() && texts[k + 1] == tabs + m_notPossible)
+                pValue->setStyleSheet(QStringLiteral("color: red;"));
+            pGrid->addWidget(pValue, k / 2, 1);
+        }
+        pLayout->addWidget(pBox);
+        if (pWidest == nullptr || pGrid->sizeHint().width() > pWidest->sizeHint().width())
+            pWidest = pGrid;
+    };
+    group(tr(" Loaded file: "), m_loaded);
+    group(tr(" Converted file: "), m_converted);
+    QDialogButtonBox* pButtons = new QDialogButtonBox;
+    pButtons->setMinimumWidth(550);
+    const int iButtonWidth = pWidest->sizeHint().width() / 3 - 5;
+    auto add = [&](const QString& text, QDialogButtonBox::ButtonRole role, WavreaderRateChoice choice) {
+        QPushButton* pButton = pButtons->addButton(text, role);
+        pButton->setMinimumWidth(iButtonWidth);
+        connect(pButton, &QPushButton::clicked, this, [this, choice, role]() {
+            m_choice = choice;
+            if (role == QDialogButtonBox::AcceptRole)
+                accept();
+            else
+                reject();
+        });
+        return pButton;
+    };
+    if (bPossible)
+    {
+        m_pCreate = add(tr("Create converted file"), QDialogButtonBox::AcceptRole, WavreaderRateChoice::Create);
+        m_pCreate->setDefault(true);
+    }
     if (psCh->bConvertedFileExists)
-        pTake = box.addButton(QObject::tr("Take existing file"), QMessageBox::RejectRole);
-    QPushButton* pContinue = box.addButton(QObject::tr("Continue without conversion"), QMessageBox::RejectRole);
-    box.setDefaultButton(pContinue);
-    box.exec();
-    if (pTake != nullptr && box.clickedButton() == pTake)
-        return WavreaderRateChoice::TakeExisting;
-    if (box.clickedButton() == pContinue)
-        return WavreaderRateChoice::Continue;
-    return WavreaderRateChoice::Cancel;
+        m_pTake = add(tr("Take existing file"), QDialogButtonBox::RejectRole, WavreaderRateChoice::TakeExisting);
+    m_pContinue = add(tr("Continue without conversion"), QDialogButtonBox::RejectRole, WavreaderRateChoice::Continue);
+    pLayout->addWidget(pButtons);
+}
+
+bool TabAlgoStructureTovixCommonWavreader::convertFile(tTovixAlgCoreCommonWavreader* ps, int iChannel,
+                                                       QWidget* pParent)
+{
+    tTovixAlgCoreCommonWavreaderWaveAbstraction* psCh = &ps->psWaveAbstraction[iChannel];
+    QProgressDialog progress(QObject::tr("Converting %1").arg(QString::fromLocal8Bit(psCh->pcFileName)),
+                             QObject::tr("Cancel"), 0, 100, pParent);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    tTovixAlgCoreCommonWavreaderSampleratecon* psConv = TovixAlgCoreCommonWavreaderSamplerateconInit(ps, psCh);
+    if (psConv == nullptr)
+        return false;
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.show();
+    // The GUI stays responsive between blocks.  A block that fails cannot
+    // be made good by the next one: the copy could never be complete, so
+    // the conversion ends there (its message says why).
+    int p = 0;
+    while (!progress.wasCanceled() && p >= 0 && p < 100)
+    {
+        p = TovixAlgCoreCommonWavreaderSamplerateconProcess(psConv);
+        if (p >= 0)
+            progress.setValue(p);
+        QCoreApplication::processEvents();
+    }
+    const bool bCancelled = progress.wasCanceled();
+    const bool bComplete = TovixAlgCoreCommonWavreaderSamplerateconFree(psConv) == 0;
+    progress.close();
+    return bComplete && !bCancelled;
 }
 
 TabAlgoStructureTovixCommonWavreaderChannel::TabAlgoStructureTovixCommonWavreaderChannel(
@@ -275,7 +388,18 @@ void TabAlgoStructureTovixCommonWavreaderChannel::getNewFile(const QString& qFil
         {
             psCh->bRateMismatch = 0;
             buildConvertedName(ps, m_iChannel);
-            const WavreaderRateChoice choice = TabAlgoStructureTovixCommonWavreader::askRateChoice(ps, m_iChannel);
+            const WavreaderRateChoice choice =
+                TabAlgoStructureTovixCommonWavreader::askRateChoice(ps, m_iChannel, m_pBrowse);
+            // A conversion that was cancelled, failed or could not be set up
+            // plays the file unconverted, as "Continue" does.
+            if (choice == WavreaderRateChoice::Create &&
+                TabAlgoStructureTovixCommonWavreader::convertFile(ps, m_iChannel, m_pBrowse))
+            {
+                psCh->bRateMismatch = 0;
+                TovixAlgCoreCommonWavreaderSetFileName(ps, m_iChannel, psCh->pcConvertedFileName);
+                load();
+                continue;
+            }
             if (choice == WavreaderRateChoice::TakeExisting && psCh->bConvertedFileExists)
             {
                 TovixAlgCoreCommonWavreaderSetFileName(ps, m_iChannel, psCh->pcConvertedFileName);

@@ -7,7 +7,9 @@
 // program are kept) and read back by the reader's configuration step.  GUI
 // thread only; the reader must outlive the object.
 
+#include <QDialog>
 #include <QList>
+#include <QStringList>
 #include <QObject>
 #include <QString>
 
@@ -49,7 +51,42 @@ enum class WavreaderRateChoice
 {
     Continue,       // play the file at the system rate unconverted
     TakeExisting,   // load the converted copy that already exists
-    Cancel          // closed without a choice: treated as Continue
+    Cancel,         // closed without a choice: treated as Continue
+    Create          // convert the file to the system rate, then load the copy
+};
+
+// The question asked when a file's sample rate differs from the system's:
+// the loaded file (name, rate, length, size), the converted copy (name,
+// whether it exists, why a conversion is not possible, rate, length, size)
+// and the buttons "Create converted file" (when a conversion is possible),
+// "Take existing file" (when the copy exists) and "Continue without
+// conversion".  Modal; closing it chooses Cancel.
+class QDialogButtonBox;
+class TabAlgoStructureTovixCommonWavreaderRateDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    TabAlgoStructureTovixCommonWavreaderRateDialog(tTovixAlgCoreCommonWavreader* psReader, int iChannel,
+                                                   QWidget* pParent);
+    WavreaderRateChoice choice() const { return m_choice; }
+    // Null when the button is not offered.
+    QPushButton* createButton() const { return m_pCreate; }
+    QPushButton* takeButton() const { return m_pTake; }
+    QPushButton* continueButton() const { return m_pContinue; }
+    // The red line ("" when a conversion is possible).
+    QString notPossibleText() const { return m_notPossible; }
+    // Caption and value texts of the two groups, in order.
+    QStringList loadedTexts() const { return m_loaded; }
+    QStringList convertedTexts() const { return m_converted; }
+
+private:
+    WavreaderRateChoice m_choice = WavreaderRateChoice::Cancel;
+    QPushButton* m_pCreate = nullptr;
+    QPushButton* m_pTake = nullptr;
+    QPushButton* m_pContinue = nullptr;
+    QString m_notPossible;
+    QStringList m_loaded;
+    QStringList m_converted;
 };
 
 // One channel: switch, gain, file name (editable, every edit loads), Browse
@@ -119,10 +156,14 @@ public:
     TabAlgoStructureTovixCommonWavreader(tTovixAlgCoreCommonWavreader* psReader, const QString& qStem,
                                          TovixWidget* pParentTovixWidget, QWidget* pParent, const QString& qInfoPage,
                                          int iMode);
-    // Test seam and owner hook: how a rate mismatch is answered (default: a
-    // modal question).  The function gets the channel index.
+    // Test seam and owner hook: how a rate mismatch is answered (default: the
+    // modal rate dialog).  The function gets the channel index.
     static void setRateChoiceProvider(WavreaderRateChoice (*pfProvider)(tTovixAlgCoreCommonWavreader*, int));
-    static WavreaderRateChoice askRateChoice(tTovixAlgCoreCommonWavreader* psReader, int iChannel);
+    static WavreaderRateChoice askRateChoice(tTovixAlgCoreCommonWavreader* psReader, int iChannel,
+                                             QWidget* pParent = nullptr);
+    // Converts the channel's file into its converted name with a progress
+    // dialog (window-modal, cancellable).  True when the copy is complete.
+    static bool convertFile(tTovixAlgCoreCommonWavreader* psReader, int iChannel, QWidget* pParent);
 
     const QList<TabAlgoStructureTovixCommonWavreaderChannel*>& channels() const { return m_channels; }
     const QList<TabAlgoStructureTovixCommonWavreaderPlotSpec*>& plots() const { return m_plots; }

@@ -1,3 +1,7 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/wavfile.h"
@@ -631,4 +635,37 @@ TEST_F(WavTest, OverviewComesFromMemoryCacheOrFile)
     // A cache made for another number of points does not serve; without
     // the WAV file the result is then -1.
     EXPECT_EQ(TovixAlgCoreWavefileGetOverview(wav.c_str(), nullptr, pfOut, 0, n / 2), -1);
+}
+
+// The overview cache is a derived file: a WAV file changed after its cache
+// was written is read again (and the cache replaced), and a file of the
+// cache's name that is no cache (a user's file) is never overwritten.
+TEST_F(WavTest, OverviewCacheIsNeverStaleAndNeverOverwritesAForeignFile)
+{
+    const int n = 16;
+    float pfOut[n];
+    std::vector<int> samples(40000, 1000);
+    const std::string wav = path("changed.wav");
+    const std::string cache = wav + ".env";
+    writeFileBytes(wav, riff(fmtChunk(1, 1, 8000, 16) + dataChunk(pcm16(samples))));
+    ASSERT_EQ(TovixAlgCoreWavefileGetOverview(wav.c_str(), nullptr, pfOut, 0, n), 0);
+    EXPECT_EQ(pfOut[5], 1000.0f / 32768.0f);
+    // The WAV file is rewritten with other samples; its cache is older.
+    std::fill(samples.begin(), samples.end(), -2000);
+    writeFileBytes(wav, riff(fmtChunk(1, 1, 8000, 16) + dataChunk(pcm16(samples))));
+    const struct timespec older[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, cache.c_str(), older, 0), 0);
+    ASSERT_EQ(TovixAlgCoreWavefileGetOverview(wav.c_str(), nullptr, pfOut, 0, n), 0);
+    EXPECT_EQ(pfOut[5], -2000.0f / 32768.0f);
+    float pfCache[n];
+    ASSERT_EQ(TovixAlgCoreFloatFileRead(cache.c_str(), pfCache, n), n);
+    EXPECT_EQ(pfCache[5], -2000.0f / 32768.0f);
+
+    // A user's file under the cache's name stays as it is.
+    const std::string other = path("user.wav");
+    writeFileBytes(other, riff(fmtChunk(1, 1, 8000, 16) + dataChunk(pcm16(samples))));
+    writeFileBytes(other + ".env", "my notes on this recording");
+    ASSERT_EQ(TovixAlgCoreWavefileGetOverview(other.c_str(), nullptr, pfOut, 0, n), 0);
+    EXPECT_EQ(pfOut[5], -2000.0f / 32768.0f);
+    EXPECT_EQ(readFileBytes(other + ".env"), "my notes on this recording");
 }

@@ -4,7 +4,10 @@
 
 #include <QTabWidget>
 
+#include "app/widgets/overview_page.h"
 #include "app/widgets/tovix_widget.h"
+
+#include <vector>
 
 #include "core/common/siggen.h"
 #include "estimators_gui_fixture.h"
@@ -120,4 +123,125 @@ TEST_F(SiggenGui, TabShowsOnePagePerSourceAndNamesTheInputs)
                                                  "Trigger 0", "Chirp 0", "Colored noise 0"}));
     }
     TovixAlgCoreCommonSiggenFree(ps);
+}
+
+// The "Main" page's block diagram in grid cells: one block per present
+// source at (0, r) with r = 0, 2, 4 ... in the order sine, wave reader,
+// noise, DC, chirp, trigger, coloured noise, its "On" box at (1, r) bound to
+// the source's switch (the noise's is the generator's bNoiseActive) and a
+// line from (0.5, r + 0.5) to (2, r + 0.5); the matrix block at (2, 0),
+// 2 m - 1 cells high for m sources, its box at (3, 0), the lines (1, 0.5) to
+// (2, 0.5) and (2.5, 0.5) to (4, 0.5); all lines horizontal, of kind 6, with
+// no junctions.  8 rows with all seven sources, else 6.  A block switches
+// to its source's page.
+TEST_F(SiggenGui, BlockDiagramGeometry)
+{
+    struct Case
+    {
+        const char* config;
+        QStringList wide;
+        QStringList narrow;
+        int rows;
+    };
+    const Case cases[] = {
+        {"SgiNumChannelsWaveread = 0\nSgiNumChannelsSinegen = 1\nSgiNumChannelsNoise = 0\nSgiNumChannelsDcgen = 2\n"
+         "SgiNumChannelsTriggen = 0\nSgiNumChannelsChirpgen = 0\nSgiNumChannelsColoredNoise = 0\n",
+         {"Sine\ngenerator", "DC\ngenerator"},
+         {"Sin.\ngen.", "DC\ngen."},
+         6},
+        {"SgiNumChannelsNoise = 3\n",
+         {"Sine\ngenerator", "Wave\nreader", "Noise\ngenerator", "DC\ngenerator", "Chirp\ngenerator",
+          "Trigger\ngenerator", "Colored n.\ngenerator"},
+         {"Sin.\ngen.", "Wav.\nread.", "N.\ngen.", "DC\ngen.", "Chirp\ngen.", "Trig\ngen.", "Col. n.\ngen."},
+         8},
+    };
+    for (const Case& c : cases)
+    {
+        tTovixAlgCoreConfig* psConfig = load(QString::fromLatin1(c.config));
+        tTovixAlgCoreCommonSiggen* ps = TovixAlgCoreCommonSiggenInit(psRoot, nullptr, psConfig, "Sg", "", 64,
+                                                                     44100.0f, 2);
+        TovixAlgCoreConfigFree(psConfig);
+        ASSERT_NE(ps, nullptr);
+        {
+            TabAlgoStructureTovixCommonSiggen tab(ps, nullptr, nullptr);
+            TabAlgoStructureCommonOverviewGui* pMain = tab.overview();
+            ASSERT_NE(pMain, nullptr);
+            const int m = c.wide.size();
+            SCOPED_TRACE(m);
+            EXPECT_EQ(pMain->columns(), 2);
+            EXPECT_EQ(pMain->rows(), c.rows);
+            ASSERT_EQ(int(pMain->pushButtons().size()), m + 1);
+            ASSERT_EQ(int(pMain->checkBoxes().size()), m + 1);
+            ASSERT_EQ(int(pMain->connectors().size()), m + 2);
+            EXPECT_TRUE(pMain->splitters().empty());
+            EXPECT_TRUE(pMain->adders().empty());
+            // The switch each source's box is bound to, in block order.
+            std::vector<T_BOOL*> flags;
+            if (ps->psSingen != nullptr)
+                flags.push_back(&ps->psSingen->bActive);
+            if (ps->psWavreader != nullptr)
+                flags.push_back(&ps->psWavreader->bActive);
+            if (ps->iNumChannelsNoise > 0)
+                flags.push_back(&ps->bNoiseActive);
+            if (ps->psDcgen != nullptr)
+                flags.push_back(&ps->psDcgen->bActive);
+            if (ps->psChirpgen != nullptr)
+                flags.push_back(&ps->psChirpgen->bActive);
+            if (ps->psTriggen != nullptr)
+                flags.push_back(&ps->psTriggen->bActive);
+            if (ps->psColoredNoisegen != nullptr)
+                flags.push_back(&ps->psColoredNoisegen->bActive);
+            ASSERT_EQ(int(flags.size()), m);
+            for (int i = 0; i < m; ++i)
+            {
+                const double r = 2.0 * i;
+                const TovixGuiCommonOverviewPushButton* pBlock = pMain->pushButtons()[size_t(i)];
+                EXPECT_EQ(pBlock->qWideText, c.wide[i]);
+                EXPECT_EQ(pBlock->qNarrowText, c.narrow[i]);
+                EXPECT_EQ(pBlock->x1, 0.0);
+                EXPECT_EQ(pBlock->y1, r);
+                EXPECT_EQ(pBlock->x2, 1.0);
+                EXPECT_EQ(pBlock->y2, r + 1.0);
+                const TovixGuiCommonOverviewCheckBox* pBox = pMain->checkBoxes()[size_t(i)];
+                EXPECT_EQ(pBox->x, 1.0);
+                EXPECT_EQ(pBox->y, r);
+                EXPECT_EQ(pBox->qWideText, QStringLiteral("On"));
+                EXPECT_EQ(pBox->flag(), flags[size_t(i)]);
+                const TovixGuiCommonOverviewConnector* pLine = pMain->connectors()[size_t(i)];
+                EXPECT_EQ(pLine->x1(), 0.5);
+                EXPECT_EQ(pLine->y1(), r + 0.5);
+                EXPECT_EQ(pLine->x2(), 2.0);
+                EXPECT_EQ(pLine->y2(), r + 0.5);
+                // The block switches to its page.
+                const_cast<TovixGuiCommonOverviewPushButton*>(pBlock)->click();
+                EXPECT_EQ(tab.tabs()->currentWidget(), pBlock->pTargetPage);
+                EXPECT_EQ(tab.tabs()->tabText(tab.tabs()->currentIndex()).isEmpty(), false);
+            }
+            const TovixGuiCommonOverviewPushButton* pMix = pMain->pushButtons()[size_t(m)];
+            EXPECT_EQ(pMix->qWideText, QStringLiteral("Mix\nmatrix"));
+            EXPECT_EQ(pMix->qNarrowText, QStringLiteral("Mix.\nmat."));
+            EXPECT_EQ(pMix->x1, 2.0);
+            EXPECT_EQ(pMix->y1, 0.0);
+            EXPECT_EQ(pMix->x2, 3.0);
+            EXPECT_EQ(pMix->y2, 2.0 * m - 1.0);
+            const_cast<TovixGuiCommonOverviewPushButton*>(pMix)->click();
+            EXPECT_EQ(tab.tabs()->tabText(tab.tabs()->currentIndex()), QStringLiteral("Mixing matrix"));
+            EXPECT_EQ(pMain->checkBoxes()[size_t(m)]->x, 3.0);
+            EXPECT_EQ(pMain->checkBoxes()[size_t(m)]->y, 0.0);
+            EXPECT_EQ(pMain->checkBoxes()[size_t(m)]->flag(), &ps->psMixmatrix->bActive);
+            const TovixGuiCommonOverviewConnector* pIn = pMain->connectors()[size_t(m)];
+            const TovixGuiCommonOverviewConnector* pOut = pMain->connectors()[size_t(m + 1)];
+            EXPECT_EQ(std::vector<double>({pIn->x1(), pIn->y1(), pIn->x2(), pIn->y2()}),
+                      std::vector<double>({1.0, 0.5, 2.0, 0.5}));
+            EXPECT_EQ(std::vector<double>({pOut->x1(), pOut->y1(), pOut->x2(), pOut->y2()}),
+                      std::vector<double>({2.5, 0.5, 4.0, 0.5}));
+            for (const TovixGuiCommonOverviewConnector* pLine : pMain->connectors())
+            {
+                EXPECT_EQ(pLine->orientation(), 0);
+                EXPECT_EQ(pLine->kind(), 6);
+                EXPECT_TRUE(pLine->isActive());
+            }
+        }
+        TovixAlgCoreCommonSiggenFree(ps);
+    }
 }

@@ -1,6 +1,12 @@
 #include "gui/common/wavreader.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +18,7 @@
 #include <QCheckBox>
 
 #include "core/common/wavreader.h"
+#include "core/runtime/wavfile.h"
 #include "estimators_gui_fixture.h"
 #include "test_support.h"
 
@@ -240,4 +247,191 @@ TEST_F(WavreaderGui, RateMismatchIsAnsweredAndNeverLeavesTheReaderHeld)
         }
         TovixAlgCoreCommonWavreaderFree(ps);
     }
+}
+
+// ------------------------------------------------- the real rate dialog
+
+namespace
+{
+
+// Answers the next modal rate dialog with `act` once it is shown (the test
+// goes on inside the dialog's own event loop).
+void answerRateDialog(std::function<void(TabAlgoStructureTovixCommonWavreaderRateDialog*)> act, bool* pbAnswered)
+{
+    QTimer::singleShot(0, [act, pbAnswered]() {
+        auto* pDialog = qobject_cast<TabAlgoStructureTovixCommonWavreaderRateDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(pDialog, nullptr);
+        *pbAnswered = true;
+        act(pDialog);
+    });
+}
+
+// A visible progress dialog, or null.
+QProgressDialog* visibleProgress()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<QProgressDialog*>(w))
+            if (p->isVisible())
+                return p;
+    return nullptr;
+}
+
+}  // namespace
+
+// The dialog for a 48 kHz file of 4,800 16-bit frames in a 44.1 kHz system:
+// both rates with two decimals, 0.1 s, 9 kB (integer division) and the
+// converted size 44.1/48 of it, the converted name ..._conv_from_48khz_to_
+// 44khz.wav; each button does what it says, and closing the dialog plays
+// the file unconverted.  The reader is never left held.
+TEST_F(WavreaderGui, RateDialogButtonsEachDoTheirAction)
+{
+    const QString speech = wav("dlg/speech.wav", 4800, 48000);
+    const QString copy = dir.path() + "/dlg/speech_conv_from_48khz_to_44khz.wav";
+    enum Action
+    {
+        kContinue,
+        kTake,
+        kCreate,
+        kClose
+    };
+    for (Action action : {kContinue, kClose, kCreate, kTake})
+    {
+        SCOPED_TRACE(int(action));
+        tTovixAlgCoreCommonWavreader* ps = make(nullptr, 2);
+        ASSERT_NE(ps, nullptr);
+        ps->bSamplerateControlActive = 1;
+        {
+            TabAlgoStructureTovixCommonWavreader tab(ps, QStringLiteral("Arbitrary signals"), nullptr, nullptr,
+                                                     QString(), 0);
+            bool bAnswered = false;
+            const bool bCopyExists = QFile::exists(copy);
+            answerRateDialog(
+                [&](TabAlgoStructureTovixCommonWavreaderRateDialog* d) {
+                    const QString t = QStringLiteral("\t\t");
+                    EXPECT_EQ(d->loadedTexts(),
+                              (QStringList{"Filename:", t + speech, "Samplerate:", t + "48000.00 Hz", "Filelength:",
+                                           t + "0.1000 seconds", "Filesize:", t + "9.00 kB"}));
+                    EXPECT_EQ(d->convertedTexts(),
+                              (QStringList{"Filename:", t + copy, "",
+                                           t + (bCopyExists ? "File already exists" : "File does not exist"),
+                                           "Samplerate:", t + "44100.00 Hz", "Filelength:", t + "0.1000 seconds",
+                                           "Filesize:", t + "8.27 kB"}));
+                    EXPECT_EQ(d->notPossibleText(), QString());
+                    ASSERT_NE(d->createButton(), nullptr);
+                    EXPECT_TRUE(d->createButton()->isDefault());
+                    EXPECT_EQ(d->takeButton() != nullptr, bCopyExists);
+                    ASSERT_NE(d->continueButton(), nullptr);
+                    if (action == kContinue)
+                        d->continueButton()->click();
+                    else if (action == kCreate)
+                        d->createButton()->click();
+                    else if (action == kTake)
+                        d->takeButton()->click();
+                    else
+                        d->reject();
+                },
+                &bAnswered);
+            tab.channels()[1]->fileBox()->setEditText(speech);
+            EXPECT_TRUE(bAnswered);
+            const tTovixAlgCoreCommonWavreaderWaveAbstraction* psCh = &ps->psWaveAbstraction[1];
+            EXPECT_EQ(ps->bLoading, 0);
+            EXPECT_EQ(psCh->bLoaded, 1);
+            EXPECT_EQ(psCh->bRateMismatch, 0);
+            const bool bConverted = action == kCreate || action == kTake;
+            EXPECT_EQ(QString::fromLocal8Bit(psCh->pcFileName), bConverted ? copy : speech);
+            if (bConverted)
+            {
+                // A normal 16-bit mono WAV at the system rate: 4,800 frames
+                // are 75 whole blocks of 64, 4,410 samples at 44.1 kHz.
+                tTovixAlgCoreWavefileInfo* psFile = TovixAlgCoreWavefileOpen(copy.toLocal8Bit().constData(), nullptr);
+                EXPECT_EQ(TovixAlgCoreWavefileCheck(psFile), 0);
+                EXPECT_EQ(psFile->iSampleRate, 44100);
+                EXPECT_EQ(psFile->iChannels, 1);
+                EXPECT_EQ(psFile->iBytesPerSample, 2);
+                EXPECT_NEAR(psFile->iFrames, 4410, 2);
+                TovixAlgCoreWavefileClose(&psFile, nullptr);
+            }
+            EXPECT_EQ(visibleProgress(), nullptr);
+        }
+        TovixAlgCoreCommonWavreaderFree(ps);
+    }
+}
+
+// When the converted name is another channel's file, "Create converted
+// file" is not offered and the red line says why; the existing copy can
+// still be taken.
+TEST_F(WavreaderGui, RateDialogRefusesANameInUse)
+{
+    const QString speech = wav("use/speech.wav", 4800, 48000);
+    const QString copy = wav("use/speech_conv_from_48khz_to_44khz.wav", 4410, 44100);
+    tTovixAlgCoreCommonWavreader* ps = make(nullptr, 2);
+    ASSERT_NE(ps, nullptr);
+    ps->bSamplerateControlActive = 1;
+    {
+        TabAlgoStructureTovixCommonWavreader tab(ps, QStringLiteral("Arbitrary signals"), nullptr, nullptr, QString(),
+                                                 0);
+        tab.channels()[0]->fileBox()->setEditText(copy);
+        ASSERT_EQ(ps->psWaveAbstraction[0].bLoaded, 1);
+        bool bAnswered = false;
+        answerRateDialog(
+            [&](TabAlgoStructureTovixCommonWavreaderRateDialog* d) {
+                EXPECT_EQ(d->createButton(), nullptr);
+                EXPECT_EQ(d->notPossibleText(),
+                          QStringLiteral("Conversion is not possible: New File is already used in an other Channel"));
+                EXPECT_TRUE(d->convertedTexts().contains(QStringLiteral("\t\t") + d->notPossibleText()));
+                ASSERT_NE(d->takeButton(), nullptr);
+                d->takeButton()->click();
+            },
+            &bAnswered);
+        tab.channels()[1]->fileBox()->setEditText(speech);
+        EXPECT_TRUE(bAnswered);
+        EXPECT_EQ(QString::fromLocal8Bit(ps->psWaveAbstraction[1].pcFileName), copy);
+        EXPECT_EQ(ps->psWaveAbstraction[1].bLoaded, 1);
+        EXPECT_EQ(ps->bLoading, 0);
+    }
+    TovixAlgCoreCommonWavreaderFree(ps);
+}
+
+// "Create converted file" shows the progress; the user's cancel in the
+// middle of the conversion plays the file unconverted and leaves no copy,
+// neither under the converted name nor under a temporary one.
+TEST_F(WavreaderGui, CancelledConversionPlaysTheFileUnconvertedAndLeavesNoCopy)
+{
+    const QString speech = wav("cancel/speech.wav", 48000 * 3, 48000);
+    tTovixAlgCoreCommonWavreader* ps = make(nullptr, 1);
+    ASSERT_NE(ps, nullptr);
+    ps->bSamplerateControlActive = 1;
+    {
+        TabAlgoStructureTovixCommonWavreader tab(ps, QStringLiteral("Arbitrary signals"), nullptr, nullptr, QString(),
+                                                 0);
+        bool bAnswered = false;
+        answerRateDialog([](TabAlgoStructureTovixCommonWavreaderRateDialog* d) { d->createButton()->click(); },
+                         &bAnswered);
+        int iCancelledAt = -1;
+        QTimer watcher;
+        watcher.setInterval(0);
+        QObject::connect(&watcher, &QTimer::timeout, [&]() {
+            QProgressDialog* p = visibleProgress();
+            if (p != nullptr && iCancelledAt < 0 && p->value() >= 30)
+            {
+                iCancelledAt = p->value();
+                EXPECT_EQ(p->maximum(), 100);
+                p->findChild<QPushButton*>()->click();
+            }
+        });
+        watcher.start();
+        tab.channels()[0]->fileBox()->setEditText(speech);
+        watcher.stop();
+        EXPECT_TRUE(bAnswered);
+        EXPECT_GE(iCancelledAt, 30);
+        EXPECT_LT(iCancelledAt, 100);
+        EXPECT_EQ(QString::fromLocal8Bit(ps->psWaveAbstraction[0].pcFileName), speech);
+        EXPECT_EQ(ps->psWaveAbstraction[0].bLoaded, 1);
+        EXPECT_EQ(ps->bLoading, 0);
+        // (The waveform cache the plots write beside a file is no copy.)
+        EXPECT_EQ(QDir(dir.path() + "/cancel").entryList(QStringList{"*.wav", "*.part"}, QDir::Files),
+                  QStringList{"speech.wav"});
+        EXPECT_EQ(visibleProgress(), nullptr);
+    }
+    TovixAlgCoreCommonWavreaderFree(ps);
 }
