@@ -595,3 +595,53 @@ TEST_F(IOUdpRoadTest, SoakBothWaysForOneMinute)
     EXPECT_GT(received, 60 * 44100 / 60 * 95 / 100);
     EXPECT_GE(echoed.load(), received);
 }
+
+// The UDP device as master (single-threaded processing, so every frame
+// callback is one processed frame): it warns that it does not keep a frame
+// clock, runs one frame per batch of received datagrams however many
+// samples they carry, and sends the processed frames back as whole packets.
+TEST_F(IOUdpRoadTest, MasterRunsOneFramePerBatchOfDatagrams)
+{
+    portIn = freePort();
+    portOut = freePort();
+    ASSERT_TRUE(test.start({{"parameters.ini", "fSampleRate = 44100\niFrameshift = 64\niNumAudioIn = 2\n"
+                                               "iNumHeadphoneOut = 2\n"},
+                            {"io.ini", "bIsMultiThreaded = false\nbPortaudioEnabled = false\nbFileEnabled = false\n"
+                                       "bUdpEnabled = true\neMasterIOType = UDP\nUDP iPortIn = " +
+                                           std::to_string(portIn) + "\nUDP iPortOut = " + std::to_string(portOut) +
+                                           "\n"}}));
+    QUdpSocket peer;
+    ASSERT_TRUE(peer.bind(QHostAddress(QHostAddress::LocalHost), static_cast<quint16>(portOut)));
+    MessageCapture messages;
+    const int kDatagrams = 32;
+    int received = 0;
+    {
+        IOManager io(test.psRoot, test.psRootProfiler, test.core.get(), nullptr, false);
+        ASSERT_EQ(io.init(), 0) << messages.dump();
+        EXPECT_TRUE(messages.contains("UDP: is currently not properly working as Master IO!", TOVIX_MESSAGE_WARNING));
+        IOUdp* udp = dynamic_cast<IOUdp*>(io.master());
+        ASSERT_NE(udp, nullptr);
+        io.setCoreProcess(&passThrough);
+        io.startIOs();
+        setRealtimeProcessing(&io, true);
+        ASSERT_TRUE(waitFor([&] { return udp->connectionCount() > 0; }));
+        for (int k = 0; k < kDatagrams; k++)
+        {
+            const std::string d = datagram(UDP_AUDIO_SYNC_WORD, 1, 2, 60, 0, 0, ramp(120, static_cast<float>(k)));
+            ASSERT_EQ(peer.writeDatagram(d.data(), static_cast<qint64>(d.size()), QHostAddress::LocalHost,
+                                         static_cast<quint16>(portIn)),
+                      static_cast<qint64>(d.size()));
+            ASSERT_TRUE(waitFor([&] { return io.framesRun() == k + 1; })) << k;
+        }
+        // 32 frames of 64 samples leave as 34 whole packets of 60.
+        while (received < 34 && peer.waitForReadyRead(10000))
+            while (peer.hasPendingDatagrams())
+            {
+                peer.readDatagram(nullptr, 0);
+                received++;
+            }
+        EXPECT_EQ(io.framesRun(), kDatagrams);
+        setRealtimeProcessing(&io, false);
+    }
+    EXPECT_EQ(received, 34);
+}
