@@ -73,6 +73,10 @@ IOUdp::~IOUdp()
     wake();
     if (m_bLoopStarted && m_pThread != nullptr)
     {
+        // The finished flag (set last by the loop) orders everything the
+        // loop did before what is freed here.
+        while (!m_bThreadFinished.load(std::memory_order_acquire))
+            QThread::usleep(100);
         m_pThread->wait();
         delete m_pThread;
     }
@@ -608,7 +612,7 @@ void IOUdp::process()
     delete pSend;
     delete pReceive;
     logMessage(QStringLiteral("Thread ended."), TOVIX_MESSAGE_INFO);
-    m_bThreadFinished.store(true);
+    m_bThreadFinished.store(true, std::memory_order_release);
     emit finished();
 }
 
