@@ -190,9 +190,10 @@ void IOPortaudio::selectDevices()
         logMessage(QStringLiteral("Device type not available, try to load default device."), TOVIX_MESSAGE_DEBUG);
         s.psInputInfo = Pa_GetDeviceInfo(Pa_GetDefaultInputDevice());
         s.psOutputInfo = Pa_GetDeviceInfo(Pa_GetDefaultOutputDevice());
-        if (s.psInputInfo != nullptr)
+        const PaDeviceInfo* psAny = s.psInputInfo != nullptr ? s.psInputInfo : s.psOutputInfo;
+        if (psAny != nullptr)
         {
-            const PaHostApiInfo* psHost = Pa_GetHostApiInfo(s.psInputInfo->hostApi);
+            const PaHostApiInfo* psHost = Pa_GetHostApiInfo(psAny->hostApi);
             if (psHost != nullptr)
                 iDriverType = psHost->type;
         }
@@ -200,7 +201,10 @@ void IOPortaudio::selectDevices()
     else
         takeDefaults(iIndex);
 
-    if (s.psInputInfo == nullptr || s.psOutputInfo == nullptr)
+    // A card with only one direction (no default input, or no default
+    // output) is opened for that direction alone; only a driver without
+    // any default device falls back.
+    if (s.psInputInfo == nullptr && s.psOutputInfo == nullptr)
     {
         // The fallback is the platform's default host API (DirectSound
         // where these defaults come from).
@@ -209,14 +213,12 @@ void IOPortaudio::selectDevices()
         const QString name = psDefault != nullptr && psDefault->name != nullptr ? QString::fromUtf8(psDefault->name)
                                                                                 : QStringLiteral("DirectSound");
         logMessage(QStringLiteral("Default device not available. Fallback to %1.").arg(name), TOVIX_MESSAGE_WARNING);
-        s.psInputInfo = nullptr;
-        s.psOutputInfo = nullptr;
         if (psDefault != nullptr)
         {
             iDriverType = psDefault->type;
             takeDefaults(iDefault);
         }
-        if (psDefault == nullptr || s.psInputInfo == nullptr || s.psOutputInfo == nullptr)
+        if (psDefault == nullptr || (s.psInputInfo == nullptr && s.psOutputInfo == nullptr))
         {
             logMessage(QStringLiteral("No %1 device available. Giving up.").arg(name), TOVIX_MESSAGE_ERROR);
             s.psInputInfo = nullptr;
@@ -224,7 +226,7 @@ void IOPortaudio::selectDevices()
             return;
         }
     }
-    if (s.psInputInfo->hostApi != s.psOutputInfo->hostApi)
+    if (s.psInputInfo != nullptr && s.psOutputInfo != nullptr && s.psInputInfo->hostApi != s.psOutputInfo->hostApi)
     {
         // Nothing can be opened across two host APIs: the selection ends as
         // in the give-up case, so the open fails.
@@ -233,8 +235,14 @@ void IOPortaudio::selectDevices()
         s.psOutputInfo = nullptr;
         return;
     }
-    logMessage(QStringLiteral("Input device: %1").arg(deviceName(s.psInputInfo)), TOVIX_MESSAGE_INFO);
-    logMessage(QStringLiteral("Output device: %1").arg(deviceName(s.psOutputInfo)), TOVIX_MESSAGE_INFO);
+    if (s.psInputInfo != nullptr)
+        logMessage(QStringLiteral("Input device: %1").arg(deviceName(s.psInputInfo)), TOVIX_MESSAGE_INFO);
+    else
+        logMessage(QStringLiteral("No input device: the stream is opened for output only."), TOVIX_MESSAGE_INFO);
+    if (s.psOutputInfo != nullptr)
+        logMessage(QStringLiteral("Output device: %1").arg(deviceName(s.psOutputInfo)), TOVIX_MESSAGE_INFO);
+    else
+        logMessage(QStringLiteral("No output device: the stream is opened for input only."), TOVIX_MESSAGE_INFO);
 
     const PaHostApiInfo* psHost =
         Pa_GetHostApiInfo(Pa_HostApiTypeIdToHostApiIndex(static_cast<PaHostApiTypeId>(iDriverType)));
@@ -245,18 +253,24 @@ void IOPortaudio::selectDevices()
         return;
     }
     const PaSampleFormat format = paFloat32 | paNonInterleaved;
-    s.sInput.device = psHost->defaultInputDevice;
-    s.sInput.channelCount = s.psInputInfo->maxInputChannels;
-    s.sInput.sampleFormat = format;
-    const PaDeviceInfo* psIn = Pa_GetDeviceInfo(s.sInput.device);
-    s.sInput.suggestedLatency = psIn != nullptr ? psIn->defaultLowInputLatency : 0.0;
-    s.sInput.hostApiSpecificStreamInfo = nullptr;
-    s.sOutput.device = psHost->defaultOutputDevice;
-    s.sOutput.channelCount = s.psOutputInfo->maxOutputChannels;
-    s.sOutput.sampleFormat = format;
-    const PaDeviceInfo* psOut = Pa_GetDeviceInfo(s.sOutput.device);
-    s.sOutput.suggestedLatency = psOut != nullptr ? psOut->defaultLowOutputLatency : 0.0;
-    s.sOutput.hostApiSpecificStreamInfo = nullptr;
+    if (s.psInputInfo != nullptr)
+    {
+        s.sInput.device = psHost->defaultInputDevice;
+        s.sInput.channelCount = s.psInputInfo->maxInputChannels;
+        s.sInput.sampleFormat = format;
+        const PaDeviceInfo* psIn = Pa_GetDeviceInfo(s.sInput.device);
+        s.sInput.suggestedLatency = psIn != nullptr ? psIn->defaultLowInputLatency : 0.0;
+        s.sInput.hostApiSpecificStreamInfo = nullptr;
+    }
+    if (s.psOutputInfo != nullptr)
+    {
+        s.sOutput.device = psHost->defaultOutputDevice;
+        s.sOutput.channelCount = s.psOutputInfo->maxOutputChannels;
+        s.sOutput.sampleFormat = format;
+        const PaDeviceInfo* psOut = Pa_GetDeviceInfo(s.sOutput.device);
+        s.sOutput.suggestedLatency = psOut != nullptr ? psOut->defaultLowOutputLatency : 0.0;
+        s.sOutput.hostApiSpecificStreamInfo = nullptr;
+    }
 }
 
 int IOPortaudio::openStream()

@@ -233,17 +233,18 @@ void patternCore(tTovixAlgCore* psCore)
     g_coreFrames.store(k + 1, std::memory_order_relaxed);
 }
 
-// The server the test script started, or "" with the reason.
-std::string jackServer(std::string* pReason)
+// The server the test script started and named in the variable, or "" with
+// the reason.
+std::string jackServer(std::string* pReason, const char* variable = "JACK_DEFAULT_SERVER")
 {
-    const char* name = std::getenv("JACK_DEFAULT_SERVER");
+    const char* name = std::getenv(variable);
     if (name == nullptr || name[0] == '\0')
     {
-        *pReason = "JACK_DEFAULT_SERVER is not set (the test script starts a JACK dummy server)";
+        *pReason = std::string(variable) + " is not set (the test script starts the JACK dummy servers)";
         return "";
     }
     std::string out;
-    if (runCommand("jack_lsp 2>/dev/null", &out) != 0)
+    if (runCommand(std::string("JACK_DEFAULT_SERVER='") + name + "' jack_lsp 2>/dev/null", &out) != 0)
     {
         *pReason = std::string("no JACK server named ") + name + " is reachable";
         return "";
@@ -340,4 +341,38 @@ TEST(IOPortaudioJack, RealTimeRunWithLoopback)
     // Five seconds at the least without a single wrong sample, though the
     // dummy server may drop a period now and then on a loaded machine.
     EXPECT_GE(longest, static_cast<size_t>(5 * 44100));
+}
+
+// A card with outputs only (a dummy server without capture ports): the
+// stream is opened without an input direction and runs.
+TEST(IOPortaudioJack, OutputOnlyCardRunsWithoutInput)
+{
+    std::string reason;
+    const std::string server = jackServer(&reason, "TOVIX_JACK_OUTPUT_ONLY_SERVER");
+    if (server.empty())
+        GTEST_SKIP() << reason;
+    ScopedEnv useServer("JACK_DEFAULT_SERVER", server);
+    ScopedEnv noStart("JACK_NO_START_SERVER", "1");
+    TestCore test;
+    ASSERT_TRUE(test.start({{"parameters.ini", "fSampleRate = 44100\niFrameshift = 256\niNumHeadphoneOut = 2\n"},
+                            {"io.ini", "eMasterIOType = PA\nbFileEnabled = false\nPA pcAudioDriver = JACK\n"}}));
+    g_recorded.store(0);
+    g_coreFrames.store(0);
+    MessageCapture messages;
+    {
+        IOManager io(test.psRoot, test.psRootProfiler, test.core.get(), nullptr, false);
+        ASSERT_EQ(io.init(), 0) << messages.dump();
+        EXPECT_EQ(io.master()->iNumInputs, 0);
+        EXPECT_EQ(io.master()->iNumOutputs, 2);
+        io.startIOs();
+        setRealtimeProcessing(&io, true);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return io.framesRun() >= 100; }, 30000));
+        setRealtimeProcessing(&io, false);
+    }
+    EXPECT_TRUE(messages.contains("Soundcard: No input device: the stream is opened for output only.",
+                                  TOVIX_MESSAGE_INFO))
+        << messages.dump();
+    EXPECT_TRUE(messages.contains("Soundcard: Audio connection established.", TOVIX_MESSAGE_INFO));
+    EXPECT_TRUE(messages.contains("Soundcard: Audio connection closed.", TOVIX_MESSAGE_INFO));
+    EXPECT_FALSE(messages.contains("", TOVIX_MESSAGE_ERROR)) << messages.dump();
 }
