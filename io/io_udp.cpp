@@ -138,8 +138,7 @@ void IOUdp::readIni()
         else
         {
             m_remoteAddress = QHostAddress(QHostAddress::LocalHost);
-            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                                 "UDP: pcRemoteAddress \"%s\" is no valid host address, reset to %s.", pcText,
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Host address \"%s\" is not valid, reset to %s.", pcText,
                                  m_remoteAddress.toString().toUtf8().constData());
         }
     }
@@ -434,8 +433,8 @@ void IOUdp::applyConnectionSettings(const QString& address, const QString& portO
         else
         {
             m_pendingAddress = m_remoteAddress;
-            logMessage(QStringLiteral("Please enter a valid host address, reset to old value internally."),
-                       TOVIX_MESSAGE_WARNING);
+            TovixAlgCoreMessage("Please enter a valid host address, reset to old value internally.",
+                                TOVIX_MESSAGE_WARNING);
         }
         // A port text that is no port keeps the current one: a socket bound
         // to port 0 would listen on a port nobody knows.

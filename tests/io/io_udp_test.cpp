@@ -306,6 +306,15 @@ TEST_F(IOUdpTest, RefusedSettings)
         EXPECT_EQ(make(c.ini), -1);
         EXPECT_TRUE(messages.contains(c.message, TOVIX_MESSAGE_ERROR)) << messages.dump();
     }
+    // An address that is no address is not refused: the peer becomes the
+    // local loopback address, with a warning.
+    {
+        MessageCapture m;
+        EXPECT_EQ(make("UDP pcRemoteAddress = 300.1.2.3\n"), 0);
+        EXPECT_TRUE(m.contains("Host address \"300.1.2.3\" is not valid, reset to 127.0.0.1.", TOVIX_MESSAGE_WARNING))
+            << m.dump();
+        EXPECT_EQ(device->pendingRemoteAddress(), QStringLiteral("127.0.0.1"));
+    }
     // A port that is no port is refused as well.
     portIn = 0;
     MessageCapture messages;
@@ -342,8 +351,9 @@ TEST_F(IOUdpTest, AddressAndPortsAreReappliedWhileRunning)
     const int before = device->connectionCount();
     device->applyConnectionSettings(QStringLiteral("no address"), QString::number(newOut), QString::number(newIn),
                                     true);
-    EXPECT_TRUE(messages.contains("UDP: Please enter a valid host address, reset to old value internally.",
-                                  TOVIX_MESSAGE_WARNING));
+    EXPECT_EQ(messages.count("Please enter a valid host address, reset to old value internally.",
+                             TOVIX_MESSAGE_WARNING),
+              1);
     ASSERT_TRUE(waitFor([&] { return device->connectionCount() > before; }));
     EXPECT_EQ(device->portIn(), newIn);
     EXPECT_EQ(device->portOut(), newOut);
@@ -386,6 +396,7 @@ TEST_F(IOUdpTest, IniSectionRoundTrips)
                             "UDP bEnabledPacketLossAnalytics = true\nUDP pcRemoteAddress = 127.0.0.5\n";
     ASSERT_EQ(make(ini), 0);
     EXPECT_EQ(device->iNumInputs, 6);
+    EXPECT_EQ(device->pendingRemoteAddress(), QStringLiteral("127.0.0.5"));
     EXPECT_EQ(device->samplesPerPacketIn(0), 71);
     EXPECT_EQ(device->samplesPerPacketIn(2), 35);
     EXPECT_EQ(device->samplesPerChannelSent(), 71);
