@@ -256,7 +256,7 @@ std::string jackServer(std::string* pReason, const char* variable = "JACK_DEFAUL
 
 // Ten seconds of real-time processing with the sound card as master on the
 // JACK dummy server (44.1 kHz, period 256, frame shift 256): the connection,
-// latency and close lines; the processed frames follow the clock within 2 %;
+// latency and close lines; the processed frames follow the card within 2 %;
 // the card's output looped back to its input with jack_connect reaches the
 // core's inputs sample for sample at one constant delay.
 TEST(IOPortaudioJack, RealTimeRunWithLoopback)
@@ -273,7 +273,7 @@ TEST(IOPortaudioJack, RealTimeRunWithLoopback)
     g_recorded.store(0);
     g_coreFrames.store(0);
     MessageCapture messages;
-    double dMeasuredFrames = 0.0, dExpectedFrames = 0.0;
+    double dMeasuredFrames = 0.0, dCardFrames = 0.0, dExpectedFrames = 0.0;
     std::string connectOutput;
     {
         IOManager io(test.psRoot, test.psRootProfiler, test.core.get(), nullptr, false);
@@ -291,21 +291,34 @@ TEST(IOPortaudioJack, RealTimeRunWithLoopback)
                   0)
             << connectOutput;
         ASSERT_TRUE(QTest::qWaitFor([&] { return io.framesRun() >= 50; }, 20000));
-        // The pace: frames processed over the next ten seconds of clock.
+        // The pace: frames processed over the next ten seconds of the card,
+        // against the buffers the card delivered meanwhile (the card is the
+        // clock of the system) and against the steady clock.
+        const IOPortaudio* pa = dynamic_cast<const IOPortaudio*>(io.master());
+        ASSERT_NE(pa, nullptr);
         const long long f0 = io.framesRun();
+        const long long c0 = pa->callbackCount();
         const auto t0 = std::chrono::steady_clock::now();
         const long long tenSeconds = 10 * 44100 / kF;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return io.framesRun() >= f0 + tenSeconds; }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pa->callbackCount() >= c0 + tenSeconds; }, 60000));
         const long long f1 = io.framesRun();
+        const long long c1 = pa->callbackCount();
         const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         dMeasuredFrames = static_cast<double>(f1 - f0);
+        dCardFrames = static_cast<double>(c1 - c0);
         dExpectedFrames = dSeconds * 44100.0 / kF;
         setRealtimeProcessing(&io, false);
     }
-    std::printf("%.0f frames processed in %.1f frame periods of the clock (ratio %.4f)\n", dMeasuredFrames,
-                dExpectedFrames, dMeasuredFrames / dExpectedFrames);
-    EXPECT_NEAR(dMeasuredFrames / dExpectedFrames, 1.0, 0.02)
-        << dMeasuredFrames << " frames in " << dExpectedFrames << " frame periods";
+    std::printf("%.0f frames processed while the card delivered %.0f buffers in %.1f frame periods of the steady "
+                "clock (processed/card %.4f, card/clock %.4f)\n",
+                dMeasuredFrames, dCardFrames, dExpectedFrames, dMeasuredFrames / dCardFrames,
+                dCardFrames / dExpectedFrames);
+    // The processing keeps the card's pace.  The dummy server itself is paced
+    // by the system clock only as well as a loaded machine lets it (0.88 of
+    // the clock was seen with the whole suite running in parallel): its pace
+    // is held only to a coarse bound that an unpaced or doubled clock fails.
+    EXPECT_NEAR(dMeasuredFrames / dCardFrames, 1.0, 0.02);
+    EXPECT_NEAR(dCardFrames / dExpectedFrames, 1.0, 0.5);
     for (const char* m : {"Soundcard: Audio connection established.", "Soundcard: Input latency: ",
                           "Soundcard: Output latency: ", "Soundcard: Input device: system",
                           "Soundcard: Audio connection closed."})
