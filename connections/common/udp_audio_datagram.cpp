@@ -10,6 +10,10 @@ namespace
 
 const char* const kPrefix = "UDP/IP audio stream - ";
 
+// On a little-endian host the wire order is the memory order, so whole
+// channels are copied; elsewhere every word is assembled byte by byte.
+const bool kLittleEndianHost = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
 int positiveModulo(long long v, int m)
 {
     const long long r = v % m;
@@ -110,12 +114,20 @@ long udpAudioEncodeFloat(uint8_t* pOut, size_t uCapacity, const UdpAudioHeader& 
     udpAudioWriteHeader(sHeader, pOut);
     uint8_t* q = pOut + UDP_AUDIO_HEADER_SIZE;
     for (int c = 0; c < sHeader.iNumChannels; c++)
+    {
+        if (kLittleEndianHost)
+        {
+            std::memcpy(q, ppfRows[c], static_cast<size_t>(iWordsPerChannel) * 4);
+            q += static_cast<size_t>(iWordsPerChannel) * 4;
+            continue;
+        }
         for (int k = 0; k < iWordsPerChannel; k++, q += 4)
         {
             uint32_t u;
             std::memcpy(&u, &ppfRows[c][k], sizeof u);
             udpAudioPutInt32(q, static_cast<int32_t>(u));
         }
+    }
     return n;
 }
 
@@ -186,8 +198,12 @@ bool UdpAudioReceiver::handOn(const uint8_t* p, size_t n, int iSource, int iCopi
         else
         {
             const size_t uBase = UDP_AUDIO_HEADER_SIZE + static_cast<size_t>(c) * static_cast<size_t>(iWords) * 4;
-            for (int k = 0; k < iWords; k++)
-                pf[k] = udpAudioReadFloat(p, n, uBase + static_cast<size_t>(k) * 4);
+            const size_t uBytes = static_cast<size_t>(iWords) * 4;
+            if (kLittleEndianHost && uBase <= n && n - uBase >= uBytes)
+                std::memcpy(pf, p + uBase, uBytes);  // the wire order is the host's
+            else
+                for (int k = 0; k < iWords; k++)
+                    pf[k] = udpAudioReadFloat(p, n, uBase + static_cast<size_t>(k) * 4);
         }
         for (int r = 0; r < iCopies; r++)
             if (!pfWrite(pContext, m_firstChannel[static_cast<size_t>(iSource)] + c, pf, iWords))

@@ -5,8 +5,10 @@
 // elements of every channel, one channel after the other.  Every header
 // field is a 32-bit signed integer and every element a 32-bit IEEE float (a
 // complex element is two of them, real part first), all little-endian.
-// Elements are decoded byte by byte, so nothing depends on the host's byte
-// order or on the alignment of the datagram buffer.
+// Header fields are assembled byte by byte and whole channels are copied
+// with memcpy on a little-endian host (word by word elsewhere), so nothing
+// depends on the alignment of the datagram buffer; every read is bounded by
+// the datagram's length.
 //
 //   offset  0  sync word 0x42424242 ("BBBB")
 //           4  protocol version
