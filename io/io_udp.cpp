@@ -112,6 +112,14 @@ void IOUdp::configureRole()
 
 void IOUdp::readIni()
 {
+    // The rings exchange frames of the master's size at the master's rate:
+    // a slave's own rate and frameshift keys (read by the base) would give
+    // blocks of another length than the frame rows they are copied into.
+    if (!bIsMaster)
+    {
+        fSampleRate = fMasterSampleRate;
+        iFrameshift = iMasterFrameshift;
+    }
     UdpIni ini;
     if (ini.psList == nullptr)
         return;

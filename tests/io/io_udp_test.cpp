@@ -315,6 +315,12 @@ TEST_F(IOUdpTest, RefusedSettings)
             << m.dump();
         EXPECT_EQ(device->pendingRemoteAddress(), QStringLiteral("127.0.0.1"));
     }
+    // A slave runs at the master's rate and frameshift whatever io.ini says:
+    // its frames are the master's frame rows.
+    EXPECT_EQ(make("UDP iFrameshift = 128\nUDP fSampleRate = 8000\n"), 0);
+    EXPECT_EQ(device->iFrameshift, 60);
+    EXPECT_EQ(device->fSampleRate, 44100.0f);
+    EXPECT_EQ(device->bSampleRateConversion, 0);
     // A port that is no port is refused as well.
     portIn = 0;
     MessageCapture messages;
