@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test.
 # Extra arguments go to ctest (for example: ./test.sh -L ini).
+#
+# The sound-card tests run on JACK dummy servers started here (paced like a
+# real card, no hardware needed) under names of this run's own, and stopped
+# by their process ids at the end; the tests skip, with the reason, when no
+# server can be reached.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$ROOT/scripts/setup.sh"
@@ -13,7 +18,35 @@ export QT_QUICK_BACKEND=software
 export JACK_NO_START_SERVER=1
 RUNTIME_DIR="$(mktemp -d)"
 export XDG_RUNTIME_DIR="$RUNTIME_DIR"
-trap 'rm -rf "$RUNTIME_DIR"' EXIT
+JACKD_PIDS=()
+cleanup() {
+  for pid in "${JACKD_PIDS[@]}"; do
+    kill -TERM "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$RUNTIME_DIR"
+}
+trap cleanup EXIT
+
+# start_jackd NAME CAPTURE PLAYBACK: a dummy server at 44.1 kHz, period 256.
+start_jackd() {
+  jackd --no-realtime --name "$1" -d dummy -r 44100 -p 256 -C "$2" -P "$3" >"$RUNTIME_DIR/jackd_$1.log" 2>&1 &
+  JACKD_PIDS+=($!)
+  for _ in $(seq 100); do
+    JACK_DEFAULT_SERVER="$1" jack_lsp >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  echo "JACK dummy server $1 did not start; the sound-card tests that need it will skip:" >&2
+  cat "$RUNTIME_DIR/jackd_$1.log" >&2 || true
+}
+
+if command -v jackd >/dev/null 2>&1 && command -v jack_lsp >/dev/null 2>&1; then
+  # A card with two inputs and two outputs, and one with outputs only.
+  export JACK_DEFAULT_SERVER="tovix_test_$$"
+  export TOVIX_JACK_OUTPUT_ONLY_SERVER="tovix_test_out_$$"
+  start_jackd "$JACK_DEFAULT_SERVER" 2 2
+  start_jackd "$TOVIX_JACK_OUTPUT_ONLY_SERVER" 0 2
+fi
 
 cd "$BUILD_DIR"
 ctest --no-tests=error --output-on-failure -j "${TOVIX_TEST_JOBS:-$(nproc)}" --timeout 600 "$@"

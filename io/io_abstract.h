@@ -78,6 +78,16 @@ public:
     // multithreaded mode connects the worker's signal instead); a device
     // that paces itself by processed frames overrides it.
     virtual void onFrameProcessed() {}
+    // Frame-callback side of the I/O manager: the device's input frame into
+    // the rows (false and zeros on underrun) and the output frame out of
+    // them (false when it was dropped).  The base uses its two rings; a
+    // device with rings of its own overrides both.
+    virtual bool readInputFrame(T_FLOAT* const* ppfRows) { return readInputFromRingbuffer(ppfRows); }
+    virtual bool writeOutputFrame(T_FLOAT* const* ppfRows)
+    {
+        writeOutputToRingbuffer(ppfRows);
+        return true;
+    }
 
     // ------------------------------------------------------ common part
     void configureMaster(int iFrameshiftMaster, float fSampleRateMaster);

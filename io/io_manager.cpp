@@ -16,6 +16,8 @@
 #include "io/io_file.h"
 #include "io/io_gps_async.h"
 #include "io/io_hand_off.h"
+#include "io/io_portaudio.h"
+#include "io/io_udp.h"
 #include "io/io_signal_mapper.h"
 #include "io/io_types.h"
 #include "plotter/plotter_settings.h"
@@ -444,9 +446,12 @@ int IOManager::createMaster()
         m_pMaster = new IOFile(m_psMem, m_psProfiler);
     else if (eMasterIOType == IO_ECG)
         m_pMaster = new IOEcgBt12(m_psMem, m_psProfiler);
+    else if (eMasterIOType == IO_PA)
+        m_pMaster = new IOPortaudio(m_psMem, m_psProfiler, m_pMixerControl);
+    else if (eMasterIOType == IO_UDP)
+        m_pMaster = new IOUdp(m_psMem, m_psProfiler);
     else
     {
-        // Sound card and UDP stream devices are not part of this build yet.
         TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "IOManager: Master IO module (%s) is not available in this build.",
                              row.name);
         return -1;
@@ -460,10 +465,7 @@ int IOManager::createSlaves()
     if (bFileEnabled && eMasterIOType != IO_FILE)
         m_slaves.push_back(new IOFile(m_psMem, m_psProfiler, m_fSampleRate, static_cast<float>(m_iFrameshift)));
     if (bUdpEnabled && eMasterIOType != IO_UDP)
-    {
-        message("IOManager: Slave IO module (UDP) is not available in this build.", TOVIX_MESSAGE_ERROR);
-        return -1;
-    }
+        m_slaves.push_back(new IOUdp(m_psMem, m_psProfiler, m_fSampleRate, static_cast<float>(m_iFrameshift)));
     if (bEcgEnabled && eMasterIOType != IO_ECG)
         m_slaves.push_back(new IOEcgBt12(m_psMem, m_psProfiler, m_fSampleRate, static_cast<float>(m_iFrameshift)));
     for (IOAbstract* p : m_slaves)
@@ -707,18 +709,18 @@ void IOManager::releaseFrames()
 
 void IOManager::readDeviceInputs()
 {
-    m_pMaster->readInputFromRingbuffer(ppfAlgcoreIn + m_firstRowIn[0]);
+    m_pMaster->readInputFrame(ppfAlgcoreIn + m_firstRowIn[0]);
     for (size_t i = 0; i < m_slaves.size(); i++)
-        m_slaves[i]->readInputFromRingbuffer(ppfAlgcoreIn + m_firstRowIn[i + 1]);
+        m_slaves[i]->readInputFrame(ppfAlgcoreIn + m_firstRowIn[i + 1]);
 }
 
 void IOManager::writeDeviceOutputs()
 {
     if (m_pMaster->iNumOutputs > 0)
-        m_pMaster->writeOutputToRingbuffer(ppfAlgcoreOut + m_firstRowOut[0]);
+        m_pMaster->writeOutputFrame(ppfAlgcoreOut + m_firstRowOut[0]);
     for (size_t i = 0; i < m_slaves.size(); i++)
         if (m_slaves[i]->iNumOutputs > 0)
-            m_slaves[i]->writeOutputToRingbuffer(ppfAlgcoreOut + m_firstRowOut[i + 1]);
+            m_slaves[i]->writeOutputFrame(ppfAlgcoreOut + m_firstRowOut[i + 1]);
 }
 
 void IOManager::processFrameMultiThreaded(int iActive)

@@ -42,6 +42,7 @@ struct tTovixAlgCoreMemManagement;
 struct tTovixAlgCoreProfiler;
 class TovixConnections;
 class IOAbstract;
+class IOSoundcardMixerControl;
 class IOAsyncAbstract;
 class IOSignalMapper;
 class QThread;
@@ -201,6 +202,10 @@ public:
     int latencyCount() const { return m_iLatencyCount.load(); }
     int lostFrames() const { return m_iLostFrames.load(); }
 
+    // The sound card's mixer control (the connections' OSC connection, not
+    // owned); set before init, null when there is none.
+    void setSoundcardMixerControl(IOSoundcardMixerControl* pMixer) { m_pMixerControl = pMixer; }
+
     // The core's process function the processing runs (tests put a
     // recording or pass-through function here before frames run).
     void setCoreProcess(void (*pfProcess)(tTovixAlgCore*));
@@ -271,6 +276,7 @@ private:
     tTovixAlgCoreMemManagement* m_psMem = nullptr;
     tTovixAlgCoreProfiler* m_psProfiler = nullptr;
     TovixConnections* m_pConnections;
+    IOSoundcardMixerControl* m_pMixerControl = nullptr;
     QThread* m_pProcessingThread = nullptr;
     Worker* m_pWorker = nullptr;
     std::atomic<int> m_iLatencyCount{0};

@@ -429,8 +429,9 @@ TEST_F(IoManagerFileTest, RefusedConfigurations)
         std::vector<const char*> messages;
     };
     const std::vector<Case> cases = {
-        {"", {"IOManager: Master IO module (portaudio) is not available in this build.",
-              "IOManager: Master initialization failed."}},
+        {"eMasterIOType = ECG\nbEcgEnabled = true\nbPortaudioEnabled = false\n"
+         "ECG pcPortName = /nonexistent/tovix_tty\n",
+         {"Could not open the serial port /nonexistent/tovix_tty", "IOManager: Master initialization failed."}},
         {"eMasterIOType = FILE\n", {"IOManager: IO_PA as slave not implemented yet.", "IOManager: Sanity check failed."}},
         {"eMasterIOType = pa\nbPortaudioEnabled = false\n",
          {"IOManager: Master IO module (portaudio) is set, but not enabled."}},
