@@ -547,13 +547,15 @@ TEST_F(IOUdpRoadTest, PeerReassemblesTheStreamBitExactly)
     EXPECT_FALSE(messages.contains("", TOVIX_MESSAGE_ERROR)) << messages.dump();
 }
 
-// One minute of real-time frames with UDP audio both ways: a peer echoes
-// every datagram back, the device receives its own stream again.  No
+// One minute of frames with UDP audio both ways, paced by the file master at
+// four times real time (a quarter of the minute on the clock, four times the
+// datagram rate of a real stream): a peer echoes every datagram back, the
+// device receives its own stream again.  No
 // datagram is counted lost or dropped, no frame is dropped, and after the
 // first second no message is added.
 TEST_F(IOUdpRoadTest, SoakBothWaysForOneMinute)
 {
-    start("FILE fFactorFasterThanRealtime = 1\n", "UDP iNumChannelsIn = 2\n");
+    start("FILE fFactorFasterThanRealtime = 4\n", "UDP iNumChannelsIn = 2\n");
     const int echoPort = portOut;
     std::atomic<bool> stop{false};
     std::atomic<long long> echoed{0};
