@@ -772,6 +772,11 @@ void IOManager::setRealtimeProcessing(bool on)
         if (m_psCore->iInitResult != 0)
             return;
         m_bRealtime.store(true);
+        // Without a device that paces the frames (the file master), a
+        // recording waits for its writer rather than dropping frames.
+        if (m_psCore->psMeasrec != nullptr && m_psCore->psMeasrec->psRec != nullptr)
+            TovixAlgCoreFieldStore(&m_psCore->psMeasrec->psRec->bWaitForWriter,
+                                   dynamic_cast<IOFile*>(m_pMaster) != nullptr ? 1 : 0);
         // The core is reset while no frame uses it.
         holdFrames();
         TovixAlgCoreReset(m_psCore);

@@ -399,6 +399,19 @@ void TovixAlgCoreMeasrecRecProcess(tTovixAlgCoreMeasrecRec* ps)
     }
     else if (flag(&ps->bActive) && bRecording)
     {
+        if (TovixAlgCoreFieldLoad(&ps->bWaitForWriter))
+        {
+            // Nothing paces the frames: the writer sets the pace instead.
+            while (load(&ps->iFramesIn, __ATOMIC_RELAXED) - load(&ps->iFramesOut) >= ps->iRingFrames)
+            {
+                if (!__atomic_load_n(&ps->bWriteBusy, __ATOMIC_ACQUIRE))
+                {
+                    __atomic_store_n(&ps->bWriteBusy, static_cast<T_BOOL>(1), __ATOMIC_RELEASE);
+                    ps->sWriteJob = TovixAlgCoreJobmanAddJob(TovixAlgCoreMeasrecRecWriteJob, ps, 0, false);
+                }
+                TovixAlgCoreJobmanWait(ps->sWriteJob);
+            }
+        }
         TovixAlgCoreMeasrecRecCopyFrame(ps);
         const int64_t iPending = load(&ps->iFramesIn, __ATOMIC_RELAXED) - load(&ps->iFramesOut);
         if (iPending >= kBlock && !__atomic_load_n(&ps->bWriteBusy, __ATOMIC_ACQUIRE))

@@ -27,7 +27,9 @@
 //    consistent atomic accesses (TovixAlgCoreMeasrecRecFlag / ...SetFlag);
 //  - a frame that finds its ring full is not copied (nothing is overwritten):
 //    it is counted in iDroppedFrames, reported by the next write job and at
-//    the end of the recording, and such a recording ends "with errors".
+//    the end of the recording, and such a recording ends "with errors";
+//    unless bWaitForWriter is set (no device paces the frames), when the
+//    processing thread waits for the writer instead.
 //
 // Tables of a recording live from its start job to its finishing job, in the
 // module's memory context; the per-entry rings are allocated without a
@@ -104,6 +106,10 @@ typedef struct tTovixAlgCoreMeasrecRec
     int* piNumDims;          // [iNumSignals] dimensions of each entry's frame (scalars as [1])
     int* piRowLength;        // [iNumSignals] bytes of one row
     int* piNumRows;          // [iNumSignals] rows of one frame
+    // Set by the I/O layer when no device paces the frames (the file master):
+    // a frame that finds the ring full then waits for the writer instead of
+    // being dropped, so a run faster than real time records every frame.
+    T_BOOL bWaitForWriter;
     T_INT iFailedFiles;      // files of the last recording that could not be written completely
     char pcLastRecordingPath[TOVIX_TEXT_SIZE];  // folder of the last recording that ran (for callers' reports)
 

@@ -296,16 +296,20 @@ TEST_F(Recordings, FilesHoldEveryRecordedFrameExactlyAcrossRingWraps)
         int threads;  // 0: no pool, jobs run at once
         int format;
         long frames;
+        bool waitForWriter;  // as with the file master: the writer sets the pace
     };
-    const Case cases[] = {{0, 1, 1000}, {0, 0, 700}, {2, 1, 1337}, {1, 0, 129}, {2, 0, 5}};
+    const Case cases[] = {{0, 1, 1000, false}, {0, 0, 700, false}, {2, 1, 1337, false},
+                          {1, 0, 129, false},  {2, 0, 5, false},    {1, 1, 3000, true}};
     init();
     selectAll(true);
     for (const Case& c : cases)
     {
-        SCOPED_TRACE("threads " + std::to_string(c.threads) + " format " + std::to_string(c.format));
+        SCOPED_TRACE("threads " + std::to_string(c.threads) + " format " + std::to_string(c.format) +
+                     (c.waitForWriter ? " waiting for the writer" : ""));
         std::unique_ptr<ScopedPool> pool(c.threads ? new ScopedPool(c.threads) : nullptr);
         MessageCapture capture;
         rec->iWavFormat = c.format;
+        rec->bWaitForWriter = c.waitForWriter ? 1 : 0;
         const std::vector<std::string> before = folders();
         ASSERT_EQ(TovixAlgCoreMeasrecRecStart(rec), 0);
         frame(-1);  // serves the start; not recorded
@@ -318,7 +322,8 @@ TEST_F(Recordings, FilesHoldEveryRecordedFrameExactlyAcrossRingWraps)
             // The test produces frames far faster than real time: it waits
             // for the writer whenever three quarters of the ring are full, as
             // a paced device would.
-            if (pool && rec->iFramesIn - __atomic_load_n(&rec->iFramesOut, __ATOMIC_ACQUIRE) >= 192)
+            if (pool && !c.waitForWriter &&
+                rec->iFramesIn - __atomic_load_n(&rec->iFramesOut, __ATOMIC_ACQUIRE) >= 192)
                 pool->drain();
         }
         ASSERT_EQ(TovixAlgCoreMeasrecRecStop(rec), 0);
@@ -342,7 +347,9 @@ TEST_F(Recordings, FilesHoldEveryRecordedFrameExactlyAcrossRingWraps)
             << capture.dump();
         EXPECT_FALSE(capture.contains("Recording ended with errors."));
         EXPECT_EQ(rec->psSalSignals, nullptr);  // the tables went with the finish
+        EXPECT_EQ(rec->iDroppedFrames, 0);
     }
+    rec->bWaitForWriter = 0;
 }
 
 // A write job that falls behind past the ring: the frames that found no
