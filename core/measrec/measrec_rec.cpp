@@ -191,6 +191,8 @@ char* rowOf(void* pvArray, const int* piDims, int iNumDims, int r)
 {
     if (iNumDims <= 1)
         return static_cast<char*>(pvArray);
+    if (iNumDims == 2)
+        return static_cast<char**>(pvArray)[r];
     int aiIndex[TOVIX_MEASREC_REC_MAX_DIMS + 1];
     for (int k = iNumDims - 2; k >= 0; k--)
     {
@@ -227,16 +229,21 @@ void writePending(tTovixAlgCoreMeasrecRec* ps)
             ps->piSalBufferOffsetOut[j] = (iFirst + n) % ps->iRingFrames;
             if (w < ps->iNumWavSignals && ps->piSalWavBufferChannels[w] == j)
             {
+                // A WAV row's samples are gathered from the frame ring: the
+                // processing thread copies each frame once.
                 const int iLength = ps->piSalWavBufferLengths[w];
                 const int iLast = iLength / ps->iRingFrames;
                 const int iStart = iFirst * iLast;
                 const int m = n * iLast;
+                const int iDims = ps->piNumDims[j];
+                int aiDims[TOVIX_MEASREC_REC_MAX_DIMS];
+                frameDims(ps->psSalSignals[j], aiDims);
                 for (int r = 0; r < ps->piSalWavBufferDim[w]; r++, c++)
                 {
-                    const float* pfRing = ps->ppfSalWavBuffer[c];
-                    const int iHead = iLength - iStart < m ? iLength - iStart : m;
-                    std::memcpy(ps->pfSalWavTmpBuffer, pfRing + iStart, static_cast<size_t>(iHead) * sizeof(float));
-                    std::memcpy(ps->pfSalWavTmpBuffer + iHead, pfRing, static_cast<size_t>(m - iHead) * sizeof(float));
+                    for (int f = 0; f < n; f++)
+                        std::memcpy(ps->pfSalWavTmpBuffer + f * iLast,
+                                    rowOf(ppvRing[(iFirst + f) % ps->iRingFrames], aiDims, iDims, r),
+                                    static_cast<size_t>(iLast) * sizeof(float));
                     const float* pfChannel = ps->pfSalWavTmpBuffer;
                     TovixAlgCoreWavefileWriterWrite(ps->ppsSalWavewriter[c], &pfChannel, m);
                 }
@@ -732,9 +739,6 @@ int TovixAlgCoreMeasrecRecOpenFiles(tTovixAlgCoreMeasrecRec* ps)
                     iLongestWav = ps->piSalWavBufferLengths[w];
                 for (int row = 0; row < iRows; row++, c++)
                 {
-                    if ((r = TovixAlgCoreMemmanAlloc1D(&ps->ppfSalWavBuffer[c], ps->piSalWavBufferLengths[w],
-                                                       static_cast<int>(sizeof(float)), "pfSalWavBuffer", psMem)) != 0)
-                        return r;
                     char pcName[2 * TOVIX_TEXT_SIZE];
                     if (n == 1)
                         std::snprintf(pcName, sizeof(pcName), "%s.wav", pcBase);
@@ -862,7 +866,6 @@ void TovixAlgCoreMeasrecRecCopyFrame(tTovixAlgCoreMeasrecRec* ps)
     }
     const int s = static_cast<int>(iIn % ps->iRingFrames);
     int w = 0;
-    int c = 0;
     int aiDims[TOVIX_MEASREC_REC_MAX_DIMS];
     for (int j = 0; j < ps->iNumSignals; j++)
     {
@@ -877,16 +880,20 @@ void TovixAlgCoreMeasrecRecCopyFrame(tTovixAlgCoreMeasrecRec* ps)
         const bool bWav = w < ps->iNumWavSignals && ps->piSalWavBufferChannels[w] == j;
         const int iLast = aiDims[n - 1];
         const int iRowBytes = ps->piRowLength[j];
-        for (int r = 0; r < ps->piNumRows[j]; r++)
+        const int iRows = ps->piNumRows[j];
+        if (n == 1)
+            std::memcpy(pvSlot, e->pvData, static_cast<size_t>(iRowBytes));
+        else if (n == 2)
         {
-            const char* pcSrc = rowOf(e->pvData, aiDims, n, r);
-            std::memcpy(rowOf(pvSlot, aiDims, n, r), pcSrc, static_cast<size_t>(iRowBytes));
-            if (bWav)
-            {
-                std::memcpy(ps->ppfSalWavBuffer[c] + s * iLast, pcSrc, static_cast<size_t>(iLast) * sizeof(float));
-                c++;
-            }
+            char* const* ppcSrc = static_cast<char* const*>(e->pvData);
+            char* const* ppcDst = static_cast<char* const*>(pvSlot);
+            for (int r = 0; r < iRows; r++)
+                std::memcpy(ppcDst[r], ppcSrc[r], static_cast<size_t>(iRowBytes));
         }
+        else
+            for (int r = 0; r < iRows; r++)
+                std::memcpy(rowOf(pvSlot, aiDims, n, r), rowOf(e->pvData, aiDims, n, r),
+                            static_cast<size_t>(iRowBytes));
         ps->piSalBufferOffset[j] = (s + 1) % ps->iRingFrames;
         if (bWav)
         {

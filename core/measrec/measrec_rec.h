@@ -85,8 +85,8 @@ typedef struct tTovixAlgCoreMeasrecRec
     T_INT iWavFormat;              // 0 16-bit PCM, 1 32-bit IEEE float; read when a recording starts
     tTovixAlgCoreSalEntry** psSalSignals;  // [iNumSignals] recorded entries, in recording order
     void** ppvSalBuffer;           // [iNumSignals] ring [iRingFrames][d1]...[dn] per entry
-    float** ppfSalWavBuffer;       // [iNumWavChannels] float ring per WAV file
-    float* pfSalWavTmpBuffer;      // gather buffer of the largest WAV ring
+    float** ppfSalWavBuffer;       // [iNumWavChannels] kept empty: the write jobs gather WAV rows from the frame rings
+    float* pfSalWavTmpBuffer;      // gather buffer: iRingFrames x the longest WAV row
     tTovixAlgCoreMemManagement* psMemManagement;  // "Rec", "Recordings"
     tTovixAlgCoreProfiler* psProfilerCopy;        // "Reccopy"
     tTovixAlgCoreProfiler* psProfilerWrite;       // "Recwrite"
