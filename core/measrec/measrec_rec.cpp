@@ -265,7 +265,10 @@ void writePending(tTovixAlgCoreMeasrecRec* ps)
 
 void finishTables(tTovixAlgCoreMeasrecRec* ps)
 {
-    TovixAlgCoreJobmanWait(ps->sWriteJob);
+    // The last write job ends before the rest is written; its handle is only
+    // looked at while it runs.
+    if (__atomic_load_n(&ps->bWriteBusy, __ATOMIC_ACQUIRE))
+        TovixAlgCoreJobmanWait(ps->sWriteJob);
     if (ps->psSalSignals != nullptr)
         writePending(ps);
     ps->iFailedFiles = TovixAlgCoreMeasrecRecCloseFiles(ps);
@@ -366,7 +369,10 @@ int TovixAlgCoreMeasrecRecFree(tTovixAlgCoreMeasrecRec* ps)
         return 0;
     tTovixAlgCoreMeasrecRec* psExpected = ps;
     gCurrent.compare_exchange_strong(psExpected, nullptr);
-    TovixAlgCoreJobmanWait(ps->sServeJob);
+    // A start or finishing job still being served ends first (its handle is
+    // only looked at while it is pending).
+    if (flag(&ps->bRequestPending))
+        TovixAlgCoreJobmanWait(ps->sServeJob);
     // A recording that was never finished is finished here, so its files are
     // complete and its tables go back before the context is torn down.
     if (ps->psSalSignals != nullptr)
