@@ -25,6 +25,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -337,7 +338,10 @@ TEST_F(Recordings, FilesHoldEveryRecordedFrameExactlyAcrossRingWraps)
         for (const std::string& f : after)
             if (std::find(before.begin(), before.end(), f) == before.end())
                 made = f;
-        EXPECT_EQ(made.rfind("rec_", 0), 0u) << made;
+        // "rec_" with the local date and time, yyyy-MM-dd_hh-mm-ss (and "_2" ...
+        // when a recording of the same second came first).
+        EXPECT_TRUE(std::regex_match(made, std::regex("rec_[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}(_[0-9]+)?")))
+            << made;
         const std::string out = readBack(folder + made, c.format, "0-" + std::to_string(c.frames - 1));
         EXPECT_NE(out.find("\nOK\n"), std::string::npos) << out;
         EXPECT_NE(out.find("pfRamp 2 4 (" + std::to_string(c.frames) + ", 64)"), std::string::npos) << out;
