@@ -64,6 +64,12 @@ TEST_F(MeasrecTabs, InternalSignalTreeAndPropertyBox)
     EXPECT_EQ(boxValue(b, "Dimensions:"), "2");
     EXPECT_EQ(boxValue(b, " - Samples:"), "64");
     EXPECT_EQ(boxValue(b, "Bitrate:"), QString("%L1 B/s").arg(16000 * 4 / 64 * 2 * 64));
+    const QString qFile = reviewPicture("measrec_internal_signals.png");
+    if (!qFile.isEmpty())
+    {
+        page.resize(1000, 400);
+        EXPECT_TRUE(page.grab().save(qFile)) << qFile.toStdString();
+    }
     ASSERT_NE(b->recordBox(), nullptr);
     ASSERT_NE(b->wavBox(), nullptr);
     b->wavBox()->click();

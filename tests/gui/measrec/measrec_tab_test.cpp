@@ -42,6 +42,12 @@ TEST_F(MeasrecTabs, ButtonsFollowTheRecordingStateThroughStartAndStop)
     frameAndRefresh(tabs.get());  // the start job runs and asks for the refresh
     ASSERT_TRUE(TovixAlgCoreMeasrecRecFlag(&rec()->bRecording));
     EXPECT_EQ(text(state(r)), "start 0 stop 1 single 0 repeat 0 internal 0 format 0");
+    const QString qFile = reviewPicture("measrec_recording_tab.png");
+    if (!qFile.isEmpty())
+    {
+        tabs->resize(1300, 500);
+        EXPECT_TRUE(tabs->grab().save(qFile)) << qFile.toStdString();
+    }
     QTest::mouseClick(r->stopButton(), Qt::LeftButton);
     EXPECT_EQ(text(state(r)).substr(0, 14), "start 0 stop 0");
     frameAndRefresh(tabs.get());  // the finishing job
