@@ -83,22 +83,27 @@ void runCoreFrame(tTovixAlgCore* psCore, void (*pfProcess)(tTovixAlgCore*), IOSi
     }
 }
 
-// Steps the recordings after a processed frame, or ends a running one while
-// processing is off.
+// Steps the recordings after a processed frame (after the output mapping and
+// the plot capture), or finishes a running recording on the first frame that
+// finds processing off: the stop is requested and served at once.
 void stepRecordings(tTovixAlgCore* psCore, bool bProcessed)
 {
     tTovixAlgCoreMeasrec* psMeasrec = psCore->psMeasrec;
-    if (!psCore->sMainParams.bMeasrecEnabled || psMeasrec == nullptr || !psMeasrec->bRecordingEnabled)
+    if (!psCore->sMainParams.bMeasrecEnabled || psMeasrec == nullptr || !psMeasrec->bRecordingEnabled ||
+        psMeasrec->psRec == nullptr)
         return;
+    tTovixAlgCoreMeasrecRec* psRec = psMeasrec->psRec;
     if (bProcessed)
     {
         if (psCore->bRun.load())
-            TovixAlgCoreMeasrecProcess(psMeasrec);
+            TovixAlgCoreMeasrecRecProcess(psRec);
     }
-    else if (psMeasrec->psRec != nullptr && psMeasrec->psRec->bRecording)
+    else if (TovixAlgCoreMeasrecRecFlag(&psRec->bRecording))
     {
-        TovixAlgCoreMeasrecRecStop(psMeasrec->psRec);
-        TovixAlgCoreMeasrecProcess(psMeasrec);
+        TovixAlgCoreMeasrecRecStop(psRec);
+        // Served even when another requester's stop is pending.
+        TovixAlgCoreMeasrecRecSetFlag(&psRec->bStopRequest, 1);
+        TovixAlgCoreMeasrecRecProcess(psRec);
     }
 }
 
@@ -807,6 +812,11 @@ void IOManager::setRealtimeProcessing(bool on)
         if (m_psCore->iInitResult != 0)
             return;
         m_bRealtime.store(true);
+        // Without a device that paces the frames (the file master), a
+        // recording waits for its writer rather than dropping frames.
+        if (m_psCore->psMeasrec != nullptr && m_psCore->psMeasrec->psRec != nullptr)
+            TovixAlgCoreFieldStore(&m_psCore->psMeasrec->psRec->bWaitForWriter,
+                                   dynamic_cast<IOFile*>(m_pMaster) != nullptr ? 1 : 0);
         // The core is reset while no frame uses it.
         holdFrames();
         TovixAlgCoreReset(m_psCore);

@@ -2,6 +2,7 @@
 
 #include "app/main/gui_main.h"
 #include "app/main/tovix_main.h"
+#include "gui/measrec/measrec_algstruct.h"
 
 #include "ini/ini_registry.h"
 #include "core/top/algcore.h"
@@ -104,7 +105,12 @@ void TovixMain::initApplication()
             {
                 m_psCore->psMeasrec = psMeasrec;
                 message("Measurements and recordings init successful.", TOVIX_MESSAGE_INFO);
-                // Its parameter object and tab come with the utility modules.
+                m_pMeasrecAlgstruct = new TovixAlgstructMeasrec(psMeasrec);
+                // A recording that starts with processing starts before the
+                // first frame, so that it holds the whole run.
+                tTovixAlgCoreMeasrecRec* psRec = psMeasrec->psRec;
+                if (psRec && psRec->bStartAutomatically && p->bActiveOnStartup)
+                    TovixAlgCoreMeasrecRecStartNow(psRec);
             }
             else
             {
@@ -223,14 +229,31 @@ void TovixMain::stopRealtimeProcessing()
     // A running recording is asked to end; the processing loop closes its
     // files within the next frames, while processing still runs.
     tTovixAlgCoreMeasrec* psMeasrec = m_psCore->psMeasrec;
-    if (psMeasrec && psMeasrec->psRec)
+    tTovixAlgCoreMeasrecRec* psRec = psMeasrec ? psMeasrec->psRec : nullptr;
+    if (psRec)
     {
-        TovixAlgCoreMeasrecRecStop(psMeasrec->psRec);
+        TovixAlgCoreMeasrecRecStop(psRec);
         QThread::msleep(static_cast<unsigned long>(recordingStopWaitMs));
     }
     m_psCore->bRun.store(0);
     if (m_pIoManager && m_bIoReady.load())
         setRealtimeProcessing(m_pIoManager, false);
+    // A device that delivers no more frames (a file played to its end) leaves
+    // the stop unserved: it is served here while frames are held, so the
+    // files are complete before the program goes on.
+    if (psRec && TovixAlgCoreMeasrecRecFlag(&psRec->bRecording))
+    {
+        const bool bHold = m_pIoManager && m_bIoReady.load();
+        if (bHold)
+            m_pIoManager->holdFrames();
+        if (TovixAlgCoreMeasrecRecFlag(&psRec->bRecording))
+        {
+            TovixAlgCoreMeasrecRecSetFlag(&psRec->bStopRequest, 1);
+            TovixAlgCoreMeasrecRecProcess(psRec);
+        }
+        if (bHold)
+            m_pIoManager->releaseFrames();
+    }
     if (m_pGuiMain)
         m_pGuiMain->processingStopped();
 }
@@ -282,6 +305,8 @@ void TovixMain::deinitApplication()
 
     delete m_pAlgstruct;
     m_pAlgstruct = nullptr;
+    delete m_pMeasrecAlgstruct;
+    m_pMeasrecAlgstruct = nullptr;
 
     deleteProfilerSemaphores(m_psRootProfiler);
     if (m_bCoreInitDone.load())

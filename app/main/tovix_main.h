@@ -34,6 +34,7 @@ class IOManager;
 class QThread;
 class TovixAlgstruct;
 class TovixAlgstructMeasrec;
+class TovixAlgstructMeasrec;
 class TovixConnections;
 class TovixGuiMain;
 class TovixJobPool;
@@ -150,6 +151,7 @@ private:
     tTovixAlgCoreProfiler* m_psRootProfiler = nullptr;
     tTovixAlgCore* m_psCore = nullptr;
     TovixAlgstruct* m_pAlgstruct = nullptr;
+    TovixAlgstructMeasrec* m_pMeasrecAlgstruct = nullptr;  // with the measurements and recordings
     TovixAlgstructMeasrec* m_pMeasrec = nullptr;
     IOManager* m_pIoManager = nullptr;
     TovixConnections* m_pConnections = nullptr;

@@ -1,4 +1,5 @@
 #include "app/window/gui_pc.h"
+#include "gui/measrec/measrec_tab.h"
 
 #include "app/layout/gui_layout_settings.h"
 #include "app/main/gui_main.h"
@@ -211,7 +212,12 @@ namespace {
 // The tabs of the families that this program has, one setTabFactory line per
 // tab (its class lives in gui/<family>/).  Families without a line get the
 // plain page.
-void registerFamilyTabs() {}
+void registerFamilyTabs()
+{
+    TovixGuiPc::setTabFactory(TovixGuiPc::TAB_MEASREC, [](const TovixGuiPc::TabContext& c) -> QWidget* {
+        return new TabAlgoStructureTovixMeasrec(c.psCore, c.pParentTovixWidget, c.pParent);
+    });
+}
 
 } // namespace
 

@@ -210,29 +210,3 @@ void TovixAlgCoreHwtestProcess(tTovixAlgCoreHwtest* ps, T_FLOAT**, T_FLOAT**)
     ps->iTestFrameIndex = -1;
 }
 int TovixAlgCoreHwtestFree(tTovixAlgCoreHwtest* ps) { return emptyFree(ps); }
-
-// ----------------------------------------- measurements and recordings
-
-tTovixAlgCoreMeasrec* TovixAlgCoreMeasrecInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-                                              tTovixAlgCore*)
-{
-    tTovixAlgCoreMeasrec* ps =
-        emptyInit<tTovixAlgCoreMeasrec>(psMem, psProfiler, "Measrec", "Measurements and recordings", 1, 1.0f);
-    if (ps != nullptr)
-    {
-        ps->bMeasurementEnabled = 1;
-        ps->bRecordingEnabled = 1;
-    }
-    return ps;
-}
-void TovixAlgCoreMeasrecProcess(tTovixAlgCoreMeasrec*) {}
-int TovixAlgCoreMeasrecFree(tTovixAlgCoreMeasrec* ps) { return emptyFree(ps); }
-
-int TovixAlgCoreMeasrecRecStop(tTovixAlgCoreMeasrecRec* ps)
-{
-    if (!ps || !ps->bRecording || ps->bRequestPending)
-        return -1;
-    ps->bStopRequest = 1;
-    ps->bRequestPending = 1;
-    return 0;
-}

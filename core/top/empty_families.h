@@ -4,7 +4,7 @@
 // Entry points of the processing families that the algorithmic core calls
 // (speech and audio enhancement, mixer, ambience simulation, evaluation,
 // medical and underwater processing, system simulation, dialog system,
-// channel transmission, hardware test, measurements and recordings).
+// channel transmission, hardware test).
 //
 // Until a family is built, it is stood in here by an empty family with the
 // family's own signature: its init creates the module (memory context,
@@ -18,6 +18,7 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/top/measrec_top.h"  // the measurements and recordings, created by the start-up job
 
 struct tTovixAlgCore;
 struct tTovixAlgCoreDeviceparameters;
@@ -45,26 +46,6 @@ typedef struct tTovixAlgCoreCtcPre { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreC
 typedef struct tTovixAlgCoreCtcPost { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreCtcPost;
 // iTestFrameIndex: -1 while no test runs; the hardware-test tab sets 0 to start one.
 typedef struct tTovixAlgCoreHwtest { TOVIX_EMPTY_FAMILY_FIELDS; T_INT iTestFrameIndex; } tTovixAlgCoreHwtest;
-// Recordings module stand-in: the request flags of a recording.  Nothing
-// records yet; a stop request is taken as the recordings module takes it.
-typedef struct tTovixAlgCoreMeasrecRec
-{
-    T_BOOL bActive;
-    T_BOOL bStartRequest;
-    T_BOOL bStopRequest;    // a stop was requested and not yet served
-    T_BOOL bSingleFrame;
-    T_BOOL bRecording;      // files open, frames recorded
-    T_BOOL bRequestPending; // a request is being served; others are refused
-} tTovixAlgCoreMeasrecRec;
-
-typedef struct tTovixAlgCoreMeasrec
-{
-    TOVIX_EMPTY_FAMILY_FIELDS;
-    tTovixAlgCoreMeasrecRec* psRec;  // null: recordings are off
-    T_BOOL bMeasurementEnabled;
-    T_BOOL bRecordingEnabled;
-} tTovixAlgCoreMeasrec;
-
 // ------------------------------------------------------------ entry points
 // Rows are 2-D float arrays [channels][frame shift]; arguments as the core
 // passes them (see family.cpp).
@@ -170,13 +151,5 @@ tTovixAlgCoreHwtest* TovixAlgCoreHwtestInit(tTovixAlgCoreMemManagement* psMem, t
                                             T_FLOAT fSampleRate, T_INT iFftSize);
 void TovixAlgCoreHwtestProcess(tTovixAlgCoreHwtest* ps, T_FLOAT** ppfStdMicIn, T_FLOAT** ppfStdLspOut);
 int TovixAlgCoreHwtestFree(tTovixAlgCoreHwtest* ps);
-
-tTovixAlgCoreMeasrec* TovixAlgCoreMeasrecInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-                                              tTovixAlgCore* psCore);
-void TovixAlgCoreMeasrecProcess(tTovixAlgCoreMeasrec* ps);
-int TovixAlgCoreMeasrecFree(tTovixAlgCoreMeasrec* ps);
-// Asks the running recording to end: 0, or -1 when none runs or a request is
-// still pending.  The processing loop finishes the recording in a later frame.
-int TovixAlgCoreMeasrecRecStop(tTovixAlgCoreMeasrecRec* ps);
 
 #endif

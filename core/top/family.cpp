@@ -7,6 +7,7 @@
 #include "core/runtime/module.h"
 #include "core/top/algcore.h"
 #include "core/top/empty_families.h"
+#include "core/top/measrec_top.h"
 #include "core/top/rows.h"
 
 namespace

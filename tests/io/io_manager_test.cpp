@@ -4,6 +4,7 @@
 
 #include "io/io_manager.h"
 
+#include "core/runtime/datafile.h"
 #include "core/runtime/globals.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
@@ -11,6 +12,7 @@
 #include "core/runtime/profiler.h"
 #include "core/runtime/resman.h"
 #include "core/top/algcore.h"
+#include "core/top/measrec_top.h"
 #include "io/io_abstract.h"
 #include "io/io_file.h"
 #include "io/io_signal_mapper.h"
@@ -580,6 +582,59 @@ TEST_F(IoManagerTest, HeldFramesWaitForTheRelease)
     ASSERT_TRUE(waitFor([&] { return io.framesRun() > iHeld + 10; }));
     EXPECT_GT(TovixAlgCoreGetFrameCounter(), 0);
     setRealtimeProcessing(&io, false);
+}
+
+// The processing loop steps the recordings after every processed frame:
+// a recording requested while the file master runs records each frame once,
+// from the frame after its start was served to the frame before its stop
+// was served, and (no device paces the file master) waits for its writer
+// rather than losing frames.
+TEST_F(IoManagerTest, TheLoopRecordsEveryProcessedFrameWhileARecordingRuns)
+{
+    static char recordings[TOVIX_TEXT_SIZE];
+    std::snprintf(recordings, sizeof recordings, "%s", test.folder.c_str());
+    struct Path
+    {
+        char** slot;
+        char* saved;
+        ~Path() { *slot = saved; }
+    } path{&TovixAlgCoreGetGlobals()->pcRecordingsPath, TovixAlgCoreGetGlobals()->pcRecordingsPath};
+    TovixAlgCoreGetGlobals()->pcRecordingsPath = recordings;
+    core->sMainParams.bMeasrecEnabled = 1;
+    core->psMeasrec = TovixAlgCoreMeasrecInit(core->psMemManagement, psRootProfiler, core);
+    ASSERT_NE(core->psMeasrec, nullptr);
+    tTovixAlgCoreMeasrecRec* rec = core->psMeasrec->psRec;
+    ASSERT_NE(rec, nullptr);
+    tTovixAlgCoreSalEntry* e =
+        TovixAlgCoreSalFindInContext(core->sMainSignals.psMemManagement, "ppfSpeechenhToMixerInternal");
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(TovixAlgCoreSalSelectForRecording(e, 1), 0);
+    core->bRun.store(1);  // as the start-up sets it
+    {
+        IOManager io(psRoot, psRootProfiler, core, nullptr, false);
+        ASSERT_EQ(io.init(), 0);
+        setRealtimeProcessing(&io, true);
+        EXPECT_EQ(rec->bWaitForWriter, 1);
+        io.startIOs();
+        ASSERT_EQ(TovixAlgCoreMeasrecRecStart(rec), 0);
+        ASSERT_TRUE(waitFor([&] { return TovixAlgCoreMeasrecRecFlag(&rec->bRecording) != 0; }));
+        ASSERT_TRUE(waitFor([&] { return __atomic_load_n(&rec->iFramesIn, __ATOMIC_ACQUIRE) > 600; }));
+        ASSERT_EQ(TovixAlgCoreMeasrecRecStop(rec), 0);
+        ASSERT_TRUE(waitFor([&] { return !TovixAlgCoreMeasrecRecBusy(rec); }));
+        setRealtimeProcessing(&io, false);
+    }
+    core->bRun.store(0);
+    EXPECT_EQ(rec->iDroppedFrames, 0);
+    const long long iRecorded = rec->iFramesIn;
+    const std::string file = std::string(rec->pcLastRecordingPath) + "internal_ppfSpeechenhToMixerInternal.tvb";
+    tTovixAlgCoreTvbFileInfo* psFile = TovixAlgCoreTvbReaderOpen(file.c_str(), nullptr);
+    ASSERT_NE(psFile, nullptr);
+    EXPECT_EQ(TovixAlgCoreTvbGetError(psFile), 0) << file;
+    EXPECT_EQ(TovixAlgCoreTvbGetDimensionSize(psFile, 0), iRecorded);
+    EXPECT_EQ(TovixAlgCoreTvbGetDimensionSize(psFile, 1), 2);
+    EXPECT_EQ(TovixAlgCoreTvbGetDimensionSize(psFile, 2), core->sMainParams.iFrameshift);
+    TovixAlgCoreTvbReaderClose(psFile, nullptr);
+    TovixAlgCoreSalSelectForRecording(e, 0);
 }
 
 // The core-side group switches: flags of the manager before init, the

@@ -15,6 +15,8 @@
 #include "core/runtime/message.h"
 #include "core/runtime/message_list.h"
 #include "core/runtime/module.h"
+#include "core/runtime/wavfile.h"
+#include "core_fixture.h"
 #include "ini/ini_registry.h"
 #include "test_support.h"
 
@@ -30,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -340,9 +343,6 @@ TEST_F(Lifecycle, UnknownRequestsConfigurationNamesAndRecordingStop)
     RunOptions o;
     o.gui = false;
     o.measrec = true;
-    tTovixAlgCoreMeasrecRec recording{};
-    recording.bActive = 1;
-    recording.bRecording = 1;
     MessageCapture capture;
     std::string absoluteName, configPath;
     int stopWhileRunning = -2;
@@ -351,10 +351,12 @@ TEST_F(Lifecycle, UnknownRequestsConfigurationNamesAndRecordingStop)
         absoluteName = (root + "config/main.ini").toStdString();
         configPath = m->coreRecord()->sGlobals.pcConfigPath;
         TovixAlgCoreConfigFree(m->openMainConfigFile(absoluteName.c_str()));
-        // The recordings stand-in, recording, joins the running family.
+        // A recording (of no entry) runs in the real recordings module.
         ASSERT_NE(m->coreRecord()->psMeasrec, nullptr);
-        m->coreRecord()->psMeasrec->psRec = &recording;
-        stopWhileRunning = recording.bStopRequest;
+        tTovixAlgCoreMeasrecRec* psRec = m->coreRecord()->psMeasrec->psRec;
+        ASSERT_NE(psRec, nullptr);
+        ASSERT_EQ(TovixAlgCoreMeasrecRecStartNow(psRec), 0);
+        stopWhileRunning = psRec->bStopRequest;
     };
     const int savedWait = TovixMain::recordingStopWaitMs;
     TovixMain::recordingStopWaitMs = 10;
@@ -378,8 +380,8 @@ TEST_F(Lifecycle, UnknownRequestsConfigurationNamesAndRecordingStop)
     EXPECT_TRUE(capture.contains(configPath + absoluteName, TOVIX_MESSAGE_INFO)) << capture.dump();
 
     EXPECT_EQ(stopWhileRunning, 0);
-    EXPECT_EQ(recording.bStopRequest, 1) << "the shut-down asks the recording to end";
-    EXPECT_EQ(recording.bRequestPending, 1);
+    // The recording was ended and its folder completed before the core went.
+    EXPECT_TRUE(capture.contains("Finished recording of 0 internal signals.", TOVIX_MESSAGE_INFO)) << capture.dump();
     const std::string log = logText();
     EXPECT_NE(log.find("Shutdown completed."), std::string::npos) << log;
 }
@@ -445,20 +447,57 @@ TEST_F(Lifecycle, SavedIniFilesOfARunReadBackInTheNextRun)
 }
 
 #ifdef TOVIX_EXECUTABLE
-// The real program on the repository's demo configuration, run from
-// resources/demo as ./run.sh runs it: the file device plays the demo file
-// once, stops processing and ends the program by itself.
-TEST(Program, DemoConfigurationRunsHeadlessAndEnds)
+namespace {
+
+// Copies the files of one folder (not its sub-folders) into another.
+bool copyFolderFiles(const QString& from, const QString& to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QString& name : QDir(from).entryList(QDir::Files))
+        if (!QFile::copy(from + "/" + name, to + "/" + name))
+            return false;
+    return true;
+}
+
+// Samples of a float WAV file as the program writes it (44-byte header).
+std::vector<float> floatWavSamples(const std::string& path)
+{
+    const std::string bytes = readFileBytes(path);
+    std::vector<float> v;
+    if (bytes.size() < 44 || bytes.compare(36, 4, "data") != 0)
+        return v;
+    v.resize((bytes.size() - 44) / 4);
+    std::memcpy(v.data(), bytes.data() + 44, v.size() * 4);
+    return v;
+}
+
+} // namespace
+
+// The real program on a copy of the repository's demo configuration, run
+// from the copy as ./run.sh runs it from resources/demo: the file device
+// plays the demo file once, stops processing and ends the program by itself.
+// The run records the core's loudspeaker output and microphone input to
+// float WAV files in a new folder below recordings/ and says where: the
+// microphone files hold the demo file, and the output files hold what the
+// core computes for it here, frame by frame, sample for sample.
+TEST(Program, DemoConfigurationRunsHeadlessRecordsItsOutputsAndEnds)
 {
     QTemporaryDir appData;
+    QTemporaryDir copy;
+    ASSERT_TRUE(copy.isValid());
+    const QString demo = QString(TOVIX_SOURCE_DIR) + "/resources/demo";
+    for (const char* folder : {"config", "signals"})
+        ASSERT_TRUE(copyFolderFiles(demo + "/" + folder, copy.path() + "/" + folder));
+    QFile::remove(copy.path() + "/config/window_settings_main.ini");
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("APPDATA", appData.path());
     env.insert("QT_QPA_PLATFORM", "offscreen");
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.setWorkingDirectory(QString(TOVIX_SOURCE_DIR) + "/resources/demo");
-    p.start(TOVIX_EXECUTABLE, {QString(TOVIX_SOURCE_DIR) + "/resources/demo/config/main.ini"});
+    p.setWorkingDirectory(copy.path());
+    p.start(TOVIX_EXECUTABLE, {copy.path() + "/config/main.ini"});
     ASSERT_TRUE(p.waitForStarted(10000));
     const bool finished = p.waitForFinished(60000);
     if (!finished)
@@ -471,8 +510,12 @@ TEST(Program, DemoConfigurationRunsHeadlessAndEnds)
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0) << out;
     const auto pos = std::vector<std::string>{"Starting ToVIX...", "Algorithmic core successfully initialized.",
-                                              "File IO: is master IO module.", "Real-time processing started.",
+                                              "File IO: is master IO module.",
+                                              "Recording started. Using 2 internal signals.",
+                                              "Real-time processing started.",
                                               "ToVIX buffer latency: 2 frames / 8.00 ms.",
+                                              "Finished recording of 2 internal signals.",
+                                              "Recorded files are in ",
                                               "Real-time processing stopped.", "0 Frames lost.",
                                               "Shutdown completed."};
     size_t from = 0;
@@ -484,6 +527,58 @@ TEST(Program, DemoConfigurationRunsHeadlessAndEnds)
     }
     EXPECT_EQ(out.find("Run duration reached."), std::string::npos) << out;
     EXPECT_EQ(out.find("Could not"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Recording ended with errors."), std::string::npos) << out;
+
+    // The folder the program named.
+    const size_t at = out.find("Recorded files are in ");
+    const std::string named = out.substr(at + 22, out.find('\n', at) - at - 22);
+    const QStringList made = QDir(copy.path() + "/recordings").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(made.size(), 1) << out;
+    EXPECT_EQ(QDir(QString::fromStdString(named)).canonicalPath(),
+              QDir(copy.path() + "/recordings/" + made[0]).canonicalPath());
+
+    // The core of the demo configuration, run here on the demo file.
+    TestCore core;
+    const std::string config = (copy.path() + "/config/").toStdString();
+    ASSERT_TRUE(core.start({{"parameters.ini", readFileBytes(config + "parameters.ini")}}));
+    tTovixAlgCore* c = core.core.get();
+    const int F = c->sMainParams.iFrameshift;
+    const int M = c->sMainParams.iNumStdMicIn;
+    const int L = c->sMainParams.iNumStdLspOut;
+    ASSERT_EQ(M, 2);
+    ASSERT_EQ(L, 2);
+    tTovixAlgCoreWavefileInfo* psWav = TovixAlgCoreWavefileOpen((copy.path() + "/signals/demo.wav").toUtf8().constData(),
+                                                                nullptr);
+    ASSERT_NE(psWav, nullptr);
+    ASSERT_EQ(TovixAlgCoreWavefileCheck(psWav), 0);
+    const int frames = psWav->iFrames / F;
+    std::vector<std::vector<float>> mic(M, std::vector<float>(static_cast<size_t>(frames * F)));
+    for (int m = 0; m < M; m++)
+        ASSERT_EQ(TovixAlgCoreWavefileRead(psWav, mic[m].data(), 0, frames * F, m % psWav->iChannels), 0);
+    TovixAlgCoreWavefileClose(&psWav, nullptr);
+    std::vector<std::vector<float>> lsp(L);
+    TovixAlgCoreReset(c);
+    for (int k = 0; k < frames; k++)
+    {
+        for (int m = 0; m < M; m++)
+            std::memcpy(c->sMainSignals.ppfStdMicIn[m], mic[m].data() + k * F, sizeof(float) * F);
+        TovixAlgCoreProcess(c);
+        for (int l = 0; l < L; l++)
+            lsp[l].insert(lsp[l].end(), c->sMainSignals.ppfStdLspOut[l], c->sMainSignals.ppfStdLspOut[l] + F);
+    }
+    const std::string folder = (copy.path() + "/recordings/" + made[0] + "/").toStdString();
+    for (int l = 0; l < L; l++)
+    {
+        const std::vector<float> got =
+            floatWavSamples(folder + "internal_ppfLspOut_" + std::to_string(l) + "_ch_" + std::to_string(l) + ".wav");
+        EXPECT_EQ(got, lsp[l]) << "loudspeaker " << l;
+    }
+    for (int m = 0; m < M; m++)
+    {
+        const std::vector<float> got =
+            floatWavSamples(folder + "internal_ppfStdMicIn_" + std::to_string(m) + "_ch_" + std::to_string(m) + ".wav");
+        EXPECT_EQ(got, mic[m]) << "microphone " << m;
+    }
 }
 
 namespace {

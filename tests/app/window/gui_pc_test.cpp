@@ -15,6 +15,8 @@
 #include "core/runtime/message.h"
 #include "core/top/empty_families.h"
 #include "core_fixture.h"
+#include "gui/measrec/measrec_rec_internal.h"
+#include "gui/measrec/measrec_tab.h"
 #include "ini/ini_registry.h"
 #include "io/io_manager.h"
 #include "test_support.h"
@@ -419,6 +421,55 @@ TEST_F(MainWindow, AFailedCoreShowsOnlyTheMessages)
     window->shortcutsGroup()->findChild<QPushButton*>()->click();
     gui->requestState(5, true, nullptr);
     core->core->iInitResult = 0;
+}
+
+// The measurements-and-recordings tab in the window: processing start
+// enables its recording buttons, a recording started with them runs in the
+// real recordings module, and the module's own update requests, routed by
+// the window, make the buttons follow the recording state.
+TEST_F(MainWindow, RecordingTabFollowsTheRecordingsThroughTheWindowsRouting)
+{
+    ASSERT_TRUE(start(std::string(kSpeechOnly) + "bMeasrecEnabled = true\n", kGuiIni, false));
+    tTovixAlgCore* c = core->core.get();
+    // The recordings go to the test's folder while it runs.
+    static char recordings[TOVIX_TEXT_SIZE];
+    std::snprintf(recordings, sizeof recordings, "%s", core->folder.c_str());
+    struct Path
+    {
+        char** slot;
+        char* saved;
+        ~Path() { *slot = saved; }
+    } path{&TovixAlgCoreGetGlobals()->pcRecordingsPath, TovixAlgCoreGetGlobals()->pcRecordingsPath};
+    TovixAlgCoreGetGlobals()->pcRecordingsPath = recordings;
+    c->psMeasrec = TovixAlgCoreMeasrecInit(c->psMemManagement, c->psProfiler, c);
+    ASSERT_NE(c->psMeasrec, nullptr);
+    TovixGuiPc::setTabFactory(TovixGuiPc::TAB_MEASREC, [](const TovixGuiPc::TabContext& k) -> QWidget* {
+        return new TabAlgoStructureTovixMeasrec(k.psCore, k.pParentTovixWidget, k.pParent);
+    });
+    ASSERT_TRUE(rebuild());
+    auto* family = qobject_cast<TabAlgoStructureTovixMeasrec*>(window->tab(TovixGuiPc::TAB_MEASREC));
+    ASSERT_NE(family, nullptr);
+    EXPECT_TRUE(algorithmicTitles().contains("Measurements and recordings"));
+    TabAlgoStructureTovixMeasrecRec* page = family->recordingPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->startButton()->isEnabled());
+    window->onProcessingStarted();
+    ASSERT_TRUE(page->startButton()->isEnabled());
+    QTest::mouseClick(page->startButton(), Qt::LeftButton);
+    tTovixAlgCoreMeasrecRec* rec = c->psMeasrec->psRec;
+    TovixAlgCoreMeasrecRecProcess(rec);  // the start job runs here (no pool)
+    ASSERT_TRUE(TovixAlgCoreMeasrecRecFlag(&rec->bRecording));
+    EXPECT_FALSE(page->stopButton()->isEnabled());
+    drain();  // "Tovix.Algcore.Measrec.Rec" reaches the page
+    EXPECT_TRUE(page->stopButton()->isEnabled());
+    EXPECT_FALSE(page->internalPage()->isEnabled());
+    QTest::mouseClick(page->stopButton(), Qt::LeftButton);
+    TovixAlgCoreMeasrecRecProcess(rec);  // the finishing job
+    drain();
+    EXPECT_TRUE(page->startButton()->isEnabled());
+    EXPECT_FALSE(page->stopButton()->isEnabled());
+    window->onProcessingStopped();
+    EXPECT_FALSE(page->startButton()->isEnabled());
 }
 
 // The measurement group offers what the measurement module has switched on.
