@@ -52,10 +52,11 @@ public:
 
     // The file operations act when page 0 (the master's) is a file device
     // page and do nothing otherwise.
-    void setFileStepControl(bool bOn);
-    void setFileTimeSimulation(bool bOn);
-    void fileStep();
-    void setFileSpeed(T_FLOAT fFactor);
+    // The main window reaches them through the meta-object.
+    Q_INVOKABLE void setFileStepControl(bool bOn);
+    Q_INVOKABLE void setFileTimeSimulation(bool bOn);
+    Q_INVOKABLE void fileStep();
+    Q_INVOKABLE void setFileSpeed(T_FLOAT fFactor);
 
     TovixTabWidget* tabs() const { return m_pTabWidget; }
     const QList<IOAbstractGui*>& devicePages() const { return m_devicePages; }

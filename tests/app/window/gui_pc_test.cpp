@@ -15,6 +15,7 @@
 #include "core/runtime/message.h"
 #include "core/top/empty_families.h"
 #include "core_fixture.h"
+#include "gui/io/io_manager_gui.h"
 #include "ini/ini_registry.h"
 #include "io/io_manager.h"
 #include "test_support.h"
@@ -303,6 +304,28 @@ TEST_F(MainWindow, FamiliesWithoutTabsGetPlainPages)
 // A posted module path reaches the tab that owns it, without the product
 // word and the family key; paths of families without refreshes, and of tabs
 // that were not built, are dropped silently.
+// The program's own registration makes the "IO manager" tab the I/O tab:
+// its core block leads back to the main overview.
+TEST_F(MainWindow, IoManagerTabIsTheIoTab)
+{
+    installPcMainWindow();
+    SetUp();  // the fixture's window factory again, with its I/O manager
+    ASSERT_TRUE(start("iNumAudioIn = 2\n", kGuiIni, false));
+    IOManagerGui* pIo = qobject_cast<IOManagerGui*>(window->tab(TovixGuiPc::TAB_IOMANAGER));
+    ASSERT_NE(pIo, nullptr);
+    TovixTabWidget* alg = window->algorithmicTabWidget();
+    EXPECT_EQ(alg->tabText(alg->indexOf(pIo)), QString("IO manager"));
+    alg->setCurrentWidget(pIo);
+    for (TovixGuiCommonOverviewPushButton* b : pIo->mainPage()->pushButtons())
+    {
+        if (b->qWideText == QString("Algorithmic\ncore"))
+            b->click();
+    }
+    EXPECT_EQ(alg->currentIndex(), 0);
+    // A request for an I/O path reaches the tab without effect here.
+    window->handleGuiUpdateRequest("IOManager.FILE.FILECalibpower");
+}
+
 TEST_F(MainWindow, RequestsReachTheTabThatOwnsThem)
 {
     ASSERT_TRUE(start(kSpeechAndMixer));
