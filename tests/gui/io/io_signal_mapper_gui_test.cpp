@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -189,4 +190,32 @@ TEST_F(MapperPage, HeaderClickTogglesTheGroup)
     page->show();
     EXPECT_FALSE(pFile->isGroupActive());
     EXPECT_FALSE(page->cell(0, 1)->gainLabel()->isEnabled());
+}
+
+// Aliases replace the channel numbers in the labels (tool tips keep group
+// and number); a hidden device input hides its column label and cells while
+// its group header still spans the whole group.
+TEST(MapperPageLabels, AliasesAndHiddenColumns)
+{
+    IoGuiFileMaster f;
+    ASSERT_TRUE(f.start("Input bShowIn File 1 = false\nInput qAlias AudioIn 0 = \"Left\"\n"));
+    IOSignalMapper* m = f.io->inputMapper();
+    TovixWidget root(nullptr, nullptr, QString());
+    IOSignalMapperGui page(m, &root, nullptr);
+    ASSERT_EQ(page.rowLabels().size(), 2u);
+    EXPECT_EQ(page.rowLabels()[0]->text(), QString("Left"));
+    EXPECT_EQ(page.rowLabels()[1]->text(), QString("      1      "));
+    EXPECT_EQ(page.columnLabels()[0]->text(), QString("0"));
+    EXPECT_FALSE(page.columnLabels()[0]->isHidden());
+    EXPECT_TRUE(page.columnLabels()[1]->isHidden());
+    EXPECT_FALSE(page.cell(0, 0)->isHidden());
+    EXPECT_TRUE(page.cell(0, 1)->isHidden());
+    EXPECT_TRUE(page.cell(1, 1)->isHidden());
+    EXPECT_EQ(page.cell(0, 0)->toolTip(), QString("File 0 - Audio in 0"));
+    for (IOSignalMapperHeadElement* h : page.headers())
+    {
+        int row = 0, col = 0, rowSpan = 0, colSpan = 0;
+        page.matrixGrid()->getItemPosition(page.matrixGrid()->indexOf(h), &row, &col, &rowSpan, &colSpan);
+        EXPECT_EQ(h->isColumnHeader() ? colSpan : rowSpan, 2);
+    }
 }
