@@ -204,3 +204,23 @@ TEST(IOFileGuiSlave, HasNoPacingControls)
     EXPECT_EQ(page.clock(), nullptr);
     EXPECT_EQ(page.fileRows().size(), 1);
 }
+
+// The device's newFactor() arrives queued: the label shows the measured
+// factor with one significant digit (a factor of 0 or less leaves it), the
+// clock the play position in whole seconds.
+TEST_F(FilePage, MeasuredFactorAndClockFollowTheDevice)
+{
+    start();
+    dev->fFactorMeasured = 0.5f;
+    dev->iMeasurePosition.store(44100 * 3725 + 100);  // 1 h 2 min 5 s
+    ASSERT_TRUE(QMetaObject::invokeMethod(dev, "newFactor", Qt::DirectConnection));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->clock()->value() != 0.0; }, 60000));
+    EXPECT_EQ(page->measuredFactorLabel()->text(), QString("/ 0.5 x faster than real-time)"));
+    EXPECT_DOUBLE_EQ(page->clock()->value(), 3725.0);
+
+    dev->fFactorMeasured = -1.0f;
+    dev->iMeasurePosition.store(0);
+    page->onNewFactor();
+    EXPECT_EQ(page->measuredFactorLabel()->text(), QString("/ 0.5 x faster than real-time)"));
+    EXPECT_DOUBLE_EQ(page->clock()->value(), 0.0);
+}

@@ -96,6 +96,25 @@ TEST(IOManagerGuiTest, PagesInOrderAndTheFramePathDiagram)
     const QString file = reviewPicture("io_manager_tab.png");
     if (!file.isEmpty())
         EXPECT_TRUE(image.save(file));
+    // The file page (its parameter page) and the input mapping page.
+    IOFileGui* pFile = qobject_cast<IOFileGui*>(tab.devicePages()[0]);
+    pFile->showWaveformBox()->click();
+    tab.tabs()->setCurrentWidget(pFile);
+    pFile->tabs()->setCurrentWidget(pFile->parameterWidget());
+    const struct
+    {
+        QWidget* page;
+        const char* name;
+    } pages[] = {{pFile, "io_file_page.png"}, {tab.inputMappingPage(), "io_mapper_page.png"}};
+    for (const auto& p : pages)
+    {
+        tab.tabs()->setCurrentWidget(p.page);
+        const QImage picture = tab.grab().toImage();
+        EXPECT_GT(colourCount(picture), 4) << p.name;
+        const QString name = reviewPicture(p.name);
+        if (!name.isEmpty())
+            EXPECT_TRUE(picture.save(name));
+    }
 }
 
 // The master file page's controls through the tab: ticking "Stepwise" is
