@@ -14,13 +14,16 @@
 #include "gui/common/calibpower.h"
 #include "gui/common/equalizer_peak.h"
 #include "gui/io/io_async_abstract_gui.h"
+#include "gui/common/sampleratecon.h"
 #include "gui/io/ringbuffer_gui.h"
 #include "io/io_abstract.h"
 #include "io/io_async_abstract.h"
+#include "io/io_file.h"
 #include "io_gui_fixture.h"
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -106,9 +109,19 @@ TEST(IOAbstractGuiTest, ChainPagesAndInputDiagram)
     d->iFrameshift = 128;
     EXPECT_TRUE(labelTexts(page.generalParameters()).contains("Frameshift: 64"));
     d->iFrameshift = 64;
-    // Other letter case or other paths change nothing (and do not crash).
-    page.handleUpdateRequest("FILECalibpower");
-    page.handleUpdateRequest("filecalibpower.x");
+    // A request for the device's power calibration shows the channels'
+    // states again; other letter case or other paths change nothing.
+    QLabel* pState = page.calibrationPage()->channel(0)->stateLabel();
+    const QString before0 = pState->text();
+    d->psCalibpower->peCalibState[0] = 3;
+    for (const char* path : {"filecalibpower", "FILECalibpowerX", "PACalibpower"})
+    {
+        page.handleUpdateRequest(path);
+        EXPECT_EQ(pState->text(), before0) << path;
+    }
+    page.handleUpdateRequest("FILECalibpower.State");
+    EXPECT_NE(pState->text(), before0);
+    EXPECT_TRUE(page.calibrationPage()->channel(0)->applyButton()->isEnabled());
 }
 
 TEST(IOAbstractGuiTest, WithoutTheGainControlFiveColumnsAndDisabledBlocks)
@@ -158,4 +171,32 @@ TEST(IOAsyncAbstractGuiTest, ShowsTheChannelCounts)
     EXPECT_TRUE(labels.contains("Output channels: 0"));
     EXPECT_EQ(page.tabs()->tabText(0), QString("Parameter"));
     EXPECT_EQ(page.generalParameters()->minimumWidth(), 175);
+}
+
+// A slave at half the master's rate and frameshift converts: its page has
+// the input converter tab (the file device has no outputs, so no output
+// converter) and the input diagram's converter block leads to it; the
+// master's page has none.
+TEST(IOAbstractGuiTest, ConvertingSlaveShowsTheConverterPages)
+{
+    IoGuiFileMaster f;
+    ASSERT_TRUE(f.start());
+    IOFile slave(f.test.psRoot, f.test.psRootProfiler, 44100.0f, 64.0f);
+    slave.fSampleRate = 22050.0f;
+    slave.iFrameshift = 32;
+    ASSERT_EQ(slave.init(), 0);
+    ASSERT_TRUE(slave.bSampleRateConversion);
+    TovixWidget root(nullptr, nullptr, QString());
+    IOAbstractGui page(&slave, &root, nullptr, QString());
+    const QStringList tabs = tabTexts(page.tabs());
+    EXPECT_TRUE(tabs.contains("Input sample rate conversion"));
+    EXPECT_EQ(tabs.contains("Output sample rate conversion"), slave.psSrcOut != nullptr);
+    EXPECT_TRUE(labelTexts(page.generalParameters()).contains("Mode: Slave"));
+    const auto& b = page.inputDiagram()->pushButtons();
+    ASSERT_EQ(b.size(), 5u);
+    EXPECT_TRUE(b[3]->isEnabled());
+    EXPECT_EQ(b[3]->pTargetPage, page.inputConverterPage());
+
+    IOAbstractGui master(f.io->master(), &root, nullptr, QString());
+    EXPECT_FALSE(tabTexts(master.tabs()).contains("Input sample rate conversion"));
 }
