@@ -125,6 +125,8 @@ void SingleFileLoadWidget::browse()
     // setCurrentIndex leaves the edit text alone when the index is the
     // current one already.
     cbFile->setEditText(qPath);
+    // A file chosen again is loaded again (it may have changed).
+    m_qsCommitted.clear();
     onPathCommitted();
 }
 
@@ -132,14 +134,21 @@ void SingleFileLoadWidget::browse()
 // user to commit the path.
 void SingleFileLoadWidget::onCbTextChange(const QString& qText)
 {
+    m_qsCommitted.clear();
     cbFile->setStyleSheet(namesRegularFile(qText) ? QStringLiteral("background-color: #AADDAA;")
                                                   : QStringLiteral("background-color: #DDAAAA;"));
 }
 
+// Enter on a text the list holds reaches this slot twice (the box's own
+// activation and the return key): the second commit of an unchanged text
+// loads nothing.
 void SingleFileLoadWidget::onPathCommitted()
 {
-    if (namesRegularFile(cbFile->currentText()))
-        emit fileLoadSuccess(iChannel);
+    const QString qText = cbFile->currentText();
+    if (qText == m_qsCommitted || !namesRegularFile(qText))
+        return;
+    m_qsCommitted = qText;
+    emit fileLoadSuccess(iChannel);
 }
 
 void SingleFileLoadWidget::updateWaveform()

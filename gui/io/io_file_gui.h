@@ -75,6 +75,7 @@ private:
     T_BOOL bShowWaveform = 0;
     T_BOOL bPlotExists = 0;
     QVBoxLayout* m_pLayout = nullptr;
+    QString m_qsCommitted;  // the text last loaded; cleared by every edit
 };
 
 class IOFileGui : public IOAbstractGui

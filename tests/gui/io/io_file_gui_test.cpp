@@ -138,6 +138,15 @@ TEST_F(FilePage, PathsLoadWhenCommittedAndOnlyRegularFiles)
     ASSERT_NE(row->waveformPlot(), nullptr);
     EXPECT_TRUE(row->waveformPlot()->isHidden());
 
+    // A path the list holds, committed with Enter, loads once although the
+    // box activates its entry as well.
+    row->pathBox()->addItem(QString::fromStdString(other));
+    QSignalSpy loads(row, &SingleFileLoadWidget::fileLoadSuccess);
+    edit->clear();
+    QTest::keyClicks(edit, QString::fromStdString(other));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(loads.count(), 1);
+
     const std::string fifo = f.folder + "pipe.wav";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& bad : {fifo, f.folder, f.folder + "missing.wav"})
