@@ -219,3 +219,38 @@ TEST(MapperPageLabels, AliasesAndHiddenColumns)
         EXPECT_EQ(h->isColumnHeader() ? colSpan : rowSpan, 2);
     }
 }
+
+// What the page changed is written by the I/O manager's io.ini writer and
+// read back by a new manager: the switched cell, the gain (written in dB,
+// read back within the writer's precision) and the group switch.
+TEST(MapperPageIni, EditsRoundTripThroughIoIni)
+{
+    IoGuiFileMaster f;
+    ASSERT_TRUE(f.start());
+    TovixWidget root(nullptr, nullptr, QString());
+    {
+        IOSignalMapperGui page(f.io->inputMapper(), &root, nullptr);
+        QTest::mouseClick(page.cell(1, 0), Qt::RightButton);
+        IOSignalMapperOptions pop(true, 1.0f, 0, 0, "t");
+        QObject::connect(&pop, &IOSignalMapperOptions::signalNewSbState, page.cell(0, 0),
+                         &IOSignalMapperCellElement::onSbValueChange);
+        pop.gainBox()->setValue(-12.5);
+        for (IOSignalMapperHeadElement* h : page.headers())
+        {
+            if (!h->isColumnHeader())
+                QTest::mouseClick(h, Qt::LeftButton);
+        }
+    }
+    const std::string text = f.io->generateIniText().toStdString();
+    f.io.reset();
+    writeFileBytes(f.folder + "io.ini", text);
+    f.io.reset(new IOManager(f.test.psRoot, f.test.psRootProfiler, f.test.core.get(), nullptr, false));
+    ASSERT_EQ(f.io->init(), 0);
+    IOSignalMapper* m = f.io->inputMapper();
+    EXPECT_TRUE(m->cellActive(1, 0));
+    EXPECT_TRUE(m->cellActive(0, 0));
+    const double expected = std::pow(10.0, -12.5 / 20.0);
+    EXPECT_NEAR(m->cellGain(0, 0), expected, 1e-4 * expected);
+    EXPECT_FALSE(m->groupActiveOut(IO_GROUP_AUDIO));
+    EXPECT_TRUE(m->groupActiveIn(IO_FILE));
+}
