@@ -894,10 +894,12 @@ TEST(MainWindowProgram, DemoConfigurationShowsTheMainWindowUnderXvfb)
     for (const char* name : {"main.ini", "parameters.ini"})
         ASSERT_TRUE(QFile::copy(QString(TOVIX_SOURCE_DIR) + "/resources/demo/config/" + name, folder + name));
     // The demo file plays in a loop here, so the window stays up until the
-    // run limit.
+    // run limit.  A copy: the file page keeps the waveform overview's cache
+    // beside the file, which must not land in the source tree.
+    ASSERT_TRUE(QFile::copy(QString(TOVIX_SOURCE_DIR) + "/resources/demo/signals/demo.wav", folder + "demo.wav"));
     writeFileBytes((folder + "io.ini").toStdString(),
-                   "bPortaudioEnabled = false\neMasterIOType = FILE\nFILE pcFileDir0 = \"" +
-                       std::string(TOVIX_SOURCE_DIR) + "/resources/demo/signals/\"\nFILE pcFileName0 = \"demo.wav\"\n");
+                   "bPortaudioEnabled = false\neMasterIOType = FILE\nFILE pcFileDir0 = \"" + folder.toStdString() +
+                       "\"\nFILE pcFileName0 = \"demo.wav\"\n");
     // The script takes screen dumps while the window is up, alternately into
     // two files, so the last complete one before the shut-down survives.
     const QString script = folder + "shoot.sh";
