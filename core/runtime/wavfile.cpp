@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "core/runtime/message.h"
 
 namespace
@@ -512,6 +514,19 @@ int TovixAlgCoreWavefileWriterClose(tTovixAlgCoreWavefileWriterInfo* p, tTovixAl
 namespace
 {
 
+// True when file A exists and was modified after file B (false when either
+// cannot be looked at).
+bool isNewerThan(const char* pcA, const char* pcB)
+{
+    struct stat sA;
+    struct stat sB;
+    if (stat(pcA, &sA) != 0 || stat(pcB, &sB) != 0)
+        return false;
+    if (sA.st_mtim.tv_sec != sB.st_mtim.tv_sec)
+        return sA.st_mtim.tv_sec > sB.st_mtim.tv_sec;
+    return sA.st_mtim.tv_nsec > sB.st_mtim.tv_nsec;
+}
+
 // Opens a float array file and checks its count against its length.
 // Returns the count (>= 0) with the file positioned at the first float, or
 // -1..-3 (file closed).
@@ -646,14 +661,19 @@ int TovixAlgCoreWavefileGetOverview(const char* pcFileName, const float* pfSampl
     if (pcFileName == nullptr)
         return -1;
 
-    // A cache made for another number of points is not used.
+    // A cache made for another number of points is not used, nor one older
+    // than the WAV file (the file changed after the cache was made).  A file
+    // under the cache's name that is no float array file is left alone.
     char pcCache[TOVIX_TEXT_SIZE];
     const bool bCacheName = std::snprintf(pcCache, sizeof(pcCache), "%s.env", pcFileName) < static_cast<int>(sizeof(pcCache));
+    bool bWriteCache = bCacheName;
     if (bCacheName)
     {
         FILE* ps = nullptr;
         const int iCount = openFloatFile(pcCache, &ps, -1);
-        if (iCount == iNumPoints)
+        if (iCount == -2)
+            bWriteCache = false;
+        if (iCount == iNumPoints && !isNewerThan(pcFileName, pcCache))
         {
             const bool bRead = std::fread(pfOverview, sizeof(float), static_cast<size_t>(iCount), ps) ==
                                static_cast<size_t>(iCount);
@@ -702,7 +722,7 @@ int TovixAlgCoreWavefileGetOverview(const char* pcFileName, const float* pfSampl
         TovixAlgCoreMemmanFree1D(&pfStretch, iStretch, static_cast<int>(sizeof(float)), nullptr);
     }
     TovixAlgCoreWavefileClose(&psWav, nullptr);
-    if (iResult == 0 && bCacheName)
+    if (iResult == 0 && bWriteCache)
         TovixAlgCoreFloatFileWrite(pcCache, pfOverview, iNumPoints);
     return iResult;
 }
