@@ -178,6 +178,16 @@ TEST(IOManagerGuiTest, DevicePagesPlugInByType)
         tab.fileStep();
         EXPECT_EQ(step.count(), 0);
     }
+    // A constructor that builds nothing leaves the plain page base.
+    IOManagerGui::registerDevicePage(IO_FILE, [](IOAbstract*, TovixWidget*, QWidget*) -> IOAbstractGui* {
+        return nullptr;
+    });
+    {
+        IOManagerGui tab(f.io.get(), &root, nullptr);
+        ASSERT_EQ(tab.devicePages().size(), 1);
+        EXPECT_STREQ(tab.devicePages()[0]->metaObject()->className(), "IOAbstractGui");
+        EXPECT_EQ(tab.tabs()->tabText(1), QString("File IO"));
+    }
     IOManagerGui::registerDevicePage(IO_FILE, nullptr);
     {
         IOManagerGui tab(f.io.get(), &root, nullptr);
