@@ -352,7 +352,8 @@ void IOFileGui::onCbAutomaticShutdownChanged(int iState)
 
 void IOFileGui::onCbTargetValueFasterThanRealtimeChanged()
 {
-    TovixAlgCoreFieldStore(&pDevice->fFactorFasterThanRealtime, static_cast<float>(sbFactorFasterThanRealtime->value()));
+    TovixAlgCoreFieldStore(&pDevice->fFactorFasterThanRealtime,
+                           static_cast<float>(sbFactorFasterThanRealtime->value()));
 }
 
 void IOFileGui::onButtonStep() { pDevice->requestStep(); }

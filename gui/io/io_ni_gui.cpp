@@ -78,8 +78,8 @@ IONiGui::IONiGui(IONi* pDevice, TovixWidget* pParentTovixWidget, QWidget* pParen
     m_pInnerGrid = new QGridLayout(pInner);
     QGridLayout* g = m_pInnerGrid;
 
-    QLabel* pWarning =
-        new QLabel(tr("Important: Any changes will have an effect after saving the IO config and restart ToVIX!"), pInner);
+    QLabel* pWarning = new QLabel(
+        tr("Important: Any changes will have an effect after saving the IO config and restart ToVIX!"), pInner);
     pWarning->setStyleSheet(QStringLiteral("QLabel {color : red; }"));
     g->addWidget(pWarning, 0, 0, 1, 10);
     auto pair = [g, pInner](int r, int c, const QString& a, const QString& b) {

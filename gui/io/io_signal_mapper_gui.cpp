@@ -203,8 +203,8 @@ void IOSignalMapperCellElement::onSbValueChange(float fGain)
     m_fGain = fGain;
 }
 
-// Called from the pop-up's own signal (its button or its focus loss): the
-// pop-up goes once control has left it.
+// Also called from the pop-up's own signal (its button or its focus loss):
+// the pop-up goes once control has left it.
 void IOSignalMapperCellElement::closeOptions()
 {
     if (!m_pOptions)
@@ -227,16 +227,11 @@ void IOSignalMapperCellElement::mousePressEvent(QMouseEvent* pEvent)
 {
     if (pEvent->button() == Qt::LeftButton)
     {
-        if (m_pOptions)
-        {
-            IOSignalMapperOptions* p = m_pOptions.data();
-            m_pOptions = nullptr;
-            disconnect(p, nullptr, this, nullptr);
-            p->hide();
-            p->deleteLater();
-        }
-        m_pOptions = new IOSignalMapperOptions(m_bActive, m_fGain, m_iRow, m_iColumn, titleText() + QStringLiteral(" : "));
-        connect(m_pOptions.data(), &IOSignalMapperOptions::closeOptions, this, &IOSignalMapperCellElement::closeOptions);
+        closeOptions();
+        m_pOptions =
+            new IOSignalMapperOptions(m_bActive, m_fGain, m_iRow, m_iColumn, titleText() + QStringLiteral(" : "));
+        connect(m_pOptions.data(), &IOSignalMapperOptions::closeOptions, this,
+                &IOSignalMapperCellElement::closeOptions);
         connect(m_pOptions.data(), &IOSignalMapperOptions::signalNewCbState, this,
                 &IOSignalMapperCellElement::onCbStateChange);
         connect(m_pOptions.data(), &IOSignalMapperOptions::signalNewSbState, this,
