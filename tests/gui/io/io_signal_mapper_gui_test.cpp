@@ -122,6 +122,15 @@ TEST_F(MapperPage, PopupGainInDbIsStoredLinear)
 
     pop->activeBox()->click();
     EXPECT_FALSE(m->cellActive(0, 0));
+    EXPECT_FALSE(c00->isCellActive());
+    // A second left click replaces the open pop-up.
+    QTest::mouseClick(c00, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(pop.isNull());
+    pop = c00->options();
+    ASSERT_FALSE(pop.isNull());
+    EXPECT_FALSE(pop->activeBox()->isChecked());
+    EXPECT_NEAR(pop->gainBox()->value(), 20.0 * std::log10(0.5), 1e-4);
     pop->closeButton()->click();
     EXPECT_EQ(c00->options(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
