@@ -22,6 +22,7 @@
 #include "core/runtime/resman.h"
 #include "core/top/algcore.h"
 #include "core/top/empty_families.h"
+#include "gui/io/io_manager_gui.h"
 #include "ini/ini_text.h"
 #include "io/io_manager.h"
 #include "plotter/plotter_gui.h"
@@ -211,11 +212,17 @@ namespace {
 
 // The tabs of the families that this program has, one setTabFactory line per
 // tab (its class lives in gui/<family>/).  Families without a line get the
-// plain page.
+// plain page.  The I/O tab needs an initialised I/O manager; without one the
+// plain page stands in its place.
 void registerFamilyTabs()
 {
     TovixGuiPc::setTabFactory(TovixGuiPc::TAB_MEASREC, [](const TovixGuiPc::TabContext& c) -> QWidget* {
         return new TabAlgoStructureTovixMeasrec(c.psCore, c.pParentTovixWidget, c.pParent);
+    });
+    TovixGuiPc::setTabFactory(TovixGuiPc::TAB_IOMANAGER, [](const TovixGuiPc::TabContext& c) -> QWidget* {
+        if (!c.pIoManager)
+            return nullptr;
+        return new IOManagerGui(c.pIoManager, c.pParentTovixWidget, c.pParent);
     });
 }
 

@@ -17,6 +17,7 @@
 #include "core_fixture.h"
 #include "gui/measrec/measrec_rec_internal.h"
 #include "gui/measrec/measrec_tab.h"
+#include "gui/io/io_manager_gui.h"
 #include "ini/ini_registry.h"
 #include "io/io_manager.h"
 #include "test_support.h"
@@ -305,6 +306,28 @@ TEST_F(MainWindow, FamiliesWithoutTabsGetPlainPages)
 // A posted module path reaches the tab that owns it, without the product
 // word and the family key; paths of families without refreshes, and of tabs
 // that were not built, are dropped silently.
+// The program's own registration makes the "IO manager" tab the I/O tab:
+// its core block leads back to the main overview.
+TEST_F(MainWindow, IoManagerTabIsTheIoTab)
+{
+    installPcMainWindow();
+    SetUp();  // the fixture's window factory again, with its I/O manager
+    ASSERT_TRUE(start("iNumAudioIn = 2\n", kGuiIni, false));
+    IOManagerGui* pIo = qobject_cast<IOManagerGui*>(window->tab(TovixGuiPc::TAB_IOMANAGER));
+    ASSERT_NE(pIo, nullptr);
+    TovixTabWidget* alg = window->algorithmicTabWidget();
+    EXPECT_EQ(alg->tabText(alg->indexOf(pIo)), QString("IO manager"));
+    alg->setCurrentWidget(pIo);
+    for (TovixGuiCommonOverviewPushButton* b : pIo->mainPage()->pushButtons())
+    {
+        if (b->qWideText == QString("Algorithmic\ncore"))
+            b->click();
+    }
+    EXPECT_EQ(alg->currentIndex(), 0);
+    // A request for an I/O path reaches the tab without effect here.
+    window->handleGuiUpdateRequest("IOManager.FILE.FILECalibpower");
+}
+
 TEST_F(MainWindow, RequestsReachTheTabThatOwnsThem)
 {
     ASSERT_TRUE(start(kSpeechAndMixer));
@@ -922,10 +945,12 @@ TEST(MainWindowProgram, DemoConfigurationShowsTheMainWindowUnderXvfb)
     for (const char* name : {"main.ini", "parameters.ini"})
         ASSERT_TRUE(QFile::copy(QString(TOVIX_SOURCE_DIR) + "/resources/demo/config/" + name, folder + name));
     // The demo file plays in a loop here, so the window stays up until the
-    // run limit.
+    // run limit.  A copy: the file page keeps the waveform overview's cache
+    // beside the file, which must not land in the source tree.
+    ASSERT_TRUE(QFile::copy(QString(TOVIX_SOURCE_DIR) + "/resources/demo/signals/demo.wav", folder + "demo.wav"));
     writeFileBytes((folder + "io.ini").toStdString(),
-                   "bPortaudioEnabled = false\neMasterIOType = FILE\nFILE pcFileDir0 = \"" +
-                       std::string(TOVIX_SOURCE_DIR) + "/resources/demo/signals/\"\nFILE pcFileName0 = \"demo.wav\"\n");
+                   "bPortaudioEnabled = false\neMasterIOType = FILE\nFILE pcFileDir0 = \"" + folder.toStdString() +
+                       "\"\nFILE pcFileName0 = \"demo.wav\"\n");
     // The script takes screen dumps while the window is up, alternately into
     // two files, so the last complete one before the shut-down survives.
     const QString script = folder + "shoot.sh";

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <utime.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -668,4 +670,42 @@ TEST_F(WavTest, OverviewCacheIsNeverStaleAndNeverOverwritesAForeignFile)
     ASSERT_EQ(TovixAlgCoreWavefileGetOverview(other.c_str(), nullptr, pfOut, 0, n), 0);
     EXPECT_EQ(pfOut[5], -2000.0f / 32768.0f);
     EXPECT_EQ(readFileBytes(other + ".env"), "my notes on this recording");
+}
+
+// A cache older than its WAV file (the file changed) does not serve and is
+// made again; a file under the cache's name that is no float array file is
+// not overwritten, and the overview still comes from the WAV file.
+TEST_F(WavTest, OverviewCacheIsRemadeWhenStaleAndForeignFilesStay)
+{
+    const int n = 16;
+    float pfOut[n];
+    std::vector<int> samples(20000, 1000);
+    const std::string wav = path("changed.wav");
+    const std::string cache = wav + ".env";
+    writeFileBytes(wav, riff(fmtChunk(1, 1, 8000, 16) + dataChunk(pcm16(samples))));
+    float pfOld[n];
+    for (int j = 0; j < n; j++)
+        pfOld[j] = 7.0f;
+    ASSERT_EQ(TovixAlgCoreFloatFileWrite(cache.c_str(), pfOld, n), 0);
+    // Cache from an earlier time than the WAV file.
+    struct utimbuf sOld = {1000, 1000};
+    struct utimbuf sNew = {2000, 2000};
+    ASSERT_EQ(utime(cache.c_str(), &sOld), 0);
+    ASSERT_EQ(utime(wav.c_str(), &sNew), 0);
+    ASSERT_EQ(TovixAlgCoreWavefileGetOverview(wav.c_str(), nullptr, pfOut, 0, n), 0);
+    EXPECT_EQ(pfOut[0], 1000.0f / 32768.0f);
+    float pfCache[n];
+    EXPECT_EQ(TovixAlgCoreFloatFileRead(cache.c_str(), pfCache, n), n);
+    EXPECT_EQ(pfCache[5], 1000.0f / 32768.0f);
+    // A cache newer than the WAV file serves.
+    ASSERT_EQ(TovixAlgCoreFloatFileWrite(cache.c_str(), pfOld, n), 0);
+    ASSERT_EQ(utime(cache.c_str(), &sNew), 0);
+    ASSERT_EQ(utime(wav.c_str(), &sOld), 0);
+    ASSERT_EQ(TovixAlgCoreWavefileGetOverview(wav.c_str(), nullptr, pfOut, 0, n), 0);
+    EXPECT_EQ(pfOut[0], 7.0f);
+
+    writeFileBytes(cache, "ab");
+    ASSERT_EQ(TovixAlgCoreWavefileGetOverview(wav.c_str(), nullptr, pfOut, 0, n), 0);
+    EXPECT_EQ(pfOut[0], 1000.0f / 32768.0f);
+    EXPECT_EQ(readFileBytes(cache), "ab");
 }
