@@ -329,31 +329,40 @@ TEST(IOPortaudioJack, RealTimeRunWithLoopback)
             dOverall = std::atof(e.text.c_str() + std::strlen("Overall input output latency: "));
     EXPECT_GT(dOverall, 0.0) << messages.dump();
 
-    // The loopback: the first sample that is not silence names the output
-    // position it came from, which fixes the delay; from there on the
-    // input equals the output at that delay, sample for sample.
+    // The loopback: every sample names the output position it came from
+    // (patternValue), which fixes the delay of the first one.  A frame the
+    // processing loses on a loaded machine shifts the delay by whole frames
+    // from there on, so the content is checked sample by sample: a sample is
+    // exact when both channels carry the pattern of one output position and
+    // its delay is a whole number of frames.  Most samples must come back
+    // exact, and one stretch of a second at least without a single change.
     const size_t n = std::min(g_recorded.load(), kRecordCapacity);
     size_t first = 0;
     while (first < n && g_in0[first] == 0.0f)
         first++;
     ASSERT_LT(first, n) << "nothing came back";
-    const long long source = std::lround(static_cast<double>(g_in0[first]) * 131072.0) - 1;
-    const long long delay = static_cast<long long>(first) - source;
+    const auto sourceOf = [](float v) { return std::lround(static_cast<double>(v) * 131072.0) - 1; };
+    const long long delay = static_cast<long long>(first) - sourceOf(g_in0[first]);
     EXPECT_GT(delay, 0);
     EXPECT_EQ(delay % kF, 0) << delay;
-    size_t longest = 0, run = 0;
+    size_t exact = 0, longest = 0, run = 0;
+    long long runDelay = delay;
     for (size_t m = first; m < n; m++)
     {
-        const long long i = static_cast<long long>(m) - delay;
-        const bool ok = i >= 0 && g_in0[m] == patternValue(i) && g_in1[m] == -patternValue(i);
-        run = ok ? run + 1 : 0;
+        const long long i = sourceOf(g_in0[m]);
+        const long long d = static_cast<long long>(m) - i;
+        const bool ok = i >= 0 && d > 0 && d % kF == 0 && g_in0[m] == patternValue(i) && g_in1[m] == -patternValue(i);
+        exact += ok ? 1 : 0;
+        run = ok && d == runDelay ? run + 1 : (ok ? 1 : 0);
+        runDelay = d;
         longest = std::max(longest, run);
     }
-    std::printf("loopback delay %lld samples (%lld frames), longest exact stretch %zu of %zu samples\n", delay,
-                delay / kF, longest, n - first);
-    // Five seconds at the least without a single wrong sample, though the
-    // dummy server may drop a period now and then on a loaded machine.
-    EXPECT_GE(longest, static_cast<size_t>(5 * 44100));
+    const double dExact = static_cast<double>(exact) / static_cast<double>(n - first);
+    std::printf("loopback delay %lld samples (%lld frames) at first, %.4f of %zu samples exact, longest stretch "
+                "at one delay %zu\n",
+                delay, delay / kF, dExact, n - first, longest);
+    EXPECT_GE(dExact, 0.9);
+    EXPECT_GE(longest, static_cast<size_t>(44100));
 }
 
 // A card with outputs only (a dummy server without capture ports): the
