@@ -10,7 +10,13 @@ prints "frames F", "mics 6", "bins K" and per seat "best s m" (the local index
 of the seat's higher-SNR microphone).
 
 Talkers: glottal pulse trains (f0 110, 150, 190 Hz with a slow vibrato)
-through three formant resonators each, times a 4 Hz syllable envelope.
+through three formant resonators each, times a 4 Hz syllable envelope, plus
+fricative noise (high-passed at 2.5 kHz) around the envelope's troughs; the
+sum is then equalised (linear phase, so the schedule stays aligned) to the
+long-term spectrum of speech used here: flat up to 500 Hz, falling 7.5 dB per
+octave from 500 Hz to 8 kHz (-30 dB at 8 kHz).  The formant cascade alone
+falls some 36 dB per octave above 3 kHz, which left the upper mel bands
+without any speech.
 Schedule: 12-s cycles; seat s talks in seconds 4 s .. 4 s + 2 of each cycle,
 nobody talks in between.  Paths: both microphones of a seat at gain 1 for its
 talker, integer delays of 0 .. 3 samples; every talker reaches the other
@@ -31,7 +37,15 @@ SEATS, MICS = 3, 6
 BEST = [1, 1, 1]
 
 
-def talker(n, seed, f0, formants):
+def speech_spectrum(f):
+    """Long-term power spectrum of speech used by the scene (relative):
+    flat up to 500 Hz, -7.5 dB per octave above."""
+    return 10.0 ** (-0.75 * np.log2(np.maximum(f, 500.0) / 500.0))
+
+
+def talker(n, seed, f0, formants, realistic=True):
+    """Pseudo-speech; realistic=False keeps the formant-only spectrum (no
+    energy above about 3.5 kHz) of the earlier scenes."""
     rng = np.random.default_rng(seed)
     t = np.arange(n) / FS
     f = f0 * (1.0 + 0.05 * np.sin(2 * np.pi * 0.7 * t + seed))
@@ -43,7 +57,24 @@ def talker(n, seed, f0, formants):
         a = [1.0, -2.0 * r * np.cos(2 * np.pi * fc / FS), r * r]
         x = signal.lfilter([1.0 - r], a, x)
     env = 0.5 * (1.0 - np.cos(2 * np.pi * 4.0 * t)) ** 2
-    return x * env
+    x = x * env
+    if not realistic:
+        return x
+    # Fricatives: noise above 2.5 kHz around the syllable troughs, at a tenth
+    # of the voiced power before equalisation (they then carry most of the
+    # energy above 3 kHz).
+    hb, ha = signal.butter(4, 2500.0 / (FS / 2), btype='high')
+    fric = signal.lfilter(hb, ha, rng.standard_normal(n)) * (0.5 * (1.0 + np.cos(2 * np.pi * 4.0 * t))) ** 4
+    fric *= np.sqrt(0.1 * np.mean(x ** 2) / np.mean(fric ** 2))
+    x = x + fric
+    # Equalise the octave-smoothed long-term spectrum to speech_spectrum
+    # (the formant peaks stay; 1025-tap linear phase, centred: no delay).
+    fw, pw = signal.welch(x, FS, nperseg=2048)
+    ps = np.array([pw[(fw >= fc / np.sqrt(2.0)) & (fw <= max(fc * np.sqrt(2.0), fw[1]))].mean() for fc in fw])
+    gain = np.sqrt(speech_spectrum(fw) / np.maximum(ps, 1e-30 * ps.max()))
+    gain /= gain[np.argmin(np.abs(fw - 500.0))]
+    h = signal.firwin2(1025, fw / (FS / 2), gain)
+    return signal.fftconvolve(x, h, mode='same')
 
 
 def main():

@@ -11,7 +11,8 @@ seats 0 and 1), and prints "frames F", "mics 9", "bins K" and the lags of
 each talker at its own seat's microphones against the seat's first
 ("delays s d0 d1 d2").
 
-Talkers (the pseudo-speech of cabin_scene.py): seat 0's talker reaches
+Talkers (the pseudo-speech of cabin_scene.py with its earlier, formant-only
+spectrum, which these figures were recorded with): seat 0's talker reaches
 microphones 0, 1, 2 at gain 1 with lags 0, 1.3, 2.6 samples; seat 1's talker
 (the interferer of seat 0) reaches them at gain 0.4 (-8 dB) with lags 0,
 -1.1, -2.2 (the other side of the array).  Seat 1's microphones 3, 4, 5 hear
@@ -62,7 +63,7 @@ def main():
     f0s = [120.0, 170.0]
     mics = np.zeros((MICS, n))
     for s in range(2):
-        x = talker(n, s + 11, f0s[s], formants[s])
+        x = talker(n, s + 11, f0s[s], formants[s], realistic=False)
         x /= np.sqrt(np.mean(x[on[s]] ** 2))
         x *= on[s]
         for m in range(MICS):

@@ -241,7 +241,9 @@ TEST_F(PostTest, SwitchesAndFloor)
         EXPECT_EQ(fr.flags[5] != 0, c.bEchoReplaced) << c.text;
         EXPECT_EQ(fr.flags[6], 0) << c.text;
         if (!c.bGainsOne && c.setUp != cases[3].setUp)
+        {
             EXPECT_NE(fr.out[50].re, 0.01f) << c.text;
+        }
         EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfPostFree(ps), 0);
     }
     // After a reset the estimate is 0.1 everywhere and the gains are 1.
