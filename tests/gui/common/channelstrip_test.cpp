@@ -6,6 +6,7 @@
 
 #include "gui/common/channelstrip.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QTabWidget>
 #include <QTest>
@@ -31,6 +32,7 @@
 #include "gui/common/nonlinearity.h"
 #include "modulation_gui_fixture.h"
 #include "plotter/plotter_category.h"
+#include "test_support.h"
 
 namespace
 {
@@ -483,6 +485,47 @@ TEST_F(ChannelstripGui, ParameterObjectHoldsEveryCellMixerAndLimiter)
         EXPECT_EQ(writeChannelstripIniSection(&object, QString(), QStringLiteral("Fx"), QString()),
                   writeChannelstripIniSection(ps, QString(), QStringLiteral("Fx"), QString()));
         delete getPlotterCategoryRoot();
+    }
+    EXPECT_EQ(TovixAlgCoreCommonChannelstripFree(ps), 0);
+}
+
+// Laid out on a page of 1100 x 420 pixels: no two blocks overlap, each
+// column's cells stand left of its mixer, which spans both rows, and the
+// limiter stands right of the last mixer.  The page is saved for review.
+TEST_F(ChannelstripGui, MainPageLayoutFollowsTheGrid)
+{
+    tTovixAlgCoreCommonChannelstrip* ps = grid(2, 3, {1, 0, 10, 8, 9, 12}, true);
+    ASSERT_NE(ps, nullptr);
+    {
+        TabAlgoStructureTovixCommonAudioEffectsChstrip tab(ps, nullptr, nullptr);
+        tab.resize(1100, 420);
+        tab.show();
+        QApplication::processEvents();
+        TabAlgoStructureCommonOverviewGui* pMain = tab.overview();
+        ASSERT_TRUE(pMain->isVisible());
+        const std::vector<TovixGuiCommonOverviewPushButton*>& blocks = pMain->pushButtons();
+        for (size_t i = 0; i < blocks.size(); ++i)
+        {
+            EXPECT_FALSE(blocks[i]->geometry().isEmpty()) << blocks[i]->qWideText.toStdString();
+            for (size_t j = i + 1; j < blocks.size(); ++j)
+                EXPECT_FALSE(blocks[i]->geometry().intersects(blocks[j]->geometry()))
+                    << blocks[i]->qWideText.toStdString() << " / " << blocks[j]->qWideText.toStdString();
+        }
+        for (int c = 0; c < 3; ++c)
+        {
+            const QRect mixer = blockAt(pMain, 4 * c + 2, 0)->geometry();
+            for (int r = 0; r < 2; ++r)
+            {
+                const QRect cell = blockAt(pMain, 4 * c, 2 * r)->geometry();
+                EXPECT_LT(cell.right(), mixer.left()) << r << c;
+                EXPECT_LE(mixer.top(), cell.top()) << r << c;
+                EXPECT_GE(mixer.bottom(), cell.bottom()) << r << c;
+            }
+        }
+        EXPECT_LT(blockAt(pMain, 10, 0)->geometry().right(), blockAt(pMain, 12, 0)->geometry().left());
+        const QString review = reviewPicture(QStringLiteral("channelstrip_main.png"));
+        if (!review.isEmpty())
+            tab.grab().save(review);
     }
     EXPECT_EQ(TovixAlgCoreCommonChannelstripFree(ps), 0);
 }
