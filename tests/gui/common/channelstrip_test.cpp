@@ -30,6 +30,7 @@
 #include "gui/common/limiter.h"
 #include "gui/common/mixmatrix.h"
 #include "gui/common/nonlinearity.h"
+#include "gui/common/reverberation_fdn.h"
 #include "modulation_gui_fixture.h"
 #include "plotter/plotter_category.h"
 #include "test_support.h"
@@ -528,4 +529,45 @@ TEST_F(ChannelstripGui, MainPageLayoutFollowsTheGrid)
             tab.grab().save(review);
     }
     EXPECT_EQ(TovixAlgCoreCommonChannelstripFree(ps), 0);
+}
+
+// Edits made on the strip's pages are saved with the strip's section: a
+// delay and a gain typed on the reverberator's page and the nonlinearity
+// switched off on "Main" come back in a strip read from the section, whose
+// pages show them.
+TEST_F(ChannelstripGui, EditsOnThePagesSurviveTheSection)
+{
+    tTovixAlgCoreCommonChannelstrip* psWriter = grid(1, 2, {9, 8}, true);
+    ASSERT_NE(psWriter, nullptr);
+    QString text;
+    {
+        TabAlgoStructureTovixCommonAudioEffectsChstrip tab(psWriter, nullptr, nullptr);
+        blockAt(tab.overview(), 0, 0)->click();
+        auto* pFdn = qobject_cast<TabAlgoStructureTovixCommonReverberationFdn*>(tab.tabs()->currentWidget());
+        ASSERT_NE(pFdn, nullptr);
+        pFdn->delayField(2)->setValue(777.0);
+        pFdn->gainField(5)->setValue(-0.35);
+        clickBox(at(tab.overview()->checkBoxes(), 5, 0));
+        text = writeChannelstripIniSection(psWriter, QString(), QStringLiteral("Postproc AudioEffects"),
+                                           QStringLiteral("   "));
+    }
+    auto* psFdnW = static_cast<tTovixAlgCoreCommonReverberationFdn*>(psWriter->pppvChstripModules[0][0]);
+    EXPECT_EQ(psFdnW->psDelayLines[2].iDelay, 777);
+    tTovixAlgCoreCommonChannelstrip* psReader = create(text);
+    ASSERT_NE(psReader, nullptr);
+    auto* psFdn = static_cast<tTovixAlgCoreCommonReverberationFdn*>(psReader->pppvChstripModules[0][0]);
+    ASSERT_NE(psFdn, nullptr);
+    EXPECT_EQ(psFdn->psDelayLines[2].iDelay, 777);
+    EXPECT_EQ(psFdn->psGains->pfGains[5], psFdnW->psGains->pfGains[5]);
+    EXPECT_EQ(*TovixAlgCoreCommonChannelstripCellActive(psReader, 0, 1), 0);
+    {
+        TabAlgoStructureTovixCommonAudioEffectsChstrip tab(psReader, nullptr, nullptr);
+        EXPECT_FALSE(at(tab.overview()->checkBoxes(), 5, 0)->isChecked());
+        EXPECT_TRUE(at(tab.overview()->checkBoxes(), 1, 0)->isChecked());
+        auto* pFdn = qobject_cast<TabAlgoStructureTovixCommonReverberationFdn*>(tab.cellTab(0, 0));
+        ASSERT_NE(pFdn, nullptr);
+        EXPECT_EQ(pFdn->delayField(2)->value(), 777.0);
+    }
+    EXPECT_EQ(TovixAlgCoreCommonChannelstripFree(psReader), 0);
+    EXPECT_EQ(TovixAlgCoreCommonChannelstripFree(psWriter), 0);
 }
