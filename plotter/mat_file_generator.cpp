@@ -28,7 +28,8 @@ enum : int32_t
     miUINT32 = 6,
     miDOUBLE = 9,
     miMATRIX = 14,
-    miUTF8 = 16
+    miUTF8 = 16,
+    miUTF16 = 17
 };
 // Array classes.
 enum : int32_t
@@ -141,16 +142,36 @@ void TovixMatFileGenerator::writeCharArray(const QString& text, const QString& n
     if (m_stream == nullptr)
         return;
     const QByteArray nameBytes = name.toUtf8();
-    const QByteArray textBytes = text.toUtf8();
-    // Readers shape the decoded text by the dimensions: they count
-    // characters, the data tag counts bytes.
-    const int32_t characters = text.toUcs4().size();
+    // ASCII texts as miUTF8, one byte a character.  Other texts as miUTF16:
+    // readers that keep texts as bytes (Octave) cut a miUTF8 text at as many
+    // bytes as the dimensions count characters, but convert UTF-16 whole;
+    // the dimensions then count UTF-16 units, as the readers' char arrays
+    // hold them.
+    bool ascii = true;
+    for (const QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    QByteArray textBytes;
+    int32_t characters = 0;
+    if (ascii)
+    {
+        textBytes = text.toLatin1();
+        characters = textBytes.size();
+    }
+    else
+    {
+        characters = text.size();
+        for (const QChar c : text)
+        {
+            textBytes.append(static_cast<char>(c.unicode() & 0xff));
+            textBytes.append(static_cast<char>(c.unicode() >> 8));
+        }
+    }
     const int32_t bytes = textBytes.size();
     QByteArray element;
     putInt32(&element, miMATRIX);
     putInt32(&element, 48 + padded8(nameBytes.size()) + padded8(bytes));
     putMatrixHeader(&element, mxCHAR_CLASS, 1, characters, nameBytes);
-    putInt32(&element, miUTF8);
+    putInt32(&element, ascii ? miUTF8 : miUTF16);
     putInt32(&element, bytes);
     element.append(textBytes);
     element.append(QByteArray(padded8(bytes) - bytes, '\0'));

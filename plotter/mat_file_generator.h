@@ -7,10 +7,10 @@
 //
 // The file holds, in this order: per exported channel "vector_<i>" (N x 1)
 // or "matrix_<i>" (columns x rows of the channel's matrix) and "name_<i>"
-// (its label), then "N_ch", "xmax", "xlab", "ylab" and "tit".  Texts are
-// stored as miUTF8: the dimensions count characters (code points), the data
-// part holds the whole UTF-8 form, so labels such as "µV" or "°" come back
-// as written.
+// (its label), then "N_ch", "xmax", "xlab", "ylab" and "tit".  ASCII texts
+// are stored as miUTF8 (one byte a character); other texts as miUTF16 with
+// the dimensions counting UTF-16 units, so labels such as "µV" or "°" come
+// back as written in every reader, also in those that keep texts as bytes.
 //
 // GUI thread only.  The channel buffers the capture fills are copied under
 // the plot mutex (in short pieces) before they are written.

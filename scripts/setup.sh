@@ -14,6 +14,9 @@ PACKAGES=(
   jackd2 libasound2-plugins socat python3 python3-numpy python3-scipy
   libsamplerate0-dev libsoxr-dev libzita-convolver-dev libspeexdsp-dev
   matio-tools
+  # Octave runs the plot export's script; its figures need the default font
+  # that Debian's Octave loads (FreeSans) and draw on xvfb.
+  octave fonts-freefont-otf
   libxml2-utils w3c-sgml-lib
 )
 

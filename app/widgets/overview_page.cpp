@@ -8,6 +8,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QStyle>
+#include <QStringList>
 #include <QStyleOptionButton>
 #include <QTabWidget>
 
@@ -62,19 +63,36 @@ int gridToPixel(const int* piPos, int iCount, double v, int iOffset)
     return int((1.0 - f) * p(i) + f * p(i + 1) + iOffset + 0.5);
 }
 
+// Width of a text as a block shows it: its widest line.
+int textAdvance(const QFontMetrics& metrics, const QString& qText)
+{
+    int iWidth = 0;
+    for (const QString& qLine : qText.split(QLatin1Char('\n')))
+        iWidth = std::max(iWidth, metrics.horizontalAdvance(qLine));
+    return iWidth;
+}
+
 // The text to show in a room of iRoom pixels: the preferred text when it
-// fits, else the narrow text when that fits, else the preferred text
-// shortened with an ellipsis.
+// fits, else the narrow text when that fits, else the preferred text with
+// every line too wide shortened with an ellipsis.  Lines are measured one
+// by one (blocks show "FX (0,1)" and the effect below it).
 QString fittedText(const QFontMetrics& metrics, const QString& qPreferred, const QString& qNarrow, int iRoom)
 {
-    if (metrics.horizontalAdvance(qPreferred) <= iRoom)
+    if (textAdvance(metrics, qPreferred) <= iRoom)
         return qPreferred;
-    if (!qNarrow.isEmpty() && metrics.horizontalAdvance(qNarrow) <= iRoom)
+    if (!qNarrow.isEmpty() && textAdvance(metrics, qNarrow) <= iRoom)
         return qNarrow;
-    QString qShort = metrics.elidedText(qPreferred, Qt::ElideRight, std::max(iRoom, 0));
-    while (!qShort.isEmpty() && metrics.horizontalAdvance(qShort) > iRoom)
-        qShort.chop(1);  // a room narrower than the ellipsis itself
-    return qShort;
+    QStringList lines = qPreferred.split(QLatin1Char('\n'));
+    for (QString& qLine : lines)
+    {
+        if (metrics.horizontalAdvance(qLine) <= iRoom)
+            continue;
+        QString qShort = metrics.elidedText(qLine, Qt::ElideRight, std::max(iRoom, 0));
+        while (!qShort.isEmpty() && metrics.horizontalAdvance(qShort) > iRoom)
+            qShort.chop(1);  // a room narrower than the ellipsis itself
+        qLine = qShort;
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 // The full wide text as tool tip while the element shows something else;

@@ -38,7 +38,9 @@ TabAlgoStructureCommonOverviewGui* buildOverview(TovixWidget* pTab, QTabWidget* 
     p->addLabel(qWhat, qWhat, 64, -1, 0.5, 0, 0);
     p->addLabel(QStringLiteral("De-essed"), QStringLiteral("De-essed"), 34, 3.9, 0.5, 0, 0);
     p->addLabel(qWhat, qWhat, 66, 3.9, 0.5, 0, 0);
-    p->addWidget(new QGroupBox, 0, 2, -20, -20, 1, 5, 20, 20, -20, -20, 20, 20);
+    // The frame around the side chain belongs to the page (placing it moves
+    // it onto the page's canvas).
+    p->addWidget(new QGroupBox(p), 0, 2, -20, -20, 1, 5, 20, 20, -20, -20, 20, 20);
     p->updateConnectorGeometry();
     p->updateConnectorJunctions();
     return p;

@@ -28,6 +28,18 @@ struct tTovixAlgCoreCommonMixmatrix;
 QString writeMixmatrixIniSection(const tTovixAlgCoreCommonMixmatrix* psMix, QString qMode, QString qPrefix,
                                  QString qIndent);
 
+// Parameter object of a matrix inside its owner's: only the matrix pointer
+// (not owned); the owner writes the section with writeMixmatrixIniSection.
+class TovixAlgstructCommonMixmatrix
+{
+public:
+    explicit TovixAlgstructCommonMixmatrix(tTovixAlgCoreCommonMixmatrix* psMix) : m_psMix(psMix) {}
+    tTovixAlgCoreCommonMixmatrix* mixmatrix() const { return m_psMix; }
+
+private:
+    tTovixAlgCoreCommonMixmatrix* m_psMix;
+};
+
 class TabAlgoStructureTovixCommonMixmatrix : public TovixWidget
 {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 
@@ -127,19 +128,21 @@ TEST_F(MatFileGenerator, PaddingOfNamesAndTexts)
     }
 }
 
-// A text with "µ" and "°": dimensions count characters, the data tag the
-// UTF-8 bytes, so both readers get the characters back.
+// A text with "µ" and "°": stored as UTF-16, the dimensions counting its
+// characters, so both readers get the characters back.
 TEST_F(MatFileGenerator, NonAsciiTextKeepsItsCharacters)
 {
     TovixMatFileGenerator generator;
     ASSERT_TRUE(generator.openFile(path("utf8.mat")));
-    const QString text = QStringLiteral("Field in \u00b5T at 90\u00b0");  // 18 characters, 20 bytes
+    const QString text = QStringLiteral("Field in \u00b5T at 90\u00b0");  // 18 characters, 36 UTF-16 bytes
     generator.writeCharArray(text, QStringLiteral("ylab"));
     ASSERT_TRUE(generator.closeFile());
     const std::string e = elementsOf(path("utf8.mat"));
     EXPECT_EQ(e.substr(32, 8), i32(1) + i32(18));
-    EXPECT_EQ(e.substr(56, 8), i32(16) + i32(20));
-    EXPECT_EQ(e.substr(4, 4), i32(48 + 8 + 24));
+    EXPECT_EQ(e.substr(56, 8), i32(17) + i32(36));
+    EXPECT_EQ(e.substr(64, 4), std::string("F\0i\0", 4));
+    EXPECT_EQ(e.substr(64 + 2 * 9, 2), std::string("\xb5\0", 2));
+    EXPECT_EQ(e.substr(4, 4), i32(48 + 8 + 40));
     const std::string report = readBack(path("utf8.mat"));
     EXPECT_NE(report.find("ylab char 1x18 'Field in \\xb5T at 90\\xb0'"), std::string::npos) << report;
 }
@@ -330,29 +333,139 @@ TEST_F(MatFileGenerator, FailuresAreReported)
     EXPECT_FALSE(tovixPlotterExportMatFile(settings.get(), path("two\nlines.mat")));
 }
 
-// The script run by Octave draws the exported data into a figure file.
+// Octave, a third reader, loads the exported file and runs the companion
+// script.  Without any display: Octave's load gives every variable back
+// (values bit for bit, shapes, non-ASCII texts), and the script, run with
+// its graphics calls replaced by recording stand-ins, loads its data and
+// hands each exported curve with its name to plot, then labels the figure.
+// With a virtual display (xvfb-run), the script draws its figure for real
+// and the figure is saved as a file.
 TEST_F(MatFileGenerator, OctaveRunsTheScript)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("octave-cli")).isEmpty())
-    {
-        GTEST_SKIP() << "octave-cli is not installed (Debian's octave is several hundred MB with its "
-                        "dependencies and is not part of the build's packages)";
-    }
-    TovixPlotterScenario* s = scenario(QStringLiteral("Sine"), TOVIX_PLOT_KIND_TIME, {sine});
+        GTEST_SKIP() << "octave-cli (Debian package octave) is not installed";
+    TovixPlotterScenario* s = scenario(QStringLiteral("Sine \u00b0C"), TOVIX_PLOT_KIND_TIME, {sine, sine});
     s->setXLength(0.05f);
+    s->setYLabel(QStringLiteral("Amplitude in \u00b5V"));
     ASSERT_TRUE(settings->setCurrentScenario(s));
+    settings->setChannelLabel(1, QStringLiteral("Probe \u00b5 1"));
     runFrames(0, 40);
+    const int n = settings->getBufferLength(TOVIX_PLOT_BUFFER_TIME);
+    ASSERT_GT(n, 100);
+    auto bytesOf = [n](const double* p) { return std::string(reinterpret_cast<const char*>(p), size_t(n) * 8); };
+    const std::string curve0 = bytesOf(settings->getChannelBuffer(TOVIX_PLOT_BUFFER_TIME, 0));
+    const std::string curve1 = bytesOf(settings->getChannelBuffer(TOVIX_PLOT_BUFFER_TIME, 1));
     ASSERT_TRUE(tovixPlotterExportMatFile(settings.get(), path("octave.mat")));
+    const std::string cd = "cd '" + dir.path().toStdString() + "' && ";
+    const std::string octave = "octave-cli --no-gui --no-window-system --norc --quiet ";
+
+    // Octave's own reader: names, classes, shapes, texts as UTF-8 bytes in
+    // hex, numbers as bytes in files.
+    writeFileBytes(path("read_back.m").toStdString(),
+                   "d = load('octave.mat');\n"
+                   "names = sort(fieldnames(d));\n"
+                   "for i = 1:numel(names)\n"
+                   "  v = d.(names{i});\n"
+                   "  if ischar(v)\n"
+                   "    printf('%s char %dx%d %s\\n', names{i}, rows(v), columns(v), sprintf('%02x', uint8(v)));\n"
+                   "  else\n"
+                   "    printf('%s %s %dx%d\\n', names{i}, class(v), rows(v), columns(v));\n"
+                   "    f = fopen([names{i} '.octave'], 'w'); fwrite(f, v, 'double'); fclose(f);\n"
+                   "  end\n"
+                   "end\n");
+    std::string report;
+    ASSERT_EQ(runCommand(cd + octave + "read_back.m 2>&1", &report), 0) << report;
+    // Octave keeps texts as UTF-8 bytes: the columns count bytes.
+    auto text = [](const char* name, const QString& value) {
+        const QByteArray bytes = value.toUtf8();
+        return std::string(name) + " char 1x" + std::to_string(bytes.size()) + " " + bytes.toHex().toStdString() + "\n";
+    };
+    std::ostringstream expected;
+    expected << "N_ch double 1x1\n"
+             << text("name_0", QStringLiteral("pfSine")) << text("name_1", QStringLiteral("Probe \u00b5 1"))
+             << text("tit", QStringLiteral("Sine \u00b0C")) << "vector_0 double " << n << "x1\n"
+             << "vector_1 double " << n << "x1\n" << text("xlab", QStringLiteral("Time in seconds"))
+             << "xmax double 1x1\n" << text("ylab", QStringLiteral("Amplitude in \u00b5V"));
+    EXPECT_EQ(report, expected.str());
+    EXPECT_EQ(readFileBytes(path("vector_0.octave").toStdString()), curve0);
+    EXPECT_EQ(readFileBytes(path("vector_1.octave").toStdString()), curve1);
+    EXPECT_EQ(readFileBytes(path("N_ch.octave").toStdString()), f64(2.0));
+    EXPECT_EQ(readFileBytes(path("xmax.octave").toStdString()), f64(double(0.05f)));
+
+    // The script with recording stand-ins for the graphics functions, which
+    // need a display.  Each call appends a line (texts as given, numbers as
+    // their size); plot also keeps its curve's bytes and the x range.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("standins")));
+    writeFileBytes(path("standins/record_call.m").toStdString(),
+                   "function record_call(name, varargin)\n"
+                   "  f = fopen('calls.txt', 'a');\n"
+                   "  fprintf(f, '%s', name);\n"
+                   "  for i = 1:numel(varargin)\n"
+                   "    if ischar(varargin{i})\n"
+                   "      fprintf(f, ' ''%s''', varargin{i});\n"
+                   "    else\n"
+                   "      fprintf(f, ' %s', mat2str(size(varargin{i})));\n"
+                   "    end\n"
+                   "  end\n"
+                   "  fprintf(f, '\\n');\n"
+                   "  fclose(f);\n"
+                   "end\n");
+    for (const char* name : {"figure", "close", "hold", "legend", "grid", "xlabel", "ylabel", "title", "subplot",
+                             "imagesc"})
+        writeFileBytes(dir.filePath(QStringLiteral("standins/%1.m").arg(QLatin1String(name))).toStdString(),
+                       std::string("function varargout = ") + name + "(varargin)\n  record_call('" + name +
+                           "', varargin{:});\n  varargout = repmat({1}, 1, nargout);\nend\n");
+    writeFileBytes(path("standins/plot.m").toStdString(),
+                   "function varargout = plot(x, y, varargin)\n"
+                   "  record_call('plot', x, y, varargin{:});\n"
+                   "  k = numel(dir('plot_*_y.octave'));\n"
+                   "  f = fopen(sprintf('plot_%d_y.octave', k), 'w'); fwrite(f, y, 'double'); fclose(f);\n"
+                   "  f = fopen(sprintf('plot_%d_x.octave', k), 'w'); fwrite(f, [x(1) x(end)], 'double'); fclose(f);\n"
+                   "  varargout = repmat({1}, 1, nargout);\n"
+                   "end\n");
     std::string output;
-    const std::string command = "cd '" + dir.path().toStdString() +
-                                "' && xvfb-run -a octave-cli --no-gui --eval \"run('octave.m'); "
-                                "print('-dpng', 'octave_figure.png')\" 2>&1";
-    EXPECT_EQ(runCommand(command, &output), 0) << output;
-    EXPECT_TRUE(QFile::exists(path("octave_figure.png"))) << output;
-    const QString review = reviewPicture(QStringLiteral("octave_figure.png"));
+    // The calls up to the script's end (Octave closes its figures again
+    // when it exits).
+    ASSERT_EQ(runCommand(cd + octave +
+                             "--eval \"addpath([pwd '/standins']); run('octave.m'); "
+                             "movefile('calls.txt', 'script_calls.txt')\" 2>&1",
+                         &output),
+              0)
+        << output;
+    std::ostringstream calls;
+    calls << "close 'all'\nfigure\n";
+    for (const char* label : {"pfSine", "Probe \u00b5 1"})
+        calls << "plot [1 " << n << "] [" << n << " 1] 'DisplayName' '" << label
+              << "' 'LineWidth' [1 1]\nhold 'on'\n";
+    calls << "legend 'show'\ngrid 'on'\nxlabel 'Time in seconds'\nylabel 'Amplitude in \u00b5V'\n"
+          << "title 'Sine \u00b0C'\n";
+    EXPECT_EQ(readFileBytes(path("script_calls.txt").toStdString()), calls.str()) << output;
+    EXPECT_EQ(readFileBytes(path("plot_0_y.octave").toStdString()), curve0);
+    EXPECT_EQ(readFileBytes(path("plot_1_y.octave").toStdString()), curve1);
+    EXPECT_EQ(readFileBytes(path("plot_1_x.octave").toStdString()), f64(0.0) + f64(double(0.05f)));
+
+    // The figure drawn for real on a virtual display and saved (SVG: no
+    // Ghostscript needed).  The script's figure is the current one.
+    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
+    {
+        std::printf("xvfb-run (Debian package xvfb) is not installed: the figure was not drawn.\n");
+        return;
+    }
+    output.clear();
+    EXPECT_EQ(runCommand(cd + "xvfb-run -a -s '-screen 0 1280x1024x24' octave-cli --no-gui --norc --quiet --eval "
+                              "\"run('octave.m'); print(gcf, '-dsvg', 'octave_figure.svg')\" 2>&1",
+                         &output),
+              0)
+        << output;
+    const std::string svg = readFileBytes(path("octave_figure.svg").toStdString());
+    EXPECT_NE(svg.find("<svg"), std::string::npos) << output;
+    EXPECT_GT(svg.size(), 2000u) << output;
+    // The title, with its non-ASCII character, is drawn as text.
+    EXPECT_NE(svg.find("Sine \u00b0C"), std::string::npos) << output;
+    const QString review = reviewPicture(QStringLiteral("octave_figure.svg"));
     if (!review.isEmpty())
     {
         QFile::remove(review);
-        QFile::copy(path("octave_figure.png"), review);
+        QFile::copy(path("octave_figure.svg"), review);
     }
 }

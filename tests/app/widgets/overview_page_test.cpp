@@ -745,3 +745,40 @@ TEST_F(OverviewPage, TextsFitAndCheckBoxesStayOffBlocks)
         }
     }
 }
+
+// Two-line block texts are measured line by line: a line that fits is
+// shown unchanged, only a line too wide is shortened with an ellipsis.
+TEST_F(OverviewPage, TwoLineBlockTextsFitLineByLine)
+{
+    struct Case
+    {
+        const char* second;
+        bool fits;
+    };
+    for (const Case& c : {Case{"Chorus", true}, Case{"Frequency modulation", false}})
+    {
+        SCOPED_TRACE(c.second);
+        auto page = makePage(5, 2);
+        const QString qText = QStringLiteral("FX (0,1)\n") + QString::fromLatin1(c.second);
+        auto* pBlock = page->addPushButton(page.get(), qText, qText, true, nullptr, 0, 0, 0, 0, 1, 1);
+        layOut(page.get(), 1400, 400);
+        const int iRoom = textRoom(pBlock);
+        const QFontMetrics metrics = pBlock->fontMetrics();
+        ASSERT_LE(metrics.horizontalAdvance(QStringLiteral("FX (0,1)")), iRoom);
+        ASSERT_EQ(metrics.horizontalAdvance(QString::fromLatin1(c.second)) <= iRoom, c.fits) << iRoom;
+        const QStringList shown = pBlock->text().split(QLatin1Char('\n'));
+        ASSERT_EQ(shown.size(), 2) << pBlock->text().toStdString();
+        EXPECT_EQ(shown[0], QStringLiteral("FX (0,1)"));
+        EXPECT_LE(metrics.horizontalAdvance(shown[1]), iRoom);
+        if (c.fits)
+        {
+            EXPECT_EQ(shown[1], QString::fromLatin1(c.second));
+        }
+        else
+        {
+            ASSERT_TRUE(shown[1].endsWith(QChar(0x2026))) << shown[1].toStdString();
+            EXPECT_TRUE(QString::fromLatin1(c.second).startsWith(shown[1].chopped(1))) << shown[1].toStdString();
+            EXPECT_GE(shown[1].size(), 4);
+        }
+    }
+}

@@ -3,6 +3,7 @@
 
 #include "gui/common/deesser.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QRadioButton>
@@ -139,4 +140,30 @@ TEST_F(DeEsserTab, FdBandChoiceWritesItsChannel)
         EXPECT_EQ(ps->pbMale[1], 1);
     }
     TovixAlgCoreCommonDeEsserFdFree(ps);
+}
+
+// A tab built and destroyed without ever being shown leaves no widget
+// behind (the overview's frame around the side chain belongs to the page).
+// Qt's own desktop widgets, made on first use, do not count.
+static QStringList widgetsAlive()
+{
+    QStringList names;
+    for (QWidget* w : QApplication::allWidgets())
+        if (!QString::fromLatin1(w->metaObject()->className()).startsWith(QLatin1String("QDesktop")))
+            names << QString::fromLatin1(w->metaObject()->className());
+    names.sort();
+    return names;
+}
+
+TEST_F(DeEsserTab, NoWidgetOutlivesTheTab)
+{
+    tTovixAlgCoreCommonDeEsser* ps = TovixAlgCoreCommonDeEsserInit(psRoot, nullptr, nullptr, "De", 64, 48000.0f, 2);
+    ASSERT_NE(ps, nullptr);
+    const QStringList before = widgetsAlive();
+    {
+        TabAlgoStructureTovixCommonAudioEffectsDeEsser tab(ps, nullptr, nullptr);
+        EXPECT_GT(widgetsAlive().size(), before.size());
+    }
+    EXPECT_EQ(widgetsAlive(), before);
+    TovixAlgCoreCommonDeEsserFree(ps);
 }
