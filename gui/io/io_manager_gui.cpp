@@ -10,6 +10,7 @@
 #include "app/widgets/overview_page.h"
 #include "gui/io/io_abstract_gui.h"
 #include "gui/io/io_async_abstract_gui.h"
+#include "gui/io/io_ecg_bt12_gui.h"
 #include "gui/io/io_file_gui.h"
 #include "gui/io/io_gps_async_gui.h"
 #include "gui/io/io_gtec_gui.h"
@@ -18,6 +19,7 @@
 #include "gui/io/io_udp_gui.h"
 #include "io/io_abstract.h"
 #include "io/io_async_abstract.h"
+#include "io/io_ecg_bt12.h"
 #include "io/io_file.h"
 #include "io/io_gps_async.h"
 #include "io/io_gtec.h"
@@ -58,6 +60,10 @@ IOManagerGui::DevicePageFactory ownDevicePage(int iType)
         return [](IOAbstract* d, TovixWidget* t, QWidget* p) -> IOAbstractGui* {
             return new IONiGui(static_cast<IONi*>(d), t, p);
         };
+    case IO_ECG:
+        return [](IOAbstract* d, TovixWidget* t, QWidget* p) -> IOAbstractGui* {
+            return new IOEcgBt12Gui(static_cast<IOEcgBt12*>(d), t, p);
+        };
     case IO_UDP:
         return [](IOAbstract* d, TovixWidget* t, QWidget* p) -> IOAbstractGui* {
             return new IOUdpGui(static_cast<IOUdp*>(d), t, p);
@@ -85,7 +91,7 @@ void registerOwnPages()
     if (bDone)
         return;
     bDone = true;
-    for (int iType : {IO_FILE, IO_GTEC, IO_NI, IO_UDP})
+    for (int iType : {IO_FILE, IO_GTEC, IO_NI, IO_UDP, IO_ECG})
     {
         if (!devicePageFactories().count(iType))
             devicePageFactories()[iType] = ownDevicePage(iType);
