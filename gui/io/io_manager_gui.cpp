@@ -15,6 +15,7 @@
 #include "gui/io/io_gps_async_gui.h"
 #include "gui/io/io_gtec_gui.h"
 #include "gui/io/io_ni_gui.h"
+#include "gui/io/io_portaudio_gui.h"
 #include "gui/io/io_signal_mapper_gui.h"
 #include "gui/io/io_udp_gui.h"
 #include "io/io_abstract.h"
@@ -25,6 +26,7 @@
 #include "io/io_gtec.h"
 #include "io/io_manager.h"
 #include "io/io_ni.h"
+#include "io/io_portaudio.h"
 #include "io/io_types.h"
 #include "io/io_udp.h"
 
@@ -60,6 +62,10 @@ IOManagerGui::DevicePageFactory ownDevicePage(int iType)
         return [](IOAbstract* d, TovixWidget* t, QWidget* p) -> IOAbstractGui* {
             return new IONiGui(static_cast<IONi*>(d), t, p);
         };
+    case IO_PA:
+        return [](IOAbstract* d, TovixWidget* t, QWidget* p) -> IOAbstractGui* {
+            return new IOPortaudioGui(static_cast<IOPortaudio*>(d), t, p);
+        };
     case IO_ECG:
         return [](IOAbstract* d, TovixWidget* t, QWidget* p) -> IOAbstractGui* {
             return new IOEcgBt12Gui(static_cast<IOEcgBt12*>(d), t, p);
@@ -91,7 +97,7 @@ void registerOwnPages()
     if (bDone)
         return;
     bDone = true;
-    for (int iType : {IO_FILE, IO_GTEC, IO_NI, IO_UDP, IO_ECG})
+    for (int iType : {IO_PA, IO_FILE, IO_GTEC, IO_NI, IO_UDP, IO_ECG})
     {
         if (!devicePageFactories().count(iType))
             devicePageFactories()[iType] = ownDevicePage(iType);
