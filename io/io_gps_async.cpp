@@ -682,3 +682,27 @@ bool IOGpsAsyncServiceIsActive(void* pvIoManager, int iUserId)
         dynamic_cast<const IOGpsAsync*>(static_cast<IOManager*>(pvIoManager)->findAsyncIOByType(IO_AGPS));
     return pGps != nullptr && pGps->isActive(iUserId);
 }
+
+namespace
+{
+
+int serviceGpsRead(void* pvIoManager, int iUserId, TovixGpsQuantity eQuantity, double* pdValue)
+{
+    return IOGpsAsyncServiceRead(pvIoManager, iUserId, eQuantity, pdValue);
+}
+
+void serviceSetAnalogAgcActive(void* pvIoManager, bool bOn)
+{
+    if (pvIoManager != nullptr)
+        static_cast<IOManager*>(pvIoManager)->setAnalogGainControlActive(bOn);
+}
+
+const TovixAppServiceHooks kIoServiceHooks = {nullptr, &serviceGpsRead, &IOGpsAsyncServiceIsActive,
+                                              &serviceSetAnalogAgcActive};
+
+}  // namespace
+
+const TovixAppServiceHooks* IOManagerServiceHooks()
+{
+    return &kIoServiceHooks;
+}

@@ -168,4 +168,12 @@ private:
 int IOGpsAsyncServiceRead(void* pvIoManager, int iUserId, int eQuantity, double* pdValue);
 bool IOGpsAsyncServiceIsActive(void* pvIoManager, int iUserId);
 
+// The hooks of the core's application services that the I/O layer serves
+// (GPS readings, the analog gain control switch), each taking the I/O
+// manager as its pointer argument; the window's user-control hook is null.
+// The table is static: install it with TovixAppServicesInstall once the
+// manager is initialised, and remove it before the manager is deleted.
+struct TovixAppServiceHooks;
+const TovixAppServiceHooks* IOManagerServiceHooks();
+
 #endif

@@ -7,11 +7,13 @@
 #include "ini/ini_registry.h"
 #include "core/top/algcore.h"
 #include "core/top/empty_families.h"
+#include "core/runtime/app_services.h"
 #include "core/runtime/config.h"
 #include "core/runtime/jobs.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/profiler.h"
+#include "io/io_gps_async.h"
 #include "io/io_manager.h"
 
 #include "app/ini/algstruct.h"
@@ -87,6 +89,8 @@ void TovixMain::initApplication()
         return;
     }
     m_bIoReady.store(true, std::memory_order_release);
+    // The core's GPS readings and analog gain switch reach the manager.
+    TovixAppServicesInstall(IOManagerServiceHooks());
 
     if (coreOk)
     {
@@ -291,6 +295,7 @@ void TovixMain::deinitApplication()
     while (m_psCore->bRun.load())
         QThread::msleep(100);
 
+    TovixAppServicesInstall(nullptr);
     delete m_pIoManager;
     m_pIoManager = nullptr;
     m_bIoReady.store(false);

@@ -3,6 +3,7 @@
 #include "app/main/gui_main.h"
 #include "ini/app_data_folder.h"
 #include "core/pal/fft.h"
+#include "core/runtime/app_services.h"
 #include "core/runtime/config.h"
 #include "core/runtime/helpers.h"
 #include "core/runtime/jobs.h"
@@ -188,6 +189,7 @@ TovixMain::~TovixMain()
     }
     delete m_pGuiMain;
     TovixAlgCoreSetGuiRequestReceiver(nullptr);
+    TovixAppServicesInstall(nullptr);
     delete m_pIoManager;
     freeMainPaths();
     TovixAlgCoreSetGlobals(nullptr);

@@ -10,17 +10,25 @@
 #include "app/widgets/overview_page.h"
 #include "gui/io/io_abstract_gui.h"
 #include "gui/io/io_async_abstract_gui.h"
+#include "gui/io/io_ecg_bt12_gui.h"
 #include "gui/io/io_file_gui.h"
+#include "gui/io/io_gps_async_gui.h"
 #include "gui/io/io_gtec_gui.h"
 #include "gui/io/io_ni_gui.h"
+#include "gui/io/io_portaudio_gui.h"
 #include "gui/io/io_signal_mapper_gui.h"
+#include "gui/io/io_udp_gui.h"
 #include "io/io_abstract.h"
 #include "io/io_async_abstract.h"
+#include "io/io_ecg_bt12.h"
 #include "io/io_file.h"
+#include "io/io_gps_async.h"
 #include "io/io_gtec.h"
 #include "io/io_manager.h"
 #include "io/io_ni.h"
+#include "io/io_portaudio.h"
 #include "io/io_types.h"
+#include "io/io_udp.h"
 
 namespace
 {
@@ -54,9 +62,30 @@ IOManagerGui::DevicePageFactory ownDevicePage(int iType)
         return [](IOAbstract* d, TovixWidget* t, QWidget* p) -> IOAbstractGui* {
             return new IONiGui(static_cast<IONi*>(d), t, p);
         };
+    case IO_PA:
+        return [](IOAbstract* d, TovixWidget* t, QWidget* p) -> IOAbstractGui* {
+            return new IOPortaudioGui(static_cast<IOPortaudio*>(d), t, p);
+        };
+    case IO_ECG:
+        return [](IOAbstract* d, TovixWidget* t, QWidget* p) -> IOAbstractGui* {
+            return new IOEcgBt12Gui(static_cast<IOEcgBt12*>(d), t, p);
+        };
+    case IO_UDP:
+        return [](IOAbstract* d, TovixWidget* t, QWidget* p) -> IOAbstractGui* {
+            return new IOUdpGui(static_cast<IOUdp*>(d), t, p);
+        };
     default:
         return IOManagerGui::DevicePageFactory();
     }
+}
+
+IOManagerGui::AsyncDevicePageFactory ownAsyncDevicePage(int iType)
+{
+    if (iType == IO_AGPS)
+        return [](IOAsyncAbstract* d, TovixWidget* t, QWidget* p) -> IOAsyncAbstractGui* {
+            return new IOGpsAsyncGui(static_cast<IOGpsAsync*>(d), t, p);
+        };
+    return IOManagerGui::AsyncDevicePageFactory();
 }
 
 // The pages of this library, registered once, before the first tab is built
@@ -68,11 +97,13 @@ void registerOwnPages()
     if (bDone)
         return;
     bDone = true;
-    for (int iType : {IO_FILE, IO_GTEC, IO_NI})
+    for (int iType : {IO_PA, IO_FILE, IO_GTEC, IO_NI, IO_UDP, IO_ECG})
     {
         if (!devicePageFactories().count(iType))
             devicePageFactories()[iType] = ownDevicePage(iType);
     }
+    if (!asyncDevicePageFactories().count(IO_AGPS))
+        asyncDevicePageFactories()[IO_AGPS] = ownAsyncDevicePage(IO_AGPS);
 }
 
 } // namespace
@@ -90,6 +121,9 @@ void IOManagerGui::registerDevicePage(int iType, DevicePageFactory factory)
 
 void IOManagerGui::registerAsyncDevicePage(int iType, AsyncDevicePageFactory factory)
 {
+    registerOwnPages();
+    if (!factory)
+        factory = ownAsyncDevicePage(iType);
     if (factory)
         asyncDevicePageFactories()[iType] = std::move(factory);
     else

@@ -10,9 +10,10 @@
 //
 // Device pages plug in by device type: registerDevicePage and
 // registerAsyncDevicePage name the constructor of a type's page; a type
-// without one gets the plain page base with no information page.  The file,
-// g.tec and NI pages are registered by this library itself; the pages other
-// libraries add register before the tab is built.
+// without one gets the plain page base with no information page.  The pages
+// of the sound card, file, g.tec, NI, UDP, ECG and GPS devices are
+// registered by this library itself; the pages other libraries add register
+// before the tab is built.
 //
 // The tab is built once from the devices the I/O manager holds then and does
 // not follow later changes; it keeps no reference to the manager.  The pages

@@ -210,3 +210,33 @@ TEST(GpsAsync, TheManagerCreatesTheDeviceForTheServices)
     EXPECT_EQ(IOGpsAsyncServiceRead(nullptr, 5, TOVIX_GPS_LATITUDE, &d), -1);
     EXPECT_NE(io.generateIniText().indexOf("AGPS 0 User Defined Id    = 5"), -1);
 }
+
+// The core's service functions reach the manager's GPS device through the
+// hooks the I/O layer installs; a manager without a GPS device gives the
+// "not available" results; removing the hooks ends it.
+TEST(GpsAsync, CoreServicesThroughTheInstalledHooks)
+{
+    TestCore test;
+    ASSERT_TRUE(test.start({{"io.ini", "bPortaudioEnabled = false\neMasterIOType = FILE\nbAsyncGpsEnabled = true\n"
+                                       "AGPS0UserDefinedId = 5\n"}}));
+    IOManager io(test.psRoot, test.psRootProfiler, test.core.get(), nullptr, false);
+    ASSERT_EQ(io.init(), 0);
+    ASSERT_NE(IOManagerServiceHooks(), nullptr);
+    TovixAppServicesInstall(IOManagerServiceHooks());
+    EXPECT_EQ(gpsGetLatitude(&io, 5), -1.0f);  // nothing received yet
+    EXPECT_EQ(gpsGetAccelerationZ(&io, 5), 0.0f);
+    EXPECT_FALSE(gpsIsActive(&io, 5));
+    setAnalogAgcActive(&io, true);  // no chain with gain control: nothing to switch, no crash
+    {
+        writeFileBytes(test.folder + "io.ini", "bPortaudioEnabled = false\neMasterIOType = FILE\n");
+        IOManager plain(test.psRoot, test.psRootProfiler, test.core.get(), nullptr, false);
+        ASSERT_EQ(plain.init(), 0);
+        EXPECT_EQ(gpsGetAccelerationZ(&plain, 5), -1.0f);
+        EXPECT_FALSE(gpsIsActive(&plain, 5));
+    }
+    TovixAppServicesInstall(nullptr);
+    MessageCapture messages;
+    EXPECT_EQ(gpsGetAccelerationZ(&io, 5), -1.0f);
+    EXPECT_TRUE(messages.contains("GPS readings are not available: no GPS service is installed."))
+        << messages.dump();
+}

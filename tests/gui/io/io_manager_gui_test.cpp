@@ -9,6 +9,8 @@
 #include "app/widgets/overview_page.h"
 #include "gui/io/io_abstract_gui.h"
 #include "gui/io/io_file_gui.h"
+#include "gui/io/io_gps_async_gui.h"
+#include "gui/io/io_udp_gui.h"
 #include "gui/io/io_signal_mapper_gui.h"
 #include "io/io_abstract.h"
 #include "io/io_file.h"
@@ -194,4 +196,20 @@ TEST(IOManagerGuiTest, DevicePagesPlugInByType)
         EXPECT_EQ(iCalls, 1);
         EXPECT_NE(qobject_cast<IOFileGui*>(tab.devicePages()[0]), nullptr);
     }
+}
+
+// The UDP slave and the GPS device get their own pages in the tab, after
+// the master's.
+TEST(IOManagerGuiTest, UdpAndGpsDevicesGetTheirPages)
+{
+    IoGuiFileMaster f;
+    ASSERT_TRUE(f.start("bUdpEnabled = true\nUDP bPlotterEnabled = false\n"
+                        "bAsyncGpsEnabled = true\n"));
+    TovixWidget root(nullptr, nullptr, QString());
+    IOManagerGui tab(f.io.get(), &root, nullptr);
+    ASSERT_EQ(tab.devicePages().size(), 2);
+    EXPECT_NE(qobject_cast<IOUdpGui*>(tab.devicePages()[1]), nullptr);
+    ASSERT_EQ(tab.asyncDevicePages().size(), 1);
+    EXPECT_NE(qobject_cast<IOGpsAsyncGui*>(tab.asyncDevicePages()[0]), nullptr);
+    EXPECT_EQ(tabTexts(tab.tabs()).mid(0, 4), (QStringList{"Main", "File IO", "UDP", "Asynchronous GPS"}));
 }
