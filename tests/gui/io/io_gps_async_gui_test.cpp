@@ -194,6 +194,9 @@ TEST_F(GpsPage, EditsAndAFailedConnection)
     closed.close();
 
     clickRow(1);
+    // The page learns of the start's connection pass through queued signals:
+    // its edits come back once it has seen the pass end.
+    ASSERT_TRUE(waitFor([&] { return page->selectedBox()->isEnabled() && page->userIdEdit()->isEnabled(); }));
     page->userIdEdit()->selectAll();
     QTest::keyClick(page->userIdEdit(), Qt::Key_Delete);
     EXPECT_EQ(gps->getUserId(1), 0);
