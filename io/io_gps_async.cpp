@@ -249,6 +249,9 @@ void IOGpsAsync::connectSource(int iId)
     }
     s->lines.clear();
     QTcpSocket* pSocket = s->pSocket;
+    // A socket kept from an earlier pass (a connect triggered on a source
+    // that is connected) gets its handlers once, not once more per pass.
+    QObject::disconnect(pSocket, nullptr, this, nullptr);
     connect(pSocket, &QTcpSocket::connected, this, &IOGpsAsync::socketConnected);
     connect(pSocket, &QTcpSocket::readyRead, this, [this, iId] { onReadyRead(iId); }, Qt::DirectConnection);
     const QString address = getIpAddress(iId);
