@@ -416,7 +416,10 @@ bool IOGpsAsync::handleChunk(int iId, const QByteArray& chunk)
         else if (e != IO_NMEA_NONE)
             bHandled = true;
     }
-    TovixAlgCoreFieldStore(&s->bNewData, bHandled ? 1 : 0);
+    // Set by a handled sentence, cleared only when taken: a chunk without a
+    // whole sentence does not hide data that was not taken yet.
+    if (bHandled)
+        TovixAlgCoreFieldStore(&s->bNewData, 1);
     return bHandled;
 }
 

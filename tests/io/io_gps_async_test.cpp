@@ -141,6 +141,25 @@ TEST(GpsAsync, TriggeredConnectOnAConnectedSourceKeepsOneReader)
     gps.reset();
 }
 
+// New data stays flagged until taken: chunks without a whole sentence (the
+// start of the next one, a bad checksum) do not clear it.
+TEST(GpsAsync, NewDataStaysFlaggedUntilTaken)
+{
+    TestCore test;
+    ASSERT_TRUE(test.start({{"io.ini", "AGPS0UserDefinedId = 7\n"}}));
+    IOGpsAsync gps(test.psRoot, test.psRootProfiler);
+    EXPECT_TRUE(gps.handleChunk(0, QByteArray::fromStdString(kRmc)));
+    EXPECT_TRUE(gps.hasNewData());
+    EXPECT_FALSE(gps.handleChunk(0, QByteArray::fromStdString(kRmc.substr(0, 20))));
+    EXPECT_TRUE(gps.hasNewData());
+    EXPECT_FALSE(gps.handleChunk(0, QByteArray("\r\n$GPRMC,1*00\r\n")));
+    EXPECT_TRUE(gps.hasNewData());
+    IOGpsAsyncRmcData taken;
+    gps.takeNewRmcData(&taken);
+    EXPECT_EQ(taken.iDay, 23);
+    EXPECT_FALSE(gps.hasNewData());
+}
+
 // A refused port with two attempts: both retries are reported, then the
 // failure with the user id, the failed flag and the signal.
 TEST(GpsAsync, RefusedPortFailsAfterItsRetries)
