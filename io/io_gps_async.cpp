@@ -249,6 +249,9 @@ void IOGpsAsync::connectSource(int iId)
     }
     s->lines.clear();
     QTcpSocket* pSocket = s->pSocket;
+    // A socket kept from an earlier pass (a connect triggered on a source
+    // that is connected) gets its handlers once, not once more per pass.
+    QObject::disconnect(pSocket, nullptr, this, nullptr);
     connect(pSocket, &QTcpSocket::connected, this, &IOGpsAsync::socketConnected);
     connect(pSocket, &QTcpSocket::readyRead, this, [this, iId] { onReadyRead(iId); }, Qt::DirectConnection);
     const QString address = getIpAddress(iId);
@@ -413,7 +416,10 @@ bool IOGpsAsync::handleChunk(int iId, const QByteArray& chunk)
         else if (e != IO_NMEA_NONE)
             bHandled = true;
     }
-    TovixAlgCoreFieldStore(&s->bNewData, bHandled ? 1 : 0);
+    // Set by a handled sentence, cleared only when taken: a chunk without a
+    // whole sentence does not hide data that was not taken yet.
+    if (bHandled)
+        TovixAlgCoreFieldStore(&s->bNewData, 1);
     return bHandled;
 }
 

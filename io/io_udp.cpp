@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -171,8 +172,11 @@ void IOUdp::readIni()
             int iChannels = 0;
             TovixAlgCoreConfigGetInt(K, ("iNumChannelsSource" + n).constData(), &iChannels, ini.psList);
             m_channelsPerSource[static_cast<size_t>(i)] = iChannels;
+            // Summed without overflow: a sum beyond the limit is refused
+            // by the validation, never wrapped into a small count.
             if (iChannels > 0)
-                iNumInputs += iChannels;
+                iNumInputs = static_cast<int>(std::min<long long>(static_cast<long long>(iNumInputs) + iChannels,
+                                                                  std::numeric_limits<int>::max()));
             // An absent address never matches a sender.
             QHostAddress a;
             if (TovixAlgCoreConfigGetString(K, ("pcSourceAddressForSource" + n).constData(), pcText, ini.psList) ==

@@ -110,6 +110,56 @@ TEST(GpsAsync, SentenceSplitOverThreeWritesGivesTheValues)
     EXPECT_TRUE(messages.contains("Asynchronous GPS: Disconnected.", TOVIX_MESSAGE_INFO));
 }
 
+// A connect triggered on a source that is connected already keeps one read
+// handler: a sentence that follows is taken once and flags new data (a
+// second handler would read nothing and clear the flag and the text).
+TEST(GpsAsync, TriggeredConnectOnAConnectedSourceKeepsOneReader)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    TestCore test;
+    ASSERT_TRUE(test.start({{"io.ini", "AGPS0Active = true\nAGPS0UserDefinedId = 7\nAGPS0IPAddress = 127.0.0.1\n"
+                                       "AGPS0Port = " + std::to_string(server.serverPort()) + "\n"}}));
+    MessageCapture messages;
+    std::unique_ptr<IOGpsAsync> gps(new IOGpsAsync(test.psRoot, test.psRootProfiler));
+    ASSERT_EQ(gps->init(), 0);
+    QSignalSpy finished(gps.get(), &IOGpsAsync::connectionFinished);
+    gps->start();
+    ASSERT_TRUE(waitFor([&] { return server.hasPendingConnections(); }));
+    QTcpSocket* pPeer = server.nextPendingConnection();
+    ASSERT_TRUE(waitFor([&] { return gps->connectionPassDone() && finished.count() == 1; }));
+    // Served on the device thread, which owns the socket.
+    IOGpsAsync* pGps = gps.get();
+    ASSERT_TRUE(QMetaObject::invokeMethod(pGps, [pGps] { pGps->triggerConnect(0); }, Qt::BlockingQueuedConnection));
+    EXPECT_EQ(finished.count(), 2);
+    EXPECT_FALSE(server.hasPendingConnections());  // the connected socket was kept
+    pPeer->write(kRmc.data(), static_cast<qint64>(kRmc.size()));
+    pPeer->flush();
+    ASSERT_TRUE(waitFor([&] { return gps->getLatitude(7) > 0.0f; }));
+    EXPECT_TRUE(gps->hasNewData());
+    EXPECT_EQ(gps->getLastReceivedText(0), QString::fromStdString(kRmc));
+    gps.reset();
+}
+
+// New data stays flagged until taken: chunks without a whole sentence (the
+// start of the next one, a bad checksum) do not clear it.
+TEST(GpsAsync, NewDataStaysFlaggedUntilTaken)
+{
+    TestCore test;
+    ASSERT_TRUE(test.start({{"io.ini", "AGPS0UserDefinedId = 7\n"}}));
+    IOGpsAsync gps(test.psRoot, test.psRootProfiler);
+    EXPECT_TRUE(gps.handleChunk(0, QByteArray::fromStdString(kRmc)));
+    EXPECT_TRUE(gps.hasNewData());
+    EXPECT_FALSE(gps.handleChunk(0, QByteArray::fromStdString(kRmc.substr(0, 20))));
+    EXPECT_TRUE(gps.hasNewData());
+    EXPECT_FALSE(gps.handleChunk(0, QByteArray("\r\n$GPRMC,1*00\r\n")));
+    EXPECT_TRUE(gps.hasNewData());
+    IOGpsAsyncRmcData taken;
+    gps.takeNewRmcData(&taken);
+    EXPECT_EQ(taken.iDay, 23);
+    EXPECT_FALSE(gps.hasNewData());
+}
+
 // A refused port with two attempts: both retries are reported, then the
 // failure with the user id, the failed flag and the signal.
 TEST(GpsAsync, RefusedPortFailsAfterItsRetries)

@@ -298,6 +298,11 @@ TEST_F(IOUdpTest, RefusedSettings)
          "Source 1 has no channels"},
         {"UDP iSizeBuffer = 10\n", "iSizeBuffer = 10 is smaller than a frame or a packet (60 samples)"},
         {"UDP iNumChannelsOut = -1\n", "Channel counts 2 in, -1 out are out of range"},
+        // Source channel counts whose sum exceeds an int are refused, not
+        // wrapped into a small total.
+        {"UDP bMultipleSourcesEnabled = true\nUDP iNumSources = 3\nUDP iNumChannelsSource0 = 2147483647\n"
+         "UDP iNumChannelsSource1 = 2147483647\nUDP iNumChannelsSource2 = 4\n",
+         "Channel counts 2147483647 in, 2 out are out of range"},
     };
     for (const Case& c : cases)
     {
