@@ -1,0 +1,430 @@
+// Noise-dependent gain control: band limits, closed-form gain timelines with
+// the noise estimate set by the test (the row's selector switched off), the
+// hold inside one step, the validation of the file, and the fade requests of
+// the music-dependent part against a double-precision model of its level
+// tracker, seen through two bool SAL entries of a stand-in post-processing.
+//
+// Tolerances: gains are sums of at most 600 float steps of 0.008 dB, each
+// rounded by at most 2.4e-7 dB near 4.5 dB: 2e-4 dB covers them.  The linear
+// subband gains are 10^(s/20) in float: relative 1e-6.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/common/noiseest.h"
+#include "core/runtime/message.h"
+#include "core/runtime/sal.h"
+#include "core/speechenh/icc/splittereq/ndgc.h"
+#include "splittereq_fixture.h"
+
+namespace
+{
+typedef tTovixAlgCoreSpeechenhIccSplitterEqNDGC tNd;
+
+class NdgcTest : public SplitterEqTest
+{
+protected:
+    // One row, the given seatSlots per listener seat; loudspeaker of slot s of
+    // seat p is p + s.
+    tNd* makeNdgc(const char* pcIni, std::vector<int> seatSlots, int K = 113, int iFft = 256, float fs = 16000.0f,
+                  int R = 128, int iMics = 2, int iRefs = 1)
+    {
+        m_K = K;
+        m_listeners = {static_cast<T_INT>(seatSlots.size())};
+        m_lspIdx.assign(seatSlots.size(), {});
+        m_lsps.assign(seatSlots.size(), {});
+        for (size_t p = 0; p < seatSlots.size(); ++p)
+        {
+            for (int s = 0; s < seatSlots[p]; ++s)
+                m_lspIdx[p].push_back(static_cast<T_INT>(p) + s);
+            m_lsps[p].iNumLsps = seatSlots[p];
+            m_lsps[p].piLsps = m_lspIdx[p].data();
+        }
+        m_lspRows = {m_lsps.data()};
+        tTovixAlgCoreConfig* psConfig = loadIni(pcIni);
+        tNd* ps = TovixAlgCoreSpeechenhIccSplitterEqNDGCInit(psConfig, psRoot, psRootProfiler, m_lspRows.data(), iMics,
+                                                             iFft, K, fs, R, 1, m_listeners.data(), iRefs);
+        TovixAlgCoreConfigFree(psConfig);
+        m_mic.assign(size_t(iMics), std::vector<T_FLOAT>(size_t(K), 1.0f));
+        m_micRows.clear();
+        for (auto& v : m_mic)
+            m_micRows.push_back(v.data());
+        m_music.assign(size_t(iRefs > 0 ? iRefs : 1), std::vector<tTovixAlgCoreComplex>(size_t(K)));
+        m_musicRows.clear();
+        for (auto& v : m_music)
+            m_musicRows.push_back(v.data());
+        m_gain.clear();
+        m_gainSeat.clear();
+        for (size_t p = 0; p < seatSlots.size(); ++p)
+        {
+            m_gain.emplace_back(size_t(seatSlots[p]), std::vector<T_FLOAT>(size_t(K), -1.0f));
+            m_gainSeat.emplace_back();
+            for (auto& v : m_gain[p])
+                m_gainSeat[p].push_back(v.data());
+        }
+        m_gainSeatPtr.clear();
+        for (auto& v : m_gainSeat)
+            m_gainSeatPtr.push_back(v.empty() ? nullptr : v.data());
+        m_gainRows = {m_gainSeatPtr.data()};
+        return ps;
+    }
+    void frame(tNd* ps) { TovixAlgCoreSpeechenhIccSplitterEqNDGCProcess(ps, m_micRows.data(), m_musicRows.data(), m_gainRows.data(), &m_average); }
+    // The row's estimator is switched off and its estimate set to the level.
+    static void holdNoise(tNd* ps, double dDb)
+    {
+        tTovixAlgCoreCommonNoiseest* psNe = ps->ppsNoiseEst[0];
+        psNe->bActive = 0;
+        for (T_INT c = 0; c < psNe->iNumChannels; ++c)
+            for (T_INT k = 0; k < psNe->iNumSubbands; ++k)
+                psNe->ppfNoiseEstMag[c][k] = static_cast<T_FLOAT>(std::pow(10.0, dDb / 20.0));
+    }
+    int m_K = 0;
+    std::vector<T_INT> m_listeners;
+    std::vector<std::vector<T_INT>> m_lspIdx;
+    std::vector<tTovixAlgCoreSpeechenhIccLspsForListener> m_lsps;
+    std::vector<tTovixAlgCoreSpeechenhIccLspsForListener*> m_lspRows;
+    std::vector<std::vector<T_FLOAT>> m_mic;
+    std::vector<T_FLOAT*> m_micRows;
+    std::vector<std::vector<tTovixAlgCoreComplex>> m_music;
+    std::vector<tTovixAlgCoreComplex*> m_musicRows;
+    std::vector<std::vector<std::vector<T_FLOAT>>> m_gain;
+    std::vector<std::vector<T_FLOAT*>> m_gainSeat;
+    std::vector<T_FLOAT**> m_gainSeatPtr;
+    std::vector<T_FLOAT***> m_gainRows;
+    T_FLOAT m_average = -1.0f;
+};
+
+TEST_F(NdgcTest, DefaultBandSpansEveryProcessedSubband)
+{
+    // Hz to subband with N / fs: the default band ends at K for narrowed
+    // bands too; configured limits round to the nearest subband.
+    struct Case
+    {
+        int K, iFft;
+        float fs;
+        const char* ini;
+        int iFirst, iEnd;
+    } cases[] = {
+        {113, 256, 16000.0f, "", 0, 113},
+        {94, 512, 44100.0f, "", 0, 94},
+        {129, 256, 16000.0f, "", 0, 129},
+        {113, 256, 16000.0f, "NDGCCutoffFrequencyLow0 = 1000\nNDGCCutoffFrequencyHigh0 = 3000\n", 16, 48},
+        {113, 256, 16000.0f, "NDGCCutoffFrequencyLow0 = 1020\nNDGCCutoffFrequencyHigh0 = 1020\n", 16, 17},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.K) + " " + c.ini);
+        tNd* ps = makeNdgc(c.ini, {1}, c.K, c.iFft, c.fs);
+        ASSERT_NE(ps, nullptr);
+        EXPECT_EQ(ps->ppiFreqAccCutoffs[0][0], c.iFirst);
+        EXPECT_EQ(ps->ppiFreqAccCutoffs[0][1], c.iEnd);
+        EXPECT_FLOAT_EQ(ps->pfAccInvBandwidth[0], 1.0f / float(c.iEnd - c.iFirst));
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(ps), 0);
+    }
+}
+
+TEST_F(NdgcTest, NoiseStepRampsTheGainAtTheRiseRateAndStopsWithinOneStep)
+{
+    // Defaults: -60 dB -> 0 dB, -45 dB -> 4.5 dB, rise 1 dB/s.  T = 128/16000
+    // s, so 0.008 dB per frame; the gain stops at the last step that stays
+    // below 4.5 dB: n = ceil(4.5 / 0.008) - 1 = 562 steps.
+    tNd* ps = makeNdgc(nullptr, {2});
+    ASSERT_NE(ps, nullptr);
+    frame(ps);  // noise at its initial 1e-3 (-60 dB): 0 dB
+    EXPECT_EQ(ps->ppppfNDGCGainMel_dB[0][0][0][0], 0.0f);
+    EXPECT_FLOAT_EQ(m_gain[0][1][57], 1.0f);
+    holdNoise(ps, -45.0);
+    const double dStep = 128.0 / 16000.0;
+    const int iSteps = int(std::ceil(4.5 / dStep)) - 1;
+    int iLastChange = -1;
+    float fPrev = ps->ppppfNDGCGainMel_dB[0][0][0][0];
+    for (int n = 1; n <= 800; ++n)
+    {
+        frame(ps);
+        const float fNow = ps->ppppfNDGCGainMel_dB[0][0][0][0];
+        if (fNow != fPrev)
+            iLastChange = n;
+        if (n <= iSteps - 1)
+            ASSERT_NEAR(fNow, n * dStep, 2e-4) << n;
+        fPrev = fNow;
+    }
+    EXPECT_LE(std::abs(iLastChange - iSteps), 1);
+    const double dFinal = ps->ppppfNDGCGainMel_dB[0][0][0][0];
+    EXPECT_NEAR(dFinal, iSteps * dStep, 2e-4);
+    EXPECT_LT(dFinal, 4.5);
+    for (int s = 0; s < 2; ++s)
+        for (int k = 0; k < m_K; k += 16)
+            EXPECT_NEAR(m_gain[0][s][k], std::pow(10.0, dFinal / 20.0), 1e-6 * 1.7) << s << " " << k;
+    EXPECT_NEAR(m_average, dFinal, 1e-5);
+
+    // Back to -50 dB: target 3 dB, falling at 3 dB/s = 0.024 dB per frame.
+    holdNoise(ps, -50.0);
+    frame(ps);
+    EXPECT_NEAR(ps->ppppfNDGCGainMel_dB[0][0][0][0], dFinal - 3.0 * dStep, 2e-5);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(ps), 0);
+}
+
+TEST_F(NdgcTest, MappingInterpolatesAndTargetsWithinOneStepHold)
+{
+    // Rise and fall 40 dB/s = 0.32 dB per frame: targets 0.2 dB away stay
+    // out of reach; larger ones are followed up to the last step below them.  Noise -59.3333 dB maps to
+    // 0.2 dB, below -60 dB to 0 dB, above -45 dB to 4.5 dB.
+    struct Case
+    {
+        double dNoise;
+        double dTargetDb;
+    } cases[] = {{-59.0 - 1.0 / 3.0, 0.2}, {-70.0, 0.0}, {-30.0, 4.5}, {-52.5, 2.25}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.dNoise);
+        tNd* ps = makeNdgc("NDGCGainIncrease0 = 40\nNDGCGainDecrease0 = 40\n", {1});
+        ASSERT_NE(ps, nullptr);
+        holdNoise(ps, c.dNoise);
+        for (int n = 0; n < 40; ++n)
+            frame(ps);
+        EXPECT_NEAR(ps->ppppfInstNDGCGainMel_dB[0][0][0][0], c.dTargetDb, 2e-5);
+        const double dS = ps->ppppfNDGCGainMel_dB[0][0][0][0];
+        const int iSteps = c.dTargetDb > 0 ? int(std::ceil(c.dTargetDb / 0.32)) - 1 : 0;
+        EXPECT_NEAR(dS, 0.32 * iSteps, 1e-5);
+        EXPECT_LT(std::abs(dS - c.dTargetDb), 0.32);
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(ps), 0);
+    }
+}
+
+TEST_F(NdgcTest, TwoAccumulationBandsAddTheirContributions)
+{
+    // Two bands, default characteristics: each gives up to 9 p / N / 2 dB.
+    // Band 0 at -45 dB (2.25 dB), band 1 at -52.5 dB (1.125 dB).
+    tNd* ps = makeNdgc("NDGCNumAccumulationBands = 2\n", {1});
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(ps->ppiFreqAccCutoffs[0][1], ps->ppiFreqAccCutoffs[1][0]);
+    EXPECT_EQ(ps->ppiFreqAccCutoffs[1][1], 113);
+    tTovixAlgCoreCommonNoiseest* psNe = ps->ppsNoiseEst[0];
+    psNe->bActive = 0;
+    psNe->ppfNoiseEstMag[0][0] = static_cast<T_FLOAT>(std::pow(10.0, -45.0 / 20.0));
+    psNe->ppfNoiseEstMag[0][1] = static_cast<T_FLOAT>(std::pow(10.0, -52.5 / 20.0));
+    frame(ps);
+    EXPECT_NEAR(ps->ppppfInstNDGCGainMel_dB[0][0][0][0], 3.375, 2e-5);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(ps), 0);
+}
+
+TEST_F(NdgcTest, FileValuesThatWouldBreakTheProcessingAreRefused)
+{
+    struct Case
+    {
+        const char* ini;
+        const char* fragment;
+    } cases[] = {
+        {"NDGCNumAccumulationBands = 0\n", "NDGCNumAccumulationBands"},
+        {"NDGCNumMelBands = -3\n", "NDGCNumMelBands"},
+        {"NDGCNumMappingPoints = 1\n", "NDGCNumMappingPoints"},
+        {"NDGCGainDecrease0 = -3\n", "NDGCGainDecrease0 = -3 dB/s is not a rate above 0 dB/s, using 3 dB/s."},
+        {"NDGCGainIncrease0 = 0\n", "NDGCGainIncrease0 = 0 dB/s is not a rate above 0 dB/s, using 1 dB/s."},
+        {"NDGCRowPosLoudspeakerAccBand0MelBand0Noise1 = -60\n", "have the same noise level -60 dB."},
+        {"ListenerRow0Pos0Microphone0 = 7\n", "Microphone input 7 for listener (Row=0, Pos=0, Mic=0) does not exist. "
+                                              "Set to 1."},
+        {"ListenerRow0Pos0Microphone0 = -2\n", "Microphone input -2 for listener (Row=0, Pos=0, Mic=0) does not "
+                                               "exist. Set to 0."},
+        {"ListenerRow0Pos0NumMicrophones = 0\n", "is below 1. Set to 1."},
+        {"NDGCCutoffFrequencyHigh0 = 9000\n", "band 0 greater than the maximum signal processing frequency. Reset to "
+                                              "7062 Hz."},
+        {"NDGCCutoffFrequencyLow0 = 7062\n", "NDGC accumulation band 0 holds no subband. Using subbands 112 to 112."},
+        {"NDGCMDGCGainMindB = 30\n", "Lower gain mapping poT_INT 30.000000 is not allowed. Set to 20.000000."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.ini);
+        MessageCapture messages;
+        tNd* ps = makeNdgc(c.ini, {1, 1});
+        ASSERT_NE(ps, nullptr);
+        EXPECT_TRUE(messages.contains(c.fragment, TOVIX_MESSAGE_WARNING)) << messages.dump();
+        EXPECT_GE(ps->iNumAccumulationBands, 1);
+        EXPECT_GE(ps->iNumMelBands, 1);
+        EXPECT_GE(ps->iNumMappingPoints, 2);
+        EXPECT_GT(ps->pfGainInc_dBperFrame[0], 0.0f);
+        EXPECT_LT(ps->pfGainDec_dBperFrame[0], 0.0f);
+        for (int n = 0; n < 200; ++n)
+        {
+            for (auto& v : m_mic)
+                for (T_FLOAT& f : v)
+                    f = 0.001f * float(1 + (n % 13));
+            frame(ps);
+        }
+        for (const auto& seat : m_gain)
+            for (const auto& slot : seat)
+                for (T_FLOAT g : slot)
+                    ASSERT_TRUE(std::isfinite(g) && g > 0.0f);
+        EXPECT_TRUE(std::isfinite(m_average));
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(ps), 0);
+    }
+}
+
+TEST_F(NdgcTest, SeatWithoutSlotsHasNoGainsAndDoesNotCountInTheAverage)
+{
+    tNd* ps = makeNdgc(nullptr, {0, 1});
+    ASSERT_NE(ps, nullptr);
+    EXPECT_FLOAT_EQ(ps->fNormAverageGain, 1.0f);
+    holdNoise(ps, -30.0);
+    for (int n = 0; n < 10; ++n)
+        frame(ps);
+    EXPECT_NEAR(m_average, 10 * 0.008, 1e-5);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCReset(ps), 0);
+    EXPECT_EQ(ps->ppppfNDGCGainMel_dB[0][1][0][0], 0.0f);
+    EXPECT_FLOAT_EQ(ps->ppsNoiseEst[0]->ppfNoiseEstMag[1][0], 0.001f);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(ps), 0);
+}
+
+// Double-precision model of the music level tracker with its hysteresis:
+// frames (1-based) of the fade-out and fade-in transitions.
+struct MusicModel
+{
+    double dAbs = 0.0, dL = 0.5;
+    int iBelow = 0, iRise = 0;
+    bool bIn = true;
+    double dT, dRiseFrames, dFallFrames;
+    MusicModel(double T) : dT(T)
+    {
+        dRiseFrames = std::floor(8.0 / T + 0.5);
+        dFallFrames = std::floor(20.0 / T + 0.5);
+    }
+    // Returns +1 for a fade-out, -1 for a fade-in, 0 otherwise; *pdMargin
+    // receives the distance of the level from the threshold it was compared to.
+    int step(double x, double* pdMargin)
+    {
+        dAbs = std::max(x, 1e-15) * 0.5 + 0.5 * dAbs;
+        if (dAbs > dL)
+        {
+            iBelow = 0;
+            if (iRise > dRiseFrames)
+                dL *= std::pow(10.0, 1.5 / 20.0 * dT);
+            else
+            {
+                dL *= std::pow(10.0, 15.0 / 20.0 * dT);
+                ++iRise;
+            }
+        }
+        else if (iBelow < dFallFrames)
+        {
+            ++iBelow;
+            dL *= std::pow(10.0, -0.0125 / 20.0 * dT);
+            iRise = int(std::min(double(iRise), dRiseFrames)) + 1;
+        }
+        else
+        {
+            dL = std::max(dL * std::pow(10.0, -15.0 / 20.0 * dT), 1e-15);
+            iRise = 0;
+        }
+        const double dLevel = 20.0 * std::log10(dL);
+        *pdMargin = std::min(std::abs(dLevel - 0.0), std::abs(dLevel + 3.0));
+        if (bIn && dLevel > 0.0)
+        {
+            bIn = false;
+            return 1;
+        }
+        if (!bIn && dLevel < -3.0)
+        {
+            bIn = true;
+            return -1;
+        }
+        return 0;
+    }
+};
+
+TEST_F(NdgcTest, MusicTrajectoryGivesOneFadeOutAndOneFadeInAtTheModelsFrames)
+{
+    // A stand-in post-processing with its two fade flags.
+    tTovixAlgCoreMemManagement* psAlg = TovixAlgCoreMemmanInit(psRoot, "Algcore", "Algcore");
+    tTovixAlgCoreMemManagement* psSe = TovixAlgCoreMemmanInit(psAlg, "Speechenh", "Speechenh");
+    tTovixAlgCoreMemManagement* psIcc = TovixAlgCoreMemmanInit(psSe, "Icc", "Icc");
+    tTovixAlgCoreMemManagement* psPost = TovixAlgCoreMemmanInit(psIcc, "Postproc", "Postproc");
+    ASSERT_NE(psPost, nullptr);
+    T_BOOL bFadeOut = 0, bFadeIn = 0;
+    ASSERT_EQ(TovixAlgCoreSalAddSignal(&bFadeOut, psPost, "bFadeOut", "Fade out", 0.0f, 0, TOVIX_SAL_KIND_PARAMETER,
+                                       TOVIX_SAL_TYPE_BOOL, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, 0, nullptr),
+              0);
+    ASSERT_EQ(TovixAlgCoreSalAddSignal(&bFadeIn, psPost, "bFadeIn", "Fade in", 0.0f, 0, TOVIX_SAL_KIND_PARAMETER,
+                                       TOVIX_SAL_TYPE_BOOL, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, 0, nullptr),
+              0);
+
+    tNd* ps = makeNdgc(nullptr, {1}, 113, 256, 16000.0f, 128, 2, 2);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_TRUE(ps->bEnabledMDGC);
+    MusicModel model(128.0 / 16000.0);
+    // Loud music (each bin magnitude 4, 12 dB) for 2 s, then 0.5 (-6 dB)
+    // for 1 s, then silence for 40 s: the level rises past 0 dB, holds, then
+    // falls through -3 dB once the 20 s hold is over.
+    std::vector<int> outs, ins, modelOuts, modelIns;
+    double dMinMargin = 1e9;
+    for (int n = 1; n <= 5375; ++n)
+    {
+        const float fMag = n <= 250 ? 4.0f : (n <= 375 ? 0.5f : 0.0f);
+        for (auto& ch : m_music)
+            for (size_t k = 0; k < ch.size(); ++k)
+                ch[k] = (k % 2) ? tTovixAlgCoreComplex{0.0f, fMag} : tTovixAlgCoreComplex{-fMag, 0.0f};
+        frame(ps);
+        double dMargin = 0.0;
+        const int iEvent = model.step(double(fMag), &dMargin);
+        dMinMargin = std::min(dMinMargin, dMargin);
+        if (iEvent > 0)
+            modelOuts.push_back(n);
+        if (iEvent < 0)
+            modelIns.push_back(n);
+        if (bFadeOut)
+            outs.push_back(n);
+        if (bFadeIn)
+            ins.push_back(n);
+        bFadeOut = bFadeIn = 0;  // the post-processing takes the request over
+        // Float against double: the slow fall's factor is rounded by at most
+        // 3e-8 relative, 2500 times, about 6.5e-4 dB; near the 1e-15 floor a
+        // step earlier or later is one whole step, so the floor is left out.
+        if (model.dL > 1e-12)
+            ASSERT_NEAR(ps->pfMDGCMusicAbsSmoothdB[0], 20.0 * std::log10(model.dL), 2e-3) << n;
+    }
+    ASSERT_EQ(modelOuts.size(), 1u);
+    ASSERT_EQ(modelIns.size(), 1u);
+    // The float run may only disagree with the model where the level comes
+    // within its rounding (about 1e-3 dB) of a threshold.
+    ASSERT_GT(dMinMargin, 2e-3);
+    EXPECT_EQ(outs, modelOuts);
+    EXPECT_EQ(ins, modelIns);
+    EXPECT_GT(modelIns[0] - modelOuts[0], 2500);  // the hold lasted its 20 s
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(ps), 0);
+    EXPECT_EQ(TovixAlgCoreMemmanDeinit(psAlg), 0);
+}
+
+TEST_F(NdgcTest, MusicGainFloorsTheMelGainsWhenAskedFor)
+{
+    // Music gain 20 dB (level above -3 dB) or -20 dB (below -40 dB); the
+    // floor is max(music gain, last point's gain) = 20 dB or 4.5 dB.
+    struct Case
+    {
+        float fMag;
+        double dFloor;
+    } cases[] = {{4.0f, 20.0}, {0.001f, 4.5}};
+    for (const Case& c : cases)
+    {
+        tNd* ps = makeNdgc("NDGCActiveMDGCGainChar = 1\n", {1});
+        ASSERT_NE(ps, nullptr);
+        holdNoise(ps, -60.0);  // characteristic alone: 0 dB
+        for (auto& ch : m_music)
+            for (auto& x : ch)
+                x = tTovixAlgCoreComplex{c.fMag, 0.0f};
+        for (int n = 0; n < 3000; ++n)
+            frame(ps);
+        EXPECT_NEAR(ps->ppppfInstNDGCGainMel_dB[0][0][0][0], c.dFloor, 1e-5) << c.fMag;
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(ps), 0);
+    }
+}
+
+TEST_F(NdgcTest, WithoutMusicReferencesThereIsNoMusicPart)
+{
+    tNd* ps = makeNdgc(nullptr, {1}, 113, 256, 16000.0f, 128, 2, 0);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(ps->bEnabledMDGC, 0);
+    EXPECT_EQ(ps->pfMDGCMusicAbsSmoothdB, nullptr);
+    frame(ps);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(ps), 0);
+}
+}  // namespace
