@@ -725,20 +725,20 @@ void TovixAlgCoreSpeechenhIccSplitterEqNDGCProcess(tTovixAlgCoreSpeechenhIccSpli
                     for (T_INT m = 0; m < M; ++m)
                     {
                         const tTovixNdgcPoint* P = pppSlot[b][m];
-                        if (P[0].fNoisedB >= n)
-                            g[m] += P[0].fGaindB;
-                        else if (n >= P[N - 1].fNoisedB)
-                            g[m] += P[N - 1].fGaindB;
+                        if (TovixAlgCoreFieldLoad(&P[0].fNoisedB) >= n)
+                            g[m] += TovixAlgCoreFieldLoad(&P[0].fGaindB);
+                        else if (n >= TovixAlgCoreFieldLoad(&P[N - 1].fNoisedB))
+                            g[m] += TovixAlgCoreFieldLoad(&P[N - 1].fGaindB);
                         else
                             for (T_INT i = 0; i + 1 < N; ++i)
-                                if (P[i].fNoisedB < n && n <= P[i + 1].fNoisedB)
-                                    g[m] += (n - P[i].fNoisedB) * P[i].fSlope + P[i].fGaindB;
+                                if (TovixAlgCoreFieldLoad(&P[i].fNoisedB) < n && n <= TovixAlgCoreFieldLoad(&P[i + 1].fNoisedB))
+                                    g[m] += (n - TovixAlgCoreFieldLoad(&P[i].fNoisedB)) * TovixAlgCoreFieldLoad(&P[i].fSlope) + TovixAlgCoreFieldLoad(&P[i].fGaindB);
                         if (bFloor)
                         {
                             if (g[m] < ps->fMDGCGaindB)
                                 g[m] = ps->fMDGCGaindB;
-                            if (g[m] < P[N - 1].fGaindB)
-                                g[m] = P[N - 1].fGaindB;
+                            if (g[m] < TovixAlgCoreFieldLoad(&P[N - 1].fGaindB))
+                                g[m] = TovixAlgCoreFieldLoad(&P[N - 1].fGaindB);
                         }
                     }
                 }
@@ -751,13 +751,13 @@ void TovixAlgCoreSpeechenhIccSplitterEqNDGCProcess(tTovixAlgCoreSpeechenhIccSpli
                     T_FLOAT v = pfS[m];
                     const T_FLOAT t = g[m];
                     T_INT k = 0;
-                    if (v <= C[1].fGaindB)
+                    if (v <= TovixAlgCoreFieldLoad(&C[1].fGaindB))
                         k = 0;
-                    else if (v >= C[N - 2].fGaindB)
+                    else if (v >= TovixAlgCoreFieldLoad(&C[N - 2].fGaindB))
                         k = N - 2;
                     else
                         for (T_INT i = 0; i + 1 < N; ++i)
-                            if (C[i].fGaindB <= v && v <= C[i + 1].fGaindB)
+                            if (TovixAlgCoreFieldLoad(&C[i].fGaindB) <= v && v <= TovixAlgCoreFieldLoad(&C[i + 1].fGaindB))
                                 k = i;
                     const T_FLOAT fInc = TovixAlgCoreFieldLoad(&ps->pfGainInc_dBperFrame[k]);
                     const T_FLOAT fDec = TovixAlgCoreFieldLoad(&ps->pfGainDec_dBperFrame[k]);
@@ -808,4 +808,68 @@ int TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(tTovixAlgCoreSpeechenhIccSplitter
         return 0;
     freeParts(ps);
     return TovixAlgCoreModuleDestroy(&kType, ps);
+}
+
+namespace
+{
+int refuse(tNd* ps, int iResult, const char* pcWhat)
+{
+    char acText[160];
+    std::snprintf(acText, sizeof acText, "TovixAlgCoreSpeechenhIccSplitterEqNDGCParam: %s", pcWhat);
+    TovixAlgCoreMessageLimited(&ps->sSetterLimiter, acText, TOVIX_MESSAGE_WARNING);
+    return iResult;
+}
+
+void slopeOf(tTovixNdgcPoint* P, T_INT i)
+{
+    const T_FLOAT fDn = P[i + 1].fNoisedB - P[i].fNoisedB;
+    // Two points at one noise level bound no interval: the slope is never
+    // used, and 0 keeps it finite for the tabs.
+    TovixAlgCoreFieldStore(&P[i].fSlope, fDn != 0.0f ? (P[i + 1].fGaindB - P[i].fGaindB) / fDn : 0.0f);
+}
+}  // namespace
+
+int TovixAlgCoreSpeechenhIccSplitterEqNDGCParam(tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps, int iType, T_FLOAT fValue,
+                                                int iRow, int iPos, int iSlot, int iBand, int iMelBand, int iPoint)
+{
+    if (iRow < 0 || iRow >= ps->iNumRows)
+        return refuse(ps, -1, "illegal seat row index");
+    if (iPos < 0 || iPos >= ps->piNumListenersPerRow[iRow])
+        return refuse(ps, -2, "illegal seat position index");
+    if (iSlot < 0 || iSlot >= slotsOf(ps, iRow, iPos))
+        return refuse(ps, -3, "illegal loudspeaker index");
+    if (iBand < 0 || iBand >= ps->iNumAccumulationBands)
+        return refuse(ps, -4, "illegal accumulation band index");
+    if (iMelBand < 0 || iMelBand >= ps->iNumMelBands)
+        return refuse(ps, -5, "illegal mel band index");
+    const T_INT N = ps->iNumMappingPoints;
+    const bool bRate = iType == 2 || iType == 3;
+    if (iPoint < 0 || iPoint >= (bRate ? N - 1 : N))
+        return refuse(ps, -6, "illegal mapping poT_INT index");
+    if (iType < 0 || iType > 3)
+        return -1;
+    if (!std::isfinite(fValue))
+        return refuse(ps, -7, "value is not a finite number");
+    tTovixNdgcPoint* P = ps->ppppppsMappingNoiseToGain[iRow][iPos][iSlot][iBand][iMelBand];
+    if (bRate)
+    {
+        const T_FLOAT fMax = 50.0f * T_FLOAT(ps->iFrameshift) / ps->fSampleRate;
+        T_FLOAT fStep = std::fabs(fValue);
+        if (fStep > fMax)
+            fStep = fMax;
+        if (iType == 2)
+            TovixAlgCoreFieldStore(&ps->pfGainInc_dBperFrame[iPoint], fStep);
+        else
+            TovixAlgCoreFieldStore(&ps->pfGainDec_dBperFrame[iPoint], -fStep);
+        return 0;
+    }
+    if (iType == 0)
+        TovixAlgCoreFieldStore(&P[iPoint].fGaindB, fValue < -100.0f ? -100.0f : (fValue > 60.0f ? 60.0f : fValue));
+    else
+        TovixAlgCoreFieldStore(&P[iPoint].fNoisedB, fValue < -120.0f ? -120.0f : (fValue > 50.0f ? 50.0f : fValue));
+    if (iPoint > 0)
+        slopeOf(P, iPoint - 1);
+    if (iPoint < N - 1)
+        slopeOf(P, iPoint);
+    return 0;
 }

@@ -25,6 +25,7 @@
 // 0 dB/s, no infinite slope.
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
+#include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
@@ -115,6 +116,8 @@ typedef struct tTovixAlgCoreSpeechenhIccSplitterEqNDGC
     // One block holding every per-seat table above (pointer tables and data).
     char* pcTables;
     T_INT iTablesBytes;
+    // Warnings of the parameter setter, which the network can trigger at will.
+    tTovixAlgCoreMessageLimiter sSetterLimiter;
 } tTovixAlgCoreSpeechenhIccSplitterEqNDGC;
 
 // Key "Ndgc", long name "NDGC"; its table holds the scalar keys (counts and
@@ -139,6 +142,19 @@ void TovixAlgCoreSpeechenhIccSplitterEqNDGCProcess(tTovixAlgCoreSpeechenhIccSpli
 // noise-estimation reset.
 int TovixAlgCoreSpeechenhIccSplitterEqNDGCReset(tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps);
 int TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps);
+
+// Sets one value while the module runs (remote control): iType 0 the gain
+// and 1 the noise level of point iPoint of the characteristic of (row, seat,
+// slot, band, mel band), after which the neighbouring slopes are recomputed;
+// 2 the increase and 3 the decrease step of interval iPoint in dB per frame
+// (stored as +|v| and -|v|, at most 50 dB/s).  Gains are clamped to
+// -100 ... 60 dB and noise levels to -120 ... 50 dB.  Results: 0 set; -1 to
+// -6 an illegal row, seat, slot, band, mel band or point index (in that
+// order; warning, rate-limited); -1 an unknown type (no message); -7 a value
+// that is not a finite number (warning, rate-limited).  Nothing is changed
+// unless the result is 0.
+int TovixAlgCoreSpeechenhIccSplitterEqNDGCParam(tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps, int iType, T_FLOAT fValue,
+                                                int iRow, int iPos, int iSlot, int iBand, int iMelBand, int iPoint);
 
 // Music-dependent derived values from the settings (frames, factors, slope).
 void TovixAlgCoreSpeechenhIccSplitterEqNDGCUpdateMusicDerived(tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps);

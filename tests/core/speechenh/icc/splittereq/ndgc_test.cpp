@@ -428,3 +428,145 @@ TEST_F(NdgcTest, WithoutMusicReferencesThereIsNoMusicPart)
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(ps), 0);
 }
 }  // namespace
+
+namespace
+{
+int64_t g_iSetterClockNs = 0;
+// Each reading is 2 s after the last, so no warning of the setter is held back.
+int64_t setterClock()
+{
+    g_iSetterClockNs += 2000000000;
+    return g_iSetterClockNs;
+}
+
+TEST_F(NdgcTest, SetterRefusesIllegalIndicesInOrderAndChangesNothing)
+{
+    TovixAlgCoreMessageSetClock(&setterClock);
+    // Seats {2 slots, 1 slot}, two bands, two mel bands, three points.
+    tNd* ps = makeNdgc("NDGCNumAccumulationBands = 2\nNDGCNumMelBands = 2\nNDGCNumMappingPoints = 3\n", {2, 1});
+    ASSERT_NE(ps, nullptr);
+    const std::string kFn = "TovixAlgCoreSpeechenhIccSplitterEqNDGCParam: ";
+    struct Case
+    {
+        int type, row, pos, slot, band, mel, point, result;
+        const char* text;
+    } cases[] = {
+        {0, 1, 0, 0, 0, 0, 0, -1, "illegal seat row index"},
+        {0, -1, 0, 0, 0, 0, 0, -1, "illegal seat row index"},
+        {0, 0, 2, 0, 0, 0, 0, -2, "illegal seat position index"},
+        {0, 0, -1, 0, 0, 0, 0, -2, "illegal seat position index"},
+        {0, 0, 1, 1, 0, 0, 0, -3, "illegal loudspeaker index"},
+        {0, 0, 0, -1, 0, 0, 0, -3, "illegal loudspeaker index"},
+        {1, 0, 0, 1, 2, 0, 0, -4, "illegal accumulation band index"},
+        {1, 0, 0, 1, -1, 0, 0, -4, "illegal accumulation band index"},
+        {1, 0, 0, 1, 1, 2, 0, -5, "illegal mel band index"},
+        {1, 0, 0, 1, 1, -1, 0, -5, "illegal mel band index"},
+        {0, 0, 0, 1, 1, 1, 3, -6, "illegal mapping poT_INT index"},
+        {0, 0, 0, 1, 1, 1, -1, -6, "illegal mapping poT_INT index"},
+        {2, 0, 0, 1, 1, 1, 2, -6, "illegal mapping poT_INT index"},
+        {3, 0, 0, 1, 1, 1, 2, -6, "illegal mapping poT_INT index"},
+        {0, 1, 9, 9, 9, 9, 9, -1, "illegal seat row index"},  // the first illegal level decides
+        {4, 0, 0, 1, 1, 1, 2, -1, nullptr},
+        {-1, 0, 0, 0, 0, 0, 0, -1, nullptr},
+    };
+    const tTovixNdgcPoint sBefore = ps->ppppppsMappingNoiseToGain[0][0][1][1][1][2];
+    const float fIncBefore = ps->pfGainInc_dBperFrame[1];
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.result));
+        MessageCapture messages;
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCParam(ps, c.type, 7.0f, c.row, c.pos, c.slot, c.band, c.mel,
+                                                              c.point),
+                  c.result);
+        if (c.text != nullptr)
+            EXPECT_EQ(messages.count(kFn + c.text, TOVIX_MESSAGE_WARNING), 1) << messages.dump();
+        else
+            EXPECT_EQ(messages.entries().size(), 0u) << messages.dump();
+    }
+    const tTovixNdgcPoint sAfter = ps->ppppppsMappingNoiseToGain[0][0][1][1][1][2];
+    EXPECT_EQ(sAfter.fGaindB, sBefore.fGaindB);
+    EXPECT_EQ(sAfter.fNoisedB, sBefore.fNoisedB);
+    EXPECT_EQ(ps->pfGainInc_dBperFrame[1], fIncBefore);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(ps), 0);
+    TovixAlgCoreMessageSetClock(nullptr);
+}
+
+TEST_F(NdgcTest, SetterUpdatesSlopesClampsValuesAndKeepsRateSigns)
+{
+    TovixAlgCoreMessageSetClock(&setterClock);
+    // Three points per characteristic: (-60, 0), (-50, 3), (-40, 6).
+    tNd* ps = makeNdgc("NDGCNumMappingPoints = 3\n", {1});
+    ASSERT_NE(ps, nullptr);
+    tTovixNdgcPoint* P = ps->ppppppsMappingNoiseToGain[0][0][0][0][0];
+    auto set = [&](int type, float v, int point) {
+        return TovixAlgCoreSpeechenhIccSplitterEqNDGCParam(ps, type, v, 0, 0, 0, 0, 0, point);
+    };
+    EXPECT_EQ(set(0, 5.0f, 1), 0);  // (-50, 5): slopes 0.5 and 0.1
+    EXPECT_FLOAT_EQ(P[0].fSlope, 0.5f);
+    EXPECT_FLOAT_EQ(P[1].fSlope, 0.1f);
+    EXPECT_EQ(P[2].fSlope, 0.0f);
+    EXPECT_EQ(set(1, -70.0f, 0), 0);  // (-70, 0): only slope 0 changes, 5/20
+    EXPECT_FLOAT_EQ(P[0].fSlope, 0.25f);
+    EXPECT_FLOAT_EQ(P[1].fSlope, 0.1f);
+    EXPECT_EQ(set(1, -30.0f, 2), 0);  // (-30, 6): only slope 1 changes, 1/20
+    EXPECT_FLOAT_EQ(P[0].fSlope, 0.25f);
+    EXPECT_FLOAT_EQ(P[1].fSlope, 0.05f);
+    EXPECT_EQ(set(1, -50.0f, 2), 0);  // same noise as point 1: no infinite slope
+    EXPECT_EQ(P[1].fSlope, 0.0f);
+
+    const float fPerFrame = 128.0f / 16000.0f;
+    struct Clamp
+    {
+        int type, point;
+        float value, stored;
+    } clamps[] = {
+        {0, 2, 200.0f, 60.0f},           {0, 2, -500.0f, -100.0f}, {1, 2, 90.0f, 50.0f}, {1, 0, -300.0f, -120.0f},
+        {2, 0, 0.1f, 0.1f},              {2, 0, -0.1f, 0.1f},      {3, 1, 0.1f, -0.1f},  {3, 1, -0.1f, -0.1f},
+        {2, 1, 5.0f, 50.0f * fPerFrame}, {3, 0, -5.0f, -50.0f * fPerFrame},
+    };
+    for (const Clamp& c : clamps)
+    {
+        SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.value));
+        EXPECT_EQ(set(c.type, c.value, c.point), 0);
+        const float fStored = c.type == 0   ? P[c.point].fGaindB
+                              : c.type == 1 ? P[c.point].fNoisedB
+                              : c.type == 2 ? ps->pfGainInc_dBperFrame[c.point]
+                                            : ps->pfGainDec_dBperFrame[c.point];
+        EXPECT_FLOAT_EQ(fStored, c.stored);
+    }
+    MessageCapture messages;
+    const float fGain = P[1].fGaindB;
+    EXPECT_EQ(set(0, std::nanf(""), 1), -7);
+    EXPECT_EQ(set(2, INFINITY, 0), -7);
+    EXPECT_EQ(P[1].fGaindB, fGain);
+    EXPECT_EQ(messages.count("TovixAlgCoreSpeechenhIccSplitterEqNDGCParam: value is not a finite number"), 2);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(ps), 0);
+    TovixAlgCoreMessageSetClock(nullptr);
+}
+
+TEST_F(NdgcTest, HostileSetterValuesKeepTheGainBoundedForTenMinutes)
+{
+    // A positive decrease, a negative increase, +200 dB and NaN from the
+    // network, then ten minutes (75000 frames) of a noise that swings
+    // between -70 and -30 dB: the gain stays within the clamped points.
+    tNd* ps = makeNdgc(nullptr, {1});
+    ASSERT_NE(ps, nullptr);
+    auto set = [&](int type, float v, int point) {
+        return TovixAlgCoreSpeechenhIccSplitterEqNDGCParam(ps, type, v, 0, 0, 0, 0, 0, point);
+    };
+    set(3, 0.05f, 0);
+    set(2, -0.05f, 0);
+    set(0, 200.0f, 1);
+    set(0, std::nanf(""), 0);
+    for (int n = 0; n < 75000; ++n)
+    {
+        if (n % 5000 == 0)
+            holdNoise(ps, (n / 5000) % 2 ? -70.0 : -30.0);
+        frame(ps);
+        const float g = ps->ppppfNDGCGainMel_dB[0][0][0][0];
+        ASSERT_TRUE(g >= -0.05f && g <= 60.0f) << n << " " << g;
+    }
+    EXPECT_TRUE(std::isfinite(m_gain[0][0][0]));
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(ps), 0);
+}
+}  // namespace
