@@ -10,10 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/common/inv_mel_filterbank.h"
 #include "core/common/noiseest.h"
+#include "core/common/noiseest_basic.h"
 #include "core/runtime/message.h"
 #include "core/runtime/sal.h"
 #include "core/speechenh/icc/splittereq/ndgc.h"
@@ -567,6 +572,123 @@ TEST_F(NdgcTest, HostileSetterValuesKeepTheGainBoundedForTenMinutes)
         ASSERT_TRUE(g >= -0.05f && g <= 60.0f) << n << " " << g;
     }
     EXPECT_TRUE(std::isfinite(m_gain[0][0][0]));
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(ps), 0);
+}
+}  // namespace
+
+namespace
+{
+TEST_F(NdgcTest, GainsFollowTheFloat32ModelOver3000Frames)
+{
+    // Two seats on two microphones, two accumulation bands, three mel bands,
+    // three points per characteristic (configured per slot), rates per
+    // interval; the microphones' band levels wander between about -75 and
+    // -25 dB.  Float32 model in numpy (ndgc_ref.py): the same operations in
+    // the same order, so the gains agree to the rounding of log10 and pow
+    // (a few 1e-7 relative): 1e-4 dB.
+    const int K = 40, F = 3000;
+    std::string ini = "NDGCNumAccumulationBands = 2\nNDGCNumMelBands = 3\nNDGCNumMappingPoints = 3\n"
+                      "NDGCGainIncrease0 = 2\nNDGCGainIncrease1 = 6\nNDGCGainDecrease0 = 4\nNDGCGainDecrease1 = 9\n"
+                      "NDGCCutoffFrequencyLow0 = 300\nNDGCCutoffFrequencyHigh0 = 2000\n"
+                      "NDGCCutoffFrequencyLow1 = 2000\nNDGCCutoffFrequencyHigh1 = 4800\n";
+    for (int p = 0; p < 2; ++p)
+        for (int b = 0; b < 2; ++b)
+            for (int m = 0; m < 3; ++m)
+                for (int i = 0; i < 3; ++i)
+                {
+                    char ac[200];
+                    std::snprintf(ac, sizeof ac,
+                                  "NDGCRow0Pos%dLoudspeaker0AccBand%dMelBand%dNoise%d = %g\n"
+                                  "NDGCRow0Pos%dLoudspeaker0AccBand%dMelBand%dGain%d = %g\n",
+                                  p, b, m, i, -70.0 + 15.0 * i + 2.0 * m + p, p, b, m, i,
+                                  (1.0 + b + 0.5 * m) * i - 0.5 * p);
+                    ini += ac;
+                }
+    tNd* ps = makeNdgc(ini.c_str(), {1, 1}, K, 128, 16000.0f, 64, 2, 0);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_EQ(TovixAlgCoreCommonNoiseestGetActiveType(ps->ppsNoiseEst[0]), NOISEEST_BASIC);
+    std::ostringstream data;
+    data.precision(9);
+    data << K << ' ' << 2 << ' ' << 3 << ' ' << 3 << ' ' << F << ' ' << 2 << ' ' << 2 << '\n';
+    data << ps->ppsNoiseEst[0]->psBasic->fIncreaseFactor << ' ' << ps->ppsNoiseEst[0]->psBasic->fDecreaseFactor << '\n';
+    for (int i = 0; i < 2; ++i)
+        data << ps->pfGainInc_dBperFrame[i] << ' ';
+    for (int i = 0; i < 2; ++i)
+        data << ps->pfGainDec_dBperFrame[i] << ' ';
+    for (int b = 0; b < 2; ++b)
+        data << ps->ppiFreqAccCutoffs[b][0] << ' ' << ps->ppiFreqAccCutoffs[b][1] << ' ' << ps->pfAccInvBandwidth[b]
+             << '\n';
+    for (int p = 0; p < 2; ++p)
+        for (int b = 0; b < 2; ++b)
+            for (int m = 0; m < 3; ++m)
+                for (int i = 0; i < 3; ++i)
+                {
+                    const tTovixNdgcPoint& q = ps->ppppppsMappingNoiseToGain[0][p][0][b][m][i];
+                    data << q.fNoisedB << ' ' << q.fGaindB << ' ' << q.fSlope << '\n';
+                }
+    const tTovixAlgCoreCommonInvMelFilterbank* psMel = ps->psInvMelFilterbank;
+    for (int m = 0; m < 3; ++m)
+    {
+        data << psMel->piMelBandEdges[m] << ' ' << psMel->piMelBandLengths[m];
+        for (int i = 0; i < psMel->piMelBandLengths[m]; ++i)
+            data << ' ' << psMel->ppfMelFilters[m][i];
+        data << '\n';
+    }
+    data << ps->ppsMicsForListener[0][0].piMics[0] << ' ' << ps->ppsMicsForListener[0][1].piMics[0] << '\n';
+    std::vector<std::vector<float>> got;  // [frame] seat-major smoothed gains
+    uint32_t uSeed = 12345;
+    for (int n = 0; n < F; ++n)
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            const double dLevel = -50.0 + 25.0 * std::sin(2.0 * M_PI * n / (700.0 + 300.0 * c));
+            for (int k = 0; k < K; ++k)
+            {
+                uSeed = uSeed * 1664525u + 1013904223u;
+                const double dJitter = 0.5 + double(uSeed >> 8) / double(1u << 24);
+                m_mic[size_t(c)][size_t(k)] = float(std::pow(10.0, dLevel / 20.0) * dJitter);
+                data << m_mic[size_t(c)][size_t(k)] << ' ';
+            }
+        }
+        data << '\n';
+        frame(ps);
+        std::vector<float> row;
+        for (int p = 0; p < 2; ++p)
+            for (int m = 0; m < 3; ++m)
+                row.push_back(ps->ppppfNDGCGainMel_dB[0][p][0][m]);
+        got.push_back(row);
+    }
+    const std::string dataPath = m_folder + "ndgc_data.txt";
+    writeFileBytes(dataPath, data.str());
+    const std::string script = readFileBytes(std::string(TOVIX_TEST_SOURCE_DIR) + "/ndgc_ref.py");
+    std::istringstream out(runPythonScript(script, m_folder + "ndgc_ref.py", dataPath));
+    std::string word;
+    int iRows = 0, iLin = 0;
+    double dMaxDiff = 0.0, dSpread = 0.0;
+    while (out >> word)
+    {
+        if (word == "lin")
+        {
+            int s = 0, k = 0;
+            double v = 0;
+            out >> s >> k >> v;
+            ASSERT_NEAR(m_gain[size_t(s)][0][size_t(k)], v, 1e-5 * std::abs(v) + 1e-9) << s << " " << k;
+            ++iLin;
+            continue;
+        }
+        const int n = std::stoi(word);
+        int s = 0, m = 0;
+        double v = 0;
+        out >> s >> m >> v;
+        const double d = std::abs(got[size_t(n)][size_t(3 * s + m)] - v);
+        dMaxDiff = std::max(dMaxDiff, d);
+        dSpread = std::max(dSpread, std::abs(v));
+        ++iRows;
+    }
+    EXPECT_EQ(iRows, F * 6);
+    EXPECT_EQ(iLin, 2 * K);
+    EXPECT_LT(dMaxDiff, 1e-4);
+    EXPECT_GT(dSpread, 3.0);  // the gains moved
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(ps), 0);
 }
 }  // namespace
