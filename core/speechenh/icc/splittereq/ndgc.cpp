@@ -731,8 +731,12 @@ void TovixAlgCoreSpeechenhIccSplitterEqNDGCProcess(tTovixAlgCoreSpeechenhIccSpli
                             g[m] += TovixAlgCoreFieldLoad(&P[N - 1].fGaindB);
                         else
                             for (T_INT i = 0; i + 1 < N; ++i)
-                                if (TovixAlgCoreFieldLoad(&P[i].fNoisedB) < n && n <= TovixAlgCoreFieldLoad(&P[i + 1].fNoisedB))
-                                    g[m] += (n - TovixAlgCoreFieldLoad(&P[i].fNoisedB)) * TovixAlgCoreFieldLoad(&P[i].fSlope) + TovixAlgCoreFieldLoad(&P[i].fGaindB);
+                            {
+                                const T_FLOAT fLow = TovixAlgCoreFieldLoad(&P[i].fNoisedB);
+                                if (fLow < n && n <= TovixAlgCoreFieldLoad(&P[i + 1].fNoisedB))
+                                    g[m] += (n - fLow) * TovixAlgCoreFieldLoad(&P[i].fSlope) +
+                                            TovixAlgCoreFieldLoad(&P[i].fGaindB);
+                            }
                         if (bFloor)
                         {
                             if (g[m] < ps->fMDGCGaindB)

@@ -75,7 +75,11 @@ protected:
         m_gainRows = {m_gainSeatPtr.data()};
         return ps;
     }
-    void frame(tNd* ps) { TovixAlgCoreSpeechenhIccSplitterEqNDGCProcess(ps, m_micRows.data(), m_musicRows.data(), m_gainRows.data(), &m_average); }
+    void frame(tNd* ps)
+    {
+        TovixAlgCoreSpeechenhIccSplitterEqNDGCProcess(ps, m_micRows.data(), m_musicRows.data(), m_gainRows.data(),
+                                                      &m_average);
+    }
     // The row's estimator is switched off and its estimate set to the level.
     static void holdNoise(tNd* ps, double dDb)
     {
