@@ -884,6 +884,28 @@ std::vector<ModuleCase> moduleCases()
         // The reader raises a maximum below the minimum.
         {{"LossControlMinAtt", 6.0}, {"LossControlMaxAtt", 50.0}}});
     cases.push_back(ModuleCase{
+        "Ndgc", TovixAlgCoreSpeechenhIccSplitterEqNDGCGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSplitterEqNDGCInit(psConfig, psMem, nullptr, nullptr, 2, 256, 129, kFs, kF,
+                                                             2, piIccListeners, 1);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(static_cast<tTovixAlgCoreSpeechenhIccSplitterEqNDGC*>(pv));
+        },
+        "",
+        // The counts size the writer's arrays; the music part is read only
+        // when enabled; each minimum of a pair stays below its maximum.
+        {{"NDGCNumAccumulationBands", 1},
+         {"NDGCNumMelBands", 1},
+         {"NDGCNumMappingPoints", 2},
+         {"NDGCbEnabledMDGC", 1},
+         {"NDGCMDGCMusicHystLevelMaxdB", 5},
+         {"NDGCMDGCMusicHystLevelMindB", -7},
+         {"NDGCMDGCMusicLevelMaxdB", -2},
+         {"NDGCMDGCMusicLevelMindB", -30},
+         {"NDGCMDGCGainMaxdB", 15},
+         {"NDGCMDGCGainMindB", -12}}});
+    cases.push_back(ModuleCase{
         "Splitter", TovixAlgCoreSpeechenhIccSplitterEqSplitterGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
             return TovixAlgCoreSpeechenhIccSplitterEqSplitterInit(psConfig, psMem, nullptr, nullptr, nullptr, 129, kFs,

@@ -1,15 +1,547 @@
 #include "core/speechenh/icc/splittereq/ndgc.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "core/common/inv_mel_filterbank.h"
+#include "core/common/noiseest.h"
+#include "core/runtime/maths.h"
+#include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/sal.h"
+#include "core/runtime/sal_access.h"
+#include "core/runtime/shared_field.h"
+
 namespace
 {
 typedef tTovixAlgCoreSpeechenhIccSplitterEqNDGC tNd;
-const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tNd, "NDGC", "Noise dependent gain control",
-                                                        TOVIX_MODULE_PROFILER_UNDER_PARENT, nullptr, 0, nullptr, 0);
+typedef tTovixAlgCoreSpeechenhIccMicsForListener tMics;
+
+const char kFadeOutPath[] = "Tovix.Algcore.Speechenh.Icc.Postproc.bFadeOut";
+const char kFadeInPath[] = "Tovix.Algcore.Speechenh.Icc.Postproc.bFadeIn";
+
+// Counts: the inverted-pair and range messages of the music settings are the
+// module's own (checked after reading, in pairs).
+const tTovixAlgCoreParam kCounts[] = {
+    TOVIX_PARAM(tNd, iNumAccumulationBands, "NDGCNumAccumulationBands").byDefault(1).range(1, 64).clamp(),
+    TOVIX_PARAM(tNd, iNumMelBands, "NDGCNumMelBands").byDefault(1).range(1, 128).clamp(),
+    TOVIX_PARAM(tNd, iNumMappingPoints, "NDGCNumMappingPoints").byDefault(2).range(2, 64).clamp(),
+    TOVIX_PARAM(tNd, bEnabledMDGC, "NDGCbEnabledMDGC").byDefault(1),
+};
+const tTovixAlgCoreParamTable kCountsTable = TOVIX_PARAM_TABLE("NDGC counts", kCounts);
+
+const tTovixAlgCoreParam kMusic[] = {
+    TOVIX_PARAM(tNd, bActiveMDGC, "NDGCActiveMDGC").byDefault(1),
+    TOVIX_PARAM(tNd, bActiveMDGCGainChar, "NDGCActiveMDGCGainChar").byDefault(0),
+    TOVIX_PARAM(tNd, fMDGCIncreaseTimesec, "NDGCMDGCIncreaseTimesec").byDefault(8).unit("s").range(0, 3600).clamp(),
+    TOVIX_PARAM(tNd, fMDGCDecreaseTimesec, "NDGCMDGCDecreaseTimesec").byDefault(20).unit("s").range(0, 3600).clamp(),
+    TOVIX_PARAM(tNd, fMDGCIncreaseConstLowdBs, "NDGCMDGCIncreaseConstLowdBs")
+        .byDefault(1.5).unit("dB/s").range(0, 1000).clamp(),
+    TOVIX_PARAM(tNd, fMDGCDecreaseConstLowdBs, "NDGCMDGCDecreaseConstLowdBs")
+        .byDefault(0.0125).unit("dB/s").range(0, 1000).clamp(),
+    TOVIX_PARAM(tNd, fMDGCIncreaseConstHighdBs, "NDGCMDGCIncreaseConstHighdBs")
+        .byDefault(15).unit("dB/s").range(0, 1000).clamp(),
+    TOVIX_PARAM(tNd, fMDGCDecreaseConstHighdBs, "NDGCMDGCDecreaseConstHighdBs")
+        .byDefault(15).unit("dB/s").range(0, 1000).clamp(),
+    TOVIX_PARAM(tNd, fMDGCMusicHystLevelMaxdB, "NDGCMDGCMusicHystLevelMaxdB").byDefault(0).unit("dB").range(-200, 200).clamp(),
+    TOVIX_PARAM(tNd, fMDGCMusicHystLevelMindB, "NDGCMDGCMusicHystLevelMindB").byDefault(-3).unit("dB").range(-200, 200).clamp(),
+    TOVIX_PARAM(tNd, fMDGCMusicLevelMaxdB, "NDGCMDGCMusicLevelMaxdB").byDefault(-3).unit("dB").range(-200, 200).clamp(),
+    TOVIX_PARAM(tNd, fMDGCMusicLevelMindB, "NDGCMDGCMusicLevelMindB").byDefault(-40).unit("dB").range(-200, 200).clamp(),
+    TOVIX_PARAM(tNd, fMDGCGainMaxdB, "NDGCMDGCGainMaxdB").byDefault(20).unit("dB").range(-100, 60).clamp(),
+    TOVIX_PARAM(tNd, fMDGCGainMindB, "NDGCMDGCGainMindB").byDefault(-20).unit("dB").range(-100, 60).clamp(),
+};
+const tTovixAlgCoreParamTable kMusicTable = TOVIX_PARAM_TABLE("NDGC music-dependent gain control", kMusic);
+const tTovixAlgCoreParamTable* const kTables[] = {&kCountsTable, &kMusicTable};
+
+const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tNd, "Ndgc", "NDGC", TOVIX_MODULE_PROFILER_UNDER_PARENT,
+                                                        nullptr, 0, kTables, TOVIX_MODULE_COUNT(kTables));
+
+// Every per-seat table lives in one block: a first pass measures it, the
+// second hands out the pieces (16-byte aligned).
+struct Carver
+{
+    char* pcBase;
+    size_t uOffset;
+    template <typename T>
+    T* take(long lCount)
+    {
+        uOffset = (uOffset + 15u) & ~size_t(15u);
+        T* p = pcBase != nullptr ? reinterpret_cast<T*>(pcBase + uOffset) : nullptr;
+        uOffset += size_t(lCount) * sizeof(T);
+        return p;
+    }
+};
+
+T_INT slotsOf(const tNd* ps, T_INT r, T_INT p)
+{
+    if (ps->ppsLspsForListener == nullptr || ps->ppsLspsForListener[r] == nullptr)
+        return 0;
+    const T_INT n = ps->ppsLspsForListener[r][p].iNumLsps;
+    return n > 0 ? n : 0;
+}
+
+void carveTables(tNd* ps, Carver& c)
+{
+    const bool w = c.pcBase != nullptr;
+    const T_INT R = ps->iNumRows, B = ps->iNumAccumulationBands, M = ps->iNumMelBands, N = ps->iNumMappingPoints;
+    const T_INT iMicSlots = ps->iNumMicInternal > 0 ? ps->iNumMicInternal : 1;
+    T_FLOAT*** pppAcc = c.take<T_FLOAT**>(R);
+    T_FLOAT**** ppppInst = c.take<T_FLOAT***>(R);
+    T_FLOAT**** ppppGain = c.take<T_FLOAT***>(R);
+    tTovixNdgcPoint****** pMap = c.take<tTovixNdgcPoint*****>(R);
+    tMics** ppMics = c.take<tMics*>(R);
+    if (w)
+    {
+        ps->pppfListenerAcc = pppAcc;
+        ps->ppppfInstNDGCGainMel_dB = ppppInst;
+        ps->ppppfNDGCGainMel_dB = ppppGain;
+        ps->ppppppsMappingNoiseToGain = pMap;
+        ps->ppsMicsForListener = ppMics;
+    }
+    for (T_INT r = 0; r < R; ++r)
+    {
+        const T_INT L = ps->piNumListenersPerRow[r];
+        T_FLOAT** ppAcc = c.take<T_FLOAT*>(L);
+        T_FLOAT* pfAcc = c.take<T_FLOAT>(long(L) * B);
+        T_FLOAT*** pppInst = c.take<T_FLOAT**>(L);
+        T_FLOAT*** pppGain = c.take<T_FLOAT**>(L);
+        tTovixNdgcPoint***** ppMapRow = c.take<tTovixNdgcPoint****>(L);
+        tMics* psMics = c.take<tMics>(L);
+        if (w)
+        {
+            pppAcc[r] = ppAcc;
+            ppppInst[r] = pppInst;
+            ppppGain[r] = pppGain;
+            pMap[r] = ppMapRow;
+            ppMics[r] = psMics;
+        }
+        for (T_INT p = 0; p < L; ++p)
+        {
+            const T_INT S = slotsOf(ps, r, p);
+            T_INT* piMics = c.take<T_INT>(iMicSlots);
+            T_FLOAT** ppInst = c.take<T_FLOAT*>(S);
+            T_FLOAT** ppGain = c.take<T_FLOAT*>(S);
+            T_FLOAT* pfInst = c.take<T_FLOAT>(long(S) * M);
+            T_FLOAT* pfGain = c.take<T_FLOAT>(long(S) * M);
+            tTovixNdgcPoint**** ppppSeat = c.take<tTovixNdgcPoint***>(S);
+            if (w)
+            {
+                ppAcc[p] = pfAcc + long(p) * B;
+                psMics[p].iNumMics = 1;
+                psMics[p].piMics = piMics;
+                pppInst[p] = S > 0 ? ppInst : nullptr;
+                pppGain[p] = S > 0 ? ppGain : nullptr;
+                ppMapRow[p] = S > 0 ? ppppSeat : nullptr;
+            }
+            for (T_INT s = 0; s < S; ++s)
+            {
+                tTovixNdgcPoint*** pppSlot = c.take<tTovixNdgcPoint**>(B);
+                if (w)
+                {
+                    ppInst[s] = pfInst + long(s) * M;
+                    ppGain[s] = pfGain + long(s) * M;
+                    ppppSeat[s] = pppSlot;
+                }
+                for (T_INT b = 0; b < B; ++b)
+                {
+                    tTovixNdgcPoint** ppBand = c.take<tTovixNdgcPoint*>(M);
+                    tTovixNdgcPoint* psPoints = c.take<tTovixNdgcPoint>(long(M) * N);
+                    if (w)
+                    {
+                        pppSlot[b] = ppBand;
+                        for (T_INT m = 0; m < M; ++m)
+                            ppBand[m] = psPoints + long(m) * N;
+                    }
+                }
+            }
+        }
+    }
+}
+
+bool readFloat(const tTovixAlgCoreConfig* psConfig, const char* pcKey, T_FLOAT* pf)
+{
+    T_FLOAT f = 0.0f;
+    if (psConfig == nullptr || TovixAlgCoreConfigGetFloat("", pcKey, &f, psConfig) != 0)
+        return false;
+    if (!std::isfinite(f))
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "speechenh_icc.ini: %s is not a finite number, using %g.", pcKey,
+                             double(*pf));
+        return false;
+    }
+    *pf = f;
+    return true;
+}
+
+bool readInt(const tTovixAlgCoreConfig* psConfig, const char* pcKey, T_INT* pi)
+{
+    return psConfig != nullptr && TovixAlgCoreConfigGetInt("", pcKey, pi, psConfig) == 0;
+}
+
+void readMics(tNd* ps, const tTovixAlgCoreConfig* psConfig)
+{
+    char acKey[256];
+    const T_INT iMics = ps->iNumMicInternal;
+    T_INT k = 0;
+    for (T_INT r = 0; r < ps->iNumRows; ++r)
+        for (T_INT p = 0; p < ps->piNumListenersPerRow[r]; ++p, ++k)
+        {
+            tMics* psM = &ps->ppsMicsForListener[r][p];
+            T_INT n = 1;
+            std::snprintf(acKey, sizeof acKey, "ListenerRow%dPos%dNumMicrophones", r, p);
+            readInt(psConfig, acKey, &n);
+            if (n > iMics)
+            {
+                TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                     "Number of microphones for listener (Row=%d, Pos=%d) exceeds the number of "
+                                     "microphone inputs. Set to %d.", r, p, iMics);
+                n = iMics;
+            }
+            if (n < 1)
+            {
+                TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                     "Number of microphones for listener (Row=%d, Pos=%d) is below 1. Set to 1.", r, p);
+                n = 1;
+            }
+            psM->iNumMics = n;
+            for (T_INT s = 0; s < n; ++s)
+            {
+                T_INT v = k % iMics;
+                std::snprintf(acKey, sizeof acKey, "ListenerRow%dPos%dMicrophone%d", r, p, s);
+                readInt(psConfig, acKey, &v);
+                if (v > iMics - 1)
+                {
+                    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                         "Microphone input %d for listener (Row=%d, Pos=%d, Mic=%d) does not exist. "
+                                         "Set to %d.", v, r, p, s, iMics - 1);
+                    v = iMics - 1;
+                }
+                if (v < 0)
+                {
+                    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                         "Microphone input %d for listener (Row=%d, Pos=%d, Mic=%d) does not exist. "
+                                         "Set to 0.", v, r, p, s);
+                    v = 0;
+                }
+                psM->piMics[s] = v;
+            }
+        }
+}
+
+// Hz to subband with the system convention N/fs, rounded half away from 0.
+T_INT subbandOf(const tNd* ps, T_INT iHz)
+{
+    const double d = double(iHz) * double(ps->iFftOrder) / double(ps->fSampleRate);
+    T_INT k = T_INT(std::floor(d + 0.5));
+    if (k > ps->iNumSubbands)
+        k = ps->iNumSubbands;
+    if (k < 0)
+        k = 0;
+    return k;
+}
+
+void readBands(tNd* ps, const tTovixAlgCoreConfig* psConfig, T_FLOAT fMax)
+{
+    char acKey[256];
+    const T_INT B = ps->iNumAccumulationBands;
+    const T_INT K = ps->iNumSubbands;
+    for (T_INT j = 0; j < B; ++j)
+    {
+        T_FLOAT fLow = T_FLOAT(j) * fMax / T_FLOAT(B);
+        std::snprintf(acKey, sizeof acKey, "NDGCCutoffFrequencyLow%d", j);
+        readFloat(psConfig, acKey, &fLow);
+        if (fLow > fMax)
+        {
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                 "Low NDGC accumulation cutoff frequency for band %d greater than the maximum signal "
+                                 "processing frequency. Reset to %d Hz.", j, T_INT(fMax));
+            fLow = fMax;
+        }
+        if (fLow < 0.0f)
+        {
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                 "Low NDGC accumulation cutoff frequency for band %d less than 0 Hz. Reset to 0 Hz.", j);
+            fLow = 0.0f;
+        }
+        const T_INT iLow = T_INT(fLow);
+        T_FLOAT fHigh = T_FLOAT(j + 1) * fMax / T_FLOAT(B);
+        std::snprintf(acKey, sizeof acKey, "NDGCCutoffFrequencyHigh%d", j);
+        readFloat(psConfig, acKey, &fHigh);
+        if (fHigh < T_FLOAT(iLow))
+        {
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                 "High NDGC accumulation cutoff frequency for band %d below low cutoff. Reset to %d Hz.",
+                                 j, iLow + 1);
+            fHigh = T_FLOAT(iLow + 1);
+        }
+        if (fHigh > fMax)
+        {
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                 "High NDGC accumulation cutoff frequency for band %d greater than the maximum signal "
+                                 "processing frequency. Reset to %d Hz.", j, T_INT(fMax));
+            fHigh = fMax;
+        }
+        if (fHigh < 0.0f)
+        {
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                 "High NDGC accumulation cutoff frequency for band %d less than 0 Hz. Reset to 0 Hz.", j);
+            fHigh = 0.0f;
+        }
+        T_INT iFirst = subbandOf(ps, iLow);
+        T_INT iEnd = subbandOf(ps, T_INT(fHigh));
+        if (iEnd <= iFirst)
+        {
+            // A band must hold a subband: the mean over none is 1/0.
+            iEnd = iFirst + 1;
+            if (iEnd > K)
+            {
+                iEnd = K;
+                iFirst = K - 1;
+            }
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                 "NDGC accumulation band %d holds no subband. Using subbands %d to %d.", j, iFirst,
+                                 iEnd - 1);
+        }
+        ps->ppiFreqAccCutoffs[j][0] = iFirst;
+        ps->ppiFreqAccCutoffs[j][1] = iEnd;
+        ps->pfAccInvBandwidth[j] = 1.0f / T_FLOAT(iEnd - iFirst);
+    }
+}
+
+void readCharacteristics(tNd* ps, const tTovixAlgCoreConfig* psConfig)
+{
+    char acKey[256];
+    const T_INT B = ps->iNumAccumulationBands, M = ps->iNumMelBands, N = ps->iNumMappingPoints;
+    bool bSlopeWarned = false;
+    for (T_INT r = 0; r < ps->iNumRows; ++r)
+        for (T_INT p = 0; p < ps->piNumListenersPerRow[r]; ++p)
+            for (T_INT s = 0; s < slotsOf(ps, r, p); ++s)
+                for (T_INT b = 0; b < B; ++b)
+                    for (T_INT m = 0; m < M; ++m)
+                    {
+                        tTovixNdgcPoint* P = ps->ppppppsMappingNoiseToGain[r][p][s][b][m];
+                        for (T_INT i = 0; i < N; ++i)
+                        {
+                            P[i].fNoisedB = 30.0f / T_FLOAT(N) * T_FLOAT(i) - 60.0f;
+                            P[i].fGaindB = 9.0f / T_FLOAT(N) / T_FLOAT(B) * T_FLOAT(i);
+                            P[i].fSlope = 0.0f;
+                            if (psConfig != nullptr)
+                            {
+                                const char* const apcNoise[] = {
+                                    "NDGCRowPosLoudspeakerAccBand%4$dMelBand%5$dNoise%6$d",
+                                    "NDGCRow%1$dPosLoudspeakerAccBand%4$dMelBand%5$dNoise%6$d",
+                                    "NDGCRow%1$dPos%2$dLoudspeakerAccBand%4$dMelBand%5$dNoise%6$d",
+                                    "NDGCRow%1$dPos%2$dLoudspeaker%3$dAccBand%4$dMelBand%5$dNoise%6$d"};
+                                const char* const apcGain[] = {
+                                    "NDGCRowPosLoudspeakerAccBand%4$dMelBand%5$dGain%6$d",
+                                    "NDGCRow%1$dPosLoudspeakerAccBand%4$dMelBand%5$dGain%6$d",
+                                    "NDGCRow%1$dPos%2$dLoudspeakerAccBand%4$dMelBand%5$dGain%6$d",
+                                    "NDGCRow%1$dPos%2$dLoudspeaker%3$dAccBand%4$dMelBand%5$dGain%6$d"};
+                                for (int f = 0; f < 4; ++f)
+                                {
+                                    std::snprintf(acKey, sizeof acKey, apcNoise[f], r, p, s, b, m, i);
+                                    readFloat(psConfig, acKey, &P[i].fNoisedB);
+                                    std::snprintf(acKey, sizeof acKey, apcGain[f], r, p, s, b, m, i);
+                                    readFloat(psConfig, acKey, &P[i].fGaindB);
+                                }
+                            }
+                            if (i > 0)
+                            {
+                                const T_FLOAT fDn = P[i].fNoisedB - P[i - 1].fNoisedB;
+                                if (fDn != 0.0f)
+                                    P[i - 1].fSlope = (P[i].fGaindB - P[i - 1].fGaindB) / fDn;
+                                else if (!bSlopeWarned)
+                                {
+                                    // Two points at one noise level: no interval lies between them.
+                                    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                                         "NDGC mapping points %d and %d (Row=%d, Pos=%d, "
+                                                         "Loudspeaker=%d) have the same noise level %g dB.",
+                                                         i - 1, i, r, p, s, double(P[i].fNoisedB));
+                                    bSlopeWarned = true;
+                                }
+                            }
+                        }
+                    }
+}
+
+void readRates(tNd* ps, const tTovixAlgCoreConfig* psConfig)
+{
+    char acKey[256];
+    const T_FLOAT fT = T_FLOAT(ps->iFrameshift) / ps->fSampleRate;
+    for (T_INT i = 0; i + 1 < ps->iNumMappingPoints; ++i)
+    {
+        T_FLOAT fInc = 1.0f, fDec = 3.0f;
+        const char* const apcKeys[2] = {"NDGCGainIncrease%d", "NDGCGainDecrease%d"};
+        T_FLOAT* const apf[2] = {&fInc, &fDec};
+        for (int k = 0; k < 2; ++k)
+        {
+            std::snprintf(acKey, sizeof acKey, apcKeys[k], i);
+            const T_FLOAT fKeep = *apf[k];
+            if (readFloat(psConfig, acKey, apf[k]) && !(*apf[k] > 0.0f))
+            {
+                // A rate of the wrong sign turns the smoothing round and the
+                // gain runs away from its target.
+                TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                     "speechenh_icc.ini: %s = %g dB/s is not a rate above 0 dB/s, using %g dB/s.",
+                                     acKey, double(*apf[k]), double(fKeep));
+                *apf[k] = fKeep;
+            }
+        }
+        ps->pfGainInc_dBperFrame[i] = fInc * fT;
+        ps->pfGainDec_dBperFrame[i] = -(fDec * fT);
+    }
+}
+
+void checkPair(T_FLOAT* pfMin, T_FLOAT fMax, const char* pcFormat)
+{
+    if (*pfMin > fMax)
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, pcFormat, double(*pfMin), double(fMax));
+        *pfMin = fMax;
+    }
+}
+
+T_INT roundFrames(T_FLOAT fSeconds, const tNd* ps)
+{
+    const double d = double(fSeconds) * double(ps->fSampleRate) / double(ps->iFrameshift);
+    return T_INT(d < 0.0 ? -std::floor(-d + 0.5) : std::floor(d + 0.5));
+}
+
+void freeParts(tNd* ps)
+{
+    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
+    if (ps->psInvMelFilterbank != nullptr)
+        TovixAlgCoreCommonInvMelFilterbankFree(ps->psInvMelFilterbank);
+    ps->psInvMelFilterbank = nullptr;
+    if (ps->ppsNoiseEst != nullptr)
+    {
+        for (T_INT r = 0; r < ps->iNumRows; ++r)
+            if (ps->ppsNoiseEst[r] != nullptr)
+                TovixAlgCoreCommonNoiseestFree(ps->ppsNoiseEst[r]);
+        TovixAlgCoreMemmanFree1D(reinterpret_cast<void**>(&ps->ppsNoiseEst), ps->iNumRows, sizeof(void*), psMem);
+    }
+    if (ps->pfMDGCMusicAbsSmoothdB != nullptr)
+        TovixAlgCoreMemmanFree1D(reinterpret_cast<void**>(&ps->pfMDGCMusicAbsSmoothdB), 1, sizeof(T_FLOAT), psMem);
+    const T_INT iIntervals = ps->iNumMappingPoints - 1;
+    if (ps->pfGainInc_dBperFrame != nullptr)
+        TovixAlgCoreMemmanFree1D(reinterpret_cast<void**>(&ps->pfGainInc_dBperFrame), iIntervals, sizeof(T_FLOAT),
+                                 psMem);
+    if (ps->pfGainDec_dBperFrame != nullptr)
+        TovixAlgCoreMemmanFree1D(reinterpret_cast<void**>(&ps->pfGainDec_dBperFrame), iIntervals, sizeof(T_FLOAT),
+                                 psMem);
+    if (ps->ppiFreqAccCutoffs != nullptr)
+        TovixAlgCoreMemmanFree2D(reinterpret_cast<void**>(&ps->ppiFreqAccCutoffs), ps->iNumAccumulationBands, 2,
+                                 sizeof(T_INT), psMem);
+    if (ps->pfAccInvBandwidth != nullptr)
+        TovixAlgCoreMemmanFree1D(reinterpret_cast<void**>(&ps->pfAccInvBandwidth), ps->iNumAccumulationBands,
+                                 sizeof(T_FLOAT), psMem);
+    if (ps->pfTempGainMel != nullptr)
+        TovixAlgCoreMemmanFree1D(reinterpret_cast<void**>(&ps->pfTempGainMel), ps->iNumMelBands, sizeof(T_FLOAT),
+                                 psMem);
+    if (ps->pcTables != nullptr)
+        TovixAlgCoreMemmanFree1D(reinterpret_cast<void**>(&ps->pcTables), ps->iTablesBytes, 1, psMem);
+    ps->pppfListenerAcc = nullptr;
+    ps->ppppfInstNDGCGainMel_dB = nullptr;
+    ps->ppppfNDGCGainMel_dB = nullptr;
+    ps->ppppppsMappingNoiseToGain = nullptr;
+    ps->ppsMicsForListener = nullptr;
+}
+
+void setNoiseToFloor(tTovixAlgCoreCommonNoiseest* psNe)
+{
+    for (T_INT c = 0; c < psNe->iNumChannels; ++c)
+        for (T_INT k = 0; k < psNe->iNumSubbands; ++k)
+            psNe->ppfNoiseEstMag[c][k] = 0.001f;
+}
+
+void musicStep(tNd* ps, tTovixAlgCoreComplex** ppcMusic)
+{
+    double dSum = 0.0;
+    for (T_INT c = 0; c < ps->iNumRefMusic; ++c)
+    {
+        float fChannel = 0.0f;
+        for (T_INT k = 0; k < ps->iNumSubbands; ++k)
+            fChannel += std::hypot(ppcMusic[c][k].re, ppcMusic[c][k].im);
+        dSum += fChannel;
+    }
+    const T_FLOAT x = ps->fMDGCMusicNorm * T_FLOAT(dSum);
+    const T_FLOAT a = ps->fMDGCMusicSmoothConst;
+    ps->fMDGCMusicAbsSmooth = (x > 1e-15f ? x : 1e-15f) * (1.0f - a) + a * ps->fMDGCMusicAbsSmooth;
+    T_FLOAT L = ps->fMDGCMusicLevel;
+    const T_INT iRiseFrames = TovixAlgCoreFieldLoad(&ps->iMDGCIncreaseTimeFrames);
+    if (ps->fMDGCMusicAbsSmooth > L)
+    {
+        ps->iMDGCBelowCounter = 0;
+        if (ps->iMDGCRiseCounter > iRiseFrames)
+            L *= TovixAlgCoreFieldLoad(&ps->fMDGCIncreaseFactorLow);
+        else
+        {
+            L *= TovixAlgCoreFieldLoad(&ps->fMDGCIncreaseFactorHigh);
+            ps->iMDGCRiseCounter += 1;
+        }
+    }
+    else if (ps->iMDGCBelowCounter < TovixAlgCoreFieldLoad(&ps->iMDGCDecreaseTimeFrames))
+    {
+        ps->iMDGCBelowCounter += 1;
+        L *= TovixAlgCoreFieldLoad(&ps->fMDGCDecreaseFactorLow);
+        ps->iMDGCRiseCounter = (ps->iMDGCRiseCounter < iRiseFrames ? ps->iMDGCRiseCounter : iRiseFrames) + 1;
+    }
+    else
+    {
+        L *= TovixAlgCoreFieldLoad(&ps->fMDGCDecreaseFactorHigh);
+        ps->iMDGCRiseCounter = 0;
+        if (L < 1e-15f)
+            L = 1e-15f;
+    }
+    ps->fMDGCMusicLevel = L;
+    const T_FLOAT fLevel = 20.0f * TovixAlgCoreMathLog10(L);
+    ps->pfMDGCMusicAbsSmoothdB[0] = fLevel;
+
+    if (ps->bMDGCFadedIn && fLevel > TovixAlgCoreFieldLoad(&ps->fMDGCMusicHystLevelMaxdB))
+    {
+        ps->bMDGCFadedIn = 0;
+        (void)TovixAlgCoreSalSetBool(ps->psMemManagement, kFadeOutPath, 1, TOVIX_SAL_SCALE_LINEAR);
+    }
+    else if (!ps->bMDGCFadedIn && fLevel < TovixAlgCoreFieldLoad(&ps->fMDGCMusicHystLevelMindB))
+    {
+        ps->bMDGCFadedIn = 1;
+        (void)TovixAlgCoreSalSetBool(ps->psMemManagement, kFadeInPath, 1, TOVIX_SAL_SCALE_LINEAR);
+    }
+
+    const T_FLOAT fLevelMin = TovixAlgCoreFieldLoad(&ps->fMDGCMusicLevelMindB);
+    const T_FLOAT fLevelMax = TovixAlgCoreFieldLoad(&ps->fMDGCMusicLevelMaxdB);
+    if (fLevel <= fLevelMin)
+        ps->fMDGCGaindB = TovixAlgCoreFieldLoad(&ps->fMDGCGainMindB);
+    else if (fLevel > fLevelMax)
+        ps->fMDGCGaindB = TovixAlgCoreFieldLoad(&ps->fMDGCGainMaxdB);
+    else
+        ps->fMDGCGaindB = (fLevel - fLevelMin) * TovixAlgCoreFieldLoad(&ps->fMDGCGainSlope) +
+                          TovixAlgCoreFieldLoad(&ps->fMDGCGainMindB);
+}
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccSplitterEqNDGCGetType()
 {
     return &kType;
+}
+
+void TovixAlgCoreSpeechenhIccSplitterEqNDGCUpdateMusicDerived(tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps)
+{
+    const T_FLOAT fT = T_FLOAT(ps->iFrameshift) / ps->fSampleRate;
+    TovixAlgCoreFieldStore(&ps->iMDGCIncreaseTimeFrames, roundFrames(ps->fMDGCIncreaseTimesec, ps));
+    TovixAlgCoreFieldStore(&ps->iMDGCDecreaseTimeFrames, roundFrames(ps->fMDGCDecreaseTimesec, ps));
+    TovixAlgCoreFieldStore(&ps->fMDGCIncreaseFactorLow, TovixAlgCoreMathPow10(ps->fMDGCIncreaseConstLowdBs / 20.0f * fT));
+    TovixAlgCoreFieldStore(&ps->fMDGCDecreaseFactorLow,
+                           TovixAlgCoreMathPow10(-ps->fMDGCDecreaseConstLowdBs / 20.0f * fT));
+    TovixAlgCoreFieldStore(&ps->fMDGCIncreaseFactorHigh,
+                           TovixAlgCoreMathPow10(ps->fMDGCIncreaseConstHighdBs / 20.0f * fT));
+    TovixAlgCoreFieldStore(&ps->fMDGCDecreaseFactorHigh,
+                           TovixAlgCoreMathPow10(-ps->fMDGCDecreaseConstHighdBs / 20.0f * fT));
+    const T_FLOAT fSpan = ps->fMDGCMusicLevelMaxdB - ps->fMDGCMusicLevelMindB;
+    // Equal levels leave no interval to interpolate in (the slope is unused then).
+    TovixAlgCoreFieldStore(&ps->fMDGCGainSlope,
+                           fSpan > 0.0f ? (ps->fMDGCGainMaxdB - ps->fMDGCGainMindB) / fSpan : 0.0f);
 }
 
 tTovixAlgCoreSpeechenhIccSplitterEqNDGC* TovixAlgCoreSpeechenhIccSplitterEqNDGCInit(
@@ -18,20 +550,128 @@ tTovixAlgCoreSpeechenhIccSplitterEqNDGC* TovixAlgCoreSpeechenhIccSplitterEqNDGCI
     T_INT iNumMicInternal, T_INT iFftOrder, T_INT iNumSubbands, T_FLOAT fSampleRate, T_INT iFrameshift,
     T_INT iNumRows, const T_INT* piNumListenersPerRow, T_INT iNumRefMusic)
 {
-    (void)psConfig;
-    if (iNumMicInternal < 0 || iNumRefMusic < 0 || iNumSubbands < 0 ||
-        !TovixAlgCoreSpeechenhIccSeatCountsValid(iNumRows, piNumListenersPerRow))
+    TovixAlgCoreMessage("Initialization of the ICC NDGC module...", TOVIX_MESSAGE_DEBUG);
+    if (iNumMicInternal < 0 || iNumRefMusic < 0 || iNumSubbands < 1 || iFftOrder < 1 || iFrameshift < 1 ||
+        !(fSampleRate > 0.0f) || !TovixAlgCoreSpeechenhIccSeatCountsValid(iNumRows, piNumListenersPerRow))
         return nullptr;
+    const T_INT iSeats = TovixAlgCoreSpeechenhIccSeatTotal(iNumRows, piNumListenersPerRow);
+    if (iSeats > 0 && iNumMicInternal < 1)
+    {
+        TovixAlgCoreMessage("NDGC: no microphone input for the listener seats.", TOVIX_MESSAGE_ERROR);
+        return nullptr;
+    }
     tNd* ps = TovixAlgCoreModuleCreate<tNd>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
     if (ps == nullptr)
         return nullptr;
-    ps->iNumMicInternal = iNumMicInternal;
     ps->iFftOrder = iFftOrder;
     ps->iNumSubbands = iNumSubbands;
+    ps->iNumMicInternal = iNumMicInternal;
     ps->iNumRows = iNumRows;
     ps->piNumListenersPerRow = piNumListenersPerRow;
     ps->iNumRefMusic = iNumRefMusic;
     ps->ppsLspsForListener = ppsLspsForListener;
+    TovixAlgCoreParamTableSetDefaults(&kCountsTable, ps);
+    TovixAlgCoreParamTableRead(&kCountsTable, ps, "", psConfig, iFrameshift, fSampleRate);
+    const T_FLOAT fMax = T_FLOAT(iNumSubbands) / T_FLOAT(iFftOrder) * fSampleRate;
+    ps->fInvNumAccumulationBands = 1.0f / T_FLOAT(ps->iNumAccumulationBands);
+    long lSlotBands = 0;
+    for (T_INT r = 0; r < iNumRows; ++r)
+        for (T_INT p = 0; p < piNumListenersPerRow[r]; ++p)
+            lSlotBands += long(slotsOf(ps, r, p)) * ps->iNumMelBands;
+    ps->fNormAverageGain = lSlotBands > 0 ? 1.0f / T_FLOAT(lSlotBands) : 0.0f;
+
+    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
+    Carver sMeasure{nullptr, 0};
+    carveTables(ps, sMeasure);
+    const T_INT iIntervals = ps->iNumMappingPoints - 1;
+    bool bOk = sMeasure.uOffset < 0x7fffffffu;
+    if (bOk)
+    {
+        ps->iTablesBytes = T_INT(sMeasure.uOffset > 0 ? sMeasure.uOffset : 1);
+        bOk = TovixAlgCoreMemmanAlloc1D(reinterpret_cast<void**>(&ps->pcTables), ps->iTablesBytes, 1, "pcTables",
+                                        psMem) == 0;
+    }
+    if (bOk)
+    {
+        std::memset(ps->pcTables, 0, size_t(ps->iTablesBytes));
+        Carver sCut{ps->pcTables, 0};
+        carveTables(ps, sCut);
+    }
+    bOk = bOk &&
+          TovixAlgCoreMemmanAlloc1D(reinterpret_cast<void**>(&ps->pfTempGainMel), ps->iNumMelBands, sizeof(T_FLOAT),
+                                    "pfTempGainMel", psMem) == 0 &&
+          TovixAlgCoreMemmanAlloc2D(reinterpret_cast<void**>(&ps->ppiFreqAccCutoffs), ps->iNumAccumulationBands, 2,
+                                    sizeof(T_INT), "ppiFreqAccCutoffs", psMem) == 0 &&
+          TovixAlgCoreMemmanAlloc1D(reinterpret_cast<void**>(&ps->pfAccInvBandwidth), ps->iNumAccumulationBands,
+                                    sizeof(T_FLOAT), "pfAccInvBandwidth", psMem) == 0 &&
+          TovixAlgCoreMemmanAlloc1D(reinterpret_cast<void**>(&ps->pfGainInc_dBperFrame), iIntervals,
+                                    sizeof(T_FLOAT), "pfGainInc_dBperFrame", psMem) == 0 &&
+          TovixAlgCoreMemmanAlloc1D(reinterpret_cast<void**>(&ps->pfGainDec_dBperFrame), iIntervals,
+                                    sizeof(T_FLOAT), "pfGainDec_dBperFrame", psMem) == 0 &&
+          TovixAlgCoreMemmanAlloc1D(reinterpret_cast<void**>(&ps->ppsNoiseEst), iNumRows > 0 ? iNumRows : 1,
+                                    sizeof(void*), "ppsNoiseEst", psMem) == 0;
+    if (!bOk)
+    {
+        freeParts(ps);
+        TovixAlgCoreModuleDestroy(&kType, ps);
+        return nullptr;
+    }
+    if (iNumRows < 1)
+        TovixAlgCoreMemmanFree1D(reinterpret_cast<void**>(&ps->ppsNoiseEst), 1, sizeof(void*), psMem);
+    if (iNumRows > 0)
+        for (T_INT r = 0; r < iNumRows; ++r)
+            ps->ppsNoiseEst[r] = nullptr;
+    readMics(ps, psConfig);
+    readBands(ps, psConfig, fMax);
+    readCharacteristics(ps, psConfig);
+    readRates(ps, psConfig);
+    for (T_INT r = 0; r < iNumRows && bOk; ++r)
+    {
+        if (piNumListenersPerRow[r] < 1)
+            continue;  // a row without listener seats has nothing to estimate
+        ps->ppsNoiseEst[r] = TovixAlgCoreCommonNoiseestInit(psMem, ps->psProfiler, psConfig, "NDGC", fSampleRate,
+                                                            ps->iNumAccumulationBands, iFrameshift,
+                                                            piNumListenersPerRow[r], 0, 1, 0, 0, 1);
+        if (ps->ppsNoiseEst[r] == nullptr)
+            bOk = false;
+        else
+            setNoiseToFloor(ps->ppsNoiseEst[r]);
+    }
+    if (bOk)
+    {
+        ps->psInvMelFilterbank = TovixAlgCoreCommonInvMelFilterbankInit(psMem, iNumSubbands, ps->iNumMelBands, fMax);
+        bOk = ps->psInvMelFilterbank != nullptr;
+    }
+    if (iNumRefMusic < 1)
+        ps->bEnabledMDGC = 0;
+    if (bOk && ps->bEnabledMDGC)
+    {
+        TovixAlgCoreParamTableSetDefaults(&kMusicTable, ps);
+        TovixAlgCoreParamTableRead(&kMusicTable, ps, "", psConfig, iFrameshift, fSampleRate);
+        checkPair(&ps->fMDGCMusicHystLevelMindB, ps->fMDGCMusicHystLevelMaxdB,
+                  "Low mute hysterisis threshold %f is not allowed. Set to %f.");
+        checkPair(&ps->fMDGCMusicLevelMindB, ps->fMDGCMusicLevelMaxdB,
+                  "Lower music level mapping poT_INT %f is not allowed. Set to %f.");
+        checkPair(&ps->fMDGCGainMindB, ps->fMDGCGainMaxdB, "Lower gain mapping poT_INT %f is not allowed. Set to %f.");
+        bOk = TovixAlgCoreMemmanAlloc1D(reinterpret_cast<void**>(&ps->pfMDGCMusicAbsSmoothdB), 1, sizeof(T_FLOAT),
+                                        "pfMDGCMusicAbsSmoothdB", psMem) == 0;
+        if (bOk)
+        {
+            ps->pfMDGCMusicAbsSmoothdB[0] = 0.0f;
+            ps->fMDGCMusicSmoothConst = 0.5f;
+            ps->fMDGCMusicNorm = 1.0f / (T_FLOAT(iNumRefMusic) * T_FLOAT(iNumSubbands));
+            TovixAlgCoreSpeechenhIccSplitterEqNDGCUpdateMusicDerived(ps);
+            ps->iMDGCBelowCounter = ps->iMDGCRiseCounter = 0;
+            ps->fMDGCMusicLevel = 0.5f;
+            ps->bMDGCFadedIn = 1;
+        }
+    }
+    if (!bOk)
+    {
+        freeParts(ps);
+        TovixAlgCoreModuleDestroy(&kType, ps);
+        return nullptr;
+    }
     return ps;
 }
 
@@ -40,20 +680,200 @@ void TovixAlgCoreSpeechenhIccSplitterEqNDGCProcess(tTovixAlgCoreSpeechenhIccSpli
                                                    tTovixAlgCoreComplex** ppcMusicReference,
                                                    T_FLOAT**** ppppfGains, T_FLOAT* pfAverageGainInDb)
 {
-    (void)ps;
-    (void)ppfMicMagnitudes;
-    (void)ppcMusicReference;
-    (void)ppppfGains;
-    (void)pfAverageGainInDb;
+    T_FLOAT fAverage = 0.0f;
+    if (ps->psProfiler != nullptr)
+        TovixAlgCoreProfilerStart(ps->psProfiler);
+    if (ps->bEnabledMDGC && TovixAlgCoreFieldLoad(&ps->bActiveMDGC))
+        musicStep(ps, ppcMusicReference);
+    const bool bFloor = ps->bEnabledMDGC && TovixAlgCoreFieldLoad(&ps->bActiveMDGC) &&
+                        TovixAlgCoreFieldLoad(&ps->bActiveMDGCGainChar);
+    const T_INT B = ps->iNumAccumulationBands, M = ps->iNumMelBands, N = ps->iNumMappingPoints;
+    for (T_INT r = 0; r < ps->iNumRows; ++r)
+    {
+        const T_INT L = ps->piNumListenersPerRow[r];
+        if (L < 1)
+            continue;
+        for (T_INT p = 0; p < L; ++p)
+        {
+            const T_FLOAT* pfMic = ppfMicMagnitudes[ps->ppsMicsForListener[r][p].piMics[0]];
+            for (T_INT j = 0; j < B; ++j)
+            {
+                float fSum = 0.0f;
+                for (T_INT k = ps->ppiFreqAccCutoffs[j][0]; k < ps->ppiFreqAccCutoffs[j][1]; ++k)
+                    fSum += pfMic[k];
+                ps->pppfListenerAcc[r][p][j] = ps->pfAccInvBandwidth[j] * fSum;
+            }
+        }
+        tTovixAlgCoreCommonNoiseest* psNe = ps->ppsNoiseEst[r];
+        if (TovixAlgCoreFieldLoad(&psNe->bActive))
+            TovixAlgCoreCommonNoiseestProcessSmoothed(psNe, ps->pppfListenerAcc[r]);
+        else
+            TovixAlgCoreCommonNoiseestBeginFrame(psNe);
+        T_FLOAT** ppfNoise = psNe->ppfNoiseEstMag;
+        for (T_INT p = 0; p < L; ++p)
+        {
+            const T_INT S = slotsOf(ps, r, p);
+            for (T_INT s = 0; s < S; ++s)
+            {
+                T_FLOAT* g = ps->ppppfInstNDGCGainMel_dB[r][p][s];
+                tTovixNdgcPoint*** pppSlot = ps->ppppppsMappingNoiseToGain[r][p][s];
+                for (T_INT m = 0; m < M; ++m)
+                    g[m] = 0.0f;
+                for (T_INT b = 0; b < B; ++b)
+                {
+                    const T_FLOAT n = 20.0f * TovixAlgCoreMathLog10(ppfNoise[p][b] + 1e-15f);
+                    for (T_INT m = 0; m < M; ++m)
+                    {
+                        const tTovixNdgcPoint* P = pppSlot[b][m];
+                        if (TovixAlgCoreFieldLoad(&P[0].fNoisedB) >= n)
+                            g[m] += TovixAlgCoreFieldLoad(&P[0].fGaindB);
+                        else if (n >= TovixAlgCoreFieldLoad(&P[N - 1].fNoisedB))
+                            g[m] += TovixAlgCoreFieldLoad(&P[N - 1].fGaindB);
+                        else
+                            for (T_INT i = 0; i + 1 < N; ++i)
+                            {
+                                const T_FLOAT fLow = TovixAlgCoreFieldLoad(&P[i].fNoisedB);
+                                if (fLow < n && n <= TovixAlgCoreFieldLoad(&P[i + 1].fNoisedB))
+                                    g[m] += (n - fLow) * TovixAlgCoreFieldLoad(&P[i].fSlope) +
+                                            TovixAlgCoreFieldLoad(&P[i].fGaindB);
+                            }
+                        if (bFloor)
+                        {
+                            if (g[m] < ps->fMDGCGaindB)
+                                g[m] = ps->fMDGCGaindB;
+                            if (g[m] < TovixAlgCoreFieldLoad(&P[N - 1].fGaindB))
+                                g[m] = TovixAlgCoreFieldLoad(&P[N - 1].fGaindB);
+                        }
+                    }
+                }
+                // One curve, that of the last band and mel band, picks the
+                // rate interval for every mel band of the slot.
+                const tTovixNdgcPoint* C = pppSlot[B - 1][M - 1];
+                T_FLOAT* pfS = ps->ppppfNDGCGainMel_dB[r][p][s];
+                for (T_INT m = 0; m < M; ++m)
+                {
+                    T_FLOAT v = pfS[m];
+                    const T_FLOAT t = g[m];
+                    T_INT k = 0;
+                    if (v <= TovixAlgCoreFieldLoad(&C[1].fGaindB))
+                        k = 0;
+                    else if (v >= TovixAlgCoreFieldLoad(&C[N - 2].fGaindB))
+                        k = N - 2;
+                    else
+                        for (T_INT i = 0; i + 1 < N; ++i)
+                            if (TovixAlgCoreFieldLoad(&C[i].fGaindB) <= v && v <= TovixAlgCoreFieldLoad(&C[i + 1].fGaindB))
+                                k = i;
+                    const T_FLOAT fInc = TovixAlgCoreFieldLoad(&ps->pfGainInc_dBperFrame[k]);
+                    const T_FLOAT fDec = TovixAlgCoreFieldLoad(&ps->pfGainDec_dBperFrame[k]);
+                    if (t > v && v + fInc < t)
+                        v += fInc;
+                    else if (t <= v && v + fDec > t)
+                        v += fDec;
+                    pfS[m] = v;
+                    ps->pfTempGainMel[m] = TovixAlgCoreMathPow10(v / 20.0f);
+                    fAverage += v;
+                }
+                TovixAlgCoreCommonInvMelFilterbankProcess(ps->psInvMelFilterbank, ps->pfTempGainMel,
+                                                          ppppfGains[r][p][s]);
+            }
+        }
+    }
+    pfAverageGainInDb[0] = fAverage * ps->fNormAverageGain;
+    if (ps->psProfiler != nullptr)
+        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSplitterEqNDGCReset(tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps)
 {
-    (void)ps;
+    int iFirst = 0;
+    for (T_INT r = 0; r < ps->iNumRows; ++r)
+    {
+        if (ps->ppsNoiseEst[r] == nullptr)
+            continue;
+        const int iResult = TovixAlgCoreCommonNoiseestReset(ps->ppsNoiseEst[r]);
+        if (iResult == 0)
+            setNoiseToFloor(ps->ppsNoiseEst[r]);
+        else if (iFirst == 0)
+            iFirst = iResult;
+    }
+    if (iFirst != 0)
+        return iFirst;
+    for (T_INT r = 0; r < ps->iNumRows; ++r)
+        for (T_INT p = 0; p < ps->piNumListenersPerRow[r]; ++p)
+            for (T_INT s = 0; s < slotsOf(ps, r, p); ++s)
+                for (T_INT m = 0; m < ps->iNumMelBands; ++m)
+                    ps->ppppfNDGCGainMel_dB[r][p][s][m] = ps->ppppppsMappingNoiseToGain[r][p][s][0][m][0].fGaindB;
     return 0;
 }
 
 int TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps)
 {
+    if (ps == nullptr)
+        return 0;
+    freeParts(ps);
     return TovixAlgCoreModuleDestroy(&kType, ps);
+}
+
+namespace
+{
+int refuse(tNd* ps, int iResult, const char* pcWhat)
+{
+    char acText[160];
+    std::snprintf(acText, sizeof acText, "TovixAlgCoreSpeechenhIccSplitterEqNDGCParam: %s", pcWhat);
+    TovixAlgCoreMessageLimited(&ps->sSetterLimiter, acText, TOVIX_MESSAGE_WARNING);
+    return iResult;
+}
+
+void slopeOf(tTovixNdgcPoint* P, T_INT i)
+{
+    const T_FLOAT fDn = P[i + 1].fNoisedB - P[i].fNoisedB;
+    // Two points at one noise level bound no interval: the slope is never
+    // used, and 0 keeps it finite for the tabs.
+    TovixAlgCoreFieldStore(&P[i].fSlope, fDn != 0.0f ? (P[i + 1].fGaindB - P[i].fGaindB) / fDn : 0.0f);
+}
+}  // namespace
+
+int TovixAlgCoreSpeechenhIccSplitterEqNDGCParam(tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps, int iType, T_FLOAT fValue,
+                                                int iRow, int iPos, int iSlot, int iBand, int iMelBand, int iPoint)
+{
+    if (iRow < 0 || iRow >= ps->iNumRows)
+        return refuse(ps, -1, "illegal seat row index");
+    if (iPos < 0 || iPos >= ps->piNumListenersPerRow[iRow])
+        return refuse(ps, -2, "illegal seat position index");
+    if (iSlot < 0 || iSlot >= slotsOf(ps, iRow, iPos))
+        return refuse(ps, -3, "illegal loudspeaker index");
+    if (iBand < 0 || iBand >= ps->iNumAccumulationBands)
+        return refuse(ps, -4, "illegal accumulation band index");
+    if (iMelBand < 0 || iMelBand >= ps->iNumMelBands)
+        return refuse(ps, -5, "illegal mel band index");
+    const T_INT N = ps->iNumMappingPoints;
+    const bool bRate = iType == 2 || iType == 3;
+    if (iPoint < 0 || iPoint >= (bRate ? N - 1 : N))
+        return refuse(ps, -6, "illegal mapping poT_INT index");
+    if (iType < 0 || iType > 3)
+        return -1;
+    if (!std::isfinite(fValue))
+        return refuse(ps, -7, "value is not a finite number");
+    tTovixNdgcPoint* P = ps->ppppppsMappingNoiseToGain[iRow][iPos][iSlot][iBand][iMelBand];
+    if (bRate)
+    {
+        const T_FLOAT fMax = 50.0f * T_FLOAT(ps->iFrameshift) / ps->fSampleRate;
+        T_FLOAT fStep = std::fabs(fValue);
+        if (fStep > fMax)
+            fStep = fMax;
+        if (iType == 2)
+            TovixAlgCoreFieldStore(&ps->pfGainInc_dBperFrame[iPoint], fStep);
+        else
+            TovixAlgCoreFieldStore(&ps->pfGainDec_dBperFrame[iPoint], -fStep);
+        return 0;
+    }
+    if (iType == 0)
+        TovixAlgCoreFieldStore(&P[iPoint].fGaindB, fValue < -100.0f ? -100.0f : (fValue > 60.0f ? 60.0f : fValue));
+    else
+        TovixAlgCoreFieldStore(&P[iPoint].fNoisedB, fValue < -120.0f ? -120.0f : (fValue > 50.0f ? 50.0f : fValue));
+    if (iPoint > 0)
+        slopeOf(P, iPoint - 1);
+    if (iPoint < N - 1)
+        slopeOf(P, iPoint);
+    return 0;
 }

@@ -1,38 +1,131 @@
 #ifndef TOVIX_CORE_SPEECHENH_ICC_SPLITTEREQ_NDGC_H
 #define TOVIX_CORE_SPEECHENH_ICC_SPLITTEREQ_NDGC_H
-// Noise-dependent gain control of the splitter and equaliser: gains per
-// listener seat, loudspeaker slot and subband.  Until the control is built
-// this stand-in keeps its signature: init creates the module (context
-// "NDGC", profiler record, bActive 1) after checking its sizes, process
-// writes nothing (the owner's gains and average keep their values), reset
-// returns 0 and free releases everything.
+// Noise-dependent gain control (NDGC) of the splitter and equaliser.
+//
+// Every frame, for every listener seat: the smoothed magnitudes of the seat's
+// microphone are averaged over a few accumulation bands, a noise-estimation
+// selector per row estimates the noise of each band, each band's noise level
+// in dB goes through a piecewise-linear noise-to-gain characteristic per
+// (seat, loudspeaker slot, accumulation band, mel band), the band
+// contributions add per mel band, the sum is followed at rise and fall rates
+// chosen by the interval of the characteristic, and an inverse mel filterbank
+// spreads the mel-band gains over the subbands.
+//
+// The music-dependent part (MDGC) tracks the level of the music references,
+// asks the ICC post-processing to fade its output out while the music is loud
+// and in again once it is quiet (the bool SAL entries
+// "Tovix.Algcore.Speechenh.Icc.Postproc.bFadeOut" / "bFadeIn", one request
+// per transition), and optionally floors the mel-band gains with a gain that
+// follows the music level.
+//
+// Keys are read from "speechenh_icc.ini" without prefix.  Validation beyond
+// the classic warnings: at least one accumulation band and mel band, at least
+// two mapping points, at least one microphone per seat and no negative
+// index, every accumulation band at least one subband wide, rates above
+// 0 dB/s, no infinite slope.
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
+#include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 #include "core/speechenh/icc/splittereq/seatmap.h"
+
+struct tTovixAlgCoreCommonNoiseest;
+struct tTovixAlgCoreCommonInvMelFilterbank;
+
+typedef struct tTovixAlgCoreSpeechenhIccSplitterEqNDGCMappingPoint
+{
+    T_FLOAT fNoisedB;  // noise level of the point
+    T_FLOAT fGaindB;   // gain at that noise level
+    T_FLOAT fSlope;    // dB per dB towards the next point; 0 for the last point
+} tTovixAlgCoreSpeechenhIccSplitterEqNDGCMappingPoint;
+
+typedef struct tTovixAlgCoreSpeechenhIccMicsForListener
+{
+    T_INT iNumMics;  // 1 .. iNumMicInternal
+    T_INT* piMics;   // [iNumMics] microphone inputs; the processing uses slot 0
+} tTovixAlgCoreSpeechenhIccMicsForListener;
+
+typedef tTovixAlgCoreSpeechenhIccSplitterEqNDGCMappingPoint tTovixNdgcPoint;
 
 typedef struct tTovixAlgCoreSpeechenhIccSplitterEqNDGC
 {
     T_BOOL bActive;
     tTovixAlgCoreMemManagement* psMemManagement;
     tTovixAlgCoreProfiler* psProfiler;
-    T_INT iFrameshift;
-    T_FLOAT fSampleRate;
-    T_INT iNumMicInternal;
     T_INT iFftOrder;
     T_INT iNumSubbands;
+    T_FLOAT fSampleRate;
+    T_INT iFrameshift;
+    T_INT iNumMicInternal;
     T_INT iNumRows;
     const T_INT* piNumListenersPerRow;  // the ICC frame's table, not owned
     T_INT iNumRefMusic;
+    T_INT iNumAccumulationBands;
+    T_FLOAT fInvNumAccumulationBands;
+    T_INT** ppiFreqAccCutoffs;   // [bands][2] first subband, end subband (excluded)
+    T_FLOAT* pfAccInvBandwidth;  // [bands]
+    T_INT iNumMelBands;
+    T_FLOAT fNormAverageGain;    // 1 / (slots x mel bands over all seats); 0 without slots
+    T_INT iNumMappingPoints;
+    tTovixNdgcPoint****** ppppppsMappingNoiseToGain;  // [rows][seats][slots][bands][mel][points]
+    T_FLOAT* pfGainInc_dBperFrame;                    // [points-1] > 0
+    T_FLOAT* pfGainDec_dBperFrame;                    // [points-1] < 0
+    tTovixAlgCoreSpeechenhIccMicsForListener** ppsMicsForListener;  // [rows][seats]
     tTovixAlgCoreSpeechenhIccLspsForListener** ppsLspsForListener;  // the owner's map, not owned
+    T_FLOAT fGlobalCorrNoise;
+    T_FLOAT fGlobalCorrGain;
+    T_BOOL bEnabledMDGC;
+    T_BOOL bActiveMDGC;
+    T_BOOL bActiveMDGCGainChar;
+    T_FLOAT fMDGCMusicNorm;
+    T_FLOAT fMDGCIncreaseTimesec;
+    T_FLOAT fMDGCDecreaseTimesec;
+    T_FLOAT fMDGCIncreaseConstLowdBs;
+    T_FLOAT fMDGCDecreaseConstLowdBs;
+    T_FLOAT fMDGCIncreaseConstHighdBs;
+    T_FLOAT fMDGCDecreaseConstHighdBs;
+    T_INT iMDGCIncreaseTimeFrames;
+    T_INT iMDGCDecreaseTimeFrames;
+    T_FLOAT fMDGCIncreaseFactorLow;
+    T_FLOAT fMDGCDecreaseFactorLow;
+    T_FLOAT fMDGCIncreaseFactorHigh;
+    T_FLOAT fMDGCDecreaseFactorHigh;
+    T_INT iMDGCBelowCounter;
+    T_INT iMDGCRiseCounter;
+    T_FLOAT fMDGCMusicHystLevelMindB;
+    T_FLOAT fMDGCMusicHystLevelMaxdB;
+    T_BOOL bMDGCFadedIn;
+    T_FLOAT fMDGCMusicSmoothConst;
+    T_FLOAT fMDGCGaindB;
+    T_FLOAT fMDGCMusicLevelMindB;
+    T_FLOAT fMDGCMusicLevelMaxdB;
+    T_FLOAT fMDGCGainMindB;
+    T_FLOAT fMDGCGainMaxdB;
+    T_FLOAT fMDGCGainSlope;
+    T_FLOAT*** pppfListenerAcc;             // [rows][seats][bands]
+    struct tTovixAlgCoreCommonNoiseest** ppsNoiseEst;  // [rows]
+    T_FLOAT**** ppppfInstNDGCGainMel_dB;    // [rows][seats][slots][mel]
+    T_FLOAT**** ppppfNDGCGainMel_dB;        // [rows][seats][slots][mel]
+    T_FLOAT* pfTempGainMel;                 // [mel]
+    T_FLOAT fMDGCMusicAbsSmooth;
+    T_FLOAT fMDGCMusicLevel;
+    T_FLOAT* pfMDGCMusicAbsSmoothdB;        // [1] when bEnabledMDGC
+    struct tTovixAlgCoreCommonInvMelFilterbank* psInvMelFilterbank;
+    // One block holding every per-seat table above (pointer tables and data).
+    char* pcTables;
+    T_INT iTablesBytes;
+    // Warnings of the parameter setter, which the network can trigger at will.
+    tTovixAlgCoreMessageLimiter sSetterLimiter;
 } tTovixAlgCoreSpeechenhIccSplitterEqNDGC;
 
+// Key "Ndgc", long name "NDGC"; its table holds the scalar keys (counts and
+// the music-dependent settings).
 const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccSplitterEqNDGCGetType();
 
-// Null for negative microphone, reference, row or subband counts, or when the
-// module cannot be created.
+// Null for negative counts, no microphone input while there are listener
+// seats, or when anything cannot be created.
 tTovixAlgCoreSpeechenhIccSplitterEqNDGC* TovixAlgCoreSpeechenhIccSplitterEqNDGCInit(
     const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMemParent,
     tTovixAlgCoreProfiler* psProfilerParent, tTovixAlgCoreSpeechenhIccLspsForListener** ppsLspsForListener,
@@ -44,7 +137,26 @@ void TovixAlgCoreSpeechenhIccSplitterEqNDGCProcess(tTovixAlgCoreSpeechenhIccSpli
                                                    T_FLOAT** ppfMicMagnitudes,
                                                    tTovixAlgCoreComplex** ppcMusicReference,
                                                    T_FLOAT**** ppppfGains, T_FLOAT* pfAverageGainInDb);
+// Resets the noise estimates (to 1e-3) and the smoothed gains (to point 0 of
+// band 0); the music-dependent state stays.  0 or the first failing
+// noise-estimation reset.
 int TovixAlgCoreSpeechenhIccSplitterEqNDGCReset(tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps);
 int TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps);
+
+// Sets one value while the module runs (remote control): iType 0 the gain
+// and 1 the noise level of point iPoint of the characteristic of (row, seat,
+// slot, band, mel band), after which the neighbouring slopes are recomputed;
+// 2 the increase and 3 the decrease step of interval iPoint in dB per frame
+// (stored as +|v| and -|v|, at most 50 dB/s).  Gains are clamped to
+// -100 ... 60 dB and noise levels to -120 ... 50 dB.  Results: 0 set; -1 to
+// -6 an illegal row, seat, slot, band, mel band or point index (in that
+// order; warning, rate-limited); -1 an unknown type (no message); -7 a value
+// that is not a finite number (warning, rate-limited).  Nothing is changed
+// unless the result is 0.
+int TovixAlgCoreSpeechenhIccSplitterEqNDGCParam(tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps, int iType, T_FLOAT fValue,
+                                                int iRow, int iPos, int iSlot, int iBand, int iMelBand, int iPoint);
+
+// Music-dependent derived values from the settings (frames, factors, slope).
+void TovixAlgCoreSpeechenhIccSplitterEqNDGCUpdateMusicDerived(tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps);
 
 #endif

@@ -48,7 +48,10 @@ TEST_F(SplitterEqTest, SplitterDistributionsEqualTheReferenceModel)
     EXPECT_EQ(messages.count("", TOVIX_MESSAGE_WARNING), 0) << messages.dump();
     ASSERT_EQ(ps->ppsLspsForListener[0][1].piLsps[0], 2);  // the running slot counter's default
 
-    // Test-set NDGC gains, written with the spectra for the model.
+    // Test-set NDGC gains, written with the spectra for the model; the NDGC
+    // itself stays off so that they are kept.
+    ASSERT_NE(ps->psNdgc, nullptr);
+    ps->psNdgc->bActive = 0;
     std::ostringstream data;
     data.precision(9);
     for (int r = 0; r < 2; ++r)

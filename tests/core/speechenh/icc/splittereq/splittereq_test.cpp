@@ -369,12 +369,13 @@ TEST_F(SplitterEqTest, AFailingSubModuleFailsTheModuleAtLevel3AndReleasesWhatWas
 
 TEST_F(SplitterEqTest, AFailingEqualiserReleasesTheSplitterAndEverythingBefore)
 {
-    // The equaliser refuses an FFT length of 0; the combination, the NDGC and
-    // the splitter with its loss control exist by then.
+    // The equaliser refuses an FFT length of 0; the combination and the
+    // splitter with its loss control exist by then.  The NDGC needs the FFT
+    // length for its band limits, so it is left out here.
     IccHarness h({2}, {2}, 2, 9);
     h.iFft = 0;
     MessageCapture messages;
-    EXPECT_EQ(make("EnabledDeEsserFd = 1\n", h), nullptr);
+    EXPECT_EQ(make("EnabledDeEsserFd = 1\nEnabledNoiseDepGainControl = 0\n", h), nullptr);
     EXPECT_TRUE(messages.contains("Initialization of the adaptive splitter module has been successful",
                                   TOVIX_MESSAGE_DEBUG));
     EXPECT_TRUE(messages.contains("Initialization of the frequency domain equalizer module has not been successful",

@@ -69,10 +69,16 @@ TEST(SplitterEqNoAlloc, FramesAllocateNothing)
     }
     TovixAlgCoreSpeechenhIccSplitterEqProcess(ps, mt.data(), vt.data(), noise.data(), xt.data(), rt.data(), p1.data(),
                                               p2.data());
+    ASSERT_NE(ps->psNdgc, nullptr);
+    ASSERT_TRUE(ps->psNdgc->bEnabledMDGC);
     const long iBefore = tovixTestAllocations();
     const int iBlocks = TovixAlgCoreMemmanGetBlockCount();
     for (int n = 0; n < 500; ++n)
     {
+        // Loud music, then none: the NDGC asks for a fade-out through the
+        // signal layer (a path walk) on the way.
+        for (auto& c : ref)
+            c = tTovixAlgCoreComplex{n < 150 ? 8.0f : 0.0f, 0.0f};
         v[n % 2][n % 3] = static_cast<T_BOOL>((n / 7) % 2);
         ps->psSplitter->bActive = static_cast<T_BOOL>((n / 50) % 2);
         ps->psSplitter->bActiveMapTalkerToListener = static_cast<T_BOOL>((n / 30) % 2);
