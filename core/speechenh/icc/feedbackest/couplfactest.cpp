@@ -198,7 +198,7 @@ T_INT limitDelayMs(T_INT iMs, const char* pcKey)
 
 // Window changes from the GUI (one command: both lengths in frames).
 const T_INT kCommandWindows = 1;
-const T_INT kCommandSlots = 8;
+const T_INT kCommandSlots = 32;
 struct tWindows
 {
     T_INT iTimePre;
