@@ -33,6 +33,7 @@
 #include "core/speechenh/icc/feedbackest/couplfac.h"
 #include "core/speechenh/icc/feedbackest/couplfactest.h"
 #include "core/speechenh/icc/feedbackest/feedbcanc.h"
+#include "feedbcanc_gui_fixture.h"
 #include "test_support.h"
 
 namespace
@@ -40,47 +41,7 @@ namespace
 
 using Tab = TabAlgoStructureTovixSpeechEnhIccFeedbcancControl;
 
-class FeedbcancControl : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        TovixAlgCoreResmanSetDefaults();
-        psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
-        ASSERT_NE(psRoot, nullptr);
-        psProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
-        ASSERT_TRUE(m_dir.isValid());
-        m_folder = m_dir.path().toStdString() + "/";
-        ASSERT_TRUE(QDir(m_dir.path()).mkpath("parameters"));
-        m_config.reset(new ScopedConfigPath(m_folder));
-    }
-    void TearDown() override
-    {
-        if (ps != nullptr)
-            TovixAlgCoreSpeechenhIccFeedbcancFree(ps);
-        m_config.reset();
-        if (psProfiler != nullptr)
-            TovixAlgCoreProfilerDeinit(psProfiler, psRoot);
-        EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
-    }
-    // M 2, L 3, FFT 64 (K 33).
-    void make(const std::string& text, float fs = 16000.0f, int R = 64)
-    {
-        writeFileBytes(m_folder + "speechenh_icc.ini", text);
-        tTovixAlgCoreConfig* psConfig = TovixAlgCoreConfigLoad("speechenh_icc.ini");
-        ASSERT_NE(psConfig, nullptr);
-        ps = TovixAlgCoreSpeechenhIccFeedbcancInit(psConfig, psRoot, psProfiler, nullptr, nullptr, 64, 33, fs, R, 2, 3);
-        TovixAlgCoreConfigFree(psConfig);
-        ASSERT_NE(ps, nullptr);
-    }
-
-    tTovixAlgCoreMemManagement* psRoot = nullptr;
-    tTovixAlgCoreProfiler* psProfiler = nullptr;
-    tTovixAlgCoreSpeechenhIccFeedbcanc* ps = nullptr;
-    QTemporaryDir m_dir;
-    std::string m_folder;
-    std::unique_ptr<ScopedConfigPath> m_config;
-};
+using FeedbcancControl = FeedbcancGuiTest;
 
 const char* const kTestContent = "EnabledFCCouplingFactors = false\nEnabledFCCouplingFactorsTest = true\n";
 
