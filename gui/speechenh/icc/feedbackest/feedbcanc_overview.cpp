@@ -8,6 +8,7 @@
 #include "app/layout/gui_layout_settings.h"
 #include "app/widgets/overview_page.h"
 #include "core/runtime/shared_field.h"
+#include "core/speechenh/icc/feedbackest/combcanc.h"
 #include "core/speechenh/icc/feedbackest/feedbcanc.h"
 
 namespace
@@ -75,11 +76,33 @@ constexpr TextPair kBlockTexts[TabAlgoStructureTovixSpeechEnhIccFeedbcancOvervie
 
 }  // namespace
 
+template <typename T>
+TabAlgoStructureTovixSpeechEnhIccFeedbcancOverview::Flags TabAlgoStructureTovixSpeechEnhIccFeedbcancOverview::flagsOf(
+    T* ps)
+{
+    return Flags{{ps->bEnabledProjectionFilter != 0, ps->bEnabledConvolution != 0, ps->bEnabledAdaptation != 0,
+                  ps->bEnabledStepsizeControl != 0},
+                 {&ps->bActiveProjectionFilter, &ps->bActiveConvolution, &ps->bActiveAdaptation,
+                  &ps->bActiveStepsizeControl}};
+}
+
 TabAlgoStructureTovixSpeechEnhIccFeedbcancOverview::TabAlgoStructureTovixSpeechEnhIccFeedbcancOverview(
     tTovixAlgCoreSpeechenhIccFeedbcanc* psFeedbcanc, TovixWidget* pParentTovixWidget, QWidget* pParent)
     : TovixWidget(pParent, pParentTovixWidget,
-                  QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_icc_feedbcanc_overview.html")),
-      m_psFeedbcanc(psFeedbcanc)
+                  QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_icc_feedbcanc_overview.html"))
+{
+    build(flagsOf(psFeedbcanc));
+}
+
+TabAlgoStructureTovixSpeechEnhIccFeedbcancOverview::TabAlgoStructureTovixSpeechEnhIccFeedbcancOverview(
+    tTovixAlgCoreSpeechenhIccCombCanc* psCombCanc, TovixWidget* pParentTovixWidget, QWidget* pParent)
+    : TovixWidget(pParent, pParentTovixWidget,
+                  QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_icc_feedbcanc_overview.html"))
+{
+    build(flagsOf(psCombCanc));
+}
+
+void TabAlgoStructureTovixSpeechEnhIccFeedbcancOverview::build(const Flags& flags)
 {
     for (int i = 0; i < NumLabels; ++i)
     {
@@ -93,14 +116,13 @@ TabAlgoStructureTovixSpeechEnhIccFeedbcancOverview::TabAlgoStructureTovixSpeechE
     for (int i = 0; i < kNumDots; ++i)
         m_apDots[i] = new Splitter(this, true);
 
-    const bool abEnabled[NumBlocks] = {
-        psFeedbcanc->bEnabledProjectionFilter != 0, psFeedbcanc->bEnabledConvolution != 0,
-        psFeedbcanc->bEnabledAdaptation != 0, psFeedbcanc->bEnabledStepsizeControl != 0};
-    const bool abActive[NumBlocks] = {
-        TovixAlgCoreFieldLoad(&psFeedbcanc->bActiveProjectionFilter) != 0,
-        TovixAlgCoreFieldLoad(&psFeedbcanc->bActiveConvolution) != 0,
-        TovixAlgCoreFieldLoad(&psFeedbcanc->bActiveAdaptation) != 0,
-        TovixAlgCoreFieldLoad(&psFeedbcanc->bActiveStepsizeControl) != 0};
+    const bool* abEnabled = flags.abEnabled;
+    bool abActive[NumBlocks];
+    for (int i = 0; i < NumBlocks; ++i)
+    {
+        m_apbActive[i] = flags.apbActive[i];
+        abActive[i] = TovixAlgCoreFieldLoad(m_apbActive[i]) != 0;
+    }
     void (TabAlgoStructureTovixSpeechEnhIccFeedbcancOverview::*const apSlots[NumBlocks])(bool) = {
         &TabAlgoStructureTovixSpeechEnhIccFeedbcancOverview::activateProjectionFilter,
         &TabAlgoStructureTovixSpeechEnhIccFeedbcancOverview::activateConvolution,
@@ -130,22 +152,22 @@ TabAlgoStructureTovixSpeechEnhIccFeedbcancOverview::~TabAlgoStructureTovixSpeech
 
 void TabAlgoStructureTovixSpeechEnhIccFeedbcancOverview::activateConvolution(bool bActive)
 {
-    TovixAlgCoreFieldStore(&m_psFeedbcanc->bActiveConvolution, bActive ? 1 : 0);
+    TovixAlgCoreFieldStore(m_apbActive[BlockConvolution], bActive ? 1 : 0);
 }
 
 void TabAlgoStructureTovixSpeechEnhIccFeedbcancOverview::activateAdaptation(bool bActive)
 {
-    TovixAlgCoreFieldStore(&m_psFeedbcanc->bActiveAdaptation, bActive ? 1 : 0);
+    TovixAlgCoreFieldStore(m_apbActive[BlockAdaptation], bActive ? 1 : 0);
 }
 
 void TabAlgoStructureTovixSpeechEnhIccFeedbcancOverview::activateStepsize(bool bActive)
 {
-    TovixAlgCoreFieldStore(&m_psFeedbcanc->bActiveStepsizeControl, bActive ? 1 : 0);
+    TovixAlgCoreFieldStore(m_apbActive[BlockControl], bActive ? 1 : 0);
 }
 
 void TabAlgoStructureTovixSpeechEnhIccFeedbcancOverview::activateProjectionFilter(bool bActive)
 {
-    TovixAlgCoreFieldStore(&m_psFeedbcanc->bActiveProjectionFilter, bActive ? 1 : 0);
+    TovixAlgCoreFieldStore(m_apbActive[BlockProjectionFilter], bActive ? 1 : 0);
 }
 
 void TabAlgoStructureTovixSpeechEnhIccFeedbcancOverview::applyTexts(bool bShort)

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "app/widgets/tovix_widget.h"
+#include "core/runtime/types.h"
 
 class QCheckBox;
 class QLabel;
@@ -18,6 +19,7 @@ class QPushButton;
 class Connector;
 class Splitter;
 struct tTovixAlgCoreSpeechenhIccFeedbcanc;
+struct tTovixAlgCoreSpeechenhIccCombCanc;
 
 class TabAlgoStructureTovixSpeechEnhIccFeedbcancOverview : public TovixWidget
 {
@@ -27,6 +29,9 @@ public:
     // the "On" boxes get their state before they are connected, so building
     // writes nothing into the canceller.
     TabAlgoStructureTovixSpeechEnhIccFeedbcancOverview(tTovixAlgCoreSpeechenhIccFeedbcanc* psFeedbcanc,
+                                                       TovixWidget* pParentTovixWidget, QWidget* pParent);
+    // The same page over the combined canceller's flags of the same names.
+    TabAlgoStructureTovixSpeechEnhIccFeedbcancOverview(tTovixAlgCoreSpeechenhIccCombCanc* psCombCanc,
                                                        TovixWidget* pParentTovixWidget, QWidget* pParent);
     ~TabAlgoStructureTovixSpeechEnhIccFeedbcancOverview() override;
 
@@ -78,9 +83,19 @@ protected:
     void resizeEvent(QResizeEvent* pEvent) override;
 
 private:
+    // The enable switches and the activation flags the page shows and writes,
+    // per block (the flags belong to the canceller, not owned).
+    struct Flags
+    {
+        bool abEnabled[NumBlocks];
+        T_BOOL* apbActive[NumBlocks];
+    };
+    template <typename T>
+    static Flags flagsOf(T* ps);
+    void build(const Flags& flags);
     void applyTexts(bool bShort);
 
-    tTovixAlgCoreSpeechenhIccFeedbcanc* m_psFeedbcanc;  // not owned
+    T_BOOL* m_apbActive[NumBlocks];
     bool m_bShortTexts = false;
     QPushButton* m_apBlocks[NumBlocks];
     QCheckBox* m_apOnBoxes[NumBlocks];
