@@ -15,6 +15,7 @@
 #include "core/pal/pal_nd.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/shared_field.h"
+#include "core/speechenh/icc/feedbackest/combcanc.h"
 #include "core/speechenh/icc/feedbackest/feedbcanc.h"
 
 namespace
@@ -36,7 +37,8 @@ QGridLayout* scrolledGrid(QWidget* pPage)
     return pGrid;
 }
 
-TovixGuiSpinBox* floatBox(tTovixAlgCoreSpeechenhIccFeedbcanc* ps, float* pf, int iScale, float fMin, float fMax,
+template <typename T>
+TovixGuiSpinBox* floatBox(T* ps, float* pf, int iScale, float fMin, float fMax,
                           float fStep)
 {
     return new TovixGuiSpinBox(pf, iScale, ps->iFrameshift, ps->fSampleRate, fMin, fMax, fStep);
@@ -64,6 +66,34 @@ void gap(QGridLayout* pGrid, int iRow)
     pGrid->addItem(new QSpacerItem(0, 10, QSizePolicy::Minimum, QSizePolicy::Fixed), iRow, 0);
 }
 
+// Tail of the adaptation page's "Test" group: the normalisation choice of
+// the feedback canceller, the adaptation switches of the combined one.
+void addTestTail(QGridLayout* pGrid, int r, tTovixAlgCoreSpeechenhIccFeedbcanc* ps)
+{
+    pGrid->addWidget(new QLabel(QObject::tr("NLMS normalization")), r++, 0, 1, 2);
+    TovixGuiRadioButton* pIndividual =
+        new TovixGuiRadioButton(QObject::tr("Individual (new)"), &ps->bStepsizeIndividual);
+    pIndividual->setObjectName(QStringLiteral("NormalizationIndividual"));
+    QRadioButton* pCommon = new QRadioButton(QObject::tr("Common (old)"));
+    pCommon->setObjectName(QStringLiteral("NormalizationCommon"));
+    pGrid->addWidget(pIndividual, r++, 0, 1, 2);
+    pGrid->addWidget(pCommon, r++, 0, 1, 2);
+    pGrid->setRowStretch(r, 1);
+}
+
+void addTestTail(QGridLayout* pGrid, int r, tTovixAlgCoreSpeechenhIccCombCanc* ps)
+{
+    gap(pGrid, r++);
+    TovixGuiCheckBox* pIcc = new TovixGuiCheckBox(QObject::tr("Enable icc adaption"), &ps->bActiveIccAdaptation);
+    pIcc->setObjectName(QStringLiteral("IccAdaptation"));
+    TovixGuiCheckBox* pExternal =
+        new TovixGuiCheckBox(QObject::tr("Enable external adaption"), &ps->bActiveExternalAdaptation);
+    pExternal->setObjectName(QStringLiteral("ExternalAdaptation"));
+    pGrid->addWidget(pIcc, r++, 0, 1, 2);
+    pGrid->addWidget(pExternal, r++, 0, 1, 2);
+    pGrid->setRowStretch(r, 1);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- adaptation
@@ -71,10 +101,26 @@ void gap(QGridLayout* pGrid, int iRow)
 TabAlgoStructureTovixSpeechEnhIccFeedbcancAdaptation::TabAlgoStructureTovixSpeechEnhIccFeedbcancAdaptation(
     tTovixAlgCoreSpeechenhIccFeedbcanc* psFeedbcanc, TovixWidget* pParentTovixWidget, QWidget* pParent)
     : TovixWidget(pParent, pParentTovixWidget,
-                  QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_icc_feedbcanc_adaptation.html")),
-      m_psFeedbcanc(psFeedbcanc)
+                  QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_icc_feedbcanc_adaptation.html"))
 {
-    tTovixAlgCoreSpeechenhIccFeedbcanc* ps = psFeedbcanc;
+    build(psFeedbcanc);
+}
+
+TabAlgoStructureTovixSpeechEnhIccFeedbcancAdaptation::TabAlgoStructureTovixSpeechEnhIccFeedbcancAdaptation(
+    tTovixAlgCoreSpeechenhIccCombCanc* psCombCanc, TovixWidget* pParentTovixWidget, QWidget* pParent)
+    : TovixWidget(pParent, pParentTovixWidget,
+                  QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_icc_feedbcanc_adaptation.html"))
+{
+    build(psCombCanc);
+}
+
+template <typename T>
+void TabAlgoStructureTovixSpeechEnhIccFeedbcancAdaptation::build(T* ps)
+{
+    m_piResetErrorMode = &ps->iDivDetResetErrorMode;
+    m_piNoiseInjDur = &ps->iDivDetDecorrNoiseInjDur;
+    m_fSampleRate = ps->fSampleRate;
+    m_iFrameshift = ps->iFrameshift;
     QGridLayout* pGrid = scrolledGrid(this);
     pGrid->addWidget(matrixGroup(tr("Adaption activation"), ps->ppbActiveAdaptation, ps->iNumMics, ps->iNumLsps, this,
                                  &m_pMatrix),
@@ -132,14 +178,7 @@ TabAlgoStructureTovixSpeechEnhIccFeedbcancAdaptation::TabAlgoStructureTovixSpeec
     pTestGrid->addWidget(pIrReset, r++, 0, 1, 2);
     pTestGrid->addWidget(floatBox(ps, &ps->fDivDetResetIrOverest, kScaleAmplitudeDb, -100.0f, 10.0f, 1.0f), r, 0);
     pTestGrid->addWidget(new QLabel(tr("Overestimation (dB)")), r++, 1);
-    pTestGrid->addWidget(new QLabel(tr("NLMS normalization")), r++, 0, 1, 2);
-    TovixGuiRadioButton* pIndividual = new TovixGuiRadioButton(tr("Individual (new)"), &ps->bStepsizeIndividual);
-    pIndividual->setObjectName(QStringLiteral("NormalizationIndividual"));
-    QRadioButton* pCommon = new QRadioButton(tr("Common (old)"));
-    pCommon->setObjectName(QStringLiteral("NormalizationCommon"));
-    pTestGrid->addWidget(pIndividual, r++, 0, 1, 2);
-    pTestGrid->addWidget(pCommon, r++, 0, 1, 2);
-    pTestGrid->setRowStretch(r, 1);
+    addTestTail(pTestGrid, r, ps);
     pGrid->addWidget(pTest, 0, 2);
     pGrid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Expanding), 1, 3);
     pGrid->setColumnStretch(3, 1);
@@ -157,19 +196,19 @@ TabAlgoStructureTovixSpeechEnhIccFeedbcancAdaptation::~TabAlgoStructureTovixSpee
 void TabAlgoStructureTovixSpeechEnhIccFeedbcancAdaptation::readComboBoxDivDetResetErrorMode(int iIndex)
 {
     if (iIndex >= 0)
-        TovixAlgCoreFieldStore(&m_psFeedbcanc->iDivDetResetErrorMode, iIndex);
+        TovixAlgCoreFieldStore(m_piResetErrorMode, iIndex);
 }
 
 void TabAlgoStructureTovixSpeechEnhIccFeedbcancAdaptation::readSpinBoxDecorrNoiseInjDur(int iValue)
 {
-    TovixAlgCoreFieldStore(&m_psFeedbcanc->iDivDetDecorrNoiseInjDur, iValue);
+    TovixAlgCoreFieldStore(m_piNoiseInjDur, iValue);
     showNoiseDuration(iValue);
 }
 
 void TabAlgoStructureTovixSpeechEnhIccFeedbcancAdaptation::showNoiseDuration(int iFrames)
 {
     const int iMs = static_cast<int>(
-        TovixAlgCoreMathFramesToMs(iFrames, m_psFeedbcanc->fSampleRate, m_psFeedbcanc->iFrameshift));
+        TovixAlgCoreMathFramesToMs(iFrames, m_fSampleRate, m_iFrameshift));
     m_pNoiseDurationLabel->setText(tr("Noise injection duration (frames, %1 ms)").arg(iMs));
 }
 
@@ -178,10 +217,24 @@ void TabAlgoStructureTovixSpeechEnhIccFeedbcancAdaptation::showNoiseDuration(int
 TabAlgoStructureTovixSpeechEnhIccFeedbcancConvolution::TabAlgoStructureTovixSpeechEnhIccFeedbcancConvolution(
     tTovixAlgCoreSpeechenhIccFeedbcanc* psFeedbcanc, TovixWidget* pParentTovixWidget, QWidget* pParent)
     : TovixWidget(pParent, pParentTovixWidget,
-                  QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_icc_feedbcanc_convolution.html")),
-      m_psFeedbcanc(psFeedbcanc)
+                  QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_icc_feedbcanc_convolution.html"))
 {
-    tTovixAlgCoreSpeechenhIccFeedbcanc* ps = psFeedbcanc;
+    build(psFeedbcanc, psFeedbcanc->ppiImpRespLengthInFramesSubsampled, true);
+    m_pSubsampling->setText(QStringLiteral("%1").arg(psFeedbcanc->iImpRespSubsamplingFactor));
+}
+
+TabAlgoStructureTovixSpeechEnhIccFeedbcancConvolution::TabAlgoStructureTovixSpeechEnhIccFeedbcancConvolution(
+    tTovixAlgCoreSpeechenhIccCombCanc* psCombCanc, TovixWidget* pParentTovixWidget, QWidget* pParent)
+    : TovixWidget(pParent, pParentTovixWidget,
+                  QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_icc_feedbcanc_convolution.html"))
+{
+    build(psCombCanc, psCombCanc->ppiImpRespLengthInFrames, false);
+}
+
+template <typename T>
+void TabAlgoStructureTovixSpeechEnhIccFeedbcancConvolution::build(T* ps, const T_INT* const* ppiFrames,
+                                                                  bool bSubsamplingRow)
+{
     const int M = ps->iNumMics, L = ps->iNumLsps;
     QGridLayout* pGrid = scrolledGrid(this);
     pGrid->addWidget(matrixGroup(tr("Convolution activation"), ps->ppbActiveConvolution, M, L, this, &m_pMatrix), 0, 0);
@@ -193,26 +246,30 @@ TabAlgoStructureTovixSpeechEnhIccFeedbcancConvolution::TabAlgoStructureTovixSpee
 
     QGroupBox* pDetails = new QGroupBox(tr("Convolution details"));
     QGridLayout* pDetailsGrid = new QGridLayout(pDetails);
-    m_pSubsampling = new QLabel(QStringLiteral("%1").arg(ps->iImpRespSubsamplingFactor));
     m_pMinimum = new QLabel();
     m_pMaximum = new QLabel();
-    if (ps->ppfImpRespLengthInMilliSeconds != nullptr && ps->ppiImpRespLengthInFramesSubsampled != nullptr)
+    if (ps->ppfImpRespLengthInMilliSeconds != nullptr && ppiFrames != nullptr)
     {
         m_pMinimum->setText(
             tr("%1 ms (%2 frames)")
                 .arg(double(TovixPalGetMin2DFloat(ps->ppfImpRespLengthInMilliSeconds, M, L)))
-                .arg(TovixPalGetMin2DInt(ps->ppiImpRespLengthInFramesSubsampled, M, L)));
+                .arg(TovixPalGetMin2DInt(ppiFrames, M, L)));
         m_pMaximum->setText(
             tr("%1 ms (%2 frames)")
                 .arg(double(TovixPalGetMax2DFloat(ps->ppfImpRespLengthInMilliSeconds, M, L)))
-                .arg(TovixPalGetMax2DInt(ps->ppiImpRespLengthInFramesSubsampled, M, L)));
+                .arg(TovixPalGetMax2DInt(ppiFrames, M, L)));
     }
-    pDetailsGrid->addWidget(new QLabel(tr("Subsampling factor:")), 0, 0);
-    pDetailsGrid->addWidget(m_pSubsampling, 0, 1);
-    pDetailsGrid->addWidget(new QLabel(tr("Minimum impulse response length:")), 1, 0);
-    pDetailsGrid->addWidget(m_pMinimum, 1, 1);
-    pDetailsGrid->addWidget(new QLabel(tr("Maximum impulse response length:")), 2, 0);
-    pDetailsGrid->addWidget(m_pMaximum, 2, 1);
+    int r = 0;
+    if (bSubsamplingRow)
+    {
+        m_pSubsampling = new QLabel();
+        pDetailsGrid->addWidget(new QLabel(tr("Subsampling factor:")), r, 0);
+        pDetailsGrid->addWidget(m_pSubsampling, r++, 1);
+    }
+    pDetailsGrid->addWidget(new QLabel(tr("Minimum impulse response length:")), r, 0);
+    pDetailsGrid->addWidget(m_pMinimum, r++, 1);
+    pDetailsGrid->addWidget(new QLabel(tr("Maximum impulse response length:")), r, 0);
+    pDetailsGrid->addWidget(m_pMaximum, r++, 1);
     pGrid->addWidget(pDetails, 0, 1);
     pGrid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Expanding), 1, 2);
     pGrid->setColumnStretch(2, 1);

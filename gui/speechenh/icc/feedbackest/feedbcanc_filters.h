@@ -8,6 +8,7 @@
 // writes nothing.  GUI thread only.
 
 #include "app/widgets/tovix_widget.h"
+#include "core/runtime/types.h"
 
 class QComboBox;
 class QLabel;
@@ -15,6 +16,7 @@ class QSpinBox;
 class TovixCheckBoxMatrix;
 class TovixGuiSpinBox;
 struct tTovixAlgCoreSpeechenhIccFeedbcanc;
+struct tTovixAlgCoreSpeechenhIccCombCanc;
 
 class TabAlgoStructureTovixSpeechEnhIccFeedbcancAdaptation : public TovixWidget
 {
@@ -23,6 +25,14 @@ public:
     TabAlgoStructureTovixSpeechEnhIccFeedbcancAdaptation(tTovixAlgCoreSpeechenhIccFeedbcanc* psFeedbcanc,
                                                          TovixWidget* pParentTovixWidget, QWidget* pParent);
     ~TabAlgoStructureTovixSpeechEnhIccFeedbcancAdaptation() override;
+
+protected:
+    // The combined canceller's twin: its "Test" group holds the ICC and
+    // external adaptation switches instead of the normalisation choice.
+    TabAlgoStructureTovixSpeechEnhIccFeedbcancAdaptation(tTovixAlgCoreSpeechenhIccCombCanc* psCombCanc,
+                                                         TovixWidget* pParentTovixWidget, QWidget* pParent);
+
+public:
 
     // For tests.
     TovixCheckBoxMatrix* activationMatrix() const { return m_pMatrix; }
@@ -36,9 +46,15 @@ public slots:
     void readSpinBoxDecorrNoiseInjDur(int iValue);
 
 private:
+    template <typename T>
+    void build(T* ps);
     void showNoiseDuration(int iFrames);
 
-    tTovixAlgCoreSpeechenhIccFeedbcanc* m_psFeedbcanc;  // not owned
+    // Fields of the canceller the slots write (not owned).
+    T_INT* m_piResetErrorMode = nullptr;
+    T_INT* m_piNoiseInjDur = nullptr;
+    float m_fSampleRate = 0.0f;
+    int m_iFrameshift = 0;
     TovixCheckBoxMatrix* m_pMatrix = nullptr;
     QComboBox* m_pResetErrorMode = nullptr;
     QSpinBox* m_pNoiseDuration = nullptr;
@@ -54,18 +70,52 @@ public:
                                                           TovixWidget* pParentTovixWidget, QWidget* pParent);
     ~TabAlgoStructureTovixSpeechEnhIccFeedbcancConvolution() override;
 
+protected:
+    // The combined canceller's twin: no subsampling row; frame counts of
+    // its partitions.
+    TabAlgoStructureTovixSpeechEnhIccFeedbcancConvolution(tTovixAlgCoreSpeechenhIccCombCanc* psCombCanc,
+                                                          TovixWidget* pParentTovixWidget, QWidget* pParent);
+
+public:
+
     // For tests.
     TovixCheckBoxMatrix* activationMatrix() const { return m_pMatrix; }
-    QLabel* subsamplingLabel() const { return m_pSubsampling; }
+    QLabel* subsamplingLabel() const { return m_pSubsampling; }  // null on the combined twin
     QLabel* minimumLengthLabel() const { return m_pMinimum; }
     QLabel* maximumLengthLabel() const { return m_pMaximum; }
 
 private:
-    tTovixAlgCoreSpeechenhIccFeedbcanc* m_psFeedbcanc;  // not owned
+    template <typename T>
+    void build(T* ps, const T_INT* const* ppiFrames, bool bSubsamplingRow);
+
     TovixCheckBoxMatrix* m_pMatrix = nullptr;
     QLabel* m_pSubsampling = nullptr;
     QLabel* m_pMinimum = nullptr;
     QLabel* m_pMaximum = nullptr;
+};
+
+// The pages of the combined canceller.
+class TabAlgoStructureTovixSpeechEnhIccCombCancAdaptation : public TabAlgoStructureTovixSpeechEnhIccFeedbcancAdaptation
+{
+    Q_OBJECT
+public:
+    TabAlgoStructureTovixSpeechEnhIccCombCancAdaptation(tTovixAlgCoreSpeechenhIccCombCanc* psCombCanc,
+                                                        TovixWidget* pParentTovixWidget, QWidget* pParent)
+        : TabAlgoStructureTovixSpeechEnhIccFeedbcancAdaptation(psCombCanc, pParentTovixWidget, pParent)
+    {
+    }
+};
+
+class TabAlgoStructureTovixSpeechEnhIccCombCancConvolution
+    : public TabAlgoStructureTovixSpeechEnhIccFeedbcancConvolution
+{
+    Q_OBJECT
+public:
+    TabAlgoStructureTovixSpeechEnhIccCombCancConvolution(tTovixAlgCoreSpeechenhIccCombCanc* psCombCanc,
+                                                         TovixWidget* pParentTovixWidget, QWidget* pParent)
+        : TabAlgoStructureTovixSpeechEnhIccFeedbcancConvolution(psCombCanc, pParentTovixWidget, pParent)
+    {
+    }
 };
 
 #endif

@@ -17,6 +17,7 @@
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/info_tab.h"
 #include "app/widgets/matrix_controls.h"
+#include "core/speechenh/icc/feedbackest/combcanc.h"
 #include "feedbcanc_gui_fixture.h"
 
 namespace
@@ -142,4 +143,52 @@ TEST_F(FeedbcancFilters, ConvolutionLengthsAndActivation)
     const bool bWas = ps->ppbActiveConvolution[1][0] != 0;
     box->click();
     EXPECT_EQ(ps->ppbActiveConvolution[1][0] != 0, !bWas);
+}
+
+// The combined canceller's twins: no subsampling row and its partition
+// counts; the "Test" group's adaptation switches instead of the
+// normalisation choice; the same divergence slots on its own fields.
+TEST_F(FeedbcancFilters, CombinedCancellerTwins)
+{
+    make("FCImpRespLengthInMilliSecondsLsp1ToMic0 = 40\nFCDivDetDecorrNoiseInjDur = 0\n", 44100.0f, 64);
+    tTovixAlgCoreConfig* psConfig = TovixAlgCoreConfigLoad("speechenh_icc.ini");
+    ASSERT_NE(psConfig, nullptr);
+    tTovixAlgCoreSpeechenhIccCombCanc* cc = TovixAlgCoreSpeechenhIccCombCancInit(
+        psConfig, psRoot, psProfiler, nullptr, 64, 33, 44100.0f, 64, 2, 3, 3);
+    TovixAlgCoreConfigFree(psConfig);
+    ASSERT_NE(cc, nullptr);
+    {
+        tTovixAlgCoreSpeechenhIccCombCanc before;
+        std::memcpy(static_cast<void*>(&before), cc, sizeof(before));
+        TabAlgoStructureTovixSpeechEnhIccCombCancConvolution convolution(cc, nullptr, nullptr);
+        TabAlgoStructureTovixSpeechEnhIccCombCancAdaptation adaptation(cc, nullptr, nullptr);
+        EXPECT_EQ(std::memcmp(&before, cc, sizeof(before)), 0);  // building wrote nothing
+
+        EXPECT_EQ(convolution.subsamplingLabel(), nullptr);
+        EXPECT_EQ(convolution.minimumLengthLabel()->text(),
+                  QStringLiteral("20 ms (%1 frames)").arg(cc->ppiImpRespLengthInFrames[0][0]));
+        EXPECT_EQ(convolution.maximumLengthLabel()->text(),
+                  QStringLiteral("40 ms (%1 frames)").arg(cc->ppiImpRespLengthInFrames[0][1]));
+        EXPECT_EQ(convolution.activationMatrix()->checkBoxAt(0, 1)->text(), QStringLiteral("40 ms"));
+
+        EXPECT_EQ(adaptation.findChild<QRadioButton*>(QStringLiteral("NormalizationIndividual")), nullptr);
+        TovixGuiCheckBox* pIcc = adaptation.findChild<TovixGuiCheckBox*>(QStringLiteral("IccAdaptation"));
+        TovixGuiCheckBox* pExternal = adaptation.findChild<TovixGuiCheckBox*>(QStringLiteral("ExternalAdaptation"));
+        ASSERT_NE(pIcc, nullptr);
+        ASSERT_NE(pExternal, nullptr);
+        EXPECT_FALSE(pIcc->isChecked());  // the defaults: external adaptation only
+        EXPECT_TRUE(pExternal->isChecked());
+        pIcc->click();
+        EXPECT_EQ(cc->bActiveIccAdaptation, 1);
+        EXPECT_EQ(cc->bActiveExternalAdaptation, 1);
+
+        EXPECT_TRUE(adaptation.noiseDurationLabel()->text().isEmpty());
+        adaptation.noiseDurationBox()->setValue(207);
+        EXPECT_EQ(cc->iDivDetDecorrNoiseInjDur, 207);
+        EXPECT_EQ(adaptation.noiseDurationLabel()->text(), QStringLiteral("Noise injection duration (frames, 300 ms)"));
+        adaptation.resetErrorModeBox()->setCurrentIndex(2);
+        EXPECT_EQ(cc->iDivDetResetErrorMode, 2);
+        EXPECT_EQ(adaptation.subbandExtensionBox()->maximum(), 16.0);
+    }
+    TovixAlgCoreSpeechenhIccCombCancFree(cc);
 }
