@@ -16,6 +16,7 @@
 #include "app/widgets/matrix_controls.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/shared_field.h"
+#include "core/speechenh/icc/feedbackest/combcanc.h"
 #include "core/speechenh/icc/feedbackest/couplfac.h"
 #include "core/speechenh/icc/feedbackest/couplfactest.h"
 #include "core/speechenh/icc/feedbackest/feedbcanc.h"
@@ -101,10 +102,66 @@ void tovixFeedbcancCorrectOverestimation(float** ppfOverestimation, int iMics, i
     pDbBox->setValue(0.0);
 }
 
+namespace
+{
+
+// Coupling-factor content beyond the standard one: the test module of the
+// feedback canceller; none for the combined canceller.
+bool hasTestContent(const tTovixAlgCoreSpeechenhIccFeedbcanc* ps)
+{
+    return ps->bEnabledCouplingFactorsTest && ps->psCouplfacTest != nullptr;
+}
+bool hasTestContent(const tTovixAlgCoreSpeechenhIccCombCanc*)
+{
+    return false;
+}
+
+// Row after the error-ratio smoothing of the standard content: the combined
+// canceller's voice-activity threshold.
+int addVadRow(QGridLayout*, int r, tTovixAlgCoreSpeechenhIccFeedbcanc*)
+{
+    return r;
+}
+int addVadRow(QGridLayout* pGrid, int r, tTovixAlgCoreSpeechenhIccCombCanc* ps)
+{
+    pGrid->addWidget(new QLabel(QObject::tr("VAD Threshold (dB)")), r, 0);
+    TovixGuiSpinBox* pBox = new TovixGuiSpinBox(&ps->fVADThresh, 2, ps->iFrameshift, ps->fSampleRate, 0.0f, 60.0f,
+                                                1.0f);
+    pBox->setObjectName(QStringLiteral("VadThreshold"));
+    pGrid->addWidget(pBox, r++, 1);
+    return r;
+}
+
+}  // namespace
+
 TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::TabAlgoStructureTovixSpeechEnhIccFeedbcancControl(
     tTovixAlgCoreSpeechenhIccFeedbcanc* psFeedbcanc, TovixWidget* pParentTovixWidget, QWidget* pParent)
-    : TovixWidget(pParent, pParentTovixWidget, QString()), m_psFeedbcanc(psFeedbcanc)
+    : TovixWidget(pParent, pParentTovixWidget, QString())
 {
+    build(psFeedbcanc);
+}
+
+TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::TabAlgoStructureTovixSpeechEnhIccFeedbcancControl(
+    tTovixAlgCoreSpeechenhIccCombCanc* psCombCanc, TovixWidget* pParentTovixWidget, QWidget* pParent)
+    : TovixWidget(pParent, pParentTovixWidget, QString())
+{
+    build(psCombCanc);
+}
+
+template <typename T>
+void TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::build(T* psFeedbcanc)
+{
+    m_pbActiveDelayEstimation = &psFeedbcanc->bActiveDelayEstimation;
+    m_pbActiveStepsizeComp = &psFeedbcanc->bActiveStepsizeComp;
+    m_pbActiveCouplingFactors = &psFeedbcanc->bActiveCouplingFactors;
+    m_pfSmoothDelayIndBperSecond = &psFeedbcanc->fSmoothDelayIndBperSecond;
+    m_pfSmoothingConstDelay = &psFeedbcanc->fSmoothingConstDelay;
+    m_pfDecayConstantIndB = &psFeedbcanc->fDecayConstantIndB;
+    m_pfDecayConstant = &psFeedbcanc->fDecayConstant;
+    m_piDelayEstNumSubbandsPerFrame = &psFeedbcanc->iDelayEstNumSubbandsPerFrame;
+    m_fSampleRate = psFeedbcanc->fSampleRate;
+    m_iFrameshift = psFeedbcanc->iFrameshift;
+
     QHBoxLayout* pOuter = new QHBoxLayout(this);
     QScrollArea* pScroll = new QScrollArea(this);
     pScroll->setWidgetResizable(true);
@@ -113,8 +170,8 @@ TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::TabAlgoStructureTovixSpeechEn
     QGridLayout* pGrid = new QGridLayout(pInner);
     pScroll->setWidget(pInner);
 
-    pGrid->addWidget(buildDelayGroup(), 0, 0);
-    pGrid->addWidget(buildStepsizeGroup(), 1, 0);
+    pGrid->addWidget(buildDelayGroup(psFeedbcanc), 0, 0);
+    pGrid->addWidget(buildStepsizeGroup(psFeedbcanc), 1, 0);
 
     m_pCouplfacGroup = new QGroupBox(tr("Coupling factor estimation"));
     m_pCouplfacGroup->setCheckable(true);
@@ -124,14 +181,10 @@ TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::TabAlgoStructureTovixSpeechEn
     if (psFeedbcanc->bEnabledCouplingFactors && psFeedbcanc->psCouplfac != nullptr)
     {
         m_psCouplfac = psFeedbcanc->psCouplfac;
-        buildStandardContent(m_pCouplfacGroup);
+        buildStandardContent(psFeedbcanc, m_pCouplfacGroup);
     }
-    else if (psFeedbcanc->bEnabledCouplingFactorsTest && psFeedbcanc->psCouplfacTest != nullptr)
-    {
-        m_psCouplfacTest = psFeedbcanc->psCouplfacTest;
-        buildTestContent(m_pCouplfacGroup);
-        pGrid->addWidget(buildTestStuffGroup(), 0, iColumn++, 2, 1);
-    }
+    else if (hasTestContent(psFeedbcanc))
+        buildTestPart(psFeedbcanc, pGrid, &iColumn);
     else
         m_pCouplfacGroup->setEnabled(false);
     connect(m_pCouplfacGroup, &QGroupBox::clicked, this,
@@ -146,9 +199,17 @@ TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::TabAlgoStructureTovixSpeechEn
 
 TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::~TabAlgoStructureTovixSpeechEnhIccFeedbcancControl() = default;
 
-QGroupBox* TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::buildDelayGroup()
+void TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::buildTestPart(tTovixAlgCoreSpeechenhIccFeedbcanc* ps,
+                                                                      QGridLayout* pGrid, int* piColumn)
 {
-    tTovixAlgCoreSpeechenhIccFeedbcanc* ps = m_psFeedbcanc;
+    m_psCouplfacTest = ps->psCouplfacTest;
+    buildTestContent(m_pCouplfacGroup);
+    pGrid->addWidget(buildTestStuffGroup(ps), 0, (*piColumn)++, 2, 1);
+}
+
+template <typename T>
+QGroupBox* TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::buildDelayGroup(T* ps)
+{
     m_pDelayGroup = new QGroupBox(tr("Delay estimation"));
     m_pDelayGroup->setCheckable(true);
     m_pDelayGroup->setChecked(TovixAlgCoreFieldLoad(&ps->bActiveDelayEstimation) != 0);
@@ -173,9 +234,9 @@ QGroupBox* TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::buildDelayGroup()
     return m_pDelayGroup;
 }
 
-QGroupBox* TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::buildStepsizeGroup()
+template <typename T>
+QGroupBox* TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::buildStepsizeGroup(T* ps)
 {
-    tTovixAlgCoreSpeechenhIccFeedbcanc* ps = m_psFeedbcanc;
     const int R = ps->iFrameshift;
     const float fs = ps->fSampleRate;
     m_pStepsizeGroup = new QGroupBox(tr("Step size control"));
@@ -202,9 +263,9 @@ QGroupBox* TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::buildStepsizeGroup
     return m_pStepsizeGroup;
 }
 
-void TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::buildStandardContent(QGroupBox* pGroup)
+template <typename T>
+void TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::buildStandardContent(T* ps, QGroupBox* pGroup)
 {
-    tTovixAlgCoreSpeechenhIccFeedbcanc* ps = m_psFeedbcanc;
     tTovixAlgCoreSpeechenhIccCouplfac* pc = m_psCouplfac;
     QGridLayout* pGrid = new QGridLayout(pGroup);
     int r = 0;
@@ -212,6 +273,7 @@ void TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::buildStandardContent(QGr
     pGrid->addWidget(floatBox(&ps->fSmoothingConstRatioErrMic, kScaleSmoothing, ps->iFrameshift, ps->fSampleRate,
                               -100.0f, 100.0f, 1.0f, -1),
                      r++, 1);
+    r = addVadRow(pGrid, r, ps);
     pGrid->addWidget(new TovixGuiCheckBox(tr("Adaptive overestimation"), &pc->bActiveOverestAdaptive), r++, 0, 1, 2);
     pGrid->addWidget(new TovixGuiCheckBox(tr("Fixed overestimation"), &pc->bActiveOverestFixed), r++, 0, 1, 2);
     pGrid->addWidget(new QLabel(tr("Fixed overestimation settings (values in dB)")), r++, 0, 1, 2);
@@ -330,9 +392,9 @@ void TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::buildTestContent(QGroupB
             &Tab::readComboBoxCfCombinationMode);
 }
 
-QGroupBox* TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::buildTestStuffGroup()
+QGroupBox* TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::buildTestStuffGroup(
+    tTovixAlgCoreSpeechenhIccFeedbcanc* ps)
 {
-    tTovixAlgCoreSpeechenhIccFeedbcanc* ps = m_psFeedbcanc;
     m_pTestStuffGroup = new QGroupBox(tr("Test stuff"));
     QGridLayout* pGrid = new QGridLayout(m_pTestStuffGroup);
     pGrid->addWidget(new TovixGuiCheckBox(tr("Offset detction stepsize boost (dB)"),
@@ -353,35 +415,34 @@ QGroupBox* TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::buildTestStuffGrou
 
 void TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::readSpinBoxDelayestSmooth(double dValue)
 {
-    tTovixAlgCoreSpeechenhIccFeedbcanc* ps = m_psFeedbcanc;
     const T_FLOAT v = static_cast<T_FLOAT>(dValue);
-    const T_INT n = TovixAlgCoreFieldLoad(&ps->iDelayEstNumSubbandsPerFrame);
-    TovixAlgCoreFieldStore(&ps->fSmoothDelayIndBperSecond, v);
-    TovixAlgCoreFieldStore(&ps->fSmoothingConstDelay,
-                           TovixAlgCoreMathDbPerSecondToSmoothing(v, static_cast<T_FLOAT>(n) * ps->fSampleRate,
-                                                                  ps->iFrameshift));
+    const T_INT n = TovixAlgCoreFieldLoad(m_piDelayEstNumSubbandsPerFrame);
+    TovixAlgCoreFieldStore(m_pfSmoothDelayIndBperSecond, v);
+    TovixAlgCoreFieldStore(m_pfSmoothingConstDelay,
+                           TovixAlgCoreMathDbPerSecondToSmoothing(v, static_cast<T_FLOAT>(n) * m_fSampleRate,
+                                                                  m_iFrameshift));
 }
 
 void TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::readSpinBoxDelayestDecay(double dValue)
 {
     const T_FLOAT v = static_cast<T_FLOAT>(dValue);
-    TovixAlgCoreFieldStore(&m_psFeedbcanc->fDecayConstantIndB, v);
-    TovixAlgCoreFieldStore(&m_psFeedbcanc->fDecayConstant, TovixAlgCoreMathPow10(v / 20.0f));
+    TovixAlgCoreFieldStore(m_pfDecayConstantIndB, v);
+    TovixAlgCoreFieldStore(m_pfDecayConstant, TovixAlgCoreMathPow10(v / 20.0f));
 }
 
 void TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::activateDelayEstimation(bool bAct)
 {
-    TovixAlgCoreFieldStore(&m_psFeedbcanc->bActiveDelayEstimation, bAct ? 1 : 0);
+    TovixAlgCoreFieldStore(m_pbActiveDelayEstimation, bAct ? 1 : 0);
 }
 
 void TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::activateCouplfacEstimation(bool bAct)
 {
-    TovixAlgCoreFieldStore(&m_psFeedbcanc->bActiveCouplingFactors, bAct ? 1 : 0);
+    TovixAlgCoreFieldStore(m_pbActiveCouplingFactors, bAct ? 1 : 0);
 }
 
 void TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::activateSetpsizeControl(bool bAct)
 {
-    TovixAlgCoreFieldStore(&m_psFeedbcanc->bActiveStepsizeComp, bAct ? 1 : 0);
+    TovixAlgCoreFieldStore(m_pbActiveStepsizeComp, bAct ? 1 : 0);
 }
 
 void TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::postWindows(int iTimePre, int iTimePost)

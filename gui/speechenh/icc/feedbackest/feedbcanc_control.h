@@ -14,15 +14,18 @@
 #include <QString>
 
 #include "app/widgets/tovix_widget.h"
+#include "core/runtime/types.h"
 
 class QComboBox;
 class QDoubleSpinBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
 class TovixSpinBoxMatrix;
 struct tTovixAlgCoreSpeechenhIccFeedbcanc;
+struct tTovixAlgCoreSpeechenhIccCombCanc;
 struct tTovixAlgCoreSpeechenhIccCouplfac;
 struct tTovixAlgCoreSpeechenhIccCouplfacTest;
 
@@ -40,6 +43,14 @@ public:
     TabAlgoStructureTovixSpeechEnhIccFeedbcancControl(tTovixAlgCoreSpeechenhIccFeedbcanc* psFeedbcanc,
                                                       TovixWidget* pParentTovixWidget, QWidget* pParent);
     ~TabAlgoStructureTovixSpeechEnhIccFeedbcancControl() override;
+
+protected:
+    // The combined canceller's twin: standard coupling-factor content only,
+    // with a voice-activity threshold row.
+    TabAlgoStructureTovixSpeechEnhIccFeedbcancControl(tTovixAlgCoreSpeechenhIccCombCanc* psCombCanc,
+                                                      TovixWidget* pParentTovixWidget, QWidget* pParent);
+
+public:
 
     tTovixAlgCoreSpeechenhIccCouplfac* couplfac() const { return m_psCouplfac; }
     tTovixAlgCoreSpeechenhIccCouplfacTest* couplfacTest() const { return m_psCouplfacTest; }
@@ -85,14 +96,33 @@ public slots:
     void readButtonSetAll();
 
 private:
-    QGroupBox* buildDelayGroup();
-    QGroupBox* buildStepsizeGroup();
-    void buildStandardContent(QGroupBox* pGroup);
+    template <typename T>
+    void build(T* ps);
+    template <typename T>
+    QGroupBox* buildDelayGroup(T* ps);
+    template <typename T>
+    QGroupBox* buildStepsizeGroup(T* ps);
+    template <typename T>
+    void buildStandardContent(T* ps, QGroupBox* pGroup);
+    // The test coupling-factor content and its "Test stuff" group (the
+    // feedback canceller only).
+    void buildTestPart(tTovixAlgCoreSpeechenhIccFeedbcanc* ps, QGridLayout* pGrid, int* piColumn);
+    void buildTestPart(tTovixAlgCoreSpeechenhIccCombCanc*, QGridLayout*, int*) {}
     void buildTestContent(QGroupBox* pGroup);
-    QGroupBox* buildTestStuffGroup();
+    QGroupBox* buildTestStuffGroup(tTovixAlgCoreSpeechenhIccFeedbcanc* ps);
     void postWindows(int iTimePre, int iTimePost);
 
-    tTovixAlgCoreSpeechenhIccFeedbcanc* m_psFeedbcanc;             // not owned
+    // Fields of the canceller the slots write (not owned).
+    T_BOOL* m_pbActiveDelayEstimation = nullptr;
+    T_BOOL* m_pbActiveStepsizeComp = nullptr;
+    T_BOOL* m_pbActiveCouplingFactors = nullptr;
+    T_FLOAT* m_pfSmoothDelayIndBperSecond = nullptr;
+    T_FLOAT* m_pfSmoothingConstDelay = nullptr;
+    T_FLOAT* m_pfDecayConstantIndB = nullptr;
+    T_FLOAT* m_pfDecayConstant = nullptr;
+    T_INT* m_piDelayEstNumSubbandsPerFrame = nullptr;
+    T_FLOAT m_fSampleRate = 0.0f;
+    T_INT m_iFrameshift = 0;
     tTovixAlgCoreSpeechenhIccCouplfac* m_psCouplfac = nullptr;      // not owned
     tTovixAlgCoreSpeechenhIccCouplfacTest* m_psCouplfacTest = nullptr;  // not owned
     // Window lengths last asked for (the module takes them at frame start).
@@ -119,6 +149,17 @@ private:
     QLabel* m_pTimePostLabel = nullptr;
     QLabel* m_pConverterLabel = nullptr;
     TovixSpinBoxMatrix* m_pAcousticMatrix = nullptr;
+};
+
+class TabAlgoStructureTovixSpeechEnhIccCombCancControl : public TabAlgoStructureTovixSpeechEnhIccFeedbcancControl
+{
+    Q_OBJECT
+public:
+    TabAlgoStructureTovixSpeechEnhIccCombCancControl(tTovixAlgCoreSpeechenhIccCombCanc* psCombCanc,
+                                                     TovixWidget* pParentTovixWidget, QWidget* pParent)
+        : TabAlgoStructureTovixSpeechEnhIccFeedbcancControl(psCombCanc, pParentTovixWidget, pParent)
+    {
+    }
 };
 
 #endif

@@ -30,6 +30,7 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/resman.h"
+#include "core/speechenh/icc/feedbackest/combcanc.h"
 #include "core/speechenh/icc/feedbackest/couplfac.h"
 #include "core/speechenh/icc/feedbackest/couplfactest.h"
 #include "core/speechenh/icc/feedbackest/feedbcanc.h"
@@ -293,4 +294,44 @@ TEST_F(FeedbcancControl, TestContentSlotsAndLabels)
               QStringLiteral("Post-time (frames, %1 ms)").arg(iPost * dFrameMs, 0, 'f', 1));
     EXPECT_EQ(TovixAlgCoreCommandMailboxPending(&pt->sCommands), 2);
     EXPECT_EQ(pt->iTimePost, iPostBefore);
+}
+
+// The combined canceller's twin: standard content only (whatever the test
+// switch holds), a voice-activity threshold row showing 30 dB by default and
+// writing 10^(x/20), and the same slots on the combined canceller's fields.
+TEST_F(FeedbcancControl, CombinedCancellerTwin)
+{
+    make("EnabledFCCouplingFactorsTest = true\n");  // the file for the combined canceller below
+    tTovixAlgCoreConfig* psConfig = TovixAlgCoreConfigLoad("speechenh_icc.ini");
+    ASSERT_NE(psConfig, nullptr);
+    tTovixAlgCoreSpeechenhIccCombCanc* cc = TovixAlgCoreSpeechenhIccCombCancInit(
+        psConfig, psRoot, psProfiler, nullptr, 64, 33, 16000.0f, 64, 2, 3, 3);
+    TovixAlgCoreConfigFree(psConfig);
+    ASSERT_NE(cc, nullptr);
+    {
+        tTovixAlgCoreSpeechenhIccCombCanc before;
+        std::memcpy(static_cast<void*>(&before), cc, sizeof(before));
+        TabAlgoStructureTovixSpeechEnhIccCombCancControl tab(cc, nullptr, nullptr);
+        EXPECT_EQ(std::memcmp(&before, cc, sizeof(before)), 0);
+        EXPECT_EQ(tab.couplfacTest(), nullptr);
+        EXPECT_EQ(tab.testStuffGroup(), nullptr);
+        ASSERT_EQ(tab.couplfac(), cc->psCouplfac);
+        TovixGuiSpinBox* pVad = tab.findChild<TovixGuiSpinBox*>(QStringLiteral("VadThreshold"));
+        ASSERT_NE(pVad, nullptr);
+        EXPECT_NEAR(pVad->value(), 30.0, 1e-4);
+        pVad->setValue(12.0);
+        EXPECT_NEAR(cc->fVADThresh, std::pow(10.0, 12.0 / 20.0), 1e-5);
+
+        tab.delaySmoothBox()->setValue(100.0);
+        EXPECT_FLOAT_EQ(cc->fSmoothDelayIndBperSecond, 100.0f);
+        EXPECT_NEAR(cc->fSmoothingConstDelay,
+                    1.0 - std::pow(10.0, -100.0 / 20.0 * 64.0 / (cc->iDelayEstNumSubbandsPerFrame * 16000.0)), 2e-7);
+        tab.delayDecayBox()->setValue(-6.0);
+        EXPECT_NEAR(cc->fDecayConstant, std::pow(10.0, -6.0 / 20.0), 1e-6);
+        const float f = cc->psCouplfac->ppfOverestimation[1][2];
+        tab.dbBox()->setValue(6.0);
+        tab.correctButton()->click();
+        EXPECT_NEAR(cc->psCouplfac->ppfOverestimation[1][2], f * 1.9952623149688795, 2e-6 * f);
+    }
+    TovixAlgCoreSpeechenhIccCombCancFree(cc);
 }
