@@ -115,16 +115,16 @@ TEST_F(FeedbcancFilters, ResetModeMatrixAndNormalisation)
     EXPECT_EQ(ps->bStepsizeIndividual, 1);
     pCommon->click();
     EXPECT_EQ(ps->bStepsizeIndividual, 0);
-    // The pages name info pages the resources do not hold.
+    // The pages name their compiled-in info pages.
     const bool bWasEnabled = TovixWidget::infoTabsEnabled();
     TovixWidget::setInfoTabsEnabled(true);
     Adaptation withPage(ps, nullptr, nullptr);
     Convolution withPage2(ps, nullptr, nullptr);
     TovixWidget::setInfoTabsEnabled(bWasEnabled);
     ASSERT_NE(withPage.infoTab(), nullptr);
-    EXPECT_FALSE(withPage.infoTab()->isAvailable());
+    EXPECT_TRUE(withPage.infoTab()->isAvailable());
     ASSERT_NE(withPage2.infoTab(), nullptr);
-    EXPECT_FALSE(withPage2.infoTab()->isAvailable());
+    EXPECT_TRUE(withPage2.infoTab()->isAvailable());
 }
 
 // Default lengths 20 ms at 44.1 kHz / 64 with subsampling 1: 14 frames.
