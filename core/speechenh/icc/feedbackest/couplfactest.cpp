@@ -1,6 +1,7 @@
 #include "core/speechenh/icc/feedbackest/couplfactest.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
@@ -74,6 +75,7 @@ const tTovixAlgCoreModuleType kType =
 
 tCt* fail(tCt* ps)
 {
+    TovixAlgCoreCommandMailboxFree(&ps->sCommands, ps->psMemManagement);
     TovixAlgCoreModuleDestroy(&kType, ps);
     return nullptr;
 }
@@ -194,6 +196,17 @@ T_INT limitDelayMs(T_INT iMs, const char* pcKey)
     return iUsed;
 }
 
+// Window changes from the GUI (one command: both lengths in frames).
+const T_INT kCommandWindows = 1;
+const T_INT kCommandSlots = 32;
+struct tWindows
+{
+    T_INT iTimePre;
+    T_INT iTimePost;
+};
+
+void applyCommand(void* pvOwner, T_INT iCode, const void* pvPayload, T_INT iBytes);
+
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccCouplfacTestGetType()
@@ -311,6 +324,9 @@ tTovixAlgCoreSpeechenhIccCouplfacTest* TovixAlgCoreSpeechenhIccCouplfacTestInit(
             return fail(ps);
     TovixAlgCoreSpeechenhIccCouplfacReadPathFiles(ps->pppfCouplingFactorsLspMic, M, L, K, ps->fCouplFacLspMicInit);
     TovixPalSet2DFloatToValue(ps->ppfCouplingFactorsMic, M, K, ps->fCouplFacMicInit);
+    if (TovixAlgCoreCommandMailboxInit(&ps->sCommands, ps->psMemManagement, kCommandSlots,
+                                       static_cast<T_INT>(sizeof(tWindows))) != 0)
+        return fail(ps);
     return ps;
 }
 
@@ -320,6 +336,8 @@ void TovixAlgCoreSpeechenhIccCouplfacTestProcess(tTovixAlgCoreSpeechenhIccCouplf
 {
     if (ps->psProfiler != nullptr)
         TovixAlgCoreProfilerStart(ps->psProfiler);
+    // Window changes posted since the last frame, with their sums.
+    TovixAlgCoreCommandMailboxRun(&ps->sCommands, applyCommand, ps);
     const int M = ps->iNumMics, L = ps->iNumLsps, K = ps->iNumSubbands, B = ps->iNumAccBands;
     const int iPre = ps->iTimePre, iPost = ps->iTimePost;
     const int iLenAcc = ps->iLenAccRing, iLenLsp = ps->iLenLspRing, iLenMic = ps->iTimePreMax;
@@ -434,7 +452,58 @@ int TovixAlgCoreSpeechenhIccCouplfacTestReset(tTovixAlgCoreSpeechenhIccCouplfacT
     return 0;
 }
 
+int TovixAlgCoreSpeechenhIccCouplfacTestPostWindows(tTovixAlgCoreSpeechenhIccCouplfacTest* ps, T_INT iTimePre,
+                                                    T_INT iTimePost)
+{
+    const tWindows w{iTimePre, iTimePost};
+    return TovixAlgCoreCommandMailboxPost(&ps->sCommands, kCommandWindows, w);
+}
+
+void TovixAlgCoreSpeechenhIccCouplfacTestApplyWindows(tTovixAlgCoreSpeechenhIccCouplfacTest* ps, T_INT iTimePre,
+                                                      T_INT iTimePost)
+{
+    const int iPre = iTimePre < 1 ? 1 : (iTimePre > ps->iTimePreMax ? ps->iTimePreMax : iTimePre);
+    const int iPost = iTimePost < 1 ? 1 : (iTimePost > ps->iTimePostMax ? ps->iTimePostMax : iTimePost);
+    ps->iTimePre = iPre;
+    ps->iTimePost = iPost;
+    ps->fTimePre = TovixAlgCoreMathFramesToMs(iPre, ps->fSampleRate, ps->iFrameshift);
+    ps->fTimePost = TovixAlgCoreMathFramesToMs(iPost, ps->fSampleRate, ps->iFrameshift);
+    ps->fRatioPostToPre = static_cast<T_FLOAT>(iPost) / static_cast<T_FLOAT>(iPre);
+    // The running sums of a frame that wrote row a cover post rows
+    // a - iPost + 2 .. a and pre rows a - iPost - iPre + 2 .. a - iPost; the
+    // last written row is iIdxAcc - 1.  Summed afresh over the same rows, so
+    // the next frames continue them.
+    const int B = ps->iNumAccBands, iLen = ps->iLenAccRing;
+    const int a = ps->iIdxAcc - 1;
+    for (int m = 0; m < ps->iNumMics; ++m)
+        for (int b = 0; b < B; ++b)
+        {
+            T_FLOAT fPost = 0.0f, fPre = 0.0f;
+            for (int j = a - iPost + 2; j <= a; ++j)
+                fPost += ps->pppfAccumulatedMagMic[m][wrap(j % iLen, iLen)][b];
+            for (int j = a - iPost - iPre + 2; j <= a - iPost; ++j)
+                fPre += ps->pppfAccumulatedMagMic[m][wrap(j % iLen, iLen)][b];
+            ps->ppfEnergyPost[m][b] = fPost;
+            ps->ppfEnergyPre[m][b] = fPre;
+        }
+}
+
 int TovixAlgCoreSpeechenhIccCouplfacTestFree(tTovixAlgCoreSpeechenhIccCouplfacTest* ps)
 {
+    TovixAlgCoreCommandMailboxFree(&ps->sCommands, ps->psMemManagement);
     return TovixAlgCoreModuleDestroy(&kType, ps);
 }
+
+namespace
+{
+
+void applyCommand(void* pvOwner, T_INT iCode, const void* pvPayload, T_INT iBytes)
+{
+    tWindows w{};
+    if (iCode != kCommandWindows || iBytes != static_cast<T_INT>(sizeof(w)))
+        return;
+    std::memcpy(&w, pvPayload, sizeof(w));
+    TovixAlgCoreSpeechenhIccCouplfacTestApplyWindows(static_cast<tCt*>(pvOwner), w.iTimePre, w.iTimePost);
+}
+
+}  // namespace

@@ -24,6 +24,7 @@
 // delays [loudspeaker][microphone].
 //
 // Process allocates, locks and logs nothing.
+#include "core/runtime/command_mailbox.h"
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
@@ -87,6 +88,9 @@ typedef struct tTovixAlgCoreSpeechenhIccCouplfacTest
     // Band of each subband, -1 above the last border: the canceller's
     // step-size boost reads the offset flag of a subband's band.
     T_INT* piBandOfSubband;  // [K]
+    // New window lengths from the GUI, applied at the start of a frame
+    // together with the sums they change.
+    tTovixAlgCoreCommandMailbox sCommands;
 } tTovixAlgCoreSpeechenhIccCouplfacTest;
 
 // Key "Couplfac", long name "Coupling factor estimation".
@@ -108,6 +112,18 @@ inline bool TovixAlgCoreSpeechenhIccCouplfacTestOffset(const tTovixAlgCoreSpeech
     const int b = ps->piBandOfSubband[k];
     return b >= 0 && ps->ppbOffsetDetction[m][b] != 0;
 }
+// Any thread but the processing one: asks for new pre and post windows (in
+// frames; limited to 1 .. iTimePreMax and 1 .. iTimePostMax).  At the start
+// of the next frame iTimePre, iTimePost, fTimePre, fTimePost (ms) and
+// fRatioPostToPre take the new values and the pre and post band energies
+// are summed afresh over the windows the running sums then cover.  Returns
+// 0, or the mailbox's refusal (nothing posted).
+int TovixAlgCoreSpeechenhIccCouplfacTestPostWindows(tTovixAlgCoreSpeechenhIccCouplfacTest* ps, T_INT iTimePre,
+                                                    T_INT iTimePost);
+// The same change applied at once, by the processing side (or by the owner
+// while no processing runs).
+void TovixAlgCoreSpeechenhIccCouplfacTestApplyWindows(tTovixAlgCoreSpeechenhIccCouplfacTest* ps, T_INT iTimePre,
+                                                      T_INT iTimePost);
 int TovixAlgCoreSpeechenhIccCouplfacTestReset(tTovixAlgCoreSpeechenhIccCouplfacTest* ps);
 int TovixAlgCoreSpeechenhIccCouplfacTestFree(tTovixAlgCoreSpeechenhIccCouplfacTest* ps);
 

@@ -287,3 +287,74 @@ TEST_F(CouplfacTestTest, OffsetsAndFactorsFollowTheModelOfTheMovingSums)
 }
 
 }  // namespace
+
+// New windows posted from another thread take effect at the start of the
+// next frame, whole: lengths, ms values, ratio, and pre and post sums that
+// equal a double-precision sum over the band history the frames produced,
+// in that frame and in the frames after it (the running sums go on from the
+// fresh ones).  Lengths outside the limits are held at them.
+TEST_F(CouplfacTestTest, PostedWindowsApplyAtFrameStartWithFreshSums)
+{
+    const int M = 2, L = 2, K = 17;
+    tTovixAlgCoreSpeechenhIccCouplfacTest* ps = make("FCCouplFacTimePreMax = 40\nFCCouplFacTimePostMax = 30\n");
+    ASSERT_NE(ps, nullptr);
+    const int B = ps->iNumAccBands, iLen = ps->iLenAccRing;
+    ASSERT_GE(ps->iTimePreMax, 6);
+    ASSERT_GE(ps->iTimePostMax, 4);
+    RealRows err(M, K), noise(M, K), lsp(L, K), adapt(M, K);
+    FloatTables out(M, L, K);
+    std::vector<std::vector<std::vector<double>>> history(M, std::vector<std::vector<double>>(B));
+    auto frame = [&](int n) {
+        for (int m = 0; m < M; ++m)
+            for (int k = 0; k < K; ++k)
+                err.data[m][k] = 0.01f + 0.001f * float((n * 7 + k * 3 + m) % 11);
+        TovixAlgCoreSpeechenhIccCouplfacTestProcess(ps, out.ptr(), err.ptr(), noise.ptr(), lsp.ptr(), adapt.ptr());
+        const int a = (ps->iIdxAcc - 1 + iLen) % iLen;
+        for (int m = 0; m < M; ++m)
+            for (int b = 0; b < B; ++b)
+                history[m][b].push_back(ps->pppfAccumulatedMagMic[m][a][b]);
+    };
+    auto expectSums = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const int iPre = ps->iTimePre, iPost = ps->iTimePost;
+        for (int m = 0; m < M; ++m)
+            for (int b = 0; b < B; ++b)
+            {
+                const std::vector<double>& h = history[m][b];
+                const int n = int(h.size());
+                double post = 0.0, pre = 0.0;
+                for (int i = n - (iPost - 1); i < n; ++i)
+                    post += i >= 0 ? h[size_t(i)] : 0.0;
+                for (int i = n - iPost - (iPre - 1); i < n - iPost; ++i)
+                    pre += i >= 0 ? h[size_t(i)] : 0.0;
+                // float sums of at most 70 values of about 0.02: 1e-5 relative.
+                EXPECT_NEAR(ps->ppfEnergyPost[m][b], post, 1e-5 * (post + 1e-3));
+                EXPECT_NEAR(ps->ppfEnergyPre[m][b], pre, 1e-5 * (pre + 1e-3));
+            }
+    };
+    int n = 0;
+    for (; n < 3 * iLen; ++n)
+        frame(n);
+    expectSums("before");
+    const struct
+    {
+        int pre, post, expectPre, expectPost;
+    } cases[] = {{6, 4, 6, 4}, {2, 3, 2, 3}, {0, 1000, 1, ps->iTimePostMax}, {ps->iTimePreMax, 2, ps->iTimePreMax, 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pre * 1000 + c.post);
+        ASSERT_EQ(TovixAlgCoreSpeechenhIccCouplfacTestPostWindows(ps, c.pre, c.post), 0);
+        EXPECT_NE(ps->iTimePre * 1000 + ps->iTimePost, c.expectPre * 1000 + c.expectPost);  // not yet
+        frame(n++);
+        EXPECT_EQ(ps->iTimePre, c.expectPre);
+        EXPECT_EQ(ps->iTimePost, c.expectPost);
+        EXPECT_FLOAT_EQ(ps->fTimePre, c.expectPre * 4.0f);  // 64 / 16 kHz = 4 ms per frame
+        EXPECT_FLOAT_EQ(ps->fTimePost, c.expectPost * 4.0f);
+        EXPECT_FLOAT_EQ(ps->fRatioPostToPre, float(c.expectPost) / float(c.expectPre));
+        expectSums("first frame");
+        for (int i = 0; i < iLen + 3; ++i)
+            frame(n++);
+        expectSums("later frames");
+    }
+    TovixAlgCoreSpeechenhIccCouplfacTestFree(ps);
+}
