@@ -16,6 +16,18 @@ TEST_F(MeasrecTabs, MeasrecIniRoundTrips)
     rec()->bCamRecorderEnabled = 1;
     rec()->iWavFormat = 1;
     std::snprintf(rec()->pcFolderName, sizeof rec()->pcFolderName, "%s", "session_a");
+    tTovixAlgCoreMeasrecMeasComplexity* cx = core->psMeasrec->psMeas->psComplexity;
+    ASSERT_NE(cx, nullptr);
+    cx->bStartAutomatically = 1;
+    cx->bActiveFIR = 0;
+    cx->bActiveDIV = 0;
+    cx->iNumCyclesFFT = 7;
+    cx->iModeFFT = 0;
+    cx->iNumCyclesFIR = 12;
+    cx->iNumTapsFIR = 17;
+    cx->iNumCyclesISQRT = 999;
+    cx->iModeISQRT = 2;
+    cx->iNumCyclesDIV = 5;
     ASSERT_EQ(TovixAlgCoreSalSelectForRecording(entry("ppfTime"), 1), 0);
     ASSERT_EQ(TovixAlgCoreSalSelectForWav(entry("ppfTime"), 1), 0);
     ASSERT_EQ(TovixAlgCoreSalSelectForRecording(entry("pcSpec"), 1), 0);
@@ -27,7 +39,18 @@ TEST_F(MeasrecTabs, MeasrecIniRoundTrips)
     const std::string s = text.toStdString();
     EXPECT_NE(s.find("% ToVIX configuration file --- Settings of the measurements and recordings module\r\n"),
               std::string::npos);
-    EXPECT_NE(s.find("Recording Enabled   = true\r\nMeasurement Enabled = false\r\n\r\n"), std::string::npos) << s;
+    EXPECT_NE(s.find("Recording Enabled   = true\r\nMeasurement Enabled = true\r\n\r\n"
+                     "Measurement ImpulseResponse Enabled   = false\r\n"
+                     "Measurement ImpulseComplexity Enabled = true\r\n\r\n"),
+              std::string::npos)
+        << s;
+    EXPECT_NE(s.find("%" + std::string(110, '-') + "\r\n% Computational complexity measurements\r\n%" +
+                     std::string(110, '-') + "\r\nComplexityMeasurement StartAutomatically = true\r\n\r\n"
+                                             "Active FFT   = true\r\nActive FIR   = false\r\n"),
+              std::string::npos)
+        << s;
+    EXPECT_NE(s.find("   NumCyclesISQRT =  999\r\n   ModeISQRT      =    2\r\n\r\n"), std::string::npos) << s;
+    EXPECT_EQ(s.substr(s.size() - 26), "   NumCyclesDIV   =    5\r\n");
     EXPECT_NE(s.find("Recording WavFormat = 1 \r\n"), std::string::npos);
     // Entries in the order of each context's list (newest first).
     EXPECT_NE(s.find("   Recording bRecordInternalSignal  0 = \"Tovix.Algcore.Sig.pcSpec\"\r\n"
@@ -47,7 +70,24 @@ TEST_F(MeasrecTabs, MeasrecIniRoundTrips)
     }
     makeTop(s.c_str());
     EXPECT_EQ(core->psMeasrec->bRecordingEnabled, 1);
-    EXPECT_EQ(core->psMeasrec->bMeasurementEnabled, 0);
+    EXPECT_EQ(core->psMeasrec->bMeasurementEnabled, 1);
+    cx = core->psMeasrec->psMeas->psComplexity;
+    ASSERT_NE(cx, nullptr);
+    EXPECT_EQ(cx->bStartAutomatically, 1);
+    EXPECT_EQ(cx->bActiveFFT, 1);
+    EXPECT_EQ(cx->bActiveFIR, 0);
+    EXPECT_EQ(cx->bActiveISQRT, 1);
+    EXPECT_EQ(cx->bActiveDIV, 0);
+    EXPECT_EQ(cx->iNumCyclesMax, 1000);
+    EXPECT_EQ(cx->iNumCyclesFFT, 7);
+    EXPECT_EQ(cx->iOrderFFT, 1024);
+    EXPECT_EQ(cx->iModeFFT, 0);
+    EXPECT_EQ(cx->iNumCyclesFIR, 12);
+    EXPECT_EQ(cx->iNumTapsFIRMax, 31);
+    EXPECT_EQ(cx->iNumTapsFIR, 17);
+    EXPECT_EQ(cx->iNumCyclesISQRT, 999);
+    EXPECT_EQ(cx->iModeISQRT, 2);
+    EXPECT_EQ(cx->iNumCyclesDIV, 5);
     EXPECT_EQ(rec()->bStartAutomatically, 1);
     EXPECT_EQ(rec()->bCamRecorderEnabled, 1);
     EXPECT_EQ(rec()->iWavFormat, 1);
