@@ -2,7 +2,17 @@
 
 #include "core/measrec/measrec_meas.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include "core/measrec/measrec_rec.h"
+#include "core/runtime/app_services.h"
+#include "core/runtime/globals.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 
@@ -21,7 +31,103 @@ const tTovixAlgCoreParamTable* const kTables[] = {&kSwitchesTable};
 const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tMeas, "Meas", "Measurements", TOVIX_MODULE_PROFILER_ALWAYS,
                                                         nullptr, 0, kTables, TOVIX_MODULE_COUNT(kTables));
 
+bool folderIsEmpty(const char* pcFolder)
+{
+    DIR* d = opendir(pcFolder);
+    if (d == nullptr)
+        return false;
+    bool bEmpty = true;
+    for (struct dirent* e = readdir(d); e != nullptr && bEmpty; e = readdir(d))
+        bEmpty = std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0;
+    closedir(d);
+    return bEmpty;
+}
+
+void setFlag(T_BOOL* pb, T_BOOL b)
+{
+    TovixAlgCoreMeasrecRecSetFlag(pb, b);
+}
+
+T_BOOL flag(const T_BOOL* pb)
+{
+    return TovixAlgCoreMeasrecRecFlag(pb);
+}
+
+void serveImpres(tMeas* ps, T_FLOAT** ppfStdMicIn, T_FLOAT** ppfAuxMicIn, T_FLOAT** ppfStdLspOut,
+                 T_FLOAT** ppfAuxLspOut)
+{
+    tTovixAlgCoreMeasrecMeasImpres* m = ps->psImpres;
+    if (!flag(&m->bRunning) && flag(&m->bStartRequest))
+    {
+        const tTovixAlgCoreGlobals* g = TovixAlgCoreGetGlobals();
+        const char* pcBase = g != nullptr ? g->pcMeasurementsPath : nullptr;
+        int iFolder = pcBase != nullptr ? TovixAlgCoreMeasrecMeasMakeFolder(pcBase, m->pcFoldername,
+                                                                          m->pcMeasurementPath,
+                                                                          int(sizeof m->pcMeasurementPath))
+                                        : -1;
+        if (iFolder != 0)
+            m->pcMeasurementPath[0] = '\0';
+        const int iStart = TovixAlgCoreMeasrecMeasImpresStart(m);
+        if (iFolder == 0 && iStart == 0)
+            setFlag(&m->bRunning, 1);
+        else
+        {
+            setFlag(&m->bStartRequest, 0);
+            setFlag(&m->bStopRequest, 0);
+            setFlag(&m->bRunning, 0);
+            TovixAlgCoreMeasrecMeasImpresCloseLog(m);
+            TovixAlgCoreMessage("Could not start measurement.", TOVIX_MESSAGE_ERROR);
+            TovixAlgCoreNotifyGuiModule(m->psMemManagement);
+        }
+    }
+    if (flag(&m->bRunning) && flag(&m->bStopRequest))
+    {
+        setFlag(&m->bStartRequest, 0);
+        setFlag(&m->bStopRequest, 0);
+        setFlag(&m->bRunning, 0);
+        TovixAlgCoreMeasrecMeasImpresCloseLog(m);
+        TovixAlgCoreNotifyGuiModule(m->psMemManagement);
+    }
+    // A caller without the frames of a group that has rows runs nothing.
+    const bool bFrames = (m->iNumStdMic == 0 || ppfStdMicIn != nullptr) &&
+                         (m->iNumMic == m->iNumStdMic || ppfAuxMicIn != nullptr) &&
+                         (m->iNumStdLsp == 0 || ppfStdLspOut != nullptr) &&
+                         (m->iNumLsp == m->iNumStdLsp || ppfAuxLspOut != nullptr);
+    if (flag(&m->bRunning) && bFrames)
+        TovixAlgCoreMeasrecMeasImpresProcess(m, ppfStdMicIn, ppfAuxMicIn, ppfStdLspOut, ppfAuxLspOut);
+}
+
 }  // namespace
+
+int TovixAlgCoreMeasrecMeasMakeFolder(const char* pcBase, const char* pcName, char* pcOut, int iOutSize)
+{
+    if (createMeasurementDirectory(pcBase, pcName, pcOut, iOutSize) != 0)
+        return -1;
+    if (folderIsEmpty(pcOut))
+        return 0;
+    // Taken by an earlier measurement: the next free sibling.
+    char pcStem[TOVIX_TEXT_SIZE];
+    std::snprintf(pcStem, sizeof pcStem, "%s", pcOut);
+    size_t n = std::strlen(pcStem);
+    while (n > 0 && pcStem[n - 1] == '/')
+        pcStem[--n] = '\0';
+    for (int i = 2; i < 1000; ++i)
+    {
+        char pcCandidate[TOVIX_TEXT_SIZE + 16];
+        std::snprintf(pcCandidate, sizeof pcCandidate, "%s_%d", pcStem, i);
+        if (mkdir(pcCandidate, 0777) == 0)
+        {
+            if (TovixAlgCoreFormatString(pcOut, iOutSize, "%s/", pcCandidate) != 0)
+                break;
+            return 0;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    TovixAlgCoreMessage("Could not create measurements directory.", TOVIX_MESSAGE_WARNING);
+    pcOut[0] = '\0';
+    return -1;
+}
 
 const tTovixAlgCoreModuleType* TovixAlgCoreMeasrecMeasGetType()
 {
@@ -62,23 +168,23 @@ tTovixAlgCoreMeasrecMeas* TovixAlgCoreMeasrecMeasInitFrom(tTovixAlgCoreMemManage
         ps->pfIoLatency = psChannels->pfIoLatency;
     }
     TovixAlgCoreParamTableSetDefaults(&kSwitchesTable, ps, iFrameshift, fSampleRate);
-    // Until the impulse-response measurement is built it is off unless the
-    // file asks for it, which is refused below.
-    if (!kTovixMeasrecImpulseResponseAvailable)
-        ps->bImpulseResponseEnabled = 0;
     TovixAlgCoreParamTableRead(&kSwitchesTable, ps, "", psList, iFrameshift, fSampleRate);
-    if (ps->bImpulseResponseEnabled && !kTovixMeasrecImpulseResponseAvailable)
-    {
-        TovixAlgCoreMessage("The impulse response measurement is not part of this build; measrec.ini "
-                            "\"Measurement ImpulseResponse Enabled\" is ignored.",
-                            TOVIX_MESSAGE_WARNING);
-        ps->bImpulseResponseEnabled = 0;
-    }
     if (ps->bImpulseResponseEnabled && (ps->iNumLsp <= 0 || ps->iNumMic <= 0))
     {
         TovixAlgCoreMessage("No impulse responses to measure. Disable impulse response measurement module.",
                             TOVIX_MESSAGE_WARNING);
         ps->bImpulseResponseEnabled = 0;
+    }
+    if (ps->bImpulseResponseEnabled)
+    {
+        ps->psImpres = TovixAlgCoreMeasrecMeasImpresInit(
+            ps->psMemManagement, ps->psProfiler, fSampleRate, iFrameshift, ps->iNumStdMic, ps->iNumStdLsp,
+            ps->iNumMic - ps->iNumStdMic, ps->iNumLsp - ps->iNumStdLsp, ps->pfIoLatency, psList);
+        if (ps->psImpres == nullptr)
+        {
+            TovixAlgCoreMeasrecMeasFree(ps);
+            return nullptr;
+        }
     }
     if (ps->bComplexityEnabled)
     {
@@ -96,13 +202,11 @@ tTovixAlgCoreMeasrecMeas* TovixAlgCoreMeasrecMeasInitFrom(tTovixAlgCoreMemManage
 void TovixAlgCoreMeasrecMeasProcess(tTovixAlgCoreMeasrecMeas* ps, T_FLOAT** ppfStdMicIn, T_FLOAT** ppfAuxMicIn,
                                     T_FLOAT** ppfStdLspOut, T_FLOAT** ppfAuxLspOut)
 {
-    (void)ppfStdMicIn;
-    (void)ppfAuxMicIn;
-    (void)ppfStdLspOut;
-    (void)ppfAuxLspOut;
     if (ps == nullptr)
         return;
     TovixAlgCoreProfilerStart(ps->psProfiler);
+    if (ps->bImpulseResponseEnabled && ps->psImpres != nullptr)
+        serveImpres(ps, ppfStdMicIn, ppfAuxMicIn, ppfStdLspOut, ppfAuxLspOut);
     tTovixAlgCoreMeasrecMeasComplexity* c = ps->psComplexity;
     if (ps->bComplexityEnabled && c != nullptr)
     {
@@ -127,6 +231,9 @@ int TovixAlgCoreMeasrecMeasFree(tTovixAlgCoreMeasrecMeas* ps)
 {
     if (ps == nullptr)
         return 0;
+    if (ps->psImpres != nullptr)
+        TovixAlgCoreMeasrecMeasImpresFree(ps->psImpres);
+    ps->psImpres = nullptr;
     if (ps->psComplexity != nullptr)
         TovixAlgCoreMeasrecMeasComplexityFree(ps->psComplexity);
     ps->psComplexity = nullptr;

@@ -1,16 +1,20 @@
 #ifndef TOVIX_CORE_MEASREC_MEASREC_MEAS_H
 #define TOVIX_CORE_MEASREC_MEASREC_MEAS_H
 
-// Measurements module: holds the computational-complexity measurement (and,
-// once it is built, the impulse-response measurement), switches each on or
-// off from measrec.ini and serves, once per frame on the processing thread,
-// the request bytes by which the tabs start and stop them.
+// Measurements module: holds the impulse-response and the computational-
+// complexity measurement, switches each on or off from measrec.ini and
+// serves, once per frame on the processing thread, the request bytes by
+// which the tabs start and stop them.  Every impulse-response measurement
+// gets a folder of its own below the measurements folder: the configured
+// name (or "meas_" with date and time), with "_2", "_3" ... added when that
+// folder already holds files, so no result overwrites an earlier one.
 //
 // Request and state bytes are read and written with sequentially consistent
 // accesses (TovixAlgCoreMeasrecRecFlag / ...SetFlag of measrec_rec.h); the
 // running byte is set and cleared only here, on the processing thread.
 
 #include "core/measrec/measrec_complexity.h"
+#include "core/measrec/measrec_impres.h"
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
@@ -18,11 +22,6 @@
 #include "core/runtime/types.h"
 
 struct tTovixAlgCore;
-
-// The impulse-response measurement, not built yet: psImpres stays null and
-// "MeasurementImpulseResponseEnabled = true" is refused with a warning.
-typedef struct tTovixAlgCoreMeasrecMeasImpres tTovixAlgCoreMeasrecMeasImpres;
-constexpr bool kTovixMeasrecImpulseResponseAvailable = false;
 
 // Channel counts and the latency the owner passes from the core's main record.
 typedef struct tTovixAlgCoreMeasrecChannels
@@ -73,5 +72,8 @@ tTovixAlgCoreMeasrecMeas* TovixAlgCoreMeasrecMeasInitFrom(tTovixAlgCoreMemManage
 void TovixAlgCoreMeasrecMeasProcess(tTovixAlgCoreMeasrecMeas* ps, T_FLOAT** ppfStdMicIn, T_FLOAT** ppfAuxMicIn,
                                     T_FLOAT** ppfStdLspOut, T_FLOAT** ppfAuxLspOut);
 int TovixAlgCoreMeasrecMeasFree(tTovixAlgCoreMeasrecMeas* ps);
+// Makes a fresh folder for one measurement below pcBase (see above) and
+// writes it, ending with '/', into pcOut: 0, or -1 (reported).
+int TovixAlgCoreMeasrecMeasMakeFolder(const char* pcBase, const char* pcName, char* pcOut, int iOutSize);
 
 #endif

@@ -73,9 +73,7 @@ protected:
 };
 
 // The top creates the measurements unless measrec.ini switches them off;
-// the module creates the complexity measurement unless its own switch is
-// off.  The impulse-response measurement is not built: asking for it gives
-// a warning and it stays off.
+// the module creates each measurement unless its own switch is off.
 TEST_F(Measurements, SwitchesOfMeasrecIniCreateTheMeasurements)
 {
     struct Case
@@ -83,12 +81,12 @@ TEST_F(Measurements, SwitchesOfMeasrecIniCreateTheMeasurements)
         const char* ini;
         bool measurements;
         bool complexity;
-        bool impresWarning;
+        bool impres;
     };
     const Case cases[] = {
-        {nullptr, true, true, false},
+        {nullptr, true, true, true},
         {"Measurement Enabled = false\r\n", false, false, false},
-        {"Measurement Enabled = true\r\nMeasurement ImpulseComplexity Enabled = false\r\n", true, false, false},
+        {"Measurement Enabled = true\r\nMeasurement ImpulseComplexity Enabled = false\r\n", true, false, true},
         {"Measurement ImpulseResponse Enabled   = true\r\n", true, true, true},
         {"Measurement ImpulseResponse Enabled   = false\r\n", true, true, false},
     };
@@ -106,16 +104,13 @@ TEST_F(Measurements, SwitchesOfMeasrecIniCreateTheMeasurements)
         {
             EXPECT_EQ(top->psMeas->bComplexityEnabled, c.complexity ? 1 : 0);
             EXPECT_EQ(top->psMeas->psComplexity != nullptr, c.complexity);
-            EXPECT_EQ(top->psMeas->bImpulseResponseEnabled, 0);
-            EXPECT_EQ(top->psMeas->psImpres, nullptr);
+            EXPECT_EQ(top->psMeas->bImpulseResponseEnabled, c.impres ? 1 : 0);
+            EXPECT_EQ(top->psMeas->psImpres != nullptr, c.impres);
             EXPECT_EQ(top->psMeas->iNumMic, 3);
             EXPECT_EQ(top->psMeas->iNumLsp, 3);
             EXPECT_STREQ(TovixAlgCoreMemmanGetModuleKey(top->psMeas->psMemManagement), "Meas");
         }
-        EXPECT_EQ(capture.contains("The impulse response measurement is not part of this build",
-                                   TOVIX_MESSAGE_WARNING),
-                  c.impresWarning)
-            << capture.dump();
+        EXPECT_FALSE(capture.contains("", TOVIX_MESSAGE_WARNING)) << capture.dump();
         TovixAlgCoreMeasrecProcess(top);
         EXPECT_EQ(TovixAlgCoreMeasrecFree(top), 0);
     }

@@ -629,7 +629,9 @@ TEST_F(Recordings, TopCreatesTheRecordingsAsMeasrecIniSays)
         if (c.ini)
             writeFileBytes(folder + "measrec.ini", c.ini);
         MessageCapture capture;
-        tTovixAlgCoreMeasrec* top = TovixAlgCoreMeasrecCreate(core, rootProfiler, nullptr, F, 16000.0f, core);
+        const tTovixAlgCoreMeasrecChannels channels = {1, 0, 1, 0, nullptr};
+        tTovixAlgCoreMeasrec* top =
+            TovixAlgCoreMeasrecCreate(core, rootProfiler, nullptr, F, 16000.0f, core, &channels);
         ASSERT_NE(top, nullptr);
         EXPECT_EQ(top->bRecordingEnabled, c.recordings ? 1 : 0);
         EXPECT_EQ(top->psRec != nullptr, c.recordings);
