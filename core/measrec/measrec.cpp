@@ -9,7 +9,8 @@
 tTovixAlgCoreMeasrec* TovixAlgCoreMeasrecCreate(tTovixAlgCoreMemManagement* psParentMem,
                                                 tTovixAlgCoreProfiler* psParentProfiler, tTovixAlgCore* psCore,
                                                 T_INT iFrameshift, T_FLOAT fSampleRate,
-                                                tTovixAlgCoreMemManagement* psCoreMem)
+                                                tTovixAlgCoreMemManagement* psCoreMem,
+                                                const tTovixAlgCoreMeasrecChannels* psChannels)
 {
     tTovixAlgCoreMeasrec* ps = nullptr;
     tTovixAlgCoreMemManagement* psMem = nullptr;
@@ -22,7 +23,7 @@ tTovixAlgCoreMeasrec* TovixAlgCoreMeasrecCreate(tTovixAlgCoreMemManagement* psPa
     ps->psMemManagement = psMem;
     ps->psProfiler = psProfiler;
     ps->bActive = 0;
-    ps->bMeasurementEnabled = kTovixMeasrecMeasurementsAvailable ? 1 : 0;
+    ps->bMeasurementEnabled = 1;
     ps->bRecordingEnabled = 1;
     ps->fSampleRate = fSampleRate;
     ps->iFrameshift = iFrameshift;
@@ -35,28 +36,35 @@ tTovixAlgCoreMeasrec* TovixAlgCoreMeasrecCreate(tTovixAlgCoreMemManagement* psPa
         TovixAlgCoreConfigGetBool("", "RecordingEnabled", &ps->bRecordingEnabled, psIni);
         TovixAlgCoreConfigFree(psIni);
     }
-    if (ps->bMeasurementEnabled && !kTovixMeasrecMeasurementsAvailable)
-    {
-        TovixAlgCoreMessage("Measurements are not part of this build; measrec.ini \"Measurement Enabled\" is ignored.",
-                            TOVIX_MESSAGE_WARNING);
-        ps->bMeasurementEnabled = 0;
-    }
     if (ps->bRecordingEnabled)
     {
         ps->psRec = TovixAlgCoreMeasrecRecInit(psMem, psProfiler, psCore, iFrameshift, fSampleRate, psCoreMem);
         if (ps->psRec == nullptr)
         {
             TovixAlgCoreMessage("The initilization of the recordings module has failed.", TOVIX_MESSAGE_ERROR);
+            TovixAlgCoreMeasrecFree(ps);
+            return nullptr;
+        }
+    }
+    if (ps->bMeasurementEnabled)
+    {
+        ps->psMeas = TovixAlgCoreMeasrecMeasInit(psMem, psProfiler, psCore, iFrameshift, fSampleRate, psChannels);
+        if (ps->psMeas == nullptr)
+        {
+            TovixAlgCoreMessage("The initilization of the measurements module has failed.", TOVIX_MESSAGE_ERROR);
+            TovixAlgCoreMeasrecFree(ps);
             return nullptr;
         }
     }
     return ps;
 }
 
-void TovixAlgCoreMeasrecProcess(tTovixAlgCoreMeasrec* ps)
+void TovixAlgCoreMeasrecProcess(tTovixAlgCoreMeasrec* ps, T_FLOAT** ppfStdMicIn, T_FLOAT** ppfAuxMicIn,
+                                T_FLOAT** ppfStdLspOut, T_FLOAT** ppfAuxLspOut)
 {
-    // The measurements step comes here with the measurements module.
-    (void)ps;
+    if (ps == nullptr || !ps->bMeasurementEnabled || ps->psMeas == nullptr)
+        return;
+    TovixAlgCoreMeasrecMeasProcess(ps->psMeas, ppfStdMicIn, ppfAuxMicIn, ppfStdLspOut, ppfAuxLspOut);
 }
 
 int TovixAlgCoreMeasrecFree(tTovixAlgCoreMeasrec* ps)
@@ -66,6 +74,13 @@ int TovixAlgCoreMeasrecFree(tTovixAlgCoreMeasrec* ps)
     if (ps->bRecordingEnabled && ps->psRec != nullptr)
         TovixAlgCoreMeasrecRecFree(ps->psRec);
     ps->psRec = nullptr;
+    if (ps->psMeas != nullptr)
+    {
+        const int iResult = TovixAlgCoreMeasrecMeasFree(ps->psMeas);
+        if (iResult != 0)
+            return iResult;
+    }
+    ps->psMeas = nullptr;
     return TovixAlgCoreModuleDeinit(&ps, static_cast<int>(sizeof(tTovixAlgCoreMeasrec)), ps->psMemManagement,
                                     ps->psProfiler);
 }

@@ -5,25 +5,14 @@
 // and the measurements, reads from measrec.ini which of the two exist,
 // creates and frees them.  The start-up job creates it (not the core's init),
 // only with multithreading, because both do their file work in jobs.
-//
-// The measurements branch is switched off by its own setting until the
-// measurements module is part of the build (kMeasurementsAvailable below):
-// "MeasurementEnabled = true" in measrec.ini is then refused with a warning
-// and the top runs with the recordings alone.
 
+#include "core/measrec/measrec_meas.h"
 #include "core/measrec/measrec_rec.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 
 struct tTovixAlgCore;
-
-// The measurements module, not built yet: the top holds a null pointer.
-typedef struct tTovixAlgCoreMeasrecMeas tTovixAlgCoreMeasrecMeas;
-
-// False until the measurements module is built; the top then never creates
-// nor runs it.
-constexpr bool kTovixMeasrecMeasurementsAvailable = false;
 
 typedef struct tTovixAlgCoreMeasrec
 {
@@ -40,15 +29,20 @@ typedef struct tTovixAlgCoreMeasrec
 } tTovixAlgCoreMeasrec;
 
 // The core's top calls this with the values of its main record
-// (TovixAlgCoreMeasrecInit, core/top/measrec_top.h).
+// (TovixAlgCoreMeasrecInit, core/top/measrec_top.h).  psChannels gives the
+// measurements the core's microphone and loudspeaker counts (null: none).
 tTovixAlgCoreMeasrec* TovixAlgCoreMeasrecCreate(tTovixAlgCoreMemManagement* psParentMem,
                                                 tTovixAlgCoreProfiler* psParentProfiler, tTovixAlgCore* psCore,
                                                 T_INT iFrameshift, T_FLOAT fSampleRate,
-                                                tTovixAlgCoreMemManagement* psCoreMem);
-// Called by the core's process function once per frame; runs the
+                                                tTovixAlgCoreMemManagement* psCoreMem,
+                                                const tTovixAlgCoreMeasrecChannels* psChannels = nullptr);
+// Called by the core's process function once per frame with the core's
+// current microphone input and loudspeaker output frames; runs the
 // measurements when they exist.  The recordings run after the whole frame
 // (TovixAlgCoreMeasrecRecProcess, called by the processing loop).
-void TovixAlgCoreMeasrecProcess(tTovixAlgCoreMeasrec* ps);
+void TovixAlgCoreMeasrecProcess(tTovixAlgCoreMeasrec* ps, T_FLOAT** ppfStdMicIn = nullptr,
+                                T_FLOAT** ppfAuxMicIn = nullptr, T_FLOAT** ppfStdLspOut = nullptr,
+                                T_FLOAT** ppfAuxLspOut = nullptr);
 int TovixAlgCoreMeasrecFree(tTovixAlgCoreMeasrec* ps);
 
 #endif

@@ -443,7 +443,8 @@ bool processMeasrec(tTovixAlgCore* c)
 {
     if (c->psMeasrec == nullptr)
         return false;
-    TovixAlgCoreMeasrecProcess(c->psMeasrec);
+    const tTovixAlgCoreMainSignals& s = c->sMainSignals;
+    TovixAlgCoreMeasrecProcess(c->psMeasrec, s.ppfStdMicIn, s.ppfAuxMicIn, s.ppfStdLspOut, s.ppfAuxLspOut);
     return true;
 }
 

@@ -7,6 +7,9 @@ tTovixAlgCoreMeasrec* TovixAlgCoreMeasrecInit(tTovixAlgCoreMemManagement* psPare
 {
     if (psCore == nullptr)
         return nullptr;
-    return TovixAlgCoreMeasrecCreate(psParentMem, psParentProfiler, psCore, psCore->sMainParams.iFrameshift,
-                                     psCore->sMainParams.fSampleRate, psCore->psMemManagement);
+    const tTovixAlgCoreMainParams& p = psCore->sMainParams;
+    const tTovixAlgCoreMeasrecChannels sChannels = {p.iNumStdMicIn, p.iNumAuxMicIn, p.iNumStdLspOut, p.iNumAuxLspOut,
+                                                    &p.fLatencyMs};
+    return TovixAlgCoreMeasrecCreate(psParentMem, psParentProfiler, psCore, p.iFrameshift, p.fSampleRate,
+                                     psCore->psMemManagement, &sChannels);
 }

@@ -1,8 +1,12 @@
 #include "gui/measrec/measrec_algstruct.h"
 
 #include "core/measrec/measrec.h"
+#include "core/measrec/measrec_complexity.h"
+#include "core/measrec/measrec_impres.h"
+#include "core/measrec/measrec_meas.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/sal.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
 
@@ -13,6 +17,107 @@ const QString kCrLf = QStringLiteral("\r\n");
 QString rule(const QString& indent, int dashes)
 {
     return indent + QLatin1Char('%') + QString(dashes, QLatin1Char('-')) + kCrLf;
+}
+
+// A float of the impulse-response section: one decimal, right-justified to
+// four places, unless one decimal would change the value; then as many
+// digits as it takes to read it back unchanged.
+QString measFloat(const tTovixAlgCoreParamTable* psTable, const char* pcKey, const void* pvOwner, float fValue)
+{
+    const QString fixed = iniParamFixedText(psTable, pcKey, pvOwner, 4, 1);
+    if (fixed.trimmed().toFloat() == fValue)
+        return fixed;
+    return iniParamValueText(psTable, pcKey, pvOwner).rightJustified(4, QLatin1Char(' '));
+}
+
+// The impulse-response section.
+QString impresSection(const tTovixAlgCoreMeasrecMeasImpres* m)
+{
+    const tTovixAlgCoreParamTable* psTable = TovixAlgCoreMeasrecMeasImpresGetType()->ppsTables[0];
+    const QString r110 = rule(QString(), 110);
+    const QString i107 = rule(QStringLiteral("   "), 107);
+    QString t = r110 + QStringLiteral("% Impulse response measurements") + kCrLf + r110;
+    t += QStringLiteral("ImpulseResponseMeasurement StartAutomatically = ") + iniBoolText(m->bStartAutomatically) +
+         kCrLf;
+    t += QStringLiteral("ImpulseResponseMeasurement Foldername         = ") +
+         iniQuotedText(QString::fromUtf8(m->pcFoldername)) + kCrLf + kCrLf;
+    t += i107 + QStringLiteral("   % Duration of the impulse response to be measured in ms") + kCrLf + i107;
+    t += QStringLiteral("   ImpulseResponseDuration = ") +
+         iniParamValueText(psTable, "ImpulseResponseDuration", m).rightJustified(3, QLatin1Char(' ')) + kCrLf + kCrLf;
+    t += i107 + QStringLiteral("   % Maximum error of the measurement in dB") + kCrLf + i107;
+    t += QStringLiteral("   MeasurementError        = ") +
+         measFloat(psTable, "MeasurementError", m, m->fMeasurementError) + kCrLf + kCrLf;
+    t += i107 + QStringLiteral("   % Maximum measurement duration per impulse response in ms") + kCrLf + i107;
+    t += QStringLiteral("   MaxMeasurementDuration  = ") +
+         measFloat(psTable, "MaxMeasurementDuration", m, m->fMaxMeasurementDuration) + kCrLf + kCrLf;
+    t += i107 + QStringLiteral("   % Noise generator variance in dB") + kCrLf;
+    t += QStringLiteral("   %      Note: - measurements may fail due to nonlinearities if this value is set too high") +
+         kCrLf;
+    t += QStringLiteral("   %            - if the value is set too low, the SNR and thus the quality of the "
+                        "measurement will be low") +
+         kCrLf + i107;
+    t += QStringLiteral("   NoiseGeneratorGain      = ") +
+         measFloat(psTable, "NoiseGeneratorGain", m, m->fNoiseGeneratorGain) + kCrLf + kCrLf;
+    t += i107 + QStringLiteral("   % Step size ") + kCrLf + i107;
+    t += QStringLiteral("   StepSize                = ") + measFloat(psTable, "StepSize", m, m->fStepSize) + kCrLf +
+         kCrLf;
+    t += i107 + QStringLiteral("   % Impulse response selection") + kCrLf + i107;
+    for (int i = 0; i < m->iNumLsp; ++i)
+    {
+        for (int j = 0; j < m->iNumMic; ++j)
+            t += QStringLiteral("   Measure ImpulseResponse ") +
+                 (i < m->iNumStdLsp ? QStringLiteral("StdLsp") : QStringLiteral("AuxLsp")) + QString::number(i) +
+                 QLatin1Char(' ') + (j < m->iNumStdMic ? QStringLiteral("To StdMic") : QStringLiteral("To AuxMic")) +
+                 QString::number(j) + QStringLiteral(" = ") + iniBoolText(m->ppbMeasureActive[i][j]) + kCrLf;
+        t += kCrLf;
+    }
+    t += kCrLf;
+    return t;
+}
+
+// The computational-complexity section; integers right-justified to four
+// places (never cut).
+QString complexitySection(const tTovixAlgCoreMeasrecMeasComplexity* c)
+{
+    const tTovixAlgCoreParamTable* psTable = TovixAlgCoreMeasrecMeasComplexityGetType()->ppsTables[0];
+    auto value = [&](const char* pcKey) {
+        return iniParamValueText(psTable, pcKey, c).rightJustified(4, QLatin1Char(' ')) + kCrLf;
+    };
+    auto flag = [&](const char* pcKey) { return iniParamValueText(psTable, pcKey, c) + kCrLf; };
+    const QString r110 = rule(QString(), 110);
+    const QString i107 = rule(QStringLiteral("   "), 107);
+    QString t = r110 + QStringLiteral("% Computational complexity measurements") + kCrLf + r110;
+    t += QStringLiteral("ComplexityMeasurement StartAutomatically = ") +
+         flag("ComplexityMeasurementStartAutomatically") + kCrLf;
+    t += QStringLiteral("Active FFT   = ") + flag("ActiveFFT");
+    t += QStringLiteral("Active FIR   = ") + flag("ActiveFIR");
+    t += QStringLiteral("Active ISQRT = ") + flag("ActiveISQRT");
+    t += QStringLiteral("Active DIV   = ") + flag("ActiveDIV") + kCrLf;
+    t += QStringLiteral("NumCyclesMax = ") + value("NumCyclesMax") + kCrLf;
+    t += i107 + QStringLiteral("   % FFT (fast Fourier transform)") + kCrLf;
+    t += QStringLiteral("   %      iModeFFT = 0 : real2complex FFT (real valued input, complex valued output)") + kCrLf;
+    t += QStringLiteral("   %      iModeFFT = 1 : complex2complex FFT (complex valued input, complex valued output)") +
+         kCrLf + i107;
+    t += QStringLiteral("   NumCyclesFFT = ") + value("NumCyclesFFT");
+    t += QStringLiteral("   OrderFFT     = ") + value("OrderFFT");
+    t += QStringLiteral("   ModeFFT      = ") + value("ModeFFT") + kCrLf;
+    t += i107 + QStringLiteral("   % FIR (finite impulse response filter))") + kCrLf;
+    t += QStringLiteral("   %      NumTapsFIRMax filter taps are allocated and updated, but only NumTapsFIR taps are "
+                        "used ") +
+         kCrLf;
+    t += QStringLiteral("   %      in the computation of the filter output.") + kCrLf + i107;
+    t += QStringLiteral("   NumCyclesFIR  = ") + value("NumCyclesFIR");
+    t += QStringLiteral("   NumTapsFIRMax = ") + value("NumTapsFIRMax");
+    t += QStringLiteral("   NumTapsFIR    = ") + value("NumTapsFIR") + kCrLf;
+    t += i107 + QStringLiteral("   % ISQRT (inverse square root)") + kCrLf;
+    t += QStringLiteral("   %      ModeISQRT = 0 : exact calculation ") + kCrLf;
+    t += QStringLiteral("   %      ModeISQRT = 1 : fast calculation") + kCrLf;
+    t += QStringLiteral("   %      ModeISQRT = 2 : approximation") + kCrLf + i107;
+    t += QStringLiteral("   NumCyclesISQRT = ") + value("NumCyclesISQRT");
+    t += QStringLiteral("   ModeISQRT      = ") + value("ModeISQRT") + kCrLf;
+    t += i107 + QStringLiteral("   % DIV (division)") + kCrLf + i107;
+    t += QStringLiteral("   NumCyclesDIV   = ") + value("NumCyclesDIV");
+    return t;
 }
 }  // namespace
 
@@ -41,7 +146,14 @@ QString TovixAlgstructMeasrec::generateIniText(const QDateTime& when) const
     t += QStringLiteral("Recording Enabled   = ") + iniBoolText(ps->bRecordingEnabled) + kCrLf;
     t += QStringLiteral("Measurement Enabled = ") + iniBoolText(ps->bMeasurementEnabled) + kCrLf;
     t += kCrLf;
-    // The measurement switches and sections come with the measurements module.
+    const tTovixAlgCoreMeasrecMeas* m = ps->bMeasurementEnabled ? ps->psMeas : nullptr;
+    if (m != nullptr)
+    {
+        t += QStringLiteral("Measurement ImpulseResponse Enabled   = ") + iniBoolText(m->bImpulseResponseEnabled) +
+             kCrLf;
+        t += QStringLiteral("Measurement ImpulseComplexity Enabled = ") + iniBoolText(m->bComplexityEnabled) + kCrLf;
+        t += kCrLf;
+    }
     const tTovixAlgCoreMeasrecRec* r = ps->psRec;
     if (ps->bRecordingEnabled && r != nullptr)
     {
@@ -79,5 +191,9 @@ QString TovixAlgstructMeasrec::generateIniText(const QDateTime& when) const
         t += QStringLiteral("   CamRecorder Enabled = ") + iniBoolText(r->bCamRecorderEnabled) + kCrLf;
         t += kCrLf;
     }
+    if (m != nullptr && m->bImpulseResponseEnabled && m->psImpres != nullptr)
+        t += impresSection(m->psImpres);
+    if (m != nullptr && m->bComplexityEnabled && m->psComplexity != nullptr)
+        t += complexitySection(m->psComplexity);
     return t;
 }

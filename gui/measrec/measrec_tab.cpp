@@ -11,6 +11,7 @@
 #include "core/measrec/measrec.h"
 #include "core/runtime/shared_field.h"
 #include "core/top/algcore.h"
+#include "gui/measrec/measrec_meas_tab.h"
 #include "gui/measrec/measrec_rec_internal.h"
 
 namespace
@@ -192,6 +193,11 @@ TabAlgoStructureTovixMeasrec::TabAlgoStructureTovixMeasrec(tTovixAlgCore* psCore
         m_pRec = new TabAlgoStructureTovixMeasrecRec(psCore, this, m_pTabs);
         m_pTabs->addTab(m_pRec, tr("Recording"));
     }
+    if (t && t->bMeasurementEnabled && t->psMeas)
+    {
+        m_pMeas = new TabAlgoStructureTovixMeasrecMeas(psCore, this, m_pTabs);
+        m_pTabs->addTab(m_pMeas, tr("Measurements"));
+    }
 }
 
 void TabAlgoStructureTovixMeasrec::switchToRecordingsTab()
@@ -212,6 +218,8 @@ void TabAlgoStructureTovixMeasrec::handleUpdateRequest(QString qModulePath)
     const QString rest = qModulePath.section(QLatin1Char('.'), 1);
     if (first == QLatin1String("Rec") && m_pRec)
         m_pRec->handleUpdateRequest(rest);
+    else if (first == QLatin1String("Meas") && m_pMeas)
+        m_pMeas->handleUpdateRequest(rest);
 }
 
 void TabAlgoStructureTovixMeasrec::startProcessing()
@@ -219,6 +227,8 @@ void TabAlgoStructureTovixMeasrec::startProcessing()
     const tTovixAlgCoreMeasrec* t = topOf(m_psCore);
     if (t && t->bRecordingEnabled && m_pRec)
         m_pRec->startProcessing();
+    if (t && t->bMeasurementEnabled && m_pMeas)
+        m_pMeas->startProcessing();
 }
 
 void TabAlgoStructureTovixMeasrec::stopProcessing()
@@ -226,4 +236,6 @@ void TabAlgoStructureTovixMeasrec::stopProcessing()
     const tTovixAlgCoreMeasrec* t = topOf(m_psCore);
     if (t && t->bRecordingEnabled && m_pRec)
         m_pRec->stopProcessing();
+    if (t && t->bMeasurementEnabled && m_pMeas)
+        m_pMeas->stopProcessing();
 }

@@ -22,6 +22,7 @@ class QSpinBox;
 class QTimer;
 class TovixGuiCheckBox;
 class TabAlgoStructureTovixMeasrecRecInternal;
+class TabAlgoStructureTovixMeasrecMeas;
 
 class TabAlgoStructureTovixMeasrecRec : public TovixWidget
 {
@@ -73,6 +74,7 @@ public:
 
     TovixTabWidget* tabWidget() const { return m_pTabs; }
     TabAlgoStructureTovixMeasrecRec* recordingPage() const { return m_pRec; }
+    TabAlgoStructureTovixMeasrecMeas* measurementsPage() const { return m_pMeas; }
 
 public slots:
     void switchToRecordingsTab();
@@ -85,7 +87,7 @@ private:
     tTovixAlgCore* m_psCore;
     TovixTabWidget* m_pTabs;
     TabAlgoStructureTovixMeasrecRec* m_pRec = nullptr;
-    QWidget* m_pMeas = nullptr;  // the measurements page comes with the measurements module
+    TabAlgoStructureTovixMeasrecMeas* m_pMeas = nullptr;
 };
 
 #endif

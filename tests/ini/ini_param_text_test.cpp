@@ -69,6 +69,9 @@
 #include "core/speechenh/icc/feedbackest/feedbcanc.h"
 #include "core/speechenh/icc/feedbackest/residual_feedback.h"
 #include "core/speechenh/icc/splittereq/splittereq.h"
+#include "core/measrec/measrec_complexity.h"
+#include "core/measrec/measrec_impres.h"
+#include "core/measrec/measrec_meas.h"
 #include "core/runtime/config.h"
 #include "core/runtime/deviceparameters.h"
 #include "core/runtime/memman.h"
@@ -1107,6 +1110,32 @@ std::vector<ModuleCase> moduleCases()
         },
         [](void* pv) { TovixAlgCoreCommonSiggenFree(static_cast<tTovixAlgCoreCommonSiggen*>(pv)); },
         "Siggen", {}});
+    // The measurements (measrec.ini, keys without prefix).
+    cases.push_back(ModuleCase{
+        "MeasComplexity", TovixAlgCoreMeasrecMeasComplexityGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreMeasrecMeasComplexityInitFrom(psMem, nullptr, kFs, kF, psConfig);
+        },
+        [](void* pv) {
+            TovixAlgCoreMeasrecMeasComplexityFree(static_cast<tTovixAlgCoreMeasrecMeasComplexity*>(pv));
+        },
+        "",
+        // Counts within their maximum (NumCyclesMax and NumTapsFIRMax keep theirs).
+        {{"NumCyclesFFT", 3}, {"NumCyclesFIR", 4}, {"NumCyclesISQRT", 5}, {"NumCyclesDIV", 6}, {"NumTapsFIR", 7}}});
+    cases.push_back(ModuleCase{
+        "MeasImpres", TovixAlgCoreMeasrecMeasImpresGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreMeasrecMeasImpresInit(psMem, nullptr, kFs, kF, 1, 1, 1, 1, nullptr, psConfig);
+        },
+        [](void* pv) { TovixAlgCoreMeasrecMeasImpresFree(static_cast<tTovixAlgCoreMeasrecMeasImpres*>(pv)); }, "",
+        {}});
+    cases.push_back(ModuleCase{
+        "Meas", TovixAlgCoreMeasrecMeasGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            const tTovixAlgCoreMeasrecChannels channels = {1, 0, 1, 0, nullptr};
+            return TovixAlgCoreMeasrecMeasInitFrom(psMem, nullptr, nullptr, kF, kFs, &channels, psConfig);
+        },
+        [](void* pv) { TovixAlgCoreMeasrecMeasFree(static_cast<tTovixAlgCoreMeasrecMeas*>(pv)); }, "", {}});
     return cases;
 }
 

@@ -608,18 +608,18 @@ TEST_F(Recordings, MeasrecIniSelectsEntriesAndChecksItsValues)
     EXPECT_FALSE(TovixAlgCoreSalIsSelectedForRecording(entry(sig, "pfRamp")));  // after the gap at 3
 }
 
-// The top: recordings on by default, the measurements branch off by its own
-// setting while measurements are not built; "RecordingEnabled = false"
-// gives a top without recordings.
+// The top: recordings and measurements on by default; "RecordingEnabled =
+// false" gives a top without recordings, "MeasurementEnabled = false" one
+// without measurements.
 TEST_F(Recordings, TopCreatesTheRecordingsAsMeasrecIniSays)
 {
     struct Case
     {
         const char* ini;
         bool recordings;
-        bool warning;
+        bool measurements;
     };
-    const Case cases[] = {{nullptr, true, false},
+    const Case cases[] = {{nullptr, true, true},
                           {"RecordingEnabled = false\r\nMeasurementEnabled = false\r\n", false, false},
                           {"Recording Enabled = true\r\nMeasurement Enabled = true\r\n", true, true}};
     for (const Case& c : cases)
@@ -629,13 +629,15 @@ TEST_F(Recordings, TopCreatesTheRecordingsAsMeasrecIniSays)
         if (c.ini)
             writeFileBytes(folder + "measrec.ini", c.ini);
         MessageCapture capture;
-        tTovixAlgCoreMeasrec* top = TovixAlgCoreMeasrecCreate(core, rootProfiler, nullptr, F, 16000.0f, core);
+        const tTovixAlgCoreMeasrecChannels channels = {1, 0, 1, 0, nullptr};
+        tTovixAlgCoreMeasrec* top =
+            TovixAlgCoreMeasrecCreate(core, rootProfiler, nullptr, F, 16000.0f, core, &channels);
         ASSERT_NE(top, nullptr);
         EXPECT_EQ(top->bRecordingEnabled, c.recordings ? 1 : 0);
         EXPECT_EQ(top->psRec != nullptr, c.recordings);
-        EXPECT_EQ(top->bMeasurementEnabled, 0);
-        EXPECT_EQ(top->psMeas, nullptr);
-        EXPECT_EQ(capture.contains("Measurements are not part of this build", TOVIX_MESSAGE_WARNING), c.warning);
+        EXPECT_EQ(top->bMeasurementEnabled, c.measurements ? 1 : 0);
+        EXPECT_EQ(top->psMeas != nullptr, c.measurements);
+        EXPECT_FALSE(capture.contains("", TOVIX_MESSAGE_WARNING)) << capture.dump();
         EXPECT_EQ(TovixAlgCoreMeasrecRecGetCurrent(), top->psRec);
         TovixAlgCoreMeasrecProcess(top);
         EXPECT_EQ(TovixAlgCoreMeasrecFree(top), 0);

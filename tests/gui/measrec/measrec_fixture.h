@@ -117,7 +117,11 @@ protected:
         QFile::remove(QString::fromStdString(folder + "measrec.ini"));
         if (ini)
             writeFileBytes(folder + "measrec.ini", ini);
-        core->psMeasrec = TovixAlgCoreMeasrecCreate(coreMem, rootProfiler, core.get(), F, 16000.0f, coreMem);
+        // One standard and one auxiliary microphone, two standard and one
+        // auxiliary loudspeaker.
+        const tTovixAlgCoreMeasrecChannels channels = {1, 1, 2, 1, nullptr};
+        core->psMeasrec =
+            TovixAlgCoreMeasrecCreate(coreMem, rootProfiler, core.get(), F, 16000.0f, coreMem, &channels);
         ASSERT_NE(core->psMeasrec, nullptr);
     }
     tTovixAlgCoreMeasrecRec* rec() const { return core->psMeasrec->psRec; }

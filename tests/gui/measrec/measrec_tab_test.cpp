@@ -114,12 +114,13 @@ TEST_F(MeasrecTabs, RepeatedSingleFramesUntilStop)
 }
 
 // Without recordings the family tab has no "Recording" page and ignores
-// the recordings' update path.
+// the recordings' update path; without measurements no "Measurements" page.
 TEST_F(MeasrecTabs, FamilyWithoutRecordingsHasNoRecordingPage)
 {
-    makeTop("RecordingEnabled = false\r\n");
+    makeTop("RecordingEnabled = false\r\nMeasurementEnabled = false\r\n");
     tabs.reset(new TabAlgoStructureTovixMeasrec(core.get(), nullptr));
     EXPECT_EQ(tabs->recordingPage(), nullptr);
+    EXPECT_EQ(tabs->measurementsPage(), nullptr);
     EXPECT_EQ(tabs->tabWidget()->count(), 0);
     tabs->handleUpdateRequest("Rec");
     tabs->startProcessing();

@@ -1,0 +1,504 @@
+// Impulse-response measurement (see measrec_impres.h).
+
+#include "core/measrec/measrec_impres.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/pal/fft.h"
+#include "core/pal/random.h"
+#include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/shared_field.h"
+#include "core/runtime/wavfile.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreMeasrecMeasImpres tImp;
+
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tImp, bStartAutomatically, "ImpulseResponseMeasurementStartAutomatically").byDefault(0),
+    TOVIX_PARAM(tImp, iImpulseResponseDuration, "ImpulseResponseDuration").byDefault(50).min(1).max(10000).unit("ms"),
+    TOVIX_PARAM(tImp, fMeasurementError, "MeasurementError").byDefault(-30.0f).unit("dB"),
+    TOVIX_PARAM(tImp, fMaxMeasurementDuration, "MaxMeasurementDuration").byDefault(800.0f).min(1.0f).max(3.6e6f)
+        .unit("ms"),
+    TOVIX_PARAM(tImp, fNoiseGeneratorGain, "NoiseGeneratorGain").byDefault(-30.0f).unit("dB"),
+    TOVIX_PARAM(tImp, fStepSize, "StepSize").byDefault(0.7f),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Impulse response measurement settings", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY(tImp, pfWindow, ps->iFftLength),
+    TOVIX_MODULE_ARRAY(tImp, pfInBufferTime, ps->iFftLength),
+    TOVIX_MODULE_ARRAY(tImp, pfBufferTimeWindowed, ps->iFftLength),
+    TOVIX_MODULE_ARRAY(tImp, pfRefBufferTime, ps->iFftLength),
+    TOVIX_MODULE_ARRAY(tImp, pfErrorTimeDomain, ps->iFftLength),
+    TOVIX_MODULE_ARRAY(tImp, pcInBufferSpec, ps->iNumBins),
+    TOVIX_MODULE_ARRAY(tImp, pcErrorSpec, ps->iNumBins),
+    TOVIX_MODULE_ARRAY(tImp, pfOutNorm, ps->iNumBins),
+    TOVIX_MODULE_ARRAY(tImp, piOLAAddresses, 3, ps->iNumBlocksPerFft),
+    TOVIX_MODULE_ARRAY(tImp, pfRandNoise, ps->iFrameshift),
+    TOVIX_MODULE_ARRAY(tImp, ppbMeasureActive, TovixAlgCoreAtLeastOne(ps->iNumLsp), TovixAlgCoreAtLeastOne(ps->iNumMic)),
+    TOVIX_MODULE_ARRAY(tImp, piNumIrPerLsp, TovixAlgCoreAtLeastOne(ps->iNumLsp)),
+    TOVIX_MODULE_ARRAY(tImp, ppfFinalError, TovixAlgCoreAtLeastOne(ps->iNumLsp), TovixAlgCoreAtLeastOne(ps->iNumMic)),
+    TOVIX_MODULE_ARRAY(tImp, piFileResult, TovixAlgCoreAtLeastOne(ps->iNumLsp * ps->iNumMic)),
+    TOVIX_MODULE_ARRAY(tImp, piRowFirstPair, TovixAlgCoreAtLeastOne(ps->iNumLsp)),
+    // Of the running measurement: released and allocated again by Start.
+    TOVIX_MODULE_ARRAY_MANAGED(tImp, piPairLsp, TovixAlgCoreAtLeastOne(ps->iNumPairs)),
+    TOVIX_MODULE_ARRAY_MANAGED(tImp, piPairMic, TovixAlgCoreAtLeastOne(ps->iNumPairs)),
+    TOVIX_MODULE_ARRAY_MANAGED(tImp, ppfImpulseResponse, TovixAlgCoreAtLeastOne(ps->iNumPairs), ps->iIrLength),
+    TOVIX_MODULE_ARRAY_MANAGED(tImp, ppfPowerError, TovixAlgCoreAtLeastOne(ps->iNumPairs), ps->iMaxFrames),
+    TOVIX_MODULE_ARRAY_MANAGED(tImp, ppfPowerIn, TovixAlgCoreAtLeastOne(ps->iNumPairs), ps->iMaxFrames),
+    TOVIX_MODULE_ARRAY_MANAGED(tImp, ppcOutBufferSpec, ps->iNumPartitions, ps->iNumBins),
+    TOVIX_MODULE_ARRAY_MANAGED(tImp, ppcFilterCoeffs, ps->iNumPartitions, ps->iNumBins),
+};
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tImp, "Impres", "Measurement of impulse responses", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
+                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+
+const char* const kStartArrays[] = {"piPairLsp",     "piPairMic",        "ppfImpulseResponse", "ppfPowerError",
+                                    "ppfPowerIn",    "ppcOutBufferSpec", "ppcFilterCoeffs"};
+
+// Derived values of the parameters (init and Start).
+void deriveLengths(tImp* ps)
+{
+    const float fs = ps->fSampleRate;
+    const int R = ps->iFrameshift;
+    ps->iIrLengthNext = ps->iImpulseResponseDuration * int(fs / 1000.0f) + ps->iFftLength;
+    double dMax = double(ps->fMaxMeasurementDuration) / R * fs / 1000.0;
+    ps->iMaxFramesNext = dMax < 1.0 ? 1 : (dMax > 1e8 ? 100000000 : int(dMax));
+    ps->iMinFrames = int(400.0 / R * fs / 1000.0);
+}
+
+void deriveRates(tImp* ps)
+{
+    ps->fErrorThreshold = std::pow(10.0f, -TovixAlgCoreFieldLoad(&ps->fMeasurementError) / 10.0f);
+    ps->fNoiseAmplitude = std::pow(10.0f, TovixAlgCoreFieldLoad(&ps->fNoiseGeneratorGain) / 20.0f) / 0.5771f;
+}
+
+void readSelection(tImp* ps, const tTovixAlgCoreConfig* psList)
+{
+    for (int i = 0; i < ps->iNumLsp; ++i)
+        for (int j = 0; j < ps->iNumMic; ++j)
+        {
+            char pcKey[128];
+            std::snprintf(pcKey, sizeof pcKey, "MeasureImpulseResponse%sLsp%dTo%sMic%d",
+                          i < ps->iNumStdLsp ? "Std" : "Aux", i, j < ps->iNumStdMic ? "Std" : "Aux", j);
+            T_BOOL b = 0;
+            if (psList != nullptr && TovixAlgCoreConfigGetBool("", pcKey, &b, psList) == 0)
+                ps->ppbMeasureActive[i][j] = b ? 1 : 0;
+        }
+}
+
+T_FLOAT* micFrame(tImp* ps, int m, T_FLOAT** ppfStdMicIn, T_FLOAT** ppfAuxMicIn)
+{
+    return m < ps->iNumStdMic ? ppfStdMicIn[m] : ppfAuxMicIn[m - ps->iNumStdMic];
+}
+
+T_FLOAT* lspFrame(tImp* ps, int l, T_FLOAT** ppfStdLspOut, T_FLOAT** ppfAuxLspOut)
+{
+    return l < ps->iNumStdLsp ? ppfStdLspOut[l] : ppfAuxLspOut[l - ps->iNumStdLsp];
+}
+
+void logParameters(tImp* ps)
+{
+    FILE* f = ps->pLogFile;
+    const int N = ps->iFftLength;
+    std::fprintf(f, "Measurement parameters\r\n-----------------------\r\n\r\n");
+    std::fprintf(f, "Sample rate ................................. %.1f Hz\r\n", double(ps->fSampleRate));
+    std::fprintf(f, "Impulse response length ..................... %.1f ms\r\n",
+                 double(ps->iIrLength - N) * 1000.0 / ps->fSampleRate);
+    std::fprintf(f, "Measurement duration per impulse response ... %.1f ms\r\n", double(ps->fMaxMeasurementDuration));
+    std::fprintf(f, "Target measurement error .................... %.1f dB\r\n", double(ps->fMeasurementError));
+    std::fprintf(f, "Internal noise generator gain ............... %.1f dB\r\n", double(ps->fNoiseGeneratorGain));
+    std::fprintf(f, "NLMS step size .............................. %.3f\r\n", double(ps->fStepSize));
+    const float fLatency = ps->pfIoLatency != nullptr ? *ps->pfIoLatency : -1.0f;
+    if (fLatency >= 0.0f)
+        std::fprintf(f, "Overall input output delay .................. %.2f ms\r\n", double(fLatency));
+    else
+        std::fprintf(f, "Overall input output delay .................. n/a\r\n");
+    std::fprintf(f, "\r\n\r\nMeasurement error\r\n------------------\r\n\r\n");
+}
+
+// Turns the filter into the response of the pair, writes its file and log
+// line and moves on to the next response of the row.
+void finishPair(tImp* ps)
+{
+    const int N = ps->iFftLength;
+    const int R = ps->iFrameshift;
+    const int K = ps->iNumBlocksPerFft;
+    const int P = ps->iNumPartitions;
+    const int B = ps->iNumBins;
+    const int l = ps->iLsp;
+    const int m = ps->iMic;
+    const int iPair = ps->piRowFirstPair[l] + ps->iIrIdx;
+    T_FLOAT* pfIr = ps->ppfImpulseResponse[iPair];
+    tTovixAlgCoreComplex* pcScratch = ps->ppcOutBufferSpec[0];  // loses its reference spectrum
+    for (int j = 0; j < K; ++j)
+    {
+        std::memset(ps->pfBufferTimeWindowed, 0, sizeof(T_FLOAT) * N);
+        ps->pfBufferTimeWindowed[N - 1 - j * R] = ps->pfWindow[N - 1 - j * R];
+        TovixAlgCorePalFftForwardReal(ps->psFft, ps->pfBufferTimeWindowed, pcScratch);
+        for (int q = 0; q < P; ++q)
+        {
+            if ((j + q) * R + N >= ps->iIrLength)
+                continue;
+            const tTovixAlgCoreComplex* W = ps->ppcFilterCoeffs[q];
+            for (int k = 0; k < B; ++k)
+            {
+                // x * conj(w)
+                ps->pcInBufferSpec[k].re = pcScratch[k].re * W[k].re + pcScratch[k].im * W[k].im;
+                ps->pcInBufferSpec[k].im = pcScratch[k].im * W[k].re - pcScratch[k].re * W[k].im;
+            }
+            TovixAlgCorePalFftInverseReal(ps->psFft, ps->pcInBufferSpec, ps->pfBufferTimeWindowed);
+            T_FLOAT* pfDst = pfIr + (j + q) * R;
+            for (int n = 0; n < N; ++n)
+                pfDst[n] += ps->pfBufferTimeWindowed[n] * ps->pfWindow[n];
+        }
+    }
+    const int iLast = ps->iFrameCount - 1;
+    const float fErr = ps->ppfPowerError[iPair][iLast];
+    const float fIn = ps->ppfPowerIn[iPair][iLast];
+    ps->ppfFinalError[l][m] = fErr / (fIn + 1e-15f);
+
+    char pcName[64];
+    TovixAlgCoreMeasrecMeasImpresPairName(ps, l, m, pcName, sizeof pcName);
+    char pcFile[TOVIX_TEXT_SIZE + 96];
+    std::snprintf(pcFile, sizeof pcFile, "%simpulse_response_%s.fir", ps->pcMeasurementPath, pcName);
+    const int iWrite = TovixAlgCoreFloatFileWrite(pcFile, pfIr + N - 1, ps->iIrLength - N);
+    ps->piFileResult[l * ps->iNumMic + m] = iWrite;
+    if (iWrite != 0)
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Impulse response %s could not be written to %s.", pcName, pcFile);
+    if (ps->pLogFile != nullptr)
+    {
+        if (ps->iLspRow == 0 && ps->iIrIdx == 0)
+            logParameters(ps);
+        std::fprintf(ps->pLogFile, "%s ... %.2f dB%s\r\n", pcName, 10.0 * std::log10(double(ps->ppfFinalError[l][m])),
+                     iWrite != 0 ? " (file not written)" : "");
+    }
+    ps->iIrIdx += 1;
+    ps->iFrameCount = 0;
+    ps->iPartition = 0;
+    ps->fPowerError = 0.0f;
+    ps->fPowerIn = 0.0f;
+    if (ps->iIrIdx > ps->piNumIrPerLsp[l] - 1)
+    {
+        ps->iLspRow += 1;
+        ps->iIrIdx = 0;
+    }
+}
+
+void nextPair(tImp* ps)
+{
+    if (ps->iMic < ps->iNumMic - 1)
+        ps->iMic += 1;
+    else if (ps->iLsp < ps->iNumLsp - 1)
+    {
+        ps->iMic = 0;
+        ps->iLsp += 1;
+    }
+    else
+    {
+        __atomic_store_n(&ps->bStopRequest, T_BOOL(1), __ATOMIC_SEQ_CST);
+        TovixAlgCoreNotifyGuiModule(ps->psMemManagement);
+    }
+    for (int q = 0; q < ps->iNumPartitions; ++q)
+        std::memset(ps->ppcFilterCoeffs[q], 0, sizeof(tTovixAlgCoreComplex) * ps->iNumBins);
+}
+
+}  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreMeasrecMeasImpresGetType()
+{
+    return &kType;
+}
+
+void TovixAlgCoreMeasrecMeasImpresPairName(const tTovixAlgCoreMeasrecMeasImpres* ps, int iLsp, int iMic, char* pcOut,
+                                           int iSize)
+{
+    const bool bStdLsp = iLsp < ps->iNumStdLsp;
+    const bool bStdMic = iMic < ps->iNumStdMic;
+    std::snprintf(pcOut, size_t(iSize), "%slsp%d_to_%smic%d", bStdLsp ? "" : "aux", bStdLsp ? iLsp : iLsp - ps->iNumStdLsp,
+                  bStdMic ? "" : "aux", bStdMic ? iMic : iMic - ps->iNumStdMic);
+}
+
+tTovixAlgCoreMeasrecMeasImpres* TovixAlgCoreMeasrecMeasImpresInit(
+    tTovixAlgCoreMemManagement* psParentMem, tTovixAlgCoreProfiler* psParentProfiler, T_FLOAT fSampleRate,
+    T_INT iFrameshift, T_INT iNumStdMic, T_INT iNumStdLsp, T_INT iNumAuxMic, T_INT iNumAuxLsp,
+    const T_FLOAT* pfIoLatency, const tTovixAlgCoreConfig* psList)
+{
+    if (iFrameshift < 1 || !(fSampleRate >= 1000.0f))
+        return nullptr;
+    tImp* ps = TovixAlgCoreModuleCreate<tImp>(&kType, psParentMem, psParentProfiler, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    const int R = iFrameshift;
+    int N = 1;
+    while (N <= 2 * R)
+        N *= 2;
+    ps->iFftLength = N;
+    ps->iNumBins = N / 2 + 1;
+    ps->iNumBlocksPerFft = N / R;
+    ps->iNumStdMic = iNumStdMic > 0 ? iNumStdMic : 0;
+    ps->iNumStdLsp = iNumStdLsp > 0 ? iNumStdLsp : 0;
+    ps->iNumMic = ps->iNumStdMic + (iNumAuxMic > 0 ? iNumAuxMic : 0);
+    ps->iNumLsp = ps->iNumStdLsp + (iNumAuxLsp > 0 ? iNumAuxLsp : 0);
+    ps->pfIoLatency = pfIoLatency;
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
+    ps->pcFoldername[0] = '\0';
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psList, iFrameshift, fSampleRate);
+    if (psList != nullptr)
+    {
+        char pcName[TOVIX_TEXT_SIZE * 4] = "";
+        if (TovixAlgCoreConfigGetString("", "ImpulseResponseMeasurementFoldername", pcName, psList) == 0)
+            std::snprintf(ps->pcFoldername, sizeof ps->pcFoldername, "%s", pcName);
+    }
+    deriveLengths(ps);
+    ps->iIrLength = ps->iIrLengthNext;
+    ps->iMaxFrames = ps->iMaxFramesNext;
+    if (ps->iMinFrames > ps->iMaxFrames)
+        ps->iMinFrames = ps->iMaxFrames;
+    ps->iNumPartitions = (ps->iIrLength + R - 1) / R;
+    ps->fSmoothingDecay = 600.0f;
+    ps->fSmoothingFactor = 1.0f - std::pow(10.0f, -ps->fSmoothingDecay / 20.0f * float(R) / fSampleRate);
+    deriveRates(ps);
+    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+    {
+        TovixAlgCoreMeasrecMeasImpresFree(ps);
+        return nullptr;
+    }
+    double dSum = 0.0;
+    for (int i = 0; i < N; ++i)
+        ps->pfWindow[i] = float(0.5 * (1.0 + std::cos(2.0 * M_PI * double(i + 1) / double(N + 1) - M_PI)));
+    for (int k = 0; k < ps->iNumBlocksPerFft; ++k)
+        dSum += double(ps->pfWindow[k * R]) * ps->pfWindow[k * R];
+    const float fNorm = float(1.0 / std::sqrt(dSum));
+    for (int i = 0; i < N; ++i)
+        ps->pfWindow[i] *= fNorm;
+    const int K = ps->iNumBlocksPerFft;
+    for (int i = 0; i < K; ++i)
+    {
+        ps->piOLAAddresses[0][i] = i * R;
+        ps->piOLAAddresses[1][i] = i == 0 ? (K - 1) * R : (i - 1) * R;
+        ps->piOLAAddresses[2][i] = N - i * R;
+    }
+    readSelection(ps, psList);
+    ps->psFft = TovixAlgCorePalFftInit(ps->psMemManagement, N, TOVIX_PAL_FFT_REAL);
+    if (ps->psFft == nullptr)
+    {
+        TovixAlgCoreMeasrecMeasImpresFree(ps);
+        return nullptr;
+    }
+    return ps;
+}
+
+int TovixAlgCoreMeasrecMeasImpresStart(tTovixAlgCoreMeasrecMeasImpres* ps)
+{
+    ps->iFrameCount = ps->iPartition = ps->iMic = ps->iLsp = ps->iIrIdx = ps->iLspRow = 0;
+    ps->fPowerError = ps->fPowerIn = 0.0f;
+    __atomic_store_n(&ps->bStartRequest, T_BOOL(0), __ATOMIC_SEQ_CST);
+    __atomic_store_n(&ps->bStopRequest, T_BOOL(0), __ATOMIC_SEQ_CST);
+    __atomic_store_n(&ps->bRunning, T_BOOL(0), __ATOMIC_SEQ_CST);
+    std::memset(ps->pfInBufferTime, 0, sizeof(T_FLOAT) * ps->iFftLength);
+    for (int i = 0; i < ps->iNumLsp; ++i)
+        for (int j = 0; j < ps->iNumMic; ++j)
+        {
+            ps->ppfFinalError[i][j] = 1.0f;
+            ps->piFileResult[i * ps->iNumMic + j] = 0;
+        }
+    for (const char* pcArray : kStartArrays)
+        TovixAlgCoreModuleFreeArray(&kType, ps, pcArray);
+
+    deriveLengths(ps);
+    ps->iIrLength = ps->iIrLengthNext;
+    ps->iMaxFrames = ps->iMaxFramesNext;
+    if (ps->iMinFrames > ps->iMaxFrames)
+        ps->iMinFrames = ps->iMaxFrames;
+    ps->iNumPartitions = (ps->iIrLength + ps->iFrameshift - 1) / ps->iFrameshift;
+    ps->iNumLspMeasured = 0;
+    ps->iNumPairs = 0;
+    for (int i = 0; i < ps->iNumLsp; ++i)
+    {
+        int n = 0;
+        for (int j = 0; j < ps->iNumMic; ++j)
+            n += TovixAlgCoreFieldLoad(&ps->ppbMeasureActive[i][j]) ? 1 : 0;
+        ps->piNumIrPerLsp[i] = n;
+        ps->piRowFirstPair[i] = ps->iNumPairs;
+        ps->iNumPairs += n;
+        ps->iNumLspMeasured += n > 0 ? 1 : 0;
+    }
+    for (const char* pcArray : kStartArrays)
+        if (TovixAlgCoreModuleAllocArray(&kType, ps, pcArray) != 0)
+        {
+            for (const char* pc : kStartArrays)
+                TovixAlgCoreModuleFreeArray(&kType, ps, pc);
+            ps->pLogFile = nullptr;
+            return 1;
+        }
+    int p = 0;
+    for (int i = 0; i < ps->iNumLsp; ++i)
+        for (int j = 0; j < ps->iNumMic; ++j)
+            if (ps->ppbMeasureActive[i][j] && p < ps->iNumPairs)
+            {
+                ps->piPairLsp[p] = i;
+                ps->piPairMic[p] = j;
+                ++p;
+            }
+    char pcLog[TOVIX_TEXT_SIZE + 16];
+    std::snprintf(pcLog, sizeof pcLog, "%slog.txt", ps->pcMeasurementPath);
+    ps->pLogFile = std::fopen(pcLog, "wb");
+    if (ps->pLogFile != nullptr)
+        std::fprintf(ps->pLogFile, "Logfile of ToVIX impulse response measurement\r\n%s\r\n\r\n\r\n",
+                     "==============================================");
+    else
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Could not open the measurement log %s.", pcLog);
+    return 0;
+}
+
+void TovixAlgCoreMeasrecMeasImpresCloseLog(tTovixAlgCoreMeasrecMeasImpres* ps)
+{
+    if (ps->pLogFile != nullptr)
+        std::fclose(ps->pLogFile);
+    ps->pLogFile = nullptr;
+}
+
+void TovixAlgCoreMeasrecMeasImpresProcess(tTovixAlgCoreMeasrecMeasImpres* ps, T_FLOAT** ppfStdMicIn,
+                                          T_FLOAT** ppfAuxMicIn, T_FLOAT** ppfStdLspOut, T_FLOAT** ppfAuxLspOut)
+{
+    TovixAlgCoreProfilerStart(ps->psProfiler);
+    if (ps->iNumMic <= 0 || ps->iNumLsp <= 0)
+    {
+        __atomic_store_n(&ps->bStopRequest, T_BOOL(1), __ATOMIC_SEQ_CST);
+        TovixAlgCoreNotifyGuiModule(ps->psMemManagement);
+        TovixAlgCoreProfilerStop(ps->psProfiler);
+        return;
+    }
+    const int N = ps->iFftLength;
+    const int R = ps->iFrameshift;
+    const int K = ps->iNumBlocksPerFft;
+    const int P = ps->iNumPartitions;
+    const int B = ps->iNumBins;
+    const int l = ps->iLsp;
+    const int m = ps->iMic;
+    const int p = ps->iPartition;
+    const int b = ps->iOlaBlock;
+    const int a0 = ps->piOLAAddresses[0][b];
+    const int a1 = ps->piOLAAddresses[1][b];
+    const int c = ps->piOLAAddresses[2][b];
+    // The selection as it was at the start.
+    const int iPair = ps->piRowFirstPair[l] + ps->iIrIdx;
+    const bool bSelected = ps->iLspRow < ps->iNumLspMeasured && iPair < ps->iNumPairs && ps->piPairLsp[iPair] == l &&
+                           ps->piPairMic[iPair] == m;
+    if (!bSelected)
+    {
+        nextPair(ps);
+        TovixAlgCoreProfilerStop(ps->psProfiler);
+        return;
+    }
+    const float mu = TovixAlgCoreFieldLoad(&ps->fStepSize);
+    deriveRates(ps);
+
+    // Microphone block and its spectrum.
+    const T_FLOAT* y = micFrame(ps, m, ppfStdMicIn, ppfAuxMicIn);
+    std::memmove(ps->pfInBufferTime, ps->pfInBufferTime + R, sizeof(T_FLOAT) * (N - R));
+    std::memcpy(ps->pfInBufferTime + N - R, y, sizeof(T_FLOAT) * R);
+    for (int n = 0; n < N; ++n)
+        ps->pfBufferTimeWindowed[n] = ps->pfInBufferTime[n] * ps->pfWindow[n];
+    TovixAlgCorePalFftForwardReal(ps->psFft, ps->pfBufferTimeWindowed, ps->pcInBufferSpec);
+
+    // Error spectrum E = Y - sum_q X_(p-q) conj(W_q).
+    tTovixAlgCoreComplex* E = ps->pcErrorSpec;
+    std::memcpy(E, ps->pcInBufferSpec, sizeof(tTovixAlgCoreComplex) * B);
+    for (int q = 0; q < P; ++q)
+    {
+        const tTovixAlgCoreComplex* X = ps->ppcOutBufferSpec[((p - q) % P + P) % P];
+        const tTovixAlgCoreComplex* W = ps->ppcFilterCoeffs[q];
+        for (int k = 0; k < B; ++k)
+        {
+            E[k].re -= X[k].re * W[k].re + X[k].im * W[k].im;
+            E[k].im -= X[k].im * W[k].re - X[k].re * W[k].im;
+        }
+    }
+    // Time-domain error by overlap-add.
+    TovixAlgCorePalFftInverseReal(ps->psFft, E, ps->pfBufferTimeWindowed);
+    for (int n = 0; n < N; ++n)
+        ps->pfBufferTimeWindowed[n] *= ps->pfWindow[n];
+    std::memset(ps->pfErrorTimeDomain + a1, 0, sizeof(T_FLOAT) * R);
+    for (int n = 0; n < c; ++n)
+        ps->pfErrorTimeDomain[a0 + n] += ps->pfBufferTimeWindowed[n];
+    for (int n = 0; n < a0; ++n)
+        ps->pfErrorTimeDomain[n] += ps->pfBufferTimeWindowed[c + n];
+    const T_FLOAT* e = ps->pfErrorTimeDomain + a0;
+    double dPe = 0.0, dPy = 0.0;
+    for (int n = 0; n < R; ++n)
+    {
+        dPe += double(e[n]) * e[n];
+        dPy += double(y[n]) * y[n];
+    }
+    const float alpha = ps->fSmoothingFactor;
+    ps->fPowerError += alpha * (float(dPe / R) - ps->fPowerError);
+    ps->fPowerIn += alpha * (float(dPy / R) - ps->fPowerIn);
+    ps->ppfPowerError[iPair][ps->iFrameCount] = ps->fPowerError;
+    ps->ppfPowerIn[iPair][ps->iFrameCount] = ps->fPowerIn;
+
+    // NLMS update: W_q += mu / norm * conj(E) X_(p-q).
+    for (int k = 0; k < B; ++k)
+        ps->pfOutNorm[k] = 1e-15f;
+    for (int i = 0; i < P; ++i)
+        for (int k = 0; k < B; ++k)
+            ps->pfOutNorm[k] += ps->ppcOutBufferSpec[i][k].re * ps->ppcOutBufferSpec[i][k].re +
+                                ps->ppcOutBufferSpec[i][k].im * ps->ppcOutBufferSpec[i][k].im;
+    for (int q = 0; q < P; ++q)
+    {
+        const tTovixAlgCoreComplex* X = ps->ppcOutBufferSpec[((p - q) % P + P) % P];
+        tTovixAlgCoreComplex* W = ps->ppcFilterCoeffs[q];
+        for (int k = 0; k < B; ++k)
+        {
+            const float g = mu / ps->pfOutNorm[k];
+            W[k].re += g * (E[k].re * X[k].re + E[k].im * X[k].im);
+            W[k].im += g * (E[k].re * X[k].im - E[k].im * X[k].re);
+        }
+    }
+    ps->iOlaBlock = (b + 1) % K;
+    ps->iFrameCount += 1;
+    ps->iPartition = (p + 1) % P;
+
+    // Excitation into the loudspeaker's frame, and the reference spectrum.
+    T_FLOAT* x = lspFrame(ps, l, ppfStdLspOut, ppfAuxLspOut);
+    TovixPalSet1DFloatToRandomUniform(R, ps->pfRandNoise, ps->fNoiseAmplitude);
+    for (int n = 0; n < R; ++n)
+        x[n] += ps->pfRandNoise[n];
+    std::memmove(ps->pfRefBufferTime, ps->pfRefBufferTime + R, sizeof(T_FLOAT) * (N - R));
+    std::memcpy(ps->pfRefBufferTime + N - R, x, sizeof(T_FLOAT) * R);
+    for (int n = 0; n < N; ++n)
+        ps->pfBufferTimeWindowed[n] = ps->pfRefBufferTime[n] * ps->pfWindow[n];
+    TovixAlgCorePalFftForwardReal(ps->psFft, ps->pfBufferTimeWindowed, ps->ppcOutBufferSpec[ps->iPartition]);
+
+    // End of the pair?
+    if (ps->iFrameCount < ps->iMaxFrames)
+    {
+        const int iLast = ps->iFrameCount - 1;
+        if (ps->iFrameCount <= ps->iMinFrames ||
+            !(ps->ppfPowerIn[iPair][iLast] > ps->ppfPowerError[iPair][iLast] * ps->fErrorThreshold))
+        {
+            TovixAlgCoreProfilerStop(ps->psProfiler);
+            return;
+        }
+    }
+    finishPair(ps);
+    nextPair(ps);
+    TovixAlgCoreProfilerStop(ps->psProfiler);
+}
+
+int TovixAlgCoreMeasrecMeasImpresFree(tTovixAlgCoreMeasrecMeasImpres* ps)
+{
+    if (ps == nullptr)
+        return 0;
+    TovixAlgCoreMeasrecMeasImpresCloseLog(ps);
+    if (ps->psFft != nullptr)
+        TovixAlgCorePalFftFree(ps->psFft);
+    ps->psFft = nullptr;
+    return TovixAlgCoreModuleDestroy(&kType, ps);
+}

@@ -1,0 +1,241 @@
+// Measurements module (see measrec_meas.h).
+
+#include "core/measrec/measrec_meas.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include "core/measrec/measrec_rec.h"
+#include "core/runtime/app_services.h"
+#include "core/runtime/globals.h"
+#include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreMeasrecMeas tMeas;
+
+const tTovixAlgCoreParam kSwitches[] = {
+    TOVIX_PARAM(tMeas, bImpulseResponseEnabled, "MeasurementImpulseResponseEnabled").byDefault(1),
+    TOVIX_PARAM(tMeas, bComplexityEnabled, "MeasurementImpulseComplexityEnabled").byDefault(1),
+};
+const tTovixAlgCoreParamTable kSwitchesTable = TOVIX_PARAM_TABLE("Measurement switches", kSwitches);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSwitchesTable};
+
+const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tMeas, "Meas", "Measurements", TOVIX_MODULE_PROFILER_ALWAYS,
+                                                        nullptr, 0, kTables, TOVIX_MODULE_COUNT(kTables));
+
+bool folderIsEmpty(const char* pcFolder)
+{
+    DIR* d = opendir(pcFolder);
+    if (d == nullptr)
+        return false;
+    bool bEmpty = true;
+    for (struct dirent* e = readdir(d); e != nullptr && bEmpty; e = readdir(d))
+        bEmpty = std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0;
+    closedir(d);
+    return bEmpty;
+}
+
+void setFlag(T_BOOL* pb, T_BOOL b)
+{
+    TovixAlgCoreMeasrecRecSetFlag(pb, b);
+}
+
+T_BOOL flag(const T_BOOL* pb)
+{
+    return TovixAlgCoreMeasrecRecFlag(pb);
+}
+
+void serveImpres(tMeas* ps, T_FLOAT** ppfStdMicIn, T_FLOAT** ppfAuxMicIn, T_FLOAT** ppfStdLspOut,
+                 T_FLOAT** ppfAuxLspOut)
+{
+    tTovixAlgCoreMeasrecMeasImpres* m = ps->psImpres;
+    if (!flag(&m->bRunning) && flag(&m->bStartRequest))
+    {
+        const tTovixAlgCoreGlobals* g = TovixAlgCoreGetGlobals();
+        const char* pcBase = g != nullptr ? g->pcMeasurementsPath : nullptr;
+        int iFolder = pcBase != nullptr ? TovixAlgCoreMeasrecMeasMakeFolder(pcBase, m->pcFoldername,
+                                                                          m->pcMeasurementPath,
+                                                                          int(sizeof m->pcMeasurementPath))
+                                        : -1;
+        if (iFolder != 0)
+            m->pcMeasurementPath[0] = '\0';
+        const int iStart = TovixAlgCoreMeasrecMeasImpresStart(m);
+        if (iFolder == 0 && iStart == 0)
+            setFlag(&m->bRunning, 1);
+        else
+        {
+            setFlag(&m->bStartRequest, 0);
+            setFlag(&m->bStopRequest, 0);
+            setFlag(&m->bRunning, 0);
+            TovixAlgCoreMeasrecMeasImpresCloseLog(m);
+            TovixAlgCoreMessage("Could not start measurement.", TOVIX_MESSAGE_ERROR);
+            TovixAlgCoreNotifyGuiModule(m->psMemManagement);
+        }
+    }
+    if (flag(&m->bRunning) && flag(&m->bStopRequest))
+    {
+        setFlag(&m->bStartRequest, 0);
+        setFlag(&m->bStopRequest, 0);
+        setFlag(&m->bRunning, 0);
+        TovixAlgCoreMeasrecMeasImpresCloseLog(m);
+        TovixAlgCoreNotifyGuiModule(m->psMemManagement);
+    }
+    // A caller without the frames of a group that has rows runs nothing.
+    const bool bFrames = (m->iNumStdMic == 0 || ppfStdMicIn != nullptr) &&
+                         (m->iNumMic == m->iNumStdMic || ppfAuxMicIn != nullptr) &&
+                         (m->iNumStdLsp == 0 || ppfStdLspOut != nullptr) &&
+                         (m->iNumLsp == m->iNumStdLsp || ppfAuxLspOut != nullptr);
+    if (flag(&m->bRunning) && bFrames)
+        TovixAlgCoreMeasrecMeasImpresProcess(m, ppfStdMicIn, ppfAuxMicIn, ppfStdLspOut, ppfAuxLspOut);
+}
+
+}  // namespace
+
+int TovixAlgCoreMeasrecMeasMakeFolder(const char* pcBase, const char* pcName, char* pcOut, int iOutSize)
+{
+    if (createMeasurementDirectory(pcBase, pcName, pcOut, iOutSize) != 0)
+        return -1;
+    if (folderIsEmpty(pcOut))
+        return 0;
+    // Taken by an earlier measurement: the next free sibling.
+    char pcStem[TOVIX_TEXT_SIZE];
+    std::snprintf(pcStem, sizeof pcStem, "%s", pcOut);
+    size_t n = std::strlen(pcStem);
+    while (n > 0 && pcStem[n - 1] == '/')
+        pcStem[--n] = '\0';
+    for (int i = 2; i < 1000; ++i)
+    {
+        char pcCandidate[TOVIX_TEXT_SIZE + 16];
+        std::snprintf(pcCandidate, sizeof pcCandidate, "%s_%d", pcStem, i);
+        if (mkdir(pcCandidate, 0777) == 0)
+        {
+            if (TovixAlgCoreFormatString(pcOut, iOutSize, "%s/", pcCandidate) != 0)
+                break;
+            return 0;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    TovixAlgCoreMessage("Could not create measurements directory.", TOVIX_MESSAGE_WARNING);
+    pcOut[0] = '\0';
+    return -1;
+}
+
+const tTovixAlgCoreModuleType* TovixAlgCoreMeasrecMeasGetType()
+{
+    return &kType;
+}
+
+tTovixAlgCoreMeasrecMeas* TovixAlgCoreMeasrecMeasInit(tTovixAlgCoreMemManagement* psParentMem,
+                                                      tTovixAlgCoreProfiler* psParentProfiler, tTovixAlgCore* psCore,
+                                                      T_INT iFrameshift, T_FLOAT fSampleRate,
+                                                      const tTovixAlgCoreMeasrecChannels* psChannels)
+{
+    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad("measrec.ini");
+    tMeas* ps = TovixAlgCoreMeasrecMeasInitFrom(psParentMem, psParentProfiler, psCore, iFrameshift, fSampleRate,
+                                                psChannels, psList);
+    if (psList != nullptr)
+        TovixAlgCoreConfigFree(psList);
+    return ps;
+}
+
+tTovixAlgCoreMeasrecMeas* TovixAlgCoreMeasrecMeasInitFrom(tTovixAlgCoreMemManagement* psParentMem,
+                                                          tTovixAlgCoreProfiler* psParentProfiler,
+                                                          tTovixAlgCore* psCore, T_INT iFrameshift,
+                                                          T_FLOAT fSampleRate,
+                                                          const tTovixAlgCoreMeasrecChannels* psChannels,
+                                                          const tTovixAlgCoreConfig* psList)
+{
+    TovixAlgCoreMessage("Initialization of the measurement module...", TOVIX_MESSAGE_DEBUG);
+    tMeas* ps = TovixAlgCoreModuleCreate<tMeas>(&kType, psParentMem, psParentProfiler, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    ps->psAlgCore = psCore;
+    if (psChannels != nullptr)
+    {
+        ps->iNumStdMic = psChannels->iNumStdMic > 0 ? psChannels->iNumStdMic : 0;
+        ps->iNumStdLsp = psChannels->iNumStdLsp > 0 ? psChannels->iNumStdLsp : 0;
+        ps->iNumMic = ps->iNumStdMic + (psChannels->iNumAuxMic > 0 ? psChannels->iNumAuxMic : 0);
+        ps->iNumLsp = ps->iNumStdLsp + (psChannels->iNumAuxLsp > 0 ? psChannels->iNumAuxLsp : 0);
+        ps->pfIoLatency = psChannels->pfIoLatency;
+    }
+    TovixAlgCoreParamTableSetDefaults(&kSwitchesTable, ps, iFrameshift, fSampleRate);
+    TovixAlgCoreParamTableRead(&kSwitchesTable, ps, "", psList, iFrameshift, fSampleRate);
+    if (ps->bImpulseResponseEnabled && (ps->iNumLsp <= 0 || ps->iNumMic <= 0))
+    {
+        TovixAlgCoreMessage("No impulse responses to measure. Disable impulse response measurement module.",
+                            TOVIX_MESSAGE_WARNING);
+        ps->bImpulseResponseEnabled = 0;
+    }
+    if (ps->bImpulseResponseEnabled)
+    {
+        ps->psImpres = TovixAlgCoreMeasrecMeasImpresInit(
+            ps->psMemManagement, ps->psProfiler, fSampleRate, iFrameshift, ps->iNumStdMic, ps->iNumStdLsp,
+            ps->iNumMic - ps->iNumStdMic, ps->iNumLsp - ps->iNumStdLsp, ps->pfIoLatency, psList);
+        if (ps->psImpres == nullptr)
+        {
+            TovixAlgCoreMeasrecMeasFree(ps);
+            return nullptr;
+        }
+    }
+    if (ps->bComplexityEnabled)
+    {
+        ps->psComplexity = TovixAlgCoreMeasrecMeasComplexityInitFrom(ps->psMemManagement, ps->psProfiler,
+                                                                     fSampleRate, iFrameshift, psList);
+        if (ps->psComplexity == nullptr)
+        {
+            TovixAlgCoreMeasrecMeasFree(ps);
+            return nullptr;
+        }
+    }
+    return ps;
+}
+
+void TovixAlgCoreMeasrecMeasProcess(tTovixAlgCoreMeasrecMeas* ps, T_FLOAT** ppfStdMicIn, T_FLOAT** ppfAuxMicIn,
+                                    T_FLOAT** ppfStdLspOut, T_FLOAT** ppfAuxLspOut)
+{
+    if (ps == nullptr)
+        return;
+    TovixAlgCoreProfilerStart(ps->psProfiler);
+    if (ps->bImpulseResponseEnabled && ps->psImpres != nullptr)
+        serveImpres(ps, ppfStdMicIn, ppfAuxMicIn, ppfStdLspOut, ppfAuxLspOut);
+    tTovixAlgCoreMeasrecMeasComplexity* c = ps->psComplexity;
+    if (ps->bComplexityEnabled && c != nullptr)
+    {
+        if (!TovixAlgCoreMeasrecRecFlag(&c->bRunning) && TovixAlgCoreMeasrecRecFlag(&c->bStartRequest))
+        {
+            TovixAlgCoreMeasrecMeasComplexityStart(c);
+            TovixAlgCoreMeasrecRecSetFlag(&c->bRunning, 1);
+        }
+        if (TovixAlgCoreMeasrecRecFlag(&c->bRunning) && TovixAlgCoreMeasrecRecFlag(&c->bStopRequest))
+        {
+            TovixAlgCoreMeasrecRecSetFlag(&c->bStartRequest, 0);
+            TovixAlgCoreMeasrecRecSetFlag(&c->bStopRequest, 0);
+            TovixAlgCoreMeasrecRecSetFlag(&c->bRunning, 0);
+        }
+        if (TovixAlgCoreMeasrecRecFlag(&c->bRunning))
+            TovixAlgCoreMeasrecMeasComplexityProcess(c);
+    }
+    TovixAlgCoreProfilerStop(ps->psProfiler);
+}
+
+int TovixAlgCoreMeasrecMeasFree(tTovixAlgCoreMeasrecMeas* ps)
+{
+    if (ps == nullptr)
+        return 0;
+    if (ps->psImpres != nullptr)
+        TovixAlgCoreMeasrecMeasImpresFree(ps->psImpres);
+    ps->psImpres = nullptr;
+    if (ps->psComplexity != nullptr)
+        TovixAlgCoreMeasrecMeasComplexityFree(ps->psComplexity);
+    ps->psComplexity = nullptr;
+    return TovixAlgCoreModuleDestroy(&kType, ps);
+}
