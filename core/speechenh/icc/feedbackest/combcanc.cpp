@@ -720,13 +720,9 @@ void storeAndNorms(tCc* ps, Cx** ppcLsp, Cx** ppcLspExternal, Cx** ppcLspIcc)
         const int wl = ps->piSignalMatrixTimeFrameIndex[l];
         Cx* pcSlot = ps->pppcLspOutBuffer[l][wl];
         const Cx* pcNew = ppcLsp[l];
-        T_FLOAT* __restrict pfNorm = ps->pppfSignalNorm[0][l];
-        for (int k = 0; k < K; ++k)
-        {
-            const T_FLOAT fOld = pcSlot[k].re * pcSlot[k].re + pcSlot[k].im * pcSlot[k].im;
-            const T_FLOAT fNew = pcNew[k].re * pcNew[k].re + pcNew[k].im * pcNew[k].im;
-            pfNorm[k] = (pfNorm[k] - fOld) + fNew;
-        }
+        // The frame leaving the history out, the new one in.
+        TovixPalSubtractSquaredAbs1DComplex(pcSlot, ps->pppfSignalNorm[0][l], K);
+        TovixPalAddSquaredAbs1DComplex(pcNew, ps->pppfSignalNorm[0][l], K);
         TovixPalCopy1DComplex(pcNew, pcSlot, K);
         TovixPalCopy1DComplex(ppcLspExternal[l], ps->pppcExternalLspOutBuffer[l][wl], K);
         TovixPalCopy1DComplex(ppcLspIcc[l], ps->pppcIccLspOutBuffer[l][wl], K);
@@ -746,8 +742,7 @@ void storeAndNorms(tCc* ps, Cx** ppcLsp, Cx** ppcLspExternal, Cx** ppcLspIcc)
         TovixPalSet1DFloatToZero(pfTemp, K);
         ps->iTempNormFrames = 0;
     }
-    for (int k = 0; k < K; ++k)
-        pfTemp[k] += pcNew[k].re * pcNew[k].re + pcNew[k].im * pcNew[k].im;
+    TovixPalAddSquaredAbs1DComplex(pcNew, pfTemp, K);
     ++ps->iTempNormFrames;
     if (wt >= Ht - 1)
     {

@@ -445,7 +445,11 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfLocProcess(tLoc* ps, tTovixAlgCoreCompl
     const bool bCheck = TovixAlgCoreFieldLoad(&ps->bUseDirectionCheck) != 0;
     const T_FLOAT fTheta = ps->fDirection;
     const T_FLOAT fHi = TovixAlgCoreFieldLoad(&ps->fDirectionMax), fLo = TovixAlgCoreFieldLoad(&ps->fDirectionMin);
-    const bool bInSector = fHi > fLo ? (fTheta >= fLo && fTheta <= fHi) : (fTheta <= fHi || fTheta >= fLo);
+    // Equal bounds are either a full circle or a sector of zero width: the
+    // latter admits only the desired direction itself, not every one.
+    const bool bInSector = fHi > fLo   ? (fTheta >= fLo && fTheta <= fHi)
+                           : fHi < fLo ? (fTheta <= fHi || fTheta >= fLo)
+                                       : (TovixAlgCoreFieldLoad(&ps->fHalfOpeningAngleRad) > 0.0f || fTheta == fHi);
     if (bCheck && !bInSector)
     {
         stopProfiler(ps->psProfiler);

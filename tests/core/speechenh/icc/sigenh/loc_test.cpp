@@ -306,6 +306,42 @@ TEST_F(LocTest, DirectionSectorAcceptsEndFireDelays)
     }
 }
 
+// Both limits of the opening angle give equal sector bounds: 360 degrees
+// admits every direction, 0 degrees only the desired one.  A source at
+// asin(1.5 * 343 / 800) = 0.70 rad (40 degrees off the desired 0) is kept
+// out by the closed sector and let in by the full circle.
+TEST_F(LocTest, ClosedAndFullSectorsGateTheDelay)
+{
+    struct Case
+    {
+        const char* angle;
+        bool bAccepted;
+    } cases[] = {{"0", false}, {"360", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.angle);
+        tLoc* ps = make(std::string("Combpf Row0 Pos0 Loc Use Direction Check = 1\n"
+                                    "Combpf Row0 Pos0 Loc Max Opening Angle = ") +
+                            c.angle + "\n",
+                        256, 16000.0f, 2);
+        ASSERT_NE(ps, nullptr);
+        Scene scene(2, 256, 2u);
+        Outputs out(2);
+        std::vector<T_BOOL> longFlags(2, 0);
+        for (int f = 0; f < 300; ++f)
+        {
+            scene.frame({0.0, -1.5}, 0.1f);
+            TovixAlgCoreSpeechenhIccSigenhCombpfLocProcess(ps, scene.X.ptr(), 1, 1, 1, longFlags.data(), out.d.ptr());
+        }
+        EXPECT_NEAR(ps->fDirection, std::asin(1.5 * 343.0 / 800.0), 0.06);
+        if (c.bAccepted)
+            EXPECT_NEAR(out.d.data[0][0], 1.5f, 0.3);
+        else
+            EXPECT_EQ(out.d.data[0][0], 0.0f);
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfLocFree(ps), 0);
+    }
+}
+
 TEST_F(LocTest, SectorsOfTheDesiredDirection)
 {
     struct Case
