@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth x11-apps libgl1-mesa-dri fonts-dejavu-core
   jackd2 libasound2-plugins socat python3 python3-numpy python3-scipy
   libsamplerate0-dev libsoxr-dev libzita-convolver-dev libspeexdsp-dev
+  libwebrtc-audio-processing-dev
   matio-tools
   libxml2-utils w3c-sgml-lib
 )
