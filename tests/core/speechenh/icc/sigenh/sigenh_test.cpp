@@ -553,7 +553,8 @@ void runScenePeers(const std::vector<float>& best, int iSeats, int iSamples, int
             {
                 const float v = best[static_cast<size_t>(s) * iSamples + static_cast<size_t>(j * F + i)] *
                                 ScenePeers::kScale;
-                in[static_cast<size_t>(i)] = static_cast<short>(std::lrint(std::min(32767.0f, std::max(-32768.0f, v))));
+                in[static_cast<size_t>(i)] =
+                    static_cast<short>(std::lrint(std::min(32767.0f, std::max(-32768.0f, v))));
             }
 #ifdef TOVIX_TEST_HAVE_SPEEXDSP
             work = in;
@@ -611,8 +612,16 @@ const ChainGate kChainGates[3] = {
 // Every figure is printed beside its starting gate (each seat on its
 // highest-SNR microphone, Pd >= 0.90, Pfa <= 0.05, noise attenuation
 // 9 +- 1 dB, speech loss <= 1.5 dB); the gates asserted are those frozen from
-// the first recorded run (kChainGates above).  Earlier runs with a
-// pseudo-speech that had no energy above about 3.5 kHz left seat 2 on its
+// the first recorded run (kChainGates above).  Beside them, not gated, the
+// peers of runScenePeers on each seat's better microphone: their detectors'
+// Pd and Pfa over the same frames (the decision of the 10-ms frame holding
+// the frame's centre sample) and speexdsp's denoiser's noise attenuation and
+// speech loss over the same hops (first recorded run: speexdsp's detector
+// flags 96-97 % of the frames of noise alone, so it reads "unavailable"; the
+// library's voice detection Pd 1.000, Pfa 0.87-0.97, since crosstalk at
+// -10 dB is speech to a single-channel detector; speexdsp's denoiser 8.26 /
+// 8.26 / 8.35 dB attenuation, 0.10 / 0.10 / 0.11 dB speech loss).  Earlier
+// runs with a pseudo-speech that had no energy above about 3.5 kHz left seat 2 on its
 // standard microphone (Pd 0.756: its score, a mean of ten mel-band SNRs,
 // read 0 in the three upper bands for both microphones) and seat 1 at Pfa
 // 0.141 (its held decision while seat 2 talked undetected); with the
@@ -754,8 +763,9 @@ TEST_F(SigenhTopTest, ChainSceneOfSixtySeconds)
             {
                 const double x = peers.best[static_cast<size_t>(n) * iSamples + static_cast<size_t>(t)];
                 const int tOut = t + ScenePeers::kSpeexDelay;
-                const double y =
-                    peers.bSpeex && tOut < iSamples ? peers.speexOut[static_cast<size_t>(n)][static_cast<size_t>(tOut)] : 0.0;
+                const double y = peers.bSpeex && tOut < iSamples
+                                     ? peers.speexOut[static_cast<size_t>(n)][static_cast<size_t>(tOut)]
+                                     : 0.0;
                 dPeerIn += x * x;
                 dPeerOut += y * y;
             }
