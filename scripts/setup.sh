@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth x11-apps libgl1-mesa-dri fonts-dejavu-core
   jackd2 libasound2-plugins socat python3 python3-numpy python3-scipy
   libsamplerate0-dev libsoxr-dev libzita-convolver-dev libspeexdsp-dev
+  libwebrtc-audio-processing-dev
   matio-tools
   # Octave runs the plot export's script; its figures need the default font
   # that Debian's Octave loads (FreeSans) and draw on xvfb.

@@ -5,9 +5,11 @@ the other seats' microphones, car-like noise; written as subband spectra.
 
 Usage: cabin_scene.py OUT_DIR [SECONDS]
 Writes OUT_DIR/mics.f32 (float32, [frame][mic][bin][re, im]) and
-OUT_DIR/truth.u8 ([frame][seat] 1 while the seat's talker is scheduled), and
-prints "frames F", "mics 6", "bins K" and per seat "best s m" (the local index
-of the seat's higher-SNR microphone).
+OUT_DIR/truth.u8 ([frame][seat] 1 while the seat's talker is scheduled),
+OUT_DIR/best.f32 (float32, [seat][sample]: each seat's higher-SNR microphone
+in the time domain at FS, for the peer detectors and denoisers), and prints
+"frames F", "mics 6", "bins K", "samples S", "rate FS" and per seat
+"best s m" (the local index of the seat's higher-SNR microphone).
 
 Talkers: glottal pulse trains (f0 110, 150, 190 Hz with a slow vibrato)
 through three formant resonators each, times a 4 Hz syllable envelope, plus
@@ -121,9 +123,12 @@ def main():
         truth[:, s] = on[s][np.minimum(centre, n - 1)]
     spec.tofile(os.path.join(out, 'mics.f32'))
     truth.tofile(os.path.join(out, 'truth.u8'))
+    np.array([mics[2 * s + BEST[s]] for s in range(SEATS)], dtype=np.float32).tofile(os.path.join(out, 'best.f32'))
     print('frames %d' % frames)
     print('mics %d' % MICS)
     print('bins %d' % K)
+    print('samples %d' % n)
+    print('rate %d' % FS)
     for s in range(SEATS):
         print('best %d %d' % (s, BEST[s]))
 

@@ -19,6 +19,14 @@
 #include "sigenh_fixture.h"
 #include "test_support.h"
 
+#ifdef TOVIX_TEST_HAVE_SPEEXDSP
+#include <speex/speex_preprocess.h>
+#endif
+#ifdef TOVIX_TEST_HAVE_WEBRTC_APM
+#include <webrtc/modules/audio_processing/include/audio_processing.h>
+#include <webrtc/modules/interface/module_common_types.h>
+#endif
+
 namespace
 {
 
@@ -492,6 +500,89 @@ TEST_F(SigenhTopTest, WithoutCombinationTheTypeIsZero)
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhFree(ps), 0);
 }
 
+// Peers of the cabin scene (printed only): each seat's better microphone in
+// the time domain through speexdsp's preprocessor (denoiser at -9 dB, its
+// detector on) and through the voice detection of the packaged audio
+// processing library (default likelihood), both on 10-ms frames of 16-bit
+// samples at the scene's rate.  One unit of talker amplitude is 3000 (talker
+// power -20.8 dBFS; the scene's peak, 8.2, stays below full scale).
+struct ScenePeers
+{
+    static constexpr int kFrame = 160;        // 10 ms at 16 kHz
+    static constexpr float kScale = 3000.0f;  // sample value of one unit
+    // speexdsp returns its frame one frame late (an impulse at sample 50
+    // comes out at 210).
+    static constexpr int kSpeexDelay = kFrame;
+    bool bSpeex = false, bWebrtc = false;
+    // [seat][10-ms frame]
+    std::vector<std::vector<unsigned char>> speexVad, webrtcVad;
+    // [seat][sample], in units of the scene: the denoiser's output and its
+    // input (the better microphone)
+    std::vector<std::vector<float>> speexOut;
+    std::vector<float> best;
+};
+
+void runScenePeers(const std::vector<float>& best, int iSeats, int iSamples, int iRate, ScenePeers* pPeers)
+{
+    const int F = ScenePeers::kFrame, iFrames = iSamples / F;
+    pPeers->speexVad.assign(static_cast<size_t>(iSeats), std::vector<unsigned char>(static_cast<size_t>(iFrames), 0));
+    pPeers->webrtcVad = pPeers->speexVad;
+    pPeers->speexOut.assign(static_cast<size_t>(iSeats), std::vector<float>(static_cast<size_t>(iSamples), 0.0f));
+    std::vector<short> in(static_cast<size_t>(F)), work(static_cast<size_t>(F));
+    for (int s = 0; s < iSeats; ++s)
+    {
+#ifdef TOVIX_TEST_HAVE_SPEEXDSP
+        SpeexPreprocessState* st = speex_preprocess_state_init(F, iRate);
+        int iOn = 1, iOff = 0, iDb = -9;
+        speex_preprocess_ctl(st, SPEEX_PREPROCESS_SET_DENOISE, &iOn);
+        speex_preprocess_ctl(st, SPEEX_PREPROCESS_SET_NOISE_SUPPRESS, &iDb);
+        speex_preprocess_ctl(st, SPEEX_PREPROCESS_SET_AGC, &iOff);
+        speex_preprocess_ctl(st, SPEEX_PREPROCESS_SET_DEREVERB, &iOff);
+        speex_preprocess_ctl(st, SPEEX_PREPROCESS_SET_VAD, &iOn);
+        pPeers->bSpeex = true;
+#endif
+#ifdef TOVIX_TEST_HAVE_WEBRTC_APM
+        webrtc::AudioProcessing* apm = webrtc::AudioProcessing::Create();
+        apm->voice_detection()->Enable(true);
+        webrtc::AudioFrame frame;
+        pPeers->bWebrtc = true;
+#endif
+        for (int j = 0; j < iFrames; ++j)
+        {
+            for (int i = 0; i < F; ++i)
+            {
+                const float v = best[static_cast<size_t>(s) * iSamples + static_cast<size_t>(j * F + i)] *
+                                ScenePeers::kScale;
+                in[static_cast<size_t>(i)] =
+                    static_cast<short>(std::lrint(std::min(32767.0f, std::max(-32768.0f, v))));
+            }
+#ifdef TOVIX_TEST_HAVE_SPEEXDSP
+            work = in;
+            pPeers->speexVad[static_cast<size_t>(s)][static_cast<size_t>(j)] =
+                speex_preprocess_run(st, work.data()) != 0;
+            for (int i = 0; i < F; ++i)
+                pPeers->speexOut[static_cast<size_t>(s)][static_cast<size_t>(j * F + i)] =
+                    work[static_cast<size_t>(i)] / ScenePeers::kScale;
+#endif
+#ifdef TOVIX_TEST_HAVE_WEBRTC_APM
+            frame.UpdateFrame(0, 0, in.data(), static_cast<size_t>(F), iRate, webrtc::AudioFrame::kNormalSpeech,
+                              webrtc::AudioFrame::kVadUnknown, 1);
+            if (apm->ProcessStream(&frame) != webrtc::AudioProcessing::kNoError)
+                pPeers->bWebrtc = false;
+            pPeers->webrtcVad[static_cast<size_t>(s)][static_cast<size_t>(j)] =
+                apm->voice_detection()->stream_has_voice();
+#endif
+        }
+#ifdef TOVIX_TEST_HAVE_SPEEXDSP
+        speex_preprocess_state_destroy(st);
+#endif
+#ifdef TOVIX_TEST_HAVE_WEBRTC_APM
+        delete apm;
+#endif
+    }
+    (void)iRate;
+}
+
 // Gates of the cabin scene per seat, frozen from its first recorded run
 // (release build: Pd 0.960 / 0.959 / 0.962, Pfa 0.021 / 0.021 / 0.018, noise
 // attenuation 8.99 / 9.00 / 9.00 dB, speech loss 0.19 / 0.18 / 0.17 dB; the
@@ -521,8 +612,16 @@ const ChainGate kChainGates[3] = {
 // Every figure is printed beside its starting gate (each seat on its
 // highest-SNR microphone, Pd >= 0.90, Pfa <= 0.05, noise attenuation
 // 9 +- 1 dB, speech loss <= 1.5 dB); the gates asserted are those frozen from
-// the first recorded run (kChainGates above).  Earlier runs with a
-// pseudo-speech that had no energy above about 3.5 kHz left seat 2 on its
+// the first recorded run (kChainGates above).  Beside them, not gated, the
+// peers of runScenePeers on each seat's better microphone: their detectors'
+// Pd and Pfa over the same frames (the decision of the 10-ms frame holding
+// the frame's centre sample) and speexdsp's denoiser's noise attenuation and
+// speech loss over the same hops (first recorded run: speexdsp's detector
+// flags 96-97 % of the frames of noise alone, so it reads "unavailable"; the
+// library's voice detection Pd 1.000, Pfa 0.87-0.97, since crosstalk at
+// -10 dB is speech to a single-channel detector; speexdsp's denoiser 8.26 /
+// 8.26 / 8.35 dB attenuation, 0.10 / 0.10 / 0.11 dB speech loss).  Earlier
+// runs with a pseudo-speech that had no energy above about 3.5 kHz left seat 2 on its
 // standard microphone (Pd 0.756: its score, a mean of ten mel-band SNRs,
 // read 0 in the three upper bands for both microphones) and seat 1 at Pfa
 // 0.141 (its held decision while seat 2 talked undetected); with the
@@ -535,12 +634,16 @@ TEST_F(SigenhTopTest, ChainSceneOfSixtySeconds)
         << scene;
     std::istringstream ss(scene);
     std::string word;
-    int iFrames = 0, iMics = 0, K = 0;
+    int iFrames = 0, iMics = 0, K = 0, iSamples = 0, iRate = 0;
     int piBest[3] = {0, 0, 0};
     while (ss >> word)
     {
         if (word == "frames")
             ss >> iFrames;
+        else if (word == "samples")
+            ss >> iSamples;
+        else if (word == "rate")
+            ss >> iRate;
         else if (word == "mics")
             ss >> iMics;
         else if (word == "bins")
@@ -556,6 +659,22 @@ TEST_F(SigenhTopTest, ChainSceneOfSixtySeconds)
     ASSERT_EQ(iMics, 6);
     ASSERT_EQ(K, 129);
     ASSERT_GT(iFrames, 14000);
+    ASSERT_EQ(iRate, 16000);
+    ASSERT_GE(iSamples, (iFrames - 1) * kR + kN);
+    ScenePeers peers;
+    {
+        std::vector<float> best(static_cast<size_t>(3) * static_cast<size_t>(iSamples));
+        std::ifstream bestFile(m_folder + "best.f32", std::ios::binary);
+        bestFile.read(reinterpret_cast<char*>(best.data()), std::streamsize(best.size() * sizeof(float)));
+        ASSERT_TRUE(bestFile);
+        runScenePeers(best, 3, iSamples, iRate, &peers);
+        peers.best.swap(best);
+    }
+    const int iPeerFrames = iSamples / ScenePeers::kFrame;
+    // Peer figures per seat: [speexdsp, audio processing library]
+    double peerPdHit[3][2] = {}, peerFaHit[3][2] = {}, peerPauseHit[3][2] = {}, pauseAll[3] = {0, 0, 0};
+    double peerNoiseOut[3] = {0, 0, 0}, peerNoiseIn[3] = {0, 0, 0}, peerSpeechOut[3] = {0, 0, 0},
+           peerSpeechIn[3] = {0, 0, 0};
     const std::vector<int> seats = {2, 1};
     std::ostringstream text;
     // The seats move from their noisy standard microphone to the better one
@@ -610,15 +729,50 @@ TEST_F(SigenhTopTest, ChainSceneOfSixtySeconds)
         {
             const int r = n < 2 ? 0 : 1, p = n < 2 ? n : 0;
             const bool bFlag = out.flags()[r][p] != 0;
+            // The peers' decision for this frame: that of their 10-ms frame
+            // holding this frame's centre sample.
+            const int j = (kR * f + kN / 2) / ScenePeers::kFrame;
+            bool pbPeer[2] = {false, false};
+            if (j < iPeerFrames)
+                pbPeer[0] = peers.speexVad[static_cast<size_t>(n)][static_cast<size_t>(j)] != 0,
+                pbPeer[1] = peers.webrtcVad[static_cast<size_t>(n)][static_cast<size_t>(j)] != 0;
             if (f >= 500)
             {
                 if (truth[n])
                     pdAll[n] += 1, pdHit[n] += bFlag;
                 else if (bAnyTalk)
                     faAll[n] += 1, faHit[n] += bFlag;
+                else
+                    pauseAll[n] += 1;
+                for (int q = 0; q < 2; ++q)
+                {
+                    if (truth[n])
+                        peerPdHit[n][q] += pbPeer[q];
+                    else if (bAnyTalk)
+                        peerFaHit[n][q] += pbPeer[q];
+                    else
+                        peerPauseHit[n][q] += pbPeer[q];
+                }
             }
             if (f < 7500)
                 continue;
+            // The denoiser peer over the hop around this frame's centre,
+            // its output taken one frame later (its delay).
+            double dPeerOut = 0.0, dPeerIn = 0.0;
+            for (int t = kR * f + (kN - kR) / 2; t < kR * f + (kN + kR) / 2; ++t)
+            {
+                const double x = peers.best[static_cast<size_t>(n) * iSamples + static_cast<size_t>(t)];
+                const int tOut = t + ScenePeers::kSpeexDelay;
+                const double y = peers.bSpeex && tOut < iSamples
+                                     ? peers.speexOut[static_cast<size_t>(n)][static_cast<size_t>(tOut)]
+                                     : 0.0;
+                dPeerIn += x * x;
+                dPeerOut += y * y;
+            }
+            if (!bAnyTalk && iSinceTalk > 125)
+                peerNoiseOut[n] += dPeerOut, peerNoiseIn[n] += dPeerIn;
+            if (truth[n])
+                peerSpeechOut[n] += dPeerOut, peerSpeechIn[n] += dPeerIn;
             double dOut = 0.0, dIn = 0.0;
             const tTovixAlgCoreComplex* pcBest = mics.data[2 * n + piBest[n]].data();
             for (int k = 0; k < K; ++k)
@@ -646,6 +800,33 @@ TEST_F(SigenhTopTest, ChainSceneOfSixtySeconds)
                     "starting 8..10), speech loss %.2f dB (gate <= %.2f, starting <= 1.5)\n",
                     n, iActive, piBest[n], dPd, g.dPdMin, dPfa, g.dPfaMax, dAtt, g.dAttMin, g.dAttMax, dLoss,
                     g.dLossMax);
+        // The peers, not gated: a detector that flags nearly every frame of
+        // noise alone tells nothing (speexdsp 1.2.1's detector is a stand-in
+        // that warns so when switched on).
+        const char* const pcPeer[2] = {"speexdsp preprocessor", "audio processing library (default likelihood)"};
+        const bool pbBuilt[2] = {peers.bSpeex, peers.bWebrtc};
+        for (int q = 0; q < 2; ++q)
+        {
+            const double dPausePeer = peerPauseHit[n][q] / pauseAll[n];
+            if (!pbBuilt[q])
+                std::printf("seat %d: VAD of %s: unavailable (not built in)\n", n, pcPeer[q]);
+            else if (dPausePeer >= 0.9)
+                std::printf("seat %d: VAD of %s: unavailable (flags %.3f of the frames of noise alone; Pd %.3f, Pfa "
+                            "%.3f)\n",
+                            n, pcPeer[q], dPausePeer, peerPdHit[n][q] / pdAll[n], peerFaHit[n][q] / faAll[n]);
+            else
+                std::printf("seat %d: VAD of %s: Pd %.3f, Pfa %.3f (ours %.3f, %.3f; flags %.3f of the frames of noise "
+                            "alone)\n",
+                            n, pcPeer[q], peerPdHit[n][q] / pdAll[n], peerFaHit[n][q] / faAll[n], dPd, dPfa,
+                            dPausePeer);
+        }
+        if (peers.bSpeex)
+            std::printf("seat %d: speexdsp denoiser at -9 dB: noise attenuation %.2f dB, speech loss %.2f dB (ours "
+                        "%.2f, %.2f)\n",
+                        n, -10.0 * std::log10(peerNoiseOut[n] / peerNoiseIn[n]),
+                        -10.0 * std::log10(peerSpeechOut[n] / peerSpeechIn[n]), dAtt, dLoss);
+        else
+            std::printf("seat %d: speexdsp denoiser: unavailable (not built in)\n", n);
         EXPECT_EQ(iActive, piBest[n]) << n;
         EXPECT_GE(dPd, g.dPdMin) << n;
         EXPECT_LE(dPfa, g.dPfaMax) << n;
