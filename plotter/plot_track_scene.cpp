@@ -433,8 +433,10 @@ void TovixPlotterGuiPlotOpengl::stop()
 
 void TovixPlotterGuiPlotOpengl::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() == m_showTimerId)
-        update();
+    // The view is shown straight from the tick: a repaint request here would
+    // repaint this widget and the plots under it 15 times a second for it.
+    if (event->timerId() == m_showTimerId && isVisible())
+        showTick();
 }
 
 void TovixPlotterGuiPlotOpengl::paintEvent(QPaintEvent*)
