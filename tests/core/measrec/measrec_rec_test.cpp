@@ -11,6 +11,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/sal.h"
+#include "scoped_globals.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -123,25 +124,6 @@ print('OK' if not bad else 'BAD ' + '; '.join(bad))
 )PY";
 
 const int F = 64;
-
-// Globals with the folders of one test; installed for its lifetime.
-struct ScopedGlobals
-{
-    explicit ScopedGlobals(const std::string& recordings)
-    {
-        std::snprintf(config, sizeof config, "%s", recordings.c_str());
-        std::snprintf(rec, sizeof rec, "%s", recordings.c_str());
-        g.pcConfigPath = config;
-        g.pcRecordingsPath = rec;
-        previous = TovixAlgCoreGetGlobals();
-        TovixAlgCoreSetGlobals(&g);
-    }
-    ~ScopedGlobals() { TovixAlgCoreSetGlobals(previous == &g ? nullptr : previous); }
-    tTovixAlgCoreGlobals g{};
-    char config[256];
-    char rec[256];
-    tTovixAlgCoreGlobals* previous;
-};
 
 // A pool published for one test; jobs run on its workers.
 struct ScopedPool

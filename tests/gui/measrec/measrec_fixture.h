@@ -16,6 +16,7 @@
 #include "gui/measrec/measrec_rec_internal.h"
 #include "gui/measrec/measrec_tab.h"
 #include "app/widgets/bound_controls.h"
+#include "scoped_globals.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -39,24 +40,6 @@ namespace measrec_test
 {
 
 const int F = 64;
-
-struct ScopedGlobals
-{
-    explicit ScopedGlobals(const std::string& folder)
-    {
-        std::snprintf(config, sizeof config, "%s", folder.c_str());
-        std::snprintf(rec, sizeof rec, "%s", folder.c_str());
-        g.pcConfigPath = config;
-        g.pcRecordingsPath = rec;
-        previous = TovixAlgCoreGetGlobals();
-        TovixAlgCoreSetGlobals(&g);
-    }
-    ~ScopedGlobals() { TovixAlgCoreSetGlobals(previous == &g ? nullptr : previous); }
-    tTovixAlgCoreGlobals g{};
-    char config[256];
-    char rec[256];
-    tTovixAlgCoreGlobals* previous;
-};
 
 class MeasrecTabs : public ::testing::Test
 {
