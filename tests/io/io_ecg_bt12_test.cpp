@@ -9,6 +9,7 @@
 #include "core/runtime/message.h"
 #include "core_fixture.h"
 #include "ecg_stream.h"
+#include "pty_pair.h"
 #include "test_support.h"
 
 #include <QTest>
@@ -28,60 +29,6 @@
 
 namespace
 {
-
-struct PtyPair
-{
-    PtyPair()
-    {
-        char name[256] = {};
-        if (openpty(&master, &slave, name, nullptr, nullptr) == 0)
-        {
-            path = name;
-            termios t;
-            tcgetattr(slave, &t);
-            cfmakeraw(&t);
-            tcsetattr(slave, TCSANOW, &t);
-        }
-    }
-    ~PtyPair()
-    {
-        if (master >= 0)
-            close(master);
-        if (slave >= 0)
-            close(slave);
-    }
-    // n bytes from the device, waiting for them at most 10 s in all.
-    std::string readBytes(size_t n) const
-    {
-        std::string s;
-        for (int k = 0; k < 100 && s.size() < n; k++)
-        {
-            pollfd p = {master, POLLIN, 0};
-            if (poll(&p, 1, 100) > 0)
-            {
-                char buf[64];
-                const ssize_t r = read(master, buf, std::min(sizeof buf, n - s.size()));
-                if (r > 0)
-                    s.append(buf, static_cast<size_t>(r));
-            }
-        }
-        return s;
-    }
-    void writeBytes(const std::string& s) const
-    {
-        size_t done = 0;
-        while (done < s.size())
-        {
-            const ssize_t w = write(master, s.data() + done, s.size() - done);
-            if (w <= 0)
-                break;
-            done += static_cast<size_t>(w);
-        }
-    }
-    int master = -1;
-    int slave = -1;
-    std::string path;
-};
 
 std::string command(const unsigned char* pc, size_t n)
 {

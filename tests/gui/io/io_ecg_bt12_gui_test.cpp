@@ -8,6 +8,7 @@
 #include "core_fixture.h"
 #include "io/ecg_stream.h"
 #include "io/io_ecg_bt12.h"
+#include "io/pty_pair.h"
 #include "test_support.h"
 
 #include <QBrush>
@@ -21,52 +22,11 @@
 
 #include <gtest/gtest.h>
 
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <memory>
 #include <string>
 
 namespace
 {
-
-struct Pty
-{
-    Pty()
-    {
-        char name[256] = {};
-        if (openpty(&master, &slave, name, nullptr, nullptr) == 0)
-        {
-            path = name;
-            termios t;
-            tcgetattr(slave, &t);
-            cfmakeraw(&t);
-            tcsetattr(slave, TCSANOW, &t);
-        }
-    }
-    ~Pty()
-    {
-        if (master >= 0)
-            close(master);
-        if (slave >= 0)
-            close(slave);
-    }
-    void writeBytes(const std::string& s) const
-    {
-        size_t done = 0;
-        while (done < s.size())
-        {
-            const ssize_t w = write(master, s.data() + done, s.size() - done);
-            if (w <= 0)
-                break;
-            done += static_cast<size_t>(w);
-        }
-    }
-    int master = -1;
-    int slave = -1;
-    std::string path;
-};
 
 class EcgPage : public ::testing::Test
 {
@@ -103,7 +63,7 @@ protected:
     }
     QColor pulseColour() const { return page->pulseDisplay()->palette().color(QPalette::WindowText); }
 
-    Pty pty;
+    PtyPair pty;
     TestCore test;
     std::unique_ptr<IOEcgBt12> dev;
     TovixWidget root{nullptr, nullptr, QString()};
