@@ -18,7 +18,6 @@ typedef tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay tDelay;
 typedef tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbf tFixedbf;
 
 const tTovixAlgCoreModuleArray kDelayArrays[] = {
-    TOVIX_MODULE_ARRAY(tDelay, pfDelayTermArg, ps->iNumSubbands),
     TOVIX_MODULE_ARRAY(tDelay, pfDelayMic, ps->iMicPerTalker),
     TOVIX_MODULE_ARRAY(tDelay, pfDelayDistance, ps->iMicPerTalker),
     TOVIX_MODULE_ARRAY(tDelay, pcDelayTerm, ps->iNumSubbands),
@@ -118,9 +117,6 @@ tDelay* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayInit(const tTovixAlgCore
             ps->fDelayCorrThreshold = 0.0f;
         }
     }
-    const double dStep = -2.0 * M_PI / static_cast<double>(iFftOrder);
-    for (int k = 0; k < iNumSubbands; ++k)
-        ps->pfDelayTermArg[k] = static_cast<T_FLOAT>(dStep * k);
     return ps;
 }
 
