@@ -109,18 +109,6 @@ void recomputeNorm(T_FLOAT* pfNorm, tTovixAlgCoreComplex** ppcRing, int N, int K
         }
 }
 
-void readFloatChecked(const tTovixAlgCoreConfig* psConfig, const Key& key, T_FLOAT* pf, T_FLOAT fLow, T_FLOAT fHigh,
-                      const char* pcWarning)
-{
-    T_FLOAT f = *pf;
-    if (!readFloat(psConfig, key, &f))
-        return;
-    if (!(f >= fLow && f <= fHigh))
-        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, pcWarning, double(f), double(*pf));
-    else
-        *pf = f;
-}
-
 }  // namespace
 
 T_INT TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcNumSignals(T_INT iNumBlockOut, T_INT iMiccombType)
