@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "core/runtime/config.h"
+#include "core/runtime/message.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 
@@ -37,6 +38,31 @@ inline bool readInt(const tTovixAlgCoreConfig* psConfig, const Key& key, T_INT* 
 inline bool readFloat(const tTovixAlgCoreConfig* psConfig, const Key& key, T_FLOAT* pf)
 {
     return psConfig != nullptr && TovixAlgCoreConfigGetFloat("", key.pc, pf, psConfig) == 0;
+}
+
+// Reads one float key; a value outside [fLow, fHigh] (or NaN) is refused:
+// *pf keeps its value and *pfRefused gets the read one.  True when refused.
+inline bool readFloatRefused(const tTovixAlgCoreConfig* psConfig, const Key& key, T_FLOAT* pf, T_FLOAT fLow,
+                             T_FLOAT fHigh, T_FLOAT* pfRefused)
+{
+    T_FLOAT f = *pf;
+    if (!readFloat(psConfig, key, &f))
+        return false;
+    if (!(f >= fLow && f <= fHigh))
+    {
+        *pfRefused = f;
+        return true;
+    }
+    *pf = f;
+    return false;
+}
+// As readFloatRefused, warning on a refused value with (read value, kept value).
+inline void readFloatChecked(const tTovixAlgCoreConfig* psConfig, const Key& key, T_FLOAT* pf, T_FLOAT fLow,
+                             T_FLOAT fHigh, const char* pcWarning)
+{
+    T_FLOAT f = 0.0f;
+    if (readFloatRefused(psConfig, key, pf, fLow, fHigh, &f))
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, pcWarning, double(f), double(*pf));
 }
 
 inline void startProfiler(tTovixAlgCoreProfiler* ps)

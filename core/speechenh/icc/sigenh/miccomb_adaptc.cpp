@@ -54,13 +54,9 @@ inline T_FLOAT clampf(T_FLOAT v, T_FLOAT lo, T_FLOAT hi)
 void readChecked(const tTovixAlgCoreConfig* psConfig, const Key& key, T_FLOAT* pf, T_FLOAT fLow, T_FLOAT fHigh,
                  const char* pcWarning, int iRow, int iPos)
 {
-    T_FLOAT f = *pf;
-    if (!readFloat(psConfig, key, &f))
-        return;
-    if (!(f >= fLow && f <= fHigh))
+    T_FLOAT f = 0.0f;
+    if (readFloatRefused(psConfig, key, pf, fLow, fHigh, &f))
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, pcWarning, double(f), iRow, iPos, double(*pf));
-    else
-        *pf = f;
 }
 
 }  // namespace

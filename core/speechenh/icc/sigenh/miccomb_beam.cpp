@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
 #include "core/runtime/message.h"
@@ -18,7 +19,6 @@ typedef tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay tDelay;
 typedef tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbf tFixedbf;
 
 const tTovixAlgCoreModuleArray kDelayArrays[] = {
-    TOVIX_MODULE_ARRAY(tDelay, pfDelayTermArg, ps->iNumSubbands),
     TOVIX_MODULE_ARRAY(tDelay, pfDelayMic, ps->iMicPerTalker),
     TOVIX_MODULE_ARRAY(tDelay, pfDelayDistance, ps->iMicPerTalker),
     TOVIX_MODULE_ARRAY(tDelay, pcDelayTerm, ps->iNumSubbands),
@@ -45,18 +45,6 @@ const tTovixAlgCoreModuleType kFixedbfType =
 // Guards the divisions by noise powers and SNR sums that are exactly zero
 // (an unused or silent microphone would give inf or NaN weights).
 const T_FLOAT kTiny = 1e-10f;
-
-void multiplyPhase(const tTovixAlgCoreComplex* pcIn, const tTovixAlgCoreComplex* pcTerm, tTovixAlgCoreComplex* pcOut,
-                   int K)
-{
-    for (int k = 0; k < K; ++k)
-    {
-        const T_FLOAT re = pcIn[k].re * pcTerm[k].re - pcIn[k].im * pcTerm[k].im;
-        const T_FLOAT im = pcIn[k].re * pcTerm[k].im + pcIn[k].im * pcTerm[k].re;
-        pcOut[k].re = re;
-        pcOut[k].im = im;
-    }
-}
 
 void resetFixedbf(tFixedbf* ps)
 {
@@ -118,9 +106,6 @@ tDelay* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayInit(const tTovixAlgCore
             ps->fDelayCorrThreshold = 0.0f;
         }
     }
-    const double dStep = -2.0 * M_PI / static_cast<double>(iFftOrder);
-    for (int k = 0; k < iNumSubbands; ++k)
-        ps->pfDelayTermArg[k] = static_cast<T_FLOAT>(dStep * k);
     return ps;
 }
 
@@ -196,7 +181,7 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayProcess(tDelay* ps, tTovixA
                 zi = zr * wi + zi * wr;
                 zr = t;
             }
-            multiplyPhase(ppcMic[i], pcTerm, ppcOut[i], K);
+            TovixPalMult1DComplexWith1DComplexToDest(ppcMic[i], pcTerm, ppcOut[i], K);
         }
         else
             TovixPalCopy1DComplex(ppcMic[i], ppcOut[i], K);

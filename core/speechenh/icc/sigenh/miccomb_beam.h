@@ -41,7 +41,6 @@ typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay
     T_INT iDelayRefMic;           // reference of the delay correction
     T_FLOAT fDelayCorrThreshold;  // samples a new reference must be nearer the middle by
     T_BOOL bDelayCorr;
-    T_FLOAT* pfDelayTermArg;      // [K] -2 pi k / N
     T_FLOAT* pfDelayMic;          // [M] applied delay per microphone, samples
     T_FLOAT* pfDelayDistance;     // [M] distance from the middle of the delay spread, samples
     tTovixAlgCoreComplex* pcDelayTerm;  // [K] phase term of the microphone being processed

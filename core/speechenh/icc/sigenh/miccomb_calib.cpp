@@ -26,20 +26,6 @@ const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tCalib, "Miccomb Calib", "Miccomb Calibration", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
 
-// Reads one float key; a refused value keeps the current one with the
-// warning (read value, kept value).
-void readChecked(const tTovixAlgCoreConfig* psConfig, const Key& key, T_FLOAT* pf, T_FLOAT fLow, T_FLOAT fHigh,
-                 const char* pcWarning)
-{
-    T_FLOAT f = *pf;
-    if (!readFloat(psConfig, key, &f))
-        return;
-    if (f < fLow || f > fHigh || std::isnan(f))
-        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, pcWarning, double(f), double(*pf));
-    else
-        *pf = f;
-}
-
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalibGetType()
@@ -74,16 +60,16 @@ tCalib* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalibInit(const tTovixAlgCore
     ps->fMinCalibFactor = 0.5f;
     ps->fPowerOffset = 0.02f;
     const T_FLOAT fInf = HUGE_VALF;
-    readChecked(psConfig, Key("CombpfRow%dPos%dMiccombCalibSmoothFactor", iRow, iPos), &ps->fSmoothFactor, 0.0f, fInf,
-                "Calibration smooth factor %f is not available. Set to %f. ");
-    readChecked(psConfig, Key("CombpfRow%dPos%dMiccombCalibIncFactor", iRow, iPos), &ps->fIncFactor, 0.0f, fInf,
-                "Calibration increase factor %f is not available. Set to %f. ");
-    readChecked(psConfig, Key("CombpfRow%dPos%dMiccombCalibDecFactor", iRow, iPos), &ps->fDecFactor, 0.0f, fInf,
-                "Calibration decrease factor %f is not available. Set to %f. ");
-    readChecked(psConfig, Key("CombpfRow%dPos%dMiccombCalibPowerOffset", iRow, iPos), &ps->fPowerOffset, 0.0f, 1.0f,
-                "Calibration power offset %f is not available. Set to %f. ");
-    readChecked(psConfig, Key("CombpfRow%dPos%dMiccombCalibMaxFactor", iRow, iPos), &ps->fMaxCalibFactor, 1.0f, 3.0f,
-                "Calibration max factor %f is not available. Set to %f. ");
+    readFloatChecked(psConfig, Key("CombpfRow%dPos%dMiccombCalibSmoothFactor", iRow, iPos), &ps->fSmoothFactor,
+                     0.0f, fInf, "Calibration smooth factor %f is not available. Set to %f. ");
+    readFloatChecked(psConfig, Key("CombpfRow%dPos%dMiccombCalibIncFactor", iRow, iPos), &ps->fIncFactor,
+                     0.0f, fInf, "Calibration increase factor %f is not available. Set to %f. ");
+    readFloatChecked(psConfig, Key("CombpfRow%dPos%dMiccombCalibDecFactor", iRow, iPos), &ps->fDecFactor,
+                     0.0f, fInf, "Calibration decrease factor %f is not available. Set to %f. ");
+    readFloatChecked(psConfig, Key("CombpfRow%dPos%dMiccombCalibPowerOffset", iRow, iPos), &ps->fPowerOffset,
+                     0.0f, 1.0f, "Calibration power offset %f is not available. Set to %f. ");
+    readFloatChecked(psConfig, Key("CombpfRow%dPos%dMiccombCalibMaxFactor", iRow, iPos), &ps->fMaxCalibFactor,
+                     1.0f, 3.0f, "Calibration max factor %f is not available. Set to %f. ");
     T_FLOAT fMin = ps->fMinCalibFactor;
     if (readFloat(psConfig, Key("CombpfRow%dPos%dMiccombCalibMinFactor", iRow, iPos), &fMin))
     {

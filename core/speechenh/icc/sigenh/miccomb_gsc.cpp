@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
@@ -61,26 +62,6 @@ inline T_FLOAT abs2(const tTovixAlgCoreComplex& c)
     return c.re * c.re + c.im * c.im;
 }
 
-// acc += x * conj(w)
-inline void macConj(const tTovixAlgCoreComplex* x, const tTovixAlgCoreComplex* w, tTovixAlgCoreComplex* acc, int K)
-{
-    for (int k = 0; k < K; ++k)
-    {
-        acc[k].re += x[k].re * w[k].re + x[k].im * w[k].im;
-        acc[k].im += x[k].im * w[k].re - x[k].re * w[k].im;
-    }
-}
-
-// w += x * u
-inline void macUpdate(const tTovixAlgCoreComplex* x, const tTovixAlgCoreComplex* u, tTovixAlgCoreComplex* w, int K)
-{
-    for (int k = 0; k < K; ++k)
-    {
-        w[k].re += x[k].re * u[k].re - x[k].im * u[k].im;
-        w[k].im += x[k].re * u[k].im + x[k].im * u[k].re;
-    }
-}
-
 void limitTaps(tTovixAlgCoreComplex* w, T_FLOAT fLimit, int K)
 {
     // Compared squared: the square root is taken only for a tap beyond the
@@ -107,18 +88,6 @@ void recomputeNorm(T_FLOAT* pfNorm, tTovixAlgCoreComplex** ppcRing, int N, int K
             const T_FLOAT p = abs2(ppcRing[j][k]);
             pfNorm[k] = (bFirst && j == 0) ? p : pfNorm[k] + p;
         }
-}
-
-void readFloatChecked(const tTovixAlgCoreConfig* psConfig, const Key& key, T_FLOAT* pf, T_FLOAT fLow, T_FLOAT fHigh,
-                      const char* pcWarning)
-{
-    T_FLOAT f = *pf;
-    if (!readFloat(psConfig, key, &f))
-        return;
-    if (!(f >= fLow && f <= fHigh))
-        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, pcWarning, double(f), double(*pf));
-    else
-        *pf = f;
 }
 
 }  // namespace
@@ -233,7 +202,8 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockProcessAdaptive(tBlock* ps,
         if (pbLong[b])
             continue;
         for (int j = 0; j < N; ++j)
-            macConj(ring[(i - j + N) % N], ps->ppcCombpfMiccombBlockFilter[b][j], F, K);
+            TovixPalMultAcc1DComplexWithConj1DComplex(ring[(i - j + N) % N], ps->ppcCombpfMiccombBlockFilter[b][j], F,
+                                                      K);
     }
     for (int b = 0; b < U; ++b)
     {
@@ -304,7 +274,8 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockProcessAdaptive(tBlock* ps,
             }
             for (int j = 0; j < N; ++j)
             {
-                macUpdate(ring[(i - j + N) % N], u, ps->ppcCombpfMiccombBlockFilter[b][j], K);
+                TovixPalMultAcc1DComplexWith1DComplex(ring[(i - j + N) % N], u, ps->ppcCombpfMiccombBlockFilter[b][j],
+                                                      K);
                 limitTaps(ps->ppcCombpfMiccombBlockFilter[b][j], fLimit, K);
             }
         }
@@ -427,8 +398,8 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcProcess(tInterfc* ps, T_B
             continue;
         const int i = piCounter[b];
         for (int j = 0; j < N; ++j)
-            macConj(ps->pppcCombpfMiccombInterfcBlockingSignals[b][(i - j + N) % N],
-                    ps->pppcCombpfMiccombInterfcFilter[b][j], F, K);
+            TovixPalMultAcc1DComplexWithConj1DComplex(ps->pppcCombpfMiccombInterfcBlockingSignals[b][(i - j + N) % N],
+                                                      ps->pppcCombpfMiccombInterfcFilter[b][j], F, K);
     }
     for (int k = 0; k < K; ++k)
     {
@@ -457,8 +428,8 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcProcess(tInterfc* ps, T_B
             const int i = piCounter[b];
             for (int j = 0; j < N; ++j)
             {
-                macUpdate(ps->pppcCombpfMiccombInterfcBlockingSignals[b][(i - j + N) % N], u,
-                          ps->pppcCombpfMiccombInterfcFilter[b][j], K);
+                TovixPalMultAcc1DComplexWith1DComplex(ps->pppcCombpfMiccombInterfcBlockingSignals[b][(i - j + N) % N],
+                                                      u, ps->pppcCombpfMiccombInterfcFilter[b][j], K);
                 if (bLimit)
                     limitTaps(ps->pppcCombpfMiccombInterfcFilter[b][j], fLimit, K);
             }
