@@ -116,8 +116,7 @@ tTovixAlgCoreCommonNerveSiggen* TovixAlgCoreCommonNerveSiggenInit(tTovixAlgCoreM
 
 void TovixAlgCoreCommonNerveSiggenProcess(tTovixAlgCoreCommonNerveSiggen* ps, T_FLOAT** ppfTrigger, T_FLOAT** ppfOut)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    TovixAlgCoreProfilerStart(ps->psProfiler);
     const int N = ps->iFrameshift;
     if (!ps->bTriggered)
         for (int i = 0; i < N; ++i)
@@ -149,8 +148,7 @@ void TovixAlgCoreCommonNerveSiggenProcess(tTovixAlgCoreCommonNerveSiggen* ps, T_
         }
         ps->iSampleIndex = iStart + iCount;
     }
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
+    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonNerveSiggenFree(tTovixAlgCoreCommonNerveSiggen* ps)

@@ -259,8 +259,7 @@ tTovixAlgCoreCommonSiggen* TovixAlgCoreCommonSiggenInit(tTovixAlgCoreMemManageme
 
 void TovixAlgCoreCommonSiggenProcess(tTovixAlgCoreCommonSiggen* ps, tControl* psControl, T_FLOAT** ppfOut)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    TovixAlgCoreProfilerStart(ps->psProfiler);
     const int R = ps->iFrameshift;
     zeroRows(ppfOut, ps->iNumChannelsOut, R);
 
@@ -317,8 +316,7 @@ void TovixAlgCoreCommonSiggenProcess(tTovixAlgCoreCommonSiggen* ps, tControl* ps
     if (ps->bMixmatrixEnabled && ps->psMixmatrix != nullptr && TovixAlgCoreFieldLoad(&ps->psMixmatrix->bActive))
         TovixAlgCoreCommonMixmatrixProcess(ps->psMixmatrix, ps->ppfMixIn, ppfOut);
 
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
+    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonSiggenReset(tTovixAlgCoreCommonSiggen* ps)

@@ -259,8 +259,7 @@ int TovixAlgCoreCommonSiggenChirpgenFree(tTovixAlgCoreCommonSiggenChirpgen* ps)
 void TovixAlgCoreCommonSiggenChirpgenProcess(tTovixAlgCoreCommonSiggenChirpgen* ps, tControl* psControl,
                                              T_FLOAT** ppfOut)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    TovixAlgCoreProfilerStart(ps->psProfiler);
     const int N = ps->iFrameshift;
     const float fs = ps->fSampleRate;
     if (TovixAlgCoreFieldLoad(&ps->bReset) || (psControl != nullptr && psControl->bReset))
@@ -422,8 +421,7 @@ void TovixAlgCoreCommonSiggenChirpgenProcess(tTovixAlgCoreCommonSiggenChirpgen* 
             psControl->pfPhaseAct[i] = ps->pfPhaseState[i];
         }
     }
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
+    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 tTovixAlgCoreCommonSiggenChirpgenExternalControl* TovixAlgCoreCommonSiggenChirpgenInitExternalControl(

@@ -407,8 +407,7 @@ tTovixAlgCoreCommonSiggenColoredNoisegen* TovixAlgCoreCommonSiggenColoredNoisege
 
 void TovixAlgCoreCommonSiggenColoredNoisegenProcess(tTovixAlgCoreCommonSiggenColoredNoisegen* ps, T_FLOAT** ppfOut)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    TovixAlgCoreProfilerStart(ps->psProfiler);
     const int F = ps->iFrameshift;
     for (int i = 0; i < ps->iNumChannels; ++i)
     {
@@ -427,8 +426,7 @@ void TovixAlgCoreCommonSiggenColoredNoisegenProcess(tTovixAlgCoreCommonSiggenCol
         }
     for (int i = 0; i < ps->iNumChannels; ++i)
         TovixPalCopy1DFloat(ps->ppfColoredNoise[i], ppfOut[i], F);
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
+    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonSiggenColoredNoisegenReset(tTovixAlgCoreCommonSiggenColoredNoisegen* ps)

@@ -71,8 +71,7 @@ tTovixAlgCoreCommonSiggenDcgen* TovixAlgCoreCommonSiggenDcgenInit(tTovixAlgCoreM
 void TovixAlgCoreCommonSiggenDcgenProcess(tTovixAlgCoreCommonSiggenDcgen* ps, const tControl* psControl,
                                           T_FLOAT** ppfOut)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    TovixAlgCoreProfilerStart(ps->psProfiler);
     for (int i = 0; i < ps->iNumChannels; ++i)
     {
         T_FLOAT fValue = 0.0f;
@@ -83,8 +82,7 @@ void TovixAlgCoreCommonSiggenDcgenProcess(tTovixAlgCoreCommonSiggenDcgen* ps, co
         // A value without a number (infinite, from a file) gives zeros.
         TovixPalSet1DFloatToValue(ppfOut[i], ps->iFrameshift, std::isfinite(fValue) ? fValue : 0.0f);
     }
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
+    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonSiggenDcgenFree(tTovixAlgCoreCommonSiggenDcgen* ps)

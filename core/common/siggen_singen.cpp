@@ -240,8 +240,7 @@ int TovixAlgCoreCommonSiggenSingenReset(tTovixAlgCoreCommonSiggenSingen* ps)
 void TovixAlgCoreCommonSiggenSingenProcess(tTovixAlgCoreCommonSiggenSingen* ps, tControl* psControl,
                                            T_FLOAT** ppfOut)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    TovixAlgCoreProfilerStart(ps->psProfiler);
     const int N = ps->iFrameshift;
     const int n = ps->iNumChannels;
     if (TovixAlgCoreFieldLoad(&ps->bReset))
@@ -382,8 +381,7 @@ void TovixAlgCoreCommonSiggenSingenProcess(tTovixAlgCoreCommonSiggenSingen* ps, 
         ps->iFrameCounter = 0;
         TovixAlgCoreNotifyGuiModule(ps->psMemManagement);
     }
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
+    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 tTovixAlgCoreCommonSiggenSingenExternalControl* TovixAlgCoreCommonSiggenSingenInitExternalControl(

@@ -66,8 +66,7 @@ tTovixAlgCoreCommonSiggenTriggen* TovixAlgCoreCommonSiggenTriggenInit(tTovixAlgC
 
 void TovixAlgCoreCommonSiggenTriggenProcess(tTovixAlgCoreCommonSiggenTriggen* ps, T_FLOAT** ppfOut)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    TovixAlgCoreProfilerStart(ps->psProfiler);
     const T_FLOAT fs = ps->fSampleRate;
     // A period that is no int restarts the counter at every sample; a
     // length beyond the int range covers every sample.
@@ -89,8 +88,7 @@ void TovixAlgCoreCommonSiggenTriggenProcess(tTovixAlgCoreCommonSiggenTriggen* ps
             ppfOut[c][k] = fValue;
         ps->iCounter = ps->iCounter < ps->iPeriod ? ps->iCounter + 1 : 0;
     }
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
+    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonSiggenTriggenReset(tTovixAlgCoreCommonSiggenTriggen* ps)

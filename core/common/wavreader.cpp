@@ -505,8 +505,7 @@ void TovixAlgCoreCommonWavreaderLoadBlock(tTovixAlgCoreCommonWavreader* ps, int 
     tChannel* psCh = &ps->psWaveAbstraction[iChannel];
     if (ps->pfRefillHook != nullptr)
         ps->pfRefillHook(ps->pvRefillHookData, iChannel);
-    if (psCh->psSeqloadProfiler != nullptr)
-        TovixAlgCoreProfilerStart(psCh->psSeqloadProfiler);
+    TovixAlgCoreProfilerStart(psCh->psSeqloadProfiler);
     tTovixAlgCoreWavefileInfo* psInfo = psCh->psFileInfo;
     if (psInfo != nullptr && psInfo->iStatus == TOVIX_WAV_OK && psCh->pfSignalBuffer != nullptr)
     {
@@ -555,8 +554,7 @@ void TovixAlgCoreCommonWavreaderLoadBlock(tTovixAlgCoreCommonWavreader* ps, int 
             psCh->iFillOffset = psCh->iFillOffset == 0 ? h : 0;
         }
     }
-    if (psCh->psSeqloadProfiler != nullptr)
-        TovixAlgCoreProfilerStop(psCh->psSeqloadProfiler);
+    TovixAlgCoreProfilerStop(psCh->psSeqloadProfiler);
 }
 
 void TovixAlgCoreCommonWavreaderProcess(tTovixAlgCoreCommonWavreader* ps, T_FLOAT** ppfOut)
@@ -569,8 +567,7 @@ void TovixAlgCoreCommonWavreaderProcess(tTovixAlgCoreCommonWavreader* ps, T_FLOA
         __atomic_store_n(&ps->bProcessing, T_BOOL(0), __ATOMIC_SEQ_CST);
         return;
     }
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    TovixAlgCoreProfilerStart(ps->psProfiler);
 
     const int R = ps->iFrameshift;
     float f = 1.0f;
@@ -674,8 +671,7 @@ void TovixAlgCoreCommonWavreaderProcess(tTovixAlgCoreCommonWavreader* ps, T_FLOA
         psCh->iPlayPos += R;
     }
 
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
+    TovixAlgCoreProfilerStop(ps->psProfiler);
     __atomic_store_n(&ps->bProcessing, T_BOOL(0), __ATOMIC_SEQ_CST);
 }
 

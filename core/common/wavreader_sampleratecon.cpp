@@ -28,19 +28,6 @@ const tTovixAlgCoreModuleType kType =
 const T_BOOL kOutputMargin = 1;
 const T_BOOL kDcRemoval = 0;
 
-// The profiler record exists only under a parent record.
-void startProfiler(tConv* ps)
-{
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
-}
-
-void stopProfiler(tConv* ps)
-{
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
-}
-
 bool fileExists(const char* pcName)
 {
     struct stat sInfo;
@@ -235,7 +222,7 @@ int TovixAlgCoreCommonWavreaderSamplerateconProcess(tTovixAlgCoreCommonWavreader
 {
     if (ps == nullptr)
         return -1;
-    startProfiler(ps);
+    TovixAlgCoreProfilerStart(ps->psProfiler);
     const int F = ps->iInputBlock;
     float* pfIn = ps->ppfInputBuffer[0];
     // A file shorter than one block is read as far as it goes (the rest of
@@ -246,7 +233,7 @@ int TovixAlgCoreCommonWavreaderSamplerateconProcess(tTovixAlgCoreCommonWavreader
     if (iRead > 0 && TovixAlgCoreWavefileRead(ps->psReader, pfIn, ps->iReadPos, iRead, 0) != 0)
     {
         ps->bFailed = 1;
-        stopProfiler(ps);
+        TovixAlgCoreProfilerStop(ps->psProfiler);
         return -1;
     }
     ps->iReadPos += F;
@@ -266,7 +253,7 @@ int TovixAlgCoreCommonWavreaderSamplerateconProcess(tTovixAlgCoreCommonWavreader
         if (iCount < 0 || iCount > ps->iOutputCapacity)
         {
             ps->bFailed = 1;
-            stopProfiler(ps);
+            TovixAlgCoreProfilerStop(ps->psProfiler);
             return -1;
         }
         // After upsampling the count may vary from block to block, so the
@@ -286,7 +273,7 @@ int TovixAlgCoreCommonWavreaderSamplerateconProcess(tTovixAlgCoreCommonWavreader
             uUsed != size_t(F))
         {
             ps->bFailed = 1;
-            stopProfiler(ps);
+            TovixAlgCoreProfilerStop(ps->psProfiler);
             return -1;
         }
         iCount = int(uDone);
@@ -294,10 +281,10 @@ int TovixAlgCoreCommonWavreaderSamplerateconProcess(tTovixAlgCoreCommonWavreader
     if (!appendOutput(ps, iCount))
     {
         ps->bFailed = 1;
-        stopProfiler(ps);
+        TovixAlgCoreProfilerStop(ps->psProfiler);
         return -1;
     }
-    stopProfiler(ps);
+    TovixAlgCoreProfilerStop(ps->psProfiler);
     return ps->iPercent;
 }
 

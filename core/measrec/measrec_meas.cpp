@@ -111,19 +111,10 @@ int TovixAlgCoreMeasrecMeasMakeFolder(const char* pcBase, const char* pcName, ch
     size_t n = std::strlen(pcStem);
     while (n > 0 && pcStem[n - 1] == '/')
         pcStem[--n] = '\0';
-    for (int i = 2; i < 1000; ++i)
-    {
-        char pcCandidate[TOVIX_TEXT_SIZE + 16];
-        std::snprintf(pcCandidate, sizeof pcCandidate, "%s_%d", pcStem, i);
-        if (mkdir(pcCandidate, 0777) == 0)
-        {
-            if (TovixAlgCoreFormatString(pcOut, iOutSize, "%s/", pcCandidate) != 0)
-                break;
-            return 0;
-        }
-        if (errno != EEXIST)
-            break;
-    }
+    char pcCandidate[TOVIX_TEXT_SIZE + 16];
+    if (makeFreshFolder(pcStem, 2, pcCandidate, sizeof pcCandidate) == 0 &&
+        TovixAlgCoreFormatString(pcOut, iOutSize, "%s/", pcCandidate) == 0)
+        return 0;
     TovixAlgCoreMessage("Could not create measurements directory.", TOVIX_MESSAGE_WARNING);
     pcOut[0] = '\0';
     return -1;

@@ -137,19 +137,7 @@ int createFreshFolder(tTovixAlgCoreMeasrecRec* ps)
         return -1;
     }
     char pcFolder[TOVIX_TEXT_SIZE + 16];
-    bool bMade = false;
-    for (int n = 1; n < 1000 && !bMade; n++)
-    {
-        if (n == 1)
-            std::snprintf(pcFolder, sizeof(pcFolder), "%s", pcStem);
-        else
-            std::snprintf(pcFolder, sizeof(pcFolder), "%s_%d", pcStem, n);
-        if (mkdir(pcFolder, 0777) == 0)
-            bMade = true;
-        else if (errno != EEXIST)
-            break;
-    }
-    if (!bMade)
+    if (makeFreshFolder(pcStem, 1, pcFolder, sizeof(pcFolder)) != 0)
     {
         TovixAlgCoreMessage("Could not create recording directory.", TOVIX_MESSAGE_WARNING);
         return -1;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -133,6 +134,22 @@ int makePath(const char* pcPath)
         pc[i] = cSaved;
     }
     return isFolder(pc) ? 0 : -1;
+}
+
+int makeFreshFolder(const char* pcStem, int iFirst, char* pcOut, size_t uOutSize)
+{
+    for (int n = iFirst; n < 1000; n++)
+    {
+        if (n == 1)
+            std::snprintf(pcOut, uOutSize, "%s", pcStem);
+        else
+            std::snprintf(pcOut, uOutSize, "%s_%d", pcStem, n);
+        if (mkdir(pcOut, 0777) == 0)
+            return 0;
+        if (errno != EEXIST)
+            break;
+    }
+    return -1;
 }
 
 int createMeasurementDirectory(const char* pcBase, const char* pcName, char* pcOut, int iOutSize)

@@ -20,6 +20,11 @@
 // Creates the folder and every missing parent ("/" and "\" separate); an
 // existing folder counts.  0 or -1.
 int makePath(const char* pcPath);
+// Creates pcStem itself (iFirst 1) or the first of pcStem + "_2", "_3" ...
+// "_999" (from "_<iFirst>") that does not exist yet, so that a new run never
+// writes into an earlier one's folder; its name (no trailing "/") goes to
+// pcOut.  0, or -1 when none could be created (not reported).
+int makeFreshFolder(const char* pcStem, int iFirst, char* pcOut, size_t uOutSize);
 // Folder base + "./" + name + "/" (base + "meas_" + "yyyy-MM-dd_hh-mm-ss" + "/"
 // for an empty name), written into pcOut and created.  Names containing "/",
 // "\" or ".." are refused.  0 or -1 (reported at level 2).

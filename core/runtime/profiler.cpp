@@ -107,11 +107,15 @@ tTovixAlgCoreProfiler* TovixAlgCoreProfilerInit(tTovixAlgCoreProfiler* psParent,
 
 void TovixAlgCoreProfilerStart(tTovixAlgCoreProfiler* psProfiler)
 {
+    if (psProfiler == nullptr)
+        return;
     psProfiler->i64StartStamp = g_pfClock.load(std::memory_order_relaxed)();
 }
 
 float TovixAlgCoreProfilerStop(tTovixAlgCoreProfiler* psProfiler)
 {
+    if (psProfiler == nullptr)
+        return 0.0f;
     return stopProfilerTimer(psProfiler);
 }
 

@@ -49,8 +49,9 @@ tTovixAlgCoreProfiler* TovixAlgCoreProfilerInit(tTovixAlgCoreProfiler* psParent,
 // 0, or -1 with an error when the frame shift is 0 or the sample rate below 1.
 // Clears the statistics.
 int TovixAlgCoreProfilerSetFramePeriod(tTovixAlgCoreProfiler* psProfiler, int iFrameShift, float fSampleRate);
+// Start and Stop do nothing for a null profiler (modules made without one).
 void TovixAlgCoreProfilerStart(tTovixAlgCoreProfiler* psProfiler);
-// Completes the measurement; returns its duration in µs.
+// Completes the measurement; returns its duration in µs (0 for null).
 float TovixAlgCoreProfilerStop(tTovixAlgCoreProfiler* psProfiler);
 float stopProfilerTimer(tTovixAlgCoreProfiler* psProfiler);
 // 0; -77 when the record is not found after its parent; -1 for null.
