@@ -195,7 +195,6 @@ int IODemetec::start()
 
 void IODemetec::process()
 {
-    m_bThreadFinished.store(false);
     {
         QUdpSocket socket;
         socket.connectToHost(m_amplifier, m_iPortHost, QIODevice::ReadWrite);

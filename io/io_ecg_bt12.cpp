@@ -178,7 +178,6 @@ int IOEcgBt12::start()
 
 void IOEcgBt12::process()
 {
-    m_bThreadFinished.store(false);
     // The start command goes out from the thread that owns the port now.
     sendCommand(pSerialPort, kStartCommand, static_cast<int>(sizeof kStartCommand));
     while (!m_bStopRequested.load())

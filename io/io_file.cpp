@@ -423,7 +423,6 @@ void IOFile::paceMaster()
 
 void IOFile::process()
 {
-    bThreadFinished.store(false);
     rewind();
     while (!bStopRequested.load())
     {
