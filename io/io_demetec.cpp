@@ -4,6 +4,7 @@
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
+#include "io/io_thread_join.h"
 #include "io/io_types.h"
 #include "ini/ini_text.h"
 
@@ -73,9 +74,8 @@ IODemetec::~IODemetec()
     {
         // The loop's last store, seen here: everything it did happens
         // before the teardown below.
-        while (!m_bThreadFinished.load())
-            QThread::usleep(100);
-        pDeviceThread->wait();  // the loop ends within one receive wait
+        // The loop ends within one receive wait.
+        ioJoinDeviceThread(pDeviceThread, m_bThreadFinished);
         delete pDeviceThread;
         pDeviceThread = nullptr;
     }
@@ -195,7 +195,6 @@ int IODemetec::start()
 
 void IODemetec::process()
 {
-    m_bThreadFinished.store(false);
     {
         QUdpSocket socket;
         socket.connectToHost(m_amplifier, m_iPortHost, QIODevice::ReadWrite);

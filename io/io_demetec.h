@@ -65,7 +65,6 @@ public:
     QHostAddress amplifierAddress() const { return m_amplifier; }
     quint16 hostPort() const { return m_iPortHost; }
     int startCode() const { return 4 * eSamplingFrequency + eReferenceElectrode; }
-    bool isLoopFinished() const { return m_bThreadFinished.load(); }
 
     T_BOOL bAutoStart = 1;
     int eSamplingFrequency = 0;

@@ -5,6 +5,7 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "io/io_ecg_decoder.h"
+#include "io/io_thread_join.h"
 #include "io/io_types.h"
 #include "ini/ini_text.h"
 
@@ -53,10 +54,8 @@ IOEcgBt12::~IOEcgBt12()
     {
         // The loop's last store, seen here: everything it did happens
         // before the teardown below.
-        while (!m_bThreadFinished.load())
-            QThread::usleep(100);
         // The loop sends the stop command and ends within one read wait.
-        pDeviceThread->wait();
+        ioJoinDeviceThread(pDeviceThread, m_bThreadFinished);
         delete pDeviceThread;
         pDeviceThread = nullptr;
     }
@@ -179,7 +178,6 @@ int IOEcgBt12::start()
 
 void IOEcgBt12::process()
 {
-    m_bThreadFinished.store(false);
     // The start command goes out from the thread that owns the port now.
     sendCommand(pSerialPort, kStartCommand, static_cast<int>(sizeof kStartCommand));
     while (!m_bStopRequested.load())

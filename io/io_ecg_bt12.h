@@ -64,7 +64,6 @@ public:
     int electrodesConnected() const { return m_iElectrodes.load(std::memory_order_relaxed); }
     // Bit i: electrode i (C1 ... L) has contact.
     int electrodeBits() const { return m_iElectrodeBits.load(std::memory_order_relaxed); }
-    bool isLoopFinished() const { return m_bThreadFinished.load(); }
 
 public slots:
     void process();

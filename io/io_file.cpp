@@ -7,6 +7,7 @@
 #include "core/runtime/shared_field.h"
 #include "core/runtime/wavfile.h"
 #include "io/io_hand_off.h"
+#include "io/io_thread_join.h"
 #include "io/io_types.h"
 #include "ini/ini_text.h"
 
@@ -60,13 +61,8 @@ IOFile::~IOFile()
     m_stepSemaphore.release();
     if (m_loopStarted)
     {
-        while (!bThreadFinished.load())
-            QThread::usleep(100);
-        if (pDeviceThread != nullptr)
-        {
-            pDeviceThread->wait();
-            delete pDeviceThread;
-        }
+        ioJoinDeviceThread(pDeviceThread, bThreadFinished);
+        delete pDeviceThread;
     }
     freeBuffers();
     for (size_t i = 0; i < ppfFileSamples.size(); i++)
@@ -427,7 +423,6 @@ void IOFile::paceMaster()
 
 void IOFile::process()
 {
-    bThreadFinished.store(false);
     rewind();
     while (!bStopRequested.load())
     {

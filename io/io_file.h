@@ -73,7 +73,6 @@ public:
     // side instead of waking each other for every frame.  Call before the
     // device starts.
     void setFrameLead(int iFrames);
-    bool isLoopFinished() const { return bThreadFinished.load(); }
 
     // Microseconds the time simulation sleeps after a frame; a factor below
     // 0.01 counts as 0.01 (0 would sleep for ever).

@@ -5,6 +5,7 @@
 #include "core/runtime/shared_field.h"
 #include "ini/ini_text.h"
 #include "io/io_manager.h"
+#include "io/io_thread_join.h"
 #include "io/io_types.h"
 
 #include <QAbstractEventDispatcher>
@@ -68,13 +69,10 @@ IOGpsAsync::~IOGpsAsync()
         // The device thread leaves its event loop, closes the sockets (they
         // belong to it) and says so through an atomic flag; the thread then
         // ends.
-        while (!m_bThreadFinished.load())
-        {
+        ioJoinDeviceThread(pDeviceThread, m_bThreadFinished, [this] {
             if (QAbstractEventDispatcher* pDispatcher = QAbstractEventDispatcher::instance(pDeviceThread))
                 pDispatcher->wakeUp();
-            QThread::usleep(100);
-        }
-        pDeviceThread->wait();
+        });
     }
     else
         disconnectAllSources();

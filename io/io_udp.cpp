@@ -4,6 +4,7 @@
 #include "connections/common/ringbuffer_multichannel.h"
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
+#include "io/io_thread_join.h"
 #include "io/io_types.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_scenario.h"
@@ -76,9 +77,7 @@ IOUdp::~IOUdp()
     {
         // The finished flag (set last by the loop) orders everything the
         // loop did before what is freed here.
-        while (!m_bThreadFinished.load(std::memory_order_acquire))
-            QThread::usleep(100);
-        m_pThread->wait();
+        ioJoinDeviceThread(m_pThread, m_bThreadFinished);
         delete m_pThread;
     }
     if (m_iWakeFd >= 0)

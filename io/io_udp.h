@@ -95,7 +95,6 @@ public:
     // Reconnections the thread has completed (successful or not).
     int connectionCount() const { return m_iConnections.load(std::memory_order_acquire); }
     bool isStreamActive() const { return m_bStreamActive.load(std::memory_order_acquire); }
-    bool isThreadFinished() const { return m_bThreadFinished.load(); }
     const UdpAudioReceiver& receiver() const { return m_receiver; }
     long long datagramsSent() const { return m_iSent.load(std::memory_order_relaxed); }
     long long framesDropped() const { return m_iFramesDropped.load(std::memory_order_relaxed); }
