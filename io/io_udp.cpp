@@ -537,8 +537,11 @@ void IOUdp::applyPendingConnection(QUdpSocket** ppSend, QUdpSocket** ppReceive)
 bool IOUdp::receivePending(QUdpSocket* pReceive)
 {
     bool bAny = false;
-    while (pReceive->state() == QAbstractSocket::BoundState && pReceive->hasPendingDatagrams() &&
-           m_bStreamActive.load(std::memory_order_acquire))
+    // A stop request ends the pass even while a sender keeps the socket
+    // queue full; otherwise the thread (and the destructor joining it)
+    // would wait for the sender to pause.
+    while (!m_bStopRequested.load(std::memory_order_relaxed) && pReceive->state() == QAbstractSocket::BoundState &&
+           pReceive->hasPendingDatagrams() && m_bStreamActive.load(std::memory_order_acquire))
     {
         QHostAddress sender;
         const qint64 n = pReceive->readDatagram(reinterpret_cast<char*>(m_receiveBuffer.data()),

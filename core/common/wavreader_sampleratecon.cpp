@@ -3,6 +3,7 @@
 #include <soxr.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -297,14 +298,23 @@ int TovixAlgCoreCommonWavreaderSamplerateconFree(tTovixAlgCoreCommonWavreaderSam
         bComplete = flushGeneral(ps);
     if (ps->psWriter != nullptr)
     {
-        if (TovixAlgCoreWavefileWriterClose(ps->psWriter, ps->psMemManagement) != 0)
+        if (TovixAlgCoreWavefileWriterClose(ps->psWriter, ps->psMemManagement) != 0 && bComplete)
+        {
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Wavreader: could not complete the converted file %s.",
+                                 ps->pcTempFileName);
             bComplete = false;
+        }
         ps->psWriter = nullptr;
         if (bComplete)
         {
             char pcFinal[TOVIX_TEXT_SIZE];
-            if (freeName(ps->psChannel->pcConvertedFileName, pcFinal, sizeof(pcFinal)) &&
-                std::rename(ps->pcTempFileName, pcFinal) == 0)
+            const bool bNamed = freeName(ps->psChannel->pcConvertedFileName, pcFinal, sizeof(pcFinal));
+            const int iError = bNamed && std::rename(ps->pcTempFileName, pcFinal) != 0 ? errno : 0;
+            if (!bNamed || iError != 0)
+                TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Wavreader: could not store the converted file as %s%s%s.",
+                                     bNamed ? pcFinal : ps->psChannel->pcConvertedFileName,
+                                     bNamed ? ": " : " (no free file name)", bNamed ? std::strerror(iError) : "");
+            if (bNamed && iError == 0)
             {
                 if (std::strcmp(pcFinal, ps->psChannel->pcConvertedFileName) != 0)
                 {

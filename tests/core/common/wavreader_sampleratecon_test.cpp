@@ -302,6 +302,29 @@ TEST_F(WavreaderSamplerateconTest, CancelledOrFailedConversionLeavesNoFile)
     EXPECT_EQ(TovixAlgCoreCommonWavreaderSamplerateconFree(nullptr), 1);
 }
 
+// A complete conversion whose copy cannot be stored under its name (here the
+// temporary file vanished before the rename) is reported by name and freed
+// as a failure, so the caller does not load a file that is not there.
+TEST_F(WavreaderSamplerateconTest, CopyThatCannotBeStoredIsReported)
+{
+    const std::string source = m_folder + "/b.wav";
+    const std::string target = m_folder + "/b_conv.wav";
+    writeTone(source, 22050, 22050, 1000.0, 0.25);
+    tTovixAlgCoreCommonWavreaderWaveAbstraction* psCh = channel(64, 44100.0f, source, 22050.0f, target);
+    tTovixAlgCoreCommonWavreaderSampleratecon* ps = TovixAlgCoreCommonWavreaderSamplerateconInit(m_psReader, psCh);
+    ASSERT_NE(ps, nullptr);
+    while (TovixAlgCoreCommonWavreaderSamplerateconProcess(ps) < 100)
+    {
+    }
+    ASSERT_EQ(std::remove(ps->pcTempFileName), 0);
+    MessageCapture messages;
+    EXPECT_EQ(TovixAlgCoreCommonWavreaderSamplerateconFree(ps), 1);
+    EXPECT_TRUE(messages.contains("Wavreader: could not store the converted file as " + target + ": ",
+                                  TOVIX_MESSAGE_ERROR))
+        << messages.dump();
+    EXPECT_EQ(QDir(QString::fromStdString(m_folder)).entryList(QDir::Files), QStringList{"b.wav"});
+}
+
 // An existing file under the converted name (an earlier copy, a user's own
 // file) is never overwritten: the copy takes the next free name and the
 // channel's converted name follows it.
