@@ -258,6 +258,10 @@ void TovixMain::stopRealtimeProcessing()
         if (bHold)
             m_pIoManager->releaseFrames();
     }
+    // The stop is served by a finishing job; the files (and the path the
+    // window shows) are complete only once it has run.
+    if (psRec)
+        TovixAlgCoreJobmanWait(psRec->sServeJob);
     if (m_pGuiMain)
         m_pGuiMain->processingStopped();
 }

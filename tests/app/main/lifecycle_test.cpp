@@ -382,6 +382,12 @@ TEST_F(Lifecycle, UnknownRequestsConfigurationNamesAndRecordingStop)
     EXPECT_EQ(stopWhileRunning, 0);
     // The recording was ended and its folder completed before the core went.
     EXPECT_TRUE(capture.contains("Finished recording of 0 internal signals.", TOVIX_MESSAGE_INFO)) << capture.dump();
+    // ... and before processing counted as stopped: the finishing job has
+    // run before the shut-down goes on to the devices and the job pool.
+    const long finishedAt = at("Finished recording of 0 internal signals.");
+    const long jobsAt = at("Deinitialize job management...");
+    ASSERT_GE(jobsAt, 0) << capture.dump();
+    EXPECT_LT(finishedAt, jobsAt) << capture.dump();
     const std::string log = logText();
     EXPECT_NE(log.find("Shutdown completed."), std::string::npos) << log;
 }
