@@ -403,6 +403,8 @@ void TovixAlgCoreSpeechenhIccCouplfacTestProcess(tTovixAlgCoreSpeechenhIccCouplf
     const T_FLOAT fInc = TovixAlgCoreFieldLoad(&ps->fCfIncFactor);
     const T_FLOAT fDec = TovixAlgCoreFieldLoad(&ps->fCfDecFactor);
     const int r = wrap((iMic - iPost + 1) % iLenMic, iLenMic);
+    // Delays a tab may store while frames run: read once per frame.
+    const int iConverter = TovixAlgCoreFieldLoad(&ps->iSystemDelayConverter);
     for (int m = 0; m < M; ++m)
         for (int k = 0; k < K; ++k)
         {
@@ -411,9 +413,9 @@ void TovixAlgCoreSpeechenhIccCouplfacTestProcess(tTovixAlgCoreSpeechenhIccCouplf
             T_FLOAT fSum = 0.0f;
             for (int l = 0; l < L; ++l)
             {
-                const int iRow = wrap((iLsp - ps->ppiSysdelayAcoustic[l][m] - ps->iSystemDelayConverter - iPost + 1) %
-                                          iLenLsp,
-                                      iLenLsp);
+                const int iRow = wrap(
+                    (iLsp - TovixAlgCoreFieldLoad(&ps->ppiSysdelayAcoustic[l][m]) - iConverter - iPost + 1) % iLenLsp,
+                    iLenLsp);
                 fSum += ps->pppfSmoothedMagLsp[l][iRow][k];
             }
             if (!(fSum > fMinLsp))
