@@ -380,8 +380,8 @@ TEST_F(CancellerPlots, BothCancellersGiveOneDuplicateCategoryWarning)
     EXPECT_EQ(capture.count("", TOVIX_MESSAGE_ERROR), 0) << capture.dump();
 }
 
-// A window's copy of the tree captures every scenario of both cancellers
-// while they process frames (unequal pair lengths, more references than
+// A window's copy of the tree captures every signal of every scenario of
+// both cancellers while they process frames (unequal pair lengths, more references than
 // loudspeakers); no captured value is NaN (a dB view of an exact zero
 // may show -inf).
 TEST_F(CancellerPlots, PlotterCapturesEveryScenarioWhileTheCancellersRun)
@@ -422,8 +422,20 @@ TEST_F(CancellerPlots, PlotterCapturesEveryScenarioWhileTheCancellersRun)
     {
         SCOPED_TRACE(s->getFullName().toStdString());
         ASSERT_TRUE(settings.setCurrentScenario(s));
-        for (int f = 0; f < 12; ++f)
+        // Every signal of the scenario on channel 0, at the last element of
+        // every dimension but the plotted one (where a registered size
+        // beyond the buffer would read outside it), a few frames each.
+        const int iFrames = 3 * s->getNumSignals();
+        for (int f = 0; f < iFrames; ++f)
         {
+            if (f % 3 == 0)
+            {
+                const int sig = f / 3;
+                settings.setChannelSignal(0, sig);
+                const TovixPlotterScenarioSignal* pSig = s->getSignal(sig);
+                for (int d = 0; d + 1 < pSig->getNumDims(); ++d)
+                    s->setChannelDimSelection(0, d, pSig->getDimSize(d) - 1);
+            }
             for (int l = 0; l < L; ++l)
                 for (int k = 0; k < K; ++k)
                 {
