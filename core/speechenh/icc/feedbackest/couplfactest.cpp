@@ -19,6 +19,8 @@ typedef tTovixAlgCoreSpeechenhIccCouplfacTest tCt;
 // Limits of values that size histories: a path of 100 m, delays of 10 s.
 const int kMaxDistanceMm = 100000;
 const int kMaxDelayMs = 10000;
+// Shortest post window (frames).
+const int kMinPostFrames = 2;
 
 // Keys behind "FCCouplFac" ("LspMicInit" and "MicInit" are thus the keys
 // "FCCouplFacLspMicInit" and "FCCouplFacMicInit").  "SystemDelayMax" and
@@ -185,6 +187,22 @@ T_INT msToFramesAtLeastOne(tCt* ps, T_FLOAT fMs, const char* pcKey)
     return 1;
 }
 
+// The running post sum holds the newest iTimePost - 1 rows: with one frame
+// its outgoing row would be the row just written, and the sum would run over
+// the whole ring instead of over nothing.  Two frames at least.
+T_INT postWindowFrames(tCt* ps, T_FLOAT fMs, const char* pcKey)
+{
+    const T_INT i = msToFramesAtLeastOne(ps, fMs, pcKey);
+    if (i >= kMinPostFrames)
+        return i;
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                         "Coupling factor estimation: FCCouplFac%s = %g ms is shorter than two frames; using two "
+                         "frames (%g ms).",
+                         pcKey, double(fMs),
+                         double(TovixAlgCoreMathFramesToMs(kMinPostFrames, ps->fSampleRate, ps->iFrameshift)));
+    return kMinPostFrames;
+}
+
 T_INT limitDelayMs(T_INT iMs, const char* pcKey)
 {
     if (iMs >= 0 && iMs <= kMaxDelayMs)
@@ -291,8 +309,8 @@ tTovixAlgCoreSpeechenhIccCouplfacTest* TovixAlgCoreSpeechenhIccCouplfacTestInit(
         TovixAlgCoreMessage("TimePost larger than TimePostMax. Reset to maximum value.", TOVIX_MESSAGE_WARNING);
         ps->fTimePost = ps->fTimePostMax;
     }
-    ps->iTimePostMax = msToFramesAtLeastOne(ps, ps->fTimePostMax, "TimePostMax");
-    ps->iTimePost = msToFramesAtLeastOne(ps, ps->fTimePost, "TimePost");
+    ps->iTimePostMax = postWindowFrames(ps, ps->fTimePostMax, "TimePostMax");
+    ps->iTimePost = postWindowFrames(ps, ps->fTimePost, "TimePost");
     if (ps->iTimePreMax < ps->iTimePost)
     {
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -385,6 +403,8 @@ void TovixAlgCoreSpeechenhIccCouplfacTestProcess(tTovixAlgCoreSpeechenhIccCouplf
     const T_FLOAT fInc = TovixAlgCoreFieldLoad(&ps->fCfIncFactor);
     const T_FLOAT fDec = TovixAlgCoreFieldLoad(&ps->fCfDecFactor);
     const int r = wrap((iMic - iPost + 1) % iLenMic, iLenMic);
+    // Delays a tab may store while frames run: read once per frame.
+    const int iConverter = TovixAlgCoreFieldLoad(&ps->iSystemDelayConverter);
     for (int m = 0; m < M; ++m)
         for (int k = 0; k < K; ++k)
         {
@@ -393,9 +413,9 @@ void TovixAlgCoreSpeechenhIccCouplfacTestProcess(tTovixAlgCoreSpeechenhIccCouplf
             T_FLOAT fSum = 0.0f;
             for (int l = 0; l < L; ++l)
             {
-                const int iRow = wrap((iLsp - ps->ppiSysdelayAcoustic[l][m] - ps->iSystemDelayConverter - iPost + 1) %
-                                          iLenLsp,
-                                      iLenLsp);
+                const int iRow = wrap(
+                    (iLsp - TovixAlgCoreFieldLoad(&ps->ppiSysdelayAcoustic[l][m]) - iConverter - iPost + 1) % iLenLsp,
+                    iLenLsp);
                 fSum += ps->pppfSmoothedMagLsp[l][iRow][k];
             }
             if (!(fSum > fMinLsp))
@@ -463,7 +483,8 @@ void TovixAlgCoreSpeechenhIccCouplfacTestApplyWindows(tTovixAlgCoreSpeechenhIccC
                                                       T_INT iTimePost)
 {
     const int iPre = iTimePre < 1 ? 1 : (iTimePre > ps->iTimePreMax ? ps->iTimePreMax : iTimePre);
-    const int iPost = iTimePost < 1 ? 1 : (iTimePost > ps->iTimePostMax ? ps->iTimePostMax : iTimePost);
+    const int iPost = iTimePost < kMinPostFrames ? kMinPostFrames
+                                                 : (iTimePost > ps->iTimePostMax ? ps->iTimePostMax : iTimePost);
     ps->iTimePre = iPre;
     ps->iTimePost = iPost;
     ps->fTimePre = TovixAlgCoreMathFramesToMs(iPre, ps->fSampleRate, ps->iFrameshift);

@@ -17,7 +17,9 @@
 //   ratio = pre / (post + 1e-15) * iTimePost / iTimePre, offset when ratio > threshold.
 //
 // Settings are checked at init, each repair with a level-2 warning: at
-// least one frame per window, iTimePreMax >= iTimePost (the microphone
+// least one frame for the pre window and two for the post window (with one
+// the outgoing post row would be the row just written, and the sum would
+// cover the whole ring), iTimePreMax >= iTimePost (the microphone
 // histories are read iTimePost - 1 rows back), band borders strictly
 // increasing with at least two subbands per band, distances and delays not
 // negative and limited.  Tables are [microphone][loudspeaker][subband],
@@ -113,7 +115,7 @@ inline bool TovixAlgCoreSpeechenhIccCouplfacTestOffset(const tTovixAlgCoreSpeech
     return b >= 0 && ps->ppbOffsetDetction[m][b] != 0;
 }
 // Any thread but the processing one: asks for new pre and post windows (in
-// frames; limited to 1 .. iTimePreMax and 1 .. iTimePostMax).  At the start
+// frames; limited to 1 .. iTimePreMax and 2 .. iTimePostMax).  At the start
 // of the next frame iTimePre, iTimePost, fTimePre, fTimePost (ms) and
 // fRatioPostToPre take the new values and the pre and post band energies
 // are summed afresh over the windows the running sums then cover.  Returns

@@ -1,6 +1,7 @@
 #include "core/speechenh/icc/feedbackest/residual_feedback.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/helpers.h"
@@ -19,6 +20,8 @@ const double kMaxFilePredelayInMs = 1000.0;
 const T_FLOAT kLogFloor = 1e-15f;
 // Largest adaptive decay constant (also the cap of the fitted target).
 const T_FLOAT kMaxAdaptiveDecay = 0.99f;
+// Largest decay constant a correction may give: the float just below 1.
+const T_FLOAT kLargestDecay = 1.0f - 1.0f / 16777216.0f;
 
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tRf, fOverestFixedPredelayAdditive, "ResFeedbOverestFixedPredlayAdditive")
@@ -102,6 +105,46 @@ const char* const kEstimationArrays[] = {
     "pppfDecayConstantFixed",  "pppfDecayConstantAdapt",  "ppfPinvObservationMatrix", "pfParamsDbDomain",
     "ppppfSmoothedFrequencyResponse", "pfSubbandIr",
 };
+
+// Table changes from other threads (payloads below), applied at frame start.
+enum
+{
+    kCommandFixedT60 = 1,
+    kCommandFixedPredelay = 2,
+    kCommandLineFitPoints = 3,
+    kCommandResetAdaptive = 4
+};
+const T_INT kCommandSlots = 32;
+struct tTwoFloats
+{
+    T_FLOAT f0;
+    T_FLOAT f1;
+};
+
+void applyCommand(void* pvOwner, T_INT iCode, const void* pvPayload, T_INT iBytes)
+{
+    tRf* ps = static_cast<tRf*>(pvOwner);
+    if (iCode == kCommandFixedT60 || iCode == kCommandFixedPredelay)
+    {
+        tTwoFloats v{};
+        if (iBytes != static_cast<T_INT>(sizeof(v)))
+            return;
+        std::memcpy(&v, pvPayload, sizeof(v));
+        if (iCode == kCommandFixedT60)
+            TovixAlgCoreSpeechenhIccResidualFeedbackApplyFixedT60(ps, v.f0, v.f1);
+        else
+            TovixAlgCoreSpeechenhIccResidualFeedbackApplyFixedPredelay(ps, v.f0, v.f1);
+        return;
+    }
+    T_INT i = 0;
+    if (iBytes != static_cast<T_INT>(sizeof(i)))
+        return;
+    std::memcpy(&i, pvPayload, sizeof(i));
+    if (iCode == kCommandLineFitPoints)
+        TovixAlgCoreSpeechenhIccResidualFeedbackApplyLineFitPoints(ps, i);
+    else if (iCode == kCommandResetAdaptive)
+        TovixAlgCoreSpeechenhIccResidualFeedbackApplyResetAdaptive(ps, i);
+}
 
 // 10^x and log10(y) through the base-2 functions, which the C library
 // evaluates several times faster in single precision.
@@ -265,12 +308,15 @@ void adaptiveEstimation(tRf* ps)
 {
     const int K = ps->iNumSubbands, M = ps->iNumMics, L = ps->iNumLsps;
     const int S = ps->iImpRespSubsamplingFactor;
-    const int U = ps->iNumUpdatedSubbandsPerFrameAndIr;
+    // Settings a tab may store while frames run: read once per frame.
+    int U = TovixAlgCoreFieldLoad(&ps->iNumUpdatedSubbandsPerFrameAndIr);
+    U = U < 1 ? 1 : (U > K ? K : U);
     const int P = ps->iNumLineFittingPoints;
-    const T_FLOAT a = ps->fSmoothConstantFrequency;
-    const T_FLOAT A = ps->fMaxDifferenceToFixedCouplingFactors;
-    const T_FLOAT gUp = ps->fAdaptiveParameterIncrease;
-    const T_FLOAT gDown = ps->fAdaptiveParameterDecrease;
+    const T_FLOAT a = TovixAlgCoreFieldLoad(&ps->fSmoothConstantFrequency);
+    const T_FLOAT A = TovixAlgCoreFieldLoad(&ps->fMaxDifferenceToFixedCouplingFactors);
+    const T_FLOAT gUp = TovixAlgCoreFieldLoad(&ps->fAdaptiveParameterIncrease);
+    const T_FLOAT gDown = TovixAlgCoreFieldLoad(&ps->fAdaptiveParameterDecrease);
+    const int iPeakSearchRange = TovixAlgCoreFieldLoad(&ps->iPeakSearchRange);
     const T_FLOAT wFixP = clampF(TovixAlgCoreFieldLoad(&ps->fMixweightFixedPredelay), 0.0f, 1.0f);
     const T_FLOAT wFixC = clampF(TovixAlgCoreFieldLoad(&ps->fMixweightFixedCouplingfactor), 0.0f, 1.0f);
     const T_FLOAT wFixD = clampF(TovixAlgCoreFieldLoad(&ps->fMixweightFixedDecayconstant), 0.0f, 1.0f);
@@ -312,7 +358,8 @@ void adaptiveEstimation(tRf* ps)
                 k = k == 0 ? K - 1 : k - 1;
             }
 
-            const int iSearch = ps->iPeakSearchRange < nUsed ? ps->iPeakSearchRange : nUsed;
+            int iSearch = iPeakSearchRange < nUsed ? iPeakSearchRange : nUsed;
+            iSearch = iSearch > 1 ? iSearch : 1;
             const T_FLOAT fPf = static_cast<T_FLOAT>(ps->ppiPredelayFixed[l][m]);
             T_FLOAT fPa = ps->ppfPredelayAdapt[l][m];
             k = k0;
@@ -353,13 +400,14 @@ void adaptiveEstimation(tRf* ps)
                 ps->pppfDecayConstantAdapt[l][m][k] = fDa;
                 k = k + 1 == K ? 0 : k + 1;
             }
-            ps->ppfPredelayAdapt[l][m] = fPa;
+            // Pre-delays are read by the tab while frames run.
+            TovixAlgCoreFieldStore(&ps->ppfPredelayAdapt[l][m], fPa);
 
             T_FLOAT fAdaptP = fPa + fPredelayCorr;
             fAdaptP = fAdaptP > 0.0f ? fAdaptP : 0.0f;
             int iP = static_cast<int>(std::round(fPf * wFixP + fAdaptP * (1.0f - wFixP)));
             const int iMaxP = ps->piMaxPreDelayPerLsp[l] - 1;
-            ps->ppiPredelay[l][m] = iP < iMaxP ? iP : iMaxP;
+            TovixAlgCoreFieldStore(&ps->ppiPredelay[l][m], iP < iMaxP ? iP : iMaxP);
 
             k = k0;
             for (int u = 0; u < U; ++u)
@@ -415,7 +463,10 @@ T_FLOAT TovixAlgCoreSpeechenhIccResidualFeedbackOverestimateDecay(T_FLOAT fDecay
         if (pbClamped != nullptr)
             *pbClamped = 1;
     }
-    return static_cast<T_FLOAT>(std::pow(10.0, dX / dDen));
+    // Very long corrected reverberation rounds to 1 in single precision;
+    // the largest float below 1 keeps the recursion decaying.
+    const T_FLOAT fD = static_cast<T_FLOAT>(std::pow(10.0, dX / dDen));
+    return fD < kLargestDecay ? fD : kLargestDecay;
 }
 
 void TovixAlgCoreSpeechenhIccResidualFeedbackPinvObservationMatrix(T_FLOAT** ppfMatrix, T_INT iNumPoints)
@@ -620,6 +671,13 @@ tTovixAlgCoreSpeechenhIccResidualFeedback* TovixAlgCoreSpeechenhIccResidualFeedb
     if (ps->bEnabledParameterEstimation)
         TovixAlgCoreSpeechenhIccResidualFeedbackPinvObservationMatrix(ps->ppfPinvObservationMatrix,
                                                                       ps->iNumLineFittingPoints);
+    if (TovixAlgCoreCommandMailboxInit(&ps->sCommands, ps->psMemManagement, kCommandSlots,
+                                       static_cast<T_INT>(sizeof(tTwoFloats))) != 0)
+    {
+        TovixAlgCoreCommandMailboxFree(&ps->sCommands, ps->psMemManagement);
+        TovixAlgCoreModuleDestroy(&kType, ps);
+        return nullptr;
+    }
     return ps;
 }
 
@@ -629,6 +687,8 @@ void TovixAlgCoreSpeechenhIccResidualFeedbackProcess(tTovixAlgCoreSpeechenhIccRe
 {
     if (ps->psProfiler != nullptr)
         TovixAlgCoreProfilerStart(ps->psProfiler);
+    // Table changes posted since the last frame.
+    TovixAlgCoreCommandMailboxRun(&ps->sCommands, applyCommand, ps);
     const int K = ps->iNumSubbands, M = ps->iNumMics, L = ps->iNumLsps;
     if (ps->bEnabledParameterEstimation)
     {
@@ -639,7 +699,7 @@ void TovixAlgCoreSpeechenhIccResidualFeedbackProcess(tTovixAlgCoreSpeechenhIccRe
             {
                 for (int m = 0; m < M; ++m)
                 {
-                    ps->ppiPredelay[l][m] = ps->ppiPredelayFixed[l][m];
+                    TovixAlgCoreFieldStore(&ps->ppiPredelay[l][m], ps->ppiPredelayFixed[l][m]);
                     TovixPalCopy1DFloat(ps->pppfDecayConstantFixed[l][m], ps->pppfDecayConstant[l][m], K);
                 }
             }
@@ -712,5 +772,110 @@ int TovixAlgCoreSpeechenhIccResidualFeedbackReset(tTovixAlgCoreSpeechenhIccResid
 
 int TovixAlgCoreSpeechenhIccResidualFeedbackFree(tTovixAlgCoreSpeechenhIccResidualFeedback* ps)
 {
+    TovixAlgCoreCommandMailboxFree(&ps->sCommands, ps->psMemManagement);
     return TovixAlgCoreModuleDestroy(&kType, ps);
+}
+
+int TovixAlgCoreSpeechenhIccResidualFeedbackPostFixedT60(tTovixAlgCoreSpeechenhIccResidualFeedback* ps,
+                                                         T_FLOAT fAdditive, T_FLOAT fMultiplicative)
+{
+    return TovixAlgCoreCommandMailboxPost(&ps->sCommands, kCommandFixedT60, tTwoFloats{fAdditive, fMultiplicative});
+}
+
+void TovixAlgCoreSpeechenhIccResidualFeedbackApplyFixedT60(tTovixAlgCoreSpeechenhIccResidualFeedback* ps,
+                                                           T_FLOAT fAdditive, T_FLOAT fMultiplicative)
+{
+    const T_FLOAT a0 = ps->fOverestFixedT60Additive;
+    const T_FLOAT m0 = ps->fOverestFixedT60Multiplicative;
+    // The constants hold T = m0 T0 + a0 of the file's T0; the new ones get
+    // m T0 + a = (m / m0) (T - a0) + a, the value init gives with the new
+    // corrections, whatever the order in which the two were changed.  A
+    // stored factor that is not positive (from a file) cannot be divided
+    // out; the new corrections then act on the constants as they are.
+    const bool bInvertible = m0 > 0.0f;
+    const T_FLOAT fRatio = bInvertible ? fMultiplicative / m0 : fMultiplicative;
+    const T_FLOAT fAdd = bInvertible ? fAdditive - fRatio * a0 : fAdditive;
+    T_FLOAT*** pppfD = ps->bEnabledParameterEstimation ? ps->pppfDecayConstantFixed : ps->pppfDecayConstant;
+    for (int l = 0; l < ps->iNumLsps; ++l)
+        for (int m = 0; m < ps->iNumMics; ++m)
+            for (int k = 0; k < ps->iNumSubbands; ++k)
+                pppfD[l][m][k] = TovixAlgCoreSpeechenhIccResidualFeedbackOverestimateDecay(
+                    pppfD[l][m][k], ps->iFrameshift, ps->fSampleRate, fAdd, fRatio);
+    TovixAlgCoreFieldStore(&ps->fOverestFixedT60Additive, fAdditive);
+    TovixAlgCoreFieldStore(&ps->fOverestFixedT60Multiplicative, fMultiplicative);
+}
+
+int TovixAlgCoreSpeechenhIccResidualFeedbackPostFixedPredelay(tTovixAlgCoreSpeechenhIccResidualFeedback* ps,
+                                                              T_FLOAT fCorrectionMs, T_FLOAT fStepMs)
+{
+    return TovixAlgCoreCommandMailboxPost(&ps->sCommands, kCommandFixedPredelay, tTwoFloats{fCorrectionMs, fStepMs});
+}
+
+void TovixAlgCoreSpeechenhIccResidualFeedbackApplyFixedPredelay(tTovixAlgCoreSpeechenhIccResidualFeedback* ps,
+                                                                T_FLOAT fCorrectionMs, T_FLOAT fStepMs)
+{
+    if (!(fStepMs > 0.0f) || !std::isfinite(fCorrectionMs))
+        return;
+    // Half away from zero, as std::round.
+    const double c = std::round(double(ps->fOverestFixedPredelayAdditive) / fStepMs);
+    const double d = std::round(double(fCorrectionMs) / fStepMs);
+    T_INT** ppiP = ps->bEnabledParameterEstimation ? ps->ppiPredelayFixed : ps->ppiPredelay;
+    for (int l = 0; l < ps->iNumLsps; ++l)
+    {
+        // Inside the loudspeaker's history (the table may come back from a
+        // correction that had moved it to 0).
+        const double dMax = ps->piMaxPreDelayPerLsp[l] - 1;
+        for (int m = 0; m < ps->iNumMics; ++m)
+        {
+            double v = double(ppiP[l][m]) - c + d;
+            v = v > 0.0 ? v : 0.0;
+            v = v < dMax ? v : dMax;
+            TovixAlgCoreFieldStore(&ppiP[l][m], static_cast<T_INT>(v));
+        }
+    }
+    TovixAlgCoreFieldStore(&ps->fOverestFixedPredelayAdditive, fCorrectionMs);
+}
+
+int TovixAlgCoreSpeechenhIccResidualFeedbackPostLineFitPoints(tTovixAlgCoreSpeechenhIccResidualFeedback* ps,
+                                                              T_INT iNumPoints)
+{
+    return TovixAlgCoreCommandMailboxPost(&ps->sCommands, kCommandLineFitPoints, iNumPoints);
+}
+
+void TovixAlgCoreSpeechenhIccResidualFeedbackApplyLineFitPoints(tTovixAlgCoreSpeechenhIccResidualFeedback* ps,
+                                                                T_INT iNumPoints)
+{
+    if (!ps->bEnabledParameterEstimation || iNumPoints < 2 || iNumPoints > ps->iNumLineFittingPointsMax)
+        return;
+    TovixAlgCoreSpeechenhIccResidualFeedbackPinvObservationMatrix(ps->ppfPinvObservationMatrix, iNumPoints);
+    TovixAlgCoreFieldStore(&ps->iNumLineFittingPoints, iNumPoints);
+}
+
+int TovixAlgCoreSpeechenhIccResidualFeedbackPostResetAdaptive(tTovixAlgCoreSpeechenhIccResidualFeedback* ps,
+                                                              T_INT iWhich)
+{
+    return TovixAlgCoreCommandMailboxPost(&ps->sCommands, kCommandResetAdaptive, iWhich);
+}
+
+void TovixAlgCoreSpeechenhIccResidualFeedbackApplyResetAdaptive(tTovixAlgCoreSpeechenhIccResidualFeedback* ps,
+                                                                T_INT iWhich)
+{
+    if (!ps->bEnabledParameterEstimation)
+        return;
+    const int K = ps->iNumSubbands;
+    for (int l = 0; l < ps->iNumLsps; ++l)
+        for (int m = 0; m < ps->iNumMics; ++m)
+        {
+            if (iWhich & TOVIX_RESFEEDB_RESET_PREDELAY)
+                TovixAlgCoreFieldStore(&ps->ppfPredelayAdapt[l][m], static_cast<T_FLOAT>(ps->ppiPredelayFixed[l][m]));
+            if (iWhich & TOVIX_RESFEEDB_RESET_COUPLFAC)
+                TovixPalCopy1DFloat(ps->pppfCouplingFactorFixed[l][m], ps->pppfCouplingFactorAdapt[l][m], K);
+            if (iWhich & TOVIX_RESFEEDB_RESET_DECAY)
+                TovixPalCopy1DFloat(ps->pppfDecayConstantFixed[l][m], ps->pppfDecayConstantAdapt[l][m], K);
+        }
+}
+
+int TovixAlgCoreSpeechenhIccResidualFeedbackRunCommands(tTovixAlgCoreSpeechenhIccResidualFeedback* ps)
+{
+    return TovixAlgCoreCommandMailboxRun(&ps->sCommands, applyCommand, ps);
 }

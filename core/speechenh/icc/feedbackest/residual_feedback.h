@@ -20,7 +20,14 @@
 // module applies stays below 1 (a T60 is held at one frame at least) and
 // every applied pre-delay indexes inside the loudspeaker's history.
 //
+// Threads: the GUI stores scalar settings (TovixAlgCoreFieldStore; each is
+// read once per frame).  Changes of whole tables (fixed T60 and pre-delay
+// corrections, the number of line-fitting points with its pseudo-inverse,
+// copying fixed into adaptive parameters) are posted to the module's
+// mailbox and carried out at the start of the next frame.
+//
 // Process allocates, locks and logs nothing.
+#include "core/runtime/command_mailbox.h"
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
@@ -90,6 +97,8 @@ typedef struct tTovixAlgCoreSpeechenhIccResidualFeedback
     // Sizes of the history and smoothed-response tables.
     T_INT iMaxHistory;
     T_INT iMaxImpRespLength;
+    // Table changes from other threads, run at the start of a frame.
+    tTovixAlgCoreCommandMailbox sCommands;
 } tTovixAlgCoreSpeechenhIccResidualFeedback;
 
 // Key "Feedb", long name "Residual feedback estimation".
@@ -110,6 +119,50 @@ void TovixAlgCoreSpeechenhIccResidualFeedbackProcess(tTovixAlgCoreSpeechenhIccRe
                                                      T_FLOAT** ppfEstimate);
 int TovixAlgCoreSpeechenhIccResidualFeedbackReset(tTovixAlgCoreSpeechenhIccResidualFeedback* ps);
 int TovixAlgCoreSpeechenhIccResidualFeedbackFree(tTovixAlgCoreSpeechenhIccResidualFeedback* ps);
+
+// Table changes, posted by any thread but the processing one and carried
+// out at the start of the next frame (each returns 0, or the mailbox's
+// refusal with nothing posted); the Apply forms act at once, for the
+// processing side or for the owner while no processing runs.
+//
+// New fixed T60 corrections a (ms) and m: every fixed decay constant (the
+// applied ones without estimation) gets the T60 m T0 + a of its file's T0,
+// as init would give it with these corrections (the stored corrections
+// a0, m0 are undone first: T = (m / m0) (T - a0) + a); the stored
+// corrections then take the new values.
+int TovixAlgCoreSpeechenhIccResidualFeedbackPostFixedT60(tTovixAlgCoreSpeechenhIccResidualFeedback* ps,
+                                                         T_FLOAT fAdditive, T_FLOAT fMultiplicative);
+void TovixAlgCoreSpeechenhIccResidualFeedbackApplyFixedT60(tTovixAlgCoreSpeechenhIccResidualFeedback* ps,
+                                                           T_FLOAT fAdditive, T_FLOAT fMultiplicative);
+// New fixed pre-delay correction (ms, <= 0) with the duration of one
+// pre-delay step (ms): every fixed pre-delay (the applied ones without
+// estimation) moves by round(new / step) - round(stored / step) steps, held
+// to 0 .. H_l - 1 of its loudspeaker's history; the stored correction takes
+// the new value.
+int TovixAlgCoreSpeechenhIccResidualFeedbackPostFixedPredelay(tTovixAlgCoreSpeechenhIccResidualFeedback* ps,
+                                                              T_FLOAT fCorrectionMs, T_FLOAT fStepMs);
+void TovixAlgCoreSpeechenhIccResidualFeedbackApplyFixedPredelay(tTovixAlgCoreSpeechenhIccResidualFeedback* ps,
+                                                                T_FLOAT fCorrectionMs, T_FLOAT fStepMs);
+// Number of line-fitting points (with estimation, 2 .. iNumLineFittingPointsMax;
+// other counts change nothing), the pseudo-inverse filled again.
+int TovixAlgCoreSpeechenhIccResidualFeedbackPostLineFitPoints(tTovixAlgCoreSpeechenhIccResidualFeedback* ps,
+                                                              T_INT iNumPoints);
+void TovixAlgCoreSpeechenhIccResidualFeedbackApplyLineFitPoints(tTovixAlgCoreSpeechenhIccResidualFeedback* ps,
+                                                                T_INT iNumPoints);
+// Copies fixed into adaptive parameters (with estimation): bit 0 the
+// pre-delays, bit 1 the coupling factors, bit 2 the decay constants.
+enum
+{
+    TOVIX_RESFEEDB_RESET_PREDELAY = 1,
+    TOVIX_RESFEEDB_RESET_COUPLFAC = 2,
+    TOVIX_RESFEEDB_RESET_DECAY = 4
+};
+int TovixAlgCoreSpeechenhIccResidualFeedbackPostResetAdaptive(tTovixAlgCoreSpeechenhIccResidualFeedback* ps,
+                                                              T_INT iWhich);
+void TovixAlgCoreSpeechenhIccResidualFeedbackApplyResetAdaptive(tTovixAlgCoreSpeechenhIccResidualFeedback* ps,
+                                                                T_INT iWhich);
+// Runs the waiting changes now (the owner, while no processing runs); how many.
+int TovixAlgCoreSpeechenhIccResidualFeedbackRunCommands(tTovixAlgCoreSpeechenhIccResidualFeedback* ps);
 
 // 1 - 10^(x / -10000 * fs / iFftSize).
 T_FLOAT TovixAlgCoreSpeechenhIccResidualFeedbackSettingToSmoothing(T_FLOAT fSetting, T_FLOAT fSampleRate,

@@ -317,7 +317,8 @@ void TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::buildTestContent(QGroupB
     pOffset->addWidget(m_pTimePreLabel, r, 0);
     pOffset->addWidget(m_pTimePre, r++, 1);
     m_pTimePostLabel = new QLabel(tr("Post-time (frames, %1 ms)").arg(msText(pt->iTimePost, fs, R)));
-    m_pTimePost = plainIntBox(1, pt->iTimePostMax, pt->iTimePost);
+    // Two frames at least: the module holds the post window there too.
+    m_pTimePost = plainIntBox(2, pt->iTimePostMax, pt->iTimePost);
     pOffset->addWidget(m_pTimePostLabel, r, 0);
     pOffset->addWidget(m_pTimePost, r++, 1);
     m_pDetThreshold = plainDoubleBox(-50.0, 50.0, 1.0, 2, pt->fOffsetDetThreshold);

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/runtime/config.h"
@@ -541,3 +543,67 @@ TEST_F(CombCancTest, TheNoiseInjectionBoostDoesNotCompound)
 }
 
 }  // namespace
+
+// Resets requested from another thread while frames run (5 s of frames at
+// 16 kHz / 64, a request every few frames): every frame's output is finite,
+// and once the requests stop a last request is taken whole by the next frame
+// (filters back at 1e-15, the flag cleared).  The thread sanitizer build
+// checks the handshake.
+TEST_F(CombCancTest, ResetsRequestedFromAnotherThreadWhileFramesRun)
+{
+    tTovixAlgCoreSpeechenhIccCombCanc* ps = make("ActiveFCFcSubtraction = 1\n", 2, 2, 64);
+    ASSERT_NE(ps, nullptr);
+    const int K = ps->iNumSubbands;
+    const long kFrames = 1250;
+    std::atomic<long> frames{0};
+    std::atomic<long> badFrames{0};
+    std::atomic<bool> stop{false};
+    std::thread processing([&] {
+        Frame f(2, 2, K);
+        std::mt19937 rng(5u);
+        std::normal_distribution<float> g;
+        while (!stop.load())
+        {
+            for (auto* s : {&f.y, &f.xe, &f.xi})
+                for (auto& row : s->data)
+                    for (auto& v : row)
+                        v = {g(rng), g(rng)};
+            for (size_t l = 0; l < f.x.data.size(); ++l)
+                for (int k = 0; k < K; ++k)
+                    f.x.data[l][size_t(k)] = {f.xe.data[l][size_t(k)].re + f.xi.data[l][size_t(k)].re,
+                                              f.xe.data[l][size_t(k)].im + f.xi.data[l][size_t(k)].im};
+            f.run(ps);
+            bool bad = false;
+            for (const auto& row : f.out.data)
+                for (const auto& v : row)
+                    bad = bad || !std::isfinite(v.re) || !std::isfinite(v.im);
+            if (bad)
+                badFrames.fetch_add(1);
+            frames.fetch_add(1, std::memory_order_relaxed);
+        }
+    });
+    long requests = 0;
+    while (frames.load(std::memory_order_relaxed) < kFrames || requests < 200)
+    {
+        TovixAlgCoreSpeechenhIccCombCancRequestReset(ps);
+        ++requests;
+        const long target = frames.load(std::memory_order_relaxed) + 1 + requests % 5;
+        while (frames.load(std::memory_order_relaxed) < target)
+            std::this_thread::yield();
+    }
+    stop = true;
+    processing.join();
+    EXPECT_EQ(badFrames.load(), 0);
+    EXPECT_GE(frames.load(), kFrames);
+
+    TovixAlgCoreSpeechenhIccCombCancRequestReset(ps);
+    Frame f(2, 2, K);
+    f.run(ps);  // zero microphones: the update leaves the cleared filters
+    EXPECT_EQ(ps->bReset, 0);
+    for (int m = 0; m < 2; ++m)
+        for (int l = 0; l < 2; ++l)
+            for (int p = 0; p < ps->ppiImpRespLengthInFrames[m][l]; ++p)
+                for (int k = 0; k < K; ++k)
+                    ASSERT_LT(std::abs(c(ps->ppppcEstimatedFrequencyResponse[m][l][p][k])), 1e-12) << m << l << p << k;
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccCombCancFree(ps), 0);
+}

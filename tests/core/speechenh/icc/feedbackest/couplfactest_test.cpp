@@ -80,7 +80,10 @@ TEST_F(CouplfacTestTest, InvalidSettingsAreRepairedWithAWarning)
          2, 3, 1, 3, 3, 9},
         {"FCCouplFacTimePreMax = 5\nFCCouplFacTimePre = 5\n", "the microphone history is made 3 frames long", 2, 3, 1,
          3, 3, 9},
-        {"FCCouplFacTimePost = 0\n", "FCCouplFacTimePost = 0 ms is shorter than half a frame", 2, 5, 5, 1, 3, 9},
+        // A post window needs two frames (one would sum the whole ring).
+        {"FCCouplFacTimePost = 0\n", "FCCouplFacTimePost = 0 ms is shorter than half a frame", 2, 5, 5, 2, 3, 9},
+        {"FCCouplFacTimePostMax = 4\nFCCouplFacTimePost = 4\n",
+         "FCCouplFacTimePost = 4 ms is shorter than two frames; using two frames (8 ms).", 2, 5, 5, 2, 3, 9},
         {"FCCouplFacUpperAccBandBorder0 = 4250\nFCCouplFacUpperAccBandBorder1 = 4000\n",
          "the configured borders of 2 accumulation bands", 2, 5, 5, 3, 3, 8},
         {"FCCouplFacUpperAccBandBorder0 = 300\n", "the configured borders of 2 accumulation bands", 2, 5, 5, 3, 3, 8},
@@ -339,7 +342,11 @@ TEST_F(CouplfacTestTest, PostedWindowsApplyAtFrameStartWithFreshSums)
     const struct
     {
         int pre, post, expectPre, expectPost;
-    } cases[] = {{6, 4, 6, 4}, {2, 3, 2, 3}, {0, 1000, 1, ps->iTimePostMax}, {ps->iTimePreMax, 2, ps->iTimePreMax, 2}};
+    } cases[] = {{6, 4, 6, 4},
+                 {2, 3, 2, 3},
+                 {0, 1000, 1, ps->iTimePostMax},
+                 {ps->iTimePreMax, 2, ps->iTimePreMax, 2},
+                 {3, 1, 3, 2}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.pre * 1000 + c.post);

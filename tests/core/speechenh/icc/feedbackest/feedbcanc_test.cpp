@@ -922,6 +922,10 @@ struct LoopResult
 {
     double dLargestDb = -100.0;                       // last stable gain
     std::vector<double> estimateToTrueDb;             // 20 log10(estimate / true)
+    // The same frames split up: the estimate over the feedback of the whole
+    // path (before cancellation), and that feedback over the true residual.
+    std::vector<double> estimateToPathDb;
+    std::vector<double> pathToTrueDb;
 };
 
 LoopResult closedLoop(FeedbcancTest* pTest, bool bSubtraction, unsigned uSeed)
@@ -956,7 +960,7 @@ LoopResult closedLoop(FeedbcancTest* pTest, bool bSubtraction, unsigned uSeed)
         const double g = std::pow(10.0, iDb / 20.0);
         double dOut = 0.0, dTalker = 0.0;
         bool bStable = true;
-        std::vector<double> ratios;
+        std::vector<double> ratios, toPath, pathToTrue;
         for (int j = 0; j < iStep && bStable; ++j)
         {
             const int n = (iDb + 10) * iStep + j;
@@ -998,15 +1002,21 @@ LoopResult closedLoop(FeedbcancTest* pTest, bool bSubtraction, unsigned uSeed)
                 continue;
             for (int k = 0; k < K; ++k)
             {
-                cd r(0.0, 0.0);
+                cd r(0.0, 0.0), f(0.0, 0.0);
                 for (int p = 0; p < P; ++p)
                 {
                     const tTovixAlgCoreComplex w = ps->ppppcEstimatedFrequencyResponse[0][0][p][k];
                     r += xHist[p][k] * std::conj(H[p][k] - cd(w.re, w.im));
+                    f += xHist[p][k] * std::conj(H[p][k]);
                 }
                 const double dTrue = std::fabs(r.real()) + std::fabs(r.imag());
+                const double dPath = std::fabs(f.real()) + std::fabs(f.imag());
                 if (dTrue > 1e-3)
+                {
                     ratios.push_back(20.0 * std::log10(estimate.data[0][k] / dTrue));
+                    toPath.push_back(20.0 * std::log10(estimate.data[0][k] / dPath));
+                    pathToTrue.push_back(20.0 * std::log10(dPath / dTrue));
+                }
             }
         }
         bStable = bStable && dOut < 100.0 * dTalker;
@@ -1014,6 +1024,8 @@ LoopResult closedLoop(FeedbcancTest* pTest, bool bSubtraction, unsigned uSeed)
             break;
         result.dLargestDb = iDb;
         result.estimateToTrueDb.insert(result.estimateToTrueDb.end(), ratios.begin(), ratios.end());
+        result.estimateToPathDb.insert(result.estimateToPathDb.end(), toPath.begin(), toPath.end());
+        result.pathToTrueDb.insert(result.pathToTrueDb.end(), pathToTrue.begin(), pathToTrue.end());
     }
     if (psRes != nullptr)
     {
@@ -1032,7 +1044,7 @@ LoopResult closedLoop(FeedbcancTest* pTest, bool bSubtraction, unsigned uSeed)
 TEST_F(FeedbcancTest, ClosedLoopCancellationAddsStableGain)
 {
     double dSum = 0.0;
-    std::vector<double> all;
+    std::vector<double> all, toPath, pathToTrue;
     const unsigned seeds[] = {61u, 62u, 63u, 64u};
     for (unsigned u : seeds)
     {
@@ -1045,6 +1057,8 @@ TEST_F(FeedbcancTest, ClosedLoopCancellationAddsStableGain)
         EXPECT_GE(dAdded, 3.0) << u;
         dSum += dAdded;
         all.insert(all.end(), on.estimateToTrueDb.begin(), on.estimateToTrueDb.end());
+        toPath.insert(toPath.end(), on.estimateToPathDb.begin(), on.estimateToPathDb.end());
+        pathToTrue.insert(pathToTrue.end(), on.pathToTrueDb.begin(), on.pathToTrueDb.end());
     }
     const double dMean = dSum / 4.0;
     std::printf("closed loop: mean added stable gain %.2f dB\n", dMean);
@@ -1056,6 +1070,15 @@ TEST_F(FeedbcancTest, ClosedLoopCancellationAddsStableGain)
     std::printf("closed loop: residual feedback estimate over the true residual, median %.1f dB, overestimated in "
                 "%.0f %% of %zu active subband frames\n",
                 dMedian, 100.0 * dOver, all.size());
+    // Where it comes from: the model against the whole path's feedback, and
+    // what the canceller removes of that feedback.
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    std::printf("closed loop: estimate over the feedback of the whole path, median %.1f dB; that feedback over the "
+                "true residual, median %.1f dB\n",
+                median(toPath), median(pathToTrue));
 }
 
 }  // namespace

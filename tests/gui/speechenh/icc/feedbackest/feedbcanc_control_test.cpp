@@ -19,10 +19,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/matrix_controls.h"
@@ -334,4 +338,77 @@ TEST_F(FeedbcancControl, CombinedCancellerTwin)
         EXPECT_NEAR(cc->psCouplfac->ppfOverestimation[1][2], f * 1.9952623149688795, 2e-6 * f);
     }
     TovixAlgCoreSpeechenhIccCombCancFree(cc);
+}
+
+// The feedback canceller with the test coupling-factor estimation runs
+// frames on a processing thread (5 s of frames at 16 kHz / 64) while the GUI
+// thread works through the page's slots, each followed by at least one
+// frame: every output stays finite, the window changes arrive whole, and the
+// thread sanitizer build checks every shared access.
+TEST_F(FeedbcancControl, SlotsWhileFramesRun)
+{
+    make(std::string(kTestContent) + "FCCouplFacTimePreMax = 60\nFCCouplFacTimePostMax = 30\n"
+                                     "FCCouplFacSystemDelayMax = 100\nActiveFCFcSubtraction = true\n");
+    Tab tab(ps, nullptr, nullptr);
+    tTovixAlgCoreSpeechenhIccCouplfacTest* pt = tab.couplfacTest();
+    ASSERT_NE(pt, nullptr);
+    const int K = ps->iNumSubbands;
+    const long kFrames = 1250;
+    std::atomic<long> frames{0};
+    std::atomic<long> badFrames{0};
+    std::atomic<bool> stop{false};
+    std::thread processing([&] {
+        TestRows<tTovixAlgCoreComplex> mic(2, K), lsp(3, K), out(2, K);
+        std::vector<T_BOOL> flags(size_t(K), 0);
+        std::mt19937 gen(9);
+        std::normal_distribution<float> g;
+        while (!stop.load())
+        {
+            for (auto& row : lsp.data)
+                for (auto& v : row)
+                    v = {g(gen), g(gen)};
+            for (int m = 0; m < 2; ++m)
+                for (int k = 0; k < K; ++k)
+                    mic.data[size_t(m)][size_t(k)] = {0.1f * lsp.data[0][size_t(k)].re + 0.01f * g(gen),
+                                                      0.1f * lsp.data[1][size_t(k)].im};
+            TovixAlgCoreSpeechenhIccFeedbcancProcess(ps, mic.ptr(), lsp.ptr(), lsp.ptr(), out.ptr(), flags.data());
+            bool bad = pt->iTimePost < 2 || pt->iTimePost > pt->iTimePostMax || pt->iTimePre < 1 ||
+                       pt->iTimePre > pt->iTimePreMax;
+            for (const auto& row : out.data)
+                for (const auto& v : row)
+                    bad = bad || !std::isfinite(v.re) || !std::isfinite(v.im);
+            if (bad)
+                badFrames.fetch_add(1);
+            frames.fetch_add(1, std::memory_order_relaxed);
+        }
+    });
+    auto waitFrame = [&] {
+        const long target = frames.load(std::memory_order_relaxed) + 1;
+        while (frames.load(std::memory_order_relaxed) < target)
+            std::this_thread::yield();
+    };
+    int round = 0;
+    while (frames.load(std::memory_order_relaxed) < kFrames || round < 200)
+    {
+        const int r = round / 10;
+        switch (round % 10)
+        {
+        case 0: tab.delaySmoothBox()->setValue(10.0 + r % 50); break;
+        case 1: tab.delayDecayBox()->setValue(-0.01 * (1 + r % 20)); break;
+        case 2: tab.timePreBox()->setValue(1 + r % 15); break;
+        case 3: tab.timePostBox()->setValue(2 + r % 6); break;
+        case 4: tab.converterBox()->setValue(r % 5); break;
+        case 5: tab.detThresholdBox()->setValue(r % 30 - 10); break;
+        case 6: tab.cfIncBox()->setValue(r % 20); break;
+        case 7: tab.cfDecBox()->setValue(r % 20); break;
+        case 8: tab.combinationBox()->setCurrentIndex(r % 4); break;
+        case 9: tab.acousticMatrix()->spinBoxAt(r % 3, r % 2)->setValue(r % 7); break;
+        }
+        ++round;
+        waitFrame();
+    }
+    stop = true;
+    processing.join();
+    EXPECT_EQ(badFrames.load(), 0);
+    EXPECT_GE(frames.load(), kFrames);
 }

@@ -1,0 +1,325 @@
+#include "gui/speechenh/icc/feedbackest/feedbcanc_plots.h"
+
+#include <initializer_list>
+#include <vector>
+
+#include <QString>
+
+#include "core/common/noiseest_basic.h"
+#include "core/common/noiseest_basic_extended.h"
+#include "core/runtime/message.h"
+#include "core/runtime/sal.h"
+#include "core/speechenh/icc/feedbackest/combcanc.h"
+#include "core/speechenh/icc/feedbackest/couplfac.h"
+#include "core/speechenh/icc/feedbackest/feedbcanc.h"
+#include "gui/speechenh/icc/feedbackest/plot_registration.h"
+#include "plotter/plotter_category.h"
+#include "plotter/plotter_scenario.h"
+
+namespace
+{
+
+using tovix_plot_registration::tEntry;
+using tovix_plot_registration::tRegistrar;
+
+const char* const kCategory = "Feedback cancelation";
+const char* const kPairName = "ppppcEstimatedFrequencyResponse_lsp%d_mic%d";
+const char* const kPairDescription = "Estimated frequency response loudspeaker %d to microphone %d ";
+
+// Signal, float, linear, frequency: the kind of most rows.
+const TovixAlgCoreSalKind kSig = TOVIX_SAL_KIND_SIGNAL;
+const TovixAlgCoreSalKind kPar = TOVIX_SAL_KIND_PARAMETER;
+const TovixAlgCoreSalDataType kFloat = TOVIX_SAL_TYPE_FLOAT;
+const TovixAlgCoreSalScale kLin = TOVIX_SAL_SCALE_LINEAR;
+const int kFreq = TOVIX_SAL_DOMAIN_FREQUENCY;
+const int kTime = TOVIX_SAL_DOMAIN_TIME;
+
+// Every pair's response (m outer, l inner) with its own number of partitions.
+template <typename T>
+std::vector<tEntry> registerPairs(tRegistrar& reg, T* ps, T_INT** ppiLengths)
+{
+    std::vector<tEntry> pairs;
+    for (int m = 0; m < ps->iNumMics; ++m)
+        for (int l = 0; l < ps->iNumLsps; ++l)
+        {
+            char pcName[256];
+            char pcDescription[256];
+            TovixAlgCoreFormatString(pcName, sizeof(pcName), kPairName, l, m);
+            TovixAlgCoreFormatString(pcDescription, sizeof(pcDescription), kPairDescription, l, m);
+            pairs.push_back(reg.add(true, ps->ppppcEstimatedFrequencyResponse[m][l], ps->psMemManagement, pcName,
+                                    pcDescription, kSig, TOVIX_SAL_TYPE_COMPLEX, kLin, kFreq,
+                                    {{TOVIX_SAL_AXIS_LAG, ppiLengths[m][l]}, {TOVIX_SAL_AXIS_SUBBAND, ps->iNumSubbands}}));
+        }
+    return pairs;
+}
+
+}  // namespace
+
+TovixAlgstructSpeechenhIccFeedbcanc::TovixAlgstructSpeechenhIccFeedbcanc(tTovixAlgCoreSpeechenhIccFeedbcanc* psFeedbcanc,
+                                                                         TovixPlotterCategory* pParent)
+    : m_psFeedbcanc(psFeedbcanc)
+{
+    tTovixAlgCoreSpeechenhIccFeedbcanc* ps = psFeedbcanc;
+    m_pCategory = new TovixPlotterCategory(QString::fromLatin1(kCategory), pParent, true, nullptr);
+    const int M = ps->iNumMics, L = ps->iNumLsps, K = ps->iNumSubbands;
+    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
+    const bool bStep = ps->bEnabledStepsizeControl != 0;
+    const std::initializer_list<tTovixAlgCoreSalDim> kMicK2 = {{TOVIX_SAL_AXIS_MICROPHONE, M},
+                                                                {TOVIX_SAL_AXIS_SUBBAND, K}};
+    const std::initializer_list<tTovixAlgCoreSalDim> kLspK2 = {{TOVIX_SAL_AXIS_CHANNEL, L},
+                                                                {TOVIX_SAL_AXIS_SUBBAND, K}};
+    const std::initializer_list<tTovixAlgCoreSalDim> kMicChK = {
+        {TOVIX_SAL_AXIS_MICROPHONE, M}, {TOVIX_SAL_AXIS_CHANNEL, L}, {TOVIX_SAL_AXIS_SUBBAND, K}};
+    const std::initializer_list<tTovixAlgCoreSalDim> kMicLspK = {
+        {TOVIX_SAL_AXIS_MICROPHONE, M}, {TOVIX_SAL_AXIS_LOUDSPEAKER, L}, {TOVIX_SAL_AXIS_SUBBAND, K}};
+    // The noise estimators exist exactly with bEnabledNoiseest.
+    tTovixAlgCoreCommonNoiseestBasicExtended* psErrMic = ps->bEnabledNoiseest ? ps->psNoiseestErrMic : nullptr;
+    tTovixAlgCoreCommonNoiseestBasic* psErrUncorr = ps->bEnabledNoiseest ? ps->psNoiseestErrUncorr : nullptr;
+    tTovixAlgCoreCommonNoiseestBasic* psLsp = ps->bEnabledNoiseest ? ps->psNoiseestLsp : nullptr;
+    tTovixAlgCoreCommonNoiseestBasic* psLspUncorr = ps->bEnabledNoiseest ? ps->psNoiseestLspUncorr : nullptr;
+    const bool bNoise = psErrMic != nullptr && psErrUncorr != nullptr && psLsp != nullptr && psLspUncorr != nullptr;
+
+    tRegistrar reg(ps->fSampleRate, ps->iFrameshift);
+    const std::vector<tEntry> pairs = registerPairs(reg, ps, ps->ppiImpRespLengthInFramesSubsampled);
+    tEntry row[24];
+    row[2] = reg.add(true, ps->piDecorrNoiseInjCounter, psMem, "piDecorrNoiseInjCounter", "Noise injection counter",
+                     kPar, TOVIX_SAL_TYPE_INT, kLin, kFreq, {{TOVIX_SAL_AXIS_SUBBAND, K}});
+    row[3] = reg.add(true, &ps->cDivDetPhasecorr.re, psMem, "cDivDetPhasecorr.re", "Phase correction, real part", kPar,
+                     kFloat, kLin, kTime, {{TOVIX_SAL_AXIS_FRAME, 1}});
+    row[4] = reg.add(true, &ps->cDivDetPhasecorr.im, psMem, "cDivDetPhasecorr.im", "Phase correction, imagninary part",
+                     kPar, kFloat, kLin, kTime, {{TOVIX_SAL_AXIS_FRAME, 1}});
+    if (bNoise)
+    {
+        row[5] = reg.add(true, psErrMic->ppfSmoothedMag1, psErrMic->psMemManagement, "ppfSmoothedMag1",
+                         "Error signal smoothed magnitude", kSig, kFloat, kLin, kFreq, kMicK2);
+        row[6] = reg.add(true, psErrMic->ppfSmoothedMag2, psErrMic->psMemManagement, "ppfSmoothedMag2",
+                         "Local speech smoothed magnitude", kSig, kFloat, kLin, kFreq, kMicK2);
+        row[7] = reg.add(true, psErrMic->ppfNoiseEstMag, psErrMic->psMemManagement, "ppfNoiseEstMag",
+                         "Noise estimate of error or local speech", kSig, kFloat, kLin, kFreq, kMicK2);
+        row[8] = reg.add(true, psErrUncorr->ppfSmoothedMag, psErrUncorr->psMemManagement, "ppfSmoothedMag1",
+                         "Uncorrelated error signal smoothed magnitude", kSig, kFloat, kLin, kFreq, kMicK2);
+        row[9] = reg.add(true, psErrUncorr->ppfNoiseEstMag, psErrUncorr->psMemManagement, "ppfNoiseEstMag",
+                         "Noise estimate of uncorelated error signal", kSig, kFloat, kLin, kFreq, kMicK2);
+        row[10] = reg.add(true, ps->ppfRatioErrToMic, psMem, "ppfRatioErrToMic", "Ratio error to microphone signal",
+                          kSig, kFloat, kLin, kFreq, kMicK2);
+        row[11] = reg.add(true, ps->ppfRatioErrToMicSmoothed, psMem, "ppfRatioErrToMicSmoothed",
+                          "Ratio error to microphone signal, smoothed", kSig, kFloat, kLin, kFreq, kMicK2);
+        row[12] = reg.add(true, psLsp->ppfSmoothedMag, psLsp->psMemManagement, "ppfSmoothedMag",
+                          "Loudspeaker signals short-term magnitude", kSig, kFloat, kLin, kFreq, kLspK2);
+        row[13] = reg.add(true, psLsp->ppfNoiseEstMag, psLsp->psMemManagement, "ppfNoiseEstMag",
+                          "Loudspeaker signals noise estimate", kSig, kFloat, kLin, kFreq, kLspK2);
+        row[14] = reg.add(true, psLspUncorr->ppfSmoothedMag, psLspUncorr->psMemManagement, "ppfSmoothedMag",
+                          "Uncorrelated loudspeaker signals short-term magnitude", kSig, kFloat, kLin, kFreq, kLspK2);
+        row[15] = reg.add(true, psLspUncorr->ppfNoiseEstMag, psLspUncorr->psMemManagement, "ppfNoiseEstMag",
+                          "Uncorrelated loudspeaker signals noise estimate", kSig, kFloat, kLin, kFreq, kLspK2);
+    }
+    row[16] = reg.add(bStep, ps->pppfSmoothedDelayedLspOut, psMem, "pppfSmoothedDelayedLspOut",
+                      "Smoothed loudspeaker signal", kSig, kFloat, kLin, kFreq, kMicChK);
+    row[17] = reg.add(bStep, ps->ppfStepSizeMatrix, psMem, "ppfStepSizeMatrix", "Step size", kSig, kFloat, kLin, kFreq,
+                      kMicK2);
+    row[18] = reg.add(bStep, ps->pppfStepSizeMatrix, psMem, "pppfStepSizeMatrix", "Step size", kSig, kFloat, kLin,
+                      kFreq, kMicLspK);
+    row[19] = reg.add(bStep, ps->ppfSmoothedEstFeedbackComponent, psMem, "ppfSmoothedEstFeedbackComponent",
+                      "Estimated feedback signal", kSig, kFloat, kLin, kFreq, kMicK2);
+    row[20] = reg.add(bStep, ps->ppfUndistortedErrorSignal, psMem, "ppfUndistortedErrorSignal",
+                      "Undistorted error signal", kSig, kFloat, kLin, kFreq, kMicK2);
+    row[21] = reg.add(bStep, ps->pppfCouplingFactors, psMem, "pppfCouplingFactors", "Coupling factor", kSig, kFloat,
+                      kLin, kFreq, kMicChK);
+    // Both buffers exist in every configuration; registered always, so that
+    // their scenarios never miss them.
+    row[22] = reg.add(true, ps->ppfEstimatedDelayOfLspOutSignal, psMem, "ppfEstimatedDelayOfLspOutSignal",
+                      "Estimated delay", kSig, kFloat, kLin, kTime,
+                      {{TOVIX_SAL_AXIS_MICROPHONE, M}, {TOVIX_SAL_AXIS_LOUDSPEAKER, L}});
+    row[23] = reg.add(true, ps->pppfSignalNorm, psMem, "pppfSignalNorm", "Uncorrelated loudspeaker component norm",
+                      kSig, kFloat, TOVIX_SAL_SCALE_POWER, kFreq, kMicLspK);
+    if (reg.failed())
+        return;
+
+    tovix_plot_registration::tScenarios sc(m_pCategory);
+    TovixPlotterScenario* p = sc.make("Estimated frequency response");
+    for (const tEntry& e : pairs)
+        sc.add(p, e);
+    tovixShowFirstResponseByLag(p, ps->ppiImpRespLengthInFramesSubsampled[0][0]);
+    if (bNoise)
+    {
+        p = sc.make("Magnitude and noise estimates");
+        for (int r : {5, 6, 7, 12, 13, 8, 9, 14, 15})
+            sc.add(p, row[r]);
+        sc.add(sc.make("Ratio error to mic"), row[10]);
+        sc.add(sc.make("Ratio error to mic (smoothed)"), row[11]);
+        p = sc.make("Noise injection counter");
+        sc.add(p, row[2], 0);
+        p->setYAxisLinMin(-1.0f);
+        p->setYAxisLinMax(500.0f);
+    }
+    if (bStep && bNoise)
+    {
+        p = sc.make("Stepsize control (common)");
+        for (int r : {16, 17, 19, 20, 5, 21})
+            sc.add(p, row[r], r == 17 ? 0 : -1);
+        p->setYAxisLinMin(-0.1f);
+        p->setYAxisLinMax(1.1f);
+        p = sc.make("Stepsize control (individual)");
+        const int s = sc.add(p, row[18], 0);
+        p->setYAxisLinMin(-0.1f);
+        p->setYAxisLinMax(1.1f);
+        if (s >= 0)
+            p->distributeSignals(M, s, -1, -1, -1, -1, -1);
+    }
+    p = sc.make("Delay estimate");
+    sc.add(p, row[22], 0);
+    p->setYAxisLinMin(0.0f);
+    p->setYAxisLinMax(15.0f);
+    p = sc.make("Signal norm");
+    sc.add(p, row[23]);
+    p->setYAxisLogMin(-100.0f);
+    p->setYAxisLogMax(20.0f);
+    p = sc.make("Div det phase corr");
+    sc.add(p, row[3]);
+    sc.add(p, row[4]);
+    m_bComplete = true;
+}
+
+TovixAlgstructSpeechenhIccCombCanc::TovixAlgstructSpeechenhIccCombCanc(tTovixAlgCoreSpeechenhIccCombCanc* psCombCanc,
+                                                                       TovixPlotterCategory* pParent)
+    : m_psCombCanc(psCombCanc)
+{
+    tTovixAlgCoreSpeechenhIccCombCanc* ps = psCombCanc;
+    m_pCategory = new TovixPlotterCategory(QString::fromLatin1(kCategory), pParent, true, nullptr);
+    const int M = ps->iNumMics, L = ps->iNumLsps, K = ps->iNumSubbands;
+    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
+    const bool bStep = ps->bEnabledStepsizeControl != 0;
+    tTovixAlgCoreCommonNoiseestBasicExtended* psErrMic = ps->bEnabledNoiseest ? ps->psNoiseestErrMic : nullptr;
+    tTovixAlgCoreCommonNoiseestBasic* psLsp = ps->bEnabledNoiseest ? ps->psNoiseestLsp : nullptr;
+    const bool bNoise = psErrMic != nullptr && psLsp != nullptr;
+    const std::initializer_list<tTovixAlgCoreSalDim> kMicK = {{TOVIX_SAL_AXIS_MICROPHONE, M},
+                                                               {TOVIX_SAL_AXIS_SUBBAND, K}};
+    // The external signals' tables have one row per loudspeaker.
+    const std::initializer_list<tTovixAlgCoreSalDim> kRefK = {{TOVIX_SAL_AXIS_REFERENCE, L},
+                                                               {TOVIX_SAL_AXIS_SUBBAND, K}};
+    const std::initializer_list<tTovixAlgCoreSalDim> kMicChK = {
+        {TOVIX_SAL_AXIS_MICROPHONE, M}, {TOVIX_SAL_AXIS_CHANNEL, L}, {TOVIX_SAL_AXIS_SUBBAND, K}};
+    const std::initializer_list<tTovixAlgCoreSalDim> kMicLspK = {
+        {TOVIX_SAL_AXIS_MICROPHONE, M}, {TOVIX_SAL_AXIS_LOUDSPEAKER, L}, {TOVIX_SAL_AXIS_SUBBAND, K}};
+
+    // The whole response array only when every pair has the first pair's
+    // length: the entry has one lag count for all of them.
+    bool bEqualLengths = true;
+    for (int m = 0; m < M; ++m)
+        for (int l = 0; l < L; ++l)
+            bEqualLengths = bEqualLengths && ps->ppiImpRespLengthInFrames[m][l] == ps->ppiImpRespLengthInFrames[0][0];
+
+    tRegistrar reg(ps->fSampleRate, ps->iFrameshift);
+    tEntry row[27];
+    row[1] = reg.add(bEqualLengths, ps->ppppcEstimatedFrequencyResponse, psMem, "ppppcEstimatedFrequencyResponse",
+                     "ppppcEstimatedFrequencyResponse", kSig, TOVIX_SAL_TYPE_COMPLEX, kLin, TOVIX_SAL_DOMAIN_COLOR,
+                     {{TOVIX_SAL_AXIS_MICROPHONE, M},
+                      {TOVIX_SAL_AXIS_REFERENCE, L},
+                      {TOVIX_SAL_AXIS_LAG, ps->ppiImpRespLengthInFrames[0][0]},
+                      {TOVIX_SAL_AXIS_SUBBAND, K}});
+    const std::vector<tEntry> pairs = registerPairs(reg, ps, ps->ppiImpRespLengthInFrames);
+    row[3] = reg.add(true, ps->piDecorrNoiseInjCounter, psMem, "piDecorrNoiseInjCounter", "Noise injection counter",
+                     kPar, TOVIX_SAL_TYPE_INT, kLin, kFreq, {{TOVIX_SAL_AXIS_SUBBAND, K}});
+    row[4] = reg.add(true, ps->ppiVADActive, psMem, "ppiVADActive", "Vad active", kPar, TOVIX_SAL_TYPE_INT, kLin, kFreq,
+                     kMicK);
+    row[5] = reg.add(true, ps->ppiVADActivePhone, psMem, "ppiVADActivePhone", "Vad active phone", kPar,
+                     TOVIX_SAL_TYPE_INT, kLin, kFreq, kRefK);
+    row[6] = reg.add(true, &ps->cDivDetPhasecorr.re, psMem, "cDivDetPhasecorr.re", "Phase correction, real part", kPar,
+                     kFloat, kLin, kTime, {{TOVIX_SAL_AXIS_FRAME, 1}});
+    row[7] = reg.add(true, &ps->cDivDetPhasecorr.im, psMem, "cDivDetPhasecorr.im", "Phase correction, imagninary part",
+                     kPar, kFloat, kLin, kTime, {{TOVIX_SAL_AXIS_FRAME, 1}});
+    if (bNoise)
+    {
+        row[8] = reg.add(true, psErrMic->ppfSmoothedMag1, psErrMic->psMemManagement, "ppfSmoothedMag1",
+                         "Error signal smoothed magnitude", kSig, kFloat, kLin, kFreq, kMicK);
+        row[9] = reg.add(true, psErrMic->ppfSmoothedMag2, psErrMic->psMemManagement, "ppfSmoothedMag2",
+                         "Mic input smoothed magnitude", kSig, kFloat, kLin, kFreq, kMicK);
+        row[10] = reg.add(true, psErrMic->ppfNoiseEstMag, psErrMic->psMemManagement, "ppfNoiseEstMag",
+                          "Noise estimate of error or local speech", kSig, kFloat, kLin, kFreq, kMicK);
+        row[11] = reg.add(true, psLsp->ppfNoiseEstMag, psLsp->psMemManagement, "ppfNoiseEstMag",
+                          "Noise estimate of phone signals", kSig, kFloat, kLin, kFreq, kRefK);
+        row[12] = reg.add(true, ps->ppfRatioErrToMic, psMem, "ppfRatioErrToMic", "Ratio error to microphone signal",
+                          kSig, kFloat, kLin, kFreq, kMicK);
+        row[13] = reg.add(true, ps->ppfRatioErrToMicSmoothed, psMem, "ppfRatioErrToMicSmoothed",
+                          "Ratio error to microphone signal, smoothed", kSig, kFloat, kLin, kFreq, kMicK);
+    }
+    row[14] = reg.add(bStep, ps->pppfSmoothedDelayedLspOut, psMem, "pppfSmoothedDelayedLspOut",
+                      "Smoothed loudspeaker signal", kSig, kFloat, kLin, kFreq, kMicChK);
+    row[15] = reg.add(bStep, ps->pppfSmoothedDelayedExternalLspOut, psMem, "pppfSmoothedDelayedExternalLspOut",
+                      "Smoothed external loudspeaker signal", kSig, kFloat, kLin, kFreq, kMicChK);
+    row[16] = reg.add(bStep, ps->pppfSmoothedDelayedIccLspOut, psMem, "pppfSmoothedDelayedIcLspOut",
+                      "Smoothed icc loudspeaker signal", kSig, kFloat, kLin, kFreq, kMicChK);
+    row[17] = reg.add(bStep, ps->ppfStepSizeMatrixExternal, psMem, "ppfStepSizeMatrixExternal", "Step size external",
+                      kSig, kFloat, kLin, kFreq, kMicK);
+    row[18] = reg.add(bStep, ps->pppfStepSizeMatrixIcc, psMem, "ppfStepSizeMatrixIcc", "Step size icc", kSig, kFloat,
+                      kLin, kFreq, kMicK);
+    row[19] = reg.add(bStep, ps->pppfSmoothedEstEcho, psMem, "ppfSmoothedEstFeedbackComponent",
+                      "Estimated feedback signal", kSig, kFloat, kLin, kFreq, kMicLspK);
+    row[20] = reg.add(bStep, ps->ppfUndistortedErrorSignal, psMem, "ppfUndistortedErrorSignal",
+                      "Undistorted error signal", kSig, kFloat, kLin, kFreq, kMicK);
+    row[21] = reg.add(bStep, ps->pppfCouplingFactors, psMem, "pppfCouplingFactors", "Coupling factor", kSig, kFloat,
+                      kLin, kFreq, kMicChK);
+    row[22] = reg.add(bStep, ps->pppfCouplingFactorsLspErr, psMem, "pppfCouplingFactorsLspErr",
+                      "Coupling factor Lsp Err", kSig, kFloat, kLin, kFreq, kMicChK);
+    row[23] = reg.add(bStep, ps->pppfCouplingfactorsEstEchoErr, psMem, "pppfCouplingfactorsEstEchoErr",
+                      "Coupling factor est. echo err", kSig, kFloat, kLin, kFreq, kMicChK);
+    row[24] = reg.add(bStep && ps->psCouplfac != nullptr,
+                      ps->psCouplfac != nullptr ? ps->psCouplfac->pppfCouplingFactorsLspMic : nullptr, psMem,
+                      "pppfCouplingFactorsLspMic", "Coupling factor Lsp. Mic.", kSig, kFloat, kLin, kFreq, kMicChK);
+    row[25] = reg.add(true, ps->ppfEstimatedDelayOfLspOutSignal, psMem, "ppfEstimatedDelayOfLspOutSignal",
+                      "Estimated delay", kSig, kFloat, kLin, kTime,
+                      {{TOVIX_SAL_AXIS_MICROPHONE, M}, {TOVIX_SAL_AXIS_LOUDSPEAKER, L}});
+    row[26] = reg.add(true, ps->pppfSignalNorm, psMem, "pppfSignalNorm", "Uncorrelated loudspeaker component norm",
+                      kSig, kFloat, TOVIX_SAL_SCALE_POWER, kFreq, kMicLspK);
+    if (reg.failed())
+        return;
+
+    tovix_plot_registration::tScenarios sc(m_pCategory);
+    TovixPlotterScenario* p = sc.make("Estimated frequency response");
+    for (const tEntry& e : pairs)
+        sc.add(p, e);
+    tovixShowFirstResponseByLag(p, ps->ppiImpRespLengthInFrames[0][0]);
+    p = sc.make("Estimated frequency responses (2D)");
+    if (bEqualLengths)
+        sc.add(p, row[1], 0);
+    else
+        for (const tEntry& e : pairs)
+            sc.add(p, e, 0);
+    p->setZLabel(QStringLiteral("Amplitude"));
+    p->setYLabel(QStringLiteral("Subband"));
+    p->setXLabel(QStringLiteral("Lag"));
+    p->setPlotSetting(32);
+    if (bNoise)
+    {
+        p = sc.make("Magnitude and noise estimates");
+        for (int r : {8, 9, 10, 11})
+            sc.add(p, row[r]);
+        sc.add(sc.make("Ratio error to mic"), row[12]);
+        sc.add(sc.make("Ratio error to mic (smoothed)"), row[13]);
+        p = sc.make("Noise injection counter");
+        sc.add(p, row[3], 0);
+        p->setYAxisLinMin(-1.0f);
+        p->setYAxisLinMax(500.0f);
+    }
+    if (bStep && bNoise)
+    {
+        p = sc.make("Stepsize control (common)");
+        for (int r : {14, 16, 15, 17, 18, 19, 20, 8, 21, 24, 22, 23, 13, 4, 5})
+            if (r != 24 || row[24].bRegistered)
+                sc.add(p, row[r], r == 17 || r == 18 ? 0 : -1);
+        p->setYAxisLinMin(-0.1f);
+        p->setYAxisLinMax(1.1f);
+    }
+    p = sc.make("Delay estimate");
+    sc.add(p, row[25], 0);
+    p->setYAxisLinMin(0.0f);
+    p->setYAxisLinMax(15.0f);
+    p = sc.make("Signal norm");
+    sc.add(p, row[26]);
+    p->setYAxisLogMin(-100.0f);
+    p->setYAxisLogMax(20.0f);
+    p = sc.make("Div det phase corr");
+    sc.add(p, row[6]);
+    sc.add(p, row[7]);
+    m_bComplete = true;
+}
