@@ -21,12 +21,13 @@ namespace
 
 const QDateTime kWhen(QDate(2026, 3, 4), QTime(5, 6));
 
-// A file with every key away from its default and a chunk table that the
+// A file with every key but bSplitterEnabled away from its default (the
+// splitter's section is written only with it) and a chunk table that the
 // generated text must carry back: the chunk frequencies in Hz, a reference
 // chunk, a compression factor, an absent gain.
 const char* const kFile =
-    "CtcActive = false\nbTransqualEnabled = false\nbMonostereoEnabled = true\nbEqualizerEnabled = false\n"
-    "bDelayEnabled = true\nbGainEnabled = false\nbSplitterEnabled = true\niNumSubChannelsPerChannel = 3\n"
+    "CtcActive = false\nbTransqualEnabled = false\nbMonostereoEnabled = false\nbEqualizerEnabled = false\n"
+    "bDelayEnabled = false\nbGainEnabled = false\nbSplitterEnabled = true\niNumSubChannelsPerChannel = 3\n"
     "iFftOrder = 512\nfBRefSig = 400.5\nfBSubChannel = 3000\niNumOfChunk = 3\n"
     "iChunk0ChIn = 0\niChunk0ChOut = 1\nfChunk0StartFreqIn = 1000\nfChunk0StartFreqOut = 250.25\n"
     "fChunk0Gain = 2\nfChunk0CompFactor = 1.5\nbChunk0Ref = true\nfChunk0Len = 3000\n"
@@ -136,6 +137,7 @@ TEST_F(CtcPostGui, DefaultTextAndTextWithoutSplitter)
         const QString t = object.generateIniText(kWhen);
         EXPECT_TRUE(t.endsWith(QStringLiteral("bActiveSplitter   = false\r\n\r\n"))) << t.toStdString();
         EXPECT_TRUE(t.contains(QStringLiteral("bActiveTransqual  = false\r\n")));
+        EXPECT_TRUE(t.contains(QStringLiteral("bSplitterEnabled   = false\r\n")));
     }
     EXPECT_EQ(TovixAlgCoreCtcPostFree(ps), 0);
 }
