@@ -132,6 +132,7 @@ int TovixAlgCoreCtcTransqualDesign(tTovixAlgCoreCtcTransqual* ps, int iQuality)
             b[0] = 1.0f;
             b[1] = b[2] = a[0] = a[1] = 0.0f;
         }
+        psBiquad->iFilterType = TOVIX_BIQUAD_OWNER;
         // One publication for all sections: no frame sees half of them.
         return TovixAlgCoreCommonBiquadCommit(psBiquad);
     default:

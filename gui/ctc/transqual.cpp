@@ -60,9 +60,7 @@ TabAlgoStructureTovixCtcTransqual::TabAlgoStructureTovixCtcTransqual(tTovixAlgCo
     }
     // The button of the design the cascade holds; none for another design
     // (coefficients from "transqual.ini"), which stays as it is.
-    const int iQuality = TovixAlgCoreCtcTransqualCurrentQuality(psTransqual);
-    if (iQuality >= 0 && iQuality < 3)
-        m_pButtons[iQuality]->setChecked(true);
+    showCurrentQuality();
     for (QRadioButton* pButton : m_pButtons)
         connect(pButton, &QRadioButton::clicked, this, &TabAlgoStructureTovixCtcTransqual::updateParametersBiquadFilter);
     redraw();
@@ -75,11 +73,25 @@ void TabAlgoStructureTovixCtcTransqual::updateParametersBiquadFilter()
     for (int i = 0; i < 3; ++i)
         if (m_pButtons[i]->isChecked())
         {
-            // A refused design (an edge above fs/2) keeps the sections.
-            TovixAlgCoreCtcTransqualDesign(m_psTransqual, i);
+            // A refused design (an edge above fs/2) keeps the sections; the
+            // buttons then show what the cascade still holds.
+            if (TovixAlgCoreCtcTransqualDesign(m_psTransqual, i) != 0)
+                showCurrentQuality();
             break;
         }
     redraw();
+}
+
+void TabAlgoStructureTovixCtcTransqual::showCurrentQuality()
+{
+    const int iQuality = TovixAlgCoreCtcTransqualCurrentQuality(m_psTransqual);
+    // Exclusive buttons can only be cleared all together with exclusivity off.
+    for (QRadioButton* pButton : m_pButtons)
+        pButton->setAutoExclusive(false);
+    for (int i = 0; i < 3; ++i)
+        m_pButtons[i]->setChecked(i == iQuality);
+    for (QRadioButton* pButton : m_pButtons)
+        pButton->setAutoExclusive(true);
 }
 
 void TabAlgoStructureTovixCtcTransqual::redraw()

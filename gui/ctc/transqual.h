@@ -34,6 +34,8 @@ public slots:
     void updateParametersBiquadFilter();
 
 private:
+    // Checks the button of the quality the cascade holds (none for another design).
+    void showCurrentQuality();
     void redraw();
 
     tTovixAlgCoreCtcTransqual* m_psTransqual;  // not owned

@@ -136,4 +136,21 @@ TEST_F(TransqualGui, ClickingTheQualitiesWhileProcessingRuns)
     EXPECT_EQ(TovixAlgCoreCtcTransqualFree(ps), 0);
 }
 
+// At 8 kHz the wide-band edge lies above fs/2: the click is refused, the
+// cascade keeps its telephone design and the buttons say so.
+TEST_F(TransqualGui, ARefusedDesignLeavesTheButtonsShowingTheCascade)
+{
+    tTovixAlgCoreCtcTransqual* ps = TovixAlgCoreCtcTransqualInit(psRoot, psRootProfiler, 64, 8000.0f, 1);
+    ASSERT_NE(ps, nullptr);
+    {
+        TabAlgoStructureTovixCtcTransqual page(ps, nullptr, nullptr);
+        page.telephoneButton()->click();
+        page.wideBandButton()->click();
+        EXPECT_EQ(TovixAlgCoreCtcTransqualCurrentQuality(ps), TOVIX_CTC_QUALITY_TELEPHONE);
+        EXPECT_TRUE(page.telephoneButton()->isChecked());
+        EXPECT_FALSE(page.wideBandButton()->isChecked());
+    }
+    EXPECT_EQ(TovixAlgCoreCtcTransqualFree(ps), 0);
+}
+
 }  // namespace
