@@ -13,6 +13,7 @@
 #include "core/runtime/sal.h"
 #include "ctc_gui_fixture.h"
 #include "gui/ctc/post_channel_splitter.h"
+#include "gui/ctc/transqual.h"
 #include "ini/ini_registry.h"
 #include "plotter/plotter_category.h"
 
@@ -233,7 +234,9 @@ TEST_F(CtcPostGui, TabPagesFollowTheStagesThatExist)
                 EXPECT_EQ(ps->psDelay->bActive, 0);
             }
             if (tab.transqualPage() != nullptr)
-                EXPECT_EQ(tab.tabs()->indexOf(reinterpret_cast<QWidget*>(tab.transqualPage())), 1);
+            {
+                EXPECT_EQ(tab.tabs()->indexOf(static_cast<QWidget*>(tab.transqualPage())), 1);
+            }
         }
         EXPECT_EQ(TovixAlgCoreCtcPostFree(ps), 0);
     }
