@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "core/ctc/post.h"
@@ -212,6 +214,51 @@ TEST_F(ChannelSplitterTest, ChunksAddPlaceAndReplace)
         }
         EXPECT_EQ(TovixAlgCoreCtcPostChunkBasedPhoneSplitterFree(ps), 0);
     }
+}
+
+// A move whose rotation is no simple fraction of a turn (1 bin at R = 48,
+// N = 256: -2 pi 3/16 per frame): over 200,000 frames (about 3.6 min of
+// signal) the rotated band keeps its magnitude to float precision, and its
+// phase matches the closed form exp(-j 2 pi D R m / N) of frame m (in double,
+// reduced modulo N exactly).  A float modulator left unrenormalised wanders
+// by 1.1e-5 in magnitude over this run (numpy float32 model), ten times the
+// bound below.
+TEST_F(ChannelSplitterTest, RotationsStayOnTheUnitCircleOverLongRuns)
+{
+    const int R = 48, M = 200000;
+    tTovixAlgCoreCtcChunk s{};
+    s.iChIn = 0;
+    s.iChOut = 0;
+    s.iStartBinIn = 11;
+    s.iStartBinOut = 10;
+    s.iLenBins = 1;
+    s.fGain = 1.0f;
+    s.fCompFactor = 1.0f;
+    tTovixAlgCoreCtcChunk* ptrs[1] = {&s};
+    tTovixAlgCoreCtcPostChunkBasedPhoneSplitter* ps = TovixAlgCoreCtcPostChunkBasedPhoneSplitterInit(
+        nullptr, psRoot, psRootProfiler, kN, R, 1, 1, static_cast<float>(kFs), 1, ptrs);
+    ASSERT_NE(ps, nullptr);
+    TestRows<tTovixAlgCoreComplex> in(1, kBins), out(1, kBins);
+    in.data[0][11] = tTovixAlgCoreComplex{1.0f, 0.0f};
+    double dWorstMag = 0.0, dWorstPhase = 0.0;
+    for (int m = 1; m <= M; ++m)
+    {
+        TovixAlgCoreCtcPostChunkBasedPhoneSplitterProcess(in.ptr(), out.ptr(), ps, ptrs);
+        const tTovixAlgCoreComplex y = out.data[0][10];
+        dWorstMag = std::max(dWorstMag, std::fabs(std::hypot(double(y.re), double(y.im)) - 1.0));
+        const double dTurns = double((static_cast<long long>(m) * R) % kN) / kN;
+        const double dWant = -2.0 * M_PI * dTurns;
+        double dErr = std::atan2(double(y.im), double(y.re)) - dWant;
+        dErr = std::remainder(dErr, 2.0 * M_PI);
+        dWorstPhase = std::max(dWorstPhase, std::fabs(dErr));
+    }
+    std::printf("worst magnitude error %.3g, worst phase error %.3g rad\n", dWorstMag, dWorstPhase);
+    EXPECT_LT(dWorstMag, 1e-6);
+    // The phase is a running product: its error grows at most by the
+    // rounding of one product per frame (about 6e-8 rad), so 200,000 frames
+    // stay below 0.02 rad.
+    EXPECT_LT(dWorstPhase, 0.02);
+    EXPECT_EQ(TovixAlgCoreCtcPostChunkBasedPhoneSplitterFree(ps), 0);
 }
 
 // Chunks from a crafted file whose channels or bands lie outside the spectra
