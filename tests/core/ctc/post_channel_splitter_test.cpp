@@ -103,23 +103,51 @@ TEST_F(ChannelSplitterTest, PhoneSplitterMapsTheDefaultLayout)
 // Ground truth through the whole chain: a 5219 Hz tone (bin 30.3) leaves on
 // sub-channel 1 at 1774 Hz (bin 10.3) with its amplitude and phase coherent
 // across frames: a least-squares sinusoid (numpy) fits it to 1 +- 0.01 with
-// 60 dB or more of SNR.  Sub-channel 0 keeps only leakage.
-TEST_F(ChannelSplitterTest, AToneOnSubChannelOneArrivesMovedDownAndCoherent)
+// 60 dB or more of SNR, and sub-channel 0 keeps only leakage.  With a second
+// tone at bin 10 (1722.66 Hz) and no reference band (which would copy that
+// tone's skirt into sub-channel 1) each sub-channel carries its own tone.
+TEST_F(ChannelSplitterTest, TonesOnTheSubChannelsArriveMovedDownAndCoherent)
 {
-    const double fIn = 5219.0;
-    const double fOut = fIn - 20.0 * kFs / kN;  // 1773.96 Hz
-    const std::vector<double> x = sineWave(fIn, kFs, kR * 700);
-    const auto y = run(kSplitterOnly, x, 2, 20);
-    ASSERT_EQ(y.size(), 2u);
-    double dAmp = 0, dSnr = 0;
-    ASSERT_TRUE(fitSinusoid(y[1], fOut, kFs, &dAmp, &dSnr));
-    std::printf("sub-channel 1: amplitude %.5f, SNR %.1f dB\n", dAmp, dSnr);
-    EXPECT_NEAR(dAmp, 1.0, 0.01);
-    EXPECT_GE(dSnr, 60.0);
-    double dPower0 = 0;
-    for (double v : y[0])
-        dPower0 += v * v;
-    EXPECT_LT(10.0 * std::log10(dPower0 / y[0].size() / 0.5), -60.0) << "sub-channel 0 carries the tone";
+    struct Case
+    {
+        const char* pcExtra;
+        std::vector<double> inputs;   // Hz, amplitude 1 each
+        std::vector<double> outputs;  // Hz per sub-channel, 0: silent
+    };
+    const double dBin = kFs / kN;
+    const Case cases[] = {
+        {"", {5219.0}, {0.0, 5219.0 - 20.0 * dBin}},
+        {"fBRefSig = 0\n", {10.0 * dBin, 5219.0}, {10.0 * dBin, 5219.0 - 20.0 * dBin}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<double> x(static_cast<size_t>(kR * 700), 0.0);
+        for (double f : c.inputs)
+        {
+            const std::vector<double> t = sineWave(f, kFs, kR * 700);
+            for (size_t n = 0; n < x.size(); ++n)
+                x[n] += t[n];
+        }
+        const auto y = run(kSplitterOnly + c.pcExtra, x, 2, 20);
+        ASSERT_EQ(y.size(), 2u);
+        for (size_t o = 0; o < 2; ++o)
+        {
+            if (c.outputs[o] == 0.0)
+            {
+                double dPower = 0;
+                for (double v : y[o])
+                    dPower += v * v;
+                EXPECT_LT(10.0 * std::log10(dPower / y[o].size() / 0.5), -60.0) << "sub-channel " << o;
+                continue;
+            }
+            double dAmp = 0, dSnr = 0;
+            ASSERT_TRUE(fitSinusoid(y[o], c.outputs[o], kFs, &dAmp, &dSnr));
+            std::printf("%zu tone(s), sub-channel %zu: amplitude %.5f, SNR %.1f dB\n", c.inputs.size(), o, dAmp,
+                        dSnr);
+            EXPECT_NEAR(dAmp, 1.0, 0.01) << "sub-channel " << o;
+            EXPECT_GE(dSnr, 60.0) << "sub-channel " << o;
+        }
+    }
 }
 
 // A chunk of 20 bins moved 9 bins down (bins 24..43 to 15..34): a tone at bin
