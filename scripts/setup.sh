@@ -15,6 +15,8 @@ PACKAGES=(
   libsamplerate0-dev libsoxr-dev libzita-convolver-dev libspeexdsp-dev
   libwebrtc-audio-processing-dev
   matio-tools
+  # A packaged peer of the telephone band-pass (the transmission-quality tests).
+  sox
   # Octave runs the plot export's script; its figures need the default font
   # that Debian's Octave loads (FreeSans) and draw on xvfb.
   octave fonts-freefont-otf

@@ -9,6 +9,7 @@
 #include "core/runtime/param_table.h"
 #include "core/runtime/sal.h"
 #include "core/top/algcore.h"
+#include "gui/ctc/post.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
@@ -68,6 +69,8 @@ TovixAlgstruct::~TovixAlgstruct()
     // test, audio enhancement, mixer, ambience, evaluation, dialog, medical,
     // underwater, channel transmission pre and post, system simulation),
     // then the device parameters, and the resource management last.
+    delete m_ctcPost;
+    m_ctcPost = nullptr;
     delete m_resman;
     m_resman = nullptr;
 }
@@ -80,6 +83,8 @@ TovixAlgstruct::~TovixAlgstruct()
 // device parameters' objects join here as they are built.
 void TovixAlgstruct::buildParameterObjects()
 {
+    if (m_psCore->sMainParams.bCtcPostEnabled && m_psCore->psCtcPost != nullptr)
+        m_ctcPost = new TovixAlgstructCtcPost(m_psCore->psCtcPost);
     m_resman = new TovixAlgstructResman(m_psCore->psMemManagement, m_psCore->psProfiler);
 }
 

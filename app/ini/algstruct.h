@@ -14,6 +14,7 @@
 #include "ini/config_ini.h"
 
 struct tTovixAlgCore;
+class TovixAlgstructCtcPost;
 class TovixAlgstructResman;
 
 // Scratch texts (256 characters each) for names and descriptions of
@@ -43,6 +44,7 @@ private:
 
     tTovixAlgCore* m_psCore;
     TovixAlgstructResman* m_resman = nullptr;
+    TovixAlgstructCtcPost* m_ctcPost = nullptr;  // while CTC post exists
     bool m_complete = false;
 };
 

@@ -1,4 +1,5 @@
 #include "app/window/gui_pc.h"
+#include "gui/ctc/post.h"
 #include "gui/measrec/measrec_tab.h"
 
 #include "app/layout/gui_layout_settings.h"
@@ -218,6 +219,11 @@ void registerFamilyTabs()
 {
     TovixGuiPc::setTabFactory(TovixGuiPc::TAB_MEASREC, [](const TovixGuiPc::TabContext& c) -> QWidget* {
         return new TabAlgoStructureTovixMeasrec(c.psCore, c.pParentTovixWidget, c.pParent);
+    });
+    TovixGuiPc::setTabFactory(TovixGuiPc::TAB_CTCPOST, [](const TovixGuiPc::TabContext& c) -> QWidget* {
+        if (!c.psCore || !c.psCore->psCtcPost)
+            return nullptr;
+        return new TabAlgoStructureTovixCtcPost(c.psCore->psCtcPost, c.pParentTovixWidget, c.pParent);
     });
     TovixGuiPc::setTabFactory(TovixGuiPc::TAB_IOMANAGER, [](const TovixGuiPc::TabContext& c) -> QWidget* {
         if (!c.pIoManager)

@@ -171,7 +171,7 @@ tTovixAlgCoreDialog* TovixAlgCoreDialogInit(tTovixAlgCoreMemManagement* psMem, t
 void TovixAlgCoreDialogProcess(tTovixAlgCoreDialog*, T_FLOAT**, T_FLOAT**, tTovixAlgCoreSpeechRecognitionResult*) {}
 int TovixAlgCoreDialogFree(tTovixAlgCoreDialog* ps) { return emptyFree(ps); }
 
-// ---------------------------------------- channel transmission pre / post
+// ---------------------------------------------- channel transmission pre
 
 tTovixAlgCoreCtcPre* TovixAlgCoreCtcPreInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
                                             T_INT iFrameshift, T_FLOAT fSampleRate, T_INT, T_INT)
@@ -182,16 +182,6 @@ tTovixAlgCoreCtcPre* TovixAlgCoreCtcPreInit(tTovixAlgCoreMemManagement* psMem, t
 void TovixAlgCoreCtcPreProcess(tTovixAlgCoreCtcPre*, T_FLOAT**, T_FLOAT**) {}
 int TovixAlgCoreCtcPreReset(tTovixAlgCoreCtcPre*) { return 0; }
 int TovixAlgCoreCtcPreFree(tTovixAlgCoreCtcPre* ps) { return emptyFree(ps); }
-
-tTovixAlgCoreCtcPost* TovixAlgCoreCtcPostInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-                                              T_INT iFrameshift, T_FLOAT fSampleRate, T_INT, T_INT)
-{
-    return emptyInit<tTovixAlgCoreCtcPost>(psMem, psProfiler, "CtcPost",
-                                           "Channel transmission characteristics (post)", iFrameshift, fSampleRate);
-}
-void TovixAlgCoreCtcPostProcess(tTovixAlgCoreCtcPost*, T_FLOAT**, T_FLOAT**) {}
-int TovixAlgCoreCtcPostReset(tTovixAlgCoreCtcPost*) { return 0; }
-int TovixAlgCoreCtcPostFree(tTovixAlgCoreCtcPost* ps) { return emptyFree(ps); }
 
 // ----------------------------------------------------------- hardware test
 

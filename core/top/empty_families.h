@@ -4,7 +4,8 @@
 // Entry points of the processing families that the algorithmic core calls
 // (speech and audio enhancement, mixer, ambience simulation, evaluation,
 // medical and underwater processing, system simulation, dialog system,
-// channel transmission, hardware test).
+// channel transmission before processing, hardware test; CTC post has its
+// own folder, core/ctc).
 //
 // Until a family is built, it is stood in here by an empty family with the
 // family's own signature: its init creates the module (memory context,
@@ -18,6 +19,7 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/ctc/post.h"            // channel transmission after processing (CTC post)
 #include "core/top/measrec_top.h"  // the measurements and recordings, created by the start-up job
 
 struct tTovixAlgCore;
@@ -43,7 +45,6 @@ typedef struct tTovixAlgCoreUwsigpro { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCor
 typedef struct tTovixAlgCoreSyssim { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreSyssim;
 typedef struct tTovixAlgCoreDialog { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreDialog;
 typedef struct tTovixAlgCoreCtcPre { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreCtcPre;
-typedef struct tTovixAlgCoreCtcPost { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreCtcPost;
 // iTestFrameIndex: -1 while no test runs; the hardware-test tab sets 0 to start one.
 typedef struct tTovixAlgCoreHwtest { TOVIX_EMPTY_FAMILY_FIELDS; T_INT iTestFrameIndex; } tTovixAlgCoreHwtest;
 // ------------------------------------------------------------ entry points
@@ -139,12 +140,6 @@ void TovixAlgCoreCtcPreProcess(tTovixAlgCoreCtcPre* ps, T_FLOAT** ppfPhoneIn, T_
 int TovixAlgCoreCtcPreReset(tTovixAlgCoreCtcPre* ps);
 int TovixAlgCoreCtcPreFree(tTovixAlgCoreCtcPre* ps);
 
-tTovixAlgCoreCtcPost* TovixAlgCoreCtcPostInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-                                              T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumPhoneOut,
-                                              T_INT iNumPhoneFromCtcPost);
-void TovixAlgCoreCtcPostProcess(tTovixAlgCoreCtcPost* ps, T_FLOAT** ppfPhone, T_FLOAT** ppfPhoneOut);
-int TovixAlgCoreCtcPostReset(tTovixAlgCoreCtcPost* ps);
-int TovixAlgCoreCtcPostFree(tTovixAlgCoreCtcPost* ps);
 
 tTovixAlgCoreHwtest* TovixAlgCoreHwtestInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
                                             T_INT iNumMics, T_INT iNumLsps, T_INT iUnused, T_INT iFrameshift,

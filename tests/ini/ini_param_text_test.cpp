@@ -74,6 +74,7 @@
 #include "core/measrec/measrec_meas.h"
 #include "core/runtime/config.h"
 #include "core/runtime/deviceparameters.h"
+#include "core/ctc/post_channel_splitter.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
@@ -1110,6 +1111,40 @@ std::vector<ModuleCase> moduleCases()
         },
         [](void* pv) { TovixAlgCoreCommonSiggenFree(static_cast<tTovixAlgCoreCommonSiggen*>(pv)); },
         "Siggen", {}});
+    // The channel splitter of CTC post and its phone splitters (ctc_post.ini,
+    // keys without prefix; the family's own keys and the chunk table round-
+    // trip through its writer, tests/gui/ctc).
+    cases.push_back(ModuleCase{
+        "CtcPostChannelSplitter", TovixAlgCoreCtcPostChannelSplitterGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCtcPostChannelSplitterInit(psConfig, psMem, nullptr, kF, kFs, 2, 1, 256, 2, 500.0f,
+                                                          3500.0f, 0, nullptr);
+        },
+        [](void* pv) {
+            TovixAlgCoreCtcPostChannelSplitterFree(static_cast<tTovixAlgCoreCtcPostChannelSplitter*>(pv));
+        },
+        "", {}});
+    cases.push_back(ModuleCase{
+        "CtcPostPhoneChannelSplitter", TovixAlgCoreCtcPostPhoneChannelSplitterGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCtcPostPhoneChannelSplitterInit(psConfig, psMem, nullptr, 256, kF, 1, 2, 2, kFs, 500.0f,
+                                                               3500.0f);
+        },
+        [](void* pv) {
+            TovixAlgCoreCtcPostPhoneChannelSplitterFree(static_cast<tTovixAlgCoreCtcPostPhoneChannelSplitter*>(pv));
+        },
+        "", {}});
+    cases.push_back(ModuleCase{
+        "CtcPostChunkBasedPhoneSplitter", TovixAlgCoreCtcPostChunkBasedPhoneSplitterGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCtcPostChunkBasedPhoneSplitterInit(psConfig, psMem, nullptr, 256, kF, 1, 2, kFs, 0,
+                                                                  nullptr);
+        },
+        [](void* pv) {
+            TovixAlgCoreCtcPostChunkBasedPhoneSplitterFree(
+                static_cast<tTovixAlgCoreCtcPostChunkBasedPhoneSplitter*>(pv));
+        },
+        "", {}});
     // The measurements (measrec.ini, keys without prefix).
     cases.push_back(ModuleCase{
         "MeasComplexity", TovixAlgCoreMeasrecMeasComplexityGetType(),

@@ -1,0 +1,143 @@
+#include "core/ctc/post_channel_splitter.h"
+
+#include "core/pal/pal_fill_copy.h"
+#include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/shared_field.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreCtcPostChannelSplitter tSplitter;
+
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tSplitter, bChunkBasedSplitterEnabled, "bChunkBasedSplitterEnabled").byDefault(0),
+    TOVIX_PARAM(tSplitter, bChSplitterEnabled, "bChSplitterEnabled").byDefault(1),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Channel splitter settings", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY(tSplitter, ppcFBAnaOut, TovixAlgCoreAtLeastOne(ps->iNumChannelsIn), ps->iFftOrder / 2 + 1),
+    TOVIX_MODULE_ARRAY(tSplitter, ppcFBSynIn, TovixAlgCoreAtLeastOne(ps->iNumChannelsOut), ps->iFftOrder / 2 + 1),
+};
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tSplitter, "ChannelSplitter", "ChannelSplitter", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
+                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+
+}  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreCtcPostChannelSplitterGetType()
+{
+    return &kType;
+}
+
+tTovixAlgCoreCtcPostChannelSplitter* TovixAlgCoreCtcPostChannelSplitterInit(
+    const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMemParent,
+    tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumChannelsOut,
+    T_INT iNumChannelsIn, T_INT iFftOrder, T_INT iNumSubChannelsPerChannel, T_FLOAT fBRefSig, T_FLOAT fBSubChannel,
+    T_INT iNumOfChunk, tTovixAlgCoreCtcChunk** ppsChunk)
+{
+    if (iFftOrder < 2 || (iFftOrder % 2) != 0 || iFrameshift < 1 || iFrameshift > iFftOrder || iNumChannelsIn < 0 ||
+        iNumChannelsOut < 0 || !(fSampleRate > 0.0f))
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
+                             "Channel splitter: FFT length %d with frameshift %d, %d input and %d output channels "
+                             "cannot be used.",
+                             static_cast<int>(iFftOrder), static_cast<int>(iFrameshift),
+                             static_cast<int>(iNumChannelsIn), static_cast<int>(iNumChannelsOut));
+        return nullptr;
+    }
+    tSplitter* ps = TovixAlgCoreModuleCreate<tSplitter>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    ps->iNumChannelsIn = iNumChannelsIn;
+    ps->iNumChannelsOut = iNumChannelsOut;
+    ps->iNumSubChannelsPerChannel = iNumSubChannelsPerChannel;
+    ps->fBRefSig = fBRefSig;
+    ps->fBSubChannel = fBSubChannel;
+    ps->iFftOrder = iFftOrder;
+    ps->iNumOfChunk = iNumOfChunk;
+    ps->ppsChunk = ppsChunk;
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
+
+    ps->psFbAna = TovixAlgCoreCommonFilterbankAnalysisInit(ps->psMemManagement, ps->psProfiler, nullptr, "", "FB", "",
+                                                           0, iFftOrder, iFrameshift, fSampleRate, iNumChannelsIn, 1);
+    if (ps->psFbAna != nullptr)
+        ps->psFbSyn = TovixAlgCoreCommonFilterbankSynthesisInit(ps->psMemManagement, ps->psProfiler, nullptr, "",
+                                                                "FB", "", 0, iFftOrder, iFftOrder, iFrameshift,
+                                                                fSampleRate, iNumChannelsOut, 1);
+    if (ps->psFbSyn != nullptr)
+        ps->psPhoneChannelSplitter = TovixAlgCoreCtcPostPhoneChannelSplitterInit(
+            psConfig, ps->psMemManagement, ps->psProfiler, iFftOrder, iFrameshift, iNumChannelsIn, iNumChannelsOut,
+            iNumSubChannelsPerChannel, fSampleRate, fBRefSig, fBSubChannel);
+    if (ps->psPhoneChannelSplitter != nullptr)
+        ps->psChunkBasedPhoneSplitter = TovixAlgCoreCtcPostChunkBasedPhoneSplitterInit(
+            psConfig, ps->psMemManagement, ps->psProfiler, iFftOrder, iFrameshift, iNumChannelsIn, iNumChannelsOut,
+            fSampleRate, iNumOfChunk, ppsChunk);
+    if (ps->psChunkBasedPhoneSplitter == nullptr || TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+    {
+        TovixAlgCoreCtcPostChannelSplitterFree(ps);
+        return nullptr;
+    }
+    return ps;
+}
+
+void TovixAlgCoreCtcPostChannelSplitterProcess(tTovixAlgCoreCtcPostChannelSplitter* ps, T_FLOAT** ppfIn,
+                                               T_FLOAT** ppfOut)
+{
+    TovixAlgCoreProfilerStart(ps->psProfiler);
+    const int iNumBins = ps->iFftOrder / 2 + 1;
+    TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psFbAna, ppfIn, ps->ppcFBAnaOut);
+    tTovixAlgCoreCtcPostPhoneChannelSplitter* psPhone = ps->psPhoneChannelSplitter;
+    tTovixAlgCoreCtcPostChunkBasedPhoneSplitter* psChunk = ps->psChunkBasedPhoneSplitter;
+    if (ps->bChSplitterEnabled && TovixAlgCoreFieldLoad(&psPhone->bActive) && psPhone->bLayoutValid)
+    {
+        TovixAlgCoreCtcPostPhoneChannelSplitterProcess(psPhone, ps->ppcFBAnaOut, ps->ppcFBSynIn);
+    }
+    else if (ps->bChunkBasedSplitterEnabled && TovixAlgCoreFieldLoad(&psChunk->bActive))
+    {
+        TovixAlgCoreCtcPostChunkBasedPhoneSplitterProcess(ps->ppcFBAnaOut, ps->ppcFBSynIn, psChunk, ps->ppsChunk);
+    }
+    else
+    {
+        const int iCopy = ps->iNumChannelsIn < ps->iNumChannelsOut ? ps->iNumChannelsIn : ps->iNumChannelsOut;
+        for (int c = 0; c < iCopy; ++c)
+            TovixPalCopy1DComplex(ps->ppcFBAnaOut[c], ps->ppcFBSynIn[c], iNumBins);
+        // The other outputs are silent rather than repeating an old frame.
+        for (int c = iCopy; c < ps->iNumChannelsOut; ++c)
+            TovixPalSet1DComplexToZero(ps->ppcFBSynIn[c], iNumBins);
+    }
+    TovixAlgCoreCommonFilterbankSynthesisProcess(ps->psFbSyn, ps->ppcFBSynIn, ppfOut);
+    TovixAlgCoreProfilerStop(ps->psProfiler);
+}
+
+int TovixAlgCoreCtcPostChannelSplitterReset(tTovixAlgCoreCtcPostChannelSplitter* ps)
+{
+    const int iResult = TovixAlgCoreCommonFilterbankSynthesisReset(ps->psFbSyn);
+    if (iResult != 0)
+        return iResult;
+    return TovixAlgCoreCommonFilterbankAnalysisReset(ps->psFbAna);
+}
+
+int TovixAlgCoreCtcPostChannelSplitterFree(tTovixAlgCoreCtcPostChannelSplitter* ps)
+{
+    if (ps == nullptr)
+        return 0;
+    int iResult = 0;
+    if (ps->psFbSyn != nullptr && (iResult = TovixAlgCoreCommonFilterbankSynthesisFree(ps->psFbSyn)) != 0)
+        return iResult;
+    ps->psFbSyn = nullptr;
+    if (ps->psFbAna != nullptr && (iResult = TovixAlgCoreCommonFilterbankAnalysisFree(ps->psFbAna)) != 0)
+        return iResult;
+    ps->psFbAna = nullptr;
+    if (ps->psPhoneChannelSplitter != nullptr &&
+        (iResult = TovixAlgCoreCtcPostPhoneChannelSplitterFree(ps->psPhoneChannelSplitter)) != 0)
+        return iResult;
+    ps->psPhoneChannelSplitter = nullptr;
+    if (ps->psChunkBasedPhoneSplitter != nullptr &&
+        (iResult = TovixAlgCoreCtcPostChunkBasedPhoneSplitterFree(ps->psChunkBasedPhoneSplitter)) != 0)
+        return iResult;
+    ps->psChunkBasedPhoneSplitter = nullptr;
+    return TovixAlgCoreModuleDestroy(&kType, ps);
+}

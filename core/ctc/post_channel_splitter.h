@@ -1,0 +1,63 @@
+#ifndef TOVIX_CORE_CTC_POST_CHANNEL_SPLITTER_H
+#define TOVIX_CORE_CTC_POST_CHANNEL_SPLITTER_H
+// Channel splitter, the last stage of CTC post: an analysis filterbank takes
+// every broadband input channel to a spectrum, the phone channel splitter or
+// the chunk-based phone splitter rearranges the spectra into the output
+// spectra, and a synthesis filterbank makes frames of them again.  With
+// neither phone splitter running the first spectra pass unchanged and the
+// other outputs are silent.
+//
+// Keys (empty prefix, the family's "ctc_post.ini"): "bChSplitterEnabled"
+// (default 1) selects the phone channel splitter, "bChunkBasedSplitterEnabled"
+// (default 0) the chunk-based one when the former is not selected.
+#include "core/common/filterbank_analysis.h"
+#include "core/common/filterbank_synthesis.h"
+#include "core/ctc/chunk.h"
+#include "core/ctc/post_chunk_based_phone_splitter.h"
+#include "core/ctc/post_phone_channel_splitter.h"
+#include "core/runtime/config.h"
+#include "core/runtime/memman.h"
+#include "core/runtime/module_type.h"
+#include "core/runtime/profiler.h"
+#include "core/runtime/types.h"
+
+typedef struct tTovixAlgCoreCtcPostChannelSplitter
+{
+    T_BOOL bActive;  // CTC post runs the splitter only while set
+    T_INT iFrameshift;
+    T_FLOAT fSampleRate;
+    T_INT iNumChannelsIn;
+    T_INT iNumChannelsOut;
+    T_INT iNumSubChannelsPerChannel;
+    T_FLOAT fBRefSig;       // Hz
+    T_FLOAT fBSubChannel;   // Hz
+    T_INT iFftOrder;        // N, the FFT length
+    T_INT iNumOfChunk;
+    T_BOOL bChSplitterEnabled;
+    T_BOOL bChunkBasedSplitterEnabled;
+    tTovixAlgCoreCtcChunk** ppsChunk;        // CTC post's table, borrowed
+    tTovixAlgCoreComplex** ppcFBAnaOut;      // [in][N/2+1] input spectra
+    tTovixAlgCoreComplex** ppcFBSynIn;       // [out][N/2+1] output spectra
+    tTovixAlgCoreCtcPostPhoneChannelSplitter* psPhoneChannelSplitter;
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
+    tTovixAlgCoreCommonFilterbankAnalysis* psFbAna;
+    tTovixAlgCoreCommonFilterbankSynthesis* psFbSyn;
+    tTovixAlgCoreCtcPostChunkBasedPhoneSplitter* psChunkBasedPhoneSplitter;
+} tTovixAlgCoreCtcPostChannelSplitter;
+
+const tTovixAlgCoreModuleType* TovixAlgCoreCtcPostChannelSplitterGetType();
+
+tTovixAlgCoreCtcPostChannelSplitter* TovixAlgCoreCtcPostChannelSplitterInit(
+    const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMemParent,
+    tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumChannelsOut,
+    T_INT iNumChannelsIn, T_INT iFftOrder, T_INT iNumSubChannelsPerChannel, T_FLOAT fBRefSig, T_FLOAT fBSubChannel,
+    T_INT iNumOfChunk, tTovixAlgCoreCtcChunk** ppsChunk);
+// ppfIn [iNumChannelsIn][R] (the analysis's pre-emphasis works on it in
+// place), ppfOut [iNumChannelsOut][R], written.
+void TovixAlgCoreCtcPostChannelSplitterProcess(tTovixAlgCoreCtcPostChannelSplitter* ps, T_FLOAT** ppfIn,
+                                               T_FLOAT** ppfOut);
+int TovixAlgCoreCtcPostChannelSplitterReset(tTovixAlgCoreCtcPostChannelSplitter* ps);
+int TovixAlgCoreCtcPostChannelSplitterFree(tTovixAlgCoreCtcPostChannelSplitter* ps);
+
+#endif

@@ -1,0 +1,39 @@
+#include "ctc_gui_fixture.h"
+
+#include "core/ctc/post.h"
+#include "core/runtime/resman.h"
+#include "plotter/plotter_category.h"
+
+void CtcGuiTest::SetUp()
+{
+    ASSERT_TRUE(m_dir.isValid());
+    TovixAlgCoreResmanSetDefaults();
+    configFolder = m_dir.path().toStdString() + "/";
+    m_config.reset(new ScopedConfigPath(configFolder));
+    psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+    ASSERT_NE(psRoot, nullptr);
+    psRootProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
+}
+
+void CtcGuiTest::TearDown()
+{
+    // The plot tree of the parameter objects goes with the test.
+    delete getPlotterCategoryRoot();
+    if (psRootProfiler != nullptr)
+        TovixAlgCoreProfilerDeinit(psRootProfiler, psRoot);
+    if (psRoot != nullptr)
+    {
+        EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
+    }
+    m_config.reset();
+}
+
+void CtcGuiTest::writeConfig(const std::string& name, const std::string& text) const
+{
+    writeFileBytes(configFolder + name, text);
+}
+
+tTovixAlgCoreCtcPost* CtcGuiTest::makePost(int iIn, int iOut, float fs, int R)
+{
+    return TovixAlgCoreCtcPostInit(psRoot, psRootProfiler, R, fs, iIn, iOut);
+}

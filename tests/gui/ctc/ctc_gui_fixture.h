@@ -1,0 +1,39 @@
+#ifndef TOVIX_TESTS_GUI_CTC_CTC_GUI_FIXTURE_H
+#define TOVIX_TESTS_GUI_CTC_CTC_GUI_FIXTURE_H
+
+// Set-up of the channel transmission GUI tests: a root memory context and
+// profiler, a configuration folder of the test's own for "ctc_post.ini",
+// "ctc.ini" and "transqual.ini", and CTC post built from it.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+
+#include "core/runtime/memman.h"
+#include "core/runtime/profiler.h"
+#include "test_support.h"
+
+struct tTovixAlgCoreCtcPost;
+
+class CtcGuiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    void writeConfig(const std::string& name, const std::string& text) const;
+    // CTC post from the files written so far (null on failure).
+    tTovixAlgCoreCtcPost* makePost(int iIn, int iOut, float fs = 44100.0f, int R = 64);
+
+    tTovixAlgCoreMemManagement* psRoot = nullptr;
+    tTovixAlgCoreProfiler* psRootProfiler = nullptr;
+    std::string configFolder;
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<ScopedConfigPath> m_config;
+};
+
+#endif
