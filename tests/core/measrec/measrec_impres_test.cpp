@@ -13,6 +13,7 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/profiler.h"
+#include "core/runtime/shared_field.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <random>
 #include <string>
 #include <vector>
@@ -477,6 +480,85 @@ TEST_F(Impres, ResponsesAreTheSameWhereverTheyAreMade)
             delete jobPool;
             jobPool = nullptr;
         }
+    }
+}
+
+// The tab writes parameters and the selection from the GUI thread while the
+// processing thread measures and the jobs write: a writer thread stores
+// the values the module already holds, again and again, through the same
+// relaxed stores the tab uses, and polls the state as the tab does.  The
+// files equal those of a run without the writer (to the 1e-5 of the peak
+// that separates the two places a response can be made), and the run is
+// clean under ThreadSanitizer.
+TEST_F(Impres, ConcurrentTabWritesOfUnchangedValuesLeaveTheResults)
+{
+    const char* const names[] = {"lsp0_to_mic0", "lsp0_to_mic1"};
+    std::vector<std::vector<float>> first;
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        freeTop();
+        jobPool = createJobPool(2, 64);
+        setTovixJobPool(jobPool);
+        TovixPalSetRandomUniformState(777u);
+        makeTop("MeasureImpulseResponseStdLsp0ToStdMic0 = true\r\nMeasureImpulseResponseStdLsp0ToStdMic1 = true\r\n"
+                "ImpulseResponseMeasurementFoldername = \"tab\"\r\n",
+                2, 0, 1, 0);
+        paths[0] = response(8, 0.5f);
+        paths[1] = response(9, 0.3f);
+        std::atomic<bool> stop{false};
+        std::thread writer;
+        if (run == 1)
+        {
+            const float fStep = imp->fStepSize, fError = imp->fMeasurementError, fThreshold = imp->fErrorThreshold;
+            const float fGain = imp->fNoiseGeneratorGain, fAmplitude = imp->fNoiseAmplitude;
+            const float fDuration = imp->fMaxMeasurementDuration;
+            const int iIrNext = imp->iIrLengthNext, iMaxNext = imp->iMaxFramesNext;
+            writer = std::thread([&, fStep, fError, fThreshold, fGain, fAmplitude, fDuration, iIrNext, iMaxNext]() {
+                long polls = 0;
+                while (!stop.load())
+                {
+                    TovixAlgCoreFieldStore(&imp->fStepSize, fStep);
+                    TovixAlgCoreFieldStore(&imp->fMeasurementError, fError);
+                    TovixAlgCoreFieldStore(&imp->fErrorThreshold, fThreshold);
+                    TovixAlgCoreFieldStore(&imp->fNoiseGeneratorGain, fGain);
+                    TovixAlgCoreFieldStore(&imp->fNoiseAmplitude, fAmplitude);
+                    TovixAlgCoreFieldStore(&imp->fMaxMeasurementDuration, fDuration);
+                    TovixAlgCoreFieldStore(&imp->iIrLengthNext, iIrNext);
+                    TovixAlgCoreFieldStore(&imp->iMaxFramesNext, iMaxNext);
+                    for (int j = 0; j < 2; ++j)
+                        TovixAlgCoreFieldStore(&imp->ppbMeasureActive[0][j], T_BOOL(1));
+                    polls += TovixAlgCoreMeasrecMeasImpresBusy(imp) ? 1 : 0;
+                    std::this_thread::yield();
+                }
+                (void)polls;
+            });
+        }
+        runMeasurement(3000);
+        stop.store(true);
+        if (writer.joinable())
+            writer.join();
+        const std::string out(imp->pcMeasurementPath);
+        for (int k = 0; k < 2; ++k)
+        {
+            SCOPED_TRACE(names[k]);
+            const std::vector<float> v = readFir(out + "impulse_response_" + names[k] + ".fir");
+            ASSERT_EQ(v.size(), 2200u);
+            if (first.size() < 2)
+            {
+                first.push_back(v);
+                continue;
+            }
+            float fPeak = 0.0f;
+            for (float x : first[k])
+                fPeak = std::max(fPeak, std::fabs(x));
+            for (size_t i = 0; i < v.size(); ++i)
+                ASSERT_NEAR(v[i], first[k][i], 1e-5f * fPeak) << i;
+        }
+        freeTop();
+        setTovixJobPool(nullptr);
+        delete jobPool;
+        jobPool = nullptr;
     }
 }
 

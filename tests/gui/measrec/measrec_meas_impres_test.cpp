@@ -229,4 +229,38 @@ TEST_F(MeasrecTabs, ImpresButtonsFollowTheMeasurement)
     EXPECT_FALSE(tab->stopButton()->isEnabled());
 }
 
+// The automatic start: the key sets the box; processing that starts with
+// it set requests the measurement at once, and the next frame starts it.
+// Switched off in the tab, starting processing only enables "Start".
+TEST_F(MeasrecTabs, ImpresStartsWithProcessingWhenAutomatic)
+{
+    char meas[300];
+    std::snprintf(meas, sizeof meas, "%smeas/", folder.c_str());
+    QDir().mkpath(QString::fromUtf8(meas));
+    globals->g.pcMeasurementsPath = meas;
+    makeTop("ImpulseResponseMeasurementStartAutomatically = true\r\nMeasureImpulseResponseStdLsp0ToStdMic0 = true\r\n");
+    tTovixAlgCoreMeasrecMeasImpres* m = core->psMeasrec->psMeas->psImpres;
+    ASSERT_NE(m, nullptr);
+    TabAlgoStructureTovixMeasrecMeasImpres tab(core.get(), nullptr);
+    EXPECT_TRUE(tab.automaticBox()->isChecked());
+    tab.startProcessing();
+    EXPECT_EQ(m->bStartRequest, 1);
+    EXPECT_FALSE(tab.startButton()->isEnabled());
+    EXPECT_TRUE(tab.stopButton()->isEnabled());
+    ImpresLoop loop(core->psMeasrec, 1, 1, 2, 1);
+    loop.frame();
+    EXPECT_EQ(m->bRunning, 1);
+    tab.stopProcessing();
+    loop.frame();
+    EXPECT_EQ(m->bRunning, 0);
+
+    tab.automaticBox()->click();
+    EXPECT_EQ(m->bStartAutomatically, 0);
+    tab.handleUpdateRequest(QString());
+    tab.startProcessing();
+    EXPECT_EQ(m->bStartRequest, 0);
+    EXPECT_TRUE(tab.startButton()->isEnabled());
+    EXPECT_FALSE(tab.stopButton()->isEnabled());
+}
+
 }  // namespace
