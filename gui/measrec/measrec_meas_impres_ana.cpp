@@ -271,6 +271,14 @@ void TabAlgoStructureTovixMeasrecMeasImpresAna::updateAfterNewMeasurement()
         m_fPMin = m_fPMax - 60.0f;
     m_fFMin = -80.0f;
     m_fFMax = 10.0f;
+    m_finalError.assign(size_t(p->iNumLsp) * size_t(p->iNumMic), 0.0f);
+    m_finalErrorRows.assign(size_t(p->iNumLsp), nullptr);
+    for (int i = 0; i < p->iNumLsp; ++i)
+    {
+        m_finalErrorRows[size_t(i)] = m_finalError.data() + size_t(i) * size_t(p->iNumMic);
+        for (int j = 0; j < p->iNumMic; ++j)
+            m_finalErrorRows[size_t(i)][j] = p->ppfFinalError[i][j];
+    }
     updateComboBoxesLsp();
     updateAllPlots();
     m_pNoData->hide();
@@ -397,8 +405,10 @@ void TabAlgoStructureTovixMeasrecMeasImpresAna::updatePlot(int iCurve, int iLsp,
     }
     default:
         m_pMatrix->setZLimits(p->fMeasurementError, 0.0f);
-        m_pMatrix->setSpectrogramData(p->ppfFinalError, p->iNumLsp, p->iNumMic, TovixStaticPlotMatrix::NearestNeighbor,
-                                      TovixStaticPlotMatrix::PowerDb);
+        if (m_finalErrorRows.empty())
+            return;
+        m_pMatrix->setSpectrogramData(m_finalErrorRows.data(), p->iNumLsp, p->iNumMic,
+                                      TovixStaticPlotMatrix::NearestNeighbor, TovixStaticPlotMatrix::PowerDb);
         m_pMatrix->show();
         m_pCurves->hide();
         return;

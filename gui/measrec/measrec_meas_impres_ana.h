@@ -13,6 +13,7 @@
 
 #include <QList>
 #include <QWidget>
+#include <vector>
 
 #include "app/widgets/tovix_widget.h"
 
@@ -102,6 +103,11 @@ private:
     float m_fYMin = -0.1f, m_fYMax = 0.1f;
     float m_fFMin = -80.0f, m_fFMax = 10.0f;
     float m_fPMin = -60.0f, m_fPMax = 0.0f;
+    // The reached errors of the last measurement, copied when it ended: the
+    // matrix plot reads its matrix at every repaint, and the module's own
+    // matrix is written again by the next measurement.
+    std::vector<float> m_finalError;
+    std::vector<float*> m_finalErrorRows;
     QLabel* m_pNoData;
     QGroupBox* m_pControl;
     QGroupBox* m_pSelectionGroup;

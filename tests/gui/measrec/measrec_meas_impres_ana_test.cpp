@@ -8,6 +8,8 @@
 
 #include <QDoubleSpinBox>
 #include <QRadioButton>
+#include <qwt_plot_spectrogram.h>
+#include <qwt_raster_data.h>
 
 #include <cmath>
 #include <complex>
@@ -172,6 +174,16 @@ TEST_F(ImpresAnalysis, ViewsShowTheResults)
     EXPECT_TRUE(plot->isHidden());
     EXPECT_FALSE(ana->matrixPlot()->isHidden());
     EXPECT_EQ(ana->matrixPlot()->getZMin(), m->fMeasurementError);
+    // Cell (loudspeaker 2, microphone 1) in dB (10 log10), from the tab's
+    // copy: a new start, which resets the module's matrix, leaves it.
+    const QwtRasterData* d = ana->matrixPlot()->spectrogram()->data();
+    const double dReached = 10.0 * std::log10(double(m->ppfFinalError[2][1]));
+    EXPECT_NEAR(d->value(1.0, 2.0), dReached, 1e-3);
+    EXPECT_NEAR(d->value(0.0, 1.0), 0.0, 1e-6);  // not measured
+    ASSERT_EQ(TovixAlgCoreMeasrecMeasImpresStart(m), 0);
+    TovixAlgCoreMeasrecMeasImpresCloseLog(m);
+    EXPECT_EQ(m->ppfFinalError[2][1], 1.0f);
+    EXPECT_NEAR(d->value(1.0, 2.0), dReached, 1e-3);
 }
 
 }  // namespace
