@@ -8,7 +8,16 @@ namespace
 {
 std::atomic<long> g_lNewCalls{0};
 std::atomic<long> g_lCHeapCalls{0};
+// Allocations of the calling thread (operator new and, where watched, the C
+// heap); a plain zero-initialised thread-local, so reaching it allocates
+// nothing.
+thread_local long t_lThreadCalls = 0;
 }  // namespace
+
+long tovixTestThreadAllocations()
+{
+    return t_lThreadCalls;
+}
 
 long tovixTestNewCalls()
 {
@@ -47,16 +56,19 @@ void __libc_free(void*);
 void* malloc(size_t n)
 {
     g_lCHeapCalls.fetch_add(1, std::memory_order_relaxed);
+    ++t_lThreadCalls;
     return __libc_malloc(n);
 }
 void* calloc(size_t n, size_t s)
 {
     g_lCHeapCalls.fetch_add(1, std::memory_order_relaxed);
+    ++t_lThreadCalls;
     return __libc_calloc(n, s);
 }
 void* realloc(void* pv, size_t n)
 {
     g_lCHeapCalls.fetch_add(1, std::memory_order_relaxed);
+    ++t_lThreadCalls;
     return __libc_realloc(pv, n);
 }
 void free(void* pv)
@@ -74,6 +86,7 @@ bool tovixTestCountsCHeap()
 void* operator new(std::size_t n)
 {
     g_lNewCalls.fetch_add(1, std::memory_order_relaxed);
+    ++t_lThreadCalls;
     if (void* pv = std::malloc(n ? n : 1))
         return pv;
     throw std::bad_alloc();
@@ -85,6 +98,7 @@ void* operator new[](std::size_t n)
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept
 {
     g_lNewCalls.fetch_add(1, std::memory_order_relaxed);
+    ++t_lThreadCalls;
     return std::malloc(n ? n : 1);
 }
 void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept

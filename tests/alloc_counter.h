@@ -20,6 +20,10 @@ long tovixTestCHeapCalls();
 // Both counts added: every heap allocation the program can see.
 long tovixTestAllocations();
 
+// Allocations made so far by the calling thread (both counts, as above): a
+// processing loop that hands work to jobs on a pool is checked with this.
+long tovixTestThreadAllocations();
+
 // False under AddressSanitizer and ThreadSanitizer, which own the C heap.
 bool tovixTestCountsCHeap();
 

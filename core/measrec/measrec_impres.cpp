@@ -45,6 +45,9 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tImp, ppfFinalError, TovixAlgCoreAtLeastOne(ps->iNumLsp), TovixAlgCoreAtLeastOne(ps->iNumMic)),
     TOVIX_MODULE_ARRAY(tImp, piFileResult, TovixAlgCoreAtLeastOne(ps->iNumLsp * ps->iNumMic)),
     TOVIX_MODULE_ARRAY(tImp, piRowFirstPair, TovixAlgCoreAtLeastOne(ps->iNumLsp)),
+    TOVIX_MODULE_ARRAY(tImp, pfJobTime, ps->iFftLength),
+    TOVIX_MODULE_ARRAY(tImp, pcJobSpec, ps->iNumBins),
+    TOVIX_MODULE_ARRAY(tImp, pcJobScratch, ps->iNumBins),
     // Of the running measurement: released and allocated again by Start.
     TOVIX_MODULE_ARRAY_MANAGED(tImp, piPairLsp, TovixAlgCoreAtLeastOne(ps->iNumPairs)),
     TOVIX_MODULE_ARRAY_MANAGED(tImp, piPairMic, TovixAlgCoreAtLeastOne(ps->iNumPairs)),
@@ -53,13 +56,24 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY_MANAGED(tImp, ppfPowerIn, TovixAlgCoreAtLeastOne(ps->iNumPairs), ps->iMaxFrames),
     TOVIX_MODULE_ARRAY_MANAGED(tImp, ppcOutBufferSpec, ps->iNumPartitions, ps->iNumBins),
     TOVIX_MODULE_ARRAY_MANAGED(tImp, ppcFilterCoeffs, ps->iNumPartitions, ps->iNumBins),
+    TOVIX_MODULE_ARRAY_MANAGED(tImp, ppcFilterSnapshot, ps->iNumPartitions, ps->iNumBins),
 };
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tImp, "Impres", "Measurement of impulse responses", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 
 const char* const kStartArrays[] = {"piPairLsp",     "piPairMic",        "ppfImpulseResponse", "ppfPowerError",
-                                    "ppfPowerIn",    "ppcOutBufferSpec", "ppcFilterCoeffs"};
+                                    "ppfPowerIn",    "ppcOutBufferSpec", "ppcFilterCoeffs",
+                                    "ppcFilterSnapshot"};
+
+T_INT loadInt(const T_INT* p)
+{
+    return __atomic_load_n(p, __ATOMIC_SEQ_CST);
+}
+void storeInt(T_INT* p, T_INT v)
+{
+    __atomic_store_n(p, v, __ATOMIC_SEQ_CST);
+}
 
 // Derived values of the parameters (init and Start).
 void deriveLengths(tImp* ps)
@@ -74,8 +88,11 @@ void deriveLengths(tImp* ps)
 
 void deriveRates(tImp* ps)
 {
-    ps->fErrorThreshold = std::pow(10.0f, -TovixAlgCoreFieldLoad(&ps->fMeasurementError) / 10.0f);
-    ps->fNoiseAmplitude = std::pow(10.0f, TovixAlgCoreFieldLoad(&ps->fNoiseGeneratorGain) / 20.0f) / 0.5771f;
+    // The tab writes these too (relaxed, like the dB values they come from).
+    TovixAlgCoreFieldStore(&ps->fErrorThreshold,
+                           std::pow(10.0f, -TovixAlgCoreFieldLoad(&ps->fMeasurementError) / 10.0f));
+    TovixAlgCoreFieldStore(&ps->fNoiseAmplitude,
+                           std::pow(10.0f, TovixAlgCoreFieldLoad(&ps->fNoiseGeneratorGain) / 20.0f) / 0.5771f);
 }
 
 void readSelection(tImp* ps, const tTovixAlgCoreConfig* psList)
@@ -110,10 +127,10 @@ void logParameters(tImp* ps)
     std::fprintf(f, "Sample rate ................................. %.1f Hz\r\n", double(ps->fSampleRate));
     std::fprintf(f, "Impulse response length ..................... %.1f ms\r\n",
                  double(ps->iIrLength - N) * 1000.0 / ps->fSampleRate);
-    std::fprintf(f, "Measurement duration per impulse response ... %.1f ms\r\n", double(ps->fMaxMeasurementDuration));
-    std::fprintf(f, "Target measurement error .................... %.1f dB\r\n", double(ps->fMeasurementError));
-    std::fprintf(f, "Internal noise generator gain ............... %.1f dB\r\n", double(ps->fNoiseGeneratorGain));
-    std::fprintf(f, "NLMS step size .............................. %.3f\r\n", double(ps->fStepSize));
+    std::fprintf(f, "Measurement duration per impulse response ... %.1f ms\r\n", double(TovixAlgCoreFieldLoad(&ps->fMaxMeasurementDuration)));
+    std::fprintf(f, "Target measurement error .................... %.1f dB\r\n", double(TovixAlgCoreFieldLoad(&ps->fMeasurementError)));
+    std::fprintf(f, "Internal noise generator gain ............... %.1f dB\r\n", double(TovixAlgCoreFieldLoad(&ps->fNoiseGeneratorGain)));
+    std::fprintf(f, "NLMS step size .............................. %.3f\r\n", double(TovixAlgCoreFieldLoad(&ps->fStepSize)));
     const float fLatency = ps->pfIoLatency != nullptr ? *ps->pfIoLatency : -1.0f;
     if (fLatency >= 0.0f)
         std::fprintf(f, "Overall input output delay .................. %.2f ms\r\n", double(fLatency));
@@ -122,47 +139,96 @@ void logParameters(tImp* ps)
     std::fprintf(f, "\r\n\r\nMeasurement error\r\n------------------\r\n\r\n");
 }
 
-// Turns the filter into the response of the pair, writes its file and log
-// line and moves on to the next response of the row.
-void finishPair(tImp* ps)
+// Turns a partitioned filter W into the time-domain response of a pair:
+// for every block offset j the spectrum of the windowed unit impulse at
+// N-1-jR, times conj(W_q), back to time, windowed, added at (j+q)R.
+// pcScratch, pcProduct and pfTime are the caller's scratch, psFft its own
+// set-up (the processing thread and the write job each have theirs).
+void synthesise(const tImp* ps, tTovixAlgCoreComplex* const* ppcW, T_FLOAT* pfIr, tTovixAlgCorePalFft* psFft,
+                tTovixAlgCoreComplex* pcScratch, tTovixAlgCoreComplex* pcProduct, T_FLOAT* pfTime)
 {
     const int N = ps->iFftLength;
     const int R = ps->iFrameshift;
     const int K = ps->iNumBlocksPerFft;
     const int P = ps->iNumPartitions;
     const int B = ps->iNumBins;
-    const int l = ps->iLsp;
-    const int m = ps->iMic;
-    const int iPair = ps->piRowFirstPair[l] + ps->iIrIdx;
-    T_FLOAT* pfIr = ps->ppfImpulseResponse[iPair];
-    tTovixAlgCoreComplex* pcScratch = ps->ppcOutBufferSpec[0];  // loses its reference spectrum
     for (int j = 0; j < K; ++j)
     {
-        std::memset(ps->pfBufferTimeWindowed, 0, sizeof(T_FLOAT) * N);
-        ps->pfBufferTimeWindowed[N - 1 - j * R] = ps->pfWindow[N - 1 - j * R];
-        TovixAlgCorePalFftForwardReal(ps->psFft, ps->pfBufferTimeWindowed, pcScratch);
+        std::memset(pfTime, 0, sizeof(T_FLOAT) * N);
+        pfTime[N - 1 - j * R] = ps->pfWindow[N - 1 - j * R];
+        TovixAlgCorePalFftForwardReal(psFft, pfTime, pcScratch);
         for (int q = 0; q < P; ++q)
         {
             if ((j + q) * R + N >= ps->iIrLength)
                 continue;
-            const tTovixAlgCoreComplex* W = ps->ppcFilterCoeffs[q];
+            const tTovixAlgCoreComplex* W = ppcW[q];
             for (int k = 0; k < B; ++k)
             {
                 // x * conj(w)
-                ps->pcInBufferSpec[k].re = pcScratch[k].re * W[k].re + pcScratch[k].im * W[k].im;
-                ps->pcInBufferSpec[k].im = pcScratch[k].im * W[k].re - pcScratch[k].re * W[k].im;
+                pcProduct[k].re = pcScratch[k].re * W[k].re + pcScratch[k].im * W[k].im;
+                pcProduct[k].im = pcScratch[k].im * W[k].re - pcScratch[k].re * W[k].im;
             }
-            TovixAlgCorePalFftInverseReal(ps->psFft, ps->pcInBufferSpec, ps->pfBufferTimeWindowed);
+            TovixAlgCorePalFftInverseReal(psFft, pcProduct, pfTime);
             T_FLOAT* pfDst = pfIr + (j + q) * R;
             for (int n = 0; n < N; ++n)
-                pfDst[n] += ps->pfBufferTimeWindowed[n] * ps->pfWindow[n];
+                pfDst[n] += pfTime[n] * ps->pfWindow[n];
         }
     }
+}
+
+// Ends the current pair on the processing thread: its reached error, its
+// filter handed to the write job (or, when the job still holds an earlier
+// one, its response made here), the write job asked for, and the move to
+// the next response of the row.
+void finishPair(tImp* ps)
+{
+    const int l = ps->iLsp;
+    const int m = ps->iMic;
+    const int iPair = ps->piRowFirstPair[l] + ps->iIrIdx;
     const int iLast = ps->iFrameCount - 1;
     const float fErr = ps->ppfPowerError[iPair][iLast];
     const float fIn = ps->ppfPowerIn[iPair][iLast];
     ps->ppfFinalError[l][m] = fErr / (fIn + 1e-15f);
 
+    if (loadInt(&ps->iSnapshotPair) < 0)
+    {
+        for (int q = 0; q < ps->iNumPartitions; ++q)
+            std::memcpy(ps->ppcFilterSnapshot[q], ps->ppcFilterCoeffs[q], sizeof(tTovixAlgCoreComplex) * ps->iNumBins);
+        storeInt(&ps->iSnapshotPair, iPair);
+    }
+    else
+        synthesise(ps, ps->ppcFilterCoeffs, ps->ppfImpulseResponse[iPair], ps->psFft, ps->pcErrorSpec,
+                   ps->pcInBufferSpec, ps->pfBufferTimeWindowed);
+    storeInt(&ps->iPairsDone, iPair + 1);
+    T_BOOL bIdle = 0;
+    if (__atomic_compare_exchange_n(&ps->bWriteBusy, &bIdle, T_BOOL(1), false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST))
+        ps->sWriteJob = TovixAlgCoreJobmanAddJob(TovixAlgCoreMeasrecMeasImpresWriteJob, ps, 0, false);
+
+    ps->iIrIdx += 1;
+    ps->iFrameCount = 0;
+    ps->iPartition = 0;
+    ps->fPowerError = 0.0f;
+    ps->fPowerIn = 0.0f;
+    if (ps->iIrIdx > ps->piNumIrPerLsp[l] - 1)
+    {
+        ps->iLspRow += 1;
+        ps->iIrIdx = 0;
+    }
+}
+
+// Write-job side of one finished pair: its response (from the filter copy
+// when it waits there), its ".fir" file and its log line.
+void writePair(tImp* ps, int iPair)
+{
+    const int N = ps->iFftLength;
+    T_FLOAT* pfIr = ps->ppfImpulseResponse[iPair];
+    if (loadInt(&ps->iSnapshotPair) == iPair)
+    {
+        synthesise(ps, ps->ppcFilterSnapshot, pfIr, ps->psFftJob, ps->pcJobScratch, ps->pcJobSpec, ps->pfJobTime);
+        storeInt(&ps->iSnapshotPair, -1);
+    }
+    const int l = ps->piPairLsp[iPair];
+    const int m = ps->piPairMic[iPair];
     char pcName[64];
     TovixAlgCoreMeasrecMeasImpresPairName(ps, l, m, pcName, sizeof pcName);
     char pcFile[TOVIX_TEXT_SIZE + 96];
@@ -173,20 +239,20 @@ void finishPair(tImp* ps)
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Impulse response %s could not be written to %s.", pcName, pcFile);
     if (ps->pLogFile != nullptr)
     {
-        if (ps->iLspRow == 0 && ps->iIrIdx == 0)
+        if (iPair == 0)
             logParameters(ps);
         std::fprintf(ps->pLogFile, "%s ... %.2f dB%s\r\n", pcName, 10.0 * std::log10(double(ps->ppfFinalError[l][m])),
                      iWrite != 0 ? " (file not written)" : "");
+        std::fflush(ps->pLogFile);
     }
-    ps->iIrIdx += 1;
-    ps->iFrameCount = 0;
-    ps->iPartition = 0;
-    ps->fPowerError = 0.0f;
-    ps->fPowerIn = 0.0f;
-    if (ps->iIrIdx > ps->piNumIrPerLsp[l] - 1)
+}
+
+void writePending(tImp* ps)
+{
+    for (int k = ps->iPairsWritten; k < loadInt(&ps->iPairsDone); k = ps->iPairsWritten)
     {
-        ps->iLspRow += 1;
-        ps->iIrIdx = 0;
+        writePair(ps, k);
+        storeInt(&ps->iPairsWritten, k + 1);
     }
 }
 
@@ -285,8 +351,10 @@ tTovixAlgCoreMeasrecMeasImpres* TovixAlgCoreMeasrecMeasImpresInit(
         ps->piOLAAddresses[2][i] = N - i * R;
     }
     readSelection(ps, psList);
+    ps->iSnapshotPair = -1;
     ps->psFft = TovixAlgCorePalFftInit(ps->psMemManagement, N, TOVIX_PAL_FFT_REAL);
-    if (ps->psFft == nullptr)
+    ps->psFftJob = TovixAlgCorePalFftInit(ps->psMemManagement, N, TOVIX_PAL_FFT_REAL);
+    if (ps->psFft == nullptr || ps->psFftJob == nullptr)
     {
         TovixAlgCoreMeasrecMeasImpresFree(ps);
         return nullptr;
@@ -298,6 +366,11 @@ int TovixAlgCoreMeasrecMeasImpresStart(tTovixAlgCoreMeasrecMeasImpres* ps)
 {
     ps->iFrameCount = ps->iPartition = ps->iMic = ps->iLsp = ps->iIrIdx = ps->iLspRow = 0;
     ps->fPowerError = ps->fPowerIn = 0.0f;
+    storeInt(&ps->iPairsDone, 0);
+    storeInt(&ps->iPairsWritten, 0);
+    storeInt(&ps->iSnapshotPair, -1);
+    __atomic_store_n(&ps->bWriteBusy, T_BOOL(0), __ATOMIC_SEQ_CST);
+    ps->sWriteJob = tTovixAlgCoreJob{nullptr, 0};
     __atomic_store_n(&ps->bStartRequest, T_BOOL(0), __ATOMIC_SEQ_CST);
     __atomic_store_n(&ps->bStopRequest, T_BOOL(0), __ATOMIC_SEQ_CST);
     __atomic_store_n(&ps->bRunning, T_BOOL(0), __ATOMIC_SEQ_CST);
@@ -311,9 +384,14 @@ int TovixAlgCoreMeasrecMeasImpresStart(tTovixAlgCoreMeasrecMeasImpres* ps)
     for (const char* pcArray : kStartArrays)
         TovixAlgCoreModuleFreeArray(&kType, ps, pcArray);
 
-    deriveLengths(ps);
-    ps->iIrLength = ps->iIrLengthNext;
-    ps->iMaxFrames = ps->iMaxFramesNext;
+    // The lengths the tab (or init) left for the next measurement; the tab
+    // keeps them within its ranges, a test may set anything positive.
+    const int N = ps->iFftLength;
+    const int iIrNext = TovixAlgCoreFieldLoad(&ps->iIrLengthNext);
+    const int iMaxNext = TovixAlgCoreFieldLoad(&ps->iMaxFramesNext);
+    ps->iIrLength = iIrNext > N ? iIrNext : N + 1;
+    ps->iMaxFrames = iMaxNext > 0 ? iMaxNext : 1;
+    ps->iMinFrames = int(400.0 / ps->iFrameshift * ps->fSampleRate / 1000.0);
     if (ps->iMinFrames > ps->iMaxFrames)
         ps->iMinFrames = ps->iMaxFrames;
     ps->iNumPartitions = (ps->iIrLength + ps->iFrameshift - 1) / ps->iFrameshift;
@@ -337,15 +415,26 @@ int TovixAlgCoreMeasrecMeasImpresStart(tTovixAlgCoreMeasrecMeasImpres* ps)
             ps->pLogFile = nullptr;
             return 1;
         }
+    // The selection read once more, now into the pair table, and the counts
+    // taken from that reading (the tab may have changed it meanwhile).
     int p = 0;
+    ps->iNumLspMeasured = 0;
     for (int i = 0; i < ps->iNumLsp; ++i)
+    {
+        ps->piRowFirstPair[i] = p;
+        int n = 0;
         for (int j = 0; j < ps->iNumMic; ++j)
-            if (ps->ppbMeasureActive[i][j] && p < ps->iNumPairs)
+            if (TovixAlgCoreFieldLoad(&ps->ppbMeasureActive[i][j]) && p < ps->iNumPairs)
             {
                 ps->piPairLsp[p] = i;
                 ps->piPairMic[p] = j;
                 ++p;
+                ++n;
             }
+        ps->piNumIrPerLsp[i] = n;
+        ps->iNumLspMeasured += n > 0 ? 1 : 0;
+    }
+    ps->iNumPairs = p;
     char pcLog[TOVIX_TEXT_SIZE + 16];
     std::snprintf(pcLog, sizeof pcLog, "%slog.txt", ps->pcMeasurementPath);
     ps->pLogFile = std::fopen(pcLog, "wb");
@@ -355,6 +444,38 @@ int TovixAlgCoreMeasrecMeasImpresStart(tTovixAlgCoreMeasrecMeasImpres* ps)
     else
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Could not open the measurement log %s.", pcLog);
     return 0;
+}
+
+bool TovixAlgCoreMeasrecMeasImpresBusy(const tTovixAlgCoreMeasrecMeasImpres* ps)
+{
+    return ps != nullptr && (__atomic_load_n(&ps->bRunning, __ATOMIC_SEQ_CST) != 0 ||
+                             __atomic_load_n(&ps->bJobPending, __ATOMIC_SEQ_CST) != 0);
+}
+
+void TovixAlgCoreMeasrecMeasImpresWriteJob(void* pvModule, int)
+{
+    tImp* ps = static_cast<tImp*>(pvModule);
+    for (;;)
+    {
+        writePending(ps);
+        __atomic_store_n(&ps->bWriteBusy, T_BOOL(0), __ATOMIC_SEQ_CST);
+        // A pair published after the last look, whose finisher still saw
+        // this job busy, is taken here.
+        if (loadInt(&ps->iPairsWritten) == loadInt(&ps->iPairsDone))
+            return;
+        T_BOOL bIdle = 0;
+        if (!__atomic_compare_exchange_n(&ps->bWriteBusy, &bIdle, T_BOOL(1), false, __ATOMIC_SEQ_CST,
+                                         __ATOMIC_SEQ_CST))
+            return;
+    }
+}
+
+void TovixAlgCoreMeasrecMeasImpresFinishWrites(tTovixAlgCoreMeasrecMeasImpres* ps)
+{
+    TovixAlgCoreJobmanWait(ps->sWriteJob);
+    if (ps->ppfImpulseResponse != nullptr)
+        writePending(ps);
+    TovixAlgCoreMeasrecMeasImpresCloseLog(ps);
 }
 
 void TovixAlgCoreMeasrecMeasImpresCloseLog(tTovixAlgCoreMeasrecMeasImpres* ps)
@@ -467,7 +588,7 @@ void TovixAlgCoreMeasrecMeasImpresProcess(tTovixAlgCoreMeasrecMeasImpres* ps, T_
 
     // Excitation into the loudspeaker's frame, and the reference spectrum.
     T_FLOAT* x = lspFrame(ps, l, ppfStdLspOut, ppfAuxLspOut);
-    TovixPalSet1DFloatToRandomUniform(R, ps->pfRandNoise, ps->fNoiseAmplitude);
+    TovixPalSet1DFloatToRandomUniform(R, ps->pfRandNoise, TovixAlgCoreFieldLoad(&ps->fNoiseAmplitude));
     for (int n = 0; n < R; ++n)
         x[n] += ps->pfRandNoise[n];
     std::memmove(ps->pfRefBufferTime, ps->pfRefBufferTime + R, sizeof(T_FLOAT) * (N - R));
@@ -481,7 +602,7 @@ void TovixAlgCoreMeasrecMeasImpresProcess(tTovixAlgCoreMeasrecMeasImpres* ps, T_
     {
         const int iLast = ps->iFrameCount - 1;
         if (ps->iFrameCount <= ps->iMinFrames ||
-            !(ps->ppfPowerIn[iPair][iLast] > ps->ppfPowerError[iPair][iLast] * ps->fErrorThreshold))
+            !(ps->ppfPowerIn[iPair][iLast] > ps->ppfPowerError[iPair][iLast] * TovixAlgCoreFieldLoad(&ps->fErrorThreshold)))
         {
             TovixAlgCoreProfilerStop(ps->psProfiler);
             return;
@@ -496,9 +617,16 @@ int TovixAlgCoreMeasrecMeasImpresFree(tTovixAlgCoreMeasrecMeasImpres* ps)
 {
     if (ps == nullptr)
         return 0;
-    TovixAlgCoreMeasrecMeasImpresCloseLog(ps);
+    // A start or finishing job still being served ends first, then the
+    // writes of a measurement that was never stopped.
+    if (__atomic_load_n(&ps->bJobPending, __ATOMIC_SEQ_CST))
+        TovixAlgCoreJobmanWait(ps->sServeJob);
+    TovixAlgCoreMeasrecMeasImpresFinishWrites(ps);
     if (ps->psFft != nullptr)
         TovixAlgCorePalFftFree(ps->psFft);
     ps->psFft = nullptr;
+    if (ps->psFftJob != nullptr)
+        TovixAlgCorePalFftFree(ps->psFftJob);
+    ps->psFftJob = nullptr;
     return TovixAlgCoreModuleDestroy(&kType, ps);
 }

@@ -15,16 +15,26 @@
 // and the reached error is added to "log.txt" there.  Nothing compensates
 // the system's input-output latency or its channel gains.
 //
-// Threads: Start and Process run on the processing thread (the measurements
-// module serves the request bytes).  The tab writes the parameters, the
-// selection and the request bytes; the response length and the maximum
-// duration reach the running code only through Start (iIrLengthNext,
-// iMaxFramesNext), the step size, threshold and noise amplitude at once.
-// Results are read after the measurement has stopped.
+// Threads: Process runs on the processing thread; the measurements module
+// serves the request bytes there and hands the file work to jobs on the job
+// pool: a start job makes the folder and runs Start (result arrays, log), a
+// finishing job closes the log after the last file.  A finished pair costs
+// the processing thread a copy of its filter and its reached error; a write
+// job turns the copy into the response, writes the ".fir" file and the log
+// line.  Jobs of one measurement never overlap; bJobPending is set while a
+// start or finishing job is served and refuses a new start meanwhile.
+// When pairs end faster than the writer (a copy still waiting), the next
+// pair's response is made on the processing thread instead.
+// The tab writes the parameters, the selection and the request bytes; the
+// response length and the maximum duration reach the running code only
+// through Start (iIrLengthNext, iMaxFramesNext), the step size, threshold
+// and noise amplitude at once.  Results are read once the measurement is
+// neither running nor busy (TovixAlgCoreMeasrecMeasImpresBusy).
 
 #include <cstdio>
 
 #include "core/runtime/config.h"
+#include "core/runtime/jobs.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
@@ -98,6 +108,20 @@ typedef struct tTovixAlgCoreMeasrecMeasImpres
     T_FLOAT** ppfPowerIn;            // [pairs][iMaxFrames]
     tTovixAlgCoreComplex** ppcOutBufferSpec;  // [P][bins] reference ring
     tTovixAlgCoreComplex** ppcFilterCoeffs;   // [P][bins]
+
+    // Hand-over of finished pairs to the write job (atomic accesses).
+    T_BOOL bJobPending;              // a start or finishing job is being served
+    T_BOOL bWriteBusy;               // a write job is queued or running
+    T_INT iPairsDone;                // pairs finished by the processing thread
+    T_INT iPairsWritten;             // pairs whose file and log line are done (jobs)
+    T_INT iSnapshotPair;             // pair whose filter waits in ppcFilterSnapshot, -1: none
+    tTovixAlgCoreComplex** ppcFilterSnapshot;  // [P][bins] filter of a finished pair (allocated at Start)
+    tTovixAlgCorePalFft* psFftJob;   // the write job's own set-up of length N
+    T_FLOAT* pfJobTime;              // [N] write job scratch
+    tTovixAlgCoreComplex* pcJobSpec;     // [bins]
+    tTovixAlgCoreComplex* pcJobScratch;  // [bins]
+    tTovixAlgCoreJob sWriteJob;      // the last write job (waited for by the finishing job and the free)
+    tTovixAlgCoreJob sServeJob;      // the last start or finishing job
 } tTovixAlgCoreMeasrecMeasImpres;
 
 const tTovixAlgCoreModuleType* TovixAlgCoreMeasrecMeasImpresGetType();
@@ -118,5 +142,15 @@ void TovixAlgCoreMeasrecMeasImpresPairName(const tTovixAlgCoreMeasrecMeasImpres*
                                            int iSize);
 // Closes the log when it is open.
 void TovixAlgCoreMeasrecMeasImpresCloseLog(tTovixAlgCoreMeasrecMeasImpres* ps);
+// True while the measurement runs or a job of it is still being served; the
+// results may be read once it is false.
+bool TovixAlgCoreMeasrecMeasImpresBusy(const tTovixAlgCoreMeasrecMeasImpres* ps);
+// Writes the files and log lines of the finished pairs not yet written (the
+// write job; the finishing job and the free run it once more).  Context: the
+// module.
+void TovixAlgCoreMeasrecMeasImpresWriteJob(void* pvModule, int iArgument);
+// Waits for the write job of the running measurement, writes what is left
+// and closes the log (the finishing job, the free).
+void TovixAlgCoreMeasrecMeasImpresFinishWrites(tTovixAlgCoreMeasrecMeasImpres* ps);
 
 #endif

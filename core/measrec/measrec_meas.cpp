@@ -13,6 +13,7 @@
 #include "core/measrec/measrec_rec.h"
 #include "core/runtime/app_services.h"
 #include "core/runtime/globals.h"
+#include "core/runtime/jobs.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 
@@ -53,40 +54,70 @@ T_BOOL flag(const T_BOOL* pb)
     return TovixAlgCoreMeasrecRecFlag(pb);
 }
 
-void serveImpres(tMeas* ps, T_FLOAT** ppfStdMicIn, T_FLOAT** ppfAuxMicIn, T_FLOAT** ppfStdLspOut,
-                 T_FLOAT** ppfAuxLspOut)
+// Start job: the folder, then the result arrays and the log (Start); the
+// measurement runs from the next frame the processing thread sees.
+void impresStartJob(void* pvModule, int)
 {
-    tTovixAlgCoreMeasrecMeasImpres* m = ps->psImpres;
-    if (!flag(&m->bRunning) && flag(&m->bStartRequest))
+    tTovixAlgCoreMeasrecMeasImpres* m = static_cast<tTovixAlgCoreMeasrecMeasImpres*>(pvModule);
+    const tTovixAlgCoreGlobals* g = TovixAlgCoreGetGlobals();
+    const char* pcBase = g != nullptr ? g->pcMeasurementsPath : nullptr;
+    const int iFolder = pcBase != nullptr ? TovixAlgCoreMeasrecMeasMakeFolder(pcBase, m->pcFoldername,
+                                                                            m->pcMeasurementPath,
+                                                                            int(sizeof m->pcMeasurementPath))
+                                          : -1;
+    if (iFolder != 0)
+        m->pcMeasurementPath[0] = '\0';
+    // A stop asked for while this job waited is kept (Start clears the bytes).
+    const T_BOOL bStop = flag(&m->bStopRequest);
+    const int iStart = TovixAlgCoreMeasrecMeasImpresStart(m);
+    if (iFolder == 0 && iStart == 0)
     {
-        const tTovixAlgCoreGlobals* g = TovixAlgCoreGetGlobals();
-        const char* pcBase = g != nullptr ? g->pcMeasurementsPath : nullptr;
-        int iFolder = pcBase != nullptr ? TovixAlgCoreMeasrecMeasMakeFolder(pcBase, m->pcFoldername,
-                                                                          m->pcMeasurementPath,
-                                                                          int(sizeof m->pcMeasurementPath))
-                                        : -1;
-        if (iFolder != 0)
-            m->pcMeasurementPath[0] = '\0';
-        const int iStart = TovixAlgCoreMeasrecMeasImpresStart(m);
-        if (iFolder == 0 && iStart == 0)
-            setFlag(&m->bRunning, 1);
-        else
-        {
-            setFlag(&m->bStartRequest, 0);
-            setFlag(&m->bStopRequest, 0);
-            setFlag(&m->bRunning, 0);
-            TovixAlgCoreMeasrecMeasImpresCloseLog(m);
-            TovixAlgCoreMessage("Could not start measurement.", TOVIX_MESSAGE_ERROR);
-            TovixAlgCoreNotifyGuiModule(m->psMemManagement);
-        }
+        setFlag(&m->bStopRequest, bStop);
+        setFlag(&m->bRunning, 1);
     }
-    if (flag(&m->bRunning) && flag(&m->bStopRequest))
+    else
     {
         setFlag(&m->bStartRequest, 0);
         setFlag(&m->bStopRequest, 0);
         setFlag(&m->bRunning, 0);
         TovixAlgCoreMeasrecMeasImpresCloseLog(m);
+        TovixAlgCoreMessage("Could not start measurement.", TOVIX_MESSAGE_ERROR);
+    }
+    setFlag(&m->bJobPending, 0);
+    if (!flag(&m->bRunning))
         TovixAlgCoreNotifyGuiModule(m->psMemManagement);
+}
+
+// Finishing job: the last files and log lines, the log closed; then the tab
+// is told that the results can be read.
+void impresFinishJob(void* pvModule, int)
+{
+    tTovixAlgCoreMeasrecMeasImpres* m = static_cast<tTovixAlgCoreMeasrecMeasImpres*>(pvModule);
+    TovixAlgCoreMeasrecMeasImpresFinishWrites(m);
+    setFlag(&m->bJobPending, 0);
+    TovixAlgCoreNotifyGuiModule(m->psMemManagement);
+}
+
+void serveImpres(tMeas* ps, T_FLOAT** ppfStdMicIn, T_FLOAT** ppfAuxMicIn, T_FLOAT** ppfStdLspOut,
+                 T_FLOAT** ppfAuxLspOut)
+{
+    tTovixAlgCoreMeasrecMeasImpres* m = ps->psImpres;
+    // Folder, allocations and files are the jobs' work; while one is served
+    // a new start waits (its request stays set).
+    if (!flag(&m->bRunning) && !flag(&m->bJobPending) && flag(&m->bStartRequest))
+    {
+        setFlag(&m->bStartRequest, 0);
+        setFlag(&m->bStopRequest, 0);
+        setFlag(&m->bJobPending, 1);
+        m->sServeJob = TovixAlgCoreJobmanAddJob(impresStartJob, m, 0, false);
+    }
+    if (flag(&m->bRunning) && flag(&m->bStopRequest))
+    {
+        setFlag(&m->bStartRequest, 0);
+        setFlag(&m->bStopRequest, 0);
+        setFlag(&m->bJobPending, 1);
+        setFlag(&m->bRunning, 0);
+        m->sServeJob = TovixAlgCoreJobmanAddJob(impresFinishJob, m, 0, false);
     }
     // A caller without the frames of a group that has rows runs nothing.
     const bool bFrames = (m->iNumStdMic == 0 || ppfStdMicIn != nullptr) &&

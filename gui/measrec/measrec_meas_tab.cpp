@@ -5,6 +5,8 @@
 #include "core/measrec/measrec.h"
 #include "core/top/algcore.h"
 #include "gui/measrec/measrec_meas_complexity.h"
+#include "gui/measrec/measrec_meas_impres.h"
+#include "gui/measrec/measrec_meas_impres_ana.h"
 
 TabAlgoStructureTovixMeasrecMeas::TabAlgoStructureTovixMeasrecMeas(tTovixAlgCore* psCore,
                                                                    TovixWidget* pParentTovixWidget, QWidget* pParent)
@@ -16,6 +18,17 @@ TabAlgoStructureTovixMeasrecMeas::TabAlgoStructureTovixMeasrecMeas(tTovixAlgCore
     v->addWidget(m_pTabs);
     const tTovixAlgCoreMeasrec* t = psCore ? psCore->psMeasrec : nullptr;
     const tTovixAlgCoreMeasrecMeas* m = t ? t->psMeas : nullptr;
+    if (m && m->bImpulseResponseEnabled && m->psImpres)
+    {
+        m_pImpres = new TabAlgoStructureTovixMeasrecMeasImpres(psCore, this, m_pTabs);
+        m_pTabs->addTab(m_pImpres, tr("Impulse responses"));
+        m_pAnalysis = new TabAlgoStructureTovixMeasrecMeasImpresAna(m->psImpres, m_pImpres, this, m_pTabs);
+        m_pTabs->addTab(m_pAnalysis, tr("Impulse response analysis"));
+        connect(m_pImpres, &TabAlgoStructureTovixMeasrecMeasImpres::updateIrMeasAnalysisTab, m_pAnalysis,
+                &TabAlgoStructureTovixMeasrecMeasImpresAna::updateAfterNewMeasurement);
+        connect(m_pImpres, &TabAlgoStructureTovixMeasrecMeasImpres::enableIrMeasAnalysisTab, this,
+                &TabAlgoStructureTovixMeasrecMeas::enableIrMeasAnalysisTab);
+    }
     if (m && m->bComplexityEnabled && m->psComplexity)
     {
         m_pComplexity = new TabAlgoStructureTovixMeasrecMeasComplexity(m->psComplexity, this, m_pTabs);
@@ -25,12 +38,16 @@ TabAlgoStructureTovixMeasrecMeas::TabAlgoStructureTovixMeasrecMeas(tTovixAlgCore
 
 void TabAlgoStructureTovixMeasrecMeas::startProcessing()
 {
+    if (m_pImpres)
+        m_pImpres->startProcessing();
     if (m_pComplexity)
         m_pComplexity->startProcessing();
 }
 
 void TabAlgoStructureTovixMeasrecMeas::stopProcessing()
 {
+    if (m_pImpres)
+        m_pImpres->stopProcessing();
     if (m_pComplexity)
         m_pComplexity->stopProcessing();
 }
@@ -41,7 +58,27 @@ void TabAlgoStructureTovixMeasrecMeas::switchToTabMeasComplexity()
         m_pTabs->setCurrentWidget(m_pComplexity);
 }
 
+void TabAlgoStructureTovixMeasrecMeas::switchToTabMeasImpres()
+{
+    if (m_pImpres)
+        m_pTabs->setCurrentWidget(m_pImpres);
+}
+
+void TabAlgoStructureTovixMeasrecMeas::switchToTabMeasImpresAna()
+{
+    if (m_pAnalysis)
+        m_pTabs->setCurrentWidget(m_pAnalysis);
+}
+
+void TabAlgoStructureTovixMeasrecMeas::enableIrMeasAnalysisTab(bool bEnabled)
+{
+    if (m_pAnalysis)
+        m_pAnalysis->setEnabled(bEnabled);
+}
+
 void TabAlgoStructureTovixMeasrecMeas::handleUpdateRequest(QString qModulePath)
 {
-    (void)qModulePath;
+    const QString qFirst = qModulePath.section(QLatin1Char('.'), 0, 0);
+    if (qFirst == QLatin1String("Impres") && m_pImpres)
+        m_pImpres->handleUpdateRequest(qModulePath.section(QLatin1Char('.'), 1));
 }

@@ -7,10 +7,13 @@
 #include "core/measrec/measrec.h"
 #include "core/measrec/measrec_impres.h"
 #include "core/measrec/measrec_meas.h"
+#include "core/pal/random.h"
 #include "core/runtime/globals.h"
+#include "core/runtime/jobs.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/profiler.h"
+#include "core/runtime/shared_field.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +22,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <atomic>
+#include <functional>
+#include <thread>
 #include <random>
 #include <string>
 #include <vector>
@@ -71,7 +78,16 @@ protected:
     void TearDown() override
     {
         if (top != nullptr)
+        {
             EXPECT_EQ(TovixAlgCoreMeasrecFree(top), 0);
+        }
+        top = nullptr;
+        if (jobPool != nullptr)
+        {
+            setTovixJobPool(nullptr);
+            delete jobPool;
+            jobPool = nullptr;
+        }
         TovixAlgCoreProfilerDeinit(rootProfiler, root);
         TovixAlgCoreMemmanDeinit(core);
         TovixAlgCoreMemmanDeinit(root);
@@ -97,6 +113,29 @@ protected:
         micFrames.assign(numMic, std::vector<float>(F));
         lspFrames.assign(numLsp, std::vector<float>(F));
         paths.assign(numLsp * numMic, std::vector<float>());
+        frames = 0;
+    }
+    void freeTop()
+    {
+        if (top != nullptr)
+        {
+            EXPECT_EQ(TovixAlgCoreMeasrecFree(top), 0);
+        }
+        top = nullptr;
+        imp = nullptr;
+    }
+    std::vector<float> readFir(const std::string& path)
+    {
+        const std::string d = readFile(path);
+        int32_t n = 0;
+        if (d.size() < 4)
+            return {};
+        std::memcpy(&n, d.data(), 4);
+        if (n < 0 || d.size() != 4 + 4 * size_t(n))
+            return {};
+        std::vector<float> v(static_cast<size_t>(n));
+        std::memcpy(v.data(), d.data() + 4, 4 * size_t(n));
+        return v;
     }
     // One frame of the loopback: microphones from the loudspeaker outputs of
     // the earlier frames, then the measurements with silent loudspeakers.
@@ -115,7 +154,7 @@ protected:
                     for (long k = 0; k < long(h.size()) && t - k >= 0; ++k)
                         s += double(h[k]) * x[t - k];
                 }
-                micFrames[j][n] = float(s);
+                micFrames[j][n] = float(s) + (micNoise > 0.0f ? micNoise * noise(noiseGen) : 0.0f);
             }
         std::vector<float*> stdMic, auxMic, stdLsp, auxLsp;
         for (int j = 0; j < numMic; ++j)
@@ -135,6 +174,12 @@ protected:
     {
         TovixAlgCoreMeasrecRecSetFlag(&imp->bStartRequest, 1);
         frame();
+        if (afterFirstFrame)
+            afterFirstFrame();
+        // With a pool the start job runs beside the processing: the
+        // measurement begins with the first frame after it has ended.
+        if (jobPool != nullptr)
+            jobPool->waitUntilPendingAtMost(0);
         EXPECT_EQ(TovixAlgCoreMeasrecRecFlag(&imp->bRunning), 1);
         int n = 1;
         while (TovixAlgCoreMeasrecRecFlag(&imp->bRunning) && n < iLimit)
@@ -142,6 +187,9 @@ protected:
             frame();
             ++n;
         }
+        if (jobPool != nullptr)
+            jobPool->waitUntilPendingAtMost(0);
+        EXPECT_FALSE(TovixAlgCoreMeasrecMeasImpresBusy(imp));
         return n;
     }
     std::string readFile(const std::string& path)
@@ -175,6 +223,11 @@ protected:
     char config[256];
     char meas[256];
     float latency = -1.0f;
+    float micNoise = 0.0f;  // RMS of white Gaussian noise added to every microphone
+    std::mt19937 noiseGen{7};
+    std::normal_distribution<float> noise{0.0f, 1.0f};
+    TovixJobPool* jobPool = nullptr;
+    std::function<void()> afterFirstFrame;
     tTovixAlgCoreGlobals globals{};
     tTovixAlgCoreGlobals* previous = nullptr;
     tTovixAlgCoreMemManagement* root = nullptr;
@@ -313,6 +366,200 @@ TEST_F(Impres, APairEndsAtTheMaximumDurationAndBadFoldersAreRefused)
     EXPECT_EQ(TovixAlgCoreMeasrecRecFlag(&imp->bStartRequest), 0);
     EXPECT_TRUE(capture.contains("Could not start measurement.", TOVIX_MESSAGE_ERROR)) << capture.dump();
     EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "outside")));
+}
+
+// Microphone noise of -40 dBFS (RMS 0.01) against a response that brings
+// the -30 dB excitation to about -15 dB at the microphone: the error cannot
+// fall to the -30 dB target, so the pair runs its 551 frames and the log
+// shows the reached error.  Steady-state NLMS leaves the error at the noise
+// power times (1 + M), M = mu / (2 - mu) = 0.54 for white input, so the
+// reached error lies between the noise-to-microphone ratio and 2 dB above
+// it; 1 dB more on either side covers the smoothed power estimate (about
+// ten frames of memory).  The response itself stays within the misalignment
+// that the noise allows (about M times the noise-to-signal ratio, -28 dB):
+// at most -20 dB.
+TEST_F(Impres, MicrophoneNoiseEndsThePairAtTheMaximumDuration)
+{
+    makeTop("MeasureImpulseResponseStdLsp0ToStdMic0 = true\r\n"
+            "ImpulseResponseMeasurementFoldername = \"noisy\"\r\n",
+            1, 0, 1, 0);
+    paths[0] = response(5, 0.5f);
+    micNoise = 0.01f;
+    double dEnergy = 0.0;
+    for (float v : paths[0])
+        dEnergy += double(v) * v;
+    const double dExcitation = std::pow(10.0, -30.0 / 10.0);  // a^2 / 3 with a = 10^(-30/20) / 0.5771
+    const double dSignal = dExcitation * dEnergy;
+    const double dNoise = double(micNoise) * micNoise;
+    const double dFloor = 10.0 * std::log10(dNoise / (dSignal + dNoise));
+    ASSERT_GT(dFloor, -30.0 + 3.0);  // the target is out of reach
+
+    const int n = runMeasurement(2000);
+    EXPECT_EQ(n, 551 + 1);  // the stop request is served one frame later
+    const double dReached = 10.0 * std::log10(double(imp->ppfFinalError[0][0]));
+    RecordProperty("noise_floor_dB", std::to_string(dFloor));
+    RecordProperty("reached_error_dB", std::to_string(dReached));
+    EXPECT_GE(dReached, dFloor - 1.0);
+    EXPECT_LE(dReached, dFloor + 2.0 + 1.0);
+    const std::string out = std::string(meas) + "./noisy/";
+    char line[128];
+    std::snprintf(line, sizeof line, "lsp0_to_mic0 ... %.2f dB\r\n", dReached);
+    const std::string log = readFile(out + "log.txt");
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    const std::string ref = writeReference(paths[0], "noisy.ref");
+    const std::string result =
+        runPythonScript(kReader, folder + "fir_reader.py", out + "impulse_response_lsp0_to_mic0.fir " + ref);
+    int count = 0;
+    double mis = 0.0;
+    ASSERT_EQ(std::sscanf(result.c_str(), "%d %lf", &count, &mis), 2) << result;
+    RecordProperty("noisy_misalignment_dB", std::to_string(mis));
+    EXPECT_EQ(count, 2200);
+    EXPECT_LE(mis, -20.0) << result;
+}
+
+// The responses are the same wherever they are made: by the write jobs run
+// at once (no pool), by the write jobs on a real pool beside the
+// processing, and on the processing thread (the filter copy held, as when
+// pairs end faster than the writer).  Two pairs of one loudspeaker follow
+// each other directly.  Only the transform set-up and scratch differ, so
+// the files agree to float rounding of the K*P transforms that make each
+// sample: 1e-5 of the response's peak.
+TEST_F(Impres, ResponsesAreTheSameWhereverTheyAreMade)
+{
+    const char* const names[] = {"lsp0_to_mic0", "lsp0_to_mic1"};
+    const struct
+    {
+        const char* what;
+        bool pool;
+        bool held;
+    } runs[] = {{"write jobs run at once", false, false},
+                {"write jobs on a pool", true, false},
+                {"made on the processing thread", false, true}};
+    std::vector<std::vector<float>> first;
+    for (const auto& r : runs)
+    {
+        SCOPED_TRACE(r.what);
+        freeTop();
+        if (r.pool)
+        {
+            jobPool = createJobPool(2, 64);
+            setTovixJobPool(jobPool);
+        }
+        TovixPalSetRandomUniformState(12345u);
+        makeTop("MeasureImpulseResponseStdLsp0ToStdMic0 = true\r\nMeasureImpulseResponseStdLsp0ToStdMic1 = true\r\n"
+                "ImpulseResponseMeasurementFoldername = \"where\"\r\n",
+                2, 0, 1, 0);
+        paths[0] = response(6, 0.5f);
+        paths[1] = response(7, 0.3f);
+        afterFirstFrame = [&]() {
+            if (r.held)
+                __atomic_store_n(&imp->iSnapshotPair, T_INT(1000), __ATOMIC_SEQ_CST);
+        };
+        runMeasurement(3000);
+        const std::string out(imp->pcMeasurementPath);
+        for (int k = 0; k < 2; ++k)
+        {
+            SCOPED_TRACE(names[k]);
+            const std::vector<float> v = readFir(out + "impulse_response_" + names[k] + ".fir");
+            ASSERT_EQ(v.size(), 2200u);
+            if (first.size() < 2)
+            {
+                first.push_back(v);
+                continue;
+            }
+            float fPeak = 0.0f;
+            for (float x : first[k])
+                fPeak = std::max(fPeak, std::fabs(x));
+            for (size_t i = 0; i < v.size(); ++i)
+                ASSERT_NEAR(v[i], first[k][i], 1e-5f * fPeak) << i;
+        }
+        freeTop();
+        if (jobPool != nullptr)
+        {
+            setTovixJobPool(nullptr);
+            delete jobPool;
+            jobPool = nullptr;
+        }
+    }
+}
+
+// The tab writes parameters and the selection from the GUI thread while the
+// processing thread measures and the jobs write: a writer thread stores
+// the values the module already holds, again and again, through the same
+// relaxed stores the tab uses, and polls the state as the tab does.  The
+// files equal those of a run without the writer (to the 1e-5 of the peak
+// that separates the two places a response can be made), and the run is
+// clean under ThreadSanitizer.
+TEST_F(Impres, ConcurrentTabWritesOfUnchangedValuesLeaveTheResults)
+{
+    const char* const names[] = {"lsp0_to_mic0", "lsp0_to_mic1"};
+    std::vector<std::vector<float>> first;
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        freeTop();
+        jobPool = createJobPool(2, 64);
+        setTovixJobPool(jobPool);
+        TovixPalSetRandomUniformState(777u);
+        makeTop("MeasureImpulseResponseStdLsp0ToStdMic0 = true\r\nMeasureImpulseResponseStdLsp0ToStdMic1 = true\r\n"
+                "ImpulseResponseMeasurementFoldername = \"tab\"\r\n",
+                2, 0, 1, 0);
+        paths[0] = response(8, 0.5f);
+        paths[1] = response(9, 0.3f);
+        std::atomic<bool> stop{false};
+        std::thread writer;
+        if (run == 1)
+        {
+            const float fStep = imp->fStepSize, fError = imp->fMeasurementError, fThreshold = imp->fErrorThreshold;
+            const float fGain = imp->fNoiseGeneratorGain, fAmplitude = imp->fNoiseAmplitude;
+            const float fDuration = imp->fMaxMeasurementDuration;
+            const int iIrNext = imp->iIrLengthNext, iMaxNext = imp->iMaxFramesNext;
+            writer = std::thread([&, fStep, fError, fThreshold, fGain, fAmplitude, fDuration, iIrNext, iMaxNext]() {
+                long polls = 0;
+                while (!stop.load())
+                {
+                    TovixAlgCoreFieldStore(&imp->fStepSize, fStep);
+                    TovixAlgCoreFieldStore(&imp->fMeasurementError, fError);
+                    TovixAlgCoreFieldStore(&imp->fErrorThreshold, fThreshold);
+                    TovixAlgCoreFieldStore(&imp->fNoiseGeneratorGain, fGain);
+                    TovixAlgCoreFieldStore(&imp->fNoiseAmplitude, fAmplitude);
+                    TovixAlgCoreFieldStore(&imp->fMaxMeasurementDuration, fDuration);
+                    TovixAlgCoreFieldStore(&imp->iIrLengthNext, iIrNext);
+                    TovixAlgCoreFieldStore(&imp->iMaxFramesNext, iMaxNext);
+                    for (int j = 0; j < 2; ++j)
+                        TovixAlgCoreFieldStore(&imp->ppbMeasureActive[0][j], T_BOOL(1));
+                    polls += TovixAlgCoreMeasrecMeasImpresBusy(imp) ? 1 : 0;
+                    std::this_thread::yield();
+                }
+                (void)polls;
+            });
+        }
+        runMeasurement(3000);
+        stop.store(true);
+        if (writer.joinable())
+            writer.join();
+        const std::string out(imp->pcMeasurementPath);
+        for (int k = 0; k < 2; ++k)
+        {
+            SCOPED_TRACE(names[k]);
+            const std::vector<float> v = readFir(out + "impulse_response_" + names[k] + ".fir");
+            ASSERT_EQ(v.size(), 2200u);
+            if (first.size() < 2)
+            {
+                first.push_back(v);
+                continue;
+            }
+            float fPeak = 0.0f;
+            for (float x : first[k])
+                fPeak = std::max(fPeak, std::fabs(x));
+            for (size_t i = 0; i < v.size(); ++i)
+                ASSERT_NEAR(v[i], first[k][i], 1e-5f * fPeak) << i;
+        }
+        freeTop();
+        setTovixJobPool(nullptr);
+        delete jobPool;
+        jobPool = nullptr;
+    }
 }
 
 }  // namespace

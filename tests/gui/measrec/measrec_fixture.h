@@ -95,7 +95,7 @@ protected:
         globals.reset();
     }
 
-    void makeTop(const char* ini = nullptr)
+    void makeTop(const char* ini = nullptr, float fSampleRate = 16000.0f)
     {
         QFile::remove(QString::fromStdString(folder + "measrec.ini"));
         if (ini)
@@ -104,7 +104,7 @@ protected:
         // auxiliary loudspeaker.
         const tTovixAlgCoreMeasrecChannels channels = {1, 1, 2, 1, nullptr};
         core->psMeasrec =
-            TovixAlgCoreMeasrecCreate(coreMem, rootProfiler, core.get(), F, 16000.0f, coreMem, &channels);
+            TovixAlgCoreMeasrecCreate(coreMem, rootProfiler, core.get(), F, fSampleRate, coreMem, &channels);
         ASSERT_NE(core->psMeasrec, nullptr);
     }
     tTovixAlgCoreMeasrecRec* rec() const { return core->psMeasrec->psRec; }

@@ -11,8 +11,9 @@ namespace
 {
 using namespace measrec_test;
 
-// The family tab: "Recording", then "Measurements" with the complexity
-// sub-tab; processing start and stop reach the complexity tab through it.
+// The family tab: "Recording", then "Measurements" with the impulse-response
+// tab, its analysis tab and the complexity sub-tab; processing start and
+// stop reach the complexity tab through it.
 TEST_F(MeasrecTabs, MeasurementsPageHoldsTheComplexityTab)
 {
     makeTop("Measurement ImpulseComplexity Enabled = true\r\n");
@@ -23,7 +24,10 @@ TEST_F(MeasrecTabs, MeasurementsPageHoldsTheComplexityTab)
     TabAlgoStructureTovixMeasrecMeas* m = tabs->measurementsPage();
     ASSERT_NE(m, nullptr);
     ASSERT_NE(m->complexityPage(), nullptr);
-    EXPECT_EQ(m->tabWidget()->tabText(0), "Computational complexity");
+    ASSERT_EQ(m->tabWidget()->count(), 3);
+    EXPECT_EQ(m->tabWidget()->tabText(0), "Impulse responses");
+    EXPECT_EQ(m->tabWidget()->tabText(1), "Impulse response analysis");
+    EXPECT_EQ(m->tabWidget()->tabText(2), "Computational complexity");
     tabs->switchToMeasurementsTab();
     EXPECT_EQ(tabs->tabWidget()->currentWidget(), m);
     tabs->startProcessing();
@@ -36,7 +40,7 @@ TEST_F(MeasrecTabs, MeasurementsPageHoldsTheComplexityTab)
     tabs.reset();
     ASSERT_EQ(TovixAlgCoreMeasrecFree(core->psMeasrec), 0);
     core->psMeasrec = nullptr;
-    makeTop("Measurement ImpulseComplexity Enabled = false\r\n");
+    makeTop("Measurement ImpulseComplexity Enabled = false\r\nMeasurement ImpulseResponse Enabled = false\r\n");
     tabs.reset(new TabAlgoStructureTovixMeasrec(core.get(), nullptr));
     ASSERT_NE(tabs->measurementsPage(), nullptr);
     EXPECT_EQ(tabs->measurementsPage()->complexityPage(), nullptr);
