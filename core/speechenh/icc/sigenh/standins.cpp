@@ -21,8 +21,6 @@ namespace
     }
 
 SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhLocadv, Locadv, "Locadv", "Advanced localization")
-SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet, Instatdet, "Combpf instatdet",
-               "Combpf instationary noise detection")
 SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest, HeadOri, "Combpf headoriest",
                "Combpf head orientation estimation")
 
@@ -37,23 +35,6 @@ tTovixAlgCoreSpeechenhIccSigenhLocadv* TovixAlgCoreSpeechenhIccSigenhLocadvInit(
 void TovixAlgCoreSpeechenhIccSigenhLocadvProcess(tTovixAlgCoreSpeechenhIccSigenhLocadv*, tTovixAlgCoreComplex**) {}
 int TovixAlgCoreSpeechenhIccSigenhLocadvReset(tTovixAlgCoreSpeechenhIccSigenhLocadv*) { return 0; }
 int TovixAlgCoreSpeechenhIccSigenhLocadvFree(tTovixAlgCoreSpeechenhIccSigenhLocadv* ps) { return destroyLocadv(ps); }
-
-tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet* TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetInit(
-    tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, const tTovixAlgCoreConfig*,
-    T_INT iFrameshift, T_FLOAT fSampleRate, T_INT, T_INT, T_INT, T_INT, T_INT)
-{
-    return createInstatdet(psMem, psProfiler, iFrameshift, fSampleRate);
-}
-void TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetProcess(tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet*,
-                                                          tTovixAlgCoreComplex**, T_FLOAT**, T_FLOAT**, T_FLOAT**,
-                                                          T_BOOL**, T_BOOL*)
-{
-}
-int TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetReset(tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet*) { return 0; }
-int TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetFree(tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet* ps)
-{
-    return destroyInstatdet(ps);
-}
 
 tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest* TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestInit(
     tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, const tTovixAlgCoreConfig*,

@@ -2,7 +2,7 @@
 #define TOVIX_CORE_SPEECHENH_ICC_SIGENH_STANDINS_H
 // Stand-ins for the children of the signal enhancement that are not built
 // yet: the advanced localisation of the top; the instationarity detection
-// and head orientation estimation of a seat.
+// and the head orientation estimation of a seat.
 //
 // Each keeps its family's entry points and argument lists: init creates the
 // module (memory context, profiler record, zeroed struct with bActive = 1)
@@ -25,7 +25,6 @@ struct tTovixAlgCoreSpeechenhIccSigenhTalkerActivity;
     T_FLOAT fSampleRate
 
 typedef struct tTovixAlgCoreSpeechenhIccSigenhLocadv { TOVIX_SIGENH_STANDIN_FIELDS; } tTovixAlgCoreSpeechenhIccSigenhLocadv;
-typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet { TOVIX_SIGENH_STANDIN_FIELDS; } tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet;
 typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest { TOVIX_SIGENH_STANDIN_FIELDS; } tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest;
 
 // Advanced localisation of the top.
@@ -37,18 +36,6 @@ int TovixAlgCoreSpeechenhIccSigenhLocadvReset(tTovixAlgCoreSpeechenhIccSigenhLoc
 int TovixAlgCoreSpeechenhIccSigenhLocadvFree(tTovixAlgCoreSpeechenhIccSigenhLocadv* ps);
 
 // Seat children.
-tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet* TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetInit(
-    tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, const tTovixAlgCoreConfig* psConfig,
-    T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iFftOrder, T_INT iNumSubbands, T_INT iMicPerTalker, T_INT iRow,
-    T_INT iPos);
-void TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetProcess(tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet* ps,
-                                                          tTovixAlgCoreComplex** ppcMic, T_FLOAT** ppfNoiseEst,
-                                                          T_FLOAT** ppfResFeedback, T_FLOAT** ppfInstatNoiseSpec,
-                                                          T_BOOL** ppbInstatNoiseShortTerm,
-                                                          T_BOOL* pbInstatNoiseLongTerm);
-int TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetReset(tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet* ps);
-int TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetFree(tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet* ps);
-
 tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest* TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestInit(
     tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, const tTovixAlgCoreConfig* psConfig,
     T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iFftOrder, T_INT iNumSubbands, T_INT iMicPerTalker, T_INT iRow,
