@@ -21,8 +21,6 @@ namespace
     }
 
 SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhLocadv, Locadv, "Locadv", "Advanced localization")
-SIGENH_STANDIN(tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest, HeadOri, "Combpf headoriest",
-               "Combpf head orientation estimation")
 
 }  // namespace
 
@@ -36,21 +34,3 @@ void TovixAlgCoreSpeechenhIccSigenhLocadvProcess(tTovixAlgCoreSpeechenhIccSigenh
 int TovixAlgCoreSpeechenhIccSigenhLocadvReset(tTovixAlgCoreSpeechenhIccSigenhLocadv*) { return 0; }
 int TovixAlgCoreSpeechenhIccSigenhLocadvFree(tTovixAlgCoreSpeechenhIccSigenhLocadv* ps) { return destroyLocadv(ps); }
 
-tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest* TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestInit(
-    tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, const tTovixAlgCoreConfig*,
-    T_INT iFrameshift, T_FLOAT fSampleRate, T_INT, T_INT, T_INT, T_INT, T_INT)
-{
-    return createHeadOri(psMem, psProfiler, iFrameshift, fSampleRate);
-}
-void TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestProcess(
-    tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest*, tTovixAlgCoreComplex**, T_FLOAT**, T_FLOAT**, T_FLOAT*)
-{
-}
-int TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestReset(tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest*)
-{
-    return 0;
-}
-int TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestFree(tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest* ps)
-{
-    return destroyHeadOri(ps);
-}

@@ -1,10 +1,9 @@
 #ifndef TOVIX_CORE_SPEECHENH_ICC_SIGENH_STANDINS_H
 #define TOVIX_CORE_SPEECHENH_ICC_SIGENH_STANDINS_H
-// Stand-ins for the children of the signal enhancement that are not built
-// yet: the advanced localisation of the top; the instationarity detection
-// and the head orientation estimation of a seat.
+// Stand-in for the child of the signal enhancement that is not built yet:
+// the advanced localisation of the top.
 //
-// Each keeps its family's entry points and argument lists: init creates the
+// It keeps its family's entry points and argument lists: init creates the
 // module (memory context, profiler record, zeroed struct with bActive = 1)
 // and reads no key, process writes nothing (the caller's buffers keep what
 // they hold), reset returns 0 and free releases everything.  When a module
@@ -25,7 +24,6 @@ struct tTovixAlgCoreSpeechenhIccSigenhTalkerActivity;
     T_FLOAT fSampleRate
 
 typedef struct tTovixAlgCoreSpeechenhIccSigenhLocadv { TOVIX_SIGENH_STANDIN_FIELDS; } tTovixAlgCoreSpeechenhIccSigenhLocadv;
-typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest { TOVIX_SIGENH_STANDIN_FIELDS; } tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest;
 
 // Advanced localisation of the top.
 tTovixAlgCoreSpeechenhIccSigenhLocadv* TovixAlgCoreSpeechenhIccSigenhLocadvInit(
@@ -34,16 +32,5 @@ tTovixAlgCoreSpeechenhIccSigenhLocadv* TovixAlgCoreSpeechenhIccSigenhLocadvInit(
 void TovixAlgCoreSpeechenhIccSigenhLocadvProcess(tTovixAlgCoreSpeechenhIccSigenhLocadv* ps, tTovixAlgCoreComplex** ppcMic);
 int TovixAlgCoreSpeechenhIccSigenhLocadvReset(tTovixAlgCoreSpeechenhIccSigenhLocadv* ps);
 int TovixAlgCoreSpeechenhIccSigenhLocadvFree(tTovixAlgCoreSpeechenhIccSigenhLocadv* ps);
-
-// Seat children.
-tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest* TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestInit(
-    tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, const tTovixAlgCoreConfig* psConfig,
-    T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iFftOrder, T_INT iNumSubbands, T_INT iMicPerTalker, T_INT iRow,
-    T_INT iPos);
-void TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestProcess(
-    tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest* ps, tTovixAlgCoreComplex** ppcMic,
-    T_FLOAT** ppfSmoothedMag, T_FLOAT** ppfNoiseEstMag, T_FLOAT* pfAngles);
-int TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestReset(tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest* ps);
-int TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestFree(tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest* ps);
 
 #endif
