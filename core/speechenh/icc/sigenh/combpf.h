@@ -25,7 +25,6 @@
 #include "core/speechenh/icc/sigenh/loc.h"
 #include "core/speechenh/icc/sigenh/miccomb.h"
 #include "core/speechenh/icc/sigenh/post.h"
-#include "core/speechenh/icc/sigenh/standins.h"
 #include "core/speechenh/icc/sigenh/talker_activity.h"
 
 typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpf
