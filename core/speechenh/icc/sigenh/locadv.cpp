@@ -288,24 +288,28 @@ void estimatePair(tLocadv* ps, int j, int l)
         // S = (1 - beta) S + beta X_j conj(X_k)
         TovixPalSmoothCrossSpectrum1DComplex(ps->ppcLocadvSigsel[m][j], ps->ppcLocadvSigsel[m][j + 1 + l], S, K,
                                              1.0f - fBeta);
-        T_FLOAT* pfPsd = ps->ppfLocadvPsdTemp[m];
-        TovixPal1DComplexMagnitudeToDest(S, pfPsd, K);
-        for (int k = 0; k < K; ++k)
-            pfPsd[k] = pfPsd[k] > kTiny ? pfPsd[k] : kTiny;
+        TovixPal1DComplexMagnitudeToDest(S, ps->ppfLocadvPsdTemp[m], K);
     }
+    // Weights from the magnitudes floored at 1e-15 (the floor is applied
+    // here, in the one pass over the bins; the stored magnitudes are the
+    // unfloored ones).
     for (int m = 0; m < A; ++m)
     {
-        T_FLOAT* W = ps->ppfLocadvWeightFunc[m];
-        const T_FLOAT* P0 = ps->ppfLocadvPsdTemp[m];
+        T_FLOAT* __restrict W = ps->ppfLocadvWeightFunc[m];
+        const T_FLOAT* __restrict P0 = ps->ppfLocadvPsdTemp[m];
         if (bMix)
         {
-            const T_FLOAT* P1 = ps->ppfLocadvPsdTemp[1 - m];
+            const T_FLOAT* __restrict P1 = ps->ppfLocadvPsdTemp[1 - m];
             for (int k = 0; k < K; ++k)
-                W[k] = 1.0f / (P0[k] + fAlpha * P1[k]);
+            {
+                const T_FLOAT p0 = P0[k] > kTiny ? P0[k] : kTiny;
+                const T_FLOAT p1 = P1[k] > kTiny ? P1[k] : kTiny;
+                W[k] = 1.0f / (p0 + fAlpha * p1);
+            }
         }
         else
             for (int k = 0; k < K; ++k)
-                W[k] = 1.0f / P0[k];
+                W[k] = 1.0f / (P0[k] > kTiny ? P0[k] : kTiny);
         TovixPalMult1DComplexWith1DFloatToDest(W, ps->ppppcLocadvCpsdSmoothedTemp[m][j][l], ps->ppcLocadvCpsdWeight[m],
                                                K);
     }
@@ -325,9 +329,7 @@ void estimatePair(tLocadv* ps, int j, int l)
             }
         }
         const int iLag = q < N - Lmax ? q : q - N;
-        T_FLOAT E = 0.0f;
-        for (int i = 0; i < N; ++i)
-            E += G[i] * G[i];
+        const T_FLOAT E = TovixPalGetSumOfSquares1DFloat(G, N);
         T_FLOAT Ep = 0.0f;
         for (int u = q - T; u <= q + T; ++u)
         {
@@ -337,10 +339,19 @@ void estimatePair(tLocadv* ps, int j, int l)
         bool bTrusted = Ep / (E - Ep) > (E / static_cast<T_FLOAT>(N)) * fT1;
         if (bTrusted)
         {
+            // Entries decay geometrically while their lag is not seen; they
+            // are held at the reset value 1e-15 instead of sinking into
+            // subnormal numbers (slow where the processing thread does not
+            // flush them), far below any threshold in [0, 1).
             T_FLOAT* H = ps->ppppfLocadvGccSmoothedTemp[m][j][l];
             const int v = iLag + Lmax;
+            const T_FLOAT fPeak = H[v] + fGamma * (1.0f - H[v]);
             for (int u = 0; u <= 2 * Lmax; ++u)
-                H[u] = u == v ? H[u] + fGamma * (1.0f - H[u]) : H[u] - fGamma * H[u];
+            {
+                const T_FLOAT h = H[u] - fGamma * H[u];
+                H[u] = h > kTiny ? h : kTiny;
+            }
+            H[v] = fPeak;
             bTrusted = H[v] > fT2;
         }
         if (bTrusted)

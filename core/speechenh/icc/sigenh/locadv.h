@@ -85,7 +85,7 @@ typedef struct tTovixAlgCoreSpeechenhIccSigenhLocadv
     T_FLOAT* pfLocadvBuffer;                         // [P]
     T_FLOAT** ppfPseudInvBuffer;                     // [2][2]
     tTovixAlgCoreComplex* pcLocadvCPSDTemp;          // [K]
-    T_FLOAT** ppfLocadvPsdTemp;                      // [A][K]
+    T_FLOAT** ppfLocadvPsdTemp;                      // [A][K] magnitudes of the current pair's cross-spectra
     T_FLOAT** ppfLocadvWeightFunc;                   // [A][K]
     tTovixAlgCoreComplex**** ppppcLocadvCpsdSmoothedTemp;  // [A][M-1][M-1][K]
     tTovixAlgCoreComplex** ppcLocadvCpsdWeight;      // [A][N/2 + 1], bins from K on stay 0

@@ -7,7 +7,8 @@ locadv_ref.py gcc DIR
     PHAT-MX (1/(|S_a| + alpha |S_b|)) weights, inverse real FFT of length N,
     peak search over -Lmax .. Lmax in that order, energy-ratio test,
     peak-lag histogram (kept in float32, as the module stores it: its
-    threshold is met within float rounding at 16 kHz), parabola.
+    threshold is met within float rounding at 16 kHz; decaying entries are
+    held at 1e-15), parabola.
     DIR/params.txt "name value"; DIR/in.f32 per frame [A*M][K][re, im];
     DIR/out.f32 per frame [A][P] (found, tau in samples).
     Prints "frames", "found_mismatch", "found", "tau_dev".
@@ -73,8 +74,10 @@ def gcc(d):
                 if ok:
                     h = H[m][p]
                     v = lag + Lmax
+                    peak = np.float32(h[v] + gamma * (np.float32(1) - h[v]))
                     for u in range(h.size):
-                        h[u] = np.float32(h[u] + gamma * (np.float32(1) - h[u])) if u == v else np.float32(h[u] - gamma * h[u])
+                        h[u] = max(np.float32(h[u] - gamma * h[u]), np.float32(1e-15))
+                    h[v] = peak
                     ok = h[v] > t2
                 if ok:
                     y0, y1, y2 = G[(q - 1) % N], G[q], G[(q + 1) % N]
