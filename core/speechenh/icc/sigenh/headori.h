@@ -9,6 +9,9 @@
 // angles are 0 after every processed frame.  The seat calls process only in
 // frames in which its talker speaks.
 //
+// With the ICC's filterbank decimation the K subbands are not uniformly
+// spaced, so the mel bands (upper frequency K/N fs) are approximate there.
+//
 // Key "CombpfRow%dPos%dHeadOriEstNumMelBands" (empty prefix), checked so that
 // every mel band has weight (no -inf feature).  Process allocates, locks and
 // logs nothing.

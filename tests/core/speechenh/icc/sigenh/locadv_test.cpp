@@ -364,6 +364,70 @@ TEST_F(LocadvTest, PositionFromExactPathDifferences)
     }
 }
 
+// The search's states with exact path differences: a search that never
+// converges (step threshold 0) locks the delays after its first step (lock
+// value 0) and is abandoned after the 11th step (maximum 10), so the 12th
+// frame starts a new one; a source outside the box converges but is not
+// accepted.
+TEST_F(LocadvTest, SearchLocksAbandonsAndRejectsAsCounted)
+{
+    auto setDelays = [](tLocadv* ps, double x, double y) {
+        ps->piLocadvDelayCount[0] = 0;
+        ps->piLocadvDelayCount[1] = 0;
+        for (int j = 0; j < 3; ++j)
+            for (int l = 0; l < 3 - j; ++l)
+            {
+                ps->pppfLocadvDelays[0][j][l] =
+                    float(Scene::tau(ps, x, y, j, j + 1 + l) / ps->fSampleRate * ps->fLocSoundVelocity);
+                ps->pppiLocadvDelayFound[0][j][l] = 1;
+                ps->piLocadvDelayCount[0] += 1;
+            }
+    };
+    {
+        tLocadv* ps = make("Locadv Loc Maximum Spatial Iteration Step = 0\n");
+        ASSERT_NE(ps, nullptr);
+        setDelays(ps, 0.1, 0.3);
+        const struct
+        {
+            int frame, counter;
+            bool active, fresh;
+        } expected[] = {{1, 1, true, false}, {2, 2, true, false}, {10, 10, true, false}, {11, 0, false, true},
+                        {12, 1, true, false}};
+        int e = 0;
+        for (int n = 1; n <= 12; ++n)
+        {
+            TovixAlgCoreSpeechenhIccSigenhLocadvEstimatePositions(ps);
+            if (expected[e].frame == n)
+            {
+                EXPECT_EQ(ps->piLocadvCounter[0], expected[e].counter) << n;
+                EXPECT_EQ(ps->pbLocadvIterActive[0] != 0, expected[e].active) << n;
+                EXPECT_EQ(ps->pbLocadvGetNewDelays[0] != 0, expected[e].fresh) << n;
+                ++e;
+            }
+        }
+        EXPECT_EQ(e, 5);
+        EXPECT_EQ(ps->ppfLocadvActualPos[0][0], ps->ppfLocadvIniPos[0][0]);
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhLocadvFree(ps), 0);
+    }
+    {
+        tLocadv* ps = make("Locadv Loc Position Smooth Enabled = false\n");
+        ASSERT_NE(ps, nullptr);
+        setDelays(ps, 0.1, 0.6);  // y max of array 0 is 0.5
+        int iConverged = 0;
+        for (int n = 1; n <= 20; ++n)
+        {
+            const bool bWasActive = ps->pbLocadvIterActive[0] != 0 || ps->pbLocadvGetNewDelays[0] != 0;
+            TovixAlgCoreSpeechenhIccSigenhLocadvEstimatePositions(ps);
+            iConverged += bWasActive && !ps->pbLocadvIterActive[0] && ps->piLocadvCounter[0] == 0 &&
+                          std::hypot(ps->ppfLocadvPosVectors[0][0] - 0.1, ps->ppfLocadvPosVectors[0][1] - 0.6) < 0.01;
+        }
+        EXPECT_GT(iConverged, 0);
+        EXPECT_EQ(ps->ppfLocadvActualPos[0][0], ps->ppfLocadvIniPos[0][0]);
+        EXPECT_EQ(ps->ppfLocadvActualPos[0][1], ps->ppfLocadvIniPos[0][1]);
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhLocadvFree(ps), 0);
+    }
+}
+
 // Two default arrays, a white talker at 20 positions inside array 0's box,
 // 150 frames per position from a reset, at 30 and 10 dB SNR.  Printed: the
 // median and 90th-percentile error of the final accepted position, the
