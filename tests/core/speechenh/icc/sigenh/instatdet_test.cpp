@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -274,6 +275,77 @@ TEST_F(InstatdetTest, WindBurstsAreFoundOnTheWindyMicrophoneOnly)
         EXPECT_EQ(iHits, iBurstFrames) << "M " << M;
         EXPECT_EQ(iFalse, 0) << "M " << M;
         EXPECT_EQ(iQuietFalse, 0) << "M " << M;
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetFree(ps), 0);
+    }
+}
+
+// The time-domain wind scene of wind_scene.py (independent of the C++): a
+// coherent talker and car noise on three microphones and low-pass wind
+// bursts on microphone 1, 6 dB above the talker below 400 Hz.
+// scipy.signal.coherence confirms the scene (pairs with the windy microphone
+// incoherent below 400 Hz, the other pair coherent); the wind score of
+// microphone 1 reaches 0.2 in every burst frame once the cross-spectra have
+// followed (60 dB/s: 0.25 s), and stays below 0.2 on microphones 0 and 2
+// (but for a rare frame, at most 1 %) and on microphone 1 from 1.5 s after
+// each burst (its auto-spectrum forgets the wind at 60 dB/s).  With the wind
+// 20 dB above the talker the neighbours' coherence with the windy
+// microphone is estimated from some 40 frames in which the wind's cross
+// terms outweigh the talker, so they are flagged now and then too: printed,
+// not checked.
+TEST_F(InstatdetTest, TimeDomainWindSceneFlagsTheWindyMicrophone)
+{
+    for (double windDb : {6.0, 20.0})
+    {
+        std::string output;
+        ASSERT_EQ(runCommand("/usr/bin/python3 " TOVIX_TEST_SOURCE_DIR "/wind_scene.py " + m_folder + " " +
+                                 std::to_string(windDb),
+                             &output),
+                  0)
+            << output;
+        std::istringstream is(output);
+        std::string name;
+        double frames = 0.0, cohWindy = 1.0, cohClean = 0.0;
+        is >> name >> frames >> name >> cohWindy >> name >> cohClean;
+        EXPECT_LT(cohWindy, 0.2) << windDb;
+        EXPECT_GT(cohClean, 0.8) << windDb;
+        const std::string spec = readFileBytes(m_folder + "mics.f32"), bursts = readFileBytes(m_folder + "bursts.u8");
+        const int F = static_cast<int>(frames), M = 3;
+        ASSERT_EQ(spec.size(), size_t(F) * M * kK * sizeof(tTovixAlgCoreComplex));
+        ASSERT_EQ(bursts.size(), size_t(F));
+        tInstat* ps = make("", M);
+        ASSERT_NE(ps, nullptr);
+        InstatFrame fr(M, kK);
+        int iSinceChange = 0, iBurstFrames = 0, iHits = 0, iNeighbours = 0, iAfter = 0;
+        for (int f = 0; f < F; ++f)
+        {
+            for (int m = 0; m < M; ++m)
+                std::memcpy(&fr.X.data[m][0], spec.data() + (size_t(f) * M + m) * kK * sizeof(tTovixAlgCoreComplex),
+                            size_t(kK) * sizeof(tTovixAlgCoreComplex));
+            fr.run(ps);
+            // 1: the frame's window lies inside a burst; 2: it overlaps one.
+            const bool bBurst = bursts[size_t(f)] == 1, bQuiet = bursts[size_t(f)] == 0;
+            iSinceChange = f > 0 && bursts[size_t(f - 1)] != bursts[size_t(f)] ? 0 : iSinceChange + 1;
+            const int iSettle = bBurst ? 63 : 375;  // 0.25 s and 1.5 s
+            if (bBurst && iSinceChange >= iSettle)
+            {
+                ++iBurstFrames;
+                iHits += ps->pfWindNoiseDetect[1] >= 0.2f;
+            }
+            iNeighbours += ps->pfWindNoiseDetect[0] >= 0.2f || ps->pfWindNoiseDetect[2] >= 0.2f;
+            iAfter += bQuiet && iSinceChange >= iSettle && f > 125 && ps->pfWindNoiseDetect[1] >= 0.2f;
+        }
+        std::printf("wind %.0f dB: coherence %.3f (windy pairs) %.3f (clean pair); microphone 1 flagged in %d of %d "
+                    "burst frames; neighbours flagged in %d of %d frames\n",
+                    windDb, cohWindy, cohClean, iHits, iBurstFrames, iNeighbours, F);
+        EXPECT_GT(iBurstFrames, 700) << windDb;
+        EXPECT_EQ(iHits, iBurstFrames) << windDb;
+        EXPECT_EQ(iAfter, 0) << windDb;
+        if (windDb == 6.0)
+        {
+            // Estimated coherence: a rare frame of a neighbour may touch the
+            // threshold near the end of a burst.
+            EXPECT_LE(iNeighbours, F / 100);
+        }
         EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetFree(ps), 0);
     }
 }
