@@ -20,10 +20,11 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/sigenh/headori.h"
+#include "core/speechenh/icc/sigenh/instatdet.h"
 #include "core/speechenh/icc/sigenh/loc.h"
 #include "core/speechenh/icc/sigenh/miccomb.h"
 #include "core/speechenh/icc/sigenh/post.h"
-#include "core/speechenh/icc/sigenh/standins.h"
 #include "core/speechenh/icc/sigenh/talker_activity.h"
 
 typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpf

@@ -25,7 +25,6 @@
 #include "core/speechenh/icc/sigenh/miccomb_calib.h"
 #include "core/speechenh/icc/sigenh/miccomb_gsc.h"
 #include "core/speechenh/icc/sigenh/snrcomb.h"
-#include "core/speechenh/icc/sigenh/standins.h"
 #include "core/speechenh/icc/sigenh/talker_activity.h"
 
 typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb

@@ -23,7 +23,7 @@
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 #include "core/speechenh/icc/sigenh/combpf.h"
-#include "core/speechenh/icc/sigenh/standins.h"
+#include "core/speechenh/icc/sigenh/locadv.h"
 #include "core/speechenh/icc/sigenh/talker_activity.h"
 #include "core/speechenh/icc/sigenh/vad.h"
 

@@ -1,13 +1,18 @@
 // Signal enhancement: cost of one frame of the whole top, beside the
 // preprocessor of speexdsp on one channel.
 //
-//   BM_Sigenh/<K>
+//   BM_Sigenh/<K>/<full>
 //       one frame of TovixAlgCoreSpeechenhIccSigenhProcess: 2 rows of 2 seats,
-//       8 microphones, 3 per seat, SNR-based combination, postfilter, voice
-//       activity detection, noise estimation over the microphones (the
-//       children still to come stand in empty); K = 129 (FFT 256) and
-//       K = 257 (FFT 512) at 44.1 kHz, frameshift 64.  Counters: us_per_frame,
-//       us_per_seat and budget_share (time per frame over the 1.451 ms frame).
+//       8 microphones, 3 per seat, noise estimation over the microphones,
+//       voice activity detection, every seat child at its default
+//       (selections, instationarity detection, head orientation, SNR-based
+//       combination, postfilter); with full = 1 every seat on combiner type 3
+//       (localisation, delay compensation, fixed beamformer, calibration,
+//       adaptive blocking matrix, interference canceller, adaptation control)
+//       and the advanced localisation on (two arrays of four).  K = 129 (FFT
+//       256) and K = 257 (FFT 512) at 44.1 kHz, frameshift 64.  Counters:
+//       us_per_frame, us_per_seat (the frame over the 4 seats) and
+//       budget_share (time per frame over the 1.451 ms frame).
 //   BM_SpeexPreprocess/<K>
 //       speexdsp's preprocessor on one channel, frame size K - 1 (its own
 //       FFT of 2 (K - 1) points, K bins), denoise on, VAD, AGC and
@@ -18,9 +23,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/profiler.h"
@@ -38,16 +47,52 @@ const int kMics = 8;
 const int kRing = 64;
 const double kFrameUs = 1e6 * 64.0 / 44100.0;
 
+// The file of the full configuration, read back through the core's reader.
+tTovixAlgCoreConfig* fullConfig()
+{
+    char templ[] = "/tmp/tovix_sigenh_benchXXXXXX";
+    const char* pcFolder = mkdtemp(templ);
+    if (pcFolder == nullptr)
+        return nullptr;
+    const std::string path = std::string(pcFolder) + "/speechenh_icc.ini";
+    std::string text = "Enabled Sigenh Loc Adv = true\n";
+    for (int r = 0; r < 2; ++r)
+        for (int p = 0; p < 2; ++p)
+            text += "Combpf Row" + std::to_string(r) + " Pos" + std::to_string(p) + " Miccomb Type = 3\n";
+    FILE* f = std::fopen(path.c_str(), "w");
+    if (f == nullptr)
+        return nullptr;
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+    tTovixAlgCoreConfig* psConfig = TovixAlgCoreConfigLoad(path.c_str());
+    std::remove(path.c_str());
+    std::remove(pcFolder);
+    return psConfig;
+}
+
 void BM_Sigenh(benchmark::State& state)
 {
     const int K = static_cast<int>(state.range(0));
+    const bool bFull = state.range(1) != 0;
     const int iFft = 2 * (K - 1);
     TovixAlgCoreResmanSetDefaults();
     tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
     const int seats[2] = {2, 2};
+    tTovixAlgCoreConfig* psConfig = bFull ? fullConfig() : nullptr;
+    if (bFull && psConfig == nullptr)
+    {
+        state.SkipWithError("configuration not written");
+        return;
+    }
     tTovixAlgCoreSpeechenhIccSigenh* ps =
-        TovixAlgCoreSpeechenhIccSigenhInit(psRoot, nullptr, nullptr, kR, kFs, iFft, K, kMics, 2, 1, seats, seats,
+        TovixAlgCoreSpeechenhIccSigenhInit(psRoot, nullptr, psConfig, kR, kFs, iFft, K, kMics, 2, 1, seats, seats,
                                            nullptr);
+    TovixAlgCoreConfigFree(psConfig);
+    if (ps != nullptr && bFull && (ps->psLocadv == nullptr || ps->pppsCombpf[1][1]->iMiccombType != 3))
+    {
+        TovixAlgCoreSpeechenhIccSigenhFree(ps);
+        ps = nullptr;
+    }
     if (ps == nullptr)
     {
         state.SkipWithError("init failed");
@@ -130,7 +175,9 @@ void BM_SpeexPreprocess(benchmark::State& state)
 }  // namespace
 
 // Alternating: ours and the peer at each size.
-BENCHMARK(BM_Sigenh)->Arg(129);
+BENCHMARK(BM_Sigenh)->Args({129, 0});
 BENCHMARK(BM_SpeexPreprocess)->Arg(129);
-BENCHMARK(BM_Sigenh)->Arg(257);
+BENCHMARK(BM_Sigenh)->Args({129, 1});
+BENCHMARK(BM_Sigenh)->Args({257, 0});
 BENCHMARK(BM_SpeexPreprocess)->Arg(257);
+BENCHMARK(BM_Sigenh)->Args({257, 1});

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <complex>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -1023,6 +1025,128 @@ TEST_F(SigenhGscSceneTest, CancellerAttenuatesTheOtherSeatsTalker)
                     "gate >= 6 dB)\n",
                     iType, dMore, pdGate[iType]);
         EXPECT_GE(dMore, pdGate[iType]) << iType;
+    }
+}
+
+
+// The default configuration end to end: one row of two seats, eight
+// microphones (two lines of four at 5 cm, the advanced localisation's
+// default geometry), 30 s at 16 kHz / 64.  Two talkers take turns (3 s each,
+// then 1 s of pause), car-like noise on every microphone, and from 10 s to
+// 20 s wind on microphone 1: incoherent low-pass noise some 20 to 30 dB
+// above the speech in every mel band.  Run once without a list (every seat
+// child exists and runs, no advanced localisation) and once with only
+// "EnabledSigenhLocAdv = true".  Every seat selects microphones 0 .. 2
+// without a list, so both seats see the wind on their microphone 1: its
+// long-term decision comes 251 frames (1.004 s) after the mean excess
+// passes 15 dB, a few frames after the onset; microphones 0 and 2 are never
+// flagged.  Outputs stay finite.  With the ICC's filterbank decimation K is
+// not N/2 + 1 (frequency parameters are then approximate): the same run
+// with K = 72 initialises and stays inside its arrays (ASan build).
+TEST_F(SigenhTopTest, DefaultConfigurationEndToEnd)
+{
+    const struct
+    {
+        const char* text;
+        int K;
+        int frames;
+    } cases[] = {{"", 129, 7500}, {"Enabled Sigenh Loc Adv = true\n", 129, 7500}, {"Enabled Sigenh Loc Adv = true\n", 72, 3000}};
+    for (const auto& c : cases)
+    {
+        MessageCapture messages;
+        const std::vector<int> seats = {2};
+        const int M = 8, K = c.K;
+        tTovixAlgCoreSpeechenhIccSigenh* ps = make(c.text, M, seats, 1, K);
+        ASSERT_NE(ps, nullptr) << c.text << messages.dump();
+        EXPECT_EQ(messages.count("", TOVIX_MESSAGE_WARNING), 0) << c.text << messages.dump();
+        const bool bLocadv = std::string(c.text).find("Loc Adv") != std::string::npos;
+        ASSERT_EQ(ps->psLocadv != nullptr, bLocadv);
+        ASSERT_TRUE(ps->psNoiseest && ps->psVad && ps->psTalkerSigSel);
+        for (int p = 0; p < 2; ++p)
+        {
+            const tTovixAlgCoreSpeechenhIccSigenhCombpf* s = ps->pppsCombpf[0][p];
+            ASSERT_TRUE(s->psSigSel && s->psHeadOriEstSigSel && s->psInstatdet && s->psLoc && s->psHeadOriEst &&
+                        s->psMiccomb && s->psPost);
+            EXPECT_TRUE(s->bActive && s->psSigSel->bActive && s->psHeadOriEstSigSel->bActive &&
+                        s->psInstatdet->bActive && s->psLoc->bActive && s->psHeadOriEst->bActive &&
+                        s->psMiccomb->bActive && s->psPost->bActive);
+        }
+        if (bLocadv)
+        {
+            EXPECT_TRUE(ps->psLocadv->bActive);
+        }
+        ASSERT_EQ(TovixAlgCoreSpeechenhIccSigenhReset(ps), 0);
+        CxRows mics(M, K), ext(1, K);
+        Rows<float> echo(M, K, 0.0f), feedback(M, K, 0.0f);
+        SeatBuffers out(seats, K);
+        std::mt19937 rng(30u);
+        std::normal_distribution<float> g(0.0f, 1.0f);
+        const int iWindOn = 2500, iWindOff = 5000;
+        int iFlagged = -1;
+        bool bOthersFlagged = false, bFinite = true, bSecondSeatFlagged = false;
+        // Talker positions in the arrays' plane (m), per seat.
+        const double kTalker[2][2] = {{0.05, 0.3}, {0.12, 0.35}};
+        for (int n = 0; n < c.frames; ++n)
+        {
+            const int iPhase = n % 1000;  // 4 s: seat 0 for 3 s, pause, seat 1 ...
+            const int iTalker = (n / 1000) % 2;
+            const bool bTalk = iPhase < 750;
+            std::vector<std::complex<float>> s(static_cast<size_t>(K));
+            for (int k = 0; k < K; ++k)
+            {
+                const float a = bTalk ? 0.3f / (1.0f + k / 20.0f) : 0.0f;
+                s[static_cast<size_t>(k)] = {a * g(rng), a * g(rng)};
+            }
+            for (int m = 0; m < M; ++m)
+            {
+                const double x = 0.05 * (m % 4);
+                const double r = std::hypot(kTalker[iTalker][0] - x, kTalker[iTalker][1]);
+                const double tau = r / 343.0 * kFs;
+                for (int k = 0; k < K; ++k)
+                {
+                    const std::complex<float> ph = std::polar(float(0.3 / r), float(-2.0 * M_PI * k * tau / kN));
+                    std::complex<float> v = s[static_cast<size_t>(k)] * ph;
+                    const float fNoise = 0.003f / (1.0f + k / 30.0f);
+                    v += std::complex<float>(fNoise * g(rng), fNoise * g(rng));
+                    if (m == 1 && n >= iWindOn && n < iWindOff)
+                    {
+                        const float w = 10.0f * 6.0f / (6.0f + k);
+                        v += std::complex<float>(w * g(rng), w * g(rng));
+                    }
+                    mics.data[m][k] = {v.real(), v.imag()};
+                }
+            }
+            TovixAlgCoreAdvanceFrameCounter();
+            TovixAlgCoreSpeechenhIccSigenhProcess(ps, mics.ptr(), feedback.ptr(), echo.ptr(), ext.ptr(), out.out(),
+                                                  out.flags());
+            const T_BOOL* L = ps->pppsCombpf[0][0]->pbInstatNoiseLongTerm;
+            if (iFlagged < 0 && n >= iWindOn && L[1])
+                iFlagged = n - iWindOn + 1;
+            if (n < iWindOn && L[1])
+                iFlagged = 0;
+            bSecondSeatFlagged = bSecondSeatFlagged || ps->pppsCombpf[0][1]->pbInstatNoiseLongTerm[1];
+            bOthersFlagged = bOthersFlagged || L[0] || L[2] || ps->pppsCombpf[0][1]->pbInstatNoiseLongTerm[0] ||
+                             ps->pppsCombpf[0][1]->pbInstatNoiseLongTerm[2];
+            for (int p = 0; p < 2; ++p)
+                for (int k = 0; k < K; ++k)
+                    bFinite = bFinite && std::isfinite(out.seats[0].data[p][k].re) &&
+                              std::isfinite(out.seats[0].data[p][k].im);
+        }
+        const double dSeconds = iFlagged * kR / double(kFs);
+        std::printf("%sK %d: windy microphone flagged %.3f s after the onset\n", c.text, K, dSeconds);
+        EXPECT_NEAR(dSeconds, 1.0, 0.05) << c.text << K;
+        EXPECT_FALSE(bOthersFlagged) << c.text << K;
+        EXPECT_TRUE(bFinite) << c.text << K;
+        EXPECT_TRUE(bSecondSeatFlagged) << c.text << K;
+        if (bLocadv)
+            for (int a = 0; a < 2; ++a)
+            {
+                std::printf("array %d accepted position %.3f %.3f\n", a, ps->psLocadv->ppfLocadvActualPos[a][0],
+                            ps->psLocadv->ppfLocadvActualPos[a][1]);
+                EXPECT_TRUE(std::isfinite(ps->psLocadv->ppfLocadvActualPos[a][0]) &&
+                            std::isfinite(ps->psLocadv->ppfLocadvActualPos[a][1]));
+            }
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhFree(ps), 0);
     }
 }
 

@@ -5,7 +5,8 @@
 // children between frames, then 200,000 frames of digital silence whose
 // outputs stay finite; and the same layout with every seat on combiner type
 // 1, 2 or 3 (localisation, delay compensation, fixed beamformer,
-// calibration, blocking matrix, interference canceller, adaptation control).
+// calibration, blocking matrix, interference canceller, adaptation control)
+// and the advanced localisation (two arrays of four) on.
 // The memory manager's block count is watched too.
 #include "core/speechenh/icc/sigenh/sigenh.h"
 
@@ -187,6 +188,7 @@ TEST(SigenhNoAlloc, BeamformingCombinerFramesAllocateNothing)
     {
         SCOPED_TRACE(iType);
         std::ostringstream text;
+        text << "Enabled Sigenh Loc Adv = true\n";
         for (int r = 0; r < 2; ++r)
             for (int p = 0; p < 2; ++p)
                 text << "Combpf Row" << r << " Pos" << p << " Miccomb Type = " << iType << "\n";
@@ -200,6 +202,7 @@ TEST(SigenhNoAlloc, BeamformingCombinerFramesAllocateNothing)
             psRoot, psProfiler, psConfig, 64, 16000.0f, 256, Frames::K, Frames::M, 2, 1, seats, seats, nullptr);
         TovixAlgCoreConfigFree(psConfig);
         ASSERT_NE(ps, nullptr);
+        ASSERT_NE(ps->psLocadv, nullptr);
         for (int r = 0; r < 2; ++r)
             for (int p = 0; p < 2; ++p)
             {
@@ -216,6 +219,7 @@ TEST(SigenhNoAlloc, BeamformingCombinerFramesAllocateNothing)
             // The tab switches the localisation and the canceller between
             // frames.
             ps->pppsCombpf[0][0]->psLoc->bActive = (n / 300) % 2 == 0;
+            ps->psLocadv->bActive = (n / 700) % 2 == 0;
             if (ps->pppsCombpf[1][1]->psMiccomb->psInterfc != nullptr)
                 ps->pppsCombpf[1][1]->psMiccomb->psInterfc->bActive = (n / 450) % 2 == 0;
             frames.frame(ps, n);

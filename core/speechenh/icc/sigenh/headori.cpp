@@ -1,0 +1,135 @@
+#include "core/speechenh/icc/sigenh/headori.h"
+
+#include <cmath>
+
+#include "core/pal/pal_arith.h"
+#include "core/pal/pal_fill_copy.h"
+#include "core/pal/pal_nd.h"
+#include "core/runtime/message.h"
+#include "core/runtime/module.h"
+#include "core/runtime/shared_field.h"
+#include "core/speechenh/icc/sigenh/keys.h"
+#include "core/speechenh/icc/sigenh/seat_mel.h"
+
+using namespace tovix_sigenh;
+
+namespace
+{
+
+typedef tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest tHead;
+
+const T_FLOAT kTiny = 1.0e-10f;
+
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY(tHead, ppcMicEnhSpec, ps->iNumMics, ps->iNumSubbands),
+    TOVIX_MODULE_ARRAY(tHead, ppfMicEnhMag, ps->iNumMics, ps->iNumSubbands),
+    TOVIX_MODULE_ARRAY(tHead, ppfMicEnhSmoothedMag, ps->iNumMics, ps->iNumSubbands),
+    TOVIX_MODULE_ARRAY(tHead, ppfMicMelEnhSmoothedMag, ps->iNumMics, ps->iNumMelBands),
+    TOVIX_MODULE_ARRAY(tHead, ppfMicMelEnhSmoothedMagdB, ps->iNumMics, ps->iNumMelBands),
+    TOVIX_MODULE_ARRAY(tHead, pfMicsMelPowerRatio, ps->iNumMelBands),
+};
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tHead, "Headorientationest", "Head orientation estimation", TOVIX_MODULE_PROFILER_UNDER_PARENT,
+                      kArrays, TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
+
+}  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestGetType()
+{
+    return &kType;
+}
+
+tHead* TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestInit(tTovixAlgCoreMemManagement* psMem,
+                                                                  tTovixAlgCoreProfiler* psProfiler,
+                                                                  const tTovixAlgCoreConfig* psConfig, T_INT R,
+                                                                  T_FLOAT fs, T_INT N, T_INT K, T_INT M, T_INT iRow,
+                                                                  T_INT iPos)
+{
+    if (N < 1 || K < 1 || R < 1 || M < 1 || !(fs > 0.0f))
+        return nullptr;
+    tHead* ps = TovixAlgCoreModuleCreate<tHead>(&kType, psMem, psProfiler, R, fs);
+    if (ps == nullptr)
+        return nullptr;
+    ps->iFftSize = N;
+    ps->iNumSubbands = K;
+    ps->iNumMics = M;
+    ps->fMagSmoothTimeConst = 300.0f;
+    T_INT iBands = 10;
+    readInt(psConfig, Key("CombpfRow%dPos%dHeadOriEstNumMelBands", iRow, iPos), &iBands);
+    ps->fMagSmoothing = static_cast<T_FLOAT>(
+        1.0 - std::pow(10.0, static_cast<double>(ps->fMagSmoothTimeConst) / -20.0 * R / static_cast<double>(fs)));
+    ps->psMelfb = TovixSigenhSeatMelInit(ps->psMemManagement, K, N, fs, &iBands,
+                                         "Combpf Head Ori Est Num Mel Bands %d for Row %d and Pos %d is not "
+                                         "available. Set to %d. ",
+                                         iRow, iPos);
+    ps->iNumMelBands = iBands;
+    if (ps->psMelfb == nullptr || TovixAlgCoreModuleAllocArrays(&kType, ps) != 0 ||
+        (ps->psNoisered = TovixAlgCoreCommonNoiseredWienerRecInit(ps->psMemManagement, K, M)) == nullptr)
+    {
+        TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestFree(ps);
+        return nullptr;
+    }
+    for (int m = 0; m < M; ++m)
+        TovixPalSet1DFloatToValue(ps->ppfMicEnhSmoothedMag[m], K, 0.5f);
+    return ps;
+}
+
+void TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestProcess(tHead* ps, tTovixAlgCoreComplex** X, T_FLOAT** Sm,
+                                                                   T_FLOAT** Nn, T_FLOAT* pfAngles)
+{
+    startProfiler(ps->psProfiler);
+    const int M = ps->iNumMics, K = ps->iNumSubbands, B = ps->iNumMelBands;
+    // A switched-off noise reduction leaves the last enhanced spectra.
+    if (TovixAlgCoreFieldLoad(&ps->psNoisered->bActive))
+    {
+        for (int m = 0; m < M; ++m)
+            TovixPalCopy1DComplex(X[m], ps->ppcMicEnhSpec[m], K);
+        TovixAlgCoreCommonNoiseredWienerRecProcess(ps->psNoisered, ps->ppcMicEnhSpec, Sm, Nn);
+    }
+    const T_FLOAT a = ps->fMagSmoothing;
+    for (int m = 0; m < M; ++m)
+    {
+        const tTovixAlgCoreComplex* c = ps->ppcMicEnhSpec[m];
+        T_FLOAT* s = ps->ppfMicEnhSmoothedMag[m];
+        for (int k = 0; k < K; ++k)
+            s[k] += a * (std::fabs(c[k].re) + std::fabs(c[k].im) + kTiny + kTiny - s[k]);
+        TovixAlgCoreCommonMelFilterbankProcess(ps->psMelfb, s, ps->ppfMicMelEnhSmoothedMag[m]);
+        TovixPal1DFloatLog10MultToDest(ps->ppfMicMelEnhSmoothedMag[m], ps->ppfMicMelEnhSmoothedMagdB[m], 20.0f, B);
+    }
+    pfAngles[0] = 0.0f;
+    pfAngles[1] = 0.0f;
+    stopProfiler(ps->psProfiler);
+}
+
+int TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestReset(tHead* ps)
+{
+    const int M = ps->iNumMics, K = ps->iNumSubbands, B = ps->iNumMelBands;
+    TovixAlgCoreCommonNoiseredWienerRecReset(ps->psNoisered);
+    TovixPalSet2DComplexToTinyNoise(ps->ppcMicEnhSpec, M, K);
+    for (int m = 0; m < M; ++m)
+    {
+        TovixPalSet1DFloatToZero(ps->ppfMicEnhMag[m], K);
+        TovixPalSet1DFloatToValue(ps->ppfMicEnhSmoothedMag[m], K, 0.5f);
+        TovixPalSet1DFloatToZero(ps->ppfMicMelEnhSmoothedMag[m], B);
+        TovixPalSet1DFloatToZero(ps->ppfMicMelEnhSmoothedMagdB[m], B);
+    }
+    TovixPalSet1DFloatToZero(ps->pfMicsMelPowerRatio, B);
+    return 0;
+}
+
+int TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestFree(tHead* ps)
+{
+    if (ps == nullptr)
+        return 0;
+    if (ps->psMelfb != nullptr)
+    {
+        const int r = TovixAlgCoreCommonMelFilterbankFree(ps->psMelfb);
+        if (r != 0)
+            return r;
+        ps->psMelfb = nullptr;
+    }
+    if (ps->psNoisered != nullptr)
+        TovixAlgCoreCommonNoiseredWienerRecFree(ps->psNoisered);
+    ps->psNoisered = nullptr;
+    return TovixAlgCoreModuleDestroy(&kType, ps);
+}
