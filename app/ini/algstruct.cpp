@@ -4,6 +4,8 @@
 #include "app/ini/algstruct.h"
 
 #include "app/ini/algstruct_resman.h"
+#include "gui/audioenh/audioenh_algstruct.h"
+#include "core/audioenh/audioenh.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
@@ -68,6 +70,8 @@ TovixAlgstruct::~TovixAlgstruct()
     // test, audio enhancement, mixer, ambience, evaluation, dialog, medical,
     // underwater, channel transmission pre and post, system simulation),
     // then the device parameters, and the resource management last.
+    delete m_audioenh;
+    m_audioenh = nullptr;
     delete m_resman;
     m_resman = nullptr;
 }
@@ -80,6 +84,8 @@ TovixAlgstruct::~TovixAlgstruct()
 // device parameters' objects join here as they are built.
 void TovixAlgstruct::buildParameterObjects()
 {
+    if (m_psCore->sMainParams.bAudioenhEnabled && m_psCore->psAudioenh != nullptr)
+        m_audioenh = new TovixAlgstructAudioenh(m_psCore->psAudioenh);
     m_resman = new TovixAlgstructResman(m_psCore->psMemManagement, m_psCore->psProfiler);
 }
 

@@ -14,6 +14,7 @@
 #include "ini/config_ini.h"
 
 struct tTovixAlgCore;
+class TovixAlgstructAudioenh;
 class TovixAlgstructResman;
 
 // Scratch texts (256 characters each) for names and descriptions of
@@ -36,12 +37,15 @@ public:
     // False when the main signals could not all be offered for plotting.
     bool isComplete() const { return m_complete; }
     TovixAlgstructResman* resman() const { return m_resman; }
+    // The audio enhancement's object, or null when the family is not enabled.
+    TovixAlgstructAudioenh* audioenh() const { return m_audioenh; }
 
 private:
     void buildParameterObjects();
     bool registerMainSignals(int* piSids);
 
     tTovixAlgCore* m_psCore;
+    TovixAlgstructAudioenh* m_audioenh = nullptr;
     TovixAlgstructResman* m_resman = nullptr;
     bool m_complete = false;
 };

@@ -1,4 +1,5 @@
 #include "app/window/gui_pc.h"
+#include "gui/audioenh/audioenh_tab.h"
 #include "gui/measrec/measrec_tab.h"
 
 #include "app/layout/gui_layout_settings.h"
@@ -218,6 +219,11 @@ void registerFamilyTabs()
 {
     TovixGuiPc::setTabFactory(TovixGuiPc::TAB_MEASREC, [](const TovixGuiPc::TabContext& c) -> QWidget* {
         return new TabAlgoStructureTovixMeasrec(c.psCore, c.pParentTovixWidget, c.pParent);
+    });
+    TovixGuiPc::setTabFactory(TovixGuiPc::TAB_AUDIOENH, [](const TovixGuiPc::TabContext& c) -> QWidget* {
+        if (!c.psCore || !c.psCore->psAudioenh)
+            return nullptr;
+        return new TabAlgoStructureTovixAudioenh(c.psCore->psAudioenh, c.pParentTovixWidget, c.pParent);
     });
     TovixGuiPc::setTabFactory(TovixGuiPc::TAB_IOMANAGER, [](const TovixGuiPc::TabContext& c) -> QWidget* {
         if (!c.pIoManager)
