@@ -273,6 +273,14 @@ TabAlgoStructureTovixAudioenhSpatialpanning::TabAlgoStructureTovixAudioenhSpatia
                                     0.0f, 300.0f, 1.0f);
     m_pSmooth->setDecimals(2);
     m_pSmooth->setSuffix(QStringLiteral(" dB / s"));
+    // The default constant (0.5 per frame) is a rate of thousands of dB/s:
+    // the range grows to show the configured rate instead of 300.
+    const double dShown = m_pSmooth->shownFromBound(double(ps->fSmooth));
+    if (std::isfinite(dShown) && dShown > m_pSmooth->maximum())
+    {
+        m_pSmooth->setMaximum(std::ceil(dShown));
+        m_pSmooth->updateValue();
+    }
     pMiscLayout->addWidget(m_pSmooth, 1, 1);
     QPushButton* pStart = new QPushButton(tr("Start movement"), pMisc);
     pStart->setObjectName(QStringLiteral("Start movement"));

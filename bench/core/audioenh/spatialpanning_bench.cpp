@@ -1,6 +1,7 @@
 // One frame of the spatial panning, 8 sources on 8 loudspeakers at R = 64,
-// sources moving (each frame glides towards a target), against the dense
-// peer that mixes every source into every loudspeaker (weight 0 included):
+// positions gliding towards their targets (the work per frame is the same
+// once they have arrived), against the dense peer that mixes every source
+// into every loudspeaker (weight 0 included):
 //
 //   BM_SpatialPanning/ours    the module's process (two loudspeakers per source)
 //   BM_SpatialPanning/dense   the same positions, distances and weights, then

@@ -139,6 +139,7 @@ TEST_F(AudioenhTest, TwoGeneratorSinesPannedOnFourLoudspeakersMatchTheReference)
     ASSERT_FALSE(script.empty());
     const std::string result = runPythonScript(script, m_folder + "panning_ref.py", file);
     ASSERT_FALSE(result.empty());
+    std::printf("largest difference to the double-precision reference: %s", result.c_str());
     EXPECT_LT(std::stod(result), 1e-6) << result;
     EXPECT_EQ(TovixAlgCoreAudioenhFree(ps), 0);
 }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "audioenh_gui_fixture.h"
+#include "app/widgets/bound_controls.h"
 #include "gui/audioenh/spatialpanning_tab.h"
 
 namespace
@@ -196,6 +197,25 @@ TEST_F(AudioenhGuiTest, CircleMovesOneDegreePerTick)
         EXPECT_NEAR(pSphere->circleAngle(), 0.0, 1e-3);
         tab.onStopMovement();
         EXPECT_EQ(pSphere->movementTimer(), nullptr);
+    }
+    EXPECT_EQ(TovixAlgCoreAudioenhFree(ps), 0);
+}
+
+// The default constant 0.5 per frame is 6.0206 * 250 = 1505.15 dB/s at
+// 16 kHz / 64: shown as it is (not cut to the control's 300), not written.
+TEST_F(AudioenhGuiTest, SmoothingControlShowsTheConfiguredRate)
+{
+    tTovixAlgCoreAudioenh* ps = make(kTwoSources, "ppfLspPos00 = 1\n");
+    ASSERT_NE(ps, nullptr);
+    ASSERT_FLOAT_EQ(ps->psSpatialpanning->fSmooth, 0.5f);
+    {
+        TabAlgoStructureTovixAudioenhSpatialpanning tab(ps->psSpatialpanning, nullptr, nullptr);
+        TovixGuiSpinBox* pBox = tab.findChild<TovixGuiSpinBox*>();
+        ASSERT_NE(pBox, nullptr);
+        EXPECT_NEAR(pBox->value(), 1505.15, 0.01);
+        EXPECT_FLOAT_EQ(ps->psSpatialpanning->fSmooth, 0.5f);
+        pBox->setValue(20.0);  // 20 dB/s: a = 1 - 10^(-20 / 250 / 20)
+        EXPECT_NEAR(ps->psSpatialpanning->fSmooth, 1.0 - std::pow(10.0, -0.004), 1e-6);
     }
     EXPECT_EQ(TovixAlgCoreAudioenhFree(ps), 0);
 }
