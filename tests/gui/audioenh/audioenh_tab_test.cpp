@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFile>
 #include <QtTest/QTest>
 
 #include "app/widgets/overview_page.h"
@@ -111,6 +112,16 @@ TEST_F(AudioenhGuiTest, RefreshPathsOfThePanningReachItsPage)
         EXPECT_EQ(pPage->loudspeakers()[1]->material()->ambient(), grey);
     }
     EXPECT_EQ(TovixAlgCoreAudioenhFree(ps), 0);
+}
+
+TEST(AudioenhInfoPages, BothTabsNameCompiledInPages)
+{
+    for (const char* pc : {":/res/gui_pc_audio_enhancement.html", ":/res/gui_pc_audio_enhancement_automatic_eq.html"})
+    {
+        QFile page(QString::fromLatin1(pc));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << pc;
+        EXPECT_TRUE(page.readAll().contains("style_infotab.css")) << pc;
+    }
 }
 
 struct CountCase
