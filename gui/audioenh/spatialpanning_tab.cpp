@@ -324,9 +324,9 @@ TabAlgoStructureTovixAudioenhSpatialpanning::TabAlgoStructureTovixAudioenhSpatia
 }
 
 // The window that renders the scene is made only when the tab is shown, and
-// it goes with the event loop's next turn rather than at once: the renderer
-// posts the creation of its offscreen surface to the GUI thread while it
-// starts, and that event must not arrive after the renderer is gone.
+// it goes on the event loop's next turn rather than with the tab: its
+// renderer posts the creation of its offscreen surface to the GUI thread,
+// and that event must not arrive after the renderer is gone.
 TabAlgoStructureTovixAudioenhSpatialpanning::~TabAlgoStructureTovixAudioenhSpatialpanning()
 {
     if (m_pView == nullptr)

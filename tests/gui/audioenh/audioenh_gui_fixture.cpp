@@ -1,5 +1,7 @@
 #include "audioenh_gui_fixture.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 
 #include <vector>
@@ -20,6 +22,10 @@ void AudioenhGuiTest::SetUp()
 
 void AudioenhGuiTest::TearDown()
 {
+    // 3-D windows of the test's tabs go on the next turn of the event loop:
+    // what they posted first, then the windows.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_config.reset();
     if (psRootProfiler != nullptr)
         TovixAlgCoreProfilerDeinit(psRootProfiler, psRoot);
