@@ -51,7 +51,7 @@ endfunction()
 # Builds one test program from every *_test.cpp in <dir> and registers each
 # GoogleTest case with CTest under the given labels.
 function(tovix_test_dir name)
-  cmake_parse_arguments(ARG "AUTOMOC;SERIAL" "DIR" "LABELS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "AUTOMOC;SERIAL" "DIR" "LABELS;LIBS;EMULATOR" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*_test.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*_fixture.cpp"
@@ -70,6 +70,11 @@ function(tovix_test_dir name)
   endif()
   # Test discovery cannot pass a list of labels, so the area's labels are
   # joined into one ("core-pal"); "ctest -L core" still selects every core area.
+  # A program that needs a display (OpenGL) runs, also for the discovery,
+  # through the command given (for example xvfb-run).
+  if(ARG_EMULATOR)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_EMULATOR}")
+  endif()
   string(REPLACE ";" "-" labels "${ARG_LABELS}")
   set(props LABELS "${labels}")
   if(ARG_SERIAL)

@@ -7,6 +7,8 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev qtmultimedia5-dev libqt5multimedia5-plugins
   qtdeclarative5-dev libqt5datavisualization5-dev qt3d5-dev qtpositioning5-dev qtwebengine5-dev
+  # The spatial-panning view loads its OBJ decorations through these Qt3D plugins.
+  qt3d-defaultgeometryloader-plugin qt3d-assimpsceneimport-plugin
   libqt5svg5-dev libqt5opengl5-dev libqwt-qt5-dev
   portaudio19-dev libplplot-dev plplot-driver-cairo libfftw3-dev libmatio-dev libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -4,6 +4,8 @@
 #include "app/ini/algstruct.h"
 
 #include "app/ini/algstruct_resman.h"
+#include "gui/audioenh/audioenh_algstruct.h"
+#include "core/audioenh/audioenh.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
@@ -71,6 +73,8 @@ TovixAlgstruct::~TovixAlgstruct()
     // then the device parameters, and the resource management last.
     delete m_ctcPost;
     m_ctcPost = nullptr;
+    delete m_audioenh;
+    m_audioenh = nullptr;
     delete m_resman;
     m_resman = nullptr;
 }
@@ -85,6 +89,8 @@ void TovixAlgstruct::buildParameterObjects()
 {
     if (m_psCore->sMainParams.bCtcPostEnabled && m_psCore->psCtcPost != nullptr)
         m_ctcPost = new TovixAlgstructCtcPost(m_psCore->psCtcPost);
+    if (m_psCore->sMainParams.bAudioenhEnabled && m_psCore->psAudioenh != nullptr)
+        m_audioenh = new TovixAlgstructAudioenh(m_psCore->psAudioenh);
     m_resman = new TovixAlgstructResman(m_psCore->psMemManagement, m_psCore->psProfiler);
 }
 

@@ -15,6 +15,7 @@
 
 struct tTovixAlgCore;
 class TovixAlgstructCtcPost;
+class TovixAlgstructAudioenh;
 class TovixAlgstructResman;
 
 // Scratch texts (256 characters each) for names and descriptions of
@@ -37,12 +38,15 @@ public:
     // False when the main signals could not all be offered for plotting.
     bool isComplete() const { return m_complete; }
     TovixAlgstructResman* resman() const { return m_resman; }
+    // The audio enhancement's object, or null when the family is not enabled.
+    TovixAlgstructAudioenh* audioenh() const { return m_audioenh; }
 
 private:
     void buildParameterObjects();
     bool registerMainSignals(int* piSids);
 
     tTovixAlgCore* m_psCore;
+    TovixAlgstructAudioenh* m_audioenh = nullptr;
     TovixAlgstructResman* m_resman = nullptr;
     TovixAlgstructCtcPost* m_ctcPost = nullptr;  // while CTC post exists
     bool m_complete = false;

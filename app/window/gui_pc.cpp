@@ -1,4 +1,5 @@
 #include "app/window/gui_pc.h"
+#include "gui/audioenh/audioenh_tab.h"
 #include "gui/ctc/post.h"
 #include "gui/measrec/measrec_tab.h"
 
@@ -224,6 +225,11 @@ void registerFamilyTabs()
         if (!c.psCore || !c.psCore->psCtcPost)
             return nullptr;
         return new TabAlgoStructureTovixCtcPost(c.psCore->psCtcPost, c.pParentTovixWidget, c.pParent);
+    });
+    TovixGuiPc::setTabFactory(TovixGuiPc::TAB_AUDIOENH, [](const TovixGuiPc::TabContext& c) -> QWidget* {
+        if (!c.psCore || !c.psCore->psAudioenh)
+            return nullptr;
+        return new TabAlgoStructureTovixAudioenh(c.psCore->psAudioenh, c.pParentTovixWidget, c.pParent);
     });
     TovixGuiPc::setTabFactory(TovixGuiPc::TAB_IOMANAGER, [](const TovixGuiPc::TabContext& c) -> QWidget* {
         if (!c.pIoManager)

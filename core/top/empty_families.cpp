@@ -58,22 +58,6 @@ void TovixAlgCoreSpeechenhProcess(tTovixAlgCoreSpeechenh*, T_FLOAT**, T_FLOAT**,
 int TovixAlgCoreSpeechenhReset(tTovixAlgCoreSpeechenh*) { return 0; }
 int TovixAlgCoreSpeechenhFree(tTovixAlgCoreSpeechenh* ps) { return emptyFree(ps); }
 
-// ------------------------------------------------------- audio enhancement
-
-tTovixAlgCoreAudioenh* TovixAlgCoreAudioenhInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-                                                T_INT iFrameshift, T_FLOAT fSampleRate, T_INT, T_INT,
-                                                T_INT iNumStdLspOut)
-{
-    tTovixAlgCoreAudioenh* ps = emptyInit<tTovixAlgCoreAudioenh>(psMem, psProfiler, "Audioenh", "Audio enhancement",
-                                                                 iFrameshift, fSampleRate);
-    if (ps != nullptr)
-        ps->iNumLspOut = iNumStdLspOut > 0 ? iNumStdLspOut : 0;
-    return ps;
-}
-void TovixAlgCoreAudioenhProcess(tTovixAlgCoreAudioenh*, T_FLOAT**, T_FLOAT**, T_FLOAT**) {}
-int TovixAlgCoreAudioenhReset(tTovixAlgCoreAudioenh*) { return 0; }
-int TovixAlgCoreAudioenhFree(tTovixAlgCoreAudioenh* ps) { return emptyFree(ps); }
-
 // ------------------------------------------------------------------- mixer
 
 tTovixAlgCoreMixer* TovixAlgCoreMixerInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,

@@ -2,7 +2,7 @@
 #define TOVIX_CORE_TOP_EMPTY_FAMILIES_H
 
 // Entry points of the processing families that the algorithmic core calls
-// (speech and audio enhancement, mixer, ambience simulation, evaluation,
+// (speech enhancement, mixer, ambience simulation, evaluation,
 // medical and underwater processing, system simulation, dialog system,
 // channel transmission before processing, hardware test; CTC post has its
 // own folder, core/ctc).
@@ -36,7 +36,6 @@ struct tTovixAlgCoreSpeechRecognitionResult;
 
 // iNumLspOut: loudspeaker rows the family writes (the core sums them without the mixer).
 typedef struct tTovixAlgCoreSpeechenh { TOVIX_EMPTY_FAMILY_FIELDS; T_INT iNumLspOut; } tTovixAlgCoreSpeechenh;
-typedef struct tTovixAlgCoreAudioenh { TOVIX_EMPTY_FAMILY_FIELDS; T_INT iNumLspOut; } tTovixAlgCoreAudioenh;
 typedef struct tTovixAlgCoreMixer { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreMixer;
 typedef struct tTovixAlgCoreAmbsim { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreAmbsim;
 typedef struct tTovixAlgCoreSyseval { TOVIX_EMPTY_FAMILY_FIELDS; char pcHtmlResultPath[TOVIX_TEXT_SIZE]; } tTovixAlgCoreSyseval;
@@ -61,13 +60,6 @@ void TovixAlgCoreSpeechenhProcess(tTovixAlgCoreSpeechenh* ps, T_FLOAT** ppfMic, 
                                   T_FLOAT** ppfRecognizerOut);
 int TovixAlgCoreSpeechenhReset(tTovixAlgCoreSpeechenh* ps);
 int TovixAlgCoreSpeechenhFree(tTovixAlgCoreSpeechenh* ps);
-
-tTovixAlgCoreAudioenh* TovixAlgCoreAudioenhInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-                                                T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumAudioIn,
-                                                T_INT iNumStdMicIn, T_INT iNumStdLspOut);
-void TovixAlgCoreAudioenhProcess(tTovixAlgCoreAudioenh* ps, T_FLOAT** ppfAudioIn, T_FLOAT** ppfMic, T_FLOAT** ppfOut);
-int TovixAlgCoreAudioenhReset(tTovixAlgCoreAudioenh* ps);
-int TovixAlgCoreAudioenhFree(tTovixAlgCoreAudioenh* ps);
 
 tTovixAlgCoreMixer* TovixAlgCoreMixerInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
                                           T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumAudioIn,

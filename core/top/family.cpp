@@ -3,6 +3,7 @@
 
 #include "core/top/family.h"
 
+#include "core/audioenh/audioenh.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
 #include "core/top/algcore.h"
@@ -163,7 +164,7 @@ void bypassMixer(tTovixAlgCore* c)
     tovixZeroRows(s.ppfStdLspOut, p.iNumStdLspOut, F);
     if (p.bAudioenhEnabled && c->psAudioenh != nullptr)
         tovixAddRows(s.ppfAudioenhToMixerInternal, s.ppfStdLspOut,
-                     tovixMinRows(c->psAudioenh->iNumLspOut, p.iNumStdLspOut), F);
+                     tovixMinRows(c->psAudioenh->iNumStdLspOut, p.iNumStdLspOut), F);
     if (p.bSpeechenhEnabled && c->psSpeechenh != nullptr)
         tovixAddRows(s.ppfSpeechenhToMixerInternal, s.ppfStdLspOut,
                      tovixMinRows(c->psSpeechenh->iNumLspOut, p.iNumStdLspOut), F);

@@ -5,6 +5,8 @@
 #include "ini/ini_param_text.h"
 #include "ini/ini_read.h"
 #include "ini/ini_text.h"
+#include "core/audioenh/audioenh.h"
+#include "core/audioenh/spatialpanning.h"
 #include "core/common/aagc.h"
 #include "core/common/agc.h"
 #include "core/common/biquad.h"
@@ -1218,6 +1220,62 @@ TEST(IniParamText, EveryDeclaredParameterOfEveryModuleRoundTrips)
         }
         m.destroy(pvReader);
         m.destroy(pvWriter);
+    }
+    MessageCapture capture;
+    TovixAlgCoreMemmanDeinit(psRoot);
+    EXPECT_FALSE(capture.contains("Memory leak")) << capture.dump();
+}
+
+// ------------------------------------------------------- audio enhancement
+
+// The audio enhancement and its spatial panning read their own files
+// ("audioenh.ini", "spatial_panning.ini") from the configuration folder:
+// every declared key, written by the table and read back by a fresh init.
+TEST(IniParamText, AudioEnhancementParametersRoundTripThroughTheirFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ScopedConfigPath config(dir.path().toStdString() + "/");
+    tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+    ASSERT_NE(psRoot, nullptr);
+    struct Case
+    {
+        const char* file;
+        const tTovixAlgCoreModuleType* type;
+        std::function<void*()> create;
+        std::function<void(void*)> destroy;
+    };
+    const Case cases[] = {
+        {"spatial_panning.ini", TovixAlgCoreAudioenhSpatialpanningGetType(),
+         [&]() -> void* { return TovixAlgCoreAudioenhSpatialpanningInit(psRoot, nullptr, kF, kFs, 2, 3); },
+         [](void* pv) {
+             TovixAlgCoreAudioenhSpatialpanningFree(static_cast<tTovixAlgCoreAudioenhSpatialpanning*>(pv));
+         }},
+        {"audioenh.ini", TovixAlgCoreAudioenhGetType(),
+         [&]() -> void* { return TovixAlgCoreAudioenhInit(psRoot, nullptr, kF, kFs, 2, 1, 3); },
+         [](void* pv) { TovixAlgCoreAudioenhFree(static_cast<tTovixAlgCoreAudioenh*>(pv)); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        void* pvWriter = c.create();
+        ASSERT_NE(pvWriter, nullptr);
+        QString text;
+        for (int t = 0; t < c.type->iNumTables; ++t)
+        {
+            setParamTestValues(c.type->ppsTables[t], pvWriter, kFs, kF);
+            text += iniParamLines(c.type->ppsTables[t], pvWriter, QString(), 40, kFs, kF);
+        }
+        writeFile(dir, QString::fromLatin1(c.file), text);
+        void* pvReader = c.create();
+        ASSERT_NE(pvReader, nullptr);
+        for (int t = 0; t < c.type->iNumTables; ++t)
+        {
+            const QStringList differences = paramDifferences(c.type->ppsTables[t], pvWriter, pvReader, kFs, kF);
+            EXPECT_TRUE(differences.isEmpty()) << differences.join('\n').toStdString() << "\n" << text.toStdString();
+        }
+        c.destroy(pvReader);
+        c.destroy(pvWriter);
     }
     MessageCapture capture;
     TovixAlgCoreMemmanDeinit(psRoot);

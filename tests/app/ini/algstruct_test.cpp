@@ -352,7 +352,13 @@ TEST_F(AlgstructTest, ResmanTextReadsBackAndProfilerRecordsArePlottable)
     // One plot signal per profiler record from the core's on.
     TovixPlotterScenario* scenario = lastScenario("Complexity profiler");
     ASSERT_NE(scenario, nullptr);
-    EXPECT_EQ(signalNames(scenario), (std::vector<std::string>{"Algcore", "Audioenh", "Speechenh"}));
+    // The audio enhancement's records: the family, its signal generator
+    // (key "Spatialpanning") with the generator's sources, the selection.
+    EXPECT_EQ(signalNames(scenario),
+              (std::vector<std::string>{"Algcore", "Audioenh", "Spatialpanning", "SpatialpanningColorednoisegen",
+                                        "Conv", "OlsCpu", "Biquad", "SpatialpanningChirpgen", "SpatialpanningTriggen",
+                                        "SpatialpanningDcgen", "SpatialpanningSingen", "Wavreader", "Seqload",
+                                        "Mixmatrix", "Inputsignalsel", "Speechenh"}));
     EXPECT_EQ(scenario->getYAxisLinMax(), 1500.0f);
     EXPECT_FLOAT_EQ(TovixAlgCoreSalGetSampleRate(scenario->getSignal(0)->entry), 1000000.0f / 1451.0f);
 

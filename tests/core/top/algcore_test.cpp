@@ -1,4 +1,5 @@
 #include "core/top/algcore.h"
+#include "core/audioenh/audioenh.h"
 
 #include "core/runtime/globals.h"
 #include "core/runtime/message.h"

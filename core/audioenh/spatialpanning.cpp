@@ -1,0 +1,234 @@
+#include "core/audioenh/spatialpanning.h"
+
+#include <cmath>
+
+#include "core/pal/pal_arith.h"
+#include "core/pal/pal_fill_copy.h"
+#include "core/runtime/config.h"
+#include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/shared_field.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreAudioenhSpatialpanning tPan;
+
+const char kFileName[] = "spatial_panning.ini";
+
+// "fSmooth" has no table default: absent, the constant stays 0.5 per frame
+// whatever the frame rate (its rate in dB/s depends on it).
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tPan, fSmooth, "fSmooth").smoothing().min(0.0).unit("dB/s"),
+    TOVIX_PARAM(tPan, eRoom, "eRoom").byDefault(0).range(0, 2),
+    TOVIX_PARAM_ARRAY(tPan, pfRoomDim, "pfRoomDim%d", 3).byDefault(0).unit("m"),
+    TOVIX_PARAM_MATRIX(tPan, ppfLspPos, "ppfLspPos%d%d", ps->iNumLoudspeakers, 3).byDefault(0).unit("m"),
+    TOVIX_PARAM_MATRIX(tPan, ppfSourcePos, "ppfSourcePos%d%d", ps->iNumSources, 3).byDefault(0).unit("m"),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Spatial panning settings", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY(tPan, ppfLspPos, TovixAlgCoreAtLeastOne(ps->iNumLoudspeakers), 3),
+    TOVIX_MODULE_ARRAY(tPan, ppfSourcePos, TovixAlgCoreAtLeastOne(ps->iNumSources), 3),
+    TOVIX_MODULE_ARRAY(tPan, ppfSourcePosNew, TovixAlgCoreAtLeastOne(ps->iNumSources), 3),
+    TOVIX_MODULE_ARRAY(tPan, pfRoomDim, 3),
+    TOVIX_MODULE_ARRAY(tPan, ppfDistance, TovixAlgCoreAtLeastOne(ps->iNumSources),
+                       TovixAlgCoreAtLeastOne(ps->iNumLoudspeakers)),
+    TOVIX_MODULE_ARRAY(tPan, ppfGains, TovixAlgCoreAtLeastOne(ps->iNumSources),
+                       TovixAlgCoreAtLeastOne(ps->iNumLoudspeakers)),
+    TOVIX_MODULE_ARRAY(tPan, ppfGainsNormalized, TovixAlgCoreAtLeastOne(ps->iNumSources),
+                       TovixAlgCoreAtLeastOne(ps->iNumLoudspeakers)),
+    TOVIX_MODULE_ARRAY(tPan, ppiNearest, TovixAlgCoreAtLeastOne(ps->iNumSources), 2),
+};
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tPan, "Spatialpanning", "Spatial panning", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
+                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+
+int blockLength(const tPan* ps)
+{
+    return 3 * TovixAlgCoreAtLeastOne(ps->iNumSources);
+}
+
+void freeTargets(tPan* ps, T_FLOAT* pfBlock)
+{
+    if (pfBlock != nullptr)
+        TovixAlgCoreMemmanFree1D(&pfBlock, blockLength(ps), sizeof(T_FLOAT), ps->psMemManagement);
+}
+
+// A block holding every target of ppfSourcePosNew, or null.
+T_FLOAT* buildTargets(tPan* ps)
+{
+    T_FLOAT* pfBlock = nullptr;
+    if (TovixAlgCoreMemmanAlloc1D(&pfBlock, blockLength(ps), sizeof(T_FLOAT), "pfSourcePosTarget",
+                                  ps->psMemManagement) != 0)
+        return nullptr;
+    for (int s = 0; s < ps->iNumSources; ++s)
+        for (int j = 0; j < 3; ++j)
+            pfBlock[3 * s + j] = ps->ppfSourcePosNew[s][j];
+    return pfBlock;
+}
+
+}  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreAudioenhSpatialpanningGetType()
+{
+    return &kType;
+}
+
+void TovixAlgCoreAudioenhSpatialpanningWeights(const T_FLOAT* pfDistance, T_FLOAT* pfGains, T_FLOAT* pfWeights,
+                                               T_INT iNum, T_INT* piA, T_INT* piB)
+{
+    int iA = -1;
+    int iB = -1;
+    for (int l = 0; l < iNum; ++l)
+    {
+        pfGains[l] = 1.0f / (pfDistance[l] + 1e-15f);
+        pfWeights[l] = 0.0f;
+        if (iA < 0 || pfGains[l] > pfGains[iA])
+        {
+            iB = iA;
+            iA = l;
+        }
+        else if (iB < 0 || pfGains[l] > pfGains[iB])
+        {
+            iB = l;
+        }
+    }
+    if (iA >= 0 && iB < 0)
+    {
+        // One loudspeaker plays the source alone, at full level.
+        pfWeights[iA] = 1.0f;
+    }
+    else if (iA >= 0)
+    {
+        const T_FLOAT fSum = pfGains[iA] + pfGains[iB];
+        pfWeights[iA] = pfGains[iA] / fSum;
+        pfWeights[iB] = pfGains[iB] / fSum;
+    }
+    *piA = iA;
+    *piB = iB;
+}
+
+tTovixAlgCoreAudioenhSpatialpanning* TovixAlgCoreAudioenhSpatialpanningInit(tTovixAlgCoreMemManagement* psMemParent,
+                                                                            tTovixAlgCoreProfiler* psProfilerParent,
+                                                                            T_INT iFrameshift, T_FLOAT fSampleRate,
+                                                                            T_INT iNumSources, T_INT iNumLoudspeakers)
+{
+    TovixAlgCoreMessage("Initialization of the spatial panning module...", TOVIX_MESSAGE_DEBUG);
+    if (iFrameshift < 1 || iNumSources < 0 || iNumLoudspeakers < 0)
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
+                             "Spatial panning: invalid sizes (frame shift %d, %d sources, %d loudspeakers).",
+                             int(iFrameshift), int(iNumSources), int(iNumLoudspeakers));
+        return nullptr;
+    }
+    tPan* ps = TovixAlgCoreModuleCreate<tPan>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    ps->iNumSources = iNumSources;
+    ps->iNumLoudspeakers = iNumLoudspeakers;
+    ps->fSmooth = 0.5f;
+    ps->iGuiUpdateInterval = 10;
+    ps->eRoom = TOVIX_SPATIALPANNING_ROOM_NONE;
+    ps->iFrameCounter = 0;
+    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+    {
+        TovixAlgCoreAudioenhSpatialpanningFree(ps);
+        return nullptr;
+    }
+    for (int s = 0; s < TovixAlgCoreAtLeastOne(iNumSources); ++s)
+        ps->ppiNearest[s][0] = ps->ppiNearest[s][1] = -1;
+
+    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(kFileName);
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psList, iFrameshift, fSampleRate);
+    TovixAlgCoreConfigFree(psList);
+    if (!(ps->fSmooth >= 0.0f && ps->fSmooth <= 1.0f))
+        ps->fSmooth = 0.5f;
+    for (int s = 0; s < iNumSources; ++s)
+        TovixPalCopy1DFloat(ps->ppfSourcePos[s], ps->ppfSourcePosNew[s], 3);
+
+    T_FLOAT* pfTargets = buildTargets(ps);
+    if (pfTargets == nullptr)
+    {
+        TovixAlgCoreAudioenhSpatialpanningFree(ps);
+        return nullptr;
+    }
+    TovixAlgCoreFrameSwapInstall(&ps->sTargetSwap, pfTargets);
+    return ps;
+}
+
+int TovixAlgCoreAudioenhSpatialpanningSetTarget(tTovixAlgCoreAudioenhSpatialpanning* ps, T_INT iSource, T_FLOAT fX,
+                                                T_FLOAT fY, T_FLOAT fZ)
+{
+    if (ps == nullptr || iSource < 0 || iSource >= ps->iNumSources)
+        return 1;
+    ps->ppfSourcePosNew[iSource][0] = fX;
+    ps->ppfSourcePosNew[iSource][1] = fY;
+    ps->ppfSourcePosNew[iSource][2] = fZ;
+    freeTargets(ps, TovixAlgCoreFrameSwapCollect(&ps->sTargetSwap));
+    T_FLOAT* pfBlock = buildTargets(ps);
+    if (pfBlock == nullptr)
+        return -1;
+    freeTargets(ps, TovixAlgCoreFrameSwapPublish(&ps->sTargetSwap, pfBlock));
+    return 0;
+}
+
+void TovixAlgCoreAudioenhSpatialpanningProcess(tTovixAlgCoreAudioenhSpatialpanning* ps, T_FLOAT** ppfIn,
+                                               T_FLOAT** ppfOut)
+{
+    const int F = ps->iFrameshift;
+    const int S = ps->iNumSources;
+    const int L = ps->iNumLoudspeakers;
+    for (int l = 0; l < L; ++l)
+        TovixPalSet1DFloatToZero(ppfOut[l], F);
+
+    T_FLOAT* pfPrevious = nullptr;
+    const T_FLOAT* pfTargets = TovixAlgCoreFrameSwapAcquire(&ps->sTargetSwap, &pfPrevious);
+    if (pfPrevious != nullptr)
+        TovixAlgCoreFrameSwapRetire(&ps->sTargetSwap, pfPrevious);
+
+    const T_FLOAT fSmooth = TovixAlgCoreFieldLoad(&ps->fSmooth);
+    for (int s = 0; s < S; ++s)
+    {
+        T_FLOAT* pfPos = ps->ppfSourcePos[s];
+        if (pfTargets != nullptr)
+            TovixPalSmoothRecursive1DFloat(pfTargets + 3 * s, pfPos, 3, fSmooth);
+        for (int l = 0; l < L; ++l)
+        {
+            const T_FLOAT* pfLsp = ps->ppfLspPos[l];
+            const T_FLOAT dx = pfPos[0] - pfLsp[0];
+            const T_FLOAT dy = pfPos[1] - pfLsp[1];
+            const T_FLOAT dz = pfPos[2] - pfLsp[2];
+            ps->ppfDistance[s][l] = std::sqrt(dx * dx + dy * dy + dz * dz);
+        }
+        T_INT iA = -1, iB = -1;
+        TovixAlgCoreAudioenhSpatialpanningWeights(ps->ppfDistance[s], ps->ppfGains[s], ps->ppfGainsNormalized[s], L,
+                                                  &iA, &iB);
+        ps->ppiNearest[s][0] = iA;
+        ps->ppiNearest[s][1] = iB;
+        // Only the two chosen loudspeakers carry the source; every other
+        // weight is 0 and adds nothing.
+        if (iA >= 0)
+            TovixPalMultAcc1DFloatWithScalar(ppfIn[s], ps->ppfGainsNormalized[s][iA], ppfOut[iA], F);
+        if (iB >= 0)
+            TovixPalMultAcc1DFloatWithScalar(ppfIn[s], ps->ppfGainsNormalized[s][iB], ppfOut[iB], F);
+    }
+
+    if (++ps->iFrameCounter >= ps->iGuiUpdateInterval)
+    {
+        TovixAlgCoreNotifyGuiModule(ps->psMemManagement);
+        ps->iFrameCounter = 0;
+    }
+}
+
+int TovixAlgCoreAudioenhSpatialpanningReset(tTovixAlgCoreAudioenhSpatialpanning* ps)
+{
+    ps->iFrameCounter = 0;
+    return 0;
+}
+
+int TovixAlgCoreAudioenhSpatialpanningFree(tTovixAlgCoreAudioenhSpatialpanning* ps)
+{
+    return TovixAlgCoreModuleDestroy(&kType, ps, &tPan::sTargetSwap, &freeTargets);
+}

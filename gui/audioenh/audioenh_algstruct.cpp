@@ -1,0 +1,135 @@
+#include "gui/audioenh/audioenh_algstruct.h"
+
+#include "core/audioenh/audioenh.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/sal.h"
+#include "gui/common/siggen.h"
+#include "gui/common/sigsel.h"
+#include "ini/ini_param_text.h"
+#include "ini/ini_registry.h"
+#include "ini/ini_text.h"
+#include "plotter/plotter_category.h"
+#include "plotter/plotter_scenario.h"
+
+namespace
+{
+
+const QString kEol = QStringLiteral("\r\n");
+
+QString number(float f)
+{
+    return iniFloatText(f);
+}
+
+}  // namespace
+
+// ------------------------------------------------------ spatial panning
+
+TovixAlgstructAudioenhSpatialpanning::TovixAlgstructAudioenhSpatialpanning(
+    tTovixAlgCoreAudioenhSpatialpanning* psPanning, TovixPlotterCategory* pParent)
+    : m_psPanning(psPanning)
+{
+    new TovixPlotterCategory(QStringLiteral("Spatial panning"), pParent, true, nullptr);
+    registerIniFile(this, QStringLiteral("   Spatial panning"), QStringLiteral("spatial_panning.ini"));
+}
+
+TovixAlgstructAudioenhSpatialpanning::~TovixAlgstructAudioenhSpatialpanning()
+{
+    unregisterIniFile(this);
+}
+
+QString TovixAlgstructAudioenhSpatialpanning::generateIniText() const
+{
+    const tTovixAlgCoreAudioenhSpatialpanning* ps = m_psPanning;
+    QString text = QStringLiteral("fSmooth = ") + iniSmoothingConstantText(ps->fSmooth, ps->fSampleRate, ps->iFrameshift) +
+                   kEol + kEol;
+    for (int i = 0; i < 3; ++i)
+        text += QStringLiteral("pfRoomDim ") + QString::number(i) + QStringLiteral(" = ") + number(ps->pfRoomDim[i]) +
+                QStringLiteral(" % m") + kEol;
+    text += kEol;
+    text += QStringLiteral("eRoom = ") + QString::number(ps->eRoom) + QStringLiteral(" % 0: None, 1: Notaufnahme") +
+            kEol + kEol;
+    for (int i = 0; i < ps->iNumSources; ++i)
+    {
+        for (int j = 0; j < 3; ++j)
+            text += QStringLiteral("ppfSourcePos ") + QString::number(i) + QLatin1Char(' ') + QString::number(j) +
+                    QStringLiteral(" = ") + number(ps->ppfSourcePos[i][j]) + QStringLiteral(" % m") + kEol;
+        text += kEol;
+    }
+    for (int i = 0; i < ps->iNumLoudspeakers; ++i)
+    {
+        for (int j = 0; j < 3; ++j)
+            text += QStringLiteral("ppfLspPos ") + QString::number(i) + QLatin1Char(' ') + QString::number(j) +
+                    QStringLiteral(" = ") + number(ps->ppfLspPos[i][j]) + QStringLiteral(" % m") + kEol;
+        text += kEol;
+    }
+    return text;
+}
+
+// ---------------------------------------------------- audio enhancement
+
+TovixAlgstructAudioenh::TovixAlgstructAudioenh(tTovixAlgCoreAudioenh* psAudioenh) : m_psAudioenh(psAudioenh)
+{
+    tTovixAlgCoreAudioenh* ps = psAudioenh;
+    registerIniFile(this, QStringLiteral("Audio enhancement"), QStringLiteral("audioenh.ini"));
+    TovixPlotterCategory* pCategory =
+        new TovixPlotterCategory(QStringLiteral("Audio enhancement"), nullptr, true, nullptr);
+    m_pSigsel = std::make_unique<TovixAlgstructCommonSigsel>(ps->psInputSignalsel);
+    m_pSiggen = std::make_unique<TovixAlgstructCommonSiggen>(ps->psSignalgen, pCategory);
+    if (ps->bEnabledSpatialpanning && ps->psSpatialpanning != nullptr)
+        m_pPanning = std::make_unique<TovixAlgstructAudioenhSpatialpanning>(ps->psSpatialpanning, pCategory);
+
+    struct Signal
+    {
+        T_FLOAT** ppfData;
+        const char* pcName;
+        const char* pcDescription;
+        int iRows;
+    };
+    const Signal aSignals[] = {
+        {ps->ppfSignalgen, "ppfSignalgen", "Signal generator signals", ps->iNumSpatialSources},
+        {ps->ppfSpatialPanningInput, "ppfSpatialPanningInput", "Spatial panning input", ps->iNumSpatialSources},
+        {ps->ppfSpatialpanning, "ppfSpatialpanningOutput", "Spatial panning output", ps->iNumStdLspOut},
+    };
+    for (const Signal& s : aSignals)
+    {
+        const tTovixAlgCoreSalDim asDims[2] = {{TOVIX_SAL_AXIS_CHANNEL, s.iRows},
+                                               {TOVIX_SAL_AXIS_SAMPLE, ps->iFrameshift}};
+        if (TovixAlgCoreSalAddSignal(s.ppfData, ps->psMemManagement, s.pcName, s.pcDescription, ps->fSampleRate,
+                                     ps->iFrameshift, TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT,
+                                     TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, asDims) != 0)
+            return;
+    }
+    TovixPlotterScenario* pScenario =
+        new TovixPlotterScenario(QStringLiteral("Internal signals"), pCategory, true, nullptr);
+    // A group without rows is not registered (and has nothing to show).
+    for (const Signal& s : aSignals)
+        if (s.iRows > 0)
+            pScenario->addSignal(ps->psMemManagement, s.ppfData);
+    m_bSignals = true;
+}
+
+TovixAlgstructAudioenh::~TovixAlgstructAudioenh()
+{
+    unregisterIniFile(this);
+}
+
+QString TovixAlgstructAudioenh::generateIniText() const
+{
+    const tTovixAlgCoreAudioenh* ps = m_psAudioenh;
+    const tTovixAlgCoreParamTable* psTable = TovixAlgCoreAudioenhGetType()->ppsTables[0];
+    QString text = iniFileHeader(QStringLiteral("Settings of the audio enhancement module")) + kEol;
+    text += iniSectionHeader(QString(), QStringLiteral("Module activation"));
+    text += QStringLiteral("AudioEnhancement Active = ") +
+            iniParamValueText(psTable, "AudioEnhancementActive", ps) + kEol + kEol;
+    text += QStringLiteral("bEnabledSpatialpanning  = ") +
+            iniParamValueText(psTable, "bEnabledSpatialpanning", ps) + kEol + kEol;
+    text += QStringLiteral("iNumSpatialSources      = ") + iniParamValueText(psTable, "iNumSpatialSources", ps) +
+            kEol + kEol;
+    text += m_pSiggen->generateIniText() + kEol;
+    writeSigselIniSection(m_pSigsel.get(), text, QString());
+    text += kEol;
+    if (m_pPanning)
+        text += m_pPanning->generateIniText();
+    return text;
+}

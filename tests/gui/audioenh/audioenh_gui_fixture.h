@@ -1,0 +1,37 @@
+#ifndef TOVIX_TESTS_GUI_AUDIOENH_AUDIOENH_GUI_FIXTURE_H
+#define TOVIX_TESTS_GUI_AUDIOENH_AUDIOENH_GUI_FIXTURE_H
+// Shared set-up of the audio-enhancement GUI tests: a root memory context
+// and profiler, a temporary configuration folder, and a family built from
+// the INI texts written there.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+
+#include "core/audioenh/audioenh.h"
+#include "core/runtime/memman.h"
+#include "core/runtime/profiler.h"
+#include "test_support.h"
+
+class AudioenhGuiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    void writeConfigFile(const std::string& name, const std::string& text);
+    // A family from the given texts (null text: no file) at fs and F.
+    tTovixAlgCoreAudioenh* make(const char* pcAudioenh, const char* pcPanning, int iAudioIn = 4, int iMic = 1,
+                                int iLsp = 4, float fs = 16000.0f, int F = 64);
+    // Runs frames of silence through the family.
+    void run(tTovixAlgCoreAudioenh* ps, int iFrames);
+
+    tTovixAlgCoreMemManagement* psRoot = nullptr;
+    tTovixAlgCoreProfiler* psRootProfiler = nullptr;
+    QTemporaryDir m_dir;
+    std::string m_folder;
+    std::unique_ptr<ScopedConfigPath> m_config;
+};
+
+#endif
