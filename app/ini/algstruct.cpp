@@ -9,6 +9,11 @@
 #include "core/runtime/param_table.h"
 #include "core/runtime/sal.h"
 #include "core/top/algcore.h"
+#include "core/top/empty_families.h"
+#include "gui/common/devparams.h"
+#include "gui/dialog/dialog_tab.h"
+#include "gui/hwtest/hwtest_tab.h"
+#include "gui/mixer/mixer_algstruct.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
@@ -68,6 +73,10 @@ TovixAlgstruct::~TovixAlgstruct()
     // test, audio enhancement, mixer, ambience, evaluation, dialog, medical,
     // underwater, channel transmission pre and post, system simulation),
     // then the device parameters, and the resource management last.
+    m_hwtest.reset();
+    m_mixer.reset();
+    m_dialog.reset();
+    m_devparams.reset();
     delete m_resman;
     m_resman = nullptr;
 }
@@ -80,6 +89,15 @@ TovixAlgstruct::~TovixAlgstruct()
 // device parameters' objects join here as they are built.
 void TovixAlgstruct::buildParameterObjects()
 {
+    const tTovixAlgCoreMainParams& p = m_psCore->sMainParams;
+    if (p.psDeviceparameters != nullptr)
+        m_devparams.reset(new TovixAlgstructCommonDevparams(p.psDeviceparameters));
+    if (p.bHwTestEnabled && m_psCore->psHwtest != nullptr)
+        m_hwtest.reset(new TovixAlgstructHwtest(m_psCore->psHwtest));
+    if (p.bMixerEnabled && m_psCore->psMixer != nullptr)
+        m_mixer.reset(new TovixAlgstructMixer(m_psCore->psMixer));
+    if (p.bDialogEnabled && m_psCore->psDialog != nullptr)
+        m_dialog.reset(new TovixAlgstructDialog(m_psCore->psDialog));
     m_resman = new TovixAlgstructResman(m_psCore->psMemManagement, m_psCore->psProfiler);
 }
 

@@ -13,7 +13,13 @@
 
 #include "ini/config_ini.h"
 
+#include <memory>
+
 struct tTovixAlgCore;
+class TovixAlgstructCommonDevparams;
+class TovixAlgstructDialog;
+class TovixAlgstructHwtest;
+class TovixAlgstructMixer;
 class TovixAlgstructResman;
 
 // Scratch texts (256 characters each) for names and descriptions of
@@ -36,6 +42,12 @@ public:
     // False when the main signals could not all be offered for plotting.
     bool isComplete() const { return m_complete; }
     TovixAlgstructResman* resman() const { return m_resman; }
+    // Parameter objects of the families that have one (null while the
+    // family is off).
+    TovixAlgstructCommonDevparams* devparams() const { return m_devparams.get(); }
+    TovixAlgstructHwtest* hwtest() const { return m_hwtest.get(); }
+    TovixAlgstructMixer* mixer() const { return m_mixer.get(); }
+    TovixAlgstructDialog* dialog() const { return m_dialog.get(); }
 
 private:
     void buildParameterObjects();
@@ -43,6 +55,10 @@ private:
 
     tTovixAlgCore* m_psCore;
     TovixAlgstructResman* m_resman = nullptr;
+    std::unique_ptr<TovixAlgstructCommonDevparams> m_devparams;
+    std::unique_ptr<TovixAlgstructHwtest> m_hwtest;
+    std::unique_ptr<TovixAlgstructMixer> m_mixer;
+    std::unique_ptr<TovixAlgstructDialog> m_dialog;
     bool m_complete = false;
 };
 

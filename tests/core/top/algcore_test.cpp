@@ -548,17 +548,21 @@ TEST_F(AlgCoreTest, RunningHardwareTestProcessesAlone)
     hooks(TOVIX_FAMILY_HWTEST)->fOutputValue = 0.5f;
     init();
     ASSERT_EQ(core->iInitResult, 0);
-    ASSERT_EQ(core->psHwtest->iTestFrameIndex, -1);
+    ASSERT_EQ(core->psHwtest->iFrameCounter, -1);
     TovixAlgCoreProcess(core.get());
     EXPECT_EQ(hooks(TOVIX_FAMILY_HWTEST)->iProcessCalls, 0);
     EXPECT_EQ(hooks(TOVIX_FAMILY_MIXER)->iProcessCalls, 1);
 
+    // One loudspeaker: F measuring frames and the evaluation frame, and
+    // nothing else runs meanwhile.
     fillRows(core->sMainSignals.ppfAuxLspOut, 1, 64, 1.0f);
-    core->psHwtest->iTestFrameIndex = 0;
-    TovixAlgCoreProcess(core.get());
-    EXPECT_EQ(hooks(TOVIX_FAMILY_HWTEST)->iProcessCalls, 1);
+    core->psHwtest->iFrameCounter = 0;
+    const int iTestFrames = core->psHwtest->iNumFramesPerLsp + 1;
+    for (int n = 0; n < iTestFrames; n++)
+        TovixAlgCoreProcess(core.get());
+    EXPECT_EQ(hooks(TOVIX_FAMILY_HWTEST)->iProcessCalls, iTestFrames);
     EXPECT_EQ(hooks(TOVIX_FAMILY_MIXER)->iProcessCalls, 1);
-    EXPECT_EQ(core->psHwtest->iTestFrameIndex, -1);
+    EXPECT_EQ(core->psHwtest->iFrameCounter, -1);
     EXPECT_TRUE(rowsEqual(core->sMainSignals.ppfStdLspOut, 1, 64, 0.5f));
     EXPECT_TRUE(rowsEqual(core->sMainSignals.ppfAuxLspOut, 1, 64, 0.0f));
 }
