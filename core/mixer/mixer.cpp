@@ -8,6 +8,7 @@
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/config.h"
+#include "core/runtime/helpers.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
@@ -18,6 +19,8 @@ namespace
 typedef tTovixAlgCoreMixer tMixer;
 
 const char* const kFileName = "mixer.ini";
+// Largest gain accepted from the file (a factor of 10^6).
+const T_FLOAT kMaxGainDb = 120.0f;
 
 // "bMixerActive" is read too, but the mixer always starts active (its tab is
 // built only for an active mixer); it is written back from bActive.
@@ -96,14 +99,18 @@ void readRouting(tMixer* ps, const tTovixAlgCoreConfig* psList)
                 std::snprintf(pcKey, sizeof(pcKey), "ActiveOut%s%dIn%s%d", pcKind, n, pcGroup, k);
                 TovixAlgCoreConfigGetBool("", pcKey, &ps->ppbInToOutActive[j][i], psList);
                 std::snprintf(pcKey, sizeof(pcKey), "GainOut%s%dIn%s%d", pcKind, n, pcGroup, k);
-                T_FLOAT fRead = 0.0f;
-                if (TovixAlgCoreConfigGetFloat("", pcKey, &fRead, psList) == 0)
+                char pcValue[TOVIX_CONFIG_TEXT_SIZE];
+                if (TovixAlgCoreConfigGetString("", pcKey, pcValue, psList) == 0)
                 {
-                    // A gain that is not a finite number of dB would put NaN or
-                    // Inf into the outputs (-inf dB is a factor 0 and allowed).
-                    if (std::isnan(fRead) || fRead == INFINITY)
-                        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "%s: %s = %g is not a gain in dB, using 0 dB.",
-                                             kFileName, pcKey, double(fRead));
+                    double dRead = 0.0;
+                    const float fRead = TovixAlgCoreParseFloat(pcValue, &dRead) == 0 ? static_cast<float>(dRead) : NAN;
+                    // A gain that is not a number, or so large that sums of
+                    // inputs overflow, would put NaN or Inf into the outputs;
+                    // -inf dB is a factor 0 and allowed.
+                    if (std::isnan(fRead) || fRead > kMaxGainDb)
+                        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                             "%s: %s = %s is not a usable gain in dB (at most %g dB), using 0 dB.",
+                                             kFileName, pcKey, pcValue, double(kMaxGainDb));
                     else
                         fGainDb = fRead;
                 }

@@ -15,7 +15,8 @@
 // and per pair "ActiveOut<kind><n>In<group><k>" and "GainOut<kind><n>In<group><k>"
 // (gain in dB) with kind "Lsp", "Ref", "Proj" and group "Audio", "Speechenh",
 // "SonarLsp", "SonarProj", "Siggen"; n and k count within kind and group.
-// The generator reads its own keys below the prefix "Siggen".
+// Gains are accepted up to 120 dB; NaN or larger values keep 0 dB with a
+// warning.  The generator reads its own keys below the prefix "Siggen".
 //
 // Default routing (pairs without keys): speech-enhancement and sonar
 // loudspeaker channel k go to loudspeaker output k, sonar projector channel k

@@ -199,18 +199,22 @@ TEST_F(MixerTest, ReadsItsKeysFromMixerIni)
 }
 
 // Bad values: a negative generator count is clamped with the generic
-// warning, a gain that is not a number keeps 0 dB with a warning naming the
-// key; too many channels in a group refuse the mixer.
+// warning, a gain that is not a number or above 120 dB keeps 0 dB with a
+// warning naming the key; too many channels in a group refuse the mixer.
 TEST_F(MixerTest, BadValuesAreReplacedWithAMessage)
 {
-    writeConfig("mixer.ini", "iNumSiggenIn = -3\nGainOutLsp0InSpeechenh0 = nan\n");
+    writeConfig("mixer.ini", "iNumSiggenIn = -3\nGainOutLsp0InSpeechenh0 = nan\nGainOutLsp1InSpeechenh0 = 1e39\n"
+                             "GainOutLsp2InSpeechenh0 = 120\n");
     MessageCapture capture;
-    tTovixAlgCoreMixer* ps = create(0, 1, 0, 0, 0, 1, 0);
+    tTovixAlgCoreMixer* ps = create(0, 1, 0, 0, 0, 3, 0);
     ASSERT_NE(ps, nullptr);
     EXPECT_EQ(ps->iNumSiggenIn, 0);
     EXPECT_TRUE(capture.contains("iNumSiggenIn", TOVIX_MESSAGE_WARNING)) << capture.dump();
     EXPECT_EQ(ps->ppfInToOutGain[0][0], 1.0f);
-    EXPECT_TRUE(std::isfinite(ps->ppfInToOutGain[0][0]));
+    EXPECT_TRUE(capture.contains("GainOutLsp0InSpeechenh0", TOVIX_MESSAGE_WARNING)) << capture.dump();
+    EXPECT_EQ(ps->ppfInToOutGain[0][1], 1.0f);
+    EXPECT_TRUE(capture.contains("GainOutLsp1InSpeechenh0", TOVIX_MESSAGE_WARNING)) << capture.dump();
+    EXPECT_NEAR(ps->ppfInToOutGain[0][2], 1e6f, 1.0f);
     EXPECT_EQ(TovixAlgCoreMixerFree(ps), 0);
 
     EXPECT_EQ(create(65, 0, 0, 0, 0, 1, 0), nullptr);
