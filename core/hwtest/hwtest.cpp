@@ -93,10 +93,10 @@ void measure(tHwtest* ps, T_FLOAT** ppfMicIn, T_FLOAT** ppfLspOut, int iCounter)
         ps->iCurrentLsp++;
 }
 
-void evaluate(tHwtest* ps, T_FLOAT** ppfLspOut)
+// The evaluation job: correlations, states, delays and distances.
+void evaluate(void* pvModule, int)
 {
-    for (int i = 0; i < ps->iNumLsp; ++i)
-        TovixPalSet1DFloatToZero(ppfLspOut[i], ps->iFrameshift);
+    tHwtest* ps = static_cast<tHwtest*>(pvModule);
     T_FLOAT fMaxPower = 0.0f;
     for (int l = 0; l < ps->iNumLsp; ++l)
         for (int m = 0; m < ps->iNumMic; ++m)
@@ -139,7 +139,24 @@ void evaluate(tHwtest* ps, T_FLOAT** ppfLspOut)
                 ps->ppfDistanceLspMic[l][m] = -1.0f;
         }
     }
+}
+
+// Evaluation frames: the loudspeakers are silent; the first one submits the
+// job, the one that finds it done ends the test.
+void evaluationFrame(tHwtest* ps, T_FLOAT** ppfLspOut)
+{
+    for (int i = 0; i < ps->iNumLsp; ++i)
+        TovixPalSet1DFloatToZero(ppfLspOut[i], ps->iFrameshift);
+    if (!ps->bEvaluating)
+    {
+        ps->bEvaluating = 1;
+        ps->sEvaluationJob = TovixAlgCoreJobmanAddJob(evaluate, ps, 0, false);
+    }
+    if (!TovixAlgCoreJobmanIsDone(ps->sEvaluationJob))
+        return;
+    ps->bEvaluating = 0;
     TovixAlgCoreNotifyGuiModule(ps->psMemManagement);
+    TovixAlgCoreFieldStore(&ps->iFrameCounter, -1);
 }
 
 }  // namespace
@@ -211,6 +228,13 @@ void TovixAlgCoreHwtestProcess(tTovixAlgCoreHwtest* ps, T_FLOAT** ppfMicIn, T_FL
     if (iCounter < 0)
         return;
     TovixAlgCoreProfilerStart(ps->psProfiler);
+    // A submitted evaluation is always taken back before anything else.
+    if (ps->bEvaluating)
+    {
+        evaluationFrame(ps, ppfLspOut);
+        TovixAlgCoreProfilerStop(ps->psProfiler);
+        return;
+    }
     if (iCounter == 0)
         startTest(ps);
     if (iCounter < ps->iNumLsp * ps->iNumFramesPerLspInTest)
@@ -219,10 +243,7 @@ void TovixAlgCoreHwtestProcess(tTovixAlgCoreHwtest* ps, T_FLOAT** ppfMicIn, T_FL
         TovixAlgCoreFieldStore(&ps->iFrameCounter, iCounter + 1);
     }
     else
-    {
-        evaluate(ps, ppfLspOut);
-        TovixAlgCoreFieldStore(&ps->iFrameCounter, -1);
-    }
+        evaluationFrame(ps, ppfLspOut);
     TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
@@ -231,6 +252,8 @@ int TovixAlgCoreHwtestFree(tTovixAlgCoreHwtest* ps)
     if (ps == nullptr)
         return 0;
     TovixAlgCoreMemmanSetLeakReport(ps->psMemManagement, 0);
+    if (ps->bEvaluating)
+        TovixAlgCoreJobmanWait(ps->sEvaluationJob);
     if (ps->psCrossCorrelation != nullptr)
     {
         TovixAlgCoreCommonCrosscorrelationFree(ps->psCrossCorrelation);

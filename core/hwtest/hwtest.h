@@ -9,8 +9,11 @@
 // iFrameCounter is -1 while no test runs; the tab stores 0 to start one (the
 // core then runs only this module until the counter is -1 again).  A test
 // lasts L * F measuring frames (F frames per loudspeaker, latched at the
-// test's first frame) and one evaluation frame, after which the module posts
-// its path as a GUI request.
+// test's first frame) and the evaluation, after which the module posts its
+// path as a GUI request.  The evaluation (L * M long cross-correlations) runs
+// as a job of the pool, so the processing thread keeps its frames; the
+// loudspeakers stay silent until it is done.  Without a pool it runs within
+// the frame that starts it, and the test lasts L * F + 1 frames.
 //
 // The record rows are sized for the longest duration the tab offers
 // (TOVIX_HWTEST_MAX_DURATION); the rows are cleared at the start of every
@@ -18,6 +21,7 @@
 // Distances subtract the measured input-output latency of the core
 // (pfIoLatencyMs); while it is unknown the distances are -1.
 #include "core/common/crosscorrelation.h"
+#include "core/runtime/jobs.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
@@ -59,6 +63,8 @@ typedef struct tTovixAlgCoreHwtest
     T_INT iNumFramesPerLspInTest; // F latched at the running test's first frame
     const T_FLOAT* pfIoLatencyMs; // the core's input-output latency (ms, negative: unknown), or null
     T_INT iNumLags;               // 2 * iMaxLag + 1 of the cross-correlation: pppfResult's rows
+    T_BOOL bEvaluating;           // the evaluation job was submitted and has not been taken back
+    tTovixAlgCoreJob sEvaluationJob;
 } tTovixAlgCoreHwtest;
 
 const tTovixAlgCoreModuleType* TovixAlgCoreHwtestGetType();

@@ -120,24 +120,6 @@ void readRouting(tMixer* ps, const tTovixAlgCoreConfig* psList)
     }
 }
 
-T_FLOAT** inputRows(int iGroup, T_FLOAT** ppfAudioIn, T_FLOAT** ppfSpeechenhIn, T_FLOAT** ppfSonarLspIn,
-                    T_FLOAT** ppfSonarProjIn, T_FLOAT** ppfSiggen)
-{
-    switch (iGroup)
-    {
-    case TOVIX_MIXER_IN_AUDIO:
-        return ppfAudioIn;
-    case TOVIX_MIXER_IN_SPEECHENH:
-        return ppfSpeechenhIn;
-    case TOVIX_MIXER_IN_SONAR_LSP:
-        return ppfSonarLspIn;
-    case TOVIX_MIXER_IN_SONAR_PROJ:
-        return ppfSonarProjIn;
-    default:
-        return ppfSiggen;
-    }
-}
-
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreMixerGetType()
@@ -339,21 +321,31 @@ void TovixAlgCoreMixerProcess(tTovixAlgCoreMixer* ps, T_FLOAT** ppfAudioIn, T_FL
         for (int g = 0; g < ps->iNumSiggenIn; ++g)
             TovixPalSet1DFloatToZero(ps->ppfSiggen[g], F);
 
-    for (int i = 0; i < ps->iNumOut; ++i)
+    // Kind by kind and group by group, so that no index has to be looked up.
+    T_FLOAT** const appfIn[TOVIX_MIXER_NUM_IN_GROUPS] = {ppfAudioIn, ppfSpeechenhIn, ppfSonarLspIn, ppfSonarProjIn,
+                                                          ps->ppfSiggen};
+    for (int iKind = 0; iKind < TOVIX_MIXER_NUM_OUT_KINDS; ++iKind)
     {
-        if (!TovixAlgCoreFieldLoad(&ps->pbOutActive[i]))
-            continue;
-        int n = 0;
-        T_FLOAT* pfOut = appfOut[TovixAlgCoreMixerOutputKind(ps, i, &n)][n];
-        for (int j = 0; j < ps->iNumIn; ++j)
+        const int iOutStart = TovixAlgCoreMixerKindStart(ps, iKind);
+        const int iOuts = TovixAlgCoreMixerKindSize(ps, iKind);
+        for (int n = 0; n < iOuts; ++n)
         {
-            if (!TovixAlgCoreFieldLoad(&ps->ppbInToOutActive[j][i]))
+            const int i = iOutStart + n;
+            if (!TovixAlgCoreFieldLoad(&ps->pbOutActive[i]))
                 continue;
-            int k = 0;
-            const int iGroup = TovixAlgCoreMixerInputGroup(ps, j, &k);
-            T_FLOAT** ppfIn = inputRows(iGroup, ppfAudioIn, ppfSpeechenhIn, ppfSonarLspIn, ppfSonarProjIn,
-                                        ps->ppfSiggen);
-            TovixPalMultAcc1DFloatWithScalar(ppfIn[k], TovixAlgCoreFieldLoad(&ps->ppfInToOutGain[j][i]), pfOut, F);
+            T_FLOAT* pfOut = appfOut[iKind][n];
+            for (int g = 0; g < TOVIX_MIXER_NUM_IN_GROUPS; ++g)
+            {
+                const int iInStart = TovixAlgCoreMixerGroupStart(ps, g);
+                const int iIns = TovixAlgCoreMixerGroupSize(ps, g);
+                for (int k = 0; k < iIns; ++k)
+                {
+                    const int j = iInStart + k;
+                    if (TovixAlgCoreFieldLoad(&ps->ppbInToOutActive[j][i]))
+                        TovixPalMultAcc1DFloatWithScalar(appfIn[g][k], TovixAlgCoreFieldLoad(&ps->ppfInToOutGain[j][i]),
+                                                         pfOut, F);
+                }
+            }
         }
     }
     TovixAlgCoreProfilerStop(ps->psProfiler);

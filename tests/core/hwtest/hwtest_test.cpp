@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../mixer/utility_fixture.h"
+#include "core/runtime/jobs.h"
 
 namespace
 {
@@ -199,4 +200,41 @@ TEST_F(HwtestTest, DurationsUpToTheLongestFitAndLatchPerTest)
     EXPECT_NEAR(ps->ppfRuntimeLspMic[1][0] * kFs, 640.0, 1e-3);
     EXPECT_EQ(ps->pbLspState[0], 1);
     EXPECT_EQ(TovixAlgCoreHwtestFree(ps), 0);
+}
+
+// With a job pool the evaluation runs on a worker: the frames meanwhile keep
+// the loudspeakers silent and the test ends when the job is done, with the
+// same results; freeing the module while the job runs waits for it.
+TEST_F(HwtestTest, EvaluationRunsAsAJobOfThePool)
+{
+    TovixJobPool* pool = createJobPool(2, 64);
+    setTovixJobPool(pool);
+    tTovixAlgCoreHwtest* ps = create(1, 2);
+    ASSERT_NE(ps, nullptr);
+    TovixAlgCoreHwtestSetDuration(ps, 0.2f);
+    Loopback loop(2, 1, kF, {{70}, {333}}, {{0.5f}, {0.5f}});
+    ps->iFrameCounter = 0;
+    int iFrames = 0;
+    const int iMeasuring = 2 * ps->iNumFramesPerLsp;
+    while (ps->iFrameCounter != -1 && iFrames < 10000000)
+    {
+        loop.frame(ps);
+        if (++iFrames > iMeasuring)
+            for (int l = 0; l < 2; ++l)
+                for (int n = 0; n < kF; ++n)
+                    ASSERT_EQ(loop.lsp.data[size_t(l)][size_t(n)], 0.0f);
+    }
+    EXPECT_GE(iFrames, iMeasuring + 1);
+    EXPECT_EQ(ps->bEvaluating, 0);
+    EXPECT_NEAR(ps->ppfRuntimeLspMic[0][0] * kFs, 70.0, 1e-3);
+    EXPECT_NEAR(ps->ppfRuntimeLspMic[1][0] * kFs, 333.0, 1e-3);
+
+    // A second test, freed while its evaluation may still run.
+    ps->iFrameCounter = 0;
+    for (int n = 0; n <= iMeasuring; ++n)
+        loop.frame(ps);
+    EXPECT_EQ(TovixAlgCoreHwtestFree(ps), 0);
+    pool->waitUntilPendingAtMost(0);
+    setTovixJobPool(nullptr);
+    delete pool;
 }
