@@ -767,3 +767,34 @@ TEST(FamilyTable, ReplaceRefusesATakenStepAndRestoreBringsTheRowBack)
     EXPECT_EQ(psTable->aaiFamilyAt[TOVIX_FAMILY_WALK_FREE][0], TOVIX_FAMILY_MIXER);
     EXPECT_EQ(TovixAlgCoreFamilyGet(TOVIX_FAMILY_MIXER)->sFree.iStep, sMixer.sFree.iStep);
 }
+
+// The mixer's input groups get no more channels than the rows the core
+// hands over hold: the audio enhancement writes iNumStdLspOut rows and the
+// sonar iNumProjOut projector rows, whatever the audio and hydrophone
+// inputs count.  A route from the last audio channel reads a real row.
+TEST_F(AlgCoreTest, MixerGroupsFitTheRowsTheCoreHandsOver)
+{
+    writeParameters("bMixerEnabled = true\nbUwsigproEnabled = true\n"
+                    "iNumAudioIn = 4\niNumStdLspOut = 2\niNumHydIn = 3\niNumProjOut = 1\n");
+    writeFileBytes(m_dir.path().toStdString() + "/mixer.ini",
+                   "bSiggenEnabled = false\nActiveOutLsp0InAudio1 = true\nGainOutLsp0InAudio1 = -6.0206\n");
+    init();
+    ASSERT_EQ(core->iInitResult, 0);
+    ASSERT_NE(core->psMixer, nullptr);
+    EXPECT_EQ(core->psMixer->iNumAudioIn, 2);
+    EXPECT_EQ(core->psMixer->iNumSonarLspIn, 2);
+    EXPECT_EQ(core->psMixer->iNumSonarProjIn, 1);
+    EXPECT_EQ(core->psMixer->iNumSpeechenhIn, 0);  // speech enhancement off
+    TovixAlgCoreReset(core.get());
+    const tTovixAlgCoreMainSignals& s = core->sMainSignals;
+    fillRows(s.ppfAudioIn, 4, 64, 0.5f);
+    TovixAlgCoreProcess(core.get());
+    // Without the audio enhancement its first two inputs pass to the mixer;
+    // loudspeaker 0 gets audio channel 1 at half amplitude, loudspeaker 1
+    // nothing.
+    for (int k = 0; k < 64; k++)
+    {
+        EXPECT_NEAR(s.ppfStdLspOut[0][k], 0.25f, 1e-6f);
+        EXPECT_EQ(s.ppfStdLspOut[1][k], 0.0f);
+    }
+}
