@@ -131,6 +131,22 @@ TEST_F(MixerIniTest, LiteralLinesOfTheLayout)
     EXPECT_EQ(TovixAlgCoreMixerFree(ps), 0);
 }
 
+// A mixer with projector outputs only writes the projector blocks and no
+// other kind's.
+TEST_F(MixerIniTest, ProjectorsOnlyWriteTheProjectorBlocks)
+{
+    writeConfig("mixer.ini", QStringLiteral("bSiggenEnabled = false\r\n"));
+    tTovixAlgCoreMixer* ps = create(1, 0, 0, 0, 2, 0, 0);
+    ASSERT_NE(ps, nullptr);
+    TovixAlgstructMixer writer(ps);
+    const QString t = text(writer);
+    EXPECT_TRUE(t.contains(QStringLiteral("\r\nGainOutProj1InAudio0          = 0.00\r\n")));
+    EXPECT_TRUE(t.contains(QStringLiteral("\r\nActiveOutProj0InAudio0          = false\r\n")));
+    for (const char* pc : {"\r\nActiveOutLsp", "\r\nActiveOutRef", "\r\nGainOutLsp", "\r\nGainOutRef"})
+        EXPECT_FALSE(t.contains(QString::fromLatin1(pc))) << pc;
+    EXPECT_EQ(TovixAlgCoreMixerFree(ps), 0);
+}
+
 // With twelve loudspeaker outputs the key of output 10 is one character
 // longer and its input number is padded to one place less.
 TEST_F(MixerIniTest, TwoDigitOutputsKeepTheSignsAligned)
