@@ -125,6 +125,14 @@ void evaluate(void* pvModule, int)
                 ps->pbMicState[m] = 1;
                 ps->pbLspState[l] = 1;
             }
+            // A silent recording (or a silent loudspeaker row) has no
+            // correlation at all: its pair has no delay and no distance.
+            if (!(pfResult[iMax] > 0.0f))
+            {
+                ps->ppfRuntimeLspMic[l][m] = -1.0f;
+                ps->ppfDistanceLspMic[l][m] = -1.0f;
+                continue;
+            }
             // Entry i holds the lag i - iMaxLag + 1; a recording delayed by D
             // samples peaks at lag -D.
             const int iDelay = std::abs(iMaxLag - iMax - 1);

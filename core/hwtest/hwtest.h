@@ -54,8 +54,8 @@ typedef struct tTovixAlgCoreHwtest
     T_FLOAT*** pppfCrossCorrelationMaxIndexLspMic;  // [L][M][1]
     T_BOOL* pbMicState;                         // [M]
     T_BOOL* pbLspState;                         // [L]
-    T_FLOAT** ppfDistanceLspMic;                // [L][M] m; -1 while the latency is unknown
-    T_FLOAT** ppfRuntimeLspMic;                 // [L][M] s
+    T_FLOAT** ppfDistanceLspMic;                // [L][M] m; -1 while the latency is unknown or without correlation
+    T_FLOAT** ppfRuntimeLspMic;                 // [L][M] s; -1 for a pair without any correlation (silence)
     tTovixAlgCoreMemManagement* psMemManagement;  // "Hwtest"
     tTovixAlgCoreProfiler* psProfiler;
     tTovixAlgCoreCommonCrosscorrelation* psCrossCorrelation;

@@ -169,7 +169,9 @@ void TabAlgoStructureTovixHwtest::handleUpdateRequest(const QString&)
     for (int m = 0; m < ps->iNumMic; ++m)
         for (int l = 0; l < ps->iNumLsp; ++l)
         {
-            m_delays[size_t(m)][size_t(l)]->setText(QStringLiteral("%1").arg(double(ps->ppfRuntimeLspMic[l][m])));
+            const float fRuntime = ps->ppfRuntimeLspMic[l][m];
+            m_delays[size_t(m)][size_t(l)]->setText(fRuntime < 0.0f ? tr("n/a")
+                                                                     : QStringLiteral("%1").arg(double(fRuntime)));
             const float fDistance = ps->ppfDistanceLspMic[l][m];
             m_distances[size_t(m)][size_t(l)]->setText(fDistance < 0.0f ? tr("n/a")
                                                                          : QStringLiteral("%1").arg(double(fDistance)));

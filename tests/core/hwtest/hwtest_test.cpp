@@ -145,9 +145,21 @@ TEST_F(HwtestTest, SilentPartsAreMarkedFailed)
             EXPECT_EQ(ps->pbLspState[l], c.lspState[size_t(l)]) << "lsp " << l;
         for (int m = 0; m < 2; ++m)
             EXPECT_EQ(ps->pbMicState[m], c.micState[size_t(m)]) << "mic " << m;
-        for (int l = 0; l < 2; ++l)
-            for (int m = 0; m < 2; ++m)
-                EXPECT_TRUE(std::isfinite(ps->ppfRuntimeLspMic[l][m]));
+        // Heard pairs find their 64 samples; a microphone that records
+        // silence has no delay to any loudspeaker (-1, shown "n/a").  (An
+        // unheard loudspeaker's pairs correlate with the spill of the one
+        // before it and are not checked.)
+        for (int m = 0; m < 2; ++m)
+        {
+            const bool bSilent = c.A[0][size_t(m)] == 0.0f && c.A[1][size_t(m)] == 0.0f;
+            for (int l = 0; l < 2; ++l)
+            {
+                if (c.A[size_t(l)][size_t(m)] != 0.0f)
+                    EXPECT_NEAR(ps->ppfRuntimeLspMic[l][m] * 44100.0, 64.0, 1e-3) << "pair " << l << m;
+                else if (bSilent)
+                    EXPECT_EQ(ps->ppfRuntimeLspMic[l][m], -1.0f) << "pair " << l << m;
+            }
+        }
         EXPECT_EQ(TovixAlgCoreHwtestFree(ps), 0);
     }
 }

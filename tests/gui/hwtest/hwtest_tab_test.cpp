@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <vector>
 
@@ -89,7 +90,15 @@ TEST_F(HwtestTabTest, StartControlsAndResultsAfterTheRefresh)
         EXPECT_EQ(tab.delayEdit(0, 0)->text(), QString::number(double(64.0f / 44100.0f)));
         EXPECT_EQ(tab.delayEdit(0, 1)->text(), QString::number(double(float(74.0 / 44100.0))));
         EXPECT_EQ(tab.distanceEdit(0, 1)->text(), QStringLiteral("n/a"));
+        EXPECT_EQ(tab.delayEdit(1, 0)->text(), QStringLiteral("n/a"));  // silent microphone
         EXPECT_TRUE(tab.delayEdit(1, 0)->isReadOnly());
+        const QString qFile = reviewPicture("hwtest_results.png");
+        if (!qFile.isEmpty())
+        {
+            tab.resize(1000, 500);
+            tab.findChild<QTabWidget*>()->setCurrentIndex(1);
+            EXPECT_TRUE(tab.grab().save(qFile)) << qFile.toStdString();
+        }
 
         tab.disableTest();
         EXPECT_FALSE(tab.startButton()->isEnabled());

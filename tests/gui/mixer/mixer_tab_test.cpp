@@ -4,6 +4,7 @@
 #include "gui/mixer/mixer_tab.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 
@@ -84,6 +85,12 @@ TEST_F(MixerTabTest, RowTextsNumberEachGroup)
         ASSERT_EQ(tab.inputRows().size(), 9u);
         for (size_t j = 0; j < 9; ++j)
             EXPECT_EQ(tab.inputRows()[j]->label()->text(), QString::fromLatin1(expected[j]));
+        const QString qFile = reviewPicture("mixer_matrix_tab.png");
+        if (!qFile.isEmpty())
+        {
+            tab.resize(900, 450);
+            EXPECT_TRUE(tab.grab().save(qFile)) << qFile.toStdString();
+        }
     }
     EXPECT_EQ(TovixAlgCoreMixerFree(ps), 0);
 }
@@ -124,6 +131,14 @@ TEST_F(MixerTabTest, FamilyTabWithAndWithoutGenerator)
                 EXPECT_FALSE(tab.overview()->checkBoxes()[1]->isEnabled());
                 EXPECT_TRUE(tab.mixerTab()->inputRows().empty());
                 EXPECT_EQ(tab.mixerTab()->outputBoxes().size(), 2u);
+            }
+            const QString qFile = reviewPicture(bSiggen ? "mixer_family_tab.png" : "mixer_family_tab_no_generator.png");
+            if (!qFile.isEmpty())
+            {
+                tab.resize(900, 500);
+                tab.show();
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(tab.grab().save(qFile)) << qFile.toStdString();
             }
             // Switching the mixer off from the block diagram.
             tab.overview()->checkBoxes()[0]->click();
