@@ -12,6 +12,11 @@
 #include "core/runtime/sal.h"
 #include "core/top/algcore.h"
 #include "gui/ctc/post.h"
+#include "core/top/empty_families.h"
+#include "gui/common/devparams.h"
+#include "gui/dialog/dialog_tab.h"
+#include "gui/hwtest/hwtest_tab.h"
+#include "gui/mixer/mixer_algstruct.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
@@ -75,6 +80,10 @@ TovixAlgstruct::~TovixAlgstruct()
     m_ctcPost = nullptr;
     delete m_audioenh;
     m_audioenh = nullptr;
+    m_hwtest.reset();
+    m_mixer.reset();
+    m_dialog.reset();
+    m_devparams.reset();
     delete m_resman;
     m_resman = nullptr;
 }
@@ -91,6 +100,15 @@ void TovixAlgstruct::buildParameterObjects()
         m_ctcPost = new TovixAlgstructCtcPost(m_psCore->psCtcPost);
     if (m_psCore->sMainParams.bAudioenhEnabled && m_psCore->psAudioenh != nullptr)
         m_audioenh = new TovixAlgstructAudioenh(m_psCore->psAudioenh);
+    const tTovixAlgCoreMainParams& p = m_psCore->sMainParams;
+    if (p.psDeviceparameters != nullptr)
+        m_devparams.reset(new TovixAlgstructCommonDevparams(p.psDeviceparameters));
+    if (p.bHwTestEnabled && m_psCore->psHwtest != nullptr)
+        m_hwtest.reset(new TovixAlgstructHwtest(m_psCore->psHwtest));
+    if (p.bMixerEnabled && m_psCore->psMixer != nullptr)
+        m_mixer.reset(new TovixAlgstructMixer(m_psCore->psMixer));
+    if (p.bDialogEnabled && m_psCore->psDialog != nullptr)
+        m_dialog.reset(new TovixAlgstructDialog(m_psCore->psDialog));
     m_resman = new TovixAlgstructResman(m_psCore->psMemManagement, m_psCore->psProfiler);
 }
 

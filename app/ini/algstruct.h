@@ -13,9 +13,15 @@
 
 #include "ini/config_ini.h"
 
+#include <memory>
+
 struct tTovixAlgCore;
 class TovixAlgstructCtcPost;
 class TovixAlgstructAudioenh;
+class TovixAlgstructCommonDevparams;
+class TovixAlgstructDialog;
+class TovixAlgstructHwtest;
+class TovixAlgstructMixer;
 class TovixAlgstructResman;
 
 // Scratch texts (256 characters each) for names and descriptions of
@@ -40,6 +46,12 @@ public:
     TovixAlgstructResman* resman() const { return m_resman; }
     // The audio enhancement's object, or null when the family is not enabled.
     TovixAlgstructAudioenh* audioenh() const { return m_audioenh; }
+    // Parameter objects of the families that have one (null while the
+    // family is off).
+    TovixAlgstructCommonDevparams* devparams() const { return m_devparams.get(); }
+    TovixAlgstructHwtest* hwtest() const { return m_hwtest.get(); }
+    TovixAlgstructMixer* mixer() const { return m_mixer.get(); }
+    TovixAlgstructDialog* dialog() const { return m_dialog.get(); }
 
 private:
     void buildParameterObjects();
@@ -49,6 +61,10 @@ private:
     TovixAlgstructAudioenh* m_audioenh = nullptr;
     TovixAlgstructResman* m_resman = nullptr;
     TovixAlgstructCtcPost* m_ctcPost = nullptr;  // while CTC post exists
+    std::unique_ptr<TovixAlgstructCommonDevparams> m_devparams;
+    std::unique_ptr<TovixAlgstructHwtest> m_hwtest;
+    std::unique_ptr<TovixAlgstructMixer> m_mixer;
+    std::unique_ptr<TovixAlgstructDialog> m_dialog;
     bool m_complete = false;
 };
 

@@ -24,7 +24,10 @@
 #include "core/runtime/resman.h"
 #include "core/top/algcore.h"
 #include "core/top/empty_families.h"
+#include "gui/dialog/dialog_tab.h"
+#include "gui/hwtest/hwtest_tab.h"
 #include "gui/io/io_manager_gui.h"
+#include "gui/mixer/mixer_tab.h"
 #include "ini/ini_text.h"
 #include "io/io_manager.h"
 #include "plotter/plotter_gui.h"
@@ -230,6 +233,24 @@ void registerFamilyTabs()
         if (!c.psCore || !c.psCore->psAudioenh)
             return nullptr;
         return new TabAlgoStructureTovixAudioenh(c.psCore->psAudioenh, c.pParentTovixWidget, c.pParent);
+    });
+    TovixGuiPc::setTabFactory(TovixGuiPc::TAB_MIXER, [](const TovixGuiPc::TabContext& c) -> QWidget* {
+        if (!c.pvModule)
+            return nullptr;
+        return new TabAlgoStructureTovixMixerAndAmpsim(static_cast<tTovixAlgCoreMixer*>(c.pvModule),
+                                                       c.pParentTovixWidget, c.pParent);
+    });
+    TovixGuiPc::setTabFactory(TovixGuiPc::TAB_HWTEST, [](const TovixGuiPc::TabContext& c) -> QWidget* {
+        if (!c.pvModule)
+            return nullptr;
+        return new TabAlgoStructureTovixHwtest(static_cast<tTovixAlgCoreHwtest*>(c.pvModule), c.pParentTovixWidget,
+                                               c.pParent);
+    });
+    TovixGuiPc::setTabFactory(TovixGuiPc::TAB_DIALOG, [](const TovixGuiPc::TabContext& c) -> QWidget* {
+        if (!c.pvModule)
+            return nullptr;
+        return new TabAlgoStructureTovixDialog(static_cast<tTovixAlgCoreDialog*>(c.pvModule), c.pParentTovixWidget,
+                                               c.pParent);
     });
     TovixGuiPc::setTabFactory(TovixGuiPc::TAB_IOMANAGER, [](const TovixGuiPc::TabContext& c) -> QWidget* {
         if (!c.pIoManager)

@@ -58,20 +58,6 @@ void TovixAlgCoreSpeechenhProcess(tTovixAlgCoreSpeechenh*, T_FLOAT**, T_FLOAT**,
 int TovixAlgCoreSpeechenhReset(tTovixAlgCoreSpeechenh*) { return 0; }
 int TovixAlgCoreSpeechenhFree(tTovixAlgCoreSpeechenh* ps) { return emptyFree(ps); }
 
-// ------------------------------------------------------------------- mixer
-
-tTovixAlgCoreMixer* TovixAlgCoreMixerInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-                                          T_INT iFrameshift, T_FLOAT fSampleRate, T_INT, T_INT, T_INT, T_INT, T_INT,
-                                          T_INT, T_INT, T_BOOL, T_BOOL, T_BOOL)
-{
-    return emptyInit<tTovixAlgCoreMixer>(psMem, psProfiler, "Mixer", "Mixer and amplifier", iFrameshift, fSampleRate);
-}
-void TovixAlgCoreMixerProcess(tTovixAlgCoreMixer*, T_FLOAT**, T_FLOAT**, T_FLOAT**, T_FLOAT**, T_FLOAT**, T_FLOAT**,
-                              T_FLOAT**)
-{
-}
-int TovixAlgCoreMixerReset(tTovixAlgCoreMixer*) { return 0; }
-int TovixAlgCoreMixerFree(tTovixAlgCoreMixer* ps) { return emptyFree(ps); }
 
 // ----------------------------------------------------- ambience simulation
 
@@ -145,16 +131,6 @@ void TovixAlgCoreSyssimProcess(tTovixAlgCoreSyssim*, T_FLOAT**, T_FLOAT**, T_FLO
 int TovixAlgCoreSyssimReset(tTovixAlgCoreSyssim*) { return 0; }
 int TovixAlgCoreSyssimFree(tTovixAlgCoreSyssim* ps) { return emptyFree(ps); }
 
-// ----------------------------------------------------------- dialog system
-
-tTovixAlgCoreDialog* TovixAlgCoreDialogInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-                                            T_INT iFrameshift, T_FLOAT fSampleRate, T_INT, T_INT)
-{
-    return emptyInit<tTovixAlgCoreDialog>(psMem, psProfiler, "Dialog", "Dialog system", iFrameshift, fSampleRate);
-}
-void TovixAlgCoreDialogProcess(tTovixAlgCoreDialog*, T_FLOAT**, T_FLOAT**, tTovixAlgCoreSpeechRecognitionResult*) {}
-int TovixAlgCoreDialogFree(tTovixAlgCoreDialog* ps) { return emptyFree(ps); }
-
 // ---------------------------------------------- channel transmission pre
 
 tTovixAlgCoreCtcPre* TovixAlgCoreCtcPreInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
@@ -167,20 +143,3 @@ void TovixAlgCoreCtcPreProcess(tTovixAlgCoreCtcPre*, T_FLOAT**, T_FLOAT**) {}
 int TovixAlgCoreCtcPreReset(tTovixAlgCoreCtcPre*) { return 0; }
 int TovixAlgCoreCtcPreFree(tTovixAlgCoreCtcPre* ps) { return emptyFree(ps); }
 
-// ----------------------------------------------------------- hardware test
-
-tTovixAlgCoreHwtest* TovixAlgCoreHwtestInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-                                            T_INT, T_INT, T_INT, T_INT iFrameshift, T_FLOAT fSampleRate, T_INT)
-{
-    tTovixAlgCoreHwtest* ps =
-        emptyInit<tTovixAlgCoreHwtest>(psMem, psProfiler, "Hwtest", "hw_test", iFrameshift, fSampleRate);
-    if (ps != nullptr)
-        ps->iTestFrameIndex = -1;
-    return ps;
-}
-// A test of the empty family lasts one frame.
-void TovixAlgCoreHwtestProcess(tTovixAlgCoreHwtest* ps, T_FLOAT**, T_FLOAT**)
-{
-    ps->iTestFrameIndex = -1;
-}
-int TovixAlgCoreHwtestFree(tTovixAlgCoreHwtest* ps) { return emptyFree(ps); }

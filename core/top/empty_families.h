@@ -2,10 +2,10 @@
 #define TOVIX_CORE_TOP_EMPTY_FAMILIES_H
 
 // Entry points of the processing families that the algorithmic core calls
-// (speech enhancement, mixer, ambience simulation, evaluation,
-// medical and underwater processing, system simulation, dialog system,
-// channel transmission before processing, hardware test; CTC post has its
-// own folder, core/ctc).
+// (speech enhancement, ambience simulation, evaluation, medical and
+// underwater processing, system simulation, channel transmission before
+// processing; audio enhancement, CTC post, the mixer, the dialog system and
+// the hardware test have their own folders).
 //
 // Until a family is built, it is stood in here by an empty family with the
 // family's own signature: its init creates the module (memory context,
@@ -20,6 +20,9 @@
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 #include "core/ctc/post.h"            // channel transmission after processing (CTC post)
+#include "core/dialog/dialog.h"
+#include "core/hwtest/hwtest.h"
+#include "core/mixer/mixer.h"
 #include "core/top/measrec_top.h"  // the measurements and recordings, created by the start-up job
 
 struct tTovixAlgCore;
@@ -36,16 +39,12 @@ struct tTovixAlgCoreSpeechRecognitionResult;
 
 // iNumLspOut: loudspeaker rows the family writes (the core sums them without the mixer).
 typedef struct tTovixAlgCoreSpeechenh { TOVIX_EMPTY_FAMILY_FIELDS; T_INT iNumLspOut; } tTovixAlgCoreSpeechenh;
-typedef struct tTovixAlgCoreMixer { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreMixer;
 typedef struct tTovixAlgCoreAmbsim { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreAmbsim;
 typedef struct tTovixAlgCoreSyseval { TOVIX_EMPTY_FAMILY_FIELDS; char pcHtmlResultPath[TOVIX_TEXT_SIZE]; } tTovixAlgCoreSyseval;
 typedef struct tTovixAlgCoreMedsigpro { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreMedsigpro;
 typedef struct tTovixAlgCoreUwsigpro { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreUwsigpro;
 typedef struct tTovixAlgCoreSyssim { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreSyssim;
-typedef struct tTovixAlgCoreDialog { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreDialog;
 typedef struct tTovixAlgCoreCtcPre { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreCtcPre;
-// iTestFrameIndex: -1 while no test runs; the hardware-test tab sets 0 to start one.
-typedef struct tTovixAlgCoreHwtest { TOVIX_EMPTY_FAMILY_FIELDS; T_INT iTestFrameIndex; } tTovixAlgCoreHwtest;
 // ------------------------------------------------------------ entry points
 // Rows are 2-D float arrays [channels][frame shift]; arguments as the core
 // passes them (see family.cpp).
@@ -60,17 +59,6 @@ void TovixAlgCoreSpeechenhProcess(tTovixAlgCoreSpeechenh* ps, T_FLOAT** ppfMic, 
                                   T_FLOAT** ppfRecognizerOut);
 int TovixAlgCoreSpeechenhReset(tTovixAlgCoreSpeechenh* ps);
 int TovixAlgCoreSpeechenhFree(tTovixAlgCoreSpeechenh* ps);
-
-tTovixAlgCoreMixer* TovixAlgCoreMixerInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-                                          T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumAudioIn,
-                                          T_INT iNumSpeechenhOut, T_INT iNumAudioenhOut, T_INT iNumHydIn,
-                                          T_INT iNumProjOut, T_INT iNumStdLspOut, T_INT iNumReference,
-                                          T_BOOL bAudioenhEnabled, T_BOOL bSpeechenhEnabled, T_BOOL bUwsigproEnabled);
-void TovixAlgCoreMixerProcess(tTovixAlgCoreMixer* ps, T_FLOAT** ppfAudioenh, T_FLOAT** ppfSpeechenh,
-                              T_FLOAT** ppfUwLsp, T_FLOAT** ppfUwProj, T_FLOAT** ppfStdLspOut, T_FLOAT** ppfProjOut,
-                              T_FLOAT** ppfReference);
-int TovixAlgCoreMixerReset(tTovixAlgCoreMixer* ps);
-int TovixAlgCoreMixerFree(tTovixAlgCoreMixer* ps);
 
 tTovixAlgCoreAmbsim* TovixAlgCoreAmbsimInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
                                             T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumAuxMicIn,
@@ -118,13 +106,6 @@ void TovixAlgCoreSyssimProcess(tTovixAlgCoreSyssim* ps, T_FLOAT** ppfLspPrev, T_
 int TovixAlgCoreSyssimReset(tTovixAlgCoreSyssim* ps);
 int TovixAlgCoreSyssimFree(tTovixAlgCoreSyssim* ps);
 
-tTovixAlgCoreDialog* TovixAlgCoreDialogInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-                                            T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumStdMicIn,
-                                            T_INT iNumStdLspOut);
-void TovixAlgCoreDialogProcess(tTovixAlgCoreDialog* ps, T_FLOAT** ppfStdMicIn, T_FLOAT** ppfStdLspOut,
-                               tTovixAlgCoreSpeechRecognitionResult* psRecognition);
-int TovixAlgCoreDialogFree(tTovixAlgCoreDialog* ps);
-
 tTovixAlgCoreCtcPre* TovixAlgCoreCtcPreInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
                                             T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumPhoneIn,
                                             T_INT iNumPhoneToCtcPre);
@@ -133,10 +114,5 @@ int TovixAlgCoreCtcPreReset(tTovixAlgCoreCtcPre* ps);
 int TovixAlgCoreCtcPreFree(tTovixAlgCoreCtcPre* ps);
 
 
-tTovixAlgCoreHwtest* TovixAlgCoreHwtestInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-                                            T_INT iNumMics, T_INT iNumLsps, T_INT iUnused, T_INT iFrameshift,
-                                            T_FLOAT fSampleRate, T_INT iFftSize);
-void TovixAlgCoreHwtestProcess(tTovixAlgCoreHwtest* ps, T_FLOAT** ppfStdMicIn, T_FLOAT** ppfStdLspOut);
-int TovixAlgCoreHwtestFree(tTovixAlgCoreHwtest* ps);
 
 #endif

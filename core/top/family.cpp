@@ -6,6 +6,7 @@
 #include "core/audioenh/audioenh.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
+#include "core/runtime/shared_field.h"
 #include "core/top/algcore.h"
 #include "core/top/empty_families.h"
 #include "core/top/measrec_top.h"
@@ -139,8 +140,13 @@ void bypassAudioenh(tTovixAlgCore* c)
 int initMixer(tTovixAlgCore* c)
 {
     const P& p = c->sMainParams;
+    // Each input group is given no more channels than its rows hold: the
+    // audio enhancement and the sonar write iNumStdLspOut loudspeaker rows and
+    // iNumProjOut projector rows, whatever the audio and hydrophone inputs
+    // count.
     c->psMixer = TovixAlgCoreMixerInit(c->psMemManagement, c->psProfiler, p.iFrameshift, p.fSampleRate,
-                                       p.iNumAudioIn, p.iNumStdLspOut, p.iNumStdLspOut, p.iNumHydIn, p.iNumProjOut,
+                                       tovixMinRows(p.iNumAudioIn, p.iNumStdLspOut), p.iNumStdLspOut,
+                                       p.iNumStdLspOut, tovixMinRows(p.iNumHydIn, p.iNumProjOut), p.iNumProjOut,
                                        p.iNumStdLspOut, p.iNumSpeechenhReferenceInternal, p.bAudioenhEnabled,
                                        p.bSpeechenhEnabled, p.bUwsigproEnabled);
     return created(c->psMixer);
@@ -423,14 +429,17 @@ int initHwtest(tTovixAlgCore* c)
     // 512: test signal length; 1024: FFT size.
     c->psHwtest = TovixAlgCoreHwtestInit(c->psMemManagement, c->psProfiler, p.iNumStdMicIn, p.iNumStdLspOut, 512,
                                          p.iFrameshift, p.fSampleRate, 1024);
+    // Distances subtract the latency the I/O manager measures at start.
+    if (c->psHwtest != nullptr)
+        c->psHwtest->pfIoLatencyMs = &p.fLatencyMs;
     return created(c->psHwtest);
 }
 
-// A test runs while its frame index is not -1 (its tab sets 0 to start one),
-// whether or not the module is active.
+// A test runs while its frame counter is not -1 (its tab sets 0 to start
+// one).
 bool processHwtest(tTovixAlgCore* c)
 {
-    if (c->psHwtest == nullptr || c->psHwtest->iTestFrameIndex == -1)
+    if (c->psHwtest == nullptr || TovixAlgCoreFieldLoad(&c->psHwtest->iFrameCounter) == -1)
         return false;
     const tTovixAlgCoreMainSignals& s = c->sMainSignals;
     TovixAlgCoreHwtestProcess(c->psHwtest, s.ppfStdMicIn, s.ppfStdLspOut);

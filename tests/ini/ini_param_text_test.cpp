@@ -1284,9 +1284,10 @@ TEST(IniParamText, AudioEnhancementParametersRoundTripThroughTheirFiles)
 
 // ------------------------------------------------------- device parameters
 
-// device_parameters.ini has no writer of its own yet: the table's lines are
-// its text.  Every count, seat and position, written and read back by the
-// device parameters' init into a fresh record that starts from other counts.
+// The reader's tables through their own lines (the file's writer, with its
+// own layout, is tested with the common parameter objects).  Every count,
+// seat and position, written and read back by the device parameters' init
+// into a fresh record that starts from other counts.
 TEST(IniParamText, EveryDeviceParameterRoundTripsThroughTheReader)
 {
     QTemporaryDir dir;

@@ -1,4 +1,5 @@
-// The core's per-frame glue with every family an empty stand-in: what the
+// The core's per-frame glue with the families that are still empty stand-ins
+// (the mixer, the dialog system and the hardware test are real): what the
 // core itself costs per frame (routing, bypasses, profiler stamps).
 // Frame 64 at 44.1 kHz: the budget is 1451 µs per frame.
 

@@ -1,6 +1,7 @@
 #include "app/ini/algstruct.h"
 
 #include "app/ini/algstruct_resman.h"
+#include "gui/hwtest/hwtest_tab.h"
 #include "core/runtime/globals.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -386,4 +388,53 @@ TEST_F(AlgstructTest, ResmanTextReadsBackAndProfilerRecordsArePlottable)
               std::string::npos);
 
     root.reset();  // tears the "Profiler" context down with its signals
+}
+
+// The parameter objects of the utility families join with their families:
+// device_parameters.ini always, mixer.ini and dialog.ini while their
+// families run (each text written from the live module), the hardware test's
+// plot category while it runs; none of them without their family.
+TEST_F(AlgstructTest, UtilityFamiliesRegisterTheirFilesWhileTheyRun)
+{
+    struct Case
+    {
+        const char* parameters;
+        bool bMixer, bDialog, bHwtest;
+    };
+    const Case cases[] = {
+        {"bMixerEnabled = true\nbDialogEnabled = true\nbHwTestEnabled = true\niNumStdMicIn = 2\niNumStdLspOut = 2\n",
+         true, true, true},
+        {"bMixerEnabled = false\nbDialogEnabled = false\nbHwTestEnabled = false\niNumStdMicIn = 2\n", false, false,
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.parameters);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        tTovixAlgCore* psCore = makeCore(folder(dir), c.parameters);
+        ASSERT_EQ(psCore->iInitResult, 0);
+        {
+            TovixAlgstruct root(psCore);
+            std::map<QString, QString> texts;
+            for (IniFileListEntry* e = getIniFileList(); e != nullptr; e = e->next)
+                texts[e->iniFileName] = getIniFileText(e);
+            ASSERT_EQ(texts.count("device_parameters.ini"), 1u);
+            EXPECT_TRUE(texts["device_parameters.ini"].contains("\r\niNum Seats = 2\r\n"));
+            EXPECT_EQ(texts.count("mixer.ini"), c.bMixer ? 1u : 0u);
+            EXPECT_EQ(texts.count("dialog.ini"), c.bDialog ? 1u : 0u);
+            if (c.bMixer)
+                EXPECT_TRUE(texts["mixer.ini"].contains("\r\nActiveOutLsp1      = true\r\n"));
+            if (c.bDialog)
+                EXPECT_TRUE(texts["dialog.ini"].contains("\r\nActive                                = true\r\n"));
+            EXPECT_EQ(root.hwtest() != nullptr, c.bHwtest);
+            EXPECT_EQ(root.mixer() != nullptr, c.bMixer);
+            EXPECT_NE(root.devparams(), nullptr);
+        }
+        // The family objects unregister with the root.
+        for (IniFileListEntry* e = getIniFileList(); e != nullptr; e = e->next)
+            for (const char* pc : {"mixer.ini", "dialog.ini", "device_parameters.ini"})
+                EXPECT_NE(e->iniFileName, QString::fromLatin1(pc));
+        freeIniFileList();
+    }
 }

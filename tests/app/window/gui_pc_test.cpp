@@ -15,6 +15,7 @@
 #include "core/runtime/message.h"
 #include "core/top/empty_families.h"
 #include "core_fixture.h"
+#include "gui/hwtest/hwtest_tab.h"
 #include "gui/measrec/measrec_rec_internal.h"
 #include "gui/measrec/measrec_tab.h"
 #include "gui/io/io_manager_gui.h"
@@ -33,6 +34,9 @@
 #include <QDockWidget>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+
+#include <vector>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -493,6 +497,55 @@ TEST_F(MainWindow, RecordingTabFollowsTheRecordingsThroughTheWindowsRouting)
     EXPECT_FALSE(page->stopButton()->isEnabled());
     window->onProcessingStopped();
     EXPECT_FALSE(page->startButton()->isEnabled());
+}
+
+// The hardware-test tab over the real module: its start button follows the
+// processing, a test runs over a loopback of the core's rows (microphone 0
+// hears loudspeaker 0 one frame later, microphone 1 nothing), and the
+// evaluation's request reaches the tab through the window's routing, which
+// colours the parts.
+TEST_F(MainWindow, HardwareTestResultsArriveThroughTheWindowsRouting)
+{
+    ASSERT_TRUE(start("iNumStdMicIn = 2\niNumStdLspOut = 1\nbHwTestEnabled = true\n", kGuiIni, false));
+    TovixGuiPc::setTabFactory(TovixGuiPc::TAB_HWTEST, [](const TovixGuiPc::TabContext& k) -> QWidget* {
+        return new TabAlgoStructureTovixHwtest(static_cast<tTovixAlgCoreHwtest*>(k.pvModule), k.pParentTovixWidget,
+                                               k.pParent);
+    });
+    ASSERT_TRUE(rebuild());
+    auto* tab = qobject_cast<TabAlgoStructureTovixHwtest*>(window->tab(TovixGuiPc::TAB_HWTEST));
+    ASSERT_NE(tab, nullptr);
+    tTovixAlgCore* c = core->core.get();
+    tTovixAlgCoreHwtest* ps = c->psHwtest;
+    ASSERT_NE(ps, nullptr);
+    EXPECT_FALSE(tab->startButton()->isEnabled());
+    window->onProcessingStarted();
+    ASSERT_TRUE(tab->startButton()->isEnabled());
+    tab->setDur(0.1);
+    QTest::mouseClick(tab->startButton(), Qt::LeftButton);
+    ASSERT_EQ(ps->iFrameCounter, 0);
+    const tTovixAlgCoreMainSignals& s = c->sMainSignals;
+    const int F = c->sMainParams.iFrameshift;
+    std::vector<float> previous(size_t(F), 0.0f);
+    for (int n = 0; n < 10000 && ps->iFrameCounter != -1; ++n)
+    {
+        for (int k = 0; k < F; ++k)
+        {
+            s.ppfStdMicIn[0][k] = 0.5f * previous[size_t(k)];
+            s.ppfStdMicIn[1][k] = 0.0f;
+        }
+        TovixAlgCoreProcess(c);
+        previous.assign(s.ppfStdLspOut[0], s.ppfStdLspOut[0] + F);
+    }
+    ASSERT_EQ(ps->iFrameCounter, -1);
+    EXPECT_FALSE(tab->startButton()->isEnabled());
+    drain();  // "Tovix.Algcore.Hwtest" reaches the tab
+    EXPECT_TRUE(tab->startButton()->isEnabled());
+    EXPECT_EQ(tab->micButtons()[0]->styleSheet(), TabAlgoStructureTovixHwtest::greenStyle());
+    EXPECT_EQ(tab->micButtons()[1]->styleSheet(), TabAlgoStructureTovixHwtest::redStyle());
+    EXPECT_EQ(tab->lspButtons()[0]->styleSheet(), TabAlgoStructureTovixHwtest::greenStyle());
+    EXPECT_EQ(tab->delayEdit(0, 0)->text(), QString::number(double(float(F / double(c->sMainParams.fSampleRate)))));
+    window->onProcessingStopped();
+    EXPECT_FALSE(tab->startButton()->isEnabled());
 }
 
 // The measurement group offers what the measurement module has switched on.

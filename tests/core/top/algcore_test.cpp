@@ -549,17 +549,21 @@ TEST_F(AlgCoreTest, RunningHardwareTestProcessesAlone)
     hooks(TOVIX_FAMILY_HWTEST)->fOutputValue = 0.5f;
     init();
     ASSERT_EQ(core->iInitResult, 0);
-    ASSERT_EQ(core->psHwtest->iTestFrameIndex, -1);
+    ASSERT_EQ(core->psHwtest->iFrameCounter, -1);
     TovixAlgCoreProcess(core.get());
     EXPECT_EQ(hooks(TOVIX_FAMILY_HWTEST)->iProcessCalls, 0);
     EXPECT_EQ(hooks(TOVIX_FAMILY_MIXER)->iProcessCalls, 1);
 
+    // One loudspeaker: F measuring frames and the evaluation frame, and
+    // nothing else runs meanwhile.
     fillRows(core->sMainSignals.ppfAuxLspOut, 1, 64, 1.0f);
-    core->psHwtest->iTestFrameIndex = 0;
-    TovixAlgCoreProcess(core.get());
-    EXPECT_EQ(hooks(TOVIX_FAMILY_HWTEST)->iProcessCalls, 1);
+    core->psHwtest->iFrameCounter = 0;
+    const int iTestFrames = core->psHwtest->iNumFramesPerLsp + 1;
+    for (int n = 0; n < iTestFrames; n++)
+        TovixAlgCoreProcess(core.get());
+    EXPECT_EQ(hooks(TOVIX_FAMILY_HWTEST)->iProcessCalls, iTestFrames);
     EXPECT_EQ(hooks(TOVIX_FAMILY_MIXER)->iProcessCalls, 1);
-    EXPECT_EQ(core->psHwtest->iTestFrameIndex, -1);
+    EXPECT_EQ(core->psHwtest->iFrameCounter, -1);
     EXPECT_TRUE(rowsEqual(core->sMainSignals.ppfStdLspOut, 1, 64, 0.5f));
     EXPECT_TRUE(rowsEqual(core->sMainSignals.ppfAuxLspOut, 1, 64, 0.0f));
 }
@@ -767,4 +771,35 @@ TEST(FamilyTable, ReplaceRefusesATakenStepAndRestoreBringsTheRowBack)
     TovixAlgCoreFamilyRestore(TOVIX_FAMILY_MIXER);
     EXPECT_EQ(psTable->aaiFamilyAt[TOVIX_FAMILY_WALK_FREE][0], TOVIX_FAMILY_MIXER);
     EXPECT_EQ(TovixAlgCoreFamilyGet(TOVIX_FAMILY_MIXER)->sFree.iStep, sMixer.sFree.iStep);
+}
+
+// The mixer's input groups get no more channels than the rows the core
+// hands over hold: the audio enhancement writes iNumStdLspOut rows and the
+// sonar iNumProjOut projector rows, whatever the audio and hydrophone
+// inputs count.  A route from the last audio channel reads a real row.
+TEST_F(AlgCoreTest, MixerGroupsFitTheRowsTheCoreHandsOver)
+{
+    writeParameters("bMixerEnabled = true\nbUwsigproEnabled = true\n"
+                    "iNumAudioIn = 4\niNumStdLspOut = 2\niNumHydIn = 3\niNumProjOut = 1\n");
+    writeFileBytes(m_dir.path().toStdString() + "/mixer.ini",
+                   "bSiggenEnabled = false\nActiveOutLsp0InAudio1 = true\nGainOutLsp0InAudio1 = -6.0206\n");
+    init();
+    ASSERT_EQ(core->iInitResult, 0);
+    ASSERT_NE(core->psMixer, nullptr);
+    EXPECT_EQ(core->psMixer->iNumAudioIn, 2);
+    EXPECT_EQ(core->psMixer->iNumSonarLspIn, 2);
+    EXPECT_EQ(core->psMixer->iNumSonarProjIn, 1);
+    EXPECT_EQ(core->psMixer->iNumSpeechenhIn, 0);  // speech enhancement off
+    TovixAlgCoreReset(core.get());
+    const tTovixAlgCoreMainSignals& s = core->sMainSignals;
+    fillRows(s.ppfAudioIn, 4, 64, 0.5f);
+    TovixAlgCoreProcess(core.get());
+    // Without the audio enhancement its first two inputs pass to the mixer;
+    // loudspeaker 0 gets audio channel 1 at half amplitude, loudspeaker 1
+    // nothing.
+    for (int k = 0; k < 64; k++)
+    {
+        EXPECT_NEAR(s.ppfStdLspOut[0][k], 0.25f, 1e-6f);
+        EXPECT_EQ(s.ppfStdLspOut[1][k], 0.0f);
+    }
 }
