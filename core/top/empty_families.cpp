@@ -58,7 +58,6 @@ void TovixAlgCoreSpeechenhProcess(tTovixAlgCoreSpeechenh*, T_FLOAT**, T_FLOAT**,
 int TovixAlgCoreSpeechenhReset(tTovixAlgCoreSpeechenh*) { return 0; }
 int TovixAlgCoreSpeechenhFree(tTovixAlgCoreSpeechenh* ps) { return emptyFree(ps); }
 
-
 // ----------------------------------------------------- ambience simulation
 
 tTovixAlgCoreAmbsim* TovixAlgCoreAmbsimInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
