@@ -2,7 +2,7 @@
 #define TOVIX_CORE_TOP_EMPTY_FAMILIES_H
 
 // Entry points of the processing families that the algorithmic core calls
-// (speech and audio enhancement, mixer, ambience simulation, evaluation,
+// (audio enhancement, mixer, ambience simulation, evaluation,
 // medical and underwater processing, system simulation, dialog system,
 // channel transmission, hardware test).
 //
@@ -18,6 +18,7 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/speechenh.h"  // the speech-enhancement family
 #include "core/top/measrec_top.h"  // the measurements and recordings, created by the start-up job
 
 struct tTovixAlgCore;
@@ -32,8 +33,6 @@ struct tTovixAlgCoreSpeechRecognitionResult;
     tTovixAlgCoreProfiler* psProfiler;              \
     T_INT iFrameshift
 
-// iNumLspOut: loudspeaker rows the family writes (the core sums them without the mixer).
-typedef struct tTovixAlgCoreSpeechenh { TOVIX_EMPTY_FAMILY_FIELDS; T_INT iNumLspOut; } tTovixAlgCoreSpeechenh;
 typedef struct tTovixAlgCoreAudioenh { TOVIX_EMPTY_FAMILY_FIELDS; T_INT iNumLspOut; } tTovixAlgCoreAudioenh;
 typedef struct tTovixAlgCoreMixer { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreMixer;
 typedef struct tTovixAlgCoreAmbsim { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreAmbsim;
@@ -49,17 +48,6 @@ typedef struct tTovixAlgCoreHwtest { TOVIX_EMPTY_FAMILY_FIELDS; T_INT iTestFrame
 // ------------------------------------------------------------ entry points
 // Rows are 2-D float arrays [channels][frame shift]; arguments as the core
 // passes them (see family.cpp).
-
-tTovixAlgCoreSpeechenh* TovixAlgCoreSpeechenhInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-                                                  tTovixAlgCoreDeviceparameters* psDeviceparameters, T_INT iFrameshift,
-                                                  T_FLOAT fSampleRate, T_INT iNumStdMicIn, T_INT iNumPhoneIn,
-                                                  T_INT iNumTtsIn, T_INT iNumReference, T_INT iNumStdLspOut,
-                                                  T_INT iNumPhoneOut, T_INT iNumRecognizerOut);
-void TovixAlgCoreSpeechenhProcess(tTovixAlgCoreSpeechenh* ps, T_FLOAT** ppfMic, T_FLOAT** ppfPhoneIn, T_FLOAT** ppfTtsIn,
-                                  T_FLOAT** ppfReference, T_FLOAT** ppfLspOut, T_FLOAT** ppfPhoneOut,
-                                  T_FLOAT** ppfRecognizerOut);
-int TovixAlgCoreSpeechenhReset(tTovixAlgCoreSpeechenh* ps);
-int TovixAlgCoreSpeechenhFree(tTovixAlgCoreSpeechenh* ps);
 
 tTovixAlgCoreAudioenh* TovixAlgCoreAudioenhInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
                                                 T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumAudioIn,
