@@ -2,7 +2,9 @@
 // gain steps during a fade, and the feedback path against a numpy analysis.
 #include "speechenh_fixture.h"
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <mutex>
 #include <sstream>
 
@@ -230,6 +232,57 @@ TEST_F(PostprocTest, FeedbackPathSpectraAreTheAnalysisOfTheOutput)
     }
     ASSERT_EQ(k, 129);
     EXPECT_LT(dErr, 1e-5 * std::sqrt(dNorm));
+}
+
+}  // namespace
+
+namespace
+{
+
+// While frames run on their own thread, another thread posts 10^4
+// requests by SAL path: gain steps, and every fourth a fade (in and out by
+// turns, the next one posted when the last has ended).  Every fade runs to
+// its end, the last state is the last request's, and the gain in force is
+// the last one set.  Run under ThreadSanitizer to see that the exchange of
+// requests and gains is race-free.
+TEST_F(PostprocTest, RequestsFromAnotherThreadAllComplete)
+{
+    start("PostprocFadeInTime = 8\r\nPostprocFadeOutTime = 8\r\n");
+    ASSERT_EQ(post()->iFadeInFrames, 2);
+    std::atomic<bool> bStop{false};
+    std::thread processing([&] {
+        while (!bStop.load())
+            frame();
+    });
+    const int iPosts = 10000;
+    int iFades = 0;
+    bool bLastIn = false;
+    float fLastGainDb = 0.0f;
+    for (int i = 0; i < iPosts; ++i)
+    {
+        if (i % 4 == 3)
+        {
+            const bool bIn = (iFades % 2) == 1;
+            bLastIn = bIn;
+            ASSERT_EQ(setBool(bIn ? "bFadeIn" : "bFadeOut", 1), TOVIX_SAL_OK);
+            ++iFades;
+            while (__atomic_load_n(&post()->iFadesCompleted, __ATOMIC_ACQUIRE) < iFades)
+                std::this_thread::yield();
+        }
+        else
+        {
+            fLastGainDb = -20.0f + float(i % 37);
+            ASSERT_EQ(setGainDb(fLastGainDb), TOVIX_SAL_OK);
+        }
+    }
+    bStop.store(true);
+    processing.join();
+    EXPECT_EQ(post()->iFadesCompleted, iFades);
+    // Fades without bTurnOn / bTurnOff only mute and unmute.
+    EXPECT_EQ(post()->bMuteAll, bLastIn ? 0 : 1);
+    EXPECT_EQ(post()->bIccOn, 1);
+    EXPECT_EQ(post()->iFadeRunning, 0);
+    EXPECT_NEAR(20.0f * std::log10(post()->pfGainsPerChannel[0]), fLastGainDb, 1e-4f);
 }
 
 }  // namespace
