@@ -31,7 +31,9 @@ struct IccDriver
     ~IccDriver()
     {
         if (ps != nullptr)
+        {
             EXPECT_EQ(TovixAlgCoreSpeechenhIccFree(ps), 0);
+        }
     }
     void process()
     {

@@ -44,7 +44,9 @@ protected:
         TovixAlgCoreSetGuiRequestReceiver(nullptr);
         d.reset();
         if (psAlgcore != nullptr)
+        {
             EXPECT_EQ(TovixAlgCoreMemmanDeinit(psAlgcore), 0);
+        }
         SpeechenhTest::TearDown();
     }
     void start(const std::string& extra)

@@ -20,7 +20,9 @@ void SpeechenhTest::TearDown()
     if (psRootProfiler != nullptr)
         TovixAlgCoreProfilerDeinit(psRootProfiler, psRoot);
     if (psRoot != nullptr)
+    {
         EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
+    }
 }
 
 void SpeechenhTest::writeConfigFile(const std::string& name, const std::string& text)
@@ -48,7 +50,9 @@ TopDriver::TopDriver(tTovixAlgCoreMemManagement* psRoot, tTovixAlgCoreProfiler* 
 TopDriver::~TopDriver()
 {
     if (ps != nullptr)
+    {
         EXPECT_EQ(TovixAlgCoreSpeechenhFree(ps), 0);
+    }
 }
 
 void TopDriver::process()
