@@ -456,7 +456,15 @@ tTovixAlgCoreSpeechenhIcc* TovixAlgCoreSpeechenhIccInit(tTovixAlgCoreMemManageme
     // enhancement and the hardware buttons are not built yet: their bridges
     // stand in for them (the enables stay as read, for the INI text).  The
     // phone signal enhancement's bridge copies the phone spectra, so the
-    // phone post-processing has what it needs.
+    // phone post-processing has what it needs while the enhancement is
+    // enabled; without it the synthesis for phone signals is not needed.
+    if (!ps->bEnabledPhonesigenh && ps->bEnabledPostProcPhone)
+    {
+        TovixAlgCoreMessage("ICC phone signal Postprocessing not enabled, ICC synthesis filterbank for phone signals "
+                            "disabled (not needed)",
+                            TOVIX_MESSAGE_WARNING);
+        ps->bEnabledPostProcPhone = 0;
+    }
     if (ps->bEnabledPostProcPhone)
     {
         ps->psPhonepostproc = TovixAlgCoreSpeechenhIccPhonepostprocInit(

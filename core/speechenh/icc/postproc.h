@@ -15,7 +15,9 @@
 // fade level (dB) is applied on top of pfGainsPerChannel, which is never
 // rewritten by the fade: a gain set during a fade is the gain the fade ends
 // on, and the INI text always sees the configured gains.  bFadeIn / bFadeOut
-// read 1 while their fade is queued or running and 0 once it has ended.
+// read 1 from the request until the frame that takes it; iFadeRunning and
+// iFadesCompleted tell a running fade and the fades that ended.  Requests of
+// one direction taken while one of the same direction waits merge with it.
 // A fade of 0 frames: a fade-out plays one frame at gain 0, then silence; a
 // fade-in plays one frame 40 dB down, then the gains.
 //
@@ -81,7 +83,7 @@ typedef struct tTovixAlgCoreSpeechenhIccPostproc
     T_FLOAT fMaxGain;            // dB
     T_FLOAT fMinGain;            // dB
     T_FLOAT* pfPrevGainsPerChannel;  // [iNumLspOut] gains when the running fade began
-    T_BOOL bFadeIn;   // request (1 while queued or running)
+    T_BOOL bFadeIn;   // request, taken (cleared) at the next frame boundary
     T_BOOL bFadeOut;
     T_FLOAT fFadeInStepDb;   // dB per frame (0 for a fade of 0 frames)
     T_FLOAT fFadeOutStepDb;

@@ -313,4 +313,25 @@ TEST_F(SpeechenhTest, PhonePostprocessingWithSynthesisOffWritesZeros)
     }
 }
 
+// Without the phone signal enhancement the phone synthesis is not needed:
+// switched off with the warning, and the phone loudspeaker output is the
+// (high-passed) phone input.
+TEST_F(SpeechenhTest, IccWithoutPhoneEnhancementCopiesThePhoneInput)
+{
+    writeConfigFile("speechenh_icc.ini", "EnabledPhonesigenh = false\r\nEnabledFeedbackest = false\r\n"
+                                         "EnabledSigenh = false\r\nEnabledSplitterEq = false\r\n");
+    MessageCapture messages;
+    IccDriver d(psRoot, psRootProfiler, 1, 0, 1, 1, 0, 0);
+    ASSERT_NE(d.ps, nullptr);
+    EXPECT_TRUE(messages.contains("ICC phone signal Postprocessing not enabled, ICC synthesis filterbank for phone "
+                                  "signals disabled (not needed)",
+                                  2));
+    EXPECT_EQ(d.ps->psPhonepostproc, nullptr);
+    std::mt19937 gen(8);
+    d.fillInputs(gen);
+    d.process();
+    for (int n = 0; n < d.ps->iFrameshift; ++n)
+        ASSERT_EQ(d.phoneLsp->data[0][n], d.phone->data[0][n]);
+}
+
 }  // namespace

@@ -240,4 +240,47 @@ TEST_F(SpeechenhTest, IccOutputSwitchOffSilencesTheOutputsOnly)
     EXPECT_EQ(dOut, 0.0);
 }
 
+// The selections' keys in "speechenh.ini" route main channels to the ICC;
+// with the input switch off the default routing (channel i to row i) holds.
+TEST_F(SpeechenhTest, SelectionKeysRouteTheInputsAndTheSwitchFallsBack)
+{
+    writeConfigFile("speechenh.ini", std::string(kIccOn) +
+                                          "MicToIccSelectSignal0_0 = 0\r\nMicToIccSelectChannel0_0 = 2\r\n");
+    writeConfigFile("speechenh_icc.ini", iccIni("IccNumMicIn = 1\r\n"));
+    TopDriver d(psRoot, psRootProfiler, 64, 16000.0f, 3, 0, 0, 0, 1, 0, 0);
+    ASSERT_NE(d.ps, nullptr);
+    ASSERT_EQ(d.ps->iNumIccMicIn, 1);
+    for (int c = 0; c < 3; ++c)
+        d.mic.data[size_t(c)].assign(64, float(c + 1));
+    d.process();
+    for (int n = 0; n < 64; ++n)
+        ASSERT_EQ(d.ps->ppfMicConvertedToIcc[0][n], 3.0f);
+    TovixAlgCoreFieldStore(&d.ps->bSigselIccInOn, 0);
+    d.process();
+    for (int n = 0; n < 64; ++n)
+        ASSERT_EQ(d.ps->ppfMicConvertedToIcc[0][n], 1.0f);
+}
+
+// Reset starts every family frame anew: call phases 0, blocks zero.
+TEST_F(SpeechenhTest, ResetRestartsTheFamilyFrames)
+{
+    writeConfigFile("speechenh.ini", kIccOn);
+    writeConfigFile("speechenh_icc.ini", iccIni("IccSampleRate = 8000\r\n"));
+    TopDriver d(psRoot, psRootProfiler, 64, 16000.0f, 1, 1, 0, 0, 1, 0, 0);
+    ASSERT_NE(d.ps, nullptr);
+    d.mic.data[0].assign(64, 0.5f);
+    d.phone.data[0].assign(64, 0.5f);
+    d.process();
+    ASSERT_EQ(d.ps->iIccCallPhase, 1);
+    EXPECT_EQ(TovixAlgCoreSpeechenhReset(d.ps), 0);
+    EXPECT_EQ(d.ps->iIccCallPhase, 0);
+    EXPECT_EQ(d.ps->psSrcIcc->iSubsamplingIndex, 0);
+    for (int r = 0; r < 2; ++r)  // microphone and phone rows
+        for (int n = 0; n < 64; ++n)
+        {
+            ASSERT_EQ(d.ps->ppfAllSelectedToIcc[r][n], 0.0f);
+            ASSERT_EQ(d.ps->ppfAllConvertedToIcc[r][n], 0.0f);
+        }
+}
+
 }  // namespace
