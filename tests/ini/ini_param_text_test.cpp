@@ -1241,7 +1241,8 @@ std::vector<ModuleCase> moduleCases()
         [](void* pv) {
             TovixAlgCoreSpeechenhIccPhonepostprocFree(static_cast<tTovixAlgCoreSpeechenhIccPhonepostproc*>(pv));
         },
-        ""});
+        "",
+        {}});
     return cases;
 }
 
