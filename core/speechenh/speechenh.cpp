@@ -1,5 +1,9 @@
 #include "core/speechenh/speechenh.h"
 
+#include "core/common/sampleratecon.h"
+#include "core/common/sigsel.h"
+#include "core/speechenh/icc/icc.h"
+
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
 #include "core/pal/random.h"

@@ -21,14 +21,16 @@
 // thread.  The six selection switches, bActive and the families' bActive are
 // read once per frame (tabs store them with relaxed atomics).  Process
 // allocates, locks and logs nothing.
-#include "core/common/sampleratecon.h"
-#include "core/common/sigsel.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
-#include "core/speechenh/icc/icc.h"
 
+// Kept light: the core's own headers include this one.  The families,
+// selections and converters have their own headers.
 struct tTovixAlgCoreDeviceparameters;
+struct tTovixAlgCoreSpeechenhIcc;
+struct tTovixAlgCoreCommonSigsel;
+struct tTovixAlgCoreCommonSampleratecon;
 
 // Families not built yet: their pointers stay null, and enabling one fails
 // the init.  The first byte is bActive, as for every family.

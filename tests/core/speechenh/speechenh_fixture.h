@@ -14,6 +14,7 @@
 
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
+#include "core/speechenh/icc/icc.h"
 #include "core/speechenh/speechenh.h"
 #include "test_support.h"
 

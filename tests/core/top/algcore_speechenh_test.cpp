@@ -13,6 +13,7 @@
 
 #include "core_fixture.h"
 #include "core/common/sampleratecon.h"
+#include "core/speechenh/icc/icc.h"
 #include "core/speechenh/speechenh.h"
 
 namespace

@@ -7,6 +7,7 @@
 
 #include "core/runtime/globals.h"
 #include "core/runtime/resman.h"
+#include "core/speechenh/icc/icc.h"
 #include "core/speechenh/speechenh.h"
 #include "alloc_counter.h"
 #include "test_support.h"
