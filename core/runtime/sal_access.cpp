@@ -1,6 +1,7 @@
 #include "core/runtime/sal_access.h"
 
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
@@ -384,6 +385,39 @@ int TovixAlgCoreSalSetMaxValue(tTovixAlgCoreSalEntry* psEntry, T_FLOAT fValue, i
 
 // ------------------------------------------------------------ get and set
 
+namespace
+{
+
+// One element moves as one relaxed atomic access of its size (the element
+// is naturally aligned): the processing thread, which reads and writes the
+// same fields once per frame with relaxed atomics, never sees half a value,
+// and the access is well-defined for both sides.
+void loadElement(const void* pvElement, void* pvOut, int iSize)
+{
+    switch (iSize)
+    {
+    case 1: { uint8_t v = __atomic_load_n(static_cast<const uint8_t*>(pvElement), __ATOMIC_RELAXED); std::memcpy(pvOut, &v, 1); return; }
+    case 2: { uint16_t v = __atomic_load_n(static_cast<const uint16_t*>(pvElement), __ATOMIC_RELAXED); std::memcpy(pvOut, &v, 2); return; }
+    case 4: { uint32_t v = __atomic_load_n(static_cast<const uint32_t*>(pvElement), __ATOMIC_RELAXED); std::memcpy(pvOut, &v, 4); return; }
+    case 8: { uint64_t v = __atomic_load_n(static_cast<const uint64_t*>(pvElement), __ATOMIC_RELAXED); std::memcpy(pvOut, &v, 8); return; }
+    default: std::memcpy(pvOut, pvElement, static_cast<size_t>(iSize)); return;
+    }
+}
+
+void storeElement(void* pvElement, const void* pvValue, int iSize)
+{
+    switch (iSize)
+    {
+    case 1: { uint8_t v; std::memcpy(&v, pvValue, 1); __atomic_store_n(static_cast<uint8_t*>(pvElement), v, __ATOMIC_RELAXED); return; }
+    case 2: { uint16_t v; std::memcpy(&v, pvValue, 2); __atomic_store_n(static_cast<uint16_t*>(pvElement), v, __ATOMIC_RELAXED); return; }
+    case 4: { uint32_t v; std::memcpy(&v, pvValue, 4); __atomic_store_n(static_cast<uint32_t*>(pvElement), v, __ATOMIC_RELAXED); return; }
+    case 8: { uint64_t v; std::memcpy(&v, pvValue, 8); __atomic_store_n(static_cast<uint64_t*>(pvElement), v, __ATOMIC_RELAXED); return; }
+    default: std::memcpy(pvElement, pvValue, static_cast<size_t>(iSize)); return;
+    }
+}
+
+}  // namespace
+
 int TovixAlgCoreSalGetValueByPath(const tTovixAlgCoreMemManagement* psMem, const char* pcPath, void* pvOut,
                                   int iScale, int iDataType)
 {
@@ -398,7 +432,9 @@ int TovixAlgCoreSalGetValueByPath(const tTovixAlgCoreMemManagement* psMem, const
         return iResult;
     if (!pvOut)
         return TOVIX_SAL_ERR_DATA_TYPE;
-    return TovixAlgCoreSalConvertValue(pvElement, pvOut, psEntry->iDataType, iDataType, psEntry->iScale, iScale,
+    unsigned char pcElement[kMaxElementSize] = {0};
+    loadElement(pvElement, pcElement, TovixAlgCoreSalGetElementSize(psEntry->iDataType));
+    return TovixAlgCoreSalConvertValue(pcElement, pvOut, psEntry->iDataType, iDataType, psEntry->iScale, iScale,
                                        psEntry->iFrameShift, psEntry->fSampleRate);
 }
 
@@ -426,7 +462,7 @@ int TovixAlgCoreSalSetValueByPath(const tTovixAlgCoreMemManagement* psMem, const
     iResult = TovixAlgCoreSalCheckRange(psEntry, pcConverted);
     if (iResult != TOVIX_SAL_OK)
         return iResult;
-    std::memcpy(pvElement, pcConverted, static_cast<size_t>(TovixAlgCoreSalGetElementSize(psEntry->iDataType)));
+    storeElement(pvElement, pcConverted, TovixAlgCoreSalGetElementSize(psEntry->iDataType));
     return TOVIX_SAL_OK;
 }
 

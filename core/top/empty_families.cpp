@@ -38,26 +38,6 @@ int emptyFree(T* ps)
 
 }  // namespace
 
-// ------------------------------------------------------ speech enhancement
-
-tTovixAlgCoreSpeechenh* TovixAlgCoreSpeechenhInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-                                                  tTovixAlgCoreDeviceparameters*, T_INT iFrameshift,
-                                                  T_FLOAT fSampleRate, T_INT, T_INT, T_INT, T_INT, T_INT iNumStdLspOut,
-                                                  T_INT, T_INT)
-{
-    tTovixAlgCoreSpeechenh* ps = emptyInit<tTovixAlgCoreSpeechenh>(psMem, psProfiler, "Speechenh",
-                                                                   "Speech enhancement", iFrameshift, fSampleRate);
-    if (ps != nullptr)
-        ps->iNumLspOut = iNumStdLspOut > 0 ? iNumStdLspOut : 0;
-    return ps;
-}
-void TovixAlgCoreSpeechenhProcess(tTovixAlgCoreSpeechenh*, T_FLOAT**, T_FLOAT**, T_FLOAT**, T_FLOAT**, T_FLOAT**,
-                                  T_FLOAT**, T_FLOAT**)
-{
-}
-int TovixAlgCoreSpeechenhReset(tTovixAlgCoreSpeechenh*) { return 0; }
-int TovixAlgCoreSpeechenhFree(tTovixAlgCoreSpeechenh* ps) { return emptyFree(ps); }
-
 // ----------------------------------------------------- ambience simulation
 
 tTovixAlgCoreAmbsim* TovixAlgCoreAmbsimInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,

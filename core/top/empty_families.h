@@ -2,10 +2,10 @@
 #define TOVIX_CORE_TOP_EMPTY_FAMILIES_H
 
 // Entry points of the processing families that the algorithmic core calls
-// (speech enhancement, ambience simulation, evaluation, medical and
-// underwater processing, system simulation, channel transmission before
-// processing; audio enhancement, CTC post, the mixer, the dialog system and
-// the hardware test have their own folders).
+// (ambience simulation, evaluation, medical and underwater processing,
+// system simulation, channel transmission before processing; speech and
+// audio enhancement, CTC post, the mixer, the dialog system and the hardware
+// test have their own folders).
 //
 // Until a family is built, it is stood in here by an empty family with the
 // family's own signature: its init creates the module (memory context,
@@ -23,6 +23,7 @@
 #include "core/dialog/dialog.h"
 #include "core/hwtest/hwtest.h"
 #include "core/mixer/mixer.h"
+#include "core/speechenh/speechenh.h"  // the speech-enhancement family
 #include "core/top/measrec_top.h"  // the measurements and recordings, created by the start-up job
 
 struct tTovixAlgCore;
@@ -37,28 +38,16 @@ struct tTovixAlgCoreSpeechRecognitionResult;
     tTovixAlgCoreProfiler* psProfiler;              \
     T_INT iFrameshift
 
-// iNumLspOut: loudspeaker rows the family writes (the core sums them without the mixer).
-typedef struct tTovixAlgCoreSpeechenh { TOVIX_EMPTY_FAMILY_FIELDS; T_INT iNumLspOut; } tTovixAlgCoreSpeechenh;
 typedef struct tTovixAlgCoreAmbsim { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreAmbsim;
 typedef struct tTovixAlgCoreSyseval { TOVIX_EMPTY_FAMILY_FIELDS; char pcHtmlResultPath[TOVIX_TEXT_SIZE]; } tTovixAlgCoreSyseval;
 typedef struct tTovixAlgCoreMedsigpro { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreMedsigpro;
 typedef struct tTovixAlgCoreUwsigpro { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreUwsigpro;
 typedef struct tTovixAlgCoreSyssim { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreSyssim;
 typedef struct tTovixAlgCoreCtcPre { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreCtcPre;
+
 // ------------------------------------------------------------ entry points
 // Rows are 2-D float arrays [channels][frame shift]; arguments as the core
 // passes them (see family.cpp).
-
-tTovixAlgCoreSpeechenh* TovixAlgCoreSpeechenhInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-                                                  tTovixAlgCoreDeviceparameters* psDeviceparameters, T_INT iFrameshift,
-                                                  T_FLOAT fSampleRate, T_INT iNumStdMicIn, T_INT iNumPhoneIn,
-                                                  T_INT iNumTtsIn, T_INT iNumReference, T_INT iNumStdLspOut,
-                                                  T_INT iNumPhoneOut, T_INT iNumRecognizerOut);
-void TovixAlgCoreSpeechenhProcess(tTovixAlgCoreSpeechenh* ps, T_FLOAT** ppfMic, T_FLOAT** ppfPhoneIn, T_FLOAT** ppfTtsIn,
-                                  T_FLOAT** ppfReference, T_FLOAT** ppfLspOut, T_FLOAT** ppfPhoneOut,
-                                  T_FLOAT** ppfRecognizerOut);
-int TovixAlgCoreSpeechenhReset(tTovixAlgCoreSpeechenh* ps);
-int TovixAlgCoreSpeechenhFree(tTovixAlgCoreSpeechenh* ps);
 
 tTovixAlgCoreAmbsim* TovixAlgCoreAmbsimInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
                                             T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumAuxMicIn,

@@ -63,6 +63,9 @@
 #include "core/common/smoothing.h"
 #include "core/common/snrest.h"
 #include "core/common/spectralwgt.h"
+#include "core/speechenh/icc/phonepostproc.h"
+#include "core/speechenh/icc/postproc.h"
+#include "core/speechenh/icc/preproc.h"
 #include "core/speechenh/icc/feedbackest/combcanc.h"
 #include "core/speechenh/icc/feedbackest/couplfac.h"
 #include "core/speechenh/icc/feedbackest/couplfactest.h"
@@ -1173,6 +1176,110 @@ std::vector<ModuleCase> moduleCases()
             return TovixAlgCoreMeasrecMeasInitFrom(psMem, nullptr, nullptr, kF, kFs, &channels, psConfig);
         },
         [](void* pv) { TovixAlgCoreMeasrecMeasFree(static_cast<tTovixAlgCoreMeasrecMeas*>(pv)); }, "", {}});
+    // ICC pre-processing and its children, post-processing, phone
+    // post-processing.  Fixed: the settings whose reading path depends on
+    // others (enables a measure needs, block times, counts that size arrays,
+    // the gain range).
+    static const T_INT piRefInternal[2] = {1, 1};
+    cases.push_back(ModuleCase{
+        "Sigana", TovixAlgCoreSpeechenhIccSiganaGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSiganaInit(psConfig, psMem, nullptr,
+                                                      new tTovixAlgCoreSpeechenhIccSiganaResults(), "Sigana mic",
+                                                      "Signal analysis microphone", 2, kFs, kF, 0);
+        },
+        [](void* pv) {
+            auto* ps = static_cast<tTovixAlgCoreSpeechenhIccSigana*>(pv);
+            tTovixAlgCoreSpeechenhIccSiganaResults* psResults = ps->psResults;
+            TovixAlgCoreSpeechenhIccSiganaFree(ps);
+            delete psResults;
+        },
+        "Mic",
+        {{"EnabledPreprocSignalAna%pMinMax", 1},
+         {"EnabledPreprocSignalAna%pMagnitudeEst", 1},
+         {"EnabledPreprocSignalAna%pCrestFac", 1},
+         {"EnabledPreprocSignalAna%pClipping", 1},
+         {"EnabledPreprocSignalAna%pNoiseEst", 1},
+         {"EnabledPreprocSignalAna%pVAD", 1},
+         {"SignalAna%pMinAndMaxTrackingResolutionTime", 0.1},
+         {"SignalAna%pMinAndMaxTrackingTime", 4},
+         {"SignalAna%pClippingTrackingResolutionTime", 0.1},
+         {"SignalAna%pClippingTrackingTime", 4}}});
+    cases.push_back(ModuleCase{
+        "Calibration", TovixAlgCoreSpeechenhIccCalibrationGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccCalibrationInit(psMem, nullptr, psConfig,
+                                                           new tTovixAlgCoreSpeechenhIccSiganaResults(), 2, kFs, kF,
+                                                           33, 0);
+        },
+        [](void* pv) {
+            auto* ps = static_cast<tTovixAlgCoreSpeechenhIccCalibration*>(pv);
+            tTovixAlgCoreSpeechenhIccSiganaResults* psResults = ps->psResults;
+            TovixAlgCoreSpeechenhIccCalibrationFree(ps);
+            delete psResults;
+        },
+        "",
+        {{"PreProcCalibrationNumReferenceGroups", 1}, {"PreProcCalibrationGroupMicrophone%d", 0}}});
+    cases.push_back(ModuleCase{
+        "IccFixedbf", TovixAlgCoreSpeechenhIccFixedbfGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccFixedbfInit(psMem, nullptr, psConfig, 256, 129, kFs, kF, 2, 2);
+        },
+        [](void* pv) { TovixAlgCoreSpeechenhIccFixedbfFree(static_cast<tTovixAlgCoreSpeechenhIccFixedbf*>(pv)); },
+        "",
+        {{"PreprocFixedbfNumArrays", 2}, {"FixedbfNumMicPerArray%d", 1}, {"%pFixedbfNumBeamsPerArray%d", 1}},
+        {{2, "IccPreProcBeam"}}});
+    cases.push_back(ModuleCase{
+        "Preproc", TovixAlgCoreSpeechenhIccPreprocGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccPreprocInit(psMem, nullptr, psConfig,
+                                                       new tTovixAlgCoreSpeechenhIccSiganaResults(),
+                                                       new tTovixAlgCoreSpeechenhIccSiganaResults(), 256, 129, kF,
+                                                       kFs, 2, 2, 1, 1, 1, 1, piRefInternal);
+        },
+        [](void* pv) {
+            auto* ps = static_cast<tTovixAlgCoreSpeechenhIccPreproc*>(pv);
+            tTovixAlgCoreSpeechenhIccSiganaResults* psMic = ps->psMicAnalysis;
+            tTovixAlgCoreSpeechenhIccSiganaResults* psRef = ps->psRefAnalysis;
+            TovixAlgCoreSpeechenhIccPreprocFree(ps);
+            delete psMic;
+            delete psRef;
+        },
+        "",
+        {{"EnabledPhonesigenh", 1},
+         {"EnabledBeamform", 0},
+         {"HighpassMicNumBiquads", 1},
+         {"HighpassRefNumBiquads", 1},
+         {"HighpassPhoneNumBiquads", 1},
+         {"PreEmphaseNumBiquads", 1}}});
+    cases.push_back(ModuleCase{
+        "PostPreproc", TovixAlgCoreSpeechenhIccPostprocPreprocGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccPostprocPreprocInit(psMem, nullptr, psConfig, 256, 129, kF, kFs, 2, 1, 1);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccPostprocPreprocFree(static_cast<tTovixAlgCoreSpeechenhIccPostprocPreproc*>(pv));
+        },
+        "",
+        {{"NumBiquadsHighpassMic", 1}}});
+    cases.push_back(ModuleCase{
+        "Postproc", TovixAlgCoreSpeechenhIccPostprocGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccPostprocInit(psMem, nullptr, psConfig, 256, 129, kF, 2, kFs, 1, 1, 1);
+        },
+        [](void* pv) { TovixAlgCoreSpeechenhIccPostprocFree(static_cast<tTovixAlgCoreSpeechenhIccPostproc*>(pv)); },
+        "",
+        {{"PostprocMaxGain", 40}, {"PostprocMinGain", -40}, {"PostprocMaxDelay", 10}}});
+    cases.push_back(ModuleCase{
+        "Phonepostproc", TovixAlgCoreSpeechenhIccPhonepostprocGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccPhonepostprocInit(psMem, nullptr, psConfig, kF, kFs, 256, 1, 1, 1);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccPhonepostprocFree(static_cast<tTovixAlgCoreSpeechenhIccPhonepostproc*>(pv));
+        },
+        "",
+        {}});
     return cases;
 }
 

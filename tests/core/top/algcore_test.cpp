@@ -491,12 +491,17 @@ TEST_F(AlgCoreTest, PhoneBypassesCopyOnlyTheRowsBothGroupsHave)
             fillRows(s.ppfPhoneIn + r, 1, 64, static_cast<float>(r + 1));
         fillRows(s.ppfPhoneToSpeechenhInternal, c.iPhoneIn, 64, 9.0f);
         fillRows(s.ppfPhoneOut, c.iPhoneFromCtcPost, 64, 9.0f);
+        // The speech enhancement writes its phone output every frame; the
+        // rows for the post side are set right after it.
+        hooks(TOVIX_FAMILY_SPEECHENH)->pfAfterProcess = [](tTovixAlgCore* psCore) {
+            const tTovixAlgCoreMainParams& p = psCore->sMainParams;
+            for (int r = 0; r < p.iNumPhoneOut; r++)
+                fillRows(psCore->sMainSignals.ppfPhoneToCtcPostInternal + r, 1, p.iFrameshift,
+                         static_cast<float>(10 * (r + 1)));
+        };
         TovixAlgCoreProcess(&sCore);
-        // Speech enhancement (empty) leaves its phone output alone: set it
-        // now and run again for the post side.
-        for (int r = 0; r < c.iPhoneOut; r++)
-            fillRows(s.ppfPhoneToCtcPostInternal + r, 1, 64, static_cast<float>(10 * (r + 1)));
         TovixAlgCoreProcess(&sCore);
+        hooks(TOVIX_FAMILY_SPEECHENH)->pfAfterProcess = nullptr;
 
         for (int r = 0; r < c.iPhoneIn; r++)
             EXPECT_TRUE(rowsEqual(s.ppfPhoneToSpeechenhInternal + r, 1, 64,

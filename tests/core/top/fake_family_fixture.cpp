@@ -65,6 +65,8 @@ bool fakeProcess(tTovixAlgCore* psCore)
     FakeFamily& s = g_asFakes[F];
     s.iProcessCalls++;
     g_calls.push_back({TOVIX_FAMILY_WALK_PROCESS, F});
+    if (s.pfAfterProcess != nullptr)
+        s.pfAfterProcess(psCore);
     if (s.fOutputValue == 0.0f || kOutputs[F].pppf == nullptr)
         return true;
     T_FLOAT** ppf = psCore->sMainSignals.*kOutputs[F].pppf;

@@ -18,6 +18,9 @@ struct FakeFamily
     int iResetResult = 0;       // non-zero: returned by reset instead of the real reset's result
     int iFreeResult = 0;        // likewise for free (the real free has run)
     float fOutputValue = 0.0f;  // non-zero: every frame fills the family's output rows with it
+    // Called after every frame the family ran (a test writes rows the family
+    // would write), or null.
+    void (*pfAfterProcess)(tTovixAlgCore* psCore) = nullptr;
     int iInitCalls = 0;
     int iProcessCalls = 0;      // frames it ran
     int iResetCalls = 0;

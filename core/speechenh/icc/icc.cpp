@@ -1,0 +1,651 @@
+#include "core/speechenh/icc/icc.h"
+
+#include "core/common/filterbank_analysis.h"
+#include "core/pal/pal_fill_copy.h"
+#include "core/pal/pal_nd.h"
+#include "core/pal/random.h"
+#include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/shared_field.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreSpeechenhIcc tIcc;
+typedef tTovixAlgCoreComplex Cx;
+
+// Limits of counts that size buffers: larger values are refused with a
+// message (a typing error must not allocate gigabytes).
+const int kMaxChannels = 256;
+const int kMaxRows = 16;
+const int kMaxTalkersPerRow = 16;
+
+#define ICC_1(n) TovixAlgCoreAtLeastOne(n)
+
+// Widest seat row (sizes the per-talker tables).
+int maxTalkers(const tIcc* ps)
+{
+    int iMax = 0;
+    for (int row = 0; row < ps->iNumRows; ++row)
+        iMax = ps->piNumTalkersPerRow[row] > iMax ? ps->piNumTalkersPerRow[row] : iMax;
+    return iMax;
+}
+
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tIcc, bActive, "ActiveICC").byDefault(1),
+    TOVIX_PARAM(tIcc, bEnabledPreproc, "EnabledPreproc").byDefault(1).shape(),
+    TOVIX_PARAM(tIcc, bEnabledFeedbackest, "EnabledFeedbackest").byDefault(1).shape(),
+    TOVIX_PARAM(tIcc, bEnabledSigenh, "EnabledSigenh").byDefault(1).shape(),
+    TOVIX_PARAM(tIcc, bEnabledSplitterEq, "EnabledSplitterEq").byDefault(1).shape(),
+    TOVIX_PARAM(tIcc, bEnabledPostproc, "EnabledPostproc").byDefault(1).shape(),
+    TOVIX_PARAM(tIcc, bEnabledAdditionalOutputs, "EnabledAdditionalOutputs").byDefault(1).shape(),
+    TOVIX_PARAM(tIcc, bEnabledFeedbackCancellationTest, "EnabledFeedbackCancellationTest").byDefault(0).shape(),
+    TOVIX_PARAM(tIcc, bEnabledPhonesigenh, "EnabledPhonesigenh").byDefault(1).shape(),
+    TOVIX_PARAM(tIcc, bEnabledPostProcPhone, "EnabledPostProcPhone").byDefault(1).shape(),
+    TOVIX_PARAM(tIcc, bEnabledHwbuttons, "EnabledHwButtons").byDefault(0).shape(),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("ICC top", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY(tIcc, piNumReferenceInternal, 2),
+    TOVIX_MODULE_ARRAY_MANAGED(tIcc, piNumTalkersPerRow, ICC_1(ps->iNumRows)),
+    TOVIX_MODULE_ARRAY_MANAGED(tIcc, piNumListenersPerRow, ICC_1(ps->iNumRows)),
+    TOVIX_MODULE_ARRAY_ROWS_MANAGED(tIcc, ppiActMicPerTalkerGlobal, ICC_1(ps->iNumRows),
+                            ICC_1(row < ps->iNumRows ? ps->piNumTalkersPerRow[row] : 1)),
+    TOVIX_MODULE_ARRAY_MANAGED(tIcc, ppcMicInSpec, ICC_1(ps->iNumMicInternal), ICC_1(ps->iNumSubbands)),
+    TOVIX_MODULE_ARRAY_MANAGED(tIcc, ppcExtTalkSpec, ICC_1(ps->iNumExternalTalker), ps->iNumBins),
+    TOVIX_MODULE_ARRAY_MANAGED(tIcc, ppcReferenceSpec, ICC_1(ps->iNumRefIn), ps->iNumBins),
+    TOVIX_MODULE_ARRAY_MANAGED(tIcc, pppcReferenceSpecInternal, 2,
+                               ICC_1(ps->piNumReferenceInternal[0] > ps->piNumReferenceInternal[1]
+                                         ? ps->piNumReferenceInternal[0]
+                                         : ps->piNumReferenceInternal[1]),
+                               ps->iNumBins),
+    TOVIX_MODULE_ARRAY_MANAGED(tIcc, ppcPhoneInSpec, ICC_1(ps->iNumPhoneIn), ps->iNumBins),
+    TOVIX_MODULE_ARRAY_MANAGED(tIcc, ppcPhoneSigEnhSpec, ICC_1(ps->iNumPhoneLspOut), ps->iNumBins),
+    TOVIX_MODULE_ARRAY_MANAGED(tIcc, ppfResidualFeedbackEstSpec, ICC_1(ps->iNumMicInternal), ICC_1(ps->iNumSubbands)),
+    TOVIX_MODULE_ARRAY_MANAGED(tIcc, ppfResiudalEchoEstSpec, ICC_1(ps->iNumMicInternal), ICC_1(ps->iNumSubbands)),
+    TOVIX_MODULE_ARRAY_MANAGED(tIcc, ppcMicFeedbackCancSpec, ICC_1(ps->iNumMicInternal), ICC_1(ps->iNumSubbands)),
+    TOVIX_MODULE_ARRAY_MANAGED(tIcc, pppcTalkerSigEnhSpec, ICC_1(ps->iNumRows), ICC_1(maxTalkers(ps)),
+                               ICC_1(ps->iNumSubbands)),
+    TOVIX_MODULE_ARRAY_MANAGED(tIcc, ppbVoiceActive, ICC_1(ps->iNumRows), ICC_1(maxTalkers(ps))),
+    TOVIX_MODULE_ARRAY_MANAGED(tIcc, pbDecorrNoiseInjection, ICC_1(ps->iNumSubbands)),
+    TOVIX_MODULE_ARRAY_MANAGED(tIcc, ppcLspEqSpec, ICC_1(ps->iNumLspOut), ps->iNumBins),
+    TOVIX_MODULE_ARRAY_MANAGED(tIcc, ppcLspOutSpec, ICC_1(ps->iNumLspOut), ps->iNumBins),
+    TOVIX_MODULE_ARRAY_MANAGED(tIcc, ppcLspOutUncorrSpec, ICC_1(ps->iNumLspOut), ps->iNumBins),
+};
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tIcc, "Icc", "In-car communication", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
+                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+
+// The ICC keys with an empty prefix.
+struct Reader
+{
+    const tTovixAlgCoreConfig* psList;
+    void get(const char* pcKey, T_BOOL* pb) const
+    {
+        if (psList != nullptr)
+            TovixAlgCoreConfigGetBool("", pcKey, pb, psList);
+    }
+    void get(const char* pcKey, T_INT* pi) const
+    {
+        if (psList != nullptr)
+            TovixAlgCoreConfigGetInt("", pcKey, pi, psList);
+    }
+    void get(const char* pcKey, T_FLOAT* pf) const
+    {
+        if (psList != nullptr)
+            TovixAlgCoreConfigGetFloat("", pcKey, pf, psList);
+    }
+};
+
+// A count from the file: negative or above the limit is refused (level 3).
+bool countOk(const char* pcKey, T_INT iValue, T_INT iMax)
+{
+    if (iValue >= 0 && iValue <= iMax)
+        return true;
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "speechenh_icc.ini: %s = %d is not a usable count (0..%d).", pcKey,
+                         iValue, iMax);
+    return false;
+}
+
+void disable(T_BOOL* pbEnabled, const char* pcText)
+{
+    if (*pbEnabled)
+    {
+        TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_WARNING);
+        *pbEnabled = 0;
+    }
+}
+
+bool runs(const void* pvPart)
+{
+    return pvPart != nullptr && TovixAlgCoreFieldLoad(static_cast<const T_BOOL*>(pvPart));
+}
+
+tIcc* partFailed(tIcc* ps, const char* pcPart)
+{
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Initialization of the %s has not been successful", pcPart);
+    TovixAlgCoreSpeechenhIccFree(ps);
+    return nullptr;
+}
+
+void partDone(const char* pcPart)
+{
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_DEBUG, "Initialization of the %s has been successful", pcPart);
+}
+
+const char* const kPreproc = "ICC preprocessing module";
+const char* const kFeedbackest = "echo and feedback estimation and reduction module";
+const char* const kSigenh = "signal enhancement module";
+const char* const kSplitterEq = "splitter and subband domain equalizer module";
+const char* const kPostproc = "time-domain post-processing module";
+const char* const kPhonepostproc = "phone postprocessing module";
+
+}  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccGetType()
+{
+    return &kType;
+}
+
+tTovixAlgCoreSpeechenhIcc* TovixAlgCoreSpeechenhIccInit(tTovixAlgCoreMemManagement* psMemParent,
+                                                        tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift,
+                                                        T_FLOAT fSampleRate, T_INT iNumMicIn, T_INT iNumRefIn,
+                                                        T_INT iNumPhoneIn, T_INT iNumLspOut, T_INT iNumPhoneOut,
+                                                        T_INT iNumRecognizerOut)
+{
+    // 1.
+    TovixAlgCoreMessage("Initialization of the in-car communication module...", TOVIX_MESSAGE_DEBUG);
+    tIcc* ps = TovixAlgCoreModuleCreate<tIcc>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    // 2.
+    tTovixAlgCoreConfig* psConfig = TovixAlgCoreConfigLoad("speechenh_icc.ini");
+    if (psConfig == nullptr)
+        TovixAlgCoreMessage("ICC config file 'speechenh_icc.ini' could not be opened. Use default settings.",
+                            TOVIX_MESSAGE_WARNING);
+    const Reader r{psConfig};
+    // 3.
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
+    ps->iFftOrder = 256;
+    ps->bLowDelayFilterbanks = 1;
+    ps->fSampleRate = fSampleRate;
+    ps->fNetworkSampleRateExternal = fSampleRate;
+    ps->iFrameshift = iFrameshift;
+    ps->iNetworkFrameshiftExternal = iFrameshift;
+    ps->fProcessingBandwidth = 0.5f * fSampleRate;
+    ps->iNumMicIn = iNumMicIn;
+    ps->iNumMicInternal = iNumMicIn;
+    ps->iNumRefIn = iNumRefIn;
+    ps->iNumPhoneIn = iNumPhoneIn;
+    ps->iNumLspOut = iNumLspOut;
+    ps->iNumNetworkOut = iNumPhoneOut;
+    ps->iNumRecognizerOut = iNumRecognizerOut;
+    ps->iNumPhoneLspOut = iNumPhoneIn;
+    ps->iNumRows = 1;
+    ps->iPreDeEmphaseNumBiquads = 1;
+    T_INT iNumRefFbEc = iNumRefIn;
+    T_INT iNumRefMusic = 0;
+    // 4.  One key per setting; the other spellings of files written earlier
+    // are read first, so the key named here wins when both are present.
+    if (psConfig != nullptr)
+        TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
+    r.get("EnabledPostprocPhone", &ps->bEnabledPostProcPhone);
+    r.get("EnabledPostProcPhone", &ps->bEnabledPostProcPhone);
+    r.get("IccFrameShift", &ps->iFrameshift);
+    r.get("IccSampleRate", &ps->fSampleRate);
+    r.get("IccLowDelayFilterbanks", &ps->bLowDelayFilterbanks);
+    r.get("IccFftOrder", &ps->iFftOrder);
+    r.get("IccProcessingBandwidth", &ps->fProcessingBandwidth);
+    r.get("IccNumMicIn", &ps->iNumMicIn);
+    r.get("IccNumMicInternal", &ps->iNumMicInternal);
+    r.get("IccNumRefIn", &ps->iNumRefIn);
+    r.get("IccNumRefFbEc", &iNumRefFbEc);
+    r.get("IccNumRefMusic", &iNumRefMusic);
+    r.get("IccNumPhoneIn", &ps->iNumPhoneIn);
+    r.get("IccNumLspOut", &ps->iNumLspOut);
+    r.get("IccNumNetworkOut", &ps->iNumNetworkOut);
+    r.get("IccNumRecognizerOut", &ps->iNumRecognizerOut);
+    r.get("IccNumPhoneLspOut", &ps->iNumPhoneLspOut);
+    r.get("IccNumExternalTalker", &ps->iNumExternalTalker);
+    r.get("IccNetworkFrameshiftExternal", &ps->iNetworkFrameshiftExternal);
+    r.get("IccNetworkSampleRateExternal", &ps->fNetworkSampleRateExternal);
+    r.get("NumRows", &ps->iNumRows);
+    r.get("PreDeEmphaseNumBiquads", &ps->iPreDeEmphaseNumBiquads);
+    r.get("FbDecEnabled", &ps->bFbDecEnabled);
+    if (ps->bFbDecEnabled)
+    {
+        ps->fMainCutoffFreq = 6000.0f;
+        ps->fDecFactor = 3.37f;
+        ps->iNumNeighboringBins = 0;
+        ps->bDemoMode = 0;
+    }
+    r.get("MainCutoffFreq", &ps->fMainCutoffFreq);
+    r.get("DecFactor", &ps->fDecFactor);
+    r.get("NumNeighboringBins", &ps->iNumNeighboringBins);
+    r.get("DemoMode", &ps->bDemoMode);
+
+    // Counts that size buffers are checked before anything is allocated.
+    bool bOk = countOk("IccNumMicIn", ps->iNumMicIn, kMaxChannels) &&
+               countOk("IccNumMicInternal", ps->iNumMicInternal, kMaxChannels) &&
+               countOk("IccNumRefIn", ps->iNumRefIn, kMaxChannels) &&
+               countOk("IccNumRefFbEc", iNumRefFbEc, kMaxChannels) &&
+               countOk("IccNumRefMusic", iNumRefMusic, kMaxChannels) &&
+               countOk("IccNumPhoneIn", ps->iNumPhoneIn, kMaxChannels) &&
+               countOk("IccNumLspOut", ps->iNumLspOut, kMaxChannels) &&
+               countOk("IccNumNetworkOut", ps->iNumNetworkOut, kMaxChannels) &&
+               countOk("IccNumRecognizerOut", ps->iNumRecognizerOut, kMaxChannels) &&
+               countOk("IccNumPhoneLspOut", ps->iNumPhoneLspOut, kMaxChannels) &&
+               countOk("IccNumExternalTalker", ps->iNumExternalTalker, kMaxChannels) &&
+               countOk("NumRows", ps->iNumRows, kMaxRows) &&
+               countOk("PreDeEmphaseNumBiquads", ps->iPreDeEmphaseNumBiquads, 16);
+    if (bOk && (ps->iFftOrder < 8 || ps->iFftOrder > 8192 || (ps->iFftOrder & (ps->iFftOrder - 1)) != 0))
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "speechenh_icc.ini: IccFftOrder = %d is not a power of two in 8..8192.",
+                             ps->iFftOrder);
+        bOk = false;
+    }
+    if (!bOk)
+    {
+        TovixAlgCoreConfigFree(psConfig);
+        TovixAlgCoreModuleDestroy(&kType, ps);
+        return nullptr;
+    }
+    // 5.
+    int iError = TovixAlgCoreProfilerSetFramePeriod(ps->psProfiler, ps->iFrameshift, ps->fSampleRate);
+    // 6.
+    if (ps->iNumMicIn == 0)
+        disable(&ps->bEnabledPreproc, "Number of ICC mic inputs is 0. Preprocessing disabled.");
+    if (ps->iNumMicInternal == 0)
+    {
+        disable(&ps->bEnabledFeedbackest, "Number of ICC mic inputs is 0. Feedback estimation disabled.");
+        disable(&ps->bEnabledSigenh, "Number of ICC mic inputs is 0. Signal enhancement disabled.");
+    }
+    if (ps->iNumRows == 0)
+    {
+        disable(&ps->bEnabledSigenh, "Number of ICC seat rows is 0. Signal enhancement disabled.");
+        disable(&ps->bEnabledSplitterEq, "Number of ICC seat rows is 0. Splitter and equalizer disabled.");
+    }
+    if (ps->iNumPhoneIn == 0 || ps->iNumPhoneLspOut == 0)
+    {
+        disable(&ps->bEnabledPostProcPhone,
+                "Number of ICC phone inputs or outputs is 0. Phone signal postproc.  disabled.");
+        disable(&ps->bEnabledPhonesigenh, "Number of ICC phone inputs or outputs is 0. Phone signal enh.  disabled.");
+    }
+    if (ps->iNumLspOut == 0)
+    {
+        disable(&ps->bEnabledSplitterEq, "Number of ICC loudspeaker outputs is 0. Splitter and equalizer disabled.");
+        disable(&ps->bEnabledPostproc, "Number of ICC loudspeaker outputs is 0. Postprocessing disabled.");
+    }
+    if (ps->iNumNetworkOut == 0 && ps->iNumRecognizerOut == 0)
+        disable(&ps->bEnabledAdditionalOutputs,
+                "Number of ICC network and recognizer outputs is 0. Additional outputs disabled.");
+    // 7.
+    ps->iNumBins = ps->iFftOrder / 2 + 1;
+    if (ps->fProcessingBandwidth > 0.5f * ps->fSampleRate)
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "ICC signal processing bandwidth %i Hz larger than half the sample rate. Reset to the "
+                             "maximum possible value of %i Hz.",
+                             int(ps->fProcessingBandwidth), int(0.5f * ps->fSampleRate));
+        ps->fProcessingBandwidth = 0.5f * ps->fSampleRate;
+    }
+    if (!(ps->fProcessingBandwidth >= 0.0f))
+        ps->fProcessingBandwidth = 0.0f;
+    // 8.
+    if (iError == 0 && ps->fSampleRate > 0.0f)
+    {
+        const int w = int(ps->fProcessingBandwidth / ps->fSampleRate * float(ps->iFftOrder) + 0.5f);
+        if (!ps->bFbDecEnabled)
+            ps->iNumSubbands = w + 1;
+        else
+        {
+            T_INT iFull = 0, iDec = 0, iGrid = 0, iCenter = 0;
+            TovixAlgCoreCommonFilterbankCalcDecGridSize(ps->fDecFactor, &ps->fMainCutoffFreq, ps->iNumNeighboringBins,
+                                                        ps->fSampleRate, ps->iFftOrder, &iFull, &iDec, &iGrid,
+                                                        &iCenter);
+            ps->iNumSubbands = iGrid;
+            if (ps->fProcessingBandwidth > ps->fMainCutoffFreq && iGrid > 0)
+            {
+                if (TovixAlgCoreMemmanAlloc1D(&ps->piDecGrid, iGrid, sizeof(T_INT), "piDecGrid",
+                                              ps->psMemManagement) != 0)
+                    iError = 1;
+                else
+                {
+                    TovixAlgCoreCommonFilterbankCalcDecGrid(ps->piDecGrid, iFull, iDec, ps->iNumNeighboringBins,
+                                                            ps->iFftOrder, ps->fMainCutoffFreq, ps->fSampleRate);
+                    int i = iGrid - 1;
+                    while (i > 0 && ps->piDecGrid[i] > w)
+                        --i;
+                    TovixAlgCoreMemmanFree1D(&ps->piDecGrid, iGrid, sizeof(T_INT), ps->psMemManagement);
+                    ps->iNumSubbands = i + 1;
+                }
+            }
+        }
+        ps->iNumSubbands = ps->iNumSubbands > ps->iNumBins ? ps->iNumBins : ps->iNumSubbands;
+        ps->iNumSubbands = ps->iNumSubbands < 1 ? 1 : ps->iNumSubbands;
+    }
+    // 9.
+    if (iError == 0 && TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+        iError = 1;
+    if (iError == 0)
+    {
+        ps->piNumReferenceInternal[0] = iNumRefFbEc;
+        ps->piNumReferenceInternal[1] = iNumRefMusic;
+        if (TovixAlgCoreModuleAllocArray(&kType, ps, "piNumTalkersPerRow") != 0 ||
+            TovixAlgCoreModuleAllocArray(&kType, ps, "piNumListenersPerRow") != 0)
+            iError = 1;
+    }
+    if (iError == 0)
+    {
+        char pcKey[64];
+        for (int row = 0; row < ps->iNumRows && bOk; ++row)
+        {
+            ps->piNumTalkersPerRow[row] = 2;
+            ps->piNumListenersPerRow[row] = 2;
+            TovixAlgCoreFormatString(pcKey, sizeof pcKey, "Row%dNumTalkers", row);
+            r.get(pcKey, &ps->piNumTalkersPerRow[row]);
+            bOk = countOk(pcKey, ps->piNumTalkersPerRow[row], kMaxTalkersPerRow);
+            TovixAlgCoreFormatString(pcKey, sizeof pcKey, "Row%dNumListeners", row);
+            r.get(pcKey, &ps->piNumListenersPerRow[row]);
+            bOk = bOk && countOk(pcKey, ps->piNumListenersPerRow[row], kMaxTalkersPerRow);
+        }
+        iError = bOk ? 0 : 1;
+    }
+    if (iError == 0)
+    {
+        for (int row = 0; row < ps->iNumRows; ++row)
+            ps->iNumTalkersTotal += ps->piNumTalkersPerRow[row];
+        static const char* const kBuffers[] = {
+            "ppiActMicPerTalkerGlobal", "ppcMicInSpec", "ppcExtTalkSpec", "ppcReferenceSpec",
+            "pppcReferenceSpecInternal", "ppcPhoneInSpec", "ppcPhoneSigEnhSpec", "ppfResidualFeedbackEstSpec",
+            "ppfResiudalEchoEstSpec", "ppcMicFeedbackCancSpec", "pppcTalkerSigEnhSpec", "ppbVoiceActive",
+            "pbDecorrNoiseInjection", "ppcLspEqSpec", "ppcLspOutSpec", "ppcLspOutUncorrSpec"};
+        for (const char* pcName : kBuffers)
+            if (iError == 0 && TovixAlgCoreModuleAllocArray(&kType, ps, pcName) != 0)
+                iError = 1;
+    }
+    if (iError != 0)
+    {
+        TovixAlgCoreConfigFree(psConfig);
+        TovixAlgCoreSpeechenhIccFree(ps);
+        return nullptr;
+    }
+    // 10. / 11.
+    ps->ppfNoiseEstMag = nullptr;
+    ps->ppfSmoothedMag = nullptr;
+    const int K = ps->iNumSubbands;
+    if (ps->bEnabledPreproc)
+    {
+        ps->psPreproc = TovixAlgCoreSpeechenhIccPreprocInit(
+            ps->psMemManagement, ps->psProfiler, psConfig, &ps->sMicAnalysis, &ps->sRefAnalysis, ps->iFftOrder, K,
+            ps->iFrameshift, ps->fSampleRate, ps->iNumMicIn, ps->iNumMicInternal, ps->iNumRefIn, ps->iNumPhoneIn,
+            ps->bLowDelayFilterbanks, ps->iPreDeEmphaseNumBiquads, ps->piNumReferenceInternal);
+        if (ps->psPreproc == nullptr)
+        {
+            TovixAlgCoreConfigFree(psConfig);
+            return partFailed(ps, kPreproc);
+        }
+        r.get("ActivePreproc", &ps->psPreproc->bActive);
+        partDone(kPreproc);
+    }
+    if (ps->bEnabledFeedbackest)
+    {
+        ps->psFeedbackest = TovixAlgCoreSpeechenhIccFeedbackestInit(
+            ps->psMemManagement, ps->psProfiler, psConfig, ps->iFftOrder, K, ps->fSampleRate, ps->iFrameshift,
+            ps->piNumReferenceInternal[0], ps->iNumMicInternal, ps->iNumLspOut);
+        if (ps->psFeedbackest == nullptr)
+        {
+            TovixAlgCoreConfigFree(psConfig);
+            return partFailed(ps, kFeedbackest);
+        }
+        r.get("ActiveEchoFeedbackEst", &ps->psFeedbackest->bActive);
+        partDone(kFeedbackest);
+    }
+    if (ps->bEnabledSigenh)
+    {
+        ps->psSigenh = TovixAlgCoreSpeechenhIccSigenhInit(
+            ps->psMemManagement, ps->psProfiler, psConfig, ps->iFrameshift, ps->fSampleRate, ps->iFftOrder, K,
+            ps->iNumMicInternal, ps->iNumRows, ps->iNumExternalTalker, ps->piNumTalkersPerRow,
+            ps->piNumListenersPerRow, ps->ppiActMicPerTalkerGlobal);
+        if (ps->psSigenh == nullptr)
+        {
+            TovixAlgCoreConfigFree(psConfig);
+            return partFailed(ps, kSigenh);
+        }
+        r.get("ActiveSigenh", &ps->psSigenh->bActive);
+        if (ps->psSigenh->bEnabledNoiseest && ps->psSigenh->psNoiseest != nullptr)
+        {
+            ps->ppfNoiseEstMag = ps->psSigenh->psNoiseest->ppfNoiseEstMag;
+            ps->ppfSmoothedMag = ps->psSigenh->psNoiseest->ppfSmoothedMag;
+        }
+        partDone(kSigenh);
+    }
+    if (ps->bEnabledSplitterEq)
+    {
+        ps->psSplitterEq = TovixAlgCoreSpeechenhIccSplitterEqInit(
+            psConfig, ps->psMemManagement, ps->psProfiler, ps->iFrameshift, ps->fSampleRate, ps->iFftOrder, K,
+            ps->iNumMicInternal, ps->iNumLspOut, ps->iNumRows, ps->piNumTalkersPerRow, ps->piNumListenersPerRow,
+            ps->piNumReferenceInternal[1]);
+        if (ps->psSplitterEq == nullptr)
+        {
+            TovixAlgCoreConfigFree(psConfig);
+            return partFailed(ps, kSplitterEq);
+        }
+        r.get("ActiveSplitterEq", &ps->psSplitterEq->bActive);
+        partDone(kSplitterEq);
+    }
+    if (ps->bEnabledPostproc)
+    {
+        const bool bFeedback = ps->psFeedbackest != nullptr && (ps->psFeedbackest->bEnabledFeedbackCancellation ||
+                                                                ps->psFeedbackest->bEnabledFeedbackResidualEstimation);
+        ps->psPostproc = TovixAlgCoreSpeechenhIccPostprocInit(ps->psMemManagement, ps->psProfiler, psConfig,
+                                                              ps->iFftOrder, K, ps->iFrameshift, ps->iNumLspOut,
+                                                              ps->fSampleRate, bFeedback, ps->bLowDelayFilterbanks,
+                                                              ps->iPreDeEmphaseNumBiquads);
+        if (ps->psPostproc == nullptr)
+        {
+            TovixAlgCoreConfigFree(psConfig);
+            return partFailed(ps, kPostproc);
+        }
+        r.get("ActivePostproc", &ps->psPostproc->bActive);
+        partDone(kPostproc);
+    }
+    // Additional outputs, the feedback-cancellation test, the phone signal
+    // enhancement and the hardware buttons are not built yet: their bridges
+    // stand in for them (the enables stay as read, for the INI text).  The
+    // phone signal enhancement's bridge copies the phone spectra, so the
+    // phone post-processing has what it needs while the enhancement is
+    // enabled; without it the synthesis for phone signals is not needed.
+    if (!ps->bEnabledPhonesigenh && ps->bEnabledPostProcPhone)
+    {
+        TovixAlgCoreMessage("ICC phone signal Postprocessing not enabled, ICC synthesis filterbank for phone signals "
+                            "disabled (not needed)",
+                            TOVIX_MESSAGE_WARNING);
+        ps->bEnabledPostProcPhone = 0;
+    }
+    if (ps->bEnabledPostProcPhone)
+    {
+        ps->psPhonepostproc = TovixAlgCoreSpeechenhIccPhonepostprocInit(
+            ps->psMemManagement, ps->psProfiler, psConfig, ps->iFrameshift, ps->fSampleRate, ps->iFftOrder,
+            ps->iNumPhoneLspOut, ps->iPreDeEmphaseNumBiquads, ps->bLowDelayFilterbanks);
+        if (ps->psPhonepostproc == nullptr)
+        {
+            TovixAlgCoreConfigFree(psConfig);
+            return partFailed(ps, kPhonepostproc);
+        }
+        partDone(kPhonepostproc);
+    }
+    // 12.
+    TovixAlgCoreConfigFree(psConfig);
+    TovixAlgCoreSpeechenhIccReset(ps);
+    return ps;
+}
+
+void TovixAlgCoreSpeechenhIccProcess(tTovixAlgCoreSpeechenhIcc* ps, T_FLOAT** ppfMic, T_FLOAT** ppfRef,
+                                     T_FLOAT** ppfPhone, T_FLOAT** ppfLspOut, T_FLOAT** ppfNetworkOut,
+                                     T_FLOAT** ppfRecognizerOut, T_FLOAT** ppfPhoneLspOut)
+{
+    TovixAlgCoreProfilerStart(ps->psProfiler);
+    const int K = ps->iNumSubbands;
+    const int B = ps->iNumBins;
+    const int Mi = ps->iNumMicInternal;
+    const int L = ps->iNumLspOut;
+    const int R = ps->iFrameshift;
+    // 1.
+    ps->bEchoThresholdExceeded = 0;
+    // 3.
+    if (runs(ps->psPreproc))
+        TovixAlgCoreSpeechenhIccPreprocProcess(ps->psPreproc, ppfMic, ppfRef, ppfPhone, ps->ppcMicInSpec,
+                                               ps->ppcPhoneInSpec, ps->ppcReferenceSpec,
+                                               ps->pppcReferenceSpecInternal);
+    else
+    {
+        TovixPalSet2DComplexToTinyNoise(ps->ppcMicInSpec, Mi, K);
+        TovixPalSet2DComplexToTinyNoise(ps->ppcPhoneInSpec, ps->iNumPhoneIn, B);
+        TovixPalSet2DComplexToTinyNoise(ps->pppcReferenceSpecInternal[0], ps->piNumReferenceInternal[0], B);
+        TovixPalSet2DComplexToTinyNoise(ps->pppcReferenceSpecInternal[1], ps->piNumReferenceInternal[1], B);
+    }
+    // 4.
+    if (runs(ps->psFeedbackest))
+        TovixAlgCoreSpeechenhIccFeedbackestProcess(ps->psFeedbackest, ps->ppcMicInSpec,
+                                                   ps->pppcReferenceSpecInternal[0], ps->ppcLspOutSpec,
+                                                   ps->ppcLspOutUncorrSpec, ps->ppfResidualFeedbackEstSpec,
+                                                   ps->ppfResiudalEchoEstSpec, ps->ppcMicFeedbackCancSpec,
+                                                   &ps->bEchoThresholdExceeded, ps->pbDecorrNoiseInjection);
+    else
+    {
+        TovixPalSet2DFloatToZero(ps->ppfResidualFeedbackEstSpec, Mi, K);
+        TovixPalSet2DFloatToZero(ps->ppfResiudalEchoEstSpec, Mi, K);
+        TovixPalCopy2DComplex(ps->ppcMicInSpec, ps->ppcMicFeedbackCancSpec, Mi, K);
+    }
+    // 5.  Talkers of row r take internal microphone r mod Mi; without any
+    // internal microphone they get quiet noise.
+    if (runs(ps->psSigenh))
+        TovixAlgCoreSpeechenhIccSigenhProcess(ps->psSigenh, ps->ppcMicFeedbackCancSpec,
+                                              ps->ppfResidualFeedbackEstSpec, ps->ppfResiudalEchoEstSpec,
+                                              ps->ppcExtTalkSpec, ps->pppcTalkerSigEnhSpec, ps->ppbVoiceActive);
+    else
+        for (int row = 0; row < ps->iNumRows; ++row)
+            for (int t = 0; t < ps->piNumTalkersPerRow[row]; ++t)
+            {
+                if (Mi > 0)
+                    TovixPalCopy1DComplex(ps->ppcMicFeedbackCancSpec[row % Mi], ps->pppcTalkerSigEnhSpec[row][t], K);
+                else
+                    TovixPalSet1DComplexToTinyNoise(ps->pppcTalkerSigEnhSpec[row][t], K);
+            }
+    // 6.  Loudspeaker k takes talker k mod (talkers over all rows); without
+    // talkers quiet noise.
+    if (runs(ps->psSplitterEq))
+        TovixAlgCoreSpeechenhIccSplitterEqProcess(ps->psSplitterEq, ps->ppfSmoothedMag, ps->ppbVoiceActive,
+                                                  ps->pbDecorrNoiseInjection, ps->pppcTalkerSigEnhSpec,
+                                                  ps->pppcReferenceSpecInternal[1], ps->ppcLspEqSpec,
+                                                  ps->ppcLspOutUncorrSpec);
+    else
+        for (int k = 0; k < L; ++k)
+        {
+            if (ps->iNumTalkersTotal == 0)
+            {
+                TovixPalSet1DComplexToTinyNoise(ps->ppcLspEqSpec[k], K);
+                continue;
+            }
+            int t = k % ps->iNumTalkersTotal;
+            int row = 0;
+            while (t >= ps->piNumTalkersPerRow[row])
+                t -= ps->piNumTalkersPerRow[row++];
+            TovixPalCopy1DComplex(ps->pppcTalkerSigEnhSpec[row][t], ps->ppcLspEqSpec[k], K);
+        }
+    // 7.
+    if (runs(ps->psPostproc))
+        TovixAlgCoreSpeechenhIccPostprocProcess(ps->psPostproc, ps->ppcLspEqSpec, ppfLspOut, ps->ppcLspOutSpec,
+                                                ps->ppcLspOutUncorrSpec);
+    else
+    {
+        TovixPalSet2DFloatToZero(ppfLspOut, L, R);
+        TovixPalSet2DComplexToTinyNoise(ps->ppcLspOutSpec, L, B);
+    }
+    // 8.  Additional outputs (not built yet).
+    TovixPalSet2DFloatToZero(ppfNetworkOut, ps->iNumNetworkOut, R);
+    TovixPalSet2DFloatToZero(ppfRecognizerOut, ps->iNumRecognizerOut, R);
+    // 10.  Phone signal enhancement (not built yet): its bridge.
+    const int iPhoneRows = ps->iNumPhoneIn < ps->iNumPhoneLspOut ? ps->iNumPhoneIn : ps->iNumPhoneLspOut;
+    TovixPalCopy2DComplex(ps->ppcPhoneInSpec, ps->ppcPhoneSigEnhSpec, iPhoneRows, K);
+    for (int i = 0; i < iPhoneRows; ++i)
+        if (K < B)
+            TovixPalSet1DComplexToTinyNoise(ps->ppcPhoneSigEnhSpec[i] + K, B - K);
+    for (int i = iPhoneRows; i < ps->iNumPhoneLspOut; ++i)
+        TovixPalSet1DComplexToTinyNoise(ps->ppcPhoneSigEnhSpec[i], B);
+    // 11.
+    if (runs(ps->psPhonepostproc))
+        TovixAlgCoreSpeechenhIccPhonepostprocProcess(ps->psPhonepostproc, ps->ppcPhoneSigEnhSpec, ppfPhoneLspOut);
+    else
+    {
+        TovixPalCopy2DFloat(ppfPhone, ppfPhoneLspOut, iPhoneRows, R);
+        for (int i = iPhoneRows; i < ps->iNumPhoneLspOut; ++i)
+            TovixPalSet1DFloatToZero(ppfPhoneLspOut[i], R);
+    }
+    TovixAlgCoreProfilerStop(ps->psProfiler);
+}
+
+int TovixAlgCoreSpeechenhIccReset(tTovixAlgCoreSpeechenhIcc* ps)
+{
+    const int K = ps->iNumSubbands;
+    const int B = ps->iNumBins;
+    const int Mi = ps->iNumMicInternal;
+    const int L = ps->iNumLspOut;
+    // 1.
+    TovixPalSet2DComplexToTinyNoise(ps->ppcReferenceSpec, ps->iNumRefIn, B);
+    TovixPalSet2DComplexToTinyNoise(ps->ppcMicInSpec, Mi, K);
+    TovixPalSet2DFloatToZero(ps->ppfResidualFeedbackEstSpec, Mi, K);
+    TovixPalSet2DFloatToZero(ps->ppfResiudalEchoEstSpec, Mi, K);
+    TovixPalSet2DComplexToTinyNoise(ps->ppcMicFeedbackCancSpec, Mi, K);
+    for (int row = 0; row < ps->iNumRows; ++row)
+    {
+        TovixPalSet2DComplexToTinyNoise(ps->pppcTalkerSigEnhSpec[row], ps->piNumTalkersPerRow[row], K);
+        for (int t = 0; t < ps->piNumTalkersPerRow[row]; ++t)
+            ps->ppbVoiceActive[row][t] = 0;
+    }
+    for (int k = 0; k < K; ++k)
+        ps->pbDecorrNoiseInjection[k] = 0;
+    TovixPalSet2DComplexToTinyNoise(ps->ppcLspEqSpec, L, B);
+    TovixPalSet2DComplexToTinyNoise(ps->ppcLspOutSpec, L, B);
+    TovixPalSet2DComplexToTinyNoise(ps->ppcLspOutUncorrSpec, L, B);
+    // 2.
+    int iResult = 0;
+    if (ps->psPreproc != nullptr && (iResult = TovixAlgCoreSpeechenhIccPreprocReset(ps->psPreproc)) != 0)
+        return iResult;
+    if (ps->psFeedbackest != nullptr && (iResult = TovixAlgCoreSpeechenhIccFeedbackestReset(ps->psFeedbackest)) != 0)
+        return iResult;
+    if (ps->psSigenh != nullptr && (iResult = TovixAlgCoreSpeechenhIccSigenhReset(ps->psSigenh)) != 0)
+        return iResult;
+    if (ps->psSplitterEq != nullptr && (iResult = TovixAlgCoreSpeechenhIccSplitterEqReset(ps->psSplitterEq)) != 0)
+        return iResult;
+    if (ps->psPostproc != nullptr && (iResult = TovixAlgCoreSpeechenhIccPostprocReset(ps->psPostproc)) != 0)
+        return iResult;
+    if (ps->psPhonepostproc != nullptr &&
+        (iResult = TovixAlgCoreSpeechenhIccPhonepostprocReset(ps->psPhonepostproc)) != 0)
+        return iResult;
+    return 0;
+}
+
+int TovixAlgCoreSpeechenhIccFree(tTovixAlgCoreSpeechenhIcc* ps)
+{
+    if (ps == nullptr)
+        return 0;
+    int iResult = 0;
+    if (ps->psPostproc != nullptr)
+        iResult = TovixAlgCoreSpeechenhIccPostprocFree(ps->psPostproc);
+    if (iResult == 0 && ps->psSplitterEq != nullptr)
+        iResult = TovixAlgCoreSpeechenhIccSplitterEqFree(ps->psSplitterEq);
+    if (iResult == 0 && ps->psSigenh != nullptr)
+        iResult = TovixAlgCoreSpeechenhIccSigenhFree(ps->psSigenh);
+    if (iResult == 0 && ps->psFeedbackest != nullptr)
+        iResult = TovixAlgCoreSpeechenhIccFeedbackestFree(ps->psFeedbackest);
+    if (iResult == 0 && ps->psPreproc != nullptr)
+        iResult = TovixAlgCoreSpeechenhIccPreprocFree(ps->psPreproc);
+    if (iResult == 0 && ps->psPhonepostproc != nullptr)
+        iResult = TovixAlgCoreSpeechenhIccPhonepostprocFree(ps->psPhonepostproc);
+    const int iDeinit = TovixAlgCoreModuleDestroy(&kType, ps);
+    return iResult != 0 ? iResult : iDeinit;
+}

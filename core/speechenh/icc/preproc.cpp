@@ -1,0 +1,417 @@
+#include "core/speechenh/icc/preproc.h"
+
+#include "core/pal/pal_fill_copy.h"
+#include "core/pal/pal_nd.h"
+#include "core/pal/random.h"
+#include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/shared_field.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreSpeechenhIccPreproc tPre;
+typedef tTovixAlgCoreComplex Cx;
+
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tPre, bEnabledSignalAnaMic, "EnabledSignalAnaMic").byDefault(1).shape(),
+    TOVIX_PARAM(tPre, bEnabledSignalAnaRef, "EnabledSignalAnaRef").byDefault(1).shape(),
+    TOVIX_PARAM(tPre, bEnabledHighpassMic, "EnabledHighpassMic").byDefault(1).shape(),
+    TOVIX_PARAM(tPre, bEnabledHighpassRef, "EnabledHighpassRef").byDefault(1).shape(),
+    TOVIX_PARAM(tPre, bEnabledHighpassPhone, "EnabledHighpassPhone").byDefault(1).shape(),
+    TOVIX_PARAM(tPre, bEnabledAnaFBMic, "EnabledAnaFBMic").byDefault(1).shape(),
+    TOVIX_PARAM(tPre, bEnabledAnaFBRef, "EnabledAnaFBRef").byDefault(1).shape(),
+    TOVIX_PARAM(tPre, bEnabledAnaFBPhone, "EnabledAnaFBPhone").byDefault(1).shape(),
+    TOVIX_PARAM(tPre, bEnabledCalibration, "EnabledCalibration").byDefault(1).shape(),
+    TOVIX_PARAM(tPre, bEnabledRefSigSel, "EnabledRefSigSel").byDefault(1).shape(),
+    TOVIX_PARAM(tPre, bEnabledPhonesigenh, "EnabledPhonesigenh").byDefault(0).shape(),
+    TOVIX_PARAM(tPre, bEnabledBeamform, "EnabledBeamform").byDefault(1).shape(),
+    TOVIX_PARAM(tPre, iHighpassMicNumBiquads, "HighpassMicNumBiquads").byDefault(1).min(0).shape(),
+    TOVIX_PARAM(tPre, iHighpassRefNumBiquads, "HighpassRefNumBiquads").byDefault(1).min(0).shape(),
+    TOVIX_PARAM(tPre, iHighpassPhoneNumBiquads, "HighpassPhoneNumBiquads").byDefault(1).min(0).shape(),
+    TOVIX_PARAM(tPre, iPreEmphaseNumBiquads, "PreEmphaseNumBiquads").min(0).shape(),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("ICC pre-processing", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+
+#define PRE_M TovixAlgCoreAtLeastOne(ps->iNumMicIn)
+#define PRE_B TovixAlgCoreAtLeastOne(ps->iNumBins)
+
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY_MANAGED(tPre, ppcMicSpecAna, PRE_M, PRE_B),
+};
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tPre, "Preproc", "Preprocessing", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
+                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+
+void readActive(const tTovixAlgCoreConfig* psConfig, const char* pcKey, T_BOOL* pbActive)
+{
+    if (psConfig != nullptr)
+        TovixAlgCoreConfigGetBool("", pcKey, pbActive, psConfig);
+}
+
+tPre* childFailed(tPre* ps, const char* pcChild)
+{
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Initialization of the %s has not been successful", pcChild);
+    TovixAlgCoreSpeechenhIccPreprocFree(ps);
+    return nullptr;
+}
+
+void childDone(const char* pcChild)
+{
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_DEBUG, "Initialization of the %s has been successful", pcChild);
+}
+
+bool runs(const void* pvChild)
+{
+    return pvChild != nullptr && TovixAlgCoreFieldLoad(static_cast<const T_BOOL*>(pvChild));
+}
+
+tTovixAlgCoreCommonFilterbankAnalysis* makeFilterbank(tPre* ps, const tTovixAlgCoreConfig* psConfig,
+                                                       const char* pcNode, const char* pcDescription, T_BOOL bLowDelay,
+                                                       T_INT iChannels)
+{
+    (void)pcDescription;
+    tTovixAlgCoreCommonFilterbankAnalysis* psFb = TovixAlgCoreCommonFilterbankAnalysisInit(
+        ps->psMemManagement, ps->psProfiler, psConfig, "", pcNode, nullptr, bLowDelay, ps->iFftSize, ps->iFrameshift,
+        ps->fSampleRate, iChannels, ps->iPreEmphaseNumBiquads);
+    if (psFb != nullptr && psFb->psPreEmphase != nullptr &&
+        TovixAlgCoreCommonBiquadSetFilterType(psFb->psPreEmphase, psConfig, "PreEmphase", 5) != 0)
+    {
+        TovixAlgCoreCommonFilterbankAnalysisFree(psFb);
+        return nullptr;
+    }
+    return psFb;
+}
+
+}  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccPreprocGetType()
+{
+    return &kType;
+}
+
+tTovixAlgCoreSpeechenhIccPreproc* TovixAlgCoreSpeechenhIccPreprocInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
+    const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreSpeechenhIccSiganaResults* psMicAnalysis,
+    tTovixAlgCoreSpeechenhIccSiganaResults* psRefAnalysis, T_INT iFftSize, T_INT iNumSubbands, T_INT iFrameshift,
+    T_FLOAT fSampleRate, T_INT iNumMicIn, T_INT iNumMicInternal, T_INT iNumRefIn, T_INT iNumPhoneIn,
+    T_BOOL bLowDelay, T_INT iPreEmphaseNumBiquads, const T_INT* piNumReferenceInternal)
+{
+    // 1.
+    TovixAlgCoreMessage("Initialization of the ICC preprocessing module...", TOVIX_MESSAGE_DEBUG);
+    tPre* ps = TovixAlgCoreModuleCreate<tPre>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    ps->iFftSize = iFftSize;
+    ps->iNumBins = int(float(iFftSize) * 0.5f + 1.0f);
+    ps->iNumSubbands = iNumSubbands;
+    ps->iNumMicIn = iNumMicIn;
+    ps->iNumMicInternal = iNumMicInternal;
+    ps->iNumRefIn = iNumRefIn;
+    ps->iNumPhoneIn = iNumPhoneIn;
+    ps->piNumReferenceInternal = piNumReferenceInternal;
+    ps->psMicAnalysis = psMicAnalysis;
+    ps->psRefAnalysis = psRefAnalysis;
+    // 2.
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
+    ps->iPreEmphaseNumBiquads = iPreEmphaseNumBiquads;
+    if (psConfig != nullptr)
+        TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
+    // 3.
+    if (!ps->bEnabledPhonesigenh)
+    {
+        if (ps->bEnabledAnaFBPhone)
+        {
+            TovixAlgCoreMessage("ICC phone signal enhancement not enabled,ICC analysis filterbank for phone signals "
+                                "disabled (not needed)",
+                                TOVIX_MESSAGE_WARNING);
+            ps->bEnabledAnaFBPhone = 0;
+        }
+        if (ps->bEnabledHighpassPhone)
+        {
+            TovixAlgCoreMessage("ICC phone signal enhancement not enabled,ICC highpass for phone signals disabled "
+                                "(not needed)",
+                                TOVIX_MESSAGE_WARNING);
+            ps->bEnabledHighpassPhone = 0;
+        }
+    }
+    // 4.
+    if (iNumMicIn <= 0)
+        ps->bEnabledSignalAnaMic = ps->bEnabledHighpassMic = ps->bEnabledAnaFBMic = ps->bEnabledBeamform = 0;
+    if (iNumRefIn <= 0)
+        ps->bEnabledSignalAnaRef = ps->bEnabledHighpassRef = ps->bEnabledAnaFBRef = ps->bEnabledRefSigSel = 0;
+    if (iNumPhoneIn <= 0)
+        ps->bEnabledHighpassPhone = ps->bEnabledAnaFBPhone = 0;
+    if (iNumMicInternal <= 0)
+        ps->bEnabledBeamform = ps->bEnabledCalibration = 0;
+    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+    {
+        TovixAlgCoreSpeechenhIccPreprocFree(ps);
+        return nullptr;
+    }
+
+    // 5.
+    if (ps->bEnabledSignalAnaMic)
+    {
+        ps->psSiganaMic = TovixAlgCoreSpeechenhIccSiganaInit(psConfig, ps->psMemManagement, ps->psProfiler,
+                                                             psMicAnalysis, "Sigana mic", "Signal analysis microphone",
+                                                             iNumMicIn, fSampleRate, iFrameshift, 0);
+        if (ps->psSiganaMic == nullptr)
+            return childFailed(ps, "signal analysis for microphone signals");
+        readActive(psConfig, "ActivePreprocMicSignalAna", &ps->psSiganaMic->bActive);
+        childDone("signal analysis for microphone signals");
+    }
+    if (ps->bEnabledSignalAnaRef)
+    {
+        ps->psSiganaRef = TovixAlgCoreSpeechenhIccSiganaInit(psConfig, ps->psMemManagement, ps->psProfiler,
+                                                             psRefAnalysis, "Sigana ref", "Signal analysis reference",
+                                                             iNumRefIn, fSampleRate, iFrameshift, 1);
+        if (ps->psSiganaRef == nullptr)
+            return childFailed(ps, "signal analysis for reference signals");
+        readActive(psConfig, "ActivePreprocRefSignalAna", &ps->psSiganaRef->bActive);
+        childDone("signal analysis for reference signals");
+    }
+    if (ps->bEnabledCalibration)
+    {
+        ps->psCalibration = TovixAlgCoreSpeechenhIccCalibrationInit(ps->psMemManagement, ps->psProfiler, psConfig,
+                                                                    psMicAnalysis, iNumMicInternal, fSampleRate,
+                                                                    iFrameshift, iNumSubbands,
+                                                                    ps->bEnabledSignalAnaMic);
+        if (ps->psCalibration == nullptr)
+            return childFailed(ps, "microphone calibration");
+        readActive(psConfig, "ActivePreprocCalibration", &ps->psCalibration->bActive);
+        childDone("microphone calibration");
+    }
+    struct HighpassSpec
+    {
+        T_BOOL bEnabled;
+        tTovixAlgCoreCommonBiquad** ppsOut;
+        const char* pcPrefix;
+        T_INT iChannels;
+        T_INT iSections;
+        const char* pcActiveKey;
+        const char* pcText;
+    };
+    const HighpassSpec asHighpass[] = {
+        {ps->bEnabledHighpassMic, &ps->psHighpassMic, "HighpassMic", iNumMicIn, ps->iHighpassMicNumBiquads,
+         "ActivePreprocMicHighpass", "highpass filter for microphone signals"},
+        {ps->bEnabledHighpassRef, &ps->psHighpassRef, "HighpassRef", iNumRefIn, ps->iHighpassRefNumBiquads, nullptr,
+         "highpass filter for reference signals"},
+        {ps->bEnabledHighpassPhone, &ps->psHighpassPhone, "HighpassPhone", iNumPhoneIn, ps->iHighpassPhoneNumBiquads,
+         nullptr, "highpass filter for phone signals"},
+    };
+    for (const HighpassSpec& h : asHighpass)
+    {
+        if (!h.bEnabled)
+            continue;
+        *h.ppsOut = TovixAlgCoreCommonBiquadInit(ps->psMemManagement, ps->psProfiler, psConfig, h.pcPrefix,
+                                                 iFrameshift, fSampleRate, h.iChannels, h.iSections, 2, 100.0f, 0.0f);
+        if (*h.ppsOut == nullptr)
+            return childFailed(ps, h.pcText);
+        if (h.pcActiveKey != nullptr)
+            readActive(psConfig, h.pcActiveKey, &(*h.ppsOut)->bActive);
+        childDone(h.pcText);
+    }
+    if (ps->bEnabledAnaFBMic)
+    {
+        ps->psAnaFBMic = makeFilterbank(ps, psConfig, "AnaFBMic", "Mic input", bLowDelay, iNumMicIn);
+        if (ps->psAnaFBMic == nullptr)
+            return childFailed(ps, "analysis filterbank for microfon signals");
+        readActive(psConfig, "ActivePreprocMicAnaFB", &ps->psAnaFBMic->bActive);
+        childDone("analysis filterbank for microfon signals");
+    }
+    if (ps->bEnabledBeamform)
+    {
+        ps->psFixedbf = TovixAlgCoreSpeechenhIccFixedbfInit(ps->psMemManagement, ps->psProfiler, psConfig, iFftSize,
+                                                            iNumSubbands, fSampleRate, iFrameshift, iNumMicIn,
+                                                            iNumMicInternal);
+        if (ps->psFixedbf == nullptr)
+            return childFailed(ps, "preprocessing fixed beamformer");
+        readActive(psConfig, "ActivePreprocBeamformer", &ps->psFixedbf->bActive);
+        readActive(psConfig, "ActivePreprocFixedbf", &ps->psFixedbf->bActive);
+        childDone("preprocessing fixed beamformer");
+    }
+    if (ps->bEnabledAnaFBRef)
+    {
+        ps->psAnaFBRef = makeFilterbank(ps, psConfig, "AnaFBRef", "Reference input", bLowDelay, iNumRefIn);
+        if (ps->psAnaFBRef == nullptr)
+            return childFailed(ps, "analysis filterbank for reference signals");
+        readActive(psConfig, "ActivePreprocRefAnaFB", &ps->psAnaFBRef->bActive);
+        childDone("analysis filterbank for reference signals");
+    }
+    if (ps->bEnabledAnaFBPhone)
+    {
+        ps->psAnaFBPhone = makeFilterbank(ps, psConfig, "AnaFBPhone", "Phone input", bLowDelay, iNumPhoneIn);
+        if (ps->psAnaFBPhone == nullptr)
+            return childFailed(ps, "analysis filterbank for phone signals");
+        readActive(psConfig, "ActivePreprocPhoneAnaFB", &ps->psAnaFBPhone->bActive);
+        childDone("analysis filterbank for phone signals");
+    }
+    if (ps->bEnabledRefSigSel)
+    {
+        const T_INT piOut[2] = {piNumReferenceInternal[0], piNumReferenceInternal[1]};
+        ps->psRefSigSel = TovixAlgCoreCommonSigselInit(ps->psMemManagement, ps->psProfiler, psConfig,
+                                                       "ICCPreProcRefSigSel", "Reference signal selection",
+                                                       iFrameshift, fSampleRate, ps->iNumBins, 1, &ps->iNumRefIn, 2,
+                                                       piOut);
+        if (ps->psRefSigSel == nullptr)
+            return childFailed(ps, "reference signal selection module");
+        readActive(psConfig, "ActiveRefSigSel", &ps->psRefSigSel->bActive);
+        static const char* const kKeys[2] = {"PreProcRefSigSelFbEcRefOut%dInMap", "PreProcRefSigSelMusicRefOut%dInMap"};
+        static const char* const kNames[2] = {"Fb/Ec reference", "music reference"};
+        for (int k = 0; k < 2; ++k)
+            for (int j = 0; j < piOut[k]; ++j)
+            {
+                const int iDefault = j < iNumRefIn - 1 ? j : iNumRefIn - 1;
+                int iChannel = iDefault;
+                char pcKey[64];
+                TovixAlgCoreFormatString(pcKey, sizeof pcKey, kKeys[k], j);
+                T_INT iRead = 0;
+                if (psConfig != nullptr && TovixAlgCoreConfigGetInt("", pcKey, &iRead, psConfig) == 0)
+                {
+                    if (iRead < 0 || iRead > iNumRefIn - 1)
+                        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                             "PreProc Ref Sigsel %s Out In Mapping %d for Output %d is not available. "
+                                             "Set to %d. ",
+                                             kNames[k], iRead, j, iDefault);
+                    else
+                        iChannel = iRead;
+                }
+                TovixAlgCoreCommonSigselSetSelection(ps->psRefSigSel, k, j, 0, iChannel);
+            }
+        childDone("reference signal selection module");
+    }
+    if (TovixAlgCoreModuleAllocArray(&kType, ps, "ppcMicSpecAna") != 0)
+    {
+        TovixAlgCoreSpeechenhIccPreprocFree(ps);
+        return nullptr;
+    }
+    return ps;
+}
+
+void TovixAlgCoreSpeechenhIccPreprocProcess(tTovixAlgCoreSpeechenhIccPreproc* ps, T_FLOAT** ppfMic, T_FLOAT** ppfRef,
+                                            T_FLOAT** ppfPhone, tTovixAlgCoreComplex** ppcMicInSpec,
+                                            tTovixAlgCoreComplex** ppcPhoneInSpec,
+                                            tTovixAlgCoreComplex** ppcReferenceSpec,
+                                            tTovixAlgCoreComplex*** pppcReferenceSpecInternal)
+{
+    TovixAlgCoreProfilerStart(ps->psProfiler);
+    const int K = ps->iNumSubbands;
+    const int B = ps->iNumBins;
+    // 1.
+    if (ps->iNumMicIn > 0 && runs(ps->psSiganaMic))
+        TovixAlgCoreSpeechenhIccSiganaProcess(ps->psSiganaMic, ppfMic);
+    if (ps->iNumRefIn > 0 && runs(ps->psSiganaRef))
+        TovixAlgCoreSpeechenhIccSiganaProcess(ps->psSiganaRef, ppfRef);
+    // 2.
+    if (ps->iNumMicIn > 0 && runs(ps->psHighpassMic))
+        TovixAlgCoreCommonBiquadProcess(ps->psHighpassMic, ppfMic);
+    if (ps->iNumRefIn > 0 && runs(ps->psHighpassRef))
+        TovixAlgCoreCommonBiquadProcess(ps->psHighpassRef, ppfRef);
+    if (ps->iNumPhoneIn > 0 && runs(ps->psHighpassPhone))
+        TovixAlgCoreCommonBiquadProcess(ps->psHighpassPhone, ppfPhone);
+    // 3.
+    if (ps->iNumMicIn > 0 && runs(ps->psAnaFBMic))
+        TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psAnaFBMic, ppfMic, ps->ppcMicSpecAna);
+    else
+        TovixPalSet2DComplexToTinyNoise(ps->ppcMicSpecAna, ps->iNumMicIn, B);
+    // 4.
+    if (runs(ps->psFixedbf))
+        TovixAlgCoreSpeechenhIccFixedbfProcess(ps->psFixedbf, ps->ppcMicSpecAna, ppcMicInSpec);
+    else
+        for (int i = 0; i < ps->iNumMicInternal; ++i)
+        {
+            if (i < ps->iNumMicIn)
+                TovixPalCopy1DComplex(ps->ppcMicSpecAna[i], ppcMicInSpec[i], K);
+            else
+                TovixPalSet1DComplexToTinyNoise(ppcMicInSpec[i], K);
+        }
+    // 5.
+    if (runs(ps->psCalibration))
+        TovixAlgCoreSpeechenhIccCalibrationProcess(ps->psCalibration, ppcMicInSpec, ps);
+    // 6.
+    if (ps->iNumRefIn > 0 && runs(ps->psAnaFBRef))
+        TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psAnaFBRef, ppfRef, ppcReferenceSpec);
+    else
+        TovixPalSet2DComplexToTinyNoise(ppcReferenceSpec, ps->iNumRefIn, B);
+    if (ps->iNumPhoneIn > 0 && runs(ps->psAnaFBPhone))
+        TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psAnaFBPhone, ppfPhone, ppcPhoneInSpec);
+    else
+        TovixPalSet2DComplexToTinyNoise(ppcPhoneInSpec, ps->iNumPhoneIn, B);
+    // 7.  Without the selection, the feedback/echo references are the first
+    // reference inputs (as many as exist) and further rows quiet noise.
+    if (runs(ps->psRefSigSel))
+    {
+        ps->pppcRefSigSelIn[0] = ppcReferenceSpec;
+        TovixAlgCoreCommonSigselProcessComplex(ps->psRefSigSel, ps->pppcRefSigSelIn, pppcReferenceSpecInternal);
+    }
+    else
+        for (int j = 0; j < ps->piNumReferenceInternal[0]; ++j)
+        {
+            if (j < ps->iNumRefIn)
+                TovixPalCopy1DComplex(ppcReferenceSpec[j], pppcReferenceSpecInternal[0][j], B);
+            else
+                TovixPalSet1DComplexToTinyNoise(pppcReferenceSpecInternal[0][j], B);
+        }
+    TovixAlgCoreProfilerStop(ps->psProfiler);
+}
+
+int TovixAlgCoreSpeechenhIccPreprocReset(tTovixAlgCoreSpeechenhIccPreproc* ps)
+{
+    if (ps->psSiganaMic != nullptr)
+        TovixAlgCoreSpeechenhIccSiganaReset(ps->psSiganaMic);
+    if (ps->psSiganaRef != nullptr)
+        TovixAlgCoreSpeechenhIccSiganaReset(ps->psSiganaRef);
+    tTovixAlgCoreCommonBiquad* apsHighpass[] = {ps->psHighpassMic, ps->psHighpassRef, ps->psHighpassPhone};
+    for (tTovixAlgCoreCommonBiquad* psHp : apsHighpass)
+        if (psHp != nullptr)
+            TovixAlgCoreCommonBiquadReset(psHp);
+    int iResult = 0;
+    if (ps->psAnaFBMic != nullptr && (iResult = TovixAlgCoreCommonFilterbankAnalysisReset(ps->psAnaFBMic)) != 0)
+        return iResult;
+    if (ps->psCalibration != nullptr && (iResult = TovixAlgCoreSpeechenhIccCalibrationReset(ps->psCalibration)) != 0)
+        return iResult;
+    if (ps->psAnaFBRef != nullptr && (iResult = TovixAlgCoreCommonFilterbankAnalysisReset(ps->psAnaFBRef)) != 0)
+        return iResult;
+    if (ps->psAnaFBPhone != nullptr && (iResult = TovixAlgCoreCommonFilterbankAnalysisReset(ps->psAnaFBPhone)) != 0)
+        return iResult;
+    if (ps->psFixedbf != nullptr)
+        TovixAlgCoreSpeechenhIccFixedbfReset(ps->psFixedbf);
+    return 0;
+}
+
+int TovixAlgCoreSpeechenhIccPreprocFree(tTovixAlgCoreSpeechenhIccPreproc* ps)
+{
+    if (ps == nullptr)
+        return 0;
+    int iResult = 0;
+    auto step = [&iResult](int iChild) {
+        if (iResult == 0)
+            iResult = iChild;
+    };
+    if (ps->psRefSigSel != nullptr)
+        step(TovixAlgCoreCommonSigselFree(ps->psRefSigSel));
+    if (iResult == 0 && ps->psAnaFBRef != nullptr)
+        step(TovixAlgCoreCommonFilterbankAnalysisFree(ps->psAnaFBRef));
+    if (iResult == 0 && ps->psCalibration != nullptr)
+        step(TovixAlgCoreSpeechenhIccCalibrationFree(ps->psCalibration));
+    if (iResult == 0 && ps->psAnaFBMic != nullptr)
+        step(TovixAlgCoreCommonFilterbankAnalysisFree(ps->psAnaFBMic));
+    if (iResult == 0 && ps->psHighpassRef != nullptr)
+        step(TovixAlgCoreCommonBiquadFree(ps->psHighpassRef));
+    if (iResult == 0 && ps->psHighpassMic != nullptr)
+        step(TovixAlgCoreCommonBiquadFree(ps->psHighpassMic));
+    if (iResult == 0 && ps->psSiganaRef != nullptr)
+        step(TovixAlgCoreSpeechenhIccSiganaFree(ps->psSiganaRef));
+    if (iResult == 0 && ps->psSiganaMic != nullptr)
+        step(TovixAlgCoreSpeechenhIccSiganaFree(ps->psSiganaMic));
+    if (iResult == 0 && ps->psAnaFBPhone != nullptr)
+        step(TovixAlgCoreCommonFilterbankAnalysisFree(ps->psAnaFBPhone));
+    if (iResult == 0 && ps->psFixedbf != nullptr)
+        step(TovixAlgCoreSpeechenhIccFixedbfFree(ps->psFixedbf));
+    if (iResult == 0 && ps->psHighpassPhone != nullptr)
+        step(TovixAlgCoreCommonBiquadFree(ps->psHighpassPhone));
+    const int iDeinit = TovixAlgCoreModuleDestroy(&kType, ps);
+    return iResult != 0 ? iResult : iDeinit;
+}
