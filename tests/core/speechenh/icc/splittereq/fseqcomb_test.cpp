@@ -24,9 +24,13 @@ namespace
 {
 typedef tTovixAlgCoreSpeechenhIccSplitterEqFseqcomb tFs;
 
-// Fixed from the first measured run of ClosedLoopAddsStableGain (see there).
-const double kCalibratedAsgDb = 0.5;
-const double kCalibratedFalseNotchRate = 1.0;
+// Fixed from the first measured run of ClosedLoopAddsStableGain: added
+// stable gain 2.5 dB (0 dB without, 2.5 dB with the combination; the twin's
+// flat-loop limit -0.5 dB), no false notch on 20 s of speech-shaped noise.
+// Required: one grid step (0.5 dB) below the measured gain, and false
+// notches in at most 1 % of the frames.
+const double kCalibratedAsgDb = 2.0;
+const double kCalibratedFalseNotchRate = 0.01;
 
 class FseqcombTest : public SplitterEqTest
 {
