@@ -1,7 +1,9 @@
 #include "core/speechenh/icc/splittereq/fseqcomb_aeqc.h"
 
 #include <cmath>
+#include <cstring>
 
+#include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
@@ -198,14 +200,27 @@ inline T_FLOAT peakPosition(const T_FLOAT* N, T_INT l)
     return (b >= fl - 1.0f && b <= fl + 1.0f) ? b : fl;
 }
 
+// Subbands ceil(b - W) .. trunc(b + W) inside [0, K - 1].  b lies in
+// [0, K - 1]; the bounds are clipped before the conversion to int, which
+// gives the same range and stays defined for any width (also inf).
+inline void notchRange(const tAqSet* psSet, T_INT K, T_FLOAT b, T_INT* pm0, T_INT* pm1)
+{
+    T_FLOAT lo = b - psSet->fNotchWidth;
+    T_FLOAT hi = b + psSet->fNotchWidth;
+    lo = lo > 0.0f ? lo : 0.0f;
+    hi = hi < static_cast<T_FLOAT>(K - 1) ? hi : static_cast<T_FLOAT>(K - 1);
+    T_INT m0 = static_cast<T_INT>(lo);
+    m0 += static_cast<T_FLOAT>(m0) < lo ? 1 : 0;  // ceil of a value >= 0
+    *pm0 = m0;
+    *pm1 = static_cast<T_INT>(hi);
+}
+
 // Multiplies the parabolic notch of relative depth e centred at b into I
 // (slow detector: e fixed for the notch).
 inline void cutSlowNotch(const tAqSet* psSet, T_FLOAT* I, T_INT K, T_FLOAT b, T_FLOAT e)
 {
-    const T_INT iFrom = TovixAlgCoreMathCeil(b - psSet->fNotchWidth);
-    const T_INT iTo = TovixAlgCoreMathFloatToInt(b + psSet->fNotchWidth);
-    const T_INT m0 = iFrom > 0 ? iFrom : 0;
-    const T_INT m1 = iTo < K - 1 ? iTo : K - 1;
+    T_INT m0, m1;
+    notchRange(psSet, K, b, &m0, &m1);
     for (T_INT m = m0; m <= m1; ++m)
     {
         const T_FLOAT d = (static_cast<T_FLOAT>(m) - b) * psSet->fNotchWidthInv;
@@ -215,33 +230,33 @@ inline void cutSlowNotch(const tAqSet* psSet, T_FLOAT* I, T_INT K, T_FLOAT b, T_
     }
 }
 
-// Fast detector: the depth is relative to each subband's present gain.
+// Fast detector: each subband above the fast depth D is pulled toward it,
+// I (1 + (D / I - 1)(1 - h)) written without the division as
+// I + (D - I)(1 - h); subbands at or below D (also I = 0) stay.
 inline void cutFastNotch(const tAqSet* psSet, T_FLOAT* I, T_INT K, T_FLOAT b)
 {
-    const T_INT iFrom = TovixAlgCoreMathCeil(b - psSet->fNotchWidth);
-    const T_INT iTo = TovixAlgCoreMathFloatToInt(b + psSet->fNotchWidth);
-    const T_INT m0 = iFrom > 0 ? iFrom : 0;
-    const T_INT m1 = iTo < K - 1 ? iTo : K - 1;
+    T_INT m0, m1;
+    notchRange(psSet, K, b, &m0, &m1);
+    const T_FLOAT fDepth = psSet->fMaxNotchDepthFast;
     for (T_INT m = m0; m <= m1; ++m)
     {
-        T_FLOAT o = psSet->fMaxNotchDepthFast / I[m] - 1.0f;
-        o = o < 0.0f ? o : 0.0f;  // also a NaN (0 / 0) cuts nothing
         const T_FLOAT d = (static_cast<T_FLOAT>(m) - b) * psSet->fNotchWidthInv;
         const T_FLOAT h = d * d;
-        const T_FLOAT v = I[m] * (1.0f + o * (1.0f - h));
-        I[m] = v < 1.0f ? v : 1.0f;
+        const T_FLOAT v = I[m] + (fDepth - I[m]) * (1.0f - h);
+        I[m] = fDepth < I[m] ? (v < 1.0f ? v : 1.0f) : I[m];
     }
 }
 
-void processSeat(tAq* ps, const tAqSet* psSet, const tTovixAlgCoreComplex* X, tTovixAlgCoreComplex* Y, T_FLOAT* G,
-                 T_BOOL* D, T_FLOAT* Ss, T_FLOAT* Sf, T_FLOAT* N)
+// The seat's rows are distinct arrays (restrict lets the passes vectorise).
+void processSeat(tAq* ps, const tAqSet* psSet, const tTovixAlgCoreComplex* __restrict X,
+                 tTovixAlgCoreComplex* __restrict Y, T_FLOAT* __restrict G, T_BOOL* __restrict D,
+                 T_FLOAT* __restrict Ss, T_FLOAT* __restrict Sf, T_FLOAT* __restrict N)
 {
     const T_INT K = ps->iNumSubbands;
     const T_INT M = psSet->iMaSize;
-    T_FLOAT* A = ps->pfAeqcInAbs;
-    T_FLOAT* I = ps->pfEqFilterInst;
-    for (T_INT k = 0; k < K; ++k)
-        A[k] = std::sqrt(X[k].re * X[k].re + X[k].im * X[k].im);
+    T_FLOAT* __restrict A = ps->pfAeqcInAbs;
+    T_FLOAT* __restrict I = ps->pfEqFilterInst;
+    TovixPal1DComplexAbsToDest(X, A, K);
     // Slow smoothing: rises at the up constant, falls geometrically.
     const T_FLOAT fUp = psSet->fSmoothConstSlowUp, fDown = psSet->fSmoothConstSlowDown;
     for (T_INT k = 0; k < K; ++k)
@@ -251,29 +266,37 @@ void processSeat(tAq* ps, const tAqSet* psSet, const tTovixAlgCoreComplex* X, tT
         Ss[k] = v > kSlowFloor ? v : kSlowFloor;
     }
     // Normalisation against the running neighbourhood sum Q (subband 0
-    // excluded from the sum, k itself excluded).
+    // excluded from the sum, k itself excluded).  The sum's change from k - 1
+    // to k, ((Ss[k - 1] - Ss[k]) + Ss[k + M]) - Ss[k - M - 1] with the terms
+    // outside [1, K - 1] left out, is formed for all k first (independent, so
+    // the compiler vectorises it), leaving one addition per subband on the
+    // serial path.  N holds the changes, then the sums, then the values.
     if (K >= 2)
     {
         T_FLOAT Q = 0.0f;
         const T_INT iLast = M + 1 < K - 1 ? M + 1 : K - 1;
         for (T_INT m = 2; m <= iLast; ++m)
             Q += Ss[m];
+        N[1] = Q;
+        for (T_INT k = 2; k < K; ++k)
+            N[k] = Ss[k - 1] - Ss[k];
+        for (T_INT k = 2; k + M <= K - 1; ++k)
+            N[k] += Ss[k + M];
+        for (T_INT k = M + 2 > 2 ? M + 2 : 2; k < K; ++k)
+            N[k] -= Ss[k - M - 1];
+        for (T_INT k = 2; k < K; ++k)
+        {
+            Q += N[k];
+            N[k] = Q;
+        }
         const T_FLOAT fFactor = psSet->fSmoothedNormFilterFactor;
+        const T_FLOAT* __restrict pfWin = psSet->pfMaWinLen;
         for (T_INT k = 1; k < K; ++k)
         {
-            if (k > 1)
-            {
-                Q += Ss[k - 1];
-                Q -= Ss[k];
-                if (k - M - 1 >= 1)
-                    Q -= Ss[k - M - 1];
-                if (k + M <= K - 1)
-                    Q += Ss[k + M];
-            }
-            T_FLOAT v = 1.0f;
-            if (Q > kSumFloor)
-                v = (1.0f - (1.0f - G[k]) * fFactor) * psSet->pfMaWinLen[k] * Ss[k] / Q;
-            N[k] = v > 1.0f ? v : 1.0f;
+            const T_FLOAT q = N[k];
+            const bool bSum = q > kSumFloor;
+            const T_FLOAT v = (1.0f - (1.0f - G[k]) * fFactor) * pfWin[k] * Ss[k] / (bSum ? q : 1.0f);
+            N[k] = (bSum & (v > 1.0f)) ? v : 1.0f;
         }
     }
     // Recovery of the attenuation.
@@ -462,8 +485,7 @@ void TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcProcess(tTovixAlgCoreSpeechen
     {
         const T_INT S = ps->piNumTalkersPerRow[r];
         for (T_INT s = 0; s < S; ++s)
-            for (T_INT k = 0; k < K; ++k)
-                pppbPeakDec[r][s][k] = 0;
+            std::memset(pppbPeakDec[r][s], 0, static_cast<size_t>(K) * sizeof(T_BOOL));
         for (T_INT s = 0; s < S; ++s)
             processSeat(ps, psSet, pppcIn[r][s], pppcFiltered[r][s], pppfEqFilter[r][s], pppbPeakDec[r][s],
                         ps->pppfSigInSmoothSlow[r][s], ps->pppfSigInSmoothFast[r][s], ps->pppfSigInSmoothNorm[r][s]);

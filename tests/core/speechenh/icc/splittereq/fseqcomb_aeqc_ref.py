@@ -71,12 +71,14 @@ for n in range(F):
             Q = f32(Q + ss[m])
         for k in range(1, K):
             if k > 1:
-                Q = f32(Q + ss[k - 1])
-                Q = f32(Q - ss[k])
-                if k - M - 1 >= 1:
-                    Q = f32(Q - ss[k - M - 1])
+                # The change of the sum: ((gained k-1 - lost k) + gained k+M)
+                # - lost k-M-1, terms outside [1, K-1] left out.
+                d = f32(ss[k - 1] - ss[k])
                 if k + M <= K - 1:
-                    Q = f32(Q + ss[k + M])
+                    d = f32(d + ss[k + M])
+                if k - M - 1 >= 1:
+                    d = f32(d - ss[k - M - 1])
+                Q = f32(Q + d)
             v = one
             if Q > f32(1e-20):
                 t = f32(one - f32(f32(one - G[s, k]) * p["normFactor"]))
@@ -121,12 +123,12 @@ for n in range(F):
             b = vertex(nn, l)
             lo, hi = notch_range(b)
             for m in range(lo, hi + 1):
-                with np.errstate(divide="ignore", invalid="ignore"):
-                    o = f32(f32(p["fastDepth"] / I[m]) - one)
-                o = o if o < f32(0) else f32(0)
+                # I (1 + (D / I - 1)(1 - h)) for D < I, as I + (D - I)(1 - h).
+                if not p["fastDepth"] < I[m]:
+                    continue
                 dd = f32(f32(f32(m) - b) * p["Winv"])
                 h = f32(dd * dd)
-                I[m] = min(f32(I[m] * f32(one + f32(o * f32(one - h)))), one)
+                I[m] = min(f32(I[m] + f32(f32(p["fastDepth"] - I[m]) * f32(one - h))), one)
         G[s] = I
         g = got[n, s]
         worst["G"] = max(worst["G"], rel(G[s], g[0]))
