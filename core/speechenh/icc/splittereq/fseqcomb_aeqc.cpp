@@ -1,6 +1,7 @@
 #include "core/speechenh/icc/splittereq/fseqcomb_aeqc.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "core/pal/pal_arith.h"
@@ -60,6 +61,7 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tAq, piMaWinLen, TovixAlgCoreAtLeastOne(ps->iNumSubbands)),
     TOVIX_MODULE_ARRAY(tAq, pfEqFilterInst, TovixAlgCoreAtLeastOne(ps->iNumSubbands)),
     TOVIX_MODULE_ARRAY(tAq, pfAeqcInAbs, TovixAlgCoreAtLeastOne(ps->iNumSubbands)),
+    TOVIX_MODULE_ARRAY(tAq, pbPeakCandidate, ps->iNumSubbands + 8),
 };
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tAq, "Aeqc", "Automatic equalizer control", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
@@ -247,6 +249,26 @@ inline void cutFastNotch(const tAqSet* psSet, T_FLOAT* I, T_INT K, T_FLOAT b)
     }
 }
 
+// First marked subband in [l, end), or end.  Unmarked stretches are
+// skipped eight at a time (the mask has eight spare bytes at its end).
+inline T_INT nextCandidate(const T_BOOL* C, T_INT l, T_INT end)
+{
+    while (l < end)
+    {
+        uint64_t u;
+        std::memcpy(&u, C + l, sizeof u);
+        if (u == 0)
+        {
+            l += 8;
+            continue;
+        }
+        while (C[l] == 0)
+            ++l;
+        return l < end ? l : end;
+    }
+    return end;
+}
+
 // The seat's rows are distinct arrays (restrict lets the passes vectorise).
 void processSeat(tAq* ps, const tAqSet* psSet, const tTovixAlgCoreComplex* __restrict X,
                  tTovixAlgCoreComplex* __restrict Y, T_FLOAT* __restrict G, T_BOOL* __restrict D,
@@ -303,26 +325,25 @@ void processSeat(tAq* ps, const tAqSet* psSet, const tTovixAlgCoreComplex* __res
     const T_FLOAT c = psSet->fFilterSmoothConst;
     for (T_INT k = 0; k < K; ++k)
         I[k] = 1.0f - (1.0f - G[k]) * c;
-    // Slow detection.
+    // Slow detection.  Whether a subband is a local maximum of N above the
+    // lower threshold does not change within the frame, so those candidates
+    // are marked first for all subbands (vectorised); the notches then run
+    // in increasing order over the candidates whose gain is still above the
+    // lowest gain.
     const T_FLOAT thLow = psSet->fPeakThresholdLow, thHigh = psSet->fPeakThresholdHigh;
     const T_FLOAT fMinGain = psSet->fMinFilterGain;
-    for (T_INT l = 1; l < K; ++l)
+    T_BOOL* __restrict C = ps->pbPeakCandidate;
+    std::memset(C, 0, static_cast<size_t>(K) + 8);
+    for (T_INT l = 1; l < K - 1; ++l)
+        C[l] = static_cast<T_BOOL>((N[l] >= thLow) & (N[l] > N[l - 1]) & (N[l] > N[l + 1]));
+    if (K >= 2)
+        C[K - 1] = static_cast<T_BOOL>((N[K - 1] >= thLow) & (N[K - 1] > N[K - 2]));
+    for (T_INT l = nextCandidate(C, 1, K); l < K; l = nextCandidate(C, l + 1, K))
     {
-        if (!(N[l] >= thLow) || !(I[l] > fMinGain))
+        if (!(I[l] > fMinGain))
             continue;
-        T_FLOAT b;
-        if (l == K - 1)
-        {
-            if (!(N[l] > N[l - 1]))
-                continue;
-            b = static_cast<T_FLOAT>(l);
-        }
-        else
-        {
-            if (!(N[l] > N[l - 1] && N[l] > N[l + 1]))
-                continue;
-            b = peakPosition(N, l);
-        }
+        // A peak at the last subband is taken there, without interpolation.
+        const T_FLOAT b = l == K - 1 ? static_cast<T_FLOAT>(l) : peakPosition(N, l);
         D[l] = 1;
         // Equal thresholds have no interpolation interval: the high depth.
         const T_FLOAT d = (N[l] > thHigh || !(thHigh > thLow))
@@ -340,12 +361,18 @@ void processSeat(tAq* ps, const tAqSet* psSet, const tTovixAlgCoreComplex* __res
         const T_FLOAT v = Sf[k] + a * (A[k] - Sf[k]);
         Sf[k] = v < kFastFlush ? 0.0f : v;
     }
-    // Fast detection: two neighbours on each side needed.
+    // Fast detection: two neighbours on each side needed; candidates from
+    // the fast magnitudes first, as above.
     const T_FLOAT thFast = psSet->fPeakThresholdFast;
+    std::memset(C, 0, static_cast<size_t>(K) + 8);
     for (T_INT l = 2; l < K - 2; ++l)
     {
         const T_FLOAT fMean = (Sf[l - 2] + Sf[l - 1] + Sf[l + 1] + Sf[l + 2]) * 0.25f;
-        if (!(Sf[l] - fMean > thFast) || !(I[l] > fMinGain) || !(Sf[l] > Sf[l + 1]) || !(Sf[l] > Sf[l - 1]))
+        C[l] = static_cast<T_BOOL>((Sf[l] - fMean > thFast) & (Sf[l] > Sf[l + 1]) & (Sf[l] > Sf[l - 1]));
+    }
+    for (T_INT l = nextCandidate(C, 2, K - 2); l < K - 2; l = nextCandidate(C, l + 1, K - 2))
+    {
+        if (!(I[l] > fMinGain))
             continue;
         D[l] = 1;
         cutFastNotch(psSet, I, K, peakPosition(N, l));

@@ -99,6 +99,7 @@ typedef struct tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc
     T_FLOAT*** pppfSigInSmoothNorm;   // [R][S_i][K] N, subband 0 stays 0
     T_FLOAT* pfEqFilterInst;          // [K] work: filter of the seat in hand
     T_FLOAT* pfAeqcInAbs;             // [K] work: input magnitudes of the seat in hand
+    T_BOOL* pbPeakCandidate;          // [K + 8] work: subbands a detector may take
     tTovixAlgCoreFrameSwapOf<tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcSet> sSwap;
 } tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc;
 
