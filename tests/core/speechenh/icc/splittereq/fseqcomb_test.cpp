@@ -27,10 +27,13 @@ typedef tTovixAlgCoreSpeechenhIccSplitterEqFseqcomb tFs;
 // Fixed from the first measured run of ClosedLoopAddsStableGain: added
 // stable gain 2.5 dB (0 dB without, 2.5 dB with the combination; the twin's
 // flat-loop limit -0.5 dB), no false notch on 20 s of speech-shaped noise.
-// Required: one grid step (0.5 dB) below the measured gain, and false
-// notches in at most 1 % of the frames.
+// A whistle rising 20 dB/s was notched 0.88 s (17.6 dB) after it passed
+// the noise level.  Required: one grid step (0.5 dB) below the measured
+// gain, false notches in at most 1 % of the frames, the whistle notched
+// within 1 s.
 const double kCalibratedAsgDb = 2.0;
 const double kCalibratedFalseNotchRate = 0.01;
+const double kCalibratedWhistleDelayS = 1.0;
 
 class FseqcombTest : public SplitterEqTest
 {
@@ -401,5 +404,43 @@ TEST_F(FseqcombTest, ClosedLoopAddsStableGain)
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqFseqcombFree(ps), 0);
     std::printf("[ closed loop ] false-notch rate without feedback: %.4f of the frames\n", quiet.dNotchRate);
     EXPECT_LE(quiet.dNotchRate, kCalibratedFalseNotchRate);
+}
+
+TEST_F(FseqcombTest, AWhistleRising20DbPerSecondIsNotchedSoonAfterItEmerges)
+{
+    // A tone in subband 60 (3750 Hz) over the speech-shaped noise, from 40 dB
+    // below the noise in its subband, rising 20 dB/s.  Time from the frame
+    // where it passes the noise's mean level to the first frame whose gain
+    // there is below -3 dB.
+    const int K = FseqcombLoop::K, l = 60;
+    tFs* ps = makeComb(nullptr, {1}, K);
+    ASSERT_NE(ps, nullptr);
+    FseqcombLoop talk(17);
+    const double dNoise = FseqcombLoop::envelope(l) * std::sqrt(0.3 * 0.3 + 2 * 0.3 * 0.7 * 2 / M_PI + 0.7 * 0.7 / 2);
+    const double T = 64.0 / 16000.0;
+    int iEmerged = -1, iNotched = -1;
+    for (int n = 0; n < 2000 && iNotched < 0; ++n)
+    {
+        const double dTone = dNoise * std::pow(10.0, (-40.0 + 20.0 * n * T) / 20.0);
+        if (iEmerged < 0 && dTone >= dNoise)
+            iEmerged = n;
+        for (int k = 0; k < K; ++k)
+        {
+            std::complex<double> c = talk.talker(n, k);
+            if (k == l)
+                c += std::polar(dTone, 0.9 * n);
+            x->at(0, 0)[size_t(k)] = {float(c.real()), float(c.imag())};
+        }
+        frame(ps);
+        if (ps->pppfEqFilter[0][0][l] < float(std::pow(10.0, -3.0 / 20.0)))
+            iNotched = n;
+    }
+    ASSERT_GE(iEmerged, 0);
+    ASSERT_GE(iNotched, 0) << "never notched";
+    const double dDelay = (iNotched - iEmerged) * T;
+    std::printf("[ closed loop ] whistle at +20 dB/s: notched %.2f s after it passed the noise level (%.1f dB above it)\n",
+                dDelay, 20.0 * dDelay);
+    EXPECT_LE(dDelay, kCalibratedWhistleDelayS);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqFseqcombFree(ps), 0);
 }
 }  // namespace
