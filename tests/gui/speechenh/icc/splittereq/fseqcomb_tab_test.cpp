@@ -235,6 +235,18 @@ TEST_F(FseqcombGuiTest, EverySpinBoxWritesItsValueAndWhatFollowsFromIt)
     EXPECT_DOUBLE_EQ(page.spinBox(AeqcPage::NotchDepthLow)->minimum(), -20.0);
 }
 
+TEST_F(FseqcombGuiTest, AValueOutsideABoxRangeIsShownClampedAndKeptUntilTheBoxChanges)
+{
+    make();
+    tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc* a = ps->psAeqc;
+    a->fSmoothConstSlowUpdBs = 5.0f;  // the file allows any rate >= 0, the box 0 to 1
+    AeqcPage page(a, nullptr, nullptr);
+    EXPECT_DOUBLE_EQ(page.spinBox(AeqcPage::SmoothConstSlowUp)->value(), 1.0);
+    EXPECT_EQ(a->fSmoothConstSlowUpdBs, 5.0f);
+    page.spinBox(AeqcPage::SmoothConstSlowUp)->setValue(0.5);
+    EXPECT_EQ(a->fSmoothConstSlowUpdBs, 0.5f);
+}
+
 TEST_F(FseqcombGuiTest, EqualThresholdsFromTheTabGiveNoNaN)
 {
     // The peak of 60 dB over its neighbours drives the normalised value far
