@@ -400,10 +400,13 @@ const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcGet
     return &kType;
 }
 
-int TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcCommit(tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc* ps)
+namespace
 {
-    if (ps == nullptr)
-        return 1;
+// bInstall: the first set, made by init before any frame runs; later sets
+// are published.  (The builder never looks at the set in use: that belongs
+// to the processing thread.)
+int commitSet(tAq* ps, bool bInstall)
+{
     freeSet(ps, TovixAlgCoreFrameSwapCollect(&ps->sSwap));
     derive(ps);
     if (ps->iMaSize < 1)
@@ -449,16 +452,23 @@ int TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcCommit(tTovixAlgCoreSpeechenhI
     psSet->fNotchWidth = ps->fNotchWidth;
     psSet->fNotchWidthInv = ps->fNotchWidthInv;
     psSet->fFilterSmoothConst = ps->fFilterSmoothConst;
-    if (TovixAlgCoreFrameSwapCurrent(&ps->sSwap) == nullptr)
+    if (bInstall)
+    {
         TovixAlgCoreFrameSwapInstall(&ps->sSwap, psSet);
-    else
-        freeSet(ps, TovixAlgCoreFrameSwapPublish(&ps->sSwap, psSet));
-        // A frame may have taken the previous set between the collect above
-        // and this publish; its retired block would keep this set pending
-        // until the next commit.  Collecting once more lets the next frame
-        // take it.
-        freeSet(ps, TovixAlgCoreFrameSwapCollect(&ps->sSwap));
+        return 0;
+    }
+    freeSet(ps, TovixAlgCoreFrameSwapPublish(&ps->sSwap, psSet));
+    // A frame may have taken the previous set between the collect above and
+    // this publish; its retired block would keep this set pending until the
+    // next commit.  Collecting once more lets the next frame take it.
+    freeSet(ps, TovixAlgCoreFrameSwapCollect(&ps->sSwap));
     return 0;
+}
+}  // namespace
+
+int TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcCommit(tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc* ps)
+{
+    return ps != nullptr ? commitSet(ps, false) : 1;
 }
 
 tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc* TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcInit(
@@ -491,7 +501,7 @@ tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc* TovixAlgCoreSpeechenhIccSplitte
                                               "pppfSigInSmoothFast", ps->psMemManagement) != 0 ||
         TovixAlgCoreSpeechenhIccAllocSeatRows(&ps->pppfSigInSmoothNorm, iNumRows, piNumTalkersPerRow, K, 0.0f,
                                               "pppfSigInSmoothNorm", ps->psMemManagement) != 0 ||
-        TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcCommit(ps) != 0)
+        commitSet(ps, true) != 0)
     {
         destroy(ps);
         return nullptr;

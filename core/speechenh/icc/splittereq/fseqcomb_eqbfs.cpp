@@ -82,11 +82,13 @@ const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfsGe
     return &kType;
 }
 
-int TovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfsCommit(tTovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfs* ps,
-                                                          bool bRestartPhasor)
+namespace
 {
-    if (ps == nullptr)
-        return 1;
+// bInstall: the first set, made by init before any frame runs (the phasor
+// starts at its step); later sets are published.  The builder never looks
+// at the set in use: that belongs to the processing thread.
+int commitSet(tEb* ps, bool bRestartPhasor, bool bInstall)
+{
     freeSet(ps, TovixAlgCoreFrameSwapCollect(&ps->sSwap));
     ps->iShiftLimit = TovixAlgCoreMathFloatToInt(ps->fShiftLimitHz * ps->fBinsPerHz);
     ps->iShift = TovixAlgCoreMathRound(ps->fShiftHz * ps->fBinsPerHz);
@@ -105,7 +107,7 @@ int TovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfsCommit(tTovixAlgCoreSpeechenh
     psSet->fEqualizerWeightFactor = ps->fEqualizerWeightFactor;
     psSet->cPhaseStep = ps->cPhaseStep;
     psSet->bRestartPhasor = bRestartPhasor ? 1 : 0;
-    if (TovixAlgCoreFrameSwapCurrent(&ps->sSwap) == nullptr)
+    if (bInstall)
     {
         ps->cPhasor = ps->cPhaseStep;
         TovixAlgCoreFrameSwapInstall(&ps->sSwap, psSet);
@@ -120,6 +122,13 @@ int TovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfsCommit(tTovixAlgCoreSpeechenh
         freeSet(ps, TovixAlgCoreFrameSwapCollect(&ps->sSwap));
     }
     return 0;
+}
+}  // namespace
+
+int TovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfsCommit(tTovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfs* ps,
+                                                          bool bRestartPhasor)
+{
+    return ps != nullptr ? commitSet(ps, bRestartPhasor, false) : 1;
 }
 
 tTovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfs* TovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfsInit(
@@ -144,7 +153,7 @@ tTovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfs* TovixAlgCoreSpeechenhIccSplitt
     ps->fBinsPerHz = static_cast<T_FLOAT>(iFftOrder) / fSampleRate;
     readKeys(ps, psConfig);
     if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0 ||
-        TovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfsCommit(ps, true) != 0)
+        commitSet(ps, true, true) != 0)
     {
         TovixAlgCoreModuleDestroy(&kType, ps, &tEb::sSwap, freeSet);
         return nullptr;
