@@ -166,6 +166,59 @@ TEST_F(FseqcombGuiTest, PagesAndBlocksFollowTheChildrenThatExist)
     }
 }
 
+TEST_F(FseqcombGuiTest, BlockDiagramTextsAndPlaces)
+{
+    make();
+    TabAlgoStructureTovixSpeechEnhIccSplitterEqFseqcomb tab(ps, nullptr, nullptr);
+    const TabAlgoStructureCommonOverviewGui* p = tab.overview();
+    const struct
+    {
+        const char *wide, *narrow;
+        double x;
+    } blocks[] = {{"Automatic\neq control", "Auto. eq.\ncontrol", 0}, {"EQ based\neq freqshift", "EQ based\n freqshift", 2}};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(p->pushButtons()[i]->qWideText, QString::fromLatin1(blocks[i].wide));
+        EXPECT_EQ(p->pushButtons()[i]->qNarrowText, QString::fromLatin1(blocks[i].narrow));
+        EXPECT_EQ(p->pushButtons()[i]->x1, blocks[i].x);
+        EXPECT_EQ(p->pushButtons()[i]->y1, 0.0);
+        EXPECT_EQ(p->checkBoxes()[i]->x, blocks[i].x + 1);
+        EXPECT_EQ(p->checkBoxes()[i]->qWideText, QStringLiteral("On"));
+        EXPECT_EQ(p->checkBoxes()[i]->qNarrowText, QString());
+    }
+    const double ends[3][2] = {{-1, 0}, {1, 2}, {3, 4}};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const TovixGuiCommonOverviewConnector* c = p->connectors()[i];
+        EXPECT_EQ(c->kind(), 6);
+        EXPECT_EQ(c->x1(), ends[i][0]);
+        EXPECT_EQ(c->x2(), ends[i][1]);
+        EXPECT_EQ(c->y1(), 0.5);
+        EXPECT_EQ(c->y2(), 0.5);
+    }
+    const struct
+    {
+        const char *wide, *narrow;
+        double x;
+    } labels[] = {{"Enhanced talker", "Enh. talk.", -1},
+                  {"spectra", "spec.", -1},
+                  {"Filtered talker", "Filt. talk.", 4},
+                  {"spectra", "spec.", 4}};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(p->labels()[i]->qWideText, QString::fromLatin1(labels[i].wide));
+        EXPECT_EQ(p->labels()[i]->qNarrowText, QString::fromLatin1(labels[i].narrow));
+        EXPECT_EQ(p->labels()[i]->x, labels[i].x);
+    }
+    // Wide texts on a wide page, narrow ones on a narrow page.
+    tab.resize(1600, 400);
+    tab.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p->isWideLayout(); }));
+    tab.resize(700, 400);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !p->isWideLayout(); }));
+}
+
 TEST_F(FseqcombGuiTest, EverySpinBoxWritesItsValueAndWhatFollowsFromIt)
 {
     make();
