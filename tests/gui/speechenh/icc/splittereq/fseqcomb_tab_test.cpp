@@ -353,8 +353,11 @@ TEST_F(FseqcombGuiTest, ShiftBoxRestartsThePhasorAtTheNextFrame)
     EXPECT_NEAR(e->cPhasor.re, std::cos(7 * a), 1e-5);  // not restarted by those
 }
 
-TEST_F(FseqcombGuiTest, MissingInformationPagesDoNotBreakTheTab)
+TEST_F(FseqcombGuiTest, ParameterPagesNameTheirInformationPages)
 {
+    // The combination tab has none; each parameter page names its own.  A
+    // page that is not compiled in leaves its information tab unavailable
+    // without breaking the tab.
     make();
     const bool bWas = TovixWidget::infoTabsEnabled();
     TovixWidget::setInfoTabsEnabled(true);
@@ -363,13 +366,26 @@ TEST_F(FseqcombGuiTest, MissingInformationPagesDoNotBreakTheTab)
         tab.resize(900, 400);
         tab.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
-        for (TovixWidget* p : {static_cast<TovixWidget*>(tab.aeqcPage()), static_cast<TovixWidget*>(tab.eqbfsPage())})
+        EXPECT_EQ(tab.infoTab(), nullptr);
+        const struct
         {
-            ASSERT_NE(p->infoTab(), nullptr);
-            EXPECT_FALSE(p->infoTab()->isAvailable());
-            tab.tabs()->setCurrentWidget(p);
-            EXPECT_TRUE(p->isVisible());
+            TovixWidget* page;
+            const char* url;
+        } pages[] = {
+            {tab.aeqcPage(), "qrc:/res/gui_pc_algstruct_speechenh_icc_splittereq_fseqcomb_aeqc.html"},
+            {tab.eqbfsPage(), "qrc:/res/gui_pc_algstruct_speechenh_icc_splittereq_fseqcomb_eqfs.html"},
+        };
+        for (const auto& p : pages)
+        {
+            ASSERT_NE(p.page->infoTab(), nullptr);
+            EXPECT_EQ(p.page->infoTab()->url(), QString::fromLatin1(p.url));
+            EXPECT_TRUE(p.page->infoTab()->isAvailable());
+            tab.tabs()->setCurrentWidget(p.page);
+            EXPECT_TRUE(p.page->isVisible());
         }
+        InfoTab missing(QStringLiteral("qrc:/res/gui_pc_no_such_page.html"));
+        EXPECT_FALSE(missing.isAvailable());
+        EXPECT_FALSE(missing.showInfoPage());
     }
     TovixWidget::setInfoTabsEnabled(bWas);
 }
