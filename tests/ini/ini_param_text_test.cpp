@@ -925,6 +925,38 @@ std::vector<ModuleCase> moduleCases()
         },
         "", {}});
     cases.push_back(ModuleCase{
+        "Fseqcomb", TovixAlgCoreSpeechenhIccSplitterEqFseqcombGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSplitterEqFseqcombInit(psConfig, psMem, nullptr, 2, piIccTalkers, 256, 129,
+                                                                 kFs, kF);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSplitterEqFseqcombFree(static_cast<tTovixAlgCoreSpeechenhIccSplitterEqFseqcomb*>(pv));
+        },
+        "", {}});
+    cases.push_back(ModuleCase{
+        "Aeqc", TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcInit(psConfig, psMem, nullptr, 2, piIccTalkers, 256,
+                                                                     129, kFs, kF);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcFree(
+                static_cast<tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc*>(pv));
+        },
+        "", {}});
+    cases.push_back(ModuleCase{
+        "Eqbfs", TovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfsGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfsInit(psConfig, psMem, nullptr, 2, piIccTalkers, 256,
+                                                                      129, kFs, kF);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfsFree(
+                static_cast<tTovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfs*>(pv));
+        },
+        "", {}});
+    cases.push_back(ModuleCase{
         "Freqeq", TovixAlgCoreSpeechenhIccSplitterEqFreqeqGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
             return TovixAlgCoreSpeechenhIccSplitterEqFreqeqInit(psConfig, psMem, nullptr, kF, kFs, 3, 129, 256);

@@ -1,0 +1,550 @@
+#include "core/speechenh/icc/splittereq/fseqcomb_aeqc.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "core/pal/pal_arith.h"
+#include "core/pal/pal_fill_copy.h"
+#include "core/runtime/maths.h"
+#include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/shared_field.h"
+#include "core/speechenh/icc/splittereq/fseqcomb_rows.h"
+
+namespace
+{
+typedef tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc tAq;
+typedef tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcSet tAqSet;
+
+// Smoothed magnitudes never go below these: the slow one decays
+// geometrically in silence and would reach denormals within minutes.
+const T_FLOAT kSlowFloor = 1e-10f;
+const T_FLOAT kFastFlush = 1e-20f;
+// A neighbourhood sum below this (long digital silence, float cancellation
+// in the running sum) gives the normalised value 1.
+const T_FLOAT kSumFloor = 1e-20f;
+
+// The file's values in dB, Hz and dB/s; each is checked after reading with
+// its own message (some checks depend on values read before them).
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tAq, bActive, "ActiveFseqcombAeqc").byDefault(1),
+    TOVIX_PARAM(tAq, fSmoothConstSlowUpdBs, "AeqcSmoothConstSlowUpdBs").byDefault(0.06).unit("dB/s").range(0, 1)
+        .ownerChecks(),
+    TOVIX_PARAM(tAq, fSmoothConstSlowDowndBs, "AeqcSmoothConstSlowDowndBs").byDefault(5).unit("dB/s")
+        .range(0, 100).ownerChecks(),
+    TOVIX_PARAM(tAq, fMaSizeHz, "AeqcMaSizeHz").byDefault(500).unit("Hz").range(1, 4000).ownerChecks(),
+    TOVIX_PARAM(tAq, fPeakThresholdLowdB, "AeqcPeakThresholdLowdB").byDefault(4).unit("dB").range(0, 8)
+        .ownerChecks(),
+    TOVIX_PARAM(tAq, fPeakThresholdHighdB, "AeqcPeakThresholdHighdB").byDefault(8).unit("dB").range(8, 100)
+        .ownerChecks(),
+    TOVIX_PARAM(tAq, fSmoothedNormFilterFactor, "AeqcSmoothedNormFilterFactor").byDefault(0.5).range(0, 1)
+        .ownerChecks(),
+    TOVIX_PARAM(tAq, fSmoothConstFastdBs, "AeqcSmoothConstFastdBs").byDefault(100).unit("dB/s").range(0, 10000)
+        .ownerChecks(),
+    TOVIX_PARAM(tAq, fPeakThresholdFastdB, "AeqcPeakThresholdFastdB").byDefault(-16).unit("dB").range(-1000, 1000)
+        .ownerChecks(),
+    TOVIX_PARAM(tAq, fNotchDepthLowdB, "AeqcNotchDepthLowdB").byDefault(-1).unit("dB").range(-14, 0).ownerChecks(),
+    TOVIX_PARAM(tAq, fNotchDepthHighdB, "AeqcNotchDepthHighdB").byDefault(-14).unit("dB").range(-10000, -14)
+        .ownerChecks(),
+    TOVIX_PARAM(tAq, fMaxNotchDepthFastdB, "AeqcMaxNotchDepthFastdB").byDefault(-14).unit("dB").range(-10000, 0)
+        .ownerChecks(),
+    TOVIX_PARAM(tAq, fMaxNotchAttdB, "AeqcMaxNotchAttdB").byDefault(14).unit("dB").range(0, 10000).ownerChecks(),
+    TOVIX_PARAM(tAq, fNotchWidthHz, "AeqcNotchWidthHz").byDefault(80).unit("Hz").range(1, 4000).ownerChecks(),
+    TOVIX_PARAM(tAq, fFilterSmoothConstdBs, "AeqcFilterSmoothConstdBs").byDefault(0.5).unit("dB/s")
+        .range(0.01, 10000).ownerChecks(),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Automatic equalizer control settings", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY(tAq, piMaWinLen, TovixAlgCoreAtLeastOne(ps->iNumSubbands)),
+    TOVIX_MODULE_ARRAY(tAq, pfEqFilterInst, TovixAlgCoreAtLeastOne(ps->iNumSubbands)),
+    TOVIX_MODULE_ARRAY(tAq, pfAeqcInAbs, TovixAlgCoreAtLeastOne(ps->iNumSubbands)),
+    TOVIX_MODULE_ARRAY(tAq, pbPeakCandidate, ps->iNumSubbands + 8),
+};
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tAq, "Aeqc", "Automatic equalizer control", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
+                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+
+T_FLOAT pow10dB(T_FLOAT fdB)
+{
+    return TovixAlgCoreMathPow10(fdB / 20.0f);
+}
+
+void freeSet(tAq* ps, tAqSet* psSet)
+{
+    if (psSet == nullptr)
+        return;
+    if (psSet->pfMaWinLen != nullptr)
+        TovixAlgCoreMemmanFree1D(&psSet->pfMaWinLen, TovixAlgCoreAtLeastOne(psSet->iNumSubbands), sizeof(T_FLOAT),
+                                 ps->psMemManagement);
+    TovixAlgCoreMemmanFree0D(&psSet, sizeof(tAqSet), ps->psMemManagement);
+}
+
+void freeSmoothed(tAq* ps)
+{
+    const T_INT R = ps->iNumRows, K = ps->iNumSubbands;
+    TovixAlgCoreSpeechenhIccFreeSeatRows(&ps->pppfSigInSmoothNorm, R, ps->piNumTalkersPerRow, K, ps->psMemManagement);
+    TovixAlgCoreSpeechenhIccFreeSeatRows(&ps->pppfSigInSmoothFast, R, ps->piNumTalkersPerRow, K, ps->psMemManagement);
+    TovixAlgCoreSpeechenhIccFreeSeatRows(&ps->pppfSigInSmoothSlow, R, ps->piNumTalkersPerRow, K, ps->psMemManagement);
+}
+
+int destroy(tAq* ps)
+{
+    if (ps == nullptr)
+        return 0;
+    freeSmoothed(ps);
+    return TovixAlgCoreModuleDestroy(&kType, ps, &tAq::sSwap, freeSet);
+}
+
+// "... %f is not available. Set to %f." with the value read and the value used.
+void replace(T_FLOAT* pf, bool bBad, const char* pcFormat, T_FLOAT fUse)
+{
+    if (!bBad)
+        return;
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, pcFormat, static_cast<double>(*pf), static_cast<double>(fUse));
+    *pf = fUse;
+}
+
+void readKeys(tAq* ps, const tTovixAlgCoreConfig* psConfig)
+{
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
+    if (psConfig == nullptr)
+        return;
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, ps->iFrameshift, ps->fSampleRate);
+    // The comparisons are written so that a NaN is refused as well.
+    replace(&ps->fSmoothConstSlowUpdBs, !(ps->fSmoothConstSlowUpdBs >= 0.0f),
+            "Aeqc Smooth Const Slow Up dBs %f is not available. Set to %f.", 0.06f);
+    replace(&ps->fSmoothConstSlowDowndBs, !(ps->fSmoothConstSlowDowndBs >= 0.0f),
+            "Aeqc Smooth Const Slow Down dBs %f is not available. Set to %f.", 5.0f);
+    replace(&ps->fMaSizeHz, !(ps->fMaSizeHz >= 1.0f && ps->fMaSizeHz < 0.5f * ps->fSampleRate),
+            "Aeqc Ma Size Hz %f is not available. Set to %f.", 500.0f);
+    // Thresholds with no range of their own: only values that are no
+    // numbers at all are replaced.
+    replace(&ps->fPeakThresholdLowdB, !std::isfinite(ps->fPeakThresholdLowdB),
+            "Aeqc Peak Threshold Low dB %f is not available. Set to %f.", 4.0f);
+    const T_FLOAT fHighUse = ps->fPeakThresholdLowdB > 8.0f ? ps->fPeakThresholdLowdB : 8.0f;
+    replace(&ps->fPeakThresholdHighdB,
+            !(ps->fPeakThresholdHighdB >= ps->fPeakThresholdLowdB) || !std::isfinite(ps->fPeakThresholdHighdB),
+            "Aeqc Peak Threshold High dB %f is not available. Set to %f.", fHighUse);
+    replace(&ps->fSmoothedNormFilterFactor,
+            !(ps->fSmoothedNormFilterFactor >= 0.0f && ps->fSmoothedNormFilterFactor <= 1.0f),
+            "Aeqc Smoothed Norm Filter Factor %f is not available. Set to %f.", 0.5f);
+    replace(&ps->fSmoothConstFastdBs, !(ps->fSmoothConstFastdBs >= 0.0f),
+            "Aeqc Smooth Const Fast dBs %f is not available. Set to %f.", 100.0f);
+    replace(&ps->fPeakThresholdFastdB, !std::isfinite(ps->fPeakThresholdFastdB),
+            "Aeqc Peak Threshold Fast dB %f is not available. Set to %f.", -16.0f);
+    replace(&ps->fNotchDepthLowdB, !(ps->fNotchDepthLowdB <= 0.0f),
+            "Aeqc Notch Depth Low dB %f is not available. Set to %f.", -1.0f);
+    const T_FLOAT fDepthHighUse = ps->fNotchDepthLowdB < -14.0f ? ps->fNotchDepthLowdB : -14.0f;
+    replace(&ps->fNotchDepthHighdB, !(ps->fNotchDepthHighdB <= ps->fNotchDepthLowdB),
+            "Aeqc Notch Depth High dB %f is not available. Set to %f.", fDepthHighUse);
+    replace(&ps->fMaxNotchDepthFastdB, !(ps->fMaxNotchDepthFastdB <= 0.0f),
+            "Aeqc Max Notch Depth Fast dB %f is not available. Set to %f.", -14.0f);
+    replace(&ps->fMaxNotchAttdB, !(ps->fMaxNotchAttdB >= 0.0f), "Aeqc Max Notch Att dB %f is not available. Set to %f.",
+            14.0f);
+    replace(&ps->fNotchWidthHz, !(ps->fNotchWidthHz >= 1.0f) || std::isinf(ps->fNotchWidthHz),
+            "Aeqc Notch Width Hz %f is not available. Set to %f.", 80.0f);
+    replace(&ps->fFilterSmoothConstdBs, !(ps->fFilterSmoothConstdBs > 0.0f) || std::isinf(ps->fFilterSmoothConstdBs),
+            "Aeqc Filter Smooth Const dBs %f is not available. Set to %f. ", 0.5f);
+}
+
+// Every value that follows from the dB/Hz fields.
+void derive(tAq* ps)
+{
+    const T_FLOAT T = ps->fFramePeriod;
+    ps->fSmoothConstSlowDown = TovixAlgCoreMathPow10(-ps->fSmoothConstSlowDowndBs * T / 20.0f);
+    ps->fSmoothConstSlowUp = 1.0f - TovixAlgCoreMathPow10(-ps->fSmoothConstSlowUpdBs * T / 20.0f);
+    ps->iMaSize = TovixAlgCoreMathRound(ps->fMaSizeHz * ps->fBinsPerHz);
+    ps->fPeakThresholdLow = pow10dB(ps->fPeakThresholdLowdB);
+    ps->fPeakThresholdHigh = pow10dB(ps->fPeakThresholdHighdB);
+    ps->fPeakThresholdFast = pow10dB(ps->fPeakThresholdFastdB);
+    ps->fNotchDepthLow = pow10dB(ps->fNotchDepthLowdB);
+    ps->fNotchDepthHigh = pow10dB(ps->fNotchDepthHighdB);
+    ps->fMaxNotchDepthFast = pow10dB(ps->fMaxNotchDepthFastdB);
+    ps->fMinFilterGain = pow10dB(-ps->fMaxNotchAttdB);
+    ps->fSmoothConstFast = 1.0f - TovixAlgCoreMathPow10(-ps->fSmoothConstFastdBs * T / 20.0f);
+    ps->fNotchDepthSlope = TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcSlope(
+        ps->fNotchDepthLow, ps->fNotchDepthHigh, ps->fPeakThresholdLow, ps->fPeakThresholdHigh);
+    ps->fNotchWidth = ps->fNotchWidthHz * ps->fBinsPerHz;
+    ps->fNotchWidthInv = ps->fNotchWidth > 0.0f ? 1.0f / ps->fNotchWidth : 0.0f;
+    ps->fFilterSmoothConst = TovixAlgCoreMathPow10(-ps->fFilterSmoothConstdBs * T / 20.0f);
+}
+
+void setWindowLengths(tAq* ps)
+{
+    const T_INT K = ps->iNumSubbands, M = ps->iMaSize;
+    for (T_INT k = 0; k < K; ++k)
+    {
+        const T_INT hi = k + M < K - 1 ? k + M : K - 1;
+        const T_INT lo = k - M > 0 ? k - M : 0;
+        ps->piMaWinLen[k] = hi - lo;
+    }
+}
+
+// Processing side: takes a published set over.
+const tAqSet* takeOver(tAq* ps)
+{
+    tAqSet* psOld = nullptr;
+    const tAqSet* psSet = TovixAlgCoreFrameSwapAcquire(&ps->sSwap, &psOld);
+    if (psOld != nullptr)
+        TovixAlgCoreFrameSwapRetire(&ps->sSwap, psOld);
+    return psSet;
+}
+
+// Vertex of the parabola through the three values around l; l itself when
+// it lies outside [l - 1, l + 1] or is no number (flat neighbourhood).
+inline T_FLOAT peakPosition(const T_FLOAT* N, T_INT l)
+{
+    const T_FLOAT fl = static_cast<T_FLOAT>(l);
+    const T_FLOAT b = fl + (N[l - 1] - N[l + 1]) / (2.0f * N[l - 1] - 4.0f * N[l] + 2.0f * N[l + 1]);
+    return (b >= fl - 1.0f && b <= fl + 1.0f) ? b : fl;
+}
+
+// Subbands ceil(b - W) .. trunc(b + W) inside [0, K - 1].  b lies in
+// [0, K - 1]; the bounds are clipped before the conversion to int, which
+// gives the same range and stays defined for any width (also inf).
+inline void notchRange(const tAqSet* psSet, T_INT K, T_FLOAT b, T_INT* pm0, T_INT* pm1)
+{
+    T_FLOAT lo = b - psSet->fNotchWidth;
+    T_FLOAT hi = b + psSet->fNotchWidth;
+    lo = lo > 0.0f ? lo : 0.0f;
+    hi = hi < static_cast<T_FLOAT>(K - 1) ? hi : static_cast<T_FLOAT>(K - 1);
+    T_INT m0 = static_cast<T_INT>(lo);
+    m0 += static_cast<T_FLOAT>(m0) < lo ? 1 : 0;  // ceil of a value >= 0
+    *pm0 = m0;
+    *pm1 = static_cast<T_INT>(hi);
+}
+
+// Multiplies the parabolic notch of relative depth e centred at b into I
+// (slow detector: e fixed for the notch).
+inline void cutSlowNotch(const tAqSet* psSet, T_FLOAT* I, T_INT K, T_FLOAT b, T_FLOAT e)
+{
+    T_INT m0, m1;
+    notchRange(psSet, K, b, &m0, &m1);
+    for (T_INT m = m0; m <= m1; ++m)
+    {
+        const T_FLOAT d = (static_cast<T_FLOAT>(m) - b) * psSet->fNotchWidthInv;
+        const T_FLOAT h = d * d;
+        const T_FLOAT v = I[m] * (1.0f + e * (1.0f - h));
+        I[m] = v < 1.0f ? v : 1.0f;
+    }
+}
+
+// Fast detector: each subband above the fast depth D is pulled toward it,
+// I (1 + (D / I - 1)(1 - h)) written without the division as
+// I + (D - I)(1 - h); subbands at or below D (also I = 0) stay.
+inline void cutFastNotch(const tAqSet* psSet, T_FLOAT* I, T_INT K, T_FLOAT b)
+{
+    T_INT m0, m1;
+    notchRange(psSet, K, b, &m0, &m1);
+    const T_FLOAT fDepth = psSet->fMaxNotchDepthFast;
+    for (T_INT m = m0; m <= m1; ++m)
+    {
+        const T_FLOAT d = (static_cast<T_FLOAT>(m) - b) * psSet->fNotchWidthInv;
+        const T_FLOAT h = d * d;
+        const T_FLOAT v = I[m] + (fDepth - I[m]) * (1.0f - h);
+        I[m] = fDepth < I[m] ? (v < 1.0f ? v : 1.0f) : I[m];
+    }
+}
+
+// First marked subband in [l, end), or end.  Unmarked stretches are
+// skipped eight at a time (the mask has eight spare bytes at its end).
+inline T_INT nextCandidate(const T_BOOL* C, T_INT l, T_INT end)
+{
+    while (l < end)
+    {
+        uint64_t u;
+        std::memcpy(&u, C + l, sizeof u);
+        if (u == 0)
+        {
+            l += 8;
+            continue;
+        }
+        while (C[l] == 0)
+            ++l;
+        return l < end ? l : end;
+    }
+    return end;
+}
+
+// The seat's rows are distinct arrays (restrict lets the passes vectorise).
+void processSeat(tAq* ps, const tAqSet* psSet, const tTovixAlgCoreComplex* __restrict X,
+                 tTovixAlgCoreComplex* __restrict Y, T_FLOAT* __restrict G, T_BOOL* __restrict D,
+                 T_FLOAT* __restrict Ss, T_FLOAT* __restrict Sf, T_FLOAT* __restrict N)
+{
+    const T_INT K = ps->iNumSubbands;
+    const T_INT M = psSet->iMaSize;
+    T_FLOAT* __restrict A = ps->pfAeqcInAbs;
+    T_FLOAT* __restrict I = ps->pfEqFilterInst;
+    TovixPal1DComplexAbsToDest(X, A, K);
+    // Slow smoothing: rises at the up constant, falls geometrically.
+    const T_FLOAT fUp = psSet->fSmoothConstSlowUp, fDown = psSet->fSmoothConstSlowDown;
+    for (T_INT k = 0; k < K; ++k)
+    {
+        const T_FLOAT s = Ss[k];
+        const T_FLOAT v = A[k] > s ? s + fUp * (A[k] - s) : s * fDown;
+        Ss[k] = v > kSlowFloor ? v : kSlowFloor;
+    }
+    // Normalisation against the running neighbourhood sum Q (subband 0
+    // excluded from the sum, k itself excluded).  The sum's change from k - 1
+    // to k, ((Ss[k - 1] - Ss[k]) + Ss[k + M]) - Ss[k - M - 1] with the terms
+    // outside [1, K - 1] left out, is formed for all k first (independent, so
+    // the compiler vectorises it), leaving one addition per subband on the
+    // serial path.  N holds the changes, then the sums, then the values.
+    if (K >= 2)
+    {
+        T_FLOAT Q = 0.0f;
+        const T_INT iLast = M + 1 < K - 1 ? M + 1 : K - 1;
+        for (T_INT m = 2; m <= iLast; ++m)
+            Q += Ss[m];
+        N[1] = Q;
+        for (T_INT k = 2; k < K; ++k)
+            N[k] = Ss[k - 1] - Ss[k];
+        for (T_INT k = 2; k + M <= K - 1; ++k)
+            N[k] += Ss[k + M];
+        for (T_INT k = M + 2 > 2 ? M + 2 : 2; k < K; ++k)
+            N[k] -= Ss[k - M - 1];
+        for (T_INT k = 2; k < K; ++k)
+        {
+            Q += N[k];
+            N[k] = Q;
+        }
+        const T_FLOAT fFactor = psSet->fSmoothedNormFilterFactor;
+        const T_FLOAT* __restrict pfWin = psSet->pfMaWinLen;
+        for (T_INT k = 1; k < K; ++k)
+        {
+            const T_FLOAT q = N[k];
+            const bool bSum = q > kSumFloor;
+            const T_FLOAT v = (1.0f - (1.0f - G[k]) * fFactor) * pfWin[k] * Ss[k] / (bSum ? q : 1.0f);
+            N[k] = (bSum & (v > 1.0f)) ? v : 1.0f;
+        }
+    }
+    // Recovery of the attenuation.
+    const T_FLOAT c = psSet->fFilterSmoothConst;
+    for (T_INT k = 0; k < K; ++k)
+        I[k] = 1.0f - (1.0f - G[k]) * c;
+    // Slow detection.  Whether a subband is a local maximum of N above the
+    // lower threshold does not change within the frame, so those candidates
+    // are marked first for all subbands (vectorised); the notches then run
+    // in increasing order over the candidates whose gain is still above the
+    // lowest gain.
+    const T_FLOAT thLow = psSet->fPeakThresholdLow, thHigh = psSet->fPeakThresholdHigh;
+    const T_FLOAT fMinGain = psSet->fMinFilterGain;
+    T_BOOL* __restrict C = ps->pbPeakCandidate;
+    std::memset(C, 0, static_cast<size_t>(K) + 8);
+    for (T_INT l = 1; l < K - 1; ++l)
+        C[l] = static_cast<T_BOOL>((N[l] >= thLow) & (N[l] > N[l - 1]) & (N[l] > N[l + 1]));
+    if (K >= 2)
+        C[K - 1] = static_cast<T_BOOL>((N[K - 1] >= thLow) & (N[K - 1] > N[K - 2]));
+    for (T_INT l = nextCandidate(C, 1, K); l < K; l = nextCandidate(C, l + 1, K))
+    {
+        if (!(I[l] > fMinGain))
+            continue;
+        // A peak at the last subband is taken there, without interpolation.
+        const T_FLOAT b = l == K - 1 ? static_cast<T_FLOAT>(l) : peakPosition(N, l);
+        D[l] = 1;
+        // Equal thresholds have no interpolation interval: the high depth.
+        const T_FLOAT d = (N[l] > thHigh || !(thHigh > thLow))
+                              ? psSet->fNotchDepthHigh
+                              : psSet->fNotchDepthLow + (N[l] - thLow) * psSet->fNotchDepthSlope;
+        const T_FLOAT fFloor = fMinGain / I[l];
+        T_FLOAT e = (d > fFloor ? d : fFloor) - 1.0f;
+        e = e < 0.0f ? e : 0.0f;
+        cutSlowNotch(psSet, I, K, b, e);
+    }
+    // Fast smoothing.
+    const T_FLOAT a = psSet->fSmoothConstFast;
+    for (T_INT k = 0; k < K; ++k)
+    {
+        const T_FLOAT v = Sf[k] + a * (A[k] - Sf[k]);
+        Sf[k] = v < kFastFlush ? 0.0f : v;
+    }
+    // Fast detection: two neighbours on each side needed; candidates from
+    // the fast magnitudes first, as above.
+    const T_FLOAT thFast = psSet->fPeakThresholdFast;
+    std::memset(C, 0, static_cast<size_t>(K) + 8);
+    for (T_INT l = 2; l < K - 2; ++l)
+    {
+        const T_FLOAT fMean = (Sf[l - 2] + Sf[l - 1] + Sf[l + 1] + Sf[l + 2]) * 0.25f;
+        C[l] = static_cast<T_BOOL>((Sf[l] - fMean > thFast) & (Sf[l] > Sf[l + 1]) & (Sf[l] > Sf[l - 1]));
+    }
+    for (T_INT l = nextCandidate(C, 2, K - 2); l < K - 2; l = nextCandidate(C, l + 1, K - 2))
+    {
+        if (!(I[l] > fMinGain))
+            continue;
+        D[l] = 1;
+        cutFastNotch(psSet, I, K, peakPosition(N, l));
+    }
+    for (T_INT k = 0; k < K; ++k)
+    {
+        G[k] = I[k];
+        Y[k].re = X[k].re * I[k];
+        Y[k].im = X[k].im * I[k];
+    }
+}
+}  // namespace
+
+T_FLOAT TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcSlope(T_FLOAT fDepthLow, T_FLOAT fDepthHigh,
+                                                            T_FLOAT fThresholdLow, T_FLOAT fThresholdHigh)
+{
+    if (!(fThresholdHigh > fThresholdLow))
+        return 0.0f;
+    const T_FLOAT f = (fDepthHigh - fDepthLow) / (fThresholdHigh - fThresholdLow);
+    return std::isfinite(f) ? f : 0.0f;
+}
+
+const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcGetType()
+{
+    return &kType;
+}
+
+namespace
+{
+// bInstall: the first set, made by init before any frame runs; later sets
+// are published.  (The builder never looks at the set in use: that belongs
+// to the processing thread.)
+int commitSet(tAq* ps, bool bInstall)
+{
+    freeSet(ps, TovixAlgCoreFrameSwapCollect(&ps->sSwap));
+    derive(ps);
+    if (ps->iMaSize < 1)
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "Aeqc Ma Size Hz %f is less than half a subband. Set to one subband (%f Hz).",
+                             static_cast<double>(ps->fMaSizeHz), static_cast<double>(1.0f / ps->fBinsPerHz));
+        ps->iMaSize = 1;
+    }
+    setWindowLengths(ps);
+    const T_INT K = ps->iNumSubbands;
+    tAqSet* psSet = nullptr;
+    if (TovixAlgCoreMemmanAlloc0D(&psSet, sizeof(tAqSet), "psAeqcSet", ps->psMemManagement) != 0)
+    {
+        TovixAlgCoreMessage("Aeqc: could not allocate the parameter set; the previous values stay.",
+                            TOVIX_MESSAGE_ERROR);
+        return 1;
+    }
+    psSet->iNumSubbands = K;
+    if (TovixAlgCoreMemmanAlloc1D(&psSet->pfMaWinLen, TovixAlgCoreAtLeastOne(K), sizeof(T_FLOAT), "pfMaWinLen",
+                                  ps->psMemManagement) != 0)
+    {
+        freeSet(ps, psSet);
+        TovixAlgCoreMessage("Aeqc: could not allocate the parameter set; the previous values stay.",
+                            TOVIX_MESSAGE_ERROR);
+        return 1;
+    }
+    for (T_INT k = 0; k < K; ++k)
+        psSet->pfMaWinLen[k] = static_cast<T_FLOAT>(ps->piMaWinLen[k]);
+    psSet->fSmoothConstSlowUp = ps->fSmoothConstSlowUp;
+    psSet->fSmoothConstSlowDown = ps->fSmoothConstSlowDown;
+    psSet->iMaSize = ps->iMaSize;
+    psSet->fPeakThresholdLow = ps->fPeakThresholdLow;
+    psSet->fPeakThresholdHigh = ps->fPeakThresholdHigh;
+    psSet->fSmoothedNormFilterFactor = ps->fSmoothedNormFilterFactor;
+    psSet->fSmoothConstFast = ps->fSmoothConstFast;
+    psSet->fPeakThresholdFast = ps->fPeakThresholdFast;
+    psSet->fNotchDepthLow = ps->fNotchDepthLow;
+    psSet->fNotchDepthHigh = ps->fNotchDepthHigh;
+    psSet->fMaxNotchDepthFast = ps->fMaxNotchDepthFast;
+    psSet->fNotchDepthSlope = ps->fNotchDepthSlope;
+    psSet->fMinFilterGain = ps->fMinFilterGain;
+    psSet->fNotchWidth = ps->fNotchWidth;
+    psSet->fNotchWidthInv = ps->fNotchWidthInv;
+    psSet->fFilterSmoothConst = ps->fFilterSmoothConst;
+    if (bInstall)
+    {
+        TovixAlgCoreFrameSwapInstall(&ps->sSwap, psSet);
+        return 0;
+    }
+    freeSet(ps, TovixAlgCoreFrameSwapPublish(&ps->sSwap, psSet));
+    // A frame may have taken the previous set between the collect above and
+    // this publish; its retired block would keep this set pending until the
+    // next commit.  Collecting once more lets the next frame take it.
+    freeSet(ps, TovixAlgCoreFrameSwapCollect(&ps->sSwap));
+    return 0;
+}
+}  // namespace
+
+int TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcCommit(tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc* ps)
+{
+    return ps != nullptr ? commitSet(ps, false) : 1;
+}
+
+tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc* TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcInit(
+    const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMemParent,
+    tTovixAlgCoreProfiler* psProfilerParent, T_INT iNumRows, const T_INT* piNumTalkersPerRow, T_INT iFftOrder,
+    T_INT iNumSubbands, T_FLOAT fSampleRate, T_INT iFrameshift)
+{
+    TovixAlgCoreMessage("Initialization of the ICC automatic eq control module...", TOVIX_MESSAGE_DEBUG);
+    if (iNumRows < 0 || iNumSubbands < 1 || iFftOrder < 0 || iFrameshift < 1 || !(fSampleRate > 0.0f) ||
+        (iNumRows > 0 && piNumTalkersPerRow == nullptr))
+        return nullptr;
+    for (T_INT r = 0; r < iNumRows; ++r)
+        if (piNumTalkersPerRow[r] < 0)
+            return nullptr;
+    tAq* ps = TovixAlgCoreModuleCreate<tAq>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    ps->iFftOrder = iFftOrder;
+    ps->iNumSubbands = iNumSubbands;
+    ps->iNumRows = iNumRows;
+    ps->piNumTalkersPerRow = piNumTalkersPerRow;
+    ps->fFramePeriod = static_cast<T_FLOAT>(iFrameshift) / fSampleRate;
+    ps->fBinsPerHz = static_cast<T_FLOAT>(iFftOrder) / fSampleRate;
+    readKeys(ps, psConfig);
+    const T_INT K = iNumSubbands;
+    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0 ||
+        TovixAlgCoreSpeechenhIccAllocSeatRows(&ps->pppfSigInSmoothSlow, iNumRows, piNumTalkersPerRow, K, 0.01f,
+                                              "pppfSigInSmoothSlow", ps->psMemManagement) != 0 ||
+        TovixAlgCoreSpeechenhIccAllocSeatRows(&ps->pppfSigInSmoothFast, iNumRows, piNumTalkersPerRow, K, 0.0f,
+                                              "pppfSigInSmoothFast", ps->psMemManagement) != 0 ||
+        TovixAlgCoreSpeechenhIccAllocSeatRows(&ps->pppfSigInSmoothNorm, iNumRows, piNumTalkersPerRow, K, 0.0f,
+                                              "pppfSigInSmoothNorm", ps->psMemManagement) != 0 ||
+        commitSet(ps, true) != 0)
+    {
+        destroy(ps);
+        return nullptr;
+    }
+    return ps;
+}
+
+void TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcProcess(tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc* ps,
+                                                           tTovixAlgCoreComplex*** pppcIn,
+                                                           tTovixAlgCoreComplex*** pppcFiltered,
+                                                           T_FLOAT*** pppfEqFilter, T_BOOL*** pppbPeakDec)
+{
+    if (ps->psProfiler != nullptr)
+        TovixAlgCoreProfilerStart(ps->psProfiler);
+    const tAqSet* psSet = takeOver(ps);
+    const T_INT K = ps->iNumSubbands;
+    for (T_INT r = 0; r < ps->iNumRows; ++r)
+    {
+        const T_INT S = ps->piNumTalkersPerRow[r];
+        for (T_INT s = 0; s < S; ++s)
+            std::memset(pppbPeakDec[r][s], 0, static_cast<size_t>(K) * sizeof(T_BOOL));
+        for (T_INT s = 0; s < S; ++s)
+            processSeat(ps, psSet, pppcIn[r][s], pppcFiltered[r][s], pppfEqFilter[r][s], pppbPeakDec[r][s],
+                        ps->pppfSigInSmoothSlow[r][s], ps->pppfSigInSmoothFast[r][s], ps->pppfSigInSmoothNorm[r][s]);
+    }
+    if (ps->psProfiler != nullptr)
+        TovixAlgCoreProfilerStop(ps->psProfiler);
+}
+
+int TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcReset(tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc* ps)
+{
+    const T_INT K = ps->iNumSubbands;
+    for (T_INT r = 0; r < ps->iNumRows; ++r)
+        for (T_INT s = 0; s < ps->piNumTalkersPerRow[r]; ++s)
+            for (T_INT k = 0; k < K; ++k)
+            {
+                ps->pppfSigInSmoothSlow[r][s][k] = 0.01f;
+                ps->pppfSigInSmoothFast[r][s][k] = 0.0f;
+            }
+    return 0;
+}
+
+int TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcFree(tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc* ps)
+{
+    return destroy(ps);
+}
