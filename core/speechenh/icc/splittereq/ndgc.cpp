@@ -996,3 +996,33 @@ int TovixAlgCoreSpeechenhIccSplitterEqNDGCParam(tTovixAlgCoreSpeechenhIccSplitte
     publishPointSet(ps);
     return 0;
 }
+
+int TovixAlgCoreSpeechenhIccSplitterEqNDGCGlobalCorrection(tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps,
+                                                           T_FLOAT fCorrGain, T_FLOAT fCorrNoise)
+{
+    if (!std::isfinite(fCorrGain) || !std::isfinite(fCorrNoise))
+        return -1;
+    BuilderTurn sTurn(ps);
+    ps->fGlobalCorrNoise += fCorrNoise;
+    ps->fGlobalCorrGain += fCorrGain;
+    const T_INT N = ps->iNumMappingPoints;
+    for (T_INT r = 0; r < ps->iNumRows; ++r)
+        for (T_INT p = 0; p < ps->piNumListenersPerRow[r]; ++p)
+            for (T_INT s = 0; s < slotsOf(ps, r, p); ++s)
+                for (T_INT b = 0; b < ps->iNumAccumulationBands; ++b)
+                    for (T_INT m = 0; m < ps->iNumMelBands; ++m)
+                    {
+                        tTovixNdgcPoint* P = ps->ppppppsMappingNoiseToGain[r][p][s][b][m];
+                        for (T_INT i = 0; i < N; ++i)
+                        {
+                            const T_FLOAT fNoise = P[i].fNoisedB + fCorrNoise;
+                            const T_FLOAT fGain = P[i].fGaindB + fCorrGain;
+                            P[i].fNoisedB = fNoise < -120.0f ? -120.0f : (fNoise > 50.0f ? 50.0f : fNoise);
+                            P[i].fGaindB = fGain < -100.0f ? -100.0f : (fGain > 60.0f ? 60.0f : fGain);
+                            if (i > 0)
+                                slopeOf(P, i - 1);
+                        }
+                    }
+    publishPointSet(ps);
+    return 0;
+}

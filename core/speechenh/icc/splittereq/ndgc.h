@@ -179,6 +179,15 @@ int TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(tTovixAlgCoreSpeechenhIccSplitter
 int TovixAlgCoreSpeechenhIccSplitterEqNDGCParam(tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps, int iType, T_FLOAT fValue,
                                                 int iRow, int iPos, int iSlot, int iBand, int iMelBand, int iPoint);
 
+// Moves every point of every characteristic by fCorrNoise dB in noise and
+// fCorrGain dB in gain (each clamped to -120 ... 50 dB and -100 ... 60 dB),
+// recomputes every slope and hands the whole set over at the next frame;
+// fGlobalCorrNoise and fGlobalCorrGain add the unclamped corrections.  Safe
+// from any thread while frames run.  0, or -1 for a value that is not a
+// finite number (nothing changed).
+int TovixAlgCoreSpeechenhIccSplitterEqNDGCGlobalCorrection(tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps,
+                                                           T_FLOAT fCorrGain, T_FLOAT fCorrNoise);
+
 // Music-dependent derived values from the settings (frames, factors, slope).
 void TovixAlgCoreSpeechenhIccSplitterEqNDGCUpdateMusicDerived(tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps);
 

@@ -670,6 +670,39 @@ TEST_F(NdgcTest, EachRowsNoiseEstimationHasItsOwnSignalPath)
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(ps), 0);
 }
 
+TEST_F(NdgcTest, GlobalCorrectionMovesEveryPointWithinItsBoundsAndReachesTheNextFrame)
+{
+    // Points (-60, 0) and (45, 9) on both seats.  +10 dB noise and +5 dB
+    // gain: (-50, 5) and (50, 14), the second noise held at the 50 dB bound,
+    // so the slope is 9 / 100; the sums grow by the full corrections.  With
+    // the noise held at 0 dB the next frame's target is 5 + 50 * 0.09 = 9.5
+    // dB (float: 1e-4 dB).
+    tNd* ps = makeNdgc("NDGCRowPosLoudspeakerAccBand0MelBand0Noise1 = 45\n"
+                       "NDGCRowPosLoudspeakerAccBand0MelBand0Gain1 = 9\n",
+                       {1, 1});
+    ASSERT_NE(ps, nullptr);
+    holdNoise(ps, 0.0);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCGlobalCorrection(ps, 5.0f, 10.0f), 0);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCGlobalCorrection(ps, 0.0f, 0.0f), 0);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCGlobalCorrection(ps, std::nanf(""), 1.0f), -1);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCGlobalCorrection(ps, 1.0f, INFINITY), -1);
+    EXPECT_FLOAT_EQ(ps->fGlobalCorrNoise, 10.0f);
+    EXPECT_FLOAT_EQ(ps->fGlobalCorrGain, 5.0f);
+    frame(ps);
+    for (int p = 0; p < 2; ++p)
+    {
+        SCOPED_TRACE(p);
+        const tTovixNdgcPoint* P = ps->ppppppsMappingNoiseToGain[0][p][0][0][0];
+        EXPECT_FLOAT_EQ(P[0].fNoisedB, -50.0f);
+        EXPECT_FLOAT_EQ(P[0].fGaindB, 5.0f);
+        EXPECT_FLOAT_EQ(P[1].fNoisedB, 50.0f);
+        EXPECT_FLOAT_EQ(P[1].fGaindB, 14.0f);
+        EXPECT_FLOAT_EQ(P[0].fSlope, 0.09f);
+        EXPECT_NEAR(ps->ppppfInstNDGCGainMel_dB[0][p][0][0], 9.5f, 1e-4f);
+    }
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(ps), 0);
+}
+
 TEST_F(NdgcTest, HostileSetterValuesKeepTheGainBoundedForTenMinutes)
 {
     // A positive decrease, a negative increase, +200 dB and NaN from the
