@@ -160,7 +160,9 @@ TEST_F(NdgcTest, NoiseStepRampsTheGainAtTheRiseRateAndStopsWithinOneStep)
         if (fNow != fPrev)
             iLastChange = n;
         if (n <= iSteps - 1)
+        {
             ASSERT_NEAR(fNow, n * dStep, 2e-4) << n;
+        }
         fPrev = fNow;
     }
     EXPECT_LE(std::abs(iLastChange - iSteps), 1);
@@ -393,7 +395,9 @@ TEST_F(NdgcTest, MusicTrajectoryGivesOneFadeOutAndOneFadeInAtTheModelsFrames)
         // 3e-8 relative, 2500 times, about 6.5e-4 dB; near the 1e-15 floor a
         // step earlier or later is one whole step, so the floor is left out.
         if (model.dL > 1e-12)
+        {
             ASSERT_NEAR(ps->pfMDGCMusicAbsSmoothdB[0], 20.0 * std::log10(model.dL), 2e-3) << n;
+        }
     }
     ASSERT_EQ(modelOuts.size(), 1u);
     ASSERT_EQ(modelIns.size(), 1u);
