@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "core/common/inv_mel_filterbank.h"
 #include "core/common/noiseest.h"
@@ -17,6 +18,7 @@ namespace
 {
 typedef tTovixAlgCoreSpeechenhIccSplitterEqNDGC tNd;
 typedef tTovixAlgCoreSpeechenhIccMicsForListener tMics;
+typedef tTovixAlgCoreSpeechenhIccSplitterEqNDGCPointSet tPointSet;
 
 const char kFadeOutPath[] = "Tovix.Algcore.Speechenh.Icc.Postproc.bFadeOut";
 const char kFadeInPath[] = "Tovix.Algcore.Speechenh.Icc.Postproc.bFadeIn";
@@ -91,8 +93,17 @@ void carveTables(tNd* ps, Carver& c)
     T_FLOAT**** ppppGain = c.take<T_FLOAT***>(R);
     tTovixNdgcPoint****** pMap = c.take<tTovixNdgcPoint*****>(R);
     tMics** ppMics = c.take<tMics*>(R);
+    long lPoints = 0;
+    for (T_INT r = 0; r < R; ++r)
+        for (T_INT p = 0; p < ps->piNumListenersPerRow[r]; ++p)
+            lPoints += long(slotsOf(ps, r, p)) * B * M * N;
+    tTovixNdgcPoint* psAll = c.take<tTovixNdgcPoint>(lPoints > 0 ? lPoints : 1);
+    long lNext = 0;
+    if (!w)
+        ps->iNumPointsTotal = T_INT(lPoints);
     if (w)
     {
+        ps->psPointsEdit = psAll;
         ps->pppfListenerAcc = pppAcc;
         ps->ppppfInstNDGCGainMel_dB = ppppInst;
         ps->ppppfNDGCGainMel_dB = ppppGain;
@@ -146,13 +157,13 @@ void carveTables(tNd* ps, Carver& c)
                 for (T_INT b = 0; b < B; ++b)
                 {
                     tTovixNdgcPoint** ppBand = c.take<tTovixNdgcPoint*>(M);
-                    tTovixNdgcPoint* psPoints = c.take<tTovixNdgcPoint>(long(M) * N);
                     if (w)
                     {
                         pppSlot[b] = ppBand;
                         for (T_INT m = 0; m < M; ++m)
-                            ppBand[m] = psPoints + long(m) * N;
+                            ppBand[m] = psAll + lNext + long(m) * N;
                     }
+                    lNext += long(M) * N;
                 }
             }
         }
@@ -408,9 +419,88 @@ T_INT roundFrames(T_FLOAT fSeconds, const tNd* ps)
     return T_INT(d < 0.0 ? -std::floor(-d + 0.5) : std::floor(d + 0.5));
 }
 
+void freePointSet(tNd* ps, tPointSet* psSet)
+{
+    if (psSet != nullptr)
+        TovixAlgCoreMemmanFree1D(reinterpret_cast<void**>(&psSet), psSet->iBytes, 1, ps->psMemManagement);
+}
+
+// Builders (init, the setter from the remote control or a tab) take turns;
+// the processing thread never comes here.
+struct BuilderTurn
+{
+    tNd* ps;
+    explicit BuilderTurn(tNd* psNd) : ps(psNd)
+    {
+        int iFree = 0;
+        while (!ps->iBuilderBusy.compare_exchange_weak(iFree, 1, std::memory_order_acquire))
+        {
+            iFree = 0;
+            std::this_thread::yield();
+        }
+    }
+    ~BuilderTurn() { ps->iBuilderBusy.store(0, std::memory_order_release); }
+};
+
+size_t roundUp16(size_t u)
+{
+    return (u + 15u) & ~size_t(15u);
+}
+
+// Copies the editing tables into a new point set.  Null when it cannot be
+// allocated.
+tPointSet* buildPointSet(tNd* ps)
+{
+    const size_t uPoints = size_t(ps->iNumPointsTotal) * sizeof(tTovixNdgcPoint);
+    const size_t uRates = size_t(ps->iNumMappingPoints - 1) * sizeof(T_FLOAT);
+    const size_t uBytes = roundUp16(sizeof(tPointSet)) + roundUp16(uPoints) + 2 * roundUp16(uRates);
+    char* pc = nullptr;
+    if (TovixAlgCoreMemmanAlloc1D(reinterpret_cast<void**>(&pc), T_INT(uBytes), 1, "psNdgcPointSet",
+                                  ps->psMemManagement) != 0)
+        return nullptr;
+    tPointSet* psSet = reinterpret_cast<tPointSet*>(pc);
+    psSet->iBytes = T_INT(uBytes);
+    size_t u = roundUp16(sizeof(tPointSet));
+    psSet->psPoints = reinterpret_cast<tTovixNdgcPoint*>(pc + u);
+    u += roundUp16(uPoints);
+    psSet->pfGainInc_dBperFrame = reinterpret_cast<T_FLOAT*>(pc + u);
+    u += roundUp16(uRates);
+    psSet->pfGainDec_dBperFrame = reinterpret_cast<T_FLOAT*>(pc + u);
+    if (uPoints > 0)
+        std::memcpy(psSet->psPoints, ps->psPointsEdit, uPoints);
+    if (uRates > 0)
+    {
+        std::memcpy(psSet->pfGainInc_dBperFrame, ps->pfGainInc_dBperFrame, uRates);
+        std::memcpy(psSet->pfGainDec_dBperFrame, ps->pfGainDec_dBperFrame, uRates);
+    }
+    return psSet;
+}
+
+// Builder side: hands the edited tables to the processing at its next frame.
+// An edit that cannot be published stays in the editing tables and goes out
+// with the next one.
+void publishPointSet(tNd* ps)
+{
+    freePointSet(ps, TovixAlgCoreFrameSwapCollect(&ps->sPointSwap));
+    tPointSet* psSet = buildPointSet(ps);
+    if (psSet == nullptr)
+    {
+        TovixAlgCoreMessage("NDGC: could not allocate the characteristics; the previous ones stay in use.",
+                            TOVIX_MESSAGE_ERROR);
+        return;
+    }
+    freePointSet(ps, TovixAlgCoreFrameSwapPublish(&ps->sPointSwap, psSet));
+    // The processing takes a published set only while the retired slot is
+    // empty.  A set it gave back between the collect above and the publish
+    // would hold the new one back until the next edit, which may never come
+    // (the last change of the remote control): collect once more.
+    freePointSet(ps, TovixAlgCoreFrameSwapCollect(&ps->sPointSwap));
+}
+
 void freeParts(tNd* ps)
 {
     tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
+    TovixAlgCoreFrameSwapDrain(&ps->sPointSwap, ps, &freePointSet);
     if (ps->psInvMelFilterbank != nullptr)
         TovixAlgCoreCommonInvMelFilterbankFree(ps->psInvMelFilterbank);
     ps->psInvMelFilterbank = nullptr;
@@ -446,6 +536,16 @@ void freeParts(tNd* ps)
     ps->ppppfNDGCGainMel_dB = nullptr;
     ps->ppppppsMappingNoiseToGain = nullptr;
     ps->ppsMicsForListener = nullptr;
+}
+
+// Every row's selector reads the same "NDGC" keys, but signal paths go
+// through the context keys: row 0 keeps "NDGC" (the one-row layout and the
+// file's section), row r > 0 becomes "NDGCRow<r>", so that a path names one
+// row's selector.
+void nameRowSelector(tTovixAlgCoreCommonNoiseest* psNe, T_INT iRow)
+{
+    if (iRow > 0 && psNe->psMemManagement != nullptr)
+        std::snprintf(psNe->psMemManagement->pcKey, sizeof psNe->psMemManagement->pcKey, "NDGCRow%d", int(iRow));
 }
 
 void setNoiseToFloor(tTovixAlgCoreCommonNoiseest* psNe)
@@ -625,6 +725,12 @@ tTovixAlgCoreSpeechenhIccSplitterEqNDGC* TovixAlgCoreSpeechenhIccSplitterEqNDGCI
     readBands(ps, psConfig, fMax);
     readCharacteristics(ps, psConfig);
     readRates(ps, psConfig);
+    {
+        tPointSet* psSet = buildPointSet(ps);
+        bOk = psSet != nullptr;
+        if (bOk)
+            TovixAlgCoreFrameSwapInstall(&ps->sPointSwap, psSet);
+    }
     for (T_INT r = 0; r < iNumRows && bOk; ++r)
     {
         if (piNumListenersPerRow[r] < 1)
@@ -635,7 +741,10 @@ tTovixAlgCoreSpeechenhIccSplitterEqNDGC* TovixAlgCoreSpeechenhIccSplitterEqNDGCI
         if (ps->ppsNoiseEst[r] == nullptr)
             bOk = false;
         else
+        {
             setNoiseToFloor(ps->ppsNoiseEst[r]);
+            nameRowSelector(ps->ppsNoiseEst[r], r);
+        }
     }
     if (bOk)
     {
@@ -688,6 +797,12 @@ void TovixAlgCoreSpeechenhIccSplitterEqNDGCProcess(tTovixAlgCoreSpeechenhIccSpli
     const bool bFloor = ps->bEnabledMDGC && TovixAlgCoreFieldLoad(&ps->bActiveMDGC) &&
                         TovixAlgCoreFieldLoad(&ps->bActiveMDGCGainChar);
     const T_INT B = ps->iNumAccumulationBands, M = ps->iNumMelBands, N = ps->iNumMappingPoints;
+    // Points, slopes and rates of this frame: the newest published set.
+    tPointSet* psOld = nullptr;
+    const tPointSet* psSet = TovixAlgCoreFrameSwapAcquire(&ps->sPointSwap, &psOld);
+    if (psOld != nullptr)
+        TovixAlgCoreFrameSwapRetire(&ps->sPointSwap, psOld);
+    const tTovixNdgcPoint* const psEdit = ps->psPointsEdit;
     for (T_INT r = 0; r < ps->iNumRows; ++r)
     {
         const T_INT L = ps->piNumListenersPerRow[r];
@@ -724,47 +839,46 @@ void TovixAlgCoreSpeechenhIccSplitterEqNDGCProcess(tTovixAlgCoreSpeechenhIccSpli
                     const T_FLOAT n = 20.0f * TovixAlgCoreMathLog10(ppfNoise[p][b] + 1e-15f);
                     for (T_INT m = 0; m < M; ++m)
                     {
-                        const tTovixNdgcPoint* P = pppSlot[b][m];
-                        if (TovixAlgCoreFieldLoad(&P[0].fNoisedB) >= n)
-                            g[m] += TovixAlgCoreFieldLoad(&P[0].fGaindB);
-                        else if (n >= TovixAlgCoreFieldLoad(&P[N - 1].fNoisedB))
-                            g[m] += TovixAlgCoreFieldLoad(&P[N - 1].fGaindB);
+                        const tTovixNdgcPoint* P = psSet->psPoints + (pppSlot[b][m] - psEdit);
+                        if (P[0].fNoisedB >= n)
+                            g[m] += P[0].fGaindB;
+                        else if (n >= P[N - 1].fNoisedB)
+                            g[m] += P[N - 1].fGaindB;
                         else
                             for (T_INT i = 0; i + 1 < N; ++i)
                             {
-                                const T_FLOAT fLow = TovixAlgCoreFieldLoad(&P[i].fNoisedB);
-                                if (fLow < n && n <= TovixAlgCoreFieldLoad(&P[i + 1].fNoisedB))
-                                    g[m] += (n - fLow) * TovixAlgCoreFieldLoad(&P[i].fSlope) +
-                                            TovixAlgCoreFieldLoad(&P[i].fGaindB);
+                                const T_FLOAT fLow = P[i].fNoisedB;
+                                if (fLow < n && n <= P[i + 1].fNoisedB)
+                                    g[m] += (n - fLow) * P[i].fSlope + P[i].fGaindB;
                             }
                         if (bFloor)
                         {
                             if (g[m] < ps->fMDGCGaindB)
                                 g[m] = ps->fMDGCGaindB;
-                            if (g[m] < TovixAlgCoreFieldLoad(&P[N - 1].fGaindB))
-                                g[m] = TovixAlgCoreFieldLoad(&P[N - 1].fGaindB);
+                            if (g[m] < P[N - 1].fGaindB)
+                                g[m] = P[N - 1].fGaindB;
                         }
                     }
                 }
                 // One curve, that of the last band and mel band, picks the
                 // rate interval for every mel band of the slot.
-                const tTovixNdgcPoint* C = pppSlot[B - 1][M - 1];
+                const tTovixNdgcPoint* C = psSet->psPoints + (pppSlot[B - 1][M - 1] - psEdit);
                 T_FLOAT* pfS = ps->ppppfNDGCGainMel_dB[r][p][s];
                 for (T_INT m = 0; m < M; ++m)
                 {
                     T_FLOAT v = pfS[m];
                     const T_FLOAT t = g[m];
                     T_INT k = 0;
-                    if (v <= TovixAlgCoreFieldLoad(&C[1].fGaindB))
+                    if (v <= C[1].fGaindB)
                         k = 0;
-                    else if (v >= TovixAlgCoreFieldLoad(&C[N - 2].fGaindB))
+                    else if (v >= C[N - 2].fGaindB)
                         k = N - 2;
                     else
                         for (T_INT i = 0; i + 1 < N; ++i)
-                            if (TovixAlgCoreFieldLoad(&C[i].fGaindB) <= v && v <= TovixAlgCoreFieldLoad(&C[i + 1].fGaindB))
+                            if (C[i].fGaindB <= v && v <= C[i + 1].fGaindB)
                                 k = i;
-                    const T_FLOAT fInc = TovixAlgCoreFieldLoad(&ps->pfGainInc_dBperFrame[k]);
-                    const T_FLOAT fDec = TovixAlgCoreFieldLoad(&ps->pfGainDec_dBperFrame[k]);
+                    const T_FLOAT fInc = psSet->pfGainInc_dBperFrame[k];
+                    const T_FLOAT fDec = psSet->pfGainDec_dBperFrame[k];
                     if (t > v && v + fInc < t)
                         v += fInc;
                     else if (t <= v && v + fDec > t)
@@ -798,11 +912,13 @@ int TovixAlgCoreSpeechenhIccSplitterEqNDGCReset(tTovixAlgCoreSpeechenhIccSplitte
     }
     if (iFirst != 0)
         return iFirst;
+    const tPointSet* psSet = TovixAlgCoreFrameSwapCurrent(&ps->sPointSwap);
     for (T_INT r = 0; r < ps->iNumRows; ++r)
         for (T_INT p = 0; p < ps->piNumListenersPerRow[r]; ++p)
             for (T_INT s = 0; s < slotsOf(ps, r, p); ++s)
                 for (T_INT m = 0; m < ps->iNumMelBands; ++m)
-                    ps->ppppfNDGCGainMel_dB[r][p][s][m] = ps->ppppppsMappingNoiseToGain[r][p][s][0][m][0].fGaindB;
+                    ps->ppppfNDGCGainMel_dB[r][p][s][m] =
+                        psSet->psPoints[ps->ppppppsMappingNoiseToGain[r][p][s][0][m] - ps->psPointsEdit].fGaindB;
     return 0;
 }
 
@@ -829,13 +945,14 @@ void slopeOf(tTovixNdgcPoint* P, T_INT i)
     const T_FLOAT fDn = P[i + 1].fNoisedB - P[i].fNoisedB;
     // Two points at one noise level bound no interval: the slope is never
     // used, and 0 keeps it finite for the tabs.
-    TovixAlgCoreFieldStore(&P[i].fSlope, fDn != 0.0f ? (P[i + 1].fGaindB - P[i].fGaindB) / fDn : 0.0f);
+    P[i].fSlope = fDn != 0.0f ? (P[i + 1].fGaindB - P[i].fGaindB) / fDn : 0.0f;
 }
 }  // namespace
 
 int TovixAlgCoreSpeechenhIccSplitterEqNDGCParam(tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps, int iType, T_FLOAT fValue,
                                                 int iRow, int iPos, int iSlot, int iBand, int iMelBand, int iPoint)
 {
+    BuilderTurn sTurn(ps);
     if (iRow < 0 || iRow >= ps->iNumRows)
         return refuse(ps, -1, "illegal seat row index");
     if (iPos < 0 || iPos >= ps->piNumListenersPerRow[iRow])
@@ -862,18 +979,50 @@ int TovixAlgCoreSpeechenhIccSplitterEqNDGCParam(tTovixAlgCoreSpeechenhIccSplitte
         if (fStep > fMax)
             fStep = fMax;
         if (iType == 2)
-            TovixAlgCoreFieldStore(&ps->pfGainInc_dBperFrame[iPoint], fStep);
+            ps->pfGainInc_dBperFrame[iPoint] = fStep;
         else
-            TovixAlgCoreFieldStore(&ps->pfGainDec_dBperFrame[iPoint], -fStep);
+            ps->pfGainDec_dBperFrame[iPoint] = -fStep;
+        publishPointSet(ps);
         return 0;
     }
     if (iType == 0)
-        TovixAlgCoreFieldStore(&P[iPoint].fGaindB, fValue < -100.0f ? -100.0f : (fValue > 60.0f ? 60.0f : fValue));
+        P[iPoint].fGaindB = fValue < -100.0f ? -100.0f : (fValue > 60.0f ? 60.0f : fValue);
     else
-        TovixAlgCoreFieldStore(&P[iPoint].fNoisedB, fValue < -120.0f ? -120.0f : (fValue > 50.0f ? 50.0f : fValue));
+        P[iPoint].fNoisedB = fValue < -120.0f ? -120.0f : (fValue > 50.0f ? 50.0f : fValue);
     if (iPoint > 0)
         slopeOf(P, iPoint - 1);
     if (iPoint < N - 1)
         slopeOf(P, iPoint);
+    publishPointSet(ps);
+    return 0;
+}
+
+int TovixAlgCoreSpeechenhIccSplitterEqNDGCGlobalCorrection(tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps,
+                                                           T_FLOAT fCorrGain, T_FLOAT fCorrNoise)
+{
+    if (!std::isfinite(fCorrGain) || !std::isfinite(fCorrNoise))
+        return -1;
+    BuilderTurn sTurn(ps);
+    ps->fGlobalCorrNoise += fCorrNoise;
+    ps->fGlobalCorrGain += fCorrGain;
+    const T_INT N = ps->iNumMappingPoints;
+    for (T_INT r = 0; r < ps->iNumRows; ++r)
+        for (T_INT p = 0; p < ps->piNumListenersPerRow[r]; ++p)
+            for (T_INT s = 0; s < slotsOf(ps, r, p); ++s)
+                for (T_INT b = 0; b < ps->iNumAccumulationBands; ++b)
+                    for (T_INT m = 0; m < ps->iNumMelBands; ++m)
+                    {
+                        tTovixNdgcPoint* P = ps->ppppppsMappingNoiseToGain[r][p][s][b][m];
+                        for (T_INT i = 0; i < N; ++i)
+                        {
+                            const T_FLOAT fNoise = P[i].fNoisedB + fCorrNoise;
+                            const T_FLOAT fGain = P[i].fGaindB + fCorrGain;
+                            P[i].fNoisedB = fNoise < -120.0f ? -120.0f : (fNoise > 50.0f ? 50.0f : fNoise);
+                            P[i].fGaindB = fGain < -100.0f ? -100.0f : (fGain > 60.0f ? 60.0f : fGain);
+                            if (i > 0)
+                                slopeOf(P, i - 1);
+                        }
+                    }
+    publishPointSet(ps);
     return 0;
 }

@@ -24,6 +24,7 @@
 // index, every accumulation band at least one subband wide, rates above
 // 0 dB/s, no infinite slope.
 #include "core/runtime/config.h"
+#include "core/runtime/frame_swap.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
@@ -49,6 +50,18 @@ typedef struct tTovixAlgCoreSpeechenhIccMicsForListener
 
 typedef tTovixAlgCoreSpeechenhIccSplitterEqNDGCMappingPoint tTovixNdgcPoint;
 
+// What one frame uses of the characteristics: every point with its slope and
+// the interval rates, built whole off the processing thread and taken over at
+// a frame boundary, so a frame never sees a point without its slope.  One
+// block from the memory manager (header, points, rates).
+typedef struct tTovixAlgCoreSpeechenhIccSplitterEqNDGCPointSet
+{
+    T_INT iBytes;                   // size of the block
+    tTovixNdgcPoint* psPoints;      // [iNumPointsTotal], laid out as psPointsEdit
+    T_FLOAT* pfGainInc_dBperFrame;  // [points-1] > 0
+    T_FLOAT* pfGainDec_dBperFrame;  // [points-1] < 0
+} tTovixAlgCoreSpeechenhIccSplitterEqNDGCPointSet;
+
 typedef struct tTovixAlgCoreSpeechenhIccSplitterEqNDGC
 {
     T_BOOL bActive;
@@ -69,9 +82,17 @@ typedef struct tTovixAlgCoreSpeechenhIccSplitterEqNDGC
     T_INT iNumMelBands;
     T_FLOAT fNormAverageGain;    // 1 / (slots x mel bands over all seats); 0 without slots
     T_INT iNumMappingPoints;
+    // Editing tables of the characteristics and rates (builder side: init,
+    // the parameter setter).  Every point lives in psPointsEdit; the pointer
+    // tables never change after init.  The processing reads the published
+    // copy in sPointSwap only.
     tTovixNdgcPoint****** ppppppsMappingNoiseToGain;  // [rows][seats][slots][bands][mel][points]
+    tTovixNdgcPoint* psPointsEdit;                    // [iNumPointsTotal]
+    T_INT iNumPointsTotal;
     T_FLOAT* pfGainInc_dBperFrame;                    // [points-1] > 0
     T_FLOAT* pfGainDec_dBperFrame;                    // [points-1] < 0
+    tTovixAlgCoreFrameSwapOf<tTovixAlgCoreSpeechenhIccSplitterEqNDGCPointSet> sPointSwap;
+    std::atomic<int> iBuilderBusy;  // serialises builders (setter calls from several threads)
     tTovixAlgCoreSpeechenhIccMicsForListener** ppsMicsForListener;  // [rows][seats]
     tTovixAlgCoreSpeechenhIccLspsForListener** ppsLspsForListener;  // the owner's map, not owned
     T_FLOAT fGlobalCorrNoise;
@@ -105,7 +126,8 @@ typedef struct tTovixAlgCoreSpeechenhIccSplitterEqNDGC
     T_FLOAT fMDGCGainMaxdB;
     T_FLOAT fMDGCGainSlope;
     T_FLOAT*** pppfListenerAcc;             // [rows][seats][bands]
-    struct tTovixAlgCoreCommonNoiseest** ppsNoiseEst;  // [rows]
+    // [rows]; context keys "NDGC" (row 0) and "NDGCRow<r>", all reading the "NDGC" keys
+    struct tTovixAlgCoreCommonNoiseest** ppsNoiseEst;
     T_FLOAT**** ppppfInstNDGCGainMel_dB;    // [rows][seats][slots][mel]
     T_FLOAT**** ppppfNDGCGainMel_dB;        // [rows][seats][slots][mel]
     T_FLOAT* pfTempGainMel;                 // [mel]
@@ -152,9 +174,19 @@ int TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(tTovixAlgCoreSpeechenhIccSplitter
 // -6 an illegal row, seat, slot, band, mel band or point index (in that
 // order; warning, rate-limited); -1 an unknown type (no message); -7 a value
 // that is not a finite number (warning, rate-limited).  Nothing is changed
-// unless the result is 0.
+// unless the result is 0.  Safe from any thread while frames run: the whole
+// point set is handed to the processing at the next frame boundary.
 int TovixAlgCoreSpeechenhIccSplitterEqNDGCParam(tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps, int iType, T_FLOAT fValue,
                                                 int iRow, int iPos, int iSlot, int iBand, int iMelBand, int iPoint);
+
+// Moves every point of every characteristic by fCorrNoise dB in noise and
+// fCorrGain dB in gain (each clamped to -120 ... 50 dB and -100 ... 60 dB),
+// recomputes every slope and hands the whole set over at the next frame;
+// fGlobalCorrNoise and fGlobalCorrGain add the unclamped corrections.  Safe
+// from any thread while frames run.  0, or -1 for a value that is not a
+// finite number (nothing changed).
+int TovixAlgCoreSpeechenhIccSplitterEqNDGCGlobalCorrection(tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps,
+                                                           T_FLOAT fCorrGain, T_FLOAT fCorrNoise);
 
 // Music-dependent derived values from the settings (frames, factors, slope).
 void TovixAlgCoreSpeechenhIccSplitterEqNDGCUpdateMusicDerived(tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps);

@@ -9,8 +9,10 @@
 // subband gains are 10^(s/20) in float: relative 1e-6.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 #include <map>
 #include <sstream>
 #include <string>
@@ -20,7 +22,9 @@
 #include "core/common/noiseest.h"
 #include "core/common/noiseest_basic.h"
 #include "core/runtime/message.h"
+#include "core/runtime/memman.h"
 #include "core/runtime/sal.h"
+#include "core/runtime/sal_access.h"
 #include "core/speechenh/icc/splittereq/ndgc.h"
 #include "splittereq_fixture.h"
 
@@ -156,7 +160,9 @@ TEST_F(NdgcTest, NoiseStepRampsTheGainAtTheRiseRateAndStopsWithinOneStep)
         if (fNow != fPrev)
             iLastChange = n;
         if (n <= iSteps - 1)
+        {
             ASSERT_NEAR(fNow, n * dStep, 2e-4) << n;
+        }
         fPrev = fNow;
     }
     EXPECT_LE(std::abs(iLastChange - iSteps), 1);
@@ -389,7 +395,9 @@ TEST_F(NdgcTest, MusicTrajectoryGivesOneFadeOutAndOneFadeInAtTheModelsFrames)
         // 3e-8 relative, 2500 times, about 6.5e-4 dB; near the 1e-15 floor a
         // step earlier or later is one whole step, so the floor is left out.
         if (model.dL > 1e-12)
+        {
             ASSERT_NEAR(ps->pfMDGCMusicAbsSmoothdB[0], 20.0 * std::log10(model.dL), 2e-3) << n;
+        }
     }
     ASSERT_EQ(modelOuts.size(), 1u);
     ASSERT_EQ(modelIns.size(), 1u);
@@ -551,6 +559,152 @@ TEST_F(NdgcTest, SetterUpdatesSlopesClampsValuesAndKeepsRateSigns)
     EXPECT_EQ(messages.count("TovixAlgCoreSpeechenhIccSplitterEqNDGCParam: value is not a finite number"), 2);
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(ps), 0);
     TovixAlgCoreMessageSetClock(nullptr);
+}
+
+TEST_F(NdgcTest, FramesSeeEveryPointWithItsSlopeWhileASetterThreadChangesThem)
+{
+    // Points (-60, g0) and (-40, 8) dB, the noise held at -50 dB: a frame
+    // that uses g0 with its own slope gives (g0 + 8) / 2.  A setter thread
+    // swings g0 between -20 and 20 (gains -6 and 14) while a processing
+    // thread runs frames; a half-updated pair would give 20 + 10 * 1.4 = 34
+    // or -20 - 10 * 0.6 = -26.  Tolerance: the noise level in float (log10 of
+    // 10^-2.5, about 1e-5 dB) times a slope below 2, plus one rounding of
+    // the sum: 1e-3 dB.
+    tNd* ps = makeNdgc("NDGCNumMappingPoints = 2\n"
+                       "NDGCRowPosLoudspeakerAccBand0MelBand0Noise1 = -40\n"
+                       "NDGCRowPosLoudspeakerAccBand0MelBand0Gain1 = 8\n",
+                       {1});
+    ASSERT_NE(ps, nullptr);
+    ASSERT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCParam(ps, 0, -20.0f, 0, 0, 0, 0, 0, 0), 0);
+    holdNoise(ps, -50.0);
+    const int kSetterCalls = 3000;
+    std::atomic<bool> bSetterDone{false};
+    std::atomic<int> iFrames{0};
+    int iBad = 0, iSetterFailures = 0;
+    float fBad = 0.0f;
+    std::thread processing([&] {
+        bool bLast = false;
+        while (!bLast)
+        {
+            bLast = bSetterDone.load();
+            frame(ps);
+            iFrames.fetch_add(1);
+            const float g = ps->ppppfInstNDGCGainMel_dB[0][0][0][0];
+            if (!(std::fabs(g + 6.0f) < 1e-3f || std::fabs(g - 14.0f) < 1e-3f))
+            {
+                ++iBad;
+                fBad = g;
+            }
+        }
+    });
+    std::thread setter([&] {
+        for (int i = 1; i <= kSetterCalls; ++i)
+        {
+            // Wait for a frame now and then, so both threads overlap.
+            if (i % 100 == 0)
+            {
+                const int iSeen = iFrames.load();
+                while (iFrames.load() == iSeen)
+                    std::this_thread::yield();
+            }
+            if (TovixAlgCoreSpeechenhIccSplitterEqNDGCParam(ps, 0, i % 2 ? 20.0f : -20.0f, 0, 0, 0, 0, 0, 0) != 0)
+                ++iSetterFailures;
+        }
+        bSetterDone.store(true);
+    });
+    setter.join();
+    processing.join();
+    EXPECT_EQ(iSetterFailures, 0);
+    EXPECT_EQ(iBad, 0) << "last inconsistent gain " << fBad;
+    // The last frame ran after the last call: it used g0 = -20.
+    EXPECT_NEAR(ps->ppppfInstNDGCGainMel_dB[0][0][0][0], -6.0f, 1e-3f);
+    EXPECT_GE(iFrames.load(), kSetterCalls / 100);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(ps), 0);
+}
+
+TEST_F(NdgcTest, EachRowsNoiseEstimationHasItsOwnSignalPath)
+{
+    // Three rows of one seat each (one loudspeaker slot), the middle row
+    // without seats: every row's selector reads the shared "NDGC" keys, and a
+    // path through its context names that row's selector only.
+    std::vector<T_INT> listeners = {1, 0, 1};
+    std::vector<T_INT> lspIdx = {0, 1};
+    std::vector<tTovixAlgCoreSpeechenhIccLspsForListener> lsps(2);
+    for (int p = 0; p < 2; ++p)
+    {
+        lsps[size_t(p)].iNumLsps = 1;
+        lsps[size_t(p)].piLsps = &lspIdx[size_t(p)];
+    }
+    std::vector<tTovixAlgCoreSpeechenhIccLspsForListener*> lspRows = {&lsps[0], nullptr, &lsps[1]};
+    tTovixAlgCoreConfig* psConfig = loadIni("ActiveNDGCNoiseest = 0\n");
+    tNd* ps = TovixAlgCoreSpeechenhIccSplitterEqNDGCInit(psConfig, psRoot, psRootProfiler, lspRows.data(), 2, 256, 113,
+                                                         16000.0f, 128, 3, listeners.data(), 1);
+    TovixAlgCoreConfigFree(psConfig);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_EQ(ps->ppsNoiseEst[1], nullptr);
+    char acNdgc[512];
+    TovixAlgCoreMemmanGetModulePath(ps->psMemManagement, acNdgc, sizeof acNdgc);
+    struct Row
+    {
+        int row;
+        const char* key;
+    } rows[] = {{0, "NDGC"}, {2, "NDGCRow2"}};
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.key);
+        tTovixAlgCoreCommonNoiseest* psNe = ps->ppsNoiseEst[r.row];
+        ASSERT_NE(psNe, nullptr);
+        EXPECT_EQ(psNe->bActive, 0);  // the shared key reached every row
+        const tTovixAlgCoreSalDim asDims[] = {{TOVIX_SAL_AXIS_CHANNEL, 1}, {TOVIX_SAL_AXIS_SUBBAND, 1}};
+        ASSERT_EQ(TovixAlgCoreSalAddSignal(psNe->ppfNoiseEstMag[0], psNe->psMemManagement, "ppfNoiseEstMag",
+                                           "Noise estimate", 16000.0f, 128, TOVIX_SAL_KIND_SIGNAL,
+                                           TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_FREQUENCY,
+                                           asDims),
+                  0);
+    }
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.key);
+        const std::string path = std::string(acNdgc) + "." + r.key + ".ppfNoiseEstMag";
+        tTovixAlgCoreSalEntry* psEntry = TovixAlgCoreSalFindSignal(psRoot, path.c_str());
+        ASSERT_NE(psEntry, nullptr) << path;
+        EXPECT_EQ(TovixAlgCoreSalGetData(psEntry), ps->ppsNoiseEst[r.row]->ppfNoiseEstMag[0]);
+    }
+    EXPECT_EQ(TovixAlgCoreSalFindSignal(psRoot, (std::string(acNdgc) + ".NDGCRow1.ppfNoiseEstMag").c_str()), nullptr);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(ps), 0);
+}
+
+TEST_F(NdgcTest, GlobalCorrectionMovesEveryPointWithinItsBoundsAndReachesTheNextFrame)
+{
+    // Points (-60, 0) and (45, 9) on both seats.  +10 dB noise and +5 dB
+    // gain: (-50, 5) and (50, 14), the second noise held at the 50 dB bound,
+    // so the slope is 9 / 100; the sums grow by the full corrections.  With
+    // the noise held at 0 dB the next frame's target is 5 + 50 * 0.09 = 9.5
+    // dB (float: 1e-4 dB).
+    tNd* ps = makeNdgc("NDGCRowPosLoudspeakerAccBand0MelBand0Noise1 = 45\n"
+                       "NDGCRowPosLoudspeakerAccBand0MelBand0Gain1 = 9\n",
+                       {1, 1});
+    ASSERT_NE(ps, nullptr);
+    holdNoise(ps, 0.0);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCGlobalCorrection(ps, 5.0f, 10.0f), 0);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCGlobalCorrection(ps, 0.0f, 0.0f), 0);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCGlobalCorrection(ps, std::nanf(""), 1.0f), -1);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCGlobalCorrection(ps, 1.0f, INFINITY), -1);
+    EXPECT_FLOAT_EQ(ps->fGlobalCorrNoise, 10.0f);
+    EXPECT_FLOAT_EQ(ps->fGlobalCorrGain, 5.0f);
+    frame(ps);
+    for (int p = 0; p < 2; ++p)
+    {
+        SCOPED_TRACE(p);
+        const tTovixNdgcPoint* P = ps->ppppppsMappingNoiseToGain[0][p][0][0][0];
+        EXPECT_FLOAT_EQ(P[0].fNoisedB, -50.0f);
+        EXPECT_FLOAT_EQ(P[0].fGaindB, 5.0f);
+        EXPECT_FLOAT_EQ(P[1].fNoisedB, 50.0f);
+        EXPECT_FLOAT_EQ(P[1].fGaindB, 14.0f);
+        EXPECT_FLOAT_EQ(P[0].fSlope, 0.09f);
+        EXPECT_NEAR(ps->ppppfInstNDGCGainMel_dB[0][p][0][0], 9.5f, 1e-4f);
+    }
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(ps), 0);
 }
 
 TEST_F(NdgcTest, HostileSetterValuesKeepTheGainBoundedForTenMinutes)
