@@ -336,11 +336,11 @@ TabAlgoStructureTovixSpeechEnhIccEchocancControlCoupling::TabAlgoStructureTovixS
 void TabAlgoStructureTovixSpeechEnhIccEchocancControlCoupling::valuechangedSpinBoxRadMinSNRindB(double x)
 {
     TovixAlgCoreFieldStore(&m_ps->fRadMinSnrInDb, static_cast<T_FLOAT>(x));
-    // Element-wise stores: the processing side may see old and new elements
-    // in one frame, each one whole.
-    const T_FLOAT g = tovixEchocancLevelFactor(x);
-    for (int k = 0; k < m_ps->iNumSubbands; ++k)
-        TovixAlgCoreFieldStore(&m_ps->pfRadMinSnr[k], g);
+    // The per-subband vector changes whole at the next frame.
+    if (TovixAlgCoreSpeechenhIccEchocancPostRadMinSnr(m_ps, tovixEchocancLevelFactor(x)) != 0)
+        TovixAlgCoreMessage("Echo cancellation: the minimum SNR was not taken (the canceller has not taken the "
+                            "earlier changes yet).",
+                            2);
 }
 
 void TabAlgoStructureTovixSpeechEnhIccEchocancControlCoupling::valuechangedSpinBoxRadMinActiveSubbandsInPercent(

@@ -155,6 +155,7 @@ TEST_F(EchocancControl, BuildingKeepsConfiguredValues)
     EXPECT_FLOAT_EQ(ps->fRisingTimConstCouplingdBperSecond, 55.0f);
 
     tab.radBox(0)->setValue(20.0);
+    frame();
     for (int k = 0; k < ps->iNumSubbands; ++k)
         ASSERT_NEAR(ps->pfRadMinSnr[k], 10.0, 10.0 * kRel);
     tab.radBox(1)->setValue(25.0);
