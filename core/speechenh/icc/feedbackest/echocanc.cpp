@@ -256,6 +256,7 @@ enum
     kCommandCouplingMic,
     kCommandReaction,
     kCommandEnclosureFrames,
+    kCommandRadMinSnr,
 };
 struct tCommand
 {
@@ -1224,6 +1225,9 @@ void applyCommand(void* pvOwner, T_INT iCode, const void* pvPayload, T_INT iByte
         for (int i = i0; i < i1; ++i)
             reaction(ps, i, c.iIndex);
         break;
+    case kCommandRadMinSnr:
+        TovixPalSet1DFloatToValue(ps->pfRadMinSnr, K, c.fValue);
+        break;
     case kCommandEnclosureFrames:
     {
         const T_FLOAT S = static_cast<T_FLOAT>(ps->iNumSubbandsShadowFilters);
@@ -1484,6 +1488,11 @@ int post(tEc* ps, int iCode, T_INT iMic, T_INT iIndex, T_INT iCount, T_FLOAT fVa
 int TovixAlgCoreSpeechenhIccEchocancPostReset(tTovixAlgCoreSpeechenhIccEchocanc* ps)
 {
     return post(ps, kCommandReset, -1, 0, 0, 0.0f);
+}
+
+int TovixAlgCoreSpeechenhIccEchocancPostRadMinSnr(tTovixAlgCoreSpeechenhIccEchocanc* ps, T_FLOAT fValue)
+{
+    return post(ps, kCommandRadMinSnr, -1, 0, 0, fValue);
 }
 
 int TovixAlgCoreSpeechenhIccEchocancPostStepSizes(tTovixAlgCoreSpeechenhIccEchocanc* ps, T_INT iMic, T_FLOAT fValue)

@@ -292,6 +292,8 @@ int TovixAlgCoreSpeechenhIccEchocancPostReset(tTovixAlgCoreSpeechenhIccEchocanc*
 // Every subband of the step-size row(s) to fValue (a fixed step size; the
 // step-size computation overwrites it while it runs).
 int TovixAlgCoreSpeechenhIccEchocancPostStepSizes(tTovixAlgCoreSpeechenhIccEchocanc* ps, T_INT iMic, T_FLOAT fValue);
+// Every subband of the remote activity detection's minimum SNR (linear).
+int TovixAlgCoreSpeechenhIccEchocancPostRadMinSnr(tTovixAlgCoreSpeechenhIccEchocanc* ps, T_FLOAT fValue);
 // Every subband of the loudspeaker-error coupling factors of (iMic, iRef).
 int TovixAlgCoreSpeechenhIccEchocancPostCouplingLspMic(tTovixAlgCoreSpeechenhIccEchocanc* ps, T_INT iMic, T_INT iRef,
                                                        T_FLOAT fValue);
