@@ -8,9 +8,15 @@
 // takes the block over (carrying its running state across if it wants) and
 // hands the block it used before back as retired.  The builder frees retired
 // blocks on its next publish (or at teardown).  The processing side never
-// allocates, frees, locks or waits: it swaps only while the retired slot is
+// allocates, frees, locks or waits: it swaps only while a retired slot is
 // empty, so every block it ever used stays alive until the builder has seen
 // it come back.
+//
+// Two retired slots: a builder collects once and publishes once per change,
+// and its collect can fall between the processing side's take-over and its
+// retire.  With one slot the block given back late would fill it, and the
+// block just published would wait for a later change that may never come;
+// with two, a published block is always taken at the next frame boundary.
 //
 // Roles: one builder at a time (callers serialise their own builders), one
 // processing thread.  Blocks are opaque to this helper; their owner frees them.
@@ -19,7 +25,7 @@
 typedef struct tTovixAlgCoreFrameSwap
 {
     std::atomic<void*> pvPending;  // published, not yet taken by the processing side
-    std::atomic<void*> pvRetired;  // given back by the processing side, not yet freed
+    std::atomic<void*> pvRetired[2];  // given back by the processing side, not yet freed
     void* pvCurrent;               // the block in use; processing thread only once running
 } tTovixAlgCoreFrameSwap;
 
@@ -27,7 +33,7 @@ typedef struct tTovixAlgCoreFrameSwap
 // use yet.
 void TovixAlgCoreFrameSwapInstall(tTovixAlgCoreFrameSwap* psSwap, void* pvBlock);
 
-// Builder side.  Returns the retired block (or null); the caller frees it.
+// Builder side.  Returns one retired block (or null); the caller frees it.
 void* TovixAlgCoreFrameSwapCollect(tTovixAlgCoreFrameSwap* psSwap);
 // Builder side.  Publishes pvBlock for the next frame boundary and returns
 // the block it displaced from the pending slot (one the processing side
@@ -42,9 +48,9 @@ void* TovixAlgCoreFrameSwapAcquire(tTovixAlgCoreFrameSwap* psSwap, void** ppvPre
 // Processing side: gives the previous block back to the builder.
 void TovixAlgCoreFrameSwapRetire(tTovixAlgCoreFrameSwap* psSwap, void* pvPrevious);
 
-// Teardown (no processing running): moves the three slots into ppvBlocks[3]
-// (current, pending, retired; null where empty) and clears them.
-void TovixAlgCoreFrameSwapDrain(tTovixAlgCoreFrameSwap* psSwap, void* ppvBlocks[3]);
+// Teardown (no processing running): moves the four slots into ppvBlocks[4]
+// (current, pending, two retired; null where empty) and clears them.
+void TovixAlgCoreFrameSwapDrain(tTovixAlgCoreFrameSwap* psSwap, void* ppvBlocks[4]);
 
 // ------------------------------------------------------------- typed form
 // The same exchange for blocks of one type T; modules use this form and never
@@ -95,7 +101,7 @@ template <typename T, typename Owner>
 inline void TovixAlgCoreFrameSwapDrain(tTovixAlgCoreFrameSwapOf<T>* psSwap, Owner* psOwner,
                                        void (*pfFree)(Owner*, T*))
 {
-    void* ppvBlocks[3];
+    void* ppvBlocks[4];
     TovixAlgCoreFrameSwapDrain(&psSwap->sSwap, ppvBlocks);
     for (void* pv : ppvBlocks)
         if (pv != nullptr)

@@ -66,22 +66,58 @@ TEST(FrameSwap, SingleThreadedSlotsBehaveAsDocumented)
     EXPECT_EQ(psPrevious->iSequence, 0);
     TovixAlgCoreFrameSwapRetire(&sSwap, psPrevious);
 
-    // While the retired block has not been collected, a new one waits.
+    // One block given back and not yet collected still leaves a slot: the
+    // next published block is taken at once.
     TovixAlgCoreFrameSwapPublish(&sSwap, makeBlock(3, &iFrees));
-    EXPECT_EQ(TovixAlgCoreFrameSwapAcquire(&sSwap, &psPrevious)->iSequence, 2);
+    EXPECT_EQ(TovixAlgCoreFrameSwapAcquire(&sSwap, &psPrevious)->iSequence, 3);
+    ASSERT_NE(psPrevious, nullptr);
+    EXPECT_EQ(psPrevious->iSequence, 2);
+    TovixAlgCoreFrameSwapRetire(&sSwap, psPrevious);
+
+    // Both slots full: a new block waits until the builder collects one.
+    TovixAlgCoreFrameSwapPublish(&sSwap, makeBlock(4, &iFrees));
+    EXPECT_EQ(TovixAlgCoreFrameSwapAcquire(&sSwap, &psPrevious)->iSequence, 3);
     EXPECT_EQ(psPrevious, nullptr);
     tBlock* psRetired = TovixAlgCoreFrameSwapCollect(&sSwap);
     ASSERT_NE(psRetired, nullptr);
     EXPECT_EQ(psRetired->iSequence, 0);
     freeBlock(nullptr, psRetired);
-    EXPECT_EQ(TovixAlgCoreFrameSwapAcquire(&sSwap, &psPrevious)->iSequence, 3);
+    EXPECT_EQ(TovixAlgCoreFrameSwapAcquire(&sSwap, &psPrevious)->iSequence, 4);
     TovixAlgCoreFrameSwapRetire(&sSwap, psPrevious);
-    EXPECT_EQ(TovixAlgCoreFrameSwapCurrent(&sSwap)->iSequence, 3);
+    EXPECT_EQ(TovixAlgCoreFrameSwapCurrent(&sSwap)->iSequence, 4);
 
-    // Teardown hands over every block still held: current 3 and retired 2.
+    // Teardown hands over every block still held: current 4, retired 2 and 3.
     TovixAlgCoreFrameSwapDrain(&sSwap, static_cast<void*>(nullptr), freeBlock);
-    EXPECT_EQ(iFrees.load(), 4);
+    EXPECT_EQ(iFrees.load(), 5);
     EXPECT_EQ(TovixAlgCoreFrameSwapCurrent(&sSwap), nullptr);
+}
+
+// A builder that collects and publishes once per change (as every module's
+// setter does) can collect between the processing side's take-over and its
+// retire.  The block it published then must still be taken at the next frame
+// boundary, without a further call from the builder.
+TEST(FrameSwap, ChangeMadeBetweenTakeOverAndRetireIsNotHeldBack)
+{
+    std::atomic<int> iFrees{0};
+    tTovixAlgCoreFrameSwapOf<tBlock> sSwap;
+    TovixAlgCoreFrameSwapInstall(&sSwap, makeBlock(10, &iFrees));
+    TovixAlgCoreFrameSwapPublish(&sSwap, makeBlock(11, &iFrees));
+
+    tBlock* psPrevious = nullptr;
+    ASSERT_EQ(TovixAlgCoreFrameSwapAcquire(&sSwap, &psPrevious)->iSequence, 11);  // frame starts
+    // The builder's one call for the next change falls here.
+    EXPECT_EQ(TovixAlgCoreFrameSwapCollect(&sSwap), nullptr);
+    EXPECT_EQ(TovixAlgCoreFrameSwapPublish(&sSwap, makeBlock(12, &iFrees)), nullptr);
+    TovixAlgCoreFrameSwapRetire(&sSwap, psPrevious);  // the frame gives block 10 back
+
+    tBlock* psNext = nullptr;
+    EXPECT_EQ(TovixAlgCoreFrameSwapAcquire(&sSwap, &psNext)->iSequence, 12);
+    ASSERT_NE(psNext, nullptr);
+    EXPECT_EQ(psNext->iSequence, 11);
+    TovixAlgCoreFrameSwapRetire(&sSwap, psNext);
+
+    TovixAlgCoreFrameSwapDrain(&sSwap, static_cast<void*>(nullptr), freeBlock);
+    EXPECT_EQ(iFrees.load(), 3);
 }
 
 TEST(FrameSwap, BuilderAndProcessingThreadsExchangeWholeBlocksInOrder)
