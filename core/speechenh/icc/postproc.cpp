@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
 #include "core/pal/random.h"
@@ -194,6 +195,12 @@ void fadeStep(tPost* ps)
     TovixAlgCoreNotifyGui(kMuteRequest);
 }
 
+// Linear factor of the running fade (1 outside a fade).
+T_FLOAT fadeFactor(const tPost* ps)
+{
+    return ps->fFadeLevelDb == 0.0f ? 1.0f : std::pow(10.0f, ps->fFadeLevelDb / 20.0f);
+}
+
 void gainStage(tPost* ps, T_FLOAT** ppfLspOut)
 {
     if (takeRequest(&ps->bFadeIn))
@@ -215,7 +222,7 @@ void gainStage(tPost* ps, T_FLOAT** ppfLspOut)
     }
     if (ps->iFadeRunning != 0)
         fadeStep(ps);
-    const T_FLOAT fFade = ps->fFadeLevelDb == 0.0f ? 1.0f : std::pow(10.0f, ps->fFadeLevelDb / 20.0f);
+    const T_FLOAT fFade = fadeFactor(ps);
     const bool bSilent = !TovixAlgCoreFieldLoad(&ps->bIccOn) || TovixAlgCoreFieldLoad(&ps->bMuteAll);
     for (int i = 0; i < ps->iNumLspOut; ++i)
     {
@@ -223,9 +230,8 @@ void gainStage(tPost* ps, T_FLOAT** ppfLspOut)
             TovixPalSet1DFloatToZero(ppfLspOut[i], ps->iFrameshift);
         else
         {
-            const T_FLOAT g = TovixAlgCoreFieldLoad(&ps->pfGainsPerChannel[i]) * fFade;
-            for (int n = 0; n < ps->iFrameshift; ++n)
-                ppfLspOut[i][n] *= g;
+            TovixPalMult1DFloatWithScalar(ppfLspOut[i], TovixAlgCoreFieldLoad(&ps->pfGainsPerChannel[i]) * fFade,
+                                          ps->iFrameshift);
         }
     }
 }
@@ -539,8 +545,7 @@ T_FLOAT TovixAlgCoreSpeechenhIccPostprocAppliedGain(const tTovixAlgCoreSpeechenh
         return 0.0f;
     if (!ps->bIccOn || ps->bMuteAll || ps->pbMuteChannel[i])
         return 0.0f;
-    const T_FLOAT fFade = ps->fFadeLevelDb == 0.0f ? 1.0f : std::pow(10.0f, ps->fFadeLevelDb / 20.0f);
-    return ps->pfGainsPerChannel[i] * fFade;
+    return ps->pfGainsPerChannel[i] * fadeFactor(ps);
 }
 
 int TovixAlgCoreSpeechenhIccPostprocReset(tTovixAlgCoreSpeechenhIccPostproc* ps)
