@@ -4,6 +4,7 @@
 #include "core/common/sigsel.h"
 #include "core/speechenh/icc/icc.h"
 
+#include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
 #include "core/pal/random.h"
@@ -113,8 +114,7 @@ void routeOut(tTovixAlgCoreCommonSigsel* psSel, bool bUse, T_FLOAT** ppfFamily, 
     }
     const int n = iFamilyRows < iMainRows ? iFamilyRows : iMainRows;
     for (int i = 0; i < n; ++i)
-        for (int k = 0; k < F; ++k)
-            ppfMain[i][k] += ppfFamily[i][k];
+        TovixPalAdd1DFloatTo1DFloat(ppfFamily[i], ppfMain[i], F);
 }
 
 // Down conversion of one family block; true when a family frame is complete.
