@@ -118,9 +118,11 @@ void disable(T_BOOL* pbEnabled, const char* pcText)
     }
 }
 
-bool runs(const void* pvPart)
+// A part runs when it was built and its switch is on.
+template <typename M>
+bool runs(const M* psPart)
 {
-    return pvPart != nullptr && TovixAlgCoreFieldLoad(static_cast<const T_BOOL*>(pvPart));
+    return psPart != nullptr && TovixAlgCoreFieldLoad(&psPart->bActive);
 }
 
 tIcc* partFailed(tIcc* ps, const char* pcPart)

@@ -62,9 +62,11 @@ void childDone(const char* pcChild)
     TovixAlgCoreMessagef(TOVIX_MESSAGE_DEBUG, "Initialization of the %s has been successful", pcChild);
 }
 
-bool runs(const void* pvChild)
+// A part runs when it was built and its switch is on.
+template <typename M>
+bool runs(const M* psPart)
 {
-    return pvChild != nullptr && TovixAlgCoreFieldLoad(static_cast<const T_BOOL*>(pvChild));
+    return psPart != nullptr && TovixAlgCoreFieldLoad(&psPart->bActive);
 }
 
 tTovixAlgCoreCommonFilterbankAnalysis* makeFilterbank(tPre* ps, const tTovixAlgCoreConfig* psConfig,
