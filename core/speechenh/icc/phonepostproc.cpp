@@ -1,6 +1,7 @@
 #include "core/speechenh/icc/phonepostproc.h"
 
 #include "core/pal/pal_nd.h"
+#include "core/speechenh/icc/postproc.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
@@ -79,13 +80,7 @@ tTovixAlgCoreSpeechenhIccPhonepostproc* TovixAlgCoreSpeechenhIccPhonepostprocIni
             TovixAlgCoreSpeechenhIccPhonepostprocFree(ps);
             return nullptr;
         }
-        if (psConfig != nullptr)
-        {
-            TovixAlgCoreConfigGetBool("", "ActivePostprocLimiter", &ps->psLimiter->bActive, psConfig);
-            TovixAlgCoreConfigGetFloat("", "SoftlimiterThreshold", &ps->psLimiter->fSoftThreshold, psConfig);
-            TovixAlgCoreConfigGetFloat("", "HardlimiterThreshold", &ps->psLimiter->fHardThreshold, psConfig);
-            TovixAlgCoreCommonLimiterHybridUpdateThresholds(ps->psLimiter);
-        }
+        TovixAlgCoreSpeechenhIccPostprocReadLimiter(psConfig, ps->psLimiter);
     }
     return ps;
 }

@@ -86,16 +86,6 @@ void readBool(const tTovixAlgCoreConfig* psConfig, const char* pcKey, T_BOOL* pb
         TovixAlgCoreConfigGetBool("", pcKey, pb, psConfig);
 }
 
-void readLimiter(const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreCommonLimiterHybrid* psLimiter)
-{
-    if (psConfig == nullptr)
-        return;
-    TovixAlgCoreConfigGetBool("", "ActivePostprocLimiter", &psLimiter->bActive, psConfig);
-    TovixAlgCoreConfigGetFloat("", "SoftlimiterThreshold", &psLimiter->fSoftThreshold, psConfig);
-    TovixAlgCoreConfigGetFloat("", "HardlimiterThreshold", &psLimiter->fHardThreshold, psConfig);
-    TovixAlgCoreCommonLimiterHybridUpdateThresholds(psLimiter);
-}
-
 int framesOf(T_FLOAT fMs, T_FLOAT fSampleRate, T_INT iFrameshift)
 {
     return int(std::lround(double(fMs) * double(fSampleRate) / (double(iFrameshift) * 1000.0)));
@@ -241,6 +231,17 @@ void gainStage(tPost* ps, T_FLOAT** ppfLspOut)
 const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccPostprocGetType()
 {
     return &kType;
+}
+
+void TovixAlgCoreSpeechenhIccPostprocReadLimiter(const tTovixAlgCoreConfig* psConfig,
+                                                 tTovixAlgCoreCommonLimiterHybrid* psLimiter)
+{
+    if (psConfig == nullptr)
+        return;
+    TovixAlgCoreConfigGetBool("", "ActivePostprocLimiter", &psLimiter->bActive, psConfig);
+    TovixAlgCoreConfigGetFloat("", "SoftlimiterThreshold", &psLimiter->fSoftThreshold, psConfig);
+    TovixAlgCoreConfigGetFloat("", "HardlimiterThreshold", &psLimiter->fHardThreshold, psConfig);
+    TovixAlgCoreCommonLimiterHybridUpdateThresholds(psLimiter);
 }
 
 const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccPostprocPreprocGetType()
@@ -477,7 +478,7 @@ tTovixAlgCoreSpeechenhIccPostproc* TovixAlgCoreSpeechenhIccPostprocInit(
         ps->psLimiter = TovixAlgCoreCommonLimiterHybridInit(ps->psMemManagement, iFrameshift, iNumLspOut, fSampleRate);
         if (ps->psLimiter == nullptr)
             return failed(ps);
-        readLimiter(psConfig, ps->psLimiter);
+        TovixAlgCoreSpeechenhIccPostprocReadLimiter(psConfig, ps->psLimiter);
     }
     // 9.
     if (ps->bEnabledPreprocessing)

@@ -128,6 +128,11 @@ int TovixAlgCoreSpeechenhIccPostprocReset(tTovixAlgCoreSpeechenhIccPostproc* ps)
 int TovixAlgCoreSpeechenhIccPostprocFree(tTovixAlgCoreSpeechenhIccPostproc* ps);
 // Linear gain of loudspeaker i in this frame (configured gain times the fade
 // level), for tabs and tests.
+// Reads the limiter switch "ActivePostprocLimiter" and the thresholds
+// "SoftlimiterThreshold", "HardlimiterThreshold" (dB) into a built limiter
+// and updates its linear thresholds; nothing without a configuration.
+void TovixAlgCoreSpeechenhIccPostprocReadLimiter(const tTovixAlgCoreConfig* psConfig,
+                                                 tTovixAlgCoreCommonLimiterHybrid* psLimiter);
 T_FLOAT TovixAlgCoreSpeechenhIccPostprocAppliedGain(const tTovixAlgCoreSpeechenhIccPostproc* ps, T_INT i);
 
 tTovixAlgCoreSpeechenhIccPostprocPreproc* TovixAlgCoreSpeechenhIccPostprocPreprocInit(
