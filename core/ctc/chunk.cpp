@@ -131,3 +131,29 @@ double TovixAlgCoreCtcMovePhase(long long llMoveBins, T_INT iFrameshift, T_INT i
     const long long llPositive = (llTurns + N) % N;
     return -2.0 * M_PI * static_cast<double>(llPositive) / static_cast<double>(N);
 }
+
+void TovixAlgCoreCtcModulatorInit(long long llMoveBins, T_INT iFrameshift, T_INT iFftLength,
+                                  tTovixAlgCoreComplex* pcModulator, tTovixAlgCoreComplex* pcTerm)
+{
+    const double dPhi = TovixAlgCoreCtcMovePhase(llMoveBins, iFrameshift, iFftLength);
+    pcTerm->re = static_cast<T_FLOAT>(std::cos(dPhi));
+    pcTerm->im = static_cast<T_FLOAT>(std::sin(dPhi));
+    pcModulator->re = 1.0f;
+    pcModulator->im = 0.0f;
+}
+
+void TovixAlgCoreCtcModulatorsAdvance(tTovixAlgCoreComplex* pcModulators, const tTovixAlgCoreComplex* pcTerms,
+                                      T_INT iNum)
+{
+    for (int i = 0; i < iNum; ++i)
+    {
+        tTovixAlgCoreComplex& m = pcModulators[i];
+        const tTovixAlgCoreComplex& t = pcTerms[i];
+        const T_FLOAT re = m.re * t.re - m.im * t.im;
+        const T_FLOAT im = m.re * t.im + m.im * t.re;
+        const T_FLOAT fMag = std::sqrt(re * re + im * im);
+        const T_FLOAT fInv = fMag > 0.0f ? 1.0f / fMag : 0.0f;
+        m.re = re * fInv;
+        m.im = im * fInv;
+    }
+}

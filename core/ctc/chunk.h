@@ -63,4 +63,14 @@ bool TovixAlgCoreCtcChunkUsable(const tTovixAlgCoreCtcChunk* psChunk, T_INT iInd
 // need no rotation get exactly 1.
 double TovixAlgCoreCtcMovePhase(long long llMoveBins, T_INT iFrameshift, T_INT iFftLength);
 
+// Modulator of a band moved down by llMoveBins bins: the per-frame term
+// e^(j phase) of TovixAlgCoreCtcMovePhase into *pcTerm, the modulator
+// starting at 1 into *pcModulator.
+void TovixAlgCoreCtcModulatorInit(long long llMoveBins, T_INT iFrameshift, T_INT iFftLength,
+                                  tTovixAlgCoreComplex* pcModulator, tTovixAlgCoreComplex* pcTerm);
+// Turns each of the iNum modulators by its term, once per frame, and keeps it
+// on the unit circle (rounding would otherwise let the gain drift over hours).
+void TovixAlgCoreCtcModulatorsAdvance(tTovixAlgCoreComplex* pcModulators, const tTovixAlgCoreComplex* pcTerms,
+                                      T_INT iNum);
+
 #endif

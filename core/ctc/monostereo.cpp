@@ -62,8 +62,7 @@ void TovixAlgCoreCtcMonostereoProcess(tTovixAlgCoreCtcMonostereo* ps, T_FLOAT** 
         // output so all outputs are equal to the last bit.
         TovixPalCopy1DFloat(ppfIn[0], ppfOut[0], R);
         for (int c = 1; c < C; ++c)
-            for (int n = 0; n < R; ++n)
-                ppfOut[0][n] += ppfIn[c][n];
+            TovixPalAdd1DFloatTo1DFloat(ppfIn[c], ppfOut[0], R);
         for (int o = 1; o < C; ++o)
             TovixPalCopy1DFloat(ppfOut[0], ppfOut[o], R);
     }

@@ -1,6 +1,7 @@
 #include "core/ctc/post.h"
 
 #include "core/pal/pal_fill_copy.h"
+#include "core/pal/pal_nd.h"
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
@@ -79,12 +80,6 @@ void checkSizes(tPost* ps)
                              static_cast<int>(ps->iNumOfChunk), static_cast<int>(TOVIX_CTC_MAX_CHUNKS));
         ps->iNumOfChunk = 0;
     }
-}
-
-void copyRows(T_FLOAT** ppfSrc, T_FLOAT** ppfDst, int iRows, int iLen)
-{
-    for (int c = 0; c < iRows; ++c)
-        TovixPalCopy1DFloat(ppfSrc[c], ppfDst[c], iLen);
 }
 
 // Creates the enabled stages in their order; false at the first failure.
@@ -191,17 +186,17 @@ void TovixAlgCoreCtcPostProcess(tTovixAlgCoreCtcPost* ps, T_FLOAT** ppfIn, T_FLO
     TovixAlgCoreProfilerStart(ps->psProfiler);
     const int R = ps->iFrameshift;
     const int C = ps->iNumChannelsIn;
-    copyRows(ppfIn, ps->ppfSpeechenhToTrans, C, R);
+    TovixPalCopy2DFloat(ppfIn, ps->ppfSpeechenhToTrans, C, R);
 
     if (ps->psTransqual != nullptr && TovixAlgCoreFieldLoad(&ps->psTransqual->bActive))
         TovixAlgCoreCtcTransqualProcess(ps->psTransqual, ps->ppfSpeechenhToTrans, ps->ppfTransToMonostereo);
     else
-        copyRows(ps->ppfSpeechenhToTrans, ps->ppfTransToMonostereo, C, R);
+        TovixPalCopy2DFloat(ps->ppfSpeechenhToTrans, ps->ppfTransToMonostereo, C, R);
 
     if (ps->psMonostereo != nullptr && TovixAlgCoreFieldLoad(&ps->psMonostereo->bActive))
         TovixAlgCoreCtcMonostereoProcess(ps->psMonostereo, ps->ppfTransToMonostereo, ps->ppfSplitterIn);
     else
-        copyRows(ps->ppfTransToMonostereo, ps->ppfSplitterIn, C, R);
+        TovixPalCopy2DFloat(ps->ppfTransToMonostereo, ps->ppfSplitterIn, C, R);
 
     if (ps->psEqualizer != nullptr && TovixAlgCoreFieldLoad(&ps->psEqualizer->bActive))
         TovixAlgCoreCommonEqualizerPeakProcess(ps->psEqualizer, ps->ppfSplitterIn);
@@ -218,7 +213,7 @@ void TovixAlgCoreCtcPostProcess(tTovixAlgCoreCtcPost* ps, T_FLOAT** ppfIn, T_FLO
     else
     {
         const int iCopy = C < ps->iNumChannelsOut ? C : ps->iNumChannelsOut;
-        copyRows(ps->ppfSplitterIn, ppfOut, iCopy, R);
+        TovixPalCopy2DFloat(ps->ppfSplitterIn, ppfOut, iCopy, R);
         // Rows without an input are silent, not the last frame the splitter
         // wrote there.
         for (int c = iCopy; c < ps->iNumChannelsOut; ++c)
@@ -241,11 +236,8 @@ int TovixAlgCoreCtcPostReset(tTovixAlgCoreCtcPost* ps)
     if (ps->psChannelSplitter != nullptr &&
         (iResult = TovixAlgCoreCtcPostChannelSplitterReset(ps->psChannelSplitter)) != 0)
         return iResult;
-    for (int c = 0; c < ps->iNumChannelsIn; ++c)
-    {
-        TovixPalSet1DFloatToZero(ps->ppfSpeechenhToTrans[c], ps->iFrameshift);
-        TovixPalSet1DFloatToZero(ps->ppfTransToMonostereo[c], ps->iFrameshift);
-    }
+    TovixPalSet2DFloatToZero(ps->ppfSpeechenhToTrans, ps->iNumChannelsIn, ps->iFrameshift);
+    TovixPalSet2DFloatToZero(ps->ppfTransToMonostereo, ps->iNumChannelsIn, ps->iFrameshift);
     return 0;
 }
 

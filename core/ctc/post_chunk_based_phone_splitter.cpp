@@ -113,11 +113,8 @@ tTovixAlgCoreCtcPostChunkBasedPhoneSplitter* TovixAlgCoreCtcPostChunkBasedPhoneS
                 llShift += compressedLength(psChunk);
         }
         // A band moved down by D bins turns by -2 pi D R / N per frame.
-        const double dPhi = TovixAlgCoreCtcMovePhase(llShift, iFrameshift, iFftOrder);
-        ps->pcModulationTerms[i].re = static_cast<T_FLOAT>(std::cos(dPhi));
-        ps->pcModulationTerms[i].im = static_cast<T_FLOAT>(std::sin(dPhi));
-        ps->pcModulators[i].re = 1.0f;
-        ps->pcModulators[i].im = 0.0f;
+        TovixAlgCoreCtcModulatorInit(llShift, iFrameshift, iFftOrder, &ps->pcModulators[i],
+                                     &ps->pcModulationTerms[i]);
     }
     return ps;
 }
@@ -127,18 +124,7 @@ void TovixAlgCoreCtcPostChunkBasedPhoneSplitterProcess(tTovixAlgCoreComplex** pp
                                                        tTovixAlgCoreCtcChunk** ppsChunk)
 {
     TovixAlgCoreProfilerStart(ps->psProfiler);
-    for (int i = 0; i < ps->iNumOfChunk; ++i)
-    {
-        tTovixAlgCoreComplex& m = ps->pcModulators[i];
-        const tTovixAlgCoreComplex& t = ps->pcModulationTerms[i];
-        const T_FLOAT re = m.re * t.re - m.im * t.im;
-        const T_FLOAT im = m.re * t.im + m.im * t.re;
-        // Kept on the unit circle (rounding would let the gain drift).
-        const T_FLOAT fMag = std::sqrt(re * re + im * im);
-        const T_FLOAT fInv = fMag > 0.0f ? 1.0f / fMag : 0.0f;
-        m.re = re * fInv;
-        m.im = im * fInv;
-    }
+    TovixAlgCoreCtcModulatorsAdvance(ps->pcModulators, ps->pcModulationTerms, ps->iNumOfChunk);
     for (int i = 0; i < ps->iNumOfChunk; ++i)
     {
         if (!ps->pbChunkUsable[i])

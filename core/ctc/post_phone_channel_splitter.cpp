@@ -126,11 +126,8 @@ tTovixAlgCoreCtcPostPhoneChannelSplitter* TovixAlgCoreCtcPostPhoneChannelSplitte
         // Sub-channel k moves down by D bins; per frame its phase must turn
         // by -2 pi D R / N.
         const long long llMove = static_cast<long long>(k) * (ps->iBSubChannel + 1) - 1;
-        const double dPhi = TovixAlgCoreCtcMovePhase(llMove, iFrameshift, iFftOrder);
-        ps->pcModulationTerms[k - 1].re = static_cast<T_FLOAT>(std::cos(dPhi));
-        ps->pcModulationTerms[k - 1].im = static_cast<T_FLOAT>(std::sin(dPhi));
-        ps->pcModulators[k - 1].re = 1.0f;
-        ps->pcModulators[k - 1].im = 0.0f;
+        TovixAlgCoreCtcModulatorInit(llMove, iFrameshift, iFftOrder, &ps->pcModulators[k - 1],
+                                     &ps->pcModulationTerms[k - 1]);
     }
     return ps;
 }
@@ -148,19 +145,7 @@ void TovixAlgCoreCtcPostPhoneChannelSplitterProcess(tTovixAlgCoreCtcPostPhoneCha
     const int iRefLen = ps->iNumRefBins;
     if (iRefLen > 0)
         TovixPalCopy1DComplex(ppcIn[0] + iRef, ps->pcRefSig, iRefLen);
-    for (int k = 0; k < ps->iNumModulators; ++k)
-    {
-        tTovixAlgCoreComplex& m = ps->pcModulators[k];
-        const tTovixAlgCoreComplex& t = ps->pcModulationTerms[k];
-        const T_FLOAT re = m.re * t.re - m.im * t.im;
-        const T_FLOAT im = m.re * t.im + m.im * t.re;
-        // Renormalised every frame: rounding would otherwise let the
-        // magnitude drift over hours.
-        const T_FLOAT fMag = std::sqrt(re * re + im * im);
-        const T_FLOAT fInv = fMag > 0.0f ? 1.0f / fMag : 0.0f;
-        m.re = re * fInv;
-        m.im = im * fInv;
-    }
+    TovixAlgCoreCtcModulatorsAdvance(ps->pcModulators, ps->pcModulationTerms, ps->iNumModulators);
     for (int c = 0; c < ps->iNumChannelsIn; ++c)
     {
         const tTovixAlgCoreComplex* pcIn = ppcIn[c];

@@ -75,7 +75,13 @@ void storeInt(T_INT* p, T_INT v)
     __atomic_store_n(p, v, __ATOMIC_SEQ_CST);
 }
 
-// Derived values of the parameters (init and Start).
+// Fewest frames a response is adapted for (400 ms), before the error may end it.
+int minFrames(const tImp* ps)
+{
+    return int(400.0 / ps->iFrameshift * ps->fSampleRate / 1000.0);
+}
+
+// Derived lengths of the parameters (init; Start takes the tab's "Next" values).
 void deriveLengths(tImp* ps)
 {
     const float fs = ps->fSampleRate;
@@ -83,7 +89,7 @@ void deriveLengths(tImp* ps)
     ps->iIrLengthNext = ps->iImpulseResponseDuration * int(fs / 1000.0f) + ps->iFftLength;
     double dMax = double(ps->fMaxMeasurementDuration) / R * fs / 1000.0;
     ps->iMaxFramesNext = dMax < 1.0 ? 1 : (dMax > 1e8 ? 100000000 : int(dMax));
-    ps->iMinFrames = int(400.0 / R * fs / 1000.0);
+    ps->iMinFrames = minFrames(ps);
 }
 
 void deriveRates(tImp* ps)
@@ -391,7 +397,7 @@ int TovixAlgCoreMeasrecMeasImpresStart(tTovixAlgCoreMeasrecMeasImpres* ps)
     const int iMaxNext = TovixAlgCoreFieldLoad(&ps->iMaxFramesNext);
     ps->iIrLength = iIrNext > N ? iIrNext : N + 1;
     ps->iMaxFrames = iMaxNext > 0 ? iMaxNext : 1;
-    ps->iMinFrames = int(400.0 / ps->iFrameshift * ps->fSampleRate / 1000.0);
+    ps->iMinFrames = minFrames(ps);
     if (ps->iMinFrames > ps->iMaxFrames)
         ps->iMinFrames = ps->iMaxFrames;
     ps->iNumPartitions = (ps->iIrLength + ps->iFrameshift - 1) / ps->iFrameshift;
