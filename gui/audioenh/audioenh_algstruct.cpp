@@ -16,11 +16,6 @@ namespace
 
 const QString kEol = QStringLiteral("\r\n");
 
-QString number(float f)
-{
-    return iniFloatText(f);
-}
-
 }  // namespace
 
 // ------------------------------------------------------ spatial panning
@@ -44,8 +39,8 @@ QString TovixAlgstructAudioenhSpatialpanning::generateIniText() const
     QString text = QStringLiteral("fSmooth = ") + iniSmoothingConstantText(ps->fSmooth, ps->fSampleRate, ps->iFrameshift) +
                    kEol + kEol;
     for (int i = 0; i < 3; ++i)
-        text += QStringLiteral("pfRoomDim ") + QString::number(i) + QStringLiteral(" = ") + number(ps->pfRoomDim[i]) +
-                QStringLiteral(" % m") + kEol;
+        text += QStringLiteral("pfRoomDim ") + QString::number(i) + QStringLiteral(" = ") +
+                iniFloatText(ps->pfRoomDim[i]) + QStringLiteral(" % m") + kEol;
     text += kEol;
     text += QStringLiteral("eRoom = ") + QString::number(ps->eRoom) + QStringLiteral(" % 0: None, 1: Notaufnahme") +
             kEol + kEol;
@@ -53,14 +48,14 @@ QString TovixAlgstructAudioenhSpatialpanning::generateIniText() const
     {
         for (int j = 0; j < 3; ++j)
             text += QStringLiteral("ppfSourcePos ") + QString::number(i) + QLatin1Char(' ') + QString::number(j) +
-                    QStringLiteral(" = ") + number(ps->ppfSourcePos[i][j]) + QStringLiteral(" % m") + kEol;
+                    QStringLiteral(" = ") + iniFloatText(ps->ppfSourcePos[i][j]) + QStringLiteral(" % m") + kEol;
         text += kEol;
     }
     for (int i = 0; i < ps->iNumLoudspeakers; ++i)
     {
         for (int j = 0; j < 3; ++j)
             text += QStringLiteral("ppfLspPos ") + QString::number(i) + QLatin1Char(' ') + QString::number(j) +
-                    QStringLiteral(" = ") + number(ps->ppfLspPos[i][j]) + QStringLiteral(" % m") + kEol;
+                    QStringLiteral(" = ") + iniFloatText(ps->ppfLspPos[i][j]) + QStringLiteral(" % m") + kEol;
         text += kEol;
     }
     return text;

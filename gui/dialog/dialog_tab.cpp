@@ -53,9 +53,8 @@ void TabAlgoStructureTovixDialog::buildDialogOverviewPage()
 
 void TabAlgoStructureTovixDialog::handleUpdateRequest(const QString& qPath)
 {
-    // Nothing of the family refreshes yet; the path's first section would
-    // choose the sub-tab.
-    (void)qPath.section(QLatin1Char('.'), 0, 0);
+    // Nothing of the family refreshes yet.
+    (void)qPath;
 }
 
 TovixAlgstructDialog::TovixAlgstructDialog(tTovixAlgCoreDialog* psDialog) : m_psDialog(psDialog)

@@ -65,7 +65,7 @@ TabAlgoStructureTovixMeasrecMeasImpres::TabAlgoStructureTovixMeasrecMeasImpres(t
                                                                                TovixWidget* pParentTovixWidget,
                                                                                QWidget* pParent)
     : TovixWidget(pParent, pParentTovixWidget, QStringLiteral("qrc:/res/gui_pc_measurements_impulseresponses.html")),
-      m_psCore(psCore), m_ps(impresOf(psCore))
+      m_ps(impresOf(psCore))
 {
     tTovixAlgCoreMeasrecMeasImpres* p = m_ps;
     m_iNumLsp = p ? p->iNumLsp : 0;

@@ -96,7 +96,6 @@ public slots:
 private:
     void showStopped();
 
-    tTovixAlgCore* m_psCore;
     tTovixAlgCoreMeasrecMeasImpres* m_ps = nullptr;
     int m_iNumLsp = 0;
     int m_iNumMic = 0;

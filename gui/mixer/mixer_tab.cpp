@@ -18,7 +18,7 @@
 
 WidgetMixerInOutModule::WidgetMixerInOutModule(tTovixAlgCoreMixer* psMixer, QGridLayout* pGrid, int iInput,
                                                int iOutput)
-    : QWidget(nullptr), m_psMixer(psMixer), m_iInput(iInput), m_iOutput(iOutput)
+    : QWidget(nullptr)
 {
     m_pCheckBox = new TovixGuiCheckBox(QString(), &psMixer->ppbInToOutActive[iInput][iOutput], this);
     m_pCheckBox->updateValue();
@@ -57,7 +57,7 @@ QString WidgetMixerInputChannel::rowText(const tTovixAlgCoreMixer* ps, int j)
 }
 
 WidgetMixerInputChannel::WidgetMixerInputChannel(tTovixAlgCoreMixer* psMixer, QGridLayout* pGrid, int iInput)
-    : QWidget(nullptr), m_psMixer(psMixer), m_iInput(iInput), m_pGrid(pGrid)
+    : QWidget(nullptr)
 {
     m_pLabel = new QLabel(rowText(psMixer, iInput));
     pGrid->addWidget(m_pLabel, iInput + 3, 1);
@@ -73,8 +73,7 @@ WidgetMixerInputChannel::~WidgetMixerInputChannel() = default;
 TabAlgoStructureTovixMixerAndAmpsimMixer::TabAlgoStructureTovixMixerAndAmpsimMixer(tTovixAlgCoreMixer* psMixer,
                                                                                    TovixWidget* pParentTovixWidget,
                                                                                    QWidget* pParent)
-    : TovixWidget(pParent, pParentTovixWidget, QStringLiteral("qrc:/res/gui_pc_lmaa_sim_mixer_overview.html")),
-      m_psMixer(psMixer)
+    : TovixWidget(pParent, pParentTovixWidget, QStringLiteral("qrc:/res/gui_pc_lmaa_sim_mixer_overview.html"))
 {
     QHBoxLayout* pOuter = new QHBoxLayout(this);
     m_pScrollArea = new QScrollArea(this);

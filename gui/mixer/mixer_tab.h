@@ -35,9 +35,6 @@ public:
     TovixGuiSpinBox* spinBox() const { return m_pSpinBox; }
 
 private:
-    tTovixAlgCoreMixer* m_psMixer;
-    int m_iInput;
-    int m_iOutput;
     TovixGuiCheckBox* m_pCheckBox;
     TovixGuiSpinBox* m_pSpinBox;
     QHBoxLayout* m_pLayout;
@@ -60,9 +57,6 @@ public:
     static QString rowText(const tTovixAlgCoreMixer* psMixer, int iInput);
 
 private:
-    tTovixAlgCoreMixer* m_psMixer;
-    int m_iInput;
-    QGridLayout* m_pGrid;
     QLabel* m_pLabel;
     std::vector<WidgetMixerInOutModule*> m_cells;
 };
@@ -80,7 +74,6 @@ public:
     QLabel* noteLabel() const { return m_pNote; }
 
 private:
-    tTovixAlgCoreMixer* m_psMixer;
     QScrollArea* m_pScrollArea;
     QGridLayout* m_pContentGrid;
     QGroupBox* m_pGroupBox;

@@ -56,15 +56,10 @@ T_FLOAT decayOf(T_FLOAT fdBPerSecond, int R, T_FLOAT fs)
 void readRanged(const tTovixAlgCoreConfig* psConfig, const char* pcSuffix, T_FLOAT* pf, T_FLOAT fLo, T_FLOAT fHi,
                 T_FLOAT fReplacement, const char* pcWarning, int iRow, int iPos)
 {
-    T_FLOAT f = *pf;
-    if (!readFloat(psConfig, Key("CombpfRow%dPos%d%s", iRow, iPos, pcSuffix), &f))
+    T_FLOAT fRefused = 0.0f;
+    if (!readFloatRefused(psConfig, Key("CombpfRow%dPos%d%s", iRow, iPos, pcSuffix), pf, fLo, fHi, &fRefused))
         return;
-    if (f >= fLo && f <= fHi)
-    {
-        *pf = f;
-        return;
-    }
-    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, pcWarning, double(f), iRow, iPos);
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, pcWarning, double(fRefused), iRow, iPos);
     *pf = fReplacement;
 }
 

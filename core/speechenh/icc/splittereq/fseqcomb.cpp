@@ -139,8 +139,7 @@ void TovixAlgCoreSpeechenhIccSplitterEqFseqcombProcess(tTovixAlgCoreSpeechenhIcc
         {
             for (T_INT s = 0; s < ps->piNumTalkersPerRow[r]; ++s)
             {
-                for (T_INT k = 0; k < K; ++k)
-                    ps->pppbPeakDec[r][s][k] = 0;
+                TovixPalSet1DBoolToValue(ps->pppbPeakDec[r][s], K, 0);
                 TovixPalCopy1DComplex(pppcIn[r][s], ps->pppcTalkerSignalFiltered[r][s], K);
             }
             setFilterToOne(ps, r);

@@ -13,9 +13,7 @@ void tovixShowFirstResponseByLag(TovixPlotterScenario* pScenario, int iLength)
     {
         pScenario->setChannelSignal(c, 0);
         pScenario->setChannelDimSelectionByKind(c, TOVIX_SAL_AXIS_LAG, c);
-        pScenario->setChannelActive(c, true);
-        if (c + 1 > iLength)
-            pScenario->setChannelActive(c, false);
+        pScenario->setChannelActive(c, c < iLength);
     }
 }
 

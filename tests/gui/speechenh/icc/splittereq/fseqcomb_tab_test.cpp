@@ -424,6 +424,8 @@ TEST_F(FseqcombGuiTest, PlotObjectsRegisterTheFiltersAndMagnitudesPerRow)
                 EXPECT_NE(TovixAlgCoreSalFindInContext(ps->psAeqc->psMemManagement, pc), nullptr) << pc;
         }
         params.reset();
+        // The tree root is process-wide: leave none behind for later tests.
+        delete getPlotterCategoryRoot();
         EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqFseqcombFree(ps), 0);
         ps = nullptr;
     }
