@@ -835,7 +835,9 @@ TEST_F(FeedbcancTest, PhasorAndNormsStayExactOverAMillionFrames)
 }
 
 // A second thread writes parameters and requests resets once per frame
-// while the frames run (a ThreadSanitizer build checks the accesses).
+// while the frames run (a ThreadSanitizer build checks the accesses).  The
+// frames go on past 2000 until the writer has had 100 turns: on a loaded
+// machine the writer may not be scheduled at all during the first frames.
 TEST_F(FeedbcancTest, ParameterWritesAndResetRequestsFromAnotherThread)
 {
     tTovixAlgCoreSpeechenhIccFeedbcanc* ps = make("Active FC Fc Subtraction = 1\n", 32);
@@ -870,7 +872,7 @@ TEST_F(FeedbcancTest, ParameterWritesAndResetRequestsFromAnotherThread)
     std::mt19937 rng(3u);
     std::normal_distribution<float> g(0.0f, 1.0f);
     bool bFinite = true;
-    for (int n = 0; n < 2000; ++n)
+    for (int n = 0; n < 2000 || writes.load() < 100; ++n)
     {
         for (int k = 0; k < 17; ++k)
         {
@@ -888,7 +890,7 @@ TEST_F(FeedbcancTest, ParameterWritesAndResetRequestsFromAnotherThread)
     done.store(true);
     writer.join();
     EXPECT_TRUE(bFinite);
-    EXPECT_GT(writes.load(), 0);
+    EXPECT_GE(writes.load(), 100);
     EXPECT_EQ(TovixAlgCoreSpeechenhIccFeedbcancFree(ps), 0);
 }
 
