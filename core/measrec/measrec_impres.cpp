@@ -239,9 +239,10 @@ void writePair(tImp* ps, int iPair)
     TovixAlgCoreMeasrecMeasImpresPairName(ps, l, m, pcName, sizeof pcName);
     char pcFile[TOVIX_TEXT_SIZE + 96];
     std::snprintf(pcFile, sizeof pcFile, "%simpulse_response_%s.fir", ps->pcMeasurementPath, pcName);
-    const int iWrite = TovixAlgCoreFloatFileWrite(pcFile, pfIr + N - 1, ps->iIrLength - N);
+    const bool bFolder = ps->pcMeasurementPath[0] != '\0';
+    const int iWrite = bFolder ? TovixAlgCoreFloatFileWrite(pcFile, pfIr + N - 1, ps->iIrLength - N) : -1;
     ps->piFileResult[l * ps->iNumMic + m] = iWrite;
-    if (iWrite != 0)
+    if (iWrite != 0 && bFolder)
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Impulse response %s could not be written to %s.", pcName, pcFile);
     if (ps->pLogFile != nullptr)
     {
@@ -441,6 +442,13 @@ int TovixAlgCoreMeasrecMeasImpresStart(tTovixAlgCoreMeasrecMeasImpres* ps)
         ps->iNumLspMeasured += n > 0 ? 1 : 0;
     }
     ps->iNumPairs = p;
+    // No folder (a start outside the start job): results stay in memory, no
+    // log and no files land in the working directory.
+    if (ps->pcMeasurementPath[0] == '\0')
+    {
+        ps->pLogFile = nullptr;
+        return 0;
+    }
     char pcLog[TOVIX_TEXT_SIZE + 16];
     std::snprintf(pcLog, sizeof pcLog, "%slog.txt", ps->pcMeasurementPath);
     ps->pLogFile = std::fopen(pcLog, "wb");

@@ -69,7 +69,9 @@ void impresStartJob(void* pvModule, int)
         m->pcMeasurementPath[0] = '\0';
     // A stop asked for while this job waited is kept (Start clears the bytes).
     const T_BOOL bStop = flag(&m->bStopRequest);
-    const int iStart = TovixAlgCoreMeasrecMeasImpresStart(m);
+    // Without its folder the measurement does not start (Start would open
+    // its log and write its files relative to the working directory).
+    const int iStart = iFolder == 0 ? TovixAlgCoreMeasrecMeasImpresStart(m) : -1;
     if (iFolder == 0 && iStart == 0)
     {
         setFlag(&m->bStopRequest, bStop);

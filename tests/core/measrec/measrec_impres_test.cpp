@@ -359,6 +359,8 @@ TEST_F(Impres, APairEndsAtTheMaximumDurationAndBadFoldersAreRefused)
     EXPECT_TRUE(QFile::exists(QString::fromStdString(out + "impulse_response_lsp0_to_mic0.fir")));
 
     std::snprintf(imp->pcFoldername, sizeof imp->pcFoldername, "%s", "../outside");
+    // A refused folder must not leave the log in the working directory.
+    QFile::remove("log.txt");
     MessageCapture capture;
     TovixAlgCoreMeasrecRecSetFlag(&imp->bStartRequest, 1);
     frame();
@@ -366,6 +368,7 @@ TEST_F(Impres, APairEndsAtTheMaximumDurationAndBadFoldersAreRefused)
     EXPECT_EQ(TovixAlgCoreMeasrecRecFlag(&imp->bStartRequest), 0);
     EXPECT_TRUE(capture.contains("Could not start measurement.", TOVIX_MESSAGE_ERROR)) << capture.dump();
     EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "outside")));
+    EXPECT_FALSE(QFile::exists("log.txt"));
 }
 
 // Microphone noise of -40 dBFS (RMS 0.01) against a response that brings
