@@ -74,8 +74,24 @@ std::string sigenhFixtureIni()
           "SigenhNoiseestBasicSmoothingTimeCostantMagnitude = 250\n"
           "SigenhNoiseestBasicNoiseestIncrease = 4.5\n"
           "SigenhNoiseestBasicNoiseestDecrease = 12\n"
+          "SigenhNoiseestAdvancedRobustTimeConstSmMagdBperSecond = 280\n"
+          "SigenhNoiseestAdvancedRobustTimeConstSmFreqCurrTrenddBperSecond = 290\n"
+          "SigenhNoiseestAdvancedRobustTimeConstSmTimeCurrTrenddBperSecond = 11\n"
+          "SigenhNoiseestAdvancedRobustNoiseIncFastdBPerSecond = 35\n"
+          "SigenhNoiseestAdvancedRobustNoiseIncSlowSpeechdBPerSecond = 1.5\n"
+          "SigenhNoiseestAdvancedRobustNoiseIncSlowNoisedBPerSecond = 5.5\n"
+          "SigenhNoiseestAdvancedRobustNoiseDecSlowdBPerSecond = 18\n"
+          "SigenhNoiseestAdvancedRobustNoiseIncTrendUpdBPerSecond = 14\n"
+          "SigenhNoiseestAdvancedRobustNoiseDecTrendDowndBPerSecond = 19\n"
           "SigenhNoiseestAdvancedRobustThreshTrendUp = 0.7\n"
+          "SigenhNoiseestAdvancedRobustThreshTrendDown = -0.7\n"
+          "SigenhNoiseestAdvancedRobustThreshWeightMin = 0.15\n"
+          "SigenhNoiseestAdvancedRobustSNRThreshIndB = 9\n"
+          "SigenhNoiseestAdvancedRobustEstimateToInstRatioIndB = 9.5\n"
           "SigenhNoiseestAdvancedRobustCounterMaxInSeconds = 5\n"
+          "SigenhNoiseestAdvancedRobustInitTimeInSeconds = 0.05\n"
+          "SigenhNoiseestAdvancedRobustCounterInit = 0.25\n"
+          "SigenhNoiseestAdvancedRobustDefaultInitValue = -4\n"
           "ActiveSigenhCombPost = false\n";
     // Seat layout: (0,0) SNR combination with a reference array and two
     // microphone-use tables, (0,1) fixed beamformer with two microphones,
@@ -89,6 +105,8 @@ std::string sigenhFixtureIni()
             const std::string seat = "Row" + std::to_string(r) + "Pos" + std::to_string(p);
             const std::string E = "EnabledSigenhCombpf" + seat, S = "SigenhCombpf" + seat, C = "Combpf" + seat;
             const bool b00 = r == 0 && p == 0, b01 = r == 0 && p == 1, b10 = r == 1 && p == 0;
+            const double n = 2 * r + p;
+            auto v = [n](double base, double step) { return std::to_string(base + step * n); };
             os << E << "Instatdet = false\n"
                << E << "Loc = " << (b00 ? "true" : "false") << "\n"
                << E << "HeadOriEst = false\n"
@@ -111,7 +129,7 @@ std::string sigenhFixtureIni()
                    << "ActiveSigenhCombpf" << seat << "HeadOriEstSigSel = false\n";
             if (r == 1 && p == 1)
                 os << C << "SigselMainOut0InMap = 1\n" << C << "SigselMainOut1InMap = 0\n" << C << "SigselMainOut2InMap = 3\n";
-            os << "ActiveSigenhCombpf" << seat << "Miccomb = " << (b01 ? "false" : "true") << "\n"
+            os << "ActiveSigenhCombpf" << seat << "Miccomb = " << (b01 || b10 ? "false" : "true") << "\n"
                << C << "MiccombType = " << kType[r][p] << "\n";
             // Sub-modules: the SNR-based seat has no beamformer parts, the
             // fixed beamformer no GSC parts.
@@ -135,73 +153,83 @@ std::string sigenhFixtureIni()
                << "Active" << M << "SnrcombBinReplacement = false\n"
                << M << "SnrcombStandardMicrophone = 1\n"
                << M << "SnrcombNumMelBands = 8\n"
-               << M << "SnrcombActMinSNR = 4.5\n"
-               << M << "SnrcombActThresholdSNR = 40\n"
-               << M << "SnrcombQualityMinSNR = 0.5\n"
-               << M << "SnrcombQualityMaxSNR = 25\n"
-               << M << "SnrcombScoreSmoothing = 2.5\n"
-               << M << "SnrcombInstatPenalty = 4\n"
-               << M << "SnrcombHysteresisSNR = 2.5\n"
+               << M << "SnrcombActMinSNR = " << v(4.5, 0.25) << "\n"
+               << M << "SnrcombActThresholdSNR = " << v(40, 2) << "\n"
+               << M << "SnrcombQualityMinSNR = " << v(0.5, 0.25) << "\n"
+               << M << "SnrcombQualityMaxSNR = " << v(25, 1) << "\n"
+               << M << "SnrcombScoreSmoothing = " << v(2.5, 0.25) << "\n"
+               << M << "SnrcombInstatPenalty = " << v(4, 0.5) << "\n"
+               << M << "SnrcombHysteresisSNR = " << v(2.5, 0.25) << "\n"
                << M << "SnrcombWeightMelband2 = 0.5\n"
                << M << "SnrcombWeightMelband5 = 1.25\n"
                << "Active" << M << "SnrcombNoiseFeedbackSupp = false\n"
                << "Active" << M << "SnrcombNoiseSupp = false\n"
                << "Active" << M << "SnrcombFeedbSupp = false\n"
-               << M << "SnrcombOverestNoiseindB = 1.5\n"
-               << M << "SnrcombOverestFeedbindB = 2\n"
-               << M << "SnrcombSpectralFloorindB = 15\n"
+               << M << "SnrcombOverestNoiseindB = " << v(2.5, 0.25) << "\n"
+               << M << "SnrcombOverestFeedbindB = " << v(2, 0.25) << "\n"
+               << M << "SnrcombSpectralFloorindB = " << v(15, 0.5) << "\n"
                << "Active" << M << "DelayCorr = false\n"
-               << M << "DelayCorrThreshold = 0.25\n"
+               << M << "DelayCorrThreshold = " << v(0.1, 0.05) << "\n"
                << M << "FixedbfWeightType = 1\n"
-               << M << "CalibSmoothFactor = 500\n"
-               << M << "CalibIncFactor = 4.5\n"
-               << M << "CalibDecFactor = 6.25\n"
-               << M << "CalibPowerOffset = 0.05\n"
-               << M << "CalibMaxFactor = 2.5\n"
-               << M << "CalibMinFactor = 0.75\n"
-               << M << "AdaptcControlThreshold = 7\n"
-               << M << "AdaptcControlThresholdSbb = 9\n"
-               << M << "AdaptcIncFactor = 50\n"
-               << M << "AdaptcDecFactor = 55\n"
-               << M << "AdaptcHighVadFreq = 3500\n"
-               << M << "AdaptcLowVadFreq = 1200\n"
-               << M << "AdaptcBlockAdaptTime = 400\n"
-               << M << "AdaptcInterfcAdaptTime = 2500\n"
+               << M << "CalibSmoothFactor = " << v(500, 10) << "\n"
+               << M << "CalibIncFactor = " << v(4.5, 0.25) << "\n"
+               << M << "CalibDecFactor = " << v(6.25, 0.25) << "\n"
+               << M << "CalibPowerOffset = " << v(0.05, 0.01) << "\n"
+               << M << "CalibMaxFactor = " << v(2.5, 0.1) << "\n"
+               << M << "CalibMinFactor = " << v(0.75, 0.05) << "\n"
+               << M << "AdaptcControlThreshold = " << v(7, 0.5) << "\n"
+               << M << "AdaptcControlThresholdSbb = " << v(9, 0.5) << "\n"
+               << M << "AdaptcIncFactor = " << v(50, 1) << "\n"
+               << M << "AdaptcDecFactor = " << v(55, 1) << "\n"
+               << M << "AdaptcHighVadFreq = " << v(3500, 100) << "\n"
+               << M << "AdaptcLowVadFreq = " << v(1200, 50) << "\n"
+               << M << "AdaptcBlockAdaptTime = " << v(400, 10) << "\n"
+               << M << "AdaptcInterfcAdaptTime = " << v(2500, 100) << "\n"
                << M << "BlockNumFrames = 4\n"
                << M << "BlockBasicStepsize = " << (r == 1 && p == 1 ? "0.004" : "0.2") << "\n"
-               << M << "BlockFilterLimit = 900\n"
+               << M << "BlockFilterLimit = " << v(900, 10) << "\n"
                << M << "BlockAdaptStepsize = false\n"
-               << M << "BlockMaxStepsize = 0.6\n"
+               << M << "BlockMaxStepsize = " << v(0.6, 0.05) << "\n"
                << M << "InterfcLimitFilter = false\n"
-               << M << "InterfcFilterLimit = 9000\n"
+               << M << "InterfcFilterLimit = " << v(9000, 100) << "\n"
                << M << "InterfcNumFrames = 3\n"
-               << M << "InterfcStepsize = 0.05\n";
-            // Postfilter.
+               << M << "InterfcStepsize = " << v(0.05, 0.01) << "\n";
+            // Postfilter: every written value away from its default and
+            // different per seat, so that a value written under another
+            // seat's key shows.
             const std::string P = C + "Post";
             os << "Active" << P << " = false\n"
                << "Enabled" << P << "NoiseestAdvancedRobust = " << (b01 ? "false" : "true") << "\n"
                << P << "NoiseestActiveType = " << (b01 ? 0 : 3) << "\n"
-               << P << "NoiseestBasicSmoothingTimeCostantMagnitude = 350\n"
-               << P << "NoiseestBasicNoiseestIncrease = 2.5\n"
-               << P << "NoiseestBasicNoiseestDecrease = 8\n"
-               << P << "NoiseestAdvancedRobustTimeConstSmMagdBperSecond = 150\n"
-               << P << "NoiseestAdvancedRobustNoiseIncFastdBPerSecond = 12.5\n"
-               << P << "NoiseestAdvancedRobustThreshTrendDown = -0.6\n"
-               << P << "NoiseestAdvancedRobustThreshWeightMin = 0.2\n"
-               << P << "NoiseestAdvancedRobustInitTimeInSeconds = 0.25\n"
-               << P << "NoiseestAdvancedRobustCounterInit = 0.5\n"
-               << "Active" << P << "Noisered = false\n"
+               << P << "NoiseestBasicSmoothingTimeCostantMagnitude = " << v(350, 10) << "\n"
+               << P << "NoiseestBasicNoiseestIncrease = " << v(2.5, 0.25) << "\n"
+               << P << "NoiseestBasicNoiseestDecrease = " << v(8, 0.5) << "\n";
+            const struct
+            {
+                const char* pcKey;
+                double base, step;
+            } kRobust[] = {{"TimeConstSmMagdBperSecond", 150, 5},      {"TimeConstSmFreqCurrTrenddBperSecond", 250, 5},
+                           {"TimeConstSmTimeCurrTrenddBperSecond", 12, 1}, {"NoiseIncFastdBPerSecond", 12.5, 1},
+                           {"NoiseIncSlowSpeechdBPerSecond", 1.5, 0.25}, {"NoiseIncSlowNoisedBPerSecond", 7, 0.5},
+                           {"NoiseDecSlowdBPerSecond", 22, 1},           {"NoiseIncTrendUpdBPerSecond", 16, 1},
+                           {"NoiseDecTrendDowndBPerSecond", 24, 1},      {"ThreshTrendUp", 0.7, 0.05},
+                           {"ThreshTrendDown", -0.6, -0.05},             {"ThreshWeightMin", 0.2, 0.05},
+                           {"EstimateToInstRatioIndB", 8, 0.5},          {"SNRThreshIndB", 11, 0.5},
+                           {"CounterMaxInSeconds", 5, 0.25},             {"InitTimeInSeconds", 0.25, 0.05},
+                           {"CounterInit", 0.5, 0.25}};
+            for (const auto& k : kRobust)
+                os << P << "NoiseestAdvancedRobust" << k.pcKey << " = " << v(k.base, k.step) << "\n";
+            os << "Active" << P << "Noisered = false\n"
                << "Active" << P << "NoiseredStatNoiseSupp = false\n"
                << "Active" << P << "NoiseredInstatNoiseSupp = false\n"
                << "Active" << P << "NoiseredEchoSupp = false\n"
                << "Active" << P << "NoiseredFeedbackSupp = false\n"
                << "Active" << P << "NoiseredResInterfSupp = true\n"
                << "Active" << P << "NoiseredComfortnoise = false\n"
-               << P << "NoiseredSpectralFloorIndB = 12\n"
-               << P << "NoiseredOverestNoise2IndBSnrcomb = -3.5\n"
-               << P << "NoiseredOverestNoise5IndBSnrcomb = 1\n"
-               << P << "NoiseredOverestNoise1IndBBeam = 2\n"
-               << P << "NoiseredOverestNoise3IndBBeam = -15\n";
+               << P << "NoiseredSpectralFloorIndB = " << v(12, 0.5) << "\n";
+            for (int k = 1; k <= 5; ++k)
+                os << P << "NoiseredOverestNoise" << k << "IndBSnrcomb = " << v(2.5 + k, 0.25) << "\n"
+                   << P << "NoiseredOverestNoise" << k << "IndBBeam = " << v(-10.5 - k, -0.25) << "\n";
         }
     os << "ActiveTalkerSigSel = false\n"
           "SigenhTalkerSigSelRow0Pos0InMapSignal = 0\n"

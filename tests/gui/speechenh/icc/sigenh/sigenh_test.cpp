@@ -69,6 +69,14 @@ TEST_F(SigenhIni, FixtureRoundTripsEveryFieldAndRegeneratesTheSameText)
     EXPECT_EQ(ps->pppsCombpf[1][0]->iMiccombType, 2);
     EXPECT_EQ(ps->pppsCombpf[1][1]->iMiccombType, 3);
     EXPECT_EQ(ps->pppsCombpf[0][0]->psMiccomb->iNumComb, 2);
+    // The comparison sees the fixture's values: against a file without
+    // keys most compared fields differ.
+    tTovixAlgCoreSpeechenhIccSigenh* psDefaults = makeTop("EnabledSigenhLocAdv = false\n");
+    ASSERT_NE(psDefaults, nullptr);
+    const SigenhComparison moved = compareSigenh(psDefaults, ps);
+    std::printf("fixture: fields away from their defaults: %d of %d\n", static_cast<int>(moved.differences.size()),
+                moved.fields);
+    EXPECT_GT(moved.differences.size(), moved.fields / 3);
     roundTrip(ps, "fixture", SigenhLayout());
 }
 
@@ -148,7 +156,7 @@ TEST_F(SigenhIni, TextsOfTheSection)
         {&fixture, J + "Combpf Miccomb Row 0 Pos 0 Num Comb = 2\r\n"},
         {&fixture, J + "Combpf Row 0 Pos 0 Miccomb Mics Used Array 1 Mic 2 = false\r\n"},
         // Calibration rates with five decimals, the delay threshold in G6.
-        {&fixture, K9 + "Combpf Row 1 Pos 0 Miccomb Calib Dec Factor     = 6.25000\r\n"},
+        {&fixture, K9 + "Combpf Row 1 Pos 0 Miccomb Calib Dec Factor     = 6.75000\r\n"},
         {&fixture, K9 + "Combpf Row 1 Pos 1 Miccomb Delay Corr Threshold = 0.25\r\n"},
         // Top lines.
         {&fixture, QStringLiteral("Enabled Sigenh Talker SigSel = true\r\n")},
@@ -166,7 +174,7 @@ TEST_F(SigenhIni, TextsOfTheSection)
         {&fixture, I + "VAD ThresholdPercent      =     38\r\n"},
         // Postfilter groups: the "Thresh Weight Min" lines run straight
         // into the "EstimateToInstRatioIndB" lines.
-        {&fixture, J + "      Combpf Row 1 Pos 1 Post Noiseest AdvancedRobust Thresh Weight Min       = 0.20\r\n" + J +
+        {&fixture, J + "      Combpf Row 1 Pos 1 Post Noiseest AdvancedRobust Thresh Weight Min       = 0.35\r\n" + J +
                        "      Combpf Row 0 Pos 0 Post Noiseest AdvancedRobust EstimateToInstRatioIndB = "},
         {&fixture, J + "Active Combpf Row 1 Pos 1 Post Noisered Res Interf Supp = true\r\n"},
         // Postfilter values keep the digits they need to read back.
@@ -180,7 +188,7 @@ TEST_F(SigenhIni, TextsOfTheSection)
     EXPECT_FALSE(fixture.contains(QStringLiteral("Combpf Row 1 Pos 0 Post Noise")));
     // Seat (0,1) has no advanced robust scheme: no line of it in those groups.
     EXPECT_FALSE(fixture.contains(QStringLiteral("Combpf Row 0 Pos 1 Post Noiseest AdvancedRobust")));
-    EXPECT_TRUE(fixture.contains(QStringLiteral("Combpf Row 0 Pos 1 Post Noiseest Basic NoiseestIncrease = 2.50")));
+    EXPECT_TRUE(fixture.contains(QStringLiteral("Combpf Row 0 Pos 1 Post Noiseest Basic NoiseestIncrease = 2.75")));
 }
 
 TEST_F(SigenhIni, SubModuleBlocksNobodyHasLeaveOnlyTheirBlankLines)
