@@ -13,6 +13,7 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/sal.h"
+#include "core/runtime/sal_access.h"
 #include "gui/speechenh/icc/sigenh/sigenh.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
@@ -97,6 +98,13 @@ TEST_F(SigenhPlots, FixtureRegistersTheGoldenSignalsAndScenarios)
                      << c + "pfInstatSpecMag" + s + "[129]" << c + "pbComfortNoiseInjectionTalker" + s + "[129]";
         }
     EXPECT_EQ(salTable(ps).join("\n").toStdString(), expected.join("\n").toStdString());
+    // The entries are reachable by their dotted paths.
+    for (const char* pcPath : {"Tovix.Sigenh.pppfNoiseEstMag_icc_mic", "Tovix.Sigenh.CombpfRow0Pos0.ppfIccDelayEst_row0_pos0_mic1",
+                               "Tovix.Sigenh.CombpfRow1Pos1.pbComfortNoiseInjectionTalker_row1_pos1"})
+        EXPECT_NE(TovixAlgCoreSalFindSignal(psRoot, pcPath), nullptr) << pcPath;
+    EXPECT_EQ(TovixAlgCoreSalGetDimensionSize(
+                  TovixAlgCoreSalFindSignal(psRoot, "Tovix.Sigenh.CombpfRow0Pos0.ppfIccDelayEst_row0_pos0_mic0"), 0),
+              2);
     EXPECT_NE(std::string(salTable(ps).join("|").toStdString()).find("ppfIccDelayEst_row0_pos0_mic0[2]|"
                                                                      "Sigenh.CombpfRow0Pos0.ppfIccDelayEst_row0_pos0_mic1[1]"),
               std::string::npos);
