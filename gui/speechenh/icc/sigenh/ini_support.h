@@ -14,7 +14,6 @@
 
 #include "core/runtime/types.h"
 
-
 namespace sigenh_ini
 {
 

@@ -101,9 +101,12 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
         {
             const char* pcKey;
             T_BOOL b;
-        } kFlags[] = {{" Miccomb Delay        = ", psM->bEnabledDelay},   {" Miccomb Calib        = ", psM->bEnabledCalib},
-                      {" Miccomb Adaptc       = ", psM->bEnabledAdaptc},  {" Miccomb Block        = ", psM->bEnabledBlock},
-                      {" Miccomb Fixedbf      = ", psM->bEnabledFixedbf}, {" Miccomb Interfc      = ", psM->bEnabledInterfc},
+        } kFlags[] = {{" Miccomb Delay        = ", psM->bEnabledDelay},
+                      {" Miccomb Calib        = ", psM->bEnabledCalib},
+                      {" Miccomb Adaptc       = ", psM->bEnabledAdaptc},
+                      {" Miccomb Block        = ", psM->bEnabledBlock},
+                      {" Miccomb Fixedbf      = ", psM->bEnabledFixedbf},
+                      {" Miccomb Interfc      = ", psM->bEnabledInterfc},
                       {" Miccomb Resinterfest = ", psM->bEnabledResinterfest},
                       {" Miccomb Snrcomb      = ", psM->bEnabledSnrcomb}};
         for (const auto& f : kFlags)
@@ -123,7 +126,8 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
              crlf();
         for (int k = 0; k < psM->iNumComb; ++k)
             for (int m = 0; m < psM->iMicPerTalker; ++m)
-                t += I + seatPart("Combpf Row ", r, p) + QStringLiteral(" Miccomb Mics Used Array %1 Mic %2 = ").arg(k).arg(m) +
+                t += I + seatPart("Combpf Row ", r, p) +
+                     QStringLiteral(" Miccomb Mics Used Array %1 Mic %2 = ").arg(k).arg(m) +
                      boolText(psM->ppbMiccombMicsUsed[k][m]) + crlf();
         t += blank;
     });
@@ -145,19 +149,22 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
         };
         auto comment = [&](const char* pc) { t += J + QString::fromLatin1(pc) + crlf(); };
         t += iniSectionHeader(J, QStringLiteral("SNR-based combination"));
-        group("Active Combpf Row ", " Miccomb Snrcomb = ",
-              [&](const tSeat*, const tMiccomb* psM, const QString&) { return boolText(S(psM)->bActive); });
+        group("Active Combpf Row ", " Miccomb Snrcomb = ", [&](const tSeat*, const tMiccomb* psM, const QString&) {
+            return boolText(S(psM)->bActive);
+        });
         comment("% --- Combining method: 0 = manual selection, 1 = automatic selection");
-        group("Combpf Row ", " Miccomb Snrcomb Method = ",
-              [&](const tSeat*, const tMiccomb* psM, const QString&) { return intText(S(psM)->iMethod); });
+        group("Combpf Row ", " Miccomb Snrcomb Method = ", [&](const tSeat*, const tMiccomb* psM, const QString&) {
+            return intText(S(psM)->iMethod);
+        });
         group("Active Combpf Row ", " Miccomb Snrcomb Bin Replacement = ",
               [&](const tSeat*, const tMiccomb* psM, const QString&) { return boolText(S(psM)->bBinReplacement); });
         comment("% --- Manual selection: standard microphone assingment");
         group("Combpf Row ", " Miccomb Snrcomb Standard Microphone = ",
               [&](const tSeat*, const tMiccomb* psM, const QString&) { return intText(S(psM)->iActiveMicPerTalker); });
         comment("% --- Automatic selection (all SNRs in dB, time constants in dB/sec, ActivityThreshold in percent)");
-        group("Combpf Row ", " Miccomb Snrcomb NumMelBands = ",
-              [&](const tSeat*, const tMiccomb* psM, const QString&) { return intText(S(psM)->iNumMelBands); });
+        group("Combpf Row ", " Miccomb Snrcomb NumMelBands = ", [&](const tSeat*, const tMiccomb* psM, const QString&) {
+            return intText(S(psM)->iNumMelBands);
+        });
         // The activity SNR is held as a linear factor, the score rates in dB
         // per frame: both go back to the key's unit.
         group("Combpf Row ", " Miccomb Snrcomb Act Min SNR = ",
@@ -168,12 +175,18 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
               F2([](const tSeat*, const tSnr* p) { return double(p->fQualityMinSnr); }, 0.01));
         group("Combpf Row ", " Miccomb Snrcomb Quality Max SNR = ",
               F2([](const tSeat*, const tSnr* p) { return double(p->fQualityMaxSnr); }, 20.0));
-        group("Combpf Row ", " Miccomb Snrcomb Score Smoothing = ", F2([](const tSeat* ps, const tSnr* p) {
-                  return double(p->fScoreSmoothing / static_cast<T_FLOAT>(ps->iFrameshift) * ps->fSampleRate);
-              }, 2.0));
-        group("Combpf Row ", " Miccomb Snrcomb Instat Penalty  = ", F2([](const tSeat* ps, const tSnr* p) {
-                  return double(p->fInstatPenalty / static_cast<T_FLOAT>(ps->iFrameshift) * ps->fSampleRate);
-              }, 3.0));
+        group("Combpf Row ", " Miccomb Snrcomb Score Smoothing = ",
+              F2(
+                  [](const tSeat* ps, const tSnr* p) {
+                      return double(p->fScoreSmoothing / static_cast<T_FLOAT>(ps->iFrameshift) * ps->fSampleRate);
+                  },
+                  2.0));
+        group("Combpf Row ", " Miccomb Snrcomb Instat Penalty  = ",
+              F2(
+                  [](const tSeat* ps, const tSnr* p) {
+                      return double(p->fInstatPenalty / static_cast<T_FLOAT>(ps->iFrameshift) * ps->fSampleRate);
+                  },
+                  3.0));
         group("Combpf Row ", " Miccomb Snrcomb Hysteresis SNR  = ",
               F2([](const tSeat*, const tSnr* p) { return double(p->fHysteresisSnr); }, 3.0));
         comment("% --- Weights of the quality features for each melband. If nothing is set, 1.0 is used as default");
@@ -209,16 +222,16 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
               [&](const tSeat*, const tMiccomb* psM, const QString&) { return boolText(N(psM)->bTerm1); });
         group("Active Combpf Row ", " Miccomb Snrcomb Feedb Supp = ",
               [&](const tSeat*, const tMiccomb* psM, const QString&) { return boolText(N(psM)->bTerm2); });
-        group("Combpf Row ", " Miccomb Snrcomb Overest Noise in dB = ",
-              [&](const tSeat*, const tMiccomb* psM, const QString& key) {
+        group("Combpf Row ",
+              " Miccomb Snrcomb Overest Noise in dB = ", [&](const tSeat*, const tMiccomb* psM, const QString& key) {
                   return fixedText(N(psM)->fOverest1dB, 2, 0.0, key);
               });
-        group("Combpf Row ", " Miccomb Snrcomb Overest Feedb in dB = ",
-              [&](const tSeat*, const tMiccomb* psM, const QString& key) {
+        group("Combpf Row ",
+              " Miccomb Snrcomb Overest Feedb in dB = ", [&](const tSeat*, const tMiccomb* psM, const QString& key) {
                   return fixedText(N(psM)->fOverest2dB, 2, 0.0, key);
               });
-        group("Combpf Row ", " Miccomb Snrcomb Spectral Floor in dB = ",
-              [&](const tSeat*, const tMiccomb* psM, const QString& key) {
+        group("Combpf Row ",
+              " Miccomb Snrcomb Spectral Floor in dB = ", [&](const tSeat*, const tMiccomb* psM, const QString& key) {
                   return fixedText(N(psM)->fMaxAttenuationdB, 2, 12.0, key);
               });
     }
@@ -228,8 +241,9 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
     if (w.any(delay))
     {
         t += iniSectionHeader(J, QStringLiteral("Delay compensation"));
-        t += w.group(J, "Active Combpf Row ", " Miccomb Delay Corr = ", delay,
-                     [](const tSeat*, const tMiccomb* psM, const QString&) { return boolText(psM->psDelay->bDelayCorr); });
+        t += w.group(
+            J, "Active Combpf Row ", " Miccomb Delay Corr = ", delay,
+            [](const tSeat*, const tMiccomb* psM, const QString&) { return boolText(psM->psDelay->bDelayCorr); });
         t += blank;
         t += w.group(J, "Combpf Row ", " Miccomb Delay Corr Threshold = ", delay,
                      [](const tSeat*, const tMiccomb* psM, const QString& key) {
@@ -245,10 +259,12 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
     {
         const QString rule = J + QStringLiteral("%") + QString(104, QLatin1Char('-')) + crlf();
         t += rule + J + QStringLiteral("% Fixed beamformer ") + crlf() + rule + blank;
-        t += J + QStringLiteral("% --- Fixed beamformer weight type (0: inverse mic weighting 1: subband SNR weighting)") +
+        t += J +
+             QStringLiteral("% --- Fixed beamformer weight type (0: inverse mic weighting 1: subband SNR weighting)") +
              crlf();
-        t += w.group(J, "Combpf Row ", " Miccomb Fixedbf Weight Type = ", fixedbf,
-                     [](const tSeat*, const tMiccomb* psM, const QString&) { return intText(psM->psFixedbf->iWeightType); });
+        t += w.group(
+            J, "Combpf Row ", " Miccomb Fixedbf Weight Type = ", fixedbf,
+            [](const tSeat*, const tMiccomb* psM, const QString&) { return intText(psM->psFixedbf->iWeightType); });
         t += blank;
     }
 
@@ -317,8 +333,9 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
                            });
         };
         t += iniSectionHeader(J, QStringLiteral("Blocking matrix"));
-        t += w.group(J, "Combpf Row ", " Miccomb Block NumFrames = ", block,
-                     [](const tSeat*, const tMiccomb* psM, const QString&) { return intText(psM->psBlock->iNumFrames); }) +
+        t += w.group(
+                 J, "Combpf Row ", " Miccomb Block NumFrames = ", block,
+                 [](const tSeat*, const tMiccomb* psM, const QString&) { return intText(psM->psBlock->iNumFrames); }) +
              blank;
         t += F2(" Miccomb Block Basic Stepsize = ", &tBlock::fBasicStepsize, 0.1) + blank;
         t += F2(" Miccomb Block Filter Limit = ", &tBlock::fFilterLimit, 1000.0) + blank;

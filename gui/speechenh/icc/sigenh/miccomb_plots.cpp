@@ -47,16 +47,16 @@ registerMiccombAdaptcPlotSignals::registerMiccombAdaptcPlotSignals(
 {
     const tModuleRegistrar reg{ps->psMemManagement, ps->fSampleRate, ps->iFrameshift};
     const int K = ps->iNumSubbands;
-    reg.add(ps->pfAdaptcNormalizedPowerRatio, "pfNormalizedPowerRatio", "Normalized power ratio",
-            TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_DOMAIN_FREQUENCY, {{TOVIX_SAL_AXIS_SUBBAND, K}});
+    reg.add(ps->pfAdaptcNormalizedPowerRatio, "pfNormalizedPowerRatio", "Normalized power ratio", TOVIX_SAL_KIND_SIGNAL,
+            TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_DOMAIN_FREQUENCY, {{TOVIX_SAL_AXIS_SUBBAND, K}});
     reg.add(ps->pfAdaptcPowerRatio, "pfPowerRatio", "Short term power ratio", TOVIX_SAL_KIND_SIGNAL,
             TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_DOMAIN_FREQUENCY, {{TOVIX_SAL_AXIS_SUBBAND, K}});
     reg.add(ps->pfAdaptcMovingAveragePowerRatio, "pfMovingAveragePowerRatio", "Moving average power ratio",
             TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_DOMAIN_FREQUENCY, {{TOVIX_SAL_AXIS_SUBBAND, K}});
-    T_INT* piVoiceActiveSbb = psTalker != nullptr && psTalker->pppiVoiceActiveSbb != nullptr &&
-                                      psTalker->pppiVoiceActiveSbb[iRow] != nullptr
-                                  ? psTalker->pppiVoiceActiveSbb[iRow][iPos]
-                                  : nullptr;
+    T_INT* piVoiceActiveSbb =
+        psTalker != nullptr && psTalker->pppiVoiceActiveSbb != nullptr && psTalker->pppiVoiceActiveSbb[iRow] != nullptr
+            ? psTalker->pppiVoiceActiveSbb[iRow][iPos]
+            : nullptr;
     if (!reg.add(piVoiceActiveSbb, "piVoiceActiveSbb", "Subband voice activity", TOVIX_SAL_KIND_SIGNAL,
                  TOVIX_SAL_TYPE_INT, TOVIX_SAL_DOMAIN_FREQUENCY, {{TOVIX_SAL_AXIS_SUBBAND, K}}))
         return;
@@ -126,7 +126,8 @@ registerMiccombInterfcPlotSignals::registerMiccombInterfcPlotSignals(
     const int K = ps->iNumSubbands;
     reg.add(ps->pppcCombpfMiccombInterfcFilter, "ppcFilter", "Interference cancellation filter", TOVIX_SAL_KIND_SIGNAL,
             TOVIX_SAL_TYPE_COMPLEX, TOVIX_SAL_DOMAIN_FREQUENCY,
-            {{TOVIX_SAL_AXIS_CHANNEL, ps->iNumBlockOut}, {TOVIX_SAL_AXIS_FRAME, ps->iNumFrames},
+            {{TOVIX_SAL_AXIS_CHANNEL, ps->iNumBlockOut},
+             {TOVIX_SAL_AXIS_FRAME, ps->iNumFrames},
              {TOVIX_SAL_AXIS_SUBBAND, K}});
     if (!reg.add(ps->pcCombpfMiccombInterfcFilteredBlockingSignal, "pcFilteredBlockSignal",
                  "Interference cancellation filtered block signal", TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_COMPLEX,

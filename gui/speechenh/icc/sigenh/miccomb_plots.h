@@ -27,7 +27,7 @@ public:
     bool scenariosBuilt() const { return m_bScenarios; }
 
 private:
-    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc* m_psAdaptc;      // not owned
+    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc* m_psAdaptc;     // not owned
     tTovixAlgCoreSpeechenhIccSigenhTalkerActivity* m_psTalkerActivity;  // not owned
     bool m_bScenarios = false;
 };

@@ -100,11 +100,12 @@ QString writeCombpfPostIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pppsC
         t += blank;
     });
     t += I2 + QStringLiteral("% --- Default noise estimation type 0:Basic, 3:Advanced robust ") + crlf();
-    t += w.group(I2, "Combpf Row ", text(" Post Noiseest Active Type = "),
-                 [](const tPost* ps) { return ps->psNoiseest != nullptr; },
-                 [](const tPost* ps, const QString&) {
-                     return intText(TovixAlgCoreCommonNoiseestGetActiveType(ps->psNoiseest));
-                 });
+    t += w.group(
+        I2, "Combpf Row ", text(" Post Noiseest Active Type = "),
+        [](const tPost* ps) { return ps->psNoiseest != nullptr; },
+        [](const tPost* ps, const QString&) {
+            return intText(TovixAlgCoreCommonNoiseestGetActiveType(ps->psNoiseest));
+        });
     t += blank;
 
     t += iniSectionHeader(I3, QStringLiteral("Basic noise estimation parameters (time constants in dB/s)"));
@@ -118,8 +119,8 @@ QString writeCombpfPostIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pppsC
     for (const auto& g : kBasic)
         t += w.group(I3, "Combpf Row ", QStringLiteral(" Post Noiseest Basic ") + text(g.pcText), basic,
                      [&g](const tPost* ps, const QString& key) {
-                         return schemeValue(TovixAlgCoreCommonNoiseestBasicGetType(), g.pcKey,
-                                            ps->psNoiseest->psBasic, key);
+                         return schemeValue(TovixAlgCoreCommonNoiseestBasicGetType(), g.pcKey, ps->psNoiseest->psBasic,
+                                            key);
                      }) +
              blank;
 
@@ -139,7 +140,8 @@ QString writeCombpfPostIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pppsC
         {"Noise Inc Fast dB Per Second = ", "NoiseIncFastdBPerSecond", true, nullptr},
         {"Noise Inc Slow Speech dB Per Second = ", "NoiseIncSlowSpeechdBPerSecond", true, nullptr},
         {"Noise Inc Slow Noise dB Per Second = ", "NoiseIncSlowNoisedBPerSecond", true, nullptr},
-        {"Noise Dec Slow dB Per Second = ", "NoiseDecSlowdBPerSecond", true, "% --- Speech trend time constants (in dB/s)"},
+        {"Noise Dec Slow dB Per Second = ", "NoiseDecSlowdBPerSecond", true,
+         "% --- Speech trend time constants (in dB/s)"},
         {"Noise Inc Trend Up dB Per Second = ", "NoiseIncTrendUpdBPerSecond", true, nullptr},
         {"NoiseDecTrendDowndBPerSecond = ", "NoiseDecTrendDowndBPerSecond", true, "% --- Speech trend thresholds"},
         {"Thresh Trend Up = ", "ThreshTrendUp", true, nullptr},
@@ -189,10 +191,9 @@ QString writeCombpfPostIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pppsC
                      [&](const tPost* ps, const QString&) { return boolOf(ps->psNoisered->*term.pb); });
     }
     t += blank + I + QStringLiteral("% --- Spectral floor (in dB)") + crlf();
-    t += w.group(I, "Combpf Row ", text(" Post Noisered Spectral Floor In dB  = "), noisered,
-                 [](const tPost* ps, const QString& key) {
-                     return exactText(ps->psNoisered->fMaxAttenuationdB, 2, 9.0, key);
-                 });
+    t += w.group(
+        I, "Combpf Row ", text(" Post Noisered Spectral Floor In dB  = "), noisered,
+        [](const tPost* ps, const QString& key) { return exactText(ps->psNoisered->fMaxAttenuationdB, 2, 9.0, key); });
     // Both rows of the overestimation table, in dB (the defaults of the
     // postfilter stand in for values that are not finite).
     const double kDefaults[2][5] = {{1.5, 0.0, 0.0, 0.0, 0.0}, {1.5, -20.0, -20.0, -20.0, 0.0}};
@@ -207,12 +208,13 @@ QString writeCombpfPostIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pppsC
         {
             if (k > 0)
                 t += blank;
-            t += w.group(I, "Combpf Row ",
-                         QStringLiteral(" Post Noisered Overest Noise %1 In dB %2  = ").arg(k + 1).arg(text(kRowNames[row])),
-                         [](const tPost* ps) { return ps->ppfOverestNoiseIndB != nullptr; },
-                         [&](const tPost* ps, const QString& key) {
-                             return exactText(ps->ppfOverestNoiseIndB[row][k], 2, kDefaults[row][k], key);
-                         });
+            t += w.group(
+                I, "Combpf Row ",
+                QStringLiteral(" Post Noisered Overest Noise %1 In dB %2  = ").arg(k + 1).arg(text(kRowNames[row])),
+                [](const tPost* ps) { return ps->ppfOverestNoiseIndB != nullptr; },
+                [&](const tPost* ps, const QString& key) {
+                    return exactText(ps->ppfOverestNoiseIndB[row][k], 2, kDefaults[row][k], key);
+                });
         }
     }
     t += blank;

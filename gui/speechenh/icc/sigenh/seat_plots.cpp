@@ -43,8 +43,8 @@ registerSigenhCombpfPlotSignals::registerSigenhCombpfPlotSignals(
 {
     auto title = [r, p](const char* pcText) { return QString::fromLatin1(pcText).arg(r).arg(p); };
     if (ps->bEnabledInstatdet)
-        m_pInstatdet = new TovixPlotterCategory(title("Instationary noise detection row %1, pos %2"), pCategory,
-                                                true, nullptr);
+        m_pInstatdet =
+            new TovixPlotterCategory(title("Instationary noise detection row %1, pos %2"), pCategory, true, nullptr);
     if (ps->bEnabledMiccomb)
         m_pMiccomb = new TovixPlotterCategory(title("Microphone combiner row %1, pos %2"), pCategory, true, nullptr);
     if (ps->bEnabledPost)
@@ -53,8 +53,8 @@ registerSigenhCombpfPlotSignals::registerSigenhCombpfPlotSignals(
     const int K = ps->iNumSubbands, M = ps->iMicPerTalker;
     const TovixAlgCoreSalDomain eFreq = TOVIX_SAL_DOMAIN_FREQUENCY;
     void* pvSelection = ps->ppppcMicSignalselOut != nullptr ? ps->ppppcMicSignalselOut[0] : nullptr;
-    void* pvHeadSelection = ps->pppcMicHeadOriEstSignalselOut != nullptr ? ps->pppcMicHeadOriEstSignalselOut[0]
-                                                                         : nullptr;
+    void* pvHeadSelection =
+        ps->pppcMicHeadOriEstSignalselOut != nullptr ? ps->pppcMicHeadOriEstSignalselOut[0] : nullptr;
     bool bAll = true;
     bAll &= add(ps, pvSelection, seatName("ppcMicSignalselOut_row%d_pos%d", r, p), "Signal selection 1 main output",
                 TOVIX_SAL_TYPE_COMPLEX, eFreq, {{TOVIX_SAL_AXIS_MICROPHONE, M}, {TOVIX_SAL_AXIS_SUBBAND, K}}) == 0;

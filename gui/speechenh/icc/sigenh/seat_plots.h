@@ -32,9 +32,9 @@ public:
     TovixPlotterScenario* noiseReductionScenario() const { return m_pNoiseReduction; }
 
 private:
-    tTovixAlgCoreSpeechenhIccSigenhCombpf* m_psSeat;                   // not owned
+    tTovixAlgCoreSpeechenhIccSigenhCombpf* m_psSeat;                    // not owned
     tTovixAlgCoreSpeechenhIccSigenhTalkerActivity* m_psTalkerActivity;  // not owned
-    TovixPlotterCategory* m_pInstatdet = nullptr;  // owned by the plot tree
+    TovixPlotterCategory* m_pInstatdet = nullptr;                       // owned by the plot tree
     TovixPlotterCategory* m_pMiccomb = nullptr;
     TovixPlotterCategory* m_pPost = nullptr;
     TovixPlotterScenario* m_pNoiseReduction = nullptr;

@@ -84,8 +84,9 @@ QString selectionSection(const tTovixAlgCoreSpeechenhIccSigenh* ps, const QStrin
     });
     forEachSeat(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, [&](int r, int p, tSeat* psSeat) {
         if (const tTovixAlgCoreCommonSigsel* psSel = selection(psSeat))
-            t += bHeadOri ? mapLines(J, r, p, psSeat, psSel, " HeadOriEstSigsel Main Out ", " HeadOriEstSigsel Ref Array ")
-                          : mapLines(J, r, p, psSeat, psSel, " Sigsel Main Out ", " Sigsel Ref Array ");
+            t += bHeadOri
+                     ? mapLines(J, r, p, psSeat, psSel, " HeadOriEstSigsel Main Out ", " HeadOriEstSigsel Ref Array ")
+                     : mapLines(J, r, p, psSeat, psSel, " Sigsel Main Out ", " Sigsel Ref Array ");
     });
     return t;
 }
@@ -236,10 +237,10 @@ QString TovixAlgstructSpeechenhIccSigenh::generateIniText() const
         t += V + crlf();
         for (int band = 0; band < B; ++band)
         {
-            const int iLow = sigenhVadCutoffHz(psVad->ppiFreqAccCutoffs[band][0], ps->fSampleRate,
-                                               psVad->iNumSubbands, psVad->iFftOrder);
-            const int iHigh = sigenhVadCutoffHz(psVad->ppiFreqAccCutoffs[band][1], ps->fSampleRate,
-                                                psVad->iNumSubbands, psVad->iFftOrder);
+            const int iLow = sigenhVadCutoffHz(psVad->ppiFreqAccCutoffs[band][0], ps->fSampleRate, psVad->iNumSubbands,
+                                               psVad->iFftOrder);
+            const int iHigh = sigenhVadCutoffHz(psVad->ppiFreqAccCutoffs[band][1], ps->fSampleRate, psVad->iNumSubbands,
+                                                psVad->iFftOrder);
             t += V + QStringLiteral("VAD Cutoff Frequency Low%1  = ").arg(band) + intText(iLow, 5) + crlf();
             t += V + QStringLiteral("VAD Cutoff Frequency High%1 = ").arg(band) + intText(iHigh, 5) + crlf();
         }
@@ -264,10 +265,10 @@ QString TovixAlgstructSpeechenhIccSigenh::generateIniText() const
         t += V + QStringLiteral("VAD Minimum SIR = ") +
              fixedText(psVad->fMinimumSIR, 2, 6.0, QStringLiteral("VAD Minimum SIR"), 5) + crlf();
         t += crlf() + V +
-             QStringLiteral("% --- Maximium normalization to background noise (in dB) and detection threshold") + crlf();
-        t += V + QStringLiteral("VAD NoiseMaxNormalization = ") +
-             fixedText(psVad->fNoiseMaxNormalization, 2, 6.0, QStringLiteral("VAD NoiseMaxNormalization"), 6) +
+             QStringLiteral("% --- Maximium normalization to background noise (in dB) and detection threshold") +
              crlf();
+        t += V + QStringLiteral("VAD NoiseMaxNormalization = ") +
+             fixedText(psVad->fNoiseMaxNormalization, 2, 6.0, QStringLiteral("VAD NoiseMaxNormalization"), 6) + crlf();
         t += V + QStringLiteral("VAD ThresholdPercent      = ") +
              intText(sigenhVadThresholdPercent(psVad->iVadThreshold, psVad->fInvNumSeats, B), 6) + crlf();
     }
@@ -296,13 +297,11 @@ QString writeSigenhCombpfIniSection(QString t, const tTovixAlgCoreSpeechenhIccSi
         {
             const char* pcSuffix;
             T_BOOL bFlag;
-        } kFlags[] = {{" Instatdet           = ", s->bEnabledInstatdet},
-                      {" Miccomb             = ", s->bEnabledMiccomb},
-                      {" Loc                 = ", s->bEnabledLoc},
-                      {" Post                = ", s->bEnabledPost},
-                      {" SigSel              = ", s->bEnabledSigSel},
-                      {" HeadOriEstSigSel    = ", s->bEnabledHeadOriEstSigSel},
-                      {" HeadOriEst          = ", s->bEnabledHeadOriEst}};
+        } kFlags[] = {
+            {" Instatdet           = ", s->bEnabledInstatdet}, {" Miccomb             = ", s->bEnabledMiccomb},
+            {" Loc                 = ", s->bEnabledLoc},       {" Post                = ", s->bEnabledPost},
+            {" SigSel              = ", s->bEnabledSigSel},    {" HeadOriEstSigSel    = ", s->bEnabledHeadOriEstSigSel},
+            {" HeadOriEst          = ", s->bEnabledHeadOriEst}};
         for (const auto& f : kFlags)
             t += I + QStringLiteral("Enabled Sigenh Combpf") + seat + QString::fromLatin1(f.pcSuffix) + b(f.bFlag) +
                  crlf();

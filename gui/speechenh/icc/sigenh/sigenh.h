@@ -49,7 +49,7 @@ public:
     TovixPlotterCategory* combpfCategory() const { return m_pCombpfCategory; }
 
 private:
-    tTovixAlgCoreSpeechenhIccSigenh* m_psSigenh;  // not owned
+    tTovixAlgCoreSpeechenhIccSigenh* m_psSigenh;        // not owned
     TovixPlotterCategory* m_pLocadvCategory = nullptr;  // owned by the plot tree
     TovixPlotterCategory* m_pCombpfCategory = nullptr;
     // Kept for the object's life (the plot tree holds the scenarios).

@@ -119,9 +119,7 @@ TEST_F(MiccombPlots, RegistrarsRegisterTheirBuffersAndBuildTheirScenarios)
          {"pfDelayMic 0/2/0 7:3"},
          {"Delay: Delay mic, lin -25..25, log -60..20"}},
         {"Interference cancellation",
-         [&](TovixPlotterCategory* c) {
-             return registerMiccombInterfcPlotSignals(psM->psInterfc, c).scenariosBuilt();
-         },
+         [&](TovixPlotterCategory* c) { return registerMiccombInterfcPlotSignals(psM->psInterfc, c).scenariosBuilt(); },
          psM->psInterfc->psMemManagement,
          {"ppcFilter 0/3/1 4:2 3:3 2:129", "pcFilteredBlockSignal 0/3/1 2:129"},
          {"Filter coeffitients: Interference cancellation filter, lin -40..40, log -40..40",
@@ -129,7 +127,8 @@ TEST_F(MiccombPlots, RegistrarsRegisterTheirBuffersAndBuildTheirScenarios)
     };
     for (const Case& c : kCases)
     {
-        TovixPlotterCategory* pCategory = new TovixPlotterCategory(QString::fromLatin1(c.pcCategory), pIcc, true, nullptr);
+        TovixPlotterCategory* pCategory =
+            new TovixPlotterCategory(QString::fromLatin1(c.pcCategory), pIcc, true, nullptr);
         EXPECT_TRUE(c.run(pCategory)) << c.pcCategory;
         EXPECT_EQ(joined(entries(c.psMem)), joined(c.entries)) << c.pcCategory;
         EXPECT_EQ(joined(scenarios(pCategory)), joined(c.scenarios)) << c.pcCategory;
@@ -158,8 +157,8 @@ TEST_F(MiccombPlots, AFailedLastRegistrationCreatesNoScenario)
          [&](TovixPlotterCategory* c) {
              T_INT* pi = ppiSeatRow[1];
              ppiSeatRow[1] = nullptr;
-             const bool b = registerMiccombAdaptcPlotSignals(psM->psAdaptc, &m_psTop->sTalkerActivity, c, 1, 1)
-                                .scenariosBuilt();
+             const bool b =
+                 registerMiccombAdaptcPlotSignals(psM->psAdaptc, &m_psTop->sTalkerActivity, c, 1, 1).scenariosBuilt();
              ppiSeatRow[1] = pi;
              return b;
          },
@@ -195,7 +194,8 @@ TEST_F(MiccombPlots, AFailedLastRegistrationCreatesNoScenario)
     for (const Case& c : kCases)
     {
         MessageCapture messages;
-        TovixPlotterCategory* pCategory = new TovixPlotterCategory(QString::fromLatin1(c.pcCategory), pIcc, true, nullptr);
+        TovixPlotterCategory* pCategory =
+            new TovixPlotterCategory(QString::fromLatin1(c.pcCategory), pIcc, true, nullptr);
         EXPECT_FALSE(c.run(pCategory)) << c.pcCategory;
         EXPECT_EQ(entries(c.psMem).size(), c.iEntries) << c.pcCategory;
         EXPECT_EQ(scenarios(pCategory).size(), 0) << c.pcCategory;

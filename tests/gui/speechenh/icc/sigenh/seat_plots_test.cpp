@@ -99,14 +99,16 @@ TEST_F(SigenhPlots, FixtureRegistersTheGoldenSignalsAndScenarios)
         }
     EXPECT_EQ(salTable(ps).join("\n").toStdString(), expected.join("\n").toStdString());
     // The entries are reachable by their dotted paths.
-    for (const char* pcPath : {"Tovix.Sigenh.pppfNoiseEstMag_icc_mic", "Tovix.Sigenh.CombpfRow0Pos0.ppfIccDelayEst_row0_pos0_mic1",
-                               "Tovix.Sigenh.CombpfRow1Pos1.pbComfortNoiseInjectionTalker_row1_pos1"})
+    for (const char* pcPath :
+         {"Tovix.Sigenh.pppfNoiseEstMag_icc_mic", "Tovix.Sigenh.CombpfRow0Pos0.ppfIccDelayEst_row0_pos0_mic1",
+          "Tovix.Sigenh.CombpfRow1Pos1.pbComfortNoiseInjectionTalker_row1_pos1"})
         EXPECT_NE(TovixAlgCoreSalFindSignal(psRoot, pcPath), nullptr) << pcPath;
     EXPECT_EQ(TovixAlgCoreSalGetDimensionSize(
                   TovixAlgCoreSalFindSignal(psRoot, "Tovix.Sigenh.CombpfRow0Pos0.ppfIccDelayEst_row0_pos0_mic0"), 0),
               2);
-    EXPECT_NE(std::string(salTable(ps).join("|").toStdString()).find("ppfIccDelayEst_row0_pos0_mic0[2]|"
-                                                                     "Sigenh.CombpfRow0Pos0.ppfIccDelayEst_row0_pos0_mic1[1]"),
+    EXPECT_NE(std::string(salTable(ps).join("|").toStdString())
+                  .find("ppfIccDelayEst_row0_pos0_mic0[2]|"
+                        "Sigenh.CombpfRow0Pos0.ppfIccDelayEst_row0_pos0_mic1[1]"),
               std::string::npos);
 
     // Scenarios: every seat has its four (the delay scenario only with the
@@ -144,9 +146,10 @@ TEST_F(SigenhPlots, FixtureRegistersTheGoldenSignalsAndScenarios)
         if (!n->isScenario() && n->getParent() == object.combpfCategory())
             categories << n->getName();
     categories.sort();
-    EXPECT_EQ(categories.join("|").toStdString(),
-              "Microphone combiner row 0, pos 0|Microphone combiner row 0, pos 1|Microphone combiner row 1, pos 0|"
-              "Microphone combiner row 1, pos 1|Postfilter row 0, pos 0|Postfilter row 0, pos 1|Postfilter row 1, pos 1");
+    EXPECT_EQ(
+        categories.join("|").toStdString(),
+        "Microphone combiner row 0, pos 0|Microphone combiner row 0, pos 1|Microphone combiner row 1, pos 0|"
+        "Microphone combiner row 1, pos 1|Postfilter row 0, pos 0|Postfilter row 0, pos 1|Postfilter row 1, pos 1");
     // The delay scenario spans the localisation's maximum delay.
     for (TovixPlotterCategory* n = getPlotterCategoryRoot(); n != nullptr; n = n->getNext())
         if (n->getName() == QStringLiteral("Delay estimation row 0, pos 0"))

@@ -38,8 +38,8 @@ public:
         return pvExpected != nullptr && pvGot != nullptr;
     }
     // Every parameter of the module's tables.
-    void tables(const QString& path, const tTovixAlgCoreModuleType* psType, const void* pvExpected,
-                const void* pvGot, float fs, int R)
+    void tables(const QString& path, const tTovixAlgCoreModuleType* psType, const void* pvExpected, const void* pvGot,
+                float fs, int R)
     {
         for (int t = 0; t < psType->iNumTables; ++t)
         {
@@ -58,15 +58,15 @@ public:
            TovixAlgCoreCommonNoiseestGetActiveType(b));
         if (both(path + ".psBasic", a->psBasic, b->psBasic))
         {
-            tables(path + ".psBasic", TovixAlgCoreCommonNoiseestBasicGetType(), a->psBasic, b->psBasic,
-                   a->fSampleRate, a->iFrameshift);
+            tables(path + ".psBasic", TovixAlgCoreCommonNoiseestBasicGetType(), a->psBasic, b->psBasic, a->fSampleRate,
+                   a->iFrameshift);
             basicDerived(path + ".psBasic", a->psBasic, b->psBasic);
         }
         if (both(path + ".psAdvancedRobust", a->psAdvancedRobust, b->psAdvancedRobust))
         {
             const tTovixAlgCoreCommonNoiseestAdvancedRobust *x = a->psAdvancedRobust, *y = b->psAdvancedRobust;
-            tables(path + ".psAdvancedRobust", TovixAlgCoreCommonNoiseestAdvancedRobustGetType(), x, y,
-                   a->fSampleRate, a->iFrameshift);
+            tables(path + ".psAdvancedRobust", TovixAlgCoreCommonNoiseestAdvancedRobustGetType(), x, y, a->fSampleRate,
+                   a->iFrameshift);
             const QString p = path + ".psAdvancedRobust.";
             eq(p + "fSmoothMagFactor", x->fSmoothMagFactor, y->fSmoothMagFactor);
             eq(p + "fSmoothFreqTrendFactor", x->fSmoothFreqTrendFactor, y->fSmoothFreqTrendFactor);
@@ -347,7 +347,8 @@ public:
         both(path + ".psHeadOriEst", a->psHeadOriEst, b->psHeadOriEst);
     }
 
-    void vad(const QString& path, const tTovixAlgCoreSpeechenhIccSigenhVad* a, const tTovixAlgCoreSpeechenhIccSigenhVad* b)
+    void vad(const QString& path, const tTovixAlgCoreSpeechenhIccSigenhVad* a,
+             const tTovixAlgCoreSpeechenhIccSigenhVad* b)
     {
         if (!both(path, a, b))
             return;

@@ -128,19 +128,28 @@ std::string sigenhFixtureIni()
                    << C << "HeadOriEstSigselMainOut1InMap = 2\n"
                    << "ActiveSigenhCombpf" << seat << "HeadOriEstSigSel = false\n";
             if (r == 1 && p == 1)
-                os << C << "SigselMainOut0InMap = 1\n" << C << "SigselMainOut1InMap = 0\n" << C << "SigselMainOut2InMap = 3\n";
+                os << C << "SigselMainOut0InMap = 1\n"
+                   << C << "SigselMainOut1InMap = 0\n"
+                   << C << "SigselMainOut2InMap = 3\n";
             os << "ActiveSigenhCombpf" << seat << "Miccomb = " << (b01 || b10 ? "false" : "true") << "\n"
                << C << "MiccombType = " << kType[r][p] << "\n";
             // Sub-modules: the SNR-based seat has no beamformer parts, the
             // fixed beamformer no GSC parts.
             const std::string EM = "EnabledCombpf" + seat + "Miccomb";
             if (b00)
-                os << EM << "Delay = false\n" << EM << "Fixedbf = false\n" << EM << "Calib = false\n"
-                   << EM << "Adaptc = false\n" << EM << "Block = false\n" << EM << "Interfc = false\n"
+                os << EM << "Delay = false\n"
+                   << EM << "Fixedbf = false\n"
+                   << EM << "Calib = false\n"
+                   << EM << "Adaptc = false\n"
+                   << EM << "Block = false\n"
+                   << EM << "Interfc = false\n"
                    << EM << "Resinterfest = false\n";
             if (b01)
-                os << EM << "Calib = false\n" << EM << "Adaptc = false\n" << EM << "Block = false\n"
-                   << EM << "Interfc = false\n" << EM << "Snrcomb = false\n";
+                os << EM << "Calib = false\n"
+                   << EM << "Adaptc = false\n"
+                   << EM << "Block = false\n"
+                   << EM << "Interfc = false\n"
+                   << EM << "Snrcomb = false\n";
             if (b00)
                 os << "CombpfMiccomb" << seat << "NumComb = 2\n"
                    << C << "MiccombMicsUsedArray1Mic0 = false\n"
@@ -208,14 +217,22 @@ std::string sigenhFixtureIni()
             {
                 const char* pcKey;
                 double base, step;
-            } kRobust[] = {{"TimeConstSmMagdBperSecond", 150, 5},      {"TimeConstSmFreqCurrTrenddBperSecond", 250, 5},
-                           {"TimeConstSmTimeCurrTrenddBperSecond", 12, 1}, {"NoiseIncFastdBPerSecond", 12.5, 1},
-                           {"NoiseIncSlowSpeechdBPerSecond", 1.5, 0.25}, {"NoiseIncSlowNoisedBPerSecond", 7, 0.5},
-                           {"NoiseDecSlowdBPerSecond", 22, 1},           {"NoiseIncTrendUpdBPerSecond", 16, 1},
-                           {"NoiseDecTrendDowndBPerSecond", 24, 1},      {"ThreshTrendUp", 0.7, 0.05},
-                           {"ThreshTrendDown", -0.6, -0.05},             {"ThreshWeightMin", 0.2, 0.05},
-                           {"EstimateToInstRatioIndB", 8, 0.5},          {"SNRThreshIndB", 11, 0.5},
-                           {"CounterMaxInSeconds", 5, 0.25},             {"InitTimeInSeconds", 0.25, 0.05},
+            } kRobust[] = {{"TimeConstSmMagdBperSecond", 150, 5},
+                           {"TimeConstSmFreqCurrTrenddBperSecond", 250, 5},
+                           {"TimeConstSmTimeCurrTrenddBperSecond", 12, 1},
+                           {"NoiseIncFastdBPerSecond", 12.5, 1},
+                           {"NoiseIncSlowSpeechdBPerSecond", 1.5, 0.25},
+                           {"NoiseIncSlowNoisedBPerSecond", 7, 0.5},
+                           {"NoiseDecSlowdBPerSecond", 22, 1},
+                           {"NoiseIncTrendUpdBPerSecond", 16, 1},
+                           {"NoiseDecTrendDowndBPerSecond", 24, 1},
+                           {"ThreshTrendUp", 0.7, 0.05},
+                           {"ThreshTrendDown", -0.6, -0.05},
+                           {"ThreshWeightMin", 0.2, 0.05},
+                           {"EstimateToInstRatioIndB", 8, 0.5},
+                           {"SNRThreshIndB", 11, 0.5},
+                           {"CounterMaxInSeconds", 5, 0.25},
+                           {"InitTimeInSeconds", 0.25, 0.05},
                            {"CounterInit", 0.5, 0.25}};
             for (const auto& k : kRobust)
                 os << P << "NoiseestAdvancedRobust" << k.pcKey << " = " << v(k.base, k.step) << "\n";

@@ -199,18 +199,19 @@ TEST_F(SigenhIni, SubModuleBlocksNobodyHasLeaveOnlyTheirBlankLines)
     for (int r = 0; r < 2; ++r)
         for (int p = 0; p < 2; ++p)
             for (const char* pc : {"Delay", "Fixedbf", "Calib", "Adaptc", "Block", "Interfc"})
-                ini += "EnabledCombpfRow" + std::to_string(r) + "Pos" + std::to_string(p) + "Miccomb" + pc +
-                       " = false\n";
+                ini +=
+                    "EnabledCombpfRow" + std::to_string(r) + "Pos" + std::to_string(p) + "Miccomb" + pc + " = false\n";
     tTovixAlgCoreSpeechenhIccSigenh* ps = makeTop(ini);
     ASSERT_NE(ps, nullptr);
     const QString section =
         writeCombpfMiccombIniSection(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, QStringLiteral("   "));
-    for (const char* pc : {"Adaptation control", "Blocking matrix", "Interference cancellation",
-                           "Delay compensation", "Calibration", "Fixed beamformer"})
+    for (const char* pc : {"Adaptation control", "Blocking matrix", "Interference cancellation", "Delay compensation",
+                           "Calibration", "Fixed beamformer"})
         EXPECT_FALSE(section.contains(QString::fromLatin1(pc))) << pc;
     // The section ends with the SNR-based block's last group, its blank
     // line, and the three blank lines that are always written.
-    EXPECT_TRUE(section.endsWith(QStringLiteral("Spectral Floor in dB = 12.00\r\n\r\n\r\n\r\n\r\n"))) << text(section.right(80));
+    EXPECT_TRUE(section.endsWith(QStringLiteral("Spectral Floor in dB = 12.00\r\n\r\n\r\n\r\n\r\n")))
+        << text(section.right(80));
 }
 
 TEST_F(SigenhIni, ValuesThatAreNotFiniteAreWrittenAsTheirDefaultWithAWarning)
