@@ -61,8 +61,9 @@ QString mapLines(const QString& J, int r, int p, const tSeat* ps, const tTovixAl
     return t + crlf();
 }
 
-// Steps 4 and 5 of the seat part: one selection kind over the seats that
-// have it.
+// One selection block of the combiner-and-postfilter text (the seats'
+// signal selection or their head-orientation selection), over the seats
+// that have that selection.
 QString selectionSection(const tTovixAlgCoreSpeechenhIccSigenh* ps, const QString& J, const char* pcTitle,
                          const char* pcActiveKey, bool bHeadOri)
 {
