@@ -1,0 +1,45 @@
+#ifndef TOVIX_GUI_SPEECHENH_ICC_SIGENH_INI_SUPPORT_H
+#define TOVIX_GUI_SPEECHENH_ICC_SIGENH_INI_SUPPORT_H
+// Number texts shared by the signal-enhancement section writers.
+//
+// The sections keep their fixed-point layouts (two or five decimals), with
+// two exceptions so that a saved file reads back to the same behaviour:
+//  - a non-zero value the fixed format would print as zero (a step size of
+//    0.004 as "0.00" would switch adaptation off) is written with six
+//    significant digits ("0.004");
+//  - a value that is not finite is never written: its default takes its
+//    place, with a level-2 warning naming the key.
+
+#include <QString>
+
+#include "core/runtime/types.h"
+
+namespace sigenh_ini
+{
+
+// Fixed-point text with the given decimals, padded on the left to width.
+// key names the value in the warning (with its blanks, as written).
+QString fixedText(double value, int decimals, double fallback, const QString& key, int width = 0);
+// As fixedText, but a value the fixed text would not read back to (as a
+// float) is written with as many significant digits as it needs (6 .. 9),
+// so that the file holds the value itself ("0.046" rather than "0.05").
+QString exactText(double value, int decimals, double fallback, const QString& key, int width = 0);
+// Signed decimal integer right-justified to width.
+QString intText(int value, int width = 0);
+QString crlf();
+
+// The seats of a row table, rows in order, positions in order.
+template <typename Seat, typename Visit>
+void forEachSeat(Seat*** pppsSeat, int iNumRows, const T_INT* piNumTalkersPerRow, Visit visit)
+{
+    if (pppsSeat == nullptr || piNumTalkersPerRow == nullptr)
+        return;
+    for (int r = 0; r < iNumRows; ++r)
+        for (int p = 0; p < piNumTalkersPerRow[r]; ++p)
+            if (pppsSeat[r] != nullptr && pppsSeat[r][p] != nullptr)
+                visit(r, p, pppsSeat[r][p]);
+}
+
+}  // namespace sigenh_ini
+
+#endif

@@ -1,0 +1,147 @@
+#include "gui/speechenh/icc/sigenh/miccomb_plots.h"
+
+#include <QString>
+
+#include <initializer_list>
+
+#include "core/runtime/sal.h"
+#include "core/speechenh/icc/sigenh/miccomb_adaptc.h"
+#include "core/speechenh/icc/sigenh/miccomb_beam.h"
+#include "core/speechenh/icc/sigenh/miccomb_gsc.h"
+#include "core/speechenh/icc/sigenh/talker_activity.h"
+#include "plotter/plotter_category.h"
+#include "plotter/plotter_scenario.h"
+
+namespace
+{
+
+// One registration in the module's context with the module's rate and
+// frame shift; true when the registry accepted it.
+struct tModuleRegistrar
+{
+    tTovixAlgCoreMemManagement* psMem;
+    T_FLOAT fSampleRate;
+    int iFrameshift;
+
+    bool add(void* pvData, const char* pcName, const char* pcDescription, TovixAlgCoreSalKind eKind,
+             TovixAlgCoreSalDataType eType, TovixAlgCoreSalDomain eDomain,
+             std::initializer_list<tTovixAlgCoreSalDim> dims) const
+    {
+        return TovixAlgCoreSalAddSignal(pvData, psMem, pcName, pcDescription, fSampleRate, iFrameshift, eKind, eType,
+                                        TOVIX_SAL_SCALE_LINEAR, eDomain, static_cast<int>(dims.size()),
+                                        dims.begin()) == 0;
+    }
+};
+
+TovixPlotterScenario* scenario(const char* pcName, TovixPlotterCategory* pCategory)
+{
+    return new TovixPlotterScenario(QString::fromLatin1(pcName), pCategory, true, nullptr);
+}
+
+}  // namespace
+
+registerMiccombAdaptcPlotSignals::registerMiccombAdaptcPlotSignals(
+    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc* ps, tTovixAlgCoreSpeechenhIccSigenhTalkerActivity* psTalker,
+    TovixPlotterCategory* pCategory, int iRow, int iPos)
+    : m_psAdaptc(ps), m_psTalkerActivity(psTalker)
+{
+    const tModuleRegistrar reg{ps->psMemManagement, ps->fSampleRate, ps->iFrameshift};
+    const int K = ps->iNumSubbands;
+    reg.add(ps->pfAdaptcNormalizedPowerRatio, "pfNormalizedPowerRatio", "Normalized power ratio", TOVIX_SAL_KIND_SIGNAL,
+            TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_DOMAIN_FREQUENCY, {{TOVIX_SAL_AXIS_SUBBAND, K}});
+    reg.add(ps->pfAdaptcPowerRatio, "pfPowerRatio", "Short term power ratio", TOVIX_SAL_KIND_SIGNAL,
+            TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_DOMAIN_FREQUENCY, {{TOVIX_SAL_AXIS_SUBBAND, K}});
+    reg.add(ps->pfAdaptcMovingAveragePowerRatio, "pfMovingAveragePowerRatio", "Moving average power ratio",
+            TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_DOMAIN_FREQUENCY, {{TOVIX_SAL_AXIS_SUBBAND, K}});
+    T_INT* piVoiceActiveSbb =
+        psTalker != nullptr && psTalker->pppiVoiceActiveSbb != nullptr && psTalker->pppiVoiceActiveSbb[iRow] != nullptr
+            ? psTalker->pppiVoiceActiveSbb[iRow][iPos]
+            : nullptr;
+    if (!reg.add(piVoiceActiveSbb, "piVoiceActiveSbb", "Subband voice activity", TOVIX_SAL_KIND_SIGNAL,
+                 TOVIX_SAL_TYPE_INT, TOVIX_SAL_DOMAIN_FREQUENCY, {{TOVIX_SAL_AXIS_SUBBAND, K}}))
+        return;
+    TovixPlotterScenario* pScenario = scenario("Voice activity detection", pCategory);
+    pScenario->addSignal(ps->psMemManagement, ps->pfAdaptcPowerRatio);
+    pScenario->addSignal(ps->psMemManagement, ps->pfAdaptcMovingAveragePowerRatio);
+    pScenario->addSignal(ps->psMemManagement, ps->pfAdaptcNormalizedPowerRatio);
+    pScenario->addSignal(ps->psMemManagement, piVoiceActiveSbb);
+    m_bScenarios = true;
+}
+
+registerMiccombBlockPlotSignals::registerMiccombBlockPlotSignals(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock* ps,
+                                                                 TovixPlotterCategory* pCategory)
+    : m_psBlock(ps)
+{
+    const tModuleRegistrar reg{ps->psMemManagement, ps->fSampleRate, ps->iFrameshift};
+    const int K = ps->iNumSubbands;
+    const int U = ps->piNumBlockOut != nullptr ? ps->piNumBlockOut[0] : ps->iNumBlockOut;
+    reg.add(ps->ppcCombpfMiccombBlockFilter, "psBlock", "Blocking filter", TOVIX_SAL_KIND_SIGNAL,
+            TOVIX_SAL_TYPE_COMPLEX, TOVIX_SAL_DOMAIN_FREQUENCY,
+            {{TOVIX_SAL_AXIS_CHANNEL, U}, {TOVIX_SAL_AXIS_FRAME, ps->iNumFrames}, {TOVIX_SAL_AXIS_SUBBAND, K}});
+    reg.add(ps->ppcCombpfMiccombBlockFixedbfFiltered, "ppcFixedbfFiltered", "Blocking matrix filtered beam signal",
+            TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_COMPLEX, TOVIX_SAL_DOMAIN_FREQUENCY,
+            {{TOVIX_SAL_AXIS_MICROPHONE, U}, {TOVIX_SAL_AXIS_SUBBAND, K}});
+    if (!reg.add(ps->pfStepsize, "pfStepsize", "Blocking matrix stepsize", TOVIX_SAL_KIND_PARAMETER,
+                 TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_DOMAIN_TIME, {{TOVIX_SAL_AXIS_CHANNEL, U}}))
+        return;
+    TovixPlotterScenario* pFilter = scenario("Filter coeffitients", pCategory);
+    pFilter->addSignal(ps->psMemManagement, ps->ppcCombpfMiccombBlockFilter);
+    pFilter->setYAxisLinMin(-40.0f);
+    pFilter->setYAxisLinMax(40.0f);
+    pFilter->setYAxisLogMax(20.0f);
+    pFilter->setYAxisLogMin(-20.0f);
+    TovixPlotterScenario* pBeam = scenario("Filtered beam signal", pCategory);
+    pBeam->addSignal(ps->psMemManagement, ps->ppcCombpfMiccombBlockFixedbfFiltered);
+    pBeam->setYAxisLinMin(-40.0f);
+    pBeam->setYAxisLinMax(40.0f);
+    pBeam->setYAxisLogMax(20.0f);
+    pBeam->setYAxisLogMin(-60.0f);
+    TovixPlotterScenario* pStep = scenario("Stepsize", pCategory);
+    pStep->addSignal(ps->psMemManagement, ps->pfStepsize);
+    pStep->setYAxisLinMin(0.0f);
+    pStep->setYAxisLinMax(2.0f);
+    m_bScenarios = true;
+}
+
+registerMiccombDelayPlotSignals::registerMiccombDelayPlotSignals(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay* ps,
+                                                                 TovixPlotterCategory* pCategory)
+    : m_psDelay(ps)
+{
+    const tModuleRegistrar reg{ps->psMemManagement, ps->fSampleRate, ps->iFrameshift};
+    if (!reg.add(ps->pfDelayMic, "pfDelayMic", "Delay mic", TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT,
+                 TOVIX_SAL_DOMAIN_TIME, {{TOVIX_SAL_AXIS_MICROPHONE, ps->iMicPerTalker}}))
+        return;
+    TovixPlotterScenario* pDelay = scenario("Delay", pCategory);
+    pDelay->addSignal(ps->psMemManagement, ps->pfDelayMic);
+    pDelay->setYAxisLinMin(-25.0f);
+    pDelay->setYAxisLinMax(25.0f);
+    m_bScenarios = true;
+}
+
+registerMiccombInterfcPlotSignals::registerMiccombInterfcPlotSignals(
+    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc* ps, TovixPlotterCategory* pCategory)
+    : m_psInterfc(ps)
+{
+    const tModuleRegistrar reg{ps->psMemManagement, ps->fSampleRate, ps->iFrameshift};
+    const int K = ps->iNumSubbands;
+    reg.add(ps->pppcCombpfMiccombInterfcFilter, "ppcFilter", "Interference cancellation filter", TOVIX_SAL_KIND_SIGNAL,
+            TOVIX_SAL_TYPE_COMPLEX, TOVIX_SAL_DOMAIN_FREQUENCY,
+            {{TOVIX_SAL_AXIS_CHANNEL, ps->iNumBlockOut},
+             {TOVIX_SAL_AXIS_FRAME, ps->iNumFrames},
+             {TOVIX_SAL_AXIS_SUBBAND, K}});
+    if (!reg.add(ps->pcCombpfMiccombInterfcFilteredBlockingSignal, "pcFilteredBlockSignal",
+                 "Interference cancellation filtered block signal", TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_COMPLEX,
+                 TOVIX_SAL_DOMAIN_FREQUENCY, {{TOVIX_SAL_AXIS_SUBBAND, K}}))
+        return;
+    TovixPlotterScenario* pFilter = scenario("Filter coeffitients", pCategory);
+    pFilter->addSignal(ps->psMemManagement, ps->pppcCombpfMiccombInterfcFilter);
+    pFilter->setYAxisLinMin(-40.0f);
+    pFilter->setYAxisLinMax(40.0f);
+    pFilter->setYAxisLogMax(40.0f);
+    pFilter->setYAxisLogMin(-40.0f);
+    TovixPlotterScenario* pBlock = scenario("Filtered block signal", pCategory);
+    pBlock->addSignal(ps->psMemManagement, ps->pcCombpfMiccombInterfcFilteredBlockingSignal);
+    pBlock->setYAxisLinMin(-80.0f);
+    pBlock->setYAxisLinMax(0.0f);
+    m_bScenarios = true;
+}

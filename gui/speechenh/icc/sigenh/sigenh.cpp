@@ -1,0 +1,335 @@
+#include "gui/speechenh/icc/sigenh/sigenh.h"
+
+#include <cmath>
+
+#include "core/common/noiseest.h"
+#include "core/common/noiseest_basic.h"
+#include "core/common/sigsel.h"
+#include "core/runtime/sal.h"
+#include "core/speechenh/icc/sigenh/sigenh.h"
+#include "gui/common/noiseest.h"
+#include "gui/speechenh/icc/sigenh/ini_support.h"
+#include "gui/speechenh/icc/sigenh/miccomb_ini.h"
+#include "gui/speechenh/icc/sigenh/post_ini.h"
+#include "gui/speechenh/icc/sigenh/seat_plots.h"
+#include "ini/ini_text.h"
+#include "plotter/plotter_category.h"
+
+using namespace sigenh_ini;
+
+namespace
+{
+
+typedef tTovixAlgCoreSpeechenhIccSigenhCombpf tSeat;
+
+// The reader's conversion of a cut-off in Hz to a bin, step for step in
+// single precision: clamped to the highest frequency it accepts, truncated
+// to whole Hz, then to a bin below K.
+int vadReaderBin(T_FLOAT fHz, T_FLOAT fs, int K, T_FLOAT fMax)
+{
+    if (fHz > fMax)
+        fHz = fMax;
+    const int iHz = static_cast<int>(fHz);
+    const int iBin = static_cast<int>(static_cast<T_FLOAT>(iHz) / (fs * 0.5f) * static_cast<T_FLOAT>(K));
+    return iBin < K ? iBin : K;
+}
+
+int vadReaderThreshold(int iPercent, T_FLOAT fInvNumSeats, int B)
+{
+    if (fInvNumSeats <= 0.0f)
+        return 0;
+    return static_cast<int>(static_cast<T_FLOAT>(iPercent) / fInvNumSeats * static_cast<T_FLOAT>(B) / 100.0f);
+}
+
+// Channel-map lines of one selection of one seat (main array, then the
+// reference arrays), each map right-justified to 2 characters.
+QString mapLines(const QString& J, int r, int p, const tSeat* ps, const tTovixAlgCoreCommonSigsel* psSel,
+                 const char* pcMain, const char* pcRef)
+{
+    QString t;
+    const QString seat = QStringLiteral("Combpf Row %1 Pos %2").arg(r).arg(p);
+    for (int e = 0; e < ps->iMicPerTalker; ++e)
+        t += J + seat + QString::fromLatin1(pcMain) + QString::number(e) + QStringLiteral(" In Map = ") +
+             intText(psSel->ppiChannelMapping[0][e], 2) + crlf();
+    for (int a = 1; a <= ps->iNumRefArray; ++a)
+        for (int e = 0; e < ps->piNumMicPerRefArray[a]; ++e)
+            t += J + seat + QString::fromLatin1(pcRef) + QString::number(a - 1) + QStringLiteral(" Out ") +
+                 QString::number(e) + QStringLiteral(" In Map = ") + intText(psSel->ppiChannelMapping[a][e], 2) +
+                 crlf();
+    if (ps->iNumRefArray > 0)
+        t += crlf();
+    return t + crlf();
+}
+
+// One selection block of the combiner-and-postfilter text (the seats'
+// signal selection or their head-orientation selection), over the seats
+// that have that selection.
+QString selectionSection(const tTovixAlgCoreSpeechenhIccSigenh* ps, const QString& J, const char* pcTitle,
+                         const char* pcActiveKey, bool bHeadOri)
+{
+    auto selection = [bHeadOri](const tSeat* psSeat) -> const tTovixAlgCoreCommonSigsel* {
+        if (bHeadOri)
+            return psSeat->bEnabledHeadOriEstSigSel ? psSeat->psHeadOriEstSigSel : nullptr;
+        return psSeat->bEnabledSigSel ? psSeat->psSigSel : nullptr;
+    };
+    bool bAny = false;
+    forEachSeat(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow,
+                [&](int, int, tSeat* psSeat) { bAny = bAny || selection(psSeat) != nullptr; });
+    if (!bAny)
+        return QString();
+    QString t = iniSectionHeader(J, QString::fromLatin1(pcTitle));
+    forEachSeat(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, [&](int r, int p, tSeat* psSeat) {
+        if (const tTovixAlgCoreCommonSigsel* psSel = selection(psSeat))
+            t += J + QString::asprintf(pcActiveKey, r, p) + QStringLiteral(" = ") + iniBoolText(psSel->bActive != 0) +
+                 crlf();
+    });
+    forEachSeat(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, [&](int r, int p, tSeat* psSeat) {
+        if (const tTovixAlgCoreCommonSigsel* psSel = selection(psSeat))
+            t += bHeadOri
+                     ? mapLines(J, r, p, psSeat, psSel, " HeadOriEstSigsel Main Out ", " HeadOriEstSigsel Ref Array ")
+                     : mapLines(J, r, p, psSeat, psSel, " Sigsel Main Out ", " Sigsel Ref Array ");
+    });
+    return t;
+}
+
+}  // namespace
+
+int sigenhVadCutoffHz(int iBin, T_FLOAT fs, int K, int N)
+{
+    if (K < 1 || N < 1 || !(fs > 0.0f))
+        return 0;
+    const T_FLOAT fMax = static_cast<T_FLOAT>(K - 1) / static_cast<T_FLOAT>(N) * fs;
+    const int iMax = static_cast<int>(fMax);
+    // The reader is monotonic in the Hz value: start a little below the
+    // bin's nominal edge and walk up to the first value that reaches it.
+    int iHz = static_cast<int>(std::floor(static_cast<double>(iBin) * fs * 0.5 / K)) - 2;
+    if (iHz < 0)
+        iHz = 0;
+    while (iHz < iMax && vadReaderBin(static_cast<T_FLOAT>(iHz), fs, K, fMax) < iBin)
+        ++iHz;
+    return iHz < iMax ? iHz : iMax;
+}
+
+int sigenhVadThresholdPercent(int iThreshold, T_FLOAT fInvNumSeats, int B)
+{
+    if (fInvNumSeats <= 0.0f || B < 1)
+        return 0;
+    const double dRatio = static_cast<double>(iThreshold) * fInvNumSeats / B * 100.0;
+    int iPercent = static_cast<int>(std::floor(dRatio)) - 2;
+    if (iPercent < 0)
+        iPercent = 0;
+    for (int i = 0; i < 8; ++i, ++iPercent)
+    {
+        const int iRead = vadReaderThreshold(iPercent, fInvNumSeats, B);
+        if (iRead == iThreshold)
+            return iPercent;
+        if (iRead > iThreshold)
+            break;
+    }
+    return static_cast<int>(std::lround(dRatio));
+}
+
+TovixAlgstructSpeechenhIccSigenh::TovixAlgstructSpeechenhIccSigenh(tTovixAlgCoreSpeechenhIccSigenh* ps,
+                                                                   TovixPlotterCategory* pParent)
+    : m_psSigenh(ps)
+{
+    m_pLocadvCategory = new TovixPlotterCategory(QStringLiteral("Advanced localization"), pParent, true, nullptr);
+    m_pCombpfCategory = new TovixPlotterCategory(QStringLiteral("Combiner and postfilter"), pParent, true, nullptr);
+    if (ps->bEnabledCombPost && ps->pppsCombpf != nullptr)
+        forEachSeat(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, [&](int r, int p, tSeat* psSeat) {
+            m_seatPlots.emplace_back(
+                new registerSigenhCombpfPlotSignals(psSeat, &ps->sTalkerActivity, m_pCombpfCategory, r, p));
+        });
+    if (ps->bEnabledNoiseest && ps->psNoiseest != nullptr)
+    {
+        tTovixAlgCoreCommonNoiseest* psN = ps->psNoiseest;
+        const tTovixAlgCoreSalDim dims[] = {{TOVIX_SAL_AXIS_NONE, 1},
+                                            {TOVIX_SAL_AXIS_MICROPHONE, ps->iNumMicInternal},
+                                            {TOVIX_SAL_AXIS_SUBBAND, ps->iNumSubbands}};
+        auto add = [&](void* pv, const char* pcName, const char* pcDescription) {
+            return TovixAlgCoreSalAddSignal(pv, ps->psMemManagement, pcName, pcDescription, ps->fSampleRate,
+                                            ps->iFrameshift, TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT,
+                                            TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_FREQUENCY, dims) == 0;
+        };
+        if (add(psN->pppfSmoothedMag, "pppfSmoothedMag_icc_mic", "Smoothed signal magnitude") &&
+            add(psN->pppfNoiseEstMag, "pppfNoiseEstMag_icc_mic", "Noise estimate magnitude"))
+            m_pNoiseest.reset(new TovixAlgstructCommonNoiseest(psN, pParent));
+    }
+}
+
+TovixAlgstructSpeechenhIccSigenh::~TovixAlgstructSpeechenhIccSigenh() = default;
+
+registerSigenhCombpfPlotSignals* TovixAlgstructSpeechenhIccSigenh::seatPlotObject() const
+{
+    return m_seatPlots.empty() ? nullptr : m_seatPlots.back().get();
+}
+
+QString TovixAlgstructSpeechenhIccSigenh::generateIniText() const
+{
+    const tTovixAlgCoreSpeechenhIccSigenh* ps = m_psSigenh;
+    auto b = [](T_BOOL v) { return iniBoolText(v != 0); };
+    QString I;
+    QString t = iniSectionHeader(I, QStringLiteral(" ICC module: signal enhancement"));
+    t += I + QStringLiteral("Active Sigenh = ") + b(ps->bActive) + crlf();
+    t += I + QStringLiteral("Enabled Sigenh Noiseest      = ") + b(ps->bEnabledNoiseest) + crlf();
+    t += I + QStringLiteral("Enabled Sigenh Loc Adv       = ") + b(ps->bEnabledLocAdv) + crlf();
+    t += I + QStringLiteral("Enabled Sigenh Comb Post     = ") + b(ps->bEnabledCombPost) + crlf();
+    t += I + QStringLiteral("Enabled Sigenh Talker SigSel = ") + b(ps->bEnabledTalkerSigSel) + crlf();
+    t += I + QStringLiteral("Enabled Sigenh VAD           = ") + b(ps->bEnabledVad) + crlf();
+    t += crlf();
+    I = QStringLiteral("   ");
+
+    if (ps->bEnabledNoiseest)
+    {
+        t += iniSectionHeader(I, QStringLiteral("Noise estimation"));
+        if (m_pNoiseest)
+            t += m_pNoiseest->writeNoiseestIniSection(QString(), QStringLiteral("Sigenh "), I);
+        else
+            // Without its parameter object (its signals could not be
+            // registered) the file keeps the defaults of the estimation.
+            t += I + QStringLiteral("% --- Noise estimation settings not available; defaults apply") + crlf() + crlf();
+    }
+    if (ps->bEnabledLocAdv)
+        t += iniSectionHeader(I, QStringLiteral("Advanced localization"));
+    if (ps->bEnabledCombPost)
+    {
+        t += iniSectionHeader(I, QStringLiteral("Combiner and postfilter"));
+        t = writeSigenhCombpfIniSection(t, ps, I);
+    }
+
+    if (ps->bEnabledTalkerSigSel && ps->psTalkerSigSel != nullptr)
+    {
+        const tTovixAlgCoreCommonSigsel* psSel = ps->psTalkerSigSel;
+        const QString I3 = QStringLiteral("   "), I6 = QStringLiteral("      ");
+        t += iniRuleLine(I3) + I3 + QStringLiteral("% Talker signal selection ") + crlf() + iniRuleLine(I3);
+        t += I3 + QStringLiteral("Active Talker SigSel = ") + b(psSel->bActive) + crlf();
+        t += iniRuleLine(I6) + I6 + QStringLiteral("% Signal mapping for talker signal selection ") + crlf();
+        t += I6 +
+             QStringLiteral("% -2: Use corresponding internal talker for talker signal and channel, iRowIn = iRowOut, "
+                            "iPosIn = iPosOut") +
+             crlf() + iniRuleLine(I6);
+        for (int r = 0; r < ps->iNumRows; ++r)
+        {
+            for (int p = 0; p < ps->piNumTalkersPerRow[r]; ++p)
+                t += I6 + QStringLiteral("Sigenh Talker SigSel Row %1 Pos %2 InMap Signal = ").arg(r).arg(p) +
+                     QString::number(psSel->ppiSignalMapping[r][p]) + crlf();
+            t += crlf();
+        }
+        t += crlf() + iniRuleLine(I6) + I6 + QStringLiteral("% Channel mapping for talker signal selection ") + crlf() +
+             iniRuleLine(I6);
+        for (int r = 0; r < ps->iNumRows; ++r)
+        {
+            for (int p = 0; p < ps->piNumTalkersPerRow[r]; ++p)
+                t += I6 + QStringLiteral("Sigenh Talker SigSel Row %1 Pos %2 InMap Channel = ").arg(r).arg(p) +
+                     QString::number(psSel->ppiChannelMapping[r][p]) + crlf();
+            t += crlf();
+        }
+    }
+
+    if (ps->bEnabledVad && ps->psVad != nullptr)
+    {
+        const tTovixAlgCoreSpeechenhIccSigenhVad* psVad = ps->psVad;
+        const QString V = QStringLiteral("   ");
+        const int B = psVad->iNumAccumulationBands;
+        t += iniSectionHeader(I, QStringLiteral("Voice activity detection (VAD)"));
+        t += V + QStringLiteral("Active Sigenh VAD = ") + b(psVad->bActive) + crlf();
+        t += V + QStringLiteral("% --- Frequency bands for VAD (all frequencies in Hz)") + crlf();
+        t += V + QStringLiteral("VAD Num Accumulation Bands = ") + QString::number(B) + crlf();
+        t += V + crlf();
+        for (int band = 0; band < B; ++band)
+        {
+            const int iLow = sigenhVadCutoffHz(psVad->ppiFreqAccCutoffs[band][0], ps->fSampleRate, psVad->iNumSubbands,
+                                               psVad->iFftOrder);
+            const int iHigh = sigenhVadCutoffHz(psVad->ppiFreqAccCutoffs[band][1], ps->fSampleRate, psVad->iNumSubbands,
+                                                psVad->iFftOrder);
+            t += V + QStringLiteral("VAD Cutoff Frequency Low%1  = ").arg(band) + intText(iLow, 5) + crlf();
+            t += V + QStringLiteral("VAD Cutoff Frequency High%1 = ").arg(band) + intText(iHigh, 5) + crlf();
+        }
+        // The rates of the first row's estimation (every row reads the same
+        // keys); the estimation's defaults without rows.
+        const tTovixAlgCoreCommonNoiseestBasic* psNe =
+            ps->iNumRows > 0 && psVad->ppsNoiseEst != nullptr ? psVad->ppsNoiseEst[0] : nullptr;
+        const double adRates[3] = {psNe ? psNe->fSmoothingTimeCostantMagnitude : 300.0,
+                                   psNe ? psNe->fNoiseestIncrease : 3.0, psNe ? psNe->fNoiseestDecrease : 10.0};
+        const double adRateDefaults[3] = {300.0, 3.0, 10.0};
+        const char* const apcRates[3] = {"VAD SmoothingTimeCostantMagnitude = ", "VAD NoiseEstIncrease              = ",
+                                         "VAD NoiseEstDecrease              = "};
+        t += crlf() + V + QStringLiteral("% --- Noise estimation for VAD (time constants in dB per second)") + crlf();
+        for (int i = 0; i < 3; ++i)
+            t += V + QString::fromLatin1(apcRates[i]) +
+                 fixedText(adRates[i], 2, adRateDefaults[i], QString::fromLatin1(apcRates[i]), 6) + crlf();
+        t += crlf() + V +
+             QStringLiteral("% --- Minimum SNR and SIR (speaker to interferer ratio) for detecting activity (in dB)") +
+             crlf();
+        t += V + QStringLiteral("VAD Minimum SNR = ") +
+             fixedText(psVad->fMinimumSNR, 2, 12.0, QStringLiteral("VAD Minimum SNR"), 5) + crlf();
+        t += V + QStringLiteral("VAD Minimum SIR = ") +
+             fixedText(psVad->fMinimumSIR, 2, 6.0, QStringLiteral("VAD Minimum SIR"), 5) + crlf();
+        t += crlf() + V +
+             QStringLiteral("% --- Maximium normalization to background noise (in dB) and detection threshold") +
+             crlf();
+        t += V + QStringLiteral("VAD NoiseMaxNormalization = ") +
+             fixedText(psVad->fNoiseMaxNormalization, 2, 6.0, QStringLiteral("VAD NoiseMaxNormalization"), 6) + crlf();
+        t += V + QStringLiteral("VAD ThresholdPercent      = ") +
+             intText(sigenhVadThresholdPercent(psVad->iVadThreshold, psVad->fInvNumSeats, B), 6) + crlf();
+    }
+    return t;
+}
+
+QString writeSigenhCombpfIniSection(QString t, const tTovixAlgCoreSpeechenhIccSigenh* ps, const QString& I)
+{
+    auto b = [](T_BOOL v) { return iniBoolText(v != 0); };
+    // The top reads this one key into every seat; its value comes from the
+    // first seat there is (row 0 may have none).  Without seats there is
+    // nothing to switch.
+    const tSeat* psFirst = nullptr;
+    forEachSeat(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, [&](int, int, tSeat* psSeat) {
+        if (psFirst == nullptr)
+            psFirst = psSeat;
+    });
+    if (psFirst != nullptr)
+        t += I + QStringLiteral("ActiveSigenhCombPost") + QStringLiteral(" = ") + b(psFirst->bActive) + crlf();
+
+    bool bAnyHeadOri = false, bAnyInstat = false, bAnyLoc = false, bAnyMiccomb = false, bAnyPost = false;
+    forEachSeat(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, [&](int r, int p, tSeat* s) {
+        const QString seat = QStringLiteral(" Row %1 Pos %2").arg(r).arg(p);
+        t += I + QStringLiteral("% --- Settings for talker row %1, pos %2").arg(r).arg(p) + crlf();
+        const struct
+        {
+            const char* pcSuffix;
+            T_BOOL bFlag;
+        } kFlags[] = {
+            {" Instatdet           = ", s->bEnabledInstatdet}, {" Miccomb             = ", s->bEnabledMiccomb},
+            {" Loc                 = ", s->bEnabledLoc},       {" Post                = ", s->bEnabledPost},
+            {" SigSel              = ", s->bEnabledSigSel},    {" HeadOriEstSigSel    = ", s->bEnabledHeadOriEstSigSel},
+            {" HeadOriEst          = ", s->bEnabledHeadOriEst}};
+        for (const auto& f : kFlags)
+            t += I + QStringLiteral("Enabled Sigenh Combpf") + seat + QString::fromLatin1(f.pcSuffix) + b(f.bFlag) +
+                 crlf();
+        t += crlf();
+        t += I + QStringLiteral("Sigenh Combpf") + seat + QStringLiteral(" Mic Per Talker = ") +
+             QString::number(s->iMicPerTalker) + crlf();
+        t += I + QStringLiteral("Sigenh Combpf") + seat + QStringLiteral(" Num Ref Array  = ") +
+             QString::number(s->iNumRefArray) + crlf();
+        for (int a = 1; a <= s->iNumRefArray; ++a)
+            t += I + QStringLiteral("Sigenh Combpf") + seat + QStringLiteral(" Mic Per Ref Array %1 = ").arg(a - 1) +
+                 QString::number(s->piNumMicPerRefArray[a]) + crlf();
+        bAnyHeadOri = bAnyHeadOri || s->bEnabledHeadOriEst;
+        bAnyInstat = bAnyInstat || s->bEnabledInstatdet;
+        bAnyLoc = bAnyLoc || s->bEnabledLoc;
+        bAnyMiccomb = bAnyMiccomb || s->bEnabledMiccomb;
+        bAnyPost = bAnyPost || s->bEnabledPost;
+    });
+    const QString J = I + QStringLiteral("   ");
+    t += selectionSection(ps, J, "Signal selection", "ActiveSigenhCombpfRow%dPos%dSigSel", false);
+    t += selectionSection(ps, J, "Head orientation estimation signal selection",
+                          "ActiveSigenhCombpfRow%dPos%dHeadOriEstSigSel", true);
+    (void)bAnyHeadOri;
+    (void)bAnyInstat;
+    (void)bAnyLoc;
+    if (bAnyMiccomb)
+        t += writeCombpfMiccombIniSection(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, J);
+    if (bAnyPost)
+        t += writeCombpfPostIniSection(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, J);
+    return t;
+}
