@@ -244,8 +244,11 @@ void TovixMain::stopRealtimeProcessing()
         setRealtimeProcessing(m_pIoManager, false);
     // A device that delivers no more frames (a file played to its end) leaves
     // the stop unserved: it is served here while frames are held, so the
-    // files are complete before the program goes on.
-    if (psRec && TovixAlgCoreMeasrecRecFlag(&psRec->bRecording))
+    // files are complete before the program goes on.  The hold comes first:
+    // a frame still in flight may be serving the stop right now (clearing
+    // the recording flag, then storing its finishing job), and only once it
+    // has ended are the flag and the job handle read here.
+    if (psRec)
     {
         const bool bHold = m_pIoManager && m_bIoReady.load();
         if (bHold)
@@ -255,13 +258,12 @@ void TovixMain::stopRealtimeProcessing()
             TovixAlgCoreMeasrecRecSetFlag(&psRec->bStopRequest, 1);
             TovixAlgCoreMeasrecRecProcess(psRec);
         }
+        // The stop is served by a finishing job; the files (and the path the
+        // window shows) are complete only once it has run.
+        TovixAlgCoreJobmanWait(psRec->sServeJob);
         if (bHold)
             m_pIoManager->releaseFrames();
     }
-    // The stop is served by a finishing job; the files (and the path the
-    // window shows) are complete only once it has run.
-    if (psRec)
-        TovixAlgCoreJobmanWait(psRec->sServeJob);
     if (m_pGuiMain)
         m_pGuiMain->processingStopped();
 }
