@@ -1,8 +1,6 @@
 #include "core/speechenh/breathmask/postproc.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <initializer_list>
 
 #include "core/common/limiter_cubic.h"
@@ -22,38 +20,11 @@ typedef tTovixAlgCoreSpeechenhBreathmaskPostprocVad tVad;
 
 // ------------------------------------------------------------------ gain
 
-// The gain keys hold decibels of power: the stored factor is 10^(x/10) and
-// multiplies the samples.
-int parsePowerDb(void* pvField, const char* pcText)
-{
-    char* pcEnd = nullptr;
-    const double d = std::strtod(pcText, &pcEnd);
-    if (pcEnd == pcText || !std::isfinite(d) || d > 200.0)
-        return -1;
-    *static_cast<T_FLOAT*>(pvField) = static_cast<T_FLOAT>(std::pow(10.0, d / 10.0));
-    return 0;
-}
-
-void formatPowerDb(const void* pvField, char* pcText, int iSize)
-{
-    const double d = *static_cast<const T_FLOAT*>(pvField);
-    if (d > 0.0)
-        std::snprintf(pcText, size_t(iSize), "%.9g", 10.0 * std::log10(d));
-    else
-        std::snprintf(pcText, size_t(iSize), "-inf");
-}
-
 const tTovixAlgCoreParam kGainSettings[] = {
     TOVIX_PARAM(tGain, bActive, "PostprocGainActive").byDefault(0),
 };
-const tTovixAlgCoreParam kGains[] = {
-    TOVIX_PARAM_ARRAY(tGain, pfGain, "PostprocGainLsp%d", ps->iNumLspOut).custom(parsePowerDb, formatPowerDb),
-    TOVIX_PARAM_ARRAY(tGain, pfGainRadio, "PostprocGainRadio%d", ps->iNumRadioOut)
-        .custom(parsePowerDb, formatPowerDb),
-};
 const tTovixAlgCoreParamTable kGainSettingsTable = TOVIX_PARAM_TABLE("Breathing mask gain", kGainSettings);
-const tTovixAlgCoreParamTable kGainsTable = TOVIX_PARAM_TABLE("Breathing mask gains", kGains);
-const tTovixAlgCoreParamTable* const kGainTables[] = {&kGainSettingsTable, &kGainsTable};
+const tTovixAlgCoreParamTable* const kGainTables[] = {&kGainSettingsTable};
 const tTovixAlgCoreModuleArray kGainArrays[] = {
     TOVIX_MODULE_ARRAY(tGain, pfGain, TovixAlgCoreAtLeastOne(ps->iNumLspOut)),
     TOVIX_MODULE_ARRAY(tGain, pfGainRadio, TovixAlgCoreAtLeastOne(ps->iNumRadioOut)),
@@ -177,11 +148,35 @@ tTovixAlgCoreSpeechenhBreathmaskPostprocGain* TovixAlgCoreSpeechenhBreathmaskPos
         ps->pfGain[i] = 1.0f;
     for (int i = 0; i < iNumRadioOut; ++i)
         ps->pfGainRadio[i] = 1.0f;
-    if (psConfig != nullptr)
+    if (psConfig == nullptr)
+        return ps;
+    TovixAlgCoreParamTableRead(&kGainSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
+    // "PostprocGainLsp%d" / "PostprocGainRadio%d" hold decibels of power:
+    // the factor is 10^(x/10) and multiplies the samples (3 -> x1.9953).
+    // A value that is not finite or above 200 dB keeps the factor 1.
+    struct Group
     {
-        TovixAlgCoreParamTableRead(&kGainSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
-        TovixAlgCoreParamTableRead(&kGainsTable, ps, "", psConfig, iFrameshift, fSampleRate);
-    }
+        const char* pcKey;
+        T_FLOAT* pf;
+        int n;
+    };
+    for (const Group& g : {Group{"PostprocGainLsp%d", ps->pfGain, iNumLspOut},
+                           Group{"PostprocGainRadio%d", ps->pfGainRadio, iNumRadioOut}})
+        for (int i = 0; i < g.n; ++i)
+        {
+            char pcKey[64];
+            T_FLOAT fDb = 0.0f;
+            if (TovixAlgCoreFormatString(pcKey, sizeof pcKey, g.pcKey, i) != 0 ||
+                TovixAlgCoreConfigGetFloat("", pcKey, &fDb, psConfig) != 0)
+                continue;
+            if (!std::isfinite(fDb) || fDb > 200.0f)
+            {
+                TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "speechenh_breathmask.ini: %s = %g cannot be used, "
+                                     "keeping gain 0 dB.", pcKey, double(fDb));
+                continue;
+            }
+            g.pf[i] = static_cast<T_FLOAT>(std::pow(10.0, double(fDb) / 10.0));
+        }
     return ps;
 }
 
