@@ -88,6 +88,11 @@ bool usableFrameshift(int F)
     return F >= 1 && F <= 4096;
 }
 
+bool usableRate(float fs)
+{
+    return fs >= 1.0f && fs <= 384000.0f;
+}
+
 // Fixed routing rows: a copy whose source or destination row does not
 // exist is skipped.
 void copyRow(const Cx* const* ppcSrc, int iSrcRows, Cx** ppcDst, int iDstRows, int iDstRow, int K)
@@ -161,8 +166,8 @@ tTovixAlgCoreSpeechenhBreathmask* TovixAlgCoreSpeechenhBreathmaskInit(
     tTovixAlgCoreConfig* psConfig = TovixAlgCoreConfigLoad("speechenh_breathmask.ini");
     if (psConfig != nullptr)
         TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, ps->iFrameshift, ps->fSampleRate);
-    if (!usableFrameshift(ps->iFrameshift) || !usableFrameshift(ps->iFrameshiftTts) || !(ps->fSampleRate >= 1.0f) ||
-        !(ps->fSampleRateTts >= 1.0f) || ps->iFftSize < 2 || ps->iFftSize > 8192)
+    if (!usableFrameshift(ps->iFrameshift) || !usableFrameshift(ps->iFrameshiftTts) || !usableRate(ps->fSampleRate) ||
+        !usableRate(ps->fSampleRateTts) || ps->iFftSize < 2 || ps->iFftSize > 8192)
     {
         TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
                              "Breathing mask: frame shift %d / %d (TTS), rate %g / %g Hz (TTS) or FFT length %d "
