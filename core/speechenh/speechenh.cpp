@@ -2,6 +2,7 @@
 
 #include "core/common/sampleratecon.h"
 #include "core/common/sigsel.h"
+#include "core/speechenh/breathmask/breathmask.h"
 #include "core/speechenh/icc/icc.h"
 
 #include "core/pal/pal_arith.h"
@@ -392,8 +393,34 @@ tTovixAlgCoreSpeechenh* TovixAlgCoreSpeechenhInit(tTovixAlgCoreMemManagement* ps
     clearIfBelowOne(&ps->bSigselReferenceToIcc, iNumReferenceIn, ps->iNumIccReferenceIn);
     clearIfBelowOne(&ps->bSigselPhoneToIcc, iNumPhoneIn, ps->iNumIccPhoneIn);
     clearIfBelowOne(&ps->bSigselIccToOutputs, iNumLspOut, SE_ICC_OUT);
-    // The breathing mask, the public-address system and event detection are
-    // not built yet: enabling one fails the init with its message.
+    if (!bFailed && bBm)
+    {
+        ps->psBreathmask = TovixAlgCoreSpeechenhBreathmaskInit(ps->psMemManagement, ps->psProfiler, iFrameshift,
+                                                               fSampleRate, iNumMicIn, iNumPhoneIn, iNumTtsIn,
+                                                               iNumLspOut, iNumPhoneOut, iNumRecognizerOut);
+        if (ps->psBreathmask != nullptr)
+        {
+            tTovixAlgCoreSpeechenhBreathmask* b = ps->psBreathmask;
+            ps->iNumBreathmaskMicIn = b->iNumMicIn;
+            ps->iNumBreathmaskRadioIn = b->iNumRadioIn;
+            ps->iNumBreathmaskTtsIn = b->iNumTtsIn;
+            ps->iNumBreathmaskLspOut = b->iNumLspOut;
+            ps->iNumBreathmaskRadioOut = b->iNumRadioOut;
+            ps->iNumBreathmaskRecognizerOut = b->iNumRecognizerOut;
+            ps->iBreathmaskFrameshift = b->iFrameshift;
+            ps->fBreathmaskSampleRate = b->fSampleRate;
+            ps->iBreathmaskTtsFrameshift = b->iFrameshiftTts;
+            ps->fBreathmaskTtsSampleRate = b->fSampleRateTts;
+            TovixAlgCoreMessage("Breathing mask init successful.", TOVIX_MESSAGE_DEBUG);
+        }
+        else
+        {
+            TovixAlgCoreMessage("Breathing mask init failed!", TOVIX_MESSAGE_ERROR);
+            bFailed = true;
+        }
+    }
+    // The public-address system and event detection are not built yet:
+    // enabling one fails the init with its message.
     struct Unbuilt
     {
         T_BOOL bEnabled;
@@ -401,7 +428,6 @@ tTovixAlgCoreSpeechenh* TovixAlgCoreSpeechenhInit(tTovixAlgCoreMemManagement* ps
         const char* pcFailure;
     };
     const Unbuilt asUnbuilt[] = {
-        {bBm, "breathing mask", "Breathing mask init failed!"},
         {bPas, "public address system", "Public address system init failed!"},
         {bEd, "event detection", "Event Detection init failed!"},
     };
@@ -575,8 +601,7 @@ void TovixAlgCoreSpeechenhProcess(tTovixAlgCoreSpeechenh* ps, T_FLOAT** ppfMic, 
         }
     }
 
-    // 3. Breathing mask (not built: its blocks carry quiet noise when it has
-    // rows; with the family disabled every count is 0).
+    // 3. Breathing mask: while it is off its blocks carry quiet noise.
     if (ps->bBreathmaskEnabled)
     {
         const bool bIn = loaded(&ps->bSigselBreathmaskInOn);
@@ -586,13 +611,23 @@ void TovixAlgCoreSpeechenhProcess(tTovixAlgCoreSpeechenh* ps, T_FLOAT** ppfMic, 
                 ps->ppfRadioSelectedToBreathmask, ps->iNumBreathmaskRadioIn, F);
         routeIn(ps->psSigselTtsToBreathmask, bIn && ps->bSigselTtsToBreathmask, ppfTtsIn, ps->iNumTtsIn,
                 ps->ppfTtsSelectedToBreathmask, ps->iNumBreathmaskTtsIn, F);
-        down(ps->psSrcBreathmask, ps->bSrcBreathmask, ps->ppfAllSelectedToBreathmask, ps->ppfAllConvertedToBreathmask,
-             SE_BM_IN, &ps->iBreathmaskCallPhase, ps->iBreathmaskCallRatio, ps->iBreathmaskSubFrameLength, F);
+        const bool bComplete =
+            down(ps->psSrcBreathmask, ps->bSrcBreathmask, ps->ppfAllSelectedToBreathmask,
+                 ps->ppfAllConvertedToBreathmask, SE_BM_IN, &ps->iBreathmaskCallPhase, ps->iBreathmaskCallRatio,
+                 ps->iBreathmaskSubFrameLength, F);
         down(ps->psSrcBreathmaskTts, ps->bSrcBreathmaskTts, ps->ppfTtsSelectedToBreathmask,
              ps->ppfTtsConvertedToBreathmask, ps->iNumBreathmaskTtsIn, &ps->iBreathmaskTtsCallPhase,
              ps->iBreathmaskTtsCallRatio, ps->iBreathmaskTtsSubFrameLength, F);
-        for (int i = 0; i < SE_BM_OUT; ++i)
-            TovixPalSet1DFloatToRandomUniform(ps->iBreathmaskFrameshift, ps->ppfAllBreathmask[i], 1e-10f);
+        if (!moduleActive(ps->psBreathmask))
+        {
+            for (int i = 0; i < SE_BM_OUT; ++i)
+                TovixPalSet1DFloatToRandomUniform(ps->iBreathmaskFrameshift, ps->ppfAllBreathmask[i], 1e-10f);
+        }
+        else if (bComplete)
+            TovixAlgCoreSpeechenhBreathmaskProcess(ps->psBreathmask, ps->ppfMicConvertedToBreathmask,
+                                                   ps->ppfRadioConvertedToBreathmask, ps->ppfTtsConvertedToBreathmask,
+                                                   ps->ppfBreathmaskToLsp, ps->ppfBreathmaskToRadio,
+                                                   ps->ppfBreathmaskToRecognizer);
         up(ps->psSrcBreathmask, ps->bSrcBreathmask, ps->ppfAllBreathmask, ps->ppfAllBreathmaskConverted, SE_BM_OUT,
            ps->iBreathmaskCallPhase, ps->iBreathmaskCallRatio, ps->iBreathmaskSubFrameLength, F);
         const bool bOut = loaded(&ps->bSigselBreathmaskOutOn);
@@ -650,6 +685,9 @@ int TovixAlgCoreSpeechenhReset(tTovixAlgCoreSpeechenh* ps)
     int iResult = 0;
     if (ps->bIccEnabled && ps->psIcc != nullptr && (iResult = TovixAlgCoreSpeechenhIccReset(ps->psIcc)) != 0)
         return iResult;
+    if (ps->bBreathmaskEnabled && ps->psBreathmask != nullptr &&
+        (iResult = TovixAlgCoreSpeechenhBreathmaskReset(ps->psBreathmask)) != 0)
+        return iResult;
     // 2.  (The selections' reset does nothing.)
     ps->iIccCallPhase = 0;
     if (ps->bSrcIcc && ps->psSrcIcc != nullptr && (iResult = TovixAlgCoreCommonSamplerateconReset(ps->psSrcIcc)) != 0)
@@ -706,6 +744,8 @@ int TovixAlgCoreSpeechenhFree(tTovixAlgCoreSpeechenh* ps)
     // 4.
     if (iResult == 0 && ps->psIcc != nullptr)
         iResult = TovixAlgCoreSpeechenhIccFree(ps->psIcc);
+    if (iResult == 0 && ps->psBreathmask != nullptr)
+        iResult = TovixAlgCoreSpeechenhBreathmaskFree(ps->psBreathmask);
     // 5.
     if (iResult == 0 && ps->psMemManagementSampleratecon != nullptr)
         iResult = TovixAlgCoreMemmanDeinit(ps->psMemManagementSampleratecon);

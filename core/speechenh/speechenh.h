@@ -11,9 +11,9 @@
 // on frames that span that many main frames; between its calls its output
 // blocks hold its last frame.  "speechenh.ini" switches the families and
 // holds the fourteen signal selections ("ReferenceToIcc...",
-// "SigSelIccToOutputs..." and so on).  Of the families only the in-car
-// communication is built so far: enabling one of the other three fails the
-// init with that family's message.
+// "SigSelIccToOutputs..." and so on).  Of the families the in-car
+// communication and the breathing mask are built so far: enabling one of
+// the other two fails the init with that family's message.
 //
 // Ownership: the module owns every selection, converter, buffer and family;
 // parameter objects and tabs only point into it.  Threads: init and free on
@@ -29,12 +29,12 @@
 // selections and converters have their own headers.
 struct tTovixAlgCoreDeviceparameters;
 struct tTovixAlgCoreSpeechenhIcc;
+struct tTovixAlgCoreSpeechenhBreathmask;
 struct tTovixAlgCoreCommonSigsel;
 struct tTovixAlgCoreCommonSampleratecon;
 
 // Families not built yet: their pointers stay null, and enabling one fails
 // the init.  The first byte is bActive, as for every family.
-typedef struct tTovixAlgCoreSpeechenhBreathmask { T_BOOL bActive; } tTovixAlgCoreSpeechenhBreathmask;
 typedef struct tTovixAlgCoreSpeechenhPas { T_BOOL bActive; } tTovixAlgCoreSpeechenhPas;
 typedef struct tTovixAlgCoreSpeechenhEventdetect { T_BOOL bActive; } tTovixAlgCoreSpeechenhEventdetect;
 

@@ -63,6 +63,11 @@
 #include "core/common/smoothing.h"
 #include "core/common/snrest.h"
 #include "core/common/spectralwgt.h"
+#include "core/speechenh/breathmask/breathmask.h"
+#include "core/speechenh/breathmask/micsigenh.h"
+#include "core/speechenh/breathmask/postproc.h"
+#include "core/speechenh/breathmask/preproc.h"
+#include "core/speechenh/breathmask/sigenh.h"
 #include "core/speechenh/icc/phonepostproc.h"
 #include "core/speechenh/icc/postproc.h"
 #include "core/speechenh/icc/preproc.h"
@@ -1312,6 +1317,72 @@ std::vector<ModuleCase> moduleCases()
         },
         "",
         {}});
+    // Breathing-mask stages (the mask itself reads its own file: see below).
+    cases.push_back(ModuleCase{
+        "BreathmaskPreproc", TovixAlgCoreSpeechenhBreathmaskPreprocGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhBreathmaskPreprocInit(psMem, nullptr, psConfig, 256, 129, kF, kFs, kF / 2,
+                                                              kFs / 2, 1, 2, 1, 1, 0, 1, 1);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhBreathmaskPreprocFree(static_cast<tTovixAlgCoreSpeechenhBreathmaskPreproc*>(pv));
+        },
+        "",
+        {}});
+    cases.push_back(ModuleCase{
+        "BreathmaskSigenh", TovixAlgCoreSpeechenhBreathmaskSigenhGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhBreathmaskSigenhInit(psMem, nullptr, psConfig, kF, kFs, 256, 129, 2, 2, 1, 1,
+                                                             1, 1, 1);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhBreathmaskSigenhFree(static_cast<tTovixAlgCoreSpeechenhBreathmaskSigenh*>(pv));
+        },
+        "",
+        {}});
+    cases.push_back(ModuleCase{
+        "BreathmaskTtssigenh", TovixAlgCoreSpeechenhBreathmaskSigenhTtssigenhGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhBreathmaskSigenhTtssigenhInit(psMem, nullptr, psConfig, kF, kFs, 129, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhBreathmaskSigenhTtssigenhFree(
+                static_cast<tTovixAlgCoreSpeechenhBreathmaskSigenhTtssigenh*>(pv));
+        },
+        "",
+        {}});
+    cases.push_back(ModuleCase{
+        "BreathmaskMicsigenh", TovixAlgCoreSpeechenhBreathmaskMicsigenhGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhBreathmaskMicsigenhInit(psMem, nullptr, psConfig, kF, kFs, 256, 129, 2, 1);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhBreathmaskMicsigenhFree(static_cast<tTovixAlgCoreSpeechenhBreathmaskMicsigenh*>(pv));
+        },
+        "",
+        {}});
+    cases.push_back(ModuleCase{
+        "BreathmaskPostproc", TovixAlgCoreSpeechenhBreathmaskPostprocGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhBreathmaskPostprocInit(psMem, nullptr, psConfig, 256, 129, kF, 2, 1, 1, kFs, 1,
+                                                               0);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhBreathmaskPostprocFree(static_cast<tTovixAlgCoreSpeechenhBreathmaskPostproc*>(pv));
+        },
+        "",
+        {}});
+    cases.push_back(ModuleCase{
+        "BreathmaskGain", TovixAlgCoreSpeechenhBreathmaskPostprocGainGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhBreathmaskPostprocGainInit(psMem, nullptr, psConfig, kF, 2, 1, kFs);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhBreathmaskPostprocGainFree(
+                static_cast<tTovixAlgCoreSpeechenhBreathmaskPostprocGain*>(pv));
+        },
+        "",
+        {}});
     return cases;
 }
 
@@ -1416,6 +1487,46 @@ TEST(IniParamText, AudioEnhancementParametersRoundTripThroughTheirFiles)
         c.destroy(pvReader);
         c.destroy(pvWriter);
     }
+    MessageCapture capture;
+    TovixAlgCoreMemmanDeinit(psRoot);
+    EXPECT_FALSE(capture.contains("Memory leak")) << capture.dump();
+}
+
+// The breathing mask reads "speechenh_breathmask.ini" itself: every key of
+// its table written by the table's lines and read back by a fresh init
+// (counts, rates and stage switches as they are, the rest with test values).
+TEST(IniParamText, BreathingMaskParametersRoundTripThroughItsFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ScopedConfigPath config(dir.path().toStdString() + "/");
+    tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+    ASSERT_NE(psRoot, nullptr);
+    auto create = [&]() { return TovixAlgCoreSpeechenhBreathmaskInit(psRoot, nullptr, 64, 44100.0f, 2, 1, 1, 3, 1, 1); };
+    const tTovixAlgCoreModuleType* psType = TovixAlgCoreSpeechenhBreathmaskGetType();
+    tTovixAlgCoreSpeechenhBreathmask* psWriter = create();
+    ASSERT_NE(psWriter, nullptr);
+    QString text;
+    int iElements = 0;
+    for (int t = 0; t < psType->iNumTables; ++t)
+    {
+        setParamTestValues(psType->ppsTables[t], psWriter, psWriter->fSampleRate, psWriter->iFrameshift);
+        text += iniParamLines(psType->ppsTables[t], psWriter, QString(), 40, psWriter->fSampleRate,
+                              psWriter->iFrameshift);
+        iElements += paramElementCount(psType->ppsTables[t], psWriter);
+    }
+    EXPECT_EQ(iElements, 19);
+    writeFile(dir, QStringLiteral("speechenh_breathmask.ini"), text);
+    tTovixAlgCoreSpeechenhBreathmask* psReader = create();
+    ASSERT_NE(psReader, nullptr);
+    for (int t = 0; t < psType->iNumTables; ++t)
+    {
+        const QStringList differences = paramDifferences(psType->ppsTables[t], psWriter, psReader,
+                                                         psWriter->fSampleRate, psWriter->iFrameshift);
+        EXPECT_TRUE(differences.isEmpty()) << differences.join('\n').toStdString() << "\n" << text.toStdString();
+    }
+    EXPECT_EQ(TovixAlgCoreSpeechenhBreathmaskFree(psReader), 0);
+    EXPECT_EQ(TovixAlgCoreSpeechenhBreathmaskFree(psWriter), 0);
     MessageCapture capture;
     TovixAlgCoreMemmanDeinit(psRoot);
     EXPECT_FALSE(capture.contains("Memory leak")) << capture.dump();

@@ -1,0 +1,215 @@
+// Main frames of the speech-enhancement top with the breathing mask.
+// Parent 44.1 kHz / 64, mask 22050 Hz / 128 (call ratio 4), 2 microphones,
+// 1 radio downlink, 1 TTS input, 2 loudspeakers, 1 radio uplink, 1
+// recognizer output; every stage of the mask on: the four high-passes and
+// analysis filterbanks, the signal enhancement with the microphone
+// enhancement's noise estimation and the loudspeaker bypass, the
+// post-processing with both gain controls, three synthesis filterbanks,
+// both equalisers, gain and limiters.
+//   WorstFrame: the slowest of every four main frames (the one in which the
+//     mask runs), manual time; target below 25 % of the 1.45 ms budget
+//     (362 us).
+//   MeanFrame: every main frame, the mask amortised over its ratio.
+//   MaskOff: the same top with the mask switched off (its blocks carry quiet
+//     noise), the floor of selections, converters and adds, measured in the
+//     same run.
+// The counter "allocs" is the number of heap allocations and memory-manager
+// blocks made during the timed frames (0 expected).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <stdio.h>
+#include <unistd.h>
+
+#include "core/runtime/globals.h"
+#include "core/runtime/memman.h"
+#include "core/runtime/profiler.h"
+#include "core/runtime/resman.h"
+#include "core/speechenh/breathmask/breathmask.h"
+#include "core/speechenh/speechenh.h"
+
+namespace
+{
+std::atomic<long> g_news(0);
+}
+
+void* operator new(std::size_t n)
+{
+    g_news.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace
+{
+
+const char* const kMaskIni =
+    "Active = true\n"
+    "PreprocEnabled = true\nPreprocActive = true\nPreprocAnaFBEnabled = true\nPreprocAnafbActive = true\n"
+    "PreprocHighpassLspEnabled = true\nPreprocHighpassMicEnabled = true\nPreprocHighpassRadioEnabled = true\n"
+    "PreprocHighpassTtsEnabled = true\n"
+    "SigenhEnabled = true\nSigenhActive = true\nSigenhEqEnabled = true\nSigenhMicsigenhEnabled = true\n"
+    "SigenhMicsisgenhActive = true\nSigenhMicsigenhNoiseestEnabled = true\nActiveSigenhMicsigenhNoiseest = true\n"
+    "EnabledSigenhMicsigenhNoiseestAdvanced = true\nSigenhMicsigenhNoiseestActiveType = 2\n"
+    "PostprocEnabled = true\nPostprocActive = true\nPostprocSynfbEnabled = true\nPostprocSynfbActive = true\n"
+    "PostprocAgcEnabled = true\nPostprocAgcActive = true\nPostprocNdgcEnabled = true\nPostprocNdgcActive = true\n"
+    "PostprocTdEqLoudspEnabled = true\nPostprocTdEqRadioEnabled = true\nPostprocLimiterEnabled = true\n"
+    "PostprocGainEnabled = true\nPostprocGainActive = true\nPostprocGainLsp0 = -3\n";
+
+struct Rows
+{
+    Rows(int r, int c) : data(size_t(r), std::vector<float>(size_t(c))), ptrs(size_t(r))
+    {
+        for (size_t i = 0; i < data.size(); ++i)
+            ptrs[i] = data[i].data();
+    }
+    std::vector<std::vector<float>> data;
+    std::vector<float*> ptrs;
+};
+
+struct Scene
+{
+    explicit Scene(bool bMaskActive)
+        : mic(2, kF), phone(1, kF), tts(1, kF), ref(1, kF), lsp(2, kF), phoneOut(1, kF), rec(1, kF)
+    {
+        char tmpl[] = "/tmp/tovix_bench_bmXXXXXX";
+        folder = std::string(mkdtemp(tmpl)) + "/";
+        write("speechenh.ini", "bBreathmaskEnabled = true\n");
+        write("speechenh_breathmask.ini", bMaskActive ? kMaskIni : "Active = false\n");
+        TovixAlgCoreResmanSetDefaults();
+        previous = TovixAlgCoreGetGlobals()->pcConfigPath;
+        snprintf(path, sizeof path, "%s", folder.c_str());
+        TovixAlgCoreGetGlobals()->pcConfigPath = path;
+        psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+        psProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
+        ps = TovixAlgCoreSpeechenhInit(psRoot, psProfiler, nullptr, kF, 44100.0f, 2, 1, 1, 0, 2, 1, 1);
+        if (ps != nullptr)
+            TovixAlgCoreSpeechenhReset(ps);
+        unsigned u = 1;
+        for (Rows* r : {&mic, &phone, &tts})
+            for (auto& row : r->data)
+                for (float& v : row)
+                {
+                    u = u * 1664525u + 1013904223u;
+                    v = 0.3f * (float(u >> 8) / 8388608.0f - 1.0f);
+                }
+    }
+    ~Scene()
+    {
+        if (ps != nullptr)
+            TovixAlgCoreSpeechenhFree(ps);
+        TovixAlgCoreProfilerDeinit(psProfiler, psRoot);
+        TovixAlgCoreMemmanDeinit(psRoot);
+        TovixAlgCoreGetGlobals()->pcConfigPath = previous;
+        unlink((folder + "speechenh.ini").c_str());
+        unlink((folder + "speechenh_breathmask.ini").c_str());
+        rmdir(folder.c_str());
+    }
+    void write(const char* name, const std::string& text)
+    {
+        FILE* f = fopen((folder + name).c_str(), "w");
+        fputs(text.c_str(), f);
+        fclose(f);
+    }
+    void frame()
+    {
+        TovixAlgCoreSpeechenhProcess(ps, mic.ptrs.data(), phone.ptrs.data(), tts.ptrs.data(), ref.ptrs.data(),
+                                     lsp.ptrs.data(), phoneOut.ptrs.data(), rec.ptrs.data());
+    }
+    static const int kF = 64;
+    std::string folder;
+    char path[256];
+    char* previous = nullptr;
+    tTovixAlgCoreMemManagement* psRoot = nullptr;
+    tTovixAlgCoreProfiler* psProfiler = nullptr;
+    tTovixAlgCoreSpeechenh* ps = nullptr;
+    Rows mic, phone, tts, ref, lsp, phoneOut, rec;
+};
+
+bool ready(benchmark::State& state, Scene& s, bool bMask)
+{
+    if (s.ps == nullptr || s.ps->iBreathmaskCallRatio != 4 ||
+        (bMask && (s.ps->psBreathmask == nullptr || s.ps->psBreathmask->psPostproc == nullptr)))
+    {
+        state.SkipWithError("init failed");
+        return false;
+    }
+    for (int i = 0; i < 64; ++i)
+        s.frame();
+    return true;
+}
+
+struct AllocCount
+{
+    AllocCount() : lNews(g_news.load()), iBlocks(TovixAlgCoreMemmanGetBlockCount()) {}
+    double since() const { return double(g_news.load() - lNews + TovixAlgCoreMemmanGetBlockCount() - iBlocks); }
+    long lNews;
+    int iBlocks;
+};
+
+void BM_BreathmaskWorstFrame(benchmark::State& state)
+{
+    Scene s(true);
+    if (!ready(state, s, true))
+        return;
+    const AllocCount allocs;
+    for (auto _ : state)
+    {
+        double dWorst = 0.0;
+        for (int k = 0; k < 4; ++k)
+        {
+            const auto t0 = std::chrono::steady_clock::now();
+            s.frame();
+            const auto t1 = std::chrono::steady_clock::now();
+            const double d = std::chrono::duration<double>(t1 - t0).count();
+            dWorst = d > dWorst ? d : dWorst;
+        }
+        benchmark::DoNotOptimize(s.lsp.data[0][0]);
+        state.SetIterationTime(dWorst);
+    }
+    state.counters["allocs"] = allocs.since();
+}
+BENCHMARK(BM_BreathmaskWorstFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void meanFrame(benchmark::State& state, bool bMask)
+{
+    Scene s(bMask);
+    if (!ready(state, s, bMask))
+        return;
+    const AllocCount allocs;
+    for (auto _ : state)
+    {
+        s.frame();
+        benchmark::DoNotOptimize(s.lsp.data[0][0]);
+    }
+    state.counters["allocs"] = allocs.since();
+}
+
+void BM_BreathmaskMeanFrame(benchmark::State& state)
+{
+    meanFrame(state, true);
+}
+BENCHMARK(BM_BreathmaskMeanFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_BreathmaskMaskOff(benchmark::State& state)
+{
+    meanFrame(state, false);
+}
+BENCHMARK(BM_BreathmaskMaskOff)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

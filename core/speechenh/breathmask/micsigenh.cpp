@@ -1,0 +1,138 @@
+#include "core/speechenh/breathmask/micsigenh.h"
+
+#include "core/pal/pal_fill_copy.h"
+#include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/shared_field.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreSpeechenhBreathmaskMicsigenh tMic;
+
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tMic, bActive, "SigenhMicsisgenhActive").byDefault(0),
+    TOVIX_PARAM(tMic, bBreathdetEnabled, "SigenhMicsigenhBreathdetEnabled").byDefault(0).shape(),
+    TOVIX_PARAM(tMic, bNoiseestEnabled, "SigenhMicsigenhNoiseestEnabled").byDefault(0).shape(),
+    TOVIX_PARAM(tMic, bFeedbackestEnabled, "SigenhMicsigenhFeedbackestEnabled").byDefault(0).shape(),
+    TOVIX_PARAM(tMic, bNoisefeedbsuppEnabled, "SigenhMicsigenhNoisefeedbsuppEnabled").byDefault(0).shape(),
+    TOVIX_PARAM(tMic, bSpecshiftEnabled, "SigenhMicsigenhSpecshiftEnabled").byDefault(0).shape(),
+    TOVIX_PARAM(tMic, bSpeccompEnabled, "SigenhMicsigenhSpeccompEnabled").byDefault(0).shape(),
+};
+const tTovixAlgCoreParamTable kSettingsTable =
+    TOVIX_PARAM_TABLE("Breathing mask microphone signal enhancement", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tMic, "Micsigenh", "Microphone signal enhancement", TOVIX_MODULE_PROFILER_ALWAYS, nullptr, 0,
+                      kTables, TOVIX_MODULE_COUNT(kTables));
+
+template <typename M>
+bool runs(const M* psModule)
+{
+    return psModule != nullptr && TovixAlgCoreFieldLoad(&psModule->bActive) != 0;
+}
+
+}  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhBreathmaskMicsigenhGetType()
+{
+    return &kType;
+}
+
+tTovixAlgCoreSpeechenhBreathmaskMicsigenh* TovixAlgCoreSpeechenhBreathmaskMicsigenhInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
+    const tTovixAlgCoreConfig* psConfig, T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iFftSize, T_INT iNumSubbands,
+    T_INT iNumMicIn, T_INT iNumLspIn)
+{
+    // 1.
+    tMic* ps = TovixAlgCoreModuleCreate<tMic>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
+    ps->iFftSize = iFftSize;
+    ps->iNumSubbands = iNumSubbands;
+    ps->iNumMicIn = iNumMicIn;
+    ps->iNumLspIn = iNumLspIn;
+    // 2.
+    if (psConfig != nullptr)
+        TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
+    // 3.
+    if (ps->bFeedbackestEnabled && (iNumLspIn == 0 || iNumMicIn == 0))
+    {
+        TovixAlgCoreMessage("Number of Breathmask mic inputs is 0. Preprocessing disabled.", TOVIX_MESSAGE_WARNING);
+        ps->bFeedbackestEnabled = 0;
+    }
+    // Stages that are not part of this build: the frame runs without them.
+    struct Absent
+    {
+        T_BOOL* pbEnabled;
+        const char* pcName;
+    };
+    const Absent asAbsent[] = {
+        {&ps->bFeedbackestEnabled, "residual feedback estimation"},
+        {&ps->bBreathdetEnabled, "breathing detection"},
+        {&ps->bNoisefeedbsuppEnabled, "noise and feedback suppression"},
+        {&ps->bSpecshiftEnabled, "spectral shifting"},
+        {&ps->bSpeccompEnabled, "spectral compression"},
+    };
+    for (const Absent& a : asAbsent)
+        if (*a.pbEnabled)
+        {
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                 "Breathing mask: the %s of the microphone signal enhancement is not available in "
+                                 "this build. Disabled.",
+                                 a.pcName);
+            *a.pbEnabled = 0;
+        }
+    // 4.1
+    if (ps->bNoiseestEnabled)
+    {
+        ps->psNoiseest = TovixAlgCoreCommonNoiseestInit(ps->psMemManagement, ps->psProfiler, psConfig,
+                                                        "SigenhMicsigenh", fSampleRate, iNumSubbands, iFrameshift,
+                                                        iNumMicIn, 1, 1, 1, 1, 1);
+        if (ps->psNoiseest == nullptr)
+        {
+            TovixAlgCoreSpeechenhBreathmaskMicsigenhFree(ps);
+            return nullptr;
+        }
+    }
+    return ps;
+}
+
+void TovixAlgCoreSpeechenhBreathmaskMicsigenhProcess(tTovixAlgCoreSpeechenhBreathmaskMicsigenh* ps,
+                                                     tTovixAlgCoreComplex**, tTovixAlgCoreComplex** ppcMicIn,
+                                                     tTovixAlgCoreComplex**, tTovixAlgCoreComplex**,
+                                                     T_FLOAT** ppfNoiseEst)
+{
+    TovixAlgCoreProfilerStart(ps->psProfiler);
+    // 1.  Noise estimation.  Residual feedback estimation, breathing
+    // detection, suppression (which writes radio uplink and recognizer row
+    // 0) and spectral shifting follow here in this order once built.
+    if (ps->bNoiseestEnabled && runs(ps->psNoiseest))
+        TovixAlgCoreCommonNoiseestProcess(ps->psNoiseest, ppcMicIn);
+    // 7.  The first frame-shift bins of each microphone's estimate (at most
+    // the subbands there are).
+    if (ps->bNoiseestEnabled && ps->psNoiseest != nullptr && ps->psNoiseest->ppfNoiseEstMag != nullptr)
+    {
+        const int n = ps->iFrameshift < ps->iNumSubbands ? ps->iFrameshift : ps->iNumSubbands;
+        for (int m = 0; m < ps->iNumMicIn; ++m)
+            TovixPalCopy1DFloat(ps->psNoiseest->ppfNoiseEstMag[m], ppfNoiseEst[m], n);
+    }
+    TovixAlgCoreProfilerStop(ps->psProfiler);
+}
+
+int TovixAlgCoreSpeechenhBreathmaskMicsigenhReset(tTovixAlgCoreSpeechenhBreathmaskMicsigenh*)
+{
+    // Of the built stages only the feedback estimation and the suppression
+    // keep state this frame resets; the noise estimation is not reset here.
+    return 0;
+}
+
+int TovixAlgCoreSpeechenhBreathmaskMicsigenhFree(tTovixAlgCoreSpeechenhBreathmaskMicsigenh* ps)
+{
+    if (ps == nullptr)
+        return 0;
+    if (ps->psNoiseest != nullptr)
+        TovixAlgCoreCommonNoiseestFree(ps->psNoiseest);
+    return TovixAlgCoreModuleDestroy(&kType, ps);
+}

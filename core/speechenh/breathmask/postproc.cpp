@@ -1,0 +1,426 @@
+#include "core/speechenh/breathmask/postproc.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "core/common/limiter_cubic.h"
+#include "core/pal/pal_arith.h"
+#include "core/pal/pal_nd.h"
+#include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/shared_field.h"
+#include "core/speechenh/breathmask/preproc.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreSpeechenhBreathmaskPostproc tPost;
+typedef tTovixAlgCoreSpeechenhBreathmaskPostprocGain tGain;
+typedef tTovixAlgCoreSpeechenhBreathmaskPostprocVad tVad;
+
+// ------------------------------------------------------------------ gain
+
+const tTovixAlgCoreParam kGainSettings[] = {
+    TOVIX_PARAM(tGain, bActive, "PostprocGainActive").byDefault(0),
+};
+const tTovixAlgCoreParamTable kGainSettingsTable = TOVIX_PARAM_TABLE("Breathing mask gain", kGainSettings);
+const tTovixAlgCoreParamTable* const kGainTables[] = {&kGainSettingsTable};
+const tTovixAlgCoreModuleArray kGainArrays[] = {
+    TOVIX_MODULE_ARRAY(tGain, pfGain, TovixAlgCoreAtLeastOne(ps->iNumLspOut)),
+    TOVIX_MODULE_ARRAY(tGain, pfGainRadio, TovixAlgCoreAtLeastOne(ps->iNumRadioOut)),
+};
+const tTovixAlgCoreModuleType kGainType =
+    TOVIX_MODULE_TYPE(tGain, "Gain", "Gain", TOVIX_MODULE_PROFILER_ALWAYS, kGainArrays,
+                      TOVIX_MODULE_COUNT(kGainArrays), kGainTables, TOVIX_MODULE_COUNT(kGainTables));
+
+// ------------------------------------------------------------- VAD stand-in
+
+const tTovixAlgCoreModuleType kVadType =
+    TOVIX_MODULE_TYPE(tVad, "VAD", "VAD", TOVIX_MODULE_PROFILER_ALWAYS, nullptr, 0, nullptr, 0);
+
+// -------------------------------------------------------- post-processing
+
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tPost, bActive, "PostprocActive").byDefault(0),
+    TOVIX_PARAM(tPost, bSynfbEnabled, "PostprocSynfbEnabled").byDefault(0).shape(),
+    TOVIX_PARAM(tPost, bLimiterEnabled, "PostprocLimiterEnabled").byDefault(0).shape(),
+    TOVIX_PARAM(tPost, bGainEnabled, "PostprocGainEnabled").byDefault(0).shape(),
+    TOVIX_PARAM(tPost, bAgcEnabled, "PostprocAgcEnabled").byDefault(0).shape(),
+    TOVIX_PARAM(tPost, bNdgcEnabled, "PostprocNdgcEnabled").byDefault(0).shape(),
+    TOVIX_PARAM(tPost, bTdEqLoudspEnabled, "PostprocTdEqLoudspEnabled").byDefault(0).shape(),
+    TOVIX_PARAM(tPost, bTdEqRadioEnabled, "PostprocTdEqRadioEnabled").byDefault(0).shape(),
+    TOVIX_PARAM(tPost, iWindowLengthSynthesisFilterbank, "WindowLengthSynthesisFilterbank")
+        .range(1, 8192)
+        .shape(),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Breathing mask post-processing", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tPost, "Postproc", "Post processing", TOVIX_MODULE_PROFILER_ALWAYS, nullptr, 0, kTables,
+                      TOVIX_MODULE_COUNT(kTables));
+
+template <typename M>
+bool runs(const M* psModule)
+{
+    return psModule != nullptr && TovixAlgCoreFieldLoad(&psModule->bActive) != 0;
+}
+
+tPost* failed(tPost* ps)
+{
+    TovixAlgCoreSpeechenhBreathmaskPostprocFree(ps);
+    return nullptr;
+}
+
+tTovixAlgCoreCommonFilterbankSynthesis* makeSynthesis(tPost* ps, const tTovixAlgCoreConfig* psConfig,
+                                                      const char* pcDescription, int iChannels)
+{
+    tTovixAlgCoreCommonFilterbankSynthesis* psFb = TovixAlgCoreCommonFilterbankSynthesisInit(
+        ps->psMemManagement, ps->psProfiler, psConfig, "", "SynFB", pcDescription, ps->bLowDelayProcessingEnabled,
+        ps->iFftSize, ps->iWindowLengthSynthesisFilterbank, ps->iFrameshift, ps->fSampleRate, iChannels,
+        ps->iNumPreDeEmphaseBiquads);
+    if (psFb == nullptr)
+        return nullptr;
+    int iResult = 0;
+    const T_FLOAT* c = ps->pfDeEmphaseCoeffs;
+    for (int i = 0; i < ps->iNumPreDeEmphaseBiquads && psFb->psDeEmphase != nullptr; ++i)
+        iResult = TovixAlgCoreCommonBiquadSetCoefficients(psFb->psDeEmphase, i, c[0], c[1], c[2], c[3], c[4]);
+    if (iResult != 0 || (ps->iNumPreDeEmphaseBiquads > 0 && psFb->psDeEmphase == nullptr))
+    {
+        TovixAlgCoreCommonFilterbankSynthesisFree(psFb);
+        return nullptr;
+    }
+    return psFb;
+}
+
+// AGC on the loudspeaker spectra with its switch key and its placeholder VAD.
+bool makeGainControl(tPost* ps, const tTovixAlgCoreConfig* psConfig, const char* pcKeyAfter, const char* pcActive,
+                     tTovixAlgCoreCommonAgc** ppsAgc, tVad** ppsVad)
+{
+    *ppsAgc = TovixAlgCoreCommonAgcInit(ps->psMemManagement, ps->psProfiler, psConfig, "Postproc", pcKeyAfter,
+                                        ps->iFrameshift, ps->fSampleRate, ps->iNumBins, ps->iNumLspOut, 0, 0);
+    if (*ppsAgc == nullptr)
+        return false;
+    if (psConfig != nullptr)
+        TovixAlgCoreConfigGetBool("", pcActive, &(*ppsAgc)->bActive, psConfig);
+    *ppsVad = TovixAlgCoreSpeechenhBreathmaskPostprocVadInit(ps->psMemManagement, ps->psProfiler, psConfig,
+                                                             ps->iFrameshift, ps->iNumBins, ps->iNumLspOut,
+                                                             ps->iNumRadioOut, ps->fSampleRate, "VAD");
+    return *ppsVad != nullptr;
+}
+
+}  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhBreathmaskPostprocGetType()
+{
+    return &kType;
+}
+
+const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhBreathmaskPostprocGainGetType()
+{
+    return &kGainType;
+}
+
+const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhBreathmaskPostprocVadGetType()
+{
+    return &kVadType;
+}
+
+// ------------------------------------------------------------------ gain
+
+tTovixAlgCoreSpeechenhBreathmaskPostprocGain* TovixAlgCoreSpeechenhBreathmaskPostprocGainInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
+    const tTovixAlgCoreConfig* psConfig, T_INT iFrameshift, T_INT iNumLspOut, T_INT iNumRadioOut,
+    T_FLOAT fSampleRate)
+{
+    TovixAlgCoreMessage("Initialization of the Breathing mask postprocessing module...", TOVIX_MESSAGE_DEBUG);
+    tGain* ps = TovixAlgCoreModuleCreate<tGain>(&kGainType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    ps->iNumLspOut = iNumLspOut;
+    ps->iNumRadioOut = iNumRadioOut;
+    TovixAlgCoreParamTableSetDefaults(&kGainSettingsTable, ps);
+    if (TovixAlgCoreModuleAllocArrays(&kGainType, ps) != 0)
+    {
+        TovixAlgCoreModuleDestroy(&kGainType, ps);
+        return nullptr;
+    }
+    for (int i = 0; i < iNumLspOut; ++i)
+        ps->pfGain[i] = 1.0f;
+    for (int i = 0; i < iNumRadioOut; ++i)
+        ps->pfGainRadio[i] = 1.0f;
+    if (psConfig == nullptr)
+        return ps;
+    TovixAlgCoreParamTableRead(&kGainSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
+    // "PostprocGainLsp%d" / "PostprocGainRadio%d" hold decibels of power:
+    // the factor is 10^(x/10) and multiplies the samples (3 -> x1.9953).
+    // A value that is not finite or above 200 dB keeps the factor 1.
+    struct Group
+    {
+        const char* pcKey;
+        T_FLOAT* pf;
+        int n;
+    };
+    for (const Group& g : {Group{"PostprocGainLsp%d", ps->pfGain, iNumLspOut},
+                           Group{"PostprocGainRadio%d", ps->pfGainRadio, iNumRadioOut}})
+        for (int i = 0; i < g.n; ++i)
+        {
+            char pcKey[64];
+            T_FLOAT fDb = 0.0f;
+            if (TovixAlgCoreFormatString(pcKey, sizeof pcKey, g.pcKey, i) != 0 ||
+                TovixAlgCoreConfigGetFloat("", pcKey, &fDb, psConfig) != 0)
+                continue;
+            if (!std::isfinite(fDb) || fDb > 200.0f)
+            {
+                TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "speechenh_breathmask.ini: %s = %g cannot be used, "
+                                     "keeping gain 0 dB.", pcKey, double(fDb));
+                continue;
+            }
+            g.pf[i] = static_cast<T_FLOAT>(std::pow(10.0, double(fDb) / 10.0));
+        }
+    return ps;
+}
+
+void TovixAlgCoreSpeechenhBreathmaskPostprocGainProcess(tTovixAlgCoreSpeechenhBreathmaskPostprocGain* ps,
+                                                        T_FLOAT** ppfLspOut, T_FLOAT** ppfRadioOut)
+{
+    TovixAlgCoreProfilerStart(ps->psProfiler);
+    for (int i = 0; i < ps->iNumLspOut; ++i)
+        TovixPalMult1DFloatWithScalar(ppfLspOut[i], TovixAlgCoreFieldLoad(&ps->pfGain[i]), ps->iFrameshift);
+    for (int i = 0; i < ps->iNumRadioOut; ++i)
+        TovixPalMult1DFloatWithScalar(ppfRadioOut[i], TovixAlgCoreFieldLoad(&ps->pfGainRadio[i]), ps->iFrameshift);
+    TovixAlgCoreProfilerStop(ps->psProfiler);
+}
+
+int TovixAlgCoreSpeechenhBreathmaskPostprocGainFree(tTovixAlgCoreSpeechenhBreathmaskPostprocGain* ps)
+{
+    return TovixAlgCoreModuleDestroy(&kGainType, ps);
+}
+
+// ------------------------------------------------------------- VAD stand-in
+
+tTovixAlgCoreSpeechenhBreathmaskPostprocVad* TovixAlgCoreSpeechenhBreathmaskPostprocVadInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, const tTovixAlgCoreConfig*,
+    T_INT iFrameshift, T_INT iNumBins, T_INT iNumLspOut, T_INT iNumRadioOut, T_FLOAT fSampleRate,
+    const char* pcName)
+{
+    TovixAlgCoreMessage("Initialization of the Breathing mask postprocessing module...", TOVIX_MESSAGE_DEBUG);
+    tVad* ps = TovixAlgCoreModuleCreate<tVad>(&kVadType, psMemParent, psProfilerParent, iFrameshift, fSampleRate,
+                                              pcName);
+    if (ps == nullptr)
+        return nullptr;
+    ps->bActive = 0;
+    ps->iNumBins = iNumBins;
+    ps->iNumLspOut = iNumLspOut;
+    ps->iNumRadioOut = iNumRadioOut;
+    return ps;
+}
+
+int TovixAlgCoreSpeechenhBreathmaskPostprocVadFree(tTovixAlgCoreSpeechenhBreathmaskPostprocVad* ps)
+{
+    return TovixAlgCoreModuleDestroy(&kVadType, ps);
+}
+
+// -------------------------------------------------------- post-processing
+
+tTovixAlgCoreSpeechenhBreathmaskPostproc* TovixAlgCoreSpeechenhBreathmaskPostprocInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
+    const tTovixAlgCoreConfig* psConfig, T_INT iFftSize, T_INT iNumBins, T_INT iFrameshift, T_INT iNumLspOut,
+    T_INT iNumRadioOut, T_INT iNumRecognizerOut, T_FLOAT fSampleRate, T_INT iNumPreDeEmphaseBiquads,
+    T_BOOL bLowDelay)
+{
+    // 1.
+    TovixAlgCoreMessage("Initialization of the Breathing mask postprocessing module...", TOVIX_MESSAGE_DEBUG);
+    tPost* ps = TovixAlgCoreModuleCreate<tPost>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    // 2.
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
+    ps->iFftSize = iFftSize;
+    ps->iNumBins = iNumBins;
+    ps->iWindowLengthSynthesisFilterbank = iFftSize;
+    ps->iNumLspOut = iNumLspOut;
+    ps->iNumRadioOut = iNumRadioOut;
+    ps->iNumRecognizerOut = iNumRecognizerOut;
+    ps->bLowDelayProcessingEnabled = bLowDelay;
+    ps->iNumPreDeEmphaseBiquads = iNumPreDeEmphaseBiquads;
+    for (int i = 0; i < 5; ++i)
+        ps->pfDeEmphaseCoeffs[i] = kTovixBreathmaskDeEmphase[i];
+    // 3.
+    if (psConfig != nullptr)
+        TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
+    // The radio equaliser works on radio frame 0: without radio outputs
+    // there is none.
+    if (ps->bTdEqRadioEnabled && iNumRadioOut < 1)
+    {
+        TovixAlgCoreMessage("Number of Breathmask Postprocessing radio outputs is 0. Radio equalizer disabled.",
+                            TOVIX_MESSAGE_WARNING);
+        ps->bTdEqRadioEnabled = 0;
+    }
+    // 4.
+    if (ps->bSynfbEnabled)
+    {
+        ps->psSynFbLsp = makeSynthesis(ps, psConfig, "Lsp Signals", iNumLspOut);
+        if (ps->psSynFbLsp == nullptr)
+            return failed(ps);
+        ps->psSynFbRadio = makeSynthesis(ps, psConfig, "Radio Signals", iNumRadioOut);
+        if (ps->psSynFbRadio == nullptr)
+            return failed(ps);
+        ps->psSynFbRecognizer = makeSynthesis(ps, psConfig, "Recognizer Signals", iNumRecognizerOut);
+        if (ps->psSynFbRecognizer == nullptr)
+            return failed(ps);
+        if (psConfig != nullptr)
+            TovixAlgCoreConfigGetBool("", "PostprocSynfbActive", &ps->psSynFbLsp->bActive, psConfig);
+        ps->psSynFbRadio->bActive = ps->psSynFbRecognizer->bActive = ps->psSynFbLsp->bActive;
+    }
+    // 5.
+    if (ps->bTdEqLoudspEnabled)
+    {
+        ps->psTdEqLoudsp = TovixAlgCoreCommonEqualizerPeakInit(ps->psMemManagement, psConfig, "PostprocLoudspeaker",
+                                                               "Channel", iFrameshift, iNumLspOut, fSampleRate);
+        if (ps->psTdEqLoudsp == nullptr)
+            return failed(ps);
+    }
+    if (ps->bTdEqRadioEnabled)
+    {
+        ps->psTdEqRadio = TovixAlgCoreCommonEqualizerPeakInit(ps->psMemManagement, psConfig, "PostprocRadio",
+                                                              "Channel", iFrameshift, 1, fSampleRate);
+        if (ps->psTdEqRadio == nullptr)
+            return failed(ps);
+    }
+    // 6. / 7.
+    if (ps->bAgcEnabled && !makeGainControl(ps, psConfig, "Radio", "PostprocAgcActive", &ps->psAgc, &ps->psAgcVad))
+        return failed(ps);
+    if (ps->bNdgcEnabled && !makeGainControl(ps, psConfig, "Lsp", "PostprocNdgcActive", &ps->psNdgc, &ps->psNdgcVad))
+        return failed(ps);
+    // 8.
+    if (ps->bLimiterEnabled)
+    {
+        ps->psLimiterLsp = TovixAlgCoreCommonLimiterInit(ps->psMemManagement, ps->psProfiler, psConfig, iFrameshift,
+                                                         iNumLspOut, fSampleRate, "PostprocLimiter");
+        if (ps->psLimiterLsp == nullptr)
+            return failed(ps);
+        ps->psLimiterRadio = TovixAlgCoreCommonLimiterInit(ps->psMemManagement, ps->psProfiler, psConfig,
+                                                           iFrameshift, iNumRadioOut, fSampleRate, "PostprocLimiter");
+        if (ps->psLimiterRadio == nullptr)
+            return failed(ps);
+        if (psConfig != nullptr && ps->psLimiterLsp->bCubicLimiterEnabled)
+            for (tTovixAlgCoreCommonLimiter* psLim : {ps->psLimiterLsp, ps->psLimiterRadio})
+                if (psLim->psCubicLimiter != nullptr)
+                {
+                    TovixAlgCoreConfigGetFloat("", "PostprocLimiterMaxInputScale",
+                                               &psLim->psCubicLimiter->fMaxInputScale, psConfig);
+                    TovixAlgCoreConfigGetFloat("", "PostprocLimiterMaxOutputScale",
+                                               &psLim->psCubicLimiter->fMaxOutputScale, psConfig);
+                }
+    }
+    // 9.
+    if (ps->bGainEnabled)
+    {
+        ps->psGain = TovixAlgCoreSpeechenhBreathmaskPostprocGainInit(ps->psMemManagement, ps->psProfiler, psConfig,
+                                                                     iFrameshift, iNumLspOut, iNumRadioOut,
+                                                                     fSampleRate);
+        if (ps->psGain == nullptr)
+            return failed(ps);
+    }
+    return ps;
+}
+
+void TovixAlgCoreSpeechenhBreathmaskPostprocProcess(tTovixAlgCoreSpeechenhBreathmaskPostproc* ps,
+                                                    tTovixAlgCoreComplex** ppcLspOut,
+                                                    tTovixAlgCoreComplex** ppcRadioOut,
+                                                    tTovixAlgCoreComplex** ppcRecognizerOut, T_FLOAT** ppfLspOut,
+                                                    T_FLOAT** ppfRadioOut, T_FLOAT** ppfRecognizerOut, T_FLOAT**)
+{
+    const int F = ps->iFrameshift;
+    // 1.
+    TovixAlgCoreProfilerStart(ps->psProfiler);
+    // 2. / 3.
+    if (ps->iNumLspOut > 0)
+    {
+        if (runs(ps->psNdgc))
+            TovixAlgCoreCommonAgcProcess(ps->psNdgc, ppcLspOut, nullptr, nullptr);
+        if (runs(ps->psAgc))
+            TovixAlgCoreCommonAgcProcess(ps->psAgc, ppcLspOut, nullptr, nullptr);
+    }
+    // 4.  Without synthesis nothing writes the frames: they are zeroed, so
+    // that the stages below do not work on the last frame again.
+    if (ps->bSynfbEnabled && runs(ps->psSynFbLsp))
+    {
+        if (ps->iNumLspOut > 0)
+            TovixAlgCoreCommonFilterbankSynthesisProcess(ps->psSynFbLsp, ppcLspOut, ppfLspOut);
+        if (ps->iNumRadioOut > 0)
+            TovixAlgCoreCommonFilterbankSynthesisProcess(ps->psSynFbRadio, ppcRadioOut, ppfRadioOut);
+        if (ps->iNumRecognizerOut > 0)
+            TovixAlgCoreCommonFilterbankSynthesisProcess(ps->psSynFbRecognizer, ppcRecognizerOut, ppfRecognizerOut);
+    }
+    else
+    {
+        TovixPalSet2DFloatToZero(ppfLspOut, ps->iNumLspOut, F);
+        TovixPalSet2DFloatToZero(ppfRadioOut, ps->iNumRadioOut, F);
+        TovixPalSet2DFloatToZero(ppfRecognizerOut, ps->iNumRecognizerOut, F);
+    }
+    // 5.
+    if (runs(ps->psTdEqLoudsp) && ps->iNumLspOut > 0)
+        TovixAlgCoreCommonEqualizerPeakProcess(ps->psTdEqLoudsp, ppfLspOut);
+    if (runs(ps->psTdEqRadio))
+        TovixAlgCoreCommonEqualizerPeakProcess(ps->psTdEqRadio, ppfRadioOut);
+    // 6.
+    if (runs(ps->psGain))
+        TovixAlgCoreSpeechenhBreathmaskPostprocGainProcess(ps->psGain, ppfLspOut, ppfRadioOut);
+    // 7.
+    if (ps->psLimiterLsp != nullptr && TovixAlgCoreFieldLoad(&ps->psLimiterLsp->bActive))
+    {
+        if (ps->iNumLspOut > 0)
+            TovixAlgCoreCommonLimiterProcess(ps->psLimiterLsp, ppfLspOut);
+        if (ps->iNumRadioOut > 0)
+            TovixAlgCoreCommonLimiterProcess(ps->psLimiterRadio, ppfRadioOut);
+    }
+    // 8.
+    TovixAlgCoreProfilerStop(ps->psProfiler);
+}
+
+int TovixAlgCoreSpeechenhBreathmaskPostprocReset(tTovixAlgCoreSpeechenhBreathmaskPostproc* ps)
+{
+    int iResult = 0;
+    for (tTovixAlgCoreCommonAgc* psAgc : {ps->psNdgc, ps->psAgc})
+        if (iResult == 0 && psAgc != nullptr)
+            iResult = TovixAlgCoreCommonAgcReset(psAgc);
+    for (tTovixAlgCoreCommonFilterbankSynthesis* psFb : {ps->psSynFbLsp, ps->psSynFbRadio, ps->psSynFbRecognizer})
+        if (iResult == 0 && psFb != nullptr)
+            iResult = TovixAlgCoreCommonFilterbankSynthesisReset(psFb);
+    for (tTovixAlgCoreCommonEqualizerPeak* psEq : {ps->psTdEqLoudsp, ps->psTdEqRadio})
+        if (iResult == 0 && psEq != nullptr)
+            iResult = TovixAlgCoreCommonEqualizerPeakReset(psEq);
+    for (tTovixAlgCoreCommonLimiter* psLim : {ps->psLimiterLsp, ps->psLimiterRadio})
+        if (iResult == 0 && psLim != nullptr)
+            iResult = TovixAlgCoreCommonLimiterReset(psLim);
+    return iResult;
+}
+
+int TovixAlgCoreSpeechenhBreathmaskPostprocFree(tTovixAlgCoreSpeechenhBreathmaskPostproc* ps)
+{
+    if (ps == nullptr)
+        return 0;
+    int iResult = 0;
+    for (tTovixAlgCoreCommonEqualizerPeak* psEq : {ps->psTdEqLoudsp, ps->psTdEqRadio})
+        if (iResult == 0 && psEq != nullptr)
+            iResult = TovixAlgCoreCommonEqualizerPeakFree(psEq);
+    for (tTovixAlgCoreCommonLimiter* psLim : {ps->psLimiterLsp, ps->psLimiterRadio})
+        if (iResult == 0 && psLim != nullptr)
+            iResult = TovixAlgCoreCommonLimiterFree(psLim);
+    if (iResult == 0 && ps->psAgc != nullptr)
+        iResult = TovixAlgCoreCommonAgcFree(ps->psAgc);
+    if (iResult == 0 && ps->psAgcVad != nullptr)
+        iResult = TovixAlgCoreSpeechenhBreathmaskPostprocVadFree(ps->psAgcVad);
+    if (iResult == 0 && ps->psNdgc != nullptr)
+        iResult = TovixAlgCoreCommonAgcFree(ps->psNdgc);
+    if (iResult == 0 && ps->psNdgcVad != nullptr)
+        iResult = TovixAlgCoreSpeechenhBreathmaskPostprocVadFree(ps->psNdgcVad);
+    for (tTovixAlgCoreCommonFilterbankSynthesis* psFb : {ps->psSynFbLsp, ps->psSynFbRadio, ps->psSynFbRecognizer})
+        if (iResult == 0 && psFb != nullptr)
+            iResult = TovixAlgCoreCommonFilterbankSynthesisFree(psFb);
+    if (iResult == 0 && ps->psGain != nullptr)
+        TovixAlgCoreSpeechenhBreathmaskPostprocGainFree(ps->psGain);
+    const int iDeinit = TovixAlgCoreModuleDestroy(&kType, ps);
+    return iResult != 0 ? iResult : iDeinit;
+}

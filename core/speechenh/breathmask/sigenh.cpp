@@ -1,0 +1,220 @@
+#include "core/speechenh/breathmask/sigenh.h"
+
+#include "core/pal/pal_arith.h"
+#include "core/pal/pal_fill_copy.h"
+#include "core/pal/pal_nd.h"
+#include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/shared_field.h"
+#include "core/speechenh/breathmask/micsigenh.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreSpeechenhBreathmaskSigenh tSig;
+typedef tTovixAlgCoreSpeechenhBreathmaskSigenhTtssigenh tTts;
+
+const tTovixAlgCoreParam kTtsSettings[] = {
+    TOVIX_PARAM(tTts, bActive, "SigenhTtssigenhActive").byDefault(0),
+};
+const tTovixAlgCoreParamTable kTtsSettingsTable = TOVIX_PARAM_TABLE("Breathing mask TTS enhancement", kTtsSettings);
+const tTovixAlgCoreParamTable* const kTtsTables[] = {&kTtsSettingsTable};
+const tTovixAlgCoreModuleType kTtsType =
+    TOVIX_MODULE_TYPE(tTts, "Ttssigenh", "Tts signal enhancement", TOVIX_MODULE_PROFILER_ALWAYS, nullptr, 0,
+                      kTtsTables, TOVIX_MODULE_COUNT(kTtsTables));
+
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tSig, bActive, "SigenhActive").byDefault(0),
+    TOVIX_PARAM(tSig, bMicsigenhEnabled, "SigenhMicsigenhEnabled").byDefault(0).shape(),
+    TOVIX_PARAM(tSig, bEqEnabled, "SigenhEqEnabled").byDefault(0).shape(),
+    TOVIX_PARAM(tSig, bRadiosigenhEnabled, "SigenhRadiosigenhEnabled").byDefault(0).shape(),
+    TOVIX_PARAM(tSig, bTtssigenhEnabled, "SigenhTtssigenhEnabled").byDefault(0).shape(),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Breathing mask signal enhancement", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY(tSig, ppcMicIn, TovixAlgCoreAtLeastOne(ps->iNumMicIn), ps->iNumBins),
+    TOVIX_MODULE_ARRAY(tSig, ppcRadioIn, TovixAlgCoreAtLeastOne(ps->iNumRadioIn), ps->iNumBins),
+};
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tSig, "Sigenh", "Signal enhancement", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
+                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+
+template <typename M>
+bool runs(const M* psModule)
+{
+    return psModule != nullptr && TovixAlgCoreFieldLoad(&psModule->bActive) != 0;
+}
+
+tSig* failed(tSig* ps)
+{
+    TovixAlgCoreSpeechenhBreathmaskSigenhFree(ps);
+    return nullptr;
+}
+
+}  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhBreathmaskSigenhGetType()
+{
+    return &kType;
+}
+
+const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhBreathmaskSigenhTtssigenhGetType()
+{
+    return &kTtsType;
+}
+
+tTovixAlgCoreSpeechenhBreathmaskSigenhTtssigenh* TovixAlgCoreSpeechenhBreathmaskSigenhTtssigenhInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
+    const tTovixAlgCoreConfig* psConfig, T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumBins, T_INT iNumChannels)
+{
+    tTts* ps = TovixAlgCoreModuleCreate<tTts>(&kTtsType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    TovixAlgCoreParamTableSetDefaults(&kTtsSettingsTable, ps);
+    ps->iNumBins = iNumBins;
+    ps->iNumChannels = iNumChannels;
+    if (psConfig != nullptr)
+        TovixAlgCoreParamTableRead(&kTtsSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
+    return ps;
+}
+
+int TovixAlgCoreSpeechenhBreathmaskSigenhTtssigenhReset(tTovixAlgCoreSpeechenhBreathmaskSigenhTtssigenh*)
+{
+    return 0;
+}
+
+int TovixAlgCoreSpeechenhBreathmaskSigenhTtssigenhFree(tTovixAlgCoreSpeechenhBreathmaskSigenhTtssigenh* ps)
+{
+    return TovixAlgCoreModuleDestroy(&kTtsType, ps);
+}
+
+tTovixAlgCoreSpeechenhBreathmaskSigenh* TovixAlgCoreSpeechenhBreathmaskSigenhInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
+    const tTovixAlgCoreConfig* psConfig, T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iFftSize, T_INT iNumBins,
+    T_INT iNumMicIn, T_INT iNumLspOut, T_INT iNumLspIn, T_INT iNumRadioIn, T_INT iNumRadioOut,
+    T_INT iNumRecognizerOut, T_INT iNumTtsIn)
+{
+    // 1.
+    TovixAlgCoreMessage("Initialization of the breathing mask signal enhancement module...", TOVIX_MESSAGE_DEBUG);
+    tSig* ps = TovixAlgCoreModuleCreate<tSig>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    // 2.
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
+    ps->iFftSize = iFftSize;
+    ps->iNumBins = iNumBins;
+    ps->iNumMicIn = iNumMicIn;
+    ps->iNumLspOut = iNumLspOut;
+    ps->iNumLspIn = iNumLspIn;
+    ps->iNumRadioIn = iNumRadioIn;
+    ps->iNumRadioOut = iNumRadioOut;
+    ps->iNumRecognizerOut = iNumRecognizerOut;
+    ps->iNumTtsIn = iNumTtsIn;
+    // 3.
+    if (psConfig != nullptr)
+        TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
+    // 4.
+    if (ps->bMicsigenhEnabled && iNumMicIn == 0)
+    {
+        TovixAlgCoreMessage("Number of Breathmask Sigenh mic inputs is 0. MicSigenh disabled.", TOVIX_MESSAGE_WARNING);
+        ps->bMicsigenhEnabled = 0;
+    }
+    if (ps->bRadiosigenhEnabled && iNumRadioIn == 0)
+    {
+        TovixAlgCoreMessage("Number of Breathmask Sigenh radio inputs is 0. RadioSigenh disabled.",
+                            TOVIX_MESSAGE_WARNING);
+        ps->bRadiosigenhEnabled = 0;
+    }
+    if (ps->bTtssigenhEnabled && iNumTtsIn == 0)
+    {
+        TovixAlgCoreMessage("Number of Breathmask Sigenh TTS inputs is 0. TtsSigenh disabled.", TOVIX_MESSAGE_WARNING);
+        ps->bTtssigenhEnabled = 0;
+    }
+    // The radio enhancement and the equaliser and combiner are not part of
+    // this build: the first is never processed anyway, the second is
+    // bridged by the fixed bypass below.
+    if (ps->bRadiosigenhEnabled)
+    {
+        TovixAlgCoreMessage("Breathing mask: the radio signal enhancement is not available in this build. "
+                            "RadioSigenh disabled.",
+                            TOVIX_MESSAGE_WARNING);
+        ps->bRadiosigenhEnabled = 0;
+    }
+    if (ps->bEqEnabled)
+        TovixAlgCoreMessage("Breathing mask: the equalizer and combiner is not available in this build. Microphone 0 "
+                            "and radio 0 reach the loudspeakers by the fixed bypass.",
+                            TOVIX_MESSAGE_WARNING);
+    // 5.
+    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+        return failed(ps);
+    // 6.
+    if (ps->bMicsigenhEnabled)
+    {
+        ps->psMicsigenh = TovixAlgCoreSpeechenhBreathmaskMicsigenhInit(ps->psMemManagement, ps->psProfiler, psConfig,
+                                                                       iFrameshift, fSampleRate, iFftSize, iNumBins,
+                                                                       iNumMicIn, iNumLspIn);
+        if (ps->psMicsigenh == nullptr)
+            return failed(ps);
+    }
+    if (ps->bTtssigenhEnabled)
+    {
+        ps->psTtssigenh = TovixAlgCoreSpeechenhBreathmaskSigenhTtssigenhInit(
+            ps->psMemManagement, ps->psProfiler, psConfig, iFrameshift, fSampleRate, iNumBins, iNumMicIn);
+        if (ps->psTtssigenh == nullptr)
+            return failed(ps);
+    }
+    return ps;
+}
+
+void TovixAlgCoreSpeechenhBreathmaskSigenhProcess(tTovixAlgCoreSpeechenhBreathmaskSigenh* ps,
+                                                  tTovixAlgCoreComplex** ppcLspIn, tTovixAlgCoreComplex** ppcMicIn,
+                                                  tTovixAlgCoreComplex** ppcRadioIn, tTovixAlgCoreComplex**,
+                                                  tTovixAlgCoreComplex** ppcLspOut,
+                                                  tTovixAlgCoreComplex** ppcRadioOut,
+                                                  tTovixAlgCoreComplex** ppcRecognizerOut, T_FLOAT** ppfNoiseEst)
+{
+    const int K = ps->iNumBins;
+    // 1.
+    TovixAlgCoreProfilerStart(ps->psProfiler);
+    // 2.
+    TovixPalCopy2DComplex(ppcMicIn, ps->ppcMicIn, ps->iNumMicIn, K);
+    TovixPalCopy2DComplex(ppcRadioIn, ps->ppcRadioIn, ps->iNumRadioIn, K);
+    // 3.
+    if (ps->bMicsigenhEnabled && runs(ps->psMicsigenh))
+        TovixAlgCoreSpeechenhBreathmaskMicsigenhProcess(ps->psMicsigenh, ppcLspIn, ps->ppcMicIn, ppcRadioOut,
+                                                        ppcRecognizerOut, ppfNoiseEst);
+    // 4.  The equaliser and combiner is absent in this build: its place is
+    // taken by the bypass it has while switched off.
+    if (ps->bEqEnabled)
+    {
+        if (ps->iNumMicIn >= 1 && ps->iNumLspOut >= 1)
+            TovixPalCopy1DComplex(ps->ppcMicIn[0], ppcLspOut[0], K);
+        if (ps->iNumMicIn >= 1 && ps->iNumLspOut >= 2)
+            TovixPalCopy1DComplex(ps->ppcMicIn[0], ppcLspOut[1], K);
+        if (ps->iNumRadioIn >= 1 && ps->iNumLspOut >= 2)
+            TovixPalAdd1DComplexTo1DComplex(ps->ppcRadioIn[0], ppcLspOut[1], K);
+    }
+    // 5.
+    TovixAlgCoreProfilerStop(ps->psProfiler);
+}
+
+int TovixAlgCoreSpeechenhBreathmaskSigenhReset(tTovixAlgCoreSpeechenhBreathmaskSigenh* ps)
+{
+    if (ps->bMicsigenhEnabled && ps->psMicsigenh != nullptr)
+        return TovixAlgCoreSpeechenhBreathmaskMicsigenhReset(ps->psMicsigenh);
+    return 0;
+}
+
+int TovixAlgCoreSpeechenhBreathmaskSigenhFree(tTovixAlgCoreSpeechenhBreathmaskSigenh* ps)
+{
+    if (ps == nullptr)
+        return 0;
+    int iResult = 0;
+    if (ps->psTtssigenh != nullptr)
+        iResult = TovixAlgCoreSpeechenhBreathmaskSigenhTtssigenhFree(ps->psTtssigenh);
+    if (iResult == 0 && ps->psMicsigenh != nullptr)
+        iResult = TovixAlgCoreSpeechenhBreathmaskMicsigenhFree(ps->psMicsigenh);
+    const int iDeinit = TovixAlgCoreModuleDestroy(&kType, ps);
+    return iResult != 0 ? iResult : iDeinit;
+}

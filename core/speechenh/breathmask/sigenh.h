@@ -1,0 +1,90 @@
+#ifndef TOVIX_CORE_SPEECHENH_BREATHMASK_SIGENH_H
+#define TOVIX_CORE_SPEECHENH_BREATHMASK_SIGENH_H
+// Breathing-mask signal-enhancement frame (spectra only): copies the
+// microphone and radio downlink spectra into its own buffers, lets the
+// microphone enhancement clean its microphone copies in place, and hands
+// everything to the equaliser and combiner, which writes the loudspeaker,
+// radio uplink and recognizer spectra.  While the equaliser and combiner is
+// switched off (or not available in this build) a fixed bypass sends
+// microphone 0 to loudspeakers 0 and 1 and adds radio 0 to loudspeaker 1.
+// The radio and TTS enhancements are created but not processed.
+//
+// Keys (no prefix): "SigenhActive", "SigenhMicsigenhEnabled",
+// "SigenhEqEnabled", "SigenhRadiosigenhEnabled", "SigenhTtssigenhEnabled",
+// "SigenhTtssigenhActive".
+#include "core/runtime/config.h"
+#include "core/runtime/memman.h"
+#include "core/runtime/module_type.h"
+#include "core/runtime/profiler.h"
+#include "core/runtime/types.h"
+
+struct tTovixAlgCoreSpeechenhBreathmaskMicsigenh;
+// Built elsewhere; the pointers stay null until then.
+struct tTovixAlgCoreSpeechenhBreathmaskRadiosigenh;
+struct tTovixAlgCoreSpeechenhBreathmaskEq;
+
+typedef struct tTovixAlgCoreSpeechenhBreathmaskSigenhTtssigenh
+{
+    T_BOOL bActive;  // "SigenhTtssigenhActive"
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
+    T_INT iNumBins;
+    T_FLOAT fSampleRate;
+    T_INT iFrameshift;
+    T_INT iNumChannels;
+} tTovixAlgCoreSpeechenhBreathmaskSigenhTtssigenh;
+
+typedef struct tTovixAlgCoreSpeechenhBreathmaskSigenh
+{
+    T_BOOL bActive;  // "SigenhActive"
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
+    T_BOOL bMicsigenhEnabled;
+    T_BOOL bRadiosigenhEnabled;
+    T_BOOL bTtssigenhEnabled;
+    T_BOOL bEqEnabled;
+    T_INT iFftSize;
+    T_INT iNumBins;
+    T_FLOAT fSampleRate;
+    T_INT iFrameshift;
+    T_INT iNumMicIn;
+    T_INT iNumLspOut;
+    T_INT iNumLspIn;
+    T_INT iNumRadioIn;
+    T_INT iNumRadioOut;
+    T_INT iNumTtsIn;
+    T_INT iNumRecognizerOut;
+    tTovixAlgCoreComplex** ppcMicIn;    // [iNumMicIn][iNumBins] this stage's copy, enhanced in place
+    tTovixAlgCoreComplex** ppcRadioIn;  // [iNumRadioIn][iNumBins] this stage's copy
+    tTovixAlgCoreSpeechenhBreathmaskMicsigenh* psMicsigenh;
+    tTovixAlgCoreSpeechenhBreathmaskRadiosigenh* psRadiosigenh;
+    tTovixAlgCoreSpeechenhBreathmaskSigenhTtssigenh* psTtssigenh;
+    tTovixAlgCoreSpeechenhBreathmaskEq* psEq;
+} tTovixAlgCoreSpeechenhBreathmaskSigenh;
+
+const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhBreathmaskSigenhGetType();
+const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhBreathmaskSigenhTtssigenhGetType();
+
+tTovixAlgCoreSpeechenhBreathmaskSigenh* TovixAlgCoreSpeechenhBreathmaskSigenhInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
+    const tTovixAlgCoreConfig* psConfig, T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iFftSize, T_INT iNumBins,
+    T_INT iNumMicIn, T_INT iNumLspOut, T_INT iNumLspIn, T_INT iNumRadioIn, T_INT iNumRadioOut,
+    T_INT iNumRecognizerOut, T_INT iNumTtsIn);
+// All spectra are buffers of the top module.
+void TovixAlgCoreSpeechenhBreathmaskSigenhProcess(tTovixAlgCoreSpeechenhBreathmaskSigenh* ps,
+                                                  tTovixAlgCoreComplex** ppcLspIn, tTovixAlgCoreComplex** ppcMicIn,
+                                                  tTovixAlgCoreComplex** ppcRadioIn, tTovixAlgCoreComplex** ppcTtsIn,
+                                                  tTovixAlgCoreComplex** ppcLspOut,
+                                                  tTovixAlgCoreComplex** ppcRadioOut,
+                                                  tTovixAlgCoreComplex** ppcRecognizerOut, T_FLOAT** ppfNoiseEst);
+int TovixAlgCoreSpeechenhBreathmaskSigenhReset(tTovixAlgCoreSpeechenhBreathmaskSigenh* ps);
+int TovixAlgCoreSpeechenhBreathmaskSigenhFree(tTovixAlgCoreSpeechenhBreathmaskSigenh* ps);
+
+tTovixAlgCoreSpeechenhBreathmaskSigenhTtssigenh* TovixAlgCoreSpeechenhBreathmaskSigenhTtssigenhInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
+    const tTovixAlgCoreConfig* psConfig, T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumBins,
+    T_INT iNumChannels);
+int TovixAlgCoreSpeechenhBreathmaskSigenhTtssigenhReset(tTovixAlgCoreSpeechenhBreathmaskSigenhTtssigenh* ps);
+int TovixAlgCoreSpeechenhBreathmaskSigenhTtssigenhFree(tTovixAlgCoreSpeechenhBreathmaskSigenhTtssigenh* ps);
+
+#endif

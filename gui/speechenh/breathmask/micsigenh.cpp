@@ -1,0 +1,191 @@
+#include "gui/speechenh/breathmask/micsigenh.h"
+
+#include <QVBoxLayout>
+
+#include "app/widgets/overview_page.h"
+#include "core/common/noiseest.h"
+#include "core/runtime/sal.h"
+#include "core/speechenh/breathmask/micsigenh.h"
+#include "gui/common/noiseest.h"
+#include "ini/ini_text.h"
+#include "plotter/plotter_category.h"
+#include "plotter/plotter_scenario.h"
+
+namespace
+{
+
+const char* const kIndent = "      ";
+
+}  // namespace
+
+// ------------------------------------------------------------ parameter object
+
+TovixAlgstructSpeechenhBreathmaskSigenhMicsigenh::TovixAlgstructSpeechenhBreathmaskSigenhMicsigenh(
+    tTovixAlgCoreSpeechenhBreathmaskMicsigenh* ps, TovixPlotterCategory* pParent)
+    : m_ps(ps)
+{
+    // 1.
+    m_pCategory = new TovixPlotterCategory(QStringLiteral("Microphone signal enhancement"), pParent, true,
+                                           pParent != nullptr ? pParent->getRoot() : nullptr);
+    tTovixAlgCoreCommonNoiseest* psNoiseest = ps->bNoiseestEnabled ? ps->psNoiseest : nullptr;
+    // 2.
+    if (psNoiseest != nullptr)
+        m_pNoiseest = new TovixAlgstructCommonNoiseest(psNoiseest, m_pCategory);
+    // 3.  (Breathing detection: registered with its stage once built.)
+    // 4.
+    if (psNoiseest == nullptr || psNoiseest->ppfNoiseEstMag == nullptr || psNoiseest->ppfSmoothedMag == nullptr)
+        return;
+    const tTovixAlgCoreSalDim asDims[2] = {{TOVIX_SAL_AXIS_CHANNEL, psNoiseest->iNumChannels},
+                                           {TOVIX_SAL_AXIS_SUBBAND, psNoiseest->iNumSubbands}};
+    struct Entry
+    {
+        void* pvData;
+        const char* pcName;
+    };
+    const Entry asEntries[] = {{psNoiseest->ppfNoiseEstMag, "NoiseEst"}, {psNoiseest->ppfSmoothedMag, "SmoothedMag"}};
+    for (const Entry& e : asEntries)
+        if (TovixAlgCoreSalAddSignal(e.pvData, psNoiseest->psMemManagement, e.pcName, e.pcName,
+                                     psNoiseest->fSampleRate, psNoiseest->iFrameshift, TOVIX_SAL_KIND_SIGNAL,
+                                     TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_SUBBAND, 2,
+                                     asDims) != 0)
+            return;
+    // 5.  (Suppression: registered with its stage once built.)
+    // 6.
+    m_pNoiseScenario = new TovixPlotterScenario(QStringLiteral("NoiseEst"), m_pCategory, true,
+                                                m_pCategory->getRoot());
+    m_pNoiseScenario->setPlotSetting(6);
+    int iChannel = 0;
+    for (const Entry& e : asEntries)
+    {
+        const int s = m_pNoiseScenario->addSignal(psNoiseest->psMemManagement, e.pvData);
+        if (s < 0)
+            continue;
+        m_pNoiseScenario->setSignalDisplayMode(s, 2);
+        if (iChannel < m_pNoiseScenario->getNumChannels())
+            m_pNoiseScenario->setChannelSignal(iChannel, s);
+        ++iChannel;
+    }
+}
+
+TovixAlgstructSpeechenhBreathmaskSigenhMicsigenh::~TovixAlgstructSpeechenhBreathmaskSigenhMicsigenh()
+{
+    delete m_pNoiseest;
+}
+
+QString TovixAlgstructSpeechenhBreathmaskSigenhMicsigenh::generateIniText() const
+{
+    const QString I = QString::fromLatin1(kIndent);
+    const QString crlf = iniLineBreaks(1);
+    QString text;
+    // 1.  (The key is spelled as the module reads it.)
+    text += iniSectionHeader(I, QStringLiteral("Microphone signal enhancement module activation"));
+    text += I + QStringLiteral("Sigenh Micsisgenh Active = ") + iniBoolText(m_ps->bActive != 0) + crlf + crlf;
+    // 2.
+    if (m_pNoiseest != nullptr)
+    {
+        const QString rule = I + QStringLiteral("%") + QString(110, QLatin1Char('-')) + crlf;
+        text += rule;
+        text += I + QStringLiteral("% Noise estimation ") + crlf;
+        text += rule;
+        text += m_pNoiseest->writeNoiseestIniSection(QString(), QStringLiteral("Sigenh Micsigenh "), I);
+        text += crlf;
+    }
+    // 3. - 6.  The sections of the feedback estimation, the breathing
+    // detection, the suppression and the spectral shifting follow here,
+    // each while its stage exists; spectral compression writes nothing.
+    return text;
+}
+
+// ------------------------------------------------------------------- tab
+
+TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenh::TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenh(
+    tTovixAlgCoreSpeechenhBreathmaskMicsigenh* ps, TovixWidget* pParentTovixWidget, QWidget* pParent)
+    : TovixWidget(pParent, pParentTovixWidget,
+                  QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_breath_mask_sigenh_micsigenh.html")),
+      m_ps(ps)
+{
+    m_pTabs = new TovixTabWidget(this);
+    QVBoxLayout* pLayout = new QVBoxLayout(this);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->addWidget(m_pTabs);
+    const bool bNoiseest = ps->bNoiseestEnabled && ps->psNoiseest != nullptr;
+    if (bNoiseest)
+    {
+        m_pNoiseest = new TabAlgoStructureTovixCommonNoiseest(ps->psNoiseest, this, m_pTabs);
+        m_pTabs->addTab(m_pNoiseest, QStringLiteral("Noise estimation"));
+    }
+    // The pages of the feedback estimation, breathing detection,
+    // suppression, spectral shifting and compression are added here in this
+    // order, each while its stage exists.
+    TabAlgoStructureCommonOverviewGui* p = new TabAlgoStructureCommonOverviewGui(3, 4, m_pTabs, QString(), this, this);
+    m_pOverview = p;
+    struct Block
+    {
+        const char* pcWide;
+        const char* pcNarrow;
+        double x, y, h;
+        bool bExists;
+        QWidget* pPage;
+        T_BOOL* pbActive;
+    };
+    // The stage structs that are not built yet have no switch to bind: their
+    // blocks and boxes stay disabled.
+    const Block asBlocks[] = {
+        {"Feedback\nestimation", "Feedb.\nest.", 0, 0, 1, false, nullptr, nullptr},
+        {"Noise\nestimation", "Noise\nest.", 0, 2, 1, bNoiseest, m_pNoiseest,
+         bNoiseest ? &ps->psNoiseest->bActive : nullptr},
+        {"Breathing\ndetection", "Breath.\ndetect.", 0, 4, 1, false, nullptr, nullptr},
+        {"Noise\nand\nfeedback\nsuppression", "Noise\nand\nfeedb.\nsupp.", 2, 0, 7, false, nullptr, nullptr},
+        {"Spectral\nshifting", "Spec.\nshift.", 4, 0, 1, false, nullptr, nullptr},
+        {"Spectral\ncompression", "Spec.\ncomp.", 4, 4, 1, false, nullptr, nullptr},
+    };
+    for (const Block& b : asBlocks)
+    {
+        p->addPushButton(p, QString::fromUtf8(b.pcWide), QString::fromUtf8(b.pcNarrow), b.bExists, b.pPage, b.x, b.y,
+                         0, 0, 1, b.h);
+        p->addCheckBox(p, b.pbActive, b.x + 1, b.y, 0, 0, QStringLiteral("On"), QString());
+    }
+    struct Line
+    {
+        int iOrientation;
+        double x1, y1, x2, y2;
+    };
+    const Line asLines[] = {{0, -1, 0.5, 0, 0.5},   {0, -1, 6.5, 2, 6.5},   {0, -0.5, 2.5, 0, 2.5},
+                            {0, -0.5, 4.5, 0, 4.5}, {0, 1, 0.5, 2, 0.5},    {0, 1, 2.5, 2, 2.5},
+                            {0, 1, 4.5, 2, 4.5},    {0, 3, 0.5, 4, 0.5},    {0, 5, 0.5, 6, 0.5},
+                            {0, 3, 2.5, 6, 2.5},    {0, 3, 4.5, 4, 4.5},    {0, 5, 4.5, 6, 4.5},
+                            {0, 3, 6.5, 6, 6.5},    {1, -0.5, 2.5, -0.5, 6.5}};
+    // Horizontal lines end in an arrow (kind 6), the vertical one is plain
+    // (kind 8).
+    for (const Line& l : asLines)
+        p->addConnector(l.iOrientation, l.iOrientation == 0 ? 6 : 8, l.x1, l.y1, 0, 0, l.x2, l.y2, 0, 0, true);
+    struct Label
+    {
+        const char* pcWide;
+        const char* pcNarrow;
+        int iAlign;
+        double x, y;
+    };
+    const int iLeftTop = Qt::AlignLeft | Qt::AlignTop, iLeftBottom = Qt::AlignLeft | Qt::AlignBottom;
+    const int iRightTop = Qt::AlignRight | Qt::AlignTop, iRightBottom = Qt::AlignRight | Qt::AlignBottom;
+    const Label asLabels[] = {
+        {"Loudspeaker", "Loudsp.", iLeftTop, -1, 0.5},
+        {"spectrum", "spec.", iLeftBottom, -1, 0.5},
+        {"Microphone", "Mic.", iLeftTop, -1, 6.5},
+        {"spectrum", "spec.", iLeftBottom, -1, 6.5},
+        {"Enh. microphone", "Enh. mic.", iRightTop, 5.93, 0.5},
+        {"spec. for lsp.", "spec.", iRightBottom, 5.93, 0.5},
+        {"Noise", "Noise", iRightTop, 5.93, 2.5},
+        {"estimation", "est.", iRightBottom, 5.93, 2.5},
+        {"Radio uplink", "Radio", iRightTop, 5.93, 4.5},
+        {"spectrum", "uplink", iRightBottom, 5.93, 4.5},
+        {"Recognition", "Recog.", iRightTop, 5.93, 6.5},
+        {"spectrum", "spec.", iRightBottom, 5.93, 6.5},
+    };
+    for (const Label& l : asLabels)
+        p->addLabel(QString::fromUtf8(l.pcWide), QString::fromUtf8(l.pcNarrow), l.iAlign, l.x, l.y, 0, 0);
+    p->updateConnectorGeometry();
+    p->updateConnectorJunctions();
+    m_pTabs->insertTab(0, p, QStringLiteral("Main"));
+    m_pTabs->setCurrentWidget(p);
+}

@@ -1,0 +1,76 @@
+#ifndef TOVIX_GUI_SPEECHENH_BREATHMASK_MICSIGENH_H
+#define TOVIX_GUI_SPEECHENH_BREATHMASK_MICSIGENH_H
+
+// Parameter object and tab of the breathing mask's microphone signal
+// enhancement.
+//
+// The parameter object adds the plot category "Microphone signal
+// enhancement" under its parent with the noise-estimation selector's
+// parameter object below it, registers the selector's estimate and smoothed
+// magnitudes and the "NoiseEst" scenario, and writes the module's section of
+// "speechenh_breathmask.ini" (its six enable keys are written by the mask's
+// own parameter object).  The signal-enhancement parameter object creates
+// it and appends its text.
+//
+// The tab is a tab widget with the page of every stage that exists and the
+// overview ("Main", first and current), whose blocks open the pages and
+// whose "On" boxes switch the stages' bActive (GUI thread; the processing
+// thread reads them once per frame).
+
+#include <QString>
+
+#include "app/widgets/tovix_widget.h"
+#include "ini/config_ini.h"
+
+class TabAlgoStructureCommonOverviewGui;
+class TabAlgoStructureTovixCommonNoiseest;
+class TovixAlgstructCommonNoiseest;
+class TovixPlotterCategory;
+class TovixPlotterScenario;
+struct tTovixAlgCoreSpeechenhBreathmaskMicsigenh;
+
+class TovixAlgstructSpeechenhBreathmaskSigenhMicsigenh : public TovixAlgstructConfigIni
+{
+public:
+    TovixAlgstructSpeechenhBreathmaskSigenhMicsigenh(tTovixAlgCoreSpeechenhBreathmaskMicsigenh* ps,
+                                                      TovixPlotterCategory* pParent);
+    ~TovixAlgstructSpeechenhBreathmaskSigenhMicsigenh();
+    TovixAlgstructSpeechenhBreathmaskSigenhMicsigenh(const TovixAlgstructSpeechenhBreathmaskSigenhMicsigenh&) = delete;
+    TovixAlgstructSpeechenhBreathmaskSigenhMicsigenh& operator=(
+        const TovixAlgstructSpeechenhBreathmaskSigenhMicsigenh&) = delete;
+
+    // CRLF lines, six-blank indent.
+    QString generateIniText() const override;
+
+    TovixPlotterCategory* category() const { return m_pCategory; }
+    // Null when the noise estimation is not built.
+    TovixAlgstructCommonNoiseest* noiseest() const { return m_pNoiseest; }
+    TovixPlotterScenario* noiseScenario() const { return m_pNoiseScenario; }
+
+private:
+    tTovixAlgCoreSpeechenhBreathmaskMicsigenh* m_ps;  // not owned
+    TovixPlotterCategory* m_pCategory = nullptr;      // owned by the plot tree
+    TovixAlgstructCommonNoiseest* m_pNoiseest = nullptr;  // owned
+    TovixPlotterScenario* m_pNoiseScenario = nullptr;     // owned by the plot tree
+};
+
+class TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenh : public TovixWidget
+{
+    Q_OBJECT
+public:
+    TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenh(tTovixAlgCoreSpeechenhBreathmaskMicsigenh* ps,
+                                                            TovixWidget* pParentTovixWidget, QWidget* pParent);
+
+    TovixTabWidget* tabs() const { return m_pTabs; }
+    TabAlgoStructureCommonOverviewGui* overview() const { return m_pOverview; }
+    // Null when the noise estimation is not built.
+    TabAlgoStructureTovixCommonNoiseest* noiseestPage() const { return m_pNoiseest; }
+
+private:
+    tTovixAlgCoreSpeechenhBreathmaskMicsigenh* m_ps;  // not owned
+    TovixTabWidget* m_pTabs = nullptr;
+    TabAlgoStructureCommonOverviewGui* m_pOverview = nullptr;
+    TabAlgoStructureTovixCommonNoiseest* m_pNoiseest = nullptr;
+};
+
+#endif

@@ -1,0 +1,194 @@
+// Microphone signal enhancement of the breathing mask: its parameter
+// object (plot registration, section text, round trip of the text through
+// the real reader) and its tab built offscreen (pages, overview blocks and
+// the boxes bound to the stages' switches), on real core modules.
+#include <QCheckBox>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/widgets/info_tab.h"
+#include "app/widgets/overview_page.h"
+#include "core/common/noiseest.h"
+#include "core/runtime/config.h"
+#include "core/runtime/memman.h"
+#include "core/runtime/profiler.h"
+#include "core/runtime/sal.h"
+#include "core/speechenh/breathmask/micsigenh.h"
+#include "gui/common/noiseest.h"
+#include "gui/speechenh/breathmask/micsigenh.h"
+#include "ini/ini_text.h"
+#include "plotter/plotter_category.h"
+#include "plotter/plotter_scenario.h"
+#include "test_support.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreSpeechenhBreathmaskMicsigenh tMic;
+
+// Noise estimation with two schemes, the advanced one active.
+const char* const kNoiseest =
+    "SigenhMicsigenhNoiseestEnabled = true\r\nActiveSigenhMicsigenhNoiseest = true\r\n"
+    "EnabledSigenhMicsigenhNoiseestBasic = true\r\nEnabledSigenhMicsigenhNoiseestAdvanced = true\r\n"
+    "SigenhMicsigenhNoiseestActiveType = 2\r\n";
+
+class MicsigenhGuiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+        ASSERT_NE(psRoot, nullptr);
+        psProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
+        ASSERT_TRUE(m_dir.isValid());
+        m_folder = m_dir.path().toStdString() + "/";
+        m_config.reset(new ScopedConfigPath(m_folder));
+    }
+    void TearDown() override
+    {
+        for (tMic* ps : m_modules)
+            EXPECT_EQ(TovixAlgCoreSpeechenhBreathmaskMicsigenhFree(ps), 0);
+        m_config.reset();
+        TovixAlgCoreProfilerDeinit(psProfiler, psRoot);
+        EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
+    }
+    // The module as the mask builds it (22050 Hz, frame shift 128, FFT 512,
+    // 2 microphones, 1 loudspeaker reference) from the file text.
+    tMic* make(const std::string& ini)
+    {
+        writeFileBytes(m_folder + "speechenh_breathmask.ini", ini);
+        tTovixAlgCoreConfig* psConfig = TovixAlgCoreConfigLoad("speechenh_breathmask.ini");
+        tMic* ps = TovixAlgCoreSpeechenhBreathmaskMicsigenhInit(psRoot, psProfiler, psConfig, 128, 22050.0f, 512, 257,
+                                                                2, 1);
+        TovixAlgCoreConfigFree(psConfig);
+        if (ps != nullptr)
+            m_modules.push_back(ps);
+        return ps;
+    }
+    tTovixAlgCoreMemManagement* psRoot = nullptr;
+    tTovixAlgCoreProfiler* psProfiler = nullptr;
+    QTemporaryDir m_dir;
+    std::string m_folder;
+    std::unique_ptr<ScopedConfigPath> m_config;
+    std::vector<tMic*> m_modules;
+};
+
+// Only the noise estimation built: the activation block, the 110-dash
+// banner and the noise-estimation section, nothing else; read back through
+// the real reader the text gives a module that writes the same text.
+TEST_F(MicsigenhGuiTest, SectionTextRoundTripsThroughTheReader)
+{
+    tMic* ps = make(std::string("SigenhMicsisgenhActive = true\r\n") + kNoiseest);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psNoiseest, nullptr);
+    // Values away from the defaults.
+    TovixAlgCoreCommonNoiseestSetType(ps->psNoiseest, 0, 0);
+    ps->psNoiseest->bActive = 0;
+    const QString text = TovixAlgstructSpeechenhBreathmaskSigenhMicsigenh(ps, nullptr).generateIniText();
+    const QString banner = QStringLiteral("      %") + QString(110, QLatin1Char('-')) + QStringLiteral("\r\n");
+    EXPECT_TRUE(text.contains(QStringLiteral("Microphone signal enhancement module activation")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\n      Sigenh Micsisgenh Active = true\r\n\r\n")));
+    EXPECT_EQ(text.count(banner), 2);
+    EXPECT_TRUE(text.contains(QStringLiteral("      % Noise estimation \r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Sigenh Micsigenh Noiseest ActiveType = 0")));
+    for (const char* pc : {"Feedbackest", "Breathdet", "Noisefeedbsupp", "Spectshift"})
+        EXPECT_FALSE(text.contains(QString::fromLatin1(pc))) << pc;
+    EXPECT_FALSE(text.contains(QLatin1Char('\n') + QStringLiteral("      Sigenh") + QLatin1Char('\n')));
+
+    // The mask's parameter object writes the six enable keys; the rest is
+    // this section.
+    tMic* ps2 = make("SigenhMicsigenhNoiseestEnabled = true\r\n" + text.toStdString());
+    ASSERT_NE(ps2, nullptr);
+    EXPECT_EQ(ps2->bActive, 1);
+    ASSERT_NE(ps2->psNoiseest, nullptr);
+    EXPECT_EQ(ps2->psNoiseest->bActive, 0);
+    EXPECT_EQ(TovixAlgCoreCommonNoiseestGetActiveType(ps2->psNoiseest), 0);
+    EXPECT_EQ(ps2->psNoiseest->bEnabledBasic, 1);
+    EXPECT_EQ(ps2->psNoiseest->bEnabledAdvanced, 1);
+    EXPECT_EQ(TovixAlgstructSpeechenhBreathmaskSigenhMicsigenh(ps2, nullptr).generateIniText(), text);
+}
+
+// Without noise estimation only the activation block is written.
+TEST_F(MicsigenhGuiTest, SectionTextWithoutStagesIsTheActivationBlock)
+{
+    tMic* ps = make("");
+    ASSERT_NE(ps, nullptr);
+    const QString text = TovixAlgstructSpeechenhBreathmaskSigenhMicsigenh(ps, nullptr).generateIniText();
+    EXPECT_EQ(text, iniSectionHeader(QStringLiteral("      "),
+                                     QStringLiteral("Microphone signal enhancement module activation")) +
+                        QStringLiteral("      Sigenh Micsisgenh Active = false\r\n\r\n"));
+}
+
+// The plot category, the selector's object below it, the two registered
+// magnitudes and the "NoiseEst" scenario (plot setting 6, display mode 2,
+// plot channels 0 and 1).
+TEST_F(MicsigenhGuiTest, PlotRegistrationOfTheNoiseEstimate)
+{
+    tMic* ps = make(kNoiseest);
+    ASSERT_NE(ps, nullptr);
+    TovixPlotterCategory* pParent = new TovixPlotterCategory(QStringLiteral("Breathing mask"), nullptr, true, nullptr);
+    {
+        TovixAlgstructSpeechenhBreathmaskSigenhMicsigenh params(ps, pParent);
+        ASSERT_NE(params.category(), nullptr);
+        EXPECT_EQ(params.category()->getFullName(), QStringLiteral("Breathing mask.Microphone signal enhancement"));
+        EXPECT_NE(params.noiseest(), nullptr);
+        for (const char* pc : {"NoiseEst", "SmoothedMag"})
+            EXPECT_NE(TovixAlgCoreSalFindInContext(ps->psNoiseest->psMemManagement, pc), nullptr) << pc;
+        ASSERT_NE(params.noiseScenario(), nullptr);
+        EXPECT_EQ(params.noiseScenario()->getName(), QStringLiteral("NoiseEst"));
+        EXPECT_EQ(params.noiseScenario()->getNumSignals(), 2);
+    }
+    delete getPlotterCategoryRoot();
+}
+
+// Offscreen: "Main" first and current, the noise-estimation page after it;
+// the noise block opens the page, its box writes the selector's switch, the
+// blocks and boxes of the stages that do not exist are disabled; the
+// information page resolves.
+TEST_F(MicsigenhGuiTest, TabShowsTheStagesAndBindsTheirSwitches)
+{
+    const bool bWas = TovixWidget::infoTabsEnabled();
+    TovixWidget::setInfoTabsEnabled(true);
+    tMic* ps = make(kNoiseest);
+    ASSERT_NE(ps, nullptr);
+    {
+        TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenh tab(ps, nullptr, nullptr);
+        tab.resize(900, 500);
+        tab.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
+        ASSERT_NE(tab.infoTab(), nullptr);
+        EXPECT_TRUE(tab.infoTab()->isAvailable());
+        EXPECT_EQ(tab.infoTab()->url(),
+                  QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_breath_mask_sigenh_micsigenh.html"));
+        ASSERT_EQ(tab.tabs()->count(), 2);
+        EXPECT_EQ(tab.tabs()->tabText(0), QStringLiteral("Main"));
+        EXPECT_EQ(tab.tabs()->tabText(1), QStringLiteral("Noise estimation"));
+        EXPECT_EQ(tab.tabs()->currentIndex(), 0);
+        const auto& blocks = tab.overview()->pushButtons();
+        const auto& boxes = tab.overview()->checkBoxes();
+        ASSERT_EQ(blocks.size(), 6u);
+        ASSERT_EQ(boxes.size(), 6u);
+        for (size_t i = 0; i < blocks.size(); ++i)
+        {
+            EXPECT_EQ(blocks[i]->isEnabled(), i == 1) << i;
+            EXPECT_EQ(boxes[i]->isEnabled(), i == 1) << i;
+        }
+        EXPECT_EQ(blocks[3]->qNarrowText, QStringLiteral("Noise\nand\nfeedb.\nsupp."));
+        EXPECT_EQ(boxes[1]->x, 1.0);
+        EXPECT_EQ(boxes[1]->y, 2.0);
+        ASSERT_EQ(ps->psNoiseest->bActive, 1);
+        QTest::mouseClick(boxes[1], Qt::LeftButton, Qt::NoModifier, QPoint(5, boxes[1]->height() / 2));
+        EXPECT_EQ(ps->psNoiseest->bActive, 0);
+        EXPECT_FALSE(boxes[1]->isChecked());
+        QTest::mouseClick(blocks[1], Qt::LeftButton);
+        EXPECT_EQ(tab.tabs()->currentWidget(), tab.noiseestPage());
+    }
+    TovixWidget::setInfoTabsEnabled(bWas);
+}
+
+}  // namespace
