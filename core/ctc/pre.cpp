@@ -1,5 +1,7 @@
 #include "core/ctc/pre.h"
 
+#include <cmath>
+
 #include "core/ctc/post.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
@@ -79,6 +81,15 @@ void checkSizes(tPre* ps)
                              static_cast<int>(ps->iNumSubChannelsPerChannel),
                              static_cast<int>(TOVIX_CTC_MAX_SUB_CHANNELS));
         ps->iNumSubChannelsPerChannel = 2;
+    }
+    // A positive rate would make the correlation average grow without bound.
+    if (!std::isfinite(ps->fMemoryEmphasisOldDB) || ps->fMemoryEmphasisOldDB > 0.0f)
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "ctc_pre.ini: fMemoryEmphasisOldDB = %g is not a forgetting rate (0 or below, dB/s), "
+                             "using -2.99.",
+                             static_cast<double>(ps->fMemoryEmphasisOldDB));
+        ps->fMemoryEmphasisOldDB = -2.99f;
     }
     if (ps->iNumOfChunk < 0 || ps->iNumOfChunk > TOVIX_CTC_MAX_CHUNKS)
     {

@@ -50,9 +50,10 @@ const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tEst, "DelayEst", "DelayEstimation", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 
-// Largest ring the estimation accepts (frames): 10 s of correlation samples
-// at the default rate; a larger one is a configuration mistake.
-const int kMaxMemFrames = 1 << 14;
+// Largest ring the estimation accepts (frames): about 6 s of lag at the
+// default correlation rate; a larger one is a configuration mistake (and
+// would cost 2M complex multiply-adds per channel and frame).
+const int kMaxMemFrames = 4096;
 
 // Empty when the sizes can be used, else the limit they break.
 const char* sizeProblem(int iFftOrder, int B, int s0, int N, int M, int iRep)
@@ -64,7 +65,7 @@ const char* sizeProblem(int iFftOrder, int B, int s0, int N, int M, int iRep)
     if (iFftOrder < N)
         return "the analysis FFT is shorter than the correlation transform";
     if (M < 1 || M > kMaxMemFrames)
-        return "the correlation ring would hold no frame or too many (1 .. 16384)";
+        return "the correlation ring would hold no frame or too many (1 .. 4096)";
     if (iRep < 1)
         return "estimates would repeat in less than one frame";
     return "";

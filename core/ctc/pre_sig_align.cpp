@@ -40,8 +40,9 @@ const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tAlign, "SigAlign", "SigAlign", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 
-// Largest ring (frames) the alignment accepts: a minute at the default rate.
-const int kMaxMemFrames = 1 << 16;
+// Largest ring (frames) the alignment accepts: about 24 s at the default
+// rate (17 MB of spectra per channel).
+const int kMaxMemFrames = 1 << 14;
 
 int blockIndex(const tAlign* ps, const T_FLOAT* pf)
 {
