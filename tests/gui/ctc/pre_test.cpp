@@ -11,7 +11,9 @@
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "app/widgets/overview_page.h"
 #include "core/ctc/pre.h"
@@ -350,6 +352,71 @@ TEST_F(CtcPreGui, DelayPagesShowTheDelaysAndSetTheSwitches)
         EXPECT_EQ(c->psSigAlign->pfDelayUserDefined[0], 10.0f);
         EXPECT_EQ(c->psSigAlign->pfDelayUserDefined[1], 11.0f);
         EXPECT_EQ(c->psSigAlign->pfDelayUserDefined[2], 4.5f);
+    }
+    EXPECT_EQ(TovixAlgCoreCtcPreFree(ps), 0);
+}
+
+}  // namespace
+
+namespace
+{
+
+// The tab's slots and timers while a processing thread runs CTC pre: every
+// switch, the forgetting rate, the manual delays and the displays are
+// exercised between frames (under the thread sanitizer: no data race; under
+// the address sanitizer: no invalid access).  Each round waits until the
+// processing thread has run frames since the last change (a counter, no
+// clock).
+TEST_F(CtcPreGui, SlotsRunWhileTheCoreProcesses)
+{
+    tTovixAlgCoreCtcPre* ps = makePre(2, 1);
+    ASSERT_NE(ps, nullptr);
+    {
+        TabAlgoStructureTovixCtcPre tab(ps, nullptr, false, nullptr);
+        auto* pCombiner = tab.combinerPage();
+        ASSERT_NE(pCombiner, nullptr);
+        auto* pEst = pCombiner->delayEstimationPage();
+        auto* pAlign = pCombiner->alignmentPage();
+        ASSERT_NE(pEst, nullptr);
+        ASSERT_NE(pAlign, nullptr);
+        std::atomic<bool> bStop{false};
+        std::atomic<int> iFrames{0};
+        std::thread processing([&] {
+            TestRows<float> in(2, 64), out(1, 64);
+            unsigned u = 7;
+            while (!bStop.load())
+            {
+                for (int c = 0; c < 2; ++c)
+                    for (int n = 0; n < 64; ++n)
+                    {
+                        u = u * 1664525u + 1013904223u;
+                        in.data[c][n] = float(int(u >> 9) - (1 << 22)) * 1e-7f;
+                    }
+                TovixAlgCoreCtcPreProcess(ps, in.ptr(), out.ptr());
+                iFrames.fetch_add(1);
+            }
+        });
+        const auto& boxes = tab.overview()->checkBoxes();
+        for (int iRound = 0; iRound < 40; ++iRound)
+        {
+            const int iSeen = iFrames.load();
+            pEst->prewhiteningBox()->setChecked(iRound % 2 == 0);
+            pEst->phaseBox()->setChecked(iRound % 3 == 0);
+            pEst->forgettingBox()->setValue(1.0 + iRound % 7);
+            pAlign->manualBox()->setChecked(iRound % 4 < 2);
+            pAlign->manualBoxes()[iRound % 2]->setValue(0.5 * iRound);
+            boxes[0]->click();  // the combiner on and off
+            boxes[1]->click();
+            QTimerEvent estTick(pEst->timerId());
+            QCoreApplication::sendEvent(pEst, &estTick);
+            QTimerEvent alignTick(pAlign->timerId());
+            QCoreApplication::sendEvent(pAlign, &alignTick);
+            while (iFrames.load() < iSeen + 3)
+                std::this_thread::yield();
+        }
+        bStop.store(true);
+        processing.join();
+        EXPECT_GE(iFrames.load(), 120);
     }
     EXPECT_EQ(TovixAlgCoreCtcPreFree(ps), 0);
 }
