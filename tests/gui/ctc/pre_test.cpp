@@ -422,3 +422,28 @@ TEST_F(CtcPreGui, SlotsRunWhileTheCoreProcesses)
 }
 
 }  // namespace
+
+namespace
+{
+
+// No phone channel for the speech enhancement: nothing of size 0 is
+// registered and the category holds no "Input Signal" scenario.
+TEST_F(CtcPreGui, WithoutOutputChannelsNothingIsPlotted)
+{
+    writeConfig("ctc_pre.ini", "bCombinerEnabled = false\n");
+    tTovixAlgCoreCtcPre* ps = makePre(2, 0);
+    ASSERT_NE(ps, nullptr);
+    {
+        TovixAlgstructCtcPre object(ps);
+        EXPECT_EQ(TovixAlgCoreSalFindInContext(ps->psMemManagement, "ppfSpeechenhToTrans"), nullptr);
+        int iChildren = 0;
+        for (TovixPlotterCategory* p = getPlotterCategoryRoot(); p != nullptr; p = p->getNext())
+            iChildren += p->getParent() == object.category() ? 1 : 0;
+        EXPECT_EQ(iChildren, 0);
+        TestRows<float> in(2, 64, 1.0f), out(1, 64);
+        TovixAlgCoreCtcPreProcess(ps, in.ptr(), out.ptr());
+    }
+    EXPECT_EQ(TovixAlgCoreCtcPreFree(ps), 0);
+}
+
+}  // namespace
