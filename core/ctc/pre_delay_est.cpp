@@ -60,10 +60,10 @@ const char* sizeProblem(int iFftOrder, int B, int s0, int N, int M, int iRep)
 {
     if (B < 3)
         return "the reference band needs at least 3 bins";
-    if (s0 < 0 || s0 + B - 1 > iFftOrder / 2)
-        return "the reference band lies outside the analysis spectra";
     if (iFftOrder < N)
         return "the analysis FFT is shorter than the correlation transform";
+    if (s0 < 0 || s0 + B - 1 > iFftOrder / 2)
+        return "the reference band lies outside the analysis spectra";
     if (M < 1 || M > kMaxMemFrames)
         return "the correlation ring would hold no frame or too many (1 .. 4096)";
     if (iRep < 1)

@@ -177,20 +177,25 @@ TEST_F(CombDelayCorrectionTest, UnusableSettingsAreRefusedWithTheirLimit)
     struct Case
     {
         const char* pcName;
-        int iIn, iOut, iS;
+        int iIn, iOut, iS, iFft;
         float fBRef, fRepetition, fComp;
         const char* pcMessage;
         int iLevel;
         bool bEstimation, bCombination, bChunk;
     };
     const Case cases[] = {
-        {"band of 2 bins", 2, 1, 2, 300.0f, 2.0f, 1.0f, "needs at least 3 bins", TOVIX_MESSAGE_ERROR, false, true, true},
-        {"repetition", 2, 1, 2, 500.0f, 0.0001f, 1.0f, "less than one frame", TOVIX_MESSAGE_ERROR, false, true, true},
-        {"short repetition", 2, 1, 2, 500.0f, 0.5f, 1.0f, "no delay will ever be estimated", TOVIX_MESSAGE_WARNING,
-         true, true, true},
-        {"too many inputs", 5, 2, 2, 500.0f, 2.0f, 1.0f, "more input channels than sub-channels",
+        {"band of 2 bins", 2, 1, 2, kN, 300.0f, 2.0f, 1.0f, "needs at least 3 bins", TOVIX_MESSAGE_ERROR, false, true,
+         true},
+        {"repetition", 2, 1, 2, kN, 500.0f, 0.0001f, 1.0f, "less than one frame", TOVIX_MESSAGE_ERROR, false, true,
+         true},
+        {"short repetition", 2, 1, 2, kN, 500.0f, 0.5f, 1.0f, "no delay will ever be estimated",
+         TOVIX_MESSAGE_WARNING, true, true, true},
+        // 34 bins of 689 Hz need a correlation transform of 128 > 64.
+        {"short analysis FFT", 2, 1, 2, 64, 23428.0f, 2.0f, 1.0f, "shorter than the correlation transform",
+         TOVIX_MESSAGE_ERROR, false, false, true},
+        {"too many inputs", 5, 2, 2, kN, 500.0f, 2.0f, 1.0f, "more input channels than sub-channels",
          TOVIX_MESSAGE_ERROR, true, false, true},
-        {"compression", 2, 1, 2, 500.0f, 2.0f, 0.4f, "rounds to no bin", TOVIX_MESSAGE_ERROR, true, true, true},
+        {"compression", 2, 1, 2, kN, 500.0f, 2.0f, 0.4f, "rounds to no bin", TOVIX_MESSAGE_ERROR, true, true, true},
     };
     for (const Case& t : cases)
     {
@@ -208,7 +213,7 @@ TEST_F(CombDelayCorrectionTest, UnusableSettingsAreRefusedWithTheirLimit)
         ASSERT_NE(psChunk, nullptr);
         MessageCapture capture;
         tTovixAlgCoreCtcPreCombDelayCorrection* ps = TovixAlgCoreCtcPreCombDelayCorrectionInit(
-            nullptr, psRoot, psRootProfiler, kR, static_cast<float>(kFs), t.iIn, t.iOut, t.iS, kN, t.fBRef, 3500.0f,
+            nullptr, psRoot, psRootProfiler, kR, static_cast<float>(kFs), t.iIn, t.iOut, t.iS, t.iFft, t.fBRef, 3500.0f,
             -2.99f, t.fRepetition, 500.0f, 50.0f, 1, &psChunk);
         ASSERT_NE(ps, nullptr) << t.pcName;
         EXPECT_TRUE(capture.contains(t.pcMessage, t.iLevel)) << t.pcName << "\n" << capture.dump();
