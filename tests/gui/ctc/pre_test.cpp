@@ -294,7 +294,22 @@ TEST_F(CtcPreGui, CombinerPagesFollowTheCombinationSwitches)
             for (int i = 0; i < tab.tabs()->count(); ++i)
                 titles << tab.tabs()->tabText(i);
             EXPECT_EQ(titles, c.titles) << c.pcFile;
-            EXPECT_EQ(static_cast<int>(tab.overview()->pushButtons().size()), c.iButtons) << c.pcFile;
+            const auto& buttons = tab.overview()->pushButtons();
+            EXPECT_EQ(static_cast<int>(buttons.size()), c.iButtons) << c.pcFile;
+            // Blocks in their grid cells, the estimation below the signal
+            // path; the branch to the estimation is a junction at 1.5.
+            const double dCells[5][2] = {{0, 0}, {2, 2}, {4, 0}, {6, 0}, {8, 0}};
+            for (int b = 0; b < c.iButtons; ++b)
+            {
+                const int iCell = (c.iButtons == 4 && b == 3) ? 4 : b;
+                EXPECT_EQ(buttons[static_cast<size_t>(b)]->x1, dCells[iCell][0]) << c.pcFile << " block " << b;
+                EXPECT_EQ(buttons[static_cast<size_t>(b)]->y1, dCells[iCell][1]) << c.pcFile << " block " << b;
+                EXPECT_TRUE(buttons[static_cast<size_t>(b)]->isEnabled()) << c.pcFile << " block " << b;
+            }
+            bool bBranch = false;
+            for (const auto* pSplitter : tab.overview()->splitters())
+                bBranch = bBranch || (pSplitter->x == 1.5 && pSplitter->y == 0.5);
+            EXPECT_TRUE(bBranch) << c.pcFile;
         }
         EXPECT_EQ(TovixAlgCoreCtcPreFree(ps), 0);
     }
