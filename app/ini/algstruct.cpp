@@ -12,6 +12,7 @@
 #include "core/runtime/sal.h"
 #include "core/top/algcore.h"
 #include "gui/ctc/post.h"
+#include "gui/ctc/pre.h"
 #include "core/top/empty_families.h"
 #include "gui/common/devparams.h"
 #include "gui/dialog/dialog_tab.h"
@@ -76,6 +77,8 @@ TovixAlgstruct::~TovixAlgstruct()
     // test, audio enhancement, mixer, ambience, evaluation, dialog, medical,
     // underwater, channel transmission pre and post, system simulation),
     // then the device parameters, and the resource management last.
+    delete m_ctcPre;
+    m_ctcPre = nullptr;
     delete m_ctcPost;
     m_ctcPost = nullptr;
     delete m_audioenh;
@@ -96,6 +99,8 @@ TovixAlgstruct::~TovixAlgstruct()
 // device parameters' objects join here as they are built.
 void TovixAlgstruct::buildParameterObjects()
 {
+    if (m_psCore->sMainParams.bCtcPreEnabled && m_psCore->psCtcPre != nullptr)
+        m_ctcPre = new TovixAlgstructCtcPre(m_psCore->psCtcPre, false);
     if (m_psCore->sMainParams.bCtcPostEnabled && m_psCore->psCtcPost != nullptr)
         m_ctcPost = new TovixAlgstructCtcPost(m_psCore->psCtcPost);
     if (m_psCore->sMainParams.bAudioenhEnabled && m_psCore->psAudioenh != nullptr)

@@ -17,6 +17,7 @@
 
 struct tTovixAlgCore;
 class TovixAlgstructCtcPost;
+class TovixAlgstructCtcPre;
 class TovixAlgstructAudioenh;
 class TovixAlgstructCommonDevparams;
 class TovixAlgstructDialog;
@@ -61,6 +62,7 @@ private:
     TovixAlgstructAudioenh* m_audioenh = nullptr;
     TovixAlgstructResman* m_resman = nullptr;
     TovixAlgstructCtcPost* m_ctcPost = nullptr;  // while CTC post exists
+    TovixAlgstructCtcPre* m_ctcPre = nullptr;    // while CTC pre exists
     std::unique_ptr<TovixAlgstructCommonDevparams> m_devparams;
     std::unique_ptr<TovixAlgstructHwtest> m_hwtest;
     std::unique_ptr<TovixAlgstructMixer> m_mixer;

@@ -110,15 +110,3 @@ void TovixAlgCoreSyssimProcess(tTovixAlgCoreSyssim*, T_FLOAT**, T_FLOAT**, T_FLO
 int TovixAlgCoreSyssimReset(tTovixAlgCoreSyssim*) { return 0; }
 int TovixAlgCoreSyssimFree(tTovixAlgCoreSyssim* ps) { return emptyFree(ps); }
 
-// ---------------------------------------------- channel transmission pre
-
-tTovixAlgCoreCtcPre* TovixAlgCoreCtcPreInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-                                            T_INT iFrameshift, T_FLOAT fSampleRate, T_INT, T_INT)
-{
-    return emptyInit<tTovixAlgCoreCtcPre>(psMem, psProfiler, "CtcPre", "Channel transmission characteristics (pre)",
-                                          iFrameshift, fSampleRate);
-}
-void TovixAlgCoreCtcPreProcess(tTovixAlgCoreCtcPre*, T_FLOAT**, T_FLOAT**) {}
-int TovixAlgCoreCtcPreReset(tTovixAlgCoreCtcPre*) { return 0; }
-int TovixAlgCoreCtcPreFree(tTovixAlgCoreCtcPre* ps) { return emptyFree(ps); }
-

@@ -3,9 +3,8 @@
 
 // Entry points of the processing families that the algorithmic core calls
 // (ambience simulation, evaluation, medical and underwater processing,
-// system simulation, channel transmission before processing; speech and
-// audio enhancement, CTC post, the mixer, the dialog system and the hardware
-// test have their own folders).
+// system simulation; speech and audio enhancement, CTC pre and post, the
+// mixer, the dialog system and the hardware test have their own folders).
 //
 // Until a family is built, it is stood in here by an empty family with the
 // family's own signature: its init creates the module (memory context,
@@ -20,6 +19,7 @@
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 #include "core/ctc/post.h"            // channel transmission after processing (CTC post)
+#include "core/ctc/pre.h"             // channel transmission before processing (CTC pre)
 #include "core/dialog/dialog.h"
 #include "core/hwtest/hwtest.h"
 #include "core/mixer/mixer.h"
@@ -43,7 +43,6 @@ typedef struct tTovixAlgCoreSyseval { TOVIX_EMPTY_FAMILY_FIELDS; char pcHtmlResu
 typedef struct tTovixAlgCoreMedsigpro { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreMedsigpro;
 typedef struct tTovixAlgCoreUwsigpro { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreUwsigpro;
 typedef struct tTovixAlgCoreSyssim { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreSyssim;
-typedef struct tTovixAlgCoreCtcPre { TOVIX_EMPTY_FAMILY_FIELDS; } tTovixAlgCoreCtcPre;
 
 // ------------------------------------------------------------ entry points
 // Rows are 2-D float arrays [channels][frame shift]; arguments as the core
@@ -95,12 +94,6 @@ void TovixAlgCoreSyssimProcess(tTovixAlgCoreSyssim* ps, T_FLOAT** ppfLspPrev, T_
 int TovixAlgCoreSyssimReset(tTovixAlgCoreSyssim* ps);
 int TovixAlgCoreSyssimFree(tTovixAlgCoreSyssim* ps);
 
-tTovixAlgCoreCtcPre* TovixAlgCoreCtcPreInit(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler,
-                                            T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumPhoneIn,
-                                            T_INT iNumPhoneToCtcPre);
-void TovixAlgCoreCtcPreProcess(tTovixAlgCoreCtcPre* ps, T_FLOAT** ppfPhoneIn, T_FLOAT** ppfOut);
-int TovixAlgCoreCtcPreReset(tTovixAlgCoreCtcPre* ps);
-int TovixAlgCoreCtcPreFree(tTovixAlgCoreCtcPre* ps);
 
 
 

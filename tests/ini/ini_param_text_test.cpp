@@ -85,6 +85,7 @@
 #include "core/runtime/config.h"
 #include "core/runtime/deviceparameters.h"
 #include "core/ctc/post_channel_splitter.h"
+#include "core/ctc/pre_comb_delay_correction.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
@@ -1185,6 +1186,63 @@ std::vector<ModuleCase> moduleCases()
         [](void* pv) {
             TovixAlgCoreCtcPostChunkBasedPhoneSplitterFree(
                 static_cast<tTovixAlgCoreCtcPostChunkBasedPhoneSplitter*>(pv));
+        },
+        "", {}});
+    // The combiner of CTC pre and its children (ctc_pre.ini, keys without
+    // prefix; the family's own keys and the chunk table round-trip through
+    // its writer, tests/gui/ctc).
+    cases.push_back(ModuleCase{
+        "CtcPreCombDelayCorrection", TovixAlgCoreCtcPreCombDelayCorrectionGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCtcPreCombDelayCorrectionInit(psConfig, psMem, nullptr, kF, kFs, 2, 1, 2, 256, 500.0f,
+                                                             3500.0f, -2.99f, 2.0f, 500.0f, 50.0f, 0, nullptr);
+        },
+        [](void* pv) {
+            TovixAlgCoreCtcPreCombDelayCorrectionFree(static_cast<tTovixAlgCoreCtcPreCombDelayCorrection*>(pv));
+        },
+        "", {}});
+    cases.push_back(ModuleCase{
+        "CtcPreDelayEst", TovixAlgCoreCtcPreCombDelayCorrectionDelayEstGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCtcPreCombDelayCorrectionDelayEstInit(psConfig, nullptr, psMem, kF, kFs, 256, 2, 3, 20,
+                                                                     -2.99f, 2.0f, 500.0f, 6);
+        },
+        [](void* pv) {
+            TovixAlgCoreCtcPreCombDelayCorrectionDelayEstFree(
+                static_cast<tTovixAlgCoreCtcPreCombDelayCorrectionDelayEst*>(pv));
+        },
+        "", {}});
+    cases.push_back(ModuleCase{
+        "CtcPreSigAlign", TovixAlgCoreCtcPreCombDelayCorrectionSigAlignGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCtcPreCombDelayCorrectionSigAlignInit(psConfig, psMem, nullptr, kF, kFs, 256, 2, 1, 2,
+                                                                     500.0f, 50.0f);
+        },
+        [](void* pv) {
+            TovixAlgCoreCtcPreCombDelayCorrectionSigAlignFree(
+                static_cast<tTovixAlgCoreCtcPreCombDelayCorrectionSigAlign*>(pv));
+        },
+        "", {}});
+    cases.push_back(ModuleCase{
+        "CtcPreSignalCombination", TovixAlgCoreCtcPreCombDelayCorrectionSignalCombinationGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCtcPreCombDelayCorrectionSignalCombinationInit(psConfig, psMem, nullptr, 256, kF, kFs, 2,
+                                                                              1, 2, 3, 20, 6);
+        },
+        [](void* pv) {
+            TovixAlgCoreCtcPreCombDelayCorrectionSignalCombinationFree(
+                static_cast<tTovixAlgCoreCtcPreCombDelayCorrectionSignalCombination*>(pv));
+        },
+        "", {}});
+    cases.push_back(ModuleCase{
+        "CtcPreChunkBasedPhoneCombiner", TovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombinerGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombinerInit(psConfig, psMem, nullptr, 256, kF,
+                                                                                    2, 1, kFs, 0, nullptr);
+        },
+        [](void* pv) {
+            TovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombinerFree(
+                static_cast<tTovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombiner*>(pv));
         },
         "", {}});
     // The measurements (measrec.ini, keys without prefix).

@@ -41,7 +41,7 @@ void CtcTest::TearDown()
         EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
     }
     m_config.reset();
-    for (const char* pc : {"ctc_post.ini", "ctc.ini", "transqual.ini"})
+    for (const char* pc : {"ctc_post.ini", "ctc_pre.ini", "ctc.ini", "transqual.ini"})
         std::remove((configFolder + pc).c_str());
     rmdir(configFolder.c_str());
 }

@@ -1,0 +1,190 @@
+#include "core/ctc/pre_comb_delay_correction.h"
+
+#include <cmath>
+
+#include "core/pal/pal_fill_copy.h"
+#include "core/pal/pal_nd.h"
+#include "core/runtime/maths.h"
+#include "core/runtime/message.h"
+#include "core/runtime/module.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/shared_field.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreCtcPreCombDelayCorrection tParent;
+
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tParent, bChunkBasedCombinerEnabled, "bChunkBasedCombinerEnabled").byDefault(0),
+    TOVIX_PARAM(tParent, bChCombinerEnabled, "bChCombinerEnabled").byDefault(1),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Combiner settings", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY(tParent, ppcAnaOut, TovixAlgCoreAtLeastOne(ps->iNumChannelsIn), ps->iFftOrder / 2 + 1),
+    TOVIX_MODULE_ARRAY(tParent, ppcSynIn, TovixAlgCoreAtLeastOne(ps->iNumChannelsOut), ps->iFftOrder / 2 + 1),
+    TOVIX_MODULE_ARRAY(tParent, pfDelayInMilliseconds, TovixAlgCoreAtLeastOne(ps->iNumChannelsIn)),
+};
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tParent, "Comb_Delay_Correction", "CombinerDelayCorrection", TOVIX_MODULE_PROFILER_ALWAYS,
+                      kArrays, TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+
+// Hz to whole bins, halves away from zero; values no spectrum holds become
+// -1 (refused by the children).
+T_INT hzToBins(T_FLOAT fHz, T_FLOAT fBinWidth)
+{
+    const T_FLOAT f = fHz / fBinWidth;
+    if (!std::isfinite(f) || f > 1e8f || f < -1e8f)
+        return -1;
+    return TovixAlgCoreMathRound(f);
+}
+
+}  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreCtcPreCombDelayCorrectionGetType()
+{
+    return &kType;
+}
+
+tTovixAlgCoreCtcPreCombDelayCorrection* TovixAlgCoreCtcPreCombDelayCorrectionInit(
+    const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMemParent,
+    tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumChannelsIn,
+    T_INT iNumChannelsOut, T_INT iNumSubChannelsPerChannel, T_INT iFftOrder, T_FLOAT fBRefSig, T_FLOAT fBSubChannel,
+    T_FLOAT fMemoryEmphasisOldDB, T_FLOAT fCCEstRepetitionInSec, T_FLOAT fDelayMaxInMilliSec,
+    T_FLOAT fMaxDelayCompensationInMilliSec, T_INT iNumOfChunk, tTovixAlgCoreCtcChunk** ppsChunk)
+{
+    if (iFftOrder < 2 || (iFftOrder % 2) != 0 || iFrameshift < 1 || iFrameshift > iFftOrder || iNumChannelsIn < 0 ||
+        iNumChannelsOut < 0 || !(fSampleRate > 0.0f))
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
+                             "Combiner with delay correction: FFT length %d with frameshift %d, %d input and %d "
+                             "output channels cannot be used.",
+                             static_cast<int>(iFftOrder), static_cast<int>(iFrameshift),
+                             static_cast<int>(iNumChannelsIn), static_cast<int>(iNumChannelsOut));
+        return nullptr;
+    }
+    tParent* ps = TovixAlgCoreModuleCreate<tParent>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    ps->iNumChannelsIn = iNumChannelsIn;
+    ps->iNumChannelsOut = iNumChannelsOut;
+    ps->iNumSubChannelsPerChannel = iNumSubChannelsPerChannel;
+    ps->iFftOrder = iFftOrder;
+    ps->fBRefSig = fBRefSig;
+    ps->fBSubChannel = fBSubChannel;
+    ps->fMemoryEmphasisOldDB = fMemoryEmphasisOldDB;
+    ps->fCCEstRepetitionInSec = fCCEstRepetitionInSec;
+    ps->fDelayMaxInMilliSec = fDelayMaxInMilliSec;
+    ps->fMaxDelayCompensationInMilliSec = fMaxDelayCompensationInMilliSec;
+    ps->iNumOfChunk = iNumOfChunk;
+    ps->ppsChunk = ppsChunk;
+    ps->bAnaFbEnabled = ps->bSynFbEnabled = ps->bDelayEstEnabled = ps->bSigAlignEnabled = 1;
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
+    const T_FLOAT fBinWidth = fSampleRate / static_cast<T_FLOAT>(iFftOrder);
+    ps->iBRefSig = hzToBins(fBRefSig, fBinWidth);
+    ps->iBSubChannel = hzToBins(fBSubChannel, fBinWidth);
+    ps->iRefSigStartBin = ps->iBSubChannel - 5 * ps->iBRefSig + 1;
+    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+    {
+        TovixAlgCoreCtcPreCombDelayCorrectionFree(ps);
+        return nullptr;
+    }
+    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
+    ps->psFbAna = TovixAlgCoreCommonFilterbankAnalysisInit(psMem, ps->psProfiler, nullptr, "", "FB", "", 0, iFftOrder,
+                                                           iFrameshift, fSampleRate, iNumChannelsIn, 1);
+    if (ps->psFbAna != nullptr)
+        ps->psFbSyn = TovixAlgCoreCommonFilterbankSynthesisInit(psMem, ps->psProfiler, nullptr, "", "FB", "", 0,
+                                                                iFftOrder, iFftOrder, iFrameshift, fSampleRate,
+                                                                iNumChannelsOut, 1);
+    if (ps->psFbSyn == nullptr)
+    {
+        TovixAlgCoreCtcPreCombDelayCorrectionFree(ps);
+        return nullptr;
+    }
+    // The children refuse what they cannot use with their own messages and
+    // then stay absent.
+    ps->psDelayEst = TovixAlgCoreCtcPreCombDelayCorrectionDelayEstInit(
+        psConfig, ps->psProfiler, psMem, iFrameshift, fSampleRate, iFftOrder, iNumChannelsIn, ps->iBRefSig,
+        ps->iBSubChannel, fMemoryEmphasisOldDB, fCCEstRepetitionInSec, fDelayMaxInMilliSec, ps->iRefSigStartBin);
+    ps->psSigAlign = TovixAlgCoreCtcPreCombDelayCorrectionSigAlignInit(
+        psConfig, psMem, ps->psProfiler, iFrameshift, fSampleRate, iFftOrder, iNumChannelsIn, iNumChannelsOut,
+        iNumSubChannelsPerChannel, fDelayMaxInMilliSec, fMaxDelayCompensationInMilliSec);
+    ps->psSignalCombination = TovixAlgCoreCtcPreCombDelayCorrectionSignalCombinationInit(
+        psConfig, psMem, ps->psProfiler, iFftOrder, iFrameshift, fSampleRate, iNumChannelsIn, iNumChannelsOut,
+        iNumSubChannelsPerChannel, ps->iBRefSig, ps->iBSubChannel, ps->iRefSigStartBin);
+    ps->psChunkBasedPhoneCombiner = TovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombinerInit(
+        psConfig, psMem, ps->psProfiler, iFftOrder, iFrameshift, iNumChannelsIn, iNumChannelsOut, fSampleRate,
+        iNumOfChunk, ppsChunk);
+    return ps;
+}
+
+void TovixAlgCoreCtcPreCombDelayCorrectionProcess(tTovixAlgCoreCtcPreCombDelayCorrection* ps, T_FLOAT** ppfIn,
+                                                  T_FLOAT** ppfOut)
+{
+    TovixAlgCoreProfilerStart(ps->psProfiler);
+    TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psFbAna, ppfIn, ps->ppcAnaOut);
+    tTovixAlgCoreCtcPreCombDelayCorrectionDelayEst* psEst = ps->psDelayEst;
+    if (psEst != nullptr && TovixAlgCoreFieldLoad(&ps->bDelayEstEnabled) && TovixAlgCoreFieldLoad(&psEst->bActive))
+        TovixAlgCoreCtcPreCombDelayCorrectionDelayEstProcess(ps->ppcAnaOut, ps->pfDelayInMilliseconds, psEst);
+    tTovixAlgCoreCtcPreCombDelayCorrectionSigAlign* psAlign = ps->psSigAlign;
+    if (psAlign != nullptr && TovixAlgCoreFieldLoad(&psAlign->bActive) && TovixAlgCoreFieldLoad(&ps->bSigAlignEnabled))
+        TovixAlgCoreCtcPreCombDelayCorrectionSigAlignProcess(psAlign, ps->ppcAnaOut, ps->pfDelayInMilliseconds);
+    tTovixAlgCoreCtcPreCombDelayCorrectionSignalCombination* psComb = ps->psSignalCombination;
+    tTovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombiner* psChunk = ps->psChunkBasedPhoneCombiner;
+    const int K = ps->iFftOrder / 2 + 1;
+    if (psComb != nullptr && TovixAlgCoreFieldLoad(&ps->bChCombinerEnabled) && TovixAlgCoreFieldLoad(&psComb->bActive))
+        TovixAlgCoreCtcPreCombDelayCorrectionSignalCombinationProcess(psComb, ps->ppcAnaOut, ps->ppcSynIn);
+    else if (psChunk != nullptr && TovixAlgCoreFieldLoad(&ps->bChunkBasedCombinerEnabled) &&
+             TovixAlgCoreFieldLoad(&psChunk->bActive))
+        TovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombinerProcess(ps->ppcAnaOut, ps->ppcSynIn, psChunk,
+                                                                           ps->ppsChunk);
+    else
+        TovixPalSet2DComplexToZero(ps->ppcSynIn, ps->iNumChannelsOut, K);
+    TovixAlgCoreCommonFilterbankSynthesisProcess(ps->psFbSyn, ps->ppcSynIn, ppfOut);
+    TovixAlgCoreProfilerStop(ps->psProfiler);
+}
+
+int TovixAlgCoreCtcPreCombDelayCorrectionReset(tTovixAlgCoreCtcPreCombDelayCorrection* ps)
+{
+    int iResult = TovixAlgCoreCommonFilterbankSynthesisReset(ps->psFbSyn);
+    if (iResult != 0)
+        return iResult;
+    if ((iResult = TovixAlgCoreCommonFilterbankAnalysisReset(ps->psFbAna)) != 0)
+        return iResult;
+    if (ps->psDelayEst != nullptr)
+        TovixAlgCoreCtcPreCombDelayCorrectionDelayEstReset(ps->psDelayEst);
+    if (ps->psSigAlign != nullptr && (iResult = TovixAlgCoreCtcPreCombDelayCorrectionSigAlignReset(ps->psSigAlign)) != 0)
+        return iResult;
+    return TovixAlgCoreNoOp(ps->psSignalCombination);
+}
+
+int TovixAlgCoreCtcPreCombDelayCorrectionFree(tTovixAlgCoreCtcPreCombDelayCorrection* ps)
+{
+    if (ps == nullptr)
+        return 0;
+    int iResult = 0;
+    if (ps->psFbSyn != nullptr && (iResult = TovixAlgCoreCommonFilterbankSynthesisFree(ps->psFbSyn)) != 0)
+        return iResult;
+    ps->psFbSyn = nullptr;
+    if (ps->psFbAna != nullptr && (iResult = TovixAlgCoreCommonFilterbankAnalysisFree(ps->psFbAna)) != 0)
+        return iResult;
+    ps->psFbAna = nullptr;
+    if (ps->psDelayEst != nullptr && (iResult = TovixAlgCoreCtcPreCombDelayCorrectionDelayEstFree(ps->psDelayEst)) != 0)
+        return iResult;
+    ps->psDelayEst = nullptr;
+    if (ps->psSigAlign != nullptr && (iResult = TovixAlgCoreCtcPreCombDelayCorrectionSigAlignFree(ps->psSigAlign)) != 0)
+        return iResult;
+    ps->psSigAlign = nullptr;
+    if (ps->psSignalCombination != nullptr &&
+        (iResult = TovixAlgCoreCtcPreCombDelayCorrectionSignalCombinationFree(ps->psSignalCombination)) != 0)
+        return iResult;
+    ps->psSignalCombination = nullptr;
+    if (ps->psChunkBasedPhoneCombiner != nullptr &&
+        (iResult = TovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombinerFree(ps->psChunkBasedPhoneCombiner)) !=
+            0)
+        return iResult;
+    ps->psChunkBasedPhoneCombiner = nullptr;
+    return TovixAlgCoreModuleDestroy(&kType, ps);
+}

@@ -1,0 +1,293 @@
+#include "core/ctc/pre_sig_align.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/pal/pal_fill_copy.h"
+#include "core/runtime/maths.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/shared_field.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreCtcPreCombDelayCorrectionSigAlign tAlign;
+
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tAlign, bActive, "bSigAlignActive").byDefault(1),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Signal alignment settings", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+
+#define TOVIX_ALIGN_C TovixAlgCoreAtLeastOne(ps->iNumChannelsIn)
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY(tAlign, ppcSignalMemory, TOVIX_ALIGN_C, ps->iMemoryLength + ps->iNumBins),
+    TOVIX_MODULE_ARRAY(tAlign, piDelayInSamples, TOVIX_ALIGN_C),
+    TOVIX_MODULE_ARRAY(tAlign, piDelayInFrames, TOVIX_ALIGN_C),
+    TOVIX_MODULE_ARRAY(tAlign, pfDelayLeft, TOVIX_ALIGN_C),
+    TOVIX_MODULE_ARRAY(tAlign, pcExpontentialDelayTerm, ps->iNumBins),
+    TOVIX_MODULE_ARRAY(tAlign, pfDelayUserDefined, TOVIX_ALIGN_C),
+    TOVIX_MODULE_ARRAY(tAlign, pfDelayTarget, TOVIX_ALIGN_C),
+    TOVIX_MODULE_ARRAY(tAlign, pfDelayActual, TOVIX_ALIGN_C),
+    TOVIX_MODULE_ARRAY(tAlign, piDelayActual, TOVIX_ALIGN_C),
+    TOVIX_MODULE_ARRAY(tAlign, ppcPhaseTerms, TOVIX_ALIGN_C, ps->iNumBins),
+    TOVIX_MODULE_ARRAY(tAlign, pfPhaseTermsFraction, TOVIX_ALIGN_C),
+    TOVIX_MODULE_ARRAY(tAlign, piPhaseTermsSign, TOVIX_ALIGN_C),
+    TOVIX_MODULE_ARRAY(tAlign, ppfManualBlocks, TOVIX_CTC_ALIGN_MANUAL_BLOCKS, TOVIX_ALIGN_C),
+};
+#undef TOVIX_ALIGN_C
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tAlign, "SigAlign", "SigAlign", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
+                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+
+// Largest ring (frames) the alignment accepts: about 24 s at the default
+// rate (17 MB of spectra per channel).
+const int kMaxMemFrames = 1 << 14;
+
+int blockIndex(const tAlign* ps, const T_FLOAT* pf)
+{
+    for (int b = 0; b < TOVIX_CTC_ALIGN_MANUAL_BLOCKS; ++b)
+        if (ps->ppfManualBlocks[b] == pf)
+            return b;
+    return -1;
+}
+
+// Linear phase of a fraction f of a frame for every bin: e^(-j theta k)
+// (iSign -1, a delay) or e^(+j theta k) (an advance), theta = 2 pi R f / N.
+// In double: theta k reaches 2 pi R / 2, where single precision would lose
+// the sixth digit.
+void makePhaseTerms(tTovixAlgCoreComplex* pc, int K, int R, int N, T_FLOAT f, int iSign)
+{
+    const double dStep = 2.0 * M_PI * R * static_cast<double>(f) / N;
+    for (int k = 0; k < K; ++k)
+    {
+        const double th = dStep * k;
+        pc[k].re = static_cast<T_FLOAT>(std::cos(th));
+        pc[k].im = static_cast<T_FLOAT>(iSign * std::sin(th));
+    }
+}
+
+// Takes over a block of manual delays the tab published.
+void takeManualDelays(tAlign* ps)
+{
+    T_FLOAT* pfPrevious = nullptr;
+    T_FLOAT* pfCurrent = TovixAlgCoreFrameSwapAcquire(&ps->sManualSwap, &pfPrevious);
+    if (pfPrevious == nullptr)
+        return;
+    TovixPalCopy1DFloat(pfCurrent, ps->pfDelayUserDefined, ps->iNumChannelsIn);
+    TovixAlgCoreFrameSwapRetire(&ps->sManualSwap, pfPrevious);
+}
+
+}  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreCtcPreCombDelayCorrectionSigAlignGetType()
+{
+    return &kType;
+}
+
+tTovixAlgCoreCtcPreCombDelayCorrectionSigAlign* TovixAlgCoreCtcPreCombDelayCorrectionSigAlignInit(
+    const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMemParent,
+    tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iFftOrder,
+    T_INT iNumChannelsIn, T_INT iNumChannelsOut, T_INT iNumSubChannelsPerChannel, T_FLOAT fDelayMaxInMilliSec,
+    T_FLOAT fMaxDelayCompensationInMilliSec)
+{
+    const double dF = std::isfinite(fDelayMaxInMilliSec) && iFrameshift > 0
+                          ? static_cast<double>(fDelayMaxInMilliSec) / 1000.0 * fSampleRate / iFrameshift
+                          : -1.0;
+    if (iFrameshift < 1 || !(fSampleRate > 0.0f) || iFftOrder < 2 || iNumChannelsIn < 0 || dF < 0.0 ||
+        dF > kMaxMemFrames || !std::isfinite(fMaxDelayCompensationInMilliSec) ||
+        fMaxDelayCompensationInMilliSec < 0.0f)
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
+                             "Signal alignment: frameshift %d, FFT length %d, %d channels, maximum delay %g ms and "
+                             "compensation %g ms per frame cannot be used (delays of 0 .. %d frames, compensation "
+                             "of 0 or more). The alignment is left out.",
+                             static_cast<int>(iFrameshift), static_cast<int>(iFftOrder),
+                             static_cast<int>(iNumChannelsIn), static_cast<double>(fDelayMaxInMilliSec),
+                             static_cast<double>(fMaxDelayCompensationInMilliSec), kMaxMemFrames);
+        return nullptr;
+    }
+    tAlign* ps = TovixAlgCoreModuleCreate<tAlign>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    ps->iFftOrder = iFftOrder;
+    ps->iNumChannelsIn = iNumChannelsIn;
+    ps->iNumChannelsOut = iNumChannelsOut;
+    ps->iNumSubChannelsPerChannel = iNumSubChannelsPerChannel;
+    ps->fDelayMaxInMilliSec = fDelayMaxInMilliSec;
+    ps->fMaxDelayCompensationInMilliSec = fMaxDelayCompensationInMilliSec;
+    ps->iWriteFrame = 0;
+    ps->iNumBins = iFftOrder / 2 + 1;
+    ps->iNumMemFrames = TovixAlgCoreMathRound(static_cast<T_FLOAT>(dF));
+    ps->iMemoryLength = ps->iNumMemFrames * ps->iNumBins;
+    ps->bCachePhaseTerms = 1;
+    ps->sClampLimiter.iIntervalMs = 10000;
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
+    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+    {
+        TovixAlgCoreCtcPreCombDelayCorrectionSigAlignFree(ps);
+        return nullptr;
+    }
+    for (int c = 0; c < iNumChannelsIn; ++c)
+        ps->pfPhaseTermsFraction[c] = -1.0f;
+    TovixAlgCoreFrameSwapInstall(&ps->sManualSwap, ps->ppfManualBlocks[0]);
+    ps->iBuilderFreeMask = ((1 << TOVIX_CTC_ALIGN_MANUAL_BLOCKS) - 1) & ~1;
+    return ps;
+}
+
+int TovixAlgCoreCtcPreCombDelayCorrectionSigAlignSetManualDelays(tTovixAlgCoreCtcPreCombDelayCorrectionSigAlign* ps,
+                                                                 const T_FLOAT* pfDelays, T_INT iCount)
+{
+    const int C = ps->iNumChannelsIn;
+    for (T_FLOAT* pf = TovixAlgCoreFrameSwapCollect(&ps->sManualSwap); pf != nullptr;
+         pf = TovixAlgCoreFrameSwapCollect(&ps->sManualSwap))
+    {
+        const int b = blockIndex(ps, pf);
+        if (b >= 0)
+            ps->iBuilderFreeMask |= 1 << b;
+    }
+    int b = 0;
+    while (b < TOVIX_CTC_ALIGN_MANUAL_BLOCKS && (ps->iBuilderFreeMask & (1 << b)) == 0)
+        ++b;
+    if (b == TOVIX_CTC_ALIGN_MANUAL_BLOCKS)
+        return -1;
+    ps->iBuilderFreeMask &= ~(1 << b);
+    T_FLOAT* pfBlock = ps->ppfManualBlocks[b];
+    const int n = iCount < C ? (iCount > 0 ? iCount : 0) : C;
+    // Channels the caller does not name keep the values the tab gave last.
+    for (int c = 0; c < C; ++c)
+        pfBlock[c] = c < n ? pfDelays[c] : ps->ppfManualBlocks[ps->iBuilderLastBlock][c];
+    ps->iBuilderLastBlock = b;
+    T_FLOAT* pfDisplaced = TovixAlgCoreFrameSwapPublish(&ps->sManualSwap, pfBlock);
+    if (pfDisplaced != nullptr)
+    {
+        const int d = blockIndex(ps, pfDisplaced);
+        if (d >= 0)
+            ps->iBuilderFreeMask |= 1 << d;
+    }
+    return 0;
+}
+
+void TovixAlgCoreCtcPreCombDelayCorrectionSigAlignProcess(tTovixAlgCoreCtcPreCombDelayCorrectionSigAlign* ps,
+                                                          tTovixAlgCoreComplex** ppcSpectra,
+                                                          const T_FLOAT* pfDelays)
+{
+    TovixAlgCoreProfilerStart(ps->psProfiler);
+    takeManualDelays(ps);
+    const int C = ps->iNumChannelsIn;
+    const int K = ps->iNumBins;
+    const int R = ps->iFrameshift;
+    const int F = ps->iNumMemFrames;
+
+    // 1. Ring write.
+    const int o = K * ps->iWriteFrame;
+    for (int c = 0; c < C; ++c)
+        TovixPalCopy1DComplex(ppcSpectra[c], ps->ppcSignalMemory[c] + o, K);
+    ps->iWriteFrame = o >= ps->iMemoryLength ? 0 : ps->iWriteFrame + 1;
+
+    // 2. Targets, 3. shifted so that none is negative.
+    const bool bManual = TovixAlgCoreFieldLoad(&ps->bUseManualDelays) != 0;
+    const T_FLOAT* pfSource = bManual ? ps->pfDelayUserDefined : pfDelays;
+    for (int c = 0; c < C; ++c)
+        TovixAlgCoreFieldStore(&ps->pfDelayTarget[c], pfSource[c]);
+    int p = 0;
+    T_FLOAT fMin = 0.0f;
+    for (int c = 0; c < C; ++c)
+        if (ps->pfDelayTarget[c] < fMin)
+        {
+            fMin = ps->pfDelayTarget[c];
+            p = c;
+        }
+    if (p != 0)
+    {
+        TovixAlgCoreFieldStore(&ps->pfDelayTarget[0], std::fabs(ps->pfDelayTarget[p]));
+        for (int c = 1; c < C; ++c)
+            TovixAlgCoreFieldStore(&ps->pfDelayTarget[c], ps->pfDelayTarget[c] + ps->pfDelayTarget[0]);
+    }
+
+    // 4. Per channel: slew, whole frames from the ring, fraction by phase.
+    const T_FLOAT fStep = ps->fMaxDelayCompensationInMilliSec;
+    const bool bCache = TovixAlgCoreFieldLoad(&ps->bCachePhaseTerms) != 0;
+    bool bClamped = false;
+    for (int c = 0; c < C; ++c)
+    {
+        const T_FLOAT fTarget = ps->pfDelayTarget[c];
+        T_FLOAT& fActual = ps->pfDelayActual[c];
+        if (fActual < fTarget)
+            fActual = fActual + fStep >= fTarget ? fTarget : fActual + fStep;
+        else if (fActual > fTarget)
+            fActual = fActual - fStep <= fTarget ? fTarget : fActual - fStep;
+        if (!std::isfinite(fActual))
+            fActual = 0.0f;
+        // A negative delay (a manual one below 0 on channel 0) cannot be
+        // read from the past: it is applied as none.
+        const T_FLOAT fSamples = fActual > 0.0f ? fActual / 1000.0f * ps->fSampleRate : 0.0f;
+        ps->piDelayActual[c] = fSamples < 2e9f ? TovixAlgCoreMathRound(fSamples) : 2000000000;
+        const T_FLOAT e = static_cast<T_FLOAT>(ps->piDelayActual[c]) / static_cast<T_FLOAT>(R);
+        int D = TovixAlgCoreMathRound(e);
+        T_FLOAT f = e - std::trunc(e);
+        if (D > F)
+        {
+            // Beyond the ring: the oldest spectrum it holds, no fraction.
+            D = F;
+            f = 0.0f;
+            bClamped = true;
+        }
+        ps->piDelayInFrames[c] = D;
+        int iSlot = ps->iWriteFrame - D - 1;
+        if (iSlot < 0)
+            iSlot += F + 1;
+        TovixPalCopy1DComplex(ps->ppcSignalMemory[c] + iSlot * K, ppcSpectra[c], K);
+
+        int iSign = -1;
+        if (f >= 0.5f)
+        {
+            f = 1.0f - f;
+            iSign = 1;
+        }
+        ps->pfDelayLeft[c] = f;
+        tTovixAlgCoreComplex* pcTerm = ps->ppcPhaseTerms[c];
+        if (!bCache || ps->pfPhaseTermsFraction[c] != f || ps->piPhaseTermsSign[c] != iSign)
+        {
+            makePhaseTerms(pcTerm, K, R, ps->iFftOrder, f, iSign);
+            ps->pfPhaseTermsFraction[c] = f;
+            ps->piPhaseTermsSign[c] = iSign;
+        }
+        tTovixAlgCoreComplex* x = ppcSpectra[c];
+        for (int k = 0; k < K; ++k)
+        {
+            const tTovixAlgCoreComplex a = x[k];
+            const tTovixAlgCoreComplex t = pcTerm[k];
+            x[k].re = a.re * t.re - a.im * t.im;
+            x[k].im = a.re * t.im + a.im * t.re;
+        }
+        if (c == C - 1)
+            TovixPalCopy1DComplex(pcTerm, ps->pcExpontentialDelayTerm, K);
+    }
+    if (bClamped)
+    {
+        char pcText[256];
+        std::snprintf(pcText, sizeof pcText,
+                      "Signal alignment: a delay beyond the %d frames (%g ms) the ring holds was clamped to them.",
+                      F, static_cast<double>(ps->fDelayMaxInMilliSec));
+        TovixAlgCoreMessageLimited(&ps->sClampLimiter, pcText, TOVIX_MESSAGE_WARNING);
+    }
+    TovixAlgCoreProfilerStop(ps->psProfiler);
+}
+
+int TovixAlgCoreCtcPreCombDelayCorrectionSigAlignReset(tTovixAlgCoreCtcPreCombDelayCorrectionSigAlign* ps)
+{
+    TovixPalSet1DFloatToZero(ps->pfDelayActual, ps->iNumChannelsIn);
+    return 0;
+}
+
+int TovixAlgCoreCtcPreCombDelayCorrectionSigAlignFree(tTovixAlgCoreCtcPreCombDelayCorrectionSigAlign* ps)
+{
+    if (ps == nullptr)
+        return 0;
+    // The blocks are rows of ppfManualBlocks (released with the arrays).
+    void* ppvBlocks[4];
+    TovixAlgCoreFrameSwapDrain(&ps->sManualSwap.sSwap, ppvBlocks);
+    return TovixAlgCoreModuleDestroy(&kType, ps);
+}
