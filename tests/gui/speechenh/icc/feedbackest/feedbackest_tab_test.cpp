@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,30 @@ TEST_F(FeedbackestIniTest, FeedbackFirstSwapsTheBlocksAndSetsTheOrder)
     EXPECT_EQ(onBox(pNew, 5, 2)->flag(), &ps->psFeedbcanc->bActive);
     EXPECT_TRUE(tab.feedbackFirstButton()->isChecked());
     EXPECT_FALSE(tab.echoFirstButton()->isChecked());
+    // The next frame runs with the new order (and touches nothing of the
+    // deleted page).
+    {
+        std::vector<tTovixAlgCoreComplex> spectra(static_cast<size_t>(kK) * (3 * kM + kR + 2 * kL), {1e-3f, -2e-3f});
+        std::vector<float> magnitudes(static_cast<size_t>(kK) * 2 * kM, 0.0f);
+        std::vector<tTovixAlgCoreComplex*> rows;
+        for (size_t r = 0; r < spectra.size() / kK; ++r)
+            rows.push_back(spectra.data() + r * kK);
+        std::vector<float*> realRows;
+        for (size_t r = 0; r < magnitudes.size() / kK; ++r)
+            realRows.push_back(magnitudes.data() + r * kK);
+        std::vector<T_BOOL> flags(kK, 0);
+        T_BOOL bRemote = 0;
+        tTovixAlgCoreComplex** ppcMic = rows.data();
+        tTovixAlgCoreComplex** ppcRef = ppcMic + kM;
+        tTovixAlgCoreComplex** ppcLsp = ppcRef + kR;
+        tTovixAlgCoreComplex** ppcLspUncorr = ppcLsp + kL;
+        tTovixAlgCoreComplex** ppcOut = ppcLspUncorr + kL;
+        TovixAlgCoreSpeechenhIccFeedbackestProcess(ps, ppcMic, ppcRef, ppcLsp, ppcLspUncorr, realRows.data(),
+                                                   realRows.data() + kM, ppcOut, &bRemote, flags.data());
+        for (int m = 0; m < kM; ++m)
+            for (int k = 0; k < kK; ++k)
+                ASSERT_TRUE(std::isfinite(ppcOut[m][k].re) && std::isfinite(ppcOut[m][k].im));
+    }
 
     // Switching the echo subtraction off (now the second canceller) draws
     // the bypass from 5.5.
