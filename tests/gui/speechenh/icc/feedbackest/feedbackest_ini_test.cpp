@@ -412,7 +412,9 @@ TEST_P(FeedbackestRoundTripTest, EveryKeyComesBackExceptTheDocumentedLosses)
     // it takes a second round to reach the fixed point).
     const QString again = tovixFeedbackestIniSection(psRead);
     if (c.lost.empty())
+    {
         EXPECT_EQ(again, text);
+    }
     tTovixAlgCoreSpeechenhIccFeedbackest* psThird = load(again.toStdString());
     ASSERT_NE(psThird, nullptr);
     EXPECT_EQ(tovixFeedbackestIniSection(psThird), again);
@@ -658,7 +660,9 @@ TEST_F(FeedbackestIniTest, SwitchedOffBlocksAreLeftOut)
         EXPECT_EQ(headings(text), c.headings);
         EXPECT_TRUE(linesOf(text).last().startsWith(QString::fromLatin1(c.pcLast))) << linesOf(text).last().toStdString();
         if (*c.pcLast == 0)
+        {
             EXPECT_TRUE(linesOf(text).last().isEmpty());
+        }
     }
     // Without the selection the next heading follows its heading directly.
     tTovixAlgCoreSpeechenhIccFeedbackest* ps = load(configuration(echoOnly(), {}));
