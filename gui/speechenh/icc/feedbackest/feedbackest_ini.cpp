@@ -1,0 +1,812 @@
+#include "gui/speechenh/icc/feedbackest/feedbackest_ini.h"
+
+#include <cmath>
+#include <limits>
+
+#include "core/common/sigsel.h"
+#include "core/runtime/maths.h"
+#include "core/speechenh/icc/feedbackest/combcanc.h"
+#include "core/speechenh/icc/feedbackest/couplfac.h"
+#include "core/speechenh/icc/feedbackest/couplfactest.h"
+#include "core/speechenh/icc/feedbackest/echocanc.h"
+#include "core/speechenh/icc/feedbackest/feedbackest.h"
+#include "core/speechenh/icc/feedbackest/feedbcanc.h"
+#include "core/speechenh/icc/feedbackest/residual_echo.h"
+#include "core/speechenh/icc/feedbackest/residual_feedback.h"
+#include "ini/ini_text.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreSpeechenhIccFeedbcanc tFc;
+typedef tTovixAlgCoreSpeechenhIccCombCanc tCc;
+
+const QString kEnd = QStringLiteral("\r\n");
+const QString kIndent3 = QStringLiteral("   ");
+const QString kIndent6 = QStringLiteral("      ");
+
+// ---------------------------------------------------------------- value forms
+
+QString boolText(T_BOOL b)
+{
+    return iniBoolText(b != 0);
+}
+
+QString intText(int i, int iWidth = 0)
+{
+    return QString::number(i).rightJustified(iWidth, QLatin1Char(' '));
+}
+
+// Fixed-point with n decimals, right-justified to the width (0: none).
+QString fixedText(T_FLOAT f, int iDecimals, int iWidth = 0)
+{
+    return iniFixedText(static_cast<double>(f), iWidth, iDecimals);
+}
+
+// %g with six significant digits.
+QString generalText(T_FLOAT f)
+{
+    return iniDoubleText(static_cast<double>(f));
+}
+
+// Nearest integer, halves away from zero; a value that is not a finite
+// number gives 0 (the int keys have no text for it).
+int roundedInt(T_FLOAT f)
+{
+    if (!std::isfinite(f))
+        return 0;
+    return TovixAlgCoreMathRound(f);
+}
+
+// Integer part, saturated; not finite gives 0.
+int integerPart(T_FLOAT f)
+{
+    if (!std::isfinite(f))
+        return 0;
+    if (f >= static_cast<T_FLOAT>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (f <= static_cast<T_FLOAT>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(f);
+}
+
+// dB of a linear amplitude factor, and of a power factor.
+T_FLOAT amplitudeDb(T_FLOAT x)
+{
+    return 20.0f * TovixAlgCoreMathLog10(x);
+}
+
+T_FLOAT powerDb(T_FLOAT x)
+{
+    return 10.0f * TovixAlgCoreMathLog10(x);
+}
+
+// ---------------------------------------------------------------- text
+
+class tText
+{
+public:
+    void heading(const QString& indent, const char* pcTitle)
+    {
+        m_text += iniSectionHeader(indent, QString::fromLatin1(pcTitle));
+    }
+    void empty() { m_text += kEnd; }
+    void comment(const char* pcLine)
+    {
+        m_text += QLatin1String(pcLine);
+        m_text += kEnd;
+    }
+    // The line text (indent, key text, alignment and "= ") and the value.
+    void line(const QString& text, const QString& value)
+    {
+        m_text += text;
+        m_text += value;
+        m_text += kEnd;
+    }
+    void line(const char* pcText, const QString& value) { line(QString::fromLatin1(pcText), value); }
+    const QString& text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+// ---------------------------------------------------------------- frame
+
+void writeFrame(tText& t, const tTovixAlgCoreSpeechenhIccFeedbackest* ps)
+{
+    t.heading(QString(), "ICC module: echo and feedback estimation and cancelation ");
+    t.line("Active EchoFeedbackEst = ", boolText(ps->bActive));
+    t.empty();
+    t.line("Enabled Echo Cancellation           = ", boolText(ps->bEnabledEchoCancellation));
+    t.line("Enabled Feedback Cancellation       = ", boolText(ps->bEnabledFeedbackCancellation));
+    t.line("Enabled Echo ResidualEstimation     = ", boolText(ps->bEnabledEchoResidualEstimation));
+    t.line("Enabled Feedback ResidualEstimation = ", boolText(ps->bEnabledFeedbackResidualEstimation));
+    t.line("Enabled Combined Cancellation       = ", boolText(ps->bEnabledCombinedCancellation));
+    t.empty();
+
+    t.heading(kIndent3, "Signal flow settings");
+    if (ps->bEnabledEchoCancellation && ps->psEchocanc != nullptr)
+        t.line("   Active EchoSubtraction       = ", boolText(ps->psEchocanc->bActiveEchoSubtraction));
+    if (ps->bEnabledFeedbackCancellation && ps->psFeedbcanc != nullptr)
+        t.line("   Active FeedbackSubtraction   = ", boolText(ps->psFeedbcanc->bActiveFeedbackSubtraction));
+    if (ps->bEnabledCombinedCancellation && ps->psCombCanc != nullptr)
+        t.line("   Active FeedbackSubtraction   = ", boolText(ps->psCombCanc->bActiveFeedbackSubtraction));
+    t.line("   ProcessEchoCancellationFirst = ", boolText(ps->bProcessEchoCancellationFirst));
+    t.empty();
+}
+
+void writeSignalSelection(tText& t, const tTovixAlgCoreSpeechenhIccFeedbackest* ps)
+{
+    t.heading(kIndent3, "Signal selection settings");
+    const tTovixAlgCoreCommonSigsel* psSel = ps->psSigSel;
+    if (!ps->bEnabledFeedbackEstSigSel || psSel == nullptr)
+        return;
+    t.line("   Feedbackest SigSel Active = ", boolText(psSel->bActive));
+    t.empty();
+    t.comment("   % --- Number of internal channels for echo and feedback cancellation");
+    t.comment("   % --- 0: number of internal channels = number of equivalent input channels");
+    t.line("   Feedbackest SigSel Num Internal Reference Channels   = ",
+           intText(ps->ppiNumInternalReferenceChannels[1][0]));
+    t.line("   Feedbackest SigSel Num Internal Loudspeaker Channels = ",
+           intText(ps->ppiNumInternalReferenceChannels[1][1]));
+    t.empty();
+    t.comment("   % --- Signal mapping");
+    t.comment("   % --- Feedbackest SigSel SelectSignal (internal Signalnumber)_(internal Channelnumber)  = external "
+              "signal number");
+    t.comment("   % --- Feedbackest SigSel SelectChannel (internal Signalnumber)_(internal Channelnumber) = external "
+              "channel number");
+    t.empty();
+    static const char* const kGroupComments[3] = {
+        "   % --- Mapping for internal reference channels", "   % --- Mapping for internal loudspeaker channels",
+        "   % --- Mapping for internal uncorrelated loudspeaker channels"};
+    for (int g = 0; g < 3; ++g)
+    {
+        t.comment(kGroupComments[g]);
+        // The counts the init fixed; never more than the selection holds.
+        int n = ps->ppiNumInternalReferenceChannels[1][g];
+        if (g < psSel->iNumSignalsOut && psSel->piNumChannelsOut[g] < n)
+            n = psSel->piNumChannelsOut[g];
+        if (g >= psSel->iNumSignalsOut)
+            n = 0;
+        for (int k = 0; k < n; ++k)
+        {
+            t.line(QStringLiteral("   Feedbackest SigSel SelectSignal%1_%2   = ").arg(g).arg(k),
+                   intText(psSel->ppiSignalMapping[g][k]));
+            t.line(QStringLiteral("   Feedbackest SigSel SelectChannel%1_%2  = ").arg(g).arg(k),
+                   intText(psSel->ppiChannelMapping[g][k]));
+            t.empty();
+        }
+    }
+}
+
+// ---------------------------------------------------------------- echo cancellation
+
+void writeEchocanc(tText& t, const tTovixAlgCoreSpeechenhIccEchocanc* ps)
+{
+    t.heading(kIndent3, "Echo cancellation");
+    t.line("   Active Feedbackest EchoCancellation = ", boolText(ps->bActive));
+    t.empty();
+    t.line("   Enabled EC ProjectionFilter = ", boolText(ps->bEnabledProjectionFilter));
+    t.line("   Enabled EC Convolution      = ", boolText(ps->bEnabledConvolution));
+    t.line("   Enabled EC Adaptation       = ", boolText(ps->bEnabledAdaptation));
+    t.line("   Enabled EC StepsizeControl  = ", boolText(ps->bEnabledStepsizeControl));
+    t.empty();
+    // The init reads the operation bandwidth (it decides the subband count);
+    // without this line a saved file would fall back to half the sample rate.
+    t.line("   EC OperationBandwidth       = ", generalText(ps->fOperationBandwidth));
+    t.empty();
+
+    if (ps->bEnabledProjectionFilter)
+    {
+        t.heading(kIndent6, "Projection filter");
+        t.line("      Active EC ProjectionFilter = ", boolText(ps->bActiveProjectionFilter));
+        t.empty();
+    }
+    if (ps->bEnabledConvolution)
+    {
+        t.heading(kIndent6, "Convolution");
+        t.line("      Active EC Convolution = ", boolText(ps->bActiveConvolution));
+        t.empty();
+        t.comment("      % --- Impulse response lengths");
+        t.line("      EC ImpResp Length In Ms = ", generalText(ps->fImpRespLengthInMs));
+        t.empty();
+    }
+    if (ps->bEnabledAdaptation)
+    {
+        t.heading(kIndent6, "Adaptation");
+        t.line("      Active EC Adaptation = ", boolText(ps->bActiveAdaptation));
+        t.empty();
+        t.comment("      % --- Noise estimation and VAD ");
+        t.line("      Enabled EC Noiseest             = ", boolText(ps->bEnabledNoiseest));
+        t.line("      Enabled EC Rad                  = ", boolText(ps->bEnabledRad));
+        t.line("      Enabled EC LocalSpeechDetection = ", boolText(ps->bEnabledLocalSpeechDetection));
+        t.empty();
+        t.comment("      % --- Enclosure dislocation detection ");
+        t.line("      Enabled EC ShadowFilters                 = ", boolText(ps->bEnabledShadowFilters));
+        t.line("      Enabled EC CouplingFactors               = ", boolText(ps->bEnabledCouplingFactors));
+        t.line("      Enabled EC EnclosureDislocationDetection = ",
+               boolText(ps->bEnabledEnclosureDislocationDetection));
+        t.empty();
+        t.comment("      % --- Delay estimation ");
+        t.line("      Enabled EC DelayEstimation = ", boolText(ps->bEnabledDelayEstimation));
+        t.empty();
+        t.comment("      % --- Stepsize computation ");
+        t.line("      Enabled EC StepsizeComp = ", boolText(ps->bEnabledStepsizeComp));
+        t.empty();
+    }
+    if (ps->bEnabledStepsizeControl)
+    {
+        t.heading(kIndent6, "Stepsize control");
+        t.line("      Active EC StepsizeControl = ", boolText(ps->bActiveStepsizeControl));
+        t.empty();
+
+        if (ps->bEnabledNoiseest || ps->bEnabledRad || ps->bEnabledLocalSpeechDetection)
+        {
+            t.heading(kIndent6, "Noise estimation and voice activity detction");
+            t.line("      Active EC Noiseest                       = ", boolText(ps->bActiveNoiseest));
+            t.line("      Active EC Rad                            = ", boolText(ps->bActiveRad));
+            t.line("      Active EC LocalSpeechDetection           = ", boolText(ps->bActiveLocalSpeechDetection));
+            t.line("      Active EC ResidualechoEstimation         = ", boolText(ps->bActiveResidualechoEstimation));
+            t.line("      Active EC FrequencySmoothingResidualEcho = ",
+                   boolText(ps->bActiveFrequencySmoothingResidualEcho));
+            t.empty();
+            t.comment("      % --- Smoothing constant");
+            t.line("      EC TimeConstSmMagdBperSecond = ", generalText(ps->fTimeConstSmMagdBperSecond));
+            t.empty();
+            t.comment("      % --- Remote activity detection ");
+            t.line("      EC RadMinSnrInDb                 = ", fixedText(ps->fRadMinSnrInDb, 2, 7));
+            t.line("      EC RadMinActiveSubbandsInPercent = ", fixedText(ps->fRadMinActiveSubbandsInPercent, 2, 7));
+            t.empty();
+            t.comment("      % --- Residual echo estimation ");
+            t.line("      EC T60TimeInMilliseconds = ", fixedText(ps->fT60TimeInMilliseconds, 2, 6));
+            t.empty();
+            t.comment("      % --- Remote noise estimation params (for remote voice activity detection) ");
+            t.line("      EC RemoteNoiseThresholdIndB    = ", fixedText(ps->fRemoteNoiseThresholdIndB, 2, 6));
+            t.line("      EC RemoteNoiseIncIndBperSecond = ", fixedText(ps->fRemoteNoiseIncIndBperSecond, 2, 6));
+            t.line("      EC RemoteNoiseDecIndBperSecond = ", fixedText(ps->fRemoteNoiseDecIndBperSecond, 2, 6));
+            t.empty();
+            t.comment("      % --- Local noise estimation params (for local voice activity detection) ");
+            t.line("      EC NoiseThresholdIndB    = ", fixedText(ps->fNoiseThresholdIndB, 2, 6));
+            t.line("      EC NoiseIncIndBperSecond = ", fixedText(ps->fNoiseIncIndBperSecond, 2, 6));
+            t.line("      EC NoiseDecIndBperSecond = ", fixedText(ps->fNoiseDecIndBperSecond, 2, 6));
+            t.empty();
+            t.comment("      % --- Local speech detection ");
+            t.line("      EC NumMelbands                  = ", intText(ps->iNumMelbands, 3));
+            t.line("      EC MaxDistanceIndB              = ", fixedText(ps->fMaxDistanceIndB, 2, 6));
+            t.line("      EC NoiseEstConstantIndB         = ", fixedText(ps->fNoiseEstConstantIndB, 2, 6));
+            t.line("      EC EchoOverEstNoSpeechIndB      = ", fixedText(ps->fEchoOverEstNoSpeechIndB, 2, 6));
+            t.line("      EC EchoOverEstPartialIndB       = ", fixedText(ps->fEchoOverEstPartialIndB, 2, 6));
+            t.line("      EC EchoOverEstFullIndB          = ", fixedText(ps->fEchoOverEstFullIndB, 2, 6));
+            t.line("      EC EchoOverEstNoSpeechThreshold = ", fixedText(ps->fEchoOverEstNoSpeechThreshold, 2, 6));
+            t.line("      EC EchoOverEstPartialThreshold  = ", fixedText(ps->fEchoOverEstPartialThreshold, 2, 6));
+            t.line("      EC EchoOverEstFullThreshold     = ", fixedText(ps->fEchoOverEstFullThreshold, 2, 6));
+            t.line("      EC StepSizeThreshold            = ", fixedText(ps->fStepSizeThreshold, 2, 6));
+            t.line("      EC SmoothConstDeltaIndB         = ", fixedText(ps->fSmoothConstDeltaIndB, 2, 6));
+            t.line("      EC SmoothConstWtIndB            = ", fixedText(ps->fSmoothConstWtIndB, 2, 6));
+            t.empty();
+        }
+        if (ps->bEnabledShadowFilters || ps->bEnabledEnclosureDislocationDetection)
+        {
+            t.heading(kIndent6, "Enclosure dislocation detection");
+            t.line("      Active EC ShadowFilters = ", boolText(ps->bActiveShadowFilters));
+            t.empty();
+            t.line("      Active EC EnclosureDislocationDetection = ",
+                   boolText(ps->bActiveEnclosureDislocationDetection));
+            t.line("      Active EC SoftRoomChangeDetection       = ", boolText(ps->bActiveSoftRoomChangeDetection));
+            t.line("      Active EC HardRoomChangeDetection       = ", boolText(ps->bActiveHardRoomChangeDetection));
+            t.empty();
+            if (ps->bEnabledShadowFilters)
+            {
+                t.comment("      % --- Shadow filters ");
+                t.line("      EC NumSubbandsShadowFilters = ", intText(ps->iNumSubbandsShadowFilters, 2));
+                t.line("      EC ShadowFiltersStepsize    = ", fixedText(ps->fShadowFiltersStepsize, 2, 5));
+                t.empty();
+                t.empty();
+                t.comment("      % --- Subbands for shadow filters");
+                for (int k = 0; k < ps->iNumSubbandsShadowFilters && ps->piSubbandShadowFilters != nullptr; ++k)
+                    t.line(QStringLiteral("      EC SubbandShadowFilter%1 = ").arg(k),
+                           intText(ps->piSubbandShadowFilters[k], 3));
+                t.empty();
+                t.comment("      % --- Shadow filters divergence ");
+                t.line("      EC ShadowFiltersResetConstIndB = ", fixedText(ps->fShadowFiltersResetConstIndB, 2, 6));
+                t.empty();
+            }
+            if (ps->bEnabledEnclosureDislocationDetection)
+            {
+                t.comment("      % --- Enclosure dislocation detection - soft room change ");
+                t.line("      EC SoftEnclosureChangeConstIndB                   = ",
+                       fixedText(ps->fSoftEnclosureChangeConstIndB, 2, 7));
+                t.line("      EC SoftEnclosureChangeIncrement                   = ",
+                       fixedText(ps->fSoftEnclosureChangeIncrement, 2, 7));
+                t.line("      EC SoftEnclosureNumSubbandsInPercent              = ",
+                       fixedText(ps->fSoftEnclosureNumSubbandsInPercent, 2, 7));
+                t.line("      EC SoftEnclosureNumFrames                         = ",
+                       intText(ps->iSoftEnclosureNumFrames, 4));
+                t.line("      EC SoftEnclosureChangeMultiplicativeIndBPerSecond = ",
+                       fixedText(ps->fSoftEnclosureChangeMultiplicativeIndBPerSecond, 2, 7));
+                t.line("      EC MaxCouplingFactorsValueIndB                    = ",
+                       fixedText(ps->fMaxCouplingFactorsValueIndB, 2, 7));
+                t.line("      EC MaxErrorCouplingFactorsValueIndB               = ",
+                       fixedText(ps->fMaxErrorCouplingFactorsValueIndB, 2, 7));
+                t.line("      EC SoftThresholdFactor                            = ",
+                       fixedText(ps->fSoftThresholdFactor, 2, 7));
+                t.empty();
+                t.comment("      % --- Enclosure dislocation detection - hard room change ");
+                t.line("      EC HardEnclosureChangeConstIndB      = ", fixedText(ps->fHardEnclosureChangeConstIndB, 2, 6));
+                t.line("      EC HardEnclosureChangeIncrement      = ", fixedText(ps->fHardEnclosureChangeIncrement, 2, 6));
+                t.line("      EC HardEnclosureNumFrames            = ", intText(ps->iHardEnclosureNumFrames, 3));
+                t.line("      EC HardEnclosureNumSubbandsInPercent = ",
+                       fixedText(ps->fHardEnclosureNumSubbandsInPercent, 2, 6));
+                t.line("      EC HardThresholdFactor               = ", fixedText(ps->fHardThresholdFactor, 2, 6));
+                t.empty();
+            }
+        }
+        if (ps->bEnabledDelayEstimation)
+        {
+            t.heading(kIndent6, "Delay estimation");
+            t.line("      Active EC DelayEstimation = ", boolText(ps->bActiveDelayEstimation));
+            t.empty();
+            t.comment("      % --- Delay estimation paramters ");
+            t.line("      EC SubbandLimitInHz         = ", fixedText(ps->fSubbandLimitInHz, 2, 8));
+            t.line("      EC SmoothDelayIndBperSecond = ", fixedText(ps->fSmoothDelayIndBperSecond, 2, 8));
+            t.line("      EC DecayConstantIndB        = ", fixedText(ps->fDecayConstantIndB, 2, 8));
+            t.empty();
+        }
+        if (ps->bEnabledCouplingFactors)
+        {
+            t.heading(kIndent6, "Coupling factors estimation");
+            t.line("       Active EC CouplingFactors = ", boolText(ps->bActiveCouplingFactors));
+            t.empty();
+            t.comment("      % --- Loudspeaker-error coupling time constants ");
+            t.line("      EC RisingTimConstCouplingdBperSecond  = ",
+                   fixedText(ps->fRisingTimConstCouplingdBperSecond, 2, 6));
+            t.line("      EC FallingTimConstCouplingdBperSecond = ",
+                   fixedText(ps->fFallingTimConstCouplingdBperSecond, 2, 6));
+            t.line("      EC CouplingFactorsLspIniIndB          = ", fixedText(ps->fCouplingFactorsLspIniIndB, 2, 6));
+            t.line("      EC CouplingSnrIndB                    = ", fixedText(ps->fCouplingSnrIndB, 2, 6));
+            t.empty();
+            t.comment("      % --- Microphone-error coupling time constants ");
+            t.line("      EC RisingTimConstCouplingMicdBperSecond  = ",
+                   fixedText(ps->fRisingTimConstCouplingMicdBperSecond, 2, 6));
+            t.line("      EC FallingTimConstCouplingMicdBperSecond = ",
+                   fixedText(ps->fFallingTimConstCouplingMicdBperSecond, 2, 6));
+            t.line("      EC CouplingFactorsMicIniIndB             = ", fixedText(ps->fCouplingFactorsMicIniIndB, 2, 6));
+            t.line("      EC FreqDecayParamIndBperHertz            = ",
+                   fixedText(ps->fFreqDecayParamIndBperHertz, 2, 6));
+            t.empty();
+        }
+        if (ps->bEnabledStepsizeComp)
+        {
+            t.heading(kIndent6, "Stepsize computation");
+            t.line("       Active EC StepsizeComp = ", boolText(ps->bActiveStepsizeComp));
+            t.empty();
+        }
+    }
+
+    t.heading(kIndent6, "Divergence handling");
+    t.line("      EC IncrementConstantErrorCounter            = ", intText(ps->iIncrementConstantErrorCounter, 6));
+    t.line("      EC DecrementConstantErrorCounter            = ", intText(ps->iDecrementConstantErrorCounter, 6));
+    t.line("      EC MaxErrors                                = ", intText(ps->iMaxErrors, 6));
+    t.line("      EC MaxDeltaInputOutputdB                    = ", fixedText(ps->fMaxDeltaInputOutputdB, 2, 6));
+    t.line("      EC CouplingLspMicStartValueAfterResetdB     = ",
+           fixedText(ps->fCouplingLspMicStartValueAfterResetdB, 2, 6));
+    t.line("      EC CouplingMicStartValueAfterResetdB        = ",
+           fixedText(ps->fCouplingMicStartValueAfterResetdB, 2, 6));
+    t.line("      EC AttenuationConstantIndBperSecond         = ",
+           fixedText(ps->fAttenuationConstantIndBperSecond, 2, 6));
+    t.line("      EC EmergancyThreshold                       = ", fixedText(ps->fEmergancyThreshold, 2, 6));
+}
+
+// ---------------------------------------------------------------- feedback and combined cancellation
+
+// What differs between the two cancellers' sub-sections.
+void writeSubsampling(tText& t, const tFc* ps)
+{
+    t.line("      FC ImpResp SubsamplingFactor = ", intText(ps->iImpRespSubsamplingFactor));
+}
+void writeSubsampling(tText&, const tCc*) {}
+
+void writeAdaptationEnd(tText& t, const tFc*)
+{
+    t.empty();
+}
+void writeAdaptationEnd(tText& t, const tCc* ps)
+{
+    t.comment("      % --- ICC/Echo Adaption ");
+    t.line("      Enabled FC ICC Adaption = ", boolText(ps->bActiveIccAdaptation));
+    t.line("      Enabled FC Ext Adaption = ", boolText(ps->bActiveExternalAdaptation));
+    t.empty();
+}
+
+void writeVadThreshold(tText&, const tFc*) {}
+void writeVadThreshold(tText& t, const tCc* ps)
+{
+    t.line("      FC VADThresh             = ", fixedText(amplitudeDb(ps->fVADThresh), 3));
+}
+
+bool couplingBlock(const tFc* ps)
+{
+    return ps->bEnabledCouplingFactors || ps->bEnabledCouplingFactorsTest;
+}
+bool couplingBlock(const tCc* ps)
+{
+    return ps->bEnabledCouplingFactors != 0;
+}
+
+const tTovixAlgCoreSpeechenhIccCouplfacTest* testEstimation(const tFc* ps)
+{
+    return ps->bEnabledCouplingFactorsTest ? ps->psCouplfacTest : nullptr;
+}
+const tTovixAlgCoreSpeechenhIccCouplfacTest* testEstimation(const tCc*)
+{
+    return nullptr;
+}
+
+void writeCouplfacTest(tText& t, const tTovixAlgCoreSpeechenhIccCouplfacTest* ps, int iNumLsps, int iNumMics)
+{
+    const QString in = kIndent6;
+    t.line(in, QStringLiteral("% ---  Coupling factor initialization (values in dB)"));
+    t.line(in + QStringLiteral("FC CouplFac LspMicInit = "), fixedText(amplitudeDb(ps->fCouplFacLspMicInit), 2, 6));
+    t.line(in + QStringLiteral("FC CouplFac MicInit    = "), fixedText(amplitudeDb(ps->fCouplFacMicInit), 2, 6));
+    t.empty();
+    t.line(in, QStringLiteral("% --- Microphone coupling estimation: speech offset detection"));
+    t.line(in, QStringLiteral("%     Band boarders in Hz, delay times in ms, threshold in dB, time constants in dB/s"));
+    t.line(in + QStringLiteral("FC CouplFac NumAccBands = "), intText(ps->iNumAccBands));
+    for (int b = 0; b < ps->iNumAccBands && ps->piAccBandBorders != nullptr; ++b)
+    {
+        const T_FLOAT fHz = static_cast<T_FLOAT>(ps->piAccBandBorders[b]) * ps->fSampleRate /
+                            static_cast<T_FLOAT>(ps->iFftSize);
+        t.line(in + QStringLiteral("FC CouplFac UpperAccBandBorder%1 = ").arg(b), intText(roundedInt(fHz)));
+    }
+    t.empty();
+    t.line(in + QStringLiteral("FC CouplFac TimePreMax           = "), fixedText(ps->fTimePreMax, 2, 6));
+    t.line(in + QStringLiteral("FC CouplFac TimePre              = "), fixedText(ps->fTimePre, 2, 6));
+    t.line(in + QStringLiteral("FC CouplFac TimePostMax          = "), fixedText(ps->fTimePostMax, 2, 6));
+    t.line(in + QStringLiteral("FC CouplFac TimePost             = "), fixedText(ps->fTimePost, 2, 6));
+    t.line(in + QStringLiteral("FC CouplFac OffsetDetThrehold    = "), fixedText(ps->fOffsetDetThreshold, 2, 6));
+    t.line(in, QString());
+    t.line(in, QStringLiteral("% --- System delay settings (delays in ms, distance in mm)"));
+    const T_FLOAT fs = ps->fSampleRate;
+    const int N = ps->iFrameshift;
+    t.line(in + QStringLiteral("FC CouplFac SystemDelayMax       = "),
+           intText(integerPart(TovixAlgCoreMathFramesToMs(ps->iSystemDelayMax, fs, N)), 4));
+    t.line(in + QStringLiteral("FC CouplFac SystemDelayConverter = "),
+           intText(integerPart(TovixAlgCoreMathFramesToMs(ps->iSystemDelayConverter, fs, N)), 4));
+    t.empty();
+    for (int l = 0; l < iNumLsps; ++l)
+        for (int m = 0; m < iNumMics; ++m)
+            t.line(in + QStringLiteral("FC CouplFac Distance Lsp%1 Mic%2   = ").arg(l).arg(m),
+                   intText(integerPart(TovixAlgCoreMathFramesToMs(340 * ps->ppiSysdelayAcoustic[l][m], fs, N)), 4));
+    t.empty();
+    t.line(in, QStringLiteral("% --- Microphone coupling estimation: coupling factor estimation"));
+    t.line(in + QStringLiteral("FC CouplFac CfInc                = "), fixedText(ps->fCfInc, 2, 6));
+    t.line(in + QStringLiteral("FC CouplFac CfDec                = "), fixedText(ps->fCfDec, 2, 6));
+    t.line(in + QStringLiteral("FC CouplFac OverestimationMicLsp = "),
+           fixedText(amplitudeDb(ps->fOverestimationMicLsp), 2, 6));
+    t.line(in + QStringLiteral("FC CouplFac OverestimationMic    = "),
+           fixedText(amplitudeDb(ps->fOverestimationMic), 2, 6));
+    t.line(in + QStringLiteral("FC CouplFac MinimumLspPower      = "),
+           fixedText(amplitudeDb(ps->fMinimumLspPower), 2, 6));
+    // Read by the estimation and changed on the control tab: without this
+    // line a saved file would fall back to the default combination.
+    t.line(in + QStringLiteral("FC CouplFac CombinationMode      = "), intText(ps->iCombinationMode, 6));
+    t.empty();
+}
+
+void writeCouplfac(tText& t, const tTovixAlgCoreSpeechenhIccCouplfac* ps, int iNumLsps, int iNumMics)
+{
+    const QString in = kIndent6;
+    t.line(in + QStringLiteral("FC CouplFac ActiveOverestAdaptive = "), boolText(ps->bActiveOverestAdaptive));
+    t.line(in + QStringLiteral("FC CouplFac ActiveOverestFixed    = "), boolText(ps->bActiveOverestFixed));
+    t.empty();
+    t.line(in, QStringLiteral("% ---  Coupling factor initialization (values in dB)"));
+    t.line(in + QStringLiteral("FC CouplFac CfInitLspMic = "), fixedText(amplitudeDb(ps->fCfInitLspMic), 2, 6));
+    t.empty();
+    t.line(in, QStringLiteral("% ---  Fixed coupling factor overestimation (values in dB)"));
+    for (int l = 0; l < iNumLsps; ++l)
+        for (int m = 0; m < iNumMics; ++m)
+            t.line(in + QStringLiteral("FC CouplFac Overestimation Mic%1 Lsp%2 = ").arg(m).arg(l),
+                   fixedText(TovixAlgCoreMathFactorToDbPerSecond(ps->ppfOverestimation[m][l], 1.0f, 1), 2, 6));
+    t.empty();
+}
+
+template <class T>
+void writeCanceller(tText& t, const T* ps, const char* pcTitle, const char* pcActive)
+{
+    const int L = ps->iNumLsps;
+    const int M = ps->iNumMics;
+    t.heading(kIndent3, pcTitle);
+    t.line(pcActive, boolText(ps->bActive));
+    t.empty();
+    t.line("   Enabled FC ProjectionFilter = ", boolText(ps->bEnabledProjectionFilter));
+    t.line("   Enabled FC Convolution      = ", boolText(ps->bEnabledConvolution));
+    t.line("   Enabled FC Adaptation       = ", boolText(ps->bEnabledAdaptation));
+    t.line("   Enabled FC StepsizeControl  = ", boolText(ps->bEnabledStepsizeControl));
+    t.empty();
+
+    if (ps->bEnabledProjectionFilter)
+    {
+        t.heading(kIndent6, "Projection filter");
+        t.line("      Active FC ProjectionFilter = ", boolText(ps->bActiveProjectionFilter));
+        t.empty();
+    }
+    if (ps->bEnabledConvolution)
+    {
+        t.heading(kIndent6, "Convolution");
+        t.line("      Active FC Convolution = ", boolText(ps->bActiveConvolution));
+        t.empty();
+        t.comment("      % --- Impulse response lengths");
+        writeSubsampling(t, ps);
+        t.empty();
+        for (int l = 0; l < L; ++l)
+            for (int m = 0; m < M; ++m)
+                t.line(QStringLiteral("      FC ImpRespLengthInMilliSeconds Lsp%1 ToMic%2 = ").arg(l).arg(m),
+                       fixedText(ps->ppfImpRespLengthInMilliSeconds[m][l], 2, 6));
+        t.empty();
+        t.comment("      % --- Activate convolution for each impulse response ");
+        for (int l = 0; l < L; ++l)
+            for (int m = 0; m < M; ++m)
+                t.line(QStringLiteral("      FC ConvolutionActive Lsp%1 ToMic%2 = ").arg(l).arg(m),
+                       boolText(ps->ppbActiveConvolution[m][l]));
+    }
+    t.empty();
+    if (ps->bEnabledAdaptation)
+    {
+        t.heading(kIndent6, "Adaptation");
+        t.line("      Active FC Adaptation = ", boolText(ps->bActiveAdaptation));
+        t.empty();
+        t.comment("      % --- Noise estimation and VAD ");
+        t.line("      Enabled FC Noiseest = ", boolText(ps->bEnabledNoiseest));
+        t.empty();
+        t.comment("      % --- Enclosure dislocation detection ");
+        t.line("      Enabled FC EnclosureDislocationDetection = ", boolText(ps->bEnabledEnclosureDislocationDetection));
+        t.empty();
+        t.comment("      % --- Delay estimation ");
+        t.line("      Enabled FC DelayEstimation = ", boolText(ps->bEnabledDelayEstimation));
+        t.empty();
+        t.comment("      % --- Coupling factor estimation ");
+        t.line("      Enabled FC CouplingFactors = ", boolText(ps->bEnabledCouplingFactors));
+        t.empty();
+        t.comment("      % --- Stepsize computation ");
+        t.line("      Enabled FC StepsizeComp = ", boolText(ps->bEnabledStepsizeComp));
+        t.empty();
+        t.comment("      % --- Activate adaptation for each impulse response ");
+        for (int l = 0; l < L; ++l)
+            for (int m = 0; m < M; ++m)
+                t.line(QStringLiteral("      FC AdaptionActive Lsp%1 ToMic%2 = ").arg(l).arg(m),
+                       boolText(ps->ppbActiveAdaptation[m][l]));
+        writeAdaptationEnd(t, ps);
+    }
+    if (!ps->bEnabledStepsizeControl)
+        return;
+
+    t.heading(kIndent6, "Stepsize control");
+    t.line("      Active FC StepsizeControl = ", boolText(ps->bActiveStepsizeControl));
+    t.empty();
+    t.line("      FC Active FixedStepSize  = ", boolText(ps->bActiveFixedStepSize));
+    t.line("      FCActiveActiveRegularization = ", boolText(ps->bActiveRegularization));
+    t.line("      FC FixedStepSize         = ", fixedText(ps->fFixedStepSize, 3));
+    t.line("      FC MaxStepSize           = ", fixedText(ps->fMaxStepSize, 3));
+    writeVadThreshold(t, ps);
+    t.line("      FC OverestRegularization = ",
+           fixedText(TovixAlgCoreMathFactorToDbPerSecond(ps->fOverestRegularization, 1.0f, 1), 3));
+    t.empty();
+
+    if (ps->bEnabledNoiseest)
+    {
+        t.heading(kIndent6, "Noise estimation and voice activity detction");
+        t.line("      Active FC Noiseest                       = ", boolText(ps->bActiveNoiseest));
+        t.line("      Active FC FrequencySmoothingResidualEcho = ",
+               boolText(ps->bActiveFrequencySmoothingResidualEcho));
+        t.empty();
+        t.comment("      % --- Smoothing constant");
+        t.line("      FC TimeConstSmMagdBperSecond = ", generalText(ps->fTimeConstSmMagdBperSecond));
+        t.empty();
+        t.comment("      % --- Local noise estimation params (for local voice activity detection) ");
+        t.line("      FC NoiseThresholdIndB    = ", fixedText(ps->fNoiseThresholdIndB, 2, 6));
+        t.line("      FC NoiseIncIndBperSecond = ", fixedText(ps->fNoiseIncIndBperSecond, 2, 6));
+        t.line("      FC NoiseDecIndBperSecond = ", fixedText(ps->fNoiseDecIndBperSecond, 2, 6));
+        t.empty();
+    }
+    if (ps->bEnabledDelayEstimation)
+    {
+        t.heading(kIndent6, "Delay estimation");
+        t.line("      Active FC DelayEstimation = ", boolText(ps->bActiveDelayEstimation));
+        t.empty();
+        t.comment("      % --- Delay estimation paramters ");
+        t.line("      FC InitialDelayInMs         = ", fixedText(ps->fInitialDelayInMs, 2, 8));
+        t.line("      FC SubbandLimitInHz         = ", fixedText(ps->fSubbandLimitInHz, 2, 8));
+        t.line("      FC SmoothDelayIndBperSecond = ", fixedText(ps->fSmoothDelayIndBperSecond, 2, 8));
+        t.line("      FC DecayConstantIndB        = ", fixedText(ps->fDecayConstantIndB, 2, 8));
+        t.empty();
+    }
+    const QString in = kIndent6;
+    if (couplingBlock(ps))
+    {
+        t.heading(kIndent6, "Coupling factors estimation");
+        t.line(in + QStringLiteral("Active FC CouplingFactors = "), boolText(ps->bActiveCouplingFactors));
+        t.empty();
+        t.line(in, QStringLiteral("% ---  Smoothing time constant for the power ratio error/microphone (values in dB/s)"));
+        t.line(in + QStringLiteral("FC CouplFac SmoothRatio ErrMicIndBperSecond = "),
+               fixedText(TovixAlgCoreMathSmoothingToDbPerSecond(ps->fSmoothingConstRatioErrMic, ps->fSampleRate,
+                                                                ps->iFrameshift),
+                         2, 6));
+        t.empty();
+    }
+    if (const tTovixAlgCoreSpeechenhIccCouplfacTest* psTest = testEstimation(ps))
+        writeCouplfacTest(t, psTest, L, M);
+    if (ps->bEnabledCouplingFactors && ps->psCouplfac != nullptr)
+        writeCouplfac(t, ps->psCouplfac, L, M);
+    if (ps->bEnabledStepsizeComp)
+    {
+        t.heading(kIndent6, "Stepsize computation");
+        t.line(in + QStringLiteral(" Active FC StepsizeComp = "), boolText(ps->bActiveStepsizeComp));
+        t.empty();
+    }
+    t.heading(kIndent6, "Filter divergence detection");
+    t.line(in + QStringLiteral("Active FC DivergenceDetection = "), boolText(ps->bActiveDivergenceDetection));
+    t.empty();
+    t.line(in, QStringLiteral("% --- Detection threshold in dB"));
+    t.line(in + QStringLiteral("FC DivDet Threshold = "), fixedText(amplitudeDb(ps->fDivDetThreshold), 2));
+    t.empty();
+    t.line(in, QStringLiteral("% --- Estimated impulse response reset"));
+    t.line(in + QStringLiteral("FC DivDet ResetIr = "), boolText(ps->bDivDetResetIr));
+    t.empty();
+    t.line(in, QStringLiteral("% --- Error signal reset"));
+    t.line(in + QStringLiteral("FC DivDet ResetError        = "), boolText(ps->bDivDetResetError));
+    t.line(in + QStringLiteral("FC DivDet ResetErrorMode    = "), intText(ps->iDivDetResetErrorMode));
+    t.line(in + QStringLiteral("FC DivDet ResetErrorOverest = "), generalText(amplitudeDb(ps->fDivDetResetErrorOverest)));
+    t.empty();
+    t.line(in, QStringLiteral("% --- Coupling factor correction (not working well)"));
+    t.line(in + QStringLiteral("FC DivDet CorrectCf         = "), boolText(ps->bDivDetCorrectCf));
+    t.line(in + QStringLiteral("FC DivDet CfCorrectionStep  = "), generalText(amplitudeDb(ps->fDivDetCfCorrectionStep)));
+    t.empty();
+    t.line(in, QStringLiteral("% --- Comfort noise injection"));
+    t.line(in + QStringLiteral("FC DivDet NoiseInjection             = "), boolText(ps->bDivDetNoiseInjection));
+    t.line(in + QStringLiteral("FC DivDet StepsizeBoost              = "), generalText(powerDb(ps->fDivDetStepsizeBoost)));
+    t.line(in + QStringLiteral("FC DivDet DecorrNoiseInjDur          = "),
+           intText(integerPart(TovixAlgCoreMathFramesToMs(ps->iDivDetDecorrNoiseInjDur, ps->fSampleRate,
+                                                          ps->iFrameshift))));
+    t.line(in + QStringLiteral("FC DivDet DecorrNoiseInjSbbExtension = "),
+           intText(ps->iDivDetDecorrNoiseInjSbbExtension));
+    t.empty();
+}
+
+// ---------------------------------------------------------------- residual estimations
+
+void writeResidualEcho(tText& t, const tTovixAlgCoreSpeechenhIccResidualEcho* ps)
+{
+    t.heading(kIndent3, "Residual echo estimation: not available, yet");
+    t.line("   Active ResidualEstimation Echo = ", boolText(ps->bActive));
+    t.empty();
+}
+
+void writeResidualFeedback(tText& t, const tTovixAlgCoreSpeechenhIccResidualFeedback* ps)
+{
+    t.heading(kIndent3, "Residual feedback estimation");
+    t.line("   Active ResidualEstimation Feedback   = ", boolText(ps->bActive));
+    t.empty();
+    t.line("   ResFeedb Enabled ParameterEstimation = ", boolText(ps->bEnabledParameterEstimation));
+    t.empty();
+
+    const QString in = kIndent6;
+    t.heading(kIndent6, "Model parameter overestimation and mixing of fixed and adaptive parameters");
+    t.empty();
+    t.line(in, QStringLiteral("% --- Parameter overestimation (additive parameters in ms, multiplicative parameters "
+                              "without unit)"));
+    t.line(in + QStringLiteral("ResFeedb Overest FixedPredlayAdditive   = "),
+           fixedText(ps->fOverestFixedPredelayAdditive, 1, 5));
+    t.line(in + QStringLiteral("ResFeedb Overest FixedT60Additive       = "), fixedText(ps->fOverestFixedT60Additive, 1, 5));
+    t.line(in + QStringLiteral("ResFeedb Overest FixedT60Multiplicative = "),
+           fixedText(ps->fOverestFixedT60Multiplicative, 1, 5));
+    t.empty();
+    t.line(in + QStringLiteral("ResFeedb Overest AdaptPredlayAdditive   = "),
+           fixedText(ps->fOverestAdaptPredelayAdditive, 1, 5));
+    t.line(in + QStringLiteral("ResFeedb Overest AdaptT60Additive       = "), fixedText(ps->fOverestAdaptT60Additive, 1, 5));
+    t.line(in + QStringLiteral("ResFeedb Overest AdaptT60Multiplicative = "),
+           fixedText(ps->fOverestAdaptT60Multiplicative, 1, 5));
+    t.empty();
+    t.line(in, QStringLiteral("% ---  Mixing weights for fixed parameters (between 0 and 1, adaptive weight is "
+                              "difference to 1)"));
+    t.line(in + QStringLiteral("ResFeedb Mixweight FixedPredelay        = "), fixedText(ps->fMixweightFixedPredelay, 2, 4));
+    t.line(in + QStringLiteral("ResFeedb Mixweight FixedCouplingfactor  = "),
+           fixedText(ps->fMixweightFixedCouplingfactor, 2, 4));
+    t.line(in + QStringLiteral("ResFeedb Mixweight FixedDecayconstant   = "),
+           fixedText(ps->fMixweightFixedDecayconstant, 2, 4));
+    t.empty();
+    t.heading(kIndent6, "Adaptive estimation of the model parameters from the frequency response matrix of the "
+                        "feedback canceller");
+    t.line(in + QStringLiteral("ResFeedb Active ParameterEstimation = "), boolText(ps->bActiveParameterEstimation));
+    t.empty();
+    t.line(in, QStringLiteral("% --- Number of updated subbands per frame and impulse response"));
+    t.line(in + QStringLiteral("ResFeedb NumUpdatedSubbandsPerFrameAndIr = "),
+           intText(ps->iNumUpdatedSubbandsPerFrameAndIr, 3));
+    t.empty();
+    t.line(in, QStringLiteral("% --- Filter constant for smoothing the frequency response matrix along the frequency, "
+                              "in dB/kHz"));
+    t.line(in + QStringLiteral("ResFeedb SmoothConstantFrequency = "),
+           fixedText(TovixAlgCoreSpeechenhIccResidualFeedbackSmoothingToSetting(ps->fSmoothConstantFrequency,
+                                                                                ps->fSampleRate, ps->iFftSize),
+                     1, 5));
+    t.empty();
+    t.line(in, QStringLiteral("% --- Range for seaching the peak of each subband impulse response, in ms"));
+    const T_FLOAT fPeakMs = static_cast<T_FLOAT>(ps->iPeakSearchRange) * static_cast<T_FLOAT>(ps->iFrameshift) *
+                            static_cast<T_FLOAT>(ps->iImpRespSubsamplingFactor) * 1000.0f / ps->fSampleRate;
+    t.line(in + QStringLiteral("ResFeedb PeakSearchRange = "), intText(roundedInt(fPeakMs)));
+    t.empty();
+    t.line(in, QStringLiteral("% --- Number of data points for line-fitting"));
+    t.line(in + QStringLiteral("ResFeedb NumLineFittingPointsMax = "), intText(ps->iNumLineFittingPointsMax, 2));
+    t.line(in + QStringLiteral("ResFeedb NumLineFittingPoints    = "), intText(ps->iNumLineFittingPoints, 2));
+    t.empty();
+    t.line(in, QStringLiteral("% --- Time constants for parameter updates in dB/s"));
+    // Per update of a subband to per second: every subband is updated once
+    // in K / U frames.
+    const T_FLOAT fUpdatesPerSecond = static_cast<T_FLOAT>(ps->iNumUpdatedSubbandsPerFrameAndIr) * ps->fSampleRate /
+                                      static_cast<T_FLOAT>(ps->iFrameshift) /
+                                      static_cast<T_FLOAT>(ps->iNumSubbands);
+    t.line(in + QStringLiteral("ResFeedb AdaptiveParameterIncrease = "),
+           fixedText(amplitudeDb(ps->fAdaptiveParameterIncrease) * fUpdatesPerSecond, 1, 5));
+    t.line(in + QStringLiteral("ResFeedb AdaptiveParameterDecrease = "),
+           fixedText(amplitudeDb(ps->fAdaptiveParameterDecrease) * fUpdatesPerSecond, 1, 5));
+    t.empty();
+    t.line(in, QStringLiteral("% --- Maximum difference of the adaptive to the fixed parameters, in dB "));
+    t.line(in + QStringLiteral("ResFeedb MaxDifferenceToFixedCouplingFactors = "),
+           fixedText(amplitudeDb(ps->fMaxDifferenceToFixedCouplingFactors), 1, 5));
+    t.empty();
+}
+
+}  // namespace
+
+QString tovixEchocancIniSection(const tTovixAlgCoreSpeechenhIccEchocanc* ps)
+{
+    tText t;
+    writeEchocanc(t, ps);
+    return t.text();
+}
+
+QString tovixFeedbcancIniSection(const tTovixAlgCoreSpeechenhIccFeedbcanc* ps)
+{
+    tText t;
+    writeCanceller(t, ps, "Feedback cancellation", "   Active Feedbackest FeedbackCancellation = ");
+    return t.text();
+}
+
+QString tovixCombCancIniSection(const tTovixAlgCoreSpeechenhIccCombCanc* ps)
+{
+    tText t;
+    writeCanceller(t, ps, "Combined cancellation", "   Active Feedbackest CombinedCancellation = ");
+    return t.text();
+}
+
+QString tovixResidualEchoIniSection(const tTovixAlgCoreSpeechenhIccResidualEcho* ps)
+{
+    tText t;
+    writeResidualEcho(t, ps);
+    return t.text();
+}
+
+QString tovixResidualFeedbackIniSection(const tTovixAlgCoreSpeechenhIccResidualFeedback* ps)
+{
+    tText t;
+    writeResidualFeedback(t, ps);
+    return t.text();
+}
+
+QString tovixFeedbackestIniSection(const tTovixAlgCoreSpeechenhIccFeedbackest* ps)
+{
+    tText t;
+    writeFrame(t, ps);
+    writeSignalSelection(t, ps);
+    QString text = t.text();
+    if (ps->bEnabledEchoCancellation && ps->psEchocanc != nullptr)
+        text += tovixEchocancIniSection(ps->psEchocanc);
+    if (ps->bEnabledFeedbackCancellation && ps->psFeedbcanc != nullptr)
+        text += tovixFeedbcancIniSection(ps->psFeedbcanc);
+    if (ps->bEnabledCombinedCancellation && ps->psCombCanc != nullptr)
+        text += tovixCombCancIniSection(ps->psCombCanc);
+    if (ps->bEnabledEchoResidualEstimation && ps->psResidualEcho != nullptr)
+        text += tovixResidualEchoIniSection(ps->psResidualEcho);
+    if (ps->bEnabledFeedbackResidualEstimation && ps->psResidualFeedback != nullptr)
+        text += tovixResidualFeedbackIniSection(ps->psResidualFeedback);
+    return text;
+}
