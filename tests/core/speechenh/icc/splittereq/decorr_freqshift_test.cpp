@@ -272,3 +272,22 @@ TEST_F(DecorrFreqshiftTest, ConfigurationValuesOutOfRangeAreReplacedWithTheirWar
         EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftFree(ps), 0);
     }
 }
+
+// The band amplitudes keep the Hz that were read (or used after a refusal)
+// beside the modulation indices (Hz / PMFreq) that the process uses.
+TEST_F(DecorrFreqshiftTest, BandAmplitudesKeepTheirHertzBesideTheIndices)
+{
+    MessageCapture messages;
+    tFs* ps = make("PMFreq = 2\nPMShiftAmpLsp0PMSbb0 = 8\nPMShiftAmpLsp0PMSbb1 = 25\n");
+    ASSERT_NE(ps, nullptr);
+    const float hz[3] = {8.0f, 4.0f, 10.0f};  // 25 Hz is refused and replaced by band 1's 4 Hz
+    for (int j = 0; j < 3; ++j)
+    {
+        EXPECT_FLOAT_EQ(ps->ppfPMShiftAmpHz[0][j], hz[j]) << j;
+        EXPECT_FLOAT_EQ(ps->ppfPMShiftAmp[0][j], hz[j] / 2.0f) << j;
+    }
+    EXPECT_TRUE(messages.contains("Phasemodulation Amplitude 25.000000 for Speaker 0 and PM Subband 1",
+                                  TOVIX_MESSAGE_WARNING))
+        << messages.dump();
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftFree(ps), 0);
+}

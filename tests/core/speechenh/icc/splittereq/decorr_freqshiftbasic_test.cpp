@@ -310,3 +310,28 @@ TEST_F(DecorrFreqshiftbasicTest, AgreesWithAPackagedFrequencyShifter)
     EXPECT_LT(coh[2], coh[0]);
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasicFree(ps), 0);
 }
+
+// The configured start angles (degrees) and amplitudes (Hz) stay as they
+// were read while the running angle moves and the amplitude is used as a
+// modulation index (Hz / modulation frequency).
+TEST_F(DecorrFreqshiftbasicTest, ConfiguredAnglesAndAmplitudesKeepTheirFileUnits)
+{
+    tFb* ps = make("FreqShiftPMShiftFreqLsp1 = 4\nFreqShiftPMInitialPhaseLsp1 = 90\n"
+                   "FreqShiftPMShiftAmpLsp1PMSbb2 = 100\nFreqShiftPMShiftAmpLsp0PMSbb0 = -3\n",
+                   2);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_FLOAT_EQ(ps->pfModInitialPhase[0], 0.0f);
+    EXPECT_FLOAT_EQ(ps->pfModInitialPhase[1], 90.0f);
+    EXPECT_NEAR(ps->pfModAngle[1], M_PI / 2.0, 1e-6);
+    EXPECT_FLOAT_EQ(ps->ppfPMShiftAmpHz[1][2], 100.0f);
+    EXPECT_FLOAT_EQ(ps->ppfPMShiftAmp[1][2], 25.0f);
+    EXPECT_FLOAT_EQ(ps->ppfPMShiftAmpHz[0][0], 0.0f);  // the refused -3
+    Spectra in(2, 129), out(2, 129);
+    for (int m = 0; m < 50; ++m)
+        TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasicProcess(ps, in.ptr(), out.ptr());
+    // 50 frames of 4 ms at 4 Hz: 0.8 turns on from 90 degrees.
+    EXPECT_NEAR(ps->pfModAngle[1], std::fmod(M_PI / 2.0 + 0.8 * 2.0 * M_PI, 2.0 * M_PI), 1e-4);
+    EXPECT_FLOAT_EQ(ps->pfModInitialPhase[1], 90.0f);
+    EXPECT_FLOAT_EQ(ps->ppfPMShiftAmpHz[1][2], 100.0f);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasicFree(ps), 0);
+}
