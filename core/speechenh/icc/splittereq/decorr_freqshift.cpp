@@ -88,6 +88,19 @@ const tTovixAlgCoreModuleType kType =
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 const T_FLOAT kTwoPi = 6.2831855f;
 
+// A move of d subbands truncated towards zero, kept within +-K (a larger
+// move leaves the row anyway); no number moves nothing.
+inline T_INT moveOf(T_FLOAT d, T_INT K)
+{
+    if (std::isnan(d))
+        return 0;
+    if (d >= static_cast<T_FLOAT>(K))
+        return K;
+    if (d <= -static_cast<T_FLOAT>(K))
+        return -K;
+    return static_cast<T_INT>(d);
+}
+
 inline double nearest(double x)
 {
     return std::trunc(x > 0.0 ? x + 0.5 : x - 0.5);
@@ -412,7 +425,7 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftProcess(tTovixAlgCoreSpeec
             const T_FLOAT* pfS = ps->ppfShiftFactorCharacteristics[i];
             for (T_INT k = 0; k < K; ++k)
             {
-                const T_INT t = k + static_cast<T_INT>(pfS[k] * ps->fBinsPerHz);
+                const T_INT t = k + moveOf(pfS[k] * ps->fBinsPerHz, K);
                 if (t < 0 || t >= K)
                     continue;
                 out[t].re += in[k].re * f[k].re - in[k].im * f[k].im;

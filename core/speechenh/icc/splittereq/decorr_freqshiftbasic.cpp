@@ -51,8 +51,17 @@ const tTovixAlgCoreModuleType kType =
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 const T_FLOAT kTwoPi = 6.2831855f;
 
-inline T_INT roundHalfAway(double d)
+// A move of d subbands rounded half away from zero; moves of K or more
+// (either way) take the band out of the row, so they are kept at +-K, and a
+// move that is no number does not move (no conversion out of the int range).
+inline T_INT roundHalfAway(double d, T_INT K)
 {
+    if (std::isnan(d))
+        return 0;
+    if (d >= static_cast<double>(K))
+        return K;
+    if (d <= -static_cast<double>(K))
+        return -K;
     return static_cast<T_INT>(d > 0.0 ? d + 0.5 : d - 0.5);
 }
 }  // namespace
@@ -119,7 +128,7 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasic* TovixAlgCoreSpeechenhIc
             ps->ppfPMShiftFreqLimit[i][j] = ps->fBandwidth / static_cast<T_FLOAT>(B) * static_cast<T_FLOAT>(j + 1);
         TovixAlgCoreParamTableReadRow(&kBandsTable, ps, "", psConfig, iFrameshift, fSampleRate, i);
 
-        if (!(ps->pfModFreq[i] > 0.0f))
+        if (!(ps->pfModFreq[i] > 0.0f) || std::isinf(ps->pfModFreq[i]))
         {
             TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
                                  "Modulation frequency %f Hz is not available. Set to 0.1 Hz. For disabling the "
@@ -144,7 +153,7 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasic* TovixAlgCoreSpeechenhIc
             if (!std::isfinite(fCenter))
                 fCenter = 10.0f;
             T_FLOAT& fAmp = ps->ppfPMShiftAmpHz[i][j];
-            if (!(fAmp >= 0.0f))
+            if (!(fAmp >= 0.0f) || std::isinf(fAmp))
             {
                 TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
                                      "Phasemodulation amplitude for loudspeaker %d and shifting band %d has to be "
@@ -205,7 +214,7 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasicProcess(
                 const T_FLOAT er = std::cos(a);
                 const T_FLOAT ei = std::sin(a);
                 const T_FLOAT d = (fAmp * fModFreq * c + fCenter) * ps->fBinsPerHz;
-                const T_INT n = roundHalfAway(static_cast<double>(d));
+                const T_INT n = roundHalfAway(static_cast<double>(d), K);
                 T_INT lo = TovixAlgCoreFieldLoad(&ps->ppiPMShiftFreqLimitSbb[i][j]);
                 T_INT hi = TovixAlgCoreFieldLoad(&ps->ppiPMShiftFreqLimitSbb[i][j + 1]);
                 // Sources and targets stay inside the row.

@@ -93,7 +93,10 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegen* TovixAlgCoreSpeechenhIccSplit
 
     // The mel band count and the spreading lengths size arrays: refuse what
     // cannot be used before anything is allocated.
-    if (ps->iPeNumMelbands < 1)
+    // More mel bands than subbands say nothing more and only cost memory
+    // (the default 23 stays allowed with fewer subbands).
+    const T_INT iMaxMelbands = iNumSubbands > 23 ? iNumSubbands : 23;
+    if (ps->iPeNumMelbands < 1 || ps->iPeNumMelbands > iMaxMelbands)
     {
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
                              "Number of mel bands %d of the decorrelation noise generator is not available. "
@@ -101,7 +104,9 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegen* TovixAlgCoreSpeechenhIccSplit
                              ps->iPeNumMelbands);
         ps->iPeNumMelbands = 23;
     }
-    if (ps->iPeNumSfNeg < 0 || ps->iPeNumSfPos < 0 || ps->iPeNumSfNeg + ps->iPeNumSfPos > ps->iPeNumMelbands)
+    // Both lengths are checked before their sum is formed (no overflow).
+    if (ps->iPeNumSfNeg < 0 || ps->iPeNumSfPos < 0 || ps->iPeNumSfNeg > ps->iPeNumMelbands ||
+        ps->iPeNumSfPos > ps->iPeNumMelbands - ps->iPeNumSfNeg)
     {
         TovixAlgCoreMessage("Length of spreading function is too high. Reset to default values",
                             TOVIX_MESSAGE_WARNING);

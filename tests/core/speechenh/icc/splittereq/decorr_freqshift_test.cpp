@@ -291,3 +291,23 @@ TEST_F(DecorrFreqshiftTest, BandAmplitudesKeepTheirHertzBesideTheIndices)
         << messages.dump();
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftFree(ps), 0);
 }
+
+// Mode 0 with a characteristic far beyond the row (a constant 1e30 Hz)
+// moves every subband out of it: the output holds only tiny noise.
+TEST_F(DecorrFreqshiftTest, ShiftsBeyondTheRowLeaveOnlyTinyNoise)
+{
+    tFs* ps = make("ShiftCharacteristicsLsp0 = 0\nShiftFunMaxLsp0 = 1e30\n");
+    ASSERT_NE(ps, nullptr);
+    ASSERT_EQ(ps->ePfcType, PFC_FreqShift);
+    Spectra in(1, 129), out(1, 129);
+    for (int k = 0; k < 129; ++k)
+        in.data[0][k] = tTovixAlgCoreComplex{1.0f, -1.0f};
+    for (int m = 0; m < 3; ++m)
+        TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftProcess(ps, in.ptr(), out.ptr());
+    for (int k = 0; k < 129; ++k)
+    {
+        EXPECT_LE(std::fabs(out.data[0][k].re), 1e-10f) << k;
+        EXPECT_LE(std::fabs(out.data[0][k].im), 1e-10f) << k;
+    }
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftFree(ps), 0);
+}

@@ -335,3 +335,39 @@ TEST_F(DecorrFreqshiftbasicTest, ConfiguredAnglesAndAmplitudesKeepTheirFileUnits
     EXPECT_FLOAT_EQ(ps->ppfPMShiftAmpHz[1][2], 100.0f);
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasicFree(ps), 0);
 }
+
+// A modulation frequency or an amplitude beyond the float range is refused
+// like a negative one; a finite amplitude that moves a band beyond the row
+// (1e30 Hz) drops the band: the output holds only the noise of amplitude
+// 1e-7.
+TEST_F(DecorrFreqshiftbasicTest, MovesBeyondTheRowDropTheBand)
+{
+    {
+        MessageCapture messages;
+        tFb* ps = make("FreqShiftPMShiftFreqLsp0 = 1e39\nFreqShiftPMShiftAmpLsp0PMSbb1 = 1e39\n");
+        ASSERT_NE(ps, nullptr);
+        EXPECT_TRUE(messages.contains("Set to 0.1 Hz.", TOVIX_MESSAGE_WARNING)) << messages.dump();
+        EXPECT_TRUE(messages.contains("shifting band 1 has to be positive", TOVIX_MESSAGE_WARNING)) << messages.dump();
+        EXPECT_FLOAT_EQ(ps->pfModFreq[0], 0.1f);
+        EXPECT_FLOAT_EQ(ps->ppfPMShiftAmp[0][1], 0.0f);
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasicFree(ps), 0);
+    }
+    std::string ini;
+    for (int j = 0; j < 3; ++j)
+        ini += "FreqShiftPMShiftAmpLsp0PMSbb" + std::to_string(j) + " = 1e30\n";
+    tFb* ps = make(ini.c_str());
+    ASSERT_NE(ps, nullptr);
+    Spectra in(1, 129), out(1, 129);
+    for (int k = 0; k < 129; ++k)
+        in.data[0][k] = tTovixAlgCoreComplex{1.0f, -1.0f};
+    // Start angle 0: the swing moves every band by +1.6e28 subbands.
+    TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasicProcess(ps, in.ptr(), out.ptr());
+    // The noise is uniform with variance 1e-14 / 2 per part (1e-14 in the
+    // outer bins): at most sqrt(3) x 1e-7 in magnitude.
+    for (int k = 0; k < 129; ++k)
+    {
+        EXPECT_LE(std::fabs(out.data[0][k].re), 1.7321e-7f) << k;
+        EXPECT_LE(std::fabs(out.data[0][k].im), 1.7321e-7f) << k;
+    }
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasicFree(ps), 0);
+}
