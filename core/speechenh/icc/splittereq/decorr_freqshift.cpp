@@ -444,7 +444,11 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftProcess(tTovixAlgCoreSpeec
                 f[k].im = im;
             }
         }
-        for (T_INT n = 0; n < ps->iShiftControlStepsize; ++n)
+        // At most every factor once per frame: more visits change nothing
+        // and a huge configured step count would stall the frame.
+        const T_INT iAll = L * K;
+        const T_INT iSteps = ps->iShiftControlStepsize < iAll ? ps->iShiftControlStepsize : iAll;
+        for (T_INT n = 0; n < iSteps; ++n)
         {
             if (ps->iShiftControlSubband >= K)
             {

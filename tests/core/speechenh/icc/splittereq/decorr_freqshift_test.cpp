@@ -311,3 +311,23 @@ TEST_F(DecorrFreqshiftTest, ShiftsBeyondTheRowLeaveOnlyTinyNoise)
     }
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftFree(ps), 0);
 }
+
+// A step count beyond the number of factors renormalises each factor once
+// per frame (2 x 5 here) instead of stalling the frame with 2^31 visits.
+TEST_F(DecorrFreqshiftTest, RenormalisationVisitsEachFactorAtMostOncePerFrame)
+{
+    tFs* ps = make("ShiftControlMaxAberration = 0.01\nShiftControlStepsize = 2147483647\n", 2, 5, 8);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(ps->iShiftControlStepsize, 2147483647);
+    Spectra in(2, 5), out(2, 5);
+    ps->ppcShiftFactors[0][1] = tTovixAlgCoreComplex{0.0f, 1.02f};
+    ps->ppcShiftFactors[1][4] = tTovixAlgCoreComplex{0.9f, 0.0f};
+    for (auto* u : {&ps->ppcShiftFactorUpdate[0][1], &ps->ppcShiftFactorUpdate[1][4]})
+        *u = tTovixAlgCoreComplex{1.0f, 0.0f};
+    TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftProcess(ps, in.ptr(), out.ptr());
+    EXPECT_FLOAT_EQ(ps->ppcShiftFactors[0][1].im, 1.0f);
+    EXPECT_FLOAT_EQ(ps->ppcShiftFactors[1][4].re, 1.0f);
+    EXPECT_EQ(ps->iShiftControlLsp, 1);
+    EXPECT_EQ(ps->iShiftControlSubband, 5);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftFree(ps), 0);
+}
