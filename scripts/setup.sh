@@ -19,6 +19,9 @@ PACKAGES=(
   matio-tools
   # A packaged peer of the telephone band-pass (the transmission-quality tests).
   sox
+  # A packaged frequency shifter and the host that runs it on a WAV file: the
+  # peer of the loudspeaker decorrelation's frequency shift.
+  swh-plugins ladspa-sdk
   # Octave runs the plot export's script; its figures need the default font
   # that Debian's Octave loads (FreeSans) and draw on xvfb.
   octave fonts-freefont-otf

@@ -78,6 +78,7 @@
 #include "core/speechenh/icc/feedbackest/feedbackest.h"
 #include "core/speechenh/icc/feedbackest/feedbcanc.h"
 #include "core/speechenh/icc/feedbackest/residual_feedback.h"
+#include "core/speechenh/icc/splittereq/decorr.h"
 #include "core/speechenh/icc/splittereq/splittereq.h"
 #include "core/measrec/measrec_complexity.h"
 #include "core/measrec/measrec_impres.h"
@@ -982,6 +983,86 @@ std::vector<ModuleCase> moduleCases()
             TovixAlgCoreSpeechenhIccSplitterEqFree(static_cast<tTovixAlgCoreSpeechenhIccSplitterEq*>(pv));
         },
         "", {}});
+    // The loudspeaker decorrelation and its branches (2 loudspeakers, 129
+    // subbands).  Values that the readers check against their neighbours
+    // (increasing band limits, gains summing to at most 1) are fixed.
+    cases.push_back(ModuleCase{
+        "Decorr", TovixAlgCoreSpeechenhIccSplitterEqDecorrGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSplitterEqDecorrInit(psConfig, psMem, nullptr, 2, 256, 129, kFs, kF);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSplitterEqDecorrFree(static_cast<tTovixAlgCoreSpeechenhIccSplitterEqDecorr*>(pv));
+        },
+        "", {}});
+    cases.push_back(ModuleCase{
+        "DecorrNonlin", TovixAlgCoreSpeechenhIccSplitterEqDecorrNonlinGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSplitterEqDecorrNonlinInit(psConfig, psMem, nullptr, 2, 256, 129, kFs, kF);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSplitterEqDecorrNonlinFree(
+                static_cast<tTovixAlgCoreSpeechenhIccSplitterEqDecorrNonlin*>(pv));
+        },
+        "", {}});
+    cases.push_back(ModuleCase{
+        "DecorrVadNoiseest", TovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseestGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseestInit(psConfig, psMem, nullptr, 2, 129, kFs, kF);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseestFree(
+                static_cast<tTovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseest*>(pv));
+        },
+        "", {}});
+    cases.push_back(ModuleCase{
+        "DecorrNoisegen", TovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegenGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegenInit(psConfig, psMem, nullptr, 2, 256, 129, kFs,
+                                                                        kF);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegenFree(
+                static_cast<tTovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegen*>(pv));
+        },
+        "", {}});
+    cases.push_back(ModuleCase{
+        "DecorrFreqshiftbasic", TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasicGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasicInit(psConfig, psMem, nullptr, 2, 256, 129,
+                                                                              kFs, kF);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasicFree(
+                static_cast<tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasic*>(pv));
+        },
+        "", {{"FreqShiftPMShiftFreqLimitLsp%dPMSbb%d", 1000.0}}});
+    cases.push_back(ModuleCase{
+        "DecorrFreqshift", TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftInit(psConfig, psMem, nullptr, 2, 256, 129, kFs,
+                                                                         kF);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftFree(
+                static_cast<tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift*>(pv));
+        },
+        "", {{"PMShiftFreqLimitLsp%dPMSbb%d", 1000.0}}});
+    cases.push_back(ModuleCase{
+        "DecorrMixer", TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerInit(psConfig, psMem, nullptr, 1, 1, 1, 2, 256, 129,
+                                                                     kFs, kF);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerFree(
+                static_cast<tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer*>(pv));
+        },
+        "",
+        {{"DecorrelationFrequencyMaxLsp%dMSbb%d", 1000.0},
+         {"DecorrelationGainFreqshiftLsp%d", 0.25},
+         {"DecorrelationGainNonlinLsp%d", 0.25},
+         {"DecorrelationGainNoiseLsp%d", 0.25}}});
     cases.push_back(ModuleCase{
         "Couplfac", TovixAlgCoreSpeechenhIccCouplfacGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {

@@ -2,6 +2,7 @@
 
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
 
 namespace
@@ -14,11 +15,31 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tDc, ppcDecorrNoiseOut, ps->iNumLoudspeakers, ps->iNumSubbands),
     TOVIX_MODULE_ARRAY(tDc, ppbDecorrVadOut, ps->iNumLoudspeakers, ps->iNumSubbands),
 };
+// Which branches exist, decided once at init.  Each branch reads its own
+// activity key ("ActiveDecorrelation...") in its table.
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tDc, bEnabledNoiseEstVad, "EnabledDecorrelationNoiseEstVad").byDefault(0),
+    TOVIX_PARAM(tDc, bEnabledFrequencyShiftExtended, "EnabledDecorrelationFrequencyShiftExtended")
+        .byDefault(0),
+    TOVIX_PARAM(tDc, bEnabledFrequencyShift, "EnabledDecorrelationFrequencyShift").byDefault(1),
+    TOVIX_PARAM(tDc, bEnabledNonlinearProcessing, "EnabledDecorrelationNonlinearProcessing").byDefault(0),
+    TOVIX_PARAM(tDc, bEnabledNoiseGenerator, "EnabledDecorrelationNoiseGenerator").byDefault(0),
+    TOVIX_PARAM(tDc, bEnabledMixer, "EnabledDecorrelationMixer").byDefault(1),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Decorrelation branches", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
 const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tDc, "Decorr", "Decorrelation",
                                                         TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
-                                                        TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
+                                                        TOVIX_MODULE_COUNT(kArrays), kTables,
+                                                        TOVIX_MODULE_COUNT(kTables));
+const tTovixAlgCoreParam kNonlinSettings[] = {
+    TOVIX_PARAM(tNl, bActive, "ActiveDecorrelationNonlinearProcessing").byDefault(1),
+};
+const tTovixAlgCoreParamTable kNonlinSettingsTable = TOVIX_PARAM_TABLE("Nonlinearity settings", kNonlinSettings);
+const tTovixAlgCoreParamTable* const kNonlinTables[] = {&kNonlinSettingsTable};
 const tTovixAlgCoreModuleType kNonlinType =
-    TOVIX_MODULE_TYPE(tNl, "Nonlin", "Nonlinearity", TOVIX_MODULE_PROFILER_UNDER_PARENT, nullptr, 0, nullptr, 0);
+    TOVIX_MODULE_TYPE(tNl, "Nonlin", "Nonlinearity", TOVIX_MODULE_PROFILER_UNDER_PARENT, nullptr, 0, kNonlinTables,
+                      TOVIX_MODULE_COUNT(kNonlinTables));
 
 void freeBranches(tDc* ps)
 {
@@ -86,7 +107,6 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorrNonlin* TovixAlgCoreSpeechenhIccSplitte
     tTovixAlgCoreProfiler* psProfilerParent, T_INT iNumLoudspeakers, T_INT iFftOrder, T_INT iNumSubbands,
     T_FLOAT fSampleRate, T_INT iFrameshift)
 {
-    (void)psConfig;
     TovixAlgCoreMessage("Initialization of the ICC Nonlin module...", TOVIX_MESSAGE_DEBUG);
     tNl* ps = TovixAlgCoreModuleCreate<tNl>(&kNonlinType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
     if (ps == nullptr)
@@ -94,6 +114,8 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorrNonlin* TovixAlgCoreSpeechenhIccSplitte
     ps->iFftOrder = iFftOrder;
     ps->iNumSubbands = iNumSubbands;
     ps->iNumLoudspeakers = iNumLoudspeakers;
+    TovixAlgCoreParamTableSetDefaults(&kNonlinSettingsTable, ps);
+    TovixAlgCoreParamTableRead(&kNonlinSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
     return ps;
 }
 
@@ -127,21 +149,9 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorr* TovixAlgCoreSpeechenhIccSplitterEqDec
     ps->iFftOrder = iFftOrder;
     ps->iNumSubbands = iNumSubbands;
     ps->iNumLoudspeakers = iNumLoudspeakers;
-    ps->bEnabledFrequencyShift = 1;
-    ps->bEnabledNoiseEstVad = 0;
-    ps->bEnabledMixer = 1;
-    ps->bEnabledNoiseGenerator = 0;
-    ps->bEnabledNonlinearProcessing = 0;
-    ps->bEnabledFrequencyShiftExtended = 0;
     TovixPalRngSeed(&ps->sRng, TovixPalRngNextSeed());
-    TovixAlgCoreConfigGetBool("", "EnabledDecorrelationNoiseEstVad", &ps->bEnabledNoiseEstVad, psConfig);
-    TovixAlgCoreConfigGetBool("", "EnabledDecorrelationFrequencyShiftExtended", &ps->bEnabledFrequencyShiftExtended,
-                              psConfig);
-    TovixAlgCoreConfigGetBool("", "EnabledDecorrelationFrequencyShift", &ps->bEnabledFrequencyShift, psConfig);
-    TovixAlgCoreConfigGetBool("", "EnabledDecorrelationNonlinearProcessing", &ps->bEnabledNonlinearProcessing,
-                              psConfig);
-    TovixAlgCoreConfigGetBool("", "EnabledDecorrelationNoiseGenerator", &ps->bEnabledNoiseGenerator, psConfig);
-    TovixAlgCoreConfigGetBool("", "EnabledDecorrelationMixer", &ps->bEnabledMixer, psConfig);
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
     if (ps->bEnabledNoiseGenerator && !ps->bEnabledNoiseEstVad)
     {
         ps->bEnabledNoiseEstVad = 1;
@@ -160,7 +170,6 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorr* TovixAlgCoreSpeechenhIccSplitterEqDec
             psConfig, psMem, psProf, iNumLoudspeakers, iNumSubbands, fSampleRate, iFrameshift);
         if (ps->psVadNoiseest != nullptr)
         {
-            TovixAlgCoreConfigGetBool("", "ActiveDecorrelationNoiseEstVad", &ps->psVadNoiseest->bActive, psConfig);
             ps->ppfLspSmoothedMag = ps->psVadNoiseest->psNoiseEst->ppfSmoothedMag;
             ps->ppfLspNoiseEstMag = ps->psVadNoiseest->psNoiseEst->ppfNoiseEstMag;
         }
@@ -173,9 +182,6 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorr* TovixAlgCoreSpeechenhIccSplitterEqDec
         {
             ps->psFreqshift = TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftInit(
                 psConfig, psMem, psProf, iNumLoudspeakers, iFftOrder, iNumSubbands, fSampleRate, iFrameshift);
-            if (ps->psFreqshift != nullptr)
-                TovixAlgCoreConfigGetBool("", "ActiveDecorrelationFrequencyShift", &ps->psFreqshift->bActive,
-                                          psConfig);
             if (!created(ps->psFreqshift, "frequency shift extended"))
                 return fail(ps);
         }
@@ -183,9 +189,6 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorr* TovixAlgCoreSpeechenhIccSplitterEqDec
         {
             ps->psFreqshiftbasic = TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasicInit(
                 psConfig, psMem, psProf, iNumLoudspeakers, iFftOrder, iNumSubbands, fSampleRate, iFrameshift);
-            if (ps->psFreqshiftbasic != nullptr)
-                TovixAlgCoreConfigGetBool("", "ActiveDecorrelationFrequencyShift", &ps->psFreqshiftbasic->bActive,
-                                          psConfig);
             if (!created(ps->psFreqshiftbasic, "frequency shift"))
                 return fail(ps);
         }
@@ -195,8 +198,6 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorr* TovixAlgCoreSpeechenhIccSplitterEqDec
         ps->psNonlin = TovixAlgCoreSpeechenhIccSplitterEqDecorrNonlinInit(psConfig, psMem, psProf, iNumLoudspeakers,
                                                                          iFftOrder, iNumSubbands, fSampleRate,
                                                                          iFrameshift);
-        if (ps->psNonlin != nullptr)
-            TovixAlgCoreConfigGetBool("", "ActiveDecorrelationNonlinearProcessing", &ps->psNonlin->bActive, psConfig);
         if (!created(ps->psNonlin, "nonlinear processing"))
             return fail(ps);
     }
@@ -204,8 +205,6 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorr* TovixAlgCoreSpeechenhIccSplitterEqDec
     {
         ps->psNoisegen = TovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegenInit(
             psConfig, psMem, psProf, iNumLoudspeakers, iFftOrder, iNumSubbands, fSampleRate, iFrameshift);
-        if (ps->psNoisegen != nullptr)
-            TovixAlgCoreConfigGetBool("", "ActiveDecorrelationNoiseGenerator", &ps->psNoisegen->bActive, psConfig);
         if (!created(ps->psNoisegen, "noise generator"))
             return fail(ps);
     }
@@ -214,8 +213,6 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorr* TovixAlgCoreSpeechenhIccSplitterEqDec
         ps->psMixer = TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerInit(
             psConfig, psMem, psProf, ps->bEnabledFrequencyShift, ps->bEnabledNonlinearProcessing,
             ps->bEnabledNoiseGenerator, iNumLoudspeakers, iFftOrder, iNumSubbands, fSampleRate, iFrameshift);
-        if (ps->psMixer != nullptr)
-            TovixAlgCoreConfigGetBool("", "ActiveDecorrelationMixer", &ps->psMixer->bActive, psConfig);
         if (!created(ps->psMixer, "Decorrelation Mixer"))
             return fail(ps);
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/splittereq/decorr_freqshiftbasic.h"
 
@@ -27,6 +28,7 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_FS_LSP(pfFreqSelPMQuant),
     TOVIX_FS_BAND(ppfPMShiftCenter),
     TOVIX_FS_BAND(ppfPMShiftAmp),
+    TOVIX_FS_BAND(ppfPMShiftAmpHz),
     TOVIX_FS_BAND(ppfPMShiftFreqLimit),
     TOVIX_FS_BAND(ppiPMShiftFreqLimitSbb),
     TOVIX_FS_SUB(ppfShiftFactorCharacteristics),
@@ -41,11 +43,63 @@ const tTovixAlgCoreModuleArray kArrays[] = {
 #undef TOVIX_FS_LSP
 #undef TOVIX_FS_BAND
 #undef TOVIX_FS_SUB
+// Scalars, read before the arrays exist (the band count sizes them).  Every
+// value is checked by init with its own message.
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tFs, bActive, "ActiveDecorrelationFrequencyShift").byDefault(1),
+    TOVIX_PARAM(tFs, iNumPMShiftSubbands, "NumPMShiftSubbands").byDefault(3).range(1, 5).shape().ownerChecks(),
+    TOVIX_PARAM(tFs, ePfcType, "PFCType").byDefault(0).range(0, 2).ownerChecks(),
+    TOVIX_PARAM(tFs, iShiftControlStepsize, "ShiftControlStepsize").byDefault(10).min(1).ownerChecks(),
+    TOVIX_PARAM(tFs, fShiftControlMaxAberration, "ShiftControlMaxAberration").byDefault(0.0002).min(0)
+        .ownerChecks(),
+    TOVIX_PARAM(tFs, fPMFreq, "PMFreq").byDefault(1).unit("Hz").min(0).ownerChecks(),
+};
+// Per loudspeaker (and band), read row by row after allocation.  The band
+// defaults depend on the band (set by init).
+#define TOVIX_FS_LSP(field, key) TOVIX_PARAM_ARRAY(tFs, field, key, ps->iNumLoudspeakers)
+#define TOVIX_FS_BAND(field, key) \
+    TOVIX_PARAM_MATRIX(tFs, field, key, ps->iNumLoudspeakers, ps->iNumPMShiftSubbands)
+const tTovixAlgCoreParam kBands[] = {
+    TOVIX_FS_LSP(peShiftCharType, "ShiftCharacteristicsLsp%d").byDefault(Char_SShape).range(0, 2).ownerChecks(),
+    TOVIX_FS_LSP(pfShiftMax, "ShiftFunMaxLsp%d").byDefault(50).unit("Hz").min(0).ownerChecks(),
+    TOVIX_FS_LSP(pfShiftSlope, "ShiftFunSlopeParaLsp%d").byDefault(0.04).min(0).ownerChecks(),
+    TOVIX_FS_LSP(pfShiftMid, "ShiftFunMidParaLsp%d").byDefault(5515).unit("Hz").range(0, 0.5).rangeInFs()
+        .ownerChecks(),
+    TOVIX_FS_LSP(pfShiftQuant, "ShiftFunQuantParaLsp%d").byDefault(2).unit("Hz").min(0).ownerChecks(),
+    TOVIX_FS_BAND(ppfPMShiftCenter, "PMShiftCenterLsp%dPMSbb%d").unit("Hz").range(-80, 80).ownerChecks(),
+    TOVIX_FS_BAND(ppfPMShiftAmpHz, "PMShiftAmpLsp%dPMSbb%d").unit("Hz").range(0, 20).ownerChecks(),
+    TOVIX_FS_BAND(ppfPMShiftFreqLimit, "PMShiftFreqLimitLsp%dPMSbb%d").unit("Hz").range(0, 0.5).rangeInFs()
+        .ownerChecks(),
+    TOVIX_FS_LSP(peFreqSelPMCharType, "FreqSelPMCharacteristicsLsp%d").byDefault(Char_SShape).range(1, 2)
+        .ownerChecks(),
+    TOVIX_FS_LSP(pfFreqSelPMMax, "FreqSelPMMaxLsp%d").byDefault(25).unit("Hz").min(1).ownerChecks(),
+    TOVIX_FS_LSP(pfFreqSelPMSlope, "FreqSelPMSlopeParaLsp%d").byDefault(0.04).min(0).ownerChecks(),
+    TOVIX_FS_LSP(pfFreqSelPMMid, "FreqSelPMMidParaLsp%d").byDefault(5515).unit("Hz").range(0, 0.5).rangeInFs()
+        .ownerChecks(),
+    TOVIX_FS_LSP(pfFreqSelPMQuant, "FreqSelPMQuantParaLsp%d").byDefault(1.3).unit("Hz").min(0).ownerChecks(),
+};
+#undef TOVIX_FS_LSP
+#undef TOVIX_FS_BAND
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Frequency shift settings", kSettings);
+const tTovixAlgCoreParamTable kBandsTable = TOVIX_PARAM_TABLE("Frequency shift loudspeakers", kBands);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kBandsTable};
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tFs, "Freqshift", "Frequency shift", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
-                      TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
+                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 const T_FLOAT kTwoPi = 6.2831855f;
-const int kKeySize = 256;
+
+// A move of d subbands truncated towards zero, kept within +-K (a larger
+// move leaves the row anyway); no number moves nothing.
+inline T_INT moveOf(T_FLOAT d, T_INT K)
+{
+    if (std::isnan(d))
+        return 0;
+    if (d >= static_cast<T_FLOAT>(K))
+        return K;
+    if (d <= -static_cast<T_FLOAT>(K))
+        return -K;
+    return static_cast<T_INT>(d);
+}
 
 inline double nearest(double x)
 {
@@ -83,38 +137,21 @@ bool characteristic(T_INT iShape, T_FLOAT M, T_FLOAT a, T_INT m, T_FLOAT Q, T_IN
     return true;
 }
 
-void readFloat(const tTovixAlgCoreConfig* psConfig, char* pcKey, const char* pcPattern, T_INT i, T_FLOAT* pf)
+// The scalars after reading, in the order of the file's keys.
+void checkSettings(tFs* ps)
 {
-    TovixAlgCoreFormatString(pcKey, kKeySize, pcPattern, i);
-    TovixAlgCoreConfigGetFloat("", pcKey, pf, psConfig);
-}
-
-void readBandFloat(const tTovixAlgCoreConfig* psConfig, char* pcKey, const char* pcPattern, T_INT i, T_INT j,
-                   T_FLOAT* pf)
-{
-    TovixAlgCoreFormatString(pcKey, kKeySize, pcPattern, i, j);
-    TovixAlgCoreConfigGetFloat("", pcKey, pf, psConfig);
-}
-
-void readConfig(tFs* ps, const tTovixAlgCoreConfig* psConfig)
-{
-    char pcKey[kKeySize];
-    const T_FLOAT fNyq = ps->fSampleRate / 2.0f;
-    TovixAlgCoreConfigGetInt("", "PFCType", &ps->ePfcType, psConfig);
     if (ps->ePfcType < 0 || ps->ePfcType > 2)
     {
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "PFC Type %d is not available. Set to 0 (PFC_FreqShift). ",
                              ps->ePfcType);
         ps->ePfcType = 0;
     }
-    TovixAlgCoreConfigGetInt("", "ShiftControlStepsize", &ps->iShiftControlStepsize, psConfig);
     if (ps->iShiftControlStepsize < 1)
     {
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Shift Control Stepsize %f is not available. Set to 10. ",
                              static_cast<double>(ps->iShiftControlStepsize));
         ps->iShiftControlStepsize = 10;
     }
-    TovixAlgCoreConfigGetFloat("", "ShiftControlMaxAberration", &ps->fShiftControlMaxAberration, psConfig);
     if (!(ps->fShiftControlMaxAberration > 0.0f))
     {
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -122,18 +159,20 @@ void readConfig(tFs* ps, const tTovixAlgCoreConfig* psConfig)
                              static_cast<double>(ps->fShiftControlMaxAberration));
         ps->fShiftControlMaxAberration = 0.0002f;
     }
-    TovixAlgCoreConfigGetFloat("", "PMFreq", &ps->fPMFreq, psConfig);
     if (!(ps->fPMFreq > 0.0f) || !std::isfinite(ps->fPMFreq))
     {
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Modulation frequency %f is not available. Set to 1. ",
                              static_cast<double>(ps->fPMFreq));
         ps->fPMFreq = 1.0f;
     }
-    for (T_INT i = 0; i < ps->iNumLoudspeakers; ++i)
+}
+
+// Loudspeaker i's values after reading its row, in the order of its keys.
+void checkLoudspeaker(tFs* ps, T_INT i)
+{
+    const T_FLOAT fNyq = ps->fSampleRate / 2.0f;
     {
-        T_INT iShape = 2;
-        TovixAlgCoreFormatString(pcKey, kKeySize, "ShiftCharacteristicsLsp%d", i);
-        TovixAlgCoreConfigGetInt("", pcKey, &iShape, psConfig);
+        T_INT& iShape = ps->peShiftCharType[i];
         if (iShape < 0 || iShape > 2)
         {
             TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -142,8 +181,6 @@ void readConfig(tFs* ps, const tTovixAlgCoreConfig* psConfig)
                                  static_cast<double>(iShape), i);
             iShape = 2;
         }
-        ps->peShiftCharType[i] = iShape;
-        readFloat(psConfig, pcKey, "ShiftFunMaxLsp%d", i, &ps->pfShiftMax[i]);
         if (!(ps->pfShiftMax[i] >= 0.0f))
         {
             TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -151,7 +188,6 @@ void readConfig(tFs* ps, const tTovixAlgCoreConfig* psConfig)
                                  static_cast<double>(ps->pfShiftMax[i]), i);
             ps->pfShiftMax[i] = 50.0f;
         }
-        readFloat(psConfig, pcKey, "ShiftFunSlopeParaLsp%d", i, &ps->pfShiftSlope[i]);
         if (!(ps->pfShiftSlope[i] > 0.0f))
         {
             TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -159,7 +195,6 @@ void readConfig(tFs* ps, const tTovixAlgCoreConfig* psConfig)
                                  static_cast<double>(ps->pfShiftSlope[i]), i);
             ps->pfShiftSlope[i] = 0.04f;
         }
-        readFloat(psConfig, pcKey, "ShiftFunMidParaLsp%d", i, &ps->pfShiftMid[i]);
         if (!(ps->pfShiftMid[i] >= 0.0f && ps->pfShiftMid[i] <= fNyq))
         {
             TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -167,7 +202,6 @@ void readConfig(tFs* ps, const tTovixAlgCoreConfig* psConfig)
                                  static_cast<double>(ps->pfShiftMid[i]), i);
             ps->pfShiftMid[i] = 5515.0f;
         }
-        readFloat(psConfig, pcKey, "ShiftFunQuantParaLsp%d", i, &ps->pfShiftQuant[i]);
         if (!(ps->pfShiftQuant[i] > 0.0f))
         {
             TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -181,7 +215,6 @@ void readConfig(tFs* ps, const tTovixAlgCoreConfig* psConfig)
             const T_INT iAmpRep = j == 0 ? 3 : (j == 1 ? 4 : 10);
             const T_INT iLimitRep = j == 0 ? 500 : (j == 1 ? 2000 : 11025);
             T_FLOAT& fCenter = ps->ppfPMShiftCenter[i][j];
-            readBandFloat(psConfig, pcKey, "PMShiftCenterLsp%dPMSbb%d", i, j, &fCenter);
             if (!(fCenter >= -80.0f && fCenter <= 80.0f))
             {
                 TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -190,8 +223,7 @@ void readConfig(tFs* ps, const tTovixAlgCoreConfig* psConfig)
                                      static_cast<double>(fCenter), i, j, iCenterRep);
                 fCenter = static_cast<T_FLOAT>(iCenterRep);
             }
-            T_FLOAT& fAmp = ps->ppfPMShiftAmp[i][j];
-            readBandFloat(psConfig, pcKey, "PMShiftAmpLsp%dPMSbb%d", i, j, &fAmp);
+            T_FLOAT& fAmp = ps->ppfPMShiftAmpHz[i][j];
             if (!(fAmp >= 0.0f && fAmp <= 20.0f))
             {
                 TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -201,7 +233,6 @@ void readConfig(tFs* ps, const tTovixAlgCoreConfig* psConfig)
                 fAmp = static_cast<T_FLOAT>(iAmpRep);
             }
             T_FLOAT& fLimit = ps->ppfPMShiftFreqLimit[i][j];
-            readBandFloat(psConfig, pcKey, "PMShiftFreqLimitLsp%dPMSbb%d", i, j, &fLimit);
             if (!(fLimit >= 0.0f && fLimit <= fNyq))
             {
                 TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -219,9 +250,9 @@ void readConfig(tFs* ps, const tTovixAlgCoreConfig* psConfig)
                 fLimit = static_cast<T_FLOAT>(iLimitRep);
             }
         }
-        iShape = 2;
-        TovixAlgCoreFormatString(pcKey, kKeySize, "FreqSelPMCharacteristicsLsp%d", i);
-        TovixAlgCoreConfigGetInt("", pcKey, &iShape, psConfig);
+    }
+    {
+        T_INT& iShape = ps->peFreqSelPMCharType[i];
         if (iShape < 1 || iShape > 2)
         {
             TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -230,8 +261,6 @@ void readConfig(tFs* ps, const tTovixAlgCoreConfig* psConfig)
                                  static_cast<double>(iShape), i);
             iShape = 2;
         }
-        ps->peFreqSelPMCharType[i] = iShape;
-        readFloat(psConfig, pcKey, "FreqSelPMMaxLsp%d", i, &ps->pfFreqSelPMMax[i]);
         if (!(ps->pfFreqSelPMMax[i] >= 1.0f))
         {
             TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -239,7 +268,6 @@ void readConfig(tFs* ps, const tTovixAlgCoreConfig* psConfig)
                                  static_cast<double>(ps->pfFreqSelPMMax[i]), i);
             ps->pfFreqSelPMMax[i] = 10.0f;
         }
-        readFloat(psConfig, pcKey, "FreqSelPMSlopeParaLsp%d", i, &ps->pfFreqSelPMSlope[i]);
         if (!(ps->pfFreqSelPMSlope[i] > 0.0f))
         {
             TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -248,7 +276,6 @@ void readConfig(tFs* ps, const tTovixAlgCoreConfig* psConfig)
                                  static_cast<double>(ps->pfFreqSelPMSlope[i]), i);
             ps->pfFreqSelPMSlope[i] = 0.04f;
         }
-        readFloat(psConfig, pcKey, "FreqSelPMMidParaLsp%d", i, &ps->pfFreqSelPMMid[i]);
         if (!(ps->pfFreqSelPMMid[i] >= 0.0f && ps->pfFreqSelPMMid[i] <= fNyq))
         {
             TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -257,7 +284,6 @@ void readConfig(tFs* ps, const tTovixAlgCoreConfig* psConfig)
                                  static_cast<double>(ps->pfFreqSelPMMid[i]), i);
             ps->pfFreqSelPMMid[i] = 5515.0f;
         }
-        readFloat(psConfig, pcKey, "FreqSelPMQuantParaLsp%d", i, &ps->pfFreqSelPMQuant[i]);
         if (!(ps->pfFreqSelPMQuant[i] > 0.0f))
         {
             TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -318,14 +344,10 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* TovixAlgCoreSpeechenhIccSpli
     ps->iNumLoudspeakers = iNumLoudspeakers;
     ps->fFramePeriod = static_cast<T_FLOAT>(iFrameshift) / fSampleRate;
     ps->fBinsPerHz = static_cast<T_FLOAT>(iFftOrder) / fSampleRate;
-    ps->ePfcType = 0;
-    ps->iShiftControlStepsize = 10;
-    ps->fShiftControlMaxAberration = 0.0002f;
     ps->iShiftControlSubband = ps->iShiftControlLsp = 0;
-    ps->fPMFreq = 1.0f;
-    ps->iNumPMShiftSubbands = 3;
     TovixPalRngSeed(&ps->sRng, TovixPalRngNextSeed());
-    TovixAlgCoreConfigGetInt("", "NumPMShiftSubbands", &ps->iNumPMShiftSubbands, psConfig);
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
     if (ps->iNumPMShiftSubbands < 1 || ps->iNumPMShiftSubbands > 5)
     {
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -339,18 +361,11 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* TovixAlgCoreSpeechenhIccSpli
         TovixAlgCoreModuleDestroy(&kType, ps);
         return nullptr;
     }
+    if (psConfig != nullptr)
+        checkSettings(ps);
+    TovixAlgCoreParamTableSetDefaults(&kBandsTable, ps);
     for (T_INT i = 0; i < iNumLoudspeakers; ++i)
     {
-        ps->peShiftCharType[i] = Char_SShape;
-        ps->pfShiftMax[i] = 50.0f;
-        ps->pfShiftSlope[i] = 0.04f;
-        ps->pfShiftMid[i] = 5515.0f;
-        ps->pfShiftQuant[i] = 2.0f;
-        ps->peFreqSelPMCharType[i] = Char_SShape;
-        ps->pfFreqSelPMMax[i] = 25.0f;
-        ps->pfFreqSelPMSlope[i] = 0.04f;
-        ps->pfFreqSelPMMid[i] = 5515.0f;
-        ps->pfFreqSelPMQuant[i] = 1.3f;
         if (ps->iNumPMShiftSubbands >= 3)
         {
             const T_FLOAT pfC[3] = {5.0f, 12.0f, 40.0f};
@@ -359,13 +374,16 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* TovixAlgCoreSpeechenhIccSpli
             for (T_INT j = 0; j < 3; ++j)
             {
                 ps->ppfPMShiftCenter[i][j] = pfC[j];
-                ps->ppfPMShiftAmp[i][j] = pfA[j];
+                ps->ppfPMShiftAmpHz[i][j] = pfA[j];
                 ps->ppfPMShiftFreqLimit[i][j] = pfL[j];
             }
         }
+        if (psConfig != nullptr)
+        {
+            TovixAlgCoreParamTableReadRow(&kBandsTable, ps, "", psConfig, iFrameshift, fSampleRate, i);
+            checkLoudspeaker(ps, i);
+        }
     }
-    if (psConfig != nullptr)
-        readConfig(ps, psConfig);
     ps->fShiftControlUpperLimit = 1.0f + ps->fShiftControlMaxAberration;
     ps->fShiftControlLowerLimit = 1.0f - ps->fShiftControlMaxAberration;
     ps->fPMPhaseUpdate = kTwoPi * ps->fPMFreq * ps->fFramePeriod;
@@ -378,7 +396,7 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* TovixAlgCoreSpeechenhIccSpli
         for (T_INT j = 0; j < ps->iNumPMShiftSubbands; ++j)
         {
             ps->ppiPMShiftFreqLimitSbb[i][j] = limitSubband(ps, ps->ppfPMShiftFreqLimit[i][j]);
-            ps->ppfPMShiftAmp[i][j] /= ps->fPMFreq;
+            ps->ppfPMShiftAmp[i][j] = ps->ppfPMShiftAmpHz[i][j] / ps->fPMFreq;
             ps->ppfPMFactorUpdate[i][j] = kTwoPi * ps->ppfPMShiftCenter[i][j] * ps->fFramePeriod;
             ps->ppfPMFactor[i][j] = wrap(ps->ppfPMFactorUpdate[i][j]);
         }
@@ -407,7 +425,7 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftProcess(tTovixAlgCoreSpeec
             const T_FLOAT* pfS = ps->ppfShiftFactorCharacteristics[i];
             for (T_INT k = 0; k < K; ++k)
             {
-                const T_INT t = k + static_cast<T_INT>(pfS[k] * ps->fBinsPerHz);
+                const T_INT t = k + moveOf(pfS[k] * ps->fBinsPerHz, K);
                 if (t < 0 || t >= K)
                     continue;
                 out[t].re += in[k].re * f[k].re - in[k].im * f[k].im;
@@ -426,7 +444,11 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftProcess(tTovixAlgCoreSpeec
                 f[k].im = im;
             }
         }
-        for (T_INT n = 0; n < ps->iShiftControlStepsize; ++n)
+        // At most every factor once per frame: more visits change nothing
+        // and a huge configured step count would stall the frame.
+        const T_INT iAll = L * K;
+        const T_INT iSteps = ps->iShiftControlStepsize < iAll ? ps->iShiftControlStepsize : iAll;
+        for (T_INT n = 0; n < iSteps; ++n)
         {
             if (ps->iShiftControlSubband >= K)
             {

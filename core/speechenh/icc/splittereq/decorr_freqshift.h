@@ -13,6 +13,9 @@
 // Characteristics: constant (shift only), linear k M / K, or S-shaped
 // M / (1 + exp(-(k - m) a)), quantised to steps of Q (halves away from 0).
 //
+// The file's amplitudes stay in ppfPMShiftAmpHz (what a configuration
+// written back holds); whoever changes one updates ppfPMShiftAmp as well.
+//
 // Mode 1 confines the band-limit subbands to the row (K - 1) and copies the
 // input above the last band.  Every phase accumulator wraps both ways into
 // [0, 2 pi).
@@ -82,7 +85,8 @@ typedef struct tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift
     T_FLOAT** ppfFreqSelPMCharacteristics;
     T_FLOAT** ppfFreqSelPMDesCharacteristics;
     T_FLOAT** ppfPMShiftCenter;
-    T_FLOAT** ppfPMShiftAmp;
+    T_FLOAT** ppfPMShiftAmp;    // modulation index (amplitude / fPMFreq)
+    T_FLOAT** ppfPMShiftAmpHz;  // configured amplitude in Hz, as the file holds it
     T_FLOAT** ppfPMFactor;
     T_FLOAT** ppfPMFactorUpdate;
     tTovixAlgCoreComplex** ppcShiftFactorUpdate;

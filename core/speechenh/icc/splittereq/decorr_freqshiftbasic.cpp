@@ -4,17 +4,43 @@
 
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
 
 namespace
 {
 typedef tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasic tFb;
+// Read before the arrays exist (the band count sizes them).
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tFb, bActive, "ActiveDecorrelationFrequencyShift").byDefault(1),
+    TOVIX_PARAM(tFb, iNumPMShiftSubbands, "FreqShiftNumPMShiftSubbands").byDefault(3).min(1).shape().ownerChecks(),
+};
+// Per loudspeaker and band, read row by row after allocation; every value
+// is checked by init with its own message.  The start angle and the band
+// limits have index-dependent defaults, set by init.
+const tTovixAlgCoreParam kBands[] = {
+    TOVIX_PARAM_ARRAY(tFb, pfModFreq, "FreqShiftPMShiftFreqLsp%d", ps->iNumLoudspeakers).byDefault(1).unit("Hz")
+        .min(0).ownerChecks(),
+    TOVIX_PARAM_ARRAY(tFb, pfModInitialPhase, "FreqShiftPMInitialPhaseLsp%d", ps->iNumLoudspeakers).unit("deg")
+        .range(0, 360).ownerChecks(),
+    TOVIX_PARAM_MATRIX(tFb, ppfPMShiftCenter, "FreqShiftPMShiftCenterLsp%dPMSbb%d", ps->iNumLoudspeakers,
+                       ps->iNumPMShiftSubbands).byDefault(10).unit("Hz").ownerChecks(),
+    TOVIX_PARAM_MATRIX(tFb, ppfPMShiftAmpHz, "FreqShiftPMShiftAmpLsp%dPMSbb%d", ps->iNumLoudspeakers,
+                       ps->iNumPMShiftSubbands).byDefault(0).unit("Hz").min(0).ownerChecks(),
+    TOVIX_PARAM_MATRIX(tFb, ppfPMShiftFreqLimit, "FreqShiftPMShiftFreqLimitLsp%dPMSbb%d", ps->iNumLoudspeakers,
+                       ps->iNumPMShiftSubbands).unit("Hz").min(0).ownerChecks(),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Basic frequency shift settings", kSettings);
+const tTovixAlgCoreParamTable kBandsTable = TOVIX_PARAM_TABLE("Basic frequency shift bands", kBands);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kBandsTable};
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tFb, ppfPMShiftCenter, ps->iNumLoudspeakers, ps->iNumPMShiftSubbands),
     TOVIX_MODULE_ARRAY(tFb, ppfPMShiftAmp, ps->iNumLoudspeakers, ps->iNumPMShiftSubbands),
     TOVIX_MODULE_ARRAY(tFb, ppfPMShiftFreqLimit, ps->iNumLoudspeakers, ps->iNumPMShiftSubbands),
     TOVIX_MODULE_ARRAY(tFb, ppiPMShiftFreqLimitSbb, ps->iNumLoudspeakers, ps->iNumPMShiftSubbands + 1),
     TOVIX_MODULE_ARRAY(tFb, pfModFreq, ps->iNumLoudspeakers),
+    TOVIX_MODULE_ARRAY(tFb, pfModInitialPhase, ps->iNumLoudspeakers),
+    TOVIX_MODULE_ARRAY(tFb, ppfPMShiftAmpHz, ps->iNumLoudspeakers, ps->iNumPMShiftSubbands),
     TOVIX_MODULE_ARRAY(tFb, ppfPMFactor, ps->iNumLoudspeakers, ps->iNumPMShiftSubbands),
     TOVIX_MODULE_ARRAY(tFb, ppfPMFactorUpdate, ps->iNumLoudspeakers, ps->iNumPMShiftSubbands),
     TOVIX_MODULE_ARRAY(tFb, pfModAngle, ps->iNumLoudspeakers),
@@ -22,12 +48,20 @@ const tTovixAlgCoreModuleArray kArrays[] = {
 };
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tFb, "Freqshiftbasic", "Basic frequency shift", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
-                      TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
+                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 const T_FLOAT kTwoPi = 6.2831855f;
-const int kKeySize = 256;
 
-inline T_INT roundHalfAway(double d)
+// A move of d subbands rounded half away from zero; moves of K or more
+// (either way) take the band out of the row, so they are kept at +-K, and a
+// move that is no number does not move (no conversion out of the int range).
+inline T_INT roundHalfAway(double d, T_INT K)
 {
+    if (std::isnan(d))
+        return 0;
+    if (d >= static_cast<double>(K))
+        return K;
+    if (d <= -static_cast<double>(K))
+        return -K;
     return static_cast<T_INT>(d > 0.0 ? d + 0.5 : d - 0.5);
 }
 }  // namespace
@@ -70,10 +104,9 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasic* TovixAlgCoreSpeechenhIc
     ps->fBandwidth = static_cast<T_FLOAT>(iNumSubbands) * fSampleRate / static_cast<T_FLOAT>(iFftOrder + 2);
     ps->fBinsPerHz = static_cast<T_FLOAT>(iFftOrder) / fSampleRate;
     ps->bBypass = 0;
-    ps->iNumPMShiftSubbands = 3;
     TovixPalRngSeed(&ps->sRng, TovixPalRngNextSeed());
-    char pcKey[kKeySize];
-    TovixAlgCoreConfigGetInt("", "FreqShiftNumPMShiftSubbands", &ps->iNumPMShiftSubbands, psConfig);
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
     if (ps->iNumPMShiftSubbands < 1 || ps->iNumPMShiftSubbands > iNumSubbands)
     {
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -87,12 +120,15 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasic* TovixAlgCoreSpeechenhIc
         return nullptr;
     }
     const T_INT B = ps->iNumPMShiftSubbands;
+    TovixAlgCoreParamTableSetDefaults(&kBandsTable, ps);
     for (T_INT i = 0; i < iNumLoudspeakers; ++i)
     {
-        ps->pfModFreq[i] = 1.0f;
-        TovixAlgCoreFormatString(pcKey, kKeySize, "FreqShiftPMShiftFreqLsp%d", i);
-        TovixAlgCoreConfigGetFloat("", pcKey, &ps->pfModFreq[i], psConfig);
-        if (!(ps->pfModFreq[i] > 0.0f))
+        ps->pfModInitialPhase[i] = 360.0f / static_cast<T_FLOAT>(iNumLoudspeakers) * static_cast<T_FLOAT>(i);
+        for (T_INT j = 0; j < B; ++j)
+            ps->ppfPMShiftFreqLimit[i][j] = ps->fBandwidth / static_cast<T_FLOAT>(B) * static_cast<T_FLOAT>(j + 1);
+        TovixAlgCoreParamTableReadRow(&kBandsTable, ps, "", psConfig, iFrameshift, fSampleRate, i);
+
+        if (!(ps->pfModFreq[i] > 0.0f) || std::isinf(ps->pfModFreq[i]))
         {
             TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
                                  "Modulation frequency %f Hz is not available. Set to 0.1 Hz. For disabling the "
@@ -101,9 +137,7 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasic* TovixAlgCoreSpeechenhIc
             ps->pfModFreq[i] = 0.1f;
         }
         ps->pfModAngleUpdate[i] = kTwoPi * ps->pfModFreq[i] * ps->fFramePeriod;
-        T_FLOAT fAngle = 360.0f / static_cast<T_FLOAT>(iNumLoudspeakers) * static_cast<T_FLOAT>(i);
-        TovixAlgCoreFormatString(pcKey, kKeySize, "FreqShiftPMInitialPhaseLsp%d", i);
-        TovixAlgCoreConfigGetFloat("", pcKey, &fAngle, psConfig);
+        T_FLOAT& fAngle = ps->pfModInitialPhase[i];
         if (!(fAngle >= 0.0f && fAngle <= 360.0f))
         {
             TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -115,15 +149,11 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasic* TovixAlgCoreSpeechenhIc
         ps->ppiPMShiftFreqLimitSbb[i][0] = 0;
         for (T_INT j = 0; j < B; ++j)
         {
-            T_FLOAT fCenter = 10.0f;
-            TovixAlgCoreFormatString(pcKey, kKeySize, "FreqShiftPMShiftCenterLsp%dPMSbb%d", i, j);
-            TovixAlgCoreConfigGetFloat("", pcKey, &fCenter, psConfig);
+            T_FLOAT& fCenter = ps->ppfPMShiftCenter[i][j];
             if (!std::isfinite(fCenter))
                 fCenter = 10.0f;
-            T_FLOAT fAmp = 0.0f;
-            TovixAlgCoreFormatString(pcKey, kKeySize, "FreqShiftPMShiftAmpLsp%dPMSbb%d", i, j);
-            TovixAlgCoreConfigGetFloat("", pcKey, &fAmp, psConfig);
-            if (!(fAmp >= 0.0f))
+            T_FLOAT& fAmp = ps->ppfPMShiftAmpHz[i][j];
+            if (!(fAmp >= 0.0f) || std::isinf(fAmp))
             {
                 TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
                                      "Phasemodulation amplitude for loudspeaker %d and shifting band %d has to be "
@@ -133,9 +163,7 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasic* TovixAlgCoreSpeechenhIc
             }
             const T_FLOAT fDefault =
                 ps->fBandwidth / static_cast<T_FLOAT>(B) * static_cast<T_FLOAT>(j + 1);
-            T_FLOAT fLimit = fDefault;
-            TovixAlgCoreFormatString(pcKey, kKeySize, "FreqShiftPMShiftFreqLimitLsp%dPMSbb%d", i, j);
-            TovixAlgCoreConfigGetFloat("", pcKey, &fLimit, psConfig);
+            T_FLOAT& fLimit = ps->ppfPMShiftFreqLimit[i][j];
             if (!(fLimit >= 0.0f && fLimit <= ps->fBandwidth))
             {
                 TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -144,8 +172,6 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasic* TovixAlgCoreSpeechenhIc
                                      i, j, static_cast<double>(fLimit), static_cast<double>(fDefault));
                 fLimit = fDefault;
             }
-            ps->ppfPMShiftCenter[i][j] = fCenter;
-            ps->ppfPMShiftFreqLimit[i][j] = fLimit;
             ps->ppiPMShiftFreqLimitSbb[i][j + 1] = static_cast<T_INT>(
                 std::ceil(static_cast<T_FLOAT>(iFftOrder + 2) * fLimit / fSampleRate));
             ps->ppfPMShiftAmp[i][j] = fAmp / ps->pfModFreq[i];
@@ -188,7 +214,7 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasicProcess(
                 const T_FLOAT er = std::cos(a);
                 const T_FLOAT ei = std::sin(a);
                 const T_FLOAT d = (fAmp * fModFreq * c + fCenter) * ps->fBinsPerHz;
-                const T_INT n = roundHalfAway(static_cast<double>(d));
+                const T_INT n = roundHalfAway(static_cast<double>(d), K);
                 T_INT lo = TovixAlgCoreFieldLoad(&ps->ppiPMShiftFreqLimitSbb[i][j]);
                 T_INT hi = TovixAlgCoreFieldLoad(&ps->ppiPMShiftFreqLimitSbb[i][j + 1]);
                 // Sources and targets stay inside the row.

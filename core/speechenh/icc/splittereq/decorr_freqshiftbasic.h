@@ -16,6 +16,10 @@
 // (Hz), "FreqShiftPMInitialPhaseLsp%d" (degrees), "FreqShiftPMShiftCenterLsp%dPMSbb%d"
 // (Hz), "FreqShiftPMShiftAmpLsp%dPMSbb%d" (Hz, stored as index = Hz /
 // modulation frequency), "FreqShiftPMShiftFreqLimitLsp%dPMSbb%d" (Hz).
+// The file's start angles and amplitudes stay in pfModInitialPhase and
+// ppfPMShiftAmpHz, so that a configuration written back holds what was
+// configured, not the running angles; whoever changes an amplitude updates
+// both ppfPMShiftAmpHz and ppfPMShiftAmp.
 //
 // Threads: the tab writes bBypass and the band parameters while processing
 // runs (single relaxed stores; a frame may see a band half updated).
@@ -44,10 +48,12 @@ typedef struct tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasic
     T_FLOAT** ppfPMShiftFreqLimit;   // [lsp][band] Hz
     T_INT** ppiPMShiftFreqLimitSbb;  // [lsp][band + 1] subband edges
     T_FLOAT* pfModFreq;              // [lsp] Hz
+    T_FLOAT* pfModInitialPhase;      // [lsp] configured start angle, degrees
     T_FLOAT* pfModAngleUpdate;       // [lsp] rad per frame
     T_FLOAT* pfModAngle;             // [lsp] rad in [0, 2 pi)
     T_FLOAT** ppfPMShiftCenter;      // [lsp][band] Hz
     T_FLOAT** ppfPMShiftAmp;         // [lsp][band] modulation index
+    T_FLOAT** ppfPMShiftAmpHz;       // [lsp][band] configured amplitude, Hz (index * pfModFreq)
     T_FLOAT** ppfPMFactor;           // [lsp][band] rad in [0, 2 pi)
     T_FLOAT** ppfPMFactorUpdate;     // [lsp][band] rad per frame
     tTovixPalRng sRng;               // noise of the unreached bins

@@ -4,6 +4,7 @@
 
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
 
 namespace
@@ -12,16 +13,58 @@ typedef tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer tMx;
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tMx, ppeDecorrType, ps->iNumLoudspeakers, ps->iNumMixBands),
     TOVIX_MODULE_ARRAY(tMx, ppiFreqselFreqlimits, ps->iNumLoudspeakers, ps->iNumMixBands + 1),
+    TOVIX_MODULE_ARRAY(tMx, ppiFreqselFreqMaxHz, ps->iNumLoudspeakers, ps->iNumMixBands),
     TOVIX_MODULE_ARRAY(tMx, pfGainFreqshift, ps->iNumLoudspeakers),
     TOVIX_MODULE_ARRAY(tMx, pfGainNonlin, ps->iNumLoudspeakers),
     TOVIX_MODULE_ARRAY(tMx, pfGainNoise, ps->iNumLoudspeakers),
     TOVIX_MODULE_ARRAY(tMx, peCopyDecorrType, ps->iNumLoudspeakers),
 };
+// Scalars, read before the arrays exist (the band count sizes them).  The
+// mixing type has no default of its own: Add_Unweighted without a
+// configuration, Mix_Freqsel with one (set by init).
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tMx, bActive, "ActiveDecorrelationMixer").byDefault(1),
+    TOVIX_PARAM(tMx, bActiveDivDetNoiseInjection, "DecorrelationMixerActiveDivDetNoiseInjection").byDefault(0),
+    TOVIX_PARAM(tMx, iNumMixBands, "DecorrelationNumMixBands").byDefault(5).range(1, 16).shape().ownerChecks(),
+    TOVIX_PARAM(tMx, bUnweightedAddNoise, "DecorrelationMixerUnweightedAddNoise").byDefault(1),
+    TOVIX_PARAM(tMx, bUnweightedAddSignal, "DecorrelationMixerUnweightedAddSignal").byDefault(0),
+    TOVIX_PARAM(tMx, bUnweightedAddSignalOnlyWhenVad, "DecorrelationMixerUnweightedAddSignalOnlyWhenVad")
+        .byDefault(0),
+    TOVIX_PARAM(tMx, iUnweightedAddSignalType, "DecorrelationMixerUnweightedAddSignalType").byDefault(0)
+        .range(0, 1).ownerChecks(),
+    TOVIX_PARAM(tMx, iVadControlledModeNoise, "DecorrelationMixerVadControlledModeNoise").byDefault(1).range(0, 3)
+        .ownerChecks(),
+    TOVIX_PARAM(tMx, iVadControlledModeFreqshift, "DecorrelationMixerVadControlledModeFreqshift").byDefault(0)
+        .range(0, 3).ownerChecks(),
+    TOVIX_PARAM(tMx, fVadControlledUncorrOverestNoise, "DecorrelationMixerVadControlledUncorrOverestNoise").db()
+        .byDefault(0).unit("dB"),
+    TOVIX_PARAM(tMx, fVadControlledUncorrOverestFreqshift, "DecorrelationMixerVadControlledUncorrOverestFreqshift")
+        .db().byDefault(0).unit("dB"),
+    TOVIX_PARAM(tMx, eMixType, "DecorrelationMixType").range(0, 4).ownerChecks(),
+};
+// Per loudspeaker, read row by row after allocation and checked by init
+// with their own messages.  The limits' defaults divide the band evenly
+// (set by init).
+const tTovixAlgCoreParam kBands[] = {
+    TOVIX_PARAM_MATRIX(tMx, ppeDecorrType, "DecorrelationTypeLsp%dMSbb%d", ps->iNumLoudspeakers, ps->iNumMixBands)
+        .byDefault(Decorr_NonPro).range(0, 3).ownerChecks(),
+    TOVIX_PARAM_MATRIX(tMx, ppiFreqselFreqMaxHz, "DecorrelationFrequencyMaxLsp%dMSbb%d", ps->iNumLoudspeakers,
+                       ps->iNumMixBands).unit("Hz").range(0, 0.5).rangeInFs().ownerChecks(),
+    TOVIX_PARAM_ARRAY(tMx, pfGainFreqshift, "DecorrelationGainFreqshiftLsp%d", ps->iNumLoudspeakers).byDefault(0)
+        .range(0, 1).ownerChecks(),
+    TOVIX_PARAM_ARRAY(tMx, pfGainNonlin, "DecorrelationGainNonlinLsp%d", ps->iNumLoudspeakers).byDefault(0)
+        .range(0, 1).ownerChecks(),
+    TOVIX_PARAM_ARRAY(tMx, pfGainNoise, "DecorrelationGainNoiseLsp%d", ps->iNumLoudspeakers).byDefault(0)
+        .range(0, 1).ownerChecks(),
+    TOVIX_PARAM_ARRAY(tMx, peCopyDecorrType, "DecorrelationCopyTypeLsp%d", ps->iNumLoudspeakers)
+        .byDefault(Decorr_NonPro).range(0, 3).ownerChecks(),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Decorrelation mixer settings", kSettings);
+const tTovixAlgCoreParamTable kBandsTable = TOVIX_PARAM_TABLE("Decorrelation mixer loudspeakers", kBands);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kBandsTable};
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tMx, "Mixer", "Mixer", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
-                      TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
-
-const int kKeySize = 256;
+                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 
 bool branchAvailable(const tMx* ps, T_INT iType)
 {
@@ -40,12 +83,9 @@ bool branchAvailable(const tMx* ps, T_INT iType)
     }
 }
 
-// Reads and checks one band type of loudspeaker i, band j.
-T_INT readBandType(const tMx* ps, const tTovixAlgCoreConfig* psConfig, char* pcKey, T_INT i, T_INT j)
+// Checks the band type v read for loudspeaker i, band j; the type to use.
+T_INT checkBandType(const tMx* ps, T_INT v, T_INT i, T_INT j)
 {
-    T_INT v = 0;
-    TovixAlgCoreFormatString(pcKey, kKeySize, "DecorrelationTypeLsp%dMSbb%d", i, j);
-    TovixAlgCoreConfigGetInt("", pcKey, &v, psConfig);
     if (v < 0 || v > 3)
     {
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -74,11 +114,8 @@ T_INT readBandType(const tMx* ps, const tTovixAlgCoreConfig* psConfig, char* pcK
     return 0;
 }
 
-T_INT readCopyType(const tMx* ps, const tTovixAlgCoreConfig* psConfig, char* pcKey, T_INT i)
+T_INT checkCopyType(const tMx* ps, T_INT v, T_INT i)
 {
-    T_INT v = 0;
-    TovixAlgCoreFormatString(pcKey, kKeySize, "DecorrelationCopyTypeLsp%d", i);
-    TovixAlgCoreConfigGetInt("", pcKey, &v, psConfig);
     if (v < 0 || v > 3)
     {
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -108,12 +145,8 @@ T_INT readCopyType(const tMx* ps, const tTovixAlgCoreConfig* psConfig, char* pcK
 }
 
 // One gain of loudspeaker i: range [0, 1], then 0 without its branch.
-T_FLOAT readGain(const tTovixAlgCoreConfig* psConfig, char* pcKey, const char* pcPattern, T_INT i,
-                 const char* pcName, const char* pcDisabled, bool bAvailable)
+T_FLOAT checkGain(T_FLOAT g, T_INT i, const char* pcName, const char* pcDisabled, bool bAvailable)
 {
-    T_FLOAT g = 0.0f;
-    TovixAlgCoreFormatString(pcKey, kKeySize, pcPattern, i);
-    TovixAlgCoreConfigGetFloat("", pcKey, &g, psConfig);
     if (!(g >= 0.0f && g <= 1.0f))
     {
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "%s gain %f for loudspeaker %d is not available. Set to 0. ",
@@ -232,35 +265,12 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer* TovixAlgCoreSpeechenhIccSplitter
     ps->bFreqshiftAvailable = bFreqshiftAvailable ? 1 : 0;
     ps->bNonlinAvailable = bNonlinAvailable ? 1 : 0;
     ps->bNoiseAvailable = bNoiseAvailable ? 1 : 0;
-    ps->eMixType = Add_Unweighted;
-    ps->bActiveDivDetNoiseInjection = 0;
-    ps->iNumMixBands = 5;
-    ps->bUnweightedAddNoise = 1;
-    ps->bUnweightedAddSignal = 0;
-    ps->bUnweightedAddSignalOnlyWhenVad = 0;
-    ps->iUnweightedAddSignalType = 0;
-    ps->iVadControlledModeNoise = 1;
-    ps->iVadControlledModeFreqshift = 0;
-    T_FLOAT fOverestNoiseDb = 0.0f;
-    T_FLOAT fOverestFreqshiftDb = 0.0f;
+    // Without a configuration Add_Unweighted; with one, an absent key
+    // means Mix_Freqsel.
+    ps->eMixType = psConfig != nullptr ? Mix_Freqsel : Add_Unweighted;
     TovixPalRngSeed(&ps->sRng, TovixPalRngNextSeed());
-    char pcKey[kKeySize];
-
-    TovixAlgCoreConfigGetBool("", "DecorrelationMixerActiveDivDetNoiseInjection", &ps->bActiveDivDetNoiseInjection,
-                              psConfig);
-    TovixAlgCoreConfigGetInt("", "DecorrelationNumMixBands", &ps->iNumMixBands, psConfig);
-    TovixAlgCoreConfigGetBool("", "DecorrelationMixerUnweightedAddNoise", &ps->bUnweightedAddNoise, psConfig);
-    TovixAlgCoreConfigGetBool("", "DecorrelationMixerUnweightedAddSignal", &ps->bUnweightedAddSignal, psConfig);
-    TovixAlgCoreConfigGetBool("", "DecorrelationMixerUnweightedAddSignalOnlyWhenVad",
-                              &ps->bUnweightedAddSignalOnlyWhenVad, psConfig);
-    TovixAlgCoreConfigGetInt("", "DecorrelationMixerUnweightedAddSignalType", &ps->iUnweightedAddSignalType,
-                             psConfig);
-    TovixAlgCoreConfigGetInt("", "DecorrelationMixerVadControlledModeNoise", &ps->iVadControlledModeNoise, psConfig);
-    TovixAlgCoreConfigGetInt("", "DecorrelationMixerVadControlledModeFreqshift", &ps->iVadControlledModeFreqshift,
-                             psConfig);
-    TovixAlgCoreConfigGetFloat("", "DecorrelationMixerVadControlledUncorrOverestNoise", &fOverestNoiseDb, psConfig);
-    TovixAlgCoreConfigGetFloat("", "DecorrelationMixerVadControlledUncorrOverestFreqshift", &fOverestFreqshiftDb,
-                               psConfig);
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
     if (ps->iNumMixBands < 1 || ps->iNumMixBands > 16)
     {
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -272,8 +282,6 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer* TovixAlgCoreSpeechenhIccSplitter
     const T_INT iFmax = static_cast<T_INT>(static_cast<T_FLOAT>(iNumSubbands - 1) * fSampleRate /
                                            static_cast<T_FLOAT>(iFftOrder));
     const T_INT iBw = static_cast<T_INT>(std::ceil(static_cast<double>(iFmax) / ps->iNumMixBands));
-    ps->fVadControlledUncorrOverestNoise = TovixAlgCoreMathPow10(fOverestNoiseDb / 20.0f);
-    ps->fVadControlledUncorrOverestFreqshift = TovixAlgCoreMathPow10(fOverestFreqshiftDb / 20.0f);
 
     if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
     {
@@ -281,36 +289,32 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer* TovixAlgCoreSpeechenhIccSplitter
         return nullptr;
     }
     const T_INT B = ps->iNumMixBands;
+    TovixAlgCoreParamTableSetDefaults(&kBandsTable, ps);
     for (T_INT i = 0; i < iNumLoudspeakers; ++i)
     {
         for (T_INT j = 0; j < B; ++j)
-        {
-            ps->ppeDecorrType[i][j] = 0;
             ps->ppiFreqselFreqlimits[i][j] = j * iBw;
-        }
         ps->ppiFreqselFreqlimits[i][B] = iFmax;
-        ps->peCopyDecorrType[i] = 0;
+        for (T_INT j = 0; j < B; ++j)
+            ps->ppiFreqselFreqMaxHz[i][j] = ps->ppiFreqselFreqlimits[i][j + 1];
     }
 
     if (psConfig != nullptr)
     {
-        T_INT iMix = 0;
-        TovixAlgCoreConfigGetInt("", "DecorrelationMixType", &iMix, psConfig);
-        if (iMix < 0 || iMix > 4)
+        if (ps->eMixType < 0 || ps->eMixType > 4)
         {
             TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Mix type %f is not available. Set to 0 (Mix_Freqsel). ",
-                                 static_cast<double>(iMix));
-            iMix = 0;
+                                 static_cast<double>(ps->eMixType));
+            ps->eMixType = Mix_Freqsel;
         }
-        ps->eMixType = iMix;
         for (T_INT i = 0; i < iNumLoudspeakers; ++i)
         {
+            TovixAlgCoreParamTableReadRow(&kBandsTable, ps, "", psConfig, iFrameshift, fSampleRate, i);
             T_INT* piLim = ps->ppiFreqselFreqlimits[i];
             for (T_INT j = 0; j < B; ++j)
             {
-                ps->ppeDecorrType[i][j] = readBandType(ps, psConfig, pcKey, i, j);
-                TovixAlgCoreFormatString(pcKey, kKeySize, "DecorrelationFrequencyMaxLsp%dMSbb%d", i, j);
-                TovixAlgCoreConfigGetInt("", pcKey, &piLim[j + 1], psConfig);
+                ps->ppeDecorrType[i][j] = checkBandType(ps, ps->ppeDecorrType[i][j], i, j);
+                piLim[j + 1] = ps->ppiFreqselFreqMaxHz[i][j];
                 if (j == 0 && piLim[1] < 0)
                 {
                     TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -336,16 +340,14 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer* TovixAlgCoreSpeechenhIccSplitter
                                          static_cast<double>(piLim[j + 1]), j, i, iFmax);
                     piLim[j + 1] = iFmax;
                 }
+                ps->ppiFreqselFreqMaxHz[i][j] = piLim[j + 1];
             }
             T_FLOAT& gFs = ps->pfGainFreqshift[i];
             T_FLOAT& gNl = ps->pfGainNonlin[i];
             T_FLOAT& gN = ps->pfGainNoise[i];
-            gFs = readGain(psConfig, pcKey, "DecorrelationGainFreqshiftLsp%d", i, "Frequency shift",
-                           "Frequency Shift", ps->bFreqshiftAvailable != 0);
-            gNl = readGain(psConfig, pcKey, "DecorrelationGainNonlinLsp%d", i, "Nonlinear processing",
-                           "Nonlinear Processing", ps->bNonlinAvailable != 0);
-            gN = readGain(psConfig, pcKey, "DecorrelationGainNoiseLsp%d", i, "Noise", "Noise Generation",
-                          ps->bNoiseAvailable != 0);
+            gFs = checkGain(gFs, i, "Frequency shift", "Frequency Shift", ps->bFreqshiftAvailable != 0);
+            gNl = checkGain(gNl, i, "Nonlinear processing", "Nonlinear Processing", ps->bNonlinAvailable != 0);
+            gN = checkGain(gN, i, "Noise", "Noise Generation", ps->bNoiseAvailable != 0);
             if (gFs + gNl + gN > 1.0f)
             {
                 TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -360,7 +362,7 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer* TovixAlgCoreSpeechenhIccSplitter
                                      "Gain set to %f. ",
                                      static_cast<double>(gFs), static_cast<double>(gNl), static_cast<double>(gN));
             }
-            ps->peCopyDecorrType[i] = readCopyType(ps, psConfig, pcKey, i);
+            ps->peCopyDecorrType[i] = checkCopyType(ps, ps->peCopyDecorrType[i], i);
         }
     }
     // Hz to bins, the product formed in integers.

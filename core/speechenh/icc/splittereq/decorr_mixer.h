@@ -21,7 +21,9 @@
 // row at the point of use; an unprocessed copy (and a type or mixing type
 // outside the known ones) gives the input and a zero uncorrelated part.
 //
-// Keys: see the Init function's reader (all without prefix).  Threads: a tab
+// Keys: see the parameter tables in the source (all without prefix).  The
+// band limits keep their file values (Hz) in ppiFreqselFreqMaxHz; whoever
+// changes a limit updates the bin edges as well.  Threads: a tab
 // writes the parameters while processing runs; scalars are read once per
 // frame.
 #include "core/pal/random_fast.h"
@@ -67,6 +69,7 @@ typedef struct tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer
     T_BOOL bActiveDivDetNoiseInjection;
     T_INT iNumMixBands;             // 1 .. 16
     T_INT** ppiFreqselFreqlimits;   // [lsp][mix bands + 1], bins after init
+    T_INT** ppiFreqselFreqMaxHz;    // [lsp][mix bands] upper limit of each band in Hz, as configured
     T_FLOAT* pfGainFreqshift;       // [lsp]
     T_FLOAT* pfGainNonlin;          // [lsp]
     T_FLOAT* pfGainNoise;           // [lsp]

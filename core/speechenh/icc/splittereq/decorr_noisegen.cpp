@@ -4,11 +4,29 @@
 
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
 
 namespace
 {
 typedef tTovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegen tNg;
+// Levels in dB in the file, linear factors in the fields.  The mel band
+// count and the spreading lengths size arrays and are checked after reading
+// with their own messages.
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tNg, bActive, "ActiveDecorrelationNoiseGenerator").byDefault(1),
+    TOVIX_PARAM(tNg, eMaskingType, "DecorrelationNoiseGenMaskingType").byDefault(0).range(0, 3).ownerChecks(),
+    TOVIX_PARAM(tNg, fFixedNoiseLevel, "DecorrelationNoiseGenFixedNoiseLevel").db().byDefault(-30).unit("dB"),
+    TOVIX_PARAM(tNg, fOverestSignal, "DecorrelationNoiseGenOverestSignal").db().byDefault(0).unit("dB"),
+    TOVIX_PARAM(tNg, fOverestNoise, "DecorrelationNoiseGenOverestNoise").db().byDefault(0).unit("dB"),
+    TOVIX_PARAM(tNg, fOverestPe, "DecorrelationNoiseGenOverestPe").db().byDefault(0).unit("dB"),
+    TOVIX_PARAM(tNg, iPeNumSfNeg, "DecorrelationNoiseGenPeNumSfNeg").byDefault(1).min(0).shape().ownerChecks(),
+    TOVIX_PARAM(tNg, iPeNumSfPos, "DecorrelationNoiseGenPeNumSfPos").byDefault(4).min(0).shape().ownerChecks(),
+    TOVIX_PARAM(tNg, iPeNumMelbands, "DecorrelationNoiseGenPeNumMelbands").byDefault(23).min(1).shape()
+        .ownerChecks(),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Decorrelation noise generation settings", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tNg, pfSpreadFunction, ps->iSpreadFunctionLength),
     TOVIX_MODULE_ARRAY(tNg, ppfPeMelSpec, ps->iNumLoudspeakers, ps->iPeNumMelbands),
@@ -17,7 +35,8 @@ const tTovixAlgCoreModuleArray kArrays[] = {
 };
 const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tNg, "Noisegen", "Noise generation",
                                                         TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
-                                                        TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
+                                                        TOVIX_MODULE_COUNT(kArrays), kTables,
+                                                        TOVIX_MODULE_COUNT(kTables));
 
 // Below this a taper factor is 0: its square would leave the normal range.
 const T_FLOAT kTaperFloor = 1e-30f;
@@ -68,31 +87,16 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegen* TovixAlgCoreSpeechenhIccSplit
     ps->iFftOrder = iFftOrder;
     ps->iNumSubbands = iNumSubbands;
     ps->iNumLoudspeakers = iNumLoudspeakers;
-    ps->eMaskingType = 0;
-    ps->fFixedNoiseLevel = -30.0f;
-    ps->fOverestSignal = 0.0f;
-    ps->fOverestNoise = 0.0f;
-    ps->fOverestPe = 0.0f;
-    ps->iPeNumSfNeg = 1;
-    ps->iPeNumSfPos = 4;
-    ps->iPeNumMelbands = 23;
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
     TovixPalRngSeed(&ps->sRng, TovixPalRngNextSeed());
-    TovixAlgCoreConfigGetInt("", "DecorrelationNoiseGenMaskingType", &ps->eMaskingType, psConfig);
-    TovixAlgCoreConfigGetFloat("", "DecorrelationNoiseGenFixedNoiseLevel", &ps->fFixedNoiseLevel, psConfig);
-    TovixAlgCoreConfigGetFloat("", "DecorrelationNoiseGenOverestSignal", &ps->fOverestSignal, psConfig);
-    TovixAlgCoreConfigGetFloat("", "DecorrelationNoiseGenOverestNoise", &ps->fOverestNoise, psConfig);
-    TovixAlgCoreConfigGetFloat("", "DecorrelationNoiseGenOverestPe", &ps->fOverestPe, psConfig);
-    TovixAlgCoreConfigGetInt("", "DecorrelationNoiseGenPeNumSfNeg", &ps->iPeNumSfNeg, psConfig);
-    TovixAlgCoreConfigGetInt("", "DecorrelationNoiseGenPeNumSfPos", &ps->iPeNumSfPos, psConfig);
-    TovixAlgCoreConfigGetInt("", "DecorrelationNoiseGenPeNumMelbands", &ps->iPeNumMelbands, psConfig);
-    ps->fOverestNoise = TovixAlgCoreMathPow10(ps->fOverestNoise / 20.0f);
-    ps->fOverestSignal = TovixAlgCoreMathPow10(ps->fOverestSignal / 20.0f);
-    ps->fFixedNoiseLevel = TovixAlgCoreMathPow10(ps->fFixedNoiseLevel / 20.0f);
-    ps->fOverestPe = TovixAlgCoreMathPow10(ps->fOverestPe / 20.0f);
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
 
     // The mel band count and the spreading lengths size arrays: refuse what
     // cannot be used before anything is allocated.
-    if (ps->iPeNumMelbands < 1)
+    // More mel bands than subbands say nothing more and only cost memory
+    // (the default 23 stays allowed with fewer subbands).
+    const T_INT iMaxMelbands = iNumSubbands > 23 ? iNumSubbands : 23;
+    if (ps->iPeNumMelbands < 1 || ps->iPeNumMelbands > iMaxMelbands)
     {
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
                              "Number of mel bands %d of the decorrelation noise generator is not available. "
@@ -100,7 +104,9 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegen* TovixAlgCoreSpeechenhIccSplit
                              ps->iPeNumMelbands);
         ps->iPeNumMelbands = 23;
     }
-    if (ps->iPeNumSfNeg < 0 || ps->iPeNumSfPos < 0 || ps->iPeNumSfNeg + ps->iPeNumSfPos > ps->iPeNumMelbands)
+    // Both lengths are checked before their sum is formed (no overflow).
+    if (ps->iPeNumSfNeg < 0 || ps->iPeNumSfPos < 0 || ps->iPeNumSfNeg > ps->iPeNumMelbands ||
+        ps->iPeNumSfPos > ps->iPeNumMelbands - ps->iPeNumSfNeg)
     {
         TovixAlgCoreMessage("Length of spreading function is too high. Reset to default values",
                             TOVIX_MESSAGE_WARNING);

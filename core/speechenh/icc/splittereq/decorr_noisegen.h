@@ -17,8 +17,9 @@
 // Keys (no prefix): "DecorrelationNoiseGenMaskingType", "...FixedNoiseLevel"
 // (dB, -30), "...OverestSignal", "...OverestNoise", "...OverestPe" (dB, 0),
 // "...PeNumSfNeg" (1), "...PeNumSfPos" (4), "...PeNumMelbands" (23).
-// Negative spreading lengths, a mel band count below 1 and spreading longer
-// than the mel bands are replaced with the defaults, with a warning.
+// Negative spreading lengths, a mel band count below 1 or above the number
+// of subbands (at least 23) and spreading longer than the mel bands are
+// replaced with the defaults, with a warning.
 //
 // Threads: a tab writes eMaskingType and the four levels while processing
 // runs; process reads each once per frame.

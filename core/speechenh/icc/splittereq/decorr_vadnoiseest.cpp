@@ -2,13 +2,26 @@
 
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
 
 namespace
 {
 typedef tTovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseest tVn;
-const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tVn, "VadNoiseest", "VAD and noise estimation",
-                                                        TOVIX_MODULE_PROFILER_UNDER_PARENT, nullptr, 0, nullptr, 0);
+// The branch switch has two keys: the module's own and the parent's, which
+// wins when present (read second).  The estimator's keys are its own table's
+// (prefix "DecorrelationVad").
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tVn, bActive, "ActiveDecorrelationVad").byDefault(1),
+    TOVIX_PARAM(tVn, fMinimumSnr, "DecorrelationVadMiniumSnr").db().byDefault(6).unit("dB"),
+    TOVIX_PARAM(tVn, bActive, "ActiveDecorrelationNoiseEstVad").byDefault(1),
+};
+const tTovixAlgCoreParamTable kSettingsTable =
+    TOVIX_PARAM_TABLE("Decorrelation voice activity settings", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tVn, "VadNoiseest", "VAD and noise estimation", TOVIX_MODULE_PROFILER_UNDER_PARENT, nullptr, 0,
+                      kTables, TOVIX_MODULE_COUNT(kTables));
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseestGetType()
@@ -30,10 +43,8 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseest* TovixAlgCoreSpeechenhIccSp
         return nullptr;
     ps->iNumLoudspeakers = iNumLoudspeakers;
     ps->iNumSubbands = iNumSubbands;
-    ps->fMinimumSnr = 6.0f;
-    TovixAlgCoreConfigGetBool("", "ActiveDecorrelationVad", &ps->bActive, psConfig);
-    TovixAlgCoreConfigGetFloat("", "DecorrelationVadMiniumSnr", &ps->fMinimumSnr, psConfig);
-    ps->fMinimumSnr = TovixAlgCoreMathPow10(ps->fMinimumSnr / 20.0f);
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
     ps->psNoiseEst = TovixAlgCoreCommonNoiseestBasicInit(ps->psMemManagement, psConfig, "DecorrelationVad", 1,
                                                          fSampleRate, iNumSubbands, iFrameshift, iNumLoudspeakers);
     if (ps->psNoiseEst == nullptr)

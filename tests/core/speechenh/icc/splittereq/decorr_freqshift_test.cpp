@@ -272,3 +272,62 @@ TEST_F(DecorrFreqshiftTest, ConfigurationValuesOutOfRangeAreReplacedWithTheirWar
         EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftFree(ps), 0);
     }
 }
+
+// The band amplitudes keep the Hz that were read (or used after a refusal)
+// beside the modulation indices (Hz / PMFreq) that the process uses.
+TEST_F(DecorrFreqshiftTest, BandAmplitudesKeepTheirHertzBesideTheIndices)
+{
+    MessageCapture messages;
+    tFs* ps = make("PMFreq = 2\nPMShiftAmpLsp0PMSbb0 = 8\nPMShiftAmpLsp0PMSbb1 = 25\n");
+    ASSERT_NE(ps, nullptr);
+    const float hz[3] = {8.0f, 4.0f, 10.0f};  // 25 Hz is refused and replaced by band 1's 4 Hz
+    for (int j = 0; j < 3; ++j)
+    {
+        EXPECT_FLOAT_EQ(ps->ppfPMShiftAmpHz[0][j], hz[j]) << j;
+        EXPECT_FLOAT_EQ(ps->ppfPMShiftAmp[0][j], hz[j] / 2.0f) << j;
+    }
+    EXPECT_TRUE(messages.contains("Phasemodulation Amplitude 25.000000 for Speaker 0 and PM Subband 1",
+                                  TOVIX_MESSAGE_WARNING))
+        << messages.dump();
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftFree(ps), 0);
+}
+
+// Mode 0 with a characteristic far beyond the row (a constant 1e30 Hz)
+// moves every subband out of it: the output holds only tiny noise.
+TEST_F(DecorrFreqshiftTest, ShiftsBeyondTheRowLeaveOnlyTinyNoise)
+{
+    tFs* ps = make("ShiftCharacteristicsLsp0 = 0\nShiftFunMaxLsp0 = 1e30\n");
+    ASSERT_NE(ps, nullptr);
+    ASSERT_EQ(ps->ePfcType, PFC_FreqShift);
+    Spectra in(1, 129), out(1, 129);
+    for (int k = 0; k < 129; ++k)
+        in.data[0][k] = tTovixAlgCoreComplex{1.0f, -1.0f};
+    for (int m = 0; m < 3; ++m)
+        TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftProcess(ps, in.ptr(), out.ptr());
+    for (int k = 0; k < 129; ++k)
+    {
+        EXPECT_LE(std::fabs(out.data[0][k].re), 1e-10f) << k;
+        EXPECT_LE(std::fabs(out.data[0][k].im), 1e-10f) << k;
+    }
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftFree(ps), 0);
+}
+
+// A step count beyond the number of factors renormalises each factor once
+// per frame (2 x 5 here) instead of stalling the frame with 2^31 visits.
+TEST_F(DecorrFreqshiftTest, RenormalisationVisitsEachFactorAtMostOncePerFrame)
+{
+    tFs* ps = make("ShiftControlMaxAberration = 0.01\nShiftControlStepsize = 2147483647\n", 2, 5, 8);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(ps->iShiftControlStepsize, 2147483647);
+    Spectra in(2, 5), out(2, 5);
+    ps->ppcShiftFactors[0][1] = tTovixAlgCoreComplex{0.0f, 1.02f};
+    ps->ppcShiftFactors[1][4] = tTovixAlgCoreComplex{0.9f, 0.0f};
+    for (auto* u : {&ps->ppcShiftFactorUpdate[0][1], &ps->ppcShiftFactorUpdate[1][4]})
+        *u = tTovixAlgCoreComplex{1.0f, 0.0f};
+    TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftProcess(ps, in.ptr(), out.ptr());
+    EXPECT_FLOAT_EQ(ps->ppcShiftFactors[0][1].im, 1.0f);
+    EXPECT_FLOAT_EQ(ps->ppcShiftFactors[1][4].re, 1.0f);
+    EXPECT_EQ(ps->iShiftControlLsp, 1);
+    EXPECT_EQ(ps->iShiftControlSubband, 5);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftFree(ps), 0);
+}

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <random>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "core/runtime/message.h"
@@ -222,4 +226,148 @@ TEST(DecorrWrapPhase, WrapsBothWaysIntoTheRange)
         EXPECT_NEAR(f, std::fmod(c.expected, 6.2831855), 1e-5) << c.in;
     }
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrWrapPhase(NAN), 0.0f);
+}
+
+// A packaged peer: Debian's LADSPA frequency shifter ("bodeShifter", its
+// "Up out" port) run by applyplugin at the same constant 10 Hz shift.  Both
+// move a 1 kHz tone to the same frequency within 0.2 Hz (least-squares fits,
+// double precision; the filterbank chain keeps the tone within 0.2 Hz of
+// 1010 Hz as checked above).  The magnitude-squared coherence of both
+// outputs with white noise at the input above 1 kHz is printed side by
+// side, with the unshifted chain as the anchor (below 1 because of the
+// chain's delay within the 1024-point segments); each shift must lower it.
+TEST_F(DecorrFreqshiftbasicTest, AgreesWithAPackagedFrequencyShifter)
+{
+    const std::string env = "LADSPA_PATH=${LADSPA_PATH:-/usr/lib/ladspa:/usr/local/lib/ladspa} ";
+    std::string listed;
+    if (runCommand("command -v applyplugin >/dev/null 2>&1", &listed) != 0 ||
+        runCommand(env + "listplugins 2>/dev/null", &listed) != 0 || listed.find("/bodeShifter)") == std::string::npos)
+        GTEST_SKIP() << "applyplugin (ladspa-sdk) or the frequency shifter (swh-plugins) is not installed "
+                        "(scripts/setup.sh installs both)";
+    const std::string plugin = "bode_shifter_1431.so bodeShifter 10";
+
+    // The tone.
+    tFb* ps = make(nullptr);
+    ASSERT_NE(ps, nullptr);
+    const std::vector<float> tone = toneSamples(1000.0, 500);
+    const std::string toneIn = m_folder + "peer_tone_in.txt", toneOurs = m_folder + "peer_tone_ours.txt";
+    const std::string toneWav = m_folder + "peer_tone_in.wav", tonePeer = m_folder + "peer_tone_peer.wav";
+    {
+        std::ofstream f(toneIn);
+        f.precision(9);
+        for (float v : tone)
+            f << v << '\n';
+    }
+    ASSERT_TRUE(signalThroughStage(psRoot, psRootProfiler, tone, [&](Spectra& in, Spectra& out) {
+        TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasicProcess(ps, in.ptr(), out.ptr());
+    }, toneOurs));
+    python("wav " + toneIn + " " + toneWav + " 16000");
+    std::string printed;
+    ASSERT_EQ(runCommand(env + "applyplugin " + toneWav + " " + tonePeer + " " + plugin + " 2>&1", &printed), 0)
+        << printed;
+    const std::vector<double> ours = python("fit " + toneOurs + " 16000 4000");
+    const std::vector<double> peer = python("fitwav " + tonePeer + " 1 4000");
+    ASSERT_EQ(ours.size(), 2u);
+    ASSERT_EQ(peer.size(), 2u);
+    std::printf("1 kHz tone shifted by 10 Hz: ours %.4f Hz, packaged shifter %.4f Hz\n", ours[0], peer[0]);
+    EXPECT_NEAR(ours[0], peer[0], 0.2);
+    EXPECT_NEAR(peer[0], 1010.0, 0.2);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasicFree(ps), 0);
+
+    // White noise: coherence with the input above 1 kHz.
+    ps = make(nullptr);
+    ASSERT_NE(ps, nullptr);
+    std::mt19937 gen(74);
+    std::uniform_real_distribution<float> dist(-0.5f, 0.5f);
+    std::vector<float> noise(64 * 2500);
+    for (float& v : noise)
+        v = dist(gen);
+    const std::string noiseIn = m_folder + "peer_noise_in.txt", noiseOurs = m_folder + "peer_noise_ours.txt";
+    const std::string noisePlain = m_folder + "peer_noise_plain.txt";
+    const std::string noiseWav = m_folder + "peer_noise_in.wav", noisePeer = m_folder + "peer_noise_peer.wav";
+    {
+        std::ofstream f(noiseIn);
+        f.precision(9);
+        for (float v : noise)
+            f << v << '\n';
+    }
+    ASSERT_TRUE(signalThroughStage(psRoot, psRootProfiler, noise, [&](Spectra& in, Spectra& out) {
+        TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasicProcess(ps, in.ptr(), out.ptr());
+    }, noiseOurs));
+    ASSERT_TRUE(signalThroughStage(psRoot, psRootProfiler, noise, [&](Spectra& in, Spectra& out) {
+        out.data = in.data;
+    }, noisePlain));
+    python("wav " + noiseIn + " " + noiseWav + " 16000");
+    ASSERT_EQ(runCommand(env + "applyplugin " + noiseWav + " " + noisePeer + " " + plugin + " 2>&1", &printed),
+              0)
+        << printed;
+    const std::vector<double> coh =
+        python("coh " + noiseIn + " 16000 1000 " + noisePlain + " " + noiseOurs + " " + noisePeer + ":1");
+    ASSERT_EQ(coh.size(), 3u);
+    std::printf("coherence with the input above 1 kHz: unshifted chain %.3f, ours %.3f, packaged shifter %.3f\n",
+                coh[0], coh[1], coh[2]);
+    EXPECT_LT(coh[1], coh[0]);
+    EXPECT_LT(coh[2], coh[0]);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasicFree(ps), 0);
+}
+
+// The configured start angles (degrees) and amplitudes (Hz) stay as they
+// were read while the running angle moves and the amplitude is used as a
+// modulation index (Hz / modulation frequency).
+TEST_F(DecorrFreqshiftbasicTest, ConfiguredAnglesAndAmplitudesKeepTheirFileUnits)
+{
+    tFb* ps = make("FreqShiftPMShiftFreqLsp1 = 4\nFreqShiftPMInitialPhaseLsp1 = 90\n"
+                   "FreqShiftPMShiftAmpLsp1PMSbb2 = 100\nFreqShiftPMShiftAmpLsp0PMSbb0 = -3\n",
+                   2);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_FLOAT_EQ(ps->pfModInitialPhase[0], 0.0f);
+    EXPECT_FLOAT_EQ(ps->pfModInitialPhase[1], 90.0f);
+    EXPECT_NEAR(ps->pfModAngle[1], M_PI / 2.0, 1e-6);
+    EXPECT_FLOAT_EQ(ps->ppfPMShiftAmpHz[1][2], 100.0f);
+    EXPECT_FLOAT_EQ(ps->ppfPMShiftAmp[1][2], 25.0f);
+    EXPECT_FLOAT_EQ(ps->ppfPMShiftAmpHz[0][0], 0.0f);  // the refused -3
+    Spectra in(2, 129), out(2, 129);
+    for (int m = 0; m < 50; ++m)
+        TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasicProcess(ps, in.ptr(), out.ptr());
+    // 50 frames of 4 ms at 4 Hz: 0.8 turns on from 90 degrees.
+    EXPECT_NEAR(ps->pfModAngle[1], std::fmod(M_PI / 2.0 + 0.8 * 2.0 * M_PI, 2.0 * M_PI), 1e-4);
+    EXPECT_FLOAT_EQ(ps->pfModInitialPhase[1], 90.0f);
+    EXPECT_FLOAT_EQ(ps->ppfPMShiftAmpHz[1][2], 100.0f);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasicFree(ps), 0);
+}
+
+// A modulation frequency or an amplitude beyond the float range is refused
+// like a negative one; a finite amplitude that moves a band beyond the row
+// (1e30 Hz) drops the band: the output holds only the noise of amplitude
+// 1e-7.
+TEST_F(DecorrFreqshiftbasicTest, MovesBeyondTheRowDropTheBand)
+{
+    {
+        MessageCapture messages;
+        tFb* ps = make("FreqShiftPMShiftFreqLsp0 = 1e39\nFreqShiftPMShiftAmpLsp0PMSbb1 = 1e39\n");
+        ASSERT_NE(ps, nullptr);
+        EXPECT_TRUE(messages.contains("Set to 0.1 Hz.", TOVIX_MESSAGE_WARNING)) << messages.dump();
+        EXPECT_TRUE(messages.contains("shifting band 1 has to be positive", TOVIX_MESSAGE_WARNING)) << messages.dump();
+        EXPECT_FLOAT_EQ(ps->pfModFreq[0], 0.1f);
+        EXPECT_FLOAT_EQ(ps->ppfPMShiftAmp[0][1], 0.0f);
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasicFree(ps), 0);
+    }
+    std::string ini;
+    for (int j = 0; j < 3; ++j)
+        ini += "FreqShiftPMShiftAmpLsp0PMSbb" + std::to_string(j) + " = 1e30\n";
+    tFb* ps = make(ini.c_str());
+    ASSERT_NE(ps, nullptr);
+    Spectra in(1, 129), out(1, 129);
+    for (int k = 0; k < 129; ++k)
+        in.data[0][k] = tTovixAlgCoreComplex{1.0f, -1.0f};
+    // Start angle 0: the swing moves every band by +1.6e28 subbands.
+    TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasicProcess(ps, in.ptr(), out.ptr());
+    // The noise is uniform with variance 1e-14 / 2 per part (1e-14 in the
+    // outer bins): at most sqrt(3) x 1e-7 in magnitude.
+    for (int k = 0; k < 129; ++k)
+    {
+        EXPECT_LE(std::fabs(out.data[0][k].re), 1.7321e-7f) << k;
+        EXPECT_LE(std::fabs(out.data[0][k].im), 1.7321e-7f) << k;
+    }
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasicFree(ps), 0);
 }

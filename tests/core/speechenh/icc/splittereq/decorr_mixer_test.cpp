@@ -294,3 +294,36 @@ TEST_F(DecorrMixerTest, BandLimitsBeyondTheRowStayInsideIt)
     EXPECT_EQ(x.out1.data[1][100].re, 77.0f);
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerFree(ps), 0);
 }
+
+// The band limits keep the values in Hz that were used (after the checks)
+// beside their bin edges ceil(Hz x N / fs), so that a configuration written
+// back holds Hz.
+TEST_F(DecorrMixerTest, BandLimitsKeepTheirHertzBesideTheBins)
+{
+    struct Case
+    {
+        const char* ini;
+        int hz[5];
+    };
+    const Case cases[] = {
+        {"", {1600, 3200, 4800, 6400, 8000}},
+        {"DecorrelationFrequencyMaxLsp0MSbb0 = 1000\nDecorrelationFrequencyMaxLsp0MSbb4 = 9000\n",
+         {1000, 3200, 4800, 6400, 8000}},
+        {"DecorrelationFrequencyMaxLsp0MSbb1 = 100\n", {1600, 3200, 4800, 6400, 8000}},
+        {"DecorrelationFrequencyMaxLsp0MSbb2 = 4001\n", {1600, 3200, 4001, 6400, 8000}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.ini);
+        MessageCapture messages;
+        tMx* ps = make(c.ini, true, true, true, 2, 257, 512);
+        ASSERT_NE(ps, nullptr);
+        EXPECT_EQ(ps->ppiFreqselFreqlimits[0][0], 0);
+        for (int j = 0; j < 5; ++j)
+        {
+            EXPECT_EQ(ps->ppiFreqselFreqMaxHz[0][j], c.hz[j]) << j;
+            EXPECT_EQ(ps->ppiFreqselFreqlimits[0][j + 1], int(std::ceil(double(c.hz[j]) * 512.0 / 16000.0))) << j;
+        }
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerFree(ps), 0);
+    }
+}

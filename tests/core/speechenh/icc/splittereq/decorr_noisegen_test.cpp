@@ -177,8 +177,15 @@ TEST_F(DecorrNoisegenTest, SettingsThatWouldSizeArraysWronglyAreReplaced)
          "Length of spreading function is too high. Reset to default values", 1, 4, 23},
         {"DecorrelationNoiseGenPeNumSfNeg = -3\n", "Length of spreading function is too high", 1, 4, 23},
         {"DecorrelationNoiseGenPeNumSfPos = -1\n", "Length of spreading function is too high", 1, 4, 23},
+        // A sum beyond the int range is refused, not wrapped.
+        {"DecorrelationNoiseGenPeNumSfNeg = 1\nDecorrelationNoiseGenPeNumSfPos = 2147483647\n",
+         "Length of spreading function is too high", 1, 4, 23},
         {"DecorrelationNoiseGenPeNumMelbands = 0\n", "Number of mel bands 0", 1, 4, 23},
         {"DecorrelationNoiseGenPeNumMelbands = -4\n", "Number of mel bands -4", 1, 4, 23},
+        // More mel bands than subbands (129 here) would only size arrays
+        // without end (a crafted file could stall the init).
+        {"DecorrelationNoiseGenPeNumMelbands = 130\n", "Number of mel bands 130", 1, 4, 23},
+        {"DecorrelationNoiseGenPeNumMelbands = 2000000\n", "Number of mel bands 2000000", 1, 4, 23},
     };
     for (const Case& c : cases)
     {

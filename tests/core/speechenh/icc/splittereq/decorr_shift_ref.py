@@ -5,6 +5,14 @@
 #   ifreq <file> <fs> <skip> <f0> <modfreq>
 #                               instantaneous frequency (scipy.signal.hilbert)
 #                               averaged over 5 ms, minus f0: min and max
+#   wav <txt> <wav> <fs>        the text's samples as a 16-bit WAV file
+#   fitwav <wav> <channel> <skip>
+#                               the tone fit of one channel of a WAV file
+#   coh <in> <fs> <fmin> <out> [<out> ...]
+#                               mean magnitude-squared coherence
+#                               (scipy.signal.coherence, Hann 1024) of each
+#                               output (text or WAV channel "<wav>:<channel>")
+#                               against the input text above fmin Hz
 #   char <shape> <M> <a> <m> <Q> <K> [<shape> ...]
 #                               desired and applied characteristic per subband,
 #                               for each group of six arguments in turn
@@ -31,8 +39,38 @@ def fit(x, fs):
     return r.x, resid(r.x)[1]
 
 
+def load_any(spec):
+    if ':' in spec:
+        from scipy.io import wavfile
+        path, ch = spec.rsplit(':', 1)
+        _, data = wavfile.read(path)
+        data = data.astype(np.float64) / 32768.0
+        return data[:, int(ch)] if data.ndim > 1 else data
+    return load(spec)
+
+
 cmd = sys.argv[1]
-if cmd == 'fit':
+if cmd == 'wav':
+    from scipy.io import wavfile
+    x = load(sys.argv[2])
+    wavfile.write(sys.argv[3], int(float(sys.argv[4])),
+                  np.clip(np.round(x * 32768.0), -32768, 32767).astype(np.int16))
+elif cmd == 'fitwav':
+    from scipy.io import wavfile
+    rate, _ = wavfile.read(sys.argv[2])
+    x = load_any(sys.argv[2] + ':' + sys.argv[3])[int(sys.argv[4]):]
+    f, a = fit(x, float(rate))
+    print(repr(f), repr(a))
+elif cmd == 'coh':
+    from scipy.signal import coherence
+    x = load(sys.argv[2])
+    fs, fmin = float(sys.argv[3]), float(sys.argv[4])
+    for spec in sys.argv[5:]:
+        y = load_any(spec)
+        n = min(len(x), len(y))
+        f, c = coherence(x[:n], y[:n], fs=fs, nperseg=1024)
+        print(repr(float(np.mean(c[f > fmin]))))
+elif cmd == 'fit':
     x = load(sys.argv[2])[int(sys.argv[4]):]
     f, a = fit(x, float(sys.argv[3]))
     print(repr(f), repr(a))

@@ -13,9 +13,11 @@
 #include "core/common/filterbank_synthesis.h"
 #include "splittereq_fixture.h"
 
-inline bool toneThroughStage(tTovixAlgCoreMemManagement* psRoot, tTovixAlgCoreProfiler* psProf, double dFreq,
-                             int iFrames, const std::function<void(Spectra& in, Spectra& out)>& stage,
-                             const std::string& path)
+// Any signal x (a whole number of frames) through the chain; the output
+// written one sample a line.
+inline bool signalThroughStage(tTovixAlgCoreMemManagement* psRoot, tTovixAlgCoreProfiler* psProf,
+                               const std::vector<float>& x, const std::function<void(Spectra& in, Spectra& out)>& stage,
+                               const std::string& path)
 {
     const int N = 256, R = 64, K = N / 2 + 1;
     const float fs = 16000.0f;
@@ -31,10 +33,11 @@ inline bool toneThroughStage(tTovixAlgCoreMemManagement* psRoot, tTovixAlgCorePr
     Spectra spec(1, K), shifted(1, K);
     std::ofstream file(path);
     file.precision(9);
+    const int iFrames = static_cast<int>(x.size()) / R;
     for (int m = 0; m < iFrames; ++m)
     {
         for (int n = 0; n < R; ++n)
-            frame[n] = float(0.5 * std::cos(2.0 * M_PI * dFreq * double(m * R + n) / fs));
+            frame[n] = x[static_cast<size_t>(m * R + n)];
         TovixAlgCoreCommonFilterbankAnalysisProcess(psA, &pIn, spec.ptr());
         stage(spec, shifted);
         TovixAlgCoreCommonFilterbankSynthesisProcess(psS, shifted.ptr(), &pOut);
@@ -44,6 +47,22 @@ inline bool toneThroughStage(tTovixAlgCoreMemManagement* psRoot, tTovixAlgCorePr
     TovixAlgCoreCommonFilterbankSynthesisFree(psS);
     TovixAlgCoreCommonFilterbankAnalysisFree(psA);
     return true;
+}
+
+// A tone of amplitude 0.5 at dFreq Hz (16 kHz), iFrames frames of 64.
+inline std::vector<float> toneSamples(double dFreq, int iFrames)
+{
+    std::vector<float> x(static_cast<size_t>(iFrames) * 64);
+    for (size_t n = 0; n < x.size(); ++n)
+        x[n] = float(0.5 * std::cos(2.0 * M_PI * dFreq * double(n) / 16000.0));
+    return x;
+}
+
+inline bool toneThroughStage(tTovixAlgCoreMemManagement* psRoot, tTovixAlgCoreProfiler* psProf, double dFreq,
+                             int iFrames, const std::function<void(Spectra& in, Spectra& out)>& stage,
+                             const std::string& path)
+{
+    return signalThroughStage(psRoot, psProf, toneSamples(dFreq, iFrames), stage, path);
 }
 
 // The level of the same chain without a stage, for the gain.
