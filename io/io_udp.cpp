@@ -530,6 +530,11 @@ void IOUdp::applyPendingConnection(QUdpSocket** ppSend, QUdpSocket** ppReceive)
                    TOVIX_MESSAGE_ERROR);
         bOk = false;
     }
+    // A larger queue than the system's default (about 200 kB, a few hundred
+    // datagrams) rides out a receive thread that is not scheduled for a
+    // while; the system caps the request at its own limit.
+    if (iNumInputs > 0 && bOk)
+        (*ppReceive)->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 2 * 1024 * 1024);
     m_iConnectionState.store(bOk ? CONNECTED : CONNECTION_FAILED, std::memory_order_release);
     m_iConnections.fetch_add(1, std::memory_order_acq_rel);
 }
