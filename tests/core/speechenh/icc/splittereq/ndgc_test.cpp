@@ -707,6 +707,53 @@ TEST_F(NdgcTest, GlobalCorrectionMovesEveryPointWithinItsBoundsAndReachesTheNext
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(ps), 0);
 }
 
+// A remote query reads the summed corrections from its own thread while the
+// tab's thread corrects and frames run: every pair it reads belongs to one
+// correction (corrections of (0.5, 1) dB keep noise = 2 x gain exactly in
+// float up to 2^23), never goes back, and the last one is seen.
+TEST_F(NdgcTest, GlobalCorrectionSumsReadFromAnotherThreadArePairsOfOneCorrection)
+{
+    tNd* ps = makeNdgc("", {1, 1});
+    ASSERT_NE(ps, nullptr);
+    const int iCorrections = 2000;
+    std::atomic<bool> bBad{false};
+    std::atomic<int> iReads{0};
+    std::thread query([&] {
+        float fLast = 0.0f;
+        for (;;)
+        {
+            const tTovixAlgCoreSpeechenhIccSplitterEqNDGCCorrection s =
+                TovixAlgCoreSpeechenhIccSplitterEqNDGCGlobalCorrectionSums(ps);
+            if (s.fNoise != 2.0f * s.fGain || s.fGain < fLast)
+                bBad = true;
+            fLast = s.fGain;
+            iReads.fetch_add(1);
+            if (s.fGain == 0.5f * float(iCorrections))
+                return;
+        }
+    });
+    std::atomic<bool> bTabDone{false};
+    std::thread tab([&] {
+        for (int n = 0; n < iCorrections; ++n)
+            TovixAlgCoreSpeechenhIccSplitterEqNDGCGlobalCorrection(ps, 0.5f, 1.0f);
+        bTabDone = true;
+    });
+    // Frames on this thread until the tab is done and the query has read
+    // (the query ends only once it has seen the last correction).
+    while (!bTabDone.load() || iReads.load() == 0)
+        frame(ps);
+    tab.join();
+    query.join();
+    frame(ps);
+    EXPECT_FALSE(bBad.load());
+    const tTovixAlgCoreSpeechenhIccSplitterEqNDGCCorrection s = TovixAlgCoreSpeechenhIccSplitterEqNDGCGlobalCorrectionSums(ps);
+    EXPECT_EQ(s.fGain, 1000.0f);
+    EXPECT_EQ(s.fNoise, 2000.0f);
+    EXPECT_EQ(ps->fGlobalCorrGain, 1000.0f);
+    EXPECT_EQ(ps->fGlobalCorrNoise, 2000.0f);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(ps), 0);
+}
+
 TEST_F(NdgcTest, HostileSetterValuesKeepTheGainBoundedForTenMinutes)
 {
     // A positive decrease, a negative increase, +200 dB and NaN from the
