@@ -291,7 +291,7 @@ void readMics(tNd* ps, const tTovixAlgCoreConfig* psConfig)
             psM->iNumMics = n;
             for (T_INT s = 0; s < n; ++s)
                 psM->piMics[s] = k % iMics;
-            char acPrefix[64];
+            char acPrefix[96];
             TovixAlgCoreSpeechenhIccSplitterEqNDGCSelect(ps, r, p, -1, -1, acPrefix, nullptr);
             TovixAlgCoreParamTableRead(&kSeatMicsTable, ps, acPrefix, psConfig, ps->iFrameshift, ps->fSampleRate);
             for (T_INT s = 0; s < n; ++s)
