@@ -276,6 +276,37 @@ TEST_F(NdgcTest, FileValuesThatWouldBreakTheProcessingAreRefused)
     }
 }
 
+// The four key forms of a point, general to specific, each overriding the
+// one before for the seats and slots it names: seat 0 has one slot, seat 1
+// two.  The group tables are read under each form's prefix in that order.
+TEST_F(NdgcTest, MoreSpecificPointKeysOverrideTheGeneralOnes)
+{
+    tNd* ps = makeNdgc("NDGCRowPosLoudspeakerAccBand0MelBand0Gain1 = 1\n"
+                       "NDGCRow0PosLoudspeakerAccBand0MelBand0Gain1 = 2\n"
+                       "NDGCRow0Pos1LoudspeakerAccBand0MelBand0Gain1 = 3\n"
+                       "NDGCRow0Pos1Loudspeaker1AccBand0MelBand0Gain1 = 4\n"
+                       "NDGCRowPosLoudspeakerAccBand0MelBand0Noise0 = -70\n"
+                       "NDGCRow0Pos0Loudspeaker0AccBand0MelBand0Noise0 = -80\n",
+                       {1, 2});
+    ASSERT_NE(ps, nullptr);
+    struct Case
+    {
+        int p, s;
+        float fGain1, fNoise0;
+    } cases[] = {{0, 0, 2.0f, -80.0f}, {1, 0, 3.0f, -70.0f}, {1, 1, 4.0f, -70.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.p * 10 + c.s);
+        const tTovixNdgcPoint* P = ps->ppppppsMappingNoiseToGain[0][c.p][c.s][0][0];
+        EXPECT_EQ(P[1].fGaindB, c.fGain1);
+        EXPECT_EQ(P[0].fNoisedB, c.fNoise0);
+        EXPECT_EQ(P[0].fGaindB, 0.0f);
+        EXPECT_EQ(P[1].fNoisedB, -45.0f);
+        EXPECT_FLOAT_EQ(P[0].fSlope, c.fGain1 / (-45.0f - c.fNoise0));
+    }
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(ps), 0);
+}
+
 TEST_F(NdgcTest, SeatWithoutSlotsHasNoGainsAndDoesNotCountInTheAverage)
 {
     tNd* ps = makeNdgc(nullptr, {0, 1});
