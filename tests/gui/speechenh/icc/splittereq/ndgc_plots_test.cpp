@@ -145,3 +145,22 @@ TEST_F(NdgcGuiTest, RowsWithoutSeatsAreSkippedAndNoMusicMeansNoMusicEntries)
         EXPECT_TRUE(pNoise->getChannel(c)->isActive()) << c;
     }
 }
+
+// Four seats and the scenario's three channels: the fourth seat gets no
+// channel and no channel is added for it.
+TEST_F(NdgcGuiTest, SeatsBeyondTheLastChannelGetNone)
+{
+    TreeGuard tree;
+    ASSERT_NE(make({2, 2}), nullptr);
+    TovixAlgstructSpeechenhIccSplittereqNdgc algstruct(ps, tree.parent);
+    TovixPlotterScenario* pNoise = algstruct.noiseScenario();
+    ASSERT_NE(pNoise, nullptr);
+    ASSERT_EQ(pNoise->getNumChannels(), 3);
+    const int aiSignal[] = {0, 0, 1};
+    const int aiSeat[] = {0, 1, 0};
+    for (int c = 0; c < 3; ++c)
+    {
+        EXPECT_EQ(pNoise->getChannel(c)->getSignalIndex(), aiSignal[c]) << c;
+        EXPECT_EQ(seatOf(pNoise, c), aiSeat[c]) << c;
+    }
+}
