@@ -343,6 +343,16 @@ const char* TovixAlgCoreMemmanGetModuleName(const tTovixAlgCoreMemManagement* ps
     return psMem->pcLongName[0] != '\0' ? psMem->pcLongName : kUnknown;
 }
 
+int TovixAlgCoreMemmanSetModuleKey(tTovixAlgCoreMemManagement* psMem, const char* pcKey)
+{
+    if (psMem == nullptr)
+        return TOVIX_MEMMAN_ERR_NULL_CONTEXT;
+    if (pcKey == nullptr || std::strlen(pcKey) >= size_t(TOVIX_TEXT_SIZE))
+        return -1;
+    std::memcpy(psMem->pcKey, pcKey, std::strlen(pcKey) + 1u);
+    return 0;
+}
+
 const char* TovixAlgCoreMemmanGetModuleKey(const tTovixAlgCoreMemManagement* psMem)
 {
     if (!TovixAlgCoreMemmanIsEnabled() || psMem == nullptr)

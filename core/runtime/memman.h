@@ -110,6 +110,14 @@ tTovixAlgCoreMemManagement* TovixAlgCoreMemmanInit(tTovixAlgCoreMemManagement* p
 // part of the depth-first list.  0 at once while memory management is off.
 int TovixAlgCoreMemmanDeinit(tTovixAlgCoreMemManagement* psMem);
 
+// Gives the context another key (its part of dotted paths and its INI
+// prefix), for an owner that learns the context's distinct name only after
+// the child that created it (the row of a per-row child).  Call before
+// anything looks the context up by path.  0; TOVIX_MEMMAN_ERR_NULL_CONTEXT
+// for null; -1 for a null key or one of 256 characters or more (the key
+// stays as it was).
+int TovixAlgCoreMemmanSetModuleKey(tTovixAlgCoreMemManagement* psMem, const char* pcKey);
+
 const char* TovixAlgCoreMemmanGetModuleName(const tTovixAlgCoreMemManagement* psMem);
 const char* TovixAlgCoreMemmanGetModuleKey(const tTovixAlgCoreMemManagement* psMem);
 // Dotted path of keys from the root, cut to the buffer.

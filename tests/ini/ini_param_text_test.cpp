@@ -99,6 +99,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace
@@ -899,11 +900,18 @@ std::vector<ModuleCase> moduleCases()
         "",
         // The reader raises a maximum below the minimum.
         {{"LossControlMinAtt", 6.0}, {"LossControlMaxAtt", 50.0}}});
+    // One listener seat with one loudspeaker slot and one accumulation band:
+    // the seat's microphone table and the group's point table (read under
+    // their prefixes) then cover every microphone and every point.
+    static const T_INT piNdgcListeners[] = {1};
+    static T_INT piNdgcLsps[] = {3};
+    static tTovixAlgCoreSpeechenhIccLspsForListener sNdgcSeat = {1, piNdgcLsps};
+    static tTovixAlgCoreSpeechenhIccLspsForListener* ppsNdgcLsps[] = {&sNdgcSeat};
     cases.push_back(ModuleCase{
         "Ndgc", TovixAlgCoreSpeechenhIccSplitterEqNDGCGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
-            return TovixAlgCoreSpeechenhIccSplitterEqNDGCInit(psConfig, psMem, nullptr, nullptr, 2, 256, 129, kFs, kF,
-                                                             2, piIccListeners, 1);
+            return TovixAlgCoreSpeechenhIccSplitterEqNDGCInit(psConfig, psMem, nullptr, ppsNdgcLsps, 2, 256, 129, kFs,
+                                                             kF, 1, piNdgcListeners, 1);
         },
         [](void* pv) {
             TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(static_cast<tTovixAlgCoreSpeechenhIccSplitterEqNDGC*>(pv));
@@ -920,7 +928,15 @@ std::vector<ModuleCase> moduleCases()
          {"NDGCMDGCMusicLevelMaxdB", -2},
          {"NDGCMDGCMusicLevelMindB", -30},
          {"NDGCMDGCGainMaxdB", 15},
-         {"NDGCMDGCGainMindB", -12}}});
+         {"NDGCMDGCGainMindB", -12},
+         // The writer's microphone count (it sizes the seat's list), an
+         // index within the two microphone inputs, a band below its upper
+         // limit.
+         {"ListenerRow%dPos%dNumMicrophones", 1},
+         {"%pMicrophone%d", 1},
+         {"NDGCCutoffFrequencyLow%d", 300},
+         {"NDGCCutoffFrequencyHigh%d", 2000}},
+        {{4, "ListenerRow0Pos0"}, {5, "NDGCRow0Pos0Loudspeaker0AccBand0"}}});
     cases.push_back(ModuleCase{
         "Splitter", TovixAlgCoreSpeechenhIccSplitterEqSplitterGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
@@ -1570,6 +1586,111 @@ TEST(IniParamText, EveryDeclaredParameterOfEveryModuleRoundTrips)
         m.destroy(pvReader);
         m.destroy(pvWriter);
     }
+    MessageCapture capture;
+    TovixAlgCoreMemmanDeinit(psRoot);
+    EXPECT_FALSE(capture.contains("Memory leak")) << capture.dump();
+}
+
+// The NDGC's seat and point tables are read under a prefix per listener
+// seat and per (row, seat, slot, band) group: written group by group through
+// the tables, every microphone and every point of a layout with two rows,
+// uneven slots and two bands comes back through a fresh init, and the slopes
+// follow the points read.
+TEST(IniParamText, NdgcPointsAndMicrophonesOfEveryGroupRoundTrip)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+    ASSERT_NE(psRoot, nullptr);
+    const T_INT piListeners[] = {2, 1};
+    T_INT piLsps[] = {0, 1, 2, 3};
+    tTovixAlgCoreSpeechenhIccLspsForListener asRow0[] = {{2, piLsps}, {1, piLsps + 2}};
+    tTovixAlgCoreSpeechenhIccLspsForListener asRow1[] = {{1, piLsps + 3}};
+    tTovixAlgCoreSpeechenhIccLspsForListener* ppsLsps[] = {asRow0, asRow1};
+    const char* pcCounts = "NDGCNumAccumulationBands = 2\nNDGCNumMelBands = 2\nNDGCNumMappingPoints = 3\n"
+                           "ListenerRow0Pos0NumMicrophones = 2\nListenerRow0Pos1NumMicrophones = 3\n";
+    const QByteArray countsPath = writeFile(dir, "counts.ini", QString::fromLatin1(pcCounts)).toUtf8();
+    tTovixAlgCoreConfig* psCounts = TovixAlgCoreConfigLoad(countsPath.constData());
+    ASSERT_NE(psCounts, nullptr);
+    auto create = [&](const tTovixAlgCoreConfig* psConfig) {
+        return TovixAlgCoreSpeechenhIccSplitterEqNDGCInit(psConfig, psRoot, nullptr, ppsLsps, 3, 256, 129, kFs, kF, 2,
+                                                         piListeners, 0);
+    };
+    tTovixAlgCoreSpeechenhIccSplitterEqNDGC* psWriter = create(psCounts);
+    TovixAlgCoreConfigFree(psCounts);
+    ASSERT_NE(psWriter, nullptr);
+    const tTovixAlgCoreModuleType* psType = TovixAlgCoreSpeechenhIccSplitterEqNDGCGetType();
+    ASSERT_EQ(psType->iNumTables, 6);
+    const tTovixAlgCoreParamTable* psSeatMics = psType->ppsTables[4];
+    const tTovixAlgCoreParamTable* psPoints = psType->ppsTables[5];
+
+    QString text = iniFileHeader("NDGC groups");
+    for (int t = 0; t < 4; ++t)
+        text += iniParamLines(psType->ppsTables[t], psWriter, "", 40, kFs, kF);
+    int iValue = 0;
+    for (int r = 0; r < 2; ++r)
+        for (int p = 0; p < piListeners[r]; ++p)
+        {
+            char pcSeat[96];
+            ASSERT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCSelect(psWriter, r, p, -1, -1, pcSeat, nullptr), -1);
+            for (int m = 0; m < psWriter->sView.iNumMics; ++m)
+                psWriter->sView.piMics[m] = (r + p + m + 1) % 3;
+            text += iniParamLines(psSeatMics, psWriter, QString::fromLatin1(pcSeat), 40, kFs, kF);
+            for (int sl = 0; sl < ppsLsps[r][p].iNumLsps; ++sl)
+                for (int b = 0; b < 2; ++b)
+                {
+                    char pcGroup[96];
+                    ASSERT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCSelect(psWriter, r, p, sl, b, nullptr, pcGroup), 0);
+                    for (int k = 0; k < 2 * 3; ++k, ++iValue)
+                    {
+                        // Rising noise levels within each characteristic, gains of both signs.
+                        psWriter->sView.psPoints[k].fNoisedB = -90.0f + 10.0f * float(k % 3) + 0.25f * float(iValue);
+                        psWriter->sView.psPoints[k].fGaindB = -12.5f + 1.5f * float(iValue % 17);
+                    }
+                    text += iniParamLines(psPoints, psWriter, QString::fromLatin1(pcGroup), 40, kFs, kF);
+                }
+        }
+    EXPECT_TRUE(text.contains("NDGCRow1Pos0Loudspeaker0AccBand1MelBand1Gain2")) << text.toStdString();
+    EXPECT_TRUE(text.contains("ListenerRow0Pos1Microphone2")) << text.toStdString();
+
+    const QByteArray path = writeFile(dir, "ndgc.ini", text).toUtf8();
+    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(path.constData());
+    ASSERT_NE(psList, nullptr);
+    tTovixAlgCoreSpeechenhIccSplitterEqNDGC* psReader = create(psList);
+    TovixAlgCoreConfigFree(psList);
+    ASSERT_NE(psReader, nullptr);
+    int iPointsCompared = 0;
+    for (int r = 0; r < 2; ++r)
+        for (int p = 0; p < piListeners[r]; ++p)
+        {
+            const auto& sW = psWriter->ppsMicsForListener[r][p];
+            const auto& sR = psReader->ppsMicsForListener[r][p];
+            ASSERT_EQ(sR.iNumMics, sW.iNumMics);
+            for (int m = 0; m < sW.iNumMics; ++m)
+                EXPECT_EQ(sR.piMics[m], sW.piMics[m]) << r << ' ' << p << ' ' << m;
+            for (int sl = 0; sl < ppsLsps[r][p].iNumLsps; ++sl)
+                for (int b = 0; b < 2; ++b)
+                    for (int mel = 0; mel < 2; ++mel)
+                    {
+                        const tTovixNdgcPoint* W = psWriter->ppppppsMappingNoiseToGain[r][p][sl][b][mel];
+                        const tTovixNdgcPoint* R = psReader->ppppppsMappingNoiseToGain[r][p][sl][b][mel];
+                        for (int i = 0; i < 3; ++i, ++iPointsCompared)
+                        {
+                            EXPECT_EQ(R[i].fNoisedB, W[i].fNoisedB);
+                            EXPECT_EQ(R[i].fGaindB, W[i].fGaindB);
+                        }
+                        // Slopes from the points read, in double: float rounding only.
+                        for (int i = 0; i < 2; ++i)
+                        {
+                            const double dSlope = (double(W[i + 1].fGaindB) - W[i].fGaindB) /
+                                                  (double(W[i + 1].fNoisedB) - W[i].fNoisedB);
+                            EXPECT_NEAR(R[i].fSlope, dSlope, 1e-6 * (1.0 + std::fabs(dSlope)));
+                        }
+                    }
+        }
+    EXPECT_EQ(iPointsCompared, (2 + 1 + 1) * 2 * 2 * 3);
+    TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(psReader);
+    TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(psWriter);
     MessageCapture capture;
     TovixAlgCoreMemmanDeinit(psRoot);
     EXPECT_FALSE(capture.contains("Memory leak")) << capture.dump();

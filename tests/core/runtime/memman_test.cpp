@@ -422,3 +422,25 @@ TEST_F(ModuleChainTest, TeardownDropsSignalEntries)
     EXPECT_EQ(capture.count("", TOVIX_MESSAGE_WARNING) + capture.count("", TOVIX_MESSAGE_ERROR), 0) << capture.dump();
     EXPECT_EQ(icc(chain)->psNext, nullptr);
 }
+
+// A context renamed after its creation is found under the new key only, and
+// a key that does not fit leaves the old one.
+TEST_F(ModuleChainTest, SetModuleKeyRenamesThePathAndRefusesWhatDoesNotFit)
+{
+    tTovixAlgCoreMemManagement* psChild = TovixAlgCoreMemmanInit(icc(chain), "Child", "A child");
+    ASSERT_NE(psChild, nullptr);
+    EXPECT_EQ(TovixAlgCoreMemmanSetModuleKey(psChild, "ChildRow2"), 0);
+    EXPECT_EQ(pathOf(psChild), "Tovix.Algcore.Speechenh.Icc.ChildRow2");
+    EXPECT_EQ(TovixAlgCoreMemmanFindByPath(chain.psRoot, "Tovix.Algcore.Speechenh.Icc.ChildRow2", false), psChild);
+    EXPECT_EQ(TovixAlgCoreMemmanFindByPath(chain.psRoot, "Tovix.Algcore.Speechenh.Icc.Child", false), nullptr);
+
+    const std::string sLongest(255, 'k');
+    EXPECT_EQ(TovixAlgCoreMemmanSetModuleKey(psChild, sLongest.c_str()), 0);
+    EXPECT_EQ(std::string(psChild->pcKey), sLongest);
+    const std::string sTooLong(256, 'k');
+    EXPECT_EQ(TovixAlgCoreMemmanSetModuleKey(psChild, sTooLong.c_str()), -1);
+    EXPECT_EQ(TovixAlgCoreMemmanSetModuleKey(psChild, nullptr), -1);
+    EXPECT_EQ(std::string(psChild->pcKey), sLongest);
+    EXPECT_EQ(TovixAlgCoreMemmanSetModuleKey(nullptr, "X"), TOVIX_MEMMAN_ERR_NULL_CONTEXT);
+    EXPECT_EQ(TovixAlgCoreMemmanDeinit(psChild), 0);
+}

@@ -54,7 +54,68 @@ const tTovixAlgCoreParam kMusic[] = {
     TOVIX_PARAM(tNd, fMDGCGainMindB, "NDGCMDGCGainMindB").byDefault(-20).unit("dB").range(-100, 60).clamp(),
 };
 const tTovixAlgCoreParamTable kMusicTable = TOVIX_PARAM_TABLE("NDGC music-dependent gain control", kMusic);
-const tTovixAlgCoreParamTable* const kTables[] = {&kCountsTable, &kMusicTable};
+// A number that is no finite number keeps the value the field has.
+bool keepFinite(const tTovixAlgCoreParam*, const char* pcFile, const char* pcKey, double dValue, double dKeep)
+{
+    if (std::isfinite(dValue))
+        return true;
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "%s: %s is not a finite number, using %g.", pcFile, pcKey, dKeep);
+    return false;
+}
+
+// A rate of the wrong sign turns the smoothing round and the gain runs away
+// from its target.
+bool keepRate(const tTovixAlgCoreParam*, const char* pcFile, const char* pcKey, double dValue, double dKeep)
+{
+    if (dValue > 0.0 && std::isfinite(dValue))
+        return true;
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "%s: %s = %g dB/s is not a rate above 0 dB/s, using %g dB/s.", pcFile,
+                         pcKey, dValue, dKeep);
+    return false;
+}
+
+// Microphone counts per listener seat; the counts and indices are checked by
+// the module with its own messages once read.
+const tTovixAlgCoreParam kSeats[] = {
+    TOVIX_PARAM_MATRIX(tNd, ppiNumMics, "ListenerRow%dPos%dNumMicrophones", ps->iNumRows,
+                       ps->piNumListenersPerRow[row])
+        .byDefault(1).range(1, 64).ownerChecks(),
+};
+const tTovixAlgCoreParamTable kSeatsTable = TOVIX_PARAM_TABLE("NDGC microphone counts", kSeats);
+
+const tTovixAlgCoreParam kSeatMics[] = {
+    TOVIX_PARAM_ARRAY(tNd, sView.piMics, "%pMicrophone%d", ps->sView.iNumMics).range(0, 63).ownerChecks(),
+};
+const tTovixAlgCoreParamTable kSeatMicsTable = TOVIX_PARAM_TABLE("NDGC microphones of a seat", kSeatMics);
+
+// Band limits in Hz (defaults split the processed band evenly; checked by
+// the module once read), rise and fall rates per interval of the
+// characteristics.
+const tTovixAlgCoreParam kBands[] = {
+    TOVIX_PARAM_ARRAY(tNd, pfCutoffLowHz, "NDGCCutoffFrequencyLow%d", ps->iNumAccumulationBands)
+        .unit("Hz").range(0, 0.5).rangeInFs().ownerChecks(&keepFinite),
+    TOVIX_PARAM_ARRAY(tNd, pfCutoffHighHz, "NDGCCutoffFrequencyHigh%d", ps->iNumAccumulationBands)
+        .unit("Hz").range(0, 0.5).rangeInFs().ownerChecks(&keepFinite),
+    TOVIX_PARAM_ARRAY(tNd, pfGainIncreasedBs, "NDGCGainIncrease%d", ps->iNumMappingPoints - 1)
+        .byDefault(1).unit("dB/s").range(0.01, 50).ownerChecks(&keepRate),
+    TOVIX_PARAM_ARRAY(tNd, pfGainDecreasedBs, "NDGCGainDecrease%d", ps->iNumMappingPoints - 1)
+        .byDefault(3).unit("dB/s").range(0.01, 50).ownerChecks(&keepRate),
+};
+const tTovixAlgCoreParamTable kBandsTable = TOVIX_PARAM_TABLE("NDGC bands and rates", kBands);
+
+// The points of the group in the view, [mel band][point].
+const tTovixAlgCoreParam kPoints[] = {
+    TOVIX_PARAM_PACKED_MEMBER(tNd, sView.psPoints, fNoisedB, "%pMelBand%dNoise%d", ps->iNumMelBands,
+                              ps->iNumMappingPoints)
+        .unit("dB").range(-120, 50).ownerChecks(&keepFinite),
+    TOVIX_PARAM_PACKED_MEMBER(tNd, sView.psPoints, fGaindB, "%pMelBand%dGain%d", ps->iNumMelBands,
+                              ps->iNumMappingPoints)
+        .unit("dB").range(-100, 60).ownerChecks(&keepFinite),
+};
+const tTovixAlgCoreParamTable kPointsTable = TOVIX_PARAM_TABLE("NDGC characteristics of a group", kPoints);
+
+const tTovixAlgCoreParamTable* const kTables[] = {&kCountsTable, &kMusicTable, &kSeatsTable,
+                                                  &kBandsTable,  &kSeatMicsTable, &kPointsTable};
 
 const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tNd, "Ndgc", "NDGC", TOVIX_MODULE_PROFILER_UNDER_PARENT,
                                                         nullptr, 0, kTables, TOVIX_MODULE_COUNT(kTables));
@@ -93,6 +154,11 @@ void carveTables(tNd* ps, Carver& c)
     T_FLOAT**** ppppGain = c.take<T_FLOAT***>(R);
     tTovixNdgcPoint****** pMap = c.take<tTovixNdgcPoint*****>(R);
     tMics** ppMics = c.take<tMics*>(R);
+    T_INT** ppNumMics = c.take<T_INT*>(R);
+    T_FLOAT* pfLowHz = c.take<T_FLOAT>(B);
+    T_FLOAT* pfHighHz = c.take<T_FLOAT>(B);
+    T_FLOAT* pfIncdBs = c.take<T_FLOAT>(N - 1);
+    T_FLOAT* pfDecdBs = c.take<T_FLOAT>(N - 1);
     long lPoints = 0;
     for (T_INT r = 0; r < R; ++r)
         for (T_INT p = 0; p < ps->piNumListenersPerRow[r]; ++p)
@@ -109,6 +175,11 @@ void carveTables(tNd* ps, Carver& c)
         ps->ppppfNDGCGainMel_dB = ppppGain;
         ps->ppppppsMappingNoiseToGain = pMap;
         ps->ppsMicsForListener = ppMics;
+        ps->ppiNumMics = ppNumMics;
+        ps->pfCutoffLowHz = pfLowHz;
+        ps->pfCutoffHighHz = pfHighHz;
+        ps->pfGainIncreasedBs = pfIncdBs;
+        ps->pfGainDecreasedBs = pfDecdBs;
     }
     for (T_INT r = 0; r < R; ++r)
     {
@@ -119,8 +190,10 @@ void carveTables(tNd* ps, Carver& c)
         T_FLOAT*** pppGain = c.take<T_FLOAT**>(L);
         tTovixNdgcPoint***** ppMapRow = c.take<tTovixNdgcPoint****>(L);
         tMics* psMics = c.take<tMics>(L);
+        T_INT* piNumMics = c.take<T_INT>(L);
         if (w)
         {
+            ppNumMics[r] = piNumMics;
             pppAcc[r] = ppAcc;
             ppppInst[r] = pppInst;
             ppppGain[r] = pppGain;
@@ -170,38 +243,38 @@ void carveTables(tNd* ps, Carver& c)
     }
 }
 
-bool readFloat(const tTovixAlgCoreConfig* psConfig, const char* pcKey, T_FLOAT* pf)
+// Key prefixes of the four forms of the characteristics' keys, general to
+// specific (a later form overrides an earlier one).
+void groupPrefix(char* pc, size_t uSize, int iForm, T_INT r, T_INT p, T_INT s, T_INT b)
 {
-    T_FLOAT f = 0.0f;
-    if (psConfig == nullptr || TovixAlgCoreConfigGetFloat("", pcKey, &f, psConfig) != 0)
-        return false;
-    if (!std::isfinite(f))
+    switch (iForm)
     {
-        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "speechenh_icc.ini: %s is not a finite number, using %g.", pcKey,
-                             double(*pf));
-        return false;
+    case 0:
+        std::snprintf(pc, uSize, "NDGCRowPosLoudspeakerAccBand%d", int(b));
+        break;
+    case 1:
+        std::snprintf(pc, uSize, "NDGCRow%dPosLoudspeakerAccBand%d", int(r), int(b));
+        break;
+    case 2:
+        std::snprintf(pc, uSize, "NDGCRow%dPos%dLoudspeakerAccBand%d", int(r), int(p), int(b));
+        break;
+    default:
+        std::snprintf(pc, uSize, "NDGCRow%dPos%dLoudspeaker%dAccBand%d", int(r), int(p), int(s), int(b));
+        break;
     }
-    *pf = f;
-    return true;
-}
-
-bool readInt(const tTovixAlgCoreConfig* psConfig, const char* pcKey, T_INT* pi)
-{
-    return psConfig != nullptr && TovixAlgCoreConfigGetInt("", pcKey, pi, psConfig) == 0;
 }
 
 void readMics(tNd* ps, const tTovixAlgCoreConfig* psConfig)
 {
-    char acKey[256];
     const T_INT iMics = ps->iNumMicInternal;
+    TovixAlgCoreParamTableSetDefaults(&kSeatsTable, ps);
+    TovixAlgCoreParamTableRead(&kSeatsTable, ps, "", psConfig, ps->iFrameshift, ps->fSampleRate);
     T_INT k = 0;
     for (T_INT r = 0; r < ps->iNumRows; ++r)
         for (T_INT p = 0; p < ps->piNumListenersPerRow[r]; ++p, ++k)
         {
             tMics* psM = &ps->ppsMicsForListener[r][p];
-            T_INT n = 1;
-            std::snprintf(acKey, sizeof acKey, "ListenerRow%dPos%dNumMicrophones", r, p);
-            readInt(psConfig, acKey, &n);
+            T_INT n = ps->ppiNumMics[r][p];
             if (n > iMics)
             {
                 TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -217,10 +290,13 @@ void readMics(tNd* ps, const tTovixAlgCoreConfig* psConfig)
             }
             psM->iNumMics = n;
             for (T_INT s = 0; s < n; ++s)
+                psM->piMics[s] = k % iMics;
+            char acPrefix[96];
+            TovixAlgCoreSpeechenhIccSplitterEqNDGCSelect(ps, r, p, -1, -1, acPrefix, nullptr);
+            TovixAlgCoreParamTableRead(&kSeatMicsTable, ps, acPrefix, psConfig, ps->iFrameshift, ps->fSampleRate);
+            for (T_INT s = 0; s < n; ++s)
             {
-                T_INT v = k % iMics;
-                std::snprintf(acKey, sizeof acKey, "ListenerRow%dPos%dMicrophone%d", r, p, s);
-                readInt(psConfig, acKey, &v);
+                T_INT v = psM->piMics[s];
                 if (v > iMics - 1)
                 {
                     TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -252,16 +328,20 @@ T_INT subbandOf(const tNd* ps, T_INT iHz)
     return k;
 }
 
-void readBands(tNd* ps, const tTovixAlgCoreConfig* psConfig, T_FLOAT fMax)
+// Reads the band limits and rates.
+void readBandsAndRates(tNd* ps, const tTovixAlgCoreConfig* psConfig, T_FLOAT fMax)
 {
-    char acKey[256];
     const T_INT B = ps->iNumAccumulationBands;
-    const T_INT K = ps->iNumSubbands;
     for (T_INT j = 0; j < B; ++j)
     {
-        T_FLOAT fLow = T_FLOAT(j) * fMax / T_FLOAT(B);
-        std::snprintf(acKey, sizeof acKey, "NDGCCutoffFrequencyLow%d", j);
-        readFloat(psConfig, acKey, &fLow);
+        ps->pfCutoffLowHz[j] = T_FLOAT(j) * fMax / T_FLOAT(B);
+        ps->pfCutoffHighHz[j] = T_FLOAT(j + 1) * fMax / T_FLOAT(B);
+    }
+    TovixAlgCoreParamTableSetDefaults(&kBandsTable, ps);
+    TovixAlgCoreParamTableRead(&kBandsTable, ps, "", psConfig, ps->iFrameshift, ps->fSampleRate);
+    for (T_INT j = 0; j < B; ++j)
+    {
+        T_FLOAT fLow = ps->pfCutoffLowHz[j];
         if (fLow > fMax)
         {
             TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -276,9 +356,7 @@ void readBands(tNd* ps, const tTovixAlgCoreConfig* psConfig, T_FLOAT fMax)
             fLow = 0.0f;
         }
         const T_INT iLow = T_INT(fLow);
-        T_FLOAT fHigh = T_FLOAT(j + 1) * fMax / T_FLOAT(B);
-        std::snprintf(acKey, sizeof acKey, "NDGCCutoffFrequencyHigh%d", j);
-        readFloat(psConfig, acKey, &fHigh);
+        T_FLOAT fHigh = ps->pfCutoffHighHz[j];
         if (fHigh < T_FLOAT(iLow))
         {
             TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -299,109 +377,61 @@ void readBands(tNd* ps, const tTovixAlgCoreConfig* psConfig, T_FLOAT fMax)
                                  "High NDGC accumulation cutoff frequency for band %d less than 0 Hz. Reset to 0 Hz.", j);
             fHigh = 0.0f;
         }
-        T_INT iFirst = subbandOf(ps, iLow);
-        T_INT iEnd = subbandOf(ps, T_INT(fHigh));
-        if (iEnd <= iFirst)
-        {
-            // A band must hold a subband: the mean over none is 1/0.
-            iEnd = iFirst + 1;
-            if (iEnd > K)
-            {
-                iEnd = K;
-                iFirst = K - 1;
-            }
-            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                                 "NDGC accumulation band %d holds no subband. Using subbands %d to %d.", j, iFirst,
-                                 iEnd - 1);
-        }
-        ps->ppiFreqAccCutoffs[j][0] = iFirst;
-        ps->ppiFreqAccCutoffs[j][1] = iEnd;
-        ps->pfAccInvBandwidth[j] = 1.0f / T_FLOAT(iEnd - iFirst);
+        TovixAlgCoreSpeechenhIccSplitterEqNDGCSetBand(ps, j, fLow, fHigh);
+    }
+    const T_FLOAT fT = T_FLOAT(ps->iFrameshift) / ps->fSampleRate;
+    for (T_INT i = 0; i + 1 < ps->iNumMappingPoints; ++i)
+    {
+        ps->pfGainInc_dBperFrame[i] = ps->pfGainIncreasedBs[i] * fT;
+        ps->pfGainDec_dBperFrame[i] = -(ps->pfGainDecreasedBs[i] * fT);
     }
 }
 
 void readCharacteristics(tNd* ps, const tTovixAlgCoreConfig* psConfig)
 {
-    char acKey[256];
     const T_INT B = ps->iNumAccumulationBands, M = ps->iNumMelBands, N = ps->iNumMappingPoints;
     bool bSlopeWarned = false;
     for (T_INT r = 0; r < ps->iNumRows; ++r)
         for (T_INT p = 0; p < ps->piNumListenersPerRow[r]; ++p)
             for (T_INT s = 0; s < slotsOf(ps, r, p); ++s)
                 for (T_INT b = 0; b < B; ++b)
+                {
+                    TovixAlgCoreSpeechenhIccSplitterEqNDGCSelect(ps, r, p, s, b, nullptr, nullptr);
+                    for (T_INT m = 0; m < M; ++m)
+                        for (T_INT i = 0; i < N; ++i)
+                        {
+                            tTovixNdgcPoint* P = &ps->sView.psPoints[m * N + i];
+                            P->fNoisedB = 30.0f / T_FLOAT(N) * T_FLOAT(i) - 60.0f;
+                            P->fGaindB = 9.0f / T_FLOAT(N) / T_FLOAT(B) * T_FLOAT(i);
+                            P->fSlope = 0.0f;
+                        }
+                    for (int f = 0; f < 4 && psConfig != nullptr; ++f)
+                    {
+                        char acPrefix[96];
+                        groupPrefix(acPrefix, sizeof acPrefix, f, r, p, s, b);
+                        TovixAlgCoreParamTableRead(&kPointsTable, ps, acPrefix, psConfig, ps->iFrameshift,
+                                                   ps->fSampleRate);
+                    }
                     for (T_INT m = 0; m < M; ++m)
                     {
                         tTovixNdgcPoint* P = ps->ppppppsMappingNoiseToGain[r][p][s][b][m];
-                        for (T_INT i = 0; i < N; ++i)
+                        for (T_INT i = 1; i < N; ++i)
                         {
-                            P[i].fNoisedB = 30.0f / T_FLOAT(N) * T_FLOAT(i) - 60.0f;
-                            P[i].fGaindB = 9.0f / T_FLOAT(N) / T_FLOAT(B) * T_FLOAT(i);
-                            P[i].fSlope = 0.0f;
-                            if (psConfig != nullptr)
+                            const T_FLOAT fDn = P[i].fNoisedB - P[i - 1].fNoisedB;
+                            if (fDn != 0.0f)
+                                P[i - 1].fSlope = (P[i].fGaindB - P[i - 1].fGaindB) / fDn;
+                            else if (!bSlopeWarned)
                             {
-                                const char* const apcNoise[] = {
-                                    "NDGCRowPosLoudspeakerAccBand%4$dMelBand%5$dNoise%6$d",
-                                    "NDGCRow%1$dPosLoudspeakerAccBand%4$dMelBand%5$dNoise%6$d",
-                                    "NDGCRow%1$dPos%2$dLoudspeakerAccBand%4$dMelBand%5$dNoise%6$d",
-                                    "NDGCRow%1$dPos%2$dLoudspeaker%3$dAccBand%4$dMelBand%5$dNoise%6$d"};
-                                const char* const apcGain[] = {
-                                    "NDGCRowPosLoudspeakerAccBand%4$dMelBand%5$dGain%6$d",
-                                    "NDGCRow%1$dPosLoudspeakerAccBand%4$dMelBand%5$dGain%6$d",
-                                    "NDGCRow%1$dPos%2$dLoudspeakerAccBand%4$dMelBand%5$dGain%6$d",
-                                    "NDGCRow%1$dPos%2$dLoudspeaker%3$dAccBand%4$dMelBand%5$dGain%6$d"};
-                                for (int f = 0; f < 4; ++f)
-                                {
-                                    std::snprintf(acKey, sizeof acKey, apcNoise[f], r, p, s, b, m, i);
-                                    readFloat(psConfig, acKey, &P[i].fNoisedB);
-                                    std::snprintf(acKey, sizeof acKey, apcGain[f], r, p, s, b, m, i);
-                                    readFloat(psConfig, acKey, &P[i].fGaindB);
-                                }
-                            }
-                            if (i > 0)
-                            {
-                                const T_FLOAT fDn = P[i].fNoisedB - P[i - 1].fNoisedB;
-                                if (fDn != 0.0f)
-                                    P[i - 1].fSlope = (P[i].fGaindB - P[i - 1].fGaindB) / fDn;
-                                else if (!bSlopeWarned)
-                                {
-                                    // Two points at one noise level: no interval lies between them.
-                                    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                                                         "NDGC mapping points %d and %d (Row=%d, Pos=%d, "
-                                                         "Loudspeaker=%d) have the same noise level %g dB.",
-                                                         i - 1, i, r, p, s, double(P[i].fNoisedB));
-                                    bSlopeWarned = true;
-                                }
+                                // Two points at one noise level: no interval lies between them.
+                                TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                                     "NDGC mapping points %d and %d (Row=%d, Pos=%d, "
+                                                     "Loudspeaker=%d) have the same noise level %g dB.",
+                                                     i - 1, i, r, p, s, double(P[i].fNoisedB));
+                                bSlopeWarned = true;
                             }
                         }
                     }
-}
-
-void readRates(tNd* ps, const tTovixAlgCoreConfig* psConfig)
-{
-    char acKey[256];
-    const T_FLOAT fT = T_FLOAT(ps->iFrameshift) / ps->fSampleRate;
-    for (T_INT i = 0; i + 1 < ps->iNumMappingPoints; ++i)
-    {
-        T_FLOAT fInc = 1.0f, fDec = 3.0f;
-        const char* const apcKeys[2] = {"NDGCGainIncrease%d", "NDGCGainDecrease%d"};
-        T_FLOAT* const apf[2] = {&fInc, &fDec};
-        for (int k = 0; k < 2; ++k)
-        {
-            std::snprintf(acKey, sizeof acKey, apcKeys[k], i);
-            const T_FLOAT fKeep = *apf[k];
-            if (readFloat(psConfig, acKey, apf[k]) && !(*apf[k] > 0.0f))
-            {
-                // A rate of the wrong sign turns the smoothing round and the
-                // gain runs away from its target.
-                TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                                     "speechenh_icc.ini: %s = %g dB/s is not a rate above 0 dB/s, using %g dB/s.",
-                                     acKey, double(*apf[k]), double(fKeep));
-                *apf[k] = fKeep;
-            }
-        }
-        ps->pfGainInc_dBperFrame[i] = fInc * fT;
-        ps->pfGainDec_dBperFrame[i] = -(fDec * fT);
-    }
+                }
 }
 
 void checkPair(T_FLOAT* pfMin, T_FLOAT fMax, const char* pcFormat)
@@ -545,7 +575,11 @@ void freeParts(tNd* ps)
 void nameRowSelector(tTovixAlgCoreCommonNoiseest* psNe, T_INT iRow)
 {
     if (iRow > 0 && psNe->psMemManagement != nullptr)
-        std::snprintf(psNe->psMemManagement->pcKey, sizeof psNe->psMemManagement->pcKey, "NDGCRow%d", int(iRow));
+    {
+        char acKey[32];
+        std::snprintf(acKey, sizeof acKey, "NDGCRow%d", int(iRow));
+        (void)TovixAlgCoreMemmanSetModuleKey(psNe->psMemManagement, acKey);
+    }
 }
 
 void setNoiseToFloor(tTovixAlgCoreCommonNoiseest* psNe)
@@ -624,6 +658,66 @@ void musicStep(tNd* ps, tTovixAlgCoreComplex** ppcMusic)
 const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccSplitterEqNDGCGetType()
 {
     return &kType;
+}
+
+int TovixAlgCoreSpeechenhIccSplitterEqNDGCSelect(tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps, int iRow, int iPos,
+                                                 int iSlot, int iBand, char* pcSeatPrefix, char* pcGroupPrefix)
+{
+    ps->sView.piMics = nullptr;
+    ps->sView.iNumMics = 0;
+    ps->sView.psPoints = nullptr;
+    if (iRow < 0 || iRow >= ps->iNumRows || iPos < 0 || iPos >= ps->piNumListenersPerRow[iRow])
+        return -1;
+    const tMics* psM = &ps->ppsMicsForListener[iRow][iPos];
+    ps->sView.piMics = psM->piMics;
+    ps->sView.iNumMics = psM->iNumMics;
+    if (pcSeatPrefix != nullptr)
+        std::snprintf(pcSeatPrefix, 96, "ListenerRow%dPos%d", iRow, iPos);
+    if (iSlot < 0 || iSlot >= slotsOf(ps, iRow, iPos) || iBand < 0 || iBand >= ps->iNumAccumulationBands)
+        return -1;
+    ps->sView.psPoints = ps->ppppppsMappingNoiseToGain[iRow][iPos][iSlot][iBand][0];
+    if (pcGroupPrefix != nullptr)
+        groupPrefix(pcGroupPrefix, 96, 3, iRow, iPos, iSlot, iBand);
+    return 0;
+}
+
+int TovixAlgCoreSpeechenhIccSplitterEqNDGCSetBand(tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps, int iBand,
+                                                  T_FLOAT fLowHz, T_FLOAT fHighHz)
+{
+    if (iBand < 0 || iBand >= ps->iNumAccumulationBands || !std::isfinite(fLowHz) || !std::isfinite(fHighHz))
+        return -1;
+    const T_INT K = ps->iNumSubbands;
+    const T_FLOAT fMax = T_FLOAT(K) / T_FLOAT(ps->iFftOrder) * ps->fSampleRate;
+    const T_FLOAT fLow = fLowHz < 0.0f ? 0.0f : (fLowHz > fMax ? fMax : fLowHz);
+    const T_FLOAT fHigh = fHighHz < 0.0f ? 0.0f : (fHighHz > fMax ? fMax : fHighHz);
+    T_INT iFirst = subbandOf(ps, T_INT(fLow));
+    T_INT iEnd = subbandOf(ps, T_INT(fHigh));
+    if (iEnd <= iFirst)
+    {
+        // A band must hold a subband: the mean over none is 1/0.
+        iEnd = iFirst + 1;
+        if (iEnd > K)
+        {
+            iEnd = K;
+            iFirst = K - 1;
+        }
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "NDGC accumulation band %d holds no subband. Using subbands %d to %d.",
+                             iBand, iFirst, iEnd - 1);
+    }
+    ps->pfCutoffLowHz[iBand] = fLow;
+    ps->pfCutoffHighHz[iBand] = fHigh;
+    // Three words the processing reads once per band and frame; a frame that
+    // meets a half-made change averages over a valid but stale range.
+    TovixAlgCoreFieldStore(&ps->pfAccInvBandwidth[iBand], 1.0f / T_FLOAT(iEnd - iFirst));
+    TovixAlgCoreFieldStore(&ps->ppiFreqAccCutoffs[iBand][0], iFirst);
+    TovixAlgCoreFieldStore(&ps->ppiFreqAccCutoffs[iBand][1], iEnd);
+    return 0;
+}
+
+tTovixAlgCoreSpeechenhIccSplitterEqNDGCCorrection TovixAlgCoreSpeechenhIccSplitterEqNDGCGlobalCorrectionSums(
+    const tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps)
+{
+    return TovixAlgCoreFieldLoad(&ps->sGlobalCorrSums);
 }
 
 void TovixAlgCoreSpeechenhIccSplitterEqNDGCUpdateMusicDerived(tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps)
@@ -722,9 +816,8 @@ tTovixAlgCoreSpeechenhIccSplitterEqNDGC* TovixAlgCoreSpeechenhIccSplitterEqNDGCI
         for (T_INT r = 0; r < iNumRows; ++r)
             ps->ppsNoiseEst[r] = nullptr;
     readMics(ps, psConfig);
-    readBands(ps, psConfig, fMax);
+    readBandsAndRates(ps, psConfig, fMax);
     readCharacteristics(ps, psConfig);
-    readRates(ps, psConfig);
     {
         tPointSet* psSet = buildPointSet(ps);
         bOk = psSet != nullptr;
@@ -810,13 +903,14 @@ void TovixAlgCoreSpeechenhIccSplitterEqNDGCProcess(tTovixAlgCoreSpeechenhIccSpli
             continue;
         for (T_INT p = 0; p < L; ++p)
         {
-            const T_FLOAT* pfMic = ppfMicMagnitudes[ps->ppsMicsForListener[r][p].piMics[0]];
+            const T_FLOAT* pfMic = ppfMicMagnitudes[TovixAlgCoreFieldLoad(&ps->ppsMicsForListener[r][p].piMics[0])];
             for (T_INT j = 0; j < B; ++j)
             {
                 float fSum = 0.0f;
-                for (T_INT k = ps->ppiFreqAccCutoffs[j][0]; k < ps->ppiFreqAccCutoffs[j][1]; ++k)
+                const T_INT iEnd = TovixAlgCoreFieldLoad(&ps->ppiFreqAccCutoffs[j][1]);
+                for (T_INT k = TovixAlgCoreFieldLoad(&ps->ppiFreqAccCutoffs[j][0]); k < iEnd; ++k)
                     fSum += pfMic[k];
-                ps->pppfListenerAcc[r][p][j] = ps->pfAccInvBandwidth[j] * fSum;
+                ps->pppfListenerAcc[r][p][j] = TovixAlgCoreFieldLoad(&ps->pfAccInvBandwidth[j]) * fSum;
             }
         }
         tTovixAlgCoreCommonNoiseest* psNe = ps->ppsNoiseEst[r];
@@ -978,10 +1072,17 @@ int TovixAlgCoreSpeechenhIccSplitterEqNDGCParam(tTovixAlgCoreSpeechenhIccSplitte
         T_FLOAT fStep = std::fabs(fValue);
         if (fStep > fMax)
             fStep = fMax;
+        const T_FLOAT fStepdBs = fStep * ps->fSampleRate / T_FLOAT(ps->iFrameshift);
         if (iType == 2)
+        {
             ps->pfGainInc_dBperFrame[iPoint] = fStep;
+            ps->pfGainIncreasedBs[iPoint] = fStepdBs;
+        }
         else
+        {
             ps->pfGainDec_dBperFrame[iPoint] = -fStep;
+            ps->pfGainDecreasedBs[iPoint] = fStepdBs;
+        }
         publishPointSet(ps);
         return 0;
     }
@@ -1005,6 +1106,8 @@ int TovixAlgCoreSpeechenhIccSplitterEqNDGCGlobalCorrection(tTovixAlgCoreSpeechen
     BuilderTurn sTurn(ps);
     ps->fGlobalCorrNoise += fCorrNoise;
     ps->fGlobalCorrGain += fCorrGain;
+    TovixAlgCoreFieldStore(&ps->sGlobalCorrSums,
+                           tTovixAlgCoreSpeechenhIccSplitterEqNDGCCorrection{ps->fGlobalCorrGain, ps->fGlobalCorrNoise});
     const T_INT N = ps->iNumMappingPoints;
     for (T_INT r = 0; r < ps->iNumRows; ++r)
         for (T_INT p = 0; p < ps->piNumListenersPerRow[r]; ++p)

@@ -62,6 +62,27 @@ typedef struct tTovixAlgCoreSpeechenhIccSplitterEqNDGCPointSet
     T_FLOAT* pfGainDec_dBperFrame;  // [points-1] < 0
 } tTovixAlgCoreSpeechenhIccSplitterEqNDGCPointSet;
 
+// Where the per-seat and per-characteristic parameter tables point: one
+// listener seat's microphone list and the points of one (row, seat, slot,
+// accumulation band) group, [mel bands][points] in one run.  Reading and
+// writing select a group (TovixAlgCoreSpeechenhIccSplitterEqNDGCSelect) and
+// give its key prefix; the processing never looks at it.
+typedef struct tTovixAlgCoreSpeechenhIccSplitterEqNDGCView
+{
+    T_INT* piMics;            // the seat's microphone list
+    T_INT iNumMics;
+    tTovixNdgcPoint* psPoints;  // [mel][points] of the group in the editing tables
+} tTovixAlgCoreSpeechenhIccSplitterEqNDGCView;
+
+// The summed global corrections, published together as one word so that a
+// query from another thread never pairs the gain of one correction with the
+// noise of another.
+typedef struct alignas(8) tTovixAlgCoreSpeechenhIccSplitterEqNDGCCorrection
+{
+    T_FLOAT fGain;
+    T_FLOAT fNoise;
+} tTovixAlgCoreSpeechenhIccSplitterEqNDGCCorrection;
+
 typedef struct tTovixAlgCoreSpeechenhIccSplitterEqNDGC
 {
     T_BOOL bActive;
@@ -78,6 +99,8 @@ typedef struct tTovixAlgCoreSpeechenhIccSplitterEqNDGC
     T_INT iNumAccumulationBands;
     T_FLOAT fInvNumAccumulationBands;
     T_INT** ppiFreqAccCutoffs;   // [bands][2] first subband, end subband (excluded)
+    T_FLOAT* pfCutoffLowHz;      // [bands] band limits as the file and the tab give them
+    T_FLOAT* pfCutoffHighHz;     // [bands]
     T_FLOAT* pfAccInvBandwidth;  // [bands]
     T_INT iNumMelBands;
     T_FLOAT fNormAverageGain;    // 1 / (slots x mel bands over all seats); 0 without slots
@@ -91,12 +114,20 @@ typedef struct tTovixAlgCoreSpeechenhIccSplitterEqNDGC
     T_INT iNumPointsTotal;
     T_FLOAT* pfGainInc_dBperFrame;                    // [points-1] > 0
     T_FLOAT* pfGainDec_dBperFrame;                    // [points-1] < 0
+    T_FLOAT* pfGainIncreasedBs;                       // [points-1] the same rates in dB/s (file), > 0
+    T_FLOAT* pfGainDecreasedBs;                       // [points-1] > 0
     tTovixAlgCoreFrameSwapOf<tTovixAlgCoreSpeechenhIccSplitterEqNDGCPointSet> sPointSwap;
     std::atomic<int> iBuilderBusy;  // serialises builders (setter calls from several threads)
     tTovixAlgCoreSpeechenhIccMicsForListener** ppsMicsForListener;  // [rows][seats]
+    T_INT** ppiNumMics;  // [rows][seats] the microphone counts as read (before the checks)
+    tTovixAlgCoreSpeechenhIccSplitterEqNDGCView sView;
     tTovixAlgCoreSpeechenhIccLspsForListener** ppsLspsForListener;  // the owner's map, not owned
+    // Summed corrections, builder side (written under the builders' turn);
+    // other threads read sGlobalCorrSums through
+    // TovixAlgCoreSpeechenhIccSplitterEqNDGCGlobalCorrectionSums.
     T_FLOAT fGlobalCorrNoise;
     T_FLOAT fGlobalCorrGain;
+    tTovixAlgCoreSpeechenhIccSplitterEqNDGCCorrection sGlobalCorrSums;
     T_BOOL bEnabledMDGC;
     T_BOOL bActiveMDGC;
     T_BOOL bActiveMDGCGainChar;
@@ -142,8 +173,12 @@ typedef struct tTovixAlgCoreSpeechenhIccSplitterEqNDGC
     tTovixAlgCoreMessageLimiter sSetterLimiter;
 } tTovixAlgCoreSpeechenhIccSplitterEqNDGC;
 
-// Key "Ndgc", long name "NDGC"; its table holds the scalar keys (counts and
-// the music-dependent settings).
+// Key "Ndgc", long name "NDGC".  Tables: counts, music-dependent settings,
+// the microphone counts per seat, band limits and rates (all without
+// prefix); the microphones of the seat in the view (prefix
+// "ListenerRow<r>Pos<p>"); the points of the group in the view (prefix
+// "NDGCRow<r>Pos<p>Loudspeaker<s>AccBand<b>", the most specific of the four
+// key forms; init reads the general ones first).
 const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccSplitterEqNDGCGetType();
 
 // Null for negative counts, no microphone input while there are listener
@@ -187,6 +222,27 @@ int TovixAlgCoreSpeechenhIccSplitterEqNDGCParam(tTovixAlgCoreSpeechenhIccSplitte
 // finite number (nothing changed).
 int TovixAlgCoreSpeechenhIccSplitterEqNDGCGlobalCorrection(tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps,
                                                            T_FLOAT fCorrGain, T_FLOAT fCorrNoise);
+
+// Points the view at listener seat (iRow, iPos) and, when the seat has slot
+// iSlot, at the points of (iSlot, iBand); writes the matching key prefixes
+// (each at least 96 bytes; either may be null).  0, or -1 for a seat or
+// group that does not exist (the view is then empty for what is missing).
+int TovixAlgCoreSpeechenhIccSplitterEqNDGCSelect(tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps, int iRow, int iPos,
+                                                 int iSlot, int iBand, char* pcSeatPrefix, char* pcGroupPrefix);
+
+// Sets the limits of accumulation band iBand in Hz (each kept within 0 and
+// the top of the processed band) and its subbands (Hz x N/fs, rounded; a
+// band without a subband keeps one, with a warning).  While frames run each
+// limit changes as one word: a frame meeting the change half made averages
+// the band over a mix of old and new limits, never over 1/0.  0, or -1 for an illegal band or a
+// value that is not a finite number (nothing changed).
+int TovixAlgCoreSpeechenhIccSplitterEqNDGCSetBand(tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps, int iBand,
+                                                  T_FLOAT fLowHz, T_FLOAT fHighHz);
+
+// The summed global corrections as published by the last correction; safe
+// from any thread.
+tTovixAlgCoreSpeechenhIccSplitterEqNDGCCorrection TovixAlgCoreSpeechenhIccSplitterEqNDGCGlobalCorrectionSums(
+    const tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps);
 
 // Music-dependent derived values from the settings (frames, factors, slope).
 void TovixAlgCoreSpeechenhIccSplitterEqNDGCUpdateMusicDerived(tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps);

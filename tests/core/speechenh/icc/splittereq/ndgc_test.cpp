@@ -276,6 +276,37 @@ TEST_F(NdgcTest, FileValuesThatWouldBreakTheProcessingAreRefused)
     }
 }
 
+// The four key forms of a point, general to specific, each overriding the
+// one before for the seats and slots it names: seat 0 has one slot, seat 1
+// two.  The group tables are read under each form's prefix in that order.
+TEST_F(NdgcTest, MoreSpecificPointKeysOverrideTheGeneralOnes)
+{
+    tNd* ps = makeNdgc("NDGCRowPosLoudspeakerAccBand0MelBand0Gain1 = 1\n"
+                       "NDGCRow0PosLoudspeakerAccBand0MelBand0Gain1 = 2\n"
+                       "NDGCRow0Pos1LoudspeakerAccBand0MelBand0Gain1 = 3\n"
+                       "NDGCRow0Pos1Loudspeaker1AccBand0MelBand0Gain1 = 4\n"
+                       "NDGCRowPosLoudspeakerAccBand0MelBand0Noise0 = -70\n"
+                       "NDGCRow0Pos0Loudspeaker0AccBand0MelBand0Noise0 = -80\n",
+                       {1, 2});
+    ASSERT_NE(ps, nullptr);
+    struct Case
+    {
+        int p, s;
+        float fGain1, fNoise0;
+    } cases[] = {{0, 0, 2.0f, -80.0f}, {1, 0, 3.0f, -70.0f}, {1, 1, 4.0f, -70.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.p * 10 + c.s);
+        const tTovixNdgcPoint* P = ps->ppppppsMappingNoiseToGain[0][c.p][c.s][0][0];
+        EXPECT_EQ(P[1].fGaindB, c.fGain1);
+        EXPECT_EQ(P[0].fNoisedB, c.fNoise0);
+        EXPECT_EQ(P[0].fGaindB, 0.0f);
+        EXPECT_EQ(P[1].fNoisedB, -45.0f);
+        EXPECT_FLOAT_EQ(P[0].fSlope, c.fGain1 / (-45.0f - c.fNoise0));
+    }
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(ps), 0);
+}
+
 TEST_F(NdgcTest, SeatWithoutSlotsHasNoGainsAndDoesNotCountInTheAverage)
 {
     tNd* ps = makeNdgc(nullptr, {0, 1});
@@ -704,6 +735,53 @@ TEST_F(NdgcTest, GlobalCorrectionMovesEveryPointWithinItsBoundsAndReachesTheNext
         EXPECT_FLOAT_EQ(P[0].fSlope, 0.09f);
         EXPECT_NEAR(ps->ppppfInstNDGCGainMel_dB[0][p][0][0], 9.5f, 1e-4f);
     }
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(ps), 0);
+}
+
+// A remote query reads the summed corrections from its own thread while the
+// tab's thread corrects and frames run: every pair it reads belongs to one
+// correction (corrections of (0.5, 1) dB keep noise = 2 x gain exactly in
+// float up to 2^23), never goes back, and the last one is seen.
+TEST_F(NdgcTest, GlobalCorrectionSumsReadFromAnotherThreadArePairsOfOneCorrection)
+{
+    tNd* ps = makeNdgc("", {1, 1});
+    ASSERT_NE(ps, nullptr);
+    const int iCorrections = 2000;
+    std::atomic<bool> bBad{false};
+    std::atomic<int> iReads{0};
+    std::thread query([&] {
+        float fLast = 0.0f;
+        for (;;)
+        {
+            const tTovixAlgCoreSpeechenhIccSplitterEqNDGCCorrection s =
+                TovixAlgCoreSpeechenhIccSplitterEqNDGCGlobalCorrectionSums(ps);
+            if (s.fNoise != 2.0f * s.fGain || s.fGain < fLast)
+                bBad = true;
+            fLast = s.fGain;
+            iReads.fetch_add(1);
+            if (s.fGain == 0.5f * float(iCorrections))
+                return;
+        }
+    });
+    std::atomic<bool> bTabDone{false};
+    std::thread tab([&] {
+        for (int n = 0; n < iCorrections; ++n)
+            TovixAlgCoreSpeechenhIccSplitterEqNDGCGlobalCorrection(ps, 0.5f, 1.0f);
+        bTabDone = true;
+    });
+    // Frames on this thread until the tab is done and the query has read
+    // (the query ends only once it has seen the last correction).
+    while (!bTabDone.load() || iReads.load() == 0)
+        frame(ps);
+    tab.join();
+    query.join();
+    frame(ps);
+    EXPECT_FALSE(bBad.load());
+    const tTovixAlgCoreSpeechenhIccSplitterEqNDGCCorrection s = TovixAlgCoreSpeechenhIccSplitterEqNDGCGlobalCorrectionSums(ps);
+    EXPECT_EQ(s.fGain, 1000.0f);
+    EXPECT_EQ(s.fNoise, 2000.0f);
+    EXPECT_EQ(ps->fGlobalCorrGain, 1000.0f);
+    EXPECT_EQ(ps->fGlobalCorrNoise, 2000.0f);
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(ps), 0);
 }
 
