@@ -1,7 +1,7 @@
 #ifndef TOVIX_GUI_SPEECHENH_ICC_PREPROC_INI_TEXT_H
 #define TOVIX_GUI_SPEECHENH_ICC_PREPROC_INI_TEXT_H
 
-// Text pieces of the ICC pre-processing section: every line ends with CR LF;
+// Text building blocks of the ICC pre-processing section: every line ends with CR LF;
 // rules are "%" and dashes after the block's indent, 114 characters in all.
 
 #include <QString>

@@ -30,14 +30,14 @@ enum
     SigChannelOk
 };
 
-struct ChildSpec
+struct ChildLayout
 {
     const char* pcName;
     float fLinMin, fLinMax, fLogMin, fLogMax;
     int aiSignals[6];  // -1: no more
 };
 
-const ChildSpec kChildren[TovixAlgstructSpeechenhIccSigana::NumChildren] = {
+const ChildLayout kChildren[TovixAlgstructSpeechenhIccSigana::NumChildren] = {
     {"Mean value", -0.2f, 1.1f, -50.0f, 20.0f, {SigInput, SigMean, SigMeanOk, -1, -1, -1}},
     {"Extrema", -1.0f, 1.0f, -50.0f, 20.0f, {SigInput, SigPeakMax, SigPeakMin, SigMaxMag, -1, -1}},
     {"Magnitude estimation", -0.4f, 0.4f, -50.0f, 0.0f, {SigInput, SigShortTermMag, SigLongTermMag, -1, -1, -1}},
@@ -115,16 +115,16 @@ TovixAlgstructSpeechenhIccSigana::TovixAlgstructSpeechenhIccSigana(tTovixAlgCore
 
     for (int c = 0; c < NumChildren; ++c)
     {
-        const ChildSpec& spec = kChildren[c];
+        const ChildLayout& child = kChildren[c];
         TovixPlotterScenario* p =
-            new TovixPlotterScenario(*m_pScenario, QString::fromLatin1(spec.pcName), m_pScenario, true, nullptr);
-        p->setYAxisLinMin(spec.fLinMin);
-        p->setYAxisLinMax(spec.fLinMax);
-        p->setYAxisLogMin(spec.fLogMin);
-        p->setYAxisLogMax(spec.fLogMax);
+            new TovixPlotterScenario(*m_pScenario, QString::fromLatin1(child.pcName), m_pScenario, true, nullptr);
+        p->setYAxisLinMin(child.fLinMin);
+        p->setYAxisLinMax(child.fLinMax);
+        p->setYAxisLogMin(child.fLogMin);
+        p->setYAxisLogMax(child.fLogMax);
         int s[6];
         for (int k = 0; k < 6; ++k)
-            s[k] = spec.aiSignals[k] >= 0 ? m_aiSignal[spec.aiSignals[k]] : -1;
+            s[k] = child.aiSignals[k] >= 0 ? m_aiSignal[child.aiSignals[k]] : -1;
         p->distributeSignals(S->iNumChannels, s[0], s[1], s[2], s[3], s[4], s[5]);
         m_apChildren[c] = p;
     }

@@ -443,3 +443,56 @@ TEST_F(PreprocAlgstruct, SectionRoundTripsThroughTheReader)
         iKeys += keyOf(l).empty() ? 0 : 1;
     EXPECT_GT(iKeys, 150);
 }
+
+// Edge cases of the section: the pre-emphasis count of the only enabled
+// filterbank, no music references, a calibration without microphones.
+TEST_F(PreprocAlgstruct, SectionEdgeCases)
+{
+    PreprocSizes sizes;
+    sizes.aiRefInternal[1] = 0;
+    make("EnabledAnaFBMic = false\r\nEnabledAnaFBPhone = false\r\nEnabledBeamform = false\r\n"
+         "PreDeEmphaseNumBiquads = 2\r\n",
+         sizes);
+    ASSERT_EQ(ps->psAnaFBRef->iNumBiquads, 2);
+    {
+        PreprocPlotTree tree;
+        TovixAlgstructSpeechenhIccPreproc object(ps, tree.parent);
+        const int iMics = ps->psCalibration->iNumMics;
+        ps->psCalibration->iNumMics = 0;
+        const QStringList list = lines(object.writeIniSection());
+        ps->psCalibration->iNumMics = iMics;
+        // The pre-emphasis heading follows the reference filterbank block.
+        const int iRef = list.indexOf(QStringLiteral("   Active Preproc RefAnaFB = true"));
+        ASSERT_GE(iRef, 0);
+        EXPECT_EQ(list[iRef + 1], QString());
+        EXPECT_TRUE(list[iRef + 2].startsWith(QLatin1String("   %---")));
+        EXPECT_EQ(list[iRef + 3],
+                  QStringLiteral("   % Global parameters for all analysis filterbanks: pre-emphase filters "));
+        EXPECT_EQ(list[iRef + 5], QStringLiteral("   PreDeEmphaseNumBiquads =  2"));
+        // No microphone group lines: the group count and two blank lines.
+        const int iGroups = list.indexOf(QStringLiteral("   PreProc Calibration NumReferenceGroups = 1"));
+        ASSERT_GE(iGroups, 0);
+        EXPECT_EQ(list[iGroups + 1], QString());
+        EXPECT_EQ(list[iGroups + 2], QString());
+        EXPECT_TRUE(list[iGroups + 3].startsWith(QLatin1String("   %---")));
+        // Without music references the block ends after the blank line that
+        // follows the echo-and-feedback mapping.
+        EXPECT_EQ(list[list.size() - 2], QStringLiteral("      PreProc RefSigSel Fb Ec Ref Out 1 InMap   = 1"));
+        EXPECT_EQ(list.last(), QString());
+        EXPECT_FALSE(list.contains(QStringLiteral("      % --- Mapping for music reference channels ")));
+    }
+}
+
+// Without microphones the "Spectra" scenario exists and holds no signal.
+TEST_F(PreprocAlgstruct, NoMicrophonesGiveEmptySpectra)
+{
+    PreprocSizes sizes;
+    sizes.iMics = 0;
+    sizes.iMicsInternal = 0;
+    make("", sizes);
+    PreprocPlotTree tree;
+    TovixAlgstructSpeechenhIccPreproc object(ps, tree.parent);
+    ASSERT_NE(object.spectra(), nullptr);
+    EXPECT_EQ(object.spectra()->getNumSignals(), 0);
+    EXPECT_EQ(names(children(object.category())), "Signal analysis reference|Spectra");
+}
