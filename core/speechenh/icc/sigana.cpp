@@ -263,6 +263,20 @@ void TovixAlgCoreSpeechenhIccSiganaProcess(tTovixAlgCoreSpeechenhIccSigana* ps, 
     const bool bNoise = on(ps->bEnabledNoiseEst, &ps->bActiveNoiseEst);
     const bool bVad = on(ps->bEnabledVAD, &ps->bActiveVAD);
     const bool bDiag = on(ps->bEnabledDiagnosis, &ps->bActiveDiagnosis);
+    // Settings the tabs write while processing runs, read once per frame.
+    const auto fMeanFactor = TovixAlgCoreFieldLoad(&ps->fSmoothingFactorMean);
+    const auto fShortFactor = TovixAlgCoreFieldLoad(&ps->fShortTermMagFactor);
+    const auto fLongFactor = TovixAlgCoreFieldLoad(&ps->fLongTermMagFactor);
+    const auto fCrestFactor = TovixAlgCoreFieldLoad(&ps->fCrestFactorSmoothingFactor);
+    const auto fNoiseInc = TovixAlgCoreFieldLoad(&ps->fNoiseEstIncFactor);
+    const auto fNoiseDec = TovixAlgCoreFieldLoad(&ps->fNoiseEstDecFactor);
+    const auto fVadDistance = TovixAlgCoreFieldLoad(&ps->fVadDistanceLin);
+    const auto fClipLimit = TovixAlgCoreFieldLoad(&ps->fClippingLimit);
+    const auto iMistakes = TovixAlgCoreFieldLoad(&ps->iClippingAllowedMistakes);
+    const auto fMeanLimit = TovixAlgCoreFieldLoad(&ps->fMeanLimit);
+    const auto fMinLim = TovixAlgCoreFieldLoad(&ps->fShortTermMagMinLimLin);
+    const auto iMinMaxFrames = TovixAlgCoreFieldLoad(&ps->iMinMaxFramesPerBlock);
+    const auto iClipFrames = TovixAlgCoreFieldLoad(&ps->iClippingFramesPerBlock);
     for (int i = 0; i < ps->iNumChannels; ++i)
     {
         const T_FLOAT* x = ppfFrames[i];
@@ -309,7 +323,7 @@ void TovixAlgCoreSpeechenhIccSiganaProcess(tTovixAlgCoreSpeechenhIccSigana* ps, 
             T_FLOAT fSum = 0.0f;
             for (int n = 0; n < R; ++n)
                 fSum += x[n];
-            r->pfMean[i] += (fSum * ps->fInvFrameshift - r->pfMean[i]) * ps->fSmoothingFactorMean;
+            r->pfMean[i] += (fSum * ps->fInvFrameshift - r->pfMean[i]) * fMeanFactor;
         }
         if (bMag)
         {
@@ -317,8 +331,8 @@ void TovixAlgCoreSpeechenhIccSiganaProcess(tTovixAlgCoreSpeechenhIccSigana* ps, 
             for (int n = 0; n < R; ++n)
                 fSum += std::fabs(x[n]);
             const T_FLOAT a = fSum * ps->fInvFrameshift;
-            r->pfShortTermMag[i] += (a - r->pfShortTermMag[i]) * ps->fShortTermMagFactor;
-            r->pfLongTermMag[i] += (a - r->pfLongTermMag[i]) * ps->fLongTermMagFactor;
+            r->pfShortTermMag[i] += (a - r->pfShortTermMag[i]) * fShortFactor;
+            r->pfLongTermMag[i] += (a - r->pfLongTermMag[i]) * fLongFactor;
         }
         if (bCrest)
             r->pfCrestFac[i] = r->pfLongTermMag[i] > 0.0f ? r->pfMaxMag[i] / r->pfLongTermMag[i] : 0.0f;
@@ -326,7 +340,7 @@ void TovixAlgCoreSpeechenhIccSiganaProcess(tTovixAlgCoreSpeechenhIccSigana* ps, 
         {
             int c = 0;
             for (int n = 0; n < R; ++n)
-                c += std::fabs(x[n]) > ps->fClippingLimit ? 1 : 0;
+                c += std::fabs(x[n]) > fClipLimit ? 1 : 0;
             T_INT* piBlocks = ps->ppiClippingInResolutionTime[i];
             const int b = ps->iClippingBlockIndex;
             if (ps->iClippingFrameCount == 0)
@@ -343,28 +357,28 @@ void TovixAlgCoreSpeechenhIccSiganaProcess(tTovixAlgCoreSpeechenhIccSigana* ps, 
         if (bNoise)
         {
             if (r->pfShortTermMag[i] > ps->pfNoiseEst[i])
-                ps->pfNoiseEst[i] *= ps->fNoiseEstIncFactor;
+                ps->pfNoiseEst[i] *= fNoiseInc;
             else if (r->pfShortTermMag[i] < ps->pfNoiseEst[i])
-                ps->pfNoiseEst[i] *= ps->fNoiseEstDecFactor;
+                ps->pfNoiseEst[i] *= fNoiseDec;
         }
         if (bVad)
-            r->pfVad[i] = r->pfShortTermMag[i] > ps->pfNoiseEst[i] * ps->fVadDistanceLin ? 1.0f : 0.0f;
+            r->pfVad[i] = r->pfShortTermMag[i] > ps->pfNoiseEst[i] * fVadDistance ? 1.0f : 0.0f;
         if (bDiag)
         {
-            r->pbMean[i] = std::fabs(r->pfMean[i]) <= ps->fMeanLimit ? 1 : 0;
-            r->pbClipping[i] = r->pfClippingDet[i] > float(ps->iClippingAllowedMistakes) ? 1 : 0;
+            r->pbMean[i] = std::fabs(r->pfMean[i]) <= fMeanLimit ? 1 : 0;
+            r->pbClipping[i] = r->pfClippingDet[i] > float(iMistakes) ? 1 : 0;
             r->pbChannelAvailable[i] =
-                (r->pbMean[i] == 1 && r->pbClipping[i] == 0 && r->pfShortTermMag[i] > ps->fShortTermMagMinLimLin) ? 1
+                (r->pbMean[i] == 1 && r->pbClipping[i] == 0 && r->pfShortTermMag[i] > fMinLim) ? 1
                                                                                                                  : 0;
             if (r->pfVad[i] == 1.0f)
                 r->pfCrestfactorIfVad[i] +=
-                    (r->pfCrestFac[i] - r->pfCrestfactorIfVad[i]) * ps->fCrestFactorSmoothingFactor;
+                    (r->pfCrestFac[i] - r->pfCrestfactorIfVad[i]) * fCrestFactor;
         }
     }
     // Block counters advance once per frame.
     if (bMinMax && ps->iNumChannels > 0)
     {
-        if (ps->iMinMaxFrameCount < ps->iMinMaxFramesPerBlock - 1)
+        if (ps->iMinMaxFrameCount < iMinMaxFrames - 1)
             ++ps->iMinMaxFrameCount;
         else
         {
@@ -374,7 +388,7 @@ void TovixAlgCoreSpeechenhIccSiganaProcess(tTovixAlgCoreSpeechenhIccSigana* ps, 
     }
     if (bClip && ps->iNumChannels > 0)
     {
-        if (ps->iClippingFrameCount < ps->iClippingFramesPerBlock - 1)
+        if (ps->iClippingFrameCount < iClipFrames - 1)
             ++ps->iClippingFrameCount;
         else
         {

@@ -60,6 +60,10 @@ typedef struct tTovixAlgCoreSpeechenhIccSigana
     T_BOOL bEnabledNoiseEst;
     T_BOOL bEnabledVAD;
     T_BOOL bEnabledDiagnosis;
+    // The probability-density estimate is not available yet: init never
+    // sets these, the GUI and the INI text show and write them.
+    T_BOOL bEnabledProbDensEst;
+    T_BOOL bActiveProbDensEst;
     tTovixAlgCoreMemManagement* psMemManagement;
     tTovixAlgCoreProfiler* psProfiler;
     T_FLOAT fSampleRate;

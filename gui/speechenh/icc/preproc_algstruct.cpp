@@ -1,0 +1,290 @@
+#include "gui/speechenh/icc/preproc_algstruct.h"
+
+#include "core/common/biquad.h"
+#include "core/common/filterbank_analysis.h"
+#include "core/common/fixedbf.h"
+#include "core/common/sigsel.h"
+#include "core/runtime/sal.h"
+#include "core/speechenh/icc/preproc.h"
+#include "gui/common/biquad.h"
+#include "gui/speechenh/icc/calibration_algstruct.h"
+#include "gui/speechenh/icc/preproc_ini_text.h"
+#include "gui/speechenh/icc/sigana_algstruct.h"
+#include "plotter/plotter_category.h"
+#include "plotter/plotter_scenario.h"
+
+TovixAlgstructSpeechenhIccPreproc::TovixAlgstructSpeechenhIccPreproc(tTovixAlgCoreSpeechenhIccPreproc* psPreproc,
+                                                                     TovixPlotterCategory* pParent)
+    : m_psPreproc(psPreproc)
+{
+    tTovixAlgCoreSpeechenhIccPreproc* P = psPreproc;
+    m_pCategory = new TovixPlotterCategory(QStringLiteral("Preprocessing"), pParent, true, nullptr);
+    if (P->bEnabledSignalAnaMic && P->psSiganaMic != nullptr)
+        m_pSiganaMic.reset(new TovixAlgstructSpeechenhIccSigana(P->psSiganaMic, m_pCategory));
+    if (P->bEnabledSignalAnaRef && P->psSiganaRef != nullptr)
+        m_pSiganaRef.reset(new TovixAlgstructSpeechenhIccSigana(P->psSiganaRef, m_pCategory));
+    if (P->bEnabledCalibration && P->psCalibration != nullptr)
+        m_pCalibration.reset(new TovixAlgstructSpeechenhIccCalibration(P->psCalibration, m_pCategory));
+    if (P->bEnabledHighpassMic && P->psHighpassMic != nullptr)
+        m_pHighpassMic.reset(new TovixAlgstructCommonBiquad(P->psHighpassMic));
+    if (P->bEnabledHighpassRef && P->psHighpassRef != nullptr)
+        m_pHighpassRef.reset(new TovixAlgstructCommonBiquad(P->psHighpassRef));
+    if (P->bEnabledHighpassPhone && P->psHighpassPhone != nullptr)
+        m_pHighpassPhone.reset(new TovixAlgstructCommonBiquad(P->psHighpassPhone));
+    // The filterbanks share one pre-emphasis setting: the first enabled one
+    // (microphone, reference, phone) stands for all.
+    tTovixAlgCoreCommonFilterbankAnalysis* const apBanks[3] = {P->bEnabledAnaFBMic ? P->psAnaFBMic : nullptr,
+                                                               P->bEnabledAnaFBRef ? P->psAnaFBRef : nullptr,
+                                                               P->bEnabledAnaFBPhone ? P->psAnaFBPhone : nullptr};
+    for (tTovixAlgCoreCommonFilterbankAnalysis* pBank : apBanks)
+        if (pBank != nullptr)
+        {
+            m_iPreEmphasisSections = pBank->iNumBiquads;
+            if (pBank->psPreEmphase != nullptr)
+                m_pPreEmphasis.reset(new TovixAlgstructCommonBiquad(pBank->psPreEmphase));
+            break;
+        }
+
+    const int M = P->iNumMicIn;
+    if (M > 0)
+    {
+        const tTovixAlgCoreSalDim asDims[2] = {{TOVIX_SAL_AXIS_MICROPHONE, M}, {TOVIX_SAL_AXIS_SUBBAND, P->iNumBins}};
+        if (P->ppcMicSpecAna == nullptr ||
+            TovixAlgCoreSalAddSignal(P->ppcMicSpecAna, P->psMemManagement, "ppcMicSpecAna",
+                                     "Input microphone spectra (before fixed beamformer)", P->fSampleRate,
+                                     P->iFrameshift, TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_COMPLEX,
+                                     TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_FREQUENCY, asDims) != 0)
+            return;
+    }
+    m_pSpectra = new TovixPlotterScenario(QStringLiteral("Spectra"), m_pCategory, true, nullptr);
+    int s = -1;
+    if (M > 0)
+        s = m_pSpectra->addSignal(P->psMemManagement, P->ppcMicSpecAna);
+    m_pSpectra->setYAxisLogMin(-100.0f);
+    m_pSpectra->setYAxisLogMax(0.0f);
+    if (s < 0)
+        return;
+    for (int i = 0; i < M && i < m_pSpectra->getNumChannels(); ++i)
+    {
+        m_pSpectra->setChannelSignal(i, s);
+        m_pSpectra->setChannelDimSelectionByKind(i, TOVIX_SAL_AXIS_MICROPHONE, i);
+        m_pSpectra->setChannelActive(i, true);
+    }
+}
+
+TovixAlgstructSpeechenhIccPreproc::~TovixAlgstructSpeechenhIccPreproc() = default;
+
+QString TovixAlgstructSpeechenhIccPreproc::writeIniSection() const
+{
+    using namespace tovix_preproc_ini;
+    const tTovixAlgCoreSpeechenhIccPreproc* P = m_psPreproc;
+    QString t;
+    t += heading(0, QStringLiteral("% ICC module: preprocessing and analysis filterbank "));
+    t += line(QStringLiteral("Active Preproc = ") + boolText(P->bActive));
+    t += blank();
+    const struct
+    {
+        const char* pcText;
+        T_BOOL b;
+    } aSwitches[] = {
+        {"Enabled SignalAnaMic   = ", P->bEnabledSignalAnaMic},
+        {"Enabled SignalAnaRef   = ", P->bEnabledSignalAnaRef},
+        {"Enabled HighpassMic    = ", P->bEnabledHighpassMic},
+        {"Enabled HighpassRef    = ", P->bEnabledHighpassRef},
+        {"Enabled HighpassPhone  = ", P->bEnabledHighpassPhone},
+        {"Enabled AnaFBMic       = ", P->bEnabledAnaFBMic},
+        {"Enabled AnaFBRef       = ", P->bEnabledAnaFBRef},
+        {"Enabled AnaFBPhone     = ", P->bEnabledAnaFBPhone},
+        {"Enabled Calibration    = ", P->bEnabledCalibration},
+        {"Enabled RefSigSel      = ", P->bEnabledRefSigSel},
+        {"Enabled Beamform       = ", P->bEnabledBeamform},
+    };
+    for (const auto& s : aSwitches)
+        t += line(QLatin1String(s.pcText) + boolText(s.b));
+    t += blank();
+
+    if (P->bEnabledSignalAnaMic && m_pSiganaMic)
+        t += m_pSiganaMic->writeIniSection(QStringLiteral("microphone"), QStringLiteral("Mic"));
+    if (P->bEnabledSignalAnaRef && m_pSiganaRef)
+        t += m_pSiganaRef->writeIniSection(QStringLiteral("reference"), QStringLiteral("Ref"));
+
+    const struct
+    {
+        T_BOOL bEnabled;
+        TovixAlgstructCommonBiquad* pObject;
+        const char* pcComment;
+        const char* pcActive;
+        const char* pcKeyName;
+    } aHighpass[] = {
+        {P->bEnabledHighpassMic, m_pHighpassMic.get(), "   % Highpass filter for microphone input signals ",
+         "   Active Preproc MicHighpass = ", "HighpassMic "},
+        {P->bEnabledHighpassRef, m_pHighpassRef.get(), "   % Highpass filter for reference input signals ",
+         "   Active Preproc RefHighpass = ", "HighpassRef "},
+        {P->bEnabledHighpassPhone, m_pHighpassPhone.get(), "   % Highpass filter for phone input signals ",
+         "   Active Preproc PhoneHighpass = ", "HighpassPhone "},
+    };
+    for (const auto& h : aHighpass)
+    {
+        if (!h.bEnabled || h.pObject == nullptr)
+            continue;
+        t += heading(3, QLatin1String(h.pcComment));
+        t += line(QLatin1String(h.pcActive) + boolText(h.pObject->biquad()->bActive));
+        t += blank();
+        t += h.pObject->writeBiquadIniSection(QStringLiteral("noactive"), QLatin1String(h.pcKeyName),
+                                              QStringLiteral("   "), true, true);
+    }
+
+    const auto bankBlock = [&](const char* pcComment, const char* pcActive,
+                               const tTovixAlgCoreCommonFilterbankAnalysis* pBank) {
+        t += line(rule(3) + QLatin1Char(' '));
+        t += line(QLatin1String(pcComment));
+        t += line(rule(3));
+        t += line(QLatin1String(pcActive) + boolText(pBank->bActive));
+        t += blank();
+    };
+    if (P->bEnabledAnaFBMic && P->psAnaFBMic != nullptr)
+        bankBlock("   % Analysis filter bank for microphone input signals ", "   Active Preproc MicAnaFB = ",
+                  P->psAnaFBMic);
+    if (P->bEnabledBeamform && P->psFixedbf != nullptr)
+        t += writeBeamformerBlock();
+    if (P->bEnabledAnaFBRef && P->psAnaFBRef != nullptr)
+        bankBlock("   % Analysis filter bank for reference input signals ", "   Active Preproc RefAnaFB = ",
+                  P->psAnaFBRef);
+    if (P->bEnabledAnaFBPhone && P->psAnaFBPhone != nullptr)
+        bankBlock("   % Analysis filter bank for phone input signals ", "   Active Preproc PhoneAnaFB = ",
+                  P->psAnaFBPhone);
+    if (P->bEnabledAnaFBMic || P->bEnabledAnaFBRef || P->bEnabledAnaFBPhone)
+    {
+        t += heading(3, QStringLiteral("   % Global parameters for all analysis filterbanks: pre-emphase filters "));
+        t += line(QStringLiteral("   PreDeEmphaseNumBiquads = ") + r(m_iPreEmphasisSections, 2));
+        t += blank();
+        if (m_pPreEmphasis)
+            t += m_pPreEmphasis->writeBiquadIniSection(QStringLiteral("noactive"), QStringLiteral("PreEmphase "),
+                                                       QStringLiteral("   "), false, true);
+    }
+
+    if (P->bEnabledCalibration && P->psCalibration != nullptr)
+    {
+        const tTovixAlgCoreSpeechenhIccCalibration* C = P->psCalibration;
+        t += line(rule(3, 109));
+        t += line(QStringLiteral("   % Microphone calibration "));
+        t += line(rule(3, 109));
+        t += line(QStringLiteral("   Active Preproc Calibration = ") + boolText(C->bActive));
+        t += blank();
+        t += line(QStringLiteral("   Preproc Calibration MaxCalibration = ") + r(f2(C->fMaxCalibration), 6));
+        t += line(QStringLiteral("   Preproc Calibration IncDec         = ") + r(f2(C->fIncDec), 6));
+        t += blank();
+        t += line(QStringLiteral("   % --- Allocation of microphones to microphone groups"));
+        t += line(QStringLiteral("   PreProc Calibration NumReferenceGroups = ") +
+                  QString::number(C->iNumReferenceGroups));
+        t += blank();
+        for (int i = 0; i < C->iNumMics; ++i)
+            t += line(QStringLiteral("   PreProc Calibration GroupMicrophone") + QString::number(i) +
+                      QStringLiteral("   = ") + QString::number(C->piRefGroupForMic[i]));
+        t += blank();
+    }
+
+    if (P->bEnabledRefSigSel && P->psRefSigSel != nullptr)
+    {
+        const tTovixAlgCoreCommonSigsel* S = P->psRefSigSel;
+        const int iFbEc = P->piNumReferenceInternal != nullptr ? P->piNumReferenceInternal[0] : 0;
+        const int iMusic = P->piNumReferenceInternal != nullptr ? P->piNumReferenceInternal[1] : 0;
+        t += heading(3, QStringLiteral("   % Reference signal selection "));
+        t += line(QStringLiteral("   Active RefSigSel = ") + boolText(S->bActive));
+        t += subHeading(QStringLiteral("      % Channel mapping for reference signal selection "));
+        t += line(QStringLiteral("      % --- Mapping for feedback and echo reference channels "));
+        for (int i = 0; i < iFbEc; ++i)
+            t += line(QStringLiteral("      PreProc RefSigSel Fb Ec Ref Out ") + QString::number(i) +
+                      QStringLiteral(" InMap   = ") + QString::number(S->ppiChannelMapping[0][i]));
+        t += blank();
+        if (iMusic > 0)
+        {
+            t += line(QStringLiteral("      % --- Mapping for music reference channels "));
+            for (int i = 0; i < iMusic; ++i)
+                t += line(QStringLiteral("      PreProc RefSigSel Music Ref Out ") + QString::number(i) +
+                          QStringLiteral(" InMap   = ") + QString::number(S->ppiChannelMapping[1][i]));
+            t += blank();
+        }
+    }
+    return t;
+}
+
+QString TovixAlgstructSpeechenhIccPreproc::writeBeamformerBlock() const
+{
+    using namespace tovix_preproc_ini;
+    const tTovixAlgCoreSpeechenhIccFixedbf* F = m_psPreproc->psFixedbf;
+    const tTovixAlgCoreCommonFixedbf* B = F->psBeamformer;
+    const auto num = [](int i) { return QString::number(i); };
+    const auto g6 = [](float x) { return QString::number(double(x), 'g', 6); };
+    QString t;
+    t += line(rule(3) + QLatin1Char(' '));
+    t += line(QStringLiteral("   % Beamformer for microphone input signals "));
+    t += line(rule(3));
+    t += line(QStringLiteral("   Active Preproc Beamformer = ") + boolText(F->bActive));
+    t += subHeading(QStringLiteral("      % Enable submodules"));
+    t += line(QStringLiteral("      Enabled Fixedbf SigSel   = ") + boolText(F->bEnabledFixedbfSigSel));
+    t += line(QStringLiteral("      Enabled Fixedbf Beamform = ") + boolText(F->bEnabledFixedbfBeamform));
+    t += subHeading(QStringLiteral("      % General fixed beamformer parameters"));
+    t += line(QStringLiteral("      Preproc Fixedbf Num Arrays = ") + r(F->iNumArrays, 2));
+    t += blank();
+    for (int i = 0; i < F->iNumArrays; ++i)
+        t += line(QStringLiteral("      Fixedbf Num Mic Per Array") + num(i) + QStringLiteral(" = ") +
+                  r(F->piNumMicPerArray[i], 2));
+    t += blank();
+    if (F->bEnabledFixedbfSigSel && F->psSigSel != nullptr)
+    {
+        const tTovixAlgCoreCommonSigsel* G = F->psSigSel;
+        t += heading(6, QStringLiteral("      % Fixed beamformer signal selection "));
+        t += line(QStringLiteral("      Pre Proc Fixedbf SigSel Active = ") + boolText(G->bActive));
+        t += blank();
+        for (int i = 0; i < G->iNumSignalsOut; ++i)
+        {
+            for (int j = 0; j < G->piNumChannelsOut[i]; ++j)
+            {
+                const QString qIndex = num(i) + QLatin1Char('_') + num(j);
+                t += line(QStringLiteral("      Pre Proc Fixedbf SigSel Select Signal ") + qIndex +
+                          QStringLiteral(" =") + r(G->ppiSignalMapping[i][j], 2));
+                t += line(QStringLiteral("      Pre Proc Fixedbf SigSel Select Channel") + qIndex +
+                          QStringLiteral(" =") + r(G->ppiChannelMapping[i][j], 2));
+            }
+            t += blank();
+        }
+    }
+    if (F->bEnabledFixedbfBeamform && B != nullptr)
+    {
+        t += heading(6, QStringLiteral("      % Internal fixed beamformer parameters "));
+        t += blank();
+        t += line(QStringLiteral("      % --- Window selection: (0) Retangular(default), (1) Hann, (2) Hamming, (3) "
+                                 "Blackmann-Harris, (4) Chebyshev"));
+        t += line(QStringLiteral("      IccPreProcBeam Fixedbf Window = ") + r(B->iWindow, 2));
+        t += blank();
+        t += line(QStringLiteral("      % --- Side lobe level (Chebyshev)"));
+        t += line(QStringLiteral("      IccPreProcBeam Fixedbf Side Lobe Level = ") + r(B->iSideLobeLevel, 2));
+        t += blank();
+        for (int i = 0; i < F->iNumArrays; ++i)
+            t += line(QStringLiteral("      IccPreProcBeam Fixedbf Num Beams Per Array") + num(i) +
+                      QStringLiteral(" = ") + r(F->piNumBeamsPerArray[i], 2));
+        t += blank();
+        t += line(QStringLiteral("      % --- Microphone position in cartesian coordinates"));
+        for (int i = 0; i < F->iNumArrays; ++i)
+            for (int j = 0; j < F->piNumMicPerArray[i]; ++j)
+            {
+                for (int k = 0; k < 3; ++k)
+                    t += line(QStringLiteral("      IccPreProcBeam Fixedbf Sen Pos Array") + num(i) +
+                              QStringLiteral("Sen") + num(j) + QStringLiteral("Coordinate") + num(k) +
+                              QStringLiteral(" = ") + r(g6(B->ppfSenPos[i][3 * j + k]), 2));
+                t += blank();
+            }
+        t += line(QStringLiteral("      % --- Signal position in cartesian coordinates "));
+        for (int i = 0; i < F->iNumArrays; ++i)
+        {
+            for (int j = 0; j < F->piNumBeamsPerArray[i]; ++j)
+                for (int k = 0; k < 3; ++k)
+                    t += line(QStringLiteral("      IccPreProcBeam Fixedbf Signal Source Pos Array ") + num(i) +
+                              QStringLiteral("Beam") + num(j) + QStringLiteral("Coordinate") + num(k) +
+                              QStringLiteral(" = ") + r(g6(B->ppfSignalSourcePos[i][3 * j + k]), 2));
+            t += blank();
+        }
+    }
+    return t;
+}
