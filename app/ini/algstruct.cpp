@@ -17,6 +17,7 @@
 #include "gui/dialog/dialog_tab.h"
 #include "gui/hwtest/hwtest_tab.h"
 #include "gui/mixer/mixer_algstruct.h"
+#include "gui/speechenh/speechenh_algstruct.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
@@ -76,6 +77,7 @@ TovixAlgstruct::~TovixAlgstruct()
     // test, audio enhancement, mixer, ambience, evaluation, dialog, medical,
     // underwater, channel transmission pre and post, system simulation),
     // then the device parameters, and the resource management last.
+    m_speechenh.reset();
     delete m_ctcPost;
     m_ctcPost = nullptr;
     delete m_audioenh;
@@ -96,6 +98,8 @@ TovixAlgstruct::~TovixAlgstruct()
 // device parameters' objects join here as they are built.
 void TovixAlgstruct::buildParameterObjects()
 {
+    if (m_psCore->sMainParams.bSpeechenhEnabled && m_psCore->psSpeechenh != nullptr)
+        m_speechenh.reset(new TovixAlgstructSpeechenh(m_psCore->psSpeechenh));
     if (m_psCore->sMainParams.bCtcPostEnabled && m_psCore->psCtcPost != nullptr)
         m_ctcPost = new TovixAlgstructCtcPost(m_psCore->psCtcPost);
     if (m_psCore->sMainParams.bAudioenhEnabled && m_psCore->psAudioenh != nullptr)
