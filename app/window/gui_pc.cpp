@@ -1,6 +1,7 @@
 #include "app/window/gui_pc.h"
 #include "gui/audioenh/audioenh_tab.h"
 #include "gui/ctc/post.h"
+#include "gui/speechenh/speechenh_tab.h"
 #include "gui/measrec/measrec_tab.h"
 
 #include "app/layout/gui_layout_settings.h"
@@ -228,6 +229,11 @@ void registerFamilyTabs()
         if (!c.psCore || !c.psCore->psCtcPost)
             return nullptr;
         return new TabAlgoStructureTovixCtcPost(c.psCore->psCtcPost, c.pParentTovixWidget, c.pParent);
+    });
+    TovixGuiPc::setTabFactory(TovixGuiPc::TAB_SPEECHENH, [](const TovixGuiPc::TabContext& c) -> QWidget* {
+        if (!c.psCore || !c.psCore->psSpeechenh)
+            return nullptr;
+        return new TabAlgoStructureTovixSpeechEnh(c.psCore->psSpeechenh, c.pParentTovixWidget, c.pParent);
     });
     TovixGuiPc::setTabFactory(TovixGuiPc::TAB_AUDIOENH, [](const TovixGuiPc::TabContext& c) -> QWidget* {
         if (!c.psCore || !c.psCore->psAudioenh)
