@@ -2,6 +2,7 @@
 
 #include "core/common/sampleratecon.h"
 #include "core/common/sigsel.h"
+#include "core/speechenh/eventdetect/eventdetect.h"
 #include "core/speechenh/icc/icc.h"
 
 #include "core/pal/pal_arith.h"
@@ -403,7 +404,6 @@ tTovixAlgCoreSpeechenh* TovixAlgCoreSpeechenhInit(tTovixAlgCoreMemManagement* ps
     const Unbuilt asUnbuilt[] = {
         {bBm, "breathing mask", "Breathing mask init failed!"},
         {bPas, "public address system", "Public address system init failed!"},
-        {bEd, "event detection", "Event Detection init failed!"},
     };
     for (const Unbuilt& u : asUnbuilt)
         if (!bFailed && u.bEnabled)
@@ -421,6 +421,25 @@ tTovixAlgCoreSpeechenh* TovixAlgCoreSpeechenhInit(tTovixAlgCoreMemManagement* ps
     clearIfBelowOne(&ps->bSigselBreathmaskToRecognizer, iNumRecognizerOut, ps->iNumBreathmaskRecognizerOut);
     clearIfBelowOne(&ps->bSigselMicToPas, iNumMicIn, ps->iNumPasMicIn);
     clearIfBelowOne(&ps->bSigselPasToLsp, iNumLspOut, ps->iNumPasLspOut);
+    if (!bFailed && bEd)
+    {
+        ps->psEventdetect = TovixAlgCoreSpeechenhEventdetectInit(ps->psMemManagement, ps->psProfiler, iFrameshift,
+                                                                 fSampleRate, iNumMicIn, iNumLspOut);
+        if (ps->psEventdetect != nullptr)
+        {
+            const tTovixAlgCoreSpeechenhEventdetect* e = ps->psEventdetect;
+            ps->iNumEventdetectMicIn = e->iNumSirenInput;
+            ps->iNumEventdetectOut = e->iNumSirenOutput;
+            ps->iEventdetectFrameshift = e->iEventdetectFrameshift;
+            ps->fEventdetectSampleRate = e->fEventdetectSampleRate;
+            TovixAlgCoreMessage("Event Detection init successful.", TOVIX_MESSAGE_DEBUG);
+        }
+        else
+        {
+            TovixAlgCoreMessage("Event Detection init failed!", TOVIX_MESSAGE_ERROR);
+            bFailed = true;
+        }
+    }
     clearIfBelowOne(&ps->bSigselMicToEvtDet, iNumMicIn, ps->iNumEventdetectMicIn);
     clearIfBelowOne(&ps->bSigselEventToOut, iNumLspOut, ps->iNumEventdetectOut);
 
@@ -619,18 +638,30 @@ void TovixAlgCoreSpeechenhProcess(tTovixAlgCoreSpeechenh* ps, T_FLOAT** ppfMic, 
                  ps->iNumPasLspOut, ppfLspOut, ps->iNumLspOut, F);
     }
 
-    // 5. Event detection (not built: the copy bridge).
+    // 5. Event detection, on complete event-detection frames (a frame that
+    // spans several main frames is processed once, when it is complete);
+    // switched off, the input is copied to the output.
     if (ps->bEventdetectEnabled)
     {
         routeIn(ps->psSigselMicToEvtDet, ps->bSigselMicToEvtDet, ppfMic, ps->iNumMicIn,
                 ps->ppfMicSelectedToEventdetect, ps->iNumEventdetectMicIn, F);
-        down(ps->psSrcEventdetectIn, ps->bSrcEventdetectIn, ps->ppfMicSelectedToEventdetect,
-             ps->ppfMicConvertedToEventdetect, ps->iNumEventdetectMicIn, &ps->iEventdetectCallPhase,
-             ps->iEventdetectCallRatio, ps->iEventdetectSubFrameLength, F);
-        const int n = ps->iNumEventdetectMicIn < ps->iNumEventdetectOut ? ps->iNumEventdetectMicIn
-                                                                         : ps->iNumEventdetectOut;
-        TovixPalCopy2DFloat(ps->ppfMicConvertedToEventdetect, ps->ppfEventdetectToOutput, n,
-                            ps->iEventdetectFrameshift);
+        const bool bComplete =
+            down(ps->psSrcEventdetectIn, ps->bSrcEventdetectIn, ps->ppfMicSelectedToEventdetect,
+                 ps->ppfMicConvertedToEventdetect, ps->iNumEventdetectMicIn, &ps->iEventdetectCallPhase,
+                 ps->iEventdetectCallRatio, ps->iEventdetectSubFrameLength, F);
+        if (moduleActive(ps->psEventdetect))
+        {
+            if (bComplete)
+                TovixAlgCoreSpeechenhEventdetectProcess(ps->psEventdetect, ps->ppfMicConvertedToEventdetect,
+                                                        ps->ppfEventdetectToOutput);
+        }
+        else
+        {
+            const int n = ps->iNumEventdetectMicIn < ps->iNumEventdetectOut ? ps->iNumEventdetectMicIn
+                                                                             : ps->iNumEventdetectOut;
+            TovixPalCopy2DFloat(ps->ppfMicConvertedToEventdetect, ps->ppfEventdetectToOutput, n,
+                                ps->iEventdetectFrameshift);
+        }
         if (ps->bSrcEventdetectOut && ps->psSrcEventdetectOut != nullptr && ps->psSrcEventdetectOut->bActiveUp)
             TovixAlgCoreCommonSamplerateconProcessUp(ps->psSrcEventdetectOut, ps->ppfEventdetectToOutput,
                                                      ps->ppfEventdetectConvertedToOutput);
@@ -649,6 +680,9 @@ int TovixAlgCoreSpeechenhReset(tTovixAlgCoreSpeechenh* ps)
     // 1.
     int iResult = 0;
     if (ps->bIccEnabled && ps->psIcc != nullptr && (iResult = TovixAlgCoreSpeechenhIccReset(ps->psIcc)) != 0)
+        return iResult;
+    if (ps->bEventdetectEnabled && ps->psEventdetect != nullptr &&
+        (iResult = TovixAlgCoreSpeechenhEventdetectReset(ps->psEventdetect)) != 0)
         return iResult;
     // 2.  (The selections' reset does nothing.)
     ps->iIccCallPhase = 0;
@@ -711,6 +745,9 @@ int TovixAlgCoreSpeechenhFree(tTovixAlgCoreSpeechenh* ps)
         iResult = TovixAlgCoreMemmanDeinit(ps->psMemManagementSampleratecon);
     if (iResult == 0 && ps->psMemManagementSigsel != nullptr)
         iResult = TovixAlgCoreMemmanDeinit(ps->psMemManagementSigsel);
+    // Event detection last; its result does not stop the final deinit.
+    if (iResult == 0 && ps->psEventdetect != nullptr)
+        TovixAlgCoreSpeechenhEventdetectFree(ps->psEventdetect);
     // 6.
     return TovixAlgCoreModuleDestroy(&kType, ps);
 }

@@ -12,8 +12,10 @@
 // blocks hold its last frame.  "speechenh.ini" switches the families and
 // holds the fourteen signal selections ("ReferenceToIcc...",
 // "SigSelIccToOutputs..." and so on).  Of the families only the in-car
-// communication is built so far: enabling one of the other three fails the
-// init with that family's message.
+// communication and event detection are built so far: enabling the breathing
+// mask or the public-address system fails the init with that family's
+// message.  Event detection runs on complete event-detection frames, like the
+// other families (a frame spanning several main frames is processed once).
 //
 // Ownership: the module owns every selection, converter, buffer and family;
 // parameter objects and tabs only point into it.  Threads: init and free on
@@ -29,14 +31,14 @@
 // selections and converters have their own headers.
 struct tTovixAlgCoreDeviceparameters;
 struct tTovixAlgCoreSpeechenhIcc;
+struct tTovixAlgCoreSpeechenhEventdetect;  // core/speechenh/eventdetect/eventdetect.h
 struct tTovixAlgCoreCommonSigsel;
 struct tTovixAlgCoreCommonSampleratecon;
 
-// Families not built yet: their pointers stay null, and enabling one fails
-// the init.  The first byte is bActive, as for every family.
+// Families not built yet (breathing mask, public-address system): their
+// pointers stay null, and enabling one fails the init.  The first byte is bActive, as for every family.
 typedef struct tTovixAlgCoreSpeechenhBreathmask { T_BOOL bActive; } tTovixAlgCoreSpeechenhBreathmask;
 typedef struct tTovixAlgCoreSpeechenhPas { T_BOOL bActive; } tTovixAlgCoreSpeechenhPas;
-typedef struct tTovixAlgCoreSpeechenhEventdetect { T_BOOL bActive; } tTovixAlgCoreSpeechenhEventdetect;
 
 typedef struct tTovixAlgCoreSpeechenh
 {
