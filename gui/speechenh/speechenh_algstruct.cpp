@@ -7,6 +7,7 @@
 #include "core/speechenh/icc/icc.h"
 #include "core/speechenh/speechenh.h"
 #include "gui/common/sigsel.h"
+#include "gui/speechenh/eventdetect/eventdetect_gui.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
 #include "plotter/plot_signal.h"
@@ -138,6 +139,8 @@ TovixAlgstructSpeechenh::TovixAlgstructSpeechenh(tTovixAlgCoreSpeechenh* psSpeec
     build(Family::Icc, ps->bIccEnabled && ps->psIcc != nullptr, m_pIcc);
     build(Family::Breathmask, ps->bBreathmaskEnabled && ps->psBreathmask != nullptr, m_pBreathmask);
     build(Family::Pas, ps->bPasEnabled && ps->psPas != nullptr, m_pPas);
+    if (ps->bEventdetectEnabled && ps->psEventdetect != nullptr)
+        m_pEventdetect = std::make_unique<TovixAlgstructSpeechenhEventdetect>(ps->psEventdetect, m_pCategory);
     // 4.  Section objects of the selections that exist (event detection's
     // too, so that its selections are saved as well).
     struct Source

@@ -21,6 +21,7 @@
 
 struct tTovixAlgCoreSpeechenh;
 class TovixAlgstructCommonSigsel;
+class TovixAlgstructSpeechenhEventdetect;
 class TovixPlotterCategory;
 class TovixPlotterScenario;
 
@@ -58,6 +59,7 @@ public:
 
     TovixPlotterCategory* category() const { return m_pCategory; }
     TovixAlgstructConfigIni* familyObject(Family eFamily) const;
+    TovixAlgstructSpeechenhEventdetect* eventdetect() const { return m_pEventdetect.get(); }
     // False when a signal could not be registered (no scenarios then).
     bool signalsRegistered() const { return m_bSignals; }
 
@@ -70,6 +72,7 @@ private:
     std::shared_ptr<TovixAlgstructConfigIni> m_pIcc;
     std::shared_ptr<TovixAlgstructConfigIni> m_pBreathmask;
     std::shared_ptr<TovixAlgstructConfigIni> m_pPas;
+    std::unique_ptr<TovixAlgstructSpeechenhEventdetect> m_pEventdetect;
     // ReferenceToIcc, MicToIcc, PhoneToIcc, SigSelIccToOutputs,
     // MicToBreathmask, RadioToBreathmask, TtsToBreathmask, BreathmaskToLsp,
     // BreathmaskToRadio, BreathmaskToRecognizer, MicToPas, PasToLsp,

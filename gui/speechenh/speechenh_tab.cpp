@@ -14,6 +14,7 @@
 #include "core/speechenh/speechenh.h"
 #include "gui/common/sampleratecon.h"
 #include "gui/common/sigsel.h"
+#include "gui/speechenh/eventdetect/eventdetect_gui.h"
 
 namespace
 {
@@ -87,11 +88,15 @@ void TabAlgoStructureTovixSpeechEnh::buildFamilyTabs()
     };
     for (const Row& r : aRows)
     {
+        // Event detection's tab lives here; the others come through the
+        // factories of their libraries.
         auto it = factories().find(r.eFamily);
-        if (!r.bEnabled || it == factories().end() || !it->second)
+        const bool bOwn = r.eFamily == Family::Eventdetect;
+        if (!r.bEnabled || (!bOwn && (it == factories().end() || !it->second)))
             continue;
         TovixAlgCoreMessage(r.pcMessage, TOVIX_MESSAGE_INFO);
-        QWidget* pTab = it->second(ps, this);
+        QWidget* pTab = bOwn ? new TabAlgoStructureTovixSpeechEnhEventdetect(ps->psEventdetect, this, nullptr)
+                             : it->second(ps, this);
         if (pTab == nullptr)
             continue;
         m_apFamily[int(r.eFamily)] = pTab;

@@ -132,6 +132,7 @@ tTovixAlgCoreSpeechenhEventdetect* TovixAlgCoreSpeechenhEventdetectInit(tTovixAl
         TovixAlgCoreConfigFree(psConfig);
         return failed(ps);
     }
+    ps->iFrameshiftSirenSetting = ps->iFrameshiftSiren;
     // 4.  (The siren detection is built below, once its frame length is known.)
     if (!ps->bSirenEnabled)
     {

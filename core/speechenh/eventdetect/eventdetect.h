@@ -63,6 +63,9 @@ typedef struct tTovixAlgCoreSpeechenhEventdetect
     // Valid samples in the rows of ppfSirenToOutput (the siren side's last
     // frame).
     T_INT iSirenCount;
+    // "iFrameshiftSiren" as the file gave it (before the input converter set
+    // the siren side's length), for the writer.
+    T_INT iFrameshiftSirenSetting;
 } tTovixAlgCoreSpeechenhEventdetect;
 
 const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhEventdetectGetType();
