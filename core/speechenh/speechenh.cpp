@@ -131,7 +131,7 @@ bool down(tTovixAlgCoreCommonSampleratecon* psSrc, T_BOOL bSrc, T_FLOAT** ppfSel
             psSrc->iSubsamplingIndex = *piPhase;
         return iRatio < 2 || *piPhase == 0;
     }
-    if (bSrc && psSrc != nullptr && psSrc->bActiveDown)
+    if (bSrc && psSrc != nullptr && loaded(&psSrc->bActiveDown))
     {
         const bool bComplete = TovixAlgCoreCommonSamplerateconProcessDown(psSrc, ppfSel, ppfConv) != 0;
         *piPhase = psSrc->iSubsamplingIndex;
@@ -149,7 +149,7 @@ void up(tTovixAlgCoreCommonSampleratecon* psSrc, T_BOOL bSrc, T_FLOAT** ppfFamil
 {
     if (iRows <= 0)
         return;
-    if (bSrc && psSrc != nullptr && psSrc->bActiveUp)
+    if (bSrc && psSrc != nullptr && loaded(&psSrc->bActiveUp))
         TovixAlgCoreCommonSamplerateconProcessUp(psSrc, ppfFamily, ppfConv);
     else
         TovixAlgCoreCommonSamplerateconHoldUp(ppfFamily, ppfConv, iPhase, iRatio, iSubFrame, F, iRows);
@@ -662,7 +662,8 @@ void TovixAlgCoreSpeechenhProcess(tTovixAlgCoreSpeechenh* ps, T_FLOAT** ppfMic, 
             TovixPalCopy2DFloat(ps->ppfMicConvertedToEventdetect, ps->ppfEventdetectToOutput, n,
                                 ps->iEventdetectFrameshift);
         }
-        if (ps->bSrcEventdetectOut && ps->psSrcEventdetectOut != nullptr && ps->psSrcEventdetectOut->bActiveUp)
+        if (ps->bSrcEventdetectOut && ps->psSrcEventdetectOut != nullptr &&
+            loaded(&ps->psSrcEventdetectOut->bActiveUp))
             TovixAlgCoreCommonSamplerateconProcessUp(ps->psSrcEventdetectOut, ps->ppfEventdetectToOutput,
                                                      ps->ppfEventdetectConvertedToOutput);
         else

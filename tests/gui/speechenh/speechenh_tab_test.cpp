@@ -11,11 +11,18 @@
 #include <QStringList>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
 #include "app/widgets/overview_page.h"
 #include "core/common/sampleratecon.h"
 #include "core/speechenh/icc/icc.h"
 #include "gui/common/sigsel.h"
+#include "gui/speechenh/icc/postproc_tab.h"
 #include "gui/speechenh/speechenh_tab.h"
+#include "core/speechenh/icc/postproc.h"
+#include <QDoubleSpinBox>
+#include "app/widgets/bound_controls.h"
 #include "speechenh_gui_fixture.h"
 
 // Stands in for the ICC tab, which another library builds: it records what
@@ -172,6 +179,56 @@ TEST_F(SpeechenhTabTest, OverviewBoxesWriteTheirSwitchesAndAbsentRowsBindNothing
     EXPECT_TRUE(blocks[2]->isEnabled());
     EXPECT_EQ(blocks[2]->pTargetPage, m_pProbe);
     EXPECT_FALSE(blocks[22]->isEnabled());
+}
+
+// The overview's and the gain-and-delay page's controls, 10^4 changes from
+// this (GUI) thread while a second thread runs frames of the top: every
+// write is a store the frames read once (a ThreadSanitizer build checks
+// that no access races).  The frame thread runs until the changes are done;
+// the changes start once it has run a frame.
+TEST_F(SpeechenhTabTest, ControlsChangedWhileFramesRun)
+{
+    writeConfigFile("speechenh_icc.ini", iccPostprocIni("PostprocMaxDelay = 20\r\nActivePostprocDelay = true\r\n"));
+    writeConfigFile("speechenh.ini", "bIccEnabled = true\r\n");
+    tTovixAlgCoreSpeechenh* ps = make();
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psIcc->psPostproc, nullptr);
+    TabAlgoStructureTovixSpeechEnh tab(ps, nullptr, nullptr);
+    TabAlgoStructureTovixSpeechEnhIccSynFbPostProGainDelay page(ps->psIcc->psPostproc, nullptr, nullptr);
+    ASSERT_GE(page.channels().size(), 1);
+    std::vector<QAbstractButton*> buttons;
+    for (int b = 0; b < 5; ++b)
+        buttons.push_back(tab.overview()->checkBoxes()[size_t(b)]);
+    buttons.push_back(page.muteAllBox());
+    buttons.push_back(page.gainActiveBox());
+    buttons.push_back(page.delayActiveBox());
+    buttons.push_back(page.channels()[0]->muteBox());
+    std::atomic<bool> bDone{false};
+    std::atomic<long> iFrames{0};
+    std::thread frames([&] {
+        while (!bDone.load())
+        {
+            process();
+            iFrames.fetch_add(1);
+        }
+    });
+    while (iFrames.load() == 0)
+        std::this_thread::yield();
+    for (int k = 0; k < 10000; ++k)
+    {
+        const int c = k % 11;
+        if (c < 9)
+            buttons[size_t(c)]->click();
+        else if (c == 9)
+            page.channels()[0]->gainBox()->setValue(double(k % 40) - 20.0);
+        else
+            page.channels()[0]->delayBox()->setValue(double(k % 200) * 0.1);
+    }
+    const long iSeen = iFrames.load();
+    bDone.store(true);
+    frames.join();
+    EXPECT_GT(iSeen, 0);
+    EXPECT_GE(iFrames.load(), iSeen);
 }
 
 // Every information page the speech-enhancement tabs name is compiled in.
