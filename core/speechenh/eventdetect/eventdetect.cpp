@@ -122,9 +122,9 @@ tTovixAlgCoreSpeechenhEventdetect* TovixAlgCoreSpeechenhEventdetectInit(tTovixAl
     // Values that size buffers or divide: refused rather than used.
     if (ps->iEventdetectFrameshift < 1 || !(ps->fEventdetectSampleRate > 0.0f) || ps->iNumSirenInput < 0 ||
         ps->iNumSirenOutput < 0 || ps->iFrameshiftSiren < 0 || ps->iNumInputToSiren < 0 || ps->iNumSirenToOutput < 0 ||
-        (ps->bSirenEnabled && !(ps->fSampleRateSiren > 0.0f)) || ps->iNumSirenInput > 256 ||
-        ps->iNumSirenOutput > 256 || ps->iNumInputToSiren > 256 || ps->iNumSirenToOutput > 256 ||
-        ps->iEventdetectFrameshift > 65536 || ps->iFrameshiftSiren > 65536)
+        (ps->bSirenEnabled && !(ps->fSampleRateSiren > 0.0f)) || ps->iNumSirenInput > 64 ||
+        ps->iNumSirenOutput > 64 || ps->iNumInputToSiren > 64 || ps->iNumSirenToOutput > 64 ||
+        ps->iEventdetectFrameshift > 16384 || ps->iFrameshiftSiren > 16384)
     {
         TovixAlgCoreMessage("Event detection: a channel count, frame shift or sample rate of eventdetect.ini cannot "
                             "be used.",

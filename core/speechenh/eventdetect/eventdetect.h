@@ -13,7 +13,8 @@
 // with the siren detection, "fSampleRateSiren", "iFrameshiftSiren",
 // "iNumInputToSiren", "iNumSirenToOutput"; the selections read their keys
 // with the prefixes "SirenIn" and "SirenOut".  Counts, frame shifts and rates
-// that cannot size a buffer are refused (level 3, init fails).
+// that cannot size a buffer (negative, or above 64 channels or 16384
+// samples) are refused (level 3, init fails).
 //
 // The siren detection is built for the siren side's frame length (the input
 // converter's output length when that converter exists).  Bypass copies
