@@ -534,8 +534,11 @@ tTovixAlgCoreSpeechenh* TovixAlgCoreSpeechenhInit(tTovixAlgCoreMemManagement* ps
                                  ps->fEventdetectSampleRate, ps->iNumEventdetectMicIn, ps->iNumEventdetectOut,
                                  "Initialization of sample rate conversion for input of Event detection failed!");
     if (!bFailed && ps->bSrcEventdetectOut)
-        bFailed = !makeConverter(ps, &ps->psSrcEventdetectOut, ps->iEventdetectFrameshift, iFrameshift,
-                                 ps->fEventdetectSampleRate, fSampleRate, ps->iNumEventdetectOut, iNumLspOut,
+        // The main rate on the high side, as for every other family: the
+        // up direction brings the event-detection outputs to the main rate
+        // (the converter refuses a high side below its low side).
+        bFailed = !makeConverter(ps, &ps->psSrcEventdetectOut, iFrameshift, ps->iEventdetectFrameshift, fSampleRate,
+                                 ps->fEventdetectSampleRate, 0, ps->iNumEventdetectOut,
                                  "Initialization of sample rate conversion for output of Event detection failed!");
     // 10.
     for (int i = 0; i < TOVIX_MODULE_COUNT(kArrays) && !bFailed; ++i)

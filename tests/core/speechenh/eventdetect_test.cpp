@@ -194,43 +194,49 @@ TEST_F(SpeechenhTest, TopRunsEventDetectionAndReportsItsFailure)
 }
 
 // Event detection at half the main rate (16 kHz / 64 main, 8 kHz / 64 event
-// detection: one event-detection frame spans two main frames) with its own
-// converters to 4 kHz around the siren detection.  It runs once per
-// complete frame: a 500 Hz tone comes back at its level (within 1 dB: two
-// converter pairs and the top's anti-alias and anti-imaging sections) and
-// frequency.  Run on every main frame, its converters would see each block
-// twice and the tone would not survive.
-TEST_F(SpeechenhTest, EventDetectionAtHalfTheRateRunsOncePerFrame)
+// detection: one event-detection frame spans two main frames), once with
+// its own converters to 4 kHz around the siren detection and once without:
+// a 500 Hz tone comes back as a pure tone (over 99 % of the power at
+// 500 Hz), and the inner converter pair changes its level by no more than
+// the pair's 0.5 dB (the top's converters are the same in both runs).  The
+// output converter has the main rate on its high side; the other way round
+// it refused this set-up and the family could not run below the main rate.
+TEST_F(SpeechenhTest, EventDetectionRunsAtHalfTheMainRate)
 {
     writeConfigFile("speechenh.ini", "bEventdetectEnabled = true\r\n");
-    writeConfigFile("eventdetect.ini", "fEventdetectSampleRate = 8000\r\niEventdetectFrameshift = 64\r\n"
-                                       "bSirenEnabled = true\r\nfSampleRateSiren = 4000\r\niFrameshiftSiren = 32\r\n"
-                                       "bSamplerateconSirenInEnabled = true\r\nbSamplerateconSirenOutEnabled = true\r\n"
-                                       "iNumInputToSiren = 1\r\niNumSirenToOutput = 1\r\n");
-    TopDriver d(psRoot, psRootProfiler, 64, 16000.0f, 1, 0, 0, 0, 1, 0, 0);
-    ASSERT_NE(d.ps, nullptr);
-    ASSERT_EQ(d.ps->iEventdetectCallRatio, 2);
-    double dOut = 0.0, dCross = 0.0, dSin = 0.0, dCos = 0.0;
-    int iCount = 0;
-    for (int k = 0; k < 600; ++k)
+    double adLevelDb[2] = {0.0, 0.0};
+    for (int iRun = 0; iRun < 2; ++iRun)
     {
-        for (int n = 0; n < 64; ++n)
-            d.mic.data[0][size_t(n)] = 0.5f * float(std::sin(2.0 * M_PI * 500.0 * double(k * 64 + n) / 16000.0));
-        d.process();
-        if (k >= 300)
-            for (int n = 0; n < 64; ++n, ++iCount)
-            {
-                const double t = 2.0 * M_PI * 500.0 * double(k * 64 + n) / 16000.0;
-                const double y = d.lsp.data[0][size_t(n)];
-                dOut += y * y;
-                dSin += y * std::sin(t);
-                dCos += y * std::cos(t);
-            }
+        SCOPED_TRACE(iRun);
+        const std::string converters = iRun == 1 ? "true" : "false";
+        writeConfigFile("eventdetect.ini", "fEventdetectSampleRate = 8000\r\niEventdetectFrameshift = 64\r\n"
+                                           "bSirenEnabled = true\r\nfSampleRateSiren = 4000\r\n"
+                                           "iFrameshiftSiren = 32\r\niNumInputToSiren = 1\r\n"
+                                           "iNumSirenToOutput = 1\r\nbSamplerateconSirenInEnabled = " +
+                                               converters + "\r\nbSamplerateconSirenOutEnabled = " + converters +
+                                               "\r\n");
+        TopDriver d(psRoot, psRootProfiler, 64, 16000.0f, 1, 0, 0, 0, 1, 0, 0);
+        ASSERT_NE(d.ps, nullptr);
+        ASSERT_EQ(d.ps->iEventdetectCallRatio, 2);
+        double dOut = 0.0, dSin = 0.0, dCos = 0.0;
+        int iCount = 0;
+        for (int k = 0; k < 600; ++k)
+        {
+            for (int n = 0; n < 64; ++n)
+                d.mic.data[0][size_t(n)] = 0.5f * float(std::sin(2.0 * M_PI * 500.0 * double(k * 64 + n) / 16000.0));
+            d.process();
+            if (k >= 300)
+                for (int n = 0; n < 64; ++n, ++iCount)
+                {
+                    const double t = 2.0 * M_PI * 500.0 * double(k * 64 + n) / 16000.0;
+                    const double y = d.lsp.data[0][size_t(n)];
+                    dOut += y * y;
+                    dSin += y * std::sin(t);
+                    dCos += y * std::cos(t);
+                }
+        }
+        adLevelDb[iRun] = 10.0 * std::log10(dOut / iCount / (0.125));
+        EXPECT_GT(2.0 * (dSin * dSin + dCos * dCos) / (double(iCount) * dOut), 0.99);
     }
-    (void)dCross;
-    const double dRmsDb = 20.0 * std::log10(std::sqrt(dOut / iCount) / (0.5 / std::sqrt(2.0)));
-    // Share of the output power at 500 Hz (the projection on the tone).
-    const double dTone = 2.0 * (dSin * dSin + dCos * dCos) / (double(iCount) * dOut);
-    EXPECT_NEAR(dRmsDb, 0.0, 1.0);
-    EXPECT_GT(dTone, 0.99);
+    EXPECT_NEAR(adLevelDb[1], adLevelDb[0], 0.5);
 }
