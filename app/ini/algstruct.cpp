@@ -18,6 +18,7 @@
 #include "gui/dialog/dialog_tab.h"
 #include "gui/hwtest/hwtest_tab.h"
 #include "gui/mixer/mixer_algstruct.h"
+#include "gui/speechenh/speechenh_algstruct.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
@@ -77,6 +78,7 @@ TovixAlgstruct::~TovixAlgstruct()
     // test, audio enhancement, mixer, ambience, evaluation, dialog, medical,
     // underwater, channel transmission pre and post, system simulation),
     // then the device parameters, and the resource management last.
+    m_speechenh.reset();
     delete m_ctcPre;
     m_ctcPre = nullptr;
     delete m_ctcPost;
@@ -99,6 +101,8 @@ TovixAlgstruct::~TovixAlgstruct()
 // device parameters' objects join here as they are built.
 void TovixAlgstruct::buildParameterObjects()
 {
+    if (m_psCore->sMainParams.bSpeechenhEnabled && m_psCore->psSpeechenh != nullptr)
+        m_speechenh.reset(new TovixAlgstructSpeechenh(m_psCore->psSpeechenh));
     if (m_psCore->sMainParams.bCtcPreEnabled && m_psCore->psCtcPre != nullptr)
         m_ctcPre = new TovixAlgstructCtcPre(m_psCore->psCtcPre, false);
     if (m_psCore->sMainParams.bCtcPostEnabled && m_psCore->psCtcPost != nullptr)

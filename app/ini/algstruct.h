@@ -24,6 +24,7 @@ class TovixAlgstructDialog;
 class TovixAlgstructHwtest;
 class TovixAlgstructMixer;
 class TovixAlgstructResman;
+class TovixAlgstructSpeechenh;
 
 // Scratch texts (256 characters each) for names and descriptions of
 // numbered signals, valid only while the root object is constructed.
@@ -53,6 +54,7 @@ public:
     TovixAlgstructHwtest* hwtest() const { return m_hwtest.get(); }
     TovixAlgstructMixer* mixer() const { return m_mixer.get(); }
     TovixAlgstructDialog* dialog() const { return m_dialog.get(); }
+    TovixAlgstructSpeechenh* speechenh() const { return m_speechenh.get(); }
 
 private:
     void buildParameterObjects();
@@ -67,6 +69,7 @@ private:
     std::unique_ptr<TovixAlgstructHwtest> m_hwtest;
     std::unique_ptr<TovixAlgstructMixer> m_mixer;
     std::unique_ptr<TovixAlgstructDialog> m_dialog;
+    std::unique_ptr<TovixAlgstructSpeechenh> m_speechenh;
     bool m_complete = false;
 };
 

@@ -2,6 +2,7 @@
 #include "gui/audioenh/audioenh_tab.h"
 #include "gui/ctc/post.h"
 #include "gui/ctc/pre.h"
+#include "gui/speechenh/speechenh_tab.h"
 #include "gui/measrec/measrec_tab.h"
 
 #include "app/layout/gui_layout_settings.h"
@@ -234,6 +235,11 @@ void registerFamilyTabs()
         if (!c.psCore || !c.psCore->psCtcPre)
             return nullptr;
         return new TabAlgoStructureTovixCtcPre(c.psCore->psCtcPre, c.pParentTovixWidget, false, c.pParent);
+    });
+    TovixGuiPc::setTabFactory(TovixGuiPc::TAB_SPEECHENH, [](const TovixGuiPc::TabContext& c) -> QWidget* {
+        if (!c.psCore || !c.psCore->psSpeechenh)
+            return nullptr;
+        return new TabAlgoStructureTovixSpeechEnh(c.psCore->psSpeechenh, c.pParentTovixWidget, c.pParent);
     });
     TovixGuiPc::setTabFactory(TovixGuiPc::TAB_AUDIOENH, [](const TovixGuiPc::TabContext& c) -> QWidget* {
         if (!c.psCore || !c.psCore->psAudioenh)

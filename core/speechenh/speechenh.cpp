@@ -3,6 +3,7 @@
 #include "core/common/sampleratecon.h"
 #include "core/common/sigsel.h"
 #include "core/speechenh/breathmask/breathmask.h"
+#include "core/speechenh/eventdetect/eventdetect.h"
 #include "core/speechenh/icc/icc.h"
 
 #include "core/pal/pal_arith.h"
@@ -131,7 +132,7 @@ bool down(tTovixAlgCoreCommonSampleratecon* psSrc, T_BOOL bSrc, T_FLOAT** ppfSel
             psSrc->iSubsamplingIndex = *piPhase;
         return iRatio < 2 || *piPhase == 0;
     }
-    if (bSrc && psSrc != nullptr && psSrc->bActiveDown)
+    if (bSrc && psSrc != nullptr && loaded(&psSrc->bActiveDown))
     {
         const bool bComplete = TovixAlgCoreCommonSamplerateconProcessDown(psSrc, ppfSel, ppfConv) != 0;
         *piPhase = psSrc->iSubsamplingIndex;
@@ -149,7 +150,7 @@ void up(tTovixAlgCoreCommonSampleratecon* psSrc, T_BOOL bSrc, T_FLOAT** ppfFamil
 {
     if (iRows <= 0)
         return;
-    if (bSrc && psSrc != nullptr && psSrc->bActiveUp)
+    if (bSrc && psSrc != nullptr && loaded(&psSrc->bActiveUp))
         TovixAlgCoreCommonSamplerateconProcessUp(psSrc, ppfFamily, ppfConv);
     else
         TovixAlgCoreCommonSamplerateconHoldUp(ppfFamily, ppfConv, iPhase, iRatio, iSubFrame, F, iRows);
@@ -419,8 +420,8 @@ tTovixAlgCoreSpeechenh* TovixAlgCoreSpeechenhInit(tTovixAlgCoreMemManagement* ps
             bFailed = true;
         }
     }
-    // The public-address system and event detection are not built yet:
-    // enabling one fails the init with its message.
+    // The public-address system is not built yet: enabling it fails the
+    // init with its message.
     struct Unbuilt
     {
         T_BOOL bEnabled;
@@ -429,7 +430,6 @@ tTovixAlgCoreSpeechenh* TovixAlgCoreSpeechenhInit(tTovixAlgCoreMemManagement* ps
     };
     const Unbuilt asUnbuilt[] = {
         {bPas, "public address system", "Public address system init failed!"},
-        {bEd, "event detection", "Event Detection init failed!"},
     };
     for (const Unbuilt& u : asUnbuilt)
         if (!bFailed && u.bEnabled)
@@ -447,6 +447,25 @@ tTovixAlgCoreSpeechenh* TovixAlgCoreSpeechenhInit(tTovixAlgCoreMemManagement* ps
     clearIfBelowOne(&ps->bSigselBreathmaskToRecognizer, iNumRecognizerOut, ps->iNumBreathmaskRecognizerOut);
     clearIfBelowOne(&ps->bSigselMicToPas, iNumMicIn, ps->iNumPasMicIn);
     clearIfBelowOne(&ps->bSigselPasToLsp, iNumLspOut, ps->iNumPasLspOut);
+    if (!bFailed && bEd)
+    {
+        ps->psEventdetect = TovixAlgCoreSpeechenhEventdetectInit(ps->psMemManagement, ps->psProfiler, iFrameshift,
+                                                                 fSampleRate, iNumMicIn, iNumLspOut);
+        if (ps->psEventdetect != nullptr)
+        {
+            const tTovixAlgCoreSpeechenhEventdetect* e = ps->psEventdetect;
+            ps->iNumEventdetectMicIn = e->iNumSirenInput;
+            ps->iNumEventdetectOut = e->iNumSirenOutput;
+            ps->iEventdetectFrameshift = e->iEventdetectFrameshift;
+            ps->fEventdetectSampleRate = e->fEventdetectSampleRate;
+            TovixAlgCoreMessage("Event Detection init successful.", TOVIX_MESSAGE_DEBUG);
+        }
+        else
+        {
+            TovixAlgCoreMessage("Event Detection init failed!", TOVIX_MESSAGE_ERROR);
+            bFailed = true;
+        }
+    }
     clearIfBelowOne(&ps->bSigselMicToEvtDet, iNumMicIn, ps->iNumEventdetectMicIn);
     clearIfBelowOne(&ps->bSigselEventToOut, iNumLspOut, ps->iNumEventdetectOut);
 
@@ -541,8 +560,11 @@ tTovixAlgCoreSpeechenh* TovixAlgCoreSpeechenhInit(tTovixAlgCoreMemManagement* ps
                                  ps->fEventdetectSampleRate, ps->iNumEventdetectMicIn, ps->iNumEventdetectOut,
                                  "Initialization of sample rate conversion for input of Event detection failed!");
     if (!bFailed && ps->bSrcEventdetectOut)
-        bFailed = !makeConverter(ps, &ps->psSrcEventdetectOut, ps->iEventdetectFrameshift, iFrameshift,
-                                 ps->fEventdetectSampleRate, fSampleRate, ps->iNumEventdetectOut, iNumLspOut,
+        // The main rate on the high side, as for every other family: the
+        // up direction brings the event-detection outputs to the main rate
+        // (the converter refuses a high side below its low side).
+        bFailed = !makeConverter(ps, &ps->psSrcEventdetectOut, iFrameshift, ps->iEventdetectFrameshift, fSampleRate,
+                                 ps->fEventdetectSampleRate, 0, ps->iNumEventdetectOut,
                                  "Initialization of sample rate conversion for output of Event detection failed!");
     // 10.
     for (int i = 0; i < TOVIX_MODULE_COUNT(kArrays) && !bFailed; ++i)
@@ -654,19 +676,32 @@ void TovixAlgCoreSpeechenhProcess(tTovixAlgCoreSpeechenh* ps, T_FLOAT** ppfMic, 
                  ps->iNumPasLspOut, ppfLspOut, ps->iNumLspOut, F);
     }
 
-    // 5. Event detection (not built: the copy bridge).
+    // 5. Event detection, on complete event-detection frames (a frame that
+    // spans several main frames is processed once, when it is complete);
+    // switched off, the input is copied to the output.
     if (ps->bEventdetectEnabled)
     {
         routeIn(ps->psSigselMicToEvtDet, ps->bSigselMicToEvtDet, ppfMic, ps->iNumMicIn,
                 ps->ppfMicSelectedToEventdetect, ps->iNumEventdetectMicIn, F);
-        down(ps->psSrcEventdetectIn, ps->bSrcEventdetectIn, ps->ppfMicSelectedToEventdetect,
-             ps->ppfMicConvertedToEventdetect, ps->iNumEventdetectMicIn, &ps->iEventdetectCallPhase,
-             ps->iEventdetectCallRatio, ps->iEventdetectSubFrameLength, F);
-        const int n = ps->iNumEventdetectMicIn < ps->iNumEventdetectOut ? ps->iNumEventdetectMicIn
-                                                                         : ps->iNumEventdetectOut;
-        TovixPalCopy2DFloat(ps->ppfMicConvertedToEventdetect, ps->ppfEventdetectToOutput, n,
-                            ps->iEventdetectFrameshift);
-        if (ps->bSrcEventdetectOut && ps->psSrcEventdetectOut != nullptr && ps->psSrcEventdetectOut->bActiveUp)
+        const bool bComplete =
+            down(ps->psSrcEventdetectIn, ps->bSrcEventdetectIn, ps->ppfMicSelectedToEventdetect,
+                 ps->ppfMicConvertedToEventdetect, ps->iNumEventdetectMicIn, &ps->iEventdetectCallPhase,
+                 ps->iEventdetectCallRatio, ps->iEventdetectSubFrameLength, F);
+        if (moduleActive(ps->psEventdetect))
+        {
+            if (bComplete)
+                TovixAlgCoreSpeechenhEventdetectProcess(ps->psEventdetect, ps->ppfMicConvertedToEventdetect,
+                                                        ps->ppfEventdetectToOutput);
+        }
+        else
+        {
+            const int n = ps->iNumEventdetectMicIn < ps->iNumEventdetectOut ? ps->iNumEventdetectMicIn
+                                                                             : ps->iNumEventdetectOut;
+            TovixPalCopy2DFloat(ps->ppfMicConvertedToEventdetect, ps->ppfEventdetectToOutput, n,
+                                ps->iEventdetectFrameshift);
+        }
+        if (ps->bSrcEventdetectOut && ps->psSrcEventdetectOut != nullptr &&
+            loaded(&ps->psSrcEventdetectOut->bActiveUp))
             TovixAlgCoreCommonSamplerateconProcessUp(ps->psSrcEventdetectOut, ps->ppfEventdetectToOutput,
                                                      ps->ppfEventdetectConvertedToOutput);
         else
@@ -687,6 +722,9 @@ int TovixAlgCoreSpeechenhReset(tTovixAlgCoreSpeechenh* ps)
         return iResult;
     if (ps->bBreathmaskEnabled && ps->psBreathmask != nullptr &&
         (iResult = TovixAlgCoreSpeechenhBreathmaskReset(ps->psBreathmask)) != 0)
+        return iResult;
+    if (ps->bEventdetectEnabled && ps->psEventdetect != nullptr &&
+        (iResult = TovixAlgCoreSpeechenhEventdetectReset(ps->psEventdetect)) != 0)
         return iResult;
     // 2.  (The selections' reset does nothing.)
     ps->iIccCallPhase = 0;
@@ -751,6 +789,9 @@ int TovixAlgCoreSpeechenhFree(tTovixAlgCoreSpeechenh* ps)
         iResult = TovixAlgCoreMemmanDeinit(ps->psMemManagementSampleratecon);
     if (iResult == 0 && ps->psMemManagementSigsel != nullptr)
         iResult = TovixAlgCoreMemmanDeinit(ps->psMemManagementSigsel);
+    // Event detection last; its result does not stop the final deinit.
+    if (iResult == 0 && ps->psEventdetect != nullptr)
+        TovixAlgCoreSpeechenhEventdetectFree(ps->psEventdetect);
     // 6.
     return TovixAlgCoreModuleDestroy(&kType, ps);
 }

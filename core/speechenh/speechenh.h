@@ -12,8 +12,10 @@
 // blocks hold its last frame.  "speechenh.ini" switches the families and
 // holds the fourteen signal selections ("ReferenceToIcc...",
 // "SigSelIccToOutputs..." and so on).  Of the families the in-car
-// communication and the breathing mask are built so far: enabling one of
-// the other two fails the init with that family's message.
+// communication, the breathing mask and event detection are built so far:
+// enabling the public-address system fails the init with its message.  Event
+// detection runs on complete event-detection frames, like the other families
+// (a frame spanning several main frames is processed once).
 //
 // Ownership: the module owns every selection, converter, buffer and family;
 // parameter objects and tabs only point into it.  Threads: init and free on
@@ -30,13 +32,14 @@
 struct tTovixAlgCoreDeviceparameters;
 struct tTovixAlgCoreSpeechenhIcc;
 struct tTovixAlgCoreSpeechenhBreathmask;
+struct tTovixAlgCoreSpeechenhEventdetect;  // core/speechenh/eventdetect/eventdetect.h
 struct tTovixAlgCoreCommonSigsel;
 struct tTovixAlgCoreCommonSampleratecon;
 
-// Families not built yet: their pointers stay null, and enabling one fails
-// the init.  The first byte is bActive, as for every family.
+// Families not built yet (the public-address system): their pointers stay
+// null, and enabling one fails the init.  The first byte is bActive, as for
+// every family.
 typedef struct tTovixAlgCoreSpeechenhPas { T_BOOL bActive; } tTovixAlgCoreSpeechenhPas;
-typedef struct tTovixAlgCoreSpeechenhEventdetect { T_BOOL bActive; } tTovixAlgCoreSpeechenhEventdetect;
 
 typedef struct tTovixAlgCoreSpeechenh
 {

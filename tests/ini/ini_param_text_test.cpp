@@ -68,6 +68,7 @@
 #include "core/speechenh/breathmask/postproc.h"
 #include "core/speechenh/breathmask/preproc.h"
 #include "core/speechenh/breathmask/sigenh.h"
+#include "core/speechenh/icc/buttons.h"
 #include "core/speechenh/icc/phonepostproc.h"
 #include "core/speechenh/icc/postproc.h"
 #include "core/speechenh/icc/preproc.h"
@@ -885,6 +886,17 @@ std::vector<ModuleCase> moduleCases()
         "",
         // The bandwidth decides the subband count: keep it at fs/2.
         {{"ECOperationBandwidth", kFs / 2}}});
+    cases.push_back(ModuleCase{
+        "Hwbuttons", TovixAlgCoreSpeechenhIccHwbuttonsGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccHwbuttonsInit(psMem, nullptr, psConfig, kF, kFs, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccHwbuttonsFree(static_cast<tTovixAlgCoreSpeechenhIccHwbuttons*>(pv));
+        },
+        "IccHwbuttons",
+        // No buttons: the pins (and their files) are not part of the table.
+        {{"NumButtons", 0}}});
     static const T_INT piIccTalkers[] = {2, 3};
     static const T_INT piIccListeners[] = {2, 1};
     cases.push_back(ModuleCase{

@@ -1,5 +1,7 @@
 #include "core/speechenh/icc/icc.h"
 
+#include "core/speechenh/icc/buttons.h"
+
 #include "core/common/filterbank_analysis.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
@@ -143,6 +145,7 @@ const char* const kSigenh = "signal enhancement module";
 const char* const kSplitterEq = "splitter and subband domain equalizer module";
 const char* const kPostproc = "time-domain post-processing module";
 const char* const kPhonepostproc = "phone postprocessing module";
+const char* const kHwbuttons = "hardware button module";
 
 }  // namespace
 
@@ -479,6 +482,17 @@ tTovixAlgCoreSpeechenhIcc* TovixAlgCoreSpeechenhIccInit(tTovixAlgCoreMemManageme
         }
         partDone(kPhonepostproc);
     }
+    if (ps->bEnabledHwbuttons)
+    {
+        ps->psHwbuttons = TovixAlgCoreSpeechenhIccHwbuttonsInit(ps->psMemManagement, ps->psProfiler, psConfig,
+                                                                ps->iFrameshift, ps->fSampleRate, ps->iNumLspOut);
+        if (ps->psHwbuttons == nullptr)
+        {
+            TovixAlgCoreConfigFree(psConfig);
+            return partFailed(ps, kHwbuttons);
+        }
+        partDone(kHwbuttons);
+    }
     // 12.
     TovixAlgCoreConfigFree(psConfig);
     TovixAlgCoreSpeechenhIccReset(ps);
@@ -495,7 +509,9 @@ void TovixAlgCoreSpeechenhIccProcess(tTovixAlgCoreSpeechenhIcc* ps, T_FLOAT** pp
     const int Mi = ps->iNumMicInternal;
     const int L = ps->iNumLspOut;
     const int R = ps->iFrameshift;
-    // 1.
+    // 1.  The buttons first (they act on the post-processing's requests).
+    if (runs(ps->psHwbuttons))
+        TovixAlgCoreSpeechenhIccHwbuttonsProcess(ps->psHwbuttons);
     ps->bEchoThresholdExceeded = 0;
     // 3.
     if (runs(ps->psPreproc))
@@ -628,6 +644,8 @@ int TovixAlgCoreSpeechenhIccReset(tTovixAlgCoreSpeechenhIcc* ps)
     if (ps->psPhonepostproc != nullptr &&
         (iResult = TovixAlgCoreSpeechenhIccPhonepostprocReset(ps->psPhonepostproc)) != 0)
         return iResult;
+    if (ps->psHwbuttons != nullptr && (iResult = TovixAlgCoreSpeechenhIccHwbuttonsReset(ps->psHwbuttons)) != 0)
+        return iResult;
     return 0;
 }
 
@@ -636,7 +654,9 @@ int TovixAlgCoreSpeechenhIccFree(tTovixAlgCoreSpeechenhIcc* ps)
     if (ps == nullptr)
         return 0;
     int iResult = 0;
-    if (ps->psPostproc != nullptr)
+    if (ps->psHwbuttons != nullptr)
+        iResult = TovixAlgCoreSpeechenhIccHwbuttonsFree(ps->psHwbuttons);
+    if (iResult == 0 && ps->psPostproc != nullptr)
         iResult = TovixAlgCoreSpeechenhIccPostprocFree(ps->psPostproc);
     if (iResult == 0 && ps->psSplitterEq != nullptr)
         iResult = TovixAlgCoreSpeechenhIccSplitterEqFree(ps->psSplitterEq);

@@ -17,10 +17,10 @@
 // one that would size an unusable buffer is refused (level 3, init fails).
 //
 // Keys: one key per setting.  The reader also accepts the other spelling of
-// four settings as files written earlier carry them: "EnabledPostprocPhone"
-// for "EnabledPostProcPhone", "EnabledHwButtons" (hardware buttons, not built
-// yet), "ActiveSynFBPhone" for "ActivePhonePreproc" and
-// "ActivePreprocBeamformer" for "ActivePreprocFixedbf".
+// three settings as files written earlier carry them: "EnabledPostprocPhone"
+// for "EnabledPostProcPhone", "ActiveSynFBPhone" for "ActivePhonePreproc" and
+// "ActivePreprocBeamformer" for "ActivePreprocFixedbf".  The hardware
+// buttons are created by "EnabledHwButtons", the key the ICC text writes.
 //
 // Threads: processing thread only; tabs and SAL clients write run switches
 // and the post-processing's requests, each read once per frame.
@@ -113,7 +113,7 @@ typedef struct tTovixAlgCoreSpeechenhIcc
     void* psAddoutput;
     void* psFctest;
     void* psPhonesigenh;
-    void* psHwbuttons;
+    struct tTovixAlgCoreSpeechenhIccHwbuttons* psHwbuttons;
     // Talkers over all rows (the splitter bridge's cycle).
     T_INT iNumTalkersTotal;
 } tTovixAlgCoreSpeechenhIcc;

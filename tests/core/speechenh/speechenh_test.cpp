@@ -111,8 +111,7 @@ TEST_P(SpeechenhUnbuiltTest, EnablingAFamilyThatIsNotBuiltFailsWithItsMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SpeechenhUnbuiltTest,
-                         ::testing::Values(UnbuiltCase{"bPasEnabled", "Public address system init failed!"},
-                                           UnbuiltCase{"bEventdetectEnabled", "Event Detection init failed!"}));
+                         ::testing::Values(UnbuiltCase{"bPasEnabled", "Public address system init failed!"}));
 
 // Ratio 2 (16 kHz / 64 main, 8 kHz / 64 ICC).  The microphone block the ICC
 // gets and the phone signal that comes back (the ICC copies the phone input

@@ -1,0 +1,181 @@
+#include "gui/speechenh/icc/postproc_algstruct.h"
+
+#include <cmath>
+
+#include "core/runtime/sal.h"
+#include "core/speechenh/icc/postproc.h"
+#include "gui/common/biquad.h"
+#include "gui/common/channelstrip.h"
+#include "ini/ini_param_text.h"
+#include "ini/ini_text.h"
+
+namespace
+{
+
+const QString kEol = QStringLiteral("\r\n");
+const QString kIndent = QStringLiteral("   ");
+
+QString line(const QString& key, const QString& value)
+{
+    return key + value + kEol;
+}
+
+}  // namespace
+
+TovixAlgstructSpeechenhIccPostproc::TovixAlgstructSpeechenhIccPostproc(tTovixAlgCoreSpeechenhIccPostproc* psPostproc,
+                                                                       TovixPlotterCategory* pCategory)
+    : m_ps(psPostproc)
+{
+    tTovixAlgCoreSpeechenhIccPostproc* ps = psPostproc;
+    if (ps->bEnabledAudioEffects && ps->psAudioEffects != nullptr)
+    {
+        m_pAudioEffects = std::make_unique<TovixAlgstructCommonChannelstrip>();
+        registerChannelstripPlotSignals(m_pAudioEffects.get(), ps->psAudioEffects, pCategory);
+    }
+    if (ps->bEnabledSynFBLspOut && ps->psSynFB != nullptr && ps->psSynFB->psDeEmphase != nullptr)
+        m_pDeEmphase = std::make_unique<TovixAlgstructCommonBiquad>(ps->psSynFB->psDeEmphase);
+    // A dimension of 0 loudspeakers registers nothing (the layer's rule).
+    if (ps->pbMuteChannel == nullptr || ps->iNumLspOut <= 0)
+    {
+        m_bRegistered = true;
+        return;
+    }
+    const tTovixAlgCoreSalDim asDims[] = {{TOVIX_SAL_AXIS_CHANNEL, ps->iNumLspOut}};
+    m_bRegistered = TovixAlgCoreSalAddSignal(ps->pbMuteChannel, ps->psMemManagement, "pbMuteChannel", "Mute channel",
+                                             ps->fSampleRate, ps->iFrameshift, TOVIX_SAL_KIND_PARAMETER,
+                                             TOVIX_SAL_TYPE_BOOL, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME,
+                                             asDims) == 0;
+}
+
+TovixAlgstructSpeechenhIccPostproc::~TovixAlgstructSpeechenhIccPostproc() = default;
+
+QString TovixAlgstructSpeechenhIccPostproc::generateIniText() const
+{
+    const tTovixAlgCoreSpeechenhIccPostproc* ps = m_ps;
+    const tTovixAlgCoreParamTable* psTable = TovixAlgCoreSpeechenhIccPostprocGetType()->ppsTables[0];
+    auto b = [](T_BOOL v) { return iniBoolText(v != 0); };
+    // 1. / 2. / 3.
+    QString text = iniSectionHeader(QString(), QStringLiteral("ICC module: postprocessing "));
+    text += line(QStringLiteral("Active Postproc = "), b(ps->bActive)) + kEol;
+    text += line(QStringLiteral("Enabled SynFBLspOut               = "), b(ps->bEnabledSynFBLspOut));
+    text += line(QStringLiteral("Enabled Equalizer                 = "), b(ps->bEnabledEqualizer));
+    text += line(QStringLiteral("Enabled GainDelay                 = "), b(ps->bEnabledGainDelay));
+    text += line(QStringLiteral("Enabled AudioEffects              = "), b(ps->bEnabledAudioEffects));
+    text += line(QStringLiteral("Enabled Limiter                   = "), b(ps->bEnabledLimiter));
+    text += line(QStringLiteral("Enabled Preprocessing             = "), b(ps->bEnabledPreprocessing)) + kEol;
+    // 4.
+    if (ps->bEnabledSynFBLspOut && ps->psSynFB != nullptr)
+    {
+        text += iniRuleLine(kIndent);
+        text += QStringLiteral("   % Synthesis filter bank for loudspeaker output signals ") + kEol;
+        text += QStringLiteral("   %    Note: The parameters are used globally for all synthesis filterbanks in the "
+                               "ICC system, except for the") +
+                kEol;
+        text += QStringLiteral("   %          activation and the pre-/de-emphasis filters of the uncorrelated "
+                               "loudspeaker output components. ") +
+                kEol;
+        text += iniRuleLine(kIndent);
+        text += line(QStringLiteral("   Active Postproc SynFBLspOut = "), b(ps->psSynFB->bActive)) + kEol;
+        text += QStringLiteral("   % --- De-emphase filter coefficients, note:") + kEol;
+        text += QStringLiteral("   %        - should be matched to the pre-emphase filters") + kEol;
+        text += QStringLiteral("   %        - the number of biquad filters is the same as for the pre-emphase filters") +
+                kEol;
+        if (m_pDeEmphase)
+            text += m_pDeEmphase->writeBiquadIniSection(QStringLiteral("noactive"), QStringLiteral("DeEmphase "),
+                                                        kIndent, false, false);
+    }
+    // 5.  The equaliser's three tables: its switch under "Postproc", its
+    // channels and peaks under "PostprocLoudspeaker".
+    if (ps->bEnabledEqualizer && ps->psEqualizer != nullptr)
+    {
+        text += iniRuleLine(kIndent);
+        text += QStringLiteral("   % Peakfilter EQ parameters (gain in dB, bandwidth and center frequency in Hz)  ") +
+                kEol;
+        text += iniRuleLine(kIndent);
+        const tTovixAlgCoreModuleType* psEqType = TovixAlgCoreCommonEqualizerPeakGetType();
+        for (int t = 0; t < psEqType->iNumTables; ++t)
+        {
+            const QString qPrefix = t == 0 ? QStringLiteral("Postproc") : QStringLiteral("PostprocLoudspeaker");
+            const QString qLines = iniParamLines(psEqType->ppsTables[t], ps->psEqualizer, qPrefix, 40,
+                                                 ps->fSampleRate, ps->iFrameshift);
+            for (const QString& l : qLines.split(kEol, Qt::SkipEmptyParts))
+                text += kIndent + l + kEol;
+        }
+        text += kEol;
+    }
+    // 6.
+    if (ps->bEnabledGainDelay && ps->pfGainsPerChannel != nullptr)
+    {
+        text += iniRuleLine(kIndent);
+        text += QStringLiteral("   % Gain and delay (delay in milliseconds, gain in dB)  ") + kEol;
+        text += iniRuleLine(kIndent);
+        text += line(QStringLiteral("   Active Postproc GainDelay = "), b(ps->bActiveGainDelay));
+        text += line(QStringLiteral("   Active Postproc Gain      = "), b(ps->bActiveGain));
+        text += line(QStringLiteral("   Active Postproc Delay     = "),
+                     b(ps->psDelay != nullptr ? ps->psDelay->bActive : 0)) +
+                kEol;
+        text += QStringLiteral("   % --- Channel muting (intended for testing purposes)") + kEol;
+        text += line(QStringLiteral("   Postproc Loudspeaker MuteAll = "), b(ps->bMuteAll)) + kEol;
+        for (int i = 0; i < ps->iNumLspOut; ++i)
+            text += line(QStringLiteral("   Postproc Loudspeaker%1 Mute   = ").arg(i), b(ps->pbMuteChannel[i]));
+        text += kEol;
+        text += QStringLiteral("   % --- Gain parameters (gains in dB)") + kEol;
+        text += line(QStringLiteral("   Postproc MaxGain = "), iniParamValueText(psTable, "PostprocMaxGain", ps));
+        text += line(QStringLiteral("   Postproc MinGain = "), iniParamValueText(psTable, "PostprocMinGain", ps)) + kEol;
+        // The configured gains: a running fade scales them on the
+        // processing side only, so the saved file never holds a faded gain.
+        for (int i = 0; i < ps->iNumLspOut; ++i)
+            text += line(QStringLiteral("   Postproc Loudspeaker%1 Gain = ").arg(i),
+                         iniFixedText(20.0 * std::log10(double(ps->pfGainsPerChannel[i])), 6, 2));
+        text += kEol;
+        text += QStringLiteral("   % --- Fading parameters (times in ms)") + kEol;
+        const double dFrameMs = 1000.0 * double(ps->iFrameshift) / double(ps->fSampleRate);
+        text += line(QStringLiteral("   Postproc FadeIn Time  = "), iniDoubleText(double(ps->iFadeInFrames) * dFrameMs));
+        text += line(QStringLiteral("   Postproc FadeOut Time = "), iniDoubleText(double(ps->iFadeOutFrames) * dFrameMs)) +
+                kEol;
+        text += QStringLiteral("   % --- Delay parameters (delays in ms)") + kEol;
+        const int iMax = ps->psDelay != nullptr ? ps->psDelay->iMaxDelay : 0;
+        text += line(QStringLiteral("   Postproc MaxDelay = "),
+                     iniFixedText(double(iMax) / double(ps->fSampleRate) * 1000.0, 0, 2)) +
+                kEol;
+        for (int i = 0; i < ps->iNumLspOut; ++i)
+            text += line(QStringLiteral("   Postproc Loudspeaker%1 Delay = ").arg(i),
+                         iniFixedText(ps->psDelay != nullptr ? double(ps->psDelay->pfChannelSpecDelayInMs[i]) : 0.0,
+                                      6, 2));
+        text += kEol;
+    }
+    // 7.
+    if (ps->bEnabledAudioEffects && ps->psAudioEffects != nullptr)
+    {
+        text += iniRuleLine(kIndent);
+        text += QStringLiteral("   % Audio effects") + kEol;
+        text += iniRuleLine(kIndent);
+        text += writeChannelstripIniSection(ps->psAudioEffects, QString(), QStringLiteral("Postproc AudioEffects"),
+                                            kIndent);
+    }
+    // 8.
+    if (ps->bEnabledLimiter && ps->psLimiter != nullptr)
+    {
+        text += iniRuleLine(kIndent);
+        text += QStringLiteral("   % Limiter (thresholds in dB)") + kEol;
+        text += iniRuleLine(kIndent);
+        text += line(QStringLiteral("   Active Postproc Limiter = "), b(ps->psLimiter->bActive)) + kEol;
+        text += line(QStringLiteral("   SoftlimiterThreshold = "), iniFloatText(ps->psLimiter->fSoftThreshold));
+        text += line(QStringLiteral("   HardlimiterThreshold = "), iniFloatText(ps->psLimiter->fHardThreshold)) + kEol;
+    }
+    // 9.
+    if (ps->bEnabledPreprocessing && ps->psPreproc != nullptr)
+    {
+        text += iniRuleLine(kIndent);
+        text += QStringLiteral("   % Preprocessing for internal feedback of loudspeaker signals") + kEol;
+        text += QStringLiteral("   % (Note: all parameter settings are used from the microphone preprocessing)") + kEol;
+        text += iniRuleLine(kIndent);
+        text += line(QStringLiteral("   Active Postproc Preproc = "), b(ps->psPreproc->bActive)) + kEol;
+        text += line(QStringLiteral("   Enabled Postproc Preproc HighpassLsp         = "),
+                     b(ps->psPreproc->bEnabledHighpassLsp));
+        text += line(QStringLiteral("   Enabled Postproc Preproc AnalysisFbLsp       = "),
+                     b(ps->psPreproc->bEnabledAnalysisFbLsp)) +
+                kEol;
+    }
+    return text;
+}

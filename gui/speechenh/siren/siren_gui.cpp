@@ -1,0 +1,91 @@
+#include "gui/speechenh/siren/siren_gui.h"
+
+#include "app/widgets/overview_page.h"
+#include "core/speechenh/siren/siren.h"
+#include "ini/ini_registry.h"
+#include "ini/ini_text.h"
+
+namespace
+{
+
+const QString kEol = QStringLiteral("\r\n");
+
+}  // namespace
+
+TovixAlgstructSpeechenhEventdetectSiren::TovixAlgstructSpeechenhEventdetectSiren(
+    tTovixAlgCoreSpeechenhEventdetectSiren* psSiren, TovixPlotterCategory*)
+    : m_ps(psSiren)
+{
+    registerIniFile(this, QStringLiteral("      Siren detection"), QStringLiteral("siren.ini"));
+}
+
+TovixAlgstructSpeechenhEventdetectSiren::~TovixAlgstructSpeechenhEventdetectSiren()
+{
+    unregisterIniFile(this);
+}
+
+QString TovixAlgstructSpeechenhEventdetectSiren::generateIniText() const
+{
+    const tTovixAlgCoreSpeechenhEventdetectSiren* ps = m_ps;
+    QString text = iniFileHeader(QStringLiteral("Settings of the siren detection module")) + kEol;
+    text += iniSectionHeader(QString(), QStringLiteral("Module activation"));
+    text += QStringLiteral("bSirendetectionActive = ") + iniBoolText(ps->bActive != 0) + kEol + kEol;
+    text += iniSectionHeader(QString(), QStringLiteral("Siren detect main parameters"));
+    text += QStringLiteral("fSampleRate          = ") + iniFloatText(ps->fSampleRate) + kEol + kEol + kEol;
+    text += QStringLiteral("% --- Signal channels") + kEol;
+    text += QStringLiteral("iNumChannels   = ") + QStringLiteral("%1").arg(ps->iNumChannels, 2) + kEol + kEol;
+    return text;
+}
+
+TabAlgoStructureTovixSpeechEnhEventdetectSirenPre::TabAlgoStructureTovixSpeechEnhEventdetectSirenPre(
+    tTovixAlgCoreSpeechenhEventdetectSirenStage*, TovixWidget* pParentTovixWidget, QWidget* pParent)
+    : TovixWidget(pParent, pParentTovixWidget,
+                  QStringLiteral("qrc:/res/gui_pc_speechenh_event_detection_siren_pre_overview.html"))
+{
+    new TovixTabWidget(this);
+}
+
+TabAlgoStructureTovixSpeechEnhEventdetectSirenPost::TabAlgoStructureTovixSpeechEnhEventdetectSirenPost(
+    tTovixAlgCoreSpeechenhEventdetectSirenStage*, TovixWidget* pParentTovixWidget, QWidget* pParent)
+    : TovixWidget(pParent, pParentTovixWidget,
+                  QStringLiteral("qrc:/res/gui_pc_speechenh_event_detection_siren_post_overview.html"))
+{
+    new TovixTabWidget(this);
+}
+
+TabAlgoStructureTovixSpeechEnhEventdetectSiren::TabAlgoStructureTovixSpeechEnhEventdetectSiren(
+    tTovixAlgCoreSpeechenhEventdetectSiren* psSiren, TovixWidget* pParentTovixWidget, QWidget* pParent)
+    : TovixWidget(pParent, pParentTovixWidget,
+                  QStringLiteral("qrc:/res/gui_pc_speechenh_event_detection_siren_overview.html"))
+{
+    m_pTabs = new TovixTabWidget(this);
+    QWidget* pPre = nullptr;
+    QWidget* pPost = nullptr;
+    if (psSiren->psPreproc != nullptr)
+    {
+        pPre = new TabAlgoStructureTovixSpeechEnhEventdetectSirenPre(psSiren->psPreproc, this, nullptr);
+        m_pTabs->addTab(pPre, tr("Preprocessing"));
+    }
+    if (psSiren->psPostproc != nullptr)
+    {
+        pPost = new TabAlgoStructureTovixSpeechEnhEventdetectSirenPost(psSiren->psPostproc, this, nullptr);
+        m_pTabs->addTab(pPost, tr("Postprocessing"));
+    }
+    TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(5, 16, m_pTabs, QString(), this, nullptr);
+    m_pOverview = o;
+    o->addPushButton(o, tr("Pre-\nprocessing"), tr("Pre-\nproc."), true, pPre, 0, 0, 0, 0, 1, 3);
+    o->addPushButton(o, tr("Neural\nnetwork"), tr("Neu.\nnet."), true, nullptr, 2, 0, 0, 0, 1, 3);
+    o->addPushButton(o, tr("Post-\nprocessing"), tr("Post-\nproc."), true, pPost, 4, 0, 0, 0, 1, 3);
+    const double adFrom[] = {-1, 1, 3, 5};
+    const double adTo[] = {0, 2, 4, 9.5};
+    for (int c = 0; c < 4; ++c)
+        o->addConnector(0, 6, adFrom[c], 1.5, 0, 0, adTo[c], 1.5, 0, 0, true);
+    o->addLabel(tr("Input"), tr("In."), Qt::AlignTop, -1, 1.4, 0, 0);
+    o->addLabel(tr("signal"), tr("signal"), Qt::AlignBottom, -1, 1.6, 0, 0);
+    o->addLabel(tr("Output"), tr("Out."), Qt::AlignTop | Qt::AlignRight, 9.4, 1.4, 0, 0);
+    o->addLabel(tr("signal"), tr("signal"), Qt::AlignBottom | Qt::AlignRight, 9.4, 1.6, 0, 0);
+    o->updateConnectorGeometry();
+    o->updateConnectorJunctions();
+    m_pTabs->insertTab(0, o, tr("Main"));
+    m_pTabs->setCurrentWidget(o);
+}
