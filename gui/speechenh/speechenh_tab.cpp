@@ -9,6 +9,7 @@
 #include "core/common/sampleratecon.h"
 #include "core/common/sigsel.h"
 #include "core/runtime/message.h"
+#include "core/speechenh/breathmask/breathmask.h"
 #include "core/speechenh/eventdetect/eventdetect.h"
 #include "core/speechenh/icc/icc.h"
 #include "core/speechenh/speechenh.h"
