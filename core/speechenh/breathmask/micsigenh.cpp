@@ -4,6 +4,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/speechenh/breathmask/breathdet.h"
 
 namespace
 {
@@ -70,7 +71,6 @@ tTovixAlgCoreSpeechenhBreathmaskMicsigenh* TovixAlgCoreSpeechenhBreathmaskMicsig
     };
     const Absent asAbsent[] = {
         {&ps->bFeedbackestEnabled, "residual feedback estimation"},
-        {&ps->bBreathdetEnabled, "breathing detection"},
         {&ps->bNoisefeedbsuppEnabled, "noise and feedback suppression"},
         {&ps->bSpecshiftEnabled, "spectral shifting"},
         {&ps->bSpeccompEnabled, "spectral compression"},
@@ -96,6 +96,18 @@ tTovixAlgCoreSpeechenhBreathmaskMicsigenh* TovixAlgCoreSpeechenhBreathmaskMicsig
             return nullptr;
         }
     }
+    // 4.3
+    if (ps->bBreathdetEnabled)
+    {
+        ps->psBreathdet = TovixAlgCoreSpeechenhBreathmaskBreathdetInit(ps->psMemManagement, ps->psProfiler, psConfig,
+                                                                       iFrameshift, fSampleRate, iNumSubbands,
+                                                                       iNumMicIn);
+        if (ps->psBreathdet == nullptr)
+        {
+            TovixAlgCoreSpeechenhBreathmaskMicsigenhFree(ps);
+            return nullptr;
+        }
+    }
     return ps;
 }
 
@@ -110,6 +122,9 @@ void TovixAlgCoreSpeechenhBreathmaskMicsigenhProcess(tTovixAlgCoreSpeechenhBreat
     // 0) and spectral shifting follow here in this order once built.
     if (ps->bNoiseestEnabled && runs(ps->psNoiseest))
         TovixAlgCoreCommonNoiseestProcess(ps->psNoiseest, ppcMicIn);
+    // 3.  Breathing detection (with comfort noise it may replace microphone 0).
+    if (ps->bBreathdetEnabled && runs(ps->psBreathdet))
+        TovixAlgCoreSpeechenhBreathmaskBreathdetProcess(ps->psBreathdet, ppcMicIn);
     // 7.  The first frame-shift bins of each microphone's estimate (at most
     // the subbands there are).
     if (ps->bNoiseestEnabled && ps->psNoiseest != nullptr && ps->psNoiseest->ppfNoiseEstMag != nullptr)
@@ -132,6 +147,9 @@ int TovixAlgCoreSpeechenhBreathmaskMicsigenhFree(tTovixAlgCoreSpeechenhBreathmas
 {
     if (ps == nullptr)
         return 0;
+    // A stage whose free fails leaves the rest alone.
+    if (ps->psBreathdet != nullptr && TovixAlgCoreSpeechenhBreathmaskBreathdetFree(ps->psBreathdet) != 0)
+        return TovixAlgCoreModuleDestroy(&kType, ps);
     if (ps->psNoiseest != nullptr)
         TovixAlgCoreCommonNoiseestFree(ps->psNoiseest);
     return TovixAlgCoreModuleDestroy(&kType, ps);

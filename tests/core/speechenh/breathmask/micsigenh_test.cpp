@@ -119,13 +119,14 @@ TEST_F(SpeechenhTest, MicsigenhStagesThatAreNotBuiltAreSwitchedOffWithAWarning)
     tTovixAlgCoreSpeechenhBreathmaskMicsigenh* m = d.ps->psSigenh->psMicsigenh;
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(messages.contains("Number of Breathmask mic inputs is 0. Preprocessing disabled.", 2));
-    for (const char* pc : {"breathing detection", "noise and feedback suppression", "spectral shifting",
-                           "spectral compression"})
+    for (const char* pc : {"noise and feedback suppression", "spectral shifting", "spectral compression"})
         EXPECT_TRUE(messages.contains(pc, 2)) << pc;
     EXPECT_FALSE(messages.contains("residual feedback estimation"));
-    EXPECT_EQ(m->bBreathdetEnabled + m->bFeedbackestEnabled + m->bNoisefeedbsuppEnabled + m->bSpecshiftEnabled +
-                  m->bSpeccompEnabled,
-              0);
+    EXPECT_EQ(m->bFeedbackestEnabled + m->bNoisefeedbsuppEnabled + m->bSpecshiftEnabled + m->bSpeccompEnabled, 0);
+    // The breathing detection is built (without codebooks it is not active).
+    EXPECT_FALSE(messages.contains("breathing detection of the microphone"));
+    EXPECT_EQ(m->bBreathdetEnabled, 1);
+    ASSERT_NE(m->psBreathdet, nullptr);
     EXPECT_NE(m->psNoiseest, nullptr);
     for (int n = 0; n < 4; ++n)
         d.process();
