@@ -5,6 +5,7 @@
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/breathmask/breathdet.h"
+#include "core/speechenh/breathmask/feedbackest.h"
 
 namespace
 {
@@ -70,7 +71,6 @@ tTovixAlgCoreSpeechenhBreathmaskMicsigenh* TovixAlgCoreSpeechenhBreathmaskMicsig
         const char* pcName;
     };
     const Absent asAbsent[] = {
-        {&ps->bFeedbackestEnabled, "residual feedback estimation"},
         {&ps->bNoisefeedbsuppEnabled, "noise and feedback suppression"},
         {&ps->bSpecshiftEnabled, "spectral shifting"},
         {&ps->bSpeccompEnabled, "spectral compression"},
@@ -96,6 +96,17 @@ tTovixAlgCoreSpeechenhBreathmaskMicsigenh* TovixAlgCoreSpeechenhBreathmaskMicsig
             return nullptr;
         }
     }
+    // 4.2
+    if (ps->bFeedbackestEnabled)
+    {
+        ps->psFeedbackest = TovixAlgCoreSpeechenhBreathmaskFeedbackestInit(
+            ps->psMemManagement, ps->psProfiler, psConfig, iFrameshift, fSampleRate, iNumSubbands, iNumMicIn, iNumLspIn);
+        if (ps->psFeedbackest == nullptr)
+        {
+            TovixAlgCoreSpeechenhBreathmaskMicsigenhFree(ps);
+            return nullptr;
+        }
+    }
     // 4.3
     if (ps->bBreathdetEnabled)
     {
@@ -112,7 +123,7 @@ tTovixAlgCoreSpeechenhBreathmaskMicsigenh* TovixAlgCoreSpeechenhBreathmaskMicsig
 }
 
 void TovixAlgCoreSpeechenhBreathmaskMicsigenhProcess(tTovixAlgCoreSpeechenhBreathmaskMicsigenh* ps,
-                                                     tTovixAlgCoreComplex**, tTovixAlgCoreComplex** ppcMicIn,
+                                                     tTovixAlgCoreComplex** ppcLspIn, tTovixAlgCoreComplex** ppcMicIn,
                                                      tTovixAlgCoreComplex**, tTovixAlgCoreComplex**,
                                                      T_FLOAT** ppfNoiseEst)
 {
@@ -122,6 +133,9 @@ void TovixAlgCoreSpeechenhBreathmaskMicsigenhProcess(tTovixAlgCoreSpeechenhBreat
     // 0) and spectral shifting follow here in this order once built.
     if (ps->bNoiseestEnabled && runs(ps->psNoiseest))
         TovixAlgCoreCommonNoiseestProcess(ps->psNoiseest, ppcMicIn);
+    // 2.  Residual feedback estimation from the loudspeaker references.
+    if (ps->bFeedbackestEnabled && runs(ps->psFeedbackest))
+        TovixAlgCoreSpeechenhBreathmaskFeedbackestProcess(ps->psFeedbackest, ppcLspIn);
     // 3.  Breathing detection (with comfort noise it may replace microphone 0).
     if (ps->bBreathdetEnabled && runs(ps->psBreathdet))
         TovixAlgCoreSpeechenhBreathmaskBreathdetProcess(ps->psBreathdet, ppcMicIn);
@@ -136,8 +150,10 @@ void TovixAlgCoreSpeechenhBreathmaskMicsigenhProcess(tTovixAlgCoreSpeechenhBreat
     TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
-int TovixAlgCoreSpeechenhBreathmaskMicsigenhReset(tTovixAlgCoreSpeechenhBreathmaskMicsigenh*)
+int TovixAlgCoreSpeechenhBreathmaskMicsigenhReset(tTovixAlgCoreSpeechenhBreathmaskMicsigenh* ps)
 {
+    if (ps->psFeedbackest != nullptr)
+        TovixAlgCoreSpeechenhBreathmaskFeedbackestReset(ps->psFeedbackest);
     // Of the built stages only the feedback estimation and the suppression
     // keep state this frame resets; the noise estimation is not reset here.
     return 0;
@@ -148,6 +164,8 @@ int TovixAlgCoreSpeechenhBreathmaskMicsigenhFree(tTovixAlgCoreSpeechenhBreathmas
     if (ps == nullptr)
         return 0;
     // A stage whose free fails leaves the rest alone.
+    if (ps->psFeedbackest != nullptr && TovixAlgCoreSpeechenhBreathmaskFeedbackestFree(ps->psFeedbackest) != 0)
+        return TovixAlgCoreModuleDestroy(&kType, ps);
     if (ps->psBreathdet != nullptr && TovixAlgCoreSpeechenhBreathmaskBreathdetFree(ps->psBreathdet) != 0)
         return TovixAlgCoreModuleDestroy(&kType, ps);
     if (ps->psNoiseest != nullptr)
