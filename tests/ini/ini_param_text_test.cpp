@@ -63,7 +63,10 @@
 #include "core/common/smoothing.h"
 #include "core/common/snrest.h"
 #include "core/common/spectralwgt.h"
+#include "core/speechenh/breathmask/breathdet.h"
 #include "core/speechenh/breathmask/breathmask.h"
+#include "core/speechenh/breathmask/feedbackest.h"
+#include "core/speechenh/breathmask/noisefeedbsupp.h"
 #include "core/speechenh/breathmask/micsigenh.h"
 #include "core/speechenh/breathmask/postproc.h"
 #include "core/speechenh/breathmask/preproc.h"
@@ -1337,6 +1340,39 @@ std::vector<ModuleCase> moduleCases()
         },
         [](void* pv) {
             TovixAlgCoreSpeechenhBreathmaskSigenhFree(static_cast<tTovixAlgCoreSpeechenhBreathmaskSigenh*>(pv));
+        },
+        "",
+        {}});
+    // Without codebook files the detection switches itself off after reading.
+    cases.push_back(ModuleCase{
+        "BreathmaskBreathdet", TovixAlgCoreSpeechenhBreathmaskBreathdetGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhBreathmaskBreathdetInit(psMem, nullptr, psConfig, kF, kFs, 129, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhBreathmaskBreathdetFree(static_cast<tTovixAlgCoreSpeechenhBreathmaskBreathdet*>(pv));
+        },
+        "",
+        {{"SigenhMicsigenhBreathdetActive", 0}}});
+    cases.push_back(ModuleCase{
+        "BreathmaskFeedbackest", TovixAlgCoreSpeechenhBreathmaskFeedbackestGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhBreathmaskFeedbackestInit(psMem, nullptr, psConfig, kF, kFs, 129, 2, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhBreathmaskFeedbackestFree(
+                static_cast<tTovixAlgCoreSpeechenhBreathmaskFeedbackest*>(pv));
+        },
+        "",
+        {}});
+    cases.push_back(ModuleCase{
+        "BreathmaskNoisefeedbsupp", TovixAlgCoreSpeechenhBreathmaskNoisefeedbsuppGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhBreathmaskNoisefeedbsuppInit(psMem, nullptr, psConfig, kF, kFs, 129, 2, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhBreathmaskNoisefeedbsuppFree(
+                static_cast<tTovixAlgCoreSpeechenhBreathmaskNoisefeedbsupp*>(pv));
         },
         "",
         {}});

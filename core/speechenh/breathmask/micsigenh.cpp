@@ -6,6 +6,7 @@
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/breathmask/breathdet.h"
 #include "core/speechenh/breathmask/feedbackest.h"
+#include "core/speechenh/breathmask/noisefeedbsupp.h"
 
 namespace
 {
@@ -71,7 +72,6 @@ tTovixAlgCoreSpeechenhBreathmaskMicsigenh* TovixAlgCoreSpeechenhBreathmaskMicsig
         const char* pcName;
     };
     const Absent asAbsent[] = {
-        {&ps->bNoisefeedbsuppEnabled, "noise and feedback suppression"},
         {&ps->bSpecshiftEnabled, "spectral shifting"},
         {&ps->bSpeccompEnabled, "spectral compression"},
     };
@@ -119,13 +119,27 @@ tTovixAlgCoreSpeechenhBreathmaskMicsigenh* TovixAlgCoreSpeechenhBreathmaskMicsig
             return nullptr;
         }
     }
+    // 4.4
+    if (ps->bNoisefeedbsuppEnabled)
+    {
+        ps->psNoisefeedbsupp = TovixAlgCoreSpeechenhBreathmaskNoisefeedbsuppInit(
+            ps->psMemManagement, ps->psProfiler, psConfig, iFrameshift, fSampleRate, iNumSubbands, iNumMicIn, iNumLspIn);
+        if (ps->psNoisefeedbsupp == nullptr)
+        {
+            TovixAlgCoreSpeechenhBreathmaskMicsigenhFree(ps);
+            return nullptr;
+        }
+        ps->psNoisefeedbsupp->psNoiseest = ps->psNoiseest;
+        ps->psNoisefeedbsupp->psFeedbackest = ps->psFeedbackest;
+        ps->psNoisefeedbsupp->psBreathdet = ps->psBreathdet;
+    }
     return ps;
 }
 
 void TovixAlgCoreSpeechenhBreathmaskMicsigenhProcess(tTovixAlgCoreSpeechenhBreathmaskMicsigenh* ps,
                                                      tTovixAlgCoreComplex** ppcLspIn, tTovixAlgCoreComplex** ppcMicIn,
-                                                     tTovixAlgCoreComplex**, tTovixAlgCoreComplex**,
-                                                     T_FLOAT** ppfNoiseEst)
+                                                     tTovixAlgCoreComplex** ppcRadioOut,
+                                                     tTovixAlgCoreComplex** ppcRecognizerOut, T_FLOAT** ppfNoiseEst)
 {
     TovixAlgCoreProfilerStart(ps->psProfiler);
     // 1.  Noise estimation.  Residual feedback estimation, breathing
@@ -139,6 +153,16 @@ void TovixAlgCoreSpeechenhBreathmaskMicsigenhProcess(tTovixAlgCoreSpeechenhBreat
     // 3.  Breathing detection (with comfort noise it may replace microphone 0).
     if (ps->bBreathdetEnabled && runs(ps->psBreathdet))
         TovixAlgCoreSpeechenhBreathmaskBreathdetProcess(ps->psBreathdet, ppcMicIn);
+    // 4.  Suppression; it writes microphone 0 to radio uplink and recognizer
+    // row 0.  An estimator that is not enabled is passed as absent.
+    if (ps->bNoisefeedbsuppEnabled && runs(ps->psNoisefeedbsupp))
+    {
+        tTovixAlgCoreCommonNoiseest* psN = ps->bNoiseestEnabled ? ps->psNoiseest : nullptr;
+        TovixAlgCoreSpeechenhBreathmaskNoisefeedbsuppProcess(
+            ps->psNoisefeedbsupp, ppcMicIn, ppcRadioOut, ppcRecognizerOut, psN ? psN->ppfNoiseEstMag : nullptr,
+            psN ? psN->ppfSmoothedMag : nullptr, ps->psFeedbackest ? ps->psFeedbackest->ppfFeedbackEstMic : nullptr,
+            ps->psBreathdet ? ps->psBreathdet->ppfPSDofBreathingNoise : nullptr);
+    }
     // 7.  The first frame-shift bins of each microphone's estimate (at most
     // the subbands there are).
     if (ps->bNoiseestEnabled && ps->psNoiseest != nullptr && ps->psNoiseest->ppfNoiseEstMag != nullptr)
@@ -154,6 +178,8 @@ int TovixAlgCoreSpeechenhBreathmaskMicsigenhReset(tTovixAlgCoreSpeechenhBreathma
 {
     if (ps->psFeedbackest != nullptr)
         TovixAlgCoreSpeechenhBreathmaskFeedbackestReset(ps->psFeedbackest);
+    if (ps->psNoisefeedbsupp != nullptr)
+        TovixAlgCoreSpeechenhBreathmaskNoisefeedbsuppReset(ps->psNoisefeedbsupp);
     // Of the built stages only the feedback estimation and the suppression
     // keep state this frame resets; the noise estimation is not reset here.
     return 0;
@@ -164,6 +190,9 @@ int TovixAlgCoreSpeechenhBreathmaskMicsigenhFree(tTovixAlgCoreSpeechenhBreathmas
     if (ps == nullptr)
         return 0;
     // A stage whose free fails leaves the rest alone.
+    if (ps->psNoisefeedbsupp != nullptr &&
+        TovixAlgCoreSpeechenhBreathmaskNoisefeedbsuppFree(ps->psNoisefeedbsupp) != 0)
+        return TovixAlgCoreModuleDestroy(&kType, ps);
     if (ps->psFeedbackest != nullptr && TovixAlgCoreSpeechenhBreathmaskFeedbackestFree(ps->psFeedbackest) != 0)
         return TovixAlgCoreModuleDestroy(&kType, ps);
     if (ps->psBreathdet != nullptr && TovixAlgCoreSpeechenhBreathmaskBreathdetFree(ps->psBreathdet) != 0)

@@ -6,6 +6,7 @@
 
 #include "core/common/noiseest.h"
 #include "core/speechenh/breathmask/micsigenh.h"
+#include "core/speechenh/breathmask/noisefeedbsupp.h"
 #include "core/speechenh/breathmask/sigenh.h"
 
 namespace
@@ -119,10 +120,12 @@ TEST_F(SpeechenhTest, MicsigenhStagesThatAreNotBuiltAreSwitchedOffWithAWarning)
     tTovixAlgCoreSpeechenhBreathmaskMicsigenh* m = d.ps->psSigenh->psMicsigenh;
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(messages.contains("Number of Breathmask mic inputs is 0. Preprocessing disabled.", 2));
-    for (const char* pc : {"noise and feedback suppression", "spectral shifting", "spectral compression"})
+    for (const char* pc : {"spectral shifting", "spectral compression"})
         EXPECT_TRUE(messages.contains(pc, 2)) << pc;
     EXPECT_FALSE(messages.contains("residual feedback estimation"));
-    EXPECT_EQ(m->bFeedbackestEnabled + m->bNoisefeedbsuppEnabled + m->bSpecshiftEnabled + m->bSpeccompEnabled, 0);
+    EXPECT_EQ(m->bFeedbackestEnabled + m->bSpecshiftEnabled + m->bSpeccompEnabled, 0);
+    ASSERT_NE(m->psNoisefeedbsupp, nullptr);
+    EXPECT_EQ(m->psNoisefeedbsupp->psBreathdet, m->psBreathdet);
     // The breathing detection is built (without codebooks it is not active).
     EXPECT_FALSE(messages.contains("breathing detection of the microphone"));
     EXPECT_EQ(m->bBreathdetEnabled, 1);
