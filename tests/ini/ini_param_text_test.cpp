@@ -71,6 +71,7 @@
 #include "core/speechenh/breathmask/postproc.h"
 #include "core/speechenh/breathmask/preproc.h"
 #include "core/speechenh/breathmask/sigenh.h"
+#include "core/speechenh/breathmask/specshift.h"
 #include "core/speechenh/icc/phonepostproc.h"
 #include "core/speechenh/icc/postproc.h"
 #include "core/speechenh/icc/preproc.h"
@@ -1373,6 +1374,26 @@ std::vector<ModuleCase> moduleCases()
         [](void* pv) {
             TovixAlgCoreSpeechenhBreathmaskNoisefeedbsuppFree(
                 static_cast<tTovixAlgCoreSpeechenhBreathmaskNoisefeedbsupp*>(pv));
+        },
+        "",
+        {}});
+    cases.push_back(ModuleCase{
+        "BreathmaskSpecshift", TovixAlgCoreSpeechenhBreathmaskSpecshiftGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhBreathmaskSpecshiftInit(psMem, nullptr, psConfig, kF, kFs, 129, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhBreathmaskSpecshiftFree(static_cast<tTovixAlgCoreSpeechenhBreathmaskSpecshift*>(pv));
+        },
+        "",
+        {}});
+    cases.push_back(ModuleCase{
+        "BreathmaskSpeccomp", TovixAlgCoreSpeechenhBreathmaskSpeccompGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhBreathmaskSpeccompInit(psMem, nullptr, psConfig, kF, kFs, 129, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhBreathmaskSpeccompFree(static_cast<tTovixAlgCoreSpeechenhBreathmaskSpeccomp*>(pv));
         },
         "",
         {}});

@@ -7,6 +7,7 @@
 #include "core/speechenh/breathmask/breathdet.h"
 #include "core/speechenh/breathmask/feedbackest.h"
 #include "core/speechenh/breathmask/noisefeedbsupp.h"
+#include "core/speechenh/breathmask/specshift.h"
 
 namespace
 {
@@ -65,25 +66,6 @@ tTovixAlgCoreSpeechenhBreathmaskMicsigenh* TovixAlgCoreSpeechenhBreathmaskMicsig
         TovixAlgCoreMessage("Number of Breathmask mic inputs is 0. Preprocessing disabled.", TOVIX_MESSAGE_WARNING);
         ps->bFeedbackestEnabled = 0;
     }
-    // Stages that are not part of this build: the frame runs without them.
-    struct Absent
-    {
-        T_BOOL* pbEnabled;
-        const char* pcName;
-    };
-    const Absent asAbsent[] = {
-        {&ps->bSpecshiftEnabled, "spectral shifting"},
-        {&ps->bSpeccompEnabled, "spectral compression"},
-    };
-    for (const Absent& a : asAbsent)
-        if (*a.pbEnabled)
-        {
-            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                                 "Breathing mask: the %s of the microphone signal enhancement is not available in "
-                                 "this build. Disabled.",
-                                 a.pcName);
-            *a.pbEnabled = 0;
-        }
     // 4.1
     if (ps->bNoiseestEnabled)
     {
@@ -133,6 +115,29 @@ tTovixAlgCoreSpeechenhBreathmaskMicsigenh* TovixAlgCoreSpeechenhBreathmaskMicsig
         ps->psNoisefeedbsupp->psFeedbackest = ps->psFeedbackest;
         ps->psNoisefeedbsupp->psBreathdet = ps->psBreathdet;
     }
+    // 4.5, 4.6
+    if (ps->bSpecshiftEnabled)
+    {
+        ps->psSpecshift = TovixAlgCoreSpeechenhBreathmaskSpecshiftInit(ps->psMemManagement, ps->psProfiler, psConfig,
+                                                                       iFrameshift, fSampleRate, iNumSubbands,
+                                                                       iNumMicIn);
+        if (ps->psSpecshift == nullptr)
+        {
+            TovixAlgCoreSpeechenhBreathmaskMicsigenhFree(ps);
+            return nullptr;
+        }
+    }
+    if (ps->bSpeccompEnabled)
+    {
+        ps->psSpeccomp = TovixAlgCoreSpeechenhBreathmaskSpeccompInit(ps->psMemManagement, ps->psProfiler, psConfig,
+                                                                     iFrameshift, fSampleRate, iNumSubbands,
+                                                                     iNumMicIn);
+        if (ps->psSpeccomp == nullptr)
+        {
+            TovixAlgCoreSpeechenhBreathmaskMicsigenhFree(ps);
+            return nullptr;
+        }
+    }
     return ps;
 }
 
@@ -163,6 +168,9 @@ void TovixAlgCoreSpeechenhBreathmaskMicsigenhProcess(tTovixAlgCoreSpeechenhBreat
             psN ? psN->ppfSmoothedMag : nullptr, ps->psFeedbackest ? ps->psFeedbackest->ppfFeedbackEstMic : nullptr,
             ps->psBreathdet ? ps->psBreathdet->ppfPSDofBreathingNoise : nullptr);
     }
+    // 5.  Spectral shifting, after the copies of step 4.
+    if (ps->bSpecshiftEnabled && runs(ps->psSpecshift))
+        TovixAlgCoreSpeechenhBreathmaskSpecshiftProcess(ps->psSpecshift, ppcMicIn);
     // 7.  The first frame-shift bins of each microphone's estimate (at most
     // the subbands there are).
     if (ps->bNoiseestEnabled && ps->psNoiseest != nullptr && ps->psNoiseest->ppfNoiseEstMag != nullptr)
@@ -190,6 +198,10 @@ int TovixAlgCoreSpeechenhBreathmaskMicsigenhFree(tTovixAlgCoreSpeechenhBreathmas
     if (ps == nullptr)
         return 0;
     // A stage whose free fails leaves the rest alone.
+    if (ps->psSpeccomp != nullptr && TovixAlgCoreSpeechenhBreathmaskSpeccompFree(ps->psSpeccomp) != 0)
+        return TovixAlgCoreModuleDestroy(&kType, ps);
+    if (ps->psSpecshift != nullptr && TovixAlgCoreSpeechenhBreathmaskSpecshiftFree(ps->psSpecshift) != 0)
+        return TovixAlgCoreModuleDestroy(&kType, ps);
     if (ps->psNoisefeedbsupp != nullptr &&
         TovixAlgCoreSpeechenhBreathmaskNoisefeedbsuppFree(ps->psNoisefeedbsupp) != 0)
         return TovixAlgCoreModuleDestroy(&kType, ps);

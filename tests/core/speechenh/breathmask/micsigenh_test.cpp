@@ -7,6 +7,7 @@
 #include "core/common/noiseest.h"
 #include "core/speechenh/breathmask/micsigenh.h"
 #include "core/speechenh/breathmask/noisefeedbsupp.h"
+#include "core/speechenh/breathmask/specshift.h"
 #include "core/speechenh/breathmask/sigenh.h"
 
 namespace
@@ -104,10 +105,10 @@ TEST_F(BreathmaskMicsigenhTest, SwitchedOffStagesLeaveEverythingButTheEstimateCo
             ASSERT_EQ(d->ps->ppfNoiseEst[c][k], m->psNoiseest->ppfNoiseEstMag[c][k]);
 }
 
-// The stages this build does not have: a warning each, their switches off,
-// and the frame runs without them.  Feedback estimation without a
-// loudspeaker reference gets its own warning first.
-TEST_F(SpeechenhTest, MicsigenhStagesThatAreNotBuiltAreSwitchedOffWithAWarning)
+// Every enabled stage is built and wired (the suppression gets the
+// estimators); feedback estimation without a loudspeaker reference gets its
+// warning and stays off, and the frame runs.
+TEST_F(SpeechenhTest, MicsigenhBuildsEveryEnabledStage)
 {
     writeConfigFile("speechenh_breathmask.ini",
                     std::string(kFrame) +
@@ -120,10 +121,11 @@ TEST_F(SpeechenhTest, MicsigenhStagesThatAreNotBuiltAreSwitchedOffWithAWarning)
     tTovixAlgCoreSpeechenhBreathmaskMicsigenh* m = d.ps->psSigenh->psMicsigenh;
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(messages.contains("Number of Breathmask mic inputs is 0. Preprocessing disabled.", 2));
-    for (const char* pc : {"spectral shifting", "spectral compression"})
-        EXPECT_TRUE(messages.contains(pc, 2)) << pc;
+    EXPECT_FALSE(messages.contains("not available in this build"));
     EXPECT_FALSE(messages.contains("residual feedback estimation"));
-    EXPECT_EQ(m->bFeedbackestEnabled + m->bSpecshiftEnabled + m->bSpeccompEnabled, 0);
+    EXPECT_EQ(m->bFeedbackestEnabled, 0);
+    EXPECT_NE(m->psSpecshift, nullptr);
+    EXPECT_NE(m->psSpeccomp, nullptr);
     ASSERT_NE(m->psNoisefeedbsupp, nullptr);
     EXPECT_EQ(m->psNoisefeedbsupp->psBreathdet, m->psBreathdet);
     // The breathing detection is built (without codebooks it is not active).
