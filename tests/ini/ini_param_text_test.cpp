@@ -63,12 +63,16 @@
 #include "core/common/smoothing.h"
 #include "core/common/snrest.h"
 #include "core/common/spectralwgt.h"
+#include "core/speechenh/breathmask/breathdet.h"
 #include "core/speechenh/breathmask/breathmask.h"
+#include "core/speechenh/breathmask/feedbackest.h"
+#include "core/speechenh/breathmask/noisefeedbsupp.h"
 #include "core/speechenh/breathmask/micsigenh.h"
 #include "core/speechenh/breathmask/postproc.h"
 #include "core/speechenh/breathmask/preproc.h"
 #include "core/speechenh/breathmask/sigenh.h"
 #include "core/speechenh/icc/buttons.h"
+#include "core/speechenh/breathmask/specshift.h"
 #include "core/speechenh/icc/phonepostproc.h"
 #include "core/speechenh/icc/postproc.h"
 #include "core/speechenh/icc/preproc.h"
@@ -1504,6 +1508,59 @@ std::vector<ModuleCase> moduleCases()
         },
         [](void* pv) {
             TovixAlgCoreSpeechenhBreathmaskSigenhFree(static_cast<tTovixAlgCoreSpeechenhBreathmaskSigenh*>(pv));
+        },
+        "",
+        {}});
+    // Without codebook files the detection switches itself off after reading.
+    cases.push_back(ModuleCase{
+        "BreathmaskBreathdet", TovixAlgCoreSpeechenhBreathmaskBreathdetGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhBreathmaskBreathdetInit(psMem, nullptr, psConfig, kF, kFs, 129, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhBreathmaskBreathdetFree(static_cast<tTovixAlgCoreSpeechenhBreathmaskBreathdet*>(pv));
+        },
+        "",
+        {{"SigenhMicsigenhBreathdetActive", 0}}});
+    cases.push_back(ModuleCase{
+        "BreathmaskFeedbackest", TovixAlgCoreSpeechenhBreathmaskFeedbackestGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhBreathmaskFeedbackestInit(psMem, nullptr, psConfig, kF, kFs, 129, 2, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhBreathmaskFeedbackestFree(
+                static_cast<tTovixAlgCoreSpeechenhBreathmaskFeedbackest*>(pv));
+        },
+        "",
+        {}});
+    cases.push_back(ModuleCase{
+        "BreathmaskNoisefeedbsupp", TovixAlgCoreSpeechenhBreathmaskNoisefeedbsuppGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhBreathmaskNoisefeedbsuppInit(psMem, nullptr, psConfig, kF, kFs, 129, 2, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhBreathmaskNoisefeedbsuppFree(
+                static_cast<tTovixAlgCoreSpeechenhBreathmaskNoisefeedbsupp*>(pv));
+        },
+        "",
+        {}});
+    cases.push_back(ModuleCase{
+        "BreathmaskSpecshift", TovixAlgCoreSpeechenhBreathmaskSpecshiftGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhBreathmaskSpecshiftInit(psMem, nullptr, psConfig, kF, kFs, 129, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhBreathmaskSpecshiftFree(static_cast<tTovixAlgCoreSpeechenhBreathmaskSpecshift*>(pv));
+        },
+        "",
+        {}});
+    cases.push_back(ModuleCase{
+        "BreathmaskSpeccomp", TovixAlgCoreSpeechenhBreathmaskSpeccompGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhBreathmaskSpeccompInit(psMem, nullptr, psConfig, kF, kFs, 129, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhBreathmaskSpeccompFree(static_cast<tTovixAlgCoreSpeechenhBreathmaskSpeccomp*>(pv));
         },
         "",
         {}});

@@ -4,6 +4,10 @@
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/speechenh/breathmask/breathdet.h"
+#include "core/speechenh/breathmask/feedbackest.h"
+#include "core/speechenh/breathmask/noisefeedbsupp.h"
+#include "core/speechenh/breathmask/specshift.h"
 
 namespace
 {
@@ -62,28 +66,6 @@ tTovixAlgCoreSpeechenhBreathmaskMicsigenh* TovixAlgCoreSpeechenhBreathmaskMicsig
         TovixAlgCoreMessage("Number of Breathmask mic inputs is 0. Preprocessing disabled.", TOVIX_MESSAGE_WARNING);
         ps->bFeedbackestEnabled = 0;
     }
-    // Stages that are not part of this build: the frame runs without them.
-    struct Absent
-    {
-        T_BOOL* pbEnabled;
-        const char* pcName;
-    };
-    const Absent asAbsent[] = {
-        {&ps->bFeedbackestEnabled, "residual feedback estimation"},
-        {&ps->bBreathdetEnabled, "breathing detection"},
-        {&ps->bNoisefeedbsuppEnabled, "noise and feedback suppression"},
-        {&ps->bSpecshiftEnabled, "spectral shifting"},
-        {&ps->bSpeccompEnabled, "spectral compression"},
-    };
-    for (const Absent& a : asAbsent)
-        if (*a.pbEnabled)
-        {
-            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                                 "Breathing mask: the %s of the microphone signal enhancement is not available in "
-                                 "this build. Disabled.",
-                                 a.pcName);
-            *a.pbEnabled = 0;
-        }
     // 4.1
     if (ps->bNoiseestEnabled)
     {
@@ -96,13 +78,73 @@ tTovixAlgCoreSpeechenhBreathmaskMicsigenh* TovixAlgCoreSpeechenhBreathmaskMicsig
             return nullptr;
         }
     }
+    // 4.2
+    if (ps->bFeedbackestEnabled)
+    {
+        ps->psFeedbackest = TovixAlgCoreSpeechenhBreathmaskFeedbackestInit(
+            ps->psMemManagement, ps->psProfiler, psConfig, iFrameshift, fSampleRate, iNumSubbands, iNumMicIn, iNumLspIn);
+        if (ps->psFeedbackest == nullptr)
+        {
+            TovixAlgCoreSpeechenhBreathmaskMicsigenhFree(ps);
+            return nullptr;
+        }
+    }
+    // 4.3
+    if (ps->bBreathdetEnabled)
+    {
+        ps->psBreathdet = TovixAlgCoreSpeechenhBreathmaskBreathdetInit(ps->psMemManagement, ps->psProfiler, psConfig,
+                                                                       iFrameshift, fSampleRate, iNumSubbands,
+                                                                       iNumMicIn);
+        if (ps->psBreathdet == nullptr)
+        {
+            TovixAlgCoreSpeechenhBreathmaskMicsigenhFree(ps);
+            return nullptr;
+        }
+    }
+    // 4.4
+    if (ps->bNoisefeedbsuppEnabled)
+    {
+        ps->psNoisefeedbsupp = TovixAlgCoreSpeechenhBreathmaskNoisefeedbsuppInit(
+            ps->psMemManagement, ps->psProfiler, psConfig, iFrameshift, fSampleRate, iNumSubbands, iNumMicIn, iNumLspIn);
+        if (ps->psNoisefeedbsupp == nullptr)
+        {
+            TovixAlgCoreSpeechenhBreathmaskMicsigenhFree(ps);
+            return nullptr;
+        }
+        ps->psNoisefeedbsupp->psNoiseest = ps->psNoiseest;
+        ps->psNoisefeedbsupp->psFeedbackest = ps->psFeedbackest;
+        ps->psNoisefeedbsupp->psBreathdet = ps->psBreathdet;
+    }
+    // 4.5, 4.6
+    if (ps->bSpecshiftEnabled)
+    {
+        ps->psSpecshift = TovixAlgCoreSpeechenhBreathmaskSpecshiftInit(ps->psMemManagement, ps->psProfiler, psConfig,
+                                                                       iFrameshift, fSampleRate, iNumSubbands,
+                                                                       iNumMicIn);
+        if (ps->psSpecshift == nullptr)
+        {
+            TovixAlgCoreSpeechenhBreathmaskMicsigenhFree(ps);
+            return nullptr;
+        }
+    }
+    if (ps->bSpeccompEnabled)
+    {
+        ps->psSpeccomp = TovixAlgCoreSpeechenhBreathmaskSpeccompInit(ps->psMemManagement, ps->psProfiler, psConfig,
+                                                                     iFrameshift, fSampleRate, iNumSubbands,
+                                                                     iNumMicIn);
+        if (ps->psSpeccomp == nullptr)
+        {
+            TovixAlgCoreSpeechenhBreathmaskMicsigenhFree(ps);
+            return nullptr;
+        }
+    }
     return ps;
 }
 
 void TovixAlgCoreSpeechenhBreathmaskMicsigenhProcess(tTovixAlgCoreSpeechenhBreathmaskMicsigenh* ps,
-                                                     tTovixAlgCoreComplex**, tTovixAlgCoreComplex** ppcMicIn,
-                                                     tTovixAlgCoreComplex**, tTovixAlgCoreComplex**,
-                                                     T_FLOAT** ppfNoiseEst)
+                                                     tTovixAlgCoreComplex** ppcLspIn, tTovixAlgCoreComplex** ppcMicIn,
+                                                     tTovixAlgCoreComplex** ppcRadioOut,
+                                                     tTovixAlgCoreComplex** ppcRecognizerOut, T_FLOAT** ppfNoiseEst)
 {
     TovixAlgCoreProfilerStart(ps->psProfiler);
     // 1.  Noise estimation.  Residual feedback estimation, breathing
@@ -110,6 +152,25 @@ void TovixAlgCoreSpeechenhBreathmaskMicsigenhProcess(tTovixAlgCoreSpeechenhBreat
     // 0) and spectral shifting follow here in this order once built.
     if (ps->bNoiseestEnabled && runs(ps->psNoiseest))
         TovixAlgCoreCommonNoiseestProcess(ps->psNoiseest, ppcMicIn);
+    // 2.  Residual feedback estimation from the loudspeaker references.
+    if (ps->bFeedbackestEnabled && runs(ps->psFeedbackest))
+        TovixAlgCoreSpeechenhBreathmaskFeedbackestProcess(ps->psFeedbackest, ppcLspIn);
+    // 3.  Breathing detection (with comfort noise it may replace microphone 0).
+    if (ps->bBreathdetEnabled && runs(ps->psBreathdet))
+        TovixAlgCoreSpeechenhBreathmaskBreathdetProcess(ps->psBreathdet, ppcMicIn);
+    // 4.  Suppression; it writes microphone 0 to radio uplink and recognizer
+    // row 0.  An estimator that is not enabled is passed as absent.
+    if (ps->bNoisefeedbsuppEnabled && runs(ps->psNoisefeedbsupp))
+    {
+        tTovixAlgCoreCommonNoiseest* psN = ps->bNoiseestEnabled ? ps->psNoiseest : nullptr;
+        TovixAlgCoreSpeechenhBreathmaskNoisefeedbsuppProcess(
+            ps->psNoisefeedbsupp, ppcMicIn, ppcRadioOut, ppcRecognizerOut, psN ? psN->ppfNoiseEstMag : nullptr,
+            psN ? psN->ppfSmoothedMag : nullptr, ps->psFeedbackest ? ps->psFeedbackest->ppfFeedbackEstMic : nullptr,
+            ps->psBreathdet ? ps->psBreathdet->ppfPSDofBreathingNoise : nullptr);
+    }
+    // 5.  Spectral shifting, after the copies of step 4.
+    if (ps->bSpecshiftEnabled && runs(ps->psSpecshift))
+        TovixAlgCoreSpeechenhBreathmaskSpecshiftProcess(ps->psSpecshift, ppcMicIn);
     // 7.  The first frame-shift bins of each microphone's estimate (at most
     // the subbands there are).
     if (ps->bNoiseestEnabled && ps->psNoiseest != nullptr && ps->psNoiseest->ppfNoiseEstMag != nullptr)
@@ -121,8 +182,12 @@ void TovixAlgCoreSpeechenhBreathmaskMicsigenhProcess(tTovixAlgCoreSpeechenhBreat
     TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
-int TovixAlgCoreSpeechenhBreathmaskMicsigenhReset(tTovixAlgCoreSpeechenhBreathmaskMicsigenh*)
+int TovixAlgCoreSpeechenhBreathmaskMicsigenhReset(tTovixAlgCoreSpeechenhBreathmaskMicsigenh* ps)
 {
+    if (ps->psFeedbackest != nullptr)
+        TovixAlgCoreSpeechenhBreathmaskFeedbackestReset(ps->psFeedbackest);
+    if (ps->psNoisefeedbsupp != nullptr)
+        TovixAlgCoreSpeechenhBreathmaskNoisefeedbsuppReset(ps->psNoisefeedbsupp);
     // Of the built stages only the feedback estimation and the suppression
     // keep state this frame resets; the noise estimation is not reset here.
     return 0;
@@ -132,6 +197,18 @@ int TovixAlgCoreSpeechenhBreathmaskMicsigenhFree(tTovixAlgCoreSpeechenhBreathmas
 {
     if (ps == nullptr)
         return 0;
+    // A stage whose free fails leaves the rest alone.
+    if (ps->psSpeccomp != nullptr && TovixAlgCoreSpeechenhBreathmaskSpeccompFree(ps->psSpeccomp) != 0)
+        return TovixAlgCoreModuleDestroy(&kType, ps);
+    if (ps->psSpecshift != nullptr && TovixAlgCoreSpeechenhBreathmaskSpecshiftFree(ps->psSpecshift) != 0)
+        return TovixAlgCoreModuleDestroy(&kType, ps);
+    if (ps->psNoisefeedbsupp != nullptr &&
+        TovixAlgCoreSpeechenhBreathmaskNoisefeedbsuppFree(ps->psNoisefeedbsupp) != 0)
+        return TovixAlgCoreModuleDestroy(&kType, ps);
+    if (ps->psFeedbackest != nullptr && TovixAlgCoreSpeechenhBreathmaskFeedbackestFree(ps->psFeedbackest) != 0)
+        return TovixAlgCoreModuleDestroy(&kType, ps);
+    if (ps->psBreathdet != nullptr && TovixAlgCoreSpeechenhBreathmaskBreathdetFree(ps->psBreathdet) != 0)
+        return TovixAlgCoreModuleDestroy(&kType, ps);
     if (ps->psNoiseest != nullptr)
         TovixAlgCoreCommonNoiseestFree(ps->psNoiseest);
     return TovixAlgCoreModuleDestroy(&kType, ps);

@@ -11,9 +11,8 @@
 // frame-shift bins of every microphone's noise estimate into the caller's
 // noise-estimate rows.
 //
-// The stages other than the noise estimation are built elsewhere; until
-// they are, their pointers stay null and a configuration that enables one
-// gets a warning and runs without it.
+// The spectral compression is built and shown but has no per-frame
+// operation.
 //
 // Keys (no prefix): "SigenhMicsisgenhActive" (spelled so),
 // "SigenhMicsigenh{Breathdet,Noiseest,Feedbackest,Noisefeedbsupp,

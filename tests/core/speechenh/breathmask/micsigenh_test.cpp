@@ -6,6 +6,8 @@
 
 #include "core/common/noiseest.h"
 #include "core/speechenh/breathmask/micsigenh.h"
+#include "core/speechenh/breathmask/noisefeedbsupp.h"
+#include "core/speechenh/breathmask/specshift.h"
 #include "core/speechenh/breathmask/sigenh.h"
 
 namespace
@@ -103,10 +105,10 @@ TEST_F(BreathmaskMicsigenhTest, SwitchedOffStagesLeaveEverythingButTheEstimateCo
             ASSERT_EQ(d->ps->ppfNoiseEst[c][k], m->psNoiseest->ppfNoiseEstMag[c][k]);
 }
 
-// The stages this build does not have: a warning each, their switches off,
-// and the frame runs without them.  Feedback estimation without a
-// loudspeaker reference gets its own warning first.
-TEST_F(SpeechenhTest, MicsigenhStagesThatAreNotBuiltAreSwitchedOffWithAWarning)
+// Every enabled stage is built and wired (the suppression gets the
+// estimators); feedback estimation without a loudspeaker reference gets its
+// warning and stays off, and the frame runs.
+TEST_F(SpeechenhTest, MicsigenhBuildsEveryEnabledStage)
 {
     writeConfigFile("speechenh_breathmask.ini",
                     std::string(kFrame) +
@@ -119,13 +121,17 @@ TEST_F(SpeechenhTest, MicsigenhStagesThatAreNotBuiltAreSwitchedOffWithAWarning)
     tTovixAlgCoreSpeechenhBreathmaskMicsigenh* m = d.ps->psSigenh->psMicsigenh;
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(messages.contains("Number of Breathmask mic inputs is 0. Preprocessing disabled.", 2));
-    for (const char* pc : {"breathing detection", "noise and feedback suppression", "spectral shifting",
-                           "spectral compression"})
-        EXPECT_TRUE(messages.contains(pc, 2)) << pc;
+    EXPECT_FALSE(messages.contains("not available in this build"));
     EXPECT_FALSE(messages.contains("residual feedback estimation"));
-    EXPECT_EQ(m->bBreathdetEnabled + m->bFeedbackestEnabled + m->bNoisefeedbsuppEnabled + m->bSpecshiftEnabled +
-                  m->bSpeccompEnabled,
-              0);
+    EXPECT_EQ(m->bFeedbackestEnabled, 0);
+    EXPECT_NE(m->psSpecshift, nullptr);
+    EXPECT_NE(m->psSpeccomp, nullptr);
+    ASSERT_NE(m->psNoisefeedbsupp, nullptr);
+    EXPECT_EQ(m->psNoisefeedbsupp->psBreathdet, m->psBreathdet);
+    // The breathing detection is built (without codebooks it is not active).
+    EXPECT_FALSE(messages.contains("breathing detection of the microphone"));
+    EXPECT_EQ(m->bBreathdetEnabled, 1);
+    ASSERT_NE(m->psBreathdet, nullptr);
     EXPECT_NE(m->psNoiseest, nullptr);
     for (int n = 0; n < 4; ++n)
         d.process();
