@@ -315,7 +315,7 @@ TEST_F(CombpfTabTest, DiagramShowsTheSeatsModulesAndTheCombinerType)
         EXPECT_EQ(o->pushButtons().size(), S->bEnabledMiccomb ? 8u : 7u);
         EXPECT_EQ(o->checkBoxes().size(), 7u);
         EXPECT_EQ(o->labels().size(), 10u);
-        // Crossings cut vertical lines into pieces; the 19 horizontal
+        // Crossings cut vertical lines into segments; the 19 horizontal
         // arrows stay whole.
         EXPECT_GE(o->connectors().size(), 34u);
         int iRightArrows = 0;
