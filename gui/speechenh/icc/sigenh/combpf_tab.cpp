@@ -13,6 +13,7 @@
 #include "core/speechenh/icc/sigenh/miccomb_gsc.h"
 #include "core/speechenh/icc/sigenh/sigenh.h"
 #include "gui/common/sigsel.h"
+#include "gui/speechenh/icc/sigenh/miccomb_tab.h"
 
 namespace
 {
@@ -217,7 +218,8 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpf::createSubTabs(tTovixAlgCoreS
     if (S->bEnabledLoc && t > 0)
         add(kLoc, pending(tr("Localization")), tr("Localization"));
     if (S->bEnabledMiccomb && M != nullptr && t >= 1)
-        add(kMiccomb, pending(tr("Microphone combination")), tr("Microphone combination"));
+        add(kMiccomb, new TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccomb(m_psSigenh, this, nullptr),
+            tr("Microphone combination"));
     if (S->bEnabledMiccomb && M != nullptr && t == 0 && M->bEnabledSnrcomb)
         add(kSnrcomb, pending(tr("Microphone combination")), tr("Microphone combination"));
     if (S->bEnabledPost)
