@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "core/runtime/sal.h"
+#include "core/speechenh/icc/sigenh/miccomb.h"
 #include "core/speechenh/icc/sigenh/miccomb_adaptc.h"
 #include "core/speechenh/icc/sigenh/miccomb_beam.h"
 #include "core/speechenh/icc/sigenh/miccomb_gsc.h"
@@ -145,3 +146,58 @@ registerMiccombInterfcPlotSignals::registerMiccombInterfcPlotSignals(
     pBlock->setYAxisLinMax(0.0f);
     m_bScenarios = true;
 }
+
+registerMiccombPlotSignals::registerMiccombPlotSignals(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb* ps,
+                                                       tTovixAlgCoreSpeechenhIccSigenhTalkerActivity* psTalker,
+                                                       TovixPlotterCategory* pCategory, int iRow, int iPos)
+    : m_psMiccomb(ps), m_psTalkerActivity(psTalker)
+{
+    auto category = [pCategory](bool bEnabled, const char* pcName) -> TovixPlotterCategory* {
+        return bEnabled ? new TovixPlotterCategory(QString::fromLatin1(pcName), pCategory, true, nullptr) : nullptr;
+    };
+    TovixPlotterCategory* pDelay = category(ps->bEnabledDelay, "Delay compensation");
+    category(ps->bEnabledFixedbf, "Fixed beamformer");
+    TovixPlotterCategory* pBlock = category(ps->bEnabledBlock, "Blocking matrix");
+    category(ps->bEnabledCalib, "Calibration");
+    TovixPlotterCategory* pInterfc = category(ps->bEnabledInterfc, "Interference cancellation");
+    TovixPlotterCategory* pAdaptc = category(ps->bEnabledAdaptc, "Adaptation control");
+    if (ps->bEnabledDelay && ps->psDelay != nullptr)
+        m_pDelay.reset(new registerMiccombDelayPlotSignals(ps->psDelay, pDelay));
+    if (ps->bEnabledBlock && ps->psBlock != nullptr)
+        m_pBlock.reset(new registerMiccombBlockPlotSignals(ps->psBlock, pBlock));
+    if (ps->bEnabledInterfc && ps->psInterfc != nullptr)
+        m_pInterfc.reset(new registerMiccombInterfcPlotSignals(ps->psInterfc, pInterfc));
+    if (ps->bEnabledAdaptc && ps->psAdaptc != nullptr)
+        m_pAdaptc.reset(new registerMiccombAdaptcPlotSignals(ps->psAdaptc, psTalker, pAdaptc, iRow, iPos));
+
+    const tModuleRegistrar reg{ps->psMemManagement, ps->fSampleRate, ps->iFrameshift};
+    const int K = ps->iNumSubbands;
+    const int iBlockOut = ps->piNumBlockOut != nullptr ? ps->piNumBlockOut[0] : 0;
+    const TovixAlgCoreSalDomain eFreq = TOVIX_SAL_DOMAIN_FREQUENCY;
+    if (!reg.add(ps->ppcMiccombBlockOut, "pcIccSigenhCombpfMicCombBlockOut", "Blocking matrix output",
+                 TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_COMPLEX, eFreq,
+                 {{TOVIX_SAL_AXIS_CHANNEL, iBlockOut}, {TOVIX_SAL_AXIS_SUBBAND, K}}) ||
+        !reg.add(ps->ppcMiccombCalibOut, "pcIccSigenhCombpfMicCombCalibOut", "Calibration output",
+                 TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_COMPLEX, eFreq,
+                 {{TOVIX_SAL_AXIS_CHANNEL, ps->iNumMicsUsed}, {TOVIX_SAL_AXIS_SUBBAND, K}}) ||
+        !reg.add(ps->pcMiccombFixedbfOut, "pcIccSigenhCombpfMicCombFixedbfOut", "Fixed beamformer output",
+                 TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_COMPLEX, eFreq, {{TOVIX_SAL_AXIS_SUBBAND, K}}))
+        return;
+    const struct
+    {
+        const char* pcName;
+        void* pvData;
+    } outputs[] = {{"Blocking matrix output", ps->ppcMiccombBlockOut},
+                   {"Calibration output", ps->ppcMiccombCalibOut},
+                   {"Fixed beamformer output", ps->pcMiccombFixedbfOut}};
+    for (const auto& o : outputs)
+    {
+        TovixPlotterScenario* pScenario = scenario(o.pcName, pCategory);
+        pScenario->addSignal(ps->psMemManagement, o.pvData);
+        pScenario->setYAxisLinMin(-80.0f);
+        pScenario->setYAxisLinMax(0.0f);
+    }
+    m_bScenarios = true;
+}
+
+registerMiccombPlotSignals::~registerMiccombPlotSignals() = default;

@@ -205,3 +205,68 @@ TEST_F(MiccombPlots, AFailedLastRegistrationCreatesNoScenario)
 }
 
 }  // namespace
+
+namespace
+{
+
+// Names of the categories directly below pCategory, in tree order.
+QStringList childCategories(const TovixPlotterCategory* pCategory)
+{
+    QStringList list;
+    for (TovixPlotterCategory* n = getPlotterCategoryRoot(); n != nullptr; n = n->getNext())
+        if (!n->isScenario() && n->getParent() == pCategory)
+            list.prepend(n->getName());
+    return list;
+}
+
+TEST_F(MiccombPlots, TheCombinationRegistersItsOutputsAfterItsSubModules)
+{
+    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb* psM = miccomb();
+    ASSERT_NE(psM, nullptr);
+    ASSERT_EQ(psM->piNumBlockOut[0], 2);
+    TovixPlotterCategory* pIcc = plotParent();
+    TovixPlotterCategory* pCategory = new TovixPlotterCategory(QStringLiteral("Mic comb"), pIcc, true, nullptr);
+    MessageCapture messages;
+    registerMiccombPlotSignals plots(psM, &m_psTop->sTalkerActivity, pCategory, 1, 1);
+    EXPECT_TRUE(plots.scenariosBuilt());
+    EXPECT_NE(plots.delayPlots(), nullptr);
+    EXPECT_NE(plots.blockPlots(), nullptr);
+    EXPECT_NE(plots.interfcPlots(), nullptr);
+    ASSERT_NE(plots.adaptcPlots(), nullptr);
+    EXPECT_TRUE(plots.adaptcPlots()->scenariosBuilt());
+    QStringList categories = childCategories(pCategory);
+    categories.sort();
+    EXPECT_EQ(joined(categories), joined({"Adaptation control", "Blocking matrix", "Calibration",
+                                          "Delay compensation", "Fixed beamformer", "Interference cancellation"}));
+    // Complex frequency-domain signals: channel (4) x subband (2).
+    EXPECT_EQ(joined(entries(psM->psMemManagement)),
+              joined({"pcIccSigenhCombpfMicCombBlockOut 0/3/1 4:2 2:129",
+                      "pcIccSigenhCombpfMicCombCalibOut 0/3/1 4:2 2:129",
+                      "pcIccSigenhCombpfMicCombFixedbfOut 0/3/1 2:129"}));
+    EXPECT_EQ(joined(scenarios(pCategory)),
+              joined({"Blocking matrix output: Blocking matrix output, lin -80..0, log -60..20",
+                      "Calibration output: Calibration output, lin -80..0, log -60..20",
+                      "Fixed beamformer output: Fixed beamformer output, lin -80..0, log -60..20"}));
+    EXPECT_FALSE(messages.contains("", TOVIX_MESSAGE_ERROR)) << messages.dump();
+}
+
+TEST_F(MiccombPlots, AFailedOutputRegistrationLeavesTheSubModulesButBuildsNoOutputScenario)
+{
+    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb* psM = miccomb();
+    ASSERT_NE(psM, nullptr);
+    TovixPlotterCategory* pIcc = plotParent();
+    TovixPlotterCategory* pCategory = new TovixPlotterCategory(QStringLiteral("Mic comb"), pIcc, true, nullptr);
+    tTovixAlgCoreComplex** ppc = psM->ppcMiccombBlockOut;
+    psM->ppcMiccombBlockOut = nullptr;
+    MessageCapture messages;
+    registerMiccombPlotSignals plots(psM, &m_psTop->sTalkerActivity, pCategory, 1, 1);
+    psM->ppcMiccombBlockOut = ppc;
+    EXPECT_FALSE(plots.scenariosBuilt());
+    EXPECT_TRUE(scenarios(pCategory).isEmpty());
+    EXPECT_TRUE(entries(psM->psMemManagement).isEmpty());
+    ASSERT_NE(plots.blockPlots(), nullptr);
+    EXPECT_TRUE(plots.blockPlots()->scenariosBuilt());
+    EXPECT_TRUE(messages.contains("", TOVIX_MESSAGE_ERROR)) << messages.dump();
+}
+
+}  // namespace
