@@ -9,6 +9,7 @@
 #include "core/speechenh/icc/sigenh/miccomb_gsc.h"
 #include "core/speechenh/icc/sigenh/sigenh.h"
 #include "gui/speechenh/icc/sigenh/combpf_tab.h"
+#include "gui/speechenh/icc/sigenh/miccomb_subtabs.h"
 
 TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccomb::TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccomb(
     tTovixAlgCoreSpeechenhIccSigenh* psSigenh, TovixWidget* pParentTovixWidget, QWidget* pParent)
@@ -39,12 +40,27 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccomb::TabAlgoStructureTovixSpeec
     for (int i = 0; i < kNumSubs; ++i)
         if (pages[i].bEnabled && (!pages[i].bGscOnly || m_iType > 1))
         {
-            m_apSubTabs[i] = new TabAlgoStructureTovixSpeechEnhIccSigEnhPendingPage(pages[i].qTitle, this, nullptr);
+            m_apSubTabs[i] = createSubTab(i, pages[i].qTitle);
             m_pTabWidget->addTab(m_apSubTabs[i], pages[i].qTitle);
         }
     createOverviewPage();
     m_pTabWidget->insertTab(0, m_pOverviewPage, tr("Main"));
     m_pTabWidget->setCurrentWidget(m_pOverviewPage);
+}
+
+QWidget* TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccomb::createSubTab(int i, const QString& qTitle)
+{
+    tTovixAlgCoreSpeechenhIccSigenh* ps = m_psSigenh;
+    switch (i)
+    {
+    case kDelay: return new TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombDelay(ps, this, nullptr);
+    case kFixedbf: return new TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombFixedbf(ps, this, nullptr);
+    case kCalib: return new TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombCalib(ps, this, nullptr);
+    case kAdaptc: return new TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombAdaptc(ps, this, nullptr);
+    case kBlock: return new TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombBlock(ps, this, nullptr);
+    case kInterfc: return new TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombInterfc(ps, this, nullptr);
+    default: return new TabAlgoStructureTovixSpeechEnhIccSigEnhPendingPage(qTitle, this, nullptr);
+    }
 }
 
 T_BOOL* TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccomb::activeFlag(int i) const

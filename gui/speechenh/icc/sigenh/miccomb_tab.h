@@ -44,6 +44,7 @@ public:
 
 private:
     void createOverviewPage();
+    QWidget* createSubTab(int i, const QString& qTitle);
     T_BOOL* activeFlag(int i) const;
 
     tTovixAlgCoreSpeechenhIccSigenh* m_psSigenh;              // not owned
