@@ -14,6 +14,7 @@
 #include "core/speechenh/icc/sigenh/sigenh.h"
 #include "gui/common/sigsel.h"
 #include "gui/speechenh/icc/sigenh/miccomb_tab.h"
+#include "gui/speechenh/icc/sigenh/snrcomb_tab.h"
 
 namespace
 {
@@ -221,7 +222,8 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpf::createSubTabs(tTovixAlgCoreS
         add(kMiccomb, new TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccomb(m_psSigenh, this, nullptr),
             tr("Microphone combination"));
     if (S->bEnabledMiccomb && M != nullptr && t == 0 && M->bEnabledSnrcomb)
-        add(kSnrcomb, pending(tr("Microphone combination")), tr("Microphone combination"));
+        add(kSnrcomb, new TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombSnrcomb(m_psSigenh, this, nullptr),
+            tr("Microphone combination"));
     if (S->bEnabledPost)
         add(kPost, pending(tr("Postfilter")), tr("Postfilter"));
     if (S->bEnabledHeadOriEstSigSel && S->psHeadOriEstSigSel != nullptr)

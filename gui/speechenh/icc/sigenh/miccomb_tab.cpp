@@ -10,6 +10,7 @@
 #include "core/speechenh/icc/sigenh/sigenh.h"
 #include "gui/speechenh/icc/sigenh/combpf_tab.h"
 #include "gui/speechenh/icc/sigenh/miccomb_subtabs.h"
+#include "gui/speechenh/icc/sigenh/snrcomb_tab.h"
 
 TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccomb::TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccomb(
     tTovixAlgCoreSpeechenhIccSigenh* psSigenh, TovixWidget* pParentTovixWidget, QWidget* pParent)
@@ -59,6 +60,8 @@ QWidget* TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccomb::createSubTab(int 
     case kAdaptc: return new TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombAdaptc(ps, this, nullptr);
     case kBlock: return new TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombBlock(ps, this, nullptr);
     case kInterfc: return new TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombInterfc(ps, this, nullptr);
+    case kResinterfest:
+        return new TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombResinterfest(ps, this, nullptr);
     default: return new TabAlgoStructureTovixSpeechEnhIccSigEnhPendingPage(qTitle, this, nullptr);
     }
 }
