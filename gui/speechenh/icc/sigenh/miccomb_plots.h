@@ -17,6 +17,7 @@ struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock;
 struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay;
 struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc;
 struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb;
+struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcomb;
 struct tTovixAlgCoreSpeechenhIccSigenhTalkerActivity;
 
 // Power ratios and the seat's subband voice activity; scenario "Voice
@@ -74,6 +75,27 @@ private:
     bool m_bScenarios = false;
 };
 
+// The SNR-based combiner's active microphone, quality scores and speech
+// activity (parameters, time domain) under a new "SNR-based combination"
+// category: each registration runs only after the one before succeeded; the
+// scenarios "Quality score" (microphone k's score on channel 2k, its
+// activity flag on 2k + 1 lifted to just below the top) and "Active
+// microphone" are built in any case with what was registered.
+class registerMiccombSnrcombPlotSignals
+{
+public:
+    registerMiccombSnrcombPlotSignals(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcomb* psSnrcomb,
+                                      TovixPlotterCategory* pParent, int iRow, int iPos);
+    TovixPlotterCategory* category() const { return m_pCategory; }
+    // Number of the three registrations that succeeded.
+    int registered() const { return m_iRegistered; }
+
+private:
+    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcomb* m_psSnrcomb;  // not owned
+    TovixPlotterCategory* m_pCategory = nullptr;                       // owned by the plot tree
+    int m_iRegistered = 0;
+};
+
 // Plots of a seat's whole microphone combination: the categories of its
 // enabled sub-modules under pCategory ("Delay compensation", "Fixed
 // beamformer", "Blocking matrix", "Calibration", "Interference
@@ -97,6 +119,7 @@ public:
     registerMiccombBlockPlotSignals* blockPlots() const { return m_pBlock.get(); }
     registerMiccombInterfcPlotSignals* interfcPlots() const { return m_pInterfc.get(); }
     registerMiccombAdaptcPlotSignals* adaptcPlots() const { return m_pAdaptc.get(); }
+    registerMiccombSnrcombPlotSignals* snrcombPlots() const { return m_pSnrcomb.get(); }
 
 private:
     tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb* m_psMiccomb;          // not owned
@@ -105,6 +128,7 @@ private:
     std::unique_ptr<registerMiccombBlockPlotSignals> m_pBlock;
     std::unique_ptr<registerMiccombInterfcPlotSignals> m_pInterfc;
     std::unique_ptr<registerMiccombAdaptcPlotSignals> m_pAdaptc;
+    std::unique_ptr<registerMiccombSnrcombPlotSignals> m_pSnrcomb;
     bool m_bScenarios = false;
 };
 

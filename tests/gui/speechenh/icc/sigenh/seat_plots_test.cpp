@@ -140,7 +140,7 @@ TEST_F(SigenhPlots, FixtureRegistersTheGoldenSignalsAndScenarios)
     QStringList seatScenarios = scenarios("ICC.Combiner");
     // The microphone combinations' own scenarios sit in their categories:
     // the three outputs of every seat, and those of the enabled sub-modules
-    // (none at the SNR-based seat (0,0), the delay at (0,1), all at the GSC
+    // (the SNR-based combiner's at (0,0), the delay at (0,1), all at the GSC
     // seats).
     QStringList miccombScenarios;
     for (int i = seatScenarios.size() - 1; i >= 0; --i)
@@ -167,6 +167,10 @@ TEST_F(SigenhPlots, FixtureRegistersTheGoldenSignalsAndScenarios)
             if (r == 1)
                 kMiccombScenarios << c + "Interference cancellation.Filter coeffitients: 1"
                                   << c + "Interference cancellation.Filtered block signal: 1";
+            // The fixed-beamformer seat (0,1) has no SNR-based combiner.
+            if (r == 1 || p == 0)
+                kMiccombScenarios << c + "SNR-based combination.Active microphone: 1"
+                                  << c + "SNR-based combination.Quality score: 2";
         }
     EXPECT_EQ(miccombScenarios.join("\n").toStdString(), kMiccombScenarios.join("\n").toStdString());
     EXPECT_EQ(scenarios("Noise reduction").join("\n").toStdString(), "Noise reduction: 5");
