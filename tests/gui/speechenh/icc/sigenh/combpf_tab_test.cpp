@@ -268,6 +268,33 @@ TEST_F(CombpfTabTest, RowZeroWithoutSeatsShowsTheFirstSeatThatExists)
     EXPECT_EQ(titles(tab.tabWidget()), expectedTitles(ps->pppsCombpf[1][0], ps->pppsCombpf[1][0]->iMiccombType));
 }
 
+TEST_F(CombpfTabTest, WithoutAnySeatTheSelectorsAreDisabledAndNothingIsAddressed)
+{
+    SigenhLayout l;
+    l.seats = {0, 0};
+    l.external = 0;  // no talker selection either
+    tTovixAlgCoreSpeechenhIccSigenh* ps = makeTop("", l);
+    if (ps == nullptr)
+        GTEST_SKIP() << "the top does not start without seats";
+    Tab tab(ps, nullptr, nullptr);
+    EXPECT_EQ(tab.constructionSeat(), nullptr);
+    EXPECT_EQ(tab.comboBoxRow()->count(), 0);
+    EXPECT_FALSE(tab.comboBoxRow()->isEnabled());
+    EXPECT_FALSE(tab.comboBoxSeat()->isEnabled());
+    EXPECT_FALSE(tab.comboBoxModeSelection()->isEnabled());
+    EXPECT_EQ(tab.getCurrentRowIndex(), -1);
+    EXPECT_EQ(titles(tab.tabWidget()), QStringList{"Main"});
+    for (int b = 0; b < Tab::kNumBlocks; ++b)
+    {
+        EXPECT_FALSE(tab.block(b)->isEnabled()) << b;
+        EXPECT_FALSE(tab.blockCheckBox(b)->isEnabled()) << b;
+    }
+    // Stray calls address nothing.
+    tab.setMiccombModeIndex(0);
+    ASSERT_TRUE(QMetaObject::invokeMethod(&tab, "activateIccSigEnhCombpfPost", Q_ARG(bool, false)));
+    ASSERT_TRUE(QMetaObject::invokeMethod(&tab, "setSeatIndex", Q_ARG(int, 0)));
+}
+
 // Expected element states of the diagram for one seat and type.
 struct DiagramCase
 {
