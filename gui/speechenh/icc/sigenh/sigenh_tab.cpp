@@ -66,14 +66,14 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnh::createOverviewPage()
         for (int r = 0; r < ps->iNumRows && pbFirstSeat == nullptr; ++r)
             if (ps->piNumTalkersPerRow[r] > 0 && ps->pppsCombpf[r][0] != nullptr)
                 pbFirstSeat = &ps->pppsCombpf[r][0]->bActive;
-    struct Part
+    struct Entry
     {
         QString qWide, qNarrow;
         QWidget* pTarget;
         T_BOOL* pbFlag;
         double x, y, h;
     };
-    const Part parts[kNumParts] = {
+    const Entry entries[kNumSections] = {
         {tr("Noise\nestimation"), tr("Noise\nestimation"), m_pNoiseest,
          m_pNoiseest != nullptr ? &ps->psNoiseest->bActive : nullptr, 2, 2, 1},
         {tr("Combiner\npostfilter"), tr("Combiner\npostfilter"), m_pCombpf, pbFirstSeat, 4, 0, 5},
@@ -82,9 +82,9 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnh::createOverviewPage()
         {tr("Voice activity\ndetection"), tr("VAD"), m_pVad, m_pVad != nullptr ? &ps->psVad->bActive : nullptr, 8, 0,
          1},
     };
-    for (int i = 0; i < kNumParts; ++i)
+    for (int i = 0; i < kNumSections; ++i)
     {
-        const Part& p = parts[i];
+        const Entry& p = entries[i];
         m_apBlocks[i] = o->addPushButton(o, p.qWide, p.qNarrow, p.pTarget != nullptr, p.pTarget, p.x, p.y, 0, 0, 1,
                                          p.h);
         m_apCheckBoxes[i] = o->addCheckBox(o, p.pbFlag, p.x + 1, p.y, 0, 0, tr("On"), QString());

@@ -26,13 +26,13 @@ public:
     TabAlgoStructureTovixSpeechEnhIccSigEnh(void* psIccModule, tTovixAlgCoreSpeechenhIccSigenh* psSigenh,
                                             TovixWidget* pParentTovixWidget, QWidget* pParent);
 
-    enum Part
+    enum Section
     {
         kNoiseest = 0,
         kCombpf,
         kTalkerSigSel,
         kVad,
-        kNumParts
+        kNumSections
     };
     TovixTabWidget* tabWidget() const { return m_pTabWidget; }
     TabAlgoStructureCommonOverviewGui* overviewPage() const { return m_pOverviewPage; }
@@ -57,8 +57,8 @@ private:
     tTovixAlgCoreSpeechenhIccSigenh* m_psSigenh;  // not owned
     TovixTabWidget* m_pTabWidget = nullptr;
     TabAlgoStructureCommonOverviewGui* m_pOverviewPage = nullptr;
-    TovixGuiCommonOverviewPushButton* m_apBlocks[kNumParts] = {};
-    TovixGuiCommonOverviewCheckBox* m_apCheckBoxes[kNumParts] = {};
+    TovixGuiCommonOverviewPushButton* m_apBlocks[kNumSections] = {};
+    TovixGuiCommonOverviewCheckBox* m_apCheckBoxes[kNumSections] = {};
     QWidget* m_pNoiseest = nullptr;
     QWidget* m_pLocadv = nullptr;
     TabAlgoStructureTovixSpeechEnhIccSigEnhCombpf* m_pCombpf = nullptr;

@@ -69,7 +69,7 @@ TEST_F(SigenhTabTest, PagesFollowTheEnabledParts)
         EXPECT_EQ(tab.block(Tab::kNoiseest)->isEnabled(), tab.noiseestTab() != nullptr);
         EXPECT_EQ(tab.blockCheckBox(Tab::kNoiseest)->isEnabled(), tab.noiseestTab() != nullptr);
         // Every enabled block opens its page.
-        for (int b = 0; b < Tab::kNumParts; ++b)
+        for (int b = 0; b < Tab::kNumSections; ++b)
             if (tab.block(b)->isEnabled())
             {
                 QTest::mouseClick(tab.block(b), Qt::LeftButton);
