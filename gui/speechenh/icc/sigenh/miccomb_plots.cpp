@@ -5,9 +5,11 @@
 #include <initializer_list>
 
 #include "core/runtime/sal.h"
+#include "core/speechenh/icc/sigenh/miccomb.h"
 #include "core/speechenh/icc/sigenh/miccomb_adaptc.h"
 #include "core/speechenh/icc/sigenh/miccomb_beam.h"
 #include "core/speechenh/icc/sigenh/miccomb_gsc.h"
+#include "core/speechenh/icc/sigenh/snrcomb.h"
 #include "core/speechenh/icc/sigenh/talker_activity.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
@@ -144,4 +146,112 @@ registerMiccombInterfcPlotSignals::registerMiccombInterfcPlotSignals(
     pBlock->setYAxisLinMin(-80.0f);
     pBlock->setYAxisLinMax(0.0f);
     m_bScenarios = true;
+}
+
+registerMiccombPlotSignals::registerMiccombPlotSignals(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb* ps,
+                                                       tTovixAlgCoreSpeechenhIccSigenhTalkerActivity* psTalker,
+                                                       TovixPlotterCategory* pCategory, int iRow, int iPos)
+    : m_psMiccomb(ps), m_psTalkerActivity(psTalker)
+{
+    auto category = [pCategory](bool bEnabled, const char* pcName) -> TovixPlotterCategory* {
+        return bEnabled ? new TovixPlotterCategory(QString::fromLatin1(pcName), pCategory, true, nullptr) : nullptr;
+    };
+    TovixPlotterCategory* pDelay = category(ps->bEnabledDelay, "Delay compensation");
+    category(ps->bEnabledFixedbf, "Fixed beamformer");
+    TovixPlotterCategory* pBlock = category(ps->bEnabledBlock, "Blocking matrix");
+    category(ps->bEnabledCalib, "Calibration");
+    TovixPlotterCategory* pInterfc = category(ps->bEnabledInterfc, "Interference cancellation");
+    TovixPlotterCategory* pAdaptc = category(ps->bEnabledAdaptc, "Adaptation control");
+    if (ps->bEnabledDelay && ps->psDelay != nullptr)
+        m_pDelay.reset(new registerMiccombDelayPlotSignals(ps->psDelay, pDelay));
+    if (ps->bEnabledBlock && ps->psBlock != nullptr)
+        m_pBlock.reset(new registerMiccombBlockPlotSignals(ps->psBlock, pBlock));
+    if (ps->bEnabledInterfc && ps->psInterfc != nullptr)
+        m_pInterfc.reset(new registerMiccombInterfcPlotSignals(ps->psInterfc, pInterfc));
+    if (ps->bEnabledAdaptc && ps->psAdaptc != nullptr)
+        m_pAdaptc.reset(new registerMiccombAdaptcPlotSignals(ps->psAdaptc, psTalker, pAdaptc, iRow, iPos));
+    if (ps->bEnabledSnrcomb && ps->psSnrcomb != nullptr)
+        m_pSnrcomb.reset(new registerMiccombSnrcombPlotSignals(ps->psSnrcomb, pCategory, iRow, iPos));
+
+    const tModuleRegistrar reg{ps->psMemManagement, ps->fSampleRate, ps->iFrameshift};
+    const int K = ps->iNumSubbands;
+    const int iBlockOut = ps->piNumBlockOut != nullptr ? ps->piNumBlockOut[0] : 0;
+    const TovixAlgCoreSalDomain eFreq = TOVIX_SAL_DOMAIN_FREQUENCY;
+    if (!reg.add(ps->ppcMiccombBlockOut, "pcIccSigenhCombpfMicCombBlockOut", "Blocking matrix output",
+                 TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_COMPLEX, eFreq,
+                 {{TOVIX_SAL_AXIS_CHANNEL, iBlockOut}, {TOVIX_SAL_AXIS_SUBBAND, K}}) ||
+        !reg.add(ps->ppcMiccombCalibOut, "pcIccSigenhCombpfMicCombCalibOut", "Calibration output",
+                 TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_COMPLEX, eFreq,
+                 {{TOVIX_SAL_AXIS_CHANNEL, ps->iNumMicsUsed}, {TOVIX_SAL_AXIS_SUBBAND, K}}) ||
+        !reg.add(ps->pcMiccombFixedbfOut, "pcIccSigenhCombpfMicCombFixedbfOut", "Fixed beamformer output",
+                 TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_COMPLEX, eFreq, {{TOVIX_SAL_AXIS_SUBBAND, K}}))
+        return;
+    const struct
+    {
+        const char* pcName;
+        void* pvData;
+    } outputs[] = {{"Blocking matrix output", ps->ppcMiccombBlockOut},
+                   {"Calibration output", ps->ppcMiccombCalibOut},
+                   {"Fixed beamformer output", ps->pcMiccombFixedbfOut}};
+    for (const auto& o : outputs)
+    {
+        TovixPlotterScenario* pScenario = scenario(o.pcName, pCategory);
+        pScenario->addSignal(ps->psMemManagement, o.pvData);
+        pScenario->setYAxisLinMin(-80.0f);
+        pScenario->setYAxisLinMax(0.0f);
+    }
+    m_bScenarios = true;
+}
+
+registerMiccombPlotSignals::~registerMiccombPlotSignals() = default;
+
+registerMiccombSnrcombPlotSignals::registerMiccombSnrcombPlotSignals(
+    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcomb* ps, TovixPlotterCategory* pParent, int iRow, int iPos)
+    : m_psSnrcomb(ps)
+{
+    m_pCategory = new TovixPlotterCategory(QStringLiteral("SNR-based combination"), pParent, true, nullptr);
+    const tModuleRegistrar reg{ps->psMemManagement, ps->fSampleRate, ps->iFrameshift};
+    const int M = ps->iMicPerTalker;
+    auto name = [iRow, iPos](const char* pcFormat) { return QString::asprintf(pcFormat, iRow, iPos).toLatin1(); };
+    const TovixAlgCoreSalKind eKind = TOVIX_SAL_KIND_PARAMETER;
+    const TovixAlgCoreSalDomain eTime = TOVIX_SAL_DOMAIN_TIME;
+    if (reg.add(&ps->iActiveMicPerTalker, name("iActiveMicPerTalker_row%d_pos%d").constData(), "Active microphone",
+                eKind, TOVIX_SAL_TYPE_INT, eTime, {{TOVIX_SAL_AXIS_NONE, 1}}))
+    {
+        ++m_iRegistered;
+        if (M > 0 && reg.add(ps->pfQualityScore, name("pfQualityScore_row%d_pos%d").constData(),
+                             "Microphone quality score", eKind, TOVIX_SAL_TYPE_FLOAT, eTime,
+                             {{TOVIX_SAL_AXIS_MICROPHONE, M}}))
+        {
+            ++m_iRegistered;
+            if (reg.add(ps->pbSpeechActivity, name("pbSpeechActivity_row%d_pos%d").constData(),
+                        "Voice activity detection", eKind, TOVIX_SAL_TYPE_BOOL, eTime,
+                        {{TOVIX_SAL_AXIS_MICROPHONE, M}}))
+                ++m_iRegistered;
+        }
+    }
+    TovixPlotterScenario* pQuality = scenario("Quality score", m_pCategory);
+    pQuality->addSignal(ps->psMemManagement, ps->pfQualityScore);
+    pQuality->addSignal(ps->psMemManagement, ps->pbSpeechActivity);
+    pQuality->setYAxisLinMin(0.0f);
+    pQuality->setYAxisLinMax(ps->fQualityMaxSnr);
+    for (int i = 0; i < pQuality->getNumChannels(); ++i)
+    {
+        if (i >= 2 * M)
+        {
+            pQuality->setChannelSignal(i, -1);
+            pQuality->setChannelActive(i, false);
+            continue;
+        }
+        const bool bScore = i % 2 == 0;
+        pQuality->setChannelSignal(i, bScore ? 0 : 1);
+        pQuality->setChannelDimSelection(i, 0, bScore ? i / 2 : (i - 1) / 2);
+        pQuality->setChannelActive(i, true);
+        pQuality->setChannelGainDb(i, 0.0);
+        pQuality->setChannelOffset(i, bScore ? 0.0 : double(ps->fQualityMaxSnr) - i);
+    }
+    TovixPlotterScenario* pActive = scenario("Active microphone", m_pCategory);
+    pActive->addSignal(ps->psMemManagement, &ps->iActiveMicPerTalker);
+    pActive->setYAxisLinMin(0.0f);
+    pActive->setYAxisLinMax(static_cast<float>(M));
 }

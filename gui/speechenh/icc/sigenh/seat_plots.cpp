@@ -8,6 +8,7 @@
 #include "core/common/noisered.h"
 #include "core/runtime/sal.h"
 #include "core/speechenh/icc/sigenh/combpf.h"
+#include "gui/speechenh/icc/sigenh/miccomb_plots.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
 
@@ -49,6 +50,8 @@ registerSigenhCombpfPlotSignals::registerSigenhCombpfPlotSignals(
         m_pMiccomb = new TovixPlotterCategory(title("Microphone combiner row %1, pos %2"), pCategory, true, nullptr);
     if (ps->bEnabledPost)
         m_pPost = new TovixPlotterCategory(title("Postfilter row %1, pos %2"), pCategory, true, nullptr);
+    if (ps->bEnabledMiccomb && ps->psMiccomb != nullptr)
+        m_pMiccombPlots.reset(new registerMiccombPlotSignals(ps->psMiccomb, psTalker, m_pMiccomb, r, p));
 
     const int K = ps->iNumSubbands, M = ps->iMicPerTalker;
     const TovixAlgCoreSalDomain eFreq = TOVIX_SAL_DOMAIN_FREQUENCY;
@@ -162,3 +165,5 @@ registerSigenhCombpfPlotSignals::registerSigenhCombpfPlotSignals(
     m_pNoiseReduction->setYAxisLinMin(0.0f);
     m_pNoiseReduction->setYAxisLinMax(1.1f);
 }
+
+registerSigenhCombpfPlotSignals::~registerSigenhCombpfPlotSignals() = default;

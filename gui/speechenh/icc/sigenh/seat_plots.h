@@ -11,8 +11,11 @@
 // case, under the postfilter's category (at the top of the plot tree without
 // a postfilter).
 
+#include <memory>
+
 class TovixPlotterCategory;
 class TovixPlotterScenario;
+class registerMiccombPlotSignals;
 struct tTovixAlgCoreSpeechenhIccSigenhCombpf;
 struct tTovixAlgCoreSpeechenhIccSigenhTalkerActivity;
 
@@ -22,6 +25,9 @@ public:
     registerSigenhCombpfPlotSignals(tTovixAlgCoreSpeechenhIccSigenhCombpf* psSeat,
                                     tTovixAlgCoreSpeechenhIccSigenhTalkerActivity* psTalkerActivity,
                                     TovixPlotterCategory* pCategory, int iRow, int iPos);
+    ~registerSigenhCombpfPlotSignals();
+    registerSigenhCombpfPlotSignals(const registerSigenhCombpfPlotSignals&) = delete;
+    registerSigenhCombpfPlotSignals& operator=(const registerSigenhCombpfPlotSignals&) = delete;
 
     // Categories of the enabled children (null for the others).
     TovixPlotterCategory* instatdetCategory() const { return m_pInstatdet; }
@@ -30,6 +36,8 @@ public:
     // Whether every registration succeeded (and the seat's scenarios exist).
     bool registered() const { return m_bRegistered; }
     TovixPlotterScenario* noiseReductionScenario() const { return m_pNoiseReduction; }
+    // The microphone combination's plots (null when it is not enabled).
+    registerMiccombPlotSignals* miccombPlots() const { return m_pMiccombPlots.get(); }
 
 private:
     tTovixAlgCoreSpeechenhIccSigenhCombpf* m_psSeat;                    // not owned
@@ -38,6 +46,7 @@ private:
     TovixPlotterCategory* m_pMiccomb = nullptr;
     TovixPlotterCategory* m_pPost = nullptr;
     TovixPlotterScenario* m_pNoiseReduction = nullptr;
+    std::unique_ptr<registerMiccombPlotSignals> m_pMiccombPlots;
     bool m_bRegistered = false;
 };
 

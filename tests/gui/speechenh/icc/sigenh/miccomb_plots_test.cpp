@@ -14,6 +14,9 @@
 #include "core/runtime/message.h"
 #include "core/runtime/sal.h"
 #include "core/speechenh/icc/sigenh/sigenh.h"
+#include "core/speechenh/icc/sigenh/combpf.h"
+#include "core/speechenh/icc/sigenh/snrcomb.h"
+#include "plotter/plot_channel.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
 #include "sigenh_gui_fixture.h"
@@ -202,6 +205,128 @@ TEST_F(MiccombPlots, AFailedLastRegistrationCreatesNoScenario)
         // The registry reports the refused buffer itself.
         EXPECT_EQ(messages.count("", TOVIX_MESSAGE_ERROR), 1) << c.pcCategory << messages.dump();
     }
+}
+
+}  // namespace
+
+namespace
+{
+
+// Names of the categories directly below pCategory, in tree order.
+QStringList childCategories(const TovixPlotterCategory* pCategory)
+{
+    QStringList list;
+    for (TovixPlotterCategory* n = getPlotterCategoryRoot(); n != nullptr; n = n->getNext())
+        if (!n->isScenario() && n->getParent() == pCategory)
+            list.prepend(n->getName());
+    return list;
+}
+
+TEST_F(MiccombPlots, TheCombinationRegistersItsOutputsAfterItsSubModules)
+{
+    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb* psM = miccomb();
+    ASSERT_NE(psM, nullptr);
+    ASSERT_EQ(psM->piNumBlockOut[0], 2);
+    TovixPlotterCategory* pIcc = plotParent();
+    TovixPlotterCategory* pCategory = new TovixPlotterCategory(QStringLiteral("Mic comb"), pIcc, true, nullptr);
+    MessageCapture messages;
+    registerMiccombPlotSignals plots(psM, &m_psTop->sTalkerActivity, pCategory, 1, 1);
+    EXPECT_TRUE(plots.scenariosBuilt());
+    EXPECT_NE(plots.delayPlots(), nullptr);
+    EXPECT_NE(plots.blockPlots(), nullptr);
+    EXPECT_NE(plots.interfcPlots(), nullptr);
+    ASSERT_NE(plots.adaptcPlots(), nullptr);
+    EXPECT_TRUE(plots.adaptcPlots()->scenariosBuilt());
+    QStringList categories = childCategories(pCategory);
+    categories.sort();
+    EXPECT_EQ(joined(categories),
+              joined({"Adaptation control", "Blocking matrix", "Calibration", "Delay compensation",
+                      "Fixed beamformer", "Interference cancellation", "SNR-based combination"}));
+    ASSERT_NE(plots.snrcombPlots(), nullptr);
+    EXPECT_EQ(plots.snrcombPlots()->registered(), 3);
+    // Complex frequency-domain signals: channel (4) x subband (2).
+    EXPECT_EQ(joined(entries(psM->psMemManagement)),
+              joined({"pcIccSigenhCombpfMicCombBlockOut 0/3/1 4:2 2:129",
+                      "pcIccSigenhCombpfMicCombCalibOut 0/3/1 4:2 2:129",
+                      "pcIccSigenhCombpfMicCombFixedbfOut 0/3/1 2:129"}));
+    EXPECT_EQ(joined(scenarios(pCategory)),
+              joined({"Blocking matrix output: Blocking matrix output, lin -80..0, log -60..20",
+                      "Calibration output: Calibration output, lin -80..0, log -60..20",
+                      "Fixed beamformer output: Fixed beamformer output, lin -80..0, log -60..20"}));
+    EXPECT_FALSE(messages.contains("", TOVIX_MESSAGE_ERROR)) << messages.dump();
+}
+
+TEST_F(MiccombPlots, AFailedOutputRegistrationLeavesTheSubModulesButBuildsNoOutputScenario)
+{
+    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb* psM = miccomb();
+    ASSERT_NE(psM, nullptr);
+    TovixPlotterCategory* pIcc = plotParent();
+    TovixPlotterCategory* pCategory = new TovixPlotterCategory(QStringLiteral("Mic comb"), pIcc, true, nullptr);
+    tTovixAlgCoreComplex** ppc = psM->ppcMiccombBlockOut;
+    psM->ppcMiccombBlockOut = nullptr;
+    MessageCapture messages;
+    registerMiccombPlotSignals plots(psM, &m_psTop->sTalkerActivity, pCategory, 1, 1);
+    psM->ppcMiccombBlockOut = ppc;
+    EXPECT_FALSE(plots.scenariosBuilt());
+    EXPECT_TRUE(scenarios(pCategory).isEmpty());
+    EXPECT_TRUE(entries(psM->psMemManagement).isEmpty());
+    ASSERT_NE(plots.blockPlots(), nullptr);
+    EXPECT_TRUE(plots.blockPlots()->scenariosBuilt());
+    EXPECT_TRUE(messages.contains("", TOVIX_MESSAGE_ERROR)) << messages.dump();
+}
+
+}  // namespace
+
+namespace
+{
+
+TEST_F(MiccombPlots, TheSnrCombinerOffersItsMicrophoneScoresAndActivity)
+{
+    tTovixAlgCoreSpeechenhIccSigenh* ps = makeTop(sigenhFixtureIni());
+    ASSERT_NE(ps, nullptr);
+    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcomb* P = ps->pppsCombpf[0][0]->psMiccomb->psSnrcomb;
+    ASSERT_NE(P, nullptr);
+    ASSERT_EQ(P->iMicPerTalker, 3);
+    TovixPlotterCategory* pIcc = plotParent();
+    MessageCapture messages;
+    registerMiccombSnrcombPlotSignals plots(P, pIcc, 0, 0);
+    EXPECT_EQ(plots.registered(), 3);
+    // Parameters (1) in the time domain (0): int, float, bool; axis 15 has
+    // no name of its own, 7 is the microphone.
+    EXPECT_EQ(joined(entries(P->psMemManagement)),
+              joined({"iActiveMicPerTalker_row0_pos0 1/1/0 15:1", "pfQualityScore_row0_pos0 1/2/0 7:3",
+                      "pbSpeechActivity_row0_pos0 1/7/0 7:3"}));
+    const QString qMax = QString::number(double(P->fQualityMaxSnr));
+    EXPECT_EQ(joined(scenarios(plots.category())),
+              joined({"Quality score: Microphone quality score/Voice activity detection, lin 0.." + qMax +
+                          ", log -60..20",
+                      "Active microphone: Active microphone, lin 0..3, log -60..20"}));
+    // Microphone k: score on channel 2k, activity on 2k + 1 just below the
+    // top; the channels after them are detached.
+    TovixPlotterScenario* pQuality = nullptr;
+    for (TovixPlotterCategory* n = getPlotterCategoryRoot(); n != nullptr; n = n->getNext())
+        if (n->isScenario() && n->getParent() == plots.category() && n->getName() == "Quality score")
+            pQuality = static_cast<TovixPlotterScenario*>(n);
+    ASSERT_NE(pQuality, nullptr);
+    // As many plot channels as the plotter settings give.
+    ASSERT_GT(pQuality->getNumChannels(), 0);
+    for (int i = 0; i < pQuality->getNumChannels(); ++i)
+    {
+        TovixPlotterChannel* c = pQuality->getChannel(i);
+        if (i >= 6)
+        {
+            EXPECT_EQ(c->getSignalIndex(), -1) << i;
+            EXPECT_FALSE(c->isActive()) << i;
+            continue;
+        }
+        EXPECT_EQ(c->getSignalIndex(), i % 2) << i;
+        ASSERT_NE(c->getDimSelection(0), nullptr) << i;
+        EXPECT_EQ(*c->getDimSelection(0), i / 2) << i;
+        EXPECT_TRUE(c->isActive()) << i;
+        EXPECT_EQ(c->getGainDb(), 0.0) << i;
+        EXPECT_DOUBLE_EQ(c->getOffset(), i % 2 == 0 ? 0.0 : double(P->fQualityMaxSnr) - i) << i;
+    }
+    EXPECT_FALSE(messages.contains("", TOVIX_MESSAGE_ERROR)) << messages.dump();
 }
 
 }  // namespace

@@ -137,7 +137,42 @@ TEST_F(SigenhPlots, FixtureRegistersTheGoldenSignalsAndScenarios)
         "ICC.Combiner and postfilter.Signal selection 2 main output row 1, pos 0: 1",
         "ICC.Combiner and postfilter.Signal selection 2 main output row 1, pos 1: 1",
     };
-    EXPECT_EQ(scenarios("ICC.Combiner").join("\n").toStdString(), kScenarios.join("\n").toStdString());
+    QStringList seatScenarios = scenarios("ICC.Combiner");
+    // The microphone combinations' own scenarios sit in their categories:
+    // the three outputs of every seat, and those of the enabled sub-modules
+    // (the SNR-based combiner's at (0,0), the delay at (0,1), all at the GSC
+    // seats).
+    QStringList miccombScenarios;
+    for (int i = seatScenarios.size() - 1; i >= 0; --i)
+        if (seatScenarios[i].contains(QStringLiteral(".Microphone combiner row ")))
+            miccombScenarios.prepend(seatScenarios.takeAt(i));
+    EXPECT_EQ(seatScenarios.join("\n").toStdString(), kScenarios.join("\n").toStdString());
+    QStringList kMiccombScenarios;
+    for (int r = 0; r < 2; ++r)
+        for (int p = 0; p < 2; ++p)
+        {
+            const QString c = QStringLiteral("ICC.Combiner and postfilter.Microphone combiner row %1, pos %2.")
+                                  .arg(r)
+                                  .arg(p);
+            if (r == 1)
+                kMiccombScenarios << c + "Adaptation control.Voice activity detection: 4";
+            kMiccombScenarios << c + "Blocking matrix output: 1";
+            if (r == 1)
+                kMiccombScenarios << c + "Blocking matrix.Filter coeffitients: 1"
+                                  << c + "Blocking matrix.Filtered beam signal: 1" << c + "Blocking matrix.Stepsize: 1";
+            kMiccombScenarios << c + "Calibration output: 1";
+            if (r == 1 || p == 1)
+                kMiccombScenarios << c + "Delay compensation.Delay: 1";
+            kMiccombScenarios << c + "Fixed beamformer output: 1";
+            if (r == 1)
+                kMiccombScenarios << c + "Interference cancellation.Filter coeffitients: 1"
+                                  << c + "Interference cancellation.Filtered block signal: 1";
+            // The fixed-beamformer seat (0,1) has no SNR-based combiner.
+            if (r == 1 || p == 0)
+                kMiccombScenarios << c + "SNR-based combination.Active microphone: 1"
+                                  << c + "SNR-based combination.Quality score: 2";
+        }
+    EXPECT_EQ(miccombScenarios.join("\n").toStdString(), kMiccombScenarios.join("\n").toStdString());
     EXPECT_EQ(scenarios("Noise reduction").join("\n").toStdString(), "Noise reduction: 5");
     // The categories of the enabled children of the fixture (no
     // instationarity detection anywhere, no postfilter at (1,0)).
@@ -211,7 +246,7 @@ TEST_F(SigenhPlots, ABrokenRegistrationChainBuildsNoSeatScenarios)
     EXPECT_TRUE(names.contains(QStringLiteral("s.pfResidualFeedbackEstMag_row1_pos1[129]")));
     EXPECT_FALSE(names.contains(QStringLiteral("s.pfInstatSpecMag_row1_pos1[129]")));
     EXPECT_FALSE(names.contains(QStringLiteral("s.pbComfortNoiseInjectionTalker_row1_pos1[129]")));
-    EXPECT_EQ(scenarios("ICC.Microphone").size(), 0);
+    EXPECT_EQ(scenarios("ICC.Microphone combiner output").size(), 0);
     EXPECT_EQ(scenarios("ICC.Signal").size(), 0);
     // The noise-reduction scenario is built in any case, with what exists.
     EXPECT_EQ(scenarios("ICC.Postfilter row 1, pos 1.Noise reduction").join("").toStdString(),
