@@ -8,8 +8,7 @@
 #include <QScrollArea>
 #include <QSpacerItem>
 
-#include <cmath>
-
+#include "core/runtime/maths.h"
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/calibration.h"
 
@@ -58,11 +57,9 @@ void TabAlgoStructureTovixSpeechEnhIccPreProAnaFbCalibration::readSpinBoxCalSlop
 {
     tTovixAlgCoreSpeechenhIccCalibration* C = m_psCalibration;
     const float x = static_cast<float>(dValue);
-    const float a = x / 20.0f;
-    const float F = static_cast<float>(C->iFrameshift);
     TovixAlgCoreFieldStore(&C->fIncDec, x);
-    TovixAlgCoreFieldStore(&C->fIncFactor, std::pow(10.0f, F * a / C->fSampleRate));
-    TovixAlgCoreFieldStore(&C->fDecFactor, std::pow(10.0f, F * -a / C->fSampleRate));
+    TovixAlgCoreFieldStore(&C->fIncFactor, TovixAlgCoreMathDbPerSecondToFactor(x, C->fSampleRate, C->iFrameshift));
+    TovixAlgCoreFieldStore(&C->fDecFactor, TovixAlgCoreMathDbPerSecondToFactor(-x, C->fSampleRate, C->iFrameshift));
 }
 
 void TabAlgoStructureTovixSpeechEnhIccPreProAnaFbCalibration::readSpinBoxCalFac(double dValue)
@@ -70,6 +67,6 @@ void TabAlgoStructureTovixSpeechEnhIccPreProAnaFbCalibration::readSpinBoxCalFac(
     tTovixAlgCoreSpeechenhIccCalibration* C = m_psCalibration;
     const float x = static_cast<float>(dValue);
     TovixAlgCoreFieldStore(&C->fMaxCalibration, x);
-    TovixAlgCoreFieldStore(&C->fMinFactor, std::pow(10.0f, -x / 20.0f));
-    TovixAlgCoreFieldStore(&C->fMaxFactor, std::pow(10.0f, x / 20.0f));
+    TovixAlgCoreFieldStore(&C->fMinFactor, TovixAlgCoreMathDbToLinear(-x));
+    TovixAlgCoreFieldStore(&C->fMaxFactor, TovixAlgCoreMathDbToLinear(x));
 }
