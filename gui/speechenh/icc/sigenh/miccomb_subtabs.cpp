@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/runtime/maths.h"
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/sigenh/combpf.h"
 #include "core/speechenh/icc/sigenh/miccomb_adaptc.h"
@@ -88,12 +89,6 @@ void storeCheckState(T_BOOL* pbFlag, int iState)
 T_FLOAT framesOfMs(double x, T_FLOAT fSampleRate, T_INT iFrameshift)
 {
     return static_cast<T_FLOAT>(double(fSampleRate) * (x / 1000.0) / double(iFrameshift));
-}
-
-// 10^(x / 20 * R / fs) in single precision: per-frame factor of x dB/s.
-T_FLOAT perFrameFactor(T_FLOAT x, T_INT iFrameshift, T_FLOAT fSampleRate)
-{
-    return std::pow(10.0f, x / 20.0f * static_cast<T_FLOAT>(iFrameshift) / fSampleRate);
 }
 } // namespace
 
@@ -213,21 +208,21 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombCalib::updateBeta(doubl
 {
     const T_FLOAT f = static_cast<T_FLOAT>(x);
     TovixAlgCoreFieldStore(&m_ps->fSmoothFactor, f);
-    TovixAlgCoreFieldStore(&m_ps->fBeta, 1.0f - perFrameFactor(-f, m_ps->iFrameshift, m_ps->fSampleRate));
+    TovixAlgCoreFieldStore(&m_ps->fBeta, TovixAlgCoreMathDbPerSecondToSmoothing(f, m_ps->fSampleRate, m_ps->iFrameshift));
 }
 
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombCalib::updateIncFactor(double x)
 {
     const T_FLOAT f = static_cast<T_FLOAT>(x);
     TovixAlgCoreFieldStore(&m_ps->fIncFactor, f);
-    TovixAlgCoreFieldStore(&m_ps->fIncFactorLin, perFrameFactor(f, m_ps->iFrameshift, m_ps->fSampleRate));
+    TovixAlgCoreFieldStore(&m_ps->fIncFactorLin, TovixAlgCoreMathDbPerSecondToFactor(f, m_ps->fSampleRate, m_ps->iFrameshift));
 }
 
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombCalib::updateDecFactor(double x)
 {
     const T_FLOAT f = static_cast<T_FLOAT>(x);
     TovixAlgCoreFieldStore(&m_ps->fDecFactor, f);
-    TovixAlgCoreFieldStore(&m_ps->fDecFactorLin, perFrameFactor(-f, m_ps->iFrameshift, m_ps->fSampleRate));
+    TovixAlgCoreFieldStore(&m_ps->fDecFactorLin, TovixAlgCoreMathDbPerSecondToFactor(-f, m_ps->fSampleRate, m_ps->iFrameshift));
 }
 
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombCalib::updatePowerOffset(double x)
