@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "app/widgets/bound_controls.h"
+#include "core/runtime/maths.h"
 #include "core/runtime/message.h"
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/sigana.h"
@@ -212,9 +213,9 @@ TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSiganaNoiseest::TabAlgoStructureTovi
 void TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSiganaNoiseest::readSpinBoxNoiseDec(double dValue)
 {
     const tTovixAlgCoreSpeechenhIccSigana* S = m_psSigana;
-    const float fExponent =
-        -static_cast<float>(dValue) / 20.0f * static_cast<float>(S->iFrameshift) / S->fSampleRate;
-    TovixAlgCoreFieldStore(&m_psSigana->fNoiseEstDecFactor, std::pow(10.0f, fExponent));
+    TovixAlgCoreFieldStore(&m_psSigana->fNoiseEstDecFactor,
+                           TovixAlgCoreMathDbPerSecondToFactor(-static_cast<float>(dValue), S->fSampleRate,
+                                                              S->iFrameshift));
 }
 
 TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSiganaVad::TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSiganaVad(
