@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/runtime/resman.h"
+#include "plotter/plotter_category.h"
 
 void SpeechenhGuiTest::SetUp()
 {
@@ -20,6 +21,10 @@ void SpeechenhGuiTest::SetUp()
 
 void SpeechenhGuiTest::TearDown()
 {
+    // Parameter objects made without a parent category start the plot tree;
+    // drop it (before the signals it shows go) so that the next test starts
+    // without one.
+    delete getPlotterCategoryRoot();
     freeTop();
     m_config.reset();
     if (psRootProfiler != nullptr)

@@ -51,6 +51,9 @@ protected:
     }
     void TearDown() override
     {
+        // A parameter object made without a parent category starts the plot
+        // tree; drop it so that the next test starts without one.
+        delete getPlotterCategoryRoot();
         for (tMic* ps : m_modules)
             EXPECT_EQ(TovixAlgCoreSpeechenhBreathmaskMicsigenhFree(ps), 0);
         m_config.reset();
