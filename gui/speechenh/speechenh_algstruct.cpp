@@ -66,6 +66,28 @@ QString blockText(const TovixAlgstructCommonSigsel* pObject, const Block& b)
     return text;
 }
 
+// Channel i shows row i of signal s for the first n channels, with gain 0 dB
+// and offset x0 + i * step; the remaining channels show nothing.
+void showRows(TovixPlotterScenario* pScenario, int s, int n, float x0, float step)
+{
+    for (int i = 0; i < pScenario->getNumChannels(); ++i)
+    {
+        if (i < n)
+        {
+            pScenario->setChannelSignal(i, s);
+            pScenario->setChannelDimSelection(i, 0, i);
+            pScenario->setChannelActive(i, true);
+            pScenario->setChannelGainDb(i, 0.0);
+            pScenario->setChannelOffset(i, double(x0 + step * float(i)));
+        }
+        else
+        {
+            pScenario->setChannelSignal(i, -1);
+            pScenario->setChannelActive(i, false);
+        }
+    }
+}
+
 }  // namespace
 
 void speechenhStackedTimePlot(TovixPlotterScenario* pScenario, int s, int n)
@@ -78,44 +100,13 @@ void speechenhStackedTimePlot(TovixPlotterScenario* pScenario, int s, int n)
     const float x0 = float(1 - m) * 0.5f * 0.1f;
     pScenario->setYAxisLinMin(x0 - 0.1f);
     pScenario->setYAxisLinMax(-(x0 - 0.1f));
-    for (int i = 0; i < N; ++i)
-    {
-        if (i < n)
-        {
-            pScenario->setChannelSignal(i, s);
-            pScenario->setChannelDimSelection(i, 0, i);
-            pScenario->setChannelActive(i, true);
-            pScenario->setChannelGainDb(i, 0.0);
-            pScenario->setChannelOffset(i, double(x0 + 0.1f * float(i)));
-        }
-        else
-        {
-            pScenario->setChannelSignal(i, -1);
-            pScenario->setChannelActive(i, false);
-        }
-    }
+    showRows(pScenario, s, n, x0, 0.1f);
 }
 
 void speechenhSpectraPlot(TovixPlotterScenario* pScenario, int s, int n)
 {
-    const int N = pScenario->getNumChannels();
     pScenario->setPlotSetting(TOVIX_PLOT_KIND_SPECTRUM | TOVIX_PLOT_KIND_SUBBANDS);
-    for (int i = 0; i < N; ++i)
-    {
-        if (i < n)
-        {
-            pScenario->setChannelSignal(i, s);
-            pScenario->setChannelDimSelection(i, 0, i);
-            pScenario->setChannelActive(i, true);
-            pScenario->setChannelGainDb(i, 0.0);
-            pScenario->setChannelOffset(i, 0.0);
-        }
-        else
-        {
-            pScenario->setChannelSignal(i, -1);
-            pScenario->setChannelActive(i, false);
-        }
-    }
+    showRows(pScenario, s, n, 0.0f, 0.0f);
 }
 
 void TovixAlgstructSpeechenh::setFamilyFactory(Family eFamily, FamilyFactory factory)
