@@ -48,15 +48,15 @@ QString exactFloatText(float f)
     return QString::number(static_cast<double>(f), 'g', 9);
 }
 
-// The records of the chunk table, each key under its own index, the
-// frequencies in Hz as the file gave them (to the last bit of the float).
-QString chunkTable(const tTovixAlgCoreCtcPost* ps)
+}  // namespace
+
+QString ctcChunkTableText(const tTovixAlgCoreCtcChunk* const* ppsChunk, int iNumOfChunk)
 {
     const tTovixAlgCoreParamTable* psTable = TovixAlgCoreCtcChunkGetTable();
     QString t = rule() + QStringLiteral("% Chunk table ") + kCrLf + rule();
-    for (int i = 0; i < ps->iNumOfChunk; ++i)
+    for (int i = 0; i < iNumOfChunk; ++i)
     {
-        const tTovixAlgCoreCtcChunk* psChunk = ps->ppsChunk[i];
+        const tTovixAlgCoreCtcChunk* psChunk = ppsChunk[i];
         if (psChunk == nullptr)
             continue;
         char pcPrefix[32];
@@ -73,7 +73,6 @@ QString chunkTable(const tTovixAlgCoreCtcPost* ps)
     }
     return t;
 }
-}  // namespace
 
 // ------------------------------------------------------- parameter object
 
@@ -140,7 +139,7 @@ QString TovixAlgstructCtcPost::generateIniText(const QDateTime& when) const
     t += QStringLiteral("bActiveDelay      = ") + activeText(activeOf(ps->psDelay)) + kCrLf;
     t += QStringLiteral("bActiveSplitter   = ") + activeText(activeOf(ps->psChannelSplitter)) + kCrLf + kCrLf;
     if (ps->iNumOfChunk > 0 && ps->ppsChunk != nullptr)
-        t += chunkTable(ps);
+        t += ctcChunkTableText(ps->ppsChunk, ps->iNumOfChunk);
     if (ps->bSplitterEnabled && m_pSplitter != nullptr)
         t += m_pSplitter->generateIniText();
     return t;

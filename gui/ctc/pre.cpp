@@ -5,6 +5,7 @@
 #include "core/runtime/sal.h"
 #include "gui/common/equalizer_peak.h"
 #include "gui/common/gain_delay.h"
+#include "gui/ctc/post.h"
 #include "gui/ctc/pre_comb_delay_correction.h"
 #include "gui/ctc/transqual.h"
 #include "ini/ini_param_text.h"
@@ -28,46 +29,6 @@ template <typename T>
 QString activeText(const T* ps)
 {
     return iniBoolText(ps != nullptr && ps->bActive != 0);
-}
-
-// A float with as few digits as read back to the same float: a chunk
-// frequency on a half bin must not move to the neighbouring bin through the
-// file.
-QString exactFloatText(float f)
-{
-    for (int iDigits = 6; iDigits < 9; ++iDigits)
-    {
-        const QString text = QString::number(static_cast<double>(f), 'g', iDigits);
-        if (text.toFloat() == f)
-            return text;
-    }
-    return QString::number(static_cast<double>(f), 'g', 9);
-}
-
-// The records of the chunk table, each key under its own index, the
-// frequencies in Hz as the file gave them.
-QString chunkTable(tTovixAlgCoreCtcChunk* const* ppsChunk, int iNumOfChunk)
-{
-    const tTovixAlgCoreParamTable* psTable = TovixAlgCoreCtcChunkGetTable();
-    QString t = rule() + QStringLiteral("% Chunk table ") + kCrLf + rule();
-    for (int i = 0; i < iNumOfChunk; ++i)
-    {
-        const tTovixAlgCoreCtcChunk* psChunk = ppsChunk[i];
-        if (psChunk == nullptr)
-            continue;
-        char pcPrefix[32];
-        TovixAlgCoreCtcChunkPrefix(i, pcPrefix, sizeof(pcPrefix));
-        for (int k = 0; k < psTable->iNumParams; ++k)
-        {
-            const tTovixAlgCoreParam* p = &psTable->psParams[k];
-            const QString value = p->iStorage == TOVIX_PARAM_STORE_FLOAT
-                                      ? exactFloatText(static_cast<float>(TovixAlgCoreParamGetStored(p, psChunk, 0, 0)))
-                                      : iniParamValueText(p, psChunk);
-            t += iniKeyPadding(iniParamKeyText(p, QString::fromLatin1(pcPrefix)), 24) + value + kCrLf;
-        }
-        t += kCrLf;
-    }
-    return t;
 }
 }  // namespace
 
@@ -143,7 +104,7 @@ QString TovixAlgstructCtcPre::generateIniText(const QDateTime& when) const
     t += QStringLiteral("bActiveDelay      = ") + activeText(ps->psDelay) + kCrLf;
     t += QStringLiteral("bActiveCominer    = ") + activeText(ps->psCombDelayCorrection) + kCrLf + kCrLf;
     if (ps->iNumOfChunk > 0 && ps->ppsChunk != nullptr)
-        t += chunkTable(ps->ppsChunk, ps->iNumOfChunk);
+        t += ctcChunkTableText(ps->ppsChunk, ps->iNumOfChunk);
     if (ps->bCombinerEnabled && m_pCombiner != nullptr)
         t += m_pCombiner->generateIniText();
     return t;

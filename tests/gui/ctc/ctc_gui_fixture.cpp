@@ -1,6 +1,11 @@
 #include "ctc_gui_fixture.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 #include "core/ctc/post.h"
+#include "core/ctc/pre.h"
 #include "core/runtime/resman.h"
 #include "plotter/plotter_category.h"
 
@@ -36,4 +41,21 @@ void CtcGuiTest::writeConfig(const std::string& name, const std::string& text) c
 tTovixAlgCoreCtcPost* CtcGuiTest::makePost(int iIn, int iOut, float fs, int R)
 {
     return TovixAlgCoreCtcPostInit(psRoot, psRootProfiler, R, fs, iIn, iOut);
+}
+
+tTovixAlgCoreCtcPre* CtcGuiTest::makePre(int iIn, int iOut)
+{
+    return TovixAlgCoreCtcPreInit(psRoot, psRootProfiler, 64, 44100.0f, iOut, iIn);
+}
+
+QString withoutDateLines(const QString& text)
+{
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [](const QString& l) {
+                                   return l.startsWith(QStringLiteral("% Date of generation:")) ||
+                                          l.startsWith(QStringLiteral("% Time of generation:"));
+                               }),
+                lines.end());
+    return lines.join(QStringLiteral("\r\n"));
 }

@@ -36,18 +36,6 @@ const char* const kFile =
     "iChunk2ChIn = 7\nfChunk2Gain = 0.25\nfChunk2Len = 100\n"
     "bChSplitterEnabled = false\nbChunkBasedSplitterEnabled = true\nbChunkPhoneChannelSplitterActive = true\n";
 
-QString withoutDateLines(const QString& text)
-{
-    QStringList lines = text.split(QStringLiteral("\r\n"));
-    lines.erase(std::remove_if(lines.begin(), lines.end(),
-                               [](const QString& l) {
-                                   return l.startsWith(QStringLiteral("% Date of generation:")) ||
-                                          l.startsWith(QStringLiteral("% Time of generation:"));
-                               }),
-                lines.end());
-    return lines.join(QStringLiteral("\r\n"));
-}
-
 using CtcPostGui = CtcGuiTest;
 
 // Write, read into a fresh module, write again: the same text but for the

@@ -43,26 +43,7 @@ const char* const kFile =
     "bChCombinerEnabled = false\nbChunkBasedCombinerEnabled = true\nbChunkPhoneChannelCombinerActive = false\n"
     "bDelayEstActive = false\nbSigAlignActive = false\n";
 
-QString withoutDateLines(const QString& text)
-{
-    QStringList lines = text.split(QStringLiteral("\r\n"));
-    lines.erase(std::remove_if(lines.begin(), lines.end(),
-                               [](const QString& l) {
-                                   return l.startsWith(QStringLiteral("% Date of generation:")) ||
-                                          l.startsWith(QStringLiteral("% Time of generation:"));
-                               }),
-                lines.end());
-    return lines.join(QStringLiteral("\r\n"));
-}
-
-class CtcPreGui : public CtcGuiTest
-{
-protected:
-    tTovixAlgCoreCtcPre* makePre(int iIn, int iOut)
-    {
-        return TovixAlgCoreCtcPreInit(psRoot, psRootProfiler, 64, 44100.0f, iOut, iIn);
-    }
-};
+using CtcPreGui = CtcGuiTest;
 
 // Write, read into a fresh module, write again: the same text but for the
 // date lines, the same settings, switches and chunk records.  The keys that

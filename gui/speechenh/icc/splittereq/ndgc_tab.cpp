@@ -347,8 +347,6 @@ void TabNdgcParametersMapping::updateSelectetedIdxs()
     m_iSlot = m_pSlot->count() > 0 ? m_pSlot->currentIndex() : -1;
     m_iBand = m_pBand->currentIndex() > 0 ? m_pBand->currentIndex() : 0;
     m_iMelBand = m_pMel->currentIndex() > 0 ? m_pMel->currentIndex() : 0;
-    if (selectedPoints() != nullptr)
-        m_pPlot->updateMappingCurve(m_iRow, m_iPos, m_iSlot, m_iBand, m_iMelBand);
 }
 
 void TabNdgcParametersMapping::updateSeatSelection()

@@ -137,6 +137,8 @@ signals:
 public slots:
     void updateSeatSelection();
     void updateLspSelection();
+    // Reads the selection from the boxes and draws nothing: every change of
+    // the selection ends in updateSpinBoxValues, which draws the curve once.
     void updateSelectetedIdxs();
     void updateSpinBoxValues();
     void executeGlobalCorrection();

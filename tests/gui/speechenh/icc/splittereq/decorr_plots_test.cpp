@@ -86,17 +86,7 @@ std::string channelsOf(TovixPlotterScenario* p)
 }
 
 // Spectra [rows][columns] with the row pointers the module takes.
-struct Spectra
-{
-    Spectra(int iRows, int iColumns) : data(iRows, std::vector<tTovixAlgCoreComplex>(iColumns)), rows(iRows)
-    {
-        for (int r = 0; r < iRows; ++r)
-            rows[r] = data[r].data();
-    }
-    tTovixAlgCoreComplex** ptr() { return rows.data(); }
-    std::vector<std::vector<tTovixAlgCoreComplex>> data;
-    std::vector<tTovixAlgCoreComplex*> rows;
-};
+using Spectra = TestRows<tTovixAlgCoreComplex>;
 
 class DecorrPlots : public ::testing::Test
 {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/speechenh/icc/splittereq/ndgc.h"
+#include "test_support.h"
 
 class NdgcGuiTest : public ::testing::Test
 {
@@ -67,21 +69,13 @@ protected:
         ps = TovixAlgCoreSpeechenhIccSplitterEqNDGCInit(m_config.empty() ? nullptr : m_config.data(), psRoot, nullptr,
                                                         m_rows.data(), 2, kFft, kK, kFs, kR, T_INT(m_listeners.size()),
                                                         m_listeners.data(), iRefs);
-        m_mic.assign(2, std::vector<T_FLOAT>(size_t(kK), 0.01f));
-        m_micRows = {m_mic[0].data(), m_mic[1].data()};
-        m_music.assign(size_t(iRefs > 0 ? iRefs : 1), std::vector<tTovixAlgCoreComplex>(size_t(kK)));
-        m_musicRows.clear();
-        for (auto& v : m_music)
-            m_musicRows.push_back(v.data());
-        m_gain.assign(size_t(iSeats), std::vector<T_FLOAT>(size_t(kK), 0.0f));
-        m_gainSlot.clear();
-        for (auto& v : m_gain)
-            m_gainSlot.push_back(v.data());
+        m_mic.reset(new TestRows<T_FLOAT>(2, kK, 0.01f));
+        m_music.reset(new TestRows<tTovixAlgCoreComplex>(iRefs > 0 ? iRefs : 1, kK));
+        // One slot per seat: seat k's slot table is gain row k.
+        m_gain.reset(new TestRows<T_FLOAT>(iSeats, kK, 0.0f));
         m_gainSeat.clear();
-        k = 0;
-        for (T_INT n : m_listeners)
-            for (int p = 0; p < n; ++p, ++k)
-                m_gainSeat.push_back(&m_gainSlot[size_t(k)]);
+        for (k = 0; k < iSeats; ++k)
+            m_gainSeat.push_back(&m_gain->rows[size_t(k)]);
         m_gainRows.clear();
         k = 0;
         for (T_INT n : m_listeners)
@@ -93,8 +87,7 @@ protected:
     }
     void frame()
     {
-        TovixAlgCoreSpeechenhIccSplitterEqNDGCProcess(ps, m_micRows.data(), m_musicRows.data(), m_gainRows.data(),
-                                                      &m_average);
+        TovixAlgCoreSpeechenhIccSplitterEqNDGCProcess(ps, m_mic->ptr(), m_music->ptr(), m_gainRows.data(), &m_average);
     }
 
     tTovixAlgCoreMemManagement* psRoot = nullptr;
@@ -104,12 +97,9 @@ protected:
     std::vector<tTovixAlgCoreSpeechenhIccLspsForListener> m_lsps;
     std::vector<tTovixAlgCoreSpeechenhIccLspsForListener*> m_rows;
     std::vector<tTovixAlgCoreConfig> m_config;
-    std::vector<std::vector<T_FLOAT>> m_mic;
-    std::vector<T_FLOAT*> m_micRows;
-    std::vector<std::vector<tTovixAlgCoreComplex>> m_music;
-    std::vector<tTovixAlgCoreComplex*> m_musicRows;
-    std::vector<std::vector<T_FLOAT>> m_gain;
-    std::vector<T_FLOAT*> m_gainSlot;
+    std::unique_ptr<TestRows<T_FLOAT>> m_mic;
+    std::unique_ptr<TestRows<tTovixAlgCoreComplex>> m_music;
+    std::unique_ptr<TestRows<T_FLOAT>> m_gain;  // [seat][K], one slot per seat
     std::vector<T_FLOAT**> m_gainSeat;
     std::vector<T_FLOAT***> m_gainRows;
     T_FLOAT m_average = 0.0f;

@@ -272,7 +272,7 @@ TEST_F(NdgcGuiTest, ControlsDrivenWhileFramesRun)
         while (!bStop.load())
         {
             frame();
-            for (const auto& v : m_gain)
+            for (const auto& v : m_gain->data)
                 for (T_FLOAT g : v)
                     if (!std::isfinite(g))
                         bBad = true;
