@@ -4,6 +4,7 @@
 
 #include "core/ctc/chunk.h"
 #include "core/pal/grid_interpolation.h"
+#include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
 #include "core/runtime/maths.h"
@@ -80,16 +81,8 @@ void takeBand(const tTovixAlgCoreComplex* pcIn, tTovixAlgCoreComplex* r, tEst* p
     r[0].im = 0.0f;
     for (int k = 1; k < B; ++k)
         r[k] = pcIn[s0 + k];
-    if (bRotate)
-    {
-        const tTovixAlgCoreComplex p = ps->cPhasor;
-        for (int k = 1; k < B; ++k)
-        {
-            const tTovixAlgCoreComplex x = r[k];
-            r[k].re = x.re * p.re - x.im * p.im;
-            r[k].im = x.re * p.im + x.im * p.re;
-        }
-    }
+    if (bRotate && B > 1)
+        TovixPalMult1DComplexWithComplexScalar(r + 1, &ps->cPhasor, B - 1);
     if (bWhiten)
     {
         for (int k = 0; k < B; ++k)
