@@ -120,9 +120,7 @@ void addLagFrame(tEst* ps, int i, int iLag)
     const T_FLOAT* t = ps->ppfCCTemp[0];
     for (int n = 0; n < N; ++n)
         ps->pfCCShifted[n] = t[(n + N / 2) % N] * ps->pfWindow[n];
-    T_FLOAT* pfFull = ps->ppfCCFull[i] + iLag * ps->iCCHop;
-    for (int n = 0; n < N; ++n)
-        pfFull[n] += ps->pfCCShifted[n];
+    TovixPalAdd1DFloatTo1DFloat(ps->pfCCShifted, ps->ppfCCFull[i] + iLag * ps->iCCHop, N);
 }
 
 // Peak of channel i's correlation: the delay in ms.
