@@ -277,7 +277,7 @@ void TovixAlgCoreCtcPreCombDelayCorrectionDelayEstProcess(tTovixAlgCoreComplex**
     const T_FLOAT fDb = TovixAlgCoreFieldLoad(&ps->fMemoryEmphasisOldDB);
     const bool bRotate = TovixAlgCoreFieldLoad(&ps->bPhaseNormalization) != 0;
     const bool bWhiten = TovixAlgCoreFieldLoad(&ps->bPrewhitening) != 0;
-    const T_FLOAT fAlpha = std::pow(10.0f, fDb / 20.0f * static_cast<T_FLOAT>(ps->iCCHop) / ps->fSampleRateCC);
+    const T_FLOAT fAlpha = TovixAlgCoreMathDbPerSecondToFactor(fDb, ps->fSampleRateCC, ps->iCCHop);
     const T_FLOAT fNew = 1.0f - fAlpha;
     ps->fMemoryFactor = fAlpha;
     // Without sub channels there is nothing to count towards.
