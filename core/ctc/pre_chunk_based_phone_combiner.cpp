@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
 #include "core/runtime/maths.h"
@@ -113,11 +114,7 @@ void TovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombinerProcess(
         const int so = psChunk->iStartBinOut;
         tTovixAlgCoreComplex* pcOut = ps->ppcTemp1[psChunk->iChOut] + so;
         const tTovixAlgCoreComplex* pcIn = ppcIn[psChunk->iChIn] + psChunk->iStartBinIn;
-        for (int s = 0; s < L; ++s)
-        {
-            pcOut[s].re += pcIn[s].re;
-            pcOut[s].im += pcIn[s].im;
-        }
+        TovixPalAdd1DComplexTo1DComplex(pcIn, pcOut, L);
         if (psChunk->fCompFactor != 1.0f)
         {
             const int r = TovixAlgCoreMathRound(psChunk->fCompFactor);
@@ -129,13 +126,7 @@ void TovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombinerProcess(
                 pcOut[s] = pcOut[iHeld];
             }
         }
-        const tTovixAlgCoreComplex m = ps->pcModulators[c];
-        for (int s = 0; s < L; ++s)
-        {
-            const tTovixAlgCoreComplex x = pcOut[s];
-            pcOut[s].re = x.re * m.re - x.im * m.im;
-            pcOut[s].im = x.re * m.im + x.im * m.re;
-        }
+        TovixPalMult1DComplexWithComplexScalar(pcOut, &ps->pcModulators[c], L);
         if (so == 0 && L > 0)
         {
             pcOut[0].re += pcOut[0].im;

@@ -4,6 +4,7 @@
 
 #include "core/ctc/chunk.h"
 #include "core/pal/grid_interpolation.h"
+#include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
 #include "core/runtime/maths.h"
@@ -80,16 +81,8 @@ void takeBand(const tTovixAlgCoreComplex* pcIn, tTovixAlgCoreComplex* r, tEst* p
     r[0].im = 0.0f;
     for (int k = 1; k < B; ++k)
         r[k] = pcIn[s0 + k];
-    if (bRotate)
-    {
-        const tTovixAlgCoreComplex p = ps->cPhasor;
-        for (int k = 1; k < B; ++k)
-        {
-            const tTovixAlgCoreComplex x = r[k];
-            r[k].re = x.re * p.re - x.im * p.im;
-            r[k].im = x.re * p.im + x.im * p.re;
-        }
-    }
+    if (bRotate && B > 1)
+        TovixPalMult1DComplexWithComplexScalar(r + 1, &ps->cPhasor, B - 1);
     if (bWhiten)
     {
         for (int k = 0; k < B; ++k)
@@ -127,9 +120,7 @@ void addLagFrame(tEst* ps, int i, int iLag)
     const T_FLOAT* t = ps->ppfCCTemp[0];
     for (int n = 0; n < N; ++n)
         ps->pfCCShifted[n] = t[(n + N / 2) % N] * ps->pfWindow[n];
-    T_FLOAT* pfFull = ps->ppfCCFull[i] + iLag * ps->iCCHop;
-    for (int n = 0; n < N; ++n)
-        pfFull[n] += ps->pfCCShifted[n];
+    TovixPalAdd1DFloatTo1DFloat(ps->pfCCShifted, ps->ppfCCFull[i] + iLag * ps->iCCHop, N);
 }
 
 // Peak of channel i's correlation: the delay in ms.
@@ -286,7 +277,7 @@ void TovixAlgCoreCtcPreCombDelayCorrectionDelayEstProcess(tTovixAlgCoreComplex**
     const T_FLOAT fDb = TovixAlgCoreFieldLoad(&ps->fMemoryEmphasisOldDB);
     const bool bRotate = TovixAlgCoreFieldLoad(&ps->bPhaseNormalization) != 0;
     const bool bWhiten = TovixAlgCoreFieldLoad(&ps->bPrewhitening) != 0;
-    const T_FLOAT fAlpha = std::pow(10.0f, fDb / 20.0f * static_cast<T_FLOAT>(ps->iCCHop) / ps->fSampleRateCC);
+    const T_FLOAT fAlpha = TovixAlgCoreMathDbPerSecondToFactor(fDb, ps->fSampleRateCC, ps->iCCHop);
     const T_FLOAT fNew = 1.0f - fAlpha;
     ps->fMemoryFactor = fAlpha;
     // Without sub channels there is nothing to count towards.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/param_table.h"
@@ -254,14 +255,7 @@ void TovixAlgCoreCtcPreCombDelayCorrectionSigAlignProcess(tTovixAlgCoreCtcPreCom
             ps->pfPhaseTermsFraction[c] = f;
             ps->piPhaseTermsSign[c] = iSign;
         }
-        tTovixAlgCoreComplex* x = ppcSpectra[c];
-        for (int k = 0; k < K; ++k)
-        {
-            const tTovixAlgCoreComplex a = x[k];
-            const tTovixAlgCoreComplex t = pcTerm[k];
-            x[k].re = a.re * t.re - a.im * t.im;
-            x[k].im = a.re * t.im + a.im * t.re;
-        }
+        TovixPalMult1DComplexWith1DComplex(pcTerm, ppcSpectra[c], K);
         if (c == C - 1)
             TovixPalCopy1DComplex(pcTerm, ps->pcExpontentialDelayTerm, K);
     }

@@ -1,6 +1,7 @@
 #include "core/ctc/pre_signal_combination.h"
 
 #include "core/ctc/chunk.h"
+#include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
@@ -110,13 +111,7 @@ void TovixAlgCoreCtcPreCombDelayCorrectionSignalCombinationProcess(
         for (int k = 1; k < S && o * S + k < C; ++k)
         {
             tTovixAlgCoreComplex* pcIn = ppcIn[o * S + k];
-            const tTovixAlgCoreComplex m = ps->pcModulators[k - 1];
-            for (int b = 0; b < B; ++b)
-            {
-                const tTovixAlgCoreComplex x = pcIn[b];
-                pcIn[b].re = x.re * m.re - x.im * m.im;
-                pcIn[b].im = x.re * m.im + x.im * m.re;
-            }
+            TovixPalMult1DComplexWithComplexScalar(pcIn, &ps->pcModulators[k - 1], B);
             TovixPalCopy1DComplex(pcIn, pcOut + a, B);
             a += B;
             // The reference band the sub-channel carried, with a bin on

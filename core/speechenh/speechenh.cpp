@@ -700,13 +700,9 @@ void TovixAlgCoreSpeechenhProcess(tTovixAlgCoreSpeechenh* ps, T_FLOAT** ppfMic, 
             TovixPalCopy2DFloat(ps->ppfMicConvertedToEventdetect, ps->ppfEventdetectToOutput, n,
                                 ps->iEventdetectFrameshift);
         }
-        if (ps->bSrcEventdetectOut && ps->psSrcEventdetectOut != nullptr &&
-            loaded(&ps->psSrcEventdetectOut->bActiveUp))
-            TovixAlgCoreCommonSamplerateconProcessUp(ps->psSrcEventdetectOut, ps->ppfEventdetectToOutput,
-                                                     ps->ppfEventdetectConvertedToOutput);
-        else
-            up(nullptr, 0, ps->ppfEventdetectToOutput, ps->ppfEventdetectConvertedToOutput, ps->iNumEventdetectOut,
-               ps->iEventdetectCallPhase, ps->iEventdetectCallRatio, ps->iEventdetectSubFrameLength, F);
+        up(ps->psSrcEventdetectOut, ps->bSrcEventdetectOut, ps->ppfEventdetectToOutput,
+           ps->ppfEventdetectConvertedToOutput, ps->iNumEventdetectOut, ps->iEventdetectCallPhase,
+           ps->iEventdetectCallRatio, ps->iEventdetectSubFrameLength, F);
         routeOut(ps->psSigselEventToOut, ps->bSigselEventToOut, ps->ppfEventdetectConvertedToOutput,
                  ps->iNumEventdetectOut, ppfLspOut, ps->iNumLspOut, F);
     }

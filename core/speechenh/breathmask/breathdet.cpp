@@ -8,6 +8,7 @@
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/globals.h"
 #include "core/runtime/helpers.h"
+#include "core/runtime/maths.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
@@ -241,7 +242,7 @@ void TovixAlgCoreSpeechenhBreathmaskBreathdetProcess(tTovixAlgCoreSpeechenhBreat
         T_FLOAT fMean = 0.0f;
         for (int b = 0; b < B; ++b)
         {
-            pfMel[b] = 20.0f * std::log10(pfMel[b]);
+            pfMel[b] = TovixAlgCoreMathLinearToDb(pfMel[b]);
             fMean += pfMel[b];
         }
         fMean /= static_cast<T_FLOAT>(B);

@@ -1,6 +1,5 @@
 #include "core/speechenh/breathmask/breathmask.h"
 
-#include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
 #include "core/runtime/config.h"
@@ -99,12 +98,6 @@ void copyRow(const Cx* const* ppcSrc, int iSrcRows, Cx** ppcDst, int iDstRows, i
 {
     if (iSrcRows >= 1 && iDstRows > iDstRow)
         TovixPalCopy1DComplex(ppcSrc[0], ppcDst[iDstRow], K);
-}
-
-void addRow(const Cx* const* ppcSrc, int iSrcRows, Cx** ppcDst, int iDstRows, int iDstRow, int K)
-{
-    if (iSrcRows >= 1 && iDstRows > iDstRow)
-        TovixPalAdd1DComplexTo1DComplex(ppcSrc[0], ppcDst[iDstRow], K);
 }
 
 }  // namespace
@@ -262,9 +255,8 @@ void TovixAlgCoreSpeechenhBreathmaskProcess(tTovixAlgCoreSpeechenhBreathmask* ps
     }
     if (ps->bSigenhEnabled && !bSigenhRuns)
     {
-        copyRow(ps->ppcMicIn, ps->iNumMicIn, ps->ppcLspOut, ps->iNumLspOut, 0, K);
-        copyRow(ps->ppcMicIn, ps->iNumMicIn, ps->ppcLspOut, ps->iNumLspOut, 1, K);
-        addRow(ps->ppcRadioIn, ps->iNumRadioIn, ps->ppcLspOut, ps->iNumLspOut, 1, K);
+        TovixAlgCoreSpeechenhBreathmaskSigenhBypass(ps->ppcMicIn, ps->iNumMicIn, ps->ppcRadioIn, ps->iNumRadioIn,
+                                                    ps->ppcLspOut, ps->iNumLspOut, K);
         copyRow(ps->ppcMicIn, ps->iNumMicIn, ps->ppcRadioOut, ps->iNumRadioOut, 0, K);
     }
     // 5. / 6.  Without a running post-processing nothing writes the output

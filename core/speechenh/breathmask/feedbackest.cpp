@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/runtime/maths.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
@@ -125,7 +126,7 @@ tTovixAlgCoreSpeechenhBreathmaskFeedbackest* TovixAlgCoreSpeechenhBreathmaskFeed
             {
                 float fDb = -20.0f;
                 TovixAlgCoreConfigGetFloat("", ("CouplingFactor" + std::to_string(k)).c_str(), &fDb, psPar);
-                float fLin = std::pow(10.0f, fDb / 20.0f);
+                float fLin = TovixAlgCoreMathDbToLinear(fDb);
                 if (!std::isfinite(fLin))
                 {
                     TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,

@@ -147,9 +147,7 @@ void TovixAlgCoreSpeechenhBreathmaskMicsigenhProcess(tTovixAlgCoreSpeechenhBreat
                                                      tTovixAlgCoreComplex** ppcRecognizerOut, T_FLOAT** ppfNoiseEst)
 {
     TovixAlgCoreProfilerStart(ps->psProfiler);
-    // 1.  Noise estimation.  Residual feedback estimation, breathing
-    // detection, suppression (which writes radio uplink and recognizer row
-    // 0) and spectral shifting follow here in this order once built.
+    // 1.  Noise estimation.
     if (ps->bNoiseestEnabled && runs(ps->psNoiseest))
         TovixAlgCoreCommonNoiseestProcess(ps->psNoiseest, ppcMicIn);
     // 2.  Residual feedback estimation from the loudspeaker references.

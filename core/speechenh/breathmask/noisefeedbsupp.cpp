@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/runtime/maths.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
@@ -84,8 +85,8 @@ tTovixAlgCoreSpeechenhBreathmaskNoisefeedbsupp* TovixAlgCoreSpeechenhBreathmaskN
     ps->fOverestNoise = std::pow(10.0f, ps->fOverestNoiseDb / 10.0f);
     ps->fOverestFeedback = std::pow(10.0f, ps->fOverestFeedbackDb / 10.0f);
     ps->fOverestBreathing = std::pow(10.0f, ps->fOverestBreathingDb / 10.0f);
-    ps->fFloorBreathing = std::pow(10.0f, -ps->fFloorBreathingDb / 20.0f);
-    ps->fFloorNoiseFeedback = std::pow(10.0f, -ps->fFloorNoiseFeedbackDb / 20.0f);
+    ps->fFloorBreathing = TovixAlgCoreMathDbToLinear(-ps->fFloorBreathingDb);
+    ps->fFloorNoiseFeedback = TovixAlgCoreMathDbToLinear(-ps->fFloorNoiseFeedbackDb);
     if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
     {
         TovixAlgCoreModuleDestroy(&kType, ps);

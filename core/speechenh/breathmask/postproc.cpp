@@ -368,7 +368,7 @@ void TovixAlgCoreSpeechenhBreathmaskPostprocProcess(tTovixAlgCoreSpeechenhBreath
     if (runs(ps->psGain))
         TovixAlgCoreSpeechenhBreathmaskPostprocGainProcess(ps->psGain, ppfLspOut, ppfRadioOut);
     // 7.
-    if (ps->psLimiterLsp != nullptr && TovixAlgCoreFieldLoad(&ps->psLimiterLsp->bActive))
+    if (runs(ps->psLimiterLsp))
     {
         if (ps->iNumLspOut > 0)
             TovixAlgCoreCommonLimiterProcess(ps->psLimiterLsp, ppfLspOut);

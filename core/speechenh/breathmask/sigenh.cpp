@@ -187,16 +187,22 @@ void TovixAlgCoreSpeechenhBreathmaskSigenhProcess(tTovixAlgCoreSpeechenhBreathma
     // 4.  The equaliser and combiner is absent in this build: its place is
     // taken by the bypass it has while switched off.
     if (ps->bEqEnabled)
-    {
-        if (ps->iNumMicIn >= 1 && ps->iNumLspOut >= 1)
-            TovixPalCopy1DComplex(ps->ppcMicIn[0], ppcLspOut[0], K);
-        if (ps->iNumMicIn >= 1 && ps->iNumLspOut >= 2)
-            TovixPalCopy1DComplex(ps->ppcMicIn[0], ppcLspOut[1], K);
-        if (ps->iNumRadioIn >= 1 && ps->iNumLspOut >= 2)
-            TovixPalAdd1DComplexTo1DComplex(ps->ppcRadioIn[0], ppcLspOut[1], K);
-    }
+        TovixAlgCoreSpeechenhBreathmaskSigenhBypass(ps->ppcMicIn, ps->iNumMicIn, ps->ppcRadioIn, ps->iNumRadioIn,
+                                                    ppcLspOut, ps->iNumLspOut, K);
     // 5.
     TovixAlgCoreProfilerStop(ps->psProfiler);
+}
+
+void TovixAlgCoreSpeechenhBreathmaskSigenhBypass(const tTovixAlgCoreComplex* const* ppcMic, T_INT iNumMic,
+                                                 const tTovixAlgCoreComplex* const* ppcRadio, T_INT iNumRadio,
+                                                 tTovixAlgCoreComplex** ppcLsp, T_INT iNumLsp, T_INT K)
+{
+    if (iNumMic >= 1 && iNumLsp >= 1)
+        TovixPalCopy1DComplex(ppcMic[0], ppcLsp[0], K);
+    if (iNumMic >= 1 && iNumLsp >= 2)
+        TovixPalCopy1DComplex(ppcMic[0], ppcLsp[1], K);
+    if (iNumRadio >= 1 && iNumLsp >= 2)
+        TovixPalAdd1DComplexTo1DComplex(ppcRadio[0], ppcLsp[1], K);
 }
 
 int TovixAlgCoreSpeechenhBreathmaskSigenhReset(tTovixAlgCoreSpeechenhBreathmaskSigenh* ps)

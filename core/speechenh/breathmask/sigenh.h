@@ -78,6 +78,12 @@ void TovixAlgCoreSpeechenhBreathmaskSigenhProcess(tTovixAlgCoreSpeechenhBreathma
                                                   tTovixAlgCoreComplex** ppcRadioOut,
                                                   tTovixAlgCoreComplex** ppcRecognizerOut, T_FLOAT** ppfNoiseEst);
 int TovixAlgCoreSpeechenhBreathmaskSigenhReset(tTovixAlgCoreSpeechenhBreathmaskSigenh* ps);
+// The fixed bypass of K bins: microphone 0 to loudspeakers 0 and 1, radio 0
+// added to loudspeaker 1; a row that does not exist is skipped.  Also the
+// breathing mask's own routing while the enhancement does not run.
+void TovixAlgCoreSpeechenhBreathmaskSigenhBypass(const tTovixAlgCoreComplex* const* ppcMic, T_INT iNumMic,
+                                                 const tTovixAlgCoreComplex* const* ppcRadio, T_INT iNumRadio,
+                                                 tTovixAlgCoreComplex** ppcLsp, T_INT iNumLsp, T_INT K);
 int TovixAlgCoreSpeechenhBreathmaskSigenhFree(tTovixAlgCoreSpeechenhBreathmaskSigenh* ps);
 
 tTovixAlgCoreSpeechenhBreathmaskSigenhTtssigenh* TovixAlgCoreSpeechenhBreathmaskSigenhTtssigenhInit(

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/runtime/maths.h"
 #include "core/runtime/module.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/sal_access.h"
@@ -167,7 +168,7 @@ int volume(const tTovixAlgCoreMemManagement* psMem, bool bUp, float fStepDb, int
     {
         const bool bHas = (psEntry->cState & (bUp ? TOVIX_SAL_STATE_HAS_MAX : TOVIX_SAL_STATE_HAS_MIN)) != 0;
         const float fLimit = bUp ? psEntry->fMaxValue : psEntry->fMinValue;
-        const float fLimitDb = 20.0f * std::log10(fLimit);
+        const float fLimitDb = TovixAlgCoreMathLinearToDb(fLimit);
         if (bHas && bUp && fExtreme + fStepDb > fLimitDb)
         {
             TovixAlgCoreMessage("Further gain increase not possible", TOVIX_MESSAGE_WARNING);
