@@ -224,14 +224,8 @@ void TovixAlgCoreCtcPostProcess(tTovixAlgCoreCtcPost* ps, T_FLOAT** ppfIn, T_FLO
 
 int TovixAlgCoreCtcPostReset(tTovixAlgCoreCtcPost* ps)
 {
-    int iResult = 0;
-    if (ps->psTransqual != nullptr && (iResult = TovixAlgCoreCtcTransqualReset(ps->psTransqual)) != 0)
-        return iResult;
-    if (ps->psMonostereo != nullptr && (iResult = TovixAlgCoreNoOp(ps->psMonostereo)) != 0)
-        return iResult;
-    if (ps->psEqualizer != nullptr && (iResult = TovixAlgCoreCommonEqualizerPeakReset(ps->psEqualizer)) != 0)
-        return iResult;
-    if (ps->psDelay != nullptr && (iResult = TovixAlgCoreCommonDelayReset(ps->psDelay)) != 0)
+    int iResult = TovixAlgCoreCtcStageChainReset(ps->psTransqual, ps->psMonostereo, ps->psEqualizer, ps->psDelay);
+    if (iResult != 0)
         return iResult;
     if (ps->psChannelSplitter != nullptr &&
         (iResult = TovixAlgCoreCtcPostChannelSplitterReset(ps->psChannelSplitter)) != 0)
@@ -253,20 +247,46 @@ int TovixAlgCoreCtcPostFree(tTovixAlgCoreCtcPost* ps)
         (iResult = TovixAlgCoreCtcPostChannelSplitterFree(ps->psChannelSplitter)) != 0)
         return iResult;
     ps->psChannelSplitter = nullptr;
-    if (ps->psTransqual != nullptr && (iResult = TovixAlgCoreCtcTransqualFree(ps->psTransqual)) != 0)
+    if ((iResult = TovixAlgCoreCtcStageChainFree(&ps->psTransqual, &ps->psMonostereo, &ps->psEqualizer, &ps->psDelay,
+                                                 &ps->psGain)) != 0)
         return iResult;
-    ps->psTransqual = nullptr;
-    if (ps->psMonostereo != nullptr && (iResult = TovixAlgCoreCtcFreeBareModule(ps->psMonostereo)) != 0)
-        return iResult;
-    ps->psMonostereo = nullptr;
-    if (ps->psEqualizer != nullptr && (iResult = TovixAlgCoreCommonEqualizerPeakFree(ps->psEqualizer)) != 0)
-        return iResult;
-    ps->psEqualizer = nullptr;
-    if (ps->psDelay != nullptr && (iResult = TovixAlgCoreCommonDelayFree(ps->psDelay)) != 0)
-        return iResult;
-    ps->psDelay = nullptr;
-    if (ps->psGain != nullptr && (iResult = TovixAlgCoreCommonGainFree(ps->psGain)) != 0)
-        return iResult;
-    ps->psGain = nullptr;
     return TovixAlgCoreModuleDestroy(&kType, ps);
+}
+
+int TovixAlgCoreCtcStageChainReset(tTovixAlgCoreCtcTransqual* psTransqual, tTovixAlgCoreCtcMonostereo* psMonostereo,
+                                   tTovixAlgCoreCommonEqualizerPeak* psEqualizer, tTovixAlgCoreCommonDelay* psDelay)
+{
+    int iResult = 0;
+    if (psTransqual != nullptr && (iResult = TovixAlgCoreCtcTransqualReset(psTransqual)) != 0)
+        return iResult;
+    if (psMonostereo != nullptr && (iResult = TovixAlgCoreNoOp(psMonostereo)) != 0)
+        return iResult;
+    if (psEqualizer != nullptr && (iResult = TovixAlgCoreCommonEqualizerPeakReset(psEqualizer)) != 0)
+        return iResult;
+    if (psDelay != nullptr && (iResult = TovixAlgCoreCommonDelayReset(psDelay)) != 0)
+        return iResult;
+    return 0;
+}
+
+int TovixAlgCoreCtcStageChainFree(tTovixAlgCoreCtcTransqual** ppsTransqual, tTovixAlgCoreCtcMonostereo** ppsMonostereo,
+                                  tTovixAlgCoreCommonEqualizerPeak** ppsEqualizer, tTovixAlgCoreCommonDelay** ppsDelay,
+                                  tTovixAlgCoreCommonGain** ppsGain)
+{
+    int iResult = 0;
+    if (*ppsTransqual != nullptr && (iResult = TovixAlgCoreCtcTransqualFree(*ppsTransqual)) != 0)
+        return iResult;
+    *ppsTransqual = nullptr;
+    if (*ppsMonostereo != nullptr && (iResult = TovixAlgCoreCtcFreeBareModule(*ppsMonostereo)) != 0)
+        return iResult;
+    *ppsMonostereo = nullptr;
+    if (*ppsEqualizer != nullptr && (iResult = TovixAlgCoreCommonEqualizerPeakFree(*ppsEqualizer)) != 0)
+        return iResult;
+    *ppsEqualizer = nullptr;
+    if (*ppsDelay != nullptr && (iResult = TovixAlgCoreCommonDelayFree(*ppsDelay)) != 0)
+        return iResult;
+    *ppsDelay = nullptr;
+    if (*ppsGain != nullptr && (iResult = TovixAlgCoreCommonGainFree(*ppsGain)) != 0)
+        return iResult;
+    *ppsGain = nullptr;
+    return 0;
 }

@@ -81,4 +81,15 @@ void TovixAlgCoreCtcPostProcess(tTovixAlgCoreCtcPost* ps, T_FLOAT** ppfIn, T_FLO
 int TovixAlgCoreCtcPostReset(tTovixAlgCoreCtcPost* ps);
 int TovixAlgCoreCtcPostFree(tTovixAlgCoreCtcPost* ps);
 
+// The stage chain both channel transmission families own (transmission
+// quality, mono/stereo, peak equaliser, delay line, gain).  Reset in that
+// order (the gain keeps no state); 0 or the first failure.  Free in that
+// order, each freed stage's pointer set to null; stops at the first failure
+// and returns it.  Absent (null) stages are skipped.
+int TovixAlgCoreCtcStageChainReset(tTovixAlgCoreCtcTransqual* psTransqual, tTovixAlgCoreCtcMonostereo* psMonostereo,
+                                   tTovixAlgCoreCommonEqualizerPeak* psEqualizer, tTovixAlgCoreCommonDelay* psDelay);
+int TovixAlgCoreCtcStageChainFree(tTovixAlgCoreCtcTransqual** ppsTransqual, tTovixAlgCoreCtcMonostereo** ppsMonostereo,
+                                  tTovixAlgCoreCommonEqualizerPeak** ppsEqualizer, tTovixAlgCoreCommonDelay** ppsDelay,
+                                  tTovixAlgCoreCommonGain** ppsGain);
+
 #endif

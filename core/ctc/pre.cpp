@@ -270,14 +270,8 @@ void TovixAlgCoreCtcPreProcess(tTovixAlgCoreCtcPre* ps, T_FLOAT** ppfIn, T_FLOAT
 
 int TovixAlgCoreCtcPreReset(tTovixAlgCoreCtcPre* ps)
 {
-    int iResult = 0;
-    if (ps->psTransqual != nullptr && (iResult = TovixAlgCoreCtcTransqualReset(ps->psTransqual)) != 0)
-        return iResult;
-    if (ps->psMonostereo != nullptr && (iResult = TovixAlgCoreNoOp(ps->psMonostereo)) != 0)
-        return iResult;
-    if (ps->psEqualizer != nullptr && (iResult = TovixAlgCoreCommonEqualizerPeakReset(ps->psEqualizer)) != 0)
-        return iResult;
-    if (ps->psDelay != nullptr && (iResult = TovixAlgCoreCommonDelayReset(ps->psDelay)) != 0)
+    int iResult = TovixAlgCoreCtcStageChainReset(ps->psTransqual, ps->psMonostereo, ps->psEqualizer, ps->psDelay);
+    if (iResult != 0)
         return iResult;
     if (ps->psCombDelayCorrection != nullptr &&
         (iResult = TovixAlgCoreCtcPreCombDelayCorrectionReset(ps->psCombDelayCorrection)) != 0)
@@ -300,20 +294,8 @@ int TovixAlgCoreCtcPreFree(tTovixAlgCoreCtcPre* ps)
         (iResult = TovixAlgCoreCtcPreCombDelayCorrectionFree(ps->psCombDelayCorrection)) != 0)
         return iResult;
     ps->psCombDelayCorrection = nullptr;
-    if (ps->psTransqual != nullptr && (iResult = TovixAlgCoreCtcTransqualFree(ps->psTransqual)) != 0)
+    if ((iResult = TovixAlgCoreCtcStageChainFree(&ps->psTransqual, &ps->psMonostereo, &ps->psEqualizer, &ps->psDelay,
+                                                 &ps->psGain)) != 0)
         return iResult;
-    ps->psTransqual = nullptr;
-    if (ps->psMonostereo != nullptr && (iResult = TovixAlgCoreCtcFreeBareModule(ps->psMonostereo)) != 0)
-        return iResult;
-    ps->psMonostereo = nullptr;
-    if (ps->psEqualizer != nullptr && (iResult = TovixAlgCoreCommonEqualizerPeakFree(ps->psEqualizer)) != 0)
-        return iResult;
-    ps->psEqualizer = nullptr;
-    if (ps->psDelay != nullptr && (iResult = TovixAlgCoreCommonDelayFree(ps->psDelay)) != 0)
-        return iResult;
-    ps->psDelay = nullptr;
-    if (ps->psGain != nullptr && (iResult = TovixAlgCoreCommonGainFree(ps->psGain)) != 0)
-        return iResult;
-    ps->psGain = nullptr;
     return TovixAlgCoreModuleDestroy(&kType, ps);
 }
