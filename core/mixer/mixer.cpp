@@ -7,6 +7,7 @@
 
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
+#include "core/runtime/maths.h"
 #include "core/runtime/config.h"
 #include "core/runtime/helpers.h"
 #include "core/runtime/message.h"
@@ -115,7 +116,7 @@ void readRouting(tMixer* ps, const tTovixAlgCoreConfig* psList)
                         fGainDb = fRead;
                 }
             }
-            ps->ppfInToOutGain[j][i] = std::pow(10.0f, fGainDb / 20.0f);
+            ps->ppfInToOutGain[j][i] = TovixAlgCoreMathDbToLinear(fGainDb);
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
+#include "core/runtime/maths.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
@@ -89,10 +90,10 @@ tTovixAlgCoreSpeechenhIccCalibration* TovixAlgCoreSpeechenhIccCalibrationInit(
                              ps->iNumReferenceGroups, ps->iNumMics, ps->iNumMics);
         ps->iNumReferenceGroups = ps->iNumMics;
     }
-    ps->fIncFactor = std::pow(10.0f, ps->fIncDec / 20.0f * float(iFrameshift) / fSampleRate);
-    ps->fDecFactor = std::pow(10.0f, -ps->fIncDec / 20.0f * float(iFrameshift) / fSampleRate);
-    ps->fMinFactor = std::pow(10.0f, -ps->fMaxCalibration / 20.0f);
-    ps->fMaxFactor = std::pow(10.0f, ps->fMaxCalibration / 20.0f);
+    ps->fIncFactor = TovixAlgCoreMathDbPerSecondToFactor(ps->fIncDec, fSampleRate, iFrameshift);
+    ps->fDecFactor = TovixAlgCoreMathDbPerSecondToFactor(-ps->fIncDec, fSampleRate, iFrameshift);
+    ps->fMinFactor = TovixAlgCoreMathDbToLinear(-ps->fMaxCalibration);
+    ps->fMaxFactor = TovixAlgCoreMathDbToLinear(ps->fMaxCalibration);
     if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
     {
         TovixAlgCoreSpeechenhIccCalibrationFree(ps);

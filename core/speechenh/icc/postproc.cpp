@@ -188,7 +188,7 @@ void fadeStep(tPost* ps)
 // Linear factor of the running fade (1 outside a fade).
 T_FLOAT fadeFactor(const tPost* ps)
 {
-    return ps->fFadeLevelDb == 0.0f ? 1.0f : std::pow(10.0f, ps->fFadeLevelDb / 20.0f);
+    return ps->fFadeLevelDb == 0.0f ? 1.0f : TovixAlgCoreMathDbToLinear(ps->fFadeLevelDb);
 }
 
 void gainStage(tPost* ps, T_FLOAT** ppfLspOut)
@@ -437,7 +437,7 @@ tTovixAlgCoreSpeechenhIccPostproc* TovixAlgCoreSpeechenhIccPostprocInit(
                                      double(ps->fMinGain));
                 fGainDb = ps->fMinGain;
             }
-            ps->pfGainsPerChannel[i] = std::pow(10.0f, fGainDb / 20.0f);
+            ps->pfGainsPerChannel[i] = TovixAlgCoreMathDbToLinear(fGainDb);
             ps->pfPrevGainsPerChannel[i] = ps->pfGainsPerChannel[i];
         }
         if (registerSwitches(ps) != 0)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/pal/pal_fill_copy.h"
+#include "core/runtime/maths.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
@@ -225,10 +226,10 @@ tTovixAlgCoreSpeechenhIccSigana* TovixAlgCoreSpeechenhIccSiganaInit(
     ps->fShortTermMagFactor = smoothingFactor(ps->fShortTermMagTimeconst, iFrameshift, fSampleRate);
     ps->fLongTermMagFactor = smoothingFactor(ps->fLongTermMagTimeconst, iFrameshift, fSampleRate);
     ps->fCrestFactorSmoothingFactor = smoothingFactor(ps->fSmoothingTimeConstantCrestfactor, iFrameshift, fSampleRate);
-    ps->fNoiseEstIncFactor = std::pow(10.0f, ps->fNoiseEstIncrease / 20.0f * float(iFrameshift) / fSampleRate);
-    ps->fNoiseEstDecFactor = std::pow(10.0f, -ps->fNoiseEstDecrease / 20.0f * float(iFrameshift) / fSampleRate);
-    ps->fVadDistanceLin = std::pow(10.0f, ps->fVadDistance / 20.0f);
-    ps->fShortTermMagMinLimLin = std::pow(10.0f, ps->fShortTermMagMinLim / 20.0f);
+    ps->fNoiseEstIncFactor = TovixAlgCoreMathDbPerSecondToFactor(ps->fNoiseEstIncrease, fSampleRate, iFrameshift);
+    ps->fNoiseEstDecFactor = TovixAlgCoreMathDbPerSecondToFactor(-ps->fNoiseEstDecrease, fSampleRate, iFrameshift);
+    ps->fVadDistanceLin = TovixAlgCoreMathDbToLinear(ps->fVadDistance);
+    ps->fShortTermMagMinLimLin = TovixAlgCoreMathDbToLinear(ps->fShortTermMagMinLim);
 
     int iError = allocResults(ps);
     if (iError == 0 && ps->bEnabledMinMax)
