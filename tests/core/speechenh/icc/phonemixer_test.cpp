@@ -74,7 +74,7 @@ protected:
                      " = " + std::to_string(g[i][o]) + "\r\n";
         return t;
     }
-    static const int K = 9;
+    static constexpr int K = 9;
     tMixer* ps = nullptr;
     CRows in{1, 1}, out{1, 1};
 };
