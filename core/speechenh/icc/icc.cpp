@@ -145,6 +145,7 @@ const char* const kSigenh = "signal enhancement module";
 const char* const kSplitterEq = "splitter and subband domain equalizer module";
 const char* const kPostproc = "time-domain post-processing module";
 const char* const kPhonepostproc = "phone postprocessing module";
+const char* const kPhonesigenh = "phone signal enhancement module";
 const char* const kHwbuttons = "hardware button module";
 
 }  // namespace
@@ -457,13 +458,25 @@ tTovixAlgCoreSpeechenhIcc* TovixAlgCoreSpeechenhIccInit(tTovixAlgCoreMemManageme
         r.get("ActivePostproc", &ps->psPostproc->bActive);
         partDone(kPostproc);
     }
-    // Additional outputs, the feedback-cancellation test, the phone signal
-    // enhancement and the hardware buttons are not built yet: their bridges
-    // stand in for them (the enables stay as read, for the INI text).  The
-    // phone signal enhancement's bridge copies the phone spectra, so the
-    // phone post-processing has what it needs while the enhancement is
-    // enabled; without it the synthesis for phone signals is not needed.
-    if (!ps->bEnabledPhonesigenh && ps->bEnabledPostProcPhone)
+    // Additional outputs and the feedback-cancellation test are not built
+    // yet: their bridges stand in for them (the enables stay as read, for the
+    // INI text).
+    if (ps->bEnabledPhonesigenh)
+    {
+        ps->psPhonesigenh = TovixAlgCoreSpeechenhIccPhonesigenhInit(ps->psMemManagement, ps->psProfiler, psConfig,
+                                                                    ps->iFrameshift, ps->fSampleRate, K,
+                                                                    ps->iNumPhoneIn, ps->iNumPhoneLspOut);
+        if (ps->psPhonesigenh == nullptr)
+        {
+            TovixAlgCoreConfigFree(psConfig);
+            return partFailed(ps, kPhonesigenh);
+        }
+        r.get("ActivePhonesigenh", &ps->psPhonesigenh->bActive);
+        partDone(kPhonesigenh);
+    }
+    // Without the phone signal enhancement the synthesis for phone signals
+    // is not needed.
+    if (ps->psPhonesigenh == nullptr && ps->bEnabledPostProcPhone)
     {
         TovixAlgCoreMessage("ICC phone signal Postprocessing not enabled, ICC synthesis filterbank for phone signals "
                             "disabled (not needed)",
@@ -586,14 +599,21 @@ void TovixAlgCoreSpeechenhIccProcess(tTovixAlgCoreSpeechenhIcc* ps, T_FLOAT** pp
     // 8.  Additional outputs (not built yet).
     TovixPalSet2DFloatToZero(ppfNetworkOut, ps->iNumNetworkOut, R);
     TovixPalSet2DFloatToZero(ppfRecognizerOut, ps->iNumRecognizerOut, R);
-    // 10.  Phone signal enhancement (not built yet): its bridge.
+    // 10.  Phone signal enhancement, or the copy of the first
+    // min(inputs, outputs) rows with quiet noise on further rows; the bins
+    // from K on (spectra of B bins) always get quiet noise.
     const int iPhoneRows = ps->iNumPhoneIn < ps->iNumPhoneLspOut ? ps->iNumPhoneIn : ps->iNumPhoneLspOut;
-    TovixPalCopy2DComplex(ps->ppcPhoneInSpec, ps->ppcPhoneSigEnhSpec, iPhoneRows, K);
-    for (int i = 0; i < iPhoneRows; ++i)
-        if (K < B)
+    if (runs(ps->psPhonesigenh))
+        TovixAlgCoreSpeechenhIccPhonesigenhProcess(ps->psPhonesigenh, ps->ppcPhoneInSpec, ps->ppcPhoneSigEnhSpec);
+    else
+    {
+        TovixPalCopy2DComplex(ps->ppcPhoneInSpec, ps->ppcPhoneSigEnhSpec, iPhoneRows, K);
+        for (int i = iPhoneRows; i < ps->iNumPhoneLspOut; ++i)
+            TovixPalSet1DComplexToTinyNoise(ps->ppcPhoneSigEnhSpec[i], K);
+    }
+    if (K < B)
+        for (int i = 0; i < ps->iNumPhoneLspOut; ++i)
             TovixPalSet1DComplexToTinyNoise(ps->ppcPhoneSigEnhSpec[i] + K, B - K);
-    for (int i = iPhoneRows; i < ps->iNumPhoneLspOut; ++i)
-        TovixPalSet1DComplexToTinyNoise(ps->ppcPhoneSigEnhSpec[i], B);
     // 11.
     if (runs(ps->psPhonepostproc))
         TovixAlgCoreSpeechenhIccPhonepostprocProcess(ps->psPhonepostproc, ps->ppcPhoneSigEnhSpec, ppfPhoneLspOut);
@@ -641,6 +661,8 @@ int TovixAlgCoreSpeechenhIccReset(tTovixAlgCoreSpeechenhIcc* ps)
         return iResult;
     if (ps->psPostproc != nullptr && (iResult = TovixAlgCoreSpeechenhIccPostprocReset(ps->psPostproc)) != 0)
         return iResult;
+    if (ps->psPhonesigenh != nullptr && (iResult = TovixAlgCoreSpeechenhIccPhonesigenhReset(ps->psPhonesigenh)) != 0)
+        return iResult;
     if (ps->psPhonepostproc != nullptr &&
         (iResult = TovixAlgCoreSpeechenhIccPhonepostprocReset(ps->psPhonepostproc)) != 0)
         return iResult;
@@ -666,6 +688,8 @@ int TovixAlgCoreSpeechenhIccFree(tTovixAlgCoreSpeechenhIcc* ps)
         iResult = TovixAlgCoreSpeechenhIccFeedbackestFree(ps->psFeedbackest);
     if (iResult == 0 && ps->psPreproc != nullptr)
         iResult = TovixAlgCoreSpeechenhIccPreprocFree(ps->psPreproc);
+    if (iResult == 0 && ps->psPhonesigenh != nullptr)
+        iResult = TovixAlgCoreSpeechenhIccPhonesigenhFree(ps->psPhonesigenh);
     if (iResult == 0 && ps->psPhonepostproc != nullptr)
         iResult = TovixAlgCoreSpeechenhIccPhonepostprocFree(ps->psPhonepostproc);
     const int iDeinit = TovixAlgCoreModuleDestroy(&kType, ps);

@@ -31,6 +31,7 @@
 #include "core/runtime/types.h"
 #include "core/speechenh/icc/feedbackest/feedbackest.h"
 #include "core/speechenh/icc/phonepostproc.h"
+#include "core/speechenh/icc/phonesigenh.h"
 #include "core/speechenh/icc/postproc.h"
 #include "core/speechenh/icc/preproc.h"
 #include "core/speechenh/icc/sigenh/sigenh.h"
@@ -109,10 +110,10 @@ typedef struct tTovixAlgCoreSpeechenhIcc
     tTovixAlgCoreSpeechenhIccSplitterEq* psSplitterEq;
     tTovixAlgCoreSpeechenhIccPostproc* psPostproc;
     tTovixAlgCoreSpeechenhIccPhonepostproc* psPhonepostproc;
+    tTovixAlgCoreSpeechenhIccPhonesigenh* psPhonesigenh;
     // Parts not built yet: always null, bridged.
     void* psAddoutput;
     void* psFctest;
-    void* psPhonesigenh;
     struct tTovixAlgCoreSpeechenhIccHwbuttons* psHwbuttons;
     // Talkers over all rows (the splitter bridge's cycle).
     T_INT iNumTalkersTotal;
