@@ -1,0 +1,129 @@
+// Section of the ICC phone signal enhancement over real modules: written,
+// read back through the real reader into fresh modules, written again the
+// same; state names with blanks, 8-bit text and INI syntax inside the
+// quotes survive, names that could not be read back never reach the file.
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <string>
+
+#include "../speechenh_gui_fixture.h"
+#include "core/runtime/config.h"
+#include "core/speechenh/icc/phonesigenh.h"
+#include "gui/speechenh/icc/phonesigenh_algstruct.h"
+#include "ini/ini_text.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreSpeechenhIccPhonesigenh tPse;
+
+class PhoneSigenhAlgstructTest : public SpeechenhGuiTest
+{
+protected:
+    void TearDown() override
+    {
+        for (tPse* ps : m_made)
+            EXPECT_EQ(TovixAlgCoreSpeechenhIccPhonesigenhFree(ps), 0);
+        SpeechenhGuiTest::TearDown();
+    }
+    tPse* make(const std::string& name, const std::string& bytes)
+    {
+        writeConfigFile(name, bytes);
+        tTovixAlgCoreConfig* psConfig = TovixAlgCoreConfigLoad(name.c_str());
+        EXPECT_NE(psConfig, nullptr);
+        tPse* ps = TovixAlgCoreSpeechenhIccPhonesigenhInit(psRoot, psRootProfiler, psConfig, 128, 16000.0f, 129, 2, 3);
+        TovixAlgCoreConfigFree(psConfig);
+        if (ps != nullptr)
+            m_made.push_back(ps);
+        return ps;
+    }
+    static QString text(tPse* ps)
+    {
+        TovixAlgstructSpeechenhIccPhoneSigEnh object(nullptr, ps, nullptr);
+        return object.generateIniText();
+    }
+    std::vector<tPse*> m_made;
+};
+
+const char kEverything[] =
+    "EnabledPhonesigenhNoiseSup = true\r\nEnabledPhonesigenhGc = true\r\n"
+    "EnabledPhonesigenhSpatialProc = true\r\nEnabledPhonesigenhMixAndDec = true\r\n"
+    "EnabledSpatialProcMixer = true\r\nEnabledSpatialProcStateDet = true\r\n"
+    "SigSelSignalPhoneSpecSelectChannel0_0 = 1\r\nSigSelSignalPhoneSpecSelectChannel0_1 = 0\r\n"
+    "VadGracePeriod = 4\r\nVadOverestdB = 2.5\r\nVadMaxVADFreq = 5000\r\nVadActivityThreshold = 0.4\r\n"
+    "NoiseanaNumMelBands = 10\r\nNoiseanaMagThreshold = 0.7\r\nNoiseanaSmoothingPhaseRadps = 4.5\r\n"
+    "StateanaStateMono = 1\r\nStateanaHoldFramesVoice = 300\r\nStateanaMinFramesNoise = 20\r\n"
+    "ActiveStatedetNoiseana = false\r\n"
+    "MixerNumStates = 4\r\nMixerInitialState = 2\r\nMixerFadeTimeInSeconds = 1.5\r\nMixerManualMode = true\r\n"
+    "MixerState0Name = \"Front seats only\"\r\n"
+    "MixerState1Name = \"R\xc3\xbc" "cksitz links\"\r\n"
+    "MixerState2Name = \"a; Include = other.ini\"\r\n"
+    "MixerState3Name = \"tab\there\"\r\n"
+    "MixerState0In0Out0 = 0.25\r\nMixerState0In1Out2 = -1.5\r\nMixerState2In1Out1 = 0.75\r\n";
+
+// Everything enabled: text, reader, fresh modules, text again: the same.
+// The values read back are those configured; the name with a tab (which
+// cannot be written back safely) was refused at init.
+TEST_F(PhoneSigenhAlgstructTest, SectionRoundTripsThroughTheReader)
+{
+    MessageCapture messages;
+    tPse* psA = make("a.ini", kEverything);
+    ASSERT_NE(psA, nullptr);
+    ASSERT_NE(psA->psSpatialProc, nullptr);
+    ASSERT_NE(psA->psSpatialProc->psMixer, nullptr);
+    EXPECT_TRUE(messages.contains("Name for state 3 holds a control character", 2)) << messages.dump();
+    const QString qFirst = text(psA);
+    tPse* psB = make("b.ini", iniFileBytes(qFirst).toStdString());
+    ASSERT_NE(psB, nullptr);
+    const QString qSecond = text(psB);
+    EXPECT_EQ(qFirst.toStdString(), qSecond.toStdString());
+    const auto* M = psB->psSpatialProc->psMixer;
+    ASSERT_EQ(M->iNumStates, 4);
+    EXPECT_STREQ(M->ppsStates[0]->pcName, "Front seats only");
+    EXPECT_STREQ(M->ppsStates[1]->pcName, "R\xc3\xbc" "cksitz links");
+    EXPECT_STREQ(M->ppsStates[2]->pcName, "a; Include = other.ini");
+    EXPECT_STREQ(M->ppsStates[3]->pcName, "default");
+    EXPECT_EQ(M->iInitialState, 2);
+    EXPECT_EQ(M->bManualMode, 1);
+    EXPECT_FLOAT_EQ(M->fFadeTimeInSeconds, 1.5f);
+    EXPECT_FLOAT_EQ(M->ppsStates[0]->ppfMixMatrix[1][2], -1.5f);
+    EXPECT_FLOAT_EQ(M->ppsStates[2]->ppfMixMatrix[1][1], 0.75f);
+    // The state without a name key got the diagonal, written as factors.
+    EXPECT_FLOAT_EQ(M->ppsStates[3]->ppfMixMatrix[1][1], 0.0f);
+    const auto* S = psB->psSpatialProc->psStatedet;
+    EXPECT_EQ(S->psVad->iGracePeriod, 4);
+    EXPECT_FLOAT_EQ(S->psVad->fOverestdB, 2.5f);
+    EXPECT_FLOAT_EQ(S->psVad->fMaxVADFreq, 5000.0f);
+    EXPECT_FLOAT_EQ(S->psVad->fActivityThreshold, 0.4f);
+    EXPECT_EQ(S->psNoiseana->iNumMelBands, 10);
+    EXPECT_EQ(S->psNoiseana->bActive, 0);
+    EXPECT_FLOAT_EQ(S->psNoiseana->fSmoothingPhaseRadps, 4.5f);
+    EXPECT_EQ(S->psStateana->iStateMono, 1);
+    EXPECT_EQ(S->psStateana->iHoldFramesVoice, 300);
+    EXPECT_EQ(S->psStateana->iMinFramesNoise, 20);
+    EXPECT_EQ(psB->psSpatialProc->psSigselSignal->ppiChannelMapping[0][0], 1);
+    EXPECT_EQ(psB->bGcEnabled, 1);
+    EXPECT_EQ(psB->bNoiseSupEnabled, 1);
+    EXPECT_NE(psB->psMixAndDec, nullptr);
+    // The layout of the mixer lines, as the reader strips them.
+    EXPECT_TRUE(qFirst.contains(QStringLiteral("      Mixer State 1 Name = \"R\u00fccksitz links\"\r\n")));
+    EXPECT_TRUE(qFirst.contains(QStringLiteral("      Mixer State 0   In 1   Out 2 = -1.50\r\n")));
+    EXPECT_TRUE(qFirst.contains(QStringLiteral("   Mixer FadeTimeInSeconds = 1.5\r\n")));
+    EXPECT_TRUE(qFirst.startsWith(iniSectionHeader(QString(), QStringLiteral(" ICC module: phone signal enhancement"))));
+}
+
+// Without a file: the plain section with every switch off.
+TEST_F(PhoneSigenhAlgstructTest, DefaultSection)
+{
+    tPse* ps = make("empty.ini", "Dummy = 1\r\n");
+    ASSERT_NE(ps, nullptr);
+    const QString qText = text(ps);
+    EXPECT_TRUE(qText.contains(QStringLiteral("Active Phonesigenh = true\r\n\r\n")));
+    EXPECT_TRUE(qText.contains(QStringLiteral("Enabled Phonesigenh MixAndDec   = false\r\n\r\n")));
+    EXPECT_FALSE(qText.contains(QStringLiteral("Spatial processing")));
+    EXPECT_FALSE(qText.contains(QStringLiteral("Noise estimation")));
+}
+
+}  // namespace
