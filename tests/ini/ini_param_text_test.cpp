@@ -74,6 +74,7 @@
 #include "core/speechenh/icc/buttons.h"
 #include "core/speechenh/breathmask/specshift.h"
 #include "core/speechenh/icc/phonepostproc.h"
+#include "core/speechenh/icc/phonesigenh.h"
 #include "core/speechenh/icc/postproc.h"
 #include "core/speechenh/icc/preproc.h"
 #include "core/speechenh/icc/feedbackest/combcanc.h"
@@ -1488,6 +1489,84 @@ std::vector<ModuleCase> moduleCases()
         },
         "",
         {}});
+    // ICC phone signal enhancement and its parts.
+    cases.push_back(ModuleCase{
+        "Phonesigenh", TovixAlgCoreSpeechenhIccPhonesigenhGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccPhonesigenhInit(psMem, nullptr, psConfig, kF, kFs, 33, 2, 2);
+        },
+        [](void* pv) { TovixAlgCoreSpeechenhIccPhonesigenhFree(static_cast<tTovixAlgCoreSpeechenhIccPhonesigenh*>(pv)); },
+        "", {}});
+    cases.push_back(ModuleCase{
+        "PhoneMixer", TovixAlgCoreSpeechenhIccPhonesigenhMixerGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccPhonesigenhMixerInit(psMem, nullptr, psConfig, kF, kFs, 2, 2, 33);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccPhonesigenhMixerFree(static_cast<tTovixAlgCoreSpeechenhIccPhonesigenhMixer*>(pv));
+        },
+        "Mixer", {{"InitialState", 0}}});
+    cases.push_back(ModuleCase{
+        "PhoneSpatialProc", TovixAlgCoreSpeechenhIccPhonesigenhSpatialProcGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccPhonesigenhSpatialProcInit(psMem, nullptr, psConfig, kF, kFs, 33, 2, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccPhonesigenhSpatialProcFree(
+                static_cast<tTovixAlgCoreSpeechenhIccPhonesigenhSpatialProc*>(pv));
+        },
+        "", {}});
+    cases.push_back(ModuleCase{
+        "PhoneStatedet", TovixAlgCoreSpeechenhIccPhonesigenhStatedetGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccPhonesigenhStatedetInit(psMem, nullptr, psConfig, nullptr, kF, kFs, 33, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccPhonesigenhStatedetFree(static_cast<tTovixAlgCoreSpeechenhIccPhonesigenhStatedet*>(pv));
+        },
+        "", {}});
+    cases.push_back(ModuleCase{
+        "PhoneVad", TovixAlgCoreSpeechenhIccPhonesigenhStatedetVadGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccPhonesigenhStatedetVadInit(psMem, nullptr, psConfig, kF, kFs, 33, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccPhonesigenhStatedetVadFree(
+                static_cast<tTovixAlgCoreSpeechenhIccPhonesigenhStatedetVad*>(pv));
+        },
+        "", {}});
+    cases.push_back(ModuleCase{
+        "PhoneVaana", TovixAlgCoreSpeechenhIccPhonesigenhStatedetVaanaGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccPhonesigenhStatedetVaanaInit(psMem, nullptr, psConfig, kF, kFs, 33, 2,
+                                                                        nullptr);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccPhonesigenhStatedetVaanaFree(
+                static_cast<tTovixAlgCoreSpeechenhIccPhonesigenhStatedetVaana*>(pv));
+        },
+        "", {}});
+    cases.push_back(ModuleCase{
+        "PhoneNoiseana", TovixAlgCoreSpeechenhIccPhonesigenhStatedetNoiseanaGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccPhonesigenhStatedetNoiseanaInit(psMem, nullptr, psConfig, kF, kFs, 33, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccPhonesigenhStatedetNoiseanaFree(
+                static_cast<tTovixAlgCoreSpeechenhIccPhonesigenhStatedetNoiseana*>(pv));
+        },
+        "", {}});
+    cases.push_back(ModuleCase{
+        "PhoneStateana", TovixAlgCoreSpeechenhIccPhonesigenhStatedetStateanaGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccPhonesigenhStatedetStateanaInit(psMem, nullptr, psConfig, nullptr, kF, kFs,
+                                                                           33, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccPhonesigenhStatedetStateanaFree(
+                static_cast<tTovixAlgCoreSpeechenhIccPhonesigenhStatedetStateana*>(pv));
+        },
+        "", {}});
     // Breathing-mask stages (the mask itself reads its own file: see below).
     cases.push_back(ModuleCase{
         "BreathmaskPreproc", TovixAlgCoreSpeechenhBreathmaskPreprocGetType(),
