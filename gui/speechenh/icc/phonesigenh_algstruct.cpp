@@ -7,6 +7,7 @@
 #include "gui/common/sigsel.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_category.h"
+#include "plotter/plotter_scenario.h"
 
 namespace
 {
@@ -30,6 +31,95 @@ QString n(int v)
     return QString::number(v);
 }
 
+// One registration in the module's context: true when it succeeded.
+template <typename M, size_t D>
+bool reg(const M* ps, void* pv, const char* pcName, const char* pcDescription, TovixAlgCoreSalDataType eType,
+         TovixAlgCoreSalDomain eDomain, const tTovixAlgCoreSalDim (&asDims)[D])
+{
+    return TovixAlgCoreSalAddSignal(pv, ps->psMemManagement, pcName, pcDescription, ps->fSampleRate, ps->iFrameshift,
+                                    TOVIX_SAL_KIND_SIGNAL, eType, TOVIX_SAL_SCALE_LINEAR, eDomain, asDims) == 0;
+}
+
+const tTovixAlgCoreSalDim kOne[] = {{TOVIX_SAL_AXIS_NONE, 1}};
+
+TovixPlotterScenario* scenario(const QString& qName, TovixPlotterCategory* pParent)
+{
+    return new TovixPlotterScenario(qName, pParent, true, nullptr);
+}
+
+// The VAD's, the noise analysis's and the state analysis's registrations and
+// scenarios (each ends at its first failed registration).
+void registerVad(tTovixAlgCoreSpeechenhIccPhonesigenhStatedetVad* v, TovixPlotterCategory* pParent)
+{
+    TovixPlotterCategory* pCat =
+        new TovixPlotterCategory(QStringLiteral("Voice activity detection"), pParent, true, nullptr);
+    const tTovixAlgCoreSalDim d[] = {{TOVIX_SAL_AXIS_CHANNEL, v->iNumChannels}, {TOVIX_SAL_AXIS_SUBBAND, v->iNumSubbands}};
+    if (!reg(v, v->ppfPhoneMag, "ppfPhoneMag", "Phone signal magnitude (smoothed)", TOVIX_SAL_TYPE_FLOAT,
+             TOVIX_SAL_DOMAIN_FREQUENCY, d) ||
+        !reg(v, v->ppfWienerFilter, "ppfWienerFilter", "Wiener filter", TOVIX_SAL_TYPE_FLOAT,
+             TOVIX_SAL_DOMAIN_FREQUENCY, d))
+        return;
+    TovixPlotterScenario* p = scenario(QStringLiteral("VAD"), pCat);
+    p->addSignal(v->psMemManagement, v->ppfPhoneMag);
+    p->addSignal(v->psMemManagement, v->ppfWienerFilter);
+}
+
+void registerNoiseana(tTovixAlgCoreSpeechenhIccPhonesigenhStatedetNoiseana* a, TovixPlotterCategory* pParent)
+{
+    new TovixPlotterCategory(QStringLiteral("Noise analysis"), pParent, true, nullptr);
+    const tTovixAlgCoreSalDim dMel[] = {{TOVIX_SAL_AXIS_CHANNEL, a->iNumChannels},
+                                        {TOVIX_SAL_AXIS_SUBBAND, a->iNumMelBands}};
+    const tTovixAlgCoreSalDim dBins[] = {{TOVIX_SAL_AXIS_SUBBAND, a->iNumSubbands}};
+    const tTovixAlgCoreSalDim dPhase[] = {{TOVIX_SAL_AXIS_CHANNEL, a->iNumChannels},
+                                          {TOVIX_SAL_AXIS_SUBBAND, a->iNumSubbands}};
+    const auto F = TOVIX_SAL_TYPE_FLOAT;
+    if (!reg(a, a->ppfPhoneInMel, "ppfPhoneInMel", "Phone magnitude smoothed (mel)", F, TOVIX_SAL_DOMAIN_FREQUENCY,
+             dMel) ||
+        !reg(a, &a->fDeltaSignal, "fDeltaSignal", "Delta phone", F, TOVIX_SAL_DOMAIN_TIME, kOne) ||
+        !reg(a, &a->fMagThreshold, "fDeltaThreshold", "Delta threshold", F, TOVIX_SAL_DOMAIN_TIME, kOne) ||
+        !reg(a, a->pfDeltaPhase, "pfDeltaPhase", "Delta phase", F, TOVIX_SAL_DOMAIN_FREQUENCY, dBins) ||
+        !reg(a, a->ppfPhonePhase, "ppfPhonePhase", "Phone phase", F, TOVIX_SAL_DOMAIN_FREQUENCY, dPhase) ||
+        !reg(a, &a->fDeltaPhase, "fDeltaPhase", "Delta phase", F, TOVIX_SAL_DOMAIN_TIME, kOne) ||
+        !reg(a, &a->fPhaseThreshold, "fPhaseThreshold", "Phase threshold", F, TOVIX_SAL_DOMAIN_TIME, kOne))
+        return;
+}
+
+void registerStateana(tTovixAlgCoreSpeechenhIccPhonesigenhStatedetStateana* t, TovixPlotterCategory* pParent)
+{
+    TovixPlotterCategory* pCat = new TovixPlotterCategory(QStringLiteral("State analysis"), pParent, true, nullptr);
+    const tTovixAlgCoreSalDim dCh[] = {{TOVIX_SAL_AXIS_CHANNEL, t->iNumChannels}};
+    const auto I = TOVIX_SAL_TYPE_INT;
+    const auto T = TOVIX_SAL_DOMAIN_TIME;
+    if (!reg(t, &t->iHoldFramesNoise, "iHoldFramesNoise", "Hold frames noise", I, T, kOne) ||
+        !reg(t, &t->iHoldFramesVoice, "iHoldFramesVoice", "Hold frames voice", I, T, kOne) ||
+        !reg(t, &t->iMinFramesNoise, "iMinFramesNoise", "Min. frames noise", I, T, kOne) ||
+        !reg(t, &t->iMinFramesVoice, "iMinFramesVoice", "Min. frames voice", I, T, kOne) ||
+        !reg(t, &t->iNoiseFrameCounter, "iNoiseFrameCounter", "Noise frame counter", I, T, kOne) ||
+        !reg(t, &t->iNoiseHoldCounter, "iNoiseHoldCounter", "Noise hold counter", I, T, kOne) ||
+        !reg(t, t->piVoiceFrameCounter, "piVoiceFrameCounter", "Voice frame counter", I, T, dCh) ||
+        !reg(t, t->piVoiceHoldCounter, "piVoiceHoldCounter", "Voice hold counter", I, T, dCh))
+        return;
+    TovixPlotterScenario* pVoice = scenario(QStringLiteral("Voice activity analysis"), pCat);
+    for (void* pv : {static_cast<void*>(&t->iMinFramesVoice), static_cast<void*>(&t->iHoldFramesVoice),
+                     static_cast<void*>(t->piVoiceFrameCounter), static_cast<void*>(t->piVoiceHoldCounter)})
+        pVoice->addSignal(t->psMemManagement, pv);
+    const int aiSignals[6] = {0, 1, 2, 2, 3, 3};
+    for (int c = 0; c < 6; ++c)
+        pVoice->setChannelSignal(c, aiSignals[c]);
+    pVoice->setChannelDimSelectionByKind(3, TOVIX_SAL_AXIS_CHANNEL, 1);
+    pVoice->setChannelDimSelectionByKind(5, TOVIX_SAL_AXIS_CHANNEL, 1);
+    pVoice->setYAxisLinMin(-0.25f);
+    pVoice->setYAxisLinMax(float(t->iHoldFramesVoice + 1));
+    TovixPlotterScenario* pNoise = scenario(QStringLiteral("Noise analysis"), pCat);
+    for (void* pv : {static_cast<void*>(&t->iMinFramesNoise), static_cast<void*>(&t->iHoldFramesNoise),
+                     static_cast<void*>(&t->iNoiseFrameCounter), static_cast<void*>(&t->iNoiseHoldCounter)})
+        pNoise->addSignal(t->psMemManagement, pv);
+    for (int c = 0; c < 4; ++c)
+        pNoise->setChannelSignal(c, c);
+    pNoise->setYAxisLinMin(-0.25f);
+    pNoise->setYAxisLinMax(float(t->iHoldFramesNoise + 1));
+}
+
 }  // namespace
 
 // ------------------------------------------------------ mixer and decorrelation
@@ -38,7 +128,7 @@ TovixAlgstructSpeechenhIccPhonesigenhMixanddec::TovixAlgstructSpeechenhIccPhones
     tTovixAlgCoreSpeechenhIccPhonesigenhMixanddec* ps, TovixPlotterCategory* pCategory)
     : m_ps(ps)
 {
-    (void)pCategory;
+    scenario(QStringLiteral("Mixer and Decorrelation"), pCategory);
 }
 
 // ------------------------------------------------------------------- mixer
@@ -86,7 +176,7 @@ TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProcStatedetStateana::
         tTovixAlgCoreSpeechenhIccPhonesigenhStatedetStateana* ps, TovixPlotterCategory* pCategory)
     : m_ps(ps)
 {
-    (void)pCategory;
+    registerStateana(ps, pCategory);
 }
 
 QString TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProcStatedetStateana::generateIniText() const
@@ -116,10 +206,42 @@ TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProcStatedet::TovixAlgstructSpeechen
     tTovixAlgCoreSpeechenhIccPhonesigenhStatedet* ps, TovixPlotterCategory* pCategory)
     : m_ps(ps)
 {
+    TovixPlotterCategory* pCat = new TovixPlotterCategory(QStringLiteral("State detection"), pCategory, true, nullptr);
+    if (ps->psVad != nullptr)
+        registerVad(ps->psVad, pCat);
+    if (ps->psVaana != nullptr)
+        new TovixPlotterCategory(QStringLiteral("Voice activity analysis"), pCat, true, nullptr);
+    if (ps->psNoiseana != nullptr)
+        registerNoiseana(ps->psNoiseana, pCat);
     if (ps->psStateana != nullptr)
         m_pStateana =
-            std::make_unique<TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProcStatedetStateana>(ps->psStateana,
-                                                                                                pCategory);
+            std::make_unique<TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProcStatedetStateana>(ps->psStateana, pCat);
+    TovixPlotterScenario* pVoice = scenario(QStringLiteral("Voice activity"), pCat);
+    if (ps->psVad == nullptr)
+        return;
+    const tTovixAlgCoreSalDim dCh[] = {{TOVIX_SAL_AXIS_CHANNEL, ps->iNumChannels}};
+    if (!reg(ps, ps->pfVoiceActivity, "pfVoiceActivity", "Voice activity measure", TOVIX_SAL_TYPE_FLOAT,
+             TOVIX_SAL_DOMAIN_TIME, dCh) ||
+        !reg(ps, &ps->bGeneralActivity, "bGeneralActivity", "General voice activity", TOVIX_SAL_TYPE_BOOL,
+             TOVIX_SAL_DOMAIN_TIME, kOne) ||
+        !reg(ps, &ps->psVad->fActivityThreshold, "fActivityThreshold", "Voice activity threshold",
+             TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_DOMAIN_TIME, kOne) ||
+        !reg(ps, &ps->iActiveChannel, "iActiveChannel", "Active channel", TOVIX_SAL_TYPE_INT, TOVIX_SAL_DOMAIN_TIME,
+             kOne))
+        return;
+    pVoice->addSignal(ps->psMemManagement, ps->pfVoiceActivity);
+    pVoice->addSignal(ps->psMemManagement, &ps->bGeneralActivity);
+    pVoice->addSignal(ps->psMemManagement, &ps->psVad->fActivityThreshold);
+    pVoice->addSignal(ps->psMemManagement, &ps->iActiveChannel);
+    for (int c = 0; c < ps->iNumChannels; ++c)
+    {
+        pVoice->setChannelSignal(c, 0);
+        pVoice->setChannelDimSelectionByKind(c, TOVIX_SAL_AXIS_CHANNEL, c);
+    }
+    pVoice->setChannelSignal(ps->iNumChannels, 1);
+    pVoice->setChannelSignal(ps->iNumChannels + 1, 2);
+    pVoice->setYAxisLinMin(-0.05f);
+    pVoice->setYAxisLinMax(1.05f);
 }
 
 TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProcStatedet::~TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProcStatedet() =
@@ -175,6 +297,7 @@ TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProc::TovixAlgstructSpeechenhIccPhon
     tTovixAlgCoreSpeechenhIccPhonesigenhSpatialProc* ps, TovixPlotterCategory* pCategory)
     : m_ps(ps)
 {
+    pCategory = new TovixPlotterCategory(QStringLiteral("Spatial processing"), pCategory, true, nullptr);
     if (ps->bMixerEnabled && ps->psMixer != nullptr)
         m_pMixer = std::make_unique<TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProcMixer>(ps->psMixer, pCategory);
     if (ps->bStateDetEnabled && ps->psStatedet != nullptr)
@@ -246,11 +369,21 @@ TovixAlgstructSpeechenhIccPhoneSigEnh::TovixAlgstructSpeechenhIccPhoneSigEnh(tTo
         const tTovixAlgCoreSalDim asDims[] = {{TOVIX_SAL_AXIS_NONE, 1},
                                               {TOVIX_SAL_AXIS_CHANNEL, ps->iNumPhoneIn},
                                               {TOVIX_SAL_AXIS_SUBBAND, ps->iNumSubbands}};
-        TovixAlgCoreSalAddSignal(ps->psNoiseest->pppfNoiseEstMag, ps->psMemManagement, "pppfNoiseEstMag",
-                                 "Phone signal noise estimation", ps->fSampleRate, ps->iFrameshift,
-                                 TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR,
-                                 TOVIX_SAL_DOMAIN_FREQUENCY, asDims);
+        if (TovixAlgCoreSalAddSignal(ps->psNoiseest->pppfNoiseEstMag, ps->psMemManagement, "pppfNoiseEstMag",
+                                     "Phone signal noise estimation", ps->fSampleRate, ps->iFrameshift,
+                                     TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR,
+                                     TOVIX_SAL_DOMAIN_FREQUENCY, asDims) != 0)
+            return;
     }
+    // 7.
+    TovixPlotterScenario* pSpectra = scenario(QStringLiteral("Noise estimation spectra"), pNoise);
+    if (psIcc != nullptr && ps->iNumPhoneIn > 0 && ps->psNoiseest != nullptr)
+    {
+        pSpectra->addSignal(psIcc->psMemManagement, psIcc->ppcPhoneInSpec);
+        pSpectra->addSignal(ps->psMemManagement, ps->psNoiseest->pppfNoiseEstMag);
+    }
+    pSpectra->setYAxisLogMin(-100.0f);
+    pSpectra->setYAxisLogMax(0.0f);
 }
 
 TovixAlgstructSpeechenhIccPhoneSigEnh::~TovixAlgstructSpeechenhIccPhoneSigEnh() = default;

@@ -10,6 +10,7 @@
 
 #include "../speechenh_gui_fixture.h"
 #include "core/runtime/config.h"
+#include "core/runtime/sal.h"
 #include "core/speechenh/icc/phonesigenh.h"
 #include "gui/speechenh/icc/phonesigenh_algstruct.h"
 #include "ini/ini_text.h"
@@ -112,6 +113,40 @@ TEST_F(PhoneSigenhAlgstructTest, SectionRoundTripsThroughTheReader)
     EXPECT_TRUE(qFirst.contains(QStringLiteral("      Mixer State 0   In 1   Out 2 = -1.50\r\n")));
     EXPECT_TRUE(qFirst.contains(QStringLiteral("   Mixer FadeTimeInSeconds = 1.5\r\n")));
     EXPECT_TRUE(qFirst.startsWith(iniSectionHeader(QString(), QStringLiteral(" ICC module: phone signal enhancement"))));
+}
+
+// The plot registrations of the parts, each in its module's context, with
+// the sizes of the module.
+TEST_F(PhoneSigenhAlgstructTest, PartsRegisterTheirSignals)
+{
+    tPse* ps = make("a.ini", kEverything);
+    ASSERT_NE(ps, nullptr);
+    TovixAlgstructSpeechenhIccPhoneSigEnh object(nullptr, ps, nullptr);
+    const auto* S = ps->psSpatialProc->psStatedet;
+    struct Row
+    {
+        const tTovixAlgCoreMemManagement* psMem;
+        const char* name;
+        const void* data;
+        int dims;
+    };
+    const Row rows[] = {
+        {ps->psMemManagement, "pppfNoiseEstMag", ps->psNoiseest->pppfNoiseEstMag, 3},
+        {S->psMemManagement, "pfVoiceActivity", S->pfVoiceActivity, 1},
+        {S->psMemManagement, "iActiveChannel", &S->iActiveChannel, 1},
+        {S->psVad->psMemManagement, "ppfWienerFilter", S->psVad->ppfWienerFilter, 2},
+        {S->psNoiseana->psMemManagement, "fDeltaThreshold", &S->psNoiseana->fMagThreshold, 1},
+        {S->psNoiseana->psMemManagement, "ppfPhonePhase", S->psNoiseana->ppfPhonePhase, 2},
+        {S->psStateana->psMemManagement, "piVoiceHoldCounter", S->psStateana->piVoiceHoldCounter, 1},
+        {S->psStateana->psMemManagement, "iHoldFramesNoise", &S->psStateana->iHoldFramesNoise, 1},
+    };
+    for (const Row& r : rows)
+    {
+        const tTovixAlgCoreSalEntry* e = TovixAlgCoreSalFindInContext(r.psMem, r.name);
+        ASSERT_NE(e, nullptr) << r.name;
+        EXPECT_EQ(e->pvData, r.data) << r.name;
+        EXPECT_EQ(e->iNumDims, r.dims) << r.name;
+    }
 }
 
 // Without a file: the plain section with every switch off.
