@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QStringList>
@@ -12,6 +13,7 @@
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/matrix_controls.h"
 #include "app/widgets/overview_page.h"
+#include "plotter/static_plot_vector.h"
 #include "core/speechenh/icc/phonesigenh.h"
 #include "gui/common/noiseest.h"
 #include "gui/common/sigsel.h"
@@ -155,7 +157,7 @@ TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProcStatedetNoiseana::
       m_ps(ps)
 {
     QWidget* pContent = scrollContent(this);
-    QVBoxLayout* pLayout = new QVBoxLayout(pContent);
+    QHBoxLayout* pLayout = new QHBoxLayout(pContent);
     QGroupBox* pGroup = new QGroupBox(tr("Parameter:"), pContent);
     pGroup->setMaximumWidth(250);
     QFormLayout* pForm = new QFormLayout(pGroup);
@@ -173,7 +175,34 @@ TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProcStatedetNoiseana::
     pForm->addRow(tr("Magnitude smoothing in dB/s:"), m_pSmoothingMag);
     pForm->addRow(tr("Phase smoothing in rad/s:"), m_pSmoothingPhase);
     pLayout->addWidget(pGroup, 0, Qt::AlignTop);
-    pLayout->addStretch(1);
+    // The mel filter weights: even bands on curve 0, odd bands on curve 1.
+    const tTovixAlgCoreCommonMelFilterbank* psMel = ps->psMelFilterbank;
+    const int iBins = psMel->iNumBins;
+    QGroupBox* pPlotGroup = new QGroupBox(tr("Mel filterbank"), pContent);
+    QVBoxLayout* pPlotLayout = new QVBoxLayout(pPlotGroup);
+    const float fXmax = float(iBins) * ps->fSampleRate / float(2 * ps->iNumSubbands - 1);
+    m_pMelPlot = new TovixStaticPlotVector(pPlotGroup, 0.0f, fXmax, iBins, 2, 0, false, false);
+    pPlotLayout->addWidget(m_pMelPlot);
+    m_melX.assign(size_t(iBins), 0.0f);
+    m_melEven.assign(size_t(iBins), 0.0f);
+    m_melOdd.assign(size_t(iBins), 0.0f);
+    for (int i = 0; i < iBins; ++i)
+        m_melX[size_t(i)] = float(i) * ps->fSampleRate / float(2 * ps->iNumSubbands - 1);
+    for (int b = 0; b < psMel->iNumMelBands; ++b)
+        for (int i = 0; i < psMel->piMelBandLengths[b]; ++i)
+        {
+            const int k = psMel->piMelBandEdges[b] + i;
+            if (k >= 0 && k < iBins)
+                (b % 2 == 0 ? m_melEven : m_melOdd)[size_t(k)] = psMel->ppfMelFilters[b][i];
+        }
+    m_pMelPlot->setDataLabel(0, tr("Even melbands"));
+    m_pMelPlot->setDataLabel(1, tr("Odd melbands"));
+    m_pMelPlot->setXLabel(tr("Frequency in Hz"));
+    m_pMelPlot->setYLabel(tr("Mel filter in dB"));
+    m_pMelPlot->setYLimits(0.0f, 1.0f);
+    m_pMelPlot->showDataLinear(0, m_melEven.data(), m_melX.data());
+    m_pMelPlot->showDataLinear(1, m_melOdd.data(), m_melX.data());
+    pLayout->addWidget(pPlotGroup, 1);
     connect(m_pSmoothingMag, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
             &TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProcStatedetNoiseana::onSmoothingMagChanged);
     connect(m_pSmoothingPhase, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,

@@ -7,6 +7,8 @@
 // straight into the core structs (one word each; derived values last).
 // GUI thread; the structs must outlive the tabs.
 
+#include <vector>
+
 #include "app/widgets/tovix_widget.h"
 
 class QDoubleSpinBox;
@@ -18,6 +20,7 @@ class TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProcStatedetStateana;
 class TovixCheckSpinBoxMatrix;
 class TovixGuiCheckBox;
 class TovixGuiSpinBox;
+class TovixStaticPlotVector;
 struct tTovixAlgCoreSpeechenhIccPhonesigenh;
 struct tTovixAlgCoreSpeechenhIccPhonesigenhMixanddec;
 struct tTovixAlgCoreSpeechenhIccPhonesigenhSpatialProc;
@@ -74,6 +77,10 @@ public:
         tTovixAlgCoreSpeechenhIccPhonesigenhStatedetNoiseana* ps, TovixWidget* pParentTovixWidget, QWidget* pParent);
     QDoubleSpinBox* smoothingMagBox() const { return m_pSmoothingMag; }
     QDoubleSpinBox* smoothingPhaseBox() const { return m_pSmoothingPhase; }
+    TovixStaticPlotVector* melPlot() const { return m_pMelPlot; }
+    // The curves' data: even and odd bands' weights per filterbank bin.
+    const std::vector<float>& evenWeights() const { return m_melEven; }
+    const std::vector<float>& oddWeights() const { return m_melOdd; }
 
 public slots:
     void onSmoothingMagChanged(double fValue);
@@ -83,6 +90,8 @@ private:
     tTovixAlgCoreSpeechenhIccPhonesigenhStatedetNoiseana* m_ps;  // not owned
     QDoubleSpinBox* m_pSmoothingMag;
     QDoubleSpinBox* m_pSmoothingPhase;
+    TovixStaticPlotVector* m_pMelPlot;
+    std::vector<float> m_melX, m_melEven, m_melOdd;
 };
 
 class TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProcStatedet : public TovixWidget

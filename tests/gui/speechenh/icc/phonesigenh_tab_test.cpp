@@ -146,6 +146,20 @@ TEST_F(PhoneSigenhTabTest, PagesWriteValueAndPerFrameForm)
     EXPECT_NEAR(psSd->psNoiseana->fSmoothingPhase, 1.0 - 128.0 * 10.0 / 16000.0, 1e-6);
     na.smoothingMagBox()->setValue(200.0);
     EXPECT_NEAR(psSd->psNoiseana->fSmoothingMag, 1.0 - std::pow(10.0, -200.0 * 128 / (20.0 * 16000)), 1e-6);
+    // The mel plot: every band's weights on its curve; even bands never
+    // overlap each other, so the curve holds each weight as stored.
+    const auto* psMel = psSd->psNoiseana->psMelFilterbank;
+    ASSERT_EQ(na.evenWeights().size(), size_t(psMel->iNumBins));
+    for (int b = 0; b < psMel->iNumMelBands; ++b)
+    {
+        const auto& curve = b % 2 == 0 ? na.evenWeights() : na.oddWeights();
+        for (int i = 0; i < psMel->piMelBandLengths[b]; ++i)
+        {
+            const int k = psMel->piMelBandEdges[b] + i;
+            if (k < psMel->iNumBins && psMel->ppfMelFilters[b][i] > 0.0f)
+                EXPECT_EQ(curve[size_t(k)], psMel->ppfMelFilters[b][i]) << b << "/" << i;
+        }
+    }
 }
 
 // Every information page the tabs name is compiled in.
