@@ -281,3 +281,31 @@ TEST_F(SpeechenhTest, LowDelaySynthesisWindowIsHalfTheFftSize)
     ASSERT_NE(d.ps->psPostproc->psSynFBLspOut, nullptr);
     EXPECT_EQ(d.ps->psPostproc->psSynFBLspOut->iWindowLength, 128);
 }
+
+// The speech-enhancement top builds the PAS, reads its counts back and adds
+// its loudspeaker output: with the post-processing off the PAS passes its
+// (high-passed) microphone frames, so a 1 kHz tone reaches the outputs.
+TEST_F(SpeechenhTest, TheTopRunsThePasAndAddsItsOutput)
+{
+    writeConfigFile("speechenh.ini", iniLines({"bPasEnabled = true"}));
+    writeConfigFile("speechenh_pas.ini", iniLines({"EnabledPostproc = false", "PasNumLspOut = 3"}));
+    MessageCapture messages;
+    TopDriver d(psRoot, psRootProfiler, 64, 16000.0f, 2, 1, 1, 0, 3, 1, 1);
+    ASSERT_NE(d.ps, nullptr) << messages.dump();
+    EXPECT_TRUE(messages.contains("Public address system init successful.", 0));
+    EXPECT_EQ(d.ps->iNumPasMicIn, 2);
+    EXPECT_EQ(d.ps->iNumPasLspOut, 3);
+    double dPower = 0.0;
+    for (int f = 0; f < 50; ++f)
+    {
+        for (int n = 0; n < 64; ++n)
+            d.mic.data[0][size_t(n)] = 0.5f * std::sin(2.0f * float(M_PI) * 1000.0f * float(f * 64 + n) / 16000.0f);
+        d.process();
+        if (f >= 40)
+            for (float v : d.lsp.data[2])
+                dPower += double(v) * v;
+    }
+    // Loudspeaker 2 takes microphone 0; the 100 Hz high-pass leaves the
+    // 1 kHz tone within 0.1 dB: power 0.125 per sample.
+    EXPECT_NEAR(10.0 * std::log10(dPower / 640.0 / 0.125), 0.0, 0.1);
+}
