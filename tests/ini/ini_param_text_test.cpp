@@ -63,6 +63,8 @@
 #include "core/common/smoothing.h"
 #include "core/common/snrest.h"
 #include "core/common/spectralwgt.h"
+#include "core/speechenh/pas/noisered.h"
+#include "core/speechenh/pas/vad.h"
 #include "core/speechenh/breathmask/breathdet.h"
 #include "core/speechenh/breathmask/breathmask.h"
 #include "core/speechenh/breathmask/feedbackest.h"
@@ -901,6 +903,19 @@ std::vector<ModuleCase> moduleCases()
         "IccHwbuttons",
         // No buttons: the pins (and their files) are not part of the table.
         {{"NumButtons", 0}}});
+    cases.push_back(ModuleCase{
+        "PasNoiseRed", TovixAlgCoreSpeechenhPasNoiseRedGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhPasNoiseRedInit(psMem, nullptr, psConfig, kF, kFs, 129, 2);
+        },
+        [](void* pv) { TovixAlgCoreSpeechenhPasNoiseRedFree(static_cast<tTovixAlgCoreSpeechenhPasNoiseRed*>(pv)); },
+        "", {}});
+    cases.push_back(ModuleCase{
+        "PasVad", TovixAlgCoreSpeechenhPasVadGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhPasVadInit(psMem, nullptr, psConfig, kF, kFs, 129, 2);
+        },
+        [](void* pv) { TovixAlgCoreSpeechenhPasVadFree(static_cast<tTovixAlgCoreSpeechenhPasVad*>(pv)); }, "", {}});
     static const T_INT piIccTalkers[] = {2, 3};
     static const T_INT piIccListeners[] = {2, 1};
     cases.push_back(ModuleCase{
