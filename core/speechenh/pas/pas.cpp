@@ -214,6 +214,8 @@ tTovixAlgCoreSpeechenhPas* TovixAlgCoreSpeechenhPasInit(tTovixAlgCoreMemManageme
                              int(ps->fProcessingBandwidth), int(ps->fPasSampleRate * 0.5f));
         ps->fProcessingBandwidth = ps->fPasSampleRate * 0.5f;
     }
+    if (!(ps->fProcessingBandwidth >= 0.0f))
+        ps->fProcessingBandwidth = 0.0f;
     // 7. / 8. / 9.
     if (bOk)
         bOk = sizeSubbands(ps) && TovixAlgCoreModuleAllocArrays(&kType, ps) == 0 && createChildren(ps, psConfig);
