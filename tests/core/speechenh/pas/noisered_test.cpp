@@ -65,7 +65,9 @@ TEST_F(SpeechenhTest, NoiseReductionMatchesTheClosedFormPerBin)
                 ASSERT_TRUE(std::isfinite(ps->ppfAttFactorUnlim[i][k]));
                 EXPECT_NEAR(ps->ppfAttFactor[i][k], g, 1e-5 * std::fabs(g)) << i << " " << k;
                 if (M != 0.0)
+                {
                     EXPECT_NEAR(ps->ppfAttFactorUnlim[i][k], a, 1e-5 * std::max(1.0, std::fabs(a)));
+                }
                 // The comfort noise never triggers: the output is the input
                 // times the factor.
                 const Cx x = r.in.data[size_t(i)][size_t(k)];

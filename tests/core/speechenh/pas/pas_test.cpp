@@ -73,9 +73,13 @@ TEST_P(PasBandTest, SubbandsFollowTheBandwidth)
     EXPECT_EQ(d.ps->iNumSubbands, c.iSubbands);
     EXPECT_EQ(d.ps->fProcessingBandwidth, c.fBandwidth);
     if (*c.pcWarning != 0)
+    {
         EXPECT_TRUE(messages.contains(c.pcWarning, 2)) << messages.dump();
+    }
     else
+    {
         EXPECT_FALSE(messages.contains("larger than half the sample rate")) << messages.dump();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -157,9 +161,13 @@ TEST_P(PasBridgeTest, WithoutPostprocessingTheInputsReachTheOutputs)
         {
             const float v = d.out->data[size_t(j)][size_t(n)];
             if (c.iMics == 0)
+            {
                 EXPECT_LE(std::fabs(v), 1e-10f);
+            }
             else
+            {
                 EXPECT_EQ(v, d.in->data[size_t(j < c.iMics ? j : 0)][size_t(n)]) << j << " " << n;
+            }
         }
 }
 

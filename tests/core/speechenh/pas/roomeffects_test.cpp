@@ -150,7 +150,9 @@ TEST_F(SpeechenhTest, RoomOutputsAreTheDelayedLoudestMicrophone)
                 x = Cx{gains[m] * u(rng), gains[m] * u(rng)};
         history.push_back(d.rows.data[2]);
         if (f == 40)
+        {
             EXPECT_EQ(TovixAlgCoreSpeechenhPasRoomEffectsReset(d.ps), 0);
+        }
         d.process();
         if (f < 30)
             continue;

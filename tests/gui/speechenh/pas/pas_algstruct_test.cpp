@@ -77,7 +77,9 @@ void expectSameSettings(const tTovixAlgCoreSpeechenhPas* a, const tTovixAlgCoreS
         EXPECT_EQ(a->psPreproc->iHighpassMicNumBiquads, b->psPreproc->iHighpassMicNumBiquads);
         ASSERT_EQ(a->psPreproc->psHighpassMic != nullptr, b->psPreproc->psHighpassMic != nullptr);
         if (a->psPreproc->psHighpassMic != nullptr)
+        {
             EXPECT_EQ(a->psPreproc->psHighpassMic->bActive, b->psPreproc->psHighpassMic->bActive);
+        }
     }
     ASSERT_EQ(a->psSigenh != nullptr, b->psSigenh != nullptr);
     if (a->psSigenh != nullptr)
