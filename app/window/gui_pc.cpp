@@ -3,6 +3,7 @@
 #include "gui/ctc/post.h"
 #include "gui/ctc/pre.h"
 #include "gui/speechenh/speechenh_tab.h"
+#include "gui/speechenh/pas/pas_tab.h"
 #include "gui/measrec/measrec_tab.h"
 
 #include "app/layout/gui_layout_settings.h"
@@ -236,6 +237,9 @@ void registerFamilyTabs()
             return nullptr;
         return new TabAlgoStructureTovixCtcPre(c.psCore->psCtcPre, c.pParentTovixWidget, false, c.pParent);
     });
+    TabAlgoStructureTovixSpeechEnh::setFamilyFactory(TabAlgoStructureTovixSpeechEnh::Family::Pas, makeSpeechenhPasTab);
+    TabAlgoStructureTovixSpeechEnh::setFamilyFactory(TabAlgoStructureTovixSpeechEnh::Family::Workbenchcomm,
+                                                     makeSpeechenhWorkbenchcommTab);
     TovixGuiPc::setTabFactory(TovixGuiPc::TAB_SPEECHENH, [](const TovixGuiPc::TabContext& c) -> QWidget* {
         if (!c.psCore || !c.psCore->psSpeechenh)
             return nullptr;

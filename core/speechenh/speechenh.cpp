@@ -420,25 +420,25 @@ tTovixAlgCoreSpeechenh* TovixAlgCoreSpeechenhInit(tTovixAlgCoreMemManagement* ps
             bFailed = true;
         }
     }
-    // The public-address system is not built yet: enabling it fails the
-    // init with its message.
-    struct Unbuilt
+    if (!bFailed && bPas)
     {
-        T_BOOL bEnabled;
-        const char* pcName;
-        const char* pcFailure;
-    };
-    const Unbuilt asUnbuilt[] = {
-        {bPas, "public address system", "Public address system init failed!"},
-    };
-    for (const Unbuilt& u : asUnbuilt)
-        if (!bFailed && u.bEnabled)
+        ps->psPas = TovixAlgCoreSpeechenhPasInit(ps->psMemManagement, ps->psProfiler, iFrameshift, fSampleRate,
+                                                 iNumMicIn, iNumLspOut);
+        if (ps->psPas != nullptr)
         {
-            TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Speech enhancement: the %s is not available in this build.",
-                                 u.pcName);
-            TovixAlgCoreMessage(u.pcFailure, TOVIX_MESSAGE_ERROR);
+            const tTovixAlgCoreSpeechenhPas* p = ps->psPas;
+            ps->iNumPasMicIn = p->iNumMicIn;
+            ps->iNumPasLspOut = p->iNumLspOut;
+            ps->iPasFrameshift = p->iPasFrameShift;
+            ps->fPasSampleRate = p->fPasSampleRate;
+            TovixAlgCoreMessage("Public address system init successful.", TOVIX_MESSAGE_DEBUG);
+        }
+        else
+        {
+            TovixAlgCoreMessage("Public address system init failed!", TOVIX_MESSAGE_ERROR);
             bFailed = true;
         }
+    }
     clearIfBelowOne(&ps->bSigselRadioToBreathmask, iNumPhoneIn, ps->iNumBreathmaskRadioIn);
     clearIfBelowOne(&ps->bSigselTtsToBreathmask, iNumTtsIn, ps->iNumBreathmaskTtsIn);
     clearIfBelowOne(&ps->bSigselMicToBreathmask, iNumMicIn, ps->iNumBreathmaskMicIn);
@@ -662,14 +662,18 @@ void TovixAlgCoreSpeechenhProcess(tTovixAlgCoreSpeechenh* ps, T_FLOAT** ppfMic, 
                  ps->iNumRecognizerOut, F);
     }
 
-    // 4. PAS (not built: silent).
+    // 4. PAS, on complete PAS frames; switched off, its output is silent.
     if (ps->bPasEnabled)
     {
         routeIn(ps->psSigselMicToPas, loaded(&ps->bSigselPasInOn) && ps->bSigselMicToPas, ppfMic, ps->iNumMicIn,
                 ps->ppfMicSelectedToPas, ps->iNumPasMicIn, F);
-        down(ps->psSrcPas, ps->bSrcPas, ps->ppfMicSelectedToPas, ps->ppfMicConvertedToPas, ps->iNumPasMicIn,
-             &ps->iPasCallPhase, ps->iPasCallRatio, ps->iPasSubFrameLength, F);
-        TovixPalSet2DFloatToZero(ps->ppfPasToLsp, ps->iNumPasLspOut, ps->iPasFrameshift);
+        const bool bComplete =
+            down(ps->psSrcPas, ps->bSrcPas, ps->ppfMicSelectedToPas, ps->ppfMicConvertedToPas, ps->iNumPasMicIn,
+                 &ps->iPasCallPhase, ps->iPasCallRatio, ps->iPasSubFrameLength, F);
+        if (!moduleActive(ps->psPas))
+            TovixPalSet2DFloatToZero(ps->ppfPasToLsp, ps->iNumPasLspOut, ps->iPasFrameshift);
+        else if (bComplete)
+            TovixAlgCoreSpeechenhPasProcess(ps->psPas, ps->ppfMicConvertedToPas, ps->ppfPasToLsp);
         up(ps->psSrcPas, ps->bSrcPas, ps->ppfPasToLsp, ps->ppfPasConvertedToLsp, ps->iNumPasLspOut, ps->iPasCallPhase,
            ps->iPasCallRatio, ps->iPasSubFrameLength, F);
         routeOut(ps->psSigselPasToLsp, loaded(&ps->bSigselPasOutOn) && ps->bSigselPasToLsp, ps->ppfPasConvertedToLsp,
@@ -718,6 +722,8 @@ int TovixAlgCoreSpeechenhReset(tTovixAlgCoreSpeechenh* ps)
         return iResult;
     if (ps->bBreathmaskEnabled && ps->psBreathmask != nullptr &&
         (iResult = TovixAlgCoreSpeechenhBreathmaskReset(ps->psBreathmask)) != 0)
+        return iResult;
+    if (ps->bPasEnabled && ps->psPas != nullptr && (iResult = TovixAlgCoreSpeechenhPasReset(ps->psPas)) != 0)
         return iResult;
     if (ps->bEventdetectEnabled && ps->psEventdetect != nullptr &&
         (iResult = TovixAlgCoreSpeechenhEventdetectReset(ps->psEventdetect)) != 0)
@@ -780,6 +786,8 @@ int TovixAlgCoreSpeechenhFree(tTovixAlgCoreSpeechenh* ps)
         iResult = TovixAlgCoreSpeechenhIccFree(ps->psIcc);
     if (iResult == 0 && ps->psBreathmask != nullptr)
         iResult = TovixAlgCoreSpeechenhBreathmaskFree(ps->psBreathmask);
+    if (iResult == 0 && ps->psPas != nullptr)
+        iResult = TovixAlgCoreSpeechenhPasFree(ps->psPas);
     // 5.
     if (iResult == 0 && ps->psMemManagementSampleratecon != nullptr)
         iResult = TovixAlgCoreMemmanDeinit(ps->psMemManagementSampleratecon);

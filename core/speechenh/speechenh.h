@@ -12,8 +12,8 @@
 // blocks hold its last frame.  "speechenh.ini" switches the families and
 // holds the fourteen signal selections ("ReferenceToIcc...",
 // "SigSelIccToOutputs..." and so on).  Of the families the in-car
-// communication, the breathing mask and event detection are built so far:
-// enabling the public-address system fails the init with its message.  Event
+// communication, the breathing mask, the public-address system and event
+// detection are built.  Event
 // detection runs on complete event-detection frames, like the other families
 // (a frame spanning several main frames is processed once).
 //
@@ -26,6 +26,7 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/pas/pas.h"
 
 // Kept light: the core's own headers include this one.  The families,
 // selections and converters have their own headers.
@@ -36,10 +37,6 @@ struct tTovixAlgCoreSpeechenhEventdetect;  // core/speechenh/eventdetect/eventde
 struct tTovixAlgCoreCommonSigsel;
 struct tTovixAlgCoreCommonSampleratecon;
 
-// Families not built yet (the public-address system): their pointers stay
-// null, and enabling one fails the init.  The first byte is bActive, as for
-// every family.
-typedef struct tTovixAlgCoreSpeechenhPas { T_BOOL bActive; } tTovixAlgCoreSpeechenhPas;
 
 typedef struct tTovixAlgCoreSpeechenh
 {

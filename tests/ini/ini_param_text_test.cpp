@@ -86,6 +86,8 @@
 #include "core/speechenh/icc/feedbackest/residual_feedback.h"
 #include "core/speechenh/icc/splittereq/decorr.h"
 #include "core/speechenh/icc/splittereq/splittereq.h"
+#include "core/speechenh/pas/noisered.h"
+#include "core/speechenh/pas/vad.h"
 #include "core/measrec/measrec_complexity.h"
 #include "core/measrec/measrec_impres.h"
 #include "core/measrec/measrec_meas.h"
@@ -902,6 +904,19 @@ std::vector<ModuleCase> moduleCases()
         "IccHwbuttons",
         // No buttons: the pins (and their files) are not part of the table.
         {{"NumButtons", 0}}});
+    cases.push_back(ModuleCase{
+        "PasNoiseRed", TovixAlgCoreSpeechenhPasNoiseRedGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhPasNoiseRedInit(psMem, nullptr, psConfig, kF, kFs, 129, 2);
+        },
+        [](void* pv) { TovixAlgCoreSpeechenhPasNoiseRedFree(static_cast<tTovixAlgCoreSpeechenhPasNoiseRed*>(pv)); },
+        "", {}});
+    cases.push_back(ModuleCase{
+        "PasVad", TovixAlgCoreSpeechenhPasVadGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhPasVadInit(psMem, nullptr, psConfig, kF, kFs, 129, 2);
+        },
+        [](void* pv) { TovixAlgCoreSpeechenhPasVadFree(static_cast<tTovixAlgCoreSpeechenhPasVad*>(pv)); }, "", {}});
     static const T_INT piIccTalkers[] = {2, 3};
     static const T_INT piIccListeners[] = {2, 1};
     cases.push_back(ModuleCase{

@@ -91,27 +91,33 @@ TEST_F(SpeechenhTest, WithoutIniRunsNoFamilyAndZeroesItsOutputs)
                 EXPECT_EQ(v, 0.0f);
 }
 
-struct UnbuiltCase
+struct FailingFamilyCase
 {
     const char* pcKey;
+    const char* pcFamilyFile;  // family configuration that makes its init fail
+    const char* pcFamilyText;
     const char* pcMessage;
 };
 
-class SpeechenhUnbuiltTest : public SpeechenhTest, public ::testing::WithParamInterface<UnbuiltCase>
+class SpeechenhFailingFamilyTest : public SpeechenhTest, public ::testing::WithParamInterface<FailingFamilyCase>
 {
 };
 
-TEST_P(SpeechenhUnbuiltTest, EnablingAFamilyThatIsNotBuiltFailsWithItsMessage)
+TEST_P(SpeechenhFailingFamilyTest, AFamilyWhoseInitFailsFailsTheTopWithItsMessage)
 {
     writeConfigFile("speechenh.ini", std::string(GetParam().pcKey) + " = true\r\n");
+    writeConfigFile(GetParam().pcFamilyFile, GetParam().pcFamilyText);
     MessageCapture messages;
     TopDriver d(psRoot, psRootProfiler, 64, 16000.0f, 2, 1, 1, 0, 2, 1, 1);
     EXPECT_EQ(d.ps, nullptr);
     EXPECT_TRUE(messages.contains(GetParam().pcMessage, 3)) << messages.dump();
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SpeechenhUnbuiltTest,
-                         ::testing::Values(UnbuiltCase{"bPasEnabled", "Public address system init failed!"}));
+// The room effects need 8 loudspeakers; the top gives 2.
+INSTANTIATE_TEST_SUITE_P(Table, SpeechenhFailingFamilyTest,
+                         ::testing::Values(FailingFamilyCase{"bPasEnabled", "speechenh_pas.ini",
+                                                             "EnabledRoomeffects = true\r\n",
+                                                             "Public address system init failed!"}));
 
 // Ratio 2 (16 kHz / 64 main, 8 kHz / 64 ICC).  The microphone block the ICC
 // gets and the phone signal that comes back (the ICC copies the phone input

@@ -1,0 +1,180 @@
+#include "core/speechenh/pas/postproc.h"
+
+#include "core/pal/pal_nd.h"
+#include "core/pal/random.h"
+#include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/shared_field.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreSpeechenhPasPostproc tPost;
+
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tPost, bEnabledSynFBLspOut, "EnabledSynFBLspOut").byDefault(1).shape(),
+    TOVIX_PARAM(tPost, bEnabledEqualizer, "EnabledEqualizer").byDefault(1).shape(),
+    TOVIX_PARAM(tPost, bEnabledLimiter, "EnabledLimiter").byDefault(1).shape(),
+    TOVIX_PARAM(tPost, bEnabledFreqEq, "EnabledFreqEq").byDefault(1).shape(),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("PAS post-processing", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tPost, "Postproc", "Postprocessing",
+                                                        TOVIX_MODULE_PROFILER_ALWAYS, nullptr, 0, kTables,
+                                                        TOVIX_MODULE_COUNT(kTables));
+
+template <typename M>
+bool runs(const M* psPart)
+{
+    return psPart != nullptr && TovixAlgCoreFieldLoad(&psPart->bActive) != 0;
+}
+
+tPost* failed(tPost* ps)
+{
+    TovixAlgCoreSpeechenhPasPostprocFree(ps);
+    return nullptr;
+}
+
+// Thresholds in dB below full scale: one working value that starts at 0 dB,
+// so a missing hard key repeats the soft one.
+void readLimiter(const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreCommonLimiterHybrid* psLimiter)
+{
+    if (psConfig == nullptr)
+        return;
+    TovixAlgCoreConfigGetBool("", "ActivePostprocLimiter", &psLimiter->bActive, psConfig);
+    T_FLOAT fDb = 0.0f;
+    TovixAlgCoreConfigGetFloat("", "SoftlimiterThreshold", &fDb, psConfig);
+    psLimiter->fSoftThreshold = fDb;
+    TovixAlgCoreConfigGetFloat("", "HardlimiterThreshold", &fDb, psConfig);
+    psLimiter->fHardThreshold = fDb;
+    TovixAlgCoreCommonLimiterHybridUpdateThresholds(psLimiter);
+}
+
+}  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhPasPostprocGetType()
+{
+    return &kType;
+}
+
+tTovixAlgCoreSpeechenhPasPostproc* TovixAlgCoreSpeechenhPasPostprocInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
+    const tTovixAlgCoreConfig* psConfig, T_INT iFftSize, T_INT iNumSubbands, T_INT iFrameshift, T_INT iNumLspOut,
+    T_FLOAT fSampleRate, T_BOOL bLowDelay, T_INT iDeEmphaseNumBiquads)
+{
+    // 1.
+    TovixAlgCoreMessage("Initialization of the Pas postprocessing module...", TOVIX_MESSAGE_DEBUG);
+    tPost* ps = TovixAlgCoreModuleCreate<tPost>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
+    ps->iFftSize = iFftSize;
+    ps->iNumBins = int(float(iFftSize) * 0.5f + 1.0f);
+    ps->iNumSubbands = iNumSubbands;
+    ps->iNumLspOut = iNumLspOut;
+    ps->iDeEmphaseNumBiquads = iDeEmphaseNumBiquads;
+    const int iWindow = bLowDelay ? int(float(iFftSize) * 0.5f) : iFftSize;
+    // 2.
+    if (psConfig != nullptr)
+        TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
+    // 3.
+    if (ps->bEnabledSynFBLspOut)
+    {
+        ps->psSynFBLspOut = TovixAlgCoreCommonFilterbankSynthesisInit(
+            ps->psMemManagement, ps->psProfiler, psConfig, "", "SynFbLspOut", nullptr, bLowDelay, iFftSize, iWindow,
+            iFrameshift, fSampleRate, iNumLspOut, iDeEmphaseNumBiquads);
+        if (ps->psSynFBLspOut == nullptr)
+            return failed(ps);
+        if (psConfig != nullptr)
+            TovixAlgCoreConfigGetBool("", "ActivePostprocSynFB", &ps->psSynFBLspOut->bActive, psConfig);
+        if (ps->psSynFBLspOut->psDeEmphase != nullptr &&
+            TovixAlgCoreCommonBiquadSetFilterType(ps->psSynFBLspOut->psDeEmphase, psConfig, "DeEmphase", 6) != 0)
+            return failed(ps);
+    }
+    // 4.
+    if (ps->bEnabledEqualizer)
+    {
+        ps->psEqualizer = TovixAlgCoreCommonEqualizerPeakInit(ps->psMemManagement, psConfig, "Postproc", "Loudspeaker",
+                                                              iFrameshift, iNumLspOut, fSampleRate);
+        if (ps->psEqualizer == nullptr)
+            return failed(ps);
+    }
+    // 5.
+    if (ps->bEnabledFreqEq)
+    {
+        ps->psFreqEq = TovixAlgCoreCommonFdEqualizerInit(psConfig, ps->psMemManagement, iFrameshift, fSampleRate,
+                                                         iNumLspOut, iNumSubbands, iFftSize, "Postproc");
+        if (ps->psFreqEq == nullptr)
+            return failed(ps);
+    }
+    // 6.
+    if (ps->bEnabledLimiter)
+    {
+        ps->psLimiter = TovixAlgCoreCommonLimiterHybridInit(ps->psMemManagement, iFrameshift, iNumLspOut, fSampleRate);
+        if (ps->psLimiter == nullptr)
+            return failed(ps);
+        readLimiter(psConfig, ps->psLimiter);
+    }
+    return ps;
+}
+
+void TovixAlgCoreSpeechenhPasPostprocProcess(tTovixAlgCoreSpeechenhPasPostproc* ps, tTovixAlgCoreComplex** ppcLspSpec,
+                                             T_FLOAT** ppfLspOut)
+{
+    TovixAlgCoreProfilerStart(ps->psProfiler);
+    const int L = ps->iNumLspOut;
+    if (L > 0)
+    {
+        // 1.
+        if (runs(ps->psFreqEq))
+            TovixAlgCoreCommonFdEqualizerProcess(ps->psFreqEq, ppcLspSpec);
+        // 2.
+        if (runs(ps->psSynFBLspOut))
+        {
+            if (ps->iNumSubbands < ps->iNumBins)
+                for (int i = 0; i < L; ++i)
+                    TovixPalSet1DComplexToTinyNoise(ppcLspSpec[i] + ps->iNumSubbands, ps->iNumBins - ps->iNumSubbands);
+            TovixAlgCoreCommonFilterbankSynthesisProcess(ps->psSynFBLspOut, ppcLspSpec, ppfLspOut);
+        }
+        else
+            TovixPalSet2DFloatToZero(ppfLspOut, L, ps->iFrameshift);
+        // 3.
+        if (runs(ps->psEqualizer))
+            TovixAlgCoreCommonEqualizerPeakProcess(ps->psEqualizer, ppfLspOut);
+        // 4.
+        if (runs(ps->psLimiter))
+            TovixAlgCoreCommonLimiterHybridProcess(ps->psLimiter, ppfLspOut);
+    }
+    TovixAlgCoreProfilerStop(ps->psProfiler);
+}
+
+int TovixAlgCoreSpeechenhPasPostprocReset(tTovixAlgCoreSpeechenhPasPostproc* ps)
+{
+    int iResult = 0;
+    if (ps->psSynFBLspOut != nullptr && (iResult = TovixAlgCoreCommonFilterbankSynthesisReset(ps->psSynFBLspOut)) != 0)
+        return iResult;
+    if (ps->psEqualizer != nullptr && (iResult = TovixAlgCoreCommonEqualizerPeakReset(ps->psEqualizer)) != 0)
+        return iResult;
+    if (ps->psFreqEq != nullptr && (iResult = TovixAlgCoreCommonFdEqualizerReset(ps->psFreqEq)) != 0)
+        return iResult;
+    if (ps->psLimiter != nullptr && (iResult = TovixAlgCoreCommonLimiterHybridReset(ps->psLimiter)) != 0)
+        return iResult;
+    return 0;
+}
+
+int TovixAlgCoreSpeechenhPasPostprocFree(tTovixAlgCoreSpeechenhPasPostproc* ps)
+{
+    if (ps == nullptr)
+        return 0;
+    int iResult = 0;
+    if (ps->psLimiter != nullptr)
+        iResult = TovixAlgCoreCommonLimiterHybridFree(ps->psLimiter);
+    if (iResult == 0 && ps->psEqualizer != nullptr)
+        iResult = TovixAlgCoreCommonEqualizerPeakFree(ps->psEqualizer);
+    if (iResult == 0 && ps->psFreqEq != nullptr)
+        iResult = TovixAlgCoreCommonFdEqualizerFree(ps->psFreqEq);
+    if (iResult == 0 && ps->psSynFBLspOut != nullptr)
+        iResult = TovixAlgCoreCommonFilterbankSynthesisFree(ps->psSynFBLspOut);
+    const int iDeinit = TovixAlgCoreModuleDestroy(&kType, ps);
+    return iResult != 0 ? iResult : iDeinit;
+}

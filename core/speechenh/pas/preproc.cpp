@@ -1,0 +1,133 @@
+#include "core/speechenh/pas/preproc.h"
+
+#include "core/pal/pal_nd.h"
+#include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/shared_field.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreSpeechenhPasPreproc tPre;
+
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tPre, bEnabledHighpassMic, "EnabledHighpassMic").byDefault(1).shape(),
+    TOVIX_PARAM(tPre, bEnabledAnaFBMic, "EnabledAnaFBMic").byDefault(1).shape(),
+    TOVIX_PARAM(tPre, iHighpassMicNumBiquads, "HighpassMicNumBiquads").byDefault(1).range(0, 16).shape(),
+    TOVIX_PARAM(tPre, iPreEmphaseNumBiquads, "PreEmphaseNumBiquads").range(0, 16).shape(),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("PAS pre-processing", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tPre, "Preproc", "Preprocessing",
+                                                        TOVIX_MODULE_PROFILER_ALWAYS, nullptr, 0, kTables,
+                                                        TOVIX_MODULE_COUNT(kTables));
+
+template <typename M>
+bool runs(const M* psPart)
+{
+    return psPart != nullptr && TovixAlgCoreFieldLoad(&psPart->bActive) != 0;
+}
+
+tPre* failed(tPre* ps, const char* pcText)
+{
+    TovixAlgCoreMessage(pcText, TOVIX_MESSAGE_ERROR);
+    TovixAlgCoreSpeechenhPasPreprocFree(ps);
+    return nullptr;
+}
+
+}  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhPasPreprocGetType()
+{
+    return &kType;
+}
+
+tTovixAlgCoreSpeechenhPasPreproc* TovixAlgCoreSpeechenhPasPreprocInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
+    const tTovixAlgCoreConfig* psConfig, T_INT iFftSize, T_INT iNumSubbands, T_INT iFrameshift, T_FLOAT fSampleRate,
+    T_INT iNumMicIn, T_BOOL bLowDelay, T_INT iPreEmphaseNumBiquads)
+{
+    // 1.
+    TovixAlgCoreMessage("Initialization of the PAS preprocessing module...", TOVIX_MESSAGE_DEBUG);
+    tPre* ps = TovixAlgCoreModuleCreate<tPre>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
+    ps->iFftSize = iFftSize;
+    ps->iNumBins = int(float(iFftSize) * 0.5f + 1.0f);
+    ps->iNumSubbands = iNumSubbands;
+    ps->iNumMicIn = iNumMicIn;
+    ps->iPreEmphaseNumBiquads = iPreEmphaseNumBiquads;
+    // 2.
+    if (psConfig != nullptr)
+        TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
+    // 3.
+    if (ps->bEnabledHighpassMic)
+    {
+        ps->psHighpassMic = TovixAlgCoreCommonBiquadInit(ps->psMemManagement, ps->psProfiler, psConfig, "HighpassMic",
+                                                         iFrameshift, fSampleRate, iNumMicIn,
+                                                         ps->iHighpassMicNumBiquads, TOVIX_BIQUAD_HIGHPASS, 100.0f,
+                                                         0.0f);
+        if (ps->psHighpassMic == nullptr)
+            return failed(ps, "Initialization of the highpass filter for microphone signals has not been successful");
+        if (psConfig != nullptr)
+            TovixAlgCoreConfigGetBool("", "ActivePreprocMicHighpass", &ps->psHighpassMic->bActive, psConfig);
+        TovixAlgCoreMessage("Initialization of the highpass filter for microphone signals has been successful",
+                            TOVIX_MESSAGE_DEBUG);
+    }
+    // 4.
+    if (ps->bEnabledAnaFBMic)
+    {
+        ps->psAnaFBMic = TovixAlgCoreCommonFilterbankAnalysisInit(
+            ps->psMemManagement, ps->psProfiler, psConfig, "", "AnaFBMic", nullptr, bLowDelay, iFftSize, iFrameshift,
+            fSampleRate, iNumMicIn, ps->iPreEmphaseNumBiquads);
+        if (ps->psAnaFBMic == nullptr ||
+            (ps->psAnaFBMic->psPreEmphase != nullptr &&
+             TovixAlgCoreCommonBiquadSetFilterType(ps->psAnaFBMic->psPreEmphase, psConfig, "PreEmphase", 5) != 0))
+            return failed(ps,
+                          "Initialization of the analysis filterbank for microphone signals has not been successful");
+        if (psConfig != nullptr)
+            TovixAlgCoreConfigGetBool("", "ActivePreprocMicAnaFB", &ps->psAnaFBMic->bActive, psConfig);
+        TovixAlgCoreMessage("Initialization of the analysis filterbank for microphone signals has been successful",
+                            TOVIX_MESSAGE_DEBUG);
+    }
+    return ps;
+}
+
+void TovixAlgCoreSpeechenhPasPreprocProcess(tTovixAlgCoreSpeechenhPasPreproc* ps, T_FLOAT** ppfMicIn,
+                                            tTovixAlgCoreComplex** ppcMicSpec)
+{
+    TovixAlgCoreProfilerStart(ps->psProfiler);
+    if (ps->iNumMicIn > 0)
+    {
+        if (runs(ps->psHighpassMic))
+            TovixAlgCoreCommonBiquadProcess(ps->psHighpassMic, ppfMicIn);
+        if (runs(ps->psAnaFBMic))
+            TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psAnaFBMic, ppfMicIn, ppcMicSpec);
+        else
+            TovixPalSet2DComplexToTinyNoise(ppcMicSpec, ps->iNumMicIn, ps->iNumSubbands);
+    }
+    TovixAlgCoreProfilerStop(ps->psProfiler);
+}
+
+int TovixAlgCoreSpeechenhPasPreprocReset(tTovixAlgCoreSpeechenhPasPreproc* ps)
+{
+    if (ps->psHighpassMic != nullptr)
+        TovixAlgCoreCommonBiquadReset(ps->psHighpassMic);
+    if (ps->psAnaFBMic != nullptr)
+        return TovixAlgCoreCommonFilterbankAnalysisReset(ps->psAnaFBMic);
+    return 0;
+}
+
+int TovixAlgCoreSpeechenhPasPreprocFree(tTovixAlgCoreSpeechenhPasPreproc* ps)
+{
+    if (ps == nullptr)
+        return 0;
+    int iResult = 0;
+    if (ps->psAnaFBMic != nullptr)
+        iResult = TovixAlgCoreCommonFilterbankAnalysisFree(ps->psAnaFBMic);
+    if (iResult == 0 && ps->psHighpassMic != nullptr)
+        iResult = TovixAlgCoreCommonBiquadFree(ps->psHighpassMic);
+    const int iDeinit = TovixAlgCoreModuleDestroy(&kType, ps);
+    return iResult != 0 ? iResult : iDeinit;
+}
