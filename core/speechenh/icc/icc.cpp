@@ -1,5 +1,6 @@
 #include "core/speechenh/icc/icc.h"
 
+#include "core/speechenh/icc/addout.h"
 #include "core/speechenh/icc/buttons.h"
 #include "core/speechenh/icc/fctest.h"
 
@@ -147,6 +148,7 @@ const char* const kSplitterEq = "splitter and subband domain equalizer module";
 const char* const kPostproc = "time-domain post-processing module";
 const char* const kPhonepostproc = "phone postprocessing module";
 const char* const kHwbuttons = "hardware button module";
+const char* const kAddoutput = "additional output signals module";
 const char* const kFctest = "feedback cancellation test module";
 
 }  // namespace
@@ -459,6 +461,21 @@ tTovixAlgCoreSpeechenhIcc* TovixAlgCoreSpeechenhIccInit(tTovixAlgCoreMemManageme
         r.get("ActivePostproc", &ps->psPostproc->bActive);
         partDone(kPostproc);
     }
+    if (ps->bEnabledAdditionalOutputs)
+    {
+        ps->psAddoutput = TovixAlgCoreSpeechenhIccAddoutputInit(
+            ps->psMemManagement, ps->psProfiler, psConfig, ps->iFftOrder, K, ps->fSampleRate, ps->iFrameshift,
+            ps->bLowDelayFilterbanks, ps->iPreDeEmphaseNumBiquads, ps->iNumMicInternal, ps->iNumRows,
+            ps->piNumTalkersPerRow, ps->iNumLspOut, ps->iNumNetworkOut, ps->iNumRecognizerOut,
+            ps->ppiActMicPerTalkerGlobal);
+        if (ps->psAddoutput == nullptr)
+        {
+            TovixAlgCoreConfigFree(psConfig);
+            return partFailed(ps, kAddoutput);
+        }
+        r.get("ActiveAdditionalOutputs", &ps->psAddoutput->bActive);
+        partDone(kAddoutput);
+    }
     // A missing prerequisite is not a failure: the test then has warned and
     // cleared its enable itself.
     if (ps->bEnabledFeedbackCancellationTest)
@@ -472,9 +489,8 @@ tTovixAlgCoreSpeechenhIcc* TovixAlgCoreSpeechenhIccInit(tTovixAlgCoreMemManageme
         }
         partDone(kFctest);
     }
-    // Additional outputs and the phone signal enhancement are not built yet:
-    // their bridges stand in for them (the enables stay as read, for the INI
-    // text).  The
+    // The phone signal enhancement is not built yet: its bridge stands in
+    // for it (the enable stays as read, for the INI text).  The
     // phone signal enhancement's bridge copies the phone spectra, so the
     // phone post-processing has what it needs while the enhancement is
     // enabled; without it the synthesis for phone signals is not needed.
@@ -598,9 +614,16 @@ void TovixAlgCoreSpeechenhIccProcess(tTovixAlgCoreSpeechenhIcc* ps, T_FLOAT** pp
         TovixPalSet2DFloatToZero(ppfLspOut, L, R);
         TovixPalSet2DComplexToTinyNoise(ps->ppcLspOutSpec, L, B);
     }
-    // 8.  Additional outputs (not built yet).
-    TovixPalSet2DFloatToZero(ppfNetworkOut, ps->iNumNetworkOut, R);
-    TovixPalSet2DFloatToZero(ppfRecognizerOut, ps->iNumRecognizerOut, R);
+    // 8.
+    if (runs(ps->psAddoutput))
+        TovixAlgCoreSpeechenhIccAddoutputProcess(ps->psAddoutput, ps->ppcMicInSpec, ps->ppcMicFeedbackCancSpec,
+                                                 ps->pppcTalkerSigEnhSpec, ps->ppcLspOutUncorrSpec, ppfNetworkOut,
+                                                 ppfRecognizerOut);
+    else
+    {
+        TovixPalSet2DFloatToZero(ppfNetworkOut, ps->iNumNetworkOut, R);
+        TovixPalSet2DFloatToZero(ppfRecognizerOut, ps->iNumRecognizerOut, R);
+    }
     // 9.
     if (ps->psFctest != nullptr)
         TovixAlgCoreSpeechenhIccFctestProcess(ps->psFctest);
@@ -659,6 +682,8 @@ int TovixAlgCoreSpeechenhIccReset(tTovixAlgCoreSpeechenhIcc* ps)
         return iResult;
     if (ps->psPostproc != nullptr && (iResult = TovixAlgCoreSpeechenhIccPostprocReset(ps->psPostproc)) != 0)
         return iResult;
+    if (ps->psAddoutput != nullptr && (iResult = TovixAlgCoreSpeechenhIccAddoutputReset(ps->psAddoutput)) != 0)
+        return iResult;
     if (ps->psFctest != nullptr && (iResult = TovixAlgCoreSpeechenhIccFctestReset(ps->psFctest)) != 0)
         return iResult;
     if (ps->psPhonepostproc != nullptr &&
@@ -676,6 +701,8 @@ int TovixAlgCoreSpeechenhIccFree(tTovixAlgCoreSpeechenhIcc* ps)
     int iResult = 0;
     if (ps->psFctest != nullptr)
         iResult = TovixAlgCoreSpeechenhIccFctestFree(ps->psFctest);
+    if (iResult == 0 && ps->psAddoutput != nullptr)
+        iResult = TovixAlgCoreSpeechenhIccAddoutputFree(ps->psAddoutput);
     if (iResult == 0 && ps->psHwbuttons != nullptr)
         iResult = TovixAlgCoreSpeechenhIccHwbuttonsFree(ps->psHwbuttons);
     if (iResult == 0 && ps->psPostproc != nullptr)
