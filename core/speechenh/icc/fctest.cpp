@@ -305,6 +305,65 @@ inline T_FLOAT ratio(T_FLOAT fError, T_FLOAT fReference)
     return fError > 0.0f ? 1.0f : 0.0f;
 }
 
+// One partition row of the comparison: adds the row's errors and
+// accumulations per subband and returns the row's accumulation.  One loop
+// per pair of modes, so that each vectorises.
+template <int iErr, int iAcc>
+T_FLOAT compareRowIn(const Cx* pcR, const Cx* pcE, T_FLOAT* pfError, T_FLOAT* pfAcc, int k0, int k1)
+{
+    T_FLOAT fIr = 0.0f;
+    for (int k = k0; k < k1; ++k)
+    {
+        const T_FLOAT dr = pcR[k].re - pcE[k].re;
+        const T_FLOAT di = pcR[k].im - pcE[k].im;
+        T_FLOAT e = 0.0f;
+        if (iErr == 1)
+            e = dr * dr + di * di;
+        else if (iErr == 2)
+            e = std::fabs(dr) + std::fabs(di);
+        pfError[k] += e;
+        T_FLOAT v = 0.0f;
+        if (iAcc == 1)
+            v = pcE[k].re * pcE[k].re + pcE[k].im * pcE[k].im;
+        else if (iAcc == 2)
+        {
+            const T_FLOAT a = std::fabs(pcE[k].re) + std::fabs(pcE[k].im);
+            v = a * a;
+        }
+        pfAcc[k] += v;
+        fIr += v;
+    }
+    return fIr;
+}
+
+template <int iErr>
+T_FLOAT compareRowErr(const Cx* pcR, const Cx* pcE, T_FLOAT* pfError, T_FLOAT* pfAcc, int k0, int k1, int iAcc)
+{
+    switch (iAcc)
+    {
+    case 1:
+        return compareRowIn<iErr, 1>(pcR, pcE, pfError, pfAcc, k0, k1);
+    case 2:
+        return compareRowIn<iErr, 2>(pcR, pcE, pfError, pfAcc, k0, k1);
+    default:
+        return compareRowIn<iErr, 0>(pcR, pcE, pfError, pfAcc, k0, k1);
+    }
+}
+
+T_FLOAT compareRow(const Cx* pcR, const Cx* pcE, T_FLOAT* pfError, T_FLOAT* pfAcc, int k0, int k1, int iErr,
+                   int iAcc)
+{
+    switch (iErr)
+    {
+    case 1:
+        return compareRowErr<1>(pcR, pcE, pfError, pfAcc, k0, k1, iAcc);
+    case 2:
+        return compareRowErr<2>(pcR, pcE, pfError, pfAcc, k0, k1, iAcc);
+    default:
+        return compareRowErr<0>(pcR, pcE, pfError, pfAcc, k0, k1, iAcc);
+    }
+}
+
 // Whether a file of this name exists (the writers never replace one).
 bool exists(const char* pcName)
 {
@@ -755,31 +814,14 @@ void TovixAlgCoreSpeechenhIccFctestCompare(tTovixAlgCoreSpeechenhIccFctest* ps)
             for (int p = 0; p < L; ++p)
                 pfIr[p] = 0.0f;
             T_FLOAT fTotal = 0.0f;
-            // 2.
+            // 2.  Partitions outer, subbands inner: rows are read in order.
+            // Each subband's error and each partition's sum still add in
+            // increasing partition and subband order.
+            for (int p = p0; p < p1; ++p)
+                pfIr[p] = compareRow(R[p], E[p], pfError, pfAcc, k0, k1, iErrorMode, iAccMode);
             for (int k = k0; k < k1; ++k)
             {
-                for (int p = p0; p < p1; ++p)
-                {
-                    const T_FLOAT dr = R[p][k].re - E[p][k].re;
-                    const T_FLOAT di = R[p][k].im - E[p][k].im;
-                    T_FLOAT e = 0.0f;
-                    if (iErrorMode == 1)
-                        e = dr * dr + di * di;
-                    else if (iErrorMode == 2)
-                        e = std::fabs(dr) + std::fabs(di);
-                    fTotal += e;
-                    pfError[k] += e;
-                    T_FLOAT v = 0.0f;
-                    if (iAccMode == 1)
-                        v = E[p][k].re * E[p][k].re + E[p][k].im * E[p][k].im;
-                    else if (iAccMode == 2)
-                    {
-                        const T_FLOAT a = std::fabs(E[p][k].re) + std::fabs(E[p][k].im);
-                        v = a * a;
-                    }
-                    pfAcc[k] += v;
-                    pfIr[p] += v;
-                }
+                fTotal += pfError[k];
                 if (iErrorMode != 0)
                     pfError[k] = ratio(pfError[k], pfAccRef[k]);
                 if (iErrorMode == 2)
