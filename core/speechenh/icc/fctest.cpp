@@ -758,7 +758,7 @@ void TovixAlgCoreSpeechenhIccFctestStopMeasurement(tTovixAlgCoreSpeechenhIccFcte
                 std::memcpy(ps->ppppcReferenceFrequencyResponse[m][l][p], fc->ppppcEstimatedFrequencyResponse[m][l][p],
                             sizeof(Cx) * static_cast<size_t>(K));
         }
-    ps->bReferenceMeasured = 1;
+    TovixAlgCoreFieldStore(&ps->bReferenceMeasured, static_cast<T_BOOL>(1));  // the tab shows it
     restoreSwitches(ps);
     referenceStatistics(ps);
     if (ps->bEnabledTvbWriter && ps->pppsTvbWriters != nullptr)

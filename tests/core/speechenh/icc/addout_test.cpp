@@ -308,3 +308,49 @@ TEST_F(AddoutTest, ToneKeepsItsAmplitudeThroughAnalysisMixerAndSynthesis)
 }
 
 }  // namespace
+
+namespace
+{
+
+TEST_F(SpeechenhTest, IccRunsItsAdditionalOutputsOnItsSpectra)
+{
+    // Pre-processing and additional outputs only; every output mixes
+    // microphone 0 (the default selection, twice) at 0 dB, so the network
+    // uplink and the recognizer output, synthesised by two filterbanks of
+    // the same design, are the same signal.
+    writeConfigFile("speechenh_icc.ini",
+                    "EnabledPreproc = true\r\nEnabledFeedbackest = false\r\nEnabledSigenh = false\r\n"
+                    "EnabledSplitterEq = false\r\nEnabledPostproc = false\r\nEnabledAdditionalOutputs = true\r\n"
+                    "EnabledPhonesigenh = true\r\nEnabledPostProcPhone = false\r\n");
+    MessageCapture messages;
+    tTovixAlgCoreSpeechenhIcc* ps =
+        TovixAlgCoreSpeechenhIccInit(psRoot, psRootProfiler, 64, 16000.0f, 2, 1, 1, 2, 1, 1);
+    ASSERT_NE(ps, nullptr) << messages.dump();
+    ASSERT_NE(ps->psAddoutput, nullptr);
+    EXPECT_TRUE(messages.contains("Initialization of the additional output signals module has been successful", 0));
+    Rows mic(2, 64), ref(1, 64), phone(1, 64), lsp(2, 64), net(1, 64), rec(1, 64), phoneLsp(1, 64);
+    double dEnergy = 0;
+    for (int f = 0; f < 200; ++f)
+    {
+        for (int i = 0; i < 64; ++i)
+            mic.data[0][i] = 0.25f * float(std::sin(2.0 * M_PI * 1000.0 * (f * 64 + i) / 16000.0));
+        TovixAlgCoreSpeechenhIccProcess(ps, mic.ptr(), ref.ptr(), phone.ptr(), lsp.ptr(), net.ptr(), rec.ptr(),
+                                        phoneLsp.ptr());
+        for (int i = 0; i < 64; ++i)
+        {
+            ASSERT_EQ(net.data[0][i], rec.data[0][i]) << "frame " << f;
+            if (f >= 100)
+                dEnergy += double(net.data[0][i]) * net.data[0][i];
+        }
+    }
+    EXPECT_GT(dEnergy / (100 * 64), 0.01);  // the tone (rms 0.35 after doubling) is there
+    // Switched off at run time: both outputs are zero.
+    ps->psAddoutput->bActive = 0;
+    TovixAlgCoreSpeechenhIccProcess(ps, mic.ptr(), ref.ptr(), phone.ptr(), lsp.ptr(), net.ptr(), rec.ptr(),
+                                    phoneLsp.ptr());
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ(net.data[0][i], 0.0f);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccFree(ps), 0);
+}
+
+}  // namespace

@@ -224,6 +224,44 @@ INSTANTIATE_TEST_SUITE_P(
                       PrereqCase{"EnabledPostprocPreprocAnalysisFbLsp = false\r\n",
                                  "Postprocessing analysis filterbank not enabled"}));
 
+struct KeyCase
+{
+    const char* pcLines;
+    float tFc::*pfField;
+    T_BOOL tFc::*pbField;
+    double dExpected;
+};
+
+class FctestKeyTest : public FctestTest, public ::testing::WithParamInterface<KeyCase>
+{
+};
+
+TEST_P(FctestKeyTest, KeysAndTheirUnits)
+{
+    writeConfigFile("speechenh_icc.ini", fctestIni(GetParam().pcLines));
+    Icc icc(psRoot, psRootProfiler);
+    ASSERT_NE(icc.fc(), nullptr);
+    const tFc* fc = icc.fc();
+    const double d = GetParam().pfField != nullptr ? double(fc->*GetParam().pfField) : double(fc->*GetParam().pbField);
+    EXPECT_NEAR(d, GetParam().dExpected, 1e-6 * std::fabs(GetParam().dExpected) + 1e-9) << GetParam().pcLines;
+}
+
+// The fixed-step flag is also read under the spelling the test's writer
+// uses; the reader's own key wins when both are there.  The noise gain is
+// given in dB, the MSC time constant in ms.
+INSTANTIATE_TEST_SUITE_P(
+    Table, FctestKeyTest,
+    ::testing::Values(
+        KeyCase{"FCTestUseMeasureFixedStepSize = false\r\n", nullptr, &tFc::bMeasureUseFixedStepSize, 0},
+        KeyCase{"FCTestMeasureUseFixedStepSize = false\r\n", nullptr, &tFc::bMeasureUseFixedStepSize, 0},
+        KeyCase{"FCTestUseMeasureFixedStepSize = false\r\nFCTestMeasureUseFixedStepSize = true\r\n", nullptr,
+                &tFc::bMeasureUseFixedStepSize, 1},
+        KeyCase{"", nullptr, &tFc::bMeasureUseFixedStepSize, 1},
+        KeyCase{"FCTestMeasureNoiseGain = -20\r\n", &tFc::fMeasureNoiseGain, nullptr, 0.1},
+        KeyCase{"", &tFc::fMeasureNoiseGain, nullptr, 0.031622777},
+        KeyCase{"FCTestMscComputationTimeConstant = 40\r\n", &tFc::fMscSmoothingFactor, nullptr, 0.18886918},
+        KeyCase{"FCTestMeasureFixedStepSize = 0.25\r\n", &tFc::fMeasureFixedStepSize, nullptr, 0.25}));
+
 TEST_F(FctestTest, MeasurementEndsAfterItsTimeAndRestoresEverySwitch)
 {
     writeConfigFile("speechenh_icc.ini",
