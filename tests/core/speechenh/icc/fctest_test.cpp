@@ -300,8 +300,16 @@ TEST_F(FctestTest, MeasurementEndsAfterItsTimeAndRestoresEverySwitch)
     EXPECT_EQ(fc->iState, FCTEST_TESTING);
     EXPECT_TRUE(fc->bReferenceMeasured);
     EXPECT_EQ(snapshot(icc.ps), before);
-    // The reference is the canceller's estimate as it was at the stop.
+    // The reference is the canceller's estimate as it was at the stop (the
+    // test runs after the canceller in the same frame), bit for bit.
     tTovixAlgCoreSpeechenhIccFeedbcanc* c = icc.ps->psFeedbackest->psFeedbcanc;
+    for (int m = 0; m < c->iNumMics; ++m)
+        for (int l = 0; l < c->iNumLsps; ++l)
+            for (int p = 0; p < c->ppiImpRespLengthInFramesSubsampled[m][l]; ++p)
+                ASSERT_EQ(std::memcmp(fc->ppppcReferenceFrequencyResponse[m][l][p],
+                                      c->ppppcEstimatedFrequencyResponse[m][l][p], sizeof(Cx) * fc->iNumSubbands),
+                          0)
+                    << m << " " << l << " " << p;
     double dEnergy = 0;
     for (int p = 0; p < c->ppiImpRespLengthInFramesSubsampled[0][1]; ++p)
         for (int k = 0; k < fc->iNumSubbands; ++k)
