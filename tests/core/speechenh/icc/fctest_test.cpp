@@ -617,6 +617,27 @@ TEST_F(FctestTest, ReferenceFilesAreWrittenBesideExistingOnesAndReadBack)
     EXPECT_EQ(pythonTvb(m_folder, written)[1], first[0] + " " + second[0]);
 }
 
+TEST_F(FctestTest, UnreadableReferenceFilesAreCountedAndLeaveTheTestWithoutReference)
+{
+    // One name outside the recordings folder, three files that do not exist.
+    writeConfigFile("speechenh_icc.ini",
+                    fctestIni("FCTestInitFromTvb = true\r\nFCTestUseResetTimer = true\r\n"
+                              "FCTestReferenceFrMic0Lsp0 = ../elsewhere.tvb\r\n"
+                              "FCTestReferenceFrMic0Lsp1 = missing.tvb\r\n"));
+    MessageCapture messages;
+    Icc icc(psRoot, psRootProfiler);
+    ASSERT_NE(icc.fc(), nullptr) << messages.dump();
+    EXPECT_TRUE(messages.contains(
+        "Feeback cancellation test: Could not read reference frequency response from file (../elsewhere.tvb).", 2));
+    EXPECT_TRUE(messages.contains(
+        "Feeback cancellation test: Could not read reference frequency response from file (missing.tvb).", 2));
+    EXPECT_TRUE(messages.contains("Feeback cancellation test: Reading reference frequency response failed 4 times.",
+                                  2));
+    EXPECT_FALSE(icc.fc()->bReferenceMeasured);
+    EXPECT_TRUE(icc.fc()->bUseResetTimer);
+    EXPECT_EQ(icc.fc()->ppfAccReference[0][0], 0.0f);
+}
+
 struct NameCase
 {
     const char* pcName;
