@@ -71,7 +71,9 @@
 #include "core/speechenh/breathmask/postproc.h"
 #include "core/speechenh/breathmask/preproc.h"
 #include "core/speechenh/breathmask/sigenh.h"
+#include "core/speechenh/icc/addout.h"
 #include "core/speechenh/icc/buttons.h"
+#include "core/speechenh/icc/spksep.h"
 #include "core/speechenh/breathmask/specshift.h"
 #include "core/speechenh/icc/phonepostproc.h"
 #include "core/speechenh/icc/phonesigenh.h"
@@ -1582,6 +1584,26 @@ std::vector<ModuleCase> moduleCases()
                 static_cast<tTovixAlgCoreSpeechenhIccPhonesigenhStatedetStateana*>(pv));
         },
         "", {}});
+    static const T_INT kAddoutTalkers[1] = {2};
+    cases.push_back(ModuleCase{
+        "Addoutput", TovixAlgCoreSpeechenhIccAddoutputGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccAddoutputInit(psMem, nullptr, psConfig, 256, 129, kFs, kF, 0, 1, 2, 1,
+                                                         kAddoutTalkers, 2, 2, 1, nullptr);
+        },
+        [](void* pv) { TovixAlgCoreSpeechenhIccAddoutputFree(static_cast<tTovixAlgCoreSpeechenhIccAddoutput*>(pv)); },
+        "",
+        {}});
+    cases.push_back(ModuleCase{
+        "SpeakerSep", TovixAlgCoreSpeechenhIccAddoutputSpeakerSepGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccAddoutputSpeakerSepInit(psMem, nullptr, psConfig, 129, kFs, kF, 3);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccAddoutputSpeakerSepFree(static_cast<tTovixAlgCoreSpeechenhIccAddoutputSpeakerSep*>(pv));
+        },
+        "SpeakerSep",
+        {}});
     // Breathing-mask stages (the mask itself reads its own file: see below).
     cases.push_back(ModuleCase{
         "BreathmaskPreproc", TovixAlgCoreSpeechenhBreathmaskPreprocGetType(),

@@ -1,6 +1,8 @@
 #include "core/speechenh/icc/icc.h"
 
+#include "core/speechenh/icc/addout.h"
 #include "core/speechenh/icc/buttons.h"
+#include "core/speechenh/icc/fctest.h"
 
 #include "core/common/filterbank_analysis.h"
 #include "core/pal/pal_fill_copy.h"
@@ -147,6 +149,8 @@ const char* const kPostproc = "time-domain post-processing module";
 const char* const kPhonepostproc = "phone postprocessing module";
 const char* const kPhonesigenh = "phone signal enhancement module";
 const char* const kHwbuttons = "hardware button module";
+const char* const kAddoutput = "additional output signals module";
+const char* const kFctest = "feedback cancellation test module";
 
 }  // namespace
 
@@ -458,9 +462,34 @@ tTovixAlgCoreSpeechenhIcc* TovixAlgCoreSpeechenhIccInit(tTovixAlgCoreMemManageme
         r.get("ActivePostproc", &ps->psPostproc->bActive);
         partDone(kPostproc);
     }
-    // Additional outputs and the feedback-cancellation test are not built
-    // yet: their bridges stand in for them (the enables stay as read, for the
-    // INI text).
+    if (ps->bEnabledAdditionalOutputs)
+    {
+        ps->psAddoutput = TovixAlgCoreSpeechenhIccAddoutputInit(
+            ps->psMemManagement, ps->psProfiler, psConfig, ps->iFftOrder, K, ps->fSampleRate, ps->iFrameshift,
+            ps->bLowDelayFilterbanks, ps->iPreDeEmphaseNumBiquads, ps->iNumMicInternal, ps->iNumRows,
+            ps->piNumTalkersPerRow, ps->iNumLspOut, ps->iNumNetworkOut, ps->iNumRecognizerOut,
+            ps->ppiActMicPerTalkerGlobal);
+        if (ps->psAddoutput == nullptr)
+        {
+            TovixAlgCoreConfigFree(psConfig);
+            return partFailed(ps, kAddoutput);
+        }
+        r.get("ActiveAdditionalOutputs", &ps->psAddoutput->bActive);
+        partDone(kAddoutput);
+    }
+    // A missing prerequisite is not a failure: the test then has warned and
+    // cleared its enable itself.
+    if (ps->bEnabledFeedbackCancellationTest)
+    {
+        T_BOOL bStatus = 1;
+        ps->psFctest = TovixAlgCoreSpeechenhIccFctestInit(ps->psMemManagement, ps->psProfiler, psConfig, ps, &bStatus);
+        if (ps->psFctest == nullptr && bStatus)
+        {
+            TovixAlgCoreConfigFree(psConfig);
+            return partFailed(ps, kFctest);
+        }
+        partDone(kFctest);
+    }
     if (ps->bEnabledPhonesigenh)
     {
         ps->psPhonesigenh = TovixAlgCoreSpeechenhIccPhonesigenhInit(ps->psMemManagement, ps->psProfiler, psConfig,
@@ -596,9 +625,19 @@ void TovixAlgCoreSpeechenhIccProcess(tTovixAlgCoreSpeechenhIcc* ps, T_FLOAT** pp
         TovixPalSet2DFloatToZero(ppfLspOut, L, R);
         TovixPalSet2DComplexToTinyNoise(ps->ppcLspOutSpec, L, B);
     }
-    // 8.  Additional outputs (not built yet).
-    TovixPalSet2DFloatToZero(ppfNetworkOut, ps->iNumNetworkOut, R);
-    TovixPalSet2DFloatToZero(ppfRecognizerOut, ps->iNumRecognizerOut, R);
+    // 8.
+    if (runs(ps->psAddoutput))
+        TovixAlgCoreSpeechenhIccAddoutputProcess(ps->psAddoutput, ps->ppcMicInSpec, ps->ppcMicFeedbackCancSpec,
+                                                 ps->pppcTalkerSigEnhSpec, ps->ppcLspOutUncorrSpec, ppfNetworkOut,
+                                                 ppfRecognizerOut);
+    else
+    {
+        TovixPalSet2DFloatToZero(ppfNetworkOut, ps->iNumNetworkOut, R);
+        TovixPalSet2DFloatToZero(ppfRecognizerOut, ps->iNumRecognizerOut, R);
+    }
+    // 9.
+    if (ps->psFctest != nullptr)
+        TovixAlgCoreSpeechenhIccFctestProcess(ps->psFctest);
     // 10.  Phone signal enhancement, or the copy of the first
     // min(inputs, outputs) rows with quiet noise on further rows; the bins
     // from K on (spectra of B bins) always get quiet noise.
@@ -661,6 +700,10 @@ int TovixAlgCoreSpeechenhIccReset(tTovixAlgCoreSpeechenhIcc* ps)
         return iResult;
     if (ps->psPostproc != nullptr && (iResult = TovixAlgCoreSpeechenhIccPostprocReset(ps->psPostproc)) != 0)
         return iResult;
+    if (ps->psAddoutput != nullptr && (iResult = TovixAlgCoreSpeechenhIccAddoutputReset(ps->psAddoutput)) != 0)
+        return iResult;
+    if (ps->psFctest != nullptr && (iResult = TovixAlgCoreSpeechenhIccFctestReset(ps->psFctest)) != 0)
+        return iResult;
     if (ps->psPhonesigenh != nullptr && (iResult = TovixAlgCoreSpeechenhIccPhonesigenhReset(ps->psPhonesigenh)) != 0)
         return iResult;
     if (ps->psPhonepostproc != nullptr &&
@@ -676,7 +719,11 @@ int TovixAlgCoreSpeechenhIccFree(tTovixAlgCoreSpeechenhIcc* ps)
     if (ps == nullptr)
         return 0;
     int iResult = 0;
-    if (ps->psHwbuttons != nullptr)
+    if (ps->psFctest != nullptr)
+        iResult = TovixAlgCoreSpeechenhIccFctestFree(ps->psFctest);
+    if (iResult == 0 && ps->psAddoutput != nullptr)
+        iResult = TovixAlgCoreSpeechenhIccAddoutputFree(ps->psAddoutput);
+    if (iResult == 0 && ps->psHwbuttons != nullptr)
         iResult = TovixAlgCoreSpeechenhIccHwbuttonsFree(ps->psHwbuttons);
     if (iResult == 0 && ps->psPostproc != nullptr)
         iResult = TovixAlgCoreSpeechenhIccPostprocFree(ps->psPostproc);

@@ -5,8 +5,7 @@
 // feedback estimation, signal enhancement per seat, splitter and equaliser,
 // post-processing with the synthesis filterbank, phone post-processing.
 // Each part can be switched off in "speechenh_icc.ini"; a part that is off
-// (or not built yet: additional outputs, feedback-cancellation test, phone
-// signal enhancement, hardware buttons) is bridged with a plain copy, zeros
+// (or not built yet: phone signal enhancement) is bridged with a plain copy, zeros
 // or quiet noise (uniform in [-1e-10, 1e-10) per component), so the parts
 // after it always see defined spectra.
 //
@@ -36,6 +35,9 @@
 #include "core/speechenh/icc/preproc.h"
 #include "core/speechenh/icc/sigenh/sigenh.h"
 #include "core/speechenh/icc/splittereq/splittereq.h"
+
+struct tTovixAlgCoreSpeechenhIccAddoutput;
+struct tTovixAlgCoreSpeechenhIccFctest;
 
 typedef struct tTovixAlgCoreSpeechenhIcc
 {
@@ -111,9 +113,8 @@ typedef struct tTovixAlgCoreSpeechenhIcc
     tTovixAlgCoreSpeechenhIccPostproc* psPostproc;
     tTovixAlgCoreSpeechenhIccPhonepostproc* psPhonepostproc;
     tTovixAlgCoreSpeechenhIccPhonesigenh* psPhonesigenh;
-    // Parts not built yet: always null, bridged.
-    void* psAddoutput;
-    void* psFctest;
+    struct tTovixAlgCoreSpeechenhIccAddoutput* psAddoutput;
+    struct tTovixAlgCoreSpeechenhIccFctest* psFctest;
     struct tTovixAlgCoreSpeechenhIccHwbuttons* psHwbuttons;
     // Talkers over all rows (the splitter bridge's cycle).
     T_INT iNumTalkersTotal;

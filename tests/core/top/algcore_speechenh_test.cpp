@@ -28,6 +28,7 @@ std::string iccFile(int iDelayMs, const std::string& extra = "")
     return extra + "IccSampleRate = 8000\r\nEnabledPreproc = true\r\nEnabledBeamform = false\r\n"
            "EnabledFeedbackest = false\r\nEnabledSigenh = false\r\nEnabledSplitterEq = false\r\n"
            "EnabledPostproc = true\r\nEnabledPhonesigenh = false\r\nEnabledPostProcPhone = false\r\n"
+           "EnabledAdditionalOutputs = false\r\n"
            "PostprocLoudspeaker0Gain = -6\r\nActivePostprocDelay = true\r\nPostprocMaxDelay = 20\r\n"
            "PostprocLoudspeaker0Delay = " +
            std::to_string(iDelayMs) + "\r\n";

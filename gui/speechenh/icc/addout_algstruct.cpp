@@ -1,0 +1,193 @@
+#include "gui/speechenh/icc/addout_algstruct.h"
+
+#include <cmath>
+
+#include "core/runtime/sal.h"
+#include "core/speechenh/icc/addout.h"
+#include "gui/speechenh/icc/spksep_algstruct.h"
+#include "ini/ini_text.h"
+#include "plotter/plotter_category.h"
+
+namespace
+{
+
+const QString kEol = QStringLiteral("\r\n");
+const QString kIndent = QStringLiteral("   ");
+
+QString kind(const tTovixAlgCoreSpeechenhIccAddoutput* ps, int n)
+{
+    return QString::fromLatin1(TovixAlgCoreSpeechenhIccAddoutputKind(ps, n)) +
+           QString::number(TovixAlgCoreSpeechenhIccAddoutputNumberInKind(ps, n));
+}
+
+// Lines of one plane: per output "   AddOut <name> <Kind><n> In<j> = <value>",
+// an empty line after each output.
+QString planeLines(const tTovixAlgCoreSpeechenhIccAddoutput* ps, const QString& qName, int iPlane, bool bBool)
+{
+    QString text;
+    for (int n = 0; n < ps->iNumOutputs; ++n)
+    {
+        for (int j = 0; j < ps->iNumMixerInputs; ++j)
+        {
+            const int v = ps->ppiAllSelectionParams[iPlane][n][j];
+            text += kIndent + QStringLiteral("AddOut ") + qName + QLatin1Char(' ') + kind(ps, n) +
+                    QStringLiteral(" In") + QString::number(j) + QStringLiteral(" = ") +
+                    (bBool ? iniBoolText(v == 1) : QString::number(v)) + kEol;
+        }
+        text += kEol;
+    }
+    return text;
+}
+
+}  // namespace
+
+QString tovixAddoutMixerIniText(const tTovixAlgCoreSpeechenhIccAddoutput* ps)
+{
+    // 1. / 2. / 3.
+    QString text = iniSectionHeader(kIndent, QStringLiteral("Mixer configuration"));
+    text += kIndent + QStringLiteral("Active AddOutMixer = ") + iniBoolText(ps->bActiveAddOutMixer != 0) + kEol + kEol;
+    text += kIndent + QStringLiteral("AddOut NumberOfMixerInputChannels  = ") + QString::number(ps->iNumMixerInputs) +
+            kEol + kEol;
+    // 4. / 5.
+    text += kIndent + QStringLiteral("% --- Output channel activation") + kEol;
+    for (int n = 0; n < ps->iNumOutputs; ++n)
+        text += kIndent + QStringLiteral("AddOut Active ") + kind(ps, n) + QStringLiteral(" = ") +
+                iniBoolText(ps->pbOutputActive[n] != 0) + kEol;
+    text += kEol;
+    text += kIndent + QStringLiteral("% --- Output channel gain (in dB)") + kEol;
+    for (int n = 0; n < ps->iNumOutputs; ++n)
+        text += kIndent + QStringLiteral("AddOut Gain ") + kind(ps, n) + QStringLiteral(" = ") +
+                iniFixedText(20.0 * std::log10(double(ps->pfOutputGain[n])), 6, 2) + kEol;
+    text += kEol;
+    // 6. - 11.
+    text += kIndent + QStringLiteral("% --- Individual channel activations") + kEol;
+    text += planeLines(ps, QStringLiteral("Active"), TOVIX_ADDOUT_PLANE_INPUT_ACTIVE, true);
+    text += kIndent + QStringLiteral("% --- Input type") + kEol;
+    text += kIndent + QStringLiteral("%         0 - Microphone input") + kEol;
+    text += kIndent + QStringLiteral("%         1 - Echo and feedback cancelled microphone signal") + kEol;
+    text += kIndent + QStringLiteral("%         2 - Enhanced talker signal") + kEol;
+    text += kIndent + QStringLiteral("%         3 - Uncorrelated loudspeaker signal") + kEol;
+    text += planeLines(ps, QStringLiteral("Signal"), TOVIX_ADDOUT_PLANE_INPUT_TYPE, false);
+    text += kIndent + QStringLiteral("% --- Selection mode") + kEol;
+    text += kIndent + QStringLiteral("%         0 - Channel selection") + kEol;
+    text += kIndent + QStringLiteral("%         1 - Talker selection") + kEol;
+    text += kIndent + QStringLiteral("%         2 - Loudspeaker selection") + kEol;
+    text += planeLines(ps, QStringLiteral("SelectionMode"), TOVIX_ADDOUT_PLANE_SELECTION_MODE, false);
+    text += kIndent + QStringLiteral("% --- Channel selection: microphone number") + kEol;
+    text += planeLines(ps, QStringLiteral("SelectionMicNumber"), TOVIX_ADDOUT_PLANE_MIC_NUMBER, false);
+    text += kIndent + QStringLiteral("% --- Talker selection: row and position number") + kEol;
+    for (int n = 0; n < ps->iNumOutputs; ++n)
+        for (int j = 0; j < ps->iNumMixerInputs; ++j)
+        {
+            const QString qTail = kind(ps, n) + QStringLiteral(" In") + QString::number(j) + QStringLiteral(" = ");
+            text += kIndent + QStringLiteral("AddOut SelectionTalkerRow ") + qTail +
+                    QString::number(ps->ppiSelectionTalkerRow[n][j]) + kEol;
+            text += kIndent + QStringLiteral("AddOut SelectionTalkerPos ") + qTail +
+                    QString::number(ps->ppiSelectionTalkerPos[n][j]) + kEol + kEol;
+        }
+    text += kIndent + QStringLiteral("% --- Channel selection: loudspeaker number") + kEol;
+    text += planeLines(ps, QStringLiteral("SelectionLspNumber"), TOVIX_ADDOUT_PLANE_LSP_NUMBER, false);
+    return text;
+}
+
+TovixAlgstructSpeechenhIccAddout::TovixAlgstructSpeechenhIccAddout(tTovixAlgCoreSpeechenhIccAddoutput* psAddout,
+                                                                   TovixPlotterCategory* pParent)
+    : m_ps(psAddout)
+{
+    tTovixAlgCoreSpeechenhIccAddoutput* ps = psAddout;
+    TovixPlotterCategory* pCategory = new TovixPlotterCategory(QStringLiteral("Additional outputs"), pParent, true,
+                                                               nullptr);
+    if (ps->bEnabledAddOutSpeakerSep && ps->psSpeakerSep != nullptr)
+        m_pSpeakerSep = std::make_unique<TovixAlgstructSpeechenhIccAddoutSpeakerSep>(ps->psSpeakerSep, pCategory);
+    m_bRegistered = true;
+    if (!ps->bEnabledAddOutMixer)
+        return;
+    struct Entry
+    {
+        void* pv;
+        int iRows;
+        const char* pcName;
+        const char* pcDescription;
+    } entries[] = {
+        {ps->ppcIccRecognizerOutSpec, ps->iNumRecognizerOut, "ppcIccRecognizerOutSpec", "Output recognizer spectra"},
+        {ps->ppcIccPhoneOutSpec, ps->iNumPhoneOut, "ppcIccPhoneOutSpec", "Output phone spectra"}};
+    for (const Entry& e : entries)
+    {
+        if (e.iRows <= 0)
+            continue;
+        const tTovixAlgCoreSalDim asDims[] = {{TOVIX_SAL_AXIS_CHANNEL, e.iRows},
+                                              {TOVIX_SAL_AXIS_SUBBAND, ps->iNumBins}};
+        if (TovixAlgCoreSalAddSignal(e.pv, ps->psMemManagement, e.pcName, e.pcDescription, ps->fSampleRate,
+                                     ps->iFrameshift, TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_COMPLEX,
+                                     TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_FREQUENCY, asDims) != 0)
+        {
+            m_bRegistered = false;
+            return;
+        }
+    }
+}
+
+TovixAlgstructSpeechenhIccAddout::~TovixAlgstructSpeechenhIccAddout() = default;
+
+QString TovixAlgstructSpeechenhIccAddout::generateIniText() const
+{
+    const tTovixAlgCoreSpeechenhIccAddoutput* ps = m_ps;
+    auto b = [](T_BOOL v) { return iniBoolText(v != 0); };
+    // 1. - 3.
+    QString text = iniSectionHeader(QString(),
+                                    QStringLiteral("ICC module: additional outputs (network upling and recognizer output) "));
+    text += QStringLiteral("Active AdditionalOutputs = ") + b(ps->bActive) + kEol + kEol;
+    text += QStringLiteral("Enabled AddOutMixer        = ") + b(ps->bEnabledAddOutMixer) + kEol;
+    text += QStringLiteral("Enabled AddOutSpeakerSep   = ") + b(ps->bEnabledAddOutSpeakerSep) + kEol;
+    text += QStringLiteral("Enabled SynFbPhoneOut      = ") + b(ps->bEnabledSynFbPhoneOut) + kEol;
+    text += QStringLiteral("Enabled SynFbRecognizerOut = ") + b(ps->bEnabledSynFbRecognizerOut) + kEol;
+    text += QStringLiteral("Enabled LimiterPhone       = ") + b(ps->bEnabledLimiterPhone) + kEol;
+    text += QStringLiteral("Enabled LimiterRecognizer  = ") + b(ps->bEnabledLimiterRecognizer) + kEol + kEol;
+    // 4.
+    if (ps->bEnabledAddOutSpeakerSep && m_pSpeakerSep)
+        text += m_pSpeakerSep->generateIniText();
+    // 5.
+    if (ps->bEnabledSynFbPhoneOut || ps->bEnabledSynFbRecognizerOut)
+    {
+        text += iniRuleLine(kIndent);
+        text += kIndent + QStringLiteral("% Synthesis filter banks") + kEol;
+        text += kIndent +
+                QStringLiteral("%     Note: The de-emphasis filter coefficients are defined in the synthesis filter "
+                               "bank of the postprocessing.") +
+                kEol;
+        text += iniRuleLine(kIndent);
+        if (ps->bEnabledSynFbPhoneOut && ps->psSynFbPhoneOut != nullptr)
+            text += kIndent + QStringLiteral("Active SynFbPhoneOut       = ") + b(ps->psSynFbPhoneOut->bActive) + kEol;
+        if (ps->bEnabledSynFbRecognizerOut && ps->psSynFbRecognizerOut != nullptr)
+            text += kIndent + QStringLiteral("Active SynFbRecognizerOut  = ") + b(ps->psSynFbRecognizerOut->bActive) +
+                    kEol;
+        text += kEol;
+    }
+    // 6. / 7.  The thresholds in dB below full scale (the limiter's dB fields).
+    struct Limiter
+    {
+        bool bEnabled;
+        const tTovixAlgCoreCommonLimiterHybrid* ps;
+        const char* pcTitle;
+        const char* pcWord;
+    } limiters[] = {{ps->bEnabledLimiterPhone != 0, ps->psLimiterPhone, "phone", "Phone"},
+                    {ps->bEnabledLimiterRecognizer != 0, ps->psLimiterRecognizer, "recognizer", "Recognizer"}};
+    for (const Limiter& l : limiters)
+    {
+        if (!l.bEnabled || l.ps == nullptr)
+            continue;
+        const QString w = QString::fromLatin1(l.pcWord);
+        text += iniRuleLine(kIndent);
+        text += kIndent + QStringLiteral("% Limiter (%1, thresholds in dB)").arg(QString::fromLatin1(l.pcTitle)) + kEol;
+        text += iniRuleLine(kIndent);
+        text += kIndent + QStringLiteral("Active Limiter ") + w + QStringLiteral(" = ") + b(l.ps->bActive) + kEol + kEol;
+        text += kIndent + QStringLiteral("Softlimiter") + w + QStringLiteral("Threshold = ") +
+                iniFloatText(l.ps->fSoftThreshold) + kEol;
+        text += kIndent + QStringLiteral("Hardlimiter") + w + QStringLiteral("Threshold = ") +
+                iniFloatText(l.ps->fHardThreshold) + kEol + kEol;
+    }
+    // 8.
+    if (ps->bEnabledAddOutMixer)
+        text += tovixAddoutMixerIniText(ps);
+    return text;
+}

@@ -1,0 +1,83 @@
+#include "gui/speechenh/icc/spksep_algstruct.h"
+
+#include "core/runtime/sal.h"
+#include "core/speechenh/icc/spksep.h"
+#include "gui/common/noiseest.h"
+#include "ini/ini_text.h"
+#include "plotter/plotter_category.h"
+#include "plotter/plotter_scenario.h"
+
+namespace
+{
+
+const QString kEol = QStringLiteral("\r\n");
+const QString kIndent = QStringLiteral("   ");
+
+}  // namespace
+
+TovixAlgstructSpeechenhIccAddoutSpeakerSep::TovixAlgstructSpeechenhIccAddoutSpeakerSep(
+    tTovixAlgCoreSpeechenhIccAddoutputSpeakerSep* psSpeakerSep, TovixPlotterCategory* pParent)
+    : m_ps(psSpeakerSep)
+{
+    tTovixAlgCoreSpeechenhIccAddoutputSpeakerSep* ps = psSpeakerSep;
+    TovixPlotterCategory* pCategory = new TovixPlotterCategory(QStringLiteral("Speaker separation"), pParent, true,
+                                                               nullptr);
+    m_pNoiseest = std::make_unique<TovixAlgstructCommonNoiseest>(ps->psNoiseest, pCategory);
+    const tTovixAlgCoreSalDim asDims[] = {{TOVIX_SAL_AXIS_CHANNEL, ps->iNumChannels},
+                                          {TOVIX_SAL_AXIS_SUBBAND, ps->iNumSubbands}};
+    struct Entry
+    {
+        void* pv;
+        const char* pcName;
+        const char* pcDescription;
+        TovixAlgCoreSalDataType eType;
+    } entries[] = {{ps->ppfAttFactor, "ppfAttFactor", "Attenuation factor", TOVIX_SAL_TYPE_FLOAT},
+                   {ps->ppbComfortNoise, "ppbComfortNoise", "Comfort noise", TOVIX_SAL_TYPE_BOOL},
+                   {ps->ppfPhoneOutMag, "ppfPhoneOutMag", "Phone out magnitude", TOVIX_SAL_TYPE_FLOAT}};
+    for (const Entry& e : entries)
+        if (TovixAlgCoreSalAddSignal(e.pv, ps->psMemManagement, e.pcName, e.pcDescription, ps->fSampleRate,
+                                     ps->iFrameshift, TOVIX_SAL_KIND_SIGNAL, e.eType, TOVIX_SAL_SCALE_LINEAR,
+                                     TOVIX_SAL_DOMAIN_FREQUENCY, asDims) != 0)
+            return;
+    const tTovixAlgCoreSalDim asNoiseDims[] = {{TOVIX_SAL_AXIS_NONE, 1},
+                                               {TOVIX_SAL_AXIS_CHANNEL, ps->iNumChannels},
+                                               {TOVIX_SAL_AXIS_SUBBAND, ps->iNumSubbands}};
+    if (TovixAlgCoreSalAddSignal(ps->psNoiseest->pppfNoiseEstMag, ps->psMemManagement, "pppfNoiseEstMag",
+                                 "Noise estimation magnitude", ps->fSampleRate, ps->iFrameshift,
+                                 TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR,
+                                 TOVIX_SAL_DOMAIN_FREQUENCY, asNoiseDims) != 0)
+        return;
+    m_bRegistered = true;
+    TovixPlotterScenario* pScenario =
+        new TovixPlotterScenario(QStringLiteral("Separation filter"), pCategory, true, nullptr);
+    pScenario->addSignal(ps->psMemManagement, ps->ppfAttFactor);
+    const int iComfort = pScenario->addSignal(ps->psMemManagement, ps->ppbComfortNoise);
+    pScenario->addSignal(ps->psMemManagement, ps->ppfPhoneOutMag);
+    pScenario->addSignal(ps->psMemManagement, ps->psNoiseest->pppfNoiseEstMag);
+    if (iComfort >= 0)
+        pScenario->setSignalDisplayMode(iComfort, 0);
+}
+
+TovixAlgstructSpeechenhIccAddoutSpeakerSep::~TovixAlgstructSpeechenhIccAddoutSpeakerSep() = default;
+
+QString TovixAlgstructSpeechenhIccAddoutSpeakerSep::generateIniText() const
+{
+    const tTovixAlgCoreSpeechenhIccAddoutputSpeakerSep* ps = m_ps;
+    auto b = [](T_BOOL v) { return iniBoolText(v != 0); };
+    QString text = iniSectionHeader(kIndent, QStringLiteral("Speaker separation"));
+    text += kIndent + QStringLiteral("SpeakerSep Active = ") + b(ps->bActive) + kEol + kEol;
+    text += kIndent + QStringLiteral("SpeakerSep OverestdB                 = ") + iniFloatText(ps->fOverestdB) + kEol;
+    text += kIndent + QStringLiteral("SpeakerSep SmoothingdBps             = ") + iniFloatText(ps->fSmoothingdBps) +
+            kEol;
+    text += kIndent + QStringLiteral("SpeakerSep SpectralFloordB           = ") + iniFloatText(ps->fSpectralFloordB) +
+            kEol;
+    text += kIndent + QStringLiteral("SpeakerSep ActiveSmoothing           = ") + b(ps->bActiveSmoothing) + kEol;
+    text += kIndent + QStringLiteral("SpeakerSep ActiveComfortNoise        = ") + b(ps->bActiveComfortNoise) + kEol;
+    text += kIndent + QStringLiteral("SpeakerSep ActiveFullComfortNoise    = ") + b(ps->bActiveFullComfortNoise) +
+            kEol;
+    text += kIndent + QStringLiteral("SpeakerSep ThresholdFullComfortNoise = ") +
+            iniFloatText(ps->fThresholdFullComfortNoise) + kEol + kEol;
+    text += m_pNoiseest->writeNoiseestIniSection(QStringLiteral("ActiveSpeakerSepNoiseest"),
+                                                 QStringLiteral("SpeakerSep"), kIndent);
+    return text;
+}
