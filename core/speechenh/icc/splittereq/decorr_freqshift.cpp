@@ -295,6 +295,64 @@ void checkLoudspeaker(tFs* ps, T_INT i)
     }
 }
 
+typedef tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftCurves tCurves;
+
+void freeCurves(tFs* ps, tCurves* psCurves)
+{
+    if (psCurves == nullptr)
+        return;
+    const T_INT L = psCurves->iNumLoudspeakers, K = psCurves->iNumSubbands;
+    if (psCurves->ppfShiftFactorCharacteristics != nullptr)
+        TovixAlgCoreMemmanFree2D(&psCurves->ppfShiftFactorCharacteristics, L, K, sizeof(T_FLOAT),
+                                 ps->psMemManagement);
+    if (psCurves->ppcShiftFactorUpdate != nullptr)
+        TovixAlgCoreMemmanFree2D(&psCurves->ppcShiftFactorUpdate, L, K, sizeof(tTovixAlgCoreComplex),
+                                 ps->psMemManagement);
+    if (psCurves->ppfFreqSelPMCharacteristics != nullptr)
+        TovixAlgCoreMemmanFree2D(&psCurves->ppfFreqSelPMCharacteristics, L, K, sizeof(T_FLOAT), ps->psMemManagement);
+    TovixAlgCoreMemmanFree0D(&psCurves, sizeof(tCurves), ps->psMemManagement);
+}
+
+// The builder's curves copied into a new block; null when it could not be
+// allocated.
+tCurves* copyCurves(tFs* ps)
+{
+    const T_INT L = ps->iNumLoudspeakers, K = ps->iNumSubbands;
+    tCurves* psCurves = nullptr;
+    if (TovixAlgCoreMemmanAlloc0D(&psCurves, sizeof(tCurves), "psFreqshiftCurves", ps->psMemManagement) != 0)
+        return nullptr;
+    psCurves->iNumLoudspeakers = L;
+    psCurves->iNumSubbands = K;
+    if (TovixAlgCoreMemmanAlloc2D(&psCurves->ppfShiftFactorCharacteristics, L, K, sizeof(T_FLOAT),
+                                  "ppfShiftFactorCharacteristics", ps->psMemManagement) != 0 ||
+        TovixAlgCoreMemmanAlloc2D(&psCurves->ppcShiftFactorUpdate, L, K, sizeof(tTovixAlgCoreComplex),
+                                  "ppcShiftFactorUpdate", ps->psMemManagement) != 0 ||
+        TovixAlgCoreMemmanAlloc2D(&psCurves->ppfFreqSelPMCharacteristics, L, K, sizeof(T_FLOAT),
+                                  "ppfFreqSelPMCharacteristics", ps->psMemManagement) != 0)
+    {
+        freeCurves(ps, psCurves);
+        return nullptr;
+    }
+    for (T_INT i = 0; i < L; ++i)
+        for (T_INT k = 0; k < K; ++k)
+        {
+            psCurves->ppfShiftFactorCharacteristics[i][k] = ps->ppfShiftFactorCharacteristics[i][k];
+            psCurves->ppcShiftFactorUpdate[i][k] = ps->ppcShiftFactorUpdate[i][k];
+            psCurves->ppfFreqSelPMCharacteristics[i][k] = ps->ppfFreqSelPMCharacteristics[i][k];
+        }
+    return psCurves;
+}
+
+// Processing side: the curves in use, a newly committed copy taken over.
+const tCurves* takeOverCurves(tFs* ps)
+{
+    tCurves* psOld = nullptr;
+    const tCurves* psCurves = TovixAlgCoreFrameSwapAcquire(&ps->sCurvesSwap, &psOld);
+    if (psOld != nullptr)
+        TovixAlgCoreFrameSwapRetire(&ps->sCurvesSwap, psOld);
+    return psCurves;
+}
+
 inline T_INT limitSubband(const tFs* ps, T_FLOAT fLimit)
 {
     return static_cast<T_INT>(std::ceil(static_cast<T_FLOAT>(ps->iFftOrder) * fLimit / ps->fSampleRate));
@@ -401,7 +459,31 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* TovixAlgCoreSpeechenhIccSpli
             ps->ppfPMFactor[i][j] = wrap(ps->ppfPMFactorUpdate[i][j]);
         }
     }
+    tCurves* psCurves = copyCurves(ps);
+    if (psCurves == nullptr)
+    {
+        TovixAlgCoreModuleDestroy(&kType, ps);
+        return nullptr;
+    }
+    TovixAlgCoreFrameSwapInstall(&ps->sCurvesSwap, psCurves);
     return ps;
+}
+
+int TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftCommit(tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* ps)
+{
+    freeCurves(ps, TovixAlgCoreFrameSwapCollect(&ps->sCurvesSwap));
+    tCurves* psCurves = copyCurves(ps);
+    if (psCurves == nullptr)
+    {
+        TovixAlgCoreMessage("Frequency shift: could not allocate the characteristics; the previous ones stay.",
+                            TOVIX_MESSAGE_ERROR);
+        return 1;
+    }
+    freeCurves(ps, TovixAlgCoreFrameSwapPublish(&ps->sCurvesSwap, psCurves));
+    // A frame may have taken the previous copy between the collect above and
+    // the publish; collecting once more lets the next frame take this one.
+    freeCurves(ps, TovixAlgCoreFrameSwapCollect(&ps->sCurvesSwap));
+    return 0;
 }
 
 void TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftProcess(tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* ps,
@@ -412,6 +494,7 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftProcess(tTovixAlgCoreSpeec
         TovixAlgCoreProfilerStart(ps->psProfiler);
     const T_INT K = ps->iNumSubbands;
     const T_INT L = ps->iNumLoudspeakers;
+    const tCurves* psCurves = takeOverCurves(ps);
     switch (TovixAlgCoreFieldLoad(&ps->ePfcType))
     {
     case PFC_FreqShift:
@@ -422,7 +505,7 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftProcess(tTovixAlgCoreSpeec
             const tTovixAlgCoreComplex* in = ppcIn[i];
             tTovixAlgCoreComplex* out = ppcOut[i];
             const tTovixAlgCoreComplex* f = ps->ppcShiftFactors[i];
-            const T_FLOAT* pfS = ps->ppfShiftFactorCharacteristics[i];
+            const T_FLOAT* pfS = psCurves->ppfShiftFactorCharacteristics[i];
             for (T_INT k = 0; k < K; ++k)
             {
                 const T_INT t = k + moveOf(pfS[k] * ps->fBinsPerHz, K);
@@ -435,7 +518,7 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftProcess(tTovixAlgCoreSpeec
         for (T_INT i = 0; i < L; ++i)
         {
             tTovixAlgCoreComplex* f = ps->ppcShiftFactors[i];
-            const tTovixAlgCoreComplex* u = ps->ppcShiftFactorUpdate[i];
+            const tTovixAlgCoreComplex* u = psCurves->ppcShiftFactorUpdate[i];
             for (T_INT k = 0; k < K; ++k)
             {
                 const T_FLOAT re = f[k].re * u[k].re - f[k].im * u[k].im;
@@ -526,7 +609,7 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftProcess(tTovixAlgCoreSpeec
         {
             const tTovixAlgCoreComplex* in = ppcIn[i];
             tTovixAlgCoreComplex* out = ppcOut[i];
-            const T_FLOAT* pfC = ps->ppfFreqSelPMCharacteristics[i];
+            const T_FLOAT* pfC = psCurves->ppfFreqSelPMCharacteristics[i];
             for (T_INT k = 0; k < K; ++k)
             {
                 const T_FLOAT a = s * pfC[k];
@@ -549,10 +632,13 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftProcess(tTovixAlgCoreSpeec
 
 int TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftReset(tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* ps)
 {
+    // Reset runs where process runs: the rotation steps in use are the
+    // committed ones.
+    const tCurves* psCurves = takeOverCurves(ps);
     for (T_INT i = 0; i < ps->iNumLoudspeakers; ++i)
     {
         for (T_INT k = 0; k < ps->iNumSubbands; ++k)
-            ps->ppcShiftFactors[i][k] = ps->ppcShiftFactorUpdate[i][k];
+            ps->ppcShiftFactors[i][k] = psCurves->ppcShiftFactorUpdate[i][k];
         for (T_INT j = 0; j < ps->iNumPMShiftSubbands; ++j)
             ps->ppfPMFactor[i][j] = wrap(ps->ppfPMFactorUpdate[i][j]);
     }
@@ -562,5 +648,5 @@ int TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftReset(tTovixAlgCoreSpeechen
 
 int TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftFree(tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* ps)
 {
-    return TovixAlgCoreModuleDestroy(&kType, ps);
+    return TovixAlgCoreModuleDestroy(&kType, ps, &tFs::sCurvesSwap, freeCurves);
 }

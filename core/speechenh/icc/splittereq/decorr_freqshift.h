@@ -20,9 +20,15 @@
 // input above the last band.  Every phase accumulator wraps both ways into
 // [0, 2 pi).
 //
-// Threads: the tab writes ePfcType and recomputes characteristics while
-// processing runs (a frame may see a row half updated).
+// Threads: the tab writes ePfcType and the band values (single words,
+// relaxed) while processing runs.  The characteristics are the builder's:
+// init and the tab compute them in the struct, and
+// TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftCommit hands a copy of
+// the applied curves and their rotation steps to the next frame boundary;
+// the processing side reads only that copy, so a frame never sees a curve
+// half recomputed.
 #include "core/pal/random_fast.h"
+#include "core/runtime/frame_swap.h"
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
@@ -42,6 +48,16 @@ enum tTovixAlgCoreSpeechenhIccSplitterEqDecorrCharType
     Char_Linear = 1,
     Char_SShape = 2
 };
+
+// The characteristics as one frame uses them.
+typedef struct tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftCurves
+{
+    T_INT iNumLoudspeakers;
+    T_INT iNumSubbands;
+    T_FLOAT** ppfShiftFactorCharacteristics;  // [lsp][subband] applied shift, Hz
+    tTovixAlgCoreComplex** ppcShiftFactorUpdate;  // [lsp][subband] rotation per frame
+    T_FLOAT** ppfFreqSelPMCharacteristics;    // [lsp][subband] applied peak deviation, Hz
+} tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftCurves;
 
 typedef struct tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift
 {
@@ -92,6 +108,7 @@ typedef struct tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift
     tTovixAlgCoreComplex** ppcShiftFactorUpdate;
     tTovixAlgCoreComplex** ppcShiftFactors;
     tTovixPalRng sRng;  // tiny noise of mode 0
+    tTovixAlgCoreFrameSwapOf<tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftCurves> sCurvesSwap;
 } tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift;
 
 // Key "Freqshift", long name "Frequency shift".
@@ -104,6 +121,10 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* TovixAlgCoreSpeechenhIccSpli
 // Both characteristics of loudspeaker iLsp from its shape parameters.
 void TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftComputeCharacteristics(
     tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* ps, T_INT iLsp);
+// Builder side (init, GUI thread): hands a copy of the applied
+// characteristics and ppcShiftFactorUpdate to the next frame.  0, or 1 when
+// the copy could not be allocated (the previous curves stay in use).
+int TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftCommit(tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* ps);
 // Spectra [lsp][subbands]; the input is only read.
 void TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftProcess(tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* ps,
                                                               tTovixAlgCoreComplex** ppcIn,

@@ -226,6 +226,37 @@ void writeByType(tMx* ps, T_INT iType, const tTovixAlgCoreComplex* in, const tTo
     }
 }
 
+typedef tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixerBands tMxBands;
+
+void freeBands(tMx* ps, tMxBands* psBands)
+{
+    if (psBands == nullptr)
+        return;
+    if (psBands->ppiFreqselFreqlimits != nullptr)
+        TovixAlgCoreMemmanFree2D(&psBands->ppiFreqselFreqlimits, psBands->iNumLoudspeakers,
+                                 psBands->iNumMixBands + 1, sizeof(T_INT), ps->psMemManagement);
+    if (psBands->ppfGains != nullptr)
+        TovixAlgCoreMemmanFree2D(&psBands->ppfGains, psBands->iNumLoudspeakers, 3, sizeof(T_FLOAT),
+                                 ps->psMemManagement);
+    TovixAlgCoreMemmanFree0D(&psBands, sizeof(tMxBands), ps->psMemManagement);
+}
+
+// Processing side: the committed copy in use (null before the first commit).
+const tMxBands* takeOverBands(tMx* ps)
+{
+    tMxBands* psOld = nullptr;
+    const tMxBands* psBands = TovixAlgCoreFrameSwapAcquire(&ps->sBandsSwap, &psOld);
+    if (psOld != nullptr)
+        TovixAlgCoreFrameSwapRetire(&ps->sBandsSwap, psOld);
+    return psBands;
+}
+
+inline T_INT bandEdge(const tMx* ps, const tMxBands* psBands, T_INT i, T_INT j)
+{
+    return psBands != nullptr ? psBands->ppiFreqselFreqlimits[i][j]
+                              : TovixAlgCoreFieldLoad(&ps->ppiFreqselFreqlimits[i][j]);
+}
+
 inline bool vadSelects(T_INT iMode, T_BOOL bVad)
 {
     switch (iMode)
@@ -387,6 +418,7 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerProcess(
     const T_INT K = ps->iNumSubbands;
     const T_INT L = ps->iNumLoudspeakers;
     const T_INT iMix = TovixAlgCoreFieldLoad(&ps->eMixType);
+    const tMxBands* psBands = takeOverBands(ps);
     switch (iMix)
     {
     case Mix_Freqsel:
@@ -400,8 +432,8 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerProcess(
             copyWithZeroUncorr(in, out1, out2, 0, K);
             for (T_INT j = 0; j < ps->iNumMixBands; ++j)
             {
-                T_INT lo = TovixAlgCoreFieldLoad(&ps->ppiFreqselFreqlimits[i][j]);
-                T_INT hi = TovixAlgCoreFieldLoad(&ps->ppiFreqselFreqlimits[i][j + 1]);
+                T_INT lo = bandEdge(ps, psBands, i, j);
+                T_INT hi = bandEdge(ps, psBands, i, j + 1);
                 clampRange(lo, hi, K);
                 if (hi <= lo)
                     continue;
@@ -413,9 +445,11 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerProcess(
     case Add_Weighted:
         for (T_INT i = 0; i < L; ++i)
         {
-            const T_FLOAT gFs = TovixAlgCoreFieldLoad(&ps->pfGainFreqshift[i]);
-            const T_FLOAT gNl = TovixAlgCoreFieldLoad(&ps->pfGainNonlin[i]);
-            const T_FLOAT gN = TovixAlgCoreFieldLoad(&ps->pfGainNoise[i]);
+            const T_FLOAT gFs = psBands != nullptr ? psBands->ppfGains[i][0]
+                                                   : TovixAlgCoreFieldLoad(&ps->pfGainFreqshift[i]);
+            const T_FLOAT gNl = psBands != nullptr ? psBands->ppfGains[i][1]
+                                                   : TovixAlgCoreFieldLoad(&ps->pfGainNonlin[i]);
+            const T_FLOAT gN = psBands != nullptr ? psBands->ppfGains[i][2] : TovixAlgCoreFieldLoad(&ps->pfGainNoise[i]);
             const T_FLOAT g0 = 1.0f - gFs - gNl - gN;
             const tTovixAlgCoreComplex* in = ppcLspIn[i];
             const tTovixAlgCoreComplex* fs = ppcDecorrFreqshiftOut[i];
@@ -525,7 +559,44 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerProcess(
         TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
+int TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerCommit(tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer* ps)
+{
+    freeBands(ps, TovixAlgCoreFrameSwapCollect(&ps->sBandsSwap));
+    const T_INT L = ps->iNumLoudspeakers, B = ps->iNumMixBands;
+    tMxBands* psBands = nullptr;
+    if (TovixAlgCoreMemmanAlloc0D(&psBands, sizeof(tMxBands), "psMixerBands", ps->psMemManagement) != 0)
+    {
+        TovixAlgCoreMessage("Decorrelation mixer: could not allocate the band table; the previous values stay.",
+                            TOVIX_MESSAGE_ERROR);
+        return 1;
+    }
+    psBands->iNumLoudspeakers = L;
+    psBands->iNumMixBands = B;
+    if (TovixAlgCoreMemmanAlloc2D(&psBands->ppiFreqselFreqlimits, L, B + 1, sizeof(T_INT), "ppiFreqselFreqlimits",
+                                  ps->psMemManagement) != 0 ||
+        TovixAlgCoreMemmanAlloc2D(&psBands->ppfGains, L, 3, sizeof(T_FLOAT), "ppfGains", ps->psMemManagement) != 0)
+    {
+        freeBands(ps, psBands);
+        TovixAlgCoreMessage("Decorrelation mixer: could not allocate the band table; the previous values stay.",
+                            TOVIX_MESSAGE_ERROR);
+        return 1;
+    }
+    for (T_INT i = 0; i < L; ++i)
+    {
+        for (T_INT j = 0; j <= B; ++j)
+            psBands->ppiFreqselFreqlimits[i][j] = TovixAlgCoreFieldLoad(&ps->ppiFreqselFreqlimits[i][j]);
+        psBands->ppfGains[i][0] = TovixAlgCoreFieldLoad(&ps->pfGainFreqshift[i]);
+        psBands->ppfGains[i][1] = TovixAlgCoreFieldLoad(&ps->pfGainNonlin[i]);
+        psBands->ppfGains[i][2] = TovixAlgCoreFieldLoad(&ps->pfGainNoise[i]);
+    }
+    freeBands(ps, TovixAlgCoreFrameSwapPublish(&ps->sBandsSwap, psBands));
+    // A frame may have taken the previous copy between the collect above and
+    // the publish; collecting once more lets the next frame take this one.
+    freeBands(ps, TovixAlgCoreFrameSwapCollect(&ps->sBandsSwap));
+    return 0;
+}
+
 int TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerFree(tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer* ps)
 {
-    return TovixAlgCoreModuleDestroy(&kType, ps);
+    return TovixAlgCoreModuleDestroy(&kType, ps, &tMx::sBandsSwap, freeBands);
 }

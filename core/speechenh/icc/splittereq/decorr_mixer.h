@@ -25,8 +25,12 @@
 // band limits keep their file values (Hz) in ppiFreqselFreqMaxHz; whoever
 // changes a limit updates the bin edges as well.  Threads: a tab
 // writes the parameters while processing runs; scalars are read once per
-// frame.
+// frame.  The band edges and the gain triples travel together: a tab that
+// changes them calls TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerCommit,
+// and from the next frame boundary on the processing side works on that
+// copy of all of them (until the first commit it reads the fields).
 #include "core/pal/random_fast.h"
+#include "core/runtime/frame_swap.h"
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
@@ -49,6 +53,15 @@ enum tTovixAlgCoreSpeechenhIccSplitterEqDecorrType
     Decorr_Nonlin = 2,
     Decorr_Noise = 3
 };
+
+// The band edges and gains as one frame uses them.
+typedef struct tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixerBands
+{
+    T_INT iNumLoudspeakers;
+    T_INT iNumMixBands;
+    T_INT** ppiFreqselFreqlimits;  // [lsp][mix bands + 1] bins
+    T_FLOAT** ppfGains;            // [lsp][3] frequency shift, nonlinear, noise
+} tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixerBands;
 
 typedef struct tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer
 {
@@ -82,6 +95,7 @@ typedef struct tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer
     T_FLOAT fVadControlledUncorrOverestNoise;      // linear
     T_FLOAT fVadControlledUncorrOverestFreqshift;  // linear
     tTovixPalRng sRng;               // tiny noise of the additions
+    tTovixAlgCoreFrameSwapOf<tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixerBands> sBandsSwap;
 } tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer;
 
 // Key "Mixer", long name "Mixer".
@@ -99,6 +113,10 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerProcess(
     tTovixAlgCoreComplex** ppcDecorrFreqshiftOut, tTovixAlgCoreComplex** ppcDecorrNonlinOut,
     tTovixAlgCoreComplex** ppcDecorrNoiseOut, T_BOOL** ppbDecorrVadOut, tTovixAlgCoreComplex** ppcLspEqSpec,
     tTovixAlgCoreComplex** ppcLspOutUncorrSpec, const T_BOOL* pbDecorrNoiseInjection);
+// Builder side (GUI thread): hands a copy of ppiFreqselFreqlimits and the
+// three gain arrays to the next frame.  0, or 1 when the copy could not be
+// allocated (the previous values stay in use).
+int TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerCommit(tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer* ps);
 int TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerFree(tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer* ps);
 
 #endif

@@ -200,6 +200,7 @@ TEST_F(DecorrFreqshiftTest, RenormalisationAndResetFollowTheirRules)
     ps->ppcShiftFactors[0][1] = tTovixAlgCoreComplex{0.0f, 1.02f};
     for (auto* u : {&ps->ppcShiftFactorUpdate[0][0], &ps->ppcShiftFactorUpdate[0][1]})
         *u = tTovixAlgCoreComplex{1.0f, 0.0f};
+    ASSERT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftCommit(ps), 0);
     TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftProcess(ps, in.ptr(), out.ptr());
     EXPECT_FLOAT_EQ(ps->ppcShiftFactors[0][0].re, 1.005f);
     EXPECT_FLOAT_EQ(ps->ppcShiftFactors[0][1].im, 1.0f);
@@ -324,10 +325,64 @@ TEST_F(DecorrFreqshiftTest, RenormalisationVisitsEachFactorAtMostOncePerFrame)
     ps->ppcShiftFactors[1][4] = tTovixAlgCoreComplex{0.9f, 0.0f};
     for (auto* u : {&ps->ppcShiftFactorUpdate[0][1], &ps->ppcShiftFactorUpdate[1][4]})
         *u = tTovixAlgCoreComplex{1.0f, 0.0f};
+    ASSERT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftCommit(ps), 0);
     TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftProcess(ps, in.ptr(), out.ptr());
     EXPECT_FLOAT_EQ(ps->ppcShiftFactors[0][1].im, 1.0f);
     EXPECT_FLOAT_EQ(ps->ppcShiftFactors[1][4].re, 1.0f);
     EXPECT_EQ(ps->iShiftControlLsp, 1);
     EXPECT_EQ(ps->iShiftControlSubband, 5);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftFree(ps), 0);
+}
+
+// The characteristics a frame uses change only at a commit: a curve
+// recomputed in the struct does nothing until it is committed, and then the
+// module behaves exactly like one configured with that value from the start
+// (mode 2 carries no noise, so the outputs compare bit for bit).
+TEST_F(DecorrFreqshiftTest, RecomputedCharacteristicsApplyFromTheCommit)
+{
+    tFs* ps = make("PFCType = 2\n", 2);
+    tFs* psRef = make("PFCType = 2\nFreqSelPMMaxLsp1 = 60\n", 2);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(psRef, nullptr);
+    std::vector<tTovixAlgCoreComplex> in(129), out(129), outRef(129);
+    for (int k = 0; k < 129; ++k)
+        in[size_t(k)] = tTovixAlgCoreComplex{std::cos(0.3f * k), std::sin(0.7f * k)};
+    tTovixAlgCoreComplex* ppIn[2] = {in.data(), in.data()};
+    std::vector<tTovixAlgCoreComplex> scratch(129), scratchRef(129);
+    tTovixAlgCoreComplex* ppOut[2] = {scratch.data(), out.data()};
+    tTovixAlgCoreComplex* ppOutRef[2] = {scratchRef.data(), outRef.data()};
+    auto frames = [&](int n) {
+        for (int f = 0; f < n; ++f)
+        {
+            TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftProcess(ps, ppIn, ppOut);
+            TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftProcess(psRef, ppIn, ppOutRef);
+        }
+    };
+    ps->pfFreqSelPMMax[1] = 60.0f;
+    TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftComputeCharacteristics(ps, 1);
+    for (int k = 0; k < 129; ++k)
+        ASSERT_EQ(ps->ppfFreqSelPMCharacteristics[1][k], psRef->ppfFreqSelPMCharacteristics[1][k]) << k;
+    frames(3);
+    int iDiffering = 0;
+    for (int k = 0; k < 129; ++k)
+        iDiffering += out[size_t(k)].re != outRef[size_t(k)].re ? 1 : 0;
+    EXPECT_GT(iDiffering, 60);  // the old curve (maximum 25 Hz) is still in use
+    ASSERT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftCommit(ps), 0);
+    frames(2);
+    for (int k = 0; k < 129; ++k)
+    {
+        ASSERT_EQ(out[size_t(k)].re, outRef[size_t(k)].re) << k;
+        ASSERT_EQ(out[size_t(k)].im, outRef[size_t(k)].im) << k;
+    }
+    // Reset takes its rotation steps from the committed curves.
+    ps->pfShiftMax[0] = 400.0f;
+    ps->peShiftCharType[0] = Char_Constant;
+    TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftComputeCharacteristics(ps, 0);
+    TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftReset(ps);
+    EXPECT_NE(ps->ppcShiftFactors[0][5].im, ps->ppcShiftFactorUpdate[0][5].im);
+    ASSERT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftCommit(ps), 0);
+    TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftReset(ps);
+    EXPECT_EQ(ps->ppcShiftFactors[0][5].im, ps->ppcShiftFactorUpdate[0][5].im);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftFree(psRef), 0);
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftFree(ps), 0);
 }

@@ -327,3 +327,50 @@ TEST_F(DecorrMixerTest, BandLimitsKeepTheirHertzBesideTheBins)
         EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerFree(ps), 0);
     }
 }
+
+// Band edges and gain triples travel together: after a commit the frame
+// works on the committed copy, and fields changed later (a triple half
+// rewritten, an edge moved) have no effect until the next commit.  Weighted
+// addition is exact here (values in 1/64, gains in eighths).
+TEST_F(DecorrMixerTest, BandEdgesAndGainsApplyFromTheCommit)
+{
+    tMx* ps = make("DecorrelationMixType = 1\n", true, true, true, 1, 33, 64);
+    ASSERT_NE(ps, nullptr);
+    MixInputs m(1, 33);
+    auto expectWeighted = [&](float gFs, float gNl, float gN) {
+        const float g0 = 1.0f - gFs - gNl - gN;
+        for (int k = 0; k < 33; ++k)
+        {
+            const auto& in = m.in.data[0][k];
+            ASSERT_EQ(m.out1.data[0][k].re,
+                      gFs * m.fs.data[0][k].re + gNl * m.nl.data[0][k].re + gN * m.nz.data[0][k].re + g0 * in.re)
+                << k;
+        }
+    };
+    ps->pfGainFreqshift[0] = 0.25f;
+    ps->pfGainNoise[0] = 0.5f;
+    ASSERT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerCommit(ps), 0);
+    m.run(ps);
+    expectWeighted(0.25f, 0.0f, 0.5f);
+    // Half of a new triple written: the frame keeps the committed one.
+    ps->pfGainNonlin[0] = 0.5f;
+    m.run(ps);
+    expectWeighted(0.25f, 0.0f, 0.5f);
+    ps->pfGainNoise[0] = 0.125f;
+    ASSERT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerCommit(ps), 0);
+    m.run(ps);
+    expectWeighted(0.25f, 0.5f, 0.125f);
+    // Band edges: every band unprocessed but band 1 noise; its upper edge moves.
+    ps->eMixType = Mix_Freqsel;
+    ps->ppeDecorrType[0][1] = Decorr_Noise;
+    const int iOldEdge = ps->ppiFreqselFreqlimits[0][2];
+    ps->ppiFreqselFreqlimits[0][2] = iOldEdge + 4;
+    m.run(ps);
+    EXPECT_EQ(m.out1.data[0][iOldEdge + 1].re, m.in.data[0][iOldEdge + 1].re);
+    EXPECT_EQ(m.out1.data[0][iOldEdge - 1].re, m.nz.data[0][iOldEdge - 1].re);
+    ASSERT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerCommit(ps), 0);
+    m.run(ps);
+    EXPECT_EQ(m.out1.data[0][iOldEdge + 1].re, m.nz.data[0][iOldEdge + 1].re);
+    EXPECT_EQ(m.out1.data[0][iOldEdge + 4].re, m.in.data[0][iOldEdge + 4].re);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerFree(ps), 0);
+}

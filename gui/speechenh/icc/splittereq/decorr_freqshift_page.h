@@ -1,0 +1,181 @@
+#ifndef TOVIX_GUI_SPEECHENH_ICC_SPLITTEREQ_DECORR_FREQSHIFT_PAGE_H
+#define TOVIX_GUI_SPEECHENH_ICC_SPLITTEREQ_DECORR_FREQSHIFT_PAGE_H
+// "Frequency shifting" page of the extended frequency shift: the processing
+// mode, per loudspeaker the shift characteristic, the phase-modulation bands
+// and the frequency-selective characteristic, and a plot of four chosen
+// curves.  Each characteristic slot recomputes the loudspeaker's curves in
+// the struct (the builder's copy) and commits them, so the next frame uses
+// the whole new curve; band values are single relaxed stores.  The page
+// shows the struct as it was built and as its own controls change it.  GUI
+// thread only.
+
+#include <QList>
+#include <QWidget>
+
+#include "app/widgets/tovix_widget.h"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class TovixStaticPlotVector;
+class TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrFreqShift;
+struct tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift;
+
+// One loudspeaker's shift characteristic.
+class WidgetFreqShiftControl : public QWidget
+{
+    Q_OBJECT
+public:
+    WidgetFreqShiftControl(tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* ps,
+                           TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrFreqShift* pPage, int iLoudspeaker,
+                           QGridLayout* pGrid, int iRow);
+
+    QComboBox* shapeBox() const { return m_pShape; }
+    // Maximum, slope, inflection point, quantisation.
+    QDoubleSpinBox* box(int i) const { return m_apBoxes[i]; }
+
+public slots:
+    void readComboBoxFreqShiftFunc(int iIndex);
+    void readSpinBoxFreqShiftMax(double dValue);
+    void readSpinBoxFreqShiftSlope(double dValue);
+    void readSpinBoxFreqShiftMid(double dValue);
+    void readSpinBoxFreqShiftQuant(double dValue);
+
+private:
+    void showBoxesOfShape();
+    void recompute();
+
+    tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* m_ps;  // not owned
+    TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrFreqShift* m_pPage;
+    int m_iLoudspeaker;
+    QComboBox* m_pShape = nullptr;
+    QDoubleSpinBox* m_apBoxes[4] = {};
+};
+
+// One loudspeaker's frequency-selective phase-modulation characteristic.
+class WidgetFreqSelPhasemodControl : public QWidget
+{
+    Q_OBJECT
+public:
+    WidgetFreqSelPhasemodControl(tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* ps,
+                                 TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrFreqShift* pPage, int iLoudspeaker,
+                                 QGridLayout* pGrid, int iRow);
+
+    QComboBox* shapeBox() const { return m_pShape; }
+    QDoubleSpinBox* box(int i) const { return m_apBoxes[i]; }
+
+public slots:
+    void readComboBoxFreqSelPhasemodFunc(int iIndex);
+    void readSpinBoxFreqSelPhasemodMax(double dValue);
+    void readSpinBoxFreqSelPhasemodSlope(double dValue);
+    void readSpinBoxFreqSelPhasemodMid(double dValue);
+    void readSpinBoxFreqSelPhasemodQuant(double dValue);
+
+private:
+    void showBoxesOfShape();
+    void recompute();
+
+    tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* m_ps;  // not owned
+    TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrFreqShift* m_pPage;
+    int m_iLoudspeaker;
+    QComboBox* m_pShape = nullptr;
+    QDoubleSpinBox* m_apBoxes[4] = {};
+};
+
+// One loudspeaker and phase-modulation band.
+class WidgetPhasemodControl : public QWidget
+{
+    Q_OBJECT
+public:
+    WidgetPhasemodControl(tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* ps,
+                          TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrFreqShift* pPage, int iLoudspeaker,
+                          int iBand, int iListPosition, QGridLayout* pGrid);
+
+    // Centre, amplitude (Hz), band limit.
+    QDoubleSpinBox* box(int i) const { return m_apBoxes[i]; }
+
+public slots:
+    void readSpinBoxPMCenter(double dValue);
+    void readSpinBoxPMAmp(double dValue);
+    void readSpinBoxPMLimit(double dValue);
+
+private:
+    tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* m_ps;  // not owned
+    TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrFreqShift* m_pPage;
+    int m_iLoudspeaker;
+    int m_iBand;
+    int m_iListPosition;
+    QDoubleSpinBox* m_apBoxes[3] = {};
+};
+
+// One curve of the plot: a loudspeaker's desired or applied characteristic.
+class WidgetPlotControl : public QWidget
+{
+    Q_OBJECT
+public:
+    WidgetPlotControl(TovixStaticPlotVector* pPlot, int iCurve,
+                      tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* ps, QGridLayout* pGrid, int iRow);
+
+    QCheckBox* curveBox() const { return m_pShow; }
+    QComboBox* choiceBox() const { return m_pChoice; }
+
+public slots:
+    void updatePlot();
+
+private:
+    TovixStaticPlotVector* m_pPlot;
+    int m_iCurve;
+    tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* m_ps;  // not owned
+    QCheckBox* m_pShow = nullptr;
+    QComboBox* m_pChoice = nullptr;
+};
+
+class TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrFreqShift : public TovixWidget
+{
+    Q_OBJECT
+public:
+    enum Group
+    {
+        GroupFreqShift,
+        GroupPhaseMod,
+        GroupFreqSelPhaseMod,
+        GroupPlotControl,
+        NumGroups
+    };
+    static constexpr int kNumCurves = 4;
+
+    TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrFreqShift(tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* ps,
+                                                               TovixWidget* pParentTovixWidget, QWidget* pParent);
+    ~TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrFreqShift() override;
+
+    QComboBox* modeBox() const { return m_pMode; }
+    QGroupBox* group(int iGroup) const { return m_apGroups[iGroup]; }
+    TovixStaticPlotVector* plot() const { return m_pPlot; }
+    const QList<WidgetPlotControl*>& plotRows() const { return m_plotRows; }
+    const QList<WidgetPhasemodControl*>& pmRows() const { return m_pmRows; }
+    const QList<WidgetFreqShiftControl*>& shiftRows() const { return m_shiftRows; }
+    const QList<WidgetFreqSelPhasemodControl*>& freqSelRows() const { return m_freqSelRows; }
+
+    // Redraws the four curves.
+    void updateAllPlotCurves();
+
+public slots:
+    void readComboBoxPFCTypeSelection(int iIndex);
+
+private:
+    void applyMode(int iMode);
+
+    tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* m_ps;  // not owned
+    QComboBox* m_pMode = nullptr;
+    QGroupBox* m_apGroups[NumGroups] = {};
+    TovixStaticPlotVector* m_pPlot = nullptr;
+    QList<WidgetPlotControl*> m_plotRows;
+    QList<WidgetPhasemodControl*> m_pmRows;
+    QList<WidgetFreqShiftControl*> m_shiftRows;
+    QList<WidgetFreqSelPhasemodControl*> m_freqSelRows;
+};
+
+#endif
