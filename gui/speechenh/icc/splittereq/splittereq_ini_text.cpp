@@ -604,8 +604,13 @@ QString tovixSplittereqIniBlockE(const tTovixAlgCoreSpeechenhIccSplitterEq* ps)
         t += line(L2, QStringLiteral("Active PhaseEq = "), B(d->bActive));
         t += kCrLf;
         // The delay the history holds: whole frames behind the present one.
-        t += line(L2, QStringLiteral("PhaseEqMaxDelay = "),
-                  F2(double(d->iMaxDelayInFrames - 1) * double(e->iFrameshift) / double(e->fSampleRate) * 1000.0));
+        // A history of the present frame alone (0 ms) is written as the
+        // smallest two-decimal value, which the reader takes (it refuses
+        // 0 ms) and turns into the same one-frame history.
+        double dMaxDelay = double(d->iMaxDelayInFrames - 1) * double(e->iFrameshift) / double(e->fSampleRate) * 1000.0;
+        if (dMaxDelay < 0.01)
+            dMaxDelay = 0.01;
+        t += line(L2, QStringLiteral("PhaseEqMaxDelay = "), F2(dMaxDelay));
         t += kCrLf;
         t += comment(L2, QStringLiteral("% --- Activation of the individual loudspeaker channels"));
         for (int i = 0; i < L; ++i)

@@ -665,3 +665,35 @@ TEST_F(SplittereqIniText, AMaximalConfigurationComesBackByteForByte)
     }
 }
 }  // namespace
+
+namespace
+{
+// The phase equaliser's maximum delay is written as the delay its history
+// holds (whole 1 ms frames here: int(d + 0.5) + 1 frames, one of them the
+// present); a history of the present frame alone is written as 0.01 ms, the
+// smallest value the reader takes back (it refuses 0 ms).
+TEST_F(SplittereqIniText, TheMaximumPhaseDelayIsWrittenAsTheHistoryHoldsAndReadsBackToIt)
+{
+    const struct
+    {
+        const char* pcAsked;
+        const char* pcWritten;
+        int iFrames;
+    } kCases[] = {{"0.1", "0.01", 1}, {"2.5", "3.00", 4}, {"8", "8.00", 9}};
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.pcAsked);
+        tSe* a = make(roundTripSizes(), splittereqConfigText({{"EnabledPhaseEq", "true"}, {"PhaseEqMaxDelay", c.pcAsked}}));
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(a->psFreqEq->psPhaseEq, nullptr);
+        EXPECT_EQ(a->psFreqEq->psPhaseEq->iMaxDelayInFrames, c.iFrames);
+        const QString first = tovixSplittereqIniBlockE(a);
+        EXPECT_TRUE(first.contains(QStringLiteral("      PhaseEqMaxDelay = %1\r\n").arg(c.pcWritten)))
+            << first.toStdString();
+        tSe* b = make(roundTripSizes(), textOf(a).toStdString());
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->psFreqEq->psPhaseEq->iMaxDelayInFrames, c.iFrames);
+        EXPECT_EQ(tovixSplittereqIniBlockE(b).toStdString(), first.toStdString());
+    }
+}
+}  // namespace
