@@ -32,6 +32,10 @@ QString I(int i)
 {
     return QString::number(i);
 }
+QString I_(int i)
+{
+    return QString::number(i);
+}
 // Right-justified to w characters, never cut.
 QString Iw(int i, int w)
 {
@@ -364,6 +368,53 @@ QString blockG6(const tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer* m, int L)
     t += kCrLf;
     return t;
 }
+// The talker-to-listener map: counts, then every entry with a blank after it.
+QString talkerMapLines(const tTovixAlgCoreSpeechenhIccSplitterEq* ps, const QString& I)
+{
+    QString t = comment(I, QStringLiteral("% --- Set number of listeners for each talker"));
+    for (int r = 0; r < ps->iNumRows; ++r)
+        for (int p = 0; p < ps->piNumTalkersPerRow[r]; ++p)
+            t += line(I, QStringLiteral("Talker Row%1 Pos%2 NumListeners = ").arg(r).arg(p),
+                      I_(ps->ppsListenersForTalker[r][p].iNumListeners));
+    t += kCrLf;
+    t += comment(I, QStringLiteral("% --- Assign listeners to talkers"));
+    for (int r = 0; r < ps->iNumRows; ++r)
+        for (int p = 0; p < ps->piNumTalkersPerRow[r]; ++p)
+        {
+            const tTovixAlgCoreSpeechenhIccListenersForTalker& rec = ps->ppsListenersForTalker[r][p];
+            for (int m = 0; m < rec.iNumListeners; ++m)
+            {
+                t += line(I, QStringLiteral("Talker Row%1 Pos%2 Listener %3 Row = ").arg(r).arg(p).arg(m),
+                          I_(rec.piListenerRow[m]));
+                t += line(I, QStringLiteral("Talker Row%1 Pos%2 Listener %3 Pos = ").arg(r).arg(p).arg(m),
+                          I_(rec.piListenerPos[m]));
+                t += kCrLf;
+            }
+        }
+    return t;
+}
+
+// The listener-to-loudspeaker map: counts, then the slots, a blank after each part.
+QString listenerMapLines(const tTovixAlgCoreSpeechenhIccSplitterEq* ps, const QString& I)
+{
+    QString t = comment(I, QStringLiteral("% --- Set number of loudspeakers for each listener"));
+    for (int r = 0; r < ps->iNumRows; ++r)
+        for (int p = 0; p < ps->piNumListenersPerRow[r]; ++p)
+            t += line(I, QStringLiteral("Listener Row%1 Pos%2 NumLoudspeakers = ").arg(r).arg(p),
+                      I_(ps->ppsLspsForListener[r][p].iNumLsps));
+    t += kCrLf;
+    t += comment(I, QStringLiteral("% --- Assign loudspeakers to listeners"));
+    for (int r = 0; r < ps->iNumRows; ++r)
+        for (int p = 0; p < ps->piNumListenersPerRow[r]; ++p)
+        {
+            const tTovixAlgCoreSpeechenhIccLspsForListener& rec = ps->ppsLspsForListener[r][p];
+            for (int k = 0; k < rec.iNumLsps; ++k)
+                t += line(I, QStringLiteral("Listener Row%1 Pos%2 Loudspeaker%3 = ").arg(r).arg(p).arg(k),
+                          I_(rec.piLsps[k]));
+        }
+    t += kCrLf;
+    return t;
+}
 }  // namespace
 
 QString tovixSplittereqIniBlockA(const tTovixAlgCoreSpeechenhIccSplitterEq* ps)
@@ -459,13 +510,16 @@ QString tovixSplittereqIniBlockC(const tTovixAlgCoreSpeechenhIccSplitterEq* ps,
     t += kCrLf;
     t += comment(L2,
                  QStringLiteral("% --- Gain smoothing parameters for each noise mapping interval (in dB per second)"));
+    // Rates are above 0 dB/s (the reader refuses others): one too slow for
+    // two decimals is written as 0.01 dB/s rather than as 0.
     const double dFramesPerSecond = double(n->fSampleRate) / double(n->iFrameshift);
+    auto rate = [](double d) { return F2(d < 0.005 ? 0.01 : d, 6); };
     for (int i = 0; i + 1 < n->iNumMappingPoints; ++i)
     {
         t += line(L2, QStringLiteral("NDGC GainIncrease%1 = ").arg(i),
-                  F2(double(n->pfGainInc_dBperFrame[i]) * dFramesPerSecond, 6));
+                  rate(double(n->pfGainInc_dBperFrame[i]) * dFramesPerSecond));
         t += line(L2, QStringLiteral("NDGC GainDecrease%1 = ").arg(i),
-                  F2(-double(n->pfGainDec_dBperFrame[i]) * dFramesPerSecond, 6));
+                  rate(-double(n->pfGainDec_dBperFrame[i]) * dFramesPerSecond));
     }
     t += kCrLf;
 
@@ -503,7 +557,14 @@ QString tovixSplittereqIniBlockD(const tTovixAlgCoreSpeechenhIccSplitterEq* ps)
 {
     const tTovixAlgCoreSpeechenhIccSplitterEqSplitter* s = ps->psSplitter;
     if (!ps->bEnabledSplitter || s == nullptr)
-        return QString();
+    {
+        // Without the splitter the module still reads both seat maps (the
+        // listeners' loudspeaker slots size the NDGC's gains).
+        QString t = iniSectionHeader(L1, QStringLiteral("Seat maps (talkers to listeners, listeners to loudspeakers)"));
+        t += talkerMapLines(ps, L1);
+        t += listenerMapLines(ps, L1);
+        return t;
+    }
     QString t =
         iniSectionHeader(L1, QStringLiteral("Splitter (Allocation of talkers to listeners and listeners to loudspeakers)"));
     t += line(L1, QStringLiteral("Active SplitterEq AdaptiveSplitter = "), B(s->bActive));
@@ -523,55 +584,16 @@ QString tovixSplittereqIniBlockD(const tTovixAlgCoreSpeechenhIccSplitterEq* ps)
         t += line(L2, QStringLiteral("LossControl ChangeTime = "), F2(c->fLossControlChangeTime, 6));
         t += kCrLf;
     }
-    const int R = ps->iNumRows;
-    if (s->bEnabledMapTalkerToListener)
-    {
-        t += iniSectionHeader(L2, QStringLiteral("Signal distribution I: assignment of listeners to talkers"));
-        t += line(L2, QStringLiteral("Active MapTalkerToListener = "), B(s->bActiveMapTalkerToListener));
-        t += kCrLf;
-        t += comment(L2, QStringLiteral("% --- Set number of listeners for each talker"));
-        for (int r = 0; r < R; ++r)
-            for (int p = 0; p < ps->piNumTalkersPerRow[r]; ++p)
-                t += line(L2, QStringLiteral("Talker Row%1 Pos%2 NumListeners = ").arg(r).arg(p),
-                          I(ps->ppsListenersForTalker[r][p].iNumListeners));
-        t += kCrLf;
-        t += comment(L2, QStringLiteral("% --- Assign listeners to talkers"));
-        for (int r = 0; r < R; ++r)
-            for (int p = 0; p < ps->piNumTalkersPerRow[r]; ++p)
-            {
-                const tTovixAlgCoreSpeechenhIccListenersForTalker& rec = ps->ppsListenersForTalker[r][p];
-                for (int m = 0; m < rec.iNumListeners; ++m)
-                {
-                    t += line(L2, QStringLiteral("Talker Row%1 Pos%2 Listener %3 Row = ").arg(r).arg(p).arg(m),
-                              I(rec.piListenerRow[m]));
-                    t += line(L2, QStringLiteral("Talker Row%1 Pos%2 Listener %3 Pos = ").arg(r).arg(p).arg(m),
-                              I(rec.piListenerPos[m]));
-                    t += kCrLf;
-                }
-            }
-    }
-    if (s->bEnabledMapListenerSpeaker)
-    {
-        t += iniSectionHeader(L2, QStringLiteral("Signal distribution II: assignment of loudspeakers to listeners"));
-        t += line(L2, QStringLiteral("Active MapListenerSpeaker = "), B(s->bActiveMapListenerSpeaker));
-        t += kCrLf;
-        t += comment(L2, QStringLiteral("% --- Set number of loudspeakers for each listener"));
-        for (int r = 0; r < R; ++r)
-            for (int p = 0; p < ps->piNumListenersPerRow[r]; ++p)
-                t += line(L2, QStringLiteral("Listener Row%1 Pos%2 NumLoudspeakers = ").arg(r).arg(p),
-                          I(ps->ppsLspsForListener[r][p].iNumLsps));
-        t += kCrLf;
-        t += comment(L2, QStringLiteral("% --- Assign loudspeakers to listeners"));
-        for (int r = 0; r < R; ++r)
-            for (int p = 0; p < ps->piNumListenersPerRow[r]; ++p)
-            {
-                const tTovixAlgCoreSpeechenhIccLspsForListener& rec = ps->ppsLspsForListener[r][p];
-                for (int k = 0; k < rec.iNumLsps; ++k)
-                    t += line(L2, QStringLiteral("Listener Row%1 Pos%2 Loudspeaker%3 = ").arg(r).arg(p).arg(k),
-                              I(rec.piLsps[k]));
-            }
-        t += kCrLf;
-    }
+    // The seat maps are the module's own and are read whatever the stages'
+    // switches: both are written whenever the splitter exists.
+    t += iniSectionHeader(L2, QStringLiteral("Signal distribution I: assignment of listeners to talkers"));
+    t += line(L2, QStringLiteral("Active MapTalkerToListener = "), B(s->bActiveMapTalkerToListener));
+    t += kCrLf;
+    t += talkerMapLines(ps, L2);
+    t += iniSectionHeader(L2, QStringLiteral("Signal distribution II: assignment of loudspeakers to listeners"));
+    t += line(L2, QStringLiteral("Active MapListenerSpeaker = "), B(s->bActiveMapListenerSpeaker));
+    t += kCrLf;
+    t += listenerMapLines(ps, L2);
     return t;
 }
 

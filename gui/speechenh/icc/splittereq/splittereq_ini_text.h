@@ -8,7 +8,8 @@
 //   C  noise-dependent gain control: seat microphones, counts, the noise
 //      estimation's own section, band limits (Hz), rates (dB/s), every point
 //      of every characteristic (9 blanks) and the music-dependent part
-//   D  adaptive splitter: loss control and both seat maps
+//   D  adaptive splitter: loss control and both seat maps (without the
+//      splitter, the seat maps alone: the module reads them all the same)
 //   E  frequency-domain equaliser
 //   F  de-esser (its own section writer)
 //   G  decorrelation and its branches; the mixer's sub-blocks at 9 blanks
@@ -21,8 +22,10 @@
 // dB/s, band limits in Hz as configured.  Beyond the classic layout the text
 // carries the decorrelation's "EnabledDecorrelationFrequencyShiftExtended"
 // switch and, with the extended frequency shift, all of that branch's keys,
-// so that a save loses no setting; the basic shift's start phases are the
-// configured ones, not the running modulation angles.
+// and the seat maps whatever the splitter's switches, so that a save loses
+// no setting; the basic shift's start phases are the configured ones, not
+// the running modulation angles; a one-frame phase history is written as
+// 0.01 ms (the reader refuses 0 ms).
 //
 // Reads the structs without a lock and changes nothing; call it while the
 // module exists and no init or free runs.

@@ -697,3 +697,46 @@ TEST_F(SplittereqIniText, TheMaximumPhaseDelayIsWrittenAsTheHistoryHoldsAndReads
     }
 }
 }  // namespace
+
+namespace
+{
+// Settings the module reads while a stage that would show them is off: the
+// seat maps without the splitter or with its map stages switched off (the
+// listeners' slots still size the NDGC's characteristics).  Written, read
+// and written again, the text stays the same and the NDGC keeps its slots.
+TEST_F(SplittereqIniText, SeatMapsSurviveASaveWhateverTheSplitterSwitches)
+{
+    const tKeys kMaps = {{"ListenerRow0Pos0NumLoudspeakers", "2"}, {"ListenerRow0Pos0Loudspeaker1", "2"},
+                         {"ListenerRow1Pos0NumLoudspeakers", "0"}, {"TalkerRow0Pos1NumListeners", "2"},
+                         {"TalkerRow0Pos1Listener1Row", "1"},      {"TalkerRow1Pos0Listener0Pos", "1"}};
+    const struct
+    {
+        const char* pcName;
+        tKeys switches;
+    } kCases[] = {
+        {"splitter off", {{"EnabledSplitter", "false"}}},
+        {"map stages off", {{"EnabledMapTalkerToListener", "false"}, {"EnabledMapListenerSpeaker", "false"}}},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.pcName);
+        tKeys keys = c.switches;
+        keys.insert(keys.end(), kMaps.begin(), kMaps.end());
+        tSe* a = make(roundTripSizes(), splittereqConfigText(keys));
+        ASSERT_NE(a, nullptr);
+        const QString first = textOf(a);
+        tSe* b = make(roundTripSizes(), first.toStdString());
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(first.toStdString(), textOf(b).toStdString());
+        EXPECT_EQ(b->ppsLspsForListener[0][0].iNumLsps, 2);
+        EXPECT_EQ(b->ppsLspsForListener[0][0].piLsps[1], 2);
+        EXPECT_EQ(b->ppsLspsForListener[1][0].iNumLsps, 0);
+        EXPECT_EQ(b->ppsListenersForTalker[0][1].iNumListeners, 2);
+        EXPECT_EQ(b->ppsListenersForTalker[0][1].piListenerRow[1], 1);
+        EXPECT_EQ(b->ppsListenersForTalker[1][0].piListenerPos[0], 1);
+        for (const auto& kv : kMaps)
+            EXPECT_EQ(keysOf(first).count(kv.first), 1u) << kv.first;
+        EXPECT_TRUE(first.contains(QStringLiteral("NDGC Row0 Pos0 Loudspeaker1 AccBand0")));
+    }
+}
+}  // namespace
