@@ -156,9 +156,12 @@ QString blockG1(const tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasic* f
     t += comment(L2, QStringLiteral("% --- General parmeters"));
     t += line(L2, QStringLiteral("FreqShift NumPMShiftSubbands = "), I(J));
     t += kCrLf;
+    // Above 0 Hz (the reader refuses others): one too low for two decimals
+    // is written as 0.01 Hz rather than as 0.
     t += comment(L2, QStringLiteral("% --- Modulation frequency for each loudspeaker in Hz"));
     for (int i = 0; i < L; ++i)
-        t += line(L2, QStringLiteral("FreqShift PMShiftFreq Lsp%1 = ").arg(i), F2(f->pfModFreq[i], 6));
+        t += line(L2, QStringLiteral("FreqShift PMShiftFreq Lsp%1 = ").arg(i),
+                  F2(f->pfModFreq[i] < 0.005f ? 0.01 : double(f->pfModFreq[i]), 6));
     t += kCrLf;
     // The configured start angles: the running angles would move the start
     // of every loudspeaker at each save.
@@ -415,6 +418,17 @@ QString listenerMapLines(const tTovixAlgCoreSpeechenhIccSplitterEq* ps, const QS
     t += kCrLf;
     return t;
 }
+
+// The frequency-domain equaliser as the text carries it: only with one of
+// its parts.  Without the phase key the module's check takes the phase part
+// for enabled while the equaliser itself does not build it, so the module
+// can hold an equaliser without either part, which does nothing; the text
+// writes it as switched off, which is what a load of "both parts off" makes.
+bool freqEqWritten(const tTovixAlgCoreSpeechenhIccSplitterEq* ps)
+{
+    const tTovixAlgCoreSpeechenhIccSplitterEqFreqeq* e = ps->psFreqEq;
+    return ps->bEnabledFreqEqualizer && e != nullptr && (e->bEnabledMagnitudeEq || e->bEnabledPhaseEq);
+}
 }  // namespace
 
 QString tovixSplittereqIniBlockA(const tTovixAlgCoreSpeechenhIccSplitterEq* ps)
@@ -425,7 +439,7 @@ QString tovixSplittereqIniBlockA(const tTovixAlgCoreSpeechenhIccSplitterEq* ps)
     t += line(L0, QStringLiteral("Enabled FreqshiftEqComb     = "), B(ps->bEnabledFreqshiftEqComb));
     t += line(L0, QStringLiteral("Enabled NoiseDepGainControl = "), B(ps->bEnabledNoiseDepGainControl));
     t += line(L0, QStringLiteral("Enabled Splitter            = "), B(ps->bEnabledSplitter));
-    t += line(L0, QStringLiteral("Enabled FreqEqualizer       = "), B(ps->bEnabledFreqEqualizer));
+    t += line(L0, QStringLiteral("Enabled FreqEqualizer       = "), B(freqEqWritten(ps) ? 1 : 0));
     t += line(L0, QStringLiteral("Enabled DeEsserFd           = "), B(ps->bEnabledDeEsserFd));
     t += line(L0, QStringLiteral("Enabled Decorrelation       = "), B(ps->bEnabledDecorrelation));
     t += kCrLf;
@@ -600,7 +614,7 @@ QString tovixSplittereqIniBlockD(const tTovixAlgCoreSpeechenhIccSplitterEq* ps)
 QString tovixSplittereqIniBlockE(const tTovixAlgCoreSpeechenhIccSplitterEq* ps)
 {
     const tTovixAlgCoreSpeechenhIccSplitterEqFreqeq* e = ps->psFreqEq;
-    if (!ps->bEnabledFreqEqualizer || e == nullptr)
+    if (!freqEqWritten(ps))
         return QString();
     const int L = e->iNumLoudspeakers;
     QString t = iniSectionHeader(L1, QStringLiteral("Frequency domain equalizer"));

@@ -24,8 +24,11 @@
 // switch and, with the extended frequency shift, all of that branch's keys,
 // and the seat maps whatever the splitter's switches, so that a save loses
 // no setting; the basic shift's start phases are the configured ones, not
-// the running modulation angles; a one-frame phase history is written as
-// 0.01 ms (the reader refuses 0 ms).
+// the running modulation angles.  Values the reader refuses at 0 but that are
+// too small for two decimals (a one-frame phase history, NDGC rates,
+// modulation frequencies) are written as 0.01, so that a save and a load
+// keep them in force; an equaliser built without either part (it does
+// nothing) is written as switched off.
 //
 // Reads the structs without a lock and changes nothing; call it while the
 // module exists and no init or free runs.

@@ -740,3 +740,43 @@ TEST_F(SplittereqIniText, SeatMapsSurviveASaveWhateverTheSplitterSwitches)
     }
 }
 }  // namespace
+
+namespace
+{
+// Settings that two decimals or the module's own checks would change at the
+// next load are written in the form the load keeps: after one save the text
+// is a fixed point of saving and loading.
+TEST_F(SplittereqIniText, AwkwardSettingsAreWrittenInAFormTheNextLoadKeeps)
+{
+    const struct
+    {
+        const char* pcName;
+        tKeys keys;
+        const char* pcLine;   // expected in the first text
+        const char* pcAbsent; // not in it
+    } kCases[] = {
+        // The module's check takes the missing phase key for enabled, the
+        // equaliser does not: an equaliser without either part is built.
+        {"equaliser without parts", {{"EnabledMagnitudeEq", "false"}}, "Enabled FreqEqualizer       = false",
+         "% Frequency domain equalizer"},
+        {"slow NDGC rate", {{"NDGCGainIncrease0", "0.004"}}, "      NDGC GainIncrease0 =   0.01",
+         "NDGC GainIncrease0 =   0.00"},
+        {"slow modulation",
+         {{"EnabledDecorrelation", "true"}, {"FreqShiftPMShiftFreqLsp0", "0.004"}},
+         "      FreqShift PMShiftFreq Lsp0 =   0.01",
+         "PMShiftFreq Lsp0 =   0.00"},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.pcName);
+        tSe* a = make(roundTripSizes(), splittereqConfigText(c.keys));
+        ASSERT_NE(a, nullptr);
+        const QString first = textOf(a);
+        EXPECT_TRUE(splittereqLines(first).contains(QString::fromLatin1(c.pcLine))) << first.toStdString();
+        EXPECT_FALSE(first.contains(QString::fromLatin1(c.pcAbsent)));
+        tSe* b = make(roundTripSizes(), first.toStdString());
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(first.toStdString(), textOf(b).toStdString());
+    }
+}
+}  // namespace
