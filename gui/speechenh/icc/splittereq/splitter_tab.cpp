@@ -189,7 +189,7 @@ void TabAlgoStructureTovixSpeechEnhIccSplitterEqSplitterOverview::layoutElements
     const int xInEnd = m - 5;
     placePair(0, 20, xInEnd, yTop + h / 2);
     placePair(2, 20, xInEnd, yMid);
-    placePair(4, 20, xInEnd, yBottom - h / 2);
+    placePair(4, 20, xInEnd, yBottom);
     placePair(6, x[0] + b + 5 + kOnBoxWidth, x[1], yMid);
     placePair(8, x[1] + b + 5 + kOnBoxWidth, x[2], yMid);
     placePair(10, x[2] + b + 5 + kOnBoxWidth, W - 5, yMid);

@@ -171,6 +171,7 @@ TEST_F(SplitterTab, TheBlockDiagramRectanglesFollowTheLayoutRules)
         EXPECT_EQ(top.y() + top.height() / 2, 15);
         EXPECT_EQ(bottom.y() + bottom.height() / 2, 121);
         EXPECT_EQ(page.wideTexts(), w.bWide);
+        page.grab().save(reviewPicture(QStringLiteral("splitter_overview_%1.png").arg(w.W)));
     }
 }
 

@@ -24,6 +24,7 @@
 #include "gui/speechenh/icc/splittereq/ndgc_tab.h"
 #include "gui/speechenh/icc/splittereq/splitter_tab.h"
 #include "splittereq_fixture.h"
+#include "test_support.h"
 
 namespace
 {
@@ -77,6 +78,9 @@ TEST_F(SplittereqTab, SubTabsAndBlocksExistExactlyForTheCreatedSubModules)
     {
         tSe* ps = make(kEverything);
         tTab tab(ps, nullptr, nullptr);
+        tab.resize(1300, 420);
+        tab.show();
+        tab.grab().save(reviewPicture(QStringLiteral("splittereq_main.png")));
         EXPECT_EQ(tabTitles(tab.tabs()), "Main|Fs Eq Comb|Adaptive splitter|Noise dependent gain control|Equalizer|"
                                          "Decorrelation|De-esser");
         QWidget* const kPages[] = {tab.splitterTab(), tab.fseqcombTab(), tab.ndgcTab(),
