@@ -2,7 +2,12 @@
 #define TOVIX_TESTS_GUI_SPEECHENH_ICC_SPLITTEREQ_DECORR_GUI_FIXTURE_H
 // A real loudspeaker decorrelation for the page tests: settings given as
 // key/value pairs (a list in memory, no file), and frames of processing on
-// demand with the buffers the splitter and equaliser would hand it.
+// demand with the buffers the splitter and equaliser would hand it.  The
+// pages are built with DejaVu Sans as the application font (restored after
+// each test), so that nothing depends on the fonts of the machine.
+#include <QApplication>
+#include <QFont>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -37,6 +42,8 @@ protected:
 
     void SetUp() override
     {
+        m_previousFont = QApplication::font();
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
         psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
         ASSERT_NE(psRoot, nullptr);
     }
@@ -48,6 +55,7 @@ protected:
         }
         ps = nullptr;
         EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
+        QApplication::setFont(m_previousFont);
     }
     tDc* make(const Keys& keys, int L = 2, int K = kK)
     {
@@ -83,6 +91,7 @@ protected:
     std::unique_ptr<TestRows<tTovixAlgCoreComplex>> m_out1;
     std::unique_ptr<TestRows<tTovixAlgCoreComplex>> m_out2;
     std::vector<T_BOOL> m_inject;
+    QFont m_previousFont;
 };
 
 #endif

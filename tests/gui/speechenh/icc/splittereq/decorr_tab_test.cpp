@@ -18,8 +18,22 @@
 #include <string>
 #include <vector>
 
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include "app/widgets/bound_controls.h"
+#include "app/widgets/info_tab.h"
 #include "app/widgets/overview_page.h"
 #include "decorr_gui_fixture.h"
+#include "gui/speechenh/icc/splittereq/decorr_branch_pages.h"
+#include "gui/speechenh/icc/splittereq/decorr_freqshift_page.h"
+#include "gui/speechenh/icc/splittereq/decorr_freqshiftbasic_page.h"
+#include "gui/speechenh/icc/splittereq/decorr_mixer_page.h"
 #include "gui/speechenh/icc/splittereq/decorr_overview_page.h"
 
 namespace
@@ -78,6 +92,110 @@ std::vector<QWidget*> elementsInTableOrder(const Page& page)
     for (int i = 0; i < Page::NumDots; ++i)
         list.push_back(static_cast<QWidget*>(page.dot(i)));
     return list;
+}
+
+void choose(QComboBox* p, int i)
+{
+    p->setCurrentIndex(i);
+    emit p->activated(i);
+}
+
+// Every control of every page once, with values that change on each round
+// (n), the way a user would (spin boxes, combos, boxes, blocks).
+void driveEverySlot(Container& tab, int n)
+{
+    Page* o = tab.overview();
+    for (int b = 0; b < Page::NumBlocks; ++b)
+        if (o->onBox(b)->isEnabled())
+        {
+            o->onBox(b)->click();
+            o->onBox(b)->click();
+        }
+    for (int b = 0; b < Page::NumBlocks; ++b)
+        if (o->block(b)->isEnabled())
+            o->block(b)->click();
+    const double s = (n % 7) / 7.0;  // 0 .. 6/7
+    if (auto* m = static_cast<TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrMixer*>(tab.page(Container::PageMixer)))
+    {
+        choose(m->mixTypeBox(), n % 5);
+        m->injectionBox()->click();
+        for (WidgetFreqSelMixControl* r : m->freqSelRows())
+        {
+            choose(r->typeBox(), n % r->typeBox()->count());
+            r->limitBox()->setValue(r->limitBox()->minimum() + s * (r->limitBox()->maximum() - r->limitBox()->minimum()));
+        }
+        for (WidgetGainMixControl* r : m->gainRows())
+            for (QDoubleSpinBox* b : {r->freqshiftBox(), r->nonlinBox(), r->noiseBox()})
+                if (b != nullptr)
+                    b->setValue(s * b->maximum());
+        for (WidgetSignalCopyControl* r : m->copyRows())
+            choose(r->typeBox(), (n + 1) % r->typeBox()->count());
+        choose(m->unweightedSignalTypeBox(), n % 2);
+        for (int i = 0; i < 3; ++i)
+            m->unweightedBox(i)->click();
+        m->vcaModeNoiseBox()->setCurrentIndex(n % 4);
+        m->vcaModeFreqshiftBox()->setCurrentIndex((n + 2) % 4);
+        m->vcaOverestBox(0)->setValue(-60.0 + 90.0 * s);
+        m->vcaOverestBox(1)->setValue(30.0 - 90.0 * s);
+    }
+    if (auto* e =
+            static_cast<TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrNoiseest*>(tab.page(Container::PageNoiseest)))
+    {
+        e->minimumSnrBox()->setValue(-30.0 + 60.0 * s);
+        for (QDoubleSpinBox* b : e->timeConstantGroup()->findChildren<QDoubleSpinBox*>())
+            b->setValue(b->minimum() + s * (b->maximum() - b->minimum()));
+    }
+    if (auto* g =
+            static_cast<TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrNoiseGen*>(tab.page(Container::PageNoiseGen)))
+    {
+        g->maskingTypeBox()->setCurrentIndex(n % 4);
+        for (int i = 0; i < 4; ++i)
+            g->levelBox(i)->setValue(-40.0 + 30.0 * s);
+    }
+    if (auto* f = static_cast<TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrFreqShift*>(
+            tab.page(Container::PageFreqShift)))
+    {
+        choose(f->modeBox(), n % 3);
+        for (WidgetFreqShiftControl* r : f->shiftRows())
+        {
+            choose(r->shapeBox(), n % 3);
+            for (int b = 0; b < 4; ++b)
+                r->box(b)->setValue(r->box(b)->minimum() + s * (r->box(b)->maximum() - r->box(b)->minimum()));
+        }
+        for (WidgetFreqSelPhasemodControl* r : f->freqSelRows())
+        {
+            choose(r->shapeBox(), n % 2);
+            for (int b = 0; b < 4; ++b)
+                r->box(b)->setValue(r->box(b)->minimum() + s * (r->box(b)->maximum() - r->box(b)->minimum()));
+        }
+        for (WidgetPhasemodControl* r : f->pmRows())
+            for (int b = 0; b < 3; ++b)
+                r->box(b)->setValue(r->box(b)->minimum() + s * (r->box(b)->maximum() - r->box(b)->minimum()));
+        for (WidgetPlotControl* r : f->plotRows())
+        {
+            choose(r->choiceBox(), n % r->choiceBox()->count());
+            r->curveBox()->click();
+            r->curveBox()->click();
+        }
+    }
+    if (auto* f = static_cast<TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrFreqShiftBasic*>(
+            tab.page(Container::PageFreqShiftBasic)))
+    {
+        f->bypassBox()->click();
+        for (WidgetPhasemodControlBasic* r : f->bandRows())
+        {
+            if (r->frequencyBox() != nullptr)
+                r->frequencyBox()->setValue(0.01 + 49.99 * s);
+            for (int b = 0; b < 3; ++b)
+                r->box(b)->setValue(r->box(b)->minimum() + s * (r->box(b)->maximum() - r->box(b)->minimum()));
+        }
+        for (WidgetPlotControlBasic* r : f->plotRows())
+        {
+            choose(r->choiceBox(), n % r->choiceBox()->count());
+            r->curveBox()->click();
+            r->curveBox()->click();
+        }
+    }
 }
 
 void showAt(QWidget& page, int W)
@@ -273,4 +391,93 @@ TEST_F(DecorrTab, ContainerStartsOnTheBlockDiagram)
     tab.switchToTabNoiseest();
     EXPECT_EQ(tab.tabs()->currentWidget(), tab.overview());
     EXPECT_EQ(tab.page(Container::PageNoiseest), nullptr);
+}
+
+// With every branch, the pages come in their order and each block opens
+// its page.
+TEST_F(DecorrTab, ContainerHoldsOnePagePerBranch)
+{
+    for (bool bExtended : {false, true})
+    {
+        SCOPED_TRACE(bExtended);
+        ASSERT_NE(make(allBranches(bExtended)), nullptr);
+        {
+            Container tab(ps, nullptr, nullptr);
+            QStringList titles;
+            for (int i = 0; i < tab.tabs()->count(); ++i)
+                titles << tab.tabs()->tabText(i);
+            EXPECT_EQ(titles.join('|'), QStringLiteral("Main|Noise estimation|Frequency shifting|Nonlinear "
+                                                       "processing|Noise generator|Mixer"));
+            EXPECT_EQ(tab.page(Container::PageFreqShift) != nullptr, bExtended);
+            EXPECT_EQ(tab.page(Container::PageFreqShiftBasic) != nullptr, !bExtended);
+            const int pages[Page::NumBlocks] = {Container::PageNoiseest,
+                                                bExtended ? Container::PageFreqShift : Container::PageFreqShiftBasic,
+                                                Container::PageNonlin, Container::PageNoiseGen, Container::PageMixer};
+            for (int b = 0; b < Page::NumBlocks; ++b)
+            {
+                tab.overview()->block(b)->click();
+                EXPECT_EQ(tab.tabs()->currentWidget(), tab.page(pages[b])) << b;
+            }
+            // Every page names a compiled-in information page that exists.
+            for (QWidget* p : {static_cast<QWidget*>(tab.overview()), tab.page(pages[0]), tab.page(pages[1]),
+                               tab.page(pages[2]), tab.page(pages[3]), tab.page(pages[4])})
+            {
+                const InfoTab* pInfo = static_cast<TovixWidget*>(p)->infoTab();
+                ASSERT_NE(pInfo, nullptr);
+                EXPECT_TRUE(pInfo->isAvailable()) << pInfo->url().toStdString();
+            }
+            // The pages belong to the block diagram in the tab tree.
+            EXPECT_EQ(static_cast<TovixWidget*>(tab.page(Container::PageMixer))->parentTovixWidget(), tab.overview());
+        }
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFree(ps), 0);
+        ps = nullptr;
+    }
+}
+
+// A processing thread runs the decorrelation for 5 s of frames (1250 at
+// 16 kHz and 64 samples) while this thread drives every slot of every page;
+// both go on until the other has demonstrably done its part.  No output is
+// ever NaN or infinite; the thread-sanitizer build runs the same test.
+TEST_F(DecorrTab, PagesAndProcessingRunTogether)
+{
+    for (bool bExtended : {false, true})
+    {
+        SCOPED_TRACE(bExtended);
+        ASSERT_NE(make(allBranches(bExtended)), nullptr);
+        {
+            Container tab(ps, nullptr, nullptr);
+            std::atomic<int> iRounds{0};
+            std::atomic<bool> bDone{false};
+            std::atomic<int> iBadFrames{0};
+            std::thread processing([&]() {
+                int iFrames = 0;
+                while (iFrames < 1250 || iRounds.load() < 3)
+                {
+                    frame();
+                    ++iFrames;
+                    for (int l = 0; l < 2; ++l)
+                        for (int k = 0; k < kK; ++k)
+                            if (!std::isfinite(m_out1->data[l][k].re) || !std::isfinite(m_out1->data[l][k].im) ||
+                                !std::isfinite(m_out2->data[l][k].re) || !std::isfinite(m_out2->data[l][k].im))
+                            {
+                                iBadFrames.fetch_add(1);
+                                l = 2;
+                                break;
+                            }
+                }
+                bDone.store(true);
+            });
+            int n = 0;
+            while (!bDone.load())
+            {
+                driveEverySlot(tab, n++);
+                iRounds.store(n);
+            }
+            processing.join();
+            EXPECT_EQ(iBadFrames.load(), 0);
+            EXPECT_GE(n, 3);
+        }
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFree(ps), 0);
+        ps = nullptr;
+    }
 }
