@@ -524,16 +524,16 @@ QString tovixSplittereqIniBlockC(const tTovixAlgCoreSpeechenhIccSplitterEq* ps,
     t += kCrLf;
     t += comment(L2,
                  QStringLiteral("% --- Gain smoothing parameters for each noise mapping interval (in dB per second)"));
-    // Rates are above 0 dB/s (the reader refuses others): one too slow for
-    // two decimals is written as 0.01 dB/s rather than as 0.
-    const double dFramesPerSecond = double(n->fSampleRate) / double(n->iFrameshift);
-    auto rate = [](double d) { return F2(d < 0.005 ? 0.01 : d, 6); };
+    // The rates in dB/s as the module keeps them next to its per-frame
+    // steps (every writer of a step writes both): converting the steps back
+    // would move large rates by their float rounding at every save.  Rates
+    // are above 0 dB/s (the reader refuses others): one too slow for two
+    // decimals is written as 0.01 dB/s rather than as 0.
+    auto rate = [](T_FLOAT f) { return F2(f < 0.005f ? 0.01 : double(f), 6); };
     for (int i = 0; i + 1 < n->iNumMappingPoints; ++i)
     {
-        t += line(L2, QStringLiteral("NDGC GainIncrease%1 = ").arg(i),
-                  rate(double(n->pfGainInc_dBperFrame[i]) * dFramesPerSecond));
-        t += line(L2, QStringLiteral("NDGC GainDecrease%1 = ").arg(i),
-                  rate(-double(n->pfGainDec_dBperFrame[i]) * dFramesPerSecond));
+        t += line(L2, QStringLiteral("NDGC GainIncrease%1 = ").arg(i), rate(n->pfGainIncreasedBs[i]));
+        t += line(L2, QStringLiteral("NDGC GainDecrease%1 = ").arg(i), rate(n->pfGainDecreasedBs[i]));
     }
     t += kCrLf;
 

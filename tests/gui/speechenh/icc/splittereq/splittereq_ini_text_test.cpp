@@ -171,7 +171,7 @@ QStringList goldenCTail()
     QStringList t = heading(6, QStringLiteral("Accumulation frequency intervals for noise calculation (frequencies in Hz)"));
     t << I2 + "NDGC Cutoff Frequency Low 0 =     0.00" << I2 + "NDGC Cutoff Frequency High0 =  8125.00" << QString();
     t << heading(6, QStringLiteral("Piecewise linear noise to gain mapping characteristic (gain and noise in dB)"));
-    // 1 and 3 dB/s are stored per 4 ms frame (0.004 and -0.012 dB).
+    // The default rates, 1 and 3 dB/s.
     t << QString() << I2 + "% --- Gain smoothing parameters for each noise mapping interval (in dB per second)"
       << I2 + "NDGC GainIncrease0 =   1.00" << I2 + "NDGC GainDecrease0 =   3.00" << QString();
     for (int p = 0; p < 2; ++p)
@@ -761,6 +761,9 @@ TEST_F(SplittereqIniText, AwkwardSettingsAreWrittenInAFormTheNextLoadKeeps)
          "% Frequency domain equalizer"},
         {"slow NDGC rate", {{"NDGCGainIncrease0", "0.004"}}, "      NDGC GainIncrease0 =   0.01",
          "NDGC GainIncrease0 =   0.00"},
+        // Far beyond the tab's 50 dB/s, which the file may give: as kept.
+        {"huge NDGC rate", {{"NDGCGainDecrease0", "1e30"}},
+         "      NDGC GainDecrease0 = 1000000015047466219876688855040.00", "NDGC GainDecrease0 =   3.00"},
         {"slow modulation",
          {{"EnabledDecorrelation", "true"}, {"FreqShiftPMShiftFreqLsp0", "0.004"}},
          "      FreqShift PMShiftFreq Lsp0 =   0.01",
@@ -778,5 +781,21 @@ TEST_F(SplittereqIniText, AwkwardSettingsAreWrittenInAFormTheNextLoadKeeps)
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(first.toStdString(), textOf(b).toStdString());
     }
+}
+}  // namespace
+
+namespace
+{
+// A rate the remote control sets (a step per frame) is written in dB/s.
+TEST_F(SplittereqIniText, ARateSetWhileRunningIsWrittenInDecibelsPerSecond)
+{
+    tSe* ps = make(roundTripSizes(), std::string());
+    ASSERT_NE(ps, nullptr);
+    // 0.008 dB per 1 ms frame = 8 dB/s; the decrease step -0.0025 dB = 2.5 dB/s.
+    ASSERT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCParam(ps->psNdgc, 2, 0.008f, 0, 0, 0, 0, 0, 0), 0);
+    ASSERT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCParam(ps->psNdgc, 3, -0.0025f, 0, 0, 0, 0, 0, 0), 0);
+    const QStringList lines = splittereqLines(textOf(ps));
+    EXPECT_TRUE(lines.contains(QStringLiteral("      NDGC GainIncrease0 =   8.00")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("      NDGC GainDecrease0 =   2.50")));
 }
 }  // namespace
