@@ -106,8 +106,8 @@ private:
     QDoubleSpinBox* m_pChange = nullptr;
 };
 
-// The talker-to-listener map (part 1) or the listener-to-loudspeaker map
-// (part 2) as a read-only grid of labels.
+// The talker-to-listener map (first page) or the listener-to-loudspeaker map
+// (second page) as a read-only grid of labels.
 class TabAlgoStructureTovixSpeechEnhIccSplitterEqSplitterSigDistPart1 : public TovixWidget
 {
     Q_OBJECT
