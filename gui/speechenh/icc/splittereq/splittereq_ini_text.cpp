@@ -1,0 +1,711 @@
+#include "gui/speechenh/icc/splittereq/splittereq_ini_text.h"
+
+#include <string>
+
+#include "core/common/freqdelay.h"
+#include "core/common/noiseest_basic.h"
+#include "core/runtime/maths.h"
+#include "core/runtime/module_type.h"
+#include "core/speechenh/icc/splittereq/splittereq.h"
+#include "gui/common/compressor_params.h"
+#include "gui/common/noiseest.h"
+#include "ini/ini_param_text.h"
+#include "ini/ini_text.h"
+
+namespace
+{
+const QString kCrLf = QStringLiteral("\r\n");
+const QString L0;
+const QString L1 = QStringLiteral("   ");
+const QString L2 = QStringLiteral("      ");
+const QString L3 = QStringLiteral("         ");
+
+QString B(T_BOOL b)
+{
+    return iniBoolText(b != 0);
+}
+QString G(T_FLOAT f)
+{
+    return iniFloatText(f);
+}
+QString I(int i)
+{
+    return QString::number(i);
+}
+QString I_(int i)
+{
+    return QString::number(i);
+}
+// Right-justified to w characters, never cut.
+QString Iw(int i, int w)
+{
+    return QString::number(i).rightJustified(w, QLatin1Char(' '));
+}
+QString F2(double d, int w = 0)
+{
+    return iniFixedText(d, w, 2);
+}
+QString F1(double d, int w)
+{
+    return iniFixedText(d, w, 1);
+}
+// A stored linear factor in dB (0 gives -inf).
+double dB(T_FLOAT fLinear)
+{
+    return double(TovixAlgCoreMathLinearToDb(fLinear));
+}
+
+QString line(const QString& indent, const QString& key, const QString& value)
+{
+    return indent + key + value + kCrLf;
+}
+QString comment(const QString& indent, const QString& text)
+{
+    return indent + text + kCrLf;
+}
+
+// ------------------------------------------------------------ B
+
+QString blockB1(const tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc* a)
+{
+    QString t = iniSectionHeader(L2, QStringLiteral("Automatic equalizer control (Aeqc)"));
+    t += line(L2, QStringLiteral("Active Fseqcomb Aeqc  = "), B(a->bActive));
+    t += kCrLf;
+    t += comment(L2, QStringLiteral("% --- Peak detection parameters "));
+    t += comment(L2, QStringLiteral("% --- Slow peak detection "));
+    t += line(L2, QStringLiteral("Aeqc Smooth Const Slow Up dBs      = "), G(a->fSmoothConstSlowUpdBs));
+    t += line(L2, QStringLiteral("Aeqc Smooth Const Slow Down dBs    = "), G(a->fSmoothConstSlowDowndBs));
+    t += line(L2, QStringLiteral("Aeqc Ma Size Hz                    = "), G(a->fMaSizeHz));
+    t += line(L2, QStringLiteral("Aeqc Peak Threshold Low dB         = "), G(a->fPeakThresholdLowdB));
+    t += line(L2, QStringLiteral("Aeqc Peak Threshold High dB        = "), G(a->fPeakThresholdHighdB));
+    t += line(L2, QStringLiteral("Aeqc Smoothed Norm Filter Factor   = "), G(a->fSmoothedNormFilterFactor));
+    t += kCrLf;
+    t += comment(L2, QStringLiteral("% --- Fast peak detection "));
+    t += line(L2, QStringLiteral("Aeqc Smooth Const Fast dBs   = "), G(a->fSmoothConstFastdBs));
+    t += line(L2, QStringLiteral("Aeqc Peak Threshold Fast dB  = "), G(a->fPeakThresholdFastdB));
+    t += kCrLf;
+    t += comment(L2, QStringLiteral("% --- Notch adaptation Parameters"));
+    t += line(L2, QStringLiteral("Aeqc Notch Depth Low dB      = "), G(a->fNotchDepthLowdB));
+    t += line(L2, QStringLiteral("Aeqc Notch Depth High dB     = "), G(a->fNotchDepthHighdB));
+    t += kCrLf;
+    t += comment(L2, QStringLiteral("% --- Depth of notches (and maximum attenuation)in fast algorithm"));
+    t += line(L2, QStringLiteral("Aeqc Max Notch Depth Fast dB = "), G(a->fMaxNotchDepthFastdB));
+    t += kCrLf;
+    t += comment(L2, QStringLiteral("% --- Maximum signal attenuation by the equalizer filter"));
+    t += line(L2, QStringLiteral("Aeqc Max Notch Att dB        = "), G(a->fMaxNotchAttdB));
+    t += kCrLf;
+    t += comment(L2, QStringLiteral("% --- Width of notches "));
+    t += line(L2, QStringLiteral("Aeqc Notch Width Hz          = "), G(a->fNotchWidthHz));
+    t += kCrLf;
+    t += comment(L2, QStringLiteral("% --- Time constant for reduction of attenuation"));
+    t += line(L2, QStringLiteral("Aeqc Filter Smooth Const dBs = "), G(a->fFilterSmoothConstdBs));
+    return t;
+}
+
+QString blockB2(const tTovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfs* e)
+{
+    QString t = iniSectionHeader(L2, QStringLiteral("Equalizer based frequency shifting (Eqbfs)"));
+    t += line(L2, QStringLiteral("Active Fseqcomb Eqbfs  = "), B(e->bActive));
+    t += kCrLf;
+    t += comment(L2, QStringLiteral("% --- Frequency shifting parameters "));
+    t += line(L2, QStringLiteral("Eqbfs Shift Hz                     = "), G(e->fShiftHz));
+    t += line(L2, QStringLiteral("Eqbfs Shift Limit Hz               = "), G(e->fShiftLimitHz));
+    t += kCrLf;
+    t += comment(L2, QStringLiteral("% --- Equalizer weight factor "));
+    t += line(L2, QStringLiteral("Eqbfs Equalizer Weight Factor      = "), G(e->fEqualizerWeightFactor));
+    return t;
+}
+
+// ------------------------------------------------------------ C
+
+QString blockC1(const tTovixAlgCoreSpeechenhIccSplitterEqNDGC* n)
+{
+    QString t = iniSectionHeader(L2, QStringLiteral("Music dependent gain control (MDGC)"));
+    t += line(L3, QStringLiteral("NDGC Active MDGC           = "), B(n->bActiveMDGC));
+    t += line(L3, QStringLiteral("NDGC Active MDGC Gain Char = "), B(n->bActiveMDGCGainChar));
+    t += kCrLf;
+    t += comment(L3, QStringLiteral("% --- Parameters for music level estimation "));
+    t += line(L3, QStringLiteral("NDGC MDGC Increase Time sec        = "), G(n->fMDGCIncreaseTimesec));
+    t += line(L3, QStringLiteral("NDGC MDGC Decrease Time sec        = "), G(n->fMDGCDecreaseTimesec));
+    t += line(L3, QStringLiteral("NDGC MDGC Increase Const Low dBs   = "), G(n->fMDGCIncreaseConstLowdBs));
+    t += line(L3, QStringLiteral("NDGC MDGC Decrease Const Low dBs   = "), G(n->fMDGCDecreaseConstLowdBs));
+    t += line(L3, QStringLiteral("NDGC MDGC Increase Const High dBs  = "), G(n->fMDGCIncreaseConstHighdBs));
+    t += line(L3, QStringLiteral("NDGC MDGC Decrease Const High dBs  = "), G(n->fMDGCDecreaseConstHighdBs));
+    t += kCrLf;
+    t += comment(L3, QStringLiteral("% --- Parameters for icc mute control "));
+    t += line(L3, QStringLiteral("NDGC MDGC Music Hyst Level Min dB  = "), G(n->fMDGCMusicHystLevelMindB));
+    t += line(L3, QStringLiteral("NDGC MDGC Music Hyst Level Max dB  = "), G(n->fMDGCMusicHystLevelMaxdB));
+    t += kCrLf;
+    t += comment(L3, QStringLiteral("% --- Mapping characteristics for music dependent gain control "));
+    t += line(L3, QStringLiteral("NDGC MDGC Music Level Min dB   = "), G(n->fMDGCMusicLevelMindB));
+    t += line(L3, QStringLiteral("NDGC MDGC Music Level Max dB   = "), G(n->fMDGCMusicLevelMaxdB));
+    t += line(L3, QStringLiteral("NDGC MDGC Gain Min dB          = "), G(n->fMDGCGainMindB));
+    t += line(L3, QStringLiteral("NDGC MDGC Gain Max dB          = "), G(n->fMDGCGainMaxdB));
+    t += kCrLf;
+    return t;
+}
+
+// ------------------------------------------------------------ G
+
+QString blockG1(const tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasic* f, int L)
+{
+    const int J = f->iNumPMShiftSubbands;
+    QString t = iniSectionHeader(L2, QStringLiteral("Frequency shift"));
+    t += line(L2, QStringLiteral("Active Decorrelation FrequencyShift = "), B(f->bActive));
+    t += kCrLf;
+    t += comment(L2, QStringLiteral("% --- General parmeters"));
+    t += line(L2, QStringLiteral("FreqShift NumPMShiftSubbands = "), I(J));
+    t += kCrLf;
+    // Above 0 Hz (the reader refuses others): one too low for two decimals
+    // is written as 0.01 Hz rather than as 0.
+    t += comment(L2, QStringLiteral("% --- Modulation frequency for each loudspeaker in Hz"));
+    for (int i = 0; i < L; ++i)
+        t += line(L2, QStringLiteral("FreqShift PMShiftFreq Lsp%1 = ").arg(i),
+                  F2(f->pfModFreq[i] < 0.005f ? 0.01 : double(f->pfModFreq[i]), 6));
+    t += kCrLf;
+    // The configured start angles: the running angles would move the start
+    // of every loudspeaker at each save.
+    t += comment(L2, QStringLiteral("% --- Initial modulation phase for each loudspeaker in degrees"));
+    for (int i = 0; i < L; ++i)
+        t += line(L2, QStringLiteral("FreqShift PMInitialPhase Lsp%1 = ").arg(i), F2(f->pfModInitialPhase[i], 6));
+    t += kCrLf;
+    t += comment(L2, QStringLiteral("% --- Center frequency for loudspeaker X and modulation subband Y in Hz"));
+    for (int i = 0; i < L; ++i)
+    {
+        for (int j = 0; j < J; ++j)
+            t += line(L2, QStringLiteral("FreqShift PMShiftCenter Lsp%1 PMSbb%2 = ").arg(i).arg(j),
+                      F2(f->ppfPMShiftCenter[i][j], 6));
+        t += kCrLf;
+    }
+    t += comment(L2, QStringLiteral("% --- Modulation amplitude for loudspeaker X and modulation subband Y in Hz"));
+    for (int i = 0; i < L; ++i)
+    {
+        for (int j = 0; j < J; ++j)
+            t += line(L2, QStringLiteral("FreqShift PMShiftAmp Lsp%1 PMSbb%2 = ").arg(i).arg(j),
+                      F2(f->ppfPMShiftAmpHz[i][j], 6));
+        t += kCrLf;
+    }
+    t += comment(L2, QStringLiteral("% --- Upper frequency limit for loudspeaker X and modulation subband Y in Hz"));
+    for (int i = 0; i < L; ++i)
+    {
+        for (int j = 0; j < J; ++j)
+            t += line(L2, QStringLiteral("FreqShift PMShiftFreqLimit Lsp%1 PMSbb%2 = ").arg(i).arg(j),
+                      F2(f->ppfPMShiftFreqLimit[i][j], 8));
+        t += kCrLf;
+    }
+    return t;
+}
+
+// The extended shift: its switch and every key its init reads, so that a
+// saved configuration selects and configures it again.
+QString blockG2(const tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* f, int L)
+{
+    const tTovixAlgCoreModuleType* psType = TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftGetType();
+    const tTovixAlgCoreParamTable* psSettings = psType->ppsTables[0];
+    const tTovixAlgCoreParamTable* psBands = psType->ppsTables[1];
+    auto setting = [&](const char* pcKey) { return iniParamValueText(psSettings, pcKey, f); };
+    auto perLsp = [&](const char* pcKey, int i) { return iniParamValueText(psBands, pcKey, f, i); };
+    auto perBand = [&](const char* pcKey, int i, int j) { return iniParamValueText(psBands, pcKey, f, i, j); };
+    auto keyLine = [&](const QString& key, int column, const QString& value) {
+        return L2 + iniKeyPadding(key, column) + value + kCrLf;
+    };
+    const int J = f->iNumPMShiftSubbands;
+    QString t = iniSectionHeader(L2, QStringLiteral("Frequency shift"));
+    t += line(L2, QStringLiteral("Active Decorrelation FrequencyShift = "), B(f->bActive));
+    t += kCrLf;
+    t += comment(L2, QStringLiteral("% --- General parameters (extended frequency shift)"));
+    t += keyLine(QStringLiteral("NumPMShiftSubbands"), 26, setting("NumPMShiftSubbands"));
+    t += keyLine(QStringLiteral("PFCType"), 26, setting("PFCType"));
+    t += keyLine(QStringLiteral("ShiftControlStepsize"), 26, setting("ShiftControlStepsize"));
+    t += keyLine(QStringLiteral("ShiftControlMaxAberration"), 26, setting("ShiftControlMaxAberration"));
+    t += keyLine(QStringLiteral("PMFreq"), 26, setting("PMFreq"));
+    t += kCrLf;
+    static const char* const kShift[] = {"ShiftCharacteristicsLsp", "ShiftFunMaxLsp", "ShiftFunSlopeParaLsp",
+                                         "ShiftFunMidParaLsp", "ShiftFunQuantParaLsp"};
+    static const char* const kFreqSel[] = {"FreqSelPMCharacteristicsLsp", "FreqSelPMMaxLsp",
+                                           "FreqSelPMSlopeParaLsp", "FreqSelPMMidParaLsp",
+                                           "FreqSelPMQuantParaLsp"};
+    static const char* const kBandKeys[] = {"PMShiftCenterLsp", "PMShiftAmpLsp", "PMShiftFreqLimitLsp"};
+    t += comment(L2, QStringLiteral("% --- Shift characteristics for each loudspeaker (frequencies in Hz)"));
+    for (int i = 0; i < L; ++i)
+    {
+        for (const char* pcKey : kShift)
+            t += keyLine(QString::fromLatin1(pcKey) + I(i), 31,
+                         perLsp((std::string(pcKey) + "%d").c_str(), i));
+        t += kCrLf;
+    }
+    t += comment(L2, QStringLiteral("% --- Phase modulation bands for loudspeaker X and band Y (in Hz)"));
+    for (int i = 0; i < L; ++i)
+    {
+        for (const char* pcKey : kBandKeys)
+            for (int j = 0; j < J; ++j)
+                t += keyLine(QString::fromLatin1(pcKey) + QStringLiteral("%1PMSbb%2").arg(i).arg(j), 31,
+                             perBand((std::string(pcKey) + "%dPMSbb%d").c_str(), i, j));
+        t += kCrLf;
+    }
+    t += comment(L2, QStringLiteral("% --- Frequency-selective modulation for each loudspeaker (frequencies in Hz)"));
+    for (int i = 0; i < L; ++i)
+    {
+        for (const char* pcKey : kFreqSel)
+            t += keyLine(QString::fromLatin1(pcKey) + I(i), 31,
+                         perLsp((std::string(pcKey) + "%d").c_str(), i));
+        t += kCrLf;
+    }
+    return t;
+}
+
+QString blockG4(const tTovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegen* g)
+{
+    QString t = iniSectionHeader(L2, QStringLiteral("Noise generation"));
+    t += line(L2, QStringLiteral("Active Decorrelation NoiseGenerator = "), B(g->bActive));
+    t += kCrLf;
+    t += comment(L2, QStringLiteral("% --- Noise generation mode"));
+    t += line(L2, QStringLiteral("Decorrelation NoiseGen MaskingType   = "), I(g->eMaskingType));
+    t += kCrLf;
+    t += comment(L2, QStringLiteral("% --- Noise injection levels (in dB)"));
+    t += line(L2, QStringLiteral("Decorrelation NoiseGen FixedNoiseLevel = "), F2(dB(g->fFixedNoiseLevel), 6));
+    t += line(L2, QStringLiteral("Decorrelation NoiseGen OverestSignal  = "), F2(dB(g->fOverestSignal), 6));
+    t += line(L2, QStringLiteral("Decorrelation NoiseGen OverestNoise   = "), F2(dB(g->fOverestNoise), 6));
+    t += line(L2, QStringLiteral("Decorrelation NoiseGen OverestPe      = "), F2(dB(g->fOverestPe), 6));
+    t += kCrLf;
+    t += comment(L2, QStringLiteral("% --- Perceptual entropy-based"));
+    t += line(L2, QStringLiteral("Decorrelation NoiseGen Pe NumMelbands    = "), Iw(g->iPeNumMelbands, 3));
+    t += line(L2, QStringLiteral("Decorrelation NoiseGen Pe NumSfNeg       = "), Iw(g->iPeNumSfNeg, 3));
+    t += line(L2, QStringLiteral("Decorrelation NoiseGen Pe NumSfPos       = "), Iw(g->iPeNumSfPos, 3));
+    t += kCrLf;
+    return t;
+}
+
+QString blockG5(const tTovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseest* v)
+{
+    const tTovixAlgCoreCommonNoiseestBasic* e = v->psNoiseEst;
+    QString t = iniSectionHeader(L2, QStringLiteral("Noise estimation and VAD"));
+    t += line(L2, QStringLiteral("Active Decorrelation Vad  = "), B(v->bActive));
+    t += kCrLf;
+    t += comment(L2, QStringLiteral("% --- Noise estimation time constants (in dB/s)"));
+    if (e != nullptr)
+    {
+        t += line(L2, QStringLiteral("Decorrelation Vad SmoothingTimeCostantMagnitude = "),
+                  F2(e->fSmoothingTimeCostantMagnitude, 6));
+        t += line(L2, QStringLiteral("Decorrelation Vad NoiseestIncrease              = "),
+                  F2(e->fNoiseestIncrease, 6));
+        t += line(L2, QStringLiteral("Decorrelation Vad NoiseestDecrease              = "),
+                  F2(e->fNoiseestDecrease, 6));
+    }
+    t += kCrLf;
+    t += comment(L2, QStringLiteral("% --- Voice activity detection (in dB)"));
+    t += line(L2, QStringLiteral("Decorrelation Vad MiniumSnr = "), F2(dB(v->fMinimumSnr)));
+    t += kCrLf;
+    return t;
+}
+
+QString blockG6(const tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer* m, int L)
+{
+    const int J = m->iNumMixBands;
+    QString t = iniSectionHeader(L2, QStringLiteral("Mixer"));
+    t += line(L2, QStringLiteral("Active Decorrelation Mixer                    = "), B(m->bActive));
+    t += line(L2, QStringLiteral("Decorrelation MixerActiveDivDetNoiseInjection = "),
+              B(m->bActiveDivDetNoiseInjection));
+    t += kCrLf;
+    t += comment(L2, QStringLiteral("% --- Mix Type (0:Mix_Freqsel, 1:Add_Weighted, 2: Signal_Copy, 3: Add_Unweighted, "
+                                    "4: Add_Vadcontrolled)"));
+    t += line(L2, QStringLiteral("Decorrelation Mix Type = "), I(m->eMixType));
+    t += kCrLf;
+    t += iniSectionHeader(L3, QStringLiteral("Frequency selective combining"));
+    t += line(L3, QStringLiteral("Decorrelation Num Mix Bands = "), I(J));
+    t += kCrLf;
+    t += comment(L3, QStringLiteral("% --- Frequency selective combining, mixing method"));
+    t += comment(L3, QStringLiteral("%        (0:Decorr_NonPro, 1:Decorr_Freqshift, 2:Decorr_Nonlin, 3: Decorr_Noise)"));
+    for (int i = 0; i < L; ++i)
+    {
+        for (int j = 0; j < J; ++j)
+            t += line(L3, QStringLiteral("Decorrelation Type Lsp%1 MSbb%2 = ").arg(i).arg(j), I(m->ppeDecorrType[i][j]));
+        t += kCrLf;
+    }
+    // The limits as configured (Hz): the bin edges they became would drift
+    // by a bin at each save where Hz and bins do not map one to one.
+    t += comment(L3, QStringLiteral("% --- Upper frequency limit in Hz"));
+    for (int i = 0; i < L; ++i)
+    {
+        for (int j = 0; j < J; ++j)
+            t += line(L3, QStringLiteral("Decorrelation FrequencyMax Lsp%1 MSbb%2 = ").arg(i).arg(j),
+                      Iw(m->ppiFreqselFreqMaxHz[i][j], 6));
+        t += kCrLf;
+    }
+    t += iniSectionHeader(L3, QStringLiteral("Weighted addition"));
+    for (int i = 0; i < L; ++i)
+        t += line(L3, QStringLiteral("Decorrelation Gain Freqshift Lsp%1 = ").arg(i), F2(m->pfGainFreqshift[i], 4));
+    t += kCrLf;
+    for (int i = 0; i < L; ++i)
+        t += line(L3, QStringLiteral("Decorrelation Gain Nonlin Lsp%1    = ").arg(i), F2(m->pfGainNonlin[i], 4));
+    t += kCrLf;
+    for (int i = 0; i < L; ++i)
+        t += line(L3, QStringLiteral("Decorrelation Gain Noise Lsp%1     = ").arg(i), F2(m->pfGainNoise[i], 4));
+    t += kCrLf;
+    t += iniRuleLine(L3);
+    t += comment(L3, QStringLiteral("% Signal copy, type of signal to be copied "));
+    t += comment(L3, QStringLiteral("%    (0:Decorr_NonPro, 1:Decorr_Freqshift, 2:Decorr_Nonlin, 3: Decorr_Noise) "));
+    t += iniRuleLine(L3);
+    for (int i = 0; i < L; ++i)
+        t += line(L3, QStringLiteral("Decorrelation Copy Type Lsp%1 = ").arg(i), I(m->peCopyDecorrType[i]));
+    t += kCrLf;
+    t += iniSectionHeader(L3, QStringLiteral("Unweighted addition"));
+    t += line(L3, QStringLiteral("Decorrelation Mixer UnweightedAddNoise             = "), B(m->bUnweightedAddNoise));
+    t += line(L3, QStringLiteral("Decorrelation Mixer UnweightedAddSignal            = "), B(m->bUnweightedAddSignal));
+    t += line(L3, QStringLiteral("Decorrelation Mixer UnweightedAddSignalOnlyWhenVad = "),
+              B(m->bUnweightedAddSignalOnlyWhenVad));
+    t += kCrLf;
+    t += comment(L3, QStringLiteral("% --- Type of the signal to be added (0:unprocessed loudspeaker signal, 1: "
+                                    "frequency-shifted signal) "));
+    t += line(L3, QStringLiteral("Decorrelation Mixer UnweightedAddSignalType = "), I(m->iUnweightedAddSignalType));
+    t += kCrLf;
+    t += iniSectionHeader(L3, QStringLiteral("VAD-controlled addition"));
+    t += line(L3, QStringLiteral("Decorrelation Mixer VadControlled ModeNoise     = "), I(m->iVadControlledModeNoise));
+    t += line(L3, QStringLiteral("Decorrelation Mixer VadControlled ModeFreqshift = "),
+              I(m->iVadControlledModeFreqshift));
+    t += kCrLf;
+    t += line(L3, QStringLiteral("Decorrelation Mixer VadControlled UncorrOverestNoise     = "),
+              F1(dB(m->fVadControlledUncorrOverestNoise), 5));
+    t += line(L3, QStringLiteral("Decorrelation Mixer VadControlled UncorrOverestFreqshift = "),
+              F1(dB(m->fVadControlledUncorrOverestFreqshift), 5));
+    t += kCrLf;
+    return t;
+}
+// The talker-to-listener map: counts, then every entry with a blank after it.
+QString talkerMapLines(const tTovixAlgCoreSpeechenhIccSplitterEq* ps, const QString& I)
+{
+    QString t = comment(I, QStringLiteral("% --- Set number of listeners for each talker"));
+    for (int r = 0; r < ps->iNumRows; ++r)
+        for (int p = 0; p < ps->piNumTalkersPerRow[r]; ++p)
+            t += line(I, QStringLiteral("Talker Row%1 Pos%2 NumListeners = ").arg(r).arg(p),
+                      I_(ps->ppsListenersForTalker[r][p].iNumListeners));
+    t += kCrLf;
+    t += comment(I, QStringLiteral("% --- Assign listeners to talkers"));
+    for (int r = 0; r < ps->iNumRows; ++r)
+        for (int p = 0; p < ps->piNumTalkersPerRow[r]; ++p)
+        {
+            const tTovixAlgCoreSpeechenhIccListenersForTalker& rec = ps->ppsListenersForTalker[r][p];
+            for (int m = 0; m < rec.iNumListeners; ++m)
+            {
+                t += line(I, QStringLiteral("Talker Row%1 Pos%2 Listener %3 Row = ").arg(r).arg(p).arg(m),
+                          I_(rec.piListenerRow[m]));
+                t += line(I, QStringLiteral("Talker Row%1 Pos%2 Listener %3 Pos = ").arg(r).arg(p).arg(m),
+                          I_(rec.piListenerPos[m]));
+                t += kCrLf;
+            }
+        }
+    return t;
+}
+
+// The listener-to-loudspeaker map: counts, then the slots, a blank after each part.
+QString listenerMapLines(const tTovixAlgCoreSpeechenhIccSplitterEq* ps, const QString& I)
+{
+    QString t = comment(I, QStringLiteral("% --- Set number of loudspeakers for each listener"));
+    for (int r = 0; r < ps->iNumRows; ++r)
+        for (int p = 0; p < ps->piNumListenersPerRow[r]; ++p)
+            t += line(I, QStringLiteral("Listener Row%1 Pos%2 NumLoudspeakers = ").arg(r).arg(p),
+                      I_(ps->ppsLspsForListener[r][p].iNumLsps));
+    t += kCrLf;
+    t += comment(I, QStringLiteral("% --- Assign loudspeakers to listeners"));
+    for (int r = 0; r < ps->iNumRows; ++r)
+        for (int p = 0; p < ps->piNumListenersPerRow[r]; ++p)
+        {
+            const tTovixAlgCoreSpeechenhIccLspsForListener& rec = ps->ppsLspsForListener[r][p];
+            for (int k = 0; k < rec.iNumLsps; ++k)
+                t += line(I, QStringLiteral("Listener Row%1 Pos%2 Loudspeaker%3 = ").arg(r).arg(p).arg(k),
+                          I_(rec.piLsps[k]));
+        }
+    t += kCrLf;
+    return t;
+}
+
+// The frequency-domain equaliser as the text carries it: only with one of
+// its parts.  Without the phase key the module's check takes the phase part
+// for enabled while the equaliser itself does not build it, so the module
+// can hold an equaliser without either part, which does nothing; the text
+// writes it as switched off, which is what a load of "both parts off" makes.
+bool freqEqWritten(const tTovixAlgCoreSpeechenhIccSplitterEq* ps)
+{
+    const tTovixAlgCoreSpeechenhIccSplitterEqFreqeq* e = ps->psFreqEq;
+    return ps->bEnabledFreqEqualizer && e != nullptr && (e->bEnabledMagnitudeEq || e->bEnabledPhaseEq);
+}
+}  // namespace
+
+QString tovixSplittereqIniBlockA(const tTovixAlgCoreSpeechenhIccSplitterEq* ps)
+{
+    QString t = iniSectionHeader(L0, QStringLiteral("ICC module: splitter and equalizer"));
+    t += line(L0, QStringLiteral("Active SplitterEq = "), B(ps->bActive));
+    t += kCrLf;
+    t += line(L0, QStringLiteral("Enabled FreqshiftEqComb     = "), B(ps->bEnabledFreqshiftEqComb));
+    t += line(L0, QStringLiteral("Enabled NoiseDepGainControl = "), B(ps->bEnabledNoiseDepGainControl));
+    t += line(L0, QStringLiteral("Enabled Splitter            = "), B(ps->bEnabledSplitter));
+    t += line(L0, QStringLiteral("Enabled FreqEqualizer       = "), B(freqEqWritten(ps) ? 1 : 0));
+    t += line(L0, QStringLiteral("Enabled DeEsserFd           = "), B(ps->bEnabledDeEsserFd));
+    t += line(L0, QStringLiteral("Enabled Decorrelation       = "), B(ps->bEnabledDecorrelation));
+    t += kCrLf;
+    return t;
+}
+
+QString tovixSplittereqIniBlockB(const tTovixAlgCoreSpeechenhIccSplitterEq* ps)
+{
+    const tTovixAlgCoreSpeechenhIccSplitterEqFseqcomb* f = ps->psFseqcomb;
+    if (!ps->bEnabledFreqshiftEqComb || f == nullptr)
+        return QString();
+    QString t = iniSectionHeader(L1, QStringLiteral("Frequency shift equalizer combination (Fseqcomb)"));
+    t += line(L1, QStringLiteral("Active SplitterEq Fseqcomb = "), B(f->bActive));
+    t += kCrLf;
+    t += comment(L1, QStringLiteral("% --- Enable automatic equalizer control "));
+    t += line(L1, QStringLiteral("Enabled  Fseqcomb Aeqc     = "), B(f->bEnabledAeqc));
+    t += kCrLf;
+    t += comment(L1, QStringLiteral("% --- Enable equalizer based frequency shifting "));
+    t += line(L1, QStringLiteral("Enabled  Fseqcomb Eqbfs    = "), B(f->bEnabledEqbfs));
+    t += kCrLf;
+    if (f->bEnabledAeqc && f->psAeqc != nullptr)
+        t += blockB1(f->psAeqc);
+    if (f->bEnabledEqbfs && f->psEqbfs != nullptr)
+        t += blockB2(f->psEqbfs);
+    return t;
+}
+
+QString tovixSplittereqIniBlockC(const tTovixAlgCoreSpeechenhIccSplitterEq* ps,
+                                 const TovixAlgstructCommonNoiseest* pNdgcNoiseest)
+{
+    const tTovixAlgCoreSpeechenhIccSplitterEqNDGC* n = ps->psNdgc;
+    if (!ps->bEnabledNoiseDepGainControl || n == nullptr)
+        return QString();
+    const int R = n->iNumRows;
+    const int* piSeats = n->piNumListenersPerRow;
+    QString t = iniSectionHeader(L1, QStringLiteral("Noise dependent gain control (NDGC)"));
+    t += line(L1, QStringLiteral("Active SplitterEq NoiseDepGainControl = "), B(n->bActive));
+    t += kCrLf;
+    t += comment(L1, QStringLiteral("% --- Enable music dependent gain control "));
+    t += line(L1, QStringLiteral("NDGC bEnabled  MDGC                   = "), B(n->bEnabledMDGC));
+    t += kCrLf;
+
+    t += iniSectionHeader(L2, QStringLiteral("Assignment of input mics to listeners (for noise estimation)"));
+    for (int r = 0; r < R; ++r)
+        for (int p = 0; p < piSeats[r]; ++p)
+            t += line(L2, QStringLiteral("Listener Row%1 Pos%2 NumMicrophones = ").arg(r).arg(p),
+                      I(n->ppsMicsForListener[r][p].iNumMics));
+    t += kCrLf;
+    for (int r = 0; r < R; ++r)
+        for (int p = 0; p < piSeats[r]; ++p)
+        {
+            const tTovixAlgCoreSpeechenhIccMicsForListener& s = n->ppsMicsForListener[r][p];
+            for (int m = 0; m < s.iNumMics; ++m)
+                t += line(L2, QStringLiteral("Listener Row%1 Pos%2 Microphone%3 = ").arg(r).arg(p).arg(m),
+                          Iw(s.piMics[m], 2));
+        }
+    t += kCrLf;
+
+    t += iniSectionHeader(L2, QStringLiteral("Basic parameters of NDGC"));
+    t += line(L2, QStringLiteral("NDGC Num Accumulation Bands = "), Iw(n->iNumAccumulationBands, 2));
+    t += line(L2, QStringLiteral("NDGC Num Mel Bands          = "), Iw(n->iNumMelBands, 2));
+    t += line(L2, QStringLiteral("NDGC Num Mapping Points     = "), Iw(n->iNumMappingPoints, 2));
+    t += kCrLf;
+
+    t += iniSectionHeader(L2, QStringLiteral("Noise estimation for NDGC"));
+    if (pNdgcNoiseest != nullptr)
+        t += pNdgcNoiseest->writeNoiseestIniSection(QString(), QStringLiteral("NDGC "), L2);
+
+    // The limits as the band was set (Hz, within the processed band); the
+    // module maps them to subbands with N/fs.
+    t += iniSectionHeader(L2,
+                          QStringLiteral("Accumulation frequency intervals for noise calculation (frequencies in Hz)"));
+    for (int i = 0; i < n->iNumAccumulationBands; ++i)
+    {
+        t += line(L2, QStringLiteral("NDGC Cutoff Frequency Low %1 = ").arg(i), F2(n->pfCutoffLowHz[i], 8));
+        t += line(L2, QStringLiteral("NDGC Cutoff Frequency High%1 = ").arg(i), F2(n->pfCutoffHighHz[i], 8));
+    }
+    t += kCrLf;
+
+    t += iniSectionHeader(
+        L2, QStringLiteral("Piecewise linear noise to gain mapping characteristic (gain and noise in dB)"));
+    t += kCrLf;
+    t += comment(L2,
+                 QStringLiteral("% --- Gain smoothing parameters for each noise mapping interval (in dB per second)"));
+    // The rates in dB/s as the module keeps them next to its per-frame
+    // steps (every writer of a step writes both): converting the steps back
+    // would move large rates by their float rounding at every save.  Rates
+    // are above 0 dB/s (the reader refuses others): one too slow for two
+    // decimals is written as 0.01 dB/s rather than as 0.
+    auto rate = [](T_FLOAT f) { return F2(f < 0.005f ? 0.01 : double(f), 6); };
+    for (int i = 0; i + 1 < n->iNumMappingPoints; ++i)
+    {
+        t += line(L2, QStringLiteral("NDGC GainIncrease%1 = ").arg(i), rate(n->pfGainIncreasedBs[i]));
+        t += line(L2, QStringLiteral("NDGC GainDecrease%1 = ").arg(i), rate(n->pfGainDecreasedBs[i]));
+    }
+    t += kCrLf;
+
+    for (int r = 0; r < R; ++r)
+        for (int p = 0; p < piSeats[r]; ++p)
+        {
+            t += iniRuleLine(L3);
+            t += comment(L3, QStringLiteral("% Mappings for listener row %1, position %2").arg(r).arg(p));
+            t += iniRuleLine(L3);
+            const int iSlots = n->ppsLspsForListener[r][p].iNumLsps;
+            for (int k = 0; k < iSlots; ++k)
+            {
+                t += comment(L3, QStringLiteral("% --- Loudspeaker %1").arg(k));
+                const QString seat = QStringLiteral("NDGC Row%1 Pos%2 Loudspeaker%3").arg(r).arg(p).arg(k);
+                for (int a = 0; a < n->iNumAccumulationBands; ++a)
+                    for (int b = 0; b < n->iNumMelBands; ++b)
+                    {
+                        const tTovixNdgcPoint* psPoints = n->ppppppsMappingNoiseToGain[r][p][k][a][b];
+                        const QString group = seat + QStringLiteral(" AccBand%1 MelBand%2").arg(a).arg(b);
+                        for (int d = 0; d < n->iNumMappingPoints; ++d)
+                        {
+                            t += line(L3, group + QStringLiteral(" Noise%1 = ").arg(d), F2(psPoints[d].fNoisedB, 7));
+                            t += line(L3, group + QStringLiteral(" Gain%1  = ").arg(d), F2(psPoints[d].fGaindB, 7));
+                        }
+                    }
+                t += kCrLf;
+            }
+        }
+    if (n->bEnabledMDGC)
+        t += blockC1(n);
+    return t;
+}
+
+QString tovixSplittereqIniBlockD(const tTovixAlgCoreSpeechenhIccSplitterEq* ps)
+{
+    const tTovixAlgCoreSpeechenhIccSplitterEqSplitter* s = ps->psSplitter;
+    if (!ps->bEnabledSplitter || s == nullptr)
+    {
+        // Without the splitter the module still reads both seat maps (the
+        // listeners' loudspeaker slots size the NDGC's gains).
+        QString t = iniSectionHeader(L1, QStringLiteral("Seat maps (talkers to listeners, listeners to loudspeakers)"));
+        t += talkerMapLines(ps, L1);
+        t += listenerMapLines(ps, L1);
+        return t;
+    }
+    QString t =
+        iniSectionHeader(L1, QStringLiteral("Splitter (Allocation of talkers to listeners and listeners to loudspeakers)"));
+    t += line(L1, QStringLiteral("Active SplitterEq AdaptiveSplitter = "), B(s->bActive));
+    t += kCrLf;
+    t += line(L1, QStringLiteral("Enabled LossControl         = "), B(s->bEnabledLossControl));
+    t += line(L1, QStringLiteral("Enabled MapTalkerToListener = "), B(s->bEnabledMapTalkerToListener));
+    t += line(L1, QStringLiteral("Enabled MapListenerSpeaker  = "), B(s->bEnabledMapListenerSpeaker));
+    t += kCrLf;
+    const tTovixAlgCoreSpeechenhIccSplitterEqSplitterLosscontrol* c = s->psLosscontrol;
+    if (s->bEnabledLossControl && c != nullptr)
+    {
+        t += iniSectionHeader(L2, QStringLiteral("Loss control (attenuations in dB, time constants in ms)"));
+        t += line(L2, QStringLiteral("Active LossControl = "), B(c->bActive));
+        t += kCrLf;
+        t += line(L2, QStringLiteral("LossControl MinAtt     = "), F2(c->fLossControlMinAtt, 6));
+        t += line(L2, QStringLiteral("LossControl MaxAtt     = "), F2(c->fLossControlMaxAtt, 6));
+        t += line(L2, QStringLiteral("LossControl ChangeTime = "), F2(c->fLossControlChangeTime, 6));
+        t += kCrLf;
+    }
+    // The seat maps are the module's own and are read whatever the stages'
+    // switches: both are written whenever the splitter exists.
+    t += iniSectionHeader(L2, QStringLiteral("Signal distribution I: assignment of listeners to talkers"));
+    t += line(L2, QStringLiteral("Active MapTalkerToListener = "), B(s->bActiveMapTalkerToListener));
+    t += kCrLf;
+    t += talkerMapLines(ps, L2);
+    t += iniSectionHeader(L2, QStringLiteral("Signal distribution II: assignment of loudspeakers to listeners"));
+    t += line(L2, QStringLiteral("Active MapListenerSpeaker = "), B(s->bActiveMapListenerSpeaker));
+    t += kCrLf;
+    t += listenerMapLines(ps, L2);
+    return t;
+}
+
+QString tovixSplittereqIniBlockE(const tTovixAlgCoreSpeechenhIccSplitterEq* ps)
+{
+    const tTovixAlgCoreSpeechenhIccSplitterEqFreqeq* e = ps->psFreqEq;
+    if (!freqEqWritten(ps))
+        return QString();
+    const int L = e->iNumLoudspeakers;
+    QString t = iniSectionHeader(L1, QStringLiteral("Frequency domain equalizer"));
+    t += line(L1, QStringLiteral("Active SplitterEq Equalizer = "), B(e->bActive));
+    t += kCrLf;
+    t += line(L1, QStringLiteral("Enabled MagnitudeEq = "), B(e->bEnabledMagnitudeEq));
+    t += line(L1, QStringLiteral("Enabled PhaseEq     = "), B(e->bEnabledPhaseEq));
+    t += kCrLf;
+    if (e->bEnabledMagnitudeEq && e->pbMagEqActive != nullptr)
+    {
+        t += iniSectionHeader(L2, QStringLiteral("Magnitude equalizer (maximum delay in ms)"));
+        t += line(L2, QStringLiteral("Active MagnitudeEq = "), B(e->bActiveMagnitudeEq));
+        t += kCrLf;
+        t += comment(L2, QStringLiteral("% --- Activation of the individual loudspeaker channels"));
+        for (int i = 0; i < L; ++i)
+            t += line(L2, QStringLiteral("Active MagnitudeEq Loudspeaker %1 = ").arg(i), B(e->pbMagEqActive[i]));
+        t += kCrLf;
+    }
+    const tTovixAlgCoreCommonFreqdelay* d = e->psPhaseEq;
+    if (e->bEnabledPhaseEq && d != nullptr)
+    {
+        t += iniSectionHeader(L2, QStringLiteral("Phase equalizer (maximum delay in ms)"));
+        t += line(L2, QStringLiteral("Active PhaseEq = "), B(d->bActive));
+        t += kCrLf;
+        // The delay the history holds: whole frames behind the present one.
+        // A history of the present frame alone (0 ms) is written as the
+        // smallest two-decimal value, which the reader takes (it refuses
+        // 0 ms) and turns into the same one-frame history.
+        double dMaxDelay = double(d->iMaxDelayInFrames - 1) * double(e->iFrameshift) / double(e->fSampleRate) * 1000.0;
+        if (dMaxDelay < 0.01)
+            dMaxDelay = 0.01;
+        t += line(L2, QStringLiteral("PhaseEqMaxDelay = "), F2(dMaxDelay));
+        t += kCrLf;
+        t += comment(L2, QStringLiteral("% --- Activation of the individual loudspeaker channels"));
+        for (int i = 0; i < L; ++i)
+            t += line(L2, QStringLiteral("Active PhaseEq Loudspeaker %1 = ").arg(i), B(d->pbChannelActive[i]));
+        t += kCrLf;
+    }
+    return t;
+}
+
+QString tovixSplittereqIniBlockG(const tTovixAlgCoreSpeechenhIccSplitterEq* ps)
+{
+    const tTovixAlgCoreSpeechenhIccSplitterEqDecorr* d = ps->psDecorr;
+    if (!ps->bEnabledDecorrelation || d == nullptr)
+        return QString();
+    const int L = d->iNumLoudspeakers;
+    QString t = iniSectionHeader(L1, QStringLiteral("Decorrelation"));
+    t += line(L1, QStringLiteral("Active SplitterEq Decorrelation = "), B(d->bActive));
+    t += kCrLf;
+    t += line(L1, QStringLiteral("Enabled Decorrelation FrequencyShift         = "), B(d->bEnabledFrequencyShift));
+    t += line(L1, QStringLiteral("Enabled Decorrelation FrequencyShiftExtended = "),
+              B(d->bEnabledFrequencyShiftExtended));
+    t += line(L1, QStringLiteral("Enabled Decorrelation NonlinearProcessing    = "),
+              B(d->bEnabledNonlinearProcessing));
+    t += line(L1, QStringLiteral("Enabled Decorrelation NoiseGenerator         = "), B(d->bEnabledNoiseGenerator));
+    t += line(L1, QStringLiteral("Enabled Decorrelation NoiseEstVad            = "), B(d->bEnabledNoiseEstVad));
+    t += line(L1, QStringLiteral("Enabled Decorrelation Mixer                  = "), B(d->bEnabledMixer));
+    t += kCrLf;
+    if (d->bEnabledFrequencyShift && !d->bEnabledFrequencyShiftExtended && d->psFreqshiftbasic != nullptr)
+        t += blockG1(d->psFreqshiftbasic, L);
+    if (d->bEnabledFrequencyShift && d->bEnabledFrequencyShiftExtended && d->psFreqshift != nullptr)
+        t += blockG2(d->psFreqshift, L);
+    if (d->bEnabledNonlinearProcessing && d->psNonlin != nullptr)
+    {
+        t += iniSectionHeader(L2, QStringLiteral("Nonlinear processing: not available, yet!"));
+        t += line(L2, QStringLiteral("Active Decorrelation NonlinearProcessing = "), B(d->psNonlin->bActive));
+        t += kCrLf;
+    }
+    if (d->bEnabledNoiseGenerator && d->psNoisegen != nullptr)
+        t += blockG4(d->psNoisegen);
+    if (d->bEnabledNoiseEstVad && d->psVadNoiseest != nullptr)
+        t += blockG5(d->psVadNoiseest);
+    if (d->bEnabledMixer && d->psMixer != nullptr)
+        t += blockG6(d->psMixer, L);
+    return t;
+}
+
+QString tovixSplittereqIniText(const tTovixAlgCoreSpeechenhIccSplitterEq* ps,
+                               const TovixAlgstructCommonNoiseest* pNdgcNoiseest,
+                               const TovixAlgstructCommonDeEsserFd* pDeEsser)
+{
+    if (ps == nullptr)
+        return QString();
+    QString t = tovixSplittereqIniBlockA(ps);
+    t += tovixSplittereqIniBlockB(ps);
+    t += tovixSplittereqIniBlockC(ps, pNdgcNoiseest);
+    t += tovixSplittereqIniBlockD(ps);
+    t += tovixSplittereqIniBlockE(ps);
+    if (ps->bEnabledDeEsserFd && ps->psDeEsserFd != nullptr && pDeEsser != nullptr)
+        t += pDeEsser->writeDeEsserFdIniSection(L1, QStringLiteral("DeEsserFd"));
+    t += tovixSplittereqIniBlockG(ps);
+    return t;
+}
