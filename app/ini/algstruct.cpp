@@ -19,6 +19,7 @@
 #include "gui/hwtest/hwtest_tab.h"
 #include "gui/mixer/mixer_algstruct.h"
 #include "gui/speechenh/speechenh_algstruct.h"
+#include "gui/speechenh/icc/icc_algstruct.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
@@ -101,6 +102,7 @@ TovixAlgstruct::~TovixAlgstruct()
 // device parameters' objects join here as they are built.
 void TovixAlgstruct::buildParameterObjects()
 {
+    installIccFamilyParameterObject();
     if (m_psCore->sMainParams.bSpeechenhEnabled && m_psCore->psSpeechenh != nullptr)
         m_speechenh.reset(new TovixAlgstructSpeechenh(m_psCore->psSpeechenh));
     if (m_psCore->sMainParams.bCtcPreEnabled && m_psCore->psCtcPre != nullptr)
