@@ -12,6 +12,7 @@
 // readers also take the spellings of files written earlier.
 #include "gui/speechenh/icc/icc_algstruct.h"
 
+#include "core/common/filterbank_synthesis.h"
 #include "core/speechenh/icc/icc.h"
 #include "gui/speechenh/icc/feedbackest/feedbackest_params.h"
 #include "gui/speechenh/icc/postproc_algstruct.h"
@@ -140,10 +141,11 @@ QString TovixAlgstructSpeechenhIcc::generateIniText() const
         t += m_pAddout->generateIniText();
     if (ps->bEnabledPhonesigenh && m_pPhoneSigEnh)
         t += m_pPhoneSigEnh->generateIniText();
-    if (ps->bEnabledPostProcPhone && ps->psPhonepostproc != nullptr)
+    // The run switch is the phone synthesis filterbank's own.
+    if (ps->bEnabledPostProcPhone && ps->psPhonepostproc != nullptr && ps->psPhonepostproc->psSynFB != nullptr)
     {
         t += iniSectionHeader(QString(), QStringLiteral("ICC module: synthesis filterbank phone signals"));
-        t += QStringLiteral("Active PhonePreproc  = ") + b(ps->psPhonepostproc->bActive) + kEol;
+        t += QStringLiteral("Active PhonePreproc  = ") + b(ps->psPhonepostproc->psSynFB->bActive) + kEol;
     }
     if (ps->bEnabledHwbuttons && m_pHwbuttons)
         t += m_pHwbuttons->writeIniSection();
