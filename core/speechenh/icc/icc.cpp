@@ -1,6 +1,7 @@
 #include "core/speechenh/icc/icc.h"
 
 #include "core/speechenh/icc/buttons.h"
+#include "core/speechenh/icc/fctest.h"
 
 #include "core/common/filterbank_analysis.h"
 #include "core/pal/pal_fill_copy.h"
@@ -146,6 +147,7 @@ const char* const kSplitterEq = "splitter and subband domain equalizer module";
 const char* const kPostproc = "time-domain post-processing module";
 const char* const kPhonepostproc = "phone postprocessing module";
 const char* const kHwbuttons = "hardware button module";
+const char* const kFctest = "feedback cancellation test module";
 
 }  // namespace
 
@@ -457,9 +459,22 @@ tTovixAlgCoreSpeechenhIcc* TovixAlgCoreSpeechenhIccInit(tTovixAlgCoreMemManageme
         r.get("ActivePostproc", &ps->psPostproc->bActive);
         partDone(kPostproc);
     }
-    // Additional outputs, the feedback-cancellation test, the phone signal
-    // enhancement and the hardware buttons are not built yet: their bridges
-    // stand in for them (the enables stay as read, for the INI text).  The
+    // A missing prerequisite is not a failure: the test then has warned and
+    // cleared its enable itself.
+    if (ps->bEnabledFeedbackCancellationTest)
+    {
+        T_BOOL bStatus = 1;
+        ps->psFctest = TovixAlgCoreSpeechenhIccFctestInit(ps->psMemManagement, ps->psProfiler, psConfig, ps, &bStatus);
+        if (ps->psFctest == nullptr && bStatus)
+        {
+            TovixAlgCoreConfigFree(psConfig);
+            return partFailed(ps, kFctest);
+        }
+        partDone(kFctest);
+    }
+    // Additional outputs and the phone signal enhancement are not built yet:
+    // their bridges stand in for them (the enables stay as read, for the INI
+    // text).  The
     // phone signal enhancement's bridge copies the phone spectra, so the
     // phone post-processing has what it needs while the enhancement is
     // enabled; without it the synthesis for phone signals is not needed.
@@ -586,6 +601,9 @@ void TovixAlgCoreSpeechenhIccProcess(tTovixAlgCoreSpeechenhIcc* ps, T_FLOAT** pp
     // 8.  Additional outputs (not built yet).
     TovixPalSet2DFloatToZero(ppfNetworkOut, ps->iNumNetworkOut, R);
     TovixPalSet2DFloatToZero(ppfRecognizerOut, ps->iNumRecognizerOut, R);
+    // 9.
+    if (ps->psFctest != nullptr)
+        TovixAlgCoreSpeechenhIccFctestProcess(ps->psFctest);
     // 10.  Phone signal enhancement (not built yet): its bridge.
     const int iPhoneRows = ps->iNumPhoneIn < ps->iNumPhoneLspOut ? ps->iNumPhoneIn : ps->iNumPhoneLspOut;
     TovixPalCopy2DComplex(ps->ppcPhoneInSpec, ps->ppcPhoneSigEnhSpec, iPhoneRows, K);
@@ -641,6 +659,8 @@ int TovixAlgCoreSpeechenhIccReset(tTovixAlgCoreSpeechenhIcc* ps)
         return iResult;
     if (ps->psPostproc != nullptr && (iResult = TovixAlgCoreSpeechenhIccPostprocReset(ps->psPostproc)) != 0)
         return iResult;
+    if (ps->psFctest != nullptr && (iResult = TovixAlgCoreSpeechenhIccFctestReset(ps->psFctest)) != 0)
+        return iResult;
     if (ps->psPhonepostproc != nullptr &&
         (iResult = TovixAlgCoreSpeechenhIccPhonepostprocReset(ps->psPhonepostproc)) != 0)
         return iResult;
@@ -654,7 +674,9 @@ int TovixAlgCoreSpeechenhIccFree(tTovixAlgCoreSpeechenhIcc* ps)
     if (ps == nullptr)
         return 0;
     int iResult = 0;
-    if (ps->psHwbuttons != nullptr)
+    if (ps->psFctest != nullptr)
+        iResult = TovixAlgCoreSpeechenhIccFctestFree(ps->psFctest);
+    if (iResult == 0 && ps->psHwbuttons != nullptr)
         iResult = TovixAlgCoreSpeechenhIccHwbuttonsFree(ps->psHwbuttons);
     if (iResult == 0 && ps->psPostproc != nullptr)
         iResult = TovixAlgCoreSpeechenhIccPostprocFree(ps->psPostproc);

@@ -5,8 +5,7 @@
 // feedback estimation, signal enhancement per seat, splitter and equaliser,
 // post-processing with the synthesis filterbank, phone post-processing.
 // Each part can be switched off in "speechenh_icc.ini"; a part that is off
-// (or not built yet: additional outputs, feedback-cancellation test, phone
-// signal enhancement, hardware buttons) is bridged with a plain copy, zeros
+// (or not built yet: additional outputs, phone signal enhancement) is bridged with a plain copy, zeros
 // or quiet noise (uniform in [-1e-10, 1e-10) per component), so the parts
 // after it always see defined spectra.
 //
@@ -35,6 +34,8 @@
 #include "core/speechenh/icc/preproc.h"
 #include "core/speechenh/icc/sigenh/sigenh.h"
 #include "core/speechenh/icc/splittereq/splittereq.h"
+
+struct tTovixAlgCoreSpeechenhIccFctest;
 
 typedef struct tTovixAlgCoreSpeechenhIcc
 {
@@ -109,9 +110,9 @@ typedef struct tTovixAlgCoreSpeechenhIcc
     tTovixAlgCoreSpeechenhIccSplitterEq* psSplitterEq;
     tTovixAlgCoreSpeechenhIccPostproc* psPostproc;
     tTovixAlgCoreSpeechenhIccPhonepostproc* psPhonepostproc;
+    struct tTovixAlgCoreSpeechenhIccFctest* psFctest;
     // Parts not built yet: always null, bridged.
     void* psAddoutput;
-    void* psFctest;
     void* psPhonesigenh;
     struct tTovixAlgCoreSpeechenhIccHwbuttons* psHwbuttons;
     // Talkers over all rows (the splitter bridge's cycle).
