@@ -7,6 +7,7 @@
 #include "core/speechenh/icc/icc.h"
 #include "core/speechenh/speechenh.h"
 #include "gui/speechenh/icc/buttons_tab.h"
+#include "gui/speechenh/icc/fctest_algstruct.h"
 #include "gui/speechenh/icc/feedbackest/feedbackest_params.h"
 #include "gui/speechenh/icc/postproc_algstruct.h"
 #include "gui/speechenh/icc/preproc_algstruct.h"
@@ -103,8 +104,8 @@ TovixAlgstructSpeechenhIcc::TovixAlgstructSpeechenhIcc(tTovixAlgCoreSpeechenhIcc
         m_pPostproc.reset(new TovixAlgstructSpeechenhIccPostproc(ps->psPostproc, m_pPostprocCategory));
     if (ps->bEnabledAdditionalOutputs)
         m_pAddout = makePart(Part::AdditionalOutputs, ps, m_pCategory);
-    if (ps->bEnabledFeedbackCancellationTest)
-        m_pFctest = makePart(Part::FcTest, ps, m_pCategory);
+    if (ps->bEnabledFeedbackCancellationTest && ps->psFctest != nullptr)
+        m_pFctest.reset(new TovixAlgstructSpeechenhIccFctest(ps->psFctest, m_pCategory));
     if (ps->bEnabledPhonesigenh)
         m_pPhoneSigEnh = makePart(Part::PhoneSigEnh, ps, m_pCategory);
     if (ps->bEnabledHwbuttons && ps->psHwbuttons != nullptr)
@@ -128,8 +129,6 @@ TovixAlgstructConfigIni* TovixAlgstructSpeechenhIcc::part(Part ePart) const
         return m_pSplitterEq.get();
     case Part::AdditionalOutputs:
         return m_pAddout.get();
-    case Part::FcTest:
-        return m_pFctest.get();
     case Part::PhoneSigEnh:
         return m_pPhoneSigEnh.get();
     }

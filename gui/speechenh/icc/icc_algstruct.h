@@ -33,6 +33,7 @@
 
 struct tTovixAlgCoreSpeechenhIcc;
 struct tTovixAlgCoreSpeechenhIccHwbuttons;
+class TovixAlgstructSpeechenhIccFctest;
 class TovixAlgstructSpeechenhIccFeedbackest;
 class TovixAlgstructSpeechenhIccPostproc;
 class TovixAlgstructSpeechenhIccPreproc;
@@ -61,7 +62,6 @@ public:
     {
         SplitterEq,
         AdditionalOutputs,
-        FcTest,
         PhoneSigEnh
     };
     // Builds a part's object from the ICC struct and the part's category
@@ -93,6 +93,7 @@ public:
     TovixAlgstructSpeechenhIccSigenh* sigenh() const { return m_pSigenh.get(); }
     TovixAlgstructSpeechenhIccPostproc* postproc() const { return m_pPostproc.get(); }
     TovixAlgstructSpeechenhIccHwbuttons* hwbuttons() const { return m_pHwbuttons.get(); }
+    TovixAlgstructSpeechenhIccFctest* fctest() const { return m_pFctest.get(); }
     TovixAlgstructConfigIni* part(Part ePart) const;
 
 private:
@@ -105,7 +106,7 @@ private:
     std::unique_ptr<TovixAlgstructSpeechenhIccPostproc> m_pPostproc;
     std::shared_ptr<TovixAlgstructConfigIni> m_pSplitterEq;
     std::shared_ptr<TovixAlgstructConfigIni> m_pAddout;
-    std::shared_ptr<TovixAlgstructConfigIni> m_pFctest;
+    std::unique_ptr<TovixAlgstructSpeechenhIccFctest> m_pFctest;
     std::unique_ptr<TovixAlgstructSpeechenhIccFeedbackest> m_pFeedbackest;
     std::shared_ptr<TovixAlgstructConfigIni> m_pPhoneSigEnh;
     std::unique_ptr<TovixAlgstructSpeechenhIccPreproc> m_pPreproc;

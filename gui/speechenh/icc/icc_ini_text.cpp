@@ -14,6 +14,7 @@
 
 #include "core/common/filterbank_synthesis.h"
 #include "core/speechenh/icc/icc.h"
+#include "gui/speechenh/icc/fctest_algstruct.h"
 #include "gui/speechenh/icc/feedbackest/feedbackest_params.h"
 #include "gui/speechenh/icc/postproc_algstruct.h"
 #include "gui/speechenh/icc/preproc_algstruct.h"
@@ -130,7 +131,7 @@ QString TovixAlgstructSpeechenhIcc::generateIniText() const
     if (ps->bEnabledFeedbackest && m_pFeedbackest)
         t += m_pFeedbackest->writeIniSection();
     if (ps->bEnabledFeedbackCancellationTest && m_pFctest)
-        t += m_pFctest->generateIniText();
+        t += m_pFctest->writeIccFcTestIniSection();
     if (ps->bEnabledSigenh && m_pSigenh)
         t += m_pSigenh->generateIniText();
     if (ps->bEnabledSplitterEq && m_pSplitterEq)

@@ -10,6 +10,7 @@
 #include "core/speechenh/icc/icc.h"
 #include "core/speechenh/speechenh.h"
 #include "gui/speechenh/icc/buttons_tab.h"
+#include "gui/speechenh/icc/fctest_tab.h"
 #include "gui/speechenh/icc/feedbackest/feedbackest_tab.h"
 #include "gui/speechenh/icc/postproc_tab.h"
 #include "gui/speechenh/icc/preproc_tab.h"
@@ -118,8 +119,11 @@ void TabAlgoStructureTovixSpeechEnhIcc::buildSubTabs()
          }},
         {ps->bEnabledAdditionalOutputs != 0, "Additional outputs", "Additional outputs",
          fromFactory(Part::AdditionalOutputs)},
-        {ps->bEnabledFeedbackCancellationTest != 0, "Feedback cancelation test", "Feedback cancelation test",
-         fromFactory(Part::FcTest)},
+        {ps->bEnabledFeedbackCancellationTest && ps->psFctest != nullptr, "Feedback cancelation test",
+         "Feedback cancelation test",
+         [this, ps]() -> QWidget* {
+             return m_pFctest = new TabAlgoStructureTovixSpeechEnhIccFcTest(ps->psFctest, this, nullptr);
+         }},
         {ps->bEnabledPhonesigenh != 0, "Phone signal enhancement", "Phone signal enhancement",
          fromFactory(Part::PhoneSigEnh)},
         {ps->bEnabledPostProcPhone && ps->psPhonepostproc != nullptr, "Synthesis filterbank for phone signals",
@@ -248,7 +252,8 @@ void TabAlgoStructureTovixSpeechEnhIcc::handleUpdateRequest(const QString& qModu
     const QString rest = remainingNameSections(qModulePath);
     if (first == QLatin1String("Fctest"))
     {
-        invoke(m_apParts[int(Part::FcTest)], "updateStatus", "updateStatus()");
+        if (m_pFctest != nullptr)
+            m_pFctest->updateStatus();
         return;
     }
     struct Route
@@ -275,16 +280,16 @@ void TabAlgoStructureTovixSpeechEnhIcc::handleUpdateRequest(const QString& qModu
 
 void TabAlgoStructureTovixSpeechEnhIcc::startProcessing()
 {
-    if (m_ps->bEnabledFeedbackCancellationTest)
-        invoke(m_apParts[int(Part::FcTest)], "startProcessing", "startProcessing()");
+    if (m_ps->bEnabledFeedbackCancellationTest && m_pFctest != nullptr)
+        m_pFctest->startProcessing();
     if (m_ps->bEnabledPhonesigenh)
         invoke(m_apParts[int(Part::PhoneSigEnh)], "startProcessing", "startProcessing()");
 }
 
 void TabAlgoStructureTovixSpeechEnhIcc::stopProcessing()
 {
-    if (m_ps->bEnabledFeedbackCancellationTest)
-        invoke(m_apParts[int(Part::FcTest)], "stopProcessing", "stopProcessing()");
+    if (m_ps->bEnabledFeedbackCancellationTest && m_pFctest != nullptr)
+        m_pFctest->stopProcessing();
     if (m_ps->bEnabledPhonesigenh)
         invoke(m_apParts[int(Part::PhoneSigEnh)], "stopProcessing", "stopProcessing()");
 }

@@ -38,6 +38,7 @@ class TabAlgoStructureTovixSpeechEnhIccEchoFeedback;
 class TabAlgoStructureTovixSpeechEnhIccSigEnh;
 class TabAlgoStructureTovixSpeechEnhIccSynFbPostPro;
 class TabAlgoStructureTovixSpeechEnhIccHwbuttons;
+class TabAlgoStructureTovixSpeechEnhIccFcTest;
 
 class TabAlgoStructureTovixSpeechEnhIcc : public TovixWidget
 {
@@ -48,7 +49,6 @@ public:
     {
         SplitterEq,
         AdditionalOutputs,
-        FcTest,
         PhoneSigEnh,
         PhonePostproc
     };
@@ -68,6 +68,7 @@ public:
     TabAlgoStructureTovixSpeechEnhIccSigEnh* sigenhTab() const { return m_pSigenh; }
     TabAlgoStructureTovixSpeechEnhIccSynFbPostPro* postprocTab() const { return m_pPostproc; }
     TabAlgoStructureTovixSpeechEnhIccHwbuttons* hwbuttonsTab() const { return m_pHwbuttons; }
+    TabAlgoStructureTovixSpeechEnhIccFcTest* fctestTab() const { return m_pFctest; }
     QWidget* partTab(Part ePart) const { return m_apParts[int(ePart)]; }
 
 signals:
@@ -93,7 +94,8 @@ private:
     TabAlgoStructureTovixSpeechEnhIccSigEnh* m_pSigenh = nullptr;
     TabAlgoStructureTovixSpeechEnhIccSynFbPostPro* m_pPostproc = nullptr;
     TabAlgoStructureTovixSpeechEnhIccHwbuttons* m_pHwbuttons = nullptr;
-    QWidget* m_apParts[5] = {};
+    TabAlgoStructureTovixSpeechEnhIccFcTest* m_pFctest = nullptr;
+    QWidget* m_apParts[4] = {};
 };
 
 // Installs the ICC family's tab in the speech-enhancement tab (called once

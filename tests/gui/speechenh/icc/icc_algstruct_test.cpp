@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/speechenh/speechenh.h"
+#include "gui/speechenh/icc/fctest_algstruct.h"
 #include "gui/speechenh/icc/postproc_algstruct.h"
 #include "gui/speechenh/speechenh_algstruct.h"
 #include "ini/ini_registry.h"
@@ -35,10 +36,8 @@ public:
 
 void installStubs()
 {
-    const std::pair<Part, const char*> aParts[] = {{Part::SplitterEq, "splitter"},
-                                                   {Part::AdditionalOutputs, "addout"},
-                                                   {Part::FcTest, "fctest"},
-                                                   {Part::PhoneSigEnh, "phone"}};
+    const std::pair<Part, const char*> aParts[] = {
+        {Part::SplitterEq, "splitter"}, {Part::AdditionalOutputs, "addout"}, {Part::PhoneSigEnh, "phone"}};
     for (const auto& p : aParts)
     {
         const QString name = QString::fromLatin1(p.second);
@@ -51,7 +50,7 @@ void installStubs()
 
 void removeStubs()
 {
-    for (Part p : {Part::SplitterEq, Part::AdditionalOutputs, Part::FcTest, Part::PhoneSigEnh})
+    for (Part p : {Part::SplitterEq, Part::AdditionalOutputs, Part::PhoneSigEnh})
         TovixAlgstructSpeechenhIcc::setPartFactory(p, nullptr);
 }
 
@@ -259,10 +258,11 @@ TEST_F(IccAlgstruct, AFailedRegistrationSkipsTheScenarios)
     EXPECT_NE(object.postproc(), nullptr);
 }
 
-// Part objects follow the flags: with every part enabled that this top
-// builds, the factory parts get the ICC struct and "In-car communication";
-// a disabled part's factory is never asked.
-TEST_F(IccAlgstruct, FactoryPartsAreMadeUnderTheirFlags)
+// Part objects follow the flags: the factory parts get the ICC struct and
+// "In-car communication"; a disabled part's factory is never asked.  The
+// feedback-cancellation test's object is made with its core, under the
+// ICC's category.
+TEST_F(IccAlgstruct, PartObjectsAreMadeUnderTheirFlags)
 {
     installStubs();
     int iAsked = 0;
@@ -271,28 +271,39 @@ TEST_F(IccAlgstruct, FactoryPartsAreMadeUnderTheirFlags)
                                                    ++iAsked;
                                                    return std::shared_ptr<TovixAlgstructConfigIni>();
                                                });
-    ASSERT_NE(make("EnabledAdditionalOutputs = true\r\nEnabledFeedbackCancellationTest = true\r\n"), nullptr);
-    ps->bEnabledFeedbackCancellationTest = 1;  // the top clears it until the test's core exists
-    TovixAlgstructSpeechenhIcc object(ps, plotParent());
-    EXPECT_EQ(iAsked, 0);
-    EXPECT_EQ(object.part(Part::SplitterEq), nullptr);
-    EXPECT_EQ(object.part(Part::PhoneSigEnh), nullptr);
-    for (Part p : {Part::AdditionalOutputs, Part::FcTest})
+    ASSERT_NE(make("EnabledAdditionalOutputs = true\r\n"), nullptr);
     {
-        auto* pStub = static_cast<PartStub*>(object.part(p));
+        TovixAlgstructSpeechenhIcc object(ps, plotParent());
+        EXPECT_EQ(iAsked, 0);
+        EXPECT_EQ(object.part(Part::SplitterEq), nullptr);
+        EXPECT_EQ(object.part(Part::PhoneSigEnh), nullptr);
+        EXPECT_EQ(object.fctest(), nullptr);
+        auto* pStub = static_cast<PartStub*>(object.part(Part::AdditionalOutputs));
         ASSERT_NE(pStub, nullptr);
         EXPECT_EQ(pStub->category, object.category());
+        // Registered under its display name and file.
+        bool bFound = false;
+        for (IniFileListEntry* e = getIniFileList(); e != nullptr; e = e->next)
+            if (e->object == &object)
+            {
+                bFound = true;
+                EXPECT_EQ(e->displayName, QStringLiteral("   In-car communication system"));
+                EXPECT_EQ(e->iniFileName, QStringLiteral("speechenh_icc.ini"));
+            }
+        EXPECT_TRUE(bFound);
     }
-    // Registered under its display name and file.
-    bool bFound = false;
-    for (IniFileListEntry* e = getIniFileList(); e != nullptr; e = e->next)
-        if (e->object == &object)
-        {
-            bFound = true;
-            EXPECT_EQ(e->displayName, QStringLiteral("   In-car communication system"));
-            EXPECT_EQ(e->iniFileName, QStringLiteral("speechenh_icc.ini"));
-        }
-    EXPECT_TRUE(bFound);
+    dropPlotTree();
+    // Every part at its default and what the test needs: its object exists.
+    writeIni("EnabledFeedbackCancellationTest = true\r\nEnabledPhonesigenh = false\r\n"
+             "EnabledPostProcPhone = false\r\nEnabledDecorrelation = true\r\n"
+             "EnabledDecorrelationNoiseGenerator = true\r\n");
+    ASSERT_NE(makeFromFile(), nullptr);
+    ASSERT_NE(ps->psFctest, nullptr);
+    TovixAlgstructSpeechenhIcc object(ps, plotParent());
+    ASSERT_NE(object.fctest(), nullptr);
+    EXPECT_EQ(object.fctest()->module(), ps->psFctest);
+    EXPECT_EQ(object.fctest()->category()->getParent(), object.category());
+    EXPECT_EQ(object.fctest()->category()->getName(), QStringLiteral("Feedback cancellation test"));
 }
 
 // The factory the application installs builds this object for the

@@ -11,6 +11,7 @@
 
 #include "core/speechenh/icc/buttons.h"
 #include "core/speechenh/icc/phonepostproc.h"
+#include "gui/speechenh/icc/fctest_algstruct.h"
 #include "gui/speechenh/icc/feedbackest/feedbackest_params.h"
 #include "gui/speechenh/icc/icc_algstruct.h"
 #include "gui/speechenh/icc/postproc_algstruct.h"
@@ -77,7 +78,7 @@ class IccIniText : public IccGuiTest
 protected:
     void TearDown() override
     {
-        for (Part p : {Part::SplitterEq, Part::AdditionalOutputs, Part::FcTest, Part::PhoneSigEnh})
+        for (Part p : {Part::SplitterEq, Part::AdditionalOutputs, Part::PhoneSigEnh})
             TovixAlgstructSpeechenhIcc::setPartFactory(p, nullptr);
         IccGuiTest::TearDown();
     }
@@ -237,10 +238,8 @@ TEST_F(IccIniText, ValueForms)
 // the feedback-cancellation test's third.
 TEST_F(IccIniText, PartSectionsInTheirOrder)
 {
-    const std::pair<Part, const char*> aStubs[] = {{Part::SplitterEq, "splitter"},
-                                                   {Part::AdditionalOutputs, "addout"},
-                                                   {Part::FcTest, "fctest"},
-                                                   {Part::PhoneSigEnh, "phone"}};
+    const std::pair<Part, const char*> aStubs[] = {
+        {Part::SplitterEq, "splitter"}, {Part::AdditionalOutputs, "addout"}, {Part::PhoneSigEnh, "phone"}};
     for (const auto& p : aStubs)
     {
         const QString name = QString::fromLatin1(p.second);
@@ -252,11 +251,12 @@ TEST_F(IccIniText, PartSectionsInTheirOrder)
     writeIni("EnabledPreproc = true\r\nEnabledFeedbackest = true\r\nEnabledSigenh = true\r\n"
              "EnabledSplitterEq = true\r\nEnabledPostproc = true\r\nEnabledAdditionalOutputs = true\r\n"
              "EnabledFeedbackCancellationTest = true\r\nEnabledPhonesigenh = true\r\nEnabledPostProcPhone = true\r\n"
-             "EnabledHwButtons = true\r\nNumRows = 1\r\n");
+             "EnabledHwButtons = true\r\nNumRows = 1\r\nEnabledDecorrelation = true\r\n"
+             "EnabledDecorrelationNoiseGenerator = true\r\n");
     ASSERT_NE(makeFromFile(), nullptr);
     ASSERT_NE(ps->psPhonepostproc, nullptr);
     ASSERT_NE(ps->psHwbuttons, nullptr);
-    ps->bEnabledFeedbackCancellationTest = 1;  // until the test's core exists
+    ASSERT_NE(ps->psFctest, nullptr);
     ASSERT_NE(ps->psPhonepostproc->psSynFB, nullptr);
     ps->psPhonepostproc->psSynFB->bActive = 0;
     TovixAlgstructSpeechenhIcc object(ps, plotParent());
@@ -265,13 +265,14 @@ TEST_F(IccIniText, PartSectionsInTheirOrder)
     ASSERT_NE(object.sigenh(), nullptr);
     ASSERT_NE(object.postproc(), nullptr);
     ASSERT_NE(object.hwbuttons(), nullptr);
+    ASSERT_NE(object.fctest(), nullptr);
     const QString text = object.generateIniText();
     const QString main = text.left(text.indexOf(QStringLiteral("Row0 NumListeners = 2\r\n\r\n")) + 25);
     ASSERT_TRUE(main.endsWith(QStringLiteral("Row0 NumListeners = 2\r\n\r\n")));
     const QString kPhone = kRule + "\r\n% ICC module: synthesis filterbank phone signals\r\n" + kRule +
                            "\r\nActive PhonePreproc  = false\r\n";
     const QString expected = main + object.preproc()->writeIniSection() + object.feedbackest()->writeIniSection() +
-                             "% stub fctest\r\n" + object.sigenh()->generateIniText() + "% stub splitter\r\n" +
+                             object.fctest()->writeIccFcTestIniSection() + object.sigenh()->generateIniText() + "% stub splitter\r\n" +
                              object.postproc()->generateIniText() + "% stub addout\r\n% stub phone\r\n" + kPhone +
                              object.hwbuttons()->writeIniSection();
     EXPECT_EQ(text, expected);

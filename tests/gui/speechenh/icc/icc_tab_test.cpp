@@ -7,6 +7,7 @@
 
 #include "gui/speechenh/icc/icc_tab.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QStringList>
 
@@ -18,7 +19,9 @@
 #include "app/widgets/overview_page.h"
 #include "core/runtime/message.h"
 #include "core/speechenh/icc/icc.h"
+#include "core/speechenh/icc/fctest.h"
 #include "core/speechenh/icc/postproc.h"
+#include "gui/speechenh/icc/fctest_tab.h"
 #include "gui/speechenh/icc/postproc_tab.h"
 #include "gui/speechenh/icc/preproc_tab.h"
 #include "gui/speechenh/speechenh_gui_fixture.h"
@@ -63,8 +66,10 @@ QStringList pageTitles(QTabWidget* pTabs)
     return titles;
 }
 
-const Part kParts[] = {Part::SplitterEq, Part::AdditionalOutputs, Part::FcTest, Part::PhoneSigEnh,
-                       Part::PhonePostproc};
+const Part kParts[] = {Part::SplitterEq, Part::AdditionalOutputs, Part::PhoneSigEnh, Part::PhonePostproc};
+
+// What the feedback-cancellation test needs besides its enable.
+const std::string kFctestNeeds = "EnabledDecorrelation = true\r\nEnabledDecorrelationNoiseGenerator = true\r\n";
 
 class IccTab : public SpeechenhGuiTest
 {
@@ -113,16 +118,18 @@ protected:
         }
         for (const std::string& r : requests)
         {
+            // The modules of this top post their context paths, which lack
+            // the core's "Algcore" (the top hangs directly below the root).
             QString path = QString::fromStdString(r);
-            for (const char* pcSection : {"Tovix", "Algcore", "Speechenh"})
-            {
-                ASSERT_EQ(firstNameSection(path), QLatin1String(pcSection)) << r;
+            ASSERT_EQ(firstNameSection(path), QLatin1String("Tovix")) << r;
+            path = remainingNameSections(path);
+            if (firstNameSection(path) == QLatin1String("Algcore"))
                 path = remainingNameSections(path);
-            }
-            pTop->handleUpdateRequest(path);
+            ASSERT_EQ(firstNameSection(path), QLatin1String("Speechenh")) << r;
+            pTop->handleUpdateRequest(remainingNameSections(path));
         }
     }
-    IccPartProbe* probes[5] = {};
+    IccPartProbe* probes[4] = {};
 };
 
 }  // namespace
@@ -172,13 +179,15 @@ TEST_F(IccTab, PagesOfEveryPartInOrder)
         makeTop("EnabledPreproc = true\r\nEnabledFeedbackest = true\r\nEnabledSigenh = true\r\n"
                 "EnabledSplitterEq = true\r\nEnabledPostproc = true\r\nEnabledAdditionalOutputs = true\r\n"
                 "EnabledFeedbackCancellationTest = true\r\nEnabledPhonesigenh = true\r\n"
-                "EnabledPostProcPhone = true\r\nEnabledHwButtons = true\r\n");
+                "EnabledPostProcPhone = true\r\nEnabledHwButtons = true\r\n" +
+                kFctestNeeds);
     ASSERT_NE(psTopStruct, nullptr);
     tTovixAlgCoreSpeechenhIcc* psIcc = psTopStruct->psIcc;
     ASSERT_NE(psIcc->psPhonepostproc, nullptr);
     ASSERT_NE(psIcc->psHwbuttons, nullptr);
-    psIcc->bEnabledFeedbackCancellationTest = 1;  // until the test's core exists
+    ASSERT_NE(psIcc->psFctest, nullptr);
     TabAlgoStructureTovixSpeechEnhIcc tab(psTopStruct, nullptr, nullptr);
+    ASSERT_NE(tab.fctestTab(), nullptr);
     EXPECT_EQ(pageTitles(tab.tabs()),
               (QStringList{"Main", "Preprocessing and analysis filterbank", "Echo and feedback estimation",
                            "Signal enhancement", "Splitter and equalizer", "Synthesis filterbank and postprocessing",
@@ -227,15 +236,18 @@ TEST_F(IccTab, RequestsReachThePartNamedFirst)
     tTovixAlgCoreSpeechenh* psTopStruct =
         makeTop("EnabledPostproc = true\r\nEnabledSplitterEq = true\r\nEnabledAdditionalOutputs = true\r\n"
                 "EnabledFeedbackCancellationTest = true\r\nEnabledPhonesigenh = true\r\n"
-                "EnabledPostProcPhone = true\r\nEnabledHwButtons = true\r\nEnabledSigenh = true\r\n");
+                "EnabledPostProcPhone = true\r\nEnabledHwButtons = true\r\nEnabledSigenh = true\r\n"
+                "EnabledFeedbackest = true\r\nEnabledPreproc = true\r\n" +
+                kFctestNeeds);
     ASSERT_NE(psTopStruct, nullptr);
     tTovixAlgCoreSpeechenhIcc* psIcc = psTopStruct->psIcc;
-    psIcc->bEnabledFeedbackCancellationTest = 1;
+    ASSERT_NE(psIcc->psFctest, nullptr);
     TabAlgoStructureTovixSpeechEnh top(psTopStruct, nullptr, nullptr);
     auto* pTab = qobject_cast<TabAlgoStructureTovixSpeechEnhIcc*>(
         top.familyTab(TabAlgoStructureTovixSpeechEnh::Family::Icc));
     ASSERT_NE(pTab, nullptr);
     ASSERT_NE(pTab->postprocTab(), nullptr);
+    ASSERT_NE(pTab->fctestTab(), nullptr);
     struct Case
     {
         const char* pcRequest;
@@ -243,18 +255,15 @@ TEST_F(IccTab, RequestsReachThePartNamedFirst)
         const char* pcCall;  // null: nothing reaches any probe
     };
     const Case aCases[] = {
-        {"Tovix.Algcore.Speechenh.Icc.Fctest", Part::FcTest, "status"},
-        {"Tovix.Algcore.Speechenh.Icc.Fctest.Measurement.Whatever", Part::FcTest, "status"},
         {"Tovix.Algcore.Speechenh.Icc.Splittereq.Decorr.Noisegen", Part::SplitterEq, "update Decorr.Noisegen"},
         {"Tovix.Algcore.Speechenh.Icc.Addoutput", Part::AdditionalOutputs, "update "},
         {"Tovix.Algcore.Speechenh.Icc.Phonesigenh.Mixer", Part::PhoneSigEnh, "update Mixer"},
-        {"Tovix.Algcore.Speechenh.Icc.Hwbuttons", Part::FcTest, nullptr},
-        {"Tovix.Algcore.Speechenh.Icc.Phonepostproc", Part::FcTest, nullptr},
-        {"Tovix.Algcore.Speechenh.Icc.Postprocphone", Part::FcTest, nullptr},
-        {"Tovix.Algcore.Speechenh.Icc.Feedbackest.Echocanc", Part::FcTest, nullptr},  // disabled part
-        {"Tovix.Algcore.Speechenh.Icc.Preproc", Part::FcTest, nullptr},              // disabled part
-        {"Tovix.Algcore.Speechenh.Icc.fctest", Part::FcTest, nullptr},               // names are exact
-        {"Tovix.Algcore.Speechenh.Icc.Sigenh.Combpf", Part::FcTest, nullptr},        // the real page takes it
+        {"Tovix.Algcore.Speechenh.Icc.Hwbuttons", Part::SplitterEq, nullptr},
+        {"Tovix.Algcore.Speechenh.Icc.Phonepostproc", Part::SplitterEq, nullptr},
+        {"Tovix.Algcore.Speechenh.Icc.Postprocphone", Part::SplitterEq, nullptr},
+        {"Tovix.Algcore.Speechenh.Icc.Fctest", Part::SplitterEq, nullptr},
+        {"Tovix.Algcore.Speechenh.Icc.Sigenh.Combpf", Part::SplitterEq, nullptr},  // the real page takes it
+        {"Tovix.Algcore.Speechenh.Icc.splittereq", Part::SplitterEq, nullptr},     // names are exact
     };
     for (const Case& c : aCases)
     {
@@ -273,6 +282,31 @@ TEST_F(IccTab, RequestsReachThePartNamedFirst)
             EXPECT_EQ(probes[int(p)]->calls, expected) << int(p);
         }
     }
+    // The test's status follows the state on "Fctest", whatever follows it,
+    // and on nothing else.
+    TabAlgoStructureTovixSpeechEnhIccFcTest* pTest = pTab->fctestTab();
+    pTest->startProcessing();
+    struct StatusCase
+    {
+        const char* pcRequest;
+        int iState;
+        const char* pcStatus;
+    };
+    const StatusCase aStatus[] = {
+        {"Tovix.Algcore.Speechenh.Icc.Fctest", 4, "Current status: testing"},
+        {"Tovix.Algcore.Speechenh.Icc.Postproc", 0, "Current status: testing"},
+        {"Tovix.Algcore.Speechenh.Icc.Fctest.Measurement.Whatever", 0, "Current status: inactive"},
+        {"Tovix.Algcore.Speechenh.Icc.FctestX", 4, "Current status: inactive"},
+    };
+    for (const StatusCase& c : aStatus)
+    {
+        SCOPED_TRACE(c.pcRequest);
+        psIcc->psFctest->iState = c.iState;
+        TovixAlgCoreNotifyGui(c.pcRequest);
+        drain(&top);
+        EXPECT_EQ(pTest->statusLabel()->text(), QString::fromLatin1(c.pcStatus));
+    }
+    psIcc->psFctest->iState = 0;
     // The real post-processing page re-reads its mute-all box on the path
     // its core posts.
     auto* pGainDelay = pTab->postprocTab()->findChild<TabAlgoStructureTovixSpeechEnhIccSynFbPostProGainDelay*>();
@@ -284,6 +318,24 @@ TEST_F(IccTab, RequestsReachThePartNamedFirst)
     TovixAlgCoreNotifyGui("Tovix.Algcore.Speechenh.Icc.Postproc.Gaindelay.Mute");
     drain(&top);
     EXPECT_EQ(pGainDelay->muteAllBox()->isChecked(), !bWas);
+}
+
+// A request for a part whose page does not exist is ignored.
+TEST_F(IccTab, RequestsForDisabledPartsAreIgnored)
+{
+    tTovixAlgCoreSpeechenh* psTopStruct = makeTop("EnabledPostproc = true\r\n");
+    ASSERT_NE(psTopStruct, nullptr);
+    TabAlgoStructureTovixSpeechEnh top(psTopStruct, nullptr, nullptr);
+    for (const char* pcRequest :
+         {"Tovix.Algcore.Speechenh.Icc.Fctest", "Tovix.Algcore.Speechenh.Icc.Splittereq.Decorr",
+          "Tovix.Algcore.Speechenh.Icc.Addoutput", "Tovix.Algcore.Speechenh.Icc.Phonesigenh",
+          "Tovix.Algcore.Speechenh.Icc.Feedbackest", "Tovix.Algcore.Speechenh.Icc.Preproc"})
+    {
+        TovixAlgCoreNotifyGui(pcRequest);
+        drain(&top);
+    }
+    for (IccPartProbe* p : probes)
+        EXPECT_EQ(p, nullptr);
 }
 
 // The splitter's global correction leaves the ICC tab and the
@@ -326,21 +378,29 @@ TEST_F(IccTab, ProcessingHooksReachTheTestAndThePhonePart)
         for (IccPartProbe*& p : probes)
             p = nullptr;
         std::string lines = "EnabledPostProcPhone = false\r\n";
-        lines += c.bTest ? "EnabledFeedbackCancellationTest = true\r\n" : "";
+        lines += c.bTest ? "EnabledFeedbackCancellationTest = true\r\nEnabledPreproc = true\r\n"
+                           "EnabledFeedbackest = true\r\nEnabledSplitterEq = true\r\nEnabledPostproc = true\r\n" +
+                               kFctestNeeds
+                         : "";
         lines += c.bPhone ? "EnabledPhonesigenh = true\r\n" : "";
         tTovixAlgCoreSpeechenh* psTopStruct = makeTop(lines);
         ASSERT_NE(psTopStruct, nullptr);
-        psTopStruct->psIcc->bEnabledFeedbackCancellationTest = c.bTest;
+        ASSERT_EQ(psTopStruct->psIcc->psFctest != nullptr, c.bTest);
         {
             TabAlgoStructureTovixSpeechEnh top(psTopStruct, nullptr, nullptr);
-            top.startProcessing();
-            top.stopProcessing();
-            IccPartProbe* pTest = probes[int(Part::FcTest)];
-            IccPartProbe* pPhone = probes[int(Part::PhoneSigEnh)];
+            auto* pTab = qobject_cast<TabAlgoStructureTovixSpeechEnhIcc*>(
+                top.familyTab(TabAlgoStructureTovixSpeechEnh::Family::Icc));
+            ASSERT_NE(pTab, nullptr);
+            TabAlgoStructureTovixSpeechEnhIccFcTest* pTest = pTab->fctestTab();
             EXPECT_EQ(pTest != nullptr, c.bTest);
-            EXPECT_EQ(pPhone != nullptr, c.bPhone);
+            top.startProcessing();
             if (pTest != nullptr)
-                EXPECT_EQ(pTest->calls, (QStringList{"start", "stop"}));
+                EXPECT_TRUE(pTest->processingRunning());
+            top.stopProcessing();
+            if (pTest != nullptr)
+                EXPECT_FALSE(pTest->processingRunning());
+            IccPartProbe* pPhone = probes[int(Part::PhoneSigEnh)];
+            EXPECT_EQ(pPhone != nullptr, c.bPhone);
             if (pPhone != nullptr)
                 EXPECT_EQ(pPhone->calls, (QStringList{"start", "stop"}));
         }
