@@ -41,6 +41,16 @@ inline std::string iccAllPartsOff()
            "EnabledPostProcPhone = false\r\nEnabledHwButtons = false\r\n";
 }
 
+// Every part at its default, the phone parts off, and what the
+// feedback-cancellation test needs (decorrelation with its noise generator)
+// with the test enabled; the lines given come first.
+inline std::string iccWithFctest(const std::string& lines = std::string())
+{
+    return lines + "EnabledFeedbackCancellationTest = true\r\nEnabledPhonesigenh = false\r\n"
+                   "EnabledPostProcPhone = false\r\nEnabledDecorrelation = true\r\n"
+                   "EnabledDecorrelationNoiseGenerator = true\r\n";
+}
+
 class IccGuiTest : public ::testing::Test
 {
 protected:
