@@ -168,7 +168,9 @@ TEST_F(FctestTab, StatusAndButtonsFollowTheState)
         EXPECT_EQ(tab.statusLabel()->text(), QString::fromLatin1(c.pcStatus));
         EXPECT_EQ(buttons(tab), QString::fromLatin1(c.pcButtons));
         if (c.iState != 2)
+        {
             EXPECT_EQ(tab.referenceLabel()->text(), QStringLiteral("No reference frequency response measured"));
+        }
     }
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Last measurement started at \\d\\d:\\d\\d:\\d\\d$"))
                     .match(tab.referenceLabel()->text())
@@ -300,6 +302,12 @@ TEST_F(FctestTab, RangesKeepTheirOrderAndShowUnits)
     TabAlgoStructureTovixSpeechEnhIccFcTest tab(psT, nullptr, nullptr);
     const int P = fc->iMaxImpRespLengthInFramesSubsampled;
     ASSERT_GE(P, 4);
+    // Building the page writes nothing back, also where the struct holds
+    // more than the boxes' first range (129 subbands > 100).
+    ASSERT_GT(psT->iNumSubbands, 100);
+    EXPECT_EQ(psT->iLastSubband, psT->iNumSubbands);
+    EXPECT_EQ(tab.subbandMaxBox()->value(), psT->iNumSubbands);
+    EXPECT_EQ(psT->iLastPartition, P);
     EXPECT_EQ(tab.lagMaxBox()->maximum(), P);
     EXPECT_EQ(tab.lagMaxBox()->value(), psT->iLastPartition);
     EXPECT_EQ(tab.lagMinBox()->maximum(), psT->iLastPartition);

@@ -216,9 +216,13 @@ TEST_F(IccIniText, ValueForms)
         c.set(ps);
         const QString line = lineWith(object.generateIniText(), QString::fromLatin1(c.pcPrefix));
         if (c.pcLine == nullptr)
+        {
             EXPECT_TRUE(line.isNull()) << line.toStdString();
+        }
         else
+        {
             EXPECT_EQ(line, QString::fromLatin1(c.pcLine));
+        }
     }
     *ps = saved;
     // With decimation the four lines follow the switch, then the empty line.

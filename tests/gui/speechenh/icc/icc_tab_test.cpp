@@ -395,14 +395,20 @@ TEST_F(IccTab, ProcessingHooksReachTheTestAndThePhonePart)
             EXPECT_EQ(pTest != nullptr, c.bTest);
             top.startProcessing();
             if (pTest != nullptr)
+            {
                 EXPECT_TRUE(pTest->processingRunning());
+            }
             top.stopProcessing();
             if (pTest != nullptr)
+            {
                 EXPECT_FALSE(pTest->processingRunning());
+            }
             IccPartProbe* pPhone = probes[int(Part::PhoneSigEnh)];
             EXPECT_EQ(pPhone != nullptr, c.bPhone);
             if (pPhone != nullptr)
+            {
                 EXPECT_EQ(pPhone->calls, (QStringList{"start", "stop"}));
+            }
         }
         freeTop();
     }
