@@ -20,6 +20,7 @@
 #include "gui/mixer/mixer_algstruct.h"
 #include "gui/speechenh/speechenh_algstruct.h"
 #include "gui/speechenh/pas/pas_algstruct.h"
+#include "gui/speechenh/icc/icc_algstruct.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
@@ -103,6 +104,7 @@ TovixAlgstruct::~TovixAlgstruct()
 void TovixAlgstruct::buildParameterObjects()
 {
     TovixAlgstructSpeechenh::setFamilyFactory(TovixAlgstructSpeechenh::Family::Pas, makeSpeechenhPasAlgstruct);
+    installIccFamilyParameterObject();
     if (m_psCore->sMainParams.bSpeechenhEnabled && m_psCore->psSpeechenh != nullptr)
         m_speechenh.reset(new TovixAlgstructSpeechenh(m_psCore->psSpeechenh));
     if (m_psCore->sMainParams.bCtcPreEnabled && m_psCore->psCtcPre != nullptr)

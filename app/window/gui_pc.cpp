@@ -4,6 +4,7 @@
 #include "gui/ctc/pre.h"
 #include "gui/speechenh/speechenh_tab.h"
 #include "gui/speechenh/pas/pas_tab.h"
+#include "gui/speechenh/icc/icc_tab.h"
 #include "gui/measrec/measrec_tab.h"
 
 #include "app/layout/gui_layout_settings.h"
@@ -224,6 +225,7 @@ namespace {
 // plain page stands in its place.
 void registerFamilyTabs()
 {
+    installIccFamilyTab();
     TovixGuiPc::setTabFactory(TovixGuiPc::TAB_MEASREC, [](const TovixGuiPc::TabContext& c) -> QWidget* {
         return new TabAlgoStructureTovixMeasrec(c.psCore, c.pParentTovixWidget, c.pParent);
     });
