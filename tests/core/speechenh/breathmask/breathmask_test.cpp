@@ -8,6 +8,7 @@
 #include <complex>
 
 #include "core/speechenh/breathmask/postproc.h"
+#include "core/speechenh/breathmask/preproc.h"
 #include "core/speechenh/breathmask/sigenh.h"
 
 namespace
@@ -309,6 +310,60 @@ double converterGainDb(double f, double fs)
     return 20.0 * std::log10(std::abs(h));
 }
 
+// A TTS prompt runs at half the mask rate; the pre-processing brings it up
+// to the mask rate (the rate-2 converter cascade) before its analysis, so
+// mixed into the mask loudspeaker it keeps its pitch: a 500 Hz TTS tone
+// leaves the mask loudspeaker at 500 Hz at its amplitude times the
+// cascade's response at the mask rate, within 0.1 dB (as the main path, see
+// MaskAlonePassesTonesAtTheirAmplitude), and nothing lands at 1 kHz.
+TEST_F(SpeechenhTest, TtsToneReachesTheMaskLoudspeakerAtItsOwnFrequency)
+{
+    writeConfigFile("speechenh_breathmask.ini",
+                    "PreprocEnabled = true\r\nPreprocActive = true\r\nPreprocAnaFBEnabled = true\r\n"
+                    "PreprocAnafbActive = true\r\nSigenhEnabled = true\r\nSigenhActive = true\r\n"
+                    "SigenhEqEnabled = true\r\nSigenhEqualizerCombinerActive = true\r\nSigenhMixerEnabled = true\r\n"
+                    "PostprocEnabled = true\r\nPostprocActive = true\r\nPostprocSynfbEnabled = true\r\n"
+                    "PostprocSynfbActive = true\r\n");
+    MaskDriver d(psRoot, psRootProfiler, 44100.0f, 1, 1, 1, 2, 1, 0);
+    ASSERT_NE(d.ps, nullptr);
+    ASSERT_EQ(d.ps->fSampleRateTts * 2.0f, d.ps->fSampleRate);
+    const int Ft = d.ps->iFrameshiftTts;
+    const double fsTts = d.ps->fSampleRateTts, fs = d.ps->fSampleRate, A = 0.3;
+    std::vector<float> lsp0;
+    long n = 0;
+    for (int m = 0; m < 100; ++m)
+    {
+        for (int i = 0; i < Ft; ++i, ++n)
+            d.tts->data[0][size_t(i)] = float(A * std::sin(2.0 * M_PI * 500.0 * double(n) / fsTts));
+        d.process();
+        lsp0.insert(lsp0.end(), d.lsp->data[0].begin(), d.lsp->data[0].end());
+    }
+    const int W = 2205;
+    const float* x = lsp0.data() + lsp0.size() - W;
+    ASSERT_EQ(d.ps->psPreproc->bTtsAtMainRate, 1);
+    EXPECT_NEAR(20.0 * std::log10(toneAmplitude(x, W, 500.0, fs) / A), converterGainDb(500.0, fs), 0.1);
+    EXPECT_LT(toneAmplitude(x, W, 1000.0, fs), A * 0.01);
+}
+
+// The bin mapping itself: ratio 2 takes every second bin and zeroes the
+// upper half; ratio 1/2 spreads the bins (nearest, halves up).
+TEST(BreathmaskTtsBins, MappingOntoTheMainGrid)
+{
+    std::vector<Cx> v(9);
+    for (int k = 0; k < 9; ++k)
+        v[size_t(k)] = Cx{float(k), -float(k)};
+    TovixAlgCoreSpeechenhBreathmaskTtsToMainBins(v.data(), 9, 16000.0f, 8000.0f);
+    const float afUp[9] = {0, 2, 4, 6, 8, 0, 0, 0, 0};
+    for (int k = 0; k < 9; ++k)
+        EXPECT_TRUE(v[size_t(k)].re == afUp[k] && v[size_t(k)].im == -afUp[k]) << k;
+    for (int k = 0; k < 9; ++k)
+        v[size_t(k)] = Cx{float(k), -float(k)};
+    TovixAlgCoreSpeechenhBreathmaskTtsToMainBins(v.data(), 9, 8000.0f, 16000.0f);
+    const float afDown[9] = {0, 1, 1, 2, 2, 3, 3, 4, 4};
+    for (int k = 0; k < 9; ++k)
+        EXPECT_TRUE(v[size_t(k)].re == afDown[k]) << k;
+}
+
 // End to end inside the speech-enhancement top: parent 44.1 kHz / 64, mask
 // 22050 Hz / 128 (ratio 4), 1 microphone (500 Hz), 1 radio downlink
 // (1 kHz), 2 loudspeakers, 1 radio uplink.  Amplitudes of the two tones are
@@ -391,7 +446,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    {true, false}, {true, true}, {true, false}},
                       EndToEndCase{"EqualiserBypass",
                                    "SigenhEnabled = true\r\nSigenhActive = true\r\nSigenhEqEnabled = true\r\n",
-                                   {true, false}, {true, true}, {false, false}},
+                                   {true, false}, {true, true}, {true, false}},
                       EndToEndCase{"BaseStation", "BasestationEnabled = true\r\n", {false, true}, {false, true},
                                    {true, false}}),
     [](const ::testing::TestParamInfo<EndToEndCase>& i) { return std::string(i.param.pcName); });
