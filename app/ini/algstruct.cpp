@@ -19,6 +19,8 @@
 #include "gui/hwtest/hwtest_tab.h"
 #include "gui/mixer/mixer_algstruct.h"
 #include "gui/speechenh/speechenh_algstruct.h"
+#include "gui/speechenh/breathmask/breathmask.h"
+#include "core/speechenh/speechenh.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
@@ -101,6 +103,7 @@ TovixAlgstruct::~TovixAlgstruct()
 // device parameters' objects join here as they are built.
 void TovixAlgstruct::buildParameterObjects()
 {
+    TovixAlgstructSpeechenh::setFamilyFactory(TovixAlgstructSpeechenh::Family::Breathmask, [](tTovixAlgCoreSpeechenh* ps, TovixPlotterCategory* pCategory) -> std::shared_ptr<TovixAlgstructConfigIni> { return ps->psBreathmask != nullptr ? std::make_shared<TovixAlgstructSpeechenhBreathmask>(ps->psBreathmask, pCategory) : nullptr; });
     if (m_psCore->sMainParams.bSpeechenhEnabled && m_psCore->psSpeechenh != nullptr)
         m_speechenh.reset(new TovixAlgstructSpeechenh(m_psCore->psSpeechenh));
     if (m_psCore->sMainParams.bCtcPreEnabled && m_psCore->psCtcPre != nullptr)

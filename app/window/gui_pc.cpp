@@ -3,6 +3,8 @@
 #include "gui/ctc/post.h"
 #include "gui/ctc/pre.h"
 #include "gui/speechenh/speechenh_tab.h"
+#include "gui/speechenh/breathmask/breathmask_tab.h"
+#include "core/speechenh/speechenh.h"
 #include "gui/measrec/measrec_tab.h"
 
 #include "app/layout/gui_layout_settings.h"
@@ -236,6 +238,7 @@ void registerFamilyTabs()
             return nullptr;
         return new TabAlgoStructureTovixCtcPre(c.psCore->psCtcPre, c.pParentTovixWidget, false, c.pParent);
     });
+    TabAlgoStructureTovixSpeechEnh::setFamilyFactory(TabAlgoStructureTovixSpeechEnh::Family::Breathmask, [](tTovixAlgCoreSpeechenh* ps, TovixWidget* pOwner) -> QWidget* { return ps->psBreathmask != nullptr ? new TabAlgoStructureTovixSpeechEnhBreathmask(ps->psBreathmask, pOwner, pOwner) : nullptr; });
     TovixGuiPc::setTabFactory(TovixGuiPc::TAB_SPEECHENH, [](const TovixGuiPc::TabContext& c) -> QWidget* {
         if (!c.psCore || !c.psCore->psSpeechenh)
             return nullptr;

@@ -1,12 +1,18 @@
 #include "gui/speechenh/breathmask/micsigenh.h"
 
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include "app/widgets/overview_page.h"
 #include "core/common/noiseest.h"
 #include "core/runtime/sal.h"
+#include "core/speechenh/breathmask/breathdet.h"
+#include "core/speechenh/breathmask/feedbackest.h"
 #include "core/speechenh/breathmask/micsigenh.h"
+#include "core/speechenh/breathmask/noisefeedbsupp.h"
+#include "core/speechenh/breathmask/specshift.h"
 #include "gui/common/noiseest.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
@@ -90,9 +96,37 @@ QString TovixAlgstructSpeechenhBreathmaskSigenhMicsigenh::generateIniText() cons
         text += m_pNoiseest->writeNoiseestIniSection(QString(), QStringLiteral("Sigenh Micsigenh "), I);
         text += crlf;
     }
-    // 3. - 6.  The sections of the feedback estimation, the breathing
-    // detection, the suppression and the spectral shifting follow here,
-    // each while its stage exists; spectral compression writes nothing.
+    // 3. - 6.  The keys of each further stage that exists, from its own
+    // parameter table (the per-subband decays of the feedback estimation
+    // are not written: without them it takes its defaults).
+    struct Stage
+    {
+        const void* pvStage;
+        const tTovixAlgCoreModuleType* psType;
+        const char* pcTitle;
+    };
+    const Stage stages[] = {
+        {m_ps->psFeedbackest, TovixAlgCoreSpeechenhBreathmaskFeedbackestGetType(), "Residual feedback estimation"},
+        {m_ps->psBreathdet, TovixAlgCoreSpeechenhBreathmaskBreathdetGetType(), "Breathing detection"},
+        {m_ps->psNoisefeedbsupp, TovixAlgCoreSpeechenhBreathmaskNoisefeedbsuppGetType(),
+         "Noise, feedback and breathing suppression"},
+        {m_ps->psSpecshift, TovixAlgCoreSpeechenhBreathmaskSpecshiftGetType(), "Spectral shifting"},
+        {m_ps->psSpeccomp, TovixAlgCoreSpeechenhBreathmaskSpeccompGetType(), "Spectral compression"},
+    };
+    for (const Stage& st : stages)
+    {
+        if (st.pvStage == nullptr)
+            continue;
+        text += iniSectionHeader(I, QString::fromLatin1(st.pcTitle));
+        for (int t = 0; t < st.psType->iNumTables; ++t)
+        {
+            const QStringList lines =
+                iniParamLines(st.psType->ppsTables[t], st.pvStage, QString(), 60).split(crlf, Qt::SkipEmptyParts);
+            for (const QString& line : lines)
+                text += I + line + crlf;
+        }
+        text += crlf;
+    }
     return text;
 }
 
