@@ -1,6 +1,8 @@
 #include "gui/speechenh/breathmask/micsigenh.h"
 
 #include <QStringList>
+
+#include <vector>
 #include <QVBoxLayout>
 
 #include "app/widgets/overview_page.h"
@@ -37,39 +39,106 @@ TovixAlgstructSpeechenhBreathmaskSigenhMicsigenh::TovixAlgstructSpeechenhBreathm
     // 2.
     if (psNoiseest != nullptr)
         m_pNoiseest = new TovixAlgstructCommonNoiseest(psNoiseest, m_pCategory);
-    // 3.  (Breathing detection: registered with its stage once built.)
-    // 4.
-    if (psNoiseest == nullptr || psNoiseest->ppfNoiseEstMag == nullptr || psNoiseest->ppfSmoothedMag == nullptr)
-        return;
-    const tTovixAlgCoreSalDim asDims[2] = {{TOVIX_SAL_AXIS_CHANNEL, psNoiseest->iNumChannels},
-                                           {TOVIX_SAL_AXIS_SUBBAND, psNoiseest->iNumSubbands}};
+    // 3.
+    tTovixAlgCoreSpeechenhBreathmaskBreathdet* psDet = ps->bBreathdetEnabled ? ps->psBreathdet : nullptr;
+    if (psDet != nullptr)
+    {
+        const tTovixAlgCoreSalDim asFeatureDims[2] = {{TOVIX_SAL_AXIS_CHANNEL, psDet->iNumChannels},
+                                                      {TOVIX_SAL_AXIS_SUBBAND, psDet->iNumFeatures}};
+        const tTovixAlgCoreSalDim asDecisionDims[1] = {{TOVIX_SAL_AXIS_CHANNEL, 1}};
+        TovixAlgCoreSalAddSignal(psDet->ppfFeatures, psDet->psMemManagement, "ppfFeatures", "Features",
+                                 psDet->fSampleRate, psDet->iFrameshift, TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_FLOAT,
+                                 TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_FREQUENCY, 2, asFeatureDims);
+        if (TovixAlgCoreSalAddSignal(&psDet->iBreathing, psDet->psMemManagement, "iBreathing", "Breathing",
+                                     psDet->fSampleRate, psDet->iFrameshift, TOVIX_SAL_KIND_SIGNAL,
+                                     TOVIX_SAL_TYPE_INT, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, 1,
+                                     asDecisionDims) != 0)
+            return;
+    }
     struct Entry
     {
         void* pvData;
         const char* pcName;
+        const char* pcDescription;
     };
-    const Entry asEntries[] = {{psNoiseest->ppfNoiseEstMag, "NoiseEst"}, {psNoiseest->ppfSmoothedMag, "SmoothedMag"}};
-    for (const Entry& e : asEntries)
-        if (TovixAlgCoreSalAddSignal(e.pvData, psNoiseest->psMemManagement, e.pcName, e.pcName,
-                                     psNoiseest->fSampleRate, psNoiseest->iFrameshift, TOVIX_SAL_KIND_SIGNAL,
-                                     TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_SUBBAND, 2,
-                                     asDims) != 0)
-            return;
-    // 5.  (Suppression: registered with its stage once built.)
-    // 6.
-    m_pNoiseScenario = new TovixPlotterScenario(QStringLiteral("NoiseEst"), m_pCategory, true,
-                                                m_pCategory->getRoot());
-    m_pNoiseScenario->setPlotSetting(6);
-    int iChannel = 0;
-    for (const Entry& e : asEntries)
+    // 4.
+    bool bNoise = false;
+    if (psNoiseest != nullptr && psNoiseest->ppfNoiseEstMag != nullptr && psNoiseest->ppfSmoothedMag != nullptr)
     {
-        const int s = m_pNoiseScenario->addSignal(psNoiseest->psMemManagement, e.pvData);
-        if (s < 0)
-            continue;
-        m_pNoiseScenario->setSignalDisplayMode(s, 2);
-        if (iChannel < m_pNoiseScenario->getNumChannels())
-            m_pNoiseScenario->setChannelSignal(iChannel, s);
-        ++iChannel;
+        const tTovixAlgCoreSalDim asDims[2] = {{TOVIX_SAL_AXIS_CHANNEL, psNoiseest->iNumChannels},
+                                               {TOVIX_SAL_AXIS_SUBBAND, psNoiseest->iNumSubbands}};
+        const Entry asEntries[] = {{psNoiseest->ppfNoiseEstMag, "NoiseEst", "NoiseEst"},
+                                   {psNoiseest->ppfSmoothedMag, "SmoothedMag", "SmoothedMag"}};
+        bNoise = true;
+        for (const Entry& e : asEntries)
+            if (TovixAlgCoreSalAddSignal(e.pvData, psNoiseest->psMemManagement, e.pcName, e.pcDescription,
+                                         psNoiseest->fSampleRate, psNoiseest->iFrameshift, TOVIX_SAL_KIND_SIGNAL,
+                                         TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_SUBBAND, 2,
+                                         asDims) != 0)
+                return;
+    }
+    // 5.
+    tTovixAlgCoreSpeechenhBreathmaskNoisefeedbsupp* psSupp =
+        ps->bNoisefeedbsuppEnabled ? ps->psNoisefeedbsupp : nullptr;
+    if (psSupp != nullptr)
+    {
+        const tTovixAlgCoreSalDim asDims[2] = {{TOVIX_SAL_AXIS_CHANNEL, psSupp->iNumMics},
+                                               {TOVIX_SAL_AXIS_SUBBAND, psSupp->iNumSubbands}};
+        const Entry asEntries[] = {{psSupp->ppfAttFactorBreath, "ppfAttFactorBreath", "Breathing AttFactor"},
+                                   {psSupp->ppfAttFactorNoiseFeedback, "ppfAttFactorNoiseFeedback",
+                                    "Noise and Feedback AttFactor"}};
+        for (const Entry& e : asEntries)
+            if (TovixAlgCoreSalAddSignal(e.pvData, psSupp->psMemManagement, e.pcName, e.pcDescription,
+                                         psSupp->fSampleRate, psSupp->iFrameshift, TOVIX_SAL_KIND_SIGNAL,
+                                         TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_FREQUENCY, 2,
+                                         asDims) != 0)
+                return;
+    }
+    // 6.
+    if (bNoise)
+    {
+        m_pNoiseScenario = new TovixPlotterScenario(QStringLiteral("NoiseEst"), m_pCategory, true,
+                                                    m_pCategory->getRoot());
+        m_pNoiseScenario->setPlotSetting(6);
+        struct Source
+        {
+            tTovixAlgCoreMemManagement* psMem;
+            void* pv;
+        };
+        std::vector<Source> sources = {{psNoiseest->psMemManagement, psNoiseest->ppfNoiseEstMag},
+                                       {psNoiseest->psMemManagement, psNoiseest->ppfSmoothedMag}};
+        if (psSupp != nullptr)
+        {
+            sources.push_back({psSupp->psMemManagement, psSupp->ppfAttFactorBreath});
+            sources.push_back({psSupp->psMemManagement, psSupp->ppfAttFactorNoiseFeedback});
+        }
+        int iChannel = 0;
+        for (const Source& src : sources)
+        {
+            const int s = m_pNoiseScenario->addSignal(src.psMem, src.pv);
+            if (s < 0)
+                continue;
+            m_pNoiseScenario->setSignalDisplayMode(s, 2);
+            if (iChannel < m_pNoiseScenario->getNumChannels())
+                m_pNoiseScenario->setChannelSignal(iChannel, s);
+            ++iChannel;
+        }
+    }
+    // 7.
+    if (psDet != nullptr)
+    {
+        m_pBreathScenario = new TovixPlotterScenario(QStringLiteral("Breathing"), m_pCategory, true,
+                                                     m_pCategory->getRoot());
+        m_pBreathScenario->setPlotSetting(1);
+        const int s = m_pBreathScenario->addSignal(psDet->psMemManagement, &psDet->iBreathing);
+        if (s >= 0)
+        {
+            m_pBreathScenario->setSignalDisplayMode(s, 0);
+            if (m_pBreathScenario->getNumChannels() > 0)
+                m_pBreathScenario->setChannelSignal(0, s);
+        }
+        m_pBreathScenario->setYAxisLinMin(-1.2f);
+        m_pBreathScenario->setYAxisLinMax(4.0f);
     }
 }
 
@@ -162,16 +231,25 @@ TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenh::TabAlgoStructureTovixSp
         QWidget* pPage;
         T_BOOL* pbActive;
     };
-    // The stage structs that are not built yet have no switch to bind: their
-    // blocks and boxes stay disabled.
+    // Blocks of stages that exist are enabled and their boxes bound; the
+    // stages other than the noise estimation have no page of their own yet.
+    auto on = [](T_BOOL bEnabled, auto* psStage) -> T_BOOL* {
+        return bEnabled && psStage != nullptr ? &psStage->bActive : nullptr;
+    };
     const Block asBlocks[] = {
-        {"Feedback\nestimation", "Feedb.\nest.", 0, 0, 1, false, nullptr, nullptr},
+        {"Feedback\nestimation", "Feedb.\nest.", 0, 0, 1, ps->bFeedbackestEnabled && ps->psFeedbackest, nullptr,
+         on(ps->bFeedbackestEnabled, ps->psFeedbackest)},
         {"Noise\nestimation", "Noise\nest.", 0, 2, 1, bNoiseest, m_pNoiseest,
          bNoiseest ? &ps->psNoiseest->bActive : nullptr},
-        {"Breathing\ndetection", "Breath.\ndetect.", 0, 4, 1, false, nullptr, nullptr},
-        {"Noise\nand\nfeedback\nsuppression", "Noise\nand\nfeedb.\nsupp.", 2, 0, 7, false, nullptr, nullptr},
-        {"Spectral\nshifting", "Spec.\nshift.", 4, 0, 1, false, nullptr, nullptr},
-        {"Spectral\ncompression", "Spec.\ncomp.", 4, 4, 1, false, nullptr, nullptr},
+        {"Breathing\ndetection", "Breath.\ndetect.", 0, 4, 1, ps->bBreathdetEnabled && ps->psBreathdet, nullptr,
+         on(ps->bBreathdetEnabled, ps->psBreathdet)},
+        {"Noise\nand\nfeedback\nsuppression", "Noise\nand\nfeedb.\nsupp.", 2, 0, 7,
+         ps->bNoisefeedbsuppEnabled && ps->psNoisefeedbsupp, nullptr,
+         on(ps->bNoisefeedbsuppEnabled, ps->psNoisefeedbsupp)},
+        {"Spectral\nshifting", "Spec.\nshift.", 4, 0, 1, ps->bSpecshiftEnabled && ps->psSpecshift, nullptr,
+         on(ps->bSpecshiftEnabled, ps->psSpecshift)},
+        {"Spectral\ncompression", "Spec.\ncomp.", 4, 4, 1, ps->bSpeccompEnabled && ps->psSpeccomp, nullptr,
+         on(ps->bSpeccompEnabled, ps->psSpeccomp)},
     };
     for (const Block& b : asBlocks)
     {

@@ -6,10 +6,13 @@
 //
 // The parameter object adds the plot category "Microphone signal
 // enhancement" under its parent with the noise-estimation selector's
-// parameter object below it, registers the selector's estimate and smoothed
-// magnitudes and the "NoiseEst" scenario, and writes the module's section of
-// "speechenh_breathmask.ini" (its six enable keys are written by the mask's
-// own parameter object).  The signal-enhancement parameter object creates
+// parameter object below it, registers the detection's features and
+// decision, the selector's estimate and smoothed magnitudes and the
+// suppression's two gains, the "NoiseEst" scenario (estimate, smoothed
+// magnitudes, gains) and the "Breathing" scenario (the decision), and writes
+// the module's section of "speechenh_breathmask.ini" with the keys of every
+// stage that exists (its six enable keys are written by the mask's own
+// parameter object).  The signal-enhancement parameter object creates
 // it and appends its text.
 //
 // The tab is a tab widget with the page of every stage that exists and the
@@ -46,12 +49,15 @@ public:
     // Null when the noise estimation is not built.
     TovixAlgstructCommonNoiseest* noiseest() const { return m_pNoiseest; }
     TovixPlotterScenario* noiseScenario() const { return m_pNoiseScenario; }
+    // Null without breathing detection.
+    TovixPlotterScenario* breathScenario() const { return m_pBreathScenario; }
 
 private:
     tTovixAlgCoreSpeechenhBreathmaskMicsigenh* m_ps;  // not owned
     TovixPlotterCategory* m_pCategory = nullptr;      // owned by the plot tree
     TovixAlgstructCommonNoiseest* m_pNoiseest = nullptr;  // owned
     TovixPlotterScenario* m_pNoiseScenario = nullptr;     // owned by the plot tree
+    TovixPlotterScenario* m_pBreathScenario = nullptr;    // owned by the plot tree
 };
 
 class TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenh : public TovixWidget

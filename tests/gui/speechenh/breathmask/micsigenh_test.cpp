@@ -18,7 +18,9 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/sal.h"
+#include "core/speechenh/breathmask/breathdet.h"
 #include "core/speechenh/breathmask/micsigenh.h"
+#include "core/speechenh/breathmask/noisefeedbsupp.h"
 #include "gui/common/noiseest.h"
 #include "gui/speechenh/breathmask/micsigenh.h"
 #include "ini/ini_text.h"
@@ -192,6 +194,54 @@ TEST_F(MicsigenhGuiTest, TabShowsTheStagesAndBindsTheirSwitches)
         EXPECT_EQ(tab.tabs()->currentWidget(), tab.noiseestPage());
     }
     TovixWidget::setInfoTabsEnabled(bWas);
+}
+
+// With the detection and the suppression as well: their signals are
+// registered, the "NoiseEst" scenario carries the two gains after the
+// estimates, the "Breathing" scenario the decision; on the tab their blocks
+// are enabled and the suppression's box writes its switch.
+TEST_F(MicsigenhGuiTest, FurtherStagesAreRegisteredAndBound)
+{
+    tMic* ps = make(std::string(kNoiseest) +
+                    "SigenhMicsigenhBreathdetEnabled = true\r\nSigenhMicsigenhNoisefeedbsuppEnabled = true\r\n"
+                    "SigenhMicsigenhNoisefeedbsuppActive = true\r\nSigenhMicsigenhSpecshiftEnabled = true\r\n");
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psBreathdet, nullptr);
+    ASSERT_NE(ps->psNoisefeedbsupp, nullptr);
+    TovixPlotterCategory* pParent = new TovixPlotterCategory(QStringLiteral("Breathing mask"), nullptr, true, nullptr);
+    {
+        TovixAlgstructSpeechenhBreathmaskSigenhMicsigenh params(ps, pParent);
+        for (const char* pc : {"ppfFeatures", "iBreathing"})
+            EXPECT_NE(TovixAlgCoreSalFindInContext(ps->psBreathdet->psMemManagement, pc), nullptr) << pc;
+        for (const char* pc : {"ppfAttFactorBreath", "ppfAttFactorNoiseFeedback"})
+            EXPECT_NE(TovixAlgCoreSalFindInContext(ps->psNoisefeedbsupp->psMemManagement, pc), nullptr) << pc;
+        ASSERT_NE(params.noiseScenario(), nullptr);
+        EXPECT_EQ(params.noiseScenario()->getNumSignals(), 4);
+        ASSERT_NE(params.breathScenario(), nullptr);
+        EXPECT_EQ(params.breathScenario()->getName(), QStringLiteral("Breathing"));
+        EXPECT_EQ(params.breathScenario()->getNumSignals(), 1);
+        const QString text = params.generateIniText();
+        for (const char* pc : {"SigenhMicsigenhBreathdetActive", "SigenhMicsigenhNoisefeedbsuppActive",
+                               "SigenhMicsigenhSpectshiftShiftedSubbands"})
+            EXPECT_TRUE(text.contains(QString::fromLatin1(pc))) << pc;
+    }
+    delete getPlotterCategoryRoot();
+    TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenh tab(ps, nullptr, nullptr);
+    tab.resize(900, 500);
+    tab.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
+    const auto& blocks = tab.overview()->pushButtons();
+    const auto& boxes = tab.overview()->checkBoxes();
+    ASSERT_EQ(blocks.size(), 6u);
+    const bool abExists[6] = {false, true, true, true, true, false};
+    for (size_t i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(blocks[i]->isEnabled(), abExists[i]) << i;
+        EXPECT_EQ(boxes[i]->isEnabled(), abExists[i]) << i;
+    }
+    ASSERT_EQ(ps->psNoisefeedbsupp->bActive, 1);
+    QTest::mouseClick(boxes[3], Qt::LeftButton, Qt::NoModifier, QPoint(5, boxes[3]->height() / 2));
+    EXPECT_EQ(ps->psNoisefeedbsupp->bActive, 0);
 }
 
 }  // namespace
