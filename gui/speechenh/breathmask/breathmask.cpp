@@ -116,9 +116,15 @@ TovixAlgstructSpeechenhBreathmaskPostproc::TovixAlgstructSpeechenhBreathmaskPost
     }
     if (ps->psNdgc != nullptr)
     {
-        // The section writer only; its plot node stays outside every tree.
+        // The common AGC object always adds its plot node; under a category
+        // of its own it cannot clash with the AGC's node (nor become a
+        // top-level node of the plot tree).
         m_pNdgc.reset(new TovixAlgstructCommonAgc());
-        registerAgcPlotSignals(m_pNdgc.get(), ps->psNdgc, nullptr);
+        TovixPlotterCategory* pNdgc =
+            pCategory != nullptr
+                ? new TovixPlotterCategory(QStringLiteral("Noise dependent gain control"), pCategory, true, nullptr)
+                : nullptr;
+        registerAgcPlotSignals(m_pNdgc.get(), ps->psNdgc, pNdgc);
     }
     if (ps->psTdEqLoudsp != nullptr)
         m_pEqLoudsp.reset(new TovixAlgstructCommonEqualizerPeak(ps->psTdEqLoudsp));

@@ -55,7 +55,9 @@ TEST_F(BreathmaskRadioTest, KeysBuildTheirPartsWithTheirSwitches)
         EXPECT_EQ(ps->psNoisesupp != nullptr, c.bNoisesupp) << c.pcIni;
         EXPECT_EQ(ps->psBandwidthext != nullptr, c.bBwe) << c.pcIni;
         if (c.iNoisesuppActive >= 0)
+        {
             EXPECT_EQ(ps->psNoisesupp->bActive, c.iNoisesuppActive) << c.pcIni;
+        }
         if (c.iBweActive >= 0)
         {
             EXPECT_EQ(ps->psBandwidthext->bActive, c.iBweActive) << c.pcIni;
