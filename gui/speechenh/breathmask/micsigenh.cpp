@@ -1,11 +1,19 @@
 #include "gui/speechenh/breathmask/micsigenh.h"
 
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QScrollArea>
+#include <QSpacerItem>
 #include <QStringList>
 
 #include <vector>
 #include <QVBoxLayout>
 
+#include "app/widgets/bound_controls.h"
 #include "app/widgets/overview_page.h"
+#include "core/runtime/shared_field.h"
 #include "core/common/noiseest.h"
 #include "core/runtime/sal.h"
 #include "core/speechenh/breathmask/breathdet.h"
@@ -217,9 +225,34 @@ TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenh::TabAlgoStructureTovixSp
         m_pNoiseest = new TabAlgoStructureTovixCommonNoiseest(ps->psNoiseest, this, m_pTabs);
         m_pTabs->addTab(m_pNoiseest, QStringLiteral("Noise estimation"));
     }
-    // The pages of the feedback estimation, breathing detection,
-    // suppression, spectral shifting and compression are added here in this
-    // order, each while its stage exists.
+    // The pages of the further stages that exist (the suppression has none
+    // yet).  The feedback estimation's page serves only without
+    // reverberation (one decay per pair).
+    QWidget* pFeedback = nullptr;
+    QWidget* pDetection = nullptr;
+    QWidget* pShift = nullptr;
+    QWidget* pComp = nullptr;
+    if (ps->bFeedbackestEnabled && ps->psFeedbackest != nullptr && !ps->psFeedbackest->bReverberation)
+    {
+        pFeedback = new TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhFeedbackest(ps->psFeedbackest, this,
+                                                                                           m_pTabs);
+        m_pTabs->addTab(pFeedback, QStringLiteral("Feedback estimation"));
+    }
+    if (ps->bBreathdetEnabled && ps->psBreathdet != nullptr)
+    {
+        pDetection = new TabAlgoStructureTovixBreathingDetection(ps->psBreathdet, this, m_pTabs);
+        m_pTabs->addTab(pDetection, QStringLiteral("Breathing detection"));
+    }
+    if (ps->bSpecshiftEnabled && ps->psSpecshift != nullptr)
+    {
+        pShift = new TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhEmpty(this, m_pTabs);
+        m_pTabs->addTab(pShift, QStringLiteral("Spectral shifting"));
+    }
+    if (ps->bSpeccompEnabled && ps->psSpeccomp != nullptr)
+    {
+        pComp = new TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhEmpty(this, m_pTabs);
+        m_pTabs->addTab(pComp, QStringLiteral("Spectral compression"));
+    }
     TabAlgoStructureCommonOverviewGui* p = new TabAlgoStructureCommonOverviewGui(3, 4, m_pTabs, QString(), this, this);
     m_pOverview = p;
     struct Block
@@ -231,24 +264,23 @@ TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenh::TabAlgoStructureTovixSp
         QWidget* pPage;
         T_BOOL* pbActive;
     };
-    // Blocks of stages that exist are enabled and their boxes bound; the
-    // stages other than the noise estimation have no page of their own yet.
+    // Blocks of stages that exist are enabled and their boxes bound.
     auto on = [](T_BOOL bEnabled, auto* psStage) -> T_BOOL* {
         return bEnabled && psStage != nullptr ? &psStage->bActive : nullptr;
     };
     const Block asBlocks[] = {
-        {"Feedback\nestimation", "Feedb.\nest.", 0, 0, 1, ps->bFeedbackestEnabled && ps->psFeedbackest, nullptr,
+        {"Feedback\nestimation", "Feedb.\nest.", 0, 0, 1, ps->bFeedbackestEnabled && ps->psFeedbackest, pFeedback,
          on(ps->bFeedbackestEnabled, ps->psFeedbackest)},
         {"Noise\nestimation", "Noise\nest.", 0, 2, 1, bNoiseest, m_pNoiseest,
          bNoiseest ? &ps->psNoiseest->bActive : nullptr},
-        {"Breathing\ndetection", "Breath.\ndetect.", 0, 4, 1, ps->bBreathdetEnabled && ps->psBreathdet, nullptr,
+        {"Breathing\ndetection", "Breath.\ndetect.", 0, 4, 1, ps->bBreathdetEnabled && ps->psBreathdet, pDetection,
          on(ps->bBreathdetEnabled, ps->psBreathdet)},
         {"Noise\nand\nfeedback\nsuppression", "Noise\nand\nfeedb.\nsupp.", 2, 0, 7,
          ps->bNoisefeedbsuppEnabled && ps->psNoisefeedbsupp, nullptr,
          on(ps->bNoisefeedbsuppEnabled, ps->psNoisefeedbsupp)},
-        {"Spectral\nshifting", "Spec.\nshift.", 4, 0, 1, ps->bSpecshiftEnabled && ps->psSpecshift, nullptr,
+        {"Spectral\nshifting", "Spec.\nshift.", 4, 0, 1, ps->bSpecshiftEnabled && ps->psSpecshift, pShift,
          on(ps->bSpecshiftEnabled, ps->psSpecshift)},
-        {"Spectral\ncompression", "Spec.\ncomp.", 4, 4, 1, ps->bSpeccompEnabled && ps->psSpeccomp, nullptr,
+        {"Spectral\ncompression", "Spec.\ncomp.", 4, 4, 1, ps->bSpeccompEnabled && ps->psSpeccomp, pComp,
          on(ps->bSpeccompEnabled, ps->psSpeccomp)},
     };
     for (const Block& b : asBlocks)
@@ -300,4 +332,122 @@ TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenh::TabAlgoStructureTovixSp
     p->updateConnectorJunctions();
     m_pTabs->insertTab(0, p, QStringLiteral("Main"));
     m_pTabs->setCurrentWidget(p);
+}
+
+QWidget* TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenh::page(const QString& qTitle) const
+{
+    for (int i = 0; i < m_pTabs->count(); ++i)
+        if (m_pTabs->tabText(i) == qTitle)
+            return m_pTabs->widget(i);
+    return nullptr;
+}
+
+// ------------------------------------------------------------- stage pages
+
+TabAlgoStructureTovixBreathingDetection::TabAlgoStructureTovixBreathingDetection(
+    tTovixAlgCoreSpeechenhBreathmaskBreathdet* ps, TovixWidget* pParentTovixWidget, QWidget* pParent)
+    : TovixWidget(pParent, pParentTovixWidget,
+                  QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_breath_mask_sigenh_micsigenh_breathdet.html")),
+      m_ps(ps)
+{
+    QVBoxLayout* pOuter = new QVBoxLayout(this);
+    pOuter->setContentsMargins(0, 0, 0, 0);
+    QScrollArea* pScroll = new QScrollArea(this);
+    pScroll->setWidgetResizable(true);
+    pOuter->addWidget(pScroll);
+    QWidget* pInner = new QWidget(pScroll);
+    QVBoxLayout* pInnerLayout = new QVBoxLayout(pInner);
+    QGroupBox* pGroup = new QGroupBox(QStringLiteral("Code books "), pInner);
+    pInnerLayout->addWidget(pGroup);
+    pScroll->setWidget(pInner);
+    QGridLayout* G = new QGridLayout(pGroup);
+    G->setRowMinimumHeight(0, 10);
+    G->addItem(new QSpacerItem(10, 10, QSizePolicy::Expanding, QSizePolicy::Expanding), 6, 2);
+    const char* const labels[4] = {"Breathing_in codebook", "Breathing_out codebook", "Breathing_In threshold",
+                                   "Breathing_Out threshold"};
+    for (int r = 0; r < 4; ++r)
+        G->addWidget(new QLabel(QString::fromLatin1(labels[r]), pGroup), r + 1, 0);
+    m_pIn = new QCheckBox(QStringLiteral("Active"), pGroup);
+    m_pIn->setChecked(ps->bBreathingInCodebookActive != 0);
+    connect(m_pIn, &QCheckBox::toggled, this, &TabAlgoStructureTovixBreathingDetection::activateInBreathingCodebook);
+    m_pOut = new QCheckBox(QStringLiteral("Active"), pGroup);
+    m_pOut->setChecked(ps->bBreathingOutCodebookActive != 0);
+    connect(m_pOut, &QCheckBox::toggled, this,
+            &TabAlgoStructureTovixBreathingDetection::activateOutBreathingCodebook);
+    G->addWidget(m_pIn, 1, 3);
+    G->addWidget(m_pOut, 2, 3);
+    TovixGuiSpinBox* apBoxes[2] = {};
+    T_FLOAT* apf[2] = {&ps->fBreathingInThreshold, &ps->fBreathingOutThreshold};
+    for (int i = 0; i < 2; ++i)
+    {
+        apBoxes[i] = new TovixGuiSpinBox(apf[i], TOVIX_SCALE_FLOAT, ps->iFrameshift, ps->fSampleRate, 0.0f, 100.0f,
+                                         0.1f);
+        apBoxes[i]->setParent(pGroup);
+        apBoxes[i]->setDecimals(1);
+        apBoxes[i]->updateValue();
+        G->addWidget(apBoxes[i], i + 3, 3);
+    }
+    m_pInThreshold = apBoxes[0];
+    m_pOutThreshold = apBoxes[1];
+}
+
+void TabAlgoStructureTovixBreathingDetection::activateInBreathingCodebook(bool bActive)
+{
+    TovixAlgCoreFieldStore(&m_ps->bBreathingInCodebookActive, T_BOOL(bActive ? 1 : 0));
+}
+
+void TabAlgoStructureTovixBreathingDetection::activateOutBreathingCodebook(bool bActive)
+{
+    TovixAlgCoreFieldStore(&m_ps->bBreathingOutCodebookActive, T_BOOL(bActive ? 1 : 0));
+}
+
+TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhFeedbackest::
+    TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhFeedbackest(
+        tTovixAlgCoreSpeechenhBreathmaskFeedbackest* ps, TovixWidget* pParentTovixWidget, QWidget* pParent)
+    : TovixWidget(pParent, pParentTovixWidget,
+                  QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_breath_mask_micsigenh_feedest.html"))
+{
+    QVBoxLayout* pOuter = new QVBoxLayout(this);
+    pOuter->setContentsMargins(0, 0, 0, 0);
+    QScrollArea* pScroll = new QScrollArea(this);
+    pScroll->setWidgetResizable(true);
+    pOuter->addWidget(pScroll);
+    QWidget* pInner = new QWidget(pScroll);
+    QGridLayout* pInnerGrid = new QGridLayout(pInner);
+    QGroupBox* pGroup = new QGroupBox(QStringLiteral("Parameters"), pInner);
+    pInnerGrid->addWidget(pGroup, 0, 0);
+    pInnerGrid->addItem(new QSpacerItem(10, 10, QSizePolicy::Expanding, QSizePolicy::Expanding), 1, 2);
+    pScroll->setWidget(pInner);
+    QGridLayout* G = new QGridLayout(pGroup);
+    G->setAlignment(Qt::AlignTop);
+    G->setRowMinimumHeight(0, 10);
+    G->addItem(new QSpacerItem(10, 10, QSizePolicy::Expanding, QSizePolicy::Expanding), 4, 2);
+    if (ps->iNumMics < 1 || ps->ppfDecayFactor == nullptr)
+        return;
+    for (int l = 0; l < 2 && l < ps->iNumLsps; ++l)
+    {
+        TovixGuiSpinBox* pBox = new TovixGuiSpinBox(&ps->ppfDecayFactor[l][0], TOVIX_SCALE_FACTOR_DB_PER_S,
+                                                    ps->iFrameshift, ps->fSampleRate, -100.0f, 0.0f, 0.01f);
+        pBox->setParent(pGroup);
+        pBox->setDecimals(2);
+        pBox->updateValue();
+        G->addWidget(pBox, l, 0);
+        G->addWidget(new QLabel(QStringLiteral("Decay factor Lsp %1 [dB/s]").arg(l), pGroup), l, 1);
+        m_apDecay[l] = pBox;
+    }
+}
+
+TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhEmpty::TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhEmpty(
+    TovixWidget* pParentTovixWidget, QWidget* pParent)
+    : TovixWidget(pParent, pParentTovixWidget, QString())
+{
+    QVBoxLayout* pLayout = new QVBoxLayout(this);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    TovixTabWidget* pTabs = new TovixTabWidget(this);
+    pLayout->addWidget(pTabs);
+    TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(5, 6, pTabs, QString(), this, this);
+    o->updateConnectorGeometry();
+    o->updateConnectorJunctions();
+    pTabs->addTab(o, QStringLiteral("Main"));
+    pTabs->setCurrentWidget(o);
 }

@@ -60,6 +60,61 @@ private:
     TovixPlotterScenario* m_pBreathScenario = nullptr;    // owned by the plot tree
 };
 
+class QCheckBox;
+class TovixGuiSpinBox;
+struct tTovixAlgCoreSpeechenhBreathmaskBreathdet;
+struct tTovixAlgCoreSpeechenhBreathmaskFeedbackest;
+
+// Page of the breathing detection: the two codebook switches and the two
+// thresholds.
+class TabAlgoStructureTovixBreathingDetection : public TovixWidget
+{
+    Q_OBJECT
+public:
+    TabAlgoStructureTovixBreathingDetection(tTovixAlgCoreSpeechenhBreathmaskBreathdet* ps,
+                                            TovixWidget* pParentTovixWidget, QWidget* pParent);
+    QCheckBox* inBox() const { return m_pIn; }
+    QCheckBox* outBox() const { return m_pOut; }
+    TovixGuiSpinBox* inThreshold() const { return m_pInThreshold; }
+    TovixGuiSpinBox* outThreshold() const { return m_pOutThreshold; }
+
+public slots:
+    void activateInBreathingCodebook(bool bActive);
+    void activateOutBreathingCodebook(bool bActive);
+
+private:
+    tTovixAlgCoreSpeechenhBreathmaskBreathdet* m_ps;  // not owned
+    QCheckBox* m_pIn = nullptr;
+    QCheckBox* m_pOut = nullptr;
+    TovixGuiSpinBox* m_pInThreshold = nullptr;
+    TovixGuiSpinBox* m_pOutThreshold = nullptr;
+};
+
+// Page of the residual feedback estimation (reverberation off): the decay
+// of loudspeaker 0 and 1 into microphone 0 in dB/s.
+class TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhFeedbackest : public TovixWidget
+{
+    Q_OBJECT
+public:
+    TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhFeedbackest(tTovixAlgCoreSpeechenhBreathmaskFeedbackest* ps,
+                                                                      TovixWidget* pParentTovixWidget,
+                                                                      QWidget* pParent);
+    // Loudspeaker l's spin box, or null.
+    TovixGuiSpinBox* decayBox(int l) const { return l == 0 ? m_apDecay[0] : l == 1 ? m_apDecay[1] : nullptr; }
+
+private:
+    TovixGuiSpinBox* m_apDecay[2] = {};
+};
+
+// Page of a stage without controls (spectral shifting, spectral
+// compression): an empty overview "Main".
+class TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhEmpty : public TovixWidget
+{
+    Q_OBJECT
+public:
+    TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhEmpty(TovixWidget* pParentTovixWidget, QWidget* pParent);
+};
+
 class TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenh : public TovixWidget
 {
     Q_OBJECT
@@ -71,6 +126,8 @@ public:
     TabAlgoStructureCommonOverviewGui* overview() const { return m_pOverview; }
     // Null when the noise estimation is not built.
     TabAlgoStructureTovixCommonNoiseest* noiseestPage() const { return m_pNoiseest; }
+    // The page with this title, or null.
+    QWidget* page(const QString& qTitle) const;
 
 private:
     tTovixAlgCoreSpeechenhBreathmaskMicsigenh* m_ps;  // not owned

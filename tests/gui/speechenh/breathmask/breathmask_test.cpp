@@ -364,6 +364,8 @@ TEST(BreathmaskInfoPages, NamedPagesExist)
     for (const char* pc : {":/res/gui_pc_algstruct_speechenh_breath_mask_overview.html",
                            ":/res/gui_pc_algstruct_speechenh_breath_mask_sigenh.html",
                            ":/res/gui_pc_algstruct_speechenh_breath_mask_sigenh_micsigenh.html",
+                           ":/res/gui_pc_algstruct_speechenh_breath_mask_sigenh_micsigenh_breathdet.html",
+                           ":/res/gui_pc_algstruct_speechenh_breath_mask_micsigenh_feedest.html",
                            ":/res/gui_pc_common_biquad.html"})
         EXPECT_TRUE(QFile::exists(QString::fromLatin1(pc))) << pc;
 }

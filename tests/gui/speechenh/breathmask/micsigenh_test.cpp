@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "core/runtime/profiler.h"
 #include "core/runtime/sal.h"
 #include "core/speechenh/breathmask/breathdet.h"
+#include "core/speechenh/breathmask/feedbackest.h"
 #include "core/speechenh/breathmask/micsigenh.h"
 #include "core/speechenh/breathmask/noisefeedbsupp.h"
 #include "gui/common/noiseest.h"
@@ -242,6 +244,38 @@ TEST_F(MicsigenhGuiTest, FurtherStagesAreRegisteredAndBound)
     ASSERT_EQ(ps->psNoisefeedbsupp->bActive, 1);
     QTest::mouseClick(boxes[3], Qt::LeftButton, Qt::NoModifier, QPoint(5, boxes[3]->height() / 2));
     EXPECT_EQ(ps->psNoisefeedbsupp->bActive, 0);
+    // Pages: noise estimation, breathing detection, spectral shifting.
+    ASSERT_EQ(tab.tabs()->count(), 4);
+    EXPECT_EQ(tab.tabs()->tabText(2), QStringLiteral("Breathing detection"));
+    EXPECT_EQ(tab.tabs()->tabText(3), QStringLiteral("Spectral shifting"));
+    QTest::mouseClick(blocks[2], Qt::LeftButton);
+    EXPECT_EQ(tab.tabs()->currentWidget(), tab.page(QStringLiteral("Breathing detection")));
+    // The detection page writes its switches and thresholds.
+    auto* pDet = qobject_cast<TabAlgoStructureTovixBreathingDetection*>(tab.page(QStringLiteral("Breathing detection")));
+    ASSERT_NE(pDet, nullptr);
+    ASSERT_EQ(ps->psBreathdet->bBreathingOutCodebookActive, 1);
+    pDet->outBox()->setChecked(false);
+    EXPECT_EQ(ps->psBreathdet->bBreathingOutCodebookActive, 0);
+    pDet->inThreshold()->setValue(2.5);
+    EXPECT_FLOAT_EQ(ps->psBreathdet->fBreathingInThreshold, 2.5f);
+}
+
+// The feedback estimation's page (reverberation off): the decay of each of
+// the two loudspeakers into microphone 0 in dB/s, written as the per-frame
+// factor 10^(dB/s x F / (20 fs)).
+TEST_F(MicsigenhGuiTest, FeedbackPageWritesTheDecayFactor)
+{
+    tMic* ps = make("SigenhMicsigenhFeedbackestEnabled = true\r\n");
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psFeedbackest, nullptr);
+    TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenh tab(ps, nullptr, nullptr);
+    auto* pPage = qobject_cast<TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhFeedbackest*>(
+        tab.page(QStringLiteral("Feedback estimation")));
+    ASSERT_NE(pPage, nullptr);
+    ASSERT_NE(pPage->decayBox(0), nullptr);
+    EXPECT_EQ(pPage->decayBox(1), nullptr);  // one loudspeaker reference
+    pPage->decayBox(0)->setValue(-60.0);
+    EXPECT_NEAR(ps->psFeedbackest->ppfDecayFactor[0][0], std::pow(10.0, -60.0 * 128.0 / (20.0 * 22050.0)), 1e-6);
 }
 
 }  // namespace
