@@ -1,6 +1,7 @@
 #include "gui/speechenh/breathmask/micsigenh.h"
 
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QSpacerItem>
 #include <QStringList>
 
+#include <cmath>
 #include <vector>
 #include <QVBoxLayout>
 
@@ -225,11 +227,12 @@ TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenh::TabAlgoStructureTovixSp
         m_pNoiseest = new TabAlgoStructureTovixCommonNoiseest(ps->psNoiseest, this, m_pTabs);
         m_pTabs->addTab(m_pNoiseest, QStringLiteral("Noise estimation"));
     }
-    // The pages of the further stages that exist (the suppression has none
-    // yet).  The feedback estimation's page serves only without
-    // reverberation (one decay per pair).
+    // The pages of the further stages that exist.  The feedback
+    // estimation's page serves only without reverberation (one decay per
+    // pair).
     QWidget* pFeedback = nullptr;
     QWidget* pDetection = nullptr;
+    QWidget* pSupp = nullptr;
     QWidget* pShift = nullptr;
     QWidget* pComp = nullptr;
     if (ps->bFeedbackestEnabled && ps->psFeedbackest != nullptr && !ps->psFeedbackest->bReverberation)
@@ -242,6 +245,13 @@ TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenh::TabAlgoStructureTovixSp
     {
         pDetection = new TabAlgoStructureTovixBreathingDetection(ps->psBreathdet, this, m_pTabs);
         m_pTabs->addTab(pDetection, QStringLiteral("Breathing detection"));
+    }
+    if (ps->bNoisefeedbsuppEnabled && ps->psNoisefeedbsupp != nullptr)
+    {
+        pSupp = new TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhNoisefeedbsupp(
+            ps->psNoisefeedbsupp, ps->bFeedbackestEnabled ? ps->psFeedbackest : nullptr,
+            ps->bBreathdetEnabled ? ps->psBreathdet : nullptr, this, m_pTabs);
+        m_pTabs->addTab(pSupp, QStringLiteral("Noise and feedback suppression"));
     }
     if (ps->bSpecshiftEnabled && ps->psSpecshift != nullptr)
     {
@@ -276,7 +286,7 @@ TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenh::TabAlgoStructureTovixSp
         {"Breathing\ndetection", "Breath.\ndetect.", 0, 4, 1, ps->bBreathdetEnabled && ps->psBreathdet, pDetection,
          on(ps->bBreathdetEnabled, ps->psBreathdet)},
         {"Noise\nand\nfeedback\nsuppression", "Noise\nand\nfeedb.\nsupp.", 2, 0, 7,
-         ps->bNoisefeedbsuppEnabled && ps->psNoisefeedbsupp, nullptr,
+         ps->bNoisefeedbsuppEnabled && ps->psNoisefeedbsupp, pSupp,
          on(ps->bNoisefeedbsuppEnabled, ps->psNoisefeedbsupp)},
         {"Spectral\nshifting", "Spec.\nshift.", 4, 0, 1, ps->bSpecshiftEnabled && ps->psSpecshift, pShift,
          on(ps->bSpecshiftEnabled, ps->psSpecshift)},
@@ -450,4 +460,135 @@ TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhEmpty::TabAlgoStructureTo
     o->updateConnectorJunctions();
     pTabs->addTab(o, QStringLiteral("Main"));
     pTabs->setCurrentWidget(o);
+}
+
+TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhNoisefeedbsupp::
+    TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhNoisefeedbsupp(
+        tTovixAlgCoreSpeechenhBreathmaskNoisefeedbsupp* ps, tTovixAlgCoreSpeechenhBreathmaskFeedbackest* psFeedback,
+        tTovixAlgCoreSpeechenhBreathmaskBreathdet* psDetection, TovixWidget* pParentTovixWidget, QWidget* pParent)
+    : TovixWidget(pParent, pParentTovixWidget,
+                  QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_breath_mask_micsigenh_supp.html")),
+      m_ps(ps)
+{
+    QVBoxLayout* pOuter = new QVBoxLayout(this);
+    pOuter->setContentsMargins(0, 0, 0, 0);
+    QScrollArea* pScroll = new QScrollArea(this);
+    pScroll->setWidgetResizable(true);
+    pOuter->addWidget(pScroll);
+    QWidget* pInner = new QWidget(pScroll);
+    QGridLayout* pMain = new QGridLayout(pInner);
+    pScroll->setWidget(pInner);
+    pMain->addItem(new QSpacerItem(10, 10, QSizePolicy::Expanding, QSizePolicy::Expanding), 1, 3);
+    // Parameters.
+    QGroupBox* pParams = new QGroupBox(QStringLiteral("Parameters"), pInner);
+    pMain->addWidget(pParams, 0, 0);
+    QGridLayout* G = new QGridLayout(pParams);
+    G->setAlignment(Qt::AlignTop);
+    G->setRowMinimumHeight(0, 10);
+    G->addItem(new QSpacerItem(10, 10, QSizePolicy::Expanding, QSizePolicy::Expanding), 4, 2);
+    struct Row
+    {
+        const char* pcLabel;
+        T_FLOAT* pf;
+        int iScale;
+        float fMin, fMax;
+        bool bDetection;
+    };
+    const Row rows[7] = {
+        {"Overestimation noise suppression [dB]", &ps->fOverestNoise, TOVIX_SCALE_POWER_DB, 0.0f, 60.0f, false},
+        {"Overestimation feedback suppression [dB]", &ps->fOverestFeedback, TOVIX_SCALE_POWER_DB, -100.0f, 100.0f,
+         false},
+        {"Overestimation breathing suppression [dB]", &ps->fOverestBreathing, TOVIX_SCALE_POWER_DB, 0.0f, 100.0f,
+         false},
+        {"Spectral floor Breathing [dB]", &ps->fFloorBreathing, TOVIX_SCALE_AMPLITUDE_DB, -100.0f, 0.0f, false},
+        {"Spectral floor NoiseFeedback [dB]", &ps->fFloorNoiseFeedback, TOVIX_SCALE_AMPLITUDE_DB, -100.0f, 0.0f,
+         false},
+        {"Noise Gain Im [dB]", psDetection ? &psDetection->fComfortNoiseIm : nullptr, TOVIX_SCALE_AMPLITUDE_DB,
+         -100.0f, 0.0f, true},
+        {"Noise Gain Re [dB]", psDetection ? &psDetection->fComfortNoiseRe : nullptr, TOVIX_SCALE_AMPLITUDE_DB,
+         -100.0f, 0.0f, true},
+    };
+    for (int r = 0; r < 7; ++r)
+    {
+        if (rows[r].pf == nullptr)
+            continue;
+        const int F = rows[r].bDetection ? psDetection->iFrameshift : ps->iFrameshift;
+        const float fs = rows[r].bDetection ? psDetection->fSampleRate : ps->fSampleRate;
+        TovixGuiSpinBox* pBox =
+            new TovixGuiSpinBox(rows[r].pf, rows[r].iScale, F, fs, rows[r].fMin, rows[r].fMax, 0.5f);
+        pBox->setParent(pParams);
+        pBox->setDecimals(1);
+        pBox->updateValue();
+        G->addWidget(pBox, r, 0);
+        G->addWidget(new QLabel(QString::fromLatin1(rows[r].pcLabel), pParams), r, 1);
+        connect(pBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+                &TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhNoisefeedbsupp::updateConfiguredValues);
+        m_apParameters[r] = pBox;
+    }
+    // Active flags.
+    QGroupBox* pFlags = new QGroupBox(QStringLiteral("Active flags"), pInner);
+    pMain->addWidget(pFlags, 0, 1);
+    QGridLayout* A = new QGridLayout(pFlags);
+    A->setAlignment(Qt::AlignTop);
+    A->addItem(new QSpacerItem(10, 10, QSizePolicy::Expanding, QSizePolicy::Expanding), 4, 4);
+    struct Flag
+    {
+        const char* pcText;
+        T_BOOL* pb;
+    };
+    const Flag flags[5] = {{"Noise suppression Active", &ps->bNoiseSupp},
+                           {"Feedback suppression Active", &ps->bFeedbackSupp},
+                           {"Breathing suppression Active", &ps->bBreathingSupp},
+                           {"Breathing in to comfort noise Active",
+                            psDetection ? &psDetection->bComfortNoiseIn : nullptr},
+                           {"Breathing out to comfort noise Active",
+                            psDetection ? &psDetection->bComfortNoiseOut : nullptr}};
+    for (int r = 0; r < 5; ++r)
+    {
+        if (flags[r].pb == nullptr)
+            continue;
+        A->addWidget(new TovixGuiCheckBox(QString::fromLatin1(flags[r].pcText), flags[r].pb, pFlags), r + 1, 1);
+        ++m_iFlags;
+    }
+    // Feedback estimation parameters (microphone 0).
+    if (psFeedback == nullptr || psFeedback->bReverberation || psFeedback->ppfDecayFactor == nullptr ||
+        psFeedback->iNumMics < 1)
+        return;
+    QGroupBox* pFe = new QGroupBox(QStringLiteral("Feedback estimation parameters"), pInner);
+    pMain->addWidget(pFe, 0, 2);
+    QGridLayout* E = new QGridLayout(pFe);
+    E->setAlignment(Qt::AlignTop);
+    E->addItem(new QSpacerItem(10, 10, QSizePolicy::Expanding, QSizePolicy::Expanding), 4, 6);
+    const int L = psFeedback->iNumLsps < 2 ? psFeedback->iNumLsps : 2;
+    for (int l = 0; l < L; ++l)
+    {
+        TovixGuiSpinBox* pDecay = new TovixGuiSpinBox(&psFeedback->ppfDecayFactor[l][0], TOVIX_SCALE_FACTOR_DB_PER_S,
+                                                      psFeedback->iFrameshift, psFeedback->fSampleRate, -100.0f, 0.0f,
+                                                      0.01f);
+        pDecay->setParent(pFe);
+        pDecay->setDecimals(2);
+        pDecay->updateValue();
+        E->addWidget(pDecay, l + 1, 2);
+        E->addWidget(new QLabel(QStringLiteral("Decay factor Lsp %1 [dB/s]").arg(l), pFe), l + 1, 3);
+        // The ring holds delays up to its length; the spin box stays inside.
+        TovixGuiSpinBox* pDelay = new TovixGuiSpinBox(&psFeedback->ppiDelayInFrames[l][0], TOVIX_SCALE_INT,
+                                                      psFeedback->iFrameshift, psFeedback->fSampleRate, 0,
+                                                      psFeedback->piMaxDelay[l] - 1, 1.0f);
+        pDelay->setParent(pFe);
+        pDelay->updateValue();
+        const int iRow = L == 1 ? 2 : 3 + l;
+        E->addWidget(pDelay, iRow, 2);
+        E->addWidget(new QLabel(QStringLiteral("Delay in frames of Lsp %1").arg(l), pFe), iRow, 3);
+    }
+}
+
+void TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhNoisefeedbsupp::updateConfiguredValues()
+{
+    // Overestimations are power ratios, floors amplitudes configured as
+    // attenuations (positive dB).
+    m_ps->fOverestNoiseDb = float(10.0 * std::log10(double(m_ps->fOverestNoise)));
+    m_ps->fOverestFeedbackDb = float(10.0 * std::log10(double(m_ps->fOverestFeedback)));
+    m_ps->fOverestBreathingDb = float(10.0 * std::log10(double(m_ps->fOverestBreathing)));
+    m_ps->fFloorBreathingDb = float(-20.0 * std::log10(double(m_ps->fFloorBreathing)));
+    m_ps->fFloorNoiseFeedbackDb = float(-20.0 * std::log10(double(m_ps->fFloorNoiseFeedback)));
 }

@@ -64,6 +64,7 @@ class QCheckBox;
 class TovixGuiSpinBox;
 struct tTovixAlgCoreSpeechenhBreathmaskBreathdet;
 struct tTovixAlgCoreSpeechenhBreathmaskFeedbackest;
+struct tTovixAlgCoreSpeechenhBreathmaskNoisefeedbsupp;
 
 // Page of the breathing detection: the two codebook switches and the two
 // thresholds.
@@ -104,6 +105,33 @@ public:
 
 private:
     TovixGuiSpinBox* m_apDecay[2] = {};
+};
+
+// Page of the noise, feedback and breathing suppression: overestimations and
+// floors (their configured dB values follow every edit, so the INI text
+// carries what the tab set), the three term switches, the detection's
+// comfort-noise switches and amplitudes, and the feedback estimation's
+// decays and delays of microphone 0.  Controls of an absent detection or
+// feedback estimation (or one with reverberation) are left out.
+class TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhNoisefeedbsupp : public TovixWidget
+{
+    Q_OBJECT
+public:
+    TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhNoisefeedbsupp(
+        tTovixAlgCoreSpeechenhBreathmaskNoisefeedbsupp* ps, tTovixAlgCoreSpeechenhBreathmaskFeedbackest* psFeedback,
+        tTovixAlgCoreSpeechenhBreathmaskBreathdet* psDetection, TovixWidget* pParentTovixWidget, QWidget* pParent);
+    // "Parameters" row r's spin box, or null.
+    TovixGuiSpinBox* parameterBox(int r) const { return r >= 0 && r < 7 ? m_apParameters[r] : nullptr; }
+    int activeFlagCount() const { return m_iFlags; }
+
+public slots:
+    // The configured dB values from the linear fields the controls wrote.
+    void updateConfiguredValues();
+
+private:
+    tTovixAlgCoreSpeechenhBreathmaskNoisefeedbsupp* m_ps;  // not owned
+    TovixGuiSpinBox* m_apParameters[7] = {};
+    int m_iFlags = 0;
 };
 
 // Page of a stage without controls (spectral shifting, spectral

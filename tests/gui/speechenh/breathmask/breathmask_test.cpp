@@ -366,6 +366,7 @@ TEST(BreathmaskInfoPages, NamedPagesExist)
                            ":/res/gui_pc_algstruct_speechenh_breath_mask_sigenh_micsigenh.html",
                            ":/res/gui_pc_algstruct_speechenh_breath_mask_sigenh_micsigenh_breathdet.html",
                            ":/res/gui_pc_algstruct_speechenh_breath_mask_micsigenh_feedest.html",
+                           ":/res/gui_pc_algstruct_speechenh_breath_mask_micsigenh_supp.html",
                            ":/res/gui_pc_common_biquad.html"})
         EXPECT_TRUE(QFile::exists(QString::fromLatin1(pc))) << pc;
 }

@@ -244,10 +244,26 @@ TEST_F(MicsigenhGuiTest, FurtherStagesAreRegisteredAndBound)
     ASSERT_EQ(ps->psNoisefeedbsupp->bActive, 1);
     QTest::mouseClick(boxes[3], Qt::LeftButton, Qt::NoModifier, QPoint(5, boxes[3]->height() / 2));
     EXPECT_EQ(ps->psNoisefeedbsupp->bActive, 0);
-    // Pages: noise estimation, breathing detection, spectral shifting.
-    ASSERT_EQ(tab.tabs()->count(), 4);
+    // Pages: noise estimation, breathing detection, suppression, spectral
+    // shifting.
+    ASSERT_EQ(tab.tabs()->count(), 5);
     EXPECT_EQ(tab.tabs()->tabText(2), QStringLiteral("Breathing detection"));
-    EXPECT_EQ(tab.tabs()->tabText(3), QStringLiteral("Spectral shifting"));
+    EXPECT_EQ(tab.tabs()->tabText(3), QStringLiteral("Noise and feedback suppression"));
+    EXPECT_EQ(tab.tabs()->tabText(4), QStringLiteral("Spectral shifting"));
+    // The suppression page: 7 parameter rows and 5 switches with the
+    // detection; an edit writes the linear factor and the configured dB the
+    // INI text carries.
+    auto* pSupp = qobject_cast<TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhNoisefeedbsupp*>(
+        tab.page(QStringLiteral("Noise and feedback suppression")));
+    ASSERT_NE(pSupp, nullptr);
+    EXPECT_EQ(pSupp->activeFlagCount(), 5);
+    ASSERT_NE(pSupp->parameterBox(6), nullptr);
+    pSupp->parameterBox(0)->setValue(6.0);
+    EXPECT_NEAR(ps->psNoisefeedbsupp->fOverestNoise, std::pow(10.0, 0.6), 1e-5);
+    EXPECT_NEAR(ps->psNoisefeedbsupp->fOverestNoiseDb, 6.0, 1e-5);
+    pSupp->parameterBox(3)->setValue(-30.0);
+    EXPECT_NEAR(ps->psNoisefeedbsupp->fFloorBreathing, std::pow(10.0, -1.5), 1e-7);
+    EXPECT_NEAR(ps->psNoisefeedbsupp->fFloorBreathingDb, 30.0, 1e-4);
     QTest::mouseClick(blocks[2], Qt::LeftButton);
     EXPECT_EQ(tab.tabs()->currentWidget(), tab.page(QStringLiteral("Breathing detection")));
     // The detection page writes its switches and thresholds.
