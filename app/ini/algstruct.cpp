@@ -21,6 +21,8 @@
 #include "gui/speechenh/speechenh_algstruct.h"
 #include "gui/speechenh/pas/pas_algstruct.h"
 #include "gui/speechenh/icc/icc_algstruct.h"
+#include "gui/speechenh/breathmask/breathmask.h"
+#include "core/speechenh/speechenh.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
@@ -105,6 +107,13 @@ void TovixAlgstruct::buildParameterObjects()
 {
     TovixAlgstructSpeechenh::setFamilyFactory(TovixAlgstructSpeechenh::Family::Pas, makeSpeechenhPasAlgstruct);
     installIccFamilyParameterObject();
+    TovixAlgstructSpeechenh::setFamilyFactory(
+        TovixAlgstructSpeechenh::Family::Breathmask,
+        [](tTovixAlgCoreSpeechenh* ps, TovixPlotterCategory* pCategory) -> std::shared_ptr<TovixAlgstructConfigIni> {
+            return ps->psBreathmask != nullptr
+                       ? std::make_shared<TovixAlgstructSpeechenhBreathmask>(ps->psBreathmask, pCategory)
+                       : nullptr;
+        });
     if (m_psCore->sMainParams.bSpeechenhEnabled && m_psCore->psSpeechenh != nullptr)
         m_speechenh.reset(new TovixAlgstructSpeechenh(m_psCore->psSpeechenh));
     if (m_psCore->sMainParams.bCtcPreEnabled && m_psCore->psCtcPre != nullptr)

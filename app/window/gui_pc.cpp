@@ -5,6 +5,8 @@
 #include "gui/speechenh/speechenh_tab.h"
 #include "gui/speechenh/pas/pas_tab.h"
 #include "gui/speechenh/icc/icc_tab.h"
+#include "gui/speechenh/breathmask/breathmask_tab.h"
+#include "core/speechenh/speechenh.h"
 #include "gui/measrec/measrec_tab.h"
 
 #include "app/layout/gui_layout_settings.h"
@@ -242,6 +244,12 @@ void registerFamilyTabs()
     TabAlgoStructureTovixSpeechEnh::setFamilyFactory(TabAlgoStructureTovixSpeechEnh::Family::Pas, makeSpeechenhPasTab);
     TabAlgoStructureTovixSpeechEnh::setFamilyFactory(TabAlgoStructureTovixSpeechEnh::Family::Workbenchcomm,
                                                      makeSpeechenhWorkbenchcommTab);
+    TabAlgoStructureTovixSpeechEnh::setFamilyFactory(
+        TabAlgoStructureTovixSpeechEnh::Family::Breathmask, [](tTovixAlgCoreSpeechenh* ps, TovixWidget* pOwner) -> QWidget* {
+            return ps->psBreathmask != nullptr
+                       ? new TabAlgoStructureTovixSpeechEnhBreathmask(ps->psBreathmask, pOwner, pOwner)
+                       : nullptr;
+        });
     TovixGuiPc::setTabFactory(TovixGuiPc::TAB_SPEECHENH, [](const TovixGuiPc::TabContext& c) -> QWidget* {
         if (!c.psCore || !c.psCore->psSpeechenh)
             return nullptr;

@@ -65,11 +65,14 @@
 #include "core/common/spectralwgt.h"
 #include "core/speechenh/breathmask/breathdet.h"
 #include "core/speechenh/breathmask/breathmask.h"
+#include "core/speechenh/breathmask/eq.h"
+#include "core/speechenh/breathmask/eqmixer.h"
 #include "core/speechenh/breathmask/feedbackest.h"
 #include "core/speechenh/breathmask/noisefeedbsupp.h"
 #include "core/speechenh/breathmask/micsigenh.h"
 #include "core/speechenh/breathmask/postproc.h"
 #include "core/speechenh/breathmask/preproc.h"
+#include "core/speechenh/breathmask/radiosigenh.h"
 #include "core/speechenh/breathmask/sigenh.h"
 #include "core/speechenh/icc/addout.h"
 #include "core/speechenh/icc/buttons.h"
@@ -1624,6 +1627,51 @@ std::vector<ModuleCase> moduleCases()
         },
         [](void* pv) {
             TovixAlgCoreSpeechenhBreathmaskSigenhFree(static_cast<tTovixAlgCoreSpeechenhBreathmaskSigenh*>(pv));
+        },
+        "",
+        {}});
+    cases.push_back(ModuleCase{
+        "BreathmaskEq", TovixAlgCoreSpeechenhBreathmaskSigenhEqGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhBreathmaskSigenhEqInit(psMem, nullptr, psConfig, kF, kFs, 2, 2, 1, 1, 1, 1,
+                                                               129, 256);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhBreathmaskSigenhEqFree(static_cast<tTovixAlgCoreSpeechenhBreathmaskSigenhEq*>(pv));
+        },
+        "",
+        {}});
+    cases.push_back(ModuleCase{
+        "BreathmaskMixer", TovixAlgCoreSpeechenhBreathmaskSigenhEqMixerGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhBreathmaskSigenhEqMixerInit(psMem, nullptr, psConfig, kF, kFs, 2, 1, 1, 2, 1,
+                                                                    129, 256);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhBreathmaskSigenhEqMixerFree(
+                static_cast<tTovixAlgCoreSpeechenhBreathmaskSigenhEqMixer*>(pv));
+        },
+        "",
+        {}});
+    cases.push_back(ModuleCase{
+        "BreathmaskRadiosigenh", TovixAlgCoreSpeechenhBreathmaskRadiosigenhGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhBreathmaskRadiosigenhInit(psMem, nullptr, psConfig, kF, kFs, 129, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhBreathmaskRadiosigenhFree(
+                static_cast<tTovixAlgCoreSpeechenhBreathmaskRadiosigenh*>(pv));
+        },
+        "",
+        {}});
+    cases.push_back(ModuleCase{
+        "BreathmaskBandwidthext", TovixAlgCoreSpeechenhBreathmaskBandwidthextGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhBreathmaskBandwidthextInit(psMem, nullptr, psConfig, kF, kFs, 129, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhBreathmaskBandwidthextFree(
+                static_cast<tTovixAlgCoreSpeechenhBreathmaskBandwidthext*>(pv));
         },
         "",
         {}});

@@ -229,6 +229,27 @@ tTovixAlgCoreSpeechenhBreathmask* TovixAlgCoreSpeechenhBreathmaskInit(
     return ps;
 }
 
+void TovixAlgCoreSpeechenhBreathmaskTtsToMainBins(tTovixAlgCoreComplex* pcRow, T_INT K, T_FLOAT fSampleRate,
+                                                  T_FLOAT fSampleRateTts)
+{
+    if (!(fSampleRate > 0.0f) || !(fSampleRateTts > 0.0f) || fSampleRate == fSampleRateTts)
+        return;
+    const double dRatio = static_cast<double>(fSampleRate) / static_cast<double>(fSampleRateTts);
+    // In place: with a ratio above 1 every source lies at or above its
+    // destination (walk upwards), below 1 at or below it (walk downwards).
+    const bool bUp = dRatio > 1.0;
+    for (int n = 0; n < K; ++n)
+    {
+        const int k = bUp ? n : K - 1 - n;
+        const double dSrc = static_cast<double>(k) * dRatio + 0.5;
+        const long long src = static_cast<long long>(dSrc);
+        if (src < K)
+            pcRow[k] = pcRow[src];
+        else
+            pcRow[k].re = pcRow[k].im = 0.0f;
+    }
+}
+
 void TovixAlgCoreSpeechenhBreathmaskProcess(tTovixAlgCoreSpeechenhBreathmask* ps, T_FLOAT** ppfMicIn,
                                             T_FLOAT** ppfRadioIn, T_FLOAT** ppfTtsIn, T_FLOAT** ppfLspOut,
                                             T_FLOAT** ppfRadioOut, T_FLOAT** ppfRecognizerOut)
@@ -241,6 +262,14 @@ void TovixAlgCoreSpeechenhBreathmaskProcess(tTovixAlgCoreSpeechenhBreathmask* ps
     if (ps->bPreprocEnabled && runs(ps->psPreproc))
         TovixAlgCoreSpeechenhBreathmaskPreprocProcess(ps->psPreproc, ps->ppfLspIn, ppfMicIn, ppfRadioIn, ppfTtsIn,
                                                       ps->ppcLspIn, ps->ppcMicIn, ps->ppcRadioIn, ps->ppcTtsIn);
+    // TTS spectra analysed at the TTS rate with the main FFT length (when the
+    // pre-processing could not bring TTS up to the main rate) have their bin
+    // k at k fs_tts / N, a main spectrum's at k fs / N.  Each main bin takes
+    // the TTS bin of its own frequency, so a prompt keeps its pitch when it
+    // is mixed into main-rate spectra.
+    if (ps->bPreprocEnabled && runs(ps->psPreproc) && !ps->psPreproc->bTtsAtMainRate)
+        for (int t = 0; t < ps->iNumTtsIn; ++t)
+            TovixAlgCoreSpeechenhBreathmaskTtsToMainBins(ps->ppcTtsIn[t], K, ps->fSampleRate, ps->fSampleRateTts);
     // 3. / 4.
     const bool bSigenhRuns = ps->bSigenhEnabled && runs(ps->psSigenh);
     if (bSigenhRuns)

@@ -102,6 +102,12 @@ int TovixAlgCoreSpeechenhBreathmaskReset(tTovixAlgCoreSpeechenhBreathmask* ps);
 // 0, or the first stage error (the module itself is then not released).
 int TovixAlgCoreSpeechenhBreathmaskFree(tTovixAlgCoreSpeechenhBreathmask* ps);
 
+// A spectrum of K bins analysed at fSampleRateTts (Hz) moved in place onto
+// the bin grid of fSampleRate with the same FFT length: bin k takes the bin
+// nearest to its frequency, bins beyond the TTS band become zero.
+void TovixAlgCoreSpeechenhBreathmaskTtsToMainBins(tTovixAlgCoreComplex* pcRow, T_INT K, T_FLOAT fSampleRate,
+                                                  T_FLOAT fSampleRateTts);
+
 // Default FFT length and frame shift of a path at fSampleRate (Hz).
 void TovixAlgCoreSpeechenhBreathmaskDefaultFraming(T_FLOAT fSampleRate, T_INT* piFftSize, T_INT* piFrameshift);
 

@@ -141,7 +141,7 @@ tTovixAlgCoreSpeechenhBreathmaskMicsigenh* TovixAlgCoreSpeechenhBreathmaskMicsig
     return ps;
 }
 
-void TovixAlgCoreSpeechenhBreathmaskMicsigenhProcess(tTovixAlgCoreSpeechenhBreathmaskMicsigenh* ps,
+T_BOOL TovixAlgCoreSpeechenhBreathmaskMicsigenhProcess(tTovixAlgCoreSpeechenhBreathmaskMicsigenh* ps,
                                                      tTovixAlgCoreComplex** ppcLspIn, tTovixAlgCoreComplex** ppcMicIn,
                                                      tTovixAlgCoreComplex** ppcRadioOut,
                                                      tTovixAlgCoreComplex** ppcRecognizerOut, T_FLOAT** ppfNoiseEst)
@@ -158,8 +158,10 @@ void TovixAlgCoreSpeechenhBreathmaskMicsigenhProcess(tTovixAlgCoreSpeechenhBreat
         TovixAlgCoreSpeechenhBreathmaskBreathdetProcess(ps->psBreathdet, ppcMicIn);
     // 4.  Suppression; it writes microphone 0 to radio uplink and recognizer
     // row 0.  An estimator that is not enabled is passed as absent.
+    T_BOOL bRowsWritten = 0;
     if (ps->bNoisefeedbsuppEnabled && runs(ps->psNoisefeedbsupp))
     {
+        bRowsWritten = 1;
         tTovixAlgCoreCommonNoiseest* psN = ps->bNoiseestEnabled ? ps->psNoiseest : nullptr;
         TovixAlgCoreSpeechenhBreathmaskNoisefeedbsuppProcess(
             ps->psNoisefeedbsupp, ppcMicIn, ppcRadioOut, ppcRecognizerOut, psN ? psN->ppfNoiseEstMag : nullptr,
@@ -178,6 +180,7 @@ void TovixAlgCoreSpeechenhBreathmaskMicsigenhProcess(tTovixAlgCoreSpeechenhBreat
             TovixPalCopy1DFloat(ps->psNoiseest->ppfNoiseEstMag[m], ppfNoiseEst[m], n);
     }
     TovixAlgCoreProfilerStop(ps->psProfiler);
+    return bRowsWritten;
 }
 
 int TovixAlgCoreSpeechenhBreathmaskMicsigenhReset(tTovixAlgCoreSpeechenhBreathmaskMicsigenh* ps)

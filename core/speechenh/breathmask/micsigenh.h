@@ -63,8 +63,9 @@ tTovixAlgCoreSpeechenhBreathmaskMicsigenh* TovixAlgCoreSpeechenhBreathmaskMicsig
     T_INT iNumMicIn, T_INT iNumLspIn);
 // ppcLspIn [refs][subbands]; ppcMicIn [mics][subbands] in place; row 0 of
 // the radio uplink and recognizer spectra written by the suppression;
-// ppfNoiseEst [mics][frameshift].
-void TovixAlgCoreSpeechenhBreathmaskMicsigenhProcess(tTovixAlgCoreSpeechenhBreathmaskMicsigenh* ps,
+// ppfNoiseEst [mics][frameshift].  1 when the suppression ran and wrote
+// those two rows, else 0.
+T_BOOL TovixAlgCoreSpeechenhBreathmaskMicsigenhProcess(tTovixAlgCoreSpeechenhBreathmaskMicsigenh* ps,
                                                      tTovixAlgCoreComplex** ppcLspIn,
                                                      tTovixAlgCoreComplex** ppcMicIn,
                                                      tTovixAlgCoreComplex** ppcRadioOut,

@@ -22,8 +22,12 @@ const tTovixAlgCoreParam kSettings[] = {
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Breathing mask pre-processing", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY_MANAGED(tPre, ppfTtsUp, TovixAlgCoreAtLeastOne(ps->iNumTtsIn), ps->iFrameshift),
+};
 const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tPre, "Preproc", "Preprocessing",
-                                                        TOVIX_MODULE_PROFILER_ALWAYS, nullptr, 0, kTables,
+                                                        TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
+                                                        TOVIX_MODULE_COUNT(kArrays), kTables,
                                                         TOVIX_MODULE_COUNT(kTables));
 
 template <typename M>
@@ -158,8 +162,23 @@ tTovixAlgCoreSpeechenhBreathmaskPreproc* TovixAlgCoreSpeechenhBreathmaskPreprocI
             makeAnalysis(ps, psConfig, "AnaFBRadio", "Radio Signals", iFrameshift, fSampleRate, iNumRadioIn);
         if (ps->psAnaFbRadio == nullptr)
             return failed(ps);
-        ps->psAnaFbTts =
-            makeAnalysis(ps, psConfig, "AnaFBTts", "Tts Signals", iFrameshiftTts, fSampleRateTts, iNumTtsIn);
+        // TTS at the main rate when the converter can bring it there.
+        const int r = fSampleRateTts > 0.0f ? static_cast<int>(fSampleRate / fSampleRateTts + 0.5f) : 0;
+        if (iNumTtsIn > 0 && r >= 2 && TovixAlgCoreCommonSamplerateconIsRateSupported(r) &&
+            static_cast<float>(r) * fSampleRateTts == fSampleRate && r * iFrameshiftTts == iFrameshift)
+        {
+            ps->psUpTts = TovixAlgCoreCommonSamplerateconInit(ps->psMemManagement, ps->psProfiler, iFrameshift,
+                                                              iFrameshiftTts, fSampleRate, fSampleRateTts, 0,
+                                                              iNumTtsIn, 3);
+            if (ps->psUpTts == nullptr || TovixAlgCoreModuleAllocArray(&kType, ps, "ppfTtsUp") != 0)
+                return failed(ps);
+            ps->bTtsAtMainRate = 1;
+        }
+        ps->psAnaFbTts = ps->bTtsAtMainRate
+                             ? makeAnalysis(ps, psConfig, "AnaFBTts", "Tts Signals", iFrameshift, fSampleRate,
+                                            iNumTtsIn)
+                             : makeAnalysis(ps, psConfig, "AnaFBTts", "Tts Signals", iFrameshiftTts,
+                                            fSampleRateTts, iNumTtsIn);
         if (ps->psAnaFbTts == nullptr)
             return failed(ps);
         // 7.  The reference filterbank's switch stands for all four.
@@ -195,7 +214,12 @@ void TovixAlgCoreSpeechenhBreathmaskPreprocProcess(tTovixAlgCoreSpeechenhBreathm
             TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psAnaFbMic, ppfMicIn, ppcMicIn);
         if (ps->iNumRadioIn > 0)
             TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psAnaFbRadio, ppfRadioIn, ppcRadioIn);
-        if (ps->iNumTtsIn > 0)
+        if (ps->iNumTtsIn > 0 && ps->bTtsAtMainRate)
+        {
+            TovixAlgCoreCommonSamplerateconProcessUp(ps->psUpTts, ppfTtsIn, ps->ppfTtsUp);
+            TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psAnaFbTts, ps->ppfTtsUp, ppcTtsIn);
+        }
+        else if (ps->iNumTtsIn > 0)
             TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psAnaFbTts, ppfTtsIn, ppcTtsIn);
     }
     // 4.
@@ -215,6 +239,8 @@ int TovixAlgCoreSpeechenhBreathmaskPreprocReset(tTovixAlgCoreSpeechenhBreathmask
     for (tTovixAlgCoreCommonFilterbankAnalysis* psFb : apsFbs)
         if (iResult == 0 && psFb != nullptr)
             iResult = TovixAlgCoreCommonFilterbankAnalysisReset(psFb);
+    if (iResult == 0 && ps->psUpTts != nullptr)
+        iResult = TovixAlgCoreCommonSamplerateconReset(ps->psUpTts);
     return iResult;
 }
 
@@ -228,6 +254,8 @@ int TovixAlgCoreSpeechenhBreathmaskPreprocFree(tTovixAlgCoreSpeechenhBreathmaskP
     for (tTovixAlgCoreCommonFilterbankAnalysis* psFb : apsFbs)
         if (iResult == 0 && psFb != nullptr)
             iResult = TovixAlgCoreCommonFilterbankAnalysisFree(psFb);
+    if (iResult == 0 && ps->psUpTts != nullptr)
+        iResult = TovixAlgCoreCommonSamplerateconFree(ps->psUpTts);
     tTovixAlgCoreCommonBiquad* const apsHighpasses[] = {ps->psHighpassLsp, ps->psHighpassMic, ps->psHighpassRadio,
                                                         ps->psHighpassTts};
     for (tTovixAlgCoreCommonBiquad* psHp : apsHighpasses)

@@ -6,6 +6,12 @@
 // 1 - 1.1980879 z^-1 + 0.28101024 z^-2 (the post-processing's de-emphasis
 // is its exact inverse).  The TTS group runs at the TTS frame shift and
 // rate with the main FFT length, so all spectra have the same bin count.
+// When the main rate is a whole multiple of the TTS rate that the common
+// converter supports (and the frame shifts span the same time), the TTS
+// frames are first brought up to the main rate and analysed exactly like
+// the main groups, so a TTS spectrum's bin k lies at the frequency of every
+// other spectrum's bin k (bTtsAtMainRate); otherwise they are analysed at
+// the TTS rate and the top maps their bins onto the main grid.
 //
 // Keys (no prefix): "PreprocActive", "PreprocAnaFBEnabled",
 // "PreprocHighpass{Lsp,Mic,Radio,Tts}Enabled", "PreprocAnafbActive" (the
@@ -13,6 +19,7 @@
 // reads its own cascade keys under "PreprocHighpass{Lsp,Mic,Radio,Tts}".
 #include "core/common/biquad.h"
 #include "core/common/filterbank_analysis.h"
+#include "core/common/sampleratecon.h"
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
@@ -56,6 +63,9 @@ typedef struct tTovixAlgCoreSpeechenhBreathmaskPreproc
     tTovixAlgCoreCommonFilterbankAnalysis* psAnaFbMic;
     tTovixAlgCoreCommonFilterbankAnalysis* psAnaFbRadio;
     tTovixAlgCoreCommonFilterbankAnalysis* psAnaFbTts;
+    T_BOOL bTtsAtMainRate;                     // TTS analysed at the main rate (see above)
+    tTovixAlgCoreCommonSampleratecon* psUpTts;  // TTS up to the main rate, or null
+    T_FLOAT** ppfTtsUp;                        // [iNumTtsIn][iFrameshift] TTS frames at the main rate
 } tTovixAlgCoreSpeechenhBreathmaskPreproc;
 
 const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhBreathmaskPreprocGetType();

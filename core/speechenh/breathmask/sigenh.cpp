@@ -6,7 +6,9 @@
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/speechenh/breathmask/eq.h"
 #include "core/speechenh/breathmask/micsigenh.h"
+#include "core/speechenh/breathmask/radiosigenh.h"
 
 namespace
 {
@@ -131,20 +133,6 @@ tTovixAlgCoreSpeechenhBreathmaskSigenh* TovixAlgCoreSpeechenhBreathmaskSigenhIni
         TovixAlgCoreMessage("Number of Breathmask Sigenh TTS inputs is 0. TtsSigenh disabled.", TOVIX_MESSAGE_WARNING);
         ps->bTtssigenhEnabled = 0;
     }
-    // The radio enhancement and the equaliser and combiner are not part of
-    // this build: the first is never processed anyway, the second is
-    // bridged by the fixed bypass below.
-    if (ps->bRadiosigenhEnabled)
-    {
-        TovixAlgCoreMessage("Breathing mask: the radio signal enhancement is not available in this build. "
-                            "RadioSigenh disabled.",
-                            TOVIX_MESSAGE_WARNING);
-        ps->bRadiosigenhEnabled = 0;
-    }
-    if (ps->bEqEnabled)
-        TovixAlgCoreMessage("Breathing mask: the equalizer and combiner is not available in this build. Microphone 0 "
-                            "and radio 0 reach the loudspeakers by the fixed bypass.",
-                            TOVIX_MESSAGE_WARNING);
     // 5.
     if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
         return failed(ps);
@@ -164,12 +152,28 @@ tTovixAlgCoreSpeechenhBreathmaskSigenh* TovixAlgCoreSpeechenhBreathmaskSigenhIni
         if (ps->psTtssigenh == nullptr)
             return failed(ps);
     }
+    if (ps->bRadiosigenhEnabled)
+    {
+        ps->psRadiosigenh = TovixAlgCoreSpeechenhBreathmaskRadiosigenhInit(
+            ps->psMemManagement, ps->psProfiler, psConfig, iFrameshift, fSampleRate, iNumBins, iNumMicIn);
+        if (ps->psRadiosigenh == nullptr)
+            return failed(ps);
+    }
+    if (ps->bEqEnabled)
+    {
+        ps->psEq = TovixAlgCoreSpeechenhBreathmaskSigenhEqInit(ps->psMemManagement, ps->psProfiler, psConfig,
+                                                               iFrameshift, fSampleRate, iNumMicIn, iNumLspOut,
+                                                               iNumRadioIn, iNumRadioOut, iNumTtsIn,
+                                                               iNumRecognizerOut, iNumBins, iFftSize);
+        if (ps->psEq == nullptr)
+            return failed(ps);
+    }
     return ps;
 }
 
 void TovixAlgCoreSpeechenhBreathmaskSigenhProcess(tTovixAlgCoreSpeechenhBreathmaskSigenh* ps,
                                                   tTovixAlgCoreComplex** ppcLspIn, tTovixAlgCoreComplex** ppcMicIn,
-                                                  tTovixAlgCoreComplex** ppcRadioIn, tTovixAlgCoreComplex**,
+                                                  tTovixAlgCoreComplex** ppcRadioIn, tTovixAlgCoreComplex** ppcTtsIn,
                                                   tTovixAlgCoreComplex** ppcLspOut,
                                                   tTovixAlgCoreComplex** ppcRadioOut,
                                                   tTovixAlgCoreComplex** ppcRecognizerOut, T_FLOAT** ppfNoiseEst)
@@ -181,14 +185,39 @@ void TovixAlgCoreSpeechenhBreathmaskSigenhProcess(tTovixAlgCoreSpeechenhBreathma
     TovixPalCopy2DComplex(ppcMicIn, ps->ppcMicIn, ps->iNumMicIn, K);
     TovixPalCopy2DComplex(ppcRadioIn, ps->ppcRadioIn, ps->iNumRadioIn, K);
     // 3.
+    T_BOOL bRowsWritten = 0;
     if (ps->bMicsigenhEnabled && runs(ps->psMicsigenh))
-        TovixAlgCoreSpeechenhBreathmaskMicsigenhProcess(ps->psMicsigenh, ppcLspIn, ps->ppcMicIn, ppcRadioOut,
-                                                        ppcRecognizerOut, ppfNoiseEst);
-    // 4.  The equaliser and combiner is absent in this build: its place is
-    // taken by the bypass it has while switched off.
-    if (ps->bEqEnabled)
-        TovixAlgCoreSpeechenhBreathmaskSigenhBypass(ps->ppcMicIn, ps->iNumMicIn, ps->ppcRadioIn, ps->iNumRadioIn,
-                                                    ppcLspOut, ps->iNumLspOut, K);
+        bRowsWritten = TovixAlgCoreSpeechenhBreathmaskMicsigenhProcess(ps->psMicsigenh, ppcLspIn, ps->ppcMicIn,
+                                                                       ppcRadioOut, ppcRecognizerOut, ppfNoiseEst);
+    // The radio uplink and recognizer rows afresh (see the header).
+    struct Rows
+    {
+        tTovixAlgCoreComplex** ppc;
+        int n;
+    };
+    const Rows asRows[2] = {{ppcRadioOut, ps->iNumRadioOut}, {ppcRecognizerOut, ps->iNumRecognizerOut}};
+    for (const Rows& r : asRows)
+    {
+        if (r.n >= 1 && !bRowsWritten)
+        {
+            if (ps->iNumMicIn >= 1)
+                TovixPalCopy1DComplex(ps->ppcMicIn[0], r.ppc[0], K);
+            else
+                TovixPalSet1DComplexToZero(r.ppc[0], K);
+        }
+        for (int i = 1; i < r.n; ++i)
+            TovixPalSet1DComplexToZero(r.ppc[i], K);
+    }
+    // 4.
+    if (ps->bEqEnabled && ps->psEq != nullptr)
+    {
+        if (TovixAlgCoreFieldLoad(&ps->psEq->bActive) != 0)
+            TovixAlgCoreSpeechenhBreathmaskSigenhEqProcess(ps->psEq, ps->ppcMicIn, ppcLspOut, ppcRadioOut,
+                                                           ps->ppcRadioIn, ppcTtsIn, ppcRecognizerOut);
+        else
+            TovixAlgCoreSpeechenhBreathmaskSigenhBypass(ps->ppcMicIn, ps->iNumMicIn, ps->ppcRadioIn,
+                                                        ps->iNumRadioIn, ppcLspOut, ps->iNumLspOut, K);
+    }
     // 5.
     TovixAlgCoreProfilerStop(ps->psProfiler);
 }
@@ -207,9 +236,12 @@ void TovixAlgCoreSpeechenhBreathmaskSigenhBypass(const tTovixAlgCoreComplex* con
 
 int TovixAlgCoreSpeechenhBreathmaskSigenhReset(tTovixAlgCoreSpeechenhBreathmaskSigenh* ps)
 {
+    int iResult = 0;
     if (ps->bMicsigenhEnabled && ps->psMicsigenh != nullptr)
-        return TovixAlgCoreSpeechenhBreathmaskMicsigenhReset(ps->psMicsigenh);
-    return 0;
+        iResult = TovixAlgCoreSpeechenhBreathmaskMicsigenhReset(ps->psMicsigenh);
+    if (iResult == 0 && ps->bEqEnabled && ps->psEq != nullptr)
+        iResult = TovixAlgCoreSpeechenhBreathmaskSigenhEqReset(ps->psEq);
+    return iResult;
 }
 
 int TovixAlgCoreSpeechenhBreathmaskSigenhFree(tTovixAlgCoreSpeechenhBreathmaskSigenh* ps)
@@ -217,10 +249,14 @@ int TovixAlgCoreSpeechenhBreathmaskSigenhFree(tTovixAlgCoreSpeechenhBreathmaskSi
     if (ps == nullptr)
         return 0;
     int iResult = 0;
-    if (ps->psTtssigenh != nullptr)
+    if (ps->psRadiosigenh != nullptr)
+        iResult = TovixAlgCoreSpeechenhBreathmaskRadiosigenhFree(ps->psRadiosigenh);
+    if (iResult == 0 && ps->psTtssigenh != nullptr)
         iResult = TovixAlgCoreSpeechenhBreathmaskSigenhTtssigenhFree(ps->psTtssigenh);
     if (iResult == 0 && ps->psMicsigenh != nullptr)
         iResult = TovixAlgCoreSpeechenhBreathmaskMicsigenhFree(ps->psMicsigenh);
+    if (iResult == 0 && ps->psEq != nullptr)
+        iResult = TovixAlgCoreSpeechenhBreathmaskSigenhEqFree(ps->psEq);
     const int iDeinit = TovixAlgCoreModuleDestroy(&kType, ps);
     return iResult != 0 ? iResult : iDeinit;
 }

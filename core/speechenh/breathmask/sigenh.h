@@ -3,11 +3,18 @@
 // Breathing-mask signal-enhancement frame (spectra only): copies the
 // microphone and radio downlink spectra into its own buffers, lets the
 // microphone enhancement clean its microphone copies in place, and hands
-// everything to the equaliser and combiner, which writes the loudspeaker,
-// radio uplink and recognizer spectra.  While the equaliser and combiner is
-// switched off (or not available in this build) a fixed bypass sends
-// microphone 0 to loudspeakers 0 and 1 and adds radio 0 to loudspeaker 1.
-// The radio and TTS enhancements are created but not processed.
+// everything to the equaliser and combiner (eq.h), which writes the
+// loudspeaker and radio uplink spectra and equalises the recognizer rows.
+// While the equaliser and combiner exists but is switched off, a fixed
+// bypass sends microphone 0 to loudspeakers 0 and 1 and adds radio 0 to
+// loudspeaker 1.  The radio and TTS enhancements are created but not
+// processed (the radio downlink passes them unchanged).
+//
+// Radio uplink and recognizer rows.  Every frame, before the equaliser and
+// combiner, row 0 of both carries the enhanced microphone 0 (the
+// suppression writes it when it runs; otherwise this stage copies it) and
+// their further rows are zeroed, so an equaliser on those rows always
+// works on this frame's signal and never compounds on its own output.
 //
 // Keys (no prefix): "SigenhActive", "SigenhMicsigenhEnabled",
 // "SigenhEqEnabled", "SigenhRadiosigenhEnabled", "SigenhTtssigenhEnabled",
@@ -19,9 +26,8 @@
 #include "core/runtime/types.h"
 
 struct tTovixAlgCoreSpeechenhBreathmaskMicsigenh;
-// Built elsewhere; the pointers stay null until then.
 struct tTovixAlgCoreSpeechenhBreathmaskRadiosigenh;
-struct tTovixAlgCoreSpeechenhBreathmaskEq;
+struct tTovixAlgCoreSpeechenhBreathmaskSigenhEq;
 
 typedef struct tTovixAlgCoreSpeechenhBreathmaskSigenhTtssigenh
 {
@@ -59,7 +65,7 @@ typedef struct tTovixAlgCoreSpeechenhBreathmaskSigenh
     tTovixAlgCoreSpeechenhBreathmaskMicsigenh* psMicsigenh;
     tTovixAlgCoreSpeechenhBreathmaskRadiosigenh* psRadiosigenh;
     tTovixAlgCoreSpeechenhBreathmaskSigenhTtssigenh* psTtssigenh;
-    tTovixAlgCoreSpeechenhBreathmaskEq* psEq;
+    tTovixAlgCoreSpeechenhBreathmaskSigenhEq* psEq;
 } tTovixAlgCoreSpeechenhBreathmaskSigenh;
 
 const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhBreathmaskSigenhGetType();

@@ -2,10 +2,13 @@
 // Parent 44.1 kHz / 64, mask 22050 Hz / 128 (call ratio 4), 2 microphones,
 // 1 radio downlink, 1 TTS input, 2 loudspeakers, 1 radio uplink, 1
 // recognizer output; every stage of the mask on: the four high-passes and
-// analysis filterbanks, the signal enhancement with the microphone
-// enhancement's noise estimation and the loudspeaker bypass, the
-// post-processing with both gain controls, three synthesis filterbanks,
-// both equalisers, gain and limiters.
+// analysis filterbanks (TTS brought up to the mask rate first), the signal
+// enhancement with the microphone enhancement's noise estimation, residual
+// feedback estimation, breathing detection (stand-in codebooks of 112
+// vectors, so every frame computes all VQ distances), suppression and
+// spectral shifting, the equaliser and combiner with its five equalisers
+// and the mixer, the post-processing with both gain controls, three
+// synthesis filterbanks, both equalisers, gain and limiters.
 //   WorstFrame: the slowest of every four main frames (the one in which the
 //     mask runs), manual time; target below 25 % of the 1.45 ms budget
 //     (362 us).
@@ -20,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
@@ -31,7 +35,11 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/resman.h"
+#include "core/speechenh/breathmask/breathdet.h"
 #include "core/speechenh/breathmask/breathmask.h"
+#include "core/speechenh/breathmask/eq.h"
+#include "core/speechenh/breathmask/micsigenh.h"
+#include "core/speechenh/breathmask/sigenh.h"
 #include "core/speechenh/speechenh.h"
 
 namespace
@@ -66,6 +74,14 @@ const char* const kMaskIni =
     "SigenhEnabled = true\nSigenhActive = true\nSigenhEqEnabled = true\nSigenhMicsigenhEnabled = true\n"
     "SigenhMicsisgenhActive = true\nSigenhMicsigenhNoiseestEnabled = true\nActiveSigenhMicsigenhNoiseest = true\n"
     "EnabledSigenhMicsigenhNoiseestAdvanced = true\nSigenhMicsigenhNoiseestActiveType = 2\n"
+    "SigenhMicsigenhFeedbackestEnabled = true\nSigenhMicsigenhFeedbackestActive = true\n"
+    "SigenhMicsigenhBreathdetEnabled = true\nSigenhMicsigenhBreathdetActive = true\n"
+    "SigenhMicsigenhBreathdetSampleRateInCodebook = 22050\n"
+    "SigenhMicsigenhNoisefeedbsuppEnabled = true\nSigenhMicsigenhNoisefeedbsuppActive = true\n"
+    "SigenhMicsigenhSpecshiftEnabled = true\nSigenhMicsigenhSpectshiftActive = true\n"
+    "SigenhEqualizerCombinerActive = true\nSigenhEqLspEnabled = true\nSigenhEqRadioinEnabled = true\n"
+    "SigenhEqRadiooutEnabled = true\nSigenhEqTtsEnabled = true\nSigenhEqRecogEnabled = true\n"
+    "SigenhMixerEnabled = true\nActiveRadioUp0MicIn0 = true\nGainRadioUp0MicIn0 = -6\n"
     "PostprocEnabled = true\nPostprocActive = true\nPostprocSynfbEnabled = true\nPostprocSynfbActive = true\n"
     "PostprocAgcEnabled = true\nPostprocAgcActive = true\nPostprocNdgcEnabled = true\nPostprocNdgcActive = true\n"
     "PostprocTdEqLoudspEnabled = true\nPostprocTdEqRadioEnabled = true\nPostprocLimiterEnabled = true\n"
@@ -91,6 +107,22 @@ struct Scene
         folder = std::string(mkdtemp(tmpl)) + "/";
         write("speechenh.ini", "bBreathmaskEnabled = true\n");
         write("speechenh_breathmask.ini", bMaskActive ? kMaskIni : "Active = false\n");
+        // Stand-in codebooks (distinct vectors; the cost does not depend on
+        // their values).
+        static const char* const kBooks[4] = {"breathing_codebook", "outbreathing_codebook", "speech_codebook",
+                                              "pause_codebook"};
+        for (int b = 0; b < 4; ++b)
+        {
+            std::filesystem::create_directories(folder + "code_book/" + kBooks[b]);
+            for (int v = 0; v < (b == 2 ? 64 : 16); ++v)
+            {
+                std::string text;
+                for (int i = 0; i < 11; ++i)
+                    text += std::to_string(0.5 * (v + 1) + i - 4 * b) + "\n";
+                write((std::string("code_book/") + kBooks[b] + "/codebook_col" + std::to_string(v) + ".txt").c_str(),
+                      text);
+            }
+        }
         TovixAlgCoreResmanSetDefaults();
         previous = TovixAlgCoreGetGlobals()->pcConfigPath;
         snprintf(path, sizeof path, "%s", folder.c_str());
@@ -116,9 +148,8 @@ struct Scene
         TovixAlgCoreProfilerDeinit(psProfiler, psRoot);
         TovixAlgCoreMemmanDeinit(psRoot);
         TovixAlgCoreGetGlobals()->pcConfigPath = previous;
-        unlink((folder + "speechenh.ini").c_str());
-        unlink((folder + "speechenh_breathmask.ini").c_str());
-        rmdir(folder.c_str());
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
     }
     void write(const char* name, const std::string& text)
     {
@@ -144,7 +175,11 @@ struct Scene
 bool ready(benchmark::State& state, Scene& s, bool bMask)
 {
     if (s.ps == nullptr || s.ps->iBreathmaskCallRatio != 4 ||
-        (bMask && (s.ps->psBreathmask == nullptr || s.ps->psBreathmask->psPostproc == nullptr)))
+        (bMask && (s.ps->psBreathmask == nullptr || s.ps->psBreathmask->psPostproc == nullptr ||
+                   s.ps->psBreathmask->psSigenh == nullptr || s.ps->psBreathmask->psSigenh->psEq == nullptr ||
+                   s.ps->psBreathmask->psSigenh->psMicsigenh == nullptr ||
+                   s.ps->psBreathmask->psSigenh->psMicsigenh->psBreathdet == nullptr ||
+                   !s.ps->psBreathmask->psSigenh->psMicsigenh->psBreathdet->bActive)))
     {
         state.SkipWithError("init failed");
         return false;

@@ -4,10 +4,18 @@
 // speech-enhancement top.
 #include "breathmask_fixture.h"
 
+#include <QDir>
+
 #include <cmath>
 #include <complex>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 
+#include "core/speechenh/breathmask/breathdet.h"
+#include "core/speechenh/breathmask/micsigenh.h"
 #include "core/speechenh/breathmask/postproc.h"
+#include "core/speechenh/breathmask/preproc.h"
 #include "core/speechenh/breathmask/sigenh.h"
 
 namespace
@@ -309,6 +317,60 @@ double converterGainDb(double f, double fs)
     return 20.0 * std::log10(std::abs(h));
 }
 
+// A TTS prompt runs at half the mask rate; the pre-processing brings it up
+// to the mask rate (the rate-2 converter cascade) before its analysis, so
+// mixed into the mask loudspeaker it keeps its pitch: a 500 Hz TTS tone
+// leaves the mask loudspeaker at 500 Hz at its amplitude times the
+// cascade's response at the mask rate, within 0.1 dB (as the main path, see
+// MaskAlonePassesTonesAtTheirAmplitude), and nothing lands at 1 kHz.
+TEST_F(SpeechenhTest, TtsToneReachesTheMaskLoudspeakerAtItsOwnFrequency)
+{
+    writeConfigFile("speechenh_breathmask.ini",
+                    "PreprocEnabled = true\r\nPreprocActive = true\r\nPreprocAnaFBEnabled = true\r\n"
+                    "PreprocAnafbActive = true\r\nSigenhEnabled = true\r\nSigenhActive = true\r\n"
+                    "SigenhEqEnabled = true\r\nSigenhEqualizerCombinerActive = true\r\nSigenhMixerEnabled = true\r\n"
+                    "PostprocEnabled = true\r\nPostprocActive = true\r\nPostprocSynfbEnabled = true\r\n"
+                    "PostprocSynfbActive = true\r\n");
+    MaskDriver d(psRoot, psRootProfiler, 44100.0f, 1, 1, 1, 2, 1, 0);
+    ASSERT_NE(d.ps, nullptr);
+    ASSERT_EQ(d.ps->fSampleRateTts * 2.0f, d.ps->fSampleRate);
+    const int Ft = d.ps->iFrameshiftTts;
+    const double fsTts = d.ps->fSampleRateTts, fs = d.ps->fSampleRate, A = 0.3;
+    std::vector<float> lsp0;
+    long n = 0;
+    for (int m = 0; m < 100; ++m)
+    {
+        for (int i = 0; i < Ft; ++i, ++n)
+            d.tts->data[0][size_t(i)] = float(A * std::sin(2.0 * M_PI * 500.0 * double(n) / fsTts));
+        d.process();
+        lsp0.insert(lsp0.end(), d.lsp->data[0].begin(), d.lsp->data[0].end());
+    }
+    const int W = 2205;
+    const float* x = lsp0.data() + lsp0.size() - W;
+    ASSERT_EQ(d.ps->psPreproc->bTtsAtMainRate, 1);
+    EXPECT_NEAR(20.0 * std::log10(toneAmplitude(x, W, 500.0, fs) / A), converterGainDb(500.0, fs), 0.1);
+    EXPECT_LT(toneAmplitude(x, W, 1000.0, fs), A * 0.01);
+}
+
+// The bin mapping itself: ratio 2 takes every second bin and zeroes the
+// upper half; ratio 1/2 spreads the bins (nearest, halves up).
+TEST(BreathmaskTtsBins, MappingOntoTheMainGrid)
+{
+    std::vector<Cx> v(9);
+    for (int k = 0; k < 9; ++k)
+        v[size_t(k)] = Cx{float(k), -float(k)};
+    TovixAlgCoreSpeechenhBreathmaskTtsToMainBins(v.data(), 9, 16000.0f, 8000.0f);
+    const float afUp[9] = {0, 2, 4, 6, 8, 0, 0, 0, 0};
+    for (int k = 0; k < 9; ++k)
+        EXPECT_TRUE(v[size_t(k)].re == afUp[k] && v[size_t(k)].im == -afUp[k]) << k;
+    for (int k = 0; k < 9; ++k)
+        v[size_t(k)] = Cx{float(k), -float(k)};
+    TovixAlgCoreSpeechenhBreathmaskTtsToMainBins(v.data(), 9, 8000.0f, 16000.0f);
+    const float afDown[9] = {0, 1, 1, 2, 2, 3, 3, 4, 4};
+    for (int k = 0; k < 9; ++k)
+        EXPECT_TRUE(v[size_t(k)].re == afDown[k]) << k;
+}
+
 // End to end inside the speech-enhancement top: parent 44.1 kHz / 64, mask
 // 22050 Hz / 128 (ratio 4), 1 microphone (500 Hz), 1 radio downlink
 // (1 kHz), 2 loudspeakers, 1 radio uplink.  Amplitudes of the two tones are
@@ -391,9 +453,184 @@ INSTANTIATE_TEST_SUITE_P(
                                    {true, false}, {true, true}, {true, false}},
                       EndToEndCase{"EqualiserBypass",
                                    "SigenhEnabled = true\r\nSigenhActive = true\r\nSigenhEqEnabled = true\r\n",
-                                   {true, false}, {true, true}, {false, false}},
+                                   {true, false}, {true, true}, {true, false}},
                       EndToEndCase{"BaseStation", "BasestationEnabled = true\r\n", {false, true}, {false, true},
                                    {true, false}}),
     [](const ::testing::TestParamInfo<EndToEndCase>& i) { return std::string(i.param.pcName); });
+
+// A simulated mask scene (mask_scene.py): harmonic speech, pink noise 5 dB
+// below it, breathing bursts 10 dB above the noise, at 22050 Hz.  The
+// detection's codebooks are trained (kmeans2) on the features the mask
+// itself computes on a training scene; a second scene (another seed) then
+// runs through the whole mask with noise estimation, breathing detection
+// and suppression.  Over frames whose analysis window holds one class:
+// breathing detected with Pd >= 0.9 and Pfa <= 0.05; on the radio uplink
+// (the suppressed microphone 0, equal to it bin for bin every frame) the
+// breathing segments drop by >= 20 dB and the speech segments by <= 3 dB
+// (segment interiors, output aligned by its measured latency).
+struct SceneRun
+{
+    std::vector<float> out;      // radio uplink samples
+    std::vector<int> decisions;  // per frame
+    std::vector<int> pure;       // per frame: the window's class, or -1
+    int iFramesChecked = 0;
+};
+
+class BreathmaskSceneTest : public SpeechenhTest
+{
+protected:
+    static const char* ini()
+    {
+        return "Active = true\r\nPreprocEnabled = true\r\nPreprocActive = true\r\nPreprocAnaFBEnabled = true\r\n"
+               "PreprocAnafbActive = true\r\nSigenhEnabled = true\r\nSigenhActive = true\r\n"
+               "SigenhMicsigenhEnabled = true\r\nSigenhMicsisgenhActive = true\r\n"
+               "SigenhMicsigenhNoiseestEnabled = true\r\nEnabledSigenhMicsigenhNoiseestBasic = true\r\n"
+               "SigenhMicsigenhBreathdetEnabled = true\r\nSigenhMicsigenhBreathdetActive = true\r\n"
+               "SigenhMicsigenhBreathdetSampleRateInCodebook = 22050\r\n"
+               "SigenhMicsigenhNoisefeedbsuppEnabled = true\r\nSigenhMicsigenhNoisefeedbsuppActive = true\r\n"
+               "PostprocEnabled = true\r\nPostprocActive = true\r\nPostprocSynfbEnabled = true\r\n"
+               "PostprocSynfbActive = true\r\n";
+    }
+    // Runs the scene of the folder; with pFeatures, the features of every
+    // pure frame go there as "class f0 ... f10" lines.
+    void run(const std::string& folder, SceneRun* r, std::ostringstream* pFeatures)
+    {
+        const std::string mic = readFileBytes(folder + "mic.f32"), lab = readFileBytes(folder + "labels.u8");
+        ASSERT_EQ(mic.size(), lab.size() * sizeof(float));
+        const float* x = reinterpret_cast<const float*>(mic.data());
+        const unsigned char* y = reinterpret_cast<const unsigned char*>(lab.data());
+        MaskDriver d(psRoot, psRootProfiler, 44100.0f, 1, 0, 0, 1, 1, 0);
+        ASSERT_NE(d.ps, nullptr);
+        const int F = d.ps->iFrameshift, N = d.ps->iFftSize;
+        ASSERT_EQ(F, 128);
+        tTovixAlgCoreSpeechenhBreathmaskMicsigenh* m = d.ps->psSigenh->psMicsigenh;
+        ASSERT_NE(m, nullptr);
+        ASSERT_NE(m->psBreathdet, nullptr);
+        ASSERT_EQ(m->psBreathdet->bActive, 1);
+        const size_t n = lab.size();
+        for (size_t end = F; end <= n; end += size_t(F))
+        {
+            std::memcpy(d.mic->data[0].data(), x + end - F, sizeof(float) * size_t(F));
+            d.process();
+            r->out.insert(r->out.end(), d.radioOut->data[0].begin(), d.radioOut->data[0].end());
+            const Cx* up = d.ps->ppcRadioOut[0];
+            const Cx* sup = d.ps->psSigenh->ppcMicIn[0];
+            ASSERT_EQ(std::memcmp(up, sup, sizeof(Cx) * size_t(d.ps->iNumBins)), 0) << "frame " << r->pure.size();
+            r->decisions.push_back(m->psBreathdet->iBreathing);
+            int c = -1;
+            if (end >= size_t(N))
+            {
+                c = y[end - 1];
+                for (size_t i = end - size_t(N); i < end && c >= 0; ++i)
+                    if (y[i] != c)
+                        c = -1;
+            }
+            r->pure.push_back(c);
+            if (pFeatures != nullptr && c >= 0)
+            {
+                const T_FLOAT* f = m->psBreathdet->ppfFeatures[0];
+                bool bFinite = true;
+                for (int i = 0; i < 11; ++i)
+                    bFinite = bFinite && std::isfinite(f[i]);
+                if (!bFinite)
+                    continue;
+                *pFeatures << c;
+                for (int i = 0; i < 11; ++i)
+                    *pFeatures << ' ' << f[i];
+                *pFeatures << '\n';
+            }
+        }
+    }
+};
+
+TEST_F(BreathmaskSceneTest, BreathingIsDetectedAndSuppressedSpeechPasses)
+{
+    const std::string train = m_folder + "train/", test = m_folder + "test/";
+    QDir().mkpath(QString::fromStdString(train));
+    QDir().mkpath(QString::fromStdString(test));
+    ASSERT_FALSE(runMaskRef(m_folder, "mask_scene.py", "scene " + train + " 11 30").empty());
+    ASSERT_FALSE(runMaskRef(m_folder, "mask_scene.py", "scene " + test + " 12 20").empty());
+    writeConfigFile("speechenh_breathmask.ini", ini());
+    // Stand-in codebooks so that the detection runs and computes its
+    // features on the training scene.
+    static const char* const kBooks[4] = {"breathing_codebook", "outbreathing_codebook", "speech_codebook",
+                                          "pause_codebook"};
+    for (int b = 0; b < 4; ++b)
+    {
+        const std::string dir = m_folder + "code_book/" + kBooks[b] + "/";
+        QDir().mkpath(QString::fromStdString(dir));
+        for (int v = 0; v < (b == 2 ? 64 : 16); ++v)
+            writeFileBytes(dir + "codebook_col" + std::to_string(v) + ".txt",
+                           "1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n" + std::to_string(v + 1) + "\n");
+    }
+    std::ostringstream features;
+    {
+        SceneRun r;
+        run(train, &r, &features);
+    }
+    if (HasFatalFailure())
+        return;
+    writeConfigFile("features.txt", features.str());
+    const std::string counts = runMaskRef(m_folder, "mask_scene.py", "train " + m_folder);
+    ASSERT_FALSE(counts.empty());
+
+    SceneRun r;
+    run(test, &r, nullptr);
+    if (HasFatalFailure())
+        return;
+    int iBreath = 0, iHit = 0, iOther = 0, iFalse = 0;
+    for (size_t f = 0; f < r.pure.size(); ++f)
+    {
+        if (r.pure[f] < 0)
+            continue;
+        const bool bTruth = r.pure[f] <= 1, bSaid = r.decisions[f] <= 1;
+        (bTruth ? iBreath : iOther) += 1;
+        (bTruth ? iHit : iFalse) += bTruth == bSaid ? (bTruth ? 1 : 0) : (bTruth ? 0 : 1);
+    }
+    ASSERT_GT(iBreath, 100);
+    ASSERT_GT(iOther, 100);
+    const double Pd = double(iHit) / iBreath, Pfa = double(iFalse) / iOther;
+    EXPECT_GE(Pd, 0.9) << "training frames per class: " << counts;
+    EXPECT_LE(Pfa, 0.05) << "training frames per class: " << counts;
+
+    // Energies of input and output per class over segment interiors.
+    const std::string mic = readFileBytes(test + "mic.f32"), lab = readFileBytes(test + "labels.u8");
+    const float* x = reinterpret_cast<const float*>(mic.data());
+    const unsigned char* y = reinterpret_cast<const unsigned char*>(lab.data());
+    const size_t n = r.out.size();
+    // Latency: the lag of the largest cross-correlation over the speech.
+    size_t iLag = 0;
+    double dBest = -1.0;
+    for (size_t L = 0; L < 2048; ++L)
+    {
+        double c = 0.0;
+        for (size_t i = 0; i + L < n; i += 3)
+            if (y[i] == 2)
+                c += double(x[i]) * double(r.out[i + L]);
+        if (c > dBest)
+        {
+            dBest = c;
+            iLag = L;
+        }
+    }
+    const size_t M = 2205;  // 0.1 s margin inside each segment
+    double eIn[4] = {0, 0, 0, 0}, eOut[4] = {0, 0, 0, 0};
+    for (size_t i = M; i + M + iLag < n; ++i)
+        if (y[i - M] == y[i] && y[i + M] == y[i])
+        {
+            eIn[y[i]] += double(x[i]) * x[i];
+            eOut[y[i]] += double(r.out[i + iLag]) * r.out[i + iLag];
+        }
+    const double dIn = 10.0 * std::log10((eIn[0] + eIn[1]) / (eOut[0] + eOut[1]));
+    const double dSpeech = 10.0 * std::log10(eIn[2] / eOut[2]);
+    EXPECT_GE(dIn, 20.0) << "latency " << iLag << ", Pd " << Pd << ", Pfa " << Pfa;
+    EXPECT_LE(dSpeech, 3.0) << "latency " << iLag;
+    RecordProperty("Pd", std::to_string(Pd));
+    RecordProperty("Pfa", std::to_string(Pfa));
+    RecordProperty("BreathingAttenuationDb", std::to_string(dIn));
+    RecordProperty("SpeechAttenuationDb", std::to_string(dSpeech));
+    std::printf("scene: Pd %.3f Pfa %.3f breathing -%.1f dB speech -%.1f dB latency %zu\n", Pd, Pfa, dIn, dSpeech,
+                iLag);
+}
 
 }  // namespace

@@ -2,6 +2,7 @@
 // delayed loudspeaker magnitudes, the path model read from the parameter
 // files (edge values, a missing pair), and the guards on decays and delays.
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
@@ -219,6 +220,50 @@ TEST_F(FeedbackestTest, EachMicrophoneUsesItsOwnDelay)
     }
     EXPECT_EQ(aiFirst[0], 2);
     EXPECT_EQ(aiFirst[1], 3);
+}
+
+// The parameter files written by the CTest fixture "breathmask_feedback_par"
+// (feedback_par_fixture.py, run before this test under CTest; the test
+// skips when run without it): every written pair gives the fixture's
+// delay in frames and its couplings within 1e-6 relative (the files hold
+// nine digits of dB), the missing pair its message and the defaults.
+TEST(BreathmaskFixtureFiles, FeedbackPathFromTheGeneratedFiles)
+{
+    const char* pcFolder = std::getenv("TOVIX_BREATHMASK_FIXTURES");
+    if (pcFolder == nullptr || *pcFolder == '\0')
+        GTEST_SKIP() << "run through CTest: the fixture files are generated there";
+    const std::string folder(pcFolder);
+    const std::string model = readFileBytes(folder + "feedback_model.txt");
+    ASSERT_FALSE(model.empty()) << folder;
+    tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+    tTovixAlgCoreProfiler* psProf = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
+    {
+        ScopedConfigPath config(folder);
+        MessageCapture messages;
+        tFe* ps = TovixAlgCoreSpeechenhBreathmaskFeedbackestInit(psRoot, psProf, nullptr, 128, 22050.0f, 9, 2, 2);
+        ASSERT_NE(ps, nullptr);
+        EXPECT_TRUE(messages.contains(
+            "Parameter file 'residual_feedback_lsp1_mic1.par' could not be opened. Use default settings.", 2));
+        EXPECT_EQ(ps->ppiDelayInFrames[1][1], 1);
+        EXPECT_FLOAT_EQ(ps->pppfCouplingFactor[1][1][4], 0.1f);
+        std::istringstream in(model);
+        int l = 0, m = 0, frames = 0, pairs = 0;
+        while (in >> l >> m >> frames)
+        {
+            ++pairs;
+            EXPECT_EQ(ps->ppiDelayInFrames[l][m], frames) << l << " " << m;
+            for (int k = 0; k < 9; ++k)
+            {
+                double c = 0.0;
+                in >> c;
+                EXPECT_NEAR(ps->pppfCouplingFactor[l][m][k], c, 1e-6 * c) << l << " " << m << " " << k;
+            }
+        }
+        EXPECT_EQ(pairs, 3);
+        EXPECT_EQ(TovixAlgCoreSpeechenhBreathmaskFeedbackestFree(ps), 0);
+    }
+    TovixAlgCoreProfilerDeinit(psProf, psRoot);
+    EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
 }
 
 }  // namespace

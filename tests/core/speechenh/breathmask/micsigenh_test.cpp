@@ -80,8 +80,9 @@ TEST_F(BreathmaskMicsigenhTest, NoiseEstimateRowsAreTheSelectorsFirstBins)
 }
 
 // Every stage switched off: the spectra pass unchanged, the radio uplink and
-// recognizer rows are not written, and the estimate of the idle selector is
-// still handed on.
+// recognizer rows are not written by the enhancement (the frame around it
+// gives them the unchanged microphone 0), and the estimate of the idle
+// selector is still handed on.
 TEST_F(BreathmaskMicsigenhTest, SwitchedOffStagesLeaveEverythingButTheEstimateCopy)
 {
     make("");
@@ -97,7 +98,9 @@ TEST_F(BreathmaskMicsigenhTest, SwitchedOffStagesLeaveEverythingButTheEstimateCo
     frame(0);
     for (int k = 0; k < K; ++k)
     {
-        ASSERT_TRUE(d->ps->ppcRadioOut[0][k].re == 5.0f && d->ps->ppcRecognizerOut[0][k].im == 6.0f);
+        const Cx m0 = d->ps->ppcMicIn[0][k];
+        ASSERT_TRUE(d->ps->ppcRadioOut[0][k].re == m0.re && d->ps->ppcRadioOut[0][k].im == m0.im);
+        ASSERT_TRUE(d->ps->ppcRecognizerOut[0][k].re == m0.re && d->ps->ppcRecognizerOut[0][k].im == m0.im);
         ASSERT_TRUE(d->ps->psSigenh->ppcMicIn[1][k].re == d->ps->ppcMicIn[1][k].re);
     }
     for (int c = 0; c < 2; ++c)

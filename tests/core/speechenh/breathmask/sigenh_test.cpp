@@ -3,7 +3,9 @@
 // radio enhancements (created, never processed) and the count checks.
 #include "breathmask_fixture.h"
 
+#include "core/speechenh/breathmask/eq.h"
 #include "core/speechenh/breathmask/micsigenh.h"
+#include "core/speechenh/breathmask/radiosigenh.h"
 #include "core/speechenh/breathmask/sigenh.h"
 
 namespace
@@ -40,14 +42,14 @@ protected:
     int K = 0;
 };
 
-// With the equaliser and combiner enabled (bridged by its bypass here):
+// With the equaliser and combiner enabled but switched off (its bypass):
 // loudspeaker 0 = microphone 0, loudspeaker 1 = microphone 0 + radio 0,
 // exactly; the stage's copies equal the top's spectra.
 TEST_F(BreathmaskSigenhTest, EqualiserBypassAndCopiesAreExact)
 {
-    MessageCapture messages;
     make("SigenhEqEnabled = true\r\n", 2, 2, 0, 3);
-    EXPECT_TRUE(messages.contains("equalizer and combiner is not available", 2)) << messages.dump();
+    ASSERT_NE(d->ps->psSigenh->psEq, nullptr);
+    EXPECT_EQ(d->ps->psSigenh->psEq->bActive, 0);
     d->process();
     tTovixAlgCoreSpeechenhBreathmaskSigenh* s = d->ps->psSigenh;
     for (int k = 0; k < K; ++k)
@@ -78,7 +80,8 @@ TEST_F(BreathmaskSigenhTest, WithoutEqualiserTheLoudspeakerSpectraStay)
 
 // The TTS enhancement is created (with the microphone count as its
 // channels) and reads its switch; without TTS inputs it is refused with a
-// warning.  The radio enhancement is not part of this build: warning, off.
+// warning.  The radio enhancement is created with the microphone count as
+// its channels.
 TEST_F(BreathmaskSigenhTest, TtsAndRadioEnhancementsAreCreatedOrRefused)
 {
     {
@@ -88,8 +91,8 @@ TEST_F(BreathmaskSigenhTest, TtsAndRadioEnhancementsAreCreatedOrRefused)
         ASSERT_NE(d->ps->psSigenh->psTtssigenh, nullptr);
         EXPECT_EQ(d->ps->psSigenh->psTtssigenh->iNumChannels, 2);
         EXPECT_EQ(d->ps->psSigenh->psTtssigenh->bActive, 1);
-        EXPECT_EQ(d->ps->psSigenh->psRadiosigenh, nullptr);
-        EXPECT_TRUE(messages.contains("radio signal enhancement is not available", 2)) << messages.dump();
+        ASSERT_NE(d->ps->psSigenh->psRadiosigenh, nullptr);
+        EXPECT_EQ(d->ps->psSigenh->psRadiosigenh->iNumChannels, 2);
         d->process();
     }
     {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -18,7 +19,10 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/sal.h"
+#include "core/speechenh/breathmask/breathdet.h"
+#include "core/speechenh/breathmask/feedbackest.h"
 #include "core/speechenh/breathmask/micsigenh.h"
+#include "core/speechenh/breathmask/noisefeedbsupp.h"
 #include "gui/common/noiseest.h"
 #include "gui/speechenh/breathmask/micsigenh.h"
 #include "ini/ini_text.h"
@@ -192,6 +196,102 @@ TEST_F(MicsigenhGuiTest, TabShowsTheStagesAndBindsTheirSwitches)
         EXPECT_EQ(tab.tabs()->currentWidget(), tab.noiseestPage());
     }
     TovixWidget::setInfoTabsEnabled(bWas);
+}
+
+// With the detection and the suppression as well: their signals are
+// registered, the "NoiseEst" scenario carries the two gains after the
+// estimates, the "Breathing" scenario the decision; on the tab their blocks
+// are enabled and the suppression's box writes its switch.
+TEST_F(MicsigenhGuiTest, FurtherStagesAreRegisteredAndBound)
+{
+    tMic* ps = make(std::string(kNoiseest) +
+                    "SigenhMicsigenhBreathdetEnabled = true\r\nSigenhMicsigenhNoisefeedbsuppEnabled = true\r\n"
+                    "SigenhMicsigenhNoisefeedbsuppActive = true\r\nSigenhMicsigenhSpecshiftEnabled = true\r\n");
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psBreathdet, nullptr);
+    ASSERT_NE(ps->psNoisefeedbsupp, nullptr);
+    TovixPlotterCategory* pParent = new TovixPlotterCategory(QStringLiteral("Breathing mask"), nullptr, true, nullptr);
+    {
+        TovixAlgstructSpeechenhBreathmaskSigenhMicsigenh params(ps, pParent);
+        for (const char* pc : {"ppfFeatures", "iBreathing"})
+            EXPECT_NE(TovixAlgCoreSalFindInContext(ps->psBreathdet->psMemManagement, pc), nullptr) << pc;
+        for (const char* pc : {"ppfAttFactorBreath", "ppfAttFactorNoiseFeedback"})
+            EXPECT_NE(TovixAlgCoreSalFindInContext(ps->psNoisefeedbsupp->psMemManagement, pc), nullptr) << pc;
+        ASSERT_NE(params.noiseScenario(), nullptr);
+        EXPECT_EQ(params.noiseScenario()->getNumSignals(), 4);
+        ASSERT_NE(params.breathScenario(), nullptr);
+        EXPECT_EQ(params.breathScenario()->getName(), QStringLiteral("Breathing"));
+        EXPECT_EQ(params.breathScenario()->getNumSignals(), 1);
+        const QString text = params.generateIniText();
+        for (const char* pc : {"SigenhMicsigenhBreathdetActive", "SigenhMicsigenhNoisefeedbsuppActive",
+                               "SigenhMicsigenhSpectshiftShiftedSubbands"})
+            EXPECT_TRUE(text.contains(QString::fromLatin1(pc))) << pc;
+    }
+    delete getPlotterCategoryRoot();
+    TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenh tab(ps, nullptr, nullptr);
+    tab.resize(900, 500);
+    tab.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
+    const auto& blocks = tab.overview()->pushButtons();
+    const auto& boxes = tab.overview()->checkBoxes();
+    ASSERT_EQ(blocks.size(), 6u);
+    const bool abExists[6] = {false, true, true, true, true, false};
+    for (size_t i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(blocks[i]->isEnabled(), abExists[i]) << i;
+        EXPECT_EQ(boxes[i]->isEnabled(), abExists[i]) << i;
+    }
+    ASSERT_EQ(ps->psNoisefeedbsupp->bActive, 1);
+    QTest::mouseClick(boxes[3], Qt::LeftButton, Qt::NoModifier, QPoint(5, boxes[3]->height() / 2));
+    EXPECT_EQ(ps->psNoisefeedbsupp->bActive, 0);
+    // Pages: noise estimation, breathing detection, suppression, spectral
+    // shifting.
+    ASSERT_EQ(tab.tabs()->count(), 5);
+    EXPECT_EQ(tab.tabs()->tabText(2), QStringLiteral("Breathing detection"));
+    EXPECT_EQ(tab.tabs()->tabText(3), QStringLiteral("Noise and feedback suppression"));
+    EXPECT_EQ(tab.tabs()->tabText(4), QStringLiteral("Spectral shifting"));
+    // The suppression page: 7 parameter rows and 5 switches with the
+    // detection; an edit writes the linear factor and the configured dB the
+    // INI text carries.
+    auto* pSupp = qobject_cast<TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhNoisefeedbsupp*>(
+        tab.page(QStringLiteral("Noise and feedback suppression")));
+    ASSERT_NE(pSupp, nullptr);
+    EXPECT_EQ(pSupp->activeFlagCount(), 5);
+    ASSERT_NE(pSupp->parameterBox(6), nullptr);
+    pSupp->parameterBox(0)->setValue(6.0);
+    EXPECT_NEAR(ps->psNoisefeedbsupp->fOverestNoise, std::pow(10.0, 0.6), 1e-5);
+    EXPECT_NEAR(ps->psNoisefeedbsupp->fOverestNoiseDb, 6.0, 1e-5);
+    pSupp->parameterBox(3)->setValue(-30.0);
+    EXPECT_NEAR(ps->psNoisefeedbsupp->fFloorBreathing, std::pow(10.0, -1.5), 1e-7);
+    EXPECT_NEAR(ps->psNoisefeedbsupp->fFloorBreathingDb, 30.0, 1e-4);
+    QTest::mouseClick(blocks[2], Qt::LeftButton);
+    EXPECT_EQ(tab.tabs()->currentWidget(), tab.page(QStringLiteral("Breathing detection")));
+    // The detection page writes its switches and thresholds.
+    auto* pDet = qobject_cast<TabAlgoStructureTovixBreathingDetection*>(tab.page(QStringLiteral("Breathing detection")));
+    ASSERT_NE(pDet, nullptr);
+    ASSERT_EQ(ps->psBreathdet->bBreathingOutCodebookActive, 1);
+    pDet->outBox()->setChecked(false);
+    EXPECT_EQ(ps->psBreathdet->bBreathingOutCodebookActive, 0);
+    pDet->inThreshold()->setValue(2.5);
+    EXPECT_FLOAT_EQ(ps->psBreathdet->fBreathingInThreshold, 2.5f);
+}
+
+// The feedback estimation's page (reverberation off): the decay of each of
+// the two loudspeakers into microphone 0 in dB/s, written as the per-frame
+// factor 10^(dB/s x F / (20 fs)).
+TEST_F(MicsigenhGuiTest, FeedbackPageWritesTheDecayFactor)
+{
+    tMic* ps = make("SigenhMicsigenhFeedbackestEnabled = true\r\n");
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psFeedbackest, nullptr);
+    TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenh tab(ps, nullptr, nullptr);
+    auto* pPage = qobject_cast<TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhFeedbackest*>(
+        tab.page(QStringLiteral("Feedback estimation")));
+    ASSERT_NE(pPage, nullptr);
+    ASSERT_NE(pPage->decayBox(0), nullptr);
+    EXPECT_EQ(pPage->decayBox(1), nullptr);  // one loudspeaker reference
+    pPage->decayBox(0)->setValue(-60.0);
+    EXPECT_NEAR(ps->psFeedbackest->ppfDecayFactor[0][0], std::pow(10.0, -60.0 * 128.0 / (20.0 * 22050.0)), 1e-6);
 }
 
 }  // namespace

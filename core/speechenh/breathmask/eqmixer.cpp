@@ -1,0 +1,264 @@
+#include "core/speechenh/breathmask/eqmixer.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/pal/pal_arith.h"
+#include "core/pal/pal_fill_copy.h"
+#include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreSpeechenhBreathmaskSigenhEqMixer tMix;
+typedef tTovixAlgCoreSpeechenhBreathmaskSigenhEqMixerMatrix tMatrix;
+
+// The matrix keys depend on the roles of the outputs and the groups of the
+// inputs; they are read by hand (OutKey / PairKey).  The table holds the
+// activation key only.
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tMix, bActive, "SigenhMixerActive").byDefault(1),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Breathing mask mixer", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY(tMix, pbOutActive, TovixAlgCoreAtLeastOne(ps->iNumOut)),
+    TOVIX_MODULE_ARRAY(tMix, ppbInToOutActive, TovixAlgCoreAtLeastOne(ps->iNumIn),
+                       TovixAlgCoreAtLeastOne(ps->iNumOut)),
+    TOVIX_MODULE_ARRAY(tMix, ppfInToOutGain, TovixAlgCoreAtLeastOne(ps->iNumIn), TovixAlgCoreAtLeastOne(ps->iNumOut)),
+};
+const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tMix, "Mixer", "Mixer", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
+                                                        TOVIX_MODULE_COUNT(kArrays), kTables,
+                                                        TOVIX_MODULE_COUNT(kTables));
+
+int elements(const tMix* ps)
+{
+    return TovixAlgCoreAtLeastOne(ps->iNumIn * ps->iNumOut);
+}
+
+void freeMatrix(tMix* ps, tMatrix* psMatrix)
+{
+    if (psMatrix == nullptr)
+        return;
+    if (psMatrix->pfGain != nullptr)
+        TovixAlgCoreMemmanFree1D(&psMatrix->pfGain, elements(ps), sizeof(T_FLOAT), ps->psMemManagement);
+    if (psMatrix->pbRoute != nullptr)
+        TovixAlgCoreMemmanFree1D(&psMatrix->pbRoute, elements(ps), sizeof(T_BOOL), ps->psMemManagement);
+    TovixAlgCoreMemmanFree0D(&psMatrix, sizeof(tMatrix), ps->psMemManagement);
+}
+
+// The present switches and gains as one block, or null.
+tMatrix* buildMatrix(tMix* ps)
+{
+    tMatrix* psMatrix = nullptr;
+    if (TovixAlgCoreMemmanAlloc0D(&psMatrix, sizeof(tMatrix), "psMatrix", ps->psMemManagement) != 0)
+        return nullptr;
+    psMatrix->pfGain = nullptr;
+    psMatrix->pbRoute = nullptr;
+    if (TovixAlgCoreMemmanAlloc1D(&psMatrix->pfGain, elements(ps), sizeof(T_FLOAT), "pfGain", ps->psMemManagement) !=
+            0 ||
+        TovixAlgCoreMemmanAlloc1D(&psMatrix->pbRoute, elements(ps), sizeof(T_BOOL), "pbRoute", ps->psMemManagement) !=
+            0)
+    {
+        freeMatrix(ps, psMatrix);
+        return nullptr;
+    }
+    for (int i = 0; i < ps->iNumOut; ++i)
+        for (int j = 0; j < ps->iNumIn; ++j)
+        {
+            const int e = i * ps->iNumIn + j;
+            psMatrix->pfGain[e] = ps->ppfInToOutGain[j][i];
+            psMatrix->pbRoute[e] = (ps->pbOutActive[i] != 0 && ps->ppbInToOutActive[j][i] != 0) ? 1 : 0;
+        }
+    return psMatrix;
+}
+
+tMix* failed(tMix* ps)
+{
+    TovixAlgCoreSpeechenhBreathmaskSigenhEqMixerFree(ps);
+    return nullptr;
+}
+
+}  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhBreathmaskSigenhEqMixerGetType()
+{
+    return &kType;
+}
+
+void TovixAlgCoreSpeechenhBreathmaskSigenhEqMixerInput(const tMix* ps, T_INT j, T_INT* piGroup, T_INT* piIndex)
+{
+    if (j < ps->iNumMicIn)
+    {
+        *piGroup = 0;
+        *piIndex = j;
+    }
+    else if (j < ps->iNumMicIn + ps->iNumRadioIn)
+    {
+        *piGroup = 1;
+        *piIndex = j - ps->iNumMicIn;
+    }
+    else
+    {
+        *piGroup = 2;
+        *piIndex = j - ps->iNumMicIn - ps->iNumRadioIn;
+    }
+}
+
+namespace
+{
+
+// "MaskLsp", "EarLsp", "LspOut<i>" or "RadioUp<u>" of output i.
+int outputName(const tMix* ps, T_INT i, char* pcName, int iSize)
+{
+    int n;
+    if (i < ps->iNumLspOut && i == 0)
+        n = std::snprintf(pcName, size_t(iSize), "MaskLsp");
+    else if (i < ps->iNumLspOut && i == 1)
+        n = std::snprintf(pcName, size_t(iSize), "EarLsp");
+    else if (i < ps->iNumLspOut)
+        n = std::snprintf(pcName, size_t(iSize), "LspOut%d", int(i));
+    else
+        n = std::snprintf(pcName, size_t(iSize), "RadioUp%d", int(i - ps->iNumLspOut));
+    return (n < 0 || n >= iSize) ? -1 : 0;
+}
+
+}  // namespace
+
+int TovixAlgCoreSpeechenhBreathmaskSigenhEqMixerOutKey(const tMix* ps, T_INT i, char* pcKey, int iSize)
+{
+    char acOut[64];
+    if (outputName(ps, i, acOut, int(sizeof(acOut))) != 0)
+        return -1;
+    int n;
+    // The mask and ear switches carry their output number.
+    if (i < ps->iNumLspOut && i < 2)
+        n = std::snprintf(pcKey, size_t(iSize), "Active%s%d", acOut, int(i));
+    else
+        n = std::snprintf(pcKey, size_t(iSize), "Active%s", acOut);
+    return (n < 0 || n >= iSize) ? -1 : 0;
+}
+
+int TovixAlgCoreSpeechenhBreathmaskSigenhEqMixerPairKey(const tMix* ps, const char* pcWhat, T_INT j, T_INT i,
+                                                        char* pcKey, int iSize)
+{
+    static const char* const kGroups[3] = {"MicIn", "RadioDown", "TtsIn"};
+    char acOut[64];
+    if (outputName(ps, i, acOut, int(sizeof(acOut))) != 0)
+        return -1;
+    T_INT iGroup = 0, iIndex = 0;
+    TovixAlgCoreSpeechenhBreathmaskSigenhEqMixerInput(ps, j, &iGroup, &iIndex);
+    const int n = std::snprintf(pcKey, size_t(iSize), "%s%s%s%d", pcWhat, acOut, kGroups[iGroup], int(iIndex));
+    return (n < 0 || n >= iSize) ? -1 : 0;
+}
+
+tTovixAlgCoreSpeechenhBreathmaskSigenhEqMixer* TovixAlgCoreSpeechenhBreathmaskSigenhEqMixerInit(
+    tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent,
+    const tTovixAlgCoreConfig* psConfig, T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iNumLspOut,
+    T_INT iNumRadioIn, T_INT iNumTtsIn, T_INT iNumMicIn, T_INT iNumRadioOut, T_INT iNumBins, T_INT iFftSize)
+{
+    // 1.
+    TovixAlgCoreMessage("Initialization of the breathing mask signal enhancement module...", TOVIX_MESSAGE_DEBUG);
+    if (iNumLspOut < 0 || iNumRadioIn < 0 || iNumTtsIn < 0 || iNumMicIn < 0 || iNumRadioOut < 0 || iNumBins < 1 ||
+        iNumMicIn + iNumRadioIn + iNumTtsIn > 4096 || iNumLspOut + iNumRadioOut > 4096)
+        return nullptr;
+    tMix* ps = TovixAlgCoreModuleCreate<tMix>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (ps == nullptr)
+        return nullptr;
+    // 2.
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
+    ps->iFftSize = iFftSize;
+    ps->iNumBins = iNumBins;
+    ps->iNumLspOut = iNumLspOut;
+    ps->iNumRadioIn = iNumRadioIn;
+    ps->iNumMicIn = iNumMicIn;
+    ps->iNumRadioOut = iNumRadioOut;
+    ps->iNumTtsIn = iNumTtsIn;
+    ps->iNumIn = iNumMicIn + iNumRadioIn + iNumTtsIn;
+    ps->iNumOut = iNumLspOut + iNumRadioOut;
+    if (psConfig != nullptr)
+        TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
+    // 3.
+    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+        return failed(ps);
+    // 4.
+    char acKey[256];
+    for (int i = 0; i < ps->iNumOut; ++i)
+    {
+        ps->pbOutActive[i] = 1;
+        if (psConfig != nullptr && TovixAlgCoreSpeechenhBreathmaskSigenhEqMixerOutKey(ps, i, acKey, 256) == 0)
+            TovixAlgCoreConfigGetBool("", acKey, &ps->pbOutActive[i], psConfig);
+        for (int j = 0; j < ps->iNumIn; ++j)
+        {
+            ps->ppbInToOutActive[j][i] = (j - iNumMicIn == i || j - iNumMicIn - iNumRadioIn == i) ? 1 : 0;
+            T_FLOAT fGainDb = 0.0f;
+            if (psConfig != nullptr)
+            {
+                if (TovixAlgCoreSpeechenhBreathmaskSigenhEqMixerPairKey(ps, "Active", j, i, acKey, 256) == 0)
+                    TovixAlgCoreConfigGetBool("", acKey, &ps->ppbInToOutActive[j][i], psConfig);
+                if (TovixAlgCoreSpeechenhBreathmaskSigenhEqMixerPairKey(ps, "Gain", j, i, acKey, 256) == 0)
+                    TovixAlgCoreConfigGetFloat("", acKey, &fGainDb, psConfig);
+            }
+            // g / 20 in single precision, the power in double precision.
+            const T_FLOAT fExponent = fGainDb / 20.0f;
+            ps->ppfInToOutGain[j][i] = static_cast<T_FLOAT>(std::pow(10.0, static_cast<double>(fExponent)));
+        }
+    }
+    tMatrix* psMatrix = buildMatrix(ps);
+    if (psMatrix == nullptr)
+        return failed(ps);
+    TovixAlgCoreFrameSwapInstall(&ps->sMatrixSwap, psMatrix);
+    // 5.
+    return ps;
+}
+
+int TovixAlgCoreSpeechenhBreathmaskSigenhEqMixerCommit(tTovixAlgCoreSpeechenhBreathmaskSigenhEqMixer* ps)
+{
+    freeMatrix(ps, TovixAlgCoreFrameSwapCollect(&ps->sMatrixSwap));
+    tMatrix* psMatrix = buildMatrix(ps);
+    if (psMatrix == nullptr)
+        return -1;
+    freeMatrix(ps, TovixAlgCoreFrameSwapPublish(&ps->sMatrixSwap, psMatrix));
+    return 0;
+}
+
+void TovixAlgCoreSpeechenhBreathmaskSigenhEqMixerProcess(tTovixAlgCoreSpeechenhBreathmaskSigenhEqMixer* ps,
+                                                         tTovixAlgCoreComplex** ppcMicIn,
+                                                         tTovixAlgCoreComplex** ppcLspOut,
+                                                         tTovixAlgCoreComplex** ppcRadioOut,
+                                                         tTovixAlgCoreComplex** ppcRadioIn,
+                                                         tTovixAlgCoreComplex** ppcTtsIn)
+{
+    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tMatrix* psPrevious = nullptr;
+    const tMatrix* psMatrix = TovixAlgCoreFrameSwapAcquire(&ps->sMatrixSwap, &psPrevious);
+    if (psPrevious != nullptr)
+        TovixAlgCoreFrameSwapRetire(&ps->sMatrixSwap, psPrevious);
+    const int K = ps->iNumBins;
+    // 1.
+    for (int i = 0; i < ps->iNumLspOut; ++i)
+        TovixPalSet1DComplexToZero(ppcLspOut[i], K);
+    for (int u = 0; u < ps->iNumRadioOut; ++u)
+        TovixPalSet1DComplexToZero(ppcRadioOut[u], K);
+    // 2.
+    const int M = ps->iNumMicIn, R = ps->iNumRadioIn;
+    for (int i = 0; i < ps->iNumOut; ++i)
+    {
+        tTovixAlgCoreComplex* pcDst = i < ps->iNumLspOut ? ppcLspOut[i] : ppcRadioOut[i - ps->iNumLspOut];
+        const int e0 = i * ps->iNumIn;
+        for (int j = 0; j < ps->iNumIn; ++j)
+        {
+            if (psMatrix->pbRoute[e0 + j] == 0)
+                continue;
+            const tTovixAlgCoreComplex* pcSrc = j < M ? ppcMicIn[j] : (j < M + R ? ppcRadioIn[j - M] : ppcTtsIn[j - M - R]);
+            TovixPalMultAcc1DComplexWithScalar(pcSrc, psMatrix->pfGain[e0 + j], pcDst, K);
+        }
+    }
+    TovixAlgCoreProfilerStop(ps->psProfiler);
+}
+
+int TovixAlgCoreSpeechenhBreathmaskSigenhEqMixerFree(tTovixAlgCoreSpeechenhBreathmaskSigenhEqMixer* ps)
+{
+    return TovixAlgCoreModuleDestroy(&kType, ps, &tMix::sMatrixSwap, &freeMatrix);
+}

@@ -1,0 +1,470 @@
+#include "gui/speechenh/breathmask/breathmask.h"
+
+#include <cmath>
+
+#include "core/common/limiter.h"
+#include "core/common/limiter_cubic.h"
+#include "core/common/limiter_hybrid.h"
+#include "core/runtime/sal.h"
+#include "core/speechenh/breathmask/breathmask.h"
+#include "core/speechenh/breathmask/eq.h"
+#include "core/speechenh/breathmask/micsigenh.h"
+#include "core/speechenh/breathmask/postproc.h"
+#include "core/speechenh/breathmask/preproc.h"
+#include "core/speechenh/breathmask/radiosigenh.h"
+#include "core/speechenh/breathmask/sigenh.h"
+#include "gui/common/agc.h"
+#include "gui/common/biquad.h"
+#include "gui/common/compressor_params.h"
+#include "gui/speechenh/breathmask/eq.h"
+#include "gui/speechenh/breathmask/micsigenh.h"
+#include "gui/speechenh/breathmask/radiosigenh.h"
+#include "ini/equalizer_sections.h"
+#include "ini/ini_registry.h"
+#include "ini/ini_text.h"
+#include "plotter/plotter_category.h"
+
+namespace
+{
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// "%" and 113 dashes after the indent (the dash count does not shrink).
+QString rule(const QString& indent)
+{
+    return indent + QLatin1Char('%') + QString(113, QLatin1Char('-')) + kCrLf;
+}
+
+QString flag(T_BOOL b)
+{
+    return iniBoolText(b != 0);
+}
+
+QString right(int n, int w)
+{
+    return QString::number(n).rightJustified(w, QLatin1Char(' '));
+}
+
+// Six significant digits, right-aligned in three characters.
+QString number6(double d)
+{
+    return QString::number(d, 'g', 6).rightJustified(3, QLatin1Char(' '));
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ pre-processing
+
+TovixAlgstructSpeechenhBreathmaskPreproc::TovixAlgstructSpeechenhBreathmaskPreproc(
+    tTovixAlgCoreSpeechenhBreathmaskPreproc* ps)
+    : m_ps(ps)
+{
+    tTovixAlgCoreCommonBiquad* const aps[4] = {ps->psHighpassLsp, ps->psHighpassMic, ps->psHighpassRadio,
+                                               ps->psHighpassTts};
+    for (int i = 0; i < 4; ++i)
+        if (aps[i] != nullptr)
+            m_apHighpass[i].reset(new TovixAlgstructCommonBiquad(aps[i]));
+}
+
+TovixAlgstructSpeechenhBreathmaskPreproc::~TovixAlgstructSpeechenhBreathmaskPreproc() = default;
+
+QString TovixAlgstructSpeechenhBreathmaskPreproc::generateIniText() const
+{
+    const QString I3 = QStringLiteral("   "), I6 = QStringLiteral("      ");
+    QString text;
+    // 1.
+    text += iniSectionHeader(I3, QStringLiteral("Preprocessing module activation"));
+    text += I3 + QStringLiteral("Preproc Active = ") + flag(m_ps->bActive) + kCrLf + kCrLf;
+    // 2.
+    const bool bFb = m_ps->psAnaFbLsp != nullptr;
+    bool bAny = bFb;
+    for (const auto& p : m_apHighpass)
+        bAny = bAny || p != nullptr;
+    if (!bAny)
+        return text;
+    text += rule(I3) + I3 + QStringLiteral("% Activate preprocessing modules") + kCrLf + rule(I3);
+    static const char* const kTitles[4] = {"Highpass for loudspeaker", "Highpass for microphone",
+                                           "Highpass for radio", "Highpass for dialog"};
+    static const char* const kKeys[4] = {"Preproc Highpass Lsp ", "Preproc Highpass Mic ", "Preproc Highpass Radio ",
+                                         "Preproc Highpass Tts "};
+    for (int i = 0; i < 4; ++i)
+    {
+        if (m_apHighpass[i] == nullptr)
+            continue;
+        text += iniSectionHeader(I6, QString::fromLatin1(kTitles[i]));
+        text += m_apHighpass[i]->writeBiquadIniSection(QString(), QString::fromLatin1(kKeys[i]), I6, false, true);
+    }
+    if (bFb)
+    {
+        text += iniSectionHeader(I6, QStringLiteral("Preproc analysis filterbank"));
+        text += I6 + QStringLiteral("Preproc Anafb Active = ") + flag(m_ps->psAnaFbLsp->bActive) + kCrLf;
+    }
+    text += kCrLf;
+    return text;
+}
+
+// ----------------------------------------------------------- post-processing
+
+TovixAlgstructSpeechenhBreathmaskPostproc::TovixAlgstructSpeechenhBreathmaskPostproc(
+    tTovixAlgCoreSpeechenhBreathmaskPostproc* ps, TovixPlotterCategory* pCategory)
+    : m_ps(ps)
+{
+    if (ps->psAgc != nullptr)
+    {
+        m_pAgc.reset(new TovixAlgstructCommonAgc());
+        registerAgcPlotSignals(m_pAgc.get(), ps->psAgc, pCategory);
+    }
+    if (ps->psNdgc != nullptr)
+    {
+        // The common AGC object always adds its plot node; under a category
+        // of its own it cannot clash with the AGC's node (nor become a
+        // top-level node of the plot tree).
+        m_pNdgc.reset(new TovixAlgstructCommonAgc());
+        TovixPlotterCategory* pNdgc =
+            pCategory != nullptr
+                ? new TovixPlotterCategory(QStringLiteral("Noise dependent gain control"), pCategory, true, nullptr)
+                : nullptr;
+        registerAgcPlotSignals(m_pNdgc.get(), ps->psNdgc, pNdgc);
+    }
+    if (ps->psTdEqLoudsp != nullptr)
+        m_pEqLoudsp.reset(new TovixAlgstructCommonEqualizerPeak(ps->psTdEqLoudsp));
+    if (ps->psTdEqRadio != nullptr)
+        m_pEqRadio.reset(new TovixAlgstructCommonEqualizerPeak(ps->psTdEqRadio));
+}
+
+TovixAlgstructSpeechenhBreathmaskPostproc::~TovixAlgstructSpeechenhBreathmaskPostproc() = default;
+
+QString TovixAlgstructSpeechenhBreathmaskPostproc::generateIniText() const
+{
+    const tTovixAlgCoreSpeechenhBreathmaskPostproc* ps = m_ps;
+    const QString I3 = QStringLiteral("   "), I6 = QStringLiteral("      ");
+    QString text;
+    // 1.
+    text += iniSectionHeader(I3, QStringLiteral("Postprocessing module activation"));
+    text += I3 + QStringLiteral("Postproc Active = ") + flag(ps->bActive) + kCrLf + kCrLf;
+    // 2.
+    const bool bAny = ps->psNdgc || ps->psAgc || ps->psSynFbLsp || ps->psTdEqLoudsp || ps->psTdEqRadio ||
+                      ps->psGain || ps->psLimiterLsp;
+    if (!bAny)
+        return text;
+    text += iniSectionHeader(I6, QStringLiteral("Submodules")) + kCrLf;
+    if (m_pNdgc != nullptr)
+        text += writeAgcIniSection(m_pNdgc.get(), QStringLiteral("Postproc"), QStringLiteral("Lsp"), I6) + kCrLf;
+    if (m_pAgc != nullptr)
+        text += writeAgcIniSection(m_pAgc.get(), QStringLiteral("Postproc"), QStringLiteral("Radio"), I6) + kCrLf;
+    if (ps->psSynFbLsp != nullptr)
+    {
+        text += iniSectionHeader(I6, QStringLiteral("Synthesis filterbank activation"));
+        text += I6 + QStringLiteral("Postproc Synfb Active = ") + flag(ps->psSynFbLsp->bActive) + kCrLf + kCrLf;
+    }
+    if (m_pEqLoudsp != nullptr)
+    {
+        text += iniSectionHeader(I6, QStringLiteral("Time domain equalizer for loudspeaker"));
+        text += m_pEqLoudsp->writeEqualizerPeakIniSection(QString(), QStringLiteral("Channel "),
+                                                          QStringLiteral("Postproc Loudspeaker "), I6) +
+                kCrLf;
+    }
+    if (m_pEqRadio != nullptr)
+    {
+        text += iniSectionHeader(I6, QStringLiteral("Time domain equalizer for radio activation"));
+        text += m_pEqRadio->writeEqualizerPeakIniSection(QString(), QStringLiteral("Channel "),
+                                                         QStringLiteral("Postproc Radio "), I6) +
+                kCrLf;
+    }
+    if (ps->psGain != nullptr)
+    {
+        text += iniSectionHeader(I6, QStringLiteral("Gain activation and parameters"));
+        text += I6 + QStringLiteral("Postproc Gain Active  = ") + flag(ps->psGain->bActive) + kCrLf + kCrLf;
+        // The keys hold decibels of power (see the gain stage).
+        for (int i = 0; i < ps->psGain->iNumLspOut; ++i)
+            text += I6 + QStringLiteral("Postproc Gain Lsp") + QString::number(i) + QStringLiteral("   = ") +
+                    number6(10.0 * std::log10(double(ps->psGain->pfGain[i]))) + kCrLf;
+        for (int i = 0; i < ps->psGain->iNumRadioOut; ++i)
+            text += I6 + QStringLiteral("Postproc Gain Radio") + QString::number(i) + QStringLiteral(" = ") +
+                    number6(10.0 * std::log10(double(ps->psGain->pfGainRadio[i]))) + kCrLf;
+        text += kCrLf;
+    }
+    if (ps->psLimiterLsp != nullptr)
+    {
+        const tTovixAlgCoreCommonLimiter* psLim = ps->psLimiterLsp;
+        text += iniSectionHeader(I6, QStringLiteral("Limiter activation and parameters"));
+        text += I6 + QStringLiteral("Postproc Limiter bActiveLimiter = ") + flag(psLim->bActive) + kCrLf + kCrLf;
+        text += I6 + QStringLiteral("Postproc Limiter bCubicLimiterEnabled  = ") + flag(psLim->bCubicLimiterEnabled) +
+                kCrLf;
+        text += I6 + QStringLiteral("Postproc Limiter bHybridLimiterEnabled = ") +
+                flag(psLim->bHybridLimiterEnabled) + kCrLf;
+        text += I6 + QStringLiteral("Postproc Limiter iDefaultLimiter       = ") +
+                QString::number(psLim->iDefaultLimiter) + kCrLf;
+        if (psLim->bHybridLimiterEnabled && psLim->psHybridLimiter != nullptr)
+        {
+            text += I6 + QStringLiteral("Postproc Limiter SoftlimiterThreshold  = ") +
+                    number6(psLim->psHybridLimiter->fSoftThreshold) + kCrLf;
+            text += I6 + QStringLiteral("Postproc Limiter HardlimiterThreshold  = ") +
+                    number6(psLim->psHybridLimiter->fHardThreshold) + kCrLf;
+        }
+        if (psLim->bCubicLimiterEnabled && psLim->psCubicLimiter != nullptr)
+        {
+            text += I6 + QStringLiteral("Postproc Limiter MaxInputScale         = ") +
+                    number6(psLim->psCubicLimiter->fMaxInputScale) + kCrLf;
+            text += I6 + QStringLiteral("Postproc Limiter MaxOutputScale        = ") +
+                    number6(psLim->psCubicLimiter->fMaxOutputScale) + kCrLf + kCrLf;
+        }
+    }
+    return text;
+}
+
+// ------------------------------------------------------- signal enhancement
+
+TovixAlgstructSpeechenhBreathmaskSigenh::TovixAlgstructSpeechenhBreathmaskSigenh(
+    tTovixAlgCoreSpeechenhBreathmaskSigenh* ps, TovixPlotterCategory* pParent)
+    : m_ps(ps)
+{
+    m_pCategory = new TovixPlotterCategory(QStringLiteral("Signal enhancement"), pParent, true, nullptr);
+    if (ps->psMicsigenh != nullptr)
+        m_pMic.reset(new TovixAlgstructSpeechenhBreathmaskSigenhMicsigenh(ps->psMicsigenh, m_pCategory));
+    if (ps->psRadiosigenh != nullptr)
+        m_pRadio.reset(new TovixAlgstructSpeechenhBreathmaskSigenhRadiosigenh(ps->psRadiosigenh, m_pCategory));
+    if (ps->psEq != nullptr)
+    {
+        m_pEq.reset(new TovixAlgstructSpeechenhBreathmaskSigenhEq(ps->psEq));
+        for (int e = 0; e < TOVIX_BREATHMASK_EQ_COUNT; ++e)
+        {
+            tTovixAlgCoreCommonFdEqualizer* psEq = *TovixAlgCoreSpeechenhBreathmaskSigenhEqSlot(ps->psEq, e);
+            if (*TovixAlgCoreSpeechenhBreathmaskSigenhEqEnabled(ps->psEq, e) && psEq != nullptr)
+                m_apFdEq[e].reset(new TovixAlgstructCommonFdEqualizer(psEq));
+        }
+    }
+}
+
+TovixAlgstructSpeechenhBreathmaskSigenh::~TovixAlgstructSpeechenhBreathmaskSigenh() = default;
+
+QString TovixAlgstructSpeechenhBreathmaskSigenh::generateIniText() const
+{
+    const QString I3 = QStringLiteral("   "), I6 = QStringLiteral("      ");
+    QString text;
+    // 1.
+    text += iniSectionHeader(I3, QStringLiteral("Signal enhancement module activation"));
+    text += I3 + QStringLiteral("Sigenh Active = ") + flag(m_ps->bActive) + kCrLf + kCrLf;
+    // 2.
+    if (m_pMic != nullptr)
+        text += m_pMic->generateIniText();
+    if (m_pRadio != nullptr)
+        text += m_pRadio->generateIniText();
+    // 3.
+    if (m_ps->psTtssigenh != nullptr)
+    {
+        text += iniSectionHeader(I6, QStringLiteral("Tts signal enhancement module activation"));
+        text += I6 + QStringLiteral("Sigenh Ttssigenh Active           = ") + flag(m_ps->psTtssigenh->bActive) +
+                kCrLf + kCrLf;
+    }
+    // 4.
+    if (m_ps->psEq != nullptr)
+    {
+        text += iniSectionHeader(I6, QStringLiteral("Equalizer and combiner module activation"));
+        text += I6 + QStringLiteral("Sigenh EqualizerCombiner Active   = ") + flag(m_ps->psEq->bActive) + kCrLf +
+                kCrLf;
+        // Loudspeaker, radio in, radio out, TTS, recognizer.
+        struct Row
+        {
+            int e;
+            const char* pcActive;
+            const char* pcKey;
+        };
+        const Row rows[] = {
+            {TOVIX_BREATHMASK_EQ_LSP, "      Sigenh EqLsp Active            = ", "Sigenh Eq Lsp "},
+            {TOVIX_BREATHMASK_EQ_RADIOIN, "      Sigenh EqRadioin Active        = ", "Sigenh Eq RadioIn "},
+            {TOVIX_BREATHMASK_EQ_RADIOOUT, "      Sigenh EqRadioout Active       = ", "Sigenh Eq RadioOut "},
+            {TOVIX_BREATHMASK_EQ_TTS, "      Sigenh EqTts Active            = ", "Sigenh Eq Tts "},
+            {TOVIX_BREATHMASK_EQ_RECOG, "      Sigenh EqRecog Active          = ", "Sigenh Eq Recog "}};
+        bool bAny = false;
+        for (const auto& p : m_apFdEq)
+            bAny = bAny || p != nullptr;
+        if (bAny)
+        {
+            text += kCrLf + iniSectionHeader(I6, QStringLiteral("Activate frequency domain equalizer"));
+            for (const Row& r : rows)
+            {
+                const TovixAlgstructCommonFdEqualizer* p = m_apFdEq[r.e].get();
+                if (p == nullptr)
+                    continue;
+                text += QString::fromLatin1(r.pcActive) + flag(p->equalizer()->bActive) + kCrLf;
+                text += p->writeFdEqualizerIniSection(QString(), QString(), QString::fromLatin1(r.pcKey), I6);
+            }
+        }
+        if (m_pEq != nullptr)
+            text += m_pEq->generateIniText();
+    }
+    // 5.
+    text += kCrLf;
+    return text;
+}
+
+// ----------------------------------------------------------------------- top
+
+TovixAlgstructSpeechenhBreathmask::TovixAlgstructSpeechenhBreathmask(tTovixAlgCoreSpeechenhBreathmask* ps,
+                                                                     TovixPlotterCategory* pParent)
+    : m_ps(ps)
+{
+    // 1.
+    registerIniFile(this, QStringLiteral("   Breathing mask system"), QStringLiteral("speechenh_breathmask.ini"));
+    // 2.
+    m_pCategory = new TovixPlotterCategory(QStringLiteral("Breathing mask"), pParent, true, nullptr);
+    // 3.
+    if (ps->psPreproc != nullptr)
+        m_pPre.reset(new TovixAlgstructSpeechenhBreathmaskPreproc(ps->psPreproc));
+    if (ps->psSigenh != nullptr)
+        m_pSig.reset(new TovixAlgstructSpeechenhBreathmaskSigenh(ps->psSigenh, m_pCategory));
+    if (ps->psPostproc != nullptr)
+        m_pPost.reset(new TovixAlgstructSpeechenhBreathmaskPostproc(ps->psPostproc, m_pCategory));
+    // 4.
+    struct Spectrum
+    {
+        void* pv;
+        const char* pcName;
+        const char* pcDescription;
+        int iChannels;
+    };
+    const Spectrum spectra[] = {{ps->ppcLspOut, "ppcLspOut", "LspPsd", ps->iNumLspOut},
+                                {ps->ppcMicIn, "ppcMicIn", "MicPsd", ps->iNumMicIn}};
+    m_bSignals = true;
+    for (const Spectrum& s : spectra)
+    {
+        const tTovixAlgCoreSalDim asDims[2] = {{TOVIX_SAL_AXIS_CHANNEL, s.iChannels},
+                                               {TOVIX_SAL_AXIS_SUBBAND, ps->iNumBins}};
+        if (TovixAlgCoreSalAddSignal(s.pv, ps->psMemManagement, s.pcName, s.pcDescription, ps->fSampleRate,
+                                     ps->iFrameshift, TOVIX_SAL_KIND_SIGNAL, TOVIX_SAL_TYPE_COMPLEX,
+                                     TOVIX_SAL_SCALE_DB, TOVIX_SAL_DOMAIN_FREQUENCY, 2, asDims) != 0)
+            m_bSignals = false;
+    }
+}
+
+TovixAlgstructSpeechenhBreathmask::~TovixAlgstructSpeechenhBreathmask()
+{
+    unregisterIniFile(this);
+}
+
+QString TovixAlgstructSpeechenhBreathmask::generateIniText() const
+{
+    const tTovixAlgCoreSpeechenhBreathmask* ps = m_ps;
+    const QString I3 = QStringLiteral("   "), I6 = QStringLiteral("      ");
+    QString text;
+    // 1.
+    text += iniFileHeader(QStringLiteral("Settings of the breathing mask module")) + kCrLf;
+    // 2.
+    text += iniSectionHeader(QString(), QStringLiteral("Module activation"));
+    text += QStringLiteral("Active = ") + flag(ps->bActive) + kCrLf + kCrLf;
+    // 3.
+    text += rule(QString()) + QStringLiteral("% Enable breathing mask modules") + kCrLf + rule(QString());
+    text += QStringLiteral("Preproc Enabled    = ") + flag(ps->bPreprocEnabled) + kCrLf;
+    text += QStringLiteral("Sigenh Enabled     = ") + flag(ps->bSigenhEnabled) + kCrLf;
+    text += QStringLiteral("Postproc Enabled   = ") + flag(ps->bPostprocEnabled) + kCrLf + kCrLf;
+    // 4.
+    if (const tTovixAlgCoreSpeechenhBreathmaskPreproc* p = ps->psPreproc)
+    {
+        text += rule(I3) + I3 + QStringLiteral("% Enable preprocessing modules") + kCrLf + rule(I3);
+        text += I3 + QStringLiteral("Preproc HighpassLsp Enabled    = ") + flag(p->bHighpassLspEnabled) + kCrLf;
+        text += I3 + QStringLiteral("Preproc HighpassMic Enabled    = ") + flag(p->bHighpassMicEnabled) + kCrLf;
+        text += I3 + QStringLiteral("Preproc HighpassRadio Enabled  = ") + flag(p->bHighpassRadioEnabled) + kCrLf;
+        text += I3 + QStringLiteral("Preproc HighpassTts Enabled    = ") + flag(p->bHighpassTtsEnabled) + kCrLf;
+        text += I3 + QStringLiteral("Preproc AnaFB Enabled          = ") + flag(p->bAnaFbEnabled) + kCrLf + kCrLf;
+    }
+    // 5.
+    if (const tTovixAlgCoreSpeechenhBreathmaskSigenh* s = ps->psSigenh)
+    {
+        text += rule(I3) + I3 + QStringLiteral("% Enable signal enhancement modules") + kCrLf + rule(I3);
+        text += I3 + QStringLiteral("Sigenh Eq Enabled              = ") + flag(s->bEqEnabled) + kCrLf;
+        text += I3 + QStringLiteral("Sigenh Micsigenh Enabled       = ") + flag(s->bMicsigenhEnabled) + kCrLf;
+        text += I3 + QStringLiteral("Sigenh Radiosigenh Enabled     = ") + flag(s->bRadiosigenhEnabled) + kCrLf;
+        text += I3 + QStringLiteral("Sigenh Ttssigenh Enabled       = ") + flag(s->bTtssigenhEnabled) + kCrLf + kCrLf;
+        if (const tTovixAlgCoreSpeechenhBreathmaskMicsigenh* m = s->psMicsigenh)
+        {
+            text += rule(I6) + I6 + QStringLiteral("% Enable microphone signal enhancement modules") + kCrLf +
+                    rule(I6);
+            text += I6 + QStringLiteral("Sigenh Micsigenh Noiseest Enabled          = ") + flag(m->bNoiseestEnabled) +
+                    kCrLf;
+            text += I6 + QStringLiteral("Sigenh Micsigenh Feedbackest Enabled       = ") +
+                    flag(m->bFeedbackestEnabled) + kCrLf;
+            text += I6 + QStringLiteral("Sigenh Micsigenh Breathdet Enabled         = ") + flag(m->bBreathdetEnabled) +
+                    kCrLf;
+            text += I6 + QStringLiteral("Sigenh Micsigenh Noisefeedbsupp Enabled    = ") +
+                    flag(m->bNoisefeedbsuppEnabled) + kCrLf;
+            text += I6 + QStringLiteral("Sigenh Micsigenh Specshift Enabled         = ") + flag(m->bSpecshiftEnabled) +
+                    kCrLf;
+            text += I6 + QStringLiteral("Sigenh Micsigenh Speccomp Enabled          = ") + flag(m->bSpeccompEnabled) +
+                    kCrLf + kCrLf;
+        }
+        if (const tTovixAlgCoreSpeechenhBreathmaskRadiosigenh* r = s->psRadiosigenh)
+        {
+            text += rule(I6) + I6 + QStringLiteral("% Enable radio signal enhancement modules") + kCrLf + rule(I6);
+            text += I6 + QStringLiteral("Sigenh Radiosigenh Bandwidthext Enabled    = ") +
+                    flag(r->bBandwidthextEnabled) + kCrLf;
+            text += I6 + QStringLiteral("Sigenh Radiosigenh Noisesupp Enabled       = ") + flag(r->bNoisesuppEnabled) +
+                    kCrLf;
+            text += I6 + QStringLiteral("Sigenh Radiosigenh Noiseest Enabled        = ") + flag(r->bNoiseestEnabled) +
+                    kCrLf + kCrLf;
+        }
+        if (const tTovixAlgCoreSpeechenhBreathmaskSigenhEq* e = s->psEq)
+        {
+            text += iniSectionHeader(I6, QStringLiteral("Enable frequency domain equalizer"));
+            text += I6 + QStringLiteral("Sigenh EqLsp Enabled        = ") + flag(e->bEqLspEnabled) + kCrLf;
+            text += I6 + QStringLiteral("Sigenh EqRadioout Enabled   = ") + flag(e->bEqRadiooutEnabled) + kCrLf;
+            text += I6 + QStringLiteral("Sigenh EqRadioin Enabled    = ") + flag(e->bEqRadioinEnabled) + kCrLf;
+            text += I6 + QStringLiteral("Sigenh EqTts Enabled        = ") + flag(e->bEqTtsEnabled) + kCrLf;
+            text += I6 + QStringLiteral("Sigenh EqRecog Enabled      = ") + flag(e->bEqRecogEnabled) + kCrLf;
+            text += I6 + QStringLiteral("Sigenh Mixer Enabled        = ") + flag(e->bMixerEnabled) + kCrLf + kCrLf;
+        }
+    }
+    // Written in both cases, so that a saved file restores it.
+    text += I3 + QStringLiteral("Basestation Enabled            = ") + flag(ps->bBasestationEnabled) + kCrLf + kCrLf;
+    // 6.
+    if (const tTovixAlgCoreSpeechenhBreathmaskPostproc* p = ps->psPostproc)
+    {
+        text += rule(I3) + I3 + QStringLiteral("% Enable postprocessing modules") + kCrLf + rule(I3);
+        text += I3 + QStringLiteral("Postproc TdEqLoudsp Enabled    = ") + flag(p->bTdEqLoudspEnabled) + kCrLf;
+        text += I3 + QStringLiteral("Postproc TdEqRadio Enabled     = ") + flag(p->bTdEqRadioEnabled) + kCrLf;
+        text += I3 + QStringLiteral("Postproc Agc Enabled           = ") + flag(p->bAgcEnabled) + kCrLf;
+        text += I3 + QStringLiteral("Postproc Ndgc Enabled          = ") + flag(p->bNdgcEnabled) + kCrLf;
+        text += I3 + QStringLiteral("Postproc Gain Enabled          = ") + flag(p->bGainEnabled) + kCrLf;
+        text += I3 + QStringLiteral("Postproc Limiter Enabled       = ") + flag(p->bLimiterEnabled) + kCrLf;
+        text += I3 + QStringLiteral("Postproc Synfb Enabled         = ") + flag(p->bSynfbEnabled) + kCrLf + kCrLf;
+    }
+    // 7.
+    text += rule(QString()) + QStringLiteral("% Breathing mask main parameters ") + kCrLf + rule(QString());
+    text += QStringLiteral("SampleRate                        = ") + iniFloatText(ps->fSampleRate) + kCrLf;
+    text += QStringLiteral("SampleRate Tts                    = ") + iniFloatText(ps->fSampleRateTts) + kCrLf + kCrLf;
+    // 8.
+    text += QStringLiteral("% --- General filterbank parameters") + kCrLf;
+    text += QStringLiteral("Frameshift                        = ") + right(ps->iFrameshift, 3) + kCrLf;
+    text += QStringLiteral("Frameshift Tts                    = ") + right(ps->iFrameshiftTts, 3) + kCrLf;
+    text += QStringLiteral("FftOrder                          = ") + right(ps->iFftSize, 3) + kCrLf;
+    if (ps->psPostproc != nullptr)
+        text += QStringLiteral("WindowLengthSynthesisFilterbank   = ") +
+                right(ps->psPostproc->iWindowLengthSynthesisFilterbank, 3) + kCrLf;
+    text += kCrLf;
+    // 9.
+    text += QStringLiteral("% --- Signal channels") + kCrLf;
+    const struct
+    {
+        const char* pcKey;
+        int n;
+    } counts[] = {{"NumMicIn                          = ", ps->iNumMicIn},
+                  {"NumRadioIn                        = ", ps->iNumRadioIn},
+                  {"NumTtsIn                          = ", ps->iNumTtsIn},
+                  {"NumLspOut                         = ", ps->iNumLspOut},
+                  {"NumLspIn                          = ", ps->iNumLspIn},
+                  {"NumRadioOut                       = ", ps->iNumRadioOut},
+                  {"NumRecognizerOut                  = ", ps->iNumRecognizerOut},
+                  {"NumPreDeEmphaseBiquads            = ", ps->iNumPreDeEmphaseBiquads}};
+    for (const auto& c : counts)
+        text += QString::fromLatin1(c.pcKey) + right(c.n, 2) + kCrLf;
+    text += QStringLiteral("LowDelayProcessing Enabled        = ") + flag(ps->bLowDelayProcessingEnabled) + kCrLf +
+            kCrLf;
+    // 10.
+    if (m_pPre != nullptr)
+        text += m_pPre->generateIniText();
+    if (m_pSig != nullptr)
+        text += m_pSig->generateIniText();
+    if (m_pPost != nullptr)
+        text += m_pPost->generateIniText();
+    return text;
+}
