@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 #include "../speechenh_gui_fixture.h"
 #include "core/runtime/config.h"
@@ -14,6 +15,9 @@
 #include "core/speechenh/icc/phonesigenh.h"
 #include "gui/speechenh/icc/phonesigenh_algstruct.h"
 #include "ini/ini_text.h"
+#include "plotter/plot_channel.h"
+#include "plotter/plot_signal.h"
+#include "plotter/plotter_scenario.h"
 
 namespace
 {
@@ -146,6 +150,88 @@ TEST_F(PhoneSigenhAlgstructTest, PartsRegisterTheirSignals)
         ASSERT_NE(e, nullptr) << r.name;
         EXPECT_EQ(e->pvData, r.data) << r.name;
         EXPECT_EQ(e->iNumDims, r.dims) << r.name;
+    }
+}
+
+// The template scenario of that full name in the global plot tree.
+TovixPlotterScenario* scenarioAt(const QString& qFullName)
+{
+    for (TovixPlotterCategory* p = getPlotterCategoryRoot(); p != nullptr; p = p->getNext())
+        if (p->isScenario() && p->getFullName() == qFullName)
+            return static_cast<TovixPlotterScenario*>(p);
+    return nullptr;
+}
+
+// The noise analysis's three scenarios: which signals, in which display,
+// which plot kind and y range, and what every plot channel shows.
+TEST_F(PhoneSigenhAlgstructTest, NoiseAnalysisScenarios)
+{
+    tPse* ps = make("a.ini", kEverything);
+    ASSERT_NE(ps, nullptr);
+    TovixAlgstructSpeechenhIccPhoneSigEnh object(nullptr, ps, nullptr);
+    const auto* A = ps->psSpatialProc->psStatedet->psNoiseana;
+    ASSERT_NE(A, nullptr);
+    ASSERT_EQ(A->iNumChannels, 2);
+    const int kFreq = TOVIX_PLOT_KIND_SPECTRUM | TOVIX_PLOT_KIND_SUBBANDS;
+    struct Channel
+    {
+        int signal;    // -1: shows nothing
+        int element;   // selected element of the signal's first dimension
+    };
+    struct Row
+    {
+        const char* name;
+        std::vector<const void*> data;
+        std::vector<int> displayModes;
+        int plotSetting;  // -1: derived from the signals
+        float yLinMin, yLinMax;
+        std::vector<Channel> channels;
+    };
+    TovixPlotterScenario fresh(QStringLiteral("fresh"), nullptr, false, nullptr);
+    const float yMin0 = fresh.getYAxisLinMin(), yMax0 = fresh.getYAxisLinMax();
+    const Row rows[] = {
+        {"Mel-filtered signals", {A->ppfPhoneInMel}, {2}, kFreq, yMin0, yMax0, {{0, 0}, {0, 1}, {-1, 0}}},
+        {"Deltas",
+         {&A->fDeltaSignal, &A->fDeltaPhase, &A->fMagThreshold, &A->fPhaseThreshold},
+         {0, 0, 0, 0},
+         -1,
+         -0.25f,
+         1.0f,
+         {{0, 0}, {1, 0}, {2, 0}}},
+        {"Phase", {A->pfDeltaPhase, A->ppfPhonePhase}, {0, 0}, kFreq, yMin0, yMax0, {{0, 0}, {1, 0}, {-1, 0}}},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.name);
+        TovixPlotterScenario* p = scenarioAt(
+            QStringLiteral("Phone signal enhancement.Spatial processing.State detection.Noise analysis.") +
+            QLatin1String(r.name));
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(p->getNumSignals(), int(r.data.size()));
+        for (int s = 0; s < p->getNumSignals(); ++s)
+        {
+            EXPECT_EQ(p->getSignal(s)->getData(), r.data[size_t(s)]) << s;
+            EXPECT_EQ(p->getSignal(s)->displayMode, r.displayModes[size_t(s)]) << s;
+        }
+        EXPECT_EQ(p->isPlotSettingDerived(), r.plotSetting < 0);
+        if (r.plotSetting >= 0)
+        {
+            EXPECT_EQ(p->getPlotSetting(), r.plotSetting);
+        }
+        EXPECT_EQ(p->getYAxisLinMin(), r.yLinMin);
+        EXPECT_EQ(p->getYAxisLinMax(), r.yLinMax);
+        ASSERT_EQ(p->getNumChannels(), int(r.channels.size()));
+        for (int c = 0; c < p->getNumChannels(); ++c)
+        {
+            TovixPlotterChannel* ch = p->getChannel(c);
+            EXPECT_EQ(ch->getSignalIndex(), r.channels[size_t(c)].signal) << c;
+            EXPECT_EQ(ch->isActive(), r.channels[size_t(c)].signal >= 0) << c;
+            if (r.channels[size_t(c)].signal >= 0)
+            {
+                ASSERT_NE(ch->getDimSelection(0), nullptr) << c;
+                EXPECT_EQ(*ch->getDimSelection(0), r.channels[size_t(c)].element) << c;
+            }
+        }
     }
 }
 
