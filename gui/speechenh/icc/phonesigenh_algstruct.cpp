@@ -7,6 +7,7 @@
 #include "gui/common/sigsel.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_category.h"
+#include "plotter/plot_signal.h"
 #include "plotter/plotter_scenario.h"
 
 namespace
@@ -66,7 +67,7 @@ void registerVad(tTovixAlgCoreSpeechenhIccPhonesigenhStatedetVad* v, TovixPlotte
 
 void registerNoiseana(tTovixAlgCoreSpeechenhIccPhonesigenhStatedetNoiseana* a, TovixPlotterCategory* pParent)
 {
-    new TovixPlotterCategory(QStringLiteral("Noise analysis"), pParent, true, nullptr);
+    TovixPlotterCategory* pCat = new TovixPlotterCategory(QStringLiteral("Noise analysis"), pParent, true, nullptr);
     const tTovixAlgCoreSalDim dMel[] = {{TOVIX_SAL_AXIS_CHANNEL, a->iNumChannels},
                                         {TOVIX_SAL_AXIS_SUBBAND, a->iNumMelBands}};
     const tTovixAlgCoreSalDim dBins[] = {{TOVIX_SAL_AXIS_SUBBAND, a->iNumSubbands}};
@@ -82,6 +83,33 @@ void registerNoiseana(tTovixAlgCoreSpeechenhIccPhonesigenhStatedetNoiseana* a, T
         !reg(a, &a->fDeltaPhase, "fDeltaPhase", "Delta phase", F, TOVIX_SAL_DOMAIN_TIME, kOne) ||
         !reg(a, &a->fPhaseThreshold, "fPhaseThreshold", "Phase threshold", F, TOVIX_SAL_DOMAIN_TIME, kOne))
         return;
+    const int kFrequencyPlot = TOVIX_PLOT_KIND_SPECTRUM | TOVIX_PLOT_KIND_SUBBANDS;
+    // One plot channel per phone channel, each on its row of the mel bands
+    // (shown in dB, the default of frequency-domain signals).
+    TovixPlotterScenario* pMel = scenario(QStringLiteral("Mel-filtered signals"), pCat);
+    pMel->addSignal(a->psMemManagement, a->ppfPhoneInMel);
+    for (int c = 0; c < a->iNumChannels; ++c)
+    {
+        pMel->setChannelSignal(c, 0);
+        pMel->setChannelDimSelectionByKind(c, TOVIX_SAL_AXIS_CHANNEL, c);
+    }
+    pMel->setPlotSetting(kFrequencyPlot);
+    // The two distances beside their thresholds.
+    TovixPlotterScenario* pDeltas = scenario(QStringLiteral("Deltas"), pCat);
+    for (void* pv : {static_cast<void*>(&a->fDeltaSignal), static_cast<void*>(&a->fDeltaPhase),
+                     static_cast<void*>(&a->fMagThreshold), static_cast<void*>(&a->fPhaseThreshold)})
+        pDeltas->addSignal(a->psMemManagement, pv);
+    for (int c = 0; c < a->iNumChannels; ++c)
+        pDeltas->setChannelSignal(c, c);
+    pDeltas->setYAxisLinMin(-0.25f);
+    pDeltas->setYAxisLinMax(1.0f);
+    // Phases in radians: a dB display would be meaningless.
+    TovixPlotterScenario* pPhase = scenario(QStringLiteral("Phase"), pCat);
+    const int sDelta = pPhase->addSignal(a->psMemManagement, a->pfDeltaPhase);
+    const int sPhase = pPhase->addSignal(a->psMemManagement, a->ppfPhonePhase);
+    pPhase->setSignalDisplayMode(sDelta, 0);
+    pPhase->setSignalDisplayMode(sPhase, 0);
+    pPhase->setPlotSetting(kFrequencyPlot);
 }
 
 void registerStateana(tTovixAlgCoreSpeechenhIccPhonesigenhStatedetStateana* t, TovixPlotterCategory* pParent)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 #include "../speechenh_gui_fixture.h"
 #include "core/runtime/config.h"
@@ -14,6 +15,9 @@
 #include "core/speechenh/icc/phonesigenh.h"
 #include "gui/speechenh/icc/phonesigenh_algstruct.h"
 #include "ini/ini_text.h"
+#include "plotter/plot_channel.h"
+#include "plotter/plot_signal.h"
+#include "plotter/plotter_scenario.h"
 
 namespace
 {
@@ -147,6 +151,170 @@ TEST_F(PhoneSigenhAlgstructTest, PartsRegisterTheirSignals)
         EXPECT_EQ(e->pvData, r.data) << r.name;
         EXPECT_EQ(e->iNumDims, r.dims) << r.name;
     }
+}
+
+// The template scenario of that full name in the global plot tree.
+TovixPlotterScenario* scenarioAt(const QString& qFullName)
+{
+    for (TovixPlotterCategory* p = getPlotterCategoryRoot(); p != nullptr; p = p->getNext())
+        if (p->isScenario() && p->getFullName() == qFullName)
+            return static_cast<TovixPlotterScenario*>(p);
+    return nullptr;
+}
+
+struct ScenarioChannel
+{
+    int signal;   // -1: shows nothing
+    int element;  // selected element of the signal's first dimension
+};
+
+// What one template scenario holds: its signals in order with their display
+// modes, the plot kind (-1: derived from the signals), the y limits and what
+// each plot channel shows.
+struct ScenarioRow
+{
+    QString name;
+    std::vector<const void*> data;
+    std::vector<int> displayModes;
+    int plotSetting;
+    float yLinMin, yLinMax, yLogMin, yLogMax;
+    std::vector<ScenarioChannel> channels;
+};
+
+void checkScenario(const ScenarioRow& r)
+{
+    SCOPED_TRACE(r.name.toStdString());
+    TovixPlotterScenario* p = scenarioAt(r.name);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->getNumSignals(), int(r.data.size()));
+    for (int s = 0; s < p->getNumSignals(); ++s)
+    {
+        EXPECT_EQ(p->getSignal(s)->getData(), r.data[size_t(s)]) << s;
+        EXPECT_EQ(p->getSignal(s)->displayMode, r.displayModes[size_t(s)]) << s;
+    }
+    EXPECT_EQ(p->isPlotSettingDerived(), r.plotSetting < 0);
+    if (r.plotSetting >= 0)
+    {
+        EXPECT_EQ(p->getPlotSetting(), r.plotSetting);
+    }
+    EXPECT_EQ(p->getYAxisLinMin(), r.yLinMin);
+    EXPECT_EQ(p->getYAxisLinMax(), r.yLinMax);
+    EXPECT_EQ(p->getYAxisLogMin(), r.yLogMin);
+    EXPECT_EQ(p->getYAxisLogMax(), r.yLogMax);
+    ASSERT_EQ(p->getNumChannels(), int(r.channels.size()));
+    for (int c = 0; c < p->getNumChannels(); ++c)
+    {
+        TovixPlotterChannel* ch = p->getChannel(c);
+        const ScenarioChannel& e = r.channels[size_t(c)];
+        EXPECT_EQ(ch->getSignalIndex(), e.signal) << c;
+        EXPECT_EQ(ch->isActive(), e.signal >= 0) << c;
+        if (e.signal >= 0)
+        {
+            ASSERT_NE(ch->getDimSelection(0), nullptr) << c;
+            EXPECT_EQ(*ch->getDimSelection(0), e.element) << c;
+        }
+    }
+}
+
+const QString kStatedet = QStringLiteral("Phone signal enhancement.Spatial processing.State detection.");
+const int kFreq = TOVIX_PLOT_KIND_SPECTRUM | TOVIX_PLOT_KIND_SUBBANDS;
+
+// The noise analysis's three scenarios: which signals, in which display,
+// which plot kind and y range, and what every plot channel shows.
+TEST_F(PhoneSigenhAlgstructTest, NoiseAnalysisScenarios)
+{
+    tPse* ps = make("a.ini", kEverything);
+    ASSERT_NE(ps, nullptr);
+    TovixAlgstructSpeechenhIccPhoneSigEnh object(nullptr, ps, nullptr);
+    const auto* A = ps->psSpatialProc->psStatedet->psNoiseana;
+    ASSERT_NE(A, nullptr);
+    ASSERT_EQ(A->iNumChannels, 2);
+    TovixPlotterScenario fresh(QStringLiteral("fresh"), nullptr, false, nullptr);
+    const float y0 = fresh.getYAxisLinMin(), y1 = fresh.getYAxisLinMax();
+    const float l0 = fresh.getYAxisLogMin(), l1 = fresh.getYAxisLogMax();
+    const QString qAt = kStatedet + QStringLiteral("Noise analysis.");
+    const ScenarioRow rows[] = {
+        {qAt + "Mel-filtered signals", {A->ppfPhoneInMel}, {2}, kFreq, y0, y1, l0, l1, {{0, 0}, {0, 1}, {-1, 0}}},
+        {qAt + "Deltas",
+         {&A->fDeltaSignal, &A->fDeltaPhase, &A->fMagThreshold, &A->fPhaseThreshold},
+         {0, 0, 0, 0},
+         -1,
+         -0.25f,
+         1.0f,
+         l0,
+         l1,
+         {{0, 0}, {1, 0}, {2, 0}}},
+        {qAt + "Phase", {A->pfDeltaPhase, A->ppfPhonePhase}, {0, 0}, kFreq, y0, y1, l0, l1, {{0, 0}, {1, 0}, {-1, 0}}},
+    };
+    for (const ScenarioRow& r : rows)
+        checkScenario(r);
+}
+
+// The other scenarios of the state detection and the spectra of the noise
+// estimation, on the default three plot channels (two phone channels).
+TEST_F(PhoneSigenhAlgstructTest, StateDetectionAndSpectraScenarios)
+{
+    tPse* ps = make("a.ini", kEverything);
+    ASSERT_NE(ps, nullptr);
+    TovixAlgstructSpeechenhIccPhoneSigEnh object(nullptr, ps, nullptr);
+    const auto* S = ps->psSpatialProc->psStatedet;
+    const auto* V = S->psVad;
+    const auto* T = S->psStateana;
+    ASSERT_EQ(S->iNumChannels, 2);
+    ASSERT_EQ(T->iHoldFramesVoice, 300);
+    TovixPlotterScenario fresh(QStringLiteral("fresh"), nullptr, false, nullptr);
+    const float y0 = fresh.getYAxisLinMin(), y1 = fresh.getYAxisLinMax();
+    const float l0 = fresh.getYAxisLogMin(), l1 = fresh.getYAxisLogMax();
+    const ScenarioRow rows[] = {
+        {kStatedet + "Voice activity",
+         {S->pfVoiceActivity, &S->bGeneralActivity, &V->fActivityThreshold, &S->iActiveChannel},
+         {0, 0, 0, 0},
+         -1,
+         -0.05f,
+         1.05f,
+         l0,
+         l1,
+         {{0, 0}, {0, 1}, {1, 0}}},
+        {kStatedet + "Voice activity detection.VAD",
+         {V->ppfPhoneMag, V->ppfWienerFilter},
+         {2, 2},
+         -1,
+         y0,
+         y1,
+         l0,
+         l1,
+         {{0, 0}, {1, 0}, {-1, 0}}},
+        {kStatedet + "State analysis.Voice activity analysis",
+         {&T->iMinFramesVoice, &T->iHoldFramesVoice, T->piVoiceFrameCounter, T->piVoiceHoldCounter},
+         {0, 0, 0, 0},
+         -1,
+         -0.25f,
+         301.0f,
+         l0,
+         l1,
+         {{0, 0}, {1, 0}, {2, 0}}},
+        {kStatedet + "State analysis.Noise analysis",
+         {&T->iMinFramesNoise, &T->iHoldFramesNoise, &T->iNoiseFrameCounter, &T->iNoiseHoldCounter},
+         {0, 0, 0, 0},
+         -1,
+         -0.25f,
+         float(T->iHoldFramesNoise + 1),
+         l0,
+         l1,
+         {{0, 0}, {1, 0}, {2, 0}}},
+        // Without the ICC module there is no input spectrum to show.
+        {QStringLiteral("Phone signal enhancement.Noise estimation.Noise estimation spectra"),
+         {},
+         {},
+         -1,
+         y0,
+         y1,
+         -100.0f,
+         0.0f,
+         {{-1, 0}, {-1, 0}, {-1, 0}}},
+    };
+    for (const ScenarioRow& r : rows)
+        checkScenario(r);
 }
 
 // Without a file: the plain section with every switch off.
