@@ -2,7 +2,8 @@
 // with their overview blocks, the noise-reduction curves against the closed
 // form, the two-field writes of the noise-reduction and VAD pages (the VAD
 // page takes dB and dB/s, clamps, and its edit reaches the INI text), the
-// info pages the tabs name and the factory of the speech-enhancement tab.
+// info pages the tabs name, the factory of the speech-enhancement tab, and
+// frames running on a second thread while the controls are turned.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -11,8 +12,11 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "app/widgets/overview_page.h"
@@ -265,4 +269,84 @@ TEST_F(SpeechenhGuiTest, PasTabComesFromItsFactory)
     }
     TabAlgoStructureTovixSpeechEnh::setFamilyFactory(TabAlgoStructureTovixSpeechEnh::Family::Pas, nullptr);
     TabAlgoStructureTovixSpeechEnh::setFamilyFactory(TabAlgoStructureTovixSpeechEnh::Family::Workbenchcomm, nullptr);
+}
+
+// A processing thread runs frames while this (the GUI) thread turns the VAD
+// and noise-reduction controls. The worker starts after the first turn and
+// both sides go on until each has done its counted share, so every frame of
+// the worker overlaps the edits (no clocks, no assumption about scheduling).
+// Under ThreadSanitizer this shows the fields are shared without a race; in
+// any build the output stays finite and the last edit is what is in force.
+TEST_F(SpeechenhGuiTest, PasFramesRunWhileTheGuiTurnsTheControls)
+{
+    tTovixAlgCoreSpeechenhPas* ps = TovixAlgCoreSpeechenhPasInit(psRoot, psRootProfiler, 64, 16000.0f, 2, 2);
+    ASSERT_NE(ps, nullptr);
+    tTovixAlgCoreSpeechenhPasVad* v = ps->psSigenh->psVad;
+    tTovixAlgCoreSpeechenhPasNoiseRed* n = ps->psSigenh->psNoiseRed;
+    const int kTurns = 60, kFrames = 300;
+    std::atomic<int> iTurns{0}, iFrames{0};
+    std::atomic<bool> bBad{false};
+    int iLast = -1;
+    {
+        TabAlgoStructureTovixSpeechEnhPas tab(ps, nullptr, nullptr);
+        tab.show();
+        TabAlgoStructureTovixSpeechEnhPasSigEnhVAD* vad = tab.sigenhPage()->vadPage();
+        TabAlgoStructureTovixSpeechEnhPasSigEnhNoisered* nr = tab.sigenhPage()->noiseReductionPage();
+        ASSERT_NE(vad, nullptr);
+        ASSERT_NE(nr, nullptr);
+        std::thread worker([&] {
+            // Speech-like input: a 440 Hz tone that comes and goes over
+            // uniform noise from a fixed linear congruential generator.
+            TestRows<T_FLOAT> in(2, 64), out(2, 64);
+            uint32_t uSeed = 12345u;
+            while (iTurns.load() == 0)
+                std::this_thread::yield();
+            for (int f = 0; f < kFrames || iTurns.load() < kTurns; ++f)
+            {
+                for (int c = 0; c < 2; ++c)
+                    for (int t = 0; t < 64; ++t)
+                    {
+                        uSeed = uSeed * 1664525u + 1013904223u;
+                        const double noise = (double(uSeed >> 8) / double(1u << 24) - 0.5) * 0.02;
+                        const double w = 2.0 * M_PI * 440.0 / 16000.0;
+                        const double tone = ((f / 25) % 2) ? 0.3 * std::sin(w * double(f * 64 + t)) : 0.0;
+                        in.data[size_t(c)][size_t(t)] = T_FLOAT(noise + tone);
+                    }
+                TovixAlgCoreSpeechenhPasProcess(ps, in.ptr(), out.ptr());
+                for (const auto& row : out.data)
+                    for (T_FLOAT x : row)
+                        if (!std::isfinite(x))
+                            bBad = true;
+                iFrames.fetch_add(1);
+            }
+        });
+        for (int i = 0; i < kTurns || iFrames.load() < kFrames; ++i)
+        {
+            vad->overestimationBox()->setValue(double(i % 7));
+            vad->smoothingBox()->setValue(10.0 + 100.0 * double(i % 5));
+            vad->thresholdBox()->setValue(0.1 * double(i % 9));
+            nr->overestimationBox()->setValue(-3.0 + double(i % 8));
+            nr->floorBox()->setValue(3.0 + 2.0 * double(i % 6));
+            nr->activeBox()->setChecked(i % 3 != 0);
+            nr->comfortNoiseBox()->setChecked(i % 4 != 0);
+            iLast = i;
+            iTurns.fetch_add(1);
+        }
+        worker.join();
+    }
+    EXPECT_FALSE(bBad.load());
+    EXPECT_GE(iFrames.load(), kFrames);
+    // The last turn is in force, its factors as the init would compute them
+    // (float against double closed forms, 1e-5 relative).
+    const int i = iLast;
+    EXPECT_EQ(v->fOverestdB, float(i % 7));
+    EXPECT_NEAR(v->fOverest, std::pow(10.0, double(i % 7) / 10.0), 1e-5 * std::pow(10.0, double(i % 7) / 10.0));
+    const double dbps = 10.0 + 100.0 * double(i % 5);
+    EXPECT_NEAR(v->fSmoothing, 1.0 - std::pow(10.0, -dbps / 20.0 * 64.0 / 16000.0), 1e-6);
+    EXPECT_NEAR(v->fActivityThreshold, 0.1 * double(i % 9), 1e-6);
+    EXPECT_EQ(n->fOverestNoisedB, float(-3.0 + double(i % 8)));
+    EXPECT_NEAR(n->fSpectralFloor, std::pow(10.0, -(3.0 + 2.0 * double(i % 6)) / 20.0), 1e-6);
+    EXPECT_EQ(n->bActive, i % 3 != 0 ? 1 : 0);
+    EXPECT_EQ(n->bComfortNoise, i % 4 != 0 ? 1 : 0);
+    EXPECT_EQ(TovixAlgCoreSpeechenhPasFree(ps), 0);
 }
