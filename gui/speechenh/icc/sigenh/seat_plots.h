@@ -16,6 +16,7 @@
 class TovixPlotterCategory;
 class TovixPlotterScenario;
 class registerMiccombPlotSignals;
+struct tInstatdetPlotObject;
 struct tTovixAlgCoreSpeechenhIccSigenhCombpf;
 struct tTovixAlgCoreSpeechenhIccSigenhTalkerActivity;
 
@@ -38,6 +39,8 @@ public:
     TovixPlotterScenario* noiseReductionScenario() const { return m_pNoiseReduction; }
     // The microphone combination's plots (null when it is not enabled).
     registerMiccombPlotSignals* miccombPlots() const { return m_pMiccombPlots.get(); }
+    // The instationarity detection's plots (null when it is not enabled).
+    tInstatdetPlotObject* instatdetPlots() const { return m_pInstatdetPlots.get(); }
 
 private:
     tTovixAlgCoreSpeechenhIccSigenhCombpf* m_psSeat;                    // not owned
@@ -47,6 +50,7 @@ private:
     TovixPlotterCategory* m_pPost = nullptr;
     TovixPlotterScenario* m_pNoiseReduction = nullptr;
     std::unique_ptr<registerMiccombPlotSignals> m_pMiccombPlots;
+    std::unique_ptr<tInstatdetPlotObject> m_pInstatdetPlots;
     bool m_bRegistered = false;
 };
 

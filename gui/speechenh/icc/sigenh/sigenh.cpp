@@ -9,9 +9,12 @@
 #include "core/speechenh/icc/sigenh/sigenh.h"
 #include "gui/common/noiseest.h"
 #include "gui/speechenh/icc/sigenh/ini_support.h"
+#include "gui/speechenh/icc/sigenh/instatdet_ini.h"
+#include "gui/speechenh/icc/sigenh/loc_ini.h"
 #include "gui/speechenh/icc/sigenh/miccomb_ini.h"
 #include "gui/speechenh/icc/sigenh/post_ini.h"
 #include "gui/speechenh/icc/sigenh/seat_plots.h"
+#include "gui/speechenh/icc/sigenh/vad_plots.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_category.h"
 
@@ -140,6 +143,8 @@ TovixAlgstructSpeechenhIccSigenh::TovixAlgstructSpeechenhIccSigenh(tTovixAlgCore
             m_seatPlots.emplace_back(
                 new registerSigenhCombpfPlotSignals(psSeat, &ps->sTalkerActivity, m_pCombpfCategory, r, p));
         });
+    if (ps->bEnabledVad && ps->psVad != nullptr)
+        m_pVadPlots.reset(registerVadPlotSignals(ps->psVad, pParent));
     if (ps->bEnabledNoiseest && ps->psNoiseest != nullptr)
     {
         tTovixAlgCoreCommonNoiseest* psN = ps->psNoiseest;
@@ -325,8 +330,10 @@ QString writeSigenhCombpfIniSection(QString t, const tTovixAlgCoreSpeechenhIccSi
     t += selectionSection(ps, J, "Head orientation estimation signal selection",
                           "ActiveSigenhCombpfRow%dPos%dHeadOriEstSigSel", true);
     (void)bAnyHeadOri;
-    (void)bAnyInstat;
-    (void)bAnyLoc;
+    if (bAnyInstat)
+        t += writeInstatdetIniSection(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, J);
+    if (bAnyLoc)
+        t += writeCombpfLocIniSection(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, J);
     if (bAnyMiccomb)
         t += writeCombpfMiccombIniSection(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, J);
     if (bAnyPost)

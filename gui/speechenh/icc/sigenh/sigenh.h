@@ -26,6 +26,7 @@
 class TovixAlgstructCommonNoiseest;
 class TovixPlotterCategory;
 class registerSigenhCombpfPlotSignals;
+struct tVadPlotObject;
 struct tTovixAlgCoreSpeechenhIccSigenh;
 
 class TovixAlgstructSpeechenhIccSigenh : public TovixAlgstructConfigIni
@@ -47,6 +48,8 @@ public:
     TovixAlgstructCommonNoiseest* noiseestObject() const { return m_pNoiseest.get(); }
     TovixPlotterCategory* locadvCategory() const { return m_pLocadvCategory; }
     TovixPlotterCategory* combpfCategory() const { return m_pCombpfCategory; }
+    // The voice activity detection's plots (null when it is not enabled).
+    tVadPlotObject* vadPlots() const { return m_pVadPlots.get(); }
 
 private:
     tTovixAlgCoreSpeechenhIccSigenh* m_psSigenh;        // not owned
@@ -55,6 +58,7 @@ private:
     // Kept for the object's life (the plot tree holds the scenarios).
     std::vector<std::unique_ptr<registerSigenhCombpfPlotSignals>> m_seatPlots;
     std::unique_ptr<TovixAlgstructCommonNoiseest> m_pNoiseest;
+    std::unique_ptr<tVadPlotObject> m_pVadPlots;
 };
 
 // The combiner-and-postfilter sub-section appended to result, indent I.

@@ -192,10 +192,19 @@ TEST_F(CombpfTabTest, EveryModeOfEverySeatWritesTheTypeCountsAndPostfilterFactor
                 const int iBlockBefore = M->psInterfc->iNumBlockSignals;
                 const int iResBefore = M->psResinterfest->iNumBlockSignals;
                 const int iRebuilds = tab.rebuildCount();
+                const int iTypeBefore = S->iMiccombType;
                 chooseMode(modes, i);
                 ++iModesWalked;
                 EXPECT_EQ(tab.rebuildCount(), iRebuilds + 1);
                 EXPECT_EQ(tab.miccombMode(), t);
+                // Only requested: the seat keeps its type until its next
+                // frame (or reset) takes the request over.
+                EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfNextType(S), t);
+                EXPECT_EQ(S->iMiccombType, iTypeBefore);
+                EXPECT_EQ(M->iMiccombType, iTypeBefore);
+                EXPECT_EQ(M->psAdaptc->bTalkerDetected, 1);
+                TovixAlgCoreSpeechenhIccSigenhCombpfApplyPendingType(S);
+                EXPECT_EQ(S->iMiccombTypePending, -1);
                 EXPECT_EQ(M->iMiccombType, t);
                 EXPECT_EQ(S->iMiccombType, t);
                 EXPECT_EQ(M->psBlock->iMiccombType, t);
@@ -335,7 +344,7 @@ TEST_F(CombpfTabTest, DiagramShowsTheSeatsModulesAndTheCombinerType)
             if (i >= 0)
                 chooseMode(tab.comboBoxModeSelection(), i);
         }
-        ASSERT_EQ(S->iMiccombType, c.type);
+        ASSERT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfNextType(S), c.type);
         const TabAlgoStructureCommonOverviewGui* o = tab.overviewPage();
         // Seven blocks plus the type-specific one when the seat has a
         // combination; seven check boxes, ten labels, 34 lines.
