@@ -13,9 +13,11 @@
 #include "core/speechenh/icc/sigenh/miccomb_gsc.h"
 #include "core/speechenh/icc/sigenh/sigenh.h"
 #include "gui/common/sigsel.h"
+#include "gui/speechenh/icc/sigenh/headori_tab.h"
 #include "gui/speechenh/icc/sigenh/instatdet_tab.h"
 #include "gui/speechenh/icc/sigenh/loc_tab.h"
 #include "gui/speechenh/icc/sigenh/miccomb_tab.h"
+#include "gui/speechenh/icc/sigenh/post_tab.h"
 #include "gui/speechenh/icc/sigenh/snrcomb_tab.h"
 
 namespace
@@ -205,9 +207,6 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpf::createSubTabs(tTovixAlgCoreS
         outputNames << QStringLiteral("Reference array %1 signals").arg(a);
         channelLabels << QStringLiteral("Ref array %1 signal").arg(a);
     }
-    auto pending = [this](const QString& qTitle) {
-        return new TabAlgoStructureTovixSpeechEnhIccSigEnhPendingPage(qTitle, this, nullptr);
-    };
     auto add = [this](int i, QWidget* pPage, const QString& qTitle) {
         m_apSubTabs[i] = pPage;
         m_pTabWidget->addTab(pPage, qTitle);
@@ -229,14 +228,15 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpf::createSubTabs(tTovixAlgCoreS
         add(kSnrcomb, new TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombSnrcomb(m_psSigenh, this, nullptr),
             tr("Microphone combination"));
     if (S->bEnabledPost)
-        add(kPost, pending(tr("Postfilter")), tr("Postfilter"));
+        add(kPost, new TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPost(m_psSigenh, this, nullptr), tr("Postfilter"));
     if (S->bEnabledHeadOriEstSigSel && S->psHeadOriEstSigSel != nullptr)
         add(kHeadOriEstSigSel,
             new TabAlgoStructureTovixCommonSigsel(this, this, S->psHeadOriEstSigSel, outputNames, inputNames,
                                                   channelLabels),
             tr("Signal selection 2"));
     if (S->bEnabledHeadOriEst)
-        add(kHeadOriEst, pending(tr("Head orientation estimation")), tr("Head orientation estimation"));
+        add(kHeadOriEst, new TabAlgoStructureTovixSpeechenhIccSigenhCombpfHeadorientationest(m_psSigenh, this, nullptr),
+            tr("Head orientation estimation"));
 }
 
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpf::rebuild(tTovixAlgCoreSpeechenhIccSigenhCombpf* S, int t)

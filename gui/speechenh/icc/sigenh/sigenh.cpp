@@ -9,6 +9,7 @@
 #include "core/speechenh/icc/sigenh/sigenh.h"
 #include "gui/common/noiseest.h"
 #include "gui/speechenh/icc/sigenh/ini_support.h"
+#include "gui/speechenh/icc/sigenh/headori_tab.h"
 #include "gui/speechenh/icc/sigenh/instatdet_ini.h"
 #include "gui/speechenh/icc/sigenh/loc_ini.h"
 #include "gui/speechenh/icc/sigenh/miccomb_ini.h"
@@ -329,7 +330,8 @@ QString writeSigenhCombpfIniSection(QString t, const tTovixAlgCoreSpeechenhIccSi
     t += selectionSection(ps, J, "Signal selection", "ActiveSigenhCombpfRow%dPos%dSigSel", false);
     t += selectionSection(ps, J, "Head orientation estimation signal selection",
                           "ActiveSigenhCombpfRow%dPos%dHeadOriEstSigSel", true);
-    (void)bAnyHeadOri;
+    if (bAnyHeadOri)
+        t += writeHeadorientationestIniSection(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, J);
     if (bAnyInstat)
         t += writeInstatdetIniSection(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, J);
     if (bAnyLoc)
