@@ -12,6 +12,7 @@
 #include "gui/speechenh/icc/sigenh/headori_tab.h"
 #include "gui/speechenh/icc/sigenh/instatdet_ini.h"
 #include "gui/speechenh/icc/sigenh/loc_ini.h"
+#include "gui/speechenh/icc/sigenh/locadv_tab.h"
 #include "gui/speechenh/icc/sigenh/miccomb_ini.h"
 #include "gui/speechenh/icc/sigenh/post_ini.h"
 #include "gui/speechenh/icc/sigenh/seat_plots.h"
@@ -139,6 +140,8 @@ TovixAlgstructSpeechenhIccSigenh::TovixAlgstructSpeechenhIccSigenh(tTovixAlgCore
 {
     m_pLocadvCategory = new TovixPlotterCategory(QStringLiteral("Advanced localization"), pParent, true, nullptr);
     m_pCombpfCategory = new TovixPlotterCategory(QStringLiteral("Combiner and postfilter"), pParent, true, nullptr);
+    if (ps->bEnabledLocAdv && ps->psLocadv != nullptr)
+        m_pLocadvPlots.reset(registerLocadvPlotSignals(ps->psLocadv, m_pLocadvCategory));
     if (ps->bEnabledCombPost && ps->pppsCombpf != nullptr)
         forEachSeat(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, [&](int r, int p, tSeat* psSeat) {
             m_seatPlots.emplace_back(
@@ -196,7 +199,11 @@ QString TovixAlgstructSpeechenhIccSigenh::generateIniText() const
             t += I + QStringLiteral("% --- Noise estimation settings not available; defaults apply") + crlf() + crlf();
     }
     if (ps->bEnabledLocAdv)
+    {
         t += iniSectionHeader(I, QStringLiteral("Advanced localization"));
+        if (m_pLocadvPlots)
+            t += writeLocadvIniSection(m_pLocadvPlots.get(), I);
+    }
     if (ps->bEnabledCombPost)
     {
         t += iniSectionHeader(I, QStringLiteral("Combiner and postfilter"));

@@ -27,6 +27,7 @@ class TovixAlgstructCommonNoiseest;
 class TovixPlotterCategory;
 class registerSigenhCombpfPlotSignals;
 struct tVadPlotObject;
+struct tLocadvPlotObject;
 struct tTovixAlgCoreSpeechenhIccSigenh;
 
 class TovixAlgstructSpeechenhIccSigenh : public TovixAlgstructConfigIni
@@ -50,6 +51,8 @@ public:
     TovixPlotterCategory* combpfCategory() const { return m_pCombpfCategory; }
     // The voice activity detection's plots (null when it is not enabled).
     tVadPlotObject* vadPlots() const { return m_pVadPlots.get(); }
+    // The advanced localisation's plots (null when it is not enabled).
+    tLocadvPlotObject* locadvPlots() const { return m_pLocadvPlots.get(); }
 
 private:
     tTovixAlgCoreSpeechenhIccSigenh* m_psSigenh;        // not owned
@@ -59,6 +62,7 @@ private:
     std::vector<std::unique_ptr<registerSigenhCombpfPlotSignals>> m_seatPlots;
     std::unique_ptr<TovixAlgstructCommonNoiseest> m_pNoiseest;
     std::unique_ptr<tVadPlotObject> m_pVadPlots;
+    std::unique_ptr<tLocadvPlotObject> m_pLocadvPlots;
 };
 
 // The combiner-and-postfilter sub-section appended to result, indent I.

@@ -10,6 +10,7 @@
 #include "gui/common/noiseest.h"
 #include "gui/common/sigsel.h"
 #include "gui/speechenh/icc/sigenh/combpf_tab.h"
+#include "gui/speechenh/icc/sigenh/locadv_tab.h"
 #include "gui/speechenh/icc/sigenh/vad_tab.h"
 
 TabAlgoStructureTovixSpeechEnhIccSigEnh::TabAlgoStructureTovixSpeechEnhIccSigEnh(
@@ -27,7 +28,7 @@ TabAlgoStructureTovixSpeechEnhIccSigEnh::TabAlgoStructureTovixSpeechEnhIccSigEnh
     }
     if (ps->bEnabledLocAdv && ps->psLocadv != nullptr)
     {
-        m_pLocadv = new TabAlgoStructureTovixSpeechEnhIccSigEnhPendingPage(tr("Advanced localization"), this, this);
+        m_pLocadv = new TabAlgoStructureTovixSpeechEnhIccSigEnhLocadv(ps->psLocadv, this, this);
         m_pTabWidget->addTab(m_pLocadv, tr("Advanced localization"));
     }
     if (ps->bEnabledCombPost && ps->pppsCombpf != nullptr)
