@@ -59,4 +59,10 @@ private:
 // postfilter tables).
 std::string sigenhFixtureIni();
 
+// The fixture with every seat module and the advanced localisation enabled
+// and a value other than the default for each of their keys that the
+// section writers cover (instationarity detection, localisation, head
+// orientation, advanced localisation), some of them switched off.
+std::string sigenhModulesFixtureIni();
+
 #endif
