@@ -16,9 +16,12 @@
 #include <cmath>
 #include <string>
 
+#include "app/widgets/bound_controls.h"
+#include "core/common/mel_filterbank.h"
 #include "core/common/noisered.h"
 #include "core/speechenh/icc/sigenh/combpf.h"
 #include "core/speechenh/icc/sigenh/snrcomb.h"
+#include "plotter/static_plot_vector.h"
 #include "sigenh_gui_fixture.h"
 
 namespace
