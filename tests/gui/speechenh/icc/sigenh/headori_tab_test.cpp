@@ -173,4 +173,11 @@ TEST_F(HeadoriTabTest, ParameterObjectAndSection)
     EXPECT_EQ(psBack->pppsCombpf[1][0]->psHeadOriEst->iNumMelBands, 12);
 }
 
+TEST_F(HeadoriTabTest, PicturesAreArchivedForReview)
+{
+    ASSERT_NE(seat(), nullptr);
+    Tab tab(m_ps, nullptr, nullptr);
+    EXPECT_TRUE(archiveReviewPictures(&tab, tab.tabWidget(), "sigenh_headori"));
+}
+
 }  // namespace

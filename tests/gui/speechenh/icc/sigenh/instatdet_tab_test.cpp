@@ -195,4 +195,11 @@ TEST_F(InstatdetTabTest, BuildingWritesNothingAndAnUpdateRequestReReadsNothing)
     EXPECT_DOUBLE_EQ(tab.box(Tab::kThresDiff)->value(), 10.0);
 }
 
+TEST_F(InstatdetTabTest, PicturesAreArchivedForReview)
+{
+    ASSERT_NE(instat(), nullptr);
+    Tab tab(m_ps, nullptr, nullptr);
+    EXPECT_TRUE(archiveReviewPictures(&tab, nullptr, "sigenh_instatdet"));
+}
+
 }  // namespace

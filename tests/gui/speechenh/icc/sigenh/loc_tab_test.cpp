@@ -188,4 +188,11 @@ TEST_F(LocTabTest, OneMicrophoneAndNoDirectionCheckLeaveTheirControlsOut)
     EXPECT_NE(tab.maxDelayBox(), nullptr);
 }
 
+TEST_F(LocTabTest, PicturesAreArchivedForReview)
+{
+    ASSERT_NE(loc(kIni), nullptr);
+    Tab tab(m_ps, nullptr, nullptr);
+    EXPECT_TRUE(archiveReviewPictures(&tab, nullptr, "sigenh_loc"));
+}
+
 }  // namespace

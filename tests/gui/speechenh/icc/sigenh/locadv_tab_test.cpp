@@ -196,4 +196,12 @@ TEST_F(LocadvTest, SectionLinesReadBack)
     EXPECT_EQ(B->ppfLocadvMicPos[1][2], L->ppfLocadvMicPos[1][2]);
 }
 
+TEST_F(LocadvTest, PicturesAreArchivedForReview)
+{
+    tLocadv* L = locadv();
+    ASSERT_NE(L, nullptr);
+    Tab tab(L, nullptr, nullptr);
+    EXPECT_TRUE(archiveReviewPictures(&tab, nullptr, "sigenh_locadv"));
+}
+
 }  // namespace

@@ -248,4 +248,12 @@ TEST_F(PostTabTest, PlotRegistrationOfThePostfilterBuffers)
     EXPECT_TRUE(TovixAlgCoreSalFindSignalByData(P->psMemManagement, P->psNoisered->ppfAttFactor[0]) != nullptr);
 }
 
+TEST_F(PostTabTest, PicturesAreArchivedForReview)
+{
+    tTovixAlgCoreSpeechenhIccSigenhCombpf* S = seat(0);
+    ASSERT_NE(S, nullptr);
+    Post tab(m_ps, nullptr, nullptr);
+    EXPECT_TRUE(archiveReviewPictures(&tab, tab.tabWidget(), "sigenh_post"));
+}
+
 }  // namespace

@@ -1,5 +1,11 @@
 #include "sigenh_gui_fixture.h"
 
+#include <QDir>
+#include <QRegExp>
+#include <QTabWidget>
+#include <QTest>
+#include <QWidget>
+
 #include <sstream>
 
 #include "core/runtime/config.h"
@@ -352,4 +358,27 @@ std::string sigenhModulesFixtureIni()
           "Locadv1InitialPositionArray0 = 0.3\n"
           "Locadv0LimitArray1 = 0.9\n";
     return os.str();
+}
+
+bool archiveReviewPictures(QWidget* pWidget, QTabWidget* pPages, const QString& qPrefix)
+{
+    if (reviewPicture(qPrefix).isEmpty())
+        return true;
+    pWidget->resize(1400, 900);
+    pWidget->show();
+    if (!QTest::qWaitForWindowExposed(pWidget))
+        return false;
+    bool bSaved = true;
+    if (pPages == nullptr)
+        bSaved = pWidget->grab().save(reviewPicture(qPrefix + ".png"));
+    else
+        for (int i = 0; i < pPages->count(); ++i)
+        {
+            pPages->setCurrentIndex(i);
+            const QString title = pPages->tabText(i).toLower().replace(QRegExp("[^a-z0-9]+"), "_");
+            bSaved = pWidget->grab().save(reviewPicture(qPrefix + "_" + QString::number(i) + "_" + title + ".png")) &&
+                     bSaved;
+        }
+    pWidget->hide();
+    return bSaved;
 }

@@ -65,4 +65,12 @@ std::string sigenhFixtureIni();
 // orientation, advanced localisation), some of them switched off.
 std::string sigenhModulesFixtureIni();
 
+class QTabWidget;
+class QWidget;
+// Shows the widget at 1400 x 900 and saves a picture of it for review as
+// "<prefix>.png", or with pages one picture per page
+// ("<prefix>_<index>_<title>.png"); false when a picture could not be saved.
+// Without a review folder in the build it saves nothing and returns true.
+bool archiveReviewPictures(QWidget* pWidget, QTabWidget* pPages, const QString& qPrefix);
+
 #endif

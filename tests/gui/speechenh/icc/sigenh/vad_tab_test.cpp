@@ -237,4 +237,12 @@ TEST_F(VadTabTest, PlotRegistrationListsEachRowsScoresAndTheThreshold)
     EXPECT_EQ(pScenario->getSignalDescription(2), "VAD threshold");
 }
 
+TEST_F(VadTabTest, PicturesAreArchivedForReview)
+{
+    ASSERT_NE(vad(""), nullptr);
+    Flags flags({2, 2});
+    Tab tab(m_ps, flags.ptr(), nullptr, nullptr);
+    EXPECT_TRUE(archiveReviewPictures(&tab, nullptr, "sigenh_vad"));
+}
+
 }  // namespace
