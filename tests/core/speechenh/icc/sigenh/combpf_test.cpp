@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/common/noisered.h"
+#include "core/pal/random.h"
 #include "core/runtime/message.h"
 #include "core/speechenh/icc/sigenh/combpf.h"
 #include "core/speechenh/icc/sigenh/miccomb_adaptc.h"
@@ -161,15 +165,35 @@ TEST_F(CombpfTypeTest, ARequestedTypeWaitsForTheNextFrameOrReset)
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhFree(ps), 0);
 }
 
+// A bit pattern of one frame's seat outputs.
+uint64_t frameHash(SeatBuffers& out)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (auto& rows : out.seats)
+        for (size_t s = 0; s < rows.data.size(); ++s)
+            for (int k = 0; k < kK; ++k)
+            {
+                uint32_t u[2];
+                std::memcpy(u, &rows.data[s][k], sizeof u);
+                h = (h ^ u[0]) * 1099511628211ull;
+                h = (h ^ u[1]) * 1099511628211ull;
+            }
+    return h;
+}
+
 // The GUI thread requests 200 types while the processing thread runs
 // frames; after every frame the processing thread checks that the seat's
-// type and everything derived from it agree, and that the output is finite.
-// The requester waits until each request has been taken and a frame has
-// been checked after it (counters, no clocks).
+// type and everything derived from it agree, and notes the frame in which
+// each type was taken.  The requester waits until each request has been
+// taken and a frame has run after it (counters, no clocks).  A sequential
+// run of a second top, with the same requests before the same frames and the
+// same random state, gives the same outputs bit for bit.
 TEST_F(CombpfTypeTest, TypeChangesFromAnotherThreadNeverLeaveAFrameHalfSwitched)
 {
     tTovixAlgCoreSpeechenhIccSigenh* ps = make();
+    tTovixAlgCoreSpeechenhIccSigenh* psReplay = make();
     ASSERT_NE(ps, nullptr);
+    ASSERT_NE(psReplay, nullptr);
     tTovixAlgCoreSpeechenhIccSigenhCombpf* S = ps->pppsCombpf[0][0];
     Frame in;
     SeatBuffers out(m_seats, kK);
@@ -178,11 +202,23 @@ TEST_F(CombpfTypeTest, TypeChangesFromAnotherThreadNeverLeaveAFrameHalfSwitched)
     std::atomic<int> iBadFrames{0};
     std::atomic<int> iNonFinite{0};
     std::string firstBad;
+    std::vector<uint64_t> hashes;
+    std::vector<std::pair<long, int>> taken;  // frame, type
+    const uint32_t uSeed = 12345u;
+    TovixPalSetRandomUniformState(uSeed);
     std::thread processing([&] {
+        int iType = S->iMiccombType;
         while (!bStop.load())
         {
             TovixAlgCoreSpeechenhIccSigenhProcess(ps, in.mics.ptr(), in.feedback.ptr(), in.echo.ptr(), nullptr,
                                                   out.out(), out.flags());
+            const long f = static_cast<long>(hashes.size());
+            hashes.push_back(frameHash(out));
+            if (S->iMiccombType != iType)
+            {
+                iType = S->iMiccombType;
+                taken.emplace_back(f, iType);
+            }
             const std::string d = disagreement(S);
             if (!d.empty() && iBadFrames.fetch_add(1) == 0)
                 firstBad = d;
@@ -215,7 +251,25 @@ TEST_F(CombpfTypeTest, TypeChangesFromAnotherThreadNeverLeaveAFrameHalfSwitched)
     EXPECT_EQ(iBadFrames.load(), 0) << firstBad;
     EXPECT_EQ(iNonFinite.load(), 0);
     EXPECT_GE(iFramesChecked.load(), 200);
+    ASSERT_EQ(taken.size(), 200u);
+
+    // The same requests before the same frames, one thread.
+    tTovixAlgCoreSpeechenhIccSigenhCombpf* R = psReplay->pppsCombpf[0][0];
+    TovixPalSetRandomUniformState(uSeed);
+    size_t iNext = 0;
+    long iFirstDifference = -1;
+    for (long f = 0; f < static_cast<long>(hashes.size()); ++f)
+    {
+        if (iNext < taken.size() && taken[iNext].first == f)
+            TovixAlgCoreSpeechenhIccSigenhCombpfRequestType(R, taken[iNext++].second);
+        TovixAlgCoreSpeechenhIccSigenhProcess(psReplay, in.mics.ptr(), in.feedback.ptr(), in.echo.ptr(), nullptr,
+                                              out.out(), out.flags());
+        if (frameHash(out) != hashes[static_cast<size_t>(f)] && iFirstDifference < 0)
+            iFirstDifference = f;
+    }
+    EXPECT_EQ(iFirstDifference, -1) << "of " << hashes.size() << " frames";
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhFree(ps), 0);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhFree(psReplay), 0);
 }
 
 } // namespace
