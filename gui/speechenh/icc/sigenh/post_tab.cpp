@@ -73,7 +73,8 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::TabAlgoStructureTovix
         m_apOverest[k]->setDecimals(2);
         m_apOverest[k]->setSingleStep(0.5);
         m_apOverest[k]->setRange(-60.0, 20.0);
-        const double dLin = W->*kOverest[k];
+        // The factors follow the combiner type on the processing thread.
+        const double dLin = TovixAlgCoreFieldLoad(&(W->*kOverest[k]));
         m_apOverest[k]->setValue(dLin > 0.0 ? 10.0 * std::log10(dLin) : -60.0);
         g->addWidget(m_apOverest[k], k + 2, 3, Qt::AlignCenter);
     }

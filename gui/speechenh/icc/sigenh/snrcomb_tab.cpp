@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSpacerItem>
 
 #include <algorithm>
@@ -87,8 +88,13 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombSnrcomb::TabAlgoStructureTov
     connect(m_pBinReplacement, &QCheckBox::stateChanged, this, &T::readCheckBoxBinReplacement);
     g->addWidget(m_pBinReplacement, 4, 0, 1, 2);
     m_pComfortNoiseScore = new TovixGuiSpinBox(&P->fComfortNoiseScore, TOVIX_SCALE_FLOAT, 0, 0.0f, 0.0f, 100.0f, 1.0f);
-    m_pComfortNoiseScore->setRange(P->fQualityMinSnr, P->fQualityMaxSnr);
-    m_pComfortNoiseScore->setSingleStep(1.0);
+    {
+        // Narrowing the range clamps what the box shows; the score itself is
+        // not written by building the page.
+        const QSignalBlocker blocker(m_pComfortNoiseScore);
+        m_pComfortNoiseScore->setRange(P->fQualityMinSnr, P->fQualityMaxSnr);
+        m_pComfortNoiseScore->setSingleStep(1.0);
+    }
     m_pComfortNoiseScore->updateValue();
     g->addWidget(m_pComfortNoiseScore, 5, 0);
     g->addWidget(new QLabel(tr("Minimum required quality")), 5, 1);

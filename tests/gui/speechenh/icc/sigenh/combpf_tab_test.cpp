@@ -495,6 +495,7 @@ TEST_F(CombpfTabTest, SwitchingWhileTheTopRunsOnItsOwnThread)
     const int K = layout.K;
     TestRows<tTovixAlgCoreComplex> mics(layout.mics, K);
     TestRows<float> feedback(layout.mics, K, 0.0f), echo(layout.mics, K, 0.0f);
+    TestRows<tTovixAlgCoreComplex> external(layout.external, K);
     std::mt19937 gen(11);
     std::normal_distribution<float> noise(0.0f, 1.0f);
     for (auto& row : mics.data)
@@ -520,7 +521,7 @@ TEST_F(CombpfTabTest, SwitchingWhileTheTopRunsOnItsOwnThread)
     std::thread processing([&] {
         while (!bStop.load())
         {
-            TovixAlgCoreSpeechenhIccSigenhProcess(ps, mics.ptr(), feedback.ptr(), echo.ptr(), nullptr,
+            TovixAlgCoreSpeechenhIccSigenhProcess(ps, mics.ptr(), feedback.ptr(), echo.ptr(), external.ptr(),
                                                   seatRows.data(), flagRows.data());
             for (auto& rows : seats)
                 for (auto& row : rows.data)

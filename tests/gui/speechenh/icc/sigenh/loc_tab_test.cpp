@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "core/speechenh/icc/sigenh/combpf.h"
@@ -128,6 +129,35 @@ TEST_F(LocTabTest, RangesAndStartValuesFollowTheStruct)
     // is stored as set; the search stays inside the GCC.
     tab.maxDelayBox()->setValue(10.0);
     EXPECT_NEAR(L->fMaxDelay, 160.0, 1e-3);
+    // Frames of independent noise on the seat's microphones: every delay
+    // estimate stays within the 127 lags of the 256-point GCC and finite.
+    SigenhLayout layout;
+    TestRows<tTovixAlgCoreComplex> mics(layout.mics, layout.K);
+    TestRows<float> zeros(layout.mics, layout.K, 0.0f);
+    TestRows<tTovixAlgCoreComplex> external(layout.external, layout.K);
+    TestRows<tTovixAlgCoreComplex> out0(2, layout.K), out1(2, layout.K);
+    tTovixAlgCoreComplex** seats[2] = {out0.ptr(), out1.ptr()};
+    std::vector<T_BOOL> f0(2, 1), f1(2, 1);
+    T_BOOL* flags[2] = {f0.data(), f1.data()};
+    std::mt19937 gen(5);
+    std::normal_distribution<float> noise(0.0f, 1.0f);
+    L->bUseVad = 0;
+    L->bUseDirectionCheck = 0;
+    tTovixAlgCoreSpeechenhIccSigenhCombpf* S = m_ps->pppsCombpf[0][0];
+    TovixAlgCoreSpeechenhIccSigenhCombpfRequestType(S, 1);
+    for (int frame = 0; frame < 50; ++frame)
+    {
+        for (auto& row : mics.data)
+            for (auto& c : row)
+                c = {noise(gen), noise(gen)};
+        TovixAlgCoreSpeechenhIccSigenhProcess(m_ps, mics.ptr(), zeros.ptr(), zeros.ptr(), external.ptr(), seats, flags);
+    }
+    for (int i = 0; i + 1 < S->iMicPerTalker; ++i)
+        for (int j = 0; j < S->iMicPerTalker - 1 - i; ++j)
+        {
+            EXPECT_TRUE(std::isfinite(S->ppfIccDelayEst[i][j])) << i << " " << j;
+            EXPECT_LE(std::fabs(S->ppfIccDelayEst[i][j]), 127.0f) << i << " " << j;
+        }
 }
 
 TEST_F(LocTabTest, BuildingThePageWritesNothing)
