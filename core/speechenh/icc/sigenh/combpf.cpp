@@ -179,6 +179,7 @@ tTovixAlgCoreSpeechenhIccSigenhCombpf* TovixAlgCoreSpeechenhIccSigenhCombpfInit(
     ps->iNumMicInternal = iNumMicInternal;
     ps->iRow = iRow;
     ps->iPos = iPos;
+    ps->iMiccombTypePending = -1;
     ps->bEnabledInstatdet = ps->bEnabledMiccomb = ps->bEnabledLoc = ps->bEnabledSigSel =
         ps->bEnabledHeadOriEstSigSel = ps->bEnabledPost = ps->bEnabledHeadOriEst = 1;
     ps->iMicPerTalker = 3;
@@ -357,6 +358,7 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfProcess(tTovixAlgCoreSpeechenhIccSigenh
                                                  tTovixAlgCoreComplex* pcOut)
 {
     startProfiler(ps->psProfiler);
+    TovixAlgCoreSpeechenhIccSigenhCombpfApplyPendingType(ps);
     const int K = ps->iNumSubbands, M = ps->iMicPerTalker;
     tTovixAlgCoreComplex** pppcIn[1] = {ppcMic};
     if (ps->bEnabledSigSel && TovixAlgCoreFieldLoad(&ps->psSigSel->bActive))
@@ -444,8 +446,64 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfProcess(tTovixAlgCoreSpeechenhIccSigenh
     stopProfiler(ps->psProfiler);
 }
 
+void TovixAlgCoreSpeechenhIccSigenhCombpfRequestType(tTovixAlgCoreSpeechenhIccSigenhCombpf* ps, T_INT iType)
+{
+    if (iType < 0 || iType > 3)
+        return;
+    __atomic_store_n(&ps->iMiccombTypePending, iType, __ATOMIC_RELEASE);
+}
+
+T_INT TovixAlgCoreSpeechenhIccSigenhCombpfNextType(const tTovixAlgCoreSpeechenhIccSigenhCombpf* ps)
+{
+    const T_INT iPending = __atomic_load_n(&ps->iMiccombTypePending, __ATOMIC_ACQUIRE);
+    return iPending >= 0 ? iPending : TovixAlgCoreFieldLoad(&ps->iMiccombType);
+}
+
+void TovixAlgCoreSpeechenhIccSigenhCombpfApplyPendingType(tTovixAlgCoreSpeechenhIccSigenhCombpf* ps)
+{
+    const T_INT t = __atomic_exchange_n(&ps->iMiccombTypePending, T_INT(-1), __ATOMIC_ACQ_REL);
+    if (t < 0)
+        return;
+    // The stores stay relaxed atomics: tabs and writers read these fields on
+    // the GUI thread.
+    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb* M = ps->bEnabledMiccomb ? ps->psMiccomb : nullptr;
+    if (M != nullptr)
+    {
+        if (M->bEnabledAdaptc && M->psAdaptc != nullptr)
+            TovixAlgCoreFieldStore(&M->psAdaptc->bTalkerDetected, T_BOOL(0));
+        TovixAlgCoreFieldStore(&M->iMiccombType, t);
+        if (M->bEnabledBlock && M->psBlock != nullptr)
+            TovixAlgCoreFieldStore(&M->psBlock->iMiccombType, t);
+        if (M->bEnabledInterfc && M->psInterfc != nullptr)
+            TovixAlgCoreFieldStore(&M->psInterfc->iMiccombType, t);
+        if (M->bEnabledResinterfest && M->psResinterfest != nullptr)
+            TovixAlgCoreFieldStore(&M->psResinterfest->iMiccombType, t);
+        // SNR-based combination (type 0) leaves the blocking counts alone.
+        if (t >= 1)
+        {
+            if (M->bEnabledInterfc && M->psInterfc != nullptr)
+                TovixAlgCoreFieldStore(&M->psInterfc->iNumBlockSignals,
+                                       TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcNumSignals(
+                                           M->psInterfc->iNumBlockOut, t));
+            if (M->bEnabledResinterfest && M->psResinterfest != nullptr)
+            {
+                // Without any blocking signal the block power is 0 and the
+                // reciprocal stays finite.
+                tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest* R = M->psResinterfest;
+                const int B = TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcNumSignals(R->iNumBlockOut, t);
+                TovixAlgCoreFieldStore(&R->iNumBlockSignals, B > 0 ? B : 0);
+                TovixAlgCoreFieldStore(&R->fInvNumBlockSignals, B > 0 ? 1.0f / static_cast<T_FLOAT>(B) : 1.0f);
+            }
+        }
+    }
+    TovixAlgCoreFieldStore(&ps->iMiccombType, t);
+    if (ps->bEnabledPost && ps->psPost != nullptr)
+        TovixAlgCoreSpeechenhIccSigenhCombpfPostSetType(ps->psPost, t);
+}
+
 int TovixAlgCoreSpeechenhIccSigenhCombpfReset(tTovixAlgCoreSpeechenhIccSigenhCombpf* ps)
 {
+    TovixAlgCoreSpeechenhIccSigenhCombpfApplyPendingType(ps);
     int r = 0;
     if (ps->bEnabledInstatdet && (r = TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetReset(ps->psInstatdet)) != 0)
         return r;

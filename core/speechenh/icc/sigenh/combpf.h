@@ -48,6 +48,10 @@ typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpf
     T_INT iRow, iPos;
     T_INT iSeatIndex;      // place of the seat in the seat sequence
     T_INT iMiccombType;
+    // A combiner type chosen in the GUI and not yet taken over (-1: none).
+    // Written by the GUI thread, taken by the processing thread at the start
+    // of the next process call or reset, so that no frame mixes two types.
+    T_INT iMiccombTypePending;
     T_INT iNumRefArray;
     T_INT* piNumMicPerRefArray;  // [iNumRefArray + 1]; [0] = M
     T_INT iMaxMicPerArray;       // width of the per-array tables
@@ -95,6 +99,19 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfProcess(tTovixAlgCoreSpeechenhIccSigenh
                                                  T_FLOAT** ppfResFeedback, T_FLOAT** ppfSmoothedMag,
                                                  T_FLOAT** ppfNoiseEstMag, T_BOOL bVoiceActive,
                                                  tTovixAlgCoreComplex* pcOut);
+// GUI thread: asks for combiner type iType (0 .. 3) from the next frame on.
+// A later request replaces one that has not been taken yet.
+void TovixAlgCoreSpeechenhIccSigenhCombpfRequestType(tTovixAlgCoreSpeechenhIccSigenhCombpf* ps, T_INT iType);
+// The type the seat runs with from the next frame on: the pending request
+// when there is one, otherwise the current type.  For tabs and writers.
+T_INT TovixAlgCoreSpeechenhIccSigenhCombpfNextType(const tTovixAlgCoreSpeechenhIccSigenhCombpf* ps);
+// Processing thread (process and reset call it first): takes a pending type
+// over into the seat, its microphone combination and the copies of the
+// blocking matrix, the interference canceller and the residual interference
+// estimation, sets the blocking-signal counts and their reciprocal, clears the
+// adaptation control's talker detection and derives the postfilter's five
+// overestimation factors from the type's dB row.  Nothing without a request.
+void TovixAlgCoreSpeechenhIccSigenhCombpfApplyPendingType(tTovixAlgCoreSpeechenhIccSigenhCombpf* ps);
 int TovixAlgCoreSpeechenhIccSigenhCombpfReset(tTovixAlgCoreSpeechenhIccSigenhCombpf* ps);
 int TovixAlgCoreSpeechenhIccSigenhCombpfFree(tTovixAlgCoreSpeechenhIccSigenhCombpf* ps);
 

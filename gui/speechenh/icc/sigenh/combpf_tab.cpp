@@ -13,7 +13,11 @@
 #include "core/speechenh/icc/sigenh/miccomb_gsc.h"
 #include "core/speechenh/icc/sigenh/sigenh.h"
 #include "gui/common/sigsel.h"
+#include "gui/speechenh/icc/sigenh/headori_tab.h"
+#include "gui/speechenh/icc/sigenh/instatdet_tab.h"
+#include "gui/speechenh/icc/sigenh/loc_tab.h"
 #include "gui/speechenh/icc/sigenh/miccomb_tab.h"
+#include "gui/speechenh/icc/sigenh/post_tab.h"
 #include "gui/speechenh/icc/sigenh/snrcomb_tab.h"
 
 namespace
@@ -110,7 +114,8 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhCombpf::TabAlgoStructureTovixSpeechEnhIcc
     pLayout->addWidget(m_pTabWidget, 1, 0, 1, 6);
 
     if (m_psCombpf != nullptr)
-        createSubTabs(m_psCombpf, m_psCombpf->iMiccombType, {QStringLiteral("Microphone signal")});
+        createSubTabs(m_psCombpf, TovixAlgCoreSpeechenhIccSigenhCombpfNextType(m_psCombpf),
+                      {QStringLiteral("Microphone signal")});
     createOverviewPage();
     showOverviewPage();
 }
@@ -157,7 +162,7 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpf::updateComboBoxModeSelection(
         m_pComboBoxModeSelection->addItem(tr("GSC beamformer (adaptive blocking matrix)"), QVariant(3));
     }
     m_pComboBoxModeSelection->setCurrentIndex(
-        m_pComboBoxModeSelection->findData(QVariant(TovixAlgCoreFieldLoad(&M->iMiccombType)), Qt::UserRole,
+        m_pComboBoxModeSelection->findData(QVariant(TovixAlgCoreSpeechenhIccSigenhCombpfNextType(S)), Qt::UserRole,
                                            Qt::MatchExactly));
 }
 
@@ -202,9 +207,6 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpf::createSubTabs(tTovixAlgCoreS
         outputNames << QStringLiteral("Reference array %1 signals").arg(a);
         channelLabels << QStringLiteral("Ref array %1 signal").arg(a);
     }
-    auto pending = [this](const QString& qTitle) {
-        return new TabAlgoStructureTovixSpeechEnhIccSigEnhPendingPage(qTitle, this, nullptr);
-    };
     auto add = [this](int i, QWidget* pPage, const QString& qTitle) {
         m_apSubTabs[i] = pPage;
         m_pTabWidget->addTab(pPage, qTitle);
@@ -215,9 +217,10 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpf::createSubTabs(tTovixAlgCoreS
             new TabAlgoStructureTovixCommonSigsel(this, this, S->psSigSel, outputNames, inputNames, channelLabels),
             tr("Signal selection 1"));
     if (S->bEnabledInstatdet)
-        add(kInstatdet, pending(tr("Instat. detection")), tr("Instat. detection"));
+        add(kInstatdet, new TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfInstatdet(m_psSigenh, this, nullptr),
+            tr("Instat. detection"));
     if (S->bEnabledLoc && t > 0)
-        add(kLoc, pending(tr("Localization")), tr("Localization"));
+        add(kLoc, new TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfLoc(m_psSigenh, this, nullptr), tr("Localization"));
     if (S->bEnabledMiccomb && M != nullptr && t >= 1)
         add(kMiccomb, new TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccomb(m_psSigenh, this, nullptr),
             tr("Microphone combination"));
@@ -225,14 +228,15 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpf::createSubTabs(tTovixAlgCoreS
         add(kSnrcomb, new TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombSnrcomb(m_psSigenh, this, nullptr),
             tr("Microphone combination"));
     if (S->bEnabledPost)
-        add(kPost, pending(tr("Postfilter")), tr("Postfilter"));
+        add(kPost, new TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPost(m_psSigenh, this, nullptr), tr("Postfilter"));
     if (S->bEnabledHeadOriEstSigSel && S->psHeadOriEstSigSel != nullptr)
         add(kHeadOriEstSigSel,
             new TabAlgoStructureTovixCommonSigsel(this, this, S->psHeadOriEstSigSel, outputNames, inputNames,
                                                   channelLabels),
             tr("Signal selection 2"));
     if (S->bEnabledHeadOriEst)
-        add(kHeadOriEst, pending(tr("Head orientation estimation")), tr("Head orientation estimation"));
+        add(kHeadOriEst, new TabAlgoStructureTovixSpeechenhIccSigenhCombpfHeadorientationest(m_psSigenh, this, nullptr),
+            tr("Head orientation estimation"));
 }
 
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpf::rebuild(tTovixAlgCoreSpeechenhIccSigenhCombpf* S, int t)
@@ -253,39 +257,12 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpf::setMiccombModeIndex(int iInd
     if (S == nullptr || S->psMiccomb == nullptr || !S->bEnabledMiccomb || iIndex < 0 ||
         iIndex >= m_pComboBoxModeSelection->count())
         return;
-    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb* M = S->psMiccomb;
     const int t = m_pComboBoxModeSelection->itemData(iIndex, Qt::UserRole).toInt();
     m_iMiccombMode = t;
-    if (M->bEnabledAdaptc && M->psAdaptc != nullptr)
-        TovixAlgCoreFieldStore(&M->psAdaptc->bTalkerDetected, T_BOOL(0));
-    // The type and every copy of it, then the counts that follow from it.
-    TovixAlgCoreFieldStore(&M->iMiccombType, t);
-    TovixAlgCoreFieldStore(&S->iMiccombType, t);
-    if (M->bEnabledBlock && M->psBlock != nullptr)
-        TovixAlgCoreFieldStore(&M->psBlock->iMiccombType, t);
-    if (M->bEnabledInterfc && M->psInterfc != nullptr)
-        TovixAlgCoreFieldStore(&M->psInterfc->iMiccombType, t);
-    if (M->bEnabledResinterfest && M->psResinterfest != nullptr)
-        TovixAlgCoreFieldStore(&M->psResinterfest->iMiccombType, t);
-    if (t >= 1)
-    {
-        if (M->bEnabledInterfc && M->psInterfc != nullptr)
-            TovixAlgCoreFieldStore(&M->psInterfc->iNumBlockSignals,
-                                   TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcNumSignals(
-                                       M->psInterfc->iNumBlockOut, t));
-        if (M->bEnabledResinterfest && M->psResinterfest != nullptr)
-        {
-            // The count and its reciprocal; without any blocking signal the
-            // block power is 0 and the reciprocal stays finite.
-            tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest* R = M->psResinterfest;
-            const int B = TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcNumSignals(R->iNumBlockOut, t);
-            TovixAlgCoreFieldStore(&R->iNumBlockSignals, B > 0 ? B : 0);
-            TovixAlgCoreFieldStore(&R->fInvNumBlockSignals, B > 0 ? 1.0f / static_cast<T_FLOAT>(B) : 1.0f);
-        }
-    }
+    // The seat takes the type over, with every copy, count and factor that
+    // follows from it, at the start of its next frame (or at its reset).
+    TovixAlgCoreSpeechenhIccSigenhCombpfRequestType(S, t);
     rebuild(S, t);
-    if (S->bEnabledPost && S->psPost != nullptr)
-        TovixAlgCoreSpeechenhIccSigenhCombpfPostSetType(S->psPost, t);
 }
 
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpf::setRowIndex()
@@ -310,7 +287,7 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpf::setRowIndex()
     }
     tTovixAlgCoreSpeechenhIccSigenhCombpf* S = seat(iRow, 0);
     updateComboBoxModeSelection(iRow, 0);
-    rebuild(S, S != nullptr ? TovixAlgCoreFieldLoad(&S->iMiccombType) : 0);
+    rebuild(S, S != nullptr ? TovixAlgCoreSpeechenhIccSigenhCombpfNextType(S) : 0);
 }
 
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpf::setSeatIndex(int iIndex)
@@ -321,7 +298,7 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpf::setSeatIndex(int iIndex)
         return;
     TovixAlgCoreFieldStore(&m_psSigenh->iPosSelected, iIndex);
     updateComboBoxModeSelection(iRow, iIndex);
-    rebuild(S, TovixAlgCoreFieldLoad(&S->iMiccombType));
+    rebuild(S, TovixAlgCoreSpeechenhIccSigenhCombpfNextType(S));
 }
 
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpf::setActive(T_BOOL* pbFlag, bool bActive)
@@ -356,7 +333,7 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpf::createOverviewPage()
     tTovixAlgCoreSpeechenhIccSigenhCombpf* S = seat(ps->iRowSelected, ps->iPosSelected);
     tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb* M =
         S != nullptr && S->bEnabledMiccomb ? S->psMiccomb : nullptr;
-    const int t = S != nullptr ? TovixAlgCoreFieldLoad(&S->iMiccombType) : 0;
+    const int t = S != nullptr ? TovixAlgCoreSpeechenhIccSigenhCombpfNextType(S) : 0;
 
     // A block is enabled only when its condition holds and its page exists.
     auto addBlock = [&](int i, const QString& qWide, const QString& qNarrow, bool bEnabled, QWidget* pTarget,

@@ -92,7 +92,9 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
                         "blocking matrix )") +
          crlf();
     t += w.group(I, "Combpf Row ", " Miccomb Type = ", all,
-                 [](const tSeat*, const tMiccomb* psM, const QString&) { return intText(psM->iMiccombType); });
+                 [](const tSeat* psS, const tMiccomb*, const QString&) {
+                     return intText(TovixAlgCoreSpeechenhIccSigenhCombpfNextType(psS));
+                 });
     t += blank;
 
     t += I + QStringLiteral("% --- Enable submodules ") + crlf();

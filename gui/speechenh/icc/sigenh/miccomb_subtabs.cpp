@@ -141,8 +141,10 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombBlock::TabAlgoStructureTovix
     row(g, 2, tr("Filter limit: "), m_pFilterLimit);
     row(g, 3, tr("Adapt stepsize: "), m_pAdaptStepsize);
     row(g, 4, tr("Maximum Stepsize: "), m_pMaxStepsize);
-    // Only the adaptive blocking matrix adapts with these.
-    const bool bAdaptive = TovixAlgCoreFieldLoad(&m_ps->iMiccombType) > 2;
+    // Only the adaptive blocking matrix adapts with these; a type chosen in
+    // the GUI counts before the seat has taken it over.
+    const bool bAdaptive = TovixAlgCoreSpeechenhIccSigenhCombpfNextType(
+                               psSigenh->pppsCombpf[psSigenh->iRowSelected][psSigenh->iPosSelected]) > 2;
     for (QWidget* w : {static_cast<QWidget*>(m_pStepsize), static_cast<QWidget*>(m_pFilterLimit),
                        static_cast<QWidget*>(m_pAdaptStepsize), static_cast<QWidget*>(m_pMaxStepsize)})
         w->setEnabled(bAdaptive);

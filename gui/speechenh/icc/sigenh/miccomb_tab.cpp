@@ -20,7 +20,7 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccomb::TabAlgoStructureTovixSpeec
       m_psMiccomb(psSigenh->pppsCombpf[m_iRow][m_iPos]->psMiccomb)
 {
     tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb* M = m_psMiccomb;
-    m_iType = TovixAlgCoreFieldLoad(&M->iMiccombType);
+    m_iType = TovixAlgCoreSpeechenhIccSigenhCombpfNextType(psSigenh->pppsCombpf[m_iRow][m_iPos]);
     m_pTabWidget = new TovixTabWidget(this);
     struct Page
     {

@@ -8,7 +8,10 @@
 #include "core/common/noisered.h"
 #include "core/runtime/sal.h"
 #include "core/speechenh/icc/sigenh/combpf.h"
+#include "gui/speechenh/icc/sigenh/headori_tab.h"
+#include "gui/speechenh/icc/sigenh/instatdet_plots.h"
 #include "gui/speechenh/icc/sigenh/miccomb_plots.h"
+#include "gui/speechenh/icc/sigenh/post_plots.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
 
@@ -50,8 +53,20 @@ registerSigenhCombpfPlotSignals::registerSigenhCombpfPlotSignals(
         m_pMiccomb = new TovixPlotterCategory(title("Microphone combiner row %1, pos %2"), pCategory, true, nullptr);
     if (ps->bEnabledPost)
         m_pPost = new TovixPlotterCategory(title("Postfilter row %1, pos %2"), pCategory, true, nullptr);
+    if (ps->bEnabledInstatdet && ps->psInstatdet != nullptr)
+    {
+        m_pInstatdetPlots.reset(new tInstatdetPlotObject);
+        registerInstatdetPlotSignals(m_pInstatdetPlots.get(), ps, ps->psInstatdet, m_pInstatdet, r, p);
+    }
     if (ps->bEnabledMiccomb && ps->psMiccomb != nullptr)
         m_pMiccombPlots.reset(new registerMiccombPlotSignals(ps->psMiccomb, psTalker, m_pMiccomb, r, p));
+    if (ps->bEnabledPost && ps->psPost != nullptr)
+    {
+        m_pPostPlots.reset(new tCombpfPostPlotObject);
+        registerCombpfPostPlotSignals(m_pPostPlots.get(), ps->psPost, m_pPost, r, p);
+    }
+    if (ps->bEnabledHeadOriEst && ps->psHeadOriEst != nullptr)
+        m_pHeadOri.reset(new TovixAlgstructSpeechenhIccSigenhCombpfHeadorientationest(ps->psHeadOriEst, pCategory, r, p));
 
     const int K = ps->iNumSubbands, M = ps->iMicPerTalker;
     const TovixAlgCoreSalDomain eFreq = TOVIX_SAL_DOMAIN_FREQUENCY;

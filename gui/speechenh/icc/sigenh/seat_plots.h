@@ -16,6 +16,9 @@
 class TovixPlotterCategory;
 class TovixPlotterScenario;
 class registerMiccombPlotSignals;
+struct tInstatdetPlotObject;
+struct tCombpfPostPlotObject;
+class TovixAlgstructSpeechenhIccSigenhCombpfHeadorientationest;
 struct tTovixAlgCoreSpeechenhIccSigenhCombpf;
 struct tTovixAlgCoreSpeechenhIccSigenhTalkerActivity;
 
@@ -38,6 +41,13 @@ public:
     TovixPlotterScenario* noiseReductionScenario() const { return m_pNoiseReduction; }
     // The microphone combination's plots (null when it is not enabled).
     registerMiccombPlotSignals* miccombPlots() const { return m_pMiccombPlots.get(); }
+    // The instationarity detection's plots (null when it is not enabled).
+    tInstatdetPlotObject* instatdetPlots() const { return m_pInstatdetPlots.get(); }
+    // The postfilter's plots (null when it is not enabled).
+    tCombpfPostPlotObject* postPlots() const { return m_pPostPlots.get(); }
+    // The head orientation estimation's parameter object (null when it is
+    // not enabled).
+    TovixAlgstructSpeechenhIccSigenhCombpfHeadorientationest* headOriObject() const { return m_pHeadOri.get(); }
 
 private:
     tTovixAlgCoreSpeechenhIccSigenhCombpf* m_psSeat;                    // not owned
@@ -47,6 +57,9 @@ private:
     TovixPlotterCategory* m_pPost = nullptr;
     TovixPlotterScenario* m_pNoiseReduction = nullptr;
     std::unique_ptr<registerMiccombPlotSignals> m_pMiccombPlots;
+    std::unique_ptr<tInstatdetPlotObject> m_pInstatdetPlots;
+    std::unique_ptr<tCombpfPostPlotObject> m_pPostPlots;
+    std::unique_ptr<TovixAlgstructSpeechenhIccSigenhCombpfHeadorientationest> m_pHeadOri;
     bool m_bRegistered = false;
 };
 

@@ -9,9 +9,14 @@
 #include "core/speechenh/icc/sigenh/sigenh.h"
 #include "gui/common/noiseest.h"
 #include "gui/speechenh/icc/sigenh/ini_support.h"
+#include "gui/speechenh/icc/sigenh/headori_tab.h"
+#include "gui/speechenh/icc/sigenh/instatdet_ini.h"
+#include "gui/speechenh/icc/sigenh/loc_ini.h"
+#include "gui/speechenh/icc/sigenh/locadv_tab.h"
 #include "gui/speechenh/icc/sigenh/miccomb_ini.h"
 #include "gui/speechenh/icc/sigenh/post_ini.h"
 #include "gui/speechenh/icc/sigenh/seat_plots.h"
+#include "gui/speechenh/icc/sigenh/vad_plots.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_category.h"
 
@@ -135,11 +140,15 @@ TovixAlgstructSpeechenhIccSigenh::TovixAlgstructSpeechenhIccSigenh(tTovixAlgCore
 {
     m_pLocadvCategory = new TovixPlotterCategory(QStringLiteral("Advanced localization"), pParent, true, nullptr);
     m_pCombpfCategory = new TovixPlotterCategory(QStringLiteral("Combiner and postfilter"), pParent, true, nullptr);
+    if (ps->bEnabledLocAdv && ps->psLocadv != nullptr)
+        m_pLocadvPlots.reset(registerLocadvPlotSignals(ps->psLocadv, m_pLocadvCategory));
     if (ps->bEnabledCombPost && ps->pppsCombpf != nullptr)
         forEachSeat(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, [&](int r, int p, tSeat* psSeat) {
             m_seatPlots.emplace_back(
                 new registerSigenhCombpfPlotSignals(psSeat, &ps->sTalkerActivity, m_pCombpfCategory, r, p));
         });
+    if (ps->bEnabledVad && ps->psVad != nullptr)
+        m_pVadPlots.reset(registerVadPlotSignals(ps->psVad, pParent));
     if (ps->bEnabledNoiseest && ps->psNoiseest != nullptr)
     {
         tTovixAlgCoreCommonNoiseest* psN = ps->psNoiseest;
@@ -190,7 +199,11 @@ QString TovixAlgstructSpeechenhIccSigenh::generateIniText() const
             t += I + QStringLiteral("% --- Noise estimation settings not available; defaults apply") + crlf() + crlf();
     }
     if (ps->bEnabledLocAdv)
+    {
         t += iniSectionHeader(I, QStringLiteral("Advanced localization"));
+        if (m_pLocadvPlots)
+            t += writeLocadvIniSection(m_pLocadvPlots.get(), I);
+    }
     if (ps->bEnabledCombPost)
     {
         t += iniSectionHeader(I, QStringLiteral("Combiner and postfilter"));
@@ -324,9 +337,12 @@ QString writeSigenhCombpfIniSection(QString t, const tTovixAlgCoreSpeechenhIccSi
     t += selectionSection(ps, J, "Signal selection", "ActiveSigenhCombpfRow%dPos%dSigSel", false);
     t += selectionSection(ps, J, "Head orientation estimation signal selection",
                           "ActiveSigenhCombpfRow%dPos%dHeadOriEstSigSel", true);
-    (void)bAnyHeadOri;
-    (void)bAnyInstat;
-    (void)bAnyLoc;
+    if (bAnyHeadOri)
+        t += writeHeadorientationestIniSection(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, J);
+    if (bAnyInstat)
+        t += writeInstatdetIniSection(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, J);
+    if (bAnyLoc)
+        t += writeCombpfLocIniSection(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, J);
     if (bAnyMiccomb)
         t += writeCombpfMiccombIniSection(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, J);
     if (bAnyPost)

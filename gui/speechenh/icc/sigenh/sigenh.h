@@ -26,6 +26,8 @@
 class TovixAlgstructCommonNoiseest;
 class TovixPlotterCategory;
 class registerSigenhCombpfPlotSignals;
+struct tVadPlotObject;
+struct tLocadvPlotObject;
 struct tTovixAlgCoreSpeechenhIccSigenh;
 
 class TovixAlgstructSpeechenhIccSigenh : public TovixAlgstructConfigIni
@@ -47,6 +49,10 @@ public:
     TovixAlgstructCommonNoiseest* noiseestObject() const { return m_pNoiseest.get(); }
     TovixPlotterCategory* locadvCategory() const { return m_pLocadvCategory; }
     TovixPlotterCategory* combpfCategory() const { return m_pCombpfCategory; }
+    // The voice activity detection's plots (null when it is not enabled).
+    tVadPlotObject* vadPlots() const { return m_pVadPlots.get(); }
+    // The advanced localisation's plots (null when it is not enabled).
+    tLocadvPlotObject* locadvPlots() const { return m_pLocadvPlots.get(); }
 
 private:
     tTovixAlgCoreSpeechenhIccSigenh* m_psSigenh;        // not owned
@@ -55,6 +61,8 @@ private:
     // Kept for the object's life (the plot tree holds the scenarios).
     std::vector<std::unique_ptr<registerSigenhCombpfPlotSignals>> m_seatPlots;
     std::unique_ptr<TovixAlgstructCommonNoiseest> m_pNoiseest;
+    std::unique_ptr<tVadPlotObject> m_pVadPlots;
+    std::unique_ptr<tLocadvPlotObject> m_pLocadvPlots;
 };
 
 // The combiner-and-postfilter sub-section appended to result, indent I.

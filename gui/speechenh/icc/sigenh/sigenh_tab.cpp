@@ -4,11 +4,14 @@
 
 #include "app/widgets/overview_page.h"
 #include "core/runtime/shared_field.h"
+#include "core/speechenh/icc/icc.h"
 #include "core/speechenh/icc/sigenh/sigenh.h"
 #include "core/speechenh/icc/sigenh/vad.h"
 #include "gui/common/noiseest.h"
 #include "gui/common/sigsel.h"
 #include "gui/speechenh/icc/sigenh/combpf_tab.h"
+#include "gui/speechenh/icc/sigenh/locadv_tab.h"
+#include "gui/speechenh/icc/sigenh/vad_tab.h"
 
 TabAlgoStructureTovixSpeechEnhIccSigEnh::TabAlgoStructureTovixSpeechEnhIccSigEnh(
     void* psIccModule, tTovixAlgCoreSpeechenhIccSigenh* psSigenh, TovixWidget* pParentTovixWidget, QWidget* pParent)
@@ -25,7 +28,7 @@ TabAlgoStructureTovixSpeechEnhIccSigEnh::TabAlgoStructureTovixSpeechEnhIccSigEnh
     }
     if (ps->bEnabledLocAdv && ps->psLocadv != nullptr)
     {
-        m_pLocadv = new TabAlgoStructureTovixSpeechEnhIccSigEnhPendingPage(tr("Advanced localization"), this, this);
+        m_pLocadv = new TabAlgoStructureTovixSpeechEnhIccSigEnhLocadv(ps->psLocadv, this, this);
         m_pTabWidget->addTab(m_pLocadv, tr("Advanced localization"));
     }
     if (ps->bEnabledCombPost && ps->pppsCombpf != nullptr)
@@ -45,7 +48,10 @@ TabAlgoStructureTovixSpeechEnhIccSigEnh::TabAlgoStructureTovixSpeechEnhIccSigEnh
     }
     if (ps->bEnabledVad && ps->psVad != nullptr)
     {
-        m_pVad = new TabAlgoStructureTovixSpeechEnhIccSigEnhPendingPage(tr("Voice activity detection"), this, this);
+        // The per-seat flags belong to the ICC module.
+        T_BOOL** ppbVoiceActive =
+            psIccModule != nullptr ? static_cast<tTovixAlgCoreSpeechenhIcc*>(psIccModule)->ppbVoiceActive : nullptr;
+        m_pVad = new TabAlgoStructureTovixSpeechEnhIccSigEnhVAD(ps, ppbVoiceActive, this, this);
         m_pTabWidget->addTab(m_pVad, tr("Voice activity detection"));
     }
     createOverviewPage();

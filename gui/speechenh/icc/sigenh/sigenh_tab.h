@@ -21,7 +21,8 @@ class TabAlgoStructureTovixSpeechEnhIccSigEnh : public TovixWidget
 {
     Q_OBJECT
 public:
-    // psIccModule: the ICC module struct that owns the top (kept, not read);
+    // psIccModule: the ICC module struct (tTovixAlgCoreSpeechenhIcc) that owns the top, or null;
+    // the VAD page takes its per-seat voice flags from it;
     // psSigenh: the signal-enhancement top.
     TabAlgoStructureTovixSpeechEnhIccSigEnh(void* psIccModule, tTovixAlgCoreSpeechenhIccSigenh* psSigenh,
                                             TovixWidget* pParentTovixWidget, QWidget* pParent);

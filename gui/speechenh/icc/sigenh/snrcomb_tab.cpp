@@ -9,16 +9,21 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSpacerItem>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/widgets/bound_controls.h"
+#include "core/common/mel_filterbank.h"
 #include "core/common/noisered.h"
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/sigenh/combpf.h"
 #include "core/speechenh/icc/sigenh/sigenh.h"
 #include "core/speechenh/icc/sigenh/snrcomb.h"
+#include "plotter/static_plot_vector.h"
 
 namespace
 {
@@ -83,8 +88,13 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombSnrcomb::TabAlgoStructureTov
     connect(m_pBinReplacement, &QCheckBox::stateChanged, this, &T::readCheckBoxBinReplacement);
     g->addWidget(m_pBinReplacement, 4, 0, 1, 2);
     m_pComfortNoiseScore = new TovixGuiSpinBox(&P->fComfortNoiseScore, TOVIX_SCALE_FLOAT, 0, 0.0f, 0.0f, 100.0f, 1.0f);
-    m_pComfortNoiseScore->setRange(P->fQualityMinSnr, P->fQualityMaxSnr);
-    m_pComfortNoiseScore->setSingleStep(1.0);
+    {
+        // Narrowing the range clamps what the box shows; the score itself is
+        // not written by building the page.
+        const QSignalBlocker blocker(m_pComfortNoiseScore);
+        m_pComfortNoiseScore->setRange(P->fQualityMinSnr, P->fQualityMaxSnr);
+        m_pComfortNoiseScore->setSingleStep(1.0);
+    }
     m_pComfortNoiseScore->updateValue();
     g->addWidget(m_pComfortNoiseScore, 5, 0);
     g->addWidget(new QLabel(tr("Minimum required quality")), 5, 1);
@@ -169,6 +179,42 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombSnrcomb::TabAlgoStructureTov
     pMain->addWidget(pVad, 2, 0, 1, 2);
     pMain->addWidget(pQuality, 1, 2, 2, 1);
     pMain->addItem(spacer(), 3, 3);
+    createMelPlot(pOuter);
+}
+
+void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombSnrcomb::createMelPlot(QHBoxLayout* pOuter)
+{
+    // The filters of the even and of the odd mel bands, each band at its
+    // place in the bins; drawn once.
+    const tTovixAlgCoreCommonMelFilterbank* F = m_ps->psMelfb;
+    if (F == nullptr || F->iNumBins < 1)
+        return;
+    const int L = F->iNumBins;
+    m_even.assign(static_cast<size_t>(L), 0.0f);
+    m_odd.assign(static_cast<size_t>(L), 0.0f);
+    for (int i = 0; i < F->iNumMelBands; ++i)
+    {
+        std::vector<T_FLOAT>& w = i % 2 == 0 ? m_even : m_odd;
+        for (int j = 0; j < F->piMelBandLengths[i]; ++j)
+        {
+            const int k = F->piMelBandEdges[i] + j;
+            if (k >= 0 && k < L)
+                w[static_cast<size_t>(k)] = F->ppfMelFilters[i][j];
+        }
+    }
+    const float fXmax = static_cast<float>(L) / static_cast<float>(m_ps->iFftOrder) * m_ps->fSampleRate;
+    m_pMelPlot = new TovixStaticPlotVector(this, 0.0f, fXmax, L, 2, 0, false, true);
+    const float fTop = 20.0f * std::log10(m_even[0] + 1e-15f) + 2.0f;
+    const float fBottom = std::max(fTop - 40.0f, 20.0f * std::log10(m_odd[static_cast<size_t>(L - 1)] + 1e-15f) - 10.0f);
+    m_pMelPlot->showDataDB(0, m_even.data(), nullptr, 0.0f, 1.0f, L);
+    m_pMelPlot->showDataDB(1, m_odd.data(), nullptr, 0.0f, 1.0f, L);
+    m_pMelPlot->setXLabel(tr("Frequency in Hz"));
+    m_pMelPlot->setYLabel(tr("Mel filter amplitude in dB"));
+    m_pMelPlot->setDataLabel(0, tr("Even melbands"));
+    m_pMelPlot->setDataLabel(1, tr("Odd melbands"));
+    m_pMelPlot->setYLimits(fBottom, fTop, 0);
+    m_pMelPlot->setDataLabelPosition(-1, 0.0f, 0.0f);
+    pOuter->addWidget(m_pMelPlot);
 }
 
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombSnrcomb::readRadioButtonSCModeAuto()

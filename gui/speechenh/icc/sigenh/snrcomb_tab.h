@@ -8,6 +8,8 @@
 // value and its derived form into the running structs.  And the page of the
 // residual interference estimation, which has no controls.  GUI thread only.
 
+#include <vector>
+
 #include "app/widgets/tovix_widget.h"
 #include "core/runtime/types.h"
 
@@ -16,7 +18,9 @@ class QComboBox;
 class QDoubleSpinBox;
 class QGroupBox;
 class QRadioButton;
+class QHBoxLayout;
 class TovixGuiSpinBox;
+class TovixStaticPlotVector;
 struct tTovixAlgCoreSpeechenhIccSigenh;
 struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcomb;
 
@@ -50,6 +54,9 @@ public:
     QGroupBox* noiseFeedbackGroup() const { return m_pNoiseFeedback; }
     QComboBox* weightSelection() const { return m_pWeightSelection; }
     TovixGuiSpinBox* comfortNoiseScoreBox() const { return m_pComfortNoiseScore; }
+    // The mel filterbank's filters: even bands on curve 0, odd on curve 1
+    // (null without a filterbank).
+    TovixStaticPlotVector* melPlot() const { return m_pMelPlot; }
 
 public slots:
     void readRadioButtonSCModeAuto();
@@ -74,6 +81,7 @@ public slots:
     void readSpinBoxWeight(double dValue);
 
 private:
+    void createMelPlot(QHBoxLayout* pOuter);
     tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcomb* m_ps;  // not owned
     QRadioButton* m_pManual = nullptr;
     QRadioButton* m_pAutomatic = nullptr;
@@ -82,6 +90,8 @@ private:
     TovixGuiSpinBox* m_pComfortNoiseScore = nullptr;
     QGroupBox* m_pNoiseFeedback = nullptr;
     QComboBox* m_pWeightSelection = nullptr;
+    TovixStaticPlotVector* m_pMelPlot = nullptr;
+    std::vector<T_FLOAT> m_even, m_odd;  // filter weights per bin
     QDoubleSpinBox* m_apBoxes[kNumBoxes] = {};
 };
 

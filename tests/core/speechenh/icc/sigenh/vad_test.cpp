@@ -174,5 +174,45 @@ TEST_F(VadTest, ManualModeLeavesTheFlagsAndNoTalkerKeepsTheLastDecision)
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhVadFree(ps), 0);
 }
 
+// Band edges as a tab may leave them while a frame runs (past the spectrum,
+// first above end, negative, a torn pair): the band sums read only bins
+// inside 0 .. K.  Each seat spectrum is followed by guard bins of 1e30 that
+// any read past K would add in.
+TEST_F(VadTest, BandEdgesOutsideTheSpectrumAreClampedWhenRead)
+{
+    const std::vector<int> seats = {2};
+    tVad* ps = make("", seats);
+    ASSERT_NE(ps, nullptr);
+    const int kGuard = 8;
+    std::vector<std::vector<tTovixAlgCoreComplex>> spectra(2, std::vector<tTovixAlgCoreComplex>(kK + kGuard));
+    const float amplitude[2] = {0.5f, 0.25f};
+    for (int s = 0; s < 2; ++s)
+        for (int k = 0; k < kK + kGuard; ++k)
+            spectra[s][k] = k < kK ? tTovixAlgCoreComplex{amplitude[s], -amplitude[s]}
+                                   : tTovixAlgCoreComplex{1e30f, 1e30f};
+    tTovixAlgCoreComplex* row[2] = {spectra[0].data(), spectra[1].data()};
+    tTovixAlgCoreComplex** rows[1] = {row};
+    T_BOOL flagRow[2] = {0, 0};
+    T_BOOL* flags[1] = {flagRow};
+    const float inv[3] = {ps->pfAccInvBandwidth[0], ps->pfAccInvBandwidth[1], ps->pfAccInvBandwidth[2]};
+    // (first, end) as written, and the bins the sum must cover.
+    const int edges[3][2] = {{-3, 4}, {20, 10}, {120, kK + 11}};
+    const int covered[3] = {4, 0, kK - 120};
+    for (int b = 0; b < 3; ++b)
+    {
+        ps->ppiFreqAccCutoffs[b][0] = edges[b][0];
+        ps->ppiFreqAccCutoffs[b][1] = edges[b][1];
+    }
+    TovixAlgCoreSpeechenhIccSigenhVadProcess(ps, rows, flags);
+    for (int s = 0; s < 2; ++s)
+        for (int b = 0; b < 3; ++b)
+        {
+            // |re| + |im| per bin, summed in float: exact for these sizes.
+            const float expected = float(covered[b]) * 2.0f * amplitude[s] * inv[b];
+            EXPECT_FLOAT_EQ(ps->pppfTalkerSigAcc[0][s][b], expected) << s << " " << b;
+        }
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhVadFree(ps), 0);
+}
+
 }  // namespace
 

@@ -11,12 +11,17 @@
 #include <QDir>
 #include <QTest>
 
+#include <atomic>
 #include <cmath>
+#include <random>
+#include <thread>
+#include <vector>
 #include <string>
 
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/overview_page.h"
 #include "core/speechenh/icc/sigenh/combpf.h"
+#include "core/speechenh/icc/sigenh/sigenh.h"
 #include "core/speechenh/icc/sigenh/miccomb_adaptc.h"
 #include "core/speechenh/icc/sigenh/miccomb_gsc.h"
 #include "core/common/noisered.h"
@@ -192,10 +197,19 @@ TEST_F(CombpfTabTest, EveryModeOfEverySeatWritesTheTypeCountsAndPostfilterFactor
                 const int iBlockBefore = M->psInterfc->iNumBlockSignals;
                 const int iResBefore = M->psResinterfest->iNumBlockSignals;
                 const int iRebuilds = tab.rebuildCount();
+                const int iTypeBefore = S->iMiccombType;
                 chooseMode(modes, i);
                 ++iModesWalked;
                 EXPECT_EQ(tab.rebuildCount(), iRebuilds + 1);
                 EXPECT_EQ(tab.miccombMode(), t);
+                // Only requested: the seat keeps its type until its next
+                // frame (or reset) takes the request over.
+                EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfNextType(S), t);
+                EXPECT_EQ(S->iMiccombType, iTypeBefore);
+                EXPECT_EQ(M->iMiccombType, iTypeBefore);
+                EXPECT_EQ(M->psAdaptc->bTalkerDetected, 1);
+                TovixAlgCoreSpeechenhIccSigenhCombpfApplyPendingType(S);
+                EXPECT_EQ(S->iMiccombTypePending, -1);
                 EXPECT_EQ(M->iMiccombType, t);
                 EXPECT_EQ(S->iMiccombType, t);
                 EXPECT_EQ(M->psBlock->iMiccombType, t);
@@ -335,7 +349,7 @@ TEST_F(CombpfTabTest, DiagramShowsTheSeatsModulesAndTheCombinerType)
             if (i >= 0)
                 chooseMode(tab.comboBoxModeSelection(), i);
         }
-        ASSERT_EQ(S->iMiccombType, c.type);
+        ASSERT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfNextType(S), c.type);
         const TabAlgoStructureCommonOverviewGui* o = tab.overviewPage();
         // Seven blocks plus the type-specific one when the seat has a
         // combination; seven check boxes, ten labels, 34 lines.
@@ -466,6 +480,97 @@ TEST_F(CombpfTabTest, HundredRebuildsLeaveNoWidgetsAndNoStaleBoundControls)
                 if (pv != nullptr)
                     refreshFlag(pv);  // bActive is the first field
         }
+}
+
+// The top runs frames on a thread of its own while the GUI thread switches
+// seats and combination modes through the selectors 200 times; after each
+// switch the GUI thread waits until a frame has run.  No output sample may
+// be NaN or infinite, every seat ends with the type last chosen for it, and
+// (under ThreadSanitizer) the switching races with nothing.
+TEST_F(CombpfTabTest, SwitchingWhileTheTopRunsOnItsOwnThread)
+{
+    tTovixAlgCoreSpeechenhIccSigenh* ps = makeTop("");
+    ASSERT_NE(ps, nullptr);
+    const SigenhLayout layout;
+    const int K = layout.K;
+    TestRows<tTovixAlgCoreComplex> mics(layout.mics, K);
+    TestRows<float> feedback(layout.mics, K, 0.0f), echo(layout.mics, K, 0.0f);
+    TestRows<tTovixAlgCoreComplex> external(layout.external, K);
+    std::mt19937 gen(11);
+    std::normal_distribution<float> noise(0.0f, 1.0f);
+    for (auto& row : mics.data)
+        for (auto& c : row)
+            c = {noise(gen), noise(gen)};
+    std::vector<TestRows<tTovixAlgCoreComplex>> seats;
+    std::vector<tTovixAlgCoreComplex**> seatRows;
+    std::vector<std::vector<T_BOOL>> flagData;
+    std::vector<T_BOOL*> flagRows;
+    for (int n : layout.seats)
+    {
+        seats.emplace_back(n, K);
+        flagData.emplace_back(static_cast<size_t>(n), T_BOOL(1));
+    }
+    for (size_t r = 0; r < seats.size(); ++r)
+    {
+        seatRows.push_back(seats[r].ptr());
+        flagRows.push_back(flagData[r].data());
+    }
+    std::atomic<bool> bStop{false};
+    std::atomic<long> iFrames{0};
+    std::atomic<long> iNonFinite{0};
+    std::thread processing([&] {
+        while (!bStop.load())
+        {
+            TovixAlgCoreSpeechenhIccSigenhProcess(ps, mics.ptr(), feedback.ptr(), echo.ptr(), external.ptr(),
+                                                  seatRows.data(), flagRows.data());
+            for (auto& rows : seats)
+                for (auto& row : rows.data)
+                    for (const tTovixAlgCoreComplex& c : row)
+                        if (!std::isfinite(c.re) || !std::isfinite(c.im))
+                            iNonFinite.fetch_add(1);
+            iFrames.fetch_add(1);
+        }
+    });
+    Tab tab(ps, nullptr, nullptr);
+    int iLast[2][2] = {{-1, -1}, {-1, -1}};
+    // 200 switches, one rebuild each: even steps move to the next seat
+    // ((0,0) (0,1) (1,0) (1,1), a row change lands on position 0), odd
+    // steps choose a mode of the seat shown.
+    int iSeat = 0;
+    for (int i = 0; i < 200; ++i)
+    {
+        if (i % 2 == 0)
+        {
+            iSeat = (iSeat + 1) % 4;
+            if (iSeat % 2 == 0)
+                tab.comboBoxRow()->setCurrentIndex(iSeat / 2);
+            else
+                tab.comboBoxSeat()->setCurrentIndex(1);
+            ASSERT_EQ(ps->iRowSelected, iSeat / 2);
+            ASSERT_EQ(ps->iPosSelected, iSeat % 2);
+        }
+        else
+        {
+            QComboBox* modes = tab.comboBoxModeSelection();
+            ASSERT_GT(modes->count(), 0);
+            const int iEntry = (i * 7 + 3) % modes->count();
+            chooseMode(modes, iEntry);
+            iLast[iSeat / 2][iSeat % 2] = modes->itemData(iEntry).toInt();
+        }
+        const long iSeen = iFrames.load();
+        while (iFrames.load() < iSeen + 1)
+            std::this_thread::yield();
+    }
+    bStop.store(true);
+    processing.join();
+    EXPECT_EQ(iNonFinite.load(), 0);
+    for (int r = 0; r < 2; ++r)
+        for (int p = 0; p < 2; ++p)
+            if (iLast[r][p] >= 0)
+            {
+                EXPECT_EQ(ps->pppsCombpf[r][p]->iMiccombType, iLast[r][p]) << r << " " << p;
+                EXPECT_EQ(ps->pppsCombpf[r][p]->iMiccombTypePending, -1);
+            }
 }
 
 #ifdef TOVIX_REVIEW_DIR

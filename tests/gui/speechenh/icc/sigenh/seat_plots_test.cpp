@@ -121,9 +121,9 @@ TEST_F(SigenhPlots, FixtureRegistersTheGoldenSignalsAndScenarios)
         "ICC.Combiner and postfilter.Microphone combiner output row 0, pos 1: 1",
         "ICC.Combiner and postfilter.Microphone combiner output row 1, pos 0: 1",
         "ICC.Combiner and postfilter.Microphone combiner output row 1, pos 1: 1",
-        "ICC.Combiner and postfilter.Postfilter row 0, pos 0.Noise reduction: 5",
-        "ICC.Combiner and postfilter.Postfilter row 0, pos 1.Noise reduction: 5",
-        "ICC.Combiner and postfilter.Postfilter row 1, pos 1.Noise reduction: 5",
+        "ICC.Combiner and postfilter.Postfilter row 0, pos 0.Noise reduction: 8",
+        "ICC.Combiner and postfilter.Postfilter row 0, pos 1.Noise reduction: 8",
+        "ICC.Combiner and postfilter.Postfilter row 1, pos 1.Noise reduction: 8",
         "ICC.Combiner and postfilter.Residual interference row 0, pos 0: 1",
         "ICC.Combiner and postfilter.Residual interference row 0, pos 1: 1",
         "ICC.Combiner and postfilter.Residual interference row 1, pos 0: 1",
@@ -248,9 +248,10 @@ TEST_F(SigenhPlots, ABrokenRegistrationChainBuildsNoSeatScenarios)
     EXPECT_FALSE(names.contains(QStringLiteral("s.pbComfortNoiseInjectionTalker_row1_pos1[129]")));
     EXPECT_EQ(scenarios("ICC.Microphone combiner output").size(), 0);
     EXPECT_EQ(scenarios("ICC.Signal").size(), 0);
-    // The noise-reduction scenario is built in any case, with what exists.
+    // The noise-reduction scenario is built in any case, with what exists:
+    // the postfilter's three buffers and the two seat buffers registered.
     EXPECT_EQ(scenarios("ICC.Postfilter row 1, pos 1.Noise reduction").join("").toStdString(),
-              "ICC.Postfilter row 1, pos 1.Noise reduction: 2");
+              "ICC.Postfilter row 1, pos 1.Noise reduction: 5");
     EXPECT_TRUE(messages.contains("", TOVIX_MESSAGE_ERROR)) << messages.dump();
 }
 

@@ -8,6 +8,10 @@
 #include "core/common/noiseest_basic.h"
 #include "core/common/noisered.h"
 #include "core/common/sigsel.h"
+#include "core/speechenh/icc/sigenh/headori.h"
+#include "core/speechenh/icc/sigenh/instatdet.h"
+#include "core/speechenh/icc/sigenh/loc.h"
+#include "core/speechenh/icc/sigenh/locadv.h"
 #include "core/speechenh/icc/sigenh/sigenh.h"
 #include "param_roundtrip_fixture.h"
 
@@ -315,6 +319,142 @@ public:
         }
     }
 
+    void instatdet(const QString& path, const tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet* a,
+                   const tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet* b)
+    {
+        if (!both(path, a, b))
+            return;
+#define EQ(field) eq(path + "." #field, a->field, b->field)
+        EQ(bActive);
+        EQ(iNumMics);
+        EQ(iNumMelBands);
+        EQ(fNumMelBandsInv);
+        EQ(bActiveWindNoiseEst);
+        EQ(fWindEstPsdSmoothConst);
+        EQ(fWindEstPsdSmoothDecay);
+        EQ(fWindEstPsdNormSpeechThreshold);
+        EQ(fWindEstDetectRangeLowHz);
+        EQ(iWindEstDetectRangeLowBin);
+        EQ(fWindEstDetectRangeHighHz);
+        EQ(iWindEstDetectRangeHighBin);
+        EQ(fWindEstDetectRangeNorm);
+        EQ(fWindEstDetectThreshold);
+        EQ(fWindEstWeight);
+        EQ(fWindEstDetectThresholdSbb);
+        EQ(bActiveOffsetCorr);
+        EQ(fOffsetVadMinSNR);
+        EQ(fOffsetVadMinSFR);
+        EQ(fOffsetVadActThreshold);
+        EQ(fOffsetCorrChange);
+        EQ(fOffsetCorrMaxCorr);
+        EQ(fSmoothingTimeConstant);
+        EQ(fSmoothing);
+        EQ(fThresholdDiff);
+        EQ(fComfortNoiseThreshold);
+        EQ(iComfortNoiseExtension);
+        EQ(fInstatDetThreshold);
+        EQ(fScoreLowerLimit);
+        EQ(fScoreUpperLimit);
+        EQ(fScoreThreshold);
+        EQ(fScoreIncrement);
+        EQ(fScoreDecrement);
+#undef EQ
+    }
+
+    void loc(const QString& path, const tTovixAlgCoreSpeechenhIccSigenhCombpfLoc* a,
+             const tTovixAlgCoreSpeechenhIccSigenhCombpfLoc* b)
+    {
+        if (!both(path, a, b))
+            return;
+#define EQ(field) eq(path + "." #field, a->field, b->field)
+        EQ(bActive);
+        EQ(iMicPerTalker);
+        EQ(iLowerProcSbbBound);
+        EQ(iUpperProcSbbBound);
+        EQ(iNumGccBins);
+        EQ(fMaxDelay);
+        EQ(fMaxDelayMs);
+        EQ(iGccFftOrder);
+        EQ(iWeightType);
+        EQ(fFftSizeRatio);
+        EQ(fCpsdSmooth);
+        EQ(fCpsdSmoothdBSec);
+        EQ(bUseVad);
+        EQ(bUseDirectionCheck);
+        EQ(iArrayDimension);
+        EQ(fMicDistance);
+        EQ(fDesiredBeamDirection);
+        EQ(fDesiredBeamDirectionRad);
+        EQ(fMaxOpeningAngle);
+        EQ(fHalfOpeningAngleRad);
+        EQ(fDelayToSine);
+        EQ(fDirectionMax);
+        EQ(fDirectionMin);
+#undef EQ
+        for (int d = 0; d < 3; ++d)
+            eq(path + QStringLiteral(".piDefaultMic[%1]").arg(d), a->piDefaultMic[d], b->piDefaultMic[d]);
+        for (int i = 0; i + 1 < a->iMicPerTalker && i + 1 < b->iMicPerTalker; ++i)
+            for (int j = 0; j < a->iMicPerTalker - i - 1 && j < b->iMicPerTalker - i - 1; ++j)
+                eq(path + QStringLiteral(".ppbLocMicMap[%1][%2]").arg(i).arg(j), a->ppbLocMicMap[i][j],
+                   b->ppbLocMicMap[i][j]);
+    }
+
+    void headori(const QString& path, const tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest* a,
+                 const tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest* b)
+    {
+        if (!both(path, a, b))
+            return;
+        eq(path + ".bActive", a->bActive, b->bActive);
+        eq(path + ".iNumMelBands", a->iNumMelBands, b->iNumMelBands);
+        eq(path + ".fMagSmoothing", a->fMagSmoothing, b->fMagSmoothing);
+    }
+
+    void locadv(const QString& path, const tTovixAlgCoreSpeechenhIccSigenhLocadv* a,
+                const tTovixAlgCoreSpeechenhIccSigenhLocadv* b)
+    {
+        if (!both(path, a, b))
+            return;
+#define EQ(field) eq(path + "." #field, a->field, b->field)
+        EQ(bActive);
+        EQ(iNumMicsPerArray);
+        EQ(fLocSoundVelocity);
+        EQ(iArrayNumber);
+        EQ(fCpsdSmoothConstantdBSec);
+        EQ(fCpsdSmoothFactor);
+        EQ(iMaxDiscreteDelay);
+        EQ(iGccWeightType);
+        EQ(fCrossMixtureWeightFactor);
+        EQ(iReliabilityTest1PeakIndexLimit);
+        EQ(fReliabilityTest1ThresholdFactor);
+        EQ(fReliabilityTest2Threshold);
+        EQ(fReliabilityTest2SmoothConstantdBSec);
+        EQ(fReliabilityTest2SmoothFactor);
+        EQ(fMicDistanceSquared);
+        EQ(fLocMaximumSpatialIterationStep);
+        EQ(iLocDelayLockCounterValue);
+        EQ(iLocMaximumIterations);
+        EQ(bLocPositionSmoothEnabled);
+        EQ(fLocPositionSmoothFactor);
+        EQ(fLocPositionSmoothConstantdBPerSecond);
+        EQ(fLocMaximumPositionVariance);
+#undef EQ
+        if (a->iNumMicsPerArray != b->iNumMicsPerArray || a->iArrayNumber != b->iArrayNumber)
+            return;
+        for (int c = 0; c < 2; ++c)
+            for (int j = 0; j < a->iNumMicsPerArray; ++j)
+                eq(path + QStringLiteral(".ppfLocadvMicPos[%1][%2]").arg(c).arg(j), a->ppfLocadvMicPos[c][j],
+                   b->ppfLocadvMicPos[c][j]);
+        for (int m = 0; m < a->iArrayNumber && m < 2; ++m)
+        {
+            for (int c = 0; c < 2; ++c)
+                eq(path + QStringLiteral(".ppfLocadvIniPos[%1][%2]").arg(m).arg(c), a->ppfLocadvIniPos[m][c],
+                   b->ppfLocadvIniPos[m][c]);
+            for (int k = 0; k < 4; ++k)
+                eq(path + QStringLiteral(".ppfLocadvPosLimits[%1][%2]").arg(m).arg(k), a->ppfLocadvPosLimits[m][k],
+                   b->ppfLocadvPosLimits[m][k]);
+        }
+    }
+
     void seat(const QString& path, const tTovixAlgCoreSpeechenhIccSigenhCombpf* a,
               const tTovixAlgCoreSpeechenhIccSigenhCombpf* b)
     {
@@ -342,9 +482,9 @@ public:
         sigsel(path + ".psHeadOriEstSigSel", a->psHeadOriEstSigSel, b->psHeadOriEstSigSel);
         miccomb(path + ".psMiccomb", a->psMiccomb, b->psMiccomb);
         post(path + ".psPost", a->psPost, b->psPost);
-        both(path + ".psInstatdet", a->psInstatdet, b->psInstatdet);
-        both(path + ".psLoc", a->psLoc, b->psLoc);
-        both(path + ".psHeadOriEst", a->psHeadOriEst, b->psHeadOriEst);
+        instatdet(path + ".psInstatdet", a->psInstatdet, b->psInstatdet);
+        loc(path + ".psLoc", a->psLoc, b->psLoc);
+        headori(path + ".psHeadOriEst", a->psHeadOriEst, b->psHeadOriEst);
     }
 
     void vad(const QString& path, const tTovixAlgCoreSpeechenhIccSigenhVad* a,
@@ -406,7 +546,7 @@ SigenhComparison compareSigenh(const tTovixAlgCoreSpeechenhIccSigenh* a, const t
     EQ(sTalkerActivity.bVadActive);
 #undef EQ
     c.noiseest(path + ".psNoiseest", a->psNoiseest, b->psNoiseest);
-    c.both(path + ".psLocadv", a->psLocadv, b->psLocadv);
+    c.locadv(path + ".psLocadv", a->psLocadv, b->psLocadv);
     if (c.both(path + ".pppsCombpf", a->pppsCombpf, b->pppsCombpf))
         for (int r = 0; r < a->iNumRows && r < b->iNumRows; ++r)
             for (int p = 0; p < a->piNumTalkersPerRow[r] && p < b->piNumTalkersPerRow[r]; ++p)

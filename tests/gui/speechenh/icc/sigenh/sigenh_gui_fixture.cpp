@@ -1,5 +1,11 @@
 #include "sigenh_gui_fixture.h"
 
+#include <QDir>
+#include <QRegExp>
+#include <QTabWidget>
+#include <QTest>
+#include <QWidget>
+
 #include <sstream>
 
 #include "core/runtime/config.h"
@@ -270,4 +276,109 @@ std::string sigenhFixtureIni()
           "VADNoiseMaxNormalization = 4.5\n"
           "VADThresholdPercent = 40\n";
     return os.str();
+}
+
+std::string sigenhModulesFixtureIni()
+{
+    std::string text = sigenhFixtureIni();
+    auto replaceAll = [&text](const std::string& from, const std::string& to) {
+        for (size_t i = text.find(from); i != std::string::npos; i = text.find(from, i + to.size()))
+            text.replace(i, from.size(), to);
+    };
+    replaceAll("EnabledSigenhLocAdv = false", "EnabledSigenhLocAdv = true");
+    replaceAll("Instatdet = false", "Instatdet = true");
+    replaceAll("Loc = false", "Loc = true");
+    replaceAll("HeadOriEst = false", "HeadOriEst = true");
+    std::ostringstream os;
+    os << text;
+    for (int r = 0; r < 2; ++r)
+        for (int p = 0; p < 2; ++p)
+        {
+            const std::string seat = "Row" + std::to_string(r) + "Pos" + std::to_string(p);
+            const std::string I = "Combpf" + seat + "Instatdet", L = "Combpf" + seat + "Loc";
+            const int n = 2 * r + p;
+            auto v = [n](double base, double step) { return std::to_string(base + step * n); };
+            os << I << "NumMelBands = " << 9 + n << "\n"
+               << I << "ActiveWindNoiseEst = " << (n % 2 == 0 ? "false" : "true") << "\n"
+               << I << "WindEstPsdSmoothConst = " << v(80, 5) << "\n"
+               << I << "WindEstPsdNormSpeechThreshold = " << v(0.4, 0.05) << "\n"
+               << I << "WindEstDetectRangeLowHz = " << v(50, 10) << "\n"
+               << I << "WindEstDetectRangeHighHz = " << v(500, 20) << "\n"
+               << I << "WindEstDetectThreshold = " << v(0.3, 0.01) << "\n"
+               << I << "WindEstWeight = " << v(0.8, 0.02) << "\n"
+               << I << "WindEstDetectThresholdSbb = " << v(0.6, 0.05) << "\n"
+               << I << "SmoothingTimeConstant = " << v(250, 10) << "\n"
+               << I << "ActiveOffsetCorr = " << (n == 1 ? "false" : "true") << "\n"
+               << I << "OffsetVadMinSNR = " << v(8.5, 0.5) << "\n"
+               << I << "OffsetVadMinSFR = " << v(7.5, 0.25) << "\n"
+               << I << "OffsetVadActThreshold = " << v(40, 5) << "\n"
+               << I << "OffsetCorrChange = " << v(0.75, 0.25) << "\n"
+               << I << "OffsetCorrMaxCorr = " << v(5, 0.5) << "\n"
+               << I << "ThresholdDiff = " << v(12, 1) << "\n"
+               << I << "ComfortNoiseThreshold = " << v(8, -1) << "\n"
+               << I << "ComfortNoiseExtensionInHz = " << 500 + 70 * n << "\n"
+               << I << "Threshold = " << v(14, 0.5) << "\n"
+               << I << "ScoreLowerLimit = " << v(5, 1) << "\n"
+               << I << "ScoreUpperLimit = " << v(90, 2) << "\n"
+               << I << "ScoreThreshold = " << v(70, 1) << "\n"
+               << I << "ScoreIncrement = " << v(60, 5) << "\n"
+               << I << "ScoreDecrement = " << v(4, 0.5) << "\n"
+               << L << "GccFftOrder = " << (n == 2 ? 128 : 256) << "\n"
+               << L << "WeightType = " << (n % 2) << "\n"
+               << L << "CpsdSmoothdBSec = " << v(22.5, 2.5) << "\n"
+               << L << "MaxDelayMs = " << v(0.5, 0.05) << "\n"
+               << L << "UseVad = " << (n == 3 ? "false" : "true") << "\n"
+               << L << "UseDirectionCheck = " << (n == 0 || n == 3 ? "true" : "false") << "\n"
+               << L << "MicDistance = " << v(0.08, 0.01) << "\n"
+               << L << "DesiredBeamDirection = " << v(30, 15) << "\n"
+               << L << "MaxOpeningAngle = " << v(90, 10) << "\n"
+               << L << "LowerProcSbbBound = " << 2 + n << "\n"
+               << L << "UpperProcSbbBound = " << 60 - n << "\n"
+               << "CombpfRow" << r << "Pos" << p << "HeadOriEstNumMelBands = " << 11 + n << "\n";
+        }
+    os << "CombpfRow0Pos0LocMic0Mic2Map = 0\n"
+          "ActiveSigenhCombpfRow1Pos1Loc = false\n"
+          "ActiveSigenhCombpfRow0Pos1Instatdet = false\n"
+          "ActiveSigenhCombpfRow1Pos0HeadOriEst = false\n"
+          "LocadvLocSoundVelocity = 340\n"
+          "LocadvCpsdSmoothConstantdBSec = 400\n"
+          "LocadvGccWeightType = 1\n"
+          "LocadvCrossMixtureWeightFactor = 0.3\n"
+          "LocadvReliabilityTest1PeakIndexLimit = 2\n"
+          "LocadvReliabilityTest1ThresholdFactor = 60\n"
+          "LocadvReliabilityTest2SmoothConstantdBSec = 450\n"
+          "LocadvReliabilityTest2Threshold = 0.85\n"
+          "LocadvLocMaximumSpatialIterationStep = 0.02\n"
+          "LocadvLocMaximumIterations = 12\n"
+          "LocadvLocDelayLockCounterValue = 3\n"
+          "LocadvLocPositionSmoothEnabled = false\n"
+          "LocadvLocPositionSmoothConstantdBPerSecond = 200\n"
+          "LocadvLocMaximumPositionVariance = 0.05\n"
+          "Locadv0PositionMicrophone1 = 0.06\n"
+          "Locadv1InitialPositionArray0 = 0.3\n"
+          "Locadv0LimitArray1 = 0.9\n";
+    return os.str();
+}
+
+bool archiveReviewPictures(QWidget* pWidget, QTabWidget* pPages, const QString& qPrefix)
+{
+    if (reviewPicture(qPrefix).isEmpty())
+        return true;
+    pWidget->resize(1400, 900);
+    pWidget->show();
+    if (!QTest::qWaitForWindowExposed(pWidget))
+        return false;
+    bool bSaved = true;
+    if (pPages == nullptr)
+        bSaved = pWidget->grab().save(reviewPicture(qPrefix + ".png"));
+    else
+        for (int i = 0; i < pPages->count(); ++i)
+        {
+            pPages->setCurrentIndex(i);
+            const QString title = pPages->tabText(i).toLower().replace(QRegExp("[^a-z0-9]+"), "_");
+            bSaved = pWidget->grab().save(reviewPicture(qPrefix + "_" + QString::number(i) + "_" + title + ".png")) &&
+                     bSaved;
+        }
+    pWidget->hide();
+    return bSaved;
 }

@@ -59,4 +59,18 @@ private:
 // postfilter tables).
 std::string sigenhFixtureIni();
 
+// The fixture with every seat module and the advanced localisation enabled
+// and a value other than the default for each of their keys that the
+// section writers cover (instationarity detection, localisation, head
+// orientation, advanced localisation), some of them switched off.
+std::string sigenhModulesFixtureIni();
+
+class QTabWidget;
+class QWidget;
+// Shows the widget at 1400 x 900 and saves a picture of it for review as
+// "<prefix>.png", or with pages one picture per page
+// ("<prefix>_<index>_<title>.png"); false when a picture could not be saved.
+// Without a review folder in the build it saves nothing and returns true.
+bool archiveReviewPictures(QWidget* pWidget, QTabWidget* pPages, const QString& qPrefix);
+
 #endif

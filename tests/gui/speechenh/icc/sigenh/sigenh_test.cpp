@@ -80,6 +80,36 @@ TEST_F(SigenhIni, FixtureRoundTripsEveryFieldAndRegeneratesTheSameText)
     roundTrip(ps, "fixture", SigenhLayout());
 }
 
+// Every seat module and the advanced localisation enabled, with their own
+// values: every writer of the chain contributes, and the whole text reads
+// back to the same configuration and regenerates byte for byte.
+TEST_F(SigenhIni, EveryWriterChainedRoundTrips)
+{
+    MessageCapture messages;
+    tTovixAlgCoreSpeechenhIccSigenh* ps = makeTop(sigenhModulesFixtureIni());
+    ASSERT_NE(ps, nullptr) << messages.dump();
+    EXPECT_FALSE(messages.contains("", TOVIX_MESSAGE_WARNING)) << messages.dump();
+    ASSERT_TRUE(ps->bEnabledLocAdv);
+    for (int r = 0; r < 2; ++r)
+        for (int p = 0; p < 2; ++p)
+        {
+            ASSERT_TRUE(ps->pppsCombpf[r][p]->bEnabledInstatdet);
+            ASSERT_TRUE(ps->pppsCombpf[r][p]->bEnabledLoc);
+            ASSERT_TRUE(ps->pppsCombpf[r][p]->bEnabledHeadOriEst);
+        }
+    // The configuration is away from the defaults in these modules too.
+    tTovixAlgCoreSpeechenhIccSigenh* psDefaults = makeTop("EnabledSigenhLocAdv = true\n");
+    ASSERT_NE(psDefaults, nullptr);
+    int iModuleFields = 0;
+    for (const QString& d : compareSigenh(psDefaults, ps).differences)
+        if (d.contains(".psInstatdet.") || d.contains(".psLoc.") || d.contains(".psHeadOriEst.") ||
+            d.contains(".psLocadv."))
+            ++iModuleFields;
+    std::printf("modules fixture: module fields away from their defaults: %d\n", iModuleFields);
+    EXPECT_GT(iModuleFields, 100);
+    roundTrip(ps, "every writer chained", SigenhLayout());
+}
+
 TEST_F(SigenhIni, DefaultConfigurationRoundTrips)
 {
     SigenhLayout layout;

@@ -15,10 +15,14 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "app/widgets/bound_controls.h"
+#include "core/common/mel_filterbank.h"
 #include "core/common/noisered.h"
 #include "core/speechenh/icc/sigenh/combpf.h"
 #include "core/speechenh/icc/sigenh/snrcomb.h"
+#include "plotter/static_plot_vector.h"
 #include "sigenh_gui_fixture.h"
 
 namespace
@@ -198,6 +202,90 @@ TEST_F(SnrcombTabTest, TheResidualInterferencePageIgnoresDoubleClicks)
     QTest::mouseDClick(&page, Qt::LeftButton);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(QApplication::topLevelWidgets().size(), iWindows);
+}
+
+// "Minimum required quality" is bound to the comfort-noise score: limited to
+// the quality range at construction, step 1, it writes the score and follows
+// it on the program-wide refresh; building the page writes nothing.
+TEST_F(SnrcombTabTest, MinimumRequiredQualityIsBoundToTheComfortNoiseScore)
+{
+    auto* P = snrcomb();
+    ASSERT_NE(P, nullptr);
+    P->fComfortNoiseScore = 4.0f;
+    Tab tab(m_ps, nullptr, nullptr);
+    TovixGuiSpinBox* box = tab.comfortNoiseScoreBox();
+    ASSERT_NE(box, nullptr);
+    // Two decimals shown: the limits within half a hundredth.
+    EXPECT_NEAR(box->minimum(), P->fQualityMinSnr, 0.005);
+    EXPECT_NEAR(box->maximum(), P->fQualityMaxSnr, 0.005);
+    EXPECT_DOUBLE_EQ(box->singleStep(), 1.0);
+    EXPECT_DOUBLE_EQ(box->value(), 4.0);
+    box->setValue(9.0);
+    EXPECT_EQ(P->fComfortNoiseScore, 9.0f);
+    box->stepBy(1);
+    EXPECT_EQ(P->fComfortNoiseScore, 10.0f);
+    // Above the quality maximum the box holds at the maximum.
+    box->setValue(1000.0);
+    EXPECT_NEAR(P->fComfortNoiseScore, P->fQualityMaxSnr, 0.005);
+    // A value written elsewhere shows after the refresh of bound controls.
+    P->fComfortNoiseScore = 6.0f;
+    box->updateValue();
+    EXPECT_DOUBLE_EQ(box->value(), 6.0);
+    EXPECT_EQ(P->fComfortNoiseScore, 6.0f);
+    // A score below the quality range: the box shows the range's minimum,
+    // and building the page leaves the score as it is.
+    P->fComfortNoiseScore = 0.0f;
+    Tab other(m_ps, nullptr, nullptr);
+    EXPECT_EQ(P->fComfortNoiseScore, 0.0f);
+    EXPECT_NEAR(other.comfortNoiseScoreBox()->value(), P->fQualityMinSnr, 0.005);
+}
+
+// The mel-filterbank plot: even bands on curve 0, odd bands on curve 1,
+// each filter in dB at its own bins and nothing elsewhere; x up to K / N fs.
+TEST_F(SnrcombTabTest, MelFilterbankPlotShowsEvenAndOddBands)
+{
+    auto* P = snrcomb();
+    ASSERT_NE(P, nullptr);
+    const tTovixAlgCoreCommonMelFilterbank* F = P->psMelfb;
+    ASSERT_NE(F, nullptr);
+    ASSERT_EQ(F->iNumBins, 129);
+    Tab tab(m_ps, nullptr, nullptr);
+    TovixStaticPlotVector* plot = tab.melPlot();
+    ASSERT_NE(plot, nullptr);
+    EXPECT_EQ(plot->getDataSize(), 129);
+    EXPECT_EQ(plot->getNumberOfCurves(), 2);
+    EXPECT_FLOAT_EQ(plot->getXmax(), 129.0f / 256.0f * 16000.0f);
+    EXPECT_EQ(plot->getDataLabel(0), "Even melbands");
+    EXPECT_EQ(plot->getDataLabel(1), "Odd melbands");
+    // Each band's weights at its bins of its parity's curve (a later band
+    // of the same parity takes a shared edge bin), zero weight elsewhere.
+    std::vector<double> expected[2] = {std::vector<double>(129, 0.0), std::vector<double>(129, 0.0)};
+    for (int i = 0; i < F->iNumMelBands; ++i)
+        for (int j = 0; j < F->piMelBandLengths[i]; ++j)
+        {
+            const int k = F->piMelBandEdges[i] + j;
+            ASSERT_GE(k, 0) << i << " " << j;
+            // Only the last weight of the last band lies one past the bins;
+            // the filterbank never applies it, and the plot leaves it out.
+            if (k >= 129)
+            {
+                EXPECT_EQ(i, F->iNumMelBands - 1);
+                EXPECT_EQ(j, F->piMelBandLengths[i] - 1);
+                continue;
+            }
+            expected[i % 2][k] = F->ppfMelFilters[i][j];
+        }
+    int iNonZero[2] = {0, 0};
+    for (int c = 0; c < 2; ++c)
+        for (int k = 0; k < 129; ++k)
+        {
+            // Float dB of float weights: 1e-3 dB.
+            const double dB = 20.0 * std::log10(expected[c][k] + 1e-15);
+            EXPECT_NEAR(plot->getYDataOfCurve(c, k), dB, 1e-3) << c << " " << k;
+            iNonZero[c] += expected[c][k] > 0.0;
+        }
+    EXPECT_GT(iNonZero[0], 20);
+    EXPECT_GT(iNonZero[1], 20);
 }
 
 } // namespace
