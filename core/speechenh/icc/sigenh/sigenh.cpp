@@ -147,6 +147,9 @@ tTovixAlgCoreSpeechenhIccSigenh* TovixAlgCoreSpeechenhIccSigenhInit(
         TovixAlgCoreMessage("Initialization of the advanced localization (signal enhancement ICC) module has been "
                             "successful",
                             TOVIX_MESSAGE_DEBUG);
+        // The section writer stores the switch; without this read a
+        // localisation saved off would come back on.
+        readBool(psConfig, Key("ActiveSigenhLocadv"), &ps->psLocadv->bActive);
     }
     if (ps->bEnabledCombPost)
     {

@@ -227,7 +227,7 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcombProcess(
     }
     const bool bReplace = TovixAlgCoreFieldLoad(&ps->bBinReplacement) != 0;
     const bool bAfterStart = TovixAlgCoreGetFrameCounter() > ps->iComfortNoiseStartFrames;
-    const T_FLOAT fComfortScore = ps->fComfortNoiseScore;
+    const T_FLOAT fComfortScore = TovixAlgCoreFieldLoad(&ps->fComfortNoiseScore);
     for (int k = 0; k < K; ++k)
     {
         int s = iActive;

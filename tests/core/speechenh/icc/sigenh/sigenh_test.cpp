@@ -451,6 +451,25 @@ TEST_F(SigenhTopTest, WithoutAListEveryChildExistsAndTheAdvancedLocalisationDoes
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhFree(ps), 0);
 }
 
+// The advanced localisation's switch as its section writer stores it: a
+// localisation saved off stays off, a missing key leaves it on.
+TEST_F(SigenhTopTest, TheAdvancedLocalisationKeepsItsStoredSwitch)
+{
+    const std::vector<int> seats = {1};
+    for (const auto& c : {std::make_pair(std::string("Active Sigenh Locadv = false\n"), 0),
+                          std::make_pair(std::string("Active Sigenh Locadv = true\n"), 1),
+                          std::make_pair(std::string(""), 1)})
+    {
+        MessageCapture messages;
+        tTovixAlgCoreSpeechenhIccSigenh* ps =
+            make("Enabled Sigenh VAD = false\nEnabled Sigenh LocAdv = true\n" + c.first, 4, seats, 0);
+        ASSERT_NE(ps, nullptr) << messages.dump();
+        ASSERT_NE(ps->psLocadv, nullptr);
+        EXPECT_EQ(ps->psLocadv->bActive, c.second) << c.first;
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhFree(ps), 0);
+    }
+}
+
 // Two microphones only: a rejected count still gives M = 3 (the replacement
 // is not checked again), a missing map key gives min(e, mics - 1) silently,
 // and without the selection the third main microphone is tiny noise.
