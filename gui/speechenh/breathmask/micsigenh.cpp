@@ -270,33 +270,26 @@ TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenh::TabAlgoStructureTovixSp
         const char* pcWide;
         const char* pcNarrow;
         double x, y, h;
-        bool bExists;
         QWidget* pPage;
-        T_BOOL* pbActive;
+        T_BOOL* pbActive;  // null for a stage that does not exist
     };
     // Blocks of stages that exist are enabled and their boxes bound.
     auto on = [](T_BOOL bEnabled, auto* psStage) -> T_BOOL* {
         return bEnabled && psStage != nullptr ? &psStage->bActive : nullptr;
     };
     const Block asBlocks[] = {
-        {"Feedback\nestimation", "Feedb.\nest.", 0, 0, 1, ps->bFeedbackestEnabled && ps->psFeedbackest, pFeedback,
-         on(ps->bFeedbackestEnabled, ps->psFeedbackest)},
-        {"Noise\nestimation", "Noise\nest.", 0, 2, 1, bNoiseest, m_pNoiseest,
-         bNoiseest ? &ps->psNoiseest->bActive : nullptr},
-        {"Breathing\ndetection", "Breath.\ndetect.", 0, 4, 1, ps->bBreathdetEnabled && ps->psBreathdet, pDetection,
-         on(ps->bBreathdetEnabled, ps->psBreathdet)},
-        {"Noise\nand\nfeedback\nsuppression", "Noise\nand\nfeedb.\nsupp.", 2, 0, 7,
-         ps->bNoisefeedbsuppEnabled && ps->psNoisefeedbsupp, pSupp,
+        {"Feedback\nestimation", "Feedb.\nest.", 0, 0, 1, pFeedback, on(ps->bFeedbackestEnabled, ps->psFeedbackest)},
+        {"Noise\nestimation", "Noise\nest.", 0, 2, 1, m_pNoiseest, bNoiseest ? &ps->psNoiseest->bActive : nullptr},
+        {"Breathing\ndetection", "Breath.\ndetect.", 0, 4, 1, pDetection, on(ps->bBreathdetEnabled, ps->psBreathdet)},
+        {"Noise\nand\nfeedback\nsuppression", "Noise\nand\nfeedb.\nsupp.", 2, 0, 7, pSupp,
          on(ps->bNoisefeedbsuppEnabled, ps->psNoisefeedbsupp)},
-        {"Spectral\nshifting", "Spec.\nshift.", 4, 0, 1, ps->bSpecshiftEnabled && ps->psSpecshift, pShift,
-         on(ps->bSpecshiftEnabled, ps->psSpecshift)},
-        {"Spectral\ncompression", "Spec.\ncomp.", 4, 4, 1, ps->bSpeccompEnabled && ps->psSpeccomp, pComp,
-         on(ps->bSpeccompEnabled, ps->psSpeccomp)},
+        {"Spectral\nshifting", "Spec.\nshift.", 4, 0, 1, pShift, on(ps->bSpecshiftEnabled, ps->psSpecshift)},
+        {"Spectral\ncompression", "Spec.\ncomp.", 4, 4, 1, pComp, on(ps->bSpeccompEnabled, ps->psSpeccomp)},
     };
     for (const Block& b : asBlocks)
     {
-        p->addPushButton(p, QString::fromUtf8(b.pcWide), QString::fromUtf8(b.pcNarrow), b.bExists, b.pPage, b.x, b.y,
-                         0, 0, 1, b.h);
+        p->addPushButton(p, QString::fromUtf8(b.pcWide), QString::fromUtf8(b.pcNarrow), b.pbActive != nullptr, b.pPage,
+                         b.x, b.y, 0, 0, 1, b.h);
         p->addCheckBox(p, b.pbActive, b.x + 1, b.y, 0, 0, QStringLiteral("On"), QString());
     }
     struct Line
