@@ -34,6 +34,21 @@ namespace
 
 const char* const kIndent = "      ";
 
+// Loudspeaker l's decay into microphone 0 (dB/s) with its label, placed in
+// row iRow from column iColumn of the grid; returns the spin box.
+TovixGuiSpinBox* addDecayRow(tTovixAlgCoreSpeechenhBreathmaskFeedbackest* ps, int l, QGridLayout* pGrid,
+                             QWidget* pParent, int iRow, int iColumn)
+{
+    TovixGuiSpinBox* pBox = new TovixGuiSpinBox(&ps->ppfDecayFactor[l][0], TOVIX_SCALE_FACTOR_DB_PER_S,
+                                                ps->iFrameshift, ps->fSampleRate, -100.0f, 0.0f, 0.01f);
+    pBox->setParent(pParent);
+    pBox->setDecimals(2);
+    pBox->updateValue();
+    pGrid->addWidget(pBox, iRow, iColumn);
+    pGrid->addWidget(new QLabel(QStringLiteral("Decay factor Lsp %1 [dB/s]").arg(l), pParent), iRow, iColumn + 1);
+    return pBox;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ parameter object
@@ -428,16 +443,7 @@ TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhFeedbackest::
     if (ps->iNumMics < 1 || ps->ppfDecayFactor == nullptr)
         return;
     for (int l = 0; l < 2 && l < ps->iNumLsps; ++l)
-    {
-        TovixGuiSpinBox* pBox = new TovixGuiSpinBox(&ps->ppfDecayFactor[l][0], TOVIX_SCALE_FACTOR_DB_PER_S,
-                                                    ps->iFrameshift, ps->fSampleRate, -100.0f, 0.0f, 0.01f);
-        pBox->setParent(pGroup);
-        pBox->setDecimals(2);
-        pBox->updateValue();
-        G->addWidget(pBox, l, 0);
-        G->addWidget(new QLabel(QStringLiteral("Decay factor Lsp %1 [dB/s]").arg(l), pGroup), l, 1);
-        m_apDecay[l] = pBox;
-    }
+        m_apDecay[l] = addDecayRow(ps, l, G, pGroup, l, 0);
 }
 
 TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhEmpty::TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhEmpty(
@@ -555,14 +561,7 @@ TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhNoisefeedbsupp::
     const int L = psFeedback->iNumLsps < 2 ? psFeedback->iNumLsps : 2;
     for (int l = 0; l < L; ++l)
     {
-        TovixGuiSpinBox* pDecay = new TovixGuiSpinBox(&psFeedback->ppfDecayFactor[l][0], TOVIX_SCALE_FACTOR_DB_PER_S,
-                                                      psFeedback->iFrameshift, psFeedback->fSampleRate, -100.0f, 0.0f,
-                                                      0.01f);
-        pDecay->setParent(pFe);
-        pDecay->setDecimals(2);
-        pDecay->updateValue();
-        E->addWidget(pDecay, l + 1, 2);
-        E->addWidget(new QLabel(QStringLiteral("Decay factor Lsp %1 [dB/s]").arg(l), pFe), l + 1, 3);
+        addDecayRow(psFeedback, l, E, pFe, l + 1, 2);
         // The ring holds delays up to its length; the spin box stays inside.
         TovixGuiSpinBox* pDelay = new TovixGuiSpinBox(&psFeedback->ppiDelayInFrames[l][0], TOVIX_SCALE_INT,
                                                       psFeedback->iFrameshift, psFeedback->fSampleRate, 0,
