@@ -157,8 +157,7 @@ void TabAlgoStructureTovixSpeechEnhIcc::buildOverview()
     {
         const char* pcWide;
         const char* pcNarrow;
-        bool bEnabled;
-        QWidget* pTarget;
+        QWidget* pTarget;  // null for a part without a page
         T_BOOL* pbActive;
         double x, y, h;
     };
@@ -172,27 +171,26 @@ void TabAlgoStructureTovixSpeechEnhIcc::buildOverview()
     const bool bPhone = ps->bEnabledPhonesigenh && ps->psPhonesigenh != nullptr;
     const bool bPhonePost = ps->bEnabledPostProcPhone && ps->psPhonepostproc != nullptr;
     const Block aBlocks[] = {
-        {"Preproc.\nand\nanalysis\nfilterbank", "Preproc.\nand\nana.\nfilterb.", bPreproc, m_pPreproc,
+        {"Preproc.\nand\nanalysis\nfilterbank", "Preproc.\nand\nana.\nfilterb.", m_pPreproc,
          on(bPreproc, ps->psPreproc), 0, 0, 7},
-        {"Signal\nenhancement", "Signal\nenh.", bSigenh, m_pSigenh, on(bSigenh, ps->psSigenh), 4, 0, 3},
-        {"Splitter and\nequalizer", "Split. and\nequalizer", bSplitter, m_apParts[int(Part::SplitterEq)],
+        {"Signal\nenhancement", "Signal\nenh.", m_pSigenh, on(bSigenh, ps->psSigenh), 4, 0, 3},
+        {"Splitter and\nequalizer", "Split. and\nequalizer", m_apParts[int(Part::SplitterEq)],
          on(bSplitter, ps->psSplitterEq), 6, 0, 3},
-        {"Syn. filterbank\nand postproc.", "Syn. fil.\na.post.", bPostproc, m_pPostproc,
-         on(bPostproc, ps->psPostproc), 8, 0, 3},
-        {"Echo and\nfeedb. est.", "Ech. a.\nfdb. est.", bFeedbackest, m_pFeedbackest,
+        {"Syn. filterbank\nand postproc.", "Syn. fil.\na.post.", m_pPostproc, on(bPostproc, ps->psPostproc), 8, 0, 3},
+        {"Echo and\nfeedb. est.", "Ech. a.\nfdb. est.", m_pFeedbackest,
          on(bFeedbackest, ps->psFeedbackest), 2, 0, 3},
-        {"Additional\noutputs", "Additional\noutputs", ps->bEnabledAdditionalOutputs != 0,
-         m_apParts[int(Part::AdditionalOutputs)], on(bAddout, ps->psAddoutput), 8, 4, 1},
-        {"Phone signal\nenhancement", "Phone sig.\nenh.", ps->bEnabledPhonesigenh != 0,
-         m_apParts[int(Part::PhoneSigEnh)], on(bPhone, ps->psPhonesigenh), 4, 6, 1},
-        {"Syn. filterbank\nand postproc.", "Syn a. post.\n proc. ", bPhonePost, m_apParts[int(Part::PhonePostproc)],
+        {"Additional\noutputs", "Additional\noutputs", m_apParts[int(Part::AdditionalOutputs)],
+         on(bAddout, ps->psAddoutput), 8, 4, 1},
+        {"Phone signal\nenhancement", "Phone sig.\nenh.", m_apParts[int(Part::PhoneSigEnh)],
+         on(bPhone, ps->psPhonesigenh), 4, 6, 1},
+        {"Syn. filterbank\nand postproc.", "Syn a. post.\n proc. ", m_apParts[int(Part::PhonePostproc)],
          on(bPhonePost, ps->psPhonepostproc), 8, 6, 1},
     };
     for (const Block& b : aBlocks)
     {
-        // A block opens its part's page; without one it stays inactive.
-        o->addPushButton(o, tr(b.pcWide), tr(b.pcNarrow), b.bEnabled && b.pTarget != nullptr, b.pTarget, b.x, b.y, 0,
-                         0, 1, b.h);
+        // A block opens its part's page (made only for an enabled part);
+        // without one it stays inactive.
+        o->addPushButton(o, tr(b.pcWide), tr(b.pcNarrow), b.pTarget != nullptr, b.pTarget, b.x, b.y, 0, 0, 1, b.h);
         o->addCheckBox(o, b.pbActive, b.x + 1, b.y, 0, 0, tr("On"), QString());
     }
     struct Line
