@@ -29,14 +29,6 @@ constexpr int kBottom = Qt::AlignBottom;
 constexpr int kTopRight = Qt::AlignTop | Qt::AlignRight;
 constexpr int kBottomRight = Qt::AlignBottom | Qt::AlignRight;
 
-// First section of a dotted path and the rest.
-QString firstSection(const QString& qPath, QString* pqRest)
-{
-    const int i = qPath.indexOf(QLatin1Char('.'));
-    *pqRest = i < 0 ? QString() : qPath.mid(i + 1);
-    return i < 0 ? qPath : qPath.left(i);
-}
-
 // A scrollable page whose content gets the returned layout's widget.
 QWidget* scrollContent(QWidget* pPage)
 {
@@ -305,9 +297,8 @@ void TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProcStatedet::buildMainP
 
 void TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProcStatedet::handleUpdateRequest(QString qModulePath)
 {
-    QString qRest;
-    if (firstSection(qModulePath, &qRest) == QLatin1String("Stateana") && m_pStateana != nullptr)
-        m_pStateana->handleUpdateRequest(qRest);
+    if (firstNameSection(qModulePath) == QLatin1String("Stateana") && m_pStateana != nullptr)
+        m_pStateana->handleUpdateRequest(remainingNameSections(qModulePath));
 }
 
 void TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProcStatedet::startProcessing()
@@ -377,8 +368,8 @@ void TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProc::buildMainPage()
 
 void TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProc::handleUpdateRequest(QString qModulePath)
 {
-    QString qRest;
-    const QString qFirst = firstSection(qModulePath, &qRest);
+    const QString qFirst = firstNameSection(qModulePath);
+    const QString qRest = remainingNameSections(qModulePath);
     if (qFirst == QLatin1String("Mixer") && m_pMixer != nullptr)
         m_pMixer->handleUpdateRequest(qRest);
     else if (qFirst == QLatin1String("Statedet") && m_pStatedet != nullptr)
@@ -467,9 +458,8 @@ void TabAlgoStructureTovixSpeechEnhIccPhoneSigEnh::buildMainPage()
 
 void TabAlgoStructureTovixSpeechEnhIccPhoneSigEnh::handleUpdateRequest(QString qModulePath)
 {
-    QString qRest;
-    if (firstSection(qModulePath, &qRest) == QLatin1String("SpatialProc") && m_pSpatial != nullptr)
-        m_pSpatial->handleUpdateRequest(qRest);
+    if (firstNameSection(qModulePath) == QLatin1String("SpatialProc") && m_pSpatial != nullptr)
+        m_pSpatial->handleUpdateRequest(remainingNameSections(qModulePath));
 }
 
 void TabAlgoStructureTovixSpeechEnhIccPhoneSigEnh::startProcessing()
