@@ -290,9 +290,9 @@ TabAlgoStructureTovixSpeechEnhPasPreProAnaFb::TabAlgoStructureTovixSpeechEnhPasP
     m_pTabs->setCurrentWidget(m_pOverview);
 }
 
-void TabAlgoStructureTovixSpeechEnhPasPreProAnaFb::handleUpdateRequest(QString qModulePath)
+void TabAlgoStructureTovixSpeechEnhPasPreProAnaFb::handleUpdateRequest(QString)
 {
-    (void)firstNameSection(qModulePath);
+    // No page below this one refreshes on request.
 }
 
 // --------------------------------------------------- signal enhancement
@@ -340,9 +340,9 @@ TabAlgoStructureTovixSpeechEnhPasSigenh::TabAlgoStructureTovixSpeechEnhPasSigenh
     m_pTabs->setCurrentWidget(m_pOverview);
 }
 
-void TabAlgoStructureTovixSpeechEnhPasSigenh::handleUpdateRequest(QString qModulePath)
+void TabAlgoStructureTovixSpeechEnhPasSigenh::handleUpdateRequest(QString)
 {
-    (void)firstNameSection(qModulePath);
+    // No page below this one refreshes on request.
 }
 
 // --------------------------------------------------------- room effects
@@ -413,9 +413,9 @@ TabAlgoStructureTovixSpeechEnhPasSynFbPostPro::TabAlgoStructureTovixSpeechEnhPas
     m_pTabs->setCurrentWidget(m_pOverview);
 }
 
-void TabAlgoStructureTovixSpeechEnhPasSynFbPostPro::handleUpdateRequest(QString qModulePath)
+void TabAlgoStructureTovixSpeechEnhPasSynFbPostPro::handleUpdateRequest(QString)
 {
-    (void)firstNameSection(qModulePath);
+    // No page below this one refreshes on request.
 }
 
 // ------------------------------------------------------------- PAS page
