@@ -626,10 +626,9 @@ tTovixAlgCoreSpeechenhIccFctest* TovixAlgCoreSpeechenhIccFctestInit(tTovixAlgCor
         return failed(ps);
     // 8.  References before any writer exists, so that a file written by an
     // earlier run under the same name is read, never emptied first.
-    bool bAllLoaded = true;
-    if (ps->bInitFromTvb)
+    // The configured names are kept whether or not they are loaded, so that
+    // a file saved with the switch off still carries them.
     {
-        int iFailed = 0;
         char pcKey[TOVIX_CONFIG_TEXT_SIZE];
         for (int m = 0; m < fc->iNumMics && m < ps->iNumMic; ++m)
             for (int l = 0; l < fc->iNumLsps && l < ps->iNumLsp; ++l)
@@ -643,6 +642,16 @@ tTovixAlgCoreSpeechenhIccFctest* TovixAlgCoreSpeechenhIccFctestInit(tTovixAlgCor
                     if (TovixAlgCoreConfigGetString("", pcKey, pcValue, psConfig) == 0)
                         TovixAlgCoreFormatString(pcName, TOVIX_FCTEST_NAME_SIZE, "%s", pcValue);
                 }
+            }
+    }
+    bool bAllLoaded = true;
+    if (ps->bInitFromTvb)
+    {
+        int iFailed = 0;
+        for (int m = 0; m < fc->iNumMics && m < ps->iNumMic; ++m)
+            for (int l = 0; l < fc->iNumLsps && l < ps->iNumLsp; ++l)
+            {
+                const char* pcName = ps->pppcTvbFileNames[m][l];
                 const int r = TovixAlgCoreSpeechenhIccFctestLoadReference(
                     recordingsFolder(), pcName, ps->ppppcReferenceFrequencyResponse[m][l], partitions(ps, m, l),
                     ps->iNumSubbands, ps->psMemManagement);

@@ -638,6 +638,132 @@ TEST_F(FctestTest, UnreadableReferenceFilesAreCountedAndLeaveTheTestWithoutRefer
     EXPECT_EQ(icc.fc()->ppfAccReference[0][0], 0.0f);
 }
 
+// A simulated acoustic path around the real ICC: a short FIR from each
+// loudspeaker to each microphone, applied in the time domain, so that the
+// loudspeaker output of frame n reaches the microphones of frame n + 1
+// (plus a faint local noise).  The measurement runs through the state
+// machine with the file writer on: the stored file holds the canceller's
+// estimate at the stop bit for bit and every switch comes back.  How far
+// the estimate lies from the true path is recorded as a property only:
+// no bound is asserted until the relation between the partitioned subband
+// estimate and the time-domain path (filter bank gain, output stages,
+// bulk delay) is pinned down.
+TEST_F(FctestTest, MeasurementOnASimulatedFeedbackPath)
+{
+    writeConfigFile("speechenh_icc.ini",
+                    fctestIni("FCTestEnabledTvbWriter = true\r\nFCTestUseMeasureTimer = true\r\n"
+                              "FCTestMeasureDuration = 4000\r\nFCTestAutoStartComparison = true\r\n"
+                              "FCTestMeasureNoiseGain = -20\r\n"));
+    MessageCapture messages;
+    Icc icc(psRoot, psRootProfiler);
+    ASSERT_NE(icc.fc(), nullptr) << messages.dump();
+    tFc* fc = icc.fc();
+    tTovixAlgCoreSpeechenhIccFeedbcanc* c = icc.ps->psFeedbackest->psFeedbcanc;
+    const int R = icc.ps->iFrameshift;
+    const int M = icc.ps->iNumMicIn, Lsp = icc.ps->iNumLspOut;
+    ASSERT_EQ(M, 2);
+    ASSERT_EQ(Lsp, 2);
+    // Paths of 8 taps, different per pair; the mic sees the loudspeaker
+    // one frame late.
+    const int T = 8;
+    std::vector<std::vector<double>> h(M * Lsp, std::vector<double>(T));
+    for (int m = 0; m < M; ++m)
+        for (int l = 0; l < Lsp; ++l)
+            for (int t = 0; t < T; ++t)
+                h[m * Lsp + l][t] = 0.3 * std::pow(0.6, t) * ((t + m + 2 * l) % 3 == 0 ? -1.0 : 1.0);
+    std::vector<std::vector<double>> lspHistory(Lsp, std::vector<double>(T - 1, 0.0));
+    std::vector<std::vector<float>> fedBack(M, std::vector<float>(R, 0.0f));
+    std::mt19937 gen(11);
+    std::normal_distribution<float> local(0.0f, 1e-4f);
+    auto frame = [&]() {
+        for (int m = 0; m < M; ++m)
+            for (int i = 0; i < R; ++i)
+                icc.mic->data[m][i] = fedBack[m][i] + local(gen);
+        TovixAlgCoreSpeechenhIccProcess(icc.ps, icc.mic->ptr(), icc.ref->ptr(), icc.phone->ptr(), icc.lsp->ptr(),
+                                        icc.net->ptr(), icc.rec->ptr(), icc.phoneLsp->ptr());
+        for (int m = 0; m < M; ++m)
+            std::fill(fedBack[m].begin(), fedBack[m].end(), 0.0f);
+        for (int l = 0; l < Lsp; ++l)
+        {
+            std::vector<double> x(lspHistory[l]);
+            for (int i = 0; i < R; ++i)
+                x.push_back(icc.lsp->data[l][i]);
+            for (int m = 0; m < M; ++m)
+                for (int i = 0; i < R; ++i)
+                {
+                    double y = 0;
+                    for (int t = 0; t < T; ++t)
+                        y += h[m * Lsp + l][t] * x[T - 1 + i - t];
+                    fedBack[m][i] += float(y);
+                }
+            lspHistory[l].assign(x.end() - (T - 1), x.end());
+        }
+    };
+    scramble(icc.ps);
+    const std::vector<double> before = snapshot(icc.ps);
+    fc->iState = FCTEST_START_MEASUREMENT;
+    frame();
+    ASSERT_EQ(fc->iState, FCTEST_MEASURING);
+    int iFrames = 0;
+    while (fc->iState == FCTEST_MEASURING && iFrames < 2000)
+    {
+        frame();
+        ++iFrames;
+    }
+    EXPECT_EQ(iFrames, 1001);  // 4000 ms of 4 ms frames
+    ASSERT_EQ(fc->iState, FCTEST_STOP_MEASUREMENT);
+    frame();
+    EXPECT_EQ(fc->iState, FCTEST_TESTING);
+    EXPECT_TRUE(fc->bReferenceMeasured);
+    EXPECT_EQ(snapshot(icc.ps), before);
+    const int K = fc->iNumSubbands;
+    std::vector<std::vector<std::string>> stored(M, std::vector<std::string>(Lsp));
+    for (int m = 0; m < M; ++m)
+        for (int l = 0; l < Lsp; ++l)
+        {
+            const int P = c->ppiImpRespLengthInFramesSubsampled[m][l];
+            stored[m][l] = hexOf(fc->ppppcReferenceFrequencyResponse[m][l], P, K);
+        }
+    // The estimate against the true path: the partitions combined with the
+    // frame shift's phase per subband, compared in magnitude with the
+    // FIR's response at the subband centres (the loop's bulk delay only
+    // turns the phase).
+    double dErr = 0, dRef = 0;
+    for (int m = 0; m < M; ++m)
+        for (int l = 0; l < Lsp; ++l)
+            for (int k = 2; k < K - 2; ++k)
+            {
+                const double w = 2.0 * M_PI * k / icc.ps->iFftOrder;
+                std::complex<double> H = 0, G = 0;
+                for (int t = 0; t < T; ++t)
+                    H += h[m * Lsp + l][t] * std::polar(1.0, -w * t);
+                for (int p = 0; p < c->ppiImpRespLengthInFramesSubsampled[m][l]; ++p)
+                {
+                    const Cx e = c->ppppcEstimatedFrequencyResponse[m][l][p][k];
+                    G += std::complex<double>(e.re, -e.im) * std::polar(1.0, -w * p * R);
+                }
+                dErr += (std::abs(G) - std::abs(H)) * (std::abs(G) - std::abs(H));
+                dRef += std::norm(H);
+            }
+    const double dMisalignmentDb = 10.0 * std::log10(dErr / dRef);
+    RecordProperty("MagnitudeMisalignmentDb", std::to_string(dMisalignmentDb));
+    std::printf("magnitude misalignment against the true path: %.2f dB\n", dMisalignmentDb);
+    {
+        // Closing the module closes the writers.
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccFree(icc.ps), 0);
+        icc.ps = nullptr;
+    }
+    for (int m = 0; m < M; ++m)
+        for (int l = 0; l < Lsp; ++l)
+        {
+            const std::string file =
+                m_folder + "ppppcReferenceFrequencyResponse_lsp" + std::to_string(l) + "_mic" + std::to_string(m) + ".tvb";
+            const std::vector<std::string> lines = pythonTvb(m_folder, file);
+            ASSERT_EQ(lines.size(), 2u) << file;
+            EXPECT_EQ(lines[1], stored[m][l]) << file;
+        }
+}
+
 struct NameCase
 {
     const char* pcName;

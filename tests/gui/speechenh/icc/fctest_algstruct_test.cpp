@@ -308,3 +308,40 @@ TEST_F(FctestAlgstruct, ReferenceFileNamesThatWouldNotComeBack)
     EXPECT_TRUE(text.contains(QStringLiteral("   FCTest ReferenceFr Mic1 Lsp0 = ../outside.tvb")));
     EXPECT_TRUE(text.contains(QStringLiteral("   FCTest ReferenceFr Mic0 Lsp1 = fine.tvb")));
 }
+
+// Reference names configured while loading is switched off are kept: the
+// section written from that file names them, and reading it back keeps
+// them (and loads nothing).
+TEST_F(FctestAlgstruct, ReferenceNamesSurviveWithLoadingSwitchedOff)
+{
+    MessageCapture messages;
+    tTovixAlgCoreSpeechenhIccFctest* psT =
+        makeTest("FCTestInitFromTvb = false\r\nFCTestReferenceFrMic0Lsp0 = ref_a.tvb\r\n"
+                 "FCTestReferenceFrMic1Lsp0 = run2/ref_b.tvb\r\n");
+    ASSERT_NE(psT, nullptr) << messages.dump();
+    ASSERT_EQ(psT->iNumMic, 2);
+    EXPECT_STREQ(psT->pppcTvbFileNames[0][0], "ref_a.tvb");
+    EXPECT_STREQ(psT->pppcTvbFileNames[1][0], "run2/ref_b.tvb");
+    EXPECT_EQ(psT->bInitFromTvb, 0);
+    EXPECT_EQ(psT->bReferenceMeasured, 0);
+    EXPECT_FALSE(messages.contains("reference frequency response from file"));
+    QString first;
+    {
+        TovixAlgstructSpeechenhIccFctest object(psT, plotParent());
+        first = object.writeIccFcTestIniSection();
+    }
+    dropPlotTree();
+    EXPECT_TRUE(lines(first).contains(QStringLiteral("   FCTest ReferenceFr Mic0 Lsp0 = ref_a.tvb")));
+    EXPECT_TRUE(lines(first).contains(QStringLiteral("   FCTest ReferenceFr Mic1 Lsp0 = run2/ref_b.tvb")));
+    EXPECT_TRUE(lines(first).contains(QStringLiteral("   FCTest InitFromTvb      = false")));
+    writeIni(iccWithFctest(first.toStdString()));
+    ASSERT_NE(makeFromFile(), nullptr);
+    ASSERT_NE(ps->psFctest, nullptr);
+    EXPECT_STREQ(ps->psFctest->pppcTvbFileNames[0][0], "ref_a.tvb");
+    EXPECT_STREQ(ps->psFctest->pppcTvbFileNames[1][0], "run2/ref_b.tvb");
+    EXPECT_EQ(ps->psFctest->bReferenceMeasured, 0);
+    TovixAlgstructSpeechenhIccFctest again(ps->psFctest, plotParent());
+    EXPECT_EQ(again.writeIccFcTestIniSection(), first);
+    EXPECT_FALSE(messages.contains("will not be read back")) << messages.dump();
+    EXPECT_FALSE(messages.contains("reference frequency response from file"));
+}
