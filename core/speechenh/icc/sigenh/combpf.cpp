@@ -461,6 +461,10 @@ T_INT TovixAlgCoreSpeechenhIccSigenhCombpfNextType(const tTovixAlgCoreSpeechenhI
 
 void TovixAlgCoreSpeechenhIccSigenhCombpfApplyPendingType(tTovixAlgCoreSpeechenhIccSigenhCombpf* ps)
 {
+    // Every frame calls this: a plain load finds the usual "nothing pending"
+    // without a read-modify-write.
+    if (__atomic_load_n(&ps->iMiccombTypePending, __ATOMIC_RELAXED) < 0)
+        return;
     const T_INT t = __atomic_exchange_n(&ps->iMiccombTypePending, T_INT(-1), __ATOMIC_ACQ_REL);
     if (t < 0)
         return;
