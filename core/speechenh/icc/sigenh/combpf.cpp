@@ -461,6 +461,10 @@ T_INT TovixAlgCoreSpeechenhIccSigenhCombpfNextType(const tTovixAlgCoreSpeechenhI
 
 void TovixAlgCoreSpeechenhIccSigenhCombpfApplyPendingType(tTovixAlgCoreSpeechenhIccSigenhCombpf* ps)
 {
+    // Every frame calls this: a plain load finds the usual "nothing pending"
+    // without a read-modify-write.
+    if (__atomic_load_n(&ps->iMiccombTypePending, __ATOMIC_RELAXED) < 0)
+        return;
     const T_INT t = __atomic_exchange_n(&ps->iMiccombTypePending, T_INT(-1), __ATOMIC_ACQ_REL);
     if (t < 0)
         return;
@@ -474,26 +478,21 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfApplyPendingType(tTovixAlgCoreSpeechenh
         TovixAlgCoreFieldStore(&M->iMiccombType, t);
         if (M->bEnabledBlock && M->psBlock != nullptr)
             TovixAlgCoreFieldStore(&M->psBlock->iMiccombType, t);
-        if (M->bEnabledInterfc && M->psInterfc != nullptr)
-            TovixAlgCoreFieldStore(&M->psInterfc->iMiccombType, t);
-        if (M->bEnabledResinterfest && M->psResinterfest != nullptr)
-            TovixAlgCoreFieldStore(&M->psResinterfest->iMiccombType, t);
         // SNR-based combination (type 0) leaves the blocking counts alone.
-        if (t >= 1)
+        if (M->bEnabledInterfc && M->psInterfc != nullptr)
         {
-            if (M->bEnabledInterfc && M->psInterfc != nullptr)
+            TovixAlgCoreFieldStore(&M->psInterfc->iMiccombType, t);
+            if (t >= 1)
                 TovixAlgCoreFieldStore(&M->psInterfc->iNumBlockSignals,
                                        TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcNumSignals(
                                            M->psInterfc->iNumBlockOut, t));
-            if (M->bEnabledResinterfest && M->psResinterfest != nullptr)
-            {
-                // Without any blocking signal the block power is 0 and the
-                // reciprocal stays finite.
-                tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfest* R = M->psResinterfest;
-                const int B = TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcNumSignals(R->iNumBlockOut, t);
-                TovixAlgCoreFieldStore(&R->iNumBlockSignals, B > 0 ? B : 0);
-                TovixAlgCoreFieldStore(&R->fInvNumBlockSignals, B > 0 ? 1.0f / static_cast<T_FLOAT>(B) : 1.0f);
-            }
+        }
+        if (M->bEnabledResinterfest && M->psResinterfest != nullptr)
+        {
+            if (t >= 1)
+                TovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfestSetType(M->psResinterfest, t);
+            else
+                TovixAlgCoreFieldStore(&M->psResinterfest->iMiccombType, t);
         }
     }
     TovixAlgCoreFieldStore(&ps->iMiccombType, t);

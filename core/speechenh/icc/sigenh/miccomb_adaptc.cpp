@@ -295,12 +295,14 @@ const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombResint
 
 void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfestSetType(tRes* ps, T_INT iMiccombType)
 {
-    ps->iMiccombType = iMiccombType;
+    // Relaxed atomic stores: the processing thread calls this on a type
+    // change while tabs and writers read these fields.
+    TovixAlgCoreFieldStore(&ps->iMiccombType, iMiccombType);
     int B = iMiccombType < 3 ? ps->iNumBlockOut - 1 : ps->iNumBlockOut;
     B = B < 0 ? 0 : B;
     // No blocking signal: the block power is 0 and its factor is irrelevant.
-    ps->fInvNumBlockSignals = B > 0 ? 1.0f / static_cast<T_FLOAT>(B) : 1.0f;
-    ps->iNumBlockSignals = B;
+    TovixAlgCoreFieldStore(&ps->fInvNumBlockSignals, B > 0 ? 1.0f / static_cast<T_FLOAT>(B) : 1.0f);
+    TovixAlgCoreFieldStore(&ps->iNumBlockSignals, B);
 }
 
 tRes* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfestInit(const tTovixAlgCoreConfig*,

@@ -241,6 +241,25 @@ void freeBands(tMx* ps, tMxBands* psBands)
     TovixAlgCoreMemmanFree0D(&psBands, sizeof(tMxBands), ps->psMemManagement);
 }
 
+// A band table of the mixer's size; null when it could not be allocated.
+tMxBands* allocBands(tMx* ps)
+{
+    const T_INT L = ps->iNumLoudspeakers, B = ps->iNumMixBands;
+    tMxBands* psBands = nullptr;
+    if (TovixAlgCoreMemmanAlloc0D(&psBands, sizeof(tMxBands), "psMixerBands", ps->psMemManagement) != 0)
+        return nullptr;
+    psBands->iNumLoudspeakers = L;
+    psBands->iNumMixBands = B;
+    if (TovixAlgCoreMemmanAlloc2D(&psBands->ppiFreqselFreqlimits, L, B + 1, sizeof(T_INT), "ppiFreqselFreqlimits",
+                                  ps->psMemManagement) != 0 ||
+        TovixAlgCoreMemmanAlloc2D(&psBands->ppfGains, L, 3, sizeof(T_FLOAT), "ppfGains", ps->psMemManagement) != 0)
+    {
+        freeBands(ps, psBands);
+        return nullptr;
+    }
+    return psBands;
+}
+
 // Processing side: the committed copy in use (null before the first commit).
 const tMxBands* takeOverBands(tMx* ps)
 {
@@ -563,20 +582,9 @@ int TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerCommit(tTovixAlgCoreSpeechenhIc
 {
     freeBands(ps, TovixAlgCoreFrameSwapCollect(&ps->sBandsSwap));
     const T_INT L = ps->iNumLoudspeakers, B = ps->iNumMixBands;
-    tMxBands* psBands = nullptr;
-    if (TovixAlgCoreMemmanAlloc0D(&psBands, sizeof(tMxBands), "psMixerBands", ps->psMemManagement) != 0)
+    tMxBands* psBands = allocBands(ps);
+    if (psBands == nullptr)
     {
-        TovixAlgCoreMessage("Decorrelation mixer: could not allocate the band table; the previous values stay.",
-                            TOVIX_MESSAGE_ERROR);
-        return 1;
-    }
-    psBands->iNumLoudspeakers = L;
-    psBands->iNumMixBands = B;
-    if (TovixAlgCoreMemmanAlloc2D(&psBands->ppiFreqselFreqlimits, L, B + 1, sizeof(T_INT), "ppiFreqselFreqlimits",
-                                  ps->psMemManagement) != 0 ||
-        TovixAlgCoreMemmanAlloc2D(&psBands->ppfGains, L, 3, sizeof(T_FLOAT), "ppfGains", ps->psMemManagement) != 0)
-    {
-        freeBands(ps, psBands);
         TovixAlgCoreMessage("Decorrelation mixer: could not allocate the band table; the previous values stay.",
                             TOVIX_MESSAGE_ERROR);
         return 1;

@@ -41,6 +41,16 @@ QString exactText(double value, int decimals, double fallback, const QString& ke
     return fixed;
 }
 
+QString generalText(T_FLOAT value, double fallback, const QString& key)
+{
+    if (!std::isfinite(value))
+    {
+        (void)fixedText(value, 2, fallback, key);
+        return QString::number(fallback, 'g', 6);
+    }
+    return QString::number(double(value), 'g', 6);
+}
+
 QString intText(int value, int width)
 {
     return QStringLiteral("%1").arg(value, width);

@@ -24,6 +24,9 @@ QString fixedText(double value, int decimals, double fallback, const QString& ke
 // float) is written with as many significant digits as it needs (6 .. 9),
 // so that the file holds the value itself ("0.046" rather than "0.05").
 QString exactText(double value, int decimals, double fallback, const QString& key, int width = 0);
+// Six significant digits; a value that is not finite is written as its
+// fallback (fixedText gives the warning).
+QString generalText(T_FLOAT value, double fallback, const QString& key);
 // Signed decimal integer right-justified to width.
 QString intText(int value, int width = 0);
 QString crlf();

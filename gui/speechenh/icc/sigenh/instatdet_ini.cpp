@@ -14,16 +14,6 @@ namespace
 {
 typedef tTovixAlgCoreSpeechenhIccSigenhCombpf tSeat;
 typedef tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet tInstat;
-
-QString generalText(T_FLOAT f, double fallback, const QString& key)
-{
-    if (!std::isfinite(f))
-    {
-        (void)fixedText(f, 2, fallback, key);
-        return QString::number(fallback, 'g', 6);
-    }
-    return QString::number(double(f), 'g', 6);
-}
 }  // namespace
 
 int instatdetExtensionHz(int iBins, T_FLOAT fSampleRate, int iFftSize)

@@ -13,18 +13,6 @@ namespace
 {
 typedef tTovixAlgCoreSpeechenhIccSigenhCombpf tSeat;
 typedef tTovixAlgCoreSpeechenhIccSigenhCombpfLoc tLoc;
-
-// Six significant digits; a value that is not finite is written as its
-// default (fixedText gives the warning).
-QString generalText(T_FLOAT f, double fallback, const QString& key)
-{
-    if (!std::isfinite(f))
-    {
-        (void)fixedText(f, 2, fallback, key);
-        return QString::number(fallback, 'g', 6);
-    }
-    return QString::number(double(f), 'g', 6);
-}
 }  // namespace
 
 QString writeCombpfLocIniSection(tSeat*** pppsCombpf, T_INT iNumRows, const T_INT* piNumTalkersPerRow, QString I)
