@@ -217,6 +217,40 @@ void TovixAlgCoreCommonFilterbankCalcDecGrid(T_INT* piDecGrid, T_INT iNumFullRes
     }
 }
 
+int TovixAlgCoreCommonFilterbankProcessedSubbands(tTovixAlgCoreMemManagement* psMemManagement, T_BOOL bFbDecEnabled,
+                                                  T_FLOAT fDecFactor, T_FLOAT* pfMainCutoffFreq,
+                                                  T_INT iNumNeighboringBins, T_FLOAT fBandwidth, T_FLOAT fSampleRate,
+                                                  T_INT iFftSize, T_INT* piNumSubbands)
+{
+    const T_INT w = static_cast<T_INT>(fBandwidth / fSampleRate * static_cast<T_FLOAT>(iFftSize) + 0.5f);
+    T_INT iNumSubbands = w + 1;
+    if (bFbDecEnabled)
+    {
+        T_INT iFull = 0, iDec = 0, iGrid = 0, iCenter = 0;
+        TovixAlgCoreCommonFilterbankCalcDecGridSize(fDecFactor, pfMainCutoffFreq, iNumNeighboringBins, fSampleRate,
+                                                    iFftSize, &iFull, &iDec, &iGrid, &iCenter);
+        iNumSubbands = iGrid;
+        if (fBandwidth > *pfMainCutoffFreq && iGrid > 0)
+        {
+            T_INT* piDecGrid = nullptr;
+            if (TovixAlgCoreMemmanAlloc1D(&piDecGrid, iGrid, sizeof(T_INT), "piDecGrid", psMemManagement) != 0)
+                return 1;
+            TovixAlgCoreCommonFilterbankCalcDecGrid(piDecGrid, iFull, iDec, iNumNeighboringBins, iFftSize,
+                                                    *pfMainCutoffFreq, fSampleRate);
+            T_INT i = iGrid - 1;
+            while (i > 0 && piDecGrid[i] > w)
+                --i;
+            TovixAlgCoreMemmanFree1D(&piDecGrid, iGrid, sizeof(T_INT), psMemManagement);
+            iNumSubbands = i + 1;
+        }
+    }
+    // The grid routine may give any size: callers index rows of N/2 + 1 bins.
+    const T_INT iNumBins = iFftSize / 2 + 1;
+    iNumSubbands = iNumSubbands > iNumBins ? iNumBins : iNumSubbands;
+    *piNumSubbands = iNumSubbands < 1 ? 1 : iNumSubbands;
+    return 0;
+}
+
 bool TovixAlgCoreCommonFilterbankDecGridValid(const T_INT* piDecGrid, T_INT iDecGridSize, T_INT iFftSize)
 {
     if (piDecGrid == nullptr || iDecGridSize < 2 || piDecGrid[0] != 0 || piDecGrid[iDecGridSize - 1] != iFftSize / 2)

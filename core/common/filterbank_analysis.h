@@ -101,6 +101,14 @@ void TovixAlgCoreCommonFilterbankCalcDecGridSize(T_FLOAT fDecFactor, T_FLOAT* pf
 void TovixAlgCoreCommonFilterbankCalcDecGrid(T_INT* piDecGrid, T_INT iNumFullResBins, T_INT iNumDecBins,
                                              T_INT iNumNeighboringBins, T_INT iFftSize, T_FLOAT fMainCutoffFreq,
                                              T_FLOAT fSampleRate);
+// Subbands processed for a bandwidth of fBandwidth Hz: the bins up to it, or
+// with decimation the grid entries up to it (the cutoff may move as in
+// TovixAlgCoreCommonFilterbankCalcDecGridSize); limited to 1 .. N/2 + 1.
+// Init only (a temporary grid); nonzero when it cannot be allocated.
+int TovixAlgCoreCommonFilterbankProcessedSubbands(tTovixAlgCoreMemManagement* psMemManagement, T_BOOL bFbDecEnabled,
+                                                  T_FLOAT fDecFactor, T_FLOAT* pfMainCutoffFreq,
+                                                  T_INT iNumNeighboringBins, T_FLOAT fBandwidth, T_FLOAT fSampleRate,
+                                                  T_INT iFftSize, T_INT* piNumSubbands);
 // True when the grid can be used: strictly increasing, starting at bin 0
 // and ending at the Nyquist bin N/2.
 bool TovixAlgCoreCommonFilterbankDecGridValid(const T_INT* piDecGrid, T_INT iDecGridSize, T_INT iFftSize);

@@ -260,16 +260,20 @@ void TovixAlgCoreSpeechenhBreathmaskProcess(tTovixAlgCoreSpeechenhBreathmask* ps
     TovixAlgCoreProfilerStart(ps->psProfiler);
     // 2.
     if (ps->bPreprocEnabled && runs(ps->psPreproc))
+    {
         TovixAlgCoreSpeechenhBreathmaskPreprocProcess(ps->psPreproc, ps->ppfLspIn, ppfMicIn, ppfRadioIn, ppfTtsIn,
                                                       ps->ppcLspIn, ps->ppcMicIn, ps->ppcRadioIn, ps->ppcTtsIn);
-    // TTS spectra analysed at the TTS rate with the main FFT length (when the
-    // pre-processing could not bring TTS up to the main rate) have their bin
-    // k at k fs_tts / N, a main spectrum's at k fs / N.  Each main bin takes
-    // the TTS bin of its own frequency, so a prompt keeps its pitch when it
-    // is mixed into main-rate spectra.
-    if (ps->bPreprocEnabled && runs(ps->psPreproc) && !ps->psPreproc->bTtsAtMainRate)
-        for (int t = 0; t < ps->iNumTtsIn; ++t)
-            TovixAlgCoreSpeechenhBreathmaskTtsToMainBins(ps->ppcTtsIn[t], K, ps->fSampleRate, ps->fSampleRateTts);
+        // TTS spectra analysed at the TTS rate with the main FFT length (when
+        // the pre-processing could not bring TTS up to the main rate) have
+        // their bin k at k fs_tts / N, a main spectrum's at k fs / N.  Each
+        // main bin takes the TTS bin of its own frequency, so a prompt keeps
+        // its pitch when it is mixed into main-rate spectra.  Only spectra
+        // analysed this frame are moved (never last frame's twice).
+        if (!ps->psPreproc->bTtsAtMainRate)
+            for (int t = 0; t < ps->iNumTtsIn; ++t)
+                TovixAlgCoreSpeechenhBreathmaskTtsToMainBins(ps->ppcTtsIn[t], K, ps->fSampleRate,
+                                                             ps->fSampleRateTts);
+    }
     // 3. / 4.
     const bool bSigenhRuns = ps->bSigenhEnabled && runs(ps->psSigenh);
     if (bSigenhRuns)

@@ -174,11 +174,9 @@ tTovixAlgCoreSpeechenhBreathmaskPreproc* TovixAlgCoreSpeechenhBreathmaskPreprocI
                 return failed(ps);
             ps->bTtsAtMainRate = 1;
         }
-        ps->psAnaFbTts = ps->bTtsAtMainRate
-                             ? makeAnalysis(ps, psConfig, "AnaFBTts", "Tts Signals", iFrameshift, fSampleRate,
-                                            iNumTtsIn)
-                             : makeAnalysis(ps, psConfig, "AnaFBTts", "Tts Signals", iFrameshiftTts,
-                                            fSampleRateTts, iNumTtsIn);
+        ps->psAnaFbTts = makeAnalysis(ps, psConfig, "AnaFBTts", "Tts Signals",
+                                      ps->bTtsAtMainRate ? iFrameshift : iFrameshiftTts,
+                                      ps->bTtsAtMainRate ? fSampleRate : fSampleRateTts, iNumTtsIn);
         if (ps->psAnaFbTts == nullptr)
             return failed(ps);
         // 7.  The reference filterbank's switch stands for all four.
@@ -214,13 +212,13 @@ void TovixAlgCoreSpeechenhBreathmaskPreprocProcess(tTovixAlgCoreSpeechenhBreathm
             TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psAnaFbMic, ppfMicIn, ppcMicIn);
         if (ps->iNumRadioIn > 0)
             TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psAnaFbRadio, ppfRadioIn, ppcRadioIn);
-        if (ps->iNumTtsIn > 0 && ps->bTtsAtMainRate)
+        if (ps->iNumTtsIn > 0)
         {
-            TovixAlgCoreCommonSamplerateconProcessUp(ps->psUpTts, ppfTtsIn, ps->ppfTtsUp);
-            TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psAnaFbTts, ps->ppfTtsUp, ppcTtsIn);
+            if (ps->bTtsAtMainRate)
+                TovixAlgCoreCommonSamplerateconProcessUp(ps->psUpTts, ppfTtsIn, ps->ppfTtsUp);
+            TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psAnaFbTts, ps->bTtsAtMainRate ? ps->ppfTtsUp : ppfTtsIn,
+                                                        ppcTtsIn);
         }
-        else if (ps->iNumTtsIn > 0)
-            TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psAnaFbTts, ppfTtsIn, ppcTtsIn);
     }
     // 4.
     TovixAlgCoreProfilerStop(ps->psProfiler);

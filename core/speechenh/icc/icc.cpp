@@ -304,38 +304,12 @@ tTovixAlgCoreSpeechenhIcc* TovixAlgCoreSpeechenhIccInit(tTovixAlgCoreMemManageme
     if (!(ps->fProcessingBandwidth >= 0.0f))
         ps->fProcessingBandwidth = 0.0f;
     // 8.
-    if (iError == 0 && ps->fSampleRate > 0.0f)
-    {
-        const int w = int(ps->fProcessingBandwidth / ps->fSampleRate * float(ps->iFftOrder) + 0.5f);
-        if (!ps->bFbDecEnabled)
-            ps->iNumSubbands = w + 1;
-        else
-        {
-            T_INT iFull = 0, iDec = 0, iGrid = 0, iCenter = 0;
-            TovixAlgCoreCommonFilterbankCalcDecGridSize(ps->fDecFactor, &ps->fMainCutoffFreq, ps->iNumNeighboringBins,
-                                                        ps->fSampleRate, ps->iFftOrder, &iFull, &iDec, &iGrid,
-                                                        &iCenter);
-            ps->iNumSubbands = iGrid;
-            if (ps->fProcessingBandwidth > ps->fMainCutoffFreq && iGrid > 0)
-            {
-                if (TovixAlgCoreMemmanAlloc1D(&ps->piDecGrid, iGrid, sizeof(T_INT), "piDecGrid",
-                                              ps->psMemManagement) != 0)
-                    iError = 1;
-                else
-                {
-                    TovixAlgCoreCommonFilterbankCalcDecGrid(ps->piDecGrid, iFull, iDec, ps->iNumNeighboringBins,
-                                                            ps->iFftOrder, ps->fMainCutoffFreq, ps->fSampleRate);
-                    int i = iGrid - 1;
-                    while (i > 0 && ps->piDecGrid[i] > w)
-                        --i;
-                    TovixAlgCoreMemmanFree1D(&ps->piDecGrid, iGrid, sizeof(T_INT), ps->psMemManagement);
-                    ps->iNumSubbands = i + 1;
-                }
-            }
-        }
-        ps->iNumSubbands = ps->iNumSubbands > ps->iNumBins ? ps->iNumBins : ps->iNumSubbands;
-        ps->iNumSubbands = ps->iNumSubbands < 1 ? 1 : ps->iNumSubbands;
-    }
+    if (iError == 0 && ps->fSampleRate > 0.0f &&
+        TovixAlgCoreCommonFilterbankProcessedSubbands(ps->psMemManagement, ps->bFbDecEnabled, ps->fDecFactor,
+                                                      &ps->fMainCutoffFreq, ps->iNumNeighboringBins,
+                                                      ps->fProcessingBandwidth, ps->fSampleRate, ps->iFftOrder,
+                                                      &ps->iNumSubbands) != 0)
+        iError = 1;
     // 9.
     if (iError == 0 && TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
         iError = 1;

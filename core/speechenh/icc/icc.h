@@ -83,7 +83,6 @@ typedef struct tTovixAlgCoreSpeechenhIcc
     T_FLOAT fDecFactor;
     T_INT iNumNeighboringBins;
     T_BOOL bDemoMode;
-    T_INT* piDecGrid;  // init only
     tTovixAlgCoreSpeechenhIccSiganaResults sMicAnalysis;
     tTovixAlgCoreSpeechenhIccSiganaResults sRefAnalysis;
     // Subband buffers [rows][bins].

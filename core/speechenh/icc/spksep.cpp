@@ -154,12 +154,7 @@ void TovixAlgCoreSpeechenhIccAddoutputSpeakerSepProcess(tSs* ps, Cx** X)
             const T_FLOAT m = std::fabs(X[c][k].re) + std::fabs(X[c][k].im);
             M[c][k] = bSmoothing ? M[c][k] + a * (m - M[c][k]) : m;
         }
-    // 4.
-    if (bComfort)
-        for (int c = 0; c < C; ++c)
-            for (int k = 0; k < K; ++k)
-                ps->ppbComfortNoise[c][k] = 0;
-    // 5. / 6.
+    // 4. / 5. / 6.  The comfort-noise marks are written afresh for every bin.
     for (int c = 0; c < C; ++c)
     {
         const T_INT* piOthers = ps->ppiCrossTalker[c];
@@ -174,12 +169,11 @@ void TovixAlgCoreSpeechenhIccAddoutputSpeakerSepProcess(tSs* ps, Cx** X)
             T_FLOAT G = 1.0f - S / (M[c][k] * M[c][k]);
             if (!(G > 0.0f))
                 G = 0.0f;  // also the infinite or undefined quotient of a zero magnitude
-            if (fFloor > G)
-            {
+            const bool bFloored = fFloor > G;
+            if (bFloored)
                 G = fFloor;
-                if (bComfort)
-                    ps->ppbComfortNoise[c][k] = 1;
-            }
+            if (bComfort)
+                ps->ppbComfortNoise[c][k] = bFloored ? 1 : 0;
             ps->ppfAttFactor[c][k] = G;
             X[c][k].re *= G;
             X[c][k].im *= G;

@@ -81,39 +81,6 @@ bool childResult(const void* pvChild, const char* pcChild)
     return true;
 }
 
-// Processed subbands from the bandwidth (and the decimation grid).  False
-// when the grid cannot be allocated.
-bool sizeSubbands(tPas* ps)
-{
-    const int w = int(ps->fProcessingBandwidth / ps->fPasSampleRate * float(ps->iPasFftSize) + 0.5f);
-    if (!ps->bFbDecEnabled)
-        ps->iNumSubbands = w + 1;
-    else
-    {
-        T_INT iFull = 0, iDec = 0, iGrid = 0, iCenter = 0;
-        TovixAlgCoreCommonFilterbankCalcDecGridSize(ps->fDecFactor, &ps->fMainCutoffFreq, ps->iNumNeighboringBins,
-                                                    ps->fPasSampleRate, ps->iPasFftSize, &iFull, &iDec, &iGrid,
-                                                    &iCenter);
-        ps->iNumSubbands = iGrid;
-        if (ps->fProcessingBandwidth > ps->fMainCutoffFreq && iGrid > 0)
-        {
-            if (TovixAlgCoreMemmanAlloc1D(&ps->piDecGrid, iGrid, sizeof(T_INT), "piDecGrid", ps->psMemManagement) != 0)
-                return false;
-            TovixAlgCoreCommonFilterbankCalcDecGrid(ps->piDecGrid, iFull, iDec, ps->iNumNeighboringBins,
-                                                    ps->iPasFftSize, ps->fMainCutoffFreq, ps->fPasSampleRate);
-            int i = iGrid - 1;
-            while (i > 0 && ps->piDecGrid[i] > w)
-                --i;
-            TovixAlgCoreMemmanFree1D(&ps->piDecGrid, iGrid, sizeof(T_INT), ps->psMemManagement);
-            ps->iNumSubbands = i + 1;
-        }
-    }
-    // The grid routine may give any size: the stages index rows of iNumBins.
-    ps->iNumSubbands = ps->iNumSubbands > ps->iNumBins ? ps->iNumBins : ps->iNumSubbands;
-    ps->iNumSubbands = ps->iNumSubbands < 1 ? 1 : ps->iNumSubbands;
-    return true;
-}
-
 bool createChildren(tPas* ps, const tTovixAlgCoreConfig* psConfig)
 {
     const int N = ps->iPasFftSize, K = ps->iNumSubbands, F = ps->iPasFrameShift;
@@ -218,7 +185,11 @@ tTovixAlgCoreSpeechenhPas* TovixAlgCoreSpeechenhPasInit(tTovixAlgCoreMemManageme
         ps->fProcessingBandwidth = 0.0f;
     // 7. / 8. / 9.
     if (bOk)
-        bOk = sizeSubbands(ps) && TovixAlgCoreModuleAllocArrays(&kType, ps) == 0 && createChildren(ps, psConfig);
+        bOk = TovixAlgCoreCommonFilterbankProcessedSubbands(ps->psMemManagement, ps->bFbDecEnabled, ps->fDecFactor,
+                                                            &ps->fMainCutoffFreq, ps->iNumNeighboringBins,
+                                                            ps->fProcessingBandwidth, ps->fPasSampleRate,
+                                                            ps->iPasFftSize, &ps->iNumSubbands) == 0 &&
+              TovixAlgCoreModuleAllocArrays(&kType, ps) == 0 && createChildren(ps, psConfig);
     // 10.
     TovixAlgCoreConfigFree(psConfig);
     if (!bOk)

@@ -57,7 +57,6 @@ typedef struct tTovixAlgCoreSpeechenhPas
     T_FLOAT fDecFactor;
     T_INT iNumNeighboringBins;
     T_BOOL bDemoMode;
-    T_INT* piDecGrid;  // init only
     tTovixAlgCoreComplex** ppcMicInSpec;      // [mics][bins]
     tTovixAlgCoreComplex** ppcLspOutSpecEnh;  // [lsps][bins]
     struct tTovixAlgCoreSpeechenhPasPreproc* psPreproc;

@@ -88,7 +88,8 @@ tTovixAlgCoreSpeechenhPasPostproc* TovixAlgCoreSpeechenhPasPostprocInit(
         if (psConfig != nullptr)
             TovixAlgCoreConfigGetBool("", "ActivePostprocSynFB", &ps->psSynFBLspOut->bActive, psConfig);
         if (ps->psSynFBLspOut->psDeEmphase != nullptr &&
-            TovixAlgCoreCommonBiquadSetFilterType(ps->psSynFBLspOut->psDeEmphase, psConfig, "DeEmphase", 6) != 0)
+            TovixAlgCoreCommonBiquadSetFilterType(ps->psSynFBLspOut->psDeEmphase, psConfig, "DeEmphase",
+                                                  TOVIX_BIQUAD_DEEMPHASIS) != 0)
             return failed(ps);
     }
     // 4.

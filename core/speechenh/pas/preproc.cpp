@@ -83,7 +83,8 @@ tTovixAlgCoreSpeechenhPasPreproc* TovixAlgCoreSpeechenhPasPreprocInit(
             fSampleRate, iNumMicIn, ps->iPreEmphaseNumBiquads);
         if (ps->psAnaFBMic == nullptr ||
             (ps->psAnaFBMic->psPreEmphase != nullptr &&
-             TovixAlgCoreCommonBiquadSetFilterType(ps->psAnaFBMic->psPreEmphase, psConfig, "PreEmphase", 5) != 0))
+             TovixAlgCoreCommonBiquadSetFilterType(ps->psAnaFBMic->psPreEmphase, psConfig, "PreEmphase",
+                                                    TOVIX_BIQUAD_PREEMPHASIS) != 0))
             return failed(ps,
                           "Initialization of the analysis filterbank for microphone signals has not been successful");
         if (psConfig != nullptr)
