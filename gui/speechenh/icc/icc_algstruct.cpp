@@ -6,12 +6,15 @@
 #include "core/runtime/sal.h"
 #include "core/speechenh/icc/icc.h"
 #include "core/speechenh/speechenh.h"
+#include "gui/speechenh/icc/addout_algstruct.h"
 #include "gui/speechenh/icc/buttons_tab.h"
 #include "gui/speechenh/icc/fctest_algstruct.h"
 #include "gui/speechenh/icc/feedbackest/feedbackest_params.h"
 #include "gui/speechenh/icc/postproc_algstruct.h"
 #include "gui/speechenh/icc/preproc_algstruct.h"
+#include "gui/speechenh/icc/phonesigenh_algstruct.h"
 #include "gui/speechenh/icc/sigenh/sigenh.h"
+#include "gui/speechenh/icc/splittereq/splittereq_algstruct.h"
 #include "gui/speechenh/speechenh_algstruct.h"
 #include "ini/ini_registry.h"
 #include "plotter/plot_signal.h"
@@ -306,6 +309,29 @@ void TovixAlgstructSpeechenhIcc::buildScenarios()
 
 void installIccFamilyParameterObject()
 {
+    // The parts' own objects; a part whose struct the core could not build
+    // gets none (its section is then missing, as for a disabled part).
+    TovixAlgstructSpeechenhIcc::setPartFactory(
+        TovixAlgstructSpeechenhIcc::Part::SplitterEq,
+        [](tTovixAlgCoreSpeechenhIcc* ps, TovixPlotterCategory* pCategory) -> std::shared_ptr<TovixAlgstructConfigIni> {
+            if (ps == nullptr || ps->psSplitterEq == nullptr)
+                return nullptr;
+            return std::make_shared<TovixAlgstructSpeechenhIccSplittereq>(ps->psSplitterEq, pCategory);
+        });
+    TovixAlgstructSpeechenhIcc::setPartFactory(
+        TovixAlgstructSpeechenhIcc::Part::AdditionalOutputs,
+        [](tTovixAlgCoreSpeechenhIcc* ps, TovixPlotterCategory* pCategory) -> std::shared_ptr<TovixAlgstructConfigIni> {
+            if (ps == nullptr || ps->psAddoutput == nullptr)
+                return nullptr;
+            return std::make_shared<TovixAlgstructSpeechenhIccAddout>(ps->psAddoutput, pCategory);
+        });
+    TovixAlgstructSpeechenhIcc::setPartFactory(
+        TovixAlgstructSpeechenhIcc::Part::PhoneSigEnh,
+        [](tTovixAlgCoreSpeechenhIcc* ps, TovixPlotterCategory* pCategory) -> std::shared_ptr<TovixAlgstructConfigIni> {
+            if (ps == nullptr || ps->psPhonesigenh == nullptr)
+                return nullptr;
+            return std::make_shared<TovixAlgstructSpeechenhIccPhoneSigEnh>(ps, ps->psPhonesigenh, pCategory);
+        });
     TovixAlgstructSpeechenh::setFamilyFactory(
         TovixAlgstructSpeechenh::Family::Icc,
         [](tTovixAlgCoreSpeechenh* psSpeechenh,

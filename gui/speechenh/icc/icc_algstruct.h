@@ -13,10 +13,10 @@
 // the SAL and fills the ICC scenarios.  generateIniText writes the whole of
 // "speechenh_icc.ini" from the live structs (icc_ini_text.cpp).
 //
-// Parts whose parameter objects live in libraries that are not linked here
-// yet (splitter and equaliser, additional outputs, phone signal enhancement)
-// are made by a part factory; without one the part has no object, and its
-// section is missing from the text.  The enable flags are fixed after the
+// The parameter objects of the splitter and equaliser, the additional
+// outputs and the phone signal enhancement are made by part factories
+// (installIccFamilyParameterObject installs the real ones); without one the
+// part has no object, and its section is missing from the text.  The enable flags are fixed after the
 // core's init; every member is touched only under its flag.
 //
 // GUI thread or the start-up job (the SAL names go through the shared

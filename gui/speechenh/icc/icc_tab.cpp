@@ -9,12 +9,15 @@
 #include "core/runtime/message.h"
 #include "core/speechenh/icc/icc.h"
 #include "core/speechenh/speechenh.h"
+#include "gui/speechenh/icc/addout_tab.h"
 #include "gui/speechenh/icc/buttons_tab.h"
 #include "gui/speechenh/icc/fctest_tab.h"
 #include "gui/speechenh/icc/feedbackest/feedbackest_tab.h"
 #include "gui/speechenh/icc/postproc_tab.h"
 #include "gui/speechenh/icc/preproc_tab.h"
+#include "gui/speechenh/icc/phonesigenh_tab.h"
 #include "gui/speechenh/icc/sigenh/sigenh_tab.h"
+#include "gui/speechenh/icc/splittereq/splittereq_tab.h"
 #include "gui/speechenh/speechenh_tab.h"
 
 namespace
@@ -143,7 +146,14 @@ void TabAlgoStructureTovixSpeechEnhIcc::buildSubTabs()
         if (pTab == nullptr)
             continue;
         m_pTabs->addTab(pTab, tr(r.pcLabel));
-        if (pTab == m_apParts[int(Part::SplitterEq)] && hasMethod(pTab, "sigPassGlobalCorr(float,float)"))
+        if (pTab != m_apParts[int(Part::SplitterEq)])
+            continue;
+        // The splitter's own tab declares its signal with T_FLOAT, which the
+        // meta-object keeps by that name: connect it by its member.
+        if (auto* pSplitter = qobject_cast<TabAlgoStructureTovixSpeechEnhIccSplitterEq*>(pTab))
+            connect(pSplitter, &TabAlgoStructureTovixSpeechEnhIccSplitterEq::sigPassGlobalCorr, this,
+                    &TabAlgoStructureTovixSpeechEnhIcc::passGlobalCorrection);
+        else if (hasMethod(pTab, "sigPassGlobalCorr(float,float)"))
             connect(pTab, SIGNAL(sigPassGlobalCorr(float, float)), this, SLOT(passGlobalCorrection(float, float)));
     }
 }
@@ -294,6 +304,26 @@ void TabAlgoStructureTovixSpeechEnhIcc::stopProcessing()
 
 void installIccFamilyTab()
 {
+    // The parts' own pages; a part whose struct the core could not build
+    // gets none.  The phone post-processing has no page of its own: its
+    // block stays inactive.
+    using Tab = TabAlgoStructureTovixSpeechEnhIcc;
+    Tab::setPartFactory(Part::SplitterEq, [](tTovixAlgCoreSpeechenhIcc* ps, TovixWidget* pOwner) -> QWidget* {
+        if (ps == nullptr || ps->psSplitterEq == nullptr)
+            return nullptr;
+        return new TabAlgoStructureTovixSpeechEnhIccSplitterEq(ps->psSplitterEq, pOwner, nullptr);
+    });
+    Tab::setPartFactory(Part::AdditionalOutputs,
+                        [](tTovixAlgCoreSpeechenhIcc* ps, TovixWidget* pOwner) -> QWidget* {
+                            if (ps == nullptr || ps->psAddoutput == nullptr)
+                                return nullptr;
+                            return new TabAlgoStructureTovixSpeechEnhIccAddOut(ps->psAddoutput, pOwner, nullptr);
+                        });
+    Tab::setPartFactory(Part::PhoneSigEnh, [](tTovixAlgCoreSpeechenhIcc* ps, TovixWidget* pOwner) -> QWidget* {
+        if (ps == nullptr || ps->psPhonesigenh == nullptr)
+            return nullptr;
+        return new TabAlgoStructureTovixSpeechEnhIccPhoneSigEnh(ps->psPhonesigenh, pOwner, nullptr);
+    });
     TabAlgoStructureTovixSpeechEnh::setFamilyFactory(
         TabAlgoStructureTovixSpeechEnh::Family::Icc,
         [](tTovixAlgCoreSpeechenh* psSpeechenh, TovixWidget* pOwner) -> QWidget* {

@@ -13,10 +13,11 @@
 // and stop of processing reach the feedback-cancellation test and the phone
 // signal enhancement; the splitter's global correction is relayed upward.
 //
-// Pages whose classes live in libraries not linked here yet (splitter and
-// equaliser, additional outputs, phone signal enhancement, phone
-// post-processing) come from part factories; without one the part has no
-// page and its block opens nothing.  Such pages are reached through their
+// The pages of the splitter and equaliser, the additional outputs, the phone
+// signal enhancement and the phone post-processing come from part
+// factories (installIccFamilyTab installs the real ones; the phone
+// post-processing has no page of its own); without one the part has no page
+// and its block opens nothing.  Such pages are reached through their
 // slots handleUpdateRequest(QString), startProcessing(), stopProcessing()
 // and their signal sigPassGlobalCorr(float,float) where they have them.
 //

@@ -11,12 +11,15 @@
 
 #include "core/speechenh/icc/buttons.h"
 #include "core/speechenh/icc/phonepostproc.h"
+#include "gui/speechenh/icc/addout_algstruct.h"
 #include "gui/speechenh/icc/fctest_algstruct.h"
 #include "gui/speechenh/icc/feedbackest/feedbackest_params.h"
 #include "gui/speechenh/icc/icc_algstruct.h"
+#include "gui/speechenh/icc/phonesigenh_algstruct.h"
 #include "gui/speechenh/icc/postproc_algstruct.h"
 #include "gui/speechenh/icc/preproc_algstruct.h"
 #include "gui/speechenh/icc/sigenh/sigenh.h"
+#include "gui/speechenh/icc/splittereq/splittereq_algstruct.h"
 #include "icc_gui_fixture.h"
 
 namespace
@@ -319,5 +322,62 @@ TEST_F(IccIniText, RoundTripThroughTheReader)
     TovixAlgstructSpeechenhIcc again(ps, plotParent());
     EXPECT_EQ(masked(again.generateIniText()), masked(first));
     // The ICC's own reader finds nothing to complain about.
+    EXPECT_EQ(messages.count("speechenh_icc.ini", 2) + messages.count("speechenh_icc.ini", 3), 0) << messages.dump();
+}
+
+// With the factories the application installs, every part's own object
+// writes its section in the fixed order, and the whole text read back by the
+// real reader into a fresh top comes out identical, without a warning.
+TEST_F(IccIniText, RealPartObjectsWriteTheirSectionsAndRoundTrip)
+{
+    installIccFamilyParameterObject();
+    writeIni(iccWithFctest("EnabledPreproc = true\r\nEnabledFeedbackest = true\r\nEnabledSigenh = true\r\n"
+                           "EnabledSplitterEq = true\r\nEnabledPostproc = true\r\n"
+                           "EnabledAdditionalOutputs = true\r\nEnabledPhonesigenh = true\r\n"
+                           "EnabledPostProcPhone = true\r\nEnabledHwButtons = true\r\nNumRows = 1\r\n"));
+    ASSERT_NE(makeFromFile(), nullptr);
+    ASSERT_NE(ps->psSplitterEq, nullptr);
+    ASSERT_NE(ps->psAddoutput, nullptr);
+    ASSERT_NE(ps->psPhonesigenh, nullptr);
+    ASSERT_NE(ps->psFctest, nullptr);
+    QString first;
+    {
+        TovixAlgstructSpeechenhIcc object(ps, plotParent());
+        auto* pSplitter = dynamic_cast<TovixAlgstructSpeechenhIccSplittereq*>(object.part(Part::SplitterEq));
+        auto* pAddout = dynamic_cast<TovixAlgstructSpeechenhIccAddout*>(object.part(Part::AdditionalOutputs));
+        auto* pPhone = dynamic_cast<TovixAlgstructSpeechenhIccPhoneSigEnh*>(object.part(Part::PhoneSigEnh));
+        ASSERT_NE(pSplitter, nullptr);
+        ASSERT_NE(pAddout, nullptr);
+        ASSERT_NE(pPhone, nullptr);
+        EXPECT_EQ(pSplitter->category()->getParent(), object.category());
+        ASSERT_NE(object.preproc(), nullptr);
+        ASSERT_NE(object.feedbackest(), nullptr);
+        ASSERT_NE(object.sigenh(), nullptr);
+        ASSERT_NE(object.postproc(), nullptr);
+        ASSERT_NE(object.fctest(), nullptr);
+        ASSERT_NE(object.hwbuttons(), nullptr);
+        const QString splitter = pSplitter->generateIniText();
+        const QString addout = pAddout->generateIniText();
+        const QString phone = pPhone->generateIniText();
+        EXPECT_TRUE(splitter.contains(QStringLiteral("ICC module: splitter and equalizer")));
+        EXPECT_TRUE(addout.contains(QStringLiteral("ICC module: additional outputs")));
+        EXPECT_TRUE(phone.contains(QStringLiteral("ICC module: phone signal enhancement")));
+        first = object.generateIniText();
+        const QString tail = object.preproc()->writeIniSection() + object.feedbackest()->writeIniSection() +
+                             object.fctest()->writeIccFcTestIniSection() + object.sigenh()->generateIniText() +
+                             splitter + object.postproc()->generateIniText() + addout + phone;
+        const int iAt = first.indexOf(tail);
+        ASSERT_GT(iAt, 0) << "the part sections follow the main part in their order";
+        EXPECT_TRUE(first.mid(iAt + tail.size()).endsWith(object.hwbuttons()->writeIniSection()));
+    }
+    dropPlotTree();
+    writeIni(first.toStdString());
+    MessageCapture messages;
+    ASSERT_NE(makeFromFile(), nullptr) << messages.dump();
+    TovixAlgstructSpeechenhIcc again(ps, plotParent());
+    ASSERT_NE(again.part(Part::SplitterEq), nullptr);
+    ASSERT_NE(again.part(Part::AdditionalOutputs), nullptr);
+    ASSERT_NE(again.part(Part::PhoneSigEnh), nullptr);
+    EXPECT_EQ(masked(again.generateIniText()), masked(first));
     EXPECT_EQ(messages.count("speechenh_icc.ini", 2) + messages.count("speechenh_icc.ini", 3), 0) << messages.dump();
 }

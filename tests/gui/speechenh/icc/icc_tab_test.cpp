@@ -7,7 +7,9 @@
 
 #include "gui/speechenh/icc/icc_tab.h"
 
+#include <QDoubleSpinBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStringList>
 
@@ -21,9 +23,13 @@
 #include "core/speechenh/icc/icc.h"
 #include "core/speechenh/icc/fctest.h"
 #include "core/speechenh/icc/postproc.h"
+#include "gui/speechenh/icc/addout_tab.h"
 #include "gui/speechenh/icc/fctest_tab.h"
+#include "gui/speechenh/icc/phonesigenh_tab.h"
 #include "gui/speechenh/icc/postproc_tab.h"
 #include "gui/speechenh/icc/preproc_tab.h"
+#include "gui/speechenh/icc/splittereq/ndgc_tab.h"
+#include "gui/speechenh/icc/splittereq/splittereq_tab.h"
 #include "gui/speechenh/speechenh_gui_fixture.h"
 #include "gui/speechenh/speechenh_tab.h"
 
@@ -415,3 +421,56 @@ TEST_F(IccTab, ProcessingHooksReachTheTestAndThePhonePart)
 }
 
 #include "icc_tab_test.moc"
+
+// With the factories the application installs, the ICC tab hosts the parts'
+// own pages (the phone post-processing has none, so its block stays
+// inactive), and a correction applied on the NDGC's mapping page arrives on
+// the ICC tab unchanged.
+TEST_F(IccTab, RealPartPagesAndTheNdgcCorrectionReachTheIccTab)
+{
+    for (Part p : kParts)
+        TabAlgoStructureTovixSpeechEnhIcc::setPartFactory(p, nullptr);
+    installIccFamilyTab();
+    tTovixAlgCoreSpeechenh* psTopStruct =
+        makeTop("EnabledSplitterEq = true\r\nEnabledAdditionalOutputs = true\r\nEnabledPhonesigenh = true\r\n"
+                "EnabledPostProcPhone = true\r\nEnabledSigenh = true\r\nEnabledNoiseDepGainControl = true\r\n");
+    ASSERT_NE(psTopStruct, nullptr);
+    tTovixAlgCoreSpeechenhIcc* psIcc = psTopStruct->psIcc;
+    ASSERT_NE(psIcc->psSplitterEq, nullptr);
+    ASSERT_NE(psIcc->psAddoutput, nullptr);
+    ASSERT_NE(psIcc->psPhonesigenh, nullptr);
+    ASSERT_NE(psIcc->psPhonepostproc, nullptr);
+    TabAlgoStructureTovixSpeechEnhIcc tab(psTopStruct, nullptr, nullptr);
+    auto* pSplitter = qobject_cast<TabAlgoStructureTovixSpeechEnhIccSplitterEq*>(tab.partTab(Part::SplitterEq));
+    auto* pAddout = qobject_cast<TabAlgoStructureTovixSpeechEnhIccAddOut*>(tab.partTab(Part::AdditionalOutputs));
+    auto* pPhone = qobject_cast<TabAlgoStructureTovixSpeechEnhIccPhoneSigEnh*>(tab.partTab(Part::PhoneSigEnh));
+    ASSERT_NE(pSplitter, nullptr);
+    ASSERT_NE(pAddout, nullptr);
+    ASSERT_NE(pPhone, nullptr);
+    EXPECT_EQ(tab.partTab(Part::PhonePostproc), nullptr);
+    EXPECT_EQ(pageTitles(tab.tabs()),
+              (QStringList{"Main", "Signal enhancement", "Splitter and equalizer", "Additional outputs",
+                           "Phone signal enhancement"}));
+    // Blocks: splitter, additional outputs, phone enhancement open their
+    // pages; the phone synthesis has nothing to open.
+    const auto& blocks = tab.overview()->pushButtons();
+    ASSERT_EQ(blocks.size(), 8u);
+    const std::pair<int, QWidget*> aOpens[] = {{2, pSplitter}, {5, pAddout}, {6, pPhone}};
+    for (const auto& b : aOpens)
+    {
+        ASSERT_TRUE(blocks[b.first]->isEnabled()) << b.first;
+        blocks[b.first]->click();
+        EXPECT_EQ(tab.tabs()->currentWidget(), b.second) << b.first;
+    }
+    EXPECT_FALSE(blocks[7]->isEnabled());
+
+    ASSERT_NE(pSplitter->ndgcTab(), nullptr);
+    TabNdgcParametersMapping* pMap = pSplitter->ndgcTab()->mappingPage();
+    ASSERT_NE(pMap, nullptr);
+    QSignalSpy spy(&tab, SIGNAL(sigPassGlobalCorr(float, float)));
+    pMap->noiseCorrectionBox()->setValue(10.0);
+    pMap->correctionButton()->click();
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy[0][0].toFloat(), 0.0f);
+    EXPECT_EQ(spy[0][1].toFloat(), 10.0f);
+}
