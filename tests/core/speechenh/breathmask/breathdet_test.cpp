@@ -3,6 +3,7 @@
 // decision rule's edges on hand-made codebooks; missing codebooks; comfort
 // noise.
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -290,6 +291,102 @@ TEST_F(BreathdetTest, ComfortNoiseReplacesMicrophoneZero)
     dPower /= K - 2;
     EXPECT_NEAR(dPower, 1e-4, 0.3e-4);
     EXPECT_EQ(ps->ppfPSDofBreathingNoise[0][7], 0.0f);
+}
+
+// The codebooks written by the CTest fixture "breathmask_codebooks"
+// (codebook_fixture.py, run before this test under CTest; the test skips
+// when run without it), read through the detection's own reader from the
+// fixture's folder:
+// - the fixture's mel weights, computed by the script from the closed form,
+//   equal the ones the detection applies within 1e-6 (weights of at most 1
+//   made in float: a few float roundings of some 6e-8 each), so the
+//   codebooks were trained on the detection's features;
+// - on 400 fresh frames (a random stream the training never saw) the
+//   detection finds the breathing class it was made of in at least 90 % of
+//   the breathing frames and calls at most 5 % of the speech and pause
+//   frames breathing.
+TEST(BreathdetFixtureFiles, TrainedCodebooksDetectBreathingOnFreshFrames)
+{
+    const char* pcFolder = std::getenv("TOVIX_BREATHDET_FIXTURES");
+    if (pcFolder == nullptr || *pcFolder == '\0')
+        GTEST_SKIP() << "run through CTest: the fixture files are generated there";
+    const std::string folder(pcFolder);
+    const int N = 256, K = N / 2 + 1, B = 10;
+    const std::string truthText = readFileBytes(folder + "fresh_truth.txt");
+    const std::string weightsText = readFileBytes(folder + "mel_weights.txt");
+    const std::string bytes = readFileBytes(folder + "fresh_spectra.bin");
+    ASSERT_FALSE(truthText.empty()) << folder;
+    std::vector<int> truth;
+    {
+        std::istringstream in(truthText);
+        int k = 0;
+        while (in >> k)
+            truth.push_back(k);
+    }
+    const int T = int(truth.size());
+    ASSERT_EQ(T, 400);
+    ASSERT_EQ(bytes.size(), size_t(T) * K * 2 * sizeof(float));
+
+    tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+    tTovixAlgCoreProfiler* psProf = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
+    {
+        ScopedConfigPath config(folder);
+        MessageCapture messages;
+        tTovixAlgCoreConfig* psConfig = TovixAlgCoreConfigLoad((folder + "breathdet.ini").c_str());
+        ASSERT_NE(psConfig, nullptr);
+        tBd* ps = TovixAlgCoreSpeechenhBreathmaskBreathdetInit(psRoot, psProf, psConfig, K - 1, 22050.0f, K, 1);
+        TovixAlgCoreConfigFree(psConfig);
+        ASSERT_NE(ps, nullptr);
+        EXPECT_EQ(ps->iNumCodebookFilesLoaded, 112) << messages.dump();
+        EXPECT_EQ(ps->bActive, 1);
+        EXPECT_FALSE(messages.contains("differs"));
+
+        const tTovixAlgCoreCommonMelFilterbank* m = ps->psMelFilterbank;
+        ASSERT_EQ(m->iNumMelBands, B);
+        std::istringstream w(weightsText);
+        for (int j = 0; j < B; ++j)
+        {
+            std::vector<double> row(K, 0.0);
+            for (int i = 0; i < m->piMelBandLengths[j] - 1; ++i)
+                row[m->piMelBandEdges[j] + i] = m->ppfMelFilters[j][i];
+            for (int k = 0; k < K; ++k)
+            {
+                double dRef = 0.0;
+                ASSERT_TRUE(w >> dRef) << j << " " << k;
+                EXPECT_NEAR(row[k], dRef, 1e-6) << "band " << j << " bin " << k;
+            }
+        }
+
+        const float* pf = reinterpret_cast<const float*>(bytes.data());
+        std::vector<Cx> x(K);
+        Cx* rows[1] = {x.data()};
+        int iBreath = 0, iHits = 0, iNotBreath = 0, iFalse = 0;
+        for (int n = 0; n < T; ++n)
+        {
+            std::memcpy(x.data(), pf + size_t(n) * K * 2, sizeof(Cx) * K);
+            TovixAlgCoreSpeechenhBreathmaskBreathdetProcess(ps, rows);
+            if (truth[n] <= 1)
+            {
+                ++iBreath;
+                iHits += ps->iBreathing == truth[n];
+            }
+            else
+            {
+                ++iNotBreath;
+                iFalse += ps->iBreathing <= 1;
+            }
+        }
+        ASSERT_GT(iBreath, 0);
+        ASSERT_GT(iNotBreath, 0);
+        const double dPd = double(iHits) / double(iBreath);
+        const double dPfa = double(iFalse) / double(iNotBreath);
+        EXPECT_GE(dPd, 0.9);
+        EXPECT_LE(dPfa, 0.05);
+        std::printf("breathing detection on %d fresh frames: Pd %.3f, Pfa %.3f\n", T, dPd, dPfa);
+        EXPECT_EQ(TovixAlgCoreSpeechenhBreathmaskBreathdetFree(ps), 0);
+    }
+    TovixAlgCoreProfilerDeinit(psProf, psRoot);
+    EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
 }
 
 }  // namespace
