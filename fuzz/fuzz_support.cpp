@@ -57,9 +57,12 @@ const std::string& workFolder()
     static const std::string& folder = [] {
         const char* tmp = std::getenv("TMPDIR");
         const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (tmp ? tmp : "/tmp");
-        g_folder = std::string(base) + "/tovix_fuzz_" + std::to_string(getpid()) + "/";
-        if (mkdir(g_folder.c_str(), 0700) != 0)
+        // A unique name: a folder left by a killed run must not stop a later
+        // process that happens to get the same process id.
+        std::string pattern = std::string(base) + "/tovix_fuzz_XXXXXX";
+        if (mkdtemp(&pattern[0]) == nullptr)
             std::abort();
+        g_folder = pattern + "/";
         std::atexit(removeWorkFolder);
         return std::cref(g_folder);
     }().get();
