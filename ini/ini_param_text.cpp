@@ -149,7 +149,7 @@ QString iniParamLines(const tTovixAlgCoreParamTable* psTable, const void* pvOwne
             const int iCols = TovixAlgCoreParamColumns(p, pvOwner, r);
             for (int c = 0; c < iCols; ++c)
             {
-                const QString key = iniParamKeyText(p, prefix, r, c);
+                const QString key = iniParamWrittenKeyText(p, prefix, r, c);
                 if (p->iStorage == TOVIX_PARAM_STORE_COMPLEX)
                 {
                     const tTovixAlgCoreComplex* pc =
@@ -163,4 +163,111 @@ QString iniParamLines(const tTovixAlgCoreParamTable* psTable, const void* pvOwne
         }
     }
     return text;
+}
+
+QString iniParamWrittenKeyText(const tTovixAlgCoreParam* psParam, const QString& prefix, int iRow, int iCol)
+{
+    if (psParam == nullptr)
+        return QString();
+    if (psParam->pcWritten == nullptr)
+        return iniParamKeyText(psParam, prefix, iRow, iCol);
+    char pcKey[TOVIX_TEXT_SIZE];
+    const bool bPrefixInside = QByteArray(psParam->pcWritten).contains("%p");
+    const QByteArray prefixText = bPrefixInside ? prefix.toUtf8() : QByteArray();
+    if (TovixAlgCoreParamFormatPattern(psParam, psParam->pcWritten, prefixText.constData(), iRow, iCol, pcKey,
+                                       static_cast<int>(sizeof(pcKey))) != 0)
+        return QString();
+    if (bPrefixInside || prefix.isEmpty())
+        return QString::fromUtf8(pcKey);
+    return prefix + QLatin1Char(' ') + QString::fromUtf8(pcKey);
+}
+
+IniParamWriter::IniParamWriter(std::initializer_list<const tTovixAlgCoreParamTable*> tables, const void* pvOwner,
+                               const QString& prefix, float fSampleRate, int iFrameshift)
+    : m_tables(tables), m_pvOwner(pvOwner), m_prefix(prefix), m_fSampleRate(fSampleRate), m_iFrameshift(iFrameshift)
+{
+}
+
+IniParamWriter::IniParamWriter(const tTovixAlgCoreParamTable* psTable, const void* pvOwner, const QString& prefix,
+                               float fSampleRate, int iFrameshift)
+    : IniParamWriter({psTable}, pvOwner, prefix, fSampleRate, iFrameshift)
+{
+}
+
+const tTovixAlgCoreParam* IniParamWriter::entry(const void* pvElement, int* piRow, int* piCol) const
+{
+    for (const tTovixAlgCoreParamTable* psTable : m_tables)
+    {
+        const tTovixAlgCoreParam* p = TovixAlgCoreParamFindElement(psTable, m_pvOwner, pvElement, piRow, piCol);
+        if (p != nullptr)
+            return p;
+    }
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "INI: no parameter table of %s holds the value written at %p.",
+                         m_tables.empty() || m_tables.front() == nullptr ? "(none)" : m_tables.front()->pcName,
+                         pvElement);
+    return nullptr;
+}
+
+QString IniParamWriter::key(const void* pvElement) const
+{
+    int iRow = 0, iCol = 0;
+    const tTovixAlgCoreParam* p = entry(pvElement, &iRow, &iCol);
+    return p != nullptr ? iniParamWrittenKeyText(p, m_prefix, iRow, iCol) : QString();
+}
+
+QString IniParamWriter::value(const void* pvElement) const
+{
+    int iRow = 0, iCol = 0;
+    const tTovixAlgCoreParam* p = entry(pvElement, &iRow, &iCol);
+    return p != nullptr ? storedText(p, m_pvOwner, iRow, iCol, m_fSampleRate, m_iFrameshift) : QString();
+}
+
+QString IniParamWriter::fixed(const void* pvElement, int width, int decimals) const
+{
+    int iRow = 0, iCol = 0;
+    const tTovixAlgCoreParam* p = entry(pvElement, &iRow, &iCol);
+    if (p == nullptr)
+        return QString();
+    switch (p->iStorage)
+    {
+    case TOVIX_PARAM_STORE_INT:
+    case TOVIX_PARAM_STORE_FLOAT:
+    case TOVIX_PARAM_STORE_DOUBLE:
+        break;
+    default:
+        return storedText(p, m_pvOwner, iRow, iCol, m_fSampleRate, m_iFrameshift);
+    }
+    const double dStored = TovixAlgCoreParamGetStored(p, m_pvOwner, iRow, iCol);
+    return iniFixedText(TovixAlgCoreParamStoredToFile(p, dStored, m_iFrameshift, m_fSampleRate), width, decimals);
+}
+
+QString IniParamWriter::line(const void* pvElement) const
+{
+    return line(QString(), pvElement);
+}
+
+QString IniParamWriter::line(const QString& indent, const void* pvElement, int column) const
+{
+    int iRow = 0, iCol = 0;
+    const tTovixAlgCoreParam* p = entry(pvElement, &iRow, &iCol);
+    if (p == nullptr)
+        return QString();
+    return lineWithValue(indent, pvElement, storedText(p, m_pvOwner, iRow, iCol, m_fSampleRate, m_iFrameshift),
+                         column);
+}
+
+QString IniParamWriter::lineWithValue(const QString& indent, const void* pvElement, const QString& valueText,
+                                      int column) const
+{
+    int iRow = 0, iCol = 0;
+    const tTovixAlgCoreParam* p = entry(pvElement, &iRow, &iCol);
+    if (p == nullptr)
+        return QString();
+    const int iColumn = column >= 0 ? column : p->iWriteColumn;
+    const QString keyText = indent + iniParamWrittenKeyText(p, m_prefix, iRow, iCol);
+    QString text = iColumn > 0 ? iniKeyPadding(keyText, iColumn) : keyText + QStringLiteral(" = ");
+    text += valueText;
+    if (p->pcComment != nullptr)
+        text += QString::fromUtf8(p->pcComment);
+    return text + kCrLf;
 }

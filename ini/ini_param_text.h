@@ -13,6 +13,9 @@
 
 #include <QString>
 
+#include <initializer_list>
+#include <vector>
+
 #include "core/runtime/param_table.h"
 
 // Element (iRow, iCol) of the entry (scalars: 0, 0).
@@ -35,5 +38,57 @@ QString iniParamKeyText(const tTovixAlgCoreParam* psParam, const QString& prefix
 // with the value at column c; a complex value takes two lines (".re", ".im").
 QString iniParamLines(const tTovixAlgCoreParamTable* psTable, const void* pvOwner, const QString& prefix,
                       int column, float fSampleRate = 0.0f, int iFrameshift = 0);
+
+// Lines of one owner's keys, each named by the address of what it writes, so
+// that the key is spelled only in the owner's table:
+//
+//   IniParamWriter w({&kSettingsTable, &kChannelsTable}, ps, "HighpassMic");
+//   text += w.line(&ps->iNumBiquads);              // "HighpassMic NumBiquads = 2\r\n"
+//   text += w.line("   ", &ps->pbChannelActive[n]); // an array element, indented
+//   text += w.key(&ps->fCutoff) + " = " + w.fixed(&ps->fCutoff, 8, 2) + "\r\n";
+//
+// The key comes from the entry's written spelling (".written()", blanks
+// allowed) or from its key pattern, with the prefix where "%p" stands or in
+// front followed by one blank; a line pads it so the value starts at the
+// entry's column (".column()", counted from the line start with the indent;
+// without one: " = "), then the value as iniParamValueText writes it and the
+// entry's comment.  An address that no table holds is a bug of the writer: it
+// gives an empty text and a level-3 message.
+class IniParamWriter
+{
+public:
+    IniParamWriter(std::initializer_list<const tTovixAlgCoreParamTable*> tables, const void* pvOwner,
+                   const QString& prefix = QString(), float fSampleRate = 0.0f, int iFrameshift = 0);
+    IniParamWriter(const tTovixAlgCoreParamTable* psTable, const void* pvOwner, const QString& prefix = QString(),
+                   float fSampleRate = 0.0f, int iFrameshift = 0);
+
+    // The entry holding the element, and the element's row and column.
+    const tTovixAlgCoreParam* entry(const void* pvElement, int* piRow = nullptr, int* piCol = nullptr) const;
+    QString key(const void* pvElement) const;
+    QString value(const void* pvElement) const;
+    // A numeric value (in the file's unit) in fixed-point notation with the
+    // given decimals, right-justified to the width (iniFixedText).
+    QString fixed(const void* pvElement, int width, int decimals) const;
+    // indent, key, padding, "= ", value, comment, CR LF.  A column given here
+    // replaces the entry's (for a file that aligns one key differently in two
+    // places).
+    QString line(const void* pvElement) const;
+    QString line(const QString& indent, const void* pvElement, int column = -1) const;
+    // As line(), with the value text given (a value the writer formats
+    // itself, e.g. with fixed()).
+    QString lineWithValue(const QString& indent, const void* pvElement, const QString& valueText,
+                          int column = -1) const;
+
+private:
+    std::vector<const tTovixAlgCoreParamTable*> m_tables;
+    const void* m_pvOwner;
+    QString m_prefix;
+    float m_fSampleRate;
+    int m_iFrameshift;
+};
+
+// Key of element (iRow, iCol) as writers write it, from the entry's written
+// spelling where it has one (see IniParamWriter), else as iniParamKeyText.
+QString iniParamWrittenKeyText(const tTovixAlgCoreParam* psParam, const QString& prefix, int iRow = 0, int iCol = 0);
 
 #endif

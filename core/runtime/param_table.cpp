@@ -246,6 +246,14 @@ bool readEntry(const tTovixAlgCoreParam* p, void* pvOwner, const char* pcPrefix,
             if (TovixAlgCoreParamFormatKey(p, pcPrefix, r, c, pcKey, sizeof(pcKey)) != 0)
                 continue;
             if (readElement(p, pvOwner, pcKey, r, c, psList, iFrameshift, fSampleRate, piRefused))
+            {
+                bFound = true;
+                continue;
+            }
+            // Files written before the key got its present spelling.
+            if (p->pcAlias != nullptr &&
+                TovixAlgCoreParamFormatPattern(p, p->pcAlias, pcPrefix, r, c, pcKey, sizeof(pcKey)) == 0 &&
+                readElement(p, pvOwner, pcKey, r, c, psList, iFrameshift, fSampleRate, piRefused))
                 bFound = true;
         }
     }
@@ -390,7 +398,15 @@ const void* TovixAlgCoreParamElementConst(const tTovixAlgCoreParam* p, const voi
 int TovixAlgCoreParamFormatKey(const tTovixAlgCoreParam* p, const char* pcPrefix, int iRow, int iCol, char* pcKey,
                                int iSize)
 {
-    if (pcKey == nullptr || iSize < 1)
+    if (p == nullptr)
+        return -1;
+    return TovixAlgCoreParamFormatPattern(p, p->pcKey, pcPrefix, iRow, iCol, pcKey, iSize);
+}
+
+int TovixAlgCoreParamFormatPattern(const tTovixAlgCoreParam* p, const char* pcPattern, const char* pcPrefix, int iRow,
+                                   int iCol, char* pcKey, int iSize)
+{
+    if (p == nullptr || pcPattern == nullptr || pcKey == nullptr || iSize < 1)
         return -1;
     if (pcPrefix == nullptr)
         pcPrefix = "";
@@ -407,7 +423,6 @@ int TovixAlgCoreParamFormatKey(const tTovixAlgCoreParam* p, const char* pcPrefix
             pcKey[iPos++] = *pc;
         }
     };
-    const char* pcPattern = p->pcKey;
     if (std::strstr(pcPattern, "%p") == nullptr)
         put(pcPrefix);
     int iIndex = 0;
@@ -442,6 +457,179 @@ int TovixAlgCoreParamFormatKey(const tTovixAlgCoreParam* p, const char* pcPrefix
     }
     pcKey[iPos] = '\0';
     return bOverflow ? -1 : 0;
+}
+
+namespace
+{
+
+// Where pvElement lies among the elements of one block of n elements that
+// starts at pcFirst with the given stride: its index, or -1.
+int indexInBlock(const char* pcFirst, std::ptrdiff_t iStride, int n, const char* pcElement)
+{
+    if (pcFirst == nullptr || iStride <= 0 || n <= 0 || pcElement < pcFirst)
+        return -1;
+    const std::ptrdiff_t iOffset = pcElement - pcFirst;
+    if (iOffset % iStride != 0 || iOffset / iStride >= n)
+        return -1;
+    return static_cast<int>(iOffset / iStride);
+}
+
+// First element and stride of a block of the entry (records: their member).
+void blockLayout(const tTovixAlgCoreParam* p, char* pcBlock, const char** ppcFirst, std::ptrdiff_t* piStride)
+{
+    if (p->pfMember != nullptr)
+    {
+        char* pc0 = static_cast<char*>(p->pfMember(pcBlock, 0));
+        char* pc1 = static_cast<char*>(p->pfMember(pcBlock, 1));
+        *ppcFirst = pc0;
+        *piStride = pc1 - pc0;
+        return;
+    }
+    *ppcFirst = pcBlock;
+    *piStride = elementSize(p);
+}
+
+// Row and column of element pvElement of entry p, or false.
+bool findInEntry(const tTovixAlgCoreParam* p, const void* pvOwner, const char* pcElement, int* piRow, int* piCol)
+{
+    void* pvOwnerMutable = const_cast<void*>(pvOwner);
+    char* pcField = static_cast<char*>(p->pfField(pvOwnerMutable));
+    if (p->iShape == TOVIX_PARAM_SCALAR)
+    {
+        if (pcField != pcElement)
+            return false;
+        *piRow = 0;
+        *piCol = 0;
+        return true;
+    }
+    const int iRows = TovixAlgCoreParamRows(p, pvOwner);
+    if (iRows <= 0)
+        return false;
+    const char* pcFirst = nullptr;
+    std::ptrdiff_t iStride = 0;
+    if (p->iShape == TOVIX_PARAM_ARRAY || p->iShape == TOVIX_PARAM_PACKED)
+    {
+        char* pcBlock = *reinterpret_cast<char**>(pcField);
+        int iCount = iRows;
+        if (p->iShape == TOVIX_PARAM_PACKED)
+            iCount = TovixAlgCoreParamCount(p, pvOwner);
+        blockLayout(p, pcBlock, &pcFirst, &iStride);
+        int iIndex = indexInBlock(pcFirst, iStride, iCount, pcElement);
+        if (iIndex < 0)
+            return false;
+        if (p->iShape == TOVIX_PARAM_ARRAY)
+        {
+            *piRow = iIndex;
+            *piCol = 0;
+            return true;
+        }
+        for (int r = 0; r < iRows; ++r)
+        {
+            const int iCols = TovixAlgCoreParamColumns(p, pvOwner, r);
+            if (iIndex < iCols)
+            {
+                *piRow = r;
+                *piCol = iIndex;
+                return true;
+            }
+            iIndex -= iCols;
+        }
+        return false;
+    }
+    char** ppcRows = *reinterpret_cast<char***>(pcField);
+    for (int r = 0; r < iRows; ++r)
+    {
+        if (ppcRows[r] == nullptr)
+            continue;
+        blockLayout(p, ppcRows[r], &pcFirst, &iStride);
+        if (p->iShape == TOVIX_PARAM_COLUMN)
+        {
+            if (pcFirst + iStride * p->iColumn == pcElement)
+            {
+                *piRow = r;
+                *piCol = 0;
+                return true;
+            }
+            continue;
+        }
+        const int iIndex = indexInBlock(pcFirst, iStride, TovixAlgCoreParamColumns(p, pvOwner, r), pcElement);
+        if (iIndex >= 0)
+        {
+            *piRow = r;
+            *piCol = iIndex;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The pattern's "%p" and "%d" in order, for comparing two patterns.
+void placeholders(const char* pc, char* pcOut, int iSize)
+{
+    int n = 0;
+    for (; *pc != '\0' && n < iSize - 1; ++pc)
+        if (pc[0] == '%' && (pc[1] == 'p' || pc[1] == 'd'))
+            pcOut[n++] = pc[1];
+    pcOut[n] = '\0';
+}
+
+}  // namespace
+
+const tTovixAlgCoreParam* TovixAlgCoreParamFindElement(const tTovixAlgCoreParamTable* psTable, const void* pvOwner,
+                                                       const void* pvElement, int* piRow, int* piCol)
+{
+    if (psTable == nullptr || pvOwner == nullptr || pvElement == nullptr)
+        return nullptr;
+    int iRow = 0, iCol = 0;
+    for (int k = 0; k < psTable->iNumParams; ++k)
+    {
+        const tTovixAlgCoreParam* p = &psTable->psParams[k];
+        if (findInEntry(p, pvOwner, static_cast<const char*>(pvElement), &iRow, &iCol))
+        {
+            if (piRow != nullptr)
+                *piRow = iRow;
+            if (piCol != nullptr)
+                *piCol = iCol;
+            return p;
+        }
+    }
+    return nullptr;
+}
+
+bool TovixAlgCoreParamSpellingsConsistent(const tTovixAlgCoreParam* p)
+{
+    if (p == nullptr || p->pcKey == nullptr)
+        return false;
+    if (p->pcWritten != nullptr)
+    {
+        const char* pcKey = p->pcKey;
+        const char* pc = p->pcWritten;
+        // A key without "%p" takes the prefix in front; the written spelling
+        // may say so, to put it there without the blank.
+        while (*pc == ' ')
+            ++pc;
+        if (std::strstr(pcKey, "%p") == nullptr && pc[0] == '%' && pc[1] == 'p')
+            pc += 2;
+        for (; *pc != '\0'; ++pc)
+        {
+            if (*pc == ' ')
+                continue;
+            if (*pc != *pcKey)
+                return false;
+            ++pcKey;
+        }
+        if (*pcKey != '\0')
+            return false;
+    }
+    if (p->pcAlias != nullptr)
+    {
+        char pcA[16], pcB[16];
+        placeholders(p->pcKey, pcA, sizeof(pcA));
+        placeholders(p->pcAlias, pcB, sizeof(pcB));
+        if (std::strcmp(pcA, pcB) != 0 || std::strcmp(p->pcAlias, p->pcKey) == 0)
+            return false;
+    }
+    return true;
 }
 
 double TovixAlgCoreParamGetStored(const tTovixAlgCoreParam* p, const void* pvOwner, int iRow, int iCol)

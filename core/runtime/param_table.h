@@ -136,6 +136,19 @@ typedef struct tTovixAlgCoreParam
     TovixAlgCoreParamFormatFn pfFormat;
     TovixAlgCoreParamMemberFn pfMember;  // member of records (arrays of records), or null
     TovixAlgCoreParamCheckFn pfCheck;    // owner's check (with TOVIX_PARAM_OWNER_CHECKS), or null
+    // How writers spell the key, where the file's layout puts blanks inside
+    // it ("Active %p", "FC CouplFac LspMicInit"): the key pattern's "%p" and
+    // "%d" in place, any blanks between (the reader removes them, so the
+    // spelling without blanks is the key pattern); null: the key pattern.
+    const char* pcWritten;
+    // Zero-based column where the value starts in a written line (the
+    // indent counted), 0: one blank before "= ".
+    int iWriteColumn;
+    // Text written after the value on its line (" % 0: off, 1: on"), or null.
+    const char* pcComment;
+    // An older spelling of the key that the reader also accepts (same "%p"
+    // and "%d"); the key itself wins when a file holds both.  Null: none.
+    const char* pcAlias;
 } tTovixAlgCoreParam;
 
 typedef struct tTovixAlgCoreParamTable
@@ -182,6 +195,22 @@ const void* TovixAlgCoreParamElementConst(const tTovixAlgCoreParam* psParam, con
 // Full key of element (iRow, iCol) with the prefix; -1 when it does not fit.
 int TovixAlgCoreParamFormatKey(const tTovixAlgCoreParam* psParam, const char* pcPrefix, int iRow, int iCol,
                                char* pcKey, int iSize);
+// As above for another pattern of the entry (its written spelling or its
+// alias): "%p" and "%d" are filled in the same way; a pattern without "%p"
+// gets the prefix in front.
+int TovixAlgCoreParamFormatPattern(const tTovixAlgCoreParam* psParam, const char* pcPattern, const char* pcPrefix,
+                                   int iRow, int iCol, char* pcKey, int iSize);
+// The entry of the tables whose element lies at pvElement (a field of the
+// owner, an element of one of its arrays, or a member of one of its
+// records), with the element's row and column; null when no entry holds it.
+// Writers name what they write by its address, so that a key is spelled
+// only in its table.
+const tTovixAlgCoreParam* TovixAlgCoreParamFindElement(const tTovixAlgCoreParamTable* psTable, const void* pvOwner,
+                                                       const void* pvElement, int* piRow, int* piCol);
+// True when the entry's written spelling and alias are consistent with its
+// key pattern: the written spelling without blanks is the key pattern, and
+// the alias holds the same "%p" and "%d" as the key.
+bool TovixAlgCoreParamSpellingsConsistent(const tTovixAlgCoreParam* psParam);
 // Numeric value of an element as stored (bools 0/1; texts and customs 0).
 double TovixAlgCoreParamGetStored(const tTovixAlgCoreParam* psParam, const void* pvOwner, int iRow, int iCol);
 // Sets a numeric element as stored (converted to the field's type).
@@ -244,6 +273,13 @@ struct TovixAlgCoreParamEntry : tTovixAlgCoreParam
     TovixAlgCoreParamEntry smoothing() const { return kind(TOVIX_PARAM_SMOOTHING); }
     TovixAlgCoreParamEntry factor() const { return kind(TOVIX_PARAM_FACTOR); }
     TovixAlgCoreParamEntry unit(const char* pc) const { TovixAlgCoreParamEntry e(*this); e.pcUnit = pc; return e; }
+    // Writer attributes: the key as the file spells it, the value's column,
+    // a comment after the value.
+    TovixAlgCoreParamEntry written(const char* pc) const { TovixAlgCoreParamEntry e(*this); e.pcWritten = pc; return e; }
+    TovixAlgCoreParamEntry column(int i) const { TovixAlgCoreParamEntry e(*this); e.iWriteColumn = i; return e; }
+    TovixAlgCoreParamEntry comment(const char* pc) const { TovixAlgCoreParamEntry e(*this); e.pcComment = pc; return e; }
+    // An older spelling the reader still accepts.
+    TovixAlgCoreParamEntry alias(const char* pc) const { TovixAlgCoreParamEntry e(*this); e.pcAlias = pc; return e; }
     TovixAlgCoreParamEntry describe(const char* pc) const { TovixAlgCoreParamEntry e(*this); e.pcDescription = pc; return e; }
     TovixAlgCoreParamEntry sal(TovixAlgCoreSalAxis eAxis, TovixAlgCoreSalScale eScale) const
     {
@@ -329,6 +365,10 @@ constexpr tTovixAlgCoreParam make(const char* pcKey, const char* pcField, TovixA
                               nullptr,
                               nullptr,
                               nullptr,
+                              nullptr,
+                              nullptr,
+                              0,
+                              nullptr,
                               nullptr};
 }
 
@@ -346,7 +386,8 @@ constexpr tTovixAlgCoreParam makeMember(const char* pcKey, const char* pcField, 
                   "no storage kind for this member type");
     return tTovixAlgCoreParam{pcKey, pcField, Storage<Member>::value, TOVIX_PARAM_PLAIN, iShape, pfField,
                               pfRows, pfColumns, 0, 0, 0, 0.0, 0.0, 0.0, "", "", TOVIX_SAL_AXIS_CHANNEL,
-                              TOVIX_SAL_SCALE_LINEAR, nullptr, nullptr, pfMember, nullptr};
+                              TOVIX_SAL_SCALE_LINEAR, nullptr, nullptr, pfMember, nullptr, nullptr, 0, nullptr,
+                              nullptr};
 }
 }  // namespace tovix_param_detail
 

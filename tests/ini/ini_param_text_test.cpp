@@ -235,6 +235,69 @@ TEST(IniParamText, ValuesAreWrittenByTheIniTextFunctions)
     EXPECT_TRUE(capture.contains("NoSuchKey", TOVIX_MESSAGE_ERROR));
 }
 
+// Writers name what they write by its address; the key comes from the table
+// with its written spelling (blanks, the prefix in front or inside), the
+// value at the entry's column and its comment, and the lines read back.
+TEST(IniParamText, WriterLinesTakeTheKeyFromTheEntry)
+{
+    struct tSection
+    {
+        T_BOOL bActive;
+        T_FLOAT fCouplFac;
+        T_INT iNumBiquads;
+        T_FLOAT fGain;
+        T_BOOL* pbChannelActive;  // [iNumChannels]
+        T_INT iNumChannels;
+        T_FLOAT fUnlisted;
+    };
+    static const tTovixAlgCoreParam kSection[] = {
+        TOVIX_PARAM(tSection, bActive, "Active%p").written("Active %p"),
+        TOVIX_PARAM(tSection, fCouplFac, "FCCouplFacLspMicInit").written("FC CouplFac LspMicInit").column(44),
+        TOVIX_PARAM(tSection, iNumBiquads, "NumBiquads").comment("   % sections of the cascade"),
+        TOVIX_PARAM(tSection, fGain, "Gain").db(),
+        TOVIX_PARAM_ARRAY(tSection, pbChannelActive, "Channel%dActive", ps->iNumChannels)
+            .written("%pChannel%d Active"),
+    };
+    static const tTovixAlgCoreParamTable kSectionTable = TOVIX_PARAM_TABLE("writer section", kSection);
+    T_BOOL pbChannels[2] = {1, 0};
+    tSection s{0, 0.25f, 3, 0.5f, pbChannels, 2, 0.0f};
+    const IniParamWriter w(&kSectionTable, &s, QStringLiteral("HighpassMic"));
+    const QString text = w.line(&s.bActive) + w.line(QStringLiteral("   "), &s.fCouplFac) + w.line(&s.iNumBiquads) +
+                         w.line(&s.fGain) + w.line(&s.pbChannelActive[1]);
+    EXPECT_EQ(text.toStdString(),
+              "Active HighpassMic = false\r\n"
+              "   HighpassMic FC CouplFac LspMicInit     = 0.25\r\n"
+              "HighpassMic NumBiquads = 3   % sections of the cascade\r\n"
+              "HighpassMic Gain = -6.0206 % dB\r\n"
+              "HighpassMicChannel1 Active = false\r\n");
+    // A value the writer formats itself, at a column of its own.
+    EXPECT_EQ(w.lineWithValue(QString(), &s.fCouplFac, w.fixed(&s.fCouplFac, 6, 3), 40).toStdString(),
+              "HighpassMic FC CouplFac LspMicInit    =  0.250\r\n");
+    EXPECT_EQ(w.key(&s.pbChannelActive[0]).toStdString(), "HighpassMicChannel0 Active");
+    EXPECT_EQ(w.value(&s.fGain).toStdString(), "-6.0206 % dB");
+
+    // Back through the reader: every key is the table's.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray path = writeFile(dir, QStringLiteral("section.ini"), text).toUtf8();
+    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(path.constData());
+    ASSERT_NE(psList, nullptr);
+    T_BOOL pbRead[2] = {0, 1};
+    tSection r{1, 0.0f, 0, 1.0f, pbRead, 2, 0.0f};
+    EXPECT_EQ(TovixAlgCoreParamTableRead(&kSectionTable, &r, "HighpassMic", psList, kF, kFs), 0);
+    TovixAlgCoreConfigFree(psList);
+    EXPECT_EQ(r.bActive, 0);
+    EXPECT_FLOAT_EQ(r.fCouplFac, 0.25f);
+    EXPECT_EQ(r.iNumBiquads, 3);
+    EXPECT_NEAR(r.fGain, 0.5f, 1e-6f);
+    EXPECT_EQ(pbRead[1], 0);
+
+    // A value no entry holds is a fault of the writer: no text, an error.
+    MessageCapture capture;
+    EXPECT_TRUE(w.line(&s.fUnlisted).isEmpty());
+    EXPECT_TRUE(capture.contains("no parameter table of writer section holds", TOVIX_MESSAGE_ERROR)) << capture.dump();
+}
+
 TEST(IniParamText, EveryKindRoundTripsThroughTheReader)
 {
     QTemporaryDir dir;
@@ -1794,6 +1857,11 @@ TEST(IniParamText, EveryDeclaredParameterOfEveryModuleRoundTrips)
             int iFrameshift = kF;
             float fSampleRate = kFs;
             m.timingOf(pvWriter, t, &iFrameshift, &fSampleRate);
+            // Written spellings and aliases agree with their keys.
+            const tTovixAlgCoreParamTable* psTable = m.type->ppsTables[t];
+            for (int k = 0; k < psTable->iNumParams; ++k)
+                EXPECT_TRUE(TovixAlgCoreParamSpellingsConsistent(&psTable->psParams[k]))
+                    << psTable->pcName << ": " << psTable->psParams[k].pcKey;
             setParamTestValues(m.type->ppsTables[t], pvWriter, fSampleRate, iFrameshift, m.fixed);
             text += iniParamLines(m.type->ppsTables[t], pvWriter, m.prefixOf(t), 40, fSampleRate, iFrameshift);
             iElements += paramElementCount(m.type->ppsTables[t], pvWriter);

@@ -489,3 +489,114 @@ TEST_F(ParamTableTest, MembersOfRecordsAndRowsPackedInOneBlock)
     EXPECT_TRUE(capture.contains("Spot%dX cannot be registered", TOVIX_MESSAGE_ERROR)) << capture.dump();
     EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
 }
+
+// Writers name a value by its address: every element of every shape (scalar,
+// array, column, matrix, record member, packed rows) leads back to its entry
+// and its indices, and an address no entry holds to none.
+TEST_F(ParamTableTest, ElementsAreFoundByTheirAddress)
+{
+    struct Case
+    {
+        const tTovixAlgCoreParamTable* psTable;
+        const void* pvOwner;
+        const void* pvElement;
+        const char* pcKey;  // null: not found
+        int iRow;
+        int iCol;
+    };
+    tSpot asSpots[6] = {};
+    tSpots s{asSpots, 6, 3, {2, 0, 4}};
+    const Case cases[] = {
+        {&kTable, &m_s, &m_s.bActive, "Active%p", 0, 0},
+        {&kTable, &m_s, &m_s.dTime, "Time", 0, 0},
+        {&kTable, &m_s, &m_s.pcName, "Name", 0, 0},
+        {&kTable, &m_s, &m_piTaps[2], "Tap%d", 2, 0},
+        {&kTable, &m_s, &m_piTaps[0], "Tap%d", 0, 0},
+        {&kTable, &m_s, &m_s.iNumTaps, nullptr, 0, 0},         // a field without an entry
+        {&kTable, &m_s, &m_s.pcName[1], nullptr, 0, 0},        // inside a text, not a value
+        {&kRowTable, &m_s, &m_pfCoef[2][1], "Row%db", 2, 0},    // the column entry comes first
+        {&kRowTable, &m_s, &m_pfCoef[1][2], "Row%dCol%d", 1, 2},
+        {&kRowTable, &m_s, &m_pfCoef[0][2], nullptr, 0, 0},     // beyond row 0's one value
+        {&kSpotTable, &s, &asSpots[4].fX, "Spot%dX", 4, 0},
+        {&kSpotTable, &s, &asSpots[3].bOn, "Spot%dOn", 3, 0},
+        {&kSpotTable, &s, &asSpots[1].dWeight, "Row%dSpot%dWeight", 0, 1},
+        {&kSpotTable, &s, &asSpots[5].iId, "Row%dSpot%dId", 2, 3},
+        {&kSpotTable, &s, reinterpret_cast<const char*>(&asSpots[1].fX) + 1, nullptr, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        int iRow = -1, iCol = -1;
+        const tTovixAlgCoreParam* p = TovixAlgCoreParamFindElement(c.psTable, c.pvOwner, c.pvElement, &iRow, &iCol);
+        SCOPED_TRACE(c.pcKey != nullptr ? c.pcKey : "(none)");
+        if (c.pcKey == nullptr)
+        {
+            EXPECT_EQ(p, nullptr) << p->pcKey;
+            continue;
+        }
+        ASSERT_NE(p, nullptr);
+        EXPECT_STREQ(p->pcKey, c.pcKey);
+        EXPECT_EQ(iRow, c.iRow);
+        EXPECT_EQ(iCol, c.iCol);
+        // The element found is the one named.
+        EXPECT_EQ(TovixAlgCoreParamElementConst(p, c.pvOwner, iRow, iCol), c.pvElement);
+    }
+    // Arrays that are not allocated hold nothing.
+    m_s.piTaps = nullptr;
+    EXPECT_EQ(TovixAlgCoreParamFindElement(&kTable, &m_s, &m_piTaps[1], nullptr, nullptr), nullptr);
+}
+
+// An older spelling of a key is still read; the present one wins when a file
+// holds both, also for indexed keys and with the prefix inside.
+TEST_F(ParamTableTest, AnAliasIsReadWhereTheKeyIsMissing)
+{
+    static const tTovixAlgCoreParam kAliased[] = {
+        TOVIX_PARAM(tSettings, bActive, "Enabled%p").alias("Active%p"),
+        TOVIX_PARAM(tSettings, iCount, "Count").alias("OldCount"),
+        TOVIX_PARAM_ARRAY(tSettings, piTaps, "Tap%d", ps->iNumTaps).alias("Tap%dOld"),
+    };
+    static const tTovixAlgCoreParamTable kAliasedTable = TOVIX_PARAM_TABLE("aliased", kAliased);
+    ASSERT_NE(load("ActivePre = true\r\nPreOldCount = 4\r\nPreCount = 5\r\nPreTap0Old = 3\r\nPreTap1 = 8\r\n"
+                   "PreTap1Old = 9\r\n"),
+              nullptr);
+    EXPECT_EQ(TovixAlgCoreParamTableRead(&kAliasedTable, &m_s, "Pre", m_psList, 64, 44100.0f), 0);
+    EXPECT_EQ(m_s.bActive, 1);
+    EXPECT_EQ(m_s.iCount, 5);
+    EXPECT_EQ(m_piTaps[0], 3);
+    EXPECT_EQ(m_piTaps[1], 8);
+    EXPECT_EQ(m_piTaps[2], 0);
+}
+
+// A written spelling is the key with blanks; an alias keeps the key's
+// placeholders.  The generic round trip over every module checks its
+// tables with this.
+TEST(ParamTable, WrittenSpellingsAndAliasesMustMatchTheirKey)
+{
+    struct Case
+    {
+        const char* pcKey;
+        const char* pcWritten;
+        const char* pcAlias;
+        bool bConsistent;
+    };
+    const Case cases[] = {
+        {"FCCouplFacLspMicInit", "FC CouplFac LspMicInit", nullptr, true},
+        {"Active%p", "Active %p", nullptr, true},
+        {"Channel%dActive", "%pChannel%d Active", nullptr, true},  // the prefix in front, no blank
+        {"Channel%dActive", "Channel%d%p Active", nullptr, false},  // the prefix cannot move
+        {"Channel%dActive", "Channel%d  Active ", nullptr, true},
+        {"Channel%dActive", "Channel%d Activ", nullptr, false},
+        {"Channel%dActive", "Channel %d Active", nullptr, true},
+        {"EnabledPostproc", nullptr, "EnabledPostprocPhone", true},
+        {"Gain%d", nullptr, "OldGain", false},  // loses the index
+        {"Gain%d", nullptr, "Gain%d", false},   // the same key
+    };
+    for (const Case& c : cases)
+    {
+        tTovixAlgCoreParam p{};
+        p.pcKey = c.pcKey;
+        p.pcWritten = c.pcWritten;
+        p.pcAlias = c.pcAlias;
+        EXPECT_EQ(TovixAlgCoreParamSpellingsConsistent(&p), c.bConsistent)
+            << c.pcKey << " / " << (c.pcWritten ? c.pcWritten : "-") << " / " << (c.pcAlias ? c.pcAlias : "-");
+    }
+}
