@@ -1,0 +1,64 @@
+// The channel transmission before and after the processing in the program:
+// ctc_pre.ini and ctc_post.ini, the "CTC pre" and "CTC post" tabs and their
+// blocks in the "Main" diagram.  Neither receives refresh requests.
+
+#include "app/family/family_row.h"
+#include "core/ctc/post.h"
+#include "core/ctc/pre.h"
+#include "core/top/algcore.h"
+#include "core/top/family.h"
+#include "gui/ctc/post.h"
+#include "gui/ctc/pre.h"
+
+namespace
+{
+
+std::shared_ptr<TovixAlgstructConfigIni> makePreParams(tTovixAlgCore* c)
+{
+    return std::make_shared<TovixAlgstructCtcPre>(c->psCtcPre, false);
+}
+
+std::shared_ptr<TovixAlgstructConfigIni> makePostParams(tTovixAlgCore* c)
+{
+    return std::make_shared<TovixAlgstructCtcPost>(c->psCtcPost);
+}
+
+QWidget* makePreTab(const TovixFamilyTabContext& c)
+{
+    if (!c.psCore || !c.psCore->psCtcPre)
+        return nullptr;
+    return new TabAlgoStructureTovixCtcPre(c.psCore->psCtcPre, c.pParentTovixWidget, false, c.pParent);
+}
+
+QWidget* makePostTab(const TovixFamilyTabContext& c)
+{
+    if (!c.psCore || !c.psCore->psCtcPost)
+        return nullptr;
+    return new TabAlgoStructureTovixCtcPost(c.psCore->psCtcPost, c.pParentTovixWidget, c.pParent);
+}
+
+const TovixFamilyRow kPreRow = {
+    TOVIX_FAMILY_CTCPRE,
+    {11, makePreParams},
+    {4, "CTC pre", "GUI: Initializing algorithmic layout - Channel transmission characteristics...", makePreTab, false,
+     true},
+    {0, nullptr, nullptr},
+    {0, nullptr},
+    {10, "Chan. transm.\nchar. (pre)", "Ch. transm.\nchar. (pre)", 4, 6, 1, 0, 0, "switchToTabCtcPre"},
+};
+
+// Built right after CTC pre, under the same progress message and without an
+// object count of its own.
+const TovixFamilyRow kPostRow = {
+    TOVIX_FAMILY_CTCPOST,
+    {12, makePostParams},
+    {5, "CTC post", nullptr, makePostTab, false, false},
+    {0, nullptr, nullptr},
+    {0, nullptr},
+    {9, "Chan. transm.\nchar. (post)", "Ch. transm.\nchar. (post)", 12, 6, 1, 0, 0, "switchToTabCtcPost"},
+};
+
+}  // namespace
+
+TOVIX_FAMILY_ROW(kPreRow);
+TOVIX_FAMILY_ROW(kPostRow);
