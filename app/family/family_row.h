@@ -151,6 +151,23 @@ struct TovixFamilyRow
     TovixFamilyCell sCell;
 };
 
+// The usual constructors of a row: the parameter object and the tab over the
+// family's module in the core record (Slot, e.g. &tTovixAlgCore::psMixer);
+// the tab is null (a plain page) while the module does not exist.
+template <typename Object, auto Slot>
+std::shared_ptr<TovixAlgstructConfigIni> tovixFamilyParams(tTovixAlgCore* psCore)
+{
+    return std::make_shared<Object>(psCore->*Slot);
+}
+
+template <typename Tab, auto Slot>
+QWidget* tovixFamilyTab(const TovixFamilyTabContext& sContext)
+{
+    if (sContext.psCore == nullptr || sContext.psCore->*Slot == nullptr)
+        return nullptr;
+    return new Tab(sContext.psCore->*Slot, sContext.pParentTovixWidget, sContext.pParent);
+}
+
 // Adds a row to the registry (at static initialisation, through
 // TOVIX_FAMILY_ROW).  Always true, so that it can initialise a variable.
 bool tovixFamilyRowAdd(const TovixFamilyRow* psRow);

@@ -12,22 +12,11 @@
 namespace
 {
 
-std::shared_ptr<TovixAlgstructConfigIni> makeParams(tTovixAlgCore* c)
-{
-    return std::make_shared<TovixAlgstructAudioenh>(c->psAudioenh);
-}
-
-QWidget* makeTab(const TovixFamilyTabContext& c)
-{
-    if (!c.psCore || !c.psCore->psAudioenh)
-        return nullptr;
-    return new TabAlgoStructureTovixAudioenh(c.psCore->psAudioenh, c.pParentTovixWidget, c.pParent);
-}
-
 const TovixFamilyRow kRow = {
     TOVIX_FAMILY_AUDIOENH,
-    {4, makeParams},
-    {14, "Audio enhancement", "GUI: Initializing algorithmic layout - Audio enhancement...", makeTab, true, true},
+    {4, tovixFamilyParams<TovixAlgstructAudioenh, &tTovixAlgCore::psAudioenh>},
+    {14, "Audio enhancement", "GUI: Initializing algorithmic layout - Audio enhancement...",
+     tovixFamilyTab<TabAlgoStructureTovixAudioenh, &tTovixAlgCore::psAudioenh>, true, true},
     {0, nullptr, nullptr},
     {2, "&Audio enh."},
     {3, "Audio\nenhancement", "Audio\nenh.", 4, 2, 1, 0, 0, "switchToTabAudioenh"},

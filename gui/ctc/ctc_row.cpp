@@ -13,16 +13,7 @@
 namespace
 {
 
-std::shared_ptr<TovixAlgstructConfigIni> makePreParams(tTovixAlgCore* c)
-{
-    return std::make_shared<TovixAlgstructCtcPre>(c->psCtcPre, false);
-}
-
-std::shared_ptr<TovixAlgstructConfigIni> makePostParams(tTovixAlgCore* c)
-{
-    return std::make_shared<TovixAlgstructCtcPost>(c->psCtcPost);
-}
-
+// The pre-processing's diagram (flag false: not the post-processing's).
 QWidget* makePreTab(const TovixFamilyTabContext& c)
 {
     if (!c.psCore || !c.psCore->psCtcPre)
@@ -30,16 +21,9 @@ QWidget* makePreTab(const TovixFamilyTabContext& c)
     return new TabAlgoStructureTovixCtcPre(c.psCore->psCtcPre, c.pParentTovixWidget, false, c.pParent);
 }
 
-QWidget* makePostTab(const TovixFamilyTabContext& c)
-{
-    if (!c.psCore || !c.psCore->psCtcPost)
-        return nullptr;
-    return new TabAlgoStructureTovixCtcPost(c.psCore->psCtcPost, c.pParentTovixWidget, c.pParent);
-}
-
 const TovixFamilyRow kPreRow = {
     TOVIX_FAMILY_CTCPRE,
-    {11, makePreParams},
+    {11, tovixFamilyParams<TovixAlgstructCtcPre, &tTovixAlgCore::psCtcPre>},
     {4, "CTC pre", "GUI: Initializing algorithmic layout - Channel transmission characteristics...", makePreTab, false,
      true},
     {0, nullptr, nullptr},
@@ -51,8 +35,8 @@ const TovixFamilyRow kPreRow = {
 // object count of its own.
 const TovixFamilyRow kPostRow = {
     TOVIX_FAMILY_CTCPOST,
-    {12, makePostParams},
-    {5, "CTC post", nullptr, makePostTab, false, false},
+    {12, tovixFamilyParams<TovixAlgstructCtcPost, &tTovixAlgCore::psCtcPost>},
+    {5, "CTC post", nullptr, tovixFamilyTab<TabAlgoStructureTovixCtcPost, &tTovixAlgCore::psCtcPost>, false, false},
     {0, nullptr, nullptr},
     {0, nullptr},
     {9, "Chan. transm.\nchar. (post)", "Ch. transm.\nchar. (post)", 12, 6, 1, 0, 0, "switchToTabCtcPost"},

@@ -10,23 +10,11 @@
 namespace
 {
 
-std::shared_ptr<TovixAlgstructConfigIni> makeParams(tTovixAlgCore* c)
-{
-    return std::make_shared<TovixAlgstructDialog>(c->psDialog);
-}
-
-QWidget* makeTab(const TovixFamilyTabContext& c)
-{
-    if (!c.pvModule)
-        return nullptr;
-    return new TabAlgoStructureTovixDialog(static_cast<tTovixAlgCoreDialog*>(c.pvModule), c.pParentTovixWidget,
-                                           c.pParent);
-}
-
 const TovixFamilyRow kRow = {
     TOVIX_FAMILY_DIALOG,
-    {8, makeParams},
-    {6, "Dialog system", "GUI: Initializing algorithmic layout - Dialog system...", makeTab, true, true},
+    {8, tovixFamilyParams<TovixAlgstructDialog, &tTovixAlgCore::psDialog>},
+    {6, "Dialog system", "GUI: Initializing algorithmic layout - Dialog system...",
+     tovixFamilyTab<TabAlgoStructureTovixDialog, &tTovixAlgCore::psDialog>, true, true},
     {0, nullptr, nullptr},
     {8, "Dialog sys."},
     {11, "Dialog\nsystem", "Dialog\nsystem", 12, 8, 1, 0, 0, "switchToTabDialogSystem"},

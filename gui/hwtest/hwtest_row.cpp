@@ -11,23 +11,10 @@
 namespace
 {
 
-std::shared_ptr<TovixAlgstructConfigIni> makeParams(tTovixAlgCore* c)
-{
-    return std::make_shared<TovixAlgstructHwtest>(c->psHwtest);
-}
-
-QWidget* makeTab(const TovixFamilyTabContext& c)
-{
-    if (!c.pvModule)
-        return nullptr;
-    return new TabAlgoStructureTovixHwtest(static_cast<tTovixAlgCoreHwtest*>(c.pvModule), c.pParentTovixWidget,
-                                           c.pParent);
-}
-
 const TovixFamilyRow kRow = {
     TOVIX_FAMILY_HWTEST,
-    {3, makeParams},
-    {15, "Hardware test", nullptr, makeTab, true, true},
+    {3, tovixFamilyParams<TovixAlgstructHwtest, &tTovixAlgCore::psHwtest>},
+    {15, "Hardware test", nullptr, tovixFamilyTab<TabAlgoStructureTovixHwtest, &tTovixAlgCore::psHwtest>, true, true},
     {10, "enableTest", "disableTest"},
     {0, nullptr},
     {0, nullptr, nullptr, 0, 0, 0, 0, 0, nullptr},

@@ -1,7 +1,8 @@
 // The measurements and recordings in the program: measrec.ini (built by the
 // start-up job with the module, not by the root parameter object) and the
-// "Measurements and recordings" tab.  No block in the "Main" diagram; the
-// control column's "Meas. and record." group stands for its shortcut.
+// "Measurements and recordings" tab over the core record.  No block in the
+// "Main" diagram; the control column's "Meas. and record." group stands for
+// its shortcut.
 
 #include "app/family/family_row.h"
 #include "core/measrec/measrec.h"
@@ -13,11 +14,6 @@
 namespace
 {
 
-std::shared_ptr<TovixAlgstructConfigIni> makeParams(tTovixAlgCore* c)
-{
-    return std::make_shared<TovixAlgstructMeasrec>(c->psMeasrec);
-}
-
 QWidget* makeTab(const TovixFamilyTabContext& c)
 {
     return new TabAlgoStructureTovixMeasrec(c.psCore, c.pParentTovixWidget, c.pParent);
@@ -25,7 +21,7 @@ QWidget* makeTab(const TovixFamilyTabContext& c)
 
 const TovixFamilyRow kRow = {
     TOVIX_FAMILY_MEASREC,
-    {0, makeParams},
+    {0, tovixFamilyParams<TovixAlgstructMeasrec, &tTovixAlgCore::psMeasrec>},
     {7, "Measurements and recordings", "GUI: Initializing algorithmic layout - Measurements and recordings...",
      makeTab, true, true},
     {1, "startProcessing", "stopProcessing"},

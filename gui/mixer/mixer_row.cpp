@@ -12,24 +12,11 @@
 namespace
 {
 
-std::shared_ptr<TovixAlgstructConfigIni> makeParams(tTovixAlgCore* c)
-{
-    return std::make_shared<TovixAlgstructMixer>(c->psMixer);
-}
-
-QWidget* makeTab(const TovixFamilyTabContext& c)
-{
-    if (!c.pvModule)
-        return nullptr;
-    return new TabAlgoStructureTovixMixerAndAmpsim(static_cast<tTovixAlgCoreMixer*>(c.pvModule), c.pParentTovixWidget,
-                                                   c.pParent);
-}
-
 const TovixFamilyRow kRow = {
     TOVIX_FAMILY_MIXER,
-    {5, makeParams},
+    {5, tovixFamilyParams<TovixAlgstructMixer, &tTovixAlgCore::psMixer>},
     {9, "Mixer and amplifier simulation", "GUI: Initializing algorithmic layout - Mixer and amplifier simulation...",
-     makeTab, false, true},
+     tovixFamilyTab<TabAlgoStructureTovixMixerAndAmpsim, &tTovixAlgCore::psMixer>, false, true},
     {0, nullptr, nullptr},
     {3, "&Mixer"},
     {2, "Mixer and\namplifier sim.", "Mixer and\namp. sim.", 8, 4, 1, 0, 0, "switchToTabMixerAmpsim"},

@@ -30,7 +30,7 @@ std::shared_ptr<TovixAlgstructConfigIni> makeParams(tTovixAlgCore* c)
                        ? std::make_shared<TovixAlgstructSpeechenhBreathmask>(ps->psBreathmask, pCategory)
                        : nullptr;
         });
-    return std::make_shared<TovixAlgstructSpeechenh>(c->psSpeechenh);
+    return tovixFamilyParams<TovixAlgstructSpeechenh, &tTovixAlgCore::psSpeechenh>(c);
 }
 
 // So do the families' tabs.
@@ -46,7 +46,7 @@ QWidget* makeTab(const TovixFamilyTabContext& c)
         return ps->psBreathmask != nullptr ? new TabAlgoStructureTovixSpeechEnhBreathmask(ps->psBreathmask, pOwner, pOwner)
                                            : nullptr;
     });
-    return new TabAlgoStructureTovixSpeechEnh(c.psCore->psSpeechenh, c.pParentTovixWidget, c.pParent);
+    return tovixFamilyTab<TabAlgoStructureTovixSpeechEnh, &tTovixAlgCore::psSpeechenh>(c);
 }
 
 const TovixFamilyRow kRow = {
