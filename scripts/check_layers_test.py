@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The layer check on a temporary copy of the tree: the copy as it is passes,
-and each injected upward include (or a folder without a layer) fails with a
+and each injected upward include, include between two families, include of
+a family from the program's top (or a folder without a layer) fails with a
 line naming the file and the header."""
 
 import os
@@ -59,6 +60,30 @@ class LayerCheck(unittest.TestCase):
             ('io/io_manager.cpp', 'plotter/plotter_settings.h', False, ''),
             ('app/main/splash.cpp', 'core/runtime/types.h', False, ''),
             ('core/top/algcore.cpp', 'core/common/biquad.h', False, ''),
+            # The widget kit and the shared GUI layers sit below the families.
+            ('app/widgets/tovix_widget.cpp', 'gui/common/devparams.h', True, 'includes gui/common/devparams.h'),
+            ('gui/common/devparams.cpp', 'gui/mixer/mixer_tab.h', True, 'includes gui/mixer/mixer_tab.h'),
+            ('gui/io/io_manager_gui.cpp', 'gui/measrec/measrec_tab.h', True, 'includes gui/measrec/measrec_tab.h'),
+            ('gui/mixer/mixer_tab.cpp', 'gui/common/devparams.h', False, ''),
+            # A family includes no other family, only its own folders.
+            ('gui/mixer/mixer_tab.cpp', 'gui/audioenh/audioenh_tab.h', True,
+             'gui/mixer/mixer_tab.cpp:1: includes gui/audioenh/audioenh_tab.h of gui/audioenh, another folder of the '
+             'sealed layer gui/*'),
+            ('tests/gui/mixer/mixer_tab_test.cpp', 'gui/hwtest/hwtest_tab.h', True,
+             'includes gui/hwtest/hwtest_tab.h of gui/hwtest'),
+            ('gui/speechenh/icc/icc_tab.cpp', 'gui/speechenh/speechenh_tab.h', False, ''),
+            # The program's top reaches the families only through their rows;
+            # gui/io is no family.
+            ('app/ini/algstruct.cpp', 'gui/mixer/mixer_algstruct.h', True,
+             'app/ini/algstruct.cpp:1: includes gui/mixer/mixer_algstruct.h of the sealed layer gui/* from the layer '
+             'app/ini above it'),
+            ('app/window/gui_pc.cpp', 'gui/speechenh/speechenh_tab.h', True,
+             'includes gui/speechenh/speechenh_tab.h of the sealed layer gui/*'),
+            ('app/window/gui_pc.cpp', 'gui/io/io_manager_gui.h', False, ''),
+            # Tests of the top may look at a family's real tab; fuzz targets
+            # read through a family's reader.
+            ('tests/app/window/gui_pc_test.cpp', 'gui/mixer/mixer_tab.h', False, ''),
+            ('fuzz/mixer_ini_fuzz.cpp', 'gui/mixer/mixer_algstruct.h', False, ''),
         ]
         for path, header, fails, text in cases:
             with self.subTest(path=path, header=header):
@@ -74,6 +99,20 @@ class LayerCheck(unittest.TestCase):
                         f.write(original)
                 self.assertEqual(code, 1 if fails else 0, output)
                 self.assertIn(text, output)
+
+    def test_unknown_mark_fails(self):
+        path = os.path.join(self.tree, 'layers.txt')
+        with open(path, encoding='utf-8') as f:
+            original = f.read()
+        try:
+            with open(path, 'w', encoding='utf-8') as f:
+                f.write(original.replace('gui/* [sealed]', 'gui/* [seeled]'))
+            code, output = run_checker(self.tree)
+        finally:
+            with open(path, 'w', encoding='utf-8') as f:
+                f.write(original)
+        self.assertNotEqual(code, 0, output)
+        self.assertIn('unknown mark seeled', output)
 
     def test_folder_without_a_layer_fails(self):
         folder = os.path.join(self.tree, 'newlayer')

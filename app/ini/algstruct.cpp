@@ -3,26 +3,15 @@
 
 #include "app/ini/algstruct.h"
 
+#include "app/family/family_row.h"
 #include "app/ini/algstruct_resman.h"
-#include "gui/audioenh/audioenh_algstruct.h"
-#include "core/audioenh/audioenh.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/sal.h"
 #include "core/top/algcore.h"
-#include "gui/ctc/post.h"
-#include "gui/ctc/pre.h"
-#include "core/top/empty_families.h"
+#include "core/top/family.h"
 #include "gui/common/devparams.h"
-#include "gui/dialog/dialog_tab.h"
-#include "gui/hwtest/hwtest_tab.h"
-#include "gui/mixer/mixer_algstruct.h"
-#include "gui/speechenh/speechenh_algstruct.h"
-#include "gui/speechenh/pas/pas_algstruct.h"
-#include "gui/speechenh/icc/icc_algstruct.h"
-#include "gui/speechenh/breathmask/breathmask.h"
-#include "core/speechenh/speechenh.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
@@ -78,59 +67,45 @@ TovixAlgstruct::TovixAlgstruct(tTovixAlgCore* psCore) : m_psCore(psCore)
 
 TovixAlgstruct::~TovixAlgstruct()
 {
-    // The family objects go first (in the order speech enhancement, hardware
-    // test, audio enhancement, mixer, ambience, evaluation, dialog, medical,
-    // underwater, channel transmission pre and post, system simulation),
-    // then the device parameters, and the resource management last.
-    m_speechenh.reset();
-    delete m_ctcPre;
-    m_ctcPre = nullptr;
-    delete m_ctcPost;
-    m_ctcPost = nullptr;
-    delete m_audioenh;
-    m_audioenh = nullptr;
-    m_hwtest.reset();
-    m_mixer.reset();
-    m_dialog.reset();
+    // The family objects go first, in the order they were built, then the
+    // device parameters, and the resource management last.
+    for (auto& family : m_families)
+        family.second.reset();
+    m_families.clear();
     m_devparams.reset();
     delete m_resman;
     m_resman = nullptr;
 }
 
-// Parameter objects in the order device parameters, speech enhancement,
-// hardware test, audio enhancement, mixer, ambience simulation, system
-// evaluation, dialog, medical, underwater, channel transmission pre and
-// post, system simulation, resource management; each family's object only
-// while the family is enabled in the core record.  The families' and the
-// device parameters' objects join here as they are built.
+TovixAlgstructConfigIni* TovixAlgstruct::familyObject(int iFamily) const
+{
+    for (const auto& family : m_families)
+        if (family.first == iFamily)
+            return family.second.get();
+    return nullptr;
+}
+
+// Parameter objects in the order device parameters, the families in the
+// order of their rows (speech enhancement, hardware test, audio
+// enhancement, mixer, ambience simulation, system evaluation, dialog,
+// medical, underwater, channel transmission pre and post, system
+// simulation), resource management; a family's object only while the family
+// is enabled in the core record and its module exists.
 void TovixAlgstruct::buildParameterObjects()
 {
-    TovixAlgstructSpeechenh::setFamilyFactory(TovixAlgstructSpeechenh::Family::Pas, makeSpeechenhPasAlgstruct);
-    installIccFamilyParameterObject();
-    TovixAlgstructSpeechenh::setFamilyFactory(
-        TovixAlgstructSpeechenh::Family::Breathmask,
-        [](tTovixAlgCoreSpeechenh* ps, TovixPlotterCategory* pCategory) -> std::shared_ptr<TovixAlgstructConfigIni> {
-            return ps->psBreathmask != nullptr
-                       ? std::make_shared<TovixAlgstructSpeechenhBreathmask>(ps->psBreathmask, pCategory)
-                       : nullptr;
-        });
-    if (m_psCore->sMainParams.bSpeechenhEnabled && m_psCore->psSpeechenh != nullptr)
-        m_speechenh.reset(new TovixAlgstructSpeechenh(m_psCore->psSpeechenh));
-    if (m_psCore->sMainParams.bCtcPreEnabled && m_psCore->psCtcPre != nullptr)
-        m_ctcPre = new TovixAlgstructCtcPre(m_psCore->psCtcPre, false);
-    if (m_psCore->sMainParams.bCtcPostEnabled && m_psCore->psCtcPost != nullptr)
-        m_ctcPost = new TovixAlgstructCtcPost(m_psCore->psCtcPost);
-    if (m_psCore->sMainParams.bAudioenhEnabled && m_psCore->psAudioenh != nullptr)
-        m_audioenh = new TovixAlgstructAudioenh(m_psCore->psAudioenh);
     const tTovixAlgCoreMainParams& p = m_psCore->sMainParams;
     if (p.psDeviceparameters != nullptr)
         m_devparams.reset(new TovixAlgstructCommonDevparams(p.psDeviceparameters));
-    if (p.bHwTestEnabled && m_psCore->psHwtest != nullptr)
-        m_hwtest.reset(new TovixAlgstructHwtest(m_psCore->psHwtest));
-    if (p.bMixerEnabled && m_psCore->psMixer != nullptr)
-        m_mixer.reset(new TovixAlgstructMixer(m_psCore->psMixer));
-    if (p.bDialogEnabled && m_psCore->psDialog != nullptr)
-        m_dialog.reset(new TovixAlgstructDialog(m_psCore->psDialog));
+    for (const TovixFamilyRow* psRow : tovixFamilyRowsInOrder(TOVIX_FAMILY_LIST_PARAMS))
+    {
+        const tTovixAlgCoreFamily* psFamily = TovixAlgCoreFamilyGet(psRow->iFamily);
+        if (psRow->sParams.pfMake == nullptr || psFamily == nullptr || !(p.*psFamily->pbEnabled) ||
+            psFamily->pfModule(m_psCore) == nullptr)
+            continue;
+        std::shared_ptr<TovixAlgstructConfigIni> object = psRow->sParams.pfMake(m_psCore);
+        if (object)
+            m_families.emplace_back(psRow->iFamily, std::move(object));
+    }
     m_resman = new TovixAlgstructResman(m_psCore->psMemManagement, m_psCore->psProfiler);
 }
 

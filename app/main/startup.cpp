@@ -2,11 +2,13 @@
 
 #include "app/main/gui_main.h"
 #include "app/main/tovix_main.h"
-#include "gui/measrec/measrec_algstruct.h"
+
+#include "app/family/family_row.h"
 
 #include "ini/ini_registry.h"
 #include "core/top/algcore.h"
 #include "core/top/empty_families.h"
+#include "core/top/family.h"
 #include "core/runtime/app_services.h"
 #include "core/runtime/config.h"
 #include "core/runtime/jobs.h"
@@ -56,6 +58,10 @@ void TovixMain::initApplication()
     m_psRootProfiler = TovixAlgCoreProfilerInit(nullptr, m_psRootMem, "Tovix", "ToVIX", 1, 1.0f);
     TovixAlgCoreInit(m_psCore, m_psRootMem, m_psRootProfiler);
     m_bCoreInitDone.store(true, std::memory_order_release);
+    // A family whose application row did not reach the program would have no
+    // tab, block or parameter object: a build fault, reported at once.
+    for (const QString& problem : tovixFamilyRowProblems())
+        message(problem.toUtf8().constData(), TOVIX_MESSAGE_ERROR);
     const bool coreOk = m_psCore->iInitResult == 0;
     if (!coreOk)
     {
@@ -109,7 +115,9 @@ void TovixMain::initApplication()
             {
                 m_psCore->psMeasrec = psMeasrec;
                 message("Measurements and recordings init successful.", TOVIX_MESSAGE_INFO);
-                m_pMeasrecAlgstruct = new TovixAlgstructMeasrec(psMeasrec);
+                const TovixFamilyRow* psRow = tovixFamilyRow(TOVIX_FAMILY_MEASREC);
+                if (psRow != nullptr && psRow->sParams.pfMake != nullptr)
+                    m_pMeasrecAlgstruct = psRow->sParams.pfMake(m_psCore);
                 // A recording that starts with processing starts before the
                 // first frame, so that it holds the whole run.
                 tTovixAlgCoreMeasrecRec* psRec = psMeasrec->psRec;
@@ -316,8 +324,7 @@ void TovixMain::deinitApplication()
 
     delete m_pAlgstruct;
     m_pAlgstruct = nullptr;
-    delete m_pMeasrecAlgstruct;
-    m_pMeasrecAlgstruct = nullptr;
+    m_pMeasrecAlgstruct.reset();
 
     deleteProfilerSemaphores(m_psRootProfiler);
     if (m_bCoreInitDone.load())

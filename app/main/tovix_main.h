@@ -23,6 +23,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <memory>
 
 struct tTovixAlgCore;
 struct tTovixAlgCoreConfig;
@@ -33,8 +34,6 @@ struct tTovixAlgCoreProfiler;
 class IOManager;
 class QThread;
 class TovixAlgstruct;
-class TovixAlgstructMeasrec;
-class TovixAlgstructMeasrec;
 class TovixConnections;
 class TovixGuiMain;
 class TovixJobPool;
@@ -151,8 +150,9 @@ private:
     tTovixAlgCoreProfiler* m_psRootProfiler = nullptr;
     tTovixAlgCore* m_psCore = nullptr;
     TovixAlgstruct* m_pAlgstruct = nullptr;
-    TovixAlgstructMeasrec* m_pMeasrecAlgstruct = nullptr;  // with the measurements and recordings
-    TovixAlgstructMeasrec* m_pMeasrec = nullptr;
+    // measrec.ini's writer, with the measurements and recordings (their
+    // family row makes it).
+    std::shared_ptr<TovixAlgstructConfigIni> m_pMeasrecAlgstruct;
     IOManager* m_pIoManager = nullptr;
     TovixConnections* m_pConnections = nullptr;
     TovixJobPool* m_pJobPool = nullptr;

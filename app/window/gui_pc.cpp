@@ -1,13 +1,4 @@
 #include "app/window/gui_pc.h"
-#include "gui/audioenh/audioenh_tab.h"
-#include "gui/ctc/post.h"
-#include "gui/ctc/pre.h"
-#include "gui/speechenh/speechenh_tab.h"
-#include "gui/speechenh/pas/pas_tab.h"
-#include "gui/speechenh/icc/icc_tab.h"
-#include "gui/speechenh/breathmask/breathmask_tab.h"
-#include "core/speechenh/speechenh.h"
-#include "gui/measrec/measrec_tab.h"
 
 #include "app/layout/gui_layout_settings.h"
 #include "app/main/gui_main.h"
@@ -30,16 +21,14 @@
 #include "core/runtime/resman.h"
 #include "core/top/algcore.h"
 #include "core/top/empty_families.h"
-#include "gui/dialog/dialog_tab.h"
-#include "gui/hwtest/hwtest_tab.h"
 #include "gui/io/io_manager_gui.h"
-#include "gui/mixer/mixer_tab.h"
 #include "ini/ini_text.h"
 #include "io/io_manager.h"
 #include "plotter/plotter_gui.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDesktopWidget>
 #include <QDial>
@@ -58,9 +47,11 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <unistd.h>
 
@@ -72,66 +63,61 @@ TovixGuiPc::TabFactory& tabFactory(int iTab)
     return factories[iTab];
 }
 
-// Titles of the tabs after "Main", by TovixGuiPc::Tab.
-const char* const kTabTitles[TovixGuiPc::NUM_TABS] = {
-    "IO manager",
-    "Ambiance simulation",
-    "Automatic system evaluation",
-    "CTC pre",
-    "CTC post",
-    "Dialog system",
-    "Measurements and recordings",
-    "Speech enhancement",
-    "Mixer and amplifier simulation",
-    "Medical signal processing",
-    "Underwater signal processing",
-    "System simulation",
-    "Connections",
-    "Audio enhancement",
-    "Hardware test",
-    "User window control",
+// The window's own tabs: title, progress message shown while it is built
+// (null: none), and place among the families' tabs.  The families' come
+// from their rows.
+struct OwnTab
+{
+    int iTab;
+    const char* pcTitle;
+    const char* pcProgress;
+    int iStep;
+};
+const OwnTab kOwnTabs[] = {
+    {TovixGuiPc::TAB_IOMANAGER, "IO manager", "GUI: Initializing algorithmic layout - IO Manager...",
+     TOVIX_TAB_STEP_IOMANAGER},
+    {TovixGuiPc::TAB_CONNECTIONS, "Connections", "GUI: Initializing algorithmic layout - Connections module...",
+     TOVIX_TAB_STEP_CONNECTIONS},
+    {TovixGuiPc::TAB_EXO, "User window control", "GUI: Initializing algorithmic layout - Exo...", TOVIX_TAB_STEP_EXO},
 };
 
-// Progress message shown while a tab is built (null: none).
-const char* const kTabProgress[TovixGuiPc::NUM_TABS] = {
-    "GUI: Initializing algorithmic layout - IO Manager...",
-    "GUI: Initializing algorithmic layout - Ambiance simulation...",
-    "GUI: Initializing algorithmic layout - Automatic system evaluation...",
-    "GUI: Initializing algorithmic layout - Channel transmission characteristics...",
-    nullptr,
-    "GUI: Initializing algorithmic layout - Dialog system...",
-    "GUI: Initializing algorithmic layout - Measurements and recordings...",
-    "GUI: Initializing algorithmic layout - Speech enhancement...",
-    "GUI: Initializing algorithmic layout - Mixer and amplifier simulation...",
-    "GUI: Initializing algorithmic layout - Medical signal processing...",
-    "GUI: Initializing algorithmic layout - Underwater signal processing...",
-    "GUI: Initializing algorithmic layout - System simulation...",
-    "GUI: Initializing algorithmic layout - Connections module...",
-    "GUI: Initializing algorithmic layout - Audio enhancement...",
-    nullptr,
-    "GUI: Initializing algorithmic layout - Exo...",
-};
+const OwnTab* ownTab(int iTab)
+{
+    for (const OwnTab& t : kOwnTabs)
+        if (t.iTab == iTab)
+            return &t;
+    return nullptr;
+}
 
-// Family key of a module path ("Speechenh" of "Algcore.Speechenh.Icc") to the
-// tab that receives its refresh requests.  CTC pre and post and the mixer
-// receive none.
+// Receivers of requests whose first section is not "Algcore".
 struct RouteKey
 {
     const char* pcKey;
     int iTab;
-};
-const RouteKey kFamilyRoutes[] = {
-    {"Audioenh", TovixGuiPc::TAB_AUDIOENH},   {"Syssim", TovixGuiPc::TAB_SYSSIM},
-    {"Ambsim", TovixGuiPc::TAB_AMBSIM},       {"Dialog", TovixGuiPc::TAB_DIALOG},
-    {"Measrec", TovixGuiPc::TAB_MEASREC},     {"Medsigpro", TovixGuiPc::TAB_MEDSIGPRO},
-    {"Speechenh", TovixGuiPc::TAB_SPEECHENH}, {"Syseval", TovixGuiPc::TAB_SYSEVAL},
-    {"Uwsigpro", TovixGuiPc::TAB_UWSIGPRO},   {"Hwtest", TovixGuiPc::TAB_HWTEST},
 };
 const RouteKey kTopRoutes[] = {
     {"Connections", TovixGuiPc::TAB_CONNECTIONS},
     {"Exo", TovixGuiPc::TAB_EXO},
     {"IOManager", TovixGuiPc::TAB_IOMANAGER},
 };
+
+QString translated(const char* pcText)
+{
+    return QCoreApplication::translate("TovixGuiPc", pcText);
+}
+
+// A family's enable byte and module, from its core row.
+bool familyEnabled(const tTovixAlgCore* psCore, int iFamily)
+{
+    const tTovixAlgCoreFamily* psFamily = TovixAlgCoreFamilyGet(iFamily);
+    return psFamily != nullptr && psCore->sMainParams.*psFamily->pbEnabled != 0;
+}
+
+void* familyModule(const tTovixAlgCore* psCore, int iFamily)
+{
+    const tTovixAlgCoreFamily* psFamily = TovixAlgCoreFamilyGet(iFamily);
+    return psFamily != nullptr ? const_cast<void*>(psFamily->pfModule(psCore)) : nullptr;
+}
 
 // Tabs of other parts of the program are reached through their slots, so a
 // tab offers only what it has: a missing slot is skipped.
@@ -216,80 +202,14 @@ void TovixGuiPc::setTabFactory(int iTab, TabFactory factory)
 
 QString TovixGuiPc::tabTitle(int iTab)
 {
-    return iTab >= 0 && iTab < NUM_TABS ? tr(kTabTitles[iTab]) : QString();
+    if (const OwnTab* psOwn = ownTab(iTab))
+        return translated(psOwn->pcTitle);
+    const TovixFamilyRow* psRow = tovixFamilyRow(iTab);
+    return psRow != nullptr && psRow->sTab.pcTitle != nullptr ? translated(psRow->sTab.pcTitle) : QString();
 }
-
-namespace {
-
-// The tabs of the families that this program has, one setTabFactory line per
-// tab (its class lives in gui/<family>/).  Families without a line get the
-// plain page.  The I/O tab needs an initialised I/O manager; without one the
-// plain page stands in its place.
-void registerFamilyTabs()
-{
-    installIccFamilyTab();
-    TovixGuiPc::setTabFactory(TovixGuiPc::TAB_MEASREC, [](const TovixGuiPc::TabContext& c) -> QWidget* {
-        return new TabAlgoStructureTovixMeasrec(c.psCore, c.pParentTovixWidget, c.pParent);
-    });
-    TovixGuiPc::setTabFactory(TovixGuiPc::TAB_CTCPOST, [](const TovixGuiPc::TabContext& c) -> QWidget* {
-        if (!c.psCore || !c.psCore->psCtcPost)
-            return nullptr;
-        return new TabAlgoStructureTovixCtcPost(c.psCore->psCtcPost, c.pParentTovixWidget, c.pParent);
-    });
-    TovixGuiPc::setTabFactory(TovixGuiPc::TAB_CTCPRE, [](const TovixGuiPc::TabContext& c) -> QWidget* {
-        if (!c.psCore || !c.psCore->psCtcPre)
-            return nullptr;
-        return new TabAlgoStructureTovixCtcPre(c.psCore->psCtcPre, c.pParentTovixWidget, false, c.pParent);
-    });
-    TabAlgoStructureTovixSpeechEnh::setFamilyFactory(TabAlgoStructureTovixSpeechEnh::Family::Pas, makeSpeechenhPasTab);
-    TabAlgoStructureTovixSpeechEnh::setFamilyFactory(TabAlgoStructureTovixSpeechEnh::Family::Workbenchcomm,
-                                                     makeSpeechenhWorkbenchcommTab);
-    TabAlgoStructureTovixSpeechEnh::setFamilyFactory(
-        TabAlgoStructureTovixSpeechEnh::Family::Breathmask, [](tTovixAlgCoreSpeechenh* ps, TovixWidget* pOwner) -> QWidget* {
-            return ps->psBreathmask != nullptr
-                       ? new TabAlgoStructureTovixSpeechEnhBreathmask(ps->psBreathmask, pOwner, pOwner)
-                       : nullptr;
-        });
-    TovixGuiPc::setTabFactory(TovixGuiPc::TAB_SPEECHENH, [](const TovixGuiPc::TabContext& c) -> QWidget* {
-        if (!c.psCore || !c.psCore->psSpeechenh)
-            return nullptr;
-        return new TabAlgoStructureTovixSpeechEnh(c.psCore->psSpeechenh, c.pParentTovixWidget, c.pParent);
-    });
-    TovixGuiPc::setTabFactory(TovixGuiPc::TAB_AUDIOENH, [](const TovixGuiPc::TabContext& c) -> QWidget* {
-        if (!c.psCore || !c.psCore->psAudioenh)
-            return nullptr;
-        return new TabAlgoStructureTovixAudioenh(c.psCore->psAudioenh, c.pParentTovixWidget, c.pParent);
-    });
-    TovixGuiPc::setTabFactory(TovixGuiPc::TAB_MIXER, [](const TovixGuiPc::TabContext& c) -> QWidget* {
-        if (!c.pvModule)
-            return nullptr;
-        return new TabAlgoStructureTovixMixerAndAmpsim(static_cast<tTovixAlgCoreMixer*>(c.pvModule),
-                                                       c.pParentTovixWidget, c.pParent);
-    });
-    TovixGuiPc::setTabFactory(TovixGuiPc::TAB_HWTEST, [](const TovixGuiPc::TabContext& c) -> QWidget* {
-        if (!c.pvModule)
-            return nullptr;
-        return new TabAlgoStructureTovixHwtest(static_cast<tTovixAlgCoreHwtest*>(c.pvModule), c.pParentTovixWidget,
-                                               c.pParent);
-    });
-    TovixGuiPc::setTabFactory(TovixGuiPc::TAB_DIALOG, [](const TovixGuiPc::TabContext& c) -> QWidget* {
-        if (!c.pvModule)
-            return nullptr;
-        return new TabAlgoStructureTovixDialog(static_cast<tTovixAlgCoreDialog*>(c.pvModule), c.pParentTovixWidget,
-                                               c.pParent);
-    });
-    TovixGuiPc::setTabFactory(TovixGuiPc::TAB_IOMANAGER, [](const TovixGuiPc::TabContext& c) -> QWidget* {
-        if (!c.pIoManager)
-            return nullptr;
-        return new IOManagerGui(c.pIoManager, c.pParentTovixWidget, c.pParent);
-    });
-}
-
-} // namespace
 
 void installPcMainWindow()
 {
-    registerFamilyTabs();
     TovixGuiMain::setMainWindowFactory([](TovixGuiMain* pGuiMain) -> QWidget* {
         TovixGuiPc* pWindow = new TovixGuiPc(pGuiMain, pGuiMain->settings());
         pWindow->buildMainWindow();
@@ -533,25 +453,9 @@ void TovixGuiPc::buildShortcuts(QVBoxLayout* pColumn)
 {
     if (!m_psCore)
         return;
-    tTovixAlgCore* c = m_psCore;
-    const tTovixAlgCoreMainParams& p = c->sMainParams;
-    // Rows in their fixed order; each box is bound to the module's bActive
-    // byte, the first byte of every module struct.
-    struct Row
-    {
-        const char* pcLabel;
-        bool bExists;
-        void* pvModule;
-        void (TovixGuiPc::*pfSlot)();
-    };
-    const Row rows[] = {
-        {QT_TR_NOOP("&Sys. sim."), p.bSyssimEnabled != 0, c->psSyssim, &TovixGuiPc::switchToTabSyssim},
-        {QT_TR_NOOP("&Audio enh."), p.bAudioenhEnabled != 0, c->psAudioenh, &TovixGuiPc::switchToTabAudioenh},
-        {QT_TR_NOOP("&Mixer"), p.bMixerEnabled != 0, c->psMixer, &TovixGuiPc::switchToTabMixerAmpsim},
-        {QT_TR_NOOP("&Amb. sim."), p.bAmbsimEnabled != 0, c->psAmbsim, &TovixGuiPc::switchToTabAmbsim},
-        {QT_TR_NOOP("Med. proc."), p.bMedsigproEnabled != 0, c->psMedsigpro, &TovixGuiPc::switchToTabMedsigpro},
-        {QT_TR_NOOP("Dialog sys."), p.bDialogEnabled != 0, c->psDialog, &TovixGuiPc::switchToTabDialogSystem},
-    };
+    // Rows in the order of the families' shortcut steps; each box is bound
+    // to the module's bActive byte, the first byte of every module struct.
+    const std::vector<const TovixFamilyRow*> rows = tovixFamilyRowsInOrder(TOVIX_FAMILY_LIST_SHORTCUTS);
     m_pShortcuts = new QGroupBox(tr("Shortcuts"));
     QVBoxLayout* pGroupLayout = new QVBoxLayout(m_pShortcuts);
     QScrollArea* pScroll = new QScrollArea();
@@ -568,14 +472,16 @@ void TovixGuiPc::buildShortcuts(QVBoxLayout* pColumn)
     QGridLayout* pGrid = new QGridLayout(pInner);
     pGrid->setContentsMargins(0, 0, 0, 0);  // the column is narrow: room for the button and "On"
     int iRow = 0;
-    for (const Row& r : rows)
+    for (const TovixFamilyRow* psRow : rows)
     {
-        if (!r.bExists || !r.pvModule)
+        const int iFamily = psRow->iFamily;
+        void* pvModule = familyModule(m_psCore, iFamily);
+        if (!familyEnabled(m_psCore, iFamily) || !pvModule)
             continue;
-        QPushButton* pButton = new QPushButton(tr(r.pcLabel));
+        QPushButton* pButton = new QPushButton(translated(psRow->sShortcut.pcLabel));
         pButton->setFixedSize(m_iButtonWidth, m_iButtonHeight);
-        connect(pButton, &QPushButton::clicked, this, r.pfSlot);
-        TovixGuiCheckBox* pBox = new TovixGuiCheckBox(tr("On"), static_cast<T_BOOL*>(r.pvModule));
+        connect(pButton, &QPushButton::clicked, this, [this, iFamily] { switchToFamilyTab(iFamily); });
+        TovixGuiCheckBox* pBox = new TovixGuiCheckBox(tr("On"), static_cast<T_BOOL*>(pvModule));
         pGrid->addWidget(pButton, iRow, 0);
         pGrid->addWidget(pBox, iRow, 1);
         ++iRow;
@@ -594,13 +500,21 @@ void TovixGuiPc::buildShortcuts(QVBoxLayout* pColumn)
     pColumn->addWidget(m_pShortcuts);
 }
 
-QWidget* TovixGuiPc::buildTab(int iTab, void* pvModule)
+QWidget* TovixGuiPc::buildTab(int iTab, const TovixFamilyRow* psRow)
 {
-    if (kTabProgress[iTab])
-        messageImmediately(kTabProgress[iTab]);
+    const OwnTab* psOwn = ownTab(iTab);
+    const char* pcProgress = psRow != nullptr ? psRow->sTab.pcProgress : psOwn != nullptr ? psOwn->pcProgress : nullptr;
+    if (pcProgress)
+        messageImmediately(pcProgress);
+    const TabContext context{psRow != nullptr ? familyModule(m_psCore, iTab) : nullptr, m_psCore, m_pIoManager,
+                             m_pMainTab, this};
     QWidget* pTab = nullptr;
     if (tabFactory(iTab))
-        pTab = tabFactory(iTab)(TabContext{pvModule, m_psCore, m_pIoManager, m_pMainTab, this});
+        pTab = tabFactory(iTab)(context);
+    else if (psRow != nullptr && psRow->sTab.pfMake != nullptr)
+        pTab = psRow->sTab.pfMake(context);
+    else if (iTab == TAB_IOMANAGER && m_pIoManager)
+        pTab = new IOManagerGui(m_pIoManager, m_pMainTab, this);
     if (!pTab)
     {
         // No controls for this part of the processing in this program yet: a
@@ -614,7 +528,7 @@ QWidget* TovixGuiPc::buildTab(int iTab, void* pvModule)
     }
     m_pAlgTabs->addTab(pTab, tabTitle(iTab));
     m_apTabs[iTab] = pTab;
-    if (iTab != TAB_CTCPOST)
+    if (psRow == nullptr || psRow->sTab.bCountsObjects)
         logCreatedObjects(pTab);
     return pTab;
 }
@@ -670,66 +584,52 @@ void TovixGuiPc::buildAlgorithmicTabs()
         connect(m, &TabAlgoStructureTovixMain::switchToTabOutputsMed, this, &TovixGuiPc::switchToTabOutputsMed);
     }
 
-    QWidget* pIo = buildTab(TAB_IOMANAGER, nullptr);
-    if (hasMethod(pIo, "switchToMainOverviewTab()"))
-        connect(pIo, SIGNAL(switchToMainOverviewTab()), this, SLOT(switchToTabMainProcessing()));
-    if (hasMethod(pIo, "stepControlEnabled(bool)"))
-        connect(pIo, SIGNAL(stepControlEnabled(bool)), this, SLOT(stepControlEnabled(bool)));
-    if (hasMethod(pIo, "stepTimeSimEnabled(bool)"))
-        connect(pIo, SIGNAL(stepTimeSimEnabled(bool)), this, SLOT(stepTimeSimEnabled(bool)));
-
-    // Family tabs in their build order; the Main tab's block signals were
-    // connected above or are connected here, one per family.
-    struct FamilyTab
+    // The window's own tabs and the families' in the order of their steps; a
+    // family's tab exists while the family is enabled.  The Main tab's family
+    // blocks switch to the family's tab (when it was built).
+    connect(m, &TabAlgoStructureTovixMain::switchToFamilyTab, this, &TovixGuiPc::switchToFamilyTab);
+    struct Entry
     {
+        int iStep;
         int iTab;
-        T_BOOL tTovixAlgCoreMainParams::*pbEnabled;
-        void* pvModule;
-        void (TabAlgoStructureTovixMain::*pfSignal)();
-        void (TovixGuiPc::*pfSlot)();
+        const TovixFamilyRow* psRow;
     };
-    const FamilyTab families[] = {
-        {TAB_AMBSIM, &tTovixAlgCoreMainParams::bAmbsimEnabled, c->psAmbsim, &TabAlgoStructureTovixMain::switchToTabAmbsim,
-         &TovixGuiPc::switchToTabAmbsim},
-        {TAB_SYSEVAL, &tTovixAlgCoreMainParams::bSysevalEnabled, c->psSyseval,
-         &TabAlgoStructureTovixMain::switchToTabSyseval, &TovixGuiPc::switchToTabSyseval},
-        {TAB_CTCPRE, &tTovixAlgCoreMainParams::bCtcPreEnabled, c->psCtcPre, &TabAlgoStructureTovixMain::switchToTabCtcPre,
-         &TovixGuiPc::switchToTabCtcPre},
-        {TAB_CTCPOST, &tTovixAlgCoreMainParams::bCtcPostEnabled, c->psCtcPost,
-         &TabAlgoStructureTovixMain::switchToTabCtcPost, &TovixGuiPc::switchToTabCtcPost},
-        {TAB_DIALOG, &tTovixAlgCoreMainParams::bDialogEnabled, c->psDialog,
-         &TabAlgoStructureTovixMain::switchToTabDialogSystem, &TovixGuiPc::switchToTabDialogSystem},
-        {TAB_MEASREC, &tTovixAlgCoreMainParams::bMeasrecEnabled, nullptr, nullptr, nullptr},
-        {TAB_SPEECHENH, &tTovixAlgCoreMainParams::bSpeechenhEnabled, c->psSpeechenh,
-         &TabAlgoStructureTovixMain::switchToTabSpeechenh, &TovixGuiPc::switchToTabSpeechenh},
-        {TAB_MIXER, &tTovixAlgCoreMainParams::bMixerEnabled, c->psMixer,
-         &TabAlgoStructureTovixMain::switchToTabMixerAmpsim, &TovixGuiPc::switchToTabMixerAmpsim},
-        {TAB_MEDSIGPRO, &tTovixAlgCoreMainParams::bMedsigproEnabled, c->psMedsigpro,
-         &TabAlgoStructureTovixMain::switchToTabMedsigpro, &TovixGuiPc::switchToTabMedsigpro},
-        {TAB_UWSIGPRO, &tTovixAlgCoreMainParams::bUwsigproEnabled, c->psUwsigpro,
-         &TabAlgoStructureTovixMain::switchToTabUwsigpro, &TovixGuiPc::switchToTabUwsigpro},
-        {TAB_SYSSIM, &tTovixAlgCoreMainParams::bSyssimEnabled, c->psSyssim,
-         &TabAlgoStructureTovixMain::switchToTabSyssim, &TovixGuiPc::switchToTabSyssim},
-        {TAB_AUDIOENH, &tTovixAlgCoreMainParams::bAudioenhEnabled, c->psAudioenh,
-         &TabAlgoStructureTovixMain::switchToTabAudioenh, &TovixGuiPc::switchToTabAudioenh},
-        {TAB_HWTEST, &tTovixAlgCoreMainParams::bHwTestEnabled, c->psHwtest, nullptr, nullptr},
-        {TAB_EXO, &tTovixAlgCoreMainParams::bExoEnabled, nullptr, &TabAlgoStructureTovixMain::switchToTabExo,
-         &TovixGuiPc::switchToTabExo},
-    };
-    for (const FamilyTab& f : families)
+    std::vector<Entry> entries;
+    for (const OwnTab& t : kOwnTabs)
+        entries.push_back({t.iStep, t.iTab, nullptr});
+    for (const TovixFamilyRow* psRow : tovixFamilyRowsInOrder(TOVIX_FAMILY_LIST_TABS))
+        entries.push_back({psRow->sTab.iStep, psRow->iFamily, psRow});
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.iStep < b.iStep; });
+    m_fCorrGainTotal = 0.0f;
+    m_fCorrNoiseTotal = 0.0f;
+    for (const Entry& e : entries)
     {
-        if (!(p.*f.pbEnabled))
-            continue;
-        if (f.iTab == TAB_SPEECHENH)
+        if (e.psRow != nullptr)
         {
-            m_fCorrGainTotal = 0.0f;
-            m_fCorrNoiseTotal = 0.0f;
+            if (!familyEnabled(c, e.iTab))
+                continue;
+            QWidget* pTab = buildTab(e.iTab, e.psRow);
+            // A family tab that corrects the global gain (the speech
+            // enhancement's) passes its corrections on through the window.
+            if (hasMethod(pTab, "sigPassGlobalCorr(float,float)"))
+                connect(pTab, SIGNAL(sigPassGlobalCorr(float, float)), this, SLOT(passGlobalCorrection(float, float)));
         }
-        QWidget* pTab = buildTab(f.iTab, f.pvModule);
-        if (f.pfSignal)
-            connect(m, f.pfSignal, this, f.pfSlot);
-        if (f.iTab == TAB_SPEECHENH && hasMethod(pTab, "sigPassGlobalCorr(float,float)"))
-            connect(pTab, SIGNAL(sigPassGlobalCorr(float, float)), this, SLOT(passGlobalCorrection(float, float)));
+        else if (e.iTab == TAB_IOMANAGER)
+        {
+            QWidget* pIo = buildTab(TAB_IOMANAGER, nullptr);
+            if (hasMethod(pIo, "switchToMainOverviewTab()"))
+                connect(pIo, SIGNAL(switchToMainOverviewTab()), this, SLOT(switchToTabMainProcessing()));
+            if (hasMethod(pIo, "stepControlEnabled(bool)"))
+                connect(pIo, SIGNAL(stepControlEnabled(bool)), this, SLOT(stepControlEnabled(bool)));
+            if (hasMethod(pIo, "stepTimeSimEnabled(bool)"))
+                connect(pIo, SIGNAL(stepTimeSimEnabled(bool)), this, SLOT(stepTimeSimEnabled(bool)));
+        }
+        else if (e.iTab == TAB_EXO && p.bExoEnabled)
+        {
+            buildTab(TAB_EXO, nullptr);
+            connect(m, &TabAlgoStructureTovixMain::switchToTabExo, this, &TovixGuiPc::switchToTabExo);
+        }
+        // The connections tab comes with the connections layer.
     }
 }
 
@@ -809,11 +709,14 @@ void TovixGuiPc::handleGuiUpdateRequest(const QString& qPath)
     {
         const QString family = firstNameSection(rest);
         rest = remainingNameSections(rest);
-        for (const RouteKey& r : kFamilyRoutes)
-            if (family == QLatin1String(r.pcKey))
-                iTab = r.iTab;
+        for (const TovixFamilyRow* psRow : tovixFamilyRows())
+        {
+            const tTovixAlgCoreFamily* psFamily = TovixAlgCoreFamilyGet(psRow->iFamily);
+            if (psRow->sTab.bReceivesRequests && psFamily != nullptr && family == QLatin1String(psFamily->pcKey))
+                iTab = psRow->iFamily;
+        }
         if (iTab < 0)
-            return;  // CTC, mixer and unknown families receive no refreshes
+            return;  // families without refreshes (CTC, mixer) and unknown ones
     }
     else
     {
@@ -834,26 +737,43 @@ void TovixGuiPc::handleGuiUpdateRequest(const QString& qPath)
 
 // ------------------------------------------------------------- processing
 
+// The tabs' start or stop hooks: the families' and the window's own
+// (connections, memory management, user window) in the order of their steps.
+void TovixGuiPc::callHooks(bool bStart)
+{
+    struct Hook
+    {
+        int iStep;
+        int iTab;  // -1: the memory management page
+        const char* pcSlot;
+    };
+    std::vector<Hook> hooks = {
+        {TOVIX_HOOK_STEP_CONNECTIONS, TAB_CONNECTIONS, bStart ? "startProcessing" : "stopProcessing"},
+        {TOVIX_HOOK_STEP_MEMORY, -1, nullptr},
+        {TOVIX_HOOK_STEP_EXO, TAB_EXO, bStart ? "onProcessingStarted" : "onProcessingStopped"},
+    };
+    for (const TovixFamilyRow* psRow : tovixFamilyRowsInOrder(TOVIX_FAMILY_LIST_HOOKS))
+        hooks.push_back({psRow->sHooks.iStep, psRow->iFamily, bStart ? psRow->sHooks.pcStartSlot : psRow->sHooks.pcStopSlot});
+    std::stable_sort(hooks.begin(), hooks.end(), [](const Hook& a, const Hook& b) { return a.iStep < b.iStep; });
+    for (const Hook& h : hooks)
+    {
+        if (h.iTab >= 0 && h.pcSlot != nullptr)
+            callIfPresent(m_apTabs[h.iTab], h.pcSlot);
+        else if (h.iTab < 0 && m_pMemoryTab)
+            bStart ? m_pMemoryTab->startProcessing() : m_pMemoryTab->stopProcessing();
+    }
+}
+
 void TovixGuiPc::onProcessingStarted()
 {
-    for (int iTab : {TAB_MEASREC, TAB_AMBSIM, TAB_UWSIGPRO, TAB_CONNECTIONS, TAB_MEDSIGPRO, TAB_SPEECHENH, TAB_SYSSIM})
-        callIfPresent(m_apTabs[iTab], "startProcessing");
-    if (m_pMemoryTab)
-        m_pMemoryTab->startProcessing();
-    callIfPresent(m_apTabs[TAB_EXO], "onProcessingStarted");
-    callIfPresent(m_apTabs[TAB_HWTEST], "enableTest");
+    callHooks(true);
     m_pStart->setEnabled(false);
     m_pStop->setEnabled(true);
 }
 
 void TovixGuiPc::onProcessingStopped()
 {
-    for (int iTab : {TAB_MEASREC, TAB_AMBSIM, TAB_UWSIGPRO, TAB_CONNECTIONS, TAB_MEDSIGPRO, TAB_SPEECHENH, TAB_SYSSIM})
-        callIfPresent(m_apTabs[iTab], "stopProcessing");
-    if (m_pMemoryTab)
-        m_pMemoryTab->stopProcessing();
-    callIfPresent(m_apTabs[TAB_EXO], "onProcessingStopped");
-    callIfPresent(m_apTabs[TAB_HWTEST], "disableTest");
+    callHooks(false);
     m_pStart->setEnabled(true);
     m_pStop->setEnabled(false);
 }
@@ -1021,6 +941,12 @@ void TovixGuiPc::switchToTabAudioenh() { showTab(TAB_AUDIOENH); }
 void TovixGuiPc::switchToTabHardwareTest() { showTab(TAB_HWTEST); }
 void TovixGuiPc::switchToTabExo() { showTab(TAB_EXO); }
 void TovixGuiPc::switchToTabConnections() { showTab(TAB_CONNECTIONS); }
+
+void TovixGuiPc::switchToFamilyTab(int iFamily)
+{
+    if (iFamily >= 0 && iFamily < TOVIX_FAMILY_COUNT)
+        showTab(iFamily);
+}
 
 namespace {
 // The connections tab shows the page of the given title in its inner tab

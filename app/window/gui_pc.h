@@ -10,11 +10,14 @@
 // splitter (the algorithmic tab tree above the visualisation pages) and,
 // while pages are undocked, the dock area.
 //
-// The algorithmic tab tree has the "Main" block diagram, then one tab per
-// enabled family.  A family's tab comes from the constructor registered for
-// it (setTabFactory); a family without one gets a plain page with its title,
-// so the tabs always follow the core's enable bytes.  Which tabs exist is
-// decided once, by buildMainWindow.
+// The algorithmic tab tree has the "Main" block diagram, then the window's
+// own tabs (IO manager, user window) and one tab per enabled family, in the
+// order of the tab steps.  What the window knows of a family (title, tab
+// constructor, shortcut row, refresh routing, start and stop hooks) comes
+// from the family's application row (app/family/family_row.h); a family
+// without a tab constructor gets a plain page with its title, so the tabs
+// always follow the core's enable bytes.  Which tabs exist is decided once,
+// by buildMainWindow.
 //
 // Requests: the GUI controller hands over every GUI update request that is
 // not a system request, without the product word ("Algcore.Speechenh.Icc");
@@ -35,7 +38,9 @@
 
 #include <functional>
 
+#include "app/family/family_row.h"
 #include "core/runtime/types.h"
+#include "core/top/family.h"
 
 class FaderWidget;
 class IOManager;
@@ -63,43 +68,36 @@ class TovixGuiPc : public QMainWindow
     Q_OBJECT
 
 public:
-    // Tabs after "Main", in the order they are built.
+    // Tabs after "Main": one per family (the family's TOVIX_FAMILY_ index),
+    // then the window's own.
     enum Tab
     {
-        TAB_IOMANAGER,
-        TAB_AMBSIM,
-        TAB_SYSEVAL,
-        TAB_CTCPRE,
-        TAB_CTCPOST,
-        TAB_DIALOG,
-        TAB_MEASREC,
-        TAB_SPEECHENH,
-        TAB_MIXER,
-        TAB_MEDSIGPRO,
-        TAB_UWSIGPRO,
-        TAB_SYSSIM,
+        TAB_SPEECHENH = TOVIX_FAMILY_SPEECHENH,
+        TAB_AUDIOENH = TOVIX_FAMILY_AUDIOENH,
+        TAB_MIXER = TOVIX_FAMILY_MIXER,
+        TAB_AMBSIM = TOVIX_FAMILY_AMBSIM,
+        TAB_SYSEVAL = TOVIX_FAMILY_SYSEVAL,
+        TAB_MEDSIGPRO = TOVIX_FAMILY_MEDSIGPRO,
+        TAB_UWSIGPRO = TOVIX_FAMILY_UWSIGPRO,
+        TAB_SYSSIM = TOVIX_FAMILY_SYSSIM,
+        TAB_DIALOG = TOVIX_FAMILY_DIALOG,
+        TAB_CTCPRE = TOVIX_FAMILY_CTCPRE,
+        TAB_CTCPOST = TOVIX_FAMILY_CTCPOST,
+        TAB_HWTEST = TOVIX_FAMILY_HWTEST,
+        TAB_MEASREC = TOVIX_FAMILY_MEASREC,
+        TAB_IOMANAGER = TOVIX_FAMILY_COUNT,
         TAB_CONNECTIONS,
-        TAB_AUDIOENH,
-        TAB_HWTEST,
         TAB_EXO,
         NUM_TABS
     };
 
-    // What a tab constructor gets: the module the tab shows (the family's
-    // module in the core record; null for the I/O manager, measurements,
-    // connections and the user window), the core record, the I/O manager,
-    // the Main tab as parent TovixWidget and the window as parent widget.
-    struct TabContext
-    {
-        void* pvModule;
-        tTovixAlgCore* psCore;
-        IOManager* pIoManager;
-        TovixWidget* pParentTovixWidget;
-        QWidget* pParent;
-    };
+    // What a tab constructor gets (app/family/family_row.h).
+    using TabContext = TovixFamilyTabContext;
     using TabFactory = std::function<QWidget*(const TabContext&)>;
-    // Registers the constructor of a tab (null: the plain page).  Read by
-    // every later buildMainWindow.
+    // Puts a constructor in place of a tab's own (its family row's, or the
+    // window's for its own tabs); null takes the override back.  A
+    // constructor that gives null makes the plain page.  Read by every later
+    // buildMainWindow.
     static void setTabFactory(int iTab, TabFactory factory);
     static QString tabTitle(int iTab);
 
@@ -224,6 +222,10 @@ public slots:
     void switchToTabConnectionsTcpip();
     void switchToTabConnectionsUdpipAudio();
 
+    // Makes a family's tab current (nothing when it was not built): the
+    // target of the family blocks and the shortcut buttons.
+    void switchToFamilyTab(int iFamily);
+
     void passGlobalCorrection(T_FLOAT fCorrGain, T_FLOAT fCorrNoise);
     void onShiftClickLogo();
     void onUndockWidget();
@@ -245,7 +247,8 @@ private:
     void buildAlgorithmicTabs();
     void buildVisualizationPages();
     void chooseStartPage();
-    QWidget* buildTab(int iTab, void* pvModule);
+    QWidget* buildTab(int iTab, const TovixFamilyRow* psRow);
+    void callHooks(bool bStart);
     // Makes the tab current (nothing when it was not built); true when it was.
     bool showTab(int iTab);
     // Makes the tab current and calls its slot (int argument when iArg >= 0).

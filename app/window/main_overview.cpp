@@ -1,10 +1,12 @@
 #include "app/window/main_overview.h"
 
+#include "app/family/family_row.h"
 #include "app/widgets/overview_page.h"
 #include "core/top/algcore.h"
 #include "io/io_manager.h"
 
 #include <QGroupBox>
+#include <QMetaObject>
 #include <QShowEvent>
 #include <QTabWidget>
 
@@ -57,55 +59,6 @@ const GroupBlock kOutputBlocks[TabAlgoStructureTovixMain::NUM_OUTPUT_BLOCKS] = {
      &tTovixAlgCoreMainParams::iNumStdLspOut, &tTovixAlgCoreMainParams::iNumAuxLspOut},
     {"Medical\noutputs", "Medical\noutputs", 12, &TabAlgoStructureTovixMain::switchToTabOutputsMed, 7,
      &tTovixAlgCoreMainParams::iNumMedOut, nullptr},
-};
-
-// The family's module as the core record holds it; every module struct
-// begins with its bActive byte.
-template <typename T>
-T_BOOL* activeFlag(T* psModule)
-{
-    return static_cast<T_BOOL*>(static_cast<void*>(psModule));
-}
-
-struct FamilyBlock
-{
-    const char* pcWide;
-    const char* pcNarrow;
-    double x, y;
-    double dHeight;
-    int iYOffset;
-    T_BOOL tTovixAlgCoreMainParams::*pbEnabled;
-    T_BOOL* (*pfFlag)(tTovixAlgCore* psCore);
-    BlockSignal pfSignal;
-    int iBoxYOffset;
-};
-
-const FamilyBlock kFamilyBlocks[TabAlgoStructureTovixMain::NUM_FAMILY_BLOCKS] = {
-    {"System\nsimulation", "Sys.\nsim.", 8, 2, 1.5, -6, &tTovixAlgCoreMainParams::bSyssimEnabled,
-     [](tTovixAlgCore* p) { return activeFlag(p->psSyssim); }, &TabAlgoStructureTovixMain::switchToTabSyssim, -7},
-    {"Mixer and\namplifier sim.", "Mixer and\namp. sim.", 8, 4, 1, 0, &tTovixAlgCoreMainParams::bMixerEnabled,
-     [](tTovixAlgCore* p) { return activeFlag(p->psMixer); }, &TabAlgoStructureTovixMain::switchToTabMixerAmpsim, 0},
-    {"Audio\nenhancement", "Audio\nenh.", 4, 2, 1, 0, &tTovixAlgCoreMainParams::bAudioenhEnabled,
-     [](tTovixAlgCore* p) { return activeFlag(p->psAudioenh); }, &TabAlgoStructureTovixMain::switchToTabAudioenh, 0},
-    {"Underwater\nsignal proc.", "Underwater\nsig. pro.", 4, 4, 1, 0, &tTovixAlgCoreMainParams::bUwsigproEnabled,
-     [](tTovixAlgCore* p) { return activeFlag(p->psUwsigpro); }, &TabAlgoStructureTovixMain::switchToTabUwsigpro, 0},
-    {"Speech\nenhancement", "Speech\nenh.", 8, 6, 1, 0, &tTovixAlgCoreMainParams::bSpeechenhEnabled,
-     [](tTovixAlgCore* p) { return activeFlag(p->psSpeechenh); }, &TabAlgoStructureTovixMain::switchToTabSpeechenh,
-     0},
-    {"Auto. system\nevaluation", "Aut. sys.\neval.", 4, 8, 1, 0, &tTovixAlgCoreMainParams::bSysevalEnabled,
-     [](tTovixAlgCore* p) { return activeFlag(p->psSyseval); }, &TabAlgoStructureTovixMain::switchToTabSyseval, 0},
-    {"Ambiance\nsimulation", "Amb.\nsim.", 4, 10, 1, 0, &tTovixAlgCoreMainParams::bAmbsimEnabled,
-     [](tTovixAlgCore* p) { return activeFlag(p->psAmbsim); }, &TabAlgoStructureTovixMain::switchToTabAmbsim, 0},
-    {"Medical\nsignal proc.", "Medical\nsig. pro.", 4, 12, 1, 0, &tTovixAlgCoreMainParams::bMedsigproEnabled,
-     [](tTovixAlgCore* p) { return activeFlag(p->psMedsigpro); }, &TabAlgoStructureTovixMain::switchToTabMedsigpro,
-     0},
-    {"Chan. transm.\nchar. (post)", "Ch. transm.\nchar. (post)", 12, 6, 1, 0, &tTovixAlgCoreMainParams::bCtcPostEnabled,
-     [](tTovixAlgCore* p) { return activeFlag(p->psCtcPost); }, &TabAlgoStructureTovixMain::switchToTabCtcPost, 0},
-    {"Chan. transm.\nchar. (pre)", "Ch. transm.\nchar. (pre)", 4, 6, 1, 0, &tTovixAlgCoreMainParams::bCtcPreEnabled,
-     [](tTovixAlgCore* p) { return activeFlag(p->psCtcPre); }, &TabAlgoStructureTovixMain::switchToTabCtcPre, 0},
-    {"Dialog\nsystem", "Dialog\nsystem", 12, 8, 1, 0, &tTovixAlgCoreMainParams::bDialogEnabled,
-     [](tTovixAlgCore* p) { return activeFlag(p->psDialog); }, &TabAlgoStructureTovixMain::switchToTabDialogSystem,
-     0},
 };
 
 // Signal lines: orientation (0 horizontal, 1 vertical), kind, then both ends
@@ -326,14 +279,27 @@ void TabAlgoStructureTovixMain::buildOverview(QTabWidget* pTabWidget)
         }
     }
 
-    for (const FamilyBlock& f : kFamilyBlocks)
+    // The families' cells; a box is bound to the family module's bActive
+    // byte (the first byte of every module struct) while the family is
+    // enabled.
+    for (const TovixFamilyRow* psRow : tovixFamilyRowsInOrder(TOVIX_FAMILY_LIST_OVERVIEW))
     {
-        const bool bEnabled = p.*f.pbEnabled != 0;
+        const TovixFamilyCell& f = psRow->sCell;
+        const tTovixAlgCoreFamily* psFamily = TovixAlgCoreFamilyGet(psRow->iFamily);
+        if (psFamily == nullptr || iBlock >= MAX_BLOCKS)
+            continue;
+        const bool bEnabled = p.*psFamily->pbEnabled != 0;
         TovixGuiCommonOverviewPushButton* pButton =
             m_pOverview->addPushButton(this, QString::fromUtf8(f.pcWide), QString::fromUtf8(f.pcNarrow), bEnabled,
                                        nullptr, f.x, f.y, 0, f.iYOffset, 1, f.dHeight);
-        connect(pButton, &QPushButton::clicked, this, f.pfSignal);
-        T_BOOL* pbFlag = bEnabled ? f.pfFlag(m_psCore) : nullptr;
+        const int iFamily = psRow->iFamily;
+        const char* pcSignal = f.pcSignal;
+        connect(pButton, &QPushButton::clicked, this, [this, iFamily, pcSignal] {
+            if (pcSignal != nullptr)
+                QMetaObject::invokeMethod(this, pcSignal, Qt::DirectConnection);
+            emit switchToFamilyTab(iFamily);
+        });
+        T_BOOL* pbFlag = bEnabled ? static_cast<T_BOOL*>(const_cast<void*>(psFamily->pfModule(m_psCore))) : nullptr;
         m_apBlocks[iBlock] = pButton;
         m_apBoxes[iBlock] = m_pOverview->addCheckBox(this, pbFlag, f.x + 1, f.y, 0, f.iBoxYOffset, on, QString());
         ++iBlock;

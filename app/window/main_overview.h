@@ -5,8 +5,11 @@
 // processing, with the input signal groups on the left, the output groups on
 // the right, the processing families between them and the signal lines that
 // join them.  A block click emits the switchToTab... signal the main window
-// turns into a page switch; the "On" boxes beside the blocks write the I/O
-// manager's per-group activation flags and the families' bActive bytes.
+// turns into a page switch (a family block also switchToFamilyTab with the
+// family); the "On" boxes beside the blocks write the I/O manager's
+// per-group activation flags and the families' bActive bytes.  The family
+// blocks are the cells of the families' application rows
+// (app/family/family_row.h), in the order of their steps.
 //
 // Which blocks are enabled and which boxes are bound is decided once, by
 // buildOverview, from the channel counts and family enable bytes of the core
@@ -14,6 +17,7 @@
 // block and a disabled, unbound box.  GUI thread only.
 
 #include "app/widgets/tovix_widget.h"
+#include "core/top/family.h"
 
 class IOManager;
 class QShowEvent;
@@ -40,16 +44,17 @@ public:
     {
         NUM_INPUT_BLOCKS = 7,
         NUM_OUTPUT_BLOCKS = 7,
-        NUM_FAMILY_BLOCKS = 11,
-        NUM_BLOCKS = NUM_INPUT_BLOCKS + NUM_OUTPUT_BLOCKS + NUM_FAMILY_BLOCKS,
+        MAX_BLOCKS = NUM_INPUT_BLOCKS + NUM_OUTPUT_BLOCKS + TOVIX_FAMILY_COUNT,
         NUM_CONNECTORS = 138
     };
     // Blocks and their boxes in the order they were added: inputs top to
-    // bottom, outputs top to bottom, then the families.
+    // bottom, outputs top to bottom, then the families (null past the last).
     TovixGuiCommonOverviewPushButton* block(int i) const { return m_apBlocks[i]; }
     TovixGuiCommonOverviewCheckBox* blockCheckBox(int i) const { return m_apBoxes[i]; }
 
 signals:
+    // A family block was clicked (TOVIX_FAMILY_ index).
+    void switchToFamilyTab(int iFamily);
     void switchToTabIOManager();
     void switchToTabSyssim();
     void switchToTabAmbsim();
@@ -96,8 +101,8 @@ private:
     IOManager* m_pIoManager;  // not owned
     tTovixAlgCore* m_psCore;  // not owned
     TabAlgoStructureCommonOverviewGui* m_pOverview = nullptr;  // child
-    TovixGuiCommonOverviewPushButton* m_apBlocks[NUM_BLOCKS] = {};
-    TovixGuiCommonOverviewCheckBox* m_apBoxes[NUM_BLOCKS] = {};
+    TovixGuiCommonOverviewPushButton* m_apBlocks[MAX_BLOCKS] = {};
+    TovixGuiCommonOverviewCheckBox* m_apBoxes[MAX_BLOCKS] = {};
     bool m_abGroupHasChannels[NUM_INPUT_BLOCKS + NUM_OUTPUT_BLOCKS] = {};
     int m_iMicCopyIndex = 0;  // auxiliary microphone group, set by buildOverview
     int m_iLspCopyIndex = 0;  // auxiliary loudspeaker group, likewise

@@ -1,13 +1,13 @@
 #include "app/ini/algstruct.h"
 
 #include "app/ini/algstruct_resman.h"
-#include "gui/hwtest/hwtest_tab.h"
 #include "core/runtime/globals.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/resman.h"
 #include "core/runtime/sal.h"
 #include "core/top/algcore.h"
+#include "core/top/family.h"
 #include "ini/ini_registry.h"
 #include "param_roundtrip_fixture.h"
 #include "plotter/plot_channel.h"
@@ -427,8 +427,8 @@ TEST_F(AlgstructTest, UtilityFamiliesRegisterTheirFilesWhileTheyRun)
                 EXPECT_TRUE(texts["mixer.ini"].contains("\r\nActiveOutLsp1      = true\r\n"));
             if (c.bDialog)
                 EXPECT_TRUE(texts["dialog.ini"].contains("\r\nActive                                = true\r\n"));
-            EXPECT_EQ(root.hwtest() != nullptr, c.bHwtest);
-            EXPECT_EQ(root.mixer() != nullptr, c.bMixer);
+            EXPECT_EQ(root.familyObject(TOVIX_FAMILY_HWTEST) != nullptr, c.bHwtest);
+            EXPECT_EQ(root.familyObject(TOVIX_FAMILY_MIXER) != nullptr, c.bMixer);
             EXPECT_NE(root.devparams(), nullptr);
         }
         // The family objects unregister with the root.

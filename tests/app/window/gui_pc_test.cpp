@@ -295,9 +295,11 @@ TEST_F(MainWindow, FamilyTabsGetTheirModules)
     EXPECT_EQ(g_stubs[TovixGuiPc::TAB_IOMANAGER]->pvModule, nullptr);
 }
 
-// Without a registered tab the family still gets its page with its title.
+// Without a tab of its own the family still gets its page with its title.
 TEST_F(MainWindow, FamiliesWithoutTabsGetPlainPages)
 {
+    for (int t = 0; t < TovixGuiPc::NUM_TABS; ++t)
+        TovixGuiPc::setTabFactory(t, [](const TovixGuiPc::TabContext&) -> QWidget* { return nullptr; });
     ASSERT_TRUE(start(kSpeechAndMixer, kGuiIni, false));
     EXPECT_EQ(algorithmicTitles(),
               QStringList({"Main", "IO manager", "Speech enhancement", "Mixer and amplifier simulation"}));

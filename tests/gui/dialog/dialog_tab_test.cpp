@@ -7,7 +7,7 @@
 
 #include "app/widgets/overview_page.h"
 #include "core/dialog/dialog.h"
-#include "../mixer/utility_gui_fixture.h"
+#include "../common/utility_gui_fixture.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/hwtest/hwtest.h"
-#include "../mixer/utility_gui_fixture.h"
+#include "../common/utility_gui_fixture.h"
 
 namespace
 {

@@ -13,7 +13,7 @@
 
 #include "core/mixer/mixer.h"
 #include "ini/ini_registry.h"
-#include "utility_gui_fixture.h"
+#include "../common/utility_gui_fixture.h"
 
 namespace
 {

@@ -15,7 +15,7 @@
 #include "app/widgets/overview_page.h"
 #include "core/mixer/mixer.h"
 #include "gui/common/siggen.h"
-#include "utility_gui_fixture.h"
+#include "../common/utility_gui_fixture.h"
 
 namespace
 {

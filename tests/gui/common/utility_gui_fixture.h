@@ -1,9 +1,10 @@
-#ifndef TOVIX_TESTS_GUI_MIXER_UTILITY_GUI_FIXTURE_H
-#define TOVIX_TESTS_GUI_MIXER_UTILITY_GUI_FIXTURE_H
+#ifndef TOVIX_TESTS_GUI_COMMON_UTILITY_GUI_FIXTURE_H
+#define TOVIX_TESTS_GUI_COMMON_UTILITY_GUI_FIXTURE_H
 
 // Root memory context and profiler record, and a temporary configuration
 // folder, for the tabs and writers of the mixer, the hardware test and the
-// dialog system.  Teardown checks that nothing leaked.
+// dialog system (kept here, below the families, so that each of their tests
+// can include it).  Teardown checks that nothing leaked.
 
 #include <gtest/gtest.h>
 

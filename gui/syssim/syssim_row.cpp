@@ -1,0 +1,23 @@
+// The system simulation in the program.  Its parameter object and tab are
+// still to come: until then the tab is a plain page with the title; the
+// shortcut, the block in the "Main" diagram (1.5 units high), the refresh
+// routing and the processing hooks are already its own.
+
+#include "app/family/family_row.h"
+#include "core/top/family.h"
+
+namespace
+{
+
+const TovixFamilyRow kRow = {
+    TOVIX_FAMILY_SYSSIM,
+    {13, nullptr},
+    {12, "System simulation", "GUI: Initializing algorithmic layout - System simulation...", nullptr, true, true},
+    {7, "startProcessing", "stopProcessing"},
+    {1, "&Sys. sim."},
+    {1, "System\nsimulation", "Sys.\nsim.", 8, 2, 1.5, -6, -7, "switchToTabSyssim"},
+};
+
+}  // namespace
+
+TOVIX_FAMILY_ROW(kRow);
