@@ -280,6 +280,27 @@ int TovixAlgCoreTvbWriterAppend(tTovixAlgCoreTvbFileInfo* p, const void* pvRecor
     return TovixAlgCoreTvbWriterWrite(p, pvRecord, 1);
 }
 
+int TovixAlgCoreTvbWriterSync(tTovixAlgCoreTvbFileInfo* p)
+{
+    if (p == nullptr)
+        return TOVIX_TVB_ERR_NULL;
+    if (p->iError != 0)
+        return p->iError;
+    if (p->psFile == nullptr)
+        return TOVIX_TVB_ERR_NO_FILE;
+    // Only the first size grows while records are appended.  The seek hands
+    // the buffered records to the system before the size that counts them.
+    unsigned char pcSize[4];
+    putU32(pcSize, static_cast<uint32_t>(p->piDimensionSizes[0]));
+    if (fseeko(p->psFile, kFixedHeader, SEEK_SET) != 0 || std::fwrite(pcSize, 1, 4, p->psFile) != 4 ||
+        fseeko(p->psFile, 0, SEEK_END) != 0 || std::fflush(p->psFile) != 0)
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Could not write to the binary data file %s.", p->pcFileName);
+        return fail(p, TOVIX_TVB_ERR_WRITE);
+    }
+    return 0;
+}
+
 int TovixAlgCoreTvbWriterClose(tTovixAlgCoreTvbFileInfo* p, tTovixAlgCoreMemManagement* psMem)
 {
     if (p == nullptr)
