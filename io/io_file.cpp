@@ -207,10 +207,12 @@ void IOFile::loadFile(int i)
             // The text of a refused format tag names one format only; the
             // format that was refused is named beside it.
             if (psInfo->iStatus == TOVIX_WAV_BAD_FORMAT_TAG && psInfo->iFormatTag != 0)
+            {
+                const QString qTag = QString::number(psInfo->iFormatTag, 16).toUpper().rightJustified(4, QLatin1Char('0'));
                 qReason += QStringLiteral(" The file is in %1 (format tag 0x%2); integer PCM and 32-bit IEEE float "
                                           "files are read.")
-                               .arg(QString::fromUtf8(TovixAlgCoreWavefileFormatName(psInfo->iFormatTag)))
-                               .arg(QString::number(psInfo->iFormatTag, 16).toUpper().rightJustified(4, QLatin1Char('0')));
+                               .arg(QString::fromUtf8(TovixAlgCoreWavefileFormatName(psInfo->iFormatTag)), qTag);
+            }
             logMessage(qReason, TOVIX_MESSAGE_ERROR);
         }
         else

@@ -207,7 +207,11 @@ tTovixAlgCoreTvbFileInfo* TovixAlgCoreTvbWriterOpen(const char* pcFileName, tTov
     return p;
 }
 
-int TovixAlgCoreTvbWriterWriteHeader(tTovixAlgCoreTvbFileInfo* p, tTovixAlgCoreMemManagement* psMem)
+namespace
+{
+
+// 0 when the writer has a file and no error; otherwise what its calls return.
+int writerState(const tTovixAlgCoreTvbFileInfo* p)
 {
     if (p == nullptr)
         return TOVIX_TVB_ERR_NULL;
@@ -215,6 +219,15 @@ int TovixAlgCoreTvbWriterWriteHeader(tTovixAlgCoreTvbFileInfo* p, tTovixAlgCoreM
         return p->iError;
     if (p->psFile == nullptr)
         return TOVIX_TVB_ERR_NO_FILE;
+    return 0;
+}
+
+}  // namespace
+
+int TovixAlgCoreTvbWriterWriteHeader(tTovixAlgCoreTvbFileInfo* p, tTovixAlgCoreMemManagement* psMem)
+{
+    if (const int iState = writerState(p))
+        return iState;
     if (p->iNumDims < 1 || p->iNumDims > TOVIX_TVB_MAX_DIMS)
         return fail(p, TOVIX_TVB_ERR_DIMENSIONS);
 
@@ -282,12 +295,8 @@ int TovixAlgCoreTvbWriterAppend(tTovixAlgCoreTvbFileInfo* p, const void* pvRecor
 
 int TovixAlgCoreTvbWriterSync(tTovixAlgCoreTvbFileInfo* p)
 {
-    if (p == nullptr)
-        return TOVIX_TVB_ERR_NULL;
-    if (p->iError != 0)
-        return p->iError;
-    if (p->psFile == nullptr)
-        return TOVIX_TVB_ERR_NO_FILE;
+    if (const int iState = writerState(p))
+        return iState;
     // Only the first size grows while records are appended.  The seek hands
     // the buffered records to the system before the size that counts them.
     unsigned char pcSize[4];
