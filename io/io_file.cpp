@@ -136,6 +136,13 @@ void IOFile::readIni()
                        TOVIX_MESSAGE_WARNING);
         else
             iNumInputs = n;
+        // Without channels there is nothing to play: as master the run
+        // processes nothing at all.
+        if (iNumInputs == 0)
+            logMessage(bIsMaster ? QStringLiteral("FILE iNumChannelsIn = 0 in io.ini: the master has no channel and "
+                                                  "plays nothing.")
+                                 : QStringLiteral("FILE iNumChannelsIn = 0 in io.ini: the device has no channel."),
+                       bIsMaster ? TOVIX_MESSAGE_ERROR : TOVIX_MESSAGE_WARNING);
     }
     resizeChannelLists(iNumInputs);
     char pcText[TOVIX_CONFIG_TEXT_SIZE];
@@ -195,8 +202,18 @@ void IOFile::loadFile(int i)
     {
         if (iCheck < 0)
         {
-            logMessage(QStringLiteral("Could not load wave file."), TOVIX_MESSAGE_ERROR);
-            logMessage(QString::fromUtf8(TovixAlgCoreWavefileGetErrorText(psInfo)), TOVIX_MESSAGE_ERROR);
+            logMessage(QStringLiteral("Could not load wave file. %1").arg(path), TOVIX_MESSAGE_ERROR);
+            QString qReason = QString::fromUtf8(TovixAlgCoreWavefileGetErrorText(psInfo));
+            // The text of a refused format tag names one format only; the
+            // format that was refused is named beside it.
+            if (psInfo->iStatus == TOVIX_WAV_BAD_FORMAT_TAG && psInfo->iFormatTag != 0)
+            {
+                const QString qTag = QString::number(psInfo->iFormatTag, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+                qReason += QStringLiteral(" The file is in %1 (format tag 0x%2); integer PCM and 32-bit IEEE float "
+                                          "files are read.")
+                               .arg(QString::fromUtf8(TovixAlgCoreWavefileFormatName(psInfo->iFormatTag)), qTag);
+            }
+            logMessage(qReason, TOVIX_MESSAGE_ERROR);
         }
         else
         {
@@ -211,9 +228,30 @@ void IOFile::loadFile(int i)
     // nothing to read and nothing to divide by.
     if (n <= 0 || psInfo->iChannels < 1)
     {
-        logMessage(QStringLiteral("The wave file %1 holds no samples.").arg(path), TOVIX_MESSAGE_WARNING);
+        logMessage(QStringLiteral("The wave file %1 holds no samples.").arg(path), TOVIX_MESSAGE_ERROR);
         TovixAlgCoreWavefileClose(&psInfo, nullptr);
         return;
+    }
+    if (psInfo->bDataTruncated)
+        logMessage(QStringLiteral("The wave file %1 is truncated: it holds fewer samples than its header claims; the "
+                                  "%2 samples present are played.")
+                       .arg(path)
+                       .arg(n),
+                   TOVIX_MESSAGE_ERROR);
+    // Samples are played as they are: a file of another rate plays at the
+    // wrong speed and pitch.
+    if (psInfo->iSampleRate > 0 && fSampleRate > 0.0f && static_cast<float>(psInfo->iSampleRate) != fSampleRate)
+    {
+        const double dLonger = static_cast<double>(psInfo->iSampleRate) / static_cast<double>(fSampleRate) - 1.0;
+        logMessage(QStringLiteral("The wave file %1 has a sample rate of %2 Hz, but the device runs at %3 Hz: it "
+                                  "plays without conversion, %4 % %5 and %6 in pitch.")
+                       .arg(path)
+                       .arg(psInfo->iSampleRate)
+                       .arg(static_cast<double>(fSampleRate), 0, 'g', 6)
+                       .arg(std::fabs(dLonger) * 100.0, 0, 'f', 1)
+                       .arg(dLonger > 0.0 ? QStringLiteral("longer") : QStringLiteral("shorter"))
+                       .arg(dLonger > 0.0 ? QStringLiteral("lower") : QStringLiteral("higher")),
+                   TOVIX_MESSAGE_WARNING);
     }
     float* pfSamples = new (std::nothrow) float[static_cast<size_t>(n)]();
     if (pfSamples == nullptr)
@@ -310,17 +348,39 @@ bool IOFile::readWrapped(const float* pfSamples, int n, int* piPosition, float* 
     return bWrapped;
 }
 
+bool IOFile::readPadded(const float* pfSamples, int n, int* piPosition, float* pfRow, int F)
+{
+    int p = *piPosition;
+    if (p < 0)
+        p = 0;
+    const int take = p < n ? (n - p < F ? n - p : F) : 0;
+    if (take > 0)
+        std::memcpy(pfRow, pfSamples + p, sizeof(float) * static_cast<size_t>(take));
+    if (take < F)
+        std::memset(pfRow + take, 0, sizeof(float) * static_cast<size_t>(F - take));
+    *piPosition = p + take;
+    return p + take >= n;
+}
+
 void IOFile::readFrameFromFiles()
 {
     std::lock_guard<std::mutex> lock(fileLock);
     bool bEndOfFile = false;
     int q = -1;
+    // A single iteration plays each file once: the frame that holds the
+    // last sample is filled up with zeros and ends the iteration.  Looping
+    // files go on from their first sample within the frame.
+    const bool bOnce = bIsMaster && TovixAlgCoreFieldLoad(&bSingleIteration);
     for (int i = 0; i < iNumInputs; i++)
     {
         const size_t c = static_cast<size_t>(i);
         if (!pbFileLoaded[c] || ppfFileSamples[c] == nullptr || piNumSamples[c] <= 0)
             continue;
-        if (readWrapped(ppfFileSamples[c], piNumSamples[c], &piReadPosition[c], mppfBufferIn[i], iFrameshift))
+        const bool bEnd = bOnce ? readPadded(ppfFileSamples[c], piNumSamples[c], &piReadPosition[c], mppfBufferIn[i],
+                                             iFrameshift)
+                                : readWrapped(ppfFileSamples[c], piNumSamples[c], &piReadPosition[c], mppfBufferIn[i],
+                                              iFrameshift);
+        if (bEnd)
             bEndOfFile = true;
         q = piReadPosition[c];
     }
@@ -340,11 +400,25 @@ void IOFile::readFrameFromFiles()
         iMeasureTime = t;
         emit newFactor();
     }
-    // Without any loaded channel a single iteration ends at once.
-    if (q < 0 && TovixAlgCoreFieldLoad(&bSingleIteration))
-        bEndOfFile = true;
-    if (bEndOfFile && TovixAlgCoreFieldLoad(&bSingleIteration))
+    if (!bOnce)
+        return;
+    // Without any loaded channel a single iteration ends at once, with
+    // nothing played.  Otherwise the frame with the last samples is still
+    // processed: the iteration ends once it has been handed on.
+    if (q < 0)
         endOfIteration();
+    else if (bEndOfFile)
+        m_bLastFrameRead = true;
+}
+
+void IOFile::deliverFrame()
+{
+    callFrameCallback();
+    if (m_bLastFrameRead)
+    {
+        m_bLastFrameRead = false;
+        endOfIteration();
+    }
 }
 
 void IOFile::endOfIteration()
@@ -439,7 +513,7 @@ void IOFile::process()
             }
             if (bStopRequested.load())
                 break;
-            callFrameCallback();
+            deliverFrame();
         }
         else
         {

@@ -9,9 +9,10 @@
 // wait for the processing is the frame lead, see setFrameLead), time simulation
 // (a sleep of one frame divided by the target factor after each frame) or
 // stepwise (one frame per step request).  The files loop; with
-// bSingleIteration the master asks to stop processing when a file has been
-// played once ("Tovix.System.Stop"), with bAutomaticShutdown also to end the
-// program ("Tovix.System.Exit").  A master with no file loaded ends a single
+// bSingleIteration the master plays them once, the last frame filled up with
+// zeros, and after handing that frame on asks to stop processing
+// ("Tovix.System.Stop"), with bAutomaticShutdown also to end the program
+// ("Tovix.System.Exit").  A master with no file loaded ends a single
 // iteration at its first frame instead of running on silence.
 //
 // Threads: the device loop runs on pDeviceThread; onFrameProcessed runs on
@@ -64,6 +65,11 @@ public:
     // One frame: files, input chain, ring.  Only the device loop calls it
     // (tests call it directly on a device that was not started).
     void processFrame();
+    // The master hands the frame processFrame made on (frame callback); the
+    // frame that ended a single iteration is handed on still active, and the
+    // iteration ends right after it ("Tovix.System.Stop", ...), so that
+    // every frame of the file reaches the processing before the stop.
+    void deliverFrame();
     // The page's Step button.
     void requestStep();
     // Frames the master may hand over before the processing has finished
@@ -81,6 +87,10 @@ public:
     // into pfRow, wrapping to the start as often as needed; the new position
     // goes to *piPosition.  True when the frame wrapped (end of file).
     static bool readWrapped(const float* pfSamples, int n, int* piPosition, float* pfRow, int F);
+    // As readWrapped, but the samples after the last one are zeros and the
+    // position stops at n: true when the frame holds the last sample (a
+    // single iteration ends with it).
+    static bool readPadded(const float* pfSamples, int n, int* piPosition, float* pfRow, int F);
 
     // Pacing and options (io.ini; the page writes them while the loop runs).
     T_BOOL bTimeSimulation = 0;
@@ -122,6 +132,7 @@ private:
     std::atomic<bool> bThreadFinished{true};
     bool m_loopStarted = false;
     mutable std::mutex fileLock;
+    bool m_bLastFrameRead = false;  // device thread: the frame read holds the last samples of a single iteration
     int iMeasureTime = 0;
 };
 

@@ -24,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QThread>
 #include <QtDebug>
@@ -300,6 +301,8 @@ void Worker::processOne()
         pFramesRun->fetch_add(1, std::memory_order_release);
     }
     pInFrame->store(false, std::memory_order_release);
+    if (pFramesDone != nullptr)
+        pFramesDone->fetch_add(1, std::memory_order_seq_cst);
     m_iProcessPos += m_iCoreFrameshift;
     if (m_iProcessPos >= m_iRingLength)
         m_iProcessPos = 0;
@@ -604,6 +607,7 @@ int IOManager::init()
         m_pWorker->pHolds = &m_holds;
         m_pWorker->pInFrame = &m_inFrame;
         m_pWorker->pFramesRun = &m_framesRun;
+        m_pWorker->pFramesDone = &m_framesDone;
         m_pWorker->pGlobalGain = &m_fGlobalGain;
         m_pWorker->pfCoreProcess = m_pfCoreProcess;
         m_pWorker->setPlotCapture(m_bPlotCapture.load());
@@ -712,6 +716,32 @@ void IOManager::releaseFrames()
     }
 }
 
+void IOManager::deactivateDevices()
+{
+    if (!m_bInitialised)
+        return;
+    m_pMaster->deactivate();
+    for (IOAbstract* p : m_slaves)
+        p->deactivate();
+}
+
+bool IOManager::waitForFramesInFlight(int iTimeoutMs)
+{
+    if (!bIsMultiThreaded || m_pWorker == nullptr || !m_pWorker->isAllocated() || m_pProcessingThread == nullptr ||
+        !m_pProcessingThread->isRunning())
+        return true;
+    const long long iTarget = m_framesHandedOver.load(std::memory_order_seq_cst);
+    QElapsedTimer clock;
+    clock.start();
+    while (m_framesDone.load(std::memory_order_seq_cst) < iTarget)
+    {
+        if (m_pWorker->loopEnded() || clock.elapsed() > iTimeoutMs)
+            return false;
+        QThread::usleep(200);
+    }
+    return true;
+}
+
 void IOManager::readDeviceInputs()
 {
     m_pMaster->readInputFrame(ppfAlgcoreIn + m_firstRowIn[0]);
@@ -738,7 +768,10 @@ void IOManager::processFrameMultiThreaded(int iActive)
         writeDeviceOutputs();
         return;
     }
-    if (m_pWorker->writeInput(ppfAlgcoreIn, iActive) < 0)
+    const int iWritten = m_pWorker->writeInput(ppfAlgcoreIn, iActive);
+    // A full ring hands a slot over as well: the loop takes it either way.
+    m_framesHandedOver.fetch_add(1, std::memory_order_seq_cst);
+    if (iWritten < 0)
         TovixAlgCoreMessageLimited(&m_overflowLimiter, "Input frame lost / buffer overflow!", TOVIX_MESSAGE_WARNING);
     if (iActive == 1)
     {

@@ -78,6 +78,7 @@ public:
     std::atomic<int>* pHolds = nullptr;
     std::atomic<bool>* pInFrame = nullptr;
     std::atomic<long long>* pFramesRun = nullptr;
+    std::atomic<long long>* pFramesDone = nullptr;  // every frame taken, held or not
     std::atomic<float>* pGlobalGain = nullptr;
     void (*pfCoreProcess)(tTovixAlgCore*) = nullptr;
 
@@ -188,6 +189,15 @@ public:
     // Frames the processing side has run, processed or (processing off)
     // silent; held frames do not count.
     long long framesRun() const { return m_framesRun.load(std::memory_order_acquire); }
+    // The devices stop delivering frames for processing (as at a stop, but
+    // nothing is reset or reported).
+    void deactivateDevices();
+    // Waits until the processing thread has taken every frame handed to it
+    // so far (multithreaded mode; the single-threaded mode processes each
+    // frame in the callback that hands it over): the frames in flight of a
+    // run that ends belong to it.  False when they were not all taken within
+    // the time (a processing thread that does not run).
+    bool waitForFramesInFlight(int iTimeoutMs);
 
     // For the I/O tab and tests.
     IOAbstract* master() const { return m_pMaster; }
@@ -296,6 +306,8 @@ private:
     std::atomic<int> m_holds{0};
     std::atomic<bool> m_inFrame{false};
     std::atomic<long long> m_framesRun{0};
+    std::atomic<long long> m_framesHandedOver{0};  // master thread: frames written into the processing ring
+    std::atomic<long long> m_framesDone{0};        // processing thread: frames taken from it
     std::atomic<float> m_fGlobalGain{1.0f};
     T_BOOL m_abInputGroups[NUM_SIGNAL_GROUPS] = {1, 1, 1, 1, 1, 1, 1, 1};
     T_BOOL m_abOutputGroups[NUM_SIGNAL_GROUPS] = {1, 1, 1, 1, 1, 1, 1, 1};

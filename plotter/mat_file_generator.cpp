@@ -269,7 +269,7 @@ bool TovixMatFileGenerator::writeScript(const QString& matPath, bool colorPlot)
 
 // ------------------------------------------------------------------ export
 
-bool tovixPlotterExportMatFile(TovixPlotterSettings* settings, const QString& fileName)
+bool tovixPlotterExportMatFile(TovixPlotterSettings* settings, const QString& fileName, const QString& yLabel)
 {
     if (fileName.isEmpty() || !fileName.contains(QLatin1String(".mat")))
         return false;
@@ -330,7 +330,7 @@ bool tovixPlotterExportMatFile(TovixPlotterSettings* settings, const QString& fi
     generator.writeDoubleVector(&xmax, 1, QStringLiteral("xmax"));
     QString text = settings->getCurrentScenario() ? settings->getXLabel(lastDomain) : QString();
     generator.writeCharArray(text.isEmpty() ? QStringLiteral("XLabel") : text, QStringLiteral("xlab"));
-    text = settings->getYLabel();
+    text = yLabel.isEmpty() ? settings->getYLabel() : yLabel;
     generator.writeCharArray(text.isEmpty() ? QStringLiteral("YLabel") : text, QStringLiteral("ylab"));
     const TovixPlotterScenario* scenario = settings->getCurrentScenario();
     text = scenario ? scenario->getName() : QString();

@@ -62,8 +62,11 @@ private:
 };
 
 // Writes the current scenario of a plotter window to fileName (a name that
-// contains ".mat") and the script beside it.  Failures are reported as
-// errors naming the file; the result says whether both files were written.
-bool tovixPlotterExportMatFile(TovixPlotterSettings* settings, const QString& fileName);
+// contains ".mat") and the script beside it.  "ylab" is yLabel, the label a
+// view shows on its value axis; empty: the scenario's y label.  Failures are
+// reported as errors naming the file; the result says whether both files
+// were written.
+bool tovixPlotterExportMatFile(TovixPlotterSettings* settings, const QString& fileName,
+                               const QString& yLabel = QString());
 
 #endif

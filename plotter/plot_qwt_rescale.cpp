@@ -9,9 +9,13 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <qwt_plot.h>
+#include <qwt_text.h>
+
 #include <cmath>
 #include <vector>
 
+#include "core/runtime/message.h"
 #include "ini/app_data_folder.h"
 #include "plotter/mat_file_generator.h"
 #include "plotter/plot_signal.h"
@@ -255,7 +259,21 @@ void TovixPlotterGuiQwtRescale::mPushButtonExportDataToFile()
     const QString name = tovixStaticPlotSaveFileName(nullptr, tr("Save Data"),
                                                      tovixApplicationDataFolder() + QStringLiteral("/tovix/plot_data"),
                                                      filter, &filter);
-    if (name.isEmpty() || !name.contains(QLatin1String(".mat")))
-        return;
-    tovixPlotterExportMatFile(m_settings, name);
+    if (name.isEmpty())
+        return;  // cancelled
+    // A name typed (or accepted) without the extension gets it.
+    const QString path = name.contains(QLatin1String(".mat")) ? name : name + QStringLiteral(".mat");
+    // The label the view shows on its value axis (the view's default when
+    // the scenario sets none).
+    QString yLabel;
+    QWidget* widget = m_view->widget();
+    QwtPlot* plot = qobject_cast<QwtPlot*>(widget);
+    if (plot == nullptr && widget != nullptr)
+        plot = widget->findChild<QwtPlot*>();
+    if (plot != nullptr && plot->axisEnabled(QwtPlot::yLeft))
+        yLabel = plot->axisTitle(QwtPlot::yLeft).text();
+    if (tovixPlotterExportMatFile(m_settings, path, yLabel))
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_INFO, "Plotter: the plot data was saved to %s, the plotting script to %s.",
+                             path.toUtf8().constData(),
+                             TovixMatFileGenerator::scriptPath(path).toUtf8().constData());
 }

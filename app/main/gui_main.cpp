@@ -71,6 +71,14 @@ void message(const char* text, int level) { TovixAlgCoreMessage(text, level); }
 
 TovixGuiMain* guiControllerInstance() { return g_controller.load(std::memory_order_acquire); }
 
+bool tovixDisplayAvailable()
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+        return false;
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
 double computeAutoscaleFactor(double width, double height, double logicalDpi, double pixelRatio, double adjust)
 {
     double s = std::min(height / 1080.0, width / 1920.0) * logicalDpi / 110.0;
@@ -375,6 +383,12 @@ bool TovixGuiMain::shutdownSplashShown() const
 {
     return layout() != 1 && layout() != 2 && m_pSplash && m_pSettings->bSplashScreenEnabled &&
            m_pSettings->bSplashScreenShutdownActive;
+}
+
+bool TovixGuiMain::startupSplashShown() const
+{
+    return layout() != 1 && layout() != 2 && m_pSettings->bSplashScreenEnabled &&
+           m_pSettings->bSplashScreenStartupActive;
 }
 
 IOManager* TovixGuiMain::ioManager() const { return m_pMain ? m_pMain->ioManager() : nullptr; }

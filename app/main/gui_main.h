@@ -45,6 +45,10 @@ class TovixMain;
 // Receiver of every posted request (installed by the main object).
 void queueSystemRequest(const char* pcRequest);
 
+// True when windows reach a screen: not on the offscreen (or minimal)
+// platform, where nobody can see or close them.
+bool tovixDisplayAvailable();
+
 // Autoscale factor of a screen: min(h / 1080, w / 1920) * dpi / 110 * ratio *
 // adjust, never below 1.
 double computeAutoscaleFactor(double width, double height, double logicalDpi, double pixelRatio, double adjust);
@@ -76,6 +80,9 @@ public:
     // True when the shut-down shows the splash window (messages readable,
     // closing it ends the program).
     bool shutdownSplashShown() const;
+    // True when the start-up shows the splash window (closing it ends the
+    // program, also after a failed start-up).
+    bool startupSplashShown() const;
     TovixGuiPcSplash* splash() const { return m_pSplash; }
     TovixGuiTouch* touchWindow() const { return m_pTouch; }
     QObject* mainWindow() const { return m_pMainWindow.data(); }

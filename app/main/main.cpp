@@ -1,9 +1,11 @@
 // Program entry: toolkit set-up, then the main object, which lives until the
-// process ends, and the event loop.  Only the shut-down ends the loop.
+// process ends, and the event loop.  Only the shut-down ends the loop; the
+// main object then gives the exit status.
 
 #include "app/main/tovix_main.h"
 
 #include "app/main/sanitizer_defaults.h"
+#include "app/main/termination_signals.h"
 #include "app/window/gui_pc.h"
 
 #include <QApplication>
@@ -39,6 +41,9 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     installPcMainWindow();
-    new TovixMain(argc, argv);  // never deleted
-    return app.exec();
+    TovixMain* pMain = new TovixMain(argc, argv);  // never deleted
+    // Ctrl-C and SIGTERM shut the program down as Exit does.
+    TovixTerminationSignals signalHandling;
+    QObject::connect(&signalHandling, &TovixTerminationSignals::received, pMain, &TovixMain::onTerminationSignal);
+    return pMain->exitStatus(app.exec());
 }

@@ -26,6 +26,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <csignal>
+
 namespace {
 
 void message(const char* text, int level) { TovixAlgCoreMessage(text, level); }
@@ -90,8 +92,15 @@ void TovixMain::initApplication()
         message("Error in initializing IO Manager.", TOVIX_MESSAGE_ERROR);
         // The start-up ends here; an Exit request still shuts the program
         // down, and a run limit still ends it.
-        m_bStartupFailed.store(true, std::memory_order_release);
+        m_bStartupFailed.store(true);
         QMetaObject::invokeMethod(this, "armRunLimit", Qt::QueuedConnection);
+        if (nobodyCanEndTheRun())
+        {
+            message("Nobody can end this run by hand (no display or no window): it ends after the failed start-up.",
+                    TOVIX_MESSAGE_INFO);
+            m_bExitWhenRunning.store(true);
+        }
+        exitIfSignalled();
         return;
     }
     m_bIoReady.store(true, std::memory_order_release);
@@ -181,8 +190,54 @@ void TovixMain::finishInit()
     if (m_psCore->iInitResult == 0 && m_psCore->bRun.load() && m_pIoManager)
         setRealtimeProcessing(m_pIoManager, true);
     m_pIoManager->startIOs();
-    m_iApplicationState.store(TOVIX_APP_RUNNING, std::memory_order_release);
+    m_iApplicationState.store(TOVIX_APP_RUNNING);
     QMetaObject::invokeMethod(this, "armRunLimit", Qt::QueuedConnection);
+    exitIfSignalled();
+}
+
+void TovixMain::exitIfSignalled()
+{
+    // Exactly one side posts: this one, or the signal's slot when it sees the
+    // state this job has just stored.
+    if (m_bExitWhenRunning.exchange(false))
+        TovixAlgCoreNotifyGui("Tovix.System.Exit");
+}
+
+bool TovixMain::nobodyCanEndTheRun() const
+{
+    return !m_pGuiMain || !tovixDisplayAvailable() || !m_pGuiMain->startupSplashShown();
+}
+
+void TovixMain::onTerminationSignal(int iSignal)
+{
+    if (m_iTerminationSignal.load() != 0)
+        return;
+    m_iTerminationSignal.store(iSignal);
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_INFO, "%s received: ToVIX shuts down (a second signal ends it at once).",
+                         iSignal == SIGINT ? "SIGINT" : (iSignal == SIGTERM ? "SIGTERM" : "A signal"));
+    const int state = applicationState();
+    if (state == TOVIX_APP_SHUT_DOWN)
+    {
+        // The splash window is kept open after errors: the signal closes it.
+        QCoreApplication::quit();
+        return;
+    }
+    if (state == TOVIX_APP_SHUTTING_DOWN)
+        return;
+    m_bExitWhenRunning.store(true);
+    if (applicationState() == TOVIX_APP_RUNNING || startupFailed())
+        exitIfSignalled();
+}
+
+int TovixMain::exitStatus(int iLoopResult) const
+{
+    if (const int iSignal = m_iTerminationSignal.load())
+        return TOVIX_EXIT_SIGNAL_BASE + iSignal;
+    if (m_bMainConfigMissing)
+        return TOVIX_EXIT_NO_MAIN_CONFIGURATION;
+    if (iLoopResult != 0)
+        return iLoopResult;
+    return TovixAlgCoreErrorMessagesOccurred() ? TOVIX_EXIT_ERRORS : TOVIX_EXIT_OK;
 }
 
 void TovixMain::armRunLimit()
@@ -238,40 +293,50 @@ void TovixMain::handleSystemRequest(const QString& request)
 
 void TovixMain::stopRealtimeProcessing()
 {
-    // A running recording is asked to end; the processing loop closes its
-    // files within the next frames, while processing still runs.
     tTovixAlgCoreMeasrec* psMeasrec = m_psCore->psMeasrec;
     tTovixAlgCoreMeasrecRec* psRec = psMeasrec ? psMeasrec->psRec : nullptr;
-    if (psRec)
+    const bool bIo = m_pIoManager && m_bIoReady.load();
+    // The run ends at a frame boundary that the devices set: they stop
+    // delivering frames for processing first, and the frames already handed
+    // to the processing thread are processed (and recorded) before anything
+    // else ends.  So the last frame of a file played once is the last frame
+    // processed and the last frame recorded, in every run.  A device that
+    // goes on delivering (a sound card) now delivers frames marked inactive,
+    // and the first of them ends a running recording in the processing
+    // thread itself.
+    if (bIo)
     {
-        TovixAlgCoreMeasrecRecStop(psRec);
-        QThread::msleep(static_cast<unsigned long>(recordingStopWaitMs));
+        m_pIoManager->deactivateDevices();
+        if (!m_pIoManager->waitForFramesInFlight(recordingStopWaitMs))
+            message("The processing did not take the last frames in time; the run ends without them.",
+                    TOVIX_MESSAGE_WARNING);
     }
-    m_psCore->bRun.store(0);
-    if (m_pIoManager && m_bIoReady.load())
-        setRealtimeProcessing(m_pIoManager, false);
-    // A device that delivers no more frames (a file played to its end) leaves
-    // the stop unserved: it is served here while frames are held, so the
-    // files are complete before the program goes on.  The hold comes first:
-    // a frame still in flight may be serving the stop right now (clearing
-    // the recording flag, then storing its finishing job), and only once it
-    // has ended are the flag and the job handle read here.
+    // A recording still running (no frame came after the last one processed)
+    // is finished here while frames are held, so the files are complete
+    // before the program goes on.  The hold comes first: a frame in progress
+    // may be serving the stop right now (clearing the recording flag, then
+    // storing its finishing job), and only once it has ended are the flag
+    // and the job handle read here.
     if (psRec)
     {
-        const bool bHold = m_pIoManager && m_bIoReady.load();
-        if (bHold)
+        if (bIo)
             m_pIoManager->holdFrames();
         if (TovixAlgCoreMeasrecRecFlag(&psRec->bRecording))
         {
+            TovixAlgCoreMeasrecRecStop(psRec);
+            // Served even when another requester's stop is pending.
             TovixAlgCoreMeasrecRecSetFlag(&psRec->bStopRequest, 1);
             TovixAlgCoreMeasrecRecProcess(psRec);
         }
         // The stop is served by a finishing job; the files (and the path the
         // window shows) are complete only once it has run.
         TovixAlgCoreJobmanWait(psRec->sServeJob);
-        if (bHold)
+        if (bIo)
             m_pIoManager->releaseFrames();
     }
+    m_psCore->bRun.store(0);
+    if (bIo)
+        setRealtimeProcessing(m_pIoManager, false);
     if (m_pGuiMain)
         m_pGuiMain->processingStopped();
 }
@@ -344,8 +409,25 @@ void TovixMain::deinitApplication()
     {
         // Halting on errors keeps the shut-down splash open for the user to
         // read; without that window the program would have no way to end.
-        if (m_pGuiMain->haltOnErrorsAtShutdown() && TovixAlgCoreErrorMessagesOccurred() &&
-            m_pGuiMain->shutdownSplashShown())
+        // Nobody sees it without a display, and a user who sent SIGINT or
+        // SIGTERM asked for the end.
+        const bool bHalt = m_pGuiMain->haltOnErrorsAtShutdown() && TovixAlgCoreErrorMessagesOccurred() &&
+                           m_pGuiMain->shutdownSplashShown();
+        if (bHalt && !tovixDisplayAvailable())
+        {
+            message("There were error messages; without a display the shut-down does not wait for the splash "
+                    "window to be closed.",
+                    TOVIX_MESSAGE_INFO);
+            quitGui = true;
+        }
+        else if (bHalt && m_iTerminationSignal.load() != 0)
+        {
+            message("There were error messages; the shut-down asked for by a signal does not wait for the splash "
+                    "window to be closed.",
+                    TOVIX_MESSAGE_INFO);
+            quitGui = true;
+        }
+        else if (bHalt)
             message("There were error messages.", TOVIX_MESSAGE_WARNING);
         else
             quitGui = true;

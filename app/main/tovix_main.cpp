@@ -16,7 +16,9 @@
 #include "ini/ini_text.h"
 #include "io/io_manager.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QMetaObject>
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
@@ -150,6 +152,14 @@ TovixMain::TovixMain(int argc, char** argv) : m_argc(argc), m_argv(argv)
     m_psGlobals = &m_psCore->sGlobals;
 
     setupPathsAndMainConfig(argc, argv);
+    if (m_bMainConfigMissing)
+    {
+        // A configuration the user named and that is not there: running on
+        // defaults instead would do something else than asked.
+        message("Nothing was started.", TOVIX_MESSAGE_INFO);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), "quit", Qt::QueuedConnection);
+        return;
+    }
 
     if (bLogFileEnabled)
     {
@@ -306,6 +316,7 @@ void TovixMain::setupPathsAndMainConfig(int argc, char** argv)
     const int cmdRunLimit = m_iRunDurationMs;
     QString folder, fileName;
     splitMainConfigArgument(arguments, &folder, &fileName);
+    const bool bNamed = !fileName.isEmpty();
     copyText(m_pcCmdConfigFolder, folder.toUtf8());
     copyText(m_pcMainConfigFile, fileName.toUtf8());
 
@@ -333,6 +344,13 @@ void TovixMain::setupPathsAndMainConfig(int argc, char** argv)
         char name[256];
         std::strcpy(name, m_pcMainConfigFile);
         psList = openMainConfigFile(name);
+        if (!psList && bNamed)
+        {
+            TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Desired main configuration file not found: %s%s",
+                                 g->pcConfigPath, name);
+            m_bMainConfigMissing = true;
+            return;
+        }
         if (!psList)
         {
             TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Desired main configuration file not found: %s%s",

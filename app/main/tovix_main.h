@@ -15,6 +15,17 @@
 // --run-duration-ms=<ms>): when positive, "Tovix.System.Exit" is posted that
 // many milliseconds after the program reached the running state, so that a
 // headless run ends by itself.
+//
+// A run nobody can end by hand (no display, or no window) never waits for a
+// person: a failed start-up ends it, and the shut-down does not keep the
+// splash window open on errors.  SIGINT and SIGTERM end it orderly
+// (onTerminationSignal).
+//
+// Exit status of the program (exitStatus): 0 when the run ended without
+// error messages; 1 when error messages (level 3) were logged; 2 when the
+// main configuration file named on the command line does not exist (nothing
+// is started); 128 + the signal number when SIGINT (130) or SIGTERM (143)
+// ended the run.
 
 #include "ini/config_ini.h"
 
@@ -37,6 +48,14 @@ class TovixAlgstruct;
 class TovixConnections;
 class TovixGuiMain;
 class TovixJobPool;
+
+enum TovixExitStatus
+{
+    TOVIX_EXIT_OK = 0,
+    TOVIX_EXIT_ERRORS = 1,
+    TOVIX_EXIT_NO_MAIN_CONFIGURATION = 2,
+    TOVIX_EXIT_SIGNAL_BASE = 128
+};
 
 enum TovixApplicationState
 {
@@ -105,6 +124,10 @@ public:
 
     // Part of a system request after "Tovix.System." (GUI thread).
     Q_INVOKABLE void handleSystemRequest(const QString& request);
+    // SIGINT or SIGTERM arrived (GUI thread): "Tovix.System.Exit" is posted
+    // once, as soon as the program can shut down (at once when it runs or
+    // its start-up failed, otherwise when the start-up is complete).
+    void onTerminationSignal(int iSignal);
     void exitApplication();
     void stopRealtimeProcessing();
 
@@ -118,8 +141,19 @@ public:
     const char* mainConfigFileName() const { return m_pcMainConfigFile; }
     const char* commandLineConfigFolder() const { return m_pcCmdConfigFolder; }
 
-    // Sleep of the Stop request while a recording closes its files (ms).
+    // Longest wait of a stop for the frames handed to the processing thread
+    // to be processed and recorded (ms); only a processing thread that does
+    // not run makes the stop wait that long.
     static int recordingStopWaitMs;
+
+    // The program's exit status after its event loop returned iLoopResult
+    // (see the statuses above).
+    int exitStatus(int iLoopResult) const;
+    // True when a main configuration file named on the command line was not
+    // found: the constructor started nothing and the event loop ends at once.
+    bool mainConfigMissing() const { return m_bMainConfigMissing; }
+    // The signal that ended the run, or 0.
+    int terminationSignal() const { return m_iTerminationSignal.load(); }
 
     // Start-up and shut-down jobs (startup.cpp).
     void initApplication();
@@ -163,6 +197,15 @@ private:
     std::atomic<bool> m_bStartupFailed{false};
     std::atomic<bool> m_bCoreInitDone{false};  // the core's init ran (its result counts)
     std::atomic<bool> m_bIoReady{false};       // the I/O manager initialised soundly
+    bool m_bMainConfigMissing = false;         // the named main configuration file does not exist
+    std::atomic<int> m_iTerminationSignal{0};  // SIGINT or SIGTERM that ends the run
+    std::atomic<bool> m_bExitWhenRunning{false};  // a signal came during the start-up
+    // Posts "Tovix.System.Exit" for a signal that came during the start-up,
+    // once the program can shut down (init job, when it reached its end).
+    void exitIfSignalled();
+    // No person can end this run by hand: no display, or no window that
+    // would stay open after a failed start-up.
+    bool nobodyCanEndTheRun() const;
 };
 
 // The one main object (null before its construction).

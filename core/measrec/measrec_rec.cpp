@@ -133,13 +133,15 @@ int createFreshFolder(tTovixAlgCoreMeasrecRec* ps)
     }
     if (pcBase[0] != '\0' && makePath(pcBase) != 0)
     {
-        TovixAlgCoreMessage("Could not create recording directory.", TOVIX_MESSAGE_WARNING);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Could not create recording directory. %s: %s", pcBase,
+                             std::strerror(errno));
         return -1;
     }
     char pcFolder[TOVIX_TEXT_SIZE + 16];
     if (makeFreshFolder(pcStem, 1, pcFolder, sizeof(pcFolder)) != 0)
     {
-        TovixAlgCoreMessage("Could not create recording directory.", TOVIX_MESSAGE_WARNING);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Could not create recording directory. %s: %s", pcFolder,
+                             std::strerror(errno));
         return -1;
     }
     char pcAbsolute[PATH_MAX];
@@ -197,6 +199,7 @@ char* rowOf(void* pvArray, const int* piDims, int iNumDims, int r)
 // per pass.
 void writePending(tTovixAlgCoreMeasrecRec* ps)
 {
+    bool bWrote = false;
     for (;;)
     {
         const int64_t iIn = load(&ps->iFramesIn);
@@ -204,6 +207,7 @@ void writePending(tTovixAlgCoreMeasrecRec* ps)
         int n = static_cast<int>(iIn - iOut);
         if (n <= 0)
             break;
+        bWrote = true;
         if (n > kBlock)
             n = kBlock;
         const int iFirst = static_cast<int>(iOut % ps->iRingFrames);
@@ -240,6 +244,15 @@ void writePending(tTovixAlgCoreMeasrecRec* ps)
             }
         }
         store(&ps->iFramesOut, iOut + n);
+    }
+    // The headers count what was written, so that the files read completely
+    // whenever the run ends, closed or not.
+    if (bWrote)
+    {
+        for (int j = 0; j < ps->iNumSignals; j++)
+            TovixAlgCoreTvbWriterSync(ps->ppsBinaryWriter[j]);
+        for (int c = 0; c < ps->iNumWavChannels; c++)
+            TovixAlgCoreWavefileWriterSync(ps->ppsSalWavewriter[c]);
     }
     const int64_t iDropped = load(&ps->iDroppedFrames);
     if (iDropped > ps->iDroppedReported)

@@ -76,7 +76,8 @@ int createDatedDirectory(const char* pcBase, const char* pcName, char* pcOut, in
     }
     if (makePath(pcOut) != 0)
     {
-        TovixAlgCoreMessage(pcCannotCreate, TOVIX_MESSAGE_WARNING);
+        // The text, then the folder and the reason.
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "%s %s: %s", pcCannotCreate, pcOut, std::strerror(errno));
         return -1;
     }
     return 0;

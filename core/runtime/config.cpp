@@ -257,6 +257,45 @@ const char* findValue(const char* pcPrefix, const char* pcKey, const tTovixAlgCo
     return entry ? entry->pcValue : nullptr;
 }
 
+// Where a value came from, for messages: the file the list was loaded from,
+// also for a list that includes others (their keys are named as in it).
+void describeSource(const tTovixAlgCoreConfig* psList, char* pcOut, int iSize)
+{
+    const char* pcFile = "";
+    int iFiles = 0;
+    for (const tTovixAlgCoreConfig* p = psList; p; p = p->psNext)
+        if (std::strcmp(p->pcKey, "FileName") == 0)
+        {
+            if (iFiles == 0)
+                pcFile = p->pcValue;
+            ++iFiles;
+        }
+    if (iFiles > 1)
+        TovixAlgCoreFormatString(pcOut, iSize, "%s or a file it includes", pcFile);
+    else
+        TovixAlgCoreFormatString(pcOut, iSize, "%s", pcFile[0] != '\0' ? pcFile : "a configuration list");
+}
+
+// A value that is no number: the message of the number parser, with the key,
+// the file and the value that is used instead.
+void reportUnparsable(const char* pcParser, const char* pcPrefix, const char* pcKey, const char* pcValue,
+                      double dUsed, const tTovixAlgCoreConfig* psList)
+{
+    char pcSource[2 * TOVIX_CONFIG_TEXT_SIZE];
+    describeSource(psList, pcSource, sizeof pcSource);
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "%s: Could not parse number! Key %s%s in %s: \"%s\"; %g is used.",
+                         pcParser, pcPrefix ? pcPrefix : "", pcKey ? pcKey : "", pcSource, pcValue, dUsed);
+}
+
+float floatOf(const char* pcPrefix, const char* pcKey, const char* pcValue, const tTovixAlgCoreConfig* psList)
+{
+    double value = 0.0;
+    if (TovixAlgCoreParseFloat(pcValue, &value) != 0)
+        reportUnparsable("StringToFloat", pcPrefix, pcKey, pcValue, static_cast<double>(static_cast<float>(value)),
+                         psList);
+    return static_cast<float>(value);
+}
+
 bool validTiming(const char* pcPrefix, const char* pcKey, T_INT iFrameShift, T_FLOAT fSampleRate)
 {
     if (iFrameShift > 0 && fSampleRate > 0.0f)
@@ -347,7 +386,10 @@ int TovixAlgCoreConfigGetInt(const char* pcPrefix, const char* pcKey, T_INT* piO
     const char* value = findValue(pcPrefix, pcKey, psList);
     if (!value)
         return -1;
-    *piOut = TovixAlgCoreStringToInt(value);
+    int parsed = 0;
+    if (TovixAlgCoreParseInt(value, &parsed) != 0)
+        reportUnparsable("TovixAlgCoreStringToInt", pcPrefix, pcKey, value, parsed, psList);
+    *piOut = parsed;
     return 0;
 }
 
@@ -356,7 +398,7 @@ int TovixAlgCoreConfigGetFloat(const char* pcPrefix, const char* pcKey, T_FLOAT*
     const char* value = findValue(pcPrefix, pcKey, psList);
     if (!value)
         return -1;
-    *pfOut = StringToFloat(value);
+    *pfOut = floatOf(pcPrefix, pcKey, value, psList);
     return 0;
 }
 
@@ -369,7 +411,7 @@ int TovixAlgCoreConfigGetDouble(const char* pcPrefix, const char* pcKey, double*
     // a float holds comes back unchanged.
     double parsed = 0.0;
     if (TovixAlgCoreParseFloat(value, &parsed) != 0)
-        TovixAlgCoreMessage("StringToFloat: Could not parse number!", TOVIX_MESSAGE_WARNING);
+        reportUnparsable("StringToFloat", pcPrefix, pcKey, value, parsed, psList);
     *pdOut = parsed;
     return 0;
 }
@@ -389,7 +431,7 @@ int TovixAlgCoreConfigGetDbAsLinear(const char* pcPrefix, const char* pcKey, T_F
     const char* value = findValue(pcPrefix, pcKey, psList);
     if (!value)
         return -1;
-    *pfOut = TovixAlgCoreMathPow10(StringToFloat(value) / 20.0f);
+    *pfOut = TovixAlgCoreMathPow10(floatOf(pcPrefix, pcKey, value, psList) / 20.0f);
     return 0;
 }
 
@@ -399,7 +441,7 @@ int TovixAlgCoreConfigGetSamples(const char* pcPrefix, const char* pcKey, T_INT*
     const char* value = findValue(pcPrefix, pcKey, psList);
     if (!value || !validTiming(pcPrefix, pcKey, iFrameShift, fSampleRate))
         return -1;
-    const T_FLOAT seconds = StringToFloat(value);
+    const T_FLOAT seconds = floatOf(pcPrefix, pcKey, value, psList);
     *piOut = TovixAlgCoreMathRound(seconds * fSampleRate / static_cast<T_FLOAT>(iFrameShift));
     return 0;
 }
@@ -410,7 +452,7 @@ int TovixAlgCoreConfigGetSmoothingConstant(const char* pcPrefix, const char* pcK
     const char* value = findValue(pcPrefix, pcKey, psList);
     if (!value || !validTiming(pcPrefix, pcKey, iFrameShift, fSampleRate))
         return -1;
-    *pfOut = TovixAlgCoreMathDbPerSecondToSmoothing(StringToFloat(value), fSampleRate, iFrameShift);
+    *pfOut = TovixAlgCoreMathDbPerSecondToSmoothing(floatOf(pcPrefix, pcKey, value, psList), fSampleRate, iFrameShift);
     return 0;
 }
 
@@ -420,7 +462,7 @@ int TovixAlgCoreConfigGetRateAsFactor(const char* pcPrefix, const char* pcKey, T
     const char* value = findValue(pcPrefix, pcKey, psList);
     if (!value || !validTiming(pcPrefix, pcKey, iFrameShift, fSampleRate))
         return -1;
-    *pfOut = TovixAlgCoreMathDbPerSecondToFactor(StringToFloat(value), fSampleRate, iFrameShift);
+    *pfOut = TovixAlgCoreMathDbPerSecondToFactor(floatOf(pcPrefix, pcKey, value, psList), fSampleRate, iFrameShift);
     return 0;
 }
 
@@ -448,8 +490,8 @@ int TovixAlgCoreConfigGetTyped(const char* pcPrefix, const char* pcKey, int iTyp
         if (!re || !im)
             return -1;
         tTovixAlgCoreComplex* out = static_cast<tTovixAlgCoreComplex*>(pvOut);
-        out->re = StringToFloat(re);
-        out->im = StringToFloat(im);
+        out->re = floatOf(pcPrefix, reKey, re, psList);
+        out->im = floatOf(pcPrefix, imKey, im, psList);
         return 0;
     }
     case 7:

@@ -207,7 +207,11 @@ tTovixAlgCoreTvbFileInfo* TovixAlgCoreTvbWriterOpen(const char* pcFileName, tTov
     return p;
 }
 
-int TovixAlgCoreTvbWriterWriteHeader(tTovixAlgCoreTvbFileInfo* p, tTovixAlgCoreMemManagement* psMem)
+namespace
+{
+
+// 0 when the writer has a file and no error; otherwise what its calls return.
+int writerState(const tTovixAlgCoreTvbFileInfo* p)
 {
     if (p == nullptr)
         return TOVIX_TVB_ERR_NULL;
@@ -215,6 +219,15 @@ int TovixAlgCoreTvbWriterWriteHeader(tTovixAlgCoreTvbFileInfo* p, tTovixAlgCoreM
         return p->iError;
     if (p->psFile == nullptr)
         return TOVIX_TVB_ERR_NO_FILE;
+    return 0;
+}
+
+}  // namespace
+
+int TovixAlgCoreTvbWriterWriteHeader(tTovixAlgCoreTvbFileInfo* p, tTovixAlgCoreMemManagement* psMem)
+{
+    if (const int iState = writerState(p))
+        return iState;
     if (p->iNumDims < 1 || p->iNumDims > TOVIX_TVB_MAX_DIMS)
         return fail(p, TOVIX_TVB_ERR_DIMENSIONS);
 
@@ -278,6 +291,23 @@ int TovixAlgCoreTvbWriterAppend(tTovixAlgCoreTvbFileInfo* p, const void* pvRecor
     if (p != nullptr && p->iError == 0 && p->iNumDims < 2)
         return TOVIX_TVB_ERR_DIMENSIONS;  // a 1-D file has no records to append
     return TovixAlgCoreTvbWriterWrite(p, pvRecord, 1);
+}
+
+int TovixAlgCoreTvbWriterSync(tTovixAlgCoreTvbFileInfo* p)
+{
+    if (const int iState = writerState(p))
+        return iState;
+    // Only the first size grows while records are appended.  The seek hands
+    // the buffered records to the system before the size that counts them.
+    unsigned char pcSize[4];
+    putU32(pcSize, static_cast<uint32_t>(p->piDimensionSizes[0]));
+    if (fseeko(p->psFile, kFixedHeader, SEEK_SET) != 0 || std::fwrite(pcSize, 1, 4, p->psFile) != 4 ||
+        fseeko(p->psFile, 0, SEEK_END) != 0 || std::fflush(p->psFile) != 0)
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Could not write to the binary data file %s.", p->pcFileName);
+        return fail(p, TOVIX_TVB_ERR_WRITE);
+    }
+    return 0;
 }
 
 int TovixAlgCoreTvbWriterClose(tTovixAlgCoreTvbFileInfo* p, tTovixAlgCoreMemManagement* psMem)

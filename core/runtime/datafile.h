@@ -18,7 +18,7 @@
 //       combination of the first N-1 dimensions, last of them fastest.
 //
 // A writer appending records along the first dimension rewrites the header
-// with the record count when it is closed.  Records live in the caller's
+// with the record count when it is closed, and on every sync.  Records live in the caller's
 // memory context (null allowed).  One thread at a time per record.
 
 #include <cstdarg>
@@ -82,6 +82,11 @@ int TovixAlgCoreTvbWriterAppend(tTovixAlgCoreTvbFileInfo* pFileInfo, const void*
 // record, after which the first dimension is counted up).
 int TovixAlgCoreTvbWriterWrite(tTovixAlgCoreTvbFileInfo* pFileInfo, const void* pvArray, int iStartDim);
 int TovixAlgCoreTvbWriterWriteHeader(tTovixAlgCoreTvbFileInfo* pFileInfo, tTovixAlgCoreMemManagement* psMem);
+// Writes the record count of the records appended so far into the header and
+// hands records and header to the system, so that the file reads completely
+// even when the process ends without closing it.  0 or the error.  Allocates
+// nothing.
+int TovixAlgCoreTvbWriterSync(tTovixAlgCoreTvbFileInfo* pFileInfo);
 // Rewrites the header with the current sizes, closes and frees.  0, or the
 // error when the file could not be completed (reported with its name).
 int TovixAlgCoreTvbWriterClose(tTovixAlgCoreTvbFileInfo* pFileInfo, tTovixAlgCoreMemManagement* psMem);

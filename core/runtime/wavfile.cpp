@@ -97,7 +97,12 @@ int parseHeader(tTovixAlgCoreWavefileInfo* p)
     const int iBits = getU16(pc + 34);
     if (iTag != 1 && iTag != 3)
     {
-        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "The WAV file %s has the unsupported format tag %d.", pcName, iTag);
+        // Named, so that the user knows what to convert the file from.
+        p->iFormatTag = iTag;
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "The WAV file %s is in %s (format tag 0x%04X), which is not read; integer PCM (tag 1) "
+                             "and 32-bit IEEE float (tag 3) are.",
+                             pcName, TovixAlgCoreWavefileFormatName(iTag), static_cast<unsigned>(iTag));
         return TOVIX_WAV_BAD_FORMAT_TAG;
     }
     if (iChannels < 1)
@@ -129,6 +134,7 @@ int parseHeader(tTovixAlgCoreWavefileInfo* p)
                              iChannels, iBits, iBlockAlign);
         return TOVIX_WAV_BAD_CHANNEL;
     }
+    p->iFormatTag = iTag;
     p->iSampleCoding = iTag == 3 ? 1 : 0;
     p->iChannels = iChannels;
     p->iSampleRate = static_cast<int>(iRate);
@@ -161,6 +167,7 @@ int parseHeader(tTovixAlgCoreWavefileInfo* p)
                     "The data chunk of the WAV file %s claims %lld bytes but the file holds %lld; only these are read.",
                     pcName, static_cast<long long>(iDataBytes), static_cast<long long>(iPresent));
                 iDataBytes = iPresent;
+                p->bDataTruncated = 1;
             }
             if (iPos > INT_MAX)
             {
@@ -315,6 +322,20 @@ int TovixAlgCoreWavefileCheck(const tTovixAlgCoreWavefileInfo* p)
     if (p->iStatus == TOVIX_WAV_OK)
         return 0;
     return p->iStatus == TOVIX_WAV_CANNOT_OPEN ? 1 : -1;
+}
+
+const char* TovixAlgCoreWavefileFormatName(int iFormatTag)
+{
+    switch (iFormatTag)
+    {
+    case 1: return "integer PCM";
+    case 2: return "ADPCM";
+    case 3: return "IEEE float";
+    case 6: return "A-law";
+    case 7: return "mu-law";
+    case 0xFFFE: return "the extensible format (WAVE_FORMAT_EXTENSIBLE)";
+    default: return "an unknown format";
+    }
 }
 
 const char* TovixAlgCoreWavefileGetErrorText(const tTovixAlgCoreWavefileInfo* p)
@@ -486,6 +507,22 @@ int TovixAlgCoreWavefileWriterWrite(tTovixAlgCoreWavefileWriterInfo* p, const fl
         iDone += iFrames;
     }
     p->iFramesWritten += iFrameCount;
+    return 0;
+}
+
+int TovixAlgCoreWavefileWriterSync(tTovixAlgCoreWavefileWriterInfo* p)
+{
+    // The header write seeks, which hands the buffered samples to the system
+    // first; the flush then hands over the header.
+    const int iResult = TovixAlgCoreWavefileWriteHeader(p);
+    if (iResult != 0)
+        return iResult;
+    if (std::fflush(p->psFile) != 0)
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Could not write samples to the WAV file %s.", p->pcFileName);
+        p->iStatus = TOVIX_WAV_WRITER_DATA_FAILED;
+        return p->iStatus;
+    }
     return 0;
 }
 

@@ -8,7 +8,7 @@
 // give s / 2^(b-1)).  Writer: per-channel float arrays interleaved into
 // 16-bit PCM (x -> floor(32768 x), clamped to -32768..32767, so a 16-bit file
 // read and written again is unchanged) or 32-bit float; the header sizes are
-// fixed when the writer is closed.
+// fixed when the writer is closed, and on every sync while it writes.
 //
 // Float array file: int32 count n, then n IEEE singles, little-endian.
 // Records live in the caller's memory context (null allowed); each belongs
@@ -60,6 +60,8 @@ typedef struct tTovixAlgCoreWavefileInfo
     int iSampleCoding;        // 0 integer PCM, 1 IEEE float
     char pcFileName[TOVIX_TEXT_SIZE];
     unsigned char pcBlock[TOVIX_WAV_BLOCK_BYTES];
+    int iFormatTag;           // of the format chunk, also of a refused one (0 before a header was read)
+    int bDataTruncated;       // the data chunk claims more bytes than the file holds (frames: those present)
 } tTovixAlgCoreWavefileInfo;
 
 typedef struct tTovixAlgCoreWavefileWriterInfo
@@ -90,6 +92,9 @@ float TovixAlgCoreWavefileGetSampleRate(const tTovixAlgCoreWavefileInfo* pFileIn
 // 0 usable, 1 file cannot be opened, -1 anything else.
 int TovixAlgCoreWavefileCheck(const tTovixAlgCoreWavefileInfo* pFileInfo);
 const char* TovixAlgCoreWavefileGetErrorText(const tTovixAlgCoreWavefileInfo* pFileInfo);
+// Name of a WAV format tag for messages ("integer PCM", "IEEE float", "the
+// extensible format (WAVE_FORMAT_EXTENSIBLE)", ...).
+const char* TovixAlgCoreWavefileFormatName(int iFormatTag);
 
 // ---------------------------------------------------------------- writing
 
@@ -102,6 +107,10 @@ tTovixAlgCoreWavefileWriterInfo* TovixAlgCoreWavefileWriterOpen(const char* pcFo
 int TovixAlgCoreWavefileWriterWrite(tTovixAlgCoreWavefileWriterInfo* pFileInfo, const float* const* ppfChannels,
                                     int iFrameCount);
 int TovixAlgCoreWavefileWriteHeader(tTovixAlgCoreWavefileWriterInfo* pFileInfo);
+// Writes the header with the sizes of the samples written so far and hands
+// samples and header to the system, so that the file reads as a complete WAV
+// file even when the process ends without closing it.  0 or the status.
+int TovixAlgCoreWavefileWriterSync(tTovixAlgCoreWavefileWriterInfo* pFileInfo);
 // Fixes the header, closes and frees (also after an error, which is then
 // returned).  -1 for null.
 int TovixAlgCoreWavefileWriterClose(tTovixAlgCoreWavefileWriterInfo* pFileInfo, tTovixAlgCoreMemManagement* psMem);

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -244,43 +245,60 @@ TEST_F(IOFileTest, FilesThatCannotBePlayedAreReported)
     }
 }
 
-// A single iteration posts Stop (and with automatic shutdown Exit) with the
-// frame that wraps, and deactivates the device; without a loaded file it
-// ends at the first frame instead of running on silence.
+// A single iteration plays the file once: the frame with the last sample is
+// filled up with zeros and still handed on while the device is active; only
+// then are Stop (and with automatic shutdown Exit) posted and the device
+// deactivated.  Without a loaded file it ends at the first frame instead of
+// running on silence, with nothing handed on as active.
 TEST_F(IOFileTest, SingleIterationEnds)
 {
-    writeFileBytes(folder + "in.wav", wavBytes(2, stereoSignal(32)));
     struct Case
     {
         const char* name;
-        bool loaded;
+        int samples;   // of the file; 0: nothing loaded
         bool shutdown;
-        int framesBeforeEnd;  // frames without a request
+        int frames;    // frames handed on active, the last one ends the iteration
     };
-    for (const Case c : {Case{"two frames of file", true, false, 2}, Case{"with shutdown", true, true, 2},
-                         Case{"nothing loaded", false, true, 0}})
+    for (const Case c : {Case{"two whole frames of file", 32, false, 2}, Case{"with shutdown", 32, true, 2},
+                         Case{"last frame filled up", 40, true, 3}, Case{"shorter than a frame", 5, false, 1},
+                         Case{"nothing loaded", 0, true, 0}})
     {
         SCOPED_TRACE(c.name);
         {
             std::lock_guard<std::mutex> lock(g_requestsMutex);
             g_requests.clear();
         }
+        if (c.samples > 0)
+            writeFileBytes(folder + "in.wav", wavBytes(2, stereoSignal(c.samples)));
         writeIoIni(std::string("FILE bSingleIteration = true\nFILE bAutomaticShutdown = ") +
                    (c.shutdown ? "true" : "false") + "\nFILE pcFileDir0 = \"" + folder + "\"\nFILE pcFileName0 = \"" +
-                   (c.loaded ? "in.wav" : "") + "\"\n");
+                   (c.samples > 0 ? "in.wav" : "") + "\"\n");
         auto d = master();
         ASSERT_EQ(d->init(), 0);
+        std::vector<int> handedOn;  // processing-active flag of each frame the callback got
+        d->frameCallback = [&handedOn](int iActive) { handedOn.push_back(iActive); };
         d->activate();
-        for (int f = 0; f < c.framesBeforeEnd; f++)
-            frame(d.get());
-        EXPECT_TRUE(requests().empty());
-        EXPECT_TRUE(d->isProcessingActive());
-        frame(d.get());
+        const std::vector<int16_t> sig = stereoSignal(std::max(c.samples, 1));
         std::vector<std::string> expected = {"Tovix.System.Stop"};
         if (c.shutdown)
             expected.push_back("Tovix.System.Exit");
+        for (int f = 0; f < std::max(c.frames, 1); f++)
+        {
+            EXPECT_TRUE(requests().empty()) << "frame " << f;
+            const auto rows = frame(d.get());
+            for (int k = 0; c.samples > 0 && k < 16; k++)
+            {
+                const int n = f * 16 + k;
+                EXPECT_EQ(rows[0][static_cast<size_t>(k)],
+                          n < c.samples ? sig[static_cast<size_t>(2 * n)] / 32768.0f : 0.0f)
+                    << "frame " << f << " sample " << k;
+            }
+            d->deliverFrame();
+        }
         EXPECT_EQ(requests(), expected);
         EXPECT_FALSE(d->isProcessingActive());
+        const std::vector<int> active(static_cast<size_t>(c.frames), 1);
+        EXPECT_EQ(handedOn, c.frames > 0 ? active : std::vector<int>{0});
     }
 }
 

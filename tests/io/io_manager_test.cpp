@@ -36,6 +36,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -155,9 +156,9 @@ protected:
 
 // One pass of a stereo file through the whole road in both modes: the core's
 // input rows receive the file bit-exactly (sample / 32768), frame after frame
-// without a gap, up to the frame that wraps (which ends the iteration and is
-// not processed); no frame is lost; exactly one Stop request; the latency
-// line of the mode.
+// without a gap, every sample of it: the last 17 samples in a frame filled
+// up with zeros, which ends the iteration and is processed like the others;
+// no frame is lost; exactly one Stop request; the latency line of the mode.
 void IoManagerFileTest::onePass(bool bMulti, int iMinLatency)
 {
     {
@@ -170,7 +171,7 @@ void IoManagerFileTest::onePass(bool bMulti, int iMinLatency)
             io.setCoreProcess(&recordingCore);
             setRealtimeProcessing(&io, true);
             io.startIOs();
-            ASSERT_TRUE(waitFor([&] { return !io.master()->isProcessingActive() && g_frames.load() >= 200; }));
+            ASSERT_TRUE(waitFor([&] { return !io.master()->isProcessingActive() && g_frames.load() >= 201; }));
             // Whatever was still in the rings has been processed by now.
             if (bMulti)
             {
@@ -179,13 +180,15 @@ void IoManagerFileTest::onePass(bool bMulti, int iMinLatency)
             EXPECT_EQ(io.lostFrames(), 0);
             setRealtimeProcessing(&io, false);
         }
-        EXPECT_EQ(g_frames.load(), 200);
+        EXPECT_EQ(g_frames.load(), 201);
         std::lock_guard<std::mutex> lock(g_recordMutex);
-        ASSERT_EQ(g_left.size(), 200u * kF);
+        ASSERT_EQ(g_left.size(), 201u * kF);
         int mismatches = 0;
         for (size_t n = 0; n < g_left.size(); n++)
         {
-            if (g_left[n] != signal[2 * n] / 32768.0f || g_right[n] != signal[2 * n + 1] / 32768.0f)
+            const bool bInFile = n < static_cast<size_t>(kFileFrames);
+            if (g_left[n] != (bInFile ? signal[2 * n] / 32768.0f : 0.0f) ||
+                g_right[n] != (bInFile ? signal[2 * n + 1] / 32768.0f : 0.0f))
                 ++mismatches;
         }
         EXPECT_EQ(mismatches, 0);
@@ -392,6 +395,48 @@ TEST_F(IoManagerFileTest, SlowCoreLosesFramesOverflowsAndRecovers)
         setRealtimeProcessing(&io, false);
         EXPECT_EQ(messages.count(std::to_string(iLostBeforeRecovery) + " Frames lost.", TOVIX_MESSAGE_WARNING), 1)
             << messages.dump();
+    }
+}
+
+// The end of a run waits for the frames in flight: after the devices are
+// deactivated, frames already handed to the processing thread (held here at
+// the core's gate) keep the wait open; once the core has taken them all, it
+// ends, and every frame handed over was processed.
+TEST_F(IoManagerFileTest, FramesInFlightAreProcessedBeforeTheWaitEnds)
+{
+    start(true, "", false);
+    MessageCapture messages;
+    setGate(false);
+    {
+        IOManager io(test.psRoot, test.psRootProfiler, test.core.get(), nullptr, false);
+        struct Restore
+        {
+            ~Restore() { setGate(true); }
+        } restore;
+        ASSERT_EQ(io.init(), 0) << messages.dump();
+        IOFile* pFile = dynamic_cast<IOFile*>(io.master());
+        ASSERT_NE(pFile, nullptr);
+        io.setCoreProcess(&gatedRecordingCore);
+        setRealtimeProcessing(&io, true);
+        io.startProcessingThread();
+        for (int k = 0; k < 5; k++)
+        {
+            pFile->processFrame();
+            io.processFrameMultiThreaded(io.master()->isProcessingActive() ? 1 : 0);
+        }
+        ASSERT_TRUE(waitFor([] { return g_waitingAtGate.load(); }));
+        io.deactivateDevices();
+        EXPECT_FALSE(io.master()->isProcessingActive());
+        // Five frames in flight, the first held at the gate: not done.
+        EXPECT_FALSE(io.waitForFramesInFlight(20));
+        std::atomic<bool> bDone{false};
+        std::thread waiter([&] { bDone.store(io.waitForFramesInFlight(60000)); });
+        setGate(true);
+        waiter.join();
+        EXPECT_TRUE(bDone.load());
+        EXPECT_EQ(io.framesRun(), 5);
+        EXPECT_EQ(g_frames.load(), 5);
+        setRealtimeProcessing(&io, false);
     }
 }
 

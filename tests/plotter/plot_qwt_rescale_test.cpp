@@ -19,6 +19,8 @@
 #include "plotter/plotter_gui.h"
 #include "plotter_gui_fixture.h"
 #include "static_plot_fixture.h"
+#include "test_support.h"
+#include "core/runtime/message.h"
 
 namespace
 {
@@ -238,6 +240,32 @@ TEST_F(PlotQwtRescale, SaveDataExports)
         popup()->saveDataButton()->click();
         EXPECT_FALSE(QFile::exists(dir.filePath("data.txt")));
     }
+}
+
+// The default name offered by the dialog has no extension: accepting it
+// saves "plot_data.mat" and its script, says so, and the exported y label
+// is the one the plot shows ("Amplitude" on a linear axis without a label
+// of the scenario), not the placeholder "YLabel".
+TEST_F(PlotQwtRescale, SaveDataAddsTheExtensionAndExportsTheShownLabel)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    startView(scenario(QStringLiteral("time"), TOVIX_PLOT_KIND_TIME, {sine}), TOVIX_PLOT_KIND_TIME);
+    runFrames(0, 10);
+    ASSERT_TRUE(settings->getYLabel().isEmpty());
+    ScopedSaveDialog dialog(dir.filePath("plot_data"), "(*.mat)");
+    MessageCapture messages;
+    popup()->saveDataButton()->click();
+    ASSERT_TRUE(QFile::exists(dir.filePath("plot_data.mat")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("plot_data.m")));
+    EXPECT_TRUE(messages.contains(dir.filePath("plot_data.mat").toStdString(), TOVIX_MESSAGE_INFO)) << messages.dump();
+    QFile file(dir.filePath("plot_data.mat"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    // "ylab" padded to 8 bytes, the text's tag (miUTF8, 9 characters), the text.
+    const QByteArray ylab = QByteArray("ylab    ") + QByteArray::fromRawData("\x10\0\0\0\x09\0\0\0", 8) + "Amplitude";
+    EXPECT_TRUE(bytes.contains(ylab));
+    EXPECT_FALSE(bytes.contains("YLabel"));
 }
 
 // The colour view opens the same popup from each of its plots.

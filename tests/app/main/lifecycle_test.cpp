@@ -481,12 +481,14 @@ std::vector<float> floatWavSamples(const std::string& path)
 } // namespace
 
 // The real program on a copy of the repository's demo configuration, run
-// from the copy as ./run.sh runs it from resources/demo: the file device
-// plays the demo file once, stops processing and ends the program by itself.
-// The run records the core's loudspeaker output and microphone input to
-// float WAV files in a new folder below recordings/ and says where: the
-// microphone files hold the demo file, and the output files hold what the
-// core computes for it here, frame by frame, sample for sample.
+// from the copy as ./run.sh runs it from resources/demo: it builds the main
+// window (offscreen here), the file device plays the demo file once, stops
+// processing and ends the program by itself with status 0.  The run records
+// the core's loudspeaker output and microphone input to float WAV files in a
+// new folder below recordings/ and says where: the microphone files hold the
+// demo file (its last frame filled up with zeros), and the output files hold
+// what the core computes for it here, frame by frame, sample for sample,
+// processed by the ICC chain: not silent, and not the input.
 TEST(Program, DemoConfigurationRunsHeadlessRecordsItsOutputsAndEnds)
 {
     QTemporaryDir appData;
@@ -518,6 +520,7 @@ TEST(Program, DemoConfigurationRunsHeadlessRecordsItsOutputsAndEnds)
     const auto pos = std::vector<std::string>{"Starting ToVIX...", "Algorithmic core successfully initialized.",
                                               "File IO: is master IO module.",
                                               "Recording started. Using 2 internal signals.",
+                                              "GUI: Created", "ToVIX initialized.",
                                               "Real-time processing started.",
                                               "ToVIX buffer latency: 2 frames / 8.00 ms.",
                                               "Finished recording of 2 internal signals.",
@@ -546,7 +549,10 @@ TEST(Program, DemoConfigurationRunsHeadlessRecordsItsOutputsAndEnds)
     // The core of the demo configuration, run here on the demo file.
     TestCore core;
     const std::string config = (copy.path() + "/config/").toStdString();
-    ASSERT_TRUE(core.start({{"parameters.ini", readFileBytes(config + "parameters.ini")}}));
+    std::vector<std::pair<std::string, std::string>> coreFiles;
+    for (const char* name : {"parameters.ini", "speechenh.ini", "speechenh_icc.ini"})
+        coreFiles.emplace_back(name, readFileBytes(config + name));
+    ASSERT_TRUE(core.start(coreFiles));
     tTovixAlgCore* c = core.core.get();
     const int F = c->sMainParams.iFrameshift;
     const int M = c->sMainParams.iNumStdMicIn;
@@ -557,10 +563,11 @@ TEST(Program, DemoConfigurationRunsHeadlessRecordsItsOutputsAndEnds)
                                                                 nullptr);
     ASSERT_NE(psWav, nullptr);
     ASSERT_EQ(TovixAlgCoreWavefileCheck(psWav), 0);
-    const int frames = psWav->iFrames / F;
+    // Every sample, the last frame filled up with zeros.
+    const int frames = (psWav->iFrames + F - 1) / F;
     std::vector<std::vector<float>> mic(M, std::vector<float>(static_cast<size_t>(frames * F)));
     for (int m = 0; m < M; m++)
-        ASSERT_EQ(TovixAlgCoreWavefileRead(psWav, mic[m].data(), 0, frames * F, m % psWav->iChannels), 0);
+        ASSERT_EQ(TovixAlgCoreWavefileRead(psWav, mic[m].data(), 0, psWav->iFrames, m % psWav->iChannels), 0);
     TovixAlgCoreWavefileClose(&psWav, nullptr);
     std::vector<std::vector<float>> lsp(L);
     TovixAlgCoreReset(c);
@@ -578,6 +585,15 @@ TEST(Program, DemoConfigurationRunsHeadlessRecordsItsOutputsAndEnds)
         const std::vector<float> got =
             floatWavSamples(folder + "internal_ppfLspOut_" + std::to_string(l) + "_ch_" + std::to_string(l) + ".wav");
         EXPECT_EQ(got, lsp[l]) << "loudspeaker " << l;
+        // Processed sound: a level well above silence, and not the input.
+        double energy = 0.0, difference = 0.0;
+        for (size_t k = 0; k < got.size() && k < mic[l].size(); k++)
+        {
+            energy += double(got[k]) * got[k];
+            difference += (double(got[k]) - mic[l][k]) * (double(got[k]) - mic[l][k]);
+        }
+        EXPECT_GT(energy / double(std::max<size_t>(got.size(), 1)), 1e-4) << "loudspeaker " << l;
+        EXPECT_GT(difference, 0.01 * energy) << "loudspeaker " << l;
     }
     for (int m = 0; m < M; m++)
     {

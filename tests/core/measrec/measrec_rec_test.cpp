@@ -510,6 +510,10 @@ TEST_F(Recordings, AFailedStartDoesNotLeaveLaterRecordingsEmpty)
     EXPECT_FALSE(recording());
     EXPECT_FALSE(TovixAlgCoreMeasrecRecFlag(&rec->bActive));
     EXPECT_TRUE(capture.contains("Could not create recording directory.", TOVIX_MESSAGE_WARNING));
+    // ... naming the folder and the reason.
+    EXPECT_TRUE(capture.contains("Could not create recording directory. " + folder + "plain/: Not a directory",
+                                 TOVIX_MESSAGE_WARNING))
+        << capture.dump();
     EXPECT_TRUE(capture.contains("Failed to start recording.", TOVIX_MESSAGE_ERROR));
     std::snprintf(globals->rec, sizeof globals->rec, "%s", folder.c_str());
     ASSERT_EQ(TovixAlgCoreMeasrecRecStart(rec), 0);

@@ -106,6 +106,10 @@ TEST(AppServicesFolders, TooLongOrEscapingNamesCreateNothing)
     EXPECT_TRUE(capture.contains("Could not create measurements directory.", TOVIX_MESSAGE_WARNING));
     EXPECT_EQ(createRecordingDirectory((base + "plain/").c_str(), "m", pc, sizeof(pc)), -1);
     EXPECT_TRUE(capture.contains("Could not create recording directory.", TOVIX_MESSAGE_WARNING));
+    // ... with the folder and the reason.
+    EXPECT_TRUE(capture.contains("Could not create recording directory. " + base + "plain/./m/: Not a directory",
+                                 TOVIX_MESSAGE_WARNING))
+        << capture.dump();
 }
 
 namespace

@@ -426,6 +426,18 @@ TEST(ConfigGetters, NumberFormsAndBadValues)
     T_INT i = 0;
     EXPECT_EQ(TovixAlgCoreConfigGetInt("", "bigint", &i, list), 0);
     EXPECT_EQ(capture.count("TovixAlgCoreStringToInt: Could not parse number!", 2), 1) << capture.dump();
+    // Each names the key, the file, the value and what is used instead.
+    EXPECT_EQ(capture.count("Could not parse number! Key bad in t.ini: \"1.5x\"; 1.5 is used.", 2), 2)
+        << capture.dump();
+    EXPECT_TRUE(capture.contains("Key bigint in t.ini: \"99999999999\"; 2.14748e+09 is used.", 2)) << capture.dump();
+    // A prefixed key, in a file that includes another.
+    folder.write("inc.ini", "Include = t.ini\nModule fGain = loud\n");
+    tTovixAlgCoreConfig* inc = TovixAlgCoreConfigLoad("inc.ini");
+    ASSERT_NE(inc, nullptr);
+    EXPECT_EQ(TovixAlgCoreConfigGetFloat("Module", "fGain", &f, inc), 0);
+    EXPECT_TRUE(capture.contains("Key ModulefGain in inc.ini or a file it includes: \"loud\"; 0 is used.", 2))
+        << capture.dump();
+    TovixAlgCoreConfigFree(inc);
     // A muted time ("inf" seconds) saturates instead of overflowing the int.
     T_INT frames = 0;
     EXPECT_EQ(TovixAlgCoreConfigGetSamples("", "pinf", &frames, list, 64, 44100.0f), 0);

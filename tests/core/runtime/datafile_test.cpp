@@ -268,6 +268,49 @@ TEST_F(TvbTest, RecordingCountsAppendedRecordsInTheHeaderAtClose)
     TovixAlgCoreMemmanFree1D(&pfRecord, iLength, sizeof(float), psMem);
 }
 
+// A sync counts the records appended so far in the header and hands them
+// to the system: the open file reads completely with the reader and a load,
+// as a recording's file does whenever its run ends.
+TEST_F(TvbTest, SyncedRecordingReadsCompletelyWhileOpen)
+{
+    const int iLength = 64;
+    float* pfRecord = nullptr;
+    ASSERT_EQ(TovixAlgCoreMemmanAlloc1D(&pfRecord, iLength, sizeof(float), "pfRecord", psMem), 0);
+    const int piSizes[2] = {0, iLength};
+    const std::string name = path("internal_open.tvb");
+    tTovixAlgCoreTvbFileInfo* p = TovixAlgCoreTvbWriterOpen(name.c_str(), psMem, 2, 2, 4, piSizes, nullptr);
+    ASSERT_NE(p, nullptr);
+    int r = 0;
+    for (int iBlock : {3, 5})
+    {
+        for (int k = 0; k < iBlock; k++, r++)
+        {
+            for (int i = 0; i < iLength; i++)
+                pfRecord[i] = static_cast<float>(r * 100 + i);
+            ASSERT_EQ(TovixAlgCoreTvbWriterAppend(p, pfRecord), 0);
+        }
+        ASSERT_EQ(TovixAlgCoreTvbWriterSync(p), 0);
+        tTovixAlgCoreTvbFileInfo* q = TovixAlgCoreTvbReaderOpen(name.c_str(), psMem);
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(TovixAlgCoreTvbGetError(q), 0);
+        EXPECT_EQ(TovixAlgCoreTvbGetDimensionSize(q, 0), r);
+        TovixAlgCoreTvbReaderClose(q, psMem);
+        float** ppf = nullptr;
+        ASSERT_EQ(TovixAlgCoreMemmanAlloc2D(&ppf, r, iLength, sizeof(float), "ppfAll", psMem), 0);
+        ASSERT_EQ(TovixAlgCoreTvbLoad(ppf, psMem, name.c_str(), 2, 4, 2, r, iLength), 0);
+        EXPECT_EQ(ppf[r - 1][iLength - 1], static_cast<float>((r - 1) * 100 + iLength - 1));
+        TovixAlgCoreMemmanFree2D(&ppf, r, iLength, sizeof(float), psMem);
+    }
+    // Appending goes on behind the synced records.
+    ASSERT_EQ(TovixAlgCoreTvbWriterAppend(p, pfRecord), 0);
+    EXPECT_EQ(TovixAlgCoreTvbWriterClose(p, psMem), 0);
+    const std::string bytes = readFileBytes(name);
+    EXPECT_EQ(bytes.substr(15, 4), littleEndian32(9));
+    EXPECT_EQ(bytes.size(), 24u + 4u + 9u * iLength * 4u);
+    EXPECT_EQ(TovixAlgCoreTvbWriterSync(nullptr), TOVIX_TVB_ERR_NULL);
+    TovixAlgCoreMemmanFree1D(&pfRecord, iLength, sizeof(float), psMem);
+}
+
 TEST_F(TvbTest, CheckedLoadReportsTheLastMismatch)
 {
     tTovixAlgCoreComplex** ppc = nullptr;

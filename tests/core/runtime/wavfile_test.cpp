@@ -515,6 +515,76 @@ TEST_F(WavTest, WriterReportsFailuresAndKeepsTheHeaderSoundMidway)
     EXPECT_EQ(TovixAlgCoreWavefileWriterClose(nullptr, psMem), -1);
 }
 
+// While a writer is open, each sync leaves a file that Python's wave module
+// and our reader read completely (the header counts what was written); a
+// write after the sync is not counted until the next one.  A writer in an
+// error state syncs nothing.
+TEST_F(WavTest, SyncedFileReadsCompletelyWhileTheWriterIsOpen)
+{
+    std::vector<float> v(3000);
+    for (int i = 0; i < 3000; i++)
+        v[static_cast<size_t>(i)] = static_cast<float>(i % 2000 - 1000) / 32768.0f;
+    tTovixAlgCoreWavefileWriterInfo* p = TovixAlgCoreWavefileWriterOpen(folder.c_str(), "open.wav", psMem, 16000, 1, 0);
+    ASSERT_NE(p, nullptr);
+    const char* kScript = R"PY(
+import sys, wave, struct
+w = wave.open(sys.argv[1], 'rb')
+n = w.getnframes()
+data = w.readframes(n)
+print(n, len(data) // 2, sum(struct.unpack('<%dh' % n, data)))
+)PY";
+    const float* ppf[1] = {v.data()};
+    long long iSum = 0;
+    int iWritten = 0;
+    for (int iBlock : {1000, 1500})
+    {
+        ppf[0] = v.data() + iWritten;
+        ASSERT_EQ(TovixAlgCoreWavefileWriterWrite(p, ppf, iBlock), 0);
+        for (int i = iWritten; i < iWritten + iBlock; i++)
+            iSum += reference16(v[static_cast<size_t>(i)]);
+        iWritten += iBlock;
+        ASSERT_EQ(TovixAlgCoreWavefileWriterSync(p), 0);
+        EXPECT_EQ(runPythonScript(kScript, path("open.py"), path("open.wav")),
+                  std::to_string(iWritten) + " " + std::to_string(iWritten) + " " + std::to_string(iSum) + "\n");
+        EXPECT_EQ(readChannel(path("open.wav"), 0).size(), static_cast<size_t>(iWritten));
+    }
+    // Written but not synced: the file still reads as the last sync left it.
+    ppf[0] = v.data() + iWritten;
+    ASSERT_EQ(TovixAlgCoreWavefileWriterWrite(p, ppf, 500), 0);
+    EXPECT_EQ(getLe32(readFileBytes(path("open.wav")), 40), 2u * static_cast<uint32_t>(iWritten));
+    ASSERT_EQ(TovixAlgCoreWavefileWriterClose(p, psMem), 0);
+    EXPECT_EQ(readChannel(path("open.wav"), 0).size(), 3000u);
+
+    tTovixAlgCoreWavefileWriterInfo* pMissing =
+        TovixAlgCoreWavefileWriterOpen((folder + "no_folder/").c_str(), "x.wav", psMem, 8000, 1, 0);
+    ASSERT_NE(pMissing, nullptr);
+    EXPECT_EQ(TovixAlgCoreWavefileWriterSync(pMissing), TOVIX_WAV_WRITER_NOT_CREATED);
+    TovixAlgCoreWavefileWriterClose(pMissing, psMem);
+}
+
+// A refused format is named by its reader message; the status text stays.
+TEST_F(WavTest, RefusedFormatsAreNamed)
+{
+    struct Case
+    {
+        int tag;
+        const char* name;
+    };
+    for (const Case c : {Case{0xFFFE, "the extensible format (WAVE_FORMAT_EXTENSIBLE) (format tag 0xFFFE)"},
+                         Case{2, "ADPCM (format tag 0x0002)"}, Case{7, "mu-law (format tag 0x0007)"}})
+    {
+        writeFileBytes(path("refused.wav"), riff(fmtChunk(c.tag, 1, 8000, 16) + dataChunk(pcm16({1, 2}))));
+        MessageCapture capture;
+        tTovixAlgCoreWavefileInfo* p = TovixAlgCoreWavefileOpen(path("refused.wav").c_str(), psMem);
+        EXPECT_EQ(p->iStatus, TOVIX_WAV_BAD_FORMAT_TAG);
+        EXPECT_EQ(p->iFormatTag, c.tag);
+        EXPECT_STREQ(TovixAlgCoreWavefileGetErrorText(p), "File is not in 16-bit integer PCM format.");
+        EXPECT_TRUE(capture.contains(path("refused.wav") + " is in " + c.name, TOVIX_MESSAGE_WARNING))
+            << capture.dump();
+        TovixAlgCoreWavefileClose(&p, psMem);
+    }
+}
+
 TEST_F(WavTest, FloatArrayFilesRoundTripAndRefuseBadCounts)
 {
     const std::vector<float> values = {1.5f, -2.25f, 3.0f, 1e-7f, -0.0f};

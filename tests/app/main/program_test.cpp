@@ -1,0 +1,451 @@
+// The real program as a user runs it, as a subprocess on the offscreen
+// platform under a time limit: runs that cannot go on end by themselves with
+// a status that says so and a message that names what failed; Ctrl-C and
+// SIGTERM during a recording leave WAV files that read completely; a file
+// played once is recorded with every sample (the last frame filled up with
+// zeros), byte for byte the same in every run.
+
+#include "core/runtime/datafile.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#ifdef TOVIX_EXECUTABLE
+namespace
+{
+
+const int kRunLimitMs = 60000;  // longest any run here may take
+
+std::string le16(int v)
+{
+    std::string s(2, '\0');
+    s[0] = static_cast<char>(v & 0xff);
+    s[1] = static_cast<char>((v >> 8) & 0xff);
+    return s;
+}
+
+// WAV bytes: a 16-byte format chunk with the given tag, channels, rate and
+// bits, then a data chunk that claims dataBytes and holds the samples.
+std::string wavBytes(int iTag, int iChannels, int iRate, const std::vector<int16_t>& samples, int iBits = 16,
+                     int64_t iClaimedDataBytes = -1)
+{
+    const uint32_t iData = static_cast<uint32_t>(samples.size() * 2);
+    const uint32_t iClaimed = iClaimedDataBytes < 0 ? iData : static_cast<uint32_t>(iClaimedDataBytes);
+    const int iAlign = iChannels * iBits / 8;
+    std::string s = "RIFF" + littleEndian32(36 + iClaimed) + "WAVEfmt " + littleEndian32(16) + le16(iTag) +
+                    le16(iChannels) + littleEndian32(static_cast<uint32_t>(iRate)) +
+                    littleEndian32(static_cast<uint32_t>(iRate * iAlign)) + le16(iAlign) + le16(iBits) + "data" +
+                    littleEndian32(iClaimed);
+    for (int16_t v : samples)
+        s += le16(v);
+    return s;
+}
+
+// A mono test signal: a sawtooth of distinct values.
+std::vector<int16_t> ramp(int n)
+{
+    std::vector<int16_t> v(static_cast<size_t>(n));
+    for (int k = 0; k < n; k++)
+        v[static_cast<size_t>(k)] = static_cast<int16_t>((k * 37) % 20000 - 10000);
+    return v;
+}
+
+struct ProgramRun
+{
+    bool finished = false;
+    int status = -1;  // exit status of a normal exit
+    std::string out;
+};
+
+// A folder laid out as a user's: config/ with the configuration files,
+// signals/ with the input, recordings/ made by the run.  The program runs
+// in the folder (the file device reads relative paths from there).
+class UserFolder
+{
+public:
+    UserFolder()
+    {
+        EXPECT_TRUE(m_dir.isValid());
+        QDir().mkpath(path("config"));
+        QDir().mkpath(path("signals"));
+        QDir().mkpath(path("appdata"));
+    }
+    QString path(const QString& name = QString()) const
+    {
+        return name.isEmpty() ? m_dir.path() : m_dir.path() + "/" + name;
+    }
+    void write(const QString& name, const std::string& bytes) const { writeFileBytes(path(name).toStdString(), bytes); }
+    // Main configuration, core, I/O and recordings of a run that plays
+    // signals/in.wav once at 16 kHz and records the microphone input as a
+    // 16-bit WAV file and a binary data file.
+    void writeRunConfiguration(const std::string& ioExtra = "", const std::string& mainExtra = "") const
+    {
+        // The extra keys come first: of keys given twice the first counts.
+        write("config/main.ini", mainExtra + "bGuiEnabled = true\npcRecordingsPath = \"recordings/\"\n");
+        write("config/parameters.ini", "bActiveOnStartup = true\nfSampleRate = 16000\niFrameshift = 64\n"
+                                       "iNumStdMicIn = 1\niNumStdLspOut = 1\nbMeasrecEnabled = true\n");
+        write("config/io.ini", ioExtra + "bPortaudioEnabled = false\neMasterIOType = FILE\n"
+                                         "FILE bSingleIteration = true\nFILE bAutomaticShutdown = true\n"
+                                         "FILE iNumChannelsIn = 1\nFILE pcFileDir0 = \"signals/\"\n"
+                                         "FILE pcFileName0 = \"in.wav\"\n");
+        write("config/measrec.ini", "Recording Enabled = true\nMeasurement Enabled = false\n"
+                                    "Recording StartAutomatically = true\nRecording WavFormat = 0\n"
+                                    "Recording bRecordInternalSignal0 = \"Tovix.Algcore.Signals.ppfStdMicIn\"\n"
+                                    "Recording bRecordInternalSignal0ToWavFormat = true\n");
+    }
+    // The process, not yet started: offscreen, no display, APPDATA inside.
+    void prepare(QProcess* p) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("APPDATA", path("appdata"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->setWorkingDirectory(path());
+    }
+    ProgramRun run(const QStringList& arguments = {"config/main.ini"}) const
+    {
+        QProcess p;
+        prepare(&p);
+        p.start(TOVIX_EXECUTABLE, arguments);
+        return finish(&p);
+    }
+    static ProgramRun finish(QProcess* p)
+    {
+        ProgramRun r;
+        if (!p->waitForStarted(10000))
+            return r;
+        r.finished = p->waitForFinished(kRunLimitMs);
+        if (!r.finished)
+        {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+        else if (p->exitStatus() == QProcess::NormalExit)
+            r.status = p->exitCode();
+        r.out = p->readAll().toStdString();
+        return r;
+    }
+    // The recording folders the runs made.
+    QStringList recordings() const
+    {
+        QStringList l;
+        for (const QString& name : QDir(path("recordings")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+            l << path("recordings/" + name);
+        return l;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The recording folder a run named ("Recorded files are in <folder>").
+QString namedFolder(const std::string& out)
+{
+    const std::string key = "Recorded files are in ";
+    const size_t at = out.find(key);
+    if (at == std::string::npos)
+        return QString();
+    return QString::fromStdString(out.substr(at + key.size(), out.find('\n', at) - at - key.size()));
+}
+
+}  // namespace
+
+// Runs that cannot do what they were asked end by themselves, without a
+// person to close a window, with a non-zero status and a message that names
+// what failed; warnings name both sides.  The GUI is on: without a display
+// neither a failed start-up nor the shut-down waits for a window to be
+// closed.
+TEST(ProgramStatus, FailuresEndByThemselvesWithANonZeroStatusAndNameWhatFailed)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const UserFolder&)> prepare;
+        QStringList arguments;
+        int status;
+        std::vector<std::string> messages;  // each in the output
+    };
+    const std::vector<int16_t> signal = ramp(1000);
+    const std::string good = wavBytes(1, 1, 16000, signal);
+    const std::vector<Case> cases = {
+        {"missing main configuration",
+         [](const UserFolder&) {},
+         {"nowhere/main.ini"},
+         2,
+         {"Desired main configuration file not found: nowhere/main.ini", "Nothing was started."}},
+        {"missing input file",
+         [&](const UserFolder& f) { f.writeRunConfiguration("FILE pcFileName0 = \"missing.wav\"\n"); },
+         {"config/main.ini"},
+         1,
+         {"Could not open wave file signals/missing.wav.", "Shutdown completed."}},
+        {"truncated input file",
+         [&](const UserFolder& f) {
+             f.writeRunConfiguration();
+             f.write("signals/in.wav", wavBytes(1, 1, 16000, signal, 16, 4000));
+         },
+         {"config/main.ini"},
+         1,
+         {"The wave file signals/in.wav is truncated", "the 1000 samples present are played",
+          "Finished recording of 1 internal signals."}},
+        {"input file with 0 channels",
+         [&](const UserFolder& f) {
+             f.writeRunConfiguration();
+             f.write("signals/in.wav", wavBytes(1, 0, 16000, signal));
+         },
+         {"config/main.ini"},
+         1,
+         {"claims 0 channels", "Could not load wave file. signals/in.wav", "Invalid channel number."}},
+        {"extensible input file",
+         [&](const UserFolder& f) {
+             f.writeRunConfiguration();
+             f.write("signals/in.wav", wavBytes(0xFFFE, 1, 16000, signal));
+         },
+         {"config/main.ini"},
+         1,
+         {"Could not load wave file. signals/in.wav",
+          "File is not in 16-bit integer PCM format. The file is in the extensible format (WAVE_FORMAT_EXTENSIBLE) "
+          "(format tag 0xFFFE)"}},
+        {"file master without channels",
+         [&](const UserFolder& f) {
+             f.writeRunConfiguration("FILE iNumChannelsIn = 0\n");
+             f.write("signals/in.wav", good);
+         },
+         {"config/main.ini"},
+         1,
+         {"FILE iNumChannelsIn = 0 in io.ini: the master has no channel and plays nothing."}},
+        {"recordings folder that cannot be made",
+         [&](const UserFolder& f) {
+             f.write("blocker", "a file where the recordings folder would go");
+             f.writeRunConfiguration("", "pcRecordingsPath = \"blocker/recordings/\"\n");
+             f.write("signals/in.wav", good);
+         },
+         {"config/main.ini"},
+         1,
+         {"Could not create recording directory. blocker/recordings/: Not a directory", "Failed to start recording."}},
+        {"I/O manager that fails",
+         [&](const UserFolder& f) {
+             f.writeRunConfiguration();
+             // The sound card cannot be a slave of the file master.
+             f.write("config/io.ini", "eMasterIOType = FILE\n");
+             f.write("signals/in.wav", good);
+         },
+         {"config/main.ini"},
+         1,
+         {"Error in initializing IO Manager.", "it ends after the failed start-up", "Shutdown completed."}},
+        {"file of another rate",
+         [&](const UserFolder& f) {
+             f.writeRunConfiguration();
+             f.write("signals/in.wav", wavBytes(1, 1, 48000, signal));
+         },
+         {"config/main.ini"},
+         0,
+         {"The wave file signals/in.wav has a sample rate of 48000 Hz, but the device runs at 16000 Hz: it plays "
+          "without conversion, 200.0 % longer and lower in pitch."}},
+        {"number that does not parse",
+         [&](const UserFolder& f) {
+             f.writeRunConfiguration();
+             f.write("config/parameters.ini", "bActiveOnStartup = true\nfSampleRate = 16000\niFrameshift = 64\n"
+                                              "iNumStdMicIn = 1\niNumStdLspOut = 1\nbMeasrecEnabled = true\n"
+                                              "iNumAuxMicIn = two\n");
+             f.write("signals/in.wav", good);
+         },
+         {"config/main.ini"},
+         0,
+         {"Could not parse number! Key iNumAuxMicIn in parameters.ini: \"two\"; 0 is used."}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UserFolder folder;
+        c.prepare(folder);
+        const ProgramRun r = folder.run(c.arguments);
+        ASSERT_TRUE(r.finished) << r.out;
+        EXPECT_EQ(r.status, c.status) << r.out;
+        for (const std::string& m : c.messages)
+            EXPECT_NE(r.out.find(m), std::string::npos) << m << "\n" << r.out;
+        // Errors logged with the GUI on: the shut-down splash is not kept
+        // open for nobody.
+        if (c.status == 1 && c.arguments.first() == "config/main.ini")
+        {
+            EXPECT_NE(r.out.find("without a display the shut-down does not wait"), std::string::npos) << r.out;
+        }
+    }
+}
+
+// Ctrl-C (SIGINT) and SIGTERM during a recording end the run orderly with
+// 128 + the signal's number; a second signal ends it at once; SIGKILL ends it
+// without a word.  Every way, the recording's WAV file reads completely with
+// Python's wave module and holds the first samples of the input, and its
+// binary data file reads completely with the core's reader.
+TEST(ProgramSignals, RecordingsReadCompletelyAfterCtrlCSigtermAndKill)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int> sent;  // signals, one after the other
+        int status;  // -1: killed
+    };
+    const std::vector<Case> cases = {
+        {"Ctrl-C", {SIGINT}, 130}, {"SIGTERM", {SIGTERM}, 143}, {"Ctrl-C twice", {SIGINT, SIGINT}, 130},
+        {"SIGKILL", {SIGKILL}, -1}};
+    // 20 s played in real time: the run is still recording when the signal
+    // comes.
+    const std::vector<int16_t> signal = ramp(20 * 16000);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UserFolder folder;
+        folder.writeRunConfiguration("FILE bTimeSimulation = true\nFILE fFactorFasterThanRealtime = 1\n");
+        folder.write("signals/in.wav", wavBytes(1, 1, 16000, signal));
+        QProcess p;
+        folder.prepare(&p);
+        p.start(TOVIX_EXECUTABLE, {"config/main.ini"});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        // Once the first block is on disk (the header counts samples), the
+        // recording runs.
+        QString wav;
+        const bool recording = QTest::qWaitFor(
+            [&] {
+                const QStringList made = folder.recordings();
+                if (made.isEmpty())
+                    return false;
+                wav = made.first() + "/internal_ppfStdMicIn_0_ch_0.wav";
+                const std::string head = readFileBytes(wav.toStdString()).substr(0, 44);
+                return head.size() == 44 && (head[40] | head[41] | head[42] | head[43]) != 0;
+            },
+            30000);
+        ASSERT_TRUE(recording) << p.readAll().toStdString();
+        for (int s : c.sent)
+            ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), s), 0);
+        const ProgramRun r = UserFolder::finish(&p);
+        ASSERT_TRUE(r.finished) << r.out;
+        if (c.status >= 0)
+        {
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << r.out;
+            EXPECT_EQ(r.status, c.status) << r.out;
+        }
+        if (c.sent.size() == 1 && c.status >= 0)
+        {
+            EXPECT_NE(r.out.find(c.status == 130 ? "SIGINT received" : "SIGTERM received"), std::string::npos)
+                << r.out;
+            EXPECT_NE(r.out.find("Finished recording of 1 internal signals."), std::string::npos) << r.out;
+        }
+
+        // Independent reader: the whole file as its header describes it,
+        // compared with the start of the input.
+        QTemporaryDir scripts;
+        const std::string check = runPythonScript(
+            "import sys, wave\n"
+            "w = wave.open(sys.argv[1], 'rb')\n"
+            "n = w.getnframes()\n"
+            "data = w.readframes(n)\n"
+            "ok = w.getnchannels() == 1 and w.getsampwidth() == 2 and w.getframerate() == 16000\n"
+            "src = wave.open(sys.argv[2], 'rb').readframes(n)\n"
+            "print('frames %d complete %d same %d' % (n, int(ok and len(data) == 2 * n), int(data == src)))\n",
+            scripts.path().toStdString() + "/check.py",
+            wav.toStdString() + " " + folder.path("signals/in.wav").toStdString());
+        int frames = 0, complete = 0, same = 0;
+        ASSERT_EQ(std::sscanf(check.c_str(), "frames %d complete %d same %d", &frames, &complete, &same), 3) << check;
+        EXPECT_GT(frames, 0);
+        EXPECT_EQ(frames % 64, 0);
+        EXPECT_EQ(complete, 1) << check;
+        EXPECT_EQ(same, 1) << check;
+        // The binary data file counts whole frames that are all in the file.
+        tTovixAlgCoreTvbFileInfo* psTvb = TovixAlgCoreTvbReaderOpen(
+            (QFileInfo(wav).path() + "/internal_ppfStdMicIn.tvb").toUtf8().constData(), nullptr);
+        ASSERT_NE(psTvb, nullptr);
+        EXPECT_EQ(TovixAlgCoreTvbGetError(psTvb), 0);
+        EXPECT_GT(TovixAlgCoreTvbGetDimensionSize(psTvb, 0), 0);
+        if (c.status >= 0 && c.sent.size() == 1)
+        {
+            EXPECT_EQ(TovixAlgCoreTvbGetDimensionSize(psTvb, 0) * 64, frames);
+        }
+        TovixAlgCoreTvbReaderClose(psTvb, nullptr);
+    }
+}
+
+// A file of 44,100 samples at 44.1 kHz (not a whole number of 64-sample
+// frames) played once, 50 times, four runs at a time: every run records all
+// 44,100 samples and the 60 zeros that fill up the last frame, and the
+// files of all runs are the same, byte for byte.
+TEST(ProgramFileMaster, EverySampleIsRecordedTheSameInFiftyRuns)
+{
+    UserFolder folder;
+    folder.write("config/main.ini", "bGuiEnabled = false\npcRecordingsPath = \"recordings/\"\n");
+    folder.write("config/parameters.ini", "bActiveOnStartup = true\nfSampleRate = 44100\niFrameshift = 64\n"
+                                          "iNumStdMicIn = 1\niNumStdLspOut = 1\nbMeasrecEnabled = true\n");
+    folder.write("config/io.ini", "bPortaudioEnabled = false\neMasterIOType = FILE\nFILE bSingleIteration = true\n"
+                                  "FILE bAutomaticShutdown = true\nFILE iNumChannelsIn = 1\n"
+                                  "FILE pcFileDir0 = \"signals/\"\nFILE pcFileName0 = \"in.wav\"\n");
+    folder.write("config/measrec.ini", "Recording Enabled = true\nMeasurement Enabled = false\n"
+                                       "Recording StartAutomatically = true\nRecording WavFormat = 1\n"
+                                       "Recording bRecordInternalSignal0 = \"Tovix.Algcore.Signals.ppfStdMicIn\"\n"
+                                       "Recording bRecordInternalSignal0ToWavFormat = true\n");
+    const int n = 44100;
+    const std::vector<int16_t> input = ramp(n);
+    folder.write("signals/in.wav", wavBytes(1, 1, 44100, input));
+    // What the recording must hold: the samples as floats, then zeros up
+    // to the end of the last frame.
+    const int padded = (n + 63) / 64 * 64;
+    std::string expected = "RIFF" + littleEndian32(36 + 4 * padded) + "WAVEfmt " + littleEndian32(16) + le16(3) +
+                           le16(1) + littleEndian32(44100) + littleEndian32(4 * 44100) + le16(4) + le16(32) + "data" +
+                           littleEndian32(4 * padded);
+    for (int k = 0; k < padded; k++)
+    {
+        const float v = k < n ? static_cast<float>(input[static_cast<size_t>(k)]) / 32768.0f : 0.0f;
+        char b[4];
+        std::memcpy(b, &v, 4);
+        expected.append(b, 4);
+    }
+
+    const int runs = 50;
+    const int together = 4;
+    std::map<std::string, int> wavVariants, tvbVariants;
+    int started = 0;
+    while (started < runs)
+    {
+        std::vector<std::unique_ptr<QProcess>> batch;
+        for (int k = 0; k < together && started < runs; k++, started++)
+        {
+            batch.emplace_back(new QProcess);
+            folder.prepare(batch.back().get());
+            batch.back()->start(TOVIX_EXECUTABLE, {"config/main.ini"});
+        }
+        for (auto& p : batch)
+        {
+            const ProgramRun r = UserFolder::finish(p.get());
+            ASSERT_TRUE(r.finished) << r.out;
+            ASSERT_EQ(r.status, 0) << r.out;
+            const QString made = namedFolder(r.out);
+            ASSERT_FALSE(made.isEmpty()) << r.out;
+            ++wavVariants[readFileBytes((made + "internal_ppfStdMicIn_0_ch_0.wav").toStdString())];
+            ++tvbVariants[readFileBytes((made + "internal_ppfStdMicIn.tvb").toStdString())];
+        }
+    }
+    ASSERT_EQ(wavVariants.size(), 1u) << "the runs recorded " << wavVariants.size() << " different WAV files";
+    EXPECT_EQ(tvbVariants.size(), 1u) << "the runs recorded " << tvbVariants.size() << " different data files";
+    EXPECT_EQ(wavVariants.begin()->second, runs);
+    const std::string& got = wavVariants.begin()->first;
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected) << "the recording differs from the file with its last frame filled up";
+}
+#endif
