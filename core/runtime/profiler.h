@@ -53,6 +53,36 @@ int TovixAlgCoreProfilerSetFramePeriod(tTovixAlgCoreProfiler* psProfiler, int iF
 void TovixAlgCoreProfilerStart(tTovixAlgCoreProfiler* psProfiler);
 // Completes the measurement; returns its duration in µs (0 for null).
 float TovixAlgCoreProfilerStop(tTovixAlgCoreProfiler* psProfiler);
+
+// Measures from here to the end of the scope, on every return path:
+//
+//   int TovixAlgCoreXyzProcess(tTovixAlgCoreXyz* ps, ...)
+//   {
+//       tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
+//       ...
+//   }
+//
+// A null profiler measures nothing.  Stop() ends the measurement early (the
+// destructor then does nothing) and gives its duration in µs.
+struct tTovixAlgCoreProfilerScope
+{
+    explicit tTovixAlgCoreProfilerScope(tTovixAlgCoreProfiler* psProfiler) : psRecord(psProfiler)
+    {
+        TovixAlgCoreProfilerStart(psRecord);
+    }
+    ~tTovixAlgCoreProfilerScope() { Stop(); }
+    float Stop()
+    {
+        tTovixAlgCoreProfiler* ps = psRecord;
+        psRecord = nullptr;
+        return ps != nullptr ? TovixAlgCoreProfilerStop(ps) : 0.0f;
+    }
+    tTovixAlgCoreProfilerScope(const tTovixAlgCoreProfilerScope&) = delete;
+    tTovixAlgCoreProfilerScope& operator=(const tTovixAlgCoreProfilerScope&) = delete;
+
+private:
+    tTovixAlgCoreProfiler* psRecord;
+};
 float stopProfilerTimer(tTovixAlgCoreProfiler* psProfiler);
 // 0; -77 when the record is not found after its parent; -1 for null.
 int TovixAlgCoreProfilerDeinit(tTovixAlgCoreProfiler* psProfiler, tTovixAlgCoreMemManagement* psMem);

@@ -104,6 +104,43 @@ TEST_F(ProfilerTest, DrivenClockGivesExactStatistics)
     EXPECT_FLOAT_EQ(TovixAlgCoreProfilerGetLoad(ps), 0.0f);
 }
 
+namespace
+{
+// A process function with two return paths, measured by the scope guard.
+int scopedProcess(tTovixAlgCoreProfiler* ps, bool bEarly, int64_t iMicroseconds)
+{
+    tTovixAlgCoreProfilerScope sProfile(ps);
+    g_i64Now += iMicroseconds;
+    if (bEarly)
+        return -1;
+    g_i64Now += iMicroseconds;
+    return 0;
+}
+}  // namespace
+
+TEST_F(ProfilerTest, ScopeGuardMeasuresEveryReturnPathOnce)
+{
+    tTovixAlgCoreProfiler* ps = chain.psIcc->psProfiler;
+    EXPECT_EQ(scopedProcess(ps, true, 40), -1);
+    EXPECT_EQ(ps->iCallCount, 1);
+    EXPECT_FLOAT_EQ(ps->fLastTime, 40.0f);
+    EXPECT_EQ(scopedProcess(ps, false, 40), 0);
+    EXPECT_EQ(ps->iCallCount, 2);
+    EXPECT_FLOAT_EQ(ps->fLastTime, 80.0f);
+    {
+        // Stopped early: the measurement ends there and is not taken twice.
+        tTovixAlgCoreProfilerScope sProfile(ps);
+        g_i64Now += 25;
+        EXPECT_FLOAT_EQ(sProfile.Stop(), 25.0f);
+        g_i64Now += 1000;
+        EXPECT_FLOAT_EQ(sProfile.Stop(), 0.0f);
+    }
+    EXPECT_EQ(ps->iCallCount, 3);
+    EXPECT_FLOAT_EQ(ps->fTotalTime, 145.0f);
+    // A module made without a profiler.
+    EXPECT_EQ(scopedProcess(nullptr, false, 10), 0);
+}
+
 TEST_F(ProfilerTest, FrameLossWarningOncePerRun)
 {
     tTovixAlgCoreProfiler* psIcc = chain.psIcc->psProfiler;
