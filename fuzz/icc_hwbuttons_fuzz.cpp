@@ -11,50 +11,34 @@
 // leaves memory of the memory manager behind.
 
 #include "core/runtime/config.h"
-#include "core/runtime/globals.h"
-#include "core/runtime/memman.h"
-#include "core/runtime/profiler.h"
 #include "core/speechenh/icc/buttons.h"
+#include "module_rig.h"
 #include "fuzz_support.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
 
 namespace {
 
-struct Tree
+// The GPIO folder of this process, with the value folder of pin 17.
+const std::string& gpioFolder()
 {
-    Tree()
-    {
-        tovixfuzz::quietMessages();
-        std::snprintf(config, sizeof config, "%s", tovixfuzz::workFolder().c_str());
-        TovixAlgCoreGetGlobals()->pcConfigPath = config;
-        root = TovixAlgCoreMemmanInit(nullptr, "Tovix", "Root");
-        profiler = TovixAlgCoreProfilerInit(nullptr, root, "Tovix", "Root", 1, 1.0f);
-        gpio = tovixfuzz::workFolder() + "gpio/";
+    static const std::string s_gpio = [] {
+        const std::string gpio = tovixfuzz::workFolder() + "gpio/";
         mkdir(gpio.c_str(), 0700);
         mkdir((gpio + "gpio17").c_str(), 0700);
-    }
-    char config[TOVIX_TEXT_SIZE];
-    tTovixAlgCoreMemManagement* root = nullptr;
-    tTovixAlgCoreProfiler* profiler = nullptr;
-    std::string gpio;
-};
-
-Tree& tree()
-{
-    static Tree s_tree;
-    return s_tree;
+        return gpio;
+    }();
+    return s_gpio;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Tree& t = tree();
+    tovixfuzz::ModuleRig& r = tovixfuzz::moduleRig();
+    const std::string& gpio = gpioFolder();
     const auto parts = tovixfuzz::splitInput(data, size);
     tovixfuzz::writeInput("gpio/gpio17/value", parts.first);
     std::string pin;
@@ -68,30 +52,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                            "IccHwbuttonsSubsample = 2\nIccHwbuttonsDebounceThreshold = 2\n"
                                            "IccHwbuttonsPin0 = " + number + "\nIccHwbuttonsPinName0 = " + name +
                                                "\nIccHwbuttonsPin1 = 17\nIccHwbuttonsPinName1 = gpio17\n"
-                                               "IccHwbuttonsGpioRoot = " + t.gpio + "\n");
-    const int64_t iBytes = t.root->i64TotalBytes;
-    tTovixAlgCoreConfig* psConfig = TovixAlgCoreConfigLoad("hwbuttons.ini");
-    tTovixAlgCoreSpeechenhIccHwbuttons* ps =
-        TovixAlgCoreSpeechenhIccHwbuttonsInit(t.root, t.profiler, psConfig, 16, 8000.0f, 2);
-    TovixAlgCoreConfigFree(psConfig);
-    if (ps != nullptr)
-    {
-        if (std::strcmp(ps->pcGpioRoot, t.gpio.c_str()) != 0)
-            std::abort();
+                                               "IccHwbuttonsGpioRoot = " + gpio + "\n");
+    tovixfuzz::requireNoMemoryLeft(r.root, [&] {
+        tTovixAlgCoreConfig* psConfig = TovixAlgCoreConfigLoad("hwbuttons.ini");
+        tTovixAlgCoreSpeechenhIccHwbuttons* ps =
+            TovixAlgCoreSpeechenhIccHwbuttonsInit(r.root, r.profiler, psConfig, 16, 8000.0f, 2);
+        TovixAlgCoreConfigFree(psConfig);
+        if (ps == nullptr)
+            return;
+        tovixfuzz::require(std::strcmp(ps->pcGpioRoot, gpio.c_str()) == 0, "GPIO folder kept");
         for (int i = 0; i < ps->iNumButtons; ++i)
-            if (ps->ppcValueFile[i][0] != '\0' &&
-                (std::strncmp(ps->ppcValueFile[i], t.gpio.c_str(), t.gpio.size()) != 0 ||
-                 std::strstr(ps->ppcValueFile[i] + t.gpio.size(), "..") != nullptr))
-                std::abort();
+            tovixfuzz::require(ps->ppcValueFile[i][0] == '\0' ||
+                                   (std::strncmp(ps->ppcValueFile[i], gpio.c_str(), gpio.size()) == 0 &&
+                                    std::strstr(ps->ppcValueFile[i] + gpio.size(), "..") == nullptr),
+                               "value file inside the GPIO folder");
         for (int n = 0; n < 40; ++n)
             TovixAlgCoreSpeechenhIccHwbuttonsProcess(ps);
         TovixAlgCoreSpeechenhIccHwbuttonsReset(ps);
         TovixAlgCoreSpeechenhIccHwbuttonsFree(ps);
-    }
-    if (t.root->i64TotalBytes != iBytes)
-    {
-        std::fprintf(stderr, "memory left behind: %lld bytes\n", static_cast<long long>(t.root->i64TotalBytes - iBytes));
-        std::abort();
-    }
+    });
     return 0;
 }

@@ -12,133 +12,48 @@
 // blocks made during the timed frames (0 expected).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cmath>
-#include <cstdlib>
-#include <new>
 #include <string>
-#include <vector>
 
-#include <stdio.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-#include "core/runtime/globals.h"
-#include "core/runtime/memman.h"
-#include "core/runtime/profiler.h"
-#include "core/runtime/resman.h"
+#include "bench_scene.h"
 #include "core/speechenh/speechenh.h"
 
 namespace
 {
-std::atomic<long> g_news(0);
-}
-
-void* operator new(std::size_t n)
-{
-    g_news.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-namespace
-{
-
-struct Rows
-{
-    Rows(int r, int c) : data(size_t(r), std::vector<float>(size_t(c))), ptrs(size_t(r))
-    {
-        for (size_t i = 0; i < data.size(); ++i)
-            ptrs[i] = data[i].data();
-    }
-    std::vector<std::vector<float>> data;
-    std::vector<float*> ptrs;
-};
 
 struct Scene
 {
     Scene(const std::string& iccIni, int F, float fs, int iMics, int iRefs, int iPhones, int iLsps)
         : mic(iMics, F), phone(iPhones, F), tts(1, F), ref(iRefs, F), lsp(iLsps, F), phoneOut(1, F), rec(1, F)
     {
-        char tmpl[] = "/tmp/tovix_bench_seXXXXXX";
-        folder = std::string(mkdtemp(tmpl)) + "/";
-        write("speechenh.ini", "bIccEnabled = true\n");
-        write("speechenh_icc.ini", iccIni);
-        TovixAlgCoreResmanSetDefaults();
-        previous = TovixAlgCoreGetGlobals()->pcConfigPath;
-        snprintf(path, sizeof path, "%s", folder.c_str());
-        TovixAlgCoreGetGlobals()->pcConfigPath = path;
-        psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
-        psProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
-        ps = TovixAlgCoreSpeechenhInit(psRoot, psProfiler, nullptr, F, fs, iMics, iPhones, 0, iRefs, iLsps, 1, 1);
+        config.write("speechenh.ini", "bIccEnabled = true\n");
+        config.write("speechenh_icc.ini", iccIni);
+        ps = TovixAlgCoreSpeechenhInit(config.root(), config.profiler(), nullptr, F, fs, iMics, iPhones, 0, iRefs,
+                                       iLsps, 1, 1);
         if (ps != nullptr)
             TovixAlgCoreSpeechenhReset(ps);
         unsigned u = 1;
-        for (Rows* r : {&mic, &phone, &ref})
-            for (auto& row : r->data)
-                for (float& v : row)
-                {
-                    u = u * 1664525u + 1013904223u;
-                    v = 0.3f * (float(u >> 8) / 8388608.0f - 1.0f);
-                }
+        for (BenchRows* r : {&mic, &phone, &ref})
+            r->fillNoise(&u, 0.3f);
     }
     ~Scene()
     {
         if (ps != nullptr)
             TovixAlgCoreSpeechenhFree(ps);
-        TovixAlgCoreProfilerDeinit(psProfiler, psRoot);
-        TovixAlgCoreMemmanDeinit(psRoot);
-        TovixAlgCoreGetGlobals()->pcConfigPath = previous;
-        unlink((folder + "speechenh.ini").c_str());
-        unlink((folder + "speechenh_icc.ini").c_str());
-        rmdir(folder.c_str());
-    }
-    void write(const char* name, const std::string& text)
-    {
-        FILE* f = fopen((folder + name).c_str(), "w");
-        fputs(text.c_str(), f);
-        fclose(f);
     }
     void frame()
     {
         TovixAlgCoreSpeechenhProcess(ps, mic.ptrs.data(), phone.ptrs.data(), tts.ptrs.data(), ref.ptrs.data(),
                                      lsp.ptrs.data(), phoneOut.ptrs.data(), rec.ptrs.data());
+        benchmark::DoNotOptimize(lsp.data[0][0]);
     }
-    std::string folder;
-    char path[256];
-    char* previous = nullptr;
-    tTovixAlgCoreMemManagement* psRoot = nullptr;
-    tTovixAlgCoreProfiler* psProfiler = nullptr;
+    BenchConfigFolder config{"se"};
     tTovixAlgCoreSpeechenh* ps = nullptr;
-    Rows mic, phone, tts, ref, lsp, phoneOut, rec;
+    BenchRows mic, phone, tts, ref, lsp, phoneOut, rec;
 };
 
 void run(benchmark::State& state, Scene& s)
 {
-    if (s.ps == nullptr)
-    {
-        state.SkipWithError("init failed");
-        return;
-    }
-    for (int i = 0; i < 8; ++i)
-        s.frame();
-    const long lNews = g_news.load();
-    const int iBlocks = TovixAlgCoreMemmanGetBlockCount();
-    for (auto _ : state)
-    {
-        s.frame();
-        benchmark::DoNotOptimize(s.lsp.data[0][0]);
-    }
-    state.counters["allocs"] = double(g_news.load() - lNews + TovixAlgCoreMemmanGetBlockCount() - iBlocks);
+    benchRunFrames(state, s.ps != nullptr, [&] { s.frame(); });
 }
 
 void BM_IccPrePost(benchmark::State& state)
@@ -164,7 +79,7 @@ BENCHMARK(BM_TopOnly)->Unit(benchmark::kMicrosecond);
 // The floor: the same rows routed by plain copies and adds, no conversion.
 void BM_TopOnlyPlainCopies(benchmark::State& state)
 {
-    Rows in(9, 64), mid(9, 64), out(5, 64);
+    BenchRows in(9, 64), mid(9, 64), out(5, 64);
     for (auto _ : state)
     {
         for (int r = 0; r < 9; ++r)

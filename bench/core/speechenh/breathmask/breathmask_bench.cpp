@@ -20,48 +20,16 @@
 // blocks made during the timed frames (0 expected).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <new>
 #include <string>
-#include <vector>
 
-#include <stdio.h>
-#include <unistd.h>
-
-#include "core/runtime/globals.h"
-#include "core/runtime/memman.h"
-#include "core/runtime/profiler.h"
-#include "core/runtime/resman.h"
+#include "bench_scene.h"
 #include "core/speechenh/breathmask/breathdet.h"
 #include "core/speechenh/breathmask/breathmask.h"
 #include "core/speechenh/breathmask/eq.h"
 #include "core/speechenh/breathmask/micsigenh.h"
 #include "core/speechenh/breathmask/sigenh.h"
 #include "core/speechenh/speechenh.h"
-
-namespace
-{
-std::atomic<long> g_news(0);
-}
-
-void* operator new(std::size_t n)
-{
-    g_news.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace
 {
@@ -87,75 +55,37 @@ const char* const kMaskIni =
     "PostprocTdEqLoudspEnabled = true\nPostprocTdEqRadioEnabled = true\nPostprocLimiterEnabled = true\n"
     "PostprocGainEnabled = true\nPostprocGainActive = true\nPostprocGainLsp0 = -3\n";
 
-struct Rows
-{
-    Rows(int r, int c) : data(size_t(r), std::vector<float>(size_t(c))), ptrs(size_t(r))
-    {
-        for (size_t i = 0; i < data.size(); ++i)
-            ptrs[i] = data[i].data();
-    }
-    std::vector<std::vector<float>> data;
-    std::vector<float*> ptrs;
-};
-
 struct Scene
 {
     explicit Scene(bool bMaskActive)
         : mic(2, kF), phone(1, kF), tts(1, kF), ref(1, kF), lsp(2, kF), phoneOut(1, kF), rec(1, kF)
     {
-        char tmpl[] = "/tmp/tovix_bench_bmXXXXXX";
-        folder = std::string(mkdtemp(tmpl)) + "/";
-        write("speechenh.ini", "bBreathmaskEnabled = true\n");
-        write("speechenh_breathmask.ini", bMaskActive ? kMaskIni : "Active = false\n");
+        config.write("speechenh.ini", "bBreathmaskEnabled = true\n");
+        config.write("speechenh_breathmask.ini", bMaskActive ? kMaskIni : "Active = false\n");
         // Stand-in codebooks (distinct vectors; the cost does not depend on
         // their values).
         static const char* const kBooks[4] = {"breathing_codebook", "outbreathing_codebook", "speech_codebook",
                                               "pause_codebook"};
         for (int b = 0; b < 4; ++b)
-        {
-            std::filesystem::create_directories(folder + "code_book/" + kBooks[b]);
             for (int v = 0; v < (b == 2 ? 64 : 16); ++v)
             {
                 std::string text;
                 for (int i = 0; i < 11; ++i)
                     text += std::to_string(0.5 * (v + 1) + i - 4 * b) + "\n";
-                write((std::string("code_book/") + kBooks[b] + "/codebook_col" + std::to_string(v) + ".txt").c_str(),
-                      text);
+                config.write(std::string("code_book/") + kBooks[b] + "/codebook_col" + std::to_string(v) + ".txt",
+                             text);
             }
-        }
-        TovixAlgCoreResmanSetDefaults();
-        previous = TovixAlgCoreGetGlobals()->pcConfigPath;
-        snprintf(path, sizeof path, "%s", folder.c_str());
-        TovixAlgCoreGetGlobals()->pcConfigPath = path;
-        psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
-        psProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
-        ps = TovixAlgCoreSpeechenhInit(psRoot, psProfiler, nullptr, kF, 44100.0f, 2, 1, 1, 0, 2, 1, 1);
+        ps = TovixAlgCoreSpeechenhInit(config.root(), config.profiler(), nullptr, kF, 44100.0f, 2, 1, 1, 0, 2, 1, 1);
         if (ps != nullptr)
             TovixAlgCoreSpeechenhReset(ps);
         unsigned u = 1;
-        for (Rows* r : {&mic, &phone, &tts})
-            for (auto& row : r->data)
-                for (float& v : row)
-                {
-                    u = u * 1664525u + 1013904223u;
-                    v = 0.3f * (float(u >> 8) / 8388608.0f - 1.0f);
-                }
+        for (BenchRows* r : {&mic, &phone, &tts})
+            r->fillNoise(&u, 0.3f);
     }
     ~Scene()
     {
         if (ps != nullptr)
             TovixAlgCoreSpeechenhFree(ps);
-        TovixAlgCoreProfilerDeinit(psProfiler, psRoot);
-        TovixAlgCoreMemmanDeinit(psRoot);
-        TovixAlgCoreGetGlobals()->pcConfigPath = previous;
-        std::error_code error;
-        std::filesystem::remove_all(folder, error);
-    }
-    void write(const char* name, const std::string& text)
-    {
-        FILE* f = fopen((folder + name).c_str(), "w");
-        fputs(text.c_str(), f);
-        fclose(f);
     }
     void frame()
     {
@@ -163,13 +93,9 @@ struct Scene
                                      lsp.ptrs.data(), phoneOut.ptrs.data(), rec.ptrs.data());
     }
     static const int kF = 64;
-    std::string folder;
-    char path[256];
-    char* previous = nullptr;
-    tTovixAlgCoreMemManagement* psRoot = nullptr;
-    tTovixAlgCoreProfiler* psProfiler = nullptr;
+    BenchConfigFolder config{"bm"};
     tTovixAlgCoreSpeechenh* ps = nullptr;
-    Rows mic, phone, tts, ref, lsp, phoneOut, rec;
+    BenchRows mic, phone, tts, ref, lsp, phoneOut, rec;
 };
 
 bool ready(benchmark::State& state, Scene& s, bool bMask)
@@ -189,20 +115,12 @@ bool ready(benchmark::State& state, Scene& s, bool bMask)
     return true;
 }
 
-struct AllocCount
-{
-    AllocCount() : lNews(g_news.load()), iBlocks(TovixAlgCoreMemmanGetBlockCount()) {}
-    double since() const { return double(g_news.load() - lNews + TovixAlgCoreMemmanGetBlockCount() - iBlocks); }
-    long lNews;
-    int iBlocks;
-};
-
 void BM_BreathmaskWorstFrame(benchmark::State& state)
 {
     Scene s(true);
     if (!ready(state, s, true))
         return;
-    const AllocCount allocs;
+    const BenchAllocCount allocs;
     for (auto _ : state)
     {
         double dWorst = 0.0;
@@ -226,7 +144,7 @@ void meanFrame(benchmark::State& state, bool bMask)
     Scene s(bMask);
     if (!ready(state, s, bMask))
         return;
-    const AllocCount allocs;
+    const BenchAllocCount allocs;
     for (auto _ : state)
     {
         s.frame();

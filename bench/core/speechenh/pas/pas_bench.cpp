@@ -31,10 +31,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
-#include "core/runtime/globals.h"
-#include "core/runtime/memman.h"
-#include "core/runtime/profiler.h"
-#include "core/runtime/resman.h"
+#include "bench_scene.h"
 #include "core/speechenh/pas/pas.h"
 #include "core/speechenh/pas/roomeffects.h"
 #include "core/speechenh/pas/sigenh.h"
@@ -48,59 +45,17 @@
 
 namespace
 {
-std::atomic<long> g_news(0);
-}
-
-void* operator new(std::size_t n)
-{
-    g_news.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-namespace
-{
 
 const int kF = 64;
 const float kFs = 16000.0f;
-
-struct Rows
-{
-    Rows(int r, int c) : data(size_t(r), std::vector<float>(size_t(c))), ptrs(size_t(r))
-    {
-        for (size_t i = 0; i < data.size(); ++i)
-            ptrs[i] = data[i].data();
-    }
-    std::vector<std::vector<float>> data;
-    std::vector<float*> ptrs;
-};
 
 // A PAS in a configuration folder of its own.
 struct Scene
 {
     Scene(const std::string& ini, int iMics, int iLsps) : in(iMics, kF), out(iLsps, kF)
     {
-        char tmpl[] = "/tmp/tovix_bench_pasXXXXXX";
-        folder = std::string(mkdtemp(tmpl)) + "/";
-        FILE* f = fopen((folder + "speechenh_pas.ini").c_str(), "w");
-        fputs(ini.c_str(), f);
-        fclose(f);
-        TovixAlgCoreResmanSetDefaults();
-        previous = TovixAlgCoreGetGlobals()->pcConfigPath;
-        snprintf(path, sizeof path, "%s", folder.c_str());
-        TovixAlgCoreGetGlobals()->pcConfigPath = path;
-        psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
-        psProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
-        ps = TovixAlgCoreSpeechenhPasInit(psRoot, psProfiler, kF, kFs, iMics, iLsps);
+        config.write("speechenh_pas.ini", ini);
+        ps = TovixAlgCoreSpeechenhPasInit(config.root(), config.profiler(), kF, kFs, iMics, iLsps);
         if (ps != nullptr)
             TovixAlgCoreSpeechenhPasReset(ps);
     }
@@ -108,39 +63,12 @@ struct Scene
     {
         if (ps != nullptr)
             TovixAlgCoreSpeechenhPasFree(ps);
-        TovixAlgCoreProfilerDeinit(psProfiler, psRoot);
-        TovixAlgCoreMemmanDeinit(psRoot);
-        TovixAlgCoreGetGlobals()->pcConfigPath = previous;
-        unlink((folder + "speechenh_pas.ini").c_str());
-        rmdir(folder.c_str());
     }
     void frame() { TovixAlgCoreSpeechenhPasProcess(ps, in.ptrs.data(), out.ptrs.data()); }
-    std::string folder;
-    char path[256];
-    char* previous = nullptr;
-    tTovixAlgCoreMemManagement* psRoot = nullptr;
-    tTovixAlgCoreProfiler* psProfiler = nullptr;
+    BenchConfigFolder config{"pas"};
     tTovixAlgCoreSpeechenhPas* ps = nullptr;
-    Rows in, out;
+    BenchRows in, out;
 };
-
-struct AllocCount
-{
-    AllocCount() : lNews(g_news.load()), iBlocks(TovixAlgCoreMemmanGetBlockCount()) {}
-    double since() const { return double(g_news.load() - lNews + TovixAlgCoreMemmanGetBlockCount() - iBlocks); }
-    long lNews;
-    int iBlocks;
-};
-
-void fillNoise(Rows& r, unsigned* pu, float a)
-{
-    for (auto& row : r.data)
-        for (float& v : row)
-        {
-            *pu = *pu * 1664525u + 1013904223u;
-            v = a * (float(*pu >> 8) / 8388608.0f - 1.0f);
-        }
-}
 
 void BM_PasFrame(benchmark::State& state)
 {
@@ -151,10 +79,10 @@ void BM_PasFrame(benchmark::State& state)
         return;
     }
     unsigned u = 1;
-    fillNoise(s.in, &u, 0.1f);
+    s.in.fillNoise(&u, 0.1f);
     for (int i = 0; i < 64; ++i)
         s.frame();
-    const AllocCount allocs;
+    const BenchAllocCount allocs;
     for (auto _ : state)
     {
         s.frame();
@@ -204,7 +132,7 @@ void BM_RoomEffectsPhases(benchmark::State& state)
         return;
     }
     unsigned u = 1;
-    fillNoise(s.in, &u, 0.1f);
+    s.in.fillNoise(&u, 0.1f);
     for (int i = 0; i < 64; ++i)
         s.frame();
     tTovixAlgCoreSpeechenhPasRoomEffects* re = s.ps->psRoomEffects;

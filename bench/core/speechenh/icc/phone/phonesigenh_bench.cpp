@@ -31,12 +31,9 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include "bench_scene.h"
 #include "core/common/filterbank_analysis.h"
 #include "core/runtime/config.h"
-#include "core/runtime/globals.h"
-#include "core/runtime/memman.h"
-#include "core/runtime/profiler.h"
-#include "core/runtime/resman.h"
 #include "core/speechenh/icc/phonesigenh.h"
 
 #ifdef TOVIX_BENCH_HAVE_SPEEXDSP
@@ -46,27 +43,6 @@
 #include <webrtc/modules/audio_processing/include/audio_processing.h>
 #include <webrtc/modules/interface/module_common_types.h>
 #endif
-
-namespace
-{
-std::atomic<long> g_news(0);
-}
-
-void* operator new(std::size_t n)
-{
-    g_news.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace
 {
@@ -137,40 +113,22 @@ struct Context
 {
     explicit Context(const std::string& ini)
     {
-        char tmpl[] = "/tmp/tovix_bench_phoneXXXXXX";
-        folder = std::string(mkdtemp(tmpl)) + "/";
-        FILE* f = fopen((folder + "speechenh_icc.ini").c_str(), "w");
-        fputs(ini.c_str(), f);
-        fclose(f);
-        TovixAlgCoreResmanSetDefaults();
-        previous = TovixAlgCoreGetGlobals()->pcConfigPath;
-        snprintf(path, sizeof path, "%s", folder.c_str());
-        TovixAlgCoreGetGlobals()->pcConfigPath = path;
-        psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
-        psProfiler = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
+        config.write("speechenh_icc.ini", ini);
         tTovixAlgCoreConfig* psConfig = TovixAlgCoreConfigLoad("speechenh_icc.ini");
-        ps = TovixAlgCoreSpeechenhIccPhonesigenhInit(psRoot, psProfiler, psConfig, R, kFs, K, 2, 4);
+        ps = TovixAlgCoreSpeechenhIccPhonesigenhInit(config.root(), config.profiler(), psConfig, R, kFs, K, 2, 4);
         TovixAlgCoreConfigFree(psConfig);
         if (ps != nullptr)
             TovixAlgCoreSpeechenhIccPhonesigenhReset(ps);
-        psAna = TovixAlgCoreCommonFilterbankAnalysisInit(psRoot, nullptr, nullptr, "", "", "", 0, N, R, kFs, 2, 0);
+        psAna = TovixAlgCoreCommonFilterbankAnalysisInit(config.root(), nullptr, nullptr, "", "", "", 0, N, R, kFs, 2,
+                                                         0);
     }
     ~Context()
     {
         TovixAlgCoreCommonFilterbankAnalysisFree(psAna);
         if (ps != nullptr)
             TovixAlgCoreSpeechenhIccPhonesigenhFree(ps);
-        TovixAlgCoreProfilerDeinit(psProfiler, psRoot);
-        TovixAlgCoreMemmanDeinit(psRoot);
-        TovixAlgCoreGetGlobals()->pcConfigPath = previous;
-        unlink((folder + "speechenh_icc.ini").c_str());
-        rmdir(folder.c_str());
     }
-    std::string folder;
-    char path[256];
-    char* previous = nullptr;
-    tTovixAlgCoreMemManagement* psRoot = nullptr;
-    tTovixAlgCoreProfiler* psProfiler = nullptr;
+    BenchConfigFolder config{"phone"};
     tTovixAlgCoreSpeechenhIccPhonesigenh* ps = nullptr;
     tTovixAlgCoreCommonFilterbankAnalysis* psAna = nullptr;
 };
@@ -235,8 +193,7 @@ void BM_PhonePathAutomatic(benchmark::State& state)
             g[i][o] = 0.1f * float(i + o + 1);
     for (int m = 0; m < 8; ++m)
         TovixAlgCoreSpeechenhIccPhonesigenhProcess(c.ps, scene.frames[size_t(m)].ptr(), out.ptr());
-    const long lNews = g_news.load();
-    const int iBlocks = TovixAlgCoreMemmanGetBlockCount();
+    const BenchAllocCount allocs;
     double dPhone = 0, dPeer = 0;
     long lCount = 0;
     size_t m = 0;
@@ -271,7 +228,7 @@ void BM_PhonePathAutomatic(benchmark::State& state)
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
         benchmark::DoNotOptimize(out.data[0][0]);
     }
-    state.counters["allocs"] = double(g_news.load() - lNews + TovixAlgCoreMemmanGetBlockCount() - iBlocks);
+    state.counters["allocs"] = allocs.since();
     state.counters["phone_us"] = dPhone / double(std::max(1L, lCount));
     state.counters["plain_mix_us"] = dPeer / double(std::max(1L, lCount));
     state.counters["budget_pct"] = 100.0 * (dPhone / double(std::max(1L, lCount))) / 8000.0;
@@ -292,14 +249,13 @@ void BM_PhoneMixAndDec(benchmark::State& state)
             in.data[size_t(i)][size_t(k)] = tTovixAlgCoreComplex{0.01f * float(k % 7), 0.02f * float(i)};
     for (int m = 0; m < 8; ++m)
         TovixAlgCoreSpeechenhIccPhonesigenhProcess(c.ps, in.ptr(), out.ptr());
-    const long lNews = g_news.load();
-    const int iBlocks = TovixAlgCoreMemmanGetBlockCount();
+    const BenchAllocCount allocs;
     for (auto _ : state)
     {
         TovixAlgCoreSpeechenhIccPhonesigenhProcess(c.ps, in.ptr(), out.ptr());
         benchmark::DoNotOptimize(out.data[0][0]);
     }
-    state.counters["allocs"] = double(g_news.load() - lNews + TovixAlgCoreMemmanGetBlockCount() - iBlocks);
+    state.counters["allocs"] = allocs.since();
 }
 BENCHMARK(BM_PhoneMixAndDec)->Unit(benchmark::kMicrosecond);
 

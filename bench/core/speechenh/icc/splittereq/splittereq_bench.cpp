@@ -29,197 +29,58 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/runtime/config.h"
-#include "core/runtime/globals.h"
-#include "core/runtime/memman.h"
-#include "core/runtime/resman.h"
 #include "core/speechenh/icc/splittereq/splittereq.h"
-
-namespace
-{
-std::atomic<long> g_news(0);
-}
-
-void* operator new(std::size_t n)
-{
-    g_news.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
+#include "../splittereq_scene.h"
 
 namespace
 {
 
-struct Size
-{
-    int K;
-    std::vector<T_INT> talkers;
-    std::vector<T_INT> listeners;
-    int L;
-    int iSlots;  // loudspeakers per listener seat
-};
-const Size kSizes[] = {{129, {2}, {2}, 4, 1}, {257, {3, 3}, {2, 2}, 8, 2}, {129, {3, 3}, {2, 2}, 8, 2}};
+const SplitterEqSize kSizes[] = {{129, {2}, {2}, 4, 1, ""}, {257, {3, 3}, {2, 2}, 8, 2, ""},
+                                 {129, {3, 3}, {2, 2}, 8, 2, ""}};
 
-std::string configFolder()
-{
-    static std::string s;
-    if (s.empty())
-    {
-        char tmpl[] = "/tmp/tovix_bench_splittereq_XXXXXX";
-        s = std::string(mkdtemp(tmpl)) + "/";
-    }
-    return s;
-}
-
-// The ICC configuration of one size: every stage of this path on, each
-// listener seat on its own loudspeakers, every talker heard by every
-// listener seat (the splitter's worst case).
-std::string iniText(const Size& z, bool bDeEsser)
+// The ICC configuration of one size: every stage of this path on.
+std::string iniText(const SplitterEqSize& z, bool bDeEsser)
 {
     std::string s = "EnabledPhaseEq = 1\nEnabledDecorrelation = 1\n";
     s += bDeEsser ? "EnabledDeEsserFd = 1\n" : "";
-    int iLsp = 0, iSeats = 0;
-    for (size_t r = 0; r < z.listeners.size(); ++r)
-        for (int p = 0; p < z.listeners[r]; ++p, ++iSeats)
-        {
-            const std::string seat = "ListenerRow" + std::to_string(r) + "Pos" + std::to_string(p);
-            s += seat + "NumLoudspeakers = " + std::to_string(z.iSlots) + "\n";
-            for (int k = 0; k < z.iSlots; ++k)
-                s += seat + "Loudspeaker" + std::to_string(k) + " = " + std::to_string(iLsp++ % z.L) + "\n";
-        }
-    for (size_t r = 0; r < z.talkers.size(); ++r)
-        for (int t = 0; t < z.talkers[r]; ++t)
-        {
-            const std::string seat = "TalkerRow" + std::to_string(r) + "Pos" + std::to_string(t);
-            s += seat + "NumListeners = " + std::to_string(iSeats) + "\n";
-            int l = 0;
-            for (size_t lr = 0; lr < z.listeners.size(); ++lr)
-                for (int lp = 0; lp < z.listeners[lr]; ++lp, ++l)
-                {
-                    s += seat + "Listener" + std::to_string(l) + "Row = " + std::to_string(lr) + "\n";
-                    s += seat + "Listener" + std::to_string(l) + "Pos = " + std::to_string(lp) + "\n";
-                }
-        }
-    return s;
+    return s + splitterEqSeatText(z);
 }
 
-void writeFile(const std::string& path, const std::string& text)
+struct Harness : SplitterEqRig
 {
-    FILE* f = fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        abort();
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-}
-
-struct Harness
-{
-    Harness(const Size& s, bool bDeEsser) : z(s)
+    Harness(const SplitterEqSize& s, bool bDeEsser)
+        : SplitterEqRig(s,
+                        {{"parameters/frequency_domain_eq_phase.par", splitterEqCurveText(s, "2.5")},
+                         {"speechenh_icc.ini", iniText(s, bDeEsser)}},
+                        false)
     {
-        _mm_setcsr(_mm_getcsr() | 0x8040);
-        TovixAlgCoreResmanSetDefaults();
-        static char folder[TOVIX_CONFIG_TEXT_SIZE];
-        snprintf(folder, sizeof folder, "%s", configFolder().c_str());
-        TovixAlgCoreGetGlobals()->pcConfigPath = folder;
-        mkdir((configFolder() + "parameters").c_str(), 0700);
-        std::string phase;
-        for (int i = 0; i < z.L; ++i)
-            for (int k = 0; k < z.K; ++k)
-                phase += "Loudspeaker" + std::to_string(i) + "Subband" + std::to_string(k) + " = 2.5\n";
-        writeFile(configFolder() + "parameters/frequency_domain_eq_phase.par", phase);
-        writeFile(configFolder() + "speechenh_icc.ini", iniText(z, bDeEsser));
-        tTovixAlgCoreConfig* psConfig = TovixAlgCoreConfigLoad("speechenh_icc.ini");
-        psRoot = TovixAlgCoreMemmanInit(nullptr, "Bench", "Benchmark");
-        const int R = static_cast<int>(z.talkers.size());
-        ps = TovixAlgCoreSpeechenhIccSplitterEqInit(psConfig, psRoot, nullptr, 64, 16000.0f, 2 * (z.K - 1), z.K, 2,
-                                                    z.L, R, z.talkers.data(), z.listeners.data(), 1);
-        TovixAlgCoreConfigFree(psConfig);
         if (ps == nullptr)
             abort();
         unsigned u = 3;
-        for (int r = 0; r < R; ++r)
-        {
-            x.emplace_back(z.talkers[r], std::vector<tTovixAlgCoreComplex>(z.K));
-            v.emplace_back(z.talkers[r], r == 0 ? 1 : 0);
-            for (auto& row : x.back())
+        for (auto& rows : x)
+            for (auto& row : rows)
                 for (auto& c : row)
                 {
                     u = u * 1664525u + 1013904223u;
                     c = tTovixAlgCoreComplex{float(u >> 9) / 8388608.0f - 1.0f, float(u >> 10) / 4194304.0f - 1.0f};
                 }
-        }
-        for (int r = 0; r < R; ++r)
-        {
-            xr.emplace_back();
-            for (auto& row : x[r])
-                xr.back().push_back(row.data());
-        }
-        for (int r = 0; r < R; ++r)
-        {
-            xt.push_back(xr[r].data());
-            vt.push_back(v[r].data());
-        }
-        noise.assign(z.K, 0);
-        mic.assign(2, std::vector<float>(z.K, 1.0f));
-        mt = {mic[0].data(), mic[1].data()};
-        ref.assign(z.K, tTovixAlgCoreComplex{0.0f, 0.0f});
-        rt = {ref.data()};
-        o1.assign(z.L, std::vector<tTovixAlgCoreComplex>(z.K));
-        o2 = o1;
-        for (int l = 0; l < z.L; ++l)
-        {
-            p1.push_back(o1[l].data());
-            p2.push_back(o2[l].data());
-        }
+        for (auto& m : mic)
+            for (auto& f : m)
+                f = 1.0f;
     }
-    ~Harness()
-    {
-        TovixAlgCoreSpeechenhIccSplitterEqFree(ps);
-        TovixAlgCoreMemmanDeinit(psRoot);
-    }
-    void frame()
-    {
-        TovixAlgCoreSpeechenhIccSplitterEqProcess(ps, mt.data(), vt.data(), noise.data(), xt.data(), rt.data(),
-                                                  p1.data(), p2.data());
-    }
-    Size z;
-    tTovixAlgCoreMemManagement* psRoot = nullptr;
-    tTovixAlgCoreSpeechenhIccSplitterEq* ps = nullptr;
-    std::vector<std::vector<std::vector<tTovixAlgCoreComplex>>> x;
-    std::vector<std::vector<tTovixAlgCoreComplex*>> xr;
-    std::vector<tTovixAlgCoreComplex**> xt;
-    std::vector<std::vector<T_BOOL>> v;
-    std::vector<T_BOOL*> vt;
-    std::vector<T_BOOL> noise;
-    std::vector<std::vector<float>> mic;
-    std::vector<float*> mt;
-    std::vector<tTovixAlgCoreComplex> ref;
-    std::vector<tTovixAlgCoreComplex*> rt;
-    std::vector<std::vector<tTovixAlgCoreComplex>> o1, o2;
-    std::vector<tTovixAlgCoreComplex*> p1, p2;
 };
 
 void runFrames(benchmark::State& state, bool bDeEsser)
 {
     Harness h(kSizes[state.range(0)], bDeEsser);
     h.frame();
-    const long iNews = g_news.load();
-    const int iBlocks = TovixAlgCoreMemmanGetBlockCount();
+    const BenchAllocCount allocs;
     for (auto _ : state)
     {
         h.frame();
         benchmark::DoNotOptimize(h.o1[0][0]);
     }
-    state.counters["allocs"] = double(g_news.load() - iNews + (TovixAlgCoreMemmanGetBlockCount() - iBlocks));
+    state.counters["allocs"] = allocs.since();
 }
 
 void BM_SplitterEqFrame(benchmark::State& state)
@@ -235,7 +96,7 @@ void BM_SplitterEqFrameDeEsser(benchmark::State& state)
 // The same frame as plain loops: the peer.
 struct Peer
 {
-    explicit Peer(const Size& s) : z(s)
+    explicit Peer(const SplitterEqSize& s) : z(s)
     {
         for (int t : z.talkers)
             T += t;
@@ -297,7 +158,7 @@ struct Peer
             std::fill(uncorr[i].begin(), uncorr[i].end(), std::complex<float>());
         }
     }
-    Size z;
+    SplitterEqSize z;
     int T = 0, Lis = 0, iRing = 0;
     std::vector<std::vector<std::complex<float>>> x, fseq, att, lis, lsp, out, uncorr, phase;
     std::vector<std::vector<std::vector<std::complex<float>>>> ring;
