@@ -58,6 +58,9 @@ private:
 // Aborts, naming what failed, unless bOk.
 void require(bool bOk, const char* pcWhat);
 
+// Aborts when the context's byte count differs from i64Before.
+void requireBalance(const tTovixAlgCoreMemManagement* psContext, int64_t i64Before);
+
 // Runs the body and aborts when the context's byte count afterwards differs
 // from before (a module that did not give back all it took).
 template <class Body>
@@ -67,7 +70,6 @@ void requireNoMemoryLeft(tTovixAlgCoreMemManagement* psContext, Body&& body)
     body();
     requireBalance(psContext, i64Before);
 }
-void requireBalance(const tTovixAlgCoreMemManagement* psContext, int64_t i64Before);
 
 }  // namespace tovixfuzz
 

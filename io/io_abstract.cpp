@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "connections/common/ringbuffer.h"
+#include "io/io_ring_plot.h"
 #include "core/common/aagc.h"
 #include "core/common/calibpower.h"
 #include "core/common/equalizer_fir.h"
@@ -404,9 +405,10 @@ int IOAbstract::allocateBuffers()
     }
     if (iFrameshiftInSRC < 1)
         iFrameshiftInSRC = iFrameshift;
+    IORingPlot ringPlot(m_pBufferScenario);
     psBufferIn = new TovixConnectionsCommonRingbuffer;
     TovixConnectionsCommonRingbuffer::init(
-        psBufferIn, "Buffer In", "Buffer input", iFrameshift, fSampleRate, psMemManagement, m_pBufferScenario,
+        psBufferIn, "Buffer In", "Buffer input", iFrameshift, fSampleRate, psMemManagement, ringPlot.get(),
         iNumInputs,
         static_cast<int>(static_cast<float>(std::max(iFrameshiftInSRC, iMasterFrameshift)) * fBufferSizeFactorIn),
         iFrameshiftInSRC, iMasterFrameshift, TOVIX_RING_FLOAT);
@@ -415,7 +417,7 @@ int IOAbstract::allocateBuffers()
     psBufferOut = new TovixConnectionsCommonRingbuffer;
     TovixConnectionsCommonRingbuffer::init(
         psBufferOut, "Buffer Out", "Buffer output", iMasterFrameshift, fMasterSampleRate, psMemManagement,
-        m_pBufferScenario, iNumOutputs,
+        ringPlot.get(), iNumOutputs,
         static_cast<int>(static_cast<float>(std::max(iFrameshiftOutSRC, iFrameshift)) * fBufferSizeFactorOut),
         iFrameshiftOutSRC, iFrameshift, TOVIX_RING_FLOAT);
     if (psBufferIn->iAllocStatus != 0 || psBufferOut->iAllocStatus != 0)

@@ -2,6 +2,7 @@
 
 #include "connections/common/ringbuffer.h"
 #include "connections/common/ringbuffer_multichannel.h"
+#include "io/io_ring_plot.h"
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
 #include "io/io_thread_join.h"
@@ -279,13 +280,14 @@ int IOUdp::initBuffers()
         m_pScenario->setYAxisLinMin(0.0f);
         m_pScenario->setYAxisLinMax(100.0f);
     }
+    IORingPlot ringPlot(m_pScenario);
     m_psSendRing = new TovixConnectionsCommonRingbuffer;
     TovixConnectionsCommonRingbuffer::init(m_psSendRing, "Bufferout", "Buffer (uplink)", iFrameshift, fSampleRate,
-                                           psMemManagement, m_pScenario, iNumOutputs, iSizeBuffer, iFrameshift,
+                                           psMemManagement, ringPlot.get(), iNumOutputs, iSizeBuffer, iFrameshift,
                                            std::max(m_iSamplesPerChannelSent, 1), TOVIX_RING_FLOAT);
     m_psReceiveRing = new TovixConnectionsCommonRingbufferMultichannel;
     TovixConnectionsCommonRingbufferMultichannel::init(m_psReceiveRing, "Bufferin", "Buffer (downlink)", iFrameshift,
-                                                       fSampleRate, psMemManagement, m_pScenario, iNumInputs,
+                                                       fSampleRate, psMemManagement, ringPlot.get(), iNumInputs,
                                                        iSizeBuffer, iFrameshift, TOVIX_RING_FLOAT,
                                                        bActiveErrConceal != 0, iMaxFrameReps, iFrameshift);
     if (m_psSendRing->iAllocStatus != 0 || m_psReceiveRing->iAllocStatus != 0)

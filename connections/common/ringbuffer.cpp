@@ -10,17 +10,10 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/sal.h"
 #include "core/runtime/shared_field.h"
-#include "plotter/plotter_scenario.h"
+#include "connections/common/ring_plot.h"
 
 namespace
 {
-
-// Plot kind of subband plots and the display mode "linear" of a scenario.
-enum
-{
-    PLOT_KIND_SUBBANDS = 4,
-    DISPLAY_LINEAR = 0
-};
 
 bool isFloat(const TovixConnectionsCommonRingbuffer* psRing)
 {
@@ -46,7 +39,7 @@ void fillTinyNoise(tTovixAlgCoreComplex* pcRow, int iCount, uint32_t* puState)
 
 TovixConnectionsCommonRingbuffer* TovixConnectionsCommonRingbuffer::init(
     TovixConnectionsCommonRingbuffer* psRing, const char* pcName, const char* pcDescription, int iFrameShift,
-    float fSampleRate, tTovixAlgCoreMemManagement* psParentMem, TovixPlotterScenario* psScenario, int iNumChannels,
+    float fSampleRate, tTovixAlgCoreMemManagement* psParentMem, TovixRingPlot* psPlot, int iNumChannels,
     int iSize, int iWriteBlock, int iReadBlock, int iSampleType)
 {
     if (psRing == nullptr)
@@ -80,7 +73,7 @@ TovixConnectionsCommonRingbuffer* TovixConnectionsCommonRingbuffer::init(
     psRing->psCount = new TovixRingCount;
     psRing->psCount->reset(psRing->iSize);
     updateFillLevel(psRing);
-    registerPlotSignals(psRing, psScenario, psRing->pcDescription, fSampleRate, iFrameShift);
+    registerPlotSignals(psRing, psPlot, psRing->pcDescription, fSampleRate, iFrameShift);
     return psRing;
 }
 
@@ -197,11 +190,11 @@ void TovixConnectionsCommonRingbuffer::updateFillLevel(TovixConnectionsCommonRin
 }
 
 void TovixConnectionsCommonRingbuffer::registerPlotSignals(TovixConnectionsCommonRingbuffer* psRing,
-                                                           TovixPlotterScenario* psScenario,
+                                                           TovixRingPlot* psPlot,
                                                            const char* pcDescription, float fSampleRate,
                                                            int iFrameShift)
 {
-    if (psScenario == nullptr)
+    if (psPlot == nullptr)
         return;
     struct Stat
     {
@@ -221,13 +214,9 @@ void TovixConnectionsCommonRingbuffer::registerPlotSignals(TovixConnectionsCommo
         TovixAlgCoreSalAddSignal(s.pf, psRing->psMem, s.pcName, pcText, fSampleRate, iFrameShift,
                                  TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR,
                                  TOVIX_SAL_DOMAIN_SUBBAND, {{TOVIX_SAL_AXIS_SUBBAND, 1}});
-        const int iIndex = psScenario->addSignal(psRing->psMem, s.pf);
-        if (iIndex >= 0)
-            psScenario->setSignalDisplayMode(iIndex, DISPLAY_LINEAR);
+        psPlot->addStatistic(psRing->psMem, s.pf);
     }
-    psScenario->setPlotSetting(PLOT_KIND_SUBBANDS);
-    psScenario->setYAxisLinMin(0.0f);
-    psScenario->setYAxisLinMax(100.0f);
+    psPlot->finish();
 }
 
 int TovixConnectionsCommonRingbuffer::filledCount(const TovixConnectionsCommonRingbuffer* psRing)

@@ -17,7 +17,7 @@
 
 #include "core/runtime/types.h"
 
-class TovixPlotterScenario;
+class TovixRingPlot;
 class TovixRingCount;
 struct tTovixAlgCoreMemManagement;
 
@@ -53,11 +53,11 @@ struct TovixConnectionsCommonRingbuffer
 
     // Null only when psRing is null.  The ring's context is created under
     // psParentMem (key pcName, long name pcDescription); iSize 0 means 128.
-    // The statistics are added to psScenario when it is given.
+    // The statistics are registered and handed to psPlot when it is given.
     static TovixConnectionsCommonRingbuffer* init(TovixConnectionsCommonRingbuffer* psRing, const char* pcName,
                                                   const char* pcDescription, int iFrameShift, float fSampleRate,
                                                   tTovixAlgCoreMemManagement* psParentMem,
-                                                  TovixPlotterScenario* psScenario, int iNumChannels, int iSize,
+                                                  TovixRingPlot* psPlot, int iNumChannels, int iSize,
                                                   int iWriteBlock, int iReadBlock, int iSampleType);
     // Copies iCount samples of every row (0: the write block) into the ring.
     // false, with the ring unchanged (the block dropped), when there is no
@@ -77,7 +77,7 @@ struct TovixConnectionsCommonRingbuffer
     static void free(TovixConnectionsCommonRingbuffer* psRing);
 
     static void updateFillLevel(TovixConnectionsCommonRingbuffer* psRing);
-    static void registerPlotSignals(TovixConnectionsCommonRingbuffer* psRing, TovixPlotterScenario* psScenario,
+    static void registerPlotSignals(TovixConnectionsCommonRingbuffer* psRing, TovixRingPlot* psPlot,
                                     const char* pcDescription, float fSampleRate, int iFrameShift);
 
     // Samples written and not yet read, slots free.

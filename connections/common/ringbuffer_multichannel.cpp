@@ -9,16 +9,10 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/sal.h"
 #include "core/runtime/shared_field.h"
-#include "plotter/plotter_scenario.h"
+#include "connections/common/ring_plot.h"
 
 namespace
 {
-
-enum
-{
-    PLOT_KIND_SUBBANDS = 4,
-    DISPLAY_LINEAR = 0
-};
 
 typedef TovixConnectionsCommonRingbufferMultichannel Ring;
 
@@ -61,7 +55,7 @@ void zeroSamples(Ring* psRing)
 }  // namespace
 
 Ring* Ring::init(Ring* psRing, const char* pcName, const char* pcDescription, int iFrameShift, float fSampleRate,
-                 tTovixAlgCoreMemManagement* psParentMem, TovixPlotterScenario* psScenario, int iNumChannels,
+                 tTovixAlgCoreMemManagement* psParentMem, TovixRingPlot* psPlot, int iNumChannels,
                  int iSize, int iWriteBlock, int iSampleType, bool bErrConceal, int iMaxFrameReps, int iReadBlock)
 {
     if (psRing == nullptr)
@@ -125,7 +119,7 @@ Ring* Ring::init(Ring* psRing, const char* pcName, const char* pcDescription, in
     if (psRing->piNumFrameReps == nullptr)
         psRing->iAllocStatus = 1;
     if (psRing->iAllocStatus == 0)
-        registerPlotSignals(psRing, psScenario, psRing->pcDescription, fSampleRate, iFrameShift);
+        registerPlotSignals(psRing, psPlot, psRing->pcDescription, fSampleRate, iFrameShift);
     return psRing;
 }
 
@@ -276,10 +270,10 @@ void Ring::updateFillLevel(Ring* psRing, int iChannel)
                            static_cast<float>(iW) * 100.0f / static_cast<float>(iN));
 }
 
-void Ring::registerPlotSignals(Ring* psRing, TovixPlotterScenario* psScenario, const char* pcDescription,
+void Ring::registerPlotSignals(Ring* psRing, TovixRingPlot* psPlot, const char* pcDescription,
                                float fSampleRate, int iFrameShift)
 {
-    if (psScenario == nullptr || psRing->iNumChannels <= 0)
+    if (psPlot == nullptr || psRing->iNumChannels <= 0)
         return;
     struct Stat
     {
@@ -301,13 +295,9 @@ void Ring::registerPlotSignals(Ring* psRing, TovixPlotterScenario* psScenario, c
                                  TOVIX_SAL_KIND_PARAMETER, TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR,
                                  TOVIX_SAL_DOMAIN_SUBBAND,
                                  {{TOVIX_SAL_AXIS_SUBBAND, 1}, {TOVIX_SAL_AXIS_CHANNEL, psRing->iNumChannels}});
-        const int iIndex = psScenario->addSignal(psRing->psMem, s.ppf);
-        if (iIndex >= 0)
-            psScenario->setSignalDisplayMode(iIndex, DISPLAY_LINEAR);
+        psPlot->addStatistic(psRing->psMem, s.ppf);
     }
-    psScenario->setPlotSetting(PLOT_KIND_SUBBANDS);
-    psScenario->setYAxisLinMin(0.0f);
-    psScenario->setYAxisLinMax(100.0f);
+    psPlot->finish();
 }
 
 int Ring::filledCount(const Ring* psRing, int iChannel)

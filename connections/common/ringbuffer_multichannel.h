@@ -20,7 +20,7 @@
 
 #include "core/runtime/types.h"
 
-class TovixPlotterScenario;
+class TovixRingPlot;
 class TovixRingCount;
 struct tTovixAlgCoreMemManagement;
 
@@ -55,7 +55,7 @@ struct TovixConnectionsCommonRingbufferMultichannel
     static TovixConnectionsCommonRingbufferMultichannel* init(
         TovixConnectionsCommonRingbufferMultichannel* psRing, const char* pcName, const char* pcDescription,
         int iFrameShift, float fSampleRate, tTovixAlgCoreMemManagement* psParentMem,
-        TovixPlotterScenario* psScenario, int iNumChannels, int iSize, int iWriteBlock, int iSampleType,
+        TovixRingPlot* psPlot, int iNumChannels, int iSize, int iWriteBlock, int iSampleType,
         bool bErrConceal, int iMaxFrameReps, int iReadBlock);
     // iCount samples into channel iChannel; false (block dropped, ring
     // unchanged) when they do not fit now, or for a bad channel or count.
@@ -77,7 +77,7 @@ struct TovixConnectionsCommonRingbufferMultichannel
 
     static void updateFillLevel(TovixConnectionsCommonRingbufferMultichannel* psRing, int iChannel);
     static void registerPlotSignals(TovixConnectionsCommonRingbufferMultichannel* psRing,
-                                    TovixPlotterScenario* psScenario, const char* pcDescription, float fSampleRate,
+                                    TovixRingPlot* psPlot, const char* pcDescription, float fSampleRate,
                                     int iFrameShift);
 
     static int filledCount(const TovixConnectionsCommonRingbufferMultichannel* psRing, int iChannel);

@@ -7,7 +7,7 @@
 #include "connections/common/ringbuffer.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/sal.h"
-#include "plotter/plotter_scenario.h"
+#include "recording_ring_plot.h"
 
 #include <gtest/gtest.h>
 
@@ -39,9 +39,9 @@ protected:
         EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
     }
     void make(int iChannels, int iSize, int iReadBlock, bool bConceal, int iMaxReps, int iType = TOVIX_RING_FLOAT,
-              TovixPlotterScenario* psScenario = nullptr)
+              TovixRingPlot* psPlot = nullptr)
     {
-        ASSERT_EQ(Ring::init(&ring, "MRing", "Stream", 32, 48000.0f, psRoot, psScenario, iChannels, iSize, 0, iType,
+        ASSERT_EQ(Ring::init(&ring, "MRing", "Stream", 32, 48000.0f, psRoot, psPlot, iChannels, iSize, 0, iType,
                              bConceal, iMaxReps, iReadBlock),
                   &ring);
         m_initialised = true;
@@ -233,8 +233,8 @@ TEST_F(MultiRingTest, ResetEmptiesEveryChannelAndKeepsTheRepetitionCounts)
 
 TEST_F(MultiRingTest, StatisticsAreRegisteredPerChannel)
 {
-    std::unique_ptr<TovixPlotterScenario> scenario(new TovixPlotterScenario("S", nullptr, true, nullptr));
-    make(3, 64, 16, false, 0, TOVIX_RING_FLOAT, scenario.get());
+    RecordingRingPlot plot;
+    make(3, 64, 16, false, 0, TOVIX_RING_FLOAT, &plot);
     const char* const names[] = {"pfBufferFilledPercent", "pfBufferFilledPercentSmoothed",
                                  "pfBufferReadOffsetPercent", "pfBufferWriteOffsetPercent"};
     const char* const texts[] = {"Stream filled percent", "Stream filled percent (smoothed)",
@@ -253,7 +253,10 @@ TEST_F(MultiRingTest, StatisticsAreRegisteredPerChannel)
         EXPECT_EQ(psEntry->piDims[1], 3);
         EXPECT_EQ(psEntry->piAxes[1], TOVIX_SAL_AXIS_CHANNEL);
     }
-    EXPECT_EQ(scenario->getYAxisLinMax(), 100.0f);
+    const std::vector<void*> handed = {&ring.pfBufferFilledPercent, &ring.pfBufferFilledPercentSmoothed,
+                                       &ring.pfBufferReadOffsetPercent, &ring.pfBufferWriteOffsetPercent};
+    EXPECT_EQ(plot.signals, handed);
+    EXPECT_EQ(plot.iFinished, 1);
 }
 
 // A network thread writes random bursts into random channels without ever

@@ -6,7 +6,7 @@
 
 #include "core/runtime/memman.h"
 #include "core/runtime/sal.h"
-#include "plotter/plotter_scenario.h"
+#include "recording_ring_plot.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +40,9 @@ protected:
         EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
     }
     void make(int iChannels, int iSize, int iWriteBlock, int iReadBlock, int iType = TOVIX_RING_FLOAT,
-              TovixPlotterScenario* psScenario = nullptr)
+              TovixRingPlot* psPlot = nullptr)
     {
-        ASSERT_EQ(Ring::init(&ring, "Ring", "Test ring", 64, 44100.0f, psRoot, psScenario, iChannels, iSize,
+        ASSERT_EQ(Ring::init(&ring, "Ring", "Test ring", 64, 44100.0f, psRoot, psPlot, iChannels, iSize,
                              iWriteBlock, iReadBlock, iType),
                   &ring);
         m_initialised = true;
@@ -224,10 +224,10 @@ TEST_F(RingTest, ResetEmptiesTheRingAndStepsTheSmoothedLevelTowardZero)
     EXPECT_FALSE(Ring::read(&ring, out.ptrs.data(), 0));
 }
 
-TEST_F(RingTest, StatisticsAreRegisteredAndAddedToTheScenario)
+TEST_F(RingTest, StatisticsAreRegisteredAndHandedToThePlot)
 {
-    std::unique_ptr<TovixPlotterScenario> scenario(new TovixPlotterScenario("S", nullptr, true, nullptr));
-    make(2, 128, 64, 64, TOVIX_RING_FLOAT, scenario.get());
+    RecordingRingPlot plot;
+    make(2, 128, 64, 64, TOVIX_RING_FLOAT, &plot);
     struct Expect
     {
         const char* name;
@@ -254,8 +254,12 @@ TEST_F(RingTest, StatisticsAreRegisteredAndAddedToTheScenario)
         ASSERT_EQ(psEntry->iNumDims, 1);
         EXPECT_EQ(psEntry->piDims[0], 1);
     }
-    EXPECT_EQ(scenario->getYAxisLinMin(), 0.0f);
-    EXPECT_EQ(scenario->getYAxisLinMax(), 100.0f);
+    // Handed over in the same order, under the ring's context, then finished.
+    const std::vector<void*> handed = {&ring.fBufferFilledPercent, &ring.fBufferFilledPercentSmoothed,
+                                       &ring.fBufferReadOffsetPercent};
+    EXPECT_EQ(plot.signals, handed);
+    EXPECT_EQ(plot.contexts, std::vector<tTovixAlgCoreMemManagement*>(3, ring.psMem));
+    EXPECT_EQ(plot.iFinished, 1);
 }
 
 // A device thread writes 10^6 blocks of random sizes, the audio side reads
