@@ -14,41 +14,21 @@
 
 #include <string>
 
-#include "bench_scene.h"
-#include "core/speechenh/speechenh.h"
+#include "speechenh_scene.h"
 
 namespace
 {
 
-struct Scene
+// The top with the ICC configuration given.
+struct Scene : SpeechenhTopScene
 {
     Scene(const std::string& iccIni, int F, float fs, int iMics, int iRefs, int iPhones, int iLsps)
-        : mic(iMics, F), phone(iPhones, F), tts(1, F), ref(iRefs, F), lsp(iLsps, F), phoneOut(1, F), rec(1, F)
+        : SpeechenhTopScene("se", F, fs, iMics, iPhones, 0, iRefs, iLsps)
     {
         config.write("speechenh.ini", "bIccEnabled = true\n");
         config.write("speechenh_icc.ini", iccIni);
-        ps = TovixAlgCoreSpeechenhInit(config.root(), config.profiler(), nullptr, F, fs, iMics, iPhones, 0, iRefs,
-                                       iLsps, 1, 1);
-        if (ps != nullptr)
-            TovixAlgCoreSpeechenhReset(ps);
-        unsigned u = 1;
-        for (BenchRows* r : {&mic, &phone, &ref})
-            r->fillNoise(&u, 0.3f);
+        build();
     }
-    ~Scene()
-    {
-        if (ps != nullptr)
-            TovixAlgCoreSpeechenhFree(ps);
-    }
-    void frame()
-    {
-        TovixAlgCoreSpeechenhProcess(ps, mic.ptrs.data(), phone.ptrs.data(), tts.ptrs.data(), ref.ptrs.data(),
-                                     lsp.ptrs.data(), phoneOut.ptrs.data(), rec.ptrs.data());
-        benchmark::DoNotOptimize(lsp.data[0][0]);
-    }
-    BenchConfigFolder config{"se"};
-    tTovixAlgCoreSpeechenh* ps = nullptr;
-    BenchRows mic, phone, tts, ref, lsp, phoneOut, rec;
 };
 
 void run(benchmark::State& state, Scene& s)

@@ -23,13 +23,13 @@
 #include <chrono>
 #include <string>
 
-#include "bench_scene.h"
 #include "core/speechenh/breathmask/breathdet.h"
 #include "core/speechenh/breathmask/breathmask.h"
 #include "core/speechenh/breathmask/eq.h"
 #include "core/speechenh/breathmask/micsigenh.h"
 #include "core/speechenh/breathmask/sigenh.h"
 #include "core/speechenh/speechenh.h"
+#include "../speechenh_scene.h"
 
 namespace
 {
@@ -55,10 +55,9 @@ const char* const kMaskIni =
     "PostprocTdEqLoudspEnabled = true\nPostprocTdEqRadioEnabled = true\nPostprocLimiterEnabled = true\n"
     "PostprocGainEnabled = true\nPostprocGainActive = true\nPostprocGainLsp0 = -3\n";
 
-struct Scene
+struct Scene : SpeechenhTopScene
 {
-    explicit Scene(bool bMaskActive)
-        : mic(2, kF), phone(1, kF), tts(1, kF), ref(1, kF), lsp(2, kF), phoneOut(1, kF), rec(1, kF)
+    explicit Scene(bool bMaskActive) : SpeechenhTopScene("bm", kF, 44100.0f, 2, 1, 1, 0, 2)
     {
         config.write("speechenh.ini", "bBreathmaskEnabled = true\n");
         config.write("speechenh_breathmask.ini", bMaskActive ? kMaskIni : "Active = false\n");
@@ -75,27 +74,9 @@ struct Scene
                 config.write(std::string("code_book/") + kBooks[b] + "/codebook_col" + std::to_string(v) + ".txt",
                              text);
             }
-        ps = TovixAlgCoreSpeechenhInit(config.root(), config.profiler(), nullptr, kF, 44100.0f, 2, 1, 1, 0, 2, 1, 1);
-        if (ps != nullptr)
-            TovixAlgCoreSpeechenhReset(ps);
-        unsigned u = 1;
-        for (BenchRows* r : {&mic, &phone, &tts})
-            r->fillNoise(&u, 0.3f);
-    }
-    ~Scene()
-    {
-        if (ps != nullptr)
-            TovixAlgCoreSpeechenhFree(ps);
-    }
-    void frame()
-    {
-        TovixAlgCoreSpeechenhProcess(ps, mic.ptrs.data(), phone.ptrs.data(), tts.ptrs.data(), ref.ptrs.data(),
-                                     lsp.ptrs.data(), phoneOut.ptrs.data(), rec.ptrs.data());
+        build();
     }
     static const int kF = 64;
-    BenchConfigFolder config{"bm"};
-    tTovixAlgCoreSpeechenh* ps = nullptr;
-    BenchRows mic, phone, tts, ref, lsp, phoneOut, rec;
 };
 
 bool ready(benchmark::State& state, Scene& s, bool bMask)
