@@ -20,18 +20,12 @@
 #include "core/ctc/chunk.h"
 #include "core/ctc/monostereo.h"
 #include "core/ctc/post_channel_splitter.h"
+#include "core/ctc/stage_builder.h"
 #include "core/ctc/transqual.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
-
-enum
-{
-    TOVIX_CTC_MAX_CHUNKS = 1024,              // chunk records a table may hold
-    TOVIX_CTC_MAX_SUB_CHANNELS = 64,          // sub-channels per input channel
-    TOVIX_CTC_MAX_FFT_LENGTH = 16384
-};
 
 typedef struct tTovixAlgCoreCtcPost
 {
@@ -80,16 +74,5 @@ tTovixAlgCoreCtcPost* TovixAlgCoreCtcPostInit(tTovixAlgCoreMemManagement* psMemP
 void TovixAlgCoreCtcPostProcess(tTovixAlgCoreCtcPost* ps, T_FLOAT** ppfIn, T_FLOAT** ppfOut);
 int TovixAlgCoreCtcPostReset(tTovixAlgCoreCtcPost* ps);
 int TovixAlgCoreCtcPostFree(tTovixAlgCoreCtcPost* ps);
-
-// The stage chain both channel transmission families own (transmission
-// quality, mono/stereo, peak equaliser, delay line, gain).  Reset in that
-// order (the gain keeps no state); 0 or the first failure.  Free in that
-// order, each freed stage's pointer set to null; stops at the first failure
-// and returns it.  Absent (null) stages are skipped.
-int TovixAlgCoreCtcStageChainReset(tTovixAlgCoreCtcTransqual* psTransqual, tTovixAlgCoreCtcMonostereo* psMonostereo,
-                                   tTovixAlgCoreCommonEqualizerPeak* psEqualizer, tTovixAlgCoreCommonDelay* psDelay);
-int TovixAlgCoreCtcStageChainFree(tTovixAlgCoreCtcTransqual** ppsTransqual, tTovixAlgCoreCtcMonostereo** ppsMonostereo,
-                                  tTovixAlgCoreCommonEqualizerPeak** ppsEqualizer, tTovixAlgCoreCommonDelay** ppsDelay,
-                                  tTovixAlgCoreCommonGain** ppsGain);
 
 #endif

@@ -25,6 +25,7 @@
 #include "core/ctc/chunk.h"
 #include "core/ctc/monostereo.h"
 #include "core/ctc/pre_comb_delay_correction.h"
+#include "core/ctc/stage_builder.h"
 #include "core/ctc/transqual.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"

@@ -1,0 +1,101 @@
+#ifndef TOVIX_CORE_CTC_STAGE_BUILDER_H
+#define TOVIX_CORE_CTC_STAGE_BUILDER_H
+// One builder for both channel transmission families (CTC pre and CTC post).
+// Both own the same chain (transmission quality, mono/stereo, peak
+// equaliser, gain, delay line), a chunk table and one stage that changes the
+// channel count (the "bridge": the combiner in front of the chain, or the
+// channel splitter behind it).  A family describes itself once in a
+// tTovixAlgCoreCtcStageOrder: its file, its table, the order in which its
+// sub-modules are created, where its bridge runs and how a failed
+// sub-module is handled.  Init, process, reset and free follow from that.
+//
+// Init: reads the family's table from its file, checks the sizes (each
+// replaced value named, level 3), reads the chunk table, creates the enabled
+// stages in the given order.  Process: the bridge runs only while it exists,
+// is active and the channel counts differ; otherwise the first rows are
+// copied and the other outputs are silent.  A chain stage that is absent or
+// inactive is replaced by a copy (transmission quality, mono/stereo) or
+// skipped (the in-place stages).
+//
+// The family struct T has the fields both families share (see pre.h or
+// post.h); the builder is instantiated for those two.
+#include "core/runtime/config.h"
+#include "core/runtime/memman.h"
+#include "core/runtime/module_type.h"
+#include "core/runtime/profiler.h"
+#include "core/runtime/types.h"
+
+enum
+{
+    TOVIX_CTC_MAX_CHUNKS = 1024,      // chunk records a table may hold
+    TOVIX_CTC_MAX_SUB_CHANNELS = 64,  // sub-channels per input channel
+    TOVIX_CTC_MAX_FFT_LENGTH = 16384
+};
+
+// The sub-modules of a family.
+enum tTovixAlgCoreCtcStage
+{
+    TOVIX_CTC_STAGE_BRIDGE,  // combiner or channel splitter
+    TOVIX_CTC_STAGE_TRANSQUAL,
+    TOVIX_CTC_STAGE_MONOSTEREO,
+    TOVIX_CTC_STAGE_EQUALIZER,
+    TOVIX_CTC_STAGE_DELAY,
+    TOVIX_CTC_STAGE_GAIN
+};
+
+// T: the family struct; B: its bridge module (a struct beginning with
+// bActive).
+template <typename T, typename B>
+struct tTovixAlgCoreCtcStageOrder
+{
+    const tTovixAlgCoreModuleType* psType;   // its long name starts the messages
+    const tTovixAlgCoreParamTable* psTable;  // read from pcFile with an empty prefix
+    const char* pcFile;                      // "ctc_pre.ini"
+    const char* pcInitMessage;               // debug message at the start of init
+    const tTovixAlgCoreCtcStage* peStages;   // the sub-modules, in the order they are created
+    int iNumStages;
+    bool bBridgeFirst;  // the bridge runs in front of the chain (otherwise behind it)
+    // A failed sub-module: true leaves it and the ones after it absent
+    // (enable bytes cleared, each named); false makes init fail.
+    bool bKeepWithoutFailedStages;
+    const char* pcBridgeName;  // in the "left out" message
+    T_BOOL T::*pbBridgeEnabled;
+    B* T::*ppsBridge;
+    T_INT T::*piChainChannels;  // channels of the chain: the side of the bridge the chain is on
+    // Where the chain ends when the bridge runs behind it ([chain][R]);
+    // unused when it runs in front.
+    T_FLOAT** T::*pppfBridgeIn;
+    // Buffers [chain][R] zeroed at reset.
+    T_FLOAT** T::* const* pppfResetBuffers;
+    int iNumResetBuffers;
+    // Checks of the family's own values, run after the shared size checks
+    // of the FFT length and the sub-channels (null: none).
+    void (*pfCheckMore)(T* ps);
+    B* (*pfCreateBridge)(T* ps, const tTovixAlgCoreConfig* psConfig);
+    // ppfIn [iNumChannelsIn][R], ppfOut [iNumChannelsOut][R].
+    void (*pfProcessBridge)(T* ps, T_FLOAT** ppfIn, T_FLOAT** ppfOut);
+    int (*pfResetBridge)(B* psBridge);
+    int (*pfFreeBridge)(B* psBridge);
+};
+
+// Null when the arguments cannot be used or a block cannot be allocated (or,
+// without bKeepWithoutFailedStages, when a sub-module fails).
+template <typename T, typename B>
+T* TovixAlgCoreCtcStageBuild(const tTovixAlgCoreCtcStageOrder<T, B>* psOrder, tTovixAlgCoreMemManagement* psMemParent,
+                             tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift, T_FLOAT fSampleRate,
+                             T_INT iNumChannelsIn, T_INT iNumChannelsOut);
+// ppfIn [iNumChannelsIn][R] (not changed), ppfOut [iNumChannelsOut][R]:
+// every row written.
+template <typename T, typename B>
+void TovixAlgCoreCtcStageProcess(const tTovixAlgCoreCtcStageOrder<T, B>* psOrder, T* ps, T_FLOAT** ppfIn,
+                                 T_FLOAT** ppfOut);
+// Chain (transmission quality, mono/stereo, equaliser, delay), then the
+// bridge, then the listed buffers; 0 or the first failure.
+template <typename T, typename B>
+int TovixAlgCoreCtcStageReset(const tTovixAlgCoreCtcStageOrder<T, B>* psOrder, T* ps);
+// Chunk records, bridge, chain (each freed pointer set to null), module;
+// stops at the first failure and returns it.  Null accepted.
+template <typename T, typename B>
+int TovixAlgCoreCtcStageFree(const tTovixAlgCoreCtcStageOrder<T, B>* psOrder, T* ps);
+
+#endif
