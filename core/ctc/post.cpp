@@ -83,16 +83,6 @@ const tTovixAlgCoreCtcStageOrder<tPost, tTovixAlgCoreCtcPostChannelSplitter> kOr
 
 }  // namespace
 
-const tTovixAlgCoreModuleType* TovixAlgCoreCtcPostGetType()
-{
-    return &kType;
-}
-
-const tTovixAlgCoreParamTable* TovixAlgCoreCtcPostGetTable()
-{
-    return &kSettingsTable;
-}
-
 tTovixAlgCoreCtcPost* TovixAlgCoreCtcPostInit(tTovixAlgCoreMemManagement* psMemParent,
                                               tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift,
                                               T_FLOAT fSampleRate, T_INT iNumChannelsIn, T_INT iNumChannelsOut)
@@ -101,17 +91,5 @@ tTovixAlgCoreCtcPost* TovixAlgCoreCtcPostInit(tTovixAlgCoreMemManagement* psMemP
                                      iNumChannelsIn, iNumChannelsOut);
 }
 
-void TovixAlgCoreCtcPostProcess(tTovixAlgCoreCtcPost* ps, T_FLOAT** ppfIn, T_FLOAT** ppfOut)
-{
-    TovixAlgCoreCtcStageProcess(&kOrder, ps, ppfIn, ppfOut);
-}
-
-int TovixAlgCoreCtcPostReset(tTovixAlgCoreCtcPost* ps)
-{
-    return TovixAlgCoreCtcStageReset(&kOrder, ps);
-}
-
-int TovixAlgCoreCtcPostFree(tTovixAlgCoreCtcPost* ps)
-{
-    return TovixAlgCoreCtcStageFree(&kOrder, ps);
-}
+TOVIX_CTC_STAGE_ENTRY_POINTS(tTovixAlgCoreCtcPost, kOrder, TovixAlgCoreCtcPostGetType, TovixAlgCoreCtcPostGetTable,
+                             TovixAlgCoreCtcPostProcess, TovixAlgCoreCtcPostReset, TovixAlgCoreCtcPostFree)

@@ -115,16 +115,6 @@ const tTovixAlgCoreCtcStageOrder<tPre, tTovixAlgCoreCtcPreCombDelayCorrection> k
 
 }  // namespace
 
-const tTovixAlgCoreModuleType* TovixAlgCoreCtcPreGetType()
-{
-    return &kType;
-}
-
-const tTovixAlgCoreParamTable* TovixAlgCoreCtcPreGetTable()
-{
-    return &kSettingsTable;
-}
-
 tTovixAlgCoreCtcPre* TovixAlgCoreCtcPreInit(tTovixAlgCoreMemManagement* psMemParent,
                                             tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift,
                                             T_FLOAT fSampleRate, T_INT iNumChannelsOut, T_INT iNumChannelsIn)
@@ -133,17 +123,5 @@ tTovixAlgCoreCtcPre* TovixAlgCoreCtcPreInit(tTovixAlgCoreMemManagement* psMemPar
                                      iNumChannelsIn, iNumChannelsOut);
 }
 
-void TovixAlgCoreCtcPreProcess(tTovixAlgCoreCtcPre* ps, T_FLOAT** ppfIn, T_FLOAT** ppfOut)
-{
-    TovixAlgCoreCtcStageProcess(&kOrder, ps, ppfIn, ppfOut);
-}
-
-int TovixAlgCoreCtcPreReset(tTovixAlgCoreCtcPre* ps)
-{
-    return TovixAlgCoreCtcStageReset(&kOrder, ps);
-}
-
-int TovixAlgCoreCtcPreFree(tTovixAlgCoreCtcPre* ps)
-{
-    return TovixAlgCoreCtcStageFree(&kOrder, ps);
-}
+TOVIX_CTC_STAGE_ENTRY_POINTS(tTovixAlgCoreCtcPre, kOrder, TovixAlgCoreCtcPreGetType, TovixAlgCoreCtcPreGetTable,
+                             TovixAlgCoreCtcPreProcess, TovixAlgCoreCtcPreReset, TovixAlgCoreCtcPreFree)

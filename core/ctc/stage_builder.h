@@ -17,8 +17,15 @@
 // inactive is replaced by a copy (transmission quality, mono/stereo) or
 // skipped (the in-place stages).
 //
-// The family struct T has the fields both families share (see pre.h or
-// post.h); the builder is instantiated for those two.
+// The family struct T derives from tTovixAlgCoreCtcStages and adds its
+// bridge and its own values; the builder is instantiated for the two
+// families.
+#include "core/common/delay.h"
+#include "core/common/equalizer_peak.h"
+#include "core/common/gain.h"
+#include "core/ctc/chunk.h"
+#include "core/ctc/monostereo.h"
+#include "core/ctc/transqual.h"
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
@@ -30,6 +37,40 @@ enum
     TOVIX_CTC_MAX_CHUNKS = 1024,      // chunk records a table may hold
     TOVIX_CTC_MAX_SUB_CHANNELS = 64,  // sub-channels per input channel
     TOVIX_CTC_MAX_FFT_LENGTH = 16384
+};
+
+// What both families hold.  The chain works on iNumChannelsOut channels in
+// CTC pre (behind the combiner) and on iNumChannelsIn in CTC post (in front
+// of the splitter).
+struct tTovixAlgCoreCtcStages
+{
+    T_BOOL bActive;  // key "CtcActive", default 1
+    tTovixAlgCoreMemManagement* psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler;
+    T_BOOL bTransqualEnabled;
+    T_BOOL bMonostereoEnabled;
+    T_BOOL bEqualizerEnabled;
+    T_BOOL bDelayEnabled;
+    T_BOOL bGainEnabled;
+    T_FLOAT fSampleRate;               // Hz
+    T_INT iFrameshift;                 // R
+    T_INT iNumChannelsIn;
+    T_INT iNumChannelsOut;
+    T_INT iMaxDelayInSamples;          // delay line capacity: half a second
+    T_INT iNumPeakFilters;             // per channel of the equaliser: 5
+    T_INT iNumSubChannelsPerChannel;   // 1 .. TOVIX_CTC_MAX_SUB_CHANNELS
+    T_FLOAT fBRefSig;                  // Hz
+    T_FLOAT fBSubChannel;              // Hz
+    T_INT iFftOrder;                   // FFT length N of the bridge and the chunk bins
+    T_INT iNumOfChunk;                 // 0 .. TOVIX_CTC_MAX_CHUNKS
+    tTovixAlgCoreCtcChunk** ppsChunk;  // [iNumOfChunk] owned records
+    T_FLOAT** ppfSpeechenhToTrans;     // [chain][R] input of the transmission quality
+    T_FLOAT** ppfTransToMonostereo;    // [chain][R]
+    tTovixAlgCoreCtcTransqual* psTransqual;
+    tTovixAlgCoreCtcMonostereo* psMonostereo;
+    tTovixAlgCoreCommonEqualizerPeak* psEqualizer;
+    tTovixAlgCoreCommonDelay* psDelay;
+    tTovixAlgCoreCommonGain* psGain;
 };
 
 // The sub-modules of a family.
@@ -97,5 +138,30 @@ int TovixAlgCoreCtcStageReset(const tTovixAlgCoreCtcStageOrder<T, B>* psOrder, T
 // stops at the first failure and returns it.  Null accepted.
 template <typename T, typename B>
 int TovixAlgCoreCtcStageFree(const tTovixAlgCoreCtcStageOrder<T, B>* psOrder, T* ps);
+
+// Defines a family's type and table getters and its process, reset and
+// free entry points on its order (Init, whose arguments differ, is the
+// family's own).
+#define TOVIX_CTC_STAGE_ENTRY_POINTS(T, order, getType, getTable, process, reset, free) \
+    const tTovixAlgCoreModuleType* getType()                                              \
+    {                                                                                     \
+        return (order).psType;                                                            \
+    }                                                                                     \
+    const tTovixAlgCoreParamTable* getTable()                                             \
+    {                                                                                     \
+        return (order).psTable;                                                           \
+    }                                                                                     \
+    void process(T* ps, T_FLOAT** ppfIn, T_FLOAT** ppfOut)                                \
+    {                                                                                     \
+        TovixAlgCoreCtcStageProcess(&(order), ps, ppfIn, ppfOut);                         \
+    }                                                                                     \
+    int reset(T* ps)                                                                      \
+    {                                                                                     \
+        return TovixAlgCoreCtcStageReset(&(order), ps);                                   \
+    }                                                                                     \
+    int free(T* ps)                                                                       \
+    {                                                                                     \
+        return TovixAlgCoreCtcStageFree(&(order), ps);                                    \
+    }
 
 #endif
