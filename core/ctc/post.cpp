@@ -9,27 +9,11 @@ namespace
 
 typedef tTovixAlgCoreCtcPost tPost;
 
-// The sizes are checked after reading, with the module's own level-3
-// messages (they shape arrays and the splitter's layout).
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tPost, bActive, "CtcActive").byDefault(1),
-    TOVIX_PARAM(tPost, bTransqualEnabled, "bTransqualEnabled").byDefault(1),
-    TOVIX_PARAM(tPost, bMonostereoEnabled, "bMonostereoEnabled").byDefault(1),
-    TOVIX_PARAM(tPost, bEqualizerEnabled, "bEqualizerEnabled").byDefault(1),
-    TOVIX_PARAM(tPost, bDelayEnabled, "bDelayEnabled").byDefault(1),
-    TOVIX_PARAM(tPost, bGainEnabled, "bGainEnabled").byDefault(1),
     TOVIX_PARAM(tPost, bSplitterEnabled, "bSplitterEnabled").byDefault(1),
-    TOVIX_PARAM(tPost, iNumSubChannelsPerChannel, "iNumSubChannelsPerChannel")
-        .byDefault(2)
-        .range(1, TOVIX_CTC_MAX_SUB_CHANNELS)
-        .ownerChecks(),
-    TOVIX_PARAM(tPost, iFftOrder, "iFftOrder").byDefault(256).range(4, TOVIX_CTC_MAX_FFT_LENGTH).ownerChecks(),
-    TOVIX_PARAM(tPost, fBRefSig, "fBRefSig").byDefault(500).range(0, 0.5).rangeInFs().ownerChecks().unit("Hz"),
-    TOVIX_PARAM(tPost, fBSubChannel, "fBSubChannel").byDefault(3500).range(0, 0.5).rangeInFs().ownerChecks().unit("Hz"),
-    TOVIX_PARAM(tPost, iNumOfChunk, "iNumOfChunk").byDefault(0).range(0, TOVIX_CTC_MAX_CHUNKS).ownerChecks().shape(),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("CTC post settings", kSettings);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+const tTovixAlgCoreParamTable* const kTables[] = {&kTovixAlgCoreCtcStagesTable, &kSettingsTable};
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY_OF_POINTERS(tPost, ppsChunk, TovixAlgCoreAtLeastOne(ps->iNumOfChunk)),
     TOVIX_MODULE_ARRAY(tPost, ppfSpeechenhToTrans, TovixAlgCoreAtLeastOne(ps->iNumChannelsIn), ps->iFrameshift),

@@ -30,8 +30,8 @@ typedef struct tTovixAlgCoreCtcPost : tTovixAlgCoreCtcStages
     tTovixAlgCoreCtcPostChannelSplitter* psChannelSplitter;
 } tTovixAlgCoreCtcPost;
 
-// Keys of "ctc_post.ini" read by the module itself (its writer takes the
-// values from this table).
+// Keys of "ctc_post.ini" only CTC post reads (the type lists the shared
+// table first; the writer takes the values from both).
 const tTovixAlgCoreModuleType* TovixAlgCoreCtcPostGetType();
 const tTovixAlgCoreParamTable* TovixAlgCoreCtcPostGetTable();
 

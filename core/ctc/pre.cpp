@@ -13,24 +13,10 @@ namespace
 
 typedef tTovixAlgCoreCtcPre tPre;
 
-// The sizes are checked after reading with the module's own level-3
-// messages (they shape arrays and the combiner's layout); the combiner's
-// children check their timing and bands themselves.
+// The combiner's own values; its children check their timing and bands
+// themselves.
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tPre, bActive, "CtcActive").byDefault(1),
-    TOVIX_PARAM(tPre, bTransqualEnabled, "bTransqualEnabled").byDefault(1),
-    TOVIX_PARAM(tPre, bMonostereoEnabled, "bMonostereoEnabled").byDefault(1),
-    TOVIX_PARAM(tPre, bEqualizerEnabled, "bEqualizerEnabled").byDefault(1),
-    TOVIX_PARAM(tPre, bDelayEnabled, "bDelayEnabled").byDefault(1),
-    TOVIX_PARAM(tPre, bGainEnabled, "bGainEnabled").byDefault(1),
     TOVIX_PARAM(tPre, bCombinerEnabled, "bCombinerEnabled").byDefault(1),
-    TOVIX_PARAM(tPre, iNumSubChannelsPerChannel, "iNumSubChannelsPerChannel")
-        .byDefault(2)
-        .range(1, TOVIX_CTC_MAX_SUB_CHANNELS)
-        .ownerChecks(),
-    TOVIX_PARAM(tPre, iFftOrder, "iFftOrder").byDefault(256).range(4, TOVIX_CTC_MAX_FFT_LENGTH).ownerChecks(),
-    TOVIX_PARAM(tPre, fBRefSig, "fBRefSig").byDefault(500).range(0, 0.5).rangeInFs().ownerChecks().unit("Hz"),
-    TOVIX_PARAM(tPre, fBSubChannel, "fBSubChannel").byDefault(3500).range(0, 0.5).rangeInFs().ownerChecks().unit("Hz"),
     TOVIX_PARAM(tPre, fMemoryEmphasisOldDB, "fMemoryEmphasisOldDB").byDefault(-2.99f).ownerChecks().unit("dB/s"),
     TOVIX_PARAM(tPre, fCCEstRepetitionInSec, "fCCEstRepetitionInSec").byDefault(2).ownerChecks().unit("s"),
     TOVIX_PARAM(tPre, fDelayMaxInMilliSec, "fDelayMaxInMilliSec").byDefault(500).ownerChecks().unit("ms"),
@@ -38,10 +24,9 @@ const tTovixAlgCoreParam kSettings[] = {
         .byDefault(50)
         .ownerChecks()
         .unit("ms"),
-    TOVIX_PARAM(tPre, iNumOfChunk, "iNumOfChunk").byDefault(0).range(0, TOVIX_CTC_MAX_CHUNKS).ownerChecks().shape(),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("CTC pre settings", kSettings);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+const tTovixAlgCoreParamTable* const kTables[] = {&kTovixAlgCoreCtcStagesTable, &kSettingsTable};
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY_OF_POINTERS(tPre, ppsChunk, TovixAlgCoreAtLeastOne(ps->iNumOfChunk)),
     TOVIX_MODULE_ARRAY(tPre, ppfSubbandChannelsToCombinerDelayEstimator, TovixAlgCoreAtLeastOne(ps->iNumChannelsIn),

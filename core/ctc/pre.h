@@ -42,7 +42,8 @@ typedef struct tTovixAlgCoreCtcPre : tTovixAlgCoreCtcStages
 } tTovixAlgCoreCtcPre;
 
 const tTovixAlgCoreModuleType* TovixAlgCoreCtcPreGetType();
-// Keys of "ctc_pre.ini" read by the module itself.
+// Keys of "ctc_pre.ini" only CTC pre reads (the type lists the shared
+// table first).
 const tTovixAlgCoreParamTable* TovixAlgCoreCtcPreGetTable();
 
 tTovixAlgCoreCtcPre* TovixAlgCoreCtcPreInit(tTovixAlgCoreMemManagement* psMemParent,

@@ -12,6 +12,38 @@
 namespace
 {
 
+typedef tTovixAlgCoreCtcStages tStages;
+
+// The sizes are checked after reading with the builder's own level-3
+// messages (they shape arrays and the bridge's layout).  The entries address
+// the base, which sits at the start of either family struct (its only,
+// non-virtual base).
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tStages, bActive, "CtcActive").byDefault(1),
+    TOVIX_PARAM(tStages, bTransqualEnabled, "bTransqualEnabled").byDefault(1),
+    TOVIX_PARAM(tStages, bMonostereoEnabled, "bMonostereoEnabled").byDefault(1),
+    TOVIX_PARAM(tStages, bEqualizerEnabled, "bEqualizerEnabled").byDefault(1),
+    TOVIX_PARAM(tStages, bDelayEnabled, "bDelayEnabled").byDefault(1),
+    TOVIX_PARAM(tStages, bGainEnabled, "bGainEnabled").byDefault(1),
+    TOVIX_PARAM(tStages, iNumSubChannelsPerChannel, "iNumSubChannelsPerChannel")
+        .byDefault(2)
+        .range(1, TOVIX_CTC_MAX_SUB_CHANNELS)
+        .ownerChecks(),
+    TOVIX_PARAM(tStages, iFftOrder, "iFftOrder").byDefault(256).range(4, TOVIX_CTC_MAX_FFT_LENGTH).ownerChecks(),
+    TOVIX_PARAM(tStages, fBRefSig, "fBRefSig").byDefault(500).range(0, 0.5).rangeInFs().ownerChecks().unit("Hz"),
+    TOVIX_PARAM(tStages, fBSubChannel, "fBSubChannel")
+        .byDefault(3500)
+        .range(0, 0.5)
+        .rangeInFs()
+        .ownerChecks()
+        .unit("Hz"),
+    TOVIX_PARAM(tStages, iNumOfChunk, "iNumOfChunk")
+        .byDefault(0)
+        .range(0, TOVIX_CTC_MAX_CHUNKS)
+        .ownerChecks()
+        .shape(),
+};
+
 // FFT length used in place of one that cannot be: the default, or four
 // frames where frames are longer.
 int fallbackFftLength(int iFrameshift)
@@ -190,6 +222,13 @@ void processBridge(const tTovixAlgCoreCtcStageOrder<T, B>* psOrder, T* ps, T_FLO
 
 }  // namespace
 
+const tTovixAlgCoreParamTable kTovixAlgCoreCtcStagesTable = TOVIX_PARAM_TABLE("CTC settings", kSettings);
+
+const tTovixAlgCoreParamTable* TovixAlgCoreCtcStagesGetTable()
+{
+    return &kTovixAlgCoreCtcStagesTable;
+}
+
 template <typename T, typename B>
 T* TovixAlgCoreCtcStageBuild(const tTovixAlgCoreCtcStageOrder<T, B>* psOrder, tTovixAlgCoreMemManagement* psMemParent,
                              tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift, T_FLOAT fSampleRate,
@@ -210,9 +249,11 @@ T* TovixAlgCoreCtcStageBuild(const tTovixAlgCoreCtcStageOrder<T, B>* psOrder, tT
     ps->iNumChannelsOut = iNumChannelsOut;
     ps->iMaxDelayInSamples = static_cast<T_INT>(fSampleRate * 0.5f);  // half a second
     ps->iNumPeakFilters = 5;
+    TovixAlgCoreParamTableSetDefaults(&kTovixAlgCoreCtcStagesTable, static_cast<tStages*>(ps));
     TovixAlgCoreParamTableSetDefaults(psOrder->psTable, ps);
 
     tTovixAlgCoreConfig* psConfig = TovixAlgCoreConfigLoad(psOrder->pcFile);
+    TovixAlgCoreParamTableRead(&kTovixAlgCoreCtcStagesTable, static_cast<tStages*>(ps), "", psConfig, iFrameshift, fSampleRate);
     TovixAlgCoreParamTableRead(psOrder->psTable, ps, "", psConfig, iFrameshift, fSampleRate);
     checkSizes(psOrder, ps);
     if (psConfig == nullptr)

@@ -73,6 +73,12 @@ struct tTovixAlgCoreCtcStages
     tTovixAlgCoreCommonGain* psGain;
 };
 
+// Keys both families read from their file: "CtcActive", the enable keys of
+// the chain, the bridge's layout and "iNumOfChunk".
+// (The object itself, so that a family's list of tables is constant.)
+extern const tTovixAlgCoreParamTable kTovixAlgCoreCtcStagesTable;
+const tTovixAlgCoreParamTable* TovixAlgCoreCtcStagesGetTable();
+
 // The sub-modules of a family.
 enum tTovixAlgCoreCtcStage
 {
@@ -90,7 +96,7 @@ template <typename T, typename B>
 struct tTovixAlgCoreCtcStageOrder
 {
     const tTovixAlgCoreModuleType* psType;   // its long name starts the messages
-    const tTovixAlgCoreParamTable* psTable;  // read from pcFile with an empty prefix
+    const tTovixAlgCoreParamTable* psTable;  // the family's own keys, read from pcFile after the shared ones
     const char* pcFile;                      // "ctc_pre.ini"
     const char* pcInitMessage;               // debug message at the start of init
     const tTovixAlgCoreCtcStage* peStages;   // the sub-modules, in the order they are created
@@ -139,7 +145,7 @@ int TovixAlgCoreCtcStageReset(const tTovixAlgCoreCtcStageOrder<T, B>* psOrder, T
 template <typename T, typename B>
 int TovixAlgCoreCtcStageFree(const tTovixAlgCoreCtcStageOrder<T, B>* psOrder, T* ps);
 
-// Defines a family's type and table getters and its process, reset and
+// Defines a family's type and (own) table getters and its process, reset and
 // free entry points on its order (Init, whose arguments differ, is the
 // family's own).
 #define TOVIX_CTC_STAGE_ENTRY_POINTS(T, order, getType, getTable, process, reset, free) \

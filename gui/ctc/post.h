@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "app/widgets/tovix_widget.h"
+#include "gui/ctc/stages.h"
 #include "ini/config_ini.h"
 
 class TabAlgoStructureCommonOverviewGui;
@@ -19,11 +20,6 @@ class TovixPlotterCategory;
 class TovixTabWidget;
 struct tTovixAlgCoreCtcChunk;
 struct tTovixAlgCoreCtcPost;
-
-// The chunk table of "ctc_pre.ini" and "ctc_post.ini": its heading, then
-// each record's keys under its own index, the frequencies in Hz to the last
-// bit of the float (a chunk on a half bin stays on its bin through the file).
-QString ctcChunkTableText(const tTovixAlgCoreCtcChunk* const* ppsChunk, int iNumOfChunk);
 
 class TovixAlgstructCtcPost final : public TovixAlgstructConfigIni
 {

@@ -70,13 +70,14 @@ TEST_F(CtcPostGui, CtcPostIniWithAChunkTableRoundTrips)
     EXPECT_EQ(withoutDateLines(second), withoutDateLines(first));
     EXPECT_NE(second, first) << "the date lines differ";
 
-    const tTovixAlgCoreParamTable* psTable = TovixAlgCoreCtcPostGetTable();
-    for (int k = 0; k < psTable->iNumParams; ++k)
-    {
-        const tTovixAlgCoreParam* p = &psTable->psParams[k];
-        EXPECT_EQ(TovixAlgCoreParamGetStored(p, psFirst, 0, 0), TovixAlgCoreParamGetStored(p, psSecond, 0, 0))
-            << p->pcKey;
-    }
+    const tTovixAlgCoreModuleType* psType = TovixAlgCoreCtcPostGetType();
+    for (int t = 0; t < psType->iNumTables; ++t)
+        for (int k = 0; k < psType->ppsTables[t]->iNumParams; ++k)
+        {
+            const tTovixAlgCoreParam* p = &psType->ppsTables[t]->psParams[k];
+            EXPECT_EQ(TovixAlgCoreParamGetStored(p, psFirst, 0, 0), TovixAlgCoreParamGetStored(p, psSecond, 0, 0))
+                << p->pcKey;
+        }
     ASSERT_EQ(psSecond->iNumOfChunk, 3);
     for (int i = 0; i < 3; ++i)
     {

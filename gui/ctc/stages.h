@@ -1,0 +1,77 @@
+#ifndef TOVIX_GUI_CTC_STAGES_H
+#define TOVIX_GUI_CTC_STAGES_H
+
+// Application side shared by CTC pre and CTC post: the family's plot
+// category and input signal, the text of its file around the bridge (the
+// combiner or the splitter), and its tab's pages and block diagram.
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+#include "core/runtime/types.h"
+
+class QWidget;
+class TabAlgoStructureCommonOverviewGui;
+class TabAlgoStructureTovixCtcTransqual;
+class TovixAlgstructConfigIni;
+class TovixPlotterCategory;
+class TovixTabWidget;
+class TovixWidget;
+struct tTovixAlgCoreCtcChunk;
+struct tTovixAlgCoreCtcStages;
+struct tTovixAlgCoreModuleType;
+
+// The chunk table of "ctc_pre.ini" and "ctc_post.ini": its heading, then
+// each record's keys under its own index, the frequencies in Hz to the last
+// bit of the float (a chunk on a half bin stays on its bin through the file).
+QString ctcChunkTableText(const tTovixAlgCoreCtcChunk* const* ppsChunk, int iNumOfChunk);
+
+// The family's plot category ("Channel transmission. char." + suffix) and
+// its file registered for pObject.
+TovixPlotterCategory* ctcStagesRegister(TovixAlgstructConfigIni* pObject, const QString& suffix,
+                                        const QString& fileName);
+// The chain's input frame [iChainChannels][R] for the signal layer, and its
+// scenario in the category where there are channels.
+void ctcStagesAddInputSignal(tTovixAlgCoreCtcStages* ps, int iChainChannels, TovixPlotterCategory* pCategory);
+
+// How a family writes its file around the shared keys.
+struct CtcStagesIniLayout
+{
+    const tTovixAlgCoreModuleType* psType;     // its tables name every value
+    const T_BOOL* pbBridgeEnabled;             // closes the "% Enable modules" block
+    const void* const* ppvOwnParams;           // between "fBSubChannel" and "iNumOfChunk"
+    int iNumOwnParams;
+    int iParamColumn;                          // value column of the "% Params" block
+    QString bridgeActiveKey;                   // its line closes the "% Actives" block
+    const T_BOOL* pbBridgeActive;              // null: the bridge does not exist
+    QString bridgeText;                        // the bridge's own section (may be empty)
+};
+QString ctcStagesIniText(const tTovixAlgCoreCtcStages* ps, const CtcStagesIniLayout& layout, const QDateTime& when);
+
+// Texts of a family's tab that differ between the families.
+struct CtcStagesTabText
+{
+    QString bridgeTab;       // title of the bridge's page
+    QString bridgeButton;    // its button in the diagram
+    QString transqualName;   // the transmission quality button's second text
+    QString leftTop, leftBottom, rightTop, rightBottom;  // where the signal comes from and goes
+};
+// Pages built by ctcStagesBuildTab; null for a stage that does not exist.
+struct CtcStagesPages
+{
+    QWidget* pBridge = nullptr;
+    TabAlgoStructureTovixCtcTransqual* pTransqual = nullptr;
+    QWidget* pEqualizer = nullptr;
+    QWidget* pDelay = nullptr;
+    TabAlgoStructureCommonOverviewGui* pOverview = nullptr;
+};
+// Pages follow what was created: a stage that does not exist gets no page
+// and nothing bound to it.  makeBridge (called only when the bridge exists)
+// creates the bridge's page in pTabs; it comes first or last as the bridge
+// runs.  The diagram "Main" is inserted in front and shown.
+CtcStagesPages ctcStagesBuildTab(TovixWidget* pOwner, TovixTabWidget* pTabs, tTovixAlgCoreCtcStages* ps,
+                                 bool bBridgeFirst, bool bBridgeExists, T_BOOL* pbBridgeActive,
+                                 const std::function<QWidget*()>& makeBridge, const CtcStagesTabText& text);
+
+#endif
