@@ -86,7 +86,7 @@ tTovixAlgCoreCtcPostChannelSplitter* TovixAlgCoreCtcPostChannelSplitterInit(
 void TovixAlgCoreCtcPostChannelSplitterProcess(tTovixAlgCoreCtcPostChannelSplitter* ps, T_FLOAT** ppfIn,
                                                T_FLOAT** ppfOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int iNumBins = ps->iFftOrder / 2 + 1;
     TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psFbAna, ppfIn, ps->ppcFBAnaOut);
     tTovixAlgCoreCtcPostPhoneChannelSplitter* psPhone = ps->psPhoneChannelSplitter;
@@ -109,7 +109,6 @@ void TovixAlgCoreCtcPostChannelSplitterProcess(tTovixAlgCoreCtcPostChannelSplitt
             TovixPalSet1DComplexToZero(ps->ppcFBSynIn[c], iNumBins);
     }
     TovixAlgCoreCommonFilterbankSynthesisProcess(ps->psFbSyn, ps->ppcFBSynIn, ppfOut);
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCtcPostChannelSplitterReset(tTovixAlgCoreCtcPostChannelSplitter* ps)

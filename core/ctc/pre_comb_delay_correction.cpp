@@ -123,7 +123,7 @@ tTovixAlgCoreCtcPreCombDelayCorrection* TovixAlgCoreCtcPreCombDelayCorrectionIni
 void TovixAlgCoreCtcPreCombDelayCorrectionProcess(tTovixAlgCoreCtcPreCombDelayCorrection* ps, T_FLOAT** ppfIn,
                                                   T_FLOAT** ppfOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psFbAna, ppfIn, ps->ppcAnaOut);
     tTovixAlgCoreCtcPreCombDelayCorrectionDelayEst* psEst = ps->psDelayEst;
     if (psEst != nullptr && TovixAlgCoreFieldLoad(&ps->bDelayEstEnabled) && TovixAlgCoreFieldLoad(&psEst->bActive))
@@ -143,7 +143,6 @@ void TovixAlgCoreCtcPreCombDelayCorrectionProcess(tTovixAlgCoreCtcPreCombDelayCo
     else
         TovixPalSet2DComplexToZero(ps->ppcSynIn, ps->iNumChannelsOut, K);
     TovixAlgCoreCommonFilterbankSynthesisProcess(ps->psFbSyn, ps->ppcSynIn, ppfOut);
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCtcPreCombDelayCorrectionReset(tTovixAlgCoreCtcPreCombDelayCorrection* ps)
