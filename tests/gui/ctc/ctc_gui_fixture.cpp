@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/ctc/post.h"
 #include "core/ctc/pre.h"
@@ -58,4 +59,25 @@ QString withoutDateLines(const QString& text)
                                }),
                 lines.end());
     return lines.join(QStringLiteral("\r\n"));
+}
+
+void expectSameSettings(const tTovixAlgCoreModuleType* psType, const tTovixAlgCoreCtcStages* psFirst,
+                        const tTovixAlgCoreCtcStages* psSecond, int iNumOfChunk)
+{
+    for (int t = 0; t < psType->iNumTables; ++t)
+        for (int k = 0; k < psType->ppsTables[t]->iNumParams; ++k)
+        {
+            const tTovixAlgCoreParam* p = &psType->ppsTables[t]->psParams[k];
+            EXPECT_EQ(TovixAlgCoreParamGetStored(p, psFirst, 0, 0), TovixAlgCoreParamGetStored(p, psSecond, 0, 0))
+                << p->pcKey;
+        }
+    ASSERT_EQ(psSecond->iNumOfChunk, iNumOfChunk);
+    for (int i = 0; i < iNumOfChunk; ++i)
+    {
+        tTovixAlgCoreCtcChunk a, b;
+        std::memcpy(&a, psFirst->ppsChunk[i], sizeof a);
+        std::memcpy(&b, psSecond->ppsChunk[i], sizeof b);
+        a.psMemManagement = b.psMemManagement = nullptr;
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "chunk " << i;
+    }
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -20,10 +21,18 @@
 
 struct tTovixAlgCoreCtcPost;
 struct tTovixAlgCoreCtcPre;
+struct tTovixAlgCoreCtcStages;
+struct tTovixAlgCoreModuleType;
 
 // A written INI text without its generation date and time lines, so that
 // two writings of the same settings compare equal.
 QString withoutDateLines(const QString& text);
+
+// The second reading of a family's file holds what the first did: every
+// value of every table of the type, and iNumOfChunk records with the same
+// contents (their memory contexts aside).
+void expectSameSettings(const tTovixAlgCoreModuleType* psType, const tTovixAlgCoreCtcStages* psFirst,
+                        const tTovixAlgCoreCtcStages* psSecond, int iNumOfChunk);
 
 class CtcGuiTest : public ::testing::Test
 {
@@ -35,6 +44,28 @@ protected:
     tTovixAlgCoreCtcPost* makePost(int iIn, int iOut, float fs = 44100.0f, int R = 64);
     // CTC pre likewise, 64 samples a frame at 44.1 kHz.
     tTovixAlgCoreCtcPre* makePre(int iIn, int iOut);
+
+    // Writes the text of the family's parameter object for psFirst (at
+    // `first`) as pcFile, reads it into a second module (makeSecond) and
+    // writes that again (a year later): the same text but for the date
+    // lines.  The second module, null on failure.
+    template <typename Object, typename T, typename Make>
+    T* rereadWrittenText(const char* pcFile, const QString& first, Make makeSecond)
+    {
+        writeConfig(pcFile, first.toStdString());
+        T* psSecond = makeSecond();
+        EXPECT_NE(psSecond, nullptr);
+        if (psSecond == nullptr)
+            return nullptr;
+        QString second;
+        {
+            Object object(psSecond);
+            second = object.generateIniText(QDateTime(QDate(2027, 1, 2), QTime(3, 4)));
+        }
+        EXPECT_EQ(withoutDateLines(second), withoutDateLines(first));
+        EXPECT_NE(second, first) << "the date lines differ";
+        return psSecond;
+    }
 
     tTovixAlgCoreMemManagement* psRoot = nullptr;
     tTovixAlgCoreProfiler* psRootProfiler = nullptr;

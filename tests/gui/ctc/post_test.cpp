@@ -59,32 +59,10 @@ TEST_F(CtcPostGui, CtcPostIniWithAChunkTableRoundTrips)
         EXPECT_TRUE(first.contains(QString::fromLatin1(pcLine))) << pcLine << "\n" << first.toStdString();
     EXPECT_FALSE(first.contains(QStringLiteral("nan")));
 
-    writeConfig("ctc_post.ini", first.toStdString());
-    tTovixAlgCoreCtcPost* psSecond = makePost(1, 3);
+    tTovixAlgCoreCtcPost* psSecond = rereadWrittenText<TovixAlgstructCtcPost, tTovixAlgCoreCtcPost>(
+        "ctc_post.ini", first, [&] { return makePost(1, 3); });
     ASSERT_NE(psSecond, nullptr);
-    QString second;
-    {
-        TovixAlgstructCtcPost object(psSecond);
-        second = object.generateIniText(QDateTime(QDate(2027, 1, 2), QTime(3, 4)));
-    }
-    EXPECT_EQ(withoutDateLines(second), withoutDateLines(first));
-    EXPECT_NE(second, first) << "the date lines differ";
-
-    const tTovixAlgCoreModuleType* psType = TovixAlgCoreCtcPostGetType();
-    for (int t = 0; t < psType->iNumTables; ++t)
-        for (int k = 0; k < psType->ppsTables[t]->iNumParams; ++k)
-        {
-            const tTovixAlgCoreParam* p = &psType->ppsTables[t]->psParams[k];
-            EXPECT_EQ(TovixAlgCoreParamGetStored(p, psFirst, 0, 0), TovixAlgCoreParamGetStored(p, psSecond, 0, 0))
-                << p->pcKey;
-        }
-    ASSERT_EQ(psSecond->iNumOfChunk, 3);
-    for (int i = 0; i < 3; ++i)
-    {
-        const tTovixAlgCoreCtcChunk* a = psFirst->ppsChunk[i];
-        const tTovixAlgCoreCtcChunk* b = psSecond->ppsChunk[i];
-        EXPECT_EQ(std::memcmp(a, b, sizeof(*a)), 0) << "chunk " << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(expectSameSettings(TovixAlgCoreCtcPostGetType(), psFirst, psSecond, 3));
     EXPECT_EQ(psSecond->ppsChunk[0]->fStartFreqOut, 250.25f);
     EXPECT_EQ(psSecond->ppsChunk[1]->fStartFreqIn, 4134.375f);
     EXPECT_EQ(psSecond->ppsChunk[0]->fCompFactor, 1.5f);

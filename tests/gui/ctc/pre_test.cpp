@@ -73,28 +73,10 @@ TEST_F(CtcPreGui, CtcPreIniWithAChunkTableRoundTrips)
     EXPECT_FALSE(first.contains(QStringLiteral("bSignalCombinationActive")));
     EXPECT_FALSE(first.contains(QStringLiteral("nan")));
 
-    writeConfig("ctc_pre.ini", first.toStdString());
-    tTovixAlgCoreCtcPre* psSecond = makePre(3, 1);
+    tTovixAlgCoreCtcPre* psSecond = rereadWrittenText<TovixAlgstructCtcPre, tTovixAlgCoreCtcPre>(
+        "ctc_pre.ini", first, [&] { return makePre(3, 1); });
     ASSERT_NE(psSecond, nullptr);
-    QString second;
-    {
-        TovixAlgstructCtcPre object(psSecond);
-        second = object.generateIniText(QDateTime(QDate(2027, 1, 2), QTime(3, 4)));
-    }
-    EXPECT_EQ(withoutDateLines(second), withoutDateLines(first));
-    EXPECT_NE(second, first) << "the date lines differ";
-
-    const tTovixAlgCoreModuleType* psType = TovixAlgCoreCtcPreGetType();
-    for (int t = 0; t < psType->iNumTables; ++t)
-        for (int k = 0; k < psType->ppsTables[t]->iNumParams; ++k)
-        {
-            const tTovixAlgCoreParam* p = &psType->ppsTables[t]->psParams[k];
-            EXPECT_EQ(TovixAlgCoreParamGetStored(p, psFirst, 0, 0), TovixAlgCoreParamGetStored(p, psSecond, 0, 0))
-                << p->pcKey;
-        }
-    ASSERT_EQ(psSecond->iNumOfChunk, 2);
-    for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(std::memcmp(psFirst->ppsChunk[i], psSecond->ppsChunk[i], sizeof(tTovixAlgCoreCtcChunk)), 0) << i;
+    ASSERT_NO_FATAL_FAILURE(expectSameSettings(TovixAlgCoreCtcPreGetType(), psFirst, psSecond, 2));
     const tTovixAlgCoreCtcPreCombDelayCorrection* c = psSecond->psCombDelayCorrection;
     EXPECT_EQ(c->bChCombinerEnabled, 0);
     EXPECT_EQ(c->bChunkBasedCombinerEnabled, 1);
