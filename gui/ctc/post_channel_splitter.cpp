@@ -22,20 +22,11 @@
 #include "core/ctc/post_channel_splitter.h"
 #include "core/runtime/sal.h"
 #include "gui/common/filterbank.h"
+#include "gui/ctc/stages.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
-
-namespace
-{
-const QString kCrLf = QStringLiteral("\r\n");
-
-QString flagText(const tTovixAlgCoreModuleType* psType, const char* pcKey, const void* pvOwner)
-{
-    return iniParamValueText(psType->ppsTables[0], pcKey, pvOwner);
-}
-}  // namespace
 
 // ------------------------------------------------------ parameter objects
 
@@ -48,9 +39,7 @@ TovixAlgstructCtcPostChannelSplitterChunkBasedPhoneSplitter::TovixAlgstructCtcPo
 
 QString TovixAlgstructCtcPostChannelSplitterChunkBasedPhoneSplitter::generateIniText() const
 {
-    return QStringLiteral("bChunkPhoneChannelSplitterActive  = ") +
-           flagText(TovixAlgCoreCtcPostChunkBasedPhoneSplitterGetType(), "bChunkPhoneChannelSplitterActive", m_ps) +
-           kCrLf;
+    return ctcFlagLine(TovixAlgCoreCtcPostChunkBasedPhoneSplitterGetType(), m_ps, &m_ps->bActive, 36);
 }
 
 TovixAlgstructCtcPostChannelSplitterPhoneChannelSplitter::TovixAlgstructCtcPostChannelSplitterPhoneChannelSplitter(
@@ -62,8 +51,7 @@ TovixAlgstructCtcPostChannelSplitterPhoneChannelSplitter::TovixAlgstructCtcPostC
 
 QString TovixAlgstructCtcPostChannelSplitterPhoneChannelSplitter::generateIniText() const
 {
-    return QStringLiteral("bPhoneChannelSplitterActive = ") +
-           flagText(TovixAlgCoreCtcPostPhoneChannelSplitterGetType(), "bPhoneChannelSplitterActive", m_ps) + kCrLf;
+    return ctcFlagLine(TovixAlgCoreCtcPostPhoneChannelSplitterGetType(), m_ps, &m_ps->bActive);
 }
 
 TovixAlgstructCtcPostChannelSplitter::TovixAlgstructCtcPostChannelSplitter(tTovixAlgCoreCtcPostChannelSplitter* ps,
@@ -100,11 +88,8 @@ TovixAlgstructCtcPostChannelSplitter::~TovixAlgstructCtcPostChannelSplitter()
 
 QString TovixAlgstructCtcPostChannelSplitter::generateIniText() const
 {
-    const tTovixAlgCoreModuleType* psType = TovixAlgCoreCtcPostChannelSplitterGetType();
-    QString t = iniSectionHeader(QString(), QStringLiteral("Channel splitter  "));
-    t += QStringLiteral("bChSplitterEnabled          = ") + flagText(psType, "bChSplitterEnabled", m_ps) + kCrLf;
-    t += QStringLiteral("bChunkBasedSplitterEnabled  = ") + flagText(psType, "bChunkBasedSplitterEnabled", m_ps) +
-         kCrLf;
+    QString t = ctcBridgeSectionText(QStringLiteral("Channel splitter  "), TovixAlgCoreCtcPostChannelSplitterGetType(),
+                                     m_ps, &m_ps->bChSplitterEnabled, &m_ps->bChunkBasedSplitterEnabled);
     if (m_pChunkBased != nullptr)
         t += m_pChunkBased->generateIniText();
     if (m_pPhone != nullptr)

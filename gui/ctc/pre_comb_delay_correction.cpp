@@ -27,22 +27,11 @@
 #include "core/runtime/shared_field.h"
 #include "gui/common/filterbank.h"
 #include "gui/ctc/post_channel_splitter.h"
+#include "gui/ctc/stages.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
-
-namespace
-{
-const QString kCrLf = QStringLiteral("\r\n");
-
-QString flagText(const tTovixAlgCoreModuleType* psType, const char* pcKey, const void* pvOwner)
-{
-    if (pvOwner == nullptr)
-        return iniBoolText(false);
-    return iniParamValueText(psType->ppsTables[0], pcKey, pvOwner);
-}
-}  // namespace
 
 // ------------------------------------------------------ parameter objects
 
@@ -75,8 +64,7 @@ TovixAlgstructCtcPreCombDelayCorrectionDelayEst::TovixAlgstructCtcPreCombDelayCo
 
 QString TovixAlgstructCtcPreCombDelayCorrectionDelayEst::generateIniText() const
 {
-    return QStringLiteral("bDelayEstActive = ") +
-           flagText(TovixAlgCoreCtcPreCombDelayCorrectionDelayEstGetType(), "bDelayEstActive", m_ps) + kCrLf;
+    return ctcFlagLine(TovixAlgCoreCtcPreCombDelayCorrectionDelayEstGetType(), m_ps, &m_ps->bActive);
 }
 
 TovixAlgstructCtcPreCombDelayCorrectionSigAlign::TovixAlgstructCtcPreCombDelayCorrectionSigAlign(
@@ -88,8 +76,7 @@ TovixAlgstructCtcPreCombDelayCorrectionSigAlign::TovixAlgstructCtcPreCombDelayCo
 
 QString TovixAlgstructCtcPreCombDelayCorrectionSigAlign::generateIniText() const
 {
-    return QStringLiteral("bSigAlignActive = ") +
-           flagText(TovixAlgCoreCtcPreCombDelayCorrectionSigAlignGetType(), "bSigAlignActive", m_ps) + kCrLf;
+    return ctcFlagLine(TovixAlgCoreCtcPreCombDelayCorrectionSigAlignGetType(), m_ps, &m_ps->bActive);
 }
 
 TovixAlgstructCtcPreCombDelayCorrectionSignalCombination::TovixAlgstructCtcPreCombDelayCorrectionSignalCombination(
@@ -101,10 +88,7 @@ TovixAlgstructCtcPreCombDelayCorrectionSignalCombination::TovixAlgstructCtcPreCo
 
 QString TovixAlgstructCtcPreCombDelayCorrectionSignalCombination::generateIniText() const
 {
-    return QStringLiteral("bSignalCombinationActive = ") +
-           flagText(TovixAlgCoreCtcPreCombDelayCorrectionSignalCombinationGetType(), "bSignalCombinationActive",
-                    m_ps) +
-           kCrLf;
+    return ctcFlagLine(TovixAlgCoreCtcPreCombDelayCorrectionSignalCombinationGetType(), m_ps, &m_ps->bActive);
 }
 
 TovixAlgstructCtcPreCombDelayCorrectionChunkBasedPhoneCombiner::
@@ -117,10 +101,8 @@ TovixAlgstructCtcPreCombDelayCorrectionChunkBasedPhoneCombiner::
 
 QString TovixAlgstructCtcPreCombDelayCorrectionChunkBasedPhoneCombiner::generateIniText() const
 {
-    return QStringLiteral("bChunkPhoneChannelCombinerActive  = ") +
-           flagText(TovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombinerGetType(),
-                    "bChunkPhoneChannelCombinerActive", m_ps) +
-           kCrLf;
+    return ctcFlagLine(TovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombinerGetType(), m_ps, &m_ps->bActive,
+                       36);
 }
 
 TovixAlgstructCtcPreCombDelayCorrection::TovixAlgstructCtcPreCombDelayCorrection(
@@ -172,11 +154,9 @@ TovixAlgstructCtcPreCombDelayCorrection::~TovixAlgstructCtcPreCombDelayCorrectio
 
 QString TovixAlgstructCtcPreCombDelayCorrection::generateIniText() const
 {
-    const tTovixAlgCoreModuleType* psType = TovixAlgCoreCtcPreCombDelayCorrectionGetType();
-    QString t = iniSectionHeader(QString(), QStringLiteral("Cominer and delay correction "));
-    t += QStringLiteral("bChCombinerEnabled          = ") + flagText(psType, "bChCombinerEnabled", m_ps) + kCrLf;
-    t += QStringLiteral("bChunkBasedCombinerEnabled  = ") + flagText(psType, "bChunkBasedCombinerEnabled", m_ps) +
-         kCrLf;
+    QString t = ctcBridgeSectionText(QStringLiteral("Cominer and delay correction "),
+                                     TovixAlgCoreCtcPreCombDelayCorrectionGetType(), m_ps, &m_ps->bChCombinerEnabled,
+                                     &m_ps->bChunkBasedCombinerEnabled);
     if (m_ps->bDelayEstEnabled)
         t += m_pDelayEst->generateIniText();
     if (m_ps->bSigAlignEnabled)

@@ -85,6 +85,20 @@ QString ctcChunkTableText(const tTovixAlgCoreCtcChunk* const* ppsChunk, int iNum
     return t;
 }
 
+QString ctcFlagLine(const tTovixAlgCoreModuleType* psType, const void* pvOwner, const T_BOOL* pbFlag, int iColumn)
+{
+    const IniParamWriter w(psType->ppsTables[0], pvOwner);
+    return w.line(QString(), pbFlag, iColumn > 0 ? iColumn : -1);
+}
+
+QString ctcBridgeSectionText(const QString& title, const tTovixAlgCoreModuleType* psType, const void* pvOwner,
+                             const T_BOOL* pbChannel, const T_BOOL* pbChunkBased)
+{
+    const int kColumn = 30;
+    return iniSectionHeader(QString(), title) + ctcFlagLine(psType, pvOwner, pbChannel, kColumn) +
+           ctcFlagLine(psType, pvOwner, pbChunkBased, kColumn);
+}
+
 TovixPlotterCategory* ctcStagesRegister(TovixAlgstructConfigIni* pObject, const QString& suffix,
                                         const QString& fileName)
 {

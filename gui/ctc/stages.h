@@ -27,6 +27,15 @@ struct tTovixAlgCoreModuleType;
 // bit of the float (a chunk on a half bin stays on its bin through the file).
 QString ctcChunkTableText(const tTovixAlgCoreCtcChunk* const* ppsChunk, int iNumOfChunk);
 
+// One switch of a module as its file holds it, the key from the module's
+// (first) table: the value at iColumn, or after " = " with 0.
+QString ctcFlagLine(const tTovixAlgCoreModuleType* psType, const void* pvOwner, const T_BOOL* pbFlag,
+                    int iColumn = 0);
+// The bridge's section: its heading, then its two switches, the phone
+// channel one (pbChannel) and the chunk-based one.
+QString ctcBridgeSectionText(const QString& title, const tTovixAlgCoreModuleType* psType, const void* pvOwner,
+                             const T_BOOL* pbChannel, const T_BOOL* pbChunkBased);
+
 // The family's plot category ("Channel transmission. char." + suffix) and
 // its file registered for pObject.
 TovixPlotterCategory* ctcStagesRegister(TovixAlgstructConfigIni* pObject, const QString& suffix,
