@@ -110,41 +110,7 @@ TabAlgoStructureTovixCtcPostChannelSplitterChunkBasedPhoneSplitter::
         tTovixAlgCoreCtcPostChunkBasedPhoneSplitter* ps, TovixWidget* pParentTovixWidget, QWidget* pParent)
     : TovixWidget(pParent, pParentTovixWidget, QString()), m_ps(ps)
 {
-    auto* pOuter = new QHBoxLayout(this);
-    auto* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    m_pInner = new QWidget;
-    auto* pRow = new QHBoxLayout(m_pInner);
-    pScroll->setWidget(m_pInner);
-    for (int i = 0; i < ps->iNumOfChunk; ++i)
-    {
-        const tTovixAlgCoreCtcChunk* c = ps->ppsChunk[i];
-        if (c == nullptr)
-            continue;
-        auto* pBox = new QGroupBox(tr("Chunk %1").arg(i), m_pInner);
-        pBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-        auto* pGrid = new QGridLayout(pBox);
-        pGrid->setAlignment(Qt::AlignTop);
-        const QString qNames[8] = {tr("Channel in"),        tr("Channel out"),
-                                   tr("Start frequency in /Hz"), tr("Start frequency out /Hz"),
-                                   tr("Length /Hz"),        tr("Gain"),
-                                   tr("Compression factor"), tr("Is reference")};
-        const QString qValues[8] = {QString::number(c->iChIn),
-                                    QString::number(c->iChOut),
-                                    QString::number(double(c->fStartFreqIn), 'g', -1),
-                                    QString::number(double(c->fStartFreqOut), 'g', -1),
-                                    QString::number(double(c->fLen), 'g', -1),
-                                    QString::number(double(c->fGain), 'g', -1),
-                                    QString::number(double(c->fCompFactor), 'g', -1),
-                                    c->bRef ? QStringLiteral("true") : QStringLiteral("false")};
-        for (int r = 0; r < 8; ++r)
-        {
-            pGrid->addWidget(new QLabel(qNames[r], pBox), r, 0);
-            pGrid->addWidget(new QLabel(QStringLiteral(": %1").arg(qValues[r]), pBox), r, 1);
-        }
-        pRow->addWidget(pBox);
-    }
+    m_pInner = ctcChunkBoxes(this, ps->ppsChunk, ps->iNumOfChunk);
 }
 
 QColor TabAlgoStructureTovixCtcPostChannelSplitterPhoneChannelSplitter::paletteColour(int n)
@@ -164,9 +130,7 @@ TabAlgoStructureTovixCtcPostChannelSplitterPhoneChannelSplitter::
     : TovixWidget(pParent, pParentTovixWidget, QString()), m_ps(ps)
 {
     auto* pLayout = new QHBoxLayout(this);
-    m_pPlot = new QwtPlot(this);
-    if (auto* pCanvas = qobject_cast<QwtPlotCanvas*>(m_pPlot->canvas()))
-        pCanvas->setBorderRadius(4);
+    m_pPlot = ctcLayoutPlot(this);
     const int S = ps->iNumSubChannelsPerChannel;
     const int M = S > 0 ? ps->iNumChannelsOut / S : 0;
     if (S <= 0)
@@ -174,35 +138,12 @@ TabAlgoStructureTovixCtcPostChannelSplitterPhoneChannelSplitter::
         m_pPlot->hide();
         return;
     }
+    // Output channel j S + i carries sub-channel i of input j.
     for (int i = 0; i < S; ++i)
-    {
         for (int j = 0; j < M; ++j)
-        {
-            // Output channel j S + i carries sub-channel i of input j.
-            auto* pCurve = new QwtPlotCurve(tr("Outputchannel %1").arg(j * S + i));
-            pCurve->setPen(QPen(paletteColour(M * i + j), 4, Qt::SolidLine));
-            pCurve->setRenderHint(QwtPlotItem::RenderAntialiased, true);
-            const double x0 = 4.0 * j, y0 = 20.0 * i;
-            const QVector<QPointF> square = {{x0, y0}, {x0, y0 + 4}, {x0 + 4, y0 + 4}, {x0 + 4, y0}, {x0, y0}};
-            pCurve->setSamples(square);
-            pCurve->attach(m_pPlot);
-        }
-        m_pPlot->setAxisScale(QwtPlot::yLeft, 0, 60, 5);
-        m_pPlot->setAxisMaxMinor(QwtPlot::yLeft, 0);
-        m_pPlot->setAxisScaleDraw(QwtPlot::yLeft, new RepeatingDraw(20));
-        QwtText title(tr("Frequency / Hz"));
-        QFont font(this->font().family(), 10);
-        title.setFont(font);
-        m_pPlot->setAxisTitle(QwtPlot::xBottom, title);
-        m_pPlot->setAxisFont(QwtPlot::xBottom, font);
-        m_pPlot->setAxisAutoScale(QwtPlot::xBottom, false);
-        m_pPlot->setAxisScale(QwtPlot::xBottom, 0, 20, 2);
-    }
-    auto* pLegend = new QwtPlotLegendItem();
-    pLegend->setAlignment(Qt::AlignRight);
-    pLegend->attach(m_pPlot);
-    pLayout->addWidget(m_pPlot);
-    m_pPlot->replot();
+            ctcLayoutSquare(m_pPlot, tr("Outputchannel %1").arg(j * S + i), paletteColour(M * i + j), 4.0 * j,
+                            20.0 * i);
+    ctcLayoutFinish(m_pPlot, this, pLayout);
 }
 
 TabAlgoStructureTovixCtcPostChannelSplitter::TabAlgoStructureTovixCtcPostChannelSplitter(

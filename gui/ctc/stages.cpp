@@ -1,11 +1,25 @@
 #include "gui/ctc/stages.h"
 
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPen>
+#include <QScrollArea>
+
+#include <qwt_plot.h>
+#include <qwt_plot_canvas.h>
+#include <qwt_plot_curve.h>
+#include <qwt_plot_legenditem.h>
+#include <qwt_text.h>
+
 #include "app/widgets/overview_page.h"
 #include "core/ctc/chunk.h"
 #include "core/ctc/stage_builder.h"
 #include "core/runtime/sal.h"
 #include "gui/common/equalizer_peak.h"
 #include "gui/common/gain_delay.h"
+#include "gui/ctc/post_channel_splitter.h"
 #include "gui/ctc/transqual.h"
 #include "ini/config_ini.h"
 #include "ini/ini_param_text.h"
@@ -231,4 +245,81 @@ CtcStagesPages ctcStagesBuildTab(TovixWidget* pOwner, TovixTabWidget* pTabs, tTo
     pTabs->insertTab(0, p, QObject::tr("Main"));
     pTabs->setCurrentIndex(0);
     return pages;
+}
+
+QWidget* ctcChunkBoxes(QWidget* pOwner, const tTovixAlgCoreCtcChunk* const* ppsChunk, int iNumOfChunk)
+{
+    auto* pOuter = new QHBoxLayout(pOwner);
+    auto* pScroll = new QScrollArea(pOwner);
+    pScroll->setWidgetResizable(true);
+    pOuter->addWidget(pScroll);
+    auto* pInner = new QWidget;
+    auto* pRow = new QHBoxLayout(pInner);
+    pScroll->setWidget(pInner);
+    for (int i = 0; i < iNumOfChunk; ++i)
+    {
+        const tTovixAlgCoreCtcChunk* c = ppsChunk[i];
+        if (c == nullptr)
+            continue;
+        auto* pBox = new QGroupBox(QObject::tr("Chunk %1").arg(i), pInner);
+        pBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        auto* pGrid = new QGridLayout(pBox);
+        pGrid->setAlignment(Qt::AlignTop);
+        const QString qNames[8] = {QObject::tr("Channel in"),         QObject::tr("Channel out"),
+                                   QObject::tr("Start frequency in /Hz"), QObject::tr("Start frequency out /Hz"),
+                                   QObject::tr("Length /Hz"),         QObject::tr("Gain"),
+                                   QObject::tr("Compression factor"), QObject::tr("Is reference")};
+        const QString qValues[8] = {QString::number(c->iChIn),
+                                    QString::number(c->iChOut),
+                                    QString::number(double(c->fStartFreqIn), 'g', -1),
+                                    QString::number(double(c->fStartFreqOut), 'g', -1),
+                                    QString::number(double(c->fLen), 'g', -1),
+                                    QString::number(double(c->fGain), 'g', -1),
+                                    QString::number(double(c->fCompFactor), 'g', -1),
+                                    c->bRef ? QStringLiteral("true") : QStringLiteral("false")};
+        for (int r = 0; r < 8; ++r)
+        {
+            pGrid->addWidget(new QLabel(qNames[r], pBox), r, 0);
+            pGrid->addWidget(new QLabel(QStringLiteral(": %1").arg(qValues[r]), pBox), r, 1);
+        }
+        pRow->addWidget(pBox);
+    }
+    return pInner;
+}
+
+QwtPlot* ctcLayoutPlot(QWidget* pOwner)
+{
+    auto* pPlot = new QwtPlot(pOwner);
+    if (auto* pCanvas = qobject_cast<QwtPlotCanvas*>(pPlot->canvas()))
+        pCanvas->setBorderRadius(4);
+    return pPlot;
+}
+
+void ctcLayoutSquare(QwtPlot* pPlot, const QString& name, const QColor& colour, double x0, double y0)
+{
+    auto* pCurve = new QwtPlotCurve(name);
+    pCurve->setPen(QPen(colour, 4, Qt::SolidLine));
+    pCurve->setRenderHint(QwtPlotItem::RenderAntialiased, true);
+    const QVector<QPointF> square = {{x0, y0}, {x0, y0 + 4}, {x0 + 4, y0 + 4}, {x0 + 4, y0}, {x0, y0}};
+    pCurve->setSamples(square);
+    pCurve->attach(pPlot);
+}
+
+void ctcLayoutFinish(QwtPlot* pPlot, QWidget* pOwner, QHBoxLayout* pLayout)
+{
+    pPlot->setAxisScale(QwtPlot::yLeft, 0, 60, 5);
+    pPlot->setAxisMaxMinor(QwtPlot::yLeft, 0);
+    pPlot->setAxisScaleDraw(QwtPlot::yLeft, new RepeatingDraw(20));
+    QwtText title(QObject::tr("Frequency / Hz"));
+    QFont font(pOwner->font().family(), 10);
+    title.setFont(font);
+    pPlot->setAxisTitle(QwtPlot::xBottom, title);
+    pPlot->setAxisFont(QwtPlot::xBottom, font);
+    pPlot->setAxisAutoScale(QwtPlot::xBottom, false);
+    pPlot->setAxisScale(QwtPlot::xBottom, 0, 20, 2);
+    auto* pLegend = new QwtPlotLegendItem();
+    pLegend->setAlignment(Qt::AlignRight);
+    pLegend->attach(pPlot);
+    pLayout->addWidget(pPlot);
+    pPlot->replot();
 }

@@ -11,7 +11,10 @@
 
 #include "core/runtime/types.h"
 
+class QColor;
+class QHBoxLayout;
 class QWidget;
+class QwtPlot;
 class TabAlgoStructureCommonOverviewGui;
 class TabAlgoStructureTovixCtcTransqual;
 class TovixAlgstructConfigIni;
@@ -82,5 +85,18 @@ struct CtcStagesPages
 CtcStagesPages ctcStagesBuildTab(TovixWidget* pOwner, TovixTabWidget* pTabs, tTovixAlgCoreCtcStages* ps,
                                  bool bBridgeFirst, bool bBridgeExists, T_BOOL* pbBridgeActive,
                                  const std::function<QWidget*()>& makeBridge, const CtcStagesTabText& text);
+
+// One box per chunk record ("Chunk <i>": channels, frequencies in Hz as
+// exactly as the float holds them, gain, compression factor, reference
+// flag), side by side in a scrolled row filling pOwner.  The row's widget.
+QWidget* ctcChunkBoxes(QWidget* pOwner, const tTovixAlgCoreCtcChunk* const* ppsChunk, int iNumOfChunk);
+
+// The picture of the sub-channel layout of the combiner and the splitter:
+// a plot in pOwner, one 4 x 4 square per channel at (x0, y0), the left axis
+// repeating every 20 (one band per row), the frequency axis 0 .. 20.
+QwtPlot* ctcLayoutPlot(QWidget* pOwner);
+void ctcLayoutSquare(QwtPlot* pPlot, const QString& name, const QColor& colour, double x0, double y0);
+// Axes, legend, into pLayout, drawn.
+void ctcLayoutFinish(QwtPlot* pPlot, QWidget* pOwner, QHBoxLayout* pLayout);
 
 #endif
