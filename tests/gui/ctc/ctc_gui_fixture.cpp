@@ -8,6 +8,8 @@
 #include "core/ctc/post.h"
 #include "core/ctc/pre.h"
 #include "core/runtime/resman.h"
+#include "core/runtime/sal.h"
+#include "ini/ini_registry.h"
 #include "plotter/plotter_category.h"
 
 void CtcGuiTest::SetUp()
@@ -80,4 +82,41 @@ void expectSameSettings(const tTovixAlgCoreModuleType* psType, const tTovixAlgCo
         a.psMemManagement = b.psMemManagement = nullptr;
         EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "chunk " << i;
     }
+}
+
+void expectLines(const QString& text, std::initializer_list<const char*> lines)
+{
+    for (const char* pcLine : lines)
+        EXPECT_TRUE(text.contains(QString::fromLatin1(pcLine))) << pcLine << "\n" << text.toStdString();
+}
+
+void expectRegistered(const void* pvObject, const QString& fileName, const QString& displayName)
+{
+    bool bRegistered = false;
+    for (IniFileListEntry* e = getIniFileList(); e != nullptr; e = e->next)
+        if (e->object == pvObject)
+        {
+            bRegistered = true;
+            EXPECT_EQ(e->iniFileName, fileName);
+            EXPECT_EQ(e->displayName, displayName);
+        }
+    EXPECT_TRUE(bRegistered);
+}
+
+QStringList categoryChildren(const TovixPlotterCategory* pCategory)
+{
+    QStringList children;
+    for (TovixPlotterCategory* p = getPlotterCategoryRoot(); p != nullptr; p = p->getNext())
+        if (p->getParent() == pCategory)
+            children << p->getName();
+    return children;
+}
+
+void expectSpeechInput(tTovixAlgCoreMemManagement* psMem, int iChannels)
+{
+    const tTovixAlgCoreSalEntry* e = TovixAlgCoreSalFindInContext(psMem, "ppfSpeechenhToTrans");
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->iNumDims, 2);
+    EXPECT_EQ(e->piDims[0], iChannels);
+    EXPECT_EQ(e->piDims[1], 64);
 }

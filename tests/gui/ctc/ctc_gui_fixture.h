@@ -10,8 +10,10 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -19,6 +21,7 @@
 #include "core/runtime/profiler.h"
 #include "test_support.h"
 
+class TovixPlotterCategory;
 struct tTovixAlgCoreCtcPost;
 struct tTovixAlgCoreCtcPre;
 struct tTovixAlgCoreCtcStages;
@@ -27,6 +30,15 @@ struct tTovixAlgCoreModuleType;
 // A written INI text without its generation date and time lines, so that
 // two writings of the same settings compare equal.
 QString withoutDateLines(const QString& text);
+
+// Every line is in the text (the text shown with the first one missing).
+void expectLines(const QString& text, std::initializer_list<const char*> lines);
+// The object is in the file list under this file and display name.
+void expectRegistered(const void* pvObject, const QString& fileName, const QString& displayName);
+// Names of the plot categories right under pCategory, in the list's order.
+QStringList categoryChildren(const TovixPlotterCategory* pCategory);
+// The family's input frame is registered in psMem as [iChannels][64].
+void expectSpeechInput(tTovixAlgCoreMemManagement* psMem, int iChannels);
 
 // The second reading of a family's file holds what the first did: every
 // value of every table of the type, and iNumOfChunk records with the same

@@ -51,12 +51,11 @@ TEST_F(CtcPostGui, CtcPostIniWithAChunkTableRoundTrips)
         first = object.generateIniText(kWhen);
     }
     delete getPlotterCategoryRoot();  // the second object registers its plots again
-    for (const char* pcLine : {"bGainEnabled       = false", "bSplitterEnabled   = true",
-                               "iNumOfChunk                = 3", "iFftOrder                  = 512",
-                               "fBRefSig                   = 400.5", "fChunk0StartFreqOut   = 250.25",
-                               "fChunk1StartFreqIn    = 4134.375", "bChunk0Ref            = true",
-                               "bChunkPhoneChannelSplitterActive  = true", "bChunkBasedSplitterEnabled  = true"})
-        EXPECT_TRUE(first.contains(QString::fromLatin1(pcLine))) << pcLine << "\n" << first.toStdString();
+    expectLines(first, {"bGainEnabled       = false", "bSplitterEnabled   = true", "iNumOfChunk                = 3",
+                        "iFftOrder                  = 512", "fBRefSig                   = 400.5",
+                        "fChunk0StartFreqOut   = 250.25", "fChunk1StartFreqIn    = 4134.375",
+                        "bChunk0Ref            = true", "bChunkPhoneChannelSplitterActive  = true",
+                        "bChunkBasedSplitterEnabled  = true"});
     EXPECT_FALSE(first.contains(QStringLiteral("nan")));
 
     tTovixAlgCoreCtcPost* psSecond = rereadWrittenText<TovixAlgstructCtcPost, tTovixAlgCoreCtcPost>(
@@ -82,14 +81,12 @@ TEST_F(CtcPostGui, DefaultTextAndTextWithoutSplitter)
     {
         TovixAlgstructCtcPost object(ps);
         const QString t = object.generateIniText(kWhen);
-        for (const char* pcLine :
-             {"CtcActive = true\r\n", "bTransqualEnabled  = true\r\n", "iNumSubChannelsPerChannel  = 2\r\n",
-              "iFftOrder                  = 256\r\n", "fBRefSig                   = 500\r\n",
-              "fBSubChannel               = 3500\r\n", "iNumOfChunk                = 0\r\n",
-              "bActiveTransqual  = true\r\n", "bActiveMonoStereo = false\r\n",
-              "bChSplitterEnabled          = true\r\n", "bChunkBasedSplitterEnabled  = false\r\n",
-              "bPhoneChannelSplitterActive = true\r\n"})
-            EXPECT_TRUE(t.contains(QString::fromLatin1(pcLine))) << pcLine;
+        expectLines(t, {"CtcActive = true\r\n", "bTransqualEnabled  = true\r\n", "iNumSubChannelsPerChannel  = 2\r\n",
+                        "iFftOrder                  = 256\r\n", "fBRefSig                   = 500\r\n",
+                        "fBSubChannel               = 3500\r\n", "iNumOfChunk                = 0\r\n",
+                        "bActiveTransqual  = true\r\n", "bActiveMonoStereo = false\r\n",
+                        "bChSplitterEnabled          = true\r\n", "bChunkBasedSplitterEnabled  = false\r\n",
+                        "bPhoneChannelSplitterActive = true\r\n"});
         EXPECT_FALSE(t.contains(QStringLiteral("bChunkPhoneChannelSplitterActive")));
         EXPECT_FALSE(t.contains(QStringLiteral("Chunk table")));
         EXPECT_TRUE(t.startsWith(QStringLiteral("%---")));
@@ -120,29 +117,15 @@ TEST_F(CtcPostGui, ParameterObjectRegistersTheFileAndThePlots)
     ASSERT_NE(ps, nullptr);
     {
         TovixAlgstructCtcPost object(ps);
-        bool bRegistered = false;
-        for (IniFileListEntry* e = getIniFileList(); e != nullptr; e = e->next)
-            if (e->object == &object)
-            {
-                bRegistered = true;
-                EXPECT_EQ(e->iniFileName, QStringLiteral("ctc_post.ini"));
-                EXPECT_EQ(e->displayName, QStringLiteral("Channel transmission characteristics (post)"));
-            }
-        EXPECT_TRUE(bRegistered);
+        expectRegistered(&object, QStringLiteral("ctc_post.ini"),
+                         QStringLiteral("Channel transmission characteristics (post)"));
         ASSERT_NE(object.category(), nullptr);
         EXPECT_EQ(object.category()->getName(), QStringLiteral("Channel transmission. char. (post)"));
-        QStringList children;
-        for (TovixPlotterCategory* p = getPlotterCategoryRoot(); p != nullptr; p = p->getNext())
-            if (p->getParent() == object.category())
-                children << p->getName();
+        const QStringList children = categoryChildren(object.category());
         // Created in this order (the chain lists the newest first).
         EXPECT_EQ(children, (QStringList{"Input Signal", "ChannelSplitter", "Splitter", "ChunkBasedPhoneSplitter"}));
 
-        const tTovixAlgCoreSalEntry* e = TovixAlgCoreSalFindInContext(ps->psMemManagement, "ppfSpeechenhToTrans");
-        ASSERT_NE(e, nullptr);
-        ASSERT_EQ(e->iNumDims, 2);
-        EXPECT_EQ(e->piDims[0], 2);
-        EXPECT_EQ(e->piDims[1], 64);
+        ASSERT_NO_FATAL_FAILURE(expectSpeechInput(ps->psMemManagement, 2));
         const tTovixAlgCoreSalEntry* s =
             TovixAlgCoreSalFindInContext(ps->psChannelSplitter->psMemManagement, "ppcFBSynIn");
         ASSERT_NE(s, nullptr);

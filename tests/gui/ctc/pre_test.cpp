@@ -61,15 +61,14 @@ TEST_F(CtcPreGui, CtcPreIniWithAChunkTableRoundTrips)
         first = object.generateIniText(kWhen);
     }
     delete getPlotterCategoryRoot();
-    for (const char* pcLine :
-         {"bGainEnabled       = false\r\n", "bCombinerEnabled   = true\r\n",
-          "iNumOfChunk                     = 2\r\n", "fMemoryEmphasisOldDB            = -4.5\r\n",
-          "fCCEstRepetitionInSec           = 3.25\r\n", "fMaxDelayCompensationInMilliSec = 12.5\r\n",
-          "fChunk0StartFreqOut   = 250.25", "fChunk1StartFreqIn    = 4134.375", "bChunk0Ref            = true",
-          "bChCombinerEnabled          = false\r\n", "bChunkBasedCombinerEnabled  = true\r\n",
-          "bChunkPhoneChannelCombinerActive  = false\r\n", "bDelayEstActive = false\r\n",
-          "bSigAlignActive = false\r\n", "bActiveCominer    = true\r\n", "% Cominer and delay correction \r\n"})
-        EXPECT_TRUE(first.contains(QString::fromLatin1(pcLine))) << pcLine << "\n" << first.toStdString();
+    expectLines(first, {"bGainEnabled       = false\r\n", "bCombinerEnabled   = true\r\n",
+                        "iNumOfChunk                     = 2\r\n", "fMemoryEmphasisOldDB            = -4.5\r\n",
+                        "fCCEstRepetitionInSec           = 3.25\r\n", "fMaxDelayCompensationInMilliSec = 12.5\r\n",
+                        "fChunk0StartFreqOut   = 250.25", "fChunk1StartFreqIn    = 4134.375",
+                        "bChunk0Ref            = true", "bChCombinerEnabled          = false\r\n",
+                        "bChunkBasedCombinerEnabled  = true\r\n", "bChunkPhoneChannelCombinerActive  = false\r\n",
+                        "bDelayEstActive = false\r\n", "bSigAlignActive = false\r\n", "bActiveCominer    = true\r\n",
+                        "% Cominer and delay correction \r\n"});
     EXPECT_FALSE(first.contains(QStringLiteral("bSignalCombinationActive")));
     EXPECT_FALSE(first.contains(QStringLiteral("nan")));
 
@@ -97,13 +96,12 @@ TEST_F(CtcPreGui, DefaultTextAndTextWithoutCombiner)
     {
         TovixAlgstructCtcPre object(ps);
         const QString t = object.generateIniText(kWhen);
-        for (const char* pcLine :
-             {"CtcActive = true\r\n", "fMemoryEmphasisOldDB            = -2.99\r\n",
-              "fCCEstRepetitionInSec           = 2\r\n", "iFftOrder                       = 256\r\n",
-              "fDelayMaxInMilliSec             = 500\r\n", "bActiveTransqual  = true\r\n",
-              "bChCombinerEnabled          = true\r\n", "bDelayEstActive = true\r\n", "bSigAlignActive = true\r\n",
-              "bSignalCombinationActive = true\r\n", "% Date of generation: 04.03.2026\r\n"})
-            EXPECT_TRUE(t.contains(QString::fromLatin1(pcLine))) << pcLine;
+        expectLines(t, {"CtcActive = true\r\n", "fMemoryEmphasisOldDB            = -2.99\r\n",
+                        "fCCEstRepetitionInSec           = 2\r\n", "iFftOrder                       = 256\r\n",
+                        "fDelayMaxInMilliSec             = 500\r\n", "bActiveTransqual  = true\r\n",
+                        "bChCombinerEnabled          = true\r\n", "bDelayEstActive = true\r\n",
+                        "bSigAlignActive = true\r\n", "bSignalCombinationActive = true\r\n",
+                        "% Date of generation: 04.03.2026\r\n"});
         EXPECT_FALSE(t.contains(QStringLiteral("Chunk table")));
     }
     EXPECT_EQ(TovixAlgCoreCtcPreFree(ps), 0);
@@ -116,10 +114,7 @@ TEST_F(CtcPreGui, DefaultTextAndTextWithoutCombiner)
         const QString t = object.generateIniText(kWhen);
         EXPECT_TRUE(t.endsWith(QStringLiteral("bActiveCominer    = false\r\n\r\n"))) << t.toStdString();
         EXPECT_TRUE(t.contains(QStringLiteral("bActiveMonoStereo = false\r\n")));
-        QStringList children;
-        for (TovixPlotterCategory* p = getPlotterCategoryRoot(); p != nullptr; p = p->getNext())
-            if (p->getParent() == object.category())
-                children << p->getName();
+        const QStringList children = categoryChildren(object.category());
         EXPECT_EQ(children, QStringList{"Input Signal"});
     }
     EXPECT_EQ(TovixAlgCoreCtcPreFree(ps), 0);
@@ -135,28 +130,14 @@ TEST_F(CtcPreGui, ParameterObjectRegistersTheFileAndThePlots)
     ASSERT_NE(ps, nullptr);
     {
         TovixAlgstructCtcPre object(ps);
-        bool bRegistered = false;
-        for (IniFileListEntry* e = getIniFileList(); e != nullptr; e = e->next)
-            if (e->object == &object)
-            {
-                bRegistered = true;
-                EXPECT_EQ(e->iniFileName, QStringLiteral("ctc_pre.ini"));
-                EXPECT_EQ(e->displayName, QStringLiteral("Channel transmission characteristics (pre)"));
-            }
-        EXPECT_TRUE(bRegistered);
+        expectRegistered(&object, QStringLiteral("ctc_pre.ini"),
+                         QStringLiteral("Channel transmission characteristics (pre)"));
         EXPECT_EQ(object.category()->getName(), QStringLiteral("Channel transmission. char. (pre)"));
-        QStringList children;
-        for (TovixPlotterCategory* p = getPlotterCategoryRoot(); p != nullptr; p = p->getNext())
-            if (p->getParent() == object.category())
-                children << p->getName();
+        const QStringList children = categoryChildren(object.category());
         EXPECT_EQ(children, (QStringList{"Input Signal", "Delay estimation - results", "Combiner delay correction",
                                          "ChunkBasedPhoneCombiner", "SignalCombination", "SigAlign",
                                          "Delay estimation"}));
-        const tTovixAlgCoreSalEntry* e = TovixAlgCoreSalFindInContext(ps->psMemManagement, "ppfSpeechenhToTrans");
-        ASSERT_NE(e, nullptr);
-        ASSERT_EQ(e->iNumDims, 2);
-        EXPECT_EQ(e->piDims[0], 2);
-        EXPECT_EQ(e->piDims[1], 64);
+        ASSERT_NO_FATAL_FAILURE(expectSpeechInput(ps->psMemManagement, 2));
         const tTovixAlgCoreCtcPreCombDelayCorrectionDelayEst* psEst = ps->psCombDelayCorrection->psDelayEst;
         const tTovixAlgCoreSalEntry* cc = TovixAlgCoreSalFindInContext(psEst->psMemManagement, "ppfCCFull");
         ASSERT_NE(cc, nullptr);
