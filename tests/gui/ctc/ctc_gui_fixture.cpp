@@ -12,6 +12,15 @@
 #include "ini/ini_registry.h"
 #include "plotter/plotter_category.h"
 
+const QDateTime kCtcWhen(QDate(2026, 3, 4), QTime(5, 6));
+const char* const kCtcSharedKeysChanged =
+    "CtcActive = false\nbTransqualEnabled = false\nbMonostereoEnabled = false\nbEqualizerEnabled = false\n"
+    "bDelayEnabled = false\nbGainEnabled = false\niNumSubChannelsPerChannel = 3\niFftOrder = 512\n"
+    "fBRefSig = 400.5\nfBSubChannel = 3000\n";
+const char* const kCtcChunkValues =
+    "fChunk0StartFreqIn = 1000\nfChunk0StartFreqOut = 250.25\nfChunk0Gain = 2\nfChunk0CompFactor = 1.5\n"
+    "bChunk0Ref = true\nfChunk0Len = 3000\nfChunk1StartFreqIn = 4134.375\nfChunk1Len = 1722.65625\n";
+
 void CtcGuiTest::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());

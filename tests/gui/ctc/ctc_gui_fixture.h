@@ -27,6 +27,14 @@ struct tTovixAlgCoreCtcPre;
 struct tTovixAlgCoreCtcStages;
 struct tTovixAlgCoreModuleType;
 
+// When the texts of the tests are written (their date lines).
+extern const QDateTime kCtcWhen;
+// The keys both families read, each away from its default (the bridge's
+// switch is the family's), and the values of a chunk table's records 0 and 1
+// but their channels.
+extern const char* const kCtcSharedKeysChanged;
+extern const char* const kCtcChunkValues;
+
 // A written INI text without its generation date and time lines, so that
 // two writings of the same settings compare equal.
 QString withoutDateLines(const QString& text);

@@ -20,19 +20,15 @@
 namespace
 {
 
-const QDateTime kWhen(QDate(2026, 3, 4), QTime(5, 6));
+const QDateTime& kWhen = kCtcWhen;
 
 // A file with every key but bSplitterEnabled away from its default (the
 // splitter's section is written only with it) and a chunk table that the
 // generated text must carry back: the chunk frequencies in Hz, a reference
 // chunk, a compression factor, an absent gain.
-const char* const kFile =
-    "CtcActive = false\nbTransqualEnabled = false\nbMonostereoEnabled = false\nbEqualizerEnabled = false\n"
-    "bDelayEnabled = false\nbGainEnabled = false\nbSplitterEnabled = true\niNumSubChannelsPerChannel = 3\n"
-    "iFftOrder = 512\nfBRefSig = 400.5\nfBSubChannel = 3000\niNumOfChunk = 3\n"
-    "iChunk0ChIn = 0\niChunk0ChOut = 1\nfChunk0StartFreqIn = 1000\nfChunk0StartFreqOut = 250.25\n"
-    "fChunk0Gain = 2\nfChunk0CompFactor = 1.5\nbChunk0Ref = true\nfChunk0Len = 3000\n"
-    "iChunk1ChOut = 2\nfChunk1StartFreqIn = 4134.375\nfChunk1Len = 1722.65625\n"
+const std::string kFile =
+    std::string(kCtcSharedKeysChanged) + "bSplitterEnabled = true\niNumOfChunk = 3\n" +
+    "iChunk0ChIn = 0\niChunk0ChOut = 1\niChunk1ChOut = 2\n" + kCtcChunkValues +
     "iChunk2ChIn = 7\nfChunk2Gain = 0.25\nfChunk2Len = 100\n"
     "bChSplitterEnabled = false\nbChunkBasedSplitterEnabled = true\nbChunkPhoneChannelSplitterActive = true\n";
 

@@ -26,20 +26,17 @@
 namespace
 {
 
-const QDateTime kWhen(QDate(2026, 3, 4), QTime(5, 6));
+const QDateTime& kWhen = kCtcWhen;
 
 // Every key away from its default (but bCombinerEnabled, whose section is
 // written only with it) and a chunk table the generated text must carry
 // back, with frequencies in Hz, a reference chunk and a compression factor.
-const char* const kFile =
-    "CtcActive = false\nbTransqualEnabled = false\nbMonostereoEnabled = false\nbEqualizerEnabled = false\n"
-    "bDelayEnabled = false\nbGainEnabled = false\nbCombinerEnabled = true\niNumSubChannelsPerChannel = 3\n"
-    "iFftOrder = 512\nfBRefSig = 400.5\nfBSubChannel = 3000\nfMemoryEmphasisOldDB = -4.5\n"
-    "fCCEstRepetitionInSec = 3.25\nfDelayMaxInMilliSec = 250\nfMaxDelayCompensationInMilliSec = 12.5\n"
-    "iNumOfChunk = 2\n"
-    "iChunk0ChIn = 1\niChunk0ChOut = 0\nfChunk0StartFreqIn = 1000\nfChunk0StartFreqOut = 250.25\n"
-    "fChunk0Gain = 2\nfChunk0CompFactor = 1.5\nbChunk0Ref = true\nfChunk0Len = 3000\n"
-    "iChunk1ChIn = 2\nfChunk1StartFreqIn = 4134.375\nfChunk1Len = 1722.65625\n"
+const std::string kFile =
+    std::string(kCtcSharedKeysChanged) +
+    "bCombinerEnabled = true\nfMemoryEmphasisOldDB = -4.5\nfCCEstRepetitionInSec = 3.25\n"
+    "fDelayMaxInMilliSec = 250\nfMaxDelayCompensationInMilliSec = 12.5\niNumOfChunk = 2\n"
+    "iChunk0ChIn = 1\niChunk0ChOut = 0\niChunk1ChIn = 2\n" +
+    kCtcChunkValues +
     "bChCombinerEnabled = false\nbChunkBasedCombinerEnabled = true\nbChunkPhoneChannelCombinerActive = false\n"
     "bDelayEstActive = false\nbSigAlignActive = false\n";
 
