@@ -37,43 +37,22 @@ void processSplitter(tPost* ps, T_FLOAT** ppfIn, T_FLOAT** ppfOut)
     TovixAlgCoreCtcPostChannelSplitterProcess(ps->psChannelSplitter, ppfIn, ppfOut);
 }
 
-// The splitter is created first and runs last.
+// The splitter is created first and runs last; a sub-module that fails
+// makes the family fail.
 const tTovixAlgCoreCtcStage kStages[] = {TOVIX_CTC_STAGE_BRIDGE,    TOVIX_CTC_STAGE_TRANSQUAL,
                                          TOVIX_CTC_STAGE_MONOSTEREO, TOVIX_CTC_STAGE_EQUALIZER,
                                          TOVIX_CTC_STAGE_DELAY,     TOVIX_CTC_STAGE_GAIN};
 T_FLOAT** tPost::* const kResetBuffers[] = {&tPost::ppfSpeechenhToTrans, &tPost::ppfTransToMonostereo};
 const tTovixAlgCoreCtcStageOrder<tPost, tTovixAlgCoreCtcPostChannelSplitter> kOrder = {
-    &kType,
-    &kSettingsTable,
-    "ctc_post.ini",
-    "Initialization of the channel transmission characteristics (post) module...",
-    kStages,
-    TOVIX_MODULE_COUNT(kStages),
-    false,
-    false,
-    "splitter",
-    &tPost::bSplitterEnabled,
-    &tPost::psChannelSplitter,
-    &tPost::iNumChannelsIn,
-    &tPost::ppfSplitterIn,
-    kResetBuffers,
-    TOVIX_MODULE_COUNT(kResetBuffers),
-    nullptr,
-    createSplitter,
-    processSplitter,
-    TovixAlgCoreCtcPostChannelSplitterReset,
-    TovixAlgCoreCtcPostChannelSplitterFree,
-};
+    &kType, &kSettingsTable, "ctc_post.ini",
+    "Initialization of the channel transmission characteristics (post) module...", kStages,
+    TOVIX_MODULE_COUNT(kStages), false /* bridge last */, false /* fail with a failed stage */, "splitter",
+    &tPost::bSplitterEnabled, &tPost::psChannelSplitter, &tPost::ppfSplitterIn, kResetBuffers,
+    TOVIX_MODULE_COUNT(kResetBuffers), nullptr, createSplitter, processSplitter,
+    TovixAlgCoreCtcPostChannelSplitterReset, TovixAlgCoreCtcPostChannelSplitterFree};
 
 }  // namespace
 
-tTovixAlgCoreCtcPost* TovixAlgCoreCtcPostInit(tTovixAlgCoreMemManagement* psMemParent,
-                                              tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift,
-                                              T_FLOAT fSampleRate, T_INT iNumChannelsIn, T_INT iNumChannelsOut)
-{
-    return TovixAlgCoreCtcStageBuild(&kOrder, psMemParent, psProfilerParent, iFrameshift, fSampleRate,
-                                     iNumChannelsIn, iNumChannelsOut);
-}
-
 TOVIX_CTC_STAGE_ENTRY_POINTS(tTovixAlgCoreCtcPost, kOrder, TovixAlgCoreCtcPostGetType, TovixAlgCoreCtcPostGetTable,
-                             TovixAlgCoreCtcPostProcess, TovixAlgCoreCtcPostReset, TovixAlgCoreCtcPostFree)
+                             TovixAlgCoreCtcPostInit, iNumChannelsIn, iNumChannelsOut, TovixAlgCoreCtcPostProcess,
+                             TovixAlgCoreCtcPostReset, TovixAlgCoreCtcPostFree)

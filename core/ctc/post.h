@@ -30,18 +30,12 @@ typedef struct tTovixAlgCoreCtcPost : tTovixAlgCoreCtcStages
     tTovixAlgCoreCtcPostChannelSplitter* psChannelSplitter;
 } tTovixAlgCoreCtcPost;
 
-// Keys of "ctc_post.ini" only CTC post reads (the type lists the shared
-// table first; the writer takes the values from both).
-const tTovixAlgCoreModuleType* TovixAlgCoreCtcPostGetType();
-const tTovixAlgCoreParamTable* TovixAlgCoreCtcPostGetTable();
-
-tTovixAlgCoreCtcPost* TovixAlgCoreCtcPostInit(tTovixAlgCoreMemManagement* psMemParent,
-                                              tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift,
-                                              T_FLOAT fSampleRate, T_INT iNumChannelsIn, T_INT iNumChannelsOut);
-// ppfIn [iNumChannelsIn][R] (not changed), ppfOut [iNumChannelsOut][R]:
-// every row written (rows the chain does not fill are zero).
-void TovixAlgCoreCtcPostProcess(tTovixAlgCoreCtcPost* ps, T_FLOAT** ppfIn, T_FLOAT** ppfOut);
-int TovixAlgCoreCtcPostReset(tTovixAlgCoreCtcPost* ps);
-int TovixAlgCoreCtcPostFree(tTovixAlgCoreCtcPost* ps);
+// Entry points as CTC pre's, the counts in the other order; the table lists
+// the key only CTC post reads ("bSplitterEnabled"; the writer takes the
+// values from both of the type's tables).  Rows of the output the chain
+// does not fill are zero.
+TOVIX_CTC_STAGE_DECLARE_ENTRY_POINTS(tTovixAlgCoreCtcPost, TovixAlgCoreCtcPostGetType, TovixAlgCoreCtcPostGetTable,
+                                     TovixAlgCoreCtcPostInit, iNumChannelsIn, iNumChannelsOut,
+                                     TovixAlgCoreCtcPostProcess, TovixAlgCoreCtcPostReset, TovixAlgCoreCtcPostFree)
 
 #endif

@@ -76,37 +76,14 @@ const tTovixAlgCoreCtcStage kStages[] = {TOVIX_CTC_STAGE_TRANSQUAL, TOVIX_CTC_ST
 T_FLOAT** tPre::* const kResetBuffers[] = {&tPre::ppfSpeechenhToTrans, &tPre::ppfTransToMonostereo,
                                             &tPre::ppfMonostereoToPosteq};
 const tTovixAlgCoreCtcStageOrder<tPre, tTovixAlgCoreCtcPreCombDelayCorrection> kOrder = {
-    &kType,
-    &kSettingsTable,
-    "ctc_pre.ini",
-    "Initialization of the channel transmission characteristics (pre) module...",
-    kStages,
-    TOVIX_MODULE_COUNT(kStages),
-    true,
-    true,
-    "combiner",
-    &tPre::bCombinerEnabled,
-    &tPre::psCombDelayCorrection,
-    &tPre::iNumChannelsOut,
-    nullptr,
-    kResetBuffers,
-    TOVIX_MODULE_COUNT(kResetBuffers),
-    checkForgettingRate,
-    createCombiner,
-    processCombiner,
-    TovixAlgCoreCtcPreCombDelayCorrectionReset,
-    TovixAlgCoreCtcPreCombDelayCorrectionFree,
-};
+    &kType, &kSettingsTable, "ctc_pre.ini", "Initialization of the channel transmission characteristics (pre) module...",
+    kStages, TOVIX_MODULE_COUNT(kStages), true /* bridge first */, true /* keep without failed stages */, "combiner",
+    &tPre::bCombinerEnabled, &tPre::psCombDelayCorrection, nullptr, kResetBuffers, TOVIX_MODULE_COUNT(kResetBuffers),
+    checkForgettingRate, createCombiner, processCombiner, TovixAlgCoreCtcPreCombDelayCorrectionReset,
+    TovixAlgCoreCtcPreCombDelayCorrectionFree};
 
 }  // namespace
 
-tTovixAlgCoreCtcPre* TovixAlgCoreCtcPreInit(tTovixAlgCoreMemManagement* psMemParent,
-                                            tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift,
-                                            T_FLOAT fSampleRate, T_INT iNumChannelsOut, T_INT iNumChannelsIn)
-{
-    return TovixAlgCoreCtcStageBuild(&kOrder, psMemParent, psProfilerParent, iFrameshift, fSampleRate,
-                                     iNumChannelsIn, iNumChannelsOut);
-}
-
 TOVIX_CTC_STAGE_ENTRY_POINTS(tTovixAlgCoreCtcPre, kOrder, TovixAlgCoreCtcPreGetType, TovixAlgCoreCtcPreGetTable,
-                             TovixAlgCoreCtcPreProcess, TovixAlgCoreCtcPreReset, TovixAlgCoreCtcPreFree)
+                             TovixAlgCoreCtcPreInit, iNumChannelsOut, iNumChannelsIn, TovixAlgCoreCtcPreProcess,
+                             TovixAlgCoreCtcPreReset, TovixAlgCoreCtcPreFree)

@@ -41,18 +41,12 @@ typedef struct tTovixAlgCoreCtcPre : tTovixAlgCoreCtcStages
     tTovixAlgCoreCtcPreCombDelayCorrection* psCombDelayCorrection;
 } tTovixAlgCoreCtcPre;
 
-const tTovixAlgCoreModuleType* TovixAlgCoreCtcPreGetType();
-// Keys of "ctc_pre.ini" only CTC pre reads (the type lists the shared
-// table first).
-const tTovixAlgCoreParamTable* TovixAlgCoreCtcPreGetTable();
-
-tTovixAlgCoreCtcPre* TovixAlgCoreCtcPreInit(tTovixAlgCoreMemManagement* psMemParent,
-                                            tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift,
-                                            T_FLOAT fSampleRate, T_INT iNumChannelsOut, T_INT iNumChannelsIn);
-// ppfIn [iNumChannelsIn][R] (not changed), ppfOut [iNumChannelsOut][R]:
-// every row written (rows without an input are zero).
-void TovixAlgCoreCtcPreProcess(tTovixAlgCoreCtcPre* ps, T_FLOAT** ppfIn, T_FLOAT** ppfOut);
-int TovixAlgCoreCtcPreReset(tTovixAlgCoreCtcPre* ps);
-int TovixAlgCoreCtcPreFree(tTovixAlgCoreCtcPre* ps);
+// The table: keys of "ctc_pre.ini" only CTC pre reads (the type lists the
+// shared table first).  Process: ppfIn [iNumChannelsIn][R] (not changed),
+// ppfOut [iNumChannelsOut][R], every row written (rows without an input are
+// zero).
+TOVIX_CTC_STAGE_DECLARE_ENTRY_POINTS(tTovixAlgCoreCtcPre, TovixAlgCoreCtcPreGetType, TovixAlgCoreCtcPreGetTable,
+                                     TovixAlgCoreCtcPreInit, iNumChannelsOut, iNumChannelsIn,
+                                     TovixAlgCoreCtcPreProcess, TovixAlgCoreCtcPreReset, TovixAlgCoreCtcPreFree)
 
 #endif

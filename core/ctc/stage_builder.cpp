@@ -44,6 +44,13 @@ const tTovixAlgCoreParam kSettings[] = {
         .shape(),
 };
 
+// The chain is on the output side of a bridge in front of it.
+template <typename T, typename B>
+int chainChannels(const tTovixAlgCoreCtcStageOrder<T, B>* psOrder, const T* ps)
+{
+    return psOrder->bBridgeFirst ? ps->iNumChannelsOut : ps->iNumChannelsIn;
+}
+
 // FFT length used in place of one that cannot be: the default, or four
 // frames where frames are longer.
 int fallbackFftLength(int iFrameshift)
@@ -107,7 +114,7 @@ bool createStage(const tTovixAlgCoreCtcStageOrder<T, B>* psOrder, T* ps, tTovixA
     tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
     const int R = ps->iFrameshift;
     const T_FLOAT fs = ps->fSampleRate;
-    const int C = ps->*psOrder->piChainChannels;
+    const int C = chainChannels(psOrder, ps);
     switch (eStage)
     {
     case TOVIX_CTC_STAGE_BRIDGE:
@@ -286,7 +293,7 @@ void TovixAlgCoreCtcStageProcess(const tTovixAlgCoreCtcStageOrder<T, B>* psOrder
 {
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int R = ps->iFrameshift;
-    const int C = ps->*psOrder->piChainChannels;
+    const int C = chainChannels(psOrder, ps);
     T_FLOAT** ppfChainOut = ppfOut;
     if (psOrder->bBridgeFirst)
     {
@@ -335,7 +342,7 @@ int TovixAlgCoreCtcStageReset(const tTovixAlgCoreCtcStageOrder<T, B>* psOrder, T
     B* psBridge = ps->*psOrder->ppsBridge;
     if (psBridge != nullptr && (iResult = psOrder->pfResetBridge(psBridge)) != 0)
         return iResult;
-    const int C = ps->*psOrder->piChainChannels;
+    const int C = chainChannels(psOrder, ps);
     for (int i = 0; i < psOrder->iNumResetBuffers; ++i)
         TovixPalSet2DFloatToZero(ps->*psOrder->pppfResetBuffers[i], C, ps->iFrameshift);
     return 0;

@@ -40,8 +40,8 @@ enum
 };
 
 // What both families hold.  The chain works on iNumChannelsOut channels in
-// CTC pre (behind the combiner) and on iNumChannelsIn in CTC post (in front
-// of the splitter).
+// CTC pre (behind the combiner, bBridgeFirst) and on iNumChannelsIn in CTC
+// post (in front of the splitter).
 struct tTovixAlgCoreCtcStages
 {
     T_BOOL bActive;  // key "CtcActive", default 1
@@ -108,7 +108,6 @@ struct tTovixAlgCoreCtcStageOrder
     const char* pcBridgeName;  // in the "left out" message
     T_BOOL T::*pbBridgeEnabled;
     B* T::*ppsBridge;
-    T_INT T::*piChainChannels;  // channels of the chain: the side of the bridge the chain is on
     // Where the chain ends when the bridge runs behind it ([chain][R]);
     // unused when it runs in front.
     T_FLOAT** T::*pppfBridgeIn;
@@ -145,29 +144,45 @@ int TovixAlgCoreCtcStageReset(const tTovixAlgCoreCtcStageOrder<T, B>* psOrder, T
 template <typename T, typename B>
 int TovixAlgCoreCtcStageFree(const tTovixAlgCoreCtcStageOrder<T, B>* psOrder, T* ps);
 
-// Defines a family's type and (own) table getters and its process, reset and
-// free entry points on its order (Init, whose arguments differ, is the
-// family's own).
-#define TOVIX_CTC_STAGE_ENTRY_POINTS(T, order, getType, getTable, process, reset, free) \
-    const tTovixAlgCoreModuleType* getType()                                              \
-    {                                                                                     \
-        return (order).psType;                                                            \
-    }                                                                                     \
-    const tTovixAlgCoreParamTable* getTable()                                             \
-    {                                                                                     \
-        return (order).psTable;                                                           \
-    }                                                                                     \
-    void process(T* ps, T_FLOAT** ppfIn, T_FLOAT** ppfOut)                                \
-    {                                                                                     \
-        TovixAlgCoreCtcStageProcess(&(order), ps, ppfIn, ppfOut);                         \
-    }                                                                                     \
-    int reset(T* ps)                                                                      \
-    {                                                                                     \
-        return TovixAlgCoreCtcStageReset(&(order), ps);                                   \
-    }                                                                                     \
-    int free(T* ps)                                                                       \
-    {                                                                                     \
-        return TovixAlgCoreCtcStageFree(&(order), ps);                                    \
+// Declares a family's entry points: its type and (own) table, init (the
+// channel counts in the order the family's callers give them: the tokens
+// iNumChannelsIn and iNumChannelsOut), process, reset and free.
+#define TOVIX_CTC_STAGE_DECLARE_ENTRY_POINTS(T, getType, getTable, init, count1, count2, process, reset, free)   \
+    const tTovixAlgCoreModuleType* getType();                                                                    \
+    const tTovixAlgCoreParamTable* getTable();                                                                   \
+    T* init(tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift, \
+            T_FLOAT fSampleRate, T_INT count1, T_INT count2);                                                    \
+    void process(T* ps, T_FLOAT** ppfIn, T_FLOAT** ppfOut);                                                      \
+    int reset(T* ps);                                                                                            \
+    int free(T* ps);
+
+// Defines them on the family's order.
+#define TOVIX_CTC_STAGE_ENTRY_POINTS(T, order, getType, getTable, init, count1, count2, process, reset, free)     \
+    const tTovixAlgCoreModuleType* getType()                                                                     \
+    {                                                                                                            \
+        return (order).psType;                                                                                   \
+    }                                                                                                            \
+    const tTovixAlgCoreParamTable* getTable()                                                                    \
+    {                                                                                                            \
+        return (order).psTable;                                                                                  \
+    }                                                                                                            \
+    T* init(tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift, \
+            T_FLOAT fSampleRate, T_INT count1, T_INT count2)                                                     \
+    {                                                                                                            \
+        return TovixAlgCoreCtcStageBuild(&(order), psMemParent, psProfilerParent, iFrameshift, fSampleRate,      \
+                                         iNumChannelsIn, iNumChannelsOut);                                       \
+    }                                                                                                            \
+    void process(T* ps, T_FLOAT** ppfIn, T_FLOAT** ppfOut)                                                       \
+    {                                                                                                            \
+        TovixAlgCoreCtcStageProcess(&(order), ps, ppfIn, ppfOut);                                                \
+    }                                                                                                            \
+    int reset(T* ps)                                                                                             \
+    {                                                                                                            \
+        return TovixAlgCoreCtcStageReset(&(order), ps);                                                          \
+    }                                                                                                            \
+    int free(T* ps)                                                                                              \
+    {                                                                                                            \
+        return TovixAlgCoreCtcStageFree(&(order), ps);                                                           \
     }
 
 #endif

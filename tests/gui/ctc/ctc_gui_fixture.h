@@ -19,6 +19,7 @@
 
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
+#include "plotter/plotter_category.h"
 #include "test_support.h"
 
 class TovixPlotterCategory;
@@ -65,26 +66,53 @@ protected:
     // CTC pre likewise, 64 samples a frame at 44.1 kHz.
     tTovixAlgCoreCtcPre* makePre(int iIn, int iOut);
 
-    // Writes the text of the family's parameter object for psFirst (at
-    // `first`) as pcFile, reads it into a second module (makeSecond) and
-    // writes that again (a year later): the same text but for the date
-    // lines.  The second module, null on failure.
-    template <typename Object, typename T, typename Make>
-    T* rereadWrittenText(const char* pcFile, const QString& first, Make makeSecond)
+    // The text of the family's parameter object for ps, written at kCtcWhen.
+    template <typename Object, typename T>
+    static QString writtenText(T* ps)
     {
-        writeConfig(pcFile, first.toStdString());
-        T* psSecond = makeSecond();
-        EXPECT_NE(psSecond, nullptr);
-        if (psSecond == nullptr)
-            return nullptr;
+        Object object(ps);
+        return object.generateIniText(kCtcWhen);
+    }
+
+    // Reads `text` as pcFile into a module (make), writes its text (`first`,
+    // the plot tree dropped again), reads that into a second module and
+    // writes again, a year later: the same text but for the date lines, and
+    // the same values of psType's tables and iNumOfChunk chunk records
+    // (expectSameSettings).
+    // Null modules where a step failed.
+    template <typename T>
+    struct RoundTrip
+    {
+        T* psFirst = nullptr;
+        T* psSecond = nullptr;
+        QString first;
+    };
+    template <typename Object, typename T, typename Make>
+    RoundTrip<T> roundTrip(const char* pcFile, const std::string& text, Make make, const tTovixAlgCoreModuleType* psType,
+                           int iNumOfChunk)
+    {
+        RoundTrip<T> r;
+        writeConfig(pcFile, text);
+        r.psFirst = make();
+        EXPECT_NE(r.psFirst, nullptr);
+        if (r.psFirst == nullptr)
+            return r;
+        r.first = writtenText<Object>(r.psFirst);
+        delete getPlotterCategoryRoot();  // the second object registers its plots again
+        writeConfig(pcFile, r.first.toStdString());
+        r.psSecond = make();
+        EXPECT_NE(r.psSecond, nullptr);
+        if (r.psSecond == nullptr)
+            return r;
         QString second;
         {
-            Object object(psSecond);
+            Object object(r.psSecond);
             second = object.generateIniText(QDateTime(QDate(2027, 1, 2), QTime(3, 4)));
         }
-        EXPECT_EQ(withoutDateLines(second), withoutDateLines(first));
-        EXPECT_NE(second, first) << "the date lines differ";
-        return psSecond;
+        EXPECT_EQ(withoutDateLines(second), withoutDateLines(r.first));
+        EXPECT_NE(second, r.first) << "the date lines differ";
+        expectSameSettings(psType, r.psFirst, r.psSecond, iNumOfChunk);
+        return r;
     }
 
     tTovixAlgCoreMemManagement* psRoot = nullptr;

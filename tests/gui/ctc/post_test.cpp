@@ -20,8 +20,6 @@
 namespace
 {
 
-const QDateTime& kWhen = kCtcWhen;
-
 // A file with every key but bSplitterEnabled away from its default (the
 // splitter's section is written only with it) and a chunk table that the
 // generated text must carry back: the chunk frequencies in Hz, a reference
@@ -38,33 +36,23 @@ using CtcPostGui = CtcGuiTest;
 // date lines, and the same settings and chunk records.
 TEST_F(CtcPostGui, CtcPostIniWithAChunkTableRoundTrips)
 {
-    writeConfig("ctc_post.ini", kFile);
-    tTovixAlgCoreCtcPost* psFirst = makePost(1, 3);
-    ASSERT_NE(psFirst, nullptr);
-    QString first;
-    {
-        TovixAlgstructCtcPost object(psFirst);
-        first = object.generateIniText(kWhen);
-    }
-    delete getPlotterCategoryRoot();  // the second object registers its plots again
-    expectLines(first, {"bGainEnabled       = false", "bSplitterEnabled   = true", "iNumOfChunk                = 3",
-                        "iFftOrder                  = 512", "fBRefSig                   = 400.5",
-                        "fChunk0StartFreqOut   = 250.25", "fChunk1StartFreqIn    = 4134.375",
-                        "bChunk0Ref            = true", "bChunkPhoneChannelSplitterActive  = true",
-                        "bChunkBasedSplitterEnabled  = true"});
-    EXPECT_FALSE(first.contains(QStringLiteral("nan")));
-
-    tTovixAlgCoreCtcPost* psSecond = rereadWrittenText<TovixAlgstructCtcPost, tTovixAlgCoreCtcPost>(
-        "ctc_post.ini", first, [&] { return makePost(1, 3); });
-    ASSERT_NE(psSecond, nullptr);
-    ASSERT_NO_FATAL_FAILURE(expectSameSettings(TovixAlgCoreCtcPostGetType(), psFirst, psSecond, 3));
-    EXPECT_EQ(psSecond->ppsChunk[0]->fStartFreqOut, 250.25f);
-    EXPECT_EQ(psSecond->ppsChunk[1]->fStartFreqIn, 4134.375f);
-    EXPECT_EQ(psSecond->ppsChunk[0]->fCompFactor, 1.5f);
-    EXPECT_EQ(psSecond->ppsChunk[1]->fGain, 0.0f);
-    EXPECT_EQ(psSecond->psChannelSplitter->psChunkBasedPhoneSplitter->bActive, 1);
-    EXPECT_EQ(TovixAlgCoreCtcPostFree(psFirst), 0);
-    EXPECT_EQ(TovixAlgCoreCtcPostFree(psSecond), 0);
+    const RoundTrip<tTovixAlgCoreCtcPost> r = roundTrip<TovixAlgstructCtcPost, tTovixAlgCoreCtcPost>(
+        "ctc_post.ini", kFile, [&] { return makePost(1, 3); }, TovixAlgCoreCtcPostGetType(), 3);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(r.psSecond, nullptr);
+    expectLines(r.first, {"bGainEnabled       = false", "bSplitterEnabled   = true", "iNumOfChunk                = 3",
+                          "iFftOrder                  = 512", "fBRefSig                   = 400.5",
+                          "fChunk0StartFreqOut   = 250.25", "fChunk1StartFreqIn    = 4134.375",
+                          "bChunk0Ref            = true", "bChunkPhoneChannelSplitterActive  = true",
+                          "bChunkBasedSplitterEnabled  = true"});
+    EXPECT_FALSE(r.first.contains(QStringLiteral("nan")));
+    EXPECT_EQ(r.psSecond->ppsChunk[0]->fStartFreqOut, 250.25f);
+    EXPECT_EQ(r.psSecond->ppsChunk[1]->fStartFreqIn, 4134.375f);
+    EXPECT_EQ(r.psSecond->ppsChunk[0]->fCompFactor, 1.5f);
+    EXPECT_EQ(r.psSecond->ppsChunk[1]->fGain, 0.0f);
+    EXPECT_EQ(r.psSecond->psChannelSplitter->psChunkBasedPhoneSplitter->bActive, 1);
+    EXPECT_EQ(TovixAlgCoreCtcPostFree(r.psFirst), 0);
+    EXPECT_EQ(TovixAlgCoreCtcPostFree(r.psSecond), 0);
 }
 
 // Defaults: the values the file keeps, the splitter's section with the
@@ -74,32 +62,26 @@ TEST_F(CtcPostGui, DefaultTextAndTextWithoutSplitter)
 {
     tTovixAlgCoreCtcPost* ps = makePost(1, 2);
     ASSERT_NE(ps, nullptr);
-    {
-        TovixAlgstructCtcPost object(ps);
-        const QString t = object.generateIniText(kWhen);
-        expectLines(t, {"CtcActive = true\r\n", "bTransqualEnabled  = true\r\n", "iNumSubChannelsPerChannel  = 2\r\n",
-                        "iFftOrder                  = 256\r\n", "fBRefSig                   = 500\r\n",
-                        "fBSubChannel               = 3500\r\n", "iNumOfChunk                = 0\r\n",
-                        "bActiveTransqual  = true\r\n", "bActiveMonoStereo = false\r\n",
-                        "bChSplitterEnabled          = true\r\n", "bChunkBasedSplitterEnabled  = false\r\n",
-                        "bPhoneChannelSplitterActive = true\r\n"});
-        EXPECT_FALSE(t.contains(QStringLiteral("bChunkPhoneChannelSplitterActive")));
-        EXPECT_FALSE(t.contains(QStringLiteral("Chunk table")));
-        EXPECT_TRUE(t.startsWith(QStringLiteral("%---")));
-        EXPECT_TRUE(t.contains(QStringLiteral("% Date of generation: 04.03.2026\r\n")));
-    }
+    const QString t = writtenText<TovixAlgstructCtcPost>(ps);
+    expectLines(t, {"CtcActive = true\r\n", "bTransqualEnabled  = true\r\n", "iNumSubChannelsPerChannel  = 2\r\n",
+                    "iFftOrder                  = 256\r\n", "fBRefSig                   = 500\r\n",
+                    "fBSubChannel               = 3500\r\n", "iNumOfChunk                = 0\r\n",
+                    "bActiveTransqual  = true\r\n", "bActiveMonoStereo = false\r\n",
+                    "bChSplitterEnabled          = true\r\n", "bChunkBasedSplitterEnabled  = false\r\n",
+                    "bPhoneChannelSplitterActive = true\r\n"});
+    EXPECT_FALSE(t.contains(QStringLiteral("bChunkPhoneChannelSplitterActive")));
+    EXPECT_FALSE(t.contains(QStringLiteral("Chunk table")));
+    EXPECT_TRUE(t.startsWith(QStringLiteral("%---")));
+    EXPECT_TRUE(t.contains(QStringLiteral("% Date of generation: 04.03.2026\r\n")));
     EXPECT_EQ(TovixAlgCoreCtcPostFree(ps), 0);
 
     writeConfig("ctc_post.ini", "bSplitterEnabled = false\nbTransqualEnabled = false\n");
     ps = makePost(1, 2);
     ASSERT_NE(ps, nullptr);
-    {
-        TovixAlgstructCtcPost object(ps);
-        const QString t = object.generateIniText(kWhen);
-        EXPECT_TRUE(t.endsWith(QStringLiteral("bActiveSplitter   = false\r\n\r\n"))) << t.toStdString();
-        EXPECT_TRUE(t.contains(QStringLiteral("bActiveTransqual  = false\r\n")));
-        EXPECT_TRUE(t.contains(QStringLiteral("bSplitterEnabled   = false\r\n")));
-    }
+    const QString without = writtenText<TovixAlgstructCtcPost>(ps);
+    EXPECT_TRUE(without.endsWith(QStringLiteral("bActiveSplitter   = false\r\n\r\n"))) << without.toStdString();
+    EXPECT_TRUE(without.contains(QStringLiteral("bActiveTransqual  = false\r\n")));
+    EXPECT_TRUE(without.contains(QStringLiteral("bSplitterEnabled   = false\r\n")));
     EXPECT_EQ(TovixAlgCoreCtcPostFree(ps), 0);
 }
 

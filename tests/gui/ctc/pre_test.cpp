@@ -26,8 +26,6 @@
 namespace
 {
 
-const QDateTime& kWhen = kCtcWhen;
-
 // Every key away from its default (but bCombinerEnabled, whose section is
 // written only with it) and a chunk table the generated text must carry
 // back, with frequencies in Hz, a reference chunk and a compression factor.
@@ -48,39 +46,29 @@ using CtcPreGui = CtcGuiTest;
 // bCombinerEnabled, iNumOfChunk, the chunk table) are kept.
 TEST_F(CtcPreGui, CtcPreIniWithAChunkTableRoundTrips)
 {
-    writeConfig("ctc_pre.ini", kFile);
-    tTovixAlgCoreCtcPre* psFirst = makePre(3, 1);
-    ASSERT_NE(psFirst, nullptr);
-    ASSERT_NE(psFirst->psCombDelayCorrection, nullptr);
-    QString first;
-    {
-        TovixAlgstructCtcPre object(psFirst);
-        first = object.generateIniText(kWhen);
-    }
-    delete getPlotterCategoryRoot();
-    expectLines(first, {"bGainEnabled       = false\r\n", "bCombinerEnabled   = true\r\n",
-                        "iNumOfChunk                     = 2\r\n", "fMemoryEmphasisOldDB            = -4.5\r\n",
-                        "fCCEstRepetitionInSec           = 3.25\r\n", "fMaxDelayCompensationInMilliSec = 12.5\r\n",
-                        "fChunk0StartFreqOut   = 250.25", "fChunk1StartFreqIn    = 4134.375",
-                        "bChunk0Ref            = true", "bChCombinerEnabled          = false\r\n",
-                        "bChunkBasedCombinerEnabled  = true\r\n", "bChunkPhoneChannelCombinerActive  = false\r\n",
-                        "bDelayEstActive = false\r\n", "bSigAlignActive = false\r\n", "bActiveCominer    = true\r\n",
-                        "% Cominer and delay correction \r\n"});
-    EXPECT_FALSE(first.contains(QStringLiteral("bSignalCombinationActive")));
-    EXPECT_FALSE(first.contains(QStringLiteral("nan")));
-
-    tTovixAlgCoreCtcPre* psSecond = rereadWrittenText<TovixAlgstructCtcPre, tTovixAlgCoreCtcPre>(
-        "ctc_pre.ini", first, [&] { return makePre(3, 1); });
-    ASSERT_NE(psSecond, nullptr);
-    ASSERT_NO_FATAL_FAILURE(expectSameSettings(TovixAlgCoreCtcPreGetType(), psFirst, psSecond, 2));
-    const tTovixAlgCoreCtcPreCombDelayCorrection* c = psSecond->psCombDelayCorrection;
+    const RoundTrip<tTovixAlgCoreCtcPre> r = roundTrip<TovixAlgstructCtcPre, tTovixAlgCoreCtcPre>(
+        "ctc_pre.ini", kFile, [&] { return makePre(3, 1); }, TovixAlgCoreCtcPreGetType(), 2);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(r.psSecond, nullptr);
+    ASSERT_NE(r.psFirst->psCombDelayCorrection, nullptr);
+    expectLines(r.first, {"bGainEnabled       = false\r\n", "bCombinerEnabled   = true\r\n",
+                          "iNumOfChunk                     = 2\r\n", "fMemoryEmphasisOldDB            = -4.5\r\n",
+                          "fCCEstRepetitionInSec           = 3.25\r\n", "fMaxDelayCompensationInMilliSec = 12.5\r\n",
+                          "fChunk0StartFreqOut   = 250.25", "fChunk1StartFreqIn    = 4134.375",
+                          "bChunk0Ref            = true", "bChCombinerEnabled          = false\r\n",
+                          "bChunkBasedCombinerEnabled  = true\r\n", "bChunkPhoneChannelCombinerActive  = false\r\n",
+                          "bDelayEstActive = false\r\n", "bSigAlignActive = false\r\n",
+                          "bActiveCominer    = true\r\n", "% Cominer and delay correction \r\n"});
+    EXPECT_FALSE(r.first.contains(QStringLiteral("bSignalCombinationActive")));
+    EXPECT_FALSE(r.first.contains(QStringLiteral("nan")));
+    const tTovixAlgCoreCtcPreCombDelayCorrection* c = r.psSecond->psCombDelayCorrection;
     EXPECT_EQ(c->bChCombinerEnabled, 0);
     EXPECT_EQ(c->bChunkBasedCombinerEnabled, 1);
     EXPECT_EQ(c->psChunkBasedPhoneCombiner->bActive, 0);
     EXPECT_EQ(c->psDelayEst->bActive, 0);
     EXPECT_EQ(c->psSigAlign->bActive, 0);
-    EXPECT_EQ(TovixAlgCoreCtcPreFree(psFirst), 0);
-    EXPECT_EQ(TovixAlgCoreCtcPreFree(psSecond), 0);
+    EXPECT_EQ(TovixAlgCoreCtcPreFree(r.psFirst), 0);
+    EXPECT_EQ(TovixAlgCoreCtcPreFree(r.psSecond), 0);
 }
 
 // Defaults: the forgetting rate as -2.99, the repetition as 2, the FFT length
@@ -90,17 +78,14 @@ TEST_F(CtcPreGui, DefaultTextAndTextWithoutCombiner)
 {
     tTovixAlgCoreCtcPre* ps = makePre(2, 1);
     ASSERT_NE(ps, nullptr);
-    {
-        TovixAlgstructCtcPre object(ps);
-        const QString t = object.generateIniText(kWhen);
-        expectLines(t, {"CtcActive = true\r\n", "fMemoryEmphasisOldDB            = -2.99\r\n",
-                        "fCCEstRepetitionInSec           = 2\r\n", "iFftOrder                       = 256\r\n",
-                        "fDelayMaxInMilliSec             = 500\r\n", "bActiveTransqual  = true\r\n",
-                        "bChCombinerEnabled          = true\r\n", "bDelayEstActive = true\r\n",
-                        "bSigAlignActive = true\r\n", "bSignalCombinationActive = true\r\n",
-                        "% Date of generation: 04.03.2026\r\n"});
-        EXPECT_FALSE(t.contains(QStringLiteral("Chunk table")));
-    }
+    const QString t = writtenText<TovixAlgstructCtcPre>(ps);
+    expectLines(t, {"CtcActive = true\r\n", "fMemoryEmphasisOldDB            = -2.99\r\n",
+                    "fCCEstRepetitionInSec           = 2\r\n", "iFftOrder                       = 256\r\n",
+                    "fDelayMaxInMilliSec             = 500\r\n", "bActiveTransqual  = true\r\n",
+                    "bChCombinerEnabled          = true\r\n", "bDelayEstActive = true\r\n",
+                    "bSigAlignActive = true\r\n", "bSignalCombinationActive = true\r\n",
+                    "% Date of generation: 04.03.2026\r\n"});
+    EXPECT_FALSE(t.contains(QStringLiteral("Chunk table")));
     EXPECT_EQ(TovixAlgCoreCtcPreFree(ps), 0);
 
     writeConfig("ctc_pre.ini", "bCombinerEnabled = false\nbMonostereoEnabled = false\n");
@@ -108,7 +93,7 @@ TEST_F(CtcPreGui, DefaultTextAndTextWithoutCombiner)
     ASSERT_NE(ps, nullptr);
     {
         TovixAlgstructCtcPre object(ps);
-        const QString t = object.generateIniText(kWhen);
+        const QString t = object.generateIniText(kCtcWhen);
         EXPECT_TRUE(t.endsWith(QStringLiteral("bActiveCominer    = false\r\n\r\n"))) << t.toStdString();
         EXPECT_TRUE(t.contains(QStringLiteral("bActiveMonoStereo = false\r\n")));
         const QStringList children = categoryChildren(object.category());
