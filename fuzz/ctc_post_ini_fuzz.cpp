@@ -10,11 +10,6 @@
 
 namespace {
 
-tTovixAlgCoreCtcPost* init(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, int iFrameshift)
-{
-    return TovixAlgCoreCtcPostInit(psMem, psProfiler, iFrameshift, 16000.0f, 1, 2);
-}
-
 // Both phone splitters in turn, as the tab's switches allow.
 void vary(tTovixAlgCoreCtcPost* ps, int m)
 {
@@ -26,8 +21,10 @@ void vary(tTovixAlgCoreCtcPost* ps, int m)
     s->bChunkBasedSplitterEnabled = 1;
 }
 
+// 1 and 2 channels in and out; init takes its counts as 1, 2.
 const tovixfuzz::CtcFamily<tTovixAlgCoreCtcPost> kPost = {
-    "ctc_post.ini", 1, 2, init, TovixAlgCoreCtcPostProcess, TovixAlgCoreCtcPostReset, TovixAlgCoreCtcPostFree};
+    "ctc_post.ini", 1, 2, TovixAlgCoreCtcPostInit, 1, 2, TovixAlgCoreCtcPostProcess, TovixAlgCoreCtcPostReset,
+    TovixAlgCoreCtcPostFree};
 
 }  // namespace
 

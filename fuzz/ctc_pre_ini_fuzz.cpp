@@ -11,11 +11,6 @@
 
 namespace {
 
-tTovixAlgCoreCtcPre* init(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreProfiler* psProfiler, int iFrameshift)
-{
-    return TovixAlgCoreCtcPreInit(psMem, psProfiler, iFrameshift, 16000.0f, 1, 2);
-}
-
 // Both combinations and both delay sources in turn, as the tabs allow.
 void vary(tTovixAlgCoreCtcPre* ps, int m)
 {
@@ -32,8 +27,10 @@ void vary(tTovixAlgCoreCtcPre* ps, int m)
     }
 }
 
+// 2 and 1 channels in and out; init takes its counts as 1, 2.
 const tovixfuzz::CtcFamily<tTovixAlgCoreCtcPre> kPre = {
-    "ctc_pre.ini", 2, 1, init, TovixAlgCoreCtcPreProcess, TovixAlgCoreCtcPreReset, TovixAlgCoreCtcPreFree};
+    "ctc_pre.ini", 2, 1, TovixAlgCoreCtcPreInit, 1, 2, TovixAlgCoreCtcPreProcess, TovixAlgCoreCtcPreReset,
+    TovixAlgCoreCtcPreFree};
 
 }  // namespace
 

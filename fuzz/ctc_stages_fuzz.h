@@ -51,14 +51,18 @@ inline CtcTree& ctcTree()
     return s_tree;
 }
 
-// The family's entry points, its file and its channel counts.
+// The family's entry points, its file and its channel counts (init takes
+// them in the family's own order: iCount1, iCount2).
 template <typename T>
 struct CtcFamily
 {
     const char* pcFile;
     int iNumIn;
     int iNumOut;
-    T* (*init)(tTovixAlgCoreMemManagement*, tTovixAlgCoreProfiler*, int iFrameshift);
+    T* (*init)(tTovixAlgCoreMemManagement*, tTovixAlgCoreProfiler*, T_INT iFrameshift, T_FLOAT fSampleRate,
+               T_INT iCount1, T_INT iCount2);
+    int iCount1;
+    int iCount2;
     void (*process)(T*, float**, float**);
     int (*reset)(T*);
     int (*free)(T*);
@@ -72,7 +76,7 @@ int runCtcInput(const CtcFamily<T>& family, const uint8_t* data, size_t size,
     CtcTree& t = ctcTree();
     writeInput(family.pcFile, data, size);
     const int64_t iBytes = t.core->i64TotalBytes;
-    T* ps = family.init(t.core, t.profiler, kF);
+    T* ps = family.init(t.core, t.profiler, kF, 16000.0f, family.iCount1, family.iCount2);
     if (ps == nullptr)
         std::abort();  // the file alone never makes the family fail
     std::vector<std::vector<float>> in(family.iNumIn, std::vector<float>(kF));
