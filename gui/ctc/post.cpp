@@ -55,16 +55,10 @@ TabAlgoStructureTovixCtcPost::TabAlgoStructureTovixCtcPost(tTovixAlgCoreCtcPost*
     m_pTabs = new TovixTabWidget(this);
     const CtcStagesTabText text = {tr("Splitter"), tr("Splitter"), tr("Transmission quality"), tr("Speech"),
                                    tr("enhancement"), tr("Phone"), tr("uplink")};
-    const CtcStagesPages pages = ctcStagesBuildTab(
-        this, m_pTabs, ps, false, ps->bSplitterEnabled && ps->psChannelSplitter != nullptr,
-        ps->psChannelSplitter != nullptr ? &ps->psChannelSplitter->bActive : nullptr,
-        [&]() -> QWidget* {
-            m_pSplitter = new TabAlgoStructureTovixCtcPostChannelSplitter(ps->psChannelSplitter, this, m_pTabs);
-            return m_pSplitter;
-        },
-        text);
-    m_pTransqual = pages.pTransqual;
-    m_pEqualizer = pages.pEqualizer;
-    m_pDelay = pages.pDelay;
-    m_pOverview = pages.pOverview;
+    auto makeSplitter = [&]() -> QWidget* {
+        return m_pSplitter = new TabAlgoStructureTovixCtcPostChannelSplitter(ps->psChannelSplitter, this, m_pTabs);
+    };
+    m_pages = ctcStagesBuildTab(this, m_pTabs, ps, false, ps->bSplitterEnabled,
+                                ps->psChannelSplitter != nullptr ? &ps->psChannelSplitter->bActive : nullptr,
+                                makeSplitter, text);
 }

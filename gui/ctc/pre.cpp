@@ -59,16 +59,12 @@ TabAlgoStructureTovixCtcPre::TabAlgoStructureTovixCtcPre(tTovixAlgCoreCtcPre* ps
     const CtcStagesTabText text = {tr("Channel combiner"), tr("Channel\ncombiner"), tr("Transmission\nquality"),
                                    tr("Phone"),            tr("downlink"),          tr("Speech"),
                                    tr("enhancement")};
-    const CtcStagesPages pages = ctcStagesBuildTab(
-        this, m_pTabs, ps, true, ps->bCombinerEnabled && ps->psCombDelayCorrection != nullptr,
-        ps->psCombDelayCorrection != nullptr ? &ps->psCombDelayCorrection->bActive : nullptr,
+    // Combiner and its page first, as the signal flows.
+    tTovixAlgCoreCtcPreCombDelayCorrection* psComb = ps->psCombDelayCorrection;
+    m_pages = ctcStagesBuildTab(
+        this, m_pTabs, ps, true, ps->bCombinerEnabled, psComb != nullptr ? &psComb->bActive : nullptr,
         [&]() -> QWidget* {
-            m_pCombiner = new TabAlgoStructureTovixCtcPreCombDelayCorrection(ps->psCombDelayCorrection, this, m_pTabs);
-            return m_pCombiner;
+            return m_pCombiner = new TabAlgoStructureTovixCtcPreCombDelayCorrection(psComb, this, m_pTabs);
         },
         text);
-    m_pTransqual = pages.pTransqual;
-    m_pEqualizer = pages.pEqualizer;
-    m_pDelay = pages.pDelay;
-    m_pOverview = pages.pOverview;
 }

@@ -173,9 +173,10 @@ QString ctcStagesIniText(const tTovixAlgCoreCtcStages* ps, const CtcStagesIniLay
 }
 
 CtcStagesPages ctcStagesBuildTab(TovixWidget* pOwner, TovixTabWidget* pTabs, tTovixAlgCoreCtcStages* ps,
-                                 bool bBridgeFirst, bool bBridgeExists, T_BOOL* pbBridgeActive,
+                                 bool bBridgeFirst, T_BOOL bBridgeEnabled, T_BOOL* pbBridgeActive,
                                  const std::function<QWidget*()>& makeBridge, const CtcStagesTabText& text)
 {
+    const bool bBridgeExists = bBridgeEnabled && pbBridgeActive != nullptr;
     CtcStagesPages pages;
     if (bBridgeFirst && bBridgeExists)
     {

@@ -79,11 +79,12 @@ struct CtcStagesPages
     TabAlgoStructureCommonOverviewGui* pOverview = nullptr;
 };
 // Pages follow what was created: a stage that does not exist gets no page
-// and nothing bound to it.  makeBridge (called only when the bridge exists)
-// creates the bridge's page in pTabs; it comes first or last as the bridge
-// runs.  The diagram "Main" is inserted in front and shown.
+// and nothing bound to it.  The bridge exists when its enable byte is set
+// and it has an active byte (null: no module); makeBridge, called only then,
+// creates its page in pTabs, which comes first or last as the bridge runs.
+// The diagram "Main" is inserted in front and shown.
 CtcStagesPages ctcStagesBuildTab(TovixWidget* pOwner, TovixTabWidget* pTabs, tTovixAlgCoreCtcStages* ps,
-                                 bool bBridgeFirst, bool bBridgeExists, T_BOOL* pbBridgeActive,
+                                 bool bBridgeFirst, T_BOOL bBridgeEnabled, T_BOOL* pbBridgeActive,
                                  const std::function<QWidget*()>& makeBridge, const CtcStagesTabText& text);
 
 // One box per chunk record ("Chunk <i>": channels, frequencies in Hz as
