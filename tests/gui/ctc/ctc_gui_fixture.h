@@ -16,6 +16,8 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
@@ -87,7 +89,8 @@ protected:
         T* psSecond = nullptr;
         QString first;
     };
-    template <typename Object, typename T, typename Make>
+    template <typename Object, typename Make,
+              typename T = typename std::remove_pointer<decltype(std::declval<Make&>()())>::type>
     RoundTrip<T> roundTrip(const char* pcFile, const std::string& text, Make make, const tTovixAlgCoreModuleType* psType,
                            int iNumOfChunk)
     {

@@ -36,10 +36,9 @@ using CtcPostGui = CtcGuiTest;
 // date lines, and the same settings and chunk records.
 TEST_F(CtcPostGui, CtcPostIniWithAChunkTableRoundTrips)
 {
-    const RoundTrip<tTovixAlgCoreCtcPost> r = roundTrip<TovixAlgstructCtcPost, tTovixAlgCoreCtcPost>(
+    const auto r = roundTrip<TovixAlgstructCtcPost>(
         "ctc_post.ini", kFile, [&] { return makePost(1, 3); }, TovixAlgCoreCtcPostGetType(), 3);
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_NE(r.psSecond, nullptr);
+    ASSERT_TRUE(r.psSecond != nullptr && !HasFatalFailure());
     expectLines(r.first, {"bGainEnabled       = false", "bSplitterEnabled   = true", "iNumOfChunk                = 3",
                           "iFftOrder                  = 512", "fBRefSig                   = 400.5",
                           "fChunk0StartFreqOut   = 250.25", "fChunk1StartFreqIn    = 4134.375",

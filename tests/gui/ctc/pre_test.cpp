@@ -46,10 +46,9 @@ using CtcPreGui = CtcGuiTest;
 // bCombinerEnabled, iNumOfChunk, the chunk table) are kept.
 TEST_F(CtcPreGui, CtcPreIniWithAChunkTableRoundTrips)
 {
-    const RoundTrip<tTovixAlgCoreCtcPre> r = roundTrip<TovixAlgstructCtcPre, tTovixAlgCoreCtcPre>(
+    const auto r = roundTrip<TovixAlgstructCtcPre>(
         "ctc_pre.ini", kFile, [&] { return makePre(3, 1); }, TovixAlgCoreCtcPreGetType(), 2);
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_NE(r.psSecond, nullptr);
+    ASSERT_TRUE(r.psSecond != nullptr && !HasFatalFailure());
     ASSERT_NE(r.psFirst->psCombDelayCorrection, nullptr);
     expectLines(r.first, {"bGainEnabled       = false\r\n", "bCombinerEnabled   = true\r\n",
                           "iNumOfChunk                     = 2\r\n", "fMemoryEmphasisOldDB            = -4.5\r\n",
