@@ -76,8 +76,9 @@ const tTovixAlgCoreCtcStage kStages[] = {TOVIX_CTC_STAGE_TRANSQUAL, TOVIX_CTC_ST
 T_FLOAT** tPre::* const kResetBuffers[] = {&tPre::ppfSpeechenhToTrans, &tPre::ppfTransToMonostereo,
                                             &tPre::ppfMonostereoToPosteq};
 const tTovixAlgCoreCtcStageOrder<tPre, tTovixAlgCoreCtcPreCombDelayCorrection> kOrder = {
-    &kType, &kSettingsTable, "ctc_pre.ini", "Initialization of the channel transmission characteristics (pre) module...",
-    kStages, TOVIX_MODULE_COUNT(kStages), true /* bridge first */, true /* keep without failed stages */, "combiner",
+    &kType, &kSettingsTable, "ctc_pre.ini",
+    "Initialization of the channel transmission characteristics (pre) module...", kStages,
+    TOVIX_MODULE_COUNT(kStages), true /* bridge first */, true /* keep without failed stages */, "combiner",
     &tPre::bCombinerEnabled, &tPre::psCombDelayCorrection, nullptr, kResetBuffers, TOVIX_MODULE_COUNT(kResetBuffers),
     checkForgettingRate, createCombiner, processCombiner, TovixAlgCoreCtcPreCombDelayCorrectionReset,
     TovixAlgCoreCtcPreCombDelayCorrectionFree};

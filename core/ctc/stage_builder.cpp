@@ -76,8 +76,9 @@ void checkSizes(const tTovixAlgCoreCtcStageOrder<T, B>* psOrder, T* ps)
     }
     if (ps->iNumSubChannelsPerChannel < 1 || ps->iNumSubChannelsPerChannel > TOVIX_CTC_MAX_SUB_CHANNELS)
     {
-        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "%s: iNumSubChannelsPerChannel = %d is out of range (1..%d), using 2.",
-                             pcFile, static_cast<int>(ps->iNumSubChannelsPerChannel),
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
+                             "%s: iNumSubChannelsPerChannel = %d is out of range (1..%d), using 2.", pcFile,
+                             static_cast<int>(ps->iNumSubChannelsPerChannel),
                              static_cast<int>(TOVIX_CTC_MAX_SUB_CHANNELS));
         ps->iNumSubChannelsPerChannel = 2;
     }
@@ -260,7 +261,8 @@ T* TovixAlgCoreCtcStageBuild(const tTovixAlgCoreCtcStageOrder<T, B>* psOrder, tT
     TovixAlgCoreParamTableSetDefaults(psOrder->psTable, ps);
 
     tTovixAlgCoreConfig* psConfig = TovixAlgCoreConfigLoad(psOrder->pcFile);
-    TovixAlgCoreParamTableRead(&kTovixAlgCoreCtcStagesTable, static_cast<tStages*>(ps), "", psConfig, iFrameshift, fSampleRate);
+    TovixAlgCoreParamTableRead(&kTovixAlgCoreCtcStagesTable, static_cast<tStages*>(ps), "", psConfig, iFrameshift,
+                               fSampleRate);
     TovixAlgCoreParamTableRead(psOrder->psTable, ps, "", psConfig, iFrameshift, fSampleRate);
     checkSizes(psOrder, ps);
     if (psConfig == nullptr)

@@ -76,8 +76,9 @@ inline void ctcBenchEveryStageWorks(tTovixAlgCoreCtcStages* ps, bool bShelves)
 
 inline void ctcBenchCountFrames(benchmark::State& state)
 {
-    state.counters["us_per_frame"] = benchmark::Counter(
-        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+    state.counters["us_per_frame"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+                           benchmark::Counter::kIs1000);
 }
 
 // Enable keys that switch the whole chain off, leaving the bridge alone.

@@ -91,8 +91,8 @@ protected:
     };
     template <typename Object, typename Make,
               typename T = typename std::remove_pointer<decltype(std::declval<Make&>()())>::type>
-    RoundTrip<T> roundTrip(const char* pcFile, const std::string& text, Make make, const tTovixAlgCoreModuleType* psType,
-                           int iNumOfChunk)
+    RoundTrip<T> roundTrip(const char* pcFile, const std::string& text, Make make,
+                           const tTovixAlgCoreModuleType* psType, int iNumOfChunk)
     {
         RoundTrip<T> r;
         writeConfig(pcFile, text);
