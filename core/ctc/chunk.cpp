@@ -4,6 +4,7 @@
 
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
+#include "core/runtime/module_type.h"
 
 namespace
 {
@@ -32,6 +33,9 @@ const tTovixAlgCoreParam kChunkParams[] = {
     TOVIX_PARAM(tChunk, fLen, "f%pLen").min(0).ownerChecks().unit("Hz"),
 };
 const tTovixAlgCoreParamTable kChunkTable = TOVIX_PARAM_TABLE("CTC chunk", kChunkParams);
+const tTovixAlgCoreParamTable* const kTables[] = {&kChunkTable};
+const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tChunk, "Chunk", "CTC chunk", TOVIX_MODULE_PROFILER_NONE,
+                                                        nullptr, 0, kTables, TOVIX_MODULE_COUNT(kTables));
 
 T_INT toBins(T_FLOAT fHz, T_INT iFftLength, T_FLOAT fSampleRate)
 {
@@ -54,6 +58,11 @@ const tTovixAlgCoreParamTable* TovixAlgCoreCtcChunkGetTable()
     return &kChunkTable;
 }
 
+const tTovixAlgCoreModuleType* TovixAlgCoreCtcChunkGetType()
+{
+    return &kType;
+}
+
 void TovixAlgCoreCtcChunkPrefix(T_INT iIndex, char* pcPrefix, int iSize)
 {
     TovixAlgCoreFormatString(pcPrefix, iSize, "Chunk%d", static_cast<int>(iIndex));
@@ -69,14 +78,12 @@ void TovixAlgCoreCtcChunkUpdateBins(tTovixAlgCoreCtcChunk* ps, T_INT iFftLength,
 tTovixAlgCoreCtcChunk* TovixAlgCoreCtcChunkRead(tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig,
                                                 T_INT iIndex, T_INT iFftLength, T_FLOAT fSampleRate)
 {
-    tChunk* ps = nullptr;
-    if (TovixAlgCoreMemmanAlloc1D(reinterpret_cast<void**>(&ps), 1, static_cast<int>(sizeof(tChunk)), "psChunk",
-                                  psMem) != 0 ||
-        ps == nullptr)
-        return nullptr;
-    TovixAlgCoreParamTableSetDefaults(&kChunkTable, ps);
     char pcPrefix[32];
     TovixAlgCoreCtcChunkPrefix(iIndex, pcPrefix, sizeof(pcPrefix));
+    tChunk* ps = TovixAlgCoreModuleCreate<tChunk>(&kType, psMem, nullptr, 1, fSampleRate, pcPrefix);
+    if (ps == nullptr)
+        return nullptr;
+    TovixAlgCoreParamTableSetDefaults(&kChunkTable, ps);
     TovixAlgCoreParamTableRead(&kChunkTable, ps, pcPrefix, psConfig, 1, fSampleRate);
     TovixAlgCoreCtcChunkUpdateBins(ps, iFftLength, fSampleRate);
     return ps;
@@ -86,7 +93,8 @@ void TovixAlgCoreCtcChunkFree(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreCt
 {
     if (pps == nullptr || *pps == nullptr)
         return;
-    TovixAlgCoreMemmanFree1D(reinterpret_cast<void**>(pps), 1, static_cast<int>(sizeof(tChunk)), psMem);
+    TovixAlgCoreModuleDestroy(&kType, *pps);
+    *pps = nullptr;
 }
 
 bool TovixAlgCoreCtcChunkUsable(const tTovixAlgCoreCtcChunk* ps, T_INT iIndex, T_INT iNumChannelsIn,

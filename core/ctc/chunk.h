@@ -11,6 +11,7 @@
 // rounded with halves away from zero.
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
+#include "core/runtime/module_type.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/types.h"
 
@@ -27,22 +28,26 @@ typedef struct tTovixAlgCoreCtcChunk
     T_BOOL bRef;            // reference chunk: replaces rather than adds
     T_FLOAT fStartFreqIn;   // Hz
     T_FLOAT fStartFreqOut;  // Hz
+    tTovixAlgCoreMemManagement* psMemManagement;  // the record's own context
 } tTovixAlgCoreCtcChunk;
 
 // Keys of one record, "%p" standing for "Chunk<i>": "iChunk<i>ChIn",
 // "iChunk<i>ChOut", "fChunk<i>StartFreqIn", "fChunk<i>StartFreqOut",
 // "fChunk<i>Gain", "fChunk<i>CompFactor", "bChunk<i>Ref", "fChunk<i>Len".
 const tTovixAlgCoreParamTable* TovixAlgCoreCtcChunkGetTable();
+// The record as a module: its table, no arrays, no profiler record.
+const tTovixAlgCoreModuleType* TovixAlgCoreCtcChunkGetType();
 // The key prefix of record i ("Chunk<i>") into pcPrefix (at least 24 bytes).
 void TovixAlgCoreCtcChunkPrefix(T_INT iIndex, char* pcPrefix, int iSize);
 
-// Reads record i from the loaded file into a new record allocated in psMem
-// ("psChunk"); the bins follow from N and fs.  A compression factor of 0 or
+// Reads record i from the loaded file into a new record, in a context
+// "Chunk<i>" of its own under psMem; the bins follow from N and fs.  A compression factor of 0 or
 // less is refused with a warning and kept at 1.  Null when the record cannot
 // be allocated.
 tTovixAlgCoreCtcChunk* TovixAlgCoreCtcChunkRead(tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig,
                                                 T_INT iIndex, T_INT iFftLength, T_FLOAT fSampleRate);
-// Releases a record of TovixAlgCoreCtcChunkRead (null accepted).
+// Releases a record of TovixAlgCoreCtcChunkRead with its context (null
+// accepted); psMem, where it was read, is kept for the callers.
 void TovixAlgCoreCtcChunkFree(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreCtcChunk** ppsChunk);
 
 // Converts the three frequencies into bins again (after the Hz values or N

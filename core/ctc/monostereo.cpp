@@ -50,7 +50,7 @@ tTovixAlgCoreCtcMonostereo* TovixAlgCoreCtcMonostereoInit(tTovixAlgCoreMemManage
 
 void TovixAlgCoreCtcMonostereoProcess(tTovixAlgCoreCtcMonostereo* ps, T_FLOAT** ppfIn, T_FLOAT** ppfOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int C = ps->iNumChannels;
     const int R = ps->iFrameshift;
     if (C > 0)
@@ -66,7 +66,6 @@ void TovixAlgCoreCtcMonostereoProcess(tTovixAlgCoreCtcMonostereo* ps, T_FLOAT** 
         for (int o = 1; o < C; ++o)
             TovixPalCopy1DFloat(ppfOut[0], ppfOut[o], R);
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCtcFreeBareModule(tTovixAlgCoreCtcMonostereo* ps)

@@ -1,5 +1,6 @@
 #include "core/ctc/post_channel_splitter.h"
 
+#include "core/ctc/filterbank_pair.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
@@ -37,16 +38,9 @@ tTovixAlgCoreCtcPostChannelSplitter* TovixAlgCoreCtcPostChannelSplitterInit(
     T_INT iNumChannelsIn, T_INT iFftOrder, T_INT iNumSubChannelsPerChannel, T_FLOAT fBRefSig, T_FLOAT fBSubChannel,
     T_INT iNumOfChunk, tTovixAlgCoreCtcChunk** ppsChunk)
 {
-    if (iFftOrder < 2 || (iFftOrder % 2) != 0 || iFrameshift < 1 || iFrameshift > iFftOrder || iNumChannelsIn < 0 ||
-        iNumChannelsOut < 0 || !(fSampleRate > 0.0f))
-    {
-        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
-                             "Channel splitter: FFT length %d with frameshift %d, %d input and %d output channels "
-                             "cannot be used.",
-                             static_cast<int>(iFftOrder), static_cast<int>(iFrameshift),
-                             static_cast<int>(iNumChannelsIn), static_cast<int>(iNumChannelsOut));
+    if (!TovixAlgCoreCtcFilterbankLayoutUsable("Channel splitter", iFftOrder, iFrameshift, iNumChannelsIn,
+                                               iNumChannelsOut, fSampleRate))
         return nullptr;
-    }
     tSplitter* ps = TovixAlgCoreModuleCreate<tSplitter>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
     if (ps == nullptr)
         return nullptr;
@@ -61,13 +55,8 @@ tTovixAlgCoreCtcPostChannelSplitter* TovixAlgCoreCtcPostChannelSplitterInit(
     TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
     TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
 
-    ps->psFbAna = TovixAlgCoreCommonFilterbankAnalysisInit(ps->psMemManagement, ps->psProfiler, nullptr, "", "FB", "",
-                                                           0, iFftOrder, iFrameshift, fSampleRate, iNumChannelsIn, 1);
-    if (ps->psFbAna != nullptr)
-        ps->psFbSyn = TovixAlgCoreCommonFilterbankSynthesisInit(ps->psMemManagement, ps->psProfiler, nullptr, "",
-                                                                "FB", "", 0, iFftOrder, iFftOrder, iFrameshift,
-                                                                fSampleRate, iNumChannelsOut, 1);
-    if (ps->psFbSyn != nullptr)
+    if (TovixAlgCoreCtcFilterbankPairInit(&ps->psFbAna, &ps->psFbSyn, ps->psMemManagement, ps->psProfiler, iFftOrder,
+                                          iFrameshift, fSampleRate, iNumChannelsIn, iNumChannelsOut))
         ps->psPhoneChannelSplitter = TovixAlgCoreCtcPostPhoneChannelSplitterInit(
             psConfig, ps->psMemManagement, ps->psProfiler, iFftOrder, iFrameshift, iNumChannelsIn, iNumChannelsOut,
             iNumSubChannelsPerChannel, fSampleRate, fBRefSig, fBSubChannel);
@@ -86,7 +75,7 @@ tTovixAlgCoreCtcPostChannelSplitter* TovixAlgCoreCtcPostChannelSplitterInit(
 void TovixAlgCoreCtcPostChannelSplitterProcess(tTovixAlgCoreCtcPostChannelSplitter* ps, T_FLOAT** ppfIn,
                                                T_FLOAT** ppfOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int iNumBins = ps->iFftOrder / 2 + 1;
     TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psFbAna, ppfIn, ps->ppcFBAnaOut);
     tTovixAlgCoreCtcPostPhoneChannelSplitter* psPhone = ps->psPhoneChannelSplitter;
@@ -109,28 +98,20 @@ void TovixAlgCoreCtcPostChannelSplitterProcess(tTovixAlgCoreCtcPostChannelSplitt
             TovixPalSet1DComplexToZero(ps->ppcFBSynIn[c], iNumBins);
     }
     TovixAlgCoreCommonFilterbankSynthesisProcess(ps->psFbSyn, ps->ppcFBSynIn, ppfOut);
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCtcPostChannelSplitterReset(tTovixAlgCoreCtcPostChannelSplitter* ps)
 {
-    const int iResult = TovixAlgCoreCommonFilterbankSynthesisReset(ps->psFbSyn);
-    if (iResult != 0)
-        return iResult;
-    return TovixAlgCoreCommonFilterbankAnalysisReset(ps->psFbAna);
+    return TovixAlgCoreCtcFilterbankPairReset(ps->psFbAna, ps->psFbSyn);
 }
 
 int TovixAlgCoreCtcPostChannelSplitterFree(tTovixAlgCoreCtcPostChannelSplitter* ps)
 {
     if (ps == nullptr)
         return 0;
-    int iResult = 0;
-    if (ps->psFbSyn != nullptr && (iResult = TovixAlgCoreCommonFilterbankSynthesisFree(ps->psFbSyn)) != 0)
+    int iResult = TovixAlgCoreCtcFilterbankPairFree(&ps->psFbAna, &ps->psFbSyn);
+    if (iResult != 0)
         return iResult;
-    ps->psFbSyn = nullptr;
-    if (ps->psFbAna != nullptr && (iResult = TovixAlgCoreCommonFilterbankAnalysisFree(ps->psFbAna)) != 0)
-        return iResult;
-    ps->psFbAna = nullptr;
     if (ps->psPhoneChannelSplitter != nullptr &&
         (iResult = TovixAlgCoreCtcPostPhoneChannelSplitterFree(ps->psPhoneChannelSplitter)) != 0)
         return iResult;

@@ -123,7 +123,7 @@ void TovixAlgCoreCtcPostChunkBasedPhoneSplitterProcess(tTovixAlgCoreComplex** pp
                                                        tTovixAlgCoreCtcPostChunkBasedPhoneSplitter* ps,
                                                        tTovixAlgCoreCtcChunk** ppsChunk)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     TovixAlgCoreCtcModulatorsAdvance(ps->pcModulators, ps->pcModulationTerms, ps->iNumOfChunk);
     for (int i = 0; i < ps->iNumOfChunk; ++i)
     {
@@ -174,7 +174,6 @@ void TovixAlgCoreCtcPostChunkBasedPhoneSplitterProcess(tTovixAlgCoreComplex** pp
         TovixPalCopy1DComplex(ps->ppcTemp2[o], ppcOut[o], ps->iNumBins);
         TovixPalSet1DComplexToZero(ps->ppcTemp2[o], ps->iNumBins);
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCtcPostChunkBasedPhoneSplitterFree(tTovixAlgCoreCtcPostChunkBasedPhoneSplitter* ps)

@@ -137,7 +137,7 @@ void TovixAlgCoreCtcPostPhoneChannelSplitterProcess(tTovixAlgCoreCtcPostPhoneCha
 {
     if (!ps->bLayoutValid)
         return;
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int S = ps->iNumSubChannelsPerChannel;
     const int B = ps->iBSubChannel;
     const int iNumBins = ps->iFftOrder / 2 + 1;
@@ -182,7 +182,6 @@ void TovixAlgCoreCtcPostPhoneChannelSplitterProcess(tTovixAlgCoreCtcPostPhoneCha
     // Outputs beyond In x S carry nothing (rather than an old frame).
     for (int o = ps->iNumChannelsIn * S; o < ps->iNumChannelsOut; ++o)
         TovixPalSet1DComplexToZero(ppcOut[o], iNumBins);
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCtcPostPhoneChannelSplitterFree(tTovixAlgCoreCtcPostPhoneChannelSplitter* ps)

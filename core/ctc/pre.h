@@ -19,68 +19,34 @@
 //
 // Threads: the tabs switch the stages' bActive bytes while processing runs;
 // process reads each once per frame.
-#include "core/common/delay.h"
-#include "core/common/equalizer_peak.h"
-#include "core/common/gain.h"
-#include "core/ctc/chunk.h"
-#include "core/ctc/monostereo.h"
 #include "core/ctc/pre_comb_delay_correction.h"
-#include "core/ctc/transqual.h"
+#include "core/ctc/stage_builder.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 
-typedef struct tTovixAlgCoreCtcPre
+// iNumChannelsIn: phone channels arriving (the core's iNumPhoneToCtcPre);
+// iNumChannelsOut: phone channels for the speech enhancement (iNumPhoneIn),
+// the chain's channels.
+typedef struct tTovixAlgCoreCtcPre : tTovixAlgCoreCtcStages
 {
-    T_BOOL bActive;  // key "CtcActive", default 1
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_BOOL bTransqualEnabled;
-    T_BOOL bMonostereoEnabled;
-    T_BOOL bEqualizerEnabled;
-    T_BOOL bDelayEnabled;
-    T_BOOL bGainEnabled;
     T_BOOL bCombinerEnabled;
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;
-    T_INT iNumChannelsIn;              // phone channels arriving (the core's iNumPhoneToCtcPre)
-    T_INT iNumChannelsOut;             // phone channels for the speech enhancement (iNumPhoneIn)
-    T_INT iMaxDelayInSamples;          // delay line capacity: half a second
-    T_INT iNumPeakFilters;             // 5 per channel
-    T_FLOAT fBSubChannel;              // Hz
-    T_FLOAT fBRefSig;                  // Hz
-    T_INT iNumSubChannelsPerChannel;   // 1 .. TOVIX_CTC_MAX_SUB_CHANNELS
     T_FLOAT fMemoryEmphasisOldDB;      // dB per second
     T_FLOAT fCCEstRepetitionInSec;
     T_FLOAT fDelayMaxInMilliSec;
     T_FLOAT fMaxDelayCompensationInMilliSec;
-    T_INT iFftOrder;                   // FFT length of the combiner and the chunk bins
-    T_INT iNumOfChunk;                 // 0 .. TOVIX_CTC_MAX_CHUNKS
-    tTovixAlgCoreCtcChunk** ppsChunk;  // [iNumOfChunk] owned records
     T_FLOAT** ppfSubbandChannelsToCombinerDelayEstimator;  // [in][R] the combiner's copy of the input
-    T_FLOAT** ppfSpeechenhToTrans;     // [out][R]
-    T_FLOAT** ppfTransToMonostereo;    // [out][R]
     T_FLOAT** ppfMonostereoToPosteq;   // [out][R] kept for the signal layer
-    tTovixAlgCoreCtcTransqual* psTransqual;
-    tTovixAlgCoreCtcMonostereo* psMonostereo;
-    tTovixAlgCoreCommonEqualizerPeak* psEqualizer;
-    tTovixAlgCoreCommonDelay* psDelay;
-    tTovixAlgCoreCommonGain* psGain;
     tTovixAlgCoreCtcPreCombDelayCorrection* psCombDelayCorrection;
 } tTovixAlgCoreCtcPre;
 
-const tTovixAlgCoreModuleType* TovixAlgCoreCtcPreGetType();
-// Keys of "ctc_pre.ini" read by the module itself.
-const tTovixAlgCoreParamTable* TovixAlgCoreCtcPreGetTable();
-
-tTovixAlgCoreCtcPre* TovixAlgCoreCtcPreInit(tTovixAlgCoreMemManagement* psMemParent,
-                                            tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift,
-                                            T_FLOAT fSampleRate, T_INT iNumChannelsOut, T_INT iNumChannelsIn);
-// ppfIn [iNumChannelsIn][R] (not changed), ppfOut [iNumChannelsOut][R]:
-// every row written (rows without an input are zero).
-void TovixAlgCoreCtcPreProcess(tTovixAlgCoreCtcPre* ps, T_FLOAT** ppfIn, T_FLOAT** ppfOut);
-int TovixAlgCoreCtcPreReset(tTovixAlgCoreCtcPre* ps);
-int TovixAlgCoreCtcPreFree(tTovixAlgCoreCtcPre* ps);
+// The table: keys of "ctc_pre.ini" only CTC pre reads (the type lists the
+// shared table first).  Process: ppfIn [iNumChannelsIn][R] (not changed),
+// ppfOut [iNumChannelsOut][R], every row written (rows without an input are
+// zero).
+TOVIX_CTC_STAGE_DECLARE_ENTRY_POINTS(tTovixAlgCoreCtcPre, TovixAlgCoreCtcPreGetType, TovixAlgCoreCtcPreGetTable,
+                                     TovixAlgCoreCtcPreInit, iNumChannelsOut, iNumChannelsIn,
+                                     TovixAlgCoreCtcPreProcess, TovixAlgCoreCtcPreReset, TovixAlgCoreCtcPreFree)
 
 #endif

@@ -101,7 +101,7 @@ void TovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombinerProcess(
     tTovixAlgCoreComplex** ppcIn, tTovixAlgCoreComplex** ppcOut,
     tTovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombiner* ps, tTovixAlgCoreCtcChunk** ppsChunk)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int K = ps->iFftOrder / 2 + 1;
     TovixAlgCoreCtcModulatorsAdvance(ps->pcModulators, ps->pcModulationTerms, ps->iNumOfChunk);
     TovixPalSet2DComplexToZero(ps->ppcTemp1, ps->iNumChannelsOut, K);
@@ -135,7 +135,6 @@ void TovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombinerProcess(
     }
     for (int o = 0; o < ps->iNumChannelsOut; ++o)
         TovixPalCopy1DComplex(ps->ppcTemp1[o], ppcOut[o], K);
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombinerFree(

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/ctc/filterbank_pair.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
 #include "core/runtime/maths.h"
@@ -54,16 +55,9 @@ tTovixAlgCoreCtcPreCombDelayCorrection* TovixAlgCoreCtcPreCombDelayCorrectionIni
     T_FLOAT fMemoryEmphasisOldDB, T_FLOAT fCCEstRepetitionInSec, T_FLOAT fDelayMaxInMilliSec,
     T_FLOAT fMaxDelayCompensationInMilliSec, T_INT iNumOfChunk, tTovixAlgCoreCtcChunk** ppsChunk)
 {
-    if (iFftOrder < 2 || (iFftOrder % 2) != 0 || iFrameshift < 1 || iFrameshift > iFftOrder || iNumChannelsIn < 0 ||
-        iNumChannelsOut < 0 || !(fSampleRate > 0.0f))
-    {
-        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
-                             "Combiner with delay correction: FFT length %d with frameshift %d, %d input and %d "
-                             "output channels cannot be used.",
-                             static_cast<int>(iFftOrder), static_cast<int>(iFrameshift),
-                             static_cast<int>(iNumChannelsIn), static_cast<int>(iNumChannelsOut));
+    if (!TovixAlgCoreCtcFilterbankLayoutUsable("Combiner with delay correction", iFftOrder, iFrameshift,
+                                               iNumChannelsIn, iNumChannelsOut, fSampleRate))
         return nullptr;
-    }
     tParent* ps = TovixAlgCoreModuleCreate<tParent>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
     if (ps == nullptr)
         return nullptr;
@@ -92,13 +86,8 @@ tTovixAlgCoreCtcPreCombDelayCorrection* TovixAlgCoreCtcPreCombDelayCorrectionIni
         return nullptr;
     }
     tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
-    ps->psFbAna = TovixAlgCoreCommonFilterbankAnalysisInit(psMem, ps->psProfiler, nullptr, "", "FB", "", 0, iFftOrder,
-                                                           iFrameshift, fSampleRate, iNumChannelsIn, 1);
-    if (ps->psFbAna != nullptr)
-        ps->psFbSyn = TovixAlgCoreCommonFilterbankSynthesisInit(psMem, ps->psProfiler, nullptr, "", "FB", "", 0,
-                                                                iFftOrder, iFftOrder, iFrameshift, fSampleRate,
-                                                                iNumChannelsOut, 1);
-    if (ps->psFbSyn == nullptr)
+    if (!TovixAlgCoreCtcFilterbankPairInit(&ps->psFbAna, &ps->psFbSyn, psMem, ps->psProfiler, iFftOrder, iFrameshift,
+                                           fSampleRate, iNumChannelsIn, iNumChannelsOut))
     {
         TovixAlgCoreCtcPreCombDelayCorrectionFree(ps);
         return nullptr;
@@ -123,7 +112,7 @@ tTovixAlgCoreCtcPreCombDelayCorrection* TovixAlgCoreCtcPreCombDelayCorrectionIni
 void TovixAlgCoreCtcPreCombDelayCorrectionProcess(tTovixAlgCoreCtcPreCombDelayCorrection* ps, T_FLOAT** ppfIn,
                                                   T_FLOAT** ppfOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     TovixAlgCoreCommonFilterbankAnalysisProcess(ps->psFbAna, ppfIn, ps->ppcAnaOut);
     tTovixAlgCoreCtcPreCombDelayCorrectionDelayEst* psEst = ps->psDelayEst;
     if (psEst != nullptr && TovixAlgCoreFieldLoad(&ps->bDelayEstEnabled) && TovixAlgCoreFieldLoad(&psEst->bActive))
@@ -143,15 +132,12 @@ void TovixAlgCoreCtcPreCombDelayCorrectionProcess(tTovixAlgCoreCtcPreCombDelayCo
     else
         TovixPalSet2DComplexToZero(ps->ppcSynIn, ps->iNumChannelsOut, K);
     TovixAlgCoreCommonFilterbankSynthesisProcess(ps->psFbSyn, ps->ppcSynIn, ppfOut);
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCtcPreCombDelayCorrectionReset(tTovixAlgCoreCtcPreCombDelayCorrection* ps)
 {
-    int iResult = TovixAlgCoreCommonFilterbankSynthesisReset(ps->psFbSyn);
+    int iResult = TovixAlgCoreCtcFilterbankPairReset(ps->psFbAna, ps->psFbSyn);
     if (iResult != 0)
-        return iResult;
-    if ((iResult = TovixAlgCoreCommonFilterbankAnalysisReset(ps->psFbAna)) != 0)
         return iResult;
     if (ps->psDelayEst != nullptr)
         TovixAlgCoreCtcPreCombDelayCorrectionDelayEstReset(ps->psDelayEst);
@@ -164,13 +150,9 @@ int TovixAlgCoreCtcPreCombDelayCorrectionFree(tTovixAlgCoreCtcPreCombDelayCorrec
 {
     if (ps == nullptr)
         return 0;
-    int iResult = 0;
-    if (ps->psFbSyn != nullptr && (iResult = TovixAlgCoreCommonFilterbankSynthesisFree(ps->psFbSyn)) != 0)
+    int iResult = TovixAlgCoreCtcFilterbankPairFree(&ps->psFbAna, &ps->psFbSyn);
+    if (iResult != 0)
         return iResult;
-    ps->psFbSyn = nullptr;
-    if (ps->psFbAna != nullptr && (iResult = TovixAlgCoreCommonFilterbankAnalysisFree(ps->psFbAna)) != 0)
-        return iResult;
-    ps->psFbAna = nullptr;
     if (ps->psDelayEst != nullptr && (iResult = TovixAlgCoreCtcPreCombDelayCorrectionDelayEstFree(ps->psDelayEst)) != 0)
         return iResult;
     ps->psDelayEst = nullptr;

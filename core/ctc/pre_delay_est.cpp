@@ -270,7 +270,7 @@ tTovixAlgCoreCtcPreCombDelayCorrectionDelayEst* TovixAlgCoreCtcPreCombDelayCorre
 void TovixAlgCoreCtcPreCombDelayCorrectionDelayEstProcess(tTovixAlgCoreComplex** ppcIn, T_FLOAT* pfDelays,
                                                           tTovixAlgCoreCtcPreCombDelayCorrectionDelayEst* ps)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int B = ps->iBRefSig;
     const int M = ps->iNumMemFrames;
     const int iBins = ps->iCCFftOrder / 2 + 1;
@@ -342,7 +342,6 @@ void TovixAlgCoreCtcPreCombDelayCorrectionDelayEstProcess(tTovixAlgCoreComplex**
             TovixPalCopy2DComplex(ppcCC, ps->pppcCCMemoryCopy[i], 2 * M - 1, iBins);
         }
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCtcPreCombDelayCorrectionDelayEstReset(tTovixAlgCoreCtcPreCombDelayCorrectionDelayEst* ps)

@@ -174,7 +174,7 @@ void TovixAlgCoreCtcPreCombDelayCorrectionSigAlignProcess(tTovixAlgCoreCtcPreCom
                                                           tTovixAlgCoreComplex** ppcSpectra,
                                                           const T_FLOAT* pfDelays)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     takeManualDelays(ps);
     const int C = ps->iNumChannelsIn;
     const int K = ps->iNumBins;
@@ -267,7 +267,6 @@ void TovixAlgCoreCtcPreCombDelayCorrectionSigAlignProcess(tTovixAlgCoreCtcPreCom
                       F, static_cast<double>(ps->fDelayMaxInMilliSec));
         TovixAlgCoreMessageLimited(&ps->sClampLimiter, pcText, TOVIX_MESSAGE_WARNING);
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCtcPreCombDelayCorrectionSigAlignReset(tTovixAlgCoreCtcPreCombDelayCorrectionSigAlign* ps)

@@ -96,7 +96,7 @@ void TovixAlgCoreCtcPreCombDelayCorrectionSignalCombinationProcess(
     tTovixAlgCoreCtcPreCombDelayCorrectionSignalCombination* ps, tTovixAlgCoreComplex** ppcIn,
     tTovixAlgCoreComplex** ppcOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int S = ps->iNumSubChannelsPerChannel;
     const int B = ps->iBSubChannel;
     const int K = ps->iFftOrder / 2 + 1;
@@ -128,7 +128,6 @@ void TovixAlgCoreCtcPreCombDelayCorrectionSignalCombinationProcess(
     // Outputs no group reaches are silent (not the last frame's spectrum).
     for (; o < ps->iNumChannelsOut; ++o)
         TovixPalSet1DComplexToZero(ppcOut[o], K);
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCtcPreCombDelayCorrectionSignalCombinationFree(

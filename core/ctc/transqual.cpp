@@ -79,7 +79,7 @@ tTovixAlgCoreCtcTransqual* TovixAlgCoreCtcTransqualInit(tTovixAlgCoreMemManageme
 
 void TovixAlgCoreCtcTransqualProcess(tTovixAlgCoreCtcTransqual* ps, T_FLOAT** ppfIn, T_FLOAT** ppfOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int R = ps->iFrameshift;
     for (int c = 0; c < ps->iNumChannels; ++c)
         TovixPalCopy1DFloat(ppfIn[c], ps->ppfInternalSig[c], R);
@@ -89,7 +89,6 @@ void TovixAlgCoreCtcTransqualProcess(tTovixAlgCoreCtcTransqual* ps, T_FLOAT** pp
         TovixAlgCoreCommonBiquadProcess(ps->psBiquad, ps->ppfInternalSig);
     for (int c = 0; c < ps->iNumChannels; ++c)
         TovixPalCopy1DFloat(ps->ppfInternalSig[c], ppfOut[c], R);
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCtcTransqualReset(tTovixAlgCoreCtcTransqual* ps)

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "app/widgets/tovix_widget.h"
+#include "gui/ctc/stages.h"
 #include "ini/config_ini.h"
 
 class TabAlgoStructureCommonOverviewGui;
@@ -19,11 +20,6 @@ class TovixPlotterCategory;
 class TovixTabWidget;
 struct tTovixAlgCoreCtcChunk;
 struct tTovixAlgCoreCtcPost;
-
-// The chunk table of "ctc_pre.ini" and "ctc_post.ini": its heading, then
-// each record's keys under its own index, the frequencies in Hz to the last
-// bit of the float (a chunk on a half bin stays on its bin through the file).
-QString ctcChunkTableText(const tTovixAlgCoreCtcChunk* const* ppsChunk, int iNumOfChunk);
 
 class TovixAlgstructCtcPost final : public TovixAlgstructConfigIni
 {
@@ -56,20 +52,17 @@ public:
     TabAlgoStructureTovixCtcPost(tTovixAlgCoreCtcPost* psCtcPost, TovixWidget* pParentTovixWidget, QWidget* pParent);
 
     TovixTabWidget* tabs() const { return m_pTabs; }
-    TabAlgoStructureCommonOverviewGui* overview() const { return m_pOverview; }
+    TabAlgoStructureCommonOverviewGui* overview() const { return m_pages.pOverview; }
     // Pages of the stages; null for a stage that does not exist.
-    TabAlgoStructureTovixCtcTransqual* transqualPage() const { return m_pTransqual; }
-    QWidget* equalizerPage() const { return m_pEqualizer; }
-    QWidget* delayPage() const { return m_pDelay; }
+    TabAlgoStructureTovixCtcTransqual* transqualPage() const { return m_pages.pTransqual; }
+    QWidget* equalizerPage() const { return m_pages.pEqualizer; }
+    QWidget* delayPage() const { return m_pages.pDelay; }
     TabAlgoStructureTovixCtcPostChannelSplitter* splitterPage() const { return m_pSplitter; }
 
 private:
     tTovixAlgCoreCtcPost* m_psCtcPost;  // not owned
     TovixTabWidget* m_pTabs = nullptr;
-    TabAlgoStructureCommonOverviewGui* m_pOverview = nullptr;
-    TabAlgoStructureTovixCtcTransqual* m_pTransqual = nullptr;
-    QWidget* m_pEqualizer = nullptr;
-    QWidget* m_pDelay = nullptr;
+    CtcStagesPages m_pages;  // the shared pages and the diagram
     TabAlgoStructureTovixCtcPostChannelSplitter* m_pSplitter = nullptr;
 };
 

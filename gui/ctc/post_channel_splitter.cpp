@@ -22,20 +22,11 @@
 #include "core/ctc/post_channel_splitter.h"
 #include "core/runtime/sal.h"
 #include "gui/common/filterbank.h"
+#include "gui/ctc/stages.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
-
-namespace
-{
-const QString kCrLf = QStringLiteral("\r\n");
-
-QString flagText(const tTovixAlgCoreModuleType* psType, const char* pcKey, const void* pvOwner)
-{
-    return iniParamValueText(psType->ppsTables[0], pcKey, pvOwner);
-}
-}  // namespace
 
 // ------------------------------------------------------ parameter objects
 
@@ -48,9 +39,7 @@ TovixAlgstructCtcPostChannelSplitterChunkBasedPhoneSplitter::TovixAlgstructCtcPo
 
 QString TovixAlgstructCtcPostChannelSplitterChunkBasedPhoneSplitter::generateIniText() const
 {
-    return QStringLiteral("bChunkPhoneChannelSplitterActive  = ") +
-           flagText(TovixAlgCoreCtcPostChunkBasedPhoneSplitterGetType(), "bChunkPhoneChannelSplitterActive", m_ps) +
-           kCrLf;
+    return ctcFlagLine(TovixAlgCoreCtcPostChunkBasedPhoneSplitterGetType(), m_ps, &m_ps->bActive, 36);
 }
 
 TovixAlgstructCtcPostChannelSplitterPhoneChannelSplitter::TovixAlgstructCtcPostChannelSplitterPhoneChannelSplitter(
@@ -62,8 +51,7 @@ TovixAlgstructCtcPostChannelSplitterPhoneChannelSplitter::TovixAlgstructCtcPostC
 
 QString TovixAlgstructCtcPostChannelSplitterPhoneChannelSplitter::generateIniText() const
 {
-    return QStringLiteral("bPhoneChannelSplitterActive = ") +
-           flagText(TovixAlgCoreCtcPostPhoneChannelSplitterGetType(), "bPhoneChannelSplitterActive", m_ps) + kCrLf;
+    return ctcFlagLine(TovixAlgCoreCtcPostPhoneChannelSplitterGetType(), m_ps, &m_ps->bActive);
 }
 
 TovixAlgstructCtcPostChannelSplitter::TovixAlgstructCtcPostChannelSplitter(tTovixAlgCoreCtcPostChannelSplitter* ps,
@@ -100,11 +88,8 @@ TovixAlgstructCtcPostChannelSplitter::~TovixAlgstructCtcPostChannelSplitter()
 
 QString TovixAlgstructCtcPostChannelSplitter::generateIniText() const
 {
-    const tTovixAlgCoreModuleType* psType = TovixAlgCoreCtcPostChannelSplitterGetType();
-    QString t = iniSectionHeader(QString(), QStringLiteral("Channel splitter  "));
-    t += QStringLiteral("bChSplitterEnabled          = ") + flagText(psType, "bChSplitterEnabled", m_ps) + kCrLf;
-    t += QStringLiteral("bChunkBasedSplitterEnabled  = ") + flagText(psType, "bChunkBasedSplitterEnabled", m_ps) +
-         kCrLf;
+    QString t = ctcBridgeSectionText(QStringLiteral("Channel splitter  "), TovixAlgCoreCtcPostChannelSplitterGetType(),
+                                     m_ps, &m_ps->bChSplitterEnabled, &m_ps->bChunkBasedSplitterEnabled);
     if (m_pChunkBased != nullptr)
         t += m_pChunkBased->generateIniText();
     if (m_pPhone != nullptr)
@@ -125,41 +110,7 @@ TabAlgoStructureTovixCtcPostChannelSplitterChunkBasedPhoneSplitter::
         tTovixAlgCoreCtcPostChunkBasedPhoneSplitter* ps, TovixWidget* pParentTovixWidget, QWidget* pParent)
     : TovixWidget(pParent, pParentTovixWidget, QString()), m_ps(ps)
 {
-    auto* pOuter = new QHBoxLayout(this);
-    auto* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    m_pInner = new QWidget;
-    auto* pRow = new QHBoxLayout(m_pInner);
-    pScroll->setWidget(m_pInner);
-    for (int i = 0; i < ps->iNumOfChunk; ++i)
-    {
-        const tTovixAlgCoreCtcChunk* c = ps->ppsChunk[i];
-        if (c == nullptr)
-            continue;
-        auto* pBox = new QGroupBox(tr("Chunk %1").arg(i), m_pInner);
-        pBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-        auto* pGrid = new QGridLayout(pBox);
-        pGrid->setAlignment(Qt::AlignTop);
-        const QString qNames[8] = {tr("Channel in"),        tr("Channel out"),
-                                   tr("Start frequency in /Hz"), tr("Start frequency out /Hz"),
-                                   tr("Length /Hz"),        tr("Gain"),
-                                   tr("Compression factor"), tr("Is reference")};
-        const QString qValues[8] = {QString::number(c->iChIn),
-                                    QString::number(c->iChOut),
-                                    QString::number(double(c->fStartFreqIn), 'g', -1),
-                                    QString::number(double(c->fStartFreqOut), 'g', -1),
-                                    QString::number(double(c->fLen), 'g', -1),
-                                    QString::number(double(c->fGain), 'g', -1),
-                                    QString::number(double(c->fCompFactor), 'g', -1),
-                                    c->bRef ? QStringLiteral("true") : QStringLiteral("false")};
-        for (int r = 0; r < 8; ++r)
-        {
-            pGrid->addWidget(new QLabel(qNames[r], pBox), r, 0);
-            pGrid->addWidget(new QLabel(QStringLiteral(": %1").arg(qValues[r]), pBox), r, 1);
-        }
-        pRow->addWidget(pBox);
-    }
+    m_pInner = ctcChunkBoxes(this, ps->ppsChunk, ps->iNumOfChunk);
 }
 
 QColor TabAlgoStructureTovixCtcPostChannelSplitterPhoneChannelSplitter::paletteColour(int n)
@@ -179,9 +130,7 @@ TabAlgoStructureTovixCtcPostChannelSplitterPhoneChannelSplitter::
     : TovixWidget(pParent, pParentTovixWidget, QString()), m_ps(ps)
 {
     auto* pLayout = new QHBoxLayout(this);
-    m_pPlot = new QwtPlot(this);
-    if (auto* pCanvas = qobject_cast<QwtPlotCanvas*>(m_pPlot->canvas()))
-        pCanvas->setBorderRadius(4);
+    m_pPlot = ctcLayoutPlot(this);
     const int S = ps->iNumSubChannelsPerChannel;
     const int M = S > 0 ? ps->iNumChannelsOut / S : 0;
     if (S <= 0)
@@ -189,35 +138,12 @@ TabAlgoStructureTovixCtcPostChannelSplitterPhoneChannelSplitter::
         m_pPlot->hide();
         return;
     }
+    // Output channel j S + i carries sub-channel i of input j.
     for (int i = 0; i < S; ++i)
-    {
         for (int j = 0; j < M; ++j)
-        {
-            // Output channel j S + i carries sub-channel i of input j.
-            auto* pCurve = new QwtPlotCurve(tr("Outputchannel %1").arg(j * S + i));
-            pCurve->setPen(QPen(paletteColour(M * i + j), 4, Qt::SolidLine));
-            pCurve->setRenderHint(QwtPlotItem::RenderAntialiased, true);
-            const double x0 = 4.0 * j, y0 = 20.0 * i;
-            const QVector<QPointF> square = {{x0, y0}, {x0, y0 + 4}, {x0 + 4, y0 + 4}, {x0 + 4, y0}, {x0, y0}};
-            pCurve->setSamples(square);
-            pCurve->attach(m_pPlot);
-        }
-        m_pPlot->setAxisScale(QwtPlot::yLeft, 0, 60, 5);
-        m_pPlot->setAxisMaxMinor(QwtPlot::yLeft, 0);
-        m_pPlot->setAxisScaleDraw(QwtPlot::yLeft, new RepeatingDraw(20));
-        QwtText title(tr("Frequency / Hz"));
-        QFont font(this->font().family(), 10);
-        title.setFont(font);
-        m_pPlot->setAxisTitle(QwtPlot::xBottom, title);
-        m_pPlot->setAxisFont(QwtPlot::xBottom, font);
-        m_pPlot->setAxisAutoScale(QwtPlot::xBottom, false);
-        m_pPlot->setAxisScale(QwtPlot::xBottom, 0, 20, 2);
-    }
-    auto* pLegend = new QwtPlotLegendItem();
-    pLegend->setAlignment(Qt::AlignRight);
-    pLegend->attach(m_pPlot);
-    pLayout->addWidget(m_pPlot);
-    m_pPlot->replot();
+            ctcLayoutSquare(m_pPlot, tr("Outputchannel %1").arg(j * S + i), paletteColour(M * i + j), 4.0 * j,
+                            20.0 * i);
+    ctcLayoutFinish(m_pPlot, this, pLayout);
 }
 
 TabAlgoStructureTovixCtcPostChannelSplitter::TabAlgoStructureTovixCtcPostChannelSplitter(

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "app/widgets/tovix_widget.h"
+#include "gui/ctc/stages.h"
 #include "ini/config_ini.h"
 
 class TabAlgoStructureCommonOverviewGui;
@@ -53,21 +54,18 @@ public:
                                 QWidget* pParent);
 
     TovixTabWidget* tabs() const { return m_pTabs; }
-    TabAlgoStructureCommonOverviewGui* overview() const { return m_pOverview; }
+    TabAlgoStructureCommonOverviewGui* overview() const { return m_pages.pOverview; }
     // Pages of the stages; null for a stage that does not exist.
     TabAlgoStructureTovixCtcPreCombDelayCorrection* combinerPage() const { return m_pCombiner; }
-    TabAlgoStructureTovixCtcTransqual* transqualPage() const { return m_pTransqual; }
-    QWidget* equalizerPage() const { return m_pEqualizer; }
-    QWidget* delayPage() const { return m_pDelay; }
+    TabAlgoStructureTovixCtcTransqual* transqualPage() const { return m_pages.pTransqual; }
+    QWidget* equalizerPage() const { return m_pages.pEqualizer; }
+    QWidget* delayPage() const { return m_pages.pDelay; }
 
 private:
     tTovixAlgCoreCtcPre* m_psCtcPre;  // not owned
     TovixTabWidget* m_pTabs = nullptr;
-    TabAlgoStructureCommonOverviewGui* m_pOverview = nullptr;
     TabAlgoStructureTovixCtcPreCombDelayCorrection* m_pCombiner = nullptr;
-    TabAlgoStructureTovixCtcTransqual* m_pTransqual = nullptr;
-    QWidget* m_pEqualizer = nullptr;
-    QWidget* m_pDelay = nullptr;
+    CtcStagesPages m_pages;  // the shared pages and the diagram
 };
 
 #endif

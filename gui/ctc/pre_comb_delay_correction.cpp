@@ -27,22 +27,11 @@
 #include "core/runtime/shared_field.h"
 #include "gui/common/filterbank.h"
 #include "gui/ctc/post_channel_splitter.h"
+#include "gui/ctc/stages.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
-
-namespace
-{
-const QString kCrLf = QStringLiteral("\r\n");
-
-QString flagText(const tTovixAlgCoreModuleType* psType, const char* pcKey, const void* pvOwner)
-{
-    if (pvOwner == nullptr)
-        return iniBoolText(false);
-    return iniParamValueText(psType->ppsTables[0], pcKey, pvOwner);
-}
-}  // namespace
 
 // ------------------------------------------------------ parameter objects
 
@@ -75,8 +64,7 @@ TovixAlgstructCtcPreCombDelayCorrectionDelayEst::TovixAlgstructCtcPreCombDelayCo
 
 QString TovixAlgstructCtcPreCombDelayCorrectionDelayEst::generateIniText() const
 {
-    return QStringLiteral("bDelayEstActive = ") +
-           flagText(TovixAlgCoreCtcPreCombDelayCorrectionDelayEstGetType(), "bDelayEstActive", m_ps) + kCrLf;
+    return ctcFlagLine(TovixAlgCoreCtcPreCombDelayCorrectionDelayEstGetType(), m_ps, &m_ps->bActive);
 }
 
 TovixAlgstructCtcPreCombDelayCorrectionSigAlign::TovixAlgstructCtcPreCombDelayCorrectionSigAlign(
@@ -88,8 +76,7 @@ TovixAlgstructCtcPreCombDelayCorrectionSigAlign::TovixAlgstructCtcPreCombDelayCo
 
 QString TovixAlgstructCtcPreCombDelayCorrectionSigAlign::generateIniText() const
 {
-    return QStringLiteral("bSigAlignActive = ") +
-           flagText(TovixAlgCoreCtcPreCombDelayCorrectionSigAlignGetType(), "bSigAlignActive", m_ps) + kCrLf;
+    return ctcFlagLine(TovixAlgCoreCtcPreCombDelayCorrectionSigAlignGetType(), m_ps, &m_ps->bActive);
 }
 
 TovixAlgstructCtcPreCombDelayCorrectionSignalCombination::TovixAlgstructCtcPreCombDelayCorrectionSignalCombination(
@@ -101,10 +88,7 @@ TovixAlgstructCtcPreCombDelayCorrectionSignalCombination::TovixAlgstructCtcPreCo
 
 QString TovixAlgstructCtcPreCombDelayCorrectionSignalCombination::generateIniText() const
 {
-    return QStringLiteral("bSignalCombinationActive = ") +
-           flagText(TovixAlgCoreCtcPreCombDelayCorrectionSignalCombinationGetType(), "bSignalCombinationActive",
-                    m_ps) +
-           kCrLf;
+    return ctcFlagLine(TovixAlgCoreCtcPreCombDelayCorrectionSignalCombinationGetType(), m_ps, &m_ps->bActive);
 }
 
 TovixAlgstructCtcPreCombDelayCorrectionChunkBasedPhoneCombiner::
@@ -117,10 +101,8 @@ TovixAlgstructCtcPreCombDelayCorrectionChunkBasedPhoneCombiner::
 
 QString TovixAlgstructCtcPreCombDelayCorrectionChunkBasedPhoneCombiner::generateIniText() const
 {
-    return QStringLiteral("bChunkPhoneChannelCombinerActive  = ") +
-           flagText(TovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombinerGetType(),
-                    "bChunkPhoneChannelCombinerActive", m_ps) +
-           kCrLf;
+    return ctcFlagLine(TovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombinerGetType(), m_ps, &m_ps->bActive,
+                       36);
 }
 
 TovixAlgstructCtcPreCombDelayCorrection::TovixAlgstructCtcPreCombDelayCorrection(
@@ -172,11 +154,9 @@ TovixAlgstructCtcPreCombDelayCorrection::~TovixAlgstructCtcPreCombDelayCorrectio
 
 QString TovixAlgstructCtcPreCombDelayCorrection::generateIniText() const
 {
-    const tTovixAlgCoreModuleType* psType = TovixAlgCoreCtcPreCombDelayCorrectionGetType();
-    QString t = iniSectionHeader(QString(), QStringLiteral("Cominer and delay correction "));
-    t += QStringLiteral("bChCombinerEnabled          = ") + flagText(psType, "bChCombinerEnabled", m_ps) + kCrLf;
-    t += QStringLiteral("bChunkBasedCombinerEnabled  = ") + flagText(psType, "bChunkBasedCombinerEnabled", m_ps) +
-         kCrLf;
+    QString t = ctcBridgeSectionText(QStringLiteral("Cominer and delay correction "),
+                                     TovixAlgCoreCtcPreCombDelayCorrectionGetType(), m_ps, &m_ps->bChCombinerEnabled,
+                                     &m_ps->bChunkBasedCombinerEnabled);
     if (m_ps->bDelayEstEnabled)
         t += m_pDelayEst->generateIniText();
     if (m_ps->bSigAlignEnabled)
@@ -361,38 +341,13 @@ TabAlgoStructureTovixCtcPreCombDelayCorrectionSignalCombination::
     : TovixWidget(pParent, pParentTovixWidget, QString())
 {
     auto* pLayout = new QHBoxLayout(this);
-    m_pPlot = new QwtPlot(this);
-    if (auto* pCanvas = qobject_cast<QwtPlotCanvas*>(m_pPlot->canvas()))
-        pCanvas->setBorderRadius(4);
+    m_pPlot = ctcLayoutPlot(this);
     const int S = ps->iNumSubChannelsPerChannel;
     const int iRows = S > 0 ? ps->iNumChannelsIn / S : 0;
     for (int o = 0; o < iRows; ++o)
         for (int k = 0; k < S; ++k)
-        {
-            const int i = o * S + k;
-            auto* pCurve = new QwtPlotCurve(tr("Inputchannel %1").arg(i));
-            pCurve->setPen(QPen(paletteColour(i), 4, Qt::SolidLine));
-            pCurve->setRenderHint(QwtPlotItem::RenderAntialiased, true);
-            const double x0 = 4.0 * k, y0 = 20.0 * o;
-            const QVector<QPointF> square = {{x0, y0}, {x0, y0 + 4}, {x0 + 4, y0 + 4}, {x0 + 4, y0}, {x0, y0}};
-            pCurve->setSamples(square);
-            pCurve->attach(m_pPlot);
-        }
-    m_pPlot->setAxisScale(QwtPlot::yLeft, 0, 60, 5);
-    m_pPlot->setAxisMaxMinor(QwtPlot::yLeft, 0);
-    m_pPlot->setAxisScaleDraw(QwtPlot::yLeft, new RepeatingDraw(20));
-    QwtText title(tr("Frequency / Hz"));
-    QFont font(this->font().family(), 10);
-    title.setFont(font);
-    m_pPlot->setAxisTitle(QwtPlot::xBottom, title);
-    m_pPlot->setAxisFont(QwtPlot::xBottom, font);
-    m_pPlot->setAxisAutoScale(QwtPlot::xBottom, false);
-    m_pPlot->setAxisScale(QwtPlot::xBottom, 0, 20, 2);
-    auto* pLegend = new QwtPlotLegendItem();
-    pLegend->setAlignment(Qt::AlignRight);
-    pLegend->attach(m_pPlot);
-    pLayout->addWidget(m_pPlot);
-    m_pPlot->replot();
+            ctcLayoutSquare(m_pPlot, tr("Inputchannel %1").arg(o * S + k), paletteColour(o * S + k), 4.0 * k, 20.0 * o);
+    ctcLayoutFinish(m_pPlot, this, pLayout);
 }
 
 TabAlgoStructureTovixCtcPreCombDelayCorrectionChunkBasedPhoneCombiner::
@@ -401,40 +356,7 @@ TabAlgoStructureTovixCtcPreCombDelayCorrectionChunkBasedPhoneCombiner::
         QWidget* pParent)
     : TovixWidget(pParent, pParentTovixWidget, QString())
 {
-    auto* pOuter = new QHBoxLayout(this);
-    auto* pScroll = new QScrollArea(this);
-    pScroll->setWidgetResizable(true);
-    pOuter->addWidget(pScroll);
-    auto* pInner = new QWidget;
-    auto* pRow = new QHBoxLayout(pInner);
-    pScroll->setWidget(pInner);
-    for (int i = 0; i < ps->iNumOfChunk; ++i)
-    {
-        const tTovixAlgCoreCtcChunk* c = ps->ppsChunk[i];
-        if (c == nullptr)
-            continue;
-        auto* pBox = new QGroupBox(tr("Chunk %1").arg(i), pInner);
-        auto* pGrid = new QGridLayout(pBox);
-        pGrid->setAlignment(Qt::AlignTop);
-        const QString qNames[8] = {tr("Channel in"),        tr("Channel out"),
-                                   tr("Start frequency in /Hz"), tr("Start frequency out /Hz"),
-                                   tr("Length /Hz"),        tr("Gain"),
-                                   tr("Compression factor"), tr("Is reference")};
-        const QString qValues[8] = {QString::number(c->iChIn),
-                                    QString::number(c->iChOut),
-                                    QString::number(double(c->fStartFreqIn)),
-                                    QString::number(double(c->fStartFreqOut)),
-                                    QString::number(double(c->fLen)),
-                                    QString::number(double(c->fGain)),
-                                    QString::number(double(c->fCompFactor)),
-                                    c->bRef ? QStringLiteral("true") : QStringLiteral("false")};
-        for (int r = 0; r < 8; ++r)
-        {
-            pGrid->addWidget(new QLabel(qNames[r], pBox), r, 0);
-            pGrid->addWidget(new QLabel(QStringLiteral(": %1").arg(qValues[r]), pBox), r, 1);
-        }
-        pRow->addWidget(pBox, 0, Qt::AlignTop);
-    }
+    ctcChunkBoxes(this, ps->ppsChunk, ps->iNumOfChunk);
 }
 
 TabAlgoStructureTovixCtcPreCombDelayCorrection::TabAlgoStructureTovixCtcPreCombDelayCorrection(

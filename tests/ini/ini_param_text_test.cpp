@@ -98,6 +98,7 @@
 #include "core/measrec/measrec_meas.h"
 #include "core/runtime/config.h"
 #include "core/runtime/deviceparameters.h"
+#include "core/ctc/chunk.h"
 #include "core/ctc/post_channel_splitter.h"
 #include "core/ctc/pre_comb_delay_correction.h"
 #include "core/runtime/memman.h"
@@ -1385,6 +1386,18 @@ std::vector<ModuleCase> moduleCases()
                 static_cast<tTovixAlgCoreCtcPostChunkBasedPhoneSplitter*>(pv));
         },
         "", {}});
+    // One record of the chunk table of both CTC families, its keys under its
+    // own index.
+    cases.push_back(ModuleCase{
+        "CtcChunk", TovixAlgCoreCtcChunkGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCtcChunkRead(psMem, psConfig, 3, 256, kFs);
+        },
+        [](void* pv) {
+            tTovixAlgCoreCtcChunk* ps = static_cast<tTovixAlgCoreCtcChunk*>(pv);
+            TovixAlgCoreCtcChunkFree(nullptr, &ps);
+        },
+        "Chunk3", {}});
     // The combiner of CTC pre and its children (ctc_pre.ini, keys without
     // prefix; the family's own keys and the chunk table round-trip through
     // its writer, tests/gui/ctc).

@@ -12,14 +12,11 @@
 // with --benchmark_enable_random_interleaving to measure them alternately.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
+#include "bench/core/ctc/ctc_bench_setup.h"
 #include "core/ctc/pre.h"
-#include "core/runtime/globals.h"
 #include "core/runtime/memman.h"
 
 namespace
@@ -27,36 +24,9 @@ namespace
 
 const int kR = 64;
 
-std::string configure(const std::string& pre)
-{
-    static char pcFolder[256];
-    std::snprintf(pcFolder, sizeof pcFolder, "/tmp/tovix_ctc_pre_bench_%d/", int(getpid()));
-    mkdir(pcFolder, 0700);
-    TovixAlgCoreGetGlobals()->pcConfigPath = pcFolder;
-    auto write = [&](const char* pcName, const std::string& text) {
-        FILE* f = std::fopen((std::string(pcFolder) + pcName).c_str(), "wb");
-        if (f != nullptr)
-        {
-            std::fwrite(text.data(), 1, text.size(), f);
-            std::fclose(f);
-        }
-    };
-    write("ctc_pre.ini", pre);
-    write("ctc.ini", "MonostereoActive = true\n");
-    write("transqual.ini", "TransqualActive = true\n");
-    return pcFolder;
-}
-
-void cleanUp(const std::string& folder)
-{
-    for (const char* pc : {"ctc_pre.ini", "ctc.ini", "transqual.ini"})
-        std::remove((folder + pc).c_str());
-    rmdir(folder.c_str());
-}
-
 void run(benchmark::State& state, const std::string& pre, bool bAllOn)
 {
-    const std::string folder = configure(pre);
+    const CtcBenchFiles files("ctc_pre.ini", pre, true);
     tTovixAlgCoreCtcPre* ps = TovixAlgCoreCtcPreInit(nullptr, nullptr, kR, 44100.0f, 1, 2);
     if (ps == nullptr || ps->psCombDelayCorrection == nullptr)
     {
@@ -64,17 +34,7 @@ void run(benchmark::State& state, const std::string& pre, bool bAllOn)
         return;
     }
     if (bAllOn)
-    {
-        TovixAlgCoreCtcTransqualDesign(ps->psTransqual, TOVIX_CTC_QUALITY_TELEPHONE);
-        for (int k = 0; k < ps->iNumPeakFilters; ++k)
-        {
-            TovixAlgCoreCommonEqualizerPeakSetPeakFilter(ps->psEqualizer, 0, k, 2.0f, 500.0f * (k + 1), 100.0f);
-            TovixAlgCoreCommonEqualizerPeakSetPeakFilterActive(ps->psEqualizer, 0, k, 1);
-        }
-        TovixAlgCoreCommonEqualizerPeakCommit(ps->psEqualizer);
-        ps->psGain->pfGains[0] = 0.5f;
-        ps->psDelay->piChannelSpecDelayInSamples[0] = 441;
-    }
+        ctcBenchEveryStageWorks(ps, false);
     // An estimate as the estimation would give it: channel 1 10.3 ms late.
     ps->psCombDelayCorrection->pfDelayInMilliseconds[1] = -10.3f;
     std::vector<float> in0(kR), in1(kR), out(kR);
@@ -92,10 +52,8 @@ void run(benchmark::State& state, const std::string& pre, bool bAllOn)
         TovixAlgCoreCtcPreProcess(ps, pIn, pOut);
         benchmark::ClobberMemory();
     }
-    state.counters["us_per_frame"] = benchmark::Counter(
-        double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+    ctcBenchCountFrames(state);
     TovixAlgCoreCtcPreFree(ps);
-    cleanUp(folder);
 }
 
 void BM_CtcPre_TwoToOne_EveryStageOn(benchmark::State& state)
@@ -105,10 +63,7 @@ void BM_CtcPre_TwoToOne_EveryStageOn(benchmark::State& state)
 
 void BM_CtcPre_TwoToOne_CombinerOnly(benchmark::State& state)
 {
-    run(state,
-        "bTransqualEnabled = false\nbMonostereoEnabled = false\nbEqualizerEnabled = false\nbDelayEnabled = false\n"
-        "bGainEnabled = false\n",
-        false);
+    run(state, ctcBenchChainOff(), false);
 }
 
 void alignment(benchmark::State& state, bool bCache)

@@ -8,22 +8,54 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
+#include "plotter/plotter_category.h"
 #include "test_support.h"
 
+class TovixPlotterCategory;
 struct tTovixAlgCoreCtcPost;
 struct tTovixAlgCoreCtcPre;
+struct tTovixAlgCoreCtcStages;
+struct tTovixAlgCoreModuleType;
+
+// When the texts of the tests are written (their date lines).
+extern const QDateTime kCtcWhen;
+// The keys both families read, each away from its default (the bridge's
+// switch is the family's), and the values of a chunk table's records 0 and 1
+// but their channels.
+extern const char* const kCtcSharedKeysChanged;
+extern const char* const kCtcChunkValues;
 
 // A written INI text without its generation date and time lines, so that
 // two writings of the same settings compare equal.
 QString withoutDateLines(const QString& text);
+
+// Every line is in the text (the text shown with the first one missing).
+void expectLines(const QString& text, std::initializer_list<const char*> lines);
+// The object is in the file list under this file and display name.
+void expectRegistered(const void* pvObject, const QString& fileName, const QString& displayName);
+// Names of the plot categories right under pCategory, in the list's order.
+QStringList categoryChildren(const TovixPlotterCategory* pCategory);
+// The family's input frame is registered in psMem as [iChannels][64].
+void expectSpeechInput(tTovixAlgCoreMemManagement* psMem, int iChannels);
+
+// The second reading of a family's file holds what the first did: every
+// value of every table of the type, and iNumOfChunk records with the same
+// contents (their memory contexts aside).
+void expectSameSettings(const tTovixAlgCoreModuleType* psType, const tTovixAlgCoreCtcStages* psFirst,
+                        const tTovixAlgCoreCtcStages* psSecond, int iNumOfChunk);
 
 class CtcGuiTest : public ::testing::Test
 {
@@ -35,6 +67,56 @@ protected:
     tTovixAlgCoreCtcPost* makePost(int iIn, int iOut, float fs = 44100.0f, int R = 64);
     // CTC pre likewise, 64 samples a frame at 44.1 kHz.
     tTovixAlgCoreCtcPre* makePre(int iIn, int iOut);
+
+    // The text of the family's parameter object for ps, written at kCtcWhen.
+    template <typename Object, typename T>
+    static QString writtenText(T* ps)
+    {
+        Object object(ps);
+        return object.generateIniText(kCtcWhen);
+    }
+
+    // Reads `text` as pcFile into a module (make), writes its text (`first`,
+    // the plot tree dropped again), reads that into a second module and
+    // writes again, a year later: the same text but for the date lines, and
+    // the same values of psType's tables and iNumOfChunk chunk records
+    // (expectSameSettings).
+    // Null modules where a step failed.
+    template <typename T>
+    struct RoundTrip
+    {
+        T* psFirst = nullptr;
+        T* psSecond = nullptr;
+        QString first;
+    };
+    template <typename Object, typename Make,
+              typename T = typename std::remove_pointer<decltype(std::declval<Make&>()())>::type>
+    RoundTrip<T> roundTrip(const char* pcFile, const std::string& text, Make make,
+                           const tTovixAlgCoreModuleType* psType, int iNumOfChunk)
+    {
+        RoundTrip<T> r;
+        writeConfig(pcFile, text);
+        r.psFirst = make();
+        EXPECT_NE(r.psFirst, nullptr);
+        if (r.psFirst == nullptr)
+            return r;
+        r.first = writtenText<Object>(r.psFirst);
+        delete getPlotterCategoryRoot();  // the second object registers its plots again
+        writeConfig(pcFile, r.first.toStdString());
+        r.psSecond = make();
+        EXPECT_NE(r.psSecond, nullptr);
+        if (r.psSecond == nullptr)
+            return r;
+        QString second;
+        {
+            Object object(r.psSecond);
+            second = object.generateIniText(QDateTime(QDate(2027, 1, 2), QTime(3, 4)));
+        }
+        EXPECT_EQ(withoutDateLines(second), withoutDateLines(r.first));
+        EXPECT_NE(second, r.first) << "the date lines differ";
+        expectSameSettings(psType, r.psFirst, r.psSecond, iNumOfChunk);
+        return r;
+    }
 
     tTovixAlgCoreMemManagement* psRoot = nullptr;
     tTovixAlgCoreProfiler* psRootProfiler = nullptr;

@@ -20,19 +20,13 @@
 namespace
 {
 
-const QDateTime kWhen(QDate(2026, 3, 4), QTime(5, 6));
-
 // A file with every key but bSplitterEnabled away from its default (the
 // splitter's section is written only with it) and a chunk table that the
 // generated text must carry back: the chunk frequencies in Hz, a reference
 // chunk, a compression factor, an absent gain.
-const char* const kFile =
-    "CtcActive = false\nbTransqualEnabled = false\nbMonostereoEnabled = false\nbEqualizerEnabled = false\n"
-    "bDelayEnabled = false\nbGainEnabled = false\nbSplitterEnabled = true\niNumSubChannelsPerChannel = 3\n"
-    "iFftOrder = 512\nfBRefSig = 400.5\nfBSubChannel = 3000\niNumOfChunk = 3\n"
-    "iChunk0ChIn = 0\niChunk0ChOut = 1\nfChunk0StartFreqIn = 1000\nfChunk0StartFreqOut = 250.25\n"
-    "fChunk0Gain = 2\nfChunk0CompFactor = 1.5\nbChunk0Ref = true\nfChunk0Len = 3000\n"
-    "iChunk1ChOut = 2\nfChunk1StartFreqIn = 4134.375\nfChunk1Len = 1722.65625\n"
+const std::string kFile =
+    std::string(kCtcSharedKeysChanged) + "bSplitterEnabled = true\niNumOfChunk = 3\n" +
+    "iChunk0ChIn = 0\niChunk0ChOut = 1\niChunk1ChOut = 2\n" + kCtcChunkValues +
     "iChunk2ChIn = 7\nfChunk2Gain = 0.25\nfChunk2Len = 100\n"
     "bChSplitterEnabled = false\nbChunkBasedSplitterEnabled = true\nbChunkPhoneChannelSplitterActive = true\n";
 
@@ -42,55 +36,22 @@ using CtcPostGui = CtcGuiTest;
 // date lines, and the same settings and chunk records.
 TEST_F(CtcPostGui, CtcPostIniWithAChunkTableRoundTrips)
 {
-    writeConfig("ctc_post.ini", kFile);
-    tTovixAlgCoreCtcPost* psFirst = makePost(1, 3);
-    ASSERT_NE(psFirst, nullptr);
-    QString first;
-    {
-        TovixAlgstructCtcPost object(psFirst);
-        first = object.generateIniText(kWhen);
-    }
-    delete getPlotterCategoryRoot();  // the second object registers its plots again
-    for (const char* pcLine : {"bGainEnabled       = false", "bSplitterEnabled   = true",
-                               "iNumOfChunk                = 3", "iFftOrder                  = 512",
-                               "fBRefSig                   = 400.5", "fChunk0StartFreqOut   = 250.25",
-                               "fChunk1StartFreqIn    = 4134.375", "bChunk0Ref            = true",
-                               "bChunkPhoneChannelSplitterActive  = true", "bChunkBasedSplitterEnabled  = true"})
-        EXPECT_TRUE(first.contains(QString::fromLatin1(pcLine))) << pcLine << "\n" << first.toStdString();
-    EXPECT_FALSE(first.contains(QStringLiteral("nan")));
-
-    writeConfig("ctc_post.ini", first.toStdString());
-    tTovixAlgCoreCtcPost* psSecond = makePost(1, 3);
-    ASSERT_NE(psSecond, nullptr);
-    QString second;
-    {
-        TovixAlgstructCtcPost object(psSecond);
-        second = object.generateIniText(QDateTime(QDate(2027, 1, 2), QTime(3, 4)));
-    }
-    EXPECT_EQ(withoutDateLines(second), withoutDateLines(first));
-    EXPECT_NE(second, first) << "the date lines differ";
-
-    const tTovixAlgCoreParamTable* psTable = TovixAlgCoreCtcPostGetTable();
-    for (int k = 0; k < psTable->iNumParams; ++k)
-    {
-        const tTovixAlgCoreParam* p = &psTable->psParams[k];
-        EXPECT_EQ(TovixAlgCoreParamGetStored(p, psFirst, 0, 0), TovixAlgCoreParamGetStored(p, psSecond, 0, 0))
-            << p->pcKey;
-    }
-    ASSERT_EQ(psSecond->iNumOfChunk, 3);
-    for (int i = 0; i < 3; ++i)
-    {
-        const tTovixAlgCoreCtcChunk* a = psFirst->ppsChunk[i];
-        const tTovixAlgCoreCtcChunk* b = psSecond->ppsChunk[i];
-        EXPECT_EQ(std::memcmp(a, b, sizeof(*a)), 0) << "chunk " << i;
-    }
-    EXPECT_EQ(psSecond->ppsChunk[0]->fStartFreqOut, 250.25f);
-    EXPECT_EQ(psSecond->ppsChunk[1]->fStartFreqIn, 4134.375f);
-    EXPECT_EQ(psSecond->ppsChunk[0]->fCompFactor, 1.5f);
-    EXPECT_EQ(psSecond->ppsChunk[1]->fGain, 0.0f);
-    EXPECT_EQ(psSecond->psChannelSplitter->psChunkBasedPhoneSplitter->bActive, 1);
-    EXPECT_EQ(TovixAlgCoreCtcPostFree(psFirst), 0);
-    EXPECT_EQ(TovixAlgCoreCtcPostFree(psSecond), 0);
+    const auto r = roundTrip<TovixAlgstructCtcPost>(
+        "ctc_post.ini", kFile, [&] { return makePost(1, 3); }, TovixAlgCoreCtcPostGetType(), 3);
+    ASSERT_TRUE(r.psSecond != nullptr && !HasFatalFailure());
+    expectLines(r.first, {"bGainEnabled       = false", "bSplitterEnabled   = true", "iNumOfChunk                = 3",
+                          "iFftOrder                  = 512", "fBRefSig                   = 400.5",
+                          "fChunk0StartFreqOut   = 250.25", "fChunk1StartFreqIn    = 4134.375",
+                          "bChunk0Ref            = true", "bChunkPhoneChannelSplitterActive  = true",
+                          "bChunkBasedSplitterEnabled  = true"});
+    EXPECT_FALSE(r.first.contains(QStringLiteral("nan")));
+    EXPECT_EQ(r.psSecond->ppsChunk[0]->fStartFreqOut, 250.25f);
+    EXPECT_EQ(r.psSecond->ppsChunk[1]->fStartFreqIn, 4134.375f);
+    EXPECT_EQ(r.psSecond->ppsChunk[0]->fCompFactor, 1.5f);
+    EXPECT_EQ(r.psSecond->ppsChunk[1]->fGain, 0.0f);
+    EXPECT_EQ(r.psSecond->psChannelSplitter->psChunkBasedPhoneSplitter->bActive, 1);
+    EXPECT_EQ(TovixAlgCoreCtcPostFree(r.psFirst), 0);
+    EXPECT_EQ(TovixAlgCoreCtcPostFree(r.psSecond), 0);
 }
 
 // Defaults: the values the file keeps, the splitter's section with the
@@ -100,34 +61,26 @@ TEST_F(CtcPostGui, DefaultTextAndTextWithoutSplitter)
 {
     tTovixAlgCoreCtcPost* ps = makePost(1, 2);
     ASSERT_NE(ps, nullptr);
-    {
-        TovixAlgstructCtcPost object(ps);
-        const QString t = object.generateIniText(kWhen);
-        for (const char* pcLine :
-             {"CtcActive = true\r\n", "bTransqualEnabled  = true\r\n", "iNumSubChannelsPerChannel  = 2\r\n",
-              "iFftOrder                  = 256\r\n", "fBRefSig                   = 500\r\n",
-              "fBSubChannel               = 3500\r\n", "iNumOfChunk                = 0\r\n",
-              "bActiveTransqual  = true\r\n", "bActiveMonoStereo = false\r\n",
-              "bChSplitterEnabled          = true\r\n", "bChunkBasedSplitterEnabled  = false\r\n",
-              "bPhoneChannelSplitterActive = true\r\n"})
-            EXPECT_TRUE(t.contains(QString::fromLatin1(pcLine))) << pcLine;
-        EXPECT_FALSE(t.contains(QStringLiteral("bChunkPhoneChannelSplitterActive")));
-        EXPECT_FALSE(t.contains(QStringLiteral("Chunk table")));
-        EXPECT_TRUE(t.startsWith(QStringLiteral("%---")));
-        EXPECT_TRUE(t.contains(QStringLiteral("% Date of generation: 04.03.2026\r\n")));
-    }
+    const QString t = writtenText<TovixAlgstructCtcPost>(ps);
+    expectLines(t, {"CtcActive = true\r\n", "bTransqualEnabled  = true\r\n", "iNumSubChannelsPerChannel  = 2\r\n",
+                    "iFftOrder                  = 256\r\n", "fBRefSig                   = 500\r\n",
+                    "fBSubChannel               = 3500\r\n", "iNumOfChunk                = 0\r\n",
+                    "bActiveTransqual  = true\r\n", "bActiveMonoStereo = false\r\n",
+                    "bChSplitterEnabled          = true\r\n", "bChunkBasedSplitterEnabled  = false\r\n",
+                    "bPhoneChannelSplitterActive = true\r\n"});
+    EXPECT_FALSE(t.contains(QStringLiteral("bChunkPhoneChannelSplitterActive")));
+    EXPECT_FALSE(t.contains(QStringLiteral("Chunk table")));
+    EXPECT_TRUE(t.startsWith(QStringLiteral("%---")));
+    EXPECT_TRUE(t.contains(QStringLiteral("% Date of generation: 04.03.2026\r\n")));
     EXPECT_EQ(TovixAlgCoreCtcPostFree(ps), 0);
 
     writeConfig("ctc_post.ini", "bSplitterEnabled = false\nbTransqualEnabled = false\n");
     ps = makePost(1, 2);
     ASSERT_NE(ps, nullptr);
-    {
-        TovixAlgstructCtcPost object(ps);
-        const QString t = object.generateIniText(kWhen);
-        EXPECT_TRUE(t.endsWith(QStringLiteral("bActiveSplitter   = false\r\n\r\n"))) << t.toStdString();
-        EXPECT_TRUE(t.contains(QStringLiteral("bActiveTransqual  = false\r\n")));
-        EXPECT_TRUE(t.contains(QStringLiteral("bSplitterEnabled   = false\r\n")));
-    }
+    const QString without = writtenText<TovixAlgstructCtcPost>(ps);
+    EXPECT_TRUE(without.endsWith(QStringLiteral("bActiveSplitter   = false\r\n\r\n"))) << without.toStdString();
+    EXPECT_TRUE(without.contains(QStringLiteral("bActiveTransqual  = false\r\n")));
+    EXPECT_TRUE(without.contains(QStringLiteral("bSplitterEnabled   = false\r\n")));
     EXPECT_EQ(TovixAlgCoreCtcPostFree(ps), 0);
 }
 
@@ -141,29 +94,15 @@ TEST_F(CtcPostGui, ParameterObjectRegistersTheFileAndThePlots)
     ASSERT_NE(ps, nullptr);
     {
         TovixAlgstructCtcPost object(ps);
-        bool bRegistered = false;
-        for (IniFileListEntry* e = getIniFileList(); e != nullptr; e = e->next)
-            if (e->object == &object)
-            {
-                bRegistered = true;
-                EXPECT_EQ(e->iniFileName, QStringLiteral("ctc_post.ini"));
-                EXPECT_EQ(e->displayName, QStringLiteral("Channel transmission characteristics (post)"));
-            }
-        EXPECT_TRUE(bRegistered);
+        expectRegistered(&object, QStringLiteral("ctc_post.ini"),
+                         QStringLiteral("Channel transmission characteristics (post)"));
         ASSERT_NE(object.category(), nullptr);
         EXPECT_EQ(object.category()->getName(), QStringLiteral("Channel transmission. char. (post)"));
-        QStringList children;
-        for (TovixPlotterCategory* p = getPlotterCategoryRoot(); p != nullptr; p = p->getNext())
-            if (p->getParent() == object.category())
-                children << p->getName();
+        const QStringList children = categoryChildren(object.category());
         // Created in this order (the chain lists the newest first).
         EXPECT_EQ(children, (QStringList{"Input Signal", "ChannelSplitter", "Splitter", "ChunkBasedPhoneSplitter"}));
 
-        const tTovixAlgCoreSalEntry* e = TovixAlgCoreSalFindInContext(ps->psMemManagement, "ppfSpeechenhToTrans");
-        ASSERT_NE(e, nullptr);
-        ASSERT_EQ(e->iNumDims, 2);
-        EXPECT_EQ(e->piDims[0], 2);
-        EXPECT_EQ(e->piDims[1], 64);
+        ASSERT_NO_FATAL_FAILURE(expectSpeechInput(ps->psMemManagement, 2));
         const tTovixAlgCoreSalEntry* s =
             TovixAlgCoreSalFindInContext(ps->psChannelSplitter->psMemManagement, "ppcFBSynIn");
         ASSERT_NE(s, nullptr);

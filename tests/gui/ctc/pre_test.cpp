@@ -26,20 +26,15 @@
 namespace
 {
 
-const QDateTime kWhen(QDate(2026, 3, 4), QTime(5, 6));
-
 // Every key away from its default (but bCombinerEnabled, whose section is
 // written only with it) and a chunk table the generated text must carry
 // back, with frequencies in Hz, a reference chunk and a compression factor.
-const char* const kFile =
-    "CtcActive = false\nbTransqualEnabled = false\nbMonostereoEnabled = false\nbEqualizerEnabled = false\n"
-    "bDelayEnabled = false\nbGainEnabled = false\nbCombinerEnabled = true\niNumSubChannelsPerChannel = 3\n"
-    "iFftOrder = 512\nfBRefSig = 400.5\nfBSubChannel = 3000\nfMemoryEmphasisOldDB = -4.5\n"
-    "fCCEstRepetitionInSec = 3.25\nfDelayMaxInMilliSec = 250\nfMaxDelayCompensationInMilliSec = 12.5\n"
-    "iNumOfChunk = 2\n"
-    "iChunk0ChIn = 1\niChunk0ChOut = 0\nfChunk0StartFreqIn = 1000\nfChunk0StartFreqOut = 250.25\n"
-    "fChunk0Gain = 2\nfChunk0CompFactor = 1.5\nbChunk0Ref = true\nfChunk0Len = 3000\n"
-    "iChunk1ChIn = 2\nfChunk1StartFreqIn = 4134.375\nfChunk1Len = 1722.65625\n"
+const std::string kFile =
+    std::string(kCtcSharedKeysChanged) +
+    "bCombinerEnabled = true\nfMemoryEmphasisOldDB = -4.5\nfCCEstRepetitionInSec = 3.25\n"
+    "fDelayMaxInMilliSec = 250\nfMaxDelayCompensationInMilliSec = 12.5\niNumOfChunk = 2\n"
+    "iChunk0ChIn = 1\niChunk0ChOut = 0\niChunk1ChIn = 2\n" +
+    kCtcChunkValues +
     "bChCombinerEnabled = false\nbChunkBasedCombinerEnabled = true\nbChunkPhoneChannelCombinerActive = false\n"
     "bDelayEstActive = false\nbSigAlignActive = false\n";
 
@@ -51,57 +46,28 @@ using CtcPreGui = CtcGuiTest;
 // bCombinerEnabled, iNumOfChunk, the chunk table) are kept.
 TEST_F(CtcPreGui, CtcPreIniWithAChunkTableRoundTrips)
 {
-    writeConfig("ctc_pre.ini", kFile);
-    tTovixAlgCoreCtcPre* psFirst = makePre(3, 1);
-    ASSERT_NE(psFirst, nullptr);
-    ASSERT_NE(psFirst->psCombDelayCorrection, nullptr);
-    QString first;
-    {
-        TovixAlgstructCtcPre object(psFirst);
-        first = object.generateIniText(kWhen);
-    }
-    delete getPlotterCategoryRoot();
-    for (const char* pcLine :
-         {"bGainEnabled       = false\r\n", "bCombinerEnabled   = true\r\n",
-          "iNumOfChunk                     = 2\r\n", "fMemoryEmphasisOldDB            = -4.5\r\n",
-          "fCCEstRepetitionInSec           = 3.25\r\n", "fMaxDelayCompensationInMilliSec = 12.5\r\n",
-          "fChunk0StartFreqOut   = 250.25", "fChunk1StartFreqIn    = 4134.375", "bChunk0Ref            = true",
-          "bChCombinerEnabled          = false\r\n", "bChunkBasedCombinerEnabled  = true\r\n",
-          "bChunkPhoneChannelCombinerActive  = false\r\n", "bDelayEstActive = false\r\n",
-          "bSigAlignActive = false\r\n", "bActiveCominer    = true\r\n", "% Cominer and delay correction \r\n"})
-        EXPECT_TRUE(first.contains(QString::fromLatin1(pcLine))) << pcLine << "\n" << first.toStdString();
-    EXPECT_FALSE(first.contains(QStringLiteral("bSignalCombinationActive")));
-    EXPECT_FALSE(first.contains(QStringLiteral("nan")));
-
-    writeConfig("ctc_pre.ini", first.toStdString());
-    tTovixAlgCoreCtcPre* psSecond = makePre(3, 1);
-    ASSERT_NE(psSecond, nullptr);
-    QString second;
-    {
-        TovixAlgstructCtcPre object(psSecond);
-        second = object.generateIniText(QDateTime(QDate(2027, 1, 2), QTime(3, 4)));
-    }
-    EXPECT_EQ(withoutDateLines(second), withoutDateLines(first));
-    EXPECT_NE(second, first) << "the date lines differ";
-
-    const tTovixAlgCoreParamTable* psTable = TovixAlgCoreCtcPreGetTable();
-    for (int k = 0; k < psTable->iNumParams; ++k)
-    {
-        const tTovixAlgCoreParam* p = &psTable->psParams[k];
-        EXPECT_EQ(TovixAlgCoreParamGetStored(p, psFirst, 0, 0), TovixAlgCoreParamGetStored(p, psSecond, 0, 0))
-            << p->pcKey;
-    }
-    ASSERT_EQ(psSecond->iNumOfChunk, 2);
-    for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(std::memcmp(psFirst->ppsChunk[i], psSecond->ppsChunk[i], sizeof(tTovixAlgCoreCtcChunk)), 0) << i;
-    const tTovixAlgCoreCtcPreCombDelayCorrection* c = psSecond->psCombDelayCorrection;
+    const auto r = roundTrip<TovixAlgstructCtcPre>(
+        "ctc_pre.ini", kFile, [&] { return makePre(3, 1); }, TovixAlgCoreCtcPreGetType(), 2);
+    ASSERT_TRUE(r.psSecond != nullptr && !HasFatalFailure());
+    ASSERT_NE(r.psFirst->psCombDelayCorrection, nullptr);
+    expectLines(r.first, {"bGainEnabled       = false\r\n", "bCombinerEnabled   = true\r\n",
+                          "iNumOfChunk                     = 2\r\n", "fMemoryEmphasisOldDB            = -4.5\r\n",
+                          "fCCEstRepetitionInSec           = 3.25\r\n", "fMaxDelayCompensationInMilliSec = 12.5\r\n",
+                          "fChunk0StartFreqOut   = 250.25", "fChunk1StartFreqIn    = 4134.375",
+                          "bChunk0Ref            = true", "bChCombinerEnabled          = false\r\n",
+                          "bChunkBasedCombinerEnabled  = true\r\n", "bChunkPhoneChannelCombinerActive  = false\r\n",
+                          "bDelayEstActive = false\r\n", "bSigAlignActive = false\r\n",
+                          "bActiveCominer    = true\r\n", "% Cominer and delay correction \r\n"});
+    EXPECT_FALSE(r.first.contains(QStringLiteral("bSignalCombinationActive")));
+    EXPECT_FALSE(r.first.contains(QStringLiteral("nan")));
+    const tTovixAlgCoreCtcPreCombDelayCorrection* c = r.psSecond->psCombDelayCorrection;
     EXPECT_EQ(c->bChCombinerEnabled, 0);
     EXPECT_EQ(c->bChunkBasedCombinerEnabled, 1);
     EXPECT_EQ(c->psChunkBasedPhoneCombiner->bActive, 0);
     EXPECT_EQ(c->psDelayEst->bActive, 0);
     EXPECT_EQ(c->psSigAlign->bActive, 0);
-    EXPECT_EQ(TovixAlgCoreCtcPreFree(psFirst), 0);
-    EXPECT_EQ(TovixAlgCoreCtcPreFree(psSecond), 0);
+    EXPECT_EQ(TovixAlgCoreCtcPreFree(r.psFirst), 0);
+    EXPECT_EQ(TovixAlgCoreCtcPreFree(r.psSecond), 0);
 }
 
 // Defaults: the forgetting rate as -2.99, the repetition as 2, the FFT length
@@ -111,18 +77,14 @@ TEST_F(CtcPreGui, DefaultTextAndTextWithoutCombiner)
 {
     tTovixAlgCoreCtcPre* ps = makePre(2, 1);
     ASSERT_NE(ps, nullptr);
-    {
-        TovixAlgstructCtcPre object(ps);
-        const QString t = object.generateIniText(kWhen);
-        for (const char* pcLine :
-             {"CtcActive = true\r\n", "fMemoryEmphasisOldDB            = -2.99\r\n",
-              "fCCEstRepetitionInSec           = 2\r\n", "iFftOrder                       = 256\r\n",
-              "fDelayMaxInMilliSec             = 500\r\n", "bActiveTransqual  = true\r\n",
-              "bChCombinerEnabled          = true\r\n", "bDelayEstActive = true\r\n", "bSigAlignActive = true\r\n",
-              "bSignalCombinationActive = true\r\n", "% Date of generation: 04.03.2026\r\n"})
-            EXPECT_TRUE(t.contains(QString::fromLatin1(pcLine))) << pcLine;
-        EXPECT_FALSE(t.contains(QStringLiteral("Chunk table")));
-    }
+    const QString t = writtenText<TovixAlgstructCtcPre>(ps);
+    expectLines(t, {"CtcActive = true\r\n", "fMemoryEmphasisOldDB            = -2.99\r\n",
+                    "fCCEstRepetitionInSec           = 2\r\n", "iFftOrder                       = 256\r\n",
+                    "fDelayMaxInMilliSec             = 500\r\n", "bActiveTransqual  = true\r\n",
+                    "bChCombinerEnabled          = true\r\n", "bDelayEstActive = true\r\n",
+                    "bSigAlignActive = true\r\n", "bSignalCombinationActive = true\r\n",
+                    "% Date of generation: 04.03.2026\r\n"});
+    EXPECT_FALSE(t.contains(QStringLiteral("Chunk table")));
     EXPECT_EQ(TovixAlgCoreCtcPreFree(ps), 0);
 
     writeConfig("ctc_pre.ini", "bCombinerEnabled = false\nbMonostereoEnabled = false\n");
@@ -130,13 +92,10 @@ TEST_F(CtcPreGui, DefaultTextAndTextWithoutCombiner)
     ASSERT_NE(ps, nullptr);
     {
         TovixAlgstructCtcPre object(ps);
-        const QString t = object.generateIniText(kWhen);
+        const QString t = object.generateIniText(kCtcWhen);
         EXPECT_TRUE(t.endsWith(QStringLiteral("bActiveCominer    = false\r\n\r\n"))) << t.toStdString();
         EXPECT_TRUE(t.contains(QStringLiteral("bActiveMonoStereo = false\r\n")));
-        QStringList children;
-        for (TovixPlotterCategory* p = getPlotterCategoryRoot(); p != nullptr; p = p->getNext())
-            if (p->getParent() == object.category())
-                children << p->getName();
+        const QStringList children = categoryChildren(object.category());
         EXPECT_EQ(children, QStringList{"Input Signal"});
     }
     EXPECT_EQ(TovixAlgCoreCtcPreFree(ps), 0);
@@ -152,28 +111,14 @@ TEST_F(CtcPreGui, ParameterObjectRegistersTheFileAndThePlots)
     ASSERT_NE(ps, nullptr);
     {
         TovixAlgstructCtcPre object(ps);
-        bool bRegistered = false;
-        for (IniFileListEntry* e = getIniFileList(); e != nullptr; e = e->next)
-            if (e->object == &object)
-            {
-                bRegistered = true;
-                EXPECT_EQ(e->iniFileName, QStringLiteral("ctc_pre.ini"));
-                EXPECT_EQ(e->displayName, QStringLiteral("Channel transmission characteristics (pre)"));
-            }
-        EXPECT_TRUE(bRegistered);
+        expectRegistered(&object, QStringLiteral("ctc_pre.ini"),
+                         QStringLiteral("Channel transmission characteristics (pre)"));
         EXPECT_EQ(object.category()->getName(), QStringLiteral("Channel transmission. char. (pre)"));
-        QStringList children;
-        for (TovixPlotterCategory* p = getPlotterCategoryRoot(); p != nullptr; p = p->getNext())
-            if (p->getParent() == object.category())
-                children << p->getName();
+        const QStringList children = categoryChildren(object.category());
         EXPECT_EQ(children, (QStringList{"Input Signal", "Delay estimation - results", "Combiner delay correction",
                                          "ChunkBasedPhoneCombiner", "SignalCombination", "SigAlign",
                                          "Delay estimation"}));
-        const tTovixAlgCoreSalEntry* e = TovixAlgCoreSalFindInContext(ps->psMemManagement, "ppfSpeechenhToTrans");
-        ASSERT_NE(e, nullptr);
-        ASSERT_EQ(e->iNumDims, 2);
-        EXPECT_EQ(e->piDims[0], 2);
-        EXPECT_EQ(e->piDims[1], 64);
+        ASSERT_NO_FATAL_FAILURE(expectSpeechInput(ps->psMemManagement, 2));
         const tTovixAlgCoreCtcPreCombDelayCorrectionDelayEst* psEst = ps->psCombDelayCorrection->psDelayEst;
         const tTovixAlgCoreSalEntry* cc = TovixAlgCoreSalFindInContext(psEst->psMemManagement, "ppfCCFull");
         ASSERT_NE(cc, nullptr);
