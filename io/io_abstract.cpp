@@ -197,7 +197,8 @@ const tTovixAlgCoreParamTable* IOAbstract::channelParamTable()
 
 bool IOAbstract::readChannelCount(int* piCount, const tTovixAlgCoreConfig* psList, int* piValue)
 {
-    const tTovixAlgCoreParam* psParam = TovixAlgCoreParamFindElement(channelParamTable(), this, piCount, nullptr, nullptr);
+    const tTovixAlgCoreParam* psParam =
+        TovixAlgCoreParamFindElement(channelParamTable(), this, piCount, nullptr, nullptr);
     if (psParam == nullptr || psList == nullptr)
         return false;
     const int iKeep = *piCount;
@@ -647,8 +648,10 @@ QString IOAbstract::generateIniSection() const
         const TovixAlgstructCommonEqualizerFir* pFir;
     };
     const Side sides[] = {
-        {bEqualizerInput != 0, "Configuration of the input equalizer", &eEqualizerInputType, "EqIn", "Input", pEqualizerPeakInWriter, pEqualizerFirInAlgstruct},
-        {bEqualizerOutput != 0, "Configuration of the output equalizer", &eEqualizerOutputType, "EqOut", "Output", pEqualizerPeakOutWriter, pEqualizerFirOutAlgstruct},
+        {bEqualizerInput != 0, "Configuration of the input equalizer", &eEqualizerInputType, "EqIn", "Input",
+         pEqualizerPeakInWriter, pEqualizerFirInAlgstruct},
+        {bEqualizerOutput != 0, "Configuration of the output equalizer", &eEqualizerOutputType, "EqOut", "Output",
+         pEqualizerPeakOutWriter, pEqualizerFirOutAlgstruct},
     };
     for (const Side& s : sides)
     {

@@ -38,13 +38,8 @@ int parsePort(void* pvField, const char* pcText)
 
 void formatPort(const void* pvField, char* pcText, int iSize)
 {
-    std::snprintf(pcText, static_cast<size_t>(iSize), "%u", static_cast<unsigned>(*static_cast<const quint16*>(pvField)));
-}
-
-void formatAddress(const void* pvField, char* pcText, int iSize)
-{
-    const QByteArray text = static_cast<const QHostAddress*>(pvField)->toString().toLatin1();
-    std::snprintf(pcText, static_cast<size_t>(iSize), "%s", text.constData());
+    const unsigned uPort = *static_cast<const quint16*>(pvField);
+    std::snprintf(pcText, static_cast<size_t>(iSize), "%u", uPort);
 }
 
 // The amplifier's address; an empty text keeps it, a text that is no
@@ -86,15 +81,18 @@ const tTovixAlgCoreParamTable* IODemetec::paramTable()
         TOVIX_PARAM(T, bAutoStart, "bAutoStart").written("%p bAutoStart").column(56),
         TOVIX_PARAM(T, eSamplingFrequency, "eSamplingFrequency").written("%p eSamplingFrequency").column(56),
         TOVIX_PARAM(T, eReferenceElectrode, "eReferenceElectrode").written("%p eReferenceElectrode").column(56),
-        TOVIX_PARAM_CUSTOM(T, m_amplifier, "QHostAddress", parseAmplifierAddress, formatAddress)
+        TOVIX_PARAM_CUSTOM(T, m_amplifier, "QHostAddress", parseAmplifierAddress, IOFormatHostAddress)
             .bare()
             .written("%p QHostAddress")
             .column(56),
-        TOVIX_PARAM_CUSTOM(T, m_client, "QClientAddress", parseClientAddress, formatAddress)
+        TOVIX_PARAM_CUSTOM(T, m_client, "QClientAddress", parseClientAddress, IOFormatHostAddress)
             .bare()
             .written("%p QClientAddress")
             .column(56),
-        TOVIX_PARAM_CUSTOM(T, m_iPortClient, "iPortClient", parsePort, formatPort).bare().written("%p iPortClient").column(56),
+        TOVIX_PARAM_CUSTOM(T, m_iPortClient, "iPortClient", parsePort, formatPort)
+            .bare()
+            .written("%p iPortClient")
+            .column(56),
         TOVIX_PARAM_CUSTOM(T, m_iPortHost, "iPortHost", parsePort, formatPort).bare().written("%p iPortHost").column(56),
     };
     static const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("Demetec device", kParams);
@@ -337,7 +335,9 @@ QString IODemetec::writeIni()
     t += kCrLf;
     const IniParamWriter amplifier(paramTable(), this, QStringLiteral("DemetecEeg"));
     const QString I = QStringLiteral("      ");
-    auto line = [&](const void* pv) { return amplifier.lineWithValue(I, pv, QStringLiteral("  ") + amplifier.value(pv)); };
+    auto line = [&](const void* pv) {
+        return amplifier.lineWithValue(I, pv, QStringLiteral("  ") + amplifier.value(pv));
+    };
     t += line(&bAutoStart);
     t += QStringLiteral("      % --- Sampling Frequency (256 Hz = 0; 512 Hz = 1; 1024 Hz = 2; 2048 Hz = 3)") + kCrLf;
     t += line(&eSamplingFrequency);

@@ -580,10 +580,10 @@ QString IOFile::writeIni()
     t += rule + kCrLf;
     t += QStringLiteral("% Simulate real time execution of the file (very experimental -- use with caution) ") + kCrLf;
     const IniParamWriter own(paramTable(), this, K);
-    for (const void* pv : {static_cast<const void*>(&bTimeSimulation), static_cast<const void*>(&fFactorFasterThanRealtime),
-                           static_cast<const void*>(&bSingleIteration), static_cast<const void*>(&bAutomaticShutdown),
-                           static_cast<const void*>(&bStepwise)})
-        t += own.line(pv);
+    t += own.line(&bTimeSimulation);
+    t += own.line(&fFactorFasterThanRealtime);
+    for (const T_BOOL* pb : {&bSingleIteration, &bAutomaticShutdown, &bStepwise})
+        t += own.line(pb);
     // The base's tables hold the base's fields: written from the base's
     // part of the device.
     const IniParamWriter w({slaveParamTable(), channelParamTable()}, static_cast<const IOAbstract*>(this), K);

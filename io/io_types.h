@@ -106,6 +106,9 @@ void IOFormatKeyField(const void* pvField, char* pcText, int iSize)
     std::snprintf(pcText, static_cast<size_t>(iSize), "%s", i >= 0 && i < iRows ? ppcKeys[i] : "");
 }
 
+// Parameter-table entries of a QHostAddress: the address as text.
+void IOFormatHostAddress(const void* pvField, char* pcText, int iSize);
+
 // Text at the position of iCode in piCodes, or "" when the code is unset (-1)
 // or not in the list.
 const char* IONiTextByCode(const char* const* ppcNames, const int32_t* piCodes, int iRows, int32_t iCode);

@@ -149,12 +149,6 @@ int parseRemoteAddress(void* pvField, const char* pcText)
     return 0;
 }
 
-void formatAddress(const void* pvField, char* pcText, int iSize)
-{
-    const QByteArray text = static_cast<const QHostAddress*>(pvField)->toString().toUtf8();
-    std::snprintf(pcText, static_cast<size_t>(iSize), "%s", text.constData());
-}
-
 }  // namespace
 
 const tTovixAlgCoreParamTable* IOUdp::paramTable()
@@ -169,7 +163,7 @@ const tTovixAlgCoreParamTable* IOUdp::paramTable()
         TOVIX_PARAM(T, bActiveErrConceal, "bActiveErrConceal"),
         TOVIX_PARAM(T, iMaxFrameReps, "iMaxFrameReps"),
         TOVIX_PARAM(T, bEnabledPacketLossAnalytics, "bEnabledPacketLossAnalytics"),
-        TOVIX_PARAM_CUSTOM(T, m_remoteAddress, "pcRemoteAddress", parseRemoteAddress, formatAddress).bare(),
+        TOVIX_PARAM_CUSTOM(T, m_remoteAddress, "pcRemoteAddress", parseRemoteAddress, IOFormatHostAddress).bare(),
         TOVIX_PARAM(T, bMultipleSourcesEnabled, "bMultipleSourcesEnabled"),
     };
     static const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("UDP device", kParams);

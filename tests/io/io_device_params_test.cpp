@@ -104,7 +104,10 @@ std::vector<DeviceCase> deviceCases()
         // the sum of the sources' (one source here).  The protocol version is
         // read but not written: it keeps its value.
         deviceCase<IOUdp>("UDP", {common, channels}, {IOUdp::paramTable(), IOUdp::sourcesParamTable()},
-                          {{"iNumChannelsOut", 3}, {"bMultipleSourcesEnabled", 1}, {"iNumSources", 1}, {"iProtocolVersion", 1}},
+                          {{"iNumChannelsOut", 3},
+                           {"bMultipleSourcesEnabled", 1},
+                           {"iNumSources", 1},
+                           {"iProtocolVersion", 1}},
                           with(kEqualizerTypes, {{"iPortOut", "12001"}, {"iPortIn", "12000"}}), 48000.0f, 64.0f),
     };
 }
