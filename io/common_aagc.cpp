@@ -61,25 +61,22 @@ TovixAlgstructCommonAagc::TovixAlgstructCommonAagc(tTovixAlgCoreCommonAagc* psAa
 
 QString TovixAlgstructCommonAagc::generateIniText() const
 {
-    const tTovixAlgCoreParamTable* psTable = TovixAlgCoreCommonAagcGetType()->ppsTables[0];
     const tTovixAlgCoreCommonAagc* ps = m_psAagc;
     const QString P = QString::fromLatin1(TovixAlgCoreMemmanGetModuleKey(ps->psMemManagement));
+    const IniParamWriter w(TovixAlgCoreCommonAagcGetType()->ppsTables[0], ps, P, ps->fSampleRate, ps->iFrameshift);
+    // Values aligned one column after the longest key; a channel line
+    // keeps its own blanks before "=".
+    const int iColumn = P.length() + 28;
     const QString eol = QStringLiteral("\r\n");
-    const float fs = ps->fSampleRate;
-    const int F = ps->iFrameshift;
     QString text;
-    text += P + " bActive                  = " + iniParamValueText(psTable, "bActive", ps) + eol;
+    text += w.line(QString(), &ps->bActive, iColumn);
     text += eol;
-    text += P + " fInitialGain             = " + iniParamValueText(psTable, "fInitialGain", ps) + eol;
-    text += P + " fMaxGain                 = " + iniParamValueText(psTable, "fMaxGain", ps) + eol;
-    text += P + " fMinGain                 = " + iniParamValueText(psTable, "fMinGain", ps) + eol;
-    text += P + " fTargetModulation        = " + iniParamValueText(psTable, "fTargetModulation", ps) + eol;
-    text += P + " fTolerance               = " + iniParamValueText(psTable, "fTolerance", ps) + eol;
-    text += P + " fTimeNoAction            = " +
-            iniParamValueText(psTable, "fTimeNoAction", ps, 0, 0, fs, F) + eol;
+    for (const void* pv : {static_cast<const void*>(&ps->fInitialGain), static_cast<const void*>(&ps->fMaxGain),
+                           static_cast<const void*>(&ps->fMinGain), static_cast<const void*>(&ps->fTargetModulation),
+                           static_cast<const void*>(&ps->fTolerance), static_cast<const void*>(&ps->iTimeNoAction)})
+        text += w.line(QString(), pv, iColumn);
     for (int c = 0; c < ps->iNumChannels; c++)
-        text += P + " pbChannelActive Ch " + QString::number(c) + "     = " +
-                iniParamValueText(psTable, "pbChannelActiveCh%d", ps, c) + eol;
+        text += w.line(&ps->pbChannelActive[c]);
     text += eol;
     return text;
 }

@@ -13,6 +13,7 @@
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/shared_field.h"
 #include "core/top/algcore.h"
@@ -20,17 +21,13 @@
 #include "io/common_calibpower.h"
 #include "io/io_types.h"
 #include "ini/equalizer_sections.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
 
 namespace
 {
-
-const char* boolText(T_BOOL b)
-{
-    return b ? "true" : "false";
-}
 
 // The configuration list of io.ini, freed with the scope.
 struct IoIni
@@ -155,29 +152,73 @@ void IOAbstract::logMessage(const QString& text, int iLevel) const
     TovixAlgCoreMessage(line.constData(), iLevel);
 }
 
+const tTovixAlgCoreParamTable* IOAbstract::commonParamTable()
+{
+    typedef IOAbstract T;
+    static const tTovixAlgCoreParam kParams[] = {
+        TOVIX_PARAM_CUSTOM(T, eEqualizerInputType, "eEqualizerInputType",
+                           (IOParseKeyField<IOEqualizerTypeKeys, IO_NUM_EQUALIZER_TYPES>),
+                           (IOFormatKeyField<IOEqualizerTypeKeys, IO_NUM_EQUALIZER_TYPES>))
+            .bare(),
+        TOVIX_PARAM_CUSTOM(T, eEqualizerOutputType, "eEqualizerOutputType",
+                           (IOParseKeyField<IOEqualizerTypeKeys, IO_NUM_EQUALIZER_TYPES>),
+                           (IOFormatKeyField<IOEqualizerTypeKeys, IO_NUM_EQUALIZER_TYPES>))
+            .bare(),
+        TOVIX_PARAM(T, bAnalogGainControlEnabled, "bAnalogGainControlEnabled"),
+        TOVIX_PARAM(T, bCalibpowerEnabled, "bCalibpowerEnabled").written("bCalibpowerEnabled       "),
+        TOVIX_PARAM(T, bEqualizerInput, "bEqualizerInput").written("bEqualizerInput          "),
+        TOVIX_PARAM(T, bEqualizerOutput, "bEqualizerOutput").written("bEqualizerOutput         "),
+        TOVIX_PARAM(T, bPlotterEnabled, "bPlotterEnabled").written("bPlotterEnabled          "),
+    };
+    static const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("IO device", kParams);
+    return &kTable;
+}
+
+const tTovixAlgCoreParamTable* IOAbstract::slaveParamTable()
+{
+    typedef IOAbstract T;
+    static const tTovixAlgCoreParam kParams[] = {
+        TOVIX_PARAM(T, fSampleRate, "fSampleRate").unit("Hz"),
+        TOVIX_PARAM(T, iFrameshift, "iFrameshift"),
+    };
+    static const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("IO slave timing", kParams);
+    return &kTable;
+}
+
+const tTovixAlgCoreParamTable* IOAbstract::channelParamTable()
+{
+    typedef IOAbstract T;
+    static const tTovixAlgCoreParam kParams[] = {
+        TOVIX_PARAM(T, iNumInputs, "iNumChannelsIn").ownerChecks().shape(),
+        TOVIX_PARAM(T, iNumOutputs, "iNumChannelsOut").ownerChecks().shape(),
+    };
+    static const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("IO channel counts", kParams);
+    return &kTable;
+}
+
+bool IOAbstract::readChannelCount(int* piCount, const tTovixAlgCoreConfig* psList, int* piValue)
+{
+    const tTovixAlgCoreParam* psParam =
+        TovixAlgCoreParamFindElement(channelParamTable(), this, piCount, nullptr, nullptr);
+    if (psParam == nullptr || psList == nullptr)
+        return false;
+    const int iKeep = *piCount;
+    const QByteArray key = typeKey().toLatin1();
+    const bool bFound = TovixAlgCoreParamRead(psParam, this, key.constData(), psList, 1, 1.0f) == 0;
+    *piValue = *piCount;
+    *piCount = iKeep;
+    return bFound;
+}
+
 void IOAbstract::readCommonIni()
 {
     IoIni ini;
     if (ini.psList == nullptr)
         return;
     const QByteArray key = typeKey().toLatin1();
-    const char* K = key.constData();
-    char pcText[TOVIX_CONFIG_TEXT_SIZE];
-    if (TovixAlgCoreConfigGetString(K, "eEqualizerInputType", pcText, ini.psList) == 0)
-        eEqualizerInputType = IOLookupKey(IOEqualizerTypeKeys, IO_NUM_EQUALIZER_TYPES, pcText, eEqualizerInputType);
-    if (TovixAlgCoreConfigGetString(K, "eEqualizerOutputType", pcText, ini.psList) == 0)
-        eEqualizerOutputType =
-            IOLookupKey(IOEqualizerTypeKeys, IO_NUM_EQUALIZER_TYPES, pcText, eEqualizerOutputType);
-    TovixAlgCoreConfigGetBool(K, "bAnalogGainControlEnabled", &bAnalogGainControlEnabled, ini.psList);
-    TovixAlgCoreConfigGetBool(K, "bCalibpowerEnabled", &bCalibpowerEnabled, ini.psList);
-    TovixAlgCoreConfigGetBool(K, "bEqualizerInput", &bEqualizerInput, ini.psList);
-    TovixAlgCoreConfigGetBool(K, "bEqualizerOutput", &bEqualizerOutput, ini.psList);
-    TovixAlgCoreConfigGetBool(K, "bPlotterEnabled", &bPlotterEnabled, ini.psList);
+    TovixAlgCoreParamTableRead(commonParamTable(), this, key.constData(), ini.psList, 1, 1.0f);
     if (!bIsMaster)
-    {
-        TovixAlgCoreConfigGetFloat(K, "fSampleRate", &fSampleRate, ini.psList);
-        TovixAlgCoreConfigGetInt(K, "iFrameshift", &iFrameshift, ini.psList);
-    }
+        TovixAlgCoreParamTableRead(slaveParamTable(), this, key.constData(), ini.psList, 1, 1.0f);
 }
 
 int IOAbstract::init()
@@ -582,12 +623,11 @@ QString IOAbstract::generateIniSection() const
 {
     const QString K = typeKey();
     const QString eol = QStringLiteral("\r\n");
+    const IniParamWriter w(commonParamTable(), this, K);
     QString text;
-    text += K + " bAnalogGainControlEnabled = " + boolText(bAnalogGainControlEnabled) + eol;
-    text += K + " bCalibpowerEnabled        = " + boolText(bCalibpowerEnabled) + eol;
-    text += K + " bEqualizerInput           = " + boolText(bEqualizerInput) + eol;
-    text += K + " bEqualizerOutput          = " + boolText(bEqualizerOutput) + eol;
-    text += K + " bPlotterEnabled           = " + boolText(bPlotterEnabled) + eol;
+    for (const T_BOOL* pb :
+         {&bAnalogGainControlEnabled, &bCalibpowerEnabled, &bEqualizerInput, &bEqualizerOutput, &bPlotterEnabled})
+        text += w.line(pb);
     text += eol;
     if (bAnalogGainControlEnabled && pAagcAlgstruct != nullptr)
     {
@@ -603,28 +643,26 @@ QString IOAbstract::generateIniSection() const
     {
         bool bOn;
         const char* pcTitle;
-        const char* pcTypeKey;
-        int iType;
+        const int* piType;
         const char* pcSuffix;
         const char* pcChannelWord;
         const TovixAlgstructCommonEqualizerPeak* pPeak;
         const TovixAlgstructCommonEqualizerFir* pFir;
     };
     const Side sides[] = {
-        {bEqualizerInput != 0, "Configuration of the input equalizer", " eEqualizerInputType = ",
-         eEqualizerInputType, "EqIn", "Input", pEqualizerPeakInWriter, pEqualizerFirInAlgstruct},
-        {bEqualizerOutput != 0, "Configuration of the output equalizer", " eEqualizerOutputType = ",
-         eEqualizerOutputType, "EqOut", "Output", pEqualizerPeakOutWriter, pEqualizerFirOutAlgstruct},
+        {bEqualizerInput != 0, "Configuration of the input equalizer", &eEqualizerInputType, "EqIn", "Input",
+         pEqualizerPeakInWriter, pEqualizerFirInAlgstruct},
+        {bEqualizerOutput != 0, "Configuration of the output equalizer", &eEqualizerOutputType, "EqOut", "Output",
+         pEqualizerPeakOutWriter, pEqualizerFirOutAlgstruct},
     };
     for (const Side& s : sides)
     {
         if (!s.bOn)
             continue;
-        const bool bFir = s.iType == IO_EQ_FIR;
+        const bool bFir = *s.piType == IO_EQ_FIR;
         text += iniSectionHeader(QString(), QLatin1String(s.pcTitle));
         text += I + "% Types: BIQUAD, FIR " + eol;
-        text += I + K + QLatin1String(s.pcTypeKey) + QLatin1String(IOEqualizerTypeKeys[bFir ? IO_EQ_FIR : IO_EQ_BIQUAD]) +
-                eol;
+        text += w.lineWithValue(I, s.piType, QLatin1String(IOEqualizerTypeKeys[bFir ? IO_EQ_FIR : IO_EQ_BIQUAD]));
         text += eol;
         if (bFir && s.pFir != nullptr)
             text += s.pFir->writeEqualizerFirIniSection(I, QString());

@@ -35,7 +35,9 @@ struct tTovixAlgCoreCommonCalibpower;
 struct tTovixAlgCoreCommonEqualizerFir;
 struct tTovixAlgCoreCommonEqualizerPeak;
 struct tTovixAlgCoreCommonSamplerateconV2;
+struct tTovixAlgCoreConfig;
 struct tTovixAlgCoreMemManagement;
+struct tTovixAlgCoreParamTable;
 struct tTovixAlgCoreProfiler;
 class TovixPlotterCategory;
 class TovixPlotterScenario;
@@ -111,6 +113,17 @@ public:
     void freeBuffers();
 
     QString typeKey() const;
+    // The keys every device's section holds (prefix K), and the rate and
+    // frameshift that only a slave reads.
+    static const tTovixAlgCoreParamTable* commonParamTable();
+    static const tTovixAlgCoreParamTable* slaveParamTable();
+    // The channel counts a device may read (each device reads the ones it
+    // has, with its own checks).
+    static const tTovixAlgCoreParamTable* channelParamTable();
+    // The value of the count at piCount (&iNumInputs or &iNumOutputs) in the
+    // list under prefix K into *piValue; the count itself stays as it is
+    // until the device has checked the value.  False when the key is absent.
+    bool readChannelCount(int* piCount, const tTovixAlgCoreConfig* psList, int* piValue);
     bool isProcessingActive() const;
     void setProcessingActive(bool bActive);
 

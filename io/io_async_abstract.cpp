@@ -3,8 +3,10 @@
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/profiler.h"
 #include "io/io_types.h"
+#include "ini/ini_param_text.h"
 
 IOAsyncAbstract::IOAsyncAbstract(tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent)
     : psMemManagement(psMemParent),
@@ -68,27 +70,40 @@ int IOAsyncAbstract::init()
     return 0;
 }
 
+const tTovixAlgCoreParamTable* IOAsyncAbstract::paramTable()
+{
+    typedef IOAsyncAbstract T;
+    // Checked by readChannelCounts with the device's own messages.
+    static const tTovixAlgCoreParam kParams[] = {
+        TOVIX_PARAM(T, iNumInputs, "NumberOfInputs").min(0).ownerChecks().shape().written("Number Of Inputs "),
+        TOVIX_PARAM(T, iNumOutputs, "NumberOfOutputs").min(0).ownerChecks().shape().written("Number Of Outputs"),
+    };
+    static const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("Asynchronous IO device", kParams);
+    return &kTable;
+}
+
 void IOAsyncAbstract::readChannelCounts()
 {
     tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad("io.ini");
     const QByteArray key = typeKey().toLatin1();
-    int n = iNumInputs;
-    if (TovixAlgCoreConfigGetInt(key.constData(), "NumberOfInputs", &n, psList) == 0)
+    const tTovixAlgCoreParamTable* psTable = paramTable();
+    for (int k = 0; k < psTable->iNumParams; ++k)
     {
+        const tTovixAlgCoreParam* psParam = &psTable->psParams[k];
+        int* piCount = static_cast<int*>(TovixAlgCoreParamElement(psParam, this, 0, 0));
+        const int iKeep = *piCount;
+        if (psList == nullptr || TovixAlgCoreParamRead(psParam, this, key.constData(), psList, 1, 1.0f) != 0)
+            continue;
+        const int n = *piCount;
+        *piCount = iKeep;
         if (n < 0)
-            logMessage(QStringLiteral("NumberOfInputs = %1 is out of range, using %2.").arg(n).arg(iNumInputs),
+            logMessage(QStringLiteral("%1 = %2 is out of range, using %3.")
+                           .arg(QLatin1String(psParam->pcKey))
+                           .arg(n)
+                           .arg(iKeep),
                        TOVIX_MESSAGE_WARNING);
         else
-            iNumInputs = n;
-    }
-    n = iNumOutputs;
-    if (TovixAlgCoreConfigGetInt(key.constData(), "NumberOfOutputs", &n, psList) == 0)
-    {
-        if (n < 0)
-            logMessage(QStringLiteral("NumberOfOutputs = %1 is out of range, using %2.").arg(n).arg(iNumOutputs),
-                       TOVIX_MESSAGE_WARNING);
-        else
-            iNumOutputs = n;
+            *piCount = n;
     }
     TovixAlgCoreConfigFree(psList);
     bConfigured = 1;
@@ -96,7 +111,8 @@ void IOAsyncAbstract::readChannelCounts()
 
 QString IOAsyncAbstract::generateIniSection() const
 {
-    const QString K = typeKey();
-    return K + QStringLiteral(" Number Of Inputs  = ") + QString::number(iNumInputs) + QLatin1Char('\n') + K +
-           QStringLiteral(" Number Of Outputs = ") + QString::number(iNumOutputs) + QLatin1Char('\n');
+    // Lines ending in a bare line feed.
+    const IniParamWriter w(paramTable(), this, typeKey());
+    return w.key(&iNumInputs) + QStringLiteral(" = ") + w.value(&iNumInputs) + QLatin1Char('\n') +
+           w.key(&iNumOutputs) + QStringLiteral(" = ") + w.value(&iNumOutputs) + QLatin1Char('\n');
 }

@@ -20,9 +20,13 @@
 struct tTovixAlgCoreMemManagement;
 struct tTovixAlgCoreProfiler;
 
+struct tTovixAlgCoreParamTable;
+
 class IOAsyncAbstract
 {
 public:
+    // The channel counts of the device's section (prefix K).
+    static const tTovixAlgCoreParamTable* paramTable();
     IOAsyncAbstract(tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent);
     virtual ~IOAsyncAbstract();
     IOAsyncAbstract(const IOAsyncAbstract&) = delete;

@@ -2,14 +2,19 @@
 
 #include "connections/common/ringbuffer.h"
 #include "core/runtime/config.h"
+#include "core/runtime/helpers.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
 #include "io/io_thread_join.h"
 #include "io/io_types.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 
 #include <QThread>
 #include <QUdpSocket>
+
+#include <cstdio>
 
 namespace
 {
@@ -20,7 +25,79 @@ const int kFrameBytes = 82;
 const int kFirstFrame = 10;
 const float kSampleRates[] = {256.0f, 512.0f, 1024.0f, 2048.0f};
 
+// A port number: its low 16 bits.  A text that is no number keeps the port
+// (the reader says so).
+int parsePort(void* pvField, const char* pcText)
+{
+    int v = 0;
+    if (TovixAlgCoreParseInt(pcText, &v) != 0)
+        return -1;
+    *static_cast<quint16*>(pvField) = static_cast<quint16>(v & 0xFFFF);
+    return 0;
+}
+
+void formatPort(const void* pvField, char* pcText, int iSize)
+{
+    const unsigned uPort = *static_cast<const quint16*>(pvField);
+    std::snprintf(pcText, static_cast<size_t>(iSize), "%u", uPort);
+}
+
+// The amplifier's address; an empty text keeps it, a text that is no
+// address too, with a warning.
+int parseAmplifierAddress(void* pvField, const char* pcText)
+{
+    if (pcText[0] == '\0')
+        return 0;
+    QHostAddress* pAddress = static_cast<QHostAddress*>(pvField);
+    const QHostAddress a(QString::fromLatin1(pcText));
+    if (a.isNull())
+    {
+        const QByteArray line = QStringLiteral("Demetec: DemetecEeg QHostAddress = %1 is no address, keeping %2.")
+                                    .arg(QString::fromLatin1(pcText), pAddress->toString())
+                                    .toUtf8();
+        TovixAlgCoreMessage(line.constData(), TOVIX_MESSAGE_WARNING);
+    }
+    else
+        *pAddress = a;
+    return 0;
+}
+
+// The client's address; a text that is no address keeps it.
+int parseClientAddress(void* pvField, const char* pcText)
+{
+    const QHostAddress a(QString::fromLatin1(pcText));
+    if (pcText[0] != '\0' && !a.isNull())
+        *static_cast<QHostAddress*>(pvField) = a;
+    return 0;
+}
+
 } // namespace
+
+const tTovixAlgCoreParamTable* IODemetec::paramTable()
+{
+    typedef IODemetec T;
+    // The file aligns the values three blanks after "=".
+    static const tTovixAlgCoreParam kParams[] = {
+        TOVIX_PARAM(T, bAutoStart, "bAutoStart").written("%p bAutoStart").column(56),
+        TOVIX_PARAM(T, eSamplingFrequency, "eSamplingFrequency").written("%p eSamplingFrequency").column(56),
+        TOVIX_PARAM(T, eReferenceElectrode, "eReferenceElectrode").written("%p eReferenceElectrode").column(56),
+        TOVIX_PARAM_CUSTOM(T, m_amplifier, "QHostAddress", parseAmplifierAddress, IOFormatHostAddress)
+            .bare()
+            .written("%p QHostAddress")
+            .column(56),
+        TOVIX_PARAM_CUSTOM(T, m_client, "QClientAddress", parseClientAddress, IOFormatHostAddress)
+            .bare()
+            .written("%p QClientAddress")
+            .column(56),
+        TOVIX_PARAM_CUSTOM(T, m_iPortClient, "iPortClient", parsePort, formatPort)
+            .bare()
+            .written("%p iPortClient")
+            .column(56),
+        TOVIX_PARAM_CUSTOM(T, m_iPortHost, "iPortHost", parsePort, formatPort).bare().written("%p iPortHost").column(56),
+    };
+    static const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("Demetec device", kParams);
+    return &kTable;
+}
 
 unsigned ioDemetecCrc16(const unsigned char* pc, int n)
 {
@@ -118,31 +195,7 @@ void IODemetec::readIni()
     tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad("io.ini");
     if (psList == nullptr)
         return;
-    TovixAlgCoreConfigGetBool("", "DemetecEegbAutoStart", &bAutoStart, psList);
-    TovixAlgCoreConfigGetInt("", "DemetecEegeSamplingFrequency", &eSamplingFrequency, psList);
-    TovixAlgCoreConfigGetInt("", "DemetecEegeReferenceElectrode", &eReferenceElectrode, psList);
-    int v = 0;
-    if (TovixAlgCoreConfigGetInt("", "DemetecEegiPortClient", &v, psList) == 0)
-        m_iPortClient = static_cast<quint16>(v & 0xFFFF);
-    if (TovixAlgCoreConfigGetInt("", "DemetecEegiPortHost", &v, psList) == 0)
-        m_iPortHost = static_cast<quint16>(v & 0xFFFF);
-    char pcText[TOVIX_CONFIG_TEXT_SIZE];
-    if (TovixAlgCoreConfigGetString("", "DemetecEegQHostAddress", pcText, psList) == 0 && pcText[0] != '\0')
-    {
-        const QHostAddress a(QString::fromLatin1(pcText));
-        if (a.isNull())
-            logMessage(QStringLiteral("DemetecEeg QHostAddress = %1 is no address, keeping %2.")
-                           .arg(QString::fromLatin1(pcText), m_amplifier.toString()),
-                       TOVIX_MESSAGE_WARNING);
-        else
-            m_amplifier = a;
-    }
-    if (TovixAlgCoreConfigGetString("", "DemetecEegQClientAddress", pcText, psList) == 0 && pcText[0] != '\0')
-    {
-        const QHostAddress a(QString::fromLatin1(pcText));
-        if (!a.isNull())
-            m_client = a;
-    }
+    TovixAlgCoreParamTableRead(paramTable(), this, "DemetecEeg", psList, 1, 1.0f);
     TovixAlgCoreConfigFree(psList);
 }
 
@@ -266,27 +319,33 @@ void IODemetec::deactivate()
 QString IODemetec::writeIni()
 {
     const QString P = QStringLiteral("DEMETEC");
-    const QString I = QStringLiteral("      DemetecEeg ");
     const QString rule = QStringLiteral("%") + QString(113, QLatin1Char('-'));
     QString t;
     t += rule + kCrLf;
     t += QStringLiteral("% Demetec ") + kCrLf;
     t += rule + kCrLf;
     t += QStringLiteral("% These params only apply when the module is not master ") + kCrLf;
-    t += P + " fSampleRate = " + QString::number(static_cast<double>(fSampleRate), 'g', 6) + kCrLf;
-    t += P + " iFrameshift = " + QString::number(iFrameshift) + kCrLf;
+    // The base's tables hold the base's fields: written from the base's
+    // part of the device.
+    const IniParamWriter w({slaveParamTable(), channelParamTable()}, static_cast<const IOAbstract*>(this), P);
+    t += w.line(&fSampleRate);
+    t += w.line(&iFrameshift);
     t += kCrLf;
-    t += P + " iNumChannelsIn = " + QString::number(iNumInputs) + kCrLf;
+    t += w.line(&iNumInputs);
     t += kCrLf;
-    t += I + "bAutoStart                           =   " + iniBoolText(bAutoStart != 0) + kCrLf;
+    const IniParamWriter amplifier(paramTable(), this, QStringLiteral("DemetecEeg"));
+    const QString I = QStringLiteral("      ");
+    auto line = [&](const void* pv) {
+        return amplifier.lineWithValue(I, pv, QStringLiteral("  ") + amplifier.value(pv));
+    };
+    t += line(&bAutoStart);
     t += QStringLiteral("      % --- Sampling Frequency (256 Hz = 0; 512 Hz = 1; 1024 Hz = 2; 2048 Hz = 3)") + kCrLf;
-    t += I + "eSamplingFrequency                   =   " + QString::number(eSamplingFrequency) + kCrLf;
+    t += line(&eSamplingFrequency);
     t += QStringLiteral("      % --- ReferenceElectrode (Rev  = 1; CzRef = 2; (A1+A2)/2 = 3; (C3+C4)/2 = 4)") + kCrLf;
-    t += I + "eReferenceElectrode                  =   " + QString::number(eReferenceElectrode) + kCrLf;
-    t += I + "QHostAddress                         =   " + m_amplifier.toString() + kCrLf;
-    t += I + "QClientAddress                       =   " + m_client.toString() + kCrLf;
-    t += I + "iPortClient                          =   " + QString::number(m_iPortClient) + kCrLf;
-    t += I + "iPortHost                            =   " + QString::number(m_iPortHost) + kCrLf;
+    t += line(&eReferenceElectrode);
+    for (const void* pv : {static_cast<const void*>(&m_amplifier), static_cast<const void*>(&m_client),
+                           static_cast<const void*>(&m_iPortClient), static_cast<const void*>(&m_iPortHost)})
+        t += line(pv);
     t += kCrLf;
     return t;
 }

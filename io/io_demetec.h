@@ -57,6 +57,8 @@ public:
     int reset() override { return 0; }
     void sendAnalogGains() override {}
     QString writeIni() override;
+    // The amplifier's own keys (prefix "DemetecEeg").
+    static const tTovixAlgCoreParamTable* paramTable();
     void callFrameCallback() override;
     bool callReadyCallback() override;
     void activate() override;

@@ -7,6 +7,8 @@
 #include "io/io_ecg_decoder.h"
 #include "io/io_thread_join.h"
 #include "io/io_types.h"
+#include "ini/ini_param_text.h"
+#include "ini/ini_read.h"
 #include "ini/ini_text.h"
 
 #include <QSerialPort>
@@ -96,17 +98,25 @@ void IOEcgBt12::configureRole()
     iNumOutputs = 0;
 }
 
+const tTovixAlgCoreParamTable* IOEcgBt12::paramTable()
+{
+    typedef IOEcgBt12 T;
+    static const tTovixAlgCoreParam kParams[] = {
+        TOVIX_PARAM_CUSTOM(T, m_qsPortName, "pcPortName", iniParseQString, iniFormatQString),
+    };
+    static const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("ECG device", kParams);
+    return &kTable;
+}
+
 void IOEcgBt12::readIni()
 {
     tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad("io.ini");
     if (psList == nullptr)
         return;
     int n = iNumInputs;
-    if (TovixAlgCoreConfigGetInt("ECG", "iNumChannelsIn", &n, psList) == 0)
+    if (readChannelCount(&iNumInputs, psList, &n))
         iNumInputs = n;  // checked by initDevice
-    char pcText[TOVIX_CONFIG_TEXT_SIZE];
-    if (TovixAlgCoreConfigGetString("ECG", "pcPortName", pcText, psList) == 0)
-        m_qsPortName = QString::fromUtf8(pcText);
+    TovixAlgCoreParamTableRead(paramTable(), this, "ECG", psList, 1, 1.0f);
     TovixAlgCoreConfigFree(psList);
 }
 
@@ -257,13 +267,16 @@ QString IOEcgBt12::writeIni()
     t += QStringLiteral("% ECG ") + kCrLf;
     t += rule + kCrLf;
     t += kCrLf;
-    t += K + " pcPortName = \"" + m_qsPortName + "\"" + kCrLf;
+    // The base's tables hold the base's fields: written from the base's
+    // part of the device.
+    const IniParamWriter w({slaveParamTable(), channelParamTable()}, static_cast<const IOAbstract*>(this), K);
+    t += IniParamWriter(paramTable(), this, K).line(&m_qsPortName);
     t += kCrLf;
     t += QStringLiteral("% These params only apply when the module is not master ") + kCrLf;
-    t += K + " fSampleRate = " + QString::number(static_cast<double>(fSampleRate), 'g', 6) + kCrLf;
-    t += K + " iFrameshift = " + QString::number(iFrameshift) + kCrLf;
+    t += w.line(&fSampleRate);
+    t += w.line(&iFrameshift);
     t += kCrLf;
-    t += K + " iNumChannelsIn = " + QString::number(iNumInputs) + kCrLf;
+    t += w.line(&iNumInputs);
     t += kCrLf;
     t += generateIniSection();
     t += kCrLf;

@@ -47,6 +47,8 @@ public:
     int reset() override { return 0; }
     void sendAnalogGains() override {}
     QString writeIni() override;
+    // The ECG receiver's own keys (prefix "ECG").
+    static const tTovixAlgCoreParamTable* paramTable();
     void callFrameCallback() override;
     bool callReadyCallback() override;
     void activate() override;

@@ -3,12 +3,14 @@
 #include "connections/common/ringbuffer.h"
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/shared_field.h"
 #include "core/runtime/wavfile.h"
 #include "io/io_hand_off.h"
 #include "io/io_thread_join.h"
 #include "io/io_types.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 
 #include <QThread>
@@ -115,19 +117,29 @@ void IOFile::resizeChannelLists(int n)
     piReadPosition.resize(static_cast<size_t>(n), 0);
 }
 
+const tTovixAlgCoreParamTable* IOFile::paramTable()
+{
+    typedef IOFile T;
+    static const tTovixAlgCoreParam kParams[] = {
+        TOVIX_PARAM(T, bTimeSimulation, "bTimeSimulation").written("bTimeSimulation          "),
+        TOVIX_PARAM(T, fFactorFasterThanRealtime, "fFactorFasterThanRealtime"),
+        TOVIX_PARAM(T, bSingleIteration, "bSingleIteration").written("bSingleIteration         "),
+        TOVIX_PARAM(T, bAutomaticShutdown, "bAutomaticShutdown").written("bAutomaticShutdown       "),
+        TOVIX_PARAM(T, bStepwise, "bStepwise").written("bStepwise                "),
+    };
+    static const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("File device", kParams);
+    return &kTable;
+}
+
 void IOFile::readIni()
 {
     FileIni ini;
     if (ini.psList == nullptr)
         return;
     const char* K = "FILE";
-    TovixAlgCoreConfigGetBool(K, "bTimeSimulation", &bTimeSimulation, ini.psList);
-    TovixAlgCoreConfigGetFloat(K, "fFactorFasterThanRealtime", &fFactorFasterThanRealtime, ini.psList);
-    TovixAlgCoreConfigGetBool(K, "bSingleIteration", &bSingleIteration, ini.psList);
-    TovixAlgCoreConfigGetBool(K, "bAutomaticShutdown", &bAutomaticShutdown, ini.psList);
-    TovixAlgCoreConfigGetBool(K, "bStepwise", &bStepwise, ini.psList);
+    TovixAlgCoreParamTableRead(paramTable(), this, K, ini.psList, 1, 1.0f);
     int n = iNumInputs;
-    if (TovixAlgCoreConfigGetInt(K, "iNumChannelsIn", &n, ini.psList) == 0)
+    if (readChannelCount(&iNumInputs, ini.psList, &n))
     {
         // A count the system cannot lay out is refused (rows are allocated
         // per channel).
@@ -567,18 +579,20 @@ QString IOFile::writeIni()
     t += QStringLiteral("% File ") + kCrLf;
     t += rule + kCrLf;
     t += QStringLiteral("% Simulate real time execution of the file (very experimental -- use with caution) ") + kCrLf;
-    t += K + " bTimeSimulation           = " + iniBoolText(bTimeSimulation != 0) + kCrLf;
-    t += K + " fFactorFasterThanRealtime = " + QString::number(static_cast<double>(fFactorFasterThanRealtime), 'g', 6) +
-         kCrLf;
-    t += K + " bSingleIteration          = " + iniBoolText(bSingleIteration != 0) + kCrLf;
-    t += K + " bAutomaticShutdown        = " + iniBoolText(bAutomaticShutdown != 0) + kCrLf;
-    t += K + " bStepwise                 = " + iniBoolText(bStepwise != 0) + kCrLf;
+    const IniParamWriter own(paramTable(), this, K);
+    t += own.line(&bTimeSimulation);
+    t += own.line(&fFactorFasterThanRealtime);
+    for (const T_BOOL* pb : {&bSingleIteration, &bAutomaticShutdown, &bStepwise})
+        t += own.line(pb);
+    // The base's tables hold the base's fields: written from the base's
+    // part of the device.
+    const IniParamWriter w({slaveParamTable(), channelParamTable()}, static_cast<const IOAbstract*>(this), K);
     t += kCrLf;
     t += QStringLiteral("% These params only apply when the module is not master ") + kCrLf;
-    t += K + " fSampleRate = " + QString::number(static_cast<double>(fSampleRate), 'g', 6) + kCrLf;
-    t += K + " iFrameshift = " + QString::number(iFrameshift) + kCrLf;
+    t += w.line(&fSampleRate);
+    t += w.line(&iFrameshift);
     t += kCrLf;
-    t += K + " iNumChannelsIn = " + QString::number(iNumInputs) + kCrLf;
+    t += w.line(&iNumInputs);
     t += kCrLf;
     t += generateIniSection();
     for (int i = 0; i < iNumInputs; i++)

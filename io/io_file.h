@@ -52,6 +52,8 @@ public:
     int reset() override;
     void sendAnalogGains() override {}
     QString writeIni() override;
+    // The file device's own keys (prefix "FILE").
+    static const tTovixAlgCoreParamTable* paramTable();
     void callFrameCallback() override;
     bool callReadyCallback() override;
     void activate() override;

@@ -2,7 +2,10 @@
 
 #include "core/runtime/app_services.h"
 #include "core/runtime/config.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "ini/ini_param_text.h"
+#include "ini/ini_read.h"
 #include "ini/ini_text.h"
 #include "io/io_manager.h"
 #include "io/io_thread_join.h"
@@ -108,29 +111,52 @@ void IOGpsAsync::createSources()
     }
 }
 
+namespace
+{
+
+// A negative id is no id: the receiver keeps its own, without a word.
+bool userIdUsable(const tTovixAlgCoreParam*, const char*, const char*, double dValue, double)
+{
+    return dValue >= 0.0;
+}
+
+// At most 255 characters of an address.
+int parseAddress(void* pvField, const char* pcText)
+{
+    *static_cast<QString*>(pvField) = QString::fromUtf8(pcText).left(255);
+    return 0;
+}
+
+}  // namespace
+
+const tTovixAlgCoreParamTable* IOGpsAsync::sourceParamTable()
+{
+    typedef IOGpsAsyncSource T;
+    static const tTovixAlgCoreParam kParams[] = {
+        TOVIX_PARAM(T, iUserDefinedId, "UserDefinedId").min(0).ownerChecks(userIdUsable).written("User Defined Id   "),
+        TOVIX_PARAM(T, bActive, "Active").written("Active            "),
+        TOVIX_PARAM(T, iConnectionRetries, "ConnectionRetries").written("Connection Retries"),
+        TOVIX_PARAM_CUSTOM(T, qIpAddress, "IPAddress", parseAddress, iniFormatQString)
+            .bare()
+            .written("IP Address        "),
+        TOVIX_PARAM(T, iPort, "Port").written("Port              "),
+    };
+    static const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("GPS receiver", kParams);
+    return &kTable;
+}
+
 void IOGpsAsync::readDeviceIni()
 {
     tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad("io.ini");
     if (psList != nullptr)
     {
-        char pcText[TOVIX_CONFIG_TEXT_SIZE];
         for (auto& s : m_sources)
         {
             const QByteArray prefix = typeKey().toLatin1() + QByteArray::number(s->iId);
-            const char* P = prefix.constData();
-            int v = 0;
-            if (TovixAlgCoreConfigGetInt(P, "UserDefinedId", &v, psList) == 0 && v >= 0)
-                s->iUserDefinedId = v;
-            T_BOOL b = s->bActive;
-            if (TovixAlgCoreConfigGetBool(P, "Active", &b, psList) == 0)
-                TovixAlgCoreFieldStore(&s->bActive, b);
-            TovixAlgCoreConfigGetInt(P, "ConnectionRetries", &s->iConnectionRetries, psList);
-            if (TovixAlgCoreConfigGetString(P, "IPAddress", pcText, psList) == 0)
-            {
-                std::lock_guard<std::mutex> lock(s->textLock);
-                s->qIpAddress = QString::fromUtf8(pcText).left(255);
-            }
-            TovixAlgCoreConfigGetInt(P, "Port", &s->iPort, psList);
+            // Read before the receiver's thread runs; the address under its
+            // lock all the same.
+            std::lock_guard<std::mutex> lock(s->textLock);
+            TovixAlgCoreParamTableRead(sourceParamTable(), s.get(), prefix.constData(), psList, 1, 1.0f);
         }
         TovixAlgCoreConfigFree(psList);
     }
@@ -637,14 +663,19 @@ QString IOGpsAsync::writeIni()
     t += QStringLiteral("\r\n");
     for (int j = 0; j < numSources(); j++)
     {
-        const QString P = I + K + QLatin1Char(' ') + QString::number(j) + QLatin1Char(' ');
+        // Values through the receiver's guarded getters; the lines end in a
+        // bare line feed.
+        const IOGpsAsyncSource* s = m_sources[static_cast<size_t>(j)].get();
+        const IniParamWriter w(sourceParamTable(), s, K + QLatin1Char(' ') + QString::number(j));
+        auto line = [&](const void* pv, const QString& value) {
+            return I + w.key(pv) + QStringLiteral(" = ") + value + QLatin1Char('\n');
+        };
         t += iniSubsectionLine(I, QStringLiteral("Settings for GPS No. ") + QString::number(j));
-        t += P + QStringLiteral("User Defined Id    = ") + QString::number(getUserId(j)) + QLatin1Char('\n');
-        t += P + QStringLiteral("Active             = ") + iniBoolText(isSourceActive(j)) + QLatin1Char('\n');
-        t += P + QStringLiteral("Connection Retries = ") + QString::number(getConnectionRetries(j)) +
-             QLatin1Char('\n');
-        t += P + QStringLiteral("IP Address         = ") + getIpAddress(j) + QLatin1Char('\n');
-        t += P + QStringLiteral("Port               = ") + QString::number(getPort(j)) + QLatin1Char('\n');
+        t += line(&s->iUserDefinedId, QString::number(getUserId(j)));
+        t += line(&s->bActive, iniBoolText(isSourceActive(j)));
+        t += line(&s->iConnectionRetries, QString::number(getConnectionRetries(j)));
+        t += line(&s->qIpAddress, getIpAddress(j));
+        t += line(&s->iPort, QString::number(getPort(j)));
     }
     t += QStringLiteral("\r\n");
     return t;

@@ -58,6 +58,9 @@ class IOGpsAsync : public QObject, public IOAsyncAbstract
 
 public:
     IOGpsAsync(tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent);
+    // The keys of one receiver (prefix K + its number; written K, blank,
+    // number).
+    static const tTovixAlgCoreParamTable* sourceParamTable();
     ~IOGpsAsync() override;
 
     void initDevice() override;
@@ -103,6 +106,8 @@ public:
     void setIpAddress(int iId, const QString& address);
     void setPort(int iId, int iPort);
     void setUserId(int iId, int iUserId);
+    // The receiver at index iId, or null (its settings' table, tests).
+    IOGpsAsyncSource* source(int iId) { return validIndex(iId) ? m_sources[static_cast<size_t>(iId)].get() : nullptr; }
     // A copy of a source's values (tests, the page).
     IOGpsAsyncRmcData rmcData(int iId) const;
     IOGpsAsyncSensorData sensorData(int iId) const;

@@ -4,10 +4,12 @@
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/shared_field.h"
 #include "core/top/algcore.h"
 #include "core/top/empty_families.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
 #include "io/io_abstract.h"
@@ -401,25 +403,36 @@ void IOManager::setCoreProcess(void (*pfProcess)(tTovixAlgCore*))
         m_pWorker->pfCoreProcess = m_pfCoreProcess;
 }
 
+const tTovixAlgCoreParamTable* IOManager::paramTable()
+{
+    typedef IOManager T;
+    static const tTovixAlgCoreParam kParams[] = {
+        TOVIX_PARAM(T, bIsMultiThreaded, "bIsMultiThreaded").column(22),
+        TOVIX_PARAM(T, iMinLatencyInFrames, "iMinLatencyInFrames").column(22),
+        TOVIX_PARAM(T, iMaxLatencyInFrames, "iMaxLatencyInFrames").column(22),
+        TOVIX_PARAM(T, bPortaudioEnabled, "bPortaudioEnabled").column(22),
+        TOVIX_PARAM(T, bNiEnabled, "bNiEnabled").column(22),
+        TOVIX_PARAM(T, bFileEnabled, "bFileEnabled").column(22),
+        TOVIX_PARAM(T, bUdpEnabled, "bUdpEnabled").column(22),
+        TOVIX_PARAM(T, bGtecEnabled, "bGtecEnabled").column(22),
+        TOVIX_PARAM(T, bDemetecEnabled, "bDemetecEnabled").column(22),
+        TOVIX_PARAM(T, bEcgEnabled, "bEcgEnabled").column(22),
+        TOVIX_PARAM_CUSTOM(T, eMasterIOType, "eMasterIOType", (IOParseKeyField<IOTypeKeys, IO_NUM_TYPES>),
+                           (IOFormatKeyField<IOTypeKeys, IO_NUM_TYPES>))
+            .bare()
+            .column(22),
+        TOVIX_PARAM(T, bAsyncGpsEnabled, "bAsyncGpsEnabled").column(22),
+    };
+    static const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("IO manager", kParams);
+    return &kTable;
+}
+
 void IOManager::readTopSection()
 {
     tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad("io.ini");
     if (psList != nullptr)
     {
-        TovixAlgCoreConfigGetBool("", "bIsMultiThreaded", &bIsMultiThreaded, psList);
-        TovixAlgCoreConfigGetInt("", "iMinLatencyInFrames", &iMinLatencyInFrames, psList);
-        TovixAlgCoreConfigGetInt("", "iMaxLatencyInFrames", &iMaxLatencyInFrames, psList);
-        TovixAlgCoreConfigGetBool("", "bPortaudioEnabled", &bPortaudioEnabled, psList);
-        TovixAlgCoreConfigGetBool("", "bNiEnabled", &bNiEnabled, psList);
-        TovixAlgCoreConfigGetBool("", "bFileEnabled", &bFileEnabled, psList);
-        TovixAlgCoreConfigGetBool("", "bUdpEnabled", &bUdpEnabled, psList);
-        TovixAlgCoreConfigGetBool("", "bGtecEnabled", &bGtecEnabled, psList);
-        TovixAlgCoreConfigGetBool("", "bDemetecEnabled", &bDemetecEnabled, psList);
-        TovixAlgCoreConfigGetBool("", "bEcgEnabled", &bEcgEnabled, psList);
-        char pcText[TOVIX_CONFIG_TEXT_SIZE];
-        if (TovixAlgCoreConfigGetString("", "eMasterIOType", pcText, psList) == 0)
-            eMasterIOType = IOLookupKey(IOTypeKeys, IO_NUM_TYPES, pcText, eMasterIOType);
-        TovixAlgCoreConfigGetBool("", "bAsyncGpsEnabled", &bAsyncGpsEnabled, psList);
+        TovixAlgCoreParamTableRead(paramTable(), this, "", psList, 1, 1.0f);
         TovixAlgCoreConfigFree(psList);
     }
     bNiEnabled = 0;
@@ -956,26 +969,21 @@ QString IOManager::generateIniText() const
     t += QStringLiteral("% Time of generation: ") + now.toString(QStringLiteral("hh:mm")) + " h" + kCrLf;
     t += QStringLiteral("% ToVIX version:      ") + iniVersionText() + kCrLf;
     t += rule + kCrLf;
-    t += QStringLiteral("bIsMultiThreaded    = ") + iniBoolText(bIsMultiThreaded != 0) + kCrLf;
-    t += QStringLiteral("iMinLatencyInFrames = ") + QString::number(iMinLatencyInFrames) + kCrLf;
-    t += QStringLiteral("iMaxLatencyInFrames = ") + QString::number(iMaxLatencyInFrames) + kCrLf;
+    const IniParamWriter w(paramTable(), this);
+    t += w.line(&bIsMultiThreaded);
+    t += w.line(&iMinLatencyInFrames);
+    t += w.line(&iMaxLatencyInFrames);
     t += kCrLf;
     t += iniSubsectionLine(QString(), QStringLiteral("Enable/disable synchronous IOs"));
-    t += QStringLiteral("bPortaudioEnabled   = ") + iniBoolText(bPortaudioEnabled != 0) + kCrLf;
-    t += QStringLiteral("bNiEnabled          = ") + iniBoolText(bNiEnabled != 0) + kCrLf;
-    t += QStringLiteral("bFileEnabled        = ") + iniBoolText(bFileEnabled != 0) + kCrLf;
-    t += QStringLiteral("bUdpEnabled         = ") + iniBoolText(bUdpEnabled != 0) + kCrLf;
-    t += QStringLiteral("bGtecEnabled        = ") + iniBoolText(bGtecEnabled != 0) + kCrLf;
-    t += QStringLiteral("bDemetecEnabled     = ") + iniBoolText(bDemetecEnabled != 0) + kCrLf;
-    t += QStringLiteral("bEcgEnabled         = ") + iniBoolText(bEcgEnabled != 0) + kCrLf;
+    for (const T_BOOL* pb :
+         {&bPortaudioEnabled, &bNiEnabled, &bFileEnabled, &bUdpEnabled, &bGtecEnabled, &bDemetecEnabled, &bEcgEnabled})
+        t += w.line(pb);
     t += kCrLf;
     t += iniSubsectionLine(QString(), QStringLiteral("Enable/disable asynchronous IOs"));
-    t += QStringLiteral("bAsyncGpsEnabled    = ") + iniBoolText(bAsyncGpsEnabled != 0) + kCrLf;
+    t += w.line(&bAsyncGpsEnabled);
     t += kCrLf;
     t += QStringLiteral("% Types: PA, FILE, EEG, NI, UDP, GTEC, DEMETEC, ECG, ...") + kCrLf;
-    t += QStringLiteral("eMasterIOType       = ") +
-         QString::fromLatin1(eMasterIOType >= 0 && eMasterIOType < IO_NUM_TYPES ? IOTypeKeys[eMasterIOType] : "") +
-         kCrLf;
+    t += w.line(&eMasterIOType);
     t += kCrLf;
     if (m_pMaster != nullptr)
         t += m_pMaster->writeIni();

@@ -137,6 +137,8 @@ private:
     std::atomic<unsigned> m_uHandOffOut{0};
 };
 
+struct tTovixAlgCoreParamTable;
+
 class IOManager : public QObject, public TovixAlgstructConfigIni
 {
     Q_OBJECT
@@ -147,6 +149,8 @@ public:
     ~IOManager() override;
     IOManager(const IOManager&) = delete;
     IOManager& operator=(const IOManager&) = delete;
+    // The keys of io.ini's top section.
+    static const tTovixAlgCoreParamTable* paramTable();
 
     // 0, or -1 after a level-3 message.
     int init();

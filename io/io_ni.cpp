@@ -3,6 +3,7 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/sal.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 #include "io/io_types.h"
 #include "plotter/plotter_category.h"
@@ -183,8 +184,11 @@ QString IONi::writeIni()
     s += QStringLiteral("% National instruments ") + kCrLf;
     s += rule + kCrLf;
     s += QStringLiteral("% These params only apply when the module is not master ") + kCrLf;
-    s += P + QStringLiteral(" fSampleRate = ") + QString::number(static_cast<double>(fSampleRate), 'g', 6) + kCrLf;
-    s += P + QStringLiteral(" iFrameshift = ") + QString::number(iFrameshift) + kCrLf;
+    // The base's tables hold the base's fields: written from the base's
+    // part of the device.
+    const IniParamWriter w(slaveParamTable(), static_cast<const IOAbstract*>(this), P);
+    s += w.line(&fSampleRate);
+    s += w.line(&iFrameshift);
     s += kCrLf;
     s += generateIniSection();
     s += P + QStringLiteral(" bAmpLimitEnabled = ") + iniBoolText(bAmpLimitEnabled != 0) + kCrLf;

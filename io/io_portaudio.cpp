@@ -3,13 +3,16 @@
 #include "connections/common/ringbuffer.h"
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
 #include "io/io_mixer_control.h"
 #include "io/io_types.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 
 #include <portaudio.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -128,20 +131,46 @@ void IOPortaudio::configureRole()
     iDriverType = paASIO;
 }
 
+namespace
+{
+
+// The driver by its name; an empty name keeps the present driver, an
+// unknown one too, with a warning.
+int parseDriver(void* pvField, const char* pcText)
+{
+    if (pcText[0] == '\0')
+        return 0;
+    const int iType = IOPortaudio::driverType(pcText);
+    if (iType < 0)
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Unknown audio driver model %s.", pcText);
+    else
+        *static_cast<int*>(pvField) = iType;
+    return 0;
+}
+
+void formatDriver(const void* pvField, char* pcText, int iSize)
+{
+    std::snprintf(pcText, static_cast<size_t>(iSize), "%s", IOPortaudio::driverName(*static_cast<const int*>(pvField)));
+}
+
+}  // namespace
+
+const tTovixAlgCoreParamTable* IOPortaudio::paramTable()
+{
+    typedef IOPortaudio T;
+    static const tTovixAlgCoreParam kParams[] = {
+        TOVIX_PARAM_CUSTOM(T, iDriverType, "pcAudioDriver", parseDriver, formatDriver).bare(),
+    };
+    static const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("Sound card device", kParams);
+    return &kTable;
+}
+
 void IOPortaudio::readIni()
 {
     tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad("io.ini");
     if (psList == nullptr)
         return;
-    char pcText[TOVIX_CONFIG_TEXT_SIZE];
-    if (TovixAlgCoreConfigGetString("PA", "pcAudioDriver", pcText, psList) == 0 && pcText[0] != '\0')
-    {
-        const int iType = driverType(pcText);
-        if (iType < 0)
-            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Unknown audio driver model %s.", pcText);
-        else
-            iDriverType = iType;
-    }
+    TovixAlgCoreParamTableRead(paramTable(), this, "PA", psList, 1, 1.0f);
     TovixAlgCoreConfigFree(psList);
 }
 
@@ -450,13 +479,13 @@ QString IOPortaudio::writeIni()
     t += QStringLiteral("% Audio driver selection (options are 'ASIO', 'DirectSound', 'MME', 'WDM', 'ALSA', 'OSS', "
                         "or 'JACK')") +
          kCrLf;
-    const char* pcName = driverName(iDriverType);
-    if (pcName[0] != '\0')
-        t += P + " pcAudioDriver = " + QLatin1String(pcName) + kCrLf;
+    if (driverName(iDriverType)[0] != '\0')
+        t += IniParamWriter(paramTable(), this, P).line(&iDriverType);
     t += kCrLf;
     t += QStringLiteral("% These params only apply when the module is not master ") + kCrLf;
-    t += P + " fSampleRate = " + QString::number(static_cast<double>(fSampleRate), 'g', 6) + kCrLf;
-    t += P + " iFrameshift = " + QString::number(iFrameshift) + kCrLf;
+    const IniParamWriter w(slaveParamTable(), static_cast<const IOAbstract*>(this), P);
+    t += w.line(&fSampleRate);
+    t += w.line(&iFrameshift);
     t += kCrLf;
     return t;
 }

@@ -47,6 +47,8 @@ public:
     int reset() override { return 0; }
     void sendAnalogGains() override;
     QString writeIni() override;
+    // The sound card's own keys (prefix "PA").
+    static const tTovixAlgCoreParamTable* paramTable();
     void callFrameCallback() override;
     bool callReadyCallback() override { return readyCallback ? readyCallback() : true; }
     void activate() override { setProcessingActive(true); }

@@ -1,5 +1,8 @@
 #include "io/io_types.h"
 
+#include <QHostAddress>
+
+#include <cstdio>
 #include <cstring>
 
 const char* const IOChannelGroupInNames[IO_NUM_CHANNEL_GROUPS] = {
@@ -55,4 +58,10 @@ const char* IONiTextByCode(const char* const* ppcNames, const int32_t* piCodes, 
         if (piCodes[i] == iCode)
             return ppcNames[i];
     return "";
+}
+
+void IOFormatHostAddress(const void* pvField, char* pcText, int iSize)
+{
+    const QByteArray text = static_cast<const QHostAddress*>(pvField)->toString().toLatin1();
+    std::snprintf(pcText, static_cast<size_t>(iSize), "%s", text.constData());
 }

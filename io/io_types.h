@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <cstdio>
 
 // Signal groups of the processing core that device channels are mapped onto;
 // the same values for the input and the output direction, and the group's
@@ -87,6 +88,26 @@ extern const int32_t IONiTermTypeCodes[IO_NI_NUM_TERM_TYPES];
 // iCurrent when no row does (a null key matches nothing).
 int IOLookupKey(const char* const* ppcTable, int iRows, const char* pcKey, int iCurrent);
 int IOLookupKey(const char* const* ppcTable, int iRows, const QString& key, int iCurrent);
+
+// Parameter-table entries of an enumeration held as its row number and
+// written as the row's key: an unknown text keeps the present value without
+// a word, as a lookup with IOLookupKey does.
+template <const char* const* ppcKeys, int iRows>
+int IOParseKeyField(void* pvField, const char* pcText)
+{
+    int* pi = static_cast<int*>(pvField);
+    *pi = IOLookupKey(ppcKeys, iRows, pcText, *pi);
+    return 0;
+}
+template <const char* const* ppcKeys, int iRows>
+void IOFormatKeyField(const void* pvField, char* pcText, int iSize)
+{
+    const int i = *static_cast<const int*>(pvField);
+    std::snprintf(pcText, static_cast<size_t>(iSize), "%s", i >= 0 && i < iRows ? ppcKeys[i] : "");
+}
+
+// Parameter-table entries of a QHostAddress: the address as text.
+void IOFormatHostAddress(const void* pvField, char* pcText, int iSize);
 
 // Text at the position of iCode in piCodes, or "" when the code is unset (-1)
 // or not in the list.

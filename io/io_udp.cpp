@@ -4,9 +4,12 @@
 #include "connections/common/ringbuffer_multichannel.h"
 #include "io/io_ring_plot.h"
 #include "core/runtime/config.h"
+#include "core/runtime/helpers.h"
 #include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
 #include "io/io_thread_join.h"
 #include "io/io_types.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_scenario.h"
 
@@ -18,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -111,6 +115,73 @@ void IOUdp::configureRole()
     m_channelsPerSource.assign(1, iNumInputs);
 }
 
+namespace
+{
+
+// A port kept in an atomic; a text that is no number keeps the port (the
+// reader says so).
+int parsePort(void* pvField, const char* pcText)
+{
+    int v = 0;
+    if (TovixAlgCoreParseInt(pcText, &v) != 0)
+        return -1;
+    static_cast<std::atomic<int>*>(pvField)->store(v);
+    return 0;
+}
+
+void formatPort(const void* pvField, char* pcText, int iSize)
+{
+    std::snprintf(pcText, static_cast<size_t>(iSize), "%d", static_cast<const std::atomic<int>*>(pvField)->load());
+}
+
+// The peer's address; a text that is no address makes the peer this host.
+int parseRemoteAddress(void* pvField, const char* pcText)
+{
+    QHostAddress* pAddress = static_cast<QHostAddress*>(pvField);
+    QHostAddress a;
+    if (a.setAddress(QString::fromUtf8(pcText)))
+        *pAddress = a;
+    else
+    {
+        *pAddress = QHostAddress(QHostAddress::LocalHost);
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Host address \"%s\" is not valid, reset to %s.", pcText,
+                             pAddress->toString().toUtf8().constData());
+    }
+    return 0;
+}
+
+}  // namespace
+
+const tTovixAlgCoreParamTable* IOUdp::paramTable()
+{
+    typedef IOUdp T;
+    static const tTovixAlgCoreParam kParams[] = {
+        TOVIX_PARAM(T, iProtocolVersion, "iProtocolVersion"),
+        TOVIX_PARAM_CUSTOM(T, m_iPortOut, "iPortOut", parsePort, formatPort).bare(),
+        TOVIX_PARAM_CUSTOM(T, m_iPortIn, "iPortIn", parsePort, formatPort).bare(),
+        TOVIX_PARAM(T, iSizeBuffer, "iSizeBuffer"),
+        TOVIX_PARAM(T, iSizePacket, "iSizePacket"),
+        TOVIX_PARAM(T, bActiveErrConceal, "bActiveErrConceal"),
+        TOVIX_PARAM(T, iMaxFrameReps, "iMaxFrameReps"),
+        TOVIX_PARAM(T, bEnabledPacketLossAnalytics, "bEnabledPacketLossAnalytics"),
+        TOVIX_PARAM_CUSTOM(T, m_remoteAddress, "pcRemoteAddress", parseRemoteAddress, IOFormatHostAddress).bare(),
+        TOVIX_PARAM(T, bMultipleSourcesEnabled, "bMultipleSourcesEnabled"),
+    };
+    static const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("UDP device", kParams);
+    return &kTable;
+}
+
+const tTovixAlgCoreParamTable* IOUdp::sourcesParamTable()
+{
+    typedef IOUdp T;
+    // Checked by readIni with the device's own message.
+    static const tTovixAlgCoreParam kParams[] = {
+        TOVIX_PARAM(T, iNumSources, "iNumSources").range(1, 256).ownerChecks().shape(),
+    };
+    static const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("UDP sources", kParams);
+    return &kTable;
+}
+
 void IOUdp::readIni()
 {
     // The rings exchange frames of the master's size at the master's rate:
@@ -124,39 +195,18 @@ void IOUdp::readIni()
     UdpIni ini;
     if (ini.psList == nullptr)
         return;
-    int iPort = m_iPortOut.load();
-    TovixAlgCoreConfigGetInt(K, "iProtocolVersion", &iProtocolVersion, ini.psList);
-    TovixAlgCoreConfigGetInt(K, "iPortOut", &iPort, ini.psList);
-    m_iPortOut.store(iPort);
-    iPort = m_iPortIn.load();
-    TovixAlgCoreConfigGetInt(K, "iPortIn", &iPort, ini.psList);
-    m_iPortIn.store(iPort);
-    TovixAlgCoreConfigGetInt(K, "iNumChannelsOut", &iNumOutputs, ini.psList);
-    TovixAlgCoreConfigGetInt(K, "iNumChannelsIn", &iNumInputs, ini.psList);
-    TovixAlgCoreConfigGetInt(K, "iSizeBuffer", &iSizeBuffer, ini.psList);
-    TovixAlgCoreConfigGetInt(K, "iSizePacket", &iSizePacket, ini.psList);
-    TovixAlgCoreConfigGetBool(K, "bActiveErrConceal", &bActiveErrConceal, ini.psList);
-    TovixAlgCoreConfigGetInt(K, "iMaxFrameReps", &iMaxFrameReps, ini.psList);
-    TovixAlgCoreConfigGetBool(K, "bEnabledPacketLossAnalytics", &bEnabledPacketLossAnalytics, ini.psList);
+    int n = 0;
+    if (readChannelCount(&iNumOutputs, ini.psList, &n))
+        iNumOutputs = n;  // checked by validateConfiguration
+    if (readChannelCount(&iNumInputs, ini.psList, &n))
+        iNumInputs = n;
+    TovixAlgCoreParamTableRead(paramTable(), this, K, ini.psList, 1, 1.0f);
     char pcText[TOVIX_CONFIG_TEXT_SIZE];
-    if (TovixAlgCoreConfigGetString(K, "pcRemoteAddress", pcText, ini.psList) == 0)
-    {
-        QHostAddress a;
-        if (a.setAddress(QString::fromUtf8(pcText)))
-            m_remoteAddress = a;
-        else
-        {
-            m_remoteAddress = QHostAddress(QHostAddress::LocalHost);
-            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Host address \"%s\" is not valid, reset to %s.", pcText,
-                                 m_remoteAddress.toString().toUtf8().constData());
-        }
-    }
-    TovixAlgCoreConfigGetBool(K, "bMultipleSourcesEnabled", &bMultipleSourcesEnabled, ini.psList);
     m_sourceNames.clear();
     m_sourceAddresses.clear();
     if (bMultipleSourcesEnabled)
     {
-        TovixAlgCoreConfigGetInt(K, "iNumSources", &iNumSources, ini.psList);
+        TovixAlgCoreParamTableRead(sourcesParamTable(), this, K, ini.psList, 1, 1.0f);
         if (iNumSources < 1 || iNumSources > 256)
         {
             logMessage(QStringLiteral("iNumSources = %1 is out of range (1..256).").arg(iNumSources),
@@ -647,24 +697,31 @@ QString IOUdp::writeIni()
          kCrLf;
     t += rule + kCrLf;
     t += generateIniSection();
-    t += P + " iPortOut            = " + QString::number(m_iPortOut.load()) + kCrLf;
-    t += P + " iPortIn             = " + QString::number(m_iPortIn.load()) + kCrLf;
-    t += P + " iNumChannelsIn      = " + QString::number(iNumInputs) + kCrLf;
-    t += P + " iNumChannelsOut     = " + QString::number(iNumOutputs) + kCrLf;
-    t += P + " iSizeBuffer         = " + QString::number(iSizeBuffer) + kCrLf;
-    t += P + " iSizePacket         = " + QString::number(iSizePacket) + kCrLf;
-    t += P + " pcRemoteAddress     = " + pendingRemoteAddress() + kCrLf;
-    t += P + " bActiveErrConceal   = " + iniBoolText(isErrConcealActive()) + kCrLf;
-    t += P + " iMaxFrameReps       = " + QString::number(maxFrameReps()) + kCrLf;
+    // Values one column after the longest key of the block; some through
+    // the guarded getters.
+    const IniParamWriter w({paramTable(), sourcesParamTable()}, this, P);
+    // The base's tables hold the base's fields: written from the base's
+    // part of the device.
+    const IniParamWriter counts(channelParamTable(), static_cast<const IOAbstract*>(this), P);
+    const int iColumn = P.length() + 23;
+    t += w.line(QString(), &m_iPortOut, iColumn);
+    t += w.line(QString(), &m_iPortIn, iColumn);
+    t += counts.line(QString(), &iNumInputs, iColumn);
+    t += counts.line(QString(), &iNumOutputs, iColumn);
+    t += w.line(QString(), &iSizeBuffer, iColumn);
+    t += w.line(QString(), &iSizePacket, iColumn);
+    t += w.lineWithValue(QString(), &m_remoteAddress, pendingRemoteAddress(), iColumn);
+    t += w.lineWithValue(QString(), &bActiveErrConceal, iniBoolText(isErrConcealActive()), iColumn);
+    t += w.lineWithValue(QString(), &iMaxFrameReps, QString::number(maxFrameReps()), iColumn);
     t += kCrLf;
-    t += P + " bEnabledPacketLossAnalytics = " + iniBoolText(bEnabledPacketLossAnalytics != 0) + kCrLf;
+    t += w.line(&bEnabledPacketLossAnalytics);
     t += kCrLf;
     t += iniCommentBlock(QStringLiteral("Parameters for receiving multiple sources"), 3);
     const QString I = QStringLiteral("   ");
-    t += I + P + " bMultipleSourcesEnabled = " + iniBoolText(bMultipleSourcesEnabled != 0) + kCrLf;
+    t += w.line(I, &bMultipleSourcesEnabled);
     if (bMultipleSourcesEnabled)
     {
-        t += I + P + " iNumSources             = " + QString::number(iNumSources) + kCrLf;
+        t += w.line(I, &iNumSources, I.length() + P.length() + 27);
         for (int i = 0; i < iNumSources && i < static_cast<int>(m_channelsPerSource.size()); i++)
         {
             t += kCrLf;

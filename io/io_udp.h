@@ -99,6 +99,10 @@ public:
     long long datagramsSent() const { return m_iSent.load(std::memory_order_relaxed); }
     long long framesDropped() const { return m_iFramesDropped.load(std::memory_order_relaxed); }
     QString pendingRemoteAddress() const;
+    // The stream's own keys (prefix "UDP"), and the source count that only
+    // a stream of several sources reads.
+    static const tTovixAlgCoreParamTable* paramTable();
+    static const tTovixAlgCoreParamTable* sourcesParamTable();
     int portOut() const { return m_iPortOut.load(); }
     int portIn() const { return m_iPortIn.load(); }
     int samplesPerChannelSent() const { return m_iSamplesPerChannelSent; }

@@ -29,7 +29,9 @@ const tTovixAlgCoreParam kSettings[] = {
     // Default: int(fs x 5 / frameshift), set by init (truncated, where the
     // file's seconds are rounded).
     TOVIX_PARAM(tAagc, iTimeNoAction, "fTimeNoAction").seconds().min(0).unit("s"),
-    TOVIX_PARAM_ARRAY(tAagc, pbChannelActive, "pbChannelActiveCh%d", ps->iNumChannels).byDefault(0),
+    TOVIX_PARAM_ARRAY(tAagc, pbChannelActive, "pbChannelActiveCh%d", ps->iNumChannels)
+        .byDefault(0)
+        .written("pbChannelActive Ch %d    "),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Analog gain control settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

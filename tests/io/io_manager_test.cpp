@@ -17,10 +17,12 @@
 #include "io/io_file.h"
 #include "io/io_signal_mapper.h"
 #include "io/io_types.h"
+#include "core/runtime/param_table.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
 #include "plotter/plotter_settings.h"
 #include "core_fixture.h"
+#include "param_roundtrip_fixture.h"
 #include "test_support.h"
 
 #include <QStringList>
@@ -465,6 +467,31 @@ TEST_F(IoManagerFileTest, IniTextRoundTripsThroughANewManager)
     ASSERT_EQ(again.init(), 0);
     EXPECT_EQ(withoutDateLines(again.generateIniText()), withoutDateLines(first));
     EXPECT_NEAR(again.inputMapper()->cellGain(0, 1), std::pow(10.0, -12.0 / 20.0), 0.26 * 1e-6);
+}
+
+// Every key of the top section, given a value unlike the one it has, comes
+// back through the manager's text and a new manager's init.  The switches
+// that choose the devices keep the file master of this run (the devices'
+// own keys are walked by the device tests).
+TEST_F(IoManagerFileTest, EveryTopSectionKeyRoundTripsThroughANewManager)
+{
+    start(true);
+    const tTovixAlgCoreParamTable* psTable = IOManager::paramTable();
+    for (int k = 0; k < psTable->iNumParams; ++k)
+        EXPECT_TRUE(TovixAlgCoreParamSpellingsConsistent(&psTable->psParams[k])) << psTable->psParams[k].pcKey;
+    IOManager writer(test.psRoot, test.psRootProfiler, test.core.get(), nullptr, false);
+    ASSERT_EQ(writer.init(), 0);
+    setParamTestValues(psTable, &writer, 1.0f, 1,
+                       {{"bPortaudioEnabled", 0}, {"bFileEnabled", 1}, {"bUdpEnabled", 0}, {"bEcgEnabled", 0},
+                        {"bAsyncGpsEnabled", 0}, {"bNiEnabled", 0}, {"bGtecEnabled", 0}, {"bDemetecEnabled", 0}},
+                       {{"eMasterIOType", "FILE"}});
+    const QString text = writer.generateIniText();
+    writeFileBytes(folder + "io.ini", text.toStdString());
+    IOManager reader(test.psRoot, test.psRootProfiler, test.core.get(), nullptr, false);
+    ASSERT_EQ(reader.init(), 0);
+    const QStringList differences = paramDifferences(psTable, &writer, &reader, 1.0f, 1);
+    EXPECT_TRUE(differences.isEmpty()) << differences.join('\n').toStdString() << "\n" << text.toStdString();
+    EXPECT_EQ(withoutDateLines(reader.generateIniText()), withoutDateLines(text));
 }
 
 // Configurations the manager refuses, each with its messages.
