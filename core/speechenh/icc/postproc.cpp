@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/common/limiter_hybrid_keys.h"
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
@@ -236,12 +237,8 @@ const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccPostprocGetType()
 void TovixAlgCoreSpeechenhIccPostprocReadLimiter(const tTovixAlgCoreConfig* psConfig,
                                                  tTovixAlgCoreCommonLimiterHybrid* psLimiter)
 {
-    if (psConfig == nullptr)
-        return;
-    TovixAlgCoreConfigGetBool("", "ActivePostprocLimiter", &psLimiter->bActive, psConfig);
-    TovixAlgCoreConfigGetFloat("", "SoftlimiterThreshold", &psLimiter->fSoftThreshold, psConfig);
-    TovixAlgCoreConfigGetFloat("", "HardlimiterThreshold", &psLimiter->fHardThreshold, psConfig);
-    TovixAlgCoreCommonLimiterHybridUpdateThresholds(psLimiter);
+    TovixAlgCoreCommonLimiterHybridReadOwnerKeys(psLimiter, psConfig, "PostprocLimiter", "",
+                                                 TOVIX_LIMITER_HYBRID_MISSING_KEEPS);
 }
 
 const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccPostprocPreprocGetType()
@@ -312,7 +309,7 @@ tTovixAlgCoreSpeechenhIccPostprocPreproc* TovixAlgCoreSpeechenhIccPostprocPrepro
 void TovixAlgCoreSpeechenhIccPostprocPreprocProcess(tTovixAlgCoreSpeechenhIccPostprocPreproc* ps, T_FLOAT** ppfLspOut,
                                                     tTovixAlgCoreComplex** ppcLspOutSpec)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     TovixPalCopy2DFloat(ppfLspOut, ps->ppfLspOutAfterHpf, ps->iNumLspOut, ps->iFrameshift);
     if (ps->psAnaFB != nullptr && runs(&ps->psAnaFB->bActive))
     {
@@ -322,7 +319,6 @@ void TovixAlgCoreSpeechenhIccPostprocPreprocProcess(tTovixAlgCoreSpeechenhIccPos
     }
     else
         TovixPalSet2DComplexToTinyNoise(ppcLspOutSpec, ps->iNumLspOut, ps->iNumBins);
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccPostprocPreprocReset(tTovixAlgCoreSpeechenhIccPostprocPreproc* ps)
@@ -497,7 +493,7 @@ void TovixAlgCoreSpeechenhIccPostprocProcess(tTovixAlgCoreSpeechenhIccPostproc* 
                                              T_FLOAT** ppfLspOut, tTovixAlgCoreComplex** ppcLspOutSpec,
                                              tTovixAlgCoreComplex** ppcLspOutUncorrSpec)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int L = ps->iNumLspOut;
     // 1.
     if (ps->psSynFB != nullptr && runs(&ps->psSynFB->bActive))
@@ -537,7 +533,6 @@ void TovixAlgCoreSpeechenhIccPostprocProcess(tTovixAlgCoreSpeechenhIccPostproc* 
         TovixPalSet2DComplexToTinyNoise(ppcLspOutSpec, L, ps->iNumBins);
         TovixPalSet2DComplexToTinyNoise(ppcLspOutUncorrSpec, L, ps->iNumBins);
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 T_FLOAT TovixAlgCoreSpeechenhIccPostprocAppliedGain(const tTovixAlgCoreSpeechenhIccPostproc* ps, T_INT i)

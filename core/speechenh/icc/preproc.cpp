@@ -112,7 +112,7 @@ tTovixAlgCoreSpeechenhIccPreproc* TovixAlgCoreSpeechenhIccPreprocInit(
     ps->iNumMicInternal = iNumMicInternal;
     ps->iNumRefIn = iNumRefIn;
     ps->iNumPhoneIn = iNumPhoneIn;
-    ps->piNumReferenceInternal = piNumReferenceInternal;
+    ps->piNumRefSigSelOutChannels = piNumReferenceInternal;
     ps->psMicAnalysis = psMicAnalysis;
     ps->psRefAnalysis = psRefAnalysis;
     // 2.
@@ -298,7 +298,7 @@ void TovixAlgCoreSpeechenhIccPreprocProcess(tTovixAlgCoreSpeechenhIccPreproc* ps
                                             tTovixAlgCoreComplex** ppcReferenceSpec,
                                             tTovixAlgCoreComplex*** pppcReferenceSpecInternal)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int K = ps->iNumSubbands;
     const int B = ps->iNumBins;
     // 1.
@@ -349,14 +349,13 @@ void TovixAlgCoreSpeechenhIccPreprocProcess(tTovixAlgCoreSpeechenhIccPreproc* ps
         TovixAlgCoreCommonSigselProcessComplex(ps->psRefSigSel, ps->pppcRefSigSelIn, pppcReferenceSpecInternal);
     }
     else
-        for (int j = 0; j < ps->piNumReferenceInternal[0]; ++j)
+        for (int j = 0; j < ps->piNumRefSigSelOutChannels[0]; ++j)
         {
             if (j < ps->iNumRefIn)
                 TovixPalCopy1DComplex(ppcReferenceSpec[j], pppcReferenceSpecInternal[0][j], B);
             else
                 TovixPalSet1DComplexToTinyNoise(pppcReferenceSpecInternal[0][j], B);
         }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccPreprocReset(tTovixAlgCoreSpeechenhIccPreproc* ps)

@@ -257,7 +257,7 @@ QString TovixAlgstructSpeechenhIccFctest::writeIccFcTestIniSection() const
     t += I + QStringLiteral("FCTest MscComputation NumChannels  = ") + QString::number(ps->iMscComputationNumChannels) +
          kEol;
     t += I + QStringLiteral("FCTest MscComputation TimeConstant = ") +
-         iniFixedText(TovixAlgCoreSpeechenhIccSmoothingFactorToTimeMs(ps->fMscSmoothingFactor,
+         iniFixedText(TovixAlgCoreSpeechenhIccSmoothingFactorToTimeMs(ps->fMscComputationTimeConstant,
                                                                       ps->fSampleRate, ps->iFrameshift),
                       6, 1) +
          kEol;

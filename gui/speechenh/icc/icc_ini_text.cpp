@@ -143,10 +143,10 @@ QString TovixAlgstructSpeechenhIcc::generateIniText() const
     if (ps->bEnabledPhonesigenh && m_pPhoneSigEnh)
         t += m_pPhoneSigEnh->generateIniText();
     // The run switch is the phone synthesis filterbank's own.
-    if (ps->bEnabledPostProcPhone && ps->psPhonepostproc != nullptr && ps->psPhonepostproc->psSynFB != nullptr)
+    if (ps->bEnabledPostProcPhone && ps->psPostprocPhone != nullptr && ps->psPostprocPhone->psSynFB != nullptr)
     {
         t += iniSectionHeader(QString(), QStringLiteral("ICC module: synthesis filterbank phone signals"));
-        t += QStringLiteral("Active PhonePreproc  = ") + b(ps->psPhonepostproc->psSynFB->bActive) + kEol;
+        t += QStringLiteral("Active PhonePreproc  = ") + b(ps->psPostprocPhone->psSynFB->bActive) + kEol;
     }
     if (ps->bEnabledHwbuttons && m_pHwbuttons)
         t += m_pHwbuttons->writeIniSection();

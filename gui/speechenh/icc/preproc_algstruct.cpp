@@ -187,8 +187,8 @@ QString TovixAlgstructSpeechenhIccPreproc::writeIniSection() const
     if (P->bEnabledRefSigSel && P->psRefSigSel != nullptr)
     {
         const tTovixAlgCoreCommonSigsel* S = P->psRefSigSel;
-        const int iFbEc = P->piNumReferenceInternal != nullptr ? P->piNumReferenceInternal[0] : 0;
-        const int iMusic = P->piNumReferenceInternal != nullptr ? P->piNumReferenceInternal[1] : 0;
+        const int iFbEc = P->piNumRefSigSelOutChannels != nullptr ? P->piNumRefSigSelOutChannels[0] : 0;
+        const int iMusic = P->piNumRefSigSelOutChannels != nullptr ? P->piNumRefSigSelOutChannels[1] : 0;
         t += heading(3, QStringLiteral("   % Reference signal selection "));
         t += line(QStringLiteral("   Active RefSigSel = ") + boolText(S->bActive));
         t += subHeading(QStringLiteral("      % Channel mapping for reference signal selection "));
