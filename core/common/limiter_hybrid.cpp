@@ -1,4 +1,5 @@
 #include "core/common/limiter_hybrid.h"
+#include "core/common/limiter_hybrid_keys.h"
 
 #include <cmath>
 
@@ -21,6 +22,16 @@ const tTovixAlgCoreParam kThresholds[] = {
 const tTovixAlgCoreParamTable kThresholdsTable = TOVIX_PARAM_TABLE("Hybrid limiter thresholds", kThresholds);
 const tTovixAlgCoreParamTable* const kTables[] = {&kThresholdsTable};
 
+// The keys of owners that build a hybrid limiter of their own: the owner's
+// name for the limiter sits inside the threshold keys, its switch name after
+// "Active".  Same defaults and range as above.
+const tTovixAlgCoreParam kOwnerKeys[] = {
+    TOVIX_PARAM(tHybrid, bActive, "Active%p").written("Active %p").byDefault(1),
+    TOVIX_PARAM(tHybrid, fSoftThreshold, "Softlimiter%pThreshold").byDefault(4.0).range(-300, 300).unit("dB"),
+    TOVIX_PARAM(tHybrid, fHardThreshold, "Hardlimiter%pThreshold").byDefault(0.1).range(-300, 300).unit("dB"),
+};
+const tTovixAlgCoreParamTable kOwnerKeysTable = TOVIX_PARAM_TABLE("Hybrid limiter of an owner", kOwnerKeys);
+
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tHybrid, pfShortTermMag, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
 };
@@ -41,6 +52,29 @@ T_FLOAT rateCoefficient(T_FLOAT fRate, T_FLOAT fSampleRate)
 const tTovixAlgCoreModuleType* TovixAlgCoreCommonLimiterHybridGetType()
 {
     return &kType;
+}
+
+const tTovixAlgCoreParamTable* TovixAlgCoreCommonLimiterHybridOwnerTable()
+{
+    return &kOwnerKeysTable;
+}
+
+void TovixAlgCoreCommonLimiterHybridReadOwnerKeys(tTovixAlgCoreCommonLimiterHybrid* ps,
+                                                  const tTovixAlgCoreConfig* psConfig, const char* pcSwitch,
+                                                  const char* pcName, int iMissing)
+{
+    if (psConfig == nullptr)
+        return;
+    const T_INT F = ps->iFrameshift;
+    const T_FLOAT fs = ps->fSampleRate;
+    TovixAlgCoreParamRead(&kOwnerKeys[0], ps, pcSwitch, psConfig, F, fs);
+    if (iMissing == TOVIX_LIMITER_HYBRID_MISSING_REPEATS_SOFT)
+        ps->fSoftThreshold = 0.0f;
+    TovixAlgCoreParamRead(&kOwnerKeys[1], ps, pcName, psConfig, F, fs);
+    if (iMissing == TOVIX_LIMITER_HYBRID_MISSING_REPEATS_SOFT)
+        ps->fHardThreshold = ps->fSoftThreshold;
+    TovixAlgCoreParamRead(&kOwnerKeys[2], ps, pcName, psConfig, F, fs);
+    TovixAlgCoreCommonLimiterHybridUpdateThresholds(ps);
 }
 
 T_FLOAT TovixAlgCoreCommonLimiterHybridThresholdLin(T_FLOAT fThresholdInDb)

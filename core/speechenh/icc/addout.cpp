@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/common/biquad.h"
+#include "core/common/limiter_hybrid_keys.h"
 #include "core/pal/pal_nd.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
@@ -19,14 +20,16 @@ typedef tTovixAlgCoreComplex Cx;
 #define AO_1(n) TovixAlgCoreAtLeastOne(n)
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tAo, bEnabledAddOutMixer, "EnabledAddOutMixer").byDefault(1).shape(),
-    TOVIX_PARAM(tAo, bEnabledAddOutSpeakerSep, "EnabledAddOutSpeakerSep").byDefault(0).shape(),
-    TOVIX_PARAM(tAo, bEnabledSynFbPhoneOut, "EnabledSynFbPhoneOut").byDefault(1).shape(),
-    TOVIX_PARAM(tAo, bEnabledSynFbRecognizerOut, "EnabledSynFbRecognizerOut").byDefault(1).shape(),
-    TOVIX_PARAM(tAo, bEnabledLimiterPhone, "EnabledLimiterPhone").byDefault(0).shape(),
-    TOVIX_PARAM(tAo, bEnabledLimiterRecognizer, "EnabledLimiterRecognizer").byDefault(0).shape(),
-    TOVIX_PARAM(tAo, bActiveAddOutMixer, "ActiveAddOutMixer").byDefault(1),
+    TOVIX_PARAM(tAo, bEnabledAddOutMixer, "EnabledAddOutMixer").written("Enabled AddOutMixer").column(29).byDefault(1).shape(),
+    TOVIX_PARAM(tAo, bEnabledAddOutSpeakerSep, "EnabledAddOutSpeakerSep").written("Enabled AddOutSpeakerSep").column(29).byDefault(0).shape(),
+    TOVIX_PARAM(tAo, bEnabledSynFbPhoneOut, "EnabledSynFbPhoneOut").written("Enabled SynFbPhoneOut").column(29).byDefault(1).shape(),
+    TOVIX_PARAM(tAo, bEnabledSynFbRecognizerOut, "EnabledSynFbRecognizerOut").written("Enabled SynFbRecognizerOut").column(29).byDefault(1).shape(),
+    TOVIX_PARAM(tAo, bEnabledLimiterPhone, "EnabledLimiterPhone").written("Enabled LimiterPhone").column(29).byDefault(0).shape(),
+    TOVIX_PARAM(tAo, bEnabledLimiterRecognizer, "EnabledLimiterRecognizer").written("Enabled LimiterRecognizer").column(29).byDefault(0).shape(),
+    TOVIX_PARAM(tAo, bActiveAddOutMixer, "ActiveAddOutMixer").written("Active AddOutMixer").byDefault(1),
     TOVIX_PARAM(tAo, iNumMixerInputs, "AddOutNumberOfMixerInputChannels")
+        .written("AddOut NumberOfMixerInputChannels")
+        .column(37)
         .byDefault(2)
         .range(0, TOVIX_ADDOUT_MAX_MIXER_INPUTS)
         .shape(),
@@ -59,20 +62,6 @@ void readBool(const tTovixAlgCoreConfig* psConfig, const char* pcKey, T_BOOL* pb
 {
     if (psConfig != nullptr)
         TovixAlgCoreConfigGetBool("", pcKey, pb, psConfig);
-}
-
-// The thresholds are kept in dB below full scale in the limiter's dB fields
-// (which the INI text writes back) and turned into its linear factors.
-void readLimiter(const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreCommonLimiterHybrid* psLimiter,
-                 const char* pcActive, const char* pcSoft, const char* pcHard)
-{
-    if (psConfig != nullptr)
-    {
-        TovixAlgCoreConfigGetBool("", pcActive, &psLimiter->bActive, psConfig);
-        TovixAlgCoreConfigGetFloat("", pcSoft, &psLimiter->fSoftThreshold, psConfig);
-        TovixAlgCoreConfigGetFloat("", pcHard, &psLimiter->fHardThreshold, psConfig);
-    }
-    TovixAlgCoreCommonLimiterHybridUpdateThresholds(psLimiter);
 }
 
 tTovixAlgCoreCommonFilterbankSynthesis* synthesis(tAo* ps, const tTovixAlgCoreConfig* psConfig, const char* pcKey,
@@ -230,8 +219,10 @@ tTovixAlgCoreSpeechenhIccAddoutput* TovixAlgCoreSpeechenhIccAddoutputInit(
                                                                  fSampleRate);
         if (ps->psLimiterPhone == nullptr)
             return failed(ps);
-        readLimiter(psConfig, ps->psLimiterPhone, "ActiveLimiterPhone", "SoftlimiterPhoneThreshold",
-                    "HardlimiterPhoneThreshold");
+        // The thresholds are kept in the limiter's dB fields (which the INI
+        // text writes back) and turned into its linear factors.
+        TovixAlgCoreCommonLimiterHybridReadOwnerKeys(ps->psLimiterPhone, psConfig, "LimiterPhone", "Phone",
+                                                     TOVIX_LIMITER_HYBRID_MISSING_KEEPS);
     }
     if (ps->bEnabledLimiterRecognizer)
     {
@@ -239,8 +230,8 @@ tTovixAlgCoreSpeechenhIccAddoutput* TovixAlgCoreSpeechenhIccAddoutputInit(
                                                                       iNumRecognizerOut, fSampleRate);
         if (ps->psLimiterRecognizer == nullptr)
             return failed(ps);
-        readLimiter(psConfig, ps->psLimiterRecognizer, "ActiveLimiterRecognizer", "SoftlimiterRecognizerThreshold",
-                    "HardlimiterRecognizerThreshold");
+        TovixAlgCoreCommonLimiterHybridReadOwnerKeys(ps->psLimiterRecognizer, psConfig, "LimiterRecognizer",
+                                                     "Recognizer", TOVIX_LIMITER_HYBRID_MISSING_KEEPS);
     }
     return ps;
 }
@@ -250,7 +241,7 @@ void TovixAlgCoreSpeechenhIccAddoutputProcess(tTovixAlgCoreSpeechenhIccAddoutput
                                               Cx** ppcLspOutUncorrSpec, T_FLOAT** ppfPhoneOut,
                                               T_FLOAT** ppfRecognizerOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int B = ps->iNumBins;
     const int R = ps->iFrameshift;
     // 2. / 3.
@@ -287,7 +278,6 @@ void TovixAlgCoreSpeechenhIccAddoutputProcess(tTovixAlgCoreSpeechenhIccAddoutput
         TovixAlgCoreCommonLimiterHybridProcess(ps->psLimiterPhone, ppfPhoneOut);
     if (ps->bEnabledLimiterRecognizer && TovixAlgCoreFieldLoad(&ps->psLimiterRecognizer->bActive))
         TovixAlgCoreCommonLimiterHybridProcess(ps->psLimiterRecognizer, ppfRecognizerOut);
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccAddoutputReset(tTovixAlgCoreSpeechenhIccAddoutput* ps)

@@ -19,12 +19,12 @@ const char kDefaultRoot[] = "/sys/class/gpio/";
 const char kPostproc[] = "Tovix.Algcore.Speechenh.Icc.Postproc.";
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tHw, bActive, "Active").byDefault(0),
-    TOVIX_PARAM(tHw, iNumButtons, "NumButtons").byDefault(0).min(0).max(64).shape(),
-    TOVIX_PARAM(tHw, iSubsample, "Subsample").byDefault(10).min(1),
-    TOVIX_PARAM(tHw, iDebounceThreshold, "DebounceThreshold").byDefault(3).min(1),
-    TOVIX_PARAM(tHw, fGainIncDb, "GainIncDb").byDefault(1).unit("dB"),
-    TOVIX_PARAM(tHw, fGainDecDb, "GainDecDb").byDefault(1).unit("dB"),
+    TOVIX_PARAM(tHw, bActive, "Active").column(34).byDefault(0),
+    TOVIX_PARAM(tHw, iNumButtons, "NumButtons").column(34).byDefault(0).min(0).max(64).shape(),
+    TOVIX_PARAM(tHw, iSubsample, "Subsample").column(34).byDefault(10).min(1),
+    TOVIX_PARAM(tHw, iDebounceThreshold, "DebounceThreshold").column(34).byDefault(3).min(1),
+    TOVIX_PARAM(tHw, fGainIncDb, "GainIncDb").column(34).byDefault(1).unit("dB"),
+    TOVIX_PARAM(tHw, fGainDecDb, "GainDecDb").column(34).byDefault(1).unit("dB"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("ICC hardware buttons", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
@@ -315,7 +315,7 @@ void TovixAlgCoreSpeechenhIccHwbuttonsProcess(tTovixAlgCoreSpeechenhIccHwbuttons
 {
     if (!TovixAlgCoreFieldLoad(&ps->bActive))
         return;
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int c = ps->iPollCounter;
     ps->iPollCounter = c + 1 < 0 ? 0 : c + 1;
     const int iSub = TovixAlgCoreFieldLoad(&ps->iSubsample);
@@ -339,7 +339,6 @@ void TovixAlgCoreSpeechenhIccHwbuttonsProcess(tTovixAlgCoreSpeechenhIccHwbuttons
             }
         }
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccHwbuttonsReset(tTovixAlgCoreSpeechenhIccHwbuttons* ps)

@@ -160,7 +160,7 @@ void TovixAlgCoreSpeechenhIccCalibrationProcess(tTovixAlgCoreSpeechenhIccCalibra
                                                 tTovixAlgCoreComplex** ppcMicInSpec,
                                                 const tTovixAlgCoreSpeechenhIccPreproc* psPreproc)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int M = ps->iNumMics;
     const int K = ps->iNumSubbands;
     tTovixAlgCoreSpeechenhIccSiganaResults* r = ps->psResults;
@@ -224,7 +224,6 @@ void TovixAlgCoreSpeechenhIccCalibrationProcess(tTovixAlgCoreSpeechenhIccCalibra
         ps->pfNumMicInGrp[g] = ps->pfNumMicInGrpOld[g];
         ps->pfNumMicInGrpDiv[g] = ps->pfNumMicInGrpDivOld[g];
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccCalibrationReset(tTovixAlgCoreSpeechenhIccCalibration* ps)

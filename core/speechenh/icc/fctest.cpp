@@ -28,27 +28,31 @@ const int kMaxMscChannels = 64;
 #define FC_1(n) TovixAlgCoreAtLeastOne(n)
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tFc, bAutoStartMeasure, "FCTestAutoStartMeasure").byDefault(0),
-    TOVIX_PARAM(tFc, bAutoStartComparison, "FCTestAutoStartComparison").byDefault(0),
-    TOVIX_PARAM(tFc, bUseMeasureTimer, "FCTestUseMeasureTimer").byDefault(0),
-    TOVIX_PARAM(tFc, fMeasureDuration, "FCTestMeasureDuration").byDefault(1000).range(0, 1e9).unit("ms"),
-    TOVIX_PARAM(tFc, fMeasureNoiseGain, "FCTestMeasureNoiseGain").byDefault(-30).db().range(-200, 60).unit("dB"),
-    TOVIX_PARAM(tFc, bMeasureUseFixedStepSize, "FCTestMeasureUseFixedStepSize").byDefault(1),
-    TOVIX_PARAM(tFc, fMeasureFixedStepSize, "FCTestMeasureFixedStepSize").byDefault(0.7).range(0, 1),
-    TOVIX_PARAM(tFc, bEnabledTvbWriter, "FCTestEnabledTvbWriter").byDefault(0).shape(),
-    TOVIX_PARAM(tFc, bInitFromTvb, "FCTestInitFromTvb").byDefault(0).shape(),
-    TOVIX_PARAM(tFc, bUseResetTimer, "FCTestUseResetTimer").byDefault(0),
+    TOVIX_PARAM(tFc, bAutoStartMeasure, "FCTestAutoStartMeasure").written("FCTest AutoStartMeasure").column(29).byDefault(0),
+    TOVIX_PARAM(tFc, bAutoStartComparison, "FCTestAutoStartComparison").written("FCTest AutoStartComparison").column(29).byDefault(0),
+    TOVIX_PARAM(tFc, bUseMeasureTimer, "FCTestUseMeasureTimer").written("FCTest UseMeasureTimer").column(29).byDefault(0),
+    TOVIX_PARAM(tFc, fMeasureDuration, "FCTestMeasureDuration").written("FCTest MeasureDuration").column(29).byDefault(1000).range(0, 1e9).unit("ms"),
+    TOVIX_PARAM(tFc, fMeasureNoiseGain, "FCTestMeasureNoiseGain").written("FCTest MeasureNoiseGain").column(36).byDefault(-30).db().range(-200, 60).unit("dB"),
+    TOVIX_PARAM(tFc, bMeasureUseFixedStepSize, "FCTestMeasureUseFixedStepSize").written("FCTest MeasureUseFixedStepSize").column(36).byDefault(1),
+    TOVIX_PARAM(tFc, fMeasureFixedStepSize, "FCTestMeasureFixedStepSize").written("FCTest MeasureFixedStepSize").column(36).byDefault(0.7).range(0, 1),
+    TOVIX_PARAM(tFc, bEnabledTvbWriter, "FCTestEnabledTvbWriter").written("FCTest EnabledTvbWriter").column(29).byDefault(0).shape(),
+    TOVIX_PARAM(tFc, bInitFromTvb, "FCTestInitFromTvb").written("FCTest InitFromTvb").column(29).byDefault(0).shape(),
+    TOVIX_PARAM(tFc, bUseResetTimer, "FCTestUseResetTimer").written("FCTest UseResetTimer").column(29).byDefault(0),
     // Seconds despite the key's name (see fctest.h).
-    TOVIX_PARAM(tFc, fResetTimeInMs, "FCTestResetTimeInMs").byDefault(11).range(0, 1e6).unit("s"),
+    TOVIX_PARAM(tFc, fResetTimeInMs, "FCTestResetTimeInMs").written("FCTest ResetTimeInMs").column(29).byDefault(11).range(0, 1e6).unit("s"),
     TOVIX_PARAM(tFc, bAutoResetFrequencyResponseAfterMeasurement, "FCTestAutoResetFrequencyResponseAfterMeasurement")
+        .written("FCTest AutoResetFrequencyResponseAfterMeasurement")
         .byDefault(0),
-    TOVIX_PARAM(tFc, bMscComputationActive, "FCTestMscComputationActive").byDefault(0),
+    TOVIX_PARAM(tFc, bMscComputationActive, "FCTestMscComputationActive").written("FCTest MscComputation Active").byDefault(0),
     TOVIX_PARAM(tFc, iMscComputationNumChannels, "FCTestMscComputationNumChannels")
+        .written("FCTest MscComputation NumChannels")
+        .column(40)
         .byDefault(4)
         .range(0, kMaxMscChannels)
         .shape(),
     TOVIX_PARAM_ARRAY(tFc, pbMscComputationChActive, "FCTestMscComputationActiveChannel%d",
                       ps->iMscComputationNumChannels)
+        .written("FCTest MscComputation ActiveChannel%d")
         .byDefault(0),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("ICC feedback-cancellation test", kSettings);
@@ -190,7 +194,7 @@ const SwitchRow kSwitches[TOVIX_FCTEST_NUM_SWITCHES] = {
      1},
     {FC_SWITCH(p->bEnabledAdditionalOutputs && p->psAddoutput != nullptr ? firstByte(p->psAddoutput) : nullptr), 0},
     {FC_SWITCH(p->bEnabledPhonesigenh && p->psPhonesigenh != nullptr ? firstByte(p->psPhonesigenh) : nullptr), 0},
-    {FC_SWITCH(FC_IF(p->bEnabledPostProcPhone, p->psPhonepostproc, bActive)), 0},
+    {FC_SWITCH(FC_IF(p->bEnabledPostProcPhone, p->psPostprocPhone, bActive)), 0},
 };
 
 #undef FC_IF
@@ -600,10 +604,10 @@ tTovixAlgCoreSpeechenhIccFctest* TovixAlgCoreSpeechenhIccFctestInit(tTovixAlgCor
                 ps->iMaxPartitions = fc->ppiImpRespLengthInFramesSubsampled[m][l];
     ps->iFirstPartition = 0;
     ps->iLastPartition = ps->iMaxPartitions;
-    ps->iFirstSubband = 0;
-    ps->iLastSubband = ps->iNumSubbands;
-    ps->iErrorMeasureMode = 1;
-    ps->iAccResponseMode = 1;
+    ps->iSubbandMin = 0;
+    ps->iSubbandMax = ps->iNumSubbands;
+    ps->iComputationModeError = 1;
+    ps->iComputationModeAccResp = 1;
     ps->fFrameDurationMs = static_cast<T_FLOAT>(ps->iFrameshift) / ps->fSampleRate * 1000.0f;
     // The scalars first; the per-channel switches once their array exists.
     const tTovixAlgCoreParamTable sScalars = {kSettingsTable.pcName, kSettings, TOVIX_MODULE_COUNT(kSettings) - 1};
@@ -619,7 +623,7 @@ tTovixAlgCoreSpeechenhIccFctest* TovixAlgCoreSpeechenhIccFctestInit(tTovixAlgCor
     if (ps->iMscComputationNumChannels < 0 || ps->iMscComputationNumChannels > kMaxMscChannels)
         ps->iMscComputationNumChannels = 4;
     ps->iResetTimeInFrames = static_cast<T_INT>(ps->fResetTimeInMs * ps->fSampleRate / ps->iFrameshift);
-    ps->fMscSmoothingFactor = TovixAlgCoreSpeechenhIccTimeMsToSmoothingFactor(fMscTimeMs, ps->fSampleRate,
+    ps->fMscComputationTimeConstant = TovixAlgCoreSpeechenhIccTimeMsToSmoothingFactor(fMscTimeMs, ps->fSampleRate,
                                                                              ps->iFrameshift);
     // 7.
     if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
@@ -669,7 +673,7 @@ tTovixAlgCoreSpeechenhIccFctest* TovixAlgCoreSpeechenhIccFctestInit(tTovixAlgCor
                                          "Feeback cancellation test: Using reference frequency response from file "
                                          "(%s).",
                                          pcName);
-                    ps->bReferenceMeasured = 1;
+                    ps->bReferenceAvailable = 1;
                 }
             }
         if (iFailed > 0)
@@ -767,7 +771,7 @@ void TovixAlgCoreSpeechenhIccFctestStopMeasurement(tTovixAlgCoreSpeechenhIccFcte
                 std::memcpy(ps->ppppcReferenceFrequencyResponse[m][l][p], fc->ppppcEstimatedFrequencyResponse[m][l][p],
                             sizeof(Cx) * static_cast<size_t>(K));
         }
-    TovixAlgCoreFieldStore(&ps->bReferenceMeasured, static_cast<T_BOOL>(1));  // the tab shows it
+    TovixAlgCoreFieldStore(&ps->bReferenceAvailable, static_cast<T_BOOL>(1));  // the tab shows it
     restoreSwitches(ps);
     referenceStatistics(ps);
     if (ps->bEnabledTvbWriter && ps->pppsTvbWriters != nullptr)
@@ -793,11 +797,11 @@ void TovixAlgCoreSpeechenhIccFctestCompare(tTovixAlgCoreSpeechenhIccFctest* ps)
 {
     const tTovixAlgCoreSpeechenhIccFeedbcanc* fc = ps->psFeedbackCanceller;
     const int K = ps->iNumSubbands;
-    const int iErrorMode = TovixAlgCoreFieldLoad(&ps->iErrorMeasureMode);
-    const int iAccMode = TovixAlgCoreFieldLoad(&ps->iAccResponseMode);
+    const int iErrorMode = TovixAlgCoreFieldLoad(&ps->iComputationModeError);
+    const int iAccMode = TovixAlgCoreFieldLoad(&ps->iComputationModeAccResp);
     // The tab writes the ranges; they are kept inside the arrays here.
-    int k0 = TovixAlgCoreFieldLoad(&ps->iFirstSubband);
-    int k1 = TovixAlgCoreFieldLoad(&ps->iLastSubband);
+    int k0 = TovixAlgCoreFieldLoad(&ps->iSubbandMin);
+    int k1 = TovixAlgCoreFieldLoad(&ps->iSubbandMax);
     int p0 = TovixAlgCoreFieldLoad(&ps->iFirstPartition);
     const int p1Set = TovixAlgCoreFieldLoad(&ps->iLastPartition);
     k0 = k0 < 0 ? 0 : k0;
@@ -850,7 +854,7 @@ void TovixAlgCoreSpeechenhIccFctestCompare(tTovixAlgCoreSpeechenhIccFctest* ps)
 
 void TovixAlgCoreSpeechenhIccFctestProcess(tTovixAlgCoreSpeechenhIccFctest* ps)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int iState = TovixAlgCoreFieldLoad(&ps->iState);
     // 2.
     if (TovixAlgCoreFieldLoad(&ps->bUseResetTimer) && !ps->bResetTimerExpired && iState == FCTEST_TESTING)
@@ -893,7 +897,7 @@ void TovixAlgCoreSpeechenhIccFctestProcess(tTovixAlgCoreSpeechenhIccFctest* ps)
     if (TovixAlgCoreFieldLoad(&ps->bMscComputationActive))
     {
         const int K = ps->iNumSubbands;
-        const T_FLOAT a = TovixAlgCoreFieldLoad(&ps->fMscSmoothingFactor);
+        const T_FLOAT a = TovixAlgCoreFieldLoad(&ps->fMscComputationTimeConstant);
         for (int i = 0; i < ps->iMscComputationNumChannels; ++i)
         {
             T_FLOAT* pfMsc = ps->ppfMsc[i];
@@ -918,7 +922,6 @@ void TovixAlgCoreSpeechenhIccFctestProcess(tTovixAlgCoreSpeechenhIccFctest* ps)
             }
         }
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccFctestReset(tTovixAlgCoreSpeechenhIccFctest* ps)
@@ -947,7 +950,7 @@ int TovixAlgCoreSpeechenhIccFctestReset(tTovixAlgCoreSpeechenhIccFctest* ps)
         }
     ps->iResetTimerCount = 0;
     ps->bResetTimerExpired = 0;
-    if (ps->bReferenceMeasured && ps->bAutoStartComparison)
+    if (ps->bReferenceAvailable && ps->bAutoStartComparison)
         iState = FCTEST_TESTING;
     TovixAlgCoreFieldStore(&ps->iState, iState);
     notify(ps);

@@ -81,15 +81,15 @@ typedef struct tTovixAlgCoreSpeechenhIccFctest
     T_INT iResetTimerCount;
     T_INT iFirstPartition;
     T_INT iLastPartition;  // exclusive
-    T_INT iFirstSubband;
-    T_INT iLastSubband;  // exclusive
-    T_INT iErrorMeasureMode;  // 0 inactive, 1 exact, 2 approximation
-    T_INT iAccResponseMode;   // 0 inactive, 1 exact, 2 approximation
+    T_INT iSubbandMin;
+    T_INT iSubbandMax;  // exclusive
+    T_INT iComputationModeError;  // 0 inactive, 1 exact, 2 approximation
+    T_INT iComputationModeAccResp;   // 0 inactive, 1 exact, 2 approximation
     T_BOOL bAutoStartMeasure;
     T_BOOL bAutoStartComparison;
     T_BOOL bAutoResetFrequencyResponseAfterMeasurement;
     T_BOOL bUseMeasureTimer;
-    T_BOOL bReferenceMeasured;  // a reference was taken or loaded
+    T_BOOL bReferenceAvailable;  // a reference was taken or loaded
     T_FLOAT fMeasureDuration;   // ms
     T_FLOAT fMeasureTime;       // ms
     T_FLOAT fFrameDurationMs;
@@ -114,7 +114,7 @@ typedef struct tTovixAlgCoreSpeechenhIccFctest
     T_BOOL bMscComputationActive;
     T_BOOL* pbMscComputationChActive;  // [iMscComputationNumChannels]
     T_INT iMscComputationNumChannels;
-    T_FLOAT fMscSmoothingFactor;  // "FCTestMscComputationTimeConstant" in ms, converted
+    T_FLOAT fMscComputationTimeConstant;  // "FCTestMscComputationTimeConstant" in ms, converted
     // References and measures.  The reference of path (m, l) uses the first
     // L = the path's partition count rows of [iMaxPartitions][iNumSubbands].
     tTovixAlgCoreComplex**** ppppcReferenceFrequencyResponse;  // [M][L][iMaxPartitions][K]

@@ -36,20 +36,79 @@ int maxTalkers(const tIcc* ps)
 }
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tIcc, bActive, "ActiveICC").byDefault(1),
-    TOVIX_PARAM(tIcc, bEnabledPreproc, "EnabledPreproc").byDefault(1).shape(),
-    TOVIX_PARAM(tIcc, bEnabledFeedbackest, "EnabledFeedbackest").byDefault(1).shape(),
-    TOVIX_PARAM(tIcc, bEnabledSigenh, "EnabledSigenh").byDefault(1).shape(),
-    TOVIX_PARAM(tIcc, bEnabledSplitterEq, "EnabledSplitterEq").byDefault(1).shape(),
-    TOVIX_PARAM(tIcc, bEnabledPostproc, "EnabledPostproc").byDefault(1).shape(),
-    TOVIX_PARAM(tIcc, bEnabledAdditionalOutputs, "EnabledAdditionalOutputs").byDefault(1).shape(),
-    TOVIX_PARAM(tIcc, bEnabledFeedbackCancellationTest, "EnabledFeedbackCancellationTest").byDefault(0).shape(),
-    TOVIX_PARAM(tIcc, bEnabledPhonesigenh, "EnabledPhonesigenh").byDefault(1).shape(),
-    TOVIX_PARAM(tIcc, bEnabledPostProcPhone, "EnabledPostProcPhone").byDefault(1).shape(),
-    TOVIX_PARAM(tIcc, bEnabledHwbuttons, "EnabledHwButtons").byDefault(0).shape(),
+    TOVIX_PARAM(tIcc, bActive, "ActiveICC").written("Active ICC").byDefault(1),
+    TOVIX_PARAM(tIcc, bEnabledPreproc, "EnabledPreproc").written("Enabled Preproc").column(35).byDefault(1).shape(),
+    TOVIX_PARAM(tIcc, bEnabledFeedbackest, "EnabledFeedbackest").written("Enabled Feedbackest").column(35).byDefault(1).shape(),
+    TOVIX_PARAM(tIcc, bEnabledSigenh, "EnabledSigenh").written("Enabled Sigenh").column(35).byDefault(1).shape(),
+    TOVIX_PARAM(tIcc, bEnabledSplitterEq, "EnabledSplitterEq").written("Enabled SplitterEq").column(35).byDefault(1).shape(),
+    TOVIX_PARAM(tIcc, bEnabledPostproc, "EnabledPostproc").written("Enabled Postproc").column(35).byDefault(1).shape(),
+    TOVIX_PARAM(tIcc, bEnabledAdditionalOutputs, "EnabledAdditionalOutputs").written("Enabled AdditionalOutputs").column(35).byDefault(1).shape(),
+    TOVIX_PARAM(tIcc, bEnabledFeedbackCancellationTest, "EnabledFeedbackCancellationTest").written("Enabled FeedbackCancellationTest").column(35).byDefault(0).shape(),
+    TOVIX_PARAM(tIcc, bEnabledPhonesigenh, "EnabledPhonesigenh").written("Enabled Phonesigenh").column(35).byDefault(1).shape(),
+    TOVIX_PARAM(tIcc, bEnabledPostProcPhone, "EnabledPostProcPhone").written("Enabled PostProcPhone").column(35).byDefault(1).shape().alias("EnabledPostprocPhone"),
+    TOVIX_PARAM(tIcc, bEnabledHwbuttons, "EnabledHwButtons").written("Enabled HwButtons").column(35).byDefault(0).shape(),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("ICC top", kSettings);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+
+// Timing, filterbank and channel layout.  The defaults come from the
+// caller's arguments; the counts are checked by the init (its messages).
+const tTovixAlgCoreParam kLayout[] = {
+    TOVIX_PARAM(tIcc, iFrameshift, "IccFrameShift").column(25).shape(),
+    TOVIX_PARAM(tIcc, fSampleRate, "IccSampleRate").column(25).shape().unit("Hz"),
+    TOVIX_PARAM(tIcc, bLowDelayFilterbanks, "IccLowDelayFilterbanks").column(25).shape(),
+    TOVIX_PARAM(tIcc, iFftOrder, "IccFftOrder").column(25).shape(),
+    TOVIX_PARAM(tIcc, fProcessingBandwidth, "IccProcessingBandwidth").column(25).shape().unit("Hz"),
+    TOVIX_PARAM(tIcc, iNumMicIn, "IccNumMicIn").column(33).shape(),
+    TOVIX_PARAM(tIcc, iNumMicInternal, "IccNumMicInternal").column(33).shape(),
+    TOVIX_PARAM(tIcc, iNumRefIn, "IccNumRefIn").column(33).shape(),
+    TOVIX_PARAM(tIcc, iNumRefFbEc, "IccNumRefFbEc").column(33).shape(),
+    TOVIX_PARAM(tIcc, iNumRefMusic, "IccNumRefMusic").column(33).shape(),
+    TOVIX_PARAM(tIcc, iNumPhoneIn, "IccNumPhoneIn").column(33).shape(),
+    TOVIX_PARAM(tIcc, iNumLspOut, "IccNumLspOut").column(33).shape(),
+    TOVIX_PARAM(tIcc, iNumNetworkOut, "IccNumNetworkOut").column(33).shape(),
+    TOVIX_PARAM(tIcc, iNumRecognizerOut, "IccNumRecognizerOut").column(33).shape(),
+    TOVIX_PARAM(tIcc, iNumPhoneLspOut, "IccNumPhoneLspOut").column(33).shape(),
+    TOVIX_PARAM(tIcc, iNumExternalTalker, "IccNumExternalTalker").column(33).shape(),
+    TOVIX_PARAM(tIcc, iNetworkFrameshiftExternal, "IccNetworkFrameshiftExternal").written("IccNetwork Frameshift External").column(33).shape(),
+    TOVIX_PARAM(tIcc, fNetworkSampleRateExternal, "IccNetworkSampleRateExternal").written("IccNetwork SampleRate External").column(33).shape().unit("Hz"),
+    TOVIX_PARAM(tIcc, iNumRows, "NumRows").column(20).shape(),
+    TOVIX_PARAM(tIcc, iPreDeEmphaseNumBiquads, "PreDeEmphaseNumBiquads").shape(),
+    TOVIX_PARAM(tIcc, bFbDecEnabled, "FbDecEnabled").column(22).shape(),
+};
+const tTovixAlgCoreParamTable kLayoutTable = TOVIX_PARAM_TABLE("ICC layout", kLayout);
+
+// Decimated filterbanks; the defaults are set only when they are enabled.
+const tTovixAlgCoreParam kDecimation[] = {
+    TOVIX_PARAM(tIcc, fMainCutoffFreq, "MainCutoffFreq").column(22).byDefault(6000.0).unit("Hz"),
+    TOVIX_PARAM(tIcc, fDecFactor, "DecFactor").column(22).byDefault(3.37),
+    TOVIX_PARAM(tIcc, iNumNeighboringBins, "NumNeighboringBins").column(22).byDefault(0),
+    TOVIX_PARAM(tIcc, bDemoMode, "DemoMode").column(22).byDefault(0),
+};
+const tTovixAlgCoreParamTable kDecimationTable = TOVIX_PARAM_TABLE("ICC decimated filterbanks", kDecimation);
+
+// Talkers and listeners of each seat row (checked by the init).
+const tTovixAlgCoreParam kRows[] = {
+    TOVIX_PARAM_ARRAY(tIcc, piNumTalkersPerRow, "Row%dNumTalkers", ps->iNumRows).written("Row%d NumTalkers").column(20).byDefault(2).shape(),
+    TOVIX_PARAM_ARRAY(tIcc, piNumListenersPerRow, "Row%dNumListeners", ps->iNumRows).written("Row%d NumListeners").column(20).byDefault(2).shape(),
+};
+const tTovixAlgCoreParamTable kRowsTable = TOVIX_PARAM_TABLE("ICC seat rows", kRows);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kLayoutTable, &kDecimationTable, &kRowsTable};
+
+// The run switch "Active<part>" of a built part, which the frame reads into
+// the part's bActive byte (the first member of every part struct).
+struct tPartSwitch
+{
+    T_BOOL bActive;
+};
+const tTovixAlgCoreParam kPartSwitch[] = {
+    TOVIX_PARAM(tPartSwitch, bActive, "Active%p"),
+};
+
+void readSwitch(const tTovixAlgCoreConfig* psConfig, const char* pcPart, T_BOOL* pbActive)
+{
+    if (psConfig != nullptr)
+        TovixAlgCoreParamRead(&kPartSwitch[0], pbActive, pcPart, psConfig, 1, 1.0f);
+}
 
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tIcc, piNumReferenceInternal, 2),
@@ -81,27 +140,6 @@ const tTovixAlgCoreModuleArray kArrays[] = {
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tIcc, "Icc", "In-car communication", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
-
-// The ICC keys with an empty prefix.
-struct Reader
-{
-    const tTovixAlgCoreConfig* psList;
-    void get(const char* pcKey, T_BOOL* pb) const
-    {
-        if (psList != nullptr)
-            TovixAlgCoreConfigGetBool("", pcKey, pb, psList);
-    }
-    void get(const char* pcKey, T_INT* pi) const
-    {
-        if (psList != nullptr)
-            TovixAlgCoreConfigGetInt("", pcKey, pi, psList);
-    }
-    void get(const char* pcKey, T_FLOAT* pf) const
-    {
-        if (psList != nullptr)
-            TovixAlgCoreConfigGetFloat("", pcKey, pf, psList);
-    }
-};
 
 // A count from the file: negative or above the limit is refused (level 3).
 bool countOk(const char* pcKey, T_INT iValue, T_INT iMax)
@@ -175,7 +213,6 @@ tTovixAlgCoreSpeechenhIcc* TovixAlgCoreSpeechenhIccInit(tTovixAlgCoreMemManageme
     if (psConfig == nullptr)
         TovixAlgCoreMessage("ICC config file 'speechenh_icc.ini' could not be opened. Use default settings.",
                             TOVIX_MESSAGE_WARNING);
-    const Reader r{psConfig};
     // 3.
     TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
     ps->iFftOrder = 256;
@@ -195,53 +232,26 @@ tTovixAlgCoreSpeechenhIcc* TovixAlgCoreSpeechenhIccInit(tTovixAlgCoreMemManageme
     ps->iNumPhoneLspOut = iNumPhoneIn;
     ps->iNumRows = 1;
     ps->iPreDeEmphaseNumBiquads = 1;
-    T_INT iNumRefFbEc = iNumRefIn;
-    T_INT iNumRefMusic = 0;
-    // 4.  One key per setting; the other spellings of files written earlier
-    // are read first, so the key named here wins when both are present.
+    ps->iNumRefFbEc = iNumRefIn;
+    ps->iNumRefMusic = 0;
+    // 4.  The older spelling "EnabledPostprocPhone" is read as well; the key
+    // wins when a file holds both.
     if (psConfig != nullptr)
-        TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
-    r.get("EnabledPostprocPhone", &ps->bEnabledPostProcPhone);
-    r.get("EnabledPostProcPhone", &ps->bEnabledPostProcPhone);
-    r.get("IccFrameShift", &ps->iFrameshift);
-    r.get("IccSampleRate", &ps->fSampleRate);
-    r.get("IccLowDelayFilterbanks", &ps->bLowDelayFilterbanks);
-    r.get("IccFftOrder", &ps->iFftOrder);
-    r.get("IccProcessingBandwidth", &ps->fProcessingBandwidth);
-    r.get("IccNumMicIn", &ps->iNumMicIn);
-    r.get("IccNumMicInternal", &ps->iNumMicInternal);
-    r.get("IccNumRefIn", &ps->iNumRefIn);
-    r.get("IccNumRefFbEc", &iNumRefFbEc);
-    r.get("IccNumRefMusic", &iNumRefMusic);
-    r.get("IccNumPhoneIn", &ps->iNumPhoneIn);
-    r.get("IccNumLspOut", &ps->iNumLspOut);
-    r.get("IccNumNetworkOut", &ps->iNumNetworkOut);
-    r.get("IccNumRecognizerOut", &ps->iNumRecognizerOut);
-    r.get("IccNumPhoneLspOut", &ps->iNumPhoneLspOut);
-    r.get("IccNumExternalTalker", &ps->iNumExternalTalker);
-    r.get("IccNetworkFrameshiftExternal", &ps->iNetworkFrameshiftExternal);
-    r.get("IccNetworkSampleRateExternal", &ps->fNetworkSampleRateExternal);
-    r.get("NumRows", &ps->iNumRows);
-    r.get("PreDeEmphaseNumBiquads", &ps->iPreDeEmphaseNumBiquads);
-    r.get("FbDecEnabled", &ps->bFbDecEnabled);
-    if (ps->bFbDecEnabled)
     {
-        ps->fMainCutoffFreq = 6000.0f;
-        ps->fDecFactor = 3.37f;
-        ps->iNumNeighboringBins = 0;
-        ps->bDemoMode = 0;
+        TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
+        TovixAlgCoreParamTableRead(&kLayoutTable, ps, "", psConfig, iFrameshift, fSampleRate);
     }
-    r.get("MainCutoffFreq", &ps->fMainCutoffFreq);
-    r.get("DecFactor", &ps->fDecFactor);
-    r.get("NumNeighboringBins", &ps->iNumNeighboringBins);
-    r.get("DemoMode", &ps->bDemoMode);
+    if (ps->bFbDecEnabled)
+        TovixAlgCoreParamTableSetDefaults(&kDecimationTable, ps);
+    if (psConfig != nullptr)
+        TovixAlgCoreParamTableRead(&kDecimationTable, ps, "", psConfig, iFrameshift, fSampleRate);
 
     // Counts that size buffers are checked before anything is allocated.
     bool bOk = countOk("IccNumMicIn", ps->iNumMicIn, kMaxChannels) &&
                countOk("IccNumMicInternal", ps->iNumMicInternal, kMaxChannels) &&
                countOk("IccNumRefIn", ps->iNumRefIn, kMaxChannels) &&
-               countOk("IccNumRefFbEc", iNumRefFbEc, kMaxChannels) &&
-               countOk("IccNumRefMusic", iNumRefMusic, kMaxChannels) &&
+               countOk("IccNumRefFbEc", ps->iNumRefFbEc, kMaxChannels) &&
+               countOk("IccNumRefMusic", ps->iNumRefMusic, kMaxChannels) &&
                countOk("IccNumPhoneIn", ps->iNumPhoneIn, kMaxChannels) &&
                countOk("IccNumLspOut", ps->iNumLspOut, kMaxChannels) &&
                countOk("IccNumNetworkOut", ps->iNumNetworkOut, kMaxChannels) &&
@@ -315,26 +325,26 @@ tTovixAlgCoreSpeechenhIcc* TovixAlgCoreSpeechenhIccInit(tTovixAlgCoreMemManageme
         iError = 1;
     if (iError == 0)
     {
-        ps->piNumReferenceInternal[0] = iNumRefFbEc;
-        ps->piNumReferenceInternal[1] = iNumRefMusic;
+        ps->piNumReferenceInternal[0] = ps->iNumRefFbEc;
+        ps->piNumReferenceInternal[1] = ps->iNumRefMusic;
         if (TovixAlgCoreModuleAllocArray(&kType, ps, "piNumTalkersPerRow") != 0 ||
             TovixAlgCoreModuleAllocArray(&kType, ps, "piNumListenersPerRow") != 0)
             iError = 1;
     }
     if (iError == 0)
     {
+        TovixAlgCoreParamTableSetDefaults(&kRowsTable, ps);
+        if (psConfig != nullptr)
+            TovixAlgCoreParamTableRead(&kRowsTable, ps, "", psConfig, iFrameshift, fSampleRate);
+        // Row by row, talkers before listeners; the first unusable count
+        // is named.
         char pcKey[64];
         for (int row = 0; row < ps->iNumRows && bOk; ++row)
-        {
-            ps->piNumTalkersPerRow[row] = 2;
-            ps->piNumListenersPerRow[row] = 2;
-            TovixAlgCoreFormatString(pcKey, sizeof pcKey, "Row%dNumTalkers", row);
-            r.get(pcKey, &ps->piNumTalkersPerRow[row]);
-            bOk = countOk(pcKey, ps->piNumTalkersPerRow[row], kMaxTalkersPerRow);
-            TovixAlgCoreFormatString(pcKey, sizeof pcKey, "Row%dNumListeners", row);
-            r.get(pcKey, &ps->piNumListenersPerRow[row]);
-            bOk = bOk && countOk(pcKey, ps->piNumListenersPerRow[row], kMaxTalkersPerRow);
-        }
+            for (int k = 0; k < TOVIX_MODULE_COUNT(kRows) && bOk; ++k)
+            {
+                TovixAlgCoreParamFormatKey(&kRows[k], "", row, 0, pcKey, int(sizeof pcKey));
+                bOk = countOk(pcKey, int(TovixAlgCoreParamGetStored(&kRows[k], ps, row, 0)), kMaxTalkersPerRow);
+            }
         iError = bOk ? 0 : 1;
     }
     if (iError == 0)
@@ -371,7 +381,7 @@ tTovixAlgCoreSpeechenhIcc* TovixAlgCoreSpeechenhIccInit(tTovixAlgCoreMemManageme
             TovixAlgCoreConfigFree(psConfig);
             return partFailed(ps, kPreproc);
         }
-        r.get("ActivePreproc", &ps->psPreproc->bActive);
+        readSwitch(psConfig, "Preproc", &ps->psPreproc->bActive);
         partDone(kPreproc);
     }
     if (ps->bEnabledFeedbackest)
@@ -384,7 +394,7 @@ tTovixAlgCoreSpeechenhIcc* TovixAlgCoreSpeechenhIccInit(tTovixAlgCoreMemManageme
             TovixAlgCoreConfigFree(psConfig);
             return partFailed(ps, kFeedbackest);
         }
-        r.get("ActiveEchoFeedbackEst", &ps->psFeedbackest->bActive);
+        readSwitch(psConfig, "EchoFeedbackEst", &ps->psFeedbackest->bActive);
         partDone(kFeedbackest);
     }
     if (ps->bEnabledSigenh)
@@ -398,7 +408,7 @@ tTovixAlgCoreSpeechenhIcc* TovixAlgCoreSpeechenhIccInit(tTovixAlgCoreMemManageme
             TovixAlgCoreConfigFree(psConfig);
             return partFailed(ps, kSigenh);
         }
-        r.get("ActiveSigenh", &ps->psSigenh->bActive);
+        readSwitch(psConfig, "Sigenh", &ps->psSigenh->bActive);
         if (ps->psSigenh->bEnabledNoiseest && ps->psSigenh->psNoiseest != nullptr)
         {
             ps->ppfNoiseEstMag = ps->psSigenh->psNoiseest->ppfNoiseEstMag;
@@ -417,7 +427,7 @@ tTovixAlgCoreSpeechenhIcc* TovixAlgCoreSpeechenhIccInit(tTovixAlgCoreMemManageme
             TovixAlgCoreConfigFree(psConfig);
             return partFailed(ps, kSplitterEq);
         }
-        r.get("ActiveSplitterEq", &ps->psSplitterEq->bActive);
+        readSwitch(psConfig, "SplitterEq", &ps->psSplitterEq->bActive);
         partDone(kSplitterEq);
     }
     if (ps->bEnabledPostproc)
@@ -433,7 +443,7 @@ tTovixAlgCoreSpeechenhIcc* TovixAlgCoreSpeechenhIccInit(tTovixAlgCoreMemManageme
             TovixAlgCoreConfigFree(psConfig);
             return partFailed(ps, kPostproc);
         }
-        r.get("ActivePostproc", &ps->psPostproc->bActive);
+        readSwitch(psConfig, "Postproc", &ps->psPostproc->bActive);
         partDone(kPostproc);
     }
     if (ps->bEnabledAdditionalOutputs)
@@ -448,7 +458,7 @@ tTovixAlgCoreSpeechenhIcc* TovixAlgCoreSpeechenhIccInit(tTovixAlgCoreMemManageme
             TovixAlgCoreConfigFree(psConfig);
             return partFailed(ps, kAddoutput);
         }
-        r.get("ActiveAdditionalOutputs", &ps->psAddoutput->bActive);
+        readSwitch(psConfig, "AdditionalOutputs", &ps->psAddoutput->bActive);
         partDone(kAddoutput);
     }
     // A missing prerequisite is not a failure: the test then has warned and
@@ -474,7 +484,7 @@ tTovixAlgCoreSpeechenhIcc* TovixAlgCoreSpeechenhIccInit(tTovixAlgCoreMemManageme
             TovixAlgCoreConfigFree(psConfig);
             return partFailed(ps, kPhonesigenh);
         }
-        r.get("ActivePhonesigenh", &ps->psPhonesigenh->bActive);
+        readSwitch(psConfig, "Phonesigenh", &ps->psPhonesigenh->bActive);
         partDone(kPhonesigenh);
     }
     // Without the phone signal enhancement the synthesis for phone signals
@@ -488,10 +498,10 @@ tTovixAlgCoreSpeechenhIcc* TovixAlgCoreSpeechenhIccInit(tTovixAlgCoreMemManageme
     }
     if (ps->bEnabledPostProcPhone)
     {
-        ps->psPhonepostproc = TovixAlgCoreSpeechenhIccPhonepostprocInit(
+        ps->psPostprocPhone = TovixAlgCoreSpeechenhIccPhonepostprocInit(
             ps->psMemManagement, ps->psProfiler, psConfig, ps->iFrameshift, ps->fSampleRate, ps->iFftOrder,
             ps->iNumPhoneLspOut, ps->iPreDeEmphaseNumBiquads, ps->bLowDelayFilterbanks);
-        if (ps->psPhonepostproc == nullptr)
+        if (ps->psPostprocPhone == nullptr)
         {
             TovixAlgCoreConfigFree(psConfig);
             return partFailed(ps, kPhonepostproc);
@@ -519,7 +529,7 @@ void TovixAlgCoreSpeechenhIccProcess(tTovixAlgCoreSpeechenhIcc* ps, T_FLOAT** pp
                                      T_FLOAT** ppfPhone, T_FLOAT** ppfLspOut, T_FLOAT** ppfNetworkOut,
                                      T_FLOAT** ppfRecognizerOut, T_FLOAT** ppfPhoneLspOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int K = ps->iNumSubbands;
     const int B = ps->iNumBins;
     const int Mi = ps->iNumMicInternal;
@@ -628,15 +638,14 @@ void TovixAlgCoreSpeechenhIccProcess(tTovixAlgCoreSpeechenhIcc* ps, T_FLOAT** pp
         for (int i = 0; i < ps->iNumPhoneLspOut; ++i)
             TovixPalSet1DComplexToTinyNoise(ps->ppcPhoneSigEnhSpec[i] + K, B - K);
     // 11.
-    if (runs(ps->psPhonepostproc))
-        TovixAlgCoreSpeechenhIccPhonepostprocProcess(ps->psPhonepostproc, ps->ppcPhoneSigEnhSpec, ppfPhoneLspOut);
+    if (runs(ps->psPostprocPhone))
+        TovixAlgCoreSpeechenhIccPhonepostprocProcess(ps->psPostprocPhone, ps->ppcPhoneSigEnhSpec, ppfPhoneLspOut);
     else
     {
         TovixPalCopy2DFloat(ppfPhone, ppfPhoneLspOut, iPhoneRows, R);
         for (int i = iPhoneRows; i < ps->iNumPhoneLspOut; ++i)
             TovixPalSet1DFloatToZero(ppfPhoneLspOut[i], R);
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccReset(tTovixAlgCoreSpeechenhIcc* ps)
@@ -680,8 +689,8 @@ int TovixAlgCoreSpeechenhIccReset(tTovixAlgCoreSpeechenhIcc* ps)
         return iResult;
     if (ps->psPhonesigenh != nullptr && (iResult = TovixAlgCoreSpeechenhIccPhonesigenhReset(ps->psPhonesigenh)) != 0)
         return iResult;
-    if (ps->psPhonepostproc != nullptr &&
-        (iResult = TovixAlgCoreSpeechenhIccPhonepostprocReset(ps->psPhonepostproc)) != 0)
+    if (ps->psPostprocPhone != nullptr &&
+        (iResult = TovixAlgCoreSpeechenhIccPhonepostprocReset(ps->psPostprocPhone)) != 0)
         return iResult;
     if (ps->psHwbuttons != nullptr && (iResult = TovixAlgCoreSpeechenhIccHwbuttonsReset(ps->psHwbuttons)) != 0)
         return iResult;
@@ -711,8 +720,8 @@ int TovixAlgCoreSpeechenhIccFree(tTovixAlgCoreSpeechenhIcc* ps)
         iResult = TovixAlgCoreSpeechenhIccPreprocFree(ps->psPreproc);
     if (iResult == 0 && ps->psPhonesigenh != nullptr)
         iResult = TovixAlgCoreSpeechenhIccPhonesigenhFree(ps->psPhonesigenh);
-    if (iResult == 0 && ps->psPhonepostproc != nullptr)
-        iResult = TovixAlgCoreSpeechenhIccPhonepostprocFree(ps->psPhonepostproc);
+    if (iResult == 0 && ps->psPostprocPhone != nullptr)
+        iResult = TovixAlgCoreSpeechenhIccPhonepostprocFree(ps->psPostprocPhone);
     const int iDeinit = TovixAlgCoreModuleDestroy(&kType, ps);
     return iResult != 0 ? iResult : iDeinit;
 }

@@ -72,6 +72,8 @@ typedef struct tTovixAlgCoreSpeechenhIcc
     T_INT iNumRecognizerOut;
     T_INT iNumPhoneLspOut;
     T_INT iNumExternalTalker;
+    T_INT iNumRefFbEc;              // feedback/echo references as read (piNumReferenceInternal[0])
+    T_INT iNumRefMusic;             // music references as read (piNumReferenceInternal[1])
     T_INT* piNumReferenceInternal;  // [2]: feedback/echo references, music references
     T_INT iNumRows;                 // seat rows
     T_INT* piNumTalkersPerRow;      // [iNumRows]
@@ -110,7 +112,7 @@ typedef struct tTovixAlgCoreSpeechenhIcc
     tTovixAlgCoreSpeechenhIccSigenh* psSigenh;
     tTovixAlgCoreSpeechenhIccSplitterEq* psSplitterEq;
     tTovixAlgCoreSpeechenhIccPostproc* psPostproc;
-    tTovixAlgCoreSpeechenhIccPhonepostproc* psPhonepostproc;
+    tTovixAlgCoreSpeechenhIccPhonepostproc* psPostprocPhone;
     tTovixAlgCoreSpeechenhIccPhonesigenh* psPhonesigenh;
     struct tTovixAlgCoreSpeechenhIccAddoutput* psAddoutput;
     struct tTovixAlgCoreSpeechenhIccFctest* psFctest;

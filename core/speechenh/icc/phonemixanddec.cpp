@@ -105,7 +105,7 @@ tMad* TovixAlgCoreSpeechenhIccPhonesigenhMixanddecInit(tTovixAlgCoreMemManagemen
 void TovixAlgCoreSpeechenhIccPhonesigenhMixanddecProcess(tMad* ps, tTovixAlgCoreComplex** ppcIn,
                                                          tTovixAlgCoreComplex** ppcOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int K = ps->iNumSubbands;
     // 1.  Zero the mix, advance the rotations.
     for (int o = 0; o < ps->iNumOut; ++o)
@@ -164,7 +164,6 @@ void TovixAlgCoreSpeechenhIccPhonesigenhMixanddecProcess(tMad* ps, tTovixAlgCore
     TovixAlgCoreSpeechenhIccPhonesigenhMixanddecResync(ps, ps->iResyncOutput, iBand, ps->uFrameCounter);
     if (iBand == 2)
         ps->iResyncOutput = (ps->iResyncOutput + 1) % ps->iNumOut;
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 void TovixAlgCoreSpeechenhIccPhonesigenhMixanddecResync(tMad* ps, T_INT iOut, T_INT iBand, uint64_t uFrame)

@@ -220,7 +220,7 @@ void TovixAlgCoreSpeechenhIccPhonesigenhMixerApplyPending(tMixer* ps)
 void TovixAlgCoreSpeechenhIccPhonesigenhMixerProcess(tMixer* ps, tTovixAlgCoreComplex** ppcIn,
                                                      tTovixAlgCoreComplex** ppcOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     TovixAlgCoreSpeechenhIccPhonesigenhMixerApplyPending(ps);
     const int K = ps->iNumSubbands;
     for (int o = 0; o < ps->iNumOut; ++o)
@@ -257,7 +257,6 @@ void TovixAlgCoreSpeechenhIccPhonesigenhMixerProcess(tMixer* ps, tTovixAlgCoreCo
         ps->bFading = 0;
         TovixAlgCoreNotifyGuiModule(ps->psMemManagement);
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccPhonesigenhMixerFadeToState(tMixer* ps, T_INT iState, T_BOOL bManual)

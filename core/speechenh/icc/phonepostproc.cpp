@@ -88,14 +88,13 @@ tTovixAlgCoreSpeechenhIccPhonepostproc* TovixAlgCoreSpeechenhIccPhonepostprocIni
 void TovixAlgCoreSpeechenhIccPhonepostprocProcess(tTovixAlgCoreSpeechenhIccPhonepostproc* ps,
                                                   tTovixAlgCoreComplex** ppcPhoneSpec, T_FLOAT** ppfOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     if (TovixAlgCoreFieldLoad(&ps->psSynFB->bActive))
         TovixAlgCoreCommonFilterbankSynthesisProcess(ps->psSynFB, ppcPhoneSpec, ppfOut);
     else
         TovixPalSet2DFloatToZero(ppfOut, ps->iNumPhoneLspOut, ps->iFrameshift);
     if (ps->psLimiter != nullptr && TovixAlgCoreFieldLoad(&ps->psLimiter->bActive))
         TovixAlgCoreCommonLimiterHybridProcess(ps->psLimiter, ppfOut);
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccPhonepostprocReset(tTovixAlgCoreSpeechenhIccPhonepostproc* ps)

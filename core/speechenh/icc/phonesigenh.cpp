@@ -97,7 +97,7 @@ tPse* TovixAlgCoreSpeechenhIccPhonesigenhInit(tTovixAlgCoreMemManagement* psMemP
 void TovixAlgCoreSpeechenhIccPhonesigenhProcess(tPse* ps, tTovixAlgCoreComplex** ppcIn,
                                                 tTovixAlgCoreComplex** ppcOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     if (ps->psNoiseest != nullptr && TovixAlgCoreFieldLoad(&ps->psNoiseest->bActive))
         TovixAlgCoreCommonNoiseestProcess(ps->psNoiseest, ppcIn);
     if (ps->psMixAndDec != nullptr && TovixAlgCoreFieldLoad(&ps->psMixAndDec->bActive))
@@ -114,7 +114,6 @@ void TovixAlgCoreSpeechenhIccPhonesigenhProcess(tPse* ps, tTovixAlgCoreComplex**
         for (int c = iRows; c < ps->iNumPhoneLspOut; ++c)
             TovixPalRngSet1DComplexToTinyNoise(&ps->sRng, ppcOut[c], K);
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccPhonesigenhReset(tPse* ps)

@@ -116,7 +116,7 @@ tSp* TovixAlgCoreSpeechenhIccPhonesigenhSpatialProcInit(tTovixAlgCoreMemManageme
 void TovixAlgCoreSpeechenhIccPhonesigenhSpatialProcProcess(tSp* ps, tTovixAlgCoreComplex** ppcIn, T_FLOAT** ppfNoise,
                                                            tTovixAlgCoreComplex** ppcOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int K = ps->iNumSubbands;
     const size_t uComplexRow = sizeof(tTovixAlgCoreComplex) * static_cast<size_t>(K);
     if (ps->bStateDetEnabled)
@@ -145,7 +145,6 @@ void TovixAlgCoreSpeechenhIccPhonesigenhSpatialProcProcess(tSp* ps, tTovixAlgCor
         for (int c = iRows; c < ps->iNumPhoneLspOut; ++c)
             TovixPalRngSet1DComplexToTinyNoise(&ps->sRng, ppcOut[c], K);
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccPhonesigenhSpatialProcReset(tSp* ps)

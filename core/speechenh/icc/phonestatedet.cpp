@@ -165,7 +165,7 @@ void TovixAlgCoreSpeechenhIccPhonesigenhStatedetVadProcess(tVad* ps, T_FLOAT** p
                                                            tTovixAlgCoreComplex** ppcSpectra,
                                                            T_FLOAT* pfVoiceActivity, T_BOOL* pbSpeech)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     *pbSpeech = 0;
     const int iBins = TovixAlgCoreFieldLoad(&ps->iMaxVADBin);
     const float a = TovixAlgCoreFieldLoad(&ps->fSmoothingFactor);
@@ -206,7 +206,6 @@ void TovixAlgCoreSpeechenhIccPhonesigenhStatedetVadProcess(tVad* ps, T_FLOAT** p
             ps->piFramesWithNoSpeech[c] = 0;
         }
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccPhonesigenhStatedetVadReset(tVad* ps)
@@ -336,7 +335,7 @@ void TovixAlgCoreSpeechenhIccPhonesigenhStatedetNoiseanaSetSmoothingPhase(tNa* p
 void TovixAlgCoreSpeechenhIccPhonesigenhStatedetNoiseanaProcess(tNa* ps, tTovixAlgCoreComplex** ppcSpectra,
                                                                 T_BOOL* pbSpatialNoise)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int K = ps->iNumSubbands;
     const int B = ps->iNumMelBands;
     const float aMag = TovixAlgCoreFieldLoad(&ps->fSmoothingMag);
@@ -382,7 +381,6 @@ void TovixAlgCoreSpeechenhIccPhonesigenhStatedetNoiseanaProcess(tNa* ps, tTovixA
                        ps->fDeltaPhase > TovixAlgCoreFieldLoad(&ps->fPhaseThreshold))
                           ? 1
                           : 0;
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccPhonesigenhStatedetNoiseanaReset(tNa* ps)
@@ -488,7 +486,7 @@ tSd* TovixAlgCoreSpeechenhIccPhonesigenhStatedetInit(tTovixAlgCoreMemManagement*
 void TovixAlgCoreSpeechenhIccPhonesigenhStatedetProcess(tSd* ps, tTovixAlgCoreComplex** ppcSpectra,
                                                         T_FLOAT** ppfNoise)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     if (ps->psVad != nullptr && TovixAlgCoreFieldLoad(&ps->psVad->bActive))
         TovixAlgCoreSpeechenhIccPhonesigenhStatedetVadProcess(ps->psVad, ppfNoise, ppcSpectra, ps->pfVoiceActivity,
                                                               &ps->bGeneralActivity);
@@ -506,7 +504,6 @@ void TovixAlgCoreSpeechenhIccPhonesigenhStatedetProcess(tSd* ps, tTovixAlgCoreCo
     if (ps->psStateana != nullptr && TovixAlgCoreFieldLoad(&ps->psStateana->bActive))
         TovixAlgCoreSpeechenhIccPhonesigenhStatedetStateanaProcess(ps->psStateana, ps->bGeneralActivity,
                                                                    ps->iActiveChannel, ps->bSpatialNoise);
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccPhonesigenhStatedetReset(tSd* ps)

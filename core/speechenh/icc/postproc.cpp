@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/common/limiter_hybrid_keys.h"
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
@@ -25,8 +26,14 @@ const char* const kMuteRequest = "Tovix.Algcore.Speechenh.Icc.Postproc.Gaindelay
 // ------------------------------------------------------------ feedback path
 
 const tTovixAlgCoreParam kPpSettings[] = {
-    TOVIX_PARAM(tPp, bEnabledHighpassLsp, "EnabledPostprocPreprocHighpassLsp").byDefault(1).shape(),
-    TOVIX_PARAM(tPp, bEnabledAnalysisFbLsp, "EnabledPostprocPreprocAnalysisFbLsp").byDefault(1).shape(),
+    TOVIX_PARAM(tPp, bEnabledHighpassLsp, "EnabledPostprocPreprocHighpassLsp")
+        .written("Enabled Postproc Preproc HighpassLsp")
+        .column(50)
+        .byDefault(1).shape(),
+    TOVIX_PARAM(tPp, bEnabledAnalysisFbLsp, "EnabledPostprocPreprocAnalysisFbLsp")
+        .written("Enabled Postproc Preproc AnalysisFbLsp")
+        .column(50)
+        .byDefault(1).shape(),
     TOVIX_PARAM(tPp, iNumBiquadsHighpass, "NumBiquadsHighpassMic").byDefault(1).min(0).shape(),
 };
 const tTovixAlgCoreParamTable kPpSettingsTable = TOVIX_PARAM_TABLE("ICC feedback path pre-processing", kPpSettings);
@@ -42,19 +49,19 @@ const tTovixAlgCoreModuleType kPpType =
 // --------------------------------------------------------- post-processing
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tPost, bEnabledSynFBLspOut, "EnabledSynFBLspOut").byDefault(1).shape(),
-    TOVIX_PARAM(tPost, bEnabledEqualizer, "EnabledEqualizer").byDefault(1).shape(),
-    TOVIX_PARAM(tPost, bEnabledAudioEffects, "EnabledAudioEffects").byDefault(0).shape(),
-    TOVIX_PARAM(tPost, bEnabledLimiter, "EnabledLimiter").byDefault(1).shape(),
-    TOVIX_PARAM(tPost, bEnabledGainDelay, "EnabledGainDelay").byDefault(1).shape(),
-    TOVIX_PARAM(tPost, bEnabledPreprocessing, "EnabledPreprocessing").byDefault(1).shape(),
-    TOVIX_PARAM(tPost, bMuteAll, "PostprocLoudspeakerMuteAll").byDefault(0),
-    TOVIX_PARAM(tPost, bActiveGainDelay, "ActivePostprocGainDelay").byDefault(1),
-    TOVIX_PARAM(tPost, bActiveGain, "ActivePostprocGain").byDefault(1),
+    TOVIX_PARAM(tPost, bEnabledSynFBLspOut, "EnabledSynFBLspOut").written("Enabled SynFBLspOut").column(36).byDefault(1).shape(),
+    TOVIX_PARAM(tPost, bEnabledEqualizer, "EnabledEqualizer").written("Enabled Equalizer").column(36).byDefault(1).shape(),
+    TOVIX_PARAM(tPost, bEnabledAudioEffects, "EnabledAudioEffects").written("Enabled AudioEffects").column(36).byDefault(0).shape(),
+    TOVIX_PARAM(tPost, bEnabledLimiter, "EnabledLimiter").written("Enabled Limiter").column(36).byDefault(1).shape(),
+    TOVIX_PARAM(tPost, bEnabledGainDelay, "EnabledGainDelay").written("Enabled GainDelay").column(36).byDefault(1).shape(),
+    TOVIX_PARAM(tPost, bEnabledPreprocessing, "EnabledPreprocessing").written("Enabled Preprocessing").column(36).byDefault(1).shape(),
+    TOVIX_PARAM(tPost, bMuteAll, "PostprocLoudspeakerMuteAll").written("Postproc Loudspeaker MuteAll").byDefault(0),
+    TOVIX_PARAM(tPost, bActiveGainDelay, "ActivePostprocGainDelay").written("Active Postproc GainDelay").column(31).byDefault(1),
+    TOVIX_PARAM(tPost, bActiveGain, "ActivePostprocGain").written("Active Postproc Gain").column(31).byDefault(1),
     TOVIX_PARAM(tPost, fFadeInTimeMs, "PostprocFadeInTime").byDefault(500).min(0).unit("ms"),
     TOVIX_PARAM(tPost, fFadeOutTimeMs, "PostprocFadeOutTime").byDefault(0).min(0).unit("ms"),
-    TOVIX_PARAM(tPost, fMaxGain, "PostprocMaxGain").byDefault(40).unit("dB"),
-    TOVIX_PARAM(tPost, fMinGain, "PostprocMinGain").byDefault(-40).unit("dB"),
+    TOVIX_PARAM(tPost, fMaxGain, "PostprocMaxGain").written("Postproc MaxGain").byDefault(40).unit("dB"),
+    TOVIX_PARAM(tPost, fMinGain, "PostprocMinGain").written("Postproc MinGain").byDefault(-40).unit("dB"),
     TOVIX_PARAM(tPost, fMaxDelayMs, "PostprocMaxDelay").byDefault(0).min(0).unit("ms").shape(),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("ICC post-processing", kSettings);
@@ -236,12 +243,8 @@ const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccPostprocGetType()
 void TovixAlgCoreSpeechenhIccPostprocReadLimiter(const tTovixAlgCoreConfig* psConfig,
                                                  tTovixAlgCoreCommonLimiterHybrid* psLimiter)
 {
-    if (psConfig == nullptr)
-        return;
-    TovixAlgCoreConfigGetBool("", "ActivePostprocLimiter", &psLimiter->bActive, psConfig);
-    TovixAlgCoreConfigGetFloat("", "SoftlimiterThreshold", &psLimiter->fSoftThreshold, psConfig);
-    TovixAlgCoreConfigGetFloat("", "HardlimiterThreshold", &psLimiter->fHardThreshold, psConfig);
-    TovixAlgCoreCommonLimiterHybridUpdateThresholds(psLimiter);
+    TovixAlgCoreCommonLimiterHybridReadOwnerKeys(psLimiter, psConfig, "PostprocLimiter", "",
+                                                 TOVIX_LIMITER_HYBRID_MISSING_KEEPS);
 }
 
 const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccPostprocPreprocGetType()
@@ -312,7 +315,7 @@ tTovixAlgCoreSpeechenhIccPostprocPreproc* TovixAlgCoreSpeechenhIccPostprocPrepro
 void TovixAlgCoreSpeechenhIccPostprocPreprocProcess(tTovixAlgCoreSpeechenhIccPostprocPreproc* ps, T_FLOAT** ppfLspOut,
                                                     tTovixAlgCoreComplex** ppcLspOutSpec)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     TovixPalCopy2DFloat(ppfLspOut, ps->ppfLspOutAfterHpf, ps->iNumLspOut, ps->iFrameshift);
     if (ps->psAnaFB != nullptr && runs(&ps->psAnaFB->bActive))
     {
@@ -322,7 +325,6 @@ void TovixAlgCoreSpeechenhIccPostprocPreprocProcess(tTovixAlgCoreSpeechenhIccPos
     }
     else
         TovixPalSet2DComplexToTinyNoise(ppcLspOutSpec, ps->iNumLspOut, ps->iNumBins);
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccPostprocPreprocReset(tTovixAlgCoreSpeechenhIccPostprocPreproc* ps)
@@ -497,7 +499,7 @@ void TovixAlgCoreSpeechenhIccPostprocProcess(tTovixAlgCoreSpeechenhIccPostproc* 
                                              T_FLOAT** ppfLspOut, tTovixAlgCoreComplex** ppcLspOutSpec,
                                              tTovixAlgCoreComplex** ppcLspOutUncorrSpec)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int L = ps->iNumLspOut;
     // 1.
     if (ps->psSynFB != nullptr && runs(&ps->psSynFB->bActive))
@@ -537,7 +539,6 @@ void TovixAlgCoreSpeechenhIccPostprocProcess(tTovixAlgCoreSpeechenhIccPostproc* 
         TovixPalSet2DComplexToTinyNoise(ppcLspOutSpec, L, ps->iNumBins);
         TovixPalSet2DComplexToTinyNoise(ppcLspOutUncorrSpec, L, ps->iNumBins);
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 T_FLOAT TovixAlgCoreSpeechenhIccPostprocAppliedGain(const tTovixAlgCoreSpeechenhIccPostproc* ps, T_INT i)

@@ -14,18 +14,18 @@ typedef tTovixAlgCoreSpeechenhIccPreproc tPre;
 typedef tTovixAlgCoreComplex Cx;
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tPre, bEnabledSignalAnaMic, "EnabledSignalAnaMic").byDefault(1).shape(),
-    TOVIX_PARAM(tPre, bEnabledSignalAnaRef, "EnabledSignalAnaRef").byDefault(1).shape(),
-    TOVIX_PARAM(tPre, bEnabledHighpassMic, "EnabledHighpassMic").byDefault(1).shape(),
-    TOVIX_PARAM(tPre, bEnabledHighpassRef, "EnabledHighpassRef").byDefault(1).shape(),
-    TOVIX_PARAM(tPre, bEnabledHighpassPhone, "EnabledHighpassPhone").byDefault(1).shape(),
-    TOVIX_PARAM(tPre, bEnabledAnaFBMic, "EnabledAnaFBMic").byDefault(1).shape(),
-    TOVIX_PARAM(tPre, bEnabledAnaFBRef, "EnabledAnaFBRef").byDefault(1).shape(),
-    TOVIX_PARAM(tPre, bEnabledAnaFBPhone, "EnabledAnaFBPhone").byDefault(1).shape(),
-    TOVIX_PARAM(tPre, bEnabledCalibration, "EnabledCalibration").byDefault(1).shape(),
-    TOVIX_PARAM(tPre, bEnabledRefSigSel, "EnabledRefSigSel").byDefault(1).shape(),
+    TOVIX_PARAM(tPre, bEnabledSignalAnaMic, "EnabledSignalAnaMic").written("Enabled SignalAnaMic").column(25).byDefault(1).shape(),
+    TOVIX_PARAM(tPre, bEnabledSignalAnaRef, "EnabledSignalAnaRef").written("Enabled SignalAnaRef").column(25).byDefault(1).shape(),
+    TOVIX_PARAM(tPre, bEnabledHighpassMic, "EnabledHighpassMic").written("Enabled HighpassMic").column(25).byDefault(1).shape(),
+    TOVIX_PARAM(tPre, bEnabledHighpassRef, "EnabledHighpassRef").written("Enabled HighpassRef").column(25).byDefault(1).shape(),
+    TOVIX_PARAM(tPre, bEnabledHighpassPhone, "EnabledHighpassPhone").written("Enabled HighpassPhone").column(25).byDefault(1).shape(),
+    TOVIX_PARAM(tPre, bEnabledAnaFBMic, "EnabledAnaFBMic").written("Enabled AnaFBMic").column(25).byDefault(1).shape(),
+    TOVIX_PARAM(tPre, bEnabledAnaFBRef, "EnabledAnaFBRef").written("Enabled AnaFBRef").column(25).byDefault(1).shape(),
+    TOVIX_PARAM(tPre, bEnabledAnaFBPhone, "EnabledAnaFBPhone").written("Enabled AnaFBPhone").column(25).byDefault(1).shape(),
+    TOVIX_PARAM(tPre, bEnabledCalibration, "EnabledCalibration").written("Enabled Calibration").column(25).byDefault(1).shape(),
+    TOVIX_PARAM(tPre, bEnabledRefSigSel, "EnabledRefSigSel").written("Enabled RefSigSel").column(25).byDefault(1).shape(),
     TOVIX_PARAM(tPre, bEnabledPhonesigenh, "EnabledPhonesigenh").byDefault(0).shape(),
-    TOVIX_PARAM(tPre, bEnabledBeamform, "EnabledBeamform").byDefault(1).shape(),
+    TOVIX_PARAM(tPre, bEnabledBeamform, "EnabledBeamform").written("Enabled Beamform").column(25).byDefault(1).shape(),
     TOVIX_PARAM(tPre, iHighpassMicNumBiquads, "HighpassMicNumBiquads").byDefault(1).min(0).shape(),
     TOVIX_PARAM(tPre, iHighpassRefNumBiquads, "HighpassRefNumBiquads").byDefault(1).min(0).shape(),
     TOVIX_PARAM(tPre, iHighpassPhoneNumBiquads, "HighpassPhoneNumBiquads").byDefault(1).min(0).shape(),
@@ -112,7 +112,7 @@ tTovixAlgCoreSpeechenhIccPreproc* TovixAlgCoreSpeechenhIccPreprocInit(
     ps->iNumMicInternal = iNumMicInternal;
     ps->iNumRefIn = iNumRefIn;
     ps->iNumPhoneIn = iNumPhoneIn;
-    ps->piNumReferenceInternal = piNumReferenceInternal;
+    ps->piNumRefSigSelOutChannels = piNumReferenceInternal;
     ps->psMicAnalysis = psMicAnalysis;
     ps->psRefAnalysis = psRefAnalysis;
     // 2.
@@ -298,7 +298,7 @@ void TovixAlgCoreSpeechenhIccPreprocProcess(tTovixAlgCoreSpeechenhIccPreproc* ps
                                             tTovixAlgCoreComplex** ppcReferenceSpec,
                                             tTovixAlgCoreComplex*** pppcReferenceSpecInternal)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int K = ps->iNumSubbands;
     const int B = ps->iNumBins;
     // 1.
@@ -349,14 +349,13 @@ void TovixAlgCoreSpeechenhIccPreprocProcess(tTovixAlgCoreSpeechenhIccPreproc* ps
         TovixAlgCoreCommonSigselProcessComplex(ps->psRefSigSel, ps->pppcRefSigSelIn, pppcReferenceSpecInternal);
     }
     else
-        for (int j = 0; j < ps->piNumReferenceInternal[0]; ++j)
+        for (int j = 0; j < ps->piNumRefSigSelOutChannels[0]; ++j)
         {
             if (j < ps->iNumRefIn)
                 TovixPalCopy1DComplex(ppcReferenceSpec[j], pppcReferenceSpecInternal[0][j], B);
             else
                 TovixPalSet1DComplexToTinyNoise(pppcReferenceSpecInternal[0][j], B);
         }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccPreprocReset(tTovixAlgCoreSpeechenhIccPreproc* ps)

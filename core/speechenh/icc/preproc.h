@@ -57,7 +57,7 @@ typedef struct tTovixAlgCoreSpeechenhIccPreproc
     T_INT iHighpassPhoneNumBiquads;
     T_INT iPreEmphaseNumBiquads;
     T_BOOL bEnabledPhonesigenh;  // read only to decide the phone stages
-    const T_INT* piNumReferenceInternal;  // [2], the ICC top's
+    const T_INT* piNumRefSigSelOutChannels;  // [2]: echo-and-feedback, music reference outputs (the ICC top's counts)
     tTovixAlgCoreSpeechenhIccSiganaResults* psMicAnalysis;  // the ICC top's records
     tTovixAlgCoreSpeechenhIccSiganaResults* psRefAnalysis;
     tTovixAlgCoreComplex** ppcMicSpecAna;  // [iNumMicIn][iNumBins]

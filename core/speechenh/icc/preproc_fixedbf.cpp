@@ -147,7 +147,7 @@ tTovixAlgCoreSpeechenhIccFixedbf* TovixAlgCoreSpeechenhIccFixedbfInit(
 void TovixAlgCoreSpeechenhIccFixedbfProcess(tTovixAlgCoreSpeechenhIccFixedbf* ps, tTovixAlgCoreComplex** ppcMicSpecAna,
                                             tTovixAlgCoreComplex** ppcMicInSpec)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int K = ps->iNumSubbands;
     // 1. Microphones to arrays.
     if (ps->psSigSel != nullptr && TovixAlgCoreFieldLoad(&ps->psSigSel->bActive))
@@ -190,7 +190,6 @@ void TovixAlgCoreSpeechenhIccFixedbfProcess(tTovixAlgCoreSpeechenhIccFixedbf* ps
                 TovixPalSet1DComplexToTinyNoise(ppcMicInSpec[i], K);
         }
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccFixedbfReset(tTovixAlgCoreSpeechenhIccFixedbf*)

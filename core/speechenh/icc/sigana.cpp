@@ -253,7 +253,7 @@ tTovixAlgCoreSpeechenhIccSigana* TovixAlgCoreSpeechenhIccSiganaInit(
 
 void TovixAlgCoreSpeechenhIccSiganaProcess(tTovixAlgCoreSpeechenhIccSigana* ps, T_FLOAT** ppfFrames)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     tTovixAlgCoreSpeechenhIccSiganaResults* r = ps->psResults;
     const int R = ps->iFrameshift;
     const bool bMinMax = on(ps->bEnabledMinMax, &ps->bActiveMinMax);
@@ -397,7 +397,6 @@ void TovixAlgCoreSpeechenhIccSiganaProcess(tTovixAlgCoreSpeechenhIccSigana* ps, 
             ps->iClippingBlockIndex = (ps->iClippingBlockIndex + 1) % ps->iClippingNumBlocks;
         }
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSiganaReset(tTovixAlgCoreSpeechenhIccSigana* ps)

@@ -132,7 +132,7 @@ tTovixAlgCoreSpeechenhIccAddoutputSpeakerSep* TovixAlgCoreSpeechenhIccAddoutputS
 
 void TovixAlgCoreSpeechenhIccAddoutputSpeakerSepProcess(tSs* ps, Cx** X)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int C = ps->iNumChannels;
     const int K = ps->iNumSubbands;
     // 2.
@@ -200,7 +200,6 @@ void TovixAlgCoreSpeechenhIccAddoutputSpeakerSepProcess(tSs* ps, Cx** X)
                     TovixPalSet1DComplexToRandomUniform(1, &X[c][k], fA, fA);
                 }
         }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccAddoutputSpeakerSepReset(tSs* ps)

@@ -1,5 +1,6 @@
 #include "core/speechenh/pas/postproc.h"
 
+#include "core/common/limiter_hybrid_keys.h"
 #include "core/pal/pal_nd.h"
 #include "core/pal/random.h"
 #include "core/runtime/message.h"
@@ -33,21 +34,6 @@ tPost* failed(tPost* ps)
 {
     TovixAlgCoreSpeechenhPasPostprocFree(ps);
     return nullptr;
-}
-
-// Thresholds in dB below full scale: one working value that starts at 0 dB,
-// so a missing hard key repeats the soft one.
-void readLimiter(const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreCommonLimiterHybrid* psLimiter)
-{
-    if (psConfig == nullptr)
-        return;
-    TovixAlgCoreConfigGetBool("", "ActivePostprocLimiter", &psLimiter->bActive, psConfig);
-    T_FLOAT fDb = 0.0f;
-    TovixAlgCoreConfigGetFloat("", "SoftlimiterThreshold", &fDb, psConfig);
-    psLimiter->fSoftThreshold = fDb;
-    TovixAlgCoreConfigGetFloat("", "HardlimiterThreshold", &fDb, psConfig);
-    psLimiter->fHardThreshold = fDb;
-    TovixAlgCoreCommonLimiterHybridUpdateThresholds(psLimiter);
 }
 
 }  // namespace
@@ -114,7 +100,8 @@ tTovixAlgCoreSpeechenhPasPostproc* TovixAlgCoreSpeechenhPasPostprocInit(
         ps->psLimiter = TovixAlgCoreCommonLimiterHybridInit(ps->psMemManagement, iFrameshift, iNumLspOut, fSampleRate);
         if (ps->psLimiter == nullptr)
             return failed(ps);
-        readLimiter(psConfig, ps->psLimiter);
+        TovixAlgCoreCommonLimiterHybridReadOwnerKeys(ps->psLimiter, psConfig, "PostprocLimiter", "",
+                                                     TOVIX_LIMITER_HYBRID_MISSING_REPEATS_SOFT);
     }
     return ps;
 }

@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "core/common/limiter_hybrid_keys.h"
 #include "core/runtime/sal.h"
 #include "core/speechenh/icc/addout.h"
 #include "gui/speechenh/icc/spksep_algstruct.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_category.h"
 
@@ -45,9 +47,9 @@ QString tovixAddoutMixerIniText(const tTovixAlgCoreSpeechenhIccAddoutput* ps)
 {
     // 1. / 2. / 3.
     QString text = iniSectionHeader(kIndent, QStringLiteral("Mixer configuration"));
-    text += kIndent + QStringLiteral("Active AddOutMixer = ") + iniBoolText(ps->bActiveAddOutMixer != 0) + kEol + kEol;
-    text += kIndent + QStringLiteral("AddOut NumberOfMixerInputChannels  = ") + QString::number(ps->iNumMixerInputs) +
-            kEol + kEol;
+    const IniParamWriter w(TovixAlgCoreSpeechenhIccAddoutputGetType()->ppsTables[0], ps);
+    text += w.line(kIndent, &ps->bActiveAddOutMixer) + kEol;
+    text += w.line(kIndent, &ps->iNumMixerInputs) + kEol;
     // 4. / 5.
     text += kIndent + QStringLiteral("% --- Output channel activation") + kEol;
     for (int n = 0; n < ps->iNumOutputs; ++n)
@@ -137,12 +139,12 @@ QString TovixAlgstructSpeechenhIccAddout::generateIniText() const
     QString text = iniSectionHeader(QString(),
                                     QStringLiteral("ICC module: additional outputs (network upling and recognizer output) "));
     text += QStringLiteral("Active AdditionalOutputs = ") + b(ps->bActive) + kEol + kEol;
-    text += QStringLiteral("Enabled AddOutMixer        = ") + b(ps->bEnabledAddOutMixer) + kEol;
-    text += QStringLiteral("Enabled AddOutSpeakerSep   = ") + b(ps->bEnabledAddOutSpeakerSep) + kEol;
-    text += QStringLiteral("Enabled SynFbPhoneOut      = ") + b(ps->bEnabledSynFbPhoneOut) + kEol;
-    text += QStringLiteral("Enabled SynFbRecognizerOut = ") + b(ps->bEnabledSynFbRecognizerOut) + kEol;
-    text += QStringLiteral("Enabled LimiterPhone       = ") + b(ps->bEnabledLimiterPhone) + kEol;
-    text += QStringLiteral("Enabled LimiterRecognizer  = ") + b(ps->bEnabledLimiterRecognizer) + kEol + kEol;
+    const IniParamWriter w(TovixAlgCoreSpeechenhIccAddoutputGetType()->ppsTables[0], ps);
+    for (const T_BOOL* pb : {&ps->bEnabledAddOutMixer, &ps->bEnabledAddOutSpeakerSep, &ps->bEnabledSynFbPhoneOut,
+                             &ps->bEnabledSynFbRecognizerOut, &ps->bEnabledLimiterPhone,
+                             &ps->bEnabledLimiterRecognizer})
+        text += w.line(pb);
+    text += kEol;
     // 4.
     if (ps->bEnabledAddOutSpeakerSep && m_pSpeakerSep)
         text += m_pSpeakerSep->generateIniText();
@@ -176,15 +178,17 @@ QString TovixAlgstructSpeechenhIccAddout::generateIniText() const
     {
         if (!l.bEnabled || l.ps == nullptr)
             continue;
-        const QString w = QString::fromLatin1(l.pcWord);
+        const QString word = QString::fromLatin1(l.pcWord);
         text += iniRuleLine(kIndent);
         text += kIndent + QStringLiteral("% Limiter (%1, thresholds in dB)").arg(QString::fromLatin1(l.pcTitle)) + kEol;
         text += iniRuleLine(kIndent);
-        text += kIndent + QStringLiteral("Active Limiter ") + w + QStringLiteral(" = ") + b(l.ps->bActive) + kEol + kEol;
-        text += kIndent + QStringLiteral("Softlimiter") + w + QStringLiteral("Threshold = ") +
-                iniFloatText(l.ps->fSoftThreshold) + kEol;
-        text += kIndent + QStringLiteral("Hardlimiter") + w + QStringLiteral("Threshold = ") +
-                iniFloatText(l.ps->fHardThreshold) + kEol + kEol;
+        // The switch "Active Limiter <word>", the thresholds
+        // "Softlimiter<word>Threshold" (the limiter's keys of an owner).
+        const IniParamWriter sw(TovixAlgCoreCommonLimiterHybridOwnerTable(), l.ps, QStringLiteral("Limiter ") + word);
+        const IniParamWriter tw(TovixAlgCoreCommonLimiterHybridOwnerTable(), l.ps, word);
+        text += sw.line(kIndent, &l.ps->bActive) + kEol;
+        text += tw.line(kIndent, &l.ps->fSoftThreshold);
+        text += tw.line(kIndent, &l.ps->fHardThreshold) + kEol;
     }
     // 8.
     if (ps->bEnabledAddOutMixer)

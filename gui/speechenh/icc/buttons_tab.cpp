@@ -22,15 +22,13 @@ const QString kEol = QStringLiteral("\r\n");
 
 QString writeIccHwbuttonsIniSection(const tTovixAlgCoreSpeechenhIccHwbuttons* ps)
 {
-    const tTovixAlgCoreParamTable* psTable = TovixAlgCoreSpeechenhIccHwbuttonsGetType()->ppsTables[0];
+    const IniParamWriter w(TovixAlgCoreSpeechenhIccHwbuttonsGetType()->ppsTables[0], ps,
+                           QStringLiteral("IccHwbuttons"));
     QString text = iniSectionHeader(QString(), QStringLiteral("ICC module: hardware buttons"));
-    text += QStringLiteral("IccHwbuttons Active             = ") + iniParamValueText(psTable, "Active", ps) + kEol;
-    text += QStringLiteral("IccHwbuttons NumButtons         = ") + iniParamValueText(psTable, "NumButtons", ps) + kEol;
-    text += QStringLiteral("IccHwbuttons Subsample          = ") + iniParamValueText(psTable, "Subsample", ps) + kEol;
-    text += QStringLiteral("IccHwbuttons DebounceThreshold  = ") +
-            iniParamValueText(psTable, "DebounceThreshold", ps) + kEol;
-    text += QStringLiteral("IccHwbuttons GainIncDb          = ") + iniFloatText(ps->fGainIncDb) + kEol;
-    text += QStringLiteral("IccHwbuttons GainDecDb          = ") + iniFloatText(ps->fGainDecDb) + kEol;
+    for (const void* pv : {static_cast<const void*>(&ps->bActive), static_cast<const void*>(&ps->iNumButtons),
+                           static_cast<const void*>(&ps->iSubsample), static_cast<const void*>(&ps->iDebounceThreshold),
+                           static_cast<const void*>(&ps->fGainIncDb), static_cast<const void*>(&ps->fGainDecDb)})
+        text += w.line(pv);
     text += QStringLiteral("IccHwbuttons GpioRoot           = ") + iniQuotedText(QString::fromUtf8(ps->pcGpioRoot)) +
             kEol + kEol;
     text += QStringLiteral("%--- Hardcoded mapping of buttons: 0 (toggle on/off), 1 (vol up), 2 (vol down)") + kEol;

@@ -9,6 +9,7 @@
 #include "core/runtime/sal.h"
 #include "core/speechenh/icc/feedbackest/feedbcanc.h"
 #include "core/speechenh/icc/fctest.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 #include "plotter/plot_signal.h"
 #include "plotter/plotter_category.h"
@@ -19,11 +20,6 @@ namespace
 
 const QString kEol = QStringLiteral("\r\n");
 const QString kIndent = QStringLiteral("   ");
-
-QString b(T_BOOL v)
-{
-    return iniBoolText(v != 0);
-}
 
 }  // namespace
 
@@ -211,27 +207,30 @@ QString TovixAlgstructSpeechenhIccFctest::writeIccFcTestIniSection() const
 {
     const tTovixAlgCoreSpeechenhIccFctest* ps = m_ps;
     const QString& I = kIndent;
+    const IniParamWriter w(TovixAlgCoreSpeechenhIccFctestGetType()->ppsTables[0], ps);
+    // Fixed-point values, six characters wide.
+    auto fixed = [&w, &I](const void* pv, int iDecimals) {
+        return w.lineWithValue(I, pv, w.fixed(pv, 6, iDecimals));
+    };
     QString t = iniSectionHeader(QString(), QStringLiteral("ICC module: feedback cancelation test"));
-    t += QStringLiteral("FCTest AutoStartMeasure    = ") + b(ps->bAutoStartMeasure) + kEol;
-    t += QStringLiteral("FCTest AutoStartComparison = ") + b(ps->bAutoStartComparison) + kEol;
+    t += w.line(&ps->bAutoStartMeasure);
+    t += w.line(&ps->bAutoStartComparison);
     t += kEol;
     t += iniSectionHeader(I, QStringLiteral("Measurement of reference impulse responses (durations in ms, gain in dB)"));
-    t += I + QStringLiteral("FCTest UseMeasureTimer  = ") + b(ps->bUseMeasureTimer) + kEol;
-    t += I + QStringLiteral("FCTest MeasureDuration  = ") + iniFixedText(ps->fMeasureDuration, 6, 2) + kEol;
+    t += w.line(I, &ps->bUseMeasureTimer);
+    t += fixed(&ps->fMeasureDuration, 2);
     t += I + kEol;
     // The stored gain is a linear amplitude; the key holds dB.
-    t += I + QStringLiteral("FCTest MeasureNoiseGain        = ") +
-         iniFixedText(20.0 * std::log10(double(ps->fMeasureNoiseGain)), 6, 2) + kEol;
-    t += I + QStringLiteral("FCTest MeasureUseFixedStepSize = ") + b(ps->bMeasureUseFixedStepSize) + kEol;
-    t += I + QStringLiteral("FCTest MeasureFixedStepSize    = ") + iniFixedText(ps->fMeasureFixedStepSize, 6, 2) +
-         kEol;
+    t += fixed(&ps->fMeasureNoiseGain, 2);
+    t += w.line(I, &ps->bMeasureUseFixedStepSize);
+    t += fixed(&ps->fMeasureFixedStepSize, 2);
     t += I + kEol;
-    t += I + QStringLiteral("FCTest EnabledTvbWriter = ") + b(ps->bEnabledTvbWriter) + kEol;
+    t += w.line(I, &ps->bEnabledTvbWriter);
     t += I + kEol;
     t += I + QStringLiteral("% --- Load reference frequency responses from tvb file") + kEol;
-    t += I + QStringLiteral("FCTest InitFromTvb      = ") + b(ps->bInitFromTvb) + kEol;
-    t += I + QStringLiteral("FCTest UseResetTimer    = ") + b(ps->bUseResetTimer) + kEol;
-    t += I + QStringLiteral("FCTest ResetTimeInMs    = ") + iniFixedText(ps->fResetTimeInMs, 6, 3) + kEol;
+    t += w.line(I, &ps->bInitFromTvb);
+    t += w.line(I, &ps->bUseResetTimer);
+    t += fixed(&ps->fResetTimeInMs, 3);
     t += I + kEol;
     for (int i = 0; i < ps->iNumMic; ++i)
         for (int j = 0; j < ps->iNumLsp; ++j)
@@ -247,24 +246,21 @@ QString TovixAlgstructSpeechenhIccFctest::writeIccFcTestIniSection() const
         }
     t += I + kEol;
     t += iniSectionHeader(I, QStringLiteral("Comparison to reference impulse responses"));
-    t += I + QStringLiteral("FCTest AutoResetFrequencyResponseAfterMeasurement = ") +
-         b(ps->bAutoResetFrequencyResponseAfterMeasurement) + kEol;
+    t += w.line(I, &ps->bAutoResetFrequencyResponseAfterMeasurement);
     t += I + kEol;
     t += iniSectionHeader(I, QStringLiteral("Magnitude-sqaured coherence computation"));
-    t += I + QStringLiteral("FCTest MscComputation Active = ") + b(ps->bMscComputationActive) + kEol;
+    t += w.line(I, &ps->bMscComputationActive);
     t += I + kEol;
     t += I + QStringLiteral("% --- Time constant for MSC computation in ms") + kEol;
-    t += I + QStringLiteral("FCTest MscComputation NumChannels  = ") + QString::number(ps->iMscComputationNumChannels) +
-         kEol;
+    t += w.line(I, &ps->iMscComputationNumChannels);
     t += I + QStringLiteral("FCTest MscComputation TimeConstant = ") +
-         iniFixedText(TovixAlgCoreSpeechenhIccSmoothingFactorToTimeMs(ps->fMscSmoothingFactor,
+         iniFixedText(TovixAlgCoreSpeechenhIccSmoothingFactorToTimeMs(ps->fMscComputationTimeConstant,
                                                                       ps->fSampleRate, ps->iFrameshift),
                       6, 1) +
          kEol;
     t += I + kEol;
     for (int c = 0; c < ps->iMscComputationNumChannels; ++c)
-        t += I + QStringLiteral("FCTest MscComputation ActiveChannel") + QString::number(c) + QStringLiteral(" = ") +
-             b(ps->pbMscComputationChActive[c]) + kEol;
+        t += w.line(I, &ps->pbMscComputationChActive[c]);
     t += I + kEol;
     return t;
 }

@@ -252,8 +252,8 @@ QGroupBox* TabAlgoStructureTovixSpeechEnhIccFcTest::buildComparisonGroup()
     };
     m_pLagMin = box(&ps->iFirstPartition);
     m_pLagMax = box(&ps->iLastPartition);
-    m_pSbbMin = box(&ps->iFirstSubband);
-    m_pSbbMax = box(&ps->iLastSubband);
+    m_pSbbMin = box(&ps->iSubbandMin);
+    m_pSbbMax = box(&ps->iSubbandMax);
     m_pLagMinUnit = label(tr("( ms)"), pRange);
     m_pLagMaxUnit = label(tr("( ms)"), pRange);
     m_pSbbMinUnit = label(tr("( Hz)"), pRange);
@@ -285,10 +285,10 @@ QGroupBox* TabAlgoStructureTovixSpeechEnhIccFcTest::buildComparisonGroup()
     const QStringList modes = {tr("Inactive"), tr("Exact calcualtion"), tr("Approximation")};
     m_pErrorMode = new QComboBox(pModes);
     m_pErrorMode->addItems(modes);
-    m_pErrorMode->setCurrentIndex(ps->iErrorMeasureMode);
+    m_pErrorMode->setCurrentIndex(ps->iComputationModeError);
     m_pAccRespMode = new QComboBox(pModes);
     m_pAccRespMode->addItems(modes);
-    m_pAccRespMode->setCurrentIndex(ps->iAccResponseMode);
+    m_pAccRespMode->setCurrentIndex(ps->iComputationModeAccResp);
     connect(m_pErrorMode, SIGNAL(currentIndexChanged(int)), this, SLOT(readComboboxComputationModeError(int)));
     connect(m_pAccRespMode, SIGNAL(currentIndexChanged(int)), this, SLOT(readComboboxComputationModeAccResp(int)));
     m->addWidget(label(tr("Error measures"), pModes), 0, 0);
@@ -322,7 +322,7 @@ QGroupBox* TabAlgoStructureTovixSpeechEnhIccFcTest::buildMscGroup()
     m_pMscTime->setRange(0.0, 10000.0);
     m_pMscTime->setSingleStep(1.0);
     m_pMscTime->setValue(double(
-        TovixAlgCoreSpeechenhIccSmoothingFactorToTimeMs(ps->fMscSmoothingFactor, ps->fSampleRate, ps->iFrameshift)));
+        TovixAlgCoreSpeechenhIccSmoothingFactorToTimeMs(ps->fMscComputationTimeConstant, ps->fSampleRate, ps->iFrameshift)));
     connect(m_pMscTime, SIGNAL(valueChanged(double)), this, SLOT(spinBoxMscTimeConstChanged(double)));
     g->addWidget(m_pMscTime, 1, 0);
     m_pMscTimeLabel = label(tr("Time constant (ms)"), m_pMscGroup);
@@ -408,24 +408,24 @@ void TabAlgoStructureTovixSpeechEnhIccFcTest::spinBoxLagMaxChanged(double dValue
 
 void TabAlgoStructureTovixSpeechEnhIccFcTest::spinBoxSbbMinChanged(double dValue)
 {
-    m_pSbbMax->setMinimum(TovixAlgCoreFieldLoad(&m_ps->iFirstSubband));
+    m_pSbbMax->setMinimum(TovixAlgCoreFieldLoad(&m_ps->iSubbandMin));
     m_pSbbMinUnit->setText(tr("(%1 Hz)").arg(dValue * m_dHzPerSubband, 0, 'f', 1));
 }
 
 void TabAlgoStructureTovixSpeechEnhIccFcTest::spinBoxSbbMaxChanged(double dValue)
 {
-    m_pSbbMin->setMaximum(TovixAlgCoreFieldLoad(&m_ps->iLastSubband));
+    m_pSbbMin->setMaximum(TovixAlgCoreFieldLoad(&m_ps->iSubbandMax));
     m_pSbbMaxUnit->setText(tr("(%1 Hz)").arg(dValue * m_dHzPerSubband, 0, 'f', 1));
 }
 
 void TabAlgoStructureTovixSpeechEnhIccFcTest::readComboboxComputationModeError(int iIndex)
 {
-    TovixAlgCoreFieldStore(&m_ps->iErrorMeasureMode, iIndex);
+    TovixAlgCoreFieldStore(&m_ps->iComputationModeError, iIndex);
 }
 
 void TabAlgoStructureTovixSpeechEnhIccFcTest::readComboboxComputationModeAccResp(int iIndex)
 {
-    TovixAlgCoreFieldStore(&m_ps->iAccResponseMode, iIndex);
+    TovixAlgCoreFieldStore(&m_ps->iComputationModeAccResp, iIndex);
 }
 
 void TabAlgoStructureTovixSpeechEnhIccFcTest::mscCompActivated(bool bAct)
@@ -437,7 +437,7 @@ void TabAlgoStructureTovixSpeechEnhIccFcTest::spinBoxMscTimeConstChanged(double 
 {
     const T_FLOAT a =
         TovixAlgCoreSpeechenhIccTimeMsToSmoothingFactor(T_FLOAT(dValue), m_ps->fSampleRate, m_ps->iFrameshift);
-    TovixAlgCoreFieldStore(&m_ps->fMscSmoothingFactor, a);
+    TovixAlgCoreFieldStore(&m_ps->fMscComputationTimeConstant, a);
     m_pMscTimeLabel->setText(tr("Time constant (ms, internal value %1)").arg(double(a), 0, 'g'));
 }
 
@@ -460,7 +460,7 @@ void TabAlgoStructureTovixSpeechEnhIccFcTest::updateStatus()
             p->setEnabled(false);
         return;
     }
-    const bool bReference = TovixAlgCoreFieldLoad(&m_ps->bReferenceMeasured) != 0;
+    const bool bReference = TovixAlgCoreFieldLoad(&m_ps->bReferenceAvailable) != 0;
     struct Row
     {
         const char* pcStatus;

@@ -19,6 +19,7 @@
 #include "gui/speechenh/icc/postproc_algstruct.h"
 #include "gui/speechenh/icc/preproc_algstruct.h"
 #include "gui/speechenh/icc/sigenh/sigenh.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 
 namespace
@@ -31,17 +32,6 @@ QString b(T_BOOL v)
     return iniBoolText(v != 0);
 }
 
-// 'g' with six significant digits, padded on the left to iWidth (never cut).
-QString g(float v, int iWidth = 0)
-{
-    return iniFloatText(v).rightJustified(iWidth, QLatin1Char(' '));
-}
-
-QString n(int v, int iWidth = 0)
-{
-    return QString::number(v).rightJustified(iWidth, QLatin1Char(' '));
-}
-
 }  // namespace
 
 QString TovixAlgstructSpeechenhIcc::generateIniText() const
@@ -49,79 +39,60 @@ QString TovixAlgstructSpeechenhIcc::generateIniText() const
     const tTovixAlgCoreSpeechenhIcc* ps = m_ps;
     QString t = iniFileHeader(QStringLiteral("Settings of the in-car communication module")) + kEol;
 
+    // Keys, spellings and columns come from the ICC's tables.
+    const tTovixAlgCoreModuleType* psType = TovixAlgCoreSpeechenhIccGetType();
+    const IniParamWriter w({psType->ppsTables[0], psType->ppsTables[1], psType->ppsTables[2], psType->ppsTables[3]},
+                           ps);
+    // A value right-justified to the width (counts and sizes line up).
+    auto padded = [&w](const void* pv, int iWidth) {
+        return w.lineWithValue(QString(), pv, w.value(pv).rightJustified(iWidth, QLatin1Char(' ')));
+    };
+
     t += iniSectionHeader(QString(), QStringLiteral("Module activation"));
-    t += QStringLiteral("Active ICC = ") + b(ps->bActive) + kEol + kEol;
+    t += w.line(&ps->bActive) + kEol;
 
     t += iniSectionHeader(QString(), QStringLiteral("Enable ICC modules"));
-    const struct
-    {
-        const char* pcPrefix;
-        T_BOOL bValue;
-    } aEnables[] = {
-        {"Enabled Preproc                  = ", ps->bEnabledPreproc},
-        {"Enabled Feedbackest              = ", ps->bEnabledFeedbackest},
-        {"Enabled Sigenh                   = ", ps->bEnabledSigenh},
-        {"Enabled SplitterEq               = ", ps->bEnabledSplitterEq},
-        {"Enabled Postproc                 = ", ps->bEnabledPostproc},
-        {"Enabled AdditionalOutputs        = ", ps->bEnabledAdditionalOutputs},
-        {"Enabled FeedbackCancellationTest = ", ps->bEnabledFeedbackCancellationTest},
-        {"Enabled Phonesigenh              = ", ps->bEnabledPhonesigenh},
-        {"Enabled PostProcPhone            = ", ps->bEnabledPostProcPhone},
-        {"Enabled HwButtons                = ", ps->bEnabledHwbuttons},
-    };
-    for (const auto& e : aEnables)
-        t += QLatin1String(e.pcPrefix) + b(e.bValue) + kEol;
+    for (const T_BOOL* pb : {&ps->bEnabledPreproc, &ps->bEnabledFeedbackest, &ps->bEnabledSigenh,
+                             &ps->bEnabledSplitterEq, &ps->bEnabledPostproc, &ps->bEnabledAdditionalOutputs,
+                             &ps->bEnabledFeedbackCancellationTest, &ps->bEnabledPhonesigenh,
+                             &ps->bEnabledPostProcPhone, &ps->bEnabledHwbuttons})
+        t += w.line(pb);
     t += kEol;
 
     t += iniSectionHeader(QString(), QStringLiteral("ICC main parameters"));
-    t += QStringLiteral("IccSampleRate          = ") + g(ps->fSampleRate) + kEol;
-    t += QStringLiteral("IccProcessingBandwidth = ") + g(ps->fProcessingBandwidth) + kEol + kEol;
+    t += w.line(&ps->fSampleRate);
+    t += w.line(&ps->fProcessingBandwidth) + kEol;
 
     t += QStringLiteral("% --- General filterbank parameters") + kEol;
-    t += QStringLiteral("IccFrameShift          = ") + n(ps->iFrameshift, 3) + kEol;
-    t += QStringLiteral("IccFftOrder            = ") + n(ps->iFftOrder, 3) + kEol;
-    t += QStringLiteral("IccLowDelayFilterbanks = ") + b(ps->bLowDelayFilterbanks) + kEol + kEol;
+    t += padded(&ps->iFrameshift, 3);
+    t += padded(&ps->iFftOrder, 3);
+    t += w.line(&ps->bLowDelayFilterbanks) + kEol;
 
     t += QStringLiteral("% --- Filterbank decimation parameters") + kEol;
-    t += QStringLiteral("FbDecEnabled        = ") + b(ps->bFbDecEnabled) + kEol;
+    t += w.line(&ps->bFbDecEnabled);
     if (ps->bFbDecEnabled)
     {
-        t += QStringLiteral("MainCutoffFreq      = ") + g(ps->fMainCutoffFreq, 3) + kEol;
-        t += QStringLiteral("DecFactor           = ") + g(ps->fDecFactor, 3) + kEol;
-        t += QStringLiteral("NumNeighboringBins  = ") + n(ps->iNumNeighboringBins, 3) + kEol;
-        t += QStringLiteral("DemoMode            = ") + b(ps->bDemoMode) + kEol;
+        t += padded(&ps->fMainCutoffFreq, 3);
+        t += padded(&ps->fDecFactor, 3);
+        t += padded(&ps->iNumNeighboringBins, 3);
+        t += w.line(&ps->bDemoMode);
     }
     t += kEol;
 
     t += QStringLiteral("% --- Signal channels") + kEol;
-    const struct
-    {
-        const char* pcPrefix;
-        int iValue;
-    } aCounts[] = {
-        {"IccNumMicIn                    = ", ps->iNumMicIn},
-        {"IccNumMicInternal              = ", ps->iNumMicInternal},
-        {"IccNumRefIn                    = ", ps->iNumRefIn},
-        {"IccNumRefFbEc                  = ", ps->piNumReferenceInternal[0]},
-        {"IccNumRefMusic                 = ", ps->piNumReferenceInternal[1]},
-        {"IccNumPhoneIn                  = ", ps->iNumPhoneIn},
-        {"IccNumLspOut                   = ", ps->iNumLspOut},
-        {"IccNumNetworkOut               = ", ps->iNumNetworkOut},
-        {"IccNumRecognizerOut            = ", ps->iNumRecognizerOut},
-        {"IccNumPhoneLspOut              = ", ps->iNumPhoneLspOut},
-        {"IccNumExternalTalker           = ", ps->iNumExternalTalker},
-    };
-    for (const auto& c : aCounts)
-        t += QLatin1String(c.pcPrefix) + n(c.iValue, 2) + kEol;
-    t += QStringLiteral("IccNetwork Frameshift External = ") + n(ps->iNetworkFrameshiftExternal) + kEol;
-    t += QStringLiteral("IccNetwork SampleRate External = ") + g(ps->fNetworkSampleRateExternal) + kEol + kEol;
+    for (const T_INT* pi : {&ps->iNumMicIn, &ps->iNumMicInternal, &ps->iNumRefIn, &ps->iNumRefFbEc, &ps->iNumRefMusic,
+                            &ps->iNumPhoneIn, &ps->iNumLspOut, &ps->iNumNetworkOut, &ps->iNumRecognizerOut,
+                            &ps->iNumPhoneLspOut, &ps->iNumExternalTalker})
+        t += padded(pi, 2);
+    t += w.line(&ps->iNetworkFrameshiftExternal);
+    t += w.line(&ps->fNetworkSampleRateExternal) + kEol;
 
     t += QStringLiteral("% --- Seat configuration") + kEol;
-    t += QStringLiteral("NumRows           = ") + n(ps->iNumRows) + kEol;
-    for (int r = 0; r < ps->iNumRows; ++r)
-        t += QStringLiteral("Row") + n(r) + QStringLiteral(" NumTalkers   = ") + n(ps->piNumTalkersPerRow[r]) + kEol;
-    for (int r = 0; r < ps->iNumRows; ++r)
-        t += QStringLiteral("Row") + n(r) + QStringLiteral(" NumListeners = ") + n(ps->piNumListenersPerRow[r]) + kEol;
+    t += w.line(&ps->iNumRows);
+    // Rows from 10 on push the value one place to the right.
+    for (const T_INT* piPerRow : {ps->piNumTalkersPerRow, ps->piNumListenersPerRow})
+        for (int r = 0; r < ps->iNumRows; ++r)
+            t += w.line(QString(), &piPerRow[r], w.entry(&piPerRow[r])->iWriteColumn + QString::number(r).size() - 1);
     t += kEol;
 
     // The part sections; the feedback-cancellation test's comes third,
@@ -143,10 +114,10 @@ QString TovixAlgstructSpeechenhIcc::generateIniText() const
     if (ps->bEnabledPhonesigenh && m_pPhoneSigEnh)
         t += m_pPhoneSigEnh->generateIniText();
     // The run switch is the phone synthesis filterbank's own.
-    if (ps->bEnabledPostProcPhone && ps->psPhonepostproc != nullptr && ps->psPhonepostproc->psSynFB != nullptr)
+    if (ps->bEnabledPostProcPhone && ps->psPostprocPhone != nullptr && ps->psPostprocPhone->psSynFB != nullptr)
     {
         t += iniSectionHeader(QString(), QStringLiteral("ICC module: synthesis filterbank phone signals"));
-        t += QStringLiteral("Active PhonePreproc  = ") + b(ps->psPhonepostproc->psSynFB->bActive) + kEol;
+        t += QStringLiteral("Active PhonePreproc  = ") + b(ps->psPostprocPhone->psSynFB->bActive) + kEol;
     }
     if (ps->bEnabledHwbuttons && m_pHwbuttons)
         t += m_pHwbuttons->writeIniSection();

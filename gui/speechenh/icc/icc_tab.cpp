@@ -129,7 +129,7 @@ void TabAlgoStructureTovixSpeechEnhIcc::buildSubTabs()
          }},
         {ps->bEnabledPhonesigenh != 0, "Phone signal enhancement", "Phone signal enhancement",
          fromFactory(Part::PhoneSigEnh)},
-        {ps->bEnabledPostProcPhone && ps->psPhonepostproc != nullptr, "Synthesis filterbank for phone signals",
+        {ps->bEnabledPostProcPhone && ps->psPostprocPhone != nullptr, "Synthesis filterbank for phone signals",
          "Synthesis filterbank and postprocessing phone", fromFactory(Part::PhonePostproc)},
         {ps->bEnabledHwbuttons && ps->psHwbuttons != nullptr, "Hardware buttons interface", "Hardware buttons",
          [this, ps]() -> QWidget* {
@@ -179,7 +179,7 @@ void TabAlgoStructureTovixSpeechEnhIcc::buildOverview()
     const bool bFeedbackest = ps->bEnabledFeedbackest && ps->psFeedbackest != nullptr;
     const bool bAddout = ps->bEnabledAdditionalOutputs && ps->psAddoutput != nullptr;
     const bool bPhone = ps->bEnabledPhonesigenh && ps->psPhonesigenh != nullptr;
-    const bool bPhonePost = ps->bEnabledPostProcPhone && ps->psPhonepostproc != nullptr;
+    const bool bPhonePost = ps->bEnabledPostProcPhone && ps->psPostprocPhone != nullptr;
     const Block aBlocks[] = {
         {"Preproc.\nand\nanalysis\nfilterbank", "Preproc.\nand\nana.\nfilterb.", m_pPreproc,
          on(bPreproc, ps->psPreproc), 0, 0, 7},
@@ -194,7 +194,7 @@ void TabAlgoStructureTovixSpeechEnhIcc::buildOverview()
         {"Phone signal\nenhancement", "Phone sig.\nenh.", m_apParts[int(Part::PhoneSigEnh)],
          on(bPhone, ps->psPhonesigenh), 4, 6, 1},
         {"Syn. filterbank\nand postproc.", "Syn a. post.\n proc. ", m_apParts[int(Part::PhonePostproc)],
-         on(bPhonePost, ps->psPhonepostproc), 8, 6, 1},
+         on(bPhonePost, ps->psPostprocPhone), 8, 6, 1},
     };
     for (const Block& b : aBlocks)
     {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/common/limiter_hybrid_keys.h"
 #include "core/runtime/sal.h"
 #include "core/speechenh/icc/postproc.h"
 #include "gui/common/biquad.h"
@@ -57,12 +58,11 @@ QString TovixAlgstructSpeechenhIccPostproc::generateIniText() const
     // 1. / 2. / 3.
     QString text = iniSectionHeader(QString(), QStringLiteral("ICC module: postprocessing "));
     text += line(QStringLiteral("Active Postproc = "), b(ps->bActive)) + kEol;
-    text += line(QStringLiteral("Enabled SynFBLspOut               = "), b(ps->bEnabledSynFBLspOut));
-    text += line(QStringLiteral("Enabled Equalizer                 = "), b(ps->bEnabledEqualizer));
-    text += line(QStringLiteral("Enabled GainDelay                 = "), b(ps->bEnabledGainDelay));
-    text += line(QStringLiteral("Enabled AudioEffects              = "), b(ps->bEnabledAudioEffects));
-    text += line(QStringLiteral("Enabled Limiter                   = "), b(ps->bEnabledLimiter));
-    text += line(QStringLiteral("Enabled Preprocessing             = "), b(ps->bEnabledPreprocessing)) + kEol;
+    const IniParamWriter w(psTable, ps);
+    for (const T_BOOL* pb : {&ps->bEnabledSynFBLspOut, &ps->bEnabledEqualizer, &ps->bEnabledGainDelay,
+                             &ps->bEnabledAudioEffects, &ps->bEnabledLimiter, &ps->bEnabledPreprocessing})
+        text += w.line(pb);
+    text += kEol;
     // 4.
     if (ps->bEnabledSynFBLspOut && ps->psSynFB != nullptr)
     {
@@ -109,19 +109,19 @@ QString TovixAlgstructSpeechenhIccPostproc::generateIniText() const
         text += iniRuleLine(kIndent);
         text += QStringLiteral("   % Gain and delay (delay in milliseconds, gain in dB)  ") + kEol;
         text += iniRuleLine(kIndent);
-        text += line(QStringLiteral("   Active Postproc GainDelay = "), b(ps->bActiveGainDelay));
-        text += line(QStringLiteral("   Active Postproc Gain      = "), b(ps->bActiveGain));
+        text += w.line(kIndent, &ps->bActiveGainDelay);
+        text += w.line(kIndent, &ps->bActiveGain);
         text += line(QStringLiteral("   Active Postproc Delay     = "),
                      b(ps->psDelay != nullptr ? ps->psDelay->bActive : 0)) +
                 kEol;
         text += QStringLiteral("   % --- Channel muting (intended for testing purposes)") + kEol;
-        text += line(QStringLiteral("   Postproc Loudspeaker MuteAll = "), b(ps->bMuteAll)) + kEol;
+        text += w.line(kIndent, &ps->bMuteAll) + kEol;
         for (int i = 0; i < ps->iNumLspOut; ++i)
             text += line(QStringLiteral("   Postproc Loudspeaker%1 Mute   = ").arg(i), b(ps->pbMuteChannel[i]));
         text += kEol;
         text += QStringLiteral("   % --- Gain parameters (gains in dB)") + kEol;
-        text += line(QStringLiteral("   Postproc MaxGain = "), iniParamValueText(psTable, "PostprocMaxGain", ps));
-        text += line(QStringLiteral("   Postproc MinGain = "), iniParamValueText(psTable, "PostprocMinGain", ps)) + kEol;
+        text += w.line(kIndent, &ps->fMaxGain);
+        text += w.line(kIndent, &ps->fMinGain) + kEol;
         // The configured gains: a running fade scales them on the
         // processing side only, so the saved file never holds a faded gain.
         for (int i = 0; i < ps->iNumLspOut; ++i)
@@ -159,9 +159,14 @@ QString TovixAlgstructSpeechenhIccPostproc::generateIniText() const
         text += iniRuleLine(kIndent);
         text += QStringLiteral("   % Limiter (thresholds in dB)") + kEol;
         text += iniRuleLine(kIndent);
-        text += line(QStringLiteral("   Active Postproc Limiter = "), b(ps->psLimiter->bActive)) + kEol;
-        text += line(QStringLiteral("   SoftlimiterThreshold = "), iniFloatText(ps->psLimiter->fSoftThreshold));
-        text += line(QStringLiteral("   HardlimiterThreshold = "), iniFloatText(ps->psLimiter->fHardThreshold)) + kEol;
+        // The limiter's keys of an owner: "Active Postproc Limiter" and the
+        // thresholds without a name.
+        const tTovixAlgCoreParamTable* psKeys = TovixAlgCoreCommonLimiterHybridOwnerTable();
+        const IniParamWriter sw(psKeys, ps->psLimiter, QStringLiteral("Postproc Limiter"));
+        const IniParamWriter tw(psKeys, ps->psLimiter);
+        text += sw.line(kIndent, &ps->psLimiter->bActive) + kEol;
+        text += tw.line(kIndent, &ps->psLimiter->fSoftThreshold);
+        text += tw.line(kIndent, &ps->psLimiter->fHardThreshold) + kEol;
     }
     // 9.
     if (ps->bEnabledPreprocessing && ps->psPreproc != nullptr)
@@ -171,11 +176,9 @@ QString TovixAlgstructSpeechenhIccPostproc::generateIniText() const
         text += QStringLiteral("   % (Note: all parameter settings are used from the microphone preprocessing)") + kEol;
         text += iniRuleLine(kIndent);
         text += line(QStringLiteral("   Active Postproc Preproc = "), b(ps->psPreproc->bActive)) + kEol;
-        text += line(QStringLiteral("   Enabled Postproc Preproc HighpassLsp         = "),
-                     b(ps->psPreproc->bEnabledHighpassLsp));
-        text += line(QStringLiteral("   Enabled Postproc Preproc AnalysisFbLsp       = "),
-                     b(ps->psPreproc->bEnabledAnalysisFbLsp)) +
-                kEol;
+        const IniParamWriter pw(TovixAlgCoreSpeechenhIccPostprocPreprocGetType()->ppsTables[0], ps->psPreproc);
+        text += pw.line(kIndent, &ps->psPreproc->bEnabledHighpassLsp);
+        text += pw.line(kIndent, &ps->psPreproc->bEnabledAnalysisFbLsp) + kEol;
     }
     return text;
 }

@@ -10,6 +10,7 @@
 #include "gui/speechenh/icc/calibration_algstruct.h"
 #include "gui/speechenh/icc/preproc_ini_text.h"
 #include "gui/speechenh/icc/sigana_algstruct.h"
+#include "ini/ini_param_text.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
 
@@ -82,25 +83,12 @@ QString TovixAlgstructSpeechenhIccPreproc::writeIniSection() const
     t += heading(0, QStringLiteral("% ICC module: preprocessing and analysis filterbank "));
     t += line(QStringLiteral("Active Preproc = ") + boolText(P->bActive));
     t += blank();
-    const struct
-    {
-        const char* pcText;
-        T_BOOL b;
-    } aSwitches[] = {
-        {"Enabled SignalAnaMic   = ", P->bEnabledSignalAnaMic},
-        {"Enabled SignalAnaRef   = ", P->bEnabledSignalAnaRef},
-        {"Enabled HighpassMic    = ", P->bEnabledHighpassMic},
-        {"Enabled HighpassRef    = ", P->bEnabledHighpassRef},
-        {"Enabled HighpassPhone  = ", P->bEnabledHighpassPhone},
-        {"Enabled AnaFBMic       = ", P->bEnabledAnaFBMic},
-        {"Enabled AnaFBRef       = ", P->bEnabledAnaFBRef},
-        {"Enabled AnaFBPhone     = ", P->bEnabledAnaFBPhone},
-        {"Enabled Calibration    = ", P->bEnabledCalibration},
-        {"Enabled RefSigSel      = ", P->bEnabledRefSigSel},
-        {"Enabled Beamform       = ", P->bEnabledBeamform},
-    };
-    for (const auto& s : aSwitches)
-        t += line(QLatin1String(s.pcText) + boolText(s.b));
+    const IniParamWriter w(TovixAlgCoreSpeechenhIccPreprocGetType()->ppsTables[0], P);
+    for (const T_BOOL* pb : {&P->bEnabledSignalAnaMic, &P->bEnabledSignalAnaRef, &P->bEnabledHighpassMic,
+                             &P->bEnabledHighpassRef, &P->bEnabledHighpassPhone, &P->bEnabledAnaFBMic,
+                             &P->bEnabledAnaFBRef, &P->bEnabledAnaFBPhone, &P->bEnabledCalibration,
+                             &P->bEnabledRefSigSel, &P->bEnabledBeamform})
+        t += w.line(pb);
     t += blank();
 
     if (P->bEnabledSignalAnaMic && m_pSiganaMic)
@@ -187,8 +175,8 @@ QString TovixAlgstructSpeechenhIccPreproc::writeIniSection() const
     if (P->bEnabledRefSigSel && P->psRefSigSel != nullptr)
     {
         const tTovixAlgCoreCommonSigsel* S = P->psRefSigSel;
-        const int iFbEc = P->piNumReferenceInternal != nullptr ? P->piNumReferenceInternal[0] : 0;
-        const int iMusic = P->piNumReferenceInternal != nullptr ? P->piNumReferenceInternal[1] : 0;
+        const int iFbEc = P->piNumRefSigSelOutChannels != nullptr ? P->piNumRefSigSelOutChannels[0] : 0;
+        const int iMusic = P->piNumRefSigSelOutChannels != nullptr ? P->piNumRefSigSelOutChannels[1] : 0;
         t += heading(3, QStringLiteral("   % Reference signal selection "));
         t += line(QStringLiteral("   Active RefSigSel = ") + boolText(S->bActive));
         t += subHeading(QStringLiteral("      % Channel mapping for reference signal selection "));

@@ -1,4 +1,5 @@
 #include "core/common/limiter_hybrid.h"
+#include "core/common/limiter_hybrid_keys.h"
 
 #include <cmath>
 #include <limits>
@@ -238,4 +239,49 @@ TEST_F(LimiterHybridTest, NonFiniteFramesStayBoundedAndAreReportedSparingly)
     EXPECT_LT(fPeak, 0.8f);
     EXPECT_GT(fPeak, 0.5f);
     TovixAlgCoreCommonLimiterHybridFree(ps);
+}
+
+// An owner's keys for a limiter it built itself: the owner's name for the
+// limiter inside the threshold keys, its switch after "Active", and the two
+// ways a missing key is filled (the owner's default kept, or one working
+// value from 0 dB that a missing hard key repeats).
+TEST_F(LimiterHybridTest, OwnerKeysFillMissingThresholdsAsTheOwnerChose)
+{
+    struct Case
+    {
+        const char* text;
+        const char* pcSwitch;
+        const char* pcName;
+        int iMissing;
+        T_BOOL bActive;
+        float fSoft, fHard;  // dB
+    };
+    const Case cases[] = {
+        {"ActiveLimiterPhone = 0\nSoftlimiterPhoneThreshold = 6\nHardlimiterPhoneThreshold = 2\n", "LimiterPhone",
+         "Phone", TOVIX_LIMITER_HYBRID_MISSING_KEEPS, 0, 6.0f, 2.0f},
+        {"SoftlimiterThreshold = 6\n", "PostprocLimiter", "", TOVIX_LIMITER_HYBRID_MISSING_KEEPS, 1, 6.0f, 0.1f},
+        {"SoftlimiterThreshold = 6\n", "PostprocLimiter", "", TOVIX_LIMITER_HYBRID_MISSING_REPEATS_SOFT, 1, 6.0f,
+         6.0f},
+        {"ActivePostprocLimiter = 0\nHardlimiterThreshold = 3\n", "PostprocLimiter", "",
+         TOVIX_LIMITER_HYBRID_MISSING_REPEATS_SOFT, 0, 0.0f, 3.0f},
+        // Another owner's keys are not read.
+        {"SoftlimiterThreshold = 6\nActivePostprocLimiter = 0\n", "LimiterRecognizer", "Recognizer",
+         TOVIX_LIMITER_HYBRID_MISSING_KEEPS, 1, 4.0f, 0.1f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        tTovixAlgCoreCommonLimiterHybrid* ps = TovixAlgCoreCommonLimiterHybridInit(psRoot, 16, 2, 48000.0f);
+        ASSERT_NE(ps, nullptr);
+        tTovixAlgCoreConfig* psConfig = loadConfigText(c.text);
+        ASSERT_NE(psConfig, nullptr);
+        TovixAlgCoreCommonLimiterHybridReadOwnerKeys(ps, psConfig, c.pcSwitch, c.pcName, c.iMissing);
+        TovixAlgCoreConfigFree(psConfig);
+        EXPECT_EQ(ps->bActive, c.bActive);
+        EXPECT_FLOAT_EQ(ps->fSoftThreshold, c.fSoft);
+        EXPECT_FLOAT_EQ(ps->fHardThreshold, c.fHard);
+        EXPECT_NEAR(ps->fSoftThresholdLin, std::pow(10.0, -c.fSoft / 20.0), 1e-6);
+        EXPECT_NEAR(ps->fHardThresholdLin, std::pow(10.0, -c.fHard / 20.0), 1e-6);
+        EXPECT_EQ(TovixAlgCoreCommonLimiterHybridFree(ps), 0);
+    }
 }

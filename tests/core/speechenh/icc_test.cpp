@@ -92,7 +92,7 @@ TEST_F(SpeechenhTest, IccWithoutIniTakesTheCallersCountsAndDefaults)
     EXPECT_NE(ps->psSigenh, nullptr);
     EXPECT_NE(ps->psSplitterEq, nullptr);
     EXPECT_NE(ps->psPostproc, nullptr);
-    EXPECT_NE(ps->psPhonepostproc, nullptr);
+    EXPECT_NE(ps->psPostprocPhone, nullptr);
     std::mt19937 gen(1);
     for (int m = 0; m < 20; ++m)
     {
@@ -264,9 +264,9 @@ TEST_P(IccSpellingTest, BothSpellingsOfASettingAreRead)
     bool bValue = false;
     switch (GetParam().iWhich)
     {
-    case 0: bValue = d.ps->bEnabledPostProcPhone && d.ps->psPhonepostproc != nullptr; break;
+    case 0: bValue = d.ps->bEnabledPostProcPhone && d.ps->psPostprocPhone != nullptr; break;
     case 1: bValue = d.ps->psPreproc->psFixedbf->bActive != 0; break;
-    case 2: bValue = d.ps->psPhonepostproc->psSynFB->bActive != 0; break;
+    case 2: bValue = d.ps->psPostprocPhone->psSynFB->bActive != 0; break;
     default: bValue = d.ps->psPostproc->psSynFB->bActive != 0; break;
     }
     EXPECT_EQ(bValue, GetParam().bExpected);
@@ -292,7 +292,7 @@ TEST_F(SpeechenhTest, PhonePostprocessingWithSynthesisOffWritesZeros)
                                              "EnabledAnaFBPhone = true\r\nEnabledHighpassPhone = true\r\n");
     IccDriver d(psRoot, psRootProfiler, 1, 0, 1, 1, 0, 0);
     ASSERT_NE(d.ps, nullptr);
-    ASSERT_NE(d.ps->psPhonepostproc, nullptr);
+    ASSERT_NE(d.ps->psPostprocPhone, nullptr);
     std::mt19937 gen(7);
     double dBefore = 0.0;
     for (int m = 0; m < 10; ++m)
@@ -303,7 +303,7 @@ TEST_F(SpeechenhTest, PhonePostprocessingWithSynthesisOffWritesZeros)
             dBefore += std::fabs(v);
     }
     EXPECT_GT(dBefore, 0.1);
-    TovixAlgCoreFieldStore(&d.ps->psPhonepostproc->psSynFB->bActive, 0);
+    TovixAlgCoreFieldStore(&d.ps->psPostprocPhone->psSynFB->bActive, 0);
     for (int m = 0; m < 3; ++m)
     {
         d.fillInputs(gen);
@@ -326,7 +326,7 @@ TEST_F(SpeechenhTest, IccWithoutPhoneEnhancementCopiesThePhoneInput)
     EXPECT_TRUE(messages.contains("ICC phone signal Postprocessing not enabled, ICC synthesis filterbank for phone "
                                   "signals disabled (not needed)",
                                   2));
-    EXPECT_EQ(d.ps->psPhonepostproc, nullptr);
+    EXPECT_EQ(d.ps->psPostprocPhone, nullptr);
     std::mt19937 gen(8);
     d.fillInputs(gen);
     d.process();

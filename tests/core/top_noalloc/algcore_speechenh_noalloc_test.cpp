@@ -50,7 +50,7 @@ TEST(AlgCoreSpeechenhNoAlloc, IccFramesAllocateNothing)
     EXPECT_NE(psIcc->psSigenh, nullptr);
     EXPECT_NE(psIcc->psSplitterEq, nullptr);
     EXPECT_NE(psIcc->psPostproc, nullptr);
-    EXPECT_NE(psIcc->psPhonepostproc, nullptr);
+    EXPECT_NE(psIcc->psPostprocPhone, nullptr);
     TovixAlgCoreReset(psCore);
     std::mt19937 gen(1);
     std::uniform_real_distribution<float> dist(-0.3f, 0.3f);

@@ -89,9 +89,9 @@ struct CompareHarness
         fc.iNumLsp = L;
         fc.iMaxPartitions = P;
         fc.iLastPartition = P;
-        fc.iLastSubband = K;
-        fc.iErrorMeasureMode = 1;
-        fc.iAccResponseMode = 1;
+        fc.iSubbandMax = K;
+        fc.iComputationModeError = 1;
+        fc.iComputationModeAccResp = 1;
         fc.ppppcReferenceFrequencyResponse = reference.mics.data();
         fc.pppfFrequencyResponseError = error.tables.data();
         fc.pppfAccFreqResp = accFreq.tables.data();
@@ -122,8 +122,8 @@ void BM_FctestCompare(benchmark::State& state)
 {
     _mm_setcsr(_mm_getcsr() | 0x8040);
     CompareHarness h;
-    h.fc.iErrorMeasureMode = int(state.range(0));
-    h.fc.iAccResponseMode = int(state.range(0));
+    h.fc.iComputationModeError = int(state.range(0));
+    h.fc.iComputationModeAccResp = int(state.range(0));
     for (auto _ : state)
     {
         TovixAlgCoreSpeechenhIccFctestCompare(&h.fc);

@@ -122,12 +122,9 @@ tTovixAlgCoreSpeechenhIccSplitterEqDecorrNonlin* TovixAlgCoreSpeechenhIccSplitte
 void TovixAlgCoreSpeechenhIccSplitterEqDecorrNonlinProcess(tTovixAlgCoreSpeechenhIccSplitterEqDecorrNonlin* ps,
                                                            tTovixAlgCoreComplex** ppcIn, tTovixAlgCoreComplex** ppcOut)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     for (T_INT i = 0; i < ps->iNumLoudspeakers; ++i)
         TovixPalCopy1DComplex(ppcIn[i], ppcOut[i], ps->iNumSubbands);
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSplitterEqDecorrNonlinFree(tTovixAlgCoreSpeechenhIccSplitterEqDecorrNonlin* ps)
@@ -225,8 +222,7 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrProcess(tTovixAlgCoreSpeechenhIccSp
                                                      tTovixAlgCoreComplex** ppcLspOutUncorrSpec,
                                                      const T_BOOL* pbNoiseInjection)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const T_INT L = ps->iNumLoudspeakers;
     const T_INT K = ps->iNumSubbands;
     if (ps->psVadNoiseest != nullptr && running(&ps->psVadNoiseest->bActive))
@@ -263,8 +259,6 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrProcess(tTovixAlgCoreSpeechenhIccSp
             TovixPalCopy1DComplex(ppcLspIn[i], ppcLspEqSpec[i], K);
             TovixPalSet1DComplexToZero(ppcLspOutUncorrSpec[i], K);
         }
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSplitterEqDecorrReset(tTovixAlgCoreSpeechenhIccSplitterEqDecorr* ps)

@@ -490,8 +490,7 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftProcess(tTovixAlgCoreSpeec
                                                               tTovixAlgCoreComplex** ppcIn,
                                                               tTovixAlgCoreComplex** ppcOut)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const T_INT K = ps->iNumSubbands;
     const T_INT L = ps->iNumLoudspeakers;
     const tCurves* psCurves = takeOverCurves(ps);
@@ -626,8 +625,6 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftProcess(tTovixAlgCoreSpeec
     default:
         break;
     }
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftReset(tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* ps)

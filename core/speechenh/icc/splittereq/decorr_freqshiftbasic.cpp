@@ -186,8 +186,7 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasicProcess(
     tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasic* ps, tTovixAlgCoreComplex** ppcIn,
     tTovixAlgCoreComplex** ppcOut)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const T_INT K = ps->iNumSubbands;
     if (TovixAlgCoreFieldLoad(&ps->bBypass) != 0)
     {
@@ -236,8 +235,6 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasicProcess(
                 fAngle + TovixAlgCoreFieldLoad(&ps->pfModAngleUpdate[i]));
         }
     }
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasicFree(

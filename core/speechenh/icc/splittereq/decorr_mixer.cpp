@@ -432,8 +432,7 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerProcess(
     tTovixAlgCoreComplex** ppcDecorrNoiseOut, T_BOOL** ppbDecorrVadOut, tTovixAlgCoreComplex** ppcLspEqSpec,
     tTovixAlgCoreComplex** ppcLspOutUncorrSpec, const T_BOOL* pbDecorrNoiseInjection)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const T_INT K = ps->iNumSubbands;
     const T_INT L = ps->iNumLoudspeakers;
     const T_INT iMix = TovixAlgCoreFieldLoad(&ps->eMixType);
@@ -574,8 +573,6 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerProcess(
                 ppcLspEqSpec[i][k] = ppcLspOutUncorrSpec[i][k] = ppcDecorrNoiseOut[i][k];
         }
     }
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerCommit(tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer* ps)

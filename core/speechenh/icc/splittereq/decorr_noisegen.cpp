@@ -155,8 +155,7 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegenProcess(tTovixAlgCoreSpeech
                                                              T_FLOAT** ppfLspNoiseEstMag,
                                                              tTovixAlgCoreComplex** ppcDecorrNoiseOut)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const T_INT K = ps->iNumSubbands;
     const T_INT iType = TovixAlgCoreFieldLoad(&ps->eMaskingType);
     switch (iType)
@@ -216,8 +215,6 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegenProcess(tTovixAlgCoreSpeech
     default:
         break;  // the output keeps its contents
     }
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegenReset(tTovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegen* ps)

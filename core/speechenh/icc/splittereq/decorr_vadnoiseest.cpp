@@ -59,8 +59,7 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseestProcess(
     tTovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseest* ps, tTovixAlgCoreComplex** ppcLspIn,
     T_BOOL** ppbDecorrVadOut)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     TovixAlgCoreCommonNoiseestBasicProcessComplex(ps->psNoiseEst, ppcLspIn);
     const T_FLOAT fSnr = TovixAlgCoreFieldLoad(&ps->fMinimumSnr);
     for (T_INT i = 0; i < ps->iNumLoudspeakers; ++i)
@@ -71,8 +70,6 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseestProcess(
         for (T_INT k = 0; k < ps->iNumSubbands; ++k)
             pb[k] = pfS[k] > fSnr * pfN[k] ? 1 : 0;
     }
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseestReset(tTovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseest* ps)

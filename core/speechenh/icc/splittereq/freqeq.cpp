@@ -222,8 +222,7 @@ tTovixAlgCoreSpeechenhIccSplitterEqFreqeq* TovixAlgCoreSpeechenhIccSplitterEqFre
 void TovixAlgCoreSpeechenhIccSplitterEqFreqeqProcess(tTovixAlgCoreSpeechenhIccSplitterEqFreqeq* ps,
                                                      tTovixAlgCoreComplex** ppcSpectra)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     if (ps->bEnabledMagnitudeEq && TovixAlgCoreFieldLoad(&ps->bActiveMagnitudeEq) != 0)
     {
         for (T_INT i = 0; i < ps->iNumLoudspeakers; ++i)
@@ -232,8 +231,6 @@ void TovixAlgCoreSpeechenhIccSplitterEqFreqeqProcess(tTovixAlgCoreSpeechenhIccSp
     }
     if (ps->bEnabledPhaseEq && TovixAlgCoreFieldLoad(&ps->psPhaseEq->bActive) != 0)
         TovixAlgCoreCommonFreqdelayProcess(ps->psPhaseEq, ppcSpectra, ppcSpectra);
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSplitterEqFreqeqReset(tTovixAlgCoreSpeechenhIccSplitterEqFreqeq* ps)

@@ -125,8 +125,7 @@ void TovixAlgCoreSpeechenhIccSplitterEqFseqcombProcess(tTovixAlgCoreSpeechenhIcc
                                                        tTovixAlgCoreComplex*** pppcIn,
                                                        tTovixAlgCoreComplex*** pppcOut)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const T_INT K = ps->iNumSubbands;
     if (ps->psAeqc != nullptr && TovixAlgCoreFieldLoad(&ps->psAeqc->bActive) != 0)
     {
@@ -156,8 +155,6 @@ void TovixAlgCoreSpeechenhIccSplitterEqFseqcombProcess(tTovixAlgCoreSpeechenhIcc
             for (T_INT s = 0; s < ps->piNumTalkersPerRow[r]; ++s)
                 TovixPalCopy1DComplex(ps->pppcTalkerSignalFiltered[r][s], pppcOut[r][s], K);
     }
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSplitterEqFseqcombReset(tTovixAlgCoreSpeechenhIccSplitterEqFseqcomb* ps)

@@ -514,8 +514,7 @@ void TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcProcess(tTovixAlgCoreSpeechen
                                                            tTovixAlgCoreComplex*** pppcFiltered,
                                                            T_FLOAT*** pppfEqFilter, T_BOOL*** pppbPeakDec)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const tAqSet* psSet = takeOver(ps);
     const T_INT K = ps->iNumSubbands;
     for (T_INT r = 0; r < ps->iNumRows; ++r)
@@ -527,8 +526,6 @@ void TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcProcess(tTovixAlgCoreSpeechen
             processSeat(ps, psSet, pppcIn[r][s], pppcFiltered[r][s], pppfEqFilter[r][s], pppbPeakDec[r][s],
                         ps->pppfSigInSmoothSlow[r][s], ps->pppfSigInSmoothFast[r][s], ps->pppfSigInSmoothNorm[r][s]);
     }
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcReset(tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc* ps)

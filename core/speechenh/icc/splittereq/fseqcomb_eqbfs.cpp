@@ -167,8 +167,7 @@ void TovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfsProcess(tTovixAlgCoreSpeeche
                                                             tTovixAlgCoreComplex*** pppcOut, T_FLOAT*** pppfEqFilter,
                                                             T_BOOL*** pppbPeakDec)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const tEbSet* psSet = takeOver(ps);
     const T_INT K = ps->iNumSubbands;
     const T_INT iShift = psSet->iShift;
@@ -223,8 +222,6 @@ void TovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfsProcess(tTovixAlgCoreSpeeche
             ps->cPhasor = Pn;
         }
     }
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfsReset(tTovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfs* ps)

@@ -131,8 +131,7 @@ void TovixAlgCoreSpeechenhIccSplitterEqSplitterLosscontrolProcess(
     tTovixAlgCoreSpeechenhIccSplitterEqSplitterLosscontrol* ps, T_BOOL** ppbVoiceActive,
     const T_FLOAT* pfExtraAttInDb, T_FLOAT** ppfFactors)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const T_FLOAT fMin = TovixAlgCoreFieldLoad(&ps->fLossControlMinAtt);
     const T_FLOAT fMax = TovixAlgCoreFieldLoad(&ps->fLossControlMaxAtt);
     const T_FLOAT fStepInc = TovixAlgCoreFieldLoad(&ps->fAttStepInc);
@@ -165,16 +164,13 @@ void TovixAlgCoreSpeechenhIccSplitterEqSplitterLosscontrolProcess(
             ppfFactors[r][t] = factorOf(a);
         }
     }
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 void TovixAlgCoreSpeechenhIccSplitterEqSplitterLosscontrolProcessTwoTalkers(
     tTovixAlgCoreSpeechenhIccSplitterEqSplitterLosscontrol* ps, T_BOOL** ppbVoiceActive,
     const T_FLOAT* pfExtraAttInDb, T_FLOAT** ppfFactors)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const T_FLOAT fMin = TovixAlgCoreFieldLoad(&ps->fLossControlMinAtt);
     const T_FLOAT fMax = TovixAlgCoreFieldLoad(&ps->fLossControlMaxAtt);
     const T_FLOAT fStepInc = TovixAlgCoreFieldLoad(&ps->fAttStepInc);
@@ -211,8 +207,6 @@ void TovixAlgCoreSpeechenhIccSplitterEqSplitterLosscontrolProcessTwoTalkers(
         ppfFactors[0][0] = factorOf(a);
         ppfFactors[0][1] = factorOf(fTarget - a);
     }
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSplitterEqSplitterLosscontrolReset(

@@ -883,8 +883,7 @@ void TovixAlgCoreSpeechenhIccSplitterEqNDGCProcess(tTovixAlgCoreSpeechenhIccSpli
                                                    T_FLOAT**** ppppfGains, T_FLOAT* pfAverageGainInDb)
 {
     T_FLOAT fAverage = 0.0f;
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     if (ps->bEnabledMDGC && TovixAlgCoreFieldLoad(&ps->bActiveMDGC))
         musicStep(ps, ppcMusicReference);
     const bool bFloor = ps->bEnabledMDGC && TovixAlgCoreFieldLoad(&ps->bActiveMDGC) &&
@@ -987,8 +986,6 @@ void TovixAlgCoreSpeechenhIccSplitterEqNDGCProcess(tTovixAlgCoreSpeechenhIccSpli
         }
     }
     pfAverageGainInDb[0] = fAverage * ps->fNormAverageGain;
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSplitterEqNDGCReset(tTovixAlgCoreSpeechenhIccSplitterEqNDGC* ps)

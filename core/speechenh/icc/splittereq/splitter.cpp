@@ -126,8 +126,7 @@ void TovixAlgCoreSpeechenhIccSplitterEqSplitterProcess(tTovixAlgCoreSpeechenhIcc
                                                        tTovixAlgCoreComplex*** pppcTalkerSpec,
                                                        tTovixAlgCoreComplex** ppcLspSpec)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const T_INT K = ps->iNumSubbands;
     const T_INT R = ps->iNumRows;
     const T_INT* piTalkers = ps->piNumTalkersPerRow;
@@ -215,8 +214,6 @@ void TovixAlgCoreSpeechenhIccSplitterEqSplitterProcess(tTovixAlgCoreSpeechenhIcc
                     ps->pppcListenerSpec[ps->piFallbackListenerRow[k]][ps->piFallbackListenerPos[k]], ppcLspSpec[k],
                     K);
     }
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSplitterEqSplitterReset(tTovixAlgCoreSpeechenhIccSplitterEqSplitter* ps)

@@ -534,8 +534,7 @@ void TovixAlgCoreSpeechenhIccSplitterEqProcess(tTovixAlgCoreSpeechenhIccSplitter
                                                tTovixAlgCoreComplex** ppcLspEqSpec,
                                                tTovixAlgCoreComplex** ppcLspOutUncorrSpec)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const T_INT K = ps->iNumSubbands;
     const T_INT L = ps->iNumLspOut;
     // The sub-modules' switches of this frame, each read once.
@@ -586,8 +585,6 @@ void TovixAlgCoreSpeechenhIccSplitterEqProcess(tTovixAlgCoreSpeechenhIccSplitter
             TovixPalCopy1DComplex(ps->ppcSplitterEqLspInternal[k], ppcLspEqSpec[k], K);
             TovixPalSet1DComplexToZero(ppcLspOutUncorrSpec[k], K);
         }
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSplitterEqReset(tTovixAlgCoreSpeechenhIccSplitterEq* ps)

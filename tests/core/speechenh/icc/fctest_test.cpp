@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"", nullptr, &tFc::bMeasureUseFixedStepSize, 1},
         KeyCase{"FCTestMeasureNoiseGain = -20\r\n", &tFc::fMeasureNoiseGain, nullptr, 0.1},
         KeyCase{"", &tFc::fMeasureNoiseGain, nullptr, 0.031622777},
-        KeyCase{"FCTestMscComputationTimeConstant = 40\r\n", &tFc::fMscSmoothingFactor, nullptr, 0.18886918},
+        KeyCase{"FCTestMscComputationTimeConstant = 40\r\n", &tFc::fMscComputationTimeConstant, nullptr, 0.18886918},
         KeyCase{"FCTestMeasureFixedStepSize = 0.25\r\n", &tFc::fMeasureFixedStepSize, nullptr, 0.25}));
 
 TEST_F(FctestTest, MeasurementEndsAfterItsTimeAndRestoresEverySwitch)
@@ -275,7 +275,7 @@ TEST_F(FctestTest, MeasurementEndsAfterItsTimeAndRestoresEverySwitch)
     scramble(icc.ps);
     const std::vector<double> before = snapshot(icc.ps);
     tFc* fc = icc.fc();
-    EXPECT_FALSE(fc->bReferenceMeasured);
+    EXPECT_FALSE(fc->bReferenceAvailable);
     fc->iState = FCTEST_START_MEASUREMENT;
     icc.process();
     ASSERT_EQ(fc->iState, FCTEST_MEASURING);
@@ -286,7 +286,7 @@ TEST_F(FctestTest, MeasurementEndsAfterItsTimeAndRestoresEverySwitch)
     EXPECT_FLOAT_EQ(d->psNoisegen->fFixedNoiseLevel, 0.1f);
     EXPECT_EQ(icc.ps->psSigenh->bActive, 0);
     EXPECT_FLOAT_EQ(icc.ps->psFeedbackest->psFeedbcanc->fFixedStepSize, 0.7f);
-    EXPECT_FALSE(fc->bReferenceMeasured);
+    EXPECT_FALSE(fc->bReferenceAvailable);
     // 1000 ms of 4 ms frames: the timer passes 1000 on the 251st frame.
     int iFrames = 0;
     while (fc->iState == FCTEST_MEASURING && iFrames < 1000)
@@ -298,7 +298,7 @@ TEST_F(FctestTest, MeasurementEndsAfterItsTimeAndRestoresEverySwitch)
     EXPECT_EQ(fc->iState, FCTEST_STOP_MEASUREMENT);
     icc.process();
     EXPECT_EQ(fc->iState, FCTEST_TESTING);
-    EXPECT_TRUE(fc->bReferenceMeasured);
+    EXPECT_TRUE(fc->bReferenceAvailable);
     EXPECT_EQ(snapshot(icc.ps), before);
     // The reference is the canceller's estimate as it was at the stop (the
     // test runs after the canceller in the same frame), bit for bit.
@@ -351,13 +351,13 @@ TEST_P(FctestCutShortTest, AMeasurementCutShortRestoresTheSwitchesWithoutARefere
     else
         TovixAlgCoreSpeechenhIccFctestProcessingStopped(fc);
     EXPECT_EQ(snapshot(icc.ps), before);
-    EXPECT_FALSE(fc->bReferenceMeasured);
+    EXPECT_FALSE(fc->bReferenceAvailable);
     EXPECT_EQ(fc->iState, FCTEST_INACTIVE);
     // A stop without a running measurement only returns to rest.
     fc->iState = FCTEST_STOP_MEASUREMENT;
     icc.process();
     EXPECT_EQ(fc->iState, FCTEST_INACTIVE);
-    EXPECT_FALSE(fc->bReferenceMeasured);
+    EXPECT_FALSE(fc->bReferenceAvailable);
     EXPECT_EQ(snapshot(icc.ps), before);
 }
 
@@ -388,7 +388,7 @@ TEST_F(FctestTest, ErrorMeasuresOfTheEstimateAgainstTheReference)
     std::mt19937 gen(3);
     takeReference(icc.ps, gen);
     tFc* fc = icc.fc();
-    ASSERT_TRUE(fc->bReferenceMeasured);
+    ASSERT_TRUE(fc->bReferenceAvailable);
     tTovixAlgCoreSpeechenhIccFeedbcanc* c = icc.ps->psFeedbackest->psFeedbcanc;
     // Exact mode: |R - sR|^2 / |R|^2 = (1 - s)^2 per subband and path.
     for (float s : {1.0f, 0.0f, 0.5f})
@@ -494,7 +494,7 @@ TEST_F(FctestTest, CoherenceFollowsTheRecursionOfTheModel)
     writeFileBytes(data, std::string(reinterpret_cast<const char*>(raw.data()), raw.size() * sizeof(float)));
     std::ostringstream args;
     args.precision(9);
-    args << "msc " << data << " 2 " << iFrames << " " << K << " " << fc->fMscSmoothingFactor;
+    args << "msc " << data << " 2 " << iFrames << " " << K << " " << fc->fMscComputationTimeConstant;
     const std::string script = readFileBytes(std::string(TOVIX_SOURCE_DIR) + "/tests/core/speechenh/icc/fctest_ref.py");
     std::istringstream out(runPythonScript(script, m_folder + "fctest_ref.py", args.str()));
     for (int ch = 0; ch < 2; ++ch)
@@ -605,7 +605,7 @@ TEST_F(FctestTest, ReferenceFilesAreWrittenBesideExistingOnesAndReadBack)
         Icc icc(psRoot, psRootProfiler);
         ASSERT_NE(icc.fc(), nullptr) << messages.dump();
         tFc* fc = icc.fc();
-        EXPECT_TRUE(fc->bReferenceMeasured);
+        EXPECT_TRUE(fc->bReferenceAvailable);
         EXPECT_TRUE(fc->bUseResetTimer);
         EXPECT_TRUE(messages.contains(
             "Feeback cancellation test: Using reference frequency response from file "
@@ -633,7 +633,7 @@ TEST_F(FctestTest, UnreadableReferenceFilesAreCountedAndLeaveTheTestWithoutRefer
         "Feeback cancellation test: Could not read reference frequency response from file (missing.tvb).", 2));
     EXPECT_TRUE(messages.contains("Feeback cancellation test: Reading reference frequency response failed 4 times.",
                                   2));
-    EXPECT_FALSE(icc.fc()->bReferenceMeasured);
+    EXPECT_FALSE(icc.fc()->bReferenceAvailable);
     EXPECT_TRUE(icc.fc()->bUseResetTimer);
     EXPECT_EQ(icc.fc()->ppfAccReference[0][0], 0.0f);
 }
@@ -714,7 +714,7 @@ TEST_F(FctestTest, MeasurementOnASimulatedFeedbackPath)
     ASSERT_EQ(fc->iState, FCTEST_STOP_MEASUREMENT);
     frame();
     EXPECT_EQ(fc->iState, FCTEST_TESTING);
-    EXPECT_TRUE(fc->bReferenceMeasured);
+    EXPECT_TRUE(fc->bReferenceAvailable);
     EXPECT_EQ(snapshot(icc.ps), before);
     const int K = fc->iNumSubbands;
     std::vector<std::vector<std::string>> stored(M, std::vector<std::string>(Lsp));

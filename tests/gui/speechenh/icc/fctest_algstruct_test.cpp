@@ -249,7 +249,7 @@ TEST_F(FctestAlgstruct, MscTimeConstantAgainstTheModel)
         ASSERT_NE(makeTest("FCTestMscComputationTimeConstant = " + std::to_string(c.t) + "\r\n"), nullptr);
         ps->psFctest->fSampleRate = c.fs;
         ps->psFctest->iFrameshift = c.F;
-        ps->psFctest->fMscSmoothingFactor = a;
+        ps->psFctest->fMscComputationTimeConstant = a;
         TovixAlgstructSpeechenhIccFctest object(ps->psFctest, plotParent());
         bool bFound = false;
         for (const QString& l : lines(object.writeIccFcTestIniSection()))
@@ -323,7 +323,7 @@ TEST_F(FctestAlgstruct, ReferenceNamesSurviveWithLoadingSwitchedOff)
     EXPECT_STREQ(psT->pppcTvbFileNames[0][0], "ref_a.tvb");
     EXPECT_STREQ(psT->pppcTvbFileNames[1][0], "run2/ref_b.tvb");
     EXPECT_EQ(psT->bInitFromTvb, 0);
-    EXPECT_EQ(psT->bReferenceMeasured, 0);
+    EXPECT_EQ(psT->bReferenceAvailable, 0);
     EXPECT_FALSE(messages.contains("reference frequency response from file"));
     QString first;
     {
@@ -339,7 +339,7 @@ TEST_F(FctestAlgstruct, ReferenceNamesSurviveWithLoadingSwitchedOff)
     ASSERT_NE(ps->psFctest, nullptr);
     EXPECT_STREQ(ps->psFctest->pppcTvbFileNames[0][0], "ref_a.tvb");
     EXPECT_STREQ(ps->psFctest->pppcTvbFileNames[1][0], "run2/ref_b.tvb");
-    EXPECT_EQ(ps->psFctest->bReferenceMeasured, 0);
+    EXPECT_EQ(ps->psFctest->bReferenceAvailable, 0);
     TovixAlgstructSpeechenhIccFctest again(ps->psFctest, plotParent());
     EXPECT_EQ(again.writeIccFcTestIniSection(), first);
     EXPECT_FALSE(messages.contains("will not be read back")) << messages.dump();

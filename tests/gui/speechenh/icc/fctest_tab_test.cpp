@@ -163,7 +163,7 @@ TEST_F(FctestTab, StatusAndButtonsFollowTheState)
     {
         SCOPED_TRACE(c.iState);
         psT->iState = c.iState;
-        psT->bReferenceMeasured = c.bReference;
+        psT->bReferenceAvailable = c.bReference;
         tab.updateStatus();
         EXPECT_EQ(tab.statusLabel()->text(), QString::fromLatin1(c.pcStatus));
         EXPECT_EQ(buttons(tab), QString::fromLatin1(c.pcButtons));
@@ -305,7 +305,7 @@ TEST_F(FctestTab, RangesKeepTheirOrderAndShowUnits)
     // Building the page writes nothing back, also where the struct holds
     // more than the boxes' first range (129 subbands > 100).
     ASSERT_GT(psT->iNumSubbands, 100);
-    EXPECT_EQ(psT->iLastSubband, psT->iNumSubbands);
+    EXPECT_EQ(psT->iSubbandMax, psT->iNumSubbands);
     EXPECT_EQ(tab.subbandMaxBox()->value(), psT->iNumSubbands);
     EXPECT_EQ(psT->iLastPartition, P);
     EXPECT_EQ(tab.lagMaxBox()->maximum(), P);
@@ -322,16 +322,16 @@ TEST_F(FctestTab, RangesKeepTheirOrderAndShowUnits)
     EXPECT_EQ(psT->iLastPartition, 3);
     EXPECT_EQ(tab.lagMinBox()->maximum(), 3);
     tab.subbandMaxBox()->setValue(10);
-    EXPECT_EQ(psT->iLastSubband, 10);
+    EXPECT_EQ(psT->iSubbandMax, 10);
     EXPECT_EQ(tab.subbandMinBox()->maximum(), 10);
     EXPECT_EQ(tab.subbandMaxUnit()->text(), QStringLiteral("(%1 Hz)").arg(10 * dHzPerSubband, 0, 'f', 1));
     tab.subbandMinBox()->setValue(12);
-    EXPECT_EQ(psT->iFirstSubband, 10);
+    EXPECT_EQ(psT->iSubbandMin, 10);
     // Modes and the MSC switch.
     tab.errorModeBox()->setCurrentIndex(2);
     tab.accRespModeBox()->setCurrentIndex(0);
-    EXPECT_EQ(psT->iErrorMeasureMode, 2);
-    EXPECT_EQ(psT->iAccResponseMode, 0);
+    EXPECT_EQ(psT->iComputationModeError, 2);
+    EXPECT_EQ(psT->iComputationModeAccResp, 0);
     EXPECT_EQ(tab.errorModeBox()->itemText(1), QStringLiteral("Exact calcualtion"));
     tab.mscGroup()->setChecked(true);
     tab.mscCompActivated(true);
@@ -351,9 +351,9 @@ TEST_F(FctestTab, MscTimeConstantStoresTheFactor)
     tab.mscTimeConstantBox()->setValue(25.0);
     const double x = 25.0 * ps->fSampleRate / (ps->iFrameshift * 1000.0);
     const double aModel = 1.0 - std::pow(0.1, 1.0 / (x + 1.0));
-    EXPECT_NEAR(psT->fMscSmoothingFactor, aModel, 3e-7);  // a few ulp of 1 in single precision
+    EXPECT_NEAR(psT->fMscComputationTimeConstant, aModel, 3e-7);  // a few ulp of 1 in single precision
     EXPECT_EQ(tab.mscTimeConstantLabel()->text(),
-              QStringLiteral("Time constant (ms, internal value %1)").arg(double(psT->fMscSmoothingFactor), 0, 'g'));
+              QStringLiteral("Time constant (ms, internal value %1)").arg(double(psT->fMscComputationTimeConstant), 0, 'g'));
 }
 
 // A processing thread runs the real ICC while the page drives the test
@@ -436,7 +436,7 @@ TEST_F(FctestTab, MeasurementsEndWithTheSettingsRestored)
         }
         EXPECT_EQ(tab.statusLabel()->text(), QStringLiteral("Current status: main processing stopped"));
         restored();
-        EXPECT_NE(psT->bReferenceMeasured, 0);
+        EXPECT_NE(psT->bReferenceAvailable, 0);
         TovixAlgCoreFieldStore(&psT->iState, 0);
         TovixAlgCoreFieldStore(&psT->fMeasureFixedStepSize, 0.7f);
         tab.stepSizeBox()->updateValue();

@@ -261,11 +261,11 @@ TEST_F(IccIniText, PartSectionsInTheirOrder)
              "EnabledHwButtons = true\r\nNumRows = 1\r\nEnabledDecorrelation = true\r\n"
              "EnabledDecorrelationNoiseGenerator = true\r\n");
     ASSERT_NE(makeFromFile(), nullptr);
-    ASSERT_NE(ps->psPhonepostproc, nullptr);
+    ASSERT_NE(ps->psPostprocPhone, nullptr);
     ASSERT_NE(ps->psHwbuttons, nullptr);
     ASSERT_NE(ps->psFctest, nullptr);
-    ASSERT_NE(ps->psPhonepostproc->psSynFB, nullptr);
-    ps->psPhonepostproc->psSynFB->bActive = 0;
+    ASSERT_NE(ps->psPostprocPhone->psSynFB, nullptr);
+    ps->psPostprocPhone->psSynFB->bActive = 0;
     TovixAlgstructSpeechenhIcc object(ps, plotParent());
     ASSERT_NE(object.preproc(), nullptr);
     ASSERT_NE(object.feedbackest(), nullptr);

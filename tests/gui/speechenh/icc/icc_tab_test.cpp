@@ -189,7 +189,7 @@ TEST_F(IccTab, PagesOfEveryPartInOrder)
                 kFctestNeeds);
     ASSERT_NE(psTopStruct, nullptr);
     tTovixAlgCoreSpeechenhIcc* psIcc = psTopStruct->psIcc;
-    ASSERT_NE(psIcc->psPhonepostproc, nullptr);
+    ASSERT_NE(psIcc->psPostprocPhone, nullptr);
     ASSERT_NE(psIcc->psHwbuttons, nullptr);
     ASSERT_NE(psIcc->psFctest, nullptr);
     TabAlgoStructureTovixSpeechEnhIcc tab(psTopStruct, nullptr, nullptr);
@@ -439,7 +439,7 @@ TEST_F(IccTab, RealPartPagesAndTheNdgcCorrectionReachTheIccTab)
     ASSERT_NE(psIcc->psSplitterEq, nullptr);
     ASSERT_NE(psIcc->psAddoutput, nullptr);
     ASSERT_NE(psIcc->psPhonesigenh, nullptr);
-    ASSERT_NE(psIcc->psPhonepostproc, nullptr);
+    ASSERT_NE(psIcc->psPostprocPhone, nullptr);
     TabAlgoStructureTovixSpeechEnhIcc tab(psTopStruct, nullptr, nullptr);
     auto* pSplitter = qobject_cast<TabAlgoStructureTovixSpeechEnhIccSplitterEq*>(tab.partTab(Part::SplitterEq));
     auto* pAddout = qobject_cast<TabAlgoStructureTovixSpeechEnhIccAddOut*>(tab.partTab(Part::AdditionalOutputs));
