@@ -38,7 +38,7 @@ const tTovixAlgCoreModuleType kType =
 
 void freeInputSet(tOla* ps, tInput* psSet)
 {
-    TovixAlgCoreCommonConvInputSetFree(ps->psMemManagement, psSet, ps->iNumBins);
+    TovixAlgCoreCommonConvInputSetFree(ps->psMemManagement, psSet);
 }
 
 // Partitions of every path of input i: the transfer function of each block

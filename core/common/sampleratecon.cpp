@@ -467,16 +467,17 @@ void TovixAlgCoreCommonSamplerateconHoldUp(float** ppfIn, float** ppfOut, int iS
 namespace
 {
 
-void freeCoefficients(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreCommonSrcCoefficients* psSet)
+typedef tTovixAlgCoreCommonSrcCoefficients tCoefficients;
+const tTovixAlgCoreModuleArray kCoefficientArrays[] = {
+    TOVIX_MODULE_ARRAY(tCoefficients, ppfNumerator, TovixAlgCoreAtLeastOne(ps->iNumBiquads), 3),
+    TOVIX_MODULE_ARRAY(tCoefficients, ppfDenominator, TovixAlgCoreAtLeastOne(ps->iNumBiquads), 2),
+};
+const tTovixAlgCoreRecordType kCoefficientType =
+    TOVIX_RECORD_TYPE(tCoefficients, "psSrcCoefficients", kCoefficientArrays);
+
+void freeCoefficients(tTovixAlgCoreMemManagement* psMem, tCoefficients* psSet)
 {
-    if (psSet == nullptr)
-        return;
-    const int n = TovixAlgCoreAtLeastOne(psSet->iNumBiquads);
-    if (psSet->ppfNumerator != nullptr)
-        TovixAlgCoreMemmanFree2D(&psSet->ppfNumerator, n, 3, sizeof(T_FLOAT), psMem);
-    if (psSet->ppfDenominator != nullptr)
-        TovixAlgCoreMemmanFree2D(&psSet->ppfDenominator, n, 2, sizeof(T_FLOAT), psMem);
-    TovixAlgCoreMemmanFree0D(&psSet, sizeof(tTovixAlgCoreCommonSrcCoefficients), psMem);
+    TovixAlgCoreRecordFree(&kCoefficientType, &psSet, psMem);
 }
 
 }  // namespace
@@ -487,20 +488,15 @@ int TovixAlgCoreCommonSrcCoefficientsPublish(tTovixAlgCoreCommonSrcCoefficientSw
 {
     freeCoefficients(psMem, TovixAlgCoreFrameSwapCollect(psSwap));
     const int iSections = (ppfNumerator != nullptr && ppfDenominator != nullptr && iNumBiquads > 0) ? iNumBiquads : 0;
-    const int n = TovixAlgCoreAtLeastOne(iSections);
-    tTovixAlgCoreCommonSrcCoefficients* psSet = nullptr;
-    if (TovixAlgCoreMemmanAlloc0D(&psSet, sizeof(tTovixAlgCoreCommonSrcCoefficients), "psSrcCoefficients", psMem) !=
-            0 ||
-        TovixAlgCoreMemmanAlloc2D(&psSet->ppfNumerator, n, 3, sizeof(T_FLOAT), "ppfNumerator", psMem) != 0 ||
-        TovixAlgCoreMemmanAlloc2D(&psSet->ppfDenominator, n, 2, sizeof(T_FLOAT), "ppfDenominator", psMem) != 0)
+    tCoefficients* psSet = TovixAlgCoreRecordCreate<tCoefficients>(&kCoefficientType, psMem,
+                                                                   [&](tCoefficients* p) { p->iNumBiquads = iSections; });
+    if (psSet == nullptr)
     {
-        freeCoefficients(psMem, psSet);
         TovixAlgCoreMessage("Sample rate conversion: could not allocate the coefficient set; the previous "
                             "coefficients stay.",
                             TOVIX_MESSAGE_ERROR);
         return 1;
     }
-    psSet->iNumBiquads = iSections;
     for (int k = 0; k < iSections; ++k)
     {
         for (int j = 0; j < 3; ++j)
