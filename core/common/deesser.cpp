@@ -54,7 +54,7 @@ int destroy(tDe* ps)
     if (iResult != 0)
     {
         // The frame buffers stay to the memory context's leak report.
-        return TovixAlgCoreModuleDeinit(&ps, int(sizeof(tDe)), ps->psMemManagement, ps->psProfiler);
+        return TovixAlgCoreModuleAbandon(&kType, ps);
     }
     return TovixAlgCoreModuleDestroy(&kType, ps);
 }

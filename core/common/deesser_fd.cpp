@@ -47,7 +47,7 @@ int destroy(tDe* ps)
     ps->psEqualizerFemale = nullptr;
     ps->psCompressor = nullptr;
     if (iResult != 0)  // the buffers stay to the memory context's leak report
-        return TovixAlgCoreModuleDeinit(&ps, int(sizeof(tDe)), ps->psMemManagement, ps->psProfiler);
+        return TovixAlgCoreModuleAbandon(&kType, ps);
     return TovixAlgCoreModuleDestroy(&kType, ps);
 }
 
