@@ -902,7 +902,8 @@ void IOManager::reportLatency()
     }
     else
         message("Overall input output latency not available.", TOVIX_MESSAGE_INFO);
-    m_psCore->sMainParams.fLatencyMs = O;
+    // Read by the processing thread (and the measurement jobs) while frames run.
+    TovixAlgCoreFieldStore(&m_psCore->sMainParams.fLatencyMs, O);
 }
 
 void IOManager::setFpuMode(bool bFlush)

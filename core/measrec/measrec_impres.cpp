@@ -129,7 +129,7 @@ void logParameters(tImp* ps)
     std::fprintf(f, "Target measurement error .................... %.1f dB\r\n", double(TovixAlgCoreFieldLoad(&ps->fMeasurementError)));
     std::fprintf(f, "Internal noise generator gain ............... %.1f dB\r\n", double(TovixAlgCoreFieldLoad(&ps->fNoiseGeneratorGain)));
     std::fprintf(f, "NLMS step size .............................. %.3f\r\n", double(TovixAlgCoreFieldLoad(&ps->fStepSize)));
-    const float fLatency = ps->pfIoLatency != nullptr ? *ps->pfIoLatency : -1.0f;
+    const float fLatency = ps->pfIoLatency != nullptr ? TovixAlgCoreFieldLoad(ps->pfIoLatency) : -1.0f;
     if (fLatency >= 0.0f)
         std::fprintf(f, "Overall input output delay .................. %.2f ms\r\n", double(fLatency));
     else
