@@ -99,11 +99,11 @@ void stepRecordings(tTovixAlgCore* psCore, bool bProcessed)
         if (psCore->bRun.load())
             TovixAlgCoreMeasrecRecProcess(psRec);
     }
-    else if (TovixAlgCoreMeasrecRecFlag(&psRec->bRecording))
+    else if (TovixAlgCoreFlagLoad(&psRec->bRecording))
     {
         TovixAlgCoreMeasrecRecStop(psRec);
         // Served even when another requester's stop is pending.
-        TovixAlgCoreMeasrecRecSetFlag(&psRec->bStopRequest, 1);
+        TovixAlgCoreFlagStore(&psRec->bStopRequest, 1);
         TovixAlgCoreMeasrecRecProcess(psRec);
     }
 }
