@@ -360,8 +360,7 @@ void TovixAlgCoreCommonBiquadProcess(tTovixAlgCoreCommonBiquad* psBiquad, T_FLOA
         return;
     }
     tTovixAlgCoreProfiler* psProfiler = psBiquad->psProfiler;
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(psProfiler);
     {
         // Active channels run in SIMD lanes, all sections per sample; every
         // lane keeps the arithmetic of the direct-form-I section equation.
@@ -390,8 +389,6 @@ void TovixAlgCoreCommonBiquadProcess(tTovixAlgCoreCommonBiquad* psBiquad, T_FLOA
         TovixPalBiquadCascade(&sJob, asLanes, iLanes);
     }
     psBiquad->bProcessing.store(0, std::memory_order_release);
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(psProfiler);
 }
 
 int TovixAlgCoreCommonBiquadReset(tTovixAlgCoreCommonBiquad* psBiquad)

@@ -157,8 +157,7 @@ int TovixAlgCoreCommonConvFirSetFilter(tTovixAlgCoreCommonConvFir* psFir, T_INT 
 void TovixAlgCoreCommonConvFirProcess(tTovixAlgCoreCommonConvFir* psFir, T_FLOAT** ppfInput, T_FLOAT** ppfOutput)
 {
     tTovixAlgCoreProfiler* psProfiler = psFir->psProfiler;
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(psProfiler);
     const int N = psFir->iFrameshift;
     const int R = psFir->iRingLength;
     TovixAlgCoreCommonConvTakeOverRows(psFir->psSwap, psFir->ppsCurrent, psFir->iNumInputs, [](int) {});
@@ -194,8 +193,6 @@ void TovixAlgCoreCommonConvFirProcess(tTovixAlgCoreCommonConvFir* psFir, T_FLOAT
         }
     }
     psFir->iWritePosition = (p0 + N) % R;
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(psProfiler);
 }
 
 int TovixAlgCoreCommonConvFirReset(tTovixAlgCoreCommonConvFir* psFir)

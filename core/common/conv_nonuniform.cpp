@@ -376,10 +376,8 @@ void processSet(tSet* psSet, tTovixAlgCoreProfiler* psProfiler, tTovixAlgCorePro
                 tTovixAlgCoreProfiler* psAdd, const T_FLOAT* pfGainIn, T_FLOAT* const* ppfGainPath,
                 const T_FLOAT* pfGainOut, T_FLOAT** ppfInput, T_FLOAT** ppfOutput, Head pfHead)
 {
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(psProfiler);
-    if (psBuffer != nullptr)
-        TovixAlgCoreProfilerStart(psBuffer);
+    tTovixAlgCoreProfilerScope sProfile(psProfiler);
+    tTovixAlgCoreProfilerScope sProfileBuffer(psBuffer);
     const int N = psSet->iFrameshift;
     const int I = psSet->iNumInputs;
     const int O = psSet->iNumOutputs;
@@ -396,13 +394,11 @@ void processSet(tSet* psSet, tTovixAlgCoreProfiler* psProfiler, tTovixAlgCorePro
             TovixPalMult1DFloatWithScalar(pfRing, TovixAlgCoreFieldLoad(&pfGainIn[i]), N);
         }
     }
-    if (psBuffer != nullptr)
-        TovixAlgCoreProfilerStop(psBuffer);
+    sProfileBuffer.Stop();
 
     pfHead(ppfInput, ppfOutput);
 
-    if (psAdd != nullptr)
-        TovixAlgCoreProfilerStart(psAdd);
+    tTovixAlgCoreProfilerScope sProfileAdd(psAdd);
     for (int b = 0; b < psSet->iNumBlocks; ++b)
     {
         tBlock* psBlock = &psSet->psBlock[b];
@@ -465,10 +461,7 @@ void processSet(tSet* psSet, tTovixAlgCoreProfiler* psProfiler, tTovixAlgCorePro
     if (bLargeDue)
         psSet->sBufferingJob = TovixAlgCoreJobmanAddJob(&bufferingJob, psSet, w, false);
     psSet->iWritePosition = w + N >= psSet->iRingLength ? 0 : w + N;
-    if (psAdd != nullptr)
-        TovixAlgCoreProfilerStop(psAdd);
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(psProfiler);
+    sProfileAdd.Stop();
 }
 
 // Profiler nodes "Buffer" and "Add" under the engine's record (when it has one).

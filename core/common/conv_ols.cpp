@@ -218,8 +218,7 @@ void TovixAlgCoreCommonConvOlsProcessSets(tTovixAlgCoreCommonConvOls* psOls,
                                           T_FLOAT** ppfOutput)
 {
     tTovixAlgCoreProfiler* psProfiler = psOls->psProfiler;
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(psProfiler);
     const int N = psOls->iFrameshift;
     const int F = psOls->iFftLength;
     const int B = psOls->iNumBins;
@@ -253,8 +252,6 @@ void TovixAlgCoreCommonConvOlsProcessSets(tTovixAlgCoreCommonConvOls* psOls,
         TovixAlgCorePalFftInverseReal(psOls->psFft, pcOut, psOls->pfOutputBufferTime);
         TovixPalCopy1DFloat(psOls->pfOutputBufferTime + F - N, ppfOutput[c], N);
     }
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(psProfiler);
 }
 
 void TovixAlgCoreCommonConvOlsProcess(tTovixAlgCoreCommonConvOls* psOls, T_FLOAT** ppfInput, T_FLOAT** ppfOutput)

@@ -265,8 +265,7 @@ void TovixAlgCoreCommonConvOlsCpuProcessSets(tTovixAlgCoreCommonConvOlsCpu* psOl
                                              T_FLOAT** ppfOutput)
 {
     tTovixAlgCoreProfiler* psProfiler = psOls->psProfiler;
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(psProfiler);
     const int N = psOls->iFrameshift;
     const int F = psOls->iFftLength;
     const int B = psOls->iNumBins;
@@ -316,8 +315,6 @@ void TovixAlgCoreCommonConvOlsCpuProcessSets(tTovixAlgCoreCommonConvOlsCpu* psOl
         TovixPalCopy1DFloat(psOls->pfOutputBufferTime + F - N, ppfOutput[j], N);
         TovixPalMult1DFloatWithScalar(ppfOutput[j], TovixAlgCoreFieldLoad(&psParams->pfGainFactorOutput[j]), N);
     }
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(psProfiler);
 }
 
 void TovixAlgCoreCommonConvOlsCpuProcess(tTovixAlgCoreCommonConvOlsCpu* psOls, T_FLOAT** ppfInput,

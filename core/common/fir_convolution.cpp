@@ -166,8 +166,7 @@ void TovixAlgCoreCommonFirConvolutionProcess(tTovixAlgCoreCommonFirConvolution* 
                                              T_FLOAT** ppfOutput)
 {
     tTovixAlgCoreProfiler* psProfiler = psFir->psProfiler;
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(psProfiler);
     tSet* psPrevious = nullptr;
     const tSet* psSet = TovixAlgCoreFrameSwapAcquire(&psFir->sSwap, &psPrevious);
     if (psPrevious != nullptr)
@@ -197,8 +196,6 @@ void TovixAlgCoreCommonFirConvolutionProcess(tTovixAlgCoreCommonFirConvolution* 
     }
     if (N > 0)
         psFir->iWritePosition = (p0 + N) % iOrder;
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(psProfiler);
 }
 
 int TovixAlgCoreCommonFirConvolutionReset(tTovixAlgCoreCommonFirConvolution* psFir)

@@ -417,8 +417,7 @@ void TovixAlgCoreCommonFixedbfProcess(tTovixAlgCoreCommonFixedbf* ps, tTovixAlgC
         return;
     }
     tTovixAlgCoreProfiler* psProfiler = ps->psProfiler;
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(psProfiler);
     const int K = ps->iNumBins;
     for (int a = 0; a < ps->iNumArrays; ++a)
     {
@@ -434,8 +433,6 @@ void TovixAlgCoreCommonFixedbfProcess(tTovixAlgCoreCommonFixedbf* ps, tTovixAlgC
             }
         }
     }
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(psProfiler);
 }
 
 int TovixAlgCoreCommonFixedbfFree(tTovixAlgCoreCommonFixedbf* ps)

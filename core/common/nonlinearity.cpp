@@ -254,8 +254,7 @@ void TovixAlgCoreCommonNonlinearityAddAbs(T_FLOAT* pfValue, T_FLOAT fWeight)
 void TovixAlgCoreCommonNonlinearityProcess(tTovixAlgCoreCommonNonlinearity* ps, T_FLOAT** ppfFrame,
                                            T_INT iNumSamples)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const T_FLOAT aP = TovixAlgCoreFieldLoad(&ps->fTimeConstantPowerEstimation);
     const T_FLOAT aM = TovixAlgCoreFieldLoad(&ps->fTimeConstantMeanEstimation);
     const int iMaxOrder = ps->iPolynomialMaxOrder;
@@ -309,8 +308,6 @@ void TovixAlgCoreCommonNonlinearityProcess(tTovixAlgCoreCommonNonlinearity* ps, 
         ps->pfOutputMag[c] = fOut;
         ps->pfOutputMean[c] = fMean;
     }
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonNonlinearityReset(tTovixAlgCoreCommonNonlinearity* ps)

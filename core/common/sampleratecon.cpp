@@ -304,7 +304,7 @@ T_BOOL TovixAlgCoreCommonSamplerateconProcessDown(tTovixAlgCoreCommonSampleratec
 {
     if (ps->iNumChannelsDown <= 0)
         return 0;
-    TovixAlgCoreProfilerStart(ps->psProfilerDown);
+    tTovixAlgCoreProfilerScope sProfileDown(ps->psProfilerDown);
     int iOffset = 0;
     if (ps->iSubsamplingFactor > 1)
     {
@@ -340,7 +340,6 @@ T_BOOL TovixAlgCoreCommonSamplerateconProcessDown(tTovixAlgCoreCommonSampleratec
         }
     }
     TovixPalBiquadCascade(&sJob, asLanes, iLanes);
-    TovixAlgCoreProfilerStop(ps->psProfilerDown);
     return ps->iSubsamplingFactor > 1 ? T_BOOL(ps->iSubsamplingIndex == 0) : T_BOOL(1);
 }
 
@@ -348,7 +347,7 @@ void TovixAlgCoreCommonSamplerateconProcessUp(tTovixAlgCoreCommonSampleratecon* 
 {
     if (ps->iNumChannelsUp <= 0)
         return;
-    TovixAlgCoreProfilerStart(ps->psProfilerUp);
+    tTovixAlgCoreProfilerScope sProfileUp(ps->psProfilerUp);
     const int iOffset = ps->iSubsamplingFactor > 1 ? ps->iSubsamplingIndex * ps->iFrameshiftLow : 0;
     // Expansion happens as the kernel reads the low-rate samples.
     const tTovixAlgCoreCommonSrcCoefficients* psCoefficients =
@@ -378,7 +377,6 @@ void TovixAlgCoreCommonSamplerateconProcessUp(tTovixAlgCoreCommonSampleratecon* 
         }
     }
     TovixPalBiquadCascade(&sJob, asLanes, iLanes);
-    TovixAlgCoreProfilerStop(ps->psProfilerUp);
 }
 
 int TovixAlgCoreCommonSamplerateconReset(tTovixAlgCoreCommonSampleratecon* ps)

@@ -269,7 +269,7 @@ tTovixAlgCoreCommonSiggen* TovixAlgCoreCommonSiggenInit(tTovixAlgCoreMemManageme
 
 void TovixAlgCoreCommonSiggenProcess(tTovixAlgCoreCommonSiggen* ps, tControl* psControl, T_FLOAT** ppfOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int R = ps->iFrameshift;
     zeroRows(ppfOut, ps->iNumChannelsOut, R);
 
@@ -326,7 +326,6 @@ void TovixAlgCoreCommonSiggenProcess(tTovixAlgCoreCommonSiggen* ps, tControl* ps
     if (ps->bMixmatrixEnabled && ps->psMixmatrix != nullptr && TovixAlgCoreFieldLoad(&ps->psMixmatrix->bActive))
         TovixAlgCoreCommonMixmatrixProcess(ps->psMixmatrix, ps->ppfMixIn, ppfOut);
 
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonSiggenReset(tTovixAlgCoreCommonSiggen* ps)

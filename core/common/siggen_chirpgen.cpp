@@ -271,7 +271,7 @@ int TovixAlgCoreCommonSiggenChirpgenFree(tTovixAlgCoreCommonSiggenChirpgen* ps)
 void TovixAlgCoreCommonSiggenChirpgenProcess(tTovixAlgCoreCommonSiggenChirpgen* ps, tControl* psControl,
                                              T_FLOAT** ppfOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int N = ps->iFrameshift;
     const float fs = ps->fSampleRate;
     if (TovixAlgCoreFieldLoad(&ps->bReset) || (psControl != nullptr && psControl->bReset))
@@ -433,7 +433,6 @@ void TovixAlgCoreCommonSiggenChirpgenProcess(tTovixAlgCoreCommonSiggenChirpgen* 
             psControl->pfPhaseAct[i] = ps->pfPhaseState[i];
         }
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 tTovixAlgCoreCommonSiggenChirpgenExternalControl* TovixAlgCoreCommonSiggenChirpgenInitExternalControl(

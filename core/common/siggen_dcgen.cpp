@@ -78,7 +78,7 @@ tTovixAlgCoreCommonSiggenDcgen* TovixAlgCoreCommonSiggenDcgenInit(tTovixAlgCoreM
 void TovixAlgCoreCommonSiggenDcgenProcess(tTovixAlgCoreCommonSiggenDcgen* ps, const tControl* psControl,
                                           T_FLOAT** ppfOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     for (int i = 0; i < ps->iNumChannels; ++i)
     {
         T_FLOAT fValue = 0.0f;
@@ -89,7 +89,6 @@ void TovixAlgCoreCommonSiggenDcgenProcess(tTovixAlgCoreCommonSiggenDcgen* ps, co
         // A value without a number (infinite, from a file) gives zeros.
         TovixPalSet1DFloatToValue(ppfOut[i], ps->iFrameshift, std::isfinite(fValue) ? fValue : 0.0f);
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonSiggenDcgenFree(tTovixAlgCoreCommonSiggenDcgen* ps)

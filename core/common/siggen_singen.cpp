@@ -249,7 +249,7 @@ int TovixAlgCoreCommonSiggenSingenReset(tTovixAlgCoreCommonSiggenSingen* ps)
 void TovixAlgCoreCommonSiggenSingenProcess(tTovixAlgCoreCommonSiggenSingen* ps, tControl* psControl,
                                            T_FLOAT** ppfOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int N = ps->iFrameshift;
     const int n = ps->iNumChannels;
     if (TovixAlgCoreFieldLoad(&ps->bReset))
@@ -390,7 +390,6 @@ void TovixAlgCoreCommonSiggenSingenProcess(tTovixAlgCoreCommonSiggenSingen* ps, 
         ps->iFrameCounter = 0;
         TovixAlgCoreNotifyGuiModule(ps->psMemManagement);
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 tTovixAlgCoreCommonSiggenSingenExternalControl* TovixAlgCoreCommonSiggenSingenInitExternalControl(

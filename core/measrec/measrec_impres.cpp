@@ -491,12 +491,11 @@ void TovixAlgCoreMeasrecMeasImpresCloseLog(tTovixAlgCoreMeasrecMeasImpres* ps)
 void TovixAlgCoreMeasrecMeasImpresProcess(tTovixAlgCoreMeasrecMeasImpres* ps, T_FLOAT** ppfStdMicIn,
                                           T_FLOAT** ppfAuxMicIn, T_FLOAT** ppfStdLspOut, T_FLOAT** ppfAuxLspOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     if (ps->iNumMic <= 0 || ps->iNumLsp <= 0)
     {
         TovixAlgCoreFlagStore(&ps->bStopRequest, T_BOOL(1));
         TovixAlgCoreNotifyGuiModule(ps->psMemManagement);
-        TovixAlgCoreProfilerStop(ps->psProfiler);
         return;
     }
     const int N = ps->iFftLength;
@@ -518,7 +517,6 @@ void TovixAlgCoreMeasrecMeasImpresProcess(tTovixAlgCoreMeasrecMeasImpres* ps, T_
     if (!bSelected)
     {
         nextPair(ps);
-        TovixAlgCoreProfilerStop(ps->psProfiler);
         return;
     }
     const float mu = TovixAlgCoreFieldLoad(&ps->fStepSize);
@@ -607,13 +605,11 @@ void TovixAlgCoreMeasrecMeasImpresProcess(tTovixAlgCoreMeasrecMeasImpres* ps, T_
         if (ps->iFrameCount <= ps->iMinFrames ||
             !(ps->ppfPowerIn[iPair][iLast] > ps->ppfPowerError[iPair][iLast] * TovixAlgCoreFieldLoad(&ps->fErrorThreshold)))
         {
-            TovixAlgCoreProfilerStop(ps->psProfiler);
             return;
         }
     }
     finishPair(ps);
     nextPair(ps);
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreMeasrecMeasImpresFree(tTovixAlgCoreMeasrecMeasImpres* ps)

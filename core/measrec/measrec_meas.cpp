@@ -218,7 +218,7 @@ void TovixAlgCoreMeasrecMeasProcess(tTovixAlgCoreMeasrecMeas* ps, T_FLOAT** ppfS
 {
     if (ps == nullptr)
         return;
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     if (ps->bImpulseResponseEnabled && ps->psImpres != nullptr)
         serveImpres(ps, ppfStdMicIn, ppfAuxMicIn, ppfStdLspOut, ppfAuxLspOut);
     tTovixAlgCoreMeasrecMeasComplexity* c = ps->psComplexity;
@@ -238,7 +238,6 @@ void TovixAlgCoreMeasrecMeasProcess(tTovixAlgCoreMeasrecMeas* ps, T_FLOAT** ppfS
         if (TovixAlgCoreFlagLoad(&c->bRunning))
             TovixAlgCoreMeasrecMeasComplexityProcess(c);
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreMeasrecMeasFree(tTovixAlgCoreMeasrecMeas* ps)

@@ -408,7 +408,7 @@ void TovixAlgCoreMeasrecRecProcess(tTovixAlgCoreMeasrecRec* ps)
 {
     if (ps == nullptr)
         return;
-    TovixAlgCoreProfilerStart(ps->psProfilerCopy);
+    tTovixAlgCoreProfilerScope sProfileCopy(ps->psProfilerCopy);
     const T_BOOL bRecording = TovixAlgCoreFlagLoad(&ps->bRecording);
     if (bRecording && TovixAlgCoreFlagLoad(&ps->bStopRequest))
     {
@@ -453,7 +453,6 @@ void TovixAlgCoreMeasrecRecProcess(tTovixAlgCoreMeasrecRec* ps)
             TovixAlgCoreFlagStore(&ps->bStopRequest, 1);
         }
     }
-    TovixAlgCoreProfilerStop(ps->psProfilerCopy);
 }
 
 int TovixAlgCoreMeasrecRecStart(tTovixAlgCoreMeasrecRec* ps)
@@ -626,9 +625,9 @@ void TovixAlgCoreMeasrecRecWriteJob(void* pvModule, int)
     tTovixAlgCoreMeasrecRec* ps = static_cast<tTovixAlgCoreMeasrecRec*>(pvModule);
     if (ps->pfWriteHook != nullptr)
         ps->pfWriteHook(ps->pvWriteHookContext);
-    TovixAlgCoreProfilerStart(ps->psProfilerWrite);
+    tTovixAlgCoreProfilerScope sProfileWrite(ps->psProfilerWrite);
     writePending(ps);
-    TovixAlgCoreProfilerStop(ps->psProfilerWrite);
+    sProfileWrite.Stop();
     TovixAlgCoreFlagStore(&ps->bWriteBusy, 0);
 }
 

@@ -221,7 +221,7 @@ void TovixAlgCoreSpeechenhBreathmaskSigenhEqMixerProcess(tTovixAlgCoreSpeechenhB
                                                          tTovixAlgCoreComplex** ppcRadioIn,
                                                          tTovixAlgCoreComplex** ppcTtsIn)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     tMatrix* psPrevious = nullptr;
     const tMatrix* psMatrix = TovixAlgCoreFrameSwapAcquire(&ps->sMatrixSwap, &psPrevious);
     if (psPrevious != nullptr)
@@ -246,7 +246,6 @@ void TovixAlgCoreSpeechenhBreathmaskSigenhEqMixerProcess(tTovixAlgCoreSpeechenhB
             TovixPalMultAcc1DComplexWithScalar(pcSrc, psMatrix->pfGain[e0 + j], pcDst, K);
         }
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhBreathmaskSigenhEqMixerFree(tTovixAlgCoreSpeechenhBreathmaskSigenhEqMixer* ps)

@@ -122,7 +122,7 @@ tTovixAlgCoreSpeechenhPasPostproc* TovixAlgCoreSpeechenhPasPostprocInit(
 void TovixAlgCoreSpeechenhPasPostprocProcess(tTovixAlgCoreSpeechenhPasPostproc* ps, tTovixAlgCoreComplex** ppcLspSpec,
                                              T_FLOAT** ppfLspOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int L = ps->iNumLspOut;
     if (L > 0)
     {
@@ -146,7 +146,6 @@ void TovixAlgCoreSpeechenhPasPostprocProcess(tTovixAlgCoreSpeechenhPasPostproc* 
         if (runs(ps->psLimiter))
             TovixAlgCoreCommonLimiterHybridProcess(ps->psLimiter, ppfLspOut);
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhPasPostprocReset(tTovixAlgCoreSpeechenhPasPostproc* ps)
