@@ -101,11 +101,11 @@ void stepRecordings(tTovixAlgCore* psCore, bool bProcessed)
         if (psCore->bRun.load())
             TovixAlgCoreMeasrecRecProcess(psRec);
     }
-    else if (TovixAlgCoreMeasrecRecFlag(&psRec->bRecording))
+    else if (TovixAlgCoreFlagLoad(&psRec->bRecording))
     {
         TovixAlgCoreMeasrecRecStop(psRec);
         // Served even when another requester's stop is pending.
-        TovixAlgCoreMeasrecRecSetFlag(&psRec->bStopRequest, 1);
+        TovixAlgCoreFlagStore(&psRec->bStopRequest, 1);
         TovixAlgCoreMeasrecRecProcess(psRec);
     }
 }
@@ -915,7 +915,8 @@ void IOManager::reportLatency()
     }
     else
         message("Overall input output latency not available.", TOVIX_MESSAGE_INFO);
-    m_psCore->sMainParams.fLatencyMs = O;
+    // Read by the processing thread (and the measurement jobs) while frames run.
+    TovixAlgCoreFieldStore(&m_psCore->sMainParams.fLatencyMs, O);
 }
 
 void IOManager::setFpuMode(bool bFlush)

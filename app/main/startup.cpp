@@ -321,11 +321,11 @@ void TovixMain::stopRealtimeProcessing()
     {
         if (bIo)
             m_pIoManager->holdFrames();
-        if (TovixAlgCoreMeasrecRecFlag(&psRec->bRecording))
+        if (TovixAlgCoreFlagLoad(&psRec->bRecording))
         {
             TovixAlgCoreMeasrecRecStop(psRec);
             // Served even when another requester's stop is pending.
-            TovixAlgCoreMeasrecRecSetFlag(&psRec->bStopRequest, 1);
+            TovixAlgCoreFlagStore(&psRec->bStopRequest, 1);
             TovixAlgCoreMeasrecRecProcess(psRec);
         }
         // The stop is served by a finishing job; the files (and the path the

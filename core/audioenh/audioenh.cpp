@@ -122,7 +122,7 @@ tTovixAlgCoreAudioenh* TovixAlgCoreAudioenhInit(tTovixAlgCoreMemManagement* psMe
 
 void TovixAlgCoreAudioenhProcess(tTovixAlgCoreAudioenh* ps, T_FLOAT** ppfAudioIn, T_FLOAT** ppfMic, T_FLOAT** ppfOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int F = ps->iFrameshift;
     const int S = ps->iNumSpatialSources;
     const int L = ps->iNumStdLspOut;
@@ -159,7 +159,6 @@ void TovixAlgCoreAudioenhProcess(tTovixAlgCoreAudioenh* ps, T_FLOAT** ppfAudioIn
 
     for (int l = 0; l < L; ++l)
         TovixPalCopy1DFloat(ps->ppfSpatialpanning[l], ppfOut[l], F);
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreAudioenhReset(tTovixAlgCoreAudioenh* ps)

@@ -114,7 +114,7 @@ tTovixAlgCoreCommonAagc* TovixAlgCoreCommonAagcInit(tTovixAlgCoreMemManagement* 
 
 void TovixAlgCoreCommonAagcProcess(tTovixAlgCoreCommonAagc* ps, T_FLOAT** ppfFrame, T_FLOAT* pfGains)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int M = ps->iNumChannels;
     const int R = ps->iFrameshift;
     for (int c = 0; c < M; c++)
@@ -168,7 +168,6 @@ void TovixAlgCoreCommonAagcProcess(tTovixAlgCoreCommonAagc* ps, T_FLOAT** ppfFra
     }
     ps->iFrameCounter = bDecide ? 0 : ps->iFrameCounter + 1;
     copyFrame(ppfFrame, ps->ppfOut, M, R);
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonAagcReset(tTovixAlgCoreCommonAagc* ps)

@@ -176,8 +176,7 @@ tTovixAlgCoreCommonAgc* TovixAlgCoreCommonAgcInit(tTovixAlgCoreMemManagement* ps
 void TovixAlgCoreCommonAgcProcess(tTovixAlgCoreCommonAgc* ps, tTovixAlgCoreComplex** ppcSpectra, T_FLOAT** ppfVad,
                                   T_FLOAT** ppfNoise)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const T_INT C = ps->iNumChannels;
     const T_INT K = ps->iNumBins;
     const T_INT B = ps->iNumMelFB;
@@ -263,8 +262,6 @@ void TovixAlgCoreCommonAgcProcess(tTovixAlgCoreCommonAgc* ps, tTovixAlgCoreCompl
             pcX[k].im *= fGain;
         }
     }
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonAgcReset(tTovixAlgCoreCommonAgc* ps)

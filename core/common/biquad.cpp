@@ -54,22 +54,18 @@ const tTovixAlgCoreModuleType kType =
 
 // ------------------------------------------------------------ snapshots
 
+typedef tTovixAlgCoreCommonBiquadSet tSet;
+const tTovixAlgCoreModuleArray kSetArrays[] = {
+    TOVIX_MODULE_ARRAY(tSet, ppfNumerator, ps->iAllocBiquads, 3),
+    TOVIX_MODULE_ARRAY(tSet, ppfDenominator, ps->iAllocBiquads, 2),
+    TOVIX_MODULE_ARRAY(tSet, pppfMemInput, ps->iNumChannels, ps->iAllocBiquads, 2),
+    TOVIX_MODULE_ARRAY(tSet, pppfMemOutput, ps->iNumChannels, ps->iAllocBiquads, 2),
+};
+const tTovixAlgCoreRecordType kSetType = TOVIX_RECORD_TYPE(tSet, "psBiquadSet", kSetArrays);
+
 void freeSet(tTovixAlgCoreCommonBiquad* psBiquad, tTovixAlgCoreCommonBiquadSet* psSet)
 {
-    if (psSet == nullptr)
-        return;
-    tTovixAlgCoreMemManagement* psMem = psBiquad->psMemManagement;
-    const int n = psSet->iAllocBiquads;
-    const int c = psSet->iNumChannels;
-    if (psSet->ppfNumerator != nullptr)
-        TovixAlgCoreMemmanFree2D(&psSet->ppfNumerator, n, 3, sizeof(T_FLOAT), psMem);
-    if (psSet->ppfDenominator != nullptr)
-        TovixAlgCoreMemmanFree2D(&psSet->ppfDenominator, n, 2, sizeof(T_FLOAT), psMem);
-    if (psSet->pppfMemInput != nullptr)
-        TovixAlgCoreMemmanFree3D(&psSet->pppfMemInput, c, n, 2, sizeof(T_FLOAT), psMem);
-    if (psSet->pppfMemOutput != nullptr)
-        TovixAlgCoreMemmanFree3D(&psSet->pppfMemOutput, c, n, 2, sizeof(T_FLOAT), psMem);
-    TovixAlgCoreMemmanFree0D(&psSet, sizeof(tTovixAlgCoreCommonBiquadSet), psMem);
+    TovixAlgCoreRecordFree(&kSetType, &psSet, psBiquad->psMemManagement);
 }
 
 // Frees the blocks the processing thread gave back.
@@ -216,29 +212,15 @@ int TovixAlgCoreCommonBiquadCommit(tTovixAlgCoreCommonBiquad* psBiquad)
         return 1;
     collectRetired(psBiquad);
     tTovixAlgCoreMemManagement* psMem = psBiquad->psMemManagement;
-    tTovixAlgCoreCommonBiquadSet* psSet = nullptr;
-    if (TovixAlgCoreMemmanAlloc0D(&psSet, sizeof(tTovixAlgCoreCommonBiquadSet), "psBiquadSet", psMem) != 0)
-    {
-        TovixAlgCoreMessage("Biquad: could not allocate the coefficient set; the previous coefficients stay.",
-                            TOVIX_MESSAGE_ERROR);
-        return 1;
-    }
     const int n = psBiquad->ppfBiquadNumerator != nullptr ? psBiquad->iNumBiquads : 0;
-    psSet->iNumBiquads = n;
-    psSet->iAllocBiquads = TovixAlgCoreAtLeastOne(n);
-    psSet->iNumChannels = psBiquad->iNumChannels;
-    psSet->uHistoryGeneration = psBiquad->uHistoryGeneration;
-    const int c = psSet->iNumChannels;
-    if (TovixAlgCoreMemmanAlloc2D(&psSet->ppfNumerator, psSet->iAllocBiquads, 3, sizeof(T_FLOAT), "ppfNumerator",
-                                  psMem) != 0 ||
-        TovixAlgCoreMemmanAlloc2D(&psSet->ppfDenominator, psSet->iAllocBiquads, 2, sizeof(T_FLOAT),
-                                  "ppfDenominator", psMem) != 0 ||
-        TovixAlgCoreMemmanAlloc3D(&psSet->pppfMemInput, c, psSet->iAllocBiquads, 2, sizeof(T_FLOAT),
-                                  "pppfBiquadMemInput", psMem) != 0 ||
-        TovixAlgCoreMemmanAlloc3D(&psSet->pppfMemOutput, c, psSet->iAllocBiquads, 2, sizeof(T_FLOAT),
-                                  "pppfBiquadMemOutput", psMem) != 0)
+    tSet* psSet = TovixAlgCoreRecordCreate<tSet>(&kSetType, psMem, [&](tSet* p) {
+        p->iNumBiquads = n;
+        p->iAllocBiquads = TovixAlgCoreAtLeastOne(n);
+        p->iNumChannels = psBiquad->iNumChannels;
+        p->uHistoryGeneration = psBiquad->uHistoryGeneration;
+    });
+    if (psSet == nullptr)
     {
-        freeSet(psBiquad, psSet);
         TovixAlgCoreMessage("Biquad: could not allocate the coefficient set; the previous coefficients stay.",
                             TOVIX_MESSAGE_ERROR);
         return 1;
@@ -378,8 +360,7 @@ void TovixAlgCoreCommonBiquadProcess(tTovixAlgCoreCommonBiquad* psBiquad, T_FLOA
         return;
     }
     tTovixAlgCoreProfiler* psProfiler = psBiquad->psProfiler;
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(psProfiler);
     {
         // Active channels run in SIMD lanes, all sections per sample; every
         // lane keeps the arithmetic of the direct-form-I section equation.
@@ -408,8 +389,6 @@ void TovixAlgCoreCommonBiquadProcess(tTovixAlgCoreCommonBiquad* psBiquad, T_FLOA
         TovixPalBiquadCascade(&sJob, asLanes, iLanes);
     }
     psBiquad->bProcessing.store(0, std::memory_order_release);
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(psProfiler);
 }
 
 int TovixAlgCoreCommonBiquadReset(tTovixAlgCoreCommonBiquad* psBiquad)

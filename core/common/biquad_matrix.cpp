@@ -135,7 +135,7 @@ void flush(tPending* psPending, int iCount, int iFrameshift)
 
 void TovixAlgCoreCommonBiquadMatrixProcess(tTovixAlgCoreCommonBiquadMatrix* ps, T_FLOAT*** pppfFrames)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     // Each element is a single-channel cascade; the elements that filter run
     // side by side in SIMD lanes (the matrix's profiler record covers them,
     // the elements' own records are not stamped).
@@ -166,7 +166,6 @@ void TovixAlgCoreCommonBiquadMatrixProcess(tTovixAlgCoreCommonBiquadMatrix* ps, 
             }
         }
     flush(asPending, iPending, ps->iFrameshift);
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonBiquadMatrixReset(tTovixAlgCoreCommonBiquadMatrix* ps)

@@ -304,7 +304,7 @@ tTovixAlgCoreCommonCalibpower* TovixAlgCoreCommonCalibpowerInit(tTovixAlgCoreMem
 
 void TovixAlgCoreCommonCalibpowerProcess(tTovixAlgCoreCommonCalibpower* ps, T_FLOAT* const* ppfIn)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int M = ps->iNumChannels;
     const int R = ps->iFrameshift;
     for (int c = 0; c < M; c++)
@@ -315,7 +315,6 @@ void TovixAlgCoreCommonCalibpowerProcess(tTovixAlgCoreCommonCalibpower* ps, T_FL
     }
     if (!TovixAlgCoreFieldLoad(&ps->bCalibrationActive))
     {
-        TovixAlgCoreProfilerStop(ps->psProfiler);
         return;
     }
 
@@ -409,7 +408,6 @@ void TovixAlgCoreCommonCalibpowerProcess(tTovixAlgCoreCommonCalibpower* ps, T_FL
                 setState(ps, c, CALIBPOWER_WAITING);
         }
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonCalibpowerApplySuggestion(tTovixAlgCoreCommonCalibpower* ps, T_INT iChannel)

@@ -402,7 +402,7 @@ tTovixAlgCoreCommonChannelstrip* TovixAlgCoreCommonChannelstripInit(tTovixAlgCor
 
 void TovixAlgCoreCommonChannelstripProcess(tTovixAlgCoreCommonChannelstrip* ps, T_FLOAT** ppfFrame)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int R = ps->iNumberEffectRows, Cols = ps->iNumberEffectColumns;
     const int C = ps->iNumChannels, F = ps->iFrameshift;
     for (int r = 0; r < R; ++r)
@@ -428,7 +428,7 @@ void TovixAlgCoreCommonChannelstripProcess(tTovixAlgCoreCommonChannelstrip* ps, 
         for (int k = 0; k < C; ++k)
         {
             tTovixAlgCoreCommonMixmatrix* psMix = ps->pppsMixingMatrices[c][k];
-            TovixAlgCoreProfilerStart(psMix->psProfiler);
+            tTovixAlgCoreProfilerScope sProfileMix(psMix->psProfiler);
             if (TovixAlgCoreFieldLoad(&psMix->bActive))
                 for (int i = 0; i < psMix->iNumInputs; ++i)
                     for (int j = 0; j < psMix->iNumOutputs; ++j)
@@ -436,14 +436,12 @@ void TovixAlgCoreCommonChannelstripProcess(tTovixAlgCoreCommonChannelstrip* ps, 
                             TovixPalMultAcc1DFloatWithScalar(ps->pppfMixerInput[i][k],
                                                              TovixAlgCoreFieldLoad(&psMix->ppfGainMatrix[i][j]),
                                                              ps->pppfMixerOutput[j][k], psMix->iFrameshift);
-            TovixAlgCoreProfilerStop(psMix->psProfiler);
         }
     }
     for (int k = 0; k < C; ++k)
         TovixPalCopy1DFloat(ps->pppfMixerOutput[0][k], ppfFrame[k], F);
     if (ps->bEnabledLimiter && ps->psLimiter != nullptr && TovixAlgCoreFieldLoad(&ps->psLimiter->bActive))
         TovixAlgCoreCommonLimiterProcess(ps->psLimiter, ppfFrame);
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonChannelstripReset(tTovixAlgCoreCommonChannelstrip* ps)

@@ -146,8 +146,7 @@ tTovixAlgCoreCommonChorus* TovixAlgCoreCommonChorusInit(tTovixAlgCoreMemManageme
 
 void TovixAlgCoreCommonChorusProcess(tTovixAlgCoreCommonChorus* ps, T_FLOAT** ppfFrame)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int N = ps->iFrameshift;
     const int L = ps->iDelayLineLength;
     // Tab-written settings, once per frame; D and A kept inside the line.
@@ -210,8 +209,6 @@ void TovixAlgCoreCommonChorusProcess(tTovixAlgCoreCommonChorus* ps, T_FLOAT** pp
     }
     ps->iWriteIndex = w;
     ps->fModulationTime = t;
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonChorusReset(tTovixAlgCoreCommonChorus* ps)

@@ -236,8 +236,7 @@ tTovixAlgCoreCommonCombiner* TovixAlgCoreCommonCombinerInit(tTovixAlgCoreMemMana
 void TovixAlgCoreCommonCombinerProcess(tTovixAlgCoreCommonCombiner* ps, tTovixAlgCoreComplex** ppcIn,
                                        tTovixAlgCoreComplex** ppcOut, T_FLOAT** ppfR, T_FLOAT*** pppfC)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int N = ps->iNumInputs;
     const int B = ps->iNumBins;
     for (int o = 0; o < ps->iNumOutputs; ++o)
@@ -307,8 +306,6 @@ void TovixAlgCoreCommonCombinerProcess(tTovixAlgCoreCommonCombiner* ps, tTovixAl
             }
         }
     }
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonCombinerReset(tTovixAlgCoreCommonCombiner* ps)

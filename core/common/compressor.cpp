@@ -95,8 +95,7 @@ void TovixAlgCoreCommonCompressorProcess(tTovixAlgCoreCommonCompressor* ps, T_FL
                                          T_FLOAT** ppfSideChain)
 {
     tTovixAlgCoreProfiler* psProfiler = ps->psProfiler;
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(psProfiler);
     const int F = ps->iFrameshift;
     const T_FLOAT fMinimum = ps->fMinimumLevel;
     for (int c = 0; c < ps->iNumChannels; ++c)
@@ -134,8 +133,6 @@ void TovixAlgCoreCommonCompressorProcess(tTovixAlgCoreCommonCompressor* ps, T_FL
         TovixAlgCoreFieldStore(&ps->pfReduction[c], fGain);
         TovixPalMult1DFloatWithScalar(ppfSignal[c], fGain * TovixAlgCoreFieldLoad(&ps->pfMakeUpGain[c]), F);
     }
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(psProfiler);
 }
 
 int TovixAlgCoreCommonCompressorReset(tTovixAlgCoreCommonCompressor* ps)

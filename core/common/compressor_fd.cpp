@@ -169,8 +169,7 @@ void TovixAlgCoreCommonCompressorFdProcess(tTovixAlgCoreCommonCompressorFd* ps, 
                                            tTovixAlgCoreComplex** ppcSideChain)
 {
     tTovixAlgCoreProfiler* psProfiler = ps->psProfiler;
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(psProfiler);
     const int S = ps->iNumSubbands;
     const T_FLOAT fMinimum = ps->fMinimumLevel;
     T_FLOAT* __restrict pfLevel = ps->pfTmpMag;
@@ -228,8 +227,6 @@ void TovixAlgCoreCommonCompressorFdProcess(tTovixAlgCoreCommonCompressorFd* ps, 
         TovixPalMult1DComplexWith1DFloat(pfReduction, ppcSignal[c], S);
         TovixPalMult1DComplexWithScalar(ppcSignal[c], TovixAlgCoreFieldLoad(&ps->pfMakeUpGain[c]), S);
     }
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(psProfiler);
 }
 
 void TovixAlgCoreCommonCompressorFdRequestThreshold(tTovixAlgCoreCommonCompressorFd* ps, T_INT iChannel,

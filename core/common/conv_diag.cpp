@@ -107,8 +107,7 @@ tTovixAlgCoreCommonConvDiag* TovixAlgCoreCommonConvDiagInit(tTovixAlgCoreMemMana
 
 void TovixAlgCoreCommonConvDiagProcess(tTovixAlgCoreCommonConvDiag* psConv, T_FLOAT** ppfInput, T_FLOAT** ppfOutput)
 {
-    if (psConv->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(psConv->psProfiler);
+    tTovixAlgCoreProfilerScope sProfileConv(psConv->psProfiler);
     if (psConv->bConvOlsEnabled && psConv->psConvOls != nullptr &&
         TovixAlgCoreFieldLoad(&psConv->psConvOls->bActive))
     {
@@ -124,8 +123,6 @@ void TovixAlgCoreCommonConvDiagProcess(tTovixAlgCoreCommonConvDiag* psConv, T_FL
         for (int c = 0; c < psConv->iNumChannels; ++c)
             TovixPalSet1DFloatToZero(ppfOutput[c], psConv->iFrameshift);
     }
-    if (psConv->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(psConv->psProfiler);
 }
 
 int TovixAlgCoreCommonConvDiagReset(tTovixAlgCoreCommonConvDiag* psConv)

@@ -30,21 +30,17 @@ const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tFir, "Fir", "Overlap-add", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 
+// A path's taps, reversed; a path without taps has no row.
+const tTovixAlgCoreModuleArray kInputArrays[] = {
+    TOVIX_MODULE_ARRAY(tInput, piFilterLength, TovixAlgCoreAtLeastOne(ps->iNumOutputs)),
+    TOVIX_MODULE_ARRAY_ROWS_MANAGED(tInput, ppfTapsReversed, TovixAlgCoreAtLeastOne(ps->iNumOutputs),
+                                    row < ps->iNumOutputs ? ps->piFilterLength[row] : 0),
+};
+const tTovixAlgCoreRecordType kInputType = TOVIX_RECORD_TYPE(tInput, "psSet", kInputArrays);
+
 void freeInputSet(tFir* ps, tInput* psSet)
 {
-    if (psSet == nullptr)
-        return;
-    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
-    const int O = TovixAlgCoreAtLeastOne(psSet->iNumOutputs);
-    for (int j = 0; psSet->ppfTapsReversed != nullptr && j < O; ++j)
-        if (psSet->ppfTapsReversed[j] != nullptr)
-            TovixAlgCoreMemmanFree1D(&psSet->ppfTapsReversed[j], psSet->piFilterLength[j],
-                                     static_cast<int>(sizeof(T_FLOAT)), psMem);
-    if (psSet->ppfTapsReversed != nullptr)
-        TovixAlgCoreMemmanFree1D(&psSet->ppfTapsReversed, O, static_cast<int>(sizeof(void*)), psMem);
-    if (psSet->piFilterLength != nullptr)
-        TovixAlgCoreMemmanFree1D(&psSet->piFilterLength, O, static_cast<int>(sizeof(T_INT)), psMem);
-    TovixAlgCoreMemmanFree0D(&psSet, static_cast<int>(sizeof(tInput)), psMem);
+    TovixAlgCoreRecordFree(&kInputType, &psSet, ps->psMemManagement);
 }
 
 tInput* buildInput(tFir* ps, int iInput)
@@ -52,35 +48,25 @@ tInput* buildInput(tFir* ps, int iInput)
     tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
     const tTovixAlgCoreCommonConvMatrixParams* psParams = ps->psParams;
     const int O = ps->iNumOutputs;
-    tInput* psSet = nullptr;
-    if (TovixAlgCoreMemmanAlloc0D(&psSet, static_cast<int>(sizeof(tInput)), "psSet", psMem) != 0)
+    tInput* psSet = TovixAlgCoreRecordCreate<tInput>(&kInputType, psMem, [&](tInput* p) { p->iNumOutputs = O; });
+    if (psSet == nullptr)
         return nullptr;
-    psSet->iNumOutputs = O;
-    if (TovixAlgCoreMemmanAlloc1D(&psSet->piFilterLength, TovixAlgCoreAtLeastOne(O), static_cast<int>(sizeof(T_INT)),
-                                  "piFilterLength", psMem) != 0 ||
-        TovixAlgCoreMemmanAlloc1D(&psSet->ppfTapsReversed, TovixAlgCoreAtLeastOne(O), static_cast<int>(sizeof(void*)),
-                                  "ppfTapsReversed", psMem) != 0)
-    {
-        freeInputSet(ps, psSet);
-        return nullptr;
-    }
     for (int j = 0; j < O; ++j)
     {
         const T_FLOAT* pfTaps = psParams->pppfImpulseResponses[iInput][j];
         int n = pfTaps != nullptr ? psParams->ppiImpulseResponseLengths[iInput][j] : 0;
         n = n > ps->iMaxLength ? ps->iMaxLength : n;
-        n = TovixAlgCoreCommonConvTrimmedLength(pfTaps, n);
-        if (n == 0)
-            continue;
-        if (TovixAlgCoreMemmanAlloc1D(&psSet->ppfTapsReversed[j], n, static_cast<int>(sizeof(T_FLOAT)),
-                                      "pfTapsReversed", psMem) != 0)
-        {
-            freeInputSet(ps, psSet);
-            return nullptr;
-        }
-        psSet->piFilterLength[j] = n;
-        TovixPalFlip1DFloatToDest(pfTaps, psSet->ppfTapsReversed[j], n);
+        psSet->piFilterLength[j] = TovixAlgCoreCommonConvTrimmedLength(pfTaps, n);
     }
+    if (TovixAlgCoreRecordAllocArray(&kInputType, psSet, "ppfTapsReversed", psMem) != 0)
+    {
+        freeInputSet(ps, psSet);
+        return nullptr;
+    }
+    for (int j = 0; j < O; ++j)
+        if (psSet->piFilterLength[j] > 0)
+            TovixPalFlip1DFloatToDest(psParams->pppfImpulseResponses[iInput][j], psSet->ppfTapsReversed[j],
+                                      psSet->piFilterLength[j]);
     return psSet;
 }
 
@@ -171,8 +157,7 @@ int TovixAlgCoreCommonConvFirSetFilter(tTovixAlgCoreCommonConvFir* psFir, T_INT 
 void TovixAlgCoreCommonConvFirProcess(tTovixAlgCoreCommonConvFir* psFir, T_FLOAT** ppfInput, T_FLOAT** ppfOutput)
 {
     tTovixAlgCoreProfiler* psProfiler = psFir->psProfiler;
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(psProfiler);
     const int N = psFir->iFrameshift;
     const int R = psFir->iRingLength;
     TovixAlgCoreCommonConvTakeOverRows(psFir->psSwap, psFir->ppsCurrent, psFir->iNumInputs, [](int) {});
@@ -208,8 +193,6 @@ void TovixAlgCoreCommonConvFirProcess(tTovixAlgCoreCommonConvFir* psFir, T_FLOAT
         }
     }
     psFir->iWritePosition = (p0 + N) % R;
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(psProfiler);
 }
 
 int TovixAlgCoreCommonConvFirReset(tTovixAlgCoreCommonConvFir* psFir)

@@ -204,8 +204,7 @@ tTovixAlgCoreCommonConvMatrix* TovixAlgCoreCommonConvMatrixInit(tTovixAlgCoreMem
 void TovixAlgCoreCommonConvMatrixProcess(tTovixAlgCoreCommonConvMatrix* psConv, T_FLOAT** ppfInput,
                                          T_FLOAT** ppfOutput)
 {
-    if (psConv->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(psConv->psProfiler);
+    tTovixAlgCoreProfilerScope sProfileConv(psConv->psProfiler);
     bool bRan = false;
     switch (TovixAlgCoreFieldLoad(&psConv->eActiveConvType))
     {
@@ -247,8 +246,6 @@ void TovixAlgCoreCommonConvMatrixProcess(tTovixAlgCoreCommonConvMatrix* psConv, 
     if (!bRan)
         for (int j = 0; j < psConv->iNumOutputs; ++j)
             TovixPalSet1DFloatToZero(ppfOutput[j], psConv->iFrameshift);
-    if (psConv->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(psConv->psProfiler);
 }
 
 int TovixAlgCoreCommonConvMatrixReset(tTovixAlgCoreCommonConvMatrix* psConv)

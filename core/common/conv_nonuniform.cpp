@@ -21,7 +21,6 @@ const int kSlots = 3;
 const int kInlineBlockFrames = 4;
 const int kFloat = static_cast<int>(sizeof(T_FLOAT));
 const int kComplex = static_cast<int>(sizeof(tCx));
-const int kPointer = static_cast<int>(sizeof(void*));
 
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tNu, bActive, "Active").byDefault(1),
@@ -177,24 +176,34 @@ void clearSet(tSet* psSet)
 
 // --------------------------------------------------------------- the set
 
-void freeJob(tJob* psJob, const tSet* psSet, int f, tTovixAlgCoreMemManagement* psMem)
-{
-    const int I = psSet->iNumInputs;
-    const int O = psSet->iNumOutputs;
-    if (psJob->ppfSignal != nullptr)
-        TovixAlgCoreMemmanFree2D(&psJob->ppfSignal, I, 2 * f, kFloat, psMem);
-    if (psJob->ppfSignalOut != nullptr)
-        TovixAlgCoreMemmanFree2D(&psJob->ppfSignalOut, O, 2 * f, kFloat, psMem);
-    if (psJob->ppcSignalIn != nullptr)
-        TovixAlgCoreMemmanFree2D(&psJob->ppcSignalIn, I, f + 1, kComplex, psMem);
-    if (psJob->ppcSignalOut != nullptr)
-        TovixAlgCoreMemmanFree2D(&psJob->ppcSignalOut, workSpectra(psSet), f + 1, kComplex, psMem);
-    if (psJob->ppfGainInternal != nullptr)
-        TovixAlgCoreMemmanFree2D(&psJob->ppfGainInternal, I, O, kFloat, psMem);
-    if (psJob->psFft != nullptr)
-        TovixAlgCorePalFftFree(psJob->psFft);
-    psJob->psFft = nullptr;
-}
+// A job record's rows (inside its block: sized through its block and set).
+const tTovixAlgCoreModuleArray kJobArrays[] = {
+    TOVIX_MODULE_ARRAY(tJob, ppfSignal, ps->psBlock->psSet->iNumInputs, 2 * ps->psBlock->iSize),
+    TOVIX_MODULE_ARRAY(tJob, ppcSignalIn, ps->psBlock->psSet->iNumInputs, ps->psBlock->iSize + 1),
+    TOVIX_MODULE_ARRAY(tJob, ppcSignalOut, workSpectra(ps->psBlock->psSet), ps->psBlock->iSize + 1),
+    TOVIX_MODULE_ARRAY_MANAGED(tJob, ppfSignalOut, ps->psBlock->psSet->iNumOutputs, 2 * ps->psBlock->iSize),
+    TOVIX_MODULE_ARRAY_MANAGED(tJob, ppfGainInternal, ps->psBlock->psSet->iNumInputs,
+                               ps->psBlock->psSet->iNumOutputs),
+};
+const tTovixAlgCoreRecordType kJobType = TOVIX_RECORD_TYPE(tJob, "psJob", kJobArrays);
+// A block size's spectra (an element of the set's psBlock); the odd block
+// only where the response reaches on.
+const tTovixAlgCoreModuleArray kBlockArrays[] = {
+    TOVIX_MODULE_ARRAY(tBlock, pppcImpres, ps->psSet->iNumInputs, pathOutputs(ps->psSet), ps->iSize + 1),
+    TOVIX_MODULE_ARRAY(tBlock, ppbUsed, ps->psSet->iNumInputs, pathOutputs(ps->psSet)),
+    TOVIX_MODULE_ARRAY_MANAGED(tBlock, pppcImpresOdd, ps->psSet->iNumInputs, pathOutputs(ps->psSet), ps->iSize + 1),
+    TOVIX_MODULE_ARRAY_MANAGED(tBlock, ppbUsedOdd, ps->psSet->iNumInputs, pathOutputs(ps->psSet)),
+};
+const tTovixAlgCoreRecordType kBlockType = TOVIX_RECORD_TYPE(tBlock, "psBlock", kBlockArrays);
+// The set: the input ring, the block sizes and the head set of every input
+// (per channel or per input, whichever the set is).
+const tTovixAlgCoreModuleArray kSetArrays[] = {
+    TOVIX_MODULE_ARRAY(tSet, ppfSignalBuffer, TovixAlgCoreAtLeastOne(ps->iNumInputs), ps->iRingLength),
+    TOVIX_MODULE_ARRAY(tSet, psBlock, TovixAlgCoreAtLeastOne(ps->iNumBlocks)),
+    TOVIX_MODULE_ARRAY_OF_POINTERS_MANAGED(tSet, ppsHeadChannel, TovixAlgCoreAtLeastOne(ps->iNumInputs)),
+    TOVIX_MODULE_ARRAY_OF_POINTERS_MANAGED(tSet, ppsHeadInput, TovixAlgCoreAtLeastOne(ps->iNumInputs)),
+};
+const tTovixAlgCoreRecordType kSetType = TOVIX_RECORD_TYPE(tSet, "psSet", kSetArrays);
 
 // Frees a set and its head sets (pfFreeHead(set, i) for every input); the
 // set's jobs must be done.
@@ -204,39 +213,21 @@ void freeSet(tSet* psSet, FreeHead pfFreeHead)
     if (psSet == nullptr)
         return;
     tTovixAlgCoreMemManagement* psMem = psSet->psMem;
-    const int I = psSet->iNumInputs;
-    if (psSet->psBlock != nullptr)
+    for (int b = 0; psSet->psBlock != nullptr && b < psSet->iNumBlocks; ++b)
     {
-        for (int b = 0; b < psSet->iNumBlocks; ++b)
+        tBlock* psBlock = &psSet->psBlock[b];
+        for (int s = 0; s < kSlots; ++s)
         {
-            tBlock* psBlock = &psSet->psBlock[b];
-            const int f = psBlock->iSize;
-            for (int s = 0; s < kSlots; ++s)
-                freeJob(&psBlock->pBlockJobs[s], psSet, f, psMem);
-            if (psBlock->pppcImpres != nullptr)
-                TovixAlgCoreMemmanFree3D(&psBlock->pppcImpres, I, pathOutputs(psSet), f + 1, kComplex, psMem);
-            if (psBlock->pppcImpresOdd != nullptr)
-                TovixAlgCoreMemmanFree3D(&psBlock->pppcImpresOdd, I, pathOutputs(psSet), f + 1, kComplex, psMem);
-            if (psBlock->ppbUsed != nullptr)
-                TovixAlgCoreMemmanFree2D(&psBlock->ppbUsed, I, pathOutputs(psSet), static_cast<int>(sizeof(T_BOOL)),
-                                         psMem);
-            if (psBlock->ppbUsedOdd != nullptr)
-                TovixAlgCoreMemmanFree2D(&psBlock->ppbUsedOdd, I, pathOutputs(psSet),
-                                         static_cast<int>(sizeof(T_BOOL)), psMem);
+            TovixAlgCoreRecordFreeArrays(&kJobType, &psBlock->pBlockJobs[s], psMem);
+            if (psBlock->pBlockJobs[s].psFft != nullptr)
+                TovixAlgCorePalFftFree(psBlock->pBlockJobs[s].psFft);
+            psBlock->pBlockJobs[s].psFft = nullptr;
         }
-        TovixAlgCoreMemmanFree1D(&psSet->psBlock, TovixAlgCoreAtLeastOne(psSet->iNumBlocks),
-                                 static_cast<int>(sizeof(tBlock)), psMem);
+        TovixAlgCoreRecordFreeArrays(&kBlockType, psBlock, psMem);
     }
-    for (int i = 0; i < I; ++i)
+    for (int i = 0; i < psSet->iNumInputs; ++i)
         pfFreeHead(psSet, i);
-    if (psSet->ppsHeadChannel != nullptr)
-        TovixAlgCoreMemmanFree1D(&psSet->ppsHeadChannel, TovixAlgCoreAtLeastOne(I), kPointer, psMem);
-    if (psSet->ppsHeadInput != nullptr)
-        TovixAlgCoreMemmanFree1D(&psSet->ppsHeadInput, TovixAlgCoreAtLeastOne(I), kPointer, psMem);
-    if (psSet->ppfSignalBuffer != nullptr)
-        TovixAlgCoreMemmanFree2D(&psSet->ppfSignalBuffer, TovixAlgCoreAtLeastOne(I), psSet->iRingLength, kFloat,
-                                 psMem);
-    TovixAlgCoreMemmanFree0D(&psSet, static_cast<int>(sizeof(tSet)), psMem);
+    TovixAlgCoreRecordFree(&kSetType, &psSet, psMem);
 }
 
 // Builds a set: blocks from the longest response, their spectra through
@@ -248,41 +239,35 @@ int buildSet(tTovixAlgCoreMemManagement* psMem, int N, int I, int O, bool bDiago
              BuildHead pfBuildHead, FreeHead pfFreeHead, tSet** ppsOut)
 {
     *ppsOut = nullptr;
-    tSet* psSet = nullptr;
-    if (TovixAlgCoreMemmanAlloc0D(&psSet, static_cast<int>(sizeof(tSet)), "psSet", psMem) != 0)
-        return 1;
-    psSet->psMem = psMem;
-    psSet->iFrameshift = N;
-    psSet->iNumInputs = I;
-    psSet->iNumOutputs = O;
-    psSet->bDiagonal = bDiagonal ? 1 : 0;
     int iRing = 2 * N;
     const int iBlocks = TovixAlgCoreCommonConvNonuniformPartition(iLength, N, nullptr, 0, &iRing);
-    // One record per block size: the blocks come in pairs (the last may
-    // stand alone).
-    const int iLevels = (iBlocks + 1) / 2;
-    psSet->iRingLength = iRing;
+    tSet* psSet = TovixAlgCoreRecordCreate<tSet>(&kSetType, psMem, [&](tSet* p) {
+        p->psMem = psMem;
+        p->iFrameshift = N;
+        p->iNumInputs = I;
+        p->iNumOutputs = O;
+        p->bDiagonal = bDiagonal ? 1 : 0;
+        p->iRingLength = iRing;
+        // One record per block size: the blocks come in pairs (the last may
+        // stand alone).
+        p->iNumBlocks = (iBlocks + 1) / 2;
+    });
+    if (psSet == nullptr)
+        return 1;
     int iResult = 0;
     auto fail = [&](int iCode) {
         if (iResult == 0)
             iResult = iCode;
     };
-    if (TovixAlgCoreMemmanAlloc2D(&psSet->ppfSignalBuffer, TovixAlgCoreAtLeastOne(I), iRing, kFloat,
-                                  "ppfSignalBuffer", psMem) != 0)
-        fail(1);
-    if (iResult == 0 && TovixAlgCoreMemmanAlloc1D(&psSet->psBlock, TovixAlgCoreAtLeastOne(iLevels),
-                                                  static_cast<int>(sizeof(tBlock)), "psBlock", psMem) != 0)
-        fail(1);
     T_FLOAT* pfWork = nullptr;  // "pfPartImpresZeroPadded", sized for the largest block
     int iWorkLength = 0;
-    if (iResult == 0)
     {
         // Blocks come in pairs of one size (the last may stand alone): one
         // record per size, the even block at 2f, the odd one at 3f.
         int piSizes[64];
         const int n = TovixAlgCoreCommonConvNonuniformPartition(iLength, N, piSizes, 64, nullptr);
         int iLevel = 0;
-        for (int b = 0; b < n; b += 2)
+        for (int b = 0; b < n && iLevel < psSet->iNumBlocks; b += 2)
         {
             tBlock* psBlock = &psSet->psBlock[iLevel++];
             psBlock->iSize = piSizes[b];
@@ -291,25 +276,21 @@ int buildSet(tTovixAlgCoreMemManagement* psMem, int N, int I, int O, bool bDiago
             psBlock->pppcImpresOdd = nullptr;
             iWorkLength = 2 * piSizes[b] > iWorkLength ? 2 * piSizes[b] : iWorkLength;
         }
-        psSet->iNumBlocks = iLevel;
-        if (iWorkLength > 0 &&
+        if (iLevel != psSet->iNumBlocks)
+            fail(1);
+        if (iResult == 0 && iWorkLength > 0 &&
             TovixAlgCoreMemmanAlloc1D(&pfWork, iWorkLength, kFloat, "pfPartImpresZeroPadded", psMem) != 0)
             fail(1);
     }
-    const int iWork = bDiagonal ? 1 : O;
     const int iPathOut = bDiagonal ? 1 : O;
     for (int b = 0; iResult == 0 && b < psSet->iNumBlocks; ++b)
     {
         tBlock* psBlock = &psSet->psBlock[b];
         const int f = psBlock->iSize;
         const bool bOdd = 2 * b + 1 < iBlocks;
-        if (TovixAlgCoreMemmanAlloc3D(&psBlock->pppcImpres, I, iPathOut, f + 1, kComplex, "pppcImpres", psMem) != 0 ||
-            TovixAlgCoreMemmanAlloc2D(&psBlock->ppbUsed, I, iPathOut, static_cast<int>(sizeof(T_BOOL)), "ppbUsed",
-                                      psMem) != 0 ||
-            (bOdd && (TovixAlgCoreMemmanAlloc3D(&psBlock->pppcImpresOdd, I, iPathOut, f + 1, kComplex,
-                                                "pppcImpres", psMem) != 0 ||
-                      TovixAlgCoreMemmanAlloc2D(&psBlock->ppbUsedOdd, I, iPathOut, static_cast<int>(sizeof(T_BOOL)),
-                                                "ppbUsed", psMem) != 0)))
+        if (TovixAlgCoreRecordAllocArrays(&kBlockType, psBlock, psMem) != 0 ||
+            (bOdd && (TovixAlgCoreRecordAllocArray(&kBlockType, psBlock, "pppcImpresOdd", psMem) != 0 ||
+                      TovixAlgCoreRecordAllocArray(&kBlockType, psBlock, "ppbUsedOdd", psMem) != 0)))
         {
             fail(1);
             break;
@@ -319,17 +300,9 @@ int buildSet(tTovixAlgCoreMemManagement* psMem, int N, int I, int O, bool bDiago
             tJob* psJob = &psBlock->pBlockJobs[s];
             psJob->psBlock = psBlock;
             psJob->psPrevious = &psBlock->pBlockJobs[(s + kSlots - 1) % kSlots];
-            if (TovixAlgCoreMemmanAlloc2D(&psJob->ppfSignal, I, 2 * f, kFloat, "psBlock.psJob.ppfSignal", psMem) != 0 ||
-                TovixAlgCoreMemmanAlloc2D(&psJob->ppcSignalIn, I, f + 1, kComplex, "ppcSignalIn", psMem) != 0 ||
-                TovixAlgCoreMemmanAlloc2D(&psJob->ppcSignalOut, iWork, f + 1, kComplex, "ppcSignalOut", psMem) != 0)
-            {
-                fail(1);
-                break;
-            }
-            if (!bDiagonal &&
-                (TovixAlgCoreMemmanAlloc2D(&psJob->ppfSignalOut, O, 2 * f, kFloat, "psBlock.psJob.ppfSignal",
-                                           psMem) != 0 ||
-                 TovixAlgCoreMemmanAlloc2D(&psJob->ppfGainInternal, I, O, kFloat, "ppfGainInternal", psMem) != 0))
+            if (TovixAlgCoreRecordAllocArrays(&kJobType, psJob, psMem) != 0 ||
+                (!bDiagonal && (TovixAlgCoreRecordAllocArray(&kJobType, psJob, "ppfSignalOut", psMem) != 0 ||
+                                TovixAlgCoreRecordAllocArray(&kJobType, psJob, "ppfGainInternal", psMem) != 0)))
             {
                 fail(1);
                 break;
@@ -369,10 +342,7 @@ int buildSet(tTovixAlgCoreMemManagement* psMem, int N, int I, int O, bool bDiago
     if (pfWork != nullptr)
         TovixAlgCoreMemmanFree1D(&pfWork, iWorkLength, kFloat, psMem);
     if (iResult == 0 &&
-        (bDiagonal ? TovixAlgCoreMemmanAlloc1D(&psSet->ppsHeadChannel, TovixAlgCoreAtLeastOne(I), kPointer,
-                                               "ppsHeadChannel", psMem)
-                   : TovixAlgCoreMemmanAlloc1D(&psSet->ppsHeadInput, TovixAlgCoreAtLeastOne(I), kPointer,
-                                               "ppsHeadInput", psMem)) != 0)
+        TovixAlgCoreRecordAllocArray(&kSetType, psSet, bDiagonal ? "ppsHeadChannel" : "ppsHeadInput", psMem) != 0)
         fail(1);
     for (int i = 0; iResult == 0 && i < I; ++i)
         if (!pfBuildHead(psSet, i))
@@ -406,10 +376,8 @@ void processSet(tSet* psSet, tTovixAlgCoreProfiler* psProfiler, tTovixAlgCorePro
                 tTovixAlgCoreProfiler* psAdd, const T_FLOAT* pfGainIn, T_FLOAT* const* ppfGainPath,
                 const T_FLOAT* pfGainOut, T_FLOAT** ppfInput, T_FLOAT** ppfOutput, Head pfHead)
 {
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(psProfiler);
-    if (psBuffer != nullptr)
-        TovixAlgCoreProfilerStart(psBuffer);
+    tTovixAlgCoreProfilerScope sProfile(psProfiler);
+    tTovixAlgCoreProfilerScope sProfileBuffer(psBuffer);
     const int N = psSet->iFrameshift;
     const int I = psSet->iNumInputs;
     const int O = psSet->iNumOutputs;
@@ -426,13 +394,11 @@ void processSet(tSet* psSet, tTovixAlgCoreProfiler* psProfiler, tTovixAlgCorePro
             TovixPalMult1DFloatWithScalar(pfRing, TovixAlgCoreFieldLoad(&pfGainIn[i]), N);
         }
     }
-    if (psBuffer != nullptr)
-        TovixAlgCoreProfilerStop(psBuffer);
+    sProfileBuffer.Stop();
 
     pfHead(ppfInput, ppfOutput);
 
-    if (psAdd != nullptr)
-        TovixAlgCoreProfilerStart(psAdd);
+    tTovixAlgCoreProfilerScope sProfileAdd(psAdd);
     for (int b = 0; b < psSet->iNumBlocks; ++b)
     {
         tBlock* psBlock = &psSet->psBlock[b];
@@ -495,10 +461,7 @@ void processSet(tSet* psSet, tTovixAlgCoreProfiler* psProfiler, tTovixAlgCorePro
     if (bLargeDue)
         psSet->sBufferingJob = TovixAlgCoreJobmanAddJob(&bufferingJob, psSet, w, false);
     psSet->iWritePosition = w + N >= psSet->iRingLength ? 0 : w + N;
-    if (psAdd != nullptr)
-        TovixAlgCoreProfilerStop(psAdd);
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(psProfiler);
+    sProfileAdd.Stop();
 }
 
 // Profiler nodes "Buffer" and "Add" under the engine's record (when it has one).

@@ -38,7 +38,7 @@ const tTovixAlgCoreModuleType kType =
 
 void freeInputSet(tOla* ps, tInput* psSet)
 {
-    TovixAlgCoreCommonConvInputSetFree(ps->psMemManagement, psSet, ps->iNumBins);
+    TovixAlgCoreCommonConvInputSetFree(ps->psMemManagement, psSet);
 }
 
 // Partitions of every path of input i: the transfer function of each block
@@ -173,8 +173,7 @@ int TovixAlgCoreCommonConvOlaSetFilter(tTovixAlgCoreCommonConvOla* psOla, T_INT 
 void TovixAlgCoreCommonConvOlaProcess(tTovixAlgCoreCommonConvOla* psOla, T_FLOAT** ppfInput, T_FLOAT** ppfOutput)
 {
     tTovixAlgCoreProfiler* psProfiler = psOla->psProfiler;
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(psProfiler);
     const int B = psOla->iNumBins;
     const tTovixAlgCoreCommonConvMatrixParams* psParams = psOla->psParams;
     TovixAlgCoreCommonConvTakeOverRows(psOla->psSwap, psOla->ppsCurrent, psOla->iNumInputs, [](int) {});
@@ -233,8 +232,6 @@ void TovixAlgCoreCommonConvOlaProcess(tTovixAlgCoreCommonConvOla* psOla, T_FLOAT
             TovixPalMult1DComplexWithScalar(pcOut, TovixAlgCoreFieldLoad(&psParams->pfGainFactorOutput[j]), B);
     }
     TovixAlgCoreCommonFilterbankSynthesisProcess(psOla->psSynthesis, psOla->ppcOutputBufferFreq, ppfOutput);
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(psProfiler);
 }
 
 int TovixAlgCoreCommonConvOlaReset(tTovixAlgCoreCommonConvOla* psOla)

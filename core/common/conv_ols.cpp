@@ -34,6 +34,12 @@ const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tOls, "Ols", "Overlap-save", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 
+const tTovixAlgCoreModuleArray kChannelArrays[] = {
+    TOVIX_MODULE_ARRAY(tChannel, ppcFilter, ps->iNumBlocks, ps->iNumBins),
+    TOVIX_MODULE_ARRAY(tChannel, ppcInputBufferFreq, ps->iNumBlocks, ps->iNumBins),
+};
+const tTovixAlgCoreRecordType kChannelType = TOVIX_RECORD_TYPE(tChannel, "psSet", kChannelArrays);
+
 void freeChannelSet(tOls* ps, tChannel* psSet)
 {
     TovixAlgCoreCommonConvOlsFreeChannel(ps, psSet);
@@ -159,19 +165,13 @@ tTovixAlgCoreCommonConvOlsChannel* TovixAlgCoreCommonConvOlsBuildChannel(tTovixA
         iTaps = 0;
     const int P = TovixAlgCoreCommonConvNumBlocks(iTaps, N);
     tTovixAlgCoreMemManagement* psMem = psOls->psMemManagement;
-    tChannel* psSet = nullptr;
-    if (TovixAlgCoreMemmanAlloc0D(&psSet, static_cast<int>(sizeof(tChannel)), "psSet", psMem) != 0)
+    tChannel* psSet = TovixAlgCoreRecordCreate<tChannel>(&kChannelType, psMem, [&](tChannel* p) {
+        p->iNumBlocks = P;
+        p->iInputBufferOffset = 0;
+        p->iNumBins = B;
+    });
+    if (psSet == nullptr)
         return nullptr;
-    psSet->iNumBlocks = P;
-    psSet->iInputBufferOffset = 0;
-    if (TovixAlgCoreMemmanAlloc2D(&psSet->ppcFilter, P, B, static_cast<int>(sizeof(tTovixAlgCoreComplex)),
-                                  "ppcFilter", psMem) != 0 ||
-        TovixAlgCoreMemmanAlloc2D(&psSet->ppcInputBufferFreq, P, B, static_cast<int>(sizeof(tTovixAlgCoreComplex)),
-                                  "ppcInputBufferFreq", psMem) != 0)
-    {
-        TovixAlgCoreCommonConvOlsFreeChannel(psOls, psSet);
-        return nullptr;
-    }
     for (int k = 0; k < P; ++k)
     {
         const int iFirst = k * N;
@@ -185,15 +185,7 @@ tTovixAlgCoreCommonConvOlsChannel* TovixAlgCoreCommonConvOlsBuildChannel(tTovixA
 
 void TovixAlgCoreCommonConvOlsFreeChannel(tTovixAlgCoreCommonConvOls* psOls, tTovixAlgCoreCommonConvOlsChannel* psSet)
 {
-    if (psSet == nullptr)
-        return;
-    tTovixAlgCoreMemManagement* psMem = psOls->psMemManagement;
-    const int iElement = static_cast<int>(sizeof(tTovixAlgCoreComplex));
-    if (psSet->ppcFilter != nullptr)
-        TovixAlgCoreMemmanFree2D(&psSet->ppcFilter, psSet->iNumBlocks, psOls->iNumBins, iElement, psMem);
-    if (psSet->ppcInputBufferFreq != nullptr)
-        TovixAlgCoreMemmanFree2D(&psSet->ppcInputBufferFreq, psSet->iNumBlocks, psOls->iNumBins, iElement, psMem);
-    TovixAlgCoreMemmanFree0D(&psSet, static_cast<int>(sizeof(tChannel)), psMem);
+    TovixAlgCoreRecordFree(&kChannelType, &psSet, psOls->psMemManagement);
 }
 
 int TovixAlgCoreCommonConvOlsSetFilter(tTovixAlgCoreCommonConvOls* psOls, T_INT iChannel)
@@ -226,8 +218,7 @@ void TovixAlgCoreCommonConvOlsProcessSets(tTovixAlgCoreCommonConvOls* psOls,
                                           T_FLOAT** ppfOutput)
 {
     tTovixAlgCoreProfiler* psProfiler = psOls->psProfiler;
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(psProfiler);
     const int N = psOls->iFrameshift;
     const int F = psOls->iFftLength;
     const int B = psOls->iNumBins;
@@ -261,8 +252,6 @@ void TovixAlgCoreCommonConvOlsProcessSets(tTovixAlgCoreCommonConvOls* psOls,
         TovixAlgCorePalFftInverseReal(psOls->psFft, pcOut, psOls->pfOutputBufferTime);
         TovixPalCopy1DFloat(psOls->pfOutputBufferTime + F - N, ppfOutput[c], N);
     }
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(psProfiler);
 }
 
 void TovixAlgCoreCommonConvOlsProcess(tTovixAlgCoreCommonConvOls* psOls, T_FLOAT** ppfInput, T_FLOAT** ppfOutput)

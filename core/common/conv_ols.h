@@ -34,6 +34,7 @@ typedef struct tTovixAlgCoreCommonConvOlsChannel
 {
     T_INT iNumBlocks;                          // partitions P, at least 1
     T_INT iInputBufferOffset;                  // history slot of the newest spectrum, below P
+    T_INT iNumBins;                            // B, the owner's bins when built
     tTovixAlgCoreComplex** ppcFilter;          // [P][B] partition spectra
     tTovixAlgCoreComplex** ppcInputBufferFreq; // [P][B] circular history of input spectra
 } tTovixAlgCoreCommonConvOlsChannel;

@@ -37,6 +37,18 @@ const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tOls, "OlsCpu", "Overlap-save CPU", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 
+// Partitions of each path (rows of their own length, outputs beyond the
+// count get none) and the history of the longest path.
+const tTovixAlgCoreModuleArray kInputArrays[] = {
+    TOVIX_MODULE_ARRAY(tInput, piNumberBlocks, TovixAlgCoreAtLeastOne(ps->iNumOutputs)),
+    TOVIX_MODULE_ARRAY_MATRIX_ROWS_MANAGED(tInput, pppcFilter, TovixAlgCoreAtLeastOne(ps->iNumOutputs),
+                                           row < ps->iNumOutputs ? ps->piNumberBlocks[row] : 0, ps->iNumBins),
+    TOVIX_MODULE_ARRAY_ROWS_MANAGED(tInput, ppbNonSparseIndicatorFilter, TovixAlgCoreAtLeastOne(ps->iNumOutputs),
+                                    row < ps->iNumOutputs ? ps->piNumberBlocks[row] : 0),
+    TOVIX_MODULE_ARRAY_MANAGED(tInput, ppcInputBufferFreq, ps->iMaxNumberBlocks, ps->iNumBins),
+};
+const tTovixAlgCoreRecordType kInputType = TOVIX_RECORD_TYPE(tInput, "psSet", kInputArrays);
+
 void freeInputSet(tOls* ps, tInput* psSet)
 {
     TovixAlgCoreCommonConvOlsCpuFreeInput(ps, psSet);
@@ -128,67 +140,32 @@ tTovixAlgCoreCommonConvOlsCpuInput* TovixAlgCoreCommonConvInputSetAlloc(tTovixAl
                                                                         T_INT iNumBins)
 {
     const int O = iNumOutputs < 0 ? 0 : iNumOutputs;
-    const int iElement = static_cast<int>(sizeof(tTovixAlgCoreComplex));
-    tInput* psSet = nullptr;
-    if (TovixAlgCoreMemmanAlloc0D(&psSet, static_cast<int>(sizeof(tInput)), "psSet", psMem) != 0)
+    tInput* psSet = TovixAlgCoreRecordCreate<tInput>(&kInputType, psMem, [&](tInput* p) {
+        p->iNumOutputs = O;
+        p->iNumBins = iNumBins;
+    });
+    if (psSet == nullptr)
         return nullptr;
-    psSet->iNumOutputs = O;
-    bool bFailed =
-        TovixAlgCoreMemmanAlloc1D(&psSet->piNumberBlocks, TovixAlgCoreAtLeastOne(O), static_cast<int>(sizeof(T_INT)),
-                                  "piNumberBlocks", psMem) != 0 ||
-        TovixAlgCoreMemmanAlloc1D(&psSet->pppcFilter, TovixAlgCoreAtLeastOne(O), static_cast<int>(sizeof(void*)),
-                                  "pppcFilter", psMem) != 0 ||
-        TovixAlgCoreMemmanAlloc1D(&psSet->ppbNonSparseIndicatorFilter, TovixAlgCoreAtLeastOne(O),
-                                  static_cast<int>(sizeof(void*)), "ppbNonSparseIndicatorFilter", psMem) != 0;
     int iMax = 1;
-    for (int j = 0; !bFailed && j < O; ++j)
+    for (int j = 0; j < O; ++j)
     {
-        const int P = piBlocks[j] < 1 ? 1 : piBlocks[j];
-        // The count is set first, so that the release frees whatever part
-        // of this output was allocated.
-        psSet->piNumberBlocks[j] = P;
-        iMax = P > iMax ? P : iMax;
-        bFailed = TovixAlgCoreMemmanAlloc2D(&psSet->pppcFilter[j], P, iNumBins, iElement, "ppcFilter", psMem) != 0 ||
-                  TovixAlgCoreMemmanAlloc1D(&psSet->ppbNonSparseIndicatorFilter[j], P,
-                                            static_cast<int>(sizeof(T_BOOL)), "pbNonSparseIndicatorFilter",
-                                            psMem) != 0;
+        psSet->piNumberBlocks[j] = piBlocks[j] < 1 ? 1 : piBlocks[j];
+        iMax = psSet->piNumberBlocks[j] > iMax ? psSet->piNumberBlocks[j] : iMax;
     }
     psSet->iMaxNumberBlocks = iMax;
-    if (bFailed || TovixAlgCoreMemmanAlloc2D(&psSet->ppcInputBufferFreq, iMax, iNumBins, iElement,
-                                             "ppcInputBufferFreq", psMem) != 0)
+    if (TovixAlgCoreRecordAllocArray(&kInputType, psSet, "pppcFilter", psMem) != 0 ||
+        TovixAlgCoreRecordAllocArray(&kInputType, psSet, "ppbNonSparseIndicatorFilter", psMem) != 0 ||
+        TovixAlgCoreRecordAllocArray(&kInputType, psSet, "ppcInputBufferFreq", psMem) != 0)
     {
-        TovixAlgCoreCommonConvInputSetFree(psMem, psSet, iNumBins);
+        TovixAlgCoreCommonConvInputSetFree(psMem, psSet);
         return nullptr;
     }
     return psSet;
 }
 
-void TovixAlgCoreCommonConvInputSetFree(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreCommonConvOlsCpuInput* psSet,
-                                        T_INT iNumBins)
+void TovixAlgCoreCommonConvInputSetFree(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreCommonConvOlsCpuInput* psSet)
 {
-    if (psSet == nullptr)
-        return;
-    const int B = iNumBins;
-    const int O = TovixAlgCoreAtLeastOne(psSet->iNumOutputs);
-    const int iElement = static_cast<int>(sizeof(tTovixAlgCoreComplex));
-    for (int j = 0; j < O; ++j)
-    {
-        const int P = psSet->piNumberBlocks != nullptr ? psSet->piNumberBlocks[j] : 0;
-        if (psSet->pppcFilter != nullptr && psSet->pppcFilter[j] != nullptr)
-            TovixAlgCoreMemmanFree2D(&psSet->pppcFilter[j], P, B, iElement, psMem);
-        if (psSet->ppbNonSparseIndicatorFilter != nullptr && psSet->ppbNonSparseIndicatorFilter[j] != nullptr)
-            TovixAlgCoreMemmanFree1D(&psSet->ppbNonSparseIndicatorFilter[j], P, static_cast<int>(sizeof(T_BOOL)),
-                                     psMem);
-    }
-    if (psSet->pppcFilter != nullptr)
-        TovixAlgCoreMemmanFree1D(&psSet->pppcFilter, O, static_cast<int>(sizeof(void*)), psMem);
-    if (psSet->ppbNonSparseIndicatorFilter != nullptr)
-        TovixAlgCoreMemmanFree1D(&psSet->ppbNonSparseIndicatorFilter, O, static_cast<int>(sizeof(void*)), psMem);
-    if (psSet->piNumberBlocks != nullptr)
-        TovixAlgCoreMemmanFree1D(&psSet->piNumberBlocks, O, static_cast<int>(sizeof(T_INT)), psMem);
-    if (psSet->ppcInputBufferFreq != nullptr)
-        TovixAlgCoreMemmanFree2D(&psSet->ppcInputBufferFreq, psSet->iMaxNumberBlocks, B, iElement, psMem);
-    TovixAlgCoreMemmanFree0D(&psSet, static_cast<int>(sizeof(tInput)), psMem);
+    TovixAlgCoreRecordFree(&kInputType, &psSet, psMem);
 }
 
 T_BOOL TovixAlgCoreCommonConvPartitionUseful(const tTovixAlgCoreComplex* pcPartition, T_INT iNumBins,
@@ -258,7 +235,7 @@ tTovixAlgCoreCommonConvOlsCpuInput* TovixAlgCoreCommonConvOlsCpuBuildInput(tTovi
 void TovixAlgCoreCommonConvOlsCpuFreeInput(tTovixAlgCoreCommonConvOlsCpu* psOls,
                                            tTovixAlgCoreCommonConvOlsCpuInput* psSet)
 {
-    TovixAlgCoreCommonConvInputSetFree(psOls->psMemManagement, psSet, psOls->iNumBins);
+    TovixAlgCoreCommonConvInputSetFree(psOls->psMemManagement, psSet);
 }
 
 int TovixAlgCoreCommonConvOlsCpuSetFilter(tTovixAlgCoreCommonConvOlsCpu* psOls, T_INT iInput, T_INT iOutput)
@@ -288,8 +265,7 @@ void TovixAlgCoreCommonConvOlsCpuProcessSets(tTovixAlgCoreCommonConvOlsCpu* psOl
                                              T_FLOAT** ppfOutput)
 {
     tTovixAlgCoreProfiler* psProfiler = psOls->psProfiler;
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(psProfiler);
     const int N = psOls->iFrameshift;
     const int F = psOls->iFftLength;
     const int B = psOls->iNumBins;
@@ -339,8 +315,6 @@ void TovixAlgCoreCommonConvOlsCpuProcessSets(tTovixAlgCoreCommonConvOlsCpu* psOl
         TovixPalCopy1DFloat(psOls->pfOutputBufferTime + F - N, ppfOutput[j], N);
         TovixPalMult1DFloatWithScalar(ppfOutput[j], TovixAlgCoreFieldLoad(&psParams->pfGainFactorOutput[j]), N);
     }
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(psProfiler);
 }
 
 void TovixAlgCoreCommonConvOlsCpuProcess(tTovixAlgCoreCommonConvOlsCpu* psOls, T_FLOAT** ppfInput,

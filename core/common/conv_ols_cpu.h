@@ -31,6 +31,7 @@ typedef struct tTovixAlgCoreCommonConvOlsCpuInput
     T_INT iNumOutputs;
     T_INT iMaxNumberBlocks;                    // history slots: the largest partition count of the input
     T_INT iInputBufferBlockPointerFreq;        // slot of the newest spectrum
+    T_INT iNumBins;                            // B
     T_INT* piNumberBlocks;                     // [outputs] partitions of each path
     tTovixAlgCoreComplex*** pppcFilter;        // [outputs] -> [partitions][B]
     T_BOOL** ppbNonSparseIndicatorFilter;      // [outputs] -> [partitions] 1: energy reaches the threshold
@@ -89,8 +90,7 @@ int TovixAlgCoreCommonConvOlsCpuFree(tTovixAlgCoreCommonConvOlsCpu* psOls);
 tTovixAlgCoreCommonConvOlsCpuInput* TovixAlgCoreCommonConvInputSetAlloc(tTovixAlgCoreMemManagement* psMem,
                                                                         T_INT iNumOutputs, const T_INT* piBlocks,
                                                                         T_INT iNumBins);
-void TovixAlgCoreCommonConvInputSetFree(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreCommonConvOlsCpuInput* psSet,
-                                        T_INT iNumBins);
+void TovixAlgCoreCommonConvInputSetFree(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreCommonConvOlsCpuInput* psSet);
 // Builder side: 1 when the partition's energy (sum of re^2 + im^2 over B
 // bins) reaches the threshold.
 T_BOOL TovixAlgCoreCommonConvPartitionUseful(const tTovixAlgCoreComplex* pcPartition, T_INT iNumBins,

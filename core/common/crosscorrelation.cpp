@@ -96,8 +96,7 @@ tTovixAlgCoreCommonCrosscorrelation* TovixAlgCoreCommonCrosscorrelationInit(tTov
 void TovixAlgCoreCommonCrosscorrelationProcess(tTovixAlgCoreCommonCrosscorrelation* ps, const T_FLOAT* pfSeq1,
                                                const T_FLOAT* pfSeq2, T_FLOAT* pfResult)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const T_INT N = ps->iSeqLength;
     const T_INT F = ps->iFftSize;
     const T_INT K = F / 2 + 1;
@@ -154,8 +153,6 @@ void TovixAlgCoreCommonCrosscorrelationProcess(tTovixAlgCoreCommonCrosscorrelati
     default:
         break;
     }
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonCrosscorrelationFree(tTovixAlgCoreCommonCrosscorrelation* ps)

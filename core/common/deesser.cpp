@@ -54,7 +54,7 @@ int destroy(tDe* ps)
     if (iResult != 0)
     {
         // The frame buffers stay to the memory context's leak report.
-        return TovixAlgCoreModuleDeinit(&ps, int(sizeof(tDe)), ps->psMemManagement, ps->psProfiler);
+        return TovixAlgCoreModuleAbandon(&kType, ps);
     }
     return TovixAlgCoreModuleDestroy(&kType, ps);
 }
@@ -134,8 +134,7 @@ tTovixAlgCoreCommonDeEsser* TovixAlgCoreCommonDeEsserInit(tTovixAlgCoreMemManage
 void TovixAlgCoreCommonDeEsserProcess(tTovixAlgCoreCommonDeEsser* ps, T_FLOAT** ppfFrames)
 {
     tTovixAlgCoreProfiler* psProfiler = ps->psProfiler;
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(psProfiler);
     const int F = ps->iFrameshift;
     for (int c = 0; c < ps->iNumChannels; ++c)
     {
@@ -150,8 +149,6 @@ void TovixAlgCoreCommonDeEsserProcess(tTovixAlgCoreCommonDeEsser* ps, T_FLOAT** 
     TovixAlgCoreCommonCompressorProcess(ps->psCompressor, ppfFrames, ps->ppfBpSignal);
     for (int c = 0; c < ps->iNumChannels; ++c)
         TovixPalCopy1DFloat(ppfFrames[c], ps->ppfOutput[c], F);
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(psProfiler);
 }
 
 int TovixAlgCoreCommonDeEsserReset(tTovixAlgCoreCommonDeEsser* ps)

@@ -47,7 +47,7 @@ int destroy(tDe* ps)
     ps->psEqualizerFemale = nullptr;
     ps->psCompressor = nullptr;
     if (iResult != 0)  // the buffers stay to the memory context's leak report
-        return TovixAlgCoreModuleDeinit(&ps, int(sizeof(tDe)), ps->psMemManagement, ps->psProfiler);
+        return TovixAlgCoreModuleAbandon(&kType, ps);
     return TovixAlgCoreModuleDestroy(&kType, ps);
 }
 
@@ -139,8 +139,7 @@ tTovixAlgCoreCommonDeEsserFd* TovixAlgCoreCommonDeEsserFdInit(tTovixAlgCoreMemMa
 void TovixAlgCoreCommonDeEsserFdProcess(tTovixAlgCoreCommonDeEsserFd* ps, tTovixAlgCoreComplex** ppcSpectra)
 {
     tTovixAlgCoreProfiler* psProfiler = ps->psProfiler;
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(psProfiler);
     const int S = ps->iNumSubbands;
     for (int c = 0; c < ps->iNumChannels; ++c)
     {
@@ -153,8 +152,6 @@ void TovixAlgCoreCommonDeEsserFdProcess(tTovixAlgCoreCommonDeEsserFd* ps, tTovix
     TovixAlgCoreCommonCompressorFdProcess(ps->psCompressor, ppcSpectra, ps->ppcBpSignal);
     for (int c = 0; c < ps->iNumChannels; ++c)
         TovixPalCopy1DComplex(ppcSpectra[c], ps->ppcOutput[c], S);
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(psProfiler);
 }
 
 int TovixAlgCoreCommonDeEsserFdReset(tTovixAlgCoreCommonDeEsserFd* ps)

@@ -358,7 +358,7 @@ tTovixAlgCoreCommonDistmeas* TovixAlgCoreCommonDistmeasInitWith(tTovixAlgCoreMem
 void TovixAlgCoreCommonDistmeasProcess(tTovixAlgCoreCommonDistmeas* ps, T_FLOAT** ppfInput, T_FLOAT* pfDistance,
                                        T_INT* piClosestMic)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const T_INT M = ps->iNumChannels;
     const T_INT N = ps->iFrameshift;
     const T_INT L = ps->iMaxLag;
@@ -536,7 +536,6 @@ void TovixAlgCoreCommonDistmeasProcess(tTovixAlgCoreCommonDistmeas* ps, T_FLOAT*
         *pfDistance = ps->fEstDistMetGps;
     else
         *pfDistance = fWeightLevel * ps->fEstDistMetBasic + fWeightGps * ps->fEstDistMetGps;
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonDistmeasReset(tTovixAlgCoreCommonDistmeas* ps)

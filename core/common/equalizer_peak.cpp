@@ -276,23 +276,18 @@ void installPeakRows(tTovixAlgCoreCommonEqualizerPeak* ps, int c, const PeakRows
 
 // ------------------------------------------------------------ snapshots
 
+const tTovixAlgCoreModuleArray kSetArrays[] = {
+    TOVIX_MODULE_ARRAY(tEqSet, piPeakStart, ps->iNumChannels + 1),
+    TOVIX_MODULE_ARRAY(tEqSet, psLow, ps->iNumChannels),
+    TOVIX_MODULE_ARRAY(tEqSet, psHigh, ps->iNumChannels),
+    TOVIX_MODULE_ARRAY(tEqSet, psPeak, ps->iAllocPeaks),
+    TOVIX_MODULE_ARRAY(tEqSet, pfPeakMem, 4 * ps->iAllocPeaks),
+};
+const tTovixAlgCoreRecordType kSetType = TOVIX_RECORD_TYPE(tEqSet, "psEqualizerSet", kSetArrays);
+
 void freeSet(tTovixAlgCoreCommonEqualizerPeak* ps, tEqSet* psSet)
 {
-    if (psSet == nullptr)
-        return;
-    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
-    const int c = psSet->iNumChannels, p = psSet->iAllocPeaks;
-    if (psSet->piPeakStart != nullptr)
-        TovixAlgCoreMemmanFree1D(&psSet->piPeakStart, c + 1, sizeof(T_INT), psMem);
-    if (psSet->psLow != nullptr)
-        TovixAlgCoreMemmanFree1D(&psSet->psLow, c, sizeof(tEqCoef), psMem);
-    if (psSet->psHigh != nullptr)
-        TovixAlgCoreMemmanFree1D(&psSet->psHigh, c, sizeof(tEqCoef), psMem);
-    if (psSet->psPeak != nullptr)
-        TovixAlgCoreMemmanFree1D(&psSet->psPeak, p, sizeof(tEqCoef), psMem);
-    if (psSet->pfPeakMem != nullptr)
-        TovixAlgCoreMemmanFree1D(&psSet->pfPeakMem, 4 * p, sizeof(T_FLOAT), psMem);
-    TovixAlgCoreMemmanFree0D(&psSet, sizeof(tEqSet), psMem);
+    TovixAlgCoreRecordFree(&kSetType, &psSet, ps->psMemManagement);
 }
 
 tEqCoef coefOf(const tTovixAlgCoreCommonEqualizerPeak* ps, T_BOOL bActivation, T_FLOAT fGain, T_FLOAT fAlpha,
@@ -407,23 +402,12 @@ int TovixAlgCoreCommonEqualizerPeakCommit(tTovixAlgCoreCommonEqualizerPeak* ps)
     int iTotal = 0;
     for (int c = 0; c < C; ++c)
         iTotal += ps->piNumPeakFilters[c];
-    tEqSet* psSet = nullptr;
-    if (TovixAlgCoreMemmanAlloc0D(&psSet, sizeof(tEqSet), "psEqualizerSet", psMem) != 0)
+    tEqSet* psSet = TovixAlgCoreRecordCreate<tEqSet>(&kSetType, psMem, [&](tEqSet* pSet) {
+        pSet->iNumChannels = C;
+        pSet->iAllocPeaks = TovixAlgCoreAtLeastOne(iTotal);
+    });
+    if (psSet == nullptr)
     {
-        TovixAlgCoreMessage("Equalizer: could not allocate the coefficient set; the previous coefficients stay.",
-                            TOVIX_MESSAGE_ERROR);
-        return 1;
-    }
-    psSet->iNumChannels = C;
-    psSet->iAllocPeaks = TovixAlgCoreAtLeastOne(iTotal);
-    if (TovixAlgCoreMemmanAlloc1D(&psSet->piPeakStart, C + 1, sizeof(T_INT), "piPeakStart", psMem) != 0 ||
-        TovixAlgCoreMemmanAlloc1D(&psSet->psLow, C, sizeof(tEqCoef), "psLowShelv", psMem) != 0 ||
-        TovixAlgCoreMemmanAlloc1D(&psSet->psHigh, C, sizeof(tEqCoef), "psHighShelv", psMem) != 0 ||
-        TovixAlgCoreMemmanAlloc1D(&psSet->psPeak, psSet->iAllocPeaks, sizeof(tEqCoef), "psPeakFilt", psMem) != 0 ||
-        TovixAlgCoreMemmanAlloc1D(&psSet->pfPeakMem, 4 * psSet->iAllocPeaks, sizeof(T_FLOAT), "pfPeakFiltApMem",
-                                  psMem) != 0)
-    {
-        freeSet(ps, psSet);
         TovixAlgCoreMessage("Equalizer: could not allocate the coefficient set; the previous coefficients stay.",
                             TOVIX_MESSAGE_ERROR);
         return 1;

@@ -342,8 +342,7 @@ tTovixAlgCoreCommonFilterbankAnalysis* TovixAlgCoreCommonFilterbankAnalysisInit(
 void TovixAlgCoreCommonFilterbankAnalysisProcess(tTovixAlgCoreCommonFilterbankAnalysis* psFb, T_FLOAT** ppfInput,
                                                  tTovixAlgCoreComplex** ppcSpectrum)
 {
-    if (psFb->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(psFb->psProfiler);
+    tTovixAlgCoreProfilerScope sProfileFb(psFb->psProfiler);
     if (TovixAlgCoreFieldLoad(&psFb->psPreEmphase->bActive) && psFb->iNumChannels > 0)
         TovixAlgCoreCommonBiquadProcess(psFb->psPreEmphase, ppfInput);
     const int N = psFb->iFftSize;
@@ -387,8 +386,6 @@ void TovixAlgCoreCommonFilterbankAnalysisProcess(tTovixAlgCoreCommonFilterbankAn
             TovixPalCopy1DComplexByIndex(psFb->pcFftBuffer, ppcSpectrum[c], psFb->iDecGridSize, psFb->piDecGrid);
         }
     }
-    if (psFb->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(psFb->psProfiler);
 }
 
 int TovixAlgCoreCommonFilterbankAnalysisReset(tTovixAlgCoreCommonFilterbankAnalysis* psFb)

@@ -356,8 +356,7 @@ static void expandDecimatedSpectrum(tTovixAlgCoreCommonFilterbankSynthesis* psFb
 void TovixAlgCoreCommonFilterbankSynthesisProcess(tTovixAlgCoreCommonFilterbankSynthesis* psFb,
                                                   tTovixAlgCoreComplex** ppcSpectrum, T_FLOAT** ppfOutput)
 {
-    if (psFb->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(psFb->psProfiler);
+    tTovixAlgCoreProfilerScope sProfileFb(psFb->psProfiler);
     const T_INT N = psFb->iFftSize;
     const T_INT R = psFb->iFrameshift;
     const T_INT iBins = N / 2 + 1;
@@ -397,8 +396,6 @@ void TovixAlgCoreCommonFilterbankSynthesisProcess(tTovixAlgCoreCommonFilterbankS
         psFb->iOlaIndex = 0;
     if (TovixAlgCoreFieldLoad(&psFb->psDeEmphase->bActive) && psFb->iNumChannels > 0)
         TovixAlgCoreCommonBiquadProcess(psFb->psDeEmphase, ppfOutput);
-    if (psFb->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(psFb->psProfiler);
 }
 
 int TovixAlgCoreCommonFilterbankSynthesisReset(tTovixAlgCoreCommonFilterbankSynthesis* psFb)

@@ -36,14 +36,14 @@ const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tFir, "Convolution", "Convolution", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 
+const tTovixAlgCoreModuleArray kSetArrays[] = {
+    TOVIX_MODULE_ARRAY(tSet, ppfReversed, TovixAlgCoreAtLeastOne(ps->iNumChannels), ps->iFilterOrder),
+};
+const tTovixAlgCoreRecordType kSetType = TOVIX_RECORD_TYPE(tSet, "psSet", kSetArrays);
+
 void freeSet(tFir* ps, tSet* psSet)
 {
-    if (psSet == nullptr)
-        return;
-    if (psSet->ppfReversed != nullptr)
-        TovixAlgCoreMemmanFree2D(&psSet->ppfReversed, TovixAlgCoreAtLeastOne(psSet->iNumChannels),
-                                 psSet->iFilterOrder, static_cast<int>(sizeof(T_FLOAT)), ps->psMemManagement);
-    TovixAlgCoreMemmanFree0D(&psSet, static_cast<int>(sizeof(tSet)), ps->psMemManagement);
+    TovixAlgCoreRecordFree(&kSetType, &psSet, ps->psMemManagement);
 }
 
 // Publishes the coefficient rows.  0, or 1 when the snapshot cannot be
@@ -51,17 +51,12 @@ void freeSet(tFir* ps, tSet* psSet)
 int commit(tFir* ps)
 {
     freeSet(ps, TovixAlgCoreFrameSwapCollect(&ps->sSwap));
-    tSet* psSet = nullptr;
-    if (TovixAlgCoreMemmanAlloc0D(&psSet, static_cast<int>(sizeof(tSet)), "psSet", ps->psMemManagement) != 0)
+    tSet* psSet = TovixAlgCoreRecordCreate<tSet>(&kSetType, ps->psMemManagement, [&](tSet* p) {
+        p->iNumChannels = ps->iNumChannels;
+        p->iFilterOrder = ps->iFilterOrder;
+    });
+    if (psSet == nullptr)
         return 1;
-    psSet->iNumChannels = ps->iNumChannels;
-    psSet->iFilterOrder = ps->iFilterOrder;
-    if (TovixAlgCoreMemmanAlloc2D(&psSet->ppfReversed, TovixAlgCoreAtLeastOne(ps->iNumChannels), ps->iFilterOrder,
-                                  static_cast<int>(sizeof(T_FLOAT)), "ppfReversed", ps->psMemManagement) != 0)
-    {
-        freeSet(ps, psSet);
-        return 1;
-    }
     for (int c = 0; c < ps->iNumChannels; ++c)
         TovixPalFlip1DFloatToDest(ps->pfFilterCoefficients[c], psSet->ppfReversed[c], ps->iFilterOrder);
     freeSet(ps, TovixAlgCoreFrameSwapPublish(&ps->sSwap, psSet));
@@ -171,8 +166,7 @@ void TovixAlgCoreCommonFirConvolutionProcess(tTovixAlgCoreCommonFirConvolution* 
                                              T_FLOAT** ppfOutput)
 {
     tTovixAlgCoreProfiler* psProfiler = psFir->psProfiler;
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(psProfiler);
     tSet* psPrevious = nullptr;
     const tSet* psSet = TovixAlgCoreFrameSwapAcquire(&psFir->sSwap, &psPrevious);
     if (psPrevious != nullptr)
@@ -202,8 +196,6 @@ void TovixAlgCoreCommonFirConvolutionProcess(tTovixAlgCoreCommonFirConvolution* 
     }
     if (N > 0)
         psFir->iWritePosition = (p0 + N) % iOrder;
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(psProfiler);
 }
 
 int TovixAlgCoreCommonFirConvolutionReset(tTovixAlgCoreCommonFirConvolution* psFir)

@@ -153,15 +153,14 @@ int computeWeights(tBf* ps)
 
 // ---------------------------------------------------------- steering sets
 
+const tTovixAlgCoreModuleArray kSteeringArrays[] = {
+    TOVIX_MODULE_ARRAY(tSteering, ppppcDelay, ps->piShape[0], ps->piShape[1], ps->piShape[2], ps->piShape[3]),
+};
+const tTovixAlgCoreRecordType kSteeringType = TOVIX_RECORD_TYPE(tSteering, "psFixedbfSteering", kSteeringArrays);
+
 void freeSteering(tBf* ps, tSteering* psSet)
 {
-    if (psSet == nullptr)
-        return;
-    if (psSet->ppppcDelay != nullptr)
-        TovixAlgCoreMemmanFree4D(&psSet->ppppcDelay, TovixAlgCoreAtLeastOne(ps->iNumArrays),
-                                 TovixAlgCoreAtLeastOne(ps->iMaxNumBeams), TovixAlgCoreAtLeastOne(ps->iMaxNumSensors),
-                                 ps->iNumBins, sizeof(tTovixAlgCoreComplex), ps->psMemManagement);
-    TovixAlgCoreMemmanFree0D(&psSet, sizeof(tSteering), ps->psMemManagement);
+    TovixAlgCoreRecordFree(&kSteeringType, &psSet, ps->psMemManagement);
 }
 
 void steerBeam(tBf* ps, int a, int b)
@@ -235,18 +234,14 @@ int TovixAlgCoreCommonFixedbfCommit(tTovixAlgCoreCommonFixedbf* ps)
     if (ps == nullptr || !hasTables(ps))
         return 1;
     freeSteering(ps, TovixAlgCoreFrameSwapCollect(&ps->sSwap));
-    tSteering* psSet = nullptr;
-    if (TovixAlgCoreMemmanAlloc0D(&psSet, sizeof(tSteering), "psFixedbfSteering", ps->psMemManagement) != 0)
+    tSteering* psSet = TovixAlgCoreRecordCreate<tSteering>(&kSteeringType, ps->psMemManagement, [&](tSteering* p) {
+        p->piShape[0] = TovixAlgCoreAtLeastOne(ps->iNumArrays);
+        p->piShape[1] = TovixAlgCoreAtLeastOne(ps->iMaxNumBeams);
+        p->piShape[2] = TovixAlgCoreAtLeastOne(ps->iMaxNumSensors);
+        p->piShape[3] = ps->iNumBins;
+    });
+    if (psSet == nullptr)
         return 1;
-    const int A = TovixAlgCoreAtLeastOne(ps->iNumArrays);
-    const int B = TovixAlgCoreAtLeastOne(ps->iMaxNumBeams);
-    const int M = TovixAlgCoreAtLeastOne(ps->iMaxNumSensors);
-    if (TovixAlgCoreMemmanAlloc4D(&psSet->ppppcDelay, A, B, M, ps->iNumBins, sizeof(tTovixAlgCoreComplex),
-                                  "ppppcSteering", ps->psMemManagement) != 0)
-    {
-        freeSteering(ps, psSet);
-        return 1;
-    }
     for (int a = 0; a < ps->iNumArrays; ++a)
         for (int b = 0; b < ps->piNumBeams[a]; ++b)
             for (int m = 0; m < ps->piNumSensors[a]; ++m)
@@ -422,8 +417,7 @@ void TovixAlgCoreCommonFixedbfProcess(tTovixAlgCoreCommonFixedbf* ps, tTovixAlgC
         return;
     }
     tTovixAlgCoreProfiler* psProfiler = ps->psProfiler;
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(psProfiler);
     const int K = ps->iNumBins;
     for (int a = 0; a < ps->iNumArrays; ++a)
     {
@@ -439,8 +433,6 @@ void TovixAlgCoreCommonFixedbfProcess(tTovixAlgCoreCommonFixedbf* ps, tTovixAlgC
             }
         }
     }
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(psProfiler);
 }
 
 int TovixAlgCoreCommonFixedbfFree(tTovixAlgCoreCommonFixedbf* ps)

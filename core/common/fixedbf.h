@@ -57,6 +57,7 @@ enum
 typedef struct tTovixAlgCoreCommonFixedbfSteering
 {
     tTovixAlgCoreComplex**** ppppcDelay;  // [A][iMaxNumBeams][iMaxNumSensors][K]
+    T_INT piShape[4];                      // the four dimensions above, as allocated
 } tTovixAlgCoreCommonFixedbfSteering;
 
 typedef struct tTovixAlgCoreCommonFixedbf

@@ -121,13 +121,12 @@ tTovixAlgCoreCommonFlange* TovixAlgCoreCommonFlangeInit(tTovixAlgCoreMemManageme
 
 T_FLOAT TovixAlgCoreCommonFlangeProcess(tTovixAlgCoreCommonFlange* ps, T_FLOAT** ppfFrame)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int N = ps->iFrameshift;
     if (TovixAlgCoreFieldLoad(&ps->iFlangeType) != TOVIX_FLANGE_SINUSOIDAL)
     {
         ps->iFrameCounter++;
-        return ps->psProfiler != nullptr ? TovixAlgCoreProfilerStop(ps->psProfiler) : 0.0f;
+        return sProfile.Stop();
     }
     const float fDepth = clampFloat(TovixAlgCoreFieldLoad(&ps->fDepth), 0.0f, 3.0e38f);
     const float fHalf = clampFloat(TovixAlgCoreFieldLoad(&ps->fMaxDelayHalf), 0.0f, 0.5f * TOVIX_FLANGE_MAX_DELAY);
@@ -173,7 +172,7 @@ T_FLOAT TovixAlgCoreCommonFlangeProcess(tTovixAlgCoreCommonFlange* ps, T_FLOAT**
     ps->iWriteBlock = (ps->iWriteBlock + 1) * N >= iRing ? 0 : ps->iWriteBlock + 1;
     ps->iReadBlock = (ps->iReadBlock + 1) * N >= iRing ? 0 : ps->iReadBlock + 1;
     ps->iFrameCounter++;
-    return ps->psProfiler != nullptr ? TovixAlgCoreProfilerStop(ps->psProfiler) : 0.0f;
+    return sProfile.Stop();
 }
 
 int TovixAlgCoreCommonFlangeReset(tTovixAlgCoreCommonFlange* ps)

@@ -133,8 +133,7 @@ void TovixAlgCoreCommonFreqdelayProcess(tTovixAlgCoreCommonFreqdelay* ps, tTovix
                                         tTovixAlgCoreComplex** ppcOut)
 {
     tTovixAlgCoreProfiler* psProfiler = ps->psProfiler;
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(psProfiler);
     const int M = ps->iMaxDelayInFrames;
     const int K = ps->iNumSubbands;
     const int iNow = ps->iBufferIndex;
@@ -164,8 +163,6 @@ void TovixAlgCoreCommonFreqdelayProcess(tTovixAlgCoreCommonFreqdelay* ps, tTovix
         }
     }
     ps->iBufferIndex = iNow + 1 < M ? iNow + 1 : 0;
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(psProfiler);
 }
 
 int TovixAlgCoreCommonFreqdelayReset(tTovixAlgCoreCommonFreqdelay* ps)

@@ -98,8 +98,7 @@ void TovixAlgCoreCommonFreqdelaymixProcess(tTovixAlgCoreCommonFreqdelaymix* ps, 
                                            const tTovixAlgCoreCommonSubset* psBins)
 {
     tTovixAlgCoreProfiler* psProfiler = ps->psProfiler;
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(psProfiler);
     const int M = ps->iMaxDelayInFrames;
     const int K = ps->iNumBins;
     const int iNow = ps->iBufferIndex;
@@ -139,8 +138,6 @@ void TovixAlgCoreCommonFreqdelaymixProcess(tTovixAlgCoreCommonFreqdelaymix* ps, 
         }
     }
     ps->iBufferIndex = iNow + 1 < M ? iNow + 1 : 0;
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(psProfiler);
 }
 
 int TovixAlgCoreCommonFreqdelaymixReset(tTovixAlgCoreCommonFreqdelaymix* ps)

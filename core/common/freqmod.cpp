@@ -107,8 +107,7 @@ tTovixAlgCoreCommonFreqmod* TovixAlgCoreCommonFreqmodInit(tTovixAlgCoreMemManage
 
 T_FLOAT TovixAlgCoreCommonFreqmodProcess(tTovixAlgCoreCommonFreqmod* ps, T_FLOAT** ppfFrame)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int N = ps->iFrameshift;
     const int K = ps->iNumParallelModulations;
     const double T = 1.0 / static_cast<double>(ps->fSampleRate);
@@ -154,7 +153,7 @@ T_FLOAT TovixAlgCoreCommonFreqmodProcess(tTovixAlgCoreCommonFreqmod* ps, T_FLOAT
         }
         ps->pfSmoothedEegInput[c] = s;
     }
-    return ps->psProfiler != nullptr ? TovixAlgCoreProfilerStop(ps->psProfiler) : 0.0f;
+    return sProfile.Stop();
 }
 
 int TovixAlgCoreCommonFreqmodReset(tTovixAlgCoreCommonFreqmod* ps)

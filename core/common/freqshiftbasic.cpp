@@ -165,8 +165,7 @@ void TovixAlgCoreCommonFreqshiftbasicProcess(tTovixAlgCoreCommonFreqshiftbasic* 
                                              tTovixAlgCoreComplex** ppcOut)
 {
     tTovixAlgCoreProfiler* psProfiler = ps->psProfiler;
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(psProfiler);
     const int K = ps->iNumBins;
     for (int c = 0; c < ps->iNumChannels; ++c)
     {
@@ -216,8 +215,6 @@ void TovixAlgCoreCommonFreqshiftbasicProcess(tTovixAlgCoreCommonFreqshiftbasic* 
             TovixAlgCoreFieldStore(pcTerm, cNext);
         }
     }
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(psProfiler);
 }
 
 int TovixAlgCoreCommonFreqshiftbasicFree(tTovixAlgCoreCommonFreqshiftbasic* ps)

@@ -125,8 +125,7 @@ tTovixAlgCoreCommonGainDelay* TovixAlgCoreCommonGainDelayInit(tTovixAlgCoreMemMa
 void TovixAlgCoreCommonGainDelayProcess(tTovixAlgCoreCommonGainDelay* ps, T_FLOAT** ppfFrames)
 {
     // No record without a parent record (the owner's profiling is off).
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     if (ps->psDelay != nullptr && TovixAlgCoreFieldLoad(&ps->psDelay->bActive))
         TovixAlgCoreCommonDelayProcess(ps->psDelay, ppfFrames);
     if (TovixAlgCoreFieldLoad(&ps->psGain->bActive))
@@ -135,8 +134,6 @@ void TovixAlgCoreCommonGainDelayProcess(tTovixAlgCoreCommonGainDelay* ps, T_FLOA
         for (int c = 0; c < ps->iNumChannels; ++c)
             if (TovixAlgCoreFieldLoad(&ps->pbInversionActive[c]))
                 TovixPalMult1DFloatWithScalar(ppfFrames[c], -1.0f, ps->iFrameshift);
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonGainDelayReset(tTovixAlgCoreCommonGainDelay* ps)

@@ -125,7 +125,7 @@ tTovixAlgCoreCommonHistogram* TovixAlgCoreCommonHistogramInit(
 void TovixAlgCoreCommonHistogramProcess(tTovixAlgCoreCommonHistogram* ps, const T_FLOAT* pfValues,
                                         const unsigned char* pbNewValue)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const T_INT N = ps->iLengthBuffer;
     const T_INT R = ps->iBufferRes;
     const T_INT K = ps->iNumIntervalsHist;
@@ -223,7 +223,6 @@ void TovixAlgCoreCommonHistogramProcess(tTovixAlgCoreCommonHistogram* ps, const 
         TovixAlgCoreNotifyGuiModule(ps->psMemManagement);
     }
     ps->iNumSteps++;
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonHistogramReset(tTovixAlgCoreCommonHistogram* ps)

@@ -106,7 +106,7 @@ void TovixAlgCoreCommonInterpolationProcess(tTovixAlgCoreCommonInterpolation* ps
                                             T_FLOAT**** ppppfOut, T_INT bRestart, T_INT** ppiFrameCount,
                                             T_INT** ppiFramesProduced)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int C = ps->iNumChannels, S = ps->iNumSpreads, T = ps->iNumTaps, L = ps->iOversampling;
     const int R = ps->iFrameshift, M = L * T, A = ps->iOutputBufferAlloc;
     for (int c = 0; c < C; ++c)
@@ -160,7 +160,6 @@ void TovixAlgCoreCommonInterpolationProcess(tTovixAlgCoreCommonInterpolation* ps
             iStored = iLeft;
         }
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonInterpolationReset(tTovixAlgCoreCommonInterpolation* ps)

@@ -101,14 +101,11 @@ tTovixAlgCoreCommonLimiter* TovixAlgCoreCommonLimiterInit(tTovixAlgCoreMemManage
 
 void TovixAlgCoreCommonLimiterProcess(tTovixAlgCoreCommonLimiter* ps, T_FLOAT** ppfFrames)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     if (ps->bCubicLimiterEnabled && TovixAlgCoreFieldLoad(&ps->psCubicLimiter->bActive))
         TovixAlgCoreCommonLimiterCubicProcess(ps->psCubicLimiter, ppfFrames);
     if (ps->bHybridLimiterEnabled && TovixAlgCoreFieldLoad(&ps->psHybridLimiter->bActive))
         TovixAlgCoreCommonLimiterHybridProcess(ps->psHybridLimiter, ppfFrames);
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonLimiterReset(tTovixAlgCoreCommonLimiter* ps)

@@ -2,11 +2,15 @@
 
 #include <cmath>
 
-#include "core/runtime/module.h"
+#include "core/runtime/module_type.h"
 #include "core/runtime/shared_field.h"
 
 namespace
 {
+
+typedef tTovixAlgCoreCommonLimiterCubic tCubic;
+const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tCubic, "Cubicsoftlim", "Cubic soft limiter",
+                                                        TOVIX_MODULE_PROFILER_NONE, nullptr, 0, nullptr, 0);
 
 inline T_FLOAT curve(T_FLOAT x, T_FLOAT I, T_FLOAT O)
 {
@@ -42,14 +46,11 @@ tTovixAlgCoreCommonLimiterCubic* TovixAlgCoreCommonLimiterCubicInit(tTovixAlgCor
         TovixAlgCoreMessage("Cubic soft limiter: invalid frameshift or channel count.", TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    tTovixAlgCoreCommonLimiterCubic* ps = nullptr;
-    if (TovixAlgCoreModuleInit(&ps, nullptr, nullptr, nullptr, nullptr, int(sizeof(*ps)), "Cubicsoftlim",
-                               "Cubic soft limiter", iFrameshift, fSampleRate) != 0 ||
-        ps == nullptr)
+    // A part of its owner: no context or profiler record of its own.
+    tCubic* ps = TovixAlgCoreModuleCreateInOwner<tCubic>(&kType, psMem, iFrameshift, fSampleRate);
+    if (ps == nullptr)
         return nullptr;
-    ps->psMemManagement = psMem;
     ps->bActive = 0;
-    ps->iFrameshift = iFrameshift;
     ps->iNumChannels = iNumChannels;
     ps->fMaxInputScale = 1.0f;
     ps->fMaxOutputScale = 1.0f;
@@ -82,8 +83,5 @@ void TovixAlgCoreCommonLimiterCubicProcess(tTovixAlgCoreCommonLimiterCubic* ps, 
 
 int TovixAlgCoreCommonLimiterCubicFree(tTovixAlgCoreCommonLimiterCubic* ps)
 {
-    if (ps == nullptr)
-        return 0;
-    void* pv = ps;
-    return TovixAlgCoreModuleDeinit(&pv, int(sizeof(*ps)), nullptr, nullptr);
+    return TovixAlgCoreModuleDestroyInOwner(&kType, ps);
 }

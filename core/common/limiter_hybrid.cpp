@@ -99,18 +99,12 @@ tTovixAlgCoreCommonLimiterHybrid* TovixAlgCoreCommonLimiterHybridInit(tTovixAlgC
         TovixAlgCoreMessage("Hybrid limiter: invalid frameshift, sample rate or channel count.", TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    // Neither a context nor a profiler record of its own: the struct
-    // belongs to no context.
-    tHybrid* ps = nullptr;
-    if (TovixAlgCoreModuleInit(&ps, nullptr, nullptr, nullptr, nullptr, int(sizeof(tHybrid)), kType.pcKey,
-                               kType.pcLongName, iFrameshift, fSampleRate) != 0 ||
-        ps == nullptr)
+    // Neither a context nor a profiler record of its own: the buffers live
+    // in the owner's context.
+    tHybrid* ps = TovixAlgCoreModuleCreateInOwner<tHybrid>(&kType, psMem, iFrameshift, fSampleRate);
+    if (ps == nullptr)
         return nullptr;
-    ps->psMemManagement = psMem;
-    ps->bActive = 1;
-    ps->iFrameshift = iFrameshift;
     ps->iNumChannels = iNumChannels;
-    ps->fSampleRate = fSampleRate;
     ps->fAttack = 40000.0f;
     ps->fRelease = 1000.0f;
     TovixAlgCoreParamTableSetDefaults(&kThresholdsTable, ps);
@@ -179,9 +173,5 @@ int TovixAlgCoreCommonLimiterHybridReset(tTovixAlgCoreCommonLimiterHybrid* ps)
 
 int TovixAlgCoreCommonLimiterHybridFree(tTovixAlgCoreCommonLimiterHybrid* ps)
 {
-    if (ps == nullptr)
-        return 0;
-    TovixAlgCoreModuleFreeArray(&kType, ps, "pfShortTermMag");
-    void* pv = ps;
-    return TovixAlgCoreModuleDeinit(&pv, int(sizeof(tHybrid)), nullptr, nullptr);
+    return TovixAlgCoreModuleDestroyInOwner(&kType, ps);
 }

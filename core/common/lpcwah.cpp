@@ -176,10 +176,9 @@ int TovixAlgCoreCommonLpcwahSetPosition(tTovixAlgCoreCommonLpcwah* ps, T_FLOAT f
 
 T_FLOAT TovixAlgCoreCommonLpcwahProcess(tTovixAlgCoreCommonLpcwah* ps, T_FLOAT** ppfFrame)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     TovixAlgCoreCommonBiquadProcess(ps->psBiquad, ppfFrame);
-    return ps->psProfiler != nullptr ? TovixAlgCoreProfilerStop(ps->psProfiler) : 0.0f;
+    return sProfile.Stop();
 }
 
 int TovixAlgCoreCommonLpcwahReset(tTovixAlgCoreCommonLpcwah* ps)

@@ -76,8 +76,7 @@ tTovixAlgCoreCommonMixmatrix* TovixAlgCoreCommonMixmatrixInit(tTovixAlgCoreMemMa
 
 int TovixAlgCoreCommonMixmatrixProcess(tTovixAlgCoreCommonMixmatrix* ps, T_FLOAT** ppfInput, T_FLOAT** ppfOutput)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int N = ps->iFrameshift;
     for (int j = 0; j < ps->iNumOutputs; ++j)
         TovixPalSet1DFloatToZero(ppfOutput[j], N);
@@ -86,8 +85,6 @@ int TovixAlgCoreCommonMixmatrixProcess(tTovixAlgCoreCommonMixmatrix* ps, T_FLOAT
             if (TovixAlgCoreFieldLoad(&ps->ppbActivationMatrix[i][j]))
                 TovixPalMultAcc1DFloatWithScalar(ppfInput[i], TovixAlgCoreFieldLoad(&ps->ppfGainMatrix[i][j]),
                                                  ppfOutput[j], N);
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
     return 0;
 }
 

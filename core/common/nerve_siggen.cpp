@@ -116,7 +116,7 @@ tTovixAlgCoreCommonNerveSiggen* TovixAlgCoreCommonNerveSiggenInit(tTovixAlgCoreM
 
 void TovixAlgCoreCommonNerveSiggenProcess(tTovixAlgCoreCommonNerveSiggen* ps, T_FLOAT** ppfTrigger, T_FLOAT** ppfOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int N = ps->iFrameshift;
     if (!ps->bTriggered)
         for (int i = 0; i < N; ++i)
@@ -148,7 +148,6 @@ void TovixAlgCoreCommonNerveSiggenProcess(tTovixAlgCoreCommonNerveSiggen* ps, T_
         }
         ps->iSampleIndex = iStart + iCount;
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonNerveSiggenFree(tTovixAlgCoreCommonNerveSiggen* ps)

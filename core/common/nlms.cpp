@@ -418,8 +418,7 @@ void TovixAlgCoreCommonNlmsProcessAndAdapt(tTovixAlgCoreCommonNlms* ps, tTovixAl
                                            tTovixAlgCoreComplex** ppcDesired)
 {
     tTovixAlgCoreProfiler* psProfiler = ps->psProfiler;
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(psProfiler);
     enterFrame(ps, ppcIn);
     // Output by output: the filters of one output are adapted right after
     // they filtered, while they are still in the cache (the outputs do not
@@ -434,8 +433,6 @@ void TovixAlgCoreCommonNlmsProcessAndAdapt(tTovixAlgCoreCommonNlms* ps, tTovixAl
                     ps->piSignalLength, ps->pcTempInputWeighting, ps->pfTempErrorWeighting, ps->ppbActive, 1);
     }
     advance(ps);
-    if (psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(psProfiler);
 }
 
 int TovixAlgCoreCommonNlmsReset(tTovixAlgCoreCommonNlms* ps)

@@ -313,8 +313,7 @@ tTovixAlgCoreCommonNoiseest* TovixAlgCoreCommonNoiseestInit(tTovixAlgCoreMemMana
 void TovixAlgCoreCommonNoiseestProcess(tTovixAlgCoreCommonNoiseest* ps, tTovixAlgCoreComplex** ppcSpectra)
 {
     takeSwitch(ps);
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     switch (ps->eActiveType)
     {
     case NOISEEST_BASIC:
@@ -332,8 +331,6 @@ void TovixAlgCoreCommonNoiseestProcess(tTovixAlgCoreCommonNoiseest* ps, tTovixAl
     default:
         break;
     }
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 void TovixAlgCoreCommonNoiseestProcessMagnitude(tTovixAlgCoreCommonNoiseest* ps, T_FLOAT** ppfMagnitude)

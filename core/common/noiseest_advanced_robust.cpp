@@ -198,8 +198,7 @@ void updateBins(const FrameConstants& f, T_INT K, const T_FLOAT* __restrict pfS,
 template <Entry E, typename In>
 void processFrame(tRobust* ps, In** ppInput)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const T_INT K = ps->iNumSubbands;
     const T_INT C = ps->iNumChannels;
     // Everything a tab may rewrite, read once for the frame.
@@ -259,8 +258,6 @@ void processFrame(tRobust* ps, In** ppInput)
             updateBins<false>(f, K, pfS, ps->ppfNoiseEstMag[c], ps->ppfNoiseEstDetMag[c], ps->ppfNoiseEstCurrTrend[c],
                               ps->ppfNoiseEstdoubleSmoothedTrend[c], ps->ppfCounterStatusInc[c]);
     }
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 }  // namespace

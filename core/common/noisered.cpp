@@ -244,8 +244,7 @@ void TovixAlgCoreCommonNoisered5TermsProcess(tTovixAlgCoreCommonNoisered5Terms* 
                                              T_FLOAT** ppfD2, T_FLOAT** ppfD3, T_FLOAT** ppfD4, T_FLOAT** ppfD5,
                                              T_BOOL** ppbNoiseFill)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const T_INT K = ps->iNumSubbands;
     const bool b1 = TovixAlgCoreFieldLoad(&ps->bTerm1) != 0;
     const T_FLOAT o1 = TovixAlgCoreFieldLoad(&ps->fOverest1);
@@ -294,8 +293,6 @@ void TovixAlgCoreCommonNoisered5TermsProcess(tTovixAlgCoreCommonNoisered5Terms* 
                     TovixPalSet1DComplexToRandomUniform(1, &ppcOutput[c][k], a, a);
                 }
     }
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonNoiseredWienerRecReset(tTovixAlgCoreCommonNoiseredWienerRec* ps)

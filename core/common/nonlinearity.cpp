@@ -77,6 +77,28 @@ const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tNonlin, "Nonlin", "Nonlinearity", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 
+typedef tTovixAlgCoreCommonNonlinearityPoly tPoly;
+const tTovixAlgCoreModuleArray kPolyArrays[] = {
+    TOVIX_MODULE_ARRAY(tPoly, ppfCoeffs, TovixAlgCoreAtLeastOne(ps->iNumChannels), ps->iMaxOrder),
+};
+const tTovixAlgCoreRecordType kPolyType = TOVIX_RECORD_TYPE(tPoly, "psPolynomial", kPolyArrays);
+
+void freePoly(tNonlin* ps, tPoly* psPoly)
+{
+    TovixAlgCoreRecordFree(&kPolyType, &psPoly, ps->psMemManagement);
+}
+
+// The coefficients for this frame; a newly published set replaces the one
+// before, which goes back to the builder.
+const tPoly* takePoly(tNonlin* ps)
+{
+    tPoly* psPrevious = nullptr;
+    const tPoly* psPoly = TovixAlgCoreFrameSwapAcquire(&ps->sPolySwap, &psPrevious);
+    if (psPrevious != nullptr)
+        TovixAlgCoreFrameSwapRetire(&ps->sPolySwap, psPrevious);
+    return psPoly;
+}
+
 void readEntry(tNonlin* ps, const char* pcKey, const char* pcPrefix, const tTovixAlgCoreConfig* psConfig)
 {
     const tTovixAlgCoreParam* psParam = TovixAlgCoreParamTableFind(&kSettingsTable, pcKey);
@@ -168,7 +190,38 @@ tTovixAlgCoreCommonNonlinearity* TovixAlgCoreCommonNonlinearityInit(tTovixAlgCor
     readEntry(ps, "PolynomialChannel%dCoefficient%d", pcPrefix, psConfig);
     readEntry(ps, "SigmoidalChannel%dNegativeCoefficient", pcPrefix, psConfig);
     readEntry(ps, "SigmoidalChannel%dPositiveCoefficient", pcPrefix, psConfig);
+    TovixAlgCoreFrameSwapInstall(&ps->sPolySwap, static_cast<tPoly*>(nullptr));
+    if (TovixAlgCoreCommonNonlinearityCommitPolynomial(ps) != 0)
+    {
+        TovixAlgCoreCommonNonlinearityFree(ps);
+        return nullptr;
+    }
+    takePoly(ps);
     return ps;
+}
+
+int TovixAlgCoreCommonNonlinearityCommitPolynomial(tTovixAlgCoreCommonNonlinearity* ps)
+{
+    if (ps == nullptr)
+        return 1;
+    freePoly(ps, TovixAlgCoreFrameSwapCollect(&ps->sPolySwap));
+    tPoly* psPoly = TovixAlgCoreRecordCreate<tPoly>(&kPolyType, ps->psMemManagement, [&](tPoly* p) {
+        p->iNumChannels = ps->iNumChannels;
+        p->iMaxOrder = ps->iPolynomialMaxOrder;
+        p->uGeneration = ps->uPolyGeneration;
+    });
+    if (psPoly == nullptr)
+    {
+        TovixAlgCoreMessage("Nonlinearity: could not allocate the polynomial coefficients; the previous ones stay.",
+                            TOVIX_MESSAGE_ERROR);
+        return 1;
+    }
+    ++ps->uPolyGeneration;
+    for (int c = 0; c < ps->iNumChannels; ++c)
+        for (int k = 0; k < ps->iPolynomialMaxOrder; ++k)
+            psPoly->ppfCoeffs[c][k] = ps->ppfPolyCoeffs[c][k];
+    freePoly(ps, TovixAlgCoreFrameSwapPublish(&ps->sPolySwap, psPoly));
+    return 0;
 }
 
 void TovixAlgCoreCommonNonlinearityPolynomial(T_FLOAT* pfValue, T_INT iNumCoeffs, const T_FLOAT* pfCoeffs)
@@ -201,11 +254,11 @@ void TovixAlgCoreCommonNonlinearityAddAbs(T_FLOAT* pfValue, T_FLOAT fWeight)
 void TovixAlgCoreCommonNonlinearityProcess(tTovixAlgCoreCommonNonlinearity* ps, T_FLOAT** ppfFrame,
                                            T_INT iNumSamples)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const T_FLOAT aP = TovixAlgCoreFieldLoad(&ps->fTimeConstantPowerEstimation);
     const T_FLOAT aM = TovixAlgCoreFieldLoad(&ps->fTimeConstantMeanEstimation);
     const int iMaxOrder = ps->iPolynomialMaxOrder;
+    const tPoly* psPoly = takePoly(ps);
     for (int c = 0; c < ps->iNumChannels; ++c)
     {
         const int iType = TovixAlgCoreFieldLoad(&ps->peNonlinType[c]);
@@ -214,7 +267,7 @@ void TovixAlgCoreCommonNonlinearityProcess(tTovixAlgCoreCommonNonlinearity* ps, 
         int iOrder = TovixAlgCoreFieldLoad(&ps->piPolyOrder[c]);
         iOrder = iOrder > iMaxOrder ? iMaxOrder : iOrder;
         const T_FLOAT fWeight = TovixAlgCoreFieldLoad(&ps->pfAddabsCoeffs[c]);
-        const T_FLOAT* pfPoly = ps->ppfPolyCoeffs[c];
+        const T_FLOAT* pfPoly = psPoly->ppfCoeffs[c];
         const T_FLOAT* pfSigmoid = ps->ppfSigmoidCoeffs[c];
         T_FLOAT fIn = ps->pfInputMag[c];
         T_FLOAT fOut = ps->pfOutputMag[c];
@@ -255,8 +308,6 @@ void TovixAlgCoreCommonNonlinearityProcess(tTovixAlgCoreCommonNonlinearity* ps, 
         ps->pfOutputMag[c] = fOut;
         ps->pfOutputMean[c] = fMean;
     }
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonNonlinearityReset(tTovixAlgCoreCommonNonlinearity* ps)
@@ -272,5 +323,5 @@ int TovixAlgCoreCommonNonlinearityReset(tTovixAlgCoreCommonNonlinearity* ps)
 
 int TovixAlgCoreCommonNonlinearityFree(tTovixAlgCoreCommonNonlinearity* ps)
 {
-    return TovixAlgCoreModuleDestroy(&kType, ps);
+    return TovixAlgCoreModuleDestroy(&kType, ps, &tNonlin::sPolySwap, freePoly);
 }

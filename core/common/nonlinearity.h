@@ -32,6 +32,17 @@ enum
     TOVIX_NONLIN_ADDABS = 3
 };
 
+// The polynomial coefficients the processing thread evaluates: a copy of
+// ppfPolyCoeffs built on the builder's thread and taken over at the top of a
+// process call, so that a frame never mixes old and new coefficients.
+typedef struct tTovixAlgCoreCommonNonlinearityPoly
+{
+    T_INT iNumChannels;
+    T_INT iMaxOrder;
+    T_FLOAT** ppfCoeffs;      // [max(channels, 1)][iMaxOrder]
+    unsigned int uGeneration; // commits before this one (0: the one from Init)
+} tTovixAlgCoreCommonNonlinearityPoly;
+
 typedef struct tTovixAlgCoreCommonNonlinearity
 {
     T_BOOL bActive;                                // key "Active%sNonlinearity" (prefix inside)
@@ -47,12 +58,15 @@ typedef struct tTovixAlgCoreCommonNonlinearity
     T_FLOAT fTimeConstantMeanEstimation;           // per-sample coefficient (file: dB/s)
     T_INT iPolynomialMaxOrder;                     // coefficients allocated per channel, >= 2
     T_INT* piPolyOrder;                            // [channels] coefficients used, <= max
-    T_FLOAT** ppfPolyCoeffs;                       // [channels][max order] c0, c1, ...
+    T_FLOAT** ppfPolyCoeffs;                       // [channels][max order] c0, c1, ...; editing table,
+                                                   // reaches processing by CommitPolynomial
     T_FLOAT** ppfSigmoidCoeffs;                    // [channels][2] slope for x <= 0, x > 0
     T_FLOAT* pfAddabsCoeffs;                       // [channels] weight w of |x| (tab only)
     T_FLOAT* pfInputMag;                           // [channels] tracked input magnitude
     T_FLOAT* pfOutputMag;                          // [channels] tracked output magnitude
     T_FLOAT* pfOutputMean;                         // [channels] tracked output mean
+    tTovixAlgCoreFrameSwapOf<tTovixAlgCoreCommonNonlinearityPoly> sPolySwap;
+    unsigned int uPolyGeneration;                  // builder side: commits so far
 } tTovixAlgCoreCommonNonlinearity;
 
 const tTovixAlgCoreModuleType* TovixAlgCoreCommonNonlinearityGetType();
@@ -62,6 +76,10 @@ tTovixAlgCoreCommonNonlinearity* TovixAlgCoreCommonNonlinearityInit(tTovixAlgCor
                                                                     const tTovixAlgCoreConfig* psConfig,
                                                                     const char* pcPrefix, T_INT iFrameshift,
                                                                     T_FLOAT fSampleRate, T_INT iNumChannels);
+// Builder side (a tab, a remote command; one at a time): hands the present
+// ppfPolyCoeffs to the processing thread, which takes them at its next frame.
+// 0, or 1 when the copy cannot be allocated (the previous coefficients stay).
+int TovixAlgCoreCommonNonlinearityCommitPolynomial(tTovixAlgCoreCommonNonlinearity* psNonlin);
 // ppfFrame [channels][iNumSamples], in place.
 void TovixAlgCoreCommonNonlinearityProcess(tTovixAlgCoreCommonNonlinearity* psNonlin, T_FLOAT** ppfFrame,
                                            T_INT iNumSamples);

@@ -84,7 +84,7 @@ tTovixAlgCoreCommonOffsetRemoval* TovixAlgCoreCommonOffsetRemovalInit(tTovixAlgC
 
 void TovixAlgCoreCommonOffsetRemovalProcess(tTovixAlgCoreCommonOffsetRemoval* ps, T_FLOAT** ppfIn, T_FLOAT** ppfOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int R = ps->iFrameshift;
     const int c0 = ps->iHistoryIndex;
     int iNext = c0 + 1;
@@ -112,7 +112,6 @@ void TovixAlgCoreCommonOffsetRemovalProcess(tTovixAlgCoreCommonOffsetRemoval* ps
     if (iNext >= ps->iNumFrames)
         iNext = 0;
     ps->iHistoryIndex = iNext;
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonOffsetRemovalReset(tTovixAlgCoreCommonOffsetRemoval* ps)

@@ -91,7 +91,7 @@ tTovixAlgCoreCommonPitchest* TovixAlgCoreCommonPitchestInit(tTovixAlgCoreMemMana
 
 void TovixAlgCoreCommonPitchestProcess(tTovixAlgCoreCommonPitchest* ps, T_FLOAT** ppfInput, T_FLOAT* pfPitch)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const T_INT N = ps->iFrameshift;
     const T_INT C = ps->iNumChannels;
     const T_FLOAT fs = ps->fSampleRate;
@@ -166,7 +166,6 @@ void TovixAlgCoreCommonPitchestProcess(tTovixAlgCoreCommonPitchest* ps, T_FLOAT*
         ps->pfPitchOut[c] = fPitch;
         pfPitch[c] = fPitch;
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonPitchestFree(tTovixAlgCoreCommonPitchest* ps)

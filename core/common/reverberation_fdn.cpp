@@ -228,8 +228,7 @@ void TovixAlgCoreCommonReverberationFdnProcess(tTovixAlgCoreCommonReverberationF
     if (ps == nullptr || ppfInput == nullptr || ppfOutput == nullptr || ps->psScatteringMatrix == nullptr ||
         ps->psScatteringMatrix->pfMatrix == nullptr || ps->psDelayLines == nullptr || ps->pfBuffer == nullptr)
         return;
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     // Lengths and positions once per frame; a length the tab changed since
     // restarts its line at 0.
     int piDelay[N], piPos[N];
@@ -278,8 +277,6 @@ void TovixAlgCoreCommonReverberationFdnProcess(tTovixAlgCoreCommonReverberationF
     }
     for (int k = 0; k < N; ++k)
         TovixAlgCoreFieldStore(&ps->psDelayLines[k].iPosition, piPos[k]);
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonReverberationFdnReset(tTovixAlgCoreCommonReverberationFdn* ps)

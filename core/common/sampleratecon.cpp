@@ -304,7 +304,7 @@ T_BOOL TovixAlgCoreCommonSamplerateconProcessDown(tTovixAlgCoreCommonSampleratec
 {
     if (ps->iNumChannelsDown <= 0)
         return 0;
-    TovixAlgCoreProfilerStart(ps->psProfilerDown);
+    tTovixAlgCoreProfilerScope sProfileDown(ps->psProfilerDown);
     int iOffset = 0;
     if (ps->iSubsamplingFactor > 1)
     {
@@ -340,7 +340,6 @@ T_BOOL TovixAlgCoreCommonSamplerateconProcessDown(tTovixAlgCoreCommonSampleratec
         }
     }
     TovixPalBiquadCascade(&sJob, asLanes, iLanes);
-    TovixAlgCoreProfilerStop(ps->psProfilerDown);
     return ps->iSubsamplingFactor > 1 ? T_BOOL(ps->iSubsamplingIndex == 0) : T_BOOL(1);
 }
 
@@ -348,7 +347,7 @@ void TovixAlgCoreCommonSamplerateconProcessUp(tTovixAlgCoreCommonSampleratecon* 
 {
     if (ps->iNumChannelsUp <= 0)
         return;
-    TovixAlgCoreProfilerStart(ps->psProfilerUp);
+    tTovixAlgCoreProfilerScope sProfileUp(ps->psProfilerUp);
     const int iOffset = ps->iSubsamplingFactor > 1 ? ps->iSubsamplingIndex * ps->iFrameshiftLow : 0;
     // Expansion happens as the kernel reads the low-rate samples.
     const tTovixAlgCoreCommonSrcCoefficients* psCoefficients =
@@ -378,7 +377,6 @@ void TovixAlgCoreCommonSamplerateconProcessUp(tTovixAlgCoreCommonSampleratecon* 
         }
     }
     TovixPalBiquadCascade(&sJob, asLanes, iLanes);
-    TovixAlgCoreProfilerStop(ps->psProfilerUp);
 }
 
 int TovixAlgCoreCommonSamplerateconReset(tTovixAlgCoreCommonSampleratecon* ps)
@@ -467,16 +465,17 @@ void TovixAlgCoreCommonSamplerateconHoldUp(float** ppfIn, float** ppfOut, int iS
 namespace
 {
 
-void freeCoefficients(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreCommonSrcCoefficients* psSet)
+typedef tTovixAlgCoreCommonSrcCoefficients tCoefficients;
+const tTovixAlgCoreModuleArray kCoefficientArrays[] = {
+    TOVIX_MODULE_ARRAY(tCoefficients, ppfNumerator, TovixAlgCoreAtLeastOne(ps->iNumBiquads), 3),
+    TOVIX_MODULE_ARRAY(tCoefficients, ppfDenominator, TovixAlgCoreAtLeastOne(ps->iNumBiquads), 2),
+};
+const tTovixAlgCoreRecordType kCoefficientType =
+    TOVIX_RECORD_TYPE(tCoefficients, "psSrcCoefficients", kCoefficientArrays);
+
+void freeCoefficients(tTovixAlgCoreMemManagement* psMem, tCoefficients* psSet)
 {
-    if (psSet == nullptr)
-        return;
-    const int n = TovixAlgCoreAtLeastOne(psSet->iNumBiquads);
-    if (psSet->ppfNumerator != nullptr)
-        TovixAlgCoreMemmanFree2D(&psSet->ppfNumerator, n, 3, sizeof(T_FLOAT), psMem);
-    if (psSet->ppfDenominator != nullptr)
-        TovixAlgCoreMemmanFree2D(&psSet->ppfDenominator, n, 2, sizeof(T_FLOAT), psMem);
-    TovixAlgCoreMemmanFree0D(&psSet, sizeof(tTovixAlgCoreCommonSrcCoefficients), psMem);
+    TovixAlgCoreRecordFree(&kCoefficientType, &psSet, psMem);
 }
 
 }  // namespace
@@ -487,20 +486,15 @@ int TovixAlgCoreCommonSrcCoefficientsPublish(tTovixAlgCoreCommonSrcCoefficientSw
 {
     freeCoefficients(psMem, TovixAlgCoreFrameSwapCollect(psSwap));
     const int iSections = (ppfNumerator != nullptr && ppfDenominator != nullptr && iNumBiquads > 0) ? iNumBiquads : 0;
-    const int n = TovixAlgCoreAtLeastOne(iSections);
-    tTovixAlgCoreCommonSrcCoefficients* psSet = nullptr;
-    if (TovixAlgCoreMemmanAlloc0D(&psSet, sizeof(tTovixAlgCoreCommonSrcCoefficients), "psSrcCoefficients", psMem) !=
-            0 ||
-        TovixAlgCoreMemmanAlloc2D(&psSet->ppfNumerator, n, 3, sizeof(T_FLOAT), "ppfNumerator", psMem) != 0 ||
-        TovixAlgCoreMemmanAlloc2D(&psSet->ppfDenominator, n, 2, sizeof(T_FLOAT), "ppfDenominator", psMem) != 0)
+    tCoefficients* psSet = TovixAlgCoreRecordCreate<tCoefficients>(&kCoefficientType, psMem,
+                                                                   [&](tCoefficients* p) { p->iNumBiquads = iSections; });
+    if (psSet == nullptr)
     {
-        freeCoefficients(psMem, psSet);
         TovixAlgCoreMessage("Sample rate conversion: could not allocate the coefficient set; the previous "
                             "coefficients stay.",
                             TOVIX_MESSAGE_ERROR);
         return 1;
     }
-    psSet->iNumBiquads = iSections;
     for (int k = 0; k < iSections; ++k)
     {
         for (int j = 0; j < 3; ++j)

@@ -478,11 +478,10 @@ int TovixAlgCoreCommonSamplerateconV2ProcessFractional(tTovixAlgCoreCommonSample
 int TovixAlgCoreCommonSamplerateconV2Process(tTovixAlgCoreCommonSamplerateconV2* ps, T_INT iCount, float** ppfIn,
                                              float** ppfOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     if (iCount > ps->iFrameshiftIn || iCount < 0)
     {
         TovixAlgCoreMessage("Sample rate conversion: Input frame is too large.", TOVIX_MESSAGE_ERROR);
-        TovixAlgCoreProfilerStop(ps->psProfiler);
         return -1;
     }
     int iResult = 0;
@@ -513,7 +512,6 @@ int TovixAlgCoreCommonSamplerateconV2Process(tTovixAlgCoreCommonSamplerateconV2*
             iResult = n;
         }
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
     return iResult;
 }
 

@@ -95,6 +95,16 @@ tSiggen* failInit(tSiggen* ps, const char* pcMessage)
     return nullptr;
 }
 
+// The records the owner drives the sources with: one per source (each
+// source declares its own) under one that holds them, and the wave reader's
+// channel switches.
+const tTovixAlgCoreModuleArray kWavControlArrays[] = {
+    TOVIX_MODULE_ARRAY(tWavControl, pbActive, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
+};
+const tTovixAlgCoreRecordType kWavControlType =
+    TOVIX_RECORD_TYPE(tWavControl, "psExternalControl", kWavControlArrays);
+const tTovixAlgCoreRecordType kControlType = TOVIX_RECORD_TYPE_PLAIN(tControl, "psExternalControl");
+
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreCommonSiggenGetType()
@@ -259,7 +269,7 @@ tTovixAlgCoreCommonSiggen* TovixAlgCoreCommonSiggenInit(tTovixAlgCoreMemManageme
 
 void TovixAlgCoreCommonSiggenProcess(tTovixAlgCoreCommonSiggen* ps, tControl* psControl, T_FLOAT** ppfOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int R = ps->iFrameshift;
     zeroRows(ppfOut, ps->iNumChannelsOut, R);
 
@@ -316,7 +326,6 @@ void TovixAlgCoreCommonSiggenProcess(tTovixAlgCoreCommonSiggen* ps, tControl* ps
     if (ps->bMixmatrixEnabled && ps->psMixmatrix != nullptr && TovixAlgCoreFieldLoad(&ps->psMixmatrix->bActive))
         TovixAlgCoreCommonMixmatrixProcess(ps->psMixmatrix, ps->ppfMixIn, ppfOut);
 
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonSiggenReset(tTovixAlgCoreCommonSiggen* ps)
@@ -351,29 +360,19 @@ tTovixAlgCoreCommonSiggenWavreaderControl* TovixAlgCoreCommonSiggenInitWavreader
 {
     if (ps == nullptr || ps->psWavreader == nullptr)
         return nullptr;
-    tWavControl* psWav = nullptr;
-    if (TovixAlgCoreMemmanAlloc0D(&psWav, static_cast<int>(sizeof(tWavControl)), "psExternalControl",
-                                  ps->psMemManagement) != 0)
-        return nullptr;
-    psWav->bEnabled = 0;
-    psWav->iNumChannels = ps->iNumChannelsWaveread;
-    psWav->psWavreader = ps->psWavreader;
-    if (TovixAlgCoreMemmanAlloc1D(&psWav->pbActive, TovixAlgCoreAtLeastOne(psWav->iNumChannels),
-                                  static_cast<int>(sizeof(T_BOOL)), "pbActive", ps->psMemManagement) != 0)
-    {
-        TovixAlgCoreMemmanFree0D(&psWav, static_cast<int>(sizeof(tWavControl)), ps->psMemManagement);
-        return nullptr;
-    }
-    return psWav;
+    return TovixAlgCoreRecordCreate<tWavControl>(&kWavControlType, ps->psMemManagement, [&](tWavControl* p) {
+        p->bEnabled = 0;
+        p->iNumChannels = ps->iNumChannelsWaveread;
+        p->psWavreader = ps->psWavreader;
+    });
 }
 
 tTovixAlgCoreCommonSiggenExternalControl* TovixAlgCoreCommonSiggenInitExternalControl(tTovixAlgCoreCommonSiggen* ps)
 {
     if (ps == nullptr)
         return nullptr;
-    tControl* psControl = nullptr;
-    if (TovixAlgCoreMemmanAlloc0D(&psControl, static_cast<int>(sizeof(tControl)), "psExternalControl",
-                                  ps->psMemManagement) != 0)
+    tControl* psControl = TovixAlgCoreRecordCreate<tControl>(&kControlType, ps->psMemManagement, [](tControl*) {});
+    if (psControl == nullptr)
         return nullptr;
     bool bFailed = false;
     if (ps->psSingen != nullptr)
@@ -406,15 +405,8 @@ int TovixAlgCoreCommonSiggenFreeExternalControl(tTovixAlgCoreCommonSiggen* ps, t
         TovixAlgCoreCommonSiggenChirpgenFreeExternalControl(ps->psChirpgen, psControl->psChirpgenControl);
     if (psControl->psSingenControl != nullptr)
         TovixAlgCoreCommonSiggenSingenFreeExternalControl(ps->psSingen, psControl->psSingenControl);
-    tWavControl* psWav = psControl->psWavreaderControl;
-    if (psWav != nullptr)
-    {
-        if (psWav->pbActive != nullptr)
-            TovixAlgCoreMemmanFree1D(&psWav->pbActive, TovixAlgCoreAtLeastOne(psWav->iNumChannels),
-                                     static_cast<int>(sizeof(T_BOOL)), ps->psMemManagement);
-        TovixAlgCoreMemmanFree0D(&psWav, static_cast<int>(sizeof(tWavControl)), ps->psMemManagement);
-    }
-    TovixAlgCoreMemmanFree0D(&psControl, static_cast<int>(sizeof(tControl)), ps->psMemManagement);
+    TovixAlgCoreRecordFree(&kWavControlType, &psControl->psWavreaderControl, ps->psMemManagement);
+    TovixAlgCoreRecordFree(&kControlType, &psControl, ps->psMemManagement);
     return 0;
 }
 

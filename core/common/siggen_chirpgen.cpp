@@ -113,6 +113,18 @@ inline float wrapPhase(float fPhase)
     return fPhase;
 }
 
+// The record the owner drives the generator with, sized by its channels.
+const tTovixAlgCoreModuleArray kControlArrays[] = {
+    TOVIX_MODULE_ARRAY(tControl, pbActive, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
+    TOVIX_MODULE_ARRAY(tControl, pfAmplitude, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
+    TOVIX_MODULE_ARRAY(tControl, pfFrequencyAct, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
+    TOVIX_MODULE_ARRAY(tControl, pfPhaseAct, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
+    TOVIX_MODULE_ARRAY(tControl, pfFrequencyStart, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
+    TOVIX_MODULE_ARRAY(tControl, pfFrequencyStop, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
+    TOVIX_MODULE_ARRAY(tControl, pfRiseTime, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
+};
+const tTovixAlgCoreRecordType kControlType = TOVIX_RECORD_TYPE(tControl, "psExternalControl", kControlArrays);
+
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreCommonSiggenChirpgenGetType()
@@ -259,7 +271,7 @@ int TovixAlgCoreCommonSiggenChirpgenFree(tTovixAlgCoreCommonSiggenChirpgen* ps)
 void TovixAlgCoreCommonSiggenChirpgenProcess(tTovixAlgCoreCommonSiggenChirpgen* ps, tControl* psControl,
                                              T_FLOAT** ppfOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int N = ps->iFrameshift;
     const float fs = ps->fSampleRate;
     if (TovixAlgCoreFieldLoad(&ps->bReset) || (psControl != nullptr && psControl->bReset))
@@ -421,7 +433,6 @@ void TovixAlgCoreCommonSiggenChirpgenProcess(tTovixAlgCoreCommonSiggenChirpgen* 
             psControl->pfPhaseAct[i] = ps->pfPhaseState[i];
         }
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 tTovixAlgCoreCommonSiggenChirpgenExternalControl* TovixAlgCoreCommonSiggenChirpgenInitExternalControl(
@@ -429,44 +440,15 @@ tTovixAlgCoreCommonSiggenChirpgenExternalControl* TovixAlgCoreCommonSiggenChirpg
 {
     if (ps == nullptr)
         return nullptr;
-    tControl* psControl = nullptr;
-    if (TovixAlgCoreMemmanAlloc0D(&psControl, static_cast<int>(sizeof(tControl)), "psExternalControl",
-                                  ps->psMemManagement) != 0)
-        return nullptr;
-    psControl->iNumChannels = ps->iNumChannels;
-    const int n = TovixAlgCoreAtLeastOne(ps->iNumChannels);
-    const int iF = static_cast<int>(sizeof(T_FLOAT));
-    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
-    if (TovixAlgCoreMemmanAlloc1D(&psControl->pbActive, n, static_cast<int>(sizeof(T_BOOL)), "pbActive", psMem) !=
-            0 ||
-        TovixAlgCoreMemmanAlloc1D(&psControl->pfAmplitude, n, iF, "pfAmplitude", psMem) != 0 ||
-        TovixAlgCoreMemmanAlloc1D(&psControl->pfFrequencyAct, n, iF, "pfFrequencyAct", psMem) != 0 ||
-        TovixAlgCoreMemmanAlloc1D(&psControl->pfPhaseAct, n, iF, "pfPhaseAct", psMem) != 0 ||
-        TovixAlgCoreMemmanAlloc1D(&psControl->pfFrequencyStart, n, iF, "pfFrequencyStart", psMem) != 0 ||
-        TovixAlgCoreMemmanAlloc1D(&psControl->pfFrequencyStop, n, iF, "pfFrequencyStop", psMem) != 0 ||
-        TovixAlgCoreMemmanAlloc1D(&psControl->pfRiseTime, n, iF, "pfRiseTime", psMem) != 0)
-    {
-        TovixAlgCoreCommonSiggenChirpgenFreeExternalControl(ps, psControl);
-        return nullptr;
-    }
-    return psControl;
+    return TovixAlgCoreRecordCreate<tControl>(&kControlType, ps->psMemManagement,
+                                              [&](tControl* p) { p->iNumChannels = ps->iNumChannels; });
 }
 
 int TovixAlgCoreCommonSiggenChirpgenFreeExternalControl(tTovixAlgCoreCommonSiggenChirpgen* ps, tControl* psControl)
 {
     if (ps == nullptr || psControl == nullptr)
         return 0;
-    const int n = TovixAlgCoreAtLeastOne(ps->iNumChannels);
-    const int iF = static_cast<int>(sizeof(T_FLOAT));
-    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
-    if (psControl->pbActive != nullptr)
-        TovixAlgCoreMemmanFree1D(&psControl->pbActive, n, static_cast<int>(sizeof(T_BOOL)), psMem);
-    T_FLOAT** ppfRows[] = {&psControl->pfAmplitude,      &psControl->pfFrequencyAct,  &psControl->pfPhaseAct,
-                           &psControl->pfFrequencyStart, &psControl->pfFrequencyStop, &psControl->pfRiseTime};
-    for (T_FLOAT** ppf : ppfRows)
-        if (*ppf != nullptr)
-            TovixAlgCoreMemmanFree1D(ppf, n, iF, psMem);
-    TovixAlgCoreMemmanFree0D(&psControl, static_cast<int>(sizeof(tControl)), psMem);
+    TovixAlgCoreRecordFree(&kControlType, &psControl, ps->psMemManagement);
     return 0;
 }
 

@@ -407,7 +407,7 @@ tTovixAlgCoreCommonSiggenColoredNoisegen* TovixAlgCoreCommonSiggenColoredNoisege
 
 void TovixAlgCoreCommonSiggenColoredNoisegenProcess(tTovixAlgCoreCommonSiggenColoredNoisegen* ps, T_FLOAT** ppfOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int F = ps->iFrameshift;
     for (int i = 0; i < ps->iNumChannels; ++i)
     {
@@ -426,7 +426,6 @@ void TovixAlgCoreCommonSiggenColoredNoisegenProcess(tTovixAlgCoreCommonSiggenCol
         }
     for (int i = 0; i < ps->iNumChannels; ++i)
         TovixPalCopy1DFloat(ps->ppfColoredNoise[i], ppfOut[i], F);
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonSiggenColoredNoisegenReset(tTovixAlgCoreCommonSiggenColoredNoisegen* ps)

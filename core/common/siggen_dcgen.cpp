@@ -33,6 +33,13 @@ const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tDcgen, "DCgenerator", "DCgenerator", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 
+// The record the owner drives the generator with, sized by its channels.
+const tTovixAlgCoreModuleArray kControlArrays[] = {
+    TOVIX_MODULE_ARRAY(tControl, pbActive, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
+    TOVIX_MODULE_ARRAY(tControl, pfAmplitude, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
+};
+const tTovixAlgCoreRecordType kControlType = TOVIX_RECORD_TYPE(tControl, "psExternalControl", kControlArrays);
+
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreCommonSiggenDcgenGetType()
@@ -71,7 +78,7 @@ tTovixAlgCoreCommonSiggenDcgen* TovixAlgCoreCommonSiggenDcgenInit(tTovixAlgCoreM
 void TovixAlgCoreCommonSiggenDcgenProcess(tTovixAlgCoreCommonSiggenDcgen* ps, const tControl* psControl,
                                           T_FLOAT** ppfOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     for (int i = 0; i < ps->iNumChannels; ++i)
     {
         T_FLOAT fValue = 0.0f;
@@ -82,7 +89,6 @@ void TovixAlgCoreCommonSiggenDcgenProcess(tTovixAlgCoreCommonSiggenDcgen* ps, co
         // A value without a number (infinite, from a file) gives zeros.
         TovixPalSet1DFloatToValue(ppfOut[i], ps->iFrameshift, std::isfinite(fValue) ? fValue : 0.0f);
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonSiggenDcgenFree(tTovixAlgCoreCommonSiggenDcgen* ps)
@@ -95,33 +101,15 @@ tTovixAlgCoreCommonSiggenDcgenExternalControl* TovixAlgCoreCommonSiggenDcgenInit
 {
     if (ps == nullptr)
         return nullptr;
-    tControl* psControl = nullptr;
-    if (TovixAlgCoreMemmanAlloc0D(&psControl, static_cast<int>(sizeof(tControl)), "psExternalControl",
-                                  ps->psMemManagement) != 0)
-        return nullptr;
-    const int n = TovixAlgCoreAtLeastOne(ps->iNumChannels);
-    psControl->iNumChannels = ps->iNumChannels;
-    if (TovixAlgCoreMemmanAlloc1D(&psControl->pbActive, n, static_cast<int>(sizeof(T_BOOL)), "pbActive",
-                                  ps->psMemManagement) != 0 ||
-        TovixAlgCoreMemmanAlloc1D(&psControl->pfAmplitude, n, static_cast<int>(sizeof(T_FLOAT)), "pfAmplitude",
-                                  ps->psMemManagement) != 0)
-    {
-        TovixAlgCoreCommonSiggenDcgenFreeExternalControl(ps, psControl);
-        return nullptr;
-    }
-    return psControl;
+    return TovixAlgCoreRecordCreate<tControl>(&kControlType, ps->psMemManagement,
+                                              [&](tControl* p) { p->iNumChannels = ps->iNumChannels; });
 }
 
 int TovixAlgCoreCommonSiggenDcgenFreeExternalControl(tTovixAlgCoreCommonSiggenDcgen* ps, tControl* psControl)
 {
     if (ps == nullptr || psControl == nullptr)
         return 0;
-    const int n = TovixAlgCoreAtLeastOne(ps->iNumChannels);
-    if (psControl->pbActive != nullptr)
-        TovixAlgCoreMemmanFree1D(&psControl->pbActive, n, static_cast<int>(sizeof(T_BOOL)), ps->psMemManagement);
-    if (psControl->pfAmplitude != nullptr)
-        TovixAlgCoreMemmanFree1D(&psControl->pfAmplitude, n, static_cast<int>(sizeof(T_FLOAT)), ps->psMemManagement);
-    TovixAlgCoreMemmanFree0D(&psControl, static_cast<int>(sizeof(tControl)), ps->psMemManagement);
+    TovixAlgCoreRecordFree(&kControlType, &psControl, ps->psMemManagement);
     return 0;
 }
 

@@ -99,6 +99,15 @@ void rotation(float** ppfT, float w)
     ppfT[1][1] = c;
 }
 
+// The record the owner drives the generator with, sized by its channels.
+const tTovixAlgCoreModuleArray kControlArrays[] = {
+    TOVIX_MODULE_ARRAY(tControl, pbActive, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
+    TOVIX_MODULE_ARRAY(tControl, pfAmplitude, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
+    TOVIX_MODULE_ARRAY(tControl, pfFrequency, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
+    TOVIX_MODULE_ARRAY(tControl, pfPhase, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
+};
+const tTovixAlgCoreRecordType kControlType = TOVIX_RECORD_TYPE(tControl, "psExternalControl", kControlArrays);
+
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreCommonSiggenSingenGetType()
@@ -240,7 +249,7 @@ int TovixAlgCoreCommonSiggenSingenReset(tTovixAlgCoreCommonSiggenSingen* ps)
 void TovixAlgCoreCommonSiggenSingenProcess(tTovixAlgCoreCommonSiggenSingen* ps, tControl* psControl,
                                            T_FLOAT** ppfOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int N = ps->iFrameshift;
     const int n = ps->iNumChannels;
     if (TovixAlgCoreFieldLoad(&ps->bReset))
@@ -381,7 +390,6 @@ void TovixAlgCoreCommonSiggenSingenProcess(tTovixAlgCoreCommonSiggenSingen* ps, 
         ps->iFrameCounter = 0;
         TovixAlgCoreNotifyGuiModule(ps->psMemManagement);
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 tTovixAlgCoreCommonSiggenSingenExternalControl* TovixAlgCoreCommonSiggenSingenInitExternalControl(
@@ -389,42 +397,15 @@ tTovixAlgCoreCommonSiggenSingenExternalControl* TovixAlgCoreCommonSiggenSingenIn
 {
     if (ps == nullptr)
         return nullptr;
-    tControl* psControl = nullptr;
-    if (TovixAlgCoreMemmanAlloc0D(&psControl, static_cast<int>(sizeof(tControl)), "psExternalControl",
-                                  ps->psMemManagement) != 0)
-        return nullptr;
-    const int n = TovixAlgCoreAtLeastOne(ps->iNumChannels);
-    psControl->iNumChannels = ps->iNumChannels;
-    if (TovixAlgCoreMemmanAlloc1D(&psControl->pbActive, n, static_cast<int>(sizeof(T_BOOL)), "pbActive",
-                                  ps->psMemManagement) != 0 ||
-        TovixAlgCoreMemmanAlloc1D(&psControl->pfAmplitude, n, static_cast<int>(sizeof(T_FLOAT)), "pfAmplitude",
-                                  ps->psMemManagement) != 0 ||
-        TovixAlgCoreMemmanAlloc1D(&psControl->pfFrequency, n, static_cast<int>(sizeof(T_FLOAT)), "pfFrequency",
-                                  ps->psMemManagement) != 0 ||
-        TovixAlgCoreMemmanAlloc1D(&psControl->pfPhase, n, static_cast<int>(sizeof(T_FLOAT)), "pfPhase",
-                                  ps->psMemManagement) != 0)
-    {
-        TovixAlgCoreCommonSiggenSingenFreeExternalControl(ps, psControl);
-        return nullptr;
-    }
-    return psControl;
+    return TovixAlgCoreRecordCreate<tControl>(&kControlType, ps->psMemManagement,
+                                              [&](tControl* p) { p->iNumChannels = ps->iNumChannels; });
 }
 
 int TovixAlgCoreCommonSiggenSingenFreeExternalControl(tTovixAlgCoreCommonSiggenSingen* ps, tControl* psControl)
 {
     if (ps == nullptr || psControl == nullptr)
         return 0;
-    const int n = TovixAlgCoreAtLeastOne(ps->iNumChannels);
-    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
-    if (psControl->pbActive != nullptr)
-        TovixAlgCoreMemmanFree1D(&psControl->pbActive, n, static_cast<int>(sizeof(T_BOOL)), psMem);
-    if (psControl->pfAmplitude != nullptr)
-        TovixAlgCoreMemmanFree1D(&psControl->pfAmplitude, n, static_cast<int>(sizeof(T_FLOAT)), psMem);
-    if (psControl->pfFrequency != nullptr)
-        TovixAlgCoreMemmanFree1D(&psControl->pfFrequency, n, static_cast<int>(sizeof(T_FLOAT)), psMem);
-    if (psControl->pfPhase != nullptr)
-        TovixAlgCoreMemmanFree1D(&psControl->pfPhase, n, static_cast<int>(sizeof(T_FLOAT)), psMem);
-    TovixAlgCoreMemmanFree0D(&psControl, static_cast<int>(sizeof(tControl)), psMem);
+    TovixAlgCoreRecordFree(&kControlType, &psControl, ps->psMemManagement);
     return 0;
 }
 

@@ -66,7 +66,7 @@ tTovixAlgCoreCommonSiggenTriggen* TovixAlgCoreCommonSiggenTriggenInit(tTovixAlgC
 
 void TovixAlgCoreCommonSiggenTriggenProcess(tTovixAlgCoreCommonSiggenTriggen* ps, T_FLOAT** ppfOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const T_FLOAT fs = ps->fSampleRate;
     // A period that is no int restarts the counter at every sample; a
     // length beyond the int range covers every sample.
@@ -88,7 +88,6 @@ void TovixAlgCoreCommonSiggenTriggenProcess(tTovixAlgCoreCommonSiggenTriggen* ps
             ppfOut[c][k] = fValue;
         ps->iCounter = ps->iCounter < ps->iPeriod ? ps->iCounter + 1 : 0;
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonSiggenTriggenReset(tTovixAlgCoreCommonSiggenTriggen* ps)

@@ -239,8 +239,7 @@ int TovixAlgCoreCommonSigselSetSelection(tTovixAlgCoreCommonSigsel* ps, T_INT iO
 
 void TovixAlgCoreCommonSigselProcess(tTovixAlgCoreCommonSigsel* ps, T_FLOAT*** pppfIn, T_FLOAT*** pppfOut)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int L = ps->iFrameLength;
     for (int i = 0; i < ps->iNumSignalsOut; ++i)
         for (int j = 0; j < ps->piNumChannelsOut[i]; ++j)
@@ -263,14 +262,11 @@ void TovixAlgCoreCommonSigselProcess(tTovixAlgCoreCommonSigsel* ps, T_FLOAT*** p
                 TovixPalSet1DFloatToRandomUniform(L, pfOut, TovixAlgCoreCommonSigselNoiseAmplitude(m));
             }
         }
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 void TovixAlgCoreCommonSigselProcessAdd(tTovixAlgCoreCommonSigsel* ps, T_FLOAT*** pppfIn, T_FLOAT*** pppfOut)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int L = ps->iFrameLength;
     for (int i = 0; i < ps->iNumSignalsOut; ++i)
         for (int j = 0; j < ps->piNumChannelsOut[i]; ++j)
@@ -287,15 +283,12 @@ void TovixAlgCoreCommonSigselProcessAdd(tTovixAlgCoreCommonSigsel* ps, T_FLOAT**
                 TovixPalAdd1DFloatTo1DFloat(ps->pfNoiseBuffer, pppfOut[i][j], L);
             }
         }
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 void TovixAlgCoreCommonSigselProcessComplex(tTovixAlgCoreCommonSigsel* ps, tTovixAlgCoreComplex*** pppcIn,
                                             tTovixAlgCoreComplex*** pppcOut)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int L = ps->iFrameLength;
     for (int i = 0; i < ps->iNumSignalsOut; ++i)
         for (int j = 0; j < ps->piNumChannelsOut[i]; ++j)
@@ -314,14 +307,11 @@ void TovixAlgCoreCommonSigselProcessComplex(tTovixAlgCoreCommonSigsel* ps, tTovi
                 TovixPalSet1DComplexToZero(pcOut, L);
             }
         }
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 void TovixAlgCoreCommonSigselProcessDouble(tTovixAlgCoreCommonSigsel* ps, double*** pppdIn, double*** pppdOut)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int L = ps->iFrameLength;
     for (int i = 0; i < ps->iNumSignalsOut; ++i)
         for (int j = 0; j < ps->piNumChannelsOut[i]; ++j)
@@ -340,6 +330,4 @@ void TovixAlgCoreCommonSigselProcessDouble(tTovixAlgCoreCommonSigsel* ps, double
                 TovixPalSet1DDoubleToZero(pdOut, L);
             }
         }
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }

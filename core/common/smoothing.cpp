@@ -145,8 +145,7 @@ void TovixAlgCoreCommonSmoothingProcess(tTovixAlgCoreCommonSmoothing* psSmoothin
     tTovixAlgCoreCommonSmoothingGroup* psGroup = &psSmoothing->pSignals[iGroup];
     if (psGroup->ppfSmoothedFreq == nullptr)
         return;
-    if (psGroup->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(psGroup->psProfiler);
+    tTovixAlgCoreProfilerScope sProfileGroup(psGroup->psProfiler);
     // The constants and switches a tab may change: read once for the frame.
     const T_INT K = psSmoothing->iNumBins;
     const T_FLOAT fBeta = TovixAlgCoreFieldLoad(&psSmoothing->fBetaTime);
@@ -186,8 +185,6 @@ void TovixAlgCoreCommonSmoothingProcess(tTovixAlgCoreCommonSmoothing* psSmoothin
             TovixPalCopy1DFloat(pfF, pfI, K);
         TovixPalCopy1DFloat(pfI, ppfOutput[s], K);
     }
-    if (psGroup->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(psGroup->psProfiler);
 }
 
 int TovixAlgCoreCommonSmoothingReset(tTovixAlgCoreCommonSmoothing* psSmoothing)

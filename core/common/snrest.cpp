@@ -144,7 +144,7 @@ tTovixAlgCoreCommonSnrestCalc* TovixAlgCoreCommonSnrestCalcInit(tTovixAlgCoreMem
 void TovixAlgCoreCommonSnrestCalcProcess(tTovixAlgCoreCommonSnrestCalc* ps, tTovixAlgCoreComplex** ppcSpeech,
                                          tTovixAlgCoreComplex** ppcNoise)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     TovixAlgCoreCommonSmoothingProcess(ps->psSmoothing, 0, ppcSpeech, ps->ppfSpeechSmoothedMag);
     TovixAlgCoreCommonSmoothingProcess(ps->psSmoothing, 1, ppcNoise, ps->ppfNoiseSmoothedMag);
     const T_FLOAT fThreshold = TovixAlgCoreFieldLoad(&ps->fSpeechActivityThreshold);
@@ -165,7 +165,6 @@ void TovixAlgCoreCommonSnrestCalcProcess(tTovixAlgCoreCommonSnrestCalc* ps, tTov
         }
         ps->pfSnrEstMean[i] = fSum / static_cast<T_FLOAT>(K);
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonSnrestCalcReset(tTovixAlgCoreCommonSnrestCalc* ps)
@@ -242,7 +241,7 @@ tTovixAlgCoreCommonSnrest* TovixAlgCoreCommonSnrestInit(tTovixAlgCoreMemManageme
 
 void TovixAlgCoreCommonSnrestProcess(tTovixAlgCoreCommonSnrest* ps, T_FLOAT** ppfSpeech, T_FLOAT** ppfNoise)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const T_INT N = ps->iNumChannels;
     const size_t uRow = sizeof(T_FLOAT) * static_cast<size_t>(ps->iFrameshift);
     if (ps->bAnaFBEnabled && ps->psAnaFB != nullptr && TovixAlgCoreFieldLoad(&ps->psAnaFB->bActive))
@@ -256,7 +255,6 @@ void TovixAlgCoreCommonSnrestProcess(tTovixAlgCoreCommonSnrest* ps, T_FLOAT** pp
     }
     if (ps->bSnrCalcEnabled && ps->psSnrCalc != nullptr && TovixAlgCoreFieldLoad(&ps->psSnrCalc->bActive))
         TovixAlgCoreCommonSnrestCalcProcess(ps->psSnrCalc, ps->ppcAnaFbOutput, ps->ppcAnaFbOutput + N);
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonSnrestReset(tTovixAlgCoreCommonSnrest* ps)

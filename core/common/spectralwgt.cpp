@@ -115,12 +115,9 @@ void TovixAlgCoreCommonSpectralwgtProcess(tTovixAlgCoreCommonSpectralwgt* psWgt,
     const T_INT iCurve = TovixAlgCoreFieldLoad(&psWgt->iIndxSelectedWeightCurve);
     if (iCurve < 0 || iCurve >= psWgt->iNumCurves)
         return;
-    if (psWgt->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(psWgt->psProfiler);
+    tTovixAlgCoreProfilerScope sProfileWgt(psWgt->psProfiler);
     for (T_INT ch = 0; ch < psWgt->iNumChannels; ch++)
         TovixPalMult1DFloatWith1DFloat(psWgt->ppfWeightCurves[iCurve], ppfBins[ch], psWgt->iNumBins);
-    if (psWgt->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(psWgt->psProfiler);
 }
 
 int TovixAlgCoreCommonSpectralwgtFree(tTovixAlgCoreCommonSpectralwgt* psWgt)

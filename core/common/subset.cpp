@@ -5,6 +5,18 @@
 #include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
 
+namespace
+{
+
+typedef tTovixAlgCoreCommonSubset tSubset;
+// An empty subset still gets a real (one-element) index block.
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY(tSubset, piChosenOnes, TovixAlgCoreAtLeastOne(ps->iCapacity)),
+};
+const tTovixAlgCoreRecordType kType = TOVIX_RECORD_TYPE(tSubset, "psSubset", kArrays);
+
+}  // namespace
+
 tTovixAlgCoreCommonSubset* TovixAlgCoreCommonSubsetInit(tTovixAlgCoreMemManagement* psMem, T_INT iCapacity)
 {
     if (iCapacity < 0)
@@ -12,20 +24,7 @@ tTovixAlgCoreCommonSubset* TovixAlgCoreCommonSubsetInit(tTovixAlgCoreMemManageme
         TovixAlgCoreMessage("Subset: a negative capacity cannot be used.", TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    tTovixAlgCoreCommonSubset* psSubset = nullptr;
-    if (TovixAlgCoreMemmanAlloc0D(&psSubset, static_cast<int>(sizeof(tTovixAlgCoreCommonSubset)), "psSubset", psMem) !=
-        0)
-        return nullptr;
-    // An empty subset still gets a real (one-element) index block.
-    if (TovixAlgCoreMemmanAlloc1D(&psSubset->piChosenOnes, TovixAlgCoreAtLeastOne(iCapacity), sizeof(T_INT),
-                                  "piChosenOnes", psMem) != 0)
-    {
-        TovixAlgCoreMemmanFree0D(&psSubset, static_cast<int>(sizeof(tTovixAlgCoreCommonSubset)), psMem);
-        return nullptr;
-    }
-    psSubset->iCapacity = iCapacity;
-    psSubset->iCount = 0;
-    return psSubset;
+    return TovixAlgCoreRecordCreate<tSubset>(&kType, psMem, [&](tSubset* p) { p->iCapacity = iCapacity; });
 }
 
 tTovixAlgCoreCommonSubset* TovixAlgCoreCommonSubsetInitRange(tTovixAlgCoreMemManagement* psMem, T_INT iCapacity,
@@ -56,10 +55,6 @@ T_BOOL TovixAlgCoreCommonSubsetAdd(tTovixAlgCoreCommonSubset* psSubset, T_INT iI
 
 int TovixAlgCoreCommonSubsetFree(tTovixAlgCoreMemManagement* psMem, tTovixAlgCoreCommonSubset* psSubset)
 {
-    if (psSubset == nullptr)
-        return 0;
-    TovixAlgCoreMemmanFree1D(&psSubset->piChosenOnes, TovixAlgCoreAtLeastOne(psSubset->iCapacity), sizeof(T_INT),
-                             psMem);
-    TovixAlgCoreMemmanFree0D(&psSubset, static_cast<int>(sizeof(tTovixAlgCoreCommonSubset)), psMem);
+    TovixAlgCoreRecordFree(&kType, &psSubset, psMem);
     return 0;
 }

@@ -189,8 +189,7 @@ tTovixAlgCoreCommonTimer* TovixAlgCoreCommonTimerInit(tTovixAlgCoreMemManagement
 
 void TovixAlgCoreCommonTimerProcess(tTovixAlgCoreCommonTimer* ps)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const tTovixAlgCoreMemManagement* psParent = TovixAlgCoreMemmanGetParent(ps->psMemManagement);
     while (ps->psEventNext != nullptr && ps->iFrameCounter >= ps->psEventNext->iFrame)
     {
@@ -221,8 +220,6 @@ void TovixAlgCoreCommonTimerProcess(tTovixAlgCoreCommonTimer* ps)
     }
     if (ps->iFrameCounter < INT_MAX)
         ps->iFrameCounter++;
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonTimerReset(tTovixAlgCoreCommonTimer* ps)

@@ -231,8 +231,7 @@ tTovixAlgCoreCommonTrajectory* TovixAlgCoreCommonTrajectoryInit(
 void TovixAlgCoreCommonTrajectoryProcess(tTovixAlgCoreCommonTrajectory* ps, tTovixAlgCorePosition3D* psPositions,
                                          tTovixAlgCorePosition3D* psDisplacements, T_FLOAT* pfGains)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     for (int s = 0; s < ps->iNumSources; ++s)
     {
         tSource* psSource = &ps->psMovingSource[s];
@@ -288,8 +287,6 @@ void TovixAlgCoreCommonTrajectoryProcess(tTovixAlgCoreCommonTrajectory* ps, tTov
         if (pfGains != nullptr)
             pfGains[s] = fGain;
     }
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreCommonTrajectoryReset(tTovixAlgCoreCommonTrajectory* ps)

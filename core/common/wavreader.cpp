@@ -505,7 +505,7 @@ void TovixAlgCoreCommonWavreaderLoadBlock(tTovixAlgCoreCommonWavreader* ps, int 
     tChannel* psCh = &ps->psWaveAbstraction[iChannel];
     if (ps->pfRefillHook != nullptr)
         ps->pfRefillHook(ps->pvRefillHookData, iChannel);
-    TovixAlgCoreProfilerStart(psCh->psSeqloadProfiler);
+    tTovixAlgCoreProfilerScope sProfileSeqload(psCh->psSeqloadProfiler);
     tTovixAlgCoreWavefileInfo* psInfo = psCh->psFileInfo;
     if (psInfo != nullptr && psInfo->iStatus == TOVIX_WAV_OK && psCh->pfSignalBuffer != nullptr)
     {
@@ -554,7 +554,6 @@ void TovixAlgCoreCommonWavreaderLoadBlock(tTovixAlgCoreCommonWavreader* ps, int 
             psCh->iFillOffset = psCh->iFillOffset == 0 ? h : 0;
         }
     }
-    TovixAlgCoreProfilerStop(psCh->psSeqloadProfiler);
 }
 
 void TovixAlgCoreCommonWavreaderProcess(tTovixAlgCoreCommonWavreader* ps, T_FLOAT** ppfOut)
@@ -567,7 +566,7 @@ void TovixAlgCoreCommonWavreaderProcess(tTovixAlgCoreCommonWavreader* ps, T_FLOA
         __atomic_store_n(&ps->bProcessing, T_BOOL(0), __ATOMIC_SEQ_CST);
         return;
     }
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
 
     const int R = ps->iFrameshift;
     float f = 1.0f;
@@ -671,7 +670,7 @@ void TovixAlgCoreCommonWavreaderProcess(tTovixAlgCoreCommonWavreader* ps, T_FLOA
         psCh->iPlayPos += R;
     }
 
-    TovixAlgCoreProfilerStop(ps->psProfiler);
+    sProfile.Stop();
     __atomic_store_n(&ps->bProcessing, T_BOOL(0), __ATOMIC_SEQ_CST);
 }
 

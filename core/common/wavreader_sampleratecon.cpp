@@ -223,7 +223,7 @@ int TovixAlgCoreCommonWavreaderSamplerateconProcess(tTovixAlgCoreCommonWavreader
 {
     if (ps == nullptr)
         return -1;
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int F = ps->iInputBlock;
     float* pfIn = ps->ppfInputBuffer[0];
     // A file shorter than one block is read as far as it goes (the rest of
@@ -234,7 +234,6 @@ int TovixAlgCoreCommonWavreaderSamplerateconProcess(tTovixAlgCoreCommonWavreader
     if (iRead > 0 && TovixAlgCoreWavefileRead(ps->psReader, pfIn, ps->iReadPos, iRead, 0) != 0)
     {
         ps->bFailed = 1;
-        TovixAlgCoreProfilerStop(ps->psProfiler);
         return -1;
     }
     ps->iReadPos += F;
@@ -254,7 +253,6 @@ int TovixAlgCoreCommonWavreaderSamplerateconProcess(tTovixAlgCoreCommonWavreader
         if (iCount < 0 || iCount > ps->iOutputCapacity)
         {
             ps->bFailed = 1;
-            TovixAlgCoreProfilerStop(ps->psProfiler);
             return -1;
         }
         // After upsampling the count may vary from block to block, so the
@@ -274,7 +272,6 @@ int TovixAlgCoreCommonWavreaderSamplerateconProcess(tTovixAlgCoreCommonWavreader
             uUsed != size_t(F))
         {
             ps->bFailed = 1;
-            TovixAlgCoreProfilerStop(ps->psProfiler);
             return -1;
         }
         iCount = int(uDone);
@@ -282,10 +279,8 @@ int TovixAlgCoreCommonWavreaderSamplerateconProcess(tTovixAlgCoreCommonWavreader
     if (!appendOutput(ps, iCount))
     {
         ps->bFailed = 1;
-        TovixAlgCoreProfilerStop(ps->psProfiler);
         return -1;
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
     return ps->iPercent;
 }
 

@@ -51,8 +51,7 @@ tTovixAlgCoreDialog* TovixAlgCoreDialogInit(tTovixAlgCoreMemManagement* psMemPar
 
 void TovixAlgCoreDialogProcess(tTovixAlgCoreDialog* ps, T_FLOAT**, T_FLOAT**, tTovixAlgCoreSpeechRecognitionResult*)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
-    TovixAlgCoreProfilerStop(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
 }
 
 int TovixAlgCoreDialogFree(tTovixAlgCoreDialog* ps)

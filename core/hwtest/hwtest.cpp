@@ -235,12 +235,11 @@ void TovixAlgCoreHwtestProcess(tTovixAlgCoreHwtest* ps, T_FLOAT** ppfMicIn, T_FL
     const int iCounter = TovixAlgCoreFieldLoad(&ps->iFrameCounter);
     if (iCounter < 0)
         return;
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     // A submitted evaluation is always taken back before anything else.
     if (ps->bEvaluating)
     {
         evaluationFrame(ps, ppfLspOut);
-        TovixAlgCoreProfilerStop(ps->psProfiler);
         return;
     }
     if (iCounter == 0)
@@ -252,7 +251,6 @@ void TovixAlgCoreHwtestProcess(tTovixAlgCoreHwtest* ps, T_FLOAT** ppfMicIn, T_FL
     }
     else
         evaluationFrame(ps, ppfLspOut);
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreHwtestFree(tTovixAlgCoreHwtest* ps)

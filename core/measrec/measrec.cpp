@@ -4,7 +4,16 @@
 
 #include "core/runtime/config.h"
 #include "core/runtime/message.h"
-#include "core/runtime/module.h"
+#include "core/runtime/module_type.h"
+
+namespace
+{
+
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tTovixAlgCoreMeasrec, "Measrec", "Measurements and recordings", TOVIX_MODULE_PROFILER_ALWAYS,
+                      nullptr, 0, nullptr, 0);
+
+}  // namespace
 
 tTovixAlgCoreMeasrec* TovixAlgCoreMeasrecCreate(tTovixAlgCoreMemManagement* psParentMem,
                                                 tTovixAlgCoreProfiler* psParentProfiler, tTovixAlgCore* psCore,
@@ -12,21 +21,15 @@ tTovixAlgCoreMeasrec* TovixAlgCoreMeasrecCreate(tTovixAlgCoreMemManagement* psPa
                                                 tTovixAlgCoreMemManagement* psCoreMem,
                                                 const tTovixAlgCoreMeasrecChannels* psChannels)
 {
-    tTovixAlgCoreMeasrec* ps = nullptr;
-    tTovixAlgCoreMemManagement* psMem = nullptr;
-    tTovixAlgCoreProfiler* psProfiler = nullptr;
-    if (TovixAlgCoreModuleInit(&ps, &psMem, psParentMem, &psProfiler, psParentProfiler,
-                               static_cast<int>(sizeof(tTovixAlgCoreMeasrec)), "Measrec", "Measurements and recordings",
-                               iFrameshift, fSampleRate) != 0 ||
-        ps == nullptr)
+    tTovixAlgCoreMeasrec* ps =
+        TovixAlgCoreModuleCreate<tTovixAlgCoreMeasrec>(&kType, psParentMem, psParentProfiler, iFrameshift, fSampleRate);
+    if (ps == nullptr)
         return nullptr;
-    ps->psMemManagement = psMem;
-    ps->psProfiler = psProfiler;
+    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
+    tTovixAlgCoreProfiler* psProfiler = ps->psProfiler;
     ps->bActive = 0;
     ps->bMeasurementEnabled = 1;
     ps->bRecordingEnabled = 1;
-    ps->fSampleRate = fSampleRate;
-    ps->iFrameshift = iFrameshift;
     ps->psAlgCore = psCore;
 
     tTovixAlgCoreConfig* psIni = TovixAlgCoreConfigLoad("measrec.ini");
@@ -81,6 +84,5 @@ int TovixAlgCoreMeasrecFree(tTovixAlgCoreMeasrec* ps)
             return iResult;
     }
     ps->psMeas = nullptr;
-    return TovixAlgCoreModuleDeinit(&ps, static_cast<int>(sizeof(tTovixAlgCoreMeasrec)), ps->psMemManagement,
-                                    ps->psProfiler);
+    return TovixAlgCoreModuleDestroy(&kType, ps);
 }

@@ -223,7 +223,7 @@ int TovixAlgCoreMeasrecMeasComplexitySetFirTaps(tTovixAlgCoreMeasrecMeasComplexi
 
 void TovixAlgCoreMeasrecMeasComplexityProcess(tTovixAlgCoreMeasrecMeasComplexity* ps)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     // Settings the tab may change: read once per frame, limited to what was
     // allocated.
     const int iMax = ps->iNumCyclesMax;
@@ -255,19 +255,18 @@ void TovixAlgCoreMeasrecMeasComplexityProcess(tTovixAlgCoreMeasrecMeasComplexity
 
     if (TovixAlgCoreFieldLoad(&ps->bActiveFFT) && (iModeFFT == 0 || iModeFFT == 1))
     {
-        TovixAlgCoreProfilerStart(ps->psProfilerFFT);
+        tTovixAlgCoreProfilerScope sProfileFFT(ps->psProfilerFFT);
         if (iModeFFT == 0)
             for (int k = 0; k < iCyclesFFT; ++k)
                 TovixAlgCorePalFftForwardReal(ps->psFftReal, ps->pfRandomData1, ps->pcFFTOutput);
         else
             for (int k = 0; k < iCyclesFFT; ++k)
                 TovixAlgCorePalFftComplex(ps->psFftComplex, ps->pcRandomData, ps->pcFFTOutput, 1);
-        TovixAlgCoreProfilerStop(ps->psProfilerFFT);
     }
     if (TovixAlgCoreFieldLoad(&ps->bActiveISQRT))
     {
         float r = 1e-5f;
-        TovixAlgCoreProfilerStart(ps->psProfilerISQRT);
+        tTovixAlgCoreProfilerScope sProfileISQRT(ps->psProfilerISQRT);
         if (iModeISQRT == 0)
             for (int i = 0; i < iCyclesISQRT; ++i)
             {
@@ -280,31 +279,29 @@ void TovixAlgCoreMeasrecMeasComplexityProcess(tTovixAlgCoreMeasrecMeasComplexity
                 r = 1.0f / std::sqrt(ps->pfRandomData1[i]);
                 keep(r);
             }
-        TovixAlgCoreProfilerStop(ps->psProfilerISQRT);
+        sProfileISQRT.Stop();
         ps->pcFFTOutput[0].re = r;
     }
     if (TovixAlgCoreFieldLoad(&ps->bActiveDIV))
     {
         float r = 0.0f;
-        TovixAlgCoreProfilerStart(ps->psProfilerDIV);
+        tTovixAlgCoreProfilerScope sProfileDIV(ps->psProfilerDIV);
         for (int i = 0; i < iCyclesDIV; ++i)
         {
             r = ps->pfRandomData1[i] / ps->pfRandomData2[i];
             keep(r);
         }
-        TovixAlgCoreProfilerStop(ps->psProfilerDIV);
+        sProfileDIV.Stop();
         ps->pcFFTOutput[0].im = r;
     }
     if (TovixAlgCoreFieldLoad(&ps->bActiveFIR))
     {
         T_FLOAT* pfIn = ps->pfRandomData1;
         T_FLOAT* pfOut = ps->pfRandomData2;
-        TovixAlgCoreProfilerStart(ps->psProfilerFIR);
+        tTovixAlgCoreProfilerScope sProfileFIR(ps->psProfilerFIR);
         for (int k = 0; k < iCyclesFIR; ++k)
             TovixAlgCoreCommonFirConvolutionProcess(ps->psFir, &pfIn, &pfOut);
-        TovixAlgCoreProfilerStop(ps->psProfilerFIR);
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreMeasrecMeasComplexityFree(tTovixAlgCoreMeasrecMeasComplexity* ps)

@@ -15,7 +15,7 @@
 //
 // Threads: Process and Start run on the processing thread.  The tab writes
 // the enables, cycle counts and modes (read once per frame) and the request
-// bytes (TovixAlgCoreMeasrecRecFlag / ...SetFlag, sequentially consistent).
+// bytes (TovixAlgCoreFlagLoad / ...Store of shared_field.h, sequentially consistent).
 
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"

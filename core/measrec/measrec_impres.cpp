@@ -66,14 +66,6 @@ const char* const kStartArrays[] = {"piPairLsp",     "piPairMic",        "ppfImp
                                     "ppfPowerIn",    "ppcOutBufferSpec", "ppcFilterCoeffs",
                                     "ppcFilterSnapshot"};
 
-T_INT loadInt(const T_INT* p)
-{
-    return __atomic_load_n(p, __ATOMIC_SEQ_CST);
-}
-void storeInt(T_INT* p, T_INT v)
-{
-    __atomic_store_n(p, v, __ATOMIC_SEQ_CST);
-}
 
 // Fewest frames a response is adapted for (400 ms), before the error may end it.
 int minFrames(const tImp* ps)
@@ -137,7 +129,7 @@ void logParameters(tImp* ps)
     std::fprintf(f, "Target measurement error .................... %.1f dB\r\n", double(TovixAlgCoreFieldLoad(&ps->fMeasurementError)));
     std::fprintf(f, "Internal noise generator gain ............... %.1f dB\r\n", double(TovixAlgCoreFieldLoad(&ps->fNoiseGeneratorGain)));
     std::fprintf(f, "NLMS step size .............................. %.3f\r\n", double(TovixAlgCoreFieldLoad(&ps->fStepSize)));
-    const float fLatency = ps->pfIoLatency != nullptr ? *ps->pfIoLatency : -1.0f;
+    const float fLatency = ps->pfIoLatency != nullptr ? TovixAlgCoreFieldLoad(ps->pfIoLatency) : -1.0f;
     if (fLatency >= 0.0f)
         std::fprintf(f, "Overall input output delay .................. %.2f ms\r\n", double(fLatency));
     else
@@ -196,18 +188,17 @@ void finishPair(tImp* ps)
     const float fIn = ps->ppfPowerIn[iPair][iLast];
     ps->ppfFinalError[l][m] = fErr / (fIn + 1e-15f);
 
-    if (loadInt(&ps->iSnapshotPair) < 0)
+    if (TovixAlgCoreFlagLoad(&ps->iSnapshotPair) < 0)
     {
         for (int q = 0; q < ps->iNumPartitions; ++q)
             std::memcpy(ps->ppcFilterSnapshot[q], ps->ppcFilterCoeffs[q], sizeof(tTovixAlgCoreComplex) * ps->iNumBins);
-        storeInt(&ps->iSnapshotPair, iPair);
+        TovixAlgCoreFlagStore(&ps->iSnapshotPair, iPair);
     }
     else
         synthesise(ps, ps->ppcFilterCoeffs, ps->ppfImpulseResponse[iPair], ps->psFft, ps->pcErrorSpec,
                    ps->pcInBufferSpec, ps->pfBufferTimeWindowed);
-    storeInt(&ps->iPairsDone, iPair + 1);
-    T_BOOL bIdle = 0;
-    if (__atomic_compare_exchange_n(&ps->bWriteBusy, &bIdle, T_BOOL(1), false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST))
+    TovixAlgCoreFlagStore(&ps->iPairsDone, iPair + 1);
+    if (TovixAlgCoreFlagClaim(&ps->bWriteBusy, 0, 1))
         ps->sWriteJob = TovixAlgCoreJobmanAddJob(TovixAlgCoreMeasrecMeasImpresWriteJob, ps, 0, false);
 
     ps->iIrIdx += 1;
@@ -228,10 +219,10 @@ void writePair(tImp* ps, int iPair)
 {
     const int N = ps->iFftLength;
     T_FLOAT* pfIr = ps->ppfImpulseResponse[iPair];
-    if (loadInt(&ps->iSnapshotPair) == iPair)
+    if (TovixAlgCoreFlagLoad(&ps->iSnapshotPair) == iPair)
     {
         synthesise(ps, ps->ppcFilterSnapshot, pfIr, ps->psFftJob, ps->pcJobScratch, ps->pcJobSpec, ps->pfJobTime);
-        storeInt(&ps->iSnapshotPair, -1);
+        TovixAlgCoreFlagStore(&ps->iSnapshotPair, -1);
     }
     const int l = ps->piPairLsp[iPair];
     const int m = ps->piPairMic[iPair];
@@ -256,10 +247,10 @@ void writePair(tImp* ps, int iPair)
 
 void writePending(tImp* ps)
 {
-    for (int k = ps->iPairsWritten; k < loadInt(&ps->iPairsDone); k = ps->iPairsWritten)
+    for (int k = ps->iPairsWritten; k < TovixAlgCoreFlagLoad(&ps->iPairsDone); k = ps->iPairsWritten)
     {
         writePair(ps, k);
-        storeInt(&ps->iPairsWritten, k + 1);
+        TovixAlgCoreFlagStore(&ps->iPairsWritten, k + 1);
     }
 }
 
@@ -274,7 +265,7 @@ void nextPair(tImp* ps)
     }
     else
     {
-        __atomic_store_n(&ps->bStopRequest, T_BOOL(1), __ATOMIC_SEQ_CST);
+        TovixAlgCoreFlagStore(&ps->bStopRequest, T_BOOL(1));
         TovixAlgCoreNotifyGuiModule(ps->psMemManagement);
     }
     for (int q = 0; q < ps->iNumPartitions; ++q)
@@ -373,14 +364,14 @@ int TovixAlgCoreMeasrecMeasImpresStart(tTovixAlgCoreMeasrecMeasImpres* ps)
 {
     ps->iFrameCount = ps->iPartition = ps->iMic = ps->iLsp = ps->iIrIdx = ps->iLspRow = 0;
     ps->fPowerError = ps->fPowerIn = 0.0f;
-    storeInt(&ps->iPairsDone, 0);
-    storeInt(&ps->iPairsWritten, 0);
-    storeInt(&ps->iSnapshotPair, -1);
-    __atomic_store_n(&ps->bWriteBusy, T_BOOL(0), __ATOMIC_SEQ_CST);
+    TovixAlgCoreFlagStore(&ps->iPairsDone, 0);
+    TovixAlgCoreFlagStore(&ps->iPairsWritten, 0);
+    TovixAlgCoreFlagStore(&ps->iSnapshotPair, -1);
+    TovixAlgCoreFlagStore(&ps->bWriteBusy, T_BOOL(0));
     ps->sWriteJob = tTovixAlgCoreJob{nullptr, 0};
-    __atomic_store_n(&ps->bStartRequest, T_BOOL(0), __ATOMIC_SEQ_CST);
-    __atomic_store_n(&ps->bStopRequest, T_BOOL(0), __ATOMIC_SEQ_CST);
-    __atomic_store_n(&ps->bRunning, T_BOOL(0), __ATOMIC_SEQ_CST);
+    TovixAlgCoreFlagStore(&ps->bStartRequest, T_BOOL(0));
+    TovixAlgCoreFlagStore(&ps->bStopRequest, T_BOOL(0));
+    TovixAlgCoreFlagStore(&ps->bRunning, T_BOOL(0));
     std::memset(ps->pfInBufferTime, 0, sizeof(T_FLOAT) * ps->iFftLength);
     for (int i = 0; i < ps->iNumLsp; ++i)
         for (int j = 0; j < ps->iNumMic; ++j)
@@ -462,8 +453,8 @@ int TovixAlgCoreMeasrecMeasImpresStart(tTovixAlgCoreMeasrecMeasImpres* ps)
 
 bool TovixAlgCoreMeasrecMeasImpresBusy(const tTovixAlgCoreMeasrecMeasImpres* ps)
 {
-    return ps != nullptr && (__atomic_load_n(&ps->bRunning, __ATOMIC_SEQ_CST) != 0 ||
-                             __atomic_load_n(&ps->bJobPending, __ATOMIC_SEQ_CST) != 0);
+    return ps != nullptr && (TovixAlgCoreFlagLoad(&ps->bRunning) != 0 ||
+                             TovixAlgCoreFlagLoad(&ps->bJobPending) != 0);
 }
 
 void TovixAlgCoreMeasrecMeasImpresWriteJob(void* pvModule, int)
@@ -472,14 +463,12 @@ void TovixAlgCoreMeasrecMeasImpresWriteJob(void* pvModule, int)
     for (;;)
     {
         writePending(ps);
-        __atomic_store_n(&ps->bWriteBusy, T_BOOL(0), __ATOMIC_SEQ_CST);
+        TovixAlgCoreFlagStore(&ps->bWriteBusy, T_BOOL(0));
         // A pair published after the last look, whose finisher still saw
         // this job busy, is taken here.
-        if (loadInt(&ps->iPairsWritten) == loadInt(&ps->iPairsDone))
+        if (TovixAlgCoreFlagLoad(&ps->iPairsWritten) == TovixAlgCoreFlagLoad(&ps->iPairsDone))
             return;
-        T_BOOL bIdle = 0;
-        if (!__atomic_compare_exchange_n(&ps->bWriteBusy, &bIdle, T_BOOL(1), false, __ATOMIC_SEQ_CST,
-                                         __ATOMIC_SEQ_CST))
+        if (!TovixAlgCoreFlagClaim(&ps->bWriteBusy, 0, 1))
             return;
     }
 }
@@ -502,12 +491,11 @@ void TovixAlgCoreMeasrecMeasImpresCloseLog(tTovixAlgCoreMeasrecMeasImpres* ps)
 void TovixAlgCoreMeasrecMeasImpresProcess(tTovixAlgCoreMeasrecMeasImpres* ps, T_FLOAT** ppfStdMicIn,
                                           T_FLOAT** ppfAuxMicIn, T_FLOAT** ppfStdLspOut, T_FLOAT** ppfAuxLspOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     if (ps->iNumMic <= 0 || ps->iNumLsp <= 0)
     {
-        __atomic_store_n(&ps->bStopRequest, T_BOOL(1), __ATOMIC_SEQ_CST);
+        TovixAlgCoreFlagStore(&ps->bStopRequest, T_BOOL(1));
         TovixAlgCoreNotifyGuiModule(ps->psMemManagement);
-        TovixAlgCoreProfilerStop(ps->psProfiler);
         return;
     }
     const int N = ps->iFftLength;
@@ -529,7 +517,6 @@ void TovixAlgCoreMeasrecMeasImpresProcess(tTovixAlgCoreMeasrecMeasImpres* ps, T_
     if (!bSelected)
     {
         nextPair(ps);
-        TovixAlgCoreProfilerStop(ps->psProfiler);
         return;
     }
     const float mu = TovixAlgCoreFieldLoad(&ps->fStepSize);
@@ -618,13 +605,11 @@ void TovixAlgCoreMeasrecMeasImpresProcess(tTovixAlgCoreMeasrecMeasImpres* ps, T_
         if (ps->iFrameCount <= ps->iMinFrames ||
             !(ps->ppfPowerIn[iPair][iLast] > ps->ppfPowerError[iPair][iLast] * TovixAlgCoreFieldLoad(&ps->fErrorThreshold)))
         {
-            TovixAlgCoreProfilerStop(ps->psProfiler);
             return;
         }
     }
     finishPair(ps);
     nextPair(ps);
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreMeasrecMeasImpresFree(tTovixAlgCoreMeasrecMeasImpres* ps)
@@ -633,7 +618,7 @@ int TovixAlgCoreMeasrecMeasImpresFree(tTovixAlgCoreMeasrecMeasImpres* ps)
         return 0;
     // A start or finishing job still being served ends first, then the
     // writes of a measurement that was never stopped.
-    if (__atomic_load_n(&ps->bJobPending, __ATOMIC_SEQ_CST))
+    if (TovixAlgCoreFlagLoad(&ps->bJobPending))
         TovixAlgCoreJobmanWait(ps->sServeJob);
     TovixAlgCoreMeasrecMeasImpresFinishWrites(ps);
     if (ps->psFft != nullptr)

@@ -44,16 +44,6 @@ bool folderIsEmpty(const char* pcFolder)
     return bEmpty;
 }
 
-void setFlag(T_BOOL* pb, T_BOOL b)
-{
-    TovixAlgCoreMeasrecRecSetFlag(pb, b);
-}
-
-T_BOOL flag(const T_BOOL* pb)
-{
-    return TovixAlgCoreMeasrecRecFlag(pb);
-}
-
 // Start job: the folder, then the result arrays and the log (Start); the
 // measurement runs from the next frame the processing thread sees.
 void impresStartJob(void* pvModule, int)
@@ -68,25 +58,25 @@ void impresStartJob(void* pvModule, int)
     if (iFolder != 0)
         m->pcMeasurementPath[0] = '\0';
     // A stop asked for while this job waited is kept (Start clears the bytes).
-    const T_BOOL bStop = flag(&m->bStopRequest);
+    const T_BOOL bStop = TovixAlgCoreFlagLoad(&m->bStopRequest);
     // Without its folder the measurement does not start (Start would open
     // its log and write its files relative to the working directory).
     const int iStart = iFolder == 0 ? TovixAlgCoreMeasrecMeasImpresStart(m) : -1;
     if (iFolder == 0 && iStart == 0)
     {
-        setFlag(&m->bStopRequest, bStop);
-        setFlag(&m->bRunning, 1);
+        TovixAlgCoreFlagStore(&m->bStopRequest, bStop);
+        TovixAlgCoreFlagStore(&m->bRunning, 1);
     }
     else
     {
-        setFlag(&m->bStartRequest, 0);
-        setFlag(&m->bStopRequest, 0);
-        setFlag(&m->bRunning, 0);
+        TovixAlgCoreFlagStore(&m->bStartRequest, 0);
+        TovixAlgCoreFlagStore(&m->bStopRequest, 0);
+        TovixAlgCoreFlagStore(&m->bRunning, 0);
         TovixAlgCoreMeasrecMeasImpresCloseLog(m);
         TovixAlgCoreMessage("Could not start measurement.", TOVIX_MESSAGE_ERROR);
     }
-    setFlag(&m->bJobPending, 0);
-    if (!flag(&m->bRunning))
+    TovixAlgCoreFlagStore(&m->bJobPending, 0);
+    if (!TovixAlgCoreFlagLoad(&m->bRunning))
         TovixAlgCoreNotifyGuiModule(m->psMemManagement);
 }
 
@@ -96,7 +86,7 @@ void impresFinishJob(void* pvModule, int)
 {
     tTovixAlgCoreMeasrecMeasImpres* m = static_cast<tTovixAlgCoreMeasrecMeasImpres*>(pvModule);
     TovixAlgCoreMeasrecMeasImpresFinishWrites(m);
-    setFlag(&m->bJobPending, 0);
+    TovixAlgCoreFlagStore(&m->bJobPending, 0);
     TovixAlgCoreNotifyGuiModule(m->psMemManagement);
 }
 
@@ -106,19 +96,19 @@ void serveImpres(tMeas* ps, T_FLOAT** ppfStdMicIn, T_FLOAT** ppfAuxMicIn, T_FLOA
     tTovixAlgCoreMeasrecMeasImpres* m = ps->psImpres;
     // Folder, allocations and files are the jobs' work; while one is served
     // a new start waits (its request stays set).
-    if (!flag(&m->bRunning) && !flag(&m->bJobPending) && flag(&m->bStartRequest))
+    if (!TovixAlgCoreFlagLoad(&m->bRunning) && !TovixAlgCoreFlagLoad(&m->bJobPending) && TovixAlgCoreFlagLoad(&m->bStartRequest))
     {
-        setFlag(&m->bStartRequest, 0);
-        setFlag(&m->bStopRequest, 0);
-        setFlag(&m->bJobPending, 1);
+        TovixAlgCoreFlagStore(&m->bStartRequest, 0);
+        TovixAlgCoreFlagStore(&m->bStopRequest, 0);
+        TovixAlgCoreFlagStore(&m->bJobPending, 1);
         m->sServeJob = TovixAlgCoreJobmanAddJob(impresStartJob, m, 0, false);
     }
-    if (flag(&m->bRunning) && flag(&m->bStopRequest))
+    if (TovixAlgCoreFlagLoad(&m->bRunning) && TovixAlgCoreFlagLoad(&m->bStopRequest))
     {
-        setFlag(&m->bStartRequest, 0);
-        setFlag(&m->bStopRequest, 0);
-        setFlag(&m->bJobPending, 1);
-        setFlag(&m->bRunning, 0);
+        TovixAlgCoreFlagStore(&m->bStartRequest, 0);
+        TovixAlgCoreFlagStore(&m->bStopRequest, 0);
+        TovixAlgCoreFlagStore(&m->bJobPending, 1);
+        TovixAlgCoreFlagStore(&m->bRunning, 0);
         m->sServeJob = TovixAlgCoreJobmanAddJob(impresFinishJob, m, 0, false);
     }
     // A caller without the frames of a group that has rows runs nothing.
@@ -126,7 +116,7 @@ void serveImpres(tMeas* ps, T_FLOAT** ppfStdMicIn, T_FLOAT** ppfAuxMicIn, T_FLOA
                          (m->iNumMic == m->iNumStdMic || ppfAuxMicIn != nullptr) &&
                          (m->iNumStdLsp == 0 || ppfStdLspOut != nullptr) &&
                          (m->iNumLsp == m->iNumStdLsp || ppfAuxLspOut != nullptr);
-    if (flag(&m->bRunning) && bFrames)
+    if (TovixAlgCoreFlagLoad(&m->bRunning) && bFrames)
         TovixAlgCoreMeasrecMeasImpresProcess(m, ppfStdMicIn, ppfAuxMicIn, ppfStdLspOut, ppfAuxLspOut);
 }
 
@@ -228,27 +218,26 @@ void TovixAlgCoreMeasrecMeasProcess(tTovixAlgCoreMeasrecMeas* ps, T_FLOAT** ppfS
 {
     if (ps == nullptr)
         return;
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     if (ps->bImpulseResponseEnabled && ps->psImpres != nullptr)
         serveImpres(ps, ppfStdMicIn, ppfAuxMicIn, ppfStdLspOut, ppfAuxLspOut);
     tTovixAlgCoreMeasrecMeasComplexity* c = ps->psComplexity;
     if (ps->bComplexityEnabled && c != nullptr)
     {
-        if (!TovixAlgCoreMeasrecRecFlag(&c->bRunning) && TovixAlgCoreMeasrecRecFlag(&c->bStartRequest))
+        if (!TovixAlgCoreFlagLoad(&c->bRunning) && TovixAlgCoreFlagLoad(&c->bStartRequest))
         {
             TovixAlgCoreMeasrecMeasComplexityStart(c);
-            TovixAlgCoreMeasrecRecSetFlag(&c->bRunning, 1);
+            TovixAlgCoreFlagStore(&c->bRunning, 1);
         }
-        if (TovixAlgCoreMeasrecRecFlag(&c->bRunning) && TovixAlgCoreMeasrecRecFlag(&c->bStopRequest))
+        if (TovixAlgCoreFlagLoad(&c->bRunning) && TovixAlgCoreFlagLoad(&c->bStopRequest))
         {
-            TovixAlgCoreMeasrecRecSetFlag(&c->bStartRequest, 0);
-            TovixAlgCoreMeasrecRecSetFlag(&c->bStopRequest, 0);
-            TovixAlgCoreMeasrecRecSetFlag(&c->bRunning, 0);
+            TovixAlgCoreFlagStore(&c->bStartRequest, 0);
+            TovixAlgCoreFlagStore(&c->bStopRequest, 0);
+            TovixAlgCoreFlagStore(&c->bRunning, 0);
         }
-        if (TovixAlgCoreMeasrecRecFlag(&c->bRunning))
+        if (TovixAlgCoreFlagLoad(&c->bRunning))
             TovixAlgCoreMeasrecMeasComplexityProcess(c);
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreMeasrecMeasFree(tTovixAlgCoreMeasrecMeas* ps)

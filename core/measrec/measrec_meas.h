@@ -10,7 +10,7 @@
 // folder already holds files, so no result overwrites an earlier one.
 //
 // Request and state bytes are read and written with sequentially consistent
-// accesses (TovixAlgCoreMeasrecRecFlag / ...SetFlag of measrec_rec.h); the
+// accesses (TovixAlgCoreFlagLoad / ...Store of shared_field.h); the
 // running byte is set and cleared only here, on the processing thread.
 
 #include "core/measrec/measrec_complexity.h"

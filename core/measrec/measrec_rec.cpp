@@ -19,6 +19,7 @@
 #include "core/runtime/helpers.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
+#include "core/runtime/module_type.h"
 #include "core/runtime/sal.h"
 #include "core/runtime/sal_access.h"
 #include "core/runtime/shared_field.h"
@@ -32,17 +33,45 @@ std::atomic<tTovixAlgCoreMeasrecRec*> gCurrent{nullptr};
 const int kRing = TOVIX_MEASREC_REC_RING_FRAMES;
 const int kBlock = TOVIX_MEASREC_REC_BLOCK_FRAMES;
 
+typedef tTovixAlgCoreMeasrecRec tRec;
+
+// Samples of the longest WAV ring (at least 1).
+int longestWav(const tRec* ps)
+{
+    int iLongest = 1;
+    for (int w = 0; w < ps->iNumWavSignals && ps->piSalWavBufferLengths != nullptr; w++)
+        if (ps->piSalWavBufferLengths[w] > iLongest)
+            iLongest = ps->piSalWavBufferLengths[w];
+    return iLongest;
+}
+
+// The tables of one recording: allocated when its files are opened, released
+// when they are closed (the rings they point to are the recording's own).
+const tTovixAlgCoreModuleArray kArrays[] = {
+    TOVIX_MODULE_ARRAY(tRec, piDimSize, TOVIX_MEASREC_REC_MAX_DIMS + 1),
+    TOVIX_MODULE_ARRAY_OF_POINTERS(tRec, psSalSignals, TovixAlgCoreAtLeastOne(ps->iNumSignals)),
+    TOVIX_MODULE_ARRAY_OF_POINTERS(tRec, ppvSalBuffer, TovixAlgCoreAtLeastOne(ps->iNumSignals)),
+    TOVIX_MODULE_ARRAY(tRec, piSalBufferOffset, TovixAlgCoreAtLeastOne(ps->iNumSignals)),
+    TOVIX_MODULE_ARRAY(tRec, piSalBufferOffsetOut, TovixAlgCoreAtLeastOne(ps->iNumSignals)),
+    TOVIX_MODULE_ARRAY_OF_POINTERS(tRec, ppsBinaryWriter, TovixAlgCoreAtLeastOne(ps->iNumSignals)),
+    TOVIX_MODULE_ARRAY(tRec, piNumDims, TovixAlgCoreAtLeastOne(ps->iNumSignals)),
+    TOVIX_MODULE_ARRAY(tRec, piRowLength, TovixAlgCoreAtLeastOne(ps->iNumSignals)),
+    TOVIX_MODULE_ARRAY(tRec, piNumRows, TovixAlgCoreAtLeastOne(ps->iNumSignals)),
+    TOVIX_MODULE_ARRAY_OF_POINTERS(tRec, ppfSalWavBuffer, TovixAlgCoreAtLeastOne(ps->iNumWavChannels)),
+    TOVIX_MODULE_ARRAY(tRec, piSalWavBufferOffset, TovixAlgCoreAtLeastOne(ps->iNumWavSignals)),
+    TOVIX_MODULE_ARRAY(tRec, piSalWavBufferOffsetOut, TovixAlgCoreAtLeastOne(ps->iNumWavSignals)),
+    TOVIX_MODULE_ARRAY(tRec, piSalWavBufferLengths, TovixAlgCoreAtLeastOne(ps->iNumWavSignals)),
+    TOVIX_MODULE_ARRAY(tRec, piSalWavBufferChannels, TovixAlgCoreAtLeastOne(ps->iNumWavSignals)),
+    TOVIX_MODULE_ARRAY(tRec, piSalWavBufferDim, TovixAlgCoreAtLeastOne(ps->iNumWavSignals)),
+    TOVIX_MODULE_ARRAY_OF_POINTERS(tRec, ppsSalWavewriter, TovixAlgCoreAtLeastOne(ps->iNumWavChannels)),
+    TOVIX_MODULE_ARRAY_MANAGED(tRec, pfSalWavTmpBuffer, longestWav(ps)),
+};
+// Two profiler records of its own (buffering, writing) instead of one.
+const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tRec, "Rec", "Recordings", TOVIX_MODULE_PROFILER_NONE,
+                                                        kArrays, TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
+
 int64_t load(const int64_t* p, int iOrder = __ATOMIC_ACQUIRE) { return __atomic_load_n(p, iOrder); }
 void store(int64_t* p, int64_t v, int iOrder = __ATOMIC_RELEASE) { __atomic_store_n(p, v, iOrder); }
-T_BOOL flag(const T_BOOL* pb) { return TovixAlgCoreMeasrecRecFlag(pb); }
-void setFlag(T_BOOL* pb, T_BOOL b) { TovixAlgCoreMeasrecRecSetFlag(pb, b); }
-// Takes the pending byte: true when it was clear.
-bool takePending(T_BOOL* pb)
-{
-    T_BOOL expected = 0;
-    return __atomic_compare_exchange_n(pb, &expected, static_cast<T_BOOL>(1), false, __ATOMIC_SEQ_CST,
-                                       __ATOMIC_SEQ_CST);
-}
 
 // Dimensions of an entry's frame: a scalar is recorded as one element.
 int frameDims(const tTovixAlgCoreSalEntry* e, int* piDims)
@@ -155,17 +184,6 @@ int createFreshFolder(tTovixAlgCoreMeasrecRec* ps)
     return 0;
 }
 
-template <typename T>
-int allocTable(T** pp, int n, const char* pcName, tTovixAlgCoreMemManagement* psMem)
-{
-    return TovixAlgCoreMemmanAlloc1D(pp, n > 0 ? n : 1, static_cast<int>(sizeof(T)), pcName, psMem);
-}
-template <typename T>
-void freeTable(T** pp, int n, tTovixAlgCoreMemManagement* psMem)
-{
-    if (*pp != nullptr)
-        TovixAlgCoreMemmanFree1D(pp, n > 0 ? n : 1, static_cast<int>(sizeof(T)), psMem);
-}
 
 // Ring dimensions of entry j: [256][d1]...[dn].
 int ringDims(const tTovixAlgCoreMeasrecRec* ps, int j, int* piDims)
@@ -268,7 +286,7 @@ void finishTables(tTovixAlgCoreMeasrecRec* ps)
 {
     // The last write job ends before the rest is written; its handle is only
     // looked at while it runs.
-    if (__atomic_load_n(&ps->bWriteBusy, __ATOMIC_ACQUIRE))
+    if (TovixAlgCoreFlagLoad(&ps->bWriteBusy))
         TovixAlgCoreJobmanWait(ps->sWriteJob);
     if (ps->psSalSignals != nullptr)
         writePending(ps);
@@ -286,19 +304,12 @@ tTovixAlgCoreMeasrecRec* TovixAlgCoreMeasrecRecInit(tTovixAlgCoreMemManagement* 
 {
     if (iFrameshift < 1 || !(fSampleRate >= 1.0f))
         return nullptr;
-    tTovixAlgCoreMeasrecRec* ps = nullptr;
-    tTovixAlgCoreMemManagement* psMem = nullptr;
-    if (TovixAlgCoreModuleInit(&ps, &psMem, psParentMem, nullptr, nullptr,
-                               static_cast<int>(sizeof(tTovixAlgCoreMeasrecRec)), "Rec", "Recordings", iFrameshift,
-                               fSampleRate) != 0 ||
-        ps == nullptr)
+    tRec* ps = TovixAlgCoreModuleCreate<tRec>(&kType, psParentMem, nullptr, iFrameshift, fSampleRate);
+    if (ps == nullptr)
         return nullptr;
-    ps->psMemManagement = psMem;
-    ps->bActive = 1;
+    tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
     ps->iWavFormat = 0;
     ps->iRingFrames = kRing;
-    ps->fSampleRate = fSampleRate;
-    ps->iFrameshift = iFrameshift;
     ps->iRingLength = kRing * iFrameshift;
     ps->iBlockLength = ps->iRingLength / 2;
     ps->psAlgCore = psCore;
@@ -372,13 +383,13 @@ int TovixAlgCoreMeasrecRecFree(tTovixAlgCoreMeasrecRec* ps)
     gCurrent.compare_exchange_strong(psExpected, nullptr);
     // A start or finishing job still being served ends first (its handle is
     // only looked at while it is pending).
-    if (flag(&ps->bRequestPending))
+    if (TovixAlgCoreFlagLoad(&ps->bRequestPending))
         TovixAlgCoreJobmanWait(ps->sServeJob);
     // A recording that was never finished is finished here, so its files are
     // complete and its tables go back before the context is torn down.
     if (ps->psSalSignals != nullptr)
     {
-        setFlag(&ps->bRecording, 0);
+        TovixAlgCoreFlagStore(&ps->bRecording, 0);
         TovixAlgCoreMessage("A recording was still running when the recordings module was freed; it is finished now.",
                             TOVIX_MESSAGE_WARNING);
         TovixAlgCoreMeasrecRecFinishJob(ps, 0);
@@ -390,37 +401,37 @@ int TovixAlgCoreMeasrecRecFree(tTovixAlgCoreMeasrecRec* ps)
     iResult = TovixAlgCoreProfilerDeinit(ps->psProfilerWrite, psMem);
     if (iResult != 0)
         return iResult;
-    return TovixAlgCoreModuleDeinit(&ps, static_cast<int>(sizeof(tTovixAlgCoreMeasrecRec)), psMem, nullptr);
+    return TovixAlgCoreModuleDestroy(&kType, ps);
 }
 
 void TovixAlgCoreMeasrecRecProcess(tTovixAlgCoreMeasrecRec* ps)
 {
     if (ps == nullptr)
         return;
-    TovixAlgCoreProfilerStart(ps->psProfilerCopy);
-    const T_BOOL bRecording = flag(&ps->bRecording);
-    if (bRecording && flag(&ps->bStopRequest))
+    tTovixAlgCoreProfilerScope sProfileCopy(ps->psProfilerCopy);
+    const T_BOOL bRecording = TovixAlgCoreFlagLoad(&ps->bRecording);
+    if (bRecording && TovixAlgCoreFlagLoad(&ps->bStopRequest))
     {
-        setFlag(&ps->bStopRequest, 0);
-        setFlag(&ps->bStartRequest, 0);
-        setFlag(&ps->bRecording, 0);
+        TovixAlgCoreFlagStore(&ps->bStopRequest, 0);
+        TovixAlgCoreFlagStore(&ps->bStartRequest, 0);
+        TovixAlgCoreFlagStore(&ps->bRecording, 0);
         ps->sServeJob = TovixAlgCoreJobmanAddJob(TovixAlgCoreMeasrecRecFinishJob, ps, 0, false);
     }
-    else if (!bRecording && flag(&ps->bStartRequest))
+    else if (!bRecording && TovixAlgCoreFlagLoad(&ps->bStartRequest))
     {
-        setFlag(&ps->bStartRequest, 0);
+        TovixAlgCoreFlagStore(&ps->bStartRequest, 0);
         ps->sServeJob = TovixAlgCoreJobmanAddJob(TovixAlgCoreMeasrecRecStartJob, ps, 0, false);
     }
-    else if (flag(&ps->bActive) && bRecording)
+    else if (TovixAlgCoreFlagLoad(&ps->bActive) && bRecording)
     {
         if (TovixAlgCoreFieldLoad(&ps->bWaitForWriter))
         {
             // Nothing paces the frames: the writer sets the pace instead.
             while (load(&ps->iFramesIn, __ATOMIC_RELAXED) - load(&ps->iFramesOut) >= ps->iRingFrames)
             {
-                if (!__atomic_load_n(&ps->bWriteBusy, __ATOMIC_ACQUIRE))
+                if (!TovixAlgCoreFlagLoad(&ps->bWriteBusy))
                 {
-                    __atomic_store_n(&ps->bWriteBusy, static_cast<T_BOOL>(1), __ATOMIC_RELEASE);
+                    TovixAlgCoreFlagStore(&ps->bWriteBusy, 1);
                     ps->sWriteJob = TovixAlgCoreJobmanAddJob(TovixAlgCoreMeasrecRecWriteJob, ps, 0, false);
                 }
                 TovixAlgCoreJobmanWait(ps->sWriteJob);
@@ -428,69 +439,68 @@ void TovixAlgCoreMeasrecRecProcess(tTovixAlgCoreMeasrecRec* ps)
         }
         TovixAlgCoreMeasrecRecCopyFrame(ps);
         const int64_t iPending = load(&ps->iFramesIn, __ATOMIC_RELAXED) - load(&ps->iFramesOut);
-        if (iPending >= kBlock && !__atomic_load_n(&ps->bWriteBusy, __ATOMIC_ACQUIRE))
+        if (iPending >= kBlock && !TovixAlgCoreFlagLoad(&ps->bWriteBusy))
         {
-            __atomic_store_n(&ps->bWriteBusy, static_cast<T_BOOL>(1), __ATOMIC_RELEASE);
+            TovixAlgCoreFlagStore(&ps->bWriteBusy, 1);
             ps->sWriteJob = TovixAlgCoreJobmanAddJob(TovixAlgCoreMeasrecRecWriteJob, ps, 0, false);
         }
-        if (flag(&ps->bSingleFrame))
+        if (TovixAlgCoreFlagLoad(&ps->bSingleFrame))
         {
-            setFlag(&ps->bSingleFrame, 0);
+            TovixAlgCoreFlagStore(&ps->bSingleFrame, 0);
             // The finish that follows is served like a requested stop: no new
             // request is taken until it has ended.
-            setFlag(&ps->bRequestPending, 1);
-            setFlag(&ps->bStopRequest, 1);
+            TovixAlgCoreFlagStore(&ps->bRequestPending, 1);
+            TovixAlgCoreFlagStore(&ps->bStopRequest, 1);
         }
     }
-    TovixAlgCoreProfilerStop(ps->psProfilerCopy);
 }
 
 int TovixAlgCoreMeasrecRecStart(tTovixAlgCoreMeasrecRec* ps)
 {
-    if (ps == nullptr || flag(&ps->bRecording) || !takePending(&ps->bRequestPending))
+    if (ps == nullptr || TovixAlgCoreFlagLoad(&ps->bRecording) || !TovixAlgCoreFlagClaim(&ps->bRequestPending, 0, 1))
         return -1;
-    if (flag(&ps->bRecording))
+    if (TovixAlgCoreFlagLoad(&ps->bRecording))
     {
-        setFlag(&ps->bRequestPending, 0);
+        TovixAlgCoreFlagStore(&ps->bRequestPending, 0);
         return -1;
     }
-    setFlag(&ps->bStartRequest, 1);
+    TovixAlgCoreFlagStore(&ps->bStartRequest, 1);
     return 0;
 }
 
 int TovixAlgCoreMeasrecRecStartSingleFrame(tTovixAlgCoreMeasrecRec* ps)
 {
-    if (ps == nullptr || flag(&ps->bRecording) || !takePending(&ps->bRequestPending))
+    if (ps == nullptr || TovixAlgCoreFlagLoad(&ps->bRecording) || !TovixAlgCoreFlagClaim(&ps->bRequestPending, 0, 1))
         return -1;
-    if (flag(&ps->bRecording))
+    if (TovixAlgCoreFlagLoad(&ps->bRecording))
     {
-        setFlag(&ps->bRequestPending, 0);
+        TovixAlgCoreFlagStore(&ps->bRequestPending, 0);
         return -1;
     }
-    setFlag(&ps->bSingleFrame, 1);
-    setFlag(&ps->bStartRequest, 1);
+    TovixAlgCoreFlagStore(&ps->bSingleFrame, 1);
+    TovixAlgCoreFlagStore(&ps->bStartRequest, 1);
     return 0;
 }
 
 int TovixAlgCoreMeasrecRecStop(tTovixAlgCoreMeasrecRec* ps)
 {
-    if (ps == nullptr || !flag(&ps->bRecording) || !takePending(&ps->bRequestPending))
+    if (ps == nullptr || !TovixAlgCoreFlagLoad(&ps->bRecording) || !TovixAlgCoreFlagClaim(&ps->bRequestPending, 0, 1))
         return -1;
-    setFlag(&ps->bStopRequest, 1);
+    TovixAlgCoreFlagStore(&ps->bStopRequest, 1);
     return 0;
 }
 
 int TovixAlgCoreMeasrecRecStartNow(tTovixAlgCoreMeasrecRec* ps)
 {
-    if (ps == nullptr || flag(&ps->bRecording) || !takePending(&ps->bRequestPending))
+    if (ps == nullptr || TovixAlgCoreFlagLoad(&ps->bRecording) || !TovixAlgCoreFlagClaim(&ps->bRequestPending, 0, 1))
         return -1;
     TovixAlgCoreMeasrecRecStartJob(ps, 0);
-    return flag(&ps->bRecording) ? 0 : -1;
+    return TovixAlgCoreFlagLoad(&ps->bRecording) ? 0 : -1;
 }
 
 bool TovixAlgCoreMeasrecRecBusy(const tTovixAlgCoreMeasrecRec* ps)
 {
-    return ps != nullptr && (flag(&ps->bRequestPending) || flag(&ps->bStartRequest) || flag(&ps->bStopRequest));
+    return ps != nullptr && (TovixAlgCoreFlagLoad(&ps->bRequestPending) || TovixAlgCoreFlagLoad(&ps->bStartRequest) || TovixAlgCoreFlagLoad(&ps->bStopRequest));
 }
 
 // ===================================================== current-module entries
@@ -515,7 +525,7 @@ int TovixAlgCoreMeasrecRecRequestStop()
 int TovixAlgCoreMeasrecRecSelectSignal(const tTovixAlgCoreMemManagement* psMem, const char* pcPath, int bFlag)
 {
     tTovixAlgCoreMeasrecRec* ps = gCurrent.load();
-    if (ps == nullptr || flag(&ps->bRecording) || pcPath == nullptr)
+    if (ps == nullptr || TovixAlgCoreFlagLoad(&ps->bRecording) || pcPath == nullptr)
         return -1;
     tTovixAlgCoreSalEntry* e = TovixAlgCoreSalFindSignal(psMem, pcPath);
     if (e == nullptr || !TovixAlgCoreSalHasAccess(e, TOVIX_SAL_ACCESS_RECORD))
@@ -526,7 +536,7 @@ int TovixAlgCoreMeasrecRecSelectSignal(const tTovixAlgCoreMemManagement* psMem, 
 int TovixAlgCoreMeasrecRecSelectSignalWav(const tTovixAlgCoreMemManagement* psMem, const char* pcPath, int bFlag)
 {
     tTovixAlgCoreMeasrecRec* ps = gCurrent.load();
-    if (ps == nullptr || flag(&ps->bRecording) || pcPath == nullptr)
+    if (ps == nullptr || TovixAlgCoreFlagLoad(&ps->bRecording) || pcPath == nullptr)
         return -1;
     tTovixAlgCoreSalEntry* e = TovixAlgCoreSalFindSignal(psMem, pcPath);
     if (e == nullptr || !TovixAlgCoreSalHasAccess(e, TOVIX_SAL_ACCESS_RECORD) || e->iDomain != TOVIX_SAL_DOMAIN_TIME)
@@ -585,10 +595,10 @@ void TovixAlgCoreMeasrecRecStartJob(void* pvModule, int)
             ps->iDroppedReported = 0;
             ps->iFailedFiles = 0;
             ps->sWriteJob = tTovixAlgCoreJob{nullptr, 0};
-            __atomic_store_n(&ps->bWriteBusy, static_cast<T_BOOL>(0), __ATOMIC_RELEASE);
+            TovixAlgCoreFlagStore(&ps->bWriteBusy, 0);
             // A start that follows a failed one records again.
-            setFlag(&ps->bActive, 1);
-            setFlag(&ps->bRecording, 1);
+            TovixAlgCoreFlagStore(&ps->bActive, 1);
+            TovixAlgCoreFlagStore(&ps->bRecording, 1);
             bStarted = true;
         }
         else
@@ -599,15 +609,15 @@ void TovixAlgCoreMeasrecRecStartJob(void* pvModule, int)
     }
     if (!bStarted)
     {
-        setFlag(&ps->bRecording, 0);
+        TovixAlgCoreFlagStore(&ps->bRecording, 0);
         TovixAlgCoreMessage("Failed to start recording.", TOVIX_MESSAGE_ERROR);
-        setFlag(&ps->bActive, 0);
-        setFlag(&ps->bStopRequest, 0);
-        setFlag(&ps->bStartRequest, 0);
-        setFlag(&ps->bSingleFrame, 0);
+        TovixAlgCoreFlagStore(&ps->bActive, 0);
+        TovixAlgCoreFlagStore(&ps->bStopRequest, 0);
+        TovixAlgCoreFlagStore(&ps->bStartRequest, 0);
+        TovixAlgCoreFlagStore(&ps->bSingleFrame, 0);
     }
     TovixAlgCoreNotifyGuiModule(ps->psMemManagement);
-    setFlag(&ps->bRequestPending, 0);
+    TovixAlgCoreFlagStore(&ps->bRequestPending, 0);
 }
 
 void TovixAlgCoreMeasrecRecWriteJob(void* pvModule, int)
@@ -615,10 +625,10 @@ void TovixAlgCoreMeasrecRecWriteJob(void* pvModule, int)
     tTovixAlgCoreMeasrecRec* ps = static_cast<tTovixAlgCoreMeasrecRec*>(pvModule);
     if (ps->pfWriteHook != nullptr)
         ps->pfWriteHook(ps->pvWriteHookContext);
-    TovixAlgCoreProfilerStart(ps->psProfilerWrite);
+    tTovixAlgCoreProfilerScope sProfileWrite(ps->psProfilerWrite);
     writePending(ps);
-    TovixAlgCoreProfilerStop(ps->psProfilerWrite);
-    __atomic_store_n(&ps->bWriteBusy, static_cast<T_BOOL>(0), __ATOMIC_RELEASE);
+    sProfileWrite.Stop();
+    TovixAlgCoreFlagStore(&ps->bWriteBusy, 0);
 }
 
 void TovixAlgCoreMeasrecRecFinishJob(void* pvModule, int)
@@ -640,7 +650,7 @@ void TovixAlgCoreMeasrecRecFinishJob(void* pvModule, int)
         TovixAlgCoreMessagef(TOVIX_MESSAGE_INFO, "Recorded files are in %s", ps->pcLastRecordingPath);
     }
     TovixAlgCoreNotifyGuiModule(ps->psMemManagement);
-    setFlag(&ps->bRequestPending, 0);
+    TovixAlgCoreFlagStore(&ps->bRequestPending, 0);
 }
 
 int TovixAlgCoreMeasrecRecOpenFiles(tTovixAlgCoreMeasrecRec* ps)
@@ -679,32 +689,14 @@ int TovixAlgCoreMeasrecRecOpenFiles(tTovixAlgCoreMeasrecRec* ps)
         }
     }
     const int S = ps->iNumSignals;
-    const int W = ps->iNumWavSignals;
-    const int C = ps->iNumWavChannels;
     int r = 0;
-    if ((r = allocTable(&ps->piDimSize, TOVIX_MEASREC_REC_MAX_DIMS + 1, "piDimSize", psMem)) != 0 ||
-        (r = allocTable(&ps->psSalSignals, S, "psSalSignals", psMem)) != 0 ||
-        (r = allocTable(&ps->ppvSalBuffer, S, "ppvSalBuffer", psMem)) != 0 ||
-        (r = allocTable(&ps->piSalBufferOffset, S, "piSalBufferOffset", psMem)) != 0 ||
-        (r = allocTable(&ps->piSalBufferOffsetOut, S, "piSalBufferOffsetOut", psMem)) != 0 ||
-        (r = allocTable(&ps->ppsBinaryWriter, S, "ppsBinaryWriter", psMem)) != 0 ||
-        (r = allocTable(&ps->piNumDims, S, "piNumDims", psMem)) != 0 ||
-        (r = allocTable(&ps->piRowLength, S, "piRowLength", psMem)) != 0 ||
-        (r = allocTable(&ps->piNumRows, S, "piNumRows", psMem)) != 0 ||
-        (r = allocTable(&ps->ppfSalWavBuffer, C, "ppfSalWavBuffer", psMem)) != 0 ||
-        (r = allocTable(&ps->piSalWavBufferOffset, W, "piSalWavBufferOffset", psMem)) != 0 ||
-        (r = allocTable(&ps->piSalWavBufferOffsetOut, W, "piSalWavBufferOffsetOut", psMem)) != 0 ||
-        (r = allocTable(&ps->piSalWavBufferLengths, W, "piSalWavBufferLengths", psMem)) != 0 ||
-        (r = allocTable(&ps->piSalWavBufferChannels, W, "piSalWavBufferChannels", psMem)) != 0 ||
-        (r = allocTable(&ps->piSalWavBufferDim, W, "piSalWavBufferDim", psMem)) != 0 ||
-        (r = allocTable(&ps->ppsSalWavewriter, C, "ppsSalWavewriter", psMem)) != 0)
-        return r;
+    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+        return 1;
 
     const int iFormat = TovixAlgCoreFieldLoad(&ps->iWavFormat) == 1 ? 1 : 0;
     int j = 0;
     int w = 0;
     int c = 0;
-    int iLongestWav = 1;
     for (tTovixAlgCoreMemManagement* m = firstContext(ps); m && j < S; m = TovixAlgCoreMemmanGetNext(m))
     {
         for (tTovixAlgCoreSalEntry* e = TovixAlgCoreSalGetFirstEntry(m); e && j < S; e = e->psNext)
@@ -742,8 +734,6 @@ int TovixAlgCoreMeasrecRecOpenFiles(tTovixAlgCoreMeasrecRec* ps)
                 ps->piSalWavBufferChannels[w] = j;
                 ps->piSalWavBufferLengths[w] = aiDims[n - 1] * ps->iRingFrames;
                 ps->piSalWavBufferDim[w] = iRows;
-                if (ps->piSalWavBufferLengths[w] > iLongestWav)
-                    iLongestWav = ps->piSalWavBufferLengths[w];
                 for (int row = 0; row < iRows; row++, c++)
                 {
                     char pcName[2 * TOVIX_TEXT_SIZE];
@@ -777,7 +767,7 @@ int TovixAlgCoreMeasrecRecOpenFiles(tTovixAlgCoreMeasrecRec* ps)
             j++;
         }
     }
-    return allocTable(&ps->pfSalWavTmpBuffer, iLongestWav, "pfSalWavTmpBuffer", psMem);
+    return TovixAlgCoreModuleAllocArray(&kType, ps, "pfSalWavTmpBuffer") != 0 ? 1 : 0;
 }
 
 int TovixAlgCoreMeasrecRecCloseFiles(tTovixAlgCoreMeasrecRec* ps)
@@ -837,27 +827,7 @@ int TovixAlgCoreMeasrecRecCloseFiles(tTovixAlgCoreMeasrecRec* ps)
                     TovixAlgCoreMemmanFree1D(&ps->ppfSalWavBuffer[c], ps->piSalWavBufferLengths[w],
                                              static_cast<int>(sizeof(float)), psMem);
     }
-    int iLongestWav = 1;
-    for (int w = 0; w < W && ps->piSalWavBufferLengths != nullptr; w++)
-        if (ps->piSalWavBufferLengths[w] > iLongestWav)
-            iLongestWav = ps->piSalWavBufferLengths[w];
-    freeTable(&ps->pfSalWavTmpBuffer, iLongestWav, psMem);
-    freeTable(&ps->ppsSalWavewriter, C, psMem);
-    freeTable(&ps->piSalWavBufferDim, W, psMem);
-    freeTable(&ps->piSalWavBufferChannels, W, psMem);
-    freeTable(&ps->piSalWavBufferLengths, W, psMem);
-    freeTable(&ps->piSalWavBufferOffsetOut, W, psMem);
-    freeTable(&ps->piSalWavBufferOffset, W, psMem);
-    freeTable(&ps->ppfSalWavBuffer, C, psMem);
-    freeTable(&ps->piNumRows, S, psMem);
-    freeTable(&ps->piRowLength, S, psMem);
-    freeTable(&ps->piNumDims, S, psMem);
-    freeTable(&ps->ppsBinaryWriter, S, psMem);
-    freeTable(&ps->piSalBufferOffsetOut, S, psMem);
-    freeTable(&ps->piSalBufferOffset, S, psMem);
-    freeTable(&ps->ppvSalBuffer, S, psMem);
-    freeTable(&ps->psSalSignals, S, psMem);
-    freeTable(&ps->piDimSize, TOVIX_MEASREC_REC_MAX_DIMS + 1, psMem);
+    TovixAlgCoreModuleFreeArrays(&kType, ps);
     return iFailed;
 }
 

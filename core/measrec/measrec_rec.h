@@ -24,7 +24,7 @@
 //    stays pending (bRequestPending) from its acceptance until the job that
 //    serves it has ended, also for a single-frame recording;
 //  - the request and state bytes are read and written with sequentially
-//    consistent atomic accesses (TovixAlgCoreMeasrecRecFlag / ...SetFlag);
+//    consistent atomic accesses (TovixAlgCoreFlagLoad / ...Store of shared_field.h);
 //  - a frame that finds its ring full is not copied (nothing is overwritten):
 //    it is counted in iDroppedFrames, reported by the next write job and at
 //    the end of the recording, and such a recording ends "with errors";
@@ -38,6 +38,7 @@
 #include "core/runtime/jobs.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
+#include "core/runtime/shared_field.h"
 #include "core/runtime/types.h"
 
 struct tTovixAlgCore;
@@ -119,15 +120,6 @@ typedef struct tTovixAlgCoreMeasrecRec
     void* pvWriteHookContext;
 } tTovixAlgCoreMeasrecRec;
 
-// Sequentially consistent access to the request and state bytes.
-inline T_BOOL TovixAlgCoreMeasrecRecFlag(const T_BOOL* pb)
-{
-    return __atomic_load_n(pb, __ATOMIC_SEQ_CST);
-}
-inline void TovixAlgCoreMeasrecRecSetFlag(T_BOOL* pb, T_BOOL b)
-{
-    __atomic_store_n(pb, b, __ATOMIC_SEQ_CST);
-}
 
 // ------------------------------------------------------------------ module
 

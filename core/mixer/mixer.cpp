@@ -309,7 +309,7 @@ void TovixAlgCoreMixerProcess(tTovixAlgCoreMixer* ps, T_FLOAT** ppfAudioIn, T_FL
                               T_FLOAT** ppfSonarLspIn, T_FLOAT** ppfSonarProjIn, T_FLOAT** ppfLspOut,
                               T_FLOAT** ppfProjOut, T_FLOAT** ppfRefOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int F = ps->iFrameshift;
     T_FLOAT** const appfOut[TOVIX_MIXER_NUM_OUT_KINDS] = {ppfLspOut, ppfRefOut, ppfProjOut};
     for (int k = 0; k < TOVIX_MIXER_NUM_OUT_KINDS; ++k)
@@ -349,7 +349,6 @@ void TovixAlgCoreMixerProcess(tTovixAlgCoreMixer* ps, T_FLOAT** ppfAudioIn, T_FL
             }
         }
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreMixerReset(tTovixAlgCoreMixer* ps)

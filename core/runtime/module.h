@@ -6,6 +6,24 @@
 // through TovixAlgCoreModuleDeinit.  Also the shared do-nothing entry, the
 // free of 64-byte modules and the frame clock.
 //
+// Changes that reach a running module.  A tab, a remote command or an I/O
+// callback that changes a module while frames run uses exactly one of three
+// hand-over ways, chosen by what changes:
+//   - one scalar (a switch, a gain, a step size, a latency): a shared field
+//     (shared_field.h): the writer stores it with TovixAlgCoreFieldStore, the
+//     processing side loads it once per frame with TovixAlgCoreFieldLoad.
+//   - several values that belong together (coefficients, a table, a row of
+//     gains with its count): a frame swap (frame_swap.h): the builder copies
+//     them into a new block (a record of the kit, module_type.h) and
+//     publishes it; the processing side takes the whole block at the top of
+//     its next frame, so a frame never sees half of a change.
+//   - a command (do something once: a reset, a start, a set of factors to
+//     apply in order): the command mailbox (command_mailbox.h).
+// Never store several related values element by element into arrays the
+// processing side reads: a frame can then run with part of the old and part
+// of the new set.  Flags that hand work over between threads (a request, a
+// buffer done) use TovixAlgCoreFlagLoad / ...Store / ...Claim (shared_field.h).
+//
 // A module struct begins with the byte bActive; in the 64-byte modules the
 // memory context and the profiler record follow as second and third fields
 // (see tTovixAlgCoreModuleHead).  Init and free run on one thread at a time.

@@ -7,11 +7,12 @@
 namespace
 {
 
-const tTovixAlgCoreModuleArray* findArray(const tTovixAlgCoreModuleType* psType, const char* pcName)
+const tTovixAlgCoreModuleArray* findArray(const tTovixAlgCoreModuleArray* psArrays, int iNumArrays,
+                                          const char* pcName)
 {
-    for (int k = 0; k < psType->iNumArrays; ++k)
-        if (std::strcmp(psType->psArrays[k].pcName, pcName) == 0)
-            return &psType->psArrays[k];
+    for (int k = 0; k < iNumArrays; ++k)
+        if (std::strcmp(psArrays[k].pcName, pcName) == 0)
+            return &psArrays[k];
     return nullptr;
 }
 
@@ -20,14 +21,13 @@ void** pointerField(const tTovixAlgCoreModuleArray* psArray, void* pvModule)
     return static_cast<void**>(psArray->pfField(pvModule));
 }
 
-int allocOne(const tTovixAlgCoreModuleType* psType, const tTovixAlgCoreModuleArray* psArray, void* pvModule)
+int allocOne(tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreModuleArray* psArray, void* pvModule)
 {
     void** ppv = pointerField(psArray, pvModule);
     if (*ppv != nullptr)
         return 0;
     int piDims[TOVIX_MEMMAN_MAX_DIMS] = {0};
     psArray->pfDims(pvModule, piDims);
-    tTovixAlgCoreMemManagement* psMem = psType->sHead.pfMem(pvModule);
     if (psArray->pfRowLength == nullptr)
         return TovixAlgCoreMemmanAllocND(ppv, psArray->pcName, psMem, psArray->iElementSize, psArray->iNumDims,
                                          piDims) != 0
@@ -39,20 +39,22 @@ int allocOne(const tTovixAlgCoreModuleType* psType, const tTovixAlgCoreModuleArr
         return 1;
     void** ppvRows = static_cast<void**>(*ppv);
     for (int r = 0; r < piDims[0]; ++r)
-        if (TovixAlgCoreMemmanAlloc1D(&ppvRows[r], psArray->pfRowLength(pvModule, r), psArray->iElementSize,
-                                      psArray->pcName, psMem) != 0)
+    {
+        int piRow[2] = {psArray->pfRowLength(pvModule, r), piDims[1]};
+        if (piRow[0] > 0 && TovixAlgCoreMemmanAllocND(&ppvRows[r], psArray->pcName, psMem, psArray->iElementSize,
+                                                      psArray->iNumDims, piRow) != 0)
             return 1;
+    }
     return 0;
 }
 
-void freeOne(const tTovixAlgCoreModuleType* psType, const tTovixAlgCoreModuleArray* psArray, void* pvModule)
+void freeOne(tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreModuleArray* psArray, void* pvModule)
 {
     void** ppv = pointerField(psArray, pvModule);
     if (*ppv == nullptr)
         return;
     int piDims[TOVIX_MEMMAN_MAX_DIMS] = {0};
     psArray->pfDims(pvModule, piDims);
-    tTovixAlgCoreMemManagement* psMem = psType->sHead.pfMem(pvModule);
     if (psArray->pfRowLength == nullptr)
     {
         TovixAlgCoreMemmanFreeND(ppv, psMem, psArray->iElementSize, psArray->iNumDims, piDims);
@@ -60,9 +62,42 @@ void freeOne(const tTovixAlgCoreModuleType* psType, const tTovixAlgCoreModuleArr
     }
     void** ppvRows = static_cast<void**>(*ppv);
     for (int r = 0; r < piDims[0]; ++r)
+    {
+        int piRow[2] = {psArray->pfRowLength(pvModule, r), piDims[1]};
         if (ppvRows[r] != nullptr)
-            TovixAlgCoreMemmanFree1D(&ppvRows[r], psArray->pfRowLength(pvModule, r), psArray->iElementSize, psMem);
+            TovixAlgCoreMemmanFreeND(&ppvRows[r], psMem, psArray->iElementSize, psArray->iNumDims, piRow);
+    }
     TovixAlgCoreMemmanFree1D(ppv, piDims[0], static_cast<int>(sizeof(void*)), psMem);
+}
+
+int allocList(tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreModuleArray* psArrays, int iNumArrays,
+              void* pv)
+{
+    for (int k = 0; k < iNumArrays; ++k)
+    {
+        const tTovixAlgCoreModuleArray* psArray = &psArrays[k];
+        if ((psArray->iFlags & TOVIX_MODULE_ARRAY_MANAGED) != 0)
+            continue;
+        if (allocOne(psMem, psArray, pv) != 0)
+            return 1;
+    }
+    return 0;
+}
+
+void freeList(tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreModuleArray* psArrays, int iNumArrays, void* pv)
+{
+    for (int k = iNumArrays - 1; k >= 0; --k)
+        freeOne(psMem, &psArrays[k], pv);
+}
+
+// One array of a list by name: 0, 1 on failure, -1 when the list has none.
+int allocByName(tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreModuleArray* psArrays, int iNumArrays,
+                void* pv, const char* pcName)
+{
+    if (pv == nullptr || pcName == nullptr)
+        return -1;
+    const tTovixAlgCoreModuleArray* psArray = findArray(psArrays, iNumArrays, pcName);
+    return psArray != nullptr ? allocOne(psMem, psArray, pv) : -1;
 }
 
 }  // namespace
@@ -107,43 +142,106 @@ int TovixAlgCoreModuleAllocArrays(const tTovixAlgCoreModuleType* psType, void* p
 {
     if (psType == nullptr || pvModule == nullptr)
         return 1;
-    for (int k = 0; k < psType->iNumArrays; ++k)
-    {
-        const tTovixAlgCoreModuleArray* psArray = &psType->psArrays[k];
-        if ((psArray->iFlags & TOVIX_MODULE_ARRAY_MANAGED) != 0)
-            continue;
-        if (allocOne(psType, psArray, pvModule) != 0)
-            return 1;
-    }
-    return 0;
+    return allocList(psType->sHead.pfMem(pvModule), psType->psArrays, psType->iNumArrays, pvModule);
 }
 
 int TovixAlgCoreModuleAllocArray(const tTovixAlgCoreModuleType* psType, void* pvModule, const char* pcName)
 {
-    if (psType == nullptr || pvModule == nullptr || pcName == nullptr)
+    if (psType == nullptr || pvModule == nullptr)
         return -1;
-    const tTovixAlgCoreModuleArray* psArray = findArray(psType, pcName);
-    if (psArray == nullptr)
-        return -1;
-    return allocOne(psType, psArray, pvModule);
+    return allocByName(psType->sHead.pfMem(pvModule), psType->psArrays, psType->iNumArrays, pvModule, pcName);
 }
 
 void TovixAlgCoreModuleFreeArray(const tTovixAlgCoreModuleType* psType, void* pvModule, const char* pcName)
 {
     if (psType == nullptr || pvModule == nullptr || pcName == nullptr)
         return;
-    const tTovixAlgCoreModuleArray* psArray = findArray(psType, pcName);
+    const tTovixAlgCoreModuleArray* psArray = findArray(psType->psArrays, psType->iNumArrays, pcName);
     if (psArray != nullptr)
-        freeOne(psType, psArray, pvModule);
+        freeOne(psType->sHead.pfMem(pvModule), psArray, pvModule);
+}
+
+void TovixAlgCoreModuleFreeArrays(const tTovixAlgCoreModuleType* psType, void* pvModule)
+{
+    if (psType != nullptr && pvModule != nullptr)
+        freeList(psType->sHead.pfMem(pvModule), psType->psArrays, psType->iNumArrays, pvModule);
 }
 
 int TovixAlgCoreModuleDestroy(const tTovixAlgCoreModuleType* psType, void* pvModule)
 {
     if (psType == nullptr || pvModule == nullptr)
         return 0;
-    for (int k = psType->iNumArrays - 1; k >= 0; --k)
-        freeOne(psType, &psType->psArrays[k], pvModule);
     tTovixAlgCoreMemManagement* psMem = psType->sHead.pfMem(pvModule);
+    freeList(psMem, psType->psArrays, psType->iNumArrays, pvModule);
     tTovixAlgCoreProfiler* psProfiler = psType->sHead.pfProfiler(pvModule);
     return TovixAlgCoreModuleDeinit(&pvModule, psType->iSize, psMem, psProfiler);
+}
+
+void* TovixAlgCoreRecordAlloc(const tTovixAlgCoreRecordType* psType, tTovixAlgCoreMemManagement* psMem)
+{
+    void* pv = nullptr;
+    if (psType == nullptr || TovixAlgCoreMemmanAlloc0D(&pv, psType->iSize, psType->pcName, psMem) != 0)
+        return nullptr;
+    return pv;
+}
+
+int TovixAlgCoreRecordAllocArrays(const tTovixAlgCoreRecordType* psType, void* pvRecord,
+                                  tTovixAlgCoreMemManagement* psMem)
+{
+    if (psType == nullptr || pvRecord == nullptr)
+        return 1;
+    return allocList(psMem, psType->psArrays, psType->iNumArrays, pvRecord);
+}
+
+int TovixAlgCoreModuleAbandon(const tTovixAlgCoreModuleType* psType, void* pvModule)
+{
+    if (psType == nullptr || pvModule == nullptr)
+        return 0;
+    return TovixAlgCoreModuleDeinit(&pvModule, psType->iSize, psType->sHead.pfMem(pvModule),
+                                    psType->sHead.pfProfiler(pvModule));
+}
+
+void* TovixAlgCoreModuleCreateInOwner(const tTovixAlgCoreModuleType* psType, tTovixAlgCoreMemManagement* psMem,
+                                      T_INT iFrameshift, T_FLOAT fSampleRate)
+{
+    if (psType == nullptr)
+        return nullptr;
+    void* pvModule = nullptr;
+    if (TovixAlgCoreModuleInit(&pvModule, nullptr, nullptr, nullptr, nullptr, psType->iSize, psType->pcKey,
+                               psType->pcLongName, iFrameshift, fSampleRate) != 0 ||
+        pvModule == nullptr)
+        return nullptr;
+    psType->sHead.pfFill(pvModule, psMem, nullptr, iFrameshift, fSampleRate);
+    return pvModule;
+}
+
+int TovixAlgCoreModuleDestroyInOwner(const tTovixAlgCoreModuleType* psType, void* pvModule)
+{
+    if (psType == nullptr || pvModule == nullptr)
+        return 0;
+    freeList(psType->sHead.pfMem(pvModule), psType->psArrays, psType->iNumArrays, pvModule);
+    return TovixAlgCoreModuleDeinit(&pvModule, psType->iSize, nullptr, nullptr);
+}
+
+int TovixAlgCoreRecordAllocArray(const tTovixAlgCoreRecordType* psType, void* pvRecord, const char* pcName,
+                                 tTovixAlgCoreMemManagement* psMem)
+{
+    if (psType == nullptr)
+        return -1;
+    return allocByName(psMem, psType->psArrays, psType->iNumArrays, pvRecord, pcName);
+}
+
+void TovixAlgCoreRecordFreeArrays(const tTovixAlgCoreRecordType* psType, void* pvRecord,
+                                  tTovixAlgCoreMemManagement* psMem)
+{
+    if (psType != nullptr && pvRecord != nullptr)
+        freeList(psMem, psType->psArrays, psType->iNumArrays, pvRecord);
+}
+
+void TovixAlgCoreRecordFree(const tTovixAlgCoreRecordType* psType, void* pvRecord, tTovixAlgCoreMemManagement* psMem)
+{
+    if (psType == nullptr || pvRecord == nullptr)
+        return;
+    freeList(psMem, psType->psArrays, psType->iNumArrays, pvRecord);
+    TovixAlgCoreMemmanFree0D(&pvRecord, psType->iSize, psMem);
 }

@@ -33,10 +33,24 @@
 // Two more shapes:
 //   TOVIX_MODULE_ARRAY_ROWS(T, ppfFilters, ps->iNumBands, TovixAlgCoreAtLeastOne(ps->piLengths[row]))
 // a table of rows, each its own block whose length the second expression
-// gives (of `ps` and `row`); and
+// gives (of `ps` and `row`; a row of length 0 stays null); and
 //   TOVIX_MODULE_ARRAY_OF_POINTERS(T, pppsElements, ps->iNumRows, ps->iNumCols)
 // an array whose elements are pointers (to sub-modules the module creates
 // and frees itself): one dimension less than the pointer depth.
+//
+// Records: a struct the module allocates in its context beside itself (a
+// parameter block handed to the processing thread through a frame swap, a
+// control record given to the module's owner) lists its arrays the same way
+// in a tTovixAlgCoreRecordType; `ps` in the dimension expressions is then the
+// record, which keeps the fields that size its arrays while it lives:
+//
+//   static const tTovixAlgCoreModuleArray kSetArrays[] = {
+//       TOVIX_MODULE_ARRAY(tMySet, ppfCoeffs, ps->iNumSections, 3),
+//   };
+//   static const tTovixAlgCoreRecordType kSetType = TOVIX_RECORD_TYPE(tMySet, "psSet", kSetArrays);
+//   tMySet* psSet = TovixAlgCoreRecordCreate<tMySet>(&kSetType, psMem, [&](tMySet* p) { p->iNumSections = n; });
+//   ...
+//   TovixAlgCoreRecordFree(&kSetType, &psSet, psMem);
 #include <type_traits>
 
 #include "core/runtime/frame_swap.h"
@@ -68,8 +82,9 @@ typedef struct tTovixAlgCoreModuleArray
     int iNumDims;
     void (*pfDims)(const void* pvModule, int* piDims);
     int iFlags;                                     // TOVIX_MODULE_ARRAY_*
-    // Table of rows (iNumDims 1: the row count): elements of row iRow, each
-    // row a block of its own.  Null for every other array.
+    // Table of rows (iNumDims: dimensions of one row; the dims function gives
+    // the row count, then a matrix row's width): the first dimension of row
+    // iRow, each row a block of its own.  Null for every other array.
     int (*pfRowLength)(const void* pvModule, int iRow);
 } tTovixAlgCoreModuleArray;
 
@@ -116,9 +131,31 @@ int TovixAlgCoreModuleAllocArrays(const tTovixAlgCoreModuleType* psType, void* p
 int TovixAlgCoreModuleAllocArray(const tTovixAlgCoreModuleType* psType, void* pvModule, const char* pcName);
 // Releases one array by name when it is allocated (its pointer becomes null).
 void TovixAlgCoreModuleFreeArray(const tTovixAlgCoreModuleType* psType, void* pvModule, const char* pcName);
+// Releases every allocated array (last listed first); the module stays.
+void TovixAlgCoreModuleFreeArrays(const tTovixAlgCoreModuleType* psType, void* pvModule);
 // Releases every allocated array (last listed first) and deinitialises the
 // module.  Null accepted (0).  The result of TovixAlgCoreModuleDeinit.
 int TovixAlgCoreModuleDestroy(const tTovixAlgCoreModuleType* psType, void* pvModule);
+
+// Ends a module whose sub-module could not be freed: its arrays stay for the
+// memory context's leak report; the struct, the profiler record and the
+// context go as in Destroy.  The result of TovixAlgCoreModuleDeinit.
+int TovixAlgCoreModuleAbandon(const tTovixAlgCoreModuleType* psType, void* pvModule);
+
+// A small module that is part of its owner and has neither a context nor a
+// profiler record of its own: its arrays live in the owner's context psMem
+// (kept as the module's psMemManagement), the struct itself in none.  Then
+// TovixAlgCoreModuleAllocArrays as for any module; DestroyInOwner releases
+// the arrays and the struct.  Null on failure.
+void* TovixAlgCoreModuleCreateInOwner(const tTovixAlgCoreModuleType* psType, tTovixAlgCoreMemManagement* psMem,
+                                      T_INT iFrameshift, T_FLOAT fSampleRate);
+int TovixAlgCoreModuleDestroyInOwner(const tTovixAlgCoreModuleType* psType, void* pvModule);
+template <typename T>
+inline T* TovixAlgCoreModuleCreateInOwner(const tTovixAlgCoreModuleType* psType, tTovixAlgCoreMemManagement* psMem,
+                                          T_INT iFrameshift, T_FLOAT fSampleRate)
+{
+    return static_cast<T*>(TovixAlgCoreModuleCreateInOwner(psType, psMem, iFrameshift, fSampleRate));
+}
 
 // Destroy of a module that exchanges blocks through a frame swap (the
 // member pSwap): every block the exchange still holds goes to pfFreeBlock
@@ -140,6 +177,61 @@ inline T* TovixAlgCoreModuleCreate(const tTovixAlgCoreModuleType* psType, tTovix
 {
     return static_cast<T*>(TovixAlgCoreModuleCreate(psType, psMemParent, psProfilerParent, iFrameshift, fSampleRate,
                                                     pcOverrideKey, pcSuffix));
+}
+
+// ------------------------------------------------------------ records
+
+typedef struct tTovixAlgCoreRecordType
+{
+    const char* pcName;  // the memory manager's name of the struct
+    int iSize;           // sizeof the struct
+    const tTovixAlgCoreModuleArray* psArrays;
+    int iNumArrays;
+} tTovixAlgCoreRecordType;
+
+// The zeroed struct alone, in psMem; null on failure.
+void* TovixAlgCoreRecordAlloc(const tTovixAlgCoreRecordType* psType, tTovixAlgCoreMemManagement* psMem);
+// Every listed array that is not managed and not allocated yet; 0, or 1
+// after the first failure (what was allocated stays for the release).
+int TovixAlgCoreRecordAllocArrays(const tTovixAlgCoreRecordType* psType, void* pvRecord,
+                                  tTovixAlgCoreMemManagement* psMem);
+// One managed array by name, once the fields that size it are set: 0, 1 on
+// failure, -1 when the list has no such array.
+int TovixAlgCoreRecordAllocArray(const tTovixAlgCoreRecordType* psType, void* pvRecord, const char* pcName,
+                                 tTovixAlgCoreMemManagement* psMem);
+// Releases every allocated array (last listed first), then the struct.
+// Null accepted.
+void TovixAlgCoreRecordFree(const tTovixAlgCoreRecordType* psType, void* pvRecord, tTovixAlgCoreMemManagement* psMem);
+// Releases the arrays alone: for records that live inside another block
+// (elements of an array of structs), whose arrays were allocated with
+// TovixAlgCoreRecordAllocArrays / ...AllocArray.
+void TovixAlgCoreRecordFreeArrays(const tTovixAlgCoreRecordType* psType, void* pvRecord,
+                                  tTovixAlgCoreMemManagement* psMem);
+
+// The struct, pfSize(ps) setting the fields that size the arrays, then the
+// arrays.  Null on failure, with nothing left allocated.
+template <typename T, typename SizeFn>
+inline T* TovixAlgCoreRecordCreate(const tTovixAlgCoreRecordType* psType, tTovixAlgCoreMemManagement* psMem,
+                                   SizeFn pfSize)
+{
+    T* ps = static_cast<T*>(TovixAlgCoreRecordAlloc(psType, psMem));
+    if (ps == nullptr)
+        return nullptr;
+    pfSize(ps);
+    if (TovixAlgCoreRecordAllocArrays(psType, ps, psMem) != 0)
+    {
+        TovixAlgCoreRecordFree(psType, ps, psMem);
+        return nullptr;
+    }
+    return ps;
+}
+// Release through the caller's pointer, which becomes null.
+template <typename T>
+inline void TovixAlgCoreRecordFree(const tTovixAlgCoreRecordType* psType, T** ppsRecord,
+                                   tTovixAlgCoreMemManagement* psMem)
+{
+    TovixAlgCoreRecordFree(psType, static_cast<void*>(*ppsRecord), psMem);
+    *ppsRecord = nullptr;
 }
 
 // ------------------------------------------------------------ building
@@ -228,15 +320,17 @@ constexpr tTovixAlgCoreModuleArray array(const char* pcName, void* (*pfField)(vo
                                     nullptr};
 }
 
-template <typename F>
+// iRowDims 1: each row a vector; 2: each row a matrix of rowLength rows and
+// a second dimension the dims function gives after the row count.
+template <typename F, int iRowDims = 1>
 constexpr tTovixAlgCoreModuleArray rowTable(const char* pcName, void* (*pfField)(void*),
                                             void (*pfDims)(const void*, int*), int (*pfRowLength)(const void*, int),
                                             int iFlags)
 {
     using Field = typename std::remove_cv<typename std::remove_reference<F>::type>::type;
-    static_assert(Unwrap<Field>::depth == 2, "a table of rows is a pointer to pointers");
-    return tTovixAlgCoreModuleArray{pcName, pfField, static_cast<int>(sizeof(typename Unwrap<Field>::type)), 1,
-                                    pfDims, iFlags, pfRowLength};
+    static_assert(Unwrap<Field>::depth == 1 + iRowDims, "a table of rows is one pointer level above its rows");
+    return tTovixAlgCoreModuleArray{pcName, pfField, static_cast<int>(sizeof(typename Unwrap<Field>::type)),
+                                    iRowDims, pfDims, iFlags, pfRowLength};
 }
 }  // namespace tovix_module_detail
 
@@ -258,6 +352,11 @@ constexpr tTovixAlgCoreModuleHeadAccess TovixAlgCoreModuleHeadOf()
             tables, numTables                                                               \
     }
 #define TOVIX_MODULE_COUNT(list) static_cast<int>(sizeof(list) / sizeof(list[0]))
+// A record type with its array list (a static array), or without arrays.
+#define TOVIX_RECORD_TYPE(T, name, arrays) \
+    tTovixAlgCoreRecordType { name, static_cast<int>(sizeof(T)), arrays, TOVIX_MODULE_COUNT(arrays) }
+#define TOVIX_RECORD_TYPE_PLAIN(T, name) \
+    tTovixAlgCoreRecordType { name, static_cast<int>(sizeof(T)), nullptr, 0 }
 
 #define TOVIX_MODULE_FIELD_FN(T, field) \
     [](void* pv) -> void* { return static_cast<void*>(&static_cast<T*>(pv)->field); }
@@ -285,9 +384,12 @@ constexpr tTovixAlgCoreModuleHeadAccess TovixAlgCoreModuleHeadOf()
     TOVIX_MODULE_ARRAY_FLAGS(T, field, TOVIX_MODULE_ARRAY_MANAGED, __VA_ARGS__)
 // An array of pointers (one dimension less than the field's pointer depth);
 // the pointers start null.
-#define TOVIX_MODULE_ARRAY_OF_POINTERS(T, field, ...)                                                        \
+#define TOVIX_MODULE_ARRAY_OF_POINTERS_FLAGS(T, field, flags, ...)                                           \
     tovix_module_detail::array<decltype(static_cast<T*>(nullptr)->field)>(                                   \
-        #field, TOVIX_MODULE_FIELD_FN(T, field), TOVIX_MODULE_DIMS_FN(T, field, 1, __VA_ARGS__), 0, 1)
+        #field, TOVIX_MODULE_FIELD_FN(T, field), TOVIX_MODULE_DIMS_FN(T, field, 1, __VA_ARGS__), flags, 1)
+#define TOVIX_MODULE_ARRAY_OF_POINTERS(T, field, ...) TOVIX_MODULE_ARRAY_OF_POINTERS_FLAGS(T, field, 0, __VA_ARGS__)
+#define TOVIX_MODULE_ARRAY_OF_POINTERS_MANAGED(T, field, ...) \
+    TOVIX_MODULE_ARRAY_OF_POINTERS_FLAGS(T, field, TOVIX_MODULE_ARRAY_MANAGED, __VA_ARGS__)
 // A table of `rows` rows of rowLength elements each (an expression of `ps`
 // and `row`); the lengths must not change while the rows are allocated.
 #define TOVIX_MODULE_ARRAY_ROWS_FLAGS(T, field, flags, rows, rowLength)                                      \
@@ -306,6 +408,24 @@ constexpr tTovixAlgCoreModuleHeadAccess TovixAlgCoreModuleHeadOf()
         },                                                                                                   \
         flags)
 #define TOVIX_MODULE_ARRAY_ROWS(T, field, rows, rowLength) TOVIX_MODULE_ARRAY_ROWS_FLAGS(T, field, 0, rows, rowLength)
+// Rows that are matrices [rowLength][width] (width an expression of `ps`),
+// allocated by TovixAlgCoreModuleAllocArray / TovixAlgCoreRecordAllocArray.
+#define TOVIX_MODULE_ARRAY_MATRIX_ROWS_MANAGED(T, field, rows, rowLength, width)                             \
+    tovix_module_detail::rowTable<decltype(static_cast<T*>(nullptr)->field), 2>(                             \
+        #field, TOVIX_MODULE_FIELD_FN(T, field),                                                             \
+        [](const void* pv, int* piDims) {                                                                    \
+            const T* ps = static_cast<const T*>(pv);                                                         \
+            (void)ps;                                                                                        \
+            piDims[0] = (rows);                                                                              \
+            piDims[1] = (width);                                                                             \
+        },                                                                                                   \
+        [](const void* pv, int row) -> int {                                                                 \
+            const T* ps = static_cast<const T*>(pv);                                                         \
+            (void)ps;                                                                                        \
+            (void)row;                                                                                       \
+            return (rowLength);                                                                              \
+        },                                                                                                   \
+        TOVIX_MODULE_ARRAY_MANAGED)
 // Rows whose lengths are known only later (TovixAlgCoreModuleAllocArray).
 #define TOVIX_MODULE_ARRAY_ROWS_MANAGED(T, field, rows, rowLength) \
     TOVIX_MODULE_ARRAY_ROWS_FLAGS(T, field, TOVIX_MODULE_ARRAY_MANAGED, rows, rowLength)

@@ -30,4 +30,33 @@ inline void TovixAlgCoreFieldStore(T* pField, typename std::common_type<T>::type
     __atomic_store(pField, &value, __ATOMIC_RELAXED);
 }
 
+// Flags that hand work over between threads (a request a tab raises and the
+// processing thread takes, a buffer a job has finished writing, a job
+// claimed by one side): unlike a setting, such a flag orders the data around
+// it, so these accesses are sequentially consistent.  What a thread wrote
+// before it stored the flag is seen by the thread that loads the new value.
+template <typename T>
+inline T TovixAlgCoreFlagLoad(const T* pFlag)
+{
+    static_assert(std::is_integral<T>::value && sizeof(T) <= 8, "a flag is one integer word");
+    return __atomic_load_n(pFlag, __ATOMIC_SEQ_CST);
+}
+
+template <typename T>
+inline void TovixAlgCoreFlagStore(T* pFlag, typename std::common_type<T>::type value)
+{
+    static_assert(std::is_integral<T>::value && sizeof(T) <= 8, "a flag is one integer word");
+    __atomic_store_n(pFlag, value, __ATOMIC_SEQ_CST);
+}
+
+// Sets the flag from expected to desired when it holds expected; true when
+// this call did (the caller owns what the flag guards).
+template <typename T>
+inline bool TovixAlgCoreFlagClaim(T* pFlag, typename std::common_type<T>::type expected,
+                                  typename std::common_type<T>::type desired)
+{
+    static_assert(std::is_integral<T>::value && sizeof(T) <= 8, "a flag is one integer word");
+    return __atomic_compare_exchange_n(pFlag, &expected, desired, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
+}
+
 #endif

@@ -588,7 +588,7 @@ void TovixAlgCoreSpeechenhProcess(tTovixAlgCoreSpeechenh* ps, T_FLOAT** ppfMic, 
 {
     const int F = ps->iFrameshift;
     // 1.
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     TovixPalSet2DFloatToZero(ppfLspOut, ps->iNumLspOut, F);
     TovixPalSet2DFloatToZero(ppfPhoneOut, ps->iNumPhoneOut, F);
     TovixPalSet2DFloatToZero(ppfRecognizerOut, ps->iNumRecognizerOut, F);
@@ -711,7 +711,6 @@ void TovixAlgCoreSpeechenhProcess(tTovixAlgCoreSpeechenh* ps, T_FLOAT** ppfMic, 
                  ps->iNumEventdetectOut, ppfLspOut, ps->iNumLspOut, F);
     }
     // 6.
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhReset(tTovixAlgCoreSpeechenh* ps)

@@ -526,7 +526,7 @@ void TovixAlgCoreProcess(tTovixAlgCore* psCore)
     const tTovixAlgCoreFamilyTable* psTable = TovixAlgCoreFamilyGetTable();
     const int iSteps = psTable->aiNumSteps[TOVIX_FAMILY_WALK_PROCESS];
 
-    TovixAlgCoreProfilerStart(psCore->psProfiler);
+    tTovixAlgCoreProfilerScope sProfileCore(psCore->psProfiler);
     tovixZeroRows(psCore->sMainSignals.ppfAuxLspOut, p->iNumAuxLspOut, p->iFrameshift);
 
     for (const tTovixAlgCoreFamilyStep* ps = psTable->asProcessSteps; ps != psTable->asProcessSteps + iSteps; ps++)
@@ -538,7 +538,6 @@ void TovixAlgCoreProcess(tTovixAlgCore* psCore)
             // A running hardware test owns the microphones and loudspeakers alone.
             if (ps->bRunsAlone)
             {
-                TovixAlgCoreProfilerStop(psCore->psProfiler);
                 return;
             }
         }
@@ -553,7 +552,6 @@ void TovixAlgCoreProcess(tTovixAlgCore* psCore)
             sFamily.sProcess.pfFrameEnd(psCore);
     }
 
-    TovixAlgCoreProfilerStop(psCore->psProfiler);
 }
 
 // ================================================================== reset

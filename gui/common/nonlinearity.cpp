@@ -262,7 +262,8 @@ void WidgetNonlinChannel::readSpinBoxPolyCoeff(double dValue)
     const int k = m_pCoeffSelect->currentIndex();
     if (k < 0 || k >= m_psNonlin->iPolynomialMaxOrder)
         return;
-    TovixAlgCoreFieldStore(&m_psNonlin->ppfPolyCoeffs[m_iChannel][k], static_cast<T_FLOAT>(dValue));
+    m_psNonlin->ppfPolyCoeffs[m_iChannel][k] = static_cast<T_FLOAT>(dValue);
+    TovixAlgCoreCommonNonlinearityCommitPolynomial(m_psNonlin);
 }
 
 void WidgetNonlinChannel::readSpinBoxSigmoidPos(double dValue)

@@ -141,8 +141,8 @@ void TabAlgoStructureTovixMeasrecMeasComplexity::stopProcessing()
 {
     if (m_ps)
     {
-        TovixAlgCoreMeasrecRecSetFlag(&m_ps->bStartRequest, 0);
-        TovixAlgCoreMeasrecRecSetFlag(&m_ps->bStopRequest, 1);
+        TovixAlgCoreFlagStore(&m_ps->bStartRequest, 0);
+        TovixAlgCoreFlagStore(&m_ps->bStopRequest, 1);
     }
     m_pStart->setEnabled(false);
     m_pStop->setEnabled(false);
@@ -152,8 +152,8 @@ void TabAlgoStructureTovixMeasrecMeasComplexity::startMeasurement()
 {
     if (m_ps == nullptr)
         return;
-    TovixAlgCoreMeasrecRecSetFlag(&m_ps->bStartRequest, 1);
-    TovixAlgCoreMeasrecRecSetFlag(&m_ps->bStopRequest, 0);
+    TovixAlgCoreFlagStore(&m_ps->bStartRequest, 1);
+    TovixAlgCoreFlagStore(&m_ps->bStopRequest, 0);
     m_pStart->setEnabled(false);
     m_pStop->setEnabled(true);
 }
@@ -162,8 +162,8 @@ void TabAlgoStructureTovixMeasrecMeasComplexity::stopMeasurement()
 {
     if (m_ps == nullptr)
         return;
-    TovixAlgCoreMeasrecRecSetFlag(&m_ps->bStartRequest, 0);
-    TovixAlgCoreMeasrecRecSetFlag(&m_ps->bStopRequest, 1);
+    TovixAlgCoreFlagStore(&m_ps->bStartRequest, 0);
+    TovixAlgCoreFlagStore(&m_ps->bStopRequest, 1);
     m_pStart->setEnabled(true);
     m_pStop->setEnabled(false);
 }

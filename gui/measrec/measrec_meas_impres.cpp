@@ -261,7 +261,7 @@ void TabAlgoStructureTovixMeasrecMeasImpres::startProcessing()
 
 void TabAlgoStructureTovixMeasrecMeasImpres::stopProcessing()
 {
-    if (m_ps && TovixAlgCoreMeasrecRecFlag(&m_ps->bRunning))
+    if (m_ps && TovixAlgCoreFlagLoad(&m_ps->bRunning))
         stopMeasurement();
     m_pStart->setEnabled(false);
     m_pStop->setEnabled(false);
@@ -278,8 +278,8 @@ void TabAlgoStructureTovixMeasrecMeasImpres::startMeasurement()
         m_ps->iFrameCount = m_ps->iMic = m_ps->iLsp = m_ps->iIrIdx = m_ps->iLspRow = 0;
         m_ps->fPowerError = m_ps->fPowerIn = 0.0f;
     }
-    TovixAlgCoreMeasrecRecSetFlag(&m_ps->bStartRequest, 1);
-    TovixAlgCoreMeasrecRecSetFlag(&m_ps->bStopRequest, 0);
+    TovixAlgCoreFlagStore(&m_ps->bStartRequest, 1);
+    TovixAlgCoreFlagStore(&m_ps->bStopRequest, 0);
     m_pStart->setEnabled(false);
     m_pScroll->setEnabled(false);
     m_pStop->setEnabled(true);
@@ -297,8 +297,8 @@ void TabAlgoStructureTovixMeasrecMeasImpres::stopMeasurement()
 {
     if (m_ps == nullptr)
         return;
-    TovixAlgCoreMeasrecRecSetFlag(&m_ps->bStartRequest, 0);
-    TovixAlgCoreMeasrecRecSetFlag(&m_ps->bStopRequest, 1);
+    TovixAlgCoreFlagStore(&m_ps->bStartRequest, 0);
+    TovixAlgCoreFlagStore(&m_ps->bStopRequest, 1);
     showStopped();
     // The results are complete once the module has served the stop and
     // written its last file; it then posts the refresh that tells the

@@ -80,7 +80,7 @@ void TabAlgoStructureTovixMeasrecRec::startProcessing()
     m_pRepeat->setEnabled(true);
     tTovixAlgCoreMeasrecRec* r = rec();
     // A recording that the start-up began before the first frame is shown.
-    if (r && TovixAlgCoreMeasrecRecFlag(&r->bRecording))
+    if (r && TovixAlgCoreFlagLoad(&r->bRecording))
         updateButtons();
     else if (r && TovixAlgCoreFieldLoad(&r->bStartAutomatically))
         startRecording();
@@ -169,7 +169,7 @@ void TabAlgoStructureTovixMeasrecRec::updateButtons()
         return;
     }
     tTovixAlgCoreMeasrecRec* r = rec();
-    const bool bRecording = r && TovixAlgCoreMeasrecRecFlag(&r->bRecording);
+    const bool bRecording = r && TovixAlgCoreFlagLoad(&r->bRecording);
     m_pStart->setEnabled(!bRecording);
     m_pSingle->setEnabled(!bRecording);
     m_pRepeat->setEnabled(!bRecording);

@@ -689,7 +689,7 @@ TEST_F(IoManagerTest, TheLoopRecordsEveryProcessedFrameWhileARecordingRuns)
         EXPECT_EQ(rec->bWaitForWriter, 1);
         io.startIOs();
         ASSERT_EQ(TovixAlgCoreMeasrecRecStart(rec), 0);
-        ASSERT_TRUE(waitFor([&] { return TovixAlgCoreMeasrecRecFlag(&rec->bRecording) != 0; }));
+        ASSERT_TRUE(waitFor([&] { return TovixAlgCoreFlagLoad(&rec->bRecording) != 0; }));
         ASSERT_TRUE(waitFor([&] { return __atomic_load_n(&rec->iFramesIn, __ATOMIC_ACQUIRE) > 600; }));
         ASSERT_EQ(TovixAlgCoreMeasrecRecStop(rec), 0);
         ASSERT_TRUE(waitFor([&] { return !TovixAlgCoreMeasrecRecBusy(rec); }));

@@ -125,7 +125,7 @@ struct Rig
     }
     void start()
     {
-        TovixAlgCoreMeasrecRecSetFlag(&imp->bStartRequest, 1);
+        TovixAlgCoreFlagStore(&imp->bStartRequest, 1);
         frame();
         pool->waitUntilPendingAtMost(0);
     }
@@ -180,7 +180,7 @@ void pairEnd(benchmark::State& state, bool bHeld)
     {
         rig.start();
         if (bHeld)
-            __atomic_store_n(&rig.imp->iSnapshotPair, T_INT(1000), __ATOMIC_SEQ_CST);
+            TovixAlgCoreFlagStore(&rig.imp->iSnapshotPair, T_INT(1000));
         while (rig.imp->iFrameCount < rig.imp->iMaxFrames - 1)
             rig.frame();
         float* pm = rig.mic.data();
@@ -210,7 +210,7 @@ void BM_ImpresConvergence(benchmark::State& state)
         state.ResumeTiming();
         rig.start();
         int n = 1;
-        while (TovixAlgCoreMeasrecRecFlag(&rig.imp->bRunning) && n < 4000)
+        while (TovixAlgCoreFlagLoad(&rig.imp->bRunning) && n < 4000)
         {
             rig.frame();
             ++n;

@@ -210,7 +210,7 @@ tTovixAlgCoreSpeechenhBreathmaskBreathdet* TovixAlgCoreSpeechenhBreathmaskBreath
 void TovixAlgCoreSpeechenhBreathmaskBreathdetProcess(tTovixAlgCoreSpeechenhBreathmaskBreathdet* ps,
                                                      tTovixAlgCoreComplex** ppcMic)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int K = ps->iNumSubbands;
     const int B = ps->iNumMelBands;
     const int F = ps->iNumFeatures;
@@ -311,7 +311,6 @@ void TovixAlgCoreSpeechenhBreathmaskBreathdetProcess(tTovixAlgCoreSpeechenhBreat
                 std::memset(ps->ppfPSDofBreathingNoise[j], 0, sizeof(T_FLOAT) * static_cast<size_t>(K));
         ps->iBreathing = iDecision;
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhBreathmaskBreathdetFree(tTovixAlgCoreSpeechenhBreathmaskBreathdet* ps)

@@ -257,7 +257,7 @@ void TovixAlgCoreSpeechenhBreathmaskProcess(tTovixAlgCoreSpeechenhBreathmask* ps
     const int K = ps->iNumBins;
     const int F = ps->iFrameshift;
     // 1.
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     // 2.
     if (ps->bPreprocEnabled && runs(ps->psPreproc))
     {
@@ -307,7 +307,6 @@ void TovixAlgCoreSpeechenhBreathmaskProcess(tTovixAlgCoreSpeechenhBreathmask* ps
     // 7.
     TovixPalCopy2DFloat(ppfLspOut, ps->ppfLspIn, ps->iNumLspIn, F);
     // 8.
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhBreathmaskReset(tTovixAlgCoreSpeechenhBreathmask* ps)

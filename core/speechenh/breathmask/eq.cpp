@@ -135,7 +135,7 @@ void TovixAlgCoreSpeechenhBreathmaskSigenhEqProcess(tTovixAlgCoreSpeechenhBreath
                                                     tTovixAlgCoreComplex** ppcTtsIn,
                                                     tTovixAlgCoreComplex** ppcRecognizerOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int K = ps->iNumBins;
     // 1.  (The radio uplink equaliser runs after the mixer, step 4.)
     if (runs(ps->psEqLsp))
@@ -157,7 +157,6 @@ void TovixAlgCoreSpeechenhBreathmaskSigenhEqProcess(tTovixAlgCoreSpeechenhBreath
     // 4.
     if (runs(ps->psEqRadioout))
         TovixAlgCoreCommonFdEqualizerProcess(ps->psEqRadioout, ppcRadioOut);
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhBreathmaskSigenhEqReset(tTovixAlgCoreSpeechenhBreathmaskSigenhEq* ps)

@@ -37,33 +37,24 @@ int elements(const tMix* ps)
     return TovixAlgCoreAtLeastOne(ps->iNumIn * ps->iNumOut);
 }
 
+const tTovixAlgCoreModuleArray kMatrixArrays[] = {
+    TOVIX_MODULE_ARRAY(tMatrix, pfGain, ps->iNumElements),
+    TOVIX_MODULE_ARRAY(tMatrix, pbRoute, ps->iNumElements),
+};
+const tTovixAlgCoreRecordType kMatrixType = TOVIX_RECORD_TYPE(tMatrix, "psMatrix", kMatrixArrays);
+
 void freeMatrix(tMix* ps, tMatrix* psMatrix)
 {
-    if (psMatrix == nullptr)
-        return;
-    if (psMatrix->pfGain != nullptr)
-        TovixAlgCoreMemmanFree1D(&psMatrix->pfGain, elements(ps), sizeof(T_FLOAT), ps->psMemManagement);
-    if (psMatrix->pbRoute != nullptr)
-        TovixAlgCoreMemmanFree1D(&psMatrix->pbRoute, elements(ps), sizeof(T_BOOL), ps->psMemManagement);
-    TovixAlgCoreMemmanFree0D(&psMatrix, sizeof(tMatrix), ps->psMemManagement);
+    TovixAlgCoreRecordFree(&kMatrixType, &psMatrix, ps->psMemManagement);
 }
 
 // The present switches and gains as one block, or null.
 tMatrix* buildMatrix(tMix* ps)
 {
-    tMatrix* psMatrix = nullptr;
-    if (TovixAlgCoreMemmanAlloc0D(&psMatrix, sizeof(tMatrix), "psMatrix", ps->psMemManagement) != 0)
+    tMatrix* psMatrix = TovixAlgCoreRecordCreate<tMatrix>(&kMatrixType, ps->psMemManagement,
+                                                          [&](tMatrix* p) { p->iNumElements = elements(ps); });
+    if (psMatrix == nullptr)
         return nullptr;
-    psMatrix->pfGain = nullptr;
-    psMatrix->pbRoute = nullptr;
-    if (TovixAlgCoreMemmanAlloc1D(&psMatrix->pfGain, elements(ps), sizeof(T_FLOAT), "pfGain", ps->psMemManagement) !=
-            0 ||
-        TovixAlgCoreMemmanAlloc1D(&psMatrix->pbRoute, elements(ps), sizeof(T_BOOL), "pbRoute", ps->psMemManagement) !=
-            0)
-    {
-        freeMatrix(ps, psMatrix);
-        return nullptr;
-    }
     for (int i = 0; i < ps->iNumOut; ++i)
         for (int j = 0; j < ps->iNumIn; ++j)
         {
@@ -230,7 +221,7 @@ void TovixAlgCoreSpeechenhBreathmaskSigenhEqMixerProcess(tTovixAlgCoreSpeechenhB
                                                          tTovixAlgCoreComplex** ppcRadioIn,
                                                          tTovixAlgCoreComplex** ppcTtsIn)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     tMatrix* psPrevious = nullptr;
     const tMatrix* psMatrix = TovixAlgCoreFrameSwapAcquire(&ps->sMatrixSwap, &psPrevious);
     if (psPrevious != nullptr)
@@ -255,7 +246,6 @@ void TovixAlgCoreSpeechenhBreathmaskSigenhEqMixerProcess(tTovixAlgCoreSpeechenhB
             TovixPalMultAcc1DComplexWithScalar(pcSrc, psMatrix->pfGain[e0 + j], pcDst, K);
         }
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhBreathmaskSigenhEqMixerFree(tTovixAlgCoreSpeechenhBreathmaskSigenhEqMixer* ps)

@@ -37,6 +37,7 @@ typedef struct tTovixAlgCoreSpeechenhBreathmaskSigenhEqMixerMatrix
 {
     T_FLOAT* pfGain;  // [iNumOut * iNumIn] linear
     T_BOOL* pbRoute;  // [iNumOut * iNumIn]
+    T_INT iNumElements;  // max(iNumOut * iNumIn, 1), as allocated
 } tTovixAlgCoreSpeechenhBreathmaskSigenhEqMixerMatrix;
 
 typedef struct tTovixAlgCoreSpeechenhBreathmaskSigenhEqMixer

@@ -208,7 +208,7 @@ tTovixAlgCoreSpeechenhBreathmaskFeedbackest* TovixAlgCoreSpeechenhBreathmaskFeed
 void TovixAlgCoreSpeechenhBreathmaskFeedbackestProcess(tTovixAlgCoreSpeechenhBreathmaskFeedbackest* ps,
                                                        tTovixAlgCoreComplex** ppcLsp)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int L = ps->iNumLsps, M = ps->iNumMics, K = ps->iNumSubbands;
     for (int l = 0; l < L; ++l)
     {
@@ -239,7 +239,6 @@ void TovixAlgCoreSpeechenhBreathmaskFeedbackestProcess(tTovixAlgCoreSpeechenhBre
         }
     for (int l = 0; l < L; ++l)
         ps->piPosInDelay[l] = (ps->piPosInDelay[l] + 1) % ps->piMaxDelay[l];
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhBreathmaskFeedbackestReset(tTovixAlgCoreSpeechenhBreathmaskFeedbackest* ps)

@@ -146,7 +146,7 @@ T_BOOL TovixAlgCoreSpeechenhBreathmaskMicsigenhProcess(tTovixAlgCoreSpeechenhBre
                                                      tTovixAlgCoreComplex** ppcRadioOut,
                                                      tTovixAlgCoreComplex** ppcRecognizerOut, T_FLOAT** ppfNoiseEst)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     // 1.  Noise estimation.
     if (ps->bNoiseestEnabled && runs(ps->psNoiseest))
         TovixAlgCoreCommonNoiseestProcess(ps->psNoiseest, ppcMicIn);
@@ -179,7 +179,6 @@ T_BOOL TovixAlgCoreSpeechenhBreathmaskMicsigenhProcess(tTovixAlgCoreSpeechenhBre
         for (int m = 0; m < ps->iNumMicIn; ++m)
             TovixPalCopy1DFloat(ps->psNoiseest->ppfNoiseEstMag[m], ppfNoiseEst[m], n);
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
     return bRowsWritten;
 }
 

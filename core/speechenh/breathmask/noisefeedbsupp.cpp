@@ -103,7 +103,7 @@ void TovixAlgCoreSpeechenhBreathmaskNoisefeedbsuppProcess(tTovixAlgCoreSpeechenh
                                                           T_FLOAT* const* ppfN, T_FLOAT* const* ppfS,
                                                           T_FLOAT* const* ppfF, T_FLOAT* const* ppfB)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int M = ps->iNumMics, K = ps->iNumSubbands;
     const bool bNoise = ps->psNoiseest != nullptr && TovixAlgCoreFieldLoad(&ps->psNoiseest->bActive) != 0 &&
                         ppfN != nullptr && ppfS != nullptr;
@@ -152,7 +152,6 @@ void TovixAlgCoreSpeechenhBreathmaskNoisefeedbsuppProcess(tTovixAlgCoreSpeechenh
         std::memcpy(ppcRadioOut[0], ppcMic[0], iBytes);
     if (ppcRecognizerOut != nullptr && ppcRecognizerOut[0] != nullptr)
         std::memcpy(ppcRecognizerOut[0], ppcMic[0], iBytes);
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhBreathmaskNoisefeedbsuppReset(tTovixAlgCoreSpeechenhBreathmaskNoisefeedbsupp* ps)

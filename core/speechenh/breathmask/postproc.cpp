@@ -183,12 +183,11 @@ tTovixAlgCoreSpeechenhBreathmaskPostprocGain* TovixAlgCoreSpeechenhBreathmaskPos
 void TovixAlgCoreSpeechenhBreathmaskPostprocGainProcess(tTovixAlgCoreSpeechenhBreathmaskPostprocGain* ps,
                                                         T_FLOAT** ppfLspOut, T_FLOAT** ppfRadioOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     for (int i = 0; i < ps->iNumLspOut; ++i)
         TovixPalMult1DFloatWithScalar(ppfLspOut[i], TovixAlgCoreFieldLoad(&ps->pfGain[i]), ps->iFrameshift);
     for (int i = 0; i < ps->iNumRadioOut; ++i)
         TovixPalMult1DFloatWithScalar(ppfRadioOut[i], TovixAlgCoreFieldLoad(&ps->pfGainRadio[i]), ps->iFrameshift);
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhBreathmaskPostprocGainFree(tTovixAlgCoreSpeechenhBreathmaskPostprocGain* ps)
@@ -333,7 +332,7 @@ void TovixAlgCoreSpeechenhBreathmaskPostprocProcess(tTovixAlgCoreSpeechenhBreath
 {
     const int F = ps->iFrameshift;
     // 1.
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     // 2. / 3.
     if (ps->iNumLspOut > 0)
     {
@@ -376,7 +375,6 @@ void TovixAlgCoreSpeechenhBreathmaskPostprocProcess(tTovixAlgCoreSpeechenhBreath
             TovixAlgCoreCommonLimiterProcess(ps->psLimiterRadio, ppfRadioOut);
     }
     // 8.
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhBreathmaskPostprocReset(tTovixAlgCoreSpeechenhBreathmaskPostproc* ps)

@@ -193,7 +193,7 @@ void TovixAlgCoreSpeechenhBreathmaskPreprocProcess(tTovixAlgCoreSpeechenhBreathm
                                                    tTovixAlgCoreComplex** ppcRadioIn, tTovixAlgCoreComplex** ppcTtsIn)
 {
     // 1.
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     // 2.
     if (runs(ps->psHighpassLsp))
         TovixAlgCoreCommonBiquadProcess(ps->psHighpassLsp, ppfLspIn);
@@ -221,7 +221,6 @@ void TovixAlgCoreSpeechenhBreathmaskPreprocProcess(tTovixAlgCoreSpeechenhBreathm
         }
     }
     // 4.
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhBreathmaskPreprocReset(tTovixAlgCoreSpeechenhBreathmaskPreproc* ps)

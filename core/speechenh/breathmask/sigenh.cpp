@@ -180,7 +180,7 @@ void TovixAlgCoreSpeechenhBreathmaskSigenhProcess(tTovixAlgCoreSpeechenhBreathma
 {
     const int K = ps->iNumBins;
     // 1.
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     // 2.
     TovixPalCopy2DComplex(ppcMicIn, ps->ppcMicIn, ps->iNumMicIn, K);
     TovixPalCopy2DComplex(ppcRadioIn, ps->ppcRadioIn, ps->iNumRadioIn, K);
@@ -219,7 +219,6 @@ void TovixAlgCoreSpeechenhBreathmaskSigenhProcess(tTovixAlgCoreSpeechenhBreathma
                                                         ps->iNumRadioIn, ppcLspOut, ps->iNumLspOut, K);
     }
     // 5.
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 void TovixAlgCoreSpeechenhBreathmaskSigenhBypass(const tTovixAlgCoreComplex* const* ppcMic, T_INT iNumMic,

@@ -64,7 +64,7 @@ tTovixAlgCoreSpeechenhBreathmaskSpecshift* TovixAlgCoreSpeechenhBreathmaskSpecsh
 void TovixAlgCoreSpeechenhBreathmaskSpecshiftProcess(tTovixAlgCoreSpeechenhBreathmaskSpecshift* ps,
                                                      tTovixAlgCoreComplex** ppcMic)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int K = ps->iNumSubbands, s = ps->iShift;
     const int iFirst = ps->iBeginBin < 0 ? 1 : ps->iBeginBin + 1;
     for (int c = 0; c < ps->iNumChannels; ++c)
@@ -77,7 +77,6 @@ void TovixAlgCoreSpeechenhBreathmaskSpecshiftProcess(tTovixAlgCoreSpeechenhBreat
                 pcX[j] = pcX[src];
         }
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhBreathmaskSpecshiftFree(tTovixAlgCoreSpeechenhBreathmaskSpecshift* ps)

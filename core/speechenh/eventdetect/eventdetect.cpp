@@ -248,7 +248,7 @@ tTovixAlgCoreSpeechenhEventdetect* TovixAlgCoreSpeechenhEventdetectInit(tTovixAl
 void TovixAlgCoreSpeechenhEventdetectProcess(tTovixAlgCoreSpeechenhEventdetect* ps, T_FLOAT** ppfIn,
                                              T_FLOAT** ppfOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int F = ps->iEventdetectFrameshift;
     const int Fs = ps->iFrameshiftSiren;
     // 1.
@@ -309,7 +309,6 @@ void TovixAlgCoreSpeechenhEventdetectProcess(tTovixAlgCoreSpeechenhEventdetect* 
     }
     else
         bridge(ps->ppfSirenConvertedToOutput, ps->iNumSirenToOutput, F, ppfOut, ps->iNumSirenOutput, F);
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhEventdetectReset(tTovixAlgCoreSpeechenhEventdetect* ps)

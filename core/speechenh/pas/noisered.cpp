@@ -93,7 +93,7 @@ void TovixAlgCoreSpeechenhPasNoiseRedProcess(tTovixAlgCoreSpeechenhPasNoiseRed* 
                                              tTovixAlgCoreComplex** ppcOut, T_FLOAT** ppfSmoothedMag,
                                              T_FLOAT** ppfNoiseMag)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int K = ps->iNumSubbands;
     const float fOverest = TovixAlgCoreFieldLoad(&ps->fOverestNoise);
     const float fFloor = TovixAlgCoreFieldLoad(&ps->fSpectralFloor);
@@ -139,7 +139,6 @@ void TovixAlgCoreSpeechenhPasNoiseRedProcess(tTovixAlgCoreSpeechenhPasNoiseRed* 
                 }
             }
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhPasNoiseRedReset(tTovixAlgCoreSpeechenhPasNoiseRed* ps)

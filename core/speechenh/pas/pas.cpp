@@ -203,7 +203,7 @@ tTovixAlgCoreSpeechenhPas* TovixAlgCoreSpeechenhPasInit(tTovixAlgCoreMemManageme
 void TovixAlgCoreSpeechenhPasProcess(tTovixAlgCoreSpeechenhPas* ps, T_FLOAT** ppfIn, T_FLOAT** ppfOut)
 {
     // 1.
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int M = ps->iNumMicIn, L = ps->iNumLspOut, K = ps->iNumSubbands, F = ps->iPasFrameShift;
     // 2.
     if (runs(ps->psPreproc))
@@ -232,7 +232,6 @@ void TovixAlgCoreSpeechenhPasProcess(tTovixAlgCoreSpeechenhPas* ps, T_FLOAT** pp
                 TovixPalSet1DFloatToRandomUniform(F, ppfOut[j], 1e-10f);
         }
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhPasReset(tTovixAlgCoreSpeechenhPas* ps)

@@ -109,7 +109,7 @@ tTovixAlgCoreSpeechenhPasPostproc* TovixAlgCoreSpeechenhPasPostprocInit(
 void TovixAlgCoreSpeechenhPasPostprocProcess(tTovixAlgCoreSpeechenhPasPostproc* ps, tTovixAlgCoreComplex** ppcLspSpec,
                                              T_FLOAT** ppfLspOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int L = ps->iNumLspOut;
     if (L > 0)
     {
@@ -133,7 +133,6 @@ void TovixAlgCoreSpeechenhPasPostprocProcess(tTovixAlgCoreSpeechenhPasPostproc* 
         if (runs(ps->psLimiter))
             TovixAlgCoreCommonLimiterHybridProcess(ps->psLimiter, ppfLspOut);
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhPasPostprocReset(tTovixAlgCoreSpeechenhPasPostproc* ps)

@@ -98,7 +98,7 @@ tTovixAlgCoreSpeechenhPasPreproc* TovixAlgCoreSpeechenhPasPreprocInit(
 void TovixAlgCoreSpeechenhPasPreprocProcess(tTovixAlgCoreSpeechenhPasPreproc* ps, T_FLOAT** ppfMicIn,
                                             tTovixAlgCoreComplex** ppcMicSpec)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     if (ps->iNumMicIn > 0)
     {
         if (runs(ps->psHighpassMic))
@@ -108,7 +108,6 @@ void TovixAlgCoreSpeechenhPasPreprocProcess(tTovixAlgCoreSpeechenhPasPreproc* ps
         else
             TovixPalSet2DComplexToTinyNoise(ppcMicSpec, ps->iNumMicIn, ps->iNumSubbands);
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhPasPreprocReset(tTovixAlgCoreSpeechenhPasPreproc* ps)

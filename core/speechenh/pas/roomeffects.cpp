@@ -133,7 +133,7 @@ tTovixAlgCoreSpeechenhPasRoomEffects* TovixAlgCoreSpeechenhPasRoomEffectsInit(
 void TovixAlgCoreSpeechenhPasRoomEffectsProcess(tTovixAlgCoreSpeechenhPasRoomEffects* ps, tTovixAlgCoreComplex** ppcIn,
                                                 tTovixAlgCoreComplex** ppcOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int B = ps->iFftSize / 2 + 1;
     const int M = ps->iNumMicIn;
     const float a = ps->fPowerSmoothing;
@@ -198,7 +198,6 @@ void TovixAlgCoreSpeechenhPasRoomEffectsProcess(tTovixAlgCoreSpeechenhPasRoomEff
             pcOut[k].im = im;
         }
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhPasRoomEffectsReset(tTovixAlgCoreSpeechenhPasRoomEffects*)

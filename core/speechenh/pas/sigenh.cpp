@@ -133,7 +133,7 @@ tTovixAlgCoreSpeechenhPasSigenh* TovixAlgCoreSpeechenhPasSigenhInit(
 void TovixAlgCoreSpeechenhPasSigenhProcess(tTovixAlgCoreSpeechenhPasSigenh* ps, tTovixAlgCoreComplex** ppcMicSpec,
                                            tTovixAlgCoreComplex** ppcLspSpec)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int M = ps->iNumMicIn;
     const int K = ps->iNumSubbands;
     tTovixAlgCoreCommonNoiseest* psNe = ps->psNoiseest;
@@ -166,7 +166,6 @@ void TovixAlgCoreSpeechenhPasSigenhProcess(tTovixAlgCoreSpeechenhPasSigenh* ps, 
     }
     // 4.
     TovixAlgCoreSpeechenhPasMapToLoudspeakers(ps->ppcNoiseRedSignal, M, ppcLspSpec, ps->iNumLspOut, K);
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhPasSigenhReset(tTovixAlgCoreSpeechenhPasSigenh* ps)

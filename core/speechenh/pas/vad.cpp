@@ -97,7 +97,7 @@ void TovixAlgCoreSpeechenhPasVadProcess(tTovixAlgCoreSpeechenhPasVad* ps, T_FLOA
                                         tTovixAlgCoreComplex** ppcIn, T_FLOAT* pfActivity, T_BOOL* pbVoice,
                                         T_INT* piActiveChannel)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int K = ps->iNumSubbands;
     const float fSmoothing = TovixAlgCoreFieldLoad(&ps->fSmoothing);
     const float fOverest = TovixAlgCoreFieldLoad(&ps->fOverest);
@@ -133,7 +133,6 @@ void TovixAlgCoreSpeechenhPasVadProcess(tTovixAlgCoreSpeechenhPasVad* ps, T_FLOA
                 iBest = i;
         *piActiveChannel = iBest;
     }
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhPasVadReset(tTovixAlgCoreSpeechenhPasVad* ps)

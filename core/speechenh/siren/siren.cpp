@@ -160,9 +160,8 @@ tSiren* TovixAlgCoreSpeechenhEventdetectSirenInit(tTovixAlgCoreMemManagement* ps
 
 void TovixAlgCoreSpeechenhEventdetectSirenProcess(tSiren* ps, T_FLOAT** ppfIn, T_FLOAT** ppfOut)
 {
-    TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     TovixPalCopy1DFloat(ppfIn[0], ppfOut[0], ps->iFrameshift);
-    TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhEventdetectSirenReset(tSiren* ps)

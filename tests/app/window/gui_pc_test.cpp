@@ -487,7 +487,7 @@ TEST_F(MainWindow, RecordingTabFollowsTheRecordingsThroughTheWindowsRouting)
     QTest::mouseClick(page->startButton(), Qt::LeftButton);
     tTovixAlgCoreMeasrecRec* rec = c->psMeasrec->psRec;
     TovixAlgCoreMeasrecRecProcess(rec);  // the start job runs here (no pool)
-    ASSERT_TRUE(TovixAlgCoreMeasrecRecFlag(&rec->bRecording));
+    ASSERT_TRUE(TovixAlgCoreFlagLoad(&rec->bRecording));
     EXPECT_FALSE(page->stopButton()->isEnabled());
     drain();  // "Tovix.Algcore.Measrec.Rec" reaches the page
     EXPECT_TRUE(page->stopButton()->isEnabled());

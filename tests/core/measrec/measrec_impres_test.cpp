@@ -172,7 +172,7 @@ protected:
     // Runs a requested measurement to its end (at most iLimit frames).
     int runMeasurement(int iLimit)
     {
-        TovixAlgCoreMeasrecRecSetFlag(&imp->bStartRequest, 1);
+        TovixAlgCoreFlagStore(&imp->bStartRequest, 1);
         frame();
         if (afterFirstFrame)
             afterFirstFrame();
@@ -180,9 +180,9 @@ protected:
         // measurement begins with the first frame after it has ended.
         if (jobPool != nullptr)
             jobPool->waitUntilPendingAtMost(0);
-        EXPECT_EQ(TovixAlgCoreMeasrecRecFlag(&imp->bRunning), 1);
+        EXPECT_EQ(TovixAlgCoreFlagLoad(&imp->bRunning), 1);
         int n = 1;
-        while (TovixAlgCoreMeasrecRecFlag(&imp->bRunning) && n < iLimit)
+        while (TovixAlgCoreFlagLoad(&imp->bRunning) && n < iLimit)
         {
             frame();
             ++n;
@@ -273,7 +273,7 @@ TEST_F(Impres, LoopbackIdentifiesTheKnownResponses)
     latency = 12.5f;
     const int n = runMeasurement(2000);
     EXPECT_LT(n, 2000);
-    EXPECT_EQ(TovixAlgCoreMeasrecRecFlag(&imp->bRunning), 0);
+    EXPECT_EQ(TovixAlgCoreFlagLoad(&imp->bRunning), 0);
     const std::string out = std::string(meas) + "./loop/";
     EXPECT_STREQ(imp->pcMeasurementPath, out.c_str());
     struct Pair
@@ -362,10 +362,10 @@ TEST_F(Impres, APairEndsAtTheMaximumDurationAndBadFoldersAreRefused)
     // A refused folder must not leave the log in the working directory.
     QFile::remove("log.txt");
     MessageCapture capture;
-    TovixAlgCoreMeasrecRecSetFlag(&imp->bStartRequest, 1);
+    TovixAlgCoreFlagStore(&imp->bStartRequest, 1);
     frame();
-    EXPECT_EQ(TovixAlgCoreMeasrecRecFlag(&imp->bRunning), 0);
-    EXPECT_EQ(TovixAlgCoreMeasrecRecFlag(&imp->bStartRequest), 0);
+    EXPECT_EQ(TovixAlgCoreFlagLoad(&imp->bRunning), 0);
+    EXPECT_EQ(TovixAlgCoreFlagLoad(&imp->bStartRequest), 0);
     EXPECT_TRUE(capture.contains("Could not start measurement.", TOVIX_MESSAGE_ERROR)) << capture.dump();
     EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "outside")));
     EXPECT_FALSE(QFile::exists("log.txt"));
@@ -456,7 +456,7 @@ TEST_F(Impres, ResponsesAreTheSameWhereverTheyAreMade)
         paths[1] = response(7, 0.3f);
         afterFirstFrame = [&]() {
             if (r.held)
-                __atomic_store_n(&imp->iSnapshotPair, T_INT(1000), __ATOMIC_SEQ_CST);
+                TovixAlgCoreFlagStore(&imp->iSnapshotPair, T_INT(1000));
         };
         runMeasurement(3000);
         const std::string out(imp->pcMeasurementPath);

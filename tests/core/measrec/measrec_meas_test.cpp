@@ -145,18 +145,18 @@ TEST_F(Measurements, ComplexityRunsOnRequestAndLeavesTheSignalsAlone)
 
     frame();
     EXPECT_EQ(c->psProfilerFFT->iCallCount, 0);  // idle
-    TovixAlgCoreMeasrecRecSetFlag(&c->bStartRequest, 1);
+    TovixAlgCoreFlagStore(&c->bStartRequest, 1);
     frame();
-    EXPECT_EQ(TovixAlgCoreMeasrecRecFlag(&c->bRunning), 1);
+    EXPECT_EQ(TovixAlgCoreFlagLoad(&c->bRunning), 1);
     EXPECT_EQ(c->psProfilerFFT->iCallCount, 1);
     for (int k = 0; k < 10; ++k)
         frame();
     EXPECT_EQ(c->psProfilerFIR->iCallCount, 11);
-    TovixAlgCoreMeasrecRecSetFlag(&c->bStopRequest, 1);
+    TovixAlgCoreFlagStore(&c->bStopRequest, 1);
     frame();
-    EXPECT_EQ(TovixAlgCoreMeasrecRecFlag(&c->bRunning), 0);
-    EXPECT_EQ(TovixAlgCoreMeasrecRecFlag(&c->bStartRequest), 0);
-    EXPECT_EQ(TovixAlgCoreMeasrecRecFlag(&c->bStopRequest), 0);
+    EXPECT_EQ(TovixAlgCoreFlagLoad(&c->bRunning), 0);
+    EXPECT_EQ(TovixAlgCoreFlagLoad(&c->bStartRequest), 0);
+    EXPECT_EQ(TovixAlgCoreFlagLoad(&c->bStopRequest), 0);
     frame();
     EXPECT_EQ(c->psProfilerFFT->iCallCount, 11);
 

@@ -240,7 +240,7 @@ protected:
         fill(k);
         TovixAlgCoreMeasrecRecProcess(rec);
     }
-    bool recording() const { return TovixAlgCoreMeasrecRecFlag(&rec->bRecording) != 0; }
+    bool recording() const { return TovixAlgCoreFlagLoad(&rec->bRecording) != 0; }
 
     std::vector<std::string> folders() const
     {
@@ -508,7 +508,7 @@ TEST_F(Recordings, AFailedStartDoesNotLeaveLaterRecordingsEmpty)
     ASSERT_EQ(TovixAlgCoreMeasrecRecStart(rec), 0);
     frame(-1);
     EXPECT_FALSE(recording());
-    EXPECT_FALSE(TovixAlgCoreMeasrecRecFlag(&rec->bActive));
+    EXPECT_FALSE(TovixAlgCoreFlagLoad(&rec->bActive));
     EXPECT_TRUE(capture.contains("Could not create recording directory.", TOVIX_MESSAGE_WARNING));
     // ... naming the folder and the reason.
     EXPECT_TRUE(capture.contains("Could not create recording directory. " + folder + "plain/: Not a directory",

@@ -266,3 +266,77 @@ TEST_F(ModuleTypeTest, CreateRefusedByTheProfilerLeavesNoContextBehind)
     ASSERT_NE(ps, nullptr);
     EXPECT_EQ(TovixAlgCoreModuleDestroy(&type, ps), 0);
 }
+
+namespace
+{
+
+// A block the module hands to its processing thread: sized by its own fields.
+struct tKitSet
+{
+    T_INT iNumSections;
+    T_INT iNumChannels;
+    T_FLOAT** ppfCoeffs;    // [iNumSections][3]
+    T_FLOAT*** pppfState;   // [iNumChannels][iNumSections][2]
+    T_FLOAT* pfScratch;     // managed: the set's owner allocates it later
+    T_INT piRowLength[3];
+    T_FLOAT** ppfRows;      // [3][piRowLength[r]], managed; no row where the length is 0
+};
+const tTovixAlgCoreModuleArray kSetArrays[] = {
+    TOVIX_MODULE_ARRAY(tKitSet, ppfCoeffs, ps->iNumSections, 3),
+    TOVIX_MODULE_ARRAY(tKitSet, pppfState, ps->iNumChannels, ps->iNumSections, 2),
+    TOVIX_MODULE_ARRAY_MANAGED(tKitSet, pfScratch, ps->iNumSections),
+    TOVIX_MODULE_ARRAY_ROWS_MANAGED(tKitSet, ppfRows, 3, ps->piRowLength[row]),
+};
+const tTovixAlgCoreRecordType kSetType = TOVIX_RECORD_TYPE(tKitSet, "psKitSet", kSetArrays);
+
+}  // namespace
+
+TEST_F(ModuleTypeTest, RecordsAreSizedByTheirOwnFieldsAndReleasedWhole)
+{
+    const tTovixAlgCoreModuleType type = kitType(TOVIX_MODULE_PROFILER_NONE);
+    tKitModule* ps = TovixAlgCoreModuleCreate<tKitModule>(&type, psRoot, psRootProfiler, 32, 16000.0f);
+    ASSERT_NE(ps, nullptr);
+    struct Case
+    {
+        int iSections;
+        int iChannels;
+        bool bCreated;
+    };
+    const Case cases[] = {{4, 2, true}, {1, 1, true}, {2, 1 << 30, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.iChannels);
+        MessageCapture capture;
+        tKitSet* psSet = TovixAlgCoreRecordCreate<tKitSet>(&kSetType, ps->psMemManagement, [&](tKitSet* p) {
+            p->iNumSections = c.iSections;
+            p->iNumChannels = c.iChannels;
+        });
+        ASSERT_EQ(psSet != nullptr, c.bCreated);
+        if (psSet != nullptr)
+        {
+            EXPECT_STREQ(TovixAlgCoreMemmanGetVariableName(ps->psMemManagement, psSet), "psKitSet");
+            EXPECT_EQ(psSet->pfScratch, nullptr);
+            psSet->ppfCoeffs[c.iSections - 1][2] = 1.0f;
+            psSet->pppfState[c.iChannels - 1][c.iSections - 1][1] = 2.0f;
+            EXPECT_EQ(psSet->ppfRows, nullptr);
+            psSet->piRowLength[0] = c.iSections;
+            psSet->piRowLength[2] = 5;
+            ASSERT_EQ(TovixAlgCoreRecordAllocArray(&kSetType, psSet, "ppfRows", ps->psMemManagement), 0);
+            EXPECT_EQ(TovixAlgCoreRecordAllocArray(&kSetType, psSet, "ppfNone", ps->psMemManagement), -1);
+            ASSERT_NE(psSet->ppfRows[0], nullptr);
+            EXPECT_EQ(psSet->ppfRows[1], nullptr);
+            psSet->ppfRows[2][4] = 3.0f;
+            ASSERT_EQ(TovixAlgCoreMemmanAlloc1D(&psSet->pfScratch, c.iSections, static_cast<int>(sizeof(T_FLOAT)),
+                                                "pfScratch", ps->psMemManagement),
+                      0);
+            EXPECT_EQ(TovixAlgCoreMemmanVerifyHeap(ps->psMemManagement, false), 0);
+            TovixAlgCoreRecordFree(&kSetType, &psSet, ps->psMemManagement);
+            EXPECT_EQ(psSet, nullptr);
+        }
+    }
+    TovixAlgCoreRecordFree(&kSetType, nullptr, ps->psMemManagement);
+    // A block left over by a record would be reported as a leak here.
+    MessageCapture capture;
+    EXPECT_EQ(TovixAlgCoreModuleDestroy(&type, ps), 0);
+    EXPECT_FALSE(capture.contains("Memory leak")) << capture.dump();
+}

@@ -68,16 +68,16 @@ TEST(MeasrecMeasNoAlloc, FramesOfTheImpulseResponseMeasurementAllocateNothing)
     long lFrames = 0;
     for (int k = 0; k < 3; ++k)
     {
-        TovixAlgCoreMeasrecRecSetFlag(&imp->bStartRequest, 1);
+        TovixAlgCoreFlagStore(&imp->bStartRequest, 1);
         // Until the start has been served, the pairs measured and the
         // finishing job has ended (a few hundred frames).  While a start or
         // finishing job is served the loop waits for it (outside the
         // counted calls); the write jobs run beside the frames.
-        for (int i = 0; i < 2000 && (TovixAlgCoreMeasrecRecFlag(&imp->bStartRequest) ||
+        for (int i = 0; i < 2000 && (TovixAlgCoreFlagLoad(&imp->bStartRequest) ||
                                      TovixAlgCoreMeasrecMeasImpresBusy(imp));
              ++i)
         {
-            if (TovixAlgCoreMeasrecRecFlag(&imp->bJobPending))
+            if (TovixAlgCoreFlagLoad(&imp->bJobPending))
                 pool->waitUntilPendingAtMost(0);
             for (int n = 0; n < F; ++n)
             {

@@ -63,7 +63,7 @@ TEST(MeasrecRecNoAlloc, FrameCopiesAndWriteJobsAllocateNothing)
     ASSERT_EQ(TovixAlgCoreMeasrecRecStart(rec), 0);
     TovixAlgCoreMeasrecRecProcess(rec);
     pool->waitUntilPendingAtMost(0);
-    ASSERT_TRUE(TovixAlgCoreMeasrecRecFlag(&rec->bRecording));
+    ASSERT_TRUE(TovixAlgCoreFlagLoad(&rec->bRecording));
 
     const long lBefore = tovixTestAllocations();
     for (int k = 0; k < 2000; k++)

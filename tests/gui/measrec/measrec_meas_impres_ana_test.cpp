@@ -49,7 +49,7 @@ protected:
         tabs->startProcessing();
         tab->startMeasurement();
         loop.frame();
-        for (int n = 0; TovixAlgCoreMeasrecRecFlag(&m->bRunning) && n < 3000; ++n)
+        for (int n = 0; TovixAlgCoreFlagLoad(&m->bRunning) && n < 3000; ++n)
             loop.frame();
         ASSERT_EQ(m->bRunning, 0);
         tabs->handleUpdateRequest("Meas.Impres");

@@ -190,7 +190,7 @@ TEST_F(MeasrecTabs, ImpresButtonsFollowTheMeasurement)
     EXPECT_FALSE(ana->isEnabled());
     EXPECT_TRUE(ana->noDataLabel()->isVisibleTo(ana));
     int n = 0;
-    while (TovixAlgCoreMeasrecRecFlag(&m->bRunning) && n < 2000)
+    while (TovixAlgCoreFlagLoad(&m->bRunning) && n < 2000)
     {
         loop.frame();
         ++n;

@@ -40,7 +40,7 @@ TEST_F(MeasrecTabs, ButtonsFollowTheRecordingStateThroughStartAndStop)
     EXPECT_EQ(text(state(r)), "start 0 stop 0 single 1 repeat 1 internal 0 format 0");
     EXPECT_TRUE(TovixAlgCoreMeasrecRecBusy(rec()));
     frameAndRefresh(tabs.get());  // the start job runs and asks for the refresh
-    ASSERT_TRUE(TovixAlgCoreMeasrecRecFlag(&rec()->bRecording));
+    ASSERT_TRUE(TovixAlgCoreFlagLoad(&rec()->bRecording));
     EXPECT_EQ(text(state(r)), "start 0 stop 1 single 0 repeat 0 internal 0 format 0");
     const QString qFile = reviewPicture("measrec_recording_tab.png");
     if (!qFile.isEmpty())
@@ -51,7 +51,7 @@ TEST_F(MeasrecTabs, ButtonsFollowTheRecordingStateThroughStartAndStop)
     QTest::mouseClick(r->stopButton(), Qt::LeftButton);
     EXPECT_EQ(text(state(r)).substr(0, 14), "start 0 stop 0");
     frameAndRefresh(tabs.get());  // the finishing job
-    EXPECT_FALSE(TovixAlgCoreMeasrecRecFlag(&rec()->bRecording));
+    EXPECT_FALSE(TovixAlgCoreFlagLoad(&rec()->bRecording));
     EXPECT_EQ(text(state(r)), "start 1 stop 0 single 1 repeat 1 internal 1 format 1");
     tabs->stopProcessing();
     EXPECT_EQ(text(state(r)), "start 0 stop 0 single 0 repeat 0 internal 1 format 1");
@@ -75,11 +75,11 @@ TEST_F(MeasrecTabs, AutomaticStartAndWavFormat)
     tabs->startProcessing();
     EXPECT_TRUE(TovixAlgCoreMeasrecRecBusy(rec()));
     frameAndRefresh(tabs.get());
-    EXPECT_TRUE(TovixAlgCoreMeasrecRecFlag(&rec()->bRecording));
+    EXPECT_TRUE(TovixAlgCoreFlagLoad(&rec()->bRecording));
     EXPECT_TRUE(r->stopButton()->isEnabled());
     tabs->stopProcessing();
     frameAndRefresh(tabs.get());
-    EXPECT_FALSE(TovixAlgCoreMeasrecRecFlag(&rec()->bRecording));
+    EXPECT_FALSE(TovixAlgCoreFlagLoad(&rec()->bRecording));
 }
 
 // Repeat single frame: only Stop is usable while it repeats; every period
