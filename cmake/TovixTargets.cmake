@@ -8,6 +8,11 @@
 function(tovix_unity target batch)
   if(TOVIX_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+    # g++ takes the batch for the main file and the sources for headers, and
+    # would warn about every test fixture in an anonymous namespace.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
 endfunction()
 
@@ -118,11 +123,13 @@ function(tovix_test_dir name)
     set(test_pch tovix_test_support)
   else()
     set(test_main tovix_test_main)
-    set(test_pch tovix_test_main)
+    set(test_pch tovix_test_gui_pch)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${test_main} tovix_warnings)
   target_precompile_headers(${name} REUSE_FROM ${test_pch})
-  if(name MATCHES "^tovix_(core|ini)_")
+  # The widget tests (tovix_gui_*, tovix_app_*) still compile file by file:
+  # several of their files share names of file-local helpers.
+  if(NOT name MATCHES "^tovix_(gui|app)_")
     tovix_unity(${name} 8)
   endif()
   target_compile_definitions(${name} PRIVATE
