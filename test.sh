@@ -9,7 +9,9 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$ROOT/scripts/setup.sh"
+BUILD_START=$SECONDS
 "$ROOT/scripts/build.sh"
+BUILD_SECONDS=$((SECONDS - BUILD_START))
 BUILD_DIR="${TOVIX_BUILD_DIR:-$ROOT/build}"
 
 export QT_QPA_PLATFORM=offscreen
@@ -49,4 +51,11 @@ if command -v jackd >/dev/null 2>&1 && command -v jack_lsp >/dev/null 2>&1; then
 fi
 
 cd "$BUILD_DIR"
-ctest --no-tests=error --output-on-failure -j "${TOVIX_TEST_JOBS:-$(nproc)}" --timeout 600 "$@"
+TEST_START=$SECONDS
+STATUS=0
+ctest --no-tests=error --output-on-failure -j "${TOVIX_TEST_JOBS:-$(nproc)}" --timeout 600 "$@" || STATUS=$?
+# The durations of the two steps, for whoever asked for them (.ci/run).
+if [ -n "${TOVIX_DURATIONS_FILE:-}" ]; then
+  printf 'build: %d s\ntests: %d s\n' "$BUILD_SECONDS" "$((SECONDS - TEST_START))" >"$TOVIX_DURATIONS_FILE"
+fi
+exit "$STATUS"

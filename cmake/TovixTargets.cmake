@@ -1,9 +1,48 @@
 # Helpers shared by every layer.  Sources are picked up per folder so that a new
 # module is one new pair of files and nothing else.
 
-# tovix_library(<target> DIRS <dir>... [QT] LIBS <lib>...)
+# tovix_unity(<target> <batch size>): with TOVIX_UNITY_BUILD the target's
+# sources are compiled in batches of that many files.  File-local helpers of
+# two files of one batch then share a translation unit: give them distinct
+# names (or a namespace named after the file).
+function(tovix_unity target batch)
+  if(TOVIX_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+    # g++ takes the batch for the main file and the sources for headers, and
+    # would warn about every test fixture in an anonymous namespace.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+endfunction()
+
+# Precompiled headers of the libraries, each built once by a target of its
+# own and reused by every library of its kind: the standard headers for the
+# core and the INI text (Qt stays out of processing modules), Qt Widgets for
+# the libraries that run moc (plotter, I/O, application, GUI).
+set(TOVIX_CORE_PCH_HEADERS <algorithm> <atomic> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <limits> <memory>
+  <mutex> <string> <vector>)
+set(TOVIX_GUI_PCH_HEADERS ${TOVIX_CORE_PCH_HEADERS} <QObject> <QString> <QStringList> <QList> <QVector> <QMap>
+  <QWidget> <QLabel> <QGridLayout> <QHBoxLayout> <QVBoxLayout> <QGroupBox> <QScrollArea> <QSpacerItem>
+  <QDoubleSpinBox> <QSpinBox> <QCheckBox> <QComboBox> <QPushButton> <QRadioButton> <QLineEdit> <QTabWidget>
+  <QTreeWidget> <QTimer> <QPointer> <QColor> <QPen>)
+
+# tovix_pch_donor(<target> <kind> <header>...): an object library that only
+# builds the precompiled headers of one kind.
+function(tovix_pch_donor target)
+  set(source "${CMAKE_BINARY_DIR}/${target}.cpp")
+  if(NOT EXISTS "${source}")
+    file(WRITE "${source}" "// Builds the precompiled headers that the libraries of its kind reuse.\n")
+  endif()
+  add_library(${target} OBJECT "${source}")
+  target_precompile_headers(${target} PRIVATE ${ARGN})
+endfunction()
+
+# tovix_library(<target> DIRS <dir>... [AUTOMOC] [OWN_PCH] LIBS <lib>...)
+# OWN_PCH: a library with code generation flags of its own builds its own
+# precompiled header instead of reusing the shared one.
 function(tovix_library target)
-  cmake_parse_arguments(ARG "AUTOMOC" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "AUTOMOC;OWN_PCH" "" "DIRS;LIBS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
@@ -26,6 +65,23 @@ function(tovix_library target)
   if(ARG_AUTOMOC)
     set_target_properties(${target} PROPERTIES AUTOMOC ON AUTORCC ON)
     tovix_autogen_follows_sources(${target} "${sources}")
+    if(NOT TARGET tovix_gui_pch)
+      tovix_pch_donor(tovix_gui_pch ${TOVIX_GUI_PCH_HEADERS})
+      target_link_libraries(tovix_gui_pch PRIVATE Qt5::Core Qt5::Gui Qt5::Widgets)
+    endif()
+    if(ARG_OWN_PCH)
+      target_precompile_headers(${target} PRIVATE ${TOVIX_GUI_PCH_HEADERS})
+    else()
+      target_precompile_headers(${target} REUSE_FROM tovix_gui_pch)
+    endif()
+  else()
+    if(NOT TARGET tovix_core_pch)
+      tovix_pch_donor(tovix_core_pch ${TOVIX_CORE_PCH_HEADERS})
+      # Only for the same code generation flags (-fPIC) as the libraries,
+      # which all sit on the runtime and so on Qt Core.
+      target_link_libraries(tovix_core_pch PRIVATE Qt5::Core)
+    endif()
+    target_precompile_headers(${target} REUSE_FROM tovix_core_pch)
   endif()
 endfunction()
 
@@ -60,7 +116,22 @@ function(tovix_test_dir name)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} tovix_test_main tovix_warnings)
+  # The core's programs (and the INI text's, which sits on the core) need no
+  # Qt Widgets: they take the core part of the test support.
+  if(name MATCHES "^tovix_(core|ini)_")
+    set(test_main tovix_test_main_core)
+    set(test_pch tovix_test_support)
+  else()
+    set(test_main tovix_test_main)
+    set(test_pch tovix_test_gui_pch)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${test_main} tovix_warnings)
+  target_precompile_headers(${name} REUSE_FROM ${test_pch})
+  # The widget tests (tovix_gui_*, tovix_app_*) still compile file by file:
+  # several of their files share names of file-local helpers.
+  if(NOT name MATCHES "^tovix_(gui|app)_")
+    tovix_unity(${name} 8)
+  endif()
   target_compile_definitions(${name} PRIVATE
     TOVIX_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}"
     TOVIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -46,7 +46,7 @@ struct IoIni
 // Most samples per channel of a converted block (either direction).
 const double kMaxConvertedBlock = 8.0 * TOVIX_ALGCORE_MAX_FRAMESHIFT;
 
-void zeroRows(T_FLOAT* const* ppf, int iRows, int iCols)
+void zeroDestinationRows(T_FLOAT* const* ppf, int iRows, int iCols)
 {
     for (int r = 0; r < iRows; r++)
         std::memset(ppf[r], 0, sizeof(T_FLOAT) * static_cast<size_t>(iCols > 0 ? iCols : 0));
@@ -560,7 +560,7 @@ bool IOAbstract::readInputFromRingbuffer(T_FLOAT* const* ppfDestination)
 {
     if (psBufferIn == nullptr)
     {
-        zeroRows(ppfDestination, iNumInputs, iMasterFrameshift);
+        zeroDestinationRows(ppfDestination, iNumInputs, iMasterFrameshift);
         return false;
     }
     return TovixConnectionsCommonRingbuffer::read(psBufferIn, ppfDestination, 0);

@@ -16,7 +16,7 @@ namespace
 // Counts every settings object made; GUI thread only.
 int g_plotterCounter = 0;
 
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kSettingsCrLf = QStringLiteral("\r\n");
 
 QString numberedFileName(int n)
 {
@@ -106,17 +106,17 @@ QString TovixPlotterSettings::generateIniText() const
 {
     const QString R = iniRuleLine(QString());
     QString t = iniFileHeader(QStringLiteral("Settings of the plotter"));
-    t += kCrLf + R + QStringLiteral("% Line style") + kCrLf + R;
-    t += QStringLiteral("% --- Line width (default: 1)") + kCrLf;
-    t += QStringLiteral("iLineWidth      = ") + QString::number(m_lineWidth) + kCrLf;
-    t += QStringLiteral("fGainAutoscale  = ") + iniFloatText(m_gainAutoscale) + kCrLf;
-    t += kCrLf;
-    t += R + QStringLiteral("% Current scenario") + kCrLf + R;
+    t += kSettingsCrLf + R + QStringLiteral("% Line style") + kSettingsCrLf + R;
+    t += QStringLiteral("% --- Line width (default: 1)") + kSettingsCrLf;
+    t += QStringLiteral("iLineWidth      = ") + QString::number(m_lineWidth) + kSettingsCrLf;
+    t += QStringLiteral("fGainAutoscale  = ") + iniFloatText(m_gainAutoscale) + kSettingsCrLf;
+    t += kSettingsCrLf;
+    t += R + QStringLiteral("% Current scenario") + kSettingsCrLf + R;
     t += QStringLiteral("CurrentScenario Name  = ") +
-         iniQuotedText(m_current ? m_current->getFullName() : QString()) + kCrLf;
-    t += kCrLf;
-    t += R + QStringLiteral("% Plot settings") + kCrLf + QStringLiteral("%") + kCrLf + QStringLiteral("% Example:") +
-         kCrLf + QStringLiteral("%") + kCrLf;
+         iniQuotedText(m_current ? m_current->getFullName() : QString()) + kSettingsCrLf;
+    t += kSettingsCrLf;
+    t += R + QStringLiteral("% Plot settings") + kSettingsCrLf + QStringLiteral("%") + kSettingsCrLf + QStringLiteral("% Example:") +
+         kSettingsCrLf + QStringLiteral("%") + kSettingsCrLf;
     const QString e = QStringLiteral("%   Tovix main signals.Input signals ");
     static const char* const kExample[] = {
         "Active               = true", "YAxisLinMax          =  0.2", "YAxisLinMin          = -0.2",
@@ -124,23 +124,23 @@ QString TovixPlotterSettings::generateIniText() const
         "XLengthTime          =    5",   "XLengthSubTime       =    5", "XLengthFrequency     =   -1",
         "XLengthAngular       =  360"};
     for (const char* line : kExample)
-        t += e + QString::fromLatin1(line) + kCrLf;
-    t += QStringLiteral("%   %XLabel = 0: no specific label, otherwise: text (replace spaces by _) ") + kCrLf;
-    t += e + QStringLiteral("XLabel               =    0 ") + kCrLf;
-    t += QStringLiteral("%   %YLabel = 0: no specific label, otherwise: text (replace spaces by _) ") + kCrLf;
-    t += e + QStringLiteral("YLabel               =    Amplitude_in_pT ") + kCrLf;
+        t += e + QString::fromLatin1(line) + kSettingsCrLf;
+    t += QStringLiteral("%   %XLabel = 0: no specific label, otherwise: text (replace spaces by _) ") + kSettingsCrLf;
+    t += e + QStringLiteral("XLabel               =    0 ") + kSettingsCrLf;
+    t += QStringLiteral("%   %YLabel = 0: no specific label, otherwise: text (replace spaces by _) ") + kSettingsCrLf;
+    t += e + QStringLiteral("YLabel               =    Amplitude_in_pT ") + kSettingsCrLf;
     static const char* const kChannelExample[] = {
         "Channel 0 Active     = true", "Channel 0 GaindB     =    0", "Channel 0 Offset     =    0",
         "Channel 0 SigID      =    0", "Channel 0 Dim 0 Sel  =    0", "Channel 1 Active     = true",
         "Channel 1 GaindB     =    0", "Channel 1 Offset     =    0", "Channel 1 SigID      =    0",
         "Channel 1 Dim 0 Sel  =    1"};
     for (const char* line : kChannelExample)
-        t += e + QString::fromLatin1(line) + kCrLf;
+        t += e + QString::fromLatin1(line) + kSettingsCrLf;
     t += R;
     if (m_current != nullptr)
     {
         for (const TovixPlotterCategory* node = m_current->getRoot(); node != nullptr; node = node->getNext())
-            t += node->generateIniText() + kCrLf;
+            t += node->generateIniText() + kSettingsCrLf;
     }
     return t;
 }

@@ -22,7 +22,7 @@
 namespace
 {
 
-const double kMsPerRadianPerHz = -159.1549430918954;  // -1000 / (2 pi): group delay in ms from dphi/df
+const double kVectorMsPerRadianPerHz = -159.1549430918954;  // -1000 / (2 pi): group delay in ms from dphi/df
 
 QFont labelFont()
 {
@@ -48,7 +48,7 @@ std::vector<float> groupDelay(const std::vector<double>& phase, const std::vecto
         while (d < -M_PI)
             d += M_PI;
         const double df = pdFreq[i] - pdFreq[i - 1];
-        gd[i] = df != 0.0 ? static_cast<float>(d / df * kMsPerRadianPerHz) : 0.0f;
+        gd[i] = df != 0.0 ? static_cast<float>(d / df * kVectorMsPerRadianPerHz) : 0.0f;
     }
     if (n > 1)
         gd[0] = gd[1];

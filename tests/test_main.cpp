@@ -1,21 +1,29 @@
 #include "app/main/sanitizer_defaults.h"
 
+#ifdef TOVIX_TEST_GUI
 #include <QApplication>
+#else
+#include <QCoreApplication>
+#endif
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+// Entry of every test program.  Compiled twice: with TOVIX_TEST_GUI for the
+// programs that build widgets (a QApplication on the offscreen platform), and
+// without it for the core's programs (a QCoreApplication, no Qt Widgets).
 int main(int argc, char** argv)
 {
-    // Widgets, Qwt and QPainter work without an X server on the offscreen
-    // platform; test discovery runs without a display too.
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // Estimated FFT plans: every test case is a process of its own, and
     // measuring each length anew would dominate the suite's time (the FFT
     // tests measure on purpose).  Also inherited by the program the lifecycle
     // tests start.  A value set outside wins.
     setenv("TOVIX_FFT_PLANNING", "estimate", 0);
+#ifdef TOVIX_TEST_GUI
+    // Widgets, Qwt and QPainter work without an X server on the offscreen
+    // platform; test discovery runs without a display too.
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // The web engine runs without a display on the software renderer, and
     // as root (the CI runner) only without its sandbox; it shares OpenGL
     // contexts, which must be asked for before the application object.
@@ -24,5 +32,9 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+#else
+    ::testing::InitGoogleTest(&argc, argv);
+    QCoreApplication app(argc, argv);
+#endif
     return RUN_ALL_TESTS();
 }

@@ -4,12 +4,10 @@
 #include "core/runtime/message_list.h"
 
 #include <QDir>
-#include <QImage>
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <set>
 #include <sstream>
 
 namespace {
@@ -106,24 +104,4 @@ ScopedConfigPath::ScopedConfigPath(const std::string& folder)
 ScopedConfigPath::~ScopedConfigPath()
 {
     TovixAlgCoreGetGlobals()->pcConfigPath = m_previous;
-}
-
-QString reviewPicture(const QString& qName)
-{
-#ifdef TOVIX_REVIEW_DIR
-    QDir().mkpath(TOVIX_REVIEW_DIR);
-    return QString(TOVIX_REVIEW_DIR) + "/" + qName;
-#else
-    Q_UNUSED(qName);
-    return QString();
-#endif
-}
-
-int colourCount(const QImage& image)
-{
-    std::set<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 3)
-        for (int x = 0; x < image.width(); x += 3)
-            colours.insert(image.pixel(x, y));
-    return static_cast<int>(colours.size());
 }

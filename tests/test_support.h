@@ -1,7 +1,8 @@
 #ifndef TOVIX_TESTS_TEST_SUPPORT_H
 #define TOVIX_TESTS_TEST_SUPPORT_H
 
-// Small helpers shared by the tests.
+// Small helpers shared by the tests (Qt Core only; the helpers for widget
+// tests are in test_support_gui.h).
 
 #include <QString>
 #include <QStringList>
@@ -11,7 +12,6 @@
 #include <vector>
 
 struct TovixMessage;
-class QImage;
 
 // Collects the messages stored after its construction.
 class MessageCapture
@@ -45,14 +45,6 @@ int runCommand(const std::string& command, std::string* pOutput);
 // Writes script to scriptPath, runs it with /usr/bin/python3 and the given
 // arguments, and returns what it printed ("" when it could not be started).
 std::string runPythonScript(const std::string& script, const std::string& scriptPath, const std::string& args);
-
-// File name of a picture for a person to review, in the build folder's
-// "review" folder (created when missing); "" when the tests were built
-// without one.
-QString reviewPicture(const QString& qName);
-// Distinct colours of a picture, every third pixel in both directions: a
-// blank or one-colour grab has one.
-int colourCount(const QImage& image);
 
 // Little-endian bytes of a 32-bit value, as file formats store them.
 std::string littleEndian32(uint32_t value);

@@ -21,10 +21,10 @@
 namespace
 {
 
-const int kRefreshMs = 500;
+const int kProfilerRefreshMs = 500;
 const int kColumns = 7;
 
-QString translated(const char* pcText)
+QString profilerText(const char* pcText)
 {
     return QCoreApplication::translate("TabProfiler", pcText);
 }
@@ -56,8 +56,8 @@ TabProfiler::TabProfiler(tTovixAlgCoreProfiler* psProfiler, QWidget* pParent) : 
 
     m_pTree = new QTreeWidget(this);
     setUpModuleTree(m_pTree,
-                    {translated("Algorithmic core module"), translated("Running time"), translated("Average"),
-                     translated("Minimum"), translated("Maximum"), translated("CPU load"), translated("Thread")},
+                    {profilerText("Algorithmic core module"), profilerText("Running time"), profilerText("Average"),
+                     profilerText("Minimum"), profilerText("Maximum"), profilerText("CPU load"), profilerText("Thread")},
                     {280, 100, 100, 100, 100, 100, 150});
     pColumn->addWidget(m_pTree);
 
@@ -85,7 +85,7 @@ TabProfiler::TabProfiler(tTovixAlgCoreProfiler* psProfiler, QWidget* pParent) : 
     }
     m_pTree->sortItems(0, Qt::AscendingOrder);
 
-    m_iTimerId = startTimer(kRefreshMs, Qt::CoarseTimer);
+    m_iTimerId = startTimer(kProfilerRefreshMs, Qt::CoarseTimer);
 }
 
 TabProfiler::~TabProfiler()

@@ -12,7 +12,7 @@ namespace
 
 const char* const kInfoPage = "qrc:/res/gui_pc_io_gtec.html";
 
-struct Electrode
+struct GtecElectrode
 {
     const char* pcText;
     const char* pcObjectName;
@@ -22,7 +22,7 @@ struct Electrode
 
 // Channels 0 .. 31 in channel order; "P03", "P04" and "P08" are written with
 // the digit zero.
-const Electrode kElectrodes[IOGtec::NUM_ELECTRODES] = {
+const GtecElectrode kGtecElectrodes[IOGtec::NUM_ELECTRODES] = {
     {"FP1", "e00", 1, 1}, {"FP2", "e01", 1, 3}, {"AF3", "e02", 2, 1}, {"AF4", "e03", 2, 3}, {"F7", "e04", 2, 0},
     {"F3", "e05", 3, 1},  {"FZ", "e06", 3, 2},  {"F4", "e07", 3, 3},  {"F8", "e08", 2, 4},  {"FC5", "e09", 4, 0},
     {"FC1", "e10", 4, 1}, {"FC2", "e11", 4, 3}, {"FC6", "e12", 4, 4}, {"T7", "e13", 5, 0},  {"C3", "e14", 5, 1},
@@ -46,7 +46,7 @@ IOGtecGui::IOGtecGui(IOGtec* pDevice, TovixWidget* pParentTovixWidget, QWidget* 
     m_pStatus = new QLabel(tr("inactive"), m_pConsole);
     m_pConsoleGrid->addWidget(m_pStatus, 0, 1);
 
-    for (const Electrode& e : kElectrodes)
+    for (const GtecElectrode& e : kGtecElectrodes)
     {
         QLabel* pLabel = new QLabel(QString::fromLatin1(e.pcText), m_pImpedances);
         pLabel->setObjectName(QString::fromLatin1(e.pcObjectName));

@@ -18,7 +18,7 @@
 
 namespace
 {
-QDoubleSpinBox* plainSpinBox(int iMin, int iMax, int iValue, QWidget* pParent)
+QDoubleSpinBox* plainIntSpinBox(int iMin, int iMax, int iValue, QWidget* pParent)
 {
     QDoubleSpinBox* s = new QDoubleSpinBox(pParent);
     s->setButtonSymbols(QAbstractSpinBox::PlusMinus);
@@ -90,7 +90,7 @@ TabAlgoStructureTovixMeasrecMeasComplexity::TabAlgoStructureTovixMeasrecMeasComp
         b->setEnabled(c != nullptr);
         s->addWidget(b, r + 2, 0);
         connect(b, &QCheckBox::toggled, this, boolSlots[r]);
-        m_pCycles[r] = plainSpinBox(0, iMax, cycles[r], pSettings);
+        m_pCycles[r] = plainIntSpinBox(0, iMax, cycles[r], pSettings);
         m_pCycles[r]->setEnabled(c != nullptr);
         s->addWidget(m_pCycles[r], r + 2, 1);
         connect(m_pCycles[r], QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, cycleSlots[r]);
@@ -102,7 +102,7 @@ TabAlgoStructureTovixMeasrecMeasComplexity::TabAlgoStructureTovixMeasrecMeasComp
     s->addWidget(m_pModeFFT, 3, 2, 1, 2);
     s->addWidget(new QLabel(tr("FFT-Order: %1").arg(c ? c->iOrderFFT : 0), pSettings), 3, 4);
     s->addWidget(new QLabel(tr("Order"), pSettings), 4, 2);
-    m_pOrder = plainSpinBox(1, c ? c->iNumTapsFIRMax : 1, c ? c->iNumTapsFIR : 1, pSettings);
+    m_pOrder = plainIntSpinBox(1, c ? c->iNumTapsFIRMax : 1, c ? c->iNumTapsFIR : 1, pSettings);
     s->addWidget(m_pOrder, 4, 3);
     s->addWidget(new QLabel(tr("Maximum number of taps: %1").arg(c ? c->iNumTapsFIRMax : 0), pSettings), 4, 4);
     m_pModeISQRT = new QComboBox(pSettings);

@@ -37,6 +37,8 @@
 #include "ini/ini_text.h"
 #include "test_support.h"
 
+namespace ini_conv_sections_test {
+
 namespace
 {
 
@@ -559,3 +561,5 @@ TEST_F(ConvSections, SelectorsRegisterTheirSettableValues)
     TovixAlgCoreCommonConvMatrixFree(psMatrix);
     TovixAlgCoreCommonConvDiagFree(psDiag);
 }
+
+}  // namespace ini_conv_sections_test

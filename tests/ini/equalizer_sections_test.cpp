@@ -23,6 +23,8 @@
 #include "param_roundtrip_fixture.h"
 #include "test_support.h"
 
+namespace ini_equalizer_sections_test {
+
 namespace
 {
 
@@ -274,3 +276,5 @@ TEST_F(EqualizerSections, FirSectionWithConvolutionRoundTripsThroughTheInit)
     EXPECT_EQ(TovixAlgCoreCommonEqualizerFirFree(psReader), 0);
     EXPECT_EQ(TovixAlgCoreCommonEqualizerFirFree(psWriter), 0);
 }
+
+}  // namespace ini_equalizer_sections_test

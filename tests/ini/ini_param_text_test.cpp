@@ -116,6 +116,8 @@
 #include <cmath>
 #include <functional>
 
+namespace ini_ini_param_text_test {
+
 namespace
 {
 
@@ -2160,3 +2162,5 @@ TEST(IniParamText, EveryDeviceParameterRoundTripsThroughTheReader)
     TovixAlgCoreMemmanDeinit(psRoot);
     EXPECT_FALSE(teardown.contains("Memory leak")) << teardown.dump();
 }
+
+}  // namespace ini_ini_param_text_test

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace ini_ini_roundtrip_test {
+
 namespace {
 
 const float kInf = std::numeric_limits<float>::infinity();
@@ -257,3 +259,5 @@ TEST(IniRoundTrip, EveryTextFunctionThroughTheReader)
     TovixAlgCoreConfigCheckClosed();
     EXPECT_EQ(readCapture.entries().size(), 1u) << readCapture.dump();
 }
+
+}  // namespace ini_ini_roundtrip_test

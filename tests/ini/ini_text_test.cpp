@@ -9,6 +9,8 @@
 #include <cstring>
 #include <limits>
 
+namespace ini_ini_text_test {
+
 namespace {
 
 std::string s(const QString& text)
@@ -266,3 +268,5 @@ TEST(IniText, WriteIniFileStoresUtf8AndReportsFailure)
     EXPECT_EQ(capture.count("INI: Could not write " + dir.filePath("missing/x.ini").toStdString() + "!", 3), 1)
         << capture.dump();
 }
+
+}  // namespace ini_ini_text_test

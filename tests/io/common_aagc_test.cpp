@@ -21,6 +21,8 @@
 #include "plotter/plotter_scenario.h"
 #include "test_support.h"
 
+namespace io_common_aagc_test {
+
 namespace
 {
 
@@ -170,3 +172,5 @@ TEST_F(CommonAagcObject, TextRoundTripsEveryKeyThroughAFreshModule)
         EXPECT_EQ(TovixAlgCoreCommonAagcFree(psWriter), 0);
     }
 }
+
+}  // namespace io_common_aagc_test

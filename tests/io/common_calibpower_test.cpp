@@ -23,6 +23,8 @@
 #include "plotter/plotter_scenario.h"
 #include "test_support.h"
 
+namespace io_common_calibpower_test {
+
 namespace
 {
 
@@ -147,3 +149,5 @@ TEST_F(CalibpowerPlotObject, WithoutACategoryTheScenarioStandsAtTheTop)
     // The default threshold of 10^0.3 raises the signal powers by 6 dB.
     EXPECT_NEAR(object.scenario()->getChannel(2)->getOffset(), 6.0, 1e-5);
 }
+
+}  // namespace io_common_calibpower_test

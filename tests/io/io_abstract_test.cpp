@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+namespace io_io_abstract_test {
+
 namespace
 {
 
@@ -547,3 +549,5 @@ TEST_F(IOAbstractTest, ChainScenariosStandUnderTheDevicesCategory)
     // The plot tree owns the category and the scenarios.
     delete getPlotterCategoryRoot();
 }
+
+}  // namespace io_io_abstract_test

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace io_io_demetec_test {
+
 namespace
 {
 
@@ -155,3 +157,5 @@ TEST(Demetec, SectionRoundTrip)
     second.readIni();
     EXPECT_EQ(second.writeIni(), text);
 }
+
+}  // namespace io_io_demetec_test

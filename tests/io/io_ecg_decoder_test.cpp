@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace io_io_ecg_decoder_test {
+
 namespace
 {
 
@@ -149,3 +151,5 @@ TEST(EcgDecoder, StreamCutAnywhere)
     decodeAll(&m, {"\xFC" + std::string(70000, 'a')});
     EXPECT_LE(m.bufferedBytes(), static_cast<int>(IOEcgDecoder::MAX_BUFFER));
 }
+
+}  // namespace io_io_ecg_decoder_test

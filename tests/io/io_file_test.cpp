@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace io_io_file_test {
+
 namespace
 {
 
@@ -357,3 +359,5 @@ TEST_F(IOFileTest, LoopIsPacedByProcessedFramesAndSteps)
     processing.store(false);
     d.reset();
 }
+
+}  // namespace io_io_file_test

@@ -22,6 +22,8 @@
 #include <memory>
 #include <string>
 
+namespace io_io_gps_async_test {
+
 namespace
 {
 
@@ -290,3 +292,5 @@ TEST(GpsAsync, CoreServicesThroughTheInstalledHooks)
     EXPECT_TRUE(messages.contains("GPS readings are not available: no GPS service is installed."))
         << messages.dump();
 }
+
+}  // namespace io_io_gps_async_test

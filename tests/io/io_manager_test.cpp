@@ -42,6 +42,8 @@
 #include <string>
 #include <vector>
 
+namespace io_io_manager_test {
+
 namespace
 {
 
@@ -724,3 +726,5 @@ TEST_F(IoManagerTest, GroupFlagsAreTheMappersSwitches)
     EXPECT_FALSE(io.inputMapper()->groupActiveOut(5));
     EXPECT_EQ(io.findAsyncIOByType(IO_AGPS), nullptr);  // no GPS device configured
 }
+
+}  // namespace io_io_manager_test

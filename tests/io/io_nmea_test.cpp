@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace io_io_nmea_test {
+
 namespace
 {
 
@@ -167,3 +169,5 @@ TEST(Nmea, LineAssemblerJoinsTheStream)
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0], bytes(b.substr(0, b.size() - 1)));
 }
+
+}  // namespace io_io_nmea_test

@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+namespace io_io_portaudio_test {
+
 namespace
 {
 
@@ -398,3 +400,5 @@ TEST(IOPortaudioJack, OutputOnlyCardRunsWithoutInput)
     EXPECT_TRUE(messages.contains("Soundcard: Audio connection closed.", TOVIX_MESSAGE_INFO));
     EXPECT_FALSE(messages.contains("", TOVIX_MESSAGE_ERROR)) << messages.dump();
 }
+
+}  // namespace io_io_portaudio_test

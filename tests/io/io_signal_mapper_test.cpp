@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace io_io_signal_mapper_test {
+
 namespace
 {
 
@@ -243,3 +245,5 @@ TEST_F(IOSignalMapperTest, EmptyMapperText)
                                                 "% <> fGain = <value>      %in dB \r\n" +
                                             rule + "\r\n\r\n\r\n\r\n\r\n");
 }
+
+}  // namespace io_io_signal_mapper_test

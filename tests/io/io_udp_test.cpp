@@ -31,6 +31,8 @@
 #include <thread>
 #include <vector>
 
+namespace io_io_udp_test {
+
 namespace
 {
 
@@ -669,3 +671,5 @@ TEST_F(IOUdpRoadTest, MasterRunsOneFramePerBatchOfDatagrams)
     }
     EXPECT_EQ(received, 34);
 }
+
+}  // namespace io_io_udp_test

@@ -19,7 +19,7 @@
 #include "plotter/plotter_gui.h"
 #include "plotter_gui_fixture.h"
 #include "static_plot_fixture.h"
-#include "test_support.h"
+#include "test_support_gui.h"
 #include "core/runtime/message.h"
 
 namespace

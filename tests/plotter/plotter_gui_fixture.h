@@ -14,7 +14,7 @@
 
 #include "plotter/plotter_settings.h"
 #include "plotter_fixture.h"
-#include "test_support.h"
+#include "test_support_gui.h"
 
 class PlotterGuiTest : public PlotterTest
 {

@@ -63,7 +63,7 @@ TEST_F(PlotterScenarioTest, DistributionTable)
         int channels;
         bool list;
         int n;
-        std::vector<int> slots;
+        std::vector<int> slotSignals;
         std::vector<std::pair<int, int>> expected;
         std::vector<bool> active;
     };
@@ -88,9 +88,9 @@ TEST_F(PlotterScenarioTest, DistributionTable)
         s->addSignal(psMem, b);
         s->addSignal(psMem, x);
         if (c.list)
-            s->distributeSignalList(static_cast<int>(c.slots.size()), c.slots.data());
+            s->distributeSignalList(static_cast<int>(c.slotSignals.size()), c.slotSignals.data());
         else
-            s->distributeSignals(c.n, c.slots[0], c.slots[1], c.slots[2], c.slots[3], c.slots[4], c.slots[5]);
+            s->distributeSignals(c.n, c.slotSignals[0], c.slotSignals[1], c.slotSignals[2], c.slotSignals[3], c.slotSignals[4], c.slotSignals[5]);
         EXPECT_EQ(channelPicks(s), c.expected);
         for (int i = 0; i < c.channels; i++)
             EXPECT_EQ(s->getChannel(i)->isActive(), c.active[static_cast<size_t>(i)]) << "channel " << i;

@@ -5,7 +5,7 @@
 // (static_plot_ref.py), the samples a curve shows, the review folder and a
 // save dialog that answers without a user.
 
-#include "test_support.h"
+#include "test_support_gui.h"
 
 #include <QString>
 

@@ -6,7 +6,7 @@
 // are not blank.
 
 #include "app/main/splash.h"
-#include "test_support.h"
+#include "test_support_gui.h"
 #include "app/tabs/message_tab.h"
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/matrix_controls.h"

@@ -19,7 +19,7 @@
 #include "app/widgets/overview_page.h"
 #include "app/widgets/tovix_widget.h"
 #include "core/runtime/memman.h"
-#include "test_support.h"
+#include "test_support_gui.h"
 
 namespace
 {

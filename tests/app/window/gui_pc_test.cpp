@@ -21,7 +21,7 @@
 #include "gui/io/io_manager_gui.h"
 #include "ini/ini_registry.h"
 #include "io/io_manager.h"
-#include "test_support.h"
+#include "test_support_gui.h"
 
 #include <QDial>
 #include <QDataStream>

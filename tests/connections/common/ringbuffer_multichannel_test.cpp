@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+namespace connections_common_ringbuffer_multichannel_test {
+
 namespace
 {
 
@@ -354,3 +356,5 @@ TEST_F(MultiRingTest, TwoThreadsMoveRandomBurstsPerChannelWithExactConcealment)
         EXPECT_EQ(ring.piOffsetRead[c], ring.piOffsetWrite[c]);
     }
 }
+
+}  // namespace connections_common_ringbuffer_multichannel_test

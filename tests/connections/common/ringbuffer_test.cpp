@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+namespace connections_common_ringbuffer_test {
+
 namespace
 {
 
@@ -325,3 +327,5 @@ TEST_F(RingTest, TwoThreadsMoveAMillionBlocksWithoutLossOrReordering)
     EXPECT_EQ(ring.iReadPos, static_cast<int>(i64Total % iSize));
     EXPECT_EQ(ring.fBufferFilledPercent, 0.0f);
 }
+
+}  // namespace connections_common_ringbuffer_test

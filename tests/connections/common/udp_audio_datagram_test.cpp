@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace connections_common_udp_audio_datagram_test {
+
 namespace
 {
 
@@ -349,3 +351,5 @@ TEST(UdpAudioReceiverLimit, RepeatedWarningsAreRateLimited)
     EXPECT_EQ(messages.count("sync lost."), 1);
     EXPECT_EQ(r.iDropped.load(), 2000);
 }
+
+}  // namespace connections_common_udp_audio_datagram_test

@@ -13,6 +13,8 @@
 #include "core/audioenh/audioenh.h"
 #include "core/runtime/message.h"
 
+namespace core_audioenh_audioenh_test {
+
 namespace
 {
 typedef tTovixAlgCoreAudioenh tAe;
@@ -251,3 +253,5 @@ TEST_F(AudioenhTest, SourceCountIsCheckedAtInit)
 }
 
 }  // namespace
+
+}  // namespace core_audioenh_audioenh_test

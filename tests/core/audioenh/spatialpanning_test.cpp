@@ -13,6 +13,8 @@
 #include "core/audioenh/spatialpanning.h"
 #include "core/runtime/message.h"
 
+namespace core_audioenh_spatialpanning_test {
+
 namespace
 {
 typedef tTovixAlgCoreAudioenhSpatialpanning tPan;
@@ -257,3 +259,5 @@ TEST_F(SpatialpanningTest, NegativeCountsAreRefused)
 }
 
 }  // namespace
+
+}  // namespace core_audioenh_spatialpanning_test

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+namespace core_common_aagc_test {
+
 namespace
 {
 
@@ -205,3 +207,5 @@ TEST_F(AagcTest, KeysAreReadInDecibelsAndSeconds)
     EXPECT_EQ(psAagc->pbChannelActive[1], 1);
     EXPECT_EQ(psAagc->pfSetGain[1], psAagc->fInitialGain);
 }
+
+}  // namespace core_common_aagc_test

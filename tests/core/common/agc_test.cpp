@@ -12,6 +12,8 @@
 #include "filter_fixture.h"
 #include "test_support.h"
 
+namespace core_common_agc_test {
+
 namespace
 {
 
@@ -472,3 +474,5 @@ TEST_F(AgcTest, EditsWhileProcessingKeepGainsInBounds)
     EXPECT_FALSE(bBad.load());
     EXPECT_EQ(TovixAlgCoreCommonAgcFree(ps), 0);
 }
+
+}  // namespace core_common_agc_test

@@ -7,6 +7,8 @@
 #include "filter_fixture.h"
 #include "test_support.h"
 
+namespace core_common_biquad_test {
+
 namespace
 {
 
@@ -438,3 +440,5 @@ TEST_F(BiquadTest, InProcessSetterMatchesCommittedPath)
     EXPECT_EQ(TovixAlgCoreCommonBiquadFree(psCommit), 0);
     EXPECT_EQ(TovixAlgCoreCommonBiquadFree(psDirect), 0);
 }
+
+}  // namespace core_common_biquad_test

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace core_common_calibpower_test {
+
 namespace
 {
 
@@ -334,3 +336,5 @@ TEST_F(CalibpowerTest, FailedWritesAreReportedWithTheFileName)
     destroy();
     EXPECT_EQ(capture.count("Saving calibration gains failed", TOVIX_MESSAGE_ERROR), 2);
 }
+
+}  // namespace core_common_calibpower_test

@@ -7,6 +7,8 @@
 #include "filter_fixture.h"
 #include "test_support.h"
 
+namespace core_common_compressor_test {
+
 namespace
 {
 
@@ -225,3 +227,5 @@ TEST_F(CompressorTest, SeparateSideChainDrivesTheGain)
     }
     TovixAlgCoreCommonCompressorFree(ps);
 }
+
+}  // namespace core_common_compressor_test

@@ -10,6 +10,8 @@
 #include "core/runtime/message.h"
 #include "test_support.h"
 
+namespace core_common_conv_params_test {
+
 namespace
 {
 
@@ -244,3 +246,5 @@ TEST_F(ConvParamsTest, ShippedDefaultResponses)
             EXPECT_EQ(psMatrix->pppfImpulseResponses[i][j][0], i == j ? 1.0f : 0.0f);
         }
 }
+
+}  // namespace core_common_conv_params_test

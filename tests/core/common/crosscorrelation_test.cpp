@@ -7,6 +7,8 @@
 #include "filter_fixture.h"
 #include "test_support.h"
 
+namespace core_common_crosscorrelation_test {
+
 class CrosscorrelationTest : public FilterTest
 {
 };
@@ -153,3 +155,5 @@ TEST_F(CrosscorrelationTest, RefusesEmptyRanges)
         EXPECT_TRUE(cap.contains("Cross correlation:", TOVIX_MESSAGE_ERROR)) << cap.dump();
     }
 }
+
+}  // namespace core_common_crosscorrelation_test

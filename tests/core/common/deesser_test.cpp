@@ -7,6 +7,8 @@
 #include "filter_fixture.h"
 #include "test_support.h"
 
+namespace core_common_deesser_test {
+
 namespace
 {
 
@@ -200,3 +202,5 @@ TEST_F(DeEsserTest, SwitchingTheBandTakesEffectNextFrame)
     }
     TovixAlgCoreCommonDeEsserFree(ps);
 }
+
+}  // namespace core_common_deesser_test

@@ -12,6 +12,8 @@
 #include "filter_fixture.h"
 #include "test_support.h"
 
+namespace core_common_distmeas_test {
+
 class DistmeasTest : public FilterTest
 {
 };
@@ -228,3 +230,5 @@ TEST_F(DistmeasTest, RefusedSettingsAndFallbacks)
         }
     }
 }
+
+}  // namespace core_common_distmeas_test

@@ -11,6 +11,8 @@
 #include "core/runtime/message.h"
 #include "test_support.h"
 
+namespace core_common_equalizer_fir_test {
+
 namespace
 {
 
@@ -262,3 +264,5 @@ TEST_F(EqualizerFirTest, ApplyAndSave)
     });
     EXPECT_LT(relativeRms(y[1], referenceConvolution(x, taps())), 1e-5);
 }
+
+}  // namespace core_common_equalizer_fir_test

@@ -8,6 +8,8 @@
 #include "filter_fixture.h"
 #include "test_support.h"
 
+namespace core_common_equalizer_peak_test {
+
 namespace
 {
 
@@ -536,3 +538,5 @@ TEST_F(ShelvingEqTest, ConcurrentChangesWhileProcessing)
     EXPECT_GT(proc.frames(), 10);
     EXPECT_EQ(TovixAlgCoreCommonEqualizerPeakFree(ps), 0);
 }
+
+}  // namespace core_common_equalizer_peak_test

@@ -19,6 +19,8 @@
 #include "filter_fixture.h"
 #include "test_support.h"
 
+namespace core_common_fd_equalizer_test {
+
 namespace
 {
 
@@ -304,3 +306,5 @@ TEST_F(FdEqualizerTest, DelayLinesKeepTheirSignalsApart)
     EXPECT_EQ(ps->iNumPhaseLines, 2);
     EXPECT_EQ(TovixAlgCoreCommonFdEqualizerFree(ps), 0);
 }
+
+}  // namespace core_common_fd_equalizer_test

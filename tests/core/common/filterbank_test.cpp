@@ -12,6 +12,8 @@
 #include "filter_fixture.h"
 #include "test_support.h"
 
+namespace core_common_filterbank_test {
+
 namespace
 {
 
@@ -855,3 +857,5 @@ TEST_F(FilterbankTest, OverlapAddEqualsPlainRingBitForBit)
     }
     TovixPalLimitIsa(TOVIX_PAL_ISA_AVX2);
 }
+
+}  // namespace core_common_filterbank_test

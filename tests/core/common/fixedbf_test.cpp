@@ -17,6 +17,8 @@
 #include "filter_fixture.h"
 #include "test_support.h"
 
+namespace core_common_fixedbf_test {
+
 namespace
 {
 
@@ -431,3 +433,5 @@ TEST_F(FixedbfTest, GeometryChangesFromABuilderThreadMatchASequentialRun)
     EXPECT_EQ(TovixAlgCoreCommonFixedbfFree(psSequential), 0);
     EXPECT_EQ(TovixAlgCoreCommonFixedbfFree(psThreaded), 0);
 }
+
+}  // namespace core_common_fixedbf_test

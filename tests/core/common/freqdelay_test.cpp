@@ -17,6 +17,8 @@
 #include "filter_fixture.h"
 #include "test_support.h"
 
+namespace core_common_freqdelay_test {
+
 namespace
 {
 
@@ -246,3 +248,5 @@ TEST_F(FreqdelayTest, WhiteNoiseEndToEndIsDelayedByTheRequestedDelay)
         EXPECT_NEAR(lag[2 * n + 1] - dBase, dSamples, 1.0) << pdDelays[n] << " ms";
     }
 }
+
+}  // namespace core_common_freqdelay_test

@@ -16,6 +16,8 @@
 #include "filter_fixture.h"
 #include "test_support.h"
 
+namespace core_common_freqdelaymix_test {
+
 namespace
 {
 
@@ -167,3 +169,5 @@ TEST_F(FreqdelaymixTest, UnsetPathsRefusalsResetAndFree)
     EXPECT_FALSE(capture.contains("Memory leak")) << capture.dump();
     EXPECT_FALSE(capture.contains("has not been de-initialized")) << capture.dump();
 }
+
+}  // namespace core_common_freqdelaymix_test

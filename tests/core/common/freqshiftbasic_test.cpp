@@ -18,6 +18,8 @@
 #include "filter_fixture.h"
 #include "test_support.h"
 
+namespace core_common_freqshiftbasic_test {
+
 namespace
 {
 
@@ -257,3 +259,5 @@ TEST_F(FreqshiftTest, OutOfRangeSettingsAreReplacedWithWarnings)
         EXPECT_EQ(TovixAlgCoreCommonFreqshiftbasicFree(ps), 0);
     }
 }
+
+}  // namespace core_common_freqshiftbasic_test

@@ -24,6 +24,8 @@
 #include "filter_fixture.h"
 #include "test_support.h"
 
+namespace core_common_nlms_test {
+
 namespace
 {
 
@@ -693,3 +695,5 @@ TEST_F(NlmsTest, WindowPowerStaysExactOverAMillionLoudAndQuietFrames)
                 dWorstRefresh, dWorstBetween);
     TovixAlgCoreCommonNlmsFree(ps);
 }
+
+}  // namespace core_common_nlms_test

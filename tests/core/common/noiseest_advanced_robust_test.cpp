@@ -12,6 +12,8 @@
 #include "noiseest_fixture.h"
 #include "test_support.h"
 
+namespace core_common_noiseest_advanced_robust_test {
+
 class NoiseestAdvancedRobustTest : public FilterTest
 {
 protected:
@@ -351,3 +353,5 @@ TEST_F(NoiseestAdvancedRobustTest, TrendSmoothingMatchesTheModel)
         EXPECT_EQ(TovixAlgCoreCommonNoiseestAdvancedRobustFree(ps), 0);
     }
 }
+
+}  // namespace core_common_noiseest_advanced_robust_test

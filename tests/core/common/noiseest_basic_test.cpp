@@ -9,6 +9,8 @@
 #include "noiseest_fixture.h"
 #include "test_support.h"
 
+namespace core_common_noiseest_basic_test {
+
 class NoiseestBasicTest : public FilterTest
 {
 };
@@ -194,3 +196,5 @@ TEST_F(NoiseestBasicTest, RefusesSizesThatCannotBeUsed)
     EXPECT_EQ(TovixAlgCoreCommonNoiseestBasicInit(psRoot, nullptr, "", 1, 0.0f, 5, kR, 1), nullptr);
     EXPECT_EQ(capture.count("cannot be used", TOVIX_MESSAGE_ERROR), 2);
 }
+
+}  // namespace core_common_noiseest_basic_test

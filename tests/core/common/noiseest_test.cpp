@@ -14,6 +14,8 @@
 #include "noiseest_fixture.h"
 #include "test_support.h"
 
+namespace core_common_noiseest_test {
+
 namespace
 {
 
@@ -511,3 +513,5 @@ TEST_F(NoiseestTest, RobustEstimateTracksNoiseBetweenBursts)
     ::testing::Test::RecordProperty("worst_detector_rise_db", std::to_string(dWorstRise));
     EXPECT_EQ(TovixAlgCoreCommonNoiseestFree(ps), 0);
 }
+
+}  // namespace core_common_noiseest_test

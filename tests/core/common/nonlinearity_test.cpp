@@ -13,6 +13,8 @@
 #include "filter_fixture.h"
 #include "test_support.h"
 
+namespace core_common_nonlinearity_test {
+
 namespace
 {
 
@@ -224,3 +226,5 @@ TEST_F(NonlinearityTest, LevelStagesMatchTheFloat64Model)
                 EXPECT_EQ(TovixAlgCoreCommonNonlinearityFree(ps), 0);
             }
 }
+
+}  // namespace core_common_nonlinearity_test

@@ -6,6 +6,8 @@
 #include "filter_fixture.h"
 #include "test_support.h"
 
+namespace core_common_sampleratecon_v2_test {
+
 namespace
 {
 
@@ -161,3 +163,5 @@ TEST_F(SamplerateconV2Test, FractionalKeepsToneAndCounts)
     EXPECT_NEAR(toneFrequency(seg, 48000.0, 950.0, 1050.0), 1000.0, 0.5);
     TovixAlgCoreCommonSamplerateconV2Free(ps);
 }
+
+}  // namespace core_common_sampleratecon_v2_test

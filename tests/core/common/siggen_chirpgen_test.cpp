@@ -10,6 +10,8 @@
 #include "filter_fixture.h"
 #include "test_support.h"
 
+namespace core_common_siggen_chirpgen_test {
+
 class ChirpgenTest : public FilterTest
 {
 protected:
@@ -414,3 +416,5 @@ TEST_F(ChirpgenTest, TabEditsFromAnotherThreadMatchASequentialRun)
     EXPECT_EQ(TovixAlgCoreCommonSiggenChirpgenFree(psThreaded), 0);
     EXPECT_EQ(TovixAlgCoreCommonSiggenChirpgenFree(psSequential), 0);
 }
+
+}  // namespace core_common_siggen_chirpgen_test

@@ -11,6 +11,8 @@
 #include "filter_fixture.h"
 #include "test_support.h"
 
+namespace core_common_siggen_singen_test {
+
 class SingenTest : public FilterTest
 {
 protected:
@@ -421,3 +423,5 @@ TEST_F(SingenTest, TabEditsFromAnotherThreadMatchASequentialRun)
     EXPECT_EQ(TovixAlgCoreCommonSiggenSingenFree(psThreaded), 0);
     EXPECT_EQ(TovixAlgCoreCommonSiggenSingenFree(psSequential), 0);
 }
+
+}  // namespace core_common_siggen_singen_test

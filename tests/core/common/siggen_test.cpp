@@ -16,6 +16,8 @@
 #include "filter_fixture.h"
 #include "test_support.h"
 
+namespace core_common_siggen_test {
+
 namespace
 {
 
@@ -447,3 +449,5 @@ TEST_F(SiggenTest, ExternalSineAndChirpControlThroughTheGenerator)
     EXPECT_EQ(TovixAlgCoreCommonSiggenFreeExternalControl(ps, psControl), 0);
     EXPECT_EQ(TovixAlgCoreCommonSiggenFree(ps), 0);
 }
+
+}  // namespace core_common_siggen_test

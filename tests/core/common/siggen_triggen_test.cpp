@@ -6,6 +6,8 @@
 
 #include "filter_fixture.h"
 
+namespace core_common_siggen_triggen_test {
+
 class TriggenTest : public FilterTest
 {
 protected:
@@ -107,3 +109,5 @@ TEST_F(TriggenTest, DegenerateSettingsGiveDefinedOutput)
         EXPECT_EQ(TovixAlgCoreCommonSiggenTriggenFree(ps), 0);
     }
 }
+
+}  // namespace core_common_siggen_triggen_test

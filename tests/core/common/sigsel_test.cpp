@@ -11,6 +11,8 @@
 #include "filter_fixture.h"
 #include "test_support.h"
 
+namespace core_common_sigsel_test {
+
 namespace
 {
 
@@ -444,3 +446,5 @@ TEST_F(SigselTest, EmptySignalsAreSkipped)
     TovixAlgCoreCommonSigselProcess(ps, in0.ptr(), out0.ptr());
     TovixAlgCoreCommonSigselFree(ps);
 }
+
+}  // namespace core_common_sigsel_test

@@ -11,6 +11,8 @@
 #include "filter_fixture.h"
 #include "test_support.h"
 
+namespace core_common_timer_test {
+
 namespace
 {
 
@@ -407,3 +409,5 @@ TEST_F(TimerTest, KeysFollowTheModuleKeyAndPrefix)
     EXPECT_STREQ(ps->psEventFirst->pcValueToBeChanged, "Tovix.Algcore.Syssim.iMode");
     TovixAlgCoreCommonTimerFree(ps);
 }
+
+}  // namespace core_common_timer_test

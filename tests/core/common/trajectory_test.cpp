@@ -8,6 +8,8 @@
 #include "filter_fixture.h"
 #include "test_support.h"
 
+namespace core_common_trajectory_test {
+
 namespace
 {
 
@@ -270,3 +272,5 @@ TEST_F(TrajectoryTest, WithoutConfigurationThereAreNoSources)
     EXPECT_EQ(pfTwo[0], 1.0f);
     TovixAlgCoreCommonTrajectoryFree(ps);
 }
+
+}  // namespace core_common_trajectory_test

@@ -26,6 +26,8 @@
 
 #include <unistd.h>
 
+namespace core_common_noalloc_filterbank_noalloc_test {
+
 namespace
 {
 
@@ -172,3 +174,5 @@ TEST(FilterbankNoAlloc, FftTransformsAllocateNothing)
     TovixAlgCorePalFftFree(psComplex);
     EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
 }
+
+}  // namespace core_common_noalloc_filterbank_noalloc_test

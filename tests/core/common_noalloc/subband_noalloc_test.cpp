@@ -23,6 +23,8 @@
 #include <cmath>
 #include <vector>
 
+namespace core_common_noalloc_subband_noalloc_test {
+
 namespace
 {
 
@@ -119,3 +121,5 @@ TEST(SubbandNoAlloc, ProcessPathsAllocateNothing)
     EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
     TovixAlgCoreProfilerSetClock(nullptr, 0);
 }
+
+}  // namespace core_common_noalloc_subband_noalloc_test

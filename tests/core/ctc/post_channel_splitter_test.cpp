@@ -11,6 +11,8 @@
 #include "core/runtime/message.h"
 #include "ctc_fixture.h"
 
+namespace core_ctc_post_channel_splitter_test {
+
 namespace
 {
 
@@ -320,3 +322,5 @@ TEST_F(ChannelSplitterTest, InvalidChunksAreDroppedWithWarnings)
 }
 
 }  // namespace
+
+}  // namespace core_ctc_post_channel_splitter_test

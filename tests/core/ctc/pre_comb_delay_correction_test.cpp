@@ -9,6 +9,8 @@
 #include "core/runtime/message.h"
 #include "ctc_fixture.h"
 
+namespace core_ctc_pre_comb_delay_correction_test {
+
 namespace
 {
 
@@ -229,3 +231,5 @@ TEST_F(CombDelayCorrectionTest, UnusableSettingsAreRefusedWithTheirLimit)
         TovixAlgCoreCtcChunkFree(psRoot, &psChunk);
     }
 }
+
+}  // namespace core_ctc_pre_comb_delay_correction_test

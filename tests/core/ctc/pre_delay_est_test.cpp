@@ -12,6 +12,8 @@
 #include "core/runtime/message.h"
 #include "ctc_fixture.h"
 
+namespace core_ctc_pre_delay_est_test {
+
 namespace
 {
 
@@ -173,3 +175,5 @@ TEST_F(DelayEstTest, EstimatesEqualTheNumpyModelStepByStep)
     }
     std::remove(path.c_str());
 }
+
+}  // namespace core_ctc_pre_delay_est_test

@@ -9,6 +9,8 @@
 #include "core/runtime/message.h"
 #include "ctc_fixture.h"
 
+namespace core_ctc_pre_sig_align_test {
+
 namespace
 {
 
@@ -200,3 +202,5 @@ TEST_F(SigAlignTest, ManualDelaysArriveWholeAtTheNextFrame)
         EXPECT_EQ(ps->pfDelayTarget[c], estimates[c]);
     EXPECT_EQ(TovixAlgCoreCtcPreCombDelayCorrectionSigAlignFree(ps), 0);
 }
+
+}  // namespace core_ctc_pre_sig_align_test

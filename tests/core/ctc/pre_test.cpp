@@ -12,6 +12,8 @@
 #include "core/runtime/message.h"
 #include "ctc_fixture.h"
 
+namespace core_ctc_pre_test {
+
 namespace
 {
 
@@ -228,3 +230,5 @@ TEST_F(CtcPreTest, AFailedStageLeavesOutItselfAndTheStagesAfterIt)
     EXPECT_EQ(TovixAlgCoreCtcPreReset(ps), 0);
     EXPECT_EQ(TovixAlgCoreCtcPreFree(ps), 0);
 }
+
+}  // namespace core_ctc_pre_test

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace core_measrec_measrec_complexity_test {
+
 namespace
 {
 
@@ -231,3 +233,5 @@ TEST_F(Complexity, ValuesAreLimitedWithTheirWarnings)
 }
 
 }  // namespace
+
+}  // namespace core_measrec_measrec_complexity_test

@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+namespace core_measrec_measrec_impres_test {
+
 namespace
 {
 
@@ -566,3 +568,5 @@ TEST_F(Impres, ConcurrentTabWritesOfUnchangedValuesLeaveTheResults)
 }
 
 }  // namespace
+
+}  // namespace core_measrec_measrec_impres_test

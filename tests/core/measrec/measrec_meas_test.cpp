@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace core_measrec_measrec_meas_test {
+
 namespace
 {
 
@@ -167,3 +169,5 @@ TEST_F(Measurements, ComplexityRunsOnRequestAndLeavesTheSignalsAlone)
 }
 
 }  // namespace
+
+}  // namespace core_measrec_measrec_meas_test

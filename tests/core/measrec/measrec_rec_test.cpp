@@ -33,6 +33,8 @@
 
 #include <sys/resource.h>
 
+namespace core_measrec_measrec_rec_test {
+
 namespace
 {
 
@@ -632,3 +634,5 @@ TEST_F(Recordings, TopCreatesTheRecordingsAsMeasrecIniSays)
 }
 
 }  // namespace
+
+}  // namespace core_measrec_measrec_rec_test

@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+namespace core_pal_fft_test {
+
 namespace
 {
 
@@ -822,3 +824,5 @@ TEST_F(FftPlanningTest, PlanningLoadingAndTransformingOnThreeThreads)
             << t;
     EXPECT_EQ(transform(48, TOVIX_PAL_FFT_REAL, &bits), TOVIX_PAL_FFT_PLANNED_FROM_WISDOM);
 }
+
+}  // namespace core_pal_fft_test

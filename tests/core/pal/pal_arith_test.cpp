@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+namespace core_pal_pal_arith_test {
+
 namespace {
 
 // Inputs of one case: a positive (0.25..2, so that logs, roots and
@@ -554,3 +556,5 @@ TEST(PalSequence, SmoothingAndConvolution)
         ASSERT_NEAR(ly[i], s, 35 * kFloatEps * sa + 1e-30) << i;
     }
 }
+
+}  // namespace core_pal_pal_arith_test

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace core_pal_pal_fill_copy_test {
+
 namespace {
 
 const std::string kPrefix = "Using Intel Integrated Performance Primitives failed";
@@ -379,3 +381,5 @@ TEST(PalIsZero, FindsOneSoundSampleAtEveryPositionAndLength)
         std::fill(row.begin(), row.end(), 1e-40f);
     }
 }
+
+}  // namespace core_pal_pal_fill_copy_test

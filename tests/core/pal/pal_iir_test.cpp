@@ -15,6 +15,8 @@
 #include <limits>
 #include <string>
 
+namespace core_pal_pal_iir_test {
+
 namespace {
 
 class IsaGuard
@@ -505,3 +507,5 @@ TEST(PalIir, BothArithmeticsWithinRoundingBoundOfDoubleCascade)
         EXPECT_GT(maxErr, 0.0) << "the bound is not vacuous";
     }
 }
+
+}  // namespace core_pal_pal_iir_test

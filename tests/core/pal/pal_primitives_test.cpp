@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace core_pal_pal_primitives_test {
+
 namespace {
 
 // Restores the instruction set in force when a test ends.
@@ -273,3 +275,5 @@ TEST(PalSimd, RowMembersGiveTheBitsOfOneCallPerRow)
         }
     }
 }
+
+}  // namespace core_pal_pal_primitives_test

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace core_runtime_datafile_test {
+
 namespace
 {
 
@@ -483,3 +485,5 @@ TEST_F(TvbTest, FailedWritesAreReportedWithTheFileName)
         EXPECT_EQ(capture.count("", TOVIX_MESSAGE_ERROR), 2) << capture.dump();
     }
 }
+
+}  // namespace core_runtime_datafile_test

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace core_runtime_memman_test {
+
 namespace
 {
 
@@ -444,3 +446,5 @@ TEST_F(ModuleChainTest, SetModuleKeyRenamesThePathAndRefusesWhatDoesNotFit)
     EXPECT_EQ(TovixAlgCoreMemmanSetModuleKey(nullptr, "X"), TOVIX_MEMMAN_ERR_NULL_CONTEXT);
     EXPECT_EQ(TovixAlgCoreMemmanDeinit(psChild), 0);
 }
+
+}  // namespace core_runtime_memman_test

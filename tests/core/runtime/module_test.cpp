@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace core_runtime_module_test {
+
 namespace
 {
 
@@ -180,3 +182,5 @@ TEST(ModuleFramework, EveryInitFailsWithMemoryManagementOff)
     EXPECT_EQ(chain.teardown(), 0);
     TovixAlgCoreResmanSetDefaults();
 }
+
+}  // namespace core_runtime_module_test

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace core_runtime_wavfile_test {
+
 namespace
 {
 
@@ -779,3 +781,5 @@ TEST_F(WavTest, OverviewCacheIsRemadeWhenStaleAndForeignFilesStay)
     EXPECT_EQ(pfOut[0], 1000.0f / 32768.0f);
     EXPECT_EQ(readFileBytes(cache), "ab");
 }
+
+}  // namespace core_runtime_wavfile_test

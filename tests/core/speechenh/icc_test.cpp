@@ -8,6 +8,8 @@
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/icc.h"
 
+namespace core_speechenh_icc_test {
+
 namespace
 {
 
@@ -335,3 +337,5 @@ TEST_F(SpeechenhTest, IccWithoutPhoneEnhancementCopiesThePhoneInput)
 }
 
 }  // namespace
+
+}  // namespace core_speechenh_icc_test

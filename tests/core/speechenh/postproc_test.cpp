@@ -11,6 +11,8 @@
 #include "core/runtime/message.h"
 #include "core/runtime/sal_access.h"
 
+namespace core_speechenh_postproc_test {
+
 namespace
 {
 
@@ -288,3 +290,5 @@ TEST_F(PostprocTest, RequestsFromAnotherThreadAllComplete)
 }
 
 }  // namespace
+
+}  // namespace core_speechenh_postproc_test

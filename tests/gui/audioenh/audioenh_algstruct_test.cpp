@@ -15,6 +15,8 @@
 #include "gui/audioenh/audioenh_algstruct.h"
 #include "ini/ini_registry.h"
 
+namespace gui_audioenh_audioenh_algstruct_test {
+
 namespace
 {
 
@@ -215,3 +217,5 @@ TEST_F(AudioenhGuiTest, FamilyRegistersItsFilesAndTwoDimensionalSignals)
 }
 
 }  // namespace
+
+}  // namespace gui_audioenh_audioenh_algstruct_test

@@ -13,7 +13,7 @@
 #include "core/audioenh/audioenh.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
-#include "test_support.h"
+#include "test_support_gui.h"
 
 class AudioenhGuiTest : public ::testing::Test
 {

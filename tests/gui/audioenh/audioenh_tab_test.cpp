@@ -17,6 +17,8 @@
 #include <Qt3DExtras/QPhongMaterial>
 #include <Qt3DExtras/Qt3DWindow>
 
+namespace gui_audioenh_audioenh_tab_test {
+
 namespace
 {
 
@@ -160,3 +162,5 @@ TEST_F(AudioenhGuiTest, UnusualSourceCountsBuildTheView)
 }
 
 }  // namespace
+
+}  // namespace gui_audioenh_audioenh_tab_test

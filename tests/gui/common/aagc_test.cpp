@@ -22,6 +22,8 @@
 #include "ini/ini_text.h"
 #include "test_support.h"
 
+namespace gui_common_aagc_test {
+
 namespace
 {
 
@@ -139,3 +141,5 @@ TEST_F(AagcGui, ClickSwitchesTheChannelForTheNextFrame)
     runFrame();
     EXPECT_EQ(frame[1][5], 0.04f);
 }
+
+}  // namespace gui_common_aagc_test

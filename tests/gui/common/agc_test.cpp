@@ -22,6 +22,8 @@
 #include "plotter/plotter_category.h"
 #include "plotter/static_plot_vector.h"
 
+namespace gui_common_agc_test {
+
 namespace
 {
 const float kFs = 16000.0f;
@@ -257,3 +259,5 @@ TEST_F(AgcGuiTest, SectionRoundTrip)
         EXPECT_EQ(TovixAlgCoreCommonAgcFree(psW), 0);
     }
 }
+
+}  // namespace gui_common_agc_test

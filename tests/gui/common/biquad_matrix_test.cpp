@@ -31,6 +31,8 @@
 #include "param_roundtrip_fixture.h"
 #include "test_support.h"
 
+namespace gui_common_biquad_matrix_test {
+
 namespace
 {
 
@@ -288,3 +290,5 @@ TEST_F(BiquadMatrixGui, SwitchesChangeWhileAThreadFilters)
     }
     TovixAlgCoreCommonBiquadMatrixFree(ps);
 }
+
+}  // namespace gui_common_biquad_matrix_test

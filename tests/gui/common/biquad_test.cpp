@@ -38,6 +38,8 @@
 #include "plotter/static_plot_vector.h"
 #include "test_support.h"
 
+namespace gui_common_biquad_test {
+
 namespace
 {
 
@@ -695,3 +697,5 @@ TEST_F(Biquad, TabChangesTypeAndSectionCountWhileAThreadFilters)
     TovixAlgCoreCommonBiquadFree(psReference);
     TovixAlgCoreCommonBiquadFree(psLive);
 }
+
+}  // namespace gui_common_biquad_test

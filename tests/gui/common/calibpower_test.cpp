@@ -30,6 +30,8 @@
 #include "core/runtime/message.h"
 #include "test_support.h"
 
+namespace gui_common_calibpower_test {
+
 namespace
 {
 
@@ -430,3 +432,5 @@ TEST_F(CalibpowerGui, ApplyWithSavingOffWritesNoFile)
     EXPECT_NEAR(page.channel(0)->gainSpinBox()->value(), -6.02, 0.005);
     EXPECT_EQ(readFileBytes(folder + "/PACalibpower_calibration.cfg"), "");
 }
+
+}  // namespace gui_common_calibpower_test

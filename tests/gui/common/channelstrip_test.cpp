@@ -33,7 +33,9 @@
 #include "gui/common/reverberation_fdn.h"
 #include "modulation_gui_fixture.h"
 #include "plotter/plotter_category.h"
-#include "test_support.h"
+#include "test_support_gui.h"
+
+namespace gui_common_channelstrip_test {
 
 namespace
 {
@@ -571,3 +573,5 @@ TEST_F(ChannelstripGui, EditsOnThePagesSurviveTheSection)
     EXPECT_EQ(TovixAlgCoreCommonChannelstripFree(psReader), 0);
     EXPECT_EQ(TovixAlgCoreCommonChannelstripFree(psWriter), 0);
 }
+
+}  // namespace gui_common_channelstrip_test

@@ -28,6 +28,8 @@
 #include "plotter/plotter_scenario.h"
 #include "test_support.h"
 
+namespace gui_common_compressor_params_test {
+
 namespace
 {
 
@@ -311,3 +313,5 @@ TEST_F(SectionWriterTest, PlotRegistrationBuildsCategoriesAndScenarios)
     TovixAlgCoreCommonDeEsserFree(psTd);
     TovixAlgCoreCommonDeEsserFdFree(psFd);
 }
+
+}  // namespace gui_common_compressor_params_test

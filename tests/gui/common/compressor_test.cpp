@@ -24,6 +24,8 @@
 #include "core/runtime/memman.h"
 #include "test_support.h"
 
+namespace gui_common_compressor_test {
+
 namespace
 {
 
@@ -313,3 +315,5 @@ TEST_F(CompressorTab, EditsWhileProcessingRuns)
     }
     TovixAlgCoreCommonCompressorFree(ps);
 }
+
+}  // namespace gui_common_compressor_test

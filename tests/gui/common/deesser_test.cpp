@@ -20,6 +20,8 @@
 #include "core/runtime/memman.h"
 #include "test_support.h"
 
+namespace gui_common_deesser_test {
+
 namespace
 {
 
@@ -167,3 +169,5 @@ TEST_F(DeEsserTab, NoWidgetOutlivesTheTab)
     EXPECT_EQ(widgetsAlive(), before);
     TovixAlgCoreCommonDeEsserFree(ps);
 }
+
+}  // namespace gui_common_deesser_test

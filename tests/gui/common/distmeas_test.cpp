@@ -21,6 +21,8 @@
 #include "param_roundtrip_fixture.h"
 #include "test_support.h"
 
+namespace gui_common_distmeas_test {
+
 namespace
 {
 
@@ -184,3 +186,5 @@ TEST_F(DistmeasGui, PlotSignalsAndScenarios)
     delete pParent;
     EXPECT_EQ(TovixAlgCoreCommonDistmeasFree(ps), 0);
 }
+
+}  // namespace gui_common_distmeas_test

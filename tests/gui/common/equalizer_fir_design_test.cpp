@@ -43,6 +43,8 @@
 #include "plotter/static_plot_vector.h"
 #include "test_support.h"
 
+namespace gui_common_equalizer_fir_design_test {
+
 namespace
 {
 
@@ -533,3 +535,5 @@ TEST_F(EqualizerFirDesignPage, ApplySwapsTheResponseIntoARunningConvolution)
         EXPECT_NEAR(y[k], h[k], 1e-5f) << k;
     EXPECT_EQ(TovixAlgCoreCommonEqualizerFirFree(ps), 0);
 }
+
+}  // namespace gui_common_equalizer_fir_design_test

@@ -30,6 +30,8 @@
 #include "plotter/static_plot_vector.h"
 #include "test_support.h"
 
+namespace gui_common_equalizer_fir_test {
+
 namespace
 {
 
@@ -189,3 +191,5 @@ TEST_F(EqualizerFirTab, WithoutConvolutionNoConvolutionPages)
     }
     EXPECT_EQ(TovixAlgCoreCommonEqualizerFirFree(ps), 0);
 }
+
+}  // namespace gui_common_equalizer_fir_test

@@ -34,6 +34,8 @@
 #include "plotter/static_plot_vector.h"
 #include "test_support.h"
 
+namespace gui_common_equalizer_peak_test {
+
 namespace
 {
 
@@ -489,3 +491,5 @@ TEST_F(EqualizerPeakTab, PlotMatchesScipyAndProcessingFollowsTheControls)
     for (float v : other)
         EXPECT_EQ(v, 0.0f);
 }
+
+}  // namespace gui_common_equalizer_peak_test

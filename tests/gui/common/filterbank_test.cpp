@@ -37,6 +37,8 @@
 #include "plotter/static_plot_vector.h"
 #include "test_support.h"
 
+namespace gui_common_filterbank_test {
+
 namespace
 {
 
@@ -533,3 +535,5 @@ TEST_F(FilterbankTab, EmphasisResponseMatchesTheCascadeOnEitherAxis)
             TovixAlgCoreCommonFilterbankSynthesisFree(psSyn);
     }
 }
+
+}  // namespace gui_common_filterbank_test

@@ -22,6 +22,8 @@
 #include "estimators_gui_fixture.h"
 #include "plotter/static_plot_vector.h"
 
+namespace gui_common_freqshift_test {
+
 namespace
 {
 
@@ -214,3 +216,5 @@ TEST_F(FrequencyShiftTab, EditsWhileAThreadShifts)
     }
     EXPECT_EQ(TovixAlgCoreCommonFreqshiftbasicFree(ps), 0);
 }
+
+}  // namespace gui_common_freqshift_test

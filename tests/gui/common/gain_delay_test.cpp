@@ -24,6 +24,8 @@
 #include "ini/ini_text.h"
 #include "test_support.h"
 
+namespace gui_common_gain_delay_test {
+
 namespace
 {
 
@@ -251,3 +253,5 @@ TEST_F(GainDelayGui, InversionSwitchesAndModulesWithoutDelayOrChannels)
     TovixAlgCoreCommonDelayFree(psDelay);
     TovixAlgCoreCommonGainFree(psGain);
 }
+
+}  // namespace gui_common_gain_delay_test

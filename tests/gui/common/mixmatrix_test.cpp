@@ -23,6 +23,8 @@
 #include "ini/ini_text.h"
 #include "test_support.h"
 
+namespace gui_common_mixmatrix_test {
+
 namespace
 {
 
@@ -241,3 +243,5 @@ TEST_F(MixmatrixGui, ChannelsFollowChannelZeroWhileSynchronised)
     for (auto* ps : pps)
         TovixAlgCoreCommonMixmatrixFree(ps);
 }
+
+}  // namespace gui_common_mixmatrix_test

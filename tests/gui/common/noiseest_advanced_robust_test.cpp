@@ -15,6 +15,8 @@
 #include "noiseest_gui_fixture.h"
 #include "plotter/plotter_category.h"
 
+namespace gui_common_noiseest_advanced_robust_test {
+
 namespace
 {
 const double kFramesPerSecond = 44100.0 / 64.0;
@@ -226,3 +228,5 @@ TEST_F(NoiseestAdvancedRobustTabTest, TabWritesWhileProcessingRuns)
     EXPECT_EQ(ps->fCounterMaxInSeconds, 1.0f);
     EXPECT_EQ(TovixAlgCoreCommonNoiseestAdvancedRobustFree(ps), 0);
 }
+
+}  // namespace gui_common_noiseest_advanced_robust_test

@@ -13,6 +13,8 @@
 #include "noiseest_gui_fixture.h"
 #include "plotter/plotter_category.h"
 
+namespace gui_common_noiseest_basic_test {
+
 namespace
 {
 const double kFramesPerSecond = 44100.0 / 64.0;
@@ -120,3 +122,5 @@ TEST_F(NoiseestBasicTabTest, WriterRoundTrip)
     EXPECT_EQ(TovixAlgCoreCommonNoiseestBasicFree(psReader), 0);
     EXPECT_EQ(TovixAlgCoreCommonNoiseestBasicFree(psWriter), 0);
 }
+
+}  // namespace gui_common_noiseest_basic_test

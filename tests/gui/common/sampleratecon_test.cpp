@@ -32,6 +32,8 @@
 #include "plotter/plot_biquad_src.h"
 #include "test_support.h"
 
+namespace gui_common_sampleratecon_test {
+
 namespace
 {
 
@@ -392,3 +394,5 @@ TEST_F(SampleRateConversionTab, EditsWhileProcessingRunsArriveWholeAtFrameBounda
     tab.reset();
     EXPECT_EQ(TovixAlgCoreCommonSamplerateconFree(ps), 0);
 }
+
+}  // namespace gui_common_sampleratecon_test

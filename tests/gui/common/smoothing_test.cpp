@@ -22,6 +22,8 @@
 #include "gui/common/snrest.h"
 #include "noiseest_gui_fixture.h"
 
+namespace gui_common_smoothing_test {
+
 namespace
 {
 
@@ -362,3 +364,5 @@ TEST_F(SmoothingGui, RegistersEveryGroupsBuffers)
     EXPECT_EQ(fValue, 0.375f);
     EXPECT_EQ(TovixAlgCoreCommonSmoothingFree(ps), 0);
 }
+
+}  // namespace gui_common_smoothing_test

@@ -18,6 +18,8 @@
 #include "param_roundtrip_fixture.h"
 #include "test_support.h"
 
+namespace gui_common_snrest_test {
+
 namespace
 {
 
@@ -188,3 +190,5 @@ TEST_F(SnrestGui, PlotSignalsAndScenario)
     EXPECT_EQ(TovixAlgstructCommonSnrest(ps, nullptr).scenario(), nullptr);
     EXPECT_EQ(TovixAlgCoreCommonSnrestFree(ps), 0);
 }
+
+}  // namespace gui_common_snrest_test

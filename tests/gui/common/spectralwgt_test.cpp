@@ -28,6 +28,8 @@
 #include "param_roundtrip_fixture.h"
 #include "plotter/static_plot_vector.h"
 
+namespace gui_common_spectralwgt_test {
+
 namespace
 {
 
@@ -250,3 +252,5 @@ TEST_F(SpectralwgtTab, IniTextReadsBackThroughTheModulesInit)
         TovixAlgCoreCommonSpectralwgtFree(psWriter);
     }
 }
+
+}  // namespace gui_common_spectralwgt_test

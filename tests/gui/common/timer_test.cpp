@@ -17,6 +17,8 @@
 #include <cstring>
 #include <string>
 
+namespace gui_common_timer_test {
+
 namespace
 {
 
@@ -169,3 +171,5 @@ TEST_F(TimerSection, SectionRoundTripsThroughInit)
     TovixAlgCoreCommonTimerFree(psReader);
     TovixAlgCoreCommonTimerFree(psWriter);
 }
+
+}  // namespace gui_common_timer_test

@@ -20,7 +20,7 @@
 #include "core/runtime/profiler.h"
 #include "core/runtime/resman.h"
 #include "ini/ini_text.h"
-#include "test_support.h"
+#include "test_support_gui.h"
 
 class UtilityGuiTest : public ::testing::Test
 {

@@ -22,7 +22,7 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
 #include "plotter/plotter_category.h"
-#include "test_support.h"
+#include "test_support_gui.h"
 
 class TovixPlotterCategory;
 struct tTovixAlgCoreCtcPost;

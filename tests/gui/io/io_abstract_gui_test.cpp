@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+namespace gui_io_io_abstract_gui_test {
+
 namespace
 {
 
@@ -200,3 +202,5 @@ TEST(IOAbstractGuiTest, ConvertingSlaveShowsTheConverterPages)
     IOAbstractGui master(f.io->master(), &root, nullptr, QString());
     EXPECT_FALSE(tabTexts(master.tabs()).contains("Input sample rate conversion"));
 }
+
+}  // namespace gui_io_io_abstract_gui_test

@@ -8,7 +8,7 @@
 
 #include "core_fixture.h"
 #include "io/io_manager.h"
-#include "test_support.h"
+#include "test_support_gui.h"
 
 #include <gtest/gtest.h>
 

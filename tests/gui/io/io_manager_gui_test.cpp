@@ -29,6 +29,8 @@
 
 #include <atomic>
 
+namespace gui_io_io_manager_gui_test {
+
 namespace
 {
 
@@ -213,3 +215,5 @@ TEST(IOManagerGuiTest, UdpAndGpsDevicesGetTheirPages)
     EXPECT_NE(qobject_cast<IOGpsAsyncGui*>(tab.asyncDevicePages()[0]), nullptr);
     EXPECT_EQ(tabTexts(tab.tabs()).mid(0, 4), (QStringList{"Main", "File IO", "UDP", "Asynchronous GPS"}));
 }
+
+}  // namespace gui_io_io_manager_gui_test

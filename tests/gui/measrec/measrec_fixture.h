@@ -17,7 +17,7 @@
 #include "gui/measrec/measrec_tab.h"
 #include "app/widgets/bound_controls.h"
 #include "scoped_globals.h"
-#include "test_support.h"
+#include "test_support_gui.h"
 
 #include <gtest/gtest.h>
 

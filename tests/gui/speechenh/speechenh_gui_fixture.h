@@ -16,7 +16,7 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
 #include "core/speechenh/speechenh.h"
-#include "test_support.h"
+#include "test_support_gui.h"
 
 class SpeechenhGuiTest : public ::testing::Test
 {

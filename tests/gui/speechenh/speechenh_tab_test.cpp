@@ -25,6 +25,8 @@
 #include "app/widgets/bound_controls.h"
 #include "speechenh_gui_fixture.h"
 
+namespace gui_speechenh_speechenh_tab_test {
+
 // Stands in for the ICC tab, which another library builds: it records what
 // reaches it.
 class IccTabProbe : public TovixWidget
@@ -242,5 +244,8 @@ TEST(SpeechenhInfoPages, EveryNamedPageResolves)
           "gui_pc_speechenh_event_detection_siren_post_overview.html"})
         EXPECT_TRUE(QFile::exists(QStringLiteral(":/res/") + QString::fromUtf8(pcPage))) << pcPage;
 }
+
+}  // namespace gui_speechenh_speechenh_tab_test
+
 
 #include "speechenh_tab_test.moc"

@@ -13,6 +13,8 @@
 #include "breathmask_fixture.h"
 #include "core/speechenh/breathmask/breathdet.h"
 
+namespace core_speechenh_breathmask_breathdet_test {
+
 namespace
 {
 
@@ -390,3 +392,5 @@ TEST(BreathdetFixtureFiles, TrainedCodebooksDetectBreathingOnFreshFrames)
 }
 
 }  // namespace
+
+}  // namespace core_speechenh_breathmask_breathdet_test

@@ -18,6 +18,8 @@
 #include "core/speechenh/breathmask/preproc.h"
 #include "core/speechenh/breathmask/sigenh.h"
 
+namespace core_speechenh_breathmask_breathmask_test {
+
 namespace
 {
 
@@ -634,3 +636,5 @@ TEST_F(BreathmaskSceneTest, BreathingIsDetectedAndSuppressedSpeechPasses)
 }
 
 }  // namespace
+
+}  // namespace core_speechenh_breathmask_breathmask_test

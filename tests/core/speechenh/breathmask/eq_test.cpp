@@ -14,6 +14,8 @@
 #include "core/speechenh/breathmask/eq.h"
 #include "core/speechenh/breathmask/sigenh.h"
 
+namespace core_speechenh_breathmask_eq_test {
+
 namespace
 {
 
@@ -225,3 +227,5 @@ TEST_F(SpeechenhTest, BreathmaskEqualiserPartsFollowKeysAndCounts)
 }
 
 }  // namespace
+
+}  // namespace core_speechenh_breathmask_eq_test

@@ -12,6 +12,8 @@
 #include "core/runtime/config.h"
 #include "core/speechenh/breathmask/eqmixer.h"
 
+namespace core_speechenh_breathmask_eqmixer_test {
+
 namespace
 {
 
@@ -320,3 +322,5 @@ TEST_F(BreathmaskMixerTest, InvalidCountsFailTheInit)
 }
 
 }  // namespace
+
+}  // namespace core_speechenh_breathmask_eqmixer_test

@@ -11,6 +11,8 @@
 #include "breathmask_fixture.h"
 #include "core/speechenh/breathmask/feedbackest.h"
 
+namespace core_speechenh_breathmask_feedbackest_test {
+
 namespace
 {
 
@@ -267,3 +269,5 @@ TEST(BreathmaskFixtureFiles, FeedbackPathFromTheGeneratedFiles)
 }
 
 }  // namespace
+
+}  // namespace core_speechenh_breathmask_feedbackest_test

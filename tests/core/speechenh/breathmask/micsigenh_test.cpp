@@ -10,6 +10,8 @@
 #include "core/speechenh/breathmask/specshift.h"
 #include "core/speechenh/breathmask/sigenh.h"
 
+namespace core_speechenh_breathmask_micsigenh_test {
+
 namespace
 {
 
@@ -141,3 +143,5 @@ TEST_F(SpeechenhTest, MicsigenhBuildsEveryEnabledStage)
 }
 
 }  // namespace
+
+}  // namespace core_speechenh_breathmask_micsigenh_test

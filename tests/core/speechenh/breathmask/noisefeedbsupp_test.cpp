@@ -11,6 +11,8 @@
 #include "core/speechenh/breathmask/feedbackest.h"
 #include "core/speechenh/breathmask/noisefeedbsupp.h"
 
+namespace core_speechenh_breathmask_noisefeedbsupp_test {
+
 namespace
 {
 
@@ -205,3 +207,5 @@ TEST_F(NoisefeedbsuppTest, PreviousGainBoundsTheNoiseTerm)
 }
 
 }  // namespace
+
+}  // namespace core_speechenh_breathmask_noisefeedbsupp_test

@@ -10,6 +10,8 @@
 #include "core/speechenh/breathmask/postproc.h"
 #include "core/speechenh/breathmask/preproc.h"
 
+namespace core_speechenh_breathmask_preproc_test {
+
 namespace
 {
 
@@ -172,3 +174,5 @@ TEST_F(SpeechenhTest, PreprocAnalysisSwitchKeepsOrWritesTheSpectra)
 }
 
 }  // namespace
+
+}  // namespace core_speechenh_breathmask_preproc_test

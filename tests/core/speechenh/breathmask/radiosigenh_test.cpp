@@ -7,6 +7,8 @@
 #include "core/speechenh/breathmask/radiosigenh.h"
 #include "core/speechenh/breathmask/sigenh.h"
 
+namespace core_speechenh_breathmask_radiosigenh_test {
+
 namespace
 {
 
@@ -111,3 +113,5 @@ TEST_F(SpeechenhTest, RadioDownlinkPassesTheRadioEnhancementUnchanged)
 }
 
 }  // namespace
+
+}  // namespace core_speechenh_breathmask_radiosigenh_test

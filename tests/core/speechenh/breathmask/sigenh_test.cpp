@@ -8,6 +8,8 @@
 #include "core/speechenh/breathmask/radiosigenh.h"
 #include "core/speechenh/breathmask/sigenh.h"
 
+namespace core_speechenh_breathmask_sigenh_test {
+
 namespace
 {
 
@@ -108,3 +110,5 @@ TEST_F(BreathmaskSigenhTest, TtsAndRadioEnhancementsAreCreatedOrRefused)
 }
 
 }  // namespace
+
+}  // namespace core_speechenh_breathmask_sigenh_test

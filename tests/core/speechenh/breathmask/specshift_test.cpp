@@ -5,6 +5,8 @@
 #include "breathmask_fixture.h"
 #include "core/speechenh/breathmask/specshift.h"
 
+namespace core_speechenh_breathmask_specshift_test {
+
 namespace
 {
 
@@ -90,3 +92,5 @@ TEST_F(SpecshiftTest, CompressionIsConfiguredAndInert)
 }
 
 }  // namespace
+
+}  // namespace core_speechenh_breathmask_specshift_test

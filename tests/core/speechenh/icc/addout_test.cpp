@@ -13,6 +13,8 @@
 #include "core/speechenh/icc/addout.h"
 #include "core/speechenh/icc/spksep.h"
 
+namespace core_speechenh_icc_addout_test {
+
 namespace
 {
 
@@ -354,3 +356,5 @@ TEST_F(SpeechenhTest, IccRunsItsAdditionalOutputsOnItsSpectra)
 }
 
 }  // namespace
+
+}  // namespace core_speechenh_icc_addout_test

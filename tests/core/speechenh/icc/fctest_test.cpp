@@ -18,6 +18,8 @@
 #include "core/speechenh/icc/fctest.h"
 #include "scoped_globals.h"
 
+namespace core_speechenh_icc_fctest_test {
+
 namespace
 {
 
@@ -810,3 +812,5 @@ TEST_F(FctestTest, ReferenceNamesStayInsideTheRecordingsFolder)
 }
 
 }  // namespace
+
+}  // namespace core_speechenh_icc_fctest_test

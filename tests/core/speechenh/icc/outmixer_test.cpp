@@ -9,6 +9,8 @@
 #include "core/speechenh/icc/addout.h"
 #include "core/speechenh/icc/outmixer.h"
 
+namespace core_speechenh_icc_outmixer_test {
+
 namespace
 {
 
@@ -117,3 +119,5 @@ TEST_F(SpeechenhTest, MixerNeverReadsOutsideTheSelectedSource)
 }
 
 }  // namespace
+
+}  // namespace core_speechenh_icc_outmixer_test

@@ -13,6 +13,8 @@
 #include "core/common/filterbank_synthesis.h"
 #include "core/speechenh/icc/phonemixanddec.h"
 
+namespace core_speechenh_icc_phonemixanddec_test {
+
 namespace
 {
 
@@ -294,3 +296,5 @@ TEST_F(PhoneMixanddecTest, ToneMovesByTheOffsetAndOutputsDecorrelate)
 }
 
 }  // namespace
+
+}  // namespace core_speechenh_icc_phonemixanddec_test

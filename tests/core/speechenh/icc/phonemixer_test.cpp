@@ -11,6 +11,8 @@
 #include "core/runtime/message.h"
 #include "core/speechenh/icc/phonemixer.h"
 
+namespace core_speechenh_icc_phonemixer_test {
+
 namespace
 {
 
@@ -344,3 +346,5 @@ TEST_F(PhoneMixerTest, CommandsFromAnotherThreadWhileFramesRun)
 }
 
 }  // namespace
+
+}  // namespace core_speechenh_icc_phonemixer_test

@@ -11,6 +11,8 @@
 #include "core/speechenh/icc/icc.h"
 #include "core/speechenh/icc/phonesigenh.h"
 
+namespace core_speechenh_icc_phonesigenh_test {
+
 namespace
 {
 
@@ -279,3 +281,5 @@ TEST_F(SpeechenhTest, IccRunsThePhoneSignalEnhancement)
 }
 
 }  // namespace
+
+}  // namespace core_speechenh_icc_phonesigenh_test

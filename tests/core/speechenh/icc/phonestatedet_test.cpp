@@ -12,6 +12,8 @@
 #include "core/runtime/message.h"
 #include "core/speechenh/icc/phonestatedet.h"
 
+namespace core_speechenh_icc_phonestatedet_test {
+
 namespace
 {
 
@@ -479,3 +481,5 @@ TEST_F(PhoneStateanaTest, ManualMixerRefusesWithTwoWarnings)
 }
 
 }  // namespace
+
+}  // namespace core_speechenh_icc_phonestatedet_test

@@ -10,6 +10,8 @@
 #include "core/pal/random.h"
 #include "core/speechenh/icc/spksep.h"
 
+namespace core_speechenh_icc_spksep_test {
+
 namespace
 {
 
@@ -256,3 +258,5 @@ TEST_F(SpksepTest, SeparatesTheTalkersOfASyntheticCrossTalkMix)
 }
 
 }  // namespace
+
+}  // namespace core_speechenh_icc_spksep_test

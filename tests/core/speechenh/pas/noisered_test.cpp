@@ -8,6 +8,8 @@
 
 #include "core/speechenh/pas/noisered.h"
 
+namespace core_speechenh_pas_noisered_test {
+
 namespace
 {
 
@@ -100,3 +102,5 @@ TEST_F(SpeechenhTest, NoiseEqualToTheMagnitudeGivesTheFloor)
     EXPECT_EQ(ps->ppfAttFactor[1][3], 1.0f);
     EXPECT_EQ(TovixAlgCoreSpeechenhPasNoiseRedFree(ps), 0);
 }
+
+}  // namespace core_speechenh_pas_noisered_test

@@ -10,6 +10,8 @@
 #include "core/speechenh/pas/preproc.h"
 #include "core/speechenh/pas/sigenh.h"
 
+namespace core_speechenh_pas_pas_test {
+
 namespace
 {
 
@@ -317,3 +319,5 @@ TEST_F(SpeechenhTest, TheTopRunsThePasAndAddsItsOutput)
     // 1 kHz tone within 0.1 dB: power 0.125 per sample.
     EXPECT_NEAR(10.0 * std::log10(dPower / 640.0 / 0.125), 0.0, 0.1);
 }
+
+}  // namespace core_speechenh_pas_pas_test

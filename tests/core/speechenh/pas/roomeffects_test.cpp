@@ -9,6 +9,8 @@
 
 #include "core/speechenh/pas/roomeffects.h"
 
+namespace core_speechenh_pas_roomeffects_test {
+
 namespace
 {
 
@@ -182,3 +184,5 @@ TEST_F(SpeechenhTest, RoomEffectsRefuseOtherThanEightLoudspeakers)
     EXPECT_EQ(TovixAlgCoreSpeechenhPasRoomEffectsInit(psRootProfiler, psRoot, 8, 4, 64, 256, 16000.0f), nullptr);
     EXPECT_TRUE(messages.contains("Number of microphones is not correct!", 2));
 }
+
+}  // namespace core_speechenh_pas_roomeffects_test

@@ -7,6 +7,8 @@
 
 #include "core/speechenh/pas/sigenh.h"
 
+namespace core_speechenh_pas_sigenh_test {
+
 namespace
 {
 
@@ -80,3 +82,5 @@ INSTANTIATE_TEST_SUITE_P(
                       // Without a noise estimation the reduction has no input
                       // and is bypassed.
                       MapCase{"EnabledSigenhNoiseest = false\r\n", 2, 3, false}));
+
+}  // namespace core_speechenh_pas_sigenh_test

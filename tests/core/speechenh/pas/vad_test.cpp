@@ -8,6 +8,8 @@
 
 #include "core/speechenh/pas/vad.h"
 
+namespace core_speechenh_pas_vad_test {
+
 namespace
 {
 
@@ -133,3 +135,5 @@ TEST_F(SpeechenhTest, VadOnDigitalSilenceSeesNoSpeech)
     }
     EXPECT_EQ(TovixAlgCoreSpeechenhPasVadFree(ps), 0);
 }
+
+}  // namespace core_speechenh_pas_vad_test

@@ -22,6 +22,8 @@
 #include "gui/speechenh/breathmask/eq.h"
 #include "test_support.h"
 
+namespace gui_speechenh_breathmask_eq_test {
+
 namespace
 {
 
@@ -168,3 +170,5 @@ TEST_F(BreathmaskEqGuiTest, MixerTextLinesOfEachRole)
 }
 
 }  // namespace
+
+}  // namespace gui_speechenh_breathmask_eq_test

@@ -22,6 +22,8 @@
 #include "gui/speechenh/speechenh_algstruct.h"
 #include "gui/speechenh/speechenh_tab.h"
 
+namespace gui_speechenh_eventdetect_eventdetect_gui_test {
+
 namespace
 {
 
@@ -176,3 +178,5 @@ TEST_F(SpeechenhGuiTest, EventDetectionTabsBindTheStagesRunBytes)
     process();
     EXPECT_EQ(lsp.data[0], mic.data[0]);
 }
+
+}  // namespace gui_speechenh_eventdetect_eventdetect_gui_test

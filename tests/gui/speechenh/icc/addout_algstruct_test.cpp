@@ -17,6 +17,8 @@
 #include "gui/speechenh/icc/spksep_algstruct.h"
 #include "plotter/plotter_category.h"
 
+namespace gui_speechenh_icc_addout_algstruct_test {
+
 namespace
 {
 
@@ -136,3 +138,5 @@ TEST_F(AddoutGuiTest, OutputSpectraAndSeparationBuffersAreRegistered)
 }
 
 }  // namespace
+
+}  // namespace gui_speechenh_icc_addout_algstruct_test

@@ -18,6 +18,8 @@
 #include "gui/speechenh/icc/addout_tab.h"
 #include "gui/speechenh/icc/spksep_tab.h"
 
+namespace gui_speechenh_icc_addout_tab_test {
+
 namespace
 {
 
@@ -109,3 +111,5 @@ TEST(AddoutPages, EveryNamedInformationPageIsCompiledIn)
 }
 
 }  // namespace
+
+}  // namespace gui_speechenh_icc_addout_tab_test

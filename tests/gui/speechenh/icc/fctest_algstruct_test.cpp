@@ -22,6 +22,8 @@
 #include "plotter/plotter_scenario.h"
 #include "icc_gui_fixture.h"
 
+namespace gui_speechenh_icc_fctest_algstruct_test {
+
 namespace
 {
 
@@ -345,3 +347,5 @@ TEST_F(FctestAlgstruct, ReferenceNamesSurviveWithLoadingSwitchedOff)
     EXPECT_FALSE(messages.contains("will not be read back")) << messages.dump();
     EXPECT_FALSE(messages.contains("reference frequency response from file"));
 }
+
+}  // namespace gui_speechenh_icc_fctest_algstruct_test

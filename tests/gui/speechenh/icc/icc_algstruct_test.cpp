@@ -18,6 +18,8 @@
 #include "plotter/plotter_scenario.h"
 #include "icc_gui_fixture.h"
 
+namespace gui_speechenh_icc_icc_algstruct_test {
+
 namespace
 {
 
@@ -328,3 +330,5 @@ TEST_F(IccAlgstruct, FamilyFactoryBuildsTheObject)
     TovixAlgstructSpeechenh::setFamilyFactory(TovixAlgstructSpeechenh::Family::Icc, nullptr);
     EXPECT_EQ(TovixAlgCoreSpeechenhFree(psTop), 0);
 }
+
+}  // namespace gui_speechenh_icc_icc_algstruct_test

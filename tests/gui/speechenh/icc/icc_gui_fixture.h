@@ -20,7 +20,7 @@
 #include "core/runtime/sal.h"
 #include "core/speechenh/icc/icc.h"
 #include "plotter/plotter_category.h"
-#include "test_support.h"
+#include "test_support_gui.h"
 
 struct IccCounts
 {

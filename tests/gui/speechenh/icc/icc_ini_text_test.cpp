@@ -22,6 +22,8 @@
 #include "gui/speechenh/icc/splittereq/splittereq_algstruct.h"
 #include "icc_gui_fixture.h"
 
+namespace gui_speechenh_icc_icc_ini_text_test {
+
 namespace
 {
 
@@ -381,3 +383,5 @@ TEST_F(IccIniText, RealPartObjectsWriteTheirSectionsAndRoundTrip)
     EXPECT_EQ(masked(again.generateIniText()), masked(first));
     EXPECT_EQ(messages.count("speechenh_icc.ini", 2) + messages.count("speechenh_icc.ini", 3), 0) << messages.dump();
 }
+
+}  // namespace gui_speechenh_icc_icc_ini_text_test

@@ -33,6 +33,8 @@
 #include "gui/speechenh/speechenh_gui_fixture.h"
 #include "gui/speechenh/speechenh_tab.h"
 
+namespace gui_speechenh_icc_icc_tab_test {
+
 // Records what reaches a part page built by another library.
 class IccPartProbe : public TovixWidget
 {
@@ -474,3 +476,5 @@ TEST_F(IccTab, RealPartPagesAndTheNdgcCorrectionReachTheIccTab)
     EXPECT_EQ(spy[0][0].toFloat(), 0.0f);
     EXPECT_EQ(spy[0][1].toFloat(), 10.0f);
 }
+
+}  // namespace gui_speechenh_icc_icc_tab_test

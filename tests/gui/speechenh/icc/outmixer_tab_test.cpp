@@ -13,6 +13,8 @@
 #include "core/speechenh/icc/addout.h"
 #include "gui/speechenh/icc/outmixer_tab.h"
 
+namespace gui_speechenh_icc_outmixer_tab_test {
+
 namespace
 {
 
@@ -119,3 +121,5 @@ TEST_F(OutmixerTabTest, TypeDecidesTheModeAndTheEnabledSelections)
 }
 
 }  // namespace
+
+}  // namespace gui_speechenh_icc_outmixer_tab_test

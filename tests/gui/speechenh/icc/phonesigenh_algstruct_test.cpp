@@ -19,6 +19,8 @@
 #include "plotter/plot_signal.h"
 #include "plotter/plotter_scenario.h"
 
+namespace gui_speechenh_icc_phonesigenh_algstruct_test {
+
 namespace
 {
 
@@ -330,3 +332,5 @@ TEST_F(PhoneSigenhAlgstructTest, DefaultSection)
 }
 
 }  // namespace
+
+}  // namespace gui_speechenh_icc_phonesigenh_algstruct_test

@@ -20,6 +20,8 @@
 #include "gui/speechenh/icc/phonesigenh_tab.h"
 #include "gui/speechenh/icc/phonestateana_tab.h"
 
+namespace gui_speechenh_icc_phonesigenh_tab_test {
+
 namespace
 {
 
@@ -175,3 +177,5 @@ TEST(PhoneSigenhPages, InformationPagesExist)
 }
 
 }  // namespace
+
+}  // namespace gui_speechenh_icc_phonesigenh_tab_test

@@ -25,6 +25,8 @@
 #include "plotter/plotter_scenario.h"
 #include "preproc_gui_fixture.h"
 
+namespace gui_speechenh_icc_preproc_algstruct_test {
+
 namespace
 {
 
@@ -496,3 +498,5 @@ TEST_F(PreprocAlgstruct, NoMicrophonesGiveEmptySpectra)
     EXPECT_EQ(object.spectra()->getNumSignals(), 0);
     EXPECT_EQ(names(children(object.category())), "Signal analysis reference|Spectra");
 }
+
+}  // namespace gui_speechenh_icc_preproc_algstruct_test

@@ -21,7 +21,7 @@
 #include "core/runtime/resman.h"
 #include "core/speechenh/icc/preproc.h"
 #include "plotter/plotter_category.h"
-#include "test_support.h"
+#include "test_support_gui.h"
 
 class PreprocPlotTree
 {

@@ -25,6 +25,8 @@
 #include "gui/speechenh/icc/sigana_tab.h"
 #include "preproc_gui_fixture.h"
 
+namespace gui_speechenh_icc_preproc_tab_test {
+
 namespace
 {
 
@@ -224,3 +226,5 @@ TEST_F(PreprocTab, FixedBeamformerWithoutSubModules)
         EXPECT_FALSE(page.mainPage()->checkBoxes()[i]->isEnabled());
     }
 }
+
+}  // namespace gui_speechenh_icc_preproc_tab_test

@@ -21,7 +21,9 @@
 
 #include "app/widgets/overview_page.h"
 #include "core/speechenh/icc/sigana.h"
-#include "test_support.h"
+#include "test_support_gui.h"
+
+namespace gui_speechenh_icc_sigana_overview_test {
 
 namespace
 {
@@ -225,3 +227,5 @@ TEST_F(SiganaOverview, DisabledAnalyses)
     QTest::mouseClick(page.block(Page::Vad), Qt::LeftButton);
     EXPECT_EQ(vad.count(), 1);
 }
+
+}  // namespace gui_speechenh_icc_sigana_overview_test

@@ -27,6 +27,8 @@
 #include "gui/speechenh/icc/sigana_overview.h"
 #include "preproc_gui_fixture.h"
 
+namespace gui_speechenh_icc_sigana_tab_test {
+
 namespace
 {
 
@@ -326,3 +328,5 @@ TEST_F(SiganaTab, EditsWhileAThreadAnalyses)
     worker.join();
     EXPECT_TRUE(bFinite.load());
 }
+
+}  // namespace gui_speechenh_icc_sigana_tab_test

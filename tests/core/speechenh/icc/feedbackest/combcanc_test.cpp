@@ -13,6 +13,8 @@
 #include "core/runtime/config.h"
 #include "feedbcanc_fixture.h"
 
+namespace core_speechenh_icc_feedbackest_combcanc_test {
+
 namespace
 {
 
@@ -607,3 +609,5 @@ TEST_F(CombCancTest, ResetsRequestedFromAnotherThreadWhileFramesRun)
                     ASSERT_LT(std::abs(c(ps->ppppcEstimatedFrequencyResponse[m][l][p][k])), 1e-12) << m << l << p << k;
     EXPECT_EQ(TovixAlgCoreSpeechenhIccCombCancFree(ps), 0);
 }
+
+}  // namespace core_speechenh_icc_feedbackest_combcanc_test

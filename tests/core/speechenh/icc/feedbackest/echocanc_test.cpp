@@ -33,6 +33,8 @@
 
 #ifdef TOVIX_TEST_HAVE_SPEEXDSP
 #include <speex/speex_echo.h>
+
+namespace core_speechenh_icc_feedbackest_echocanc_test {
 #endif
 
 namespace
@@ -1569,3 +1571,5 @@ TEST_F(EchocancPeerTest, TimeDomainRoomAgainstSpeexdsp)
 }
 
 }  // namespace
+
+}  // namespace core_speechenh_icc_feedbackest_echocanc_test

@@ -23,6 +23,8 @@
 #include "core/speechenh/icc/feedbackest/residual_feedback.h"
 #include "feedbcanc_fixture.h"
 
+namespace core_speechenh_icc_feedbackest_feedbcanc_test {
+
 namespace
 {
 
@@ -1157,3 +1159,5 @@ TEST_F(FeedbcancTest, EverySwitchConfigurationGivesFiniteOutputs)
 }
 
 }  // namespace
+
+}  // namespace core_speechenh_icc_feedbackest_feedbcanc_test

@@ -25,6 +25,8 @@
 #include "sigenh_fixture.h"
 #include "test_support.h"
 
+namespace core_speechenh_icc_sigenh_combpf_test {
+
 namespace
 {
 const float kFs = 16000.0f;
@@ -273,3 +275,5 @@ TEST_F(CombpfTypeTest, TypeChangesFromAnotherThreadNeverLeaveAFrameHalfSwitched)
 }
 
 } // namespace
+
+}  // namespace core_speechenh_icc_sigenh_combpf_test

@@ -16,6 +16,8 @@
 #include "sigenh_fixture.h"
 #include "test_support.h"
 
+namespace core_speechenh_icc_sigenh_headori_test {
+
 namespace
 {
 
@@ -194,3 +196,5 @@ TEST_F(HeadoriTest, BandCountsWithoutBinsAreReplaced)
 }
 
 }  // namespace
+
+}  // namespace core_speechenh_icc_sigenh_headori_test

@@ -18,6 +18,8 @@
 #include "sigenh_fixture.h"
 #include "test_support.h"
 
+namespace core_speechenh_icc_sigenh_instatdet_test {
+
 namespace
 {
 
@@ -422,3 +424,5 @@ TEST_F(InstatdetTest, FileValuesAreKeptInsideWhatTheyIndex)
 }
 
 }  // namespace
+
+}  // namespace core_speechenh_icc_sigenh_instatdet_test

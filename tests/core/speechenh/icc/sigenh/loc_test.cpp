@@ -19,6 +19,8 @@
 #include "sigenh_fixture.h"
 #include "test_support.h"
 
+namespace core_speechenh_icc_sigenh_loc_test {
+
 namespace
 {
 
@@ -485,3 +487,5 @@ TEST_F(LocTest, DegenerateSeatsAndSilence)
 }
 
 }  // namespace
+
+}  // namespace core_speechenh_icc_sigenh_loc_test

@@ -21,6 +21,8 @@
 #include "sigenh_fixture.h"
 #include "test_support.h"
 
+namespace core_speechenh_icc_sigenh_locadv_test {
+
 namespace
 {
 
@@ -541,3 +543,5 @@ TEST_F(LocadvTest, SceneOfTwentyPositions)
 }
 
 }  // namespace
+
+}  // namespace core_speechenh_icc_sigenh_locadv_test

@@ -15,6 +15,8 @@
 #include "sigenh_fixture.h"
 #include "test_support.h"
 
+namespace core_speechenh_icc_sigenh_miccomb_beam_test {
+
 namespace
 {
 
@@ -407,3 +409,5 @@ TEST_F(MiccombBeamTest, SilentMicrophonesGiveFiniteWeights)
 }
 
 }  // namespace
+
+}  // namespace core_speechenh_icc_sigenh_miccomb_beam_test

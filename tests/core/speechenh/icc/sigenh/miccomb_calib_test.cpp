@@ -16,6 +16,8 @@
 #include "sigenh_fixture.h"
 #include "test_support.h"
 
+namespace core_speechenh_icc_sigenh_miccomb_calib_test {
+
 namespace
 {
 
@@ -242,3 +244,5 @@ TEST_F(MiccombCalibTest, RefusedKeysKeepTheirValuesWithWarnings)
 }
 
 }  // namespace
+
+}  // namespace core_speechenh_icc_sigenh_miccomb_calib_test

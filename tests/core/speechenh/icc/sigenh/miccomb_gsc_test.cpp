@@ -18,6 +18,8 @@
 #include "sigenh_fixture.h"
 #include "test_support.h"
 
+namespace core_speechenh_icc_sigenh_miccomb_gsc_test {
+
 namespace
 {
 
@@ -435,3 +437,5 @@ TEST_F(MiccombGscTest, BothStagesFollowTheModelOverTwoThousandFrames)
 }
 
 }  // namespace
+
+}  // namespace core_speechenh_icc_sigenh_miccomb_gsc_test

@@ -14,6 +14,8 @@
 #include "sigenh_fixture.h"
 #include "test_support.h"
 
+namespace core_speechenh_icc_sigenh_miccomb_test {
+
 namespace
 {
 
@@ -264,3 +266,5 @@ TEST_F(MiccombTest, EmptyTypeThreeSeatWithAWindyMicrophoneStaysFinite)
 }
 
 }  // namespace
+
+}  // namespace core_speechenh_icc_sigenh_miccomb_test

@@ -18,6 +18,8 @@
 #include "sigenh_fixture.h"
 #include "test_support.h"
 
+namespace core_speechenh_icc_sigenh_post_test {
+
 namespace
 {
 
@@ -256,3 +258,5 @@ TEST_F(PostTest, SwitchesAndFloor)
 }
 
 }  // namespace
+
+}  // namespace core_speechenh_icc_sigenh_post_test

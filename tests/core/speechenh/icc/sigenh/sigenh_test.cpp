@@ -27,6 +27,8 @@
 #ifdef TOVIX_TEST_HAVE_WEBRTC_APM
 #include <webrtc/modules/audio_processing/include/audio_processing.h>
 #include <webrtc/modules/interface/module_common_types.h>
+
+namespace core_speechenh_icc_sigenh_sigenh_test {
 #endif
 
 namespace
@@ -1170,3 +1172,5 @@ TEST_F(SigenhTopTest, DefaultConfigurationEndToEnd)
 }
 
 }  // namespace
+
+}  // namespace core_speechenh_icc_sigenh_sigenh_test

@@ -16,6 +16,8 @@
 #include "sigenh_fixture.h"
 #include "test_support.h"
 
+namespace core_speechenh_icc_sigenh_snrcomb_test {
+
 namespace
 {
 
@@ -271,3 +273,5 @@ TEST_F(SnrcombTest, FixedMethodPassesTheStandardMicrophoneAndComfortFlagsWaitHal
 }
 
 }  // namespace
+
+}  // namespace core_speechenh_icc_sigenh_snrcomb_test

@@ -15,6 +15,8 @@
 #include "sigenh_fixture.h"
 #include "test_support.h"
 
+namespace core_speechenh_icc_sigenh_vad_test {
+
 namespace
 {
 
@@ -216,3 +218,4 @@ TEST_F(VadTest, BandEdgesOutsideTheSpectrumAreClampedWhenRead)
 
 }  // namespace
 
+}  // namespace core_speechenh_icc_sigenh_vad_test

@@ -14,6 +14,8 @@
 #include "splittereq_fixture.h"
 #include "test_support.h"
 
+namespace core_speechenh_icc_splittereq_decorr_freqshift_test {
+
 namespace
 {
 typedef tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift tFs;
@@ -386,3 +388,5 @@ TEST_F(DecorrFreqshiftTest, RecomputedCharacteristicsApplyFromTheCommit)
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftFree(psRef), 0);
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftFree(ps), 0);
 }
+
+}  // namespace core_speechenh_icc_splittereq_decorr_freqshift_test

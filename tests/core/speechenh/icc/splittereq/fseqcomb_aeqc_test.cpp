@@ -21,6 +21,8 @@
 #include "fseqcomb_fixture.h"
 #include "splittereq_fixture.h"
 
+namespace core_speechenh_icc_splittereq_fseqcomb_aeqc_test {
+
 namespace
 {
 typedef tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc tAq;
@@ -494,3 +496,5 @@ TEST_F(AeqcTest, ResetRestartsTheSmoothedSpectraAndKeepsTheFilter)
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcFree(ps), 0);
 }
 }  // namespace
+
+}  // namespace core_speechenh_icc_splittereq_fseqcomb_aeqc_test

@@ -17,6 +17,8 @@
 #include "fseqcomb_fixture.h"
 #include "splittereq_fixture.h"
 
+namespace core_speechenh_icc_splittereq_fseqcomb_eqbfs_test {
+
 namespace
 {
 typedef tTovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfs tEb;
@@ -244,3 +246,5 @@ TEST_F(EqbfsTest, BadKeysAreReplacedWithTheirWarnings)
     }
 }
 }  // namespace
+
+}  // namespace core_speechenh_icc_splittereq_fseqcomb_eqbfs_test

@@ -20,6 +20,8 @@
 #include "fseqcomb_fixture.h"
 #include "splittereq_fixture.h"
 
+namespace core_speechenh_icc_splittereq_fseqcomb_test {
+
 namespace
 {
 typedef tTovixAlgCoreSpeechenhIccSplitterEqFseqcomb tFs;
@@ -444,3 +446,5 @@ TEST_F(FseqcombTest, AWhistleRising20DbPerSecondIsNotchedSoonAfterItEmerges)
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqFseqcombFree(ps), 0);
 }
 }  // namespace
+
+}  // namespace core_speechenh_icc_splittereq_fseqcomb_test

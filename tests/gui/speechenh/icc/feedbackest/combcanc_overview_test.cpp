@@ -12,6 +12,8 @@
 
 #include "core/speechenh/icc/feedbackest/combcanc.h"
 
+namespace gui_speechenh_icc_feedbackest_combcanc_overview_test {
+
 namespace
 {
 
@@ -67,3 +69,5 @@ TEST(CombCancOverview, FlagsAndSignalsOfTheCombinedCanceller)
     page.onBox(Page::BlockControl)->click();
     EXPECT_EQ(cc.bActiveStepsizeControl, 1);
 }
+
+}  // namespace gui_speechenh_icc_feedbackest_combcanc_overview_test

@@ -14,6 +14,8 @@
 #include "gui/speechenh/icc/feedbackest/feedbcanc_control.h"
 #include "gui/speechenh/icc/feedbackest/feedbcanc_filters.h"
 
+namespace gui_speechenh_icc_feedbackest_combcanc_tab_test {
+
 namespace
 {
 
@@ -79,3 +81,5 @@ TEST_F(CombCancTab, PagesFollowTheEnableSwitches)
         ps = nullptr;
     }
 }
+
+}  // namespace gui_speechenh_icc_feedbackest_combcanc_tab_test

@@ -21,7 +21,7 @@
 #include "core/runtime/profiler.h"
 #include "core/runtime/resman.h"
 #include "core/speechenh/icc/feedbackest/echocanc.h"
-#include "test_support.h"
+#include "test_support_gui.h"
 
 // Every operation enabled and active.
 inline const char* echocancGuiBaseText()

@@ -14,6 +14,8 @@
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
 
+namespace gui_speechenh_icc_feedbackest_echocanc_plots_test {
+
 namespace
 {
 
@@ -148,3 +150,5 @@ TEST_F(EchocancPlots, FailedRegistrationStopsTheRest)
     }
     ps->iImpRespLengthInFrames = P;
 }
+
+}  // namespace gui_speechenh_icc_feedbackest_echocanc_plots_test

@@ -22,6 +22,8 @@
 #include "gui/speechenh/icc/feedbackest/feedbcanc_filters.h"
 #include "gui/speechenh/icc/feedbackest/feedbcanc_overview.h"
 
+namespace gui_speechenh_icc_feedbackest_echocanc_tab_test {
+
 namespace
 {
 
@@ -229,3 +231,5 @@ TEST_F(FeedbcancFrame, SlotsFollowTheSwitches)
         ps = nullptr;
     }
 }
+
+}  // namespace gui_speechenh_icc_feedbackest_echocanc_tab_test

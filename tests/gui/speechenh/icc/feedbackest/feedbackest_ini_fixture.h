@@ -26,7 +26,7 @@
 #include "core/runtime/profiler.h"
 #include "core/runtime/resman.h"
 #include "core/speechenh/icc/feedbackest/feedbackest.h"
-#include "test_support.h"
+#include "test_support_gui.h"
 
 namespace feedbackest_test
 {

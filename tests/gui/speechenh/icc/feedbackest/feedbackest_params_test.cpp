@@ -13,6 +13,8 @@
 #include "gui/speechenh/icc/feedbackest/feedbackest_ini.h"
 #include "plotter/plotter_category.h"
 
+namespace gui_speechenh_icc_feedbackest_feedbackest_params_test {
+
 namespace
 {
 
@@ -82,3 +84,5 @@ TEST_F(FeedbackestIniTest, ParameterObjectMakesTheObjectsOfTheEnabledChildren)
 }
 
 }  // namespace
+
+}  // namespace gui_speechenh_icc_feedbackest_feedbackest_params_test

@@ -30,7 +30,9 @@
 #include "gui/speechenh/icc/feedbackest/combcanc_tab.h"
 #include "gui/speechenh/icc/feedbackest/echocanc_tab.h"
 #include "gui/speechenh/icc/feedbackest/residual_feedback.h"
-#include "test_support.h"
+#include "test_support_gui.h"
+
+namespace gui_speechenh_icc_feedbackest_feedbackest_tab_test {
 
 namespace
 {
@@ -251,3 +253,5 @@ TEST_F(FeedbackestIniTest, UpdateRequestsChangeNothing)
 }
 
 }  // namespace
+
+}  // namespace gui_speechenh_icc_feedbackest_feedbackest_tab_test

@@ -39,7 +39,9 @@
 #include "core/speechenh/icc/feedbackest/couplfactest.h"
 #include "core/speechenh/icc/feedbackest/feedbcanc.h"
 #include "feedbcanc_gui_fixture.h"
-#include "test_support.h"
+#include "test_support_gui.h"
+
+namespace gui_speechenh_icc_feedbackest_feedbcanc_control_test {
 
 namespace
 {
@@ -412,3 +414,5 @@ TEST_F(FeedbcancControl, SlotsWhileFramesRun)
     EXPECT_EQ(badFrames.load(), 0);
     EXPECT_GE(frames.load(), kFrames);
 }
+
+}  // namespace gui_speechenh_icc_feedbackest_feedbcanc_control_test

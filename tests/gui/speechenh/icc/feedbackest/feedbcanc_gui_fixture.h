@@ -17,7 +17,7 @@
 #include "core/runtime/profiler.h"
 #include "core/runtime/resman.h"
 #include "core/speechenh/icc/feedbackest/feedbcanc.h"
-#include "test_support.h"
+#include "test_support_gui.h"
 
 class FeedbcancGuiTest : public ::testing::Test
 {

@@ -24,7 +24,9 @@
 #include "app/widgets/info_tab.h"
 #include "app/widgets/overview_page.h"
 #include "core/speechenh/icc/feedbackest/feedbcanc.h"
-#include "test_support.h"
+#include "test_support_gui.h"
+
+namespace gui_speechenh_icc_feedbackest_feedbcanc_overview_test {
 
 namespace
 {
@@ -299,3 +301,5 @@ TEST_F(FeedbcancOverview, NamesItsCompiledInPage)
     EXPECT_EQ(page.infoTab()->url(), QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_icc_feedbcanc_overview.html"));
     EXPECT_TRUE(page.infoTab()->isAvailable());
 }
+
+}  // namespace gui_speechenh_icc_feedbackest_feedbcanc_overview_test

@@ -22,6 +22,8 @@
 #include "plotter/plotter_scenario.h"
 #include "plotter/plotter_settings.h"
 
+namespace gui_speechenh_icc_feedbackest_feedbcanc_plots_test {
+
 namespace
 {
 
@@ -463,3 +465,5 @@ TEST_F(CancellerPlots, PlotterCapturesEveryScenarioWhileTheCancellersRun)
     unregisterPlotterWindow(&settings);
     settings.setCurrentScenario(nullptr);
 }
+
+}  // namespace gui_speechenh_icc_feedbackest_feedbcanc_plots_test

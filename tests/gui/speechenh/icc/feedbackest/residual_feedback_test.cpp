@@ -36,6 +36,8 @@
 #include "plotter/plotter_scenario.h"
 #include "plotter/static_plot_vector.h"
 
+namespace gui_speechenh_icc_feedbackest_residual_feedback_test {
+
 namespace
 {
 
@@ -563,3 +565,5 @@ TEST_F(ResidualFeedbackGui, SlotsWhileFramesRun)
     EXPECT_EQ(badFrames.load(), 0);
     EXPECT_GE(frames.load(), kFrames);
 }
+
+}  // namespace gui_speechenh_icc_feedbackest_residual_feedback_test

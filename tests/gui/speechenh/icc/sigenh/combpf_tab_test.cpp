@@ -27,6 +27,8 @@
 #include "core/common/noisered.h"
 #include "sigenh_gui_fixture.h"
 
+namespace gui_speechenh_icc_sigenh_combpf_tab_test {
+
 namespace
 {
 using Tab = TabAlgoStructureTovixSpeechEnhIccSigEnhCombpf;
@@ -598,3 +600,5 @@ TEST_F(CombpfTabTest, PicturesOfEveryPageAreArchived)
 #endif
 
 } // namespace
+
+}  // namespace gui_speechenh_icc_sigenh_combpf_tab_test

@@ -28,6 +28,8 @@
 #include "plotter/static_plot_vector.h"
 #include "sigenh_gui_fixture.h"
 
+namespace gui_speechenh_icc_sigenh_headori_tab_test {
+
 namespace
 {
 using Noisered = TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfHeadorientationestNoisered;
@@ -181,3 +183,5 @@ TEST_F(HeadoriTabTest, PicturesAreArchivedForReview)
 }
 
 }  // namespace
+
+}  // namespace gui_speechenh_icc_sigenh_headori_tab_test

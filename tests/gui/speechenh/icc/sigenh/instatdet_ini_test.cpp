@@ -14,6 +14,8 @@
 #include "gui/speechenh/icc/sigenh/sigenh.h"
 #include "sigenh_gui_fixture.h"
 
+namespace gui_speechenh_icc_sigenh_instatdet_ini_test {
+
 namespace
 {
 class InstatdetIniTest : public SigenhGuiTest
@@ -110,3 +112,5 @@ TEST_F(InstatdetIniTest, TheComfortNoiseExtensionReadsBackToTheSameBins)
 }
 
 }  // namespace
+
+}  // namespace gui_speechenh_icc_sigenh_instatdet_ini_test

@@ -19,6 +19,8 @@
 #include "plotter/plotter_scenario.h"
 #include "sigenh_gui_fixture.h"
 
+namespace gui_speechenh_icc_sigenh_instatdet_plots_test {
+
 namespace
 {
 
@@ -170,3 +172,5 @@ TEST_F(InstatdetPlots, AFailedRegistrationEndsItWithoutScenarios)
 }
 
 }  // namespace
+
+}  // namespace gui_speechenh_icc_sigenh_instatdet_plots_test

@@ -19,6 +19,8 @@
 #include "core/speechenh/icc/sigenh/instatdet.h"
 #include "sigenh_gui_fixture.h"
 
+namespace gui_speechenh_icc_sigenh_instatdet_tab_test {
+
 namespace
 {
 using Tab = TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfInstatdet;
@@ -203,3 +205,5 @@ TEST_F(InstatdetTabTest, PicturesAreArchivedForReview)
 }
 
 }  // namespace
+
+}  // namespace gui_speechenh_icc_sigenh_instatdet_tab_test

@@ -11,6 +11,8 @@
 #include "gui/speechenh/icc/sigenh/sigenh.h"
 #include "sigenh_gui_fixture.h"
 
+namespace gui_speechenh_icc_sigenh_loc_ini_test {
+
 namespace
 {
 class LocIniTest : public SigenhGuiTest
@@ -82,3 +84,5 @@ TEST_F(LocIniTest, ASwitchedOffLocalisationStaysOffAndValuesReadBack)
 }
 
 }  // namespace
+
+}  // namespace gui_speechenh_icc_sigenh_loc_ini_test

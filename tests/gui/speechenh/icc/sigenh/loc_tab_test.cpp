@@ -20,6 +20,8 @@
 #include "core/speechenh/icc/sigenh/loc.h"
 #include "sigenh_gui_fixture.h"
 
+namespace gui_speechenh_icc_sigenh_loc_tab_test {
+
 namespace
 {
 using Tab = TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfLoc;
@@ -226,3 +228,5 @@ TEST_F(LocTabTest, PicturesAreArchivedForReview)
 }
 
 }  // namespace
+
+}  // namespace gui_speechenh_icc_sigenh_loc_tab_test

@@ -24,6 +24,8 @@
 #include "plotter/plotter_scenario.h"
 #include "sigenh_gui_fixture.h"
 
+namespace gui_speechenh_icc_sigenh_locadv_tab_test {
+
 namespace
 {
 using Tab = TabAlgoStructureTovixSpeechEnhIccSigEnhLocadv;
@@ -205,3 +207,5 @@ TEST_F(LocadvTest, PicturesAreArchivedForReview)
 }
 
 }  // namespace
+
+}  // namespace gui_speechenh_icc_sigenh_locadv_tab_test

@@ -21,6 +21,8 @@
 #include "plotter/plotter_scenario.h"
 #include "sigenh_gui_fixture.h"
 
+namespace gui_speechenh_icc_sigenh_miccomb_plots_test {
+
 namespace
 {
 
@@ -330,3 +332,5 @@ TEST_F(MiccombPlots, TheSnrCombinerOffersItsMicrophoneScoresAndActivity)
 }
 
 }  // namespace
+
+}  // namespace gui_speechenh_icc_sigenh_miccomb_plots_test

@@ -21,6 +21,8 @@
 #include "core/speechenh/icc/sigenh/miccomb_gsc.h"
 #include "sigenh_gui_fixture.h"
 
+namespace gui_speechenh_icc_sigenh_miccomb_subtabs_test {
+
 namespace
 {
 using Adaptc = TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombAdaptc;
@@ -236,3 +238,5 @@ TEST_F(MiccombSubtabsTest, ADoubleClickOnAPageWithoutPlotDoesNothing)
 }
 
 } // namespace
+
+}  // namespace gui_speechenh_icc_sigenh_miccomb_subtabs_test

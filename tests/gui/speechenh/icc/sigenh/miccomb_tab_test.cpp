@@ -17,6 +17,8 @@
 #include "core/speechenh/icc/sigenh/miccomb_gsc.h"
 #include "sigenh_gui_fixture.h"
 
+namespace gui_speechenh_icc_sigenh_miccomb_tab_test {
+
 namespace
 {
 using Tab = TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccomb;
@@ -111,3 +113,5 @@ TEST_F(MiccombTabTest, PagesAndBlocksFollowTheTypeAndTheEnabledSubModules)
 }
 
 } // namespace
+
+}  // namespace gui_speechenh_icc_sigenh_miccomb_tab_test

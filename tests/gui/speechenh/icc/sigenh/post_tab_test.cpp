@@ -27,6 +27,8 @@
 #include "plotter/static_plot_vector.h"
 #include "sigenh_gui_fixture.h"
 
+namespace gui_speechenh_icc_sigenh_post_tab_test {
+
 namespace
 {
 using Noisered = TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered;
@@ -257,3 +259,5 @@ TEST_F(PostTabTest, PicturesAreArchivedForReview)
 }
 
 }  // namespace
+
+}  // namespace gui_speechenh_icc_sigenh_post_tab_test

@@ -19,6 +19,8 @@
 #include "plotter/plotter_scenario.h"
 #include "sigenh_gui_fixture.h"
 
+namespace gui_speechenh_icc_sigenh_seat_plots_test {
+
 namespace
 {
 
@@ -256,3 +258,5 @@ TEST_F(SigenhPlots, ABrokenRegistrationChainBuildsNoSeatScenarios)
 }
 
 }  // namespace
+
+}  // namespace gui_speechenh_icc_sigenh_seat_plots_test

@@ -17,7 +17,7 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/profiler.h"
 #include "core/speechenh/icc/sigenh/sigenh.h"
-#include "test_support.h"
+#include "test_support_gui.h"
 
 class TovixPlotterCategory;
 

@@ -16,6 +16,8 @@
 #include "gui/speechenh/icc/sigenh/combpf_tab.h"
 #include "sigenh_gui_fixture.h"
 
+namespace gui_speechenh_icc_sigenh_sigenh_tab_test {
+
 namespace
 {
 using Tab = TabAlgoStructureTovixSpeechEnhIccSigEnh;
@@ -156,3 +158,5 @@ TEST_F(SigenhTabTest, TheVadSwitchWritesItsFlag)
 }
 
 } // namespace
+
+}  // namespace gui_speechenh_icc_sigenh_sigenh_tab_test

@@ -25,6 +25,8 @@
 #include "plotter/static_plot_vector.h"
 #include "sigenh_gui_fixture.h"
 
+namespace gui_speechenh_icc_sigenh_snrcomb_tab_test {
+
 namespace
 {
 using Tab = TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombSnrcomb;
@@ -289,3 +291,5 @@ TEST_F(SnrcombTabTest, MelFilterbankPlotShowsEvenAndOddBands)
 }
 
 } // namespace
+
+}  // namespace gui_speechenh_icc_sigenh_snrcomb_tab_test

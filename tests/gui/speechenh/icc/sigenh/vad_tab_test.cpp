@@ -24,6 +24,8 @@
 #include "plotter/plotter_scenario.h"
 #include "sigenh_gui_fixture.h"
 
+namespace gui_speechenh_icc_sigenh_vad_tab_test {
+
 namespace
 {
 using Tab = TabAlgoStructureTovixSpeechEnhIccSigEnhVAD;
@@ -246,3 +248,5 @@ TEST_F(VadTabTest, PicturesAreArchivedForReview)
 }
 
 }  // namespace
+
+}  // namespace gui_speechenh_icc_sigenh_vad_tab_test

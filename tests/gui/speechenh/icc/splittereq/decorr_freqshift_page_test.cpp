@@ -21,6 +21,8 @@
 #include "decorr_gui_fixture.h"
 #include "plotter/static_plot_vector.h"
 
+namespace gui_speechenh_icc_splittereq_decorr_freqshift_page_test {
+
 namespace
 {
 using Page = TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrFreqShift;
@@ -317,3 +319,5 @@ TEST_F(DecorrFreqShiftPage, PlotRowsChooseTheirCurves)
     rows[2]->curveBox()->click();
     EXPECT_FALSE(page.plot()->curveIsVisible(2));
 }
+
+}  // namespace gui_speechenh_icc_splittereq_decorr_freqshift_page_test

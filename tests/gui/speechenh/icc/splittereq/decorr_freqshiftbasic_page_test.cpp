@@ -16,6 +16,8 @@
 #include "decorr_gui_fixture.h"
 #include "plotter/static_plot_vector.h"
 
+namespace gui_speechenh_icc_splittereq_decorr_freqshiftbasic_page_test {
+
 namespace
 {
 using Page = TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrFreqShiftBasic;
@@ -166,3 +168,5 @@ TEST_F(DecorrFreqShiftBasicPage, NegativeCentresKeepThePhaseInRange)
         dPrevious = d;
     }
 }
+
+}  // namespace gui_speechenh_icc_splittereq_decorr_freqshiftbasic_page_test

@@ -19,7 +19,7 @@
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/speechenh/icc/splittereq/decorr.h"
-#include "test_support.h"
+#include "test_support_gui.h"
 
 class DecorrGuiTest : public ::testing::Test
 {

@@ -17,6 +17,8 @@
 #include "app/widgets/bound_controls.h"
 #include "decorr_gui_fixture.h"
 
+namespace gui_speechenh_icc_splittereq_decorr_mixer_page_test {
+
 namespace
 {
 using MixerPage = TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrMixer;
@@ -240,3 +242,5 @@ TEST_F(DecorrMixerPage, MixingTypeAndSettingsReachTheMixer)
     page.injectionBox()->click();
     EXPECT_EQ(ps->psMixer->bActiveDivDetNoiseInjection, 1);
 }
+
+}  // namespace gui_speechenh_icc_splittereq_decorr_mixer_page_test

@@ -25,6 +25,8 @@
 #include "plotter/plotter_scenario.h"
 #include "test_support.h"
 
+namespace gui_speechenh_icc_splittereq_decorr_plots_test {
+
 namespace
 {
 typedef tTovixAlgCoreSpeechenhIccSplitterEqDecorr tDc;
@@ -360,3 +362,5 @@ TEST_F(DecorrPlots, FailedRegistrationStopsWithoutScenarios)
     EXPECT_EQ(namesOf(childrenOf(pObject->category(), true)), "Noise generation");
     EXPECT_NE(pObject->vadNoiseest(), nullptr);
 }
+
+}  // namespace gui_speechenh_icc_splittereq_decorr_plots_test

@@ -36,6 +36,8 @@
 #include "gui/speechenh/icc/splittereq/decorr_mixer_page.h"
 #include "gui/speechenh/icc/splittereq/decorr_overview_page.h"
 
+namespace gui_speechenh_icc_splittereq_decorr_tab_test {
+
 namespace
 {
 
@@ -481,3 +483,5 @@ TEST_F(DecorrTab, PagesAndProcessingRunTogether)
         ps = nullptr;
     }
 }
+
+}  // namespace gui_speechenh_icc_splittereq_decorr_tab_test

@@ -32,6 +32,8 @@
 #include "plotter/static_plot_vector.h"
 #include "test_support.h"
 
+namespace gui_speechenh_icc_splittereq_freqeq_tab_test {
+
 namespace
 {
 typedef tTovixAlgCoreSpeechenhIccSplitterEqFreqeq tEq;
@@ -216,3 +218,5 @@ TEST_F(FreqEqTab, WithoutThePhasePartTheDelayControlsAreOffAndOneLoudspeakerFill
     }
 }
 }  // namespace
+
+}  // namespace gui_speechenh_icc_splittereq_freqeq_tab_test

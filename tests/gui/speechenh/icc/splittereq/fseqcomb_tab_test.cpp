@@ -31,6 +31,8 @@
 #include "plotter/plotter_scenario.h"
 #include "test_support.h"
 
+namespace gui_speechenh_icc_splittereq_fseqcomb_tab_test {
+
 namespace
 {
 typedef tTovixAlgCoreSpeechenhIccSplitterEqFseqcomb tFs;
@@ -475,3 +477,5 @@ TEST_F(FseqcombGuiTest, SpinBoxesDrivenWhileFramesRun)
     EXPECT_EQ(TovixAlgCoreFrameSwapCurrent(&ps->psEqbfs->sSwap)->iShift, ps->psEqbfs->iShift);
 }
 }  // namespace
+
+}  // namespace gui_speechenh_icc_splittereq_fseqcomb_tab_test

@@ -14,7 +14,7 @@
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/speechenh/icc/splittereq/ndgc.h"
-#include "test_support.h"
+#include "test_support_gui.h"
 
 class NdgcGuiTest : public ::testing::Test
 {

@@ -15,6 +15,8 @@
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
 
+namespace gui_speechenh_icc_splittereq_ndgc_plots_test {
+
 namespace
 {
 class TreeGuard
@@ -164,3 +166,5 @@ TEST_F(NdgcGuiTest, SeatsBeyondTheLastChannelGetNone)
         EXPECT_EQ(seatOf(pNoise, c), aiSeat[c]) << c;
     }
 }
+
+}  // namespace gui_speechenh_icc_splittereq_ndgc_plots_test

@@ -24,6 +24,8 @@
 #include "plotter/static_plot_vector.h"
 #include "test_support.h"
 
+namespace gui_speechenh_icc_splittereq_ndgc_tab_test {
+
 namespace
 {
 typedef TabAlgoStructureTovixSpeechEnhIccSplitterEqNdgc NdgcTab;
@@ -297,3 +299,5 @@ TEST_F(NdgcGuiTest, ControlsDrivenWhileFramesRun)
     EXPECT_FALSE(bBad.load());
     EXPECT_EQ(published(ps, ps->ppppppsMappingNoiseToGain[0][0][0][0][0])[1].fGaindB, 19.0f);
 }
+
+}  // namespace gui_speechenh_icc_splittereq_ndgc_tab_test

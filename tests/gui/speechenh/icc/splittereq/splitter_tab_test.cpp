@@ -24,6 +24,8 @@
 #include "core/speechenh/icc/splittereq/splittereq.h"
 #include "splittereq_fixture.h"
 
+namespace gui_speechenh_icc_splittereq_splitter_tab_test {
+
 namespace
 {
 typedef tTovixAlgCoreSpeechenhIccSplitterEq tSe;
@@ -253,3 +255,5 @@ TEST_F(SplitterTab, TheDistributionPagesListTheSeatMaps)
         EXPECT_EQ(cell(k.pGrid, k.r, k.c).toStdString(), k.pcText) << k.r << "," << k.c;
 }
 }  // namespace
+
+}  // namespace gui_speechenh_icc_splittereq_splitter_tab_test

@@ -22,6 +22,8 @@
 #include "plotter/plotter_scenario.h"
 #include "splittereq_fixture.h"
 
+namespace gui_speechenh_icc_splittereq_splittereq_algstruct_test {
+
 namespace
 {
 typedef tTovixAlgCoreSpeechenhIccSplitterEq tSe;
@@ -241,3 +243,5 @@ TEST_F(SplittereqAlgstruct, ItsTextCarriesTheNdgcNoiseEstimationSection)
         << text.toStdString();
 }
 }  // namespace
+
+}  // namespace gui_speechenh_icc_splittereq_splittereq_algstruct_test

@@ -17,7 +17,7 @@
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/speechenh/icc/splittereq/splittereq.h"
-#include "test_support.h"
+#include "test_support_gui.h"
 
 struct tSplittereqSizes
 {

@@ -28,6 +28,8 @@
 #include "plotter/plotter_category.h"
 #include "splittereq_fixture.h"
 
+namespace gui_speechenh_icc_splittereq_splittereq_ini_text_test {
+
 namespace
 {
 typedef tTovixAlgCoreSpeechenhIccSplitterEq tSe;
@@ -799,3 +801,5 @@ TEST_F(SplittereqIniText, ARateSetWhileRunningIsWrittenInDecibelsPerSecond)
     EXPECT_TRUE(lines.contains(QStringLiteral("      NDGC GainDecrease0 =   2.50")));
 }
 }  // namespace
+
+}  // namespace gui_speechenh_icc_splittereq_splittereq_ini_text_test

@@ -24,7 +24,9 @@
 #include "gui/speechenh/icc/splittereq/ndgc_tab.h"
 #include "gui/speechenh/icc/splittereq/splitter_tab.h"
 #include "splittereq_fixture.h"
-#include "test_support.h"
+#include "test_support_gui.h"
+
+namespace gui_speechenh_icc_splittereq_splittereq_tab_test {
 
 namespace
 {
@@ -164,3 +166,5 @@ TEST_F(SplittereqTab, AGlobalCorrectionFromTheNdgcTabIsPassedUpUnchanged)
     }
 }
 }  // namespace
+
+}  // namespace gui_speechenh_icc_splittereq_splittereq_tab_test

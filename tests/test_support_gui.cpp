@@ -1,0 +1,26 @@
+#include "test_support_gui.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <set>
+
+QString reviewPicture(const QString& qName)
+{
+#ifdef TOVIX_REVIEW_DIR
+    QDir().mkpath(TOVIX_REVIEW_DIR);
+    return QString(TOVIX_REVIEW_DIR) + "/" + qName;
+#else
+    Q_UNUSED(qName);
+    return QString();
+#endif
+}
+
+int colourCount(const QImage& image)
+{
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            colours.insert(image.pixel(x, y));
+    return static_cast<int>(colours.size());
+}
