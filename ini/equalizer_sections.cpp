@@ -8,6 +8,7 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/param_table.h"
 #include "ini/conv_sections.h"
+#include "ini/ini_param_padded.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 
@@ -16,16 +17,20 @@ namespace
 
 const QString kEol = QStringLiteral("\r\n");
 
-// Tables of the peak equaliser: 0 switch, 1 per channel, 2 per peak filter.
-const tTovixAlgCoreParamTable* peakTable(int t)
+// Writer of every table of the module type for one owner.
+IniParamWriter writerOf(const tTovixAlgCoreModuleType* psType, const void* pvOwner, const QString& qPrefix,
+                        float fSampleRate = 0.0f, int iFrameshift = 0)
 {
-    return TovixAlgCoreCommonEqualizerPeakGetType()->ppsTables[t];
-}
-
-// Tables of the FIR equaliser: 0 settings, 1 smoothing.
-const tTovixAlgCoreParamTable* firTable(int t)
-{
-    return TovixAlgCoreCommonEqualizerFirGetType()->ppsTables[t];
+    const tTovixAlgCoreParamTable* const* pp = psType->ppsTables;
+    switch (psType->iNumTables)
+    {
+    case 1:
+        return IniParamWriter(pp[0], pvOwner, qPrefix, fSampleRate, iFrameshift);
+    case 2:
+        return IniParamWriter({pp[0], pp[1]}, pvOwner, qPrefix, fSampleRate, iFrameshift);
+    default:
+        return IniParamWriter({pp[0], pp[1], pp[2]}, pvOwner, qPrefix, fSampleRate, iFrameshift);
+    }
 }
 
 }  // namespace
@@ -36,48 +41,43 @@ QString TovixAlgstructCommonEqualizerPeak::writeEqualizerPeakIniSection(QString 
     const tTovixAlgCoreCommonEqualizerPeak* ps = m_psEqualizer;
     if (ps == nullptr)
         return QString();
+    const tTovixAlgCoreModuleType* psType = TovixAlgCoreCommonEqualizerPeakGetType();
     const QString I = qIndent;
     QString text;
     if (qActiveKey != QLatin1String("noactive"))
     {
-        const QString key = qActiveKey.isEmpty() ? QStringLiteral("Active ") + qName + QStringLiteral("Equalizer")
-                                                 : qActiveKey;
-        text += I + key + QStringLiteral(" = ") + iniBoolText(ps->bActive != 0) + kEol + kEol;
+        if (qActiveKey.isEmpty())
+            text += writerOf(psType, ps, qName).line(I, &ps->bActive) + kEol;
+        else
+            text += I + qActiveKey + QStringLiteral(" = ") + iniBoolText(ps->bActive != 0) + kEol + kEol;
     }
-    const tTovixAlgCoreParamTable* psChannels = peakTable(1);
-    const tTovixAlgCoreParamTable* psPeaks = peakTable(2);
-    const float fs = ps->fSampleRate;
-    const int F = ps->iFrameshift;
-    auto channelValue = [&](const char* pcKey, int c) {
-        return iniParamFixedText(psChannels, pcKey, ps, 8, 2, c, 0, fs, F);
-    };
-    auto peakValue = [&](const char* pcKey, int c, int j) {
-        return iniParamFixedText(psPeaks, pcKey, ps, 8, 2, c, j, fs, F);
+    // Channel keys follow the name and the channel word without a blank
+    // ("EqChannel0 NumPeakFilters").
+    const IniParamWriter w = writerOf(psType, ps, qName + qChannelWord, ps->fSampleRate, ps->iFrameshift);
+    auto fixedLine = [&](const void* pvElement, int iBlanks) {
+        return iniPaddedLine(w, I, pvElement, iBlanks, w.fixed(pvElement, 8, 2));
     };
 
     text += I + QStringLiteral("% --- Set number of peak filters for each equalizer channel") + kEol;
     for (int c = 0; c < ps->iNumChannels; ++c)
-        text += I + qName + qChannelWord + QString::number(c) + QStringLiteral(" NumPeakFilters = ") +
-                iniParamValueText(psChannels, "%dNumPeakFilters", ps, c, 0, fs, F) + kEol;
+        text += w.line(I, &ps->piNumPeakFilters[c]);
     text += kEol;
     for (int c = 0; c < ps->iNumChannels; ++c)
     {
-        const QString K = I + qName + qChannelWord + QString::number(c);
         text += I + QStringLiteral("% --- Equalizer channel ") + QString::number(c) +
                 QStringLiteral(": set filter parameters") + kEol;
-        text += K + QStringLiteral(" LowShelv  Gain       = ") + channelValue("%dLowShelvGain", c) + kEol;
-        text += K + QStringLiteral(" LowShelv  Bandwidth  = ") + channelValue("%dLowShelvBandwidth", c) + kEol;
+        text += fixedLine(&ps->pfLowShelvGain_dB[c], 7);
+        text += fixedLine(&ps->pfLowShelvBandwidth_Hz[c], 2);
         text += kEol;
         for (int j = 0; j < ps->piNumPeakFilters[c]; ++j)
         {
-            const QString P = K + QStringLiteral(" PeakFilt") + QString::number(j);
-            text += P + QStringLiteral(" Gain       = ") + peakValue("%dPeakFilt%dGain", c, j) + kEol;
-            text += P + QStringLiteral(" CenterFreq = ") + peakValue("%dPeakFilt%dCenterFreq", c, j) + kEol;
-            text += P + QStringLiteral(" Bandwidth  = ") + peakValue("%dPeakFilt%dBandwidth", c, j) + kEol;
+            text += fixedLine(&ps->ppfPeakFiltGain_dB[c][j], 7);
+            text += fixedLine(&ps->ppfPeakFiltCenterFreq_Hz[c][j], 1);
+            text += fixedLine(&ps->ppfPeakFiltBandwidth_Hz[c][j], 2);
         }
         text += kEol;
-        text += K + QStringLiteral(" HighShelv Gain       = ") + channelValue("%dHighShelvGain", c) + kEol;
-        text += K + QStringLiteral(" HighShelv Bandwidth  = ") + channelValue("%dHighShelvBandwidth", c) + kEol;
+        text += fixedLine(&ps->pfHighShelvGain_dB[c], 7);
+        text += fixedLine(&ps->pfHighShelvBandwidth_Hz[c], 2);
         text += kEol;
     }
     return text;
@@ -99,15 +99,19 @@ QString TovixAlgstructCommonEqualizerFir::writeEqualizerFirIniSection(QString qI
     const QString key = QString::fromUtf8(pcKey != nullptr ? pcKey : "");
     const QString P = qPrefix.isEmpty() ? key : qPrefix + QLatin1Char(' ') + key;
     const QString I = qIndent;
-    const tTovixAlgCoreParamTable* psSettings = firTable(0);
-    auto value = [&](const char* pcParam) { return iniParamValueText(psSettings, pcParam, ps); };
+    const IniParamWriter w = writerOf(TovixAlgCoreCommonEqualizerFirGetType(), ps, P);
+    // Every value of the block starts in the same column after the prefix.
+    auto line = [&](const void* pvElement, const QString& qValue = QString()) {
+        const int iColumn = (I + P).length() + 30;
+        return qValue.isNull() ? w.line(I, pvElement, iColumn) : w.lineWithValue(I, pvElement, qValue, iColumn);
+    };
     // The smoothing constants as the rates the init reads (dB per kHz with
     // one bin as one sample), three significant digits.
-    auto rate = [&](const char* pcParam) {
-        const tTovixAlgCoreParam* psParam = TovixAlgCoreParamTableFind(firTable(1), pcParam);
+    auto rate = [&](const T_FLOAT* pfConstant) {
+        const tTovixAlgCoreParam* psParam = w.entry(pfConstant);
         if (psParam == nullptr)
-            return iniParamValueText(firTable(1), pcParam, ps);
-        const double dRate = TovixAlgCoreParamStoredToFile(psParam, TovixAlgCoreParamGetStored(psParam, ps, 0, 0), 1,
+            return QString();
+        const double dRate = TovixAlgCoreParamStoredToFile(psParam, *pfConstant, 1,
                                                            TovixAlgCoreCommonEqualizerFirSmoothingRate(ps));
         // A constant of 1 (no smoothing memory) is an infinite rate; never
         // write "nan".
@@ -115,34 +119,33 @@ QString TovixAlgstructCommonEqualizerFir::writeEqualizerFirIniSection(QString qI
     };
     QString text;
     text += I + QStringLiteral("% --- Module activation ") + kEol;
-    text += I + P + QStringLiteral(" Active                     = ") + value("Active") + kEol;
+    text += line(&ps->bActive);
     text += kEol;
     text += I + QStringLiteral("% --- Enable convolution") + kEol;
-    text += I + P + QStringLiteral(" Conv Enabled               = ") + value("ConvEnabled") + kEol;
+    text += line(&ps->bConvEnabled);
     text += kEol + I + QStringLiteral("% --- Enable FFT") + kEol;
-    text += I + P + QStringLiteral(" Fft Enabled                = ") + value("FftEnabled") + kEol;
+    text += line(&ps->bFftEnabled);
     text += kEol + I + QStringLiteral("% --- FFT order") + kEol;
-    text += I + P + QStringLiteral(" Fft Order                  = ") + QString::number(ps->iFftOrder) + kEol;
+    text += line(&ps->iFftOrder);
     text += kEol + I + QStringLiteral("% --- Maximum filter length") + kEol;
-    text += I + P + QStringLiteral(" Max Filter Length          = ") + QString::number(ps->iMaxFilterLength) + kEol;
+    text += line(&ps->iMaxFilterLength);
     text += kEol + I + QStringLiteral("% --- Target filter length") + kEol;
-    text += I + P + QStringLiteral(" Target Filter Length       = ") + QString::number(ps->iTargetFilterLength) +
-            kEol;
+    text += line(&ps->iTargetFilterLength);
     text += kEol + I + QStringLiteral("% --- Smoothing of the frequency response to invert") + kEol;
     text += I + QStringLiteral("%     dB/Hz at 0Hz") + kEol;
-    text += I + P + QStringLiteral(" Smooth Lower               = ") + rate("SmoothLower") + kEol;
+    text += line(&ps->fSmoothLower, rate(&ps->fSmoothLower));
     text += kEol + I + QStringLiteral("%     dB/Hz at fs/2") + kEol;
-    text += I + P + QStringLiteral(" Smooth Upper               = ") + rate("SmoothUpper") + kEol;
+    text += line(&ps->fSmoothUpper, rate(&ps->fSmoothUpper));
     text += kEol + I + QStringLiteral("% --- Use an impulse response to design equalization filter") + kEol;
-    text += I + P + QStringLiteral(" Use Impulse Response       = ") + value("UseImpulseResponse") + kEol;
+    text += line(&ps->bUseImpulseResponse);
     text += kEol + I + QStringLiteral("% --- Smooth frequency response") + kEol;
-    text += I + P + QStringLiteral(" Smooth Frequency Response  = ") + value("SmoothFrequencyResponse") + kEol;
+    text += line(&ps->bSmoothFrequencyResponse);
     text += kEol + I + QStringLiteral("% --- Normalize impulse response") + kEol;
-    text += I + P + QStringLiteral(" Normalize Impulse Response = ") + value("NormalizeImpulseResponse") + kEol;
+    text += line(&ps->bNormalizeImpulseResponse);
     text += kEol + I + QStringLiteral("% --- Equalize power of impulse response") + kEol;
-    text += I + P + QStringLiteral(" Equalize Power             = ") + value("EqualizePower") + kEol;
+    text += line(&ps->bEqualizePower);
     text += kEol + I + QStringLiteral("% --- Use a target spectrum to design equalization filter") + kEol;
-    text += I + P + QStringLiteral(" Use Target Spectrum        = ") + value("UseTargetSpectrum") + kEol;
+    text += line(&ps->bUseTargetSpectrum);
     text += kEol;
     if (ps->bConvEnabled && psConvParams)
     {

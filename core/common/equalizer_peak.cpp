@@ -59,19 +59,24 @@ TovixAlgCoreParamEntry frequency(const TovixAlgCoreParamEntry& e)
     TOVIX_PARAM_MATRIX(tEq, field, key, ps->iNumChannels, ps->piNumPeakFilters[row])
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tEq, bActive, "Active%pEqualizer").byDefault(1),
+    TOVIX_PARAM(tEq, bActive, "Active%pEqualizer").byDefault(1).written("Active %pEqualizer"),
 };
 const tTovixAlgCoreParam kChannels[] = {
-    gain(TOVIX_EQ_CHANNELS(pfLowShelvGain_dB, "%dLowShelvGain")),
-    frequency(TOVIX_EQ_CHANNELS(pfLowShelvBandwidth_Hz, "%dLowShelvBandwidth")),
-    gain(TOVIX_EQ_CHANNELS(pfHighShelvGain_dB, "%dHighShelvGain")),
-    frequency(TOVIX_EQ_CHANNELS(pfHighShelvBandwidth_Hz, "%dHighShelvBandwidth")),
-    TOVIX_EQ_CHANNELS(piNumPeakFilters, "%dNumPeakFilters").byDefault(1).min(0).ownerChecks().shape(),
+    gain(TOVIX_EQ_CHANNELS(pfLowShelvGain_dB, "%dLowShelvGain").written("%p%d LowShelv  Gain")),
+    frequency(TOVIX_EQ_CHANNELS(pfLowShelvBandwidth_Hz, "%dLowShelvBandwidth").written("%p%d LowShelv  Bandwidth")),
+    gain(TOVIX_EQ_CHANNELS(pfHighShelvGain_dB, "%dHighShelvGain").written("%p%d HighShelv Gain")),
+    frequency(TOVIX_EQ_CHANNELS(pfHighShelvBandwidth_Hz, "%dHighShelvBandwidth").written("%p%d HighShelv Bandwidth")),
+    TOVIX_EQ_CHANNELS(piNumPeakFilters, "%dNumPeakFilters")
+        .byDefault(1)
+        .min(0)
+        .ownerChecks()
+        .shape()
+        .written("%p%d NumPeakFilters"),
 };
 const tTovixAlgCoreParam kPeaks[] = {
-    gain(TOVIX_EQ_PEAKS(ppfPeakFiltGain_dB, "%dPeakFilt%dGain")),
-    frequency(TOVIX_EQ_PEAKS(ppfPeakFiltCenterFreq_Hz, "%dPeakFilt%dCenterFreq")),
-    frequency(TOVIX_EQ_PEAKS(ppfPeakFiltBandwidth_Hz, "%dPeakFilt%dBandwidth")),
+    gain(TOVIX_EQ_PEAKS(ppfPeakFiltGain_dB, "%dPeakFilt%dGain").written("%p%d PeakFilt%d Gain")),
+    frequency(TOVIX_EQ_PEAKS(ppfPeakFiltCenterFreq_Hz, "%dPeakFilt%dCenterFreq").written("%p%d PeakFilt%d CenterFreq")),
+    frequency(TOVIX_EQ_PEAKS(ppfPeakFiltBandwidth_Hz, "%dPeakFilt%dBandwidth").written("%p%d PeakFilt%d Bandwidth")),
 };
 #undef TOVIX_EQ_CHANNELS
 #undef TOVIX_EQ_PEAKS
