@@ -35,6 +35,10 @@ typedef struct tTovixAlgCoreCommonEqualizerPeakSet
     tEqCoef* psLow;         // [channels]
     tEqCoef* psHigh;        // [channels]
     tEqCoef* psPeak;        // [iAllocPeaks]
+    // The peak filters' input and output memories (x[n-1], x[n-2], y[n-1],
+    // y[n-2]) live here, in the processing snapshot, and not in per-channel
+    // matrices of the module: a rebuilt snapshot is swapped in whole, so
+    // coefficients and memories always belong to the same filter count.
     T_FLOAT* pfPeakMem;     // [iAllocPeaks * 4]: x[n-1], x[n-2], y[n-1], y[n-2]
 } tEqSet;
 
@@ -59,24 +63,19 @@ TovixAlgCoreParamEntry frequency(const TovixAlgCoreParamEntry& e)
     TOVIX_PARAM_MATRIX(tEq, field, key, ps->iNumChannels, ps->piNumPeakFilters[row])
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tEq, bActive, "Active%pEqualizer").byDefault(1).written("Active %pEqualizer"),
+    TOVIX_PARAM(tEq, bActive, "Active%pEqualizer").byDefault(1),
 };
 const tTovixAlgCoreParam kChannels[] = {
-    gain(TOVIX_EQ_CHANNELS(pfLowShelvGain_dB, "%dLowShelvGain").written("%p%d LowShelv  Gain")),
-    frequency(TOVIX_EQ_CHANNELS(pfLowShelvBandwidth_Hz, "%dLowShelvBandwidth").written("%p%d LowShelv  Bandwidth")),
-    gain(TOVIX_EQ_CHANNELS(pfHighShelvGain_dB, "%dHighShelvGain").written("%p%d HighShelv Gain")),
-    frequency(TOVIX_EQ_CHANNELS(pfHighShelvBandwidth_Hz, "%dHighShelvBandwidth").written("%p%d HighShelv Bandwidth")),
-    TOVIX_EQ_CHANNELS(piNumPeakFilters, "%dNumPeakFilters")
-        .byDefault(1)
-        .min(0)
-        .ownerChecks()
-        .shape()
-        .written("%p%d NumPeakFilters"),
+    gain(TOVIX_EQ_CHANNELS(pfLowShelvGain_dB, "%dLowShelvGain")),
+    frequency(TOVIX_EQ_CHANNELS(pfLowShelvBandwidth_Hz, "%dLowShelvBandwidth")),
+    gain(TOVIX_EQ_CHANNELS(pfHighShelvGain_dB, "%dHighShelvGain")),
+    frequency(TOVIX_EQ_CHANNELS(pfHighShelvBandwidth_Hz, "%dHighShelvBandwidth")),
+    TOVIX_EQ_CHANNELS(piNumPeakFilters, "%dNumPeakFilters").byDefault(1).min(0).ownerChecks().shape(),
 };
 const tTovixAlgCoreParam kPeaks[] = {
-    gain(TOVIX_EQ_PEAKS(ppfPeakFiltGain_dB, "%dPeakFilt%dGain").written("%p%d PeakFilt%d Gain")),
-    frequency(TOVIX_EQ_PEAKS(ppfPeakFiltCenterFreq_Hz, "%dPeakFilt%dCenterFreq").written("%p%d PeakFilt%d CenterFreq")),
-    frequency(TOVIX_EQ_PEAKS(ppfPeakFiltBandwidth_Hz, "%dPeakFilt%dBandwidth").written("%p%d PeakFilt%d Bandwidth")),
+    gain(TOVIX_EQ_PEAKS(ppfPeakFiltGain_dB, "%dPeakFilt%dGain")),
+    frequency(TOVIX_EQ_PEAKS(ppfPeakFiltCenterFreq_Hz, "%dPeakFilt%dCenterFreq")),
+    frequency(TOVIX_EQ_PEAKS(ppfPeakFiltBandwidth_Hz, "%dPeakFilt%dBandwidth")),
 };
 #undef TOVIX_EQ_CHANNELS
 #undef TOVIX_EQ_PEAKS
