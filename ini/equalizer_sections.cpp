@@ -33,6 +33,12 @@ IniParamWriter writerOf(const tTovixAlgCoreModuleType* psType, const void* pvOwn
     }
 }
 
+// Tables of the peak equaliser: 0 switch, 1 per channel, 2 per peak filter.
+const tTovixAlgCoreParamTable* peakTable(int t)
+{
+    return TovixAlgCoreCommonEqualizerPeakGetType()->ppsTables[t];
+}
+
 }  // namespace
 
 QString TovixAlgstructCommonEqualizerPeak::writeEqualizerPeakIniSection(QString qActiveKey, QString qChannelWord,
@@ -41,43 +47,48 @@ QString TovixAlgstructCommonEqualizerPeak::writeEqualizerPeakIniSection(QString 
     const tTovixAlgCoreCommonEqualizerPeak* ps = m_psEqualizer;
     if (ps == nullptr)
         return QString();
-    const tTovixAlgCoreModuleType* psType = TovixAlgCoreCommonEqualizerPeakGetType();
     const QString I = qIndent;
     QString text;
     if (qActiveKey != QLatin1String("noactive"))
     {
-        if (qActiveKey.isEmpty())
-            text += writerOf(psType, ps, qName).line(I, &ps->bActive) + kEol;
-        else
-            text += I + qActiveKey + QStringLiteral(" = ") + iniBoolText(ps->bActive != 0) + kEol + kEol;
+        const QString key = qActiveKey.isEmpty() ? QStringLiteral("Active ") + qName + QStringLiteral("Equalizer")
+                                                 : qActiveKey;
+        text += I + key + QStringLiteral(" = ") + iniBoolText(ps->bActive != 0) + kEol + kEol;
     }
-    // Channel keys follow the name and the channel word without a blank
-    // ("EqChannel0 NumPeakFilters").
-    const IniParamWriter w = writerOf(psType, ps, qName + qChannelWord, ps->fSampleRate, ps->iFrameshift);
-    auto fixedLine = [&](const void* pvElement, int iBlanks) {
-        return iniPaddedLine(w, I, pvElement, iBlanks, w.fixed(pvElement, 8, 2));
+    const tTovixAlgCoreParamTable* psChannels = peakTable(1);
+    const tTovixAlgCoreParamTable* psPeaks = peakTable(2);
+    const float fs = ps->fSampleRate;
+    const int F = ps->iFrameshift;
+    auto channelValue = [&](const char* pcKey, int c) {
+        return iniParamFixedText(psChannels, pcKey, ps, 8, 2, c, 0, fs, F);
+    };
+    auto peakValue = [&](const char* pcKey, int c, int j) {
+        return iniParamFixedText(psPeaks, pcKey, ps, 8, 2, c, j, fs, F);
     };
 
     text += I + QStringLiteral("% --- Set number of peak filters for each equalizer channel") + kEol;
     for (int c = 0; c < ps->iNumChannels; ++c)
-        text += w.line(I, &ps->piNumPeakFilters[c]);
+        text += I + qName + qChannelWord + QString::number(c) + QStringLiteral(" NumPeakFilters = ") +
+                iniParamValueText(psChannels, "%dNumPeakFilters", ps, c, 0, fs, F) + kEol;
     text += kEol;
     for (int c = 0; c < ps->iNumChannels; ++c)
     {
+        const QString K = I + qName + qChannelWord + QString::number(c);
         text += I + QStringLiteral("% --- Equalizer channel ") + QString::number(c) +
                 QStringLiteral(": set filter parameters") + kEol;
-        text += fixedLine(&ps->pfLowShelvGain_dB[c], 7);
-        text += fixedLine(&ps->pfLowShelvBandwidth_Hz[c], 2);
+        text += K + QStringLiteral(" LowShelv  Gain       = ") + channelValue("%dLowShelvGain", c) + kEol;
+        text += K + QStringLiteral(" LowShelv  Bandwidth  = ") + channelValue("%dLowShelvBandwidth", c) + kEol;
         text += kEol;
         for (int j = 0; j < ps->piNumPeakFilters[c]; ++j)
         {
-            text += fixedLine(&ps->ppfPeakFiltGain_dB[c][j], 7);
-            text += fixedLine(&ps->ppfPeakFiltCenterFreq_Hz[c][j], 1);
-            text += fixedLine(&ps->ppfPeakFiltBandwidth_Hz[c][j], 2);
+            const QString P = K + QStringLiteral(" PeakFilt") + QString::number(j);
+            text += P + QStringLiteral(" Gain       = ") + peakValue("%dPeakFilt%dGain", c, j) + kEol;
+            text += P + QStringLiteral(" CenterFreq = ") + peakValue("%dPeakFilt%dCenterFreq", c, j) + kEol;
+            text += P + QStringLiteral(" Bandwidth  = ") + peakValue("%dPeakFilt%dBandwidth", c, j) + kEol;
         }
         text += kEol;
-        text += fixedLine(&ps->pfHighShelvGain_dB[c], 7);
-        text += fixedLine(&ps->pfHighShelvBandwidth_Hz[c], 2);
+        text += K + QStringLiteral(" HighShelv Gain       = ") + channelValue("%dHighShelvGain", c) + kEol;
+        text += K + QStringLiteral(" HighShelv Bandwidth  = ") + channelValue("%dHighShelvBandwidth", c) + kEol;
         text += kEol;
     }
     return text;
