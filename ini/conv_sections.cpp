@@ -16,6 +16,7 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/sal.h"
 #include "ini/ini_registry.h"
+#include "ini/ini_param_padded.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 
@@ -41,11 +42,19 @@ QString right(int iValue, int iWidth)
     return QString::number(iValue).rightJustified(iWidth, QLatin1Char(' '));
 }
 
-// 20 log10 of a linear gain with two decimals, six wide ("-inf" for 0).
-QString gainText(const tTovixAlgCoreParamTable* psTable, const char* pcKey, const void* pvOwner, int iRow,
-                 int iCol = 0)
+// Writer of the type's tables (all of them) for one owner.
+IniParamWriter writerOf(const tTovixAlgCoreModuleType* psType, const void* pvOwner, const QString& qPrefix)
 {
-    return iniParamFixedText(psTable, pcKey, pvOwner, 6, 2, iRow, iCol);
+    IniParamWriter w(psType->ppsTables[0], pvOwner, qPrefix);
+    if (psType->iNumTables > 1)
+        w = IniParamWriter({psType->ppsTables[0], psType->ppsTables[1]}, pvOwner, qPrefix);
+    return w;
+}
+
+// 20 log10 of a linear gain with two decimals, six wide ("-inf" for 0).
+QString gainLine(const IniParamWriter& w, const QString& qIndent, const void* pvElement)
+{
+    return w.lineWithValue(qIndent, pvElement, w.fixed(pvElement, 6, 2));
 }
 
 // The FIR module's reader takes names bare: blanks, tabs and ';' would be
@@ -61,15 +70,16 @@ QString bareOrQuoted(const QString& qText)
     return qText;
 }
 
-// Active line of an engine under P + " " + its key, padded as given.
+// Active line of an engine under P + " " + its key, with the blanks given
+// before "= ".
 template <typename tEngine>
-QString engineActiveLine(const tEngine* psEngine, const QString& qIndent, const QString& qPrefix,
-                         const char* pcPadding)
+QString engineActiveLine(const tEngine* psEngine, const tTovixAlgCoreModuleType* psType, const QString& qIndent,
+                         const QString& qPrefix, int iBlanks)
 {
     if (psEngine == nullptr)
         return QString();
-    return qIndent + extendedPrefix(qPrefix, psEngine->psMemManagement) + QLatin1String(pcPadding) +
-           iniBoolText(psEngine->bActive != 0) + kEol;
+    const IniParamWriter w = writerOf(psType, psEngine, extendedPrefix(qPrefix, psEngine->psMemManagement));
+    return iniPaddedLine(w, qIndent, &psEngine->bActive, iBlanks);
 }
 
 // Common path of the names (UTF-8, as the stores keep them).
@@ -78,11 +88,6 @@ QString commonPathOf(const std::vector<const char*>& names)
     char pcCommon[256];
     getCommonPath(names.data(), pcCommon, static_cast<int>(names.size()));
     return QString::fromUtf8(pcCommon);
-}
-
-const tTovixAlgCoreParamTable* tableOf(const tTovixAlgCoreModuleType* psType, int iTable)
-{
-    return psType->ppsTables[iTable];
 }
 
 }  // namespace
@@ -94,7 +99,7 @@ QString TovixAlgstructCommonConvParams::writeConvParamsIniSection(QString qInden
     const tTovixAlgCoreCommonConvParams* ps = m_psParams;
     if (ps == nullptr)
         return QString();
-    const tTovixAlgCoreParamTable* psChannels = tableOf(TovixAlgCoreCommonConvParamsGetType(), 1);
+    const IniParamWriter w = writerOf(TovixAlgCoreCommonConvParamsGetType(), ps, qPrefix);
     const int N = ps->iNumChannels;
     std::vector<const char*> names;
     for (int i = 0; i < N; ++i)
@@ -103,7 +108,7 @@ QString TovixAlgstructCommonConvParams::writeConvParamsIniSection(QString qInden
 
     QString text;
     text += qIndent + "% --- Maximum filter length" + kEol;
-    text += qIndent + qPrefix + " Max Filter Length = " + right(ps->iMaxFilterLength, 3) + kEol + kEol;
+    text += w.lineWithValue(qIndent, &ps->iMaxFilterLength, right(ps->iMaxFilterLength, 3)) + kEol;
     const QString I3 = qIndent + "   ";
     text += iniSectionHeader(I3, "Impulse response file names");
     text += I3 + "% --- Common file path" + kEol;
@@ -114,13 +119,13 @@ QString TovixAlgstructCommonConvParams::writeConvParamsIniSection(QString qInden
     text += kEol;
     text += iniSectionHeader(I3, "Gains for the impulse respones in dB");
     for (int i = 0; i < N; ++i)
-        text += I3 + qPrefix + " Gain " + QString::number(i) + " = " + gainText(psChannels, "Gain%d", ps, i) + kEol;
+        text += gainLine(w, I3, &ps->pfGainFactor[i]);
     text += kEol;
     text += iniSectionHeader(I3, "Crop lengths for the impulse responses in samples");
-    text += I3 + qPrefix + " Crop Length Global = " + right(ps->iCropLengthGlobal, 6) + kEol;
+    text += w.lineWithValue(I3, &ps->iCropLengthGlobal, right(ps->iCropLengthGlobal, 6));
     for (int i = 0; i < N; ++i)
-        text += I3 + qPrefix + " Crop Length " + QString::number(i) + "      = " +
-                right(ps->piImpulseResponseCropLengths[i], 6) + kEol;
+        text += iniPaddedLine(w, I3, &ps->piImpulseResponseCropLengths[i], 6,
+                           right(ps->piImpulseResponseCropLengths[i], 6));
     text += kEol;
     return text;
 }
@@ -130,9 +135,7 @@ QString TovixAlgstructCommonConvMatrixParams::writeConvMatrixParamsIniSection(QS
     const tTovixAlgCoreCommonConvMatrixParams* ps = m_psParams;
     if (ps == nullptr)
         return QString();
-    const tTovixAlgCoreModuleType* psType = TovixAlgCoreCommonConvMatrixParamsGetType();
-    const tTovixAlgCoreParamTable* psSettings = tableOf(psType, 0);
-    const tTovixAlgCoreParamTable* psPairs = tableOf(psType, 1);
+    const IniParamWriter w = writerOf(TovixAlgCoreCommonConvMatrixParamsGetType(), ps, qPrefix);
     const int NI = ps->iNumInputs;
     const int NO = ps->iNumOutputs;
     std::vector<const char*> names;  // row-major, outputs fastest
@@ -143,7 +146,7 @@ QString TovixAlgstructCommonConvMatrixParams::writeConvMatrixParamsIniSection(QS
 
     QString text;
     text += qIndent + "% --- Maximum filter length" + kEol;
-    text += qIndent + qPrefix + " Max Filter Length = " + right(ps->iMaxFilterLength, 3) + kEol + kEol;
+    text += w.lineWithValue(qIndent, &ps->iMaxFilterLength, right(ps->iMaxFilterLength, 3)) + kEol;
     const QString I3 = qIndent + "   ";
     text += iniSectionHeader(I3, "Impulse response file names");
     text += I3 + "% --- Common file path" + kEol;
@@ -159,26 +162,23 @@ QString TovixAlgstructCommonConvMatrixParams::writeConvMatrixParamsIniSection(QS
     text += iniSectionHeader(I3, "Gains for the impulse respones in dB");
     text += I3 + "% --- Input gains" + kEol;
     for (int i = 0; i < NI; ++i)
-        text += I3 + qPrefix + " Gain Input " + QString::number(i) + " = " +
-                gainText(psSettings, "GainInput%d", ps, i) + kEol;
+        text += gainLine(w, I3, &ps->pfGainFactorInput[i]);
     text += kEol;
     text += I3 + "% --- Output gains" + kEol;
     for (int j = 0; j < NO; ++j)
-        text += I3 + qPrefix + " Gain Output " + QString::number(j) + " = " +
-                gainText(psSettings, "GainOutput%d", ps, j) + kEol;
+        text += gainLine(w, I3, &ps->pfGainFactorOutput[j]);
     text += kEol;
     text += I3 + "% --- Internal gains" + kEol;
     for (int i = 0; i < NI; ++i)
         for (int j = 0; j < NO; ++j)
-            text += I3 + qPrefix + " Gain Internal " + QString::number(i) + " To " + QString::number(j) + " = " +
-                    gainText(psPairs, "GainInternal%dTo%d", ps, i, j) + kEol;
+            text += gainLine(w, I3, &ps->ppfGainFactorInternal[i][j]);
     text += kEol;
     text += iniSectionHeader(I3, "Crop lengths for the impulse responses in samples");
-    text += I3 + qPrefix + " Crop Length Global = " + right(ps->iCropLengthGlobal, 6) + kEol;
+    text += w.lineWithValue(I3, &ps->iCropLengthGlobal, right(ps->iCropLengthGlobal, 6));
     for (int i = 0; i < NI; ++i)
         for (int j = 0; j < NO; ++j)
-            text += I3 + qPrefix + " Crop Length " + QString::number(i) + " To " + QString::number(j) + " = " +
-                    right(ps->ppiImpulseResponseCropLengths[i][j], 6) + kEol;
+            text += w.lineWithValue(I3, &ps->ppiImpulseResponseCropLengths[i][j],
+                                    right(ps->ppiImpulseResponseCropLengths[i][j], 6));
     text += kEol;
     return text;
 }
@@ -187,20 +187,22 @@ QString TovixAlgstructCommonConvMatrixParams::writeConvMatrixParamsIniSection(QS
 
 QString TovixAlgstructCommonConvOls::writeConvOlsIniSection(QString qIndent, QString qPrefix) const
 {
-    const QString line = engineActiveLine(m_psEngine, qIndent, qPrefix, " Active = ");
+    const QString line = engineActiveLine(m_psEngine, TovixAlgCoreCommonConvOlsGetType(), qIndent, qPrefix, 1);
     return line.isEmpty() ? line : line + kEol;
 }
 
 QString TovixAlgstructCommonConvNonuniform::writeConvNonuniformIniSection(QString qIndent, QString qPrefix) const
 {
-    const QString line = engineActiveLine(m_psEngine, qIndent, qPrefix, " Active = ");
+    const QString line =
+        engineActiveLine(m_psEngine, TovixAlgCoreCommonConvNonuniformGetType(), qIndent, qPrefix, 1);
     return line.isEmpty() ? line : line + kEol;
 }
 
 QString TovixAlgstructCommonConvMatrixNonuniform::writeConvMatrixNonuniformIniSection(QString qIndent,
                                                                                       QString qPrefix) const
 {
-    const QString line = engineActiveLine(m_psEngine, qIndent, qPrefix, " Active = ");
+    const QString line =
+        engineActiveLine(m_psEngine, TovixAlgCoreCommonConvNonuniformMatrixGetType(), qIndent, qPrefix, 1);
     return line.isEmpty() ? line : line + kEol;
 }
 
@@ -208,15 +210,16 @@ QString TovixAlgstructCommonConvOlsCpu::writeConvOlsCpuIniSection(QString qInden
 {
     if (m_psEngine == nullptr)
         return QString();
-    QString text = engineActiveLine(m_psEngine, qIndent, qPrefix, " Active           = ");
-    text += qIndent + extendedPrefix(qPrefix, m_psEngine->psMemManagement) + " Non Sparse Power = " +
-            iniDbText(m_psEngine->fNonSparsePower) + kEol;
+    const tTovixAlgCoreModuleType* psType = TovixAlgCoreCommonConvOlsCpuGetType();
+    QString text = engineActiveLine(m_psEngine, psType, qIndent, qPrefix, 11);
+    const IniParamWriter w = writerOf(psType, m_psEngine, extendedPrefix(qPrefix, m_psEngine->psMemManagement));
+    text += w.line(qIndent, &m_psEngine->fNonSparsePower);
     return text + kEol;
 }
 
 QString TovixAlgstructCommonConvFir::writeConvFirIniSection(QString qIndent, QString qPrefix) const
 {
-    return engineActiveLine(m_psEngine, qIndent, qPrefix, " Active              = ");
+    return engineActiveLine(m_psEngine, TovixAlgCoreCommonConvFirGetType(), qIndent, qPrefix, 14);
 }
 
 // ------------------------------------------------------------- selectors
@@ -238,17 +241,18 @@ QString TovixAlgstructCommonConvDiag::writeConvDiagIniSection(QString qIndent, Q
     if (ps == nullptr)
         return QString();
     const QString P = extendedPrefix(qPrefix, ps->psMemManagement);
+    const IniParamWriter w = writerOf(TovixAlgCoreCommonConvDiagGetType(), ps, P);
     QString text;
     text += qIndent + "% --- Module activation " + kEol;
-    text += qIndent + P + " Active = " + iniBoolText(ps->bActive != 0) + kEol + kEol;
+    text += w.line(qIndent, &ps->bActive) + kEol;
     text += qIndent + "% --- Enable CPU-based overlap-save convolution" + kEol;
-    text += qIndent + P + " ConvOls Enabled         = " + iniBoolText(ps->bConvOlsEnabled != 0) + kEol;
+    text += iniPaddedLine(w, qIndent, &ps->bConvOlsEnabled, 9);
     text += qIndent + "% --- Enable non-uniform overlap-save convolution" + kEol;
-    text += qIndent + P + " ConvNonUniform Enabled  = " + iniBoolText(ps->bConvNonUniformEnabled != 0) + kEol;
+    text += iniPaddedLine(w, qIndent, &ps->bConvNonUniformEnabled, 2);
     text += qIndent + "% --- Enable time-domain convolution" + kEol;
-    text += qIndent + P + " ConvFir Enabled         = " + iniBoolText(ps->bConvFirEnabled != 0) + kEol;
+    text += iniPaddedLine(w, qIndent, &ps->bConvFirEnabled, 9);
     text += qIndent + "% --- Make convolution mode selectable at run-time" + kEol;
-    text += qIndent + P + " Device Selectable       = " + iniBoolText(ps->bDeviceSelectable != 0) + kEol + kEol;
+    text += iniPaddedLine(w, qIndent, &ps->bDeviceSelectable, 7) + kEol;
     if (ps->bConvOlsEnabled && m_pOls)
         text += qIndent + "% --- Overlap-save convolution activation " + kEol +
                 m_pOls->writeConvOlsIniSection(qIndent, P);
@@ -280,22 +284,22 @@ QString TovixAlgstructCommonConvMatrix::writeConvMatrixIniSection(QString qInden
     if (ps == nullptr)
         return QString();
     const QString P = extendedPrefix(qPrefix, ps->psMemManagement);
+    const IniParamWriter w = writerOf(TovixAlgCoreCommonConvMatrixGetType(), ps, P);
     QString text;
     text += qIndent + "% --- Module activation " + kEol;
-    text += qIndent + P + " Active = " + iniBoolText(ps->bActive != 0) + kEol + kEol;
+    text += w.line(qIndent, &ps->bActive) + kEol;
     text += qIndent + "% --- Enable CPU-based overlap-save convolution" + kEol;
-    text += qIndent + P + " ConvOlsCpu Enabled      = " + iniBoolText(ps->bConvOlsCpuEnabled != 0) + kEol;
+    text += iniPaddedLine(w, qIndent, &ps->bConvOlsCpuEnabled, 6);
     text += qIndent + "% --- Enable non-uniform overlap-save convolution" + kEol;
-    text += qIndent + P + " ConvNonUniform Enabled  = " + iniBoolText(ps->bConvNonUniformEnabled != 0) + kEol;
+    text += iniPaddedLine(w, qIndent, &ps->bConvNonUniformEnabled, 2);
     text += qIndent + "% --- Enable overlap-add convolution" + kEol;
-    text += qIndent + P + " ConvOla Enabled         = " + iniBoolText(ps->bConvOlaEnabled != 0) + kEol;
+    text += iniPaddedLine(w, qIndent, &ps->bConvOlaEnabled, 9);
     text += qIndent + "% --- Enable time-domain convolution" + kEol;
-    text += qIndent + P + " ConvFir Enabled         = " + iniBoolText(ps->bConvFirEnabled != 0) + kEol;
+    text += iniPaddedLine(w, qIndent, &ps->bConvFirEnabled, 9);
     text += qIndent + "% --- Make convolution mode selectable at run-time" + kEol;
-    text += qIndent + P + " Device Selectable       = " + iniBoolText(ps->bDeviceSelectable != 0) + kEol + kEol;
+    text += iniPaddedLine(w, qIndent, &ps->bDeviceSelectable, 7) + kEol;
     text += qIndent + "% --- Select conv. type" + kEol;
-    text += qIndent + P + " eActiveConvType         = " + QString::number(ps->eActiveConvType) +
-            "     % 0: OLS, 1: NON_UNIFORM, 2: OLA, 3: FIR" + kEol + kEol;
+    text += iniPaddedLine(w, qIndent, &ps->eActiveConvType, 9) + kEol;
     if (ps->bConvOlsCpuEnabled && m_pOlsCpu)
         text += qIndent + "% --- CPU-based overlap-save convolution activation " + kEol +
                 m_pOlsCpu->writeConvOlsCpuIniSection(qIndent, P);
@@ -321,12 +325,13 @@ QString TovixAlgstructCommonFirConvolution::writeFirConvolutionIniSection(QStrin
         names.push_back(ps->ppcFileNames[c]);
     const QString qCommon = commonPathOf(names);
     const QString& P = qPrefix;
+    const IniParamWriter w = writerOf(TovixAlgCoreCommonFirConvolutionGetType(), ps, P);
     QString text;
     text += qIndent + "% Module activation " + kEol;
-    text += qIndent + P + " Fir Convolution Active = " + iniBoolText(ps->bActive != 0) + kEol + kEol;
-    text += qIndent + P + " Fir Convolution NumFilterTaps  = " + QString::number(ps->iNumFilterTaps) + kEol;
+    text += w.line(qIndent, &ps->bActive) + kEol;
+    text += iniPaddedLine(w, qIndent, &ps->iNumFilterTaps, 2);
     text += qIndent + "% The filter order gives the actual length of the utilized filter " + kEol;
-    text += qIndent + P + " Fir Convolution NumFilterOrder = " + QString::number(ps->iFilterOrder) + kEol + kEol;
+    text += w.line(qIndent, &ps->iFilterOrder) + kEol;
     text += iniSubsectionLine(qIndent, "Impulse response file names");
     text += qIndent + "% Common file path" + kEol;
     text += qIndent + P + " Fir Convolution Common Path = " + bareOrQuoted(qCommon) + kEol + kEol;

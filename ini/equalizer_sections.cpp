@@ -8,6 +8,7 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/param_table.h"
 #include "ini/conv_sections.h"
+#include "ini/ini_param_padded.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 
@@ -16,16 +17,26 @@ namespace
 
 const QString kEol = QStringLiteral("\r\n");
 
+// Writer of every table of the module type for one owner.
+IniParamWriter writerOf(const tTovixAlgCoreModuleType* psType, const void* pvOwner, const QString& qPrefix,
+                        float fSampleRate = 0.0f, int iFrameshift = 0)
+{
+    const tTovixAlgCoreParamTable* const* pp = psType->ppsTables;
+    switch (psType->iNumTables)
+    {
+    case 1:
+        return IniParamWriter(pp[0], pvOwner, qPrefix, fSampleRate, iFrameshift);
+    case 2:
+        return IniParamWriter({pp[0], pp[1]}, pvOwner, qPrefix, fSampleRate, iFrameshift);
+    default:
+        return IniParamWriter({pp[0], pp[1], pp[2]}, pvOwner, qPrefix, fSampleRate, iFrameshift);
+    }
+}
+
 // Tables of the peak equaliser: 0 switch, 1 per channel, 2 per peak filter.
 const tTovixAlgCoreParamTable* peakTable(int t)
 {
     return TovixAlgCoreCommonEqualizerPeakGetType()->ppsTables[t];
-}
-
-// Tables of the FIR equaliser: 0 settings, 1 smoothing.
-const tTovixAlgCoreParamTable* firTable(int t)
-{
-    return TovixAlgCoreCommonEqualizerFirGetType()->ppsTables[t];
 }
 
 }  // namespace
@@ -99,15 +110,19 @@ QString TovixAlgstructCommonEqualizerFir::writeEqualizerFirIniSection(QString qI
     const QString key = QString::fromUtf8(pcKey != nullptr ? pcKey : "");
     const QString P = qPrefix.isEmpty() ? key : qPrefix + QLatin1Char(' ') + key;
     const QString I = qIndent;
-    const tTovixAlgCoreParamTable* psSettings = firTable(0);
-    auto value = [&](const char* pcParam) { return iniParamValueText(psSettings, pcParam, ps); };
+    const IniParamWriter w = writerOf(TovixAlgCoreCommonEqualizerFirGetType(), ps, P);
+    // Every value of the block starts in the same column after the prefix.
+    auto line = [&](const void* pvElement, const QString& qValue = QString()) {
+        const int iColumn = (I + P).length() + 30;
+        return qValue.isNull() ? w.line(I, pvElement, iColumn) : w.lineWithValue(I, pvElement, qValue, iColumn);
+    };
     // The smoothing constants as the rates the init reads (dB per kHz with
     // one bin as one sample), three significant digits.
-    auto rate = [&](const char* pcParam) {
-        const tTovixAlgCoreParam* psParam = TovixAlgCoreParamTableFind(firTable(1), pcParam);
+    auto rate = [&](const T_FLOAT* pfConstant) {
+        const tTovixAlgCoreParam* psParam = w.entry(pfConstant);
         if (psParam == nullptr)
-            return iniParamValueText(firTable(1), pcParam, ps);
-        const double dRate = TovixAlgCoreParamStoredToFile(psParam, TovixAlgCoreParamGetStored(psParam, ps, 0, 0), 1,
+            return QString();
+        const double dRate = TovixAlgCoreParamStoredToFile(psParam, *pfConstant, 1,
                                                            TovixAlgCoreCommonEqualizerFirSmoothingRate(ps));
         // A constant of 1 (no smoothing memory) is an infinite rate; never
         // write "nan".
@@ -115,34 +130,33 @@ QString TovixAlgstructCommonEqualizerFir::writeEqualizerFirIniSection(QString qI
     };
     QString text;
     text += I + QStringLiteral("% --- Module activation ") + kEol;
-    text += I + P + QStringLiteral(" Active                     = ") + value("Active") + kEol;
+    text += line(&ps->bActive);
     text += kEol;
     text += I + QStringLiteral("% --- Enable convolution") + kEol;
-    text += I + P + QStringLiteral(" Conv Enabled               = ") + value("ConvEnabled") + kEol;
+    text += line(&ps->bConvEnabled);
     text += kEol + I + QStringLiteral("% --- Enable FFT") + kEol;
-    text += I + P + QStringLiteral(" Fft Enabled                = ") + value("FftEnabled") + kEol;
+    text += line(&ps->bFftEnabled);
     text += kEol + I + QStringLiteral("% --- FFT order") + kEol;
-    text += I + P + QStringLiteral(" Fft Order                  = ") + QString::number(ps->iFftOrder) + kEol;
+    text += line(&ps->iFftOrder);
     text += kEol + I + QStringLiteral("% --- Maximum filter length") + kEol;
-    text += I + P + QStringLiteral(" Max Filter Length          = ") + QString::number(ps->iMaxFilterLength) + kEol;
+    text += line(&ps->iMaxFilterLength);
     text += kEol + I + QStringLiteral("% --- Target filter length") + kEol;
-    text += I + P + QStringLiteral(" Target Filter Length       = ") + QString::number(ps->iTargetFilterLength) +
-            kEol;
+    text += line(&ps->iTargetFilterLength);
     text += kEol + I + QStringLiteral("% --- Smoothing of the frequency response to invert") + kEol;
     text += I + QStringLiteral("%     dB/Hz at 0Hz") + kEol;
-    text += I + P + QStringLiteral(" Smooth Lower               = ") + rate("SmoothLower") + kEol;
+    text += line(&ps->fSmoothLower, rate(&ps->fSmoothLower));
     text += kEol + I + QStringLiteral("%     dB/Hz at fs/2") + kEol;
-    text += I + P + QStringLiteral(" Smooth Upper               = ") + rate("SmoothUpper") + kEol;
+    text += line(&ps->fSmoothUpper, rate(&ps->fSmoothUpper));
     text += kEol + I + QStringLiteral("% --- Use an impulse response to design equalization filter") + kEol;
-    text += I + P + QStringLiteral(" Use Impulse Response       = ") + value("UseImpulseResponse") + kEol;
+    text += line(&ps->bUseImpulseResponse);
     text += kEol + I + QStringLiteral("% --- Smooth frequency response") + kEol;
-    text += I + P + QStringLiteral(" Smooth Frequency Response  = ") + value("SmoothFrequencyResponse") + kEol;
+    text += line(&ps->bSmoothFrequencyResponse);
     text += kEol + I + QStringLiteral("% --- Normalize impulse response") + kEol;
-    text += I + P + QStringLiteral(" Normalize Impulse Response = ") + value("NormalizeImpulseResponse") + kEol;
+    text += line(&ps->bNormalizeImpulseResponse);
     text += kEol + I + QStringLiteral("% --- Equalize power of impulse response") + kEol;
-    text += I + P + QStringLiteral(" Equalize Power             = ") + value("EqualizePower") + kEol;
+    text += line(&ps->bEqualizePower);
     text += kEol + I + QStringLiteral("% --- Use a target spectrum to design equalization filter") + kEol;
-    text += I + P + QStringLiteral(" Use Target Spectrum        = ") + value("UseTargetSpectrum") + kEol;
+    text += line(&ps->bUseTargetSpectrum);
     text += kEol;
     if (ps->bConvEnabled && psConvParams)
     {

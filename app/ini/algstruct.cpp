@@ -217,10 +217,8 @@ QString TovixAlgstruct::generateIniText() const
     text += crlf + iniSectionHeader(QString(), QStringLiteral("Basic framework parameters"));
     text += keyLine(QString(), "iFrameshift", 14, 6);
     // The rate with one decimal, as rates are given.
-    const tTovixAlgCoreParam* psRate = TovixAlgCoreParamTableFind(psTable, "fSampleRate");
-    text += iniKeyPadding(QStringLiteral("fSampleRate"), 14) +
-            QStringLiteral("%1").arg(psRate != nullptr ? TovixAlgCoreParamGetStored(psRate, p, 0, 0) : 0.0, 8, 'f', 1) +
-            crlf;
+    const IniParamWriter w(psTable, p);
+    text += iniKeyPadding(w.key(&p->fSampleRate), 14) + QStringLiteral("%1").arg(p->fSampleRate, 8, 'f', 1) + crlf;
 
     text += crlf + iniSectionHeader(QString(),
                                     QStringLiteral("Enable or disable individual modules (set to 'true' or 'false')"));

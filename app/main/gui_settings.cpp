@@ -130,9 +130,8 @@ QString TovixGuiSettings::generateIniText() const
     const tTovixAlgCoreParamTable* psLayoutTable = TovixGuiLayoutSettings::paramTable();
     // The key padded so that the value starts at the column, and the value
     // of this object or of the layout metrics.
-    auto own = [&](const char* pcKey, int iColumn) {
-        return iniKeyPadding(QString::fromLatin1(pcKey), iColumn) + iniParamValueText(paramTable(), pcKey, this);
-    };
+    const IniParamWriter w(paramTable(), this);
+    auto own = [&](const void* pvField, int iColumn) { return iniKeyPadding(w.key(pvField), iColumn) + w.value(pvField); };
     auto metric = [&](const char* pcKey, int iColumn) {
         return iniKeyPadding(QString::fromLatin1(pcKey), iColumn) + iniParamValueText(psLayoutTable, pcKey, &layout);
     };
@@ -140,23 +139,23 @@ QString TovixGuiSettings::generateIniText() const
 
     t += banner(QStringLiteral("Fade-in effect"));
     t += line(QStringLiteral("% --- Fade-in enabled (set to 'true' or 'false')"));
-    t += line(own("bFadeInEnabled", 18));
+    t += line(own(&bFadeInEnabled, 18));
     t += line(QStringLiteral("% --- Fade-in duration in milliseconds [ms]"));
-    t += line(own("iFadeInDuration", 18));
+    t += line(own(&iFadeInDuration, 18));
 
     t += banner(QStringLiteral("Show or hide"));
     t += line(QStringLiteral("% --- Hide main window (set to 'true' or 'false')"));
-    t += line(own("bHideMainWindow", 19));
+    t += line(own(&bHideMainWindow, 19));
 
     t += banner(QStringLiteral("Splash screen settings"));
-    t += line(own("bSplashScreenEnabled", 36));
-    t += line(own("bSplashScreenStartupActive", 36));
-    t += line(own("bSplashScreenShutdownActive", 36));
-    t += line(own("bSplashScreenShutdownHaltOnErrors", 36));
+    t += line(own(&bSplashScreenEnabled, 36));
+    t += line(own(&bSplashScreenStartupActive, 36));
+    t += line(own(&bSplashScreenShutdownActive, 36));
+    t += line(own(&bSplashScreenShutdownHaltOnErrors, 36));
 
     t += banner(QStringLiteral("Layout settings"));
     t += line(QStringLiteral("% --- Choose layout (PC = 0 (default))"));
-    t += line(own("iLayout", 22));
+    t += line(own(&iLayout, 22));
     t += kCrLf;
     t += line(QStringLiteral("% --- Enable animation (overwrite below scaling factors) "));
     t += line(metric("bEnableAnimation", 22));
@@ -190,24 +189,23 @@ QString TovixGuiSettings::generateIniText() const
     t += line(metric("bShowDisabledAudioSources", 36));
 
     t += banner(QStringLiteral("GUI settings - Visualization part"));
-    for (const char* pcKey : {"bGlobalGainEnabled", "bPlotterEnabled", "bInfoTabEnabled", "bIniTabEnabled",
-                              "bHtmlResultTabEnabled", "bNewsTabEnabled", "bConsoleTabEnabled", "bAboutTabEnabled"})
-        t += line(own(pcKey, 36));
+    for (const bool* pbSwitch : {&bGlobalGainEnabled, &bPlotterEnabled, &bInfoTabEnabled, &bIniTabEnabled,
+                                 &bHtmlResultTabEnabled, &bNewsTabEnabled, &bConsoleTabEnabled, &bAboutTabEnabled})
+        t += line(own(pbSwitch, 36));
     t += kCrLf;
     t += line(QStringLiteral("% --- Set active visualization tab at ToVIX startup"));
     t += line(QStringLiteral("% --- [\"plotter\"/\"info\"/\"ini\"/\"html\"/\"news\"/\"console\"/\"about\"]"));
-    t += line(iniKeyPadding(QStringLiteral("qActiveVisuTabAtStartup"), 40) +
-              iniParamValueText(paramTable(), "qActiveVisuTabAtStartup", this).toLower());
+    t += line(iniKeyPadding(w.key(&qActiveVisuTabAtStartup), 40) + w.value(&qActiveVisuTabAtStartup).toLower());
 
     if (bGlobalGainEnabled)
     {
         t += banner(QStringLiteral("Global gain"));
-        t += line(own("iGlobalGainMax", 17) + QStringLiteral(" % dB"));
-        t += line(own("iGlobalGainMin", 17) + QStringLiteral(" % dB"));
+        t += line(own(&iGlobalGainMax, 17) + QStringLiteral(" % dB"));
+        t += line(own(&iGlobalGainMin, 17) + QStringLiteral(" % dB"));
     }
 
     t += banner(QStringLiteral("Additional plots"));
-    t += line(own("iNumOfAdditionalPlotters", 27));
+    t += line(own(&iNumOfAdditionalPlotters, 27));
     t += kCrLf;
     return t;
 }

@@ -145,21 +145,21 @@ TovixGuiPcVisualizationConsole::TovixGuiPcVisualizationConsole(QWidget* pParent)
 
 QString TovixGuiPcVisualizationConsole::generateIniText() const
 {
-    auto value = [this](const char* pcKey) { return iniParamValueText(&kSettingsTable, pcKey, &m_settings); };
-    auto colourLine = [&](const char* pcKey) {
-        return QString::fromLatin1(pcKey) + QStringLiteral(" = ") + value(pcKey).rightJustified(3, QLatin1Char(' ')) +
-               kCrLf;
+    const TovixConsoleSettings* ps = &m_settings;
+    const IniParamWriter w(&kSettingsTable, ps);
+    auto colourLine = [&](const T_INT* piValue) {
+        return w.lineWithValue(QString(), piValue, w.value(piValue).rightJustified(3, QLatin1Char(' ')));
     };
     QString t = iniFileHeader(QStringLiteral("Settings of the console and interpreter"));
     t += kCrLf;
     t += iniSectionHeader(QString(), QStringLiteral("Font settings"));
-    t += QStringLiteral("FontFamily = ") + value("FontFamily") + kCrLf;
+    t += w.line(&ps->pcFontFamily);
     t += kCrLf;
     t += iniSectionHeader(QString(), QStringLiteral("Font color (RGB)"));
-    t += colourLine("ColorTextR") + colourLine("ColorTextG") + colourLine("ColorTextB");
+    t += colourLine(&ps->iColorTextR) + colourLine(&ps->iColorTextG) + colourLine(&ps->iColorTextB);
     t += kCrLf;
     t += iniSectionHeader(QString(), QStringLiteral("Background color (RGB)"));
-    t += colourLine("ColorBaseR") + colourLine("ColorBaseG") + colourLine("ColorBaseB");
+    t += colourLine(&ps->iColorBaseR) + colourLine(&ps->iColorBaseG) + colourLine(&ps->iColorBaseB);
     t += kCrLf;
     return t;
 }

@@ -16,9 +16,14 @@ const char kFileName[] = "audioenh.ini";
 
 // The source count is checked by the init itself (at least 1, its own message).
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tAe, bActive, "AudioEnhancementActive").byDefault(1),
-    TOVIX_PARAM(tAe, bEnabledSpatialpanning, "bEnabledSpatialpanning").byDefault(0),
-    TOVIX_PARAM(tAe, iNumSpatialSources, "iNumSpatialSources").byDefault(1).range(1, 64).ownerChecks().shape(),
+    TOVIX_PARAM(tAe, bActive, "AudioEnhancementActive").byDefault(1).written("AudioEnhancement Active"),
+    TOVIX_PARAM(tAe, bEnabledSpatialpanning, "bEnabledSpatialpanning").byDefault(0).column(26),
+    TOVIX_PARAM(tAe, iNumSpatialSources, "iNumSpatialSources")
+        .byDefault(1)
+        .range(1, 64)
+        .ownerChecks()
+        .shape()
+        .column(26),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Audio enhancement settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

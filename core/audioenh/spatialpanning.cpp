@@ -20,10 +20,18 @@ const char kFileName[] = "spatial_panning.ini";
 // whatever the frame rate (its rate in dB/s depends on it).
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tPan, fSmooth, "fSmooth").smoothing().min(0.0).unit("dB/s"),
-    TOVIX_PARAM(tPan, eRoom, "eRoom").byDefault(0).range(0, 2),
-    TOVIX_PARAM_ARRAY(tPan, pfRoomDim, "pfRoomDim%d", 3).byDefault(0).unit("m"),
-    TOVIX_PARAM_MATRIX(tPan, ppfLspPos, "ppfLspPos%d%d", ps->iNumLoudspeakers, 3).byDefault(0).unit("m"),
-    TOVIX_PARAM_MATRIX(tPan, ppfSourcePos, "ppfSourcePos%d%d", ps->iNumSources, 3).byDefault(0).unit("m"),
+    TOVIX_PARAM(tPan, eRoom, "eRoom").byDefault(0).range(0, 2).comment(" % 0: None, 1: Notaufnahme"),
+    TOVIX_PARAM_ARRAY(tPan, pfRoomDim, "pfRoomDim%d", 3).byDefault(0).unit("m").written("pfRoomDim %d").comment(" % m"),
+    TOVIX_PARAM_MATRIX(tPan, ppfLspPos, "ppfLspPos%d%d", ps->iNumLoudspeakers, 3)
+        .byDefault(0)
+        .unit("m")
+        .written("ppfLspPos %d %d")
+        .comment(" % m"),
+    TOVIX_PARAM_MATRIX(tPan, ppfSourcePos, "ppfSourcePos%d%d", ps->iNumSources, 3)
+        .byDefault(0)
+        .unit("m")
+        .written("ppfSourcePos %d %d")
+        .comment(" % m"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Spatial panning settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

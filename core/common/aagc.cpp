@@ -96,7 +96,8 @@ tTovixAlgCoreCommonAagc* TovixAlgCoreCommonAagcInit(tTovixAlgCoreMemManagement* 
     if (psConfig != nullptr)
     {
         char pcChannelKey[TOVIX_TEXT_SIZE];
-        const tTovixAlgCoreParam* psFlags = TovixAlgCoreParamTableFind(&kSettingsTable, "pbChannelActiveCh%d");
+        const tTovixAlgCoreParam* psFlags =
+            TovixAlgCoreParamFindElement(&kSettingsTable, ps, &ps->pbChannelActive[0], nullptr, nullptr);
         if (iNumChannels > 0 && TovixAlgCoreParamFormatKey(psFlags, pcPrefix, iNumChannels - 1, 0, pcChannelKey,
                                                            static_cast<int>(sizeof(pcChannelKey))) != 0)
         {

@@ -22,14 +22,17 @@ const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tAgc, fPercentageTreshold, "PercentageTreshold").byDefault(0.7),
     TOVIX_PARAM(tAgc, fPeakDesdB, "PeakDesdB").byDefault(0.0).unit("dB"),
     TOVIX_PARAM(tAgc, iNumMelFB, "NumMelFB").byDefault(10).range(1, 256).shape(),
-    TOVIX_PARAM(tAgc, fSNRThresholddB, "SNRThresholddB").byDefault(15.0).unit("dB"),
+    TOVIX_PARAM(tAgc, fSNRThresholddB, "SNRThresholddB").byDefault(15.0).unit("dB").written("SNRThreshold dB"),
     TOVIX_PARAM(tAgc, fPeakIncdBPerSecond, "PeakIncdBPerSecond").byDefault(50.0).unit("dB/s"),
     TOVIX_PARAM(tAgc, fPeakDecdBPerSecond, "PeakDecdBPerSecond").byDefault(-1.0).unit("dB/s"),
     TOVIX_PARAM(tAgc, fGainIncdBPerSecond, "GainIncdBPerSecond").byDefault(1.5).unit("dB/s"),
     TOVIX_PARAM(tAgc, fGainDecdBPerSecond, "GainDecdBPerSecond").byDefault(-3.0).unit("dB/s"),
     TOVIX_PARAM(tAgc, fUpperGainLimitdB, "UpperGainLimitdB").byDefault(10.0).unit("dB"),
     TOVIX_PARAM(tAgc, fLowerGainLimitdB, "LowerGainLimitdB").byDefault(-10.0).unit("dB"),
-    TOVIX_PARAM(tAgc, fNoiseEstSmoothConstdbPerSecond, "NoiseEstSmoothConstdbPerSecond").byDefault(100.0).unit("dB/s"),
+    TOVIX_PARAM(tAgc, fNoiseEstSmoothConstdbPerSecond, "NoiseEstSmoothConstdbPerSecond")
+        .byDefault(100.0)
+        .unit("dB/s")
+        .written("NoiseEst SmoothConst dbPerSecond"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Automatic gain control settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

@@ -19,21 +19,28 @@ const double kPi = 3.14159265358979323846;
 typedef tTovixAlgCoreCommonBiquad tBiquad;
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tBiquad, bActive, "Active%p").byDefault(1),
-    TOVIX_PARAM(tBiquad, iNumBiquads, "NumBiquads").min(0).ownerChecks().shape(),
-    TOVIX_PARAM(tBiquad, iFilterType, "FilterType").range(TOVIX_BIQUAD_CUSTOM, TOVIX_BIQUAD_DEEMPHASIS_44K),
-    TOVIX_PARAM(tBiquad, fCutoff, "Cutoff").range(0.0, 0.48).rangeInFs().ownerChecks().unit("Hz"),
-    TOVIX_PARAM(tBiquad, fCutoffHigh, "CutoffHigh").range(0.0, 0.49).rangeInFs().ownerChecks().unit("Hz"),
+    TOVIX_PARAM(tBiquad, bActive, "Active%p").byDefault(1).written("Active %p"),
+    TOVIX_PARAM(tBiquad, iNumBiquads, "NumBiquads").min(0).ownerChecks().shape().written("%pNumBiquads"),
+    TOVIX_PARAM(tBiquad, iFilterType, "FilterType")
+        .range(TOVIX_BIQUAD_CUSTOM, TOVIX_BIQUAD_DEEMPHASIS_44K)
+        .written("%pFilterType"),
+    TOVIX_PARAM(tBiquad, fCutoff, "Cutoff").range(0.0, 0.48).rangeInFs().ownerChecks().unit("Hz").written("%pCutoff"),
+    TOVIX_PARAM(tBiquad, fCutoffHigh, "CutoffHigh")
+        .range(0.0, 0.49)
+        .rangeInFs()
+        .ownerChecks()
+        .unit("Hz")
+        .written("%pCutoffHigh"),
 };
 const tTovixAlgCoreParam kChannels[] = {
-    TOVIX_PARAM_ARRAY(tBiquad, pbChannelActive, "Channel%dActive", ps->iNumChannels).byDefault(1),
+    TOVIX_PARAM_ARRAY(tBiquad, pbChannelActive, "Channel%dActive", ps->iNumChannels).byDefault(1).written("%pChannel%d Active"),
 };
 const tTovixAlgCoreParam kSections[] = {
-    TOVIX_PARAM_COLUMN(tBiquad, ppfBiquadNumerator, "Biquad%db0", ps->iNumBiquads, 0),
-    TOVIX_PARAM_COLUMN(tBiquad, ppfBiquadNumerator, "Biquad%db1", ps->iNumBiquads, 1),
-    TOVIX_PARAM_COLUMN(tBiquad, ppfBiquadNumerator, "Biquad%db2", ps->iNumBiquads, 2),
-    TOVIX_PARAM_COLUMN(tBiquad, ppfBiquadDenominator, "Biquad%da1", ps->iNumBiquads, 0),
-    TOVIX_PARAM_COLUMN(tBiquad, ppfBiquadDenominator, "Biquad%da2", ps->iNumBiquads, 1),
+    TOVIX_PARAM_COLUMN(tBiquad, ppfBiquadNumerator, "Biquad%db0", ps->iNumBiquads, 0).written("%pBiquad%d b0"),
+    TOVIX_PARAM_COLUMN(tBiquad, ppfBiquadNumerator, "Biquad%db1", ps->iNumBiquads, 1).written("%pBiquad%d b1"),
+    TOVIX_PARAM_COLUMN(tBiquad, ppfBiquadNumerator, "Biquad%db2", ps->iNumBiquads, 2).written("%pBiquad%d b2"),
+    TOVIX_PARAM_COLUMN(tBiquad, ppfBiquadDenominator, "Biquad%da1", ps->iNumBiquads, 0).written("%pBiquad%d a1"),
+    TOVIX_PARAM_COLUMN(tBiquad, ppfBiquadDenominator, "Biquad%da2", ps->iNumBiquads, 1).written("%pBiquad%d a2"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Biquad settings", kSettings);
 const tTovixAlgCoreParamTable kChannelsTable = TOVIX_PARAM_TABLE("Biquad channels", kChannels);

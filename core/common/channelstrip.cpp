@@ -31,10 +31,11 @@ const int kFirTaps = 100;
 // Rows, columns and codes are checked by init with its own messages.
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tStrip, bActive, "Active").byDefault(1),
-    TOVIX_PARAM(tStrip, bEnabledLimiter, "EnabledLimiter").byDefault(1),
+    TOVIX_PARAM(tStrip, bEnabledLimiter, "EnabledLimiter").byDefault(1).written("Enabled Limiter"),
     TOVIX_PARAM(tStrip, iNumberEffectRows, "NumberEffectRows").byDefault(2).min(1).ownerChecks().shape(),
     TOVIX_PARAM(tStrip, iNumberEffectColumns, "NumberEffectColumns").byDefault(3).min(1).ownerChecks().shape(),
     TOVIX_PARAM_MATRIX(tStrip, ppeFxType, "EffectTypeRow%dCol%d", ps->iNumberEffectRows, ps->iNumberEffectColumns)
+        .written("EffectType Row%d Col%d")
         .byDefault(0)
         .range(0, TOVIX_CHSTRIP_LIMITER)
         .ownerChecks(),
@@ -339,8 +340,8 @@ tTovixAlgCoreCommonChannelstrip* TovixAlgCoreCommonChannelstripInit(tTovixAlgCor
     }
     const int R = ps->iNumberEffectRows, Cols = ps->iNumberEffectColumns;
     if (psConfig != nullptr)
-        TovixAlgCoreParamRead(TovixAlgCoreParamTableFind(&kSettingsTable, "EffectTypeRow%dCol%d"), ps, pcPrefix,
-                              psConfig, iFrameshift, fSampleRate);
+        TovixAlgCoreParamRead(TovixAlgCoreParamFindElement(&kSettingsTable, ps, &ps->ppeFxType[0][0], nullptr, nullptr),
+                              ps, pcPrefix, psConfig, iFrameshift, fSampleRate);
     for (int r = 0; r < R; ++r)
         for (int c = 0; c < Cols; ++c)
             if (ps->ppeFxType[r][c] > TOVIX_CHSTRIP_LIMITER)

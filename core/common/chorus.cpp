@@ -18,17 +18,17 @@ const double kTwoPi = 6.283185307179586476925;
 // The millisecond keys are checked by init with its own messages (delay
 // within the line, depth within min(D, L - D)) before they become samples.
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tChorus, bActive, "Active").byDefault(1),
-    TOVIX_PARAM(tChorus, fGainBlend, "GainBlend").byDefault(0.7071),
-    TOVIX_PARAM(tChorus, fGainFeedforward, "GainFeedforward").byDefault(1.0),
-    TOVIX_PARAM(tChorus, fGainFeedback, "GainFeedback").byDefault(0.7071),
-    TOVIX_PARAM(tChorus, eDelaymodType, "DelaymodType").byDefault(TOVIX_CHORUS_MOD_NOISE),
-    TOVIX_PARAM(tChorus, iDelayLineLengthMs, "DelayLineLength").byDefault(30).min(1).ownerChecks().unit("ms"),
-    TOVIX_PARAM(tChorus, iDelaymodDelayMs, "DelaymodDelay").byDefault(10).min(0).ownerChecks().unit("ms"),
-    TOVIX_PARAM(tChorus, iDelaymodDepthMs, "DelaymodDepth").byDefault(10).min(0).ownerChecks().unit("ms"),
-    TOVIX_PARAM(tChorus, fDelaymodFrequency, "DelaymodFrequency").byDefault(0.5).unit("Hz"),
-    TOVIX_PARAM(tChorus, iDelaymodLowpassNumBiquads, "DelaymodLowpassNumBiquads").byDefault(1).min(0).shape(),
-    TOVIX_PARAM(tChorus, fDelaymodLowpassCutoffFreq, "DelaymodLowpassCutoffFreq").byDefault(100.0).unit("Hz"),
+    TOVIX_PARAM(tChorus, bActive, "Active").byDefault(1).written("%pActive"),
+    TOVIX_PARAM(tChorus, fGainBlend, "GainBlend").byDefault(0.7071).written("%pGainBlend"),
+    TOVIX_PARAM(tChorus, fGainFeedforward, "GainFeedforward").byDefault(1.0).written("%pGainFeedforward"),
+    TOVIX_PARAM(tChorus, fGainFeedback, "GainFeedback").byDefault(0.7071).written("%pGainFeedback"),
+    TOVIX_PARAM(tChorus, eDelaymodType, "DelaymodType").byDefault(TOVIX_CHORUS_MOD_NOISE).written("%pDelaymodType"),
+    TOVIX_PARAM(tChorus, iDelayLineLengthMs, "DelayLineLength").byDefault(30).min(1).ownerChecks().unit("ms").written("%pDelayLineLength"),
+    TOVIX_PARAM(tChorus, iDelaymodDelayMs, "DelaymodDelay").byDefault(10).min(0).ownerChecks().unit("ms").written("%pDelaymodDelay"),
+    TOVIX_PARAM(tChorus, iDelaymodDepthMs, "DelaymodDepth").byDefault(10).min(0).ownerChecks().unit("ms").written("%pDelaymodDepth"),
+    TOVIX_PARAM(tChorus, fDelaymodFrequency, "DelaymodFrequency").byDefault(0.5).unit("Hz").written("%pDelaymodFrequency"),
+    TOVIX_PARAM(tChorus, iDelaymodLowpassNumBiquads, "DelaymodLowpassNumBiquads").byDefault(1).min(0).shape().written("%pDelaymodLowpassNumBiquads"),
+    TOVIX_PARAM(tChorus, fDelaymodLowpassCutoffFreq, "DelaymodLowpassCutoffFreq").byDefault(100.0).unit("Hz").written("%pDelaymodLowpassCutoffFreq"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Chorus settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

@@ -19,14 +19,18 @@ const char* const kUnusableCorrelation = "Combiner: correlation values cannot gi
 // taken as written; process treats unknown ones as "none".
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tComb, bActive, "bActive").byDefault(1),
-    TOVIX_PARAM_ARRAY(tComb, peCombinationType, "peCombinationTypeChOut%d", ps->iNumOutputs).byDefault(0),
+    TOVIX_PARAM_ARRAY(tComb, peCombinationType, "peCombinationTypeChOut%d", ps->iNumOutputs)
+        .byDefault(0)
+        .written("peCombinationType     ChOut%d"),
     TOVIX_PARAM_MATRIX(tComb, ppfScaleFactorInitial, "ppfScaleFactorInitialChOut%dChIn%d", ps->iNumInputs,
                        ps->iNumOutputs)
         .columnFirst()
-        .byDefault(1),
+        .byDefault(1)
+        .written("ppfScaleFactorInitial ChOut %dChIn %d"),
     TOVIX_PARAM_MATRIX(tComb, ppbActive, "ppbActiveChOut%dChIn%d", ps->iNumInputs, ps->iNumOutputs)
         .columnFirst()
-        .byDefault(1),
+        .byDefault(1)
+        .written("ppbActive             ChOut %dChIn %d"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Combiner settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

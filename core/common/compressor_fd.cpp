@@ -18,7 +18,10 @@ typedef tTovixAlgCoreCommonCompressorFd tComp;
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_COMPRESSOR_HEAD_PARAMS(tComp),
     TOVIX_COMPRESSOR_CHANNEL_PARAMS_1(tComp),
-    TOVIX_PARAM_ARRAY(tComp, pfThresholdChannel, "ThresholdChannel%d", ps->iNumChannels).byDefault(-30).unit("dB"),
+    TOVIX_PARAM_ARRAY(tComp, pfThresholdChannel, "ThresholdChannel%d", ps->iNumChannels)
+        .byDefault(-30)
+        .unit("dB")
+        .written("Threshold Channel       %d"),
     TOVIX_COMPRESSOR_CHANNEL_PARAMS_2(tComp),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Frequency-domain compressor settings", kSettings);

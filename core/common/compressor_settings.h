@@ -16,19 +16,38 @@
     TOVIX_PARAM(T, bActive, "Active").byDefault(1),                                                  \
         TOVIX_PARAM(T, fMinimumLevel, "MinimumLevel").byDefault(-80).range(-200, -1).unit("dB")
 #define TOVIX_COMPRESSOR_CHANNEL_PARAMS_1(T)                                                          \
-    TOVIX_PARAM_ARRAY(T, pbAutoThreshold, "AutoThresholdChannel%d", ps->iNumChannels).byDefault(0),    \
+    TOVIX_PARAM_ARRAY(T, pbAutoThreshold, "AutoThresholdChannel%d", ps->iNumChannels)                      \
+            .byDefault(0)                                                                              \
+            .written("AutoThreshold Channel   %d"),                                                   \
         TOVIX_PARAM_ARRAY(T, pfThresholdOffset, "ThresholdOffsetChannel%d", ps->iNumChannels)            \
             .byDefault(10)                                                                             \
+            .written("ThresholdOffset Channel %d")                                                     \
             .unit("dB"),                                                                               \
         TOVIX_PARAM_ARRAY(T, pfSmoothingdBps, "SmoothingdBpsChannel%d", ps->iNumChannels)                \
             .byDefault(1)                                                                              \
+            .written("Smoothing dBps Channel  %d")                                                     \
             .min(0)                                                                                    \
             .unit("dB/s"),                                                                             \
-        TOVIX_PARAM_ARRAY(T, pfAttackMs, "AttackChannel%d", ps->iNumChannels).byDefault(150).min(0).unit("ms"), \
-        TOVIX_PARAM_ARRAY(T, pfReleaseMs, "ReleaseChannel%d", ps->iNumChannels).byDefault(500).min(0).unit("ms"), \
-        TOVIX_PARAM_ARRAY(T, pfRatioX, "RatioChannel%d", ps->iNumChannels).byDefault(3).min(1)
+        TOVIX_PARAM_ARRAY(T, pfAttackMs, "AttackChannel%d", ps->iNumChannels)                                \
+            .byDefault(150)                                                                            \
+            .min(0)                                                                                    \
+            .unit("ms")                                                                                \
+            .written("Attack Channel          %d"),                                                    \
+        TOVIX_PARAM_ARRAY(T, pfReleaseMs, "ReleaseChannel%d", ps->iNumChannels)                              \
+            .byDefault(500)                                                                            \
+            .min(0)                                                                                    \
+            .unit("ms")                                                                                \
+            .written("Release Channel         %d"),                                                    \
+        TOVIX_PARAM_ARRAY(T, pfRatioX, "RatioChannel%d", ps->iNumChannels)                                  \
+            .byDefault(3)                                                                              \
+            .min(1)                                                                                    \
+            .written("Ratio Channel           %d")
 #define TOVIX_COMPRESSOR_CHANNEL_PARAMS_2(T) \
-    TOVIX_PARAM_ARRAY(T, pfMakeUpGain, "MakeupGainChannel%d", ps->iNumChannels).byDefault(0).db().unit("dB")
+    TOVIX_PARAM_ARRAY(T, pfMakeUpGain, "MakeupGainChannel%d", ps->iNumChannels) \
+        .byDefault(0)                                                     \
+        .db()                                                             \
+        .unit("dB")                                                       \
+        .written("MakeupGain Channel      %d")
 
 // After the table has been read: carries the smoothing rate over to channels
 // without their key, and derives the processing forms.

@@ -12,10 +12,10 @@ typedef tTovixAlgCoreCommonConvDiag tConv;
 
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tConv, bActive, "Active").byDefault(1),
-    TOVIX_PARAM(tConv, bConvOlsEnabled, "ConvOlsEnabled").byDefault(1),
-    TOVIX_PARAM(tConv, bConvFirEnabled, "ConvFirEnabled").byDefault(0),
-    TOVIX_PARAM(tConv, bConvNonUniformEnabled, "ConvNonUniformEnabled").byDefault(0),
-    TOVIX_PARAM(tConv, bDeviceSelectable, "DeviceSelectable").byDefault(1),
+    TOVIX_PARAM(tConv, bConvOlsEnabled, "ConvOlsEnabled").byDefault(1).written("ConvOls Enabled"),
+    TOVIX_PARAM(tConv, bConvFirEnabled, "ConvFirEnabled").byDefault(0).written("ConvFir Enabled"),
+    TOVIX_PARAM(tConv, bConvNonUniformEnabled, "ConvNonUniformEnabled").byDefault(0).written("ConvNonUniform Enabled"),
+    TOVIX_PARAM(tConv, bDeviceSelectable, "DeviceSelectable").byDefault(1).written("Device Selectable"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Convolution selector settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

@@ -13,13 +13,17 @@ typedef tTovixAlgCoreCommonConvMatrix tConv;
 
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tConv, bActive, "Active").byDefault(1),
-    TOVIX_PARAM(tConv, bConvOlsCpuEnabled, "ConvOlsCpuEnabled").byDefault(1),
-    TOVIX_PARAM(tConv, bConvNonUniformEnabled, "ConvNonUniformEnabled").byDefault(0),
-    TOVIX_PARAM(tConv, bConvOlaEnabled, "ConvOlaEnabled").byDefault(0),
-    TOVIX_PARAM(tConv, bConvFirEnabled, "ConvFirEnabled").byDefault(0),
-    TOVIX_PARAM(tConv, bDeviceSelectable, "DeviceSelectable").byDefault(1),
+    TOVIX_PARAM(tConv, bConvOlsCpuEnabled, "ConvOlsCpuEnabled").byDefault(1).written("ConvOlsCpu Enabled"),
+    TOVIX_PARAM(tConv, bConvNonUniformEnabled, "ConvNonUniformEnabled").byDefault(0).written("ConvNonUniform Enabled"),
+    TOVIX_PARAM(tConv, bConvOlaEnabled, "ConvOlaEnabled").byDefault(0).written("ConvOla Enabled"),
+    TOVIX_PARAM(tConv, bConvFirEnabled, "ConvFirEnabled").byDefault(0).written("ConvFir Enabled"),
+    TOVIX_PARAM(tConv, bDeviceSelectable, "DeviceSelectable").byDefault(1).written("Device Selectable"),
     // Values outside the four types are kept and give silence.
-    TOVIX_PARAM(tConv, eActiveConvType, "eActiveConvType").byDefault(0).range(0, 3).ownerChecks(),
+    TOVIX_PARAM(tConv, eActiveConvType, "eActiveConvType")
+        .byDefault(0)
+        .range(0, 3)
+        .ownerChecks()
+        .comment("     % 0: OLS, 1: NON_UNIFORM, 2: OLA, 3: FIR"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Convolution matrix settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

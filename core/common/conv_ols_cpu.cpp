@@ -20,7 +20,7 @@ typedef tTovixAlgCoreCommonConvOlsCpuInput tInput;
 
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tOls, bActive, "Active").byDefault(1),
-    TOVIX_PARAM(tOls, fNonSparsePower, "NonSparsePower").db().byDefault(-300.0).unit("dB"),
+    TOVIX_PARAM(tOls, fNonSparsePower, "NonSparsePower").db().byDefault(-300.0).unit("dB").written("Non Sparse Power"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Overlap-save matrix settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

@@ -22,13 +22,14 @@ const char* const kCropMessage = "Convolution: Impulse response shorter than cro
 // ------------------------------------------------------------ per channel
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tParams, iMaxFilterLength, "MaxFilterLength").byDefault(1000).min(1).unit("samples"),
-    TOVIX_PARAM(tParams, iCropLengthGlobal, "CropLengthGlobal").byDefault(0).unit("samples"),
+    TOVIX_PARAM(tParams, iMaxFilterLength, "MaxFilterLength").byDefault(1000).min(1).unit("samples").written("Max Filter Length"),
+    TOVIX_PARAM(tParams, iCropLengthGlobal, "CropLengthGlobal").byDefault(0).unit("samples").written("Crop Length Global"),
 };
 const tTovixAlgCoreParam kChannels[] = {
-    TOVIX_PARAM_ARRAY(tParams, pfGainFactor, "Gain%d", ps->iNumChannels).db().byDefault(0.0).unit("dB"),
+    TOVIX_PARAM_ARRAY(tParams, pfGainFactor, "Gain%d", ps->iNumChannels).db().byDefault(0.0).unit("dB").written("Gain %d"),
     TOVIX_PARAM_ARRAY(tParams, piImpulseResponseCropLengths, "CropLength%d", ps->iNumChannels)
         .byDefault(0)
+        .written("Crop Length %d")
         .unit("samples"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Convolution store settings", kSettings);
@@ -50,23 +51,30 @@ const tTovixAlgCoreModuleType kType =
 // ----------------------------------------------------------------- matrix
 
 const tTovixAlgCoreParam kMatrixSettings[] = {
-    TOVIX_PARAM(tMatrixParams, iMaxFilterLength, "MaxFilterLength").byDefault(1000).min(1).unit("samples"),
-    TOVIX_PARAM(tMatrixParams, iCropLengthGlobal, "CropLengthGlobal").byDefault(0).unit("samples"),
-    TOVIX_PARAM_ARRAY(tMatrixParams, pfGainFactorInput, "GainInput%d", ps->iNumInputs).db().byDefault(0.0).unit("dB"),
+    TOVIX_PARAM(tMatrixParams, iMaxFilterLength, "MaxFilterLength").byDefault(1000).min(1).unit("samples").written("Max Filter Length"),
+    TOVIX_PARAM(tMatrixParams, iCropLengthGlobal, "CropLengthGlobal").byDefault(0).unit("samples").written("Crop Length Global"),
+    TOVIX_PARAM_ARRAY(tMatrixParams, pfGainFactorInput, "GainInput%d", ps->iNumInputs)
+        .db()
+        .byDefault(0.0)
+        .unit("dB")
+        .written("Gain Input %d"),
     TOVIX_PARAM_ARRAY(tMatrixParams, pfGainFactorOutput, "GainOutput%d", ps->iNumOutputs)
+        .written("Gain Output %d")
         .db()
         .byDefault(0.0)
         .unit("dB"),
 };
 const tTovixAlgCoreParam kMatrixPairs[] = {
     TOVIX_PARAM_MATRIX(tMatrixParams, ppfGainFactorInternal, "GainInternal%dTo%d", ps->iNumInputs, ps->iNumOutputs)
+        .written("Gain Internal %d To %d")
         .db()
         .byDefault(0.0)
         .unit("dB"),
     TOVIX_PARAM_MATRIX(tMatrixParams, ppiImpulseResponseCropLengths, "CropLength%dTo%d", ps->iNumInputs,
                        ps->iNumOutputs)
         .byDefault(0)
-        .unit("samples"),
+        .unit("samples")
+        .written("Crop Length %d To %d"),
 };
 const tTovixAlgCoreParamTable kMatrixSettingsTable = TOVIX_PARAM_TABLE("Convolution matrix store settings",
                                                                        kMatrixSettings);

@@ -20,7 +20,7 @@ const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tDe, fCutoffMaleHigh, "CutoffMaleHigh").byDefault(7000).unit("Hz"),
     TOVIX_PARAM(tDe, fCutoffFemaleLow, "CutoffFemaleLow").byDefault(6000).unit("Hz"),
     TOVIX_PARAM(tDe, fCutoffFemaleHigh, "CutoffFemaleHigh").byDefault(8000).unit("Hz"),
-    TOVIX_PARAM_ARRAY(tDe, pbMale, "MaleChannel%d", ps->iNumChannels).byDefault(0),
+    TOVIX_PARAM_ARRAY(tDe, pbMale, "MaleChannel%d", ps->iNumChannels).byDefault(0).written("MaleChannel %d"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("De-esser settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

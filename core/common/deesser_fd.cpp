@@ -15,7 +15,7 @@ typedef tTovixAlgCoreCommonDeEsserFd tDe;
 
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tDe, bActive, "Active").byDefault(1),
-    TOVIX_PARAM_ARRAY(tDe, pbMale, "MaleChannel%d", ps->iNumChannels).byDefault(0),
+    TOVIX_PARAM_ARRAY(tDe, pbMale, "MaleChannel%d", ps->iNumChannels).byDefault(0).written("MaleChannel %d"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Frequency-domain de-esser settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

@@ -21,7 +21,10 @@ const tTovixAlgCoreParam kDimParams[] = {
     TOVIX_PARAM(tDist, iNumDim, "iNumDim").byDefault(3).range(3, 3).ownerChecks().shape(),
 };
 const tTovixAlgCoreParam kPositionParams[] = {
-    TOVIX_PARAM_MATRIX(tDist, ppfPosition, "ppfPosition%d%d", ps->iNumChannels, ps->iNumDim).range(-10, 10).unit("m"),
+    TOVIX_PARAM_MATRIX(tDist, ppfPosition, "ppfPosition%d%d", ps->iNumChannels, ps->iNumDim)
+        .range(-10, 10)
+        .unit("m")
+        .written("ppfPosition %d %d"),
 };
 // In the order init reads them.
 const tTovixAlgCoreParam kSettings[] = {

@@ -26,22 +26,36 @@ const float kMaxCorrection = 1e12f;
 
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tEq, bActive, "Active").byDefault(1),
-    TOVIX_PARAM(tEq, bConvEnabled, "ConvEnabled").byDefault(1),
-    TOVIX_PARAM(tEq, bFftEnabled, "FftEnabled").byDefault(1),
-    TOVIX_PARAM(tEq, iFftOrder, "FftOrder").byDefault(32768).range(16, 1 << 22).shape().unit("samples"),
-    TOVIX_PARAM(tEq, iMaxFilterLength, "MaxFilterLength").byDefault(256).range(1, 1 << 20).shape().unit("samples"),
-    TOVIX_PARAM(tEq, iTargetFilterLength, "TargetFilterLength").byDefault(64).min(1).unit("samples"),
-    TOVIX_PARAM(tEq, bUseImpulseResponse, "UseImpulseResponse").byDefault(1),
-    TOVIX_PARAM(tEq, bSmoothFrequencyResponse, "SmoothFrequencyResponse").byDefault(1),
-    TOVIX_PARAM(tEq, bNormalizeImpulseResponse, "NormalizeImpulseResponse").byDefault(1),
-    TOVIX_PARAM(tEq, bEqualizePower, "EqualizePower").byDefault(1),
-    TOVIX_PARAM(tEq, bUseTargetSpectrum, "UseTargetSpectrum").byDefault(1),
+    TOVIX_PARAM(tEq, bConvEnabled, "ConvEnabled").byDefault(1).written("Conv Enabled"),
+    TOVIX_PARAM(tEq, bFftEnabled, "FftEnabled").byDefault(1).written("Fft Enabled"),
+    TOVIX_PARAM(tEq, iFftOrder, "FftOrder")
+        .byDefault(32768)
+        .range(16, 1 << 22)
+        .shape()
+        .unit("samples")
+        .written("Fft Order"),
+    TOVIX_PARAM(tEq, iMaxFilterLength, "MaxFilterLength")
+        .byDefault(256)
+        .range(1, 1 << 20)
+        .shape()
+        .unit("samples")
+        .written("Max Filter Length"),
+    TOVIX_PARAM(tEq, iTargetFilterLength, "TargetFilterLength")
+        .byDefault(64)
+        .min(1)
+        .unit("samples")
+        .written("Target Filter Length"),
+    TOVIX_PARAM(tEq, bUseImpulseResponse, "UseImpulseResponse").byDefault(1).written("Use Impulse Response"),
+    TOVIX_PARAM(tEq, bSmoothFrequencyResponse, "SmoothFrequencyResponse").byDefault(1).written("Smooth Frequency Response"),
+    TOVIX_PARAM(tEq, bNormalizeImpulseResponse, "NormalizeImpulseResponse").byDefault(1).written("Normalize Impulse Response"),
+    TOVIX_PARAM(tEq, bEqualizePower, "EqualizePower").byDefault(1).written("Equalize Power"),
+    TOVIX_PARAM(tEq, bUseTargetSpectrum, "UseTargetSpectrum").byDefault(1).written("Use Target Spectrum"),
 };
 // Smoothing along frequency: a rate in dB per second where one kHz counts
 // as one second, read with a "frame rate" of TovixAlgCoreCommonEqualizerFirSmoothingRate.
 const tTovixAlgCoreParam kSmoothing[] = {
-    TOVIX_PARAM(tEq, fSmoothLower, "SmoothLower").smoothing().byDefault(100.0).min(0.0),
-    TOVIX_PARAM(tEq, fSmoothUpper, "SmoothUpper").smoothing().byDefault(20.0).min(0.0),
+    TOVIX_PARAM(tEq, fSmoothLower, "SmoothLower").smoothing().byDefault(100.0).min(0.0).written("Smooth Lower"),
+    TOVIX_PARAM(tEq, fSmoothUpper, "SmoothUpper").smoothing().byDefault(20.0).min(0.0).written("Smooth Upper"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("FIR equalizer settings", kSettings);
 const tTovixAlgCoreParamTable kSmoothingTable = TOVIX_PARAM_TABLE("FIR equalizer smoothing", kSmoothing);

@@ -35,6 +35,10 @@ typedef struct tTovixAlgCoreCommonEqualizerPeakSet
     tEqCoef* psLow;         // [channels]
     tEqCoef* psHigh;        // [channels]
     tEqCoef* psPeak;        // [iAllocPeaks]
+    // The peak filters' input and output memories (x[n-1], x[n-2], y[n-1],
+    // y[n-2]) live here, in the processing snapshot, and not in per-channel
+    // matrices of the module: a rebuilt snapshot is swapped in whole, so
+    // coefficients and memories always belong to the same filter count.
     T_FLOAT* pfPeakMem;     // [iAllocPeaks * 4]: x[n-1], x[n-2], y[n-1], y[n-2]
 } tEqSet;
 

@@ -18,9 +18,12 @@ typedef tTovixAlgCoreCommonFirConvolutionSet tSet;
 const int kNameSize = 256;
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tFir, bActive, "FirConvolutionActive").byDefault(1),
-    TOVIX_PARAM(tFir, iNumFilterTaps, "FirConvolutionNumFilterTaps").min(1).shape(),
-    TOVIX_PARAM(tFir, iFilterOrder, "FirConvolutionNumFilterOrder").min(1).ownerChecks(),
+    TOVIX_PARAM(tFir, bActive, "FirConvolutionActive").byDefault(1).written("Fir Convolution Active"),
+    TOVIX_PARAM(tFir, iNumFilterTaps, "FirConvolutionNumFilterTaps").min(1).shape().written("Fir Convolution NumFilterTaps"),
+    TOVIX_PARAM(tFir, iFilterOrder, "FirConvolutionNumFilterOrder")
+        .min(1)
+        .ownerChecks()
+        .written("Fir Convolution NumFilterOrder"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("FIR convolution settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

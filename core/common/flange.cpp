@@ -36,13 +36,22 @@ const double kTwoPi = 6.283185307179586476925;
 // replacements of out-of-range values are silent and not the nearer bound
 // everywhere (a sweep outside 0 .. 1 becomes 0), so init checks them itself.
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tFlange, bActive, "Active").byDefault(1),
-    TOVIX_PARAM(tFlange, fFlangeFrequency, "FlangeFrequency").byDefault(10.0).min(0).ownerChecks().unit("Hz"),
-    TOVIX_PARAM(tFlange, fDepth, "Depth").byDefault(1.0).min(0).ownerChecks(),
+    TOVIX_PARAM(tFlange, bActive, "Active").byDefault(1).written("%pActive"),
+    TOVIX_PARAM(tFlange, fFlangeFrequency, "FlangeFrequency")
+        .byDefault(10.0)
+        .min(0)
+        .ownerChecks()
+        .unit("Hz")
+        .written("%pFlangeFrequency"),
+    TOVIX_PARAM(tFlange, fDepth, "Depth").byDefault(1.0).min(0).ownerChecks().written("%pDepth"),
     TOVIX_PARAM_CUSTOM(tFlange, fMaxDelayHalf, "MaxDelaySamples", parseMaxDelay, formatMaxDelay)
-        .range(0, TOVIX_FLANGE_MAX_DELAY).ownerChecks().bare().unit("samples"),
-    TOVIX_PARAM(tFlange, fSweep, "Sweep").byDefault(1.0).range(0, 1).ownerChecks(),
-    TOVIX_PARAM(tFlange, iFlangeType, "FlangeType").byDefault(TOVIX_FLANGE_SINUSOIDAL),
+        .range(0, TOVIX_FLANGE_MAX_DELAY)
+        .ownerChecks()
+        .bare()
+        .unit("samples")
+        .written("%pMaxDelaySamples"),
+    TOVIX_PARAM(tFlange, fSweep, "Sweep").byDefault(1.0).range(0, 1).ownerChecks().written("%pSweep"),
+    TOVIX_PARAM(tFlange, iFlangeType, "FlangeType").byDefault(TOVIX_FLANGE_SINUSOIDAL).written("%pFlangeType"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Flange settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

@@ -17,17 +17,32 @@ const double kTwoPi = 6.283185307179586476925;
 // Rates per sample: this table is read with a frameshift of 1.  The
 // smoothing rate is kept as configured; init derives the constant.
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tFreqmod, bActive, "Active").byDefault(1),
-    TOVIX_PARAM(tFreqmod, iNumParallelModulations, "NumParallelModulations").byDefault(2).min(0).ownerChecks().shape(),
-    TOVIX_PARAM(tFreqmod, bPoweradjustActive, "PoweradjustActive").byDefault(1),
-    TOVIX_PARAM(tFreqmod, fPoweradjustTimeconstSmooth, "PoweradjustTimeconstSmooth").byDefault(100.0).unit("dB/s"),
-    TOVIX_PARAM(tFreqmod, fPoweradjustOverestimation, "PoweradjustOverestimation").db().byDefault(0.0),
+    TOVIX_PARAM(tFreqmod, bActive, "Active").byDefault(1).written("%pActive"),
+    TOVIX_PARAM(tFreqmod, iNumParallelModulations, "NumParallelModulations")
+        .byDefault(2)
+        .min(0)
+        .ownerChecks()
+        .shape()
+        .written("%pNumParallelModulations"),
+    TOVIX_PARAM(tFreqmod, bPoweradjustActive, "PoweradjustActive").byDefault(1).written("%pPoweradjust Active"),
+    TOVIX_PARAM(tFreqmod, fPoweradjustTimeconstSmooth, "PoweradjustTimeconstSmooth")
+        .byDefault(100.0)
+        .unit("dB/s")
+        .written("%pPoweradjust TimeconstSmooth"),
+    TOVIX_PARAM(tFreqmod, fPoweradjustOverestimation, "PoweradjustOverestimation")
+        .db()
+        .byDefault(0.0)
+        .written("%pPoweradjust Overestimation"),
 };
 const tTovixAlgCoreParam kUnits[] = {
-    TOVIX_PARAM_ARRAY(tFreqmod, pfGain, "Gain%d", ps->iNumParallelModulations).db().byDefault(0.0),
+    TOVIX_PARAM_ARRAY(tFreqmod, pfGain, "Gain%d", ps->iNumParallelModulations).db().byDefault(0.0).written("%pGain%d"),
     TOVIX_PARAM_ARRAY(tFreqmod, pfModulationFrequency, "ModulationFrequency%d", ps->iNumParallelModulations)
-        .byDefault(500.0).unit("Hz"),
-    TOVIX_PARAM_ARRAY(tFreqmod, piModulationIndex, "ModulationIndex%d", ps->iNumParallelModulations).byDefault(1000),
+        .byDefault(500.0)
+        .unit("Hz")
+        .written("%pModulationFrequency%d"),
+    TOVIX_PARAM_ARRAY(tFreqmod, piModulationIndex, "ModulationIndex%d", ps->iNumParallelModulations)
+        .byDefault(1000)
+        .written("%pModulationIndex%d"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Freqmod settings", kSettings);
 const tTovixAlgCoreParamTable kUnitsTable = TOVIX_PARAM_TABLE("Freqmod units", kUnits);

@@ -15,9 +15,9 @@ typedef tTovixAlgCoreCommonGainDelay tGainDelay;
 // The capacity is limited to ten minutes: beyond that the sample count no
 // longer fits the delay line's indices.
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tGainDelay, bGainEnabled, "GainEnabled").byDefault(1),
-    TOVIX_PARAM(tGainDelay, bDelayEnabled, "DelayEnabled").byDefault(1),
-    TOVIX_PARAM(tGainDelay, bInversionEnabled, "InversionEnabled").byDefault(0),
+    TOVIX_PARAM(tGainDelay, bGainEnabled, "GainEnabled").byDefault(1).written("Gain Enabled"),
+    TOVIX_PARAM(tGainDelay, bDelayEnabled, "DelayEnabled").byDefault(1).written("Delay Enabled"),
+    TOVIX_PARAM(tGainDelay, bInversionEnabled, "InversionEnabled").byDefault(0).written("Inversion Enabled"),
     TOVIX_PARAM(tGainDelay, bActive, "Active").byDefault(1),
     TOVIX_PARAM(tGainDelay, fMaxDelayInMs, "MaxDelayInMs").byDefault(40).range(0, 600000).unit("ms"),
 };

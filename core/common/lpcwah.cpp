@@ -14,10 +14,20 @@ typedef tTovixAlgCoreCommonLpcwah tLpcwah;
 // The sizes; the prototypes ("Vowelx%iy%i..." with the x index first) are
 // read by init itself.
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tLpcwah, bActive, "Active").byDefault(1),
-    TOVIX_PARAM(tLpcwah, iNumPoles, "NumPoles").byDefault(6).min(2).ownerChecks().shape(),
-    TOVIX_PARAM(tLpcwah, iVowelspaceDim1, "VowelspaceDim1").byDefault(3).min(1).ownerChecks().shape(),
-    TOVIX_PARAM(tLpcwah, iVowelspaceDim2, "VowelspaceDim2").byDefault(3).min(1).ownerChecks().shape(),
+    TOVIX_PARAM(tLpcwah, bActive, "Active").byDefault(1).written("%pActive"),
+    TOVIX_PARAM(tLpcwah, iNumPoles, "NumPoles").byDefault(6).min(2).ownerChecks().shape().written("%pNum Poles"),
+    TOVIX_PARAM(tLpcwah, iVowelspaceDim1, "VowelspaceDim1")
+        .byDefault(3)
+        .min(1)
+        .ownerChecks()
+        .shape()
+        .written("%pVowelspace Dim1"),
+    TOVIX_PARAM(tLpcwah, iVowelspaceDim2, "VowelspaceDim2")
+        .byDefault(3)
+        .min(1)
+        .ownerChecks()
+        .shape()
+        .written("%pVowelspace Dim2"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Lpcwah settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

@@ -14,9 +14,12 @@ typedef tTovixAlgCoreCommonMixmatrix tMix;
 // Gains up to 300 dB are taken as written, -inf dB (a factor of 0)
 // included; above, the factor would overflow to an infinite output.
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tMix, bActive, "Active").byDefault(1),
-    TOVIX_PARAM_MATRIX(tMix, ppbActivationMatrix, "In%dOut%dActive", ps->iNumInputs, ps->iNumOutputs).byDefault(0),
+    TOVIX_PARAM(tMix, bActive, "Active").byDefault(1).written("%pActive"),
+    TOVIX_PARAM_MATRIX(tMix, ppbActivationMatrix, "In%dOut%dActive", ps->iNumInputs, ps->iNumOutputs)
+        .byDefault(0)
+        .written("%pIn%d Out%d Active"),
     TOVIX_PARAM_MATRIX(tMix, ppfGainMatrix, "In%dOut%dGain", ps->iNumInputs, ps->iNumOutputs)
+        .written("%pIn%d Out%d Gain")
         .db()
         .byDefault(0)
         .max(300)

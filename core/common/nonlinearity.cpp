@@ -135,8 +135,10 @@ tTovixAlgCoreCommonNonlinearity* TovixAlgCoreCommonNonlinearityInit(tTovixAlgCor
     ps->iPolynomialMaxOrder = kDefaultMaxOrder;
     // Scalars first: the maximum order sizes the coefficient rows.  The
     // rates are converted also without a configuration.
-    const tTovixAlgCoreParam* psPower = TovixAlgCoreParamTableFind(&kSettingsTable, "TimeConstantPowerEstimation");
-    const tTovixAlgCoreParam* psMean = TovixAlgCoreParamTableFind(&kSettingsTable, "TimeConstantMeanEstimation");
+    const tTovixAlgCoreParam* psPower =
+        TovixAlgCoreParamFindElement(&kSettingsTable, ps, &ps->fTimeConstantPowerEstimation, nullptr, nullptr);
+    const tTovixAlgCoreParam* psMean =
+        TovixAlgCoreParamFindElement(&kSettingsTable, ps, &ps->fTimeConstantMeanEstimation, nullptr, nullptr);
     ps->fTimeConstantPowerEstimation =
         static_cast<T_FLOAT>(TovixAlgCoreParamFileToStored(psPower, 100.0, 1, fSampleRate));
     ps->fTimeConstantMeanEstimation = static_cast<T_FLOAT>(TovixAlgCoreParamFileToStored(psMean, 0.1, 1, fSampleRate));

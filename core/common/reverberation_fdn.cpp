@@ -24,10 +24,14 @@ const int N = TOVIX_FDN_NUM_LINES;
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tFdn, bActive, "Active").byDefault(1),
     TOVIX_PARAM_ARRAY_MEMBER(tFdn, psDelayLines, iDelay, "DelayLine%dDelay", ps->iNumDelayLines)
+        .written("DelayLine%d Delay")
         .range(1, TOVIX_FDN_MAX_DELAY)
         .clamp()
         .unit("samples"),
-    TOVIX_PARAM_ARRAY(tFdn, psGains->pfGains, "DelayLine%dGain", ps->psGains->iNumGains).range(-1, 1).ownerChecks(),
+    TOVIX_PARAM_ARRAY(tFdn, psGains->pfGains, "DelayLine%dGain", ps->psGains->iNumGains)
+        .range(-1, 1)
+        .ownerChecks()
+        .written("DelayLine%d Gain"),
     FDN_PARAM_PACKED(tFdn, psScatteringMatrix->pfMatrix, "FeedbackMatrixIn%dOut%d", ps->psScatteringMatrix->iSize,
                      ps->psScatteringMatrix->iSize)
         .range(-1, 2)

@@ -26,19 +26,24 @@ const tTovixAlgCoreParam kSettings[] = {
 // The tab's ranges; the file's values are used as they are.  "piMode%d" is a
 // text and read by init itself.
 const tTovixAlgCoreParam kChannels[] = {
-    TOVIX_PARAM_ARRAY(tChirp, pbActive, "pbActive%d", ps->iNumChannels).byDefault(0),
-    TOVIX_PARAM_ARRAY(tChirp, pfAmplitude, "pfAmplitude%d", ps->iNumChannels).byDefault(0).range(-16, 16).ownerChecks(),
+    TOVIX_PARAM_ARRAY(tChirp, pbActive, "pbActive%d", ps->iNumChannels)
+        .written("pbActive %d").byDefault(0),
+    TOVIX_PARAM_ARRAY(tChirp, pfAmplitude, "pfAmplitude%d", ps->iNumChannels)
+        .written("pfAmplitude %d").byDefault(0).range(-16, 16).ownerChecks(),
     TOVIX_PARAM_ARRAY(tChirp, pfFrequencyStart, "pfFrequencyStart%d", ps->iNumChannels)
+        .written("pfFrequencyStart %d")
         .byDefault(0)
         .range(0, 1e8)
         .unit("Hz")
         .ownerChecks(),
     TOVIX_PARAM_ARRAY(tChirp, pfFrequencyStop, "pfFrequencyStop%d", ps->iNumChannels)
+        .written("pfFrequencyStop %d")
         .byDefault(0)
         .range(0, 1e8)
         .unit("Hz")
         .ownerChecks(),
     TOVIX_PARAM_ARRAY(tChirp, pfRiseTime, "pfRiseTime%d", ps->iNumChannels)
+        .written("pfRiseTime %d")
         .byDefault(0)
         .range(0, 10000)
         .unit("s")

@@ -46,12 +46,14 @@ const tTovixAlgCoreParam kChannels[] = {
 // The tab's ranges; the design copes with any value (see the header).
 const tTovixAlgCoreParam kPoints[] = {
     TOVIX_PARAM_MATRIX(tGen, ppfSupPointsFreq, "%dppfSuppointsFreq%d", ps->iNumChannels, ps->iNumSuppoints)
+        .written("%p%d ppfSuppointsFreq%d")
         .byDefault(0)
         .range(0, 0.5)
         .rangeInFs()
         .unit("Hz")
         .ownerChecks(),
     TOVIX_PARAM_MATRIX(tGen, ppfSupPointsVdB, "%dppfSuppointsVdB%d", ps->iNumChannels, ps->iNumSuppoints)
+        .written("%p%d ppfSuppointsVdB%d")
         .byDefault(0)
         .range(kMinLevelDb, kMaxLevelDb)
         .unit("dB")

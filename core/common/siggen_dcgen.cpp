@@ -18,8 +18,10 @@ const tTovixAlgCoreParam kSettings[] = {
 };
 // The tab's range; the file's values are used as they are.
 const tTovixAlgCoreParam kChannels[] = {
-    TOVIX_PARAM_ARRAY(tDcgen, pfValue, "pfValue%d", ps->iNumChannels).byDefault(0).range(-16, 16).ownerChecks(),
-    TOVIX_PARAM_ARRAY(tDcgen, pbActive, "pbActive%d", ps->iNumChannels).byDefault(0),
+    TOVIX_PARAM_ARRAY(tDcgen, pfValue, "pfValue%d", ps->iNumChannels)
+        .written("pfValue %d").byDefault(0).range(-16, 16).ownerChecks(),
+    TOVIX_PARAM_ARRAY(tDcgen, pbActive, "pbActive%d", ps->iNumChannels)
+        .written("pbActive %d").byDefault(0),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("DC generator settings", kSettings);
 const tTovixAlgCoreParamTable kChannelsTable = TOVIX_PARAM_TABLE("DC generator channels", kChannels);

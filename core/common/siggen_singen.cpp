@@ -24,20 +24,26 @@ const tTovixAlgCoreParam kSettings[] = {
 // The tab's ranges; the file's values are not range-checked (an FFT order
 // of 0 or a non-finite frequency gives a silent channel).
 const tTovixAlgCoreParam kChannels[] = {
-    TOVIX_PARAM_ARRAY(tSingen, piFreqBin, "piFreqBin%d", ps->iNumChannels).byDefault(0).range(0, 524287).ownerChecks(),
+    TOVIX_PARAM_ARRAY(tSingen, piFreqBin, "piFreqBin%d", ps->iNumChannels)
+        .written("piFreqBin %d").byDefault(0).range(0, 524287).ownerChecks(),
     TOVIX_PARAM_ARRAY(tSingen, piFftOrder, "piFftOrder%d", ps->iNumChannels)
+        .written("piFftOrder %d")
         .byDefault(1024)
         .range(2, 1048576)
         .ownerChecks(),
-    TOVIX_PARAM_ARRAY(tSingen, pfPhase, "pfPhase%d", ps->iNumChannels).byDefault(0).range(-360, 360).ownerChecks(),
+    TOVIX_PARAM_ARRAY(tSingen, pfPhase, "pfPhase%d", ps->iNumChannels)
+        .written("pfPhase %d").byDefault(0).range(-360, 360).ownerChecks(),
     TOVIX_PARAM_ARRAY(tSingen, pfFreq, "pfFreq%d", ps->iNumChannels)
+        .written("pfFreq %d")
         .byDefault(0)
         .range(0, 0.5)
         .rangeInFs()
         .unit("Hz")
         .ownerChecks(),
-    TOVIX_PARAM_ARRAY(tSingen, pbFftBase, "pbFftBase%d", ps->iNumChannels).byDefault(0),
+    TOVIX_PARAM_ARRAY(tSingen, pbFftBase, "pbFftBase%d", ps->iNumChannels)
+        .written("pbFftBase %d").byDefault(0),
     TOVIX_PARAM_ARRAY(tSingen, pfAmplitude, "pfAmplitude%d", ps->iNumChannels)
+        .written("pfAmplitude %d")
         .byDefault(1)
         .range(0, 1000)
         .ownerChecks(),

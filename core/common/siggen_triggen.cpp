@@ -15,8 +15,18 @@ typedef tTovixAlgCoreCommonSiggenTriggen tTriggen;
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tTriggen, bActive, "bActive").byDefault(1),
     TOVIX_PARAM(tTriggen, fAmplitude, "fAmplitude").byDefault(5.0).range(0, 1000000).ownerChecks(),
-    TOVIX_PARAM(tTriggen, fPulseRate, "fPulseRate").byDefault(3.0).range(0, 100).unit("Hz").ownerChecks(),
-    TOVIX_PARAM(tTriggen, fPulseLength, "fPulseLength").byDefault(0.001).range(0, 1000000).unit("s").ownerChecks(),
+    TOVIX_PARAM(tTriggen, fPulseRate, "fPulseRate")
+        .byDefault(3.0)
+        .range(0, 100)
+        .unit("Hz")
+        .ownerChecks()
+        .comment(" % Hz "),
+    TOVIX_PARAM(tTriggen, fPulseLength, "fPulseLength")
+        .byDefault(0.001)
+        .range(0, 1000000)
+        .unit("s")
+        .ownerChecks()
+        .comment(" % s "),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Trigger generator settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

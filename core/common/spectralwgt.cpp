@@ -13,8 +13,9 @@ typedef tTovixAlgCoreCommonSpectralwgt tSpectralwgt;
 
 // A curve that does not exist is replaced by A with the module's own message.
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tSpectralwgt, bActive, "Active").byDefault(1),
+    TOVIX_PARAM(tSpectralwgt, bActive, "Active").byDefault(1).written("%pActive"),
     TOVIX_PARAM(tSpectralwgt, iIndxSelectedWeightCurve, "iIndxSelectedWeightCurve")
+        .written("iIndx Selected WeightCurve")
         .byDefault(TOVIX_SPECTRALWGT_A)
         .range(TOVIX_SPECTRALWGT_A, TOVIX_SPECTRALWGT_C)
         .ownerChecks(),

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/runtime/maths.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/sal.h"
 #include "core/runtime/sal_access.h"
 
@@ -13,8 +14,14 @@ namespace
 typedef tTovixAlgCoreCommonTimer tTimer;
 typedef tTovixAlgCoreCommonTimerEvent tEvent;
 
+// The events are a list of their own, read by readEvents.
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tTimer, bActive, "Active"),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Timer settings", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
 const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tTimer, "Timer", "Timer", TOVIX_MODULE_PROFILER_UNDER_PARENT,
-                                                        nullptr, 0, nullptr, 0);
+                                                        nullptr, 0, kTables, TOVIX_MODULE_COUNT(kTables));
 
 void freeEvent(tTimer* ps, tEvent** ppsEvent)
 {
@@ -177,7 +184,7 @@ tTovixAlgCoreCommonTimer* TovixAlgCoreCommonTimerInit(tTovixAlgCoreMemManagement
         TovixAlgCoreCommonTimerFree(ps);
         return nullptr;
     }
-    TovixAlgCoreConfigGetBool(pcPrefix, "Active", &ps->bActive, psConfig);
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcPrefix, psConfig, ps->iFrameshift, ps->fSampleRate);
     if (readEvents(ps, psConfig, pcPrefix) != 0)
     {
         TovixAlgCoreCommonTimerFree(ps);

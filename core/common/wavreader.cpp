@@ -427,6 +427,17 @@ void TovixAlgCoreCommonWavreaderSetDefaults(tTovixAlgCoreCommonWavreader* ps)
     setDefaultsUnheld(ps);
 }
 
+namespace
+{
+// One setting, named by its field, in the order the reading needs.
+void readSetting(tTovixAlgCoreCommonWavreader* ps, const void* pvField, const char* pcPrefix,
+                 const tTovixAlgCoreConfig* psConfig)
+{
+    TovixAlgCoreParamRead(TovixAlgCoreParamFindElement(&kSettingsTable, ps, pvField, nullptr, nullptr), ps, pcPrefix,
+                          psConfig, ps->iFrameshift, ps->fSampleRate);
+}
+}  // namespace
+
 void TovixAlgCoreCommonWavreaderReadConfig(tTovixAlgCoreCommonWavreader* ps, const tTovixAlgCoreConfig* psConfig,
                                            const char* pcKeyPrefix)
 {
@@ -438,7 +449,7 @@ void TovixAlgCoreCommonWavreaderReadConfig(tTovixAlgCoreCommonWavreader* ps, con
                   TovixAlgCoreMemmanGetModuleKey(ps->psMemManagement));
     const int R = ps->iFrameshift;
     const float fs = ps->fSampleRate;
-    TovixAlgCoreParamRead(TovixAlgCoreParamTableFind(&kSettingsTable, "Active"), ps, pcPrefix, psConfig, R, fs);
+    readSetting(ps, &ps->bActive, pcPrefix, psConfig);
 
     // Relative file names are taken from the common path (by default the
     // local-signal folder); absolute names as they are.
@@ -473,22 +484,18 @@ void TovixAlgCoreCommonWavreaderReadConfig(tTovixAlgCoreCommonWavreader* ps, con
         psCh->bFileChanged = 1;
         TovixAlgCoreParamTableReadRow(&kChannelsTable, ps, pcPrefix, psConfig, R, fs, i);
     }
-    TovixAlgCoreParamRead(TovixAlgCoreParamTableFind(&kSettingsTable, "LoadSequentialEnabled"), ps, pcPrefix,
-                          psConfig, R, fs);
+    readSetting(ps, &ps->bLoadSequentialEnabled, pcPrefix, psConfig);
     TovixAlgCoreCommonWavreaderLoadFiles(ps);
-    TovixAlgCoreParamRead(TovixAlgCoreParamTableFind(&kSettingsTable, "SamplerateControlActive"), ps, pcPrefix,
-                          psConfig, R, fs);
-    TovixAlgCoreParamRead(TovixAlgCoreParamTableFind(&kSettingsTable, "GlobalGaindB"), ps, pcPrefix, psConfig, R, fs);
+    readSetting(ps, &ps->bSamplerateControlActive, pcPrefix, psConfig);
+    readSetting(ps, &ps->fGlobalGain, pcPrefix, psConfig);
     T_FLOAT fStart = 0.0f;
     T_FLOAT fStop = 0.0f;
     if (TovixAlgCoreConfigGetFloat(pcPrefix, "LoopStartAtSecond", &fStart, psConfig) == 0 &&
         TovixAlgCoreConfigGetFloat(pcPrefix, "LoopStopAtSecond", &fStop, psConfig) == 0)
         TovixAlgCoreCommonWavreaderSetLoopPositions(ps, fStart, fStop);
-    TovixAlgCoreParamRead(TovixAlgCoreParamTableFind(&kSettingsTable, "SignalsLoop"), ps, pcPrefix, psConfig, R, fs);
-    TovixAlgCoreParamRead(TovixAlgCoreParamTableFind(&kSettingsTable, "SignalsFadeIn"), ps, pcPrefix, psConfig, R,
-                          fs);
-    TovixAlgCoreParamRead(TovixAlgCoreParamTableFind(&kSettingsTable, "SignalsFadeOutTimeInSec"), ps, pcPrefix,
-                          psConfig, R, fs);
+    readSetting(ps, &ps->bSignalsLoop, pcPrefix, psConfig);
+    readSetting(ps, &ps->bSignalsFadeIn, pcPrefix, psConfig);
+    readSetting(ps, &ps->iFadeOutFrames, pcPrefix, psConfig);
 }
 
 int TovixAlgCoreCommonWavreaderLoadFiles(tTovixAlgCoreCommonWavreader* ps)

@@ -13,7 +13,7 @@ namespace
 typedef tTovixAlgCoreDialog tDialog;
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tDialog, bActive, "Active").byDefault(1),
+    TOVIX_PARAM(tDialog, bActive, "Active").byDefault(1).column(40),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Dialog system settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

@@ -16,21 +16,23 @@ namespace
 typedef tTovixAlgCoreMeasrecMeasComplexity tCx;
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tCx, bStartAutomatically, "ComplexityMeasurementStartAutomatically").byDefault(0),
-    TOVIX_PARAM(tCx, bActiveFFT, "ActiveFFT").byDefault(1),
-    TOVIX_PARAM(tCx, bActiveFIR, "ActiveFIR").byDefault(1),
-    TOVIX_PARAM(tCx, bActiveISQRT, "ActiveISQRT").byDefault(1),
-    TOVIX_PARAM(tCx, bActiveDIV, "ActiveDIV").byDefault(1),
+    TOVIX_PARAM(tCx, bStartAutomatically, "ComplexityMeasurementStartAutomatically")
+        .byDefault(0)
+        .written("ComplexityMeasurement StartAutomatically"),
+    TOVIX_PARAM(tCx, bActiveFFT, "ActiveFFT").byDefault(1).written("Active FFT").column(15),
+    TOVIX_PARAM(tCx, bActiveFIR, "ActiveFIR").byDefault(1).written("Active FIR").column(15),
+    TOVIX_PARAM(tCx, bActiveISQRT, "ActiveISQRT").byDefault(1).written("Active ISQRT").column(15),
+    TOVIX_PARAM(tCx, bActiveDIV, "ActiveDIV").byDefault(1).written("Active DIV").column(15),
     TOVIX_PARAM(tCx, iNumCyclesMax, "NumCyclesMax").byDefault(1000).min(1).max(1000000).shape(),
-    TOVIX_PARAM(tCx, iNumCyclesFFT, "NumCyclesFFT").byDefault(1).min(0).max(1000000).ownerChecks(),
-    TOVIX_PARAM(tCx, iOrderFFT, "OrderFFT").byDefault(1024).min(2).max(65536).ownerChecks().shape(),
-    TOVIX_PARAM(tCx, iModeFFT, "ModeFFT").byDefault(1),
-    TOVIX_PARAM(tCx, iNumCyclesFIR, "NumCyclesFIR").byDefault(10).min(0).max(1000000).ownerChecks(),
-    TOVIX_PARAM(tCx, iNumTapsFIRMax, "NumTapsFIRMax").byDefault(31).min(1).max(1000000).shape(),
-    TOVIX_PARAM(tCx, iNumTapsFIR, "NumTapsFIR").byDefault(31).min(1).max(1000000).ownerChecks(),
-    TOVIX_PARAM(tCx, iNumCyclesISQRT, "NumCyclesISQRT").byDefault(100).min(0).max(1000000).ownerChecks(),
-    TOVIX_PARAM(tCx, iModeISQRT, "ModeISQRT").byDefault(0),
-    TOVIX_PARAM(tCx, iNumCyclesDIV, "NumCyclesDIV").byDefault(1000).min(0).max(1000000).ownerChecks(),
+    TOVIX_PARAM(tCx, iNumCyclesFFT, "NumCyclesFFT").byDefault(1).min(0).max(1000000).ownerChecks().column(18),
+    TOVIX_PARAM(tCx, iOrderFFT, "OrderFFT").byDefault(1024).min(2).max(65536).ownerChecks().shape().column(18),
+    TOVIX_PARAM(tCx, iModeFFT, "ModeFFT").byDefault(1).column(18),
+    TOVIX_PARAM(tCx, iNumCyclesFIR, "NumCyclesFIR").byDefault(10).min(0).max(1000000).ownerChecks().column(19),
+    TOVIX_PARAM(tCx, iNumTapsFIRMax, "NumTapsFIRMax").byDefault(31).min(1).max(1000000).shape().column(19),
+    TOVIX_PARAM(tCx, iNumTapsFIR, "NumTapsFIR").byDefault(31).min(1).max(1000000).ownerChecks().column(19),
+    TOVIX_PARAM(tCx, iNumCyclesISQRT, "NumCyclesISQRT").byDefault(100).min(0).max(1000000).ownerChecks().column(20),
+    TOVIX_PARAM(tCx, iModeISQRT, "ModeISQRT").byDefault(0).column(20),
+    TOVIX_PARAM(tCx, iNumCyclesDIV, "NumCyclesDIV").byDefault(1000).min(0).max(1000000).ownerChecks().column(20),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Complexity measurement settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

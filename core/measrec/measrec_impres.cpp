@@ -18,13 +18,24 @@ namespace
 typedef tTovixAlgCoreMeasrecMeasImpres tImp;
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tImp, bStartAutomatically, "ImpulseResponseMeasurementStartAutomatically").byDefault(0),
-    TOVIX_PARAM(tImp, iImpulseResponseDuration, "ImpulseResponseDuration").byDefault(50).min(1).max(10000).unit("ms"),
-    TOVIX_PARAM(tImp, fMeasurementError, "MeasurementError").byDefault(-30.0f).unit("dB"),
-    TOVIX_PARAM(tImp, fMaxMeasurementDuration, "MaxMeasurementDuration").byDefault(800.0f).min(1.0f).max(3.6e6f)
-        .unit("ms"),
-    TOVIX_PARAM(tImp, fNoiseGeneratorGain, "NoiseGeneratorGain").byDefault(-30.0f).unit("dB"),
-    TOVIX_PARAM(tImp, fStepSize, "StepSize").byDefault(0.7f),
+    TOVIX_PARAM(tImp, bStartAutomatically, "ImpulseResponseMeasurementStartAutomatically")
+        .byDefault(0)
+        .written("ImpulseResponseMeasurement StartAutomatically"),
+    TOVIX_PARAM(tImp, iImpulseResponseDuration, "ImpulseResponseDuration")
+        .byDefault(50)
+        .min(1)
+        .max(10000)
+        .unit("ms")
+        .column(29),
+    TOVIX_PARAM(tImp, fMeasurementError, "MeasurementError").byDefault(-30.0f).unit("dB").column(29),
+    TOVIX_PARAM(tImp, fMaxMeasurementDuration, "MaxMeasurementDuration")
+        .byDefault(800.0f)
+        .min(1.0f)
+        .max(3.6e6f)
+        .unit("ms")
+        .column(29),
+    TOVIX_PARAM(tImp, fNoiseGeneratorGain, "NoiseGeneratorGain").byDefault(-30.0f).unit("dB").column(29),
+    TOVIX_PARAM(tImp, fStepSize, "StepSize").byDefault(0.7f).column(29),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Impulse response measurement settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

@@ -23,8 +23,14 @@ namespace
 typedef tTovixAlgCoreMeasrecMeas tMeas;
 
 const tTovixAlgCoreParam kSwitches[] = {
-    TOVIX_PARAM(tMeas, bImpulseResponseEnabled, "MeasurementImpulseResponseEnabled").byDefault(1),
-    TOVIX_PARAM(tMeas, bComplexityEnabled, "MeasurementImpulseComplexityEnabled").byDefault(1),
+    TOVIX_PARAM(tMeas, bImpulseResponseEnabled, "MeasurementImpulseResponseEnabled")
+        .byDefault(1)
+        .written("Measurement ImpulseResponse Enabled")
+        .column(40),
+    TOVIX_PARAM(tMeas, bComplexityEnabled, "MeasurementImpulseComplexityEnabled")
+        .byDefault(1)
+        .written("Measurement ImpulseComplexity Enabled")
+        .column(40),
 };
 const tTovixAlgCoreParamTable kSwitchesTable = TOVIX_PARAM_TABLE("Measurement switches", kSwitches);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSwitchesTable};

@@ -26,8 +26,13 @@ const T_FLOAT kMaxGainDb = 120.0f;
 // "bMixerActive" is read too, but the mixer always starts active (its tab is
 // built only for an active mixer); it is written back from bActive.
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tMixer, bSiggenEnabled, "bSiggenEnabled").byDefault(1),
-    TOVIX_PARAM(tMixer, iNumSiggenIn, "iNumSiggenIn").byDefault(0).range(0, TOVIX_MIXER_MAX_CHANNELS).clamp().shape(),
+    TOVIX_PARAM(tMixer, bSiggenEnabled, "bSiggenEnabled").byDefault(1).column(17),
+    TOVIX_PARAM(tMixer, iNumSiggenIn, "iNumSiggenIn")
+        .byDefault(0)
+        .range(0, TOVIX_MIXER_MAX_CHANNELS)
+        .clamp()
+        .shape()
+        .column(17),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Mixer settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

@@ -1,6 +1,7 @@
 #include "gui/audioenh/audioenh_algstruct.h"
 
 #include "core/audioenh/audioenh.h"
+#include "core/audioenh/spatialpanning.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/sal.h"
 #include "gui/common/siggen.h"
@@ -36,26 +37,23 @@ TovixAlgstructAudioenhSpatialpanning::~TovixAlgstructAudioenhSpatialpanning()
 QString TovixAlgstructAudioenhSpatialpanning::generateIniText() const
 {
     const tTovixAlgCoreAudioenhSpatialpanning* ps = m_psPanning;
-    QString text = QStringLiteral("fSmooth = ") + iniSmoothingConstantText(ps->fSmooth, ps->fSampleRate, ps->iFrameshift) +
-                   kEol + kEol;
+    const IniParamWriter w(TovixAlgCoreAudioenhSpatialpanningGetType()->ppsTables[0], ps, QString(), ps->fSampleRate,
+                           ps->iFrameshift);
+    QString text = w.line(&ps->fSmooth) + kEol;
     for (int i = 0; i < 3; ++i)
-        text += QStringLiteral("pfRoomDim ") + QString::number(i) + QStringLiteral(" = ") +
-                iniFloatText(ps->pfRoomDim[i]) + QStringLiteral(" % m") + kEol;
+        text += w.line(&ps->pfRoomDim[i]);
     text += kEol;
-    text += QStringLiteral("eRoom = ") + QString::number(ps->eRoom) + QStringLiteral(" % 0: None, 1: Notaufnahme") +
-            kEol + kEol;
+    text += w.line(&ps->eRoom) + kEol;
     for (int i = 0; i < ps->iNumSources; ++i)
     {
         for (int j = 0; j < 3; ++j)
-            text += QStringLiteral("ppfSourcePos ") + QString::number(i) + QLatin1Char(' ') + QString::number(j) +
-                    QStringLiteral(" = ") + iniFloatText(ps->ppfSourcePos[i][j]) + QStringLiteral(" % m") + kEol;
+            text += w.line(&ps->ppfSourcePos[i][j]);
         text += kEol;
     }
     for (int i = 0; i < ps->iNumLoudspeakers; ++i)
     {
         for (int j = 0; j < 3; ++j)
-            text += QStringLiteral("ppfLspPos ") + QString::number(i) + QLatin1Char(' ') + QString::number(j) +
-                    QStringLiteral(" = ") + iniFloatText(ps->ppfLspPos[i][j]) + QStringLiteral(" % m") + kEol;
+            text += w.line(&ps->ppfLspPos[i][j]);
         text += kEol;
     }
     return text;
@@ -112,15 +110,12 @@ TovixAlgstructAudioenh::~TovixAlgstructAudioenh()
 QString TovixAlgstructAudioenh::generateIniText() const
 {
     const tTovixAlgCoreAudioenh* ps = m_psAudioenh;
-    const tTovixAlgCoreParamTable* psTable = TovixAlgCoreAudioenhGetType()->ppsTables[0];
+    const IniParamWriter w(TovixAlgCoreAudioenhGetType()->ppsTables[0], ps);
     QString text = iniFileHeader(QStringLiteral("Settings of the audio enhancement module")) + kEol;
     text += iniSectionHeader(QString(), QStringLiteral("Module activation"));
-    text += QStringLiteral("AudioEnhancement Active = ") +
-            iniParamValueText(psTable, "AudioEnhancementActive", ps) + kEol + kEol;
-    text += QStringLiteral("bEnabledSpatialpanning  = ") +
-            iniParamValueText(psTable, "bEnabledSpatialpanning", ps) + kEol + kEol;
-    text += QStringLiteral("iNumSpatialSources      = ") + iniParamValueText(psTable, "iNumSpatialSources", ps) +
-            kEol + kEol;
+    text += w.line(&ps->bActive) + kEol;
+    text += w.line(&ps->bEnabledSpatialpanning) + kEol;
+    text += w.line(&ps->iNumSpatialSources) + kEol;
     text += m_pSiggen->generateIniText() + kEol;
     writeSigselIniSection(m_pSigsel.get(), text, QString());
     text += kEol;

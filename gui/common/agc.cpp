@@ -264,37 +264,24 @@ QString writeAgcIniSection(const TovixAlgstructCommonAgc* pObject, const QString
     const tTovixAlgCoreCommonAgc* ps = pObject != nullptr ? pObject->agc() : nullptr;
     if (ps == nullptr)
         return QString();
-    const tTovixAlgCoreParamTable* psTable = TovixAlgCoreCommonAgcGetType()->ppsTables[0];
     const QString K = qKeyBefore + QStringLiteral(" AGC ") + qKeyAfter;
-    const QString qLine = qIndent + K;
+    const IniParamWriter w(TovixAlgCoreCommonAgcGetType()->ppsTables[0], ps, K);
+    // The internal parameters' values start 36 places after the prefix.
+    const int iColumn = (qIndent + K).length() + 36;
     const QString kCrLf = iniLineBreaks(1);
     QString text = iniSectionHeader(qIndent, QStringLiteral("Automatic gain control for ") + qKeyAfter);
-    text += qLine + QStringLiteral(" Active = ") + iniBoolText(ps->bActive != 0) + kCrLf + kCrLf;
+    text += w.line(qIndent, &ps->bActive) + kCrLf;
     text += iniSectionHeader(qIndent, QStringLiteral("Internal parameters for ") + K);
     if (ps->bExternalNoise)
-        text += qLine + QStringLiteral(" NoiseEst SmoothConst dbPerSecond = ") +
-                iniParamValueText(psTable, "NoiseEstSmoothConstdbPerSecond", ps) + kCrLf;
+        text += w.line(qIndent, &ps->fNoiseEstSmoothConstdbPerSecond, iColumn);
     // Values as configured (dB, dB/s), each written so that it reads back
     // to the same float.
-    struct Line
-    {
-        const char* pcText;
-        const char* pcKey;
-    };
-    const Line lines[] = {
-        {" PercentageTreshold               = ", "PercentageTreshold"},
-        {" PeakDesdB                        = ", "PeakDesdB"},
-        {" NumMelFB                         = ", "NumMelFB"},
-        {" SNRThreshold dB                  = ", "SNRThresholddB"},
-        {" PeakIncdBPerSecond               = ", "PeakIncdBPerSecond"},
-        {" PeakDecdBPerSecond               = ", "PeakDecdBPerSecond"},
-        {" GainIncdBPerSecond               = ", "GainIncdBPerSecond"},
-        {" GainDecdBPerSecond               = ", "GainDecdBPerSecond"},
-        {" UpperGainLimitdB                 = ", "UpperGainLimitdB"},
-        {" LowerGainLimitdB                 = ", "LowerGainLimitdB"},
-    };
-    for (const Line& l : lines)
-        text += qLine + QString::fromLatin1(l.pcText) + iniParamValueText(psTable, l.pcKey, ps) + kCrLf;
+    const void* const apvValues[] = {&ps->fPercentageTreshold, &ps->fPeakDesdB,          &ps->iNumMelFB,
+                                     &ps->fSNRThresholddB,     &ps->fPeakIncdBPerSecond, &ps->fPeakDecdBPerSecond,
+                                     &ps->fGainIncdBPerSecond, &ps->fGainDecdBPerSecond, &ps->fUpperGainLimitdB,
+                                     &ps->fLowerGainLimitdB};
+    for (const void* pv : apvValues)
+        text += w.line(qIndent, pv, iColumn);
     text += kCrLf;
     if (!ps->bExternalNoise && pObject->noiseest() != nullptr)
     {

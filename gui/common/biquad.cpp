@@ -16,6 +16,7 @@
 #include "app/widgets/matrix_controls.h"
 #include "core/common/biquad.h"
 #include "core/runtime/module_type.h"
+#include "ini/ini_param_padded.h"
 #include "ini/ini_param_text.h"
 #include "plotter/static_plot_vector.h"
 
@@ -71,27 +72,24 @@ QString TovixAlgstructCommonBiquad::writeBiquadIniSection(QString qActiveMode, Q
     const tTovixAlgCoreCommonBiquad* ps = m_psBiquad;
     if (ps == nullptr)
         return QString();
-    const tTovixAlgCoreParamTable* psSettings = settingsTable();
-    auto value = [&](const char* pcKey) { return iniParamValueText(psSettings, pcKey, ps); };
+    const IniParamWriter w({settingsTable(), channelsTable(), sectionsTable()}, ps, qPrefix);
     QString text;
 
     if (qActiveMode != QLatin1String("noactive"))
     {
         if (qActiveMode.isEmpty())
-            text += qIndent + QStringLiteral("Active ") + qPrefix + QStringLiteral("    = ") + value("Active%p") + kCrLf;
+            text += iniPaddedLine(w, qIndent, &ps->bActive, 4);
         else
-            text += qIndent + qActiveMode + QStringLiteral(" = ") + value("Active%p") + kCrLf;
+            text += qIndent + qActiveMode + QStringLiteral(" = ") + w.value(&ps->bActive) + kCrLf;
         text += kCrLf;
     }
     if (bWriteNumBiquads)
-        text += qIndent + qPrefix + QStringLiteral("NumBiquads = ") + value("NumBiquads").rightJustified(2) + kCrLf +
-                kCrLf;
+        text += w.lineWithValue(qIndent, &ps->iNumBiquads, w.value(&ps->iNumBiquads).rightJustified(2)) + kCrLf;
     if (bWriteChannelActivation)
     {
         text += qIndent + QStringLiteral("% --- Activation of each channel") + kCrLf;
         for (int n = 0; n < ps->iNumChannels; ++n)
-            text += qIndent + qPrefix + QStringLiteral("Channel%1 Active = ").arg(n) +
-                    iniParamValueText(channelsTable(), "Channel%dActive", ps, n) + kCrLf;
+            text += w.line(qIndent, &ps->pbChannelActive[n]);
         text += kCrLf;
     }
     const int iType = ps->iFilterType;
@@ -100,12 +98,11 @@ QString TovixAlgstructCommonBiquad::writeBiquadIniSection(QString qActiveMode, Q
         text += qIndent + QStringLiteral("% --- Filter type: 0=set filter parameters directly, 1=butterworth lowpass") +
                 kCrLf;
         text += qIndent + QStringLiteral("%                  2=butterworth highpass, 3=butterworth bandpass") + kCrLf;
-        text += qIndent + qPrefix + QStringLiteral("FilterType = ") + value("FilterType") + kCrLf + kCrLf;
+        text += w.line(qIndent, &ps->iFilterType) + kCrLf;
     }
 
-    auto cutoffLine = [&](const char* pcKeyAndPadding, const char* pcKey) {
-        return qIndent + qPrefix + QLatin1String(pcKeyAndPadding) +
-               iniParamFixedText(psSettings, pcKey, ps, kCutoffWidth, kCutoffDecimals) + kCrLf;
+    auto cutoffLine = [&](const T_FLOAT* pfCutoff, int iBlanks) {
+        return iniPaddedLine(w, qIndent, pfCutoff, iBlanks, w.fixed(pfCutoff, kCutoffWidth, kCutoffDecimals));
     };
     auto coefficientLines = [&]() {
         QString lines;
@@ -113,14 +110,11 @@ QString TovixAlgstructCommonBiquad::writeBiquadIniSection(QString qActiveMode, Q
         const int iSections = ps->ppfBiquadNumerator != nullptr ? ps->iNumBiquads : 0;
         for (int i = 0; i < iSections; ++i)
         {
-            for (const char* pcName : kCoefficientNames)
-            {
-                const QByteArray key = QByteArray("Biquad%d") + pcName;
-                lines += qIndent + qPrefix + QStringLiteral("Biquad%1 %2 = ").arg(i).arg(QLatin1String(pcName)) +
-                         iniParamFixedText(sectionsTable(), key.constData(), ps, kCoefficientWidth,
-                                           kCoefficientDecimals, i) +
-                         kCrLf;
-            }
+            const T_FLOAT* apfCoefficients[5] = {&ps->ppfBiquadNumerator[i][0], &ps->ppfBiquadNumerator[i][1],
+                                                 &ps->ppfBiquadNumerator[i][2], &ps->ppfBiquadDenominator[i][0],
+                                                 &ps->ppfBiquadDenominator[i][1]};
+            for (const T_FLOAT* pf : apfCoefficients)
+                lines += w.lineWithValue(qIndent, pf, w.fixed(pf, kCoefficientWidth, kCoefficientDecimals));
             lines += kCrLf;
         }
         return lines;
@@ -129,16 +123,16 @@ QString TovixAlgstructCommonBiquad::writeBiquadIniSection(QString qActiveMode, Q
     {
     case TOVIX_BIQUAD_LOWPASS:
         text += qIndent + QStringLiteral("% --- Butterworth lowpass 3dB-cutoff frequency in Hz") + kCrLf;
-        text += cutoffLine("Cutoff     = ", "Cutoff");
+        text += cutoffLine(&ps->fCutoff, 5);
         break;
     case TOVIX_BIQUAD_HIGHPASS:
         text += qIndent + QStringLiteral("% --- Butterworth highpass 3dB-cutoff frequency in Hz") + kCrLf;
-        text += cutoffLine("Cutoff     = ", "Cutoff");
+        text += cutoffLine(&ps->fCutoff, 5);
         break;
     case TOVIX_BIQUAD_BANDPASS:
         text += qIndent + QStringLiteral("% --- Butterworth bandpass 3dB-cutoff frequencies in Hz") + kCrLf;
-        text += cutoffLine("Cutoff     = ", "Cutoff");
-        text += cutoffLine("CutoffHigh = ", "CutoffHigh");
+        text += cutoffLine(&ps->fCutoff, 5);
+        text += cutoffLine(&ps->fCutoffHigh, 1);
         break;
     case TOVIX_BIQUAD_CUSTOM:
         text += qIndent + QStringLiteral("% --- Biquad filter coefficients") + kCrLf;
@@ -350,8 +344,9 @@ void TabAlgoStructureTovixCommonBiquadPlot::updateCutoffSettings()
     const tTovixAlgCoreParamTable* psSettings = settingsTable();
     const double dStep = 0.01;  // the spin boxes' resolution (two decimals)
     const double dMaxLow =
-        TovixAlgCoreParamMax(TovixAlgCoreParamTableFind(psSettings, "Cutoff"), fs) - dStep;
-    const double dMaxHigh = TovixAlgCoreParamMax(TovixAlgCoreParamTableFind(psSettings, "CutoffHigh"), fs);
+        TovixAlgCoreParamMax(TovixAlgCoreParamFindElement(psSettings, ps, &ps->fCutoff, nullptr, nullptr), fs) - dStep;
+    const double dMaxHigh =
+        TovixAlgCoreParamMax(TovixAlgCoreParamFindElement(psSettings, ps, &ps->fCutoffHigh, nullptr, nullptr), fs);
     auto showCutoffs = [&](bool bLow, bool bHigh) {
         if (m_pCutoff == nullptr)
             return;

@@ -35,6 +35,7 @@
 #include "gui/common/reverberation_fdn.h"
 #include "ini/conv_sections.h"
 #include "ini/equalizer_sections.h"
+#include "ini/ini_param_padded.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_category.h"
 
@@ -103,22 +104,23 @@ QString writeChannelstripIniSection(const tTovixAlgCoreCommonChannelstrip* ps, c
         return QString();
     const QString& I = qIndent;
     const QString& P = qPrefix;
+    const IniParamWriter w(TovixAlgCoreCommonChannelstripGetType()->ppsTables[0], ps, P);
     const int R = ps->iNumberEffectRows, Cols = ps->iNumberEffectColumns;
     QString t;
     if (qActiveMode != QLatin1String("noactive"))
     {
         if (qActiveMode.isEmpty())
-            t += I + P + QStringLiteral(" Active = ") + iniBoolText(ps->bActive != 0) + kCrLf;
+            t += w.line(I, &ps->bActive);
         else
             t += I + qActiveMode + QStringLiteral(" = ") + iniBoolText(ps->bActive != 0) + kCrLf;
         t += kCrLf;
     }
     t += I + QStringLiteral("% --- Enable limiter at the end of the effect chain") + kCrLf;
-    t += I + P + QStringLiteral(" Enabled Limiter = ") + iniBoolText(ps->bEnabledLimiter != 0) + kCrLf;
+    t += w.line(I, &ps->bEnabledLimiter);
     t += kCrLf;
     t += I + QStringLiteral("% --- Number of effect rows (parallel paths) and columns (effects in series)") + kCrLf;
-    t += I + P + QStringLiteral(" NumberEffectRows    = ") + QString::number(R) + kCrLf;
-    t += I + P + QStringLiteral(" NumberEffectColumns = ") + QString::number(Cols) + kCrLf;
+    t += iniPaddedLine(w, I, &ps->iNumberEffectRows, 4);
+    t += w.line(I, &ps->iNumberEffectColumns);
     t += kCrLf;
     const QString I2 = I + QStringLiteral("   ");
     t += iniRuleLine(I2);
@@ -133,8 +135,7 @@ QString writeChannelstripIniSection(const tTovixAlgCoreCommonChannelstrip* ps, c
     t += iniRuleLine(I2);
     for (int r = 0; r < R; ++r)
         for (int c = 0; c < Cols; ++c)
-            t += I2 + P + QStringLiteral(" EffectType Row%1 Col%2 = ").arg(r).arg(c) +
-                 QString::number(ps->ppeFxType[r][c]) + kCrLf;
+            t += w.line(I2, &ps->ppeFxType[r][c]);
     t += kCrLf;
     t += iniSectionHeader(I2, QStringLiteral("Mixer modules (placed behind each column of effects)"));
     for (int c = 0; c < Cols; ++c)

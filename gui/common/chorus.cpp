@@ -15,6 +15,7 @@
 #include "core/common/biquad.h"
 #include "core/common/chorus.h"
 #include "core/runtime/shared_field.h"
+#include "ini/ini_param_padded.h"
 #include "ini/ini_text.h"
 
 namespace
@@ -48,42 +49,41 @@ QString writeChorusIniSection(const TovixAlgstructCommonChorus* pParams, const Q
     if (ps == nullptr)
         return QString();
     const QString I = qIndent;
-    const QString P = qPrefix;
+    const IniParamWriter w(TovixAlgCoreCommonChorusGetType()->ppsTables[0], ps, qPrefix);
+    auto line = [&](const void* pvElement, int iBlanks, const QString& qValue = QString()) {
+        return iniPaddedLine(w, I, pvElement, iBlanks, qValue);
+    };
     QString text;
     if (qActiveMode != QLatin1String("noactive"))
     {
         if (qActiveMode.isEmpty())
-            text += I + P + QStringLiteral("Active = ") + iniBoolText(ps->bActive != 0) + kCrLf;
+            text += w.line(I, &ps->bActive);
         else
             text += I + qActiveMode + QStringLiteral(" = ") + iniBoolText(ps->bActive != 0) + kCrLf;
         text += kCrLf;
     }
     text += I + QStringLiteral("% --- Gain parameters (range from -1 to 1)") + kCrLf;
-    text += I + P + QStringLiteral("GainBlend       = ") + iniFixedText(ps->fGainBlend, 7, 4) + kCrLf;
-    text += I + P + QStringLiteral("GainFeedforward = ") + iniFixedText(ps->fGainFeedforward, 7, 4) + kCrLf;
-    text += I + P + QStringLiteral("GainFeedback    = ") + iniFixedText(ps->fGainFeedback, 7, 4) + kCrLf;
+    text += line(&ps->fGainBlend, 7, w.fixed(&ps->fGainBlend, 7, 4));
+    text += line(&ps->fGainFeedforward, 1, w.fixed(&ps->fGainFeedforward, 7, 4));
+    text += line(&ps->fGainFeedback, 4, w.fixed(&ps->fGainFeedback, 7, 4));
     text += kCrLf;
     text += I + QStringLiteral("% --- Delay modulation type (0: no modulation, 1: sinusoid, 2: lowpass filtered noise)") +
             kCrLf;
-    text += I + P + QStringLiteral("DelaymodType = ") + QString::number(ps->eDelaymodType) + kCrLf;
+    text += w.line(I, &ps->eDelaymodType);
     text += kCrLf;
     text += I + QStringLiteral("% --- General delay line parameters (in ms)") + kCrLf;
-    text += I + P + QStringLiteral("DelayLineLength = ") +
-            QString::number(samplesToMs(ps->iDelayLineLength, ps->fSampleRate)) + kCrLf;
-    text += I + P + QStringLiteral("DelaymodDelay   = ") +
-            QString::number(samplesToMs(ps->iDelaymodDelay, ps->fSampleRate)) + kCrLf;
-    text += I + P + QStringLiteral("DelaymodDepth   = ") +
-            QString::number(samplesToMs(ps->iDelaymodDepth, ps->fSampleRate)) + kCrLf;
+    // The lengths in use, in ms as the file gives them.
+    text += line(&ps->iDelayLineLengthMs, 1, QString::number(samplesToMs(ps->iDelayLineLength, ps->fSampleRate)));
+    text += line(&ps->iDelaymodDelayMs, 3, QString::number(samplesToMs(ps->iDelaymodDelay, ps->fSampleRate)));
+    text += line(&ps->iDelaymodDepthMs, 3, QString::number(samplesToMs(ps->iDelaymodDepth, ps->fSampleRate)));
     text += kCrLf;
     text += I + QStringLiteral("% --- Modulation frequency for sinusoidal modulation signal (in Hz)") + kCrLf;
-    text += I + P + QStringLiteral("DelaymodFrequency = ") + iniFixedText(ps->fDelaymodFrequency, 6, 2) + kCrLf;
+    text += line(&ps->fDelaymodFrequency, 1, w.fixed(&ps->fDelaymodFrequency, 6, 2));
     text += kCrLf;
     text += I + QStringLiteral("% --- Parameters for lowpass filtered random modulation signal (cut-off in Hz)") + kCrLf;
     const int iSections = ps->psLowpass != nullptr ? ps->psLowpass->iNumBiquads : ps->iDelaymodLowpassNumBiquads;
-    text += I + P + QStringLiteral("DelaymodLowpassNumBiquads = ") + QString::number(iSections).rightJustified(3) +
-            kCrLf;
-    text += I + P + QStringLiteral("DelaymodLowpassCutoffFreq = ") +
-            iniFixedText(ps->fDelaymodLowpassCutoffFreq, 6, 2) + kCrLf;
+    text += line(&ps->iDelaymodLowpassNumBiquads, 1, QString::number(iSections).rightJustified(3));
+    text += line(&ps->fDelaymodLowpassCutoffFreq, 1, w.fixed(&ps->fDelaymodLowpassCutoffFreq, 6, 2));
     text += kCrLf;
     return text;
 }

@@ -11,6 +11,7 @@
 #include "core/runtime/sal.h"
 #include "core/runtime/shared_field.h"
 #include "ini/ini_param_text.h"
+#include "ini/ini_param_padded.h"
 #include "ini/ini_text.h"
 #include "plotter/plot_signal.h"
 #include "plotter/plotter_category.h"
@@ -146,24 +147,19 @@ QString TovixAlgstructCommonCombiner::generateIniText() const
     const tTovixAlgCoreCommonCombiner* ps = m_psCombiner;
     if (ps == nullptr)
         return QString();
-    const tTovixAlgCoreParamTable* psTable = TovixAlgCoreCommonCombinerGetType()->ppsTables[0];
     const QString P = m_qPrefix;
-    const QString K = QString::fromUtf8(ps->psMemManagement->pcKey);
+    const IniParamWriter w(TovixAlgCoreCommonCombinerGetType()->ppsTables[0], ps,
+                           QString::fromUtf8(ps->psMemManagement->pcKey));
     const QString kCrLf = iniLineBreaks(1);
-    QString text = P + K + QStringLiteral(" bActive     = ") + iniBoolText(ps->bActive != 0) + kCrLf + kCrLf;
+    QString text = iniPaddedLine(w, P, &ps->bActive, 5) + kCrLf;
     for (int o = 0; o < ps->iNumOutputs; ++o)
     {
         text += P + QStringLiteral("% 0: Non, 1: Individual values, 2: EGC, 3: MRC, 4: MVDC, 5: mMVDC") + kCrLf;
-        text += P + K + QStringLiteral(" peCombinationType     ChOut") + QString::number(o) +
-                QStringLiteral("            = ") + QString::number(ps->peCombinationType[o]) + kCrLf;
+        text += iniPaddedLine(w, P, &ps->peCombinationType[o], 12);
         for (int i = 0; i < ps->iNumInputs; ++i)
         {
-            const QString qPair = QStringLiteral("ChOut ") + QString::number(o) + QStringLiteral("ChIn ") +
-                                  QString::number(i) + QStringLiteral("     = ");
-            text += P + K + QStringLiteral(" ppfScaleFactorInitial ") + qPair +
-                    iniParamValueText(psTable, "ppfScaleFactorInitialChOut%dChIn%d", ps, i, o) + kCrLf;
-            text += P + K + QStringLiteral(" ppbActive             ") + qPair +
-                    iniBoolText(ps->ppbActive[i][o] != 0) + kCrLf;
+            text += iniPaddedLine(w, P, &ps->ppfScaleFactorInitial[i][o], 5);
+            text += iniPaddedLine(w, P, &ps->ppbActive[i][o], 5);
         }
         text += kCrLf;
     }

@@ -11,6 +11,7 @@
 #include "core/common/fd_equalizer.h"
 #include "core/common/freqdelay.h"
 #include "core/runtime/module_type.h"
+#include "ini/ini_param_padded.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 #include "core/runtime/sal.h"
@@ -22,36 +23,30 @@ namespace
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// The channel lines shared by both compressors; threshold(i) gives the
-// threshold text of channel i.
-template <typename T, typename Threshold>
+// The channel lines shared by both compressors; thresholdField(i) gives the
+// threshold entry's element of channel i, threshold(i) the text written for
+// it.
+template <typename T, typename ThresholdField, typename Threshold>
 QString compressorText(const T* ps, const tTovixAlgCoreModuleType* psType, const QString& title, QString qIndent,
-                       const QString& qPrefix, Threshold threshold)
+                       const QString& qPrefix, ThresholdField thresholdField, Threshold threshold)
 {
-    const tTovixAlgCoreParamTable* psTable = psType->ppsTables[0];
-    auto value = [&](const char* pcKey, int i) {
-        return iniParamValueText(psTable, pcKey, ps, i, 0, ps->fSampleRate, ps->iFrameshift);
-    };
+    const IniParamWriter w(psType->ppsTables[0], ps, qPrefix, ps->fSampleRate, ps->iFrameshift);
     QString text = iniSectionHeader(qIndent, title);
-    text += qIndent + qPrefix + QStringLiteral(" Active          = ") + value("Active", 0) + kCrLf;
-    text += qIndent + qPrefix + QStringLiteral(" MinimumLevel    = ") + value("MinimumLevel", 0) + kCrLf;
+    text += iniPaddedLine(w, qIndent, &ps->bActive, 10);
+    text += iniPaddedLine(w, qIndent, &ps->fMinimumLevel, 4);
     text += kCrLf;
     qIndent += QStringLiteral("   ");
     for (int i = 0; i < ps->iNumChannels; ++i)
     {
-        const QString n = QString::number(i);
-        text += iniSectionHeader(qIndent, QStringLiteral(" Compressor settings channel ") + n);
-        auto line = [&](const char* pcKeyAndPadding, const QString& v) {
-            text += qIndent + qPrefix + QLatin1String(pcKeyAndPadding) + n + QStringLiteral(" = ") + v + kCrLf;
-        };
-        line(" Attack Channel          ", value("AttackChannel%d", i));
-        line(" Release Channel         ", value("ReleaseChannel%d", i));
-        line(" Ratio Channel           ", value("RatioChannel%d", i));
-        line(" AutoThreshold Channel   ", value("AutoThresholdChannel%d", i));
-        line(" ThresholdOffset Channel ", value("ThresholdOffsetChannel%d", i));
-        line(" Smoothing dBps Channel  ", value("SmoothingdBpsChannel%d", i));
-        line(" Threshold Channel       ", threshold(i));
-        line(" MakeupGain Channel      ", value("MakeupGainChannel%d", i));
+        text += iniSectionHeader(qIndent, QStringLiteral(" Compressor settings channel ") + QString::number(i));
+        text += w.line(qIndent, &ps->pfAttackMs[i]);
+        text += w.line(qIndent, &ps->pfReleaseMs[i]);
+        text += w.line(qIndent, &ps->pfRatioX[i]);
+        text += w.line(qIndent, &ps->pbAutoThreshold[i]);
+        text += w.line(qIndent, &ps->pfThresholdOffset[i]);
+        text += w.line(qIndent, &ps->pfSmoothingdBps[i]);
+        text += w.lineWithValue(qIndent, thresholdField(i), threshold(i));
+        text += w.line(qIndent, &ps->pfMakeUpGain[i]);
         text += kCrLf;
     }
     return text;
@@ -66,7 +61,8 @@ QString TovixAlgstructCommonCompressor::writeCompressorIniSection(QString qInden
         return QString();
     // With the automatic threshold on, the threshold in use now.
     return compressorText(ps, TovixAlgCoreCommonCompressorGetType(), QStringLiteral(" Compressor (time-domain)"),
-                          qIndent, qPrefix, [ps](int i) { return iniFloatText(ps->pfThreshold[i]); });
+                          qIndent, qPrefix, [ps](int i) { return &ps->pfThreshold[i]; },
+                          [ps](int i) { return iniFloatText(ps->pfThreshold[i]); });
 }
 
 QString TovixAlgstructCommonCompressorFd::writeCompressorFdIniSection(QString qIndent, QString qPrefix) const
@@ -75,7 +71,8 @@ QString TovixAlgstructCommonCompressorFd::writeCompressorFdIniSection(QString qI
     if (ps == nullptr)
         return QString();
     return compressorText(ps, TovixAlgCoreCommonCompressorFdGetType(),
-                          QStringLiteral(" Compressor (frequency-domain)"), qIndent, qPrefix, [ps](int i) {
+                          QStringLiteral(" Compressor (frequency-domain)"), qIndent, qPrefix,
+                          [ps](int i) { return &ps->pfThresholdChannel[i]; }, [ps](int i) {
                               // The manual threshold as the tab last gave it (the row
                               // takes it over only at the next frame); with the
                               // automatic threshold on, the one in use now.
@@ -96,20 +93,18 @@ QString TovixAlgstructCommonDeEsser::writeDeEsserIniSection(QString qIndent, QSt
     const tTovixAlgCoreCommonDeEsser* ps = m_psDeEsser;
     if (ps == nullptr)
         return QString();
-    const tTovixAlgCoreParamTable* psTable = TovixAlgCoreCommonDeEsserGetType()->ppsTables[0];
-    auto value = [&](const char* pcKey, int i) { return iniParamValueText(psTable, pcKey, ps, i); };
+    const IniParamWriter w(TovixAlgCoreCommonDeEsserGetType()->ppsTables[0], ps, qPrefix);
     QString text = iniSectionHeader(qIndent, QStringLiteral(" De-esser (time-domain)"));
-    text += qIndent + qPrefix + QStringLiteral(" Active = ") + value("Active", 0) + kCrLf;
+    text += w.line(qIndent, &ps->bActive);
     text += kCrLf;
-    text += qIndent + qPrefix + QStringLiteral(" NumBiquads       = ") + value("NumBiquads", 0) + kCrLf;
-    text += qIndent + qPrefix + QStringLiteral(" CutoffMaleLow    = ") + value("CutoffMaleLow", 0) + kCrLf;
-    text += qIndent + qPrefix + QStringLiteral(" CutoffMaleHigh   = ") + value("CutoffMaleHigh", 0) + kCrLf;
-    text += qIndent + qPrefix + QStringLiteral(" CutoffFemaleLow  = ") + value("CutoffFemaleLow", 0) + kCrLf;
-    text += qIndent + qPrefix + QStringLiteral(" CutoffFemaleHigh = ") + value("CutoffFemaleHigh", 0) + kCrLf;
+    text += iniPaddedLine(w, qIndent, &ps->iNumBiquads, 7);
+    text += iniPaddedLine(w, qIndent, &ps->fCutoffMaleLow, 4);
+    text += iniPaddedLine(w, qIndent, &ps->fCutoffMaleHigh, 3);
+    text += iniPaddedLine(w, qIndent, &ps->fCutoffFemaleLow, 2);
+    text += iniPaddedLine(w, qIndent, &ps->fCutoffFemaleHigh, 1);
     text += kCrLf;
     for (int i = 0; i < ps->iNumChannels; ++i)
-        text += qIndent + qPrefix + QStringLiteral(" MaleChannel ") + QString::number(i) + QStringLiteral(" = ") +
-                value("MaleChannel%d", i) + kCrLf;
+        text += w.line(qIndent, &ps->pbMale[i]);
     text += kCrLf;
     text += m_compressor.writeCompressorIniSection(qIndent + QStringLiteral("   "),
                                                    qPrefix + QStringLiteral(" Compressor"));
@@ -126,14 +121,12 @@ QString TovixAlgstructCommonDeEsserFd::writeDeEsserFdIniSection(QString qIndent,
     const tTovixAlgCoreCommonDeEsserFd* ps = m_psDeEsser;
     if (ps == nullptr)
         return QString();
-    const tTovixAlgCoreParamTable* psTable = TovixAlgCoreCommonDeEsserFdGetType()->ppsTables[0];
-    auto value = [&](const char* pcKey, int i) { return iniParamValueText(psTable, pcKey, ps, i); };
+    const IniParamWriter w(TovixAlgCoreCommonDeEsserFdGetType()->ppsTables[0], ps, qPrefix);
     QString text = iniSectionHeader(qIndent, QStringLiteral(" De-esser (frequency-domain)"));
-    text += qIndent + qPrefix + QStringLiteral(" Active = ") + value("Active", 0) + kCrLf;
+    text += w.line(qIndent, &ps->bActive);
     text += kCrLf;
     for (int i = 0; i < ps->iNumChannels; ++i)
-        text += qIndent + qPrefix + QStringLiteral(" MaleChannel ") + QString::number(i) + QStringLiteral(" = ") +
-                value("MaleChannel%d", i) + kCrLf;
+        text += w.line(qIndent, &ps->pbMale[i]);
     text += kCrLf;
     text += m_compressor.writeCompressorFdIniSection(qIndent + QStringLiteral("   "),
                                                      qPrefix + QStringLiteral(" Compressor"));

@@ -44,10 +44,8 @@ QString TovixAlgstructCommonDistmeas::generateIniText() const
     const tTovixAlgCoreParamTable* psPositions = psType->ppsTables[1];
     const tTovixAlgCoreParamTable* psSettings = psType->ppsTables[2];
     const QString crlf = iniLineBreaks(1);
-    auto line = [&](const char* pcKey) {
-        return QStringLiteral("DISTMEAS ") + QString::fromLatin1(pcKey) + QStringLiteral(" = ") +
-               iniParamValueText(psSettings, pcKey, ps) + iniLineBreaks(2);
-    };
+    const IniParamWriter w({psDim, psPositions, psSettings}, ps, QStringLiteral("DISTMEAS"));
+    auto line = [&](const void* pvField) { return w.line(pvField) + crlf; };
     const QString rule = QStringLiteral("%") + iniRepeatText(QStringLiteral("-"), 113) + crlf;
     QString text = rule;
     text += QStringLiteral("% Enable or disable distance measurement modules (set to 'true' or 'false') and set "
@@ -55,19 +53,17 @@ QString TovixAlgstructCommonDistmeas::generateIniText() const
             crlf;
     text += rule;
     text += sectionComment(QStringLiteral("Mic positions"), 114);
-    text += QStringLiteral("DISTMEAS iNumDim = ") + iniParamValueText(psDim, "iNumDim", ps) + iniLineBreaks(2);
+    text += line(&ps->iNumDim);
     for (int i = 0; i < ps->iNumChannels; i++)
         for (int j = 0; j < ps->iNumDim; j++)
-            text += QStringLiteral("DISTMEAS ppfPosition ") + QString::number(i) + QLatin1Char(' ') +
-                    QString::number(j) + QStringLiteral(" = ") +
-                    iniParamValueText(psPositions, "ppfPosition%d%d", ps, i, j) + crlf;
+            text += w.line(&ps->ppfPosition[i][j]);
     text += crlf;
     text += sectionComment(QStringLiteral("Tolerance range of distances"), 113);
-    text += line("fDistToClosestMicMin") + line("fDistToClosestMicMax");
+    text += line(&ps->fDistToClosestMicMin) + line(&ps->fDistToClosestMicMax);
     text += sectionComment(QStringLiteral("Bandpass filter"), 113);
-    text += line("bBandpassFilterEnabled") + line("fBiquadBandpassCutoffLow") + line("fBiquadBandpassCutoffHigh");
+    text += line(&ps->bBandpassFilterEnabled) + line(&ps->fBiquadBandpassCutoffLow) + line(&ps->fBiquadBandpassCutoffHigh);
     text += sectionComment(QStringLiteral("Noise_estimation"), 113);
-    text += line("bNoiseestimationEnabled") + line("fProportionSignalToNoise");
+    text += line(&ps->bNoiseestimationEnabled) + line(&ps->fProportionSignalToNoise);
     if (ps->psNoiseest != nullptr && ps->psNoiseest->psBasic != nullptr)
     {
         text += QStringLiteral("DISTMEASNoiseestBasic NoiseestIncrease = ") +
@@ -76,22 +72,22 @@ QString TovixAlgstructCommonDistmeas::generateIniText() const
                 iniFloatText(ps->psNoiseest->psBasic->fNoiseestDecrease) + iniLineBreaks(2);
     }
     text += sectionComment(QStringLiteral("Correlation"), 113);
-    text += line("fSmCorrDuringActivitydBperSecond") + line("fDecreaseCorrDuringNoActivitydBperSecond") +
-            line("fSmCorrArgMaxLagBeginningdBperSecond") + line("fSmCorrArgMaxLagProgressdBperSecond");
+    text += line(&ps->fSmCorrDuringActivitydBperSecond) + line(&ps->fDecreaseCorrDuringNoActivitydBperSecond) +
+            line(&ps->fSmCorrArgMaxLagBeginningdBperSecond) + line(&ps->fSmCorrArgMaxLagProgressdBperSecond);
     text += sectionComment(QStringLiteral("Smoothing Power During Activity"), 116);
-    text += line("fSmPowerDuringActivityBeginningdBperSecond") + line("fSmPowerDuringActivityProgressdBperSecond");
+    text += line(&ps->fSmPowerDuringActivityBeginningdBperSecond) + line(&ps->fSmPowerDuringActivityProgressdBperSecond);
     text += sectionComment(QStringLiteral("Algorithms"), 113);
-    text += line("bLevelAlgorithmEnabled") + line("bGpsAlgorithmEnabled") + line("fWeightingLevelAlgorithm") +
-            line("fWeightingGpsAlgorithm");
+    text += line(&ps->bLevelAlgorithmEnabled) + line(&ps->bGpsAlgorithmEnabled) + line(&ps->fWeightingLevelAlgorithm) +
+            line(&ps->fWeightingGpsAlgorithm);
     text += sectionComment(QStringLiteral("Level Algorithm"), 113);
-    text += line("fMinimalPowerProportionClosestToFarestMic") + line("fMaximalDetectableDistanceValue") +
-            line("fSmDistanceValueLevelAlgorithmBeginningdBperSecond") +
-            line("fSmDistanceValueLevelAlgorithmProgressdBperSecond");
+    text += line(&ps->fMinimalPowerProportionClosestToFarestMic) + line(&ps->fMaximalDetectableDistanceValue) +
+            line(&ps->fSmDistanceValueLevelAlgorithmBeginningdBperSecond) +
+            line(&ps->fSmDistanceValueLevelAlgorithmProgressdBperSecond);
     text += sectionComment(QStringLiteral("GPS Algorithm"), 113);
-    text += line("fSmDistanceValueGpsAlgorithmBeginningdBperSecond") +
-            line("fSmDistanceValueGpsAlgorithmProgressdBperSecond");
+    text += line(&ps->fSmDistanceValueGpsAlgorithmBeginningdBperSecond) +
+            line(&ps->fSmDistanceValueGpsAlgorithmProgressdBperSecond);
     text += sectionComment(QStringLiteral("Counter tresholds"), 113);
-    text += line("fCounterMaxSecSinceStart") + line("fCounterMaxSecActivitySinceStart");
+    text += line(&ps->fCounterMaxSecSinceStart) + line(&ps->fCounterMaxSecActivitySinceStart);
     return text;
 }
 

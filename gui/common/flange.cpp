@@ -14,6 +14,7 @@
 #include "core/common/flange.h"
 #include "core/runtime/sal.h"
 #include "core/runtime/shared_field.h"
+#include "ini/ini_param_padded.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
@@ -76,24 +77,25 @@ QString writeFlangeIniSection(const tTovixAlgCoreCommonFlange* ps, const QString
     if (ps == nullptr)
         return QString();
     const QString I = qIndent;
-    const QString K = qPrefix;
+    const IniParamWriter w(TovixAlgCoreCommonFlangeGetType()->ppsTables[0], ps, qPrefix);
     QString text;
     if (qActiveMode != QLatin1String("noactive"))
     {
         if (qActiveMode.isEmpty())
-            text += I + K + QStringLiteral("Active = ") + iniBoolText(ps->bActive != 0) + kCrLf;
+            text += w.line(I, &ps->bActive);
         else
             text += I + qActiveMode + QStringLiteral(" = ") + iniBoolText(ps->bActive != 0) + kCrLf;
         text += kCrLf;
     }
     text += I + QStringLiteral("% --- Sinusoidal Parameter ") + kCrLf;
-    text += I + K + QStringLiteral("Depth           = ") + iniFixedText(ps->fDepth, 7, 4) + kCrLf;
-    text += I + K + QStringLiteral("MaxDelaySamples = ") + iniFixedText(2.0 * double(ps->fMaxDelayHalf), 7, 4) + kCrLf;
-    text += I + K + QStringLiteral("FlangeFrequency = ") + iniFixedText(ps->fFlangeFrequency, 7, 4) + kCrLf;
-    text += I + K + QStringLiteral("Sweep           = ") + iniFixedText(ps->fSweep, 7, 4) + kCrLf;
+    text += iniPaddedLine(w, I, &ps->fDepth, 11, w.fixed(&ps->fDepth, 7, 4));
+    // The file gives the full maximum delay; the module keeps half of it.
+    text += w.lineWithValue(I, &ps->fMaxDelayHalf, iniFixedText(2.0 * double(ps->fMaxDelayHalf), 7, 4));
+    text += w.lineWithValue(I, &ps->fFlangeFrequency, w.fixed(&ps->fFlangeFrequency, 7, 4));
+    text += iniPaddedLine(w, I, &ps->fSweep, 11, w.fixed(&ps->fSweep, 7, 4));
     text += kCrLf;
     text += I + QStringLiteral("% --- Flange type (0: sinusoidal)") + kCrLf;
-    text += I + K + QStringLiteral("FlangeType = ") + QString::number(ps->iFlangeType) + kCrLf;
+    text += w.line(I, &ps->iFlangeType);
     text += kCrLf;
     return text;
 }

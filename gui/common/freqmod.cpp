@@ -12,6 +12,7 @@
 #include "app/widgets/bound_controls.h"
 #include "core/common/freqmod.h"
 #include "core/runtime/shared_field.h"
+#include "ini/ini_param_padded.h"
 #include "ini/ini_text.h"
 
 namespace
@@ -42,42 +43,41 @@ QString writeFreqmodIniSection(const tTovixAlgCoreCommonFreqmod* ps, const QStri
     if (ps == nullptr)
         return QString();
     const QString I = qIndent;
-    const QString K = qPrefix;
+    const tTovixAlgCoreModuleType* psType = TovixAlgCoreCommonFreqmodGetType();
+    const IniParamWriter w({psType->ppsTables[0], psType->ppsTables[1]}, ps, qPrefix);
     const int iUnits = ps->iNumParallelModulations;
     QString text;
     if (qActiveMode != QLatin1String("noactive"))
     {
         if (qActiveMode.isEmpty())
-            text += I + K + QStringLiteral("Active = ") + iniBoolText(ps->bActive != 0) + kCrLf;
+            text += w.line(I, &ps->bActive);
         else
             text += I + qActiveMode + QStringLiteral(" = ") + iniBoolText(ps->bActive != 0) + kCrLf;
         text += kCrLf;
     }
     text += I + QStringLiteral("% --- Number of parallel modulation units") + kCrLf;
-    text += I + K + QStringLiteral("NumParallelModulations = ") + QString::number(iUnits) + kCrLf + kCrLf;
+    text += w.line(I, &ps->iNumParallelModulations) + kCrLf;
     text += I + QStringLiteral("% --- Modulation frequency for each modulation unit") + kCrLf;
     for (int k = 0; k < iUnits; ++k)
-        text += I + K + QStringLiteral("ModulationFrequency%1 = ").arg(k) +
-                iniFixedText(ps->pfModulationFrequency[k], 7, 1) + kCrLf;
+        text += w.lineWithValue(I, &ps->pfModulationFrequency[k], w.fixed(&ps->pfModulationFrequency[k], 7, 1));
     text += kCrLf;
     text += I + QStringLiteral("% --- Modulation index for each modulation unit") + kCrLf;
     for (int k = 0; k < iUnits; ++k)
-        text += I + K + QStringLiteral("ModulationIndex%1 = ").arg(k) +
-                QString::number(ps->piModulationIndex[k]).rightJustified(5) + kCrLf;
+        text += w.lineWithValue(I, &ps->piModulationIndex[k], w.value(&ps->piModulationIndex[k]).rightJustified(5));
     text += kCrLf;
     text += I + QStringLiteral("% --- Gain of each modulation unit (in dB)") + kCrLf;
     for (int k = 0; k < iUnits; ++k)
-        text += I + K + QStringLiteral("Gain%1 = ").arg(k) +
-                iniFixedText(20.0 * std::log10(static_cast<double>(ps->pfGain[k])), 5, 1) + kCrLf;
+        text += w.lineWithValue(I, &ps->pfGain[k],
+                                iniFixedText(20.0 * std::log10(static_cast<double>(ps->pfGain[k])), 5, 1));
     text += kCrLf;
     text += I + QStringLiteral("% --- Signal power adjustment (time constant in dB/s, overestimation in dB)") + kCrLf;
-    text += I + K + QStringLiteral("Poweradjust Active          = ") + iniBoolText(ps->bPoweradjustActive != 0) +
-            kCrLf;
-    text += I + K + QStringLiteral("Poweradjust TimeconstSmooth = ") +
-            iniFixedText(TovixAlgCoreCommonFreqmodRateFromSmoothing(ps->fPoweradjustSmoothing, ps->fSampleRate), 7, 2) +
-            kCrLf;
-    text += I + K + QStringLiteral("Poweradjust Overestimation  = ") +
-            iniFixedText(20.0 * std::log10(static_cast<double>(ps->fPoweradjustOverestimation)), 7, 2) + kCrLf;
+    // The rate in use (from the smoothing constant) and the factor in dB.
+    text += iniPaddedLine(w, I, &ps->bPoweradjustActive, 10);
+    text += w.lineWithValue(
+        I, &ps->fPoweradjustTimeconstSmooth,
+        iniFixedText(TovixAlgCoreCommonFreqmodRateFromSmoothing(ps->fPoweradjustSmoothing, ps->fSampleRate), 7, 2));
+    text += iniPaddedLine(w, I, &ps->fPoweradjustOverestimation, 2,
+                          iniFixedText(20.0 * std::log10(static_cast<double>(ps->fPoweradjustOverestimation)), 7, 2));
     text += kCrLf;
     return text;
 }

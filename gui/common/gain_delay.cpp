@@ -18,6 +18,7 @@
 #include "core/runtime/maths.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/shared_field.h"
+#include "ini/ini_param_padded.h"
 #include "ini/ini_param_text.h"
 
 namespace
@@ -44,47 +45,48 @@ QString TovixAlgstructCommonGainDelay::writeGainDelayIniSection(QString qIndent,
     const char* pcKey = TovixAlgCoreMemmanGetModuleKey(ps->psMemManagement);
     const QString qKey = QString::fromUtf8(pcKey != nullptr ? pcKey : "unknown");
     const QString P = qPrefix.isEmpty() ? qKey : qPrefix + QLatin1Char(' ') + qKey;
-    const tTovixAlgCoreParamTable* psSettings = firstTable(TovixAlgCoreCommonGainDelayGetType());
-    const tTovixAlgCoreParamTable* psInversion = TovixAlgCoreCommonGainDelayGetType()->ppsTables[1];
-    auto value = [&](const char* pcName) { return iniParamValueText(psSettings, pcName, ps); };
+    const tTovixAlgCoreModuleType* psType = TovixAlgCoreCommonGainDelayGetType();
+    const IniParamWriter w({psType->ppsTables[0], psType->ppsTables[1]}, ps, P);
+    // Channel lines right-justify the index to two places, which no written
+    // spelling of an entry expresses: their keys are set here, the values
+    // come from the entries.
     auto channel = [](int c) { return QStringLiteral("%1").arg(c, 2); };
 
     QString text;
     text += qIndent + QStringLiteral("% --- Module activation ") + kCrLf;
-    text += qIndent + P + QStringLiteral(" Active = ") + value("Active") + kCrLf + kCrLf;
+    text += w.line(qIndent, &ps->bActive) + kCrLf;
     text += qIndent + QStringLiteral("% --- Gain enabled") + kCrLf;
-    text += qIndent + P + QStringLiteral(" Gain Enabled      = ") + value("GainEnabled") + kCrLf + kCrLf;
+    text += iniPaddedLine(w, qIndent, &ps->bGainEnabled, 6) + kCrLf;
     text += qIndent + QStringLiteral("% --- Delay enabled") + kCrLf;
-    text += qIndent + P + QStringLiteral(" Delay Enabled     = ") + value("DelayEnabled") + kCrLf + kCrLf;
+    text += iniPaddedLine(w, qIndent, &ps->bDelayEnabled, 5) + kCrLf;
     text += qIndent + QStringLiteral("% --- Inversion enabled") + kCrLf;
-    text += qIndent + P + QStringLiteral(" Inversion Enabled = ") + value("InversionEnabled") + kCrLf + kCrLf;
+    text += w.line(qIndent, &ps->bInversionEnabled) + kCrLf;
     text += qIndent + QStringLiteral("% --- Maximum delay in ms") + kCrLf;
-    text += qIndent + P + QStringLiteral(" MaxDelayInMs  = ") +
-            iniParamFixedText(psSettings, "MaxDelayInMs", ps, kWidth, kDecimals) + kCrLf + kCrLf;
+    text += iniPaddedLine(w, qIndent, &ps->fMaxDelayInMs, 2, w.fixed(&ps->fMaxDelayInMs, kWidth, kDecimals)) + kCrLf;
 
     text += qIndent + QStringLiteral("% --- Delays per channel in ms") + kCrLf;
     if (ps->psDelay != nullptr)
     {
-        const tTovixAlgCoreParamTable* psDelays = firstTable(TovixAlgCoreCommonDelayGetType());
+        const IniParamWriter wDelay(firstTable(TovixAlgCoreCommonDelayGetType()), ps->psDelay, P);
         for (int c = 0; c < ps->psDelay->iNumChannels; ++c)
             text += qIndent + P + QStringLiteral(" Delay ") + channel(c) + QStringLiteral("      = ") +
-                    iniParamFixedText(psDelays, "Delay%d", ps->psDelay, kWidth, kDecimals, c) + kCrLf;
+                    wDelay.fixed(&ps->psDelay->pfChannelSpecDelayInMs[c], kWidth, kDecimals) + kCrLf;
     }
     text += kCrLf;
     if (ps->bGainEnabled && ps->psGain != nullptr)
     {
-        const tTovixAlgCoreParamTable* psGains = firstTable(TovixAlgCoreCommonGainGetType());
+        const IniParamWriter wGain(firstTable(TovixAlgCoreCommonGainGetType()), ps->psGain, P);
         text += qIndent + QStringLiteral("% --- Gains per channel in dB") + kCrLf;
         for (int c = 0; c < ps->psGain->iNumChannels; ++c)
             text += qIndent + P + QStringLiteral(" Gain  ") + channel(c) + QStringLiteral("      = ") +
-                    iniParamFixedText(psGains, "Gain%d", ps->psGain, kWidth, kDecimals, c) + kCrLf;
+                    wGain.fixed(&ps->psGain->pfGains[c], kWidth, kDecimals) + kCrLf;
         text += kCrLf;
     }
     if (ps->bInversionEnabled && ps->pbInversionActive != nullptr)
     {
         for (int c = 0; c < ps->iNumChannels; ++c)
             text += qIndent + P + QStringLiteral(" InversionActive  ") + channel(c) + QStringLiteral("      = ") +
-                    iniParamValueText(psInversion, "InversionActive%d", ps, c) + kCrLf;
+                    w.value(&ps->pbInversionActive[c]) + kCrLf;
         text += kCrLf;
     }
     return text;

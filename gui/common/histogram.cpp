@@ -19,13 +19,15 @@
 #include "core/common/histogram.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 
 QString TovixAlgstructCommonHistogram::generateIniText() const
 {
     const char* pcKey = TovixAlgCoreMemmanGetModuleKey(m_psHistogram->psMemManagement);
-    return QStringLiteral("    ") + QString::fromUtf8(pcKey != nullptr ? pcKey : "Histogram") +
-           QStringLiteral(" bActive = ") + iniBoolText(m_psHistogram->bActive) + iniLineBreaks(2);
+    const QString key = QString::fromUtf8(pcKey != nullptr ? pcKey : TovixAlgCoreCommonHistogramGetType()->pcKey);
+    const IniParamWriter w(TovixAlgCoreCommonHistogramGetType()->ppsTables[0], m_psHistogram, key);
+    return w.line(QStringLiteral("    "), &m_psHistogram->bActive) + iniLineBreaks(1);
 }
 
 // ------------------------------------------------------------ tab

@@ -23,14 +23,10 @@ QString TovixAlgstructCommonLimiter::writeLimiterIniSection(QString qPrefix, QSt
     const tTovixAlgCoreCommonLimiter* ps = m_psLimiter;
     if (ps == nullptr)
         return QString();
-    const QString qKeyStart = qPrefix.isEmpty() ? QString() : qPrefix + QLatin1Char(' ');
-    const tTovixAlgCoreParamTable* psSettings = TovixAlgCoreCommonLimiterGetType()->ppsTables[0];
-    auto line = [&](const char* pcKey, const QString& qValue) {
-        return qIndent + qKeyStart + QLatin1String(pcKey) + QStringLiteral(" = ") + qValue + kCrLf;
-    };
+    const IniParamWriter w(TovixAlgCoreCommonLimiterGetType()->ppsTables[0], ps, qPrefix);
     QString text;
     text += qIndent + QStringLiteral("% --- Module activation ") + kCrLf;
-    text += line("bActiveLimiter", iniBoolText(ps->bActive != 0));
+    text += w.line(qIndent, &ps->bActive);
     text += kCrLf;
 
     // The limiter that runs now is the default of the next start.
@@ -40,18 +36,17 @@ QString TovixAlgstructCommonLimiter::writeLimiterIniSection(QString qPrefix, QSt
     else if (ps->psCubicLimiter != nullptr && ps->psCubicLimiter->bActive)
         iDefault = TOVIX_LIMITER_CUBIC;
     text += qIndent + QStringLiteral("% --- Limiters built at start, default limiter (1: hybrid, 2: cubic)") + kCrLf;
-    text += line("bHybridLimiterEnabled", iniParamValueText(psSettings, "bHybridLimiterEnabled", ps));
-    text += line("bCubicLimiterEnabled", iniParamValueText(psSettings, "bCubicLimiterEnabled", ps));
-    text += line("iDefaultLimiter", QString::number(iDefault));
+    text += w.line(qIndent, &ps->bHybridLimiterEnabled);
+    text += w.line(qIndent, &ps->bCubicLimiterEnabled);
+    text += w.lineWithValue(qIndent, &ps->iDefaultLimiter, QString::number(iDefault));
     text += kCrLf;
     if (ps->psHybridLimiter != nullptr)
     {
-        const tTovixAlgCoreParamTable* psThresholds = TovixAlgCoreCommonLimiterHybridGetType()->ppsTables[0];
+        const tTovixAlgCoreCommonLimiterHybrid* psHybrid = ps->psHybridLimiter;
+        const IniParamWriter wHybrid(TovixAlgCoreCommonLimiterHybridGetType()->ppsTables[0], psHybrid, qPrefix);
         text += qIndent + QStringLiteral("% --- Hybrid limiter thresholds in dB below full scale") + kCrLf;
-        text += line("SoftlimiterThreshold",
-                     iniParamValueText(psThresholds, "SoftlimiterThreshold", ps->psHybridLimiter));
-        text += line("HardlimiterThreshold",
-                     iniParamValueText(psThresholds, "HardlimiterThreshold", ps->psHybridLimiter));
+        text += wHybrid.line(qIndent, &psHybrid->fSoftThreshold);
+        text += wHybrid.line(qIndent, &psHybrid->fHardThreshold);
         text += kCrLf;
     }
     return text;

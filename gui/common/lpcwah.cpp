@@ -9,6 +9,7 @@
 
 #include "core/common/lpcwah.h"
 #include "core/runtime/message.h"
+#include "ini/ini_param_padded.h"
 #include "ini/ini_text.h"
 #include "plotter/static_plot_vector.h"
 
@@ -47,19 +48,20 @@ QString writeLpcwahIniSection(const tTovixAlgCoreCommonLpcwah* ps, const QString
         return QString();
     const QString I = qIndent;
     const QString K = qPrefix;
+    const IniParamWriter w(TovixAlgCoreCommonLpcwahGetType()->ppsTables[0], ps, qPrefix);
     QString text;
     if (qActiveMode != QLatin1String("noactive"))
     {
         if (qActiveMode.isEmpty())
-            text += I + K + QStringLiteral("Active = ") + iniBoolText(ps->bActive != 0) + kCrLf;
+            text += w.line(I, &ps->bActive);
         else
             text += I + qActiveMode + QStringLiteral(" = ") + iniBoolText(ps->bActive != 0) + kCrLf;
         text += kCrLf;
     }
     text += I + QStringLiteral("% --- Number of poles and vowel space dimensions") + kCrLf;
-    text += I + K + QStringLiteral("Num Poles       = ") + QString::number(ps->iNumPoles) + kCrLf;
-    text += I + K + QStringLiteral("Vowelspace Dim1 = ") + QString::number(ps->iVowelspaceDim1) + kCrLf;
-    text += I + K + QStringLiteral("Vowelspace Dim2 = ") + QString::number(ps->iVowelspaceDim2) + kCrLf;
+    text += iniPaddedLine(w, I, &ps->iNumPoles, 7);
+    text += w.line(I, &ps->iVowelspaceDim1);
+    text += w.line(I, &ps->iVowelspaceDim2);
     text += kCrLf;
     const QString J = I + QStringLiteral("   ");
     text += iniSectionHeader(J, QStringLiteral("Poles of LP filters"));

@@ -16,6 +16,7 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/shared_field.h"
 #include "ini/ini_param_text.h"
+#include "ini/ini_param_padded.h"
 #include "ini/ini_text.h"
 
 namespace
@@ -61,27 +62,24 @@ QString writeMixmatrixIniSection(const tTovixAlgCoreCommonMixmatrix* ps, QString
 {
     if (ps == nullptr)
         return QString();
-    const tTovixAlgCoreParamTable* psTable = TovixAlgCoreCommonMixmatrixGetType()->ppsTables[0];
+    const IniParamWriter w(TovixAlgCoreCommonMixmatrixGetType()->ppsTables[0], ps, qPrefix);
     QString text;
     if (qMode != QLatin1String("noactive"))
     {
-        const QString qValue = iniParamValueText(psTable, "Active", ps);
         if (qMode.isEmpty())
-            text += qIndent + qPrefix + QStringLiteral("Active = ") + qValue + kCrLf;
+            text += w.line(qIndent, &ps->bActive);
         else
-            text += qIndent + qMode + QStringLiteral(" = ") + qValue + kCrLf;
+            text += qIndent + qMode + QStringLiteral(" = ") + w.value(&ps->bActive) + kCrLf;
         text += kCrLf;
     }
     for (int i = 0; i < ps->iNumInputs; ++i)
     {
         for (int j = 0; j < ps->iNumOutputs; ++j)
         {
-            const QString qPair = qIndent + qPrefix + QStringLiteral("In%1 Out%2").arg(i).arg(j);
-            text += qPair + QStringLiteral(" Active = ") + iniParamValueText(psTable, "In%dOut%dActive", ps, i, j) +
-                    kCrLf;
+            text += w.line(qIndent, &ps->ppbActivationMatrix[i][j]);
             // The number alone (a factor of 0 is written as -inf).
-            text += qPair + QStringLiteral(" Gain   = ") + iniFloatText(20.0f * std::log10(ps->ppfGainMatrix[i][j])) +
-                    kCrLf;
+            text += iniPaddedLine(w, qIndent, &ps->ppfGainMatrix[i][j], 3,
+                                  iniFloatText(20.0f * std::log10(ps->ppfGainMatrix[i][j])));
         }
         text += kCrLf;
     }

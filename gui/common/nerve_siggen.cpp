@@ -15,13 +15,14 @@
 
 QString TovixAlgstructCommonNerveSiggen::generateIniText() const
 {
-    const tTovixAlgCoreParamTable* psTable = TovixAlgCoreCommonNerveSiggenGetType()->ppsTables[0];
     const char* pcKey = TovixAlgCoreMemmanGetModuleKey(m_psNerve->psMemManagement);
-    const QString k = QStringLiteral("    ") + QString::fromUtf8(pcKey != nullptr ? pcKey : "");
-    const QString lineEnd = iniLineBreaks(1);
-    return k + QStringLiteral(" bActive             = ") + iniParamValueText(psTable, "bActive", m_psNerve) +
-           lineEnd + k + QStringLiteral(" fAmplitude          = ") +
-           iniParamValueText(psTable, "fAmplitude", m_psNerve) + lineEnd + lineEnd;
+    const QString key = QString::fromUtf8(pcKey != nullptr ? pcKey : "");
+    const QString indent = QStringLiteral("    ");
+    const IniParamWriter w(TovixAlgCoreCommonNerveSiggenGetType()->ppsTables[0], m_psNerve, key);
+    // Values 23 places after the module key.
+    const int iColumn = (indent + key).length() + 23;
+    return w.line(indent, &m_psNerve->bActive, iColumn) + w.line(indent, &m_psNerve->fAmplitude, iColumn) +
+           iniLineBreaks(1);
 }
 
 TabAlgoStructureTovixCommonNerveSiggen::TabAlgoStructureTovixCommonNerveSiggen(tTovixAlgCoreCommonNerveSiggen* psNerve,

@@ -8,6 +8,7 @@
 #include "core/runtime/maths.h"
 #include "core/runtime/shared_field.h"
 #include "gui/common/noiseest_support.h"
+#include "ini/ini_param_padded.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_category.h"
@@ -253,12 +254,13 @@ QString TovixAlgstructCommonNoiseestAdvancedRobust::writeNoiseestAdvancedRobustI
                                                                                           const QString& qPrefix) const
 {
     const tTovixAlgCoreModuleType* psType = TovixAlgCoreCommonNoiseestAdvancedRobustGetType();
-    const tTovixAlgCoreParamTable* psSettings = psType->ppsTables[0];
-    const tTovixAlgCoreParamTable* psRegions = psType->ppsTables[1];
+    const tTovixAlgCoreCommonNoiseestAdvancedRobust* ps = m_psRobust;
+    const QString qLead = qPrefix + qKey;
+    const IniParamWriter w({psType->ppsTables[0], psType->ppsTables[1]}, ps, qLead);
     struct Line
     {
-        const char* pcText;  // key as written, with its padding and "= "
-        const char* pcKey;   // key pattern of the parameter table
+        const T_FLOAT* pfValue;  // null: no line
+        int iBlanks;             // between the key and "= "
     };
     struct Group
     {
@@ -267,30 +269,29 @@ QString TovixAlgstructCommonNoiseestAdvancedRobust::writeNoiseestAdvancedRobustI
     };
     const Group groups[] = {
         {"% --- Magnitude and trend smoothing in dB/s",
-         {{" TimeConstSmMagdBperSecond           = ", "TimeConstSmMagdBperSecond"},
-          {" TimeConstSmFreqCurrTrenddBperSecond = ", "TimeConstSmFreqCurrTrenddBperSecond"},
-          {" TimeConstSmTimeCurrTrenddBperSecond = ", "TimeConstSmTimeCurrTrenddBperSecond"}}},
+         {{&ps->fTimeConstSmMagdBperSecond, 11},
+          {&ps->fTimeConstSmFreqCurrTrenddBperSecond, 1},
+          {&ps->fTimeConstSmTimeCurrTrenddBperSecond, 1}}},
         {"% --- Noise estimation time constants in dB/s",
-         {{" NoiseIncFastdBPerSecond       = ", "NoiseIncFastdBPerSecond"},
-          {" NoiseIncSlowSpeechdBPerSecond = ", "NoiseIncSlowSpeechdBPerSecond"},
-          {" NoiseIncSlowNoisedBPerSecond  = ", "NoiseIncSlowNoisedBPerSecond"},
-          {" NoiseDecSlowdBPerSecond       = ", "NoiseDecSlowdBPerSecond"}}},
+         {{&ps->fNoiseIncFastdBPerSecond, 7},
+          {&ps->fNoiseIncSlowSpeechdBPerSecond, 1},
+          {&ps->fNoiseIncSlowNoisedBPerSecond, 2},
+          {&ps->fNoiseDecSlowdBPerSecond, 7}}},
         {"% --- Speech trend time constants in dB/s",
-         {{" NoiseIncTrendUpdBPerSecond   = ", "NoiseIncTrendUpdBPerSecond"},
-          {" NoiseDecTrendDowndBPerSecond = ", "NoiseDecTrendDowndBPerSecond"}}},
+         {{&ps->fNoiseIncTrendUpdBPerSecond, 3},
+          {&ps->fNoiseDecTrendDowndBPerSecond, 1}}},
         {"% --- Speech trend thresholds in dB",
-         {{" ThreshTrendUp   = ", "ThreshTrendUp"}, {" ThreshTrendDown = ", "ThreshTrendDown"}}},
+         {{&ps->fThreshTrendUp, 3}, {&ps->fThreshTrendDown, 1}}},
         {"% --- Detector thresholds in dB",
-         {{" ThreshWeightMin         = ", "ThreshWeightMin"},
-          {" EstimateToInstRatioIndB = ", "EstimateToInstRatioIndB"},
-          {" SNRThreshIndB           = ", "SNRThreshIndB"}}},
+         {{&ps->fThreshWeightMin, 9},
+          {&ps->fEstimateToInstRatioIndB, 1},
+          {&ps->fSNRThreshIndB, 11}}},
         {"% --- Counter paramters in s",
-         {{" CounterMaxInSeconds = ", "CounterMaxInSeconds"},
-          {" InitTimeInSeconds   = ", "InitTimeInSeconds"},
-          {" CounterInit         = ", "CounterInit"}}},
-        {"% --- Initial value in dB", {{" DefaultInitValue = ", "DefaultInitValue"}}},
+         {{&ps->fCounterMaxInSeconds, 1},
+          {&ps->fInitTimeInSeconds, 3},
+          {&ps->fCounterInitInSeconds, 9}}},
+        {"% --- Initial value in dB", {{&ps->fDefaultInitValue, 1}}},
     };
-    const QString qLead = qPrefix + qKey;
     QString text = activeLine(qMode, qKey, qPrefix, m_psRobust->bActive != 0);
     bool bFirst = true;
     for (const Group& g : groups)
@@ -300,9 +301,8 @@ QString TovixAlgstructCommonNoiseestAdvancedRobust::writeNoiseestAdvancedRobustI
         bFirst = false;
         text += qPrefix + QString::fromLatin1(g.pcComment) + iniLineBreaks(1);
         for (const Line& l : g.lines)
-            if (l.pcText != nullptr)
-                text += qLead + QString::fromLatin1(l.pcText) + iniParamValueText(psSettings, l.pcKey, m_psRobust) +
-                        iniLineBreaks(1);
+            if (l.pfValue != nullptr)
+                text += iniPaddedLine(w, QString(), l.pfValue, l.iBlanks);
     }
     // Regions come only from hand-written configurations; a file written
     // from a running module keeps them.
@@ -311,17 +311,12 @@ QString TovixAlgstructCommonNoiseestAdvancedRobust::writeNoiseestAdvancedRobustI
     {
         text += iniLineBreaks(1) + qPrefix + QStringLiteral("% --- Initialisation regions: limits in Hz, value in dB") +
                 iniLineBreaks(1);
-        text += qLead + QStringLiteral(" NumOfRegions = ") + iniParamValueText(psSettings, "NumOfRegions", m_psRobust) +
-                iniLineBreaks(1);
+        text += w.line(&ps->iNumOfRegions);
         for (int r = 0; r < iRegions; ++r)
         {
-            const QString qIndex = QString::number(r);
-            text += qLead + QStringLiteral(" Region") + qIndex + QStringLiteral("Start = ") +
-                    iniParamValueText(psRegions, "Region%dStart", m_psRobust, r) + iniLineBreaks(1);
-            text += qLead + QStringLiteral(" Region") + qIndex + QStringLiteral("End   = ") +
-                    iniParamValueText(psRegions, "Region%dEnd", m_psRobust, r) + iniLineBreaks(1);
-            text += qLead + QStringLiteral(" NestInitRegion") + qIndex + QStringLiteral("IndB = ") +
-                    iniParamValueText(psRegions, "NestInitRegion%dIndB", m_psRobust, r) + iniLineBreaks(1);
+            text += w.line(&ps->ppfInitRegionsInHz[r][0]);
+            text += iniPaddedLine(w, QString(), &ps->ppfInitRegionsInHz[r][1], 3);
+            text += w.line(&ps->pfInitValueIndB[r]);
         }
     }
     return text;

@@ -7,6 +7,7 @@
 #include "core/common/noiseest_basic.h"
 #include "core/runtime/shared_field.h"
 #include "gui/common/noiseest_support.h"
+#include "ini/ini_param_padded.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_category.h"
@@ -89,15 +90,12 @@ TovixAlgstructCommonNoiseestBasic::TovixAlgstructCommonNoiseestBasic(tTovixAlgCo
 QString TovixAlgstructCommonNoiseestBasic::writeNoiseestBasicIniSection(const QString& qMode, const QString& qKey,
                                                                         const QString& qPrefix) const
 {
-    const tTovixAlgCoreParamTable* psTable = TovixAlgCoreCommonNoiseestBasicGetType()->ppsTables[0];
-    const QString qLead = qPrefix + qKey;
-    QString text = activeLine(qMode, qKey, qPrefix, m_psBasic->bActive != 0);
+    const tTovixAlgCoreCommonNoiseestBasic* ps = m_psBasic;
+    const IniParamWriter w(TovixAlgCoreCommonNoiseestBasicGetType()->ppsTables[0], ps, qPrefix + qKey);
+    QString text = activeLine(qMode, qKey, qPrefix, ps->bActive != 0);
     text += qPrefix + QStringLiteral("% --- Time constants in dB/s") + iniLineBreaks(1);
-    text += qLead + QStringLiteral(" SmoothingTimeCostantMagnitude = ") +
-            iniParamValueText(psTable, "SmoothingTimeCostantMagnitude", m_psBasic) + iniLineBreaks(1);
-    text += qLead + QStringLiteral(" NoiseestIncrease              = ") +
-            iniParamValueText(psTable, "NoiseestIncrease", m_psBasic) + iniLineBreaks(1);
-    text += qLead + QStringLiteral(" NoiseestDecrease              = ") +
-            iniParamValueText(psTable, "NoiseestDecrease", m_psBasic) + iniLineBreaks(1);
+    text += iniPaddedLine(w, QString(), &ps->fSmoothingTimeCostantMagnitude, 1);
+    text += iniPaddedLine(w, QString(), &ps->fNoiseestIncrease, 14);
+    text += iniPaddedLine(w, QString(), &ps->fNoiseestDecrease, 14);
     return text;
 }

@@ -13,6 +13,7 @@
 #include "app/widgets/bound_controls.h"
 #include "core/common/reverberation_fdn.h"
 #include "core/runtime/shared_field.h"
+#include "ini/ini_param_padded.h"
 #include "ini/ini_text.h"
 
 namespace
@@ -40,21 +41,21 @@ QString writeReverberationFdnIniSection(const tTovixAlgCoreCommonReverberationFd
         return QString();
     const QString& I = qIndent;
     const QString& P = qPrefix;
+    const IniParamWriter w(TovixAlgCoreCommonReverberationFdnGetType()->ppsTables[0], ps, P);
     QString t;
     if (qActiveMode != QLatin1String("noactive"))
     {
         if (qActiveMode.isEmpty())
-            t += I + P + QStringLiteral(" Active = ") + iniBoolText(ps->bActive != 0) + kCrLf;
+            t += w.line(I, &ps->bActive);
         else
             t += I + qActiveMode + QStringLiteral(" = ") + iniBoolText(ps->bActive != 0) + kCrLf;
         t += kCrLf;
     }
     t += I + QStringLiteral("% --- Delay lines: length in samples (1 ... 44100) and gain (-1 ... 1)") + kCrLf;
     for (int k = 0; k < ps->iNumDelayLines; ++k)
-        t += I + P + QStringLiteral(" DelayLine%1 Delay = ").arg(k) + QString::number(ps->psDelayLines[k].iDelay) +
-             kCrLf;
+        t += w.line(I, &ps->psDelayLines[k].iDelay);
     for (int k = 0; k < ps->psGains->iNumGains; ++k)
-        t += I + P + QStringLiteral(" DelayLine%1 Gain  = ").arg(k) + exactText(ps->psGains->pfGains[k]) + kCrLf;
+        t += iniPaddedLine(w, I, &ps->psGains->pfGains[k], 2, exactText(ps->psGains->pfGains[k]));
     t += kCrLf;
     t += I + QStringLiteral("% --- Feedback matrix: weight of line Out's output in the feedback into line In") + kCrLf;
     t += I + QStringLiteral("%     (every row should sum to one, else the reverberator may become unstable)") + kCrLf;

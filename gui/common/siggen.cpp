@@ -49,25 +49,14 @@ QString TovixAlgstructCommonSiggen::generateIniText() const
     const QString K = QString::fromUtf8(pcKey != nullptr ? pcKey : TovixAlgCoreCommonSiggenGetType()->pcKey);
     const QString indent = QStringLiteral("    ");
     const QString eol = iniLineBreaks(1);
-    const tTovixAlgCoreParamTable* psTable = TovixAlgCoreCommonSiggenGetType()->ppsTables[0];
+    const IniParamWriter w(TovixAlgCoreCommonSiggenGetType()->ppsTables[0], ps, K);
     QString text = iniSectionHeader(indent, QStringLiteral("Signalgenerator: ") + K + QStringLiteral("- general parameter"));
-    struct Line
-    {
-        const char* text;
-        const char* key;
-    };
-    const Line lines[] = {
-        {" bActive                  = ", "bActive"},
-        {" iNumChannelsWaveread     = ", "iNumChannelsWaveread"},
-        {" iNumChannelsSinegen      = ", "iNumChannelsSinegen"},
-        {" iNumChannelsDcgen        = ", "iNumChannelsDcgen"},
-        {" iNumChannelsTriggen      = ", "iNumChannelsTriggen"},
-        {" iNumChannelsChirpgen     = ", "iNumChannelsChirpgen"},
-        {" iNumChannelsNoise        = ", "iNumChannelsNoise"},
-        {" iNumChannelsColoredNoise = ", "iNumChannelsColoredNoise"},
-    };
-    for (const Line& line : lines)
-        text += indent + K + QString::fromLatin1(line.text) + iniParamValueText(psTable, line.key, ps) + eol;
+    // The general values start 28 places after the module key.
+    const void* const apvGeneral[] = {&ps->bActive,          &ps->iNumChannelsWaveread, &ps->iNumChannelsSinegen,
+                                      &ps->iNumChannelsDcgen, &ps->iNumChannelsTriggen,  &ps->iNumChannelsChirpgen,
+                                      &ps->iNumChannelsNoise, &ps->iNumChannelsColoredNoise};
+    for (const void* pv : apvGeneral)
+        text += w.line(indent, pv, (indent + K).length() + 28);
     text += eol;
     if (m_pSingen)
         text += m_pSingen->generateIniText();
@@ -81,8 +70,7 @@ QString TovixAlgstructCommonSiggen::generateIniText() const
         text += m_pChirpgen->generateIniText();
     if (ps->bNoiseEnabled)
     {
-        text += indent + K + QStringLiteral(" bNoiseActive       = ") + iniParamValueText(psTable, "bNoiseActive", ps) +
-                eol;
+        text += w.line(indent, &ps->bNoiseActive, (indent + K).length() + 22);
         for (size_t i = 0; i < m_noise.size(); ++i)
             text += m_noise[i]->writeBiquadIniSection(QString(), K + QStringLiteral(" Noise Ch ") + QString::number(i) +
                                                                      QStringLiteral(" "),

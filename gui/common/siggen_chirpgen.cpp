@@ -13,6 +13,7 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/shared_field.h"
 #include "ini/ini_param_text.h"
+#include "ini/ini_param_padded.h"
 #include "ini/ini_text.h"
 
 QString TovixAlgstructCommonSiggenChirpgen::generateIniText() const
@@ -21,29 +22,20 @@ QString TovixAlgstructCommonSiggenChirpgen::generateIniText() const
     const tTovixAlgCoreParamTable* const* ppsTables = TovixAlgCoreCommonSiggenChirpgenGetType()->ppsTables;
     const char* pcKey = TovixAlgCoreMemmanGetModuleKey(ps->psMemManagement);
     const QString key = QString::fromUtf8(pcKey != nullptr ? pcKey : "");
-    const QString k = QStringLiteral("    ") + key;
+    const QString indent = QStringLiteral("    ");
+    const QString k = indent + key;
+    const IniParamWriter w({ppsTables[0], ppsTables[1]}, ps, key);
     const QString lineEnd = iniLineBreaks(1);
-    QString text = iniSectionHeader(QStringLiteral("    "), QStringLiteral("Chirp generator: ") + key);
-    text += k + QStringLiteral(" bActive                = ") + iniParamValueText(ppsTables[0], "bActive", ps) +
-            lineEnd;
-    struct tLine
-    {
-        const char* pcText;
-        const char* pcSeparator;
-        const char* pcKey;
-    };
-    const tLine lines[] = {
-        {" pfAmplitude ", "          = ", "pfAmplitude%d"},
-        {" pfFrequencyStart ", "     = ", "pfFrequencyStart%d"},
-        {" pfFrequencyStop ", "      = ", "pfFrequencyStop%d"},
-        {" pfRiseTime ", "           = ", "pfRiseTime%d"},
-        {" pbActive ", "             = ", "pbActive%d"},
-    };
+    QString text = iniSectionHeader(indent, QStringLiteral("Chirp generator: ") + key);
+    text += iniPaddedLine(w, indent, &ps->bActive, 16);
     for (int i = 0; i < ps->iNumChannels; ++i)
     {
-        for (const tLine& l : lines)
-            text += k + QLatin1String(l.pcText) + QString::number(i) + QLatin1String(l.pcSeparator) +
-                    iniParamValueText(ppsTables[1], l.pcKey, ps, i) + lineEnd;
+        // The blanks after the channel index, whatever its width.
+        text += iniPaddedLine(w, indent, &ps->pfAmplitude[i], 10);
+        text += iniPaddedLine(w, indent, &ps->pfFrequencyStart[i], 5);
+        text += iniPaddedLine(w, indent, &ps->pfFrequencyStop[i], 6);
+        text += iniPaddedLine(w, indent, &ps->pfRiseTime[i], 11);
+        text += iniPaddedLine(w, indent, &ps->pbActive[i], 13);
         text += k + QStringLiteral(" piMode ") + QString::number(i) + QStringLiteral("               = ") +
                 QString::fromLatin1(TovixAlgCoreCommonSiggenChirpgenModeText(ps->piMode[i])) + lineEnd;
     }

@@ -15,6 +15,7 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/sal.h"
 #include "core/runtime/shared_field.h"
+#include "ini/ini_param_padded.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_scenario.h"
@@ -81,42 +82,32 @@ QString TovixAlgstructCommonSiggenColoredNoisegen::generateIniText() const
     const tTovixAlgCoreCommonSiggenColoredNoisegen* ps = m_psGen;
     const QString indent = QStringLiteral("    ");
     const QString prefix = moduleKey(ps);
-    const QString k = indent + prefix;
+    const IniParamWriter w({table(0), table(1), table(2)}, ps, prefix);
+    auto line = [&](const void* pvElement, int iBlanks) { return iniPaddedLine(w, indent, pvElement, iBlanks); };
     const QString lineEnd = iniLineBreaks(1);
     QString text = iniSectionHeader(indent, QStringLiteral("ColoredNoisegenerator: ") + prefix);
-    text += k + QStringLiteral(" bActive                = ") + iniParamValueText(table(0), "bActive", ps) + lineEnd +
-            lineEnd;
-    text += k + QStringLiteral(" iFilterLength          = ") + iniParamValueText(table(0), "iFilterLength", ps) +
-            lineEnd + lineEnd;
-    text += k + QStringLiteral(" iFftOrderSupPoints     = ") +
-            iniParamValueText(table(0), "iFftOrderSupPoints", ps) + lineEnd + lineEnd;
-    text += k + QStringLiteral(" iNumSuppoints          = ") + iniParamValueText(table(0), "iNumSuppoints", ps) +
-            lineEnd + lineEnd;
-    text += k + QStringLiteral(" bShowColoredNoiseSpec  = ") +
-            iniParamValueText(table(0), "bShowColoredNoiseSpec", ps) + lineEnd + lineEnd;
+    text += line(&ps->bActive, 16) + lineEnd;
+    text += line(&ps->iFilterLength, 10) + lineEnd;
+    text += line(&ps->iFftOrderSupPoints, 5) + lineEnd;
+    text += line(&ps->iNumSuppoints, 10) + lineEnd;
+    text += line(&ps->bShowColoredNoiseSpec, 2) + lineEnd;
     for (int i = 0; i < ps->iNumChannels; ++i)
     {
-        text += k + QStringLiteral(" pbActive") + QString::number(i) + QStringLiteral("              = ") +
-                iniParamValueText(table(1), "pbActive%d", ps, i) + lineEnd;
-        text += k + QStringLiteral(" pbLoadDataFromFile") + QString::number(i) + QStringLiteral("    = ") +
-                iniParamValueText(table(1), "pbLoadDataFromFile%d", ps, i) + lineEnd;
+        text += line(&ps->pbActive[i], 14);
+        text += line(&ps->pbLoadDataFromFile[i], 4);
     }
     text += lineEnd;
     for (int i = 0; i < ps->iNumChannels; ++i)
     {
         for (int j = 0; j < ps->iNumSuppoints; ++j)
-            text += k + QString::number(i) + QStringLiteral(" ppfSuppointsFreq") + QString::number(j) +
-                    QStringLiteral("     = ") + iniParamValueText(table(2), "%dppfSuppointsFreq%d", ps, i, j) +
-                    lineEnd;
+            text += line(&ps->ppfSupPointsFreq[i][j], 5);
         text += lineEnd;
     }
     text += lineEnd;
     for (int i = 0; i < ps->iNumChannels; ++i)
     {
         for (int j = 0; j < ps->iNumSuppoints; ++j)
-            text += k + QString::number(i) + QStringLiteral(" ppfSuppointsVdB") + QString::number(j) +
-                    QStringLiteral("        = ") + iniParamValueText(table(2), "%dppfSuppointsVdB%d", ps, i, j) +
-                    lineEnd;
+            text += line(&ps->ppfSupPointsVdB[i][j], 8);
         text += lineEnd;
     }
     text += m_conv.writeConvMatrixIniSection(indent, prefix) + lineEnd;

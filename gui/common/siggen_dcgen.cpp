@@ -11,6 +11,7 @@
 #include "core/common/siggen_dcgen.h"
 #include "core/runtime/memman.h"
 #include "ini/ini_param_text.h"
+#include "ini/ini_param_padded.h"
 #include "ini/ini_text.h"
 
 namespace
@@ -31,14 +32,13 @@ QString TovixAlgstructCommonSiggenDcgen::generateIniText() const
     const QString indent = QStringLiteral("    ");
     const QString lineEnd = iniLineBreaks(1);
     QString text = iniSectionHeader(indent, QStringLiteral("Dcgenerator: ") + key);
-    text += indent + key + QStringLiteral(" bActive             = ") + iniParamValueText(table(0), "bActive", ps) +
-            lineEnd;
+    const IniParamWriter w({table(0), table(1)}, ps, key);
+    text += iniPaddedLine(w, indent, &ps->bActive, 13);
     for (int i = 0; i < ps->iNumChannels; ++i)
     {
-        text += indent + key + QStringLiteral(" pfValue ") + QString::number(i) + QStringLiteral("           = ") +
-                iniParamValueText(table(1), "pfValue%d", ps, i) + lineEnd;
-        text += indent + key + QStringLiteral(" pbActive ") + QString::number(i) + QStringLiteral("          = ") +
-                iniParamValueText(table(1), "pbActive%d", ps, i) + lineEnd;
+        // The blanks after the channel index, whatever its width.
+        text += iniPaddedLine(w, indent, &ps->pfValue[i], 11);
+        text += iniPaddedLine(w, indent, &ps->pbActive[i], 10);
     }
     text += iniLineBreaks(2);
     return text;

@@ -14,6 +14,7 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/shared_field.h"
 #include "ini/ini_param_text.h"
+#include "ini/ini_param_padded.h"
 #include "ini/ini_text.h"
 
 namespace
@@ -36,30 +37,23 @@ QString TovixAlgstructCommonSiggenSingen::generateIniText() const
 {
     const tTovixAlgCoreCommonSiggenSingen* ps = m_psSingen;
     const QString indent = QStringLiteral("    ");
-    const QString k = indent + moduleKey(ps);
+    const IniParamWriter w({table(0), table(1)}, ps, moduleKey(ps));
     const QString lineEnd = iniLineBreaks(1);
     QString text = iniSectionHeader(indent, QStringLiteral("Sinegenerator: ") + moduleKey(ps));
-    text += k + QStringLiteral(" bActive             = ") + iniParamValueText(table(0), "bActive", ps) + lineEnd;
-    text += k + QStringLiteral(" bRecursionEnabled   = ") + iniParamValueText(table(0), "bRecursionEnabled", ps) +
-            lineEnd;
-    text += k + QStringLiteral(" bFramebasedEnabled  = ") + iniParamValueText(table(0), "bFramebasedEnabled", ps) +
-            lineEnd;
-    struct tLine
-    {
-        const char* pcText;
-        const char* pcSeparator;
-        const char* pcKey;
-    };
-    const tLine lines[] = {
-        {" pfPhase ", "          = ", "pfPhase%d"},       {" pfAmplitude ", "      = ", "pfAmplitude%d"},
-        {" pbFftBase ", "        = ", "pbFftBase%d"},     {" pfFreq ", "           = ", "pfFreq%d"},
-        {" piFreqBin ", "        = ", "piFreqBin%d"},     {" piFftOrder ", "       = ", "piFftOrder%d"},
-    };
+    // The settings' values start 23 places after the module key.
+    const int iColumn = (indent + moduleKey(ps)).length() + 23;
+    text += w.line(indent, &ps->bActive, iColumn);
+    text += w.line(indent, &ps->bRecursionEnabled, iColumn);
+    text += w.line(indent, &ps->bFramebasedEnabled, iColumn);
     for (int i = 0; i < ps->iNumChannels; ++i)
     {
-        for (const tLine& l : lines)
-            text += k + QLatin1String(l.pcText) + QString::number(i) + QLatin1String(l.pcSeparator) +
-                    iniParamValueText(table(1), l.pcKey, ps, i) + lineEnd;
+        // The blanks after the channel index, whatever its width.
+        text += iniPaddedLine(w, indent, &ps->pfPhase[i], 10);
+        text += iniPaddedLine(w, indent, &ps->pfAmplitude[i], 6);
+        text += iniPaddedLine(w, indent, &ps->pbFftBase[i], 8);
+        text += iniPaddedLine(w, indent, &ps->pfFreq[i], 11);
+        text += iniPaddedLine(w, indent, &ps->piFreqBin[i], 8);
+        text += iniPaddedLine(w, indent, &ps->piFftOrder[i], 7);
         text += lineEnd;
     }
     text += lineEnd;

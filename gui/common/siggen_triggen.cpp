@@ -15,19 +15,19 @@
 QString TovixAlgstructCommonSiggenTriggen::generateIniText() const
 {
     const tTovixAlgCoreCommonSiggenTriggen* ps = m_psTriggen;
-    const tTovixAlgCoreParamTable* psTable = TovixAlgCoreCommonSiggenTriggenGetType()->ppsTables[0];
     const char* pcKey = TovixAlgCoreMemmanGetModuleKey(ps->psMemManagement);
     const QString key = QString::fromUtf8(pcKey != nullptr ? pcKey : TovixAlgCoreCommonSiggenTriggenGetType()->pcKey);
-    const QString k = QStringLiteral("    ") + key;
+    const QString indent = QStringLiteral("    ");
+    const IniParamWriter w(TovixAlgCoreCommonSiggenTriggenGetType()->ppsTables[0], ps, key);
+    // Values 23 places after the module key.
+    const int iColumn = (indent + key).length() + 23;
     const QString lineEnd = iniLineBreaks(1);
-    QString text = iniSectionHeader(QStringLiteral("    "), QStringLiteral("Triggenerator: ") + key);
-    text += k + QStringLiteral(" bActive             = ") + iniParamValueText(psTable, "bActive", ps) + lineEnd;
+    QString text = iniSectionHeader(indent, QStringLiteral("Triggenerator: ") + key);
+    text += w.line(indent, &ps->bActive, iColumn);
     text += lineEnd;
-    text += k + QStringLiteral(" fAmplitude          = ") + iniParamValueText(psTable, "fAmplitude", ps) + lineEnd;
-    text += k + QStringLiteral(" fPulseRate          = ") + iniParamValueText(psTable, "fPulseRate", ps) +
-            QStringLiteral(" % Hz ") + lineEnd;
-    text += k + QStringLiteral(" fPulseLength        = ") + iniParamFixedText(psTable, "fPulseLength", ps, 0, 6) +
-            QStringLiteral(" % s ") + lineEnd;
+    text += w.line(indent, &ps->fAmplitude, iColumn);
+    text += w.line(indent, &ps->fPulseRate, iColumn);
+    text += w.lineWithValue(indent, &ps->fPulseLength, w.fixed(&ps->fPulseLength, 0, 6), iColumn);
     text += iniLineBreaks(2);
     return text;
 }

@@ -64,18 +64,22 @@ QString writeSigselIniSection(const TovixAlgstructCommonSigsel* pObject, QString
     const char* pcKey = TovixAlgCoreMemmanGetModuleKey(ps->psMemManagement);
     const QString key = QString::fromUtf8(pcKey != nullptr ? pcKey : TovixAlgCoreCommonSigselGetType()->pcKey);
     const QString lineEnd = iniLineBreaks(1);
-    text += lead + key + QStringLiteral(" Active = ") + iniParamValueText(table(0), "Active", ps) + lineEnd;
+    const IniParamWriter w({table(0), table(1)}, ps, key);
+    text += w.line(lead, &ps->bActive);
     text += lineEnd;
     for (int i = 0; i < ps->iNumSignalsOut; ++i)
     {
         text += lead + QStringLiteral("% --- Settings for output signal ") + number2(i) + lineEnd;
         for (int j = 0; j < ps->piNumChannelsOut[i]; ++j)
         {
+            // The indices are written two places wide, which no written
+            // spelling of an entry expresses: the keys are set here, the
+            // values come from the entries.
             const QString index = number2(i) + QLatin1Char('_') + number2(j);
             text += lead + key + QStringLiteral(" Select Signal  ") + index + QStringLiteral(" = ") +
-                    iniParamValueText(table(1), "SelectSignal%d_%d", ps, i, j) + lineEnd;
+                    w.value(&ps->ppiSignalMapping[i][j]) + lineEnd;
             text += lead + key + QStringLiteral(" Select Channel ") + index + QStringLiteral(" = ") +
-                    iniParamValueText(table(1), "SelectChannel%d_%d", ps, i, j) + lineEnd;
+                    w.value(&ps->ppiChannelMapping[i][j]) + lineEnd;
             text += lineEnd;
         }
     }

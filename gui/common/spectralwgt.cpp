@@ -12,6 +12,7 @@
 #include "core/common/spectralwgt.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/shared_field.h"
+#include "ini/ini_param_padded.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 #include "plotter/static_plot_vector.h"
@@ -107,14 +108,13 @@ QString TovixAlgstructCommonSpectralwgt::generateIniText() const
     const QString indent = QStringLiteral("   ");
     const char* pcKey = TovixAlgCoreMemmanGetModuleKey(ps->psMemManagement);
     const QString key = QString::fromUtf8(pcKey != nullptr ? pcKey : "Spectralwgt");
-    const tTovixAlgCoreParamTable* psTable = TovixAlgCoreCommonSpectralwgtGetType()->ppsTables[0];
+    const IniParamWriter w(TovixAlgCoreCommonSpectralwgtGetType()->ppsTables[0], ps, key);
     QString text = iniSubsectionLine(indent, QStringLiteral("Spectral Weighting"));
-    text += indent + key + QStringLiteral("Active = ") + iniParamValueText(psTable, "Active", ps) + crlf + crlf;
+    text += w.line(indent, &ps->bActive) + crlf;
     text += iniSubsectionLine(indent, QStringLiteral("Selected weighting filter curve"));
     text += indent + QStringLiteral("%     0 = A-weighting curve, 1 = B-weighting curve, and 2 = C-weighting curve") +
             crlf;
-    text += indent + key + QStringLiteral(" iIndx Selected WeightCurve  = ") +
-            iniParamValueText(psTable, "iIndxSelectedWeightCurve", ps) + crlf;
+    text += iniPaddedLine(w, indent, &ps->iIndxSelectedWeightCurve, 2);
     text += crlf;
     return text;
 }

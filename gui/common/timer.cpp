@@ -4,6 +4,7 @@
 #include "core/runtime/helpers.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/sal.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 
 namespace
@@ -53,7 +54,7 @@ QString writeTimerIniSection(const tTovixAlgCoreCommonTimer* psTimer, const QStr
     const QString parentPath = QString::fromUtf8(pcParentPath) + QLatin1Char('.');
 
     QString text = indent + QStringLiteral("% --- Module activation ") + lineEnd;
-    text += indent + p + QStringLiteral(" Active = ") + iniBoolText(psTimer->bActive != 0) + lineEnd;
+    text += IniParamWriter(TovixAlgCoreCommonTimerGetType()->ppsTables[0], psTimer, p).line(indent, &psTimer->bActive);
     text += lineEnd;
     int n = 0;
     for (const tTovixAlgCoreCommonTimerEvent* e = psTimer->psEventFirst; e != nullptr; e = e->psNext, ++n)

@@ -52,9 +52,15 @@ QString writeWavreaderIniSection(const TovixAlgstructCommonWavreader* pObject, c
     const QString P = keyPrefix.isEmpty() ? key : keyPrefix + QStringLiteral(" ") + key;
     const QString I = indent;
     const QString eol = iniLineBreaks(1);
+    const IniParamWriter w({table(0), table(1)}, ps, P);
+    // The settings' values start 27 places after the prefix.
+    auto setting = [&](const void* pvField, const QString& qValue = QString()) {
+        const int iColumn = (I + P).length() + 27;
+        return qValue.isNull() ? w.line(I, pvField, iColumn) : w.lineWithValue(I, pvField, qValue, iColumn);
+    };
     QString text;
     text += I + QStringLiteral("% --- Module activation") + eol;
-    text += I + P + QStringLiteral(" Active = ") + iniBoolText(ps->bActive != 0) + eol;
+    text += w.line(I, &ps->bActive);
     text += I + eol;
     if (ps->iNumChannels > 0)
     {
@@ -77,31 +83,34 @@ QString writeWavreaderIniSection(const TovixAlgstructCommonWavreader* pObject, c
                     iniQuotedText(getRelativePath(QString::fromLocal8Bit(ps->psWaveAbstraction[i].pcFileName), common)) +
                     eol;
         text += I + eol;
+        // Channel lines right-justify the index to two places, which no
+        // written spelling of an entry expresses: their keys are set here,
+        // the values come from the entries.
         text += I + QStringLiteral("% --- Activation per channel") + eol;
         for (int i = 0; i < ps->iNumChannels; ++i)
             text += I + P + QStringLiteral(" Active ") + QStringLiteral("%1").arg(i, 2) +
-                    QStringLiteral("               = ") + iniBoolText(ps->psWaveAbstraction[i].bActive != 0) + eol;
+                    QStringLiteral("               = ") + w.value(&ps->psWaveAbstraction[i].bActive) + eol;
         text += I + eol;
         text += I + QStringLiteral("% --- Gains in dB per channel") + eol;
         for (int i = 0; i < ps->iNumChannels; ++i)
             text += I + P + QStringLiteral(" GaindB ") + QStringLiteral("%1").arg(i, 2) +
-                    QStringLiteral("               = ") + iniParamFixedText(table(1), "GaindB%d", ps, 0, 1, i) + eol;
+                    QStringLiteral("               = ") + w.fixed(&ps->psWaveAbstraction[i].fGain, 0, 1) + eol;
     }
     text += eol + I + QStringLiteral("% --- Activate samplerate control") + eol;
-    text += I + P + QStringLiteral(" SamplerateControlActive = ") + iniBoolText(ps->bSamplerateControlActive != 0) + eol;
+    text += setting(&ps->bSamplerateControlActive);
     text += eol + I + QStringLiteral("% --- Global gain in dB") + eol;
-    text += I + P + QStringLiteral(" GlobalGaindB            = ") + iniParamFixedText(table(0), "GlobalGaindB", ps, 0, 1) + eol;
+    text += setting(&ps->fGlobalGain, w.fixed(&ps->fGlobalGain, 0, 1));
     text += eol + I + QStringLiteral("% --- Sequential load enabled") + eol;
-    text += I + P + QStringLiteral(" LoadSequentialEnabled   = ") + iniBoolText(ps->bLoadSequentialEnabled != 0) + eol;
+    text += setting(&ps->bLoadSequentialEnabled);
     text += eol + I + QStringLiteral("% --- Fade-in activity at start of playback") + eol;
-    text += I + P + QStringLiteral(" SignalsFadeIn           = ") + iniBoolText(ps->bSignalsFadeIn != 0) + eol;
+    text += setting(&ps->bSignalsFadeIn);
     text += eol + I + QStringLiteral("% --- Fade-out time of playback") + eol;
     const double dFadeOut = ps->fSampleRate > 0.0f ? static_cast<double>(ps->iFadeOutFrames) * ps->iFrameshift /
                                                          static_cast<double>(ps->fSampleRate)
                                                    : 0.0;
-    text += I + P + QStringLiteral(" SignalsFadeOutTimeInSec = ") + QStringLiteral("%1").arg(dFadeOut, 2, 'g', 6) + eol;
+    text += setting(&ps->iFadeOutFrames, QStringLiteral("%1").arg(dFadeOut, 2, 'g', 6));
     text += eol + I + QStringLiteral("% --- Playback signals in a loop") + eol;
-    text += I + P + QStringLiteral(" SignalsLoop             = ") + iniBoolText(ps->bSignalsLoop != 0) + eol;
+    text += setting(&ps->bSignalsLoop);
     text += eol + I + QStringLiteral("% --- A-B repeat - Start/stop playback at specific file positions") + eol;
     const double dStart = ps->fSampleRate > 0.0f ? ps->iLoopStart / static_cast<double>(ps->fSampleRate) : 0.0;
     const double dStop = ps->fSampleRate > 0.0f ? ps->iLoopStop / static_cast<double>(ps->fSampleRate) : 0.0;
@@ -299,7 +308,7 @@ bool TabAlgoStructureTovixCommonWavreader::convertFile(tTovixAlgCoreCommonWavrea
     return bComplete && !bCancelled;
 }
 
-TabAlgoStructureTovixCommonWavreaderChannel::TabAlgoStructureTovixCommonWavreaderChannel(
+TabAlgoStructureTovixCommonWavreaderLoadChannelDetails::TabAlgoStructureTovixCommonWavreaderLoadChannelDetails(
     tTovixAlgCoreCommonWavreader* psReader, int iChannel, const QString& qLabel, QGridLayout* pGrid, QWidget* pParent)
     : QObject(pParent), m_psReader(psReader), m_iChannel(iChannel)
 {
@@ -323,17 +332,17 @@ TabAlgoStructureTovixCommonWavreaderChannel::TabAlgoStructureTovixCommonWavreade
     m_pStatus = new QLabel(tr("No file loaded"));
     m_pStatus->setEnabled(false);
     pGrid->addWidget(m_pStatus, iRow, 9);
-    connect(m_pFile, &QComboBox::editTextChanged, this, &TabAlgoStructureTovixCommonWavreaderChannel::getNewFile);
-    connect(m_pBrowse, &QPushButton::clicked, this, &TabAlgoStructureTovixCommonWavreaderChannel::browse);
-    connect(this, &TabAlgoStructureTovixCommonWavreaderChannel::requestUpdateSignal, m_pActive,
+    connect(m_pFile, &QComboBox::editTextChanged, this, &TabAlgoStructureTovixCommonWavreaderLoadChannelDetails::getNewFile);
+    connect(m_pBrowse, &QPushButton::clicked, this, &TabAlgoStructureTovixCommonWavreaderLoadChannelDetails::browse);
+    connect(this, &TabAlgoStructureTovixCommonWavreaderLoadChannelDetails::requestUpdateSignal, m_pActive,
             &TovixGuiCheckBox::updateValue);
-    connect(this, &TabAlgoStructureTovixCommonWavreaderChannel::requestUpdateSignal, m_pGain,
+    connect(this, &TabAlgoStructureTovixCommonWavreaderLoadChannelDetails::requestUpdateSignal, m_pGain,
             &TovixGuiSpinBox::updateValue);
     refreshStatus();
     m_bGuard = false;
 }
 
-void TabAlgoStructureTovixCommonWavreaderChannel::refreshStatus()
+void TabAlgoStructureTovixCommonWavreaderLoadChannelDetails::refreshStatus()
 {
     const tTovixAlgCoreCommonWavreaderWaveAbstraction* psCh = &m_psReader->psWaveAbstraction[m_iChannel];
     const bool bWasGuarded = m_bGuard;
@@ -357,18 +366,18 @@ void TabAlgoStructureTovixCommonWavreaderChannel::refreshStatus()
     m_bGuard = bWasGuarded;
 }
 
-void TabAlgoStructureTovixCommonWavreaderChannel::setFileSelectionEnabled(bool bEnabled)
+void TabAlgoStructureTovixCommonWavreaderLoadChannelDetails::setFileSelectionEnabled(bool bEnabled)
 {
     m_pFile->setEnabled(bEnabled);
     m_pBrowse->setEnabled(bEnabled);
 }
 
-void TabAlgoStructureTovixCommonWavreaderChannel::load()
+void TabAlgoStructureTovixCommonWavreaderLoadChannelDetails::load()
 {
     TovixAlgCoreCommonWavreaderLoadFiles(m_psReader);
 }
 
-void TabAlgoStructureTovixCommonWavreaderChannel::getNewFile(const QString& qFileName)
+void TabAlgoStructureTovixCommonWavreaderLoadChannelDetails::getNewFile(const QString& qFileName)
 {
     if (m_bGuard)
         return;
@@ -428,7 +437,7 @@ void TabAlgoStructureTovixCommonWavreaderChannel::getNewFile(const QString& qFil
     emit fileChanged();
 }
 
-void TabAlgoStructureTovixCommonWavreaderChannel::browse()
+void TabAlgoStructureTovixCommonWavreaderLoadChannelDetails::browse()
 {
     const QString name = tovixChooseOpenFile(QApplication::focusWidget(), tr("Open audio input file"), QString(),
                                              tr("Audio files (*.wav *.pcm)"));
@@ -504,10 +513,10 @@ TabAlgoStructureTovixCommonWavreader::TabAlgoStructureTovixCommonWavreader(tTovi
     for (int i = 0; i < psReader->iNumChannels; ++i)
     {
         auto* pChannel =
-            new TabAlgoStructureTovixCommonWavreaderChannel(psReader, i, qStem + QStringLiteral(" %1").arg(i), pGrid, pContent);
+            new TabAlgoStructureTovixCommonWavreaderLoadChannelDetails(psReader, i, qStem + QStringLiteral(" %1").arg(i), pGrid, pContent);
         connect(this, &TabAlgoStructureTovixCommonWavreader::requestUpdateSignal, pChannel,
-                &TabAlgoStructureTovixCommonWavreaderChannel::requestUpdateSignal);
-        connect(pChannel, &TabAlgoStructureTovixCommonWavreaderChannel::fileChanged, this,
+                &TabAlgoStructureTovixCommonWavreaderLoadChannelDetails::requestUpdateSignal);
+        connect(pChannel, &TabAlgoStructureTovixCommonWavreaderLoadChannelDetails::fileChanged, this,
                 &TabAlgoStructureTovixCommonWavreader::filesChanged);
         m_channels.append(pChannel);
     }
@@ -614,7 +623,7 @@ void TabAlgoStructureTovixCommonWavreaderPlotSpec::activatePlot(bool bVisible)
 
 void TabAlgoStructureTovixCommonWavreader::handleUpdateRequest(const QString&)
 {
-    for (TabAlgoStructureTovixCommonWavreaderChannel* p : m_channels)
+    for (TabAlgoStructureTovixCommonWavreaderLoadChannelDetails* p : m_channels)
     {
         emit p->requestUpdateSignal();
         p->refreshStatus();
@@ -624,13 +633,13 @@ void TabAlgoStructureTovixCommonWavreader::handleUpdateRequest(const QString&)
 
 void TabAlgoStructureTovixCommonWavreader::disableFileSelection()
 {
-    for (TabAlgoStructureTovixCommonWavreaderChannel* p : m_channels)
+    for (TabAlgoStructureTovixCommonWavreaderLoadChannelDetails* p : m_channels)
         p->setFileSelectionEnabled(false);
 }
 
 void TabAlgoStructureTovixCommonWavreader::enableFileSelection()
 {
-    for (TabAlgoStructureTovixCommonWavreaderChannel* p : m_channels)
+    for (TabAlgoStructureTovixCommonWavreaderLoadChannelDetails* p : m_channels)
         p->setFileSelectionEnabled(true);
 }
 

@@ -91,11 +91,11 @@ private:
 
 // One channel: switch, gain, file name (editable, every edit loads), Browse
 // and the load status ("No file loaded", "Sequential load", "Buffered").
-class TabAlgoStructureTovixCommonWavreaderChannel : public QObject
+class TabAlgoStructureTovixCommonWavreaderLoadChannelDetails : public QObject
 {
     Q_OBJECT
 public:
-    TabAlgoStructureTovixCommonWavreaderChannel(tTovixAlgCoreCommonWavreader* psReader, int iChannel,
+    TabAlgoStructureTovixCommonWavreaderLoadChannelDetails(tTovixAlgCoreCommonWavreader* psReader, int iChannel,
                                                 const QString& qLabel, QGridLayout* pGrid, QWidget* pParent);
     void refreshStatus();
     QComboBox* fileBox() const { return m_pFile; }
@@ -165,7 +165,7 @@ public:
     // dialog (window-modal, cancellable).  True when the copy is complete.
     static bool convertFile(tTovixAlgCoreCommonWavreader* psReader, int iChannel, QWidget* pParent);
 
-    const QList<TabAlgoStructureTovixCommonWavreaderChannel*>& channels() const { return m_channels; }
+    const QList<TabAlgoStructureTovixCommonWavreaderLoadChannelDetails*>& channels() const { return m_channels; }
     const QList<TabAlgoStructureTovixCommonWavreaderPlotSpec*>& plots() const { return m_plots; }
     TovixTabWidget* tabs() const { return m_pTabs; }
     void disableFileSelection();
@@ -185,7 +185,7 @@ public slots:
 private:
     tTovixAlgCoreCommonWavreader* m_psReader;  // not owned
     TovixTabWidget* m_pTabs = nullptr;
-    QList<TabAlgoStructureTovixCommonWavreaderChannel*> m_channels;
+    QList<TabAlgoStructureTovixCommonWavreaderLoadChannelDetails*> m_channels;
     QList<TabAlgoStructureTovixCommonWavreaderPlotSpec*> m_plots;
 };
 

@@ -4,6 +4,7 @@
 
 #include "app/widgets/overview_page.h"
 #include "core/dialog/dialog.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
 
@@ -78,8 +79,10 @@ QString TovixAlgstructDialog::generateIniText(const QDateTime& when) const
     QString t = iniFileHeader(QStringLiteral("Settings of the dialog system module"), IniHeaderStyle::Standard, when);
     t += kCrLf;
     t += iniSectionHeader(QString(), QStringLiteral("Module activation"));
-    t += QStringLiteral("Active                                = ") +
-         iniBoolText(m_psDialog != nullptr && m_psDialog->bActive != 0) + kCrLf;
+    // Without a module the switch is written off.
+    const tTovixAlgCoreDialog sAbsent{};
+    const tTovixAlgCoreDialog* ps = m_psDialog != nullptr ? m_psDialog : &sAbsent;
+    t += IniParamWriter(TovixAlgCoreDialogGetType()->ppsTables[0], ps).line(&ps->bActive);
     t += kCrLf;
     return t;
 }

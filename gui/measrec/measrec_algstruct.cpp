@@ -19,48 +19,46 @@ QString rule(const QString& indent, int dashes)
     return indent + QLatin1Char('%') + QString(dashes, QLatin1Char('-')) + kCrLf;
 }
 
+const QString kIndent = QStringLiteral("   ");
+
 // A float of the impulse-response section: one decimal, right-justified to
 // four places, unless one decimal would change the value; then as many
 // digits as it takes to read it back unchanged.
-QString measFloat(const tTovixAlgCoreParamTable* psTable, const char* pcKey, const void* pvOwner, float fValue)
+QString measFloatLine(const IniParamWriter& w, const float* pfValue)
 {
-    const QString fixed = iniParamFixedText(psTable, pcKey, pvOwner, 4, 1);
-    if (fixed.trimmed().toFloat() == fValue)
-        return fixed;
-    return iniParamValueText(psTable, pcKey, pvOwner).rightJustified(4, QLatin1Char(' '));
+    QString value = w.fixed(pfValue, 4, 1);
+    if (value.trimmed().toFloat() != *pfValue)
+        value = w.value(pfValue).rightJustified(4, QLatin1Char(' '));
+    return w.lineWithValue(kIndent, pfValue, value) + kCrLf;
 }
 
 // The impulse-response section.
 QString impresSection(const tTovixAlgCoreMeasrecMeasImpres* m)
 {
-    const tTovixAlgCoreParamTable* psTable = TovixAlgCoreMeasrecMeasImpresGetType()->ppsTables[0];
+    const IniParamWriter w(TovixAlgCoreMeasrecMeasImpresGetType()->ppsTables[0], m);
     const QString r110 = rule(QString(), 110);
-    const QString i107 = rule(QStringLiteral("   "), 107);
+    const QString i107 = rule(kIndent, 107);
     QString t = r110 + QStringLiteral("% Impulse response measurements") + kCrLf + r110;
-    t += QStringLiteral("ImpulseResponseMeasurement StartAutomatically = ") + iniBoolText(m->bStartAutomatically) +
-         kCrLf;
+    t += w.line(&m->bStartAutomatically);
     t += QStringLiteral("ImpulseResponseMeasurement Foldername         = ") +
          iniQuotedText(QString::fromUtf8(m->pcFoldername)) + kCrLf + kCrLf;
     t += i107 + QStringLiteral("   % Duration of the impulse response to be measured in ms") + kCrLf + i107;
-    t += QStringLiteral("   ImpulseResponseDuration = ") +
-         iniParamValueText(psTable, "ImpulseResponseDuration", m).rightJustified(3, QLatin1Char(' ')) + kCrLf + kCrLf;
+    t += w.lineWithValue(kIndent, &m->iImpulseResponseDuration,
+                         w.value(&m->iImpulseResponseDuration).rightJustified(3, QLatin1Char(' '))) +
+         kCrLf;
     t += i107 + QStringLiteral("   % Maximum error of the measurement in dB") + kCrLf + i107;
-    t += QStringLiteral("   MeasurementError        = ") +
-         measFloat(psTable, "MeasurementError", m, m->fMeasurementError) + kCrLf + kCrLf;
+    t += measFloatLine(w, &m->fMeasurementError);
     t += i107 + QStringLiteral("   % Maximum measurement duration per impulse response in ms") + kCrLf + i107;
-    t += QStringLiteral("   MaxMeasurementDuration  = ") +
-         measFloat(psTable, "MaxMeasurementDuration", m, m->fMaxMeasurementDuration) + kCrLf + kCrLf;
+    t += measFloatLine(w, &m->fMaxMeasurementDuration);
     t += i107 + QStringLiteral("   % Noise generator variance in dB") + kCrLf;
     t += QStringLiteral("   %      Note: - measurements may fail due to nonlinearities if this value is set too high") +
          kCrLf;
     t += QStringLiteral("   %            - if the value is set too low, the SNR and thus the quality of the "
                         "measurement will be low") +
          kCrLf + i107;
-    t += QStringLiteral("   NoiseGeneratorGain      = ") +
-         measFloat(psTable, "NoiseGeneratorGain", m, m->fNoiseGeneratorGain) + kCrLf + kCrLf;
+    t += measFloatLine(w, &m->fNoiseGeneratorGain);
     t += i107 + QStringLiteral("   % Step size ") + kCrLf + i107;
-    t += QStringLiteral("   StepSize                = ") + measFloat(psTable, "StepSize", m, m->fStepSize) + kCrLf +
-         kCrLf;
+    t += measFloatLine(w, &m->fStepSize);
     t += i107 + QStringLiteral("   % Impulse response selection") + kCrLf + i107;
     for (int i = 0; i < m->iNumLsp; ++i)
     {
@@ -79,44 +77,42 @@ QString impresSection(const tTovixAlgCoreMeasrecMeasImpres* m)
 // places (never cut).
 QString complexitySection(const tTovixAlgCoreMeasrecMeasComplexity* c)
 {
-    const tTovixAlgCoreParamTable* psTable = TovixAlgCoreMeasrecMeasComplexityGetType()->ppsTables[0];
-    auto value = [&](const char* pcKey) {
-        return iniParamValueText(psTable, pcKey, c).rightJustified(4, QLatin1Char(' ')) + kCrLf;
+    const IniParamWriter w(TovixAlgCoreMeasrecMeasComplexityGetType()->ppsTables[0], c);
+    auto number = [&](const QString& indent, const T_INT* piValue) {
+        return w.lineWithValue(indent, piValue, w.value(piValue).rightJustified(4, QLatin1Char(' ')));
     };
-    auto flag = [&](const char* pcKey) { return iniParamValueText(psTable, pcKey, c) + kCrLf; };
     const QString r110 = rule(QString(), 110);
-    const QString i107 = rule(QStringLiteral("   "), 107);
+    const QString i107 = rule(kIndent, 107);
     QString t = r110 + QStringLiteral("% Computational complexity measurements") + kCrLf + r110;
-    t += QStringLiteral("ComplexityMeasurement StartAutomatically = ") +
-         flag("ComplexityMeasurementStartAutomatically") + kCrLf;
-    t += QStringLiteral("Active FFT   = ") + flag("ActiveFFT");
-    t += QStringLiteral("Active FIR   = ") + flag("ActiveFIR");
-    t += QStringLiteral("Active ISQRT = ") + flag("ActiveISQRT");
-    t += QStringLiteral("Active DIV   = ") + flag("ActiveDIV") + kCrLf;
-    t += QStringLiteral("NumCyclesMax = ") + value("NumCyclesMax") + kCrLf;
+    t += w.line(&c->bStartAutomatically) + kCrLf;
+    t += w.line(&c->bActiveFFT);
+    t += w.line(&c->bActiveFIR);
+    t += w.line(&c->bActiveISQRT);
+    t += w.line(&c->bActiveDIV) + kCrLf;
+    t += number(QString(), &c->iNumCyclesMax) + kCrLf;
     t += i107 + QStringLiteral("   % FFT (fast Fourier transform)") + kCrLf;
     t += QStringLiteral("   %      iModeFFT = 0 : real2complex FFT (real valued input, complex valued output)") + kCrLf;
     t += QStringLiteral("   %      iModeFFT = 1 : complex2complex FFT (complex valued input, complex valued output)") +
          kCrLf + i107;
-    t += QStringLiteral("   NumCyclesFFT = ") + value("NumCyclesFFT");
-    t += QStringLiteral("   OrderFFT     = ") + value("OrderFFT");
-    t += QStringLiteral("   ModeFFT      = ") + value("ModeFFT") + kCrLf;
+    t += number(kIndent, &c->iNumCyclesFFT);
+    t += number(kIndent, &c->iOrderFFT);
+    t += number(kIndent, &c->iModeFFT) + kCrLf;
     t += i107 + QStringLiteral("   % FIR (finite impulse response filter))") + kCrLf;
     t += QStringLiteral("   %      NumTapsFIRMax filter taps are allocated and updated, but only NumTapsFIR taps are "
                         "used ") +
          kCrLf;
     t += QStringLiteral("   %      in the computation of the filter output.") + kCrLf + i107;
-    t += QStringLiteral("   NumCyclesFIR  = ") + value("NumCyclesFIR");
-    t += QStringLiteral("   NumTapsFIRMax = ") + value("NumTapsFIRMax");
-    t += QStringLiteral("   NumTapsFIR    = ") + value("NumTapsFIR") + kCrLf;
+    t += number(kIndent, &c->iNumCyclesFIR);
+    t += number(kIndent, &c->iNumTapsFIRMax);
+    t += number(kIndent, &c->iNumTapsFIR) + kCrLf;
     t += i107 + QStringLiteral("   % ISQRT (inverse square root)") + kCrLf;
     t += QStringLiteral("   %      ModeISQRT = 0 : exact calculation ") + kCrLf;
     t += QStringLiteral("   %      ModeISQRT = 1 : fast calculation") + kCrLf;
     t += QStringLiteral("   %      ModeISQRT = 2 : approximation") + kCrLf + i107;
-    t += QStringLiteral("   NumCyclesISQRT = ") + value("NumCyclesISQRT");
-    t += QStringLiteral("   ModeISQRT      = ") + value("ModeISQRT") + kCrLf;
+    t += number(kIndent, &c->iNumCyclesISQRT);
+    t += number(kIndent, &c->iModeISQRT) + kCrLf;
     t += i107 + QStringLiteral("   % DIV (division)") + kCrLf + i107;
-    t += QStringLiteral("   NumCyclesDIV   = ") + value("NumCyclesDIV");
+    t += number(kIndent, &c->iNumCyclesDIV);
     return t;
 }
 }  // namespace
@@ -149,9 +145,9 @@ QString TovixAlgstructMeasrec::generateIniText(const QDateTime& when) const
     const tTovixAlgCoreMeasrecMeas* m = ps->bMeasurementEnabled ? ps->psMeas : nullptr;
     if (m != nullptr)
     {
-        t += QStringLiteral("Measurement ImpulseResponse Enabled   = ") + iniBoolText(m->bImpulseResponseEnabled) +
-             kCrLf;
-        t += QStringLiteral("Measurement ImpulseComplexity Enabled = ") + iniBoolText(m->bComplexityEnabled) + kCrLf;
+        const IniParamWriter w(TovixAlgCoreMeasrecMeasGetType()->ppsTables[0], m);
+        t += w.line(&m->bImpulseResponseEnabled);
+        t += w.line(&m->bComplexityEnabled);
         t += kCrLf;
     }
     const tTovixAlgCoreMeasrecRec* r = ps->psRec;

@@ -6,6 +6,7 @@
 
 #include "core/mixer/mixer.h"
 #include "gui/common/siggen.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
 
@@ -132,8 +133,9 @@ QString TovixAlgstructMixer::generateIniText(const QDateTime& when) const
 
     t += iniSectionHeader(QString(), QStringLiteral("Module activation"));
     t += line(QStringLiteral("bMixerActive   = ") + iniBoolText(ps->bActive != 0));
-    t += line(QStringLiteral("bSiggenEnabled = ") + iniBoolText(ps->bSiggenEnabled != 0));
-    t += line(QStringLiteral("iNumSiggenIn   = ") + QString::number(ps->iNumSiggenIn));
+    const IniParamWriter w(TovixAlgCoreMixerGetType()->ppsTables[0], ps);
+    t += w.line(&ps->bSiggenEnabled);
+    t += w.line(&ps->iNumSiggenIn);
     t += kCrLf;
 
     t += rule;

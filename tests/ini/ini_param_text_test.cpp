@@ -57,6 +57,7 @@
 #include "core/common/siggen.h"
 #include "core/common/wavreader.h"
 #include "core/common/siggen_singen.h"
+#include "core/common/timer.h"
 #include "core/common/siggen_triggen.h"
 #include "core/common/reverberation_fdn.h"
 #include "core/common/sigsel.h"
@@ -865,6 +866,12 @@ std::vector<ModuleCase> moduleCases()
         },
         [](void* pv) { TovixAlgCoreCommonMixmatrixFree(static_cast<tTovixAlgCoreCommonMixmatrix*>(pv)); },
         "GenMixmatrix", {}});
+    cases.push_back(ModuleCase{
+        "Timer", TovixAlgCoreCommonTimerGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreCommonTimerInit(psMem, nullptr, psConfig, "Timer", "Test", "Me", kF, kFs);
+        },
+        [](void* pv) { TovixAlgCoreCommonTimerFree(static_cast<tTovixAlgCoreCommonTimer*>(pv)); }, "MeTimer", {}});
     cases.push_back(ModuleCase{
         "Lpcwah", TovixAlgCoreCommonLpcwahGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {

@@ -179,7 +179,7 @@ TEST_F(WavreaderGui, ChannelRowShowsTheLoadState)
         EXPECT_EQ(tab.plots()[4]->showBox()->text(), QStringLiteral("Show channel 4"));
         tab.plots()[4]->showBox()->setChecked(true);
         EXPECT_FALSE(tab.plots()[4]->plot()->isHidden());
-        TabAlgoStructureTovixCommonWavreaderChannel* row = tab.channels()[0];
+        TabAlgoStructureTovixCommonWavreaderLoadChannelDetails* row = tab.channels()[0];
         row->fileBox()->setEditText(dir.path() + "/rows/missing.wav");
         EXPECT_EQ(row->statusLabel()->text(), QStringLiteral("No file loaded"));
         EXPECT_TRUE(row->fileBox()->styleSheet().contains("#DDAAAA"));
