@@ -1,13 +1,11 @@
 #include "core/speechenh/icc/feedbackest/combcanc.h"
 
 #include <cmath>
-#include <initializer_list>
 
 #include "core/common/nlms.h"
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
-#include "core/pal/random.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
@@ -23,7 +21,7 @@ const char kName[] = "Combined cancellation";
 
 // This canceller's own key, after the common ones (canccore.h).
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tCc, fVADThreshIndB, "FCVADThresh").byDefault(30).unit("dB"),
+    TOVIX_PARAM(tCc, fVADThreshIndB, "FCVADThresh").byDefault(30).unit("dB").written("FC VADThresh").column(33),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Combined cancellation settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {TovixAlgCoreSpeechenhIccCancCoreSettings(), &kSettingsTable};

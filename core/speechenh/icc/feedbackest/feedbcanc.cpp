@@ -1,13 +1,11 @@
 #include "core/speechenh/icc/feedbackest/feedbcanc.h"
 
 #include <cmath>
-#include <initializer_list>
 
 #include "core/common/nlms.h"
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
-#include "core/pal/random.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
@@ -23,7 +21,13 @@ const char kName[] = "Feedback cancellation";
 
 // This canceller's own key, after the common ones (canccore.h).
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tFc, iImpRespSubsamplingFactor, "FCImpRespSubsamplingFactor").byDefault(1).min(1).ownerChecks().shape(),
+    TOVIX_PARAM(tFc, iImpRespSubsamplingFactor, "FCImpRespSubsamplingFactor")
+        .byDefault(1)
+        .min(1)
+        .ownerChecks()
+        .shape()
+        .written("FC ImpResp SubsamplingFactor")
+        .column(37),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Feedback cancellation settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {TovixAlgCoreSpeechenhIccCancCoreSettings(), &kSettingsTable};
