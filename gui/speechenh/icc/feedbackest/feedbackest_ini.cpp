@@ -13,6 +13,7 @@
 #include "core/speechenh/icc/feedbackest/feedbcanc.h"
 #include "core/speechenh/icc/feedbackest/residual_echo.h"
 #include "core/speechenh/icc/feedbackest/residual_feedback.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 
 namespace
@@ -104,11 +105,29 @@ public:
         m_text += kEnd;
     }
     void line(const char* pcText, const QString& value) { line(QString::fromLatin1(pcText), value); }
+    // Whole lines, CR LF included (IniParamWriter).
+    void add(const QString& lines) { m_text += lines; }
     const QString& text() const { return m_text; }
 
 private:
     QString m_text;
 };
+
+// The lines of a canceller's keys, named by address (the key, its written
+// spelling and column come from the canceller's tables).
+template <class T>
+IniParamWriter cancellerWriter(const T* ps, const tTovixAlgCoreModuleType* psType)
+{
+    return IniParamWriter({psType->ppsTables[0], psType->ppsTables[1]}, ps);
+}
+IniParamWriter cancellerWriter(const tFc* ps)
+{
+    return cancellerWriter(ps, TovixAlgCoreSpeechenhIccFeedbcancGetType());
+}
+IniParamWriter cancellerWriter(const tCc* ps)
+{
+    return cancellerWriter(ps, TovixAlgCoreSpeechenhIccCombCancGetType());
+}
 
 // ---------------------------------------------------------------- frame
 
@@ -128,9 +147,9 @@ void writeFrame(tText& t, const tTovixAlgCoreSpeechenhIccFeedbackest* ps)
     if (ps->bEnabledEchoCancellation && ps->psEchocanc != nullptr)
         t.line("   Active EchoSubtraction       = ", boolText(ps->psEchocanc->bActiveEchoSubtraction));
     if (ps->bEnabledFeedbackCancellation && ps->psFeedbcanc != nullptr)
-        t.line("   Active FeedbackSubtraction   = ", boolText(ps->psFeedbcanc->bActiveFeedbackSubtraction));
+        t.add(cancellerWriter(ps->psFeedbcanc).line(kIndent3, &ps->psFeedbcanc->bActiveFeedbackSubtraction));
     if (ps->bEnabledCombinedCancellation && ps->psCombCanc != nullptr)
-        t.line("   Active FeedbackSubtraction   = ", boolText(ps->psCombCanc->bActiveFeedbackSubtraction));
+        t.add(cancellerWriter(ps->psCombCanc).line(kIndent3, &ps->psCombCanc->bActiveFeedbackSubtraction));
     t.line("   ProcessEchoCancellationFirst = ", boolText(ps->bProcessEchoCancellationFirst));
     t.empty();
 }
@@ -402,7 +421,7 @@ void writeEchocanc(tText& t, const tTovixAlgCoreSpeechenhIccEchocanc* ps)
 // What differs between the two cancellers' sub-sections.
 void writeSubsampling(tText& t, const tFc* ps)
 {
-    t.line("      FC ImpResp SubsamplingFactor = ", intText(ps->iImpRespSubsamplingFactor));
+    t.add(cancellerWriter(ps).line(kIndent6, &ps->iImpRespSubsamplingFactor));
 }
 void writeSubsampling(tText&, const tCc*) {}
 
@@ -421,7 +440,8 @@ void writeAdaptationEnd(tText& t, const tCc* ps)
 void writeVadThreshold(tText&, const tFc*) {}
 void writeVadThreshold(tText& t, const tCc* ps)
 {
-    t.line("      FC VADThresh             = ", fixedText(amplitudeDb(ps->fVADThresh), 3));
+    // The threshold in use (the GUI sets the linear value).
+    t.add(cancellerWriter(ps).lineWithValue(kIndent6, &ps->fVADThreshIndB, fixedText(amplitudeDb(ps->fVADThresh), 3)));
 }
 
 bool couplingBlock(const tFc* ps)
@@ -515,25 +535,30 @@ void writeCanceller(tText& t, const T* ps, const char* pcTitle, const char* pcAc
 {
     const int L = ps->iNumLsps;
     const int M = ps->iNumMics;
+    const IniParamWriter w = cancellerWriter(ps);
+    const QString in = kIndent6;
+    auto fixed = [&w, &in](const void* pv, int iWidth, int iDecimals) {
+        return w.lineWithValue(in, pv, w.fixed(pv, iWidth, iDecimals));
+    };
     t.heading(kIndent3, pcTitle);
     t.line(pcActive, boolText(ps->bActive));
     t.empty();
-    t.line("   Enabled FC ProjectionFilter = ", boolText(ps->bEnabledProjectionFilter));
-    t.line("   Enabled FC Convolution      = ", boolText(ps->bEnabledConvolution));
-    t.line("   Enabled FC Adaptation       = ", boolText(ps->bEnabledAdaptation));
-    t.line("   Enabled FC StepsizeControl  = ", boolText(ps->bEnabledStepsizeControl));
+    t.add(w.line(kIndent3, &ps->bEnabledProjectionFilter));
+    t.add(w.line(kIndent3, &ps->bEnabledConvolution));
+    t.add(w.line(kIndent3, &ps->bEnabledAdaptation));
+    t.add(w.line(kIndent3, &ps->bEnabledStepsizeControl));
     t.empty();
 
     if (ps->bEnabledProjectionFilter)
     {
         t.heading(kIndent6, "Projection filter");
-        t.line("      Active FC ProjectionFilter = ", boolText(ps->bActiveProjectionFilter));
+        t.add(w.line(in, &ps->bActiveProjectionFilter));
         t.empty();
     }
     if (ps->bEnabledConvolution)
     {
         t.heading(kIndent6, "Convolution");
-        t.line("      Active FC Convolution = ", boolText(ps->bActiveConvolution));
+        t.add(w.line(in, &ps->bActiveConvolution));
         t.empty();
         t.comment("      % --- Impulse response lengths");
         writeSubsampling(t, ps);
@@ -553,22 +578,22 @@ void writeCanceller(tText& t, const T* ps, const char* pcTitle, const char* pcAc
     if (ps->bEnabledAdaptation)
     {
         t.heading(kIndent6, "Adaptation");
-        t.line("      Active FC Adaptation = ", boolText(ps->bActiveAdaptation));
+        t.add(w.line(in, &ps->bActiveAdaptation));
         t.empty();
         t.comment("      % --- Noise estimation and VAD ");
-        t.line("      Enabled FC Noiseest = ", boolText(ps->bEnabledNoiseest));
+        t.add(w.line(in, &ps->bEnabledNoiseest));
         t.empty();
         t.comment("      % --- Enclosure dislocation detection ");
-        t.line("      Enabled FC EnclosureDislocationDetection = ", boolText(ps->bEnabledEnclosureDislocationDetection));
+        t.add(w.line(in, &ps->bEnabledEnclosureDislocationDetection));
         t.empty();
         t.comment("      % --- Delay estimation ");
-        t.line("      Enabled FC DelayEstimation = ", boolText(ps->bEnabledDelayEstimation));
+        t.add(w.line(in, &ps->bEnabledDelayEstimation));
         t.empty();
         t.comment("      % --- Coupling factor estimation ");
-        t.line("      Enabled FC CouplingFactors = ", boolText(ps->bEnabledCouplingFactors));
+        t.add(w.line(in, &ps->bEnabledCouplingFactors));
         t.empty();
         t.comment("      % --- Stepsize computation ");
-        t.line("      Enabled FC StepsizeComp = ", boolText(ps->bEnabledStepsizeComp));
+        t.add(w.line(in, &ps->bEnabledStepsizeComp));
         t.empty();
         t.comment("      % --- Activate adaptation for each impulse response ");
         for (int l = 0; l < L; ++l)
@@ -581,56 +606,55 @@ void writeCanceller(tText& t, const T* ps, const char* pcTitle, const char* pcAc
         return;
 
     t.heading(kIndent6, "Stepsize control");
-    t.line("      Active FC StepsizeControl = ", boolText(ps->bActiveStepsizeControl));
+    t.add(w.line(in, &ps->bActiveStepsizeControl));
     t.empty();
-    t.line("      FC Active FixedStepSize  = ", boolText(ps->bActiveFixedStepSize));
-    t.line("      FCActiveActiveRegularization = ", boolText(ps->bActiveRegularization));
-    t.line("      FC FixedStepSize         = ", fixedText(ps->fFixedStepSize, 3));
-    t.line("      FC MaxStepSize           = ", fixedText(ps->fMaxStepSize, 3));
+    t.add(w.line(in, &ps->bActiveFixedStepSize));
+    t.add(w.line(in, &ps->bActiveRegularization));
+    t.add(fixed(&ps->fFixedStepSize, 0, 3));
+    t.add(fixed(&ps->fMaxStepSize, 0, 3));
     writeVadThreshold(t, ps);
-    t.line("      FC OverestRegularization = ",
-           fixedText(TovixAlgCoreMathFactorToDbPerSecond(ps->fOverestRegularization, 1.0f, 1), 3));
+    t.add(w.lineWithValue(in, &ps->fOverestRegularization,
+                          fixedText(TovixAlgCoreMathFactorToDbPerSecond(ps->fOverestRegularization, 1.0f, 1), 3)));
     t.empty();
 
     if (ps->bEnabledNoiseest)
     {
         t.heading(kIndent6, "Noise estimation and voice activity detction");
-        t.line("      Active FC Noiseest                       = ", boolText(ps->bActiveNoiseest));
-        t.line("      Active FC FrequencySmoothingResidualEcho = ",
-               boolText(ps->bActiveFrequencySmoothingResidualEcho));
+        t.add(w.line(in, &ps->bActiveNoiseest));
+        t.add(w.line(in, &ps->bActiveFrequencySmoothingResidualEcho));
         t.empty();
         t.comment("      % --- Smoothing constant");
-        t.line("      FC TimeConstSmMagdBperSecond = ", generalText(ps->fTimeConstSmMagdBperSecond));
+        t.add(w.lineWithValue(in, &ps->fTimeConstSmMagdBperSecond, generalText(ps->fTimeConstSmMagdBperSecond)));
         t.empty();
         t.comment("      % --- Local noise estimation params (for local voice activity detection) ");
-        t.line("      FC NoiseThresholdIndB    = ", fixedText(ps->fNoiseThresholdIndB, 2, 6));
-        t.line("      FC NoiseIncIndBperSecond = ", fixedText(ps->fNoiseIncIndBperSecond, 2, 6));
-        t.line("      FC NoiseDecIndBperSecond = ", fixedText(ps->fNoiseDecIndBperSecond, 2, 6));
+        t.add(fixed(&ps->fNoiseThresholdIndB, 6, 2));
+        t.add(fixed(&ps->fNoiseIncIndBperSecond, 6, 2));
+        t.add(fixed(&ps->fNoiseDecIndBperSecond, 6, 2));
         t.empty();
     }
     if (ps->bEnabledDelayEstimation)
     {
         t.heading(kIndent6, "Delay estimation");
-        t.line("      Active FC DelayEstimation = ", boolText(ps->bActiveDelayEstimation));
+        t.add(w.line(in, &ps->bActiveDelayEstimation));
         t.empty();
         t.comment("      % --- Delay estimation paramters ");
-        t.line("      FC InitialDelayInMs         = ", fixedText(ps->fInitialDelayInMs, 2, 8));
-        t.line("      FC SubbandLimitInHz         = ", fixedText(ps->fSubbandLimitInHz, 2, 8));
-        t.line("      FC SmoothDelayIndBperSecond = ", fixedText(ps->fSmoothDelayIndBperSecond, 2, 8));
-        t.line("      FC DecayConstantIndB        = ", fixedText(ps->fDecayConstantIndB, 2, 8));
+        t.add(fixed(&ps->fInitialDelayInMs, 8, 2));
+        t.add(fixed(&ps->fSubbandLimitInHz, 8, 2));
+        t.add(fixed(&ps->fSmoothDelayIndBperSecond, 8, 2));
+        t.add(fixed(&ps->fDecayConstantIndB, 8, 2));
         t.empty();
     }
-    const QString in = kIndent6;
     if (couplingBlock(ps))
     {
         t.heading(kIndent6, "Coupling factors estimation");
-        t.line(in + QStringLiteral("Active FC CouplingFactors = "), boolText(ps->bActiveCouplingFactors));
+        t.add(w.line(in, &ps->bActiveCouplingFactors));
         t.empty();
         t.line(in, QStringLiteral("% ---  Smoothing time constant for the power ratio error/microphone (values in dB/s)"));
-        t.line(in + QStringLiteral("FC CouplFac SmoothRatio ErrMicIndBperSecond = "),
-               fixedText(TovixAlgCoreMathSmoothingToDbPerSecond(ps->fSmoothingConstRatioErrMic, ps->fSampleRate,
-                                                                ps->iFrameshift),
-                         2, 6));
+        // The smoothing constant in use, as dB/s.
+        t.add(w.lineWithValue(in, &ps->fCouplFacSmoothRatioErrMicIndBperSecond,
+                              fixedText(TovixAlgCoreMathSmoothingToDbPerSecond(ps->fSmoothingConstRatioErrMic,
+                                                                               ps->fSampleRate, ps->iFrameshift),
+                                        2, 6)));
         t.empty();
     }
     if (const tTovixAlgCoreSpeechenhIccCouplfacTest* psTest = testEstimation(ps))
@@ -640,35 +664,34 @@ void writeCanceller(tText& t, const T* ps, const char* pcTitle, const char* pcAc
     if (ps->bEnabledStepsizeComp)
     {
         t.heading(kIndent6, "Stepsize computation");
-        t.line(in + QStringLiteral(" Active FC StepsizeComp = "), boolText(ps->bActiveStepsizeComp));
+        t.add(w.line(in + QLatin1Char(' '), &ps->bActiveStepsizeComp));
         t.empty();
     }
     t.heading(kIndent6, "Filter divergence detection");
-    t.line(in + QStringLiteral("Active FC DivergenceDetection = "), boolText(ps->bActiveDivergenceDetection));
+    t.add(w.line(in, &ps->bActiveDivergenceDetection));
     t.empty();
     t.line(in, QStringLiteral("% --- Detection threshold in dB"));
-    t.line(in + QStringLiteral("FC DivDet Threshold = "), fixedText(amplitudeDb(ps->fDivDetThreshold), 2));
+    t.add(w.lineWithValue(in, &ps->fDivDetThreshold, fixedText(amplitudeDb(ps->fDivDetThreshold), 2)));
     t.empty();
     t.line(in, QStringLiteral("% --- Estimated impulse response reset"));
-    t.line(in + QStringLiteral("FC DivDet ResetIr = "), boolText(ps->bDivDetResetIr));
+    t.add(w.line(in, &ps->bDivDetResetIr));
     t.empty();
     t.line(in, QStringLiteral("% --- Error signal reset"));
-    t.line(in + QStringLiteral("FC DivDet ResetError        = "), boolText(ps->bDivDetResetError));
-    t.line(in + QStringLiteral("FC DivDet ResetErrorMode    = "), intText(ps->iDivDetResetErrorMode));
-    t.line(in + QStringLiteral("FC DivDet ResetErrorOverest = "), generalText(amplitudeDb(ps->fDivDetResetErrorOverest)));
+    t.add(w.line(in, &ps->bDivDetResetError));
+    t.add(w.line(in, &ps->iDivDetResetErrorMode));
+    t.add(w.lineWithValue(in, &ps->fDivDetResetErrorOverest, generalText(amplitudeDb(ps->fDivDetResetErrorOverest))));
     t.empty();
     t.line(in, QStringLiteral("% --- Coupling factor correction (not working well)"));
-    t.line(in + QStringLiteral("FC DivDet CorrectCf         = "), boolText(ps->bDivDetCorrectCf));
-    t.line(in + QStringLiteral("FC DivDet CfCorrectionStep  = "), generalText(amplitudeDb(ps->fDivDetCfCorrectionStep)));
+    t.add(w.line(in, &ps->bDivDetCorrectCf));
+    t.add(w.lineWithValue(in, &ps->fDivDetCfCorrectionStep, generalText(amplitudeDb(ps->fDivDetCfCorrectionStep))));
     t.empty();
     t.line(in, QStringLiteral("% --- Comfort noise injection"));
-    t.line(in + QStringLiteral("FC DivDet NoiseInjection             = "), boolText(ps->bDivDetNoiseInjection));
+    t.add(w.line(in, &ps->bDivDetNoiseInjection));
     t.line(in + QStringLiteral("FC DivDet StepsizeBoost              = "), generalText(powerDb(ps->fDivDetStepsizeBoost)));
     t.line(in + QStringLiteral("FC DivDet DecorrNoiseInjDur          = "),
            intText(integerPart(TovixAlgCoreMathFramesToMs(ps->iDivDetDecorrNoiseInjDur, ps->fSampleRate,
                                                           ps->iFrameshift))));
-    t.line(in + QStringLiteral("FC DivDet DecorrNoiseInjSbbExtension = "),
-           intText(ps->iDivDetDecorrNoiseInjSbbExtension));
+    t.add(w.line(in, &ps->iDivDetDecorrNoiseInjSbbExtension));
     t.empty();
 }
 
