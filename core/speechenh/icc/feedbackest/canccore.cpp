@@ -152,11 +152,37 @@ const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tCore, iDivDetDecorrNoiseInjSbbExtension, "FCDivDetDecorrNoiseInjSbbExtension").byDefault(0)
         .written("FC DivDet DecorrNoiseInjSbbExtension")
         .column(45),
+    TOVIX_PARAM(tCore, fDivDetStepsizeBoostIndB, "FCDivDetStepsizeBoost").byDefault(0).unit("dB")
+        .written("FC DivDet StepsizeBoost")
+        .column(45),
+    TOVIX_PARAM(tCore, iDivDetDecorrNoiseInjDurInMs, "FCDivDetDecorrNoiseInjDur").byDefault(300).unit("ms")
+        .written("FC DivDet DecorrNoiseInjDur")
+        .column(45),
     TOVIX_PARAM(tCore, fCouplFacSmoothRatioErrMicIndBperSecond, "FCCouplFacSmoothRatioErrMicIndBperSecond")
         .byDefault(10)
         .unit("dB/s")
         .written("FC CouplFac SmoothRatio ErrMicIndBperSecond")
         .column(52),
+    // Per loudspeaker-microphone pair, read once the pair arrays exist
+    // (TovixAlgCoreSpeechenhIccCancCoreSetLengths and ...ReadPairSwitches):
+    // [m][l], the key names the loudspeaker first.
+    TOVIX_PARAM_MATRIX(tCore, ppfImpRespLengthInMilliSeconds, "FCImpRespLengthInMilliSecondsLsp%dToMic%d",
+                       ps->iNumMics, ps->iNumLsps)
+        .columnFirst()
+        .byDefault(20)
+        .range(0, kMaxLengthMs)
+        .ownerChecks()
+        .shape()
+        .unit("ms")
+        .written("FC ImpRespLengthInMilliSeconds Lsp%d ToMic%d"),
+    TOVIX_PARAM_MATRIX(tCore, ppbActiveConvolution, "FCConvolutionActiveLsp%dToMic%d", ps->iNumMics, ps->iNumLsps)
+        .columnFirst()
+        .byDefault(1)
+        .written("FC ConvolutionActive Lsp%d ToMic%d"),
+    TOVIX_PARAM_MATRIX(tCore, ppbActiveAdaptation, "FCAdaptionActiveLsp%dToMic%d", ps->iNumMics, ps->iNumLsps)
+        .columnFirst()
+        .byDefault(1)
+        .written("FC AdaptionActive Lsp%d ToMic%d"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("ICC canceller settings", kSettings);
 
@@ -186,23 +212,27 @@ void setNoiseest(const tCore* ps, T_FLOAT* pfLocEps, T_FLOAT* pfInc, T_FLOAT* pf
     *pfDecFactor = TovixAlgCoreMathDbPerSecondToFactor(ps->fNoiseDecIndBperSecond, ps->fSampleRate, ps->iFrameshift);
 }
 
-// Per-pair switches of one kind ("FCConvolutionActiveLsp%dToMic%d"), 1
-// where the file has none.
+// The pair entry holding the element at pvFirst ([0][0] of an allocated
+// pair array): every pair at its default, then what the file gives.
+const tTovixAlgCoreParam* readPairEntry(tCore* ps, const void* pvFirst, const tTovixAlgCoreConfig* psConfig)
+{
+    const tTovixAlgCoreParam* p = TovixAlgCoreParamFindElement(&kSettingsTable, ps, pvFirst, nullptr, nullptr);
+    if (p == nullptr)
+        return nullptr;
+    for (int m = 0; m < ps->iNumMics; ++m)
+        for (int l = 0; l < ps->iNumLsps; ++l)
+            TovixAlgCoreParamSetStored(p, ps, m, l, p->dDefault);
+    TovixAlgCoreParamRead(p, ps, "", psConfig, ps->iFrameshift, ps->fSampleRate);
+    return p;
+}
+
+// Per-pair switches of one kind, 1 where the file has none.
 int readPairSwitches(tCore* ps, const tTovixAlgCoreModuleType* psType, const tTovixAlgCoreConfig* psConfig,
-                     const char* pcArray, T_BOOL** tTovixAlgCoreSpeechenhIccCancCore::*pField, const char* pcPattern)
+                     const char* pcArray, T_BOOL** tTovixAlgCoreSpeechenhIccCancCore::*pField)
 {
     if (TovixAlgCoreModuleAllocArray(psType, ps, pcArray) != 0)
         return 1;
-    T_BOOL** ppb = ps->*pField;
-    for (int m = 0; m < ps->iNumMics; ++m)
-        for (int l = 0; l < ps->iNumLsps; ++l)
-        {
-            char pcKey[64];
-            ppb[m][l] = 1;
-            TovixAlgCoreFormatString(pcKey, sizeof(pcKey), pcPattern, l, m);
-            TovixAlgCoreConfigGetBool("", pcKey, &ppb[m][l], psConfig);
-        }
-    return 0;
+    return readPairEntry(ps, &(ps->*pField)[0][0], psConfig) != nullptr ? 0 : 1;
 }
 
 }  // namespace
@@ -262,11 +292,6 @@ void TovixAlgCoreSpeechenhIccCancCoreReadSettings(tCore* ps, const tTovixAlgCore
     const T_INT R = ps->iFrameshift;
     TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, R, fs);
     TovixAlgCoreParamTableRead(psOwn, ps, "", psConfig, R, fs);
-    // These two fields hold another unit than the file.
-    T_INT iNoiseInjMs = 300;
-    TovixAlgCoreConfigGetInt("", "FCDivDetDecorrNoiseInjDur", &iNoiseInjMs, psConfig);
-    T_FLOAT fBoostDb = 0.0f;
-    TovixAlgCoreConfigGetFloat("", "FCDivDetStepsizeBoost", &fBoostDb, psConfig);
 
     if (ps->bEnabledCouplingFactors && ps->bEnabledCouplingFactorsTest)
     {
@@ -295,10 +320,10 @@ void TovixAlgCoreSpeechenhIccCancCoreReadSettings(tCore* ps, const tTovixAlgCore
         1.0f - std::pow(10.0f, -ps->fSmoothDelayIndBperSecond / 20.0f * static_cast<T_FLOAT>(R) /
                                    (static_cast<T_FLOAT>(ps->iDelayEstNumSubbandsPerFrame) * fs));
     ps->fDecayConstant = std::pow(10.0f, ps->fDecayConstantIndB / 20.0f);
-    ps->fDivDetStepsizeBoost = std::pow(10.0f, fBoostDb / 10.0f);
+    ps->fDivDetStepsizeBoost = std::pow(10.0f, ps->fDivDetStepsizeBoostIndB / 10.0f);
     ps->iDivDetResetErrorMode =
         ps->iDivDetResetErrorMode < 0 ? 0 : (ps->iDivDetResetErrorMode > 2 ? 2 : ps->iDivDetResetErrorMode);
-    ps->iDivDetDecorrNoiseInjDur = TovixAlgCoreMathMsToFrames(static_cast<T_FLOAT>(iNoiseInjMs), fs, R);
+    ps->iDivDetDecorrNoiseInjDur = TovixAlgCoreMathMsToFrames(static_cast<T_FLOAT>(ps->iDivDetDecorrNoiseInjDurInMs), fs, R);
     ps->fSmoothingConstRatioErrMic = TovixAlgCoreMathDbPerSecondToSmoothing(ps->fCouplFacSmoothRatioErrMicIndBperSecond,
                                                                             fs, R);
 }
@@ -319,13 +344,14 @@ void TovixAlgCoreSpeechenhIccCancCoreSetLengths(tCore* ps, const char* pcName, c
         if (piMaxPartitions != nullptr)
             piMaxPartitions[l] = 0;
     }
+    const tTovixAlgCoreParam* psLengths = readPairEntry(ps, &ps->ppfImpRespLengthInMilliSeconds[0][0], psConfig);
     for (int m = 0; m < M; ++m)
         for (int l = 0; l < L; ++l)
         {
-            T_FLOAT fMs = 20.0f;
-            char pcKey[80];
-            TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "FCImpRespLengthInMilliSecondsLsp%dToMic%d", l, m);
-            TovixAlgCoreConfigGetFloat("", pcKey, &fMs, psConfig);
+            T_FLOAT fMs = ps->ppfImpRespLengthInMilliSeconds[m][l];
+            char pcKey[80] = "";
+            if (psLengths != nullptr)
+                TovixAlgCoreParamFormatKey(psLengths, "", m, l, pcKey, sizeof(pcKey));
             // trunc(ms fs / 1000 / R) + 1 frames: at least one frame needs
             // ms > -R 1000 / fs.
             if (!(fMs > -dMinMs) || !(fMs <= kMaxLengthMs))
@@ -373,12 +399,10 @@ int TovixAlgCoreSpeechenhIccCancCoreReadPairSwitches(tCore* ps, const tTovixAlgC
                                                      const tTovixAlgCoreConfig* psConfig)
 {
     if (ps->bEnabledConvolution &&
-        readPairSwitches(ps, psType, psConfig, "ppbActiveConvolution", &tCore::ppbActiveConvolution,
-                         "FCConvolutionActiveLsp%dToMic%d") != 0)
+        readPairSwitches(ps, psType, psConfig, "ppbActiveConvolution", &tCore::ppbActiveConvolution) != 0)
         return 1;
     if (ps->bEnabledAdaptation &&
-        readPairSwitches(ps, psType, psConfig, "ppbActiveAdaptation", &tCore::ppbActiveAdaptation,
-                         "FCAdaptionActiveLsp%dToMic%d") != 0)
+        readPairSwitches(ps, psType, psConfig, "ppbActiveAdaptation", &tCore::ppbActiveAdaptation) != 0)
         return 1;
     return 0;
 }

@@ -102,9 +102,11 @@ typedef struct tTovixAlgCoreSpeechenhIccCancCore
     T_FLOAT fDivDetResetErrorOverest;  // linear
     T_FLOAT fDivDetCfCorrectionStep;   // linear
     T_INT iDivDetDecorrNoiseInjDur;    // frames
+    T_INT iDivDetDecorrNoiseInjDurInMs;  // as the file gives it
     T_INT iDivDetDecorrNoiseInjSbbExtension;
     T_INT* piDecorrNoiseInjCounter;  // [K]
     T_FLOAT fDivDetStepsizeBoost;    // power ratio
+    T_FLOAT fDivDetStepsizeBoostIndB;  // as the file gives it
     T_FLOAT fCouplFacSmoothRatioErrMicIndBperSecond;
     T_FLOAT fSmoothingConstRatioErrMic;
     tTovixAlgCoreComplex cDivDetPhasecorr;

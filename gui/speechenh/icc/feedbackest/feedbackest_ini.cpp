@@ -565,14 +565,12 @@ void writeCanceller(tText& t, const T* ps, const char* pcTitle, const char* pcAc
         t.empty();
         for (int l = 0; l < L; ++l)
             for (int m = 0; m < M; ++m)
-                t.line(QStringLiteral("      FC ImpRespLengthInMilliSeconds Lsp%1 ToMic%2 = ").arg(l).arg(m),
-                       fixedText(ps->ppfImpRespLengthInMilliSeconds[m][l], 2, 6));
+                t.add(fixed(&ps->ppfImpRespLengthInMilliSeconds[m][l], 6, 2));
         t.empty();
         t.comment("      % --- Activate convolution for each impulse response ");
         for (int l = 0; l < L; ++l)
             for (int m = 0; m < M; ++m)
-                t.line(QStringLiteral("      FC ConvolutionActive Lsp%1 ToMic%2 = ").arg(l).arg(m),
-                       boolText(ps->ppbActiveConvolution[m][l]));
+                t.add(w.line(in, &ps->ppbActiveConvolution[m][l]));
     }
     t.empty();
     if (ps->bEnabledAdaptation)
@@ -598,8 +596,7 @@ void writeCanceller(tText& t, const T* ps, const char* pcTitle, const char* pcAc
         t.comment("      % --- Activate adaptation for each impulse response ");
         for (int l = 0; l < L; ++l)
             for (int m = 0; m < M; ++m)
-                t.line(QStringLiteral("      FC AdaptionActive Lsp%1 ToMic%2 = ").arg(l).arg(m),
-                       boolText(ps->ppbActiveAdaptation[m][l]));
+                t.add(w.line(in, &ps->ppbActiveAdaptation[m][l]));
         writeAdaptationEnd(t, ps);
     }
     if (!ps->bEnabledStepsizeControl)
@@ -687,10 +684,11 @@ void writeCanceller(tText& t, const T* ps, const char* pcTitle, const char* pcAc
     t.empty();
     t.line(in, QStringLiteral("% --- Comfort noise injection"));
     t.add(w.line(in, &ps->bDivDetNoiseInjection));
-    t.line(in + QStringLiteral("FC DivDet StepsizeBoost              = "), generalText(powerDb(ps->fDivDetStepsizeBoost)));
-    t.line(in + QStringLiteral("FC DivDet DecorrNoiseInjDur          = "),
-           intText(integerPart(TovixAlgCoreMathFramesToMs(ps->iDivDetDecorrNoiseInjDur, ps->fSampleRate,
-                                                          ps->iFrameshift))));
+    // The values in use, in the file's units.
+    t.add(w.lineWithValue(in, &ps->fDivDetStepsizeBoostIndB, generalText(powerDb(ps->fDivDetStepsizeBoost))));
+    t.add(w.lineWithValue(in, &ps->iDivDetDecorrNoiseInjDurInMs,
+                          intText(integerPart(TovixAlgCoreMathFramesToMs(ps->iDivDetDecorrNoiseInjDur, ps->fSampleRate,
+                                                                         ps->iFrameshift)))));
     t.add(w.line(in, &ps->iDivDetDecorrNoiseInjSbbExtension));
     t.empty();
 }
