@@ -136,11 +136,12 @@ void writeFrame(tText& t, const tTovixAlgCoreSpeechenhIccFeedbackest* ps)
     t.heading(QString(), "ICC module: echo and feedback estimation and cancelation ");
     t.line("Active EchoFeedbackEst = ", boolText(ps->bActive));
     t.empty();
-    t.line("Enabled Echo Cancellation           = ", boolText(ps->bEnabledEchoCancellation));
-    t.line("Enabled Feedback Cancellation       = ", boolText(ps->bEnabledFeedbackCancellation));
-    t.line("Enabled Echo ResidualEstimation     = ", boolText(ps->bEnabledEchoResidualEstimation));
-    t.line("Enabled Feedback ResidualEstimation = ", boolText(ps->bEnabledFeedbackResidualEstimation));
-    t.line("Enabled Combined Cancellation       = ", boolText(ps->bEnabledCombinedCancellation));
+    const IniParamWriter w(TovixAlgCoreSpeechenhIccFeedbackestGetType()->ppsTables[0], ps);
+    t.add(w.line(QString(), &ps->bEnabledEchoCancellation));
+    t.add(w.line(QString(), &ps->bEnabledFeedbackCancellation));
+    t.add(w.line(QString(), &ps->bEnabledEchoResidualEstimation));
+    t.add(w.line(QString(), &ps->bEnabledFeedbackResidualEstimation));
+    t.add(w.line(QString(), &ps->bEnabledCombinedCancellation));
     t.empty();
 
     t.heading(kIndent3, "Signal flow settings");
@@ -150,7 +151,7 @@ void writeFrame(tText& t, const tTovixAlgCoreSpeechenhIccFeedbackest* ps)
         t.add(cancellerWriter(ps->psFeedbcanc).line(kIndent3, &ps->psFeedbcanc->bActiveFeedbackSubtraction));
     if (ps->bEnabledCombinedCancellation && ps->psCombCanc != nullptr)
         t.add(cancellerWriter(ps->psCombCanc).line(kIndent3, &ps->psCombCanc->bActiveFeedbackSubtraction));
-    t.line("   ProcessEchoCancellationFirst = ", boolText(ps->bProcessEchoCancellationFirst));
+    t.add(w.line(kIndent3, &ps->bProcessEchoCancellationFirst));
     t.empty();
 }
 
@@ -704,10 +705,11 @@ void writeResidualEcho(tText& t, const tTovixAlgCoreSpeechenhIccResidualEcho* ps
 
 void writeResidualFeedback(tText& t, const tTovixAlgCoreSpeechenhIccResidualFeedback* ps)
 {
+    const IniParamWriter w(TovixAlgCoreSpeechenhIccResidualFeedbackGetType()->ppsTables[0], ps);
     t.heading(kIndent3, "Residual feedback estimation");
     t.line("   Active ResidualEstimation Feedback   = ", boolText(ps->bActive));
     t.empty();
-    t.line("   ResFeedb Enabled ParameterEstimation = ", boolText(ps->bEnabledParameterEstimation));
+    t.add(w.lineWithValue(kIndent3, &ps->bEnabledParameterEstimation, boolText(ps->bEnabledParameterEstimation)));
     t.empty();
 
     const QString in = kIndent6;
@@ -715,49 +717,44 @@ void writeResidualFeedback(tText& t, const tTovixAlgCoreSpeechenhIccResidualFeed
     t.empty();
     t.line(in, QStringLiteral("% --- Parameter overestimation (additive parameters in ms, multiplicative parameters "
                               "without unit)"));
-    t.line(in + QStringLiteral("ResFeedb Overest FixedPredlayAdditive   = "),
-           fixedText(ps->fOverestFixedPredelayAdditive, 1, 5));
-    t.line(in + QStringLiteral("ResFeedb Overest FixedT60Additive       = "), fixedText(ps->fOverestFixedT60Additive, 1, 5));
-    t.line(in + QStringLiteral("ResFeedb Overest FixedT60Multiplicative = "),
-           fixedText(ps->fOverestFixedT60Multiplicative, 1, 5));
+    t.add(w.lineWithValue(in, &ps->fOverestFixedPredelayAdditive, fixedText(ps->fOverestFixedPredelayAdditive, 1, 5)));
+    t.add(w.lineWithValue(in, &ps->fOverestFixedT60Additive, fixedText(ps->fOverestFixedT60Additive, 1, 5)));
+    t.add(w.lineWithValue(in, &ps->fOverestFixedT60Multiplicative,
+                          fixedText(ps->fOverestFixedT60Multiplicative, 1, 5)));
     t.empty();
-    t.line(in + QStringLiteral("ResFeedb Overest AdaptPredlayAdditive   = "),
-           fixedText(ps->fOverestAdaptPredelayAdditive, 1, 5));
-    t.line(in + QStringLiteral("ResFeedb Overest AdaptT60Additive       = "), fixedText(ps->fOverestAdaptT60Additive, 1, 5));
-    t.line(in + QStringLiteral("ResFeedb Overest AdaptT60Multiplicative = "),
-           fixedText(ps->fOverestAdaptT60Multiplicative, 1, 5));
+    t.add(w.lineWithValue(in, &ps->fOverestAdaptPredelayAdditive, fixedText(ps->fOverestAdaptPredelayAdditive, 1, 5)));
+    t.add(w.lineWithValue(in, &ps->fOverestAdaptT60Additive, fixedText(ps->fOverestAdaptT60Additive, 1, 5)));
+    t.add(w.lineWithValue(in, &ps->fOverestAdaptT60Multiplicative,
+                          fixedText(ps->fOverestAdaptT60Multiplicative, 1, 5)));
     t.empty();
     t.line(in, QStringLiteral("% ---  Mixing weights for fixed parameters (between 0 and 1, adaptive weight is "
                               "difference to 1)"));
-    t.line(in + QStringLiteral("ResFeedb Mixweight FixedPredelay        = "), fixedText(ps->fMixweightFixedPredelay, 2, 4));
-    t.line(in + QStringLiteral("ResFeedb Mixweight FixedCouplingfactor  = "),
-           fixedText(ps->fMixweightFixedCouplingfactor, 2, 4));
-    t.line(in + QStringLiteral("ResFeedb Mixweight FixedDecayconstant   = "),
-           fixedText(ps->fMixweightFixedDecayconstant, 2, 4));
+    t.add(w.lineWithValue(in, &ps->fMixweightFixedPredelay, fixedText(ps->fMixweightFixedPredelay, 2, 4)));
+    t.add(w.lineWithValue(in, &ps->fMixweightFixedCouplingfactor, fixedText(ps->fMixweightFixedCouplingfactor, 2, 4)));
+    t.add(w.lineWithValue(in, &ps->fMixweightFixedDecayconstant, fixedText(ps->fMixweightFixedDecayconstant, 2, 4)));
     t.empty();
     t.heading(kIndent6, "Adaptive estimation of the model parameters from the frequency response matrix of the "
                         "feedback canceller");
-    t.line(in + QStringLiteral("ResFeedb Active ParameterEstimation = "), boolText(ps->bActiveParameterEstimation));
+    t.add(w.lineWithValue(in, &ps->bActiveParameterEstimation, boolText(ps->bActiveParameterEstimation)));
     t.empty();
     t.line(in, QStringLiteral("% --- Number of updated subbands per frame and impulse response"));
-    t.line(in + QStringLiteral("ResFeedb NumUpdatedSubbandsPerFrameAndIr = "),
-           intText(ps->iNumUpdatedSubbandsPerFrameAndIr, 3));
+    t.add(w.lineWithValue(in, &ps->iNumUpdatedSubbandsPerFrameAndIr, intText(ps->iNumUpdatedSubbandsPerFrameAndIr, 3)));
     t.empty();
     t.line(in, QStringLiteral("% --- Filter constant for smoothing the frequency response matrix along the frequency, "
                               "in dB/kHz"));
-    t.line(in + QStringLiteral("ResFeedb SmoothConstantFrequency = "),
-           fixedText(TovixAlgCoreSpeechenhIccResidualFeedbackSmoothingToSetting(ps->fSmoothConstantFrequency,
+    t.add(w.lineWithValue(in, &ps->fSmoothConstantFrequencySetting,
+                          fixedText(TovixAlgCoreSpeechenhIccResidualFeedbackSmoothingToSetting(ps->fSmoothConstantFrequency,
                                                                                 ps->fSampleRate, ps->iFftSize),
-                     1, 5));
+                     1, 5)));
     t.empty();
     t.line(in, QStringLiteral("% --- Range for seaching the peak of each subband impulse response, in ms"));
     const T_FLOAT fPeakMs = static_cast<T_FLOAT>(ps->iPeakSearchRange) * static_cast<T_FLOAT>(ps->iFrameshift) *
                             static_cast<T_FLOAT>(ps->iImpRespSubsamplingFactor) * 1000.0f / ps->fSampleRate;
-    t.line(in + QStringLiteral("ResFeedb PeakSearchRange = "), intText(roundedInt(fPeakMs)));
+    t.add(w.lineWithValue(in, &ps->fPeakSearchRangeInMs, intText(roundedInt(fPeakMs))));
     t.empty();
     t.line(in, QStringLiteral("% --- Number of data points for line-fitting"));
-    t.line(in + QStringLiteral("ResFeedb NumLineFittingPointsMax = "), intText(ps->iNumLineFittingPointsMax, 2));
-    t.line(in + QStringLiteral("ResFeedb NumLineFittingPoints    = "), intText(ps->iNumLineFittingPoints, 2));
+    t.add(w.lineWithValue(in, &ps->iNumLineFittingPointsMax, intText(ps->iNumLineFittingPointsMax, 2)));
+    t.add(w.lineWithValue(in, &ps->iNumLineFittingPoints, intText(ps->iNumLineFittingPoints, 2)));
     t.empty();
     t.line(in, QStringLiteral("% --- Time constants for parameter updates in dB/s"));
     // Per update of a subband to per second: every subband is updated once
@@ -765,14 +762,14 @@ void writeResidualFeedback(tText& t, const tTovixAlgCoreSpeechenhIccResidualFeed
     const T_FLOAT fUpdatesPerSecond = static_cast<T_FLOAT>(ps->iNumUpdatedSubbandsPerFrameAndIr) * ps->fSampleRate /
                                       static_cast<T_FLOAT>(ps->iFrameshift) /
                                       static_cast<T_FLOAT>(ps->iNumSubbands);
-    t.line(in + QStringLiteral("ResFeedb AdaptiveParameterIncrease = "),
-           fixedText(amplitudeDb(ps->fAdaptiveParameterIncrease) * fUpdatesPerSecond, 1, 5));
-    t.line(in + QStringLiteral("ResFeedb AdaptiveParameterDecrease = "),
-           fixedText(amplitudeDb(ps->fAdaptiveParameterDecrease) * fUpdatesPerSecond, 1, 5));
+    t.add(w.lineWithValue(in, &ps->fAdaptiveParameterIncreaseIndBperSecond,
+                          fixedText(amplitudeDb(ps->fAdaptiveParameterIncrease) * fUpdatesPerSecond, 1, 5)));
+    t.add(w.lineWithValue(in, &ps->fAdaptiveParameterDecreaseIndBperSecond,
+                          fixedText(amplitudeDb(ps->fAdaptiveParameterDecrease) * fUpdatesPerSecond, 1, 5)));
     t.empty();
     t.line(in, QStringLiteral("% --- Maximum difference of the adaptive to the fixed parameters, in dB "));
-    t.line(in + QStringLiteral("ResFeedb MaxDifferenceToFixedCouplingFactors = "),
-           fixedText(amplitudeDb(ps->fMaxDifferenceToFixedCouplingFactors), 1, 5));
+    t.add(w.lineWithValue(in, &ps->fMaxDifferenceToFixedCouplingFactors,
+                          fixedText(amplitudeDb(ps->fMaxDifferenceToFixedCouplingFactors), 1, 5)));
     t.empty();
 }
 
