@@ -24,6 +24,7 @@ typedef tTovixAlgCoreSpeechenhIccCombCanc tCc;
 
 const QString kEnd = QStringLiteral("\r\n");
 const QString kIndent3 = QStringLiteral("   ");
+const QString kIndent7 = QStringLiteral("       ");
 const QString kIndent6 = QStringLiteral("      ");
 
 // ---------------------------------------------------------------- value forms
@@ -146,7 +147,8 @@ void writeFrame(tText& t, const tTovixAlgCoreSpeechenhIccFeedbackest* ps)
 
     t.heading(kIndent3, "Signal flow settings");
     if (ps->bEnabledEchoCancellation && ps->psEchocanc != nullptr)
-        t.line("   Active EchoSubtraction       = ", boolText(ps->psEchocanc->bActiveEchoSubtraction));
+        t.add(IniParamWriter(TovixAlgCoreSpeechenhIccEchocancGetType()->ppsTables[0], ps->psEchocanc)
+                  .line(kIndent3, &ps->psEchocanc->bActiveEchoSubtraction));
     if (ps->bEnabledFeedbackCancellation && ps->psFeedbcanc != nullptr)
         t.add(cancellerWriter(ps->psFeedbcanc).line(kIndent3, &ps->psFeedbcanc->bActiveFeedbackSubtraction));
     if (ps->bEnabledCombinedCancellation && ps->psCombCanc != nullptr)
@@ -203,123 +205,122 @@ void writeSignalSelection(tText& t, const tTovixAlgCoreSpeechenhIccFeedbackest* 
 
 void writeEchocanc(tText& t, const tTovixAlgCoreSpeechenhIccEchocanc* ps)
 {
+    const IniParamWriter w(TovixAlgCoreSpeechenhIccEchocancGetType()->ppsTables[0], ps);
+    const QString in = kIndent6;
     t.heading(kIndent3, "Echo cancellation");
     t.line("   Active Feedbackest EchoCancellation = ", boolText(ps->bActive));
     t.empty();
-    t.line("   Enabled EC ProjectionFilter = ", boolText(ps->bEnabledProjectionFilter));
-    t.line("   Enabled EC Convolution      = ", boolText(ps->bEnabledConvolution));
-    t.line("   Enabled EC Adaptation       = ", boolText(ps->bEnabledAdaptation));
-    t.line("   Enabled EC StepsizeControl  = ", boolText(ps->bEnabledStepsizeControl));
+    t.add(w.lineWithValue(kIndent3, &ps->bEnabledProjectionFilter, boolText(ps->bEnabledProjectionFilter)));
+    t.add(w.lineWithValue(kIndent3, &ps->bEnabledConvolution, boolText(ps->bEnabledConvolution)));
+    t.add(w.lineWithValue(kIndent3, &ps->bEnabledAdaptation, boolText(ps->bEnabledAdaptation)));
+    t.add(w.lineWithValue(kIndent3, &ps->bEnabledStepsizeControl, boolText(ps->bEnabledStepsizeControl)));
     t.empty();
     // The init reads the operation bandwidth (it decides the subband count);
     // without this line a saved file would fall back to half the sample rate.
-    t.line("   EC OperationBandwidth       = ", generalText(ps->fOperationBandwidth));
+    t.add(w.lineWithValue(kIndent3, &ps->fOperationBandwidth, generalText(ps->fOperationBandwidth)));
     t.empty();
 
     if (ps->bEnabledProjectionFilter)
     {
         t.heading(kIndent6, "Projection filter");
-        t.line("      Active EC ProjectionFilter = ", boolText(ps->bActiveProjectionFilter));
+        t.add(w.lineWithValue(kIndent6, &ps->bActiveProjectionFilter, boolText(ps->bActiveProjectionFilter)));
         t.empty();
     }
     if (ps->bEnabledConvolution)
     {
         t.heading(kIndent6, "Convolution");
-        t.line("      Active EC Convolution = ", boolText(ps->bActiveConvolution));
+        t.add(w.lineWithValue(kIndent6, &ps->bActiveConvolution, boolText(ps->bActiveConvolution)));
         t.empty();
         t.comment("      % --- Impulse response lengths");
-        t.line("      EC ImpResp Length In Ms = ", generalText(ps->fImpRespLengthInMs));
+        t.add(w.lineWithValue(kIndent6, &ps->fImpRespLengthInMs, generalText(ps->fImpRespLengthInMs)));
         t.empty();
     }
     if (ps->bEnabledAdaptation)
     {
         t.heading(kIndent6, "Adaptation");
-        t.line("      Active EC Adaptation = ", boolText(ps->bActiveAdaptation));
+        t.add(w.lineWithValue(kIndent6, &ps->bActiveAdaptation, boolText(ps->bActiveAdaptation)));
         t.empty();
         t.comment("      % --- Noise estimation and VAD ");
-        t.line("      Enabled EC Noiseest             = ", boolText(ps->bEnabledNoiseest));
-        t.line("      Enabled EC Rad                  = ", boolText(ps->bEnabledRad));
-        t.line("      Enabled EC LocalSpeechDetection = ", boolText(ps->bEnabledLocalSpeechDetection));
+        t.add(w.lineWithValue(kIndent6, &ps->bEnabledNoiseest, boolText(ps->bEnabledNoiseest)));
+        t.add(w.lineWithValue(kIndent6, &ps->bEnabledRad, boolText(ps->bEnabledRad)));
+        t.add(w.lineWithValue(kIndent6, &ps->bEnabledLocalSpeechDetection, boolText(ps->bEnabledLocalSpeechDetection)));
         t.empty();
         t.comment("      % --- Enclosure dislocation detection ");
-        t.line("      Enabled EC ShadowFilters                 = ", boolText(ps->bEnabledShadowFilters));
-        t.line("      Enabled EC CouplingFactors               = ", boolText(ps->bEnabledCouplingFactors));
-        t.line("      Enabled EC EnclosureDislocationDetection = ",
-               boolText(ps->bEnabledEnclosureDislocationDetection));
+        t.add(w.lineWithValue(kIndent6, &ps->bEnabledShadowFilters, boolText(ps->bEnabledShadowFilters)));
+        t.add(w.lineWithValue(kIndent6, &ps->bEnabledCouplingFactors, boolText(ps->bEnabledCouplingFactors)));
+        t.add(w.lineWithValue(kIndent6, &ps->bEnabledEnclosureDislocationDetection, boolText(ps->bEnabledEnclosureDislocationDetection)));
         t.empty();
         t.comment("      % --- Delay estimation ");
-        t.line("      Enabled EC DelayEstimation = ", boolText(ps->bEnabledDelayEstimation));
+        t.add(w.lineWithValue(kIndent6, &ps->bEnabledDelayEstimation, boolText(ps->bEnabledDelayEstimation)));
         t.empty();
         t.comment("      % --- Stepsize computation ");
-        t.line("      Enabled EC StepsizeComp = ", boolText(ps->bEnabledStepsizeComp));
+        t.add(w.lineWithValue(kIndent6, &ps->bEnabledStepsizeComp, boolText(ps->bEnabledStepsizeComp)));
         t.empty();
     }
     if (ps->bEnabledStepsizeControl)
     {
         t.heading(kIndent6, "Stepsize control");
-        t.line("      Active EC StepsizeControl = ", boolText(ps->bActiveStepsizeControl));
+        t.add(w.lineWithValue(kIndent6, &ps->bActiveStepsizeControl, boolText(ps->bActiveStepsizeControl)));
         t.empty();
 
         if (ps->bEnabledNoiseest || ps->bEnabledRad || ps->bEnabledLocalSpeechDetection)
         {
             t.heading(kIndent6, "Noise estimation and voice activity detction");
-            t.line("      Active EC Noiseest                       = ", boolText(ps->bActiveNoiseest));
-            t.line("      Active EC Rad                            = ", boolText(ps->bActiveRad));
-            t.line("      Active EC LocalSpeechDetection           = ", boolText(ps->bActiveLocalSpeechDetection));
-            t.line("      Active EC ResidualechoEstimation         = ", boolText(ps->bActiveResidualechoEstimation));
-            t.line("      Active EC FrequencySmoothingResidualEcho = ",
-                   boolText(ps->bActiveFrequencySmoothingResidualEcho));
+            t.add(w.lineWithValue(kIndent6, &ps->bActiveNoiseest, boolText(ps->bActiveNoiseest)));
+            t.add(w.lineWithValue(kIndent6, &ps->bActiveRad, boolText(ps->bActiveRad)));
+            t.add(w.lineWithValue(kIndent6, &ps->bActiveLocalSpeechDetection, boolText(ps->bActiveLocalSpeechDetection)));
+            t.add(w.lineWithValue(kIndent6, &ps->bActiveResidualechoEstimation, boolText(ps->bActiveResidualechoEstimation)));
+            t.add(w.lineWithValue(kIndent6, &ps->bActiveFrequencySmoothingResidualEcho, boolText(ps->bActiveFrequencySmoothingResidualEcho)));
             t.empty();
             t.comment("      % --- Smoothing constant");
-            t.line("      EC TimeConstSmMagdBperSecond = ", generalText(ps->fTimeConstSmMagdBperSecond));
+            t.add(w.lineWithValue(kIndent6, &ps->fTimeConstSmMagdBperSecond, generalText(ps->fTimeConstSmMagdBperSecond)));
             t.empty();
             t.comment("      % --- Remote activity detection ");
-            t.line("      EC RadMinSnrInDb                 = ", fixedText(ps->fRadMinSnrInDb, 2, 7));
-            t.line("      EC RadMinActiveSubbandsInPercent = ", fixedText(ps->fRadMinActiveSubbandsInPercent, 2, 7));
+            t.add(w.lineWithValue(kIndent6, &ps->fRadMinSnrInDb, fixedText(ps->fRadMinSnrInDb, 2, 7)));
+            t.add(w.lineWithValue(kIndent6, &ps->fRadMinActiveSubbandsInPercent, fixedText(ps->fRadMinActiveSubbandsInPercent, 2, 7)));
             t.empty();
             t.comment("      % --- Residual echo estimation ");
-            t.line("      EC T60TimeInMilliseconds = ", fixedText(ps->fT60TimeInMilliseconds, 2, 6));
+            t.add(w.lineWithValue(kIndent6, &ps->fT60TimeInMilliseconds, fixedText(ps->fT60TimeInMilliseconds, 2, 6)));
             t.empty();
             t.comment("      % --- Remote noise estimation params (for remote voice activity detection) ");
-            t.line("      EC RemoteNoiseThresholdIndB    = ", fixedText(ps->fRemoteNoiseThresholdIndB, 2, 6));
-            t.line("      EC RemoteNoiseIncIndBperSecond = ", fixedText(ps->fRemoteNoiseIncIndBperSecond, 2, 6));
-            t.line("      EC RemoteNoiseDecIndBperSecond = ", fixedText(ps->fRemoteNoiseDecIndBperSecond, 2, 6));
+            t.add(w.lineWithValue(kIndent6, &ps->fRemoteNoiseThresholdIndB, fixedText(ps->fRemoteNoiseThresholdIndB, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fRemoteNoiseIncIndBperSecond, fixedText(ps->fRemoteNoiseIncIndBperSecond, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fRemoteNoiseDecIndBperSecond, fixedText(ps->fRemoteNoiseDecIndBperSecond, 2, 6)));
             t.empty();
             t.comment("      % --- Local noise estimation params (for local voice activity detection) ");
-            t.line("      EC NoiseThresholdIndB    = ", fixedText(ps->fNoiseThresholdIndB, 2, 6));
-            t.line("      EC NoiseIncIndBperSecond = ", fixedText(ps->fNoiseIncIndBperSecond, 2, 6));
-            t.line("      EC NoiseDecIndBperSecond = ", fixedText(ps->fNoiseDecIndBperSecond, 2, 6));
+            t.add(w.lineWithValue(kIndent6, &ps->fNoiseThresholdIndB, fixedText(ps->fNoiseThresholdIndB, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fNoiseIncIndBperSecond, fixedText(ps->fNoiseIncIndBperSecond, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fNoiseDecIndBperSecond, fixedText(ps->fNoiseDecIndBperSecond, 2, 6)));
             t.empty();
             t.comment("      % --- Local speech detection ");
-            t.line("      EC NumMelbands                  = ", intText(ps->iNumMelbands, 3));
-            t.line("      EC MaxDistanceIndB              = ", fixedText(ps->fMaxDistanceIndB, 2, 6));
-            t.line("      EC NoiseEstConstantIndB         = ", fixedText(ps->fNoiseEstConstantIndB, 2, 6));
-            t.line("      EC EchoOverEstNoSpeechIndB      = ", fixedText(ps->fEchoOverEstNoSpeechIndB, 2, 6));
-            t.line("      EC EchoOverEstPartialIndB       = ", fixedText(ps->fEchoOverEstPartialIndB, 2, 6));
-            t.line("      EC EchoOverEstFullIndB          = ", fixedText(ps->fEchoOverEstFullIndB, 2, 6));
-            t.line("      EC EchoOverEstNoSpeechThreshold = ", fixedText(ps->fEchoOverEstNoSpeechThreshold, 2, 6));
-            t.line("      EC EchoOverEstPartialThreshold  = ", fixedText(ps->fEchoOverEstPartialThreshold, 2, 6));
-            t.line("      EC EchoOverEstFullThreshold     = ", fixedText(ps->fEchoOverEstFullThreshold, 2, 6));
+            t.add(w.lineWithValue(kIndent6, &ps->iNumMelbands, intText(ps->iNumMelbands, 3)));
+            t.add(w.lineWithValue(kIndent6, &ps->fMaxDistanceIndB, fixedText(ps->fMaxDistanceIndB, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fNoiseEstConstantIndB, fixedText(ps->fNoiseEstConstantIndB, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fEchoOverEstNoSpeechIndB, fixedText(ps->fEchoOverEstNoSpeechIndB, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fEchoOverEstPartialIndB, fixedText(ps->fEchoOverEstPartialIndB, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fEchoOverEstFullIndB, fixedText(ps->fEchoOverEstFullIndB, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fEchoOverEstNoSpeechThreshold, fixedText(ps->fEchoOverEstNoSpeechThreshold, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fEchoOverEstPartialThreshold, fixedText(ps->fEchoOverEstPartialThreshold, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fEchoOverEstFullThreshold, fixedText(ps->fEchoOverEstFullThreshold, 2, 6)));
             t.line("      EC StepSizeThreshold            = ", fixedText(ps->fStepSizeThreshold, 2, 6));
-            t.line("      EC SmoothConstDeltaIndB         = ", fixedText(ps->fSmoothConstDeltaIndB, 2, 6));
-            t.line("      EC SmoothConstWtIndB            = ", fixedText(ps->fSmoothConstWtIndB, 2, 6));
+            t.add(w.lineWithValue(kIndent6, &ps->fSmoothConstDeltaIndB, fixedText(ps->fSmoothConstDeltaIndB, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fSmoothConstWtIndB, fixedText(ps->fSmoothConstWtIndB, 2, 6)));
             t.empty();
         }
         if (ps->bEnabledShadowFilters || ps->bEnabledEnclosureDislocationDetection)
         {
             t.heading(kIndent6, "Enclosure dislocation detection");
-            t.line("      Active EC ShadowFilters = ", boolText(ps->bActiveShadowFilters));
+            t.add(w.lineWithValue(kIndent6, &ps->bActiveShadowFilters, boolText(ps->bActiveShadowFilters)));
             t.empty();
-            t.line("      Active EC EnclosureDislocationDetection = ",
-                   boolText(ps->bActiveEnclosureDislocationDetection));
-            t.line("      Active EC SoftRoomChangeDetection       = ", boolText(ps->bActiveSoftRoomChangeDetection));
-            t.line("      Active EC HardRoomChangeDetection       = ", boolText(ps->bActiveHardRoomChangeDetection));
+            t.add(w.lineWithValue(kIndent6, &ps->bActiveEnclosureDislocationDetection, boolText(ps->bActiveEnclosureDislocationDetection)));
+            t.add(w.lineWithValue(kIndent6, &ps->bActiveSoftRoomChangeDetection, boolText(ps->bActiveSoftRoomChangeDetection)));
+            t.add(w.lineWithValue(kIndent6, &ps->bActiveHardRoomChangeDetection, boolText(ps->bActiveHardRoomChangeDetection)));
             t.empty();
             if (ps->bEnabledShadowFilters)
             {
                 t.comment("      % --- Shadow filters ");
-                t.line("      EC NumSubbandsShadowFilters = ", intText(ps->iNumSubbandsShadowFilters, 2));
-                t.line("      EC ShadowFiltersStepsize    = ", fixedText(ps->fShadowFiltersStepsize, 2, 5));
+                t.add(w.lineWithValue(kIndent6, &ps->iNumSubbandsShadowFilters, intText(ps->iNumSubbandsShadowFilters, 2)));
+                t.add(w.lineWithValue(kIndent6, &ps->fShadowFiltersStepsize, fixedText(ps->fShadowFiltersStepsize, 2, 5)));
                 t.empty();
                 t.empty();
                 t.comment("      % --- Subbands for shadow filters");
@@ -328,93 +329,77 @@ void writeEchocanc(tText& t, const tTovixAlgCoreSpeechenhIccEchocanc* ps)
                            intText(ps->piSubbandShadowFilters[k], 3));
                 t.empty();
                 t.comment("      % --- Shadow filters divergence ");
-                t.line("      EC ShadowFiltersResetConstIndB = ", fixedText(ps->fShadowFiltersResetConstIndB, 2, 6));
+                t.add(w.lineWithValue(kIndent6, &ps->fShadowFiltersResetConstIndB, fixedText(ps->fShadowFiltersResetConstIndB, 2, 6)));
                 t.empty();
             }
             if (ps->bEnabledEnclosureDislocationDetection)
             {
                 t.comment("      % --- Enclosure dislocation detection - soft room change ");
-                t.line("      EC SoftEnclosureChangeConstIndB                   = ",
-                       fixedText(ps->fSoftEnclosureChangeConstIndB, 2, 7));
-                t.line("      EC SoftEnclosureChangeIncrement                   = ",
-                       fixedText(ps->fSoftEnclosureChangeIncrement, 2, 7));
-                t.line("      EC SoftEnclosureNumSubbandsInPercent              = ",
-                       fixedText(ps->fSoftEnclosureNumSubbandsInPercent, 2, 7));
-                t.line("      EC SoftEnclosureNumFrames                         = ",
-                       intText(ps->iSoftEnclosureNumFrames, 4));
-                t.line("      EC SoftEnclosureChangeMultiplicativeIndBPerSecond = ",
-                       fixedText(ps->fSoftEnclosureChangeMultiplicativeIndBPerSecond, 2, 7));
-                t.line("      EC MaxCouplingFactorsValueIndB                    = ",
-                       fixedText(ps->fMaxCouplingFactorsValueIndB, 2, 7));
-                t.line("      EC MaxErrorCouplingFactorsValueIndB               = ",
-                       fixedText(ps->fMaxErrorCouplingFactorsValueIndB, 2, 7));
-                t.line("      EC SoftThresholdFactor                            = ",
-                       fixedText(ps->fSoftThresholdFactor, 2, 7));
+                t.add(w.lineWithValue(kIndent6, &ps->fSoftEnclosureChangeConstIndB, fixedText(ps->fSoftEnclosureChangeConstIndB, 2, 7)));
+                t.add(w.lineWithValue(kIndent6, &ps->fSoftEnclosureChangeIncrement, fixedText(ps->fSoftEnclosureChangeIncrement, 2, 7)));
+                t.add(w.lineWithValue(kIndent6, &ps->fSoftEnclosureNumSubbandsInPercent, fixedText(ps->fSoftEnclosureNumSubbandsInPercent, 2, 7)));
+                t.add(w.lineWithValue(kIndent6, &ps->iSoftEnclosureNumFrames, intText(ps->iSoftEnclosureNumFrames, 4)));
+                t.add(w.lineWithValue(in, &ps->fSoftEnclosureChangeMultiplicativeIndBPerSecond,
+                                      fixedText(ps->fSoftEnclosureChangeMultiplicativeIndBPerSecond, 2, 7)));
+                t.add(w.lineWithValue(kIndent6, &ps->fMaxCouplingFactorsValueIndB, fixedText(ps->fMaxCouplingFactorsValueIndB, 2, 7)));
+                t.add(w.lineWithValue(kIndent6, &ps->fMaxErrorCouplingFactorsValueIndB, fixedText(ps->fMaxErrorCouplingFactorsValueIndB, 2, 7)));
+                t.add(w.lineWithValue(kIndent6, &ps->fSoftThresholdFactor, fixedText(ps->fSoftThresholdFactor, 2, 7)));
                 t.empty();
                 t.comment("      % --- Enclosure dislocation detection - hard room change ");
-                t.line("      EC HardEnclosureChangeConstIndB      = ", fixedText(ps->fHardEnclosureChangeConstIndB, 2, 6));
-                t.line("      EC HardEnclosureChangeIncrement      = ", fixedText(ps->fHardEnclosureChangeIncrement, 2, 6));
-                t.line("      EC HardEnclosureNumFrames            = ", intText(ps->iHardEnclosureNumFrames, 3));
-                t.line("      EC HardEnclosureNumSubbandsInPercent = ",
-                       fixedText(ps->fHardEnclosureNumSubbandsInPercent, 2, 6));
-                t.line("      EC HardThresholdFactor               = ", fixedText(ps->fHardThresholdFactor, 2, 6));
+                t.add(w.lineWithValue(kIndent6, &ps->fHardEnclosureChangeConstIndB, fixedText(ps->fHardEnclosureChangeConstIndB, 2, 6)));
+                t.add(w.lineWithValue(kIndent6, &ps->fHardEnclosureChangeIncrement, fixedText(ps->fHardEnclosureChangeIncrement, 2, 6)));
+                t.add(w.lineWithValue(kIndent6, &ps->iHardEnclosureNumFrames, intText(ps->iHardEnclosureNumFrames, 3)));
+                t.add(w.lineWithValue(kIndent6, &ps->fHardEnclosureNumSubbandsInPercent, fixedText(ps->fHardEnclosureNumSubbandsInPercent, 2, 6)));
+                t.add(w.lineWithValue(kIndent6, &ps->fHardThresholdFactor, fixedText(ps->fHardThresholdFactor, 2, 6)));
                 t.empty();
             }
         }
         if (ps->bEnabledDelayEstimation)
         {
             t.heading(kIndent6, "Delay estimation");
-            t.line("      Active EC DelayEstimation = ", boolText(ps->bActiveDelayEstimation));
+            t.add(w.lineWithValue(kIndent6, &ps->bActiveDelayEstimation, boolText(ps->bActiveDelayEstimation)));
             t.empty();
             t.comment("      % --- Delay estimation paramters ");
-            t.line("      EC SubbandLimitInHz         = ", fixedText(ps->fSubbandLimitInHz, 2, 8));
-            t.line("      EC SmoothDelayIndBperSecond = ", fixedText(ps->fSmoothDelayIndBperSecond, 2, 8));
-            t.line("      EC DecayConstantIndB        = ", fixedText(ps->fDecayConstantIndB, 2, 8));
+            t.add(w.lineWithValue(kIndent6, &ps->fSubbandLimitInHz, fixedText(ps->fSubbandLimitInHz, 2, 8)));
+            t.add(w.lineWithValue(kIndent6, &ps->fSmoothDelayIndBperSecond, fixedText(ps->fSmoothDelayIndBperSecond, 2, 8)));
+            t.add(w.lineWithValue(kIndent6, &ps->fDecayConstantIndB, fixedText(ps->fDecayConstantIndB, 2, 8)));
             t.empty();
         }
         if (ps->bEnabledCouplingFactors)
         {
             t.heading(kIndent6, "Coupling factors estimation");
-            t.line("       Active EC CouplingFactors = ", boolText(ps->bActiveCouplingFactors));
+            t.add(w.lineWithValue(kIndent7, &ps->bActiveCouplingFactors, boolText(ps->bActiveCouplingFactors)));
             t.empty();
             t.comment("      % --- Loudspeaker-error coupling time constants ");
-            t.line("      EC RisingTimConstCouplingdBperSecond  = ",
-                   fixedText(ps->fRisingTimConstCouplingdBperSecond, 2, 6));
-            t.line("      EC FallingTimConstCouplingdBperSecond = ",
-                   fixedText(ps->fFallingTimConstCouplingdBperSecond, 2, 6));
-            t.line("      EC CouplingFactorsLspIniIndB          = ", fixedText(ps->fCouplingFactorsLspIniIndB, 2, 6));
-            t.line("      EC CouplingSnrIndB                    = ", fixedText(ps->fCouplingSnrIndB, 2, 6));
+            t.add(w.lineWithValue(kIndent6, &ps->fRisingTimConstCouplingdBperSecond, fixedText(ps->fRisingTimConstCouplingdBperSecond, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fFallingTimConstCouplingdBperSecond, fixedText(ps->fFallingTimConstCouplingdBperSecond, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fCouplingFactorsLspIniIndB, fixedText(ps->fCouplingFactorsLspIniIndB, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fCouplingSnrIndB, fixedText(ps->fCouplingSnrIndB, 2, 6)));
             t.empty();
             t.comment("      % --- Microphone-error coupling time constants ");
-            t.line("      EC RisingTimConstCouplingMicdBperSecond  = ",
-                   fixedText(ps->fRisingTimConstCouplingMicdBperSecond, 2, 6));
-            t.line("      EC FallingTimConstCouplingMicdBperSecond = ",
-                   fixedText(ps->fFallingTimConstCouplingMicdBperSecond, 2, 6));
-            t.line("      EC CouplingFactorsMicIniIndB             = ", fixedText(ps->fCouplingFactorsMicIniIndB, 2, 6));
-            t.line("      EC FreqDecayParamIndBperHertz            = ",
-                   fixedText(ps->fFreqDecayParamIndBperHertz, 2, 6));
+            t.add(w.lineWithValue(kIndent6, &ps->fRisingTimConstCouplingMicdBperSecond, fixedText(ps->fRisingTimConstCouplingMicdBperSecond, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fFallingTimConstCouplingMicdBperSecond, fixedText(ps->fFallingTimConstCouplingMicdBperSecond, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fCouplingFactorsMicIniIndB, fixedText(ps->fCouplingFactorsMicIniIndB, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fFreqDecayParamIndBperHertz, fixedText(ps->fFreqDecayParamIndBperHertz, 2, 6)));
             t.empty();
         }
         if (ps->bEnabledStepsizeComp)
         {
             t.heading(kIndent6, "Stepsize computation");
-            t.line("       Active EC StepsizeComp = ", boolText(ps->bActiveStepsizeComp));
+            t.add(w.lineWithValue(kIndent7, &ps->bActiveStepsizeComp, boolText(ps->bActiveStepsizeComp)));
             t.empty();
         }
     }
 
     t.heading(kIndent6, "Divergence handling");
-    t.line("      EC IncrementConstantErrorCounter            = ", intText(ps->iIncrementConstantErrorCounter, 6));
-    t.line("      EC DecrementConstantErrorCounter            = ", intText(ps->iDecrementConstantErrorCounter, 6));
-    t.line("      EC MaxErrors                                = ", intText(ps->iMaxErrors, 6));
-    t.line("      EC MaxDeltaInputOutputdB                    = ", fixedText(ps->fMaxDeltaInputOutputdB, 2, 6));
-    t.line("      EC CouplingLspMicStartValueAfterResetdB     = ",
-           fixedText(ps->fCouplingLspMicStartValueAfterResetdB, 2, 6));
-    t.line("      EC CouplingMicStartValueAfterResetdB        = ",
-           fixedText(ps->fCouplingMicStartValueAfterResetdB, 2, 6));
-    t.line("      EC AttenuationConstantIndBperSecond         = ",
-           fixedText(ps->fAttenuationConstantIndBperSecond, 2, 6));
-    t.line("      EC EmergancyThreshold                       = ", fixedText(ps->fEmergancyThreshold, 2, 6));
+    t.add(w.lineWithValue(kIndent6, &ps->iIncrementConstantErrorCounter, intText(ps->iIncrementConstantErrorCounter, 6)));
+    t.add(w.lineWithValue(kIndent6, &ps->iDecrementConstantErrorCounter, intText(ps->iDecrementConstantErrorCounter, 6)));
+    t.add(w.lineWithValue(kIndent6, &ps->iMaxErrors, intText(ps->iMaxErrors, 6)));
+    t.add(w.lineWithValue(kIndent6, &ps->fMaxDeltaInputOutputdB, fixedText(ps->fMaxDeltaInputOutputdB, 2, 6)));
+    t.add(w.lineWithValue(kIndent6, &ps->fCouplingLspMicStartValueAfterResetdB, fixedText(ps->fCouplingLspMicStartValueAfterResetdB, 2, 6)));
+    t.add(w.lineWithValue(kIndent6, &ps->fCouplingMicStartValueAfterResetdB, fixedText(ps->fCouplingMicStartValueAfterResetdB, 2, 6)));
+    t.add(w.lineWithValue(kIndent6, &ps->fAttenuationConstantIndBperSecond, fixedText(ps->fAttenuationConstantIndBperSecond, 2, 6)));
+    t.add(w.lineWithValue(kIndent6, &ps->fEmergancyThreshold, fixedText(ps->fEmergancyThreshold, 2, 6)));
 }
 
 // ---------------------------------------------------------------- feedback and combined cancellation
