@@ -257,8 +257,7 @@ void TovixAlgCoreSpeechenhIccFeedbackestProcess(tTovixAlgCoreSpeechenhIccFeedbac
                                                 Cx** ppcMicOut, T_BOOL* pbRemoteActive, T_BOOL* pbFlags)
 {
     // 1.
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int M = ps->iNumMics, R = ps->iNumRefs, L = ps->iNumLsps, K = ps->iNumSubbands;
     Cx*** pppcOut = ps->pppcRefLspSigSelOut;
     if (R > 0)
@@ -330,10 +329,6 @@ void TovixAlgCoreSpeechenhIccFeedbackestProcess(tTovixAlgCoreSpeechenhIccFeedbac
         else
             TovixPalSet2DFloatToZero(ppfResidualFeedback, M, K);
     }
-
-    // 7.
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccFeedbackestReset(tTovixAlgCoreSpeechenhIccFeedbackest* ps)

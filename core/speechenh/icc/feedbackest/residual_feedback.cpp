@@ -34,7 +34,8 @@ const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tRf, fOverestFixedT60Additive, "ResFeedbOverestFixedT60Additive")
         .written("ResFeedb Overest FixedT60Additive")
         .column(48)
-        .byDefault(0).unit("ms"),
+        .byDefault(0)
+        .unit("ms"),
     TOVIX_PARAM(tRf, fOverestFixedT60Multiplicative, "ResFeedbOverestFixedT60Multiplicative")
         .written("ResFeedb Overest FixedT60Multiplicative")
         .column(48)
@@ -49,7 +50,8 @@ const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tRf, fOverestAdaptT60Additive, "ResFeedbOverestAdaptT60Additive")
         .written("ResFeedb Overest AdaptT60Additive")
         .column(48)
-        .byDefault(0).unit("ms"),
+        .byDefault(0)
+        .unit("ms"),
     TOVIX_PARAM(tRf, fOverestAdaptT60Multiplicative, "ResFeedbOverestAdaptT60Multiplicative")
         .written("ResFeedb Overest AdaptT60Multiplicative")
         .column(48)
@@ -57,7 +59,9 @@ const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tRf, fMixweightFixedPredelay, "ResFeedbMixweightFixedPredelay")
         .written("ResFeedb Mixweight FixedPredelay")
         .column(48)
-        .byDefault(1).range(0, 1).ownerChecks(),
+        .byDefault(1)
+        .range(0, 1)
+        .ownerChecks(),
     TOVIX_PARAM(tRf, fMixweightFixedCouplingfactor, "ResFeedbMixweightFixedCouplingfactor")
         .written("ResFeedb Mixweight FixedCouplingfactor")
         .column(48)
@@ -74,7 +78,8 @@ const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tRf, bEnabledParameterEstimation, "ResFeedbEnabledParameterEstimation")
         .written("ResFeedb Enabled ParameterEstimation")
         .column(42)
-        .byDefault(0).shape(),
+        .byDefault(0)
+        .shape(),
     TOVIX_PARAM(tRf, bActiveParameterEstimation, "ResFeedbActiveParameterEstimation")
         .written("ResFeedb Active ParameterEstimation")
         .column(44)
@@ -92,7 +97,10 @@ const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tRf, fPeakSearchRangeInMs, "ResFeedbPeakSearchRange")
         .written("ResFeedb PeakSearchRange")
         .column(33)
-        .byDefault(10).min(0).ownerChecks().unit("ms"),
+        .byDefault(10)
+        .min(0)
+        .ownerChecks()
+        .unit("ms"),
     TOVIX_PARAM(tRf, iNumLineFittingPointsMax, "ResFeedbNumLineFittingPointsMax")
         .written("ResFeedb NumLineFittingPointsMax")
         .column(41)
@@ -103,7 +111,9 @@ const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tRf, iNumLineFittingPoints, "ResFeedbNumLineFittingPoints")
         .written("ResFeedb NumLineFittingPoints")
         .column(41)
-        .byDefault(4).min(2).ownerChecks(),
+        .byDefault(4)
+        .min(2)
+        .ownerChecks(),
     TOVIX_PARAM(tRf, fAdaptiveParameterIncreaseIndBperSecond, "ResFeedbAdaptiveParameterIncrease")
         .written("ResFeedb AdaptiveParameterIncrease")
         .column(43)
@@ -733,8 +743,7 @@ void TovixAlgCoreSpeechenhIccResidualFeedbackProcess(tTovixAlgCoreSpeechenhIccRe
                                                      const tTovixAlgCoreComplex* const* ppcLspSpec,
                                                      T_FLOAT** ppfEstimate)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     // Table changes posted since the last frame.
     TovixAlgCoreCommandMailboxRun(&ps->sCommands, applyCommand, ps);
     const int K = ps->iNumSubbands, M = ps->iNumMics, L = ps->iNumLsps;
@@ -788,8 +797,6 @@ void TovixAlgCoreSpeechenhIccResidualFeedbackProcess(tTovixAlgCoreSpeechenhIccRe
                 pfOut[k] += pfState[k];
         }
     }
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccResidualFeedbackReset(tTovixAlgCoreSpeechenhIccResidualFeedback* ps)

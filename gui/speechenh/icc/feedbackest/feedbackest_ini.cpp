@@ -248,7 +248,8 @@ void writeEchocanc(tText& t, const tTovixAlgCoreSpeechenhIccEchocanc* ps)
         t.comment("      % --- Enclosure dislocation detection ");
         t.add(w.lineWithValue(kIndent6, &ps->bEnabledShadowFilters, boolText(ps->bEnabledShadowFilters)));
         t.add(w.lineWithValue(kIndent6, &ps->bEnabledCouplingFactors, boolText(ps->bEnabledCouplingFactors)));
-        t.add(w.lineWithValue(kIndent6, &ps->bEnabledEnclosureDislocationDetection, boolText(ps->bEnabledEnclosureDislocationDetection)));
+        t.add(w.lineWithValue(kIndent6, &ps->bEnabledEnclosureDislocationDetection,
+                              boolText(ps->bEnabledEnclosureDislocationDetection)));
         t.empty();
         t.comment("      % --- Delay estimation ");
         t.add(w.lineWithValue(kIndent6, &ps->bEnabledDelayEstimation, boolText(ps->bEnabledDelayEstimation)));
@@ -268,24 +269,32 @@ void writeEchocanc(tText& t, const tTovixAlgCoreSpeechenhIccEchocanc* ps)
             t.heading(kIndent6, "Noise estimation and voice activity detction");
             t.add(w.lineWithValue(kIndent6, &ps->bActiveNoiseest, boolText(ps->bActiveNoiseest)));
             t.add(w.lineWithValue(kIndent6, &ps->bActiveRad, boolText(ps->bActiveRad)));
-            t.add(w.lineWithValue(kIndent6, &ps->bActiveLocalSpeechDetection, boolText(ps->bActiveLocalSpeechDetection)));
-            t.add(w.lineWithValue(kIndent6, &ps->bActiveResidualechoEstimation, boolText(ps->bActiveResidualechoEstimation)));
-            t.add(w.lineWithValue(kIndent6, &ps->bActiveFrequencySmoothingResidualEcho, boolText(ps->bActiveFrequencySmoothingResidualEcho)));
+            t.add(w.lineWithValue(kIndent6, &ps->bActiveLocalSpeechDetection,
+                                  boolText(ps->bActiveLocalSpeechDetection)));
+            t.add(w.lineWithValue(kIndent6, &ps->bActiveResidualechoEstimation,
+                                  boolText(ps->bActiveResidualechoEstimation)));
+            t.add(w.lineWithValue(kIndent6, &ps->bActiveFrequencySmoothingResidualEcho,
+                                  boolText(ps->bActiveFrequencySmoothingResidualEcho)));
             t.empty();
             t.comment("      % --- Smoothing constant");
-            t.add(w.lineWithValue(kIndent6, &ps->fTimeConstSmMagdBperSecond, generalText(ps->fTimeConstSmMagdBperSecond)));
+            t.add(w.lineWithValue(kIndent6, &ps->fTimeConstSmMagdBperSecond,
+                                  generalText(ps->fTimeConstSmMagdBperSecond)));
             t.empty();
             t.comment("      % --- Remote activity detection ");
             t.add(w.lineWithValue(kIndent6, &ps->fRadMinSnrInDb, fixedText(ps->fRadMinSnrInDb, 2, 7)));
-            t.add(w.lineWithValue(kIndent6, &ps->fRadMinActiveSubbandsInPercent, fixedText(ps->fRadMinActiveSubbandsInPercent, 2, 7)));
+            t.add(w.lineWithValue(kIndent6, &ps->fRadMinActiveSubbandsInPercent,
+                                  fixedText(ps->fRadMinActiveSubbandsInPercent, 2, 7)));
             t.empty();
             t.comment("      % --- Residual echo estimation ");
             t.add(w.lineWithValue(kIndent6, &ps->fT60TimeInMilliseconds, fixedText(ps->fT60TimeInMilliseconds, 2, 6)));
             t.empty();
             t.comment("      % --- Remote noise estimation params (for remote voice activity detection) ");
-            t.add(w.lineWithValue(kIndent6, &ps->fRemoteNoiseThresholdIndB, fixedText(ps->fRemoteNoiseThresholdIndB, 2, 6)));
-            t.add(w.lineWithValue(kIndent6, &ps->fRemoteNoiseIncIndBperSecond, fixedText(ps->fRemoteNoiseIncIndBperSecond, 2, 6)));
-            t.add(w.lineWithValue(kIndent6, &ps->fRemoteNoiseDecIndBperSecond, fixedText(ps->fRemoteNoiseDecIndBperSecond, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fRemoteNoiseThresholdIndB,
+                                  fixedText(ps->fRemoteNoiseThresholdIndB, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fRemoteNoiseIncIndBperSecond,
+                                  fixedText(ps->fRemoteNoiseIncIndBperSecond, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fRemoteNoiseDecIndBperSecond,
+                                  fixedText(ps->fRemoteNoiseDecIndBperSecond, 2, 6)));
             t.empty();
             t.comment("      % --- Local noise estimation params (for local voice activity detection) ");
             t.add(w.lineWithValue(kIndent6, &ps->fNoiseThresholdIndB, fixedText(ps->fNoiseThresholdIndB, 2, 6)));
@@ -296,12 +305,17 @@ void writeEchocanc(tText& t, const tTovixAlgCoreSpeechenhIccEchocanc* ps)
             t.add(w.lineWithValue(kIndent6, &ps->iNumMelbands, intText(ps->iNumMelbands, 3)));
             t.add(w.lineWithValue(kIndent6, &ps->fMaxDistanceIndB, fixedText(ps->fMaxDistanceIndB, 2, 6)));
             t.add(w.lineWithValue(kIndent6, &ps->fNoiseEstConstantIndB, fixedText(ps->fNoiseEstConstantIndB, 2, 6)));
-            t.add(w.lineWithValue(kIndent6, &ps->fEchoOverEstNoSpeechIndB, fixedText(ps->fEchoOverEstNoSpeechIndB, 2, 6)));
-            t.add(w.lineWithValue(kIndent6, &ps->fEchoOverEstPartialIndB, fixedText(ps->fEchoOverEstPartialIndB, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fEchoOverEstNoSpeechIndB,
+                                  fixedText(ps->fEchoOverEstNoSpeechIndB, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fEchoOverEstPartialIndB,
+                                  fixedText(ps->fEchoOverEstPartialIndB, 2, 6)));
             t.add(w.lineWithValue(kIndent6, &ps->fEchoOverEstFullIndB, fixedText(ps->fEchoOverEstFullIndB, 2, 6)));
-            t.add(w.lineWithValue(kIndent6, &ps->fEchoOverEstNoSpeechThreshold, fixedText(ps->fEchoOverEstNoSpeechThreshold, 2, 6)));
-            t.add(w.lineWithValue(kIndent6, &ps->fEchoOverEstPartialThreshold, fixedText(ps->fEchoOverEstPartialThreshold, 2, 6)));
-            t.add(w.lineWithValue(kIndent6, &ps->fEchoOverEstFullThreshold, fixedText(ps->fEchoOverEstFullThreshold, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fEchoOverEstNoSpeechThreshold,
+                                  fixedText(ps->fEchoOverEstNoSpeechThreshold, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fEchoOverEstPartialThreshold,
+                                  fixedText(ps->fEchoOverEstPartialThreshold, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fEchoOverEstFullThreshold,
+                                  fixedText(ps->fEchoOverEstFullThreshold, 2, 6)));
             t.line("      EC StepSizeThreshold            = ", fixedText(ps->fStepSizeThreshold, 2, 6));
             t.add(w.lineWithValue(kIndent6, &ps->fSmoothConstDeltaIndB, fixedText(ps->fSmoothConstDeltaIndB, 2, 6)));
             t.add(w.lineWithValue(kIndent6, &ps->fSmoothConstWtIndB, fixedText(ps->fSmoothConstWtIndB, 2, 6)));
@@ -312,15 +326,20 @@ void writeEchocanc(tText& t, const tTovixAlgCoreSpeechenhIccEchocanc* ps)
             t.heading(kIndent6, "Enclosure dislocation detection");
             t.add(w.lineWithValue(kIndent6, &ps->bActiveShadowFilters, boolText(ps->bActiveShadowFilters)));
             t.empty();
-            t.add(w.lineWithValue(kIndent6, &ps->bActiveEnclosureDislocationDetection, boolText(ps->bActiveEnclosureDislocationDetection)));
-            t.add(w.lineWithValue(kIndent6, &ps->bActiveSoftRoomChangeDetection, boolText(ps->bActiveSoftRoomChangeDetection)));
-            t.add(w.lineWithValue(kIndent6, &ps->bActiveHardRoomChangeDetection, boolText(ps->bActiveHardRoomChangeDetection)));
+            t.add(w.lineWithValue(kIndent6, &ps->bActiveEnclosureDislocationDetection,
+                                  boolText(ps->bActiveEnclosureDislocationDetection)));
+            t.add(w.lineWithValue(kIndent6, &ps->bActiveSoftRoomChangeDetection,
+                                  boolText(ps->bActiveSoftRoomChangeDetection)));
+            t.add(w.lineWithValue(kIndent6, &ps->bActiveHardRoomChangeDetection,
+                                  boolText(ps->bActiveHardRoomChangeDetection)));
             t.empty();
             if (ps->bEnabledShadowFilters)
             {
                 t.comment("      % --- Shadow filters ");
-                t.add(w.lineWithValue(kIndent6, &ps->iNumSubbandsShadowFilters, intText(ps->iNumSubbandsShadowFilters, 2)));
-                t.add(w.lineWithValue(kIndent6, &ps->fShadowFiltersStepsize, fixedText(ps->fShadowFiltersStepsize, 2, 5)));
+                t.add(w.lineWithValue(kIndent6, &ps->iNumSubbandsShadowFilters,
+                                      intText(ps->iNumSubbandsShadowFilters, 2)));
+                t.add(w.lineWithValue(kIndent6, &ps->fShadowFiltersStepsize,
+                                      fixedText(ps->fShadowFiltersStepsize, 2, 5)));
                 t.empty();
                 t.empty();
                 t.comment("      % --- Subbands for shadow filters");
@@ -329,27 +348,36 @@ void writeEchocanc(tText& t, const tTovixAlgCoreSpeechenhIccEchocanc* ps)
                            intText(ps->piSubbandShadowFilters[k], 3));
                 t.empty();
                 t.comment("      % --- Shadow filters divergence ");
-                t.add(w.lineWithValue(kIndent6, &ps->fShadowFiltersResetConstIndB, fixedText(ps->fShadowFiltersResetConstIndB, 2, 6)));
+                t.add(w.lineWithValue(kIndent6, &ps->fShadowFiltersResetConstIndB,
+                                      fixedText(ps->fShadowFiltersResetConstIndB, 2, 6)));
                 t.empty();
             }
             if (ps->bEnabledEnclosureDislocationDetection)
             {
                 t.comment("      % --- Enclosure dislocation detection - soft room change ");
-                t.add(w.lineWithValue(kIndent6, &ps->fSoftEnclosureChangeConstIndB, fixedText(ps->fSoftEnclosureChangeConstIndB, 2, 7)));
-                t.add(w.lineWithValue(kIndent6, &ps->fSoftEnclosureChangeIncrement, fixedText(ps->fSoftEnclosureChangeIncrement, 2, 7)));
-                t.add(w.lineWithValue(kIndent6, &ps->fSoftEnclosureNumSubbandsInPercent, fixedText(ps->fSoftEnclosureNumSubbandsInPercent, 2, 7)));
+                t.add(w.lineWithValue(kIndent6, &ps->fSoftEnclosureChangeConstIndB,
+                                      fixedText(ps->fSoftEnclosureChangeConstIndB, 2, 7)));
+                t.add(w.lineWithValue(kIndent6, &ps->fSoftEnclosureChangeIncrement,
+                                      fixedText(ps->fSoftEnclosureChangeIncrement, 2, 7)));
+                t.add(w.lineWithValue(kIndent6, &ps->fSoftEnclosureNumSubbandsInPercent,
+                                      fixedText(ps->fSoftEnclosureNumSubbandsInPercent, 2, 7)));
                 t.add(w.lineWithValue(kIndent6, &ps->iSoftEnclosureNumFrames, intText(ps->iSoftEnclosureNumFrames, 4)));
                 t.add(w.lineWithValue(in, &ps->fSoftEnclosureChangeMultiplicativeIndBPerSecond,
                                       fixedText(ps->fSoftEnclosureChangeMultiplicativeIndBPerSecond, 2, 7)));
-                t.add(w.lineWithValue(kIndent6, &ps->fMaxCouplingFactorsValueIndB, fixedText(ps->fMaxCouplingFactorsValueIndB, 2, 7)));
-                t.add(w.lineWithValue(kIndent6, &ps->fMaxErrorCouplingFactorsValueIndB, fixedText(ps->fMaxErrorCouplingFactorsValueIndB, 2, 7)));
+                t.add(w.lineWithValue(kIndent6, &ps->fMaxCouplingFactorsValueIndB,
+                                      fixedText(ps->fMaxCouplingFactorsValueIndB, 2, 7)));
+                t.add(w.lineWithValue(kIndent6, &ps->fMaxErrorCouplingFactorsValueIndB,
+                                      fixedText(ps->fMaxErrorCouplingFactorsValueIndB, 2, 7)));
                 t.add(w.lineWithValue(kIndent6, &ps->fSoftThresholdFactor, fixedText(ps->fSoftThresholdFactor, 2, 7)));
                 t.empty();
                 t.comment("      % --- Enclosure dislocation detection - hard room change ");
-                t.add(w.lineWithValue(kIndent6, &ps->fHardEnclosureChangeConstIndB, fixedText(ps->fHardEnclosureChangeConstIndB, 2, 6)));
-                t.add(w.lineWithValue(kIndent6, &ps->fHardEnclosureChangeIncrement, fixedText(ps->fHardEnclosureChangeIncrement, 2, 6)));
+                t.add(w.lineWithValue(kIndent6, &ps->fHardEnclosureChangeConstIndB,
+                                      fixedText(ps->fHardEnclosureChangeConstIndB, 2, 6)));
+                t.add(w.lineWithValue(kIndent6, &ps->fHardEnclosureChangeIncrement,
+                                      fixedText(ps->fHardEnclosureChangeIncrement, 2, 6)));
                 t.add(w.lineWithValue(kIndent6, &ps->iHardEnclosureNumFrames, intText(ps->iHardEnclosureNumFrames, 3)));
-                t.add(w.lineWithValue(kIndent6, &ps->fHardEnclosureNumSubbandsInPercent, fixedText(ps->fHardEnclosureNumSubbandsInPercent, 2, 6)));
+                t.add(w.lineWithValue(kIndent6, &ps->fHardEnclosureNumSubbandsInPercent,
+                                      fixedText(ps->fHardEnclosureNumSubbandsInPercent, 2, 6)));
                 t.add(w.lineWithValue(kIndent6, &ps->fHardThresholdFactor, fixedText(ps->fHardThresholdFactor, 2, 6)));
                 t.empty();
             }
@@ -361,7 +389,8 @@ void writeEchocanc(tText& t, const tTovixAlgCoreSpeechenhIccEchocanc* ps)
             t.empty();
             t.comment("      % --- Delay estimation paramters ");
             t.add(w.lineWithValue(kIndent6, &ps->fSubbandLimitInHz, fixedText(ps->fSubbandLimitInHz, 2, 8)));
-            t.add(w.lineWithValue(kIndent6, &ps->fSmoothDelayIndBperSecond, fixedText(ps->fSmoothDelayIndBperSecond, 2, 8)));
+            t.add(w.lineWithValue(kIndent6, &ps->fSmoothDelayIndBperSecond,
+                                  fixedText(ps->fSmoothDelayIndBperSecond, 2, 8)));
             t.add(w.lineWithValue(kIndent6, &ps->fDecayConstantIndB, fixedText(ps->fDecayConstantIndB, 2, 8)));
             t.empty();
         }
@@ -371,16 +400,23 @@ void writeEchocanc(tText& t, const tTovixAlgCoreSpeechenhIccEchocanc* ps)
             t.add(w.lineWithValue(kIndent7, &ps->bActiveCouplingFactors, boolText(ps->bActiveCouplingFactors)));
             t.empty();
             t.comment("      % --- Loudspeaker-error coupling time constants ");
-            t.add(w.lineWithValue(kIndent6, &ps->fRisingTimConstCouplingdBperSecond, fixedText(ps->fRisingTimConstCouplingdBperSecond, 2, 6)));
-            t.add(w.lineWithValue(kIndent6, &ps->fFallingTimConstCouplingdBperSecond, fixedText(ps->fFallingTimConstCouplingdBperSecond, 2, 6)));
-            t.add(w.lineWithValue(kIndent6, &ps->fCouplingFactorsLspIniIndB, fixedText(ps->fCouplingFactorsLspIniIndB, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fRisingTimConstCouplingdBperSecond,
+                                  fixedText(ps->fRisingTimConstCouplingdBperSecond, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fFallingTimConstCouplingdBperSecond,
+                                  fixedText(ps->fFallingTimConstCouplingdBperSecond, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fCouplingFactorsLspIniIndB,
+                                  fixedText(ps->fCouplingFactorsLspIniIndB, 2, 6)));
             t.add(w.lineWithValue(kIndent6, &ps->fCouplingSnrIndB, fixedText(ps->fCouplingSnrIndB, 2, 6)));
             t.empty();
             t.comment("      % --- Microphone-error coupling time constants ");
-            t.add(w.lineWithValue(kIndent6, &ps->fRisingTimConstCouplingMicdBperSecond, fixedText(ps->fRisingTimConstCouplingMicdBperSecond, 2, 6)));
-            t.add(w.lineWithValue(kIndent6, &ps->fFallingTimConstCouplingMicdBperSecond, fixedText(ps->fFallingTimConstCouplingMicdBperSecond, 2, 6)));
-            t.add(w.lineWithValue(kIndent6, &ps->fCouplingFactorsMicIniIndB, fixedText(ps->fCouplingFactorsMicIniIndB, 2, 6)));
-            t.add(w.lineWithValue(kIndent6, &ps->fFreqDecayParamIndBperHertz, fixedText(ps->fFreqDecayParamIndBperHertz, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fRisingTimConstCouplingMicdBperSecond,
+                                  fixedText(ps->fRisingTimConstCouplingMicdBperSecond, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fFallingTimConstCouplingMicdBperSecond,
+                                  fixedText(ps->fFallingTimConstCouplingMicdBperSecond, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fCouplingFactorsMicIniIndB,
+                                  fixedText(ps->fCouplingFactorsMicIniIndB, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fFreqDecayParamIndBperHertz,
+                                  fixedText(ps->fFreqDecayParamIndBperHertz, 2, 6)));
             t.empty();
         }
         if (ps->bEnabledStepsizeComp)
@@ -392,13 +428,18 @@ void writeEchocanc(tText& t, const tTovixAlgCoreSpeechenhIccEchocanc* ps)
     }
 
     t.heading(kIndent6, "Divergence handling");
-    t.add(w.lineWithValue(kIndent6, &ps->iIncrementConstantErrorCounter, intText(ps->iIncrementConstantErrorCounter, 6)));
-    t.add(w.lineWithValue(kIndent6, &ps->iDecrementConstantErrorCounter, intText(ps->iDecrementConstantErrorCounter, 6)));
+    t.add(w.lineWithValue(kIndent6, &ps->iIncrementConstantErrorCounter,
+                          intText(ps->iIncrementConstantErrorCounter, 6)));
+    t.add(w.lineWithValue(kIndent6, &ps->iDecrementConstantErrorCounter,
+                          intText(ps->iDecrementConstantErrorCounter, 6)));
     t.add(w.lineWithValue(kIndent6, &ps->iMaxErrors, intText(ps->iMaxErrors, 6)));
     t.add(w.lineWithValue(kIndent6, &ps->fMaxDeltaInputOutputdB, fixedText(ps->fMaxDeltaInputOutputdB, 2, 6)));
-    t.add(w.lineWithValue(kIndent6, &ps->fCouplingLspMicStartValueAfterResetdB, fixedText(ps->fCouplingLspMicStartValueAfterResetdB, 2, 6)));
-    t.add(w.lineWithValue(kIndent6, &ps->fCouplingMicStartValueAfterResetdB, fixedText(ps->fCouplingMicStartValueAfterResetdB, 2, 6)));
-    t.add(w.lineWithValue(kIndent6, &ps->fAttenuationConstantIndBperSecond, fixedText(ps->fAttenuationConstantIndBperSecond, 2, 6)));
+    t.add(w.lineWithValue(kIndent6, &ps->fCouplingLspMicStartValueAfterResetdB,
+                          fixedText(ps->fCouplingLspMicStartValueAfterResetdB, 2, 6)));
+    t.add(w.lineWithValue(kIndent6, &ps->fCouplingMicStartValueAfterResetdB,
+                          fixedText(ps->fCouplingMicStartValueAfterResetdB, 2, 6)));
+    t.add(w.lineWithValue(kIndent6, &ps->fAttenuationConstantIndBperSecond,
+                          fixedText(ps->fAttenuationConstantIndBperSecond, 2, 6)));
     t.add(w.lineWithValue(kIndent6, &ps->fEmergancyThreshold, fixedText(ps->fEmergancyThreshold, 2, 6)));
 }
 
