@@ -160,21 +160,15 @@ tTovixAlgCoreSpeechenhIccCouplfac* TovixAlgCoreSpeechenhIccCouplfacInit(
 void TovixAlgCoreSpeechenhIccCouplfacProcess(tTovixAlgCoreSpeechenhIccCouplfac* ps, T_FLOAT*** pppfOut,
                                              T_FLOAT** ppfAdaptive)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     multiplyAndLimit(ps, pppfOut, nullptr, ppfAdaptive);
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 void TovixAlgCoreSpeechenhIccCouplfacProcessLimited(tTovixAlgCoreSpeechenhIccCouplfac* ps, T_FLOAT*** pppfOut,
                                                     T_FLOAT*** pppfUpperBound, T_FLOAT** ppfAdaptive)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     multiplyAndLimit(ps, pppfOut, pppfUpperBound, ppfAdaptive);
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccCouplfacReset(tTovixAlgCoreSpeechenhIccCouplfac* ps)

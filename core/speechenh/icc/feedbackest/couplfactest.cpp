@@ -352,8 +352,7 @@ void TovixAlgCoreSpeechenhIccCouplfacTestProcess(tTovixAlgCoreSpeechenhIccCouplf
                                                  T_FLOAT** ppfErrMag, T_FLOAT** ppfErrNoise, T_FLOAT** ppfLspMag,
                                                  T_FLOAT** ppfAdaptive)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     // Window changes posted since the last frame, with their sums.
     TovixAlgCoreCommandMailboxRun(&ps->sCommands, applyCommand, ps);
     const int M = ps->iNumMics, L = ps->iNumLsps, K = ps->iNumSubbands, B = ps->iNumAccBands;
@@ -453,8 +452,6 @@ void TovixAlgCoreSpeechenhIccCouplfacTestProcess(tTovixAlgCoreSpeechenhIccCouplf
     ps->iIdxAcc = (a + 1) % iLenAcc;
     ps->iIdxLsp = (iLsp + 1) % iLenLsp;
     ps->iIdxMic = (iMic + 1) % iLenMic;
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccCouplfacTestReset(tTovixAlgCoreSpeechenhIccCouplfacTest* ps)

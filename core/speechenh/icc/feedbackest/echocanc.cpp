@@ -23,118 +23,413 @@ typedef tTovixAlgCoreSpeechenhIccEchocanc tEc;
 // TovixAlgCoreSpeechenhIccEchocancUpdateDerived).  "ECOperationBandwidth"
 // defaults to fs/2, set before reading.
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tEc, fOperationBandwidth, "ECOperationBandwidth").unit("Hz").min(0.0),
-    TOVIX_PARAM(tEc, bActiveEchoSubtraction, "ActiveEchoSubtraction").byDefault(1),
-    TOVIX_PARAM(tEc, bEnabledDelayEstimation, "EnabledECDelayEstimation").byDefault(1).shape(),
-    TOVIX_PARAM(tEc, bEnabledConvolution, "EnabledECConvolution").byDefault(1).shape(),
-    TOVIX_PARAM(tEc, bEnabledAdaptation, "EnabledECAdaptation").byDefault(1).shape(),
-    TOVIX_PARAM(tEc, bEnabledStepsizeComp, "EnabledECStepsizeComp").byDefault(1).shape(),
-    TOVIX_PARAM(tEc, bEnabledNoiseest, "EnabledECNoiseest").byDefault(1).shape(),
-    TOVIX_PARAM(tEc, bEnabledRad, "EnabledECRad").byDefault(1).shape(),
-    TOVIX_PARAM(tEc, bEnabledProjectionFilter, "EnabledECProjectionFilter").byDefault(0).shape(),
-    TOVIX_PARAM(tEc, bEnabledShadowFilters, "EnabledECShadowFilters").byDefault(1).shape(),
-    TOVIX_PARAM(tEc, bEnabledCouplingFactors, "EnabledECCouplingFactors").byDefault(1).shape(),
-    TOVIX_PARAM(tEc, bEnabledStepsizeControl, "EnabledECStepsizeControl").byDefault(1).shape(),
-    TOVIX_PARAM(tEc, bEnabledEnclosureDislocationDetection, "EnabledECEnclosureDislocationDetection")
+    TOVIX_PARAM(tEc, fOperationBandwidth, "ECOperationBandwidth")
+        .written("EC OperationBandwidth")
+        .column(33)
+        .unit("Hz")
+        .min(0.0),
+    TOVIX_PARAM(tEc, bActiveEchoSubtraction, "ActiveEchoSubtraction")
+        .written("Active EchoSubtraction")
+        .column(34)
+        .byDefault(1),
+    TOVIX_PARAM(tEc, bEnabledDelayEstimation, "EnabledECDelayEstimation")
+        .written("Enabled EC DelayEstimation")
+        .column(35)
         .byDefault(1)
         .shape(),
-    TOVIX_PARAM(tEc, bEnabledLocalSpeechDetection, "EnabledECLocalSpeechDetection").byDefault(1).shape(),
-    TOVIX_PARAM(tEc, bActiveConvolution, "ActiveECConvolution").byDefault(1),
-    TOVIX_PARAM(tEc, bActiveAdaptation, "ActiveECAdaptation").byDefault(1),
-    TOVIX_PARAM(tEc, bActiveStepsizeComp, "ActiveECStepsizeComp").byDefault(1),
-    TOVIX_PARAM(tEc, bActiveNoiseest, "ActiveECNoiseest").byDefault(1),
-    TOVIX_PARAM(tEc, bActiveRad, "ActiveECRad").byDefault(1),
-    TOVIX_PARAM(tEc, bActiveProjectionFilter, "ActiveECProjectionFilter").byDefault(0),
-    TOVIX_PARAM(tEc, bActiveDelayEstimation, "ActiveECDelayEstimation").byDefault(1),
-    TOVIX_PARAM(tEc, bActiveShadowFilters, "ActiveECShadowFilters").byDefault(1),
-    TOVIX_PARAM(tEc, bActiveCouplingFactors, "ActiveECCouplingFactors").byDefault(1),
-    TOVIX_PARAM(tEc, bActiveStepsizeControl, "ActiveECStepsizeControl").byDefault(1),
-    TOVIX_PARAM(tEc, bActiveEnclosureDislocationDetection, "ActiveECEnclosureDislocationDetection").byDefault(1),
-    TOVIX_PARAM(tEc, bActiveFrequencySmoothingResidualEcho, "ActiveECFrequencySmoothingResidualEcho").byDefault(1),
-    TOVIX_PARAM(tEc, bActiveSoftRoomChangeDetection, "ActiveECSoftRoomChangeDetection").byDefault(0),
-    TOVIX_PARAM(tEc, bActiveHardRoomChangeDetection, "ActiveECHardRoomChangeDetection").byDefault(1),
-    TOVIX_PARAM(tEc, bActiveLocalSpeechDetection, "ActiveECLocalSpeechDetection").byDefault(1),
-    TOVIX_PARAM(tEc, bActiveResidualechoEstimation, "ActiveECResidualechoEstimation").byDefault(1),
-    TOVIX_PARAM(tEc, fImpRespLengthInMs, "ECImpRespLengthInMs").byDefault(30).unit("ms").shape(),
-    TOVIX_PARAM(tEc, fRadMinSnrInDb, "ECRadMinSnrInDb").byDefault(4).unit("dB"),
-    TOVIX_PARAM(tEc, fRadMinActiveSubbandsInPercent, "ECRadMinActiveSubbandsInPercent").byDefault(50).unit("%"),
-    TOVIX_PARAM(tEc, fTimeConstSmMagdBperSecond, "ECTimeConstSmMagdBperSecond").byDefault(300).unit("dB/s"),
+    TOVIX_PARAM(tEc, bEnabledConvolution, "EnabledECConvolution")
+        .written("Enabled EC Convolution")
+        .column(33)
+        .byDefault(1)
+        .shape(),
+    TOVIX_PARAM(tEc, bEnabledAdaptation, "EnabledECAdaptation")
+        .written("Enabled EC Adaptation")
+        .column(33)
+        .byDefault(1)
+        .shape(),
+    TOVIX_PARAM(tEc, bEnabledStepsizeComp, "EnabledECStepsizeComp")
+        .written("Enabled EC StepsizeComp")
+        .column(32)
+        .byDefault(1)
+        .shape(),
+    TOVIX_PARAM(tEc, bEnabledNoiseest, "EnabledECNoiseest")
+        .written("Enabled EC Noiseest")
+        .column(40)
+        .byDefault(1)
+        .shape(),
+    TOVIX_PARAM(tEc, bEnabledRad, "EnabledECRad")
+        .written("Enabled EC Rad")
+        .column(40)
+        .byDefault(1)
+        .shape(),
+    TOVIX_PARAM(tEc, bEnabledProjectionFilter, "EnabledECProjectionFilter")
+        .written("Enabled EC ProjectionFilter")
+        .column(33)
+        .byDefault(0)
+        .shape(),
+    TOVIX_PARAM(tEc, bEnabledShadowFilters, "EnabledECShadowFilters")
+        .written("Enabled EC ShadowFilters")
+        .column(49)
+        .byDefault(1)
+        .shape(),
+    TOVIX_PARAM(tEc, bEnabledCouplingFactors, "EnabledECCouplingFactors")
+        .written("Enabled EC CouplingFactors")
+        .column(49)
+        .byDefault(1)
+        .shape(),
+    TOVIX_PARAM(tEc, bEnabledStepsizeControl, "EnabledECStepsizeControl")
+        .written("Enabled EC StepsizeControl")
+        .column(33)
+        .byDefault(1)
+        .shape(),
+    TOVIX_PARAM(tEc, bEnabledEnclosureDislocationDetection, "EnabledECEnclosureDislocationDetection")
+        .written("Enabled EC EnclosureDislocationDetection")
+        .column(49)
+        .byDefault(1)
+        .shape(),
+    TOVIX_PARAM(tEc, bEnabledLocalSpeechDetection, "EnabledECLocalSpeechDetection")
+        .written("Enabled EC LocalSpeechDetection")
+        .column(40)
+        .byDefault(1)
+        .shape(),
+    TOVIX_PARAM(tEc, bActiveConvolution, "ActiveECConvolution")
+        .written("Active EC Convolution")
+        .column(30)
+        .byDefault(1),
+    TOVIX_PARAM(tEc, bActiveAdaptation, "ActiveECAdaptation")
+        .written("Active EC Adaptation")
+        .column(29)
+        .byDefault(1),
+    TOVIX_PARAM(tEc, bActiveStepsizeComp, "ActiveECStepsizeComp")
+        .written("Active EC StepsizeComp")
+        .column(32)
+        .byDefault(1),
+    TOVIX_PARAM(tEc, bActiveNoiseest, "ActiveECNoiseest")
+        .written("Active EC Noiseest")
+        .column(49)
+        .byDefault(1),
+    TOVIX_PARAM(tEc, bActiveRad, "ActiveECRad")
+        .written("Active EC Rad")
+        .column(49)
+        .byDefault(1),
+    TOVIX_PARAM(tEc, bActiveProjectionFilter, "ActiveECProjectionFilter")
+        .written("Active EC ProjectionFilter")
+        .column(35)
+        .byDefault(0),
+    TOVIX_PARAM(tEc, bActiveDelayEstimation, "ActiveECDelayEstimation")
+        .written("Active EC DelayEstimation")
+        .column(34)
+        .byDefault(1),
+    TOVIX_PARAM(tEc, bActiveShadowFilters, "ActiveECShadowFilters")
+        .written("Active EC ShadowFilters")
+        .column(32)
+        .byDefault(1),
+    TOVIX_PARAM(tEc, bActiveCouplingFactors, "ActiveECCouplingFactors")
+        .written("Active EC CouplingFactors")
+        .column(35)
+        .byDefault(1),
+    TOVIX_PARAM(tEc, bActiveStepsizeControl, "ActiveECStepsizeControl")
+        .written("Active EC StepsizeControl")
+        .column(34)
+        .byDefault(1),
+    TOVIX_PARAM(tEc, bActiveEnclosureDislocationDetection, "ActiveECEnclosureDislocationDetection")
+        .written("Active EC EnclosureDislocationDetection")
+        .column(48)
+        .byDefault(1),
+    TOVIX_PARAM(tEc, bActiveFrequencySmoothingResidualEcho, "ActiveECFrequencySmoothingResidualEcho")
+        .written("Active EC FrequencySmoothingResidualEcho")
+        .column(49)
+        .byDefault(1),
+    TOVIX_PARAM(tEc, bActiveSoftRoomChangeDetection, "ActiveECSoftRoomChangeDetection")
+        .written("Active EC SoftRoomChangeDetection")
+        .column(48)
+        .byDefault(0),
+    TOVIX_PARAM(tEc, bActiveHardRoomChangeDetection, "ActiveECHardRoomChangeDetection")
+        .written("Active EC HardRoomChangeDetection")
+        .column(48)
+        .byDefault(1),
+    TOVIX_PARAM(tEc, bActiveLocalSpeechDetection, "ActiveECLocalSpeechDetection")
+        .written("Active EC LocalSpeechDetection")
+        .column(49)
+        .byDefault(1),
+    TOVIX_PARAM(tEc, bActiveResidualechoEstimation, "ActiveECResidualechoEstimation")
+        .written("Active EC ResidualechoEstimation")
+        .column(49)
+        .byDefault(1),
+    TOVIX_PARAM(tEc, fImpRespLengthInMs, "ECImpRespLengthInMs")
+        .written("EC ImpResp Length In Ms")
+        .column(32)
+        .byDefault(30)
+        .unit("ms")
+        .shape(),
+    TOVIX_PARAM(tEc, fRadMinSnrInDb, "ECRadMinSnrInDb")
+        .written("EC RadMinSnrInDb")
+        .column(41)
+        .byDefault(4)
+        .unit("dB"),
+    TOVIX_PARAM(tEc, fRadMinActiveSubbandsInPercent, "ECRadMinActiveSubbandsInPercent")
+        .written("EC RadMinActiveSubbandsInPercent")
+        .column(41)
+        .byDefault(50)
+        .unit("%"),
+    TOVIX_PARAM(tEc, fTimeConstSmMagdBperSecond, "ECTimeConstSmMagdBperSecond")
+        .written("EC TimeConstSmMagdBperSecond")
+        .column(37)
+        .byDefault(300)
+        .unit("dB/s"),
     TOVIX_PARAM(tEc, fRisingTimConstCouplingdBperSecond, "ECRisingTimConstCouplingdBperSecond")
+        .written("EC RisingTimConstCouplingdBperSecond")
+        .column(46)
         .byDefault(1.5)
         .unit("dB/s"),
     TOVIX_PARAM(tEc, fFallingTimConstCouplingdBperSecond, "ECFallingTimConstCouplingdBperSecond")
+        .written("EC FallingTimConstCouplingdBperSecond")
+        .column(46)
         .byDefault(-35)
         .unit("dB/s"),
     TOVIX_PARAM(tEc, fRisingTimConstCouplingMicdBperSecond, "ECRisingTimConstCouplingMicdBperSecond")
+        .written("EC RisingTimConstCouplingMicdBperSecond")
+        .column(49)
         .byDefault(1.5)
         .unit("dB/s"),
     TOVIX_PARAM(tEc, fFallingTimConstCouplingMicdBperSecond, "ECFallingTimConstCouplingMicdBperSecond")
+        .written("EC FallingTimConstCouplingMicdBperSecond")
+        .column(49)
         .byDefault(-35)
         .unit("dB/s"),
-    TOVIX_PARAM(tEc, fCouplingFactorsMicIniIndB, "ECCouplingFactorsMicIniIndB").byDefault(0).unit("dB"),
-    TOVIX_PARAM(tEc, fCouplingFactorsLspIniIndB, "ECCouplingFactorsLspIniIndB").byDefault(0).unit("dB"),
-    TOVIX_PARAM(tEc, fFreqDecayParamIndBperHertz, "ECFreqDecayParamIndBperHertz").byDefault(0.1).unit("dB/Hz"),
-    TOVIX_PARAM(tEc, fCouplingSnrIndB, "ECCouplingSnrIndB").byDefault(2.3).unit("dB"),
-    TOVIX_PARAM(tEc, fSubbandLimitInHz, "ECSubbandLimitInHz").byDefault(1100).unit("Hz"),
-    TOVIX_PARAM(tEc, fSmoothDelayIndBperSecond, "ECSmoothDelayIndBperSecond").byDefault(3000).unit("dB/s"),
-    TOVIX_PARAM(tEc, fDecayConstantIndB, "ECDecayConstantIndB").byDefault(-0.04).unit("dB"),
-    TOVIX_PARAM(tEc, iNumSubbandsShadowFilters, "ECNumSubbandsShadowFilters").byDefault(10).shape(),
-    TOVIX_PARAM(tEc, fShadowFiltersStepsize, "ECShadowFiltersStepsize").byDefault(1),
-    TOVIX_PARAM(tEc, fRemoteNoiseThresholdIndB, "ECRemoteNoiseThresholdIndB").byDefault(-80).unit("dB"),
-    TOVIX_PARAM(tEc, fRemoteNoiseIncIndBperSecond, "ECRemoteNoiseIncIndBperSecond").byDefault(1).unit("dB/s"),
-    TOVIX_PARAM(tEc, fRemoteNoiseDecIndBperSecond, "ECRemoteNoiseDecIndBperSecond").byDefault(-12).unit("dB/s"),
-    TOVIX_PARAM(tEc, fNoiseThresholdIndB, "ECNoiseThresholdIndB").byDefault(-80).unit("dB"),
-    TOVIX_PARAM(tEc, fNoiseIncIndBperSecond, "ECNoiseIncIndBperSecond").byDefault(1).unit("dB/s"),
-    TOVIX_PARAM(tEc, fNoiseDecIndBperSecond, "ECNoiseDecIndBperSecond").byDefault(-12).unit("dB/s"),
-    TOVIX_PARAM(tEc, fSoftEnclosureChangeConstIndB, "ECSoftEnclosureChangeConstIndB").byDefault(4).unit("dB"),
-    TOVIX_PARAM(tEc, fSoftEnclosureChangeIncrement, "ECSoftEnclosureChangeIncrement").byDefault(3),
-    TOVIX_PARAM(tEc, iSoftEnclosureNumFrames, "ECSoftEnclosureNumFrames").byDefault(6),
+    TOVIX_PARAM(tEc, fCouplingFactorsMicIniIndB, "ECCouplingFactorsMicIniIndB")
+        .written("EC CouplingFactorsMicIniIndB")
+        .column(49)
+        .byDefault(0)
+        .unit("dB"),
+    TOVIX_PARAM(tEc, fCouplingFactorsLspIniIndB, "ECCouplingFactorsLspIniIndB")
+        .written("EC CouplingFactorsLspIniIndB")
+        .column(46)
+        .byDefault(0)
+        .unit("dB"),
+    TOVIX_PARAM(tEc, fFreqDecayParamIndBperHertz, "ECFreqDecayParamIndBperHertz")
+        .written("EC FreqDecayParamIndBperHertz")
+        .column(49)
+        .byDefault(0.1)
+        .unit("dB/Hz"),
+    TOVIX_PARAM(tEc, fCouplingSnrIndB, "ECCouplingSnrIndB")
+        .written("EC CouplingSnrIndB")
+        .column(46)
+        .byDefault(2.3)
+        .unit("dB"),
+    TOVIX_PARAM(tEc, fSubbandLimitInHz, "ECSubbandLimitInHz")
+        .written("EC SubbandLimitInHz")
+        .column(36)
+        .byDefault(1100)
+        .unit("Hz"),
+    TOVIX_PARAM(tEc, fSmoothDelayIndBperSecond, "ECSmoothDelayIndBperSecond")
+        .written("EC SmoothDelayIndBperSecond")
+        .column(36)
+        .byDefault(3000)
+        .unit("dB/s"),
+    TOVIX_PARAM(tEc, fDecayConstantIndB, "ECDecayConstantIndB")
+        .written("EC DecayConstantIndB")
+        .column(36)
+        .byDefault(-0.04)
+        .unit("dB"),
+    TOVIX_PARAM(tEc, iNumSubbandsShadowFilters, "ECNumSubbandsShadowFilters")
+        .written("EC NumSubbandsShadowFilters")
+        .column(36)
+        .byDefault(10)
+        .shape(),
+    TOVIX_PARAM(tEc, fShadowFiltersStepsize, "ECShadowFiltersStepsize")
+        .written("EC ShadowFiltersStepsize")
+        .column(36)
+        .byDefault(1),
+    TOVIX_PARAM(tEc, fRemoteNoiseThresholdIndB, "ECRemoteNoiseThresholdIndB")
+        .written("EC RemoteNoiseThresholdIndB")
+        .column(39)
+        .byDefault(-80)
+        .unit("dB"),
+    TOVIX_PARAM(tEc, fRemoteNoiseIncIndBperSecond, "ECRemoteNoiseIncIndBperSecond")
+        .written("EC RemoteNoiseIncIndBperSecond")
+        .column(39)
+        .byDefault(1)
+        .unit("dB/s"),
+    TOVIX_PARAM(tEc, fRemoteNoiseDecIndBperSecond, "ECRemoteNoiseDecIndBperSecond")
+        .written("EC RemoteNoiseDecIndBperSecond")
+        .column(39)
+        .byDefault(-12)
+        .unit("dB/s"),
+    TOVIX_PARAM(tEc, fNoiseThresholdIndB, "ECNoiseThresholdIndB")
+        .written("EC NoiseThresholdIndB")
+        .column(33)
+        .byDefault(-80)
+        .unit("dB"),
+    TOVIX_PARAM(tEc, fNoiseIncIndBperSecond, "ECNoiseIncIndBperSecond")
+        .written("EC NoiseIncIndBperSecond")
+        .column(33)
+        .byDefault(1)
+        .unit("dB/s"),
+    TOVIX_PARAM(tEc, fNoiseDecIndBperSecond, "ECNoiseDecIndBperSecond")
+        .written("EC NoiseDecIndBperSecond")
+        .column(33)
+        .byDefault(-12)
+        .unit("dB/s"),
+    TOVIX_PARAM(tEc, fSoftEnclosureChangeConstIndB, "ECSoftEnclosureChangeConstIndB")
+        .written("EC SoftEnclosureChangeConstIndB")
+        .column(58)
+        .byDefault(4)
+        .unit("dB"),
+    TOVIX_PARAM(tEc, fSoftEnclosureChangeIncrement, "ECSoftEnclosureChangeIncrement")
+        .written("EC SoftEnclosureChangeIncrement")
+        .column(58)
+        .byDefault(3),
+    TOVIX_PARAM(tEc, iSoftEnclosureNumFrames, "ECSoftEnclosureNumFrames")
+        .written("EC SoftEnclosureNumFrames")
+        .column(58)
+        .byDefault(6),
     TOVIX_PARAM(tEc, fSoftEnclosureNumSubbandsInPercent, "ECSoftEnclosureNumSubbandsInPercent")
+        .written("EC SoftEnclosureNumSubbandsInPercent")
+        .column(58)
         .byDefault(40)
         .unit("%"),
     TOVIX_PARAM(tEc, fSoftEnclosureChangeMultiplicativeIndBPerSecond,
                 "ECSoftEnclosureChangeMultiplicativeIndBPerSecond")
+        .written("EC SoftEnclosureChangeMultiplicativeIndBPerSecond")
+        .column(58)
         .byDefault(25)
         .unit("dB/s"),
-    TOVIX_PARAM(tEc, fMaxCouplingFactorsValueIndB, "ECMaxCouplingFactorsValueIndB").byDefault(40).unit("dB"),
+    TOVIX_PARAM(tEc, fMaxCouplingFactorsValueIndB, "ECMaxCouplingFactorsValueIndB")
+        .written("EC MaxCouplingFactorsValueIndB")
+        .column(58)
+        .byDefault(40)
+        .unit("dB"),
     TOVIX_PARAM(tEc, fMaxErrorCouplingFactorsValueIndB, "ECMaxErrorCouplingFactorsValueIndB")
+        .written("EC MaxErrorCouplingFactorsValueIndB")
+        .column(58)
         .byDefault(0)
         .unit("dB"),
-    TOVIX_PARAM(tEc, fSoftThresholdFactor, "ECSoftThresholdFactor").byDefault(-3),
-    TOVIX_PARAM(tEc, fHardEnclosureChangeConstIndB, "ECHardEnclosureChangeConstIndB").byDefault(6).unit("dB"),
-    TOVIX_PARAM(tEc, fHardEnclosureChangeIncrement, "ECHardEnclosureChangeIncrement").byDefault(10),
-    TOVIX_PARAM(tEc, iHardEnclosureNumFrames, "ECHardEnclosureNumFrames").byDefault(3),
+    TOVIX_PARAM(tEc, fSoftThresholdFactor, "ECSoftThresholdFactor")
+        .written("EC SoftThresholdFactor")
+        .column(58)
+        .byDefault(-3),
+    TOVIX_PARAM(tEc, fHardEnclosureChangeConstIndB, "ECHardEnclosureChangeConstIndB")
+        .written("EC HardEnclosureChangeConstIndB")
+        .column(45)
+        .byDefault(6)
+        .unit("dB"),
+    TOVIX_PARAM(tEc, fHardEnclosureChangeIncrement, "ECHardEnclosureChangeIncrement")
+        .written("EC HardEnclosureChangeIncrement")
+        .column(45)
+        .byDefault(10),
+    TOVIX_PARAM(tEc, iHardEnclosureNumFrames, "ECHardEnclosureNumFrames")
+        .written("EC HardEnclosureNumFrames")
+        .column(45)
+        .byDefault(3),
     TOVIX_PARAM(tEc, fHardEnclosureNumSubbandsInPercent, "ECHardEnclosureNumSubbandsInPercent")
+        .written("EC HardEnclosureNumSubbandsInPercent")
+        .column(45)
         .byDefault(50)
         .unit("%"),
-    TOVIX_PARAM(tEc, fHardThresholdFactor, "ECHardThresholdFactor").byDefault(150),
-    TOVIX_PARAM(tEc, fShadowFiltersResetConstIndB, "ECShadowFiltersResetConstIndB").byDefault(4).unit("dB"),
-    TOVIX_PARAM(tEc, fT60TimeInMilliseconds, "ECT60TimeInMilliseconds").byDefault(300).unit("ms"),
-    TOVIX_PARAM(tEc, iNumMelbands, "ECNumMelbands").byDefault(10).shape(),
-    TOVIX_PARAM(tEc, fMaxDistanceIndB, "ECMaxDistanceIndB").byDefault(16).unit("dB"),
-    TOVIX_PARAM(tEc, fNoiseEstConstantIndB, "ECNoiseEstConstantIndB").byDefault(10).unit("dB"),
-    TOVIX_PARAM(tEc, fSmoothConstDeltaIndB, "ECSmoothConstDeltaIndB").byDefault(0.5).unit("dB"),
-    TOVIX_PARAM(tEc, fSmoothConstWtIndB, "ECSmoothConstWtIndB").byDefault(0).unit("dB"),
-    TOVIX_PARAM(tEc, fEchoOverEstNoSpeechIndB, "ECEchoOverEstNoSpeechIndB").byDefault(20).unit("dB"),
-    TOVIX_PARAM(tEc, fEchoOverEstNoSpeechThreshold, "ECEchoOverEstNoSpeechThreshold").byDefault(0.01),
-    TOVIX_PARAM(tEc, fEchoOverEstPartialIndB, "ECEchoOverEstPartialIndB").byDefault(1).unit("dB"),
-    TOVIX_PARAM(tEc, fEchoOverEstPartialThreshold, "ECEchoOverEstPartialThreshold").byDefault(4).unit("dB"),
-    TOVIX_PARAM(tEc, fEchoOverEstFullIndB, "ECEchoOverEstFullIndB").byDefault(35).unit("dB"),
-    TOVIX_PARAM(tEc, fEchoOverEstFullThreshold, "ECEchoOverEstFullThreshold").byDefault(0.01),
-    TOVIX_PARAM(tEc, iIncrementConstantErrorCounter, "ECIncrementConstantErrorCounter").byDefault(2),
-    TOVIX_PARAM(tEc, iDecrementConstantErrorCounter, "ECDecrementConstantErrorCounter").byDefault(1),
-    TOVIX_PARAM(tEc, iMaxErrors, "ECMaxErrors").byDefault(10),
-    TOVIX_PARAM(tEc, fMaxDeltaInputOutputdB, "ECMaxDeltaInputOutputdB").byDefault(5).unit("dB"),
+    TOVIX_PARAM(tEc, fHardThresholdFactor, "ECHardThresholdFactor")
+        .written("EC HardThresholdFactor")
+        .column(45)
+        .byDefault(150),
+    TOVIX_PARAM(tEc, fShadowFiltersResetConstIndB, "ECShadowFiltersResetConstIndB")
+        .written("EC ShadowFiltersResetConstIndB")
+        .column(39)
+        .byDefault(4)
+        .unit("dB"),
+    TOVIX_PARAM(tEc, fT60TimeInMilliseconds, "ECT60TimeInMilliseconds")
+        .written("EC T60TimeInMilliseconds")
+        .column(33)
+        .byDefault(300)
+        .unit("ms"),
+    TOVIX_PARAM(tEc, iNumMelbands, "ECNumMelbands")
+        .written("EC NumMelbands")
+        .column(40)
+        .byDefault(10)
+        .shape(),
+    TOVIX_PARAM(tEc, fMaxDistanceIndB, "ECMaxDistanceIndB")
+        .written("EC MaxDistanceIndB")
+        .column(40)
+        .byDefault(16)
+        .unit("dB"),
+    TOVIX_PARAM(tEc, fNoiseEstConstantIndB, "ECNoiseEstConstantIndB")
+        .written("EC NoiseEstConstantIndB")
+        .column(40)
+        .byDefault(10)
+        .unit("dB"),
+    TOVIX_PARAM(tEc, fSmoothConstDeltaIndB, "ECSmoothConstDeltaIndB")
+        .written("EC SmoothConstDeltaIndB")
+        .column(40)
+        .byDefault(0.5)
+        .unit("dB"),
+    TOVIX_PARAM(tEc, fSmoothConstWtIndB, "ECSmoothConstWtIndB")
+        .written("EC SmoothConstWtIndB")
+        .column(40)
+        .byDefault(0)
+        .unit("dB"),
+    TOVIX_PARAM(tEc, fEchoOverEstNoSpeechIndB, "ECEchoOverEstNoSpeechIndB")
+        .written("EC EchoOverEstNoSpeechIndB")
+        .column(40)
+        .byDefault(20)
+        .unit("dB"),
+    TOVIX_PARAM(tEc, fEchoOverEstNoSpeechThreshold, "ECEchoOverEstNoSpeechThreshold")
+        .written("EC EchoOverEstNoSpeechThreshold")
+        .column(40)
+        .byDefault(0.01),
+    TOVIX_PARAM(tEc, fEchoOverEstPartialIndB, "ECEchoOverEstPartialIndB")
+        .written("EC EchoOverEstPartialIndB")
+        .column(40)
+        .byDefault(1)
+        .unit("dB"),
+    TOVIX_PARAM(tEc, fEchoOverEstPartialThreshold, "ECEchoOverEstPartialThreshold")
+        .written("EC EchoOverEstPartialThreshold")
+        .column(40)
+        .byDefault(4)
+        .unit("dB"),
+    TOVIX_PARAM(tEc, fEchoOverEstFullIndB, "ECEchoOverEstFullIndB")
+        .written("EC EchoOverEstFullIndB")
+        .column(40)
+        .byDefault(35)
+        .unit("dB"),
+    TOVIX_PARAM(tEc, fEchoOverEstFullThreshold, "ECEchoOverEstFullThreshold")
+        .written("EC EchoOverEstFullThreshold")
+        .column(40)
+        .byDefault(0.01),
+    TOVIX_PARAM(tEc, iIncrementConstantErrorCounter, "ECIncrementConstantErrorCounter")
+        .written("EC IncrementConstantErrorCounter")
+        .column(52)
+        .byDefault(2),
+    TOVIX_PARAM(tEc, iDecrementConstantErrorCounter, "ECDecrementConstantErrorCounter")
+        .written("EC DecrementConstantErrorCounter")
+        .column(52)
+        .byDefault(1),
+    TOVIX_PARAM(tEc, iMaxErrors, "ECMaxErrors")
+        .written("EC MaxErrors")
+        .column(52)
+        .byDefault(10),
+    TOVIX_PARAM(tEc, fMaxDeltaInputOutputdB, "ECMaxDeltaInputOutputdB")
+        .written("EC MaxDeltaInputOutputdB")
+        .column(52)
+        .byDefault(5)
+        .unit("dB"),
     TOVIX_PARAM(tEc, fCouplingLspMicStartValueAfterResetdB, "ECCouplingLspMicStartValueAfterResetdB")
+        .written("EC CouplingLspMicStartValueAfterResetdB")
+        .column(52)
         .byDefault(0)
         .unit("dB"),
     TOVIX_PARAM(tEc, fCouplingMicStartValueAfterResetdB, "ECCouplingMicStartValueAfterResetdB")
+        .written("EC CouplingMicStartValueAfterResetdB")
+        .column(52)
         .byDefault(0)
         .unit("dB"),
     TOVIX_PARAM(tEc, fAttenuationConstantIndBperSecond, "ECAttenuationConstantIndBperSecond")
+        .written("EC AttenuationConstantIndBperSecond")
+        .column(52)
         .byDefault(1000)
         .unit("dB/s"),
-    TOVIX_PARAM(tEc, fEmergancyThreshold, "ECEmergancyThreshold").byDefault(1000),
+    TOVIX_PARAM(tEc, fEmergancyThreshold, "ECEmergancyThreshold")
+        .written("EC EmergancyThreshold")
+        .column(52)
+        .byDefault(1000),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Echo cancellation settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
@@ -1257,8 +1552,7 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
                                              tTovixAlgCoreComplex** ppcRef, tTovixAlgCoreComplex** ppcOut,
                                              T_FLOAT** ppfResidualEcho, T_BOOL* pbRemoteActive)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int M = ps->iNumMics, R = ps->iNumRefs, K = ps->iNumSubbands, P = ps->iImpRespLengthInFrames;
     const int S = ps->iNumSubbandsShadowFilters;
     // 0. Commands posted since the last frame, whole, before anything reads
@@ -1287,8 +1581,7 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
     }
 
     // 2. Convolution.
-    if (ps->psProfilerConvolution != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfilerConvolution);
+    tTovixAlgCoreProfilerScope sConvolution(ps->psProfilerConvolution);
     if (w.bConvolution)
     {
         TovixPalSet2DComplexToTinyNoise(ps->ppcFilteredSignal, M, K);
@@ -1318,8 +1611,7 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
         if (w.bShadow)
             TovixPalSet2DComplexToZero(ps->ppcFilteredSignalShadowFilters, M, S);
     }
-    if (ps->psProfilerConvolution != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfilerConvolution);
+    sConvolution.Stop();
 
     // 3. Error.
     for (int i = 0; i < M; ++i)
@@ -1408,12 +1700,10 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
             }
 
     // 7. Control.
-    if (ps->psProfilerControl != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfilerControl);
+    tTovixAlgCoreProfilerScope sControl(ps->psProfilerControl);
     const bool bFresh = control(ps, w, ppcMic, ppcRef, ppfResidualEcho, pbRemoteActive);
     ps->bResidualEchoFresh = bFresh ? 1 : 0;
-    if (ps->psProfilerControl != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfilerControl);
+    sControl.Stop();
 
     // 8. Overestimation of a fresh residual echo estimate only (an old one
     // would grow every frame).
@@ -1441,8 +1731,7 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
             TovixPalSet1DFloatToZero(ppfResidualEcho[i], K);
 
     // 10. Adaptation.
-    if (ps->psProfilerAdaptation != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfilerAdaptation);
+    tTovixAlgCoreProfilerScope sAdaptation(ps->psProfilerAdaptation);
     if (ps->bEnabledStepsizeControl && ps->bEnabledRad)
     {
         for (int i = 0; i < M; ++i)
@@ -1461,13 +1750,10 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
                                              ps->ppcCompensatedOutShadowFilters, ps->ppfStepSizeMatrixShadowFilters, R,
                                              M, S, ps->pppfSignalNorm, idx, P, ps->pcNlmsTemp1, ps->pfNlmsTemp2,
                                              ps->pcNlmsTemp3, piMap);
-    if (ps->psProfilerAdaptation != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfilerAdaptation);
+    sAdaptation.Stop();
 
     // 11.
     ps->iSignalMatrixTimeFrameIndex = (idx + 1) % P;
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 // ------------------------------------------------------------- commands

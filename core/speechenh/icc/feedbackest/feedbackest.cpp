@@ -14,12 +14,22 @@ typedef tTovixAlgCoreComplex Cx;
 
 const tTovixAlgCoreParam kSwitches[] = {
     TOVIX_PARAM(tFe, bEnabledFeedbackEstSigSel, "EnabledFeedbackEstSigSel").byDefault(1).shape(),
-    TOVIX_PARAM(tFe, bEnabledEchoCancellation, "EnabledEchoCancellation").byDefault(1).shape(),
-    TOVIX_PARAM(tFe, bEnabledFeedbackCancellation, "EnabledFeedbackCancellation").byDefault(1).shape(),
-    TOVIX_PARAM(tFe, bEnabledCombinedCancellation, "EnabledCombinedCancellation").byDefault(0).shape(),
-    TOVIX_PARAM(tFe, bEnabledFeedbackResidualEstimation, "EnabledFeedbackResidualEstimation").byDefault(1).shape(),
-    TOVIX_PARAM(tFe, bEnabledEchoResidualEstimation, "EnabledEchoResidualEstimation").byDefault(0).shape(),
-    TOVIX_PARAM(tFe, bProcessEchoCancellationFirst, "ProcessEchoCancellationFirst").byDefault(1),
+    TOVIX_PARAM(tFe, bEnabledEchoCancellation, "EnabledEchoCancellation").byDefault(1).shape()
+        .written("Enabled Echo Cancellation")
+        .column(38),
+    TOVIX_PARAM(tFe, bEnabledFeedbackCancellation, "EnabledFeedbackCancellation").byDefault(1).shape()
+        .written("Enabled Feedback Cancellation")
+        .column(38),
+    TOVIX_PARAM(tFe, bEnabledCombinedCancellation, "EnabledCombinedCancellation").byDefault(0).shape()
+        .written("Enabled Combined Cancellation")
+        .column(38),
+    TOVIX_PARAM(tFe, bEnabledFeedbackResidualEstimation, "EnabledFeedbackResidualEstimation").byDefault(1).shape()
+        .written("Enabled Feedback ResidualEstimation")
+        .column(38),
+    TOVIX_PARAM(tFe, bEnabledEchoResidualEstimation, "EnabledEchoResidualEstimation").byDefault(0).shape()
+        .written("Enabled Echo ResidualEstimation")
+        .column(38),
+    TOVIX_PARAM(tFe, bProcessEchoCancellationFirst, "ProcessEchoCancellationFirst").byDefault(1).column(34),
 };
 const tTovixAlgCoreParamTable kSwitchTable = TOVIX_PARAM_TABLE("Feedback estimation switches", kSwitches);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSwitchTable};
@@ -247,8 +257,7 @@ void TovixAlgCoreSpeechenhIccFeedbackestProcess(tTovixAlgCoreSpeechenhIccFeedbac
                                                 Cx** ppcMicOut, T_BOOL* pbRemoteActive, T_BOOL* pbFlags)
 {
     // 1.
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int M = ps->iNumMics, R = ps->iNumRefs, L = ps->iNumLsps, K = ps->iNumSubbands;
     Cx*** pppcOut = ps->pppcRefLspSigSelOut;
     if (R > 0)
@@ -320,10 +329,6 @@ void TovixAlgCoreSpeechenhIccFeedbackestProcess(tTovixAlgCoreSpeechenhIccFeedbac
         else
             TovixPalSet2DFloatToZero(ppfResidualFeedback, M, K);
     }
-
-    // 7.
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccFeedbackestReset(tTovixAlgCoreSpeechenhIccFeedbackest* ps)

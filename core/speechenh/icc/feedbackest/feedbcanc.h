@@ -38,126 +38,35 @@
 // they never compound from frame to frame.  The running norms are kept in
 // double and summed afresh from the history each time a loudspeaker's write
 // index wraps, so rounding cannot accumulate.
-#include "core/common/noiseest_basic.h"
-#include "core/common/noiseest_basic_extended.h"
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
-#include "core/speechenh/icc/feedbackest/couplfac.h"
+#include "core/speechenh/icc/feedbackest/canccore.h"
 #include "core/speechenh/icc/feedbackest/couplfactest.h"
 
-typedef struct tTovixAlgCoreSpeechenhIccFeedbcanc
+// The common part (canccore.h) comes first; the fields below are this
+// canceller's own.
+typedef struct tTovixAlgCoreSpeechenhIccFeedbcanc : tTovixAlgCoreSpeechenhIccCancCore
 {
-    T_BOOL bActive;
-    tTovixAlgCoreMemManagement* psMemManagement;
-    tTovixAlgCoreProfiler* psProfiler;
-    T_INT iFftSize;      // N
-    T_INT iNumSubbands;  // K
-    T_FLOAT fSampleRate;
-    T_INT iFrameshift;   // R
-    T_INT iNumMics;      // M
-    T_INT iNumLsps;      // L
     T_BOOL bStepsizeIndividual;
-    T_BOOL bEnabledConvolution;
-    T_BOOL bEnabledAdaptation;
-    T_BOOL bEnabledDelayEstimation;
-    T_BOOL bEnabledStepsizeControl;
-    T_BOOL bEnabledStepsizeComp;
-    T_BOOL bEnabledCouplingFactors;
-    T_BOOL bEnabledCouplingFactorsTest;
-    T_BOOL bEnabledNoiseest;
-    T_BOOL bEnabledProjectionFilter;               // stored only
-    T_BOOL bEnabledEnclosureDislocationDetection;  // stored only
-    T_BOOL bActiveFeedbackSubtraction;
-    T_BOOL bActiveConvolution;
-    T_BOOL bActiveAdaptation;
-    T_BOOL bActiveDelayEstimation;
-    T_BOOL bActiveStepsizeControl;
-    T_BOOL bActiveStepsizeComp;
-    T_BOOL bActiveCouplingFactors;
-    T_BOOL bActiveCouplingFactorsUpdate;
-    T_BOOL bActiveFrequencySmoothingResidualEcho;  // stored only
-    T_BOOL bActiveNoiseest;
-    T_BOOL bActiveProjectionFilter;  // stored only
-    T_BOOL bActiveDivergenceDetection;
-    T_BOOL** ppbActiveConvolution;  // [M][L], only with bEnabledConvolution
-    T_BOOL** ppbActiveAdaptation;   // [M][L], only with bEnabledAdaptation
-    T_BOOL bActiveFixedStepSize;
-    T_BOOL bActiveRegularization;
-    T_FLOAT fFixedStepSize;
-    T_FLOAT fMaxStepSize;
-    T_FLOAT fOverestRegularization;  // linear
     T_INT iImpRespSubsamplingFactor;  // S
     T_FLOAT fImpRespSubsamplingFactorInv;
-    T_INT iMaxImpRespLengthInFrames;
     T_INT iMaxImpRespLengthInFramesSubsampled;
-    T_INT* piMaxImpRespLengthInFrames;            // [L] H_l
     T_INT* piMaxImpRespLengthInFramesSubsampled;  // [L]
-    T_FLOAT** ppfImpRespLengthInMilliSeconds;     // [M][L]
-    T_INT** ppiImpRespLengthInFrames;             // [M][L]
     T_INT** ppiImpRespLengthInFramesSubsampled;   // [M][L] P_ml
-    T_INT* piSignalMatrixTimeFrameIndex;          // [L] w_l
-    tTovixAlgCoreComplex* pcNlmsSubbandFactor;    // [K] scratch
-    T_FLOAT* pfNormInverse;                       // [K] scratch
-    T_FLOAT fTimeConstSmMagdBperSecond;
-    T_FLOAT fSmoothingConstSmMag;
-    T_FLOAT fInitialDelayInMs;
-    T_FLOAT fInitialDelay;  // frames
-    T_INT iDelayEstSubbandIndex;
-    T_FLOAT fSubbandLimitInHz;
-    T_INT iDelayEstNumSubbandsPerFrame;
-    T_FLOAT fSmoothDelayIndBperSecond;
-    T_FLOAT fSmoothingConstDelay;
-    T_FLOAT fDecayConstantIndB;
-    T_FLOAT fDecayConstant;
-    T_FLOAT fNoiseThresholdIndB;
-    T_FLOAT fNoiseIncIndBperSecond;
-    T_FLOAT fNoiseDecIndBperSecond;
-    T_BOOL bDivDetResetIr;
-    T_BOOL bDivDetResetError;
-    T_BOOL bDivDetCorrectCf;
-    T_BOOL bDivDetNoiseInjection;
-    T_FLOAT fDivDetThreshold;  // linear
-    T_INT iDivDetResetErrorMode;  // 0 zero, 1 overestimate the error, 2 from the microphone
-    T_FLOAT fDivDetResetErrorOverest;  // linear
-    T_FLOAT fDivDetCfCorrectionStep;   // linear
-    T_INT iDivDetDecorrNoiseInjDur;    // frames
-    T_INT iDivDetDecorrNoiseInjSbbExtension;
-    T_INT* piDecorrNoiseInjCounter;  // [K]
-    T_FLOAT fDivDetStepsizeBoost;    // power ratio
-    T_FLOAT fCouplFacSmoothRatioErrMicIndBperSecond;
-    T_FLOAT fSmoothingConstRatioErrMic;
-    tTovixAlgCoreComplex cDivDetPhasecorr;
-    tTovixAlgCoreComplex cDivDetPhasecorrStep;
-    T_FLOAT fDivDetResetIrOverest;
-    T_INT iDivDetResetIrMode;  // 0 zero, 1 copy the lower subband, 2 copy and rotate
     T_BOOL bActiveOffsetDetStepsizeBoost;
     T_FLOAT fOffsetDetStepsizeBoost;  // power ratio
-    T_BOOL bReset;  // reset request, taken by the next frame (atomic exchange)
-    tTovixAlgCoreComplex*** pppcLspOutBuffer;        // [L][H][K] X history
     tTovixAlgCoreComplex*** pppcLspOutUncorrBuffer;  // [L][H][K] Xu history
-    tTovixAlgCoreComplex**** ppppcEstimatedFrequencyResponse;  // [M][L][P][K], conjugated
     T_FLOAT** ppfStepSizeMatrix;    // [M][K], only with bEnabledStepsizeControl
     T_FLOAT*** pppfStepSizeMatrix;  // [M][L][K], only with bEnabledStepsizeControl
     tTovixAlgCoreComplex** ppcFilteredSignal;        // [M][K]
     tTovixAlgCoreComplex** ppcFilteredSignalUncorr;  // [M][K]
     tTovixAlgCoreComplex** ppcCompensatedInternal;   // [M][K] E
-    tTovixAlgCoreComplex** ppcCompensatedUncorr;     // [M][K] Eu
-    T_FLOAT*** pppfSignalNorm;           // [M][L][K]
-    T_FLOAT*** pppfCouplingFactors;      // [M][L][K]
-    T_FLOAT** ppfEstimatedDelayOfLspOutSignal;  // [M][L] frames
-    T_FLOAT*** pppfSmoothedDelayedLspOut;       // [M][L][K]
-    T_FLOAT** ppfSmoothedEstFeedbackComponent;  // [M][K]
-    T_FLOAT** ppfUndistortedErrorSignal;        // [M][K]
-    T_FLOAT** ppfRatioErrToMic;                 // [M][K]
-    T_FLOAT** ppfRatioErrToMicSmoothed;         // [M][K]
-    tTovixAlgCoreCommonNoiseestBasic* psNoiseestLsp;
+    T_FLOAT** ppfSmoothedEstFeedbackComponent;       // [M][K]
     tTovixAlgCoreCommonNoiseestBasic* psNoiseestLspUncorr;
-    tTovixAlgCoreCommonNoiseestBasicExtended* psNoiseestErrMic;
     tTovixAlgCoreCommonNoiseestBasic* psNoiseestErrUncorr;
-    tTovixAlgCoreSpeechenhIccCouplfac* psCouplfac;
     tTovixAlgCoreSpeechenhIccCouplfacTest* psCouplfacTest;
     // Step sizes of the common update in this frame, boosts applied (the
     // stored table stays as the control left it).  Only with
@@ -192,27 +101,5 @@ int TovixAlgCoreSpeechenhIccClearCancellerState(tTovixAlgCoreSpeechenhIccFeedbca
 // Any thread: the next frame starts with the reset.
 void TovixAlgCoreSpeechenhIccFeedbcancRequestReset(tTovixAlgCoreSpeechenhIccFeedbcanc* ps);
 int TovixAlgCoreSpeechenhIccFeedbcancFree(tTovixAlgCoreSpeechenhIccFeedbcanc* ps);
-
-// Operations on plain arrays (shared with the combined canceller).
-// s[k] += a (|c[k]|1 + 1e-15 - s[k]).
-void TovixAlgCoreSpeechenhIccCancSmoothMagnitude(const tTovixAlgCoreComplex* pcSource, T_FLOAT* pfState, T_FLOAT fA,
-                                                 T_INT iNumSubbands);
-void TovixAlgCoreSpeechenhIccCancDelayEstimationSubsampled(T_FLOAT** ppfDelays, tTovixAlgCoreComplex**** ppppcFilters,
-                                                           T_INT** ppiPartitions, T_INT* piSubbandIndex,
-                                                           T_INT iSubbandsPerFrame, T_FLOAT fDecay, T_FLOAT fSmoothing,
-                                                           T_INT iNumMics, T_INT iNumLsps, T_INT iNumSubbands,
-                                                           T_INT iSubsampling);
-void TovixAlgCoreSpeechenhIccCancStepsize(T_FLOAT** ppfStepSizes, T_FLOAT** ppfErrMag, T_FLOAT*** pppfLspMag,
-                                          T_FLOAT** ppfUndistortedError, T_FLOAT*** pppfCoupling, T_INT iNumMics,
-                                          T_INT iNumLsps, T_INT iNumSubbands, T_BOOL bFixed, T_FLOAT fFixed);
-void TovixAlgCoreSpeechenhIccCancStepsizePerPath(T_FLOAT*** pppfStepSizes, T_FLOAT** ppfErrMag, T_FLOAT*** pppfLspMag,
-                                                 T_FLOAT*** pppfCoupling, T_INT iNumMics, T_INT iNumLsps,
-                                                 T_INT iNumSubbands, T_BOOL bFixed, T_FLOAT fFixed, T_FLOAT fMax);
-void TovixAlgCoreSpeechenhIccCancNlmsUpdatePerPath(
-    tTovixAlgCoreComplex*** pppcHistory, tTovixAlgCoreComplex**** ppppcFilters, tTovixAlgCoreComplex** ppcError,
-    T_FLOAT*** pppfStepSizes, T_INT iNumLsps, T_INT iNumMics, T_INT iNumSubbands, T_FLOAT*** pppfNorms,
-    T_INT** ppiPartitions, const T_INT* piWriteIndex, const T_INT* piHistoryLengths, tTovixAlgCoreComplex* pcWork,
-    T_FLOAT* pfWork, T_BOOL** ppbActive, T_INT iSubsampling, T_BOOL bRegularization, T_FLOAT fOverest,
-    T_FLOAT** ppfNoise);
 
 #endif

@@ -37,11 +37,7 @@ tTovixAlgCoreSpeechenhIccResidualEcho* TovixAlgCoreSpeechenhIccResidualEchoInit(
 void TovixAlgCoreSpeechenhIccResidualEchoProcess(tTovixAlgCoreSpeechenhIccResidualEcho* ps, T_FLOAT** ppfResidualEcho)
 {
     (void)ppfResidualEcho;
-    if (ps->psProfiler != nullptr)
-    {
-        TovixAlgCoreProfilerStart(ps->psProfiler);
-        TovixAlgCoreProfilerStop(ps->psProfiler);
-    }
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccResidualEchoReset(tTovixAlgCoreSpeechenhIccResidualEcho* ps)

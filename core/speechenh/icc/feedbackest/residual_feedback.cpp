@@ -25,50 +25,108 @@ const T_FLOAT kLargestDecay = 1.0f - 1.0f / 16777216.0f;
 
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tRf, fOverestFixedPredelayAdditive, "ResFeedbOverestFixedPredlayAdditive")
+        .written("ResFeedb Overest FixedPredlayAdditive")
+        .column(48)
         .byDefault(0)
         .max(0)
         .ownerChecks()
         .unit("ms"),
-    TOVIX_PARAM(tRf, fOverestFixedT60Additive, "ResFeedbOverestFixedT60Additive").byDefault(0).unit("ms"),
-    TOVIX_PARAM(tRf, fOverestFixedT60Multiplicative, "ResFeedbOverestFixedT60Multiplicative").byDefault(1),
+    TOVIX_PARAM(tRf, fOverestFixedT60Additive, "ResFeedbOverestFixedT60Additive")
+        .written("ResFeedb Overest FixedT60Additive")
+        .column(48)
+        .byDefault(0)
+        .unit("ms"),
+    TOVIX_PARAM(tRf, fOverestFixedT60Multiplicative, "ResFeedbOverestFixedT60Multiplicative")
+        .written("ResFeedb Overest FixedT60Multiplicative")
+        .column(48)
+        .byDefault(1),
     TOVIX_PARAM(tRf, fOverestAdaptPredelayAdditive, "ResFeedbOverestAdaptPredlayAdditive")
+        .written("ResFeedb Overest AdaptPredlayAdditive")
+        .column(48)
         .byDefault(0)
         .max(0)
         .ownerChecks()
         .unit("ms"),
-    TOVIX_PARAM(tRf, fOverestAdaptT60Additive, "ResFeedbOverestAdaptT60Additive").byDefault(0).unit("ms"),
-    TOVIX_PARAM(tRf, fOverestAdaptT60Multiplicative, "ResFeedbOverestAdaptT60Multiplicative").byDefault(1),
-    TOVIX_PARAM(tRf, fMixweightFixedPredelay, "ResFeedbMixweightFixedPredelay").byDefault(1).range(0, 1).ownerChecks(),
+    TOVIX_PARAM(tRf, fOverestAdaptT60Additive, "ResFeedbOverestAdaptT60Additive")
+        .written("ResFeedb Overest AdaptT60Additive")
+        .column(48)
+        .byDefault(0)
+        .unit("ms"),
+    TOVIX_PARAM(tRf, fOverestAdaptT60Multiplicative, "ResFeedbOverestAdaptT60Multiplicative")
+        .written("ResFeedb Overest AdaptT60Multiplicative")
+        .column(48)
+        .byDefault(1),
+    TOVIX_PARAM(tRf, fMixweightFixedPredelay, "ResFeedbMixweightFixedPredelay")
+        .written("ResFeedb Mixweight FixedPredelay")
+        .column(48)
+        .byDefault(1)
+        .range(0, 1)
+        .ownerChecks(),
     TOVIX_PARAM(tRf, fMixweightFixedCouplingfactor, "ResFeedbMixweightFixedCouplingfactor")
+        .written("ResFeedb Mixweight FixedCouplingfactor")
+        .column(48)
         .byDefault(1)
         .range(0, 1)
         .ownerChecks(),
     TOVIX_PARAM(tRf, fMixweightFixedDecayconstant, "ResFeedbMixweightFixedDecayconstant")
+        .written("ResFeedb Mixweight FixedDecayconstant")
+        .column(48)
         .byDefault(1)
         .range(0, 1)
         .ownerChecks(),
     TOVIX_PARAM(tRf, iImpRespSubsamplingFactor, "FCImpRespSubsamplingFactor").byDefault(1).min(1).ownerChecks().shape(),
-    TOVIX_PARAM(tRf, bEnabledParameterEstimation, "ResFeedbEnabledParameterEstimation").byDefault(0).shape(),
-    TOVIX_PARAM(tRf, bActiveParameterEstimation, "ResFeedbActiveParameterEstimation").byDefault(1),
+    TOVIX_PARAM(tRf, bEnabledParameterEstimation, "ResFeedbEnabledParameterEstimation")
+        .written("ResFeedb Enabled ParameterEstimation")
+        .column(42)
+        .byDefault(0)
+        .shape(),
+    TOVIX_PARAM(tRf, bActiveParameterEstimation, "ResFeedbActiveParameterEstimation")
+        .written("ResFeedb Active ParameterEstimation")
+        .column(44)
+        .byDefault(1),
     TOVIX_PARAM(tRf, iNumUpdatedSubbandsPerFrameAndIr, "ResFeedbNumUpdatedSubbandsPerFrameAndIr")
+        .written("ResFeedb NumUpdatedSubbandsPerFrameAndIr")
+        .column(49)
         .byDefault(32)
         .min(1)
         .ownerChecks(),
-    TOVIX_PARAM(tRf, fSmoothConstantFrequencySetting, "ResFeedbSmoothConstantFrequency").byDefault(30),
-    TOVIX_PARAM(tRf, fPeakSearchRangeInMs, "ResFeedbPeakSearchRange").byDefault(10).min(0).ownerChecks().unit("ms"),
+    TOVIX_PARAM(tRf, fSmoothConstantFrequencySetting, "ResFeedbSmoothConstantFrequency")
+        .written("ResFeedb SmoothConstantFrequency")
+        .column(41)
+        .byDefault(30),
+    TOVIX_PARAM(tRf, fPeakSearchRangeInMs, "ResFeedbPeakSearchRange")
+        .written("ResFeedb PeakSearchRange")
+        .column(33)
+        .byDefault(10)
+        .min(0)
+        .ownerChecks()
+        .unit("ms"),
     TOVIX_PARAM(tRf, iNumLineFittingPointsMax, "ResFeedbNumLineFittingPointsMax")
+        .written("ResFeedb NumLineFittingPointsMax")
+        .column(41)
         .byDefault(10)
         .min(2)
         .ownerChecks()
         .shape(),
-    TOVIX_PARAM(tRf, iNumLineFittingPoints, "ResFeedbNumLineFittingPoints").byDefault(4).min(2).ownerChecks(),
+    TOVIX_PARAM(tRf, iNumLineFittingPoints, "ResFeedbNumLineFittingPoints")
+        .written("ResFeedb NumLineFittingPoints")
+        .column(41)
+        .byDefault(4)
+        .min(2)
+        .ownerChecks(),
     TOVIX_PARAM(tRf, fAdaptiveParameterIncreaseIndBperSecond, "ResFeedbAdaptiveParameterIncrease")
+        .written("ResFeedb AdaptiveParameterIncrease")
+        .column(43)
         .byDefault(15)
         .unit("dB/s"),
     TOVIX_PARAM(tRf, fAdaptiveParameterDecreaseIndBperSecond, "ResFeedbAdaptiveParameterDecrease")
+        .written("ResFeedb AdaptiveParameterDecrease")
+        .column(43)
         .byDefault(-15)
         .unit("dB/s"),
     TOVIX_PARAM(tRf, fMaxDifferenceToFixedCouplingFactors, "ResFeedbMaxDifferenceToFixedCouplingFactors")
+        .written("ResFeedb MaxDifferenceToFixedCouplingFactors")
+        .column(53)
         .db()
         .byDefault(10)
         .unit("dB"),
@@ -685,8 +743,7 @@ void TovixAlgCoreSpeechenhIccResidualFeedbackProcess(tTovixAlgCoreSpeechenhIccRe
                                                      const tTovixAlgCoreComplex* const* ppcLspSpec,
                                                      T_FLOAT** ppfEstimate)
 {
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStart(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     // Table changes posted since the last frame.
     TovixAlgCoreCommandMailboxRun(&ps->sCommands, applyCommand, ps);
     const int K = ps->iNumSubbands, M = ps->iNumMics, L = ps->iNumLsps;
@@ -740,8 +797,6 @@ void TovixAlgCoreSpeechenhIccResidualFeedbackProcess(tTovixAlgCoreSpeechenhIccRe
                 pfOut[k] += pfState[k];
         }
     }
-    if (ps->psProfiler != nullptr)
-        TovixAlgCoreProfilerStop(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccResidualFeedbackReset(tTovixAlgCoreSpeechenhIccResidualFeedback* ps)

@@ -13,6 +13,7 @@
 #include "core/speechenh/icc/feedbackest/feedbcanc.h"
 #include "core/speechenh/icc/feedbackest/residual_echo.h"
 #include "core/speechenh/icc/feedbackest/residual_feedback.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 
 namespace
@@ -23,6 +24,7 @@ typedef tTovixAlgCoreSpeechenhIccCombCanc tCc;
 
 const QString kEnd = QStringLiteral("\r\n");
 const QString kIndent3 = QStringLiteral("   ");
+const QString kIndent7 = QStringLiteral("       ");
 const QString kIndent6 = QStringLiteral("      ");
 
 // ---------------------------------------------------------------- value forms
@@ -104,11 +106,29 @@ public:
         m_text += kEnd;
     }
     void line(const char* pcText, const QString& value) { line(QString::fromLatin1(pcText), value); }
+    // Whole lines, CR LF included (IniParamWriter).
+    void add(const QString& lines) { m_text += lines; }
     const QString& text() const { return m_text; }
 
 private:
     QString m_text;
 };
+
+// The lines of a canceller's keys, named by address (the key, its written
+// spelling and column come from the canceller's tables).
+template <class T>
+IniParamWriter cancellerWriter(const T* ps, const tTovixAlgCoreModuleType* psType)
+{
+    return IniParamWriter({psType->ppsTables[0], psType->ppsTables[1]}, ps);
+}
+IniParamWriter cancellerWriter(const tFc* ps)
+{
+    return cancellerWriter(ps, TovixAlgCoreSpeechenhIccFeedbcancGetType());
+}
+IniParamWriter cancellerWriter(const tCc* ps)
+{
+    return cancellerWriter(ps, TovixAlgCoreSpeechenhIccCombCancGetType());
+}
 
 // ---------------------------------------------------------------- frame
 
@@ -117,21 +137,23 @@ void writeFrame(tText& t, const tTovixAlgCoreSpeechenhIccFeedbackest* ps)
     t.heading(QString(), "ICC module: echo and feedback estimation and cancelation ");
     t.line("Active EchoFeedbackEst = ", boolText(ps->bActive));
     t.empty();
-    t.line("Enabled Echo Cancellation           = ", boolText(ps->bEnabledEchoCancellation));
-    t.line("Enabled Feedback Cancellation       = ", boolText(ps->bEnabledFeedbackCancellation));
-    t.line("Enabled Echo ResidualEstimation     = ", boolText(ps->bEnabledEchoResidualEstimation));
-    t.line("Enabled Feedback ResidualEstimation = ", boolText(ps->bEnabledFeedbackResidualEstimation));
-    t.line("Enabled Combined Cancellation       = ", boolText(ps->bEnabledCombinedCancellation));
+    const IniParamWriter w(TovixAlgCoreSpeechenhIccFeedbackestGetType()->ppsTables[0], ps);
+    t.add(w.line(QString(), &ps->bEnabledEchoCancellation));
+    t.add(w.line(QString(), &ps->bEnabledFeedbackCancellation));
+    t.add(w.line(QString(), &ps->bEnabledEchoResidualEstimation));
+    t.add(w.line(QString(), &ps->bEnabledFeedbackResidualEstimation));
+    t.add(w.line(QString(), &ps->bEnabledCombinedCancellation));
     t.empty();
 
     t.heading(kIndent3, "Signal flow settings");
     if (ps->bEnabledEchoCancellation && ps->psEchocanc != nullptr)
-        t.line("   Active EchoSubtraction       = ", boolText(ps->psEchocanc->bActiveEchoSubtraction));
+        t.add(IniParamWriter(TovixAlgCoreSpeechenhIccEchocancGetType()->ppsTables[0], ps->psEchocanc)
+                  .line(kIndent3, &ps->psEchocanc->bActiveEchoSubtraction));
     if (ps->bEnabledFeedbackCancellation && ps->psFeedbcanc != nullptr)
-        t.line("   Active FeedbackSubtraction   = ", boolText(ps->psFeedbcanc->bActiveFeedbackSubtraction));
+        t.add(cancellerWriter(ps->psFeedbcanc).line(kIndent3, &ps->psFeedbcanc->bActiveFeedbackSubtraction));
     if (ps->bEnabledCombinedCancellation && ps->psCombCanc != nullptr)
-        t.line("   Active FeedbackSubtraction   = ", boolText(ps->psCombCanc->bActiveFeedbackSubtraction));
-    t.line("   ProcessEchoCancellationFirst = ", boolText(ps->bProcessEchoCancellationFirst));
+        t.add(cancellerWriter(ps->psCombCanc).line(kIndent3, &ps->psCombCanc->bActiveFeedbackSubtraction));
+    t.add(w.line(kIndent3, &ps->bProcessEchoCancellationFirst));
     t.empty();
 }
 
@@ -183,123 +205,141 @@ void writeSignalSelection(tText& t, const tTovixAlgCoreSpeechenhIccFeedbackest* 
 
 void writeEchocanc(tText& t, const tTovixAlgCoreSpeechenhIccEchocanc* ps)
 {
+    const IniParamWriter w(TovixAlgCoreSpeechenhIccEchocancGetType()->ppsTables[0], ps);
+    const QString in = kIndent6;
     t.heading(kIndent3, "Echo cancellation");
     t.line("   Active Feedbackest EchoCancellation = ", boolText(ps->bActive));
     t.empty();
-    t.line("   Enabled EC ProjectionFilter = ", boolText(ps->bEnabledProjectionFilter));
-    t.line("   Enabled EC Convolution      = ", boolText(ps->bEnabledConvolution));
-    t.line("   Enabled EC Adaptation       = ", boolText(ps->bEnabledAdaptation));
-    t.line("   Enabled EC StepsizeControl  = ", boolText(ps->bEnabledStepsizeControl));
+    t.add(w.lineWithValue(kIndent3, &ps->bEnabledProjectionFilter, boolText(ps->bEnabledProjectionFilter)));
+    t.add(w.lineWithValue(kIndent3, &ps->bEnabledConvolution, boolText(ps->bEnabledConvolution)));
+    t.add(w.lineWithValue(kIndent3, &ps->bEnabledAdaptation, boolText(ps->bEnabledAdaptation)));
+    t.add(w.lineWithValue(kIndent3, &ps->bEnabledStepsizeControl, boolText(ps->bEnabledStepsizeControl)));
     t.empty();
     // The init reads the operation bandwidth (it decides the subband count);
     // without this line a saved file would fall back to half the sample rate.
-    t.line("   EC OperationBandwidth       = ", generalText(ps->fOperationBandwidth));
+    t.add(w.lineWithValue(kIndent3, &ps->fOperationBandwidth, generalText(ps->fOperationBandwidth)));
     t.empty();
 
     if (ps->bEnabledProjectionFilter)
     {
         t.heading(kIndent6, "Projection filter");
-        t.line("      Active EC ProjectionFilter = ", boolText(ps->bActiveProjectionFilter));
+        t.add(w.lineWithValue(kIndent6, &ps->bActiveProjectionFilter, boolText(ps->bActiveProjectionFilter)));
         t.empty();
     }
     if (ps->bEnabledConvolution)
     {
         t.heading(kIndent6, "Convolution");
-        t.line("      Active EC Convolution = ", boolText(ps->bActiveConvolution));
+        t.add(w.lineWithValue(kIndent6, &ps->bActiveConvolution, boolText(ps->bActiveConvolution)));
         t.empty();
         t.comment("      % --- Impulse response lengths");
-        t.line("      EC ImpResp Length In Ms = ", generalText(ps->fImpRespLengthInMs));
+        t.add(w.lineWithValue(kIndent6, &ps->fImpRespLengthInMs, generalText(ps->fImpRespLengthInMs)));
         t.empty();
     }
     if (ps->bEnabledAdaptation)
     {
         t.heading(kIndent6, "Adaptation");
-        t.line("      Active EC Adaptation = ", boolText(ps->bActiveAdaptation));
+        t.add(w.lineWithValue(kIndent6, &ps->bActiveAdaptation, boolText(ps->bActiveAdaptation)));
         t.empty();
         t.comment("      % --- Noise estimation and VAD ");
-        t.line("      Enabled EC Noiseest             = ", boolText(ps->bEnabledNoiseest));
-        t.line("      Enabled EC Rad                  = ", boolText(ps->bEnabledRad));
-        t.line("      Enabled EC LocalSpeechDetection = ", boolText(ps->bEnabledLocalSpeechDetection));
+        t.add(w.lineWithValue(kIndent6, &ps->bEnabledNoiseest, boolText(ps->bEnabledNoiseest)));
+        t.add(w.lineWithValue(kIndent6, &ps->bEnabledRad, boolText(ps->bEnabledRad)));
+        t.add(w.lineWithValue(kIndent6, &ps->bEnabledLocalSpeechDetection, boolText(ps->bEnabledLocalSpeechDetection)));
         t.empty();
         t.comment("      % --- Enclosure dislocation detection ");
-        t.line("      Enabled EC ShadowFilters                 = ", boolText(ps->bEnabledShadowFilters));
-        t.line("      Enabled EC CouplingFactors               = ", boolText(ps->bEnabledCouplingFactors));
-        t.line("      Enabled EC EnclosureDislocationDetection = ",
-               boolText(ps->bEnabledEnclosureDislocationDetection));
+        t.add(w.lineWithValue(kIndent6, &ps->bEnabledShadowFilters, boolText(ps->bEnabledShadowFilters)));
+        t.add(w.lineWithValue(kIndent6, &ps->bEnabledCouplingFactors, boolText(ps->bEnabledCouplingFactors)));
+        t.add(w.lineWithValue(kIndent6, &ps->bEnabledEnclosureDislocationDetection,
+                              boolText(ps->bEnabledEnclosureDislocationDetection)));
         t.empty();
         t.comment("      % --- Delay estimation ");
-        t.line("      Enabled EC DelayEstimation = ", boolText(ps->bEnabledDelayEstimation));
+        t.add(w.lineWithValue(kIndent6, &ps->bEnabledDelayEstimation, boolText(ps->bEnabledDelayEstimation)));
         t.empty();
         t.comment("      % --- Stepsize computation ");
-        t.line("      Enabled EC StepsizeComp = ", boolText(ps->bEnabledStepsizeComp));
+        t.add(w.lineWithValue(kIndent6, &ps->bEnabledStepsizeComp, boolText(ps->bEnabledStepsizeComp)));
         t.empty();
     }
     if (ps->bEnabledStepsizeControl)
     {
         t.heading(kIndent6, "Stepsize control");
-        t.line("      Active EC StepsizeControl = ", boolText(ps->bActiveStepsizeControl));
+        t.add(w.lineWithValue(kIndent6, &ps->bActiveStepsizeControl, boolText(ps->bActiveStepsizeControl)));
         t.empty();
 
         if (ps->bEnabledNoiseest || ps->bEnabledRad || ps->bEnabledLocalSpeechDetection)
         {
             t.heading(kIndent6, "Noise estimation and voice activity detction");
-            t.line("      Active EC Noiseest                       = ", boolText(ps->bActiveNoiseest));
-            t.line("      Active EC Rad                            = ", boolText(ps->bActiveRad));
-            t.line("      Active EC LocalSpeechDetection           = ", boolText(ps->bActiveLocalSpeechDetection));
-            t.line("      Active EC ResidualechoEstimation         = ", boolText(ps->bActiveResidualechoEstimation));
-            t.line("      Active EC FrequencySmoothingResidualEcho = ",
-                   boolText(ps->bActiveFrequencySmoothingResidualEcho));
+            t.add(w.lineWithValue(kIndent6, &ps->bActiveNoiseest, boolText(ps->bActiveNoiseest)));
+            t.add(w.lineWithValue(kIndent6, &ps->bActiveRad, boolText(ps->bActiveRad)));
+            t.add(w.lineWithValue(kIndent6, &ps->bActiveLocalSpeechDetection,
+                                  boolText(ps->bActiveLocalSpeechDetection)));
+            t.add(w.lineWithValue(kIndent6, &ps->bActiveResidualechoEstimation,
+                                  boolText(ps->bActiveResidualechoEstimation)));
+            t.add(w.lineWithValue(kIndent6, &ps->bActiveFrequencySmoothingResidualEcho,
+                                  boolText(ps->bActiveFrequencySmoothingResidualEcho)));
             t.empty();
             t.comment("      % --- Smoothing constant");
-            t.line("      EC TimeConstSmMagdBperSecond = ", generalText(ps->fTimeConstSmMagdBperSecond));
+            t.add(w.lineWithValue(kIndent6, &ps->fTimeConstSmMagdBperSecond,
+                                  generalText(ps->fTimeConstSmMagdBperSecond)));
             t.empty();
             t.comment("      % --- Remote activity detection ");
-            t.line("      EC RadMinSnrInDb                 = ", fixedText(ps->fRadMinSnrInDb, 2, 7));
-            t.line("      EC RadMinActiveSubbandsInPercent = ", fixedText(ps->fRadMinActiveSubbandsInPercent, 2, 7));
+            t.add(w.lineWithValue(kIndent6, &ps->fRadMinSnrInDb, fixedText(ps->fRadMinSnrInDb, 2, 7)));
+            t.add(w.lineWithValue(kIndent6, &ps->fRadMinActiveSubbandsInPercent,
+                                  fixedText(ps->fRadMinActiveSubbandsInPercent, 2, 7)));
             t.empty();
             t.comment("      % --- Residual echo estimation ");
-            t.line("      EC T60TimeInMilliseconds = ", fixedText(ps->fT60TimeInMilliseconds, 2, 6));
+            t.add(w.lineWithValue(kIndent6, &ps->fT60TimeInMilliseconds, fixedText(ps->fT60TimeInMilliseconds, 2, 6)));
             t.empty();
             t.comment("      % --- Remote noise estimation params (for remote voice activity detection) ");
-            t.line("      EC RemoteNoiseThresholdIndB    = ", fixedText(ps->fRemoteNoiseThresholdIndB, 2, 6));
-            t.line("      EC RemoteNoiseIncIndBperSecond = ", fixedText(ps->fRemoteNoiseIncIndBperSecond, 2, 6));
-            t.line("      EC RemoteNoiseDecIndBperSecond = ", fixedText(ps->fRemoteNoiseDecIndBperSecond, 2, 6));
+            t.add(w.lineWithValue(kIndent6, &ps->fRemoteNoiseThresholdIndB,
+                                  fixedText(ps->fRemoteNoiseThresholdIndB, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fRemoteNoiseIncIndBperSecond,
+                                  fixedText(ps->fRemoteNoiseIncIndBperSecond, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fRemoteNoiseDecIndBperSecond,
+                                  fixedText(ps->fRemoteNoiseDecIndBperSecond, 2, 6)));
             t.empty();
             t.comment("      % --- Local noise estimation params (for local voice activity detection) ");
-            t.line("      EC NoiseThresholdIndB    = ", fixedText(ps->fNoiseThresholdIndB, 2, 6));
-            t.line("      EC NoiseIncIndBperSecond = ", fixedText(ps->fNoiseIncIndBperSecond, 2, 6));
-            t.line("      EC NoiseDecIndBperSecond = ", fixedText(ps->fNoiseDecIndBperSecond, 2, 6));
+            t.add(w.lineWithValue(kIndent6, &ps->fNoiseThresholdIndB, fixedText(ps->fNoiseThresholdIndB, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fNoiseIncIndBperSecond, fixedText(ps->fNoiseIncIndBperSecond, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fNoiseDecIndBperSecond, fixedText(ps->fNoiseDecIndBperSecond, 2, 6)));
             t.empty();
             t.comment("      % --- Local speech detection ");
-            t.line("      EC NumMelbands                  = ", intText(ps->iNumMelbands, 3));
-            t.line("      EC MaxDistanceIndB              = ", fixedText(ps->fMaxDistanceIndB, 2, 6));
-            t.line("      EC NoiseEstConstantIndB         = ", fixedText(ps->fNoiseEstConstantIndB, 2, 6));
-            t.line("      EC EchoOverEstNoSpeechIndB      = ", fixedText(ps->fEchoOverEstNoSpeechIndB, 2, 6));
-            t.line("      EC EchoOverEstPartialIndB       = ", fixedText(ps->fEchoOverEstPartialIndB, 2, 6));
-            t.line("      EC EchoOverEstFullIndB          = ", fixedText(ps->fEchoOverEstFullIndB, 2, 6));
-            t.line("      EC EchoOverEstNoSpeechThreshold = ", fixedText(ps->fEchoOverEstNoSpeechThreshold, 2, 6));
-            t.line("      EC EchoOverEstPartialThreshold  = ", fixedText(ps->fEchoOverEstPartialThreshold, 2, 6));
-            t.line("      EC EchoOverEstFullThreshold     = ", fixedText(ps->fEchoOverEstFullThreshold, 2, 6));
+            t.add(w.lineWithValue(kIndent6, &ps->iNumMelbands, intText(ps->iNumMelbands, 3)));
+            t.add(w.lineWithValue(kIndent6, &ps->fMaxDistanceIndB, fixedText(ps->fMaxDistanceIndB, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fNoiseEstConstantIndB, fixedText(ps->fNoiseEstConstantIndB, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fEchoOverEstNoSpeechIndB,
+                                  fixedText(ps->fEchoOverEstNoSpeechIndB, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fEchoOverEstPartialIndB,
+                                  fixedText(ps->fEchoOverEstPartialIndB, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fEchoOverEstFullIndB, fixedText(ps->fEchoOverEstFullIndB, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fEchoOverEstNoSpeechThreshold,
+                                  fixedText(ps->fEchoOverEstNoSpeechThreshold, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fEchoOverEstPartialThreshold,
+                                  fixedText(ps->fEchoOverEstPartialThreshold, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fEchoOverEstFullThreshold,
+                                  fixedText(ps->fEchoOverEstFullThreshold, 2, 6)));
             t.line("      EC StepSizeThreshold            = ", fixedText(ps->fStepSizeThreshold, 2, 6));
-            t.line("      EC SmoothConstDeltaIndB         = ", fixedText(ps->fSmoothConstDeltaIndB, 2, 6));
-            t.line("      EC SmoothConstWtIndB            = ", fixedText(ps->fSmoothConstWtIndB, 2, 6));
+            t.add(w.lineWithValue(kIndent6, &ps->fSmoothConstDeltaIndB, fixedText(ps->fSmoothConstDeltaIndB, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fSmoothConstWtIndB, fixedText(ps->fSmoothConstWtIndB, 2, 6)));
             t.empty();
         }
         if (ps->bEnabledShadowFilters || ps->bEnabledEnclosureDislocationDetection)
         {
             t.heading(kIndent6, "Enclosure dislocation detection");
-            t.line("      Active EC ShadowFilters = ", boolText(ps->bActiveShadowFilters));
+            t.add(w.lineWithValue(kIndent6, &ps->bActiveShadowFilters, boolText(ps->bActiveShadowFilters)));
             t.empty();
-            t.line("      Active EC EnclosureDislocationDetection = ",
-                   boolText(ps->bActiveEnclosureDislocationDetection));
-            t.line("      Active EC SoftRoomChangeDetection       = ", boolText(ps->bActiveSoftRoomChangeDetection));
-            t.line("      Active EC HardRoomChangeDetection       = ", boolText(ps->bActiveHardRoomChangeDetection));
+            t.add(w.lineWithValue(kIndent6, &ps->bActiveEnclosureDislocationDetection,
+                                  boolText(ps->bActiveEnclosureDislocationDetection)));
+            t.add(w.lineWithValue(kIndent6, &ps->bActiveSoftRoomChangeDetection,
+                                  boolText(ps->bActiveSoftRoomChangeDetection)));
+            t.add(w.lineWithValue(kIndent6, &ps->bActiveHardRoomChangeDetection,
+                                  boolText(ps->bActiveHardRoomChangeDetection)));
             t.empty();
             if (ps->bEnabledShadowFilters)
             {
                 t.comment("      % --- Shadow filters ");
-                t.line("      EC NumSubbandsShadowFilters = ", intText(ps->iNumSubbandsShadowFilters, 2));
-                t.line("      EC ShadowFiltersStepsize    = ", fixedText(ps->fShadowFiltersStepsize, 2, 5));
+                t.add(w.lineWithValue(kIndent6, &ps->iNumSubbandsShadowFilters,
+                                      intText(ps->iNumSubbandsShadowFilters, 2)));
+                t.add(w.lineWithValue(kIndent6, &ps->fShadowFiltersStepsize,
+                                      fixedText(ps->fShadowFiltersStepsize, 2, 5)));
                 t.empty();
                 t.empty();
                 t.comment("      % --- Subbands for shadow filters");
@@ -308,93 +348,99 @@ void writeEchocanc(tText& t, const tTovixAlgCoreSpeechenhIccEchocanc* ps)
                            intText(ps->piSubbandShadowFilters[k], 3));
                 t.empty();
                 t.comment("      % --- Shadow filters divergence ");
-                t.line("      EC ShadowFiltersResetConstIndB = ", fixedText(ps->fShadowFiltersResetConstIndB, 2, 6));
+                t.add(w.lineWithValue(kIndent6, &ps->fShadowFiltersResetConstIndB,
+                                      fixedText(ps->fShadowFiltersResetConstIndB, 2, 6)));
                 t.empty();
             }
             if (ps->bEnabledEnclosureDislocationDetection)
             {
                 t.comment("      % --- Enclosure dislocation detection - soft room change ");
-                t.line("      EC SoftEnclosureChangeConstIndB                   = ",
-                       fixedText(ps->fSoftEnclosureChangeConstIndB, 2, 7));
-                t.line("      EC SoftEnclosureChangeIncrement                   = ",
-                       fixedText(ps->fSoftEnclosureChangeIncrement, 2, 7));
-                t.line("      EC SoftEnclosureNumSubbandsInPercent              = ",
-                       fixedText(ps->fSoftEnclosureNumSubbandsInPercent, 2, 7));
-                t.line("      EC SoftEnclosureNumFrames                         = ",
-                       intText(ps->iSoftEnclosureNumFrames, 4));
-                t.line("      EC SoftEnclosureChangeMultiplicativeIndBPerSecond = ",
-                       fixedText(ps->fSoftEnclosureChangeMultiplicativeIndBPerSecond, 2, 7));
-                t.line("      EC MaxCouplingFactorsValueIndB                    = ",
-                       fixedText(ps->fMaxCouplingFactorsValueIndB, 2, 7));
-                t.line("      EC MaxErrorCouplingFactorsValueIndB               = ",
-                       fixedText(ps->fMaxErrorCouplingFactorsValueIndB, 2, 7));
-                t.line("      EC SoftThresholdFactor                            = ",
-                       fixedText(ps->fSoftThresholdFactor, 2, 7));
+                t.add(w.lineWithValue(kIndent6, &ps->fSoftEnclosureChangeConstIndB,
+                                      fixedText(ps->fSoftEnclosureChangeConstIndB, 2, 7)));
+                t.add(w.lineWithValue(kIndent6, &ps->fSoftEnclosureChangeIncrement,
+                                      fixedText(ps->fSoftEnclosureChangeIncrement, 2, 7)));
+                t.add(w.lineWithValue(kIndent6, &ps->fSoftEnclosureNumSubbandsInPercent,
+                                      fixedText(ps->fSoftEnclosureNumSubbandsInPercent, 2, 7)));
+                t.add(w.lineWithValue(kIndent6, &ps->iSoftEnclosureNumFrames, intText(ps->iSoftEnclosureNumFrames, 4)));
+                t.add(w.lineWithValue(in, &ps->fSoftEnclosureChangeMultiplicativeIndBPerSecond,
+                                      fixedText(ps->fSoftEnclosureChangeMultiplicativeIndBPerSecond, 2, 7)));
+                t.add(w.lineWithValue(kIndent6, &ps->fMaxCouplingFactorsValueIndB,
+                                      fixedText(ps->fMaxCouplingFactorsValueIndB, 2, 7)));
+                t.add(w.lineWithValue(kIndent6, &ps->fMaxErrorCouplingFactorsValueIndB,
+                                      fixedText(ps->fMaxErrorCouplingFactorsValueIndB, 2, 7)));
+                t.add(w.lineWithValue(kIndent6, &ps->fSoftThresholdFactor, fixedText(ps->fSoftThresholdFactor, 2, 7)));
                 t.empty();
                 t.comment("      % --- Enclosure dislocation detection - hard room change ");
-                t.line("      EC HardEnclosureChangeConstIndB      = ", fixedText(ps->fHardEnclosureChangeConstIndB, 2, 6));
-                t.line("      EC HardEnclosureChangeIncrement      = ", fixedText(ps->fHardEnclosureChangeIncrement, 2, 6));
-                t.line("      EC HardEnclosureNumFrames            = ", intText(ps->iHardEnclosureNumFrames, 3));
-                t.line("      EC HardEnclosureNumSubbandsInPercent = ",
-                       fixedText(ps->fHardEnclosureNumSubbandsInPercent, 2, 6));
-                t.line("      EC HardThresholdFactor               = ", fixedText(ps->fHardThresholdFactor, 2, 6));
+                t.add(w.lineWithValue(kIndent6, &ps->fHardEnclosureChangeConstIndB,
+                                      fixedText(ps->fHardEnclosureChangeConstIndB, 2, 6)));
+                t.add(w.lineWithValue(kIndent6, &ps->fHardEnclosureChangeIncrement,
+                                      fixedText(ps->fHardEnclosureChangeIncrement, 2, 6)));
+                t.add(w.lineWithValue(kIndent6, &ps->iHardEnclosureNumFrames, intText(ps->iHardEnclosureNumFrames, 3)));
+                t.add(w.lineWithValue(kIndent6, &ps->fHardEnclosureNumSubbandsInPercent,
+                                      fixedText(ps->fHardEnclosureNumSubbandsInPercent, 2, 6)));
+                t.add(w.lineWithValue(kIndent6, &ps->fHardThresholdFactor, fixedText(ps->fHardThresholdFactor, 2, 6)));
                 t.empty();
             }
         }
         if (ps->bEnabledDelayEstimation)
         {
             t.heading(kIndent6, "Delay estimation");
-            t.line("      Active EC DelayEstimation = ", boolText(ps->bActiveDelayEstimation));
+            t.add(w.lineWithValue(kIndent6, &ps->bActiveDelayEstimation, boolText(ps->bActiveDelayEstimation)));
             t.empty();
             t.comment("      % --- Delay estimation paramters ");
-            t.line("      EC SubbandLimitInHz         = ", fixedText(ps->fSubbandLimitInHz, 2, 8));
-            t.line("      EC SmoothDelayIndBperSecond = ", fixedText(ps->fSmoothDelayIndBperSecond, 2, 8));
-            t.line("      EC DecayConstantIndB        = ", fixedText(ps->fDecayConstantIndB, 2, 8));
+            t.add(w.lineWithValue(kIndent6, &ps->fSubbandLimitInHz, fixedText(ps->fSubbandLimitInHz, 2, 8)));
+            t.add(w.lineWithValue(kIndent6, &ps->fSmoothDelayIndBperSecond,
+                                  fixedText(ps->fSmoothDelayIndBperSecond, 2, 8)));
+            t.add(w.lineWithValue(kIndent6, &ps->fDecayConstantIndB, fixedText(ps->fDecayConstantIndB, 2, 8)));
             t.empty();
         }
         if (ps->bEnabledCouplingFactors)
         {
             t.heading(kIndent6, "Coupling factors estimation");
-            t.line("       Active EC CouplingFactors = ", boolText(ps->bActiveCouplingFactors));
+            t.add(w.lineWithValue(kIndent7, &ps->bActiveCouplingFactors, boolText(ps->bActiveCouplingFactors)));
             t.empty();
             t.comment("      % --- Loudspeaker-error coupling time constants ");
-            t.line("      EC RisingTimConstCouplingdBperSecond  = ",
-                   fixedText(ps->fRisingTimConstCouplingdBperSecond, 2, 6));
-            t.line("      EC FallingTimConstCouplingdBperSecond = ",
-                   fixedText(ps->fFallingTimConstCouplingdBperSecond, 2, 6));
-            t.line("      EC CouplingFactorsLspIniIndB          = ", fixedText(ps->fCouplingFactorsLspIniIndB, 2, 6));
-            t.line("      EC CouplingSnrIndB                    = ", fixedText(ps->fCouplingSnrIndB, 2, 6));
+            t.add(w.lineWithValue(kIndent6, &ps->fRisingTimConstCouplingdBperSecond,
+                                  fixedText(ps->fRisingTimConstCouplingdBperSecond, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fFallingTimConstCouplingdBperSecond,
+                                  fixedText(ps->fFallingTimConstCouplingdBperSecond, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fCouplingFactorsLspIniIndB,
+                                  fixedText(ps->fCouplingFactorsLspIniIndB, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fCouplingSnrIndB, fixedText(ps->fCouplingSnrIndB, 2, 6)));
             t.empty();
             t.comment("      % --- Microphone-error coupling time constants ");
-            t.line("      EC RisingTimConstCouplingMicdBperSecond  = ",
-                   fixedText(ps->fRisingTimConstCouplingMicdBperSecond, 2, 6));
-            t.line("      EC FallingTimConstCouplingMicdBperSecond = ",
-                   fixedText(ps->fFallingTimConstCouplingMicdBperSecond, 2, 6));
-            t.line("      EC CouplingFactorsMicIniIndB             = ", fixedText(ps->fCouplingFactorsMicIniIndB, 2, 6));
-            t.line("      EC FreqDecayParamIndBperHertz            = ",
-                   fixedText(ps->fFreqDecayParamIndBperHertz, 2, 6));
+            t.add(w.lineWithValue(kIndent6, &ps->fRisingTimConstCouplingMicdBperSecond,
+                                  fixedText(ps->fRisingTimConstCouplingMicdBperSecond, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fFallingTimConstCouplingMicdBperSecond,
+                                  fixedText(ps->fFallingTimConstCouplingMicdBperSecond, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fCouplingFactorsMicIniIndB,
+                                  fixedText(ps->fCouplingFactorsMicIniIndB, 2, 6)));
+            t.add(w.lineWithValue(kIndent6, &ps->fFreqDecayParamIndBperHertz,
+                                  fixedText(ps->fFreqDecayParamIndBperHertz, 2, 6)));
             t.empty();
         }
         if (ps->bEnabledStepsizeComp)
         {
             t.heading(kIndent6, "Stepsize computation");
-            t.line("       Active EC StepsizeComp = ", boolText(ps->bActiveStepsizeComp));
+            t.add(w.lineWithValue(kIndent7, &ps->bActiveStepsizeComp, boolText(ps->bActiveStepsizeComp)));
             t.empty();
         }
     }
 
     t.heading(kIndent6, "Divergence handling");
-    t.line("      EC IncrementConstantErrorCounter            = ", intText(ps->iIncrementConstantErrorCounter, 6));
-    t.line("      EC DecrementConstantErrorCounter            = ", intText(ps->iDecrementConstantErrorCounter, 6));
-    t.line("      EC MaxErrors                                = ", intText(ps->iMaxErrors, 6));
-    t.line("      EC MaxDeltaInputOutputdB                    = ", fixedText(ps->fMaxDeltaInputOutputdB, 2, 6));
-    t.line("      EC CouplingLspMicStartValueAfterResetdB     = ",
-           fixedText(ps->fCouplingLspMicStartValueAfterResetdB, 2, 6));
-    t.line("      EC CouplingMicStartValueAfterResetdB        = ",
-           fixedText(ps->fCouplingMicStartValueAfterResetdB, 2, 6));
-    t.line("      EC AttenuationConstantIndBperSecond         = ",
-           fixedText(ps->fAttenuationConstantIndBperSecond, 2, 6));
-    t.line("      EC EmergancyThreshold                       = ", fixedText(ps->fEmergancyThreshold, 2, 6));
+    t.add(w.lineWithValue(kIndent6, &ps->iIncrementConstantErrorCounter,
+                          intText(ps->iIncrementConstantErrorCounter, 6)));
+    t.add(w.lineWithValue(kIndent6, &ps->iDecrementConstantErrorCounter,
+                          intText(ps->iDecrementConstantErrorCounter, 6)));
+    t.add(w.lineWithValue(kIndent6, &ps->iMaxErrors, intText(ps->iMaxErrors, 6)));
+    t.add(w.lineWithValue(kIndent6, &ps->fMaxDeltaInputOutputdB, fixedText(ps->fMaxDeltaInputOutputdB, 2, 6)));
+    t.add(w.lineWithValue(kIndent6, &ps->fCouplingLspMicStartValueAfterResetdB,
+                          fixedText(ps->fCouplingLspMicStartValueAfterResetdB, 2, 6)));
+    t.add(w.lineWithValue(kIndent6, &ps->fCouplingMicStartValueAfterResetdB,
+                          fixedText(ps->fCouplingMicStartValueAfterResetdB, 2, 6)));
+    t.add(w.lineWithValue(kIndent6, &ps->fAttenuationConstantIndBperSecond,
+                          fixedText(ps->fAttenuationConstantIndBperSecond, 2, 6)));
+    t.add(w.lineWithValue(kIndent6, &ps->fEmergancyThreshold, fixedText(ps->fEmergancyThreshold, 2, 6)));
 }
 
 // ---------------------------------------------------------------- feedback and combined cancellation
@@ -402,7 +448,7 @@ void writeEchocanc(tText& t, const tTovixAlgCoreSpeechenhIccEchocanc* ps)
 // What differs between the two cancellers' sub-sections.
 void writeSubsampling(tText& t, const tFc* ps)
 {
-    t.line("      FC ImpResp SubsamplingFactor = ", intText(ps->iImpRespSubsamplingFactor));
+    t.add(cancellerWriter(ps).line(kIndent6, &ps->iImpRespSubsamplingFactor));
 }
 void writeSubsampling(tText&, const tCc*) {}
 
@@ -421,7 +467,8 @@ void writeAdaptationEnd(tText& t, const tCc* ps)
 void writeVadThreshold(tText&, const tFc*) {}
 void writeVadThreshold(tText& t, const tCc* ps)
 {
-    t.line("      FC VADThresh             = ", fixedText(amplitudeDb(ps->fVADThresh), 3));
+    // The threshold in use (the GUI sets the linear value).
+    t.add(cancellerWriter(ps).lineWithValue(kIndent6, &ps->fVADThreshIndB, fixedText(amplitudeDb(ps->fVADThresh), 3)));
 }
 
 bool couplingBlock(const tFc* ps)
@@ -515,122 +562,123 @@ void writeCanceller(tText& t, const T* ps, const char* pcTitle, const char* pcAc
 {
     const int L = ps->iNumLsps;
     const int M = ps->iNumMics;
+    const IniParamWriter w = cancellerWriter(ps);
+    const QString in = kIndent6;
+    auto fixed = [&w, &in](const void* pv, int iWidth, int iDecimals) {
+        return w.lineWithValue(in, pv, w.fixed(pv, iWidth, iDecimals));
+    };
     t.heading(kIndent3, pcTitle);
     t.line(pcActive, boolText(ps->bActive));
     t.empty();
-    t.line("   Enabled FC ProjectionFilter = ", boolText(ps->bEnabledProjectionFilter));
-    t.line("   Enabled FC Convolution      = ", boolText(ps->bEnabledConvolution));
-    t.line("   Enabled FC Adaptation       = ", boolText(ps->bEnabledAdaptation));
-    t.line("   Enabled FC StepsizeControl  = ", boolText(ps->bEnabledStepsizeControl));
+    t.add(w.line(kIndent3, &ps->bEnabledProjectionFilter));
+    t.add(w.line(kIndent3, &ps->bEnabledConvolution));
+    t.add(w.line(kIndent3, &ps->bEnabledAdaptation));
+    t.add(w.line(kIndent3, &ps->bEnabledStepsizeControl));
     t.empty();
 
     if (ps->bEnabledProjectionFilter)
     {
         t.heading(kIndent6, "Projection filter");
-        t.line("      Active FC ProjectionFilter = ", boolText(ps->bActiveProjectionFilter));
+        t.add(w.line(in, &ps->bActiveProjectionFilter));
         t.empty();
     }
     if (ps->bEnabledConvolution)
     {
         t.heading(kIndent6, "Convolution");
-        t.line("      Active FC Convolution = ", boolText(ps->bActiveConvolution));
+        t.add(w.line(in, &ps->bActiveConvolution));
         t.empty();
         t.comment("      % --- Impulse response lengths");
         writeSubsampling(t, ps);
         t.empty();
         for (int l = 0; l < L; ++l)
             for (int m = 0; m < M; ++m)
-                t.line(QStringLiteral("      FC ImpRespLengthInMilliSeconds Lsp%1 ToMic%2 = ").arg(l).arg(m),
-                       fixedText(ps->ppfImpRespLengthInMilliSeconds[m][l], 2, 6));
+                t.add(fixed(&ps->ppfImpRespLengthInMilliSeconds[m][l], 6, 2));
         t.empty();
         t.comment("      % --- Activate convolution for each impulse response ");
         for (int l = 0; l < L; ++l)
             for (int m = 0; m < M; ++m)
-                t.line(QStringLiteral("      FC ConvolutionActive Lsp%1 ToMic%2 = ").arg(l).arg(m),
-                       boolText(ps->ppbActiveConvolution[m][l]));
+                t.add(w.line(in, &ps->ppbActiveConvolution[m][l]));
     }
     t.empty();
     if (ps->bEnabledAdaptation)
     {
         t.heading(kIndent6, "Adaptation");
-        t.line("      Active FC Adaptation = ", boolText(ps->bActiveAdaptation));
+        t.add(w.line(in, &ps->bActiveAdaptation));
         t.empty();
         t.comment("      % --- Noise estimation and VAD ");
-        t.line("      Enabled FC Noiseest = ", boolText(ps->bEnabledNoiseest));
+        t.add(w.line(in, &ps->bEnabledNoiseest));
         t.empty();
         t.comment("      % --- Enclosure dislocation detection ");
-        t.line("      Enabled FC EnclosureDislocationDetection = ", boolText(ps->bEnabledEnclosureDislocationDetection));
+        t.add(w.line(in, &ps->bEnabledEnclosureDislocationDetection));
         t.empty();
         t.comment("      % --- Delay estimation ");
-        t.line("      Enabled FC DelayEstimation = ", boolText(ps->bEnabledDelayEstimation));
+        t.add(w.line(in, &ps->bEnabledDelayEstimation));
         t.empty();
         t.comment("      % --- Coupling factor estimation ");
-        t.line("      Enabled FC CouplingFactors = ", boolText(ps->bEnabledCouplingFactors));
+        t.add(w.line(in, &ps->bEnabledCouplingFactors));
         t.empty();
         t.comment("      % --- Stepsize computation ");
-        t.line("      Enabled FC StepsizeComp = ", boolText(ps->bEnabledStepsizeComp));
+        t.add(w.line(in, &ps->bEnabledStepsizeComp));
         t.empty();
         t.comment("      % --- Activate adaptation for each impulse response ");
         for (int l = 0; l < L; ++l)
             for (int m = 0; m < M; ++m)
-                t.line(QStringLiteral("      FC AdaptionActive Lsp%1 ToMic%2 = ").arg(l).arg(m),
-                       boolText(ps->ppbActiveAdaptation[m][l]));
+                t.add(w.line(in, &ps->ppbActiveAdaptation[m][l]));
         writeAdaptationEnd(t, ps);
     }
     if (!ps->bEnabledStepsizeControl)
         return;
 
     t.heading(kIndent6, "Stepsize control");
-    t.line("      Active FC StepsizeControl = ", boolText(ps->bActiveStepsizeControl));
+    t.add(w.line(in, &ps->bActiveStepsizeControl));
     t.empty();
-    t.line("      FC Active FixedStepSize  = ", boolText(ps->bActiveFixedStepSize));
-    t.line("      FCActiveActiveRegularization = ", boolText(ps->bActiveRegularization));
-    t.line("      FC FixedStepSize         = ", fixedText(ps->fFixedStepSize, 3));
-    t.line("      FC MaxStepSize           = ", fixedText(ps->fMaxStepSize, 3));
+    t.add(w.line(in, &ps->bActiveFixedStepSize));
+    t.add(w.line(in, &ps->bActiveRegularization));
+    t.add(fixed(&ps->fFixedStepSize, 0, 3));
+    t.add(fixed(&ps->fMaxStepSize, 0, 3));
     writeVadThreshold(t, ps);
-    t.line("      FC OverestRegularization = ",
-           fixedText(TovixAlgCoreMathFactorToDbPerSecond(ps->fOverestRegularization, 1.0f, 1), 3));
+    t.add(w.lineWithValue(in, &ps->fOverestRegularization,
+                          fixedText(TovixAlgCoreMathFactorToDbPerSecond(ps->fOverestRegularization, 1.0f, 1), 3)));
     t.empty();
 
     if (ps->bEnabledNoiseest)
     {
         t.heading(kIndent6, "Noise estimation and voice activity detction");
-        t.line("      Active FC Noiseest                       = ", boolText(ps->bActiveNoiseest));
-        t.line("      Active FC FrequencySmoothingResidualEcho = ",
-               boolText(ps->bActiveFrequencySmoothingResidualEcho));
+        t.add(w.line(in, &ps->bActiveNoiseest));
+        t.add(w.line(in, &ps->bActiveFrequencySmoothingResidualEcho));
         t.empty();
         t.comment("      % --- Smoothing constant");
-        t.line("      FC TimeConstSmMagdBperSecond = ", generalText(ps->fTimeConstSmMagdBperSecond));
+        t.add(w.lineWithValue(in, &ps->fTimeConstSmMagdBperSecond, generalText(ps->fTimeConstSmMagdBperSecond)));
         t.empty();
         t.comment("      % --- Local noise estimation params (for local voice activity detection) ");
-        t.line("      FC NoiseThresholdIndB    = ", fixedText(ps->fNoiseThresholdIndB, 2, 6));
-        t.line("      FC NoiseIncIndBperSecond = ", fixedText(ps->fNoiseIncIndBperSecond, 2, 6));
-        t.line("      FC NoiseDecIndBperSecond = ", fixedText(ps->fNoiseDecIndBperSecond, 2, 6));
+        t.add(fixed(&ps->fNoiseThresholdIndB, 6, 2));
+        t.add(fixed(&ps->fNoiseIncIndBperSecond, 6, 2));
+        t.add(fixed(&ps->fNoiseDecIndBperSecond, 6, 2));
         t.empty();
     }
     if (ps->bEnabledDelayEstimation)
     {
         t.heading(kIndent6, "Delay estimation");
-        t.line("      Active FC DelayEstimation = ", boolText(ps->bActiveDelayEstimation));
+        t.add(w.line(in, &ps->bActiveDelayEstimation));
         t.empty();
         t.comment("      % --- Delay estimation paramters ");
-        t.line("      FC InitialDelayInMs         = ", fixedText(ps->fInitialDelayInMs, 2, 8));
-        t.line("      FC SubbandLimitInHz         = ", fixedText(ps->fSubbandLimitInHz, 2, 8));
-        t.line("      FC SmoothDelayIndBperSecond = ", fixedText(ps->fSmoothDelayIndBperSecond, 2, 8));
-        t.line("      FC DecayConstantIndB        = ", fixedText(ps->fDecayConstantIndB, 2, 8));
+        t.add(fixed(&ps->fInitialDelayInMs, 8, 2));
+        t.add(fixed(&ps->fSubbandLimitInHz, 8, 2));
+        t.add(fixed(&ps->fSmoothDelayIndBperSecond, 8, 2));
+        t.add(fixed(&ps->fDecayConstantIndB, 8, 2));
         t.empty();
     }
-    const QString in = kIndent6;
     if (couplingBlock(ps))
     {
         t.heading(kIndent6, "Coupling factors estimation");
-        t.line(in + QStringLiteral("Active FC CouplingFactors = "), boolText(ps->bActiveCouplingFactors));
+        t.add(w.line(in, &ps->bActiveCouplingFactors));
         t.empty();
         t.line(in, QStringLiteral("% ---  Smoothing time constant for the power ratio error/microphone (values in dB/s)"));
-        t.line(in + QStringLiteral("FC CouplFac SmoothRatio ErrMicIndBperSecond = "),
-               fixedText(TovixAlgCoreMathSmoothingToDbPerSecond(ps->fSmoothingConstRatioErrMic, ps->fSampleRate,
-                                                                ps->iFrameshift),
-                         2, 6));
+        // The smoothing constant in use, as dB/s.
+        t.add(w.lineWithValue(in, &ps->fCouplFacSmoothRatioErrMicIndBperSecond,
+                              fixedText(TovixAlgCoreMathSmoothingToDbPerSecond(ps->fSmoothingConstRatioErrMic,
+                                                                               ps->fSampleRate, ps->iFrameshift),
+                                        2, 6)));
         t.empty();
     }
     if (const tTovixAlgCoreSpeechenhIccCouplfacTest* psTest = testEstimation(ps))
@@ -640,35 +688,35 @@ void writeCanceller(tText& t, const T* ps, const char* pcTitle, const char* pcAc
     if (ps->bEnabledStepsizeComp)
     {
         t.heading(kIndent6, "Stepsize computation");
-        t.line(in + QStringLiteral(" Active FC StepsizeComp = "), boolText(ps->bActiveStepsizeComp));
+        t.add(w.line(in + QLatin1Char(' '), &ps->bActiveStepsizeComp));
         t.empty();
     }
     t.heading(kIndent6, "Filter divergence detection");
-    t.line(in + QStringLiteral("Active FC DivergenceDetection = "), boolText(ps->bActiveDivergenceDetection));
+    t.add(w.line(in, &ps->bActiveDivergenceDetection));
     t.empty();
     t.line(in, QStringLiteral("% --- Detection threshold in dB"));
-    t.line(in + QStringLiteral("FC DivDet Threshold = "), fixedText(amplitudeDb(ps->fDivDetThreshold), 2));
+    t.add(w.lineWithValue(in, &ps->fDivDetThreshold, fixedText(amplitudeDb(ps->fDivDetThreshold), 2)));
     t.empty();
     t.line(in, QStringLiteral("% --- Estimated impulse response reset"));
-    t.line(in + QStringLiteral("FC DivDet ResetIr = "), boolText(ps->bDivDetResetIr));
+    t.add(w.line(in, &ps->bDivDetResetIr));
     t.empty();
     t.line(in, QStringLiteral("% --- Error signal reset"));
-    t.line(in + QStringLiteral("FC DivDet ResetError        = "), boolText(ps->bDivDetResetError));
-    t.line(in + QStringLiteral("FC DivDet ResetErrorMode    = "), intText(ps->iDivDetResetErrorMode));
-    t.line(in + QStringLiteral("FC DivDet ResetErrorOverest = "), generalText(amplitudeDb(ps->fDivDetResetErrorOverest)));
+    t.add(w.line(in, &ps->bDivDetResetError));
+    t.add(w.line(in, &ps->iDivDetResetErrorMode));
+    t.add(w.lineWithValue(in, &ps->fDivDetResetErrorOverest, generalText(amplitudeDb(ps->fDivDetResetErrorOverest))));
     t.empty();
     t.line(in, QStringLiteral("% --- Coupling factor correction (not working well)"));
-    t.line(in + QStringLiteral("FC DivDet CorrectCf         = "), boolText(ps->bDivDetCorrectCf));
-    t.line(in + QStringLiteral("FC DivDet CfCorrectionStep  = "), generalText(amplitudeDb(ps->fDivDetCfCorrectionStep)));
+    t.add(w.line(in, &ps->bDivDetCorrectCf));
+    t.add(w.lineWithValue(in, &ps->fDivDetCfCorrectionStep, generalText(amplitudeDb(ps->fDivDetCfCorrectionStep))));
     t.empty();
     t.line(in, QStringLiteral("% --- Comfort noise injection"));
-    t.line(in + QStringLiteral("FC DivDet NoiseInjection             = "), boolText(ps->bDivDetNoiseInjection));
-    t.line(in + QStringLiteral("FC DivDet StepsizeBoost              = "), generalText(powerDb(ps->fDivDetStepsizeBoost)));
-    t.line(in + QStringLiteral("FC DivDet DecorrNoiseInjDur          = "),
-           intText(integerPart(TovixAlgCoreMathFramesToMs(ps->iDivDetDecorrNoiseInjDur, ps->fSampleRate,
-                                                          ps->iFrameshift))));
-    t.line(in + QStringLiteral("FC DivDet DecorrNoiseInjSbbExtension = "),
-           intText(ps->iDivDetDecorrNoiseInjSbbExtension));
+    t.add(w.line(in, &ps->bDivDetNoiseInjection));
+    // The values in use, in the file's units.
+    t.add(w.lineWithValue(in, &ps->fDivDetStepsizeBoostIndB, generalText(powerDb(ps->fDivDetStepsizeBoost))));
+    t.add(w.lineWithValue(in, &ps->iDivDetDecorrNoiseInjDurInMs,
+                          intText(integerPart(TovixAlgCoreMathFramesToMs(ps->iDivDetDecorrNoiseInjDur, ps->fSampleRate,
+                                                                         ps->iFrameshift)))));
+    t.add(w.line(in, &ps->iDivDetDecorrNoiseInjSbbExtension));
     t.empty();
 }
 
@@ -683,10 +731,11 @@ void writeResidualEcho(tText& t, const tTovixAlgCoreSpeechenhIccResidualEcho* ps
 
 void writeResidualFeedback(tText& t, const tTovixAlgCoreSpeechenhIccResidualFeedback* ps)
 {
+    const IniParamWriter w(TovixAlgCoreSpeechenhIccResidualFeedbackGetType()->ppsTables[0], ps);
     t.heading(kIndent3, "Residual feedback estimation");
     t.line("   Active ResidualEstimation Feedback   = ", boolText(ps->bActive));
     t.empty();
-    t.line("   ResFeedb Enabled ParameterEstimation = ", boolText(ps->bEnabledParameterEstimation));
+    t.add(w.lineWithValue(kIndent3, &ps->bEnabledParameterEstimation, boolText(ps->bEnabledParameterEstimation)));
     t.empty();
 
     const QString in = kIndent6;
@@ -694,49 +743,44 @@ void writeResidualFeedback(tText& t, const tTovixAlgCoreSpeechenhIccResidualFeed
     t.empty();
     t.line(in, QStringLiteral("% --- Parameter overestimation (additive parameters in ms, multiplicative parameters "
                               "without unit)"));
-    t.line(in + QStringLiteral("ResFeedb Overest FixedPredlayAdditive   = "),
-           fixedText(ps->fOverestFixedPredelayAdditive, 1, 5));
-    t.line(in + QStringLiteral("ResFeedb Overest FixedT60Additive       = "), fixedText(ps->fOverestFixedT60Additive, 1, 5));
-    t.line(in + QStringLiteral("ResFeedb Overest FixedT60Multiplicative = "),
-           fixedText(ps->fOverestFixedT60Multiplicative, 1, 5));
+    t.add(w.lineWithValue(in, &ps->fOverestFixedPredelayAdditive, fixedText(ps->fOverestFixedPredelayAdditive, 1, 5)));
+    t.add(w.lineWithValue(in, &ps->fOverestFixedT60Additive, fixedText(ps->fOverestFixedT60Additive, 1, 5)));
+    t.add(w.lineWithValue(in, &ps->fOverestFixedT60Multiplicative,
+                          fixedText(ps->fOverestFixedT60Multiplicative, 1, 5)));
     t.empty();
-    t.line(in + QStringLiteral("ResFeedb Overest AdaptPredlayAdditive   = "),
-           fixedText(ps->fOverestAdaptPredelayAdditive, 1, 5));
-    t.line(in + QStringLiteral("ResFeedb Overest AdaptT60Additive       = "), fixedText(ps->fOverestAdaptT60Additive, 1, 5));
-    t.line(in + QStringLiteral("ResFeedb Overest AdaptT60Multiplicative = "),
-           fixedText(ps->fOverestAdaptT60Multiplicative, 1, 5));
+    t.add(w.lineWithValue(in, &ps->fOverestAdaptPredelayAdditive, fixedText(ps->fOverestAdaptPredelayAdditive, 1, 5)));
+    t.add(w.lineWithValue(in, &ps->fOverestAdaptT60Additive, fixedText(ps->fOverestAdaptT60Additive, 1, 5)));
+    t.add(w.lineWithValue(in, &ps->fOverestAdaptT60Multiplicative,
+                          fixedText(ps->fOverestAdaptT60Multiplicative, 1, 5)));
     t.empty();
     t.line(in, QStringLiteral("% ---  Mixing weights for fixed parameters (between 0 and 1, adaptive weight is "
                               "difference to 1)"));
-    t.line(in + QStringLiteral("ResFeedb Mixweight FixedPredelay        = "), fixedText(ps->fMixweightFixedPredelay, 2, 4));
-    t.line(in + QStringLiteral("ResFeedb Mixweight FixedCouplingfactor  = "),
-           fixedText(ps->fMixweightFixedCouplingfactor, 2, 4));
-    t.line(in + QStringLiteral("ResFeedb Mixweight FixedDecayconstant   = "),
-           fixedText(ps->fMixweightFixedDecayconstant, 2, 4));
+    t.add(w.lineWithValue(in, &ps->fMixweightFixedPredelay, fixedText(ps->fMixweightFixedPredelay, 2, 4)));
+    t.add(w.lineWithValue(in, &ps->fMixweightFixedCouplingfactor, fixedText(ps->fMixweightFixedCouplingfactor, 2, 4)));
+    t.add(w.lineWithValue(in, &ps->fMixweightFixedDecayconstant, fixedText(ps->fMixweightFixedDecayconstant, 2, 4)));
     t.empty();
     t.heading(kIndent6, "Adaptive estimation of the model parameters from the frequency response matrix of the "
                         "feedback canceller");
-    t.line(in + QStringLiteral("ResFeedb Active ParameterEstimation = "), boolText(ps->bActiveParameterEstimation));
+    t.add(w.lineWithValue(in, &ps->bActiveParameterEstimation, boolText(ps->bActiveParameterEstimation)));
     t.empty();
     t.line(in, QStringLiteral("% --- Number of updated subbands per frame and impulse response"));
-    t.line(in + QStringLiteral("ResFeedb NumUpdatedSubbandsPerFrameAndIr = "),
-           intText(ps->iNumUpdatedSubbandsPerFrameAndIr, 3));
+    t.add(w.lineWithValue(in, &ps->iNumUpdatedSubbandsPerFrameAndIr, intText(ps->iNumUpdatedSubbandsPerFrameAndIr, 3)));
     t.empty();
     t.line(in, QStringLiteral("% --- Filter constant for smoothing the frequency response matrix along the frequency, "
                               "in dB/kHz"));
-    t.line(in + QStringLiteral("ResFeedb SmoothConstantFrequency = "),
-           fixedText(TovixAlgCoreSpeechenhIccResidualFeedbackSmoothingToSetting(ps->fSmoothConstantFrequency,
+    t.add(w.lineWithValue(in, &ps->fSmoothConstantFrequencySetting,
+                          fixedText(TovixAlgCoreSpeechenhIccResidualFeedbackSmoothingToSetting(ps->fSmoothConstantFrequency,
                                                                                 ps->fSampleRate, ps->iFftSize),
-                     1, 5));
+                     1, 5)));
     t.empty();
     t.line(in, QStringLiteral("% --- Range for seaching the peak of each subband impulse response, in ms"));
     const T_FLOAT fPeakMs = static_cast<T_FLOAT>(ps->iPeakSearchRange) * static_cast<T_FLOAT>(ps->iFrameshift) *
                             static_cast<T_FLOAT>(ps->iImpRespSubsamplingFactor) * 1000.0f / ps->fSampleRate;
-    t.line(in + QStringLiteral("ResFeedb PeakSearchRange = "), intText(roundedInt(fPeakMs)));
+    t.add(w.lineWithValue(in, &ps->fPeakSearchRangeInMs, intText(roundedInt(fPeakMs))));
     t.empty();
     t.line(in, QStringLiteral("% --- Number of data points for line-fitting"));
-    t.line(in + QStringLiteral("ResFeedb NumLineFittingPointsMax = "), intText(ps->iNumLineFittingPointsMax, 2));
-    t.line(in + QStringLiteral("ResFeedb NumLineFittingPoints    = "), intText(ps->iNumLineFittingPoints, 2));
+    t.add(w.lineWithValue(in, &ps->iNumLineFittingPointsMax, intText(ps->iNumLineFittingPointsMax, 2)));
+    t.add(w.lineWithValue(in, &ps->iNumLineFittingPoints, intText(ps->iNumLineFittingPoints, 2)));
     t.empty();
     t.line(in, QStringLiteral("% --- Time constants for parameter updates in dB/s"));
     // Per update of a subband to per second: every subband is updated once
@@ -744,14 +788,14 @@ void writeResidualFeedback(tText& t, const tTovixAlgCoreSpeechenhIccResidualFeed
     const T_FLOAT fUpdatesPerSecond = static_cast<T_FLOAT>(ps->iNumUpdatedSubbandsPerFrameAndIr) * ps->fSampleRate /
                                       static_cast<T_FLOAT>(ps->iFrameshift) /
                                       static_cast<T_FLOAT>(ps->iNumSubbands);
-    t.line(in + QStringLiteral("ResFeedb AdaptiveParameterIncrease = "),
-           fixedText(amplitudeDb(ps->fAdaptiveParameterIncrease) * fUpdatesPerSecond, 1, 5));
-    t.line(in + QStringLiteral("ResFeedb AdaptiveParameterDecrease = "),
-           fixedText(amplitudeDb(ps->fAdaptiveParameterDecrease) * fUpdatesPerSecond, 1, 5));
+    t.add(w.lineWithValue(in, &ps->fAdaptiveParameterIncreaseIndBperSecond,
+                          fixedText(amplitudeDb(ps->fAdaptiveParameterIncrease) * fUpdatesPerSecond, 1, 5)));
+    t.add(w.lineWithValue(in, &ps->fAdaptiveParameterDecreaseIndBperSecond,
+                          fixedText(amplitudeDb(ps->fAdaptiveParameterDecrease) * fUpdatesPerSecond, 1, 5)));
     t.empty();
     t.line(in, QStringLiteral("% --- Maximum difference of the adaptive to the fixed parameters, in dB "));
-    t.line(in + QStringLiteral("ResFeedb MaxDifferenceToFixedCouplingFactors = "),
-           fixedText(amplitudeDb(ps->fMaxDifferenceToFixedCouplingFactors), 1, 5));
+    t.add(w.lineWithValue(in, &ps->fMaxDifferenceToFixedCouplingFactors,
+                          fixedText(amplitudeDb(ps->fMaxDifferenceToFixedCouplingFactors), 1, 5)));
     t.empty();
 }
 

@@ -6,23 +6,11 @@
 // 16 kHz / 64) and 0.3 ms at (M 4, L 8, K 257, 14 partitions, 44.1 kHz / 64).
 // Frames run with flush-to-zero and denormals-are-zero, as the processing
 // thread sets them.
-#include <benchmark/benchmark.h>
-
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
-#include <xmmintrin.h>
 
-#include <unistd.h>
-
-#include "core/runtime/config.h"
-#include "core/runtime/globals.h"
-#include "core/runtime/memman.h"
-#include "core/runtime/resman.h"
+#include "canc_bench_harness.h"
 #include "core/speechenh/icc/feedbackest/feedbcanc.h"
 
 namespace
@@ -42,61 +30,35 @@ const Setup kSetups[] = {{4, 4, 256, 16000.0f, 1, "20"},
                          {4, 8, 512, 44100.0f, 1, "20"},
                          {4, 8, 512, 44100.0f, 2, "39.3"}};
 
-struct Rows
+using canc_bench::Rows;
+
+std::string configText(const Setup& s)
 {
-    Rows(int iRows, int K) : data(static_cast<size_t>(iRows) * K), rows(iRows)
-    {
-        for (int r = 0; r < iRows; ++r)
-            rows[r] = data.data() + static_cast<size_t>(r) * K;
-    }
-    std::vector<tTovixAlgCoreComplex> data;
-    std::vector<tTovixAlgCoreComplex*> rows;
-};
+    std::string text = "ActiveFCFcSubtraction = 1\nFCImpRespSubsamplingFactor = " + std::to_string(s.S) + "\n";
+    for (int m = 0; m < s.M; ++m)
+        for (int l = 0; l < s.L; ++l)
+            text += "FCImpRespLengthInMilliSecondsLsp" + std::to_string(l) + "ToMic" + std::to_string(m) + " = " +
+                    s.pcLengthMs + "\n";
+    return text;
+}
 
 struct Harness
 {
     Harness(const Setup& s, bool bIndividual)
-        : K(s.iFft / 2 + 1), mic(s.M, K), lsp(s.L, K), lspu(s.L, K), out(s.M, K), flags(K, 0)
+        : env(configText(s)), K(s.iFft / 2 + 1), mic(s.M, K), lsp(s.L, K), lspu(s.L, K), out(s.M, K), flags(K, 0)
     {
-        _mm_setcsr(_mm_getcsr() | 0x8040);
-        TovixAlgCoreResmanSetDefaults();
-        char pcDir[] = "/tmp/tovix_feedbcanc_benchXXXXXX";
-        if (mkdtemp(pcDir) == nullptr)
-            std::abort();
-        std::snprintf(pcFolder, sizeof pcFolder, "%s/", pcDir);
-        TovixAlgCoreGetGlobals()->pcConfigPath = pcFolder;
-        std::string text = "ActiveFCFcSubtraction = 1\nFCImpRespSubsamplingFactor = " + std::to_string(s.S) + "\n";
-        for (int m = 0; m < s.M; ++m)
-            for (int l = 0; l < s.L; ++l)
-                text += "FCImpRespLengthInMilliSecondsLsp" + std::to_string(l) + "ToMic" + std::to_string(m) + " = " +
-                        s.pcLengthMs + "\n";
-        const std::string path = std::string(pcFolder) + "speechenh_icc.ini";
-        FILE* f = std::fopen(path.c_str(), "w");
-        std::fputs(text.c_str(), f);
-        std::fclose(f);
-        tTovixAlgCoreConfig* psConfig = TovixAlgCoreConfigLoad("speechenh_icc.ini");
-        psRoot = TovixAlgCoreMemmanInit(nullptr, "Bench", "Benchmark");
-        ps = TovixAlgCoreSpeechenhIccFeedbcancInit(psConfig, psRoot, nullptr, nullptr, nullptr, s.iFft, K, s.fs, 64,
-                                                   s.M, s.L);
-        TovixAlgCoreConfigFree(psConfig);
-        std::remove(path.c_str());
-        rmdir(pcDir);
+        ps = TovixAlgCoreSpeechenhIccFeedbcancInit(env.psConfig, env.psRoot, nullptr, nullptr, nullptr, s.iFft, K,
+                                                   s.fs, 64, s.M, s.L);
+        env.dropConfig();
         if (ps == nullptr)
             std::abort();
         TovixAlgCoreSpeechenhIccClearCancellerState(ps);
         ps->bStepsizeIndividual = bIndividual ? 1 : 0;
-        std::uniform_real_distribution<float> u(-1.0f, 1.0f);
-        for (auto* pr : {&mic, &lsp, &lspu})
-            for (auto& c : pr->data)
-                c = {u(rng), u(rng)};
+        canc_bench::fillNoise(rng, {&mic, &lsp, &lspu});
         for (int n = 0; n < 50; ++n)
             frame();
     }
-    ~Harness()
-    {
-        TovixAlgCoreSpeechenhIccFeedbcancFree(ps);
-        TovixAlgCoreMemmanDeinit(psRoot);
-    }
+    ~Harness() { TovixAlgCoreSpeechenhIccFeedbcancFree(ps); }
     void frame()
     {
         TovixAlgCoreSpeechenhIccFeedbcancProcess(ps, mic.rows.data(), lsp.rows.data(), lspu.rows.data(),
@@ -110,10 +72,9 @@ struct Harness
                 n += static_cast<size_t>(ps->ppiImpRespLengthInFramesSubsampled[m][l]) * ps->iNumSubbands;
         return n * sizeof(tTovixAlgCoreComplex);
     }
+    canc_bench::Environment env;
     int K;
-    char pcFolder[256];
     std::mt19937 rng{7u};
-    tTovixAlgCoreMemManagement* psRoot = nullptr;
     tTovixAlgCoreSpeechenhIccFeedbcanc* ps = nullptr;
     Rows mic, lsp, lspu, out;
     std::vector<T_BOOL> flags;
@@ -124,23 +85,11 @@ void BM_FeedbcancPair(benchmark::State& state)
 {
     Harness h(kSetups[state.range(0)], state.range(1) != 0);
     std::vector<char> a(h.filterBytes(), 1), b(h.filterBytes());
-    typedef std::chrono::steady_clock Clock;
     double dFrame = 0.0, dCopy = 0.0;
-    for (auto _ : state)
-    {
-        const auto t0 = Clock::now();
-        h.frame();
-        benchmark::ClobberMemory();
-        const auto t1 = Clock::now();
-        std::memcpy(b.data(), a.data(), a.size());
-        benchmark::ClobberMemory();
-        const auto t2 = Clock::now();
-        dFrame += std::chrono::duration<double, std::micro>(t1 - t0).count();
-        dCopy += std::chrono::duration<double, std::micro>(t2 - t1).count();
-    }
-    const double n = double(state.iterations());
-    state.counters["frame_us"] = dFrame / n;
-    state.counters["memcpy_us"] = dCopy / n;
+    canc_bench::timeAlternately(
+        state, [&h] { h.frame(); }, [&a, &b] { std::memcpy(b.data(), a.data(), a.size()); }, &dFrame, &dCopy);
+    state.counters["frame_us"] = dFrame;
+    state.counters["memcpy_us"] = dCopy;
     state.counters["ratio"] = dFrame / dCopy;
     state.counters["partitions"] = h.ps->ppiImpRespLengthInFramesSubsampled[0][0];
     state.counters["filterKB"] = double(h.filterBytes()) / 1e3;

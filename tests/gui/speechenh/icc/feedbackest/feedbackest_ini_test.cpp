@@ -371,7 +371,11 @@ const std::vector<tRoundTrip>& roundTrips()
          {"Feedbcanc:FCImpRespSubsamplingFactor", "ResidualFeedback:FCImpRespSubsamplingFactor",
           "Feedbcanc:ActiveFCConvolution", "ResidualFeedback iPeakSearchRange",
           "Feedbcanc path 0/0 length", "Feedbcanc path 0/1 length", "Feedbcanc path 1/0 length",
-          "Feedbcanc path 1/1 length", "Feedbcanc path 2/0 length", "Feedbcanc path 2/1 length"},
+          "Feedbcanc path 1/1 length", "Feedbcanc path 2/0 length", "Feedbcanc path 2/1 length",
+          // The same lengths as the canceller's table names them.
+          "Feedbcanc:FCImpRespLengthInMilliSecondsLsp0ToMic0", "Feedbcanc:FCImpRespLengthInMilliSecondsLsp0ToMic1",
+          "Feedbcanc:FCImpRespLengthInMilliSecondsLsp1ToMic0", "Feedbcanc:FCImpRespLengthInMilliSecondsLsp1ToMic1",
+          "Feedbcanc:FCImpRespLengthInMilliSecondsLsp2ToMic0", "Feedbcanc:FCImpRespLengthInMilliSecondsLsp2ToMic1"},
          {"EnabledFCCouplingFactorsTest", "ActiveFCFcSubtraction", "FCImpRespSubsamplingFactor", "ActiveFCConvolution",
           "FCImpRespLengthInMilliSecondsLsp0ToMic0", "FCImpRespLengthInMilliSecondsLsp0ToMic1",
           "FCImpRespLengthInMilliSecondsLsp1ToMic0", "FCImpRespLengthInMilliSecondsLsp1ToMic1",

@@ -1,0 +1,854 @@
+#include "core/speechenh/icc/feedbackest/canccore.h"
+
+#include <cmath>
+
+#include "core/pal/pal_arith.h"
+#include "core/pal/pal_fill_copy.h"
+#include "core/pal/pal_nd.h"
+#include "core/pal/random.h"
+#include "core/runtime/maths.h"
+#include "core/runtime/message.h"
+#include "core/runtime/shared_field.h"
+
+namespace
+{
+
+typedef tTovixAlgCoreSpeechenhIccCancCore tCore;
+typedef tTovixAlgCoreComplex Cx;
+
+// Longest pair filter accepted from the configuration.
+const double kMaxLengthMs = 10000.0;
+
+// Keys in reading order.  "ActiveFeedbackSubtraction" and
+// "ActiveFCFcSubtraction" both set the subtraction switch; the second wins.
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tCore, bActiveFeedbackSubtraction, "ActiveFeedbackSubtraction").byDefault(0)
+        .written("Active FeedbackSubtraction")
+        .column(34),
+    TOVIX_PARAM(tCore, bEnabledConvolution, "EnabledFCConvolution").byDefault(1).shape()
+        .written("Enabled FC Convolution")
+        .column(33),
+    TOVIX_PARAM(tCore, bEnabledAdaptation, "EnabledFCAdaptation").byDefault(1).shape()
+        .written("Enabled FC Adaptation")
+        .column(33),
+    TOVIX_PARAM(tCore, bEnabledStepsizeControl, "EnabledFCStepsizeControl").byDefault(1).shape()
+        .written("Enabled FC StepsizeControl")
+        .column(33),
+    TOVIX_PARAM(tCore, bEnabledDelayEstimation, "EnabledFCDelayEstimation").byDefault(1).shape()
+        .written("Enabled FC DelayEstimation")
+        .column(35),
+    TOVIX_PARAM(tCore, bEnabledStepsizeComp, "EnabledFCStepsizeComp").byDefault(1).shape()
+        .written("Enabled FC StepsizeComp")
+        .column(32),
+    TOVIX_PARAM(tCore, bEnabledCouplingFactors, "EnabledFCCouplingFactors").byDefault(1).shape()
+        .written("Enabled FC CouplingFactors")
+        .column(35),
+    TOVIX_PARAM(tCore, bEnabledCouplingFactorsTest, "EnabledFCCouplingFactorsTest").byDefault(0).shape(),
+    TOVIX_PARAM(tCore, bEnabledNoiseest, "EnabledFCNoiseest").byDefault(1).shape()
+        .written("Enabled FC Noiseest")
+        .column(28),
+    TOVIX_PARAM(tCore, bEnabledProjectionFilter, "EnabledFCProjectionFilter").byDefault(0).shape()
+        .written("Enabled FC ProjectionFilter")
+        .column(33),
+    TOVIX_PARAM(tCore, bEnabledEnclosureDislocationDetection, "EnabledFCEnclosureDislocationDetection")
+        .byDefault(0)
+        .shape()
+        .written("Enabled FC EnclosureDislocationDetection")
+        .column(49),
+    TOVIX_PARAM(tCore, bActiveFeedbackSubtraction, "ActiveFCFcSubtraction").byDefault(0),
+    TOVIX_PARAM(tCore, bActiveConvolution, "ActiveFCConvolution").byDefault(1)
+        .written("Active FC Convolution")
+        .column(30),
+    TOVIX_PARAM(tCore, bActiveAdaptation, "ActiveFCAdaptation").byDefault(1)
+        .written("Active FC Adaptation")
+        .column(29),
+    TOVIX_PARAM(tCore, bActiveDelayEstimation, "ActiveFCDelayEstimation").byDefault(1)
+        .written("Active FC DelayEstimation")
+        .column(34),
+    TOVIX_PARAM(tCore, bActiveStepsizeControl, "ActiveFCStepsizeControl").byDefault(1)
+        .written("Active FC StepsizeControl")
+        .column(34),
+    TOVIX_PARAM(tCore, bActiveStepsizeComp, "ActiveFCStepsizeComp").byDefault(1)
+        .written("Active FC StepsizeComp")
+        .column(32),
+    TOVIX_PARAM(tCore, bActiveCouplingFactors, "ActiveFCCouplingFactors").byDefault(1)
+        .written("Active FC CouplingFactors")
+        .column(34),
+    TOVIX_PARAM(tCore, bActiveFrequencySmoothingResidualEcho, "ActiveFCFrequencySmoothingResidualEcho").byDefault(1)
+        .written("Active FC FrequencySmoothingResidualEcho")
+        .column(49),
+    TOVIX_PARAM(tCore, bActiveNoiseest, "ActiveFCNoiseest").byDefault(1)
+        .written("Active FC Noiseest")
+        .column(49),
+    TOVIX_PARAM(tCore, bActiveDivergenceDetection, "ActiveFCDivergenceDetection").byDefault(1)
+        .written("Active FC DivergenceDetection")
+        .column(38),
+    TOVIX_PARAM(tCore, bActiveProjectionFilter, "ActiveFCProjectionFilter").byDefault(0)
+        .written("Active FC ProjectionFilter")
+        .column(35),
+    TOVIX_PARAM(tCore, bActiveRegularization, "FCActiveActiveRegularization").byDefault(0)
+        .written("FCActiveActiveRegularization")
+        .column(37),
+    TOVIX_PARAM(tCore, bActiveFixedStepSize, "FCActiveFixedStepSize").byDefault(0)
+        .written("FC Active FixedStepSize")
+        .column(33),
+    TOVIX_PARAM(tCore, fFixedStepSize, "FCFixedStepSize").byDefault(0.5).range(0, 1).ownerChecks()
+        .written("FC FixedStepSize")
+        .column(33),
+    TOVIX_PARAM(tCore, fMaxStepSize, "FCMaxStepSize").byDefault(1).range(0, 1).ownerChecks()
+        .written("FC MaxStepSize")
+        .column(33),
+    TOVIX_PARAM(tCore, fOverestRegularization, "FCOverestRegularization").db().byDefault(6).unit("dB")
+        .written("FC OverestRegularization")
+        .column(33),
+    TOVIX_PARAM(tCore, fTimeConstSmMagdBperSecond, "FCTimeConstSmMagdBperSecond").byDefault(300).unit("dB/s")
+        .written("FC TimeConstSmMagdBperSecond")
+        .column(37),
+    TOVIX_PARAM(tCore, fInitialDelayInMs, "FCInitialDelayInMs").byDefault(10).unit("ms").ownerChecks()
+        .written("FC InitialDelayInMs")
+        .column(36),
+    TOVIX_PARAM(tCore, fSubbandLimitInHz, "FCSubbandLimitInHz").byDefault(1100).unit("Hz")
+        .written("FC SubbandLimitInHz")
+        .column(36),
+    TOVIX_PARAM(tCore, fSmoothDelayIndBperSecond, "FCSmoothDelayIndBperSecond").byDefault(30).unit("dB/s")
+        .written("FC SmoothDelayIndBperSecond")
+        .column(36),
+    TOVIX_PARAM(tCore, fDecayConstantIndB, "FCDecayConstantIndB").byDefault(-0.04).unit("dB")
+        .written("FC DecayConstantIndB")
+        .column(36),
+    TOVIX_PARAM(tCore, fNoiseThresholdIndB, "FCNoiseThresholdIndB").byDefault(-100).unit("dB")
+        .written("FC NoiseThresholdIndB")
+        .column(33),
+    TOVIX_PARAM(tCore, fNoiseIncIndBperSecond, "FCNoiseIncIndBperSecond").byDefault(3).unit("dB/s")
+        .written("FC NoiseIncIndBperSecond")
+        .column(33),
+    TOVIX_PARAM(tCore, fNoiseDecIndBperSecond, "FCNoiseDecIndBperSecond").byDefault(-10).unit("dB/s")
+        .written("FC NoiseDecIndBperSecond")
+        .column(33),
+    TOVIX_PARAM(tCore, bDivDetResetIr, "FCDivDetResetIr").byDefault(0)
+        .written("FC DivDet ResetIr")
+        .column(26),
+    TOVIX_PARAM(tCore, bDivDetResetError, "FCDivDetResetError").byDefault(0)
+        .written("FC DivDet ResetError")
+        .column(36),
+    TOVIX_PARAM(tCore, bDivDetCorrectCf, "FCDivDetCorrectCf").byDefault(0)
+        .written("FC DivDet CorrectCf")
+        .column(36),
+    TOVIX_PARAM(tCore, bDivDetNoiseInjection, "FCDivDetNoiseInjection").byDefault(0)
+        .written("FC DivDet NoiseInjection")
+        .column(45),
+    TOVIX_PARAM(tCore, fDivDetThreshold, "FCDivDetThreshold").db().byDefault(5).unit("dB")
+        .written("FC DivDet Threshold")
+        .column(28),
+    TOVIX_PARAM(tCore, iDivDetResetErrorMode, "FCDivDetResetErrorMode").byDefault(0).range(0, 2).ownerChecks()
+        .written("FC DivDet ResetErrorMode")
+        .column(36),
+    TOVIX_PARAM(tCore, fDivDetResetErrorOverest, "FCDivDetResetErrorOverest").db().byDefault(-10).unit("dB")
+        .written("FC DivDet ResetErrorOverest")
+        .column(36),
+    TOVIX_PARAM(tCore, fDivDetCfCorrectionStep, "FCDivDetCfCorrectionStep").db().byDefault(-0.5).unit("dB")
+        .written("FC DivDet CfCorrectionStep")
+        .column(36),
+    TOVIX_PARAM(tCore, iDivDetDecorrNoiseInjSbbExtension, "FCDivDetDecorrNoiseInjSbbExtension").byDefault(0)
+        .written("FC DivDet DecorrNoiseInjSbbExtension")
+        .column(45),
+    TOVIX_PARAM(tCore, fDivDetStepsizeBoostIndB, "FCDivDetStepsizeBoost").byDefault(0).unit("dB")
+        .written("FC DivDet StepsizeBoost")
+        .column(45),
+    TOVIX_PARAM(tCore, iDivDetDecorrNoiseInjDurInMs, "FCDivDetDecorrNoiseInjDur").byDefault(300).unit("ms")
+        .written("FC DivDet DecorrNoiseInjDur")
+        .column(45),
+    TOVIX_PARAM(tCore, fCouplFacSmoothRatioErrMicIndBperSecond, "FCCouplFacSmoothRatioErrMicIndBperSecond")
+        .byDefault(10)
+        .unit("dB/s")
+        .written("FC CouplFac SmoothRatio ErrMicIndBperSecond")
+        .column(52),
+    // Per loudspeaker-microphone pair, read once the pair arrays exist
+    // (TovixAlgCoreSpeechenhIccCancCoreSetLengths and ...ReadPairSwitches):
+    // [m][l], the key names the loudspeaker first.
+    TOVIX_PARAM_MATRIX(tCore, ppfImpRespLengthInMilliSeconds, "FCImpRespLengthInMilliSecondsLsp%dToMic%d",
+                       ps->iNumMics, ps->iNumLsps)
+        .columnFirst()
+        .byDefault(20)
+        .range(0, kMaxLengthMs)
+        .ownerChecks()
+        .shape()
+        .unit("ms")
+        .written("FC ImpRespLengthInMilliSeconds Lsp%d ToMic%d"),
+    TOVIX_PARAM_MATRIX(tCore, ppbActiveConvolution, "FCConvolutionActiveLsp%dToMic%d", ps->iNumMics, ps->iNumLsps)
+        .columnFirst()
+        .byDefault(1)
+        .written("FC ConvolutionActive Lsp%d ToMic%d"),
+    TOVIX_PARAM_MATRIX(tCore, ppbActiveAdaptation, "FCAdaptionActiveLsp%dToMic%d", ps->iNumMics, ps->iNumLsps)
+        .columnFirst()
+        .byDefault(1)
+        .written("FC AdaptionActive Lsp%d ToMic%d"),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("ICC canceller settings", kSettings);
+
+inline T_FLOAT l1(const Cx& c)
+{
+    return std::fabs(c.re) + std::fabs(c.im);
+}
+
+// Delay in frames as an index offset into a history of H frames.
+inline int delayFrames(T_FLOAT fDelay, int H)
+{
+    const T_FLOAT f = fDelay + 0.5f;
+    if (!(f >= 1.0f))
+        return 0;
+    if (!(f < static_cast<T_FLOAT>(H)))
+        return H - 1;
+    return static_cast<int>(f);
+}
+
+void setNoiseest(const tCore* ps, T_FLOAT* pfLocEps, T_FLOAT* pfInc, T_FLOAT* pfIncFactor, T_FLOAT* pfDec,
+                 T_FLOAT* pfDecFactor)
+{
+    TovixPalSet1DFloatToValue(pfLocEps, ps->iNumSubbands, std::pow(10.0f, ps->fNoiseThresholdIndB / 20.0f));
+    *pfInc = ps->fNoiseIncIndBperSecond;
+    *pfIncFactor = TovixAlgCoreMathDbPerSecondToFactor(ps->fNoiseIncIndBperSecond, ps->fSampleRate, ps->iFrameshift);
+    *pfDec = ps->fNoiseDecIndBperSecond;
+    *pfDecFactor = TovixAlgCoreMathDbPerSecondToFactor(ps->fNoiseDecIndBperSecond, ps->fSampleRate, ps->iFrameshift);
+}
+
+// The pair entry holding the element at pvFirst ([0][0] of an allocated
+// pair array): every pair at its default, then what the file gives.
+const tTovixAlgCoreParam* readPairEntry(tCore* ps, const void* pvFirst, const tTovixAlgCoreConfig* psConfig)
+{
+    const tTovixAlgCoreParam* p = TovixAlgCoreParamFindElement(&kSettingsTable, ps, pvFirst, nullptr, nullptr);
+    if (p == nullptr)
+        return nullptr;
+    for (int m = 0; m < ps->iNumMics; ++m)
+        for (int l = 0; l < ps->iNumLsps; ++l)
+            TovixAlgCoreParamSetStored(p, ps, m, l, p->dDefault);
+    TovixAlgCoreParamRead(p, ps, "", psConfig, ps->iFrameshift, ps->fSampleRate);
+    return p;
+}
+
+// Per-pair switches of one kind, 1 where the file has none.
+int readPairSwitches(tCore* ps, const tTovixAlgCoreModuleType* psType, const tTovixAlgCoreConfig* psConfig,
+                     const char* pcArray, T_BOOL** tTovixAlgCoreSpeechenhIccCancCore::*pField)
+{
+    if (TovixAlgCoreModuleAllocArray(psType, ps, pcArray) != 0)
+        return 1;
+    return readPairEntry(ps, &(ps->*pField)[0][0], psConfig) != nullptr ? 0 : 1;
+}
+
+}  // namespace
+
+const tTovixAlgCoreParamTable* TovixAlgCoreSpeechenhIccCancCoreSettings()
+{
+    return &kSettingsTable;
+}
+
+// ------------------------------------------------------------------ init
+
+void* TovixAlgCoreSpeechenhIccCancCoreCreate(const tTovixAlgCoreModuleType* psType, const char* pcName,
+                                             tTovixAlgCoreMemManagement* psMemParent,
+                                             tTovixAlgCoreProfiler* psProfilerParent, T_INT iFftSize,
+                                             T_INT iNumSubbands, T_FLOAT fSampleRate, T_INT iFrameshift,
+                                             T_INT iNumMics, T_INT iNumLsps)
+{
+    if (iFrameshift < 1 || !(fSampleRate > 0.0f) || iFftSize < 1 || iNumSubbands < 1 || iNumMics < 1 || iNumLsps < 1)
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
+                             "%s: frameshift %d, sample rate %g Hz, FFT size %d, %d subbands, %d microphones and %d "
+                             "loudspeakers cannot be used.",
+                             pcName, iFrameshift, double(fSampleRate), iFftSize, iNumSubbands, iNumMics, iNumLsps);
+        return nullptr;
+    }
+    void* pv = TovixAlgCoreModuleCreate(psType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    if (pv == nullptr)
+        return nullptr;
+    // The common part is the canceller's first base: the same address.
+    tCore* ps = static_cast<tCore*>(pv);
+    ps->iFftSize = iFftSize;
+    ps->iNumSubbands = iNumSubbands;
+    ps->iNumMics = iNumMics;
+    ps->iNumLsps = iNumLsps;
+    return pv;
+}
+
+void TovixAlgCoreSpeechenhIccCancCoreSetDefaults(tCore* ps, const tTovixAlgCoreParamTable* psOwn)
+{
+    ps->bActiveCouplingFactorsUpdate = 1;
+    ps->iDelayEstNumSubbandsPerFrame = 10;
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, ps->iFrameshift, ps->fSampleRate);
+    TovixAlgCoreParamTableSetDefaults(psOwn, ps, ps->iFrameshift, ps->fSampleRate);
+    const T_FLOAT fW = 2.0f * static_cast<T_FLOAT>(M_PI) * static_cast<T_FLOAT>(ps->iFrameshift) /
+                       static_cast<T_FLOAT>(ps->iFftSize);
+    ps->cDivDetPhasecorr = Cx{std::cos(fW), std::sin(fW)};
+    ps->cDivDetPhasecorrStep = ps->cDivDetPhasecorr;
+    ps->fDivDetResetIrOverest = 1.0f;
+    ps->iDivDetResetIrMode = 0;
+    ps->bReset = 0;
+}
+
+void TovixAlgCoreSpeechenhIccCancCoreReadSettings(tCore* ps, const tTovixAlgCoreParamTable* psOwn,
+                                                  const tTovixAlgCoreConfig* psConfig)
+{
+    const T_FLOAT fs = ps->fSampleRate;
+    const T_INT R = ps->iFrameshift;
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, R, fs);
+    TovixAlgCoreParamTableRead(psOwn, ps, "", psConfig, R, fs);
+
+    if (ps->bEnabledCouplingFactors && ps->bEnabledCouplingFactorsTest)
+    {
+        TovixAlgCoreMessage("Cannot use both standard and test module for coupling factor estimation. Disable test "
+                            "method.",
+                            TOVIX_MESSAGE_WARNING);
+        ps->bEnabledCouplingFactorsTest = 0;
+    }
+    if (!(ps->fMaxStepSize >= 0.0f && ps->fMaxStepSize <= 1.0f))
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Maximum stepsize %.2f out of the valid range of [0, 1]. Reset to 1.",
+                             double(ps->fMaxStepSize));
+        ps->fMaxStepSize = 1.0f;
+    }
+    if (!(ps->fFixedStepSize >= 0.0f && ps->fFixedStepSize <= 1.0f))
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Fixed stepsize %.2f out of the valid range of [0, 1]. Reset to 0.5.",
+                             double(ps->fFixedStepSize));
+        ps->fFixedStepSize = 0.5f;
+    }
+
+    ps->fSmoothingConstSmMag = TovixAlgCoreMathDbPerSecondToSmoothing(ps->fTimeConstSmMagdBperSecond, fs, R);
+    if (ps->fSubbandLimitInHz > 0.0f && ps->fSubbandLimitInHz < fs)
+        ps->iDelayEstNumSubbandsPerFrame = static_cast<T_INT>(fs / ps->fSubbandLimitInHz);
+    ps->fSmoothingConstDelay =
+        1.0f - std::pow(10.0f, -ps->fSmoothDelayIndBperSecond / 20.0f * static_cast<T_FLOAT>(R) /
+                                   (static_cast<T_FLOAT>(ps->iDelayEstNumSubbandsPerFrame) * fs));
+    ps->fDecayConstant = std::pow(10.0f, ps->fDecayConstantIndB / 20.0f);
+    ps->fDivDetStepsizeBoost = std::pow(10.0f, ps->fDivDetStepsizeBoostIndB / 10.0f);
+    ps->iDivDetResetErrorMode =
+        ps->iDivDetResetErrorMode < 0 ? 0 : (ps->iDivDetResetErrorMode > 2 ? 2 : ps->iDivDetResetErrorMode);
+    ps->iDivDetDecorrNoiseInjDur = TovixAlgCoreMathMsToFrames(static_cast<T_FLOAT>(ps->iDivDetDecorrNoiseInjDurInMs), fs, R);
+    ps->fSmoothingConstRatioErrMic = TovixAlgCoreMathDbPerSecondToSmoothing(ps->fCouplFacSmoothRatioErrMicIndBperSecond,
+                                                                            fs, R);
+}
+
+void TovixAlgCoreSpeechenhIccCancCoreSetLengths(tCore* ps, const char* pcName, const tTovixAlgCoreConfig* psConfig,
+                                                T_INT S, T_INT** ppiPartitions, T_INT* piMaxPartitions,
+                                                T_INT* piMaxPartitionsAll)
+{
+    const int M = ps->iNumMics, L = ps->iNumLsps;
+    const double dFramesPerMs = double(ps->fSampleRate) / 1000.0 / double(ps->iFrameshift);
+    const double dMinMs = 1.0 / dFramesPerMs;  // below: no frame at all
+    ps->iMaxImpRespLengthInFrames = 0;
+    if (piMaxPartitionsAll != nullptr)
+        *piMaxPartitionsAll = 0;
+    for (int l = 0; l < L; ++l)
+    {
+        ps->piMaxImpRespLengthInFrames[l] = 0;
+        if (piMaxPartitions != nullptr)
+            piMaxPartitions[l] = 0;
+    }
+    const tTovixAlgCoreParam* psLengths = readPairEntry(ps, &ps->ppfImpRespLengthInMilliSeconds[0][0], psConfig);
+    for (int m = 0; m < M; ++m)
+        for (int l = 0; l < L; ++l)
+        {
+            T_FLOAT fMs = ps->ppfImpRespLengthInMilliSeconds[m][l];
+            char pcKey[80] = "";
+            if (psLengths != nullptr)
+                TovixAlgCoreParamFormatKey(psLengths, "", m, l, pcKey, sizeof(pcKey));
+            // trunc(ms fs / 1000 / R) + 1 frames: at least one frame needs
+            // ms > -R 1000 / fs.
+            if (!(fMs > -dMinMs) || !(fMs <= kMaxLengthMs))
+            {
+                const T_FLOAT fUsed = fMs > 0.0f ? static_cast<T_FLOAT>(kMaxLengthMs) : 0.0f;
+                TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                     "%s: %s = %g ms gives no usable filter length; using %g ms.", pcName, pcKey,
+                                     double(fMs), double(fUsed));
+                fMs = fUsed;
+            }
+            ps->ppfImpRespLengthInMilliSeconds[m][l] = fMs;
+            const int iFrames = static_cast<int>(double(fMs) * dFramesPerMs) + 1;
+            const int iParts = (iFrames + S - 1) / S;
+            ps->ppiImpRespLengthInFrames[m][l] = iFrames;
+            if (iFrames > ps->piMaxImpRespLengthInFrames[l])
+                ps->piMaxImpRespLengthInFrames[l] = iFrames;
+            if (iFrames > ps->iMaxImpRespLengthInFrames)
+                ps->iMaxImpRespLengthInFrames = iFrames;
+            if (ppiPartitions != nullptr)
+                ppiPartitions[m][l] = iParts;
+            if (piMaxPartitions != nullptr && iParts > piMaxPartitions[l])
+                piMaxPartitions[l] = iParts;
+            if (piMaxPartitionsAll != nullptr && iParts > *piMaxPartitionsAll)
+                *piMaxPartitionsAll = iParts;
+        }
+
+    // Initial delay in frames (the unit of the delay estimates, whatever S
+    // is), within every history.
+    int iShortest = ps->piMaxImpRespLengthInFrames[0];
+    for (int l = 1; l < L; ++l)
+        iShortest = ps->piMaxImpRespLengthInFrames[l] < iShortest ? ps->piMaxImpRespLengthInFrames[l] : iShortest;
+    ps->fInitialDelay = ps->fInitialDelayInMs / 1000.0f * ps->fSampleRate / static_cast<T_FLOAT>(ps->iFrameshift);
+    if (!(ps->fInitialDelay >= 0.0f) || !(ps->fInitialDelay + 0.5f < static_cast<T_FLOAT>(iShortest)))
+    {
+        const T_FLOAT fUsed = ps->fInitialDelay > 0.0f ? static_cast<T_FLOAT>(iShortest - 1) : 0.0f;
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "%s: FCInitialDelayInMs = %g ms lies outside the loudspeaker history (0 .. %d frames); "
+                             "starting the delay estimates at %g frames.",
+                             pcName, double(ps->fInitialDelayInMs), iShortest - 1, double(fUsed));
+        ps->fInitialDelay = fUsed;
+    }
+}
+
+int TovixAlgCoreSpeechenhIccCancCoreReadPairSwitches(tCore* ps, const tTovixAlgCoreModuleType* psType,
+                                                     const tTovixAlgCoreConfig* psConfig)
+{
+    if (ps->bEnabledConvolution &&
+        readPairSwitches(ps, psType, psConfig, "ppbActiveConvolution", &tCore::ppbActiveConvolution) != 0)
+        return 1;
+    if (ps->bEnabledAdaptation &&
+        readPairSwitches(ps, psType, psConfig, "ppbActiveAdaptation", &tCore::ppbActiveAdaptation) != 0)
+        return 1;
+    return 0;
+}
+
+int TovixAlgCoreSpeechenhIccCancCoreAllocate(tCore* ps, const tTovixAlgCoreModuleType* psType, const char* pcName,
+                                             const tTovixAlgCoreConfig* psConfig,
+                                             const tTovixAlgCoreSpeechenhIccCancArrays* psArrays)
+{
+    for (int i = 0; i < psArrays->iNumLengthArrays; ++i)
+        if (TovixAlgCoreModuleAllocArray(psType, ps, psArrays->ppcLengthArrays[i]) != 0)
+            return 1;
+    TovixAlgCoreSpeechenhIccCancCoreSetLengths(
+        ps, pcName, psConfig, psArrays->iSubsampling,
+        psArrays->pppiPartitions != nullptr ? *psArrays->pppiPartitions : nullptr,
+        psArrays->ppiMaxPartitions != nullptr ? *psArrays->ppiMaxPartitions : nullptr, psArrays->piMaxPartitionsAll);
+    if (TovixAlgCoreSpeechenhIccCancCoreReadPairSwitches(ps, psType, psConfig) != 0)
+        return 1;
+    if (TovixAlgCoreModuleAllocArrays(psType, ps) != 0)
+        return 1;
+    if (ps->bEnabledStepsizeControl)
+        for (int i = 0; i < psArrays->iNumStepArrays; ++i)
+            if (TovixAlgCoreModuleAllocArray(psType, ps, psArrays->ppcStepArrays[i]) != 0)
+                return 1;
+    return TovixAlgCoreSpeechenhIccCancCoreInitCouplfac(ps, psConfig);
+}
+
+int TovixAlgCoreSpeechenhIccCancCoreInitCouplfac(tCore* ps, const tTovixAlgCoreConfig* psConfig)
+{
+    if (!ps->bEnabledCouplingFactors)
+        return 0;
+    ps->psCouplfac = TovixAlgCoreSpeechenhIccCouplfacInit(psConfig, ps->psMemManagement, ps->psProfiler, ps->iFftSize,
+                                                          ps->iNumSubbands, ps->fSampleRate, ps->iFrameshift,
+                                                          ps->iNumMics, ps->iNumLsps);
+    return ps->psCouplfac == nullptr ? 1 : 0;
+}
+
+tTovixAlgCoreCommonNoiseestBasic* TovixAlgCoreSpeechenhIccCancCoreNewNoiseest(tCore* ps, T_INT iChannels)
+{
+    tTovixAlgCoreCommonNoiseestBasic* pb = TovixAlgCoreCommonNoiseestBasicInit(
+        ps->psMemManagement, nullptr, "", 1, ps->fSampleRate, ps->iNumSubbands, ps->iFrameshift, iChannels);
+    if (pb != nullptr)
+        setNoiseest(ps, pb->pfLocEps, &pb->fNoiseestIncrease, &pb->fIncreaseFactor, &pb->fNoiseestDecrease,
+                    &pb->fDecreaseFactor);
+    return pb;
+}
+
+tTovixAlgCoreCommonNoiseestBasicExtended* TovixAlgCoreSpeechenhIccCancCoreNewNoiseestErrMic(tCore* ps)
+{
+    tTovixAlgCoreCommonNoiseestBasicExtended* pe = TovixAlgCoreCommonNoiseestBasicExtendedInit(
+        ps->psMemManagement, 1, 1, ps->fSampleRate, ps->iNumSubbands, ps->iFrameshift, ps->iNumMics);
+    if (pe != nullptr)
+        setNoiseest(ps, pe->pfLocEps, &pe->fIncreasedBPerSecond, &pe->fIncreaseFactor, &pe->fDecreasedBPerSecond,
+                    &pe->fDecreaseFactor);
+    return pe;
+}
+
+int TovixAlgCoreSpeechenhIccCancCoreFreeChildren(tCore* ps)
+{
+    int iResult = 0;
+    auto keep = [&iResult](int r) { iResult = iResult != 0 ? iResult : r; };
+    if (ps->psNoiseestLsp != nullptr)
+        keep(TovixAlgCoreCommonNoiseestBasicFree(ps->psNoiseestLsp));
+    if (ps->psNoiseestErrMic != nullptr)
+        keep(TovixAlgCoreCommonNoiseestBasicExtendedFree(ps->psNoiseestErrMic));
+    if (ps->psCouplfac != nullptr)
+        keep(TovixAlgCoreSpeechenhIccCouplfacFree(ps->psCouplfac));
+    ps->psNoiseestLsp = nullptr;
+    ps->psNoiseestErrMic = nullptr;
+    ps->psCouplfac = nullptr;
+    return iResult;
+}
+
+int TovixAlgCoreSpeechenhIccCancCoreFree(const tTovixAlgCoreModuleType* psType, tCore* ps, int (*pfFreeOwn)(tCore*))
+{
+    if (ps == nullptr)
+        return 0;
+    const int iOwn = pfFreeOwn != nullptr ? pfFreeOwn(ps) : 0;
+    const int iCommon = TovixAlgCoreSpeechenhIccCancCoreFreeChildren(ps);
+    const int iResult = TovixAlgCoreModuleDestroy(psType, ps);
+    return iOwn != 0 ? iOwn : (iCommon != 0 ? iCommon : iResult);
+}
+
+// ----------------------------------------------------------------- reset
+
+void TovixAlgCoreSpeechenhIccCancCoreRequestReset(tCore* ps)
+{
+    __atomic_store_n(&ps->bReset, static_cast<T_BOOL>(1), __ATOMIC_RELEASE);
+}
+
+void TovixAlgCoreSpeechenhIccCancCoreClearHistories(tCore* ps, Cx*** const* ppppcHistories, int n,
+                                                    T_INT** ppiPartitions)
+{
+    const int M = ps->iNumMics, L = ps->iNumLsps, K = ps->iNumSubbands;
+    for (int l = 0; l < L; ++l)
+    {
+        const int H = ps->piMaxImpRespLengthInFrames[l];
+        for (int h = 0; h < H; ++h)
+            for (int i = 0; i < n; ++i)
+                TovixPalSet1DComplexToTinyNoise(ppppcHistories[i][l][h], K);
+        ps->piSignalMatrixTimeFrameIndex[l] = 0;
+    }
+    for (int m = 0; m < M; ++m)
+        for (int l = 0; l < L; ++l)
+        {
+            for (int p = 0; p < ppiPartitions[m][l]; ++p)
+                for (int k = 0; k < K; ++k)
+                    ps->ppppcEstimatedFrequencyResponse[m][l][p][k] = Cx{1e-15f, 1e-15f};
+            const T_FLOAT fLast = static_cast<T_FLOAT>(ps->piMaxImpRespLengthInFrames[l] - 1);
+            ps->ppfEstimatedDelayOfLspOutSignal[m][l] = ps->fInitialDelay < fLast ? ps->fInitialDelay : fLast;
+        }
+    TovixPalSet3DFloatToZero(ps->pppfSignalNorm, M, L, K);
+}
+
+void TovixAlgCoreSpeechenhIccCancCoreClearEstimates(tCore* ps)
+{
+    const int M = ps->iNumMics, L = ps->iNumLsps, K = ps->iNumSubbands;
+    TovixPalSet2DComplexToTinyNoise(ps->ppcCompensatedUncorr, M, K);
+    TovixPalSet3DFloatToZero(ps->pppfCouplingFactors, M, L, K);
+    TovixPalSet3DFloatToZero(ps->pppfSmoothedDelayedLspOut, M, L, K);
+    TovixPalSet2DFloatToZero(ps->ppfUndistortedErrorSignal, M, K);
+    TovixPalSet2DFloatToValue(ps->ppfRatioErrToMic, M, K, 1.0f);
+    TovixPalSet2DFloatToValue(ps->ppfRatioErrToMicSmoothed, M, K, 1.0f);
+    TovixPalSet1DComplexToTinyNoise(ps->pcNlmsSubbandFactor, K);
+    TovixPalSet1DFloatToZero(ps->pfNormInverse, K);
+    for (int k = 0; k < K; ++k)
+        ps->piDecorrNoiseInjCounter[k] = 0;
+}
+
+int TovixAlgCoreSpeechenhIccCancCoreResetChildren(tCore* ps)
+{
+    int r = 0;
+    if (ps->bEnabledNoiseest)
+    {
+        const int a = ps->psNoiseestErrMic != nullptr ? TovixAlgCoreCommonNoiseestBasicExtendedReset(ps->psNoiseestErrMic)
+                                                      : 0;
+        const int b = ps->psNoiseestLsp != nullptr ? TovixAlgCoreCommonNoiseestBasicReset(ps->psNoiseestLsp) : 0;
+        r = a != 0 ? a : b;
+        if (r != 0)
+            return r;
+    }
+    if (ps->bEnabledCouplingFactors && ps->psCouplfac != nullptr)
+        r = TovixAlgCoreSpeechenhIccCouplfacReset(ps->psCouplfac);
+    return r;
+}
+
+// ------------------------------------------------------------ processing
+
+tTovixAlgCoreSpeechenhIccCancSwitches TovixAlgCoreSpeechenhIccCancCoreReadSwitches(const tCore* ps)
+{
+    tTovixAlgCoreSpeechenhIccCancSwitches w;
+    w.bConvolution = ps->bEnabledConvolution && TovixAlgCoreFieldLoad(&ps->bActiveConvolution);
+    w.bAdaptation = ps->bEnabledAdaptation && TovixAlgCoreFieldLoad(&ps->bActiveAdaptation) &&
+                    ps->bEnabledStepsizeControl;
+    w.bNoiseest = ps->bEnabledNoiseest && TovixAlgCoreFieldLoad(&ps->bActiveNoiseest);
+    w.bDelay = ps->bEnabledDelayEstimation && TovixAlgCoreFieldLoad(&ps->bActiveDelayEstimation);
+    w.bCoupling = ps->bEnabledStepsizeControl && TovixAlgCoreFieldLoad(&ps->bActiveCouplingFactors) &&
+                  TovixAlgCoreFieldLoad(&ps->bActiveCouplingFactorsUpdate);
+    w.bStepsize = ps->bEnabledStepsizeControl && ps->bEnabledStepsizeComp && ps->bEnabledNoiseest &&
+                  TovixAlgCoreFieldLoad(&ps->bActiveStepsizeControl) && TovixAlgCoreFieldLoad(&ps->bActiveStepsizeComp);
+    w.bFixed = TovixAlgCoreFieldLoad(&ps->bActiveFixedStepSize) != 0;
+    w.bDivergence = TovixAlgCoreFieldLoad(&ps->bActiveDivergenceDetection) != 0;
+    w.bSubtraction = TovixAlgCoreFieldLoad(&ps->bActiveFeedbackSubtraction) != 0;
+    return w;
+}
+
+int TovixAlgCoreSpeechenhIccCancCoreDelayedSlot(const tCore* ps, int m, int l)
+{
+    const int H = ps->piMaxImpRespLengthInFrames[l];
+    const int d = ps->piSignalMatrixTimeFrameIndex[l] - delayFrames(ps->ppfEstimatedDelayOfLspOutSignal[m][l], H);
+    return d < 0 ? d + H : d;
+}
+
+void TovixAlgCoreSpeechenhIccCancCoreDivergence(tCore* ps, Cx** ppcMic, T_BOOL* pbFlags, T_INT** ppiPartitions,
+                                                Cx** ppcError, Cx** ppcError2,
+                                                tTovixAlgCoreCommonNoiseestBasic* psEu)
+{
+    const int M = ps->iNumMics, L = ps->iNumLsps, K = ps->iNumSubbands;
+    const T_FLOAT fThr = TovixAlgCoreFieldLoad(&ps->fDivDetThreshold);
+    const bool bInject = TovixAlgCoreFieldLoad(&ps->bDivDetNoiseInjection) != 0;
+    const bool bResetIr = TovixAlgCoreFieldLoad(&ps->bDivDetResetIr) != 0;
+    const bool bResetErr = TovixAlgCoreFieldLoad(&ps->bDivDetResetError) != 0;
+    const bool bCorrectCf = TovixAlgCoreFieldLoad(&ps->bDivDetCorrectCf) != 0 && ps->psCouplfac != nullptr;
+    const int x = TovixAlgCoreFieldLoad(&ps->iDivDetDecorrNoiseInjSbbExtension);
+    const int iDur = TovixAlgCoreFieldLoad(&ps->iDivDetDecorrNoiseInjDur);
+    const int iIrMode = TovixAlgCoreFieldLoad(&ps->iDivDetResetIrMode);
+    const T_FLOAT fIrOver = TovixAlgCoreFieldLoad(&ps->fDivDetResetIrOverest);
+    int iErrMode = TovixAlgCoreFieldLoad(&ps->iDivDetResetErrorMode);
+    iErrMode = iErrMode < 0 ? 0 : (iErrMode > 2 ? 2 : iErrMode);
+    const T_FLOAT o = TovixAlgCoreFieldLoad(&ps->fDivDetResetErrorOverest);
+    const T_FLOAT fCfStep = TovixAlgCoreFieldLoad(&ps->fDivDetCfCorrectionStep);
+    const Cx cPhase = ps->cDivDetPhasecorr;
+    tTovixAlgCoreCommonNoiseestBasicExtended* psEm = ps->psNoiseestErrMic;
+    const bool bSecond = ppcError2 != nullptr && psEu != nullptr;
+    for (int k = 0; k < K; ++k)
+    {
+        if (ps->piDecorrNoiseInjCounter[k] >= 1)
+            --ps->piDecorrNoiseInjCounter[k];
+        else
+            pbFlags[k] = 0;
+        for (int m = 0; m < M; ++m)
+        {
+            if (!(ps->ppfRatioErrToMic[m][k] > fThr))
+                continue;
+            if (bInject && x >= 0)
+                for (int j = k - x; j <= k + x; ++j)
+                    if (j >= 0 && j < K)
+                    {
+                        pbFlags[j] = 1;
+                        ps->piDecorrNoiseInjCounter[j] = iDur;
+                    }
+            if (bResetIr)
+                for (int l = 0; l < L; ++l)
+                {
+                    Cx** ppcW = ps->ppppcEstimatedFrequencyResponse[m][l];
+                    for (int p = 0; p < ppiPartitions[m][l]; ++p)
+                    {
+                        Cx& c = ppcW[p][k];
+                        // Subband 0 has no lower neighbour: always zero.
+                        if (k == 0)
+                        {
+                            c = Cx{0.0f, 0.0f};
+                            continue;
+                        }
+                        if (iIrMode == 0)
+                            c = Cx{0.0f, 0.0f};
+                        else if (iIrMode == 1)
+                            c = ppcW[p][k - 1];
+                        else if (iIrMode == 2)
+                        {
+                            const Cx a = ppcW[p][k - 1];
+                            c = Cx{a.re * cPhase.re - a.im * cPhase.im, a.re * cPhase.im + a.im * cPhase.re};
+                        }
+                        c.re *= fIrOver;
+                        c.im *= fIrOver;
+                    }
+                }
+            if (bResetErr)
+            {
+                Cx& e = ppcError[m][k];
+                if (iErrMode == 1)
+                {
+                    e.re *= o;
+                    e.im *= o;
+                    psEm->ppfNoiseEstMag[m][k] *= o;
+                    psEm->ppfSmoothedMag1[m][k] *= o;
+                    if (bSecond)
+                    {
+                        ppcError2[m][k].re *= o;
+                        ppcError2[m][k].im *= o;
+                        psEu->ppfNoiseEstMag[m][k] *= o;
+                        psEu->ppfSmoothedMag[m][k] *= o;
+                    }
+                }
+                else if (iErrMode == 2)
+                {
+                    e = Cx{o * ppcMic[m][k].re, o * ppcMic[m][k].im};
+                    const T_FLOAT v = o * psEm->ppfSmoothedMag2[m][k];
+                    psEm->ppfNoiseEstMag[m][k] = v;
+                    psEm->ppfSmoothedMag1[m][k] = v;
+                    if (bSecond)
+                    {
+                        ppcError2[m][k] = e;
+                        psEu->ppfNoiseEstMag[m][k] = v;
+                        psEu->ppfSmoothedMag[m][k] = v;
+                    }
+                }
+                else
+                {
+                    e = Cx{0.0f, 0.0f};
+                    psEm->ppfNoiseEstMag[m][k] = 0.0f;
+                    psEm->ppfSmoothedMag1[m][k] = 0.0f;
+                    if (bSecond)
+                    {
+                        ppcError2[m][k] = Cx{0.0f, 0.0f};
+                        psEu->ppfNoiseEstMag[m][k] = 0.0f;
+                        psEu->ppfSmoothedMag[m][k] = 0.0f;
+                    }
+                }
+            }
+            if (bCorrectCf)
+                for (int l = 0; l < L; ++l)
+                    ps->psCouplfac->pppfCouplingFactorsLspMic[m][l][k] *= fCfStep;
+        }
+    }
+}
+
+void TovixAlgCoreSpeechenhIccCancCoreAdvancePhasor(tCore* ps)
+{
+    Cx& c = ps->cDivDetPhasecorr;
+    const Cx st = ps->cDivDetPhasecorrStep;
+    c = Cx{c.re * st.re - c.im * st.im, c.re * st.im + c.im * st.re};
+    const T_FLOAT fMag = std::sqrt(c.re * c.re + c.im * c.im);
+    if (fMag > 1.05f || fMag < 0.95f)
+    {
+        c.re /= fMag;
+        c.im /= fMag;
+    }
+}
+
+// ----------------------------------------------- operations on plain arrays
+
+void TovixAlgCoreSpeechenhIccCancSmoothMagnitude(const Cx* pcSource, T_FLOAT* pfState, T_FLOAT fA, T_INT K)
+{
+    for (int k = 0; k < K; ++k)
+        pfState[k] += fA * (l1(pcSource[k]) + 1e-15f - pfState[k]);
+}
+
+void TovixAlgCoreSpeechenhIccCancDelayEstimationSubsampled(T_FLOAT** ppfDelays, Cx**** ppppcFilters,
+                                                           T_INT** ppiPartitions, T_INT* piSubbandIndex, T_INT n,
+                                                           T_FLOAT fDecay, T_FLOAT fSmoothing, T_INT M, T_INT L,
+                                                           T_INT K, T_INT S)
+{
+    int b = *piSubbandIndex;
+    for (int m = 0; m < M; ++m)
+        for (int l = 0; l < L; ++l)
+        {
+            b = *piSubbandIndex;
+            T_FLOAT d = ppfDelays[m][l];
+            const int P = ppiPartitions[m][l];
+            for (int i = 0; i < n; ++i)
+            {
+                b = (b + 1) % K;
+                T_FLOAT fWeight = 1.0f, fBest = -1.0f;
+                int iIndex = -1;
+                for (int p = 0; p < P; ++p)
+                {
+                    fWeight *= fDecay;
+                    const T_FLOAT v = fWeight * l1(ppppcFilters[m][l][p][b]);
+                    if (v > fBest)
+                    {
+                        fBest = v;
+                        iIndex = p;
+                    }
+                }
+                // A NaN filter finds no maximum: the estimate stays.
+                if (iIndex >= 0)
+                    d += (static_cast<T_FLOAT>(S * iIndex) - d) * fSmoothing;
+            }
+            ppfDelays[m][l] = d;
+        }
+    *piSubbandIndex = b;
+}
+
+void TovixAlgCoreSpeechenhIccCancDelayEstimation(T_FLOAT** ppfDelays, Cx**** ppppcFilters, T_INT** ppiPartitions,
+                                                 T_INT* piSubbandIndex, T_INT n, T_FLOAT fDecay, T_FLOAT fSmoothing,
+                                                 T_INT M, T_INT L, T_INT K)
+{
+    TovixAlgCoreSpeechenhIccCancDelayEstimationSubsampled(ppfDelays, ppppcFilters, ppiPartitions, piSubbandIndex, n,
+                                                          fDecay, fSmoothing, M, L, K, 1);
+}
+
+void TovixAlgCoreSpeechenhIccCancStepsizeLimited(T_FLOAT** ppfMu, T_FLOAT** ppfErr, T_FLOAT*** pppfLsp,
+                                                 T_FLOAT** ppfU, T_FLOAT*** pppfC, T_INT M, T_INT L, T_INT K,
+                                                 T_BOOL bFixed, T_FLOAT fFixed, T_FLOAT fMax)
+{
+    TovixPalSet2DFloatToZero(ppfU, M, K);
+    if (bFixed)
+    {
+        TovixPalSet2DFloatToValue(ppfMu, M, K, fFixed);
+        return;
+    }
+    for (int m = 0; m < M; ++m)
+    {
+        for (int l = 0; l < L; ++l)
+            for (int k = 0; k < K; ++k)
+                ppfU[m][k] += pppfLsp[m][l][k] * pppfC[m][l][k];
+        for (int k = 0; k < K; ++k)
+        {
+            const T_FLOAT q = ppfU[m][k] / ppfErr[m][k];
+            const T_FLOAT mu = q * q;
+            // NaN (0/0) stops the adaptation.
+            ppfMu[m][k] = !(mu >= 0.0f) ? 0.0f : (mu > fMax ? fMax : mu);
+        }
+    }
+}
+
+void TovixAlgCoreSpeechenhIccCancStepsize(T_FLOAT** ppfMu, T_FLOAT** ppfErr, T_FLOAT*** pppfLsp, T_FLOAT** ppfU,
+                                          T_FLOAT*** pppfC, T_INT M, T_INT L, T_INT K, T_BOOL bFixed, T_FLOAT fFixed)
+{
+    TovixAlgCoreSpeechenhIccCancStepsizeLimited(ppfMu, ppfErr, pppfLsp, ppfU, pppfC, M, L, K, bFixed, fFixed, 1.0f);
+}
+
+void TovixAlgCoreSpeechenhIccCancStepsizePerPath(T_FLOAT*** pppfMu, T_FLOAT** ppfErr, T_FLOAT*** pppfLsp,
+                                                 T_FLOAT*** pppfC, T_INT M, T_INT L, T_INT K, T_BOOL bFixed,
+                                                 T_FLOAT fFixed, T_FLOAT fMax)
+{
+    if (bFixed)
+    {
+        TovixPalSet3DFloatToValue(pppfMu, M, L, K, fFixed);
+        return;
+    }
+    for (int m = 0; m < M; ++m)
+        for (int l = 0; l < L; ++l)
+            for (int k = 0; k < K; ++k)
+            {
+                const T_FLOAT q = pppfLsp[m][l][k] * pppfC[m][l][k] / ppfErr[m][k];
+                const T_FLOAT mu = q * q;
+                pppfMu[m][l][k] = !(mu >= 0.0f) ? 0.0f : (mu > fMax ? fMax : mu);
+            }
+}
+
+void TovixAlgCoreSpeechenhIccCancNlmsUpdatePerPath(Cx*** pppcHistory, Cx**** ppppcFilters, Cx** ppcError,
+                                                   T_FLOAT*** pppfMu, T_INT L, T_INT M, T_INT K, T_FLOAT*** pppfNorms,
+                                                   T_INT** ppiPartitions, const T_INT* piWriteIndex,
+                                                   const T_INT* piHistoryLengths, Cx* pcWork, T_FLOAT* pfWork,
+                                                   T_BOOL** ppbActive, T_INT S, T_BOOL bRegularization,
+                                                   T_FLOAT fOverest, T_FLOAT** ppfNoise)
+{
+    for (int m = 0; m < M; ++m)
+        for (int l = 0; l < L; ++l)
+        {
+            if (ppbActive != nullptr && !TovixAlgCoreFieldLoad(&ppbActive[m][l]))
+                continue;
+            const int P = ppiPartitions[m][l];
+            const int H = piHistoryLengths[l];
+            const T_FLOAT* __restrict pfNorm = pppfNorms[m][l];
+            const T_FLOAT* __restrict pfMu = pppfMu[m][l];
+            const Cx* __restrict pcE = ppcError[m];
+            if (bRegularization && ppfNoise != nullptr)
+            {
+                const T_FLOAT g = static_cast<T_FLOAT>(P) * fOverest;
+                for (int k = 0; k < K; ++k)
+                {
+                    const T_FLOAT v = ppfNoise[m][k] * g;
+                    pfWork[k] = v * v + pfNorm[k];
+                }
+            }
+            else
+            {
+                for (int k = 0; k < K; ++k)
+                    pfWork[k] = pfNorm[k];
+            }
+            for (int k = 0; k < K; ++k)
+            {
+                const T_FLOAT r = pfWork[k];
+                const T_FLOAT inv = r < 1e-5f ? 0.0f : 1.0f / (r + 1e-15f);
+                pfWork[k] = inv;
+                const T_FLOAT f = inv * pfMu[k];
+                pcWork[k] = Cx{f * pcE[k].re, -f * pcE[k].im};
+            }
+            int h = piWriteIndex[l];
+            for (int p = 0; p < P; ++p, h -= S)
+            {
+                while (h < 0)
+                    h += H;
+                TovixPalMultAcc1DComplexWith1DComplex(pppcHistory[l][h], pcWork, ppppcFilters[m][l][p], K);
+            }
+        }
+}
