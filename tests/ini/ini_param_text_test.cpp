@@ -82,6 +82,11 @@
 #include "core/speechenh/icc/phonesigenh.h"
 #include "core/speechenh/icc/postproc.h"
 #include "core/speechenh/icc/preproc.h"
+#include "core/speechenh/icc/sigenh/headori.h"
+#include "core/speechenh/icc/sigenh/miccomb_adaptc.h"
+#include "core/speechenh/icc/sigenh/miccomb_beam.h"
+#include "core/speechenh/icc/sigenh/miccomb_calib.h"
+#include "core/speechenh/icc/sigenh/post.h"
 #include "core/speechenh/icc/feedbackest/combcanc.h"
 #include "core/speechenh/icc/feedbackest/couplfac.h"
 #include "core/speechenh/icc/feedbackest/couplfactest.h"
@@ -1834,6 +1839,79 @@ std::vector<ModuleCase> moduleCases()
         },
         "",
         {}});
+    // The signal enhancement's modules of one seat, keys under the seat's
+    // prefix.
+    cases.push_back(ModuleCase{
+        "SigenhPost", TovixAlgCoreSpeechenhIccSigenhCombpfPostGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSigenhCombpfPostInit(psConfig, psMem, nullptr, 256, 129, kFs, kF, 3, 1, 1,
+                                                                2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSigenhCombpfPostFree(static_cast<tTovixAlgCoreSpeechenhIccSigenhCombpfPost*>(pv));
+        },
+        "CombpfRow1Pos2", {}});
+    cases.push_back(ModuleCase{
+        "SigenhHeadori", TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestInit(psMem, nullptr, psConfig, kF, kFs, 256,
+                                                                              129, 2, 1, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestFree(
+                static_cast<tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest*>(pv));
+        },
+        // A band count every band of which has weight (the filterbank's check
+        // keeps it).
+        "CombpfRow1Pos2", {{"%pHeadOriEstNumMelBands", 12}}});
+    static T_BOOL pbSeatMicsUsed[] = {1, 0, 1};
+    static T_BOOL* ppbSeatMicsUsed[] = {pbSeatMicsUsed};
+    cases.push_back(ModuleCase{
+        "SigenhMiccombDelay", TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayInit(psConfig, psMem, nullptr, 256, 129, kFs, kF, 3,
+                                                                        1, 2, ppbSeatMicsUsed);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayFree(
+                static_cast<tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay*>(pv));
+        },
+        "CombpfRow1Pos2", {}});
+    cases.push_back(ModuleCase{
+        "SigenhMiccombFixedbf", TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbfGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbfInit(psConfig, psMem, nullptr, 256, 129, kFs, kF,
+                                                                          3, 2, ppbSeatMicsUsed, 0, 1, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbfFree(
+                static_cast<tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbf*>(pv));
+        },
+        "CombpfRow1Pos2", {}});
+    cases.push_back(ModuleCase{
+        "SigenhMiccombCalib", TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalibGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalibInit(psConfig, psMem, nullptr, 256, 129, kFs, kF, 3,
+                                                                        2, ppbSeatMicsUsed, 1, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalibFree(
+                static_cast<tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalib*>(pv));
+        },
+        "CombpfRow1Pos2", {}});
+    static const T_INT piSigenhTalkers[] = {2, 3};
+    cases.push_back(ModuleCase{
+        "SigenhMiccombAdaptc", TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcInit(psConfig, psMem, nullptr, 256, 129, kFs, kF, 2,
+                                                                         2, piSigenhTalkers, 1, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcFree(
+                static_cast<tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc*>(pv));
+        },
+        // The low band edge stays below the high one.
+        "CombpfRow1Pos2", {{"%pMiccombAdaptcHighVadFreq", 5000.0}, {"%pMiccombAdaptcLowVadFreq", 1000.0}}});
     return cases;
 }
 

@@ -357,7 +357,7 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfProcess(tTovixAlgCoreSpeechenhIccSigenh
                                                  T_FLOAT** ppfNoiseEstMag, T_BOOL bVoiceActive,
                                                  tTovixAlgCoreComplex* pcOut)
 {
-    startProfiler(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     TovixAlgCoreSpeechenhIccSigenhCombpfApplyPendingType(ps);
     const int K = ps->iNumSubbands, M = ps->iMicPerTalker;
     tTovixAlgCoreComplex** pppcIn[1] = {ppcMic};
@@ -443,7 +443,6 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfProcess(tTovixAlgCoreSpeechenhIccSigenh
                                                         pcOut, ps->pbComfortNoiseInjectionTalker);
     else
         TovixPalCopy1DComplex(ps->pcMiccombOut, pcOut, K);
-    stopProfiler(ps->psProfiler);
 }
 
 void TovixAlgCoreSpeechenhIccSigenhCombpfRequestType(tTovixAlgCoreSpeechenhIccSigenhCombpf* ps, T_INT iType)

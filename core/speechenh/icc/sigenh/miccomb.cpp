@@ -284,7 +284,7 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombProcess(
     T_FLOAT** ppfResFeedback, T_FLOAT** ppfResEcho, T_FLOAT* pfInstatOut, T_FLOAT* pfFeedbackOut, T_FLOAT* pfEchoOut,
     T_FLOAT** ppfIccDelayEst, T_FLOAT* pfResinterfestOut, tTovixAlgCoreComplex* pcOut)
 {
-    startProfiler(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int K = ps->iNumSubbands, M = ps->iMicPerTalker, r = ps->iRefMic;
     int n = 0;
     for (int m = 0; m < M; ++m)
@@ -403,7 +403,6 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombProcess(
     }
     if (!bAdaptcRan)
         clearTalkerEntries(ps, psTalker);
-    stopProfiler(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombReset(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb* ps)

@@ -161,7 +161,7 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockProcessFixed(tBlock* ps, co
                                                                   tTovixAlgCoreComplex** Y,
                                                                   tTovixAlgCoreComplex** ppcOut)
 {
-    startProfiler(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int K = ps->iNumSubbands;
     for (int b = 0; b < ps->iNumFixedBlockOut; ++b)
     {
@@ -176,7 +176,6 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockProcessFixed(tBlock* ps, co
             ppcOut[b][k].im = Y[b][k].im - Y[b + 1][k].im;
         }
     }
-    stopProfiler(ps->psProfiler);
 }
 
 void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockProcessAdaptive(tBlock* ps, T_BOOL bAdapt, const T_BOOL* pbLong,
@@ -184,7 +183,7 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockProcessAdaptive(tBlock* ps,
                                                                      tTovixAlgCoreComplex* X,
                                                                      tTovixAlgCoreComplex** E)
 {
-    startProfiler(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int K = ps->iNumSubbands, N = ps->iNumFrames, U = ps->iNumBlockOut;
     const int i = ps->iFrameIndex;
     tTovixAlgCoreComplex** ring = ps->ppcCombpfMiccombBlockFixedbfSignals;
@@ -283,7 +282,6 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockProcessAdaptive(tBlock* ps,
     else
         TovixPalSet1DFloatToValue(ps->pfStepsize, U, fBasic);
     ps->iFrameIndex = (i + 1) % N;
-    stopProfiler(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockReset(tBlock* ps)
@@ -373,7 +371,7 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcProcess(tInterfc* ps, T_B
                                                                tTovixAlgCoreComplex* pcResInterf,
                                                                const T_BOOL* pbAdaptSbb)
 {
-    startProfiler(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int K = ps->iNumSubbands, N = ps->iNumFrames;
     const int iType = TovixAlgCoreFieldLoad(&ps->iMiccombType);
     int B = TovixAlgCoreFieldLoad(&ps->iNumBlockSignals);
@@ -438,7 +436,6 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcProcess(tInterfc* ps, T_B
     for (int b = 0; b < B; ++b)
         if (valid(b))
             piCounter[b] = (piCounter[b] + 1) % N;
-    stopProfiler(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcReset(tInterfc* ps)

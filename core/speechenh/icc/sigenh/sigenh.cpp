@@ -234,7 +234,7 @@ void TovixAlgCoreSpeechenhIccSigenhProcess(tTovixAlgCoreSpeechenhIccSigenh* ps,
                                            T_FLOAT** ppfResEcho, tTovixAlgCoreComplex** ppcExtTalk,
                                            tTovixAlgCoreComplex*** pppcOut, T_BOOL** ppbVoiceActive)
 {
-    startProfiler(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int K = ps->iNumSubbands, R = ps->iNumRows, iMics = ps->iNumMicInternal;
     tTovixAlgCoreSpeechenhIccSigenhTalkerActivity* psTalker = &ps->sTalkerActivity;
     if (ps->bEnabledNoiseest && TovixAlgCoreFieldLoad(&ps->psNoiseest->bActive))
@@ -301,7 +301,6 @@ void TovixAlgCoreSpeechenhIccSigenhProcess(tTovixAlgCoreSpeechenhIccSigenh* ps,
             TovixPalSet1DBoolToValue(ppbVoiceActive[r], ps->piNumTalkersPerRow[r], 1);
         psTalker->bVoiceActivityDetected = 0;
     }
-    stopProfiler(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSigenhReset(tTovixAlgCoreSpeechenhIccSigenh* ps)

@@ -6,6 +6,7 @@
 #include "core/common/noisered.h"
 #include "core/speechenh/icc/sigenh/combpf.h"
 #include "gui/speechenh/icc/sigenh/ini_support.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 
 using namespace sigenh_ini;
@@ -50,6 +51,26 @@ public:
         seats(filter, [&](int r, int p, const tSeat* ps, const tMiccomb* psM) {
             const QString key = seatPart(pcLead, r, p) + QString::fromLatin1(pcKey);
             text += indent + key + value(ps, psM, key) + crlf();
+        });
+        return text;
+    }
+
+    // One line per seat of the filter of a parameter of the module that
+    // owner() gives, at field(module): the key comes from the module's first
+    // table under the seat's prefix ("Combpf Row 0 Pos 1").  A value text,
+    // where given, replaces the table's.
+    template <typename Module>
+    QString params(const QString& indent, const std::function<bool(const tMiccomb*)>& filter,
+                   const tTovixAlgCoreModuleType* psType, const std::function<Module*(const tMiccomb*)>& owner,
+                   const std::function<const void*(const Module*)>& field,
+                   const std::function<QString(const IniParamWriter&, const void*)>& value = nullptr) const
+    {
+        QString text;
+        seats(filter, [&](int r, int p, const tSeat*, const tMiccomb* psM) {
+            const Module* psModule = owner(psM);
+            const IniParamWriter w(psType->ppsTables[0], psModule, seatPart("Combpf Row ", r, p));
+            const void* pv = field(psModule);
+            text += value ? w.lineWithValue(indent, pv, value(w, pv)) : w.line(indent, pv);
         });
         return text;
     }
@@ -243,15 +264,17 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
     if (w.any(delay))
     {
         t += iniSectionHeader(J, QStringLiteral("Delay compensation"));
-        t += w.group(
-            J, "Active Combpf Row ", " Miccomb Delay Corr = ", delay,
-            [](const tSeat*, const tMiccomb* psM, const QString&) { return boolText(psM->psDelay->bDelayCorr); });
+        typedef tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay tDelay;
+        const tTovixAlgCoreModuleType* psDelayType = TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayGetType();
+        const std::function<tDelay*(const tMiccomb*)> delayOf = [](const tMiccomb* psM) { return psM->psDelay; };
+        t += w.params<tDelay>(J, delay, psDelayType, delayOf, [](const tDelay* ps) { return &ps->bDelayCorr; });
         t += blank;
-        t += w.group(J, "Combpf Row ", " Miccomb Delay Corr Threshold = ", delay,
-                     [](const tSeat*, const tMiccomb* psM, const QString& key) {
-                         const T_FLOAT f = psM->psDelay->fDelayCorrThreshold;
-                         return std::isfinite(f) ? iniFloatText(f) : fixedText(f, 2, 0.5, key);
-                     });
+        t += w.params<tDelay>(
+            J, delay, psDelayType, delayOf, [](const tDelay* ps) { return &ps->fDelayCorrThreshold; },
+            [](const IniParamWriter& pw, const void* pv) {
+                const T_FLOAT f = *static_cast<const T_FLOAT*>(pv);
+                return std::isfinite(f) ? pw.value(pv) : fixedText(f, 2, pw.entry(pv)->dDefault, pw.key(pv) + " = ");
+            });
         t += blank;
     }
 
@@ -264,9 +287,10 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
         t += J +
              QStringLiteral("% --- Fixed beamformer weight type (0: inverse mic weighting 1: subband SNR weighting)") +
              crlf();
-        t += w.group(
-            J, "Combpf Row ", " Miccomb Fixedbf Weight Type = ", fixedbf,
-            [](const tSeat*, const tMiccomb* psM, const QString&) { return intText(psM->psFixedbf->iWeightType); });
+        typedef tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbf tFixedbf;
+        t += w.params<tFixedbf>(
+            J, fixedbf, TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbfGetType(),
+            [](const tMiccomb* psM) { return psM->psFixedbf; }, [](const tFixedbf* ps) { return &ps->iWeightType; });
         t += blank;
     }
 
@@ -276,23 +300,23 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
     {
         typedef tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalib tCalib;
         t += iniSectionHeader(J, QStringLiteral("Calibration"));
+        // Fixed-point values (a value that is not finite: the table's
+        // default, with a warning naming the key).
         const struct
         {
-            const char* pcKey;
             T_FLOAT tCalib::*pf;
             int iDecimals;
-            double dDefault;
-        } kRows[] = {{" Miccomb Calib Smooth Factor  = ", &tCalib::fSmoothFactor, 2, 600.0},
-                     {" Miccomb Calib Inc Factor     = ", &tCalib::fIncFactor, 5, 5.0},
-                     {" Miccomb Calib Dec Factor     = ", &tCalib::fDecFactor, 5, 5.0},
-                     {" Miccomb Calib Power Offset   = ", &tCalib::fPowerOffset, 2, 0.02},
-                     {" Miccomb Calib Max Factor     = ", &tCalib::fMaxCalibFactor, 2, 2.0},
-                     {" Miccomb Calib Min Factor     = ", &tCalib::fMinCalibFactor, 2, 0.5}};
+        } kRows[] = {{&tCalib::fSmoothFactor, 2},   {&tCalib::fIncFactor, 5},      {&tCalib::fDecFactor, 5},
+                     {&tCalib::fPowerOffset, 2},    {&tCalib::fMaxCalibFactor, 2}, {&tCalib::fMinCalibFactor, 2}};
         for (const auto& row : kRows)
-            t += w.group(J, "Combpf Row ", row.pcKey, calib,
-                         [&row](const tSeat*, const tMiccomb* psM, const QString& key) {
-                             return fixedText(psM->psCalib->*row.pf, row.iDecimals, row.dDefault, key);
-                         }) +
+            t += w.params<tCalib>(
+                     J, calib, TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalibGetType(),
+                     [](const tMiccomb* psM) { return psM->psCalib; },
+                     [&row](const tCalib* ps) { return &(ps->*row.pf); },
+                     [&row](const IniParamWriter& pw, const void* pv) {
+                         return fixedText(*static_cast<const T_FLOAT*>(pv), row.iDecimals, pw.entry(pv)->dDefault,
+                                          pw.key(pv) + " = ");
+                     }) +
                  blank;
     }
 
@@ -301,25 +325,29 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
     if (w.any(adaptc))
     {
         typedef tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc tAdaptc;
-        auto group = [&](const char* pcKey, T_FLOAT tAdaptc::*pf, double dDefault) {
-            return w.group(J, "Combpf Row ", pcKey, adaptc,
-                           [pf, dDefault](const tSeat*, const tMiccomb* psM, const QString& key) {
-                               return fixedText(psM->psAdaptc->*pf, 2, dDefault, key);
-                           });
+        // Two decimals (a value that is not finite: the table's default, with
+        // a warning naming the key).
+        auto group = [&](T_FLOAT tAdaptc::*pf) {
+            return w.params<tAdaptc>(
+                J, adaptc, TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcGetType(),
+                [](const tMiccomb* psM) { return psM->psAdaptc; }, [pf](const tAdaptc* ps) { return &(ps->*pf); },
+                [](const IniParamWriter& pw, const void* pv) {
+                    return fixedText(*static_cast<const T_FLOAT*>(pv), 2, pw.entry(pv)->dDefault, pw.key(pv) + " = ");
+                });
         };
         t += iniSectionHeader(J, QStringLiteral("Adaptation control"));
         t += J + QStringLiteral("% --- Threshold for voice activity detection in dB") + crlf();
-        t += group(" Miccomb Adaptc Control Threshold = ", &tAdaptc::fControlThreshold, 8.0) + blank;
+        t += group(&tAdaptc::fControlThreshold) + blank;
         t += J + QStringLiteral("% --- Threshold for subband voice activity detection in dB") + crlf();
-        t += group(" Miccomb Adaptc Control Threshold Sbb = ", &tAdaptc::fControlThresholdSbb, 10.0) + blank;
+        t += group(&tAdaptc::fControlThresholdSbb) + blank;
         t += J + QStringLiteral("% --- Increment an decrement factors for moving average ratio determination") + crlf();
-        t += group(" Miccomb Adaptc Inc Factor = ", &tAdaptc::fIncFactor, 60.0) + blank;
-        t += group(" Miccomb Adaptc Dec Factor = ", &tAdaptc::fDecFactor, 60.0) + blank;
+        t += group(&tAdaptc::fIncFactor) + blank;
+        t += group(&tAdaptc::fDecFactor) + blank;
         t += J + QStringLiteral("% --- Frequency range for broadband voice activity detection") + crlf();
-        t += group(" Miccomb Adaptc High Vad Freq = ", &tAdaptc::fHighVadFreq, 4000.0) + blank;
-        t += group(" Miccomb Adaptc Low Vad Freq = ", &tAdaptc::fLowVadFreq, 1500.0) + blank;
-        t += group(" Miccomb Adaptc Block Adapt Time = ", &tAdaptc::fBlockAdaptTime, 500.0) + blank;
-        t += group(" Miccomb Adaptc Interfc Adapt Time = ", &tAdaptc::fInterfcAdaptTime, 3000.0);
+        t += group(&tAdaptc::fHighVadFreq) + blank;
+        t += group(&tAdaptc::fLowVadFreq) + blank;
+        t += group(&tAdaptc::fBlockAdaptTime) + blank;
+        t += group(&tAdaptc::fInterfcAdaptTime);
     }
     t += blank;
 
