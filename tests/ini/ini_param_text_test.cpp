@@ -86,6 +86,7 @@
 #include "core/speechenh/icc/sigenh/miccomb_adaptc.h"
 #include "core/speechenh/icc/sigenh/miccomb_beam.h"
 #include "core/speechenh/icc/sigenh/miccomb_calib.h"
+#include "core/speechenh/icc/sigenh/miccomb_gsc.h"
 #include "core/speechenh/icc/sigenh/post.h"
 #include "core/speechenh/icc/feedbackest/combcanc.h"
 #include "core/speechenh/icc/feedbackest/couplfac.h"
@@ -1912,6 +1913,29 @@ std::vector<ModuleCase> moduleCases()
         },
         // The low band edge stays below the high one.
         "CombpfRow1Pos2", {{"%pMiccombAdaptcHighVadFreq", 5000.0}, {"%pMiccombAdaptcLowVadFreq", 1000.0}}});
+    static const T_INT piSeatBlockOut[] = {2};
+    cases.push_back(ModuleCase{
+        "SigenhMiccombBlock", TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockInit(psConfig, psMem, nullptr, 256, 129, kFs, kF,
+                                                                        piSeatBlockOut, 1, 2, 1, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockFree(
+                static_cast<tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock*>(pv));
+        },
+        "CombpfRow1Pos2", {}});
+    cases.push_back(ModuleCase{
+        "SigenhMiccombInterfc", TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcInit(psConfig, psMem, nullptr, 256, 129, kFs, kF,
+                                                                          piSeatBlockOut, 1, 2, 1, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcFree(
+                static_cast<tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc*>(pv));
+        },
+        "CombpfRow1Pos2", {}});
     return cases;
 }
 

@@ -8,6 +8,7 @@
 #include "core/runtime/module.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/speechenh/icc/sigenh/range_check.h"
 
 namespace
 {
@@ -21,19 +22,6 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tCalib, pfMicSignalPower, ps->iNumSubbands),
     TOVIX_MODULE_ARRAY(tCalib, ppfSmoothedMicSignalPower, TovixAlgCoreAtLeastOne(ps->iNumMicsUsed), ps->iNumSubbands),
 };
-// A value outside the entry's range (or not a number) keeps the present one,
-// with a warning that names the entry by its description.
-bool checkRange(const tTovixAlgCoreParam* psParam, const char*, const char*, double dValue, double dKeep)
-{
-    // Compared as the field holds the value.
-    const T_FLOAT f = static_cast<T_FLOAT>(dValue);
-    if (f >= static_cast<T_FLOAT>(psParam->dMin) && f <= static_cast<T_FLOAT>(psParam->dMax))
-        return true;
-    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "%s %f is not available. Set to %f. ", psParam->pcDescription,
-                         double(f), dKeep);
-    return false;
-}
-
 // Under the seat's prefix "CombpfRow<r>Pos<p>"; written with the blanks that
 // align the section's values.  The minimum factor is checked by init
 // against the maximum read.
@@ -41,31 +29,31 @@ const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tCalib, fSmoothFactor, "%pMiccombCalibSmoothFactor")
         .byDefault(600.0)
         .range(0.0, HUGE_VAL)
-        .ownerChecks(checkRange)
+        .ownerChecks(TovixSigenhCheckRange)
         .describe("Calibration smooth factor")
         .written("%p Miccomb Calib Smooth Factor "),
     TOVIX_PARAM(tCalib, fIncFactor, "%pMiccombCalibIncFactor")
         .byDefault(5.0)
         .range(0.0, HUGE_VAL)
-        .ownerChecks(checkRange)
+        .ownerChecks(TovixSigenhCheckRange)
         .describe("Calibration increase factor")
         .written("%p Miccomb Calib Inc Factor    "),
     TOVIX_PARAM(tCalib, fDecFactor, "%pMiccombCalibDecFactor")
         .byDefault(5.0)
         .range(0.0, HUGE_VAL)
-        .ownerChecks(checkRange)
+        .ownerChecks(TovixSigenhCheckRange)
         .describe("Calibration decrease factor")
         .written("%p Miccomb Calib Dec Factor    "),
     TOVIX_PARAM(tCalib, fPowerOffset, "%pMiccombCalibPowerOffset")
         .byDefault(0.02)
         .range(0.0, 1.0)
-        .ownerChecks(checkRange)
+        .ownerChecks(TovixSigenhCheckRange)
         .describe("Calibration power offset")
         .written("%p Miccomb Calib Power Offset  "),
     TOVIX_PARAM(tCalib, fMaxCalibFactor, "%pMiccombCalibMaxFactor")
         .byDefault(2.0)
         .range(1.0, 3.0)
-        .ownerChecks(checkRange)
+        .ownerChecks(TovixSigenhCheckRange)
         .describe("Calibration max factor")
         .written("%p Miccomb Calib Max Factor    "),
     TOVIX_PARAM(tCalib, fMinCalibFactor, "%pMiccombCalibMinFactor")

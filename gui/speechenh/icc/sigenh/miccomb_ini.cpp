@@ -91,12 +91,21 @@ QString boolText(T_BOOL b)
     return iniBoolText(b != 0);
 }
 
+// A float of a table in fixed-point notation (a value that is not finite:
+// the table's default, with a warning naming the key).
+QString fixedValue(const IniParamWriter& pw, const void* pv, int iDecimals)
+{
+    return fixedText(*static_cast<const T_FLOAT*>(pv), iDecimals, pw.entry(pv)->dDefault, pw.key(pv) + " = ");
+}
+
 }  // namespace
 
 QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pppsCombpf, T_INT iNumRows,
                                      const T_INT* piNumTalkersPerRow, QString indent)
 {
     const tWriter w(pppsCombpf, iNumRows, piNumTalkersPerRow);
+    const std::function<QString(const IniParamWriter&, const void*)> decimals2 =
+        [](const IniParamWriter& pw, const void* pv) { return fixedValue(pw, pv, 2); };
     const QString I = indent;
     const QString J = I + QStringLiteral("   ");
     const QString blank = crlf();
@@ -300,8 +309,6 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
     {
         typedef tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalib tCalib;
         t += iniSectionHeader(J, QStringLiteral("Calibration"));
-        // Fixed-point values (a value that is not finite: the table's
-        // default, with a warning naming the key).
         const struct
         {
             T_FLOAT tCalib::*pf;
@@ -314,8 +321,7 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
                      [](const tMiccomb* psM) { return psM->psCalib; },
                      [&row](const tCalib* ps) { return &(ps->*row.pf); },
                      [&row](const IniParamWriter& pw, const void* pv) {
-                         return fixedText(*static_cast<const T_FLOAT*>(pv), row.iDecimals, pw.entry(pv)->dDefault,
-                                          pw.key(pv) + " = ");
+                         return fixedValue(pw, pv, row.iDecimals);
                      }) +
                  blank;
     }
@@ -325,15 +331,10 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
     if (w.any(adaptc))
     {
         typedef tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc tAdaptc;
-        // Two decimals (a value that is not finite: the table's default, with
-        // a warning naming the key).
         auto group = [&](T_FLOAT tAdaptc::*pf) {
-            return w.params<tAdaptc>(
-                J, adaptc, TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcGetType(),
-                [](const tMiccomb* psM) { return psM->psAdaptc; }, [pf](const tAdaptc* ps) { return &(ps->*pf); },
-                [](const IniParamWriter& pw, const void* pv) {
-                    return fixedText(*static_cast<const T_FLOAT*>(pv), 2, pw.entry(pv)->dDefault, pw.key(pv) + " = ");
-                });
+            return w.params<tAdaptc>(J, adaptc, TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcGetType(),
+                                     [](const tMiccomb* psM) { return psM->psAdaptc; },
+                                     [pf](const tAdaptc* ps) { return &(ps->*pf); }, decimals2);
         };
         t += iniSectionHeader(J, QStringLiteral("Adaptation control"));
         t += J + QStringLiteral("% --- Threshold for voice activity detection in dB") + crlf();
@@ -356,25 +357,17 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
     if (w.any(block))
     {
         typedef tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock tBlock;
-        auto F2 = [&](const char* pcKey, T_FLOAT tBlock::*pf, double dDefault) {
-            return w.group(J, "Combpf Row ", pcKey, block,
-                           [pf, dDefault](const tSeat*, const tMiccomb* psM, const QString& key) {
-                               return fixedText(psM->psBlock->*pf, 2, dDefault, key);
-                           });
+        auto line = [&](const std::function<const void*(const tBlock*)>& field,
+                        const std::function<QString(const IniParamWriter&, const void*)>& value) {
+            return w.params<tBlock>(J, block, TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockGetType(),
+                                    [](const tMiccomb* psM) { return psM->psBlock; }, field, value);
         };
         t += iniSectionHeader(J, QStringLiteral("Blocking matrix"));
-        t += w.group(
-                 J, "Combpf Row ", " Miccomb Block NumFrames = ", block,
-                 [](const tSeat*, const tMiccomb* psM, const QString&) { return intText(psM->psBlock->iNumFrames); }) +
-             blank;
-        t += F2(" Miccomb Block Basic Stepsize = ", &tBlock::fBasicStepsize, 0.1) + blank;
-        t += F2(" Miccomb Block Filter Limit = ", &tBlock::fFilterLimit, 1000.0) + blank;
-        t += w.group(J, "Combpf Row ", " Miccomb Block Adapt Stepsize = ", block,
-                     [](const tSeat*, const tMiccomb* psM, const QString&) {
-                         return boolText(psM->psBlock->bAdaptStepsize);
-                     }) +
-             blank;
-        t += F2(" Miccomb Block Max Stepsize = ", &tBlock::fMaxStepsize, 0.7);
+        t += line([](const tBlock* ps) { return &ps->iNumFrames; }, nullptr) + blank;
+        t += line([](const tBlock* ps) { return &ps->fBasicStepsize; }, decimals2) + blank;
+        t += line([](const tBlock* ps) { return &ps->fFilterLimit; }, decimals2) + blank;
+        t += line([](const tBlock* ps) { return &ps->bAdaptStepsize; }, nullptr) + blank;
+        t += line([](const tBlock* ps) { return &ps->fMaxStepsize; }, decimals2);
     }
     t += blank;
 
@@ -382,26 +375,17 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
     auto interfc = [](const tMiccomb* psM) { return psM->bEnabledInterfc && psM->psInterfc != nullptr; };
     if (w.any(interfc))
     {
+        typedef tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc tInterfc;
+        auto line = [&](const std::function<const void*(const tInterfc*)>& field,
+                        const std::function<QString(const IniParamWriter&, const void*)>& value) {
+            return w.params<tInterfc>(J, interfc, TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcGetType(),
+                                      [](const tMiccomb* psM) { return psM->psInterfc; }, field, value);
+        };
         t += iniSectionHeader(J, QStringLiteral("Interference cancellation"));
-        t += w.group(J, "Combpf Row ", " Miccomb Interfc Limit Filter = ", interfc,
-                     [](const tSeat*, const tMiccomb* psM, const QString&) {
-                         return boolText(psM->psInterfc->bLimitFilter);
-                     }) +
-             blank;
-        t += w.group(J, "Combpf Row ", " Miccomb Interfc Filter Limit = ", interfc,
-                     [](const tSeat*, const tMiccomb* psM, const QString& key) {
-                         return fixedText(psM->psInterfc->fFilterLimit, 2, 10000.0, key);
-                     }) +
-             blank;
-        t += w.group(J, "Combpf Row ", " Miccomb Interfc NumFrames = ", interfc,
-                     [](const tSeat*, const tMiccomb* psM, const QString&) {
-                         return intText(psM->psInterfc->iNumFrames);
-                     }) +
-             blank;
-        t += w.group(J, "Combpf Row ", " Miccomb Interfc Stepsize = ", interfc,
-                     [](const tSeat*, const tMiccomb* psM, const QString& key) {
-                         return fixedText(psM->psInterfc->fStepsize, 2, 0.03, key);
-                     });
+        t += line([](const tInterfc* ps) { return &ps->bLimitFilter; }, nullptr) + blank;
+        t += line([](const tInterfc* ps) { return &ps->fFilterLimit; }, decimals2) + blank;
+        t += line([](const tInterfc* ps) { return &ps->iNumFrames; }, nullptr) + blank;
+        t += line([](const tInterfc* ps) { return &ps->fStepsize; }, decimals2);
     }
     t += blank;
     return t;

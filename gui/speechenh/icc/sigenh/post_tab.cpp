@@ -34,10 +34,10 @@ void storeCheckState(T_BOOL* pbFlag, int iState)
         TovixAlgCoreFieldStore(pbFlag, T_BOOL(1));
 }
 
-T_FLOAT tNoisered::*const kOverest[5] = {&tNoisered::fOverestNoise1Lin, &tNoisered::fOverestNoise2Lin, &tNoisered::fOverest3,
-                                         &tNoisered::fOverest4, &tNoisered::fOverest5};
-T_BOOL tNoisered::*const kTerm[5] = {&tNoisered::bStatNoiseSupp, &tNoisered::bInstatNoiseSupp, &tNoisered::bEchoSupp, &tNoisered::bTerm4,
-                                     &tNoisered::bResInterfSupp};
+T_FLOAT tNoisered::*const kOverest[5] = {&tNoisered::fOverestNoise1Lin, &tNoisered::fOverestNoise2Lin,
+                                         &tNoisered::fOverest3, &tNoisered::fOverest4, &tNoisered::fOverest5};
+T_BOOL tNoisered::*const kTerm[5] = {&tNoisered::bStatNoiseSupp, &tNoisered::bInstatNoiseSupp, &tNoisered::bEchoSupp,
+                                     &tNoisered::bTerm4, &tNoisered::bResInterfSupp};
 const char* const kTermNames[5] = {"Stationary noise", "Instationary noise", "Residual echo", "Residual feedback",
                                    "Residual interference"};
 const char* const kCurveLabels[5] = {"Stationary noise suppression", "Instationary noise suppression",
