@@ -83,6 +83,7 @@
 #include "core/speechenh/icc/postproc.h"
 #include "core/speechenh/icc/preproc.h"
 #include "core/speechenh/icc/sigenh/headori.h"
+#include "core/speechenh/icc/sigenh/miccomb.h"
 #include "core/speechenh/icc/sigenh/miccomb_adaptc.h"
 #include "core/speechenh/icc/sigenh/miccomb_beam.h"
 #include "core/speechenh/icc/sigenh/miccomb_calib.h"
@@ -1936,6 +1937,19 @@ std::vector<ModuleCase> moduleCases()
                 static_cast<tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc*>(pv));
         },
         "CombpfRow1Pos2", {}});
+    static const T_INT piMiccombTalkers[] = {1, 3};
+    cases.push_back(ModuleCase{
+        "SigenhMiccomb", TovixAlgCoreSpeechenhIccSigenhCombpfMiccombGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInit(psConfig, psMem, nullptr, 256, 129, kFs, kF, 3, 2,
+                                                                   piMiccombTalkers, 1, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFree(static_cast<tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb*>(pv));
+        },
+        // The SNR combination stays enabled, so that the combination is
+        // possible with the other sub-modules switched off.
+        "CombpfRow1Pos2", {{"Enabled%pMiccombSnrcomb", 1}, {"%pMiccombType", 0}}, {{1, "Row1Pos2"}}});
     return cases;
 }
 

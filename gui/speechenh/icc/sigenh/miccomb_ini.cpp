@@ -121,28 +121,25 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
          QStringLiteral("%      2 = GSC beamformer with fixed blocking matrix, 3 = GSC beamformer with adaptive "
                         "blocking matrix )") +
          crlf();
-    t += w.group(I, "Combpf Row ", " Miccomb Type = ", all,
-                 [](const tSeat* psS, const tMiccomb*, const QString&) {
-                     return intText(TovixAlgCoreSpeechenhIccSigenhCombpfNextType(psS));
-                 });
+    const tTovixAlgCoreModuleType* psMiccombType = TovixAlgCoreSpeechenhIccSigenhCombpfMiccombGetType();
+    // The seat's own keys: its switches, type and microphones under the seat
+    // ("Combpf Row 0 Pos 1"), the count of its tables under "Row 0 Pos 1".
+    auto seatWriter = [&](const tMiccomb* psM, int r, int p) {
+        return IniParamWriter(psMiccombType->ppsTables[0], psM, seatPart("Combpf Row ", r, p));
+    };
+    w.seats(all, [&](int r, int p, const tSeat* psS, const tMiccomb* psM) {
+        t += seatWriter(psM, r, p).lineWithValue(I, &psM->iMiccombType,
+                                                 intText(TovixAlgCoreSpeechenhIccSigenhCombpfNextType(psS)));
+    });
     t += blank;
 
     t += I + QStringLiteral("% --- Enable submodules ") + crlf();
     w.seats(all, [&](int r, int p, const tSeat*, const tMiccomb* psM) {
-        const struct
-        {
-            const char* pcKey;
-            T_BOOL b;
-        } kFlags[] = {{" Miccomb Delay        = ", psM->bEnabledDelay},
-                      {" Miccomb Calib        = ", psM->bEnabledCalib},
-                      {" Miccomb Adaptc       = ", psM->bEnabledAdaptc},
-                      {" Miccomb Block        = ", psM->bEnabledBlock},
-                      {" Miccomb Fixedbf      = ", psM->bEnabledFixedbf},
-                      {" Miccomb Interfc      = ", psM->bEnabledInterfc},
-                      {" Miccomb Resinterfest = ", psM->bEnabledResinterfest},
-                      {" Miccomb Snrcomb      = ", psM->bEnabledSnrcomb}};
-        for (const auto& f : kFlags)
-            t += I + seatPart("Enabled Combpf Row ", r, p) + QString::fromLatin1(f.pcKey) + boolText(f.b) + crlf();
+        const IniParamWriter pw = seatWriter(psM, r, p);
+        for (const T_BOOL* pb : {&psM->bEnabledDelay, &psM->bEnabledCalib, &psM->bEnabledAdaptc, &psM->bEnabledBlock,
+                                 &psM->bEnabledFixedbf, &psM->bEnabledInterfc, &psM->bEnabledResinterfest,
+                                 &psM->bEnabledSnrcomb})
+            t += pw.line(I, pb);
         t += blank;
     });
     t += blank;
@@ -154,13 +151,11 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
     w.seats(all, [&](int r, int p, const tSeat*, const tMiccomb* psM) {
         // The count of the tables comes first, so that a file with several
         // tables reads all of them back.
-        t += I + QStringLiteral("Combpf Miccomb Row %1 Pos %2 Num Comb = ").arg(r).arg(p) + intText(psM->iNumComb) +
-             crlf();
+        t += IniParamWriter(psMiccombType->ppsTables[1], psM, seatPart("Row ", r, p)).line(I, &psM->iNumComb);
+        const IniParamWriter pw = seatWriter(psM, r, p);
         for (int k = 0; k < psM->iNumComb; ++k)
             for (int m = 0; m < psM->iMicPerTalker; ++m)
-                t += I + seatPart("Combpf Row ", r, p) +
-                     QStringLiteral(" Miccomb Mics Used Array %1 Mic %2 = ").arg(k).arg(m) +
-                     boolText(psM->ppbMiccombMicsUsed[k][m]) + crlf();
+                t += pw.line(I, &psM->ppbMiccombMicsUsed[k][m]);
         t += blank;
     });
 
