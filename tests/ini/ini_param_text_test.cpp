@@ -89,6 +89,7 @@
 #include "core/speechenh/icc/sigenh/miccomb_calib.h"
 #include "core/speechenh/icc/sigenh/miccomb_gsc.h"
 #include "core/speechenh/icc/sigenh/post.h"
+#include "core/speechenh/icc/sigenh/sigenh.h"
 #include "core/speechenh/icc/feedbackest/combcanc.h"
 #include "core/speechenh/icc/feedbackest/couplfac.h"
 #include "core/speechenh/icc/feedbackest/couplfactest.h"
@@ -1950,6 +1951,15 @@ std::vector<ModuleCase> moduleCases()
         // The SNR combination stays enabled, so that the combination is
         // possible with the other sub-modules switched off.
         "CombpfRow1Pos2", {{"Enabled%pMiccombSnrcomb", 1}, {"%pMiccombType", 0}}, {{1, "Row1Pos2"}}});
+    static const T_INT piSigenhSeats[] = {1, 2};
+    cases.push_back(ModuleCase{
+        "IccSigenh", TovixAlgCoreSpeechenhIccSigenhGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSigenhInit(psMem, nullptr, psConfig, kF, kFs, 256, 129, 3, 2, 1,
+                                                      piSigenhSeats, piSigenhSeats, nullptr);
+        },
+        [](void* pv) { TovixAlgCoreSpeechenhIccSigenhFree(static_cast<tTovixAlgCoreSpeechenhIccSigenh*>(pv)); }, "",
+        {}});
     return cases;
 }
 

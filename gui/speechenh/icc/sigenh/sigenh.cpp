@@ -17,6 +17,7 @@
 #include "gui/speechenh/icc/sigenh/post_ini.h"
 #include "gui/speechenh/icc/sigenh/seat_plots.h"
 #include "gui/speechenh/icc/sigenh/vad_plots.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_category.h"
 
@@ -180,11 +181,12 @@ QString TovixAlgstructSpeechenhIccSigenh::generateIniText() const
     QString I;
     QString t = iniSectionHeader(I, QStringLiteral(" ICC module: signal enhancement"));
     t += I + QStringLiteral("Active Sigenh = ") + b(ps->bActive) + crlf();
-    t += I + QStringLiteral("Enabled Sigenh Noiseest      = ") + b(ps->bEnabledNoiseest) + crlf();
-    t += I + QStringLiteral("Enabled Sigenh Loc Adv       = ") + b(ps->bEnabledLocAdv) + crlf();
-    t += I + QStringLiteral("Enabled Sigenh Comb Post     = ") + b(ps->bEnabledCombPost) + crlf();
-    t += I + QStringLiteral("Enabled Sigenh Talker SigSel = ") + b(ps->bEnabledTalkerSigSel) + crlf();
-    t += I + QStringLiteral("Enabled Sigenh VAD           = ") + b(ps->bEnabledVad) + crlf();
+    {
+        const IniParamWriter w(TovixAlgCoreSpeechenhIccSigenhGetType()->ppsTables[0], ps);
+        for (const T_BOOL* pb : {&ps->bEnabledNoiseest, &ps->bEnabledLocAdv, &ps->bEnabledCombPost,
+                                 &ps->bEnabledTalkerSigSel, &ps->bEnabledVad})
+            t += w.line(I, pb);
+    }
     t += crlf();
     I = QStringLiteral("   ");
 
