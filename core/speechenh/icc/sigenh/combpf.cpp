@@ -305,7 +305,9 @@ tTovixAlgCoreSpeechenhIccSigenhCombpf* TovixAlgCoreSpeechenhIccSigenhCombpfInit(
             return fail(ps);                                               \
         }                                                                  \
         TovixAlgCoreMessage(okText, TOVIX_MESSAGE_DEBUG);                  \
-        readBool(psConfig, Key(activeKey, iRow, iPos), &ps->field->bActive); \
+        const char* pcActive = activeKey;                                  \
+        if (pcActive != nullptr)                                           \
+            readBool(psConfig, Key(pcActive, iRow, iPos), &ps->field->bActive); \
     }
     CREATE_CHILD(bEnabledInstatdet, psInstatdet,
                  TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetInit(psMem, psProf, psConfig, iFrameshift, fSampleRate,
@@ -326,7 +328,7 @@ tTovixAlgCoreSpeechenhIccSigenhCombpf* TovixAlgCoreSpeechenhIccSigenhCombpfInit(
     CREATE_CHILD(bEnabledHeadOriEst, psHeadOriEst,
                  TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestInit(psMem, psProf, psConfig, iFrameshift,
                                                                             fSampleRate, iFftOrder, K, M, iRow, iPos),
-                 "ActiveSigenhCombpfRow%dPos%dHeadOriEst",
+                 nullptr,  // the estimation reads its own switch
                  "Initialization of the head orientation estimation (signal enhancement ICC) module has been "
                  "successful",
                  "Initialization of the head orientation estimation (signal enhancement ICC) module has not been "

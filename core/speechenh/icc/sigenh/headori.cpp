@@ -30,6 +30,7 @@ const tTovixAlgCoreModuleArray kArrays[] = {
 // Under the seat's prefix "CombpfRow<r>Pos<p>"; the mel filterbank's init
 // checks the band count (its own message).
 const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tHead, bActive, "ActiveSigenh%pHeadOriEst").byDefault(1),
     TOVIX_PARAM(tHead, iNumMelBands, "%pHeadOriEstNumMelBands")
         .byDefault(10)
         .ownerChecks()

@@ -215,8 +215,9 @@ QString writeHeadorientationestIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*
     QString t = iniSectionHeader(I, QStringLiteral("Head orientation estimation"));
     forEachSeat(pppsCombpf, iNumRows, piNumTalkersPerRow, [&](int r, int p, tSeat* s) {
         if (s->bEnabledHeadOriEst && s->psHeadOriEst != nullptr)
-            t += I + QStringLiteral("ActiveSigenhCombpfRow%1Pos%2HeadOriEst").arg(r).arg(p) + QStringLiteral(" = ") +
-                 iniBoolText(s->psHeadOriEst->bActive != 0) + crlf();
+            t += IniParamWriter(TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestGetType()->ppsTables[0],
+                                s->psHeadOriEst, QStringLiteral("CombpfRow%1Pos%2").arg(r).arg(p))
+                     .line(I, &s->psHeadOriEst->bActive);
     });
     t += crlf();
     forEachSeat(pppsCombpf, iNumRows, piNumTalkersPerRow, [&](int r, int p, tSeat* s) {
