@@ -82,6 +82,7 @@
 #include "core/speechenh/icc/phonesigenh.h"
 #include "core/speechenh/icc/postproc.h"
 #include "core/speechenh/icc/preproc.h"
+#include "core/speechenh/icc/sigenh/combpf.h"
 #include "core/speechenh/icc/sigenh/headori.h"
 #include "core/speechenh/icc/sigenh/miccomb.h"
 #include "core/speechenh/icc/sigenh/miccomb_adaptc.h"
@@ -1960,6 +1961,16 @@ std::vector<ModuleCase> moduleCases()
         },
         [](void* pv) { TovixAlgCoreSpeechenhIccSigenhFree(static_cast<tTovixAlgCoreSpeechenhIccSigenh*>(pv)); }, "",
         {}});
+    cases.push_back(ModuleCase{
+        "SigenhCombpf", TovixAlgCoreSpeechenhIccSigenhCombpfGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSigenhCombpfInit(psConfig, psMem, nullptr, 256, 129, kFs, kF, 3, 2,
+                                                            piSigenhSeats, 1, 1);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSigenhCombpfFree(static_cast<tTovixAlgCoreSpeechenhIccSigenhCombpf*>(pv));
+        },
+        "CombpfRow1Pos1", {}});
     return cases;
 }
 

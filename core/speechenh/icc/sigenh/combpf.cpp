@@ -4,6 +4,7 @@
 #include "core/pal/pal_nd.h"
 #include "core/pal/random.h"
 #include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/sigenh/keys.h"
 
@@ -41,9 +42,40 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tSeat, pcMiccombOut, SEAT_K),
     TOVIX_MODULE_ARRAY(tSeat, pfMiccombResinterfestOut, SEAT_K),
 };
+// The seat's sub-module switches and microphone count, under the seat's
+// prefix "CombpfRow<r>Pos<p>"; written with the blanks that align the
+// section's values.  Init checks the count against the microphones there
+// are (its own message).
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tSeat, bEnabledInstatdet, "EnabledSigenh%pInstatdet")
+        .byDefault(1)
+        .written("Enabled Sigenh %p Instatdet          "),
+    TOVIX_PARAM(tSeat, bEnabledMiccomb, "EnabledSigenh%pMiccomb")
+        .byDefault(1)
+        .written("Enabled Sigenh %p Miccomb            "),
+    TOVIX_PARAM(tSeat, bEnabledLoc, "EnabledSigenh%pLoc").byDefault(1).written("Enabled Sigenh %p Loc                "),
+    TOVIX_PARAM(tSeat, bEnabledPost, "EnabledSigenh%pPost").byDefault(1).written("Enabled Sigenh %p Post               "),
+    TOVIX_PARAM(tSeat, bEnabledSigSel, "EnabledSigenh%pSigSel")
+        .byDefault(1)
+        .written("Enabled Sigenh %p SigSel             "),
+    TOVIX_PARAM(tSeat, bEnabledHeadOriEstSigSel, "EnabledSigenh%pHeadOriEstSigSel")
+        .byDefault(1)
+        .written("Enabled Sigenh %p HeadOriEstSigSel   "),
+    TOVIX_PARAM(tSeat, bEnabledHeadOriEst, "EnabledSigenh%pHeadOriEst")
+        .byDefault(1)
+        .written("Enabled Sigenh %p HeadOriEst         "),
+    TOVIX_PARAM(tSeat, iMicPerTalker, "Sigenh%pMicPerTalker")
+        .byDefault(3)
+        .min(1)
+        .shape()
+        .ownerChecks()
+        .written("Sigenh %p Mic Per Talker"),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Combiner and postfilter seat", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tSeat, "Combpf", "Combiner and postfilter", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
-                      TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
+                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 
 // Children in the order of the Free: postfilter, microphone combination,
 // localisation, head orientation estimation, instationarity detection,
@@ -180,9 +212,7 @@ tTovixAlgCoreSpeechenhIccSigenhCombpf* TovixAlgCoreSpeechenhIccSigenhCombpfInit(
     ps->iRow = iRow;
     ps->iPos = iPos;
     ps->iMiccombTypePending = -1;
-    ps->bEnabledInstatdet = ps->bEnabledMiccomb = ps->bEnabledLoc = ps->bEnabledSigSel =
-        ps->bEnabledHeadOriEstSigSel = ps->bEnabledPost = ps->bEnabledHeadOriEst = 1;
-    ps->iMicPerTalker = 3;
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
     // Place in the seat sequence, row by row.
     ps->iSeatIndex = iPos;
     for (int r = 0; r < iRow && r < iNumRows; ++r)
@@ -190,24 +220,15 @@ tTovixAlgCoreSpeechenhIccSigenhCombpf* TovixAlgCoreSpeechenhIccSigenhCombpfInit(
     ps->iNumRefArray = 0;
     if (psConfig != nullptr)
     {
-        readBool(psConfig, Key("EnabledSigenhCombpfRow%dPos%dInstatdet", iRow, iPos), &ps->bEnabledInstatdet);
-        readBool(psConfig, Key("EnabledSigenhCombpfRow%dPos%dMiccomb", iRow, iPos), &ps->bEnabledMiccomb);
-        readBool(psConfig, Key("EnabledSigenhCombpfRow%dPos%dLoc", iRow, iPos), &ps->bEnabledLoc);
-        readBool(psConfig, Key("EnabledSigenhCombpfRow%dPos%dSigSel", iRow, iPos), &ps->bEnabledSigSel);
-        readBool(psConfig, Key("EnabledSigenhCombpfRow%dPos%dHeadOriEstSigSel", iRow, iPos),
-                 &ps->bEnabledHeadOriEstSigSel);
-        readBool(psConfig, Key("EnabledSigenhCombpfRow%dPos%dHeadOriEst", iRow, iPos), &ps->bEnabledHeadOriEst);
-        readBool(psConfig, Key("EnabledSigenhCombpfRow%dPos%dPost", iRow, iPos), &ps->bEnabledPost);
-        T_INT iM = 3;
-        readInt(psConfig, Key("SigenhCombpfRow%dPos%dMicPerTalker", iRow, iPos), &iM);
+        TovixAlgCoreParamTableRead(&kSettingsTable, ps, key.pc, psConfig, iFrameshift, fSampleRate);
+        const T_INT iM = ps->iMicPerTalker;
         if (iM < 1 || iM > iNumMicInternal)
         {
             TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
                                  "Combpf Mic per talker %d for Row %d and Pos %d is not available. Set to 3. ", int(iM),
                                  int(iRow), int(iPos));
-            iM = 3;
+            ps->iMicPerTalker = 3;
         }
-        ps->iMicPerTalker = iM;
         T_INT iRefs = 0;
         readInt(psConfig, Key("SigenhCombpfRow%dPos%dNumRefArray", iRow, iPos), &iRefs);
         // Each reference array holds at least one microphone: more arrays

@@ -309,21 +309,13 @@ QString writeSigenhCombpfIniSection(QString t, const tTovixAlgCoreSpeechenhIccSi
     forEachSeat(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, [&](int r, int p, tSeat* s) {
         const QString seat = QStringLiteral(" Row %1 Pos %2").arg(r).arg(p);
         t += I + QStringLiteral("% --- Settings for talker row %1, pos %2").arg(r).arg(p) + crlf();
-        const struct
-        {
-            const char* pcSuffix;
-            T_BOOL bFlag;
-        } kFlags[] = {
-            {" Instatdet           = ", s->bEnabledInstatdet}, {" Miccomb             = ", s->bEnabledMiccomb},
-            {" Loc                 = ", s->bEnabledLoc},       {" Post                = ", s->bEnabledPost},
-            {" SigSel              = ", s->bEnabledSigSel},    {" HeadOriEstSigSel    = ", s->bEnabledHeadOriEstSigSel},
-            {" HeadOriEst          = ", s->bEnabledHeadOriEst}};
-        for (const auto& f : kFlags)
-            t += I + QStringLiteral("Enabled Sigenh Combpf") + seat + QString::fromLatin1(f.pcSuffix) + b(f.bFlag) +
-                 crlf();
+        const IniParamWriter w(TovixAlgCoreSpeechenhIccSigenhCombpfGetType()->ppsTables[0], s,
+                               QStringLiteral("Combpf Row %1 Pos %2").arg(r).arg(p));
+        for (const T_BOOL* pb : {&s->bEnabledInstatdet, &s->bEnabledMiccomb, &s->bEnabledLoc, &s->bEnabledPost,
+                                 &s->bEnabledSigSel, &s->bEnabledHeadOriEstSigSel, &s->bEnabledHeadOriEst})
+            t += w.line(I, pb);
         t += crlf();
-        t += I + QStringLiteral("Sigenh Combpf") + seat + QStringLiteral(" Mic Per Talker = ") +
-             QString::number(s->iMicPerTalker) + crlf();
+        t += w.line(I, &s->iMicPerTalker);
         t += I + QStringLiteral("Sigenh Combpf") + seat + QStringLiteral(" Num Ref Array  = ") +
              QString::number(s->iNumRefArray) + crlf();
         for (int a = 1; a <= s->iNumRefArray; ++a)
