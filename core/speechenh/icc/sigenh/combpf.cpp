@@ -358,7 +358,7 @@ tTovixAlgCoreSpeechenhIccSigenhCombpf* TovixAlgCoreSpeechenhIccSigenhCombpfInit(
                  TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInit(psConfig, psMem, psProf, iFftOrder, K, fSampleRate,
                                                                  iFrameshift, M, iNumRows, piNumTalkersPerRow, iRow,
                                                                  iPos),
-                 "ActiveSigenhCombpfRow%dPos%dMiccomb",
+                 nullptr,  // the combiner reads its own switch
                  "Initialization of the microphone combiner (signal enhancement ICC) module has been successful",
                  "Initialization of the microphone combiner (signal enhancement ICC) module has not been successful")
     ps->iMiccombType = ps->psMiccomb != nullptr ? ps->psMiccomb->iMiccombType : 0;

@@ -56,6 +56,7 @@ const tTovixAlgCoreParam kCount[] = {
 // Under the seat's prefix "CombpfRow<r>Pos<p>".  The type is checked by init
 // against the enabled sub-modules and the microphones used by table 0.
 const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tMic, bActive, "ActiveSigenh%pMiccomb").byDefault(1),
     TOVIX_PARAM(tMic, bEnabledDelay, "Enabled%pMiccombDelay").byDefault(1).written("Enabled %p Miccomb Delay       "),
     TOVIX_PARAM(tMic, bEnabledCalib, "Enabled%pMiccombCalib").byDefault(1).written("Enabled %p Miccomb Calib       "),
     TOVIX_PARAM(tMic, bEnabledAdaptc, "Enabled%pMiccombAdaptc")

@@ -111,9 +111,10 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
     const QString blank = crlf();
     QString t = iniSectionHeader(I, QStringLiteral("Microphone combination"));
 
+    const tTovixAlgCoreModuleType* psMiccombType = TovixAlgCoreSpeechenhIccSigenhCombpfMiccombGetType();
     w.seats(all, [&](int r, int p, const tSeat*, const tMiccomb* psM) {
-        t += I + QStringLiteral("ActiveSigenhCombpfRow%1Pos%2Miccomb").arg(r).arg(p) + QStringLiteral(" = ") +
-             boolText(psM->bActive) + crlf();
+        t += IniParamWriter(psMiccombType->ppsTables[0], psM, QStringLiteral("CombpfRow%1Pos%2").arg(r).arg(p))
+                 .line(I, &psM->bActive);
     });
     t += blank;
     t += I + QStringLiteral("% --- Microphone combiner type: 0 = SNR-based combiner 1: fixed beamformer,") + crlf();
@@ -121,7 +122,6 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
          QStringLiteral("%      2 = GSC beamformer with fixed blocking matrix, 3 = GSC beamformer with adaptive "
                         "blocking matrix )") +
          crlf();
-    const tTovixAlgCoreModuleType* psMiccombType = TovixAlgCoreSpeechenhIccSigenhCombpfMiccombGetType();
     // The seat's own keys: its switches, type and microphones under the seat
     // ("Combpf Row 0 Pos 1"), the count of its tables under "Row 0 Pos 1".
     auto seatWriter = [&](const tMiccomb* psM, int r, int p) {
