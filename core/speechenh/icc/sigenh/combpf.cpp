@@ -70,6 +70,12 @@ const tTovixAlgCoreParam kSettings[] = {
         .shape()
         .ownerChecks()
         .written("Sigenh %p Mic Per Talker"),
+    TOVIX_PARAM(tSeat, iNumRefArray, "Sigenh%pNumRefArray")
+        .byDefault(0)
+        .min(0)
+        .shape()
+        .ownerChecks()
+        .written("Sigenh %p Num Ref Array "),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Combiner and postfilter seat", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
@@ -217,7 +223,6 @@ tTovixAlgCoreSpeechenhIccSigenhCombpf* TovixAlgCoreSpeechenhIccSigenhCombpfInit(
     ps->iSeatIndex = iPos;
     for (int r = 0; r < iRow && r < iNumRows; ++r)
         ps->iSeatIndex += piNumTalkersPerRow[r];
-    ps->iNumRefArray = 0;
     if (psConfig != nullptr)
     {
         TovixAlgCoreParamTableRead(&kSettingsTable, ps, key.pc, psConfig, iFrameshift, fSampleRate);
@@ -229,8 +234,7 @@ tTovixAlgCoreSpeechenhIccSigenhCombpf* TovixAlgCoreSpeechenhIccSigenhCombpfInit(
                                  int(iRow), int(iPos));
             ps->iMicPerTalker = 3;
         }
-        T_INT iRefs = 0;
-        readInt(psConfig, Key("SigenhCombpfRow%dPos%dNumRefArray", iRow, iPos), &iRefs);
+        const T_INT iRefs = ps->iNumRefArray;
         // Each reference array holds at least one microphone: more arrays
         // than microphones only repeat them (and would size huge tables).
         if (iRefs < 0 || iRefs > iNumMicInternal)
@@ -238,9 +242,8 @@ tTovixAlgCoreSpeechenhIccSigenhCombpf* TovixAlgCoreSpeechenhIccSigenhCombpfInit(
             TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
                                  "Combpf Num Ref Array %d for Row %d and Pos %d is not available. Set to 1. ",
                                  int(iRefs), int(iRow), int(iPos));
-            iRefs = 1;
+            ps->iNumRefArray = 1;
         }
-        ps->iNumRefArray = iRefs;
     }
     if (TovixAlgCoreModuleAllocArray(&kType, ps, "piNumMicPerRefArray") != 0)
         return fail(ps);

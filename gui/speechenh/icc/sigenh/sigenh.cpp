@@ -316,8 +316,7 @@ QString writeSigenhCombpfIniSection(QString t, const tTovixAlgCoreSpeechenhIccSi
             t += w.line(I, pb);
         t += crlf();
         t += w.line(I, &s->iMicPerTalker);
-        t += I + QStringLiteral("Sigenh Combpf") + seat + QStringLiteral(" Num Ref Array  = ") +
-             QString::number(s->iNumRefArray) + crlf();
+        t += w.line(I, &s->iNumRefArray);
         for (int a = 1; a <= s->iNumRefArray; ++a)
             t += I + QStringLiteral("Sigenh Combpf") + seat + QStringLiteral(" Mic Per Ref Array %1 = ").arg(a - 1) +
                  QString::number(s->piNumMicPerRefArray[a]) + crlf();
