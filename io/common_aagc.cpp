@@ -32,7 +32,7 @@ TovixAlgstructCommonAagc::TovixAlgstructCommonAagc(tTovixAlgCoreCommonAagc* psAa
         int iNumDims;
         tTovixAlgCoreSalDim asDims[2];
     };
-    const Signal signals[] = {
+    const Signal asSignals[] = {
         {psAagc->pfSetGain, "pfCurrentGain", "Gain", TOVIX_SAL_TYPE_FLOAT, 1, {{TOVIX_SAL_AXIS_CHANNEL, M}, {}}},
         {psAagc->pfMaximum, "pfMaximum", "Maximum", TOVIX_SAL_TYPE_FLOAT, 1, {{TOVIX_SAL_AXIS_CHANNEL, M}, {}}},
         {&psAagc->fLowerTolerance, "pfLowerTolerance", "Lower tolerance border", TOVIX_SAL_TYPE_FLOAT, 1,
@@ -46,12 +46,12 @@ TovixAlgstructCommonAagc::TovixAlgstructCommonAagc(tTovixAlgCoreCommonAagc* psAa
         {psAagc->ppfOut, "ppfOut", "Output", TOVIX_SAL_TYPE_FLOAT, 2,
          {{TOVIX_SAL_AXIS_CHANNEL, M}, {TOVIX_SAL_AXIS_SAMPLE, F}}},
     };
-    for (const Signal& s : signals)
+    for (const Signal& s : asSignals)
         if (TovixAlgCoreSalAddSignal(s.pv, psMem, s.pcName, s.pcDescription, fs, F, TOVIX_SAL_KIND_SIGNAL, s.eType,
                                      TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, s.iNumDims, s.asDims) != 0)
             return;
     m_pScenario = new TovixPlotterScenario(QStringLiteral("Automatic analog gain control"), pParent, true, nullptr);
-    for (const Signal& s : signals)
+    for (const Signal& s : asSignals)
     {
         const int iIndex = m_pScenario->addSignal(psMem, s.pv);
         if (iIndex >= 0 && s.pv == psAagc->pfSetGain)

@@ -121,8 +121,8 @@ tTovixAlgCoreCommonNoiseredWienerRec* TovixAlgCoreCommonNoiseredWienerRecInit(tT
                                   1.0f);
     if (ps == nullptr)
         return nullptr;
-    ps->fOverestdB = 1.5f;
-    ps->fOverest = power(ps->fOverestdB);
+    ps->fOverestNoiseIndB = 1.5f;
+    ps->fOverestNoiseLin = power(ps->fOverestNoiseIndB);
     return ps;
 }
 
@@ -170,12 +170,12 @@ tTovixAlgCoreCommonNoisered5Terms* TovixAlgCoreCommonNoisered5TermsInit(tTovixAl
                                   iNumSubbands, iNumChannels, 0.0f);
     if (ps == nullptr)
         return nullptr;
-    ps->bTerm1 = ps->bTerm2 = ps->bTerm3 = ps->bTerm4 = ps->bTerm5 = 1;
+    ps->bStatNoiseSupp = ps->bInstatNoiseSupp = ps->bEchoSupp = ps->bTerm4 = ps->bResInterfSupp = 1;
     ps->bComfortNoise = 1;
     ps->fOverest1dB = 1.5f;
     ps->fOverest2dB = ps->fOverest3dB = ps->fOverest4dB = ps->fOverest5dB = 0.0f;
-    ps->fOverest1 = TovixAlgCoreMathDbToLinear(ps->fOverest1dB);
-    ps->fOverest2 = TovixAlgCoreMathDbToLinear(ps->fOverest2dB);
+    ps->fOverestNoise1Lin = TovixAlgCoreMathDbToLinear(ps->fOverest1dB);
+    ps->fOverestNoise2Lin = TovixAlgCoreMathDbToLinear(ps->fOverest2dB);
     ps->fOverest3 = TovixAlgCoreMathDbToLinear(ps->fOverest3dB);
     ps->fOverest4 = TovixAlgCoreMathDbToLinear(ps->fOverest4dB);
     ps->fOverest5 = TovixAlgCoreMathDbToLinear(ps->fOverest5dB);
@@ -188,7 +188,7 @@ void TovixAlgCoreCommonNoiseredWienerRecProcess(tTovixAlgCoreCommonNoiseredWiene
     if (!TovixAlgCoreFieldLoad(&ps->bActive))
         return;
     const T_INT K = ps->iNumSubbands;
-    const T_FLOAT fOverest = TovixAlgCoreFieldLoad(&ps->fOverest);
+    const T_FLOAT fOverest = TovixAlgCoreFieldLoad(&ps->fOverestNoiseLin);
     for (T_INT c = 0; c < ps->iNumChannels; c++)
     {
         const T_FLOAT* pfX = ppfX[c];
@@ -244,15 +244,27 @@ void TovixAlgCoreCommonNoisered5TermsProcess(tTovixAlgCoreCommonNoisered5Terms* 
                                              T_FLOAT** ppfD2, T_FLOAT** ppfD3, T_FLOAT** ppfD4, T_FLOAT** ppfD5,
                                              T_BOOL** ppbNoiseFill)
 {
+    TovixAlgCoreCommonNoisered5TermsProcessWithFloor(ps, ps->pfSpectralFloor, ppcInput, ppcOutput, ppfX, ppfD1, ppfD2,
+                                                     ppfD3, ppfD4, ppfD5, ppbNoiseFill);
+}
+
+void TovixAlgCoreCommonNoisered5TermsProcessWithFloor(tTovixAlgCoreCommonNoisered5Terms* ps,
+                                                      const T_FLOAT* pfSpectralFloor,
+                                                      tTovixAlgCoreComplex** ppcInput,
+                                                      tTovixAlgCoreComplex** ppcOutput, T_FLOAT** ppfX,
+                                                      T_FLOAT** ppfD1, T_FLOAT** ppfD2, T_FLOAT** ppfD3,
+                                                      T_FLOAT** ppfD4, T_FLOAT** ppfD5, T_BOOL** ppbNoiseFill)
+{
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const T_INT K = ps->iNumSubbands;
-    const bool b1 = TovixAlgCoreFieldLoad(&ps->bTerm1) != 0;
-    const T_FLOAT o1 = TovixAlgCoreFieldLoad(&ps->fOverest1);
+    const bool b1 = TovixAlgCoreFieldLoad(&ps->bStatNoiseSupp) != 0;
+    const T_FLOAT o1 = TovixAlgCoreFieldLoad(&ps->fOverestNoise1Lin);
     // Terms 2 to 5; a term switched off does not read its disturbance.
     T_FLOAT** ppfD[4] = {ppfD2, ppfD3, ppfD4, ppfD5};
-    const bool bTerm[4] = {TovixAlgCoreFieldLoad(&ps->bTerm2) != 0, TovixAlgCoreFieldLoad(&ps->bTerm3) != 0,
-                           TovixAlgCoreFieldLoad(&ps->bTerm4) != 0, TovixAlgCoreFieldLoad(&ps->bTerm5) != 0};
-    const T_FLOAT o[4] = {TovixAlgCoreFieldLoad(&ps->fOverest2), TovixAlgCoreFieldLoad(&ps->fOverest3),
+    const bool bTerm[4] = {TovixAlgCoreFieldLoad(&ps->bInstatNoiseSupp) != 0,
+                           TovixAlgCoreFieldLoad(&ps->bEchoSupp) != 0, TovixAlgCoreFieldLoad(&ps->bTerm4) != 0,
+                           TovixAlgCoreFieldLoad(&ps->bResInterfSupp) != 0};
+    const T_FLOAT o[4] = {TovixAlgCoreFieldLoad(&ps->fOverestNoise2Lin), TovixAlgCoreFieldLoad(&ps->fOverest3),
                           TovixAlgCoreFieldLoad(&ps->fOverest4), TovixAlgCoreFieldLoad(&ps->fOverest5)};
     for (T_INT c = 0; c < ps->iNumChannels; c++)
     {
@@ -269,7 +281,7 @@ void TovixAlgCoreCommonNoisered5TermsProcess(tTovixAlgCoreCommonNoisered5Terms* 
             for (int t = 0; t < 4; t++)
                 if (bTerm[t])
                     s += o[t] * ppfD[t][c][k] * ppfD[t][c][k];
-            pfG[k] = limited(ruleGain(s, pfX[k]), ps->pfSpectralFloor[k]);
+            pfG[k] = limited(ruleGain(s, pfX[k]), pfSpectralFloor[k]);
         }
     }
     for (T_INT c = 0; c < ps->iNumChannels; c++)
@@ -289,7 +301,7 @@ void TovixAlgCoreCommonNoisered5TermsProcess(tTovixAlgCoreCommonNoisered5Terms* 
             for (T_INT k = 0; k < K; k++)
                 if (ppbNoiseFill[c][k] != 0)
                 {
-                    const T_FLOAT a = ps->pfSpectralFloor[k] * ppfD1[c][k] * kComfortNoiseScale;
+                    const T_FLOAT a = pfSpectralFloor[k] * ppfD1[c][k] * kComfortNoiseScale;
                     TovixPalSet1DComplexToRandomUniform(1, &ppcOutput[c][k], a, a);
                 }
     }

@@ -27,8 +27,8 @@ typedef struct tTovixAlgCoreCommonNoiseredWienerRec
     tTovixAlgCoreMemManagement* psMemManagement;
     T_INT iNumSubbands;          // K
     T_INT iNumChannels;          // C
-    T_FLOAT fOverestdB;          // 1.5
-    T_FLOAT fOverest;            // 10^(dB/10)
+    T_FLOAT fOverestNoiseIndB;       // 1.5
+    T_FLOAT fOverestNoiseLin;       // 10^(dB/10)
     T_FLOAT fMaxAttenuationdB;   // 9
     T_FLOAT fSpectralFloor;      // 10^(-dB/20)
     T_FLOAT* pfSpectralFloor;    // [K]
@@ -78,20 +78,20 @@ typedef struct tTovixAlgCoreCommonNoisered3Terms
 typedef struct tTovixAlgCoreCommonNoisered5Terms
 {
     T_BOOL bActive;              // for the owner; process does not look at it
-    T_BOOL bTerm1;
-    T_BOOL bTerm2;
-    T_BOOL bTerm3;
+    T_BOOL bStatNoiseSupp;
+    T_BOOL bInstatNoiseSupp;
+    T_BOOL bEchoSupp;
     T_BOOL bTerm4;
-    T_BOOL bTerm5;
+    T_BOOL bResInterfSupp;
     T_BOOL bComfortNoise;
     tTovixAlgCoreMemManagement* psMemManagement;
     tTovixAlgCoreProfiler* psProfiler;
     T_INT iNumSubbands;
     T_INT iNumChannels;
     T_FLOAT fOverest1dB;         // 1.5
-    T_FLOAT fOverest1;           // 10^(dB/20)
+    T_FLOAT fOverestNoise1Lin;         // 10^(dB/20)
     T_FLOAT fOverest2dB;         // 0
-    T_FLOAT fOverest2;
+    T_FLOAT fOverestNoise2Lin;
     T_FLOAT fOverest3dB;
     T_FLOAT fOverest3;
     T_FLOAT fOverest4dB;
@@ -137,6 +137,14 @@ void TovixAlgCoreCommonNoisered5TermsProcess(tTovixAlgCoreCommonNoisered5Terms* 
                                              tTovixAlgCoreComplex** ppcInput, tTovixAlgCoreComplex** ppcOutput,
                                              T_FLOAT** ppfX, T_FLOAT** ppfD1, T_FLOAT** ppfD2, T_FLOAT** ppfD3,
                                              T_FLOAT** ppfD4, T_FLOAT** ppfD5, T_BOOL** ppbNoiseFill);
+// As above with the spectral floor [K] given by the caller (an owner that
+// hands its floor over at frame boundaries) instead of pfSpectralFloor.
+void TovixAlgCoreCommonNoisered5TermsProcessWithFloor(tTovixAlgCoreCommonNoisered5Terms* ps5Terms,
+                                                      const T_FLOAT* pfSpectralFloor,
+                                                      tTovixAlgCoreComplex** ppcInput,
+                                                      tTovixAlgCoreComplex** ppcOutput, T_FLOAT** ppfX,
+                                                      T_FLOAT** ppfD1, T_FLOAT** ppfD2, T_FLOAT** ppfD3,
+                                                      T_FLOAT** ppfD4, T_FLOAT** ppfD5, T_BOOL** ppbNoiseFill);
 
 // Every gain back to 1.  0.
 int TovixAlgCoreCommonNoiseredWienerRecReset(tTovixAlgCoreCommonNoiseredWienerRec* psWiener);

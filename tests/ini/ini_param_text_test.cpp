@@ -83,6 +83,15 @@
 #include "core/speechenh/icc/phonesigenh.h"
 #include "core/speechenh/icc/postproc.h"
 #include "core/speechenh/icc/preproc.h"
+#include "core/speechenh/icc/sigenh/combpf.h"
+#include "core/speechenh/icc/sigenh/headori.h"
+#include "core/speechenh/icc/sigenh/miccomb.h"
+#include "core/speechenh/icc/sigenh/miccomb_adaptc.h"
+#include "core/speechenh/icc/sigenh/miccomb_beam.h"
+#include "core/speechenh/icc/sigenh/miccomb_calib.h"
+#include "core/speechenh/icc/sigenh/miccomb_gsc.h"
+#include "core/speechenh/icc/sigenh/post.h"
+#include "core/speechenh/icc/sigenh/sigenh.h"
 #include "core/speechenh/icc/feedbackest/combcanc.h"
 #include "core/speechenh/icc/feedbackest/couplfac.h"
 #include "core/speechenh/icc/feedbackest/couplfactest.h"
@@ -1856,6 +1865,134 @@ std::vector<ModuleCase> moduleCases()
         },
         "",
         {}});
+    // The signal enhancement's modules of one seat, keys under the seat's
+    // prefix.
+    cases.push_back(ModuleCase{
+        "SigenhPost", TovixAlgCoreSpeechenhIccSigenhCombpfPostGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSigenhCombpfPostInit(psConfig, psMem, nullptr, 256, 129, kFs, kF, 3, 1, 1,
+                                                                2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSigenhCombpfPostFree(static_cast<tTovixAlgCoreSpeechenhIccSigenhCombpfPost*>(pv));
+        },
+        "CombpfRow1Pos2", {}});
+    cases.push_back(ModuleCase{
+        "SigenhHeadori", TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestInit(psMem, nullptr, psConfig, kF, kFs, 256,
+                                                                              129, 2, 1, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestFree(
+                static_cast<tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest*>(pv));
+        },
+        // A band count every band of which has weight (the filterbank's check
+        // keeps it).
+        "CombpfRow1Pos2", {{"%pHeadOriEstNumMelBands", 12}}});
+    static T_BOOL pbSeatMicsUsed[] = {1, 0, 1};
+    static T_BOOL* ppbSeatMicsUsed[] = {pbSeatMicsUsed};
+    cases.push_back(ModuleCase{
+        "SigenhMiccombDelay", TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayInit(psConfig, psMem, nullptr, 256, 129, kFs, kF, 3,
+                                                                        1, 2, ppbSeatMicsUsed);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayFree(
+                static_cast<tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay*>(pv));
+        },
+        "CombpfRow1Pos2", {}});
+    cases.push_back(ModuleCase{
+        "SigenhMiccombFixedbf", TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbfGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbfInit(psConfig, psMem, nullptr, 256, 129, kFs, kF,
+                                                                          3, 2, ppbSeatMicsUsed, 0, 1, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbfFree(
+                static_cast<tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbf*>(pv));
+        },
+        "CombpfRow1Pos2", {}});
+    cases.push_back(ModuleCase{
+        "SigenhMiccombCalib", TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalibGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalibInit(psConfig, psMem, nullptr, 256, 129, kFs, kF, 3,
+                                                                        2, ppbSeatMicsUsed, 1, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalibFree(
+                static_cast<tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalib*>(pv));
+        },
+        "CombpfRow1Pos2", {}});
+    static const T_INT piSigenhTalkers[] = {2, 3};
+    cases.push_back(ModuleCase{
+        "SigenhMiccombAdaptc", TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcInit(psConfig, psMem, nullptr, 256, 129, kFs, kF, 2,
+                                                                         2, piSigenhTalkers, 1, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcFree(
+                static_cast<tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc*>(pv));
+        },
+        // The low band edge stays below the high one.
+        "CombpfRow1Pos2", {{"%pMiccombAdaptcHighVadFreq", 5000.0}, {"%pMiccombAdaptcLowVadFreq", 1000.0}}});
+    static const T_INT piSeatBlockOut[] = {2};
+    cases.push_back(ModuleCase{
+        "SigenhMiccombBlock", TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockInit(psConfig, psMem, nullptr, 256, 129, kFs, kF,
+                                                                        piSeatBlockOut, 1, 2, 1, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockFree(
+                static_cast<tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock*>(pv));
+        },
+        "CombpfRow1Pos2", {}});
+    cases.push_back(ModuleCase{
+        "SigenhMiccombInterfc", TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcInit(psConfig, psMem, nullptr, 256, 129, kFs, kF,
+                                                                          piSeatBlockOut, 1, 2, 1, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcFree(
+                static_cast<tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc*>(pv));
+        },
+        "CombpfRow1Pos2", {}});
+    static const T_INT piMiccombTalkers[] = {1, 3};
+    cases.push_back(ModuleCase{
+        "SigenhMiccomb", TovixAlgCoreSpeechenhIccSigenhCombpfMiccombGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInit(psConfig, psMem, nullptr, 256, 129, kFs, kF, 3, 2,
+                                                                   piMiccombTalkers, 1, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFree(static_cast<tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb*>(pv));
+        },
+        // The SNR combination stays enabled, so that the combination is
+        // possible with the other sub-modules switched off.
+        "CombpfRow1Pos2", {{"Enabled%pMiccombSnrcomb", 1}, {"%pMiccombType", 0}}, {{1, "Row1Pos2"}}});
+    static const T_INT piSigenhSeats[] = {1, 2};
+    cases.push_back(ModuleCase{
+        "IccSigenh", TovixAlgCoreSpeechenhIccSigenhGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSigenhInit(psMem, nullptr, psConfig, kF, kFs, 256, 129, 3, 2, 1,
+                                                      piSigenhSeats, piSigenhSeats, nullptr);
+        },
+        [](void* pv) { TovixAlgCoreSpeechenhIccSigenhFree(static_cast<tTovixAlgCoreSpeechenhIccSigenh*>(pv)); }, "",
+        {}});
+    cases.push_back(ModuleCase{
+        "SigenhCombpf", TovixAlgCoreSpeechenhIccSigenhCombpfGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSigenhCombpfInit(psConfig, psMem, nullptr, 256, 129, kFs, kF, 3, 2,
+                                                            piSigenhSeats, 1, 1);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSigenhCombpfFree(static_cast<tTovixAlgCoreSpeechenhIccSigenhCombpf*>(pv));
+        },
+        "CombpfRow1Pos1", {}});
     return cases;
 }
 

@@ -27,11 +27,11 @@ TEST_F(NoiseredTest, InitValues)
     ASSERT_TRUE(psW && psF && ps3 && ps5);
     EXPECT_STREQ(TovixAlgCoreMemmanGetModuleKey(ps5->psMemManagement), "IccPostfilter");
     EXPECT_STREQ(TovixAlgCoreMemmanGetModuleKey(psW->psMemManagement), "Noiseredwienerrec");
-    EXPECT_NEAR(psW->fOverest, 1.41254, 1e-5);
+    EXPECT_NEAR(psW->fOverestNoiseLin, 1.41254, 1e-5);
     EXPECT_NEAR(psF->fOverest1, 1.41254, 1e-5);
     EXPECT_EQ(psF->fOverest2, 1.0f);
     EXPECT_NEAR(ps3->fOverest1, 1.41254, 1e-5);
-    EXPECT_NEAR(ps5->fOverest1, 1.18850, 1e-5);  // amplitude ratio
+    EXPECT_NEAR(ps5->fOverestNoise1Lin, 1.18850, 1e-5);  // amplitude ratio
     EXPECT_EQ(ps5->fOverest5, 1.0f);
     EXPECT_NEAR(psW->fSpectralFloor, kFloor, 1e-7);
     for (int c = 0; c < 2; ++c)
@@ -77,7 +77,7 @@ TEST_F(NoiseredTest, RecursiveWienerGainTable)
     for (int k = 0; k < K; ++k)
     {
         const Case& c = cases[k];
-        const double g = 1.0 - double(ps->fOverest) * c.fN * c.fN / (double(c.fX) * c.fX * std::max(0.5, double(c.fLast)) + 1e-10);
+        const double g = 1.0 - double(ps->fOverestNoiseLin) * c.fN * c.fN / (double(c.fX) * c.fX * std::max(0.5, double(c.fLast)) + 1e-10);
         const double expected = std::max(g, kFloor);
         EXPECT_NEAR(ps->ppfAttFactor[0][k], expected, 1e-6) << "case " << k;
         EXPECT_NEAR(spec.data[0][k].re, 3.0 * expected, 3e-6);
@@ -168,7 +168,7 @@ TEST_F(NoiseredTest, FiveTermGains)
                                             d5.ptr(), &pbFlags);
     for (int k = 0; k < K; ++k)
     {
-        const double o1 = ps->fOverest1;
+        const double o1 = ps->fOverestNoise1Lin;
         double s = o1 * d1.data[0][k] * d1.data[0][k] / (std::max(0.5, double(last[k])) + 1e-10);
         for (const Frames* d : {&d2, &d3, &d4, &d5})
             s += double(d->data[0][k]) * d->data[0][k];

@@ -4,6 +4,7 @@
 #include "core/pal/pal_nd.h"
 #include "core/pal/random.h"
 #include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/sigenh/keys.h"
 
@@ -41,9 +42,46 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tSeat, pcMiccombOut, SEAT_K),
     TOVIX_MODULE_ARRAY(tSeat, pfMiccombResinterfestOut, SEAT_K),
 };
+// The seat's sub-module switches and microphone count, under the seat's
+// prefix "CombpfRow<r>Pos<p>"; written with the blanks that align the
+// section's values.  Init checks the count against the microphones there
+// are (its own message).
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tSeat, bEnabledInstatdet, "EnabledSigenh%pInstatdet")
+        .byDefault(1)
+        .written("Enabled Sigenh %p Instatdet          "),
+    TOVIX_PARAM(tSeat, bEnabledMiccomb, "EnabledSigenh%pMiccomb")
+        .byDefault(1)
+        .written("Enabled Sigenh %p Miccomb            "),
+    TOVIX_PARAM(tSeat, bEnabledLoc, "EnabledSigenh%pLoc").byDefault(1).written("Enabled Sigenh %p Loc                "),
+    TOVIX_PARAM(tSeat, bEnabledPost, "EnabledSigenh%pPost").byDefault(1).written("Enabled Sigenh %p Post               "),
+    TOVIX_PARAM(tSeat, bEnabledSigSel, "EnabledSigenh%pSigSel")
+        .byDefault(1)
+        .written("Enabled Sigenh %p SigSel             "),
+    TOVIX_PARAM(tSeat, bEnabledHeadOriEstSigSel, "EnabledSigenh%pHeadOriEstSigSel")
+        .byDefault(1)
+        .written("Enabled Sigenh %p HeadOriEstSigSel   "),
+    TOVIX_PARAM(tSeat, bEnabledHeadOriEst, "EnabledSigenh%pHeadOriEst")
+        .byDefault(1)
+        .written("Enabled Sigenh %p HeadOriEst         "),
+    TOVIX_PARAM(tSeat, iMicPerTalker, "Sigenh%pMicPerTalker")
+        .byDefault(3)
+        .min(1)
+        .shape()
+        .ownerChecks()
+        .written("Sigenh %p Mic Per Talker"),
+    TOVIX_PARAM(tSeat, iNumRefArray, "Sigenh%pNumRefArray")
+        .byDefault(0)
+        .min(0)
+        .shape()
+        .ownerChecks()
+        .written("Sigenh %p Num Ref Array "),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Combiner and postfilter seat", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tSeat, "Combpf", "Combiner and postfilter", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
-                      TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
+                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 
 // Children in the order of the Free: postfilter, microphone combination,
 // localisation, head orientation estimation, instationarity detection,
@@ -180,36 +218,23 @@ tTovixAlgCoreSpeechenhIccSigenhCombpf* TovixAlgCoreSpeechenhIccSigenhCombpfInit(
     ps->iRow = iRow;
     ps->iPos = iPos;
     ps->iMiccombTypePending = -1;
-    ps->bEnabledInstatdet = ps->bEnabledMiccomb = ps->bEnabledLoc = ps->bEnabledSigSel =
-        ps->bEnabledHeadOriEstSigSel = ps->bEnabledPost = ps->bEnabledHeadOriEst = 1;
-    ps->iMicPerTalker = 3;
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
     // Place in the seat sequence, row by row.
     ps->iSeatIndex = iPos;
     for (int r = 0; r < iRow && r < iNumRows; ++r)
         ps->iSeatIndex += piNumTalkersPerRow[r];
-    ps->iNumRefArray = 0;
     if (psConfig != nullptr)
     {
-        readBool(psConfig, Key("EnabledSigenhCombpfRow%dPos%dInstatdet", iRow, iPos), &ps->bEnabledInstatdet);
-        readBool(psConfig, Key("EnabledSigenhCombpfRow%dPos%dMiccomb", iRow, iPos), &ps->bEnabledMiccomb);
-        readBool(psConfig, Key("EnabledSigenhCombpfRow%dPos%dLoc", iRow, iPos), &ps->bEnabledLoc);
-        readBool(psConfig, Key("EnabledSigenhCombpfRow%dPos%dSigSel", iRow, iPos), &ps->bEnabledSigSel);
-        readBool(psConfig, Key("EnabledSigenhCombpfRow%dPos%dHeadOriEstSigSel", iRow, iPos),
-                 &ps->bEnabledHeadOriEstSigSel);
-        readBool(psConfig, Key("EnabledSigenhCombpfRow%dPos%dHeadOriEst", iRow, iPos), &ps->bEnabledHeadOriEst);
-        readBool(psConfig, Key("EnabledSigenhCombpfRow%dPos%dPost", iRow, iPos), &ps->bEnabledPost);
-        T_INT iM = 3;
-        readInt(psConfig, Key("SigenhCombpfRow%dPos%dMicPerTalker", iRow, iPos), &iM);
+        TovixAlgCoreParamTableRead(&kSettingsTable, ps, key.pc, psConfig, iFrameshift, fSampleRate);
+        const T_INT iM = ps->iMicPerTalker;
         if (iM < 1 || iM > iNumMicInternal)
         {
             TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
                                  "Combpf Mic per talker %d for Row %d and Pos %d is not available. Set to 3. ", int(iM),
                                  int(iRow), int(iPos));
-            iM = 3;
+            ps->iMicPerTalker = 3;
         }
-        ps->iMicPerTalker = iM;
-        T_INT iRefs = 0;
-        readInt(psConfig, Key("SigenhCombpfRow%dPos%dNumRefArray", iRow, iPos), &iRefs);
+        const T_INT iRefs = ps->iNumRefArray;
         // Each reference array holds at least one microphone: more arrays
         // than microphones only repeat them (and would size huge tables).
         if (iRefs < 0 || iRefs > iNumMicInternal)
@@ -217,9 +242,8 @@ tTovixAlgCoreSpeechenhIccSigenhCombpf* TovixAlgCoreSpeechenhIccSigenhCombpfInit(
             TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
                                  "Combpf Num Ref Array %d for Row %d and Pos %d is not available. Set to 1. ",
                                  int(iRefs), int(iRow), int(iPos));
-            iRefs = 1;
+            ps->iNumRefArray = 1;
         }
-        ps->iNumRefArray = iRefs;
     }
     if (TovixAlgCoreModuleAllocArray(&kType, ps, "piNumMicPerRefArray") != 0)
         return fail(ps);
@@ -305,7 +329,9 @@ tTovixAlgCoreSpeechenhIccSigenhCombpf* TovixAlgCoreSpeechenhIccSigenhCombpfInit(
             return fail(ps);                                               \
         }                                                                  \
         TovixAlgCoreMessage(okText, TOVIX_MESSAGE_DEBUG);                  \
-        readBool(psConfig, Key(activeKey, iRow, iPos), &ps->field->bActive); \
+        const char* pcActive = activeKey;                                  \
+        if (pcActive != nullptr)                                           \
+            readBool(psConfig, Key(pcActive, iRow, iPos), &ps->field->bActive); \
     }
     CREATE_CHILD(bEnabledInstatdet, psInstatdet,
                  TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetInit(psMem, psProf, psConfig, iFrameshift, fSampleRate,
@@ -326,7 +352,7 @@ tTovixAlgCoreSpeechenhIccSigenhCombpf* TovixAlgCoreSpeechenhIccSigenhCombpfInit(
     CREATE_CHILD(bEnabledHeadOriEst, psHeadOriEst,
                  TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestInit(psMem, psProf, psConfig, iFrameshift,
                                                                             fSampleRate, iFftOrder, K, M, iRow, iPos),
-                 "ActiveSigenhCombpfRow%dPos%dHeadOriEst",
+                 nullptr,  // the estimation reads its own switch
                  "Initialization of the head orientation estimation (signal enhancement ICC) module has been "
                  "successful",
                  "Initialization of the head orientation estimation (signal enhancement ICC) module has not been "
@@ -335,7 +361,7 @@ tTovixAlgCoreSpeechenhIccSigenhCombpf* TovixAlgCoreSpeechenhIccSigenhCombpfInit(
                  TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInit(psConfig, psMem, psProf, iFftOrder, K, fSampleRate,
                                                                  iFrameshift, M, iNumRows, piNumTalkersPerRow, iRow,
                                                                  iPos),
-                 "ActiveSigenhCombpfRow%dPos%dMiccomb",
+                 nullptr,  // the combiner reads its own switch
                  "Initialization of the microphone combiner (signal enhancement ICC) module has been successful",
                  "Initialization of the microphone combiner (signal enhancement ICC) module has not been successful")
     ps->iMiccombType = ps->psMiccomb != nullptr ? ps->psMiccomb->iMiccombType : 0;
@@ -357,7 +383,7 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfProcess(tTovixAlgCoreSpeechenhIccSigenh
                                                  T_FLOAT** ppfNoiseEstMag, T_BOOL bVoiceActive,
                                                  tTovixAlgCoreComplex* pcOut)
 {
-    startProfiler(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     TovixAlgCoreSpeechenhIccSigenhCombpfApplyPendingType(ps);
     const int K = ps->iNumSubbands, M = ps->iMicPerTalker;
     tTovixAlgCoreComplex** pppcIn[1] = {ppcMic};
@@ -443,7 +469,6 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfProcess(tTovixAlgCoreSpeechenhIccSigenh
                                                         pcOut, ps->pbComfortNoiseInjectionTalker);
     else
         TovixPalCopy1DComplex(ps->pcMiccombOut, pcOut, K);
-    stopProfiler(ps->psProfiler);
 }
 
 void TovixAlgCoreSpeechenhIccSigenhCombpfRequestType(tTovixAlgCoreSpeechenhIccSigenhCombpf* ps, T_INT iType)

@@ -1,17 +1,16 @@
 #include "core/speechenh/icc/sigenh/headori.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
-#include "core/speechenh/icc/sigenh/keys.h"
 #include "core/speechenh/icc/sigenh/seat_mel.h"
-
-using namespace tovix_sigenh;
 
 namespace
 {
@@ -28,9 +27,20 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tHead, ppfMicMelEnhSmoothedMagdB, ps->iNumMics, ps->iNumMelBands),
     TOVIX_MODULE_ARRAY(tHead, pfMicsMelPowerRatio, ps->iNumMelBands),
 };
+// Under the seat's prefix "CombpfRow<r>Pos<p>"; the mel filterbank's init
+// checks the band count (its own message).
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tHead, bActive, "ActiveSigenh%pHeadOriEst").byDefault(1),
+    TOVIX_PARAM(tHead, iNumMelBands, "%pHeadOriEstNumMelBands")
+        .byDefault(10)
+        .ownerChecks()
+        .written("%p HeadOriEst Num Mel Bands"),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Head orientation estimation", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tHead, "Headorientationest", "Head orientation estimation", TOVIX_MODULE_PROFILER_UNDER_PARENT,
-                      kArrays, TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
+                      kArrays, TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 
 }  // namespace
 
@@ -54,8 +64,11 @@ tHead* TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestInit(tTovixAlgCoreM
     ps->iNumSubbands = K;
     ps->iNumMics = M;
     ps->fMagSmoothTimeConst = 300.0f;
-    T_INT iBands = 10;
-    readInt(psConfig, Key("CombpfRow%dPos%dHeadOriEstNumMelBands", iRow, iPos), &iBands);
+    char pcSeat[64];
+    std::snprintf(pcSeat, sizeof(pcSeat), "CombpfRow%dPos%d", int(iRow), int(iPos));
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, R, fs);
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcSeat, psConfig, R, fs);
+    T_INT iBands = ps->iNumMelBands;
     ps->fMagSmoothing = static_cast<T_FLOAT>(
         1.0 - std::pow(10.0, static_cast<double>(ps->fMagSmoothTimeConst) / -20.0 * R / static_cast<double>(fs)));
     ps->psMelfb = TovixSigenhSeatMelInit(ps->psMemManagement, K, N, fs, &iBands,
@@ -77,7 +90,7 @@ tHead* TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestInit(tTovixAlgCoreM
 void TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestProcess(tHead* ps, tTovixAlgCoreComplex** X, T_FLOAT** Sm,
                                                                    T_FLOAT** Nn, T_FLOAT* pfAngles)
 {
-    startProfiler(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int M = ps->iNumMics, K = ps->iNumSubbands, B = ps->iNumMelBands;
     // A switched-off noise reduction leaves the last enhanced spectra.
     if (TovixAlgCoreFieldLoad(&ps->psNoisered->bActive))
@@ -98,7 +111,6 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestProcess(tHead* ps, tT
     }
     pfAngles[0] = 0.0f;
     pfAngles[1] = 0.0f;
-    stopProfiler(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestReset(tHead* ps)

@@ -258,7 +258,7 @@ tInstat* TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetInit(tTovixAlgCoreMemManag
 void TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetProcess(tInstat* ps, tTovixAlgCoreComplex** X, T_FLOAT** Nn,
                                                           T_FLOAT** F, T_FLOAT** S, T_BOOL** D, T_BOOL* L)
 {
-    startProfiler(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int M = ps->iNumMics, K = ps->iNumSubbands, B = ps->iNumMelBands;
     const T_INT* e = ps->psMelfb->piMelBandEdges;
     T_FLOAT** A = ps->ppfMicFeedbackRedMelMag;
@@ -466,7 +466,6 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetProcess(tInstat* ps, tTovixAlg
         ps->pfScore[m] = fScore;
         L[m] = fScore > TovixAlgCoreFieldLoad(&ps->fScoreThreshold);
     }
-    stopProfiler(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetReset(tInstat* ps)

@@ -64,17 +64,6 @@ inline void readFloatChecked(const tTovixAlgCoreConfig* psConfig, const Key& key
     if (readFloatRefused(psConfig, key, pf, fLow, fHigh, &f))
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, pcWarning, double(f), double(*pf));
 }
-
-inline void startProfiler(tTovixAlgCoreProfiler* ps)
-{
-    if (ps != nullptr)
-        TovixAlgCoreProfilerStart(ps);
-}
-inline void stopProfiler(tTovixAlgCoreProfiler* ps)
-{
-    if (ps != nullptr)
-        TovixAlgCoreProfilerStop(ps);
-}
 }  // namespace tovix_sigenh
 
 #endif

@@ -378,12 +378,9 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfLocProcess(tLoc* ps, tTovixAlgCoreCompl
                                                     T_INT iNumActiveTalkers, T_BOOL bVoiceActivityDetected,
                                                     const T_BOOL* pbLong, T_FLOAT** ppfIccDelayEst)
 {
-    startProfiler(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     if (TovixAlgCoreFieldLoad(&ps->bUseVad) && !(bVoiceActive && bVoiceActivityDetected && iNumActiveTalkers == 1))
-    {
-        stopProfiler(ps->psProfiler);
         return;
-    }
     const int M = ps->iMicPerTalker, N = ps->iGccFftOrder;
     const int iLow = ps->iLowerProcSbbBound, iHigh = ps->iUpperProcSbbBound;
     const T_FLOAT fAlpha = TovixAlgCoreFieldLoad(&ps->fCpsdSmooth);
@@ -425,10 +422,7 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfLocProcess(tLoc* ps, tTovixAlgCoreCompl
             ps->ppfDelayEstTemp[i][j] = estimate(ps, i, j, fHalfWidth, &D) ? D : ppfIccDelayEst[i][j];
         }
     if (!bAnyActive)
-    {
-        stopProfiler(ps->psProfiler);
         return;
-    }
     const int iMic0 = ps->piDefaultMic[0], iMic1 = ps->piDefaultMic[1], iMic2 = ps->piDefaultMic[2];
     if (iMic0 >= 0 && iMic1 > iMic0 && iMic1 < M)
     {
@@ -451,10 +445,7 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfLocProcess(tLoc* ps, tTovixAlgCoreCompl
                            : fHi < fLo ? (fTheta <= fHi || fTheta >= fLo)
                                        : (TovixAlgCoreFieldLoad(&ps->fHalfOpeningAngleRad) > 0.0f || fTheta == fHi);
     if (bCheck && !bInSector)
-    {
-        stopProfiler(ps->psProfiler);
         return;
-    }
     for (int i = 0; i + 1 < M; ++i)
         for (int k = i + 1; k < M; ++k)
         {
@@ -465,7 +456,6 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfLocProcess(tLoc* ps, tTovixAlgCoreCompl
             if (std::fabs(D) <= fMaxDelay)
                 ppfIccDelayEst[i][j] = D;
         }
-    stopProfiler(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSigenhCombpfLocReset(tLoc* ps)

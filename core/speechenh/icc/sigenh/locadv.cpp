@@ -596,7 +596,7 @@ tLocadv* TovixAlgCoreSpeechenhIccSigenhLocadvInit(const tTovixAlgCoreConfig* psC
 
 void TovixAlgCoreSpeechenhIccSigenhLocadvProcess(tLocadv* ps, tTovixAlgCoreComplex** ppcMic)
 {
-    startProfiler(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int A = ps->iArrayNumber, M = ps->iNumMicsPerArray, K = ps->iNumSubbands;
     TovixPalSet1DIntToZero(ps->piLocadvDelayCount, A);
     const int iMics = ps->iNumMicInternal < A * M ? ps->iNumMicInternal : A * M;
@@ -606,7 +606,6 @@ void TovixAlgCoreSpeechenhIccSigenhLocadvProcess(tLocadv* ps, tTovixAlgCoreCompl
         for (int l = 0; l < M - 1 - j; ++l)
             estimatePair(ps, j, l);
     TovixAlgCoreSpeechenhIccSigenhLocadvEstimatePositions(ps);
-    stopProfiler(ps->psProfiler);
 }
 
 void TovixAlgCoreSpeechenhIccSigenhLocadvEstimatePositions(tLocadv* ps)

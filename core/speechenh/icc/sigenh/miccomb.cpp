@@ -1,12 +1,12 @@
 #include "core/speechenh/icc/sigenh/miccomb.h"
 
+#include <cstdio>
+
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
 #include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
-#include "core/speechenh/icc/sigenh/keys.h"
-
-using namespace tovix_sigenh;
 
 namespace
 {
@@ -28,9 +28,64 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY_MANAGED(tMic, pbAdaptBlockSbb, MIC_K),
     TOVIX_MODULE_ARRAY_MANAGED(tMic, pbAdaptInterfcSbb, MIC_K),
 };
+// The tables' count 1 .. TOVIX_SIGENH_MAX_NUM_COMB; anything else is 1,
+// with the module's own warning naming the seat of the key.
+bool checkNumComb(const tTovixAlgCoreParam*, const char*, const char* pcKey, double dValue, double)
+{
+    const T_INT i = static_cast<T_INT>(dValue);
+    if (i >= 1 && i <= TOVIX_SIGENH_MAX_NUM_COMB)
+        return true;
+    int iRow = 0, iPos = 0;
+    std::sscanf(pcKey, "CombpfMiccombRow%dPos%d", &iRow, &iPos);
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                         "Combpf Miccomb Num Comb %d for Row %d and Pos %d is not available. Set to 1. ", int(i), iRow,
+                         iPos);
+    return false;
+}
+
+// The count of the microphone tables, under the prefix "Row<r>Pos<p>"; read
+// before the tables are sized.
+const tTovixAlgCoreParam kCount[] = {
+    TOVIX_PARAM(tMic, iNumComb, "CombpfMiccomb%pNumComb")
+        .byDefault(1)
+        .range(1, TOVIX_SIGENH_MAX_NUM_COMB)
+        .shape()
+        .ownerChecks(checkNumComb)
+        .written("Combpf Miccomb %p Num Comb"),
+};
+// Under the seat's prefix "CombpfRow<r>Pos<p>".  The type is checked by init
+// against the enabled sub-modules and the microphones used by table 0.
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tMic, bActive, "ActiveSigenh%pMiccomb").byDefault(1),
+    TOVIX_PARAM(tMic, bEnabledDelay, "Enabled%pMiccombDelay").byDefault(1).written("Enabled %p Miccomb Delay       "),
+    TOVIX_PARAM(tMic, bEnabledCalib, "Enabled%pMiccombCalib").byDefault(1).written("Enabled %p Miccomb Calib       "),
+    TOVIX_PARAM(tMic, bEnabledAdaptc, "Enabled%pMiccombAdaptc")
+        .byDefault(1)
+        .written("Enabled %p Miccomb Adaptc      "),
+    TOVIX_PARAM(tMic, bEnabledBlock, "Enabled%pMiccombBlock").byDefault(1).written("Enabled %p Miccomb Block       "),
+    TOVIX_PARAM(tMic, bEnabledFixedbf, "Enabled%pMiccombFixedbf")
+        .byDefault(1)
+        .written("Enabled %p Miccomb Fixedbf     "),
+    TOVIX_PARAM(tMic, bEnabledInterfc, "Enabled%pMiccombInterfc")
+        .byDefault(1)
+        .written("Enabled %p Miccomb Interfc     "),
+    TOVIX_PARAM(tMic, bEnabledResinterfest, "Enabled%pMiccombResinterfest")
+        .byDefault(1)
+        .written("Enabled %p Miccomb Resinterfest"),
+    TOVIX_PARAM(tMic, bEnabledSnrcomb, "Enabled%pMiccombSnrcomb")
+        .byDefault(1)
+        .written("Enabled %p Miccomb Snrcomb     "),
+    TOVIX_PARAM(tMic, iMiccombType, "%pMiccombType").byDefault(0).range(0, 3).ownerChecks().written("%p Miccomb Type"),
+    TOVIX_PARAM_MATRIX(tMic, ppbMiccombMicsUsed, "%pMiccombMicsUsedArray%dMic%d", ps->iNumComb, ps->iMicPerTalker)
+        .byDefault(1)
+        .written("%p Miccomb Mics Used Array %d Mic %d"),
+};
+const tTovixAlgCoreParamTable kCountTable = TOVIX_PARAM_TABLE("Miccomb number of microphone tables", kCount);
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Miccomb settings", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kCountTable};
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tMic, "Combpf miccomb", "Combpf microphone combiner", TOVIX_MODULE_PROFILER_UNDER_PARENT,
-                      kArrays, TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
+                      kArrays, TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 const char* const kBuffers[] = {"ppcMiccombDelayOut",    "ppcMiccombCalibOut",    "ppcMiccombBlockOut",
                                 "ppcMiccombFixedBlockOut", "pcMiccombFixedbfOut",  "pcMiccombResInterfOut",
                                 "pbMiccombNoiseOnlySbb", "pbAdaptBlockSbb",       "pbAdaptInterfcSbb"};
@@ -124,39 +179,19 @@ tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb* TovixAlgCoreSpeechenhIccSigenhComb
     ps->iMicPerTalker = iMicPerTalker;
     ps->iRow = iRow;
     ps->iPos = iPos;
-    ps->bEnabledDelay = ps->bEnabledCalib = ps->bEnabledAdaptc = ps->bEnabledFixedbf = ps->bEnabledBlock =
-        ps->bEnabledInterfc = ps->bEnabledResinterfest = ps->bEnabledSnrcomb = 1;
-    ps->iMiccombType = 0;
-    ps->iNumComb = 1;
-    T_INT iNumComb = 1;
+    char pcSeat[64], pcRowPos[64];
+    std::snprintf(pcSeat, sizeof(pcSeat), "CombpfRow%dPos%d", int(iRow), int(iPos));
+    std::snprintf(pcRowPos, sizeof(pcRowPos), "Row%dPos%d", int(iRow), int(iPos));
     // The tables' count: table 0 is needed, and the count sizes [count][M].
-    if (readInt(psConfig, Key("CombpfMiccombRow%dPos%dNumComb", iRow, iPos), &iNumComb) &&
-        (iNumComb < 1 || iNumComb > TOVIX_SIGENH_MAX_NUM_COMB))
-    {
-        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                             "Combpf Miccomb Num Comb %d for Row %d and Pos %d is not available. Set to 1. ",
-                             int(iNumComb), int(iRow), int(iPos));
-        iNumComb = 1;
-    }
-    ps->iNumComb = iNumComb;
+    TovixAlgCoreParamTableSetDefaults(&kCountTable, ps, iFrameshift, fSampleRate);
+    TovixAlgCoreParamTableRead(&kCountTable, ps, pcRowPos, psConfig, iFrameshift, fSampleRate);
     if (TovixAlgCoreModuleAllocArray(&kType, ps, "ppbMiccombMicsUsed") != 0 ||
         TovixAlgCoreModuleAllocArray(&kType, ps, "piNumBlockOut") != 0)
         return fail(ps);
-    TovixPalSet2DBoolToValue(ps->ppbMiccombMicsUsed, iNumComb, iMicPerTalker, 1);
-    readBool(psConfig, Key("EnabledCombpfRow%dPos%dMiccombDelay", iRow, iPos), &ps->bEnabledDelay);
-    readBool(psConfig, Key("EnabledCombpfRow%dPos%dMiccombCalib", iRow, iPos), &ps->bEnabledCalib);
-    readBool(psConfig, Key("EnabledCombpfRow%dPos%dMiccombAdaptc", iRow, iPos), &ps->bEnabledAdaptc);
-    readBool(psConfig, Key("EnabledCombpfRow%dPos%dMiccombBlock", iRow, iPos), &ps->bEnabledBlock);
-    readBool(psConfig, Key("EnabledCombpfRow%dPos%dMiccombFixedbf", iRow, iPos), &ps->bEnabledFixedbf);
-    readBool(psConfig, Key("EnabledCombpfRow%dPos%dMiccombInterfc", iRow, iPos), &ps->bEnabledInterfc);
-    readBool(psConfig, Key("EnabledCombpfRow%dPos%dMiccombResinterfest", iRow, iPos), &ps->bEnabledResinterfest);
-    readBool(psConfig, Key("EnabledCombpfRow%dPos%dMiccombSnrcomb", iRow, iPos), &ps->bEnabledSnrcomb);
-    T_INT iType = 0;
-    readInt(psConfig, Key("CombpfRow%dPos%dMiccombType", iRow, iPos), &iType);
-    for (int c = 0; c < iNumComb; ++c)
-        for (int m = 0; m < iMicPerTalker; ++m)
-            readBool(psConfig, Key("CombpfRow%dPos%dMiccombMicsUsedArray%dMic%d", iRow, iPos, c, m),
-                     &ps->ppbMiccombMicsUsed[c][m]);
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcSeat, psConfig, iFrameshift, fSampleRate);
+    const T_INT iType = ps->iMiccombType;
+    const T_INT iNumComb = ps->iNumComb;
     int U = 0;
     for (int m = 0; m < iMicPerTalker; ++m)
         U += ps->ppbMiccombMicsUsed[0][m] ? 1 : 0;
@@ -284,7 +319,7 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombProcess(
     T_FLOAT** ppfResFeedback, T_FLOAT** ppfResEcho, T_FLOAT* pfInstatOut, T_FLOAT* pfFeedbackOut, T_FLOAT* pfEchoOut,
     T_FLOAT** ppfIccDelayEst, T_FLOAT* pfResinterfestOut, tTovixAlgCoreComplex* pcOut)
 {
-    startProfiler(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int K = ps->iNumSubbands, M = ps->iMicPerTalker, r = ps->iRefMic;
     int n = 0;
     for (int m = 0; m < M; ++m)
@@ -403,7 +438,6 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombProcess(
     }
     if (!bAdaptcRan)
         clearTalkerEntries(ps, psTalker);
-    stopProfiler(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombReset(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb* ps)

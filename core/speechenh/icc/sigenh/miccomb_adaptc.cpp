@@ -1,14 +1,13 @@
 #include "core/speechenh/icc/sigenh/miccomb_adaptc.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
-#include "core/speechenh/icc/sigenh/keys.h"
-
-using namespace tovix_sigenh;
 
 namespace
 {
@@ -25,9 +24,87 @@ const tTovixAlgCoreModuleArray kAdaptcArrays[] = {
     TOVIX_MODULE_ARRAY(tAdaptc, pfAdaptcMovingAveragePowerRatio, ps->iNumSubbands),
     TOVIX_MODULE_ARRAY(tAdaptc, pfAdaptcNormalizedPowerRatio, ps->iNumSubbands),
 };
+// A value outside [fLow, fHigh] (or not a number), compared as the field
+// holds it: the warning names the entry by its description and the seat.
+bool inRangeOrWarn(const tTovixAlgCoreParam* psParam, const char* pcKey, double dValue, double dLow, double dHigh,
+                   double dKeep)
+{
+    const T_FLOAT f = static_cast<T_FLOAT>(dValue);
+    if (f >= static_cast<T_FLOAT>(dLow) && f <= static_cast<T_FLOAT>(dHigh))
+        return true;
+    int iRow = 0, iPos = 0;
+    std::sscanf(pcKey, "CombpfRow%dPos%d", &iRow, &iPos);
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "%s %f for Row %d and Pos %d is not available. Set to %f. ",
+                         psParam->pcDescription, double(f), iRow, iPos, dKeep);
+    return false;
+}
+bool checkRange(const tTovixAlgCoreParam* psParam, const char*, const char* pcKey, double dValue, double dKeep)
+{
+    return inRangeOrWarn(psParam, pcKey, dValue, psParam->dMin, psParam->dMax, dKeep);
+}
+
+// Under the seat's prefix "CombpfRow<r>Pos<p>".  The frequency bands are
+// checked by init, the low edge against the high one read.
+const tTovixAlgCoreParam kAdaptcSettings[] = {
+    TOVIX_PARAM(tAdaptc, fControlThreshold, "%pMiccombAdaptcControlThreshold")
+        .byDefault(8.0)
+        .range(0.0, HUGE_VAL)
+        .unit("dB")
+        .ownerChecks(checkRange)
+        .describe("Miccomb Adaptation control threshold")
+        .written("%p Miccomb Adaptc Control Threshold"),
+    TOVIX_PARAM(tAdaptc, fControlThresholdSbb, "%pMiccombAdaptcControlThresholdSbb")
+        .byDefault(10.0)
+        .range(0.0, HUGE_VAL)
+        .unit("dB")
+        .ownerChecks(checkRange)
+        .describe("Miccomb Adaptation subband control threshold")
+        .written("%p Miccomb Adaptc Control Threshold Sbb"),
+    TOVIX_PARAM(tAdaptc, fIncFactor, "%pMiccombAdaptcIncFactor")
+        .byDefault(60.0)
+        .unit("dB/s")
+        .written("%p Miccomb Adaptc Inc Factor"),
+    TOVIX_PARAM(tAdaptc, fDecFactor, "%pMiccombAdaptcDecFactor")
+        .byDefault(60.0)
+        .unit("dB/s")
+        .written("%p Miccomb Adaptc Dec Factor"),
+    TOVIX_PARAM(tAdaptc, fHighVadFreq, "%pMiccombAdaptcHighVadFreq")
+        .byDefault(4000.0)
+        .range(0.0, 0.5)
+        .rangeInFs()
+        .unit("Hz")
+        .ownerChecks()
+        .describe("Miccomb Adaptation control high vad frequency")
+        .written("%p Miccomb Adaptc High Vad Freq"),
+    TOVIX_PARAM(tAdaptc, fLowVadFreq, "%pMiccombAdaptcLowVadFreq")
+        .byDefault(1500.0)
+        .range(0.0, 0.5)
+        .rangeInFs()
+        .unit("Hz")
+        .ownerChecks()
+        .describe("Miccomb Adaptation control low vad frequency")
+        .written("%p Miccomb Adaptc Low Vad Freq"),
+    TOVIX_PARAM(tAdaptc, fBlockAdaptTime, "%pMiccombAdaptcBlockAdaptTime")
+        .byDefault(500.0)
+        .range(0.0, HUGE_VAL)
+        .unit("ms")
+        .ownerChecks(checkRange)
+        .describe("Miccomb Adaptation control blocking matrix adaptation time")
+        .written("%p Miccomb Adaptc Block Adapt Time"),
+    TOVIX_PARAM(tAdaptc, fInterfcAdaptTime, "%pMiccombAdaptcInterfcAdaptTime")
+        .byDefault(3000.0)
+        .range(0.0, HUGE_VAL)
+        .unit("ms")
+        .ownerChecks(checkRange)
+        .describe("Miccomb Adaptation control interfc adaptation time")
+        .written("%p Miccomb Adaptc Interfc Adapt Time"),
+};
+const tTovixAlgCoreParamTable kAdaptcSettingsTable = TOVIX_PARAM_TABLE("Miccomb adaptation control", kAdaptcSettings);
+const tTovixAlgCoreParamTable* const kAdaptcTables[] = {&kAdaptcSettingsTable};
 const tTovixAlgCoreModuleType kAdaptcType =
     TOVIX_MODULE_TYPE(tAdaptc, "Miccomb Adaptc", "Miccomb Adaptation control", TOVIX_MODULE_PROFILER_UNDER_PARENT,
-                      kAdaptcArrays, TOVIX_MODULE_COUNT(kAdaptcArrays), nullptr, 0);
+                      kAdaptcArrays, TOVIX_MODULE_COUNT(kAdaptcArrays), kAdaptcTables,
+                      TOVIX_MODULE_COUNT(kAdaptcTables));
 
 const tTovixAlgCoreModuleArray kResArrays[] = {
     TOVIX_MODULE_ARRAY(tRes, pfInterfPow, ps->iNumSubbands),
@@ -49,14 +126,6 @@ const T_FLOAT kFactorMin = 1e-6f, kFactorMax = 1e6f;
 inline T_FLOAT clampf(T_FLOAT v, T_FLOAT lo, T_FLOAT hi)
 {
     return v < lo ? lo : (v > hi ? hi : v);
-}
-
-void readChecked(const tTovixAlgCoreConfig* psConfig, const Key& key, T_FLOAT* pf, T_FLOAT fLow, T_FLOAT fHigh,
-                 const char* pcWarning, int iRow, int iPos)
-{
-    T_FLOAT f = 0.0f;
-    if (readFloatRefused(psConfig, key, pf, fLow, fHigh, &f))
-        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, pcWarning, double(f), iRow, iPos, double(*pf));
 }
 
 }  // namespace
@@ -88,44 +157,28 @@ tAdaptc* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcInit(const tTovixAlgCo
     ps->piNumTalkersPerRow = piNumTalkersPerRow;
     ps->iRow = iRow;
     ps->iPos = iPos;
-    ps->fLowVadFreq = 1500.0f;
-    ps->fHighVadFreq = 4000.0f;
     ps->fShortTermSmoothing = 0.3f;
-    ps->fControlThreshold = 8.0f;
-    ps->fControlThresholdSbb = 10.0f;
-    ps->fIncFactor = 60.0f;
-    ps->fDecFactor = 60.0f;
-    ps->fBlockAdaptTime = 500.0f;
-    ps->fInterfcAdaptTime = 3000.0f;
-    const T_FLOAT fInf = HUGE_VALF;
-    readChecked(psConfig, Key("CombpfRow%dPos%dMiccombAdaptcControlThreshold", iRow, iPos), &ps->fControlThreshold,
-                0.0f, fInf,
-                "Miccomb Adaptation control threshold %f for Row %d and Pos %d is not available. Set to %f. ", iRow,
-                iPos);
-    readChecked(psConfig, Key("CombpfRow%dPos%dMiccombAdaptcControlThresholdSbb", iRow, iPos),
-                &ps->fControlThresholdSbb, 0.0f, fInf,
-                "Miccomb Adaptation subband control threshold %f for Row %d and Pos %d is not available. Set to %f. ",
-                iRow, iPos);
-    readFloat(psConfig, Key("CombpfRow%dPos%dMiccombAdaptcIncFactor", iRow, iPos), &ps->fIncFactor);
-    readFloat(psConfig, Key("CombpfRow%dPos%dMiccombAdaptcDecFactor", iRow, iPos), &ps->fDecFactor);
-    readChecked(psConfig, Key("CombpfRow%dPos%dMiccombAdaptcHighVadFreq", iRow, iPos), &ps->fHighVadFreq, 0.0f,
-                0.5f * fSampleRate,
-                "Miccomb Adaptation control high vad frequency %f for Row %d and Pos %d is not available. Set to %f. ",
-                iRow, iPos);
-    readChecked(psConfig, Key("CombpfRow%dPos%dMiccombAdaptcLowVadFreq", iRow, iPos), &ps->fLowVadFreq, 0.0f,
-                ps->fHighVadFreq,
-                "Miccomb Adaptation control low vad frequency %f for Row %d and Pos %d is not available. Set to %f. ",
-                iRow, iPos);
-    readChecked(psConfig, Key("CombpfRow%dPos%dMiccombAdaptcBlockAdaptTime", iRow, iPos), &ps->fBlockAdaptTime, 0.0f,
-                fInf,
-                "Miccomb Adaptation control blocking matrix adaptation time %f for Row %d and Pos %d is not "
-                "available. Set to %f. ",
-                iRow, iPos);
-    readChecked(psConfig, Key("CombpfRow%dPos%dMiccombAdaptcInterfcAdaptTime", iRow, iPos), &ps->fInterfcAdaptTime,
-                0.0f, fInf,
-                "Miccomb Adaptation control interfc adaptation time %f for Row %d and Pos %d is not available. Set "
-                "to %f. ",
-                iRow, iPos);
+    TovixAlgCoreParamTableSetDefaults(&kAdaptcSettingsTable, ps, iFrameshift, fSampleRate);
+    char pcSeat[64];
+    std::snprintf(pcSeat, sizeof(pcSeat), "CombpfRow%dPos%d", int(iRow), int(iPos));
+    // Entry by entry, so that the band edges are checked where they are read:
+    // the high edge up to fs / 2, the low one up to the high edge.
+    for (int k = 0; k < kAdaptcSettingsTable.iNumParams; ++k)
+    {
+        const tTovixAlgCoreParam* psParam = &kAdaptcSettingsTable.psParams[k];
+        T_FLOAT* pfField = static_cast<T_FLOAT*>(TovixAlgCoreParamElement(psParam, ps, 0, 0));
+        const T_FLOAT fBefore = *pfField;
+        if (TovixAlgCoreParamRead(psParam, ps, pcSeat, psConfig, iFrameshift, fSampleRate) != 0)
+            continue;
+        const bool bHigh = pfField == &ps->fHighVadFreq;
+        if (!bHigh && pfField != &ps->fLowVadFreq)
+            continue;
+        char pcKey[128];
+        TovixAlgCoreParamFormatKey(psParam, pcSeat, 0, 0, pcKey, sizeof(pcKey));
+        const double dHigh = bHigh ? 0.5 * static_cast<double>(fSampleRate) : static_cast<double>(ps->fHighVadFreq);
+        if (!inRangeOrWarn(psParam, pcKey, *pfField, 0.0, dHigh, fBefore))
+            *pfField = fBefore;
+    }
     const double dFramesPerSecond = static_cast<double>(fSampleRate) / iFrameshift;
     ps->fControlThresholdLin = static_cast<T_FLOAT>(std::pow(10.0, ps->fControlThreshold / 20.0));
     ps->fControlThresholdSbbLin = static_cast<T_FLOAT>(std::pow(10.0, ps->fControlThresholdSbb / 20.0));
@@ -160,7 +213,7 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcProcess(tAdaptc* ps,
                                                               tTovixAlgCoreComplex* X, tTovixAlgCoreComplex** B,
                                                               T_BOOL* pbAdaptBlockSbb, T_BOOL* pbAdaptInterfcSbb)
 {
-    startProfiler(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int K = ps->iNumSubbands;
     if (TovixAlgCoreFieldLoad(&ps->psNoiseest->bActive))
         TovixAlgCoreCommonNoiseestBasicProcessComplex(ps->psNoiseest, &X);
@@ -260,7 +313,6 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcProcess(tAdaptc* ps,
         ps->fInterfcAdaptCounter += 1.0f;
         ps->bAdaptInterfc = 0;
     }
-    stopProfiler(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcReset(tAdaptc* ps)
@@ -338,7 +390,7 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfestProcess(tRes* ps, co
                                                                     tTovixAlgCoreComplex** ppcBlockOut,
                                                                     tTovixAlgCoreComplex* X, T_FLOAT* pfOut)
 {
-    startProfiler(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int K = ps->iNumSubbands;
     int B = TovixAlgCoreFieldLoad(&ps->iNumBlockSignals);
     B = B < 0 ? 0 : (B > ps->iNumBlockOut ? ps->iNumBlockOut : B);
@@ -371,7 +423,6 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfestProcess(tRes* ps, co
         const T_FLOAT fMax = fInterfPow > fBlockPow || std::isnan(fBlockPow) ? fInterfPow : fBlockPow;
         pfOut[k] = std::isnan(fMax) ? 0.0f : std::sqrt(fMax);
     }
-    stopProfiler(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfestReset(tRes* ps)

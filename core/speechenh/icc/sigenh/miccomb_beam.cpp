@@ -1,16 +1,15 @@
 #include "core/speechenh/icc/sigenh/miccomb_beam.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
-#include "core/speechenh/icc/sigenh/keys.h"
-
-using namespace tovix_sigenh;
 
 namespace
 {
@@ -23,9 +22,21 @@ const tTovixAlgCoreModuleArray kDelayArrays[] = {
     TOVIX_MODULE_ARRAY(tDelay, pfDelayDistance, ps->iMicPerTalker),
     TOVIX_MODULE_ARRAY(tDelay, pcDelayTerm, ps->iNumSubbands),
 };
+// Under the seat's prefix "CombpfRow<r>Pos<p>"; init refuses a threshold
+// of 1 or more (its own message).
+const tTovixAlgCoreParam kDelaySettings[] = {
+    TOVIX_PARAM(tDelay, bDelayCorr, "Active%pMiccombDelayCorr").byDefault(1).written("Active %p Miccomb Delay Corr"),
+    TOVIX_PARAM(tDelay, fDelayCorrThreshold, "%pMiccombDelayCorrThreshold")
+        .byDefault(0.5)
+        .max(0.99)
+        .ownerChecks()
+        .written("%p Miccomb Delay Corr Threshold"),
+};
+const tTovixAlgCoreParamTable kDelaySettingsTable = TOVIX_PARAM_TABLE("Miccomb delay compensation", kDelaySettings);
+const tTovixAlgCoreParamTable* const kDelayTables[] = {&kDelaySettingsTable};
 const tTovixAlgCoreModuleType kDelayType =
     TOVIX_MODULE_TYPE(tDelay, "Miccomb Delay", "Miccomb Delay compensation", TOVIX_MODULE_PROFILER_UNDER_PARENT,
-                      kDelayArrays, TOVIX_MODULE_COUNT(kDelayArrays), nullptr, 0);
+                      kDelayArrays, TOVIX_MODULE_COUNT(kDelayArrays), kDelayTables, TOVIX_MODULE_COUNT(kDelayTables));
 
 const tTovixAlgCoreModuleArray kFixedbfArrays[] = {
     TOVIX_MODULE_ARRAY(tFixedbf, pfFixedbfSnrBB, TovixAlgCoreAtLeastOne(ps->iNumMicsUsed)),
@@ -38,9 +49,29 @@ const tTovixAlgCoreModuleArray kFixedbfArrays[] = {
     TOVIX_MODULE_ARRAY(tFixedbf, ppfCalibFilter, TovixAlgCoreAtLeastOne(ps->iNumMicsUsed), ps->iNumSubbands),
     TOVIX_MODULE_ARRAY(tFixedbf, ppfNoiseMag, TovixAlgCoreAtLeastOne(ps->iNumMicsUsed), ps->iNumSubbands),
 };
+// 0 (inverse microphone weights) or 1; anything else keeps 0 with a warning.
+bool checkWeightType(const tTovixAlgCoreParam*, const char*, const char*, double dValue, double)
+{
+    if (dValue == 0.0 || dValue == 1.0)
+        return true;
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Fixed Bf weight type %f is not available. Set to 0 (Inv mic weight). ",
+                         dValue);
+    return false;
+}
+// Under the seat's prefix "CombpfRow<r>Pos<p>".
+const tTovixAlgCoreParam kFixedbfSettings[] = {
+    TOVIX_PARAM(tFixedbf, iWeightType, "%pMiccombFixedbfWeightType")
+        .byDefault(0)
+        .range(0, 1)
+        .ownerChecks(checkWeightType)
+        .written("%p Miccomb Fixedbf Weight Type"),
+};
+const tTovixAlgCoreParamTable kFixedbfSettingsTable = TOVIX_PARAM_TABLE("Miccomb fixed beamformer", kFixedbfSettings);
+const tTovixAlgCoreParamTable* const kFixedbfTables[] = {&kFixedbfSettingsTable};
 const tTovixAlgCoreModuleType kFixedbfType =
     TOVIX_MODULE_TYPE(tFixedbf, "Miccomb Fixedbf", "Miccomb Fixed beamformer", TOVIX_MODULE_PROFILER_UNDER_PARENT,
-                      kFixedbfArrays, TOVIX_MODULE_COUNT(kFixedbfArrays), nullptr, 0);
+                      kFixedbfArrays, TOVIX_MODULE_COUNT(kFixedbfArrays), kFixedbfTables,
+                      TOVIX_MODULE_COUNT(kFixedbfTables));
 
 // Guards the divisions by noise powers and SNR sums that are exactly zero
 // (an unused or silent microphone would give inf or NaN weights).
@@ -84,27 +115,22 @@ tDelay* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayInit(const tTovixAlgCore
     ps->iNumSubbands = iNumSubbands;
     ps->iMicPerTalker = iMicPerTalker;
     ps->ppbMiccombMicsUsed = ppbMicsUsed;
-    ps->bDelayCorr = 1;
-    ps->fDelayCorrThreshold = 0.5f;
     ps->iDelayRefMic = 0;
     if (TovixAlgCoreModuleAllocArrays(&kDelayType, ps) != 0)
     {
         TovixAlgCoreModuleDestroy(&kDelayType, ps);
         return nullptr;
     }
-    readBool(psConfig, Key("ActiveCombpfRow%dPos%dMiccombDelayCorr", iRow, iPos), &ps->bDelayCorr);
-    T_FLOAT fThreshold = ps->fDelayCorrThreshold;
-    if (readFloat(psConfig, Key("CombpfRow%dPos%dMiccombDelayCorrThreshold", iRow, iPos), &fThreshold))
+    char pcSeat[64];
+    std::snprintf(pcSeat, sizeof(pcSeat), "CombpfRow%dPos%d", int(iRow), int(iPos));
+    TovixAlgCoreParamTableSetDefaults(&kDelaySettingsTable, ps, iFrameshift, fSampleRate);
+    TovixAlgCoreParamTableRead(&kDelaySettingsTable, ps, pcSeat, psConfig, iFrameshift, fSampleRate);
+    if (!(ps->fDelayCorrThreshold < 1.0f))
     {
-        if (fThreshold < 1.0f)
-            ps->fDelayCorrThreshold = fThreshold;
-        else
-        {
-            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                                 "Delay compensation Delay correction %f is not available. Set to 0. ",
-                                 double(fThreshold));
-            ps->fDelayCorrThreshold = 0.0f;
-        }
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "Delay compensation Delay correction %f is not available. Set to 0. ",
+                             double(ps->fDelayCorrThreshold));
+        ps->fDelayCorrThreshold = 0.0f;
     }
     return ps;
 }
@@ -112,7 +138,7 @@ tDelay* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayInit(const tTovixAlgCore
 void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayProcess(tDelay* ps, tTovixAlgCoreComplex** ppcMic,
                                                              T_FLOAT** ppfIccDelayEst, tTovixAlgCoreComplex** ppcOut)
 {
-    startProfiler(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int M = ps->iMicPerTalker, K = ps->iNumSubbands;
     const T_BOOL* pbUsed = ps->ppbMiccombMicsUsed[0];
     T_FLOAT* d = ps->pfDelayMic;
@@ -186,7 +212,6 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayProcess(tDelay* ps, tTovixA
         else
             TovixPalCopy1DComplex(ppcMic[i], ppcOut[i], K);
     }
-    stopProfiler(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayReset(tDelay* ps)
@@ -233,16 +258,9 @@ tFixedbf* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbfInit(
         return nullptr;
     }
     resetFixedbf(ps);
-    T_INT iWeight = 0;
-    if (readInt(psConfig, Key("CombpfRow%dPos%dMiccombFixedbfWeightType", iRow, iPos), &iWeight))
-    {
-        if (iWeight == 0 || iWeight == 1)
-            ps->iWeightType = iWeight;
-        else
-            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                                 "Fixed Bf weight type %f is not available. Set to 0 (Inv mic weight). ",
-                                 double(iWeight));
-    }
+    char pcSeat[64];
+    std::snprintf(pcSeat, sizeof(pcSeat), "CombpfRow%dPos%d", int(iRow), int(iPos));
+    TovixAlgCoreParamTableRead(&kFixedbfSettingsTable, ps, pcSeat, psConfig, iFrameshift, fSampleRate);
     return ps;
 }
 
@@ -253,7 +271,7 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbfProcess(
     T_FLOAT* pfEchoOut, T_BOOL bVoiceActive, T_BOOL** ppbShort, T_BOOL* pbComfort, T_INT iNumMics,
     T_FLOAT fInvNumMics)
 {
-    startProfiler(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int M = ps->iMicPerTalker, K = ps->iNumSubbands, U = ps->iNumMicsUsed, r = ps->iRefMic;
     const T_BOOL* pbUsed = ps->ppbMiccombMicsUsed[0];
     const bool bVad = psTalker != nullptr && psTalker->bVoiceActivityDetected;
@@ -276,7 +294,6 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbfProcess(
     if (U == 0 || iNumMics <= 0)
     {
         copyMic(r);
-        stopProfiler(ps->psProfiler);
         return;
     }
     if (!ps->bBeamformingStarted)
@@ -307,7 +324,6 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbfProcess(
         }
         copyMic(s);
         TovixPalCopy1DBool(ppbShort[s], pbComfort, K);
-        stopProfiler(ps->psProfiler);
         return;
     }
     if (TovixAlgCoreFieldLoad(&ps->iWeightType) != 1)
@@ -417,7 +433,6 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbfProcess(
         if (pbUsed[i] && !pbLong[i])
             for (int k = 0; k < K; ++k)
                 pbComfort[k] = pbComfort[k] || ppbShort[i][k];
-    stopProfiler(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbfReset(tFixedbf* ps)

@@ -1,14 +1,14 @@
 #include "core/speechenh/icc/sigenh/miccomb_calib.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
-#include "core/speechenh/icc/sigenh/keys.h"
-
-using namespace tovix_sigenh;
+#include "core/speechenh/icc/sigenh/range_check.h"
 
 namespace
 {
@@ -22,9 +22,52 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tCalib, pfMicSignalPower, ps->iNumSubbands),
     TOVIX_MODULE_ARRAY(tCalib, ppfSmoothedMicSignalPower, TovixAlgCoreAtLeastOne(ps->iNumMicsUsed), ps->iNumSubbands),
 };
+// Under the seat's prefix "CombpfRow<r>Pos<p>"; written with the blanks that
+// align the section's values.  The minimum factor is checked by init
+// against the maximum read.
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tCalib, fSmoothFactor, "%pMiccombCalibSmoothFactor")
+        .byDefault(600.0)
+        .range(0.0, HUGE_VAL)
+        .ownerChecks(TovixSigenhCheckRange)
+        .describe("Calibration smooth factor")
+        .written("%p Miccomb Calib Smooth Factor "),
+    TOVIX_PARAM(tCalib, fIncFactor, "%pMiccombCalibIncFactor")
+        .byDefault(5.0)
+        .range(0.0, HUGE_VAL)
+        .ownerChecks(TovixSigenhCheckRange)
+        .describe("Calibration increase factor")
+        .written("%p Miccomb Calib Inc Factor    "),
+    TOVIX_PARAM(tCalib, fDecFactor, "%pMiccombCalibDecFactor")
+        .byDefault(5.0)
+        .range(0.0, HUGE_VAL)
+        .ownerChecks(TovixSigenhCheckRange)
+        .describe("Calibration decrease factor")
+        .written("%p Miccomb Calib Dec Factor    "),
+    TOVIX_PARAM(tCalib, fPowerOffset, "%pMiccombCalibPowerOffset")
+        .byDefault(0.02)
+        .range(0.0, 1.0)
+        .ownerChecks(TovixSigenhCheckRange)
+        .describe("Calibration power offset")
+        .written("%p Miccomb Calib Power Offset  "),
+    TOVIX_PARAM(tCalib, fMaxCalibFactor, "%pMiccombCalibMaxFactor")
+        .byDefault(2.0)
+        .range(1.0, 3.0)
+        .ownerChecks(TovixSigenhCheckRange)
+        .describe("Calibration max factor")
+        .written("%p Miccomb Calib Max Factor    "),
+    TOVIX_PARAM(tCalib, fMinCalibFactor, "%pMiccombCalibMinFactor")
+        .byDefault(0.5)
+        .range(0.0, 1.0)
+        .ownerChecks()
+        .describe("Calibration min factor")
+        .written("%p Miccomb Calib Min Factor    "),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Miccomb calibration", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tCalib, "Miccomb Calib", "Miccomb Calibration", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
-                      TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
+                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 
 }  // namespace
 
@@ -53,36 +96,18 @@ tCalib* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalibInit(const tTovixAlgCore
     ps->iMicPerTalker = iMicPerTalker;
     ps->iNumMicsUsed = iNumMicsUsed;
     ps->ppbMiccombMicsUsed = ppbMicsUsed;
-    ps->fIncFactor = 5.0f;
-    ps->fDecFactor = 5.0f;
-    ps->fSmoothFactor = 600.0f;
-    ps->fMaxCalibFactor = 2.0f;
-    ps->fMinCalibFactor = 0.5f;
-    ps->fPowerOffset = 0.02f;
-    const T_FLOAT fInf = HUGE_VALF;
-    readFloatChecked(psConfig, Key("CombpfRow%dPos%dMiccombCalibSmoothFactor", iRow, iPos), &ps->fSmoothFactor,
-                     0.0f, fInf, "Calibration smooth factor %f is not available. Set to %f. ");
-    readFloatChecked(psConfig, Key("CombpfRow%dPos%dMiccombCalibIncFactor", iRow, iPos), &ps->fIncFactor,
-                     0.0f, fInf, "Calibration increase factor %f is not available. Set to %f. ");
-    readFloatChecked(psConfig, Key("CombpfRow%dPos%dMiccombCalibDecFactor", iRow, iPos), &ps->fDecFactor,
-                     0.0f, fInf, "Calibration decrease factor %f is not available. Set to %f. ");
-    readFloatChecked(psConfig, Key("CombpfRow%dPos%dMiccombCalibPowerOffset", iRow, iPos), &ps->fPowerOffset,
-                     0.0f, 1.0f, "Calibration power offset %f is not available. Set to %f. ");
-    readFloatChecked(psConfig, Key("CombpfRow%dPos%dMiccombCalibMaxFactor", iRow, iPos), &ps->fMaxCalibFactor,
-                     1.0f, 3.0f, "Calibration max factor %f is not available. Set to %f. ");
-    T_FLOAT fMin = ps->fMinCalibFactor;
-    if (readFloat(psConfig, Key("CombpfRow%dPos%dMiccombCalibMinFactor", iRow, iPos), &fMin))
+    char pcSeat[64];
+    std::snprintf(pcSeat, sizeof(pcSeat), "CombpfRow%dPos%d", int(iRow), int(iPos));
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
+    const T_FLOAT fMinBefore = ps->fMinCalibFactor;
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcSeat, psConfig, iFrameshift, fSampleRate);
+    const T_FLOAT fMin = ps->fMinCalibFactor;
+    if (fMin < 0.0f || fMin > ps->fMaxCalibFactor || std::isnan(fMin))
     {
-        if (fMin < 0.0f || fMin > ps->fMaxCalibFactor || std::isnan(fMin))
-        {
-            const T_FLOAT fKept =
-                ps->fMinCalibFactor < ps->fMaxCalibFactor ? ps->fMinCalibFactor : ps->fMaxCalibFactor;
-            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Calibration min factor %f is not available. Set to %f. ",
-                                 double(fMin), double(fKept));
-            ps->fMinCalibFactor = fKept;
-        }
-        else
-            ps->fMinCalibFactor = fMin;
+        const T_FLOAT fKept = fMinBefore < ps->fMaxCalibFactor ? fMinBefore : ps->fMaxCalibFactor;
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Calibration min factor %f is not available. Set to %f. ",
+                             double(fMin), double(fKept));
+        ps->fMinCalibFactor = fKept;
     }
     const double dFramesPerSecond = static_cast<double>(fSampleRate) / iFrameshift;
     ps->fBeta = static_cast<T_FLOAT>(1.0 - std::pow(10.0, -ps->fSmoothFactor / 20.0 / dFramesPerSecond));
@@ -102,7 +127,7 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalibProcess(tCalib* ps, T_BOOL 
                                                              const T_BOOL* pbLong, tTovixAlgCoreComplex** X,
                                                              tTovixAlgCoreComplex** Y)
 {
-    startProfiler(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int M = ps->iMicPerTalker, K = ps->iNumSubbands;
     const T_BOOL* pbUsed = ps->ppbMiccombMicsUsed[0];
     // Without a stationary microphone there is no mean to calibrate to (the
@@ -164,7 +189,6 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalibProcess(tCalib* ps, T_BOOL 
             ++c;
         }
     }
-    stopProfiler(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalibFree(tCalib* ps)

@@ -1,15 +1,15 @@
 #include "core/speechenh/icc/sigenh/miccomb_gsc.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
-#include "core/speechenh/icc/sigenh/keys.h"
-
-using namespace tovix_sigenh;
+#include "core/speechenh/icc/sigenh/range_check.h"
 
 namespace
 {
@@ -32,9 +32,63 @@ const tTovixAlgCoreModuleArray kBlockArrays[] = {
     TOVIX_MODULE_ARRAY(tBlock, pfStepsize, U_ROWS),
     TOVIX_MODULE_ARRAY(tBlock, pfMovingAveragePowerRatio, U_ROWS),
 };
+// Frame counts 1 .. 15; anything else keeps the present count with the
+// module's own warning.
+bool checkBlockFrames(const tTovixAlgCoreParam*, const char*, const char*, double dValue, double dKeep)
+{
+    const T_INT i = static_cast<T_INT>(dValue);
+    if (i >= 1 && i <= 15)
+        return true;
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                         "Mic comb Blocking matrix number of time frames %f is not available. Set to %d. ", double(i),
+                         int(dKeep));
+    return false;
+}
+bool checkInterfcFrames(const tTovixAlgCoreParam*, const char*, const char*, double dValue, double dKeep)
+{
+    const T_INT i = static_cast<T_INT>(dValue);
+    if (i >= 1 && i <= 15)
+        return true;
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Interfc number of time frames %d is not available. Set to %f. ",
+                         int(i), dKeep);
+    return false;
+}
+
+// Under the seat's prefix "CombpfRow<r>Pos<p>".
+const tTovixAlgCoreParam kBlockSettings[] = {
+    TOVIX_PARAM(tBlock, iNumFrames, "%pMiccombBlockNumFrames")
+        .byDefault(5)
+        .range(1, 15)
+        .shape()
+        .ownerChecks(checkBlockFrames)
+        .written("%p Miccomb Block NumFrames"),
+    TOVIX_PARAM(tBlock, fBasicStepsize, "%pMiccombBlockBasicStepsize")
+        .byDefault(0.1)
+        .range(0.0, 1.0)
+        .ownerChecks(TovixSigenhCheckRange)
+        .describe("Mic comb Blocking matrix stepsize")
+        .written("%p Miccomb Block Basic Stepsize"),
+    TOVIX_PARAM(tBlock, fFilterLimit, "%pMiccombBlockFilterLimit")
+        .byDefault(1000.0)
+        .range(0.0, HUGE_VAL)
+        .ownerChecks(TovixSigenhCheckRange)
+        .describe("Mic comb Blocking matrix filter limit")
+        .written("%p Miccomb Block Filter Limit"),
+    TOVIX_PARAM(tBlock, bAdaptStepsize, "%pMiccombBlockAdaptStepsize")
+        .byDefault(1)
+        .written("%p Miccomb Block Adapt Stepsize"),
+    TOVIX_PARAM(tBlock, fMaxStepsize, "%pMiccombBlockMaxStepsize")
+        .byDefault(0.7)
+        .range(0.0, HUGE_VAL)
+        .ownerChecks(TovixSigenhCheckRange)
+        .describe("Mic comb Blocking matrix maximum stepsize")
+        .written("%p Miccomb Block Max Stepsize"),
+};
+const tTovixAlgCoreParamTable kBlockSettingsTable = TOVIX_PARAM_TABLE("Miccomb blocking matrix", kBlockSettings);
+const tTovixAlgCoreParamTable* const kBlockTables[] = {&kBlockSettingsTable};
 const tTovixAlgCoreModuleType kBlockType =
     TOVIX_MODULE_TYPE(tBlock, "Miccomb Block", "Miccomb Blocking matrix", TOVIX_MODULE_PROFILER_UNDER_PARENT,
-                      kBlockArrays, TOVIX_MODULE_COUNT(kBlockArrays), nullptr, 0);
+                      kBlockArrays, TOVIX_MODULE_COUNT(kBlockArrays), kBlockTables, TOVIX_MODULE_COUNT(kBlockTables));
 
 const tTovixAlgCoreModuleArray kInterfcArrays[] = {
     TOVIX_MODULE_ARRAY(tInterfc, pppcCombpfMiccombInterfcFilter, U_ROWS, ps->iNumFrames, ps->iNumSubbands),
@@ -47,10 +101,37 @@ const tTovixAlgCoreModuleArray kInterfcArrays[] = {
     TOVIX_MODULE_ARRAY(tInterfc, pfCombpfMiccombInterfcStepsize, ps->iNumSubbands),
 };
 #undef U_ROWS
+// Under the seat's prefix "CombpfRow<r>Pos<p>".
+const tTovixAlgCoreParam kInterfcSettings[] = {
+    TOVIX_PARAM(tInterfc, bLimitFilter, "%pMiccombInterfcLimitFilter")
+        .byDefault(1)
+        .written("%p Miccomb Interfc Limit Filter"),
+    TOVIX_PARAM(tInterfc, fFilterLimit, "%pMiccombInterfcFilterLimit")
+        .byDefault(10000.0)
+        .range(0.0, HUGE_VAL)
+        .ownerChecks(TovixSigenhCheckRange)
+        .describe("Interfc filter limit")
+        .written("%p Miccomb Interfc Filter Limit"),
+    TOVIX_PARAM(tInterfc, iNumFrames, "%pMiccombInterfcNumFrames")
+        .byDefault(5)
+        .range(1, 15)
+        .shape()
+        .ownerChecks(checkInterfcFrames)
+        .written("%p Miccomb Interfc NumFrames"),
+    TOVIX_PARAM(tInterfc, fStepsize, "%pMiccombInterfcStepsize")
+        .byDefault(0.03)
+        .range(0.0, 0.4)
+        .ownerChecks(TovixSigenhCheckRange)
+        .describe("Interfc stepsize")
+        .written("%p Miccomb Interfc Stepsize"),
+};
+const tTovixAlgCoreParamTable kInterfcSettingsTable =
+    TOVIX_PARAM_TABLE("Miccomb interference cancellation", kInterfcSettings);
+const tTovixAlgCoreParamTable* const kInterfcTables[] = {&kInterfcSettingsTable};
 const tTovixAlgCoreModuleType kInterfcType =
     TOVIX_MODULE_TYPE(tInterfc, "Miccomb Interfc", "Miccomb interference cancellation",
-                      TOVIX_MODULE_PROFILER_UNDER_PARENT, kInterfcArrays, TOVIX_MODULE_COUNT(kInterfcArrays), nullptr,
-                      0);
+                      TOVIX_MODULE_PROFILER_UNDER_PARENT, kInterfcArrays, TOVIX_MODULE_COUNT(kInterfcArrays),
+                      kInterfcTables, TOVIX_MODULE_COUNT(kInterfcTables));
 
 // Offset of both broadband powers of the step-size control, and the range
 // of its long-term ratio.
@@ -126,28 +207,10 @@ tBlock* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockInit(const tTovixAlgCore
     ps->iNumBlockOut = piNumBlockOut[0];
     ps->iNumFixedBlockOut = iNumFixedBlockOut;
     ps->iMiccombType = iMiccombType;
-    ps->iNumFrames = 5;
-    ps->bAdaptStepsize = 1;
-    ps->fBasicStepsize = 0.1f;
-    ps->fFilterLimit = 1000.0f;
-    ps->fMaxStepsize = 0.7f;
-    T_INT iFrames = ps->iNumFrames;
-    if (readInt(psConfig, Key("CombpfRow%dPos%dMiccombBlockNumFrames", iRow, iPos), &iFrames))
-    {
-        if (iFrames < 1 || iFrames > 15)
-            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                                 "Mic comb Blocking matrix number of time frames %f is not available. Set to %d. ",
-                                 double(iFrames), int(ps->iNumFrames));
-        else
-            ps->iNumFrames = iFrames;
-    }
-    readFloatChecked(psConfig, Key("CombpfRow%dPos%dMiccombBlockBasicStepsize", iRow, iPos), &ps->fBasicStepsize, 0.0f,
-                     1.0f, "Mic comb Blocking matrix stepsize %f is not available. Set to %f. ");
-    readFloatChecked(psConfig, Key("CombpfRow%dPos%dMiccombBlockFilterLimit", iRow, iPos), &ps->fFilterLimit, 0.0f,
-                     HUGE_VALF, "Mic comb Blocking matrix filter limit %f is not available. Set to %f. ");
-    readBool(psConfig, Key("CombpfRow%dPos%dMiccombBlockAdaptStepsize", iRow, iPos), &ps->bAdaptStepsize);
-    readFloatChecked(psConfig, Key("CombpfRow%dPos%dMiccombBlockMaxStepsize", iRow, iPos), &ps->fMaxStepsize, 0.0f,
-                     HUGE_VALF, "Mic comb Blocking matrix maximum stepsize %f is not available. Set to %f. ");
+    char pcSeat[64];
+    std::snprintf(pcSeat, sizeof(pcSeat), "CombpfRow%dPos%d", int(iRow), int(iPos));
+    TovixAlgCoreParamTableSetDefaults(&kBlockSettingsTable, ps, iFrameshift, fSampleRate);
+    TovixAlgCoreParamTableRead(&kBlockSettingsTable, ps, pcSeat, psConfig, iFrameshift, fSampleRate);
     if (TovixAlgCoreModuleAllocArrays(&kBlockType, ps) != 0)
     {
         TovixAlgCoreModuleDestroy(&kBlockType, ps);
@@ -161,7 +224,7 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockProcessFixed(tBlock* ps, co
                                                                   tTovixAlgCoreComplex** Y,
                                                                   tTovixAlgCoreComplex** ppcOut)
 {
-    startProfiler(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int K = ps->iNumSubbands;
     for (int b = 0; b < ps->iNumFixedBlockOut; ++b)
     {
@@ -176,7 +239,6 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockProcessFixed(tBlock* ps, co
             ppcOut[b][k].im = Y[b][k].im - Y[b + 1][k].im;
         }
     }
-    stopProfiler(ps->psProfiler);
 }
 
 void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockProcessAdaptive(tBlock* ps, T_BOOL bAdapt, const T_BOOL* pbLong,
@@ -184,7 +246,7 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockProcessAdaptive(tBlock* ps,
                                                                      tTovixAlgCoreComplex* X,
                                                                      tTovixAlgCoreComplex** E)
 {
-    startProfiler(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int K = ps->iNumSubbands, N = ps->iNumFrames, U = ps->iNumBlockOut;
     const int i = ps->iFrameIndex;
     tTovixAlgCoreComplex** ring = ps->ppcCombpfMiccombBlockFixedbfSignals;
@@ -283,7 +345,6 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockProcessAdaptive(tBlock* ps,
     else
         TovixPalSet1DFloatToValue(ps->pfStepsize, U, fBasic);
     ps->iFrameIndex = (i + 1) % N;
-    stopProfiler(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockReset(tBlock* ps)
@@ -338,25 +399,10 @@ tInterfc* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcInit(const tTovixAlg
     ps->iNumBlockOut = piNumBlockOut[0];
     ps->iNumFixedBlockOut = iNumFixedBlockOut;
     ps->iMiccombType = iMiccombType;
-    ps->bLimitFilter = 1;
-    ps->iNumFrames = 5;
-    ps->fStepsize = 0.03f;
-    ps->fFilterLimit = 10000.0f;
-    readBool(psConfig, Key("CombpfRow%dPos%dMiccombInterfcLimitFilter", iRow, iPos), &ps->bLimitFilter);
-    readFloatChecked(psConfig, Key("CombpfRow%dPos%dMiccombInterfcFilterLimit", iRow, iPos), &ps->fFilterLimit, 0.0f,
-                     HUGE_VALF, "Interfc filter limit %f is not available. Set to %f. ");
-    T_INT iFrames = ps->iNumFrames;
-    if (readInt(psConfig, Key("CombpfRow%dPos%dMiccombInterfcNumFrames", iRow, iPos), &iFrames))
-    {
-        if (iFrames < 1 || iFrames > 15)
-            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                                 "Interfc number of time frames %d is not available. Set to %f. ", int(iFrames),
-                                 double(ps->iNumFrames));
-        else
-            ps->iNumFrames = iFrames;
-    }
-    readFloatChecked(psConfig, Key("CombpfRow%dPos%dMiccombInterfcStepsize", iRow, iPos), &ps->fStepsize, 0.0f, 0.4f,
-                     "Interfc stepsize %f is not available. Set to %f. ");
+    char pcSeat[64];
+    std::snprintf(pcSeat, sizeof(pcSeat), "CombpfRow%dPos%d", int(iRow), int(iPos));
+    TovixAlgCoreParamTableSetDefaults(&kInterfcSettingsTable, ps, iFrameshift, fSampleRate);
+    TovixAlgCoreParamTableRead(&kInterfcSettingsTable, ps, pcSeat, psConfig, iFrameshift, fSampleRate);
     if (TovixAlgCoreModuleAllocArrays(&kInterfcType, ps) != 0)
     {
         TovixAlgCoreModuleDestroy(&kInterfcType, ps);
@@ -373,7 +419,7 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcProcess(tInterfc* ps, T_B
                                                                tTovixAlgCoreComplex* pcResInterf,
                                                                const T_BOOL* pbAdaptSbb)
 {
-    startProfiler(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int K = ps->iNumSubbands, N = ps->iNumFrames;
     const int iType = TovixAlgCoreFieldLoad(&ps->iMiccombType);
     int B = TovixAlgCoreFieldLoad(&ps->iNumBlockSignals);
@@ -438,7 +484,6 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcProcess(tInterfc* ps, T_B
     for (int b = 0; b < B; ++b)
         if (valid(b))
             piCounter[b] = (piCounter[b] + 1) % N;
-    stopProfiler(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcReset(tInterfc* ps)

@@ -4,11 +4,11 @@
 
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/random.h"
-#include "core/runtime/message.h"
-#include "core/runtime/shared_field.h"
-#include "core/speechenh/icc/sigenh/keys.h"
+#include <cstdio>
 
-using namespace tovix_sigenh;
+#include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
+#include "core/runtime/shared_field.h"
 
 namespace
 {
@@ -18,13 +18,65 @@ typedef tTovixAlgCoreSpeechenhIccSigenhCombpfPost tPost;
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tPost, ppfOverestNoiseIndB, 2, 5),
 };
+
+// Keys under the seat's prefix "CombpfRow<r>Pos<p>"; written with blanks
+// ("Active Combpf Row 0 Pos 1 Post ...").  The overestimations in dB of the
+// five terms, row 0 with SNR-based combination, row 1 with beamforming.
+#define POST_OVEREST(row, term, name, dflt)                                                                  \
+    TOVIX_PARAM(tPost, ppfOverestNoiseIndB[row][term - 1], "%pPostNoiseredOverestNoise" #term "IndB" name)   \
+        .byDefault(dflt)                                                                                    \
+        .unit("dB")                                                                                         \
+        .written("%p Post Noisered Overest Noise " #term " In dB " name " ")
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tPost, bActive, "Active%pPost").byDefault(1).written("Active %p Post"),
+    TOVIX_PARAM(tPost, psNoisered->bActive, "Active%pPostNoisered").byDefault(1).written("Active %p Post Noisered "),
+    TOVIX_PARAM(tPost, psNoisered->bStatNoiseSupp, "Active%pPostNoiseredStatNoiseSupp")
+        .byDefault(1)
+        .written("Active %p Post Noisered Stat Noise Supp"),
+    TOVIX_PARAM(tPost, psNoisered->bInstatNoiseSupp, "Active%pPostNoiseredInstatNoiseSupp")
+        .byDefault(1)
+        .written("Active %p Post Noisered Instat Noise Supp"),
+    TOVIX_PARAM(tPost, psNoisered->bEchoSupp, "Active%pPostNoiseredEchoSupp")
+        .byDefault(1)
+        .written("Active %p Post Noisered Echo Supp"),
+    TOVIX_PARAM(tPost, psNoisered->bTerm4, "Active%pPostNoiseredFeedbackSupp")
+        .byDefault(1)
+        .written("Active %p Post Noisered Feedback Supp"),
+    TOVIX_PARAM(tPost, psNoisered->bResInterfSupp, "Active%pPostNoiseredResInterfSupp")
+        .byDefault(0)
+        .written("Active %p Post Noisered Res Interf Supp"),
+    TOVIX_PARAM(tPost, psNoisered->bComfortNoise, "Active%pPostNoiseredComfortnoise")
+        .byDefault(1)
+        .written("Active %p Post Noisered Comfort noise"),
+    POST_OVEREST(0, 1, "Snrcomb", 1.5),
+    POST_OVEREST(0, 2, "Snrcomb", 0.0),
+    POST_OVEREST(0, 3, "Snrcomb", 0.0),
+    POST_OVEREST(0, 4, "Snrcomb", 0.0),
+    POST_OVEREST(0, 5, "Snrcomb", 0.0),
+    POST_OVEREST(1, 1, "Beam", 1.5),
+    POST_OVEREST(1, 2, "Beam", -20.0),
+    POST_OVEREST(1, 3, "Beam", -20.0),
+    POST_OVEREST(1, 4, "Beam", -20.0),
+    POST_OVEREST(1, 5, "Beam", 0.0),
+    TOVIX_PARAM(tPost, psNoisered->fMaxAttenuationdB, "%pPostNoiseredSpectralFloorIndB")
+        .byDefault(9.0)
+        .unit("dB")
+        .written("%p Post Noisered Spectral Floor In dB "),
+};
+#undef POST_OVEREST
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Combpf postfilter", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tPost, "Combpf post", "Combpf postfilter", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
-                      TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
+                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 
-const T_FLOAT kDefaults[2][5] = {{1.5f, 0.0f, 0.0f, 0.0f, 0.0f}, {1.5f, -20.0f, -20.0f, -20.0f, 0.0f}};
-const char* const kRowNames[2] = {"Snrcomb", "Beam"};
 const T_FLOAT kComfortScale = 1.7355f;
+
+void freeFloor(tPost* ps, tTovixSigenhValueSet* psFloor)
+{
+    TovixSigenhValueSetFree(ps->psMemManagement, psFloor);
+}
 
 tPost* fail(tPost* ps)
 {
@@ -39,11 +91,20 @@ const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccSigenhCombpfPostGetType()
     return &kType;
 }
 
+int TovixAlgCoreSpeechenhIccSigenhCombpfPostCommitSpectralFloor(tTovixAlgCoreSpeechenhIccSigenhCombpfPost* ps)
+{
+    return TovixSigenhValueSetCommit(&ps->sFloorSwap, ps->psMemManagement, ps->psNoisered->pfSpectralFloor,
+                                     ps->iNumSubbands, "psSpectralFloorSet",
+                                     "Combpf postfilter: could not allocate the spectral floor; the previous one "
+                                     "stays.");
+}
+
 void TovixAlgCoreSpeechenhIccSigenhCombpfPostSetType(tTovixAlgCoreSpeechenhIccSigenhCombpfPost* ps, T_INT iMiccombType)
 {
     const T_FLOAT* pfRow = ps->ppfOverestNoiseIndB[iMiccombType != 0 ? 1 : 0];
-    T_FLOAT* ppf[5] = {&ps->psNoisered->fOverest1, &ps->psNoisered->fOverest2, &ps->psNoisered->fOverest3,
-                       &ps->psNoisered->fOverest4, &ps->psNoisered->fOverest5};
+    tTovixAlgCoreCommonNoisered5Terms* psN = ps->psNoisered;
+    T_FLOAT* ppf[5] = {&psN->fOverestNoise1Lin, &psN->fOverestNoise2Lin, &psN->fOverest3, &psN->fOverest4,
+                       &psN->fOverest5};
     for (int k = 0; k < 5; ++k)
         TovixAlgCoreFieldStore(ppf[k], std::pow(10.0f, pfRow[k] / 10.0f));
 }
@@ -62,41 +123,28 @@ tTovixAlgCoreSpeechenhIccSigenhCombpfPost* TovixAlgCoreSpeechenhIccSigenhCombpfP
     ps->iFftOrder = iFftOrder;
     ps->iNumSubbands = iNumSubbands;
     ps->iMicPerTalker = iMicPerTalker;
-    const Key infix("CombpfRow%dPos%dPost", iRow, iPos);
-    ps->psNoiseest = TovixAlgCoreCommonNoiseestInit(ps->psMemManagement, ps->psProfiler, psConfig, infix.pc,
+    char pcSeat[64];
+    std::snprintf(pcSeat, sizeof(pcSeat), "CombpfRow%dPos%d", int(iRow), int(iPos));
+    char pcInfix[80];
+    std::snprintf(pcInfix, sizeof(pcInfix), "%sPost", pcSeat);
+    ps->psNoiseest = TovixAlgCoreCommonNoiseestInit(ps->psMemManagement, ps->psProfiler, psConfig, pcInfix,
                                                     fSampleRate, iNumSubbands, iFrameshift, 1, 1, 1, 0, 0, 1);
     if (ps->psNoiseest == nullptr)
         return fail(ps);
     TovixPalSet1DFloatToValue(ps->psNoiseest->ppfNoiseEstMag[0], iNumSubbands, 0.1f);
-    ps->psNoisered = TovixAlgCoreCommonNoisered5TermsInit(ps->psMemManagement, ps->psProfiler, infix.pc, iFrameshift,
+    ps->psNoisered = TovixAlgCoreCommonNoisered5TermsInit(ps->psMemManagement, ps->psProfiler, pcInfix, iFrameshift,
                                                           fSampleRate, iNumSubbands, 1);
     if (ps->psNoisered == nullptr || TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
         return fail(ps);
     tTovixAlgCoreCommonNoisered5Terms* psN = ps->psNoisered;
-    psN->bActive = psN->bTerm1 = psN->bTerm2 = psN->bTerm3 = psN->bTerm4 = 1;
-    psN->bTerm5 = 0;
-    psN->bComfortNoise = 1;
-    for (int r = 0; r < 2; ++r)
-        for (int k = 0; k < 5; ++k)
-            ps->ppfOverestNoiseIndB[r][k] = kDefaults[r][k];
-    psN->fMaxAttenuationdB = 9.0f;
-    readBool(psConfig, Key("ActiveCombpfRow%dPos%dPost", iRow, iPos), &ps->bActive);
-    readBool(psConfig, Key("ActiveCombpfRow%dPos%dPostNoisered", iRow, iPos), &psN->bActive);
-    readBool(psConfig, Key("ActiveCombpfRow%dPos%dPostNoiseredStatNoiseSupp", iRow, iPos), &psN->bTerm1);
-    readBool(psConfig, Key("ActiveCombpfRow%dPos%dPostNoiseredInstatNoiseSupp", iRow, iPos), &psN->bTerm2);
-    readBool(psConfig, Key("ActiveCombpfRow%dPos%dPostNoiseredEchoSupp", iRow, iPos), &psN->bTerm3);
-    readBool(psConfig, Key("ActiveCombpfRow%dPos%dPostNoiseredFeedbackSupp", iRow, iPos), &psN->bTerm4);
-    readBool(psConfig, Key("ActiveCombpfRow%dPos%dPostNoiseredResInterfSupp", iRow, iPos), &psN->bTerm5);
-    readBool(psConfig, Key("ActiveCombpfRow%dPos%dPostNoiseredComfortnoise", iRow, iPos), &psN->bComfortNoise);
-    for (int r = 0; r < 2; ++r)
-        for (int k = 0; k < 5; ++k)
-            readFloat(psConfig,
-                      Key("CombpfRow%dPos%dPostNoiseredOverestNoise%dIndB%s", iRow, iPos, k + 1, kRowNames[r]),
-                      &ps->ppfOverestNoiseIndB[r][k]);
-    readFloat(psConfig, Key("CombpfRow%dPos%dPostNoiseredSpectralFloorIndB", iRow, iPos), &psN->fMaxAttenuationdB);
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcSeat, psConfig, iFrameshift, fSampleRate);
     TovixAlgCoreSpeechenhIccSigenhCombpfPostSetType(ps, iMiccombType);
     psN->fSpectralFloor = std::pow(10.0f, -psN->fMaxAttenuationdB / 20.0f);
     TovixPalSet1DFloatToValue(psN->pfSpectralFloor, iNumSubbands, psN->fSpectralFloor);
+    if (TovixSigenhValueSetInstall(&ps->sFloorSwap, ps->psMemManagement, psN->pfSpectralFloor, iNumSubbands,
+                                   "psSpectralFloorSet") != 0)
+        return fail(ps);
     return ps;
 }
 
@@ -106,8 +154,9 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfPostProcess(tTovixAlgCoreSpeechenhIccSi
                                                      T_FLOAT* pfInstatNoise, tTovixAlgCoreComplex* pcOut,
                                                      T_BOOL* pbComfortNoise)
 {
-    startProfiler(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int K = ps->iNumSubbands;
+    const T_FLOAT* pfFloor = TovixSigenhValueSetTake(&ps->sFloorSwap);
     tTovixAlgCoreCommonNoiseest* psNe = ps->psNoiseest;
     tTovixAlgCoreCommonNoisered5Terms* psN = ps->psNoisered;
     tTovixAlgCoreComplex* ppcIn[1] = {pcIn};
@@ -125,8 +174,9 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfPostProcess(tTovixAlgCoreSpeechenhIccSi
         T_FLOAT* ppfFeedback[1] = {pfResFeedback};
         T_FLOAT* ppfInterf[1] = {pfResInterf};
         T_BOOL* ppbComfort[1] = {pbComfortNoise};
-        TovixAlgCoreCommonNoisered5TermsProcess(psN, ppcIn, ppcOut, psNe->ppfSmoothedMag, psNe->ppfNoiseEstMag,
-                                                ppfInstat, ppfEcho, ppfFeedback, ppfInterf, ppbComfort);
+        TovixAlgCoreCommonNoisered5TermsProcessWithFloor(psN, pfFloor, ppcIn, ppcOut, psNe->ppfSmoothedMag,
+                                                         psNe->ppfNoiseEstMag, ppfInstat, ppfEcho, ppfFeedback,
+                                                         ppfInterf, ppbComfort);
     }
     else
     {
@@ -135,7 +185,7 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfPostProcess(tTovixAlgCoreSpeechenhIccSi
     }
     // Comfort noise where the residual echo would dominate the echo-suppressed
     // level of the unprocessed spectrum.
-    if (TovixAlgCoreFieldLoad(&psN->bComfortNoise) && TovixAlgCoreFieldLoad(&psN->bTerm3))
+    if (TovixAlgCoreFieldLoad(&psN->bComfortNoise) && TovixAlgCoreFieldLoad(&psN->bEchoSupp))
     {
         const T_FLOAT b3 = TovixAlgCoreFieldLoad(&psN->fOverest3);
         for (int k = 0; k < K; ++k)
@@ -148,7 +198,7 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfPostProcess(tTovixAlgCoreSpeechenhIccSi
             if (!(Ge > 0.0f))
                 Ge = 0.0f;
             const T_FLOAT A = (std::fabs(pcIn[k].re) + std::fabs(pcIn[k].im)) * Ge;
-            const T_FLOAT C = pfN[k] * psN->pfSpectralFloor[k];
+            const T_FLOAT C = pfN[k] * pfFloor[k];
             if (C > A && E > C)
             {
                 pbComfortNoise[k] = 1;
@@ -157,7 +207,6 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfPostProcess(tTovixAlgCoreSpeechenhIccSi
             }
         }
     }
-    stopProfiler(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSigenhCombpfPostReset(tTovixAlgCoreSpeechenhIccSigenhCombpfPost* ps)
@@ -178,5 +227,5 @@ int TovixAlgCoreSpeechenhIccSigenhCombpfPostFree(tTovixAlgCoreSpeechenhIccSigenh
     if (ps->psNoiseest != nullptr)
         TovixAlgCoreCommonNoiseestFree(ps->psNoiseest);
     ps->psNoiseest = nullptr;
-    return TovixAlgCoreModuleDestroy(&kType, ps);
+    return TovixAlgCoreModuleDestroy(&kType, ps, &tPost::sFloorSwap, freeFloor);
 }

@@ -8,9 +8,14 @@
 //
 // Overestimations are configured in dB per term for two rows (0: SNR-based
 // combination, 1: beamforming) and used as power factors 10^(dB/10) of the
-// row that the seat's combiner type selects.  Keys carry the seat
-// ("...CombpfRow%dPos%dPost...", empty prefix); no value is range-checked.
-// Process allocates, locks and logs nothing.
+// row that the seat's combiner type selects.  Keys carry the seat: the
+// table's keys take the prefix "CombpfRow<r>Pos<p>"; no value is
+// range-checked.
+//
+// The spectral floor that process applies is handed over at frame
+// boundaries: a tab sets the noise reduction's pfSpectralFloor and then
+// commits it; the next frame takes the whole committed set.  Process
+// allocates, locks and logs nothing.
 #include "core/common/noiseest.h"
 #include "core/common/noisered.h"
 #include "core/runtime/config.h"
@@ -18,6 +23,7 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/sigenh/value_set.h"
 
 typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfPost
 {
@@ -32,6 +38,9 @@ typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfPost
     T_FLOAT** ppfOverestNoiseIndB;  // [2][5]
     tTovixAlgCoreCommonNoiseest* psNoiseest;
     tTovixAlgCoreCommonNoisered5Terms* psNoisered;
+    // The floor in use by process; psNoisered->pfSpectralFloor is the
+    // builder's copy (init, tabs).
+    tTovixSigenhValueSetSwap sFloorSwap;
 } tTovixAlgCoreSpeechenhIccSigenhCombpfPost;
 
 // Key "Combpf post", long name "Combpf postfilter".
@@ -46,6 +55,10 @@ tTovixAlgCoreSpeechenhIccSigenhCombpfPost* TovixAlgCoreSpeechenhIccSigenhCombpfP
 // Linear factors of the five terms from the dB row of combiner type
 // iMiccombType (row 1 for any type other than 0).
 void TovixAlgCoreSpeechenhIccSigenhCombpfPostSetType(tTovixAlgCoreSpeechenhIccSigenhCombpfPost* ps, T_INT iMiccombType);
+// Builder side (not the processing thread): hands the noise reduction's
+// pfSpectralFloor over to the next frame as one set.  0, or 1 when the set
+// could not be allocated (the frames keep the previous one).
+int TovixAlgCoreSpeechenhIccSigenhCombpfPostCommitSpectralFloor(tTovixAlgCoreSpeechenhIccSigenhCombpfPost* ps);
 // pbComfortNoise is read and may be set (never cleared).
 void TovixAlgCoreSpeechenhIccSigenhCombpfPostProcess(tTovixAlgCoreSpeechenhIccSigenhCombpfPost* ps,
                                                      tTovixAlgCoreComplex* pcIn, T_FLOAT* pfResInterf,

@@ -3,6 +3,7 @@
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
 #include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/sigenh/keys.h"
 
@@ -21,9 +22,27 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tTop, sTalkerActivity.ppiVoiceActive, ps->iNumRows, TOP_W),
     TOVIX_MODULE_ARRAY(tTop, sTalkerActivity.piNumActiveTalkersSbb, TOP_K),
 };
+// Which sub-modules init builds; written with the blanks that align the
+// section's values.
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tTop, bEnabledNoiseest, "EnabledSigenhNoiseest")
+        .byDefault(1)
+        .written("Enabled Sigenh Noiseest     "),
+    TOVIX_PARAM(tTop, bEnabledLocAdv, "EnabledSigenhLocAdv").byDefault(0).written("Enabled Sigenh Loc Adv      "),
+    TOVIX_PARAM(tTop, bEnabledCombPost, "EnabledSigenhCombPost")
+        .byDefault(1)
+        .written("Enabled Sigenh Comb Post    "),
+    TOVIX_PARAM(tTop, bEnabledTalkerSigSel, "EnabledSigenhTalkerSigSel")
+        .byDefault(1)
+        .written("Enabled Sigenh Talker SigSel"),
+    TOVIX_PARAM(tTop, bEnabledVad, "EnabledSigenhVAD").byDefault(1).written("Enabled Sigenh VAD          "),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("ICC signal enhancement", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
 const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tTop, "Sigenh", "Signal enhancement",
                                                         TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
-                                                        TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
+                                                        TOVIX_MODULE_COUNT(kArrays), kTables,
+                                                        TOVIX_MODULE_COUNT(kTables));
 
 int freeChildren(tTop* ps)
 {
@@ -104,13 +123,8 @@ tTovixAlgCoreSpeechenhIccSigenh* TovixAlgCoreSpeechenhIccSigenhInit(
             ps->iMaxSeatsPerRow = piNumTalkersPerRow[r];
     ps->sTalkerActivity.bVoiceActivityDetected = 0;
     ps->iRowSelected = ps->iPosSelected = 0;
-    ps->bEnabledNoiseest = ps->bEnabledCombPost = ps->bEnabledVad = ps->bEnabledTalkerSigSel = 1;
-    ps->bEnabledLocAdv = 0;
-    readBool(psConfig, Key("EnabledSigenhNoiseest"), &ps->bEnabledNoiseest);
-    readBool(psConfig, Key("EnabledSigenhLocAdv"), &ps->bEnabledLocAdv);
-    readBool(psConfig, Key("EnabledSigenhCombPost"), &ps->bEnabledCombPost);
-    readBool(psConfig, Key("EnabledSigenhVAD"), &ps->bEnabledVad);
-    readBool(psConfig, Key("EnabledSigenhTalkerSigSel"), &ps->bEnabledTalkerSigSel);
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
     if (iNumExternalTalker == 0 && ps->bEnabledTalkerSigSel)
     {
         TovixAlgCoreMessage("Number of external talker input is 0. Talker signal selection disabled.",
@@ -234,7 +248,7 @@ void TovixAlgCoreSpeechenhIccSigenhProcess(tTovixAlgCoreSpeechenhIccSigenh* ps,
                                            T_FLOAT** ppfResEcho, tTovixAlgCoreComplex** ppcExtTalk,
                                            tTovixAlgCoreComplex*** pppcOut, T_BOOL** ppbVoiceActive)
 {
-    startProfiler(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int K = ps->iNumSubbands, R = ps->iNumRows, iMics = ps->iNumMicInternal;
     tTovixAlgCoreSpeechenhIccSigenhTalkerActivity* psTalker = &ps->sTalkerActivity;
     if (ps->bEnabledNoiseest && TovixAlgCoreFieldLoad(&ps->psNoiseest->bActive))
@@ -301,7 +315,6 @@ void TovixAlgCoreSpeechenhIccSigenhProcess(tTovixAlgCoreSpeechenhIccSigenh* ps,
             TovixPalSet1DBoolToValue(ppbVoiceActive[r], ps->piNumTalkersPerRow[r], 1);
         psTalker->bVoiceActivityDetected = 0;
     }
-    stopProfiler(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSigenhReset(tTovixAlgCoreSpeechenhIccSigenh* ps)

@@ -30,6 +30,11 @@ const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tSnr, "Miccomb snrcomb", "Miccomb SNR-based combination", TOVIX_MODULE_PROFILER_UNDER_PARENT,
                       kArrays, TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
 
+void freeWeights(tSnr* ps, tTovixSigenhValueSet* psWeights)
+{
+    TovixSigenhValueSetFree(ps->psMemManagement, psWeights);
+}
+
 tSnr* fail(tSnr* ps)
 {
     TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcombFree(ps);
@@ -41,6 +46,15 @@ tSnr* fail(tSnr* ps)
 const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcombGetType()
 {
     return &kType;
+}
+
+int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcombCommitFeatureWeights(
+    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcomb* ps)
+{
+    return TovixSigenhValueSetCommit(&ps->sWeightsSwap, ps->psMemManagement, ps->pfFeatureWeights, ps->iNumMelBands,
+                                     "psFeatureWeightSet",
+                                     "Miccomb SNR-based combination: could not allocate the mel-band weights; the "
+                                     "previous ones stay.");
 }
 
 tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcomb* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcombInit(
@@ -150,6 +164,9 @@ tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcomb* TovixAlgCoreSpeechenhIccSig
         psN->fSpectralFloor = std::pow(10.0f, -psN->fMaxAttenuationdB / 20.0f);
         TovixPalSet1DFloatToValue(psN->pfSpectralFloor, iBands, psN->fSpectralFloor);
     }
+    if (TovixSigenhValueSetInstall(&ps->sWeightsSwap, ps->psMemManagement, ps->pfFeatureWeights, iBands,
+                                   "psFeatureWeightSet") != 0)
+        return fail(ps);
     return ps;
 }
 
@@ -160,8 +177,9 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcombProcess(
     T_FLOAT** ppfResEcho, T_FLOAT** ppfInstatNoiseSpec, T_FLOAT* pfInstatOut, T_FLOAT* pfFeedbackOut,
     T_FLOAT* pfEchoOut, T_BOOL* pbComfort)
 {
-    startProfiler(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int M = ps->iMicPerTalker, L = ps->iNumMelBands, K = ps->iNumSubbands;
+    const T_FLOAT* pfWeights = TovixSigenhValueSetTake(&ps->sWeightsSwap);
     for (int m = 0; m < M; ++m)
     {
         TovixAlgCoreCommonMelFilterbankProcess(ps->psMelfb, ppfSmoothedMag[m], ps->ppfMicSmoothedMel[m]);
@@ -201,7 +219,7 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcombProcess(
                 T_FLOAT f = 20.0f * std::log10(ps->ppfMicSmoothedMel[m][b] / (ps->ppfNoiseestMel[m][b] + 1e-15f));
                 f = f < fMin ? fMin : (f > fMax ? fMax : f);
                 ps->ppfFeatures[m][b] = f;
-                q += f * ps->pfFeatureWeights[b];
+                q += f * pfWeights[b];
             }
             q *= ps->fInvNumMelBands;
             fScore += q > fScore ? fStep : -fStep;
@@ -247,7 +265,6 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcombProcess(
         pfFeedbackOut[k] = ppfResFeedback[s][k];
         pbComfort[k] = bAfterStart && (ppbShort[s][k] || ps->pfQualityScore[s] < fComfortScore);
     }
-    stopProfiler(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcombReset(tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcomb* ps)
@@ -280,6 +297,6 @@ int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcombFree(tTovixAlgCoreSpeechen
         iResult = iResult != 0 ? iResult : r;
     }
     ps->psMelfb = nullptr;
-    const int iDeinit = TovixAlgCoreModuleDestroy(&kType, ps);
+    const int iDeinit = TovixAlgCoreModuleDestroy(&kType, ps, &tSnr::sWeightsSwap, freeWeights);
     return iResult != 0 ? iResult : iDeinit;
 }

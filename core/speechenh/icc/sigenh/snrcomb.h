@@ -11,7 +11,11 @@
 //
 // K subbands, M microphones, L mel bands, R frameshift, fs sample rate.
 // Keys carry the seat ("CombpfRow%dPos%dMiccombSnrcomb...", empty prefix).
-// Process allocates, locks and logs nothing.
+//
+// The mel-band weights of the quality score are handed over at frame
+// boundaries: a tab sets pfFeatureWeights and then commits them; the next
+// frame takes the whole committed set.  Process allocates, locks and logs
+// nothing.
 #include "core/common/mel_filterbank.h"
 #include "core/common/noisered.h"
 #include "core/runtime/config.h"
@@ -20,6 +24,7 @@
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 #include "core/speechenh/icc/sigenh/talker_activity.h"
+#include "core/speechenh/icc/sigenh/value_set.h"
 
 typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcomb
 {
@@ -34,7 +39,7 @@ typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcomb
     T_INT iMethod;          // 1 adaptive, otherwise the standard microphone stays
     T_INT iActiveMicPerTalker;
     T_FLOAT** ppfFeatures;       // [M][L] band SNRs in dB, clamped
-    T_FLOAT* pfFeatureWeights;   // [L]
+    T_FLOAT* pfFeatureWeights;   // [L] the builder's copy (init, tabs)
     T_BOOL* pbSpeechActivity;    // [M]
     T_FLOAT fActMinSnr;          // linear (key in dB)
     T_FLOAT fActThresholdSnr;    // % of the bands
@@ -57,6 +62,8 @@ typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcomb
     tTovixAlgCoreCommonMelFilterbank* psMelfb;
     tTovixAlgCoreCommonNoiseredFeedbackSupp* psNoisered;
     T_INT iRow, iPos;
+    // The weights in use by process.
+    tTovixSigenhValueSetSwap sWeightsSwap;
 } tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcomb;
 
 // Key "Miccomb snrcomb", long name "Miccomb SNR-based combination".
@@ -68,6 +75,11 @@ tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcomb* TovixAlgCoreSpeechenhIccSig
     const tTovixAlgCoreConfig* psConfig, tTovixAlgCoreMemManagement* psMemParent,
     tTovixAlgCoreProfiler* psProfilerParent, T_INT iFftOrder, T_INT iNumSubbands, T_FLOAT fSampleRate,
     T_INT iFrameshift, T_INT iMicPerTalker, T_INT iRow, T_INT iPos);
+// Builder side (not the processing thread): hands pfFeatureWeights over to
+// the next frame as one set.  0, or 1 when the set could not be allocated
+// (the frames keep the previous one).
+int TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcombCommitFeatureWeights(
+    tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcomb* ps);
 // The talker-activity record is handed but not read.  Comfort flags need the
 // core's frame counter above the first half second.
 void TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcombProcess(

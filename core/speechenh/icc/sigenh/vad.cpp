@@ -189,7 +189,7 @@ void TovixAlgCoreSpeechenhIccSigenhVadProcess(tTovixAlgCoreSpeechenhIccSigenhVad
                                               tTovixAlgCoreComplex*** pppcSeat, T_BOOL** ppbVoiceActive)
 {
     ps->bVoiceActivityDetected = 0;
-    startProfiler(ps->psProfiler);
+    tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int R = ps->iNumRows, B = ps->iNumAccumulationBands, K = ps->iNumSubbands;
     for (int r = 0; r < R; ++r)
     {
@@ -265,7 +265,6 @@ void TovixAlgCoreSpeechenhIccSigenhVadProcess(tTovixAlgCoreSpeechenhIccSigenhVad
         for (int r = 0; r < R; ++r)
             for (int s = 0; s < ps->piNumTalkersPerRow[r]; ++s)
                 ppbVoiceActive[r][s] = ps->ppiVoiceActivityScore[r][s] >= iThreshold;
-    stopProfiler(ps->psProfiler);
 }
 
 int TovixAlgCoreSpeechenhIccSigenhVadReset(tTovixAlgCoreSpeechenhIccSigenhVad* ps)

@@ -20,6 +20,7 @@
 #include "core/speechenh/icc/sigenh/sigenh.h"
 #include "gui/speechenh/icc/sigenh/gain_curve.h"
 #include "gui/speechenh/icc/sigenh/ini_support.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
@@ -55,7 +56,7 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfHeadorientationestNoisered::
     m_pOverest->setDecimals(2);
     m_pOverest->setSingleStep(0.5);
     m_pOverest->setRange(-60.0, 20.0);
-    m_pOverest->setValue(W->fOverest > 0.0f ? 10.0 * std::log10(double(W->fOverest)) : -60.0);
+    m_pOverest->setValue(W->fOverestNoiseLin > 0.0f ? 10.0 * std::log10(double(W->fOverestNoiseLin)) : -60.0);
     g->addWidget(m_pOverest, 2, 3, Qt::AlignCenter);
     g->setRowMinimumHeight(7, 10);
     m_pFloor = new QDoubleSpinBox(pParams);
@@ -95,7 +96,7 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfHeadorientationestNoisered::
 
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfHeadorientationestNoisered::updatePlot()
 {
-    const T_FLOAT fBeta = TovixAlgCoreFieldLoad(&m_psNoisered->fOverest);
+    const T_FLOAT fBeta = TovixAlgCoreFieldLoad(&m_psNoisered->fOverestNoiseLin);
     const T_FLOAT fFloor = TovixAlgCoreFieldLoad(&m_psNoisered->pfSpectralFloor[0]);
     const bool bVisible = m_pPlotControl->checkState() == Qt::Checked;
     for (int c = 0; c < 2; ++c)
@@ -109,8 +110,8 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfHeadorientationestNoisered::up
 
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfHeadorientationestNoisered::readSpinBoxOverestNoiseStat(double x)
 {
-    TovixAlgCoreFieldStore(&m_psNoisered->fOverestdB, static_cast<T_FLOAT>(x));
-    TovixAlgCoreFieldStore(&m_psNoisered->fOverest, static_cast<T_FLOAT>(std::pow(10.0, x / 10.0)));
+    TovixAlgCoreFieldStore(&m_psNoisered->fOverestNoiseIndB, static_cast<T_FLOAT>(x));
+    TovixAlgCoreFieldStore(&m_psNoisered->fOverestNoiseLin, static_cast<T_FLOAT>(std::pow(10.0, x / 10.0)));
     updatePlot();
 }
 
@@ -214,14 +215,16 @@ QString writeHeadorientationestIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*
     QString t = iniSectionHeader(I, QStringLiteral("Head orientation estimation"));
     forEachSeat(pppsCombpf, iNumRows, piNumTalkersPerRow, [&](int r, int p, tSeat* s) {
         if (s->bEnabledHeadOriEst && s->psHeadOriEst != nullptr)
-            t += I + QStringLiteral("ActiveSigenhCombpfRow%1Pos%2HeadOriEst").arg(r).arg(p) + QStringLiteral(" = ") +
-                 iniBoolText(s->psHeadOriEst->bActive != 0) + crlf();
+            t += IniParamWriter(TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestGetType()->ppsTables[0],
+                                s->psHeadOriEst, QStringLiteral("CombpfRow%1Pos%2").arg(r).arg(p))
+                     .line(I, &s->psHeadOriEst->bActive);
     });
     t += crlf();
     forEachSeat(pppsCombpf, iNumRows, piNumTalkersPerRow, [&](int r, int p, tSeat* s) {
         if (s->bEnabledHeadOriEst && s->psHeadOriEst != nullptr)
-            t += I + QStringLiteral("Combpf Row %1 Pos %2 HeadOriEst Num Mel Bands = ").arg(r).arg(p) +
-                 intText(s->psHeadOriEst->iNumMelBands) + crlf();
+            t += IniParamWriter(TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestGetType()->ppsTables[0],
+                                s->psHeadOriEst, QStringLiteral("Combpf Row %1 Pos %2").arg(r).arg(p))
+                     .line(I, &s->psHeadOriEst->iNumMelBands);
     });
     t += crlf();
     return t;

@@ -6,6 +6,7 @@
 #include "core/common/noisered.h"
 #include "core/speechenh/icc/sigenh/combpf.h"
 #include "gui/speechenh/icc/sigenh/ini_support.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 
 using namespace sigenh_ini;
@@ -54,6 +55,26 @@ public:
         return text;
     }
 
+    // One line per seat of the filter of a parameter of the module that
+    // owner() gives, at field(module): the key comes from the module's first
+    // table under the seat's prefix ("Combpf Row 0 Pos 1").  A value text,
+    // where given, replaces the table's.
+    template <typename Module>
+    QString params(const QString& indent, const std::function<bool(const tMiccomb*)>& filter,
+                   const tTovixAlgCoreModuleType* psType, const std::function<Module*(const tMiccomb*)>& owner,
+                   const std::function<const void*(const Module*)>& field,
+                   const std::function<QString(const IniParamWriter&, const void*)>& value = nullptr) const
+    {
+        QString text;
+        seats(filter, [&](int r, int p, const tSeat*, const tMiccomb* psM) {
+            const Module* psModule = owner(psM);
+            const IniParamWriter w(psType->ppsTables[0], psModule, seatPart("Combpf Row ", r, p));
+            const void* pv = field(psModule);
+            text += value ? w.lineWithValue(indent, pv, value(w, pv)) : w.line(indent, pv);
+        });
+        return text;
+    }
+
 private:
     tSeat*** m_ppps;
     int m_iRows;
@@ -70,20 +91,30 @@ QString boolText(T_BOOL b)
     return iniBoolText(b != 0);
 }
 
+// A float of a table in fixed-point notation (a value that is not finite:
+// the table's default, with a warning naming the key).
+QString fixedValue(const IniParamWriter& pw, const void* pv, int iDecimals)
+{
+    return fixedText(*static_cast<const T_FLOAT*>(pv), iDecimals, pw.entry(pv)->dDefault, pw.key(pv) + " = ");
+}
+
 }  // namespace
 
 QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pppsCombpf, T_INT iNumRows,
                                      const T_INT* piNumTalkersPerRow, QString indent)
 {
     const tWriter w(pppsCombpf, iNumRows, piNumTalkersPerRow);
+    const std::function<QString(const IniParamWriter&, const void*)> decimals2 =
+        [](const IniParamWriter& pw, const void* pv) { return fixedValue(pw, pv, 2); };
     const QString I = indent;
     const QString J = I + QStringLiteral("   ");
     const QString blank = crlf();
     QString t = iniSectionHeader(I, QStringLiteral("Microphone combination"));
 
+    const tTovixAlgCoreModuleType* psMiccombType = TovixAlgCoreSpeechenhIccSigenhCombpfMiccombGetType();
     w.seats(all, [&](int r, int p, const tSeat*, const tMiccomb* psM) {
-        t += I + QStringLiteral("ActiveSigenhCombpfRow%1Pos%2Miccomb").arg(r).arg(p) + QStringLiteral(" = ") +
-             boolText(psM->bActive) + crlf();
+        t += IniParamWriter(psMiccombType->ppsTables[0], psM, QStringLiteral("CombpfRow%1Pos%2").arg(r).arg(p))
+                 .line(I, &psM->bActive);
     });
     t += blank;
     t += I + QStringLiteral("% --- Microphone combiner type: 0 = SNR-based combiner 1: fixed beamformer,") + crlf();
@@ -91,28 +122,24 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
          QStringLiteral("%      2 = GSC beamformer with fixed blocking matrix, 3 = GSC beamformer with adaptive "
                         "blocking matrix )") +
          crlf();
-    t += w.group(I, "Combpf Row ", " Miccomb Type = ", all,
-                 [](const tSeat* psS, const tMiccomb*, const QString&) {
-                     return intText(TovixAlgCoreSpeechenhIccSigenhCombpfNextType(psS));
-                 });
+    // The seat's own keys: its switches, type and microphones under the seat
+    // ("Combpf Row 0 Pos 1"), the count of its tables under "Row 0 Pos 1".
+    auto seatWriter = [&](const tMiccomb* psM, int r, int p) {
+        return IniParamWriter(psMiccombType->ppsTables[0], psM, seatPart("Combpf Row ", r, p));
+    };
+    w.seats(all, [&](int r, int p, const tSeat* psS, const tMiccomb* psM) {
+        t += seatWriter(psM, r, p).lineWithValue(I, &psM->iMiccombType,
+                                                 intText(TovixAlgCoreSpeechenhIccSigenhCombpfNextType(psS)));
+    });
     t += blank;
 
     t += I + QStringLiteral("% --- Enable submodules ") + crlf();
     w.seats(all, [&](int r, int p, const tSeat*, const tMiccomb* psM) {
-        const struct
-        {
-            const char* pcKey;
-            T_BOOL b;
-        } kFlags[] = {{" Miccomb Delay        = ", psM->bEnabledDelay},
-                      {" Miccomb Calib        = ", psM->bEnabledCalib},
-                      {" Miccomb Adaptc       = ", psM->bEnabledAdaptc},
-                      {" Miccomb Block        = ", psM->bEnabledBlock},
-                      {" Miccomb Fixedbf      = ", psM->bEnabledFixedbf},
-                      {" Miccomb Interfc      = ", psM->bEnabledInterfc},
-                      {" Miccomb Resinterfest = ", psM->bEnabledResinterfest},
-                      {" Miccomb Snrcomb      = ", psM->bEnabledSnrcomb}};
-        for (const auto& f : kFlags)
-            t += I + seatPart("Enabled Combpf Row ", r, p) + QString::fromLatin1(f.pcKey) + boolText(f.b) + crlf();
+        const IniParamWriter pw = seatWriter(psM, r, p);
+        for (const T_BOOL* pb : {&psM->bEnabledDelay, &psM->bEnabledCalib, &psM->bEnabledAdaptc, &psM->bEnabledBlock,
+                                 &psM->bEnabledFixedbf, &psM->bEnabledInterfc, &psM->bEnabledResinterfest,
+                                 &psM->bEnabledSnrcomb})
+            t += pw.line(I, pb);
         t += blank;
     });
     t += blank;
@@ -124,13 +151,11 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
     w.seats(all, [&](int r, int p, const tSeat*, const tMiccomb* psM) {
         // The count of the tables comes first, so that a file with several
         // tables reads all of them back.
-        t += I + QStringLiteral("Combpf Miccomb Row %1 Pos %2 Num Comb = ").arg(r).arg(p) + intText(psM->iNumComb) +
-             crlf();
+        t += IniParamWriter(psMiccombType->ppsTables[1], psM, seatPart("Row ", r, p)).line(I, &psM->iNumComb);
+        const IniParamWriter pw = seatWriter(psM, r, p);
         for (int k = 0; k < psM->iNumComb; ++k)
             for (int m = 0; m < psM->iMicPerTalker; ++m)
-                t += I + seatPart("Combpf Row ", r, p) +
-                     QStringLiteral(" Miccomb Mics Used Array %1 Mic %2 = ").arg(k).arg(m) +
-                     boolText(psM->ppbMiccombMicsUsed[k][m]) + crlf();
+                t += pw.line(I, &psM->ppbMiccombMicsUsed[k][m]);
         t += blank;
     });
 
@@ -243,15 +268,17 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
     if (w.any(delay))
     {
         t += iniSectionHeader(J, QStringLiteral("Delay compensation"));
-        t += w.group(
-            J, "Active Combpf Row ", " Miccomb Delay Corr = ", delay,
-            [](const tSeat*, const tMiccomb* psM, const QString&) { return boolText(psM->psDelay->bDelayCorr); });
+        typedef tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelay tDelay;
+        const tTovixAlgCoreModuleType* psDelayType = TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayGetType();
+        const std::function<tDelay*(const tMiccomb*)> delayOf = [](const tMiccomb* psM) { return psM->psDelay; };
+        t += w.params<tDelay>(J, delay, psDelayType, delayOf, [](const tDelay* ps) { return &ps->bDelayCorr; });
         t += blank;
-        t += w.group(J, "Combpf Row ", " Miccomb Delay Corr Threshold = ", delay,
-                     [](const tSeat*, const tMiccomb* psM, const QString& key) {
-                         const T_FLOAT f = psM->psDelay->fDelayCorrThreshold;
-                         return std::isfinite(f) ? iniFloatText(f) : fixedText(f, 2, 0.5, key);
-                     });
+        t += w.params<tDelay>(
+            J, delay, psDelayType, delayOf, [](const tDelay* ps) { return &ps->fDelayCorrThreshold; },
+            [](const IniParamWriter& pw, const void* pv) {
+                const T_FLOAT f = *static_cast<const T_FLOAT*>(pv);
+                return std::isfinite(f) ? pw.value(pv) : fixedText(f, 2, pw.entry(pv)->dDefault, pw.key(pv) + " = ");
+            });
         t += blank;
     }
 
@@ -264,9 +291,10 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
         t += J +
              QStringLiteral("% --- Fixed beamformer weight type (0: inverse mic weighting 1: subband SNR weighting)") +
              crlf();
-        t += w.group(
-            J, "Combpf Row ", " Miccomb Fixedbf Weight Type = ", fixedbf,
-            [](const tSeat*, const tMiccomb* psM, const QString&) { return intText(psM->psFixedbf->iWeightType); });
+        typedef tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbf tFixedbf;
+        t += w.params<tFixedbf>(
+            J, fixedbf, TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbfGetType(),
+            [](const tMiccomb* psM) { return psM->psFixedbf; }, [](const tFixedbf* ps) { return &ps->iWeightType; });
         t += blank;
     }
 
@@ -278,21 +306,18 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
         t += iniSectionHeader(J, QStringLiteral("Calibration"));
         const struct
         {
-            const char* pcKey;
             T_FLOAT tCalib::*pf;
             int iDecimals;
-            double dDefault;
-        } kRows[] = {{" Miccomb Calib Smooth Factor  = ", &tCalib::fSmoothFactor, 2, 600.0},
-                     {" Miccomb Calib Inc Factor     = ", &tCalib::fIncFactor, 5, 5.0},
-                     {" Miccomb Calib Dec Factor     = ", &tCalib::fDecFactor, 5, 5.0},
-                     {" Miccomb Calib Power Offset   = ", &tCalib::fPowerOffset, 2, 0.02},
-                     {" Miccomb Calib Max Factor     = ", &tCalib::fMaxCalibFactor, 2, 2.0},
-                     {" Miccomb Calib Min Factor     = ", &tCalib::fMinCalibFactor, 2, 0.5}};
+        } kRows[] = {{&tCalib::fSmoothFactor, 2},   {&tCalib::fIncFactor, 5},      {&tCalib::fDecFactor, 5},
+                     {&tCalib::fPowerOffset, 2},    {&tCalib::fMaxCalibFactor, 2}, {&tCalib::fMinCalibFactor, 2}};
         for (const auto& row : kRows)
-            t += w.group(J, "Combpf Row ", row.pcKey, calib,
-                         [&row](const tSeat*, const tMiccomb* psM, const QString& key) {
-                             return fixedText(psM->psCalib->*row.pf, row.iDecimals, row.dDefault, key);
-                         }) +
+            t += w.params<tCalib>(
+                     J, calib, TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalibGetType(),
+                     [](const tMiccomb* psM) { return psM->psCalib; },
+                     [&row](const tCalib* ps) { return &(ps->*row.pf); },
+                     [&row](const IniParamWriter& pw, const void* pv) {
+                         return fixedValue(pw, pv, row.iDecimals);
+                     }) +
                  blank;
     }
 
@@ -301,25 +326,24 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
     if (w.any(adaptc))
     {
         typedef tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptc tAdaptc;
-        auto group = [&](const char* pcKey, T_FLOAT tAdaptc::*pf, double dDefault) {
-            return w.group(J, "Combpf Row ", pcKey, adaptc,
-                           [pf, dDefault](const tSeat*, const tMiccomb* psM, const QString& key) {
-                               return fixedText(psM->psAdaptc->*pf, 2, dDefault, key);
-                           });
+        auto group = [&](T_FLOAT tAdaptc::*pf) {
+            return w.params<tAdaptc>(J, adaptc, TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcGetType(),
+                                     [](const tMiccomb* psM) { return psM->psAdaptc; },
+                                     [pf](const tAdaptc* ps) { return &(ps->*pf); }, decimals2);
         };
         t += iniSectionHeader(J, QStringLiteral("Adaptation control"));
         t += J + QStringLiteral("% --- Threshold for voice activity detection in dB") + crlf();
-        t += group(" Miccomb Adaptc Control Threshold = ", &tAdaptc::fControlThreshold, 8.0) + blank;
+        t += group(&tAdaptc::fControlThreshold) + blank;
         t += J + QStringLiteral("% --- Threshold for subband voice activity detection in dB") + crlf();
-        t += group(" Miccomb Adaptc Control Threshold Sbb = ", &tAdaptc::fControlThresholdSbb, 10.0) + blank;
+        t += group(&tAdaptc::fControlThresholdSbb) + blank;
         t += J + QStringLiteral("% --- Increment an decrement factors for moving average ratio determination") + crlf();
-        t += group(" Miccomb Adaptc Inc Factor = ", &tAdaptc::fIncFactor, 60.0) + blank;
-        t += group(" Miccomb Adaptc Dec Factor = ", &tAdaptc::fDecFactor, 60.0) + blank;
+        t += group(&tAdaptc::fIncFactor) + blank;
+        t += group(&tAdaptc::fDecFactor) + blank;
         t += J + QStringLiteral("% --- Frequency range for broadband voice activity detection") + crlf();
-        t += group(" Miccomb Adaptc High Vad Freq = ", &tAdaptc::fHighVadFreq, 4000.0) + blank;
-        t += group(" Miccomb Adaptc Low Vad Freq = ", &tAdaptc::fLowVadFreq, 1500.0) + blank;
-        t += group(" Miccomb Adaptc Block Adapt Time = ", &tAdaptc::fBlockAdaptTime, 500.0) + blank;
-        t += group(" Miccomb Adaptc Interfc Adapt Time = ", &tAdaptc::fInterfcAdaptTime, 3000.0);
+        t += group(&tAdaptc::fHighVadFreq) + blank;
+        t += group(&tAdaptc::fLowVadFreq) + blank;
+        t += group(&tAdaptc::fBlockAdaptTime) + blank;
+        t += group(&tAdaptc::fInterfcAdaptTime);
     }
     t += blank;
 
@@ -328,25 +352,17 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
     if (w.any(block))
     {
         typedef tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlock tBlock;
-        auto F2 = [&](const char* pcKey, T_FLOAT tBlock::*pf, double dDefault) {
-            return w.group(J, "Combpf Row ", pcKey, block,
-                           [pf, dDefault](const tSeat*, const tMiccomb* psM, const QString& key) {
-                               return fixedText(psM->psBlock->*pf, 2, dDefault, key);
-                           });
+        auto line = [&](const std::function<const void*(const tBlock*)>& field,
+                        const std::function<QString(const IniParamWriter&, const void*)>& value) {
+            return w.params<tBlock>(J, block, TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockGetType(),
+                                    [](const tMiccomb* psM) { return psM->psBlock; }, field, value);
         };
         t += iniSectionHeader(J, QStringLiteral("Blocking matrix"));
-        t += w.group(
-                 J, "Combpf Row ", " Miccomb Block NumFrames = ", block,
-                 [](const tSeat*, const tMiccomb* psM, const QString&) { return intText(psM->psBlock->iNumFrames); }) +
-             blank;
-        t += F2(" Miccomb Block Basic Stepsize = ", &tBlock::fBasicStepsize, 0.1) + blank;
-        t += F2(" Miccomb Block Filter Limit = ", &tBlock::fFilterLimit, 1000.0) + blank;
-        t += w.group(J, "Combpf Row ", " Miccomb Block Adapt Stepsize = ", block,
-                     [](const tSeat*, const tMiccomb* psM, const QString&) {
-                         return boolText(psM->psBlock->bAdaptStepsize);
-                     }) +
-             blank;
-        t += F2(" Miccomb Block Max Stepsize = ", &tBlock::fMaxStepsize, 0.7);
+        t += line([](const tBlock* ps) { return &ps->iNumFrames; }, nullptr) + blank;
+        t += line([](const tBlock* ps) { return &ps->fBasicStepsize; }, decimals2) + blank;
+        t += line([](const tBlock* ps) { return &ps->fFilterLimit; }, decimals2) + blank;
+        t += line([](const tBlock* ps) { return &ps->bAdaptStepsize; }, nullptr) + blank;
+        t += line([](const tBlock* ps) { return &ps->fMaxStepsize; }, decimals2);
     }
     t += blank;
 
@@ -354,26 +370,17 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
     auto interfc = [](const tMiccomb* psM) { return psM->bEnabledInterfc && psM->psInterfc != nullptr; };
     if (w.any(interfc))
     {
+        typedef tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfc tInterfc;
+        auto line = [&](const std::function<const void*(const tInterfc*)>& field,
+                        const std::function<QString(const IniParamWriter&, const void*)>& value) {
+            return w.params<tInterfc>(J, interfc, TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcGetType(),
+                                      [](const tMiccomb* psM) { return psM->psInterfc; }, field, value);
+        };
         t += iniSectionHeader(J, QStringLiteral("Interference cancellation"));
-        t += w.group(J, "Combpf Row ", " Miccomb Interfc Limit Filter = ", interfc,
-                     [](const tSeat*, const tMiccomb* psM, const QString&) {
-                         return boolText(psM->psInterfc->bLimitFilter);
-                     }) +
-             blank;
-        t += w.group(J, "Combpf Row ", " Miccomb Interfc Filter Limit = ", interfc,
-                     [](const tSeat*, const tMiccomb* psM, const QString& key) {
-                         return fixedText(psM->psInterfc->fFilterLimit, 2, 10000.0, key);
-                     }) +
-             blank;
-        t += w.group(J, "Combpf Row ", " Miccomb Interfc NumFrames = ", interfc,
-                     [](const tSeat*, const tMiccomb* psM, const QString&) {
-                         return intText(psM->psInterfc->iNumFrames);
-                     }) +
-             blank;
-        t += w.group(J, "Combpf Row ", " Miccomb Interfc Stepsize = ", interfc,
-                     [](const tSeat*, const tMiccomb* psM, const QString& key) {
-                         return fixedText(psM->psInterfc->fStepsize, 2, 0.03, key);
-                     });
+        t += line([](const tInterfc* ps) { return &ps->bLimitFilter; }, nullptr) + blank;
+        t += line([](const tInterfc* ps) { return &ps->fFilterLimit; }, decimals2) + blank;
+        t += line([](const tInterfc* ps) { return &ps->iNumFrames; }, nullptr) + blank;
+        t += line([](const tInterfc* ps) { return &ps->fStepsize; }, decimals2);
     }
     t += blank;
     return t;

@@ -9,6 +9,7 @@
 #include "core/runtime/param_table.h"
 #include "core/speechenh/icc/sigenh/combpf.h"
 #include "gui/speechenh/icc/sigenh/ini_support.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 
 using namespace sigenh_ini;
@@ -36,6 +37,26 @@ public:
             const QString key =
                 QString::fromLatin1(pcLead) + QString::number(r) + QStringLiteral(" Pos ") + QString::number(p) + rest;
             text += indent + key + value(ps->psPost, key) + crlf();
+        });
+        return text;
+    }
+
+    // One line per seat with an enabled postfilter whose filter holds, of the
+    // postfilter's parameter at field(postfilter); the key comes from the
+    // postfilter's table under the seat's prefix ("Combpf Row 0 Pos 1").  A
+    // value text, where given, replaces the table's.
+    QString params(const QString& indent, const std::function<bool(const tPost*)>& filter,
+                   const std::function<const void*(const tPost*)>& field,
+                   const std::function<QString(const IniParamWriter&, const void*)>& value = nullptr) const
+    {
+        QString text;
+        forEachSeat(m_ppps, m_iRows, m_piSeats, [&](int r, int p, tSeat* ps) {
+            if (!ps->bEnabledPost || ps->psPost == nullptr || !filter(ps->psPost))
+                return;
+            const IniParamWriter w(TovixAlgCoreSpeechenhIccSigenhCombpfPostGetType()->ppsTables[0], ps->psPost,
+                                   QStringLiteral("Combpf Row %1 Pos %2").arg(r).arg(p));
+            const void* pv = field(ps->psPost);
+            text += value ? w.lineWithValue(indent, pv, value(w, pv)) : w.line(indent, pv);
         });
         return text;
     }
@@ -84,8 +105,7 @@ QString writeCombpfPostIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pppsC
     auto text = [](const char* pc) { return QString::fromLatin1(pc); };
 
     QString t = iniSectionHeader(I, QStringLiteral("Postfilter"));
-    t += w.group(I, "Active Combpf Row ", text(" Post = "), all,
-                 [&](const tPost* ps, const QString&) { return boolOf(ps->bActive); });
+    t += w.params(I, all, [](const tPost* ps) { return &ps->bActive; });
     t += blank;
 
     t += iniSectionHeader(I2, QStringLiteral("Noise estimation"));
@@ -168,39 +188,29 @@ QString writeCombpfPostIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pppsC
 
     t += iniSectionHeader(I, QStringLiteral("Noise reduction parameters"));
     auto noisered = [](const tPost* ps) { return ps->psNoisered != nullptr; };
-    t += w.group(I, "Active Combpf Row ", text(" Post Noisered  = "), noisered,
-                 [&](const tPost* ps, const QString&) { return boolOf(ps->psNoisered->bActive); });
+    t += w.params(I, noisered, [](const tPost* ps) { return &ps->psNoisered->bActive; });
     t += blank + I + QStringLiteral("% --- Activation of individual noise component suppression") + crlf();
     typedef tTovixAlgCoreCommonNoisered5Terms tNoisered;
-    const struct
-    {
-        const char* pcRest;
-        T_BOOL tNoisered::*pb;
-    } kTerms[] = {{" Post Noisered Stat Noise Supp = ", &tNoisered::bTerm1},
-                  {" Post Noisered Instat Noise Supp = ", &tNoisered::bTerm2},
-                  {" Post Noisered Echo Supp = ", &tNoisered::bTerm3},
-                  {" Post Noisered Feedback Supp = ", &tNoisered::bTerm4},
-                  {" Post Noisered Res Interf Supp = ", &tNoisered::bTerm5},
-                  {" Post Noisered Comfort noise = ", &tNoisered::bComfortNoise}};
+    T_BOOL tNoisered::*const kTerms[] = {&tNoisered::bStatNoiseSupp, &tNoisered::bInstatNoiseSupp,
+                                         &tNoisered::bEchoSupp,      &tNoisered::bTerm4,
+                                         &tNoisered::bResInterfSupp, &tNoisered::bComfortNoise};
     for (size_t g = 0; g < sizeof(kTerms) / sizeof(kTerms[0]); ++g)
     {
         if (g > 0)
             t += blank;
-        const auto& term = kTerms[g];
-        t += w.group(I, "Active Combpf Row ", text(term.pcRest), noisered,
-                     [&](const tPost* ps, const QString&) { return boolOf(ps->psNoisered->*term.pb); });
+        t += w.params(I, noisered, [&](const tPost* ps) { return &(ps->psNoisered->*kTerms[g]); });
     }
+    // Numbers with two decimals (a value that is not finite: the table's
+    // default, with a warning naming the key).
+    auto decimals2 = [](const IniParamWriter& pw, const void* pv) {
+        return exactText(*static_cast<const T_FLOAT*>(pv), 2, pw.entry(pv)->dDefault, pw.key(pv) + " = ");
+    };
     t += blank + I + QStringLiteral("% --- Spectral floor (in dB)") + crlf();
-    t += w.group(
-        I, "Combpf Row ", text(" Post Noisered Spectral Floor In dB  = "), noisered,
-        [](const tPost* ps, const QString& key) { return exactText(ps->psNoisered->fMaxAttenuationdB, 2, 9.0, key); });
-    // Both rows of the overestimation table, in dB (the defaults of the
-    // postfilter stand in for values that are not finite).
-    const double kDefaults[2][5] = {{1.5, 0.0, 0.0, 0.0, 0.0}, {1.5, -20.0, -20.0, -20.0, 0.0}};
+    t += w.params(I, noisered, [](const tPost* ps) { return &ps->psNoisered->fMaxAttenuationdB; }, decimals2);
+    // Both rows of the overestimation table, in dB.
     const char* const kComments[2] = {
         "% --- Overestimation factors (in dB) when SNR-based microphone combination is used (in dB)",
         "% --- Overestimation factors (in dB) when beamforming microphone combination is used (in dB)"};
-    const char* const kRowNames[2] = {"Snrcomb", "Beam"};
     for (int row = 0; row < 2; ++row)
     {
         t += blank + I + text(kComments[row]) + crlf();
@@ -208,13 +218,9 @@ QString writeCombpfPostIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pppsC
         {
             if (k > 0)
                 t += blank;
-            t += w.group(
-                I, "Combpf Row ",
-                QStringLiteral(" Post Noisered Overest Noise %1 In dB %2  = ").arg(k + 1).arg(text(kRowNames[row])),
-                [](const tPost* ps) { return ps->ppfOverestNoiseIndB != nullptr; },
-                [&](const tPost* ps, const QString& key) {
-                    return exactText(ps->ppfOverestNoiseIndB[row][k], 2, kDefaults[row][k], key);
-                });
+            t += w.params(
+                I, [](const tPost* ps) { return ps->ppfOverestNoiseIndB != nullptr; },
+                [&](const tPost* ps) { return &ps->ppfOverestNoiseIndB[row][k]; }, decimals2);
         }
     }
     t += blank;

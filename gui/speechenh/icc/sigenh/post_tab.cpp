@@ -34,10 +34,10 @@ void storeCheckState(T_BOOL* pbFlag, int iState)
         TovixAlgCoreFieldStore(pbFlag, T_BOOL(1));
 }
 
-T_FLOAT tNoisered::*const kOverest[5] = {&tNoisered::fOverest1, &tNoisered::fOverest2, &tNoisered::fOverest3,
-                                         &tNoisered::fOverest4, &tNoisered::fOverest5};
-T_BOOL tNoisered::*const kTerm[5] = {&tNoisered::bTerm1, &tNoisered::bTerm2, &tNoisered::bTerm3, &tNoisered::bTerm4,
-                                     &tNoisered::bTerm5};
+T_FLOAT tNoisered::*const kOverest[5] = {&tNoisered::fOverestNoise1Lin, &tNoisered::fOverestNoise2Lin,
+                                         &tNoisered::fOverest3, &tNoisered::fOverest4, &tNoisered::fOverest5};
+T_BOOL tNoisered::*const kTerm[5] = {&tNoisered::bStatNoiseSupp, &tNoisered::bInstatNoiseSupp, &tNoisered::bEchoSupp,
+                                     &tNoisered::bTerm4, &tNoisered::bResInterfSupp};
 const char* const kTermNames[5] = {"Stationary noise", "Instationary noise", "Residual echo", "Residual feedback",
                                    "Residual interference"};
 const char* const kCurveLabels[5] = {"Stationary noise suppression", "Instationary noise suppression",
@@ -192,20 +192,22 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readSpinBoxSpecF
     const T_FLOAT fFloor = static_cast<T_FLOAT>(std::pow(10.0, -x / 20.0));
     for (int k = 0; k < m_psPost->iNumSubbands; ++k)
         TovixAlgCoreFieldStore(&W->pfSpectralFloor[k], fFloor);
+    // Processing takes the whole new floor at its next frame.
+    TovixAlgCoreSpeechenhIccSigenhCombpfPostCommitSpectralFloor(m_psPost);
     updatePlot();
 }
 
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readCheckBoxNoiseStat(int iState)
 {
-    storeCheckState(&m_psNoisered->bTerm1, iState);
+    storeCheckState(&m_psNoisered->bStatNoiseSupp, iState);
 }
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readCheckBoxNoiseInstat(int iState)
 {
-    storeCheckState(&m_psNoisered->bTerm2, iState);
+    storeCheckState(&m_psNoisered->bInstatNoiseSupp, iState);
 }
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readCheckBoxEcho(int iState)
 {
-    storeCheckState(&m_psNoisered->bTerm3, iState);
+    storeCheckState(&m_psNoisered->bEchoSupp, iState);
 }
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readCheckBoxFeedback(int iState)
 {
@@ -213,7 +215,7 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readCheckBoxFeed
 }
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readCheckBoxInterference(int iState)
 {
-    storeCheckState(&m_psNoisered->bTerm5, iState);
+    storeCheckState(&m_psNoisered->bResInterfSupp, iState);
 }
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readCheckBoxComfortNoise(int iState)
 {

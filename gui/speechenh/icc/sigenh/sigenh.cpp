@@ -17,6 +17,7 @@
 #include "gui/speechenh/icc/sigenh/post_ini.h"
 #include "gui/speechenh/icc/sigenh/seat_plots.h"
 #include "gui/speechenh/icc/sigenh/vad_plots.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_category.h"
 
@@ -180,11 +181,12 @@ QString TovixAlgstructSpeechenhIccSigenh::generateIniText() const
     QString I;
     QString t = iniSectionHeader(I, QStringLiteral(" ICC module: signal enhancement"));
     t += I + QStringLiteral("Active Sigenh = ") + b(ps->bActive) + crlf();
-    t += I + QStringLiteral("Enabled Sigenh Noiseest      = ") + b(ps->bEnabledNoiseest) + crlf();
-    t += I + QStringLiteral("Enabled Sigenh Loc Adv       = ") + b(ps->bEnabledLocAdv) + crlf();
-    t += I + QStringLiteral("Enabled Sigenh Comb Post     = ") + b(ps->bEnabledCombPost) + crlf();
-    t += I + QStringLiteral("Enabled Sigenh Talker SigSel = ") + b(ps->bEnabledTalkerSigSel) + crlf();
-    t += I + QStringLiteral("Enabled Sigenh VAD           = ") + b(ps->bEnabledVad) + crlf();
+    {
+        const IniParamWriter w(TovixAlgCoreSpeechenhIccSigenhGetType()->ppsTables[0], ps);
+        for (const T_BOOL* pb : {&ps->bEnabledNoiseest, &ps->bEnabledLocAdv, &ps->bEnabledCombPost,
+                                 &ps->bEnabledTalkerSigSel, &ps->bEnabledVad})
+            t += w.line(I, pb);
+    }
     t += crlf();
     I = QStringLiteral("   ");
 
@@ -307,23 +309,14 @@ QString writeSigenhCombpfIniSection(QString t, const tTovixAlgCoreSpeechenhIccSi
     forEachSeat(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, [&](int r, int p, tSeat* s) {
         const QString seat = QStringLiteral(" Row %1 Pos %2").arg(r).arg(p);
         t += I + QStringLiteral("% --- Settings for talker row %1, pos %2").arg(r).arg(p) + crlf();
-        const struct
-        {
-            const char* pcSuffix;
-            T_BOOL bFlag;
-        } kFlags[] = {
-            {" Instatdet           = ", s->bEnabledInstatdet}, {" Miccomb             = ", s->bEnabledMiccomb},
-            {" Loc                 = ", s->bEnabledLoc},       {" Post                = ", s->bEnabledPost},
-            {" SigSel              = ", s->bEnabledSigSel},    {" HeadOriEstSigSel    = ", s->bEnabledHeadOriEstSigSel},
-            {" HeadOriEst          = ", s->bEnabledHeadOriEst}};
-        for (const auto& f : kFlags)
-            t += I + QStringLiteral("Enabled Sigenh Combpf") + seat + QString::fromLatin1(f.pcSuffix) + b(f.bFlag) +
-                 crlf();
+        const IniParamWriter w(TovixAlgCoreSpeechenhIccSigenhCombpfGetType()->ppsTables[0], s,
+                               QStringLiteral("Combpf Row %1 Pos %2").arg(r).arg(p));
+        for (const T_BOOL* pb : {&s->bEnabledInstatdet, &s->bEnabledMiccomb, &s->bEnabledLoc, &s->bEnabledPost,
+                                 &s->bEnabledSigSel, &s->bEnabledHeadOriEstSigSel, &s->bEnabledHeadOriEst})
+            t += w.line(I, pb);
         t += crlf();
-        t += I + QStringLiteral("Sigenh Combpf") + seat + QStringLiteral(" Mic Per Talker = ") +
-             QString::number(s->iMicPerTalker) + crlf();
-        t += I + QStringLiteral("Sigenh Combpf") + seat + QStringLiteral(" Num Ref Array  = ") +
-             QString::number(s->iNumRefArray) + crlf();
+        t += w.line(I, &s->iMicPerTalker);
+        t += w.line(I, &s->iNumRefArray);
         for (int a = 1; a <= s->iNumRefArray; ++a)
             t += I + QStringLiteral("Sigenh Combpf") + seat + QStringLiteral(" Mic Per Ref Array %1 = ").arg(a - 1) +
                  QString::number(s->piNumMicPerRefArray[a]) + crlf();

@@ -345,7 +345,11 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombSnrcomb::readSpinBoxWei
 {
     const int i = m_pWeightSelection != nullptr ? m_pWeightSelection->currentIndex() : 0;
     if (i >= 0 && i < m_ps->iNumMelBands)
+    {
         TovixAlgCoreFieldStore(&m_ps->pfFeatureWeights[i], static_cast<T_FLOAT>(dValue));
+        // Processing takes the whole new set at its next frame.
+        TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcombCommitFeatureWeights(m_ps);
+    }
 }
 
 TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombResinterfest::

@@ -44,7 +44,7 @@ TEST_F(HeadoriTest, FeaturesFollowTheFloat64ModelAndTheAnglesStayZero)
         std::ofstream os(m_folder + "params.txt");
         os.precision(10);
         os << "M " << M << "\nK " << kK << "\nB " << B << "\nalpha " << ps->fMagSmoothing << "\noverest "
-           << ps->psNoisered->fOverest << "\nfloor " << ps->psNoisered->pfSpectralFloor[0] << "\nmel";
+           << ps->psNoisered->fOverestNoiseLin << "\nfloor " << ps->psNoisered->pfSpectralFloor[0] << "\nmel";
         for (int b = 0; b < B; ++b)
         {
             std::vector<double> row(static_cast<size_t>(kK), 0.0);

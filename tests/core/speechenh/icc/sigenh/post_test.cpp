@@ -4,16 +4,19 @@
 // type; the steady-state gain on stationary noise; switches.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/common/noiseest_basic.h"
 #include "core/pal/random.h"
+#include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/sigenh/post.h"
 #include "sigenh_fixture.h"
 #include "test_support.h"
@@ -72,10 +75,10 @@ TEST_F(PostTest, FollowsTheModelOverThreeThousandFrames)
     std::ofstream os(path);
     os.precision(9);
     os << "P K " << kK << "\nP a " << psB->fSmoothingFactor << "\nP inc " << psB->fIncreaseFactor << "\nP dec "
-       << psB->fDecreaseFactor << "\nP o1 " << psN->fOverest1 << "\nP o2 " << psN->fOverest2 << "\nP o3 "
-       << psN->fOverest3 << "\nP o4 " << psN->fOverest4 << "\nP o5 " << psN->fOverest5 << "\nP t1 " << int(psN->bTerm1)
-       << "\nP t2 " << int(psN->bTerm2) << "\nP t3 " << int(psN->bTerm3) << "\nP t4 " << int(psN->bTerm4)
-       << "\nP t5 " << int(psN->bTerm5) << "\nP floor " << psN->pfSpectralFloor[0] << "\nP comfort "
+       << psB->fDecreaseFactor << "\nP o1 " << psN->fOverestNoise1Lin << "\nP o2 " << psN->fOverestNoise2Lin << "\nP o3 "
+       << psN->fOverest3 << "\nP o4 " << psN->fOverest4 << "\nP o5 " << psN->fOverest5 << "\nP t1 " << int(psN->bStatNoiseSupp)
+       << "\nP t2 " << int(psN->bInstatNoiseSupp) << "\nP t3 " << int(psN->bEchoSupp) << "\nP t4 " << int(psN->bTerm4)
+       << "\nP t5 " << int(psN->bResInterfSupp) << "\nP floor " << psN->pfSpectralFloor[0] << "\nP comfort "
        << int(psN->bComfortNoise) << "\nP seed " << uSeed << '\n';
     std::mt19937 rng(119u);
     std::normal_distribution<float> g(0.0f, 1.0f);
@@ -164,13 +167,13 @@ TEST_F(PostTest, CombinerTypeChoosesTheRowOfOverestimations)
     {
         tPost* ps = make("", c.type);
         ASSERT_NE(ps, nullptr);
-        const float got[5] = {ps->psNoisered->fOverest1, ps->psNoisered->fOverest2, ps->psNoisered->fOverest3,
+        const float got[5] = {ps->psNoisered->fOverestNoise1Lin, ps->psNoisered->fOverestNoise2Lin, ps->psNoisered->fOverest3,
                               ps->psNoisered->fOverest4, ps->psNoisered->fOverest5};
         for (int k = 0; k < 5; ++k)
             EXPECT_NEAR(got[k], std::pow(10.0, c.dB[k] / 10.0), 1e-6) << c.type << " " << k;
         // Residual interference off, the four other terms on.
-        EXPECT_EQ(ps->psNoisered->bTerm5, 0);
-        EXPECT_TRUE(ps->psNoisered->bTerm1 && ps->psNoisered->bTerm2 && ps->psNoisered->bTerm3 &&
+        EXPECT_EQ(ps->psNoisered->bResInterfSupp, 0);
+        EXPECT_TRUE(ps->psNoisered->bStatNoiseSupp && ps->psNoisered->bInstatNoiseSupp && ps->psNoisered->bEchoSupp &&
                     ps->psNoisered->bTerm4);
         EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfPostFree(ps), 0);
     }
@@ -255,6 +258,80 @@ TEST_F(PostTest, SwitchesAndFloor)
     EXPECT_EQ(ps->psNoiseest->ppfNoiseEstMag[0][77], 0.1f);
     EXPECT_EQ(ps->psNoisered->ppfAttFactor[0][77], 1.0f);
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfPostFree(ps), 0);
+}
+
+// A second thread sets spectral floors (every subband, then a commit, as the
+// tab does) while frames run.  The input is far below the noise estimate, so
+// every gain is the floor of its subband: each frame's gains show the floor
+// set it used, which must be one whole set, the sets in the order they were
+// committed.  A sequential run committing the same set before each frame
+// gives the same output.
+TEST_F(PostTest, EveryFrameTakesOneWholeCommittedSpectralFloor)
+{
+    const int kSets = 200, kMinFrames = 300;
+    auto floorOf = [](int i) { return static_cast<T_FLOAT>(std::pow(10.0, -(2 * i + 1) / 80.0)); };
+    auto prepare = [](tPost* ps) {
+        ps->psNoiseest->bActive = 0;
+        ps->psNoisered->bComfortNoise = 0;
+        TovixAlgCoreSpeechenhIccSigenhCombpfPostReset(ps);
+    };
+    auto frame = [](tPost* ps, PostFrame& fr, int f) {
+        for (int k = 0; k < kK; ++k)
+        {
+            ps->psNoiseest->ppfSmoothedMag[0][k] = 1e-3f;
+            fr.in[k] = {0.25f + 0.001f * float(k), -0.5f + 0.0001f * float(f)};
+        }
+        fr.run(ps);
+    };
+    tPost* ps = make("", 0);
+    ASSERT_NE(ps, nullptr);
+    prepare(ps);
+    const T_FLOAT fInitial = ps->psNoisered->pfSpectralFloor[0];
+    std::atomic<bool> bDone{false};
+    std::thread builder([&] {
+        for (int i = 0; i < kSets; ++i)
+        {
+            for (int k = 0; k < kK; ++k)
+                TovixAlgCoreFieldStore(&ps->psNoisered->pfSpectralFloor[k], floorOf(i));
+            EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfPostCommitSpectralFloor(ps), 0);
+        }
+        bDone.store(true);
+    });
+    std::vector<std::vector<tTovixAlgCoreComplex>> outputs;
+    std::vector<T_FLOAT> used;
+    PostFrame fr;
+    // At least kMinFrames, and at least one frame begun after the last
+    // commit.
+    bool bLast = false;
+    for (int f = 0; f < kMinFrames || !bLast; ++f)
+    {
+        bLast = bDone.load();
+        frame(ps, fr, f);
+        outputs.push_back(fr.out);
+        used.push_back(ps->psNoisered->ppfAttFactor[0][0]);
+        for (int k = 1; k < kK; ++k)
+            EXPECT_EQ(ps->psNoisered->ppfAttFactor[0][k], used.back()) << "frame " << f << ", subband " << k;
+    }
+    builder.join();
+    expectCommittedSetsInOrder(used, fInitial, kSets, floorOf);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfPostFree(ps), 0);
+
+    tPost* psSeq = make("", 0);
+    ASSERT_NE(psSeq, nullptr);
+    prepare(psSeq);
+    for (size_t f = 0; f < used.size(); ++f)
+    {
+        for (int k = 0; k < kK; ++k)
+            psSeq->psNoisered->pfSpectralFloor[k] = used[f];
+        ASSERT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfPostCommitSpectralFloor(psSeq), 0);
+        frame(psSeq, fr, int(f));
+        for (int k = 0; k < kK; ++k)
+        {
+            ASSERT_EQ(fr.out[k].re, outputs[f][k].re) << "frame " << f << ", subband " << k;
+            ASSERT_EQ(fr.out[k].im, outputs[f][k].im) << "frame " << f << ", subband " << k;
+        }
+    }
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfPostFree(psSeq), 0);
 }
 
 }  // namespace

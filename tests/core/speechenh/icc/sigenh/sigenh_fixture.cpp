@@ -46,3 +46,21 @@ SeatBuffers::SeatBuffers(const std::vector<int>& seatsPerRow, int K)
         flagRows.push_back(flagData[r].data());
     }
 }
+
+void expectCommittedSetsInOrder(const std::vector<float>& used, float fInitial, int iSets,
+                                const std::function<float(int)>& valueOf)
+{
+    int iLast = -1;
+    for (size_t f = 0; f < used.size(); ++f)
+    {
+        int iSet = used[f] == fInitial ? -1 : -2;
+        for (int i = 0; i < iSets && iSet == -2; ++i)
+            if (used[f] == valueOf(i))
+                iSet = i;
+        ASSERT_NE(iSet, -2) << "frame " << f << " used a value no one committed: " << used[f];
+        EXPECT_GE(iSet, iLast) << "frame " << f;
+        iLast = iSet;
+    }
+    ASSERT_FALSE(used.empty());
+    EXPECT_EQ(used.back(), valueOf(iSets - 1)) << "the frame begun after the last commit";
+}

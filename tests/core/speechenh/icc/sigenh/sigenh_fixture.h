@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,13 @@ protected:
     std::string m_folder;
     std::unique_ptr<ScopedConfigPath> m_config;
 };
+
+// Frames that ran while another thread committed value sets 0 .. iSets - 1
+// (value valueOf(i) in every element of set i), by the value each frame
+// used: each must be the initial value or one of the sets, never an older
+// set than the frame before, and the last frame must use the last set.
+void expectCommittedSetsInOrder(const std::vector<float>& used, float fInitial, int iSets,
+                                const std::function<float(int)>& valueOf);
 
 // Complex rows [rows][cols].
 using CxRows = TestRows<tTovixAlgCoreComplex>;

@@ -519,7 +519,7 @@ TEST_F(SigenhTopTest, WithoutCombinationTheTypeIsZero)
     const tTovixAlgCoreSpeechenhIccSigenhCombpf* psSeat = ps->pppsCombpf[0][0];
     EXPECT_EQ(psSeat->psMiccomb, nullptr);
     EXPECT_EQ(psSeat->iMiccombType, 0);
-    EXPECT_NEAR(psSeat->psPost->psNoisered->fOverest2, 1.0f, 1e-6f);  // 0 dB, not -20 dB
+    EXPECT_NEAR(psSeat->psPost->psNoisered->fOverestNoise2Lin, 1.0f, 1e-6f);  // 0 dB, not -20 dB
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhFree(ps), 0);
 }
 

@@ -3,15 +3,18 @@
 // hysteresis, the fixed method and the comfort flags.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/runtime/module.h"
+#include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/sigenh/snrcomb.h"
 #include "sigenh_fixture.h"
 #include "test_support.h"
@@ -270,6 +273,81 @@ TEST_F(SnrcombTest, FixedMethodPassesTheStandardMicrophoneAndComfortFlagsWaitHal
         EXPECT_EQ(fr.comfort[0], 0);
     }
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcombFree(ps), 0);
+}
+
+// A second thread sets mel-band weights (every band, then a commit, as the
+// tab does) while frames run.  Each frame must use one whole committed set,
+// the sets in the order they were committed; the sets alternate in sign, so
+// that the scores follow the set in use.  A sequential run committing the
+// same set before each frame gives the same scores and output.
+TEST_F(SnrcombTest, EveryFrameTakesOneWholeCommittedSetOfWeights)
+{
+    const int M = 2, kSets = 200, kMinFrames = 300;
+    auto weightOf = [](int i) { return (i % 2 == 0 ? 1.0f : -1.0f) * (1.0f + float(i + 1) / 256.0f); };
+    auto frame = [](tSnr* ps, SnrFrame& fr, int f) {
+        for (int m = 0; m < M; ++m)
+            for (int k = 0; k < kK; ++k)
+            {
+                fr.mic.data[m][k] = {0.1f * float(m + 1), 0.001f * float(k + f % 7)};
+                fr.S.data[m][k] = 1.0f + 0.5f * float(m);
+                fr.N.data[m][k] = 0.01f;
+            }
+        fr.run(ps, true);
+    };
+    tSnr* ps = make("", M);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcombReset(ps), 0);
+    const int L = ps->iNumMelBands;
+    std::atomic<bool> bDone{false};
+    std::thread builder([&] {
+        for (int i = 0; i < kSets; ++i)
+        {
+            for (int b = 0; b < L; ++b)
+                TovixAlgCoreFieldStore(&ps->pfFeatureWeights[b], weightOf(i));
+            EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcombCommitFeatureWeights(ps), 0);
+        }
+        bDone.store(true);
+    });
+    SnrFrame fr(M);
+    std::vector<float> used;
+    std::vector<std::vector<float>> scores;
+    std::vector<std::vector<tTovixAlgCoreComplex>> outputs;
+    // At least kMinFrames, and at least one frame begun after the last
+    // commit.
+    bool bLast = false;
+    for (int f = 0; f < kMinFrames || !bLast; ++f)
+    {
+        bLast = bDone.load();
+        frame(ps, fr, f);
+        const T_FLOAT* pfInUse = TovixAlgCoreFrameSwapCurrent(&ps->sWeightsSwap)->pfValues;
+        used.push_back(pfInUse[0]);
+        for (int b = 1; b < L; ++b)
+            EXPECT_EQ(pfInUse[b], used.back()) << "frame " << f << ", band " << b;
+        scores.emplace_back(ps->pfQualityScore, ps->pfQualityScore + M);
+        outputs.push_back(fr.out.data[0]);
+    }
+    builder.join();
+    expectCommittedSetsInOrder(used, 1.0f, kSets, weightOf);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcombFree(ps), 0);
+
+    tSnr* psSeq = make("", M);
+    ASSERT_NE(psSeq, nullptr);
+    ASSERT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcombReset(psSeq), 0);
+    for (size_t f = 0; f < used.size(); ++f)
+    {
+        for (int b = 0; b < L; ++b)
+            psSeq->pfFeatureWeights[b] = used[f];
+        ASSERT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcombCommitFeatureWeights(psSeq), 0);
+        frame(psSeq, fr, int(f));
+        for (int m = 0; m < M; ++m)
+            ASSERT_EQ(psSeq->pfQualityScore[m], scores[f][m]) << "frame " << f << ", microphone " << m;
+        for (int k = 0; k < kK; ++k)
+        {
+            ASSERT_EQ(fr.out.data[0][k].re, outputs[f][k].re) << "frame " << f << ", subband " << k;
+            ASSERT_EQ(fr.out.data[0][k].im, outputs[f][k].im) << "frame " << f << ", subband " << k;
+        }
+    }
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcombFree(psSeq), 0);
 }
 
 }  // namespace

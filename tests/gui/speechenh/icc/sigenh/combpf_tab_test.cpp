@@ -231,7 +231,7 @@ TEST_F(CombpfTabTest, EveryModeOfEverySeatWritesTheTypeCountsAndPostfilterFactor
                 {
                     const float* row = S->psPost->ppfOverestNoiseIndB[t == 0 ? 0 : 1];
                     const tTovixAlgCoreCommonNoisered5Terms* N = S->psPost->psNoisered;
-                    const float lin[5] = {N->fOverest1, N->fOverest2, N->fOverest3, N->fOverest4, N->fOverest5};
+                    const float lin[5] = {N->fOverestNoise1Lin, N->fOverestNoise2Lin, N->fOverest3, N->fOverest4, N->fOverest5};
                     for (int k = 0; k < 5; ++k)
                     {
                         const double ref = std::pow(10.0, double(row[k]) / 10.0);

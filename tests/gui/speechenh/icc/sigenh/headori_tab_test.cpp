@@ -55,7 +55,7 @@ void expectCurvesMatchNumpy(const Noisered& tab, const tTovixAlgCoreCommonNoiser
                             const std::string& folder)
 {
     const std::vector<std::vector<double>> ref =
-        gainCurvesByNumpy({{W->fOverest, "rising"}, {W->fOverest, "falling"}}, W->pfSpectralFloor[0], folder);
+        gainCurvesByNumpy({{W->fOverestNoiseLin, "rising"}, {W->fOverestNoiseLin, "falling"}}, W->pfSpectralFloor[0], folder);
     ASSERT_EQ(ref.size(), 2u);
     for (int c = 0; c < 2; ++c)
     {
@@ -80,7 +80,7 @@ TEST_F(HeadoriTabTest, CurvesAndControls)
     std::memcpy(before.data(), W, sizeof(*W));
     Noisered tab(S, nullptr, nullptr);
     EXPECT_EQ(std::memcmp(before.data(), W, sizeof(*W)), 0);
-    EXPECT_NEAR(tab.overestBox()->value(), 10.0 * std::log10(double(W->fOverest)), 0.005);
+    EXPECT_NEAR(tab.overestBox()->value(), 10.0 * std::log10(double(W->fOverestNoiseLin)), 0.005);
     expectCurvesMatchNumpy(tab, W, folder);
     // The rising and the falling curve differ (hysteresis).
     double dApart = 0.0;
@@ -88,8 +88,8 @@ TEST_F(HeadoriTabTest, CurvesAndControls)
         dApart = std::fmax(dApart, std::fabs(tab.plot()->getYDataOfCurve(0, i) - tab.plot()->getYDataOfCurve(1, i)));
     EXPECT_GT(dApart, 1.0);
     tab.overestBox()->setValue(6.0);
-    EXPECT_EQ(W->fOverestdB, 6.0f);
-    EXPECT_NEAR(W->fOverest, std::pow(10.0, 0.6), 1e-6 * std::pow(10.0, 0.6));
+    EXPECT_EQ(W->fOverestNoiseIndB, 6.0f);
+    EXPECT_NEAR(W->fOverestNoiseLin, std::pow(10.0, 0.6), 1e-6 * std::pow(10.0, 0.6));
     expectCurvesMatchNumpy(tab, W, folder);
     tab.floorBox()->setValue(20.0);
     EXPECT_EQ(W->fMaxAttenuationdB, 20.0f);

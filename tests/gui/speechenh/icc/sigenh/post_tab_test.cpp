@@ -70,7 +70,7 @@ double shownGain(const Noisered& tab, int c, int i)
 // float64, through the plot's float dB values).
 void expectCurvesMatchNumpy(const Noisered& tab, const tTovixAlgCoreCommonNoisered5Terms* W, const std::string& folder)
 {
-    const float beta[5] = {W->fOverest1, W->fOverest2, W->fOverest3, W->fOverest4, W->fOverest5};
+    const float beta[5] = {W->fOverestNoise1Lin, W->fOverestNoise2Lin, W->fOverest3, W->fOverest4, W->fOverest5};
     std::vector<std::pair<float, std::string>> curves;
     for (int k = 0; k < 5; ++k)
     {
@@ -157,7 +157,7 @@ TEST_F(PostTabTest, ControlsStoreValuesAndTheDbRowFollowsTheCombinerType)
         for (int k = 0; k < P->iNumSubbands; ++k)
             ASSERT_NEAR(W->pfSpectralFloor[k], std::pow(10.0, -0.6), 1e-7) << k;
         // Check states: 0 clears, 2 sets, partial leaves the flag.
-        T_BOOL* const flags[6] = {&W->bTerm1, &W->bTerm2, &W->bTerm3, &W->bTerm4, &W->bTerm5, &W->bComfortNoise};
+        T_BOOL* const flags[6] = {&W->bStatNoiseSupp, &W->bInstatNoiseSupp, &W->bEchoSupp, &W->bTerm4, &W->bResInterfSupp, &W->bComfortNoise};
         for (int k = 0; k < 6; ++k)
         {
             QCheckBox* box = k < 5 ? tab.termBox(k) : tab.comfortNoiseBox();

@@ -300,14 +300,14 @@ public:
             const QString q = path + ".psNoisered";
 #define EQ(field) eq(q + "." #field, u->field, v->field)
             EQ(bActive);
-            EQ(bTerm1);
-            EQ(bTerm2);
-            EQ(bTerm3);
+            EQ(bStatNoiseSupp);
+            EQ(bInstatNoiseSupp);
+            EQ(bEchoSupp);
             EQ(bTerm4);
-            EQ(bTerm5);
+            EQ(bResInterfSupp);
             EQ(bComfortNoise);
-            EQ(fOverest1);
-            EQ(fOverest2);
+            EQ(fOverestNoise1Lin);
+            EQ(fOverestNoise2Lin);
             EQ(fOverest3);
             EQ(fOverest4);
             EQ(fOverest5);
