@@ -24,9 +24,9 @@ typedef tTovixAlgCoreSpeechenh tSe;
 
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tSe, bActive, "SpeechEnhancementActive").byDefault(1),
-    TOVIX_PARAM(tSe, bIccEnabled, "bIccEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tSe, bBreathmaskEnabled, "bBreathmaskEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tSe, bPasEnabled, "bPasEnabled").byDefault(0).shape(),
+    TOVIX_PARAM(tSe, bIccEnabled, "bIccEnabled").byDefault(0).shape().column(20),
+    TOVIX_PARAM(tSe, bBreathmaskEnabled, "bBreathmaskEnabled").byDefault(0).shape().column(20),
+    TOVIX_PARAM(tSe, bPasEnabled, "bPasEnabled").byDefault(0).shape().column(20),
     TOVIX_PARAM(tSe, bEventdetectEnabled, "bEventdetectEnabled").byDefault(0).shape(),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Speech enhancement", kSettings);
@@ -285,6 +285,11 @@ void absentFamily(int F, float fs, int* piFrameshift, float* pfRate)
 }
 
 }  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhGetType()
+{
+    return &kType;
+}
 
 int TovixAlgCoreSpeechenhCallRatio(T_INT iFrameshift, T_FLOAT fSampleRate, T_INT iFamilyFrameshift,
                                    T_FLOAT fFamilyRate, T_INT* piCallRatio, T_INT* piSubFrameLength)

@@ -205,6 +205,9 @@ typedef struct tTovixAlgCoreSpeechenh
     T_INT iEventdetectCallPhase;
 } tTovixAlgCoreSpeechenh;
 
+// Parameter tables of the top module (for writers and tests).
+const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhGetType();
+
 // Call ratio and sub-frame length of a family with frame shift iFamilyFrameshift
 // at fFamilyRate under the main frame shift and rate (products in single
 // precision).  0, or -1 when the family frame does not span a whole number of

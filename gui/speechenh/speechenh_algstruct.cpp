@@ -3,11 +3,13 @@
 #include <map>
 
 #include "core/common/sigsel.h"
+#include "core/runtime/module_type.h"
 #include "core/runtime/sal.h"
 #include "core/speechenh/icc/icc.h"
 #include "core/speechenh/speechenh.h"
 #include "gui/common/sigsel.h"
 #include "gui/speechenh/eventdetect/eventdetect_gui.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
 #include "plotter/plot_signal.h"
@@ -341,14 +343,15 @@ void TovixAlgstructSpeechenh::buildScenarios()
 QString TovixAlgstructSpeechenh::generateIniText() const
 {
     const tTovixAlgCoreSpeechenh* ps = m_ps;
+    const IniParamWriter wr(TovixAlgCoreSpeechenhGetType()->ppsTables[0], ps);
     QString text = iniFileHeader(QStringLiteral("Settings of the speech enhancement module")) + kEol;
     text += iniSectionHeader(QString(), QStringLiteral("Module activation"));
-    text += QStringLiteral("SpeechEnhancementActive = ") + iniBoolText(ps->bActive != 0) + kEol + kEol;
+    text += wr.line(&ps->bActive) + kEol;
     text += iniSectionHeader(QString(), QStringLiteral("Enable modules "));
-    text += QStringLiteral("bIccEnabled        = ") + iniBoolText(ps->bIccEnabled != 0) + kEol;
-    text += QStringLiteral("bBreathmaskEnabled = ") + iniBoolText(ps->bBreathmaskEnabled != 0) + kEol;
-    text += QStringLiteral("bPasEnabled        = ") + iniBoolText(ps->bPasEnabled != 0) + kEol;
-    text += QStringLiteral("bEventdetectEnabled = ") + iniBoolText(ps->bEventdetectEnabled != 0) + kEol + kEol;
+    text += wr.line(&ps->bIccEnabled);
+    text += wr.line(&ps->bBreathmaskEnabled);
+    text += wr.line(&ps->bPasEnabled);
+    text += wr.line(&ps->bEventdetectEnabled) + kEol;
     if (ps->bIccEnabled)
     {
         text += iniSectionHeader(QString(), QStringLiteral("Signal selection settings for in-car communication (ICC) "));

@@ -22,24 +22,39 @@ typedef tTovixAlgCoreComplex Cx;
 // the profiler cannot use fails the init, as a zero does.
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tBm, bActive, "Active").byDefault(0),
-    TOVIX_PARAM(tBm, bPreprocEnabled, "PreprocEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tBm, bPostprocEnabled, "PostprocEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tBm, bSigenhEnabled, "SigenhEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tBm, iFrameshift, "Frameshift").range(1, 4096).ownerChecks().shape(),
-    TOVIX_PARAM(tBm, fSampleRate, "SampleRate").range(1.0, 384000.0).ownerChecks().unit("Hz").shape(),
-    TOVIX_PARAM(tBm, iFrameshiftTts, "FrameshiftTts").range(1, 4096).ownerChecks().shape(),
-    TOVIX_PARAM(tBm, fSampleRateTts, "SampleRateTts").range(1.0, 384000.0).ownerChecks().unit("Hz").shape(),
-    TOVIX_PARAM(tBm, iFftSize, "FftOrder").range(2, 8192).ownerChecks().shape(),
-    TOVIX_PARAM(tBm, iNumMicIn, "NumMicIn").range(0, 64).shape(),
-    TOVIX_PARAM(tBm, iNumRadioIn, "NumRadioIn").range(0, 64).shape(),
-    TOVIX_PARAM(tBm, iNumTtsIn, "NumTtsIn").range(0, 64).shape(),
-    TOVIX_PARAM(tBm, iNumLspOut, "NumLspOut").range(0, 64).shape(),
-    TOVIX_PARAM(tBm, iNumLspIn, "NumLspIn").range(0, 64).shape(),
-    TOVIX_PARAM(tBm, iNumRadioOut, "NumRadioOut").range(0, 64).shape(),
-    TOVIX_PARAM(tBm, iNumRecognizerOut, "NumRecognizerOut").range(0, 64).shape(),
-    TOVIX_PARAM(tBm, iNumPreDeEmphaseBiquads, "NumPreDeEmphaseBiquads").byDefault(1).range(0, 16).shape(),
-    TOVIX_PARAM(tBm, bLowDelayProcessingEnabled, "LowDelayProcessingEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tBm, bBasestationEnabled, "BasestationEnabled").byDefault(0),
+    TOVIX_PARAM(tBm, bPreprocEnabled, "PreprocEnabled").written("Preproc Enabled").column(21).byDefault(0).shape(),
+    TOVIX_PARAM(tBm, bPostprocEnabled, "PostprocEnabled").written("Postproc Enabled").column(21).byDefault(0).shape(),
+    TOVIX_PARAM(tBm, bSigenhEnabled, "SigenhEnabled").written("Sigenh Enabled").column(21).byDefault(0).shape(),
+    TOVIX_PARAM(tBm, iFrameshift, "Frameshift").column(36).range(1, 4096).ownerChecks().shape(),
+    TOVIX_PARAM(tBm, fSampleRate, "SampleRate").column(36).range(1.0, 384000.0).ownerChecks().unit("Hz").shape(),
+    TOVIX_PARAM(tBm, iFrameshiftTts, "FrameshiftTts")
+        .written("Frameshift Tts")
+        .column(36)
+        .range(1, 4096)
+        .ownerChecks()
+        .shape(),
+    TOVIX_PARAM(tBm, fSampleRateTts, "SampleRateTts")
+        .written("SampleRate Tts")
+        .column(36)
+        .range(1.0, 384000.0)
+        .ownerChecks()
+        .unit("Hz")
+        .shape(),
+    TOVIX_PARAM(tBm, iFftSize, "FftOrder").column(36).range(2, 8192).ownerChecks().shape(),
+    TOVIX_PARAM(tBm, iNumMicIn, "NumMicIn").column(36).range(0, 64).shape(),
+    TOVIX_PARAM(tBm, iNumRadioIn, "NumRadioIn").column(36).range(0, 64).shape(),
+    TOVIX_PARAM(tBm, iNumTtsIn, "NumTtsIn").column(36).range(0, 64).shape(),
+    TOVIX_PARAM(tBm, iNumLspOut, "NumLspOut").column(36).range(0, 64).shape(),
+    TOVIX_PARAM(tBm, iNumLspIn, "NumLspIn").column(36).range(0, 64).shape(),
+    TOVIX_PARAM(tBm, iNumRadioOut, "NumRadioOut").column(36).range(0, 64).shape(),
+    TOVIX_PARAM(tBm, iNumRecognizerOut, "NumRecognizerOut").column(36).range(0, 64).shape(),
+    TOVIX_PARAM(tBm, iNumPreDeEmphaseBiquads, "NumPreDeEmphaseBiquads").column(36).byDefault(1).range(0, 16).shape(),
+    TOVIX_PARAM(tBm, bLowDelayProcessingEnabled, "LowDelayProcessingEnabled")
+        .written("LowDelayProcessing Enabled")
+        .column(36)
+        .byDefault(0)
+        .shape(),
+    TOVIX_PARAM(tBm, bBasestationEnabled, "BasestationEnabled").written("Basestation Enabled").column(36).byDefault(0),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Breathing mask", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

@@ -11,13 +11,40 @@ namespace
 typedef tTovixAlgCoreSpeechenhBreathmaskSigenhEq tEq;
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tEq, bActive, "SigenhEqualizerCombinerActive").byDefault(0),
-    TOVIX_PARAM(tEq, bEqLspEnabled, "SigenhEqLspEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tEq, bEqRadioinEnabled, "SigenhEqRadioinEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tEq, bEqRadiooutEnabled, "SigenhEqRadiooutEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tEq, bEqTtsEnabled, "SigenhEqTtsEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tEq, bEqRecogEnabled, "SigenhEqRecogEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tEq, bMixerEnabled, "SigenhMixerEnabled").byDefault(0).shape(),
+    TOVIX_PARAM(tEq, bActive, "SigenhEqualizerCombinerActive")
+        .written("Sigenh EqualizerCombiner Active")
+        .column(42)
+        .byDefault(0),
+    TOVIX_PARAM(tEq, bEqLspEnabled, "SigenhEqLspEnabled")
+        .written("Sigenh EqLsp Enabled")
+        .column(36)
+        .byDefault(0)
+        .shape(),
+    TOVIX_PARAM(tEq, bEqRadioinEnabled, "SigenhEqRadioinEnabled")
+        .written("Sigenh EqRadioin Enabled")
+        .column(36)
+        .byDefault(0)
+        .shape(),
+    TOVIX_PARAM(tEq, bEqRadiooutEnabled, "SigenhEqRadiooutEnabled")
+        .written("Sigenh EqRadioout Enabled")
+        .column(36)
+        .byDefault(0)
+        .shape(),
+    TOVIX_PARAM(tEq, bEqTtsEnabled, "SigenhEqTtsEnabled")
+        .written("Sigenh EqTts Enabled")
+        .column(36)
+        .byDefault(0)
+        .shape(),
+    TOVIX_PARAM(tEq, bEqRecogEnabled, "SigenhEqRecogEnabled")
+        .written("Sigenh EqRecog Enabled")
+        .column(36)
+        .byDefault(0)
+        .shape(),
+    TOVIX_PARAM(tEq, bMixerEnabled, "SigenhMixerEnabled")
+        .written("Sigenh Mixer Enabled")
+        .column(36)
+        .byDefault(0)
+        .shape(),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Breathing mask equalizer and combiner", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

@@ -18,7 +18,7 @@ typedef tTovixAlgCoreSpeechenhBreathmaskSigenhEqMixerMatrix tMatrix;
 // inputs; they are read by hand (OutKey / PairKey).  The table holds the
 // activation key only.
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tMix, bActive, "SigenhMixerActive").byDefault(1),
+    TOVIX_PARAM(tMix, bActive, "SigenhMixerActive").byDefault(1).written("Sigenh Mixer Active").column(39),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Breathing mask mixer", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

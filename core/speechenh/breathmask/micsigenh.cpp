@@ -15,13 +15,37 @@ namespace
 typedef tTovixAlgCoreSpeechenhBreathmaskMicsigenh tMic;
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tMic, bActive, "SigenhMicsisgenhActive").byDefault(0),
-    TOVIX_PARAM(tMic, bBreathdetEnabled, "SigenhMicsigenhBreathdetEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tMic, bNoiseestEnabled, "SigenhMicsigenhNoiseestEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tMic, bFeedbackestEnabled, "SigenhMicsigenhFeedbackestEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tMic, bNoisefeedbsuppEnabled, "SigenhMicsigenhNoisefeedbsuppEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tMic, bSpecshiftEnabled, "SigenhMicsigenhSpecshiftEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tMic, bSpeccompEnabled, "SigenhMicsigenhSpeccompEnabled").byDefault(0).shape(),
+    TOVIX_PARAM(tMic, bActive, "SigenhMicsisgenhActive").byDefault(0).written("Sigenh Micsisgenh Active"),
+    TOVIX_PARAM(tMic, bBreathdetEnabled, "SigenhMicsigenhBreathdetEnabled")
+        .written("Sigenh Micsigenh Breathdet Enabled")
+        .column(51)
+        .byDefault(0)
+        .shape(),
+    TOVIX_PARAM(tMic, bNoiseestEnabled, "SigenhMicsigenhNoiseestEnabled")
+        .written("Sigenh Micsigenh Noiseest Enabled")
+        .column(51)
+        .byDefault(0)
+        .shape(),
+    TOVIX_PARAM(tMic, bFeedbackestEnabled, "SigenhMicsigenhFeedbackestEnabled")
+        .written("Sigenh Micsigenh Feedbackest Enabled")
+        .column(51)
+        .byDefault(0)
+        .shape(),
+    TOVIX_PARAM(tMic, bNoisefeedbsuppEnabled, "SigenhMicsigenhNoisefeedbsuppEnabled")
+        .written("Sigenh Micsigenh Noisefeedbsupp Enabled")
+        .column(51)
+        .byDefault(0)
+        .shape(),
+    TOVIX_PARAM(tMic, bSpecshiftEnabled, "SigenhMicsigenhSpecshiftEnabled")
+        .written("Sigenh Micsigenh Specshift Enabled")
+        .column(51)
+        .byDefault(0)
+        .shape(),
+    TOVIX_PARAM(tMic, bSpeccompEnabled, "SigenhMicsigenhSpeccompEnabled")
+        .written("Sigenh Micsigenh Speccomp Enabled")
+        .column(51)
+        .byDefault(0)
+        .shape(),
 };
 const tTovixAlgCoreParamTable kSettingsTable =
     TOVIX_PARAM_TABLE("Breathing mask microphone signal enhancement", kSettings);

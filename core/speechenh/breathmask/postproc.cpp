@@ -21,7 +21,7 @@ typedef tTovixAlgCoreSpeechenhBreathmaskPostprocVad tVad;
 // ------------------------------------------------------------------ gain
 
 const tTovixAlgCoreParam kGainSettings[] = {
-    TOVIX_PARAM(tGain, bActive, "PostprocGainActive").byDefault(0),
+    TOVIX_PARAM(tGain, bActive, "PostprocGainActive").written("Postproc Gain Active").column(30).byDefault(0),
 };
 const tTovixAlgCoreParamTable kGainSettingsTable = TOVIX_PARAM_TABLE("Breathing mask gain", kGainSettings);
 const tTovixAlgCoreParamTable* const kGainTables[] = {&kGainSettingsTable};
@@ -41,15 +41,43 @@ const tTovixAlgCoreModuleType kVadType =
 // -------------------------------------------------------- post-processing
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tPost, bActive, "PostprocActive").byDefault(0),
-    TOVIX_PARAM(tPost, bSynfbEnabled, "PostprocSynfbEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tPost, bLimiterEnabled, "PostprocLimiterEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tPost, bGainEnabled, "PostprocGainEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tPost, bAgcEnabled, "PostprocAgcEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tPost, bNdgcEnabled, "PostprocNdgcEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tPost, bTdEqLoudspEnabled, "PostprocTdEqLoudspEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tPost, bTdEqRadioEnabled, "PostprocTdEqRadioEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tPost, iWindowLengthSynthesisFilterbank, "WindowLengthSynthesisFilterbank")
+    TOVIX_PARAM(tPost, bActive, "PostprocActive").written("Postproc Active").byDefault(0),
+    TOVIX_PARAM(tPost, bSynfbEnabled, "PostprocSynfbEnabled")
+        .written("Postproc Synfb Enabled")
+        .column(36)
+        .byDefault(0)
+        .shape(),
+    TOVIX_PARAM(tPost, bLimiterEnabled, "PostprocLimiterEnabled")
+        .written("Postproc Limiter Enabled")
+        .column(36)
+        .byDefault(0)
+        .shape(),
+    TOVIX_PARAM(tPost, bGainEnabled, "PostprocGainEnabled")
+        .written("Postproc Gain Enabled")
+        .column(36)
+        .byDefault(0)
+        .shape(),
+    TOVIX_PARAM(tPost, bAgcEnabled, "PostprocAgcEnabled")
+        .written("Postproc Agc Enabled")
+        .column(36)
+        .byDefault(0)
+        .shape(),
+    TOVIX_PARAM(tPost, bNdgcEnabled, "PostprocNdgcEnabled")
+        .written("Postproc Ndgc Enabled")
+        .column(36)
+        .byDefault(0)
+        .shape(),
+    TOVIX_PARAM(tPost, bTdEqLoudspEnabled, "PostprocTdEqLoudspEnabled")
+        .written("Postproc TdEqLoudsp Enabled")
+        .column(36)
+        .byDefault(0)
+        .shape(),
+    TOVIX_PARAM(tPost, bTdEqRadioEnabled, "PostprocTdEqRadioEnabled")
+        .written("Postproc TdEqRadio Enabled")
+        .column(36)
+        .byDefault(0)
+        .shape(),
+    TOVIX_PARAM(tPost, iWindowLengthSynthesisFilterbank, "WindowLengthSynthesisFilterbank").column(36)
         .range(1, 8192)
         .shape(),
 };

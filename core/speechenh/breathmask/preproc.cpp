@@ -13,12 +13,32 @@ namespace
 typedef tTovixAlgCoreSpeechenhBreathmaskPreproc tPre;
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tPre, bActive, "PreprocActive").byDefault(0),
-    TOVIX_PARAM(tPre, bAnaFbEnabled, "PreprocAnaFBEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tPre, bHighpassLspEnabled, "PreprocHighpassLspEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tPre, bHighpassMicEnabled, "PreprocHighpassMicEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tPre, bHighpassTtsEnabled, "PreprocHighpassTtsEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tPre, bHighpassRadioEnabled, "PreprocHighpassRadioEnabled").byDefault(0).shape(),
+    TOVIX_PARAM(tPre, bActive, "PreprocActive").written("Preproc Active").byDefault(0),
+    TOVIX_PARAM(tPre, bAnaFbEnabled, "PreprocAnaFBEnabled")
+        .written("Preproc AnaFB Enabled")
+        .column(36)
+        .byDefault(0)
+        .shape(),
+    TOVIX_PARAM(tPre, bHighpassLspEnabled, "PreprocHighpassLspEnabled")
+        .written("Preproc HighpassLsp Enabled")
+        .column(36)
+        .byDefault(0)
+        .shape(),
+    TOVIX_PARAM(tPre, bHighpassMicEnabled, "PreprocHighpassMicEnabled")
+        .written("Preproc HighpassMic Enabled")
+        .column(36)
+        .byDefault(0)
+        .shape(),
+    TOVIX_PARAM(tPre, bHighpassTtsEnabled, "PreprocHighpassTtsEnabled")
+        .written("Preproc HighpassTts Enabled")
+        .column(36)
+        .byDefault(0)
+        .shape(),
+    TOVIX_PARAM(tPre, bHighpassRadioEnabled, "PreprocHighpassRadioEnabled")
+        .written("Preproc HighpassRadio Enabled")
+        .column(36)
+        .byDefault(0)
+        .shape(),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Breathing mask pre-processing", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

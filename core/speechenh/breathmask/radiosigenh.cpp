@@ -9,10 +9,25 @@ typedef tTovixAlgCoreSpeechenhBreathmaskRadiosigenh tRadio;
 typedef tTovixAlgCoreSpeechenhBreathmaskBandwidthext tBwe;
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tRadio, bActive, "SigenhRadiosigenhActive").byDefault(0),
-    TOVIX_PARAM(tRadio, bBandwidthextEnabled, "SigenhRadiosigenhBandwidthextEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tRadio, bNoiseestEnabled, "SigenhRadiosigenhNoiseestEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tRadio, bNoisesuppEnabled, "SigenhRadiosigenhNoisesuppEnabled").byDefault(0).shape(),
+    TOVIX_PARAM(tRadio, bActive, "SigenhRadiosigenhActive")
+        .byDefault(0)
+        .written("Sigenh Radiosigenh Active")
+        .column(60),
+    TOVIX_PARAM(tRadio, bBandwidthextEnabled, "SigenhRadiosigenhBandwidthextEnabled")
+        .written("Sigenh Radiosigenh Bandwidthext Enabled")
+        .column(51)
+        .byDefault(0)
+        .shape(),
+    TOVIX_PARAM(tRadio, bNoiseestEnabled, "SigenhRadiosigenhNoiseestEnabled")
+        .written("Sigenh Radiosigenh Noiseest Enabled")
+        .column(51)
+        .byDefault(0)
+        .shape(),
+    TOVIX_PARAM(tRadio, bNoisesuppEnabled, "SigenhRadiosigenhNoisesuppEnabled")
+        .written("Sigenh Radiosigenh Noisesupp Enabled")
+        .column(51)
+        .byDefault(0)
+        .shape(),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Radio signal enhancement", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
@@ -21,7 +36,10 @@ const tTovixAlgCoreModuleType kType =
                       kTables, TOVIX_MODULE_COUNT(kTables));
 
 const tTovixAlgCoreParam kBweSettings[] = {
-    TOVIX_PARAM(tBwe, bActive, "SigenhRadiosigenhBandwidthextActive").byDefault(0),
+    TOVIX_PARAM(tBwe, bActive, "SigenhRadiosigenhBandwidthextActive")
+        .byDefault(0)
+        .written("Sigenh Radiosigenh Bandwidthext Active")
+        .column(50),
 };
 const tTovixAlgCoreParamTable kBweTable = TOVIX_PARAM_TABLE("Bandwidth extension", kBweSettings);
 const tTovixAlgCoreParamTable* const kBweTables[] = {&kBweTable};

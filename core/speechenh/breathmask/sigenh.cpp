@@ -17,7 +17,7 @@ typedef tTovixAlgCoreSpeechenhBreathmaskSigenh tSig;
 typedef tTovixAlgCoreSpeechenhBreathmaskSigenhTtssigenh tTts;
 
 const tTovixAlgCoreParam kTtsSettings[] = {
-    TOVIX_PARAM(tTts, bActive, "SigenhTtssigenhActive").byDefault(0),
+    TOVIX_PARAM(tTts, bActive, "SigenhTtssigenhActive").written("Sigenh Ttssigenh Active").column(42).byDefault(0),
 };
 const tTovixAlgCoreParamTable kTtsSettingsTable = TOVIX_PARAM_TABLE("Breathing mask TTS enhancement", kTtsSettings);
 const tTovixAlgCoreParamTable* const kTtsTables[] = {&kTtsSettingsTable};
@@ -26,11 +26,23 @@ const tTovixAlgCoreModuleType kTtsType =
                       kTtsTables, TOVIX_MODULE_COUNT(kTtsTables));
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tSig, bActive, "SigenhActive").byDefault(0),
-    TOVIX_PARAM(tSig, bMicsigenhEnabled, "SigenhMicsigenhEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tSig, bEqEnabled, "SigenhEqEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tSig, bRadiosigenhEnabled, "SigenhRadiosigenhEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tSig, bTtssigenhEnabled, "SigenhTtssigenhEnabled").byDefault(0).shape(),
+    TOVIX_PARAM(tSig, bActive, "SigenhActive").written("Sigenh Active").byDefault(0),
+    TOVIX_PARAM(tSig, bMicsigenhEnabled, "SigenhMicsigenhEnabled")
+        .written("Sigenh Micsigenh Enabled")
+        .column(36)
+        .byDefault(0)
+        .shape(),
+    TOVIX_PARAM(tSig, bEqEnabled, "SigenhEqEnabled").written("Sigenh Eq Enabled").column(36).byDefault(0).shape(),
+    TOVIX_PARAM(tSig, bRadiosigenhEnabled, "SigenhRadiosigenhEnabled")
+        .written("Sigenh Radiosigenh Enabled")
+        .column(36)
+        .byDefault(0)
+        .shape(),
+    TOVIX_PARAM(tSig, bTtssigenhEnabled, "SigenhTtssigenhEnabled")
+        .written("Sigenh Ttssigenh Enabled")
+        .column(36)
+        .byDefault(0)
+        .shape(),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Breathing mask signal enhancement", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

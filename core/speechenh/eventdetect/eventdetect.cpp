@@ -18,22 +18,22 @@ typedef tTovixAlgCoreSpeechenhEventdetect tEd;
 
 // Read always (defaults from the caller, set before reading).
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tEd, bSirenEnabled, "bSirenEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tEd, fEventdetectSampleRate, "fEventdetectSampleRate").unit("Hz").shape(),
-    TOVIX_PARAM(tEd, iEventdetectFrameshift, "iEventdetectFrameshift").shape(),
-    TOVIX_PARAM(tEd, bSignalselSirenInputEnabled, "bSignalselSirenInputEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tEd, bSignalselSirenOutputEnabled, "bSignalselSirenOutputEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tEd, bSamplerateconSirenInEnabled, "bSamplerateconSirenInEnabled").byDefault(0).shape(),
+    TOVIX_PARAM(tEd, bSirenEnabled, "bSirenEnabled").byDefault(0).shape().column(20),
+    TOVIX_PARAM(tEd, fEventdetectSampleRate, "fEventdetectSampleRate").unit("Hz").shape().column(32),
+    TOVIX_PARAM(tEd, iEventdetectFrameshift, "iEventdetectFrameshift").shape().column(32),
+    TOVIX_PARAM(tEd, bSignalselSirenInputEnabled, "bSignalselSirenInputEnabled").byDefault(0).shape().column(31),
+    TOVIX_PARAM(tEd, bSignalselSirenOutputEnabled, "bSignalselSirenOutputEnabled").byDefault(0).shape().column(31),
+    TOVIX_PARAM(tEd, bSamplerateconSirenInEnabled, "bSamplerateconSirenInEnabled").byDefault(0).shape().column(31),
     TOVIX_PARAM(tEd, bSamplerateconSirenOutEnabled, "bSamplerateconSirenOutEnabled").byDefault(0).shape(),
-    TOVIX_PARAM(tEd, iNumSirenInput, "iNumSirenInput").shape(),
-    TOVIX_PARAM(tEd, iNumSirenOutput, "iNumSirenOutput").shape(),
+    TOVIX_PARAM(tEd, iNumSirenInput, "iNumSirenInput").shape().column(24),
+    TOVIX_PARAM(tEd, iNumSirenOutput, "iNumSirenOutput").shape().column(24),
 };
 // Read only with the siren detection.
 const tTovixAlgCoreParam kSirenSettings[] = {
-    TOVIX_PARAM(tEd, fSampleRateSiren, "fSampleRateSiren").unit("Hz").shape(),
-    TOVIX_PARAM(tEd, iFrameshiftSiren, "iFrameshiftSiren").shape(),
-    TOVIX_PARAM(tEd, iNumInputToSiren, "iNumInputToSiren").shape(),
-    TOVIX_PARAM(tEd, iNumSirenToOutput, "iNumSirenToOutput").shape(),
+    TOVIX_PARAM(tEd, fSampleRateSiren, "fSampleRateSiren").unit("Hz").shape().column(21),
+    TOVIX_PARAM(tEd, iFrameshiftSiren, "iFrameshiftSiren").shape().column(21),
+    TOVIX_PARAM(tEd, iNumInputToSiren, "iNumInputToSiren").shape().column(21),
+    TOVIX_PARAM(tEd, iNumSirenToOutput, "iNumSirenToOutput").shape().column(21),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Event detection", kSettings);
 const tTovixAlgCoreParamTable kSirenTable = TOVIX_PARAM_TABLE("Event detection siren side", kSirenSettings);

@@ -16,11 +16,11 @@ typedef tTovixAlgCoreSpeechenhPasNoiseRed tNr;
 const float kMaxRatio = 1e6f;
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tNr, bActive, "ActiveNoiseRed").byDefault(1),
-    TOVIX_PARAM(tNr, bComfortNoise, "ActiveComfortNoise").byDefault(1),
-    TOVIX_PARAM(tNr, fOverestNoisedB, "OverestNoisedB").byDefault(1.5).range(-60.0, 20.0).clamp().unit("dB"),
-    TOVIX_PARAM(tNr, fSpectralFloordB, "SpectralFloordB").byDefault(9.0).range(0.0, 80.0).clamp().unit("dB"),
-    TOVIX_PARAM(tNr, fActivityThreshold, "ActivityThreshold").byDefault(0.5),
+    TOVIX_PARAM(tNr, bActive, "ActiveNoiseRed").byDefault(1).column(23),
+    TOVIX_PARAM(tNr, bComfortNoise, "ActiveComfortNoise").byDefault(1).column(23),
+    TOVIX_PARAM(tNr, fOverestNoisedB, "OverestNoisedB").byDefault(1.5).range(-60.0, 20.0).clamp().unit("dB").column(23),
+    TOVIX_PARAM(tNr, fSpectralFloordB, "SpectralFloordB").byDefault(9.0).range(0.0, 80.0).clamp().unit("dB").column(23),
+    TOVIX_PARAM(tNr, fActivityThreshold, "ActivityThreshold").byDefault(0.5).column(23),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("PAS noise reduction", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

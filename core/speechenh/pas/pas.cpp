@@ -35,18 +35,27 @@ bool fftSizeOk(const tTovixAlgCoreParam*, const char* pcFile, const char* pcKey,
 }
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tPas, bActive, "ActivePAS").byDefault(1),
-    TOVIX_PARAM(tPas, bEnabledPreproc, "EnabledPreproc").byDefault(1).shape(),
-    TOVIX_PARAM(tPas, bEnabledSigenh, "EnabledSigenh").byDefault(1).shape(),
-    TOVIX_PARAM(tPas, bEnabledPostproc, "EnabledPostproc").byDefault(1).shape(),
-    TOVIX_PARAM(tPas, bEnabledRoomeffects, "EnabledRoomeffects").byDefault(0).shape(),
-    TOVIX_PARAM(tPas, iPasFrameShift, "PasFrameShift").range(1, 8192).shape(),
-    TOVIX_PARAM(tPas, fPasSampleRate, "PasSampleRate").range(1.0, 1e6).unit("Hz").shape(),
-    TOVIX_PARAM(tPas, bLowDelayFilterbanks, "PasLowDelayFilterbanks").byDefault(1).shape(),
-    TOVIX_PARAM(tPas, iPasFftSize, "PasFftOrder").byDefault(256).range(8, 8192).ownerChecks(fftSizeOk).shape(),
-    TOVIX_PARAM(tPas, fProcessingBandwidth, "PasProcessingBandwidth").min(0.0).unit("Hz").shape(),
-    TOVIX_PARAM(tPas, iNumMicIn, "PasNumMicIn").range(0, kMaxChannels).shape(),
-    TOVIX_PARAM(tPas, iNumLspOut, "PasNumLspOut").range(0, kMaxChannels).shape(),
+    TOVIX_PARAM(tPas, bActive, "ActivePAS").byDefault(1).written("Active PAS"),
+    TOVIX_PARAM(tPas, bEnabledPreproc, "EnabledPreproc").byDefault(1).shape().written("Enabled Preproc").column(22),
+    TOVIX_PARAM(tPas, bEnabledSigenh, "EnabledSigenh").byDefault(1).shape().written("Enabled Sigenh").column(22),
+    TOVIX_PARAM(tPas, bEnabledPostproc, "EnabledPostproc").byDefault(1).shape().written("Enabled Postproc").column(22),
+    TOVIX_PARAM(tPas, bEnabledRoomeffects, "EnabledRoomeffects")
+        .byDefault(0)
+        .shape()
+        .written("Enabled Roomeffects")
+        .column(22),
+    TOVIX_PARAM(tPas, iPasFrameShift, "PasFrameShift").range(1, 8192).shape().column(25),
+    TOVIX_PARAM(tPas, fPasSampleRate, "PasSampleRate").range(1.0, 1e6).unit("Hz").shape().column(25),
+    TOVIX_PARAM(tPas, bLowDelayFilterbanks, "PasLowDelayFilterbanks").byDefault(1).shape().column(25),
+    TOVIX_PARAM(tPas, iPasFftSize, "PasFftOrder")
+        .byDefault(256)
+        .range(8, 8192)
+        .ownerChecks(fftSizeOk)
+        .shape()
+        .column(25),
+    TOVIX_PARAM(tPas, fProcessingBandwidth, "PasProcessingBandwidth").min(0.0).unit("Hz").shape().column(25),
+    TOVIX_PARAM(tPas, iNumMicIn, "PasNumMicIn").range(0, kMaxChannels).shape().column(16),
+    TOVIX_PARAM(tPas, iNumLspOut, "PasNumLspOut").range(0, kMaxChannels).shape().column(16),
     TOVIX_PARAM(tPas, iPreDeEmphaseNumBiquads, "PreDeEmphaseNumBiquads").byDefault(0).range(0, 16).shape(),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Public address system", kSettings);
@@ -145,7 +154,8 @@ tTovixAlgCoreSpeechenhPas* TovixAlgCoreSpeechenhPasInit(tTovixAlgCoreMemManageme
     if (psConfig != nullptr)
     {
         TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
-        TovixAlgCoreConfigGetBool("", "FbDecEnabled", &ps->bFbDecEnabled, psConfig);
+        TovixAlgCoreParamRead(TovixAlgCoreParamFindElement(kTables[1], ps, &ps->bFbDecEnabled, nullptr, nullptr), ps,
+                              "", psConfig, iFrameshift, fSampleRate);
         if (ps->bFbDecEnabled)
         {
             ps->fMainCutoffFreq = 6000.0f;

@@ -13,9 +13,17 @@ namespace
 typedef tTovixAlgCoreSpeechenhPasPostproc tPost;
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tPost, bEnabledSynFBLspOut, "EnabledSynFBLspOut").byDefault(1).shape(),
-    TOVIX_PARAM(tPost, bEnabledEqualizer, "EnabledEqualizer").byDefault(1).shape(),
-    TOVIX_PARAM(tPost, bEnabledLimiter, "EnabledLimiter").byDefault(1).shape(),
+    TOVIX_PARAM(tPost, bEnabledSynFBLspOut, "EnabledSynFBLspOut")
+        .byDefault(1)
+        .shape()
+        .written("Enabled SynFBLspOut")
+        .column(26),
+    TOVIX_PARAM(tPost, bEnabledEqualizer, "EnabledEqualizer")
+        .byDefault(1)
+        .shape()
+        .written("Enabled Equalizer")
+        .column(26),
+    TOVIX_PARAM(tPost, bEnabledLimiter, "EnabledLimiter").byDefault(1).shape().written("Enabled Limiter").column(26),
     TOVIX_PARAM(tPost, bEnabledFreqEq, "EnabledFreqEq").byDefault(1).shape(),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("PAS post-processing", kSettings);

@@ -11,8 +11,12 @@ namespace
 typedef tTovixAlgCoreSpeechenhPasPreproc tPre;
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tPre, bEnabledHighpassMic, "EnabledHighpassMic").byDefault(1).shape(),
-    TOVIX_PARAM(tPre, bEnabledAnaFBMic, "EnabledAnaFBMic").byDefault(1).shape(),
+    TOVIX_PARAM(tPre, bEnabledHighpassMic, "EnabledHighpassMic")
+        .byDefault(1)
+        .shape()
+        .written("Enabled HighpassMic")
+        .column(22),
+    TOVIX_PARAM(tPre, bEnabledAnaFBMic, "EnabledAnaFBMic").byDefault(1).shape().written("Enabled AnaFBMic").column(22),
     TOVIX_PARAM(tPre, iHighpassMicNumBiquads, "HighpassMicNumBiquads").byDefault(1).range(0, 16).shape(),
     TOVIX_PARAM(tPre, iPreEmphaseNumBiquads, "PreEmphaseNumBiquads").range(0, 16).shape(),
 };

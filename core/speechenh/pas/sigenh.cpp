@@ -13,7 +13,7 @@ namespace
 typedef tTovixAlgCoreSpeechenhPasSigenh tSe;
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tSe, bActive, "ActiveSigenh").byDefault(1),
+    TOVIX_PARAM(tSe, bActive, "ActiveSigenh").byDefault(1).written("Active Sigenh"),
     TOVIX_PARAM(tSe, bEnabledSigenhNoiseest, "EnabledSigenhNoiseest").byDefault(1).shape(),
     TOVIX_PARAM(tSe, bEnabledSigenhVAD, "EnabledSigenhVAD").byDefault(1).shape(),
     TOVIX_PARAM(tSe, bEnabledSigenhNoiseRed, "EnabledSigenhNoiseRed").byDefault(1).shape(),

@@ -14,8 +14,8 @@ typedef tTovixAlgCoreSpeechenhEventdetectSiren tSiren;
 typedef tTovixAlgCoreSpeechenhEventdetectSirenStage tStage;
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tSiren, fSampleRate, "fSampleRate").unit("Hz").shape(),
-    TOVIX_PARAM(tSiren, iNumChannels, "iNumChannels").shape(),
+    TOVIX_PARAM(tSiren, fSampleRate, "fSampleRate").unit("Hz").shape().column(23),
+    TOVIX_PARAM(tSiren, iNumChannels, "iNumChannels").shape().column(17),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Siren detection", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

@@ -5,6 +5,7 @@
 #include "core/common/limiter.h"
 #include "core/common/limiter_cubic.h"
 #include "core/common/limiter_hybrid.h"
+#include "core/runtime/module_type.h"
 #include "core/runtime/sal.h"
 #include "core/speechenh/breathmask/breathmask.h"
 #include "core/speechenh/breathmask/eq.h"
@@ -20,6 +21,7 @@
 #include "gui/speechenh/breathmask/micsigenh.h"
 #include "gui/speechenh/breathmask/radiosigenh.h"
 #include "ini/equalizer_sections.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_category.h"
@@ -43,6 +45,21 @@ QString flag(T_BOOL b)
 QString right(int n, int w)
 {
     return QString::number(n).rightJustified(w, QLatin1Char(' '));
+}
+
+// The line of the element at pvElement of the owner, the key, its spelling
+// and column from the table of the owner's module type; the value as the
+// table writes it (wline) or as given (vline).
+QString wline(const tTovixAlgCoreModuleType* psType, const void* pvOwner, const QString& indent,
+              const void* pvElement)
+{
+    return IniParamWriter(psType->ppsTables[0], pvOwner).line(indent, pvElement);
+}
+
+QString vline(const tTovixAlgCoreModuleType* psType, const void* pvOwner, const QString& indent,
+              const void* pvElement, const QString& value)
+{
+    return IniParamWriter(psType->ppsTables[0], pvOwner).lineWithValue(indent, pvElement, value);
 }
 
 // Six significant digits, right-aligned in three characters.
@@ -74,7 +91,7 @@ QString TovixAlgstructSpeechenhBreathmaskPreproc::generateIniText() const
     QString text;
     // 1.
     text += iniSectionHeader(I3, QStringLiteral("Preprocessing module activation"));
-    text += I3 + QStringLiteral("Preproc Active = ") + flag(m_ps->bActive) + kCrLf + kCrLf;
+    text += wline(TovixAlgCoreSpeechenhBreathmaskPreprocGetType(), m_ps, I3, &m_ps->bActive) + kCrLf;
     // 2.
     const bool bFb = m_ps->psAnaFbLsp != nullptr;
     bool bAny = bFb;
@@ -141,7 +158,7 @@ QString TovixAlgstructSpeechenhBreathmaskPostproc::generateIniText() const
     QString text;
     // 1.
     text += iniSectionHeader(I3, QStringLiteral("Postprocessing module activation"));
-    text += I3 + QStringLiteral("Postproc Active = ") + flag(ps->bActive) + kCrLf + kCrLf;
+    text += wline(TovixAlgCoreSpeechenhBreathmaskPostprocGetType(), ps, I3, &ps->bActive) + kCrLf;
     // 2.
     const bool bAny = ps->psNdgc || ps->psAgc || ps->psSynFbLsp || ps->psTdEqLoudsp || ps->psTdEqRadio ||
                       ps->psGain || ps->psLimiterLsp;
@@ -174,7 +191,8 @@ QString TovixAlgstructSpeechenhBreathmaskPostproc::generateIniText() const
     if (ps->psGain != nullptr)
     {
         text += iniSectionHeader(I6, QStringLiteral("Gain activation and parameters"));
-        text += I6 + QStringLiteral("Postproc Gain Active  = ") + flag(ps->psGain->bActive) + kCrLf + kCrLf;
+        text += wline(TovixAlgCoreSpeechenhBreathmaskPostprocGainGetType(), ps->psGain, I6, &ps->psGain->bActive) +
+                kCrLf;
         // The keys hold decibels of power (see the gain stage).
         for (int i = 0; i < ps->psGain->iNumLspOut; ++i)
             text += I6 + QStringLiteral("Postproc Gain Lsp") + QString::number(i) + QStringLiteral("   = ") +
@@ -244,7 +262,7 @@ QString TovixAlgstructSpeechenhBreathmaskSigenh::generateIniText() const
     QString text;
     // 1.
     text += iniSectionHeader(I3, QStringLiteral("Signal enhancement module activation"));
-    text += I3 + QStringLiteral("Sigenh Active = ") + flag(m_ps->bActive) + kCrLf + kCrLf;
+    text += wline(TovixAlgCoreSpeechenhBreathmaskSigenhGetType(), m_ps, I3, &m_ps->bActive) + kCrLf;
     // 2.
     if (m_pMic != nullptr)
         text += m_pMic->generateIniText();
@@ -254,14 +272,15 @@ QString TovixAlgstructSpeechenhBreathmaskSigenh::generateIniText() const
     if (m_ps->psTtssigenh != nullptr)
     {
         text += iniSectionHeader(I6, QStringLiteral("Tts signal enhancement module activation"));
-        text += I6 + QStringLiteral("Sigenh Ttssigenh Active           = ") + flag(m_ps->psTtssigenh->bActive) +
-                kCrLf + kCrLf;
+        text += wline(TovixAlgCoreSpeechenhBreathmaskSigenhTtssigenhGetType(), m_ps->psTtssigenh, I6,
+                      &m_ps->psTtssigenh->bActive) +
+                kCrLf;
     }
     // 4.
     if (m_ps->psEq != nullptr)
     {
         text += iniSectionHeader(I6, QStringLiteral("Equalizer and combiner module activation"));
-        text += I6 + QStringLiteral("Sigenh EqualizerCombiner Active   = ") + flag(m_ps->psEq->bActive) + kCrLf +
+        text += wline(TovixAlgCoreSpeechenhBreathmaskSigenhEqGetType(), m_ps->psEq, I6, &m_ps->psEq->bActive) +
                 kCrLf;
         // Loudspeaker, radio in, radio out, TTS, recognizer.
         struct Row
@@ -347,117 +366,101 @@ QString TovixAlgstructSpeechenhBreathmask::generateIniText() const
 {
     const tTovixAlgCoreSpeechenhBreathmask* ps = m_ps;
     const QString I3 = QStringLiteral("   "), I6 = QStringLiteral("      ");
+    const tTovixAlgCoreModuleType* psTop = TovixAlgCoreSpeechenhBreathmaskGetType();
     QString text;
     // 1.
     text += iniFileHeader(QStringLiteral("Settings of the breathing mask module")) + kCrLf;
     // 2.
     text += iniSectionHeader(QString(), QStringLiteral("Module activation"));
-    text += QStringLiteral("Active = ") + flag(ps->bActive) + kCrLf + kCrLf;
+    text += wline(psTop, ps, QString(), &ps->bActive) + kCrLf;
     // 3.
     text += rule(QString()) + QStringLiteral("% Enable breathing mask modules") + kCrLf + rule(QString());
-    text += QStringLiteral("Preproc Enabled    = ") + flag(ps->bPreprocEnabled) + kCrLf;
-    text += QStringLiteral("Sigenh Enabled     = ") + flag(ps->bSigenhEnabled) + kCrLf;
-    text += QStringLiteral("Postproc Enabled   = ") + flag(ps->bPostprocEnabled) + kCrLf + kCrLf;
+    text += wline(psTop, ps, QString(), &ps->bPreprocEnabled);
+    text += wline(psTop, ps, QString(), &ps->bSigenhEnabled);
+    text += wline(psTop, ps, QString(), &ps->bPostprocEnabled) + kCrLf;
     // 4.
     if (const tTovixAlgCoreSpeechenhBreathmaskPreproc* p = ps->psPreproc)
     {
         text += rule(I3) + I3 + QStringLiteral("% Enable preprocessing modules") + kCrLf + rule(I3);
-        text += I3 + QStringLiteral("Preproc HighpassLsp Enabled    = ") + flag(p->bHighpassLspEnabled) + kCrLf;
-        text += I3 + QStringLiteral("Preproc HighpassMic Enabled    = ") + flag(p->bHighpassMicEnabled) + kCrLf;
-        text += I3 + QStringLiteral("Preproc HighpassRadio Enabled  = ") + flag(p->bHighpassRadioEnabled) + kCrLf;
-        text += I3 + QStringLiteral("Preproc HighpassTts Enabled    = ") + flag(p->bHighpassTtsEnabled) + kCrLf;
-        text += I3 + QStringLiteral("Preproc AnaFB Enabled          = ") + flag(p->bAnaFbEnabled) + kCrLf + kCrLf;
+        text += wline(TovixAlgCoreSpeechenhBreathmaskPreprocGetType(), p, I3, &p->bHighpassLspEnabled);
+        text += wline(TovixAlgCoreSpeechenhBreathmaskPreprocGetType(), p, I3, &p->bHighpassMicEnabled);
+        text += wline(TovixAlgCoreSpeechenhBreathmaskPreprocGetType(), p, I3, &p->bHighpassRadioEnabled);
+        text += wline(TovixAlgCoreSpeechenhBreathmaskPreprocGetType(), p, I3, &p->bHighpassTtsEnabled);
+        text += wline(TovixAlgCoreSpeechenhBreathmaskPreprocGetType(), p, I3, &p->bAnaFbEnabled) + kCrLf;
     }
     // 5.
     if (const tTovixAlgCoreSpeechenhBreathmaskSigenh* s = ps->psSigenh)
     {
         text += rule(I3) + I3 + QStringLiteral("% Enable signal enhancement modules") + kCrLf + rule(I3);
-        text += I3 + QStringLiteral("Sigenh Eq Enabled              = ") + flag(s->bEqEnabled) + kCrLf;
-        text += I3 + QStringLiteral("Sigenh Micsigenh Enabled       = ") + flag(s->bMicsigenhEnabled) + kCrLf;
-        text += I3 + QStringLiteral("Sigenh Radiosigenh Enabled     = ") + flag(s->bRadiosigenhEnabled) + kCrLf;
-        text += I3 + QStringLiteral("Sigenh Ttssigenh Enabled       = ") + flag(s->bTtssigenhEnabled) + kCrLf + kCrLf;
+        text += wline(TovixAlgCoreSpeechenhBreathmaskSigenhGetType(), s, I3, &s->bEqEnabled);
+        text += wline(TovixAlgCoreSpeechenhBreathmaskSigenhGetType(), s, I3, &s->bMicsigenhEnabled);
+        text += wline(TovixAlgCoreSpeechenhBreathmaskSigenhGetType(), s, I3, &s->bRadiosigenhEnabled);
+        text += wline(TovixAlgCoreSpeechenhBreathmaskSigenhGetType(), s, I3, &s->bTtssigenhEnabled) + kCrLf;
         if (const tTovixAlgCoreSpeechenhBreathmaskMicsigenh* m = s->psMicsigenh)
         {
             text += rule(I6) + I6 + QStringLiteral("% Enable microphone signal enhancement modules") + kCrLf +
                     rule(I6);
-            text += I6 + QStringLiteral("Sigenh Micsigenh Noiseest Enabled          = ") + flag(m->bNoiseestEnabled) +
-                    kCrLf;
-            text += I6 + QStringLiteral("Sigenh Micsigenh Feedbackest Enabled       = ") +
-                    flag(m->bFeedbackestEnabled) + kCrLf;
-            text += I6 + QStringLiteral("Sigenh Micsigenh Breathdet Enabled         = ") + flag(m->bBreathdetEnabled) +
-                    kCrLf;
-            text += I6 + QStringLiteral("Sigenh Micsigenh Noisefeedbsupp Enabled    = ") +
-                    flag(m->bNoisefeedbsuppEnabled) + kCrLf;
-            text += I6 + QStringLiteral("Sigenh Micsigenh Specshift Enabled         = ") + flag(m->bSpecshiftEnabled) +
-                    kCrLf;
-            text += I6 + QStringLiteral("Sigenh Micsigenh Speccomp Enabled          = ") + flag(m->bSpeccompEnabled) +
-                    kCrLf + kCrLf;
+            text += wline(TovixAlgCoreSpeechenhBreathmaskMicsigenhGetType(), m, I6, &m->bNoiseestEnabled);
+            text += wline(TovixAlgCoreSpeechenhBreathmaskMicsigenhGetType(), m, I6, &m->bFeedbackestEnabled);
+            text += wline(TovixAlgCoreSpeechenhBreathmaskMicsigenhGetType(), m, I6, &m->bBreathdetEnabled);
+            text += wline(TovixAlgCoreSpeechenhBreathmaskMicsigenhGetType(), m, I6, &m->bNoisefeedbsuppEnabled);
+            text += wline(TovixAlgCoreSpeechenhBreathmaskMicsigenhGetType(), m, I6, &m->bSpecshiftEnabled);
+            text += wline(TovixAlgCoreSpeechenhBreathmaskMicsigenhGetType(), m, I6, &m->bSpeccompEnabled) + kCrLf;
         }
         if (const tTovixAlgCoreSpeechenhBreathmaskRadiosigenh* r = s->psRadiosigenh)
         {
             text += rule(I6) + I6 + QStringLiteral("% Enable radio signal enhancement modules") + kCrLf + rule(I6);
-            text += I6 + QStringLiteral("Sigenh Radiosigenh Bandwidthext Enabled    = ") +
-                    flag(r->bBandwidthextEnabled) + kCrLf;
-            text += I6 + QStringLiteral("Sigenh Radiosigenh Noisesupp Enabled       = ") + flag(r->bNoisesuppEnabled) +
-                    kCrLf;
-            text += I6 + QStringLiteral("Sigenh Radiosigenh Noiseest Enabled        = ") + flag(r->bNoiseestEnabled) +
-                    kCrLf + kCrLf;
+            text += wline(TovixAlgCoreSpeechenhBreathmaskRadiosigenhGetType(), r, I6, &r->bBandwidthextEnabled);
+            text += wline(TovixAlgCoreSpeechenhBreathmaskRadiosigenhGetType(), r, I6, &r->bNoisesuppEnabled);
+            text += wline(TovixAlgCoreSpeechenhBreathmaskRadiosigenhGetType(), r, I6, &r->bNoiseestEnabled) + kCrLf;
         }
         if (const tTovixAlgCoreSpeechenhBreathmaskSigenhEq* e = s->psEq)
         {
             text += iniSectionHeader(I6, QStringLiteral("Enable frequency domain equalizer"));
-            text += I6 + QStringLiteral("Sigenh EqLsp Enabled        = ") + flag(e->bEqLspEnabled) + kCrLf;
-            text += I6 + QStringLiteral("Sigenh EqRadioout Enabled   = ") + flag(e->bEqRadiooutEnabled) + kCrLf;
-            text += I6 + QStringLiteral("Sigenh EqRadioin Enabled    = ") + flag(e->bEqRadioinEnabled) + kCrLf;
-            text += I6 + QStringLiteral("Sigenh EqTts Enabled        = ") + flag(e->bEqTtsEnabled) + kCrLf;
-            text += I6 + QStringLiteral("Sigenh EqRecog Enabled      = ") + flag(e->bEqRecogEnabled) + kCrLf;
-            text += I6 + QStringLiteral("Sigenh Mixer Enabled        = ") + flag(e->bMixerEnabled) + kCrLf + kCrLf;
+            text += wline(TovixAlgCoreSpeechenhBreathmaskSigenhEqGetType(), e, I6, &e->bEqLspEnabled);
+            text += wline(TovixAlgCoreSpeechenhBreathmaskSigenhEqGetType(), e, I6, &e->bEqRadiooutEnabled);
+            text += wline(TovixAlgCoreSpeechenhBreathmaskSigenhEqGetType(), e, I6, &e->bEqRadioinEnabled);
+            text += wline(TovixAlgCoreSpeechenhBreathmaskSigenhEqGetType(), e, I6, &e->bEqTtsEnabled);
+            text += wline(TovixAlgCoreSpeechenhBreathmaskSigenhEqGetType(), e, I6, &e->bEqRecogEnabled);
+            text += wline(TovixAlgCoreSpeechenhBreathmaskSigenhEqGetType(), e, I6, &e->bMixerEnabled) + kCrLf;
         }
     }
     // Written in both cases, so that a saved file restores it.
-    text += I3 + QStringLiteral("Basestation Enabled            = ") + flag(ps->bBasestationEnabled) + kCrLf + kCrLf;
+    text += wline(psTop, ps, I3, &ps->bBasestationEnabled) + kCrLf;
     // 6.
     if (const tTovixAlgCoreSpeechenhBreathmaskPostproc* p = ps->psPostproc)
     {
         text += rule(I3) + I3 + QStringLiteral("% Enable postprocessing modules") + kCrLf + rule(I3);
-        text += I3 + QStringLiteral("Postproc TdEqLoudsp Enabled    = ") + flag(p->bTdEqLoudspEnabled) + kCrLf;
-        text += I3 + QStringLiteral("Postproc TdEqRadio Enabled     = ") + flag(p->bTdEqRadioEnabled) + kCrLf;
-        text += I3 + QStringLiteral("Postproc Agc Enabled           = ") + flag(p->bAgcEnabled) + kCrLf;
-        text += I3 + QStringLiteral("Postproc Ndgc Enabled          = ") + flag(p->bNdgcEnabled) + kCrLf;
-        text += I3 + QStringLiteral("Postproc Gain Enabled          = ") + flag(p->bGainEnabled) + kCrLf;
-        text += I3 + QStringLiteral("Postproc Limiter Enabled       = ") + flag(p->bLimiterEnabled) + kCrLf;
-        text += I3 + QStringLiteral("Postproc Synfb Enabled         = ") + flag(p->bSynfbEnabled) + kCrLf + kCrLf;
+        text += wline(TovixAlgCoreSpeechenhBreathmaskPostprocGetType(), p, I3, &p->bTdEqLoudspEnabled);
+        text += wline(TovixAlgCoreSpeechenhBreathmaskPostprocGetType(), p, I3, &p->bTdEqRadioEnabled);
+        text += wline(TovixAlgCoreSpeechenhBreathmaskPostprocGetType(), p, I3, &p->bAgcEnabled);
+        text += wline(TovixAlgCoreSpeechenhBreathmaskPostprocGetType(), p, I3, &p->bNdgcEnabled);
+        text += wline(TovixAlgCoreSpeechenhBreathmaskPostprocGetType(), p, I3, &p->bGainEnabled);
+        text += wline(TovixAlgCoreSpeechenhBreathmaskPostprocGetType(), p, I3, &p->bLimiterEnabled);
+        text += wline(TovixAlgCoreSpeechenhBreathmaskPostprocGetType(), p, I3, &p->bSynfbEnabled) + kCrLf;
     }
     // 7.
     text += rule(QString()) + QStringLiteral("% Breathing mask main parameters ") + kCrLf + rule(QString());
-    text += QStringLiteral("SampleRate                        = ") + iniFloatText(ps->fSampleRate) + kCrLf;
-    text += QStringLiteral("SampleRate Tts                    = ") + iniFloatText(ps->fSampleRateTts) + kCrLf + kCrLf;
+    text += vline(psTop, ps, QString(), &ps->fSampleRate, iniFloatText(ps->fSampleRate));
+    text += vline(psTop, ps, QString(), &ps->fSampleRateTts, iniFloatText(ps->fSampleRateTts)) + kCrLf;
     // 8.
     text += QStringLiteral("% --- General filterbank parameters") + kCrLf;
-    text += QStringLiteral("Frameshift                        = ") + right(ps->iFrameshift, 3) + kCrLf;
-    text += QStringLiteral("Frameshift Tts                    = ") + right(ps->iFrameshiftTts, 3) + kCrLf;
-    text += QStringLiteral("FftOrder                          = ") + right(ps->iFftSize, 3) + kCrLf;
+    text += vline(psTop, ps, QString(), &ps->iFrameshift, right(ps->iFrameshift, 3));
+    text += vline(psTop, ps, QString(), &ps->iFrameshiftTts, right(ps->iFrameshiftTts, 3));
+    text += vline(psTop, ps, QString(), &ps->iFftSize, right(ps->iFftSize, 3));
     if (ps->psPostproc != nullptr)
-        text += QStringLiteral("WindowLengthSynthesisFilterbank   = ") +
-                right(ps->psPostproc->iWindowLengthSynthesisFilterbank, 3) + kCrLf;
+        text += vline(TovixAlgCoreSpeechenhBreathmaskPostprocGetType(), ps->psPostproc, QString(),
+                      &ps->psPostproc->iWindowLengthSynthesisFilterbank,
+                      right(ps->psPostproc->iWindowLengthSynthesisFilterbank, 3));
     text += kCrLf;
     // 9.
     text += QStringLiteral("% --- Signal channels") + kCrLf;
-    const struct
-    {
-        const char* pcKey;
-        int n;
-    } counts[] = {{"NumMicIn                          = ", ps->iNumMicIn},
-                  {"NumRadioIn                        = ", ps->iNumRadioIn},
-                  {"NumTtsIn                          = ", ps->iNumTtsIn},
-                  {"NumLspOut                         = ", ps->iNumLspOut},
-                  {"NumLspIn                          = ", ps->iNumLspIn},
-                  {"NumRadioOut                       = ", ps->iNumRadioOut},
-                  {"NumRecognizerOut                  = ", ps->iNumRecognizerOut},
-                  {"NumPreDeEmphaseBiquads            = ", ps->iNumPreDeEmphaseBiquads}};
-    for (const auto& c : counts)
-        text += QString::fromLatin1(c.pcKey) + right(c.n, 2) + kCrLf;
-    text += QStringLiteral("LowDelayProcessing Enabled        = ") + flag(ps->bLowDelayProcessingEnabled) + kCrLf +
+    const T_INT* const counts[] = {&ps->iNumMicIn,   &ps->iNumRadioIn,   &ps->iNumTtsIn,
+                                   &ps->iNumLspOut,  &ps->iNumLspIn,     &ps->iNumRadioOut,
+                                   &ps->iNumRecognizerOut, &ps->iNumPreDeEmphaseBiquads};
+    for (const T_INT* piCount : counts)
+        text += vline(psTop, ps, QString(), piCount, right(*piCount, 2));
+    text += wline(psTop, ps, QString(), &ps->bLowDelayProcessingEnabled) +
             kCrLf;
     // 10.
     if (m_pPre != nullptr)

@@ -13,10 +13,12 @@
 
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/overview_page.h"
+#include "core/runtime/module_type.h"
 #include "core/runtime/types.h"
 #include "core/speechenh/breathmask/eq.h"
 #include "core/speechenh/breathmask/eqmixer.h"
 #include "gui/common/fd_equalizer.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 
 namespace
@@ -49,7 +51,9 @@ QString TovixAlgstructSpeechenhBreathmaskSigenhEqMixer::generateIniText() const
     QString text;
     // 1.
     text += iniSectionHeader(I, QStringLiteral("Mixer module activation"));
-    text += I + QStringLiteral("Sigenh Mixer Active            = ") + flag(ps->bActive) + crlf + crlf;
+    text += IniParamWriter(TovixAlgCoreSpeechenhBreathmaskSigenhEqMixerGetType()->ppsTables[0], ps)
+                .line(I, &ps->bActive) +
+            crlf;
     // 2.
     text += iniSectionHeader(I, QStringLiteral("Activations of the output channels (set to 'true' or 'false'"));
     text += crlf;

@@ -15,6 +15,7 @@
 
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/overview_page.h"
+#include "core/runtime/module_type.h"
 #include "core/runtime/shared_field.h"
 #include "core/common/noiseest.h"
 #include "core/runtime/sal.h"
@@ -179,7 +180,9 @@ QString TovixAlgstructSpeechenhBreathmaskSigenhMicsigenh::generateIniText() cons
     QString text;
     // 1.  (The key is spelled as the module reads it.)
     text += iniSectionHeader(I, QStringLiteral("Microphone signal enhancement module activation"));
-    text += I + QStringLiteral("Sigenh Micsisgenh Active = ") + iniBoolText(m_ps->bActive != 0) + crlf + crlf;
+    text += IniParamWriter(TovixAlgCoreSpeechenhBreathmaskMicsigenhGetType()->ppsTables[0], m_ps)
+                .line(I, &m_ps->bActive) +
+            crlf;
     // 2.
     if (m_pNoiseest != nullptr)
     {

@@ -3,8 +3,10 @@
 #include <QVBoxLayout>
 
 #include "app/widgets/overview_page.h"
+#include "core/runtime/module_type.h"
 #include "core/speechenh/breathmask/radiosigenh.h"
 #include "gui/common/noiseest.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 
 TovixAlgstructSpeechenhBreathmaskSigenhRadiosigenh::TovixAlgstructSpeechenhBreathmaskSigenhRadiosigenh(
@@ -24,8 +26,9 @@ QString TovixAlgstructSpeechenhBreathmaskSigenhRadiosigenh::generateIniText() co
     QString text;
     // 1.
     text += iniSectionHeader(I, QStringLiteral("Radio signal enhancement module activation"));
-    text += I + QStringLiteral("Sigenh Radiosigenh Active                           = ") +
-            iniBoolText(m_ps->bActive != 0) + crlf + crlf;
+    text += IniParamWriter(TovixAlgCoreSpeechenhBreathmaskRadiosigenhGetType()->ppsTables[0], m_ps)
+                .line(I, &m_ps->bActive) +
+            crlf;
     // 2.
     if (m_pNoiseest != nullptr)
     {
@@ -43,8 +46,9 @@ QString TovixAlgstructSpeechenhBreathmaskSigenhRadiosigenh::generateIniText() co
             text += I + QStringLiteral("Sigenh Radiosigenh Noisesupp Active       = ") +
                     iniBoolText(m_ps->psNoisesupp->bActive != 0) + crlf;
         if (bBwe)
-            text += I + QStringLiteral("Sigenh Radiosigenh Bandwidthext Active    = ") +
-                    iniBoolText(m_ps->psBandwidthext->bActive != 0) + crlf;
+            text += IniParamWriter(TovixAlgCoreSpeechenhBreathmaskBandwidthextGetType()->ppsTables[0],
+                                   m_ps->psBandwidthext)
+                        .line(I, &m_ps->psBandwidthext->bActive);
     }
     // 4.
     text += crlf;

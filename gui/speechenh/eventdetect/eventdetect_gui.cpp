@@ -3,11 +3,13 @@
 #include "app/widgets/overview_page.h"
 #include "core/common/sampleratecon_v2.h"
 #include "core/common/sigsel.h"
+#include "core/runtime/module_type.h"
 #include "core/speechenh/eventdetect/eventdetect.h"
 #include "core/speechenh/siren/siren.h"
 #include "gui/common/sampleratecon.h"
 #include "gui/common/sigsel.h"
 #include "gui/speechenh/siren/siren_gui.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_category.h"
@@ -48,31 +50,39 @@ QString TovixAlgstructSpeechenhEventdetect::generateIniText() const
 {
     const tTovixAlgCoreSpeechenhEventdetect* ps = m_ps;
     auto b = [](T_BOOL v) { return iniBoolText(v != 0); };
+    const tTovixAlgCoreModuleType* psType = TovixAlgCoreSpeechenhEventdetectGetType();
+    const IniParamWriter wr({psType->ppsTables[0], psType->ppsTables[1]}, ps);
+    // Counts take two places.
+    auto counted = [&wr](const T_INT* piCount) {
+        return wr.lineWithValue(QString(), piCount, count(*piCount));
+    };
     QString text = iniFileHeader(QStringLiteral("Settings of the event detection module")) + kEol;
     text += iniSectionHeader(QString(), QStringLiteral("Module activation"));
     text += QStringLiteral("bEventdetectActive = ") + b(ps->bActive) + kEol + kEol;
     text += iniSectionHeader(QString(), QStringLiteral("Enable Eventdetect modules"));
-    text += QStringLiteral("bSirenEnabled     = ") + b(ps->bSirenEnabled) + kEol + kEol;
+    text += wr.line(&ps->bSirenEnabled) + kEol;
     text += iniSectionHeader(QString(), QStringLiteral("Eventdetect main parameters"));
-    text += QStringLiteral("fEventdetectSampleRate        = ") + iniFloatText(ps->fEventdetectSampleRate) + kEol + kEol;
-    text += QStringLiteral("iEventdetectFrameshift        = ") + QString::number(ps->iEventdetectFrameshift) + kEol + kEol;
-    text += QStringLiteral("bSignalselSirenInputEnabled  = ") + b(ps->bSignalselSirenInputEnabled) + kEol + kEol;
-    text += QStringLiteral("bSignalselSirenOutputEnabled = ") + b(ps->bSignalselSirenOutputEnabled) + kEol + kEol;
-    text += QStringLiteral("bSamplerateconSirenInEnabled = ") + b(ps->bSamplerateconSirenInEnabled) + kEol + kEol;
-    text += QStringLiteral("bSamplerateconSirenOutEnabled= ") + b(ps->bSamplerateconSirenOutEnabled) + kEol + kEol +
-            kEol;
+    text += wr.line(&ps->fEventdetectSampleRate) + kEol;
+    text += wr.line(&ps->iEventdetectFrameshift) + kEol;
+    text += wr.line(&ps->bSignalselSirenInputEnabled) + kEol;
+    text += wr.line(&ps->bSignalselSirenOutputEnabled) + kEol;
+    text += wr.line(&ps->bSamplerateconSirenInEnabled) + kEol;
+    // The longest key: no blank before its "=".
+    text += wr.key(&ps->bSamplerateconSirenOutEnabled) + QStringLiteral("= ") +
+            wr.value(&ps->bSamplerateconSirenOutEnabled) + kEol + kEol + kEol;
     text += QStringLiteral("% --- Signal channels") + kEol;
-    text += QStringLiteral("iNumSirenInput        = ") + count(ps->iNumSirenInput) + kEol;
-    text += QStringLiteral("iNumSirenOutput       = ") + count(ps->iNumSirenOutput) + kEol + kEol;
+    text += counted(&ps->iNumSirenInput);
+    text += counted(&ps->iNumSirenOutput) + kEol;
     if (ps->bSirenEnabled)
     {
         // The siren frame length as the file gave it (the input converter
         // replaces the struct's value by its output length).
-        text += QStringLiteral("fSampleRateSiren   = ") + iniFloatText(ps->fSampleRateSiren) + kEol + kEol;
-        text += QStringLiteral("iFrameshiftSiren   = ") + QString::number(ps->iFrameshiftSirenSetting) + kEol + kEol;
+        text += wr.line(&ps->fSampleRateSiren) + kEol;
+        text += wr.lineWithValue(QString(), &ps->iFrameshiftSiren, QString::number(ps->iFrameshiftSirenSetting)) +
+                kEol;
         text += QStringLiteral("% --- Internal Signal channels") + kEol;
-        text += QStringLiteral("iNumInputToSiren   = ") + count(ps->iNumInputToSiren) + kEol;
-        text += QStringLiteral("iNumSirenToOutput  = ") + count(ps->iNumSirenToOutput) + kEol + kEol;
+        text += counted(&ps->iNumInputToSiren);
+        text += counted(&ps->iNumSirenToOutput) + kEol;
     }
     // The selections' sections, so that what the tab set is kept.
     if (m_pSirenIn || m_pSirenOut)

@@ -1,17 +1,22 @@
 #include "gui/speechenh/pas/pas_algstruct.h"
 
+#include "core/common/limiter_hybrid.h"
 #include "core/common/noiseest.h"
+#include "core/runtime/module_type.h"
 #include "core/runtime/sal.h"
+#include "core/speechenh/pas/noisered.h"
 #include "core/speechenh/pas/pas.h"
 #include "core/speechenh/pas/postproc.h"
 #include "core/speechenh/pas/preproc.h"
 #include "core/speechenh/pas/roomeffects.h"
 #include "core/speechenh/pas/sigenh.h"
+#include "core/speechenh/pas/vad.h"
 #include "core/speechenh/speechenh.h"
 #include "gui/common/biquad.h"
 #include "gui/common/compressor_params.h"
 #include "gui/common/noiseest.h"
 #include "ini/equalizer_sections.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
 #include "plotter/plot_signal.h"
@@ -37,6 +42,20 @@ QString line(const QString& key, const QString& value)
 QString w(const QString& text, int width)
 {
     return text.rightJustified(width, QLatin1Char(' '));
+}
+
+// A writer over every parameter table of the module type.
+IniParamWriter writerOf(const tTovixAlgCoreModuleType* psType, const void* pvOwner)
+{
+    if (psType->iNumTables > 1)
+        return IniParamWriter({psType->ppsTables[0], psType->ppsTables[1]}, pvOwner);
+    return IniParamWriter(psType->ppsTables[0], pvOwner);
+}
+
+// The entry's line with its value right-justified to the width.
+QString justified(const IniParamWriter& wr, const QString& indent, const void* pvElement, int width, int column = -1)
+{
+    return wr.lineWithValue(indent, pvElement, w(wr.value(pvElement), width), column);
 }
 
 // Three blanks, "%" and 109 dashes (R3b); with one more blank (R3c).
@@ -76,8 +95,9 @@ void clearChannels(TovixPlotterScenario* p)
 // ------------------------------------------------------- pre-processing
 
 TovixAlgstructSpeechenhPasPreproc::TovixAlgstructSpeechenhPasPreproc(tTovixAlgCoreSpeechenhPasPreproc* ps,
+                                                                     const tTovixAlgCoreSpeechenhPas* psPas,
                                                                      TovixPlotterCategory* pParent)
-    : m_ps(ps)
+    : m_ps(ps), m_psPas(psPas)
 {
     new TovixPlotterCategory(QStringLiteral("Preprocessing"), pParent, true, nullptr);
     if (ps->psHighpassMic != nullptr)
@@ -91,11 +111,12 @@ TovixAlgstructSpeechenhPasPreproc::~TovixAlgstructSpeechenhPasPreproc() = defaul
 QString TovixAlgstructSpeechenhPasPreproc::generateIniText() const
 {
     const tTovixAlgCoreSpeechenhPasPreproc* ps = m_ps;
+    const IniParamWriter wr = writerOf(TovixAlgCoreSpeechenhPasPreprocGetType(), ps);
     // 1.
     QString text = iniSectionHeader(QString(), QStringLiteral("PAS module: preprocessing and analysis filterbank "));
     text += line(QStringLiteral("Active Preproc = "), b(ps->bActive)) + kEol;
-    text += line(QStringLiteral("Enabled HighpassMic = "), b(ps->bEnabledHighpassMic));
-    text += line(QStringLiteral("Enabled AnaFBMic    = "), b(ps->bEnabledAnaFBMic)) + kEol;
+    text += wr.line(&ps->bEnabledHighpassMic);
+    text += wr.line(&ps->bEnabledAnaFBMic) + kEol;
     // 2.
     if (ps->psHighpassMic != nullptr && m_pHighpass)
     {
@@ -116,7 +137,10 @@ QString TovixAlgstructSpeechenhPasPreproc::generateIniText() const
         text += rule3b();
         text += QStringLiteral("   % Global parameters for all analysis filterbanks: pre-emphase filters ") + kEol;
         text += rule3b();
-        text += line(QStringLiteral("   PreDeEmphaseNumBiquads = "), w(QString::number(ps->psAnaFBMic->iNumBiquads), 2)) +
+        // The count the filter bank was built with, under the module's key.
+        const IniParamWriter wrPas = writerOf(TovixAlgCoreSpeechenhPasGetType(), m_psPas);
+        text += wrPas.lineWithValue(kIndent, &m_psPas->iPreDeEmphaseNumBiquads,
+                                    w(QString::number(ps->psAnaFBMic->iNumBiquads), 2)) +
                 kEol;
         if (m_pPreEmphase)
             text += m_pPreEmphase->writeBiquadIniSection(QStringLiteral("noactive"), QStringLiteral("PreEmphase "),
@@ -218,23 +242,25 @@ TovixAlgstructSpeechenhPasSigenh::~TovixAlgstructSpeechenhPasSigenh() = default;
 QString TovixAlgstructSpeechenhPasSigenh::generateIniText() const
 {
     const tTovixAlgCoreSpeechenhPasSigenh* ps = m_ps;
+    const IniParamWriter wr = writerOf(TovixAlgCoreSpeechenhPasSigenhGetType(), ps);
     // 1.
     QString text = iniSectionHeader(QString(), QStringLiteral("PAS module: Signal Enhancement "));
-    text += line(QStringLiteral("Active Sigenh = "), b(ps->bActive)) + kEol;
-    text += line(QStringLiteral("EnabledSigenhVAD = "), b(ps->bEnabledSigenhVAD));
-    text += line(QStringLiteral("EnabledSigenhNoiseest = "), b(ps->bEnabledSigenhNoiseest));
-    text += line(QStringLiteral("EnabledSigenhNoiseRed = "), b(ps->bEnabledSigenhNoiseRed)) + kEol;
+    text += wr.line(&ps->bActive) + kEol;
+    text += wr.line(&ps->bEnabledSigenhVAD);
+    text += wr.line(&ps->bEnabledSigenhNoiseest);
+    text += wr.line(&ps->bEnabledSigenhNoiseRed) + kEol;
     // 2.
     if (const tTovixAlgCoreSpeechenhPasVad* v = ps->psVad)
     {
         text += rule3b();
         text += QStringLiteral("   % Parameters for VAD ") + kEol;
         text += rule3b();
-        text += line(QStringLiteral("   ActiveVad = "), b(v->bActive));
+        const IniParamWriter wv = writerOf(TovixAlgCoreSpeechenhPasVadGetType(), v);
+        text += wv.line(kIndent, &v->bActive);
         text += kIndent + kEol;
-        text += line(QStringLiteral("   VadOverestdB = "), w(iniFloatText(v->fOverestdB), 3));
-        text += line(QStringLiteral("   VadSmoothingdBps = "), w(iniFloatText(v->fSmoothingdBps), 3));
-        text += line(QStringLiteral("   VadActivityThreshold = "), w(iniFloatText(v->fActivityThreshold), 3));
+        text += justified(wv, kIndent, &v->fOverestdB, 3);
+        text += justified(wv, kIndent, &v->fSmoothingdBps, 3);
+        text += justified(wv, kIndent, &v->fActivityThreshold, 3);
         text += kIndent + kEol;
     }
     // 3.
@@ -243,12 +269,13 @@ QString TovixAlgstructSpeechenhPasSigenh::generateIniText() const
         text += rule3b();
         text += QStringLiteral("   % Parameters for Noise Reduction ") + kEol;
         text += rule3b();
-        text += line(QStringLiteral("   ActiveNoiseRed     = "), b(n->bActive));
-        text += line(QStringLiteral("   ActiveComfortNoise = "), b(n->bComfortNoise));
+        const IniParamWriter wn = writerOf(TovixAlgCoreSpeechenhPasNoiseRedGetType(), n);
+        text += wn.line(kIndent, &n->bActive);
+        text += wn.line(kIndent, &n->bComfortNoise);
         text += kIndent + kEol;
-        text += line(QStringLiteral("   OverestNoisedB     = "), w(iniFloatText(n->fOverestNoisedB), 3));
-        text += line(QStringLiteral("   SpectralFloordB    = "), w(iniFloatText(n->fSpectralFloordB), 3));
-        text += line(QStringLiteral("   ActivityThreshold  = "), w(iniFloatText(n->fActivityThreshold), 3));
+        text += justified(wn, kIndent, &n->fOverestNoisedB, 3);
+        text += justified(wn, kIndent, &n->fSpectralFloordB, 3);
+        text += justified(wn, kIndent, &n->fActivityThreshold, 3);
         text += kIndent + kEol;
     }
     // 4.
@@ -289,13 +316,14 @@ TovixAlgstructSpeechenhPasPostproc::~TovixAlgstructSpeechenhPasPostproc() = defa
 QString TovixAlgstructSpeechenhPasPostproc::writeIniSection() const
 {
     const tTovixAlgCoreSpeechenhPasPostproc* ps = m_ps;
+    const IniParamWriter wr = writerOf(TovixAlgCoreSpeechenhPasPostprocGetType(), ps);
     // 1.
     QString text = iniSectionHeader(QString(), QStringLiteral("PAS module: postprocessing "));
     text += line(QStringLiteral("Active Postproc = "), b(ps->bActive)) + kEol;
-    text += line(QStringLiteral("EnabledFreqEq = "), b(ps->bEnabledFreqEq));
-    text += line(QStringLiteral("Enabled SynFBLspOut     = "), b(ps->bEnabledSynFBLspOut));
-    text += line(QStringLiteral("Enabled Equalizer       = "), b(ps->bEnabledEqualizer));
-    text += line(QStringLiteral("Enabled Limiter         = "), b(ps->bEnabledLimiter)) + kEol;
+    text += wr.line(&ps->bEnabledFreqEq);
+    text += wr.line(&ps->bEnabledSynFBLspOut);
+    text += wr.line(&ps->bEnabledEqualizer);
+    text += wr.line(&ps->bEnabledLimiter) + kEol;
     // 2.
     if (ps->psSynFBLspOut != nullptr)
     {
@@ -343,8 +371,9 @@ QString TovixAlgstructSpeechenhPasPostproc::writeIniSection() const
         text += QStringLiteral("   % Limiter (thresholds in dB)") + kEol;
         text += iniRuleLine(kIndent);
         text += line(QStringLiteral("   Active Postproc Limiter = "), b(ps->psLimiter->bActive)) + kEol;
-        text += line(QStringLiteral("   SoftlimiterThreshold = "), iniFloatText(ps->psLimiter->fSoftThreshold));
-        text += line(QStringLiteral("   HardlimiterThreshold = "), iniFloatText(ps->psLimiter->fHardThreshold)) + kEol;
+        const IniParamWriter wl = writerOf(TovixAlgCoreCommonLimiterHybridGetType(), ps->psLimiter);
+        text += wl.line(kIndent, &ps->psLimiter->fSoftThreshold);
+        text += wl.line(kIndent, &ps->psLimiter->fHardThreshold) + kEol;
     }
     return text;
 }
@@ -359,7 +388,7 @@ TovixAlgstructSpeechenhPas::TovixAlgstructSpeechenhPas(tTovixAlgCoreSpeechenhPas
     m_pCategory = new TovixPlotterCategory(QStringLiteral("Public address system"), pParent, true, nullptr);
     // 2.
     if (ps->bEnabledPreproc && ps->psPreproc != nullptr)
-        m_pPreproc = std::make_unique<TovixAlgstructSpeechenhPasPreproc>(ps->psPreproc, m_pCategory);
+        m_pPreproc = std::make_unique<TovixAlgstructSpeechenhPasPreproc>(ps->psPreproc, ps, m_pCategory);
     if (ps->bEnabledSigenh && ps->psSigenh != nullptr)
         m_pSigenh = std::make_unique<TovixAlgstructSpeechenhPasSigenh>(ps->psSigenh, m_pCategory);
     if (ps->bEnabledPostproc && ps->psPostproc != nullptr)
@@ -402,41 +431,45 @@ TovixAlgstructSpeechenhPas::~TovixAlgstructSpeechenhPas()
 QString TovixAlgstructSpeechenhPas::generateIniText() const
 {
     const tTovixAlgCoreSpeechenhPas* ps = m_ps;
+    const IniParamWriter wr = writerOf(TovixAlgCoreSpeechenhPasGetType(), ps);
     // 1.
     QString text = iniFileHeader(QStringLiteral("Settings of the public address system module")) + kEol;
     // 2.
     text += iniSectionHeader(QString(), QStringLiteral("Module activation"));
-    text += line(QStringLiteral("Active PAS = "), b(ps->bActive)) + kEol;
+    text += wr.line(&ps->bActive) + kEol;
     // 3.
     text += iniSectionHeader(QString(), QStringLiteral("Enable PAS modules"));
-    text += line(QStringLiteral("Enabled Preproc     = "), b(ps->bEnabledPreproc));
-    text += line(QStringLiteral("Enabled Sigenh      = "), b(ps->bEnabledSigenh));
-    text += line(QStringLiteral("Enabled Postproc    = "), b(ps->bEnabledPostproc));
-    text += line(QStringLiteral("Enabled Roomeffects = "), b(ps->bEnabledRoomeffects)) + kEol;
+    text += wr.line(&ps->bEnabledPreproc);
+    text += wr.line(&ps->bEnabledSigenh);
+    text += wr.line(&ps->bEnabledPostproc);
+    text += wr.line(&ps->bEnabledRoomeffects) + kEol;
     // 4.
     text += iniSectionHeader(QString(), QStringLiteral("PAS main parameters"));
-    text += line(QStringLiteral("PasSampleRate          = "), iniFloatText(ps->fPasSampleRate));
-    text += line(QStringLiteral("PasProcessingBandwidth = "), iniFloatText(ps->fProcessingBandwidth)) + kEol;
+    text += wr.line(&ps->fPasSampleRate);
+    text += wr.line(&ps->fProcessingBandwidth) + kEol;
     // 5.
     text += QStringLiteral("% --- General filterbank parameters") + kEol;
-    text += line(QStringLiteral("PasFrameShift          = "), w(QString::number(ps->iPasFrameShift), 3));
-    text += line(QStringLiteral("PasFftOrder            = "), w(QString::number(ps->iPasFftSize), 3));
-    text += line(QStringLiteral("PasLowDelayFilterbanks = "), b(ps->bLowDelayFilterbanks)) + kEol;
+    text += justified(wr, QString(), &ps->iPasFrameShift, 3);
+    text += justified(wr, QString(), &ps->iPasFftSize, 3);
+    text += wr.line(&ps->bLowDelayFilterbanks) + kEol;
     // 6.
     text += QStringLiteral("% --- Filterbank decimation parameters") + kEol;
-    text += line(QStringLiteral("FbDecEnabled        = "), b(ps->bFbDecEnabled));
+    // The decimation entries are shared with the filter banks: this file
+    // aligns them at a column of its own.
+    const int iDecColumn = 22;
+    text += wr.line(QString(), &ps->bFbDecEnabled, iDecColumn);
     if (ps->bFbDecEnabled)
     {
-        text += line(QStringLiteral("MainCutoffFreq      = "), w(iniFloatText(ps->fMainCutoffFreq), 3));
-        text += line(QStringLiteral("DecFactor           = "), w(iniFloatText(ps->fDecFactor), 3));
-        text += line(QStringLiteral("NumNeighboringBins  = "), w(QString::number(ps->iNumNeighboringBins), 3));
-        text += line(QStringLiteral("DemoMode            = "), b(ps->bDemoMode));
+        text += justified(wr, QString(), &ps->fMainCutoffFreq, 3, iDecColumn);
+        text += justified(wr, QString(), &ps->fDecFactor, 3, iDecColumn);
+        text += justified(wr, QString(), &ps->iNumNeighboringBins, 3, iDecColumn);
+        text += wr.line(QString(), &ps->bDemoMode, iDecColumn);
     }
     text += kEol;
     // 7.
     text += QStringLiteral("% --- Signal channels") + kEol;
-    text += line(QStringLiteral("PasNumMicIn   = "), w(QString::number(ps->iNumMicIn), 2));
-    text += line(QStringLiteral("PasNumLspOut  = "), w(QString::number(ps->iNumLspOut), 2)) + kEol;
+    text += justified(wr, QString(), &ps->iNumMicIn, 2);
+    text += justified(wr, QString(), &ps->iNumLspOut, 2) + kEol;
     // 8.
     if (m_pPreproc)
         text += m_pPreproc->generateIniText();

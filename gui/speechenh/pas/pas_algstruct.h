@@ -33,12 +33,15 @@ class TovixPlotterCategory;
 class TovixAlgstructSpeechenhPasPreproc final : public TovixAlgstructConfigIni
 {
 public:
-    TovixAlgstructSpeechenhPasPreproc(tTovixAlgCoreSpeechenhPasPreproc* ps, TovixPlotterCategory* pParent);
+    // psPas: the module owning the stage (the pre-/de-emphasis section count is its key).
+    TovixAlgstructSpeechenhPasPreproc(tTovixAlgCoreSpeechenhPasPreproc* ps, const tTovixAlgCoreSpeechenhPas* psPas,
+                                      TovixPlotterCategory* pParent);
     ~TovixAlgstructSpeechenhPasPreproc();
     QString generateIniText() const override;
 
 private:
-    tTovixAlgCoreSpeechenhPasPreproc* m_ps;  // not owned
+    tTovixAlgCoreSpeechenhPasPreproc* m_ps;      // not owned
+    const tTovixAlgCoreSpeechenhPas* m_psPas;  // not owned
     std::unique_ptr<TovixAlgstructCommonBiquad> m_pHighpass;
     std::unique_ptr<TovixAlgstructCommonBiquad> m_pPreEmphase;
 };

@@ -1,7 +1,9 @@
 #include "gui/speechenh/siren/siren_gui.h"
 
 #include "app/widgets/overview_page.h"
+#include "core/runtime/module_type.h"
 #include "core/speechenh/siren/siren.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
 
@@ -27,13 +29,14 @@ TovixAlgstructSpeechenhEventdetectSiren::~TovixAlgstructSpeechenhEventdetectSire
 QString TovixAlgstructSpeechenhEventdetectSiren::generateIniText() const
 {
     const tTovixAlgCoreSpeechenhEventdetectSiren* ps = m_ps;
+    const IniParamWriter wr(TovixAlgCoreSpeechenhEventdetectSirenGetType()->ppsTables[0], ps);
     QString text = iniFileHeader(QStringLiteral("Settings of the siren detection module")) + kEol;
     text += iniSectionHeader(QString(), QStringLiteral("Module activation"));
     text += QStringLiteral("bSirendetectionActive = ") + iniBoolText(ps->bActive != 0) + kEol + kEol;
     text += iniSectionHeader(QString(), QStringLiteral("Siren detect main parameters"));
-    text += QStringLiteral("fSampleRate          = ") + iniFloatText(ps->fSampleRate) + kEol + kEol + kEol;
+    text += wr.line(&ps->fSampleRate) + kEol + kEol;
     text += QStringLiteral("% --- Signal channels") + kEol;
-    text += QStringLiteral("iNumChannels   = ") + QStringLiteral("%1").arg(ps->iNumChannels, 2) + kEol + kEol;
+    text += wr.lineWithValue(QString(), &ps->iNumChannels, QStringLiteral("%1").arg(ps->iNumChannels, 2)) + kEol;
     return text;
 }
 
