@@ -12,11 +12,11 @@ struct RecordingRingPlot : TovixRingPlot
     void addStatistic(tTovixAlgCoreMemManagement* psMem, void* pvSignal) override
     {
         contexts.push_back(psMem);
-        signals.push_back(pvSignal);
+        handed.push_back(pvSignal);
     }
     void finish() override { ++iFinished; }
     std::vector<tTovixAlgCoreMemManagement*> contexts;
-    std::vector<void*> signals;
+    std::vector<void*> handed;
     int iFinished = 0;
 };
 

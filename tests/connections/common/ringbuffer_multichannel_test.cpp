@@ -257,7 +257,7 @@ TEST_F(MultiRingTest, StatisticsAreRegisteredPerChannel)
     }
     const std::vector<void*> handed = {&ring.pfBufferFilledPercent, &ring.pfBufferFilledPercentSmoothed,
                                        &ring.pfBufferReadOffsetPercent, &ring.pfBufferWriteOffsetPercent};
-    EXPECT_EQ(plot.signals, handed);
+    EXPECT_EQ(plot.handed, handed);
     EXPECT_EQ(plot.iFinished, 1);
 }
 

@@ -259,7 +259,7 @@ TEST_F(RingTest, StatisticsAreRegisteredAndHandedToThePlot)
     // Handed over in the same order, under the ring's context, then finished.
     const std::vector<void*> handed = {&ring.fBufferFilledPercent, &ring.fBufferFilledPercentSmoothed,
                                        &ring.fBufferReadOffsetPercent};
-    EXPECT_EQ(plot.signals, handed);
+    EXPECT_EQ(plot.handed, handed);
     EXPECT_EQ(plot.contexts, std::vector<tTovixAlgCoreMemManagement*>(3, ring.psMem));
     EXPECT_EQ(plot.iFinished, 1);
 }

@@ -107,16 +107,16 @@ TovixAlgstructSpeechenhIccSplittereqNdgc::TovixAlgstructSpeechenhIccSplittereqNd
         m_pNoise->setPlotSetting(kPlotSubbands);
     // Every row's signal first (adding a signal resets channels), then the
     // channels row by row, one per listener seat.
-    std::vector<int> signals(size_t(ps->iNumRows > 0 ? ps->iNumRows : 0), -1);
+    std::vector<int> aiSignals(size_t(ps->iNumRows > 0 ? ps->iNumRows : 0), -1);
     for (int r = 0; r < ps->iNumRows; ++r)
         if (ps->piNumListenersPerRow[r] > 0)
-            signals[size_t(r)] =
+            aiSignals[size_t(r)] =
                 m_pNoise->addSignal(psMem, static_cast<void*>(ps->ppsNoiseEst[r]->pppfNoiseEstMag));
     int iChannel = 0;
     for (int r = 0; r < ps->iNumRows; ++r)
     {
         const int L = ps->piNumListenersPerRow[r];
-        const int iSignal = signals[size_t(r)];
+        const int iSignal = aiSignals[size_t(r)];
         if (L < 1 || iSignal < 0)
             continue;
         for (int k = 0; k < L && iChannel < m_pNoise->getNumChannels(); ++k, ++iChannel)
