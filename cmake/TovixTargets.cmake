@@ -39,8 +39,9 @@ function(tovix_pch_donor target)
 endfunction()
 
 # tovix_library(<target> DIRS <dir>... [AUTOMOC] [OWN_PCH] LIBS <lib>...)
-# OWN_PCH: a library with code generation flags of its own builds its own
-# precompiled header instead of reusing the shared one.
+# OWN_PCH: a library with code generation flags or definitions of its own
+# (its own math flags; the network and thread flags the I/O layer brings)
+# builds its own precompiled header instead of reusing the shared one.
 function(tovix_library target)
   cmake_parse_arguments(ARG "AUTOMOC;OWN_PCH" "" "DIRS;LIBS" ${ARGN})
   set(sources)
@@ -103,11 +104,14 @@ function(tovix_autogen_follows_sources target sources)
   endif()
 endfunction()
 
-# tovix_test_dir(<name> DIR <dir> LABELS <label>... LIBS <lib>... [AUTOMOC] [SERIAL])
+# tovix_test_dir(<name> DIR <dir> LABELS <label>... LIBS <lib>... [AUTOMOC] [SERIAL] [OWN_PCH])
 # Builds one test program from every *_test.cpp in <dir> and registers each
-# GoogleTest case with CTest under the given labels.
+# GoogleTest case with CTest under the given labels.  OWN_PCH: a program whose
+# libraries bring definitions of their own (the network and thread flags of
+# the I/O layer) builds its own precompiled header from the widget tests'
+# list instead of reusing the shared one, which its flags would not match.
 function(tovix_test_dir name)
-  cmake_parse_arguments(ARG "AUTOMOC;SERIAL" "DIR" "LABELS;LIBS;EMULATOR" ${ARGN})
+  cmake_parse_arguments(ARG "AUTOMOC;SERIAL;OWN_PCH" "DIR" "LABELS;LIBS;EMULATOR" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*_test.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*_fixture.cpp"
@@ -126,7 +130,11 @@ function(tovix_test_dir name)
     set(test_pch tovix_test_gui_pch)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${test_main} tovix_warnings)
-  target_precompile_headers(${name} REUSE_FROM ${test_pch})
+  if(ARG_OWN_PCH)
+    target_precompile_headers(${name} PRIVATE ${tovix_test_pch_gui})
+  else()
+    target_precompile_headers(${name} REUSE_FROM ${test_pch})
+  endif()
   # The widget tests (tovix_gui_*, tovix_app_*) still compile file by file:
   # several of their files share names of file-local helpers.
   if(NOT name MATCHES "^tovix_(gui|app)_")
