@@ -308,7 +308,7 @@ tTovixAlgCoreCommonFilterbankAnalysis* TovixAlgCoreCommonFilterbankAnalysisInit(
     }
     if (TovixAlgCoreModuleAllocArrays(&kType, psFb) != 0 ||
         (psFb->bFbDecEnabled && TovixAlgCoreModuleAllocArray(&kType, psFb, "pcFftBuffer") != 0) ||
-        TovixAlgCoreCommonFilterbankMakeParts(psFb, &tFbAna::psPreEmphase, psConfig, pcPrefix, "PreEmphase") != 0)
+        TovixAlgCoreCommonFilterbankMakeParts(psFb, &tFbAna::psPreEmphasis, psConfig, pcPrefix, "PreEmphase") != 0)
     {
         TovixAlgCoreCommonFilterbankAnalysisFree(psFb);
         return nullptr;
@@ -343,8 +343,8 @@ void TovixAlgCoreCommonFilterbankAnalysisProcess(tTovixAlgCoreCommonFilterbankAn
                                                  tTovixAlgCoreComplex** ppcSpectrum)
 {
     tTovixAlgCoreProfilerScope sProfileFb(psFb->psProfiler);
-    if (TovixAlgCoreFieldLoad(&psFb->psPreEmphase->bActive) && psFb->iNumChannels > 0)
-        TovixAlgCoreCommonBiquadProcess(psFb->psPreEmphase, ppfInput);
+    if (TovixAlgCoreFieldLoad(&psFb->psPreEmphasis->bActive) && psFb->iNumChannels > 0)
+        TovixAlgCoreCommonBiquadProcess(psFb->psPreEmphasis, ppfInput);
     const int N = psFb->iFftSize;
     const int R = psFb->iFrameshift;
     const int iBins = N / 2 + 1;
@@ -394,10 +394,10 @@ int TovixAlgCoreCommonFilterbankAnalysisReset(tTovixAlgCoreCommonFilterbankAnaly
         TovixPalSet1DFloatToZero(psFb->ppfBuffer[c], psFb->iFftSize);
     if (psFb->bFbDecEnabled && psFb->pcFftBuffer != nullptr)
         TovixPalSet1DComplexToZero(psFb->pcFftBuffer, psFb->iFftSize);
-    return TovixAlgCoreCommonBiquadReset(psFb->psPreEmphase);
+    return TovixAlgCoreCommonBiquadReset(psFb->psPreEmphasis);
 }
 
 int TovixAlgCoreCommonFilterbankAnalysisFree(tTovixAlgCoreCommonFilterbankAnalysis* psFb)
 {
-    return TovixAlgCoreCommonFilterbankDestroy(&kType, psFb, &tFbAna::psPreEmphase);
+    return TovixAlgCoreCommonFilterbankDestroy(&kType, psFb, &tFbAna::psPreEmphasis);
 }

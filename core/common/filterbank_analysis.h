@@ -58,7 +58,7 @@ typedef struct tTovixAlgCoreCommonFilterbankAnalysis
     T_FLOAT fDecFactor;          // bins per group above the cutoff
     tTovixAlgCoreComplex* pcFftBuffer;  // [N] full spectrum (decimation only)
     tTovixAlgCorePalFft* psFft;         // real FFT of length N
-    tTovixAlgCoreCommonBiquad* psPreEmphase;
+    tTovixAlgCoreCommonBiquad* psPreEmphasis;
     // Allocation behind pfBufferWindowed (N + TOVIX_FB_ALIGN_PAD floats): on
     // a 64-byte boundary the FFT reads the windowed history without staging
     // it first.

@@ -221,8 +221,8 @@ tTovixAlgCoreCommonFilterbankSynthesis* TovixAlgCoreCommonFilterbankSynthesisIni
         iNumChannels, iNumBiquads, psConfig, "", kDefaultCutoff, kDefaultDecFactor);
     if (psFb == nullptr)
         return nullptr;
-    psFb->fGainRe = kDefaultGain;
-    psFb->fGainIm = kDefaultGain;
+    psFb->fNoiseGainRe = kDefaultGain;
+    psFb->fNoiseGainIm = kDefaultGain;
     psFb->iWindowLength = L;
     psFb->iWindowOffset = iFftSize - L;
     psFb->iNumOlaBlocks = L / iFrameshift;
@@ -264,7 +264,7 @@ tTovixAlgCoreCommonFilterbankSynthesis* TovixAlgCoreCommonFilterbankSynthesisIni
     if (TovixAlgCoreModuleAllocArrays(&kType, psFb) != 0 ||
         (psFb->bFbDecEnabled && !allocNamed(psFb, kExpansionBuffers, TOVIX_MODULE_COUNT(kExpansionBuffers))) ||
         ((iFftSize & (iFftSize - 1)) == 0 && TovixAlgCoreModuleAllocArray(&kType, psFb, "pfWindowScaled") != 0) ||
-        TovixAlgCoreCommonFilterbankMakeParts(psFb, &tFbSyn::psDeEmphase, psConfig, pcPrefix, "DeEmphase") != 0)
+        TovixAlgCoreCommonFilterbankMakeParts(psFb, &tFbSyn::psDeEmphasis, psConfig, pcPrefix, "DeEmphase") != 0)
     {
         TovixAlgCoreCommonFilterbankSynthesisFree(psFb);
         return nullptr;
@@ -323,7 +323,7 @@ tTovixAlgCoreCommonFilterbankSynthesis* TovixAlgCoreCommonFilterbankSynthesisIni
 // bDemoMode and the two noise gains are this frame's copies of the fields a
 // tab may write.
 static void expandDecimatedSpectrum(tTovixAlgCoreCommonFilterbankSynthesis* psFb, tTovixAlgCoreComplex* pcSpectrum,
-                                    bool bDemoMode, T_FLOAT fGainRe, T_FLOAT fGainIm)
+                                    bool bDemoMode, T_FLOAT fNoiseGainRe, T_FLOAT fNoiseGainIm)
 {
     const T_INT iBins = psFb->iFftSize / 2 + 1;
     const T_INT* piDecGrid = psFb->piDecGrid;
@@ -334,7 +334,7 @@ static void expandDecimatedSpectrum(tTovixAlgCoreCommonFilterbankSynthesis* psFb
         for (T_INT i = 0; i < psFb->iDecGridSize; i++)
             pcSpectrum[i] = pcSpectrum[piDecGrid[i]];
     }
-    TovixPalSet1DComplexToRandomUniform(iBins, psFb->pcComplexNoise, fGainRe, fGainIm);
+    TovixPalSet1DComplexToRandomUniform(iBins, psFb->pcComplexNoise, fNoiseGainRe, fNoiseGainIm);
     if (psFb->iNumNeighboringBins > 0)
     {
         TovixAlgCoreSmoothOnGridComplex(pcSpectrum, psFb->piCenterBinsPos, psFb->iNumCenterBins,
@@ -366,12 +366,12 @@ void TovixAlgCoreCommonFilterbankSynthesisProcess(tTovixAlgCoreCommonFilterbankS
     // processing runs: one copy each serves every channel of this frame.
     const bool bDecimated = TovixAlgCoreFieldLoad(&psFb->bFbDecEnabled) && psFb->piDecGrid != nullptr;
     const bool bDemoMode = TovixAlgCoreFieldLoad(&psFb->bDemoMode) != 0;
-    const T_FLOAT fGainRe = TovixAlgCoreFieldLoad(&psFb->fGainRe);
-    const T_FLOAT fGainIm = TovixAlgCoreFieldLoad(&psFb->fGainIm);
+    const T_FLOAT fNoiseGainRe = TovixAlgCoreFieldLoad(&psFb->fNoiseGainRe);
+    const T_FLOAT fNoiseGainIm = TovixAlgCoreFieldLoad(&psFb->fNoiseGainIm);
     for (T_INT ch = 0; ch < psFb->iNumChannels; ch++)
     {
         if (bDecimated)
-            expandDecimatedSpectrum(psFb, ppcSpectrum[ch], bDemoMode, fGainRe, fGainIm);
+            expandDecimatedSpectrum(psFb, ppcSpectrum[ch], bDemoMode, fNoiseGainRe, fNoiseGainIm);
         if (TovixAlgCoreCommonFilterbankIsSilent(reinterpret_cast<const T_FLOAT*>(ppcSpectrum[ch]), 2 * iBins))
         {
             TovixPalSet1DFloatToRandomUniform(R, ppfOutput[ch], 1e-10f);
@@ -394,8 +394,8 @@ void TovixAlgCoreCommonFilterbankSynthesisProcess(tTovixAlgCoreCommonFilterbankS
     psFb->iOlaIndex++;
     if (psFb->iOlaIndex >= psFb->iNumOlaBlocks)
         psFb->iOlaIndex = 0;
-    if (TovixAlgCoreFieldLoad(&psFb->psDeEmphase->bActive) && psFb->iNumChannels > 0)
-        TovixAlgCoreCommonBiquadProcess(psFb->psDeEmphase, ppfOutput);
+    if (TovixAlgCoreFieldLoad(&psFb->psDeEmphasis->bActive) && psFb->iNumChannels > 0)
+        TovixAlgCoreCommonBiquadProcess(psFb->psDeEmphasis, ppfOutput);
 }
 
 int TovixAlgCoreCommonFilterbankSynthesisReset(tTovixAlgCoreCommonFilterbankSynthesis* psFb)
@@ -407,10 +407,10 @@ int TovixAlgCoreCommonFilterbankSynthesisReset(tTovixAlgCoreCommonFilterbankSynt
     if (psFb->pcComplexNoise != nullptr)
         TovixPalSet1DComplexToZero(psFb->pcComplexNoise, psFb->iFftSize / 2 + 1);
     psFb->iOlaIndex = 0;
-    return TovixAlgCoreCommonBiquadReset(psFb->psDeEmphase);
+    return TovixAlgCoreCommonBiquadReset(psFb->psDeEmphasis);
 }
 
 int TovixAlgCoreCommonFilterbankSynthesisFree(tTovixAlgCoreCommonFilterbankSynthesis* psFb)
 {
-    return TovixAlgCoreCommonFilterbankDestroy(&kType, psFb, &tFbSyn::psDeEmphase);
+    return TovixAlgCoreCommonFilterbankDestroy(&kType, psFb, &tFbSyn::psDeEmphasis);
 }

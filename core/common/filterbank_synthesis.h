@@ -59,10 +59,10 @@ typedef struct tTovixAlgCoreCommonFilterbankSynthesis
     tTovixAlgCoreComplex* pcInputMeanedWithNB;   // [iNumCenterBins]
     tTovixAlgCoreComplex* pcInterpResultBuffer;  // [N/2 + 1]
     tTovixAlgCoreComplex* pcComplexNoise;        // [N/2 + 1]
-    T_FLOAT fGainRe;            // amplitude of the random factors, real part (tab-written)
-    T_FLOAT fGainIm;            // amplitude of the random factors, imaginary part (tab-written)
+    T_FLOAT fNoiseGainRe;            // amplitude of the random factors, real part (tab-written)
+    T_FLOAT fNoiseGainIm;            // amplitude of the random factors, imaginary part (tab-written)
     tTovixAlgCorePalFft* psFft;
-    tTovixAlgCoreCommonBiquad* psDeEmphase;
+    tTovixAlgCoreCommonBiquad* psDeEmphasis;
     // Allocation behind pfIfftVector (N + TOVIX_FB_ALIGN_PAD floats): on a
     // 64-byte boundary the inverse FFT writes the transform there directly.
     T_FLOAT* pfIfftVectorBlock;

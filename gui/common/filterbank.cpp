@@ -79,7 +79,7 @@ void TabAlgoStructureTovixCommonFilterbank::buildLayout(bool bAnalysis)
         addParameterLabel(tr("FFT-order: %1").arg(ps->iFftSize));
         addParameterLabel(tr("Number of subbands: %1").arg(ps->iFftSize / 2 + 1));
         addParameterLabel(tr("Biquad filters in pre-emphasis: %1").arg(ps->iNumBiquads));
-        psEmphasis = m_psFbAna->psPreEmphase;
+        psEmphasis = m_psFbAna->psPreEmphasis;
         bDecimation = ps->bFbDecEnabled != 0;
     }
     else
@@ -91,7 +91,7 @@ void TabAlgoStructureTovixCommonFilterbank::buildLayout(bool bAnalysis)
             static_cast<int>(static_cast<double>(ps->iWindowLength) / m_fSampleRate * 10000.0) / 10.0;
         addParameterLabel(tr("Delay: %1 ms").arg(dDelay));
         addParameterLabel(tr("Biquad filters in de-emphasis: %1").arg(ps->iNumBiquads));
-        psEmphasis = m_psFbSyn->psDeEmphase;
+        psEmphasis = m_psFbSyn->psDeEmphasis;
         bDecimation = ps->bFbDecEnabled != 0;
     }
     m_pEmphasis = new TovixGuiCheckBox(bAnalysis ? tr("Pre-emphasis active") : tr("De-emphasis active"),
@@ -113,13 +113,13 @@ void TabAlgoStructureTovixCommonFilterbank::buildLayout(bool bAnalysis)
                                         ++m_iParameterRows, 0);
             m_pGainRe = new QDoubleSpinBox(pParameters);
             m_pGainRe->setSingleStep(0.1);
-            m_pGainRe->setValue(ps->fGainRe);
+            m_pGainRe->setValue(ps->fNoiseGainRe);
             m_pParameterGrid->addWidget(m_pGainRe, m_iParameterRows, 1);
             m_pParameterGrid->addWidget(new QLabel(tr("Variance of imag part of noise: "), pParameters),
                                         ++m_iParameterRows, 0);
             m_pGainIm = new QDoubleSpinBox(pParameters);
             m_pGainIm->setSingleStep(0.1);
-            m_pGainIm->setValue(ps->fGainIm);
+            m_pGainIm->setValue(ps->fNoiseGainIm);
             m_pParameterGrid->addWidget(m_pGainIm, m_iParameterRows, 1);
             connect(m_pGainRe, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
                     &TabAlgoStructureTovixCommonFilterbank::changeGainRe);
@@ -177,14 +177,14 @@ void TabAlgoStructureTovixCommonFilterbank::updateAnaPlot()
 {
     if (m_psFbAna == nullptr)
         return;
-    redraw(m_psFbAna->pfWindow, m_psFbAna->iFftSize, m_psFbAna->psPreEmphase, tr("Pre-emphasis filter in dB"));
+    redraw(m_psFbAna->pfWindow, m_psFbAna->iFftSize, m_psFbAna->psPreEmphasis, tr("Pre-emphasis filter in dB"));
 }
 
 void TabAlgoStructureTovixCommonFilterbank::updateSynPlot()
 {
     if (m_psFbSyn == nullptr)
         return;
-    redraw(m_psFbSyn->pfWindow, m_psFbSyn->iWindowLength, m_psFbSyn->psDeEmphase, tr("De-emphasis filter in dB"));
+    redraw(m_psFbSyn->pfWindow, m_psFbSyn->iWindowLength, m_psFbSyn->psDeEmphasis, tr("De-emphasis filter in dB"));
 }
 
 void TabAlgoStructureTovixCommonFilterbank::redraw(const T_FLOAT* pfWindow, int iLength,
@@ -238,11 +238,11 @@ void TabAlgoStructureTovixCommonFilterbank::toggleDemoMode(bool bActive)
 void TabAlgoStructureTovixCommonFilterbank::changeGainRe(double value)
 {
     if (m_psFbSyn != nullptr)
-        TovixAlgCoreFieldStore(&m_psFbSyn->fGainRe, static_cast<T_FLOAT>(value));
+        TovixAlgCoreFieldStore(&m_psFbSyn->fNoiseGainRe, static_cast<T_FLOAT>(value));
 }
 
 void TabAlgoStructureTovixCommonFilterbank::changeGainIm(double value)
 {
     if (m_psFbSyn != nullptr)
-        TovixAlgCoreFieldStore(&m_psFbSyn->fGainIm, static_cast<T_FLOAT>(value));
+        TovixAlgCoreFieldStore(&m_psFbSyn->fNoiseGainIm, static_cast<T_FLOAT>(value));
 }

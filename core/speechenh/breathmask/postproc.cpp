@@ -110,9 +110,9 @@ tTovixAlgCoreCommonFilterbankSynthesis* makeSynthesis(tPost* ps, const tTovixAlg
         return nullptr;
     int iResult = 0;
     const T_FLOAT* c = ps->pfDeEmphaseCoeffs;
-    for (int i = 0; i < ps->iNumPreDeEmphaseBiquads && psFb->psDeEmphase != nullptr; ++i)
-        iResult = TovixAlgCoreCommonBiquadSetCoefficients(psFb->psDeEmphase, i, c[0], c[1], c[2], c[3], c[4]);
-    if (iResult != 0 || (ps->iNumPreDeEmphaseBiquads > 0 && psFb->psDeEmphase == nullptr))
+    for (int i = 0; i < ps->iNumPreDeEmphaseBiquads && psFb->psDeEmphasis != nullptr; ++i)
+        iResult = TovixAlgCoreCommonBiquadSetCoefficients(psFb->psDeEmphasis, i, c[0], c[1], c[2], c[3], c[4]);
+    if (iResult != 0 || (ps->iNumPreDeEmphaseBiquads > 0 && psFb->psDeEmphasis == nullptr))
     {
         TovixAlgCoreCommonFilterbankSynthesisFree(psFb);
         return nullptr;

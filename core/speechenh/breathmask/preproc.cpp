@@ -75,9 +75,9 @@ tTovixAlgCoreCommonFilterbankAnalysis* makeAnalysis(tPre* ps, const tTovixAlgCor
         return nullptr;
     int iResult = 0;
     const T_FLOAT* c = ps->pfPreEmphaseCoeffs;
-    for (int i = 0; i < ps->iNumPreDeEmphaseBiquads && psFb->psPreEmphase != nullptr; ++i)
-        iResult = TovixAlgCoreCommonBiquadSetCoefficients(psFb->psPreEmphase, i, c[0], c[1], c[2], c[3], c[4]);
-    if (iResult != 0 || (ps->iNumPreDeEmphaseBiquads > 0 && psFb->psPreEmphase == nullptr))
+    for (int i = 0; i < ps->iNumPreDeEmphaseBiquads && psFb->psPreEmphasis != nullptr; ++i)
+        iResult = TovixAlgCoreCommonBiquadSetCoefficients(psFb->psPreEmphasis, i, c[0], c[1], c[2], c[3], c[4]);
+    if (iResult != 0 || (ps->iNumPreDeEmphaseBiquads > 0 && psFb->psPreEmphasis == nullptr))
     {
         TovixAlgCoreCommonFilterbankAnalysisFree(psFb);
         return nullptr;

@@ -75,13 +75,13 @@ tTovixAlgCoreCommonFilterbankSynthesis* synthesis(tAo* ps, const tTovixAlgCoreCo
     if (psFb == nullptr)
         return nullptr;
     readBool(psConfig, pcActiveKey, &psFb->bActive);
-    if (psFb->psDeEmphase != nullptr)
+    if (psFb->psDeEmphasis != nullptr)
     {
         if (iNumBiquads == 0)
-            psFb->psDeEmphase->bActive = 0;
+            psFb->psDeEmphasis->bActive = 0;
         // Sections from b0 = 1 with the de-emphasis pair of the rate (22050
         // and 24000 Hz, else none), replaced by the post-processing's keys.
-        else if (TovixAlgCoreCommonBiquadSetFilterType(psFb->psDeEmphase, psConfig, "DeEmphase",
+        else if (TovixAlgCoreCommonBiquadSetFilterType(psFb->psDeEmphasis, psConfig, "DeEmphase",
                                                        TOVIX_BIQUAD_DEEMPHASIS) != 0)
         {
             TovixAlgCoreCommonFilterbankSynthesisFree(psFb);

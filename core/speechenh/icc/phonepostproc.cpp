@@ -61,8 +61,8 @@ tTovixAlgCoreSpeechenhIccPhonepostproc* TovixAlgCoreSpeechenhIccPhonepostprocIni
         readBool(psConfig, "ActivePhonePreproc", &ps->psSynFB->bActive);
     }
     if (ps->psSynFB == nullptr ||
-        (ps->psSynFB->psDeEmphase != nullptr &&
-         TovixAlgCoreCommonBiquadSetFilterType(ps->psSynFB->psDeEmphase, psConfig, "DeEmphase", 6) != 0))
+        (ps->psSynFB->psDeEmphasis != nullptr &&
+         TovixAlgCoreCommonBiquadSetFilterType(ps->psSynFB->psDeEmphasis, psConfig, "DeEmphase", 6) != 0))
     {
         TovixAlgCoreMessage("Initialization of the synthesis filterbank for phone signals has not been successful",
                             TOVIX_MESSAGE_ERROR);

@@ -301,8 +301,8 @@ tTovixAlgCoreSpeechenhIccPostprocPreproc* TovixAlgCoreSpeechenhIccPostprocPrepro
                                                                iFrameshift, fSampleRate, iNumLspOut,
                                                                iNumPreEmphaseBiquads);
         if (ps->psAnaFB == nullptr ||
-            (ps->psAnaFB->psPreEmphase != nullptr &&
-             TovixAlgCoreCommonBiquadSetFilterType(ps->psAnaFB->psPreEmphase, psConfig, "PreEmphase", 5) != 0))
+            (ps->psAnaFB->psPreEmphasis != nullptr &&
+             TovixAlgCoreCommonBiquadSetFilterType(ps->psAnaFB->psPreEmphasis, psConfig, "PreEmphase", 5) != 0))
         {
             TovixAlgCoreSpeechenhIccPostprocPreprocFree(ps);
             return nullptr;
@@ -405,8 +405,8 @@ tTovixAlgCoreSpeechenhIccPostproc* TovixAlgCoreSpeechenhIccPostprocInit(
             return failed(ps);
         readBool(psConfig, "ActivePostprocSynFBLspOut", &ps->psSynFB->bActive);
         readBool(psConfig, "ActivePostprocSynFB", &ps->psSynFB->bActive);
-        if (ps->psSynFB->psDeEmphase != nullptr &&
-            TovixAlgCoreCommonBiquadSetFilterType(ps->psSynFB->psDeEmphase, psConfig, "DeEmphase", 6) != 0)
+        if (ps->psSynFB->psDeEmphasis != nullptr &&
+            TovixAlgCoreCommonBiquadSetFilterType(ps->psSynFB->psDeEmphasis, psConfig, "DeEmphase", 6) != 0)
             return failed(ps);
     }
     // 5.

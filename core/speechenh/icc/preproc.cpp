@@ -77,8 +77,8 @@ tTovixAlgCoreCommonFilterbankAnalysis* makeFilterbank(tPre* ps, const tTovixAlgC
     tTovixAlgCoreCommonFilterbankAnalysis* psFb = TovixAlgCoreCommonFilterbankAnalysisInit(
         ps->psMemManagement, ps->psProfiler, psConfig, "", pcNode, nullptr, bLowDelay, ps->iFftSize, ps->iFrameshift,
         ps->fSampleRate, iChannels, ps->iPreEmphaseNumBiquads);
-    if (psFb != nullptr && psFb->psPreEmphase != nullptr &&
-        TovixAlgCoreCommonBiquadSetFilterType(psFb->psPreEmphase, psConfig, "PreEmphase", 5) != 0)
+    if (psFb != nullptr && psFb->psPreEmphasis != nullptr &&
+        TovixAlgCoreCommonBiquadSetFilterType(psFb->psPreEmphasis, psConfig, "PreEmphase", 5) != 0)
     {
         TovixAlgCoreCommonFilterbankAnalysisFree(psFb);
         return nullptr;

@@ -81,8 +81,8 @@ tTovixAlgCoreSpeechenhPasPostproc* TovixAlgCoreSpeechenhPasPostprocInit(
             return failed(ps);
         if (psConfig != nullptr)
             TovixAlgCoreConfigGetBool("", "ActivePostprocSynFB", &ps->psSynFBLspOut->bActive, psConfig);
-        if (ps->psSynFBLspOut->psDeEmphase != nullptr &&
-            TovixAlgCoreCommonBiquadSetFilterType(ps->psSynFBLspOut->psDeEmphase, psConfig, "DeEmphase",
+        if (ps->psSynFBLspOut->psDeEmphasis != nullptr &&
+            TovixAlgCoreCommonBiquadSetFilterType(ps->psSynFBLspOut->psDeEmphasis, psConfig, "DeEmphase",
                                                   TOVIX_BIQUAD_DEEMPHASIS) != 0)
             return failed(ps);
     }

@@ -86,8 +86,8 @@ tTovixAlgCoreSpeechenhPasPreproc* TovixAlgCoreSpeechenhPasPreprocInit(
             ps->psMemManagement, ps->psProfiler, psConfig, "", "AnaFBMic", nullptr, bLowDelay, iFftSize, iFrameshift,
             fSampleRate, iNumMicIn, ps->iPreEmphaseNumBiquads);
         if (ps->psAnaFBMic == nullptr ||
-            (ps->psAnaFBMic->psPreEmphase != nullptr &&
-             TovixAlgCoreCommonBiquadSetFilterType(ps->psAnaFBMic->psPreEmphase, psConfig, "PreEmphase",
+            (ps->psAnaFBMic->psPreEmphasis != nullptr &&
+             TovixAlgCoreCommonBiquadSetFilterType(ps->psAnaFBMic->psPreEmphasis, psConfig, "PreEmphase",
                                                     TOVIX_BIQUAD_PREEMPHASIS) != 0))
             return failed(ps,
                           "Initialization of the analysis filterbank for microphone signals has not been successful");

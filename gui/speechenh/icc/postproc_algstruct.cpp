@@ -33,8 +33,8 @@ TovixAlgstructSpeechenhIccPostproc::TovixAlgstructSpeechenhIccPostproc(tTovixAlg
         m_pAudioEffects = std::make_unique<TovixAlgstructCommonChannelstrip>();
         registerChannelstripPlotSignals(m_pAudioEffects.get(), ps->psAudioEffects, pCategory);
     }
-    if (ps->bEnabledSynFBLspOut && ps->psSynFB != nullptr && ps->psSynFB->psDeEmphase != nullptr)
-        m_pDeEmphase = std::make_unique<TovixAlgstructCommonBiquad>(ps->psSynFB->psDeEmphase);
+    if (ps->bEnabledSynFBLspOut && ps->psSynFB != nullptr && ps->psSynFB->psDeEmphasis != nullptr)
+        m_pDeEmphase = std::make_unique<TovixAlgstructCommonBiquad>(ps->psSynFB->psDeEmphasis);
     // A dimension of 0 loudspeakers registers nothing (the layer's rule).
     if (ps->pbMuteChannel == nullptr || ps->iNumLspOut <= 0)
     {

@@ -41,8 +41,8 @@ TovixAlgstructSpeechenhIccPreproc::TovixAlgstructSpeechenhIccPreproc(tTovixAlgCo
         if (pBank != nullptr)
         {
             m_iPreEmphasisSections = pBank->iNumBiquads;
-            if (pBank->psPreEmphase != nullptr)
-                m_pPreEmphasis.reset(new TovixAlgstructCommonBiquad(pBank->psPreEmphase));
+            if (pBank->psPreEmphasis != nullptr)
+                m_pPreEmphasis.reset(new TovixAlgstructCommonBiquad(pBank->psPreEmphasis));
             break;
         }
 

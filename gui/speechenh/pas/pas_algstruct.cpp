@@ -102,8 +102,8 @@ TovixAlgstructSpeechenhPasPreproc::TovixAlgstructSpeechenhPasPreproc(tTovixAlgCo
     new TovixPlotterCategory(QStringLiteral("Preprocessing"), pParent, true, nullptr);
     if (ps->psHighpassMic != nullptr)
         m_pHighpass = std::make_unique<TovixAlgstructCommonBiquad>(ps->psHighpassMic);
-    if (ps->psAnaFBMic != nullptr && ps->psAnaFBMic->psPreEmphase != nullptr)
-        m_pPreEmphase = std::make_unique<TovixAlgstructCommonBiquad>(ps->psAnaFBMic->psPreEmphase);
+    if (ps->psAnaFBMic != nullptr && ps->psAnaFBMic->psPreEmphasis != nullptr)
+        m_pPreEmphase = std::make_unique<TovixAlgstructCommonBiquad>(ps->psAnaFBMic->psPreEmphasis);
 }
 
 TovixAlgstructSpeechenhPasPreproc::~TovixAlgstructSpeechenhPasPreproc() = default;
@@ -303,8 +303,8 @@ TovixAlgstructSpeechenhPasRoomEffects::TovixAlgstructSpeechenhPasRoomEffects(tTo
 TovixAlgstructSpeechenhPasPostproc::TovixAlgstructSpeechenhPasPostproc(tTovixAlgCoreSpeechenhPasPostproc* ps)
     : m_ps(ps)
 {
-    if (ps->psSynFBLspOut != nullptr && ps->psSynFBLspOut->psDeEmphase != nullptr)
-        m_pDeEmphase = std::make_unique<TovixAlgstructCommonBiquad>(ps->psSynFBLspOut->psDeEmphase);
+    if (ps->psSynFBLspOut != nullptr && ps->psSynFBLspOut->psDeEmphasis != nullptr)
+        m_pDeEmphase = std::make_unique<TovixAlgstructCommonBiquad>(ps->psSynFBLspOut->psDeEmphasis);
     if (ps->psEqualizer != nullptr)
         m_pEqualizer = std::make_unique<TovixAlgstructCommonEqualizerPeak>(ps->psEqualizer);
     if (ps->psFreqEq != nullptr)

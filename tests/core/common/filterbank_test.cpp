@@ -610,8 +610,8 @@ TEST_F(FilterbankTest, DemonstrationFieldsWrittenBetweenFramesTakeEffect)
     }
     psDemo->bFbDecEnabled = 1;
     psDemo->bDemoMode = 1;
-    psDemo->fGainRe = 0.0f;
-    psDemo->fGainIm = 0.0f;
+    psDemo->fNoiseGainRe = 0.0f;
+    psDemo->fNoiseGainIm = 0.0f;
     const Spectra input = a;
     TovixAlgCoreCommonFilterbankSynthesisProcess(psDemo, a.ptr(), outA.ptr());
     std::vector<bool> onGrid(257, false);

@@ -287,18 +287,18 @@ TEST_F(FilterbankTab, BuildingWritesNothingAndTheControlsWriteTheirFields)
     ASSERT_NE(ps, nullptr);
     ASSERT_TRUE(ps->bFbDecEnabled && ps->bDemoMode);
     // Beyond the spin boxes' range: shown as 99.99, kept until edited.
-    ps->fGainRe = 150.0f;
-    ps->fGainIm = 0.3f;
-    const T_BOOL bEmphasis = ps->psDeEmphase->bActive;
+    ps->fNoiseGainRe = 150.0f;
+    ps->fNoiseGainIm = 0.3f;
+    const T_BOOL bEmphasis = ps->psDeEmphasis->bActive;
     std::vector<unsigned char> before(sizeof(*ps));
     std::memcpy(before.data(), ps, sizeof(*ps));
     auto tab = makeTab(ps, 16000.0f);
     EXPECT_EQ(std::memcmp(before.data(), ps, sizeof(*ps)), 0);
-    EXPECT_EQ(ps->psDeEmphase->bActive, bEmphasis);
+    EXPECT_EQ(ps->psDeEmphasis->bActive, bEmphasis);
     EXPECT_EQ(tab->noiseGainReBox()->value(), 99.99);
     EXPECT_EQ(tab->noiseGainReBox()->singleStep(), 0.1);
     EXPECT_EQ(tab->noiseGainImBox()->value(), 0.3);
-    EXPECT_EQ(ps->fGainRe, 150.0f);
+    EXPECT_EQ(ps->fNoiseGainRe, 150.0f);
     EXPECT_TRUE(tab->decimationBox()->isChecked());
 
 #ifdef TOVIX_REVIEW_DIR
@@ -314,15 +314,15 @@ TEST_F(FilterbankTab, BuildingWritesNothingAndTheControlsWriteTheirFields)
     EXPECT_EQ(ps->bFbDecEnabled, 1);
 
     tab->noiseGainImBox()->stepUp();
-    EXPECT_FLOAT_EQ(ps->fGainIm, 0.4f);
-    EXPECT_EQ(ps->fGainRe, 150.0f);
+    EXPECT_FLOAT_EQ(ps->fNoiseGainIm, 0.4f);
+    EXPECT_EQ(ps->fNoiseGainRe, 150.0f);
     tab->noiseGainReBox()->stepDown();
-    EXPECT_FLOAT_EQ(ps->fGainRe, 99.89f);
+    EXPECT_FLOAT_EQ(ps->fNoiseGainRe, 99.89f);
 
     tab->emphasisBox()->click();
-    EXPECT_EQ(ps->psDeEmphase->bActive, bEmphasis ? 0 : 1);
+    EXPECT_EQ(ps->psDeEmphasis->bActive, bEmphasis ? 0 : 1);
     tab->emphasisBox()->click();
-    EXPECT_EQ(ps->psDeEmphase->bActive, bEmphasis);
+    EXPECT_EQ(ps->psDeEmphasis->bActive, bEmphasis);
     tab.reset();
     TovixAlgCoreCommonFilterbankSynthesisFree(ps);
 }
@@ -468,14 +468,14 @@ TEST_F(FilterbankTab, EmphasisResponseMatchesTheCascadeOnEitherAxis)
         {
             psAna = analysis(512, 128, fs);
             ASSERT_NE(psAna, nullptr);
-            psEmphasis = psAna->psPreEmphase;
+            psEmphasis = psAna->psPreEmphasis;
             tab = makeTab(psAna, fs);
         }
         else
         {
             psSyn = synthesis(512, 512, 128, fs);
             ASSERT_NE(psSyn, nullptr);
-            psEmphasis = psSyn->psDeEmphase;
+            psEmphasis = psSyn->psDeEmphasis;
             tab = makeTab(psSyn, fs);
         }
         ASSERT_EQ(psEmphasis->iNumBiquads, 2);

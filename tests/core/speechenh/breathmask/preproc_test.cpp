@@ -89,13 +89,13 @@ TEST_F(SpeechenhTest, PreAndDeEmphasisInCascadeGiveAUnitImpulse)
     MaskDriver d(psRoot, psRootProfiler, 44100.0f, 1, 1, 1, 2, 1, 1);
     ASSERT_NE(d.ps, nullptr);
     ASSERT_NE(d.ps->psPostproc, nullptr);
-    tTovixAlgCoreCommonBiquad* psPre[] = {d.ps->psPreproc->psAnaFbLsp->psPreEmphase,
-                                          d.ps->psPreproc->psAnaFbMic->psPreEmphase,
-                                          d.ps->psPreproc->psAnaFbRadio->psPreEmphase,
-                                          d.ps->psPreproc->psAnaFbTts->psPreEmphase};
-    tTovixAlgCoreCommonBiquad* psDe[] = {d.ps->psPostproc->psSynFbLsp->psDeEmphase,
-                                         d.ps->psPostproc->psSynFbRadio->psDeEmphase,
-                                         d.ps->psPostproc->psSynFbRecognizer->psDeEmphase};
+    tTovixAlgCoreCommonBiquad* psPre[] = {d.ps->psPreproc->psAnaFbLsp->psPreEmphasis,
+                                          d.ps->psPreproc->psAnaFbMic->psPreEmphasis,
+                                          d.ps->psPreproc->psAnaFbRadio->psPreEmphasis,
+                                          d.ps->psPreproc->psAnaFbTts->psPreEmphasis};
+    tTovixAlgCoreCommonBiquad* psDe[] = {d.ps->psPostproc->psSynFbLsp->psDeEmphasis,
+                                         d.ps->psPostproc->psSynFbRadio->psDeEmphasis,
+                                         d.ps->psPostproc->psSynFbRecognizer->psDeEmphasis};
     for (tTovixAlgCoreCommonBiquad* pre : psPre)
         for (tTovixAlgCoreCommonBiquad* de : psDe)
         {

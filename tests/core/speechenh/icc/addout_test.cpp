@@ -162,7 +162,7 @@ TEST_F(AddoutTest, DeEmphasisSectionsFollowTheRateAndTheSharedKeys)
         ASSERT_NE(ps, nullptr);
         for (auto* fb : {ps->psSynFbPhoneOut, ps->psSynFbRecognizerOut})
         {
-            tTovixAlgCoreCommonBiquad* bq = fb->psDeEmphase;
+            tTovixAlgCoreCommonBiquad* bq = fb->psDeEmphasis;
             ASSERT_EQ(bq->iNumBiquads, 2);
             for (int i = 0; i < 2; ++i)
             {
@@ -176,13 +176,13 @@ TEST_F(AddoutTest, DeEmphasisSectionsFollowTheRateAndTheSharedKeys)
     }
     tAo* ps = make("DeEmphaseBiquad1a1 = -0.5\r\n", 1, 1, 129, 48000.0f, 2);
     ASSERT_NE(ps, nullptr);
-    EXPECT_EQ(ps->psSynFbPhoneOut->psDeEmphase->ppfBiquadDenominator[1][0], -0.5f);
-    EXPECT_EQ(ps->psSynFbRecognizerOut->psDeEmphase->ppfBiquadDenominator[1][0], -0.5f);
-    EXPECT_EQ(ps->psSynFbPhoneOut->psDeEmphase->ppfBiquadDenominator[0][0], 0.0f);
+    EXPECT_EQ(ps->psSynFbPhoneOut->psDeEmphasis->ppfBiquadDenominator[1][0], -0.5f);
+    EXPECT_EQ(ps->psSynFbRecognizerOut->psDeEmphasis->ppfBiquadDenominator[1][0], -0.5f);
+    EXPECT_EQ(ps->psSynFbPhoneOut->psDeEmphasis->ppfBiquadDenominator[0][0], 0.0f);
     tAo* psOff = make("", 1, 1, 129, 22050.0f, 0);
     ASSERT_NE(psOff, nullptr);
-    if (psOff->psSynFbPhoneOut->psDeEmphase != nullptr)
-        EXPECT_FALSE(psOff->psSynFbPhoneOut->psDeEmphase->bActive);
+    if (psOff->psSynFbPhoneOut->psDeEmphasis != nullptr)
+        EXPECT_FALSE(psOff->psSynFbPhoneOut->psDeEmphasis->bActive);
 }
 
 TEST_F(AddoutTest, MixedOutputsAreTheSelectedSumsTimesTheGain)

@@ -115,7 +115,7 @@ TEST_F(PreprocAlgstruct, CategoryScenariosAndChildren)
     EXPECT_NE(object.highpassPhone(), nullptr);
     // The pre-emphasis object stands for the first enabled filterbank.
     ASSERT_NE(object.preEmphasis(), nullptr);
-    EXPECT_EQ(object.preEmphasis()->biquad(), ps->psAnaFBMic->psPreEmphase);
+    EXPECT_EQ(object.preEmphasis()->biquad(), ps->psAnaFBMic->psPreEmphasis);
 
     // The analysis registers its fifteen buffers in its own context.
     EXPECT_EQ(salNames(ps->psSiganaMic->psMemManagement),
@@ -295,7 +295,7 @@ TEST_F(PreprocAlgstruct, OnlyTheReferenceAnalysis)
     EXPECT_EQ(object.siganaMic(), nullptr);
     EXPECT_EQ(object.calibration(), nullptr);
     ASSERT_NE(object.preEmphasis(), nullptr);
-    EXPECT_EQ(object.preEmphasis()->biquad(), ps->psAnaFBRef->psPreEmphase);
+    EXPECT_EQ(object.preEmphasis()->biquad(), ps->psAnaFBRef->psPreEmphasis);
 }
 
 // ------------------------------------------------------------- INI text

@@ -16,6 +16,7 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/resman.h"
 #include "core/speechenh/icc/feedbackest/echocanc.h"
+#include "canc_bench_harness.h"
 
 namespace
 {
@@ -27,16 +28,7 @@ struct Setup
 };
 const Setup kSetups[] = {{4, 4, 256, 16000.0f}, {8, 8, 512, 44100.0f}};
 
-struct Rows
-{
-    Rows(int iRows, int K) : data(static_cast<size_t>(iRows) * K), rows(iRows)
-    {
-        for (int r = 0; r < iRows; ++r)
-            rows[r] = data.data() + static_cast<size_t>(r) * K;
-    }
-    std::vector<tTovixAlgCoreComplex> data;
-    std::vector<tTovixAlgCoreComplex*> rows;
-};
+using canc_bench::Rows;
 
 struct Harness
 {
