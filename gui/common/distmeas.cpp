@@ -66,10 +66,13 @@ QString TovixAlgstructCommonDistmeas::generateIniText() const
     text += line(&ps->bNoiseestimationEnabled) + line(&ps->fProportionSignalToNoise);
     if (ps->psNoiseest != nullptr && ps->psNoiseest->psBasic != nullptr)
     {
-        text += QStringLiteral("DISTMEASNoiseestBasic NoiseestIncrease = ") +
-                iniFloatText(ps->psNoiseest->psBasic->fNoiseestIncrease) + iniLineBreaks(2);
-        text += QStringLiteral("DISTMEASNoiseestBasic NoiseestDecrease = ") +
-                iniFloatText(ps->psNoiseest->psBasic->fNoiseestDecrease) + iniLineBreaks(2);
+        const auto* psBasic = ps->psNoiseest->psBasic;
+        const IniParamWriter basic(TovixAlgCoreCommonNoiseestBasicGetType()->ppsTables[0], psBasic,
+                                   QStringLiteral("DISTMEASNoiseestBasic"));
+        text += basic.key(&psBasic->fNoiseestIncrease) + QStringLiteral(" = ") +
+                iniFloatText(psBasic->fNoiseestIncrease) + iniLineBreaks(2);
+        text += basic.key(&psBasic->fNoiseestDecrease) + QStringLiteral(" = ") +
+                iniFloatText(psBasic->fNoiseestDecrease) + iniLineBreaks(2);
     }
     text += sectionComment(QStringLiteral("Correlation"), 113);
     text += line(&ps->fSmCorrDuringActivitydBperSecond) + line(&ps->fDecreaseCorrDuringNoActivitydBperSecond) +
