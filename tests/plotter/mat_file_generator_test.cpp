@@ -373,8 +373,12 @@ TEST_F(MatFileGenerator, OctaveRunsTheScript)
                    "    f = fopen([names{i} '.octave'], 'w'); fwrite(f, v, 'double'); fclose(f);\n"
                    "  end\n"
                    "end\n");
+    // Only what the script prints is compared: Octave may write notes of its
+    // own to its error stream (some versions do while exiting), so it is
+    // judged by its exit status and its errors are shown only on failure.
     std::string report;
-    ASSERT_EQ(runCommand(cd + octave + "read_back.m 2>&1", &report), 0) << report;
+    ASSERT_EQ(runCommand(cd + octave + "read_back.m 2>read_back_errors.txt", &report), 0)
+        << report << readFileBytes(path("read_back_errors.txt").toStdString());
     // Octave keeps texts as UTF-8 bytes: the columns count bytes.
     auto text = [](const char* name, const QString& value) {
         const QByteArray bytes = value.toUtf8();

@@ -16,6 +16,11 @@ typedef tTovixAlgCoreSpeechenhIccResidualFeedback tRf;
 
 // Largest pre-delay a feedback-path file may give; it sizes the history.
 const double kMaxFilePredelayInMs = 1000.0;
+// Longest reverberation time and largest coupling factor a feedback-path
+// file may give: beyond them the recursion would no longer decay in single
+// precision (a decay constant of 1) or its state would overflow.
+const double kMaxFileT60InMs = 60000.0;
+const double kMaxFileCouplingInDb = 60.0;
 // Floor of a magnitude before its logarithm (exact zeros occur after a reset).
 const T_FLOAT kLogFloor = 1e-15f;
 // Largest adaptive decay constant (also the cap of the fitted target).
@@ -299,6 +304,10 @@ void readPathFile(tRf* ps, int l, int m)
 
     int iBadLevels = 0, iBadT60 = 0, iHeldT60 = 0;
     double dFirstHeld = 0.0;
+    // Values beyond the bounds: the first one is named in the warning.
+    int iLargeLevels = 0, iLargeT60 = 0;
+    char pcFirstLargeLevel[64] = "", pcFirstLargeT60[64] = "";
+    double dFirstLargeLevel = 0.0, dFirstLargeT60 = 0.0;
     const double dFrameInMs = 1000.0 * F / dFs;
     for (int k = 0; k < K; ++k)
     {
@@ -309,6 +318,15 @@ void readPathFile(tRf* ps, int l, int m)
         {
             ++iBadLevels;
             dDb = -20.0;
+        }
+        else if (dDb > kMaxFileCouplingInDb)
+        {
+            if (iLargeLevels++ == 0)
+            {
+                TovixAlgCoreFormatString(pcFirstLargeLevel, sizeof(pcFirstLargeLevel), "%s", pcKey);
+                dFirstLargeLevel = dDb;
+            }
+            dDb = kMaxFileCouplingInDb;
         }
         float fLin = static_cast<float>(std::pow(10.0, dDb / 20.0));
         if (!std::isfinite(fLin))
@@ -325,6 +343,15 @@ void readPathFile(tRf* ps, int l, int m)
             ++iBadT60;
             dT60 = 100.0;
         }
+        else if (dT60 > kMaxFileT60InMs)
+        {
+            if (iLargeT60++ == 0)
+            {
+                TovixAlgCoreFormatString(pcFirstLargeT60, sizeof(pcFirstLargeT60), "%s", pcKey);
+                dFirstLargeT60 = dT60;
+            }
+            dT60 = kMaxFileT60InMs;
+        }
         const bool bShortFile = !(dT60 >= dFrameInMs);
         float fD = static_cast<float>(decayOfT60(dT60, F, dFs));
         T_BOOL bHeld = 0;
@@ -333,7 +360,7 @@ void readPathFile(tRf* ps, int l, int m)
         if ((bShortFile || bHeld) && iHeldT60++ == 0)
             dFirstHeld = bShortFile ? dT60
                                     : dT60 * ps->fOverestFixedT60Multiplicative + ps->fOverestFixedT60Additive;
-        ps->pppfDecayConstant[l][m][k] = fD;
+        ps->pppfDecayConstant[l][m][k] = fD < kLargestDecay ? fD : kLargestDecay;
     }
     if (iBadLevels > 0)
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -345,6 +372,16 @@ void readPathFile(tRf* ps, int l, int m)
                              "Parameter file 'residual_feedback_lsp%d_mic%d.par': %d reverberation times are not "
                              "numbers; 100 ms is used for them.",
                              l, m, iBadT60);
+    if (iLargeLevels > 0)
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "Parameter file 'residual_feedback_lsp%d_mic%d.par': %s = %g dB is too large. Using %g "
+                             "dB (%d coupling factors in all).",
+                             l, m, pcFirstLargeLevel, dFirstLargeLevel, kMaxFileCouplingInDb, iLargeLevels);
+    if (iLargeT60 > 0)
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "Parameter file 'residual_feedback_lsp%d_mic%d.par': %s = %g ms is too large. Using %g "
+                             "ms (%d reverberation times in all).",
+                             l, m, pcFirstLargeT60, dFirstLargeT60, kMaxFileT60InMs, iLargeT60);
     if (iHeldT60 > 0)
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
                              "Feedback path (Lsp, Mic) = (%d, %d): %d reverberation times (the first %g ms, after "

@@ -3,6 +3,7 @@
 // estimation on synthetic canceller responses.
 #include "core/speechenh/icc/feedbackest/residual_feedback.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -267,6 +268,58 @@ TEST_F(ResidualFeedbackTest, DecayConstantsStayBelowOneForShortOrNegativeT60)
               1.0f);
     EXPECT_EQ(TovixAlgCoreSpeechenhIccResidualFeedbackFree(ps), 0);
     TovixAlgCoreConfigFree(psIni);
+}
+
+// Reverberation times and coupling factors far beyond any real path are
+// bounded (60 s, +60 dB) with a warning naming the first key, its value and
+// the value used: an unbounded T60 gave a decay constant of exactly 1 in
+// single precision, so the path's state never decayed.
+TEST_F(ResidualFeedbackTest, HugeReverberationTimesAndCouplingFactorsAreBounded)
+{
+    const int K = 3;
+    writePar(0, 0,
+             "Reverberation Time 0 = 1e30\r\nReverberationTime1 = 1e6\r\nReverberationTime2 = 100\r\n"
+             "Coupling Factor 0 = 0\r\nCouplingFactor1 = 1e3\r\nCouplingFactor2 = 80\r\n");
+    MessageCapture messages;
+    tTovixAlgCoreSpeechenhIccResidualFeedback* ps = make(nullptr, K, 1, 1);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_TRUE(messages.contains("residual_feedback_lsp0_mic0.par': ReverberationTime0 = 1e+30 ms is too large. "
+                                  "Using 60000 ms (2 reverberation times in all).",
+                                  TOVIX_MESSAGE_WARNING))
+        << messages.dump();
+    EXPECT_TRUE(messages.contains("residual_feedback_lsp0_mic0.par': CouplingFactor1 = 1000 dB is too large. "
+                                  "Using 60 dB (2 coupling factors in all).",
+                                  TOVIX_MESSAGE_WARNING))
+        << messages.dump();
+    const double dBound = decayOf(60000.0);
+    ASSERT_LT(dBound, 1.0);
+    for (int k = 0; k < 2; ++k)
+    {
+        EXPECT_LT(ps->pppfDecayConstant[0][0][k], 1.0f) << k;
+        EXPECT_NEAR(ps->pppfDecayConstant[0][0][k], dBound, 1e-7) << k;
+    }
+    EXPECT_NEAR(ps->pppfDecayConstant[0][0][2], decayOf(100.0), 1e-6);
+    EXPECT_FLOAT_EQ(ps->pppfCouplingFactor[0][0][0], 1.0f);
+    EXPECT_FLOAT_EQ(ps->pppfCouplingFactor[0][0][1], 1000.0f);
+    EXPECT_FLOAT_EQ(ps->pppfCouplingFactor[0][0][2], 1000.0f);
+    // After the loudspeaker falls silent the state decays again.
+    Spectra x(1, K);
+    RealRows out(1, K);
+    std::vector<float> peak(K, 0.0f);
+    for (int n = 0; n < 200; ++n)
+    {
+        for (int k = 0; k < K; ++k)
+            x.data[0][k] = tTovixAlgCoreComplex{n < 100 ? 1.0f : 0.0f, 0.0f};
+        TovixAlgCoreSpeechenhIccResidualFeedbackProcess(ps, x.ptr(), out.ptr());
+        for (int k = 0; k < K; ++k)
+        {
+            ASSERT_TRUE(std::isfinite(out.data[0][k])) << n << " " << k;
+            peak[k] = std::max(peak[k], out.data[0][k]);
+        }
+    }
+    for (int k = 0; k < K; ++k)
+        EXPECT_LT(out.data[0][k], peak[k]) << k;
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccResidualFeedbackFree(ps), 0);
 }
 
 // A file's pre-delay sizes the history: it is limited to 1000 ms; a pre-delay
