@@ -174,9 +174,16 @@ IONmeaSentence ioNmeaParseLine(const QByteArray& line, IOGpsAsyncRmcData* psRmc,
         return IO_NMEA_BAD_CHECKSUM;
     const char* const tags[] = {"PZELA", "PZELM", "PZELG", "GPRMC"};
     const IONmeaSentence kinds[] = {IO_NMEA_PZELA, IO_NMEA_PZELM, IO_NMEA_PZELG, IO_NMEA_GPRMC};
+    // The kind is the address field: the text from "$" to the first field
+    // separator (or the checksum); a tag inside a data field means nothing.
+    int iAddressEnd = line.indexOf(',');
+    const int iStar = line.lastIndexOf('*');
+    if (iAddressEnd < 0 || iAddressEnd > iStar)
+        iAddressEnd = iStar;
+    const QByteArray address = line.mid(1, iAddressEnd - 1);
     IONmeaSentence e = IO_NMEA_NONE;
     for (int k = 0; k < 4 && e == IO_NMEA_NONE; k++)
-        if (line.contains(tags[k]))
+        if (address == tags[k])
             e = kinds[k];
     if (e == IO_NMEA_NONE)
         return e;

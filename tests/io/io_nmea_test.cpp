@@ -107,6 +107,19 @@ TEST(Nmea, SensorSentences)
     // A sentence without a known tag is ignored; a text that is no number
     // leaves the value as it was.
     EXPECT_EQ(ioNmeaParseLine(bytes(sentence("GPGGA,1,2,3")), &rmc, &s), IO_NMEA_NONE);
+    // The kind is read from the address field only: a tag inside a data
+    // field, or as part of a longer address, is no sentence of that kind and
+    // changes nothing.
+    for (const char* body : {"GPTXT,01,01,02,PZELA,9,9,9,1,1", "GPGGA,GPRMC,9,9", "XPZELM,9,9,9,1", "PZELGX,9,9,9,1",
+                             "PZEL,9,9,9,1"})
+    {
+        SCOPED_TRACE(body);
+        EXPECT_EQ(ioNmeaParseLine(bytes(sentence(body)), &rmc, &s), IO_NMEA_NONE);
+    }
+    EXPECT_EQ(s.fAccelerationX, 0.125f);
+    EXPECT_EQ(s.fMagneticFieldX, 21.5f);
+    EXPECT_EQ(s.fRotationX, 1.5f);
+    EXPECT_EQ(rmc.fLatitude, -1.0f);
     EXPECT_EQ(ioNmeaParseLine(bytes(sentence("PZELG,x,2.5,-3.5,9")), &rmc, &s), IO_NMEA_PZELG);
     EXPECT_EQ(s.fRotationX, 1.5f);
 }
