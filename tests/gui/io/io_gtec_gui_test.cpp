@@ -7,6 +7,7 @@
 #include "io/io_gtec.h"
 #include "io_gui_fixture.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTimer>
@@ -41,19 +42,44 @@ TEST_F(GtecPage, ElectrodesAndInitialState)
     EXPECT_EQ(page->impedanceGroup()->size(), QSize(280, 200));
     EXPECT_EQ(page->timer()->interval(), 1000);
     EXPECT_TRUE(page->timer()->isActive());
+    // Every electrode of the schematic head: text, object name and grid cell
+    // (rows 1 to 9, columns 0 to 4), centred; entry 32 is the ground.
     struct Case
     {
-        int channel;
         const char* text;
         const char* name;
+        int row;
+        int column;
     };
-    const Case cases[] = {{0, "FP1", "e00"}, {15, "CZ", "e15"}, {27, "PO7", "e27"},
-                          {28, "P03", "e28"}, {31, "OZ", "e31"}};
-    for (const Case& c : cases)
+    const Case cases[] = {
+        {"FP1", "e00", 1, 1}, {"FP2", "e01", 1, 3}, {"AF3", "e02", 2, 1}, {"AF4", "e03", 2, 3}, {"F7", "e04", 2, 0},
+        {"F3", "e05", 3, 1},  {"FZ", "e06", 3, 2},  {"F4", "e07", 3, 3},  {"F8", "e08", 2, 4},  {"FC5", "e09", 4, 0},
+        {"FC1", "e10", 4, 1}, {"FC2", "e11", 4, 3}, {"FC6", "e12", 4, 4}, {"T7", "e13", 5, 0},  {"C3", "e14", 5, 1},
+        {"CZ", "e15", 5, 2},  {"C4", "e16", 5, 3},  {"T8", "e17", 5, 4},  {"CP5", "e18", 6, 0}, {"CP1", "e19", 6, 1},
+        {"CP2", "e20", 6, 3}, {"CP6", "e21", 6, 4}, {"P7", "e22", 8, 0},  {"P3", "e23", 7, 1},  {"PZ", "e24", 7, 2},
+        {"P4", "e25", 7, 3},  {"P8", "e26", 8, 4},  {"PO7", "e27", 9, 1}, {"P03", "e28", 8, 1}, {"P04", "e29", 8, 3},
+        {"P08", "e30", 9, 3}, {"OZ", "e31", 9, 2},  {"GND", "egnd", 2, 2},
+    };
+    auto* grid = qobject_cast<QGridLayout*>(page->impedanceGroup()->layout());
+    ASSERT_NE(grid, nullptr);
+    for (int i = 0; i < 33; ++i)
     {
-        ASSERT_NE(page->electrodeLabel(c.channel), nullptr);
-        EXPECT_EQ(page->electrodeLabel(c.channel)->text(), QString(c.text));
-        EXPECT_EQ(page->electrodeLabel(c.channel)->objectName(), QString(c.name));
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.text);
+        QLabel* label = i < 32 ? page->electrodeLabel(i) : page->groundLabel();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), QString(c.text));
+        EXPECT_EQ(label->objectName(), QString(c.name));
+        const int index = grid->indexOf(label);
+        ASSERT_GE(index, 0);
+        int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+        EXPECT_EQ(row, c.row);
+        EXPECT_EQ(column, c.column);
+        EXPECT_EQ(rowSpan, 1);
+        EXPECT_EQ(columnSpan, 1);
+        EXPECT_EQ(grid->itemAt(index)->alignment(), Qt::AlignCenter);
+        EXPECT_EQ(label->alignment(), Qt::AlignCenter);
     }
     EXPECT_EQ(page->groundLabel()->text(), QString("GND"));
     EXPECT_EQ(page->electrodeLabel(32), nullptr);
