@@ -73,12 +73,37 @@ TEST(IOTypes, RowsBelongToTheirValues)
         EXPECT_STREQ(IOTypeNameKeys[r.value], r.nameKey);
         EXPECT_STREQ(IOTypeKeys[r.value], r.typeKey);
     }
-    // The dialog group: shown as text-to-speech in, keyed as the recogniser.
-    EXPECT_STREQ(IOChannelGroupInNames[IO_GROUP_DIALOG], "TTS in");
-    EXPECT_STREQ(IOChannelGroupInKeys[IO_GROUP_DIALOG], "RecogIn");
-    EXPECT_STREQ(IOChannelGroupOutNames[IO_GROUP_DIALOG], "Recogizer out");
-    EXPECT_STREQ(IOChannelGroupOutKeys[IO_GROUP_AUDIO], "HpOut");
-    EXPECT_STREQ(IOChannelGroupInKeys[IO_GROUP_MED], "MedIn");
+    // Every channel group in both directions: display name and key.  The
+    // dialog group is shown as text-to-speech in but keyed as the recogniser.
+    struct Group
+    {
+        int value;
+        const char* inName;
+        const char* inKey;
+        const char* outName;
+        const char* outKey;
+    };
+    const Group groups[] = {
+        {IO_GROUP_EXT, "Ext. lsp. in", "ExtLspIn", "Ext. mic. out", "ExtMicOut"},
+        {IO_GROUP_AUDIO, "Audio in", "AudioIn", "Headphone out", "HpOut"},
+        {IO_GROUP_HYDRO, "Hydrophone in", "HydrIn", "Projector out", "ProjOut"},
+        {IO_GROUP_PHONE, "Phone in", "PhoneIn", "Phone out", "PhoneOut"},
+        {IO_GROUP_DIALOG, "TTS in", "RecogIn", "Recogizer out", "RecogOut"},
+        {IO_GROUP_STD, "Std. mic. in", "StdMicIn", "Std. lsp. out", "StdLspOut"},
+        {IO_GROUP_AUX, "Aux. mic. in", "AuxMicIn", "Aux. lsp. out", "AuxLspOut"},
+        {IO_GROUP_MED, "Medical in", "MedIn", "Medical out", "MedOut"},
+    };
+    ASSERT_EQ(int(sizeof groups / sizeof groups[0]), IO_NUM_CHANNEL_GROUPS);
+    for (int i = 0; i < IO_NUM_CHANNEL_GROUPS; i++)
+    {
+        const Group& g = groups[i];
+        SCOPED_TRACE(g.inKey);
+        EXPECT_EQ(g.value, i);
+        EXPECT_STREQ(IOChannelGroupInNames[g.value], g.inName);
+        EXPECT_STREQ(IOChannelGroupInKeys[g.value], g.inKey);
+        EXPECT_STREQ(IOChannelGroupOutNames[g.value], g.outName);
+        EXPECT_STREQ(IOChannelGroupOutKeys[g.value], g.outKey);
+    }
     EXPECT_STREQ(IOAsyncTypeKeys[IO_AGPS], "AGPS");
     EXPECT_STREQ(IOEqualizerTypeKeys[IO_EQ_BIQUAD], "BIQUAD");
     EXPECT_STREQ(IOEqualizerTypeKeys[IO_EQ_FIR], "FIR");
