@@ -1,5 +1,6 @@
 #include "core/common/noisered.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -178,6 +179,69 @@ TEST_F(NoiseredTest, FiveTermGains)
         EXPECT_NEAR(fGain, g, 1e-6) << k;
         EXPECT_EQ(out.data[0][k].re, 1.5f * fGain);
         EXPECT_EQ(out.data[0][k].im, -0.5f * fGain);
+    }
+    EXPECT_EQ(TovixAlgCoreCommonNoisered5TermsFree(ps), 0);
+}
+
+// Each term of the five-term rule with its own switch and linear factor: a
+// table of switch patterns, every term with a different factor and a
+// different disturbance, against the rule evaluated here in double.  The
+// defaults: 1.5 dB on the first term as an amplitude ratio (10^(1.5/20)),
+// 0 dB on the others.
+TEST_F(NoiseredTest, FiveTermGainsFollowEachTermsSwitchAndFactor)
+{
+    const int K = 4;
+    tTovixAlgCoreCommonNoisered5Terms* ps =
+        TovixAlgCoreCommonNoisered5TermsInit(psRoot, psRootProfiler, "", 64, 44100.0f, K, 1);
+    ASSERT_NE(ps, nullptr);
+    EXPECT_NEAR(ps->fOverestNoise1Lin, 1.1885022274370185, 1e-6);
+    for (float f : {ps->fOverestNoise2Lin, ps->fOverest3, ps->fOverest4, ps->fOverest5})
+        EXPECT_EQ(f, 1.0f);
+    const double factors[5] = {1.3, 0.7, 2.0, 0.5, 1.7};
+    ps->fOverestNoise1Lin = float(factors[0]);
+    ps->fOverestNoise2Lin = float(factors[1]);
+    ps->fOverest3 = float(factors[2]);
+    ps->fOverest4 = float(factors[3]);
+    ps->fOverest5 = float(factors[4]);
+    T_BOOL* switches[5] = {&ps->bStatNoiseSupp, &ps->bInstatNoiseSupp, &ps->bEchoSupp, &ps->bTerm4,
+                           &ps->bResInterfSupp};
+    Frames x(1, K), d1(1, K), d2(1, K), d3(1, K), d4(1, K), d5(1, K);
+    const Frames* d[5] = {&d1, &d2, &d3, &d4, &d5};
+    x.data[0] = {1.0f, 2.0f, 1.5f, 3.0f};
+    d1.data[0] = {0.11f, 0.20f, 0.05f, 0.30f};
+    d2.data[0] = {0.13f, 0.17f, 0.21f, 0.40f};
+    d3.data[0] = {0.07f, 0.31f, 0.19f, 0.23f};
+    d4.data[0] = {0.17f, 0.05f, 0.29f, 0.37f};
+    d5.data[0] = {0.19f, 0.23f, 0.11f, 0.29f};
+    std::vector<T_BOOL> noFlags(K, 0);
+    T_BOOL* pbFlags = noFlags.data();
+    Spectra in(1, K), out(1, K);
+    in.fill(1.0f, 0.0f);
+    // Every single term alone, all five, none, and two mixed patterns.
+    const unsigned patterns[] = {0x01, 0x02, 0x04, 0x08, 0x10, 0x1f, 0x00, 0x15, 0x0a};
+    for (unsigned pattern : patterns)
+    {
+        SCOPED_TRACE(pattern);
+        for (int t = 0; t < 5; ++t)
+            *switches[t] = (pattern >> t) & 1u;
+        TovixAlgCoreCommonNoisered5TermsReset(ps);
+        for (int k = 0; k < K; ++k)
+            ps->ppfAttFactor[0][k] = 0.8f;  // the previous gain enters term 1
+        TovixAlgCoreCommonNoisered5TermsProcess(ps, in.ptr(), out.ptr(), x.ptr(), d1.ptr(), d2.ptr(), d3.ptr(),
+                                                d4.ptr(), d5.ptr(), &pbFlags);
+        for (int k = 0; k < K; ++k)
+        {
+            double s = 0.0;
+            for (int t = 0; t < 5; ++t)
+                if ((pattern >> t) & 1u)
+                {
+                    const double v = d[t]->data[0][k];
+                    s += factors[t] * v * v / (t == 0 ? 0.8 + 1e-10 : 1.0);
+                }
+            const double xk = x.data[0][k];
+            const double g = std::max(1.0 - s / (xk * xk), kFloor);
+            EXPECT_NEAR(ps->ppfAttFactor[0][k], g, 2e-6) << k;
+        }
     }
     EXPECT_EQ(TovixAlgCoreCommonNoisered5TermsFree(ps), 0);
 }
