@@ -467,7 +467,14 @@ bool IOUdp::writeOutputFrame(T_FLOAT* const* ppfRows)
     const bool bWritten = TovixConnectionsCommonRingbuffer::write(m_psSendRing, ppfRows, 0);
     if (!bWritten)
         m_iFramesDropped.fetch_add(1, std::memory_order_relaxed);
-    wake();
+    // The frame is in the ring before the sleep flag is read; the thread sets
+    // the flag before it looks at the ring (both sequentially consistent), so
+    // either it sees the frame or this sees it asleep.
+    if (m_bSleeping.exchange(false, std::memory_order_seq_cst))
+    {
+        m_iFrameWakeups.fetch_add(1, std::memory_order_relaxed);
+        wake();
+    }
     return bWritten;
 }
 
@@ -672,12 +679,22 @@ void IOUdp::process()
         if (m_bStreamActive.load(std::memory_order_acquire) && pReceive != nullptr &&
             pReceive->state() == QAbstractSocket::BoundState)
             fds[nfds++] = {static_cast<int>(pReceive->socketDescriptor()), POLLIN, 0};
+        m_bSleeping.store(true, std::memory_order_seq_cst);
+        if (m_bStreamActive.load(std::memory_order_acquire) && pSend != nullptr && iNumOutputs > 0 &&
+            m_psSendRing != nullptr &&
+            TovixConnectionsCommonRingbuffer::filledCount(m_psSendRing) >= std::max(m_psSendRing->iReadBlock, 1))
+        {
+            // A whole packet came in after the send pass: send it first.
+            m_bSleeping.store(false, std::memory_order_seq_cst);
+            continue;
+        }
         if (::poll(fds, static_cast<nfds_t>(nfds), kIdlePollMs) > 0 && (fds[0].revents & POLLIN))
         {
             uint64_t v;
             const ssize_t r = ::read(m_iWakeFd, &v, sizeof v);
             (void)r;
         }
+        m_bSleeping.store(false, std::memory_order_seq_cst);
     }
     delete pSend;
     delete pReceive;

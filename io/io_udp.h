@@ -98,6 +98,10 @@ public:
     const UdpAudioReceiver& receiver() const { return m_receiver; }
     long long datagramsSent() const { return m_iSent.load(std::memory_order_relaxed); }
     long long framesDropped() const { return m_iFramesDropped.load(std::memory_order_relaxed); }
+    // Wake-ups of the sending thread that written frames caused: one when a
+    // frame finds the thread asleep, none while it is awake anyway.
+    long long frameWakeups() const { return m_iFrameWakeups.load(std::memory_order_relaxed); }
+    bool isSenderAsleep() const { return m_bSleeping.load(std::memory_order_seq_cst); }
     QString pendingRemoteAddress() const;
     // The stream's own keys (prefix "UDP"), and the source count that only
     // a stream of several sources reads.
@@ -152,6 +156,10 @@ private:
     std::atomic<int> m_iConnections{0};
     std::atomic<long long> m_iSent{0};
     std::atomic<long long> m_iFramesDropped{0};
+    std::atomic<long long> m_iFrameWakeups{0};
+    // Set by the thread just before it sleeps: the processing thread writes
+    // the wake-up descriptor only then, not once per frame.
+    std::atomic<bool> m_bSleeping{false};
     int m_iWakeFd = -1;
     bool m_bLoopStarted = false;
     QThread* m_pThread = nullptr;

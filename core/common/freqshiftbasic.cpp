@@ -167,6 +167,15 @@ void TovixAlgCoreCommonFreqshiftbasicProcess(tTovixAlgCoreCommonFreqshiftbasic* 
     tTovixAlgCoreProfiler* psProfiler = ps->psProfiler;
     tTovixAlgCoreProfilerScope sProfile(psProfiler);
     const int K = ps->iNumBins;
+    if (TovixAlgCoreFieldLoad(&ps->bBypass))
+    {
+        // Bypass: the input spectrum unchanged; the modulation phasors hold.
+        for (int c = 0; c < ps->iNumChannels; ++c)
+            if (ppcOut[c] != ppcIn[c])
+                for (int k = 0; k < K; ++k)
+                    ppcOut[c][k] = ppcIn[c][k];
+        return;
+    }
     for (int c = 0; c < ps->iNumChannels; ++c)
     {
         tTovixAlgCoreComplex* pcOut = ppcOut[c];

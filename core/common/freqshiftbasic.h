@@ -36,7 +36,7 @@ typedef struct tTovixAlgCoreCommonFreqshiftbasic
     T_FLOAT fBinsPerHz;                      // N / fs
     T_FLOAT fFramePeriod;                    // R / fs, seconds per frame
     T_INT iNumChannels;
-    T_BOOL bBypass;                          // 0 at init; the tab's bypass switch, not read here
+    T_BOOL bBypass;                          // 0 at init; the tab's bypass switch: output = input
     T_INT iNumPMShiftSubbands;               // shifting bands per channel
     T_FLOAT fModTermTolerance;               // 2e-4: allowed deviation of a phasor's magnitude from 1
     T_FLOAT fModTermMax;                     // 1 + tolerance

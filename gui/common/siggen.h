@@ -58,6 +58,7 @@ public:
     TabAlgoStructureTovixCommonMixmatrix* mixmatrixTab() const { return m_pMixmatrix; }
     TabAlgoStructureTovixCommonWavreader* wavreaderTab() const { return m_pWavreader; }
     TabAlgoStructureTovixCommonNoise* noiseTab() const { return m_pNoise; }
+    TabAlgoStructureTovixCommonSiggenSingen* singenTab() const { return m_pSingen; }
     // Names of the matrix inputs, in row order ("Wave 0", "Sine 0", ...).
     const QStringList& inputNames() const { return m_inputNames; }
 

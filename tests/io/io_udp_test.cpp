@@ -236,6 +236,39 @@ TEST_F(IOUdpTest, CraftedDatagramsGetTheirReactions)
     EXPECT_EQ(readFrame()[0], left);
 }
 
+// The processing thread wakes the sending thread only when it sleeps:
+// frames written before the thread runs wake nothing (the old way wrote the
+// wake-up descriptor on every frame); a whole packet written while it sleeps
+// wakes it once, and the packet leaves.
+TEST_F(IOUdpTest, FramesWakeTheSenderOnlyWhenItSleeps)
+{
+    ASSERT_EQ(make("UDP iNumChannelsIn = 0\n", 64), 0);
+    QUdpSocket peer;
+    ASSERT_TRUE(peer.bind(QHostAddress::LocalHost, static_cast<quint16>(portOut)));
+    std::vector<float> a(64, 0.25f), b(64, -0.25f);
+    float* rows[] = {a.data(), b.data()};
+    for (int f = 0; f < 3; f++)
+        ASSERT_TRUE(device->writeOutputFrame(rows));
+    EXPECT_EQ(device->frameWakeups(), 0);
+    startActive();
+    // The three frames (192 samples) leave as three 60-sample packets.
+    ASSERT_TRUE(waitFor([&] { return device->datagramsSent() == 3 && device->isSenderAsleep(); }));
+    EXPECT_EQ(device->frameWakeups(), 0);
+    // 12 samples are left; 64 more make a packet of 60 for the sleeping thread.
+    ASSERT_TRUE(device->writeOutputFrame(rows));
+    EXPECT_EQ(device->frameWakeups(), 1);
+    ASSERT_TRUE(waitFor([&] { return device->datagramsSent() == 4; }));
+    int received = 0;
+    while (received < 4 && peer.waitForReadyRead(10000))
+        while (peer.hasPendingDatagrams())
+        {
+            char d[2048];
+            peer.readDatagram(d, sizeof d);
+            ++received;
+        }
+    EXPECT_EQ(received, 4);
+}
+
 // What the device sends: 15 frames of 64 samples on 2 channels leave as 16
 // datagrams of 512 bytes with 60 samples per channel, counters 1, 2, ... and
 // the samples in order.

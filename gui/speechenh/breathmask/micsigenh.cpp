@@ -173,6 +173,37 @@ TovixAlgstructSpeechenhBreathmaskSigenhMicsigenh::~TovixAlgstructSpeechenhBreath
     delete m_pNoiseest;
 }
 
+namespace
+{
+
+// The per-pair decay of the feedback estimation without reverberation, in
+// dB per second (the tab's unit and the reader's), loudspeakers outer; the
+// reader's prefix and key with blanks between their words.
+QString feedbackDecayLines(const tTovixAlgCoreSpeechenhBreathmaskFeedbackest* ps, const QString& qIndent)
+{
+    QString text;
+    if (ps == nullptr || ps->bReverberation || ps->ppfDecayFactor == nullptr)
+        return text;
+    for (int l = 0; l < ps->iNumLsps; ++l)
+        for (int m = 0; m < ps->iNumMics; ++m)
+        {
+            const double dFactor = TovixAlgCoreFieldLoad(&ps->ppfDecayFactor[l][m]);
+            // The factor is a float: its dB per second carry an error near
+            // 1e-4, kept out of the text by rounding to thousandths.
+            double dDbPerS =
+                dFactor > 0.0 ? 20.0 * double(ps->fSampleRate) / double(ps->iFrameshift) * std::log10(dFactor) : -300.0;
+            dDbPerS = std::round(dDbPerS * 1000.0) / 1000.0;
+            text += qIndent + QStringLiteral("Sigenh Micsigenh Feedbackest DecayFactor Lsp%1 Mic%2 = %3")
+                                  .arg(l)
+                                  .arg(m)
+                                  .arg(QString::number(dDbPerS, 'g', 6), 3) +
+                    iniLineBreaks(1);
+        }
+    return text;
+}
+
+}  // namespace
+
 QString TovixAlgstructSpeechenhBreathmaskSigenhMicsigenh::generateIniText() const
 {
     const QString I = QString::fromLatin1(kIndent);
@@ -222,6 +253,8 @@ QString TovixAlgstructSpeechenhBreathmaskSigenhMicsigenh::generateIniText() cons
             for (const QString& line : lines)
                 text += I + line + crlf;
         }
+        if (st.pvStage == m_ps->psFeedbackest)
+            text += feedbackDecayLines(m_ps->psFeedbackest, I);
         text += crlf;
     }
     return text;

@@ -15,6 +15,7 @@
 #include "gui/speechenh/icc/feedbackest/feedbackest_tab.h"
 #include "gui/speechenh/icc/postproc_tab.h"
 #include "gui/speechenh/icc/preproc_tab.h"
+#include "gui/speechenh/icc/phonepostproc_tab.h"
 #include "gui/speechenh/icc/phonesigenh_tab.h"
 #include "gui/speechenh/icc/sigenh/sigenh_tab.h"
 #include "gui/speechenh/icc/splittereq/splittereq_tab.h"
@@ -305,8 +306,7 @@ void TabAlgoStructureTovixSpeechEnhIcc::stopProcessing()
 void installIccFamilyTab()
 {
     // The parts' own pages; a part whose struct the core could not build
-    // gets none.  The phone post-processing has no page of its own: its
-    // block stays inactive.
+    // gets none.
     using Tab = TabAlgoStructureTovixSpeechEnhIcc;
     Tab::setPartFactory(Part::SplitterEq, [](tTovixAlgCoreSpeechenhIcc* ps, TovixWidget* pOwner) -> QWidget* {
         if (ps == nullptr || ps->psSplitterEq == nullptr)
@@ -323,6 +323,11 @@ void installIccFamilyTab()
         if (ps == nullptr || ps->psPhonesigenh == nullptr)
             return nullptr;
         return new TabAlgoStructureTovixSpeechEnhIccPhoneSigEnh(ps->psPhonesigenh, pOwner, nullptr);
+    });
+    Tab::setPartFactory(Part::PhonePostproc, [](tTovixAlgCoreSpeechenhIcc* ps, TovixWidget* pOwner) -> QWidget* {
+        if (ps == nullptr || ps->psPostprocPhone == nullptr)
+            return nullptr;
+        return new TabAlgoStructureTovixSpeechenhIccPhonepostproc(ps->psPostprocPhone, pOwner, nullptr);
     });
     TabAlgoStructureTovixSpeechEnh::setFamilyFactory(
         TabAlgoStructureTovixSpeechEnh::Family::Icc,

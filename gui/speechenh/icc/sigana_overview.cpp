@@ -92,6 +92,17 @@ TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSiganaOverview::TabAlgoStructureTovi
             m_apOnBoxes[i]->setEnabled(false);
         }
     }
+    // No processing stands behind the density estimation: its switch would
+    // change nothing, so it stays off and says why; its block opens the page
+    // only where a struct arrives with the analysis enabled.
+    const QString qNoDensity = tr("Probability density estimation is not available yet: the signal analysis "
+                                  "computes no densities.");
+    m_apOnBoxes[ProbabilityDensity]->disconnect(this);
+    m_apOnBoxes[ProbabilityDensity]->setChecked(false);
+    m_apOnBoxes[ProbabilityDensity]->setEnabled(false);
+    m_apOnBoxes[ProbabilityDensity]->setToolTip(qNoDensity);
+    if (!abEnabled[ProbabilityDensity])
+        m_apBlocks[ProbabilityDensity]->setToolTip(qNoDensity);
     const struct
     {
         const char* pcText;

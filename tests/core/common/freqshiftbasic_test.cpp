@@ -88,6 +88,61 @@ TEST_F(FreqshiftTest, AToneIsMovedByTheShift)
     }
 }
 
+// The bypass switch (the tab's "Copy input directly to output" box) copies
+// every channel's spectrum unchanged and holds the phasors; switched off
+// again, the shift runs on from the held phasors.
+TEST_F(FreqshiftTest, BypassCopiesTheInputAndHoldsThePhasors)
+{
+    const int N = 64, R = 16, K = N / 2 + 1;
+    tTovixAlgCoreConfig* psConfig = loadConfigText("ModFreqShiftPMShiftCenterChan0PMSbb0 = 500\n"
+                                                   "ModFreqShiftPMShiftCenterChan1PMSbb0 = -500\n");
+    tTovixAlgCoreCommonFreqshiftbasic* ps = make(psConfig, 2, N, K, 16000.0f, R);
+    TovixAlgCoreConfigFree(psConfig);
+    ASSERT_NE(ps, nullptr);
+    SpectraRows in(2, K), out(2, K);
+    for (int c = 0; c < 2; ++c)
+        for (int k = 0; k < K; ++k)
+            in.data[c][k] = Cx{float(std::sin(0.3 * k + c)), float(std::cos(0.7 * k - c))};
+    auto differs = [](const std::vector<Cx>& a, const std::vector<Cx>& b) {
+        for (size_t k = 0; k < a.size(); ++k)
+            if (a[k].re != b[k].re || a[k].im != b[k].im)
+                return true;
+        return false;
+    };
+    TovixAlgCoreCommonFreqshiftbasicProcess(ps, in.ptr(), out.ptr());
+    EXPECT_TRUE(differs(out.data[0], in.data[0]));  // shifting changes the spectrum
+    std::vector<Cx> phasors;
+    for (int c = 0; c < 2; ++c)
+        for (int k = 0; k < ps->iNumPMShiftSubbands; ++k)
+            phasors.push_back(ps->ppcModTerm[c][k]);
+    ps->bBypass = 1;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        TovixAlgCoreCommonFreqshiftbasicProcess(ps, in.ptr(), out.ptr());
+        for (int c = 0; c < 2; ++c)
+            for (int k = 0; k < K; ++k)
+            {
+                EXPECT_EQ(out.data[c][k].re, in.data[c][k].re) << c << " " << k;
+                EXPECT_EQ(out.data[c][k].im, in.data[c][k].im) << c << " " << k;
+            }
+    }
+    size_t i = 0;
+    for (int c = 0; c < 2; ++c)
+        for (int k = 0; k < ps->iNumPMShiftSubbands; ++k, ++i)
+        {
+            EXPECT_EQ(ps->ppcModTerm[c][k].re, phasors[i].re);
+            EXPECT_EQ(ps->ppcModTerm[c][k].im, phasors[i].im);
+        }
+    // In place as well.
+    SpectraRows same = in;
+    TovixAlgCoreCommonFreqshiftbasicProcess(ps, same.ptr(), same.ptr());
+    EXPECT_EQ(same.data[1][3].re, in.data[1][3].re);
+    ps->bBypass = 0;
+    TovixAlgCoreCommonFreqshiftbasicProcess(ps, in.ptr(), out.ptr());
+    EXPECT_TRUE(differs(out.data[0], in.data[0]));
+    EXPECT_EQ(TovixAlgCoreCommonFreqshiftbasicFree(ps), 0);
+}
+
 // A million frames: after every frame each phasor's magnitude lies within
 // 1 +- 2e-4 (the renormalisation bound) plus one float step of rounding.
 TEST_F(FreqshiftTest, PhasorStaysNormalisedOverAMillionFrames)

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -175,6 +176,73 @@ TEST_F(ConvMatrixTab, RowsFollowThePairsAndTheChooserLoadsAPair)
         EXPECT_FALSE(pLoad->rows()[0]->fileBox()->isEnabled());
         tab.enableLoadWidgets();
         EXPECT_TRUE(pLoad->rows()[0]->browseButton()->isEnabled());
+    }
+    TovixAlgCoreCommonConvMatrixFree(ps);
+}
+
+// A name committed in a load row: green only after a load that succeeded,
+// red after any failure (missing file, a file that is no response), the
+// pair keeping its previous response; names of 256 bytes or more are
+// ignored (no load, no colour change), 255 bytes still load.
+TEST_F(ConvMatrixTab, LoadRowsColourEachAttemptAndIgnoreNamesOf256Bytes)
+{
+    // An existing file whose absolute path has exactly n bytes.
+    auto fileOfLength = [this](int n, int taps) {
+        QString base = dir.path() + "/";
+        QString sub = base;
+        while (n - sub.toUtf8().size() > 120)
+        {
+            sub += QString(100, QLatin1Char('d')) + "/";
+            QDir().mkpath(sub);
+        }
+        const int rest = n - sub.toUtf8().size() - 4;
+        const QString name = sub + QString(rest, QLatin1Char('f')) + ".fir";
+        EXPECT_EQ(name.toUtf8().size(), n);
+        std::vector<float> h(static_cast<size_t>(taps), 0.5f);
+        EXPECT_EQ(TovixAlgCoreFloatFileWrite(name.toUtf8().constData(), h.data(), taps), 0);
+        return name;
+    };
+    const QString dirac = QString::fromUtf8(pcSystems) + "dirac.fir";
+    const QString garbage = dir.filePath("garbage.fir");
+    {
+        QFile f(garbage);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a response at all");
+    }
+    struct Step
+    {
+        QString name;
+        bool green;
+        int length;  // stored length of pair (0, 0) after the step
+    };
+    const Step steps[] = {
+        {dirac, true, 1},
+        {dir.filePath("missing.fir"), false, 1},
+        {fileOfLength(255, 5), true, 5},
+        {garbage, false, 5},
+        {fileOfLength(256, 7), false, 5},  // ignored: stays red, nothing loaded
+        {dirac, true, 1},
+        {fileOfLength(300, 9), true, 1},   // ignored: stays green
+    };
+    tTovixAlgCoreCommonConvMatrix* ps = make(1, 2);
+    ASSERT_NE(ps, nullptr);
+    {
+        TabAlgstructCommonConvOlsMatrix tab(ps, nullptr, nullptr);
+        QComboBox* box = tab.loadPage()->rows()[0]->fileBox();
+        QComboBox* other = tab.loadPage()->rows()[1]->fileBox();
+        const QString otherStyle = other->styleSheet();
+        EXPECT_EQ(box->styleSheet(), QString(kConvFileNotLoadedStyle));
+        MessageCapture messages;
+        for (const Step& step : steps)
+        {
+            SCOPED_TRACE(step.name.toStdString());
+            box->lineEdit()->setText(step.name);
+            QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+            EXPECT_EQ(box->styleSheet(), QString(step.green ? kConvFileLoadedStyle : kConvFileNotLoadedStyle));
+            EXPECT_EQ(TovixAlgCoreCommonConvMatrixGetImpulseResponseLength(ps, 0, 0), step.length);
+            EXPECT_EQ(other->styleSheet(), otherStyle);
+            EXPECT_EQ(TovixAlgCoreCommonConvMatrixGetImpulseResponseLength(ps, 0, 1), 0);
+        }
     }
     TovixAlgCoreCommonConvMatrixFree(ps);
 }

@@ -1,4 +1,5 @@
 #include "gui/common/siggen.h"
+#include "gui/common/siggen_singen.h"
 
 #include <cmath>
 
@@ -105,7 +106,46 @@ TEST_F(SiggenGui, TabShowsOnePagePerSourceAndNamesTheInputs)
         EXPECT_EQ(titles, (QStringList{"Main", "Sine generator", "DC generator", "Mixing matrix"}));
         EXPECT_EQ(tab.tabs()->currentIndex(), 0);
         EXPECT_EQ(tab.inputNames(), (QStringList{"Sine 0", "DC 0", "DC 1"}));
-        tab.handleUpdateRequest(QStringLiteral("Other.Path"));
+        // Refresh requests: the core's values change behind the tab's back;
+        // only a path whose first section is the sine generator's key brings
+        // them to the sine page.
+        TabAlgoStructureTovixCommonSiggenSingen* sine = tab.singenTab();
+        ASSERT_NE(sine, nullptr);
+        const QString key = QString::fromUtf8(TovixAlgCoreMemmanGetModuleKey(ps->psSingen->psMemManagement));
+        ASSERT_FALSE(key.isEmpty());
+        const double shown = sine->amplitudeBoxes()[0]->value();
+        const QString oscillator = sine->oscillatorLabels()[0]->text();
+        struct Case
+        {
+            QString path;
+            bool reaches;
+        };
+        const Case cases[] = {
+            {QStringLiteral("Other.Path"), false}, {QString(), false},          {key + QStringLiteral("X.Sub"), false},
+            {QStringLiteral("X.") + key, false},   {key.toLower() + ".", false}, {key, true},
+            {key + QStringLiteral(".Anything"), true},
+        };
+        float fAmplitude = 0.25f;
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.path.toStdString());
+            fAmplitude += 0.125f;
+            ps->psSingen->pfAmplitude[0] = fAmplitude;
+            ps->psSingen->piOscIdx[0] = c.reaches ? 0 : 5;
+            tab.handleUpdateRequest(c.path);
+            if (c.reaches)
+            {
+                EXPECT_NEAR(sine->amplitudeBoxes()[0]->value(), fAmplitude, 1e-6);
+                EXPECT_EQ(sine->oscillatorLabels()[0]->text(), QStringLiteral("0"));
+            }
+            else
+            {
+                EXPECT_EQ(sine->amplitudeBoxes()[0]->value(), shown);
+                EXPECT_EQ(sine->oscillatorLabels()[0]->text(), oscillator);
+            }
+        }
+        ps->psSingen->pfAmplitude[0] = 1.0f;
+        ps->psSingen->piOscIdx[0] = 0;
     }
     TovixAlgCoreCommonSiggenFree(ps);
 

@@ -294,4 +294,40 @@ TEST_F(MicsigenhGuiTest, FeedbackPageWritesTheDecayFactor)
     EXPECT_NEAR(ps->psFeedbackest->ppfDecayFactor[0][0], std::pow(10.0, -60.0 * 128.0 / (20.0 * 22050.0)), 1e-6);
 }
 
+// Every pair's decay (the page edits microphone 0, the file every pair)
+// survives saving and loading: written in dB per second under the key the
+// feedback estimation reads, read back into a fresh module, written again
+// identically.  A file value that is not the default comes back too.
+TEST_F(MicsigenhGuiTest, FeedbackDecaysSurviveSaveAndReload)
+{
+    tMic* ps = make("SigenhMicsigenhFeedbackestEnabled = true\r\n"
+                    "SigenhMicsigenhFeedbackestDecayFactorLsp0Mic1 = -40\r\n");
+    ASSERT_NE(ps, nullptr);
+    tTovixAlgCoreSpeechenhBreathmaskFeedbackest* fe = ps->psFeedbackest;
+    ASSERT_NE(fe, nullptr);
+    ASSERT_FALSE(fe->bReverberation);
+    ASSERT_GE(fe->iNumMics, 2);
+    auto factorOf = [](double dbPerS) { return std::pow(10.0, dbPerS * 128.0 / (20.0 * 22050.0)); };
+    EXPECT_NEAR(fe->ppfDecayFactor[0][1], factorOf(-40.0), 1e-6);
+    {
+        TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenh tab(ps, nullptr, nullptr);
+        auto* pPage = qobject_cast<TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhFeedbackest*>(
+            tab.page(QStringLiteral("Feedback estimation")));
+        ASSERT_NE(pPage, nullptr);
+        pPage->decayBox(0)->setValue(-60.0);
+    }
+    const QString text = TovixAlgstructSpeechenhBreathmaskSigenhMicsigenh(ps, nullptr).generateIniText();
+    EXPECT_TRUE(text.contains(QStringLiteral("      Sigenh Micsigenh Feedbackest DecayFactor Lsp0 Mic0 = -60\r\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("      Sigenh Micsigenh Feedbackest DecayFactor Lsp0 Mic1 = -40\r\n")))
+        << text.toStdString();
+    tMic* ps2 = make("SigenhMicsigenhFeedbackestEnabled = true\r\n" + text.toStdString());
+    ASSERT_NE(ps2, nullptr);
+    ASSERT_NE(ps2->psFeedbackest, nullptr);
+    for (int l = 0; l < fe->iNumLsps; ++l)
+        for (int m = 0; m < fe->iNumMics; ++m)
+            EXPECT_NEAR(ps2->psFeedbackest->ppfDecayFactor[l][m], fe->ppfDecayFactor[l][m], 1e-6) << l << " " << m;
+    EXPECT_EQ(TovixAlgstructSpeechenhBreathmaskSigenhMicsigenh(ps2, nullptr).generateIniText(), text);
+}
+
 }  // namespace

@@ -6,6 +6,8 @@
 // libraries are stood in for by probes that record what reaches them.
 
 #include "gui/speechenh/icc/icc_tab.h"
+#include "core/speechenh/icc/phonepostproc.h"
+#include "gui/speechenh/icc/phonepostproc_tab.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -425,9 +427,9 @@ TEST_F(IccTab, ProcessingHooksReachTheTestAndThePhonePart)
 #include "icc_tab_test.moc"
 
 // With the factories the application installs, the ICC tab hosts the parts'
-// own pages (the phone post-processing has none, so its block stays
-// inactive), and a correction applied on the NDGC's mapping page arrives on
-// the ICC tab unchanged.
+// own pages (the phone post-processing's too, with its two stages and their
+// run switches), and a correction applied on the NDGC's mapping page arrives
+// on the ICC tab unchanged.
 TEST_F(IccTab, RealPartPagesAndTheNdgcCorrectionReachTheIccTab)
 {
     for (Part p : kParts)
@@ -449,22 +451,53 @@ TEST_F(IccTab, RealPartPagesAndTheNdgcCorrectionReachTheIccTab)
     ASSERT_NE(pSplitter, nullptr);
     ASSERT_NE(pAddout, nullptr);
     ASSERT_NE(pPhone, nullptr);
-    EXPECT_EQ(tab.partTab(Part::PhonePostproc), nullptr);
+    auto* pPhonePost =
+        qobject_cast<TabAlgoStructureTovixSpeechenhIccPhonepostproc*>(tab.partTab(Part::PhonePostproc));
+    ASSERT_NE(pPhonePost, nullptr);
     EXPECT_EQ(pageTitles(tab.tabs()),
               (QStringList{"Main", "Signal enhancement", "Splitter and equalizer", "Additional outputs",
-                           "Phone signal enhancement"}));
-    // Blocks: splitter, additional outputs, phone enhancement open their
-    // pages; the phone synthesis has nothing to open.
+                           "Phone signal enhancement", "Synthesis filterbank and postprocessing phone"}));
+    // Blocks: splitter, additional outputs, phone enhancement and phone
+    // post-processing open their pages.
     const auto& blocks = tab.overview()->pushButtons();
     ASSERT_EQ(blocks.size(), 8u);
-    const std::pair<int, QWidget*> aOpens[] = {{2, pSplitter}, {5, pAddout}, {6, pPhone}};
+    const std::pair<int, QWidget*> aOpens[] = {{2, pSplitter}, {5, pAddout}, {6, pPhone}, {7, pPhonePost}};
     for (const auto& b : aOpens)
     {
         ASSERT_TRUE(blocks[b.first]->isEnabled()) << b.first;
         blocks[b.first]->click();
         EXPECT_EQ(tab.tabs()->currentWidget(), b.second) << b.first;
     }
-    EXPECT_FALSE(blocks[7]->isEnabled());
+    // The phone post-processing runs (its switch on the "Main" page is on and
+    // bound), and its own page shows both stages with their run switches.
+    tTovixAlgCoreSpeechenhIccPhonepostproc* psPost = psIcc->psPostprocPhone;
+    ASSERT_NE(psPost->psSynFB, nullptr);
+    ASSERT_NE(psPost->psLimiter, nullptr);
+    const auto& iccBoxes = tab.overview()->checkBoxes();
+    ASSERT_EQ(iccBoxes.size(), 8u);
+    EXPECT_TRUE(iccBoxes[7]->isEnabled());
+    EXPECT_EQ(iccBoxes[7]->isChecked(), psPost->bActive != 0);
+    EXPECT_EQ(pageTitles(pPhonePost->tabs()),
+              (QStringList{"Main", "Synthesis filterbank (loudspeaker signal)", "Limiter"}));
+    const auto& postBlocks = pPhonePost->overview()->pushButtons();
+    const auto& postBoxes = pPhonePost->overview()->checkBoxes();
+    ASSERT_EQ(postBlocks.size(), 2u);
+    ASSERT_EQ(postBoxes.size(), 2u);
+    EXPECT_EQ(postBlocks[0]->text(), QString("Sythesis\nfilterbank"));
+    EXPECT_EQ(postBlocks[1]->text(), QString("Limiter"));
+    const std::pair<T_BOOL*, int> aSwitches[] = {{&psPost->psSynFB->bActive, 0}, {&psPost->psLimiter->bActive, 1}};
+    for (const auto& sw : aSwitches)
+    {
+        SCOPED_TRACE(sw.second);
+        postBlocks[size_t(sw.second)]->click();
+        EXPECT_EQ(pPhonePost->tabs()->currentIndex(), sw.second + 1);
+        const T_BOOL bBefore = *sw.first;
+        EXPECT_EQ(postBoxes[size_t(sw.second)]->isChecked(), bBefore != 0);
+        postBoxes[size_t(sw.second)]->click();
+        EXPECT_EQ(*sw.first, bBefore ? 0 : 1);
+        postBoxes[size_t(sw.second)]->click();
+        EXPECT_EQ(*sw.first, bBefore);
+    }
 
     ASSERT_NE(pSplitter->ndgcTab(), nullptr);
     TabNdgcParametersMapping* pMap = pSplitter->ndgcTab()->mappingPage();

@@ -226,6 +226,25 @@ TEST_F(SiganaOverview, DisabledAnalyses)
     QSignalSpy vad(&page, &Page::switchToTabVad);
     QTest::mouseClick(page.block(Page::Vad), Qt::LeftButton);
     EXPECT_EQ(vad.count(), 1);
+    // The density estimation has no processing: its switch is off, cannot be
+    // used and says why, also where a struct arrives with it enabled (whose
+    // block still opens the page).
+    EXPECT_FALSE(page.onBox(Page::ProbabilityDensity)->isEnabled());
+    EXPECT_FALSE(page.onBox(Page::ProbabilityDensity)->toolTip().isEmpty());
+    EXPECT_FALSE(page.block(Page::ProbabilityDensity)->toolTip().isEmpty());
+    sa.bEnabledProbDensEst = 1;
+    sa.bActiveProbDensEst = 1;
+    Page enabled(&sa, nullptr, nullptr);
+    EXPECT_TRUE(enabled.block(Page::ProbabilityDensity)->isEnabled());
+    EXPECT_FALSE(enabled.onBox(Page::ProbabilityDensity)->isEnabled());
+    EXPECT_FALSE(enabled.onBox(Page::ProbabilityDensity)->isChecked());
+    EXPECT_TRUE(enabled.onBox(Page::ProbabilityDensity)->toolTip().contains("not available"));
+    enabled.onBox(Page::ProbabilityDensity)->setChecked(true);
+    enabled.onBox(Page::ProbabilityDensity)->setChecked(false);
+    EXPECT_EQ(sa.bActiveProbDensEst, 1);
+    QSignalSpy density(&enabled, &Page::switchToTabProbabilityDensity);
+    QTest::mouseClick(enabled.block(Page::ProbabilityDensity), Qt::LeftButton);
+    EXPECT_EQ(density.count(), 1);
 }
 
 }  // namespace gui_speechenh_icc_sigana_overview_test
