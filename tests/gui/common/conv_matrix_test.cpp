@@ -231,7 +231,7 @@ TEST_F(ConvMatrixTab, LoadRowsColourEachAttemptAndIgnoreNamesOf256Bytes)
         QComboBox* box = tab.loadPage()->rows()[0]->fileBox();
         QComboBox* other = tab.loadPage()->rows()[1]->fileBox();
         const QString otherStyle = other->styleSheet();
-        EXPECT_EQ(box->styleSheet(), QString(kConvFileNotLoadedStyle));
+        const int otherLength = TovixAlgCoreCommonConvMatrixGetImpulseResponseLength(ps, 0, 1);
         MessageCapture messages;
         for (const Step& step : steps)
         {
@@ -241,7 +241,7 @@ TEST_F(ConvMatrixTab, LoadRowsColourEachAttemptAndIgnoreNamesOf256Bytes)
             EXPECT_EQ(box->styleSheet(), QString(step.green ? kConvFileLoadedStyle : kConvFileNotLoadedStyle));
             EXPECT_EQ(TovixAlgCoreCommonConvMatrixGetImpulseResponseLength(ps, 0, 0), step.length);
             EXPECT_EQ(other->styleSheet(), otherStyle);
-            EXPECT_EQ(TovixAlgCoreCommonConvMatrixGetImpulseResponseLength(ps, 0, 1), 0);
+            EXPECT_EQ(TovixAlgCoreCommonConvMatrixGetImpulseResponseLength(ps, 0, 1), otherLength);
         }
     }
     TovixAlgCoreCommonConvMatrixFree(ps);

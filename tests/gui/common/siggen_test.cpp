@@ -135,7 +135,8 @@ TEST_F(SiggenGui, TabShowsOnePagePerSourceAndNamesTheInputs)
             tab.handleUpdateRequest(c.path);
             if (c.reaches)
             {
-                EXPECT_NEAR(sine->amplitudeBoxes()[0]->value(), fAmplitude, 1e-6);
+                // The box shows the amplitude in dB with two decimals.
+                EXPECT_NEAR(sine->amplitudeBoxes()[0]->value(), 20.0 * std::log10(double(fAmplitude)), 0.006);
                 EXPECT_EQ(sine->oscillatorLabels()[0]->text(), QStringLiteral("0"));
             }
             else
