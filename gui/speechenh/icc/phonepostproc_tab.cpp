@@ -49,8 +49,8 @@ void TabAlgoStructureTovixSpeechenhIccPhonepostproc::buildOverview()
     const double adTo[] = {0, 2, 4};
     for (int c = 0; c < 3; ++c)
         o->addConnector(0, 6, adFrom[c], 0.5, 0, 0, adTo[c], 0.5, 0, 0, true);
-    o->addLabel(tr("Phone loudspeaker"), tr("Phone lsp."), Qt::AlignTop | Qt::AlignHCenter, -1, 0.5, 0, 0);
-    o->addLabel(tr("spectra"), tr("spectra"), Qt::AlignBottom | Qt::AlignHCenter, -1, 0.5, 0, 0);
+    o->addLabel(tr("Phone loudspeaker"), tr("Phone lsp."), Qt::AlignTop | Qt::AlignLeft, -1, 0.5, 0, 0);
+    o->addLabel(tr("spectra"), tr("spectra"), Qt::AlignBottom | Qt::AlignLeft, -1, 0.5, 0, 0);
     o->addLabel(tr("Phone loudspeaker"), tr("Phone lsp."), Qt::AlignTop | Qt::AlignRight, 3.9, 0.5, 0, 0);
     o->addLabel(tr("signals"), tr("signals"), Qt::AlignBottom | Qt::AlignRight, 3.9, 0.5, 0, 0);
     o->updateConnectorJunctions();

@@ -6,8 +6,12 @@
 // libraries are stood in for by probes that record what reaches them.
 
 #include "gui/speechenh/icc/icc_tab.h"
+#include <QImage>
+#include <QTest>
+
 #include "core/speechenh/icc/phonepostproc.h"
 #include "gui/speechenh/icc/phonepostproc_tab.h"
+#include "test_support_gui.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -498,6 +502,15 @@ TEST_F(IccTab, RealPartPagesAndTheNdgcCorrectionReachTheIccTab)
         postBoxes[size_t(sw.second)]->click();
         EXPECT_EQ(*sw.first, bBefore);
     }
+    pPhonePost->tabs()->setCurrentIndex(0);
+    tab.tabs()->setCurrentWidget(pPhonePost);
+    tab.resize(1100, 700);
+    tab.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
+    const QImage picture = pPhonePost->grab().toImage();
+    EXPECT_GT(colourCount(picture), 3);
+    picture.save(reviewPicture(QStringLiteral("icc_phonepostproc_main.png")));
+    tab.hide();
 
     ASSERT_NE(pSplitter->ndgcTab(), nullptr);
     TabNdgcParametersMapping* pMap = pSplitter->ndgcTab()->mappingPage();

@@ -267,9 +267,13 @@ TEST_F(SiganaTab, OnBoxesWriteOnlyTheirOwnSwitch)
         EXPECT_EQ(page.onBox(i)->isChecked(), before[size_t(i)] != 0) << i;
     for (int i = 0; i < Overview::NumAnalyses; ++i)
     {
+        // The density estimation has no processing: its switch cannot be
+        // used, and a click changes nothing.
+        const bool bUsable = i != Overview::ProbabilityDensity;
+        EXPECT_EQ(page.onBox(i)->isEnabled(), bUsable) << i;
         page.onBox(i)->click();
         for (int j = 0; j < Overview::NumAnalyses; ++j)
-            EXPECT_EQ(*flags[j], j == i ? !before[size_t(j)] : before[size_t(j)]) << i << " " << j;
+            EXPECT_EQ(*flags[j], j == i && bUsable ? !before[size_t(j)] : before[size_t(j)]) << i << " " << j;
         page.onBox(i)->click();
         EXPECT_EQ(*flags[i], before[size_t(i)]);
     }
