@@ -135,7 +135,10 @@ const tTovixAlgCoreParamTable* IOGpsAsync::sourceParamTable()
     static const tTovixAlgCoreParam kParams[] = {
         TOVIX_PARAM(T, iUserDefinedId, "UserDefinedId").min(0).ownerChecks(userIdUsable).written("User Defined Id   "),
         TOVIX_PARAM(T, bActive, "Active").written("Active            "),
-        TOVIX_PARAM(T, iConnectionRetries, "ConnectionRetries").written("Connection Retries"),
+        TOVIX_PARAM(T, iConnectionRetries, "ConnectionRetries")
+            .min(0)
+            .max(IOGpsAsync::kMaxConnectionRetries)
+            .written("Connection Retries"),
         TOVIX_PARAM_CUSTOM(T, qIpAddress, "IPAddress", parseAddress, iniFormatQString)
             .bare()
             .written("IP Address        "),
@@ -187,31 +190,35 @@ int IOGpsAsync::start()
     return 0;
 }
 
-void IOGpsAsync::waitForPassDone() const
+// Connections are made on the device's own thread only: a caller (the GUI)
+// never waits for a connection attempt.  Requests queue behind a pass that
+// runs; without a thread, the start's own pass connects every active source.
+bool IOGpsAsync::runsOnDeviceThread(const std::function<void()>& request)
 {
-    // The pass checks the stop request between its waits, so this ends
-    // within one wait slice once a stop is requested.
-    while (!bConnectionPassDone.load())
-        QThread::usleep(100);
+    if (pDeviceThread != nullptr && QThread::currentThread() == pDeviceThread)
+        return false;  // already there: the caller runs the request itself
+    if (pDeviceThread == nullptr)
+    {
+        start();
+        return true;
+    }
+    QMetaObject::invokeMethod(this, request, Qt::QueuedConnection);
+    return true;
 }
 
 int IOGpsAsync::reconnect()
 {
-    waitForPassDone();
-    if (pDeviceThread != nullptr && pDeviceThread->isRunning())
-        QMetaObject::invokeMethod(this, [this] { reconnectAllSources(); }, Qt::QueuedConnection);
-    else
+    if (!runsOnDeviceThread([this] { reconnectAllSources(); }))
         reconnectAllSources();
     return 0;
 }
 
 int IOGpsAsync::disconnect()
 {
-    waitForPassDone();
-    if (pDeviceThread != nullptr && pDeviceThread->isRunning())
-        QMetaObject::invokeMethod(this, [this] { disconnectAllSources(); }, Qt::QueuedConnection);
+    if (pDeviceThread == nullptr || QThread::currentThread() == pDeviceThread)
+        disconnectAllSources();  // nothing is connected without the thread
     else
-        disconnectAllSources();
+        QMetaObject::invokeMethod(this, [this] { disconnectAllSources(); }, Qt::QueuedConnection);
     return 0;
 }
 
@@ -289,6 +296,7 @@ void IOGpsAsync::connectSource(int iId)
            !bStopRequested.load())
     {
         ++a;
+        emit connectionProgress(iId, a, iRetries);
         pause(5);
         pSocket->connectToHost(address, port, QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
         // In slices, so that a stop request ends the wait.
@@ -381,7 +389,8 @@ void IOGpsAsync::triggerConnect(int iId)
         logMessage(QStringLiteral("Not able to trigger reconnect. Wrong GPS id."), TOVIX_MESSAGE_WARNING);
         return;
     }
-    connectSource(iId);
+    if (!runsOnDeviceThread([this, iId] { connectSource(iId); }))
+        connectSource(iId);
 }
 
 void IOGpsAsync::triggerDisconnect(int iId)
@@ -401,7 +410,8 @@ void IOGpsAsync::triggerReconnect(int iId)
         logMessage(QStringLiteral("Not able to trigger reconnect. Wrong GPS id."), TOVIX_MESSAGE_WARNING);
         return;
     }
-    reconnectSource(iId);
+    if (!runsOnDeviceThread([this, iId] { reconnectSource(iId); }))
+        reconnectSource(iId);
 }
 
 void IOGpsAsync::onReadyRead(int iId)
@@ -618,7 +628,8 @@ void IOGpsAsync::setConnectionRetries(int iId, int iRetries)
         logMessage(QStringLiteral("Could not set number of connection retries of GPS!"), TOVIX_MESSAGE_WARNING);
         return;
     }
-    TovixAlgCoreFieldStore(&m_sources[static_cast<size_t>(iId)]->iConnectionRetries, iRetries);
+    TovixAlgCoreFieldStore(&m_sources[static_cast<size_t>(iId)]->iConnectionRetries,
+                           std::min(std::max(iRetries, 0), kMaxConnectionRetries));
 }
 
 void IOGpsAsync::setIpAddress(int iId, const QString& address)

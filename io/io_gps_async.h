@@ -21,6 +21,8 @@
 // the disconnect.
 
 #include <QObject>
+
+#include <functional>
 #include <QString>
 
 #include <atomic>
@@ -115,6 +117,9 @@ public:
     // Longest wait for one connection attempt and for a close (5000 ms);
     // tests shorten it.  Set before start.
     void setSocketTimeoutMs(int iMs) { m_iSocketTimeoutMs = iMs; }
+    // Largest number of connection attempts per source (io.ini and setter):
+    // a pass over every source then ends within a bounded time.
+    static constexpr int kMaxConnectionRetries = 20;
     bool connectionPassDone() const { return bConnectionPassDone.load(); }
 
     // Parses one chunk of source iId's stream (the data handler's work after
@@ -128,6 +133,8 @@ signals:
     void connectionFailed(int iId);
     void connectionStarted(int iId);
     void connectionFinished(int iId);
+    // Attempt iAttempt of iRetries of source iId has begun (device thread).
+    void connectionProgress(int iId, int iAttempt, int iRetries);
 
 public slots:
     void triggerReconnect(int iId);
@@ -136,6 +143,14 @@ public slots:
 
 private slots:
     void process();
+
+private:
+    // False when the caller is the device thread (it runs the request
+    // itself); else queues the request there, or starts the thread, whose
+    // first pass connects every active source.
+    bool runsOnDeviceThread(const std::function<void()>& request);
+
+private slots:
     void socketConnected();
 
 private:
@@ -151,7 +166,6 @@ private:
     bool validIndex(int iId) const { return iId >= 0 && iId < numSources(); }
     // Sleeps in slices that end when a stop is requested.
     void pause(int iMs);
-    void waitForPassDone() const;
     float wrongUserId(int iGetter);
 
     std::atomic<bool> bStopRequested{false};

@@ -145,6 +145,7 @@ IOGpsAsyncGui::IOGpsAsyncGui(IOGpsAsync* pDevice, TovixWidget* pParentTovixWidge
     connect(pDevice, &IOGpsAsync::connectionFailed, this, &IOGpsAsyncGui::connectionFailureDetected);
     connect(pDevice, &IOGpsAsync::connectionStarted, this, &IOGpsAsyncGui::disableUi);
     connect(pDevice, &IOGpsAsync::connectionFinished, this, &IOGpsAsyncGui::enableUi);
+    connect(pDevice, &IOGpsAsync::connectionProgress, this, &IOGpsAsyncGui::showConnectionProgress);
     connect(this, &IOGpsAsyncGui::triggeringReconnect, pDevice, &IOGpsAsync::triggerReconnect);
     connect(this, &IOGpsAsyncGui::triggeringConnect, pDevice, &IOGpsAsync::triggerConnect);
     connect(this, &IOGpsAsyncGui::triggeringDisconnect, pDevice, &IOGpsAsync::triggerDisconnect);
@@ -333,6 +334,15 @@ void IOGpsAsyncGui::disableUi(int)
     m_pConnectAll->setEnabled(false);
 }
 
+void IOGpsAsyncGui::showConnectionProgress(int iGpsId, int iAttempt, int iRetries)
+{
+    if (iGpsId != iSelectedGps)
+        return;
+    updateSelectedTitle(iGpsId);
+    m_pSelected->setTitle(m_pSelected->title() +
+                          tr(" | Connecting (attempt %1 of %2) ...").arg(iAttempt).arg(iRetries));
+}
+
 void IOGpsAsyncGui::enableUi(int iGpsId)
 {
     if (m_iAttempts > 0)
@@ -342,6 +352,8 @@ void IOGpsAsyncGui::enableUi(int iGpsId)
         m_pSelected->setEnabled(true);
         m_pConnectAll->setEnabled(true);
     }
+    if (iGpsId == iSelectedGps)
+        updateSelectedTitle(iGpsId);  // without the attempt counter
 }
 
 void IOGpsAsyncGui::changeNmeaListingState(int iState)

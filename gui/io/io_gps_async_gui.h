@@ -71,6 +71,9 @@ public slots:
     void connectionFailureDetected(int iGpsId);
     void disableUi(int iGpsId);
     void enableUi(int iGpsId);
+    // "Connecting (attempt a of n) ..." in the selected source's title while
+    // the device thread tries it.
+    void showConnectionProgress(int iGpsId, int iAttempt, int iRetries);
 
 protected slots:
     void updateParamWidgetState(int iState);

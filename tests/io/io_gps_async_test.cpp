@@ -15,9 +15,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -180,6 +182,54 @@ TEST(GpsAsync, RefusedPortFailsAfterItsRetries)
     EXPECT_TRUE(messages.contains("Asynchronous GPS: Retrying 1/2 ...", TOVIX_MESSAGE_INFO)) << messages.dump();
     EXPECT_TRUE(messages.contains("Asynchronous GPS: Retrying 2/2 ...", TOVIX_MESSAGE_INFO));
     EXPECT_TRUE(messages.contains("Asynchronous GPS: Could not establish connection (UID 0).", TOVIX_MESSAGE_WARNING));
+}
+
+// Connection attempts run on the device's own thread only: a connect asked
+// for before the device runs starts its thread (whose pass connects), a
+// reconnect is queued there; the caller never runs an attempt.  Each attempt
+// is announced with its number.  Retry counts are bounded (io.ini and setter).
+TEST(GpsAsync, ConnectionAttemptsNeverRunOnTheCallersThread)
+{
+    TestCore test;
+    ASSERT_TRUE(test.start({{"io.ini", "AGPS0Active = true\nAGPS0ConnectionRetries = 2\nAGPS0IPAddress = 127.0.0.1\n"
+                                       "AGPS0Port = " + std::to_string(refusedPort()) + "\n"
+                                       "AGPS1Active = false\nAGPS1ConnectionRetries = 1000000\nAGPS1Port = 1\n"
+                                       "AGPSNumberOfInputs = 2\n"}}));
+    MessageCapture messages;
+    IOGpsAsync gps(test.psRoot, test.psRootProfiler);
+    ASSERT_EQ(gps.numSources(), 2);
+    // A count beyond the bound is not taken; the reader says so.
+    EXPECT_LE(gps.getConnectionRetries(1), IOGpsAsync::kMaxConnectionRetries);
+    EXPECT_TRUE(messages.contains("ConnectionRetries", TOVIX_MESSAGE_WARNING)) << messages.dump();
+    gps.setConnectionRetries(1, -3);
+    EXPECT_EQ(gps.getConnectionRetries(1), 0);
+    gps.setConnectionRetries(1, 99);
+    EXPECT_EQ(gps.getConnectionRetries(1), IOGpsAsync::kMaxConnectionRetries);
+    gps.setSocketTimeoutMs(2000);
+    std::atomic<int> iOnCaller{0}, iAttempts{0};
+    QThread* pCaller = QThread::currentThread();
+    QObject::connect(&gps, &IOGpsAsync::connectionStarted, &gps,
+                     [&](int) {
+                         if (QThread::currentThread() == pCaller)
+                             ++iOnCaller;
+                     },
+                     Qt::DirectConnection);
+    QObject::connect(&gps, &IOGpsAsync::connectionProgress, &gps,
+                     [&](int iId, int, int iRetries) {
+                         if (iId == 0 && iRetries == 2)
+                             ++iAttempts;
+                     },
+                     Qt::DirectConnection);
+    QSignalSpy failed(&gps, &IOGpsAsync::connectionFailed);
+    gps.triggerConnect(0);  // before any start
+    ASSERT_TRUE(waitFor([&] { return gps.connectionPassDone() && failed.count() == 1; }));
+    EXPECT_EQ(iAttempts.load(), 2);
+    EXPECT_EQ(gps.reconnect(), 0);
+    ASSERT_TRUE(waitFor([&] { return failed.count() == 2; }));
+    EXPECT_EQ(iAttempts.load(), 4);
+    gps.triggerReconnect(0);
+    ASSERT_TRUE(waitFor([&] { return failed.count() == 3; }));
+    EXPECT_EQ(iOnCaller.load(), 0);
 }
 
 // Defaults without device keys; the io.ini text read back by a new device

@@ -228,6 +228,15 @@ TEST_F(GpsPage, EditsAndAFailedConnection)
     EXPECT_EQ(page->selectedBox()->title(), QString("SELECTED: GPS - ID: 1 | UID: 42"));
     EXPECT_EQ(page->selectedBox()->styleSheet(), QString("color: rgb(0, 0, 0);"));
     EXPECT_TRUE(page->portEdit()->isEnabled());
+    // A connection's progress shows in the selected source's title until the
+    // attempt ends; another source's progress does not.
+    page->showConnectionProgress(0, 1, 3);
+    EXPECT_EQ(page->selectedBox()->title(), QString("SELECTED: GPS - ID: 1 | UID: 42"));
+    page->disableUi(1);
+    page->showConnectionProgress(1, 2, 3);
+    EXPECT_EQ(page->selectedBox()->title(), QString("SELECTED: GPS - ID: 1 | UID: 42 | Connecting (attempt 2 of 3) ..."));
+    page->enableUi(1);
+    EXPECT_EQ(page->selectedBox()->title(), QString("SELECTED: GPS - ID: 1 | UID: 42"));
 
     const QString ini = gps->writeIni();
     EXPECT_NE(ini.indexOf("AGPS 1 User Defined Id    = 42"), -1) << ini.toStdString();
