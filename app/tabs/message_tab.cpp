@@ -135,6 +135,13 @@ void MessageTab::switchToMessageTab() { show(); }
 
 void MessageTab::showAllMessages()
 {
+    // Rows always go to the current tab: another tab rebuilding would add
+    // every message to it a second time, so the current tab rebuilds itself.
+    if (currentMessageTab != nullptr && currentMessageTab != this)
+    {
+        currentMessageTab->showAllMessages();
+        return;
+    }
     if (!m_fillMutex.tryLock(100))
         return;
     QScrollBar* bar = m_pView->verticalScrollBar();
@@ -156,6 +163,14 @@ void MessageTab::showAllMessages()
 
 void MessageTab::showNewMessages()
 {
+    // Only the current tab's cursor takes messages: a second tab walking its
+    // own cursor (the splash window's timer while the main window's tab is
+    // current) would add every new message to the current tab again.
+    if (currentMessageTab != nullptr && currentMessageTab != this)
+    {
+        currentMessageTab->showNewMessages();
+        return;
+    }
     QScrollBar* bar = m_pView->verticalScrollBar();
     const bool atBottom = bar->value() == bar->maximum();
     if (!m_fillMutex.tryLock())

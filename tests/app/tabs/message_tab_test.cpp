@@ -153,6 +153,30 @@ TEST_F(MessageTabTest, RowsGoToTheCurrentTabAndSurviveItsDeletion)
     EXPECT_TRUE(found);
 }
 
+// Two tabs whose timers both run (the splash window's and the main
+// window's, while the splash is still shown): each message appears once in
+// the current tab, whichever tab's tick or rebuild comes first.
+TEST_F(MessageTabTest, TwoRunningTabsShowEachMessageOnce)
+{
+    MessageTab mainTab(nullptr, nullptr);
+    tab->showAllMessages();
+    setCurrentMessageTab(&mainTab);
+    mainTab.showAllMessages();
+    log("T6 first", TOVIX_MESSAGE_INFO);
+    log("T6 second", TOVIX_MESSAGE_WARNING);
+    tab->showNewMessages();  // the splash tab's tick
+    mainTab.showNewMessages();
+    tab->showNewMessages();
+    EXPECT_EQ(marked(mainTab, "T6"), (QStringList{row("Info", "T6 first"), row("Warning", "T6 second")}));
+    log("T6 third", TOVIX_MESSAGE_INFO);
+    mainTab.showNewMessages();
+    tab->showNewMessages();
+    tab->showAllMessages();  // a filter change on the splash tab
+    EXPECT_EQ(marked(mainTab, "T6"),
+              (QStringList{row("Info", "T6 first"), row("Warning", "T6 second"), row("Info", "T6 third")}));
+    setCurrentMessageTab(tab.get());
+}
+
 TEST_F(MessageTabTest, AutoRefreshTimer)
 {
     EXPECT_FALSE(tab->isAutoRefreshOn());
