@@ -46,7 +46,7 @@ const tTovixAlgCoreModuleArray kArrays[] = {
 // Scalars, read before the arrays exist (the band count sizes them).  Every
 // value is checked by init with its own message.
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tFs, bActive, "ActiveDecorrelationFrequencyShift").byDefault(1),
+    TOVIX_PARAM(tFs, bActive, "ActiveDecorrelationFrequencyShift").written("Active Decorrelation FrequencyShift").byDefault(1),
     TOVIX_PARAM(tFs, iNumPMShiftSubbands, "NumPMShiftSubbands").byDefault(3).range(1, 5).shape().ownerChecks(),
     TOVIX_PARAM(tFs, ePfcType, "PFCType").byDefault(0).range(0, 2).ownerChecks(),
     TOVIX_PARAM(tFs, iShiftControlStepsize, "ShiftControlStepsize").byDefault(10).min(1).ownerChecks(),

@@ -12,10 +12,10 @@ typedef tTovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfs tEb;
 typedef tTovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfsSet tEbSet;
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tEb, bActive, "ActiveFseqcombEqbfs").byDefault(1),
-    TOVIX_PARAM(tEb, fShiftHz, "EqbfsShiftHz").byDefault(50).unit("Hz").range(0, 4000).ownerChecks(),
-    TOVIX_PARAM(tEb, fShiftLimitHz, "EqbfsShiftLimitHz").byDefault(1500).unit("Hz").range(0, 4000).ownerChecks(),
-    TOVIX_PARAM(tEb, fEqualizerWeightFactor, "EqbfsEqualizerWeightFactor").byDefault(1).range(0.01, 10)
+    TOVIX_PARAM(tEb, bActive, "ActiveFseqcombEqbfs").written("Active Fseqcomb Eqbfs").column(31).byDefault(1),
+    TOVIX_PARAM(tEb, fShiftHz, "EqbfsShiftHz").written("Eqbfs Shift Hz").column(43).byDefault(50).unit("Hz").range(0, 4000).ownerChecks(),
+    TOVIX_PARAM(tEb, fShiftLimitHz, "EqbfsShiftLimitHz").written("Eqbfs Shift Limit Hz").column(43).byDefault(1500).unit("Hz").range(0, 4000).ownerChecks(),
+    TOVIX_PARAM(tEb, fEqualizerWeightFactor, "EqbfsEqualizerWeightFactor").written("Eqbfs Equalizer Weight Factor").column(43).byDefault(1).range(0.01, 10)
         .ownerChecks(),
 };
 const tTovixAlgCoreParamTable kSettingsTable =
