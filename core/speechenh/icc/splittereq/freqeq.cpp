@@ -30,10 +30,22 @@ bool checkMaxDelay(const tTovixAlgCoreParam* psParam, const char* pcFile, const 
 }
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tEq, bEnabledMagnitudeEq, "EnabledMagnitudeEq").written("Enabled MagnitudeEq").column(25).byDefault(1).shape(),
-    TOVIX_PARAM(tEq, bEnabledPhaseEq, "EnabledPhaseEq").written("Enabled PhaseEq").column(25).byDefault(0).shape(),
-    TOVIX_PARAM(tEq, bActive, "ActiveSplitterEqEqualizer").written("Active SplitterEq Equalizer").byDefault(1),
-    TOVIX_PARAM(tEq, bActiveMagnitudeEq, "ActiveMagnitudeEq").written("Active MagnitudeEq").byDefault(1),
+    TOVIX_PARAM(tEq, bEnabledMagnitudeEq, "EnabledMagnitudeEq")
+        .written("Enabled MagnitudeEq")
+        .column(25)
+        .byDefault(1)
+        .shape(),
+    TOVIX_PARAM(tEq, bEnabledPhaseEq, "EnabledPhaseEq")
+        .written("Enabled PhaseEq")
+        .column(25)
+        .byDefault(0)
+        .shape(),
+    TOVIX_PARAM(tEq, bActive, "ActiveSplitterEqEqualizer")
+        .written("Active SplitterEq Equalizer")
+        .byDefault(1),
+    TOVIX_PARAM(tEq, bActiveMagnitudeEq, "ActiveMagnitudeEq")
+        .written("Active MagnitudeEq")
+        .byDefault(1),
     TOVIX_PARAM(tEq, fPhaseEqMaxDelay, "PhaseEqMaxDelay")
         .byDefault(5)
         .unit("ms")
@@ -43,13 +55,19 @@ const tTovixAlgCoreParam kSettings[] = {
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Frequency domain equalizer settings", kSettings);
 const tTovixAlgCoreParam kSwitches[] = {
-    TOVIX_PARAM_ARRAY(tEq, pbMagEqActive, "ActiveMagnitudeEqLoudspeaker%d", ps->iNumLoudspeakers).written("Active MagnitudeEq Loudspeaker %d").byDefault(1),
+    TOVIX_PARAM_ARRAY(tEq, pbMagEqActive, "ActiveMagnitudeEqLoudspeaker%d", ps->iNumLoudspeakers)
+        .written("Active MagnitudeEq Loudspeaker %d")
+        .byDefault(1),
 };
 const tTovixAlgCoreParamTable kSwitchesTable = TOVIX_PARAM_TABLE("Frequency domain equalizer switches", kSwitches);
 // The phase equaliser's switches, while it exists.
 const tTovixAlgCoreParam kPhaseSwitches[] = {
-    TOVIX_PARAM_ARRAY_MEMBER(tEq, psPhaseEq, bActive, "ActivePhaseEq", 1).written("Active PhaseEq").byDefault(1),
-    TOVIX_PARAM_ARRAY(tEq, pbPhaseEqChannelActive, "ActivePhaseEqLoudspeaker%d", ps->iNumLoudspeakers).written("Active PhaseEq Loudspeaker %d").byDefault(1),
+    TOVIX_PARAM_ARRAY_MEMBER(tEq, psPhaseEq, bActive, "ActivePhaseEq", 1)
+        .written("Active PhaseEq")
+        .byDefault(1),
+    TOVIX_PARAM_ARRAY(tEq, pbPhaseEqChannelActive, "ActivePhaseEqLoudspeaker%d", ps->iNumLoudspeakers)
+        .written("Active PhaseEq Loudspeaker %d")
+        .byDefault(1),
 };
 const tTovixAlgCoreParamTable kPhaseSwitchesTable =
     TOVIX_PARAM_TABLE("Phase equalizer switches", kPhaseSwitches);

@@ -13,15 +13,35 @@ typedef tTovixAlgCoreSpeechenhIccListenersForTalker tTalkerRec;
 
 const tTovixAlgCoreParam kEnables[] = {
     TOVIX_PARAM(tSe, bEnabledFreqshiftEqComb, "EnabledFreqshiftEqComb")
-        .byDefault(1).shape().written("Enabled FreqshiftEqComb").column(30),
+        .byDefault(1)
+        .shape()
+        .written("Enabled FreqshiftEqComb")
+        .column(30),
     TOVIX_PARAM(tSe, bEnabledNoiseDepGainControl, "EnabledNoiseDepGainControl")
-        .byDefault(1).shape().written("Enabled NoiseDepGainControl").column(30),
-    TOVIX_PARAM(tSe, bEnabledSplitter, "EnabledSplitter").byDefault(1).shape().written("Enabled Splitter").column(30),
+        .byDefault(1)
+        .shape()
+        .written("Enabled NoiseDepGainControl")
+        .column(30),
+    TOVIX_PARAM(tSe, bEnabledSplitter, "EnabledSplitter")
+        .byDefault(1)
+        .shape()
+        .written("Enabled Splitter")
+        .column(30),
     TOVIX_PARAM(tSe, bEnabledFreqEqualizer, "EnabledFreqEqualizer")
-        .byDefault(1).shape().written("Enabled FreqEqualizer").column(30),
-    TOVIX_PARAM(tSe, bEnabledDeEsserFd, "EnabledDeEsserFd").byDefault(0).shape().written("Enabled DeEsserFd").column(30),
+        .byDefault(1)
+        .shape()
+        .written("Enabled FreqEqualizer")
+        .column(30),
+    TOVIX_PARAM(tSe, bEnabledDeEsserFd, "EnabledDeEsserFd")
+        .byDefault(0)
+        .shape()
+        .written("Enabled DeEsserFd")
+        .column(30),
     TOVIX_PARAM(tSe, bEnabledDecorrelation, "EnabledDecorrelation")
-        .byDefault(0).shape().written("Enabled Decorrelation").column(30),
+        .byDefault(0)
+        .shape()
+        .written("Enabled Decorrelation")
+        .column(30),
 };
 const tTovixAlgCoreParamTable kEnablesTable = TOVIX_PARAM_TABLE("Splitter and equalizer sub-modules", kEnables);
 
@@ -39,13 +59,17 @@ const tTovixAlgCoreParamTable kNeighboursTable =
 // sub-module exists (none without it).
 const tTovixAlgCoreParam kActive[] = {
     TOVIX_PARAM_ARRAY_MEMBER(tSe, psFseqcomb, bActive, "ActiveSplitterEqFseqcomb", 1)
-        .byDefault(1).written("Active SplitterEq Fseqcomb"),
+        .byDefault(1)
+        .written("Active SplitterEq Fseqcomb"),
     TOVIX_PARAM_ARRAY_MEMBER(tSe, psNdgc, bActive, "ActiveSplitterEqNoiseDepGainControl", 1)
-        .byDefault(1).written("Active SplitterEq NoiseDepGainControl"),
+        .byDefault(1)
+        .written("Active SplitterEq NoiseDepGainControl"),
     TOVIX_PARAM_ARRAY_MEMBER(tSe, psSplitter, bActive, "ActiveSplitterEqAdaptiveSplitter", 1)
-        .byDefault(1).written("Active SplitterEq AdaptiveSplitter"),
+        .byDefault(1)
+        .written("Active SplitterEq AdaptiveSplitter"),
     TOVIX_PARAM_ARRAY_MEMBER(tSe, psDecorr, bActive, "ActiveSplitterEqDecorrelation", 1)
-        .byDefault(1).written("Active SplitterEq Decorrelation"),
+        .byDefault(1)
+        .written("Active SplitterEq Decorrelation"),
 };
 const tTovixAlgCoreParamTable kActiveTable = TOVIX_PARAM_TABLE("Splitter and equalizer activity", kActive);
 enum
@@ -71,7 +95,9 @@ const tTovixAlgCoreParamTable kSeatCountsTable = TOVIX_PARAM_TABLE("Seat map cou
 // The lists of the seat in the view, under the seat's prefix.
 const tTovixAlgCoreParam kListenerSlots[] = {
     TOVIX_PARAM_ARRAY(tSe, sView.piLsps, "%pLoudspeaker%d", ps->sView.iNumLsps)
-        .range(0, 63).ownerChecks().written("%p Loudspeaker%d"),
+        .range(0, 63)
+        .ownerChecks()
+        .written("%p Loudspeaker%d"),
 };
 const tTovixAlgCoreParamTable kListenerSlotsTable =
     TOVIX_PARAM_TABLE("Loudspeakers of a listener seat", kListenerSlots);
@@ -94,8 +120,9 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tSe, ppcSplitterEqLspInternal, ps->iNumLspOut, ps->iNumSubbands),
     TOVIX_MODULE_ARRAY_OF_POINTERS(tSe, ppsLspsForListener, ps->iNumRows),
     TOVIX_MODULE_ARRAY_OF_POINTERS(tSe, ppsListenersForTalker, ps->iNumRows),
-    TOVIX_MODULE_ARRAY(tSe, psListenerSeats,
-                       TovixAlgCoreAtLeastOne(TovixAlgCoreSpeechenhIccSeatTotal(ps->iNumRows, ps->piNumListenersPerRow))),
+    TOVIX_MODULE_ARRAY(
+        tSe, psListenerSeats,
+        TovixAlgCoreAtLeastOne(TovixAlgCoreSpeechenhIccSeatTotal(ps->iNumRows, ps->piNumListenersPerRow))),
     TOVIX_MODULE_ARRAY(tSe, psTalkerSeats,
                        TovixAlgCoreAtLeastOne(TovixAlgCoreSpeechenhIccSeatTotal(ps->iNumRows, ps->piNumTalkersPerRow))),
 };
