@@ -100,19 +100,16 @@ const tTovixAlgCoreParam kBands[] = {
         .ownerChecks(),
     TOVIX_PARAM_ARRAY(tMx, pfGainFreqshift, "DecorrelationGainFreqshiftLsp%d", ps->iNumLoudspeakers)
         .written("Decorrelation Gain Freqshift Lsp%d")
-        .column(46)
         .byDefault(0)
         .range(0, 1)
         .ownerChecks(),
     TOVIX_PARAM_ARRAY(tMx, pfGainNonlin, "DecorrelationGainNonlinLsp%d", ps->iNumLoudspeakers)
         .written("Decorrelation Gain Nonlin Lsp%d")
-        .column(46)
         .byDefault(0)
         .range(0, 1)
         .ownerChecks(),
     TOVIX_PARAM_ARRAY(tMx, pfGainNoise, "DecorrelationGainNoiseLsp%d", ps->iNumLoudspeakers)
         .written("Decorrelation Gain Noise Lsp%d")
-        .column(46)
         .byDefault(0)
         .range(0, 1)
         .ownerChecks(),
