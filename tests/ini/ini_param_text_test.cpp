@@ -1108,16 +1108,39 @@ std::vector<ModuleCase> moduleCases()
         },
         // The per-loudspeaker switches exist with the magnitude equaliser.
         "", {{"EnabledMagnitudeEq", 1}}});
+    // The phase equaliser's switches exist with the phase part.
+    static tTovixAlgCoreConfig sPhaseEqOn;
+    cases.push_back(ModuleCase{
+        "FreqeqPhase", TovixAlgCoreSpeechenhIccSplitterEqFreqeqGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool bWriter) -> void* {
+            return TovixAlgCoreSpeechenhIccSplitterEqFreqeqInit(
+                bWriter ? oneKey(&sPhaseEqOn, "EnabledPhaseEq", "1") : psConfig, psMem, nullptr, kF, kFs, 3, 129, 256);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSplitterEqFreqeqFree(static_cast<tTovixAlgCoreSpeechenhIccSplitterEqFreqeq*>(pv));
+        },
+        "", {}});
+    // Writer and reader look at listener seat (1, 0) and talker seat (1, 2):
+    // their lists are read under the seats' prefixes; the entries stay
+    // within the four loudspeakers and the one listener seat of row 1.
     cases.push_back(ModuleCase{
         "Splittereq", TovixAlgCoreSpeechenhIccSplitterEqGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
-            return TovixAlgCoreSpeechenhIccSplitterEqInit(psConfig, psMem, nullptr, kF, kFs, 256, 129, 2, 4, 2,
-                                                          piIccTalkers, piIccListeners, 1);
+            tTovixAlgCoreSpeechenhIccSplitterEq* ps = TovixAlgCoreSpeechenhIccSplitterEqInit(
+                psConfig, psMem, nullptr, kF, kFs, 256, 129, 2, 4, 2, piIccTalkers, piIccListeners, 1);
+            if (ps != nullptr)
+            {
+                TovixAlgCoreSpeechenhIccSplitterEqSelectSeat(ps, false, 1, 0, false, nullptr, 0);
+                TovixAlgCoreSpeechenhIccSplitterEqSelectSeat(ps, true, 1, 2, false, nullptr, 0);
+            }
+            return ps;
         },
         [](void* pv) {
             TovixAlgCoreSpeechenhIccSplitterEqFree(static_cast<tTovixAlgCoreSpeechenhIccSplitterEq*>(pv));
         },
-        "", {}});
+        "",
+        {{"%pLoudspeaker%d", 3}, {"%pListener%dRow", 1}, {"%pListener%dPos", 0}},
+        {{4, "ListenerRow1Pos0"}, {5, "TalkerRow1Pos2"}}});
     // The loudspeaker decorrelation and its branches (2 loudspeakers, 129
     // subbands).  Values that the readers check against their neighbours
     // (increasing band limits, gains summing to at most 1) are fixed.

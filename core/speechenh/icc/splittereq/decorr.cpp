@@ -18,13 +18,30 @@ const tTovixAlgCoreModuleArray kArrays[] = {
 // Which branches exist, decided once at init.  Each branch reads its own
 // activity key ("ActiveDecorrelation...") in its table.
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tDc, bEnabledNoiseEstVad, "EnabledDecorrelationNoiseEstVad").byDefault(0),
-    TOVIX_PARAM(tDc, bEnabledFrequencyShiftExtended, "EnabledDecorrelationFrequencyShiftExtended")
+    TOVIX_PARAM(tDc, bEnabledNoiseEstVad, "EnabledDecorrelationNoiseEstVad")
+        .written("Enabled Decorrelation NoiseEstVad")
+        .column(50)
         .byDefault(0),
-    TOVIX_PARAM(tDc, bEnabledFrequencyShift, "EnabledDecorrelationFrequencyShift").byDefault(1),
-    TOVIX_PARAM(tDc, bEnabledNonlinearProcessing, "EnabledDecorrelationNonlinearProcessing").byDefault(0),
-    TOVIX_PARAM(tDc, bEnabledNoiseGenerator, "EnabledDecorrelationNoiseGenerator").byDefault(0),
-    TOVIX_PARAM(tDc, bEnabledMixer, "EnabledDecorrelationMixer").byDefault(1),
+    TOVIX_PARAM(tDc, bEnabledFrequencyShiftExtended, "EnabledDecorrelationFrequencyShiftExtended")
+        .written("Enabled Decorrelation FrequencyShiftExtended")
+        .column(50)
+        .byDefault(0),
+    TOVIX_PARAM(tDc, bEnabledFrequencyShift, "EnabledDecorrelationFrequencyShift")
+        .written("Enabled Decorrelation FrequencyShift")
+        .column(50)
+        .byDefault(1),
+    TOVIX_PARAM(tDc, bEnabledNonlinearProcessing, "EnabledDecorrelationNonlinearProcessing")
+        .written("Enabled Decorrelation NonlinearProcessing")
+        .column(50)
+        .byDefault(0),
+    TOVIX_PARAM(tDc, bEnabledNoiseGenerator, "EnabledDecorrelationNoiseGenerator")
+        .written("Enabled Decorrelation NoiseGenerator")
+        .column(50)
+        .byDefault(0),
+    TOVIX_PARAM(tDc, bEnabledMixer, "EnabledDecorrelationMixer")
+        .written("Enabled Decorrelation Mixer")
+        .column(50)
+        .byDefault(1),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Decorrelation branches", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
@@ -33,7 +50,9 @@ const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tDc, "Decorr", "Decorrel
                                                         TOVIX_MODULE_COUNT(kArrays), kTables,
                                                         TOVIX_MODULE_COUNT(kTables));
 const tTovixAlgCoreParam kNonlinSettings[] = {
-    TOVIX_PARAM(tNl, bActive, "ActiveDecorrelationNonlinearProcessing").byDefault(1),
+    TOVIX_PARAM(tNl, bActive, "ActiveDecorrelationNonlinearProcessing")
+        .written("Active Decorrelation NonlinearProcessing")
+        .byDefault(1),
 };
 const tTovixAlgCoreParamTable kNonlinSettingsTable = TOVIX_PARAM_TABLE("Nonlinearity settings", kNonlinSettings);
 const tTovixAlgCoreParamTable* const kNonlinTables[] = {&kNonlinSettingsTable};

@@ -46,7 +46,9 @@ const tTovixAlgCoreModuleArray kArrays[] = {
 // Scalars, read before the arrays exist (the band count sizes them).  Every
 // value is checked by init with its own message.
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tFs, bActive, "ActiveDecorrelationFrequencyShift").byDefault(1),
+    TOVIX_PARAM(tFs, bActive, "ActiveDecorrelationFrequencyShift")
+        .written("Active Decorrelation FrequencyShift")
+        .byDefault(1),
     TOVIX_PARAM(tFs, iNumPMShiftSubbands, "NumPMShiftSubbands").byDefault(3).range(1, 5).shape().ownerChecks(),
     TOVIX_PARAM(tFs, ePfcType, "PFCType").byDefault(0).range(0, 2).ownerChecks(),
     TOVIX_PARAM(tFs, iShiftControlStepsize, "ShiftControlStepsize").byDefault(10).min(1).ownerChecks(),
@@ -297,20 +299,16 @@ void checkLoudspeaker(tFs* ps, T_INT i)
 
 typedef tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftCurves tCurves;
 
+const tTovixAlgCoreModuleArray kCurvesArrays[] = {
+    TOVIX_MODULE_ARRAY(tCurves, ppfShiftFactorCharacteristics, ps->iNumLoudspeakers, ps->iNumSubbands),
+    TOVIX_MODULE_ARRAY(tCurves, ppcShiftFactorUpdate, ps->iNumLoudspeakers, ps->iNumSubbands),
+    TOVIX_MODULE_ARRAY(tCurves, ppfFreqSelPMCharacteristics, ps->iNumLoudspeakers, ps->iNumSubbands),
+};
+const tTovixAlgCoreRecordType kCurvesType = TOVIX_RECORD_TYPE(tCurves, "psFreqshiftCurves", kCurvesArrays);
+
 void freeCurves(tFs* ps, tCurves* psCurves)
 {
-    if (psCurves == nullptr)
-        return;
-    const T_INT L = psCurves->iNumLoudspeakers, K = psCurves->iNumSubbands;
-    if (psCurves->ppfShiftFactorCharacteristics != nullptr)
-        TovixAlgCoreMemmanFree2D(&psCurves->ppfShiftFactorCharacteristics, L, K, sizeof(T_FLOAT),
-                                 ps->psMemManagement);
-    if (psCurves->ppcShiftFactorUpdate != nullptr)
-        TovixAlgCoreMemmanFree2D(&psCurves->ppcShiftFactorUpdate, L, K, sizeof(tTovixAlgCoreComplex),
-                                 ps->psMemManagement);
-    if (psCurves->ppfFreqSelPMCharacteristics != nullptr)
-        TovixAlgCoreMemmanFree2D(&psCurves->ppfFreqSelPMCharacteristics, L, K, sizeof(T_FLOAT), ps->psMemManagement);
-    TovixAlgCoreMemmanFree0D(&psCurves, sizeof(tCurves), ps->psMemManagement);
+    TovixAlgCoreRecordFree(&kCurvesType, &psCurves, ps->psMemManagement);
 }
 
 // The builder's curves copied into a new block; null when it could not be
@@ -318,21 +316,12 @@ void freeCurves(tFs* ps, tCurves* psCurves)
 tCurves* copyCurves(tFs* ps)
 {
     const T_INT L = ps->iNumLoudspeakers, K = ps->iNumSubbands;
-    tCurves* psCurves = nullptr;
-    if (TovixAlgCoreMemmanAlloc0D(&psCurves, sizeof(tCurves), "psFreqshiftCurves", ps->psMemManagement) != 0)
+    tCurves* psCurves = TovixAlgCoreRecordCreate<tCurves>(&kCurvesType, ps->psMemManagement, [&](tCurves* p) {
+        p->iNumLoudspeakers = L;
+        p->iNumSubbands = K;
+    });
+    if (psCurves == nullptr)
         return nullptr;
-    psCurves->iNumLoudspeakers = L;
-    psCurves->iNumSubbands = K;
-    if (TovixAlgCoreMemmanAlloc2D(&psCurves->ppfShiftFactorCharacteristics, L, K, sizeof(T_FLOAT),
-                                  "ppfShiftFactorCharacteristics", ps->psMemManagement) != 0 ||
-        TovixAlgCoreMemmanAlloc2D(&psCurves->ppcShiftFactorUpdate, L, K, sizeof(tTovixAlgCoreComplex),
-                                  "ppcShiftFactorUpdate", ps->psMemManagement) != 0 ||
-        TovixAlgCoreMemmanAlloc2D(&psCurves->ppfFreqSelPMCharacteristics, L, K, sizeof(T_FLOAT),
-                                  "ppfFreqSelPMCharacteristics", ps->psMemManagement) != 0)
-    {
-        freeCurves(ps, psCurves);
-        return nullptr;
-    }
     for (T_INT i = 0; i < L; ++i)
         for (T_INT k = 0; k < K; ++k)
         {

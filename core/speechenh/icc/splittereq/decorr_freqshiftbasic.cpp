@@ -12,23 +12,50 @@ namespace
 typedef tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasic tFb;
 // Read before the arrays exist (the band count sizes them).
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tFb, bActive, "ActiveDecorrelationFrequencyShift").byDefault(1),
-    TOVIX_PARAM(tFb, iNumPMShiftSubbands, "FreqShiftNumPMShiftSubbands").byDefault(3).min(1).shape().ownerChecks(),
+    TOVIX_PARAM(tFb, bActive, "ActiveDecorrelationFrequencyShift")
+        .written("Active Decorrelation FrequencyShift")
+        .byDefault(1),
+    TOVIX_PARAM(tFb, iNumPMShiftSubbands, "FreqShiftNumPMShiftSubbands")
+        .written("FreqShift NumPMShiftSubbands")
+        .byDefault(3)
+        .min(1)
+        .shape()
+        .ownerChecks(),
 };
 // Per loudspeaker and band, read row by row after allocation; every value
 // is checked by init with its own message.  The start angle and the band
 // limits have index-dependent defaults, set by init.
 const tTovixAlgCoreParam kBands[] = {
-    TOVIX_PARAM_ARRAY(tFb, pfModFreq, "FreqShiftPMShiftFreqLsp%d", ps->iNumLoudspeakers).byDefault(1).unit("Hz")
-        .min(0).ownerChecks(),
-    TOVIX_PARAM_ARRAY(tFb, pfModInitialPhase, "FreqShiftPMInitialPhaseLsp%d", ps->iNumLoudspeakers).unit("deg")
-        .range(0, 360).ownerChecks(),
+    TOVIX_PARAM_ARRAY(tFb, pfModFreq, "FreqShiftPMShiftFreqLsp%d", ps->iNumLoudspeakers)
+        .written("FreqShift PMShiftFreq Lsp%d")
+        .byDefault(1)
+        .unit("Hz")
+        .min(0)
+        .ownerChecks(),
+    TOVIX_PARAM_ARRAY(tFb, pfModInitialPhase, "FreqShiftPMInitialPhaseLsp%d", ps->iNumLoudspeakers)
+        .written("FreqShift PMInitialPhase Lsp%d")
+        .unit("deg")
+        .range(0, 360)
+        .ownerChecks(),
     TOVIX_PARAM_MATRIX(tFb, ppfPMShiftCenter, "FreqShiftPMShiftCenterLsp%dPMSbb%d", ps->iNumLoudspeakers,
-                       ps->iNumPMShiftSubbands).byDefault(10).unit("Hz").ownerChecks(),
+                       ps->iNumPMShiftSubbands)
+        .written("FreqShift PMShiftCenter Lsp%d PMSbb%d")
+        .byDefault(10)
+        .unit("Hz")
+        .ownerChecks(),
     TOVIX_PARAM_MATRIX(tFb, ppfPMShiftAmpHz, "FreqShiftPMShiftAmpLsp%dPMSbb%d", ps->iNumLoudspeakers,
-                       ps->iNumPMShiftSubbands).byDefault(0).unit("Hz").min(0).ownerChecks(),
+                       ps->iNumPMShiftSubbands)
+        .written("FreqShift PMShiftAmp Lsp%d PMSbb%d")
+        .byDefault(0)
+        .unit("Hz")
+        .min(0)
+        .ownerChecks(),
     TOVIX_PARAM_MATRIX(tFb, ppfPMShiftFreqLimit, "FreqShiftPMShiftFreqLimitLsp%dPMSbb%d", ps->iNumLoudspeakers,
-                       ps->iNumPMShiftSubbands).unit("Hz").min(0).ownerChecks(),
+                       ps->iNumPMShiftSubbands)
+        .written("FreqShift PMShiftFreqLimit Lsp%d PMSbb%d")
+        .unit("Hz")
+        .min(0)
+        .ownerChecks(),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Basic frequency shift settings", kSettings);
 const tTovixAlgCoreParamTable kBandsTable = TOVIX_PARAM_TABLE("Basic frequency shift bands", kBands);

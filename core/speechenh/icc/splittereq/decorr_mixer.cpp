@@ -23,41 +23,101 @@ const tTovixAlgCoreModuleArray kArrays[] = {
 // mixing type has no default of its own: Add_Unweighted without a
 // configuration, Mix_Freqsel with one (set by init).
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tMx, bActive, "ActiveDecorrelationMixer").byDefault(1),
-    TOVIX_PARAM(tMx, bActiveDivDetNoiseInjection, "DecorrelationMixerActiveDivDetNoiseInjection").byDefault(0),
-    TOVIX_PARAM(tMx, iNumMixBands, "DecorrelationNumMixBands").byDefault(5).range(1, 16).shape().ownerChecks(),
-    TOVIX_PARAM(tMx, bUnweightedAddNoise, "DecorrelationMixerUnweightedAddNoise").byDefault(1),
-    TOVIX_PARAM(tMx, bUnweightedAddSignal, "DecorrelationMixerUnweightedAddSignal").byDefault(0),
-    TOVIX_PARAM(tMx, bUnweightedAddSignalOnlyWhenVad, "DecorrelationMixerUnweightedAddSignalOnlyWhenVad")
+    TOVIX_PARAM(tMx, bActive, "ActiveDecorrelationMixer")
+        .written("Active Decorrelation Mixer")
+        .column(54)
+        .byDefault(1),
+    TOVIX_PARAM(tMx, bActiveDivDetNoiseInjection, "DecorrelationMixerActiveDivDetNoiseInjection")
+        .written("Decorrelation MixerActiveDivDetNoiseInjection")
         .byDefault(0),
-    TOVIX_PARAM(tMx, iUnweightedAddSignalType, "DecorrelationMixerUnweightedAddSignalType").byDefault(0)
-        .range(0, 1).ownerChecks(),
-    TOVIX_PARAM(tMx, iVadControlledModeNoise, "DecorrelationMixerVadControlledModeNoise").byDefault(1).range(0, 3)
+    TOVIX_PARAM(tMx, iNumMixBands, "DecorrelationNumMixBands")
+        .written("Decorrelation Num Mix Bands")
+        .byDefault(5)
+        .range(1, 16)
+        .shape()
         .ownerChecks(),
-    TOVIX_PARAM(tMx, iVadControlledModeFreqshift, "DecorrelationMixerVadControlledModeFreqshift").byDefault(0)
-        .range(0, 3).ownerChecks(),
-    TOVIX_PARAM(tMx, fVadControlledUncorrOverestNoise, "DecorrelationMixerVadControlledUncorrOverestNoise").db()
-        .byDefault(0).unit("dB"),
+    TOVIX_PARAM(tMx, bUnweightedAddNoise, "DecorrelationMixerUnweightedAddNoise")
+        .written("Decorrelation Mixer UnweightedAddNoise")
+        .column(62)
+        .byDefault(1),
+    TOVIX_PARAM(tMx, bUnweightedAddSignal, "DecorrelationMixerUnweightedAddSignal")
+        .written("Decorrelation Mixer UnweightedAddSignal")
+        .column(62)
+        .byDefault(0),
+    TOVIX_PARAM(tMx, bUnweightedAddSignalOnlyWhenVad, "DecorrelationMixerUnweightedAddSignalOnlyWhenVad")
+        .written("Decorrelation Mixer UnweightedAddSignalOnlyWhenVad")
+        .column(62)
+        .byDefault(0),
+    TOVIX_PARAM(tMx, iUnweightedAddSignalType, "DecorrelationMixerUnweightedAddSignalType")
+        .written("Decorrelation Mixer UnweightedAddSignalType")
+        .byDefault(0)
+        .range(0, 1)
+        .ownerChecks(),
+    TOVIX_PARAM(tMx, iVadControlledModeNoise, "DecorrelationMixerVadControlledModeNoise")
+        .written("Decorrelation Mixer VadControlled ModeNoise")
+        .column(59)
+        .byDefault(1)
+        .range(0, 3)
+        .ownerChecks(),
+    TOVIX_PARAM(tMx, iVadControlledModeFreqshift, "DecorrelationMixerVadControlledModeFreqshift")
+        .written("Decorrelation Mixer VadControlled ModeFreqshift")
+        .column(59)
+        .byDefault(0)
+        .range(0, 3)
+        .ownerChecks(),
+    TOVIX_PARAM(tMx, fVadControlledUncorrOverestNoise, "DecorrelationMixerVadControlledUncorrOverestNoise")
+        .written("Decorrelation Mixer VadControlled UncorrOverestNoise")
+        .column(68)
+        .db()
+        .byDefault(0)
+        .unit("dB"),
     TOVIX_PARAM(tMx, fVadControlledUncorrOverestFreqshift, "DecorrelationMixerVadControlledUncorrOverestFreqshift")
-        .db().byDefault(0).unit("dB"),
-    TOVIX_PARAM(tMx, eMixType, "DecorrelationMixType").range(0, 4).ownerChecks(),
+        .written("Decorrelation Mixer VadControlled UncorrOverestFreqshift")
+        .column(68)
+        .db()
+        .byDefault(0)
+        .unit("dB"),
+    TOVIX_PARAM(tMx, eMixType, "DecorrelationMixType")
+        .written("Decorrelation Mix Type")
+        .range(0, 4)
+        .ownerChecks(),
 };
 // Per loudspeaker, read row by row after allocation and checked by init
 // with their own messages.  The limits' defaults divide the band evenly
 // (set by init).
 const tTovixAlgCoreParam kBands[] = {
     TOVIX_PARAM_MATRIX(tMx, ppeDecorrType, "DecorrelationTypeLsp%dMSbb%d", ps->iNumLoudspeakers, ps->iNumMixBands)
-        .byDefault(Decorr_NonPro).range(0, 3).ownerChecks(),
+        .written("Decorrelation Type Lsp%d MSbb%d")
+        .byDefault(Decorr_NonPro)
+        .range(0, 3)
+        .ownerChecks(),
     TOVIX_PARAM_MATRIX(tMx, ppiFreqselFreqMaxHz, "DecorrelationFrequencyMaxLsp%dMSbb%d", ps->iNumLoudspeakers,
-                       ps->iNumMixBands).unit("Hz").range(0, 0.5).rangeInFs().ownerChecks(),
-    TOVIX_PARAM_ARRAY(tMx, pfGainFreqshift, "DecorrelationGainFreqshiftLsp%d", ps->iNumLoudspeakers).byDefault(0)
-        .range(0, 1).ownerChecks(),
-    TOVIX_PARAM_ARRAY(tMx, pfGainNonlin, "DecorrelationGainNonlinLsp%d", ps->iNumLoudspeakers).byDefault(0)
-        .range(0, 1).ownerChecks(),
-    TOVIX_PARAM_ARRAY(tMx, pfGainNoise, "DecorrelationGainNoiseLsp%d", ps->iNumLoudspeakers).byDefault(0)
-        .range(0, 1).ownerChecks(),
+                       ps->iNumMixBands)
+        .written("Decorrelation FrequencyMax Lsp%d MSbb%d")
+        .unit("Hz")
+        .range(0, 0.5)
+        .rangeInFs()
+        .ownerChecks(),
+    TOVIX_PARAM_ARRAY(tMx, pfGainFreqshift, "DecorrelationGainFreqshiftLsp%d", ps->iNumLoudspeakers)
+        .written("Decorrelation Gain Freqshift Lsp%d")
+        .byDefault(0)
+        .range(0, 1)
+        .ownerChecks(),
+    TOVIX_PARAM_ARRAY(tMx, pfGainNonlin, "DecorrelationGainNonlinLsp%d", ps->iNumLoudspeakers)
+        .written("Decorrelation Gain Nonlin Lsp%d")
+        .byDefault(0)
+        .range(0, 1)
+        .ownerChecks(),
+    TOVIX_PARAM_ARRAY(tMx, pfGainNoise, "DecorrelationGainNoiseLsp%d", ps->iNumLoudspeakers)
+        .written("Decorrelation Gain Noise Lsp%d")
+        .byDefault(0)
+        .range(0, 1)
+        .ownerChecks(),
     TOVIX_PARAM_ARRAY(tMx, peCopyDecorrType, "DecorrelationCopyTypeLsp%d", ps->iNumLoudspeakers)
-        .byDefault(Decorr_NonPro).range(0, 3).ownerChecks(),
+        .written("Decorrelation Copy Type Lsp%d")
+        .byDefault(Decorr_NonPro)
+        .range(0, 3)
+        .ownerChecks(),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Decorrelation mixer settings", kSettings);
 const tTovixAlgCoreParamTable kBandsTable = TOVIX_PARAM_TABLE("Decorrelation mixer loudspeakers", kBands);
@@ -228,36 +288,24 @@ void writeByType(tMx* ps, T_INT iType, const tTovixAlgCoreComplex* in, const tTo
 
 typedef tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixerBands tMxBands;
 
+const tTovixAlgCoreModuleArray kBandsArrays[] = {
+    TOVIX_MODULE_ARRAY(tMxBands, ppiFreqselFreqlimits, ps->iNumLoudspeakers, ps->iNumMixBands + 1),
+    TOVIX_MODULE_ARRAY(tMxBands, ppfGains, ps->iNumLoudspeakers, 3),
+};
+const tTovixAlgCoreRecordType kBandsType = TOVIX_RECORD_TYPE(tMxBands, "psMixerBands", kBandsArrays);
+
 void freeBands(tMx* ps, tMxBands* psBands)
 {
-    if (psBands == nullptr)
-        return;
-    if (psBands->ppiFreqselFreqlimits != nullptr)
-        TovixAlgCoreMemmanFree2D(&psBands->ppiFreqselFreqlimits, psBands->iNumLoudspeakers,
-                                 psBands->iNumMixBands + 1, sizeof(T_INT), ps->psMemManagement);
-    if (psBands->ppfGains != nullptr)
-        TovixAlgCoreMemmanFree2D(&psBands->ppfGains, psBands->iNumLoudspeakers, 3, sizeof(T_FLOAT),
-                                 ps->psMemManagement);
-    TovixAlgCoreMemmanFree0D(&psBands, sizeof(tMxBands), ps->psMemManagement);
+    TovixAlgCoreRecordFree(&kBandsType, &psBands, ps->psMemManagement);
 }
 
 // A band table of the mixer's size; null when it could not be allocated.
 tMxBands* allocBands(tMx* ps)
 {
-    const T_INT L = ps->iNumLoudspeakers, B = ps->iNumMixBands;
-    tMxBands* psBands = nullptr;
-    if (TovixAlgCoreMemmanAlloc0D(&psBands, sizeof(tMxBands), "psMixerBands", ps->psMemManagement) != 0)
-        return nullptr;
-    psBands->iNumLoudspeakers = L;
-    psBands->iNumMixBands = B;
-    if (TovixAlgCoreMemmanAlloc2D(&psBands->ppiFreqselFreqlimits, L, B + 1, sizeof(T_INT), "ppiFreqselFreqlimits",
-                                  ps->psMemManagement) != 0 ||
-        TovixAlgCoreMemmanAlloc2D(&psBands->ppfGains, L, 3, sizeof(T_FLOAT), "ppfGains", ps->psMemManagement) != 0)
-    {
-        freeBands(ps, psBands);
-        return nullptr;
-    }
-    return psBands;
+    return TovixAlgCoreRecordCreate<tMxBands>(&kBandsType, ps->psMemManagement, [&](tMxBands* p) {
+        p->iNumLoudspeakers = ps->iNumLoudspeakers;
+        p->iNumMixBands = ps->iNumMixBands;
+    });
 }
 
 // Processing side: the committed copy in use (null before the first commit).

@@ -14,15 +14,58 @@ typedef tTovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegen tNg;
 // count and the spreading lengths size arrays and are checked after reading
 // with their own messages.
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tNg, bActive, "ActiveDecorrelationNoiseGenerator").byDefault(1),
-    TOVIX_PARAM(tNg, eMaskingType, "DecorrelationNoiseGenMaskingType").byDefault(0).range(0, 3).ownerChecks(),
-    TOVIX_PARAM(tNg, fFixedNoiseLevel, "DecorrelationNoiseGenFixedNoiseLevel").db().byDefault(-30).unit("dB"),
-    TOVIX_PARAM(tNg, fOverestSignal, "DecorrelationNoiseGenOverestSignal").db().byDefault(0).unit("dB"),
-    TOVIX_PARAM(tNg, fOverestNoise, "DecorrelationNoiseGenOverestNoise").db().byDefault(0).unit("dB"),
-    TOVIX_PARAM(tNg, fOverestPe, "DecorrelationNoiseGenOverestPe").db().byDefault(0).unit("dB"),
-    TOVIX_PARAM(tNg, iPeNumSfNeg, "DecorrelationNoiseGenPeNumSfNeg").byDefault(1).min(0).shape().ownerChecks(),
-    TOVIX_PARAM(tNg, iPeNumSfPos, "DecorrelationNoiseGenPeNumSfPos").byDefault(4).min(0).shape().ownerChecks(),
-    TOVIX_PARAM(tNg, iPeNumMelbands, "DecorrelationNoiseGenPeNumMelbands").byDefault(23).min(1).shape()
+    TOVIX_PARAM(tNg, bActive, "ActiveDecorrelationNoiseGenerator")
+        .written("Active Decorrelation NoiseGenerator")
+        .byDefault(1),
+    TOVIX_PARAM(tNg, eMaskingType, "DecorrelationNoiseGenMaskingType")
+        .written("Decorrelation NoiseGen MaskingType")
+        .column(45)
+        .byDefault(0)
+        .range(0, 3)
+        .ownerChecks(),
+    TOVIX_PARAM(tNg, fFixedNoiseLevel, "DecorrelationNoiseGenFixedNoiseLevel")
+        .written("Decorrelation NoiseGen FixedNoiseLevel")
+        .db()
+        .byDefault(-30)
+        .unit("dB"),
+    TOVIX_PARAM(tNg, fOverestSignal, "DecorrelationNoiseGenOverestSignal")
+        .written("Decorrelation NoiseGen OverestSignal")
+        .column(46)
+        .db()
+        .byDefault(0)
+        .unit("dB"),
+    TOVIX_PARAM(tNg, fOverestNoise, "DecorrelationNoiseGenOverestNoise")
+        .written("Decorrelation NoiseGen OverestNoise")
+        .column(46)
+        .db()
+        .byDefault(0)
+        .unit("dB"),
+    TOVIX_PARAM(tNg, fOverestPe, "DecorrelationNoiseGenOverestPe")
+        .written("Decorrelation NoiseGen OverestPe")
+        .column(46)
+        .db()
+        .byDefault(0)
+        .unit("dB"),
+    TOVIX_PARAM(tNg, iPeNumSfNeg, "DecorrelationNoiseGenPeNumSfNeg")
+        .written("Decorrelation NoiseGen Pe NumSfNeg")
+        .column(49)
+        .byDefault(1)
+        .min(0)
+        .shape()
+        .ownerChecks(),
+    TOVIX_PARAM(tNg, iPeNumSfPos, "DecorrelationNoiseGenPeNumSfPos")
+        .written("Decorrelation NoiseGen Pe NumSfPos")
+        .column(49)
+        .byDefault(4)
+        .min(0)
+        .shape()
+        .ownerChecks(),
+    TOVIX_PARAM(tNg, iPeNumMelbands, "DecorrelationNoiseGenPeNumMelbands")
+        .written("Decorrelation NoiseGen Pe NumMelbands")
+        .column(49)
+        .byDefault(23)
+        .min(1)
+        .shape()
         .ownerChecks(),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Decorrelation noise generation settings", kSettings);

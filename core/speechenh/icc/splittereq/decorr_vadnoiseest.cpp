@@ -12,8 +12,15 @@ typedef tTovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseest tVn;
 // wins when present (read second).  The estimator's keys are its own table's
 // (prefix "DecorrelationVad").
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tVn, bActive, "ActiveDecorrelationVad").byDefault(1),
-    TOVIX_PARAM(tVn, fMinimumSnr, "DecorrelationVadMiniumSnr").db().byDefault(6).unit("dB"),
+    TOVIX_PARAM(tVn, bActive, "ActiveDecorrelationVad")
+        .written("Active Decorrelation Vad")
+        .column(34)
+        .byDefault(1),
+    TOVIX_PARAM(tVn, fMinimumSnr, "DecorrelationVadMiniumSnr")
+        .written("Decorrelation Vad MiniumSnr")
+        .db()
+        .byDefault(6)
+        .unit("dB"),
     TOVIX_PARAM(tVn, bActive, "ActiveDecorrelationNoiseEstVad").byDefault(1),
 };
 const tTovixAlgCoreParamTable kSettingsTable =

@@ -30,10 +30,22 @@ bool checkMaxDelay(const tTovixAlgCoreParam* psParam, const char* pcFile, const 
 }
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tEq, bEnabledMagnitudeEq, "EnabledMagnitudeEq").byDefault(1).shape(),
-    TOVIX_PARAM(tEq, bEnabledPhaseEq, "EnabledPhaseEq").byDefault(0).shape(),
-    TOVIX_PARAM(tEq, bActive, "ActiveSplitterEqEqualizer").byDefault(1),
-    TOVIX_PARAM(tEq, bActiveMagnitudeEq, "ActiveMagnitudeEq").byDefault(1),
+    TOVIX_PARAM(tEq, bEnabledMagnitudeEq, "EnabledMagnitudeEq")
+        .written("Enabled MagnitudeEq")
+        .column(25)
+        .byDefault(1)
+        .shape(),
+    TOVIX_PARAM(tEq, bEnabledPhaseEq, "EnabledPhaseEq")
+        .written("Enabled PhaseEq")
+        .column(25)
+        .byDefault(0)
+        .shape(),
+    TOVIX_PARAM(tEq, bActive, "ActiveSplitterEqEqualizer")
+        .written("Active SplitterEq Equalizer")
+        .byDefault(1),
+    TOVIX_PARAM(tEq, bActiveMagnitudeEq, "ActiveMagnitudeEq")
+        .written("Active MagnitudeEq")
+        .byDefault(1),
     TOVIX_PARAM(tEq, fPhaseEqMaxDelay, "PhaseEqMaxDelay")
         .byDefault(5)
         .unit("ms")
@@ -43,10 +55,23 @@ const tTovixAlgCoreParam kSettings[] = {
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Frequency domain equalizer settings", kSettings);
 const tTovixAlgCoreParam kSwitches[] = {
-    TOVIX_PARAM_ARRAY(tEq, pbMagEqActive, "ActiveMagnitudeEqLoudspeaker%d", ps->iNumLoudspeakers).byDefault(1),
+    TOVIX_PARAM_ARRAY(tEq, pbMagEqActive, "ActiveMagnitudeEqLoudspeaker%d", ps->iNumLoudspeakers)
+        .written("Active MagnitudeEq Loudspeaker %d")
+        .byDefault(1),
 };
 const tTovixAlgCoreParamTable kSwitchesTable = TOVIX_PARAM_TABLE("Frequency domain equalizer switches", kSwitches);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kSwitchesTable};
+// The phase equaliser's switches, while it exists.
+const tTovixAlgCoreParam kPhaseSwitches[] = {
+    TOVIX_PARAM_ARRAY_MEMBER(tEq, psPhaseEq, bActive, "ActivePhaseEq", 1)
+        .written("Active PhaseEq")
+        .byDefault(1),
+    TOVIX_PARAM_ARRAY(tEq, pbPhaseEqChannelActive, "ActivePhaseEqLoudspeaker%d", ps->iNumLoudspeakers)
+        .written("Active PhaseEq Loudspeaker %d")
+        .byDefault(1),
+};
+const tTovixAlgCoreParamTable kPhaseSwitchesTable =
+    TOVIX_PARAM_TABLE("Phase equalizer switches", kPhaseSwitches);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kSwitchesTable, &kPhaseSwitchesTable};
 
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY_MANAGED(tEq, pbMagEqActive, TovixAlgCoreAtLeastOne(ps->iNumLoudspeakers)),
@@ -195,8 +220,9 @@ tTovixAlgCoreSpeechenhIccSplitterEqFreqeq* TovixAlgCoreSpeechenhIccSplitterEqFre
                                                         ps->fPhaseEqMaxDelay);
         if (ps->psPhaseEq == nullptr)
             return fail(ps, psFile);
-        if (psConfig != nullptr)
-            TovixAlgCoreConfigGetBool("", "ActivePhaseEq", &ps->psPhaseEq->bActive, psConfig);
+        ps->pbPhaseEqChannelActive = ps->psPhaseEq->pbChannelActive;
+        TovixAlgCoreParamTableSetDefaults(&kPhaseSwitchesTable, ps);
+        TovixAlgCoreParamTableRead(&kPhaseSwitchesTable, ps, "", psConfig, iFrameshift, fSampleRate);
         readDelays(ps, psFile);
         TovixAlgCoreConfigFree(psFile);
     }
@@ -204,17 +230,6 @@ tTovixAlgCoreSpeechenhIccSplitterEqFreqeq* TovixAlgCoreSpeechenhIccSplitterEqFre
     {
         TovixAlgCoreParamTableSetDefaults(&kSwitchesTable, ps);
         TovixAlgCoreParamTableRead(&kSwitchesTable, ps, "", psConfig, iFrameshift, fSampleRate);
-    }
-    if (ps->bEnabledPhaseEq)
-    {
-        for (int i = 0; i < iNumLoudspeakers; ++i)
-        {
-            ps->psPhaseEq->pbChannelActive[i] = 1;
-            char pcKey[64];
-            TovixAlgCoreFormatString(pcKey, sizeof pcKey, "ActivePhaseEqLoudspeaker%d", i);
-            if (psConfig != nullptr)
-                TovixAlgCoreConfigGetBool("", pcKey, &ps->psPhaseEq->pbChannelActive[i], psConfig);
-        }
     }
     return ps;
 }
@@ -248,6 +263,7 @@ int TovixAlgCoreSpeechenhIccSplitterEqFreqeqFree(tTovixAlgCoreSpeechenhIccSplitt
     {
         TovixAlgCoreCommonFreqdelayFree(ps->psPhaseEq);
         ps->psPhaseEq = nullptr;
+        ps->pbPhaseEqChannelActive = nullptr;
     }
     return TovixAlgCoreModuleDestroy(&kType, ps);
 }

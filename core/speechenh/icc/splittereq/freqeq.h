@@ -49,6 +49,7 @@ typedef struct tTovixAlgCoreSpeechenhIccSplitterEqFreqeq
     T_BOOL* pbMagEqActive;          // [L], only with bEnabledMagnitudeEq
     T_FLOAT** ppfFreqResponse;      // [L][K] linear gains, only with bEnabledMagnitudeEq
     tTovixAlgCoreCommonFreqdelay* psPhaseEq;  // only with bEnabledPhaseEq
+    T_BOOL* pbPhaseEqChannelActive;           // the phase equaliser's pbChannelActive [L], or null
     T_FLOAT fPhaseEqMaxDelay;       // ms, as used (read at init)
 } tTovixAlgCoreSpeechenhIccSplitterEqFreqeq;
 

@@ -11,8 +11,16 @@ namespace
 typedef tTovixAlgCoreSpeechenhIccSplitterEqFseqcomb tFs;
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tFs, bEnabledAeqc, "EnabledFseqcombAeqc").byDefault(1).shape(),
-    TOVIX_PARAM(tFs, bEnabledEqbfs, "EnabledFseqcombEqbfs").byDefault(1).shape(),
+    TOVIX_PARAM(tFs, bEnabledAeqc, "EnabledFseqcombAeqc")
+        .written("Enabled  Fseqcomb Aeqc")
+        .column(32)
+        .byDefault(1)
+        .shape(),
+    TOVIX_PARAM(tFs, bEnabledEqbfs, "EnabledFseqcombEqbfs")
+        .written("Enabled  Fseqcomb Eqbfs")
+        .column(32)
+        .byDefault(1)
+        .shape(),
 };
 const tTovixAlgCoreParamTable kSettingsTable =
     TOVIX_PARAM_TABLE("Frequency shift equalizer combination settings", kSettings);

@@ -28,31 +28,107 @@ const T_FLOAT kSumFloor = 1e-20f;
 // The file's values in dB, Hz and dB/s; each is checked after reading with
 // its own message (some checks depend on values read before them).
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tAq, bActive, "ActiveFseqcombAeqc").byDefault(1),
-    TOVIX_PARAM(tAq, fSmoothConstSlowUpdBs, "AeqcSmoothConstSlowUpdBs").byDefault(0.06).unit("dB/s").range(0, 1)
+    TOVIX_PARAM(tAq, bActive, "ActiveFseqcombAeqc")
+        .written("Active Fseqcomb Aeqc")
+        .column(30)
+        .byDefault(1),
+    TOVIX_PARAM(tAq, fSmoothConstSlowUpdBs, "AeqcSmoothConstSlowUpdBs")
+        .written("Aeqc Smooth Const Slow Up dBs")
+        .column(43)
+        .byDefault(0.06)
+        .unit("dB/s")
+        .range(0, 1)
         .ownerChecks(),
-    TOVIX_PARAM(tAq, fSmoothConstSlowDowndBs, "AeqcSmoothConstSlowDowndBs").byDefault(5).unit("dB/s")
-        .range(0, 100).ownerChecks(),
-    TOVIX_PARAM(tAq, fMaSizeHz, "AeqcMaSizeHz").byDefault(500).unit("Hz").range(1, 4000).ownerChecks(),
-    TOVIX_PARAM(tAq, fPeakThresholdLowdB, "AeqcPeakThresholdLowdB").byDefault(4).unit("dB").range(0, 8)
+    TOVIX_PARAM(tAq, fSmoothConstSlowDowndBs, "AeqcSmoothConstSlowDowndBs")
+        .written("Aeqc Smooth Const Slow Down dBs")
+        .column(43)
+        .byDefault(5)
+        .unit("dB/s")
+        .range(0, 100)
         .ownerChecks(),
-    TOVIX_PARAM(tAq, fPeakThresholdHighdB, "AeqcPeakThresholdHighdB").byDefault(8).unit("dB").range(8, 100)
+    TOVIX_PARAM(tAq, fMaSizeHz, "AeqcMaSizeHz")
+        .written("Aeqc Ma Size Hz")
+        .column(43)
+        .byDefault(500)
+        .unit("Hz")
+        .range(1, 4000)
         .ownerChecks(),
-    TOVIX_PARAM(tAq, fSmoothedNormFilterFactor, "AeqcSmoothedNormFilterFactor").byDefault(0.5).range(0, 1)
+    TOVIX_PARAM(tAq, fPeakThresholdLowdB, "AeqcPeakThresholdLowdB")
+        .written("Aeqc Peak Threshold Low dB")
+        .column(43)
+        .byDefault(4)
+        .unit("dB")
+        .range(0, 8)
         .ownerChecks(),
-    TOVIX_PARAM(tAq, fSmoothConstFastdBs, "AeqcSmoothConstFastdBs").byDefault(100).unit("dB/s").range(0, 10000)
+    TOVIX_PARAM(tAq, fPeakThresholdHighdB, "AeqcPeakThresholdHighdB")
+        .written("Aeqc Peak Threshold High dB")
+        .column(43)
+        .byDefault(8)
+        .unit("dB")
+        .range(8, 100)
         .ownerChecks(),
-    TOVIX_PARAM(tAq, fPeakThresholdFastdB, "AeqcPeakThresholdFastdB").byDefault(-16).unit("dB").range(-1000, 1000)
+    TOVIX_PARAM(tAq, fSmoothedNormFilterFactor, "AeqcSmoothedNormFilterFactor")
+        .written("Aeqc Smoothed Norm Filter Factor")
+        .column(43)
+        .byDefault(0.5)
+        .range(0, 1)
         .ownerChecks(),
-    TOVIX_PARAM(tAq, fNotchDepthLowdB, "AeqcNotchDepthLowdB").byDefault(-1).unit("dB").range(-14, 0).ownerChecks(),
-    TOVIX_PARAM(tAq, fNotchDepthHighdB, "AeqcNotchDepthHighdB").byDefault(-14).unit("dB").range(-10000, -14)
+    TOVIX_PARAM(tAq, fSmoothConstFastdBs, "AeqcSmoothConstFastdBs")
+        .written("Aeqc Smooth Const Fast dBs")
+        .column(37)
+        .byDefault(100)
+        .unit("dB/s")
+        .range(0, 10000)
         .ownerChecks(),
-    TOVIX_PARAM(tAq, fMaxNotchDepthFastdB, "AeqcMaxNotchDepthFastdB").byDefault(-14).unit("dB").range(-10000, 0)
+    TOVIX_PARAM(tAq, fPeakThresholdFastdB, "AeqcPeakThresholdFastdB")
+        .written("Aeqc Peak Threshold Fast dB")
+        .column(37)
+        .byDefault(-16)
+        .unit("dB")
+        .range(-1000, 1000)
         .ownerChecks(),
-    TOVIX_PARAM(tAq, fMaxNotchAttdB, "AeqcMaxNotchAttdB").byDefault(14).unit("dB").range(0, 10000).ownerChecks(),
-    TOVIX_PARAM(tAq, fNotchWidthHz, "AeqcNotchWidthHz").byDefault(80).unit("Hz").range(1, 4000).ownerChecks(),
-    TOVIX_PARAM(tAq, fFilterSmoothConstdBs, "AeqcFilterSmoothConstdBs").byDefault(0.5).unit("dB/s")
-        .range(0.01, 10000).ownerChecks(),
+    TOVIX_PARAM(tAq, fNotchDepthLowdB, "AeqcNotchDepthLowdB")
+        .written("Aeqc Notch Depth Low dB")
+        .column(37)
+        .byDefault(-1)
+        .unit("dB")
+        .range(-14, 0)
+        .ownerChecks(),
+    TOVIX_PARAM(tAq, fNotchDepthHighdB, "AeqcNotchDepthHighdB")
+        .written("Aeqc Notch Depth High dB")
+        .column(37)
+        .byDefault(-14)
+        .unit("dB")
+        .range(-10000, -14)
+        .ownerChecks(),
+    TOVIX_PARAM(tAq, fMaxNotchDepthFastdB, "AeqcMaxNotchDepthFastdB")
+        .written("Aeqc Max Notch Depth Fast dB")
+        .column(37)
+        .byDefault(-14)
+        .unit("dB")
+        .range(-10000, 0)
+        .ownerChecks(),
+    TOVIX_PARAM(tAq, fMaxNotchAttdB, "AeqcMaxNotchAttdB")
+        .written("Aeqc Max Notch Att dB")
+        .column(37)
+        .byDefault(14)
+        .unit("dB")
+        .range(0, 10000)
+        .ownerChecks(),
+    TOVIX_PARAM(tAq, fNotchWidthHz, "AeqcNotchWidthHz")
+        .written("Aeqc Notch Width Hz")
+        .column(37)
+        .byDefault(80)
+        .unit("Hz")
+        .range(1, 4000)
+        .ownerChecks(),
+    TOVIX_PARAM(tAq, fFilterSmoothConstdBs, "AeqcFilterSmoothConstdBs")
+        .written("Aeqc Filter Smooth Const dBs")
+        .column(37)
+        .byDefault(0.5)
+        .unit("dB/s")
+        .range(0.01, 10000)
+        .ownerChecks(),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Automatic equalizer control settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
@@ -72,14 +148,14 @@ T_FLOAT pow10dB(T_FLOAT fdB)
     return TovixAlgCoreMathPow10(fdB / 20.0f);
 }
 
+const tTovixAlgCoreModuleArray kSetArrays[] = {
+    TOVIX_MODULE_ARRAY(tAqSet, pfMaWinLen, TovixAlgCoreAtLeastOne(ps->iNumSubbands)),
+};
+const tTovixAlgCoreRecordType kSetType = TOVIX_RECORD_TYPE(tAqSet, "psAeqcSet", kSetArrays);
+
 void freeSet(tAq* ps, tAqSet* psSet)
 {
-    if (psSet == nullptr)
-        return;
-    if (psSet->pfMaWinLen != nullptr)
-        TovixAlgCoreMemmanFree1D(&psSet->pfMaWinLen, TovixAlgCoreAtLeastOne(psSet->iNumSubbands), sizeof(T_FLOAT),
-                                 ps->psMemManagement);
-    TovixAlgCoreMemmanFree0D(&psSet, sizeof(tAqSet), ps->psMemManagement);
+    TovixAlgCoreRecordFree(&kSetType, &psSet, ps->psMemManagement);
 }
 
 void freeSmoothed(tAq* ps)
@@ -418,18 +494,10 @@ int commitSet(tAq* ps, bool bInstall)
     }
     setWindowLengths(ps);
     const T_INT K = ps->iNumSubbands;
-    tAqSet* psSet = nullptr;
-    if (TovixAlgCoreMemmanAlloc0D(&psSet, sizeof(tAqSet), "psAeqcSet", ps->psMemManagement) != 0)
+    tAqSet* psSet =
+        TovixAlgCoreRecordCreate<tAqSet>(&kSetType, ps->psMemManagement, [&](tAqSet* p) { p->iNumSubbands = K; });
+    if (psSet == nullptr)
     {
-        TovixAlgCoreMessage("Aeqc: could not allocate the parameter set; the previous values stay.",
-                            TOVIX_MESSAGE_ERROR);
-        return 1;
-    }
-    psSet->iNumSubbands = K;
-    if (TovixAlgCoreMemmanAlloc1D(&psSet->pfMaWinLen, TovixAlgCoreAtLeastOne(K), sizeof(T_FLOAT), "pfMaWinLen",
-                                  ps->psMemManagement) != 0)
-    {
-        freeSet(ps, psSet);
         TovixAlgCoreMessage("Aeqc: could not allocate the parameter set; the previous values stay.",
                             TOVIX_MESSAGE_ERROR);
         return 1;

@@ -12,10 +12,29 @@ typedef tTovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfs tEb;
 typedef tTovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfsSet tEbSet;
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tEb, bActive, "ActiveFseqcombEqbfs").byDefault(1),
-    TOVIX_PARAM(tEb, fShiftHz, "EqbfsShiftHz").byDefault(50).unit("Hz").range(0, 4000).ownerChecks(),
-    TOVIX_PARAM(tEb, fShiftLimitHz, "EqbfsShiftLimitHz").byDefault(1500).unit("Hz").range(0, 4000).ownerChecks(),
-    TOVIX_PARAM(tEb, fEqualizerWeightFactor, "EqbfsEqualizerWeightFactor").byDefault(1).range(0.01, 10)
+    TOVIX_PARAM(tEb, bActive, "ActiveFseqcombEqbfs")
+        .written("Active Fseqcomb Eqbfs")
+        .column(31)
+        .byDefault(1),
+    TOVIX_PARAM(tEb, fShiftHz, "EqbfsShiftHz")
+        .written("Eqbfs Shift Hz")
+        .column(43)
+        .byDefault(50)
+        .unit("Hz")
+        .range(0, 4000)
+        .ownerChecks(),
+    TOVIX_PARAM(tEb, fShiftLimitHz, "EqbfsShiftLimitHz")
+        .written("Eqbfs Shift Limit Hz")
+        .column(43)
+        .byDefault(1500)
+        .unit("Hz")
+        .range(0, 4000)
+        .ownerChecks(),
+    TOVIX_PARAM(tEb, fEqualizerWeightFactor, "EqbfsEqualizerWeightFactor")
+        .written("Eqbfs Equalizer Weight Factor")
+        .column(43)
+        .byDefault(1)
+        .range(0.01, 10)
         .ownerChecks(),
 };
 const tTovixAlgCoreParamTable kSettingsTable =
@@ -30,10 +49,11 @@ const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tEb, "Eqbfs", "Equalizer based freqshift", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 
+const tTovixAlgCoreRecordType kSetType = TOVIX_RECORD_TYPE_PLAIN(tEbSet, "psEqbfsSet");
+
 void freeSet(tEb* ps, tEbSet* psSet)
 {
-    if (psSet != nullptr)
-        TovixAlgCoreMemmanFree0D(&psSet, sizeof(tEbSet), ps->psMemManagement);
+    TovixAlgCoreRecordFree(&kSetType, &psSet, ps->psMemManagement);
 }
 
 void readKeys(tEb* ps, const tTovixAlgCoreConfig* psConfig)
@@ -95,8 +115,8 @@ int commitSet(tEb* ps, bool bRestartPhasor, bool bInstall)
     const T_FLOAT fAngle = 2.0f * static_cast<T_FLOAT>(M_PI) * ps->fShiftHz * ps->fFramePeriod;
     ps->cPhaseStep.re = TovixAlgCoreMathCos(fAngle);
     ps->cPhaseStep.im = TovixAlgCoreMathSin(fAngle);
-    tEbSet* psSet = nullptr;
-    if (TovixAlgCoreMemmanAlloc0D(&psSet, sizeof(tEbSet), "psEqbfsSet", ps->psMemManagement) != 0)
+    tEbSet* psSet = TovixAlgCoreRecordCreate<tEbSet>(&kSetType, ps->psMemManagement, [](tEbSet*) {});
+    if (psSet == nullptr)
     {
         TovixAlgCoreMessage("Eqbfs: could not allocate the parameter set; the previous values stay.",
                             TOVIX_MESSAGE_ERROR);

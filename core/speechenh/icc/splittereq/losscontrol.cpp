@@ -39,18 +39,26 @@ bool checkAttenuation(const tTovixAlgCoreParam* psParam, const char* pcFile, con
 }
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tLc, bActive, "ActiveLossControl").byDefault(1),
+    TOVIX_PARAM(tLc, bActive, "ActiveLossControl")
+        .written("Active LossControl")
+        .byDefault(1),
     TOVIX_PARAM(tLc, fLossControlMinAtt, "LossControlMinAtt")
+        .written("LossControl MinAtt")
+        .column(31)
         .byDefault(6)
         .unit("dB")
         .range(0, 200)
         .ownerChecks(checkAttenuation),
     TOVIX_PARAM(tLc, fLossControlMaxAtt, "LossControlMaxAtt")
+        .written("LossControl MaxAtt")
+        .column(31)
         .byDefault(50)
         .unit("dB")
         .range(0, 200)
         .ownerChecks(checkAttenuation),
     TOVIX_PARAM(tLc, fLossControlChangeTime, "LossControlChangeTime")
+        .written("LossControl ChangeTime")
+        .column(31)
         .byDefault(250)
         .unit("ms")
         .range(0, 1e6)

@@ -11,11 +11,27 @@ namespace
 typedef tTovixAlgCoreSpeechenhIccSplitterEqSplitter tSp;
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tSp, bEnabledLossControl, "EnabledLossControl").byDefault(1).shape(),
-    TOVIX_PARAM(tSp, bEnabledMapTalkerToListener, "EnabledMapTalkerToListener").byDefault(1).shape(),
-    TOVIX_PARAM(tSp, bEnabledMapListenerSpeaker, "EnabledMapListenerSpeaker").byDefault(1).shape(),
-    TOVIX_PARAM(tSp, bActiveMapTalkerToListener, "ActiveMapTalkerToListener").byDefault(1),
-    TOVIX_PARAM(tSp, bActiveMapListenerSpeaker, "ActiveMapListenerSpeaker").byDefault(1),
+    TOVIX_PARAM(tSp, bEnabledLossControl, "EnabledLossControl")
+        .written("Enabled LossControl")
+        .column(33)
+        .byDefault(1)
+        .shape(),
+    TOVIX_PARAM(tSp, bEnabledMapTalkerToListener, "EnabledMapTalkerToListener")
+        .written("Enabled MapTalkerToListener")
+        .column(33)
+        .byDefault(1)
+        .shape(),
+    TOVIX_PARAM(tSp, bEnabledMapListenerSpeaker, "EnabledMapListenerSpeaker")
+        .written("Enabled MapListenerSpeaker")
+        .column(33)
+        .byDefault(1)
+        .shape(),
+    TOVIX_PARAM(tSp, bActiveMapTalkerToListener, "ActiveMapTalkerToListener")
+        .written("Active MapTalkerToListener")
+        .byDefault(1),
+    TOVIX_PARAM(tSp, bActiveMapListenerSpeaker, "ActiveMapListenerSpeaker")
+        .written("Active MapListenerSpeaker")
+        .byDefault(1),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Adaptive splitter settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

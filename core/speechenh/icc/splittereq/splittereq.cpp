@@ -12,38 +12,128 @@ typedef tTovixAlgCoreSpeechenhIccLspsForListener tLspRec;
 typedef tTovixAlgCoreSpeechenhIccListenersForTalker tTalkerRec;
 
 const tTovixAlgCoreParam kEnables[] = {
-    TOVIX_PARAM(tSe, bEnabledFreqshiftEqComb, "EnabledFreqshiftEqComb").byDefault(1).shape(),
-    TOVIX_PARAM(tSe, bEnabledNoiseDepGainControl, "EnabledNoiseDepGainControl").byDefault(1).shape(),
-    TOVIX_PARAM(tSe, bEnabledSplitter, "EnabledSplitter").byDefault(1).shape(),
-    TOVIX_PARAM(tSe, bEnabledFreqEqualizer, "EnabledFreqEqualizer").byDefault(1).shape(),
-    TOVIX_PARAM(tSe, bEnabledDeEsserFd, "EnabledDeEsserFd").byDefault(0).shape(),
-    TOVIX_PARAM(tSe, bEnabledDecorrelation, "EnabledDecorrelation").byDefault(0).shape(),
+    TOVIX_PARAM(tSe, bEnabledFreqshiftEqComb, "EnabledFreqshiftEqComb")
+        .byDefault(1)
+        .shape()
+        .written("Enabled FreqshiftEqComb")
+        .column(30),
+    TOVIX_PARAM(tSe, bEnabledNoiseDepGainControl, "EnabledNoiseDepGainControl")
+        .byDefault(1)
+        .shape()
+        .written("Enabled NoiseDepGainControl")
+        .column(30),
+    TOVIX_PARAM(tSe, bEnabledSplitter, "EnabledSplitter")
+        .byDefault(1)
+        .shape()
+        .written("Enabled Splitter")
+        .column(30),
+    TOVIX_PARAM(tSe, bEnabledFreqEqualizer, "EnabledFreqEqualizer")
+        .byDefault(1)
+        .shape()
+        .written("Enabled FreqEqualizer")
+        .column(30),
+    TOVIX_PARAM(tSe, bEnabledDeEsserFd, "EnabledDeEsserFd")
+        .byDefault(0)
+        .shape()
+        .written("Enabled DeEsserFd")
+        .column(30),
+    TOVIX_PARAM(tSe, bEnabledDecorrelation, "EnabledDecorrelation")
+        .byDefault(0)
+        .shape()
+        .written("Enabled Decorrelation")
+        .column(30),
 };
 const tTovixAlgCoreParamTable kEnablesTable = TOVIX_PARAM_TABLE("Splitter and equalizer sub-modules", kEnables);
-const tTovixAlgCoreParamTable* const kTables[] = {&kEnablesTable};
+
+// The neighbours' switches the stages depend on.
+const tTovixAlgCoreParam kNeighbours[] = {
+    TOVIX_PARAM(tSe, bEnabledMagnitudeEq, "EnabledMagnitudeEq").byDefault(1).shape(),
+    TOVIX_PARAM(tSe, bEnabledPhaseEq, "EnabledPhaseEq").byDefault(1).shape(),
+    TOVIX_PARAM(tSe, bEnabledSigenh, "EnabledSigenh").byDefault(1).shape(),
+    TOVIX_PARAM(tSe, bEnabledSigenhNoiseest, "EnabledSigenhNoiseest").byDefault(1).shape(),
+};
+const tTovixAlgCoreParamTable kNeighboursTable =
+    TOVIX_PARAM_TABLE("Splitter and equalizer prerequisites", kNeighbours);
+
+// Each sub-module's activity switch, an entry of one element while the
+// sub-module exists (none without it).
+const tTovixAlgCoreParam kActive[] = {
+    TOVIX_PARAM_ARRAY_MEMBER(tSe, psFseqcomb, bActive, "ActiveSplitterEqFseqcomb", 1)
+        .byDefault(1)
+        .written("Active SplitterEq Fseqcomb"),
+    TOVIX_PARAM_ARRAY_MEMBER(tSe, psNdgc, bActive, "ActiveSplitterEqNoiseDepGainControl", 1)
+        .byDefault(1)
+        .written("Active SplitterEq NoiseDepGainControl"),
+    TOVIX_PARAM_ARRAY_MEMBER(tSe, psSplitter, bActive, "ActiveSplitterEqAdaptiveSplitter", 1)
+        .byDefault(1)
+        .written("Active SplitterEq AdaptiveSplitter"),
+    TOVIX_PARAM_ARRAY_MEMBER(tSe, psDecorr, bActive, "ActiveSplitterEqDecorrelation", 1)
+        .byDefault(1)
+        .written("Active SplitterEq Decorrelation"),
+};
+const tTovixAlgCoreParamTable kActiveTable = TOVIX_PARAM_TABLE("Splitter and equalizer activity", kActive);
+enum
+{
+    kActiveFseqcomb = 0,
+    kActiveNdgc = 1,
+    kActiveSplitter = 2,
+    kActiveDecorr = 3
+};
+
+// The seat maps' counts, per seat (checked by the module with its own
+// messages once read).
+const tTovixAlgCoreParam kSeatCounts[] = {
+    TOVIX_PARAM_PACKED_MEMBER(tSe, psListenerSeats, iNumLsps, "ListenerRow%dPos%dNumLoudspeakers", ps->iNumRows,
+                              ps->piNumListenersPerRow[row])
+        .range(0, 64).ownerChecks().shape().written("Listener Row%d Pos%d NumLoudspeakers"),
+    TOVIX_PARAM_PACKED_MEMBER(tSe, psTalkerSeats, iNumListeners, "TalkerRow%dPos%dNumListeners", ps->iNumRows,
+                              ps->piNumTalkersPerRow[row])
+        .range(0, 64).ownerChecks().shape().written("Talker Row%d Pos%d NumListeners"),
+};
+const tTovixAlgCoreParamTable kSeatCountsTable = TOVIX_PARAM_TABLE("Seat map counts", kSeatCounts);
+
+// The lists of the seat in the view, under the seat's prefix.
+const tTovixAlgCoreParam kListenerSlots[] = {
+    TOVIX_PARAM_ARRAY(tSe, sView.piLsps, "%pLoudspeaker%d", ps->sView.iNumLsps)
+        .range(0, 63)
+        .ownerChecks()
+        .written("%p Loudspeaker%d"),
+};
+const tTovixAlgCoreParamTable kListenerSlotsTable =
+    TOVIX_PARAM_TABLE("Loudspeakers of a listener seat", kListenerSlots);
+const tTovixAlgCoreParam kTalkerListeners[] = {
+    TOVIX_PARAM_ARRAY(tSe, sView.piListenerRow, "%pListener%dRow", ps->sView.iNumListeners)
+        .range(0, 63).ownerChecks().written("%p Listener %d Row"),
+    TOVIX_PARAM_ARRAY(tSe, sView.piListenerPos, "%pListener%dPos", ps->sView.iNumListeners)
+        .range(0, 63).ownerChecks().written("%p Listener %d Pos"),
+};
+const tTovixAlgCoreParamTable kTalkerListenersTable =
+    TOVIX_PARAM_TABLE("Listeners of a talker seat", kTalkerListeners);
+
+const tTovixAlgCoreParamTable* const kTables[] = {&kEnablesTable,    &kNeighboursTable,    &kActiveTable,
+                                                  &kSeatCountsTable, &kListenerSlotsTable, &kTalkerListenersTable};
 
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tSe, piCyclicTalkerRow, ps->iNumLspOut),
     TOVIX_MODULE_ARRAY(tSe, piCyclicTalkerPos, ps->iNumLspOut),
     TOVIX_MODULE_ARRAY(tSe, pfAverageNdgcGainInDb, 1),
     TOVIX_MODULE_ARRAY(tSe, ppcSplitterEqLspInternal, ps->iNumLspOut, ps->iNumSubbands),
+    TOVIX_MODULE_ARRAY_OF_POINTERS(tSe, ppsLspsForListener, ps->iNumRows),
+    TOVIX_MODULE_ARRAY_OF_POINTERS(tSe, ppsListenersForTalker, ps->iNumRows),
+    TOVIX_MODULE_ARRAY(
+        tSe, psListenerSeats,
+        TovixAlgCoreAtLeastOne(TovixAlgCoreSpeechenhIccSeatTotal(ps->iNumRows, ps->piNumListenersPerRow))),
+    TOVIX_MODULE_ARRAY(tSe, psTalkerSeats,
+                       TovixAlgCoreAtLeastOne(TovixAlgCoreSpeechenhIccSeatTotal(ps->iNumRows, ps->piNumTalkersPerRow))),
 };
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tSe, "Splittereq", "Splitter and equalizer", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 
-T_BOOL readFlag(const tTovixAlgCoreConfig* psConfig, const char* pcKey, T_BOOL bDefault)
+// One sub-module's activity switch, read once the sub-module exists.
+void readActive(const tSe* ps, int iEntry, const tTovixAlgCoreConfig* psConfig)
 {
-    T_BOOL b = bDefault;
-    if (psConfig != nullptr)
-        TovixAlgCoreConfigGetBool("", pcKey, &b, psConfig);
-    return b;
-}
-
-// An int key: true with the value in *pi when present.
-bool readInt(const tTovixAlgCoreConfig* psConfig, const char* pcKey, T_INT* pi)
-{
-    return psConfig != nullptr && TovixAlgCoreConfigGetInt("", pcKey, pi, psConfig) == 0;
+    TovixAlgCoreParamRead(&kActive[iEntry], const_cast<tSe*>(ps), "", psConfig, ps->iFrameshift, ps->fSampleRate);
 }
 
 // ------------------------------------------------------------ release
@@ -93,47 +183,31 @@ void freeNdgcGains(tSe* ps)
 void freeTalkerMap(tSe* ps)
 {
     tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
-    if (ps->ppsListenersForTalker == nullptr)
+    if (ps->psTalkerSeats == nullptr)
         return;
-    for (T_INT r = ps->iNumRows - 1; r >= 0; --r)
+    for (T_INT n = TovixAlgCoreSpeechenhIccSeatTotal(ps->iNumRows, ps->piNumTalkersPerRow) - 1; n >= 0; --n)
     {
-        tTalkerRec* psRow = ps->ppsListenersForTalker[r];
-        if (psRow == nullptr)
-            continue;
-        for (T_INT t = ps->piNumTalkersPerRow[r] - 1; t >= 0; --t)
-        {
-            if (psRow[t].piListenerPos != nullptr)
-                TovixAlgCoreMemmanFree1D(reinterpret_cast<void**>(&psRow[t].piListenerPos), psRow[t].iNumListeners,
-                                         sizeof(T_INT), psMem);
-            if (psRow[t].piListenerRow != nullptr)
-                TovixAlgCoreMemmanFree1D(reinterpret_cast<void**>(&psRow[t].piListenerRow), psRow[t].iNumListeners,
-                                         sizeof(T_INT), psMem);
-        }
-        TovixAlgCoreMemmanFree1D(reinterpret_cast<void**>(&ps->ppsListenersForTalker[r]), ps->piNumTalkersPerRow[r],
-                                 sizeof(tTalkerRec), psMem);
+        tTalkerRec* psRec = &ps->psTalkerSeats[n];
+        if (psRec->piListenerPos != nullptr)
+            TovixAlgCoreMemmanFree1D(reinterpret_cast<void**>(&psRec->piListenerPos), psRec->iNumListeners,
+                                     sizeof(T_INT), psMem);
+        if (psRec->piListenerRow != nullptr)
+            TovixAlgCoreMemmanFree1D(reinterpret_cast<void**>(&psRec->piListenerRow), psRec->iNumListeners,
+                                     sizeof(T_INT), psMem);
     }
-    TovixAlgCoreMemmanFree1D(reinterpret_cast<void**>(&ps->ppsListenersForTalker), ps->iNumRows, sizeof(void*),
-                             psMem);
 }
 
 void freeListenerMap(tSe* ps)
 {
     tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
-    if (ps->ppsLspsForListener == nullptr)
+    if (ps->psListenerSeats == nullptr)
         return;
-    for (T_INT r = ps->iNumRows - 1; r >= 0; --r)
+    for (T_INT n = TovixAlgCoreSpeechenhIccSeatTotal(ps->iNumRows, ps->piNumListenersPerRow) - 1; n >= 0; --n)
     {
-        tLspRec* psRow = ps->ppsLspsForListener[r];
-        if (psRow == nullptr)
-            continue;
-        for (T_INT p = ps->piNumListenersPerRow[r] - 1; p >= 0; --p)
-            if (psRow[p].piLsps != nullptr)
-                TovixAlgCoreMemmanFree1D(reinterpret_cast<void**>(&psRow[p].piLsps), psRow[p].iNumLsps, sizeof(T_INT),
-                                         psMem);
-        TovixAlgCoreMemmanFree1D(reinterpret_cast<void**>(&ps->ppsLspsForListener[r]), ps->piNumListenersPerRow[r],
-                                 sizeof(tLspRec), psMem);
+        tLspRec* psRec = &ps->psListenerSeats[n];
+        if (psRec->piLsps != nullptr)
+            TovixAlgCoreMemmanFree1D(reinterpret_cast<void**>(&psRec->piLsps), psRec->iNumLsps, sizeof(T_INT), psMem);
     }
-    TovixAlgCoreMemmanFree1D(reinterpret_cast<void**>(&ps->ppsLspsForListener), ps->iNumRows, sizeof(void*), psMem);
 }
 
 int releaseAll(tSe* ps)
@@ -155,80 +229,103 @@ tSe* fail(tSe* ps)
 
 // ------------------------------------------------------------ seat maps
 
+// Row pointers into a block of records, row after row.
+template <typename R>
+void pointRows(R** ppsRows, R* psBlock, T_INT iNumRows, const T_INT* piSeatsPerRow)
+{
+    T_INT n = 0;
+    for (T_INT r = 0; r < iNumRows; ++r)
+    {
+        ppsRows[r] = &psBlock[n];
+        n += piSeatsPerRow[r];
+    }
+}
+
+// A seat map's count as read, within 0 .. iMax; pcWhat, pcSeat and
+// pcOfWhat name it in the warnings.
+T_INT checkedCount(T_INT iRead, T_INT iMax, const char* pcWhat, const char* pcSeat, const char* pcOfWhat, T_INT r,
+                   T_INT p)
+{
+    if (iRead > iMax)
+    {
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "Number of %s for %s (Row=%d, Pos=%d) exceeds the number of %s. Set to %d.", pcWhat,
+                             pcSeat, r, p, pcOfWhat, iMax);
+        return iMax;
+    }
+    if (iRead < 0)
+    {
+        const T_INT iUsed = iMax < 1 ? iMax : 1;
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Number of %s for %s (Row=%d, Pos=%d) is negative (%d). Set to %d.",
+                             pcWhat, pcSeat, r, p, iRead, iUsed);
+        return iUsed;
+    }
+    return iRead;
+}
+
+// Both maps' counts: one per seat where the file has none, never more than
+// there can be.
+void readSeatCounts(tSe* ps, const tTovixAlgCoreConfig* psConfig)
+{
+    const T_INT iLsp = ps->iNumLspOut;
+    const T_INT L = TovixAlgCoreSpeechenhIccSeatTotal(ps->iNumRows, ps->piNumListenersPerRow);
+    const T_INT iTalkers = TovixAlgCoreSpeechenhIccSeatTotal(ps->iNumRows, ps->piNumTalkersPerRow);
+    for (T_INT n = 0; n < L; ++n)
+        ps->psListenerSeats[n].iNumLsps = iLsp < 1 ? iLsp : 1;
+    for (T_INT n = 0; n < iTalkers; ++n)
+        ps->psTalkerSeats[n].iNumListeners = L < 1 ? L : 1;
+    TovixAlgCoreParamTableRead(&kSeatCountsTable, ps, "", psConfig, ps->iFrameshift, ps->fSampleRate);
+}
+
 bool buildListenerMap(tSe* ps, const tTovixAlgCoreConfig* psConfig)
 {
     tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
     const T_INT iLsp = ps->iNumLspOut;
-    if (TovixAlgCoreMemmanAlloc1D(reinterpret_cast<void**>(&ps->ppsLspsForListener), ps->iNumRows, sizeof(void*),
-                                  "ppsLspsForListener", psMem) != 0)
-        return false;
+    pointRows(ps->ppsLspsForListener, ps->psListenerSeats, ps->iNumRows, ps->piNumListenersPerRow);
     T_INT n = 0;  // running slot counter over all listeners
-    char pcKey[96];
-    for (T_INT r = 0; r < ps->iNumRows; ++r)
+    char pcPrefix[96];
+    bool bOk = true;
+    for (T_INT r = 0; bOk && r < ps->iNumRows; ++r)
     {
-        if (TovixAlgCoreMemmanAlloc1D(reinterpret_cast<void**>(&ps->ppsLspsForListener[r]), ps->piNumListenersPerRow[r],
-                                      sizeof(tLspRec), "ppsLspsForListener", psMem) != 0)
-            return false;
         for (T_INT p = 0; p < ps->piNumListenersPerRow[r]; ++p)
         {
             tLspRec* psRec = &ps->ppsLspsForListener[r][p];
-            T_INT iNum = 1;
-            TovixAlgCoreFormatString(pcKey, sizeof pcKey, "ListenerRow%dPos%dNumLoudspeakers", r, p);
-            T_INT iRead = 0;
-            if (readInt(psConfig, pcKey, &iRead))
-            {
-                if (iRead > iLsp)
-                {
-                    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                                         "Number of loudspeakers for listener (Row=%d, Pos=%d) exceeds the number of "
-                                         "loudspeakers inputs. Set to %d.",
-                                         r, p, iLsp);
-                    iNum = iLsp;
-                }
-                else if (iRead < 0)
-                {
-                    iNum = iLsp < 1 ? iLsp : 1;
-                    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                                         "Number of loudspeakers for listener (Row=%d, Pos=%d) is negative (%d). Set "
-                                         "to %d.",
-                                         r, p, iRead, iNum);
-                }
-                else
-                    iNum = iRead;
-            }
-            else if (iNum > iLsp)
-                iNum = iLsp;  // no loudspeaker at all: no slot
+            const T_INT iNum =
+                checkedCount(psRec->iNumLsps, iLsp, "loudspeakers", "listener", "loudspeakers inputs", r, p);
             psRec->iNumLsps = iNum;
             if (TovixAlgCoreMemmanAlloc1D(reinterpret_cast<void**>(&psRec->piLsps), iNum, sizeof(T_INT), "piLsps",
                                           psMem) != 0)
             {
                 psRec->iNumLsps = 0;
-                return false;
+                bOk = false;
+                break;
             }
+            // By default the slots take the outputs in turn over all seats.
+            const T_INT n0 = n;
+            for (T_INT s = 0; s < iNum; ++s)
+                psRec->piLsps[s] = n++ % iLsp;
+            TovixAlgCoreSpeechenhIccSplitterEqSelectSeat(ps, false, r, p, false, pcPrefix, sizeof pcPrefix);
+            TovixAlgCoreParamTableRead(&kListenerSlotsTable, ps, pcPrefix, psConfig, ps->iFrameshift,
+                                       ps->fSampleRate);
             for (T_INT s = 0; s < iNum; ++s)
             {
-                const T_INT iDefault = n % iLsp;
-                ++n;
-                T_INT iIndex = iDefault;
-                TovixAlgCoreFormatString(pcKey, sizeof pcKey, "ListenerRow%dPos%dLoudspeaker%d", r, p, s);
-                if (readInt(psConfig, pcKey, &iRead))
-                {
-                    iIndex = iRead;
-                    if (iRead > iLsp - 1)
-                        iIndex = iLsp - 1;
-                    else if (iRead < 0)
-                        iIndex = iDefault;
-                    if (iIndex != iRead)
-                        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                                             "Loudspeakers output %d for listener (Row=%d, Pos=%d, Mic=%d) does not "
-                                             "exist. Set to %d.",
-                                             iRead, r, p, s, iIndex);
-                }
+                const T_INT iRead = psRec->piLsps[s];
+                T_INT iIndex = iRead;
+                if (iRead > iLsp - 1)
+                    iIndex = iLsp - 1;
+                else if (iRead < 0)
+                    iIndex = (n0 + s) % iLsp;
+                if (iIndex != iRead)
+                    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                         "Loudspeakers output %d for listener (Row=%d, Pos=%d, Mic=%d) does not "
+                                         "exist. Set to %d.",
+                                         iRead, r, p, s, iIndex);
                 psRec->piLsps[s] = iIndex;
             }
         }
     }
-    return true;
+    ps->sView = tTovixAlgCoreSpeechenhIccSplitterEqSeatView{};
+    return bOk;
 }
 
 bool buildTalkerMap(tSe* ps, const tTovixAlgCoreConfig* psConfig)
@@ -236,9 +333,7 @@ bool buildTalkerMap(tSe* ps, const tTovixAlgCoreConfig* psConfig)
     tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
     const T_INT iRows = ps->iNumRows;
     const T_INT L = TovixAlgCoreSpeechenhIccSeatTotal(iRows, ps->piNumListenersPerRow);
-    if (TovixAlgCoreMemmanAlloc1D(reinterpret_cast<void**>(&ps->ppsListenersForTalker), iRows, sizeof(void*),
-                                  "ppsListenersForTalker", psMem) != 0)
-        return false;
+    pointRows(ps->ppsListenersForTalker, ps->psTalkerSeats, iRows, ps->piNumTalkersPerRow);
     // Entries as read and corrected, before the dropped ones leave the list.
     T_INT* piRows = nullptr;
     T_INT* piPos = nullptr;
@@ -253,51 +348,27 @@ bool buildTalkerMap(tSe* ps, const tTovixAlgCoreConfig* psConfig)
         return false;
     }
     bool bOk = true;
-    char pcKey[96];
+    char pcPrefix[96];
     for (T_INT r = 0; bOk && r < iRows; ++r)
     {
-        if (TovixAlgCoreMemmanAlloc1D(reinterpret_cast<void**>(&ps->ppsListenersForTalker[r]),
-                                      ps->piNumTalkersPerRow[r], sizeof(tTalkerRec), "ppsListenersForTalker",
-                                      psMem) != 0)
-        {
-            bOk = false;
-            break;
-        }
         for (T_INT t = 0; bOk && t < ps->piNumTalkersPerRow[r]; ++t)
         {
-            T_INT iNum = 1;
-            T_INT iRead = 0;
-            TovixAlgCoreFormatString(pcKey, sizeof pcKey, "TalkerRow%dPos%dNumListeners", r, t);
-            if (readInt(psConfig, pcKey, &iRead))
-            {
-                if (iRead > L)
-                {
-                    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                                         "Number of listeners for talker (Row=%d, Pos=%d) exceeds the number of "
-                                         "listeners. Set to %d.",
-                                         r, t, L);
-                    iNum = L;
-                }
-                else if (iRead < 0)
-                {
-                    iNum = L < 1 ? L : 1;
-                    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                                         "Number of listeners for talker (Row=%d, Pos=%d) is negative (%d). Set to %d.",
-                                         r, t, iRead, iNum);
-                }
-                else
-                    iNum = iRead;
-            }
-            else if (iNum > L)
-                iNum = L;
+            tTalkerRec* psRec = &ps->ppsListenersForTalker[r][t];
+            const T_INT iNum = checkedCount(psRec->iNumListeners, L, "listeners", "talker", "listeners", r, t);
+            // The entries go to the scratch lists first (row 0, position 0
+            // where the file has none).
+            for (T_INT l = 0; l < iNum; ++l)
+                piRows[l] = piPos[l] = 0;
+            TovixAlgCoreSpeechenhIccSplitterEqSelectSeat(ps, true, r, t, false, pcPrefix, sizeof pcPrefix);
+            ps->sView.piListenerRow = piRows;
+            ps->sView.piListenerPos = piPos;
+            ps->sView.iNumListeners = iNum;
+            TovixAlgCoreParamTableRead(&kTalkerListenersTable, ps, pcPrefix, psConfig, ps->iFrameshift,
+                                       ps->fSampleRate);
             T_INT iKept = 0;
             for (T_INT l = 0; l < iNum; ++l)
             {
-                T_INT iRow = 0, iPos = 0;
-                TovixAlgCoreFormatString(pcKey, sizeof pcKey, "TalkerRow%dPos%dListener%dRow", r, t, l);
-                readInt(psConfig, pcKey, &iRow);
-                TovixAlgCoreFormatString(pcKey, sizeof pcKey, "TalkerRow%dPos%dListener%dPos", r, t, l);
-                readInt(psConfig, pcKey, &iPos);
+                T_INT iRow = piRows[l], iPos = piPos[l];
                 if (iRow < 0 || iRow > iRows - 1)
                 {
                     TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -326,7 +397,6 @@ bool buildTalkerMap(tSe* ps, const tTovixAlgCoreConfig* psConfig)
                 piPos[iKept] = iPos;
                 ++iKept;
             }
-            tTalkerRec* psRec = &ps->ppsListenersForTalker[r][t];
             psRec->iNumListeners = iKept;
             if (TovixAlgCoreMemmanAlloc1D(reinterpret_cast<void**>(&psRec->piListenerRow), iKept, sizeof(T_INT),
                                           "piListenerRow", psMem) != 0 ||
@@ -343,6 +413,7 @@ bool buildTalkerMap(tSe* ps, const tTovixAlgCoreConfig* psConfig)
             }
         }
     }
+    ps->sView = tTovixAlgCoreSpeechenhIccSplitterEqSeatView{};
     TovixAlgCoreMemmanFree1D(reinterpret_cast<void**>(&piPos), iScratch, sizeof(T_INT), psMem);
     TovixAlgCoreMemmanFree1D(reinterpret_cast<void**>(&piRows), iScratch, sizeof(T_INT), psMem);
     return bOk;
@@ -390,6 +461,46 @@ bool created(const void* pv, const char* pcWhat)
 }
 }  // namespace
 
+int TovixAlgCoreSpeechenhIccSplitterEqSelectSeat(tTovixAlgCoreSpeechenhIccSplitterEq* ps, bool bTalker, int iRow,
+                                                 int iPos, bool bWritten, char* pcPrefix, int iSize)
+{
+    tTovixAlgCoreSpeechenhIccSplitterEqSeatView* psView = &ps->sView;
+    if (bTalker)
+    {
+        psView->piListenerRow = psView->piListenerPos = nullptr;
+        psView->iNumListeners = 0;
+    }
+    else
+    {
+        psView->piLsps = nullptr;
+        psView->iNumLsps = 0;
+    }
+    const T_INT* piSeats = bTalker ? ps->piNumTalkersPerRow : ps->piNumListenersPerRow;
+    if (iRow < 0 || iRow >= ps->iNumRows || iPos < 0 || iPos >= piSeats[iRow])
+        return -1;
+    if (bTalker)
+    {
+        tTalkerRec* psRec = &ps->ppsListenersForTalker[iRow][iPos];
+        ps->sView.piListenerRow = psRec->piListenerRow;
+        ps->sView.piListenerPos = psRec->piListenerPos;
+        ps->sView.iNumListeners = psRec->iNumListeners;
+    }
+    else
+    {
+        tLspRec* psRec = &ps->ppsLspsForListener[iRow][iPos];
+        ps->sView.piLsps = psRec->piLsps;
+        ps->sView.iNumLsps = psRec->iNumLsps;
+    }
+    if (pcPrefix != nullptr)
+    {
+        if (bWritten)
+            TovixAlgCoreFormatString(pcPrefix, iSize, "%s Row%d Pos%d", bTalker ? "Talker" : "Listener", iRow, iPos);
+        else
+            TovixAlgCoreFormatString(pcPrefix, iSize, "%sRow%dPos%d", bTalker ? "Talker" : "Listener", iRow, iPos);
+    }
+    return 0;
+}
+
 const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccSplitterEqGetType()
 {
     return &kType;
@@ -426,10 +537,12 @@ tTovixAlgCoreSpeechenhIccSplitterEq* TovixAlgCoreSpeechenhIccSplitterEqInit(
 
     TovixAlgCoreParamTableSetDefaults(&kEnablesTable, ps);
     TovixAlgCoreParamTableRead(&kEnablesTable, ps, "", psConfig, iFrameshift, fSampleRate);
-    const T_BOOL bMagnitudeEq = readFlag(psConfig, "EnabledMagnitudeEq", 1);
-    const T_BOOL bPhaseEq = readFlag(psConfig, "EnabledPhaseEq", 1);
-    const T_BOOL bSigenh = readFlag(psConfig, "EnabledSigenh", 1);
-    const T_BOOL bNoiseest = readFlag(psConfig, "EnabledSigenhNoiseest", 1);
+    TovixAlgCoreParamTableSetDefaults(&kNeighboursTable, ps);
+    TovixAlgCoreParamTableRead(&kNeighboursTable, ps, "", psConfig, iFrameshift, fSampleRate);
+    const T_BOOL bMagnitudeEq = ps->bEnabledMagnitudeEq;
+    const T_BOOL bPhaseEq = ps->bEnabledPhaseEq;
+    const T_BOOL bSigenh = ps->bEnabledSigenh;
+    const T_BOOL bNoiseest = ps->bEnabledSigenhNoiseest;
 
     if (ps->bEnabledNoiseDepGainControl && (!bSigenh || !bNoiseest))
     {
@@ -455,7 +568,10 @@ tTovixAlgCoreSpeechenhIccSplitterEq* TovixAlgCoreSpeechenhIccSplitterEqInit(
 
     if (TovixAlgCoreSpeechenhIccAllocSeatSpectra(&ps->pppcFseqcombOutSpec, iNumRows, piNumTalkersPerRow, iNumSubbands,
                                                  "pppcFseqcombOutSpec", ps->psMemManagement) != 0 ||
-        TovixAlgCoreModuleAllocArrays(&kType, ps) != 0 || !buildListenerMap(ps, psConfig) ||
+        TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+        return fail(ps);
+    readSeatCounts(ps, psConfig);
+    if (!buildListenerMap(ps, psConfig) ||
         !buildTalkerMap(ps, psConfig) || !buildNdgcGains(ps))
         return fail(ps);
     setNdgcGainsToUnity(ps);
@@ -476,7 +592,7 @@ tTovixAlgCoreSpeechenhIccSplitterEq* TovixAlgCoreSpeechenhIccSplitterEqInit(
                                                                        piNumTalkersPerRow, iFftOrder, iNumSubbands,
                                                                        fSampleRate, iFrameshift);
         if (ps->psFseqcomb != nullptr)
-            ps->psFseqcomb->bActive = readFlag(psConfig, "ActiveSplitterEqFseqcomb", ps->psFseqcomb->bActive);
+            readActive(ps, kActiveFseqcomb, psConfig);
         if (!created(ps->psFseqcomb, "frequency shift equalizer combination"))
             return fail(ps);
     }
@@ -487,7 +603,7 @@ tTovixAlgCoreSpeechenhIccSplitterEq* TovixAlgCoreSpeechenhIccSplitterEqInit(
                                                                iFrameshift, iNumRows, piNumListenersPerRow,
                                                                iNumRefMusic);
         if (ps->psNdgc != nullptr)
-            ps->psNdgc->bActive = readFlag(psConfig, "ActiveSplitterEqNoiseDepGainControl", ps->psNdgc->bActive);
+            readActive(ps, kActiveNdgc, psConfig);
         if (!created(ps->psNdgc, "noise dependent gain control"))
             return fail(ps);
     }
@@ -497,7 +613,7 @@ tTovixAlgCoreSpeechenhIccSplitterEq* TovixAlgCoreSpeechenhIccSplitterEqInit(
             psConfig, psMem, psProf, ps->ppsLspsForListener, ps->ppsListenersForTalker, iNumSubbands, fSampleRate,
             iFrameshift, iNumLspOut, iNumRows, piNumTalkersPerRow, piNumListenersPerRow);
         if (ps->psSplitter != nullptr)
-            ps->psSplitter->bActive = readFlag(psConfig, "ActiveSplitterEqAdaptiveSplitter", ps->psSplitter->bActive);
+            readActive(ps, kActiveSplitter, psConfig);
         if (!created(ps->psSplitter, "adaptive splitter"))
             return fail(ps);
     }
@@ -520,7 +636,7 @@ tTovixAlgCoreSpeechenhIccSplitterEq* TovixAlgCoreSpeechenhIccSplitterEqInit(
         ps->psDecorr = TovixAlgCoreSpeechenhIccSplitterEqDecorrInit(psConfig, psMem, psProf, iNumLspOut, iFftOrder,
                                                                    iNumSubbands, fSampleRate, iFrameshift);
         if (ps->psDecorr != nullptr)
-            ps->psDecorr->bActive = readFlag(psConfig, "ActiveSplitterEqDecorrelation", ps->psDecorr->bActive);
+            readActive(ps, kActiveDecorr, psConfig);
         if (!created(ps->psDecorr, "loudspeaker signal decorrelation"))
             return fail(ps);
     }

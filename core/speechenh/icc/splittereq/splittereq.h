@@ -24,6 +24,12 @@
 // refused the same way; a listener entry whose row has no listener seats is
 // dropped with a warning.
 //
+// Every key is read through the module's tables: the seat maps' counts as
+// entries over all seats; the loudspeaker slots of a listener seat and the
+// listener entries of a talker seat under the seat's prefix
+// ("ListenerRow%dPos%d", "TalkerRow%dPos%d") through the view that
+// TovixAlgCoreSpeechenhIccSplitterEqSelectSeat points at the seat.
+//
 // Process allocates, locks and logs nothing.
 #include "core/common/deesser_fd.h"
 #include "core/runtime/config.h"
@@ -37,6 +43,17 @@
 #include "core/speechenh/icc/splittereq/ndgc.h"
 #include "core/speechenh/icc/splittereq/seatmap.h"
 #include "core/speechenh/icc/splittereq/splitter.h"
+
+// One seat's lists as the seat tables see them (see
+// TovixAlgCoreSpeechenhIccSplitterEqSelectSeat).
+typedef struct tTovixAlgCoreSpeechenhIccSplitterEqSeatView
+{
+    T_INT* piLsps;  // listener seat: its loudspeaker slots
+    T_INT iNumLsps;
+    T_INT* piListenerRow;  // talker seat: its listener entries
+    T_INT* piListenerPos;
+    T_INT iNumListeners;
+} tTovixAlgCoreSpeechenhIccSplitterEqSeatView;
 
 typedef struct tTovixAlgCoreSpeechenhIccSplitterEq
 {
@@ -59,8 +76,17 @@ typedef struct tTovixAlgCoreSpeechenhIccSplitterEq
     T_INT iNumRows;
     const T_INT* piNumTalkersPerRow;    // the ICC frame's table, not copied
     const T_INT* piNumListenersPerRow;  // the ICC frame's table, not copied
-    tTovixAlgCoreSpeechenhIccLspsForListener** ppsLspsForListener;        // [rows][listeners]
-    tTovixAlgCoreSpeechenhIccListenersForTalker** ppsListenersForTalker;  // [rows][talkers]
+    // Switches of the neighbouring modules that decide, at init, whether the
+    // stages here can run (their own keys, read once).
+    T_BOOL bEnabledSigenh;
+    T_BOOL bEnabledSigenhNoiseest;
+    T_BOOL bEnabledMagnitudeEq;
+    T_BOOL bEnabledPhaseEq;
+    tTovixAlgCoreSpeechenhIccLspsForListener** ppsLspsForListener;        // [rows][listeners], rows of the block below
+    tTovixAlgCoreSpeechenhIccListenersForTalker** ppsListenersForTalker;  // [rows][talkers], rows of the block below
+    tTovixAlgCoreSpeechenhIccLspsForListener* psListenerSeats;  // every listener seat, row after row
+    tTovixAlgCoreSpeechenhIccListenersForTalker* psTalkerSeats;  // every talker seat, row after row
+    tTovixAlgCoreSpeechenhIccSplitterEqSeatView sView;
     T_FLOAT**** ppppfNdgcGain;             // [rows][listeners][slots][K]; null for a seat without slots
     T_FLOAT* pfAverageNdgcGainInDb;        // [1]
     tTovixAlgCoreComplex** ppcSplitterEqLspInternal;  // [iNumLspOut][K]
@@ -79,6 +105,15 @@ typedef struct tTovixAlgCoreSpeechenhIccSplitterEq
 
 // Key "Splittereq", long name "Splitter and equalizer"; the enable keys' table.
 const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccSplitterEqGetType();
+
+// Points the seat view's listener part at listener seat (iRow, iPos)
+// (bTalker false) or its talker part at talker seat (iRow, iPos) (the other
+// part stays) and writes the seat's key prefix to pcPrefix
+// (iSize bytes; the reader's spelling, or with bWritten the one a file
+// writes, blanks inside); 0, or -1 for a seat that does not exist (that
+// part empty, prefix untouched).
+int TovixAlgCoreSpeechenhIccSplitterEqSelectSeat(tTovixAlgCoreSpeechenhIccSplitterEq* ps, bool bTalker, int iRow,
+                                                 int iPos, bool bWritten, char* pcPrefix, int iSize);
 
 // psConfig: the loaded "speechenh_icc.ini" or null (defaults).  Null on
 // failure; a failing sub-module is reported at level 3 and everything made so

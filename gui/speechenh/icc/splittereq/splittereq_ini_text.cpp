@@ -32,10 +32,6 @@ QString I(int i)
 {
     return QString::number(i);
 }
-QString I_(int i)
-{
-    return QString::number(i);
-}
 // Right-justified to w characters, never cut.
 QString Iw(int i, int w)
 {
@@ -63,56 +59,85 @@ QString comment(const QString& indent, const QString& text)
 {
     return indent + text + kCrLf;
 }
+// A line whose key is followed by a fixed number of blanks before "= "
+// (whatever the length of its index).
+QString paddedLine(const IniParamWriter& w, const QString& indent, const void* pv, const QString& value, int iBlanks)
+{
+    return w.lineWithValue(indent, pv, value, indent.length() + w.key(pv).length() + iBlanks + 2);
+}
+
+// The writer of every table of a module type, for the owner ps.
+IniParamWriter writerOf(const tTovixAlgCoreModuleType* psType, const void* ps, const QString& prefix = QString())
+{
+    const tTovixAlgCoreParamTable* const* t = psType->ppsTables;
+    switch (psType->iNumTables)
+    {
+    case 1:
+        return IniParamWriter({t[0]}, ps, prefix);
+    case 2:
+        return IniParamWriter({t[0], t[1]}, ps, prefix);
+    case 3:
+        return IniParamWriter({t[0], t[1], t[2]}, ps, prefix);
+    case 4:
+        return IniParamWriter({t[0], t[1], t[2], t[3]}, ps, prefix);
+    case 5:
+        return IniParamWriter({t[0], t[1], t[2], t[3], t[4]}, ps, prefix);
+    default:
+        return IniParamWriter({t[0], t[1], t[2], t[3], t[4], t[5]}, ps, prefix);
+    }
+}
 
 // ------------------------------------------------------------ B
 
 QString blockB1(const tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc* a)
 {
+    const IniParamWriter w = writerOf(TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcGetType(), a);
     QString t = iniSectionHeader(L2, QStringLiteral("Automatic equalizer control (Aeqc)"));
-    t += line(L2, QStringLiteral("Active Fseqcomb Aeqc  = "), B(a->bActive));
+    t += w.line(L2, &a->bActive);
     t += kCrLf;
     t += comment(L2, QStringLiteral("% --- Peak detection parameters "));
     t += comment(L2, QStringLiteral("% --- Slow peak detection "));
-    t += line(L2, QStringLiteral("Aeqc Smooth Const Slow Up dBs      = "), G(a->fSmoothConstSlowUpdBs));
-    t += line(L2, QStringLiteral("Aeqc Smooth Const Slow Down dBs    = "), G(a->fSmoothConstSlowDowndBs));
-    t += line(L2, QStringLiteral("Aeqc Ma Size Hz                    = "), G(a->fMaSizeHz));
-    t += line(L2, QStringLiteral("Aeqc Peak Threshold Low dB         = "), G(a->fPeakThresholdLowdB));
-    t += line(L2, QStringLiteral("Aeqc Peak Threshold High dB        = "), G(a->fPeakThresholdHighdB));
-    t += line(L2, QStringLiteral("Aeqc Smoothed Norm Filter Factor   = "), G(a->fSmoothedNormFilterFactor));
+    t += w.line(L2, &a->fSmoothConstSlowUpdBs);
+    t += w.line(L2, &a->fSmoothConstSlowDowndBs);
+    t += w.line(L2, &a->fMaSizeHz);
+    t += w.line(L2, &a->fPeakThresholdLowdB);
+    t += w.line(L2, &a->fPeakThresholdHighdB);
+    t += w.line(L2, &a->fSmoothedNormFilterFactor);
     t += kCrLf;
     t += comment(L2, QStringLiteral("% --- Fast peak detection "));
-    t += line(L2, QStringLiteral("Aeqc Smooth Const Fast dBs   = "), G(a->fSmoothConstFastdBs));
-    t += line(L2, QStringLiteral("Aeqc Peak Threshold Fast dB  = "), G(a->fPeakThresholdFastdB));
+    t += w.line(L2, &a->fSmoothConstFastdBs);
+    t += w.line(L2, &a->fPeakThresholdFastdB);
     t += kCrLf;
     t += comment(L2, QStringLiteral("% --- Notch adaptation Parameters"));
-    t += line(L2, QStringLiteral("Aeqc Notch Depth Low dB      = "), G(a->fNotchDepthLowdB));
-    t += line(L2, QStringLiteral("Aeqc Notch Depth High dB     = "), G(a->fNotchDepthHighdB));
+    t += w.line(L2, &a->fNotchDepthLowdB);
+    t += w.line(L2, &a->fNotchDepthHighdB);
     t += kCrLf;
     t += comment(L2, QStringLiteral("% --- Depth of notches (and maximum attenuation)in fast algorithm"));
-    t += line(L2, QStringLiteral("Aeqc Max Notch Depth Fast dB = "), G(a->fMaxNotchDepthFastdB));
+    t += w.line(L2, &a->fMaxNotchDepthFastdB);
     t += kCrLf;
     t += comment(L2, QStringLiteral("% --- Maximum signal attenuation by the equalizer filter"));
-    t += line(L2, QStringLiteral("Aeqc Max Notch Att dB        = "), G(a->fMaxNotchAttdB));
+    t += w.line(L2, &a->fMaxNotchAttdB);
     t += kCrLf;
     t += comment(L2, QStringLiteral("% --- Width of notches "));
-    t += line(L2, QStringLiteral("Aeqc Notch Width Hz          = "), G(a->fNotchWidthHz));
+    t += w.line(L2, &a->fNotchWidthHz);
     t += kCrLf;
     t += comment(L2, QStringLiteral("% --- Time constant for reduction of attenuation"));
-    t += line(L2, QStringLiteral("Aeqc Filter Smooth Const dBs = "), G(a->fFilterSmoothConstdBs));
+    t += w.line(L2, &a->fFilterSmoothConstdBs);
     return t;
 }
 
 QString blockB2(const tTovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfs* e)
 {
+    const IniParamWriter w = writerOf(TovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfsGetType(), e);
     QString t = iniSectionHeader(L2, QStringLiteral("Equalizer based frequency shifting (Eqbfs)"));
-    t += line(L2, QStringLiteral("Active Fseqcomb Eqbfs  = "), B(e->bActive));
+    t += w.line(L2, &e->bActive);
     t += kCrLf;
     t += comment(L2, QStringLiteral("% --- Frequency shifting parameters "));
-    t += line(L2, QStringLiteral("Eqbfs Shift Hz                     = "), G(e->fShiftHz));
-    t += line(L2, QStringLiteral("Eqbfs Shift Limit Hz               = "), G(e->fShiftLimitHz));
+    t += w.line(L2, &e->fShiftHz);
+    t += w.line(L2, &e->fShiftLimitHz);
     t += kCrLf;
     t += comment(L2, QStringLiteral("% --- Equalizer weight factor "));
-    t += line(L2, QStringLiteral("Eqbfs Equalizer Weight Factor      = "), G(e->fEqualizerWeightFactor));
+    t += w.line(L2, &e->fEqualizerWeightFactor);
     return t;
 }
 
@@ -149,48 +174,45 @@ QString blockC1(const tTovixAlgCoreSpeechenhIccSplitterEqNDGC* n)
 
 QString blockG1(const tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasic* f, int L)
 {
+    const IniParamWriter w = writerOf(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasicGetType(), f);
     const int J = f->iNumPMShiftSubbands;
     QString t = iniSectionHeader(L2, QStringLiteral("Frequency shift"));
-    t += line(L2, QStringLiteral("Active Decorrelation FrequencyShift = "), B(f->bActive));
+    t += w.line(L2, &f->bActive);
     t += kCrLf;
     t += comment(L2, QStringLiteral("% --- General parmeters"));
-    t += line(L2, QStringLiteral("FreqShift NumPMShiftSubbands = "), I(J));
+    t += w.line(L2, &f->iNumPMShiftSubbands);
     t += kCrLf;
     // Above 0 Hz (the reader refuses others): one too low for two decimals
     // is written as 0.01 Hz rather than as 0.
     t += comment(L2, QStringLiteral("% --- Modulation frequency for each loudspeaker in Hz"));
     for (int i = 0; i < L; ++i)
-        t += line(L2, QStringLiteral("FreqShift PMShiftFreq Lsp%1 = ").arg(i),
-                  F2(f->pfModFreq[i] < 0.005f ? 0.01 : double(f->pfModFreq[i]), 6));
+        t += w.lineWithValue(L2, &f->pfModFreq[i], F2(f->pfModFreq[i] < 0.005f ? 0.01 : double(f->pfModFreq[i]), 6));
     t += kCrLf;
     // The configured start angles: the running angles would move the start
     // of every loudspeaker at each save.
     t += comment(L2, QStringLiteral("% --- Initial modulation phase for each loudspeaker in degrees"));
     for (int i = 0; i < L; ++i)
-        t += line(L2, QStringLiteral("FreqShift PMInitialPhase Lsp%1 = ").arg(i), F2(f->pfModInitialPhase[i], 6));
+        t += w.lineWithValue(L2, &f->pfModInitialPhase[i], F2(f->pfModInitialPhase[i], 6));
     t += kCrLf;
     t += comment(L2, QStringLiteral("% --- Center frequency for loudspeaker X and modulation subband Y in Hz"));
     for (int i = 0; i < L; ++i)
     {
         for (int j = 0; j < J; ++j)
-            t += line(L2, QStringLiteral("FreqShift PMShiftCenter Lsp%1 PMSbb%2 = ").arg(i).arg(j),
-                      F2(f->ppfPMShiftCenter[i][j], 6));
+            t += w.lineWithValue(L2, &f->ppfPMShiftCenter[i][j], F2(f->ppfPMShiftCenter[i][j], 6));
         t += kCrLf;
     }
     t += comment(L2, QStringLiteral("% --- Modulation amplitude for loudspeaker X and modulation subband Y in Hz"));
     for (int i = 0; i < L; ++i)
     {
         for (int j = 0; j < J; ++j)
-            t += line(L2, QStringLiteral("FreqShift PMShiftAmp Lsp%1 PMSbb%2 = ").arg(i).arg(j),
-                      F2(f->ppfPMShiftAmpHz[i][j], 6));
+            t += w.lineWithValue(L2, &f->ppfPMShiftAmpHz[i][j], F2(f->ppfPMShiftAmpHz[i][j], 6));
         t += kCrLf;
     }
     t += comment(L2, QStringLiteral("% --- Upper frequency limit for loudspeaker X and modulation subband Y in Hz"));
     for (int i = 0; i < L; ++i)
     {
         for (int j = 0; j < J; ++j)
-            t += line(L2, QStringLiteral("FreqShift PMShiftFreqLimit Lsp%1 PMSbb%2 = ").arg(i).arg(j),
-                      F2(f->ppfPMShiftFreqLimit[i][j], 8));
+            t += w.lineWithValue(L2, &f->ppfPMShiftFreqLimit[i][j], F2(f->ppfPMShiftFreqLimit[i][j], 8));
         t += kCrLf;
     }
     return t;
@@ -200,55 +222,49 @@ QString blockG1(const tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasic* f
 // saved configuration selects and configures it again.
 QString blockG2(const tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* f, int L)
 {
-    const tTovixAlgCoreModuleType* psType = TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftGetType();
-    const tTovixAlgCoreParamTable* psSettings = psType->ppsTables[0];
-    const tTovixAlgCoreParamTable* psBands = psType->ppsTables[1];
-    auto setting = [&](const char* pcKey) { return iniParamValueText(psSettings, pcKey, f); };
-    auto perLsp = [&](const char* pcKey, int i) { return iniParamValueText(psBands, pcKey, f, i); };
-    auto perBand = [&](const char* pcKey, int i, int j) { return iniParamValueText(psBands, pcKey, f, i, j); };
-    auto keyLine = [&](const QString& key, int column, const QString& value) {
-        return L2 + iniKeyPadding(key, column) + value + kCrLf;
-    };
+    const IniParamWriter w = writerOf(TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftGetType(), f);
+    // Values from column 26 (settings) and 31 (loudspeakers) after the indent.
+    const int iSettings = L2.length() + 26;
+    const int iLsp = L2.length() + 31;
     const int J = f->iNumPMShiftSubbands;
     QString t = iniSectionHeader(L2, QStringLiteral("Frequency shift"));
-    t += line(L2, QStringLiteral("Active Decorrelation FrequencyShift = "), B(f->bActive));
+    t += w.line(L2, &f->bActive);
     t += kCrLf;
     t += comment(L2, QStringLiteral("% --- General parameters (extended frequency shift)"));
-    t += keyLine(QStringLiteral("NumPMShiftSubbands"), 26, setting("NumPMShiftSubbands"));
-    t += keyLine(QStringLiteral("PFCType"), 26, setting("PFCType"));
-    t += keyLine(QStringLiteral("ShiftControlStepsize"), 26, setting("ShiftControlStepsize"));
-    t += keyLine(QStringLiteral("ShiftControlMaxAberration"), 26, setting("ShiftControlMaxAberration"));
-    t += keyLine(QStringLiteral("PMFreq"), 26, setting("PMFreq"));
+    t += w.line(L2, &f->iNumPMShiftSubbands, iSettings);
+    t += w.line(L2, &f->ePfcType, iSettings);
+    t += w.line(L2, &f->iShiftControlStepsize, iSettings);
+    t += w.line(L2, &f->fShiftControlMaxAberration, iSettings);
+    t += w.line(L2, &f->fPMFreq, iSettings);
     t += kCrLf;
-    static const char* const kShift[] = {"ShiftCharacteristicsLsp", "ShiftFunMaxLsp", "ShiftFunSlopeParaLsp",
-                                         "ShiftFunMidParaLsp", "ShiftFunQuantParaLsp"};
-    static const char* const kFreqSel[] = {"FreqSelPMCharacteristicsLsp", "FreqSelPMMaxLsp",
-                                           "FreqSelPMSlopeParaLsp", "FreqSelPMMidParaLsp",
-                                           "FreqSelPMQuantParaLsp"};
-    static const char* const kBandKeys[] = {"PMShiftCenterLsp", "PMShiftAmpLsp", "PMShiftFreqLimitLsp"};
     t += comment(L2, QStringLiteral("% --- Shift characteristics for each loudspeaker (frequencies in Hz)"));
     for (int i = 0; i < L; ++i)
     {
-        for (const char* pcKey : kShift)
-            t += keyLine(QString::fromLatin1(pcKey) + I(i), 31,
-                         perLsp((std::string(pcKey) + "%d").c_str(), i));
+        for (const void* pv : {static_cast<const void*>(&f->peShiftCharType[i]),
+                               static_cast<const void*>(&f->pfShiftMax[i]),
+                               static_cast<const void*>(&f->pfShiftSlope[i]),
+                               static_cast<const void*>(&f->pfShiftMid[i]),
+                               static_cast<const void*>(&f->pfShiftQuant[i])})
+            t += w.line(L2, pv, iLsp);
         t += kCrLf;
     }
     t += comment(L2, QStringLiteral("% --- Phase modulation bands for loudspeaker X and band Y (in Hz)"));
     for (int i = 0; i < L; ++i)
     {
-        for (const char* pcKey : kBandKeys)
+        for (T_FLOAT** ppf : {f->ppfPMShiftCenter, f->ppfPMShiftAmpHz, f->ppfPMShiftFreqLimit})
             for (int j = 0; j < J; ++j)
-                t += keyLine(QString::fromLatin1(pcKey) + QStringLiteral("%1PMSbb%2").arg(i).arg(j), 31,
-                             perBand((std::string(pcKey) + "%dPMSbb%d").c_str(), i, j));
+                t += w.line(L2, &ppf[i][j], iLsp);
         t += kCrLf;
     }
     t += comment(L2, QStringLiteral("% --- Frequency-selective modulation for each loudspeaker (frequencies in Hz)"));
     for (int i = 0; i < L; ++i)
     {
-        for (const char* pcKey : kFreqSel)
-            t += keyLine(QString::fromLatin1(pcKey) + I(i), 31,
-                         perLsp((std::string(pcKey) + "%d").c_str(), i));
+        for (const void* pv : {static_cast<const void*>(&f->peFreqSelPMCharType[i]),
+                               static_cast<const void*>(&f->pfFreqSelPMMax[i]),
+                               static_cast<const void*>(&f->pfFreqSelPMSlope[i]),
+                               static_cast<const void*>(&f->pfFreqSelPMMid[i]),
+                               static_cast<const void*>(&f->pfFreqSelPMQuant[i])})
+            t += w.line(L2, pv, iLsp);
         t += kCrLf;
     }
     return t;
@@ -256,22 +272,23 @@ QString blockG2(const tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift* f, int
 
 QString blockG4(const tTovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegen* g)
 {
+    const IniParamWriter w = writerOf(TovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegenGetType(), g);
     QString t = iniSectionHeader(L2, QStringLiteral("Noise generation"));
-    t += line(L2, QStringLiteral("Active Decorrelation NoiseGenerator = "), B(g->bActive));
+    t += w.line(L2, &g->bActive);
     t += kCrLf;
     t += comment(L2, QStringLiteral("% --- Noise generation mode"));
-    t += line(L2, QStringLiteral("Decorrelation NoiseGen MaskingType   = "), I(g->eMaskingType));
+    t += w.lineWithValue(L2, &g->eMaskingType, I(g->eMaskingType));
     t += kCrLf;
     t += comment(L2, QStringLiteral("% --- Noise injection levels (in dB)"));
-    t += line(L2, QStringLiteral("Decorrelation NoiseGen FixedNoiseLevel = "), F2(dB(g->fFixedNoiseLevel), 6));
-    t += line(L2, QStringLiteral("Decorrelation NoiseGen OverestSignal  = "), F2(dB(g->fOverestSignal), 6));
-    t += line(L2, QStringLiteral("Decorrelation NoiseGen OverestNoise   = "), F2(dB(g->fOverestNoise), 6));
-    t += line(L2, QStringLiteral("Decorrelation NoiseGen OverestPe      = "), F2(dB(g->fOverestPe), 6));
+    t += w.lineWithValue(L2, &g->fFixedNoiseLevel, F2(dB(g->fFixedNoiseLevel), 6));
+    t += w.lineWithValue(L2, &g->fOverestSignal, F2(dB(g->fOverestSignal), 6));
+    t += w.lineWithValue(L2, &g->fOverestNoise, F2(dB(g->fOverestNoise), 6));
+    t += w.lineWithValue(L2, &g->fOverestPe, F2(dB(g->fOverestPe), 6));
     t += kCrLf;
     t += comment(L2, QStringLiteral("% --- Perceptual entropy-based"));
-    t += line(L2, QStringLiteral("Decorrelation NoiseGen Pe NumMelbands    = "), Iw(g->iPeNumMelbands, 3));
-    t += line(L2, QStringLiteral("Decorrelation NoiseGen Pe NumSfNeg       = "), Iw(g->iPeNumSfNeg, 3));
-    t += line(L2, QStringLiteral("Decorrelation NoiseGen Pe NumSfPos       = "), Iw(g->iPeNumSfPos, 3));
+    t += w.lineWithValue(L2, &g->iPeNumMelbands, Iw(g->iPeNumMelbands, 3));
+    t += w.lineWithValue(L2, &g->iPeNumSfNeg, Iw(g->iPeNumSfNeg, 3));
+    t += w.lineWithValue(L2, &g->iPeNumSfPos, Iw(g->iPeNumSfPos, 3));
     t += kCrLf;
     return t;
 }
@@ -279,8 +296,9 @@ QString blockG4(const tTovixAlgCoreSpeechenhIccSplitterEqDecorrNoisegen* g)
 QString blockG5(const tTovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseest* v)
 {
     const tTovixAlgCoreCommonNoiseestBasic* e = v->psNoiseEst;
+    const IniParamWriter w = writerOf(TovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseestGetType(), v);
     QString t = iniSectionHeader(L2, QStringLiteral("Noise estimation and VAD"));
-    t += line(L2, QStringLiteral("Active Decorrelation Vad  = "), B(v->bActive));
+    t += w.line(L2, &v->bActive);
     t += kCrLf;
     t += comment(L2, QStringLiteral("% --- Noise estimation time constants (in dB/s)"));
     if (e != nullptr)
@@ -294,32 +312,32 @@ QString blockG5(const tTovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseest* v)
     }
     t += kCrLf;
     t += comment(L2, QStringLiteral("% --- Voice activity detection (in dB)"));
-    t += line(L2, QStringLiteral("Decorrelation Vad MiniumSnr = "), F2(dB(v->fMinimumSnr)));
+    t += w.lineWithValue(L2, &v->fMinimumSnr, F2(dB(v->fMinimumSnr)));
     t += kCrLf;
     return t;
 }
 
 QString blockG6(const tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer* m, int L)
 {
+    const IniParamWriter w = writerOf(TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerGetType(), m);
     const int J = m->iNumMixBands;
     QString t = iniSectionHeader(L2, QStringLiteral("Mixer"));
-    t += line(L2, QStringLiteral("Active Decorrelation Mixer                    = "), B(m->bActive));
-    t += line(L2, QStringLiteral("Decorrelation MixerActiveDivDetNoiseInjection = "),
-              B(m->bActiveDivDetNoiseInjection));
+    t += w.line(L2, &m->bActive);
+    t += w.line(L2, &m->bActiveDivDetNoiseInjection);
     t += kCrLf;
     t += comment(L2, QStringLiteral("% --- Mix Type (0:Mix_Freqsel, 1:Add_Weighted, 2: Signal_Copy, 3: Add_Unweighted, "
                                     "4: Add_Vadcontrolled)"));
-    t += line(L2, QStringLiteral("Decorrelation Mix Type = "), I(m->eMixType));
+    t += w.lineWithValue(L2, &m->eMixType, I(m->eMixType));
     t += kCrLf;
     t += iniSectionHeader(L3, QStringLiteral("Frequency selective combining"));
-    t += line(L3, QStringLiteral("Decorrelation Num Mix Bands = "), I(J));
+    t += w.line(L3, &m->iNumMixBands);
     t += kCrLf;
     t += comment(L3, QStringLiteral("% --- Frequency selective combining, mixing method"));
     t += comment(L3, QStringLiteral("%        (0:Decorr_NonPro, 1:Decorr_Freqshift, 2:Decorr_Nonlin, 3: Decorr_Noise)"));
     for (int i = 0; i < L; ++i)
     {
         for (int j = 0; j < J; ++j)
-            t += line(L3, QStringLiteral("Decorrelation Type Lsp%1 MSbb%2 = ").arg(i).arg(j), I(m->ppeDecorrType[i][j]));
+            t += w.lineWithValue(L3, &m->ppeDecorrType[i][j], I(m->ppeDecorrType[i][j]));
         t += kCrLf;
     }
     // The limits as configured (Hz): the bin edges they became would drift
@@ -328,93 +346,98 @@ QString blockG6(const tTovixAlgCoreSpeechenhIccSplitterEqDecorrMixer* m, int L)
     for (int i = 0; i < L; ++i)
     {
         for (int j = 0; j < J; ++j)
-            t += line(L3, QStringLiteral("Decorrelation FrequencyMax Lsp%1 MSbb%2 = ").arg(i).arg(j),
-                      Iw(m->ppiFreqselFreqMaxHz[i][j], 6));
+            t += w.lineWithValue(L3, &m->ppiFreqselFreqMaxHz[i][j], Iw(m->ppiFreqselFreqMaxHz[i][j], 6));
         t += kCrLf;
     }
     t += iniSectionHeader(L3, QStringLiteral("Weighted addition"));
     for (int i = 0; i < L; ++i)
-        t += line(L3, QStringLiteral("Decorrelation Gain Freqshift Lsp%1 = ").arg(i), F2(m->pfGainFreqshift[i], 4));
+        t += w.lineWithValue(L3, &m->pfGainFreqshift[i], F2(m->pfGainFreqshift[i], 4));
     t += kCrLf;
     for (int i = 0; i < L; ++i)
-        t += line(L3, QStringLiteral("Decorrelation Gain Nonlin Lsp%1    = ").arg(i), F2(m->pfGainNonlin[i], 4));
+        t += paddedLine(w, L3, &m->pfGainNonlin[i], F2(m->pfGainNonlin[i], 4), 4);
     t += kCrLf;
     for (int i = 0; i < L; ++i)
-        t += line(L3, QStringLiteral("Decorrelation Gain Noise Lsp%1     = ").arg(i), F2(m->pfGainNoise[i], 4));
+        t += paddedLine(w, L3, &m->pfGainNoise[i], F2(m->pfGainNoise[i], 4), 5);
     t += kCrLf;
     t += iniRuleLine(L3);
     t += comment(L3, QStringLiteral("% Signal copy, type of signal to be copied "));
     t += comment(L3, QStringLiteral("%    (0:Decorr_NonPro, 1:Decorr_Freqshift, 2:Decorr_Nonlin, 3: Decorr_Noise) "));
     t += iniRuleLine(L3);
     for (int i = 0; i < L; ++i)
-        t += line(L3, QStringLiteral("Decorrelation Copy Type Lsp%1 = ").arg(i), I(m->peCopyDecorrType[i]));
+        t += w.lineWithValue(L3, &m->peCopyDecorrType[i], I(m->peCopyDecorrType[i]));
     t += kCrLf;
     t += iniSectionHeader(L3, QStringLiteral("Unweighted addition"));
-    t += line(L3, QStringLiteral("Decorrelation Mixer UnweightedAddNoise             = "), B(m->bUnweightedAddNoise));
-    t += line(L3, QStringLiteral("Decorrelation Mixer UnweightedAddSignal            = "), B(m->bUnweightedAddSignal));
-    t += line(L3, QStringLiteral("Decorrelation Mixer UnweightedAddSignalOnlyWhenVad = "),
-              B(m->bUnweightedAddSignalOnlyWhenVad));
+    t += w.line(L3, &m->bUnweightedAddNoise);
+    t += w.line(L3, &m->bUnweightedAddSignal);
+    t += w.line(L3, &m->bUnweightedAddSignalOnlyWhenVad);
     t += kCrLf;
     t += comment(L3, QStringLiteral("% --- Type of the signal to be added (0:unprocessed loudspeaker signal, 1: "
                                     "frequency-shifted signal) "));
-    t += line(L3, QStringLiteral("Decorrelation Mixer UnweightedAddSignalType = "), I(m->iUnweightedAddSignalType));
+    t += w.line(L3, &m->iUnweightedAddSignalType);
     t += kCrLf;
     t += iniSectionHeader(L3, QStringLiteral("VAD-controlled addition"));
-    t += line(L3, QStringLiteral("Decorrelation Mixer VadControlled ModeNoise     = "), I(m->iVadControlledModeNoise));
-    t += line(L3, QStringLiteral("Decorrelation Mixer VadControlled ModeFreqshift = "),
-              I(m->iVadControlledModeFreqshift));
+    t += w.line(L3, &m->iVadControlledModeNoise);
+    t += w.line(L3, &m->iVadControlledModeFreqshift);
     t += kCrLf;
-    t += line(L3, QStringLiteral("Decorrelation Mixer VadControlled UncorrOverestNoise     = "),
-              F1(dB(m->fVadControlledUncorrOverestNoise), 5));
-    t += line(L3, QStringLiteral("Decorrelation Mixer VadControlled UncorrOverestFreqshift = "),
-              F1(dB(m->fVadControlledUncorrOverestFreqshift), 5));
+    t += w.lineWithValue(L3, &m->fVadControlledUncorrOverestNoise, F1(dB(m->fVadControlledUncorrOverestNoise), 5));
+    t += w.lineWithValue(L3, &m->fVadControlledUncorrOverestFreqshift,
+                         F1(dB(m->fVadControlledUncorrOverestFreqshift), 5));
     t += kCrLf;
     return t;
 }
+// The writer of one seat's list (the talker's listener entries or the
+// listener's loudspeaker slots), on a copy of the module whose seat view
+// looks at the seat, so that the module itself stays untouched.
+QString seatListLines(const tTovixAlgCoreSpeechenhIccSplitterEq* ps, bool bTalker, int r, int p, const QString& I)
+{
+    tTovixAlgCoreSpeechenhIccSplitterEq sSeat = *ps;
+    char pcPrefix[96];
+    if (TovixAlgCoreSpeechenhIccSplitterEqSelectSeat(&sSeat, bTalker, r, p, true, pcPrefix, sizeof pcPrefix) != 0)
+        return QString();
+    const IniParamWriter w = writerOf(TovixAlgCoreSpeechenhIccSplitterEqGetType(), &sSeat, QString::fromUtf8(pcPrefix));
+    QString t;
+    if (bTalker)
+        for (int m = 0; m < sSeat.sView.iNumListeners; ++m)
+        {
+            t += w.line(I, &sSeat.sView.piListenerRow[m]);
+            t += w.line(I, &sSeat.sView.piListenerPos[m]);
+            t += kCrLf;
+        }
+    else
+        for (int k = 0; k < sSeat.sView.iNumLsps; ++k)
+            t += w.line(I, &sSeat.sView.piLsps[k]);
+    return t;
+}
+
 // The talker-to-listener map: counts, then every entry with a blank after it.
 QString talkerMapLines(const tTovixAlgCoreSpeechenhIccSplitterEq* ps, const QString& I)
 {
+    const IniParamWriter w = writerOf(TovixAlgCoreSpeechenhIccSplitterEqGetType(), ps);
     QString t = comment(I, QStringLiteral("% --- Set number of listeners for each talker"));
     for (int r = 0; r < ps->iNumRows; ++r)
         for (int p = 0; p < ps->piNumTalkersPerRow[r]; ++p)
-            t += line(I, QStringLiteral("Talker Row%1 Pos%2 NumListeners = ").arg(r).arg(p),
-                      I_(ps->ppsListenersForTalker[r][p].iNumListeners));
+            t += w.line(I, &ps->ppsListenersForTalker[r][p].iNumListeners);
     t += kCrLf;
     t += comment(I, QStringLiteral("% --- Assign listeners to talkers"));
     for (int r = 0; r < ps->iNumRows; ++r)
         for (int p = 0; p < ps->piNumTalkersPerRow[r]; ++p)
-        {
-            const tTovixAlgCoreSpeechenhIccListenersForTalker& rec = ps->ppsListenersForTalker[r][p];
-            for (int m = 0; m < rec.iNumListeners; ++m)
-            {
-                t += line(I, QStringLiteral("Talker Row%1 Pos%2 Listener %3 Row = ").arg(r).arg(p).arg(m),
-                          I_(rec.piListenerRow[m]));
-                t += line(I, QStringLiteral("Talker Row%1 Pos%2 Listener %3 Pos = ").arg(r).arg(p).arg(m),
-                          I_(rec.piListenerPos[m]));
-                t += kCrLf;
-            }
-        }
+            t += seatListLines(ps, true, r, p, I);
     return t;
 }
 
 // The listener-to-loudspeaker map: counts, then the slots, a blank after each part.
 QString listenerMapLines(const tTovixAlgCoreSpeechenhIccSplitterEq* ps, const QString& I)
 {
+    const IniParamWriter w = writerOf(TovixAlgCoreSpeechenhIccSplitterEqGetType(), ps);
     QString t = comment(I, QStringLiteral("% --- Set number of loudspeakers for each listener"));
     for (int r = 0; r < ps->iNumRows; ++r)
         for (int p = 0; p < ps->piNumListenersPerRow[r]; ++p)
-            t += line(I, QStringLiteral("Listener Row%1 Pos%2 NumLoudspeakers = ").arg(r).arg(p),
-                      I_(ps->ppsLspsForListener[r][p].iNumLsps));
+            t += w.line(I, &ps->ppsLspsForListener[r][p].iNumLsps);
     t += kCrLf;
     t += comment(I, QStringLiteral("% --- Assign loudspeakers to listeners"));
     for (int r = 0; r < ps->iNumRows; ++r)
         for (int p = 0; p < ps->piNumListenersPerRow[r]; ++p)
-        {
-            const tTovixAlgCoreSpeechenhIccLspsForListener& rec = ps->ppsLspsForListener[r][p];
-            for (int k = 0; k < rec.iNumLsps; ++k)
-                t += line(I, QStringLiteral("Listener Row%1 Pos%2 Loudspeaker%3 = ").arg(r).arg(p).arg(k),
-                          I_(rec.piLsps[k]));
-        }
+            t += seatListLines(ps, false, r, p, I);
     t += kCrLf;
     return t;
 }
@@ -436,12 +459,13 @@ QString tovixSplittereqIniBlockA(const tTovixAlgCoreSpeechenhIccSplitterEq* ps)
     QString t = iniSectionHeader(L0, QStringLiteral("ICC module: splitter and equalizer"));
     t += line(L0, QStringLiteral("Active SplitterEq = "), B(ps->bActive));
     t += kCrLf;
-    t += line(L0, QStringLiteral("Enabled FreqshiftEqComb     = "), B(ps->bEnabledFreqshiftEqComb));
-    t += line(L0, QStringLiteral("Enabled NoiseDepGainControl = "), B(ps->bEnabledNoiseDepGainControl));
-    t += line(L0, QStringLiteral("Enabled Splitter            = "), B(ps->bEnabledSplitter));
-    t += line(L0, QStringLiteral("Enabled FreqEqualizer       = "), B(freqEqWritten(ps) ? 1 : 0));
-    t += line(L0, QStringLiteral("Enabled DeEsserFd           = "), B(ps->bEnabledDeEsserFd));
-    t += line(L0, QStringLiteral("Enabled Decorrelation       = "), B(ps->bEnabledDecorrelation));
+    const IniParamWriter w = writerOf(TovixAlgCoreSpeechenhIccSplitterEqGetType(), ps);
+    t += w.line(L0, &ps->bEnabledFreqshiftEqComb);
+    t += w.line(L0, &ps->bEnabledNoiseDepGainControl);
+    t += w.line(L0, &ps->bEnabledSplitter);
+    t += w.lineWithValue(L0, &ps->bEnabledFreqEqualizer, B(freqEqWritten(ps) ? 1 : 0));
+    t += w.line(L0, &ps->bEnabledDeEsserFd);
+    t += w.line(L0, &ps->bEnabledDecorrelation);
     t += kCrLf;
     return t;
 }
@@ -451,14 +475,15 @@ QString tovixSplittereqIniBlockB(const tTovixAlgCoreSpeechenhIccSplitterEq* ps)
     const tTovixAlgCoreSpeechenhIccSplitterEqFseqcomb* f = ps->psFseqcomb;
     if (!ps->bEnabledFreqshiftEqComb || f == nullptr)
         return QString();
+    const IniParamWriter w = writerOf(TovixAlgCoreSpeechenhIccSplitterEqFseqcombGetType(), f);
     QString t = iniSectionHeader(L1, QStringLiteral("Frequency shift equalizer combination (Fseqcomb)"));
-    t += line(L1, QStringLiteral("Active SplitterEq Fseqcomb = "), B(f->bActive));
+    t += writerOf(TovixAlgCoreSpeechenhIccSplitterEqGetType(), ps).line(L1, &f->bActive);
     t += kCrLf;
     t += comment(L1, QStringLiteral("% --- Enable automatic equalizer control "));
-    t += line(L1, QStringLiteral("Enabled  Fseqcomb Aeqc     = "), B(f->bEnabledAeqc));
+    t += w.line(L1, &f->bEnabledAeqc);
     t += kCrLf;
     t += comment(L1, QStringLiteral("% --- Enable equalizer based frequency shifting "));
-    t += line(L1, QStringLiteral("Enabled  Fseqcomb Eqbfs    = "), B(f->bEnabledEqbfs));
+    t += w.line(L1, &f->bEnabledEqbfs);
     t += kCrLf;
     if (f->bEnabledAeqc && f->psAeqc != nullptr)
         t += blockB1(f->psAeqc);
@@ -476,7 +501,7 @@ QString tovixSplittereqIniBlockC(const tTovixAlgCoreSpeechenhIccSplitterEq* ps,
     const int R = n->iNumRows;
     const int* piSeats = n->piNumListenersPerRow;
     QString t = iniSectionHeader(L1, QStringLiteral("Noise dependent gain control (NDGC)"));
-    t += line(L1, QStringLiteral("Active SplitterEq NoiseDepGainControl = "), B(n->bActive));
+    t += writerOf(TovixAlgCoreSpeechenhIccSplitterEqGetType(), ps).line(L1, &n->bActive);
     t += kCrLf;
     t += comment(L1, QStringLiteral("% --- Enable music dependent gain control "));
     t += line(L1, QStringLiteral("NDGC bEnabled  MDGC                   = "), B(n->bEnabledMDGC));
@@ -581,31 +606,33 @@ QString tovixSplittereqIniBlockD(const tTovixAlgCoreSpeechenhIccSplitterEq* ps)
     }
     QString t =
         iniSectionHeader(L1, QStringLiteral("Splitter (Allocation of talkers to listeners and listeners to loudspeakers)"));
-    t += line(L1, QStringLiteral("Active SplitterEq AdaptiveSplitter = "), B(s->bActive));
+    const IniParamWriter w = writerOf(TovixAlgCoreSpeechenhIccSplitterEqSplitterGetType(), s);
+    t += writerOf(TovixAlgCoreSpeechenhIccSplitterEqGetType(), ps).line(L1, &s->bActive);
     t += kCrLf;
-    t += line(L1, QStringLiteral("Enabled LossControl         = "), B(s->bEnabledLossControl));
-    t += line(L1, QStringLiteral("Enabled MapTalkerToListener = "), B(s->bEnabledMapTalkerToListener));
-    t += line(L1, QStringLiteral("Enabled MapListenerSpeaker  = "), B(s->bEnabledMapListenerSpeaker));
+    t += w.line(L1, &s->bEnabledLossControl);
+    t += w.line(L1, &s->bEnabledMapTalkerToListener);
+    t += w.line(L1, &s->bEnabledMapListenerSpeaker);
     t += kCrLf;
     const tTovixAlgCoreSpeechenhIccSplitterEqSplitterLosscontrol* c = s->psLosscontrol;
     if (s->bEnabledLossControl && c != nullptr)
     {
         t += iniSectionHeader(L2, QStringLiteral("Loss control (attenuations in dB, time constants in ms)"));
-        t += line(L2, QStringLiteral("Active LossControl = "), B(c->bActive));
+        const IniParamWriter wc = writerOf(TovixAlgCoreSpeechenhIccSplitterEqSplitterLosscontrolGetType(), c);
+        t += wc.line(L2, &c->bActive);
         t += kCrLf;
-        t += line(L2, QStringLiteral("LossControl MinAtt     = "), F2(c->fLossControlMinAtt, 6));
-        t += line(L2, QStringLiteral("LossControl MaxAtt     = "), F2(c->fLossControlMaxAtt, 6));
-        t += line(L2, QStringLiteral("LossControl ChangeTime = "), F2(c->fLossControlChangeTime, 6));
+        t += wc.lineWithValue(L2, &c->fLossControlMinAtt, F2(c->fLossControlMinAtt, 6));
+        t += wc.lineWithValue(L2, &c->fLossControlMaxAtt, F2(c->fLossControlMaxAtt, 6));
+        t += wc.lineWithValue(L2, &c->fLossControlChangeTime, F2(c->fLossControlChangeTime, 6));
         t += kCrLf;
     }
     // The seat maps are the module's own and are read whatever the stages'
     // switches: both are written whenever the splitter exists.
     t += iniSectionHeader(L2, QStringLiteral("Signal distribution I: assignment of listeners to talkers"));
-    t += line(L2, QStringLiteral("Active MapTalkerToListener = "), B(s->bActiveMapTalkerToListener));
+    t += w.line(L2, &s->bActiveMapTalkerToListener);
     t += kCrLf;
     t += talkerMapLines(ps, L2);
     t += iniSectionHeader(L2, QStringLiteral("Signal distribution II: assignment of loudspeakers to listeners"));
-    t += line(L2, QStringLiteral("Active MapListenerSpeaker = "), B(s->bActiveMapListenerSpeaker));
+    t += w.line(L2, &s->bActiveMapListenerSpeaker);
     t += kCrLf;
     t += listenerMapLines(ps, L2);
     return t;
@@ -616,28 +643,29 @@ QString tovixSplittereqIniBlockE(const tTovixAlgCoreSpeechenhIccSplitterEq* ps)
     const tTovixAlgCoreSpeechenhIccSplitterEqFreqeq* e = ps->psFreqEq;
     if (!freqEqWritten(ps))
         return QString();
+    const IniParamWriter w = writerOf(TovixAlgCoreSpeechenhIccSplitterEqFreqeqGetType(), e);
     const int L = e->iNumLoudspeakers;
     QString t = iniSectionHeader(L1, QStringLiteral("Frequency domain equalizer"));
-    t += line(L1, QStringLiteral("Active SplitterEq Equalizer = "), B(e->bActive));
+    t += w.line(L1, &e->bActive);
     t += kCrLf;
-    t += line(L1, QStringLiteral("Enabled MagnitudeEq = "), B(e->bEnabledMagnitudeEq));
-    t += line(L1, QStringLiteral("Enabled PhaseEq     = "), B(e->bEnabledPhaseEq));
+    t += w.line(L1, &e->bEnabledMagnitudeEq);
+    t += w.line(L1, &e->bEnabledPhaseEq);
     t += kCrLf;
     if (e->bEnabledMagnitudeEq && e->pbMagEqActive != nullptr)
     {
         t += iniSectionHeader(L2, QStringLiteral("Magnitude equalizer (maximum delay in ms)"));
-        t += line(L2, QStringLiteral("Active MagnitudeEq = "), B(e->bActiveMagnitudeEq));
+        t += w.line(L2, &e->bActiveMagnitudeEq);
         t += kCrLf;
         t += comment(L2, QStringLiteral("% --- Activation of the individual loudspeaker channels"));
         for (int i = 0; i < L; ++i)
-            t += line(L2, QStringLiteral("Active MagnitudeEq Loudspeaker %1 = ").arg(i), B(e->pbMagEqActive[i]));
+            t += w.line(L2, &e->pbMagEqActive[i]);
         t += kCrLf;
     }
     const tTovixAlgCoreCommonFreqdelay* d = e->psPhaseEq;
     if (e->bEnabledPhaseEq && d != nullptr)
     {
         t += iniSectionHeader(L2, QStringLiteral("Phase equalizer (maximum delay in ms)"));
-        t += line(L2, QStringLiteral("Active PhaseEq = "), B(d->bActive));
+        t += w.line(L2, &d->bActive);
         t += kCrLf;
         // The delay the history holds: whole frames behind the present one.
         // A history of the present frame alone (0 ms) is written as the
@@ -646,11 +674,11 @@ QString tovixSplittereqIniBlockE(const tTovixAlgCoreSpeechenhIccSplitterEq* ps)
         double dMaxDelay = double(d->iMaxDelayInFrames - 1) * double(e->iFrameshift) / double(e->fSampleRate) * 1000.0;
         if (dMaxDelay < 0.01)
             dMaxDelay = 0.01;
-        t += line(L2, QStringLiteral("PhaseEqMaxDelay = "), F2(dMaxDelay));
+        t += w.lineWithValue(L2, &e->fPhaseEqMaxDelay, F2(dMaxDelay));
         t += kCrLf;
         t += comment(L2, QStringLiteral("% --- Activation of the individual loudspeaker channels"));
         for (int i = 0; i < L; ++i)
-            t += line(L2, QStringLiteral("Active PhaseEq Loudspeaker %1 = ").arg(i), B(d->pbChannelActive[i]));
+            t += w.line(L2, &d->pbChannelActive[i]);
         t += kCrLf;
     }
     return t;
@@ -661,18 +689,17 @@ QString tovixSplittereqIniBlockG(const tTovixAlgCoreSpeechenhIccSplitterEq* ps)
     const tTovixAlgCoreSpeechenhIccSplitterEqDecorr* d = ps->psDecorr;
     if (!ps->bEnabledDecorrelation || d == nullptr)
         return QString();
+    const IniParamWriter w = writerOf(TovixAlgCoreSpeechenhIccSplitterEqDecorrGetType(), d);
     const int L = d->iNumLoudspeakers;
     QString t = iniSectionHeader(L1, QStringLiteral("Decorrelation"));
-    t += line(L1, QStringLiteral("Active SplitterEq Decorrelation = "), B(d->bActive));
+    t += writerOf(TovixAlgCoreSpeechenhIccSplitterEqGetType(), ps).line(L1, &d->bActive);
     t += kCrLf;
-    t += line(L1, QStringLiteral("Enabled Decorrelation FrequencyShift         = "), B(d->bEnabledFrequencyShift));
-    t += line(L1, QStringLiteral("Enabled Decorrelation FrequencyShiftExtended = "),
-              B(d->bEnabledFrequencyShiftExtended));
-    t += line(L1, QStringLiteral("Enabled Decorrelation NonlinearProcessing    = "),
-              B(d->bEnabledNonlinearProcessing));
-    t += line(L1, QStringLiteral("Enabled Decorrelation NoiseGenerator         = "), B(d->bEnabledNoiseGenerator));
-    t += line(L1, QStringLiteral("Enabled Decorrelation NoiseEstVad            = "), B(d->bEnabledNoiseEstVad));
-    t += line(L1, QStringLiteral("Enabled Decorrelation Mixer                  = "), B(d->bEnabledMixer));
+    t += w.line(L1, &d->bEnabledFrequencyShift);
+    t += w.line(L1, &d->bEnabledFrequencyShiftExtended);
+    t += w.line(L1, &d->bEnabledNonlinearProcessing);
+    t += w.line(L1, &d->bEnabledNoiseGenerator);
+    t += w.line(L1, &d->bEnabledNoiseEstVad);
+    t += w.line(L1, &d->bEnabledMixer);
     t += kCrLf;
     if (d->bEnabledFrequencyShift && !d->bEnabledFrequencyShiftExtended && d->psFreqshiftbasic != nullptr)
         t += blockG1(d->psFreqshiftbasic, L);
@@ -681,7 +708,8 @@ QString tovixSplittereqIniBlockG(const tTovixAlgCoreSpeechenhIccSplitterEq* ps)
     if (d->bEnabledNonlinearProcessing && d->psNonlin != nullptr)
     {
         t += iniSectionHeader(L2, QStringLiteral("Nonlinear processing: not available, yet!"));
-        t += line(L2, QStringLiteral("Active Decorrelation NonlinearProcessing = "), B(d->psNonlin->bActive));
+        const tTovixAlgCoreSpeechenhIccSplitterEqDecorrNonlin* n = d->psNonlin;
+        t += writerOf(TovixAlgCoreSpeechenhIccSplitterEqDecorrNonlinGetType(), n).line(L2, &n->bActive);
         t += kCrLf;
     }
     if (d->bEnabledNoiseGenerator && d->psNoisegen != nullptr)

@@ -30,6 +30,10 @@
 // keep them in force; an equaliser built without either part (it does
 // nothing) is written as switched off.
 //
+// Keys, their written spellings and value columns come from the modules'
+// parameter tables (IniParamWriter); the seat maps' lists are written seat by
+// seat through the module's seat view, on a copy of the module.
+//
 // Reads the structs without a lock and changes nothing; call it while the
 // module exists and no init or free runs.
 #include <QString>

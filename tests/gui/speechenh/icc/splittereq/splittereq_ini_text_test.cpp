@@ -636,7 +636,26 @@ TEST_F(SplittereqIniText, AMaximalConfigurationComesBackByteForByte)
         EXPECT_FALSE(lines[iSeat + 2].contains(QStringLiteral("NDGC Row1")));
         EXPECT_FALSE(first.contains(QStringLiteral("NDGC Row1 Pos0")));
 
-        // Field by field, the module read back equals the first one.
+        // Field by field, the module read back equals the first one; the
+        // seat maps' lists seat by seat through the seat view.
+        const tTovixAlgCoreModuleType* psSeType = TovixAlgCoreSpeechenhIccSplitterEqGetType();
+        compareTables(psSeType, a, b, "Splitter and equalizer", 4);
+        int iSeatsCompared = 0;
+        for (const bool bTalker : {false, true})
+            for (int r = 0; r < a->iNumRows; ++r)
+            {
+                const int iSeats = (bTalker ? a->piNumTalkersPerRow : a->piNumListenersPerRow)[r];
+                for (int p = 0; p < iSeats; ++p, ++iSeatsCompared)
+                {
+                    ASSERT_EQ(TovixAlgCoreSpeechenhIccSplitterEqSelectSeat(a, bTalker, r, p, false, nullptr, 0), 0);
+                    ASSERT_EQ(TovixAlgCoreSpeechenhIccSplitterEqSelectSeat(b, bTalker, r, p, false, nullptr, 0), 0);
+                    const tTovixAlgCoreParamTable* psList = psSeType->ppsTables[bTalker ? 5 : 4];
+                    EXPECT_TRUE(paramDifferences(psList, a, b, 16000.0f, 16).isEmpty())
+                        << (bTalker ? "talker " : "listener ") << r << ' ' << p << ": "
+                        << paramDifferences(psList, a, b, 16000.0f, 16).join("; ").toStdString();
+                }
+            }
+        EXPECT_GT(iSeatsCompared, 2);
         compareTables(TovixAlgCoreSpeechenhIccSplitterEqFseqcombGetType(), a->psFseqcomb, b->psFseqcomb, "Fseqcomb");
         compareTables(TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcGetType(), a->psFseqcomb->psAeqc,
                       b->psFseqcomb->psAeqc, "Aeqc");
