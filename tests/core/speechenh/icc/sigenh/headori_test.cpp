@@ -230,34 +230,25 @@ TEST_F(HeadoriTest, EveryFrameTakesOneWholeCommittedSpectralFloor)
     ASSERT_NE(ps, nullptr);
     const int B = ps->iNumMelBands;
     const T_FLOAT fInitial = ps->psNoisered->pfSpectralFloor[0];
-    std::atomic<bool> bDone{false};
-    std::thread builder([&] {
-        for (int i = 0; i < kSets; ++i)
-        {
+    std::vector<std::vector<float>> features;
+    std::vector<T_FLOAT> used;
+    runFramesWhileCommitting(
+        kSets, kMinFrames,
+        [&](int i) {
             for (int k = 0; k < kK; ++k)
                 TovixAlgCoreFieldStore(&ps->psNoisered->pfSpectralFloor[k], floorOf(i));
             EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestCommitSpectralFloor(ps), 0);
-        }
-        bDone.store(true);
-    });
-    std::vector<std::vector<float>> features;
-    std::vector<T_FLOAT> used;
-    // At least kMinFrames, and at least one frame begun after the last
-    // commit.
-    bool bLast = false;
-    for (int f = 0; f < kMinFrames || !bLast; ++f)
-    {
-        bLast = bDone.load();
-        frame(ps, f);
-        used.push_back(ps->psNoisered->ppfAttFactor[0][0]);
-        for (int m = 0; m < M; ++m)
-        {
-            for (int k = 0; k < kK; ++k)
-                EXPECT_EQ(ps->psNoisered->ppfAttFactor[m][k], used.back()) << "frame " << f << ", subband " << k;
-            features.emplace_back(ps->ppfMicMelEnhSmoothedMagdB[m], ps->ppfMicMelEnhSmoothedMagdB[m] + B);
-        }
-    }
-    builder.join();
+        },
+        [&](int f) {
+            frame(ps, f);
+            used.push_back(ps->psNoisered->ppfAttFactor[0][0]);
+            for (int m = 0; m < M; ++m)
+            {
+                for (int k = 0; k < kK; ++k)
+                    EXPECT_EQ(ps->psNoisered->ppfAttFactor[m][k], used.back()) << "frame " << f << ", subband " << k;
+                features.emplace_back(ps->ppfMicMelEnhSmoothedMagdB[m], ps->ppfMicMelEnhSmoothedMagdB[m] + B);
+            }
+        });
     expectCommittedSetsInOrder(used, fInitial, kSets, floorOf);
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestFree(ps), 0);
 
