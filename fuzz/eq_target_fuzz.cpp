@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int iBins = psEq->iFftOrder / 2 + 1;
     for (int k = 0; k < iBins; ++k)
     {
-        const float fMin = psEq->pfTargetSpectrumMin[k], fMax = psEq->pfTargetSpectrumMax[k];
+        const float fMin = psEq->pfTargetMin[k], fMax = psEq->pfTargetMax[k];
         if (!std::isfinite(fMin) || !std::isfinite(fMax) || fMin < 0.0f || fMax < 0.0f)
             std::abort();
     }

@@ -11,12 +11,11 @@
 #include "core/measrec/measrec.h"
 #include "core/runtime/globals.h"
 #include "core/runtime/memman.h"
-#include "core/runtime/profiler.h"
 #include "core/runtime/sal.h"
 #include "fuzz_support.h"
+#include "module_rig.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -25,18 +24,17 @@ namespace {
 
 const int kF = 16;
 
+// The registered entries the recordings can name: a context "Algcore" with
+// its signal context "Sig" under the rig's root, made once.
 struct Tree
 {
     Tree()
     {
-        tovixfuzz::quietMessages();
-        std::snprintf(config, sizeof config, "%s", tovixfuzz::workFolder().c_str());
+        tovixfuzz::ModuleRig& r = tovixfuzz::moduleRig();
+        profiler = r.profiler;
         std::snprintf(recordings, sizeof recordings, "%srec/", tovixfuzz::workFolder().c_str());
-        TovixAlgCoreGetGlobals()->pcConfigPath = config;
         TovixAlgCoreGetGlobals()->pcRecordingsPath = recordings;
-        root = TovixAlgCoreMemmanInit(nullptr, "Tovix", "Root");
-        profiler = TovixAlgCoreProfilerInit(nullptr, root, "Tovix", "Root", 1, 1.0f);
-        core = TovixAlgCoreMemmanInit(root, "Algcore", "Core");
+        core = TovixAlgCoreMemmanInit(r.root, "Algcore", "Core");
         sig = TovixAlgCoreMemmanInit(core, "Sig", "Signals");
         TovixAlgCoreMemmanAlloc2D(&ppfRows, 2, kF, sizeof(float), "ppfRows", sig);
         TovixAlgCoreMemmanAlloc1D(&piBins, 3, sizeof(int), "piBins", sig);
@@ -49,9 +47,7 @@ struct Tree
         TovixAlgCoreSalAddSignal(&fGain, sig, "fGain", "Gain", 8000.0f, kF, TOVIX_SAL_KIND_PARAMETER,
                                  TOVIX_SAL_TYPE_FLOAT, TOVIX_SAL_SCALE_LINEAR, TOVIX_SAL_DOMAIN_TIME, 0, nullptr);
     }
-    char config[TOVIX_TEXT_SIZE];
     char recordings[TOVIX_TEXT_SIZE];
-    tTovixAlgCoreMemManagement* root = nullptr;
     tTovixAlgCoreMemManagement* core = nullptr;
     tTovixAlgCoreMemManagement* sig = nullptr;
     tTovixAlgCoreProfiler* profiler = nullptr;
@@ -72,36 +68,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Tree& t = tree();
     tovixfuzz::writeInput("measrec.ini", data, size);
-    const int64_t iBytes = t.core->i64TotalBytes;
     for (tTovixAlgCoreSalEntry* e = TovixAlgCoreSalGetFirstEntry(t.sig); e; e = e->psNext)
     {
         TovixAlgCoreSalSelectForWav(e, 0);
         TovixAlgCoreSalSelectForRecording(e, 0);
     }
-    tTovixAlgCoreMeasrec* top = TovixAlgCoreMeasrecCreate(t.core, t.profiler, nullptr, kF, 8000.0f, t.core);
-    if (top == nullptr)
-        std::abort();  // the file alone never makes the top fail
-    if (top->psRec != nullptr)
-    {
-        tTovixAlgCoreMeasrecRec* rec = top->psRec;
-        TovixAlgCoreMeasrecRecStart(rec);
-        for (int k = 0; k < 5; k++)
+    tovixfuzz::requireNoMemoryLeft(t.core, [&] {
+        tTovixAlgCoreMeasrec* top = TovixAlgCoreMeasrecCreate(t.core, t.profiler, nullptr, kF, 8000.0f, t.core);
+        tovixfuzz::require(top != nullptr, "the top from the file alone");
+        if (top->psRec != nullptr)
         {
-            t.ppfRows[0][0] = static_cast<float>(k);
+            tTovixAlgCoreMeasrecRec* rec = top->psRec;
+            TovixAlgCoreMeasrecRecStart(rec);
+            for (int k = 0; k < 5; k++)
+            {
+                t.ppfRows[0][0] = static_cast<float>(k);
+                TovixAlgCoreMeasrecRecProcess(rec);
+            }
+            TovixAlgCoreMeasrecRecStop(rec);
             TovixAlgCoreMeasrecRecProcess(rec);
+            const std::string folder = std::filesystem::weakly_canonical(t.recordings).string();
+            tovixfuzz::require(rec->pcLastRecordingPath[0] == '\0' ||
+                                   std::strncmp(rec->pcLastRecordingPath, folder.c_str(), folder.size()) == 0,
+                               "a recording below the recordings folder");
         }
-        TovixAlgCoreMeasrecRecStop(rec);
-        TovixAlgCoreMeasrecRecProcess(rec);
-        // A recording only ever lands below the recordings folder.
-        if (rec->pcLastRecordingPath[0] != '\0' &&
-            std::strncmp(rec->pcLastRecordingPath, std::filesystem::weakly_canonical(t.recordings).c_str(),
-                         std::strlen(std::filesystem::weakly_canonical(t.recordings).c_str())) != 0)
-            std::abort();
-    }
-    if (TovixAlgCoreMeasrecFree(top) != 0)
-        std::abort();
-    if (t.core->i64TotalBytes != iBytes || t.core->psNext != t.sig)
-        std::abort();
+        tovixfuzz::require(TovixAlgCoreMeasrecFree(top) == 0, "the top's free");
+    });
+    tovixfuzz::require(t.core->psNext == t.sig, "no context left under the core");
     std::error_code ec;
     std::filesystem::remove_all(t.recordings, ec);
     return 0;

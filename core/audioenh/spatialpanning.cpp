@@ -53,28 +53,28 @@ const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tPan, "Spatialpanning", "Spatial panning", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 
-int blockLength(const tPan* ps)
-{
-    return 3 * TovixAlgCoreAtLeastOne(ps->iNumSources);
-}
+typedef tTovixAlgCoreAudioenhSpatialpanningTargets tTargets;
+const tTovixAlgCoreModuleArray kTargetArrays[] = {
+    TOVIX_MODULE_ARRAY(tTargets, pfTargets, 3 * TovixAlgCoreAtLeastOne(ps->iNumSources)),
+};
+const tTovixAlgCoreRecordType kTargetsType = TOVIX_RECORD_TYPE(tTargets, "psSourcePosTargets", kTargetArrays);
 
-void freeTargets(tPan* ps, T_FLOAT* pfBlock)
+void freeTargets(tPan* ps, tTargets* psTargets)
 {
-    if (pfBlock != nullptr)
-        TovixAlgCoreMemmanFree1D(&pfBlock, blockLength(ps), sizeof(T_FLOAT), ps->psMemManagement);
+    TovixAlgCoreRecordFree(&kTargetsType, &psTargets, ps->psMemManagement);
 }
 
 // A block holding every target of ppfSourcePosNew, or null.
-T_FLOAT* buildTargets(tPan* ps)
+tTargets* buildTargets(tPan* ps)
 {
-    T_FLOAT* pfBlock = nullptr;
-    if (TovixAlgCoreMemmanAlloc1D(&pfBlock, blockLength(ps), sizeof(T_FLOAT), "pfSourcePosTarget",
-                                  ps->psMemManagement) != 0)
+    tTargets* psTargets = TovixAlgCoreRecordCreate<tTargets>(&kTargetsType, ps->psMemManagement,
+                                                             [&](tTargets* p) { p->iNumSources = ps->iNumSources; });
+    if (psTargets == nullptr)
         return nullptr;
     for (int s = 0; s < ps->iNumSources; ++s)
         for (int j = 0; j < 3; ++j)
-            pfBlock[3 * s + j] = ps->ppfSourcePosNew[s][j];
-    return pfBlock;
+            psTargets->pfTargets[3 * s + j] = ps->ppfSourcePosNew[s][j];
+    return psTargets;
 }
 
 }  // namespace
@@ -156,13 +156,13 @@ tTovixAlgCoreAudioenhSpatialpanning* TovixAlgCoreAudioenhSpatialpanningInit(tTov
     for (int s = 0; s < iNumSources; ++s)
         TovixPalCopy1DFloat(ps->ppfSourcePos[s], ps->ppfSourcePosNew[s], 3);
 
-    T_FLOAT* pfTargets = buildTargets(ps);
-    if (pfTargets == nullptr)
+    tTargets* psTargets = buildTargets(ps);
+    if (psTargets == nullptr)
     {
         TovixAlgCoreAudioenhSpatialpanningFree(ps);
         return nullptr;
     }
-    TovixAlgCoreFrameSwapInstall(&ps->sTargetSwap, pfTargets);
+    TovixAlgCoreFrameSwapInstall(&ps->sTargetSwap, psTargets);
     return ps;
 }
 
@@ -175,10 +175,10 @@ int TovixAlgCoreAudioenhSpatialpanningSetTarget(tTovixAlgCoreAudioenhSpatialpann
     ps->ppfSourcePosNew[iSource][1] = fY;
     ps->ppfSourcePosNew[iSource][2] = fZ;
     freeTargets(ps, TovixAlgCoreFrameSwapCollect(&ps->sTargetSwap));
-    T_FLOAT* pfBlock = buildTargets(ps);
-    if (pfBlock == nullptr)
+    tTargets* psTargets = buildTargets(ps);
+    if (psTargets == nullptr)
         return -1;
-    freeTargets(ps, TovixAlgCoreFrameSwapPublish(&ps->sTargetSwap, pfBlock));
+    freeTargets(ps, TovixAlgCoreFrameSwapPublish(&ps->sTargetSwap, psTargets));
     return 0;
 }
 
@@ -191,10 +191,11 @@ void TovixAlgCoreAudioenhSpatialpanningProcess(tTovixAlgCoreAudioenhSpatialpanni
     for (int l = 0; l < L; ++l)
         TovixPalSet1DFloatToZero(ppfOut[l], F);
 
-    T_FLOAT* pfPrevious = nullptr;
-    const T_FLOAT* pfTargets = TovixAlgCoreFrameSwapAcquire(&ps->sTargetSwap, &pfPrevious);
-    if (pfPrevious != nullptr)
-        TovixAlgCoreFrameSwapRetire(&ps->sTargetSwap, pfPrevious);
+    tTargets* psPrevious = nullptr;
+    const tTargets* psTargets = TovixAlgCoreFrameSwapAcquire(&ps->sTargetSwap, &psPrevious);
+    if (psPrevious != nullptr)
+        TovixAlgCoreFrameSwapRetire(&ps->sTargetSwap, psPrevious);
+    const T_FLOAT* pfTargets = psTargets != nullptr ? psTargets->pfTargets : nullptr;
 
     const T_FLOAT fSmooth = TovixAlgCoreFieldLoad(&ps->fSmooth);
     for (int s = 0; s < S; ++s)

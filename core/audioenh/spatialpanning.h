@@ -32,6 +32,13 @@ enum
     TOVIX_SPATIALPANNING_ROOM_GARAGE = 2
 };
 
+// Targets as the processing side uses them, built on the GUI thread.
+typedef struct tTovixAlgCoreAudioenhSpatialpanningTargets
+{
+    T_INT iNumSources;
+    T_FLOAT* pfTargets;                   // [iNumSources * 3] x, y, z per source, m
+} tTovixAlgCoreAudioenhSpatialpanningTargets;
+
 typedef struct tTovixAlgCoreAudioenhSpatialpanning
 {
     T_BOOL bActive;                       // the parent runs the process only while set
@@ -54,9 +61,7 @@ typedef struct tTovixAlgCoreAudioenhSpatialpanning
     T_INT iFrameCounter;                  // frames since the last refresh request
     // The two loudspeakers of each source (-1: none), as the last frame chose them.
     T_INT** ppiNearest;                   // [iNumSources][2]
-    // Targets as the processing side uses them: blocks of iNumSources * 3
-    // floats (x, y, z per source), built on the GUI thread.
-    tTovixAlgCoreFrameSwapOf<T_FLOAT> sTargetSwap;
+    tTovixAlgCoreFrameSwapOf<tTovixAlgCoreAudioenhSpatialpanningTargets> sTargetSwap;
 } tTovixAlgCoreAudioenhSpatialpanning;
 
 const tTovixAlgCoreModuleType* TovixAlgCoreAudioenhSpatialpanningGetType();

@@ -177,6 +177,12 @@ int TovixAlgCoreCommonConvDiagLoadImpulseResponse(tTovixAlgCoreCommonConvDiag* p
     return iResult != 0 ? iResult : updateEngines(psConv, iChannel);
 }
 
+int TovixAlgCoreCommonConvDiagLoadImpulseResponseFile(tTovixAlgCoreCommonConvDiag* psConv, T_INT iChannel,
+                                                      const char* pcFileName)
+{
+    return TovixAlgCoreCommonConvDiagLoadImpulseResponse(psConv, iChannel, pcFileName);
+}
+
 void TovixAlgCoreCommonConvDiagSetMaxFilterLength(tTovixAlgCoreCommonConvDiag* psConv, T_INT iLength)
 {
     if (psConv != nullptr && psConv->psParams != nullptr)

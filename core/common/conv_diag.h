@@ -63,6 +63,10 @@ int TovixAlgCoreCommonConvDiagSetImpulseResponse(tTovixAlgCoreCommonConvDiag* ps
                                                  T_INT iCount, T_INT iChannel);
 int TovixAlgCoreCommonConvDiagLoadImpulseResponse(tTovixAlgCoreCommonConvDiag* psConv, T_INT iChannel,
                                                   const char* pcFileName);
+// The same load, under the name the FIR equaliser's design page calls it by
+// (it hands over a file it has just written).
+int TovixAlgCoreCommonConvDiagLoadImpulseResponseFile(tTovixAlgCoreCommonConvDiag* psConv, T_INT iChannel,
+                                                      const char* pcFileName);
 // The store's cap for later loads and sets.
 void TovixAlgCoreCommonConvDiagSetMaxFilterLength(tTovixAlgCoreCommonConvDiag* psConv, T_INT iLength);
 // Builder side (GUI): the store's view, with the store's channel check.

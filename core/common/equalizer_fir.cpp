@@ -66,15 +66,15 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tEq, pfIrToInvert, ps->iFftOrder),
     TOVIX_MODULE_ARRAY(tEq, pfIrWindowed, ps->iFftOrder),
     TOVIX_MODULE_ARRAY(tEq, pcSpectrum, EQ_BINS),
-    TOVIX_MODULE_ARRAY(tEq, pfMagnitude, EQ_BINS),
-    TOVIX_MODULE_ARRAY(tEq, pfIrMagnitudeSmoothed, EQ_BINS),
+    TOVIX_MODULE_ARRAY(tEq, pfIrPower, EQ_BINS),
+    TOVIX_MODULE_ARRAY(tEq, pfIrPowerSmoothed, EQ_BINS),
     TOVIX_MODULE_ARRAY(tEq, pfIrMagnitudeNormalized, EQ_BINS),
     TOVIX_MODULE_ARRAY(tEq, pfCorrection, EQ_BINS),
-    TOVIX_MODULE_ARRAY(tEq, pfEqualizedMagnitude, EQ_BINS),
+    TOVIX_MODULE_ARRAY(tEq, pfEqualized, EQ_BINS),
     TOVIX_MODULE_ARRAY(tEq, pfEqualizedSmoothed, EQ_BINS),
     TOVIX_MODULE_ARRAY(tEq, pfAcf, ps->iFftOrder),
-    TOVIX_MODULE_ARRAY(tEq, pfTargetSpectrumMin, ps->iFftOrder),
-    TOVIX_MODULE_ARRAY(tEq, pfTargetSpectrumMax, ps->iFftOrder),
+    TOVIX_MODULE_ARRAY(tEq, pfTargetMin, ps->iFftOrder),
+    TOVIX_MODULE_ARRAY(tEq, pfTargetMax, ps->iFftOrder),
     TOVIX_MODULE_ARRAY(tEq, pfFilterTargetMin, ps->iFftOrder),
     TOVIX_MODULE_ARRAY(tEq, pfFilterTargetMax, ps->iFftOrder),
     TOVIX_MODULE_ARRAY(tEq, pfLpc, ps->iMaxFilterLength),
@@ -138,8 +138,8 @@ void fillSegment(tEq* ps, double dFreqP, T_FLOAT fMinP, T_FLOAT fMaxP, double dF
     for (int k = k0; k < k1; ++k)
     {
         const T_FLOAT t = static_cast<T_FLOAT>(k - k0) / static_cast<T_FLOAT>(k1 - k0);
-        ps->pfTargetSpectrumMin[k] = (1.0f - t) * fMinP + t * fMinQ;
-        ps->pfTargetSpectrumMax[k] = (1.0f - t) * fMaxP + t * fMaxQ;
+        ps->pfTargetMin[k] = (1.0f - t) * fMinP + t * fMinQ;
+        ps->pfTargetMax[k] = (1.0f - t) * fMaxP + t * fMaxQ;
     }
 }
 
@@ -209,7 +209,7 @@ tTovixAlgCoreCommonEqualizerFir* TovixAlgCoreCommonEqualizerFirInit(tTovixAlgCor
     ps->iDesignMethod = TOVIX_EQ_FIR_LINEAR_PHASE_LPC;
     ps->fEnergy = 1.0f;
     ps->fPredictionError = 1.0f;
-    ps->fNormalizationGain = 1.0f;
+    ps->fFilterGain = 1.0f;
 
     if (ps->bConvEnabled)
     {
@@ -234,8 +234,8 @@ tTovixAlgCoreCommonEqualizerFir* TovixAlgCoreCommonEqualizerFirInit(tTovixAlgCor
         TovixAlgCoreCommonEqualizerFirFree(ps);
         return nullptr;
     }
-    TovixPalSet1DFloatToValue(ps->pfTargetSpectrumMin, ps->iFftOrder, 1.0f);
-    TovixPalSet1DFloatToValue(ps->pfTargetSpectrumMax, ps->iFftOrder, 1.0f);
+    TovixPalSet1DFloatToValue(ps->pfTargetMin, ps->iFftOrder, 1.0f);
+    TovixPalSet1DFloatToValue(ps->pfTargetMax, ps->iFftOrder, 1.0f);
     TovixPalSet1DFloatToValue(ps->pfFilterTargetMin, ps->iFftOrder, 1.0f);
     TovixPalSet1DFloatToValue(ps->pfFilterTargetMax, ps->iFftOrder, 1.0f);
     return ps;
@@ -299,8 +299,8 @@ int TovixAlgCoreCommonEqualizerFirLoadTargetSpectrum(tTovixAlgCoreCommonEqualize
     if (psList == nullptr)
         return -1;
     tEq* ps = psEq;
-    TovixPalSet1DFloatToValue(ps->pfTargetSpectrumMin, ps->iFftOrder, 1.0f);
-    TovixPalSet1DFloatToValue(ps->pfTargetSpectrumMax, ps->iFftOrder, 1.0f);
+    TovixPalSet1DFloatToValue(ps->pfTargetMin, ps->iFftOrder, 1.0f);
+    TovixPalSet1DFloatToValue(ps->pfTargetMax, ps->iFftOrder, 1.0f);
     double dFreqP = 0.0;
     T_FLOAT fMinP = 1.0f, fMaxP = 1.0f;
     // Points follow without gaps; the first missing frequency ends the list.
@@ -366,16 +366,16 @@ int TovixAlgCoreCommonEqualizerFirDesign(tTovixAlgCoreCommonEqualizerFir* psEq, 
     double dEnergy = 1.0;
     if (!bResponse)
     {
-        TovixPalSet1DFloatToValue(ps->pfMagnitude, B, 1.0f);
-        TovixPalSet1DFloatToValue(ps->pfIrMagnitudeSmoothed, B, 1.0f);
+        TovixPalSet1DFloatToValue(ps->pfIrPower, B, 1.0f);
+        TovixPalSet1DFloatToValue(ps->pfIrPowerSmoothed, B, 1.0f);
         TovixPalSet1DFloatToValue(ps->pfIrMagnitudeNormalized, B, 1.0f);
     }
     else
     {
         TovixPalCopy1DFloat(ps->pfIrToInvert, ps->pfIrWindowed, F);
         TovixAlgCorePalFftForwardReal(ps->psFft, ps->pfIrWindowed, ps->pcSpectrum);
-        TovixPal1DComplexAbsSquaredToDest(ps->pcSpectrum, ps->pfMagnitude, B);
-        smoothOrCopy(ps, ps->pfMagnitude, ps->pfIrMagnitudeSmoothed);
+        TovixPal1DComplexAbsSquaredToDest(ps->pcSpectrum, ps->pfIrPower, B);
+        smoothOrCopy(ps, ps->pfIrPower, ps->pfIrPowerSmoothed);
         if (ps->bNormalizeImpulseResponse)
         {
             double dSum = 0.0;
@@ -384,7 +384,7 @@ int TovixAlgCoreCommonEqualizerFirDesign(tTovixAlgCoreCommonEqualizerFir* psEq, 
             // A silent response has nothing to normalise.
             dEnergy = dSum > 0.0 ? dSum : 1.0;
         }
-        TovixPalMult1DFloatWithScalarToDest(ps->pfIrMagnitudeSmoothed, ps->pfIrMagnitudeNormalized,
+        TovixPalMult1DFloatWithScalarToDest(ps->pfIrPowerSmoothed, ps->pfIrMagnitudeNormalized,
                                             static_cast<T_FLOAT>(1.0 / dEnergy), B);
     }
     ps->fEnergy = static_cast<T_FLOAT>(dEnergy);
@@ -396,8 +396,8 @@ int TovixAlgCoreCommonEqualizerFirDesign(tTovixAlgCoreCommonEqualizerFir* psEq, 
         T_FLOAT p = v;
         if (ps->bUseTargetSpectrum)
         {
-            const T_FLOAT fLower = ps->pfTargetSpectrumMin[k];
-            const T_FLOAT fUpper = ps->pfTargetSpectrumMax[k];
+            const T_FLOAT fLower = ps->pfTargetMin[k];
+            const T_FLOAT fUpper = ps->pfTargetMax[k];
             p = v < fLower ? v / fLower : (v > fUpper ? v / fUpper : 1.0f);
         }
         if (!(p >= kMinCorrection))  // also NaN
@@ -426,7 +426,7 @@ int TovixAlgCoreCommonEqualizerFirDesign(tTovixAlgCoreCommonEqualizerFir* psEq, 
     {
         n = L < F ? L : F;
         n = (n + 1) / 2 * 2 - 1;
-        T_FLOAT* pfInverse = ps->pfEqualizedMagnitude;  // rewritten with the result curve below
+        T_FLOAT* pfInverse = ps->pfEqualized;  // rewritten with the result curve below
         for (int k = 0; k < B; ++k)
             pfInverse[k] = 1.0f / std::sqrt(ps->pfCorrection[k]);
         // Zero-phase inverse centred in the n taps, then tapered.
@@ -476,24 +476,24 @@ int TovixAlgCoreCommonEqualizerFirDesign(tTovixAlgCoreCommonEqualizerFir* psEq, 
     ps->fPredictionError = fError;
     const double dProduct = static_cast<double>(fError) * dEnergy;
     const double dGain = (dProduct > 0.0 && std::isfinite(dProduct)) ? 1.0 / std::sqrt(dProduct) : 1.0;
-    ps->fNormalizationGain = static_cast<T_FLOAT>(dGain);
+    ps->fFilterGain = static_cast<T_FLOAT>(dGain);
     if (ps->bEqualizePower)
-        TovixPalMult1DFloatWithScalar(ps->pfLpc, ps->fNormalizationGain, n);
+        TovixPalMult1DFloatWithScalar(ps->pfLpc, ps->fFilterGain, n);
     ps->iFilterLength = n;
 
     // 5. Curves for the dialog.
     TovixPalSet1DFloatToZero(ps->pfIrWindowed, F);
     TovixPalCopy1DFloat(ps->pfLpc, ps->pfIrWindowed, n);
     TovixAlgCorePalFftForwardReal(ps->psFft, ps->pfIrWindowed, ps->pcSpectrum);
-    TovixPal1DComplexAbsSquaredToDest(ps->pcSpectrum, ps->pfEqualizedMagnitude, B);
-    TovixPalMult1DFloatWith1DFloat(ps->pfMagnitude, ps->pfEqualizedMagnitude, B);
-    smoothOrCopy(ps, ps->pfEqualizedMagnitude, ps->pfEqualizedSmoothed);
+    TovixPal1DComplexAbsSquaredToDest(ps->pcSpectrum, ps->pfEqualized, B);
+    TovixPalMult1DFloatWith1DFloat(ps->pfIrPower, ps->pfEqualized, B);
+    smoothOrCopy(ps, ps->pfEqualized, ps->pfEqualizedSmoothed);
     const double dBack = ps->bEqualizePower ? 1.0 : dProduct;
     for (int k = 0; k < B; ++k)
     {
-        const double dPower = ps->pfIrMagnitudeSmoothed[k] > 0.0f ? ps->pfIrMagnitudeSmoothed[k] : 1e-30;
-        ps->pfFilterTargetMin[k] = static_cast<T_FLOAT>(ps->pfTargetSpectrumMin[k] / dPower * dBack);
-        ps->pfFilterTargetMax[k] = static_cast<T_FLOAT>(ps->pfTargetSpectrumMax[k] / dPower * dBack);
+        const double dPower = ps->pfIrPowerSmoothed[k] > 0.0f ? ps->pfIrPowerSmoothed[k] : 1e-30;
+        ps->pfFilterTargetMin[k] = static_cast<T_FLOAT>(ps->pfTargetMin[k] / dPower * dBack);
+        ps->pfFilterTargetMax[k] = static_cast<T_FLOAT>(ps->pfTargetMax[k] / dPower * dBack);
     }
     return 0;
 }

@@ -68,20 +68,20 @@ typedef struct tTovixAlgCoreCommonEqualizerFir
     T_BOOL bSmoothFrequencyResponse;
     T_FLOAT fEnergy;                       // E
     T_FLOAT fPredictionError;              // e
-    T_FLOAT fNormalizationGain;            // 1 / sqrt(e E)
+    T_FLOAT fFilterGain;                   // 1 / sqrt(e E)
     T_INT iNumPredictor;                   // recursion steps of the last LPC design
     T_FLOAT* pfIrToInvert;                 // [F]
     T_FLOAT* pfIrWindowed;                 // [F] work row
     tTovixAlgCoreComplex* pcSpectrum;      // [B]
-    T_FLOAT* pfMagnitude;                  // [B] power spectrum of the response
-    T_FLOAT* pfIrMagnitudeSmoothed;        // [B] smoothed (or copied) power
+    T_FLOAT* pfIrPower;                    // [B] power spectrum of the response
+    T_FLOAT* pfIrPowerSmoothed;            // [B] smoothed (or copied) power
     T_FLOAT* pfIrMagnitudeNormalized;      // [B] normalised power
     T_FLOAT* pfCorrection;                 // [B] P
-    T_FLOAT* pfEqualizedMagnitude;         // [B] |H|^2 times the response power
+    T_FLOAT* pfEqualized;                  // [B] |H|^2 times the response power
     T_FLOAT* pfEqualizedSmoothed;          // [B]
     T_FLOAT* pfAcf;                        // [F] autocorrelation of the last LPC design
-    T_FLOAT* pfTargetSpectrumMin;          // [F] lower bound of the target band, linear (1)
-    T_FLOAT* pfTargetSpectrumMax;          // [F] upper bound (1)
+    T_FLOAT* pfTargetMin;                  // [F] lower bound of the target band, linear (1)
+    T_FLOAT* pfTargetMax;                  // [F] upper bound (1)
     T_FLOAT* pfFilterTargetMin;            // [F] band seen by the filter (dialog curves)
     T_FLOAT* pfFilterTargetMax;            // [F]
     T_FLOAT* pfLpc;                        // [Lmax] the designed filter

@@ -49,7 +49,13 @@ typedef struct tTovixAlgCoreCommonFilterbankAnalysis
     T_BOOL bFbDecEnabled;        // frequency decimation on
     T_BOOL bDemoMode;            // as read: full spectra leave (the synthesis decimates them), no decimation here
     T_INT iNumNeighboringBins;   // n, neighbours on each side of a centre
-    T_INT iDecGridSize;          // p + q entries of a decimated spectrum
+    // p + q entries of a decimated spectrum; the tabs call them the
+    // decimated subbands (one value under both names).
+    union
+    {
+        T_INT iDecGridSize;
+        T_INT iNumDecSubbands;
+    };
     T_INT iNumFullResBins;       // p
     T_INT iNumDecBins;           // q
     T_INT iNumCenterBins;        // p + number of centres

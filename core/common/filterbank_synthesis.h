@@ -47,7 +47,13 @@ typedef struct tTovixAlgCoreCommonFilterbankSynthesis
     T_BOOL bDemoMode;           // decimate full input spectra here first (likewise)
     T_FLOAT fMainCutoffFreq;    // Hz
     T_FLOAT fDecFactor;
-    T_INT iDecGridSize;
+    // p + q entries of a decimated spectrum; the tabs call them the
+    // decimated subbands (one value under both names).
+    union
+    {
+        T_INT iDecGridSize;
+        T_INT iNumDecSubbands;
+    };
     T_INT iNumFullResBins;      // p
     T_INT iNumNeighboringBins;  // n
     T_INT iNumDecBins;          // q

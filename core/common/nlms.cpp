@@ -32,10 +32,10 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY_MANAGED(tNlms, pfWindowAna, ps->iFftSize),
     TOVIX_MODULE_ARRAY_MANAGED(tNlms, pcInBufferSpec, ps->iNumBins),
     TOVIX_MODULE_ARRAY_MANAGED(tNlms, pcInBufferSpec2, ps->iNumBins),
-    TOVIX_MODULE_ARRAY(tNlms, pppcInputSignalMatrix, TovixAlgCoreAtLeastOne(ps->iNumInputs), ps->iSignalLength,
+    TOVIX_MODULE_ARRAY(tNlms, pppcInputSignalMatrix, TovixAlgCoreAtLeastOne(ps->iNumInputs), ps->iNumSignalPartitions,
                        ps->iNumBins),
     TOVIX_MODULE_ARRAY(tNlms, ppppcFilterMatrix, TovixAlgCoreAtLeastOne(ps->iNumOutputs),
-                       TovixAlgCoreAtLeastOne(ps->iNumInputs), ps->iNumPartitions, ps->iNumBins),
+                       TovixAlgCoreAtLeastOne(ps->iNumInputs), ps->iNumFilterPartitions, ps->iNumBins),
     TOVIX_MODULE_ARRAY(tNlms, ppcFilteredSignalMatrix, TovixAlgCoreAtLeastOne(ps->iNumOutputs), ps->iNumBins),
     TOVIX_MODULE_ARRAY(tNlms, ppcErrorSignalMatrix, TovixAlgCoreAtLeastOne(ps->iNumOutputs), ps->iNumBins),
     TOVIX_MODULE_ARRAY(tNlms, ppfStepSizeMatrix, TovixAlgCoreAtLeastOne(ps->iNumOutputs), ps->iNumBins),
@@ -149,7 +149,7 @@ void advance(tNlms* ps)
 void enterFrame(tNlms* ps, Cx** ppcIn)
 {
     const int K = ps->iNumBins;
-    const int P = ps->iNumPartitions;
+    const int P = ps->iNumFilterPartitions;
     for (int i = 0; i < ps->iNumInputs; ++i)
     {
         const int S = ps->piSignalLength[i];
@@ -183,7 +183,7 @@ void enterFrame(tNlms* ps, Cx** ppcIn)
 void filterOutput(tNlms* ps, int o, Cx* pcOut)
 {
     const int K = ps->iNumBins;
-    const int P = ps->iNumPartitions;
+    const int P = ps->iNumFilterPartitions;
     TovixPalSet1DComplexToZero(pcOut, K);
     FilterRows rows(pcOut, K, nullptr);
     for (int i = 0; i < ps->iNumInputs; ++i)
@@ -357,8 +357,8 @@ tTovixAlgCoreCommonNlms* TovixAlgCoreCommonNlmsInit(tTovixAlgCoreMemManagement* 
     ps->iNumOutputs = iNumOutputs;
     ps->iFftSize = iFftSize;
     ps->iNumBins = iNumBins;
-    ps->iNumPartitions = iNumPartitions;
-    ps->iSignalLength = iNumPartitions;
+    ps->iNumFilterPartitions = iNumPartitions;
+    ps->iNumSignalPartitions = iNumPartitions;
     ps->iImpulseResponseOutput = bResponses ? 1 : 0;
     ps->iImpulseResponseLength = iNumPartitions * iFrameshift + iFftSize;
     bool bFailed = TovixAlgCoreModuleAllocArrays(&kType, ps) != 0;
@@ -395,7 +395,7 @@ tTovixAlgCoreCommonNlms* TovixAlgCoreCommonNlmsInit(tTovixAlgCoreMemManagement* 
         return nullptr;
     }
     for (int i = 0; i < iNumInputs; ++i)
-        ps->piSignalLength[i] = ps->iSignalLength;
+        ps->piSignalLength[i] = ps->iNumSignalPartitions;
     for (int o = 0; o < iNumOutputs; ++o)
     {
         TovixPalSet1DIntToValue(ps->ppiFilterlength[o], iNumInputs, iNumPartitions);
@@ -439,7 +439,7 @@ int TovixAlgCoreCommonNlmsReset(tTovixAlgCoreCommonNlms* ps)
 {
     const int K = ps->iNumBins;
     for (int i = 0; i < ps->iNumInputs; ++i)
-        for (int s = 0; s < ps->iSignalLength; ++s)
+        for (int s = 0; s < ps->iNumSignalPartitions; ++s)
             TovixPalSet1DComplexToZero(ps->pppcInputSignalMatrix[i][s], K);
     for (int o = 0; o < ps->iNumOutputs; ++o)
         for (int i = 0; i < ps->iNumInputs; ++i)
@@ -455,7 +455,7 @@ int TovixAlgCoreCommonNlmsResetFilters(tTovixAlgCoreCommonNlms* ps)
 {
     for (int o = 0; o < ps->iNumOutputs; ++o)
         for (int i = 0; i < ps->iNumInputs; ++i)
-            for (int p = 0; p < ps->iNumPartitions; ++p)
+            for (int p = 0; p < ps->iNumFilterPartitions; ++p)
                 TovixPalSet1DComplexToZero(ps->ppppcFilterMatrix[o][i][p], ps->iNumBins);
     return 0;
 }
@@ -481,7 +481,7 @@ void TovixAlgCoreCommonNlmsComputeImpulseResponses(tTovixAlgCoreCommonNlms* ps)
     const int F = ps->iFftSize;
     const int N = ps->iFrameshift;
     const int K = ps->iNumBins;
-    const int P = ps->iNumPartitions;
+    const int P = ps->iNumFilterPartitions;
     T_FLOAT* pfTime = ps->pfBufferTimeWindowed;
     for (int o = 0; o < ps->iNumOutputs; ++o)
         for (int i = 0; i < ps->iNumInputs; ++i)

@@ -45,8 +45,8 @@ typedef struct tTovixAlgCoreCommonNlms
     T_INT iNumOutputs;                   // O
     T_INT iFftSize;                      // F, for the impulse responses
     T_INT iNumBins;                      // K
-    T_INT iNumPartitions;                // P
-    T_INT iSignalLength;                 // S = P, spectra kept per input
+    T_INT iNumFilterPartitions;          // P, partitions of every filter
+    T_INT iNumSignalPartitions;          // S = P, spectra kept per input
     T_INT** ppiFilterlength;             // [O][I] partitions used per path (1 .. P; P at init)
     T_INT* piCurrentIndex;               // [I] slot of the newest spectrum in each history
     T_INT* piSignalLength;               // [I] history length per input (S)

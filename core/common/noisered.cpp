@@ -185,6 +185,14 @@ tTovixAlgCoreCommonNoisered5Terms* TovixAlgCoreCommonNoisered5TermsInit(tTovixAl
 void TovixAlgCoreCommonNoiseredWienerRecProcess(tTovixAlgCoreCommonNoiseredWienerRec* ps,
                                                 tTovixAlgCoreComplex** ppcSpectra, T_FLOAT** ppfX, T_FLOAT** ppfN)
 {
+    TovixAlgCoreCommonNoiseredWienerRecProcessWithFloor(ps, ps->pfSpectralFloor, ppcSpectra, ppfX, ppfN);
+}
+
+void TovixAlgCoreCommonNoiseredWienerRecProcessWithFloor(tTovixAlgCoreCommonNoiseredWienerRec* ps,
+                                                         const T_FLOAT* pfSpectralFloor,
+                                                         tTovixAlgCoreComplex** ppcSpectra, T_FLOAT** ppfX,
+                                                         T_FLOAT** ppfN)
+{
     if (!TovixAlgCoreFieldLoad(&ps->bActive))
         return;
     const T_INT K = ps->iNumSubbands;
@@ -198,7 +206,7 @@ void TovixAlgCoreCommonNoiseredWienerRecProcess(tTovixAlgCoreCommonNoiseredWiene
         {
             const T_FLOAT fLast = pfG[k] > 0.5f ? pfG[k] : 0.5f;
             const T_FLOAT g = 1.0f - fOverest * pfN[k] * pfN[k] / (pfX[k] * pfX[k] * fLast + 1e-10f);
-            pfG[k] = limited(g, ps->pfSpectralFloor[k]);
+            pfG[k] = limited(g, pfSpectralFloor[k]);
         }
     }
     for (T_INT c = 0; c < ps->iNumChannels; c++)

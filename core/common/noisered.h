@@ -126,6 +126,12 @@ tTovixAlgCoreCommonNoisered5Terms* TovixAlgCoreCommonNoisered5TermsInit(tTovixAl
 // Spectra weighted in place; X the input magnitudes, N the noise magnitudes.
 void TovixAlgCoreCommonNoiseredWienerRecProcess(tTovixAlgCoreCommonNoiseredWienerRec* psWiener,
                                                 tTovixAlgCoreComplex** ppcSpectra, T_FLOAT** ppfX, T_FLOAT** ppfN);
+// As above with the spectral floor [K] given by the caller (an owner that
+// hands its floor over at frame boundaries) instead of pfSpectralFloor.
+void TovixAlgCoreCommonNoiseredWienerRecProcessWithFloor(tTovixAlgCoreCommonNoiseredWienerRec* psWiener,
+                                                         const T_FLOAT* pfSpectralFloor,
+                                                         tTovixAlgCoreComplex** ppcSpectra, T_FLOAT** ppfX,
+                                                         T_FLOAT** ppfN);
 // Values multiplied in place (may be the same array as X).
 void TovixAlgCoreCommonNoiseredFeedbackSuppProcess(tTovixAlgCoreCommonNoiseredFeedbackSupp* psSupp,
                                                    T_FLOAT** ppfValues, T_FLOAT** ppfX, T_FLOAT** ppfD1,

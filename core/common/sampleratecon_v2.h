@@ -18,18 +18,23 @@ typedef struct tTovixAlgCoreCommonSamplerateconV2
     tTovixAlgCoreProfiler* psProfiler;
     // Fields filled by the design, iConversionType .. fDcSmoothing.
     T_INT iConversionType;       // 0 integer up (+fractional after), 1 integer down (+fractional before), 2 fractional only
-    T_INT bFractionalSkip;       // 0 inserts samples, non-zero drops samples
+    // 0 inserts samples, non-zero drops samples (the fractional stage lowers
+    // the rate); 2 until the design chooses.
+    union { T_INT bFractionalSkip; T_INT bAsrcDown; };
     T_INT iConversionRate;       // N
-    T_FLOAT fSampleRateIn;
-    T_FLOAT fSampleRateOut;
-    T_INT iFrameshiftIn;
-    T_INT iFrameshiftOut;
+    // The input side is the one a tab calls external (the rate and frameshift
+    // given at init), the output side the internal one (its frameshift from
+    // the design); each value under both names.
+    union { T_FLOAT fSampleRateIn; T_FLOAT fSampleRateExternal; };
+    union { T_FLOAT fSampleRateOut; T_FLOAT fSampleRateInternal; };
+    union { T_INT iFrameshiftIn; T_INT iFrameshiftExternal; };   // largest input block per call
+    union { T_INT iFrameshiftOut; T_INT iFrameshiftInternal; };  // largest output block per call
     T_INT iTempLength;
     T_INT iDecimationPhase;
     T_INT iNumChannels;
     T_INT iNumBiquads;
     T_BOOL bZeroInsertion;
-    T_BOOL bAllpassInterpolation;
+    union { T_BOOL bAllpassInterpolation; T_BOOL bAsrcActive; };  // the fractional stage is in use
     T_FLOAT fMaxDeviation;
     T_FLOAT fDeviation;
     T_INT iFracInLength;

@@ -34,7 +34,7 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tAlign, ppcPhaseTerms, TOVIX_ALIGN_C, ps->iNumBins),
     TOVIX_MODULE_ARRAY(tAlign, pfPhaseTermsFraction, TOVIX_ALIGN_C),
     TOVIX_MODULE_ARRAY(tAlign, piPhaseTermsSign, TOVIX_ALIGN_C),
-    TOVIX_MODULE_ARRAY(tAlign, ppfManualBlocks, TOVIX_CTC_ALIGN_MANUAL_BLOCKS, TOVIX_ALIGN_C),
+    TOVIX_MODULE_ARRAY(tAlign, pfManualGiven, TOVIX_ALIGN_C),
 };
 #undef TOVIX_ALIGN_C
 const tTovixAlgCoreModuleType kType =
@@ -45,12 +45,25 @@ const tTovixAlgCoreModuleType kType =
 // rate (17 MB of spectra per channel).
 const int kMaxMemFrames = 1 << 14;
 
-int blockIndex(const tAlign* ps, const T_FLOAT* pf)
+typedef tTovixAlgCoreCtcPreCombDelayCorrectionSigAlignManual tManual;
+const tTovixAlgCoreModuleArray kManualArrays[] = {
+    TOVIX_MODULE_ARRAY(tManual, pfDelays, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
+};
+const tTovixAlgCoreRecordType kManualType = TOVIX_RECORD_TYPE(tManual, "psManualDelays", kManualArrays);
+
+void freeManual(tAlign* ps, tManual* psManual)
 {
-    for (int b = 0; b < TOVIX_CTC_ALIGN_MANUAL_BLOCKS; ++b)
-        if (ps->ppfManualBlocks[b] == pf)
-            return b;
-    return -1;
+    TovixAlgCoreRecordFree(&kManualType, &psManual, ps->psMemManagement);
+}
+
+// A block with the delays the tab gave last, or null.
+tManual* buildManual(tAlign* ps)
+{
+    tManual* psManual = TovixAlgCoreRecordCreate<tManual>(&kManualType, ps->psMemManagement,
+                                                          [&](tManual* p) { p->iNumChannels = ps->iNumChannelsIn; });
+    if (psManual != nullptr)
+        TovixPalCopy1DFloat(ps->pfManualGiven, psManual->pfDelays, ps->iNumChannelsIn);
+    return psManual;
 }
 
 // Linear phase of a fraction f of a frame for every bin: e^(-j theta k)
@@ -71,12 +84,12 @@ void makePhaseTerms(tTovixAlgCoreComplex* pc, int K, int R, int N, T_FLOAT f, in
 // Takes over a block of manual delays the tab published.
 void takeManualDelays(tAlign* ps)
 {
-    T_FLOAT* pfPrevious = nullptr;
-    T_FLOAT* pfCurrent = TovixAlgCoreFrameSwapAcquire(&ps->sManualSwap, &pfPrevious);
-    if (pfPrevious == nullptr)
+    tManual* psPrevious = nullptr;
+    const tManual* psCurrent = TovixAlgCoreFrameSwapAcquire(&ps->sManualSwap, &psPrevious);
+    if (psPrevious == nullptr)
         return;
-    TovixPalCopy1DFloat(pfCurrent, ps->pfDelayUserDefined, ps->iNumChannelsIn);
-    TovixAlgCoreFrameSwapRetire(&ps->sManualSwap, pfPrevious);
+    TovixPalCopy1DFloat(psCurrent->pfDelays, ps->pfDelayUserDefined, ps->iNumChannelsIn);
+    TovixAlgCoreFrameSwapRetire(&ps->sManualSwap, psPrevious);
 }
 
 }  // namespace
@@ -132,8 +145,14 @@ tTovixAlgCoreCtcPreCombDelayCorrectionSigAlign* TovixAlgCoreCtcPreCombDelayCorre
     }
     for (int c = 0; c < iNumChannelsIn; ++c)
         ps->pfPhaseTermsFraction[c] = -1.0f;
-    TovixAlgCoreFrameSwapInstall(&ps->sManualSwap, ps->ppfManualBlocks[0]);
-    ps->iBuilderFreeMask = ((1 << TOVIX_CTC_ALIGN_MANUAL_BLOCKS) - 1) & ~1;
+    // The block in use from the start: no manual delays (all 0).
+    tManual* psManual = buildManual(ps);
+    if (psManual == nullptr)
+    {
+        TovixAlgCoreCtcPreCombDelayCorrectionSigAlignFree(ps);
+        return nullptr;
+    }
+    TovixAlgCoreFrameSwapInstall(&ps->sManualSwap, psManual);
     return ps;
 }
 
@@ -141,32 +160,18 @@ int TovixAlgCoreCtcPreCombDelayCorrectionSigAlignSetManualDelays(tTovixAlgCoreCt
                                                                  const T_FLOAT* pfDelays, T_INT iCount)
 {
     const int C = ps->iNumChannelsIn;
-    for (T_FLOAT* pf = TovixAlgCoreFrameSwapCollect(&ps->sManualSwap); pf != nullptr;
-         pf = TovixAlgCoreFrameSwapCollect(&ps->sManualSwap))
-    {
-        const int b = blockIndex(ps, pf);
-        if (b >= 0)
-            ps->iBuilderFreeMask |= 1 << b;
-    }
-    int b = 0;
-    while (b < TOVIX_CTC_ALIGN_MANUAL_BLOCKS && (ps->iBuilderFreeMask & (1 << b)) == 0)
-        ++b;
-    if (b == TOVIX_CTC_ALIGN_MANUAL_BLOCKS)
+    for (tManual* psDone = TovixAlgCoreFrameSwapCollect(&ps->sManualSwap); psDone != nullptr;
+         psDone = TovixAlgCoreFrameSwapCollect(&ps->sManualSwap))
+        freeManual(ps, psDone);
+    // Channels the caller does not name keep the values the tab gave last;
+    // a block that cannot be allocated leaves those values as they were.
+    tManual* psManual = buildManual(ps);
+    if (psManual == nullptr)
         return -1;
-    ps->iBuilderFreeMask &= ~(1 << b);
-    T_FLOAT* pfBlock = ps->ppfManualBlocks[b];
     const int n = iCount < C ? (iCount > 0 ? iCount : 0) : C;
-    // Channels the caller does not name keep the values the tab gave last.
-    for (int c = 0; c < C; ++c)
-        pfBlock[c] = c < n ? pfDelays[c] : ps->ppfManualBlocks[ps->iBuilderLastBlock][c];
-    ps->iBuilderLastBlock = b;
-    T_FLOAT* pfDisplaced = TovixAlgCoreFrameSwapPublish(&ps->sManualSwap, pfBlock);
-    if (pfDisplaced != nullptr)
-    {
-        const int d = blockIndex(ps, pfDisplaced);
-        if (d >= 0)
-            ps->iBuilderFreeMask |= 1 << d;
-    }
+    TovixPalCopy1DFloat(pfDelays, psManual->pfDelays, n);
+    TovixPalCopy1DFloat(psManual->pfDelays, ps->pfManualGiven, C);
+    freeManual(ps, TovixAlgCoreFrameSwapPublish(&ps->sManualSwap, psManual));
     return 0;
 }
 
@@ -279,8 +284,5 @@ int TovixAlgCoreCtcPreCombDelayCorrectionSigAlignFree(tTovixAlgCoreCtcPreCombDel
 {
     if (ps == nullptr)
         return 0;
-    // The blocks are rows of ppfManualBlocks (released with the arrays).
-    void* ppvBlocks[4];
-    TovixAlgCoreFrameSwapDrain(&ps->sManualSwap.sSwap, ppvBlocks);
-    return TovixAlgCoreModuleDestroy(&kType, ps);
+    return TovixAlgCoreModuleDestroy(&kType, ps, &tAlign::sManualSwap, &freeManual);
 }

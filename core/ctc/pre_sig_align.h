@@ -30,10 +30,12 @@
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
 
-enum
+// Manual delays on their way from the tab to the processing side.
+typedef struct tTovixAlgCoreCtcPreCombDelayCorrectionSigAlignManual
 {
-    TOVIX_CTC_ALIGN_MANUAL_BLOCKS = 5  // in use, pending, two retired, one free for the builder
-};
+    T_INT iNumChannels;            // C
+    T_FLOAT* pfDelays;             // [C] ms
+} tTovixAlgCoreCtcPreCombDelayCorrectionSigAlignManual;
 
 typedef struct tTovixAlgCoreCtcPreCombDelayCorrectionSigAlign
 {
@@ -65,11 +67,8 @@ typedef struct tTovixAlgCoreCtcPreCombDelayCorrectionSigAlign
     tTovixAlgCoreComplex** ppcPhaseTerms;  // [C][K]
     T_FLOAT* pfPhaseTermsFraction;      // [C] fraction of a frame the row was made for (-1: none)
     T_INT* piPhaseTermsSign;            // [C] -1 delay, +1 advance
-    // Manual delays on their way from the tab: blocks of C floats.
-    T_FLOAT** ppfManualBlocks;          // [TOVIX_CTC_ALIGN_MANUAL_BLOCKS][C]
-    tTovixAlgCoreFrameSwapOf<T_FLOAT> sManualSwap;
-    T_INT iBuilderFreeMask;             // builder side only: bit b set when block b is free
-    T_INT iBuilderLastBlock;            // builder side only: the block published last
+    tTovixAlgCoreFrameSwapOf<tTovixAlgCoreCtcPreCombDelayCorrectionSigAlignManual> sManualSwap;
+    T_FLOAT* pfManualGiven;             // [C] builder side only: the manual delays the tab gave last
     T_INT iNumMemFrames;                // F
     T_INT iNumBins;                     // K
     tTovixAlgCoreMessageLimiter sClampLimiter;
@@ -89,8 +88,8 @@ void TovixAlgCoreCtcPreCombDelayCorrectionSigAlignProcess(tTovixAlgCoreCtcPreCom
 // GUI side (one caller at a time): the manual delays of all C channels, in
 // ms, taken over as a whole at the next frame boundary (before the first
 // process call: at once).  iCount values are used (at most C; the rest keep
-// their values).  0, or -1 without a free block (cannot happen while the
-// processing side runs).
+// their values).  0, or -1 when the block cannot be allocated (the previous
+// manual delays stay in use).
 int TovixAlgCoreCtcPreCombDelayCorrectionSigAlignSetManualDelays(tTovixAlgCoreCtcPreCombDelayCorrectionSigAlign* ps,
                                                                  const T_FLOAT* pfDelays, T_INT iCount);
 int TovixAlgCoreCtcPreCombDelayCorrectionSigAlignReset(tTovixAlgCoreCtcPreCombDelayCorrectionSigAlign* ps);

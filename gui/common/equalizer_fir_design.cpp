@@ -352,7 +352,7 @@ void TabAlgstructCommonEqualizerFirDesign::slotSaveApply()
     if (TovixAlgCoreCommonEqualizerFirSaveFilter(m_psEq, name.constData()) != 0)
         return;
     if (m_psEq->bConvEnabled && m_psEq->psConv != nullptr)
-        TovixAlgCoreCommonConvDiagLoadImpulseResponse(m_psEq->psConv, m_iChannel, name.constData());
+        TovixAlgCoreCommonConvDiagLoadImpulseResponseFile(m_psEq->psConv, m_iChannel, name.constData());
     emit impulseResponsesChanged();
     emit fileNamesChanged();
 }
@@ -416,10 +416,10 @@ void TabAlgstructCommonEqualizerFirDesign::slotUpdatePlot()
     if (!m_bFilterView)
     {
         // Without power equalisation the equalised response lies near
-        // e E = 1 / fNormalizationGain^2 instead of 1; the band moves with it.
+        // e E = 1 / fFilterGain^2 instead of 1; the band moves with it.
         float fShift = 0.0f;
-        if (!ps->bEqualizePower && ps->fNormalizationGain > 0.0f)
-            fShift = static_cast<float>(-20.0 * std::log10(static_cast<double>(ps->fNormalizationGain)));
+        if (!ps->bEqualizePower && ps->fFilterGain > 0.0f)
+            fShift = static_cast<float>(-20.0 * std::log10(static_cast<double>(ps->fFilterGain)));
         struct tCurve
         {
             const char* pcLabel;
@@ -430,11 +430,11 @@ void TabAlgstructCommonEqualizerFirDesign::slotUpdatePlot()
             float fBase;
         };
         const tCurve curves[6] = {
-            {"Equalized target Min", Qt::darkCyan, ps->pfTargetSpectrumMin, -m_fLowerLimit + fShift, 2, -100.0f},
-            {"Equalized target Max", Qt::darkMagenta, ps->pfTargetSpectrumMax, m_fUpperLimit + fShift, 2, 100.0f},
-            {"IR", Qt::darkRed, ps->pfMagnitude, 0.0f, 0, 0.0f},
-            {"Equalized", Qt::darkGreen, ps->pfEqualizedMagnitude, 0.0f, 0, 0.0f},
-            {"IR smoothed", Qt::red, ps->pfIrMagnitudeSmoothed, 0.0f, 0, 0.0f},
+            {"Equalized target Min", Qt::darkCyan, ps->pfTargetMin, -m_fLowerLimit + fShift, 2, -100.0f},
+            {"Equalized target Max", Qt::darkMagenta, ps->pfTargetMax, m_fUpperLimit + fShift, 2, 100.0f},
+            {"IR", Qt::darkRed, ps->pfIrPower, 0.0f, 0, 0.0f},
+            {"Equalized", Qt::darkGreen, ps->pfEqualized, 0.0f, 0, 0.0f},
+            {"IR smoothed", Qt::red, ps->pfIrPowerSmoothed, 0.0f, 0, 0.0f},
             {"Equalized smoothed", Qt::green, ps->pfEqualizedSmoothed, 0.0f, 0, 0.0f},
         };
         for (int c = 0; c < 6; ++c)

@@ -100,7 +100,7 @@ void TabAlgoStructureTovixCommonFilterbank::buildLayout(bool bAnalysis)
 
     if (bDecimation)
     {
-        const int iDecSubbands = bAnalysis ? m_psFbAna->iDecGridSize : m_psFbSyn->iDecGridSize;
+        const int iDecSubbands = bAnalysis ? m_psFbAna->iNumDecSubbands : m_psFbSyn->iNumDecSubbands;
         const float fCutoff = bAnalysis ? m_psFbAna->fMainCutoffFreq : m_psFbSyn->fMainCutoffFreq;
         const int iNeighbours = bAnalysis ? m_psFbAna->iNumNeighboringBins : m_psFbSyn->iNumNeighboringBins;
         addParameterLabel(tr("Decimated subbands: %1").arg(iDecSubbands));

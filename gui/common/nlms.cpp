@@ -11,10 +11,10 @@ TovixAlgstructCommonNlms::TovixAlgstructCommonNlms(tTovixAlgCoreCommonNlms* ps) 
     const tTovixAlgCoreSalDim asOutIn[2] = {{TOVIX_SAL_AXIS_MICROPHONE, O}, {TOVIX_SAL_AXIS_LOUDSPEAKER, I}};
     const tTovixAlgCoreSalDim asIn[1] = {{TOVIX_SAL_AXIS_LOUDSPEAKER, I}};
     const tTovixAlgCoreSalDim asHistory[3] = {
-        {TOVIX_SAL_AXIS_LOUDSPEAKER, I}, {TOVIX_SAL_AXIS_FRAME, ps->iSignalLength}, {TOVIX_SAL_AXIS_SUBBAND, K}};
+        {TOVIX_SAL_AXIS_LOUDSPEAKER, I}, {TOVIX_SAL_AXIS_FRAME, ps->iNumSignalPartitions}, {TOVIX_SAL_AXIS_SUBBAND, K}};
     const tTovixAlgCoreSalDim asFilters[4] = {{TOVIX_SAL_AXIS_MICROPHONE, O},
                                               {TOVIX_SAL_AXIS_LOUDSPEAKER, I},
-                                              {TOVIX_SAL_AXIS_FRAME, ps->iNumPartitions},
+                                              {TOVIX_SAL_AXIS_FRAME, ps->iNumFilterPartitions},
                                               {TOVIX_SAL_AXIS_SUBBAND, K}};
     const tTovixAlgCoreSalDim asOutBins[2] = {{TOVIX_SAL_AXIS_MICROPHONE, O}, {TOVIX_SAL_AXIS_SUBBAND, K}};
     const tTovixAlgCoreSalDim asNorm[3] = {

@@ -185,8 +185,9 @@ TabAlgoStructureTovixSampleRateConversion2::TabAlgoStructureTovixSampleRateConve
     : TabSampleRateConversionBase(pParentTovixWidget, pParent), m_psSrc(psSrc)
 {
     build(cascadeSampleRate(psSrc), psSrc->ppfFilterNumerator, psSrc->ppfFilterDenominator, psSrc->iNumBiquads,
-          psSrc->bAllpassInterpolation ? tr("Using arbitrary sample rate conversion.") : QString(),
-          psSrc->fSampleRateIn, psSrc->iFrameshiftIn, psSrc->fSampleRateOut, psSrc->iFrameshiftOut);
+          psSrc->bAsrcActive ? tr("Using arbitrary sample rate conversion.") : QString(),
+          psSrc->fSampleRateExternal, psSrc->iFrameshiftExternal, psSrc->fSampleRateInternal,
+          psSrc->iFrameshiftInternal);
 }
 
 WidgetSrcBiQuadFilterBase* TabAlgoStructureTovixSampleRateConversion2::makeGroup(int iSection, const QString& qTitle)

@@ -457,24 +457,40 @@ TabAlgoStructureTovixCommonWavreader::TabAlgoStructureTovixCommonWavreader(tTovi
                                                                            TovixWidget* pParentTovixWidget,
                                                                            QWidget* pParent, const QString& qInfoPage,
                                                                            int iMode)
-    : TovixWidget(pParent, pParentTovixWidget, qInfoPage), m_psReader(psReader)
+    : TovixWidget(pParent, pParentTovixWidget, qInfoPage)
 {
     m_pTabs = new TovixTabWidget(this);
-    QWidget* pLoad = new QWidget;
-    QVBoxLayout* pLayout = new QVBoxLayout(pLoad);
+    m_pPlots = new TabAlgoStructureTovixCommonWavreaderPlots(psReader, this, qInfoPage);
+    m_pLoad = new TabAlgoStructureTovixCommonWavreaderLoad(psReader, qStem, this, iMode, qInfoPage);
+    connect(m_pLoad, &TabAlgoStructureTovixCommonWavreaderLoad::filesChanged, m_pPlots,
+            &TabAlgoStructureTovixCommonWavreaderPlots::updatePlots);
+    connect(this, &TabAlgoStructureTovixCommonWavreader::requestUpdateSignal, m_pLoad,
+            &TabAlgoStructureTovixCommonWavreaderLoad::requestUpdateSignal);
+    m_pTabs->addTab(m_pPlots, tr("Plots"));
+    m_pTabs->addTab(m_pLoad, tr("Load"));
+    m_pTabs->setCurrentIndex(1);
+}
+
+TabAlgoStructureTovixCommonWavreaderLoad::TabAlgoStructureTovixCommonWavreaderLoad(
+    tTovixAlgCoreCommonWavreader* psReader, const QString& qStem, TovixWidget* pParentTovixWidget, int iMode,
+    const QString& qInfoPage, QWidget* pParent)
+    : TovixWidget(pParent, pParentTovixWidget, qInfoPage), m_psReader(psReader)
+{
+    QVBoxLayout* pLayout = new QVBoxLayout(this);
     QWidget* pControls = new QWidget;
     QHBoxLayout* pRow = new QHBoxLayout(pControls);
     if (iMode == 0)
     {
         QPushButton* pRewind = new QPushButton(tr("Rewind"));
         pRewind->setMaximumHeight(26);
-        connect(pRewind, &QPushButton::clicked, this, &TabAlgoStructureTovixCommonWavreader::rewindFiles);
+        connect(pRewind, &QPushButton::clicked, this, &TabAlgoStructureTovixCommonWavreaderLoad::rewindFiles);
         pRow->addWidget(pRewind);
         pRow->addSpacerItem(new QSpacerItem(20, 1, QSizePolicy::Fixed, QSizePolicy::Minimum));
     }
     TovixGuiSpinBox* pGlobal = new TovixGuiSpinBox(&psReader->fGlobalGain, TOVIX_SCALE_AMPLITUDE_DB,
                                                    psReader->iFrameshift, psReader->fSampleRate, -100.0f, 40.0f, 1.0f);
-    connect(this, &TabAlgoStructureTovixCommonWavreader::requestUpdateSignal, pGlobal, &TovixGuiSpinBox::updateValue);
+    connect(this, &TabAlgoStructureTovixCommonWavreaderLoad::requestUpdateSignal, pGlobal,
+            &TovixGuiSpinBox::updateValue);
     pRow->addWidget(pGlobal);
     pRow->addWidget(new QLabel(tr("Global gain in dB")));
     pRow->addSpacerItem(new QSpacerItem(20, 1, QSizePolicy::Fixed, QSizePolicy::Minimum));
@@ -485,8 +501,9 @@ TabAlgoStructureTovixCommonWavreader::TabAlgoStructureTovixCommonWavreader(tTovi
         TovixGuiSpinBox* pFadeInTime = new TovixGuiSpinBox(&psReader->iFadeInFrames, TOVIX_SCALE_FRAMES_AS_S,
                                                            psReader->iFrameshift, psReader->fSampleRate, 0, 40, 1.0f);
         for (TovixGuiCheckBox* p : {pLoop, pFadeIn})
-            connect(this, &TabAlgoStructureTovixCommonWavreader::requestUpdateSignal, p, &TovixGuiCheckBox::updateValue);
-        connect(this, &TabAlgoStructureTovixCommonWavreader::requestUpdateSignal, pFadeInTime,
+            connect(this, &TabAlgoStructureTovixCommonWavreaderLoad::requestUpdateSignal, p,
+                    &TovixGuiCheckBox::updateValue);
+        connect(this, &TabAlgoStructureTovixCommonWavreaderLoad::requestUpdateSignal, pFadeInTime,
                 &TovixGuiSpinBox::updateValue);
         pRow->addWidget(pLoop);
         pRow->addSpacerItem(new QSpacerItem(20, 1, QSizePolicy::Fixed, QSizePolicy::Minimum));
@@ -496,7 +513,7 @@ TabAlgoStructureTovixCommonWavreader::TabAlgoStructureTovixCommonWavreader(tTovi
         pRow->addSpacerItem(new QSpacerItem(20, 1, QSizePolicy::Fixed, QSizePolicy::Minimum));
         QPushButton* pFadeOut = new QPushButton(tr("Fade-out"));
         pFadeOut->setMaximumHeight(26);
-        connect(pFadeOut, &QPushButton::clicked, this, &TabAlgoStructureTovixCommonWavreader::startFadeOut);
+        connect(pFadeOut, &QPushButton::clicked, this, &TabAlgoStructureTovixCommonWavreaderLoad::startFadeOut);
         pRow->addWidget(pFadeOut);
         pRow->addSpacerItem(new QSpacerItem(1, 1, QSizePolicy::Expanding, QSizePolicy::Minimum));
     }
@@ -514,16 +531,21 @@ TabAlgoStructureTovixCommonWavreader::TabAlgoStructureTovixCommonWavreader(tTovi
     {
         auto* pChannel =
             new TabAlgoStructureTovixCommonWavreaderLoadChannelDetails(psReader, i, qStem + QStringLiteral(" %1").arg(i), pGrid, pContent);
-        connect(this, &TabAlgoStructureTovixCommonWavreader::requestUpdateSignal, pChannel,
+        connect(this, &TabAlgoStructureTovixCommonWavreaderLoad::requestUpdateSignal, pChannel,
                 &TabAlgoStructureTovixCommonWavreaderLoadChannelDetails::requestUpdateSignal);
         connect(pChannel, &TabAlgoStructureTovixCommonWavreaderLoadChannelDetails::fileChanged, this,
-                &TabAlgoStructureTovixCommonWavreader::filesChanged);
+                &TabAlgoStructureTovixCommonWavreaderLoad::filesChanged);
         m_channels.append(pChannel);
     }
-    // Plots page: plot mode and channel switches on the left, one waveform
-    // per channel on the right; channels 4 and above start hidden.
-    QWidget* pPlots = new QWidget;
-    QHBoxLayout* pPlotsLayout = new QHBoxLayout(pPlots);
+    emit requestUpdateSignal();
+}
+
+TabAlgoStructureTovixCommonWavreaderPlots::TabAlgoStructureTovixCommonWavreaderPlots(
+    tTovixAlgCoreCommonWavreader* psReader, TovixWidget* pParentTovixWidget, const QString& qInfoPage,
+    QWidget* pParent)
+    : TovixWidget(pParent, pParentTovixWidget, qInfoPage), m_psReader(psReader)
+{
+    QHBoxLayout* pPlotsLayout = new QHBoxLayout(this);
     QScrollArea* pLeft = new QScrollArea;
     pLeft->setFixedWidth(250);
     pLeft->setWidgetResizable(true);
@@ -537,7 +559,7 @@ TabAlgoStructureTovixCommonWavreader::TabAlgoStructureTovixCommonWavreader(tTovi
     pSpectrogram->setEnabled(false);
     pModeLayout->addWidget(pSignal);
     pModeLayout->addWidget(pSpectrogram);
-    connect(pSignal, &QRadioButton::toggled, this, &TabAlgoStructureTovixCommonWavreader::updatePlots);
+    connect(pSignal, &QRadioButton::toggled, this, &TabAlgoStructureTovixCommonWavreaderPlots::changePlotMode);
     pLeftLayout->addWidget(pMode);
     QGroupBox* pSettings = new QGroupBox(tr("Plot settings"));
     QGridLayout* pSettingsGrid = new QGridLayout(pSettings);
@@ -568,21 +590,25 @@ TabAlgoStructureTovixCommonWavreader::TabAlgoStructureTovixCommonWavreader(tTovi
     }
     pRight->setWidget(pRightContent);
     pPlotsLayout->addWidget(pRight);
-    connect(this, &TabAlgoStructureTovixCommonWavreader::filesChanged, this,
-            &TabAlgoStructureTovixCommonWavreader::updatePlots);
-    m_pTabs->addTab(pPlots, tr("Plots"));
-    m_pTabs->addTab(pLoad, tr("Load"));
-    m_pTabs->setCurrentIndex(1);
     updatePlots();
-    emit requestUpdateSignal();
 }
 
-void TabAlgoStructureTovixCommonWavreader::updatePlots()
+void TabAlgoStructureTovixCommonWavreaderPlots::updatePlots()
 {
     for (TabAlgoStructureTovixCommonWavreaderPlotSpec* p : m_plots)
         p->updatePlot();
+    updateDataLabels();
+}
+
+void TabAlgoStructureTovixCommonWavreaderPlots::updateDataLabels()
+{
     for (TabAlgoStructureTovixCommonWavreaderPlotSpec* p : m_plots)
         p->updateLimits();
+}
+
+void TabAlgoStructureTovixCommonWavreaderPlots::changePlotMode()
+{
+    updatePlots();
 }
 
 TabAlgoStructureTovixCommonWavreaderPlotSpec::TabAlgoStructureTovixCommonWavreaderPlotSpec(
@@ -621,7 +647,7 @@ void TabAlgoStructureTovixCommonWavreaderPlotSpec::activatePlot(bool bVisible)
     m_pPlot->setVisible(bVisible);
 }
 
-void TabAlgoStructureTovixCommonWavreader::handleUpdateRequest(const QString&)
+void TabAlgoStructureTovixCommonWavreaderLoad::refreshChannels()
 {
     for (TabAlgoStructureTovixCommonWavreaderLoadChannelDetails* p : m_channels)
     {
@@ -631,31 +657,40 @@ void TabAlgoStructureTovixCommonWavreader::handleUpdateRequest(const QString&)
     emit requestUpdateSignal();
 }
 
-void TabAlgoStructureTovixCommonWavreader::disableFileSelection()
+void TabAlgoStructureTovixCommonWavreaderLoad::setFileSelectionEnabled(bool bEnabled)
 {
     for (TabAlgoStructureTovixCommonWavreaderLoadChannelDetails* p : m_channels)
-        p->setFileSelectionEnabled(false);
+        p->setFileSelectionEnabled(bEnabled);
+}
+
+void TabAlgoStructureTovixCommonWavreader::handleUpdateRequest(const QString&)
+{
+    m_pLoad->refreshChannels();
+}
+
+void TabAlgoStructureTovixCommonWavreader::disableFileSelection()
+{
+    m_pLoad->setFileSelectionEnabled(false);
 }
 
 void TabAlgoStructureTovixCommonWavreader::enableFileSelection()
 {
-    for (TabAlgoStructureTovixCommonWavreaderLoadChannelDetails* p : m_channels)
-        p->setFileSelectionEnabled(true);
+    m_pLoad->setFileSelectionEnabled(true);
 }
 
-void TabAlgoStructureTovixCommonWavreader::rewindFiles()
+void TabAlgoStructureTovixCommonWavreaderLoad::rewindFiles()
 {
     // The reset holds the reader like a load: the rewind falls between two
     // frames and waits for running refills.
     TovixAlgCoreCommonWavreaderReset(m_psReader);
 }
 
-void TabAlgoStructureTovixCommonWavreader::startFadeOut()
+void TabAlgoStructureTovixCommonWavreaderLoad::startFadeOut()
 {
     TovixAlgCoreCommonWavreaderStartFadeOut(m_psReader);
 }
 
-void TabAlgoStructureTovixCommonWavreader::gotoFilePositions()
+void TabAlgoStructureTovixCommonWavreaderLoad::gotoFilePositions()
 {
     TovixAlgCoreCommonWavreaderGotoFilePosition(m_psReader, 0.0f);
 }

@@ -146,9 +146,61 @@ private:
     QCheckBox* m_pShow;
 };
 
-// The wave reader's tab: a "Plots" page with one waveform per channel and a
-// "Load" page (shown first) with the playback controls and one
-// row per channel.  iMode 0 adds Rewind, Loop, Fade-in and Fade-out.
+// The "Load" page: the playback controls (iMode 0 adds Rewind, Loop,
+// Fade-in and Fade-out; the global gain is always there) and one row per
+// channel.
+class TabAlgoStructureTovixCommonWavreaderLoad : public TovixWidget
+{
+    Q_OBJECT
+public:
+    TabAlgoStructureTovixCommonWavreaderLoad(tTovixAlgCoreCommonWavreader* psReader, const QString& qStem,
+                                             TovixWidget* pParentTovixWidget, int iMode, const QString& qInfoPage,
+                                             QWidget* pParent = nullptr);
+    const QList<TabAlgoStructureTovixCommonWavreaderLoadChannelDetails*>& channels() const { return m_channels; }
+    // Every row re-reads its bound controls and its status, then the page's
+    // own controls follow.
+    void refreshChannels();
+    void setFileSelectionEnabled(bool bEnabled);
+
+signals:
+    void filesChanged();
+    void requestUpdateSignal();
+
+public slots:
+    void rewindFiles();
+    void startFadeOut();
+    void gotoFilePositions();
+
+private:
+    tTovixAlgCoreCommonWavreader* m_psReader;  // not owned
+    QList<TabAlgoStructureTovixCommonWavreaderLoadChannelDetails*> m_channels;
+};
+
+// The "Plots" page: the plot mode and one "Show channel %1" box per channel
+// on the left, one waveform per channel on the right (channels 4 and above
+// start hidden).
+class TabAlgoStructureTovixCommonWavreaderPlots : public TovixWidget
+{
+    Q_OBJECT
+public:
+    TabAlgoStructureTovixCommonWavreaderPlots(tTovixAlgCoreCommonWavreader* psReader,
+                                              TovixWidget* pParentTovixWidget, const QString& qInfoPage,
+                                              QWidget* pParent = nullptr);
+    const QList<TabAlgoStructureTovixCommonWavreaderPlotSpec*>& plots() const { return m_plots; }
+
+public slots:
+    void updatePlots();
+    void updateDataLabels();
+    // Only the signal view is offered: redraws as updatePlots.
+    void changePlotMode();
+
+private:
+    tTovixAlgCoreCommonWavreader* m_psReader;  // not owned
+    QList<TabAlgoStructureTovixCommonWavreaderPlotSpec*> m_plots;
+};
+
+// The wave reader's tab: the "Plots" page and the "Load" page (shown
+// first); a changed file redraws the plots.
 class TabAlgoStructureTovixCommonWavreader : public TovixWidget
 {
     Q_OBJECT
@@ -165,28 +217,27 @@ public:
     // dialog (window-modal, cancellable).  True when the copy is complete.
     static bool convertFile(tTovixAlgCoreCommonWavreader* psReader, int iChannel, QWidget* pParent);
 
-    const QList<TabAlgoStructureTovixCommonWavreaderLoadChannelDetails*>& channels() const { return m_channels; }
-    const QList<TabAlgoStructureTovixCommonWavreaderPlotSpec*>& plots() const { return m_plots; }
+    TabAlgoStructureTovixCommonWavreaderLoad* loadPage() const { return m_pLoad; }
+    TabAlgoStructureTovixCommonWavreaderPlots* plotsPage() const { return m_pPlots; }
+    const QList<TabAlgoStructureTovixCommonWavreaderLoadChannelDetails*>& channels() const
+    {
+        return m_pLoad->channels();
+    }
+    const QList<TabAlgoStructureTovixCommonWavreaderPlotSpec*>& plots() const { return m_pPlots->plots(); }
     TovixTabWidget* tabs() const { return m_pTabs; }
+    // After an update request for the reader's module: the Load page's
+    // channel rows and controls re-read the reader.
+    void handleUpdateRequest(const QString& qPath);
     void disableFileSelection();
     void enableFileSelection();
 
 signals:
     void requestUpdateSignal();
-    void filesChanged();
-
-public slots:
-    void handleUpdateRequest(const QString& qPath);
-    void rewindFiles();
-    void startFadeOut();
-    void gotoFilePositions();
-    void updatePlots();
 
 private:
-    tTovixAlgCoreCommonWavreader* m_psReader;  // not owned
     TovixTabWidget* m_pTabs = nullptr;
-    QList<TabAlgoStructureTovixCommonWavreaderLoadChannelDetails*> m_channels;
-    QList<TabAlgoStructureTovixCommonWavreaderPlotSpec*> m_plots;
+    TabAlgoStructureTovixCommonWavreaderPlots* m_pPlots = nullptr;
+    TabAlgoStructureTovixCommonWavreaderLoad* m_pLoad = nullptr;
 };
 
 #endif

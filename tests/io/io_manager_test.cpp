@@ -18,6 +18,7 @@
 #include "io/io_signal_mapper.h"
 #include "io/io_types.h"
 #include "core/runtime/param_table.h"
+#include "core/runtime/shared_field.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
 #include "plotter/plotter_settings.h"
@@ -709,6 +710,76 @@ TEST_F(IoManagerTest, TheLoopRecordsEveryProcessedFrameWhileARecordingRuns)
     EXPECT_EQ(TovixAlgCoreTvbGetDimensionSize(psFile, 2), core->sMainParams.iFrameshift);
     TovixAlgCoreTvbReaderClose(psFile, nullptr);
     TovixAlgCoreSalSelectForRecording(e, 0);
+}
+
+// The overall latency is a shared field: the GUI thread stores it when
+// processing starts while the processing thread already runs frames (the
+// master's I/O runs before the start).  Over several starts with their own
+// device latencies every frame sees the initial -1 or one of the stored
+// values whole, never an older one after a newer one, and each stored value
+// reaches the frames.
+namespace
+{
+
+std::atomic<int> g_latencyCount{0};
+std::vector<float> g_latencySeen(1 << 20);
+
+void latencyCore(tTovixAlgCore* psCore)
+{
+    const int n = g_latencyCount.load(std::memory_order_relaxed);
+    if (n < static_cast<int>(g_latencySeen.size()))
+    {
+        g_latencySeen[size_t(n)] = TovixAlgCoreFieldLoad(&psCore->sMainParams.fLatencyMs);
+        g_latencyCount.store(n + 1, std::memory_order_release);
+    }
+}
+
+}  // namespace
+
+TEST_F(IoManagerTest, FramesSeeEachStoredLatencyWhole)
+{
+    const int kStarts = 3;
+    g_latencyCount.store(0);
+    std::vector<float> stored;
+    {
+        IOManager io(psRoot, psRootProfiler, core, nullptr, false);
+        ASSERT_EQ(io.init(), 0);
+        io.setCoreProcess(&latencyCore);
+        io.startIOs();
+        for (int i = 0; i < kStarts; ++i)
+        {
+            io.master()->fInputLatency = 0.001f * float(i + 1);
+            io.master()->fOutputLatency = 0.0025f;
+            setRealtimeProcessing(&io, true);
+            stored.push_back(TovixAlgCoreFieldLoad(&core->sMainParams.fLatencyMs));
+            ASSERT_GE(stored.back(), 0.0f);
+            ASSERT_TRUE(waitFor([&] {
+                const int n = g_latencyCount.load(std::memory_order_acquire);
+                return n > 0 && g_latencySeen[size_t(n - 1)] == stored.back();
+            })) << "start " << i;
+            setRealtimeProcessing(&io, false);
+        }
+    }  // the loops' threads have ended
+    for (int i = 1; i < kStarts; ++i)
+        ASSERT_NE(stored[size_t(i)], stored[size_t(i - 1)]);
+    const int n = g_latencyCount.load();
+    ASSERT_GT(n, 0);
+    int iLast = -1;  // -1: the initial value
+    for (int k = 0; k < n; ++k)
+    {
+        const float v = g_latencySeen[size_t(k)];
+        const auto it = std::find(stored.begin(), stored.end(), v);
+        ASSERT_TRUE(v == -1.0f || it != stored.end()) << "frame " << k << " saw " << v;
+        if (it != stored.end())
+        {
+            const int iStart = int(it - stored.begin());
+            EXPECT_GE(iStart, iLast) << "frame " << k;
+            iLast = iStart;
+        }
+        else
+            EXPECT_EQ(iLast, -1) << "frame " << k << " saw the initial value after a stored one";
+    }
+    EXPECT_EQ(iLast, kStarts - 1);
 }
 
 // The core-side group switches: flags of the manager before init, the

@@ -102,7 +102,7 @@ TEST_F(EqualizerFirTest, FlatCorrection)
     EXPECT_NEAR(h[0], 1.0f, 1e-6);
     for (size_t i = 1; i < h.size(); ++i)
         EXPECT_NEAR(h[i], 0.0f, 1e-6) << i;
-    EXPECT_NEAR(psEq->fNormalizationGain, 1.0f, 1e-6);
+    EXPECT_NEAR(psEq->fFilterGain, 1.0f, 1e-6);
 
     psEq->iDesignMethod = TOVIX_EQ_FIR_LINEAR_PHASE_LPC;
     ASSERT_EQ(TovixAlgCoreCommonEqualizerFirDesign(psEq, 64), 0);
@@ -144,8 +144,8 @@ TEST_F(EqualizerFirTest, LevinsonCoefficientsMatchSolveToeplitz)
         }
         EXPECT_LT(dMax, 1e-4 * dScale) << L;
         // Every coefficient enters the filter: h = [1, -c].
-        EXPECT_EQ(psEq->pfLpc[0], psEq->fNormalizationGain);
-        EXPECT_FLOAT_EQ(psEq->pfLpc[d], -psEq->pfPredictor[d - 1] * psEq->fNormalizationGain);
+        EXPECT_EQ(psEq->pfLpc[0], psEq->fFilterGain);
+        EXPECT_FLOAT_EQ(psEq->pfLpc[d], -psEq->pfPredictor[d - 1] * psEq->fFilterGain);
     }
 }
 
@@ -217,8 +217,8 @@ TEST_F(EqualizerFirTest, TargetSpectrumFile)
     EXPECT_TRUE(capture.contains("Min4", TOVIX_MESSAGE_WARNING)) << capture.dump();
     const double dBinHz = kFs / psEq->iFftOrder;
     auto bin = [dBinHz](double f) { return static_cast<int>(std::floor(f / dBinHz)); };
-    const float* pfMin = psEq->pfTargetSpectrumMin;
-    const float* pfMax = psEq->pfTargetSpectrumMax;
+    const float* pfMin = psEq->pfTargetMin;
+    const float* pfMax = psEq->pfTargetMax;
     const float fHalf = std::pow(10.0f, -6.0f / 20.0f);
     EXPECT_NEAR(pfMin[bin(500)], fHalf, 1e-6);
     EXPECT_NEAR(pfMax[bin(500)], 1.0f / fHalf, 1e-5);

@@ -248,7 +248,7 @@ TEST_F(EqualizerFirDesignPage, LoadsCommittedRegularFilesOnly)
         EXPECT_EQ(page.targetBox()->styleSheet(), kRed);
         commit(page.targetBox(), target);
         EXPECT_EQ(page.targetBox()->styleSheet(), kGreen);
-        EXPECT_NEAR(ps->pfTargetSpectrumMax[0], std::pow(10.0, 3.0 / 20.0), 1e-5);
+        EXPECT_NEAR(ps->pfTargetMax[0], std::pow(10.0, 3.0 / 20.0), 1e-5);
     }
     EXPECT_EQ(TovixAlgCoreCommonEqualizerFirFree(ps), 0);
 }
@@ -426,7 +426,7 @@ TEST_F(EqualizerFirDesignPage, ToleranceBandInBothViews)
             double above;
         };
         const View views[] = {
-            {false, ps->pfTargetSpectrumMin, ps->pfTargetSpectrumMax, 2.0, 10.0},
+            {false, ps->pfTargetMin, ps->pfTargetMax, 2.0, 10.0},
             {true, ps->pfFilterTargetMin, ps->pfFilterTargetMax, 10.0, 2.0},
         };
         for (const View& v : views)

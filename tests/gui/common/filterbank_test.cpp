@@ -222,14 +222,14 @@ TEST_F(FilterbankTab, ParameterRowsFollowDecimationAndDemoMode)
         {
             psAna = analysis(512, 128, 16000.0f, false, c.text);
             ASSERT_NE(psAna, nullptr);
-            iDecSubbands = psAna->iDecGridSize;
+            iDecSubbands = psAna->iNumDecSubbands;
             tab = makeTab(psAna, 16000.0f);
         }
         else
         {
             psSyn = synthesis(512, 384, 128, 16000.0f, c.text);
             ASSERT_NE(psSyn, nullptr);
-            iDecSubbands = psSyn->iDecGridSize;
+            iDecSubbands = psSyn->iNumDecSubbands;
             tab = makeTab(psSyn, 16000.0f);
         }
         std::vector<std::string> expected = c.rows;

@@ -41,7 +41,7 @@ TEST_F(NlmsRegistration, BuffersAreFoundByTheirPaths)
     TovixAlgstructCommonNlms object(ps);
     EXPECT_EQ(object.nlms(), ps);
     const std::string base = std::string("Tovix.") + TovixAlgCoreMemmanGetModuleKey(ps->psMemManagement) + ".";
-    const int S = ps->iSignalLength;
+    const int S = ps->iNumSignalPartitions;
     const Row rows[] = {
         {"ppiFilterlength", 1, 1, {O, I}},
         {"piCurrentIndex", 1, 1, {I}},

@@ -255,7 +255,7 @@ TEST_F(SampleRateConversionTab, ArbitraryRatioTabPlotsAtTheRateOfItsCascade)
         auto tab = makeTab<TabAlgoStructureTovixSampleRateConversion2>(ps);
         std::vector<std::string> expected = c.texts;
         if (expected[11] == "*")
-            expected[11] = std::to_string(ps->iFrameshiftOut);
+            expected[11] = std::to_string(ps->iFrameshiftInternal);
         expected[15] = std::to_string(ps->iNumBiquads);
         EXPECT_EQ(parameterTexts(*tab), expected);
         EXPECT_FLOAT_EQ(tab->plotSampleRate(), c.fCascade);

@@ -15,6 +15,7 @@
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/file_chooser.h"
 #include "plotter/static_plot_vector.h"
+#include <qwt_plot_curve.h>
 #include <QCheckBox>
 
 #include "core/common/wavreader.h"
@@ -173,6 +174,8 @@ TEST_F(WavreaderGui, ChannelRowShowsTheLoadState)
         // "Load" is shown first; the plots of channels 4 and above start
         // hidden and appear when their box is checked.
         EXPECT_EQ(tab.tabs()->tabText(tab.tabs()->currentIndex()), QStringLiteral("Load"));
+        EXPECT_EQ(tab.tabs()->widget(0), tab.plotsPage());
+        EXPECT_EQ(tab.tabs()->widget(1), tab.loadPage());
         ASSERT_EQ(tab.plots().size(), 5);
         EXPECT_FALSE(tab.plots()[3]->plot()->isHidden());
         EXPECT_TRUE(tab.plots()[4]->plot()->isHidden());
@@ -184,8 +187,19 @@ TEST_F(WavreaderGui, ChannelRowShowsTheLoadState)
         EXPECT_EQ(row->statusLabel()->text(), QStringLiteral("No file loaded"));
         EXPECT_TRUE(row->fileBox()->styleSheet().contains("#DDAAAA"));
         EXPECT_FALSE(row->activeBox()->isEnabled());
+        // Without a file the waveform spans the placeholder second; a load
+        // on the Load page redraws it over the file's length.
+        // (The x values run from 0 in steps of a point's share of the span.)
+        const auto spanShown = [&tab]() {
+            const QwtSeriesData<QPointF>* pWave = tab.plots()[0]->plot()->curve(0)->data();
+            const double n = double(pWave->size());
+            return n < 2 ? 0.0 : pWave->sample(pWave->size() - 1).x() * n / (n - 1.0);
+        };
+        EXPECT_NEAR(spanShown(), 1.0, 1e-6);
         row->fileBox()->setEditText(a);
         EXPECT_EQ(ps->psWaveAbstraction[0].bLoaded, 1);
+        ASSERT_GT(ps->psWaveAbstraction[0].iLength, 0);
+        EXPECT_NEAR(spanShown(), double(ps->psWaveAbstraction[0].iLength) / double(ps->fSampleRate), 1e-6);
         EXPECT_EQ(row->statusLabel()->text(), QStringLiteral("Buffered"));
         EXPECT_TRUE(row->fileBox()->styleSheet().contains("#AADDAA"));
         EXPECT_TRUE(row->activeBox()->isEnabled());
@@ -203,9 +217,9 @@ TEST_F(WavreaderGui, ChannelRowShowsTheLoadState)
         EXPECT_EQ(ps->psWaveAbstraction[1].bLoaded, 1);
         // Rewind (served like a load, between frames) and fade-out.
         ps->psWaveAbstraction[0].iPlayPos = 640;
-        tab.rewindFiles();
+        tab.loadPage()->rewindFiles();
         EXPECT_EQ(ps->psWaveAbstraction[0].iPlayPos, 0);
-        tab.startFadeOut();
+        tab.loadPage()->startFadeOut();
         EXPECT_EQ(ps->bFadeOutRequest, 1);
         tab.disableFileSelection();
         EXPECT_FALSE(row->fileBox()->isEnabled());

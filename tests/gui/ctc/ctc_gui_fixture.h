@@ -76,12 +76,13 @@ protected:
         return object.generateIniText(kCtcWhen);
     }
 
-    // Reads `text` as pcFile into a module (make), writes its text (`first`,
-    // the plot tree dropped again), reads that into a second module and
-    // writes again, a year later: the same text but for the date lines, and
-    // the same values of psType's tables and iNumOfChunk chunk records
-    // (expectSameSettings).
-    // Null modules where a step failed.
+    // The family's INI round trip: reads `text` as pcFile into a module
+    // (make), writes its text (`first`, the plot tree dropped again), reads
+    // that into a second module and writes again, a year later: the same text
+    // but for the date lines, no "nan" in it, and the same values of psType's
+    // tables and iNumOfChunk chunk records (expectSameSettings).  Then
+    // check(r) with both modules, and both are freed with pfFree (result 0).
+    // A failed reading ends the test before check.
     template <typename T>
     struct RoundTrip
     {
@@ -89,24 +90,38 @@ protected:
         T* psSecond = nullptr;
         QString first;
     };
-    template <typename Object, typename Make,
+    template <typename Object, typename Make, typename Check,
               typename T = typename std::remove_pointer<decltype(std::declval<Make&>()())>::type>
-    RoundTrip<T> roundTrip(const char* pcFile, const std::string& text, Make make,
-                           const tTovixAlgCoreModuleType* psType, int iNumOfChunk)
+    void roundTrip(const char* pcFile, const std::string& text, Make make, const tTovixAlgCoreModuleType* psType,
+                   int iNumOfChunk, int (*pfFree)(T*), Check check)
     {
         RoundTrip<T> r;
+        readWriteTwice<Object>(pcFile, text, make, psType, iNumOfChunk, r);
+        if (r.psSecond != nullptr && !HasFatalFailure())
+            check(static_cast<const RoundTrip<T>&>(r));
+        for (T* ps : {r.psFirst, r.psSecond})
+            if (ps != nullptr)
+                EXPECT_EQ(pfFree(ps), 0);
+    }
+
+    tTovixAlgCoreMemManagement* psRoot = nullptr;
+    tTovixAlgCoreProfiler* psRootProfiler = nullptr;
+    std::string configFolder;
+
+private:
+    template <typename Object, typename Make, typename T>
+    void readWriteTwice(const char* pcFile, const std::string& text, Make& make,
+                        const tTovixAlgCoreModuleType* psType, int iNumOfChunk, RoundTrip<T>& r)
+    {
         writeConfig(pcFile, text);
         r.psFirst = make();
-        EXPECT_NE(r.psFirst, nullptr);
-        if (r.psFirst == nullptr)
-            return r;
+        ASSERT_NE(r.psFirst, nullptr);
         r.first = writtenText<Object>(r.psFirst);
+        EXPECT_FALSE(r.first.contains(QStringLiteral("nan")));
         delete getPlotterCategoryRoot();  // the second object registers its plots again
         writeConfig(pcFile, r.first.toStdString());
         r.psSecond = make();
-        EXPECT_NE(r.psSecond, nullptr);
-        if (r.psSecond == nullptr)
-            return r;
+        ASSERT_NE(r.psSecond, nullptr);
         QString second;
         {
             Object object(r.psSecond);
@@ -115,14 +130,8 @@ protected:
         EXPECT_EQ(withoutDateLines(second), withoutDateLines(r.first));
         EXPECT_NE(second, r.first) << "the date lines differ";
         expectSameSettings(psType, r.psFirst, r.psSecond, iNumOfChunk);
-        return r;
     }
 
-    tTovixAlgCoreMemManagement* psRoot = nullptr;
-    tTovixAlgCoreProfiler* psRootProfiler = nullptr;
-    std::string configFolder;
-
-private:
     QTemporaryDir m_dir;
     std::unique_ptr<ScopedConfigPath> m_config;
 };

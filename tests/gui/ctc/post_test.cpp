@@ -32,26 +32,24 @@ const std::string kFile =
 
 using CtcPostGui = CtcGuiTest;
 
-// Write, read into a fresh module, write again: the same text but for the
-// date lines, and the same settings and chunk records.
+// The chunk table comes back with its frequencies in Hz, its reference
+// chunk and compression factor, the absent gain as 0.
 TEST_F(CtcPostGui, CtcPostIniWithAChunkTableRoundTrips)
 {
-    const auto r = roundTrip<TovixAlgstructCtcPost>(
-        "ctc_post.ini", kFile, [&] { return makePost(1, 3); }, TovixAlgCoreCtcPostGetType(), 3);
-    ASSERT_TRUE(r.psSecond != nullptr && !HasFatalFailure());
-    expectLines(r.first, {"bGainEnabled       = false", "bSplitterEnabled   = true", "iNumOfChunk                = 3",
-                          "iFftOrder                  = 512", "fBRefSig                   = 400.5",
-                          "fChunk0StartFreqOut   = 250.25", "fChunk1StartFreqIn    = 4134.375",
-                          "bChunk0Ref            = true", "bChunkPhoneChannelSplitterActive  = true",
-                          "bChunkBasedSplitterEnabled  = true"});
-    EXPECT_FALSE(r.first.contains(QStringLiteral("nan")));
-    EXPECT_EQ(r.psSecond->ppsChunk[0]->fStartFreqOut, 250.25f);
-    EXPECT_EQ(r.psSecond->ppsChunk[1]->fStartFreqIn, 4134.375f);
-    EXPECT_EQ(r.psSecond->ppsChunk[0]->fCompFactor, 1.5f);
-    EXPECT_EQ(r.psSecond->ppsChunk[1]->fGain, 0.0f);
-    EXPECT_EQ(r.psSecond->psChannelSplitter->psChunkBasedPhoneSplitter->bActive, 1);
-    EXPECT_EQ(TovixAlgCoreCtcPostFree(r.psFirst), 0);
-    EXPECT_EQ(TovixAlgCoreCtcPostFree(r.psSecond), 0);
+    roundTrip<TovixAlgstructCtcPost>(
+        "ctc_post.ini", kFile, [&] { return makePost(1, 3); }, TovixAlgCoreCtcPostGetType(), 3,
+        TovixAlgCoreCtcPostFree, [](const RoundTrip<tTovixAlgCoreCtcPost>& r) {
+            expectLines(r.first, {"bGainEnabled       = false", "bSplitterEnabled   = true",
+                                  "iNumOfChunk                = 3", "iFftOrder                  = 512",
+                                  "fBRefSig                   = 400.5", "fChunk0StartFreqOut   = 250.25",
+                                  "fChunk1StartFreqIn    = 4134.375", "bChunk0Ref            = true",
+                                  "bChunkPhoneChannelSplitterActive  = true", "bChunkBasedSplitterEnabled  = true"});
+            EXPECT_EQ(r.psSecond->ppsChunk[0]->fStartFreqOut, 250.25f);
+            EXPECT_EQ(r.psSecond->ppsChunk[1]->fStartFreqIn, 4134.375f);
+            EXPECT_EQ(r.psSecond->ppsChunk[0]->fCompFactor, 1.5f);
+            EXPECT_EQ(r.psSecond->ppsChunk[1]->fGain, 0.0f);
+            EXPECT_EQ(r.psSecond->psChannelSplitter->psChunkBasedPhoneSplitter->bActive, 1);
+        });
 }
 
 // Defaults: the values the file keeps, the splitter's section with the

@@ -40,34 +40,33 @@ const std::string kFile =
 
 using CtcPreGui = CtcGuiTest;
 
-// Write, read into a fresh module, write again: the same text but for the
-// date lines, the same settings, switches and chunk records.  The keys that
-// the module reads beyond the written layout (bGainEnabled,
-// bCombinerEnabled, iNumOfChunk, the chunk table) are kept.
+// The switches and the chunk table come back; the keys that the module
+// reads beyond the written layout (bGainEnabled, bCombinerEnabled,
+// iNumOfChunk, the chunk table) are kept.
 TEST_F(CtcPreGui, CtcPreIniWithAChunkTableRoundTrips)
 {
-    const auto r = roundTrip<TovixAlgstructCtcPre>(
-        "ctc_pre.ini", kFile, [&] { return makePre(3, 1); }, TovixAlgCoreCtcPreGetType(), 2);
-    ASSERT_TRUE(r.psSecond != nullptr && !HasFatalFailure());
-    ASSERT_NE(r.psFirst->psCombDelayCorrection, nullptr);
-    expectLines(r.first, {"bGainEnabled       = false\r\n", "bCombinerEnabled   = true\r\n",
-                          "iNumOfChunk                     = 2\r\n", "fMemoryEmphasisOldDB            = -4.5\r\n",
-                          "fCCEstRepetitionInSec           = 3.25\r\n", "fMaxDelayCompensationInMilliSec = 12.5\r\n",
-                          "fChunk0StartFreqOut   = 250.25", "fChunk1StartFreqIn    = 4134.375",
-                          "bChunk0Ref            = true", "bChCombinerEnabled          = false\r\n",
-                          "bChunkBasedCombinerEnabled  = true\r\n", "bChunkPhoneChannelCombinerActive  = false\r\n",
-                          "bDelayEstActive = false\r\n", "bSigAlignActive = false\r\n",
-                          "bActiveCominer    = true\r\n", "% Cominer and delay correction \r\n"});
-    EXPECT_FALSE(r.first.contains(QStringLiteral("bSignalCombinationActive")));
-    EXPECT_FALSE(r.first.contains(QStringLiteral("nan")));
-    const tTovixAlgCoreCtcPreCombDelayCorrection* c = r.psSecond->psCombDelayCorrection;
-    EXPECT_EQ(c->bChCombinerEnabled, 0);
-    EXPECT_EQ(c->bChunkBasedCombinerEnabled, 1);
-    EXPECT_EQ(c->psChunkBasedPhoneCombiner->bActive, 0);
-    EXPECT_EQ(c->psDelayEst->bActive, 0);
-    EXPECT_EQ(c->psSigAlign->bActive, 0);
-    EXPECT_EQ(TovixAlgCoreCtcPreFree(r.psFirst), 0);
-    EXPECT_EQ(TovixAlgCoreCtcPreFree(r.psSecond), 0);
+    roundTrip<TovixAlgstructCtcPre>(
+        "ctc_pre.ini", kFile, [&] { return makePre(3, 1); }, TovixAlgCoreCtcPreGetType(), 2, TovixAlgCoreCtcPreFree,
+        [](const RoundTrip<tTovixAlgCoreCtcPre>& r) {
+            ASSERT_NE(r.psFirst->psCombDelayCorrection, nullptr);
+            expectLines(r.first,
+                        {"bGainEnabled       = false\r\n", "bCombinerEnabled   = true\r\n",
+                         "iNumOfChunk                     = 2\r\n", "fMemoryEmphasisOldDB            = -4.5\r\n",
+                         "fCCEstRepetitionInSec           = 3.25\r\n",
+                         "fMaxDelayCompensationInMilliSec = 12.5\r\n", "fChunk0StartFreqOut   = 250.25",
+                         "fChunk1StartFreqIn    = 4134.375", "bChunk0Ref            = true",
+                         "bChCombinerEnabled          = false\r\n", "bChunkBasedCombinerEnabled  = true\r\n",
+                         "bChunkPhoneChannelCombinerActive  = false\r\n", "bDelayEstActive = false\r\n",
+                         "bSigAlignActive = false\r\n", "bActiveCominer    = true\r\n",
+                         "% Cominer and delay correction \r\n"});
+            EXPECT_FALSE(r.first.contains(QStringLiteral("bSignalCombinationActive")));
+            const tTovixAlgCoreCtcPreCombDelayCorrection* c = r.psSecond->psCombDelayCorrection;
+            EXPECT_EQ(c->bChCombinerEnabled, 0);
+            EXPECT_EQ(c->bChunkBasedCombinerEnabled, 1);
+            EXPECT_EQ(c->psChunkBasedPhoneCombiner->bActive, 0);
+            EXPECT_EQ(c->psDelayEst->bActive, 0);
+            EXPECT_EQ(c->psSigAlign->bActive, 0);
+        });
 }
 
 // Defaults: the forgetting rate as -2.99, the repetition as 2, the FFT length

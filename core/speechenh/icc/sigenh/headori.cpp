@@ -42,6 +42,11 @@ const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tHead, "Headorientationest", "Head orientation estimation", TOVIX_MODULE_PROFILER_UNDER_PARENT,
                       kArrays, TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 
+void freeFloor(tHead* ps, tTovixSigenhValueSet* psFloor)
+{
+    TovixSigenhValueSetFree(ps->psMemManagement, psFloor);
+}
+
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestGetType()
@@ -77,7 +82,9 @@ tHead* TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestInit(tTovixAlgCoreM
                                          iRow, iPos);
     ps->iNumMelBands = iBands;
     if (ps->psMelfb == nullptr || TovixAlgCoreModuleAllocArrays(&kType, ps) != 0 ||
-        (ps->psNoisered = TovixAlgCoreCommonNoiseredWienerRecInit(ps->psMemManagement, K, M)) == nullptr)
+        (ps->psNoisered = TovixAlgCoreCommonNoiseredWienerRecInit(ps->psMemManagement, K, M)) == nullptr ||
+        TovixSigenhValueSetInstall(&ps->sFloorSwap, ps->psMemManagement, ps->psNoisered->pfSpectralFloor, K,
+                                   "psSpectralFloorSet") != 0)
     {
         TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestFree(ps);
         return nullptr;
@@ -92,12 +99,13 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestProcess(tHead* ps, tT
 {
     tTovixAlgCoreProfilerScope sProfile(ps->psProfiler);
     const int M = ps->iNumMics, K = ps->iNumSubbands, B = ps->iNumMelBands;
+    const T_FLOAT* pfFloor = TovixSigenhValueSetTake(&ps->sFloorSwap);
     // A switched-off noise reduction leaves the last enhanced spectra.
     if (TovixAlgCoreFieldLoad(&ps->psNoisered->bActive))
     {
         for (int m = 0; m < M; ++m)
             TovixPalCopy1DComplex(X[m], ps->ppcMicEnhSpec[m], K);
-        TovixAlgCoreCommonNoiseredWienerRecProcess(ps->psNoisered, ps->ppcMicEnhSpec, Sm, Nn);
+        TovixAlgCoreCommonNoiseredWienerRecProcessWithFloor(ps->psNoisered, pfFloor, ps->ppcMicEnhSpec, Sm, Nn);
     }
     const T_FLOAT a = ps->fMagSmoothing;
     for (int m = 0; m < M; ++m)
@@ -111,6 +119,14 @@ void TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestProcess(tHead* ps, tT
     }
     pfAngles[0] = 0.0f;
     pfAngles[1] = 0.0f;
+}
+
+int TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestCommitSpectralFloor(tHead* ps)
+{
+    return TovixSigenhValueSetCommit(&ps->sFloorSwap, ps->psMemManagement, ps->psNoisered->pfSpectralFloor,
+                                     ps->iNumSubbands, "psSpectralFloorSet",
+                                     "Head orientation estimation: could not allocate the spectral floor; the "
+                                     "previous one stays.");
 }
 
 int TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestReset(tHead* ps)
@@ -143,5 +159,5 @@ int TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestFree(tHead* ps)
     if (ps->psNoisered != nullptr)
         TovixAlgCoreCommonNoiseredWienerRecFree(ps->psNoisered);
     ps->psNoisered = nullptr;
-    return TovixAlgCoreModuleDestroy(&kType, ps);
+    return TovixAlgCoreModuleDestroy(&kType, ps, &tHead::sFloorSwap, freeFloor);
 }

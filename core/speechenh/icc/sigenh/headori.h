@@ -15,6 +15,10 @@
 // Key "CombpfRow%dPos%dHeadOriEstNumMelBands" (empty prefix), checked so that
 // every mel band has weight (no -inf feature).  Process allocates, locks and
 // logs nothing.
+//
+// The noise reduction's spectral floor that process applies is handed over
+// at frame boundaries: a tab sets psNoisered->pfSpectralFloor (the builder's
+// copy) and then commits it; the next frame takes the whole committed set.
 #include "core/common/mel_filterbank.h"
 #include "core/common/noisered.h"
 #include "core/runtime/config.h"
@@ -22,6 +26,7 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/types.h"
+#include "core/speechenh/icc/sigenh/value_set.h"
 
 typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest
 {
@@ -44,6 +49,7 @@ typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest
     T_FLOAT* pfMicsMelPowerRatio;              // [B] stays 0
     tTovixAlgCoreCommonNoiseredWienerRec* psNoisered;
     tTovixAlgCoreCommonMelFilterbank* psMelfb;
+    tTovixSigenhValueSetSwap sFloorSwap;       // the floor [K] in use by process
 } tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest;
 
 // Key "Headorientationest", long name "Head orientation estimation".
@@ -56,6 +62,11 @@ tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest* TovixAlgCoreSpeechenhIc
 void TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestProcess(
     tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest* ps, tTovixAlgCoreComplex** ppcMic,
     T_FLOAT** ppfSmoothedMag, T_FLOAT** ppfNoiseEstMag, T_FLOAT* pfAngles);
+// Builder side (not the processing thread): hands the noise reduction's
+// pfSpectralFloor over to the next frame as one set.  0, or 1 when the set
+// could not be allocated (the frames keep the previous one).
+int TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestCommitSpectralFloor(
+    tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest* ps);
 int TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestReset(tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest* ps);
 int TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestFree(tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest* ps);
 

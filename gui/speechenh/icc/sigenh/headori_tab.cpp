@@ -121,6 +121,8 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfHeadorientationestNoisered::re
     const T_FLOAT fFloor = static_cast<T_FLOAT>(std::pow(10.0, -x / 20.0));
     for (int k = 0; k < m_psHead->iNumSubbands; ++k)
         TovixAlgCoreFieldStore(&m_psNoisered->pfSpectralFloor[k], fFloor);
+    // Processing takes the whole new floor at its next frame.
+    TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestCommitSpectralFloor(m_psHead);
     updatePlot();
 }
 

@@ -3,15 +3,18 @@
 // features that do not move while the seat's talker is silent.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/speechenh/icc/sigenh/combpf.h"
+#include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/sigenh/headori.h"
 #include "sigenh_fixture.h"
 #include "test_support.h"
@@ -193,6 +196,76 @@ TEST_F(HeadoriTest, BandCountsWithoutBinsAreReplaced)
             EXPECT_TRUE(std::isfinite(ps->ppfMicMelEnhSmoothedMagdB[0][b])) << c.text << " band " << b;
         EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestFree(ps), 0);
     }
+}
+
+// A second thread sets spectral floors (every subband, then a commit, as the
+// tab does) while frames run.  The input lies far below its noise estimate,
+// so every gain of the noise reduction is the floor of its subband: each
+// frame's gains show the floor set it used, which must be one whole set, the
+// sets in the order they were committed.  A sequential run committing the
+// same set before each frame gives the same features.
+TEST_F(HeadoriTest, EveryFrameTakesOneWholeCommittedSpectralFloor)
+{
+    const int M = 2, kSets = 200, kMinFrames = 300;
+    auto floorOf = [](int i) { return static_cast<T_FLOAT>(std::pow(10.0, -(2 * i + 1) / 80.0)); };
+    auto make = [this]() {
+        tTovixAlgCoreConfig* psConfig = load("");
+        tHead* ps = TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestInit(psRoot, psRootProfiler, psConfig, kR,
+                                                                               kFs, kN, kK, M, 0, 0);
+        TovixAlgCoreConfigFree(psConfig);
+        if (ps != nullptr)
+            ps->psNoisered->bActive = 1;
+        return ps;
+    };
+    CxRows X(M, kK);
+    Rows<float> Sm(M, kK, 1e-3f), Nn(M, kK, 1.0f);
+    auto frame = [&](tHead* ps, int f) {
+        for (int m = 0; m < M; ++m)
+            for (int k = 0; k < kK; ++k)
+                X.data[m][k] = {0.25f + 0.001f * float(k), -0.5f + 0.0001f * float(f + m)};
+        float angles[2] = {0.0f, 0.0f};
+        TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestProcess(ps, X.ptr(), Sm.ptr(), Nn.ptr(), angles);
+    };
+    tHead* ps = make();
+    ASSERT_NE(ps, nullptr);
+    const int B = ps->iNumMelBands;
+    const T_FLOAT fInitial = ps->psNoisered->pfSpectralFloor[0];
+    std::vector<std::vector<float>> features;
+    std::vector<T_FLOAT> used;
+    runFramesWhileCommitting(
+        kSets, kMinFrames,
+        [&](int i) {
+            for (int k = 0; k < kK; ++k)
+                TovixAlgCoreFieldStore(&ps->psNoisered->pfSpectralFloor[k], floorOf(i));
+            EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestCommitSpectralFloor(ps), 0);
+        },
+        [&](int f) {
+            frame(ps, f);
+            used.push_back(ps->psNoisered->ppfAttFactor[0][0]);
+            for (int m = 0; m < M; ++m)
+            {
+                for (int k = 0; k < kK; ++k)
+                    EXPECT_EQ(ps->psNoisered->ppfAttFactor[m][k], used.back()) << "frame " << f << ", subband " << k;
+                features.emplace_back(ps->ppfMicMelEnhSmoothedMagdB[m], ps->ppfMicMelEnhSmoothedMagdB[m] + B);
+            }
+        });
+    expectCommittedSetsInOrder(used, fInitial, kSets, floorOf);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestFree(ps), 0);
+
+    tHead* psSeq = make();
+    ASSERT_NE(psSeq, nullptr);
+    for (size_t f = 0; f < used.size(); ++f)
+    {
+        for (int k = 0; k < kK; ++k)
+            psSeq->psNoisered->pfSpectralFloor[k] = used[f];
+        ASSERT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestCommitSpectralFloor(psSeq), 0);
+        frame(psSeq, int(f));
+        for (int m = 0; m < M; ++m)
+            for (int b = 0; b < B; ++b)
+                ASSERT_EQ(psSeq->ppfMicMelEnhSmoothedMagdB[m][b], features[f * M + m][b])
+                    << "frame " << f << ", microphone " << m << ", band " << b;
+    }
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestFree(psSeq), 0);
 }
 
 }  // namespace

@@ -287,32 +287,23 @@ TEST_F(PostTest, EveryFrameTakesOneWholeCommittedSpectralFloor)
     ASSERT_NE(ps, nullptr);
     prepare(ps);
     const T_FLOAT fInitial = ps->psNoisered->pfSpectralFloor[0];
-    std::atomic<bool> bDone{false};
-    std::thread builder([&] {
-        for (int i = 0; i < kSets; ++i)
-        {
-            for (int k = 0; k < kK; ++k)
-                TovixAlgCoreFieldStore(&ps->psNoisered->pfSpectralFloor[k], floorOf(i));
-            EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfPostCommitSpectralFloor(ps), 0);
-        }
-        bDone.store(true);
-    });
     std::vector<std::vector<tTovixAlgCoreComplex>> outputs;
     std::vector<T_FLOAT> used;
     PostFrame fr;
-    // At least kMinFrames, and at least one frame begun after the last
-    // commit.
-    bool bLast = false;
-    for (int f = 0; f < kMinFrames || !bLast; ++f)
-    {
-        bLast = bDone.load();
-        frame(ps, fr, f);
-        outputs.push_back(fr.out);
-        used.push_back(ps->psNoisered->ppfAttFactor[0][0]);
-        for (int k = 1; k < kK; ++k)
-            EXPECT_EQ(ps->psNoisered->ppfAttFactor[0][k], used.back()) << "frame " << f << ", subband " << k;
-    }
-    builder.join();
+    runFramesWhileCommitting(
+        kSets, kMinFrames,
+        [&](int i) {
+            for (int k = 0; k < kK; ++k)
+                TovixAlgCoreFieldStore(&ps->psNoisered->pfSpectralFloor[k], floorOf(i));
+            EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfPostCommitSpectralFloor(ps), 0);
+        },
+        [&](int f) {
+            frame(ps, fr, f);
+            outputs.push_back(fr.out);
+            used.push_back(ps->psNoisered->ppfAttFactor[0][0]);
+            for (int k = 1; k < kK; ++k)
+                EXPECT_EQ(ps->psNoisered->ppfAttFactor[0][k], used.back()) << "frame " << f << ", subband " << k;
+        });
     expectCommittedSetsInOrder(used, fInitial, kSets, floorOf);
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfPostFree(ps), 0);
 

@@ -2,6 +2,9 @@
 
 #include "core/runtime/resman.h"
 
+#include <atomic>
+#include <thread>
+
 void SigenhTest::SetUp()
 {
     TovixAlgCoreResmanSetDefaults();
@@ -45,6 +48,24 @@ SeatBuffers::SeatBuffers(const std::vector<int>& seatsPerRow, int K)
         rowPtrs.push_back(seats[r].ptr());
         flagRows.push_back(flagData[r].data());
     }
+}
+
+void runFramesWhileCommitting(int iSets, int iMinFrames, const std::function<void(int)>& commit,
+                              const std::function<void(int)>& frame)
+{
+    std::atomic<bool> bDone{false};
+    std::thread builder([&] {
+        for (int i = 0; i < iSets; ++i)
+            commit(i);
+        bDone.store(true);
+    });
+    bool bLast = false;
+    for (int f = 0; f < iMinFrames || !bLast; ++f)
+    {
+        bLast = bDone.load();
+        frame(f);
+    }
+    builder.join();
 }
 
 void expectCommittedSetsInOrder(const std::vector<float>& used, float fInitial, int iSets,

@@ -41,6 +41,11 @@ protected:
 // set than the frame before, and the last frame must use the last set.
 void expectCommittedSetsInOrder(const std::vector<float>& used, float fInitial, int iSets,
                                 const std::function<float(int)>& valueOf);
+// Runs frame(f), f = 0, 1, ..., on this thread while another thread runs
+// commit(i) for i = 0 .. iSets - 1: at least iMinFrames frames, and at least
+// one frame begun after the last commit.
+void runFramesWhileCommitting(int iSets, int iMinFrames, const std::function<void(int)>& commit,
+                              const std::function<void(int)>& frame);
 
 // Complex rows [rows][cols].
 using CxRows = TestRows<tTovixAlgCoreComplex>;

@@ -298,35 +298,26 @@ TEST_F(SnrcombTest, EveryFrameTakesOneWholeCommittedSetOfWeights)
     ASSERT_NE(ps, nullptr);
     ASSERT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcombReset(ps), 0);
     const int L = ps->iNumMelBands;
-    std::atomic<bool> bDone{false};
-    std::thread builder([&] {
-        for (int i = 0; i < kSets; ++i)
-        {
-            for (int b = 0; b < L; ++b)
-                TovixAlgCoreFieldStore(&ps->pfFeatureWeights[b], weightOf(i));
-            EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcombCommitFeatureWeights(ps), 0);
-        }
-        bDone.store(true);
-    });
     SnrFrame fr(M);
     std::vector<float> used;
     std::vector<std::vector<float>> scores;
     std::vector<std::vector<tTovixAlgCoreComplex>> outputs;
-    // At least kMinFrames, and at least one frame begun after the last
-    // commit.
-    bool bLast = false;
-    for (int f = 0; f < kMinFrames || !bLast; ++f)
-    {
-        bLast = bDone.load();
-        frame(ps, fr, f);
-        const T_FLOAT* pfInUse = TovixAlgCoreFrameSwapCurrent(&ps->sWeightsSwap)->pfValues;
-        used.push_back(pfInUse[0]);
-        for (int b = 1; b < L; ++b)
-            EXPECT_EQ(pfInUse[b], used.back()) << "frame " << f << ", band " << b;
-        scores.emplace_back(ps->pfQualityScore, ps->pfQualityScore + M);
-        outputs.push_back(fr.out.data[0]);
-    }
-    builder.join();
+    runFramesWhileCommitting(
+        kSets, kMinFrames,
+        [&](int i) {
+            for (int b = 0; b < L; ++b)
+                TovixAlgCoreFieldStore(&ps->pfFeatureWeights[b], weightOf(i));
+            EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcombCommitFeatureWeights(ps), 0);
+        },
+        [&](int f) {
+            frame(ps, fr, f);
+            const T_FLOAT* pfInUse = TovixAlgCoreFrameSwapCurrent(&ps->sWeightsSwap)->pfValues;
+            used.push_back(pfInUse[0]);
+            for (int b = 1; b < L; ++b)
+                EXPECT_EQ(pfInUse[b], used.back()) << "frame " << f << ", band " << b;
+            scores.emplace_back(ps->pfQualityScore, ps->pfQualityScore + M);
+            outputs.push_back(fr.out.data[0]);
+        });
     expectCommittedSetsInOrder(used, 1.0f, kSets, weightOf);
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcombFree(ps), 0);
 
