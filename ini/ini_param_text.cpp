@@ -165,16 +165,18 @@ QString iniParamLines(const tTovixAlgCoreParamTable* psTable, const void* pvOwne
     return text;
 }
 
-QString iniParamWrittenKeyText(const tTovixAlgCoreParam* psParam, const QString& prefix, int iRow, int iCol)
+QString iniParamWrittenKeyText(const tTovixAlgCoreParam* psParam, const QString& prefix, int iRow, int iCol,
+                               const char* pcSpelling)
 {
     if (psParam == nullptr)
         return QString();
-    if (psParam->pcWritten == nullptr)
+    const char* pcPattern = TovixAlgCoreParamWrittenPattern(psParam, pcSpelling);
+    if (pcPattern == nullptr)
         return iniParamKeyText(psParam, prefix, iRow, iCol);
     char pcKey[TOVIX_TEXT_SIZE];
-    const bool bPrefixInside = QByteArray(psParam->pcWritten).contains("%p");
+    const bool bPrefixInside = QByteArray(pcPattern).contains("%p");
     const QByteArray prefixText = bPrefixInside ? prefix.toUtf8() : QByteArray();
-    if (TovixAlgCoreParamFormatPattern(psParam, psParam->pcWritten, prefixText.constData(), iRow, iCol, pcKey,
+    if (TovixAlgCoreParamFormatPattern(psParam, pcPattern, prefixText.constData(), iRow, iCol, pcKey,
                                        static_cast<int>(sizeof(pcKey))) != 0)
         return QString();
     if (bPrefixInside || prefix.isEmpty())
@@ -212,7 +214,7 @@ QString IniParamWriter::key(const void* pvElement) const
 {
     int iRow = 0, iCol = 0;
     const tTovixAlgCoreParam* p = entry(pvElement, &iRow, &iCol);
-    return p != nullptr ? iniParamWrittenKeyText(p, m_prefix, iRow, iCol) : QString();
+    return p != nullptr ? iniParamWrittenKeyText(p, m_prefix, iRow, iCol, m_pcSpelling) : QString();
 }
 
 QString IniParamWriter::value(const void* pvElement) const
@@ -264,7 +266,7 @@ QString IniParamWriter::lineWithValue(const QString& indent, const void* pvEleme
     if (p == nullptr)
         return QString();
     const int iColumn = column >= 0 ? column : p->iWriteColumn;
-    const QString keyText = indent + iniParamWrittenKeyText(p, m_prefix, iRow, iCol);
+    const QString keyText = indent + iniParamWrittenKeyText(p, m_prefix, iRow, iCol, m_pcSpelling);
     QString text = iColumn > 0 ? iniKeyPadding(keyText, iColumn) : keyText + QStringLiteral(" = ");
     text += valueText;
     if (p->pcComment != nullptr)

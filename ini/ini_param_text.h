@@ -62,6 +62,14 @@ public:
     IniParamWriter(const tTovixAlgCoreParamTable* psTable, const void* pvOwner, const QString& prefix = QString(),
                    float fSampleRate = 0.0f, int iFrameshift = 0);
 
+    // Writes the keys in the entries' second spelling of this name, where
+    // they have one (the others as usual).
+    IniParamWriter& spelling(const char* pcName)
+    {
+        m_pcSpelling = pcName;
+        return *this;
+    }
+
     // The entry holding the element, and the element's row and column.
     const tTovixAlgCoreParam* entry(const void* pvElement, int* piRow = nullptr, int* piCol = nullptr) const;
     QString key(const void* pvElement) const;
@@ -85,10 +93,13 @@ private:
     QString m_prefix;
     float m_fSampleRate;
     int m_iFrameshift;
+    const char* m_pcSpelling = nullptr;
 };
 
 // Key of element (iRow, iCol) as writers write it, from the entry's written
-// spelling where it has one (see IniParamWriter), else as iniParamKeyText.
-QString iniParamWrittenKeyText(const tTovixAlgCoreParam* psParam, const QString& prefix, int iRow = 0, int iCol = 0);
+// spelling where it has one (see IniParamWriter), else as iniParamKeyText;
+// pcSpelling names the entry's second spelling where the writer wants it.
+QString iniParamWrittenKeyText(const tTovixAlgCoreParam* psParam, const QString& prefix, int iRow = 0, int iCol = 0,
+                               const char* pcSpelling = nullptr);
 
 #endif

@@ -40,4 +40,46 @@ bool plotterReadString(const tTovixAlgCoreConfig* list, const QString& prefix, c
 void plotterRangeWarning(const tTovixAlgCoreConfig* list, const QString& key, const QString& read,
                          const QString& range, const QString& used);
 
+// The keys of the blocks, one table each: a category's, a scenario's and a
+// channel's (under the node's name as prefix).  The writers and readers take
+// every key from these; the values stay the nodes' own (the tables' owners
+// are the records below, filled for writing).
+struct tTovixAlgCoreParamTable;
+struct tPlotterCategoryKeys
+{
+    T_BOOL bActive;
+};
+struct tPlotterScenarioKeys
+{
+    T_INT iNumChannels;
+    double dYAxisLinMax;
+    double dYAxisLinMin;
+    double dYAxisLogMax;
+    double dYAxisLogMin;
+    double dSelectedFreq;
+    char pcPlotSetting[64];
+    double dXLengthTime;
+    double dXLengthSubTime;
+    char pcXLabel[256];
+    char pcYLabel[256];
+    char pcCLabel[256];
+};
+struct tPlotterChannelKeys
+{
+    T_BOOL bActive;
+    double dGainDb;
+    double dOffset;
+    T_INT iColorR;
+    T_INT iColorG;
+    T_INT iColorB;
+    double dLinefactor;
+    char pcLabel[256];
+    T_INT iSigID;
+    T_INT* piDimSel;  // [iNumDims]
+    T_INT iNumDims;
+};
+const tTovixAlgCoreParamTable* plotterCategoryKeys();
+const tTovixAlgCoreParamTable* plotterScenarioKeys();
+const tTovixAlgCoreParamTable* plotterChannelKeys();
+
 #endif

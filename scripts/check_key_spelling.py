@@ -30,8 +30,8 @@ import sys
 
 SOURCE_FOLDERS = ['core', 'io', 'app', 'ini', 'gui', 'plotter', 'connections', 'exo']
 WRITER_FILE = re.compile(r'(_ini|_ini_text|_algstruct|_sections)\.cpp$')
-ENTRY_MACRO = re.compile(r'\bTOVIX_PARAM(?:_ARRAY|_COLUMN|_MATRIX|_CUSTOM|_ARRAY_MEMBER|_PACKED_MEMBER)?\s*\(')
-DECLARING_ATTRIBUTE = re.compile(r'\.(written|alias)\s*\(\s*$')
+ENTRY_MACRO = re.compile(r'\bTOVIX_PARAM(?:_ARRAY|_COLUMN|_MATRIX|_CUSTOM|_ARRAY_MEMBER|_PACKED_MEMBER|_CHILD|_CHILD_ARRAY)?\s*\(')
+DECLARING_ATTRIBUTE = re.compile(r'\.(written|alsoWritten|alias)\s*\(\s*$')
 OTHER_ATTRIBUTE = re.compile(r'\.(unit|describe|comment)\s*\(\s*$')
 LOOKUP_CALL = re.compile(r'\b(iniParamValueText|iniParamFixedText|iniKeyPadding|iniParamKeyText|'
                          r'TovixAlgCoreParamTableFind|TovixAlgCoreConfigGet\w*)\s*\([^;]*$')

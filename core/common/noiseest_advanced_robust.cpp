@@ -1,4 +1,5 @@
 #include "core/common/noiseest_advanced_robust.h"
+#include "core/common/noiseest_basic.h"
 
 #include <cmath>
 
@@ -27,34 +28,42 @@ const T_FLOAT kTrendFalling = -4.0f;
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tRobust, bActive, "Active%p").byDefault(1),
     TOVIX_PARAM(tRobust, fTimeConstSmMagdBperSecond, "TimeConstSmMagdBperSecond")
+        .alsoWritten("TimeConstSm Mag dB per Second", TOVIX_NOISEEST_SPELLING_WORDS)
         .byDefault(300.0)
         .range(0.0, 1e5)
         .unit("dB/s"),
     TOVIX_PARAM(tRobust, fTimeConstSmFreqCurrTrenddBperSecond, "TimeConstSmFreqCurrTrenddBperSecond")
+        .alsoWritten("TimeConstSm Freq Curr Trend dB per Second", TOVIX_NOISEEST_SPELLING_WORDS)
         .byDefault(300.0)
         .range(0.0, 1e5)
         .unit("dB/s"),
     TOVIX_PARAM(tRobust, fTimeConstSmTimeCurrTrenddBperSecond, "TimeConstSmTimeCurrTrenddBperSecond")
+        .alsoWritten("TimeConstSm Time Curr Trend dB per Second", TOVIX_NOISEEST_SPELLING_WORDS)
         .byDefault(10.0)
         .range(0.0, 1e5)
         .unit("dB/s"),
     TOVIX_PARAM(tRobust, fNoiseIncFastdBPerSecond, "NoiseIncFastdBPerSecond")
+        .alsoWritten("Noise Inc Fast dB Per Second", TOVIX_NOISEEST_SPELLING_WORDS)
         .byDefault(40.0)
         .range(0.0, 1000.0)
         .unit("dB/s"),
     TOVIX_PARAM(tRobust, fNoiseIncSlowSpeechdBPerSecond, "NoiseIncSlowSpeechdBPerSecond")
+        .alsoWritten("Noise Inc Slow Speech dB Per Second", TOVIX_NOISEEST_SPELLING_WORDS)
         .byDefault(1.0)
         .range(0.0, 1000.0)
         .unit("dB/s"),
     TOVIX_PARAM(tRobust, fNoiseIncSlowNoisedBPerSecond, "NoiseIncSlowNoisedBPerSecond")
+        .alsoWritten("Noise Inc Slow Noise dB Per Second", TOVIX_NOISEEST_SPELLING_WORDS)
         .byDefault(6.0)
         .range(0.0, 1000.0)
         .unit("dB/s"),
     TOVIX_PARAM(tRobust, fNoiseDecSlowdBPerSecond, "NoiseDecSlowdBPerSecond")
+        .alsoWritten("Noise Dec Slow dB Per Second", TOVIX_NOISEEST_SPELLING_WORDS)
         .byDefault(20.0)
         .range(0.0, 1000.0)
         .unit("dB/s"),
     TOVIX_PARAM(tRobust, fNoiseIncTrendUpdBPerSecond, "NoiseIncTrendUpdBPerSecond")
+        .alsoWritten("Noise Inc Trend Up dB Per Second", TOVIX_NOISEEST_SPELLING_WORDS)
         .byDefault(15.0)
         .range(0.0, 1000.0)
         .unit("dB/s"),
@@ -62,17 +71,24 @@ const tTovixAlgCoreParam kSettings[] = {
         .byDefault(20.0)
         .range(0.0, 1000.0)
         .unit("dB/s"),
-    TOVIX_PARAM(tRobust, fThreshTrendUp, "ThreshTrendUp").byDefault(0.8).range(-10.0, 10.0),
-    TOVIX_PARAM(tRobust, fThreshTrendDown, "ThreshTrendDown").byDefault(-0.8).range(-10.0, 10.0),
-    TOVIX_PARAM(tRobust, fThreshWeightMin, "ThreshWeightMin").byDefault(0.1).range(0.0, 1.0),
-    TOVIX_PARAM(tRobust, fSNRThreshIndB, "SNRThreshIndB").byDefault(10.0).range(-100.0, 100.0).unit("dB"),
+    TOVIX_PARAM(tRobust, fThreshTrendUp, "ThreshTrendUp")
+        .alsoWritten("Thresh Trend Up", TOVIX_NOISEEST_SPELLING_WORDS).byDefault(0.8).range(-10.0, 10.0),
+    TOVIX_PARAM(tRobust, fThreshTrendDown, "ThreshTrendDown")
+        .alsoWritten("Thresh Trend Down", TOVIX_NOISEEST_SPELLING_WORDS).byDefault(-0.8).range(-10.0, 10.0),
+    TOVIX_PARAM(tRobust, fThreshWeightMin, "ThreshWeightMin")
+        .alsoWritten("Thresh Weight Min", TOVIX_NOISEEST_SPELLING_WORDS).byDefault(0.1).range(0.0, 1.0),
+    TOVIX_PARAM(tRobust, fSNRThreshIndB, "SNRThreshIndB")
+        .alsoWritten("SNR Thresh In dB", TOVIX_NOISEEST_SPELLING_WORDS).byDefault(10.0).range(-100.0, 100.0).unit("dB"),
     TOVIX_PARAM(tRobust, fEstimateToInstRatioIndB, "EstimateToInstRatioIndB")
         .byDefault(10.0)
         .range(-100.0, 100.0)
         .unit("dB"),
-    TOVIX_PARAM(tRobust, fCounterMaxInSeconds, "CounterMaxInSeconds").byDefault(6.0).range(0.0, 1e6).unit("s"),
-    TOVIX_PARAM(tRobust, fInitTimeInSeconds, "InitTimeInSeconds").byDefault(0.046).range(0.0, 1e6).unit("s"),
-    TOVIX_PARAM(tRobust, fCounterInitInSeconds, "CounterInit").byDefault(0.0).range(0.0, 1e6).unit("s"),
+    TOVIX_PARAM(tRobust, fCounterMaxInSeconds, "CounterMaxInSeconds")
+        .alsoWritten("Counter Max In Seconds", TOVIX_NOISEEST_SPELLING_WORDS).byDefault(6.0).range(0.0, 1e6).unit("s"),
+    TOVIX_PARAM(tRobust, fInitTimeInSeconds, "InitTimeInSeconds")
+        .alsoWritten("Init Time In Seconds", TOVIX_NOISEEST_SPELLING_WORDS).byDefault(0.046).range(0.0, 1e6).unit("s"),
+    TOVIX_PARAM(tRobust, fCounterInitInSeconds, "CounterInit")
+        .alsoWritten("Counter Init", TOVIX_NOISEEST_SPELLING_WORDS).byDefault(0.0).range(0.0, 1e6).unit("s"),
     TOVIX_PARAM(tRobust, iNumOfRegions, "NumOfRegions").byDefault(0).range(0, 1000).shape(),
     TOVIX_PARAM(tRobust, fDefaultInitValue, "DefaultInitValue").byDefault(-3.0).range(-300.0, 100.0).unit("dB"),
 };

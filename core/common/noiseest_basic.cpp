@@ -23,6 +23,7 @@ const T_FLOAT kStart = 0.5f;
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tBasic, bActive, "Active%p").byDefault(1),
     TOVIX_PARAM(tBasic, fSmoothingTimeCostantMagnitude, "SmoothingTimeCostantMagnitude")
+        .alsoWritten("Smoothing Time Costant Magnitude", TOVIX_NOISEEST_SPELLING_WORDS)
         .byDefault(300.0)
         .range(0.0, 1e5)
         .unit("dB/s"),

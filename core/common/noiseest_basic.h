@@ -22,6 +22,11 @@
 #include "core/runtime/module_type.h"
 #include "core/runtime/types.h"
 
+// Name of the noise estimators' second key spelling, word by word
+// ("Smoothing Time Costant Magnitude"), which the seat postfilter section
+// writes where the other sections write the keys whole.
+#define TOVIX_NOISEEST_SPELLING_WORDS "words"
+
 typedef struct tTovixAlgCoreCommonNoiseestBasic
 {
     T_BOOL bActive;                          // for the owner; processing does not look at it

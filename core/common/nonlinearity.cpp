@@ -19,27 +19,33 @@ const int kMinMaxOrder = 2;  // c0 and c1 are always evaluated
 // frameshift of 1.  Types above 3, orders above the maximum and a maximum
 // below 2 are replaced by init itself (its own messages, or silently).
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tNonlin, bActive, "Active%pNonlinearity").byDefault(1),
+    TOVIX_PARAM(tNonlin, bActive, "Active%pNonlinearity").written("Active %pNonlinearity").byDefault(1),
     TOVIX_PARAM(tNonlin, fTimeConstantPowerEstimation, "TimeConstantPowerEstimation")
+        .written("%pTimeConstant PowerEstimation")
         .smoothing()
         .byDefault(100.0)
         .range(0, 3000)
         .ownerChecks()
         .unit("dB/s"),
     TOVIX_PARAM(tNonlin, fTimeConstantMeanEstimation, "TimeConstantMeanEstimation")
+        .written("%pTimeConstant MeanEstimation")
         .smoothing()
         .byDefault(0.1)
         .range(0, 3000)
         .ownerChecks()
         .unit("dB/s"),
-    TOVIX_PARAM(tNonlin, iPolynomialMaxOrder, "PolynomialMaxOrder").byDefault(kDefaultMaxOrder).shape(),
+    TOVIX_PARAM(tNonlin, iPolynomialMaxOrder, "PolynomialMaxOrder").written("%pPolynomial MaxOrder").byDefault(kDefaultMaxOrder).shape(),
     TOVIX_PARAM_ARRAY(tNonlin, peNonlinType, "TypeChannel%d", ps->iNumChannels)
+        .written("%pType Channel%d")
         .byDefault(kDefaultType)
         .range(0, 3)
         .ownerChecks(),
-    TOVIX_PARAM_ARRAY(tNonlin, pbPowerAdjustment, "PowerAdjustmentChannel%dActive", ps->iNumChannels).byDefault(1),
-    TOVIX_PARAM_ARRAY(tNonlin, pbActiveMeanRemoval, "MeanRemovalChannel%dActive", ps->iNumChannels).byDefault(1),
+    TOVIX_PARAM_ARRAY(tNonlin, pbPowerAdjustment, "PowerAdjustmentChannel%dActive", ps->iNumChannels)
+        .written("%pPowerAdjustment Channel%d Active").byDefault(1),
+    TOVIX_PARAM_ARRAY(tNonlin, pbActiveMeanRemoval, "MeanRemovalChannel%dActive", ps->iNumChannels)
+        .written("%pMeanRemoval Channel%d Active").byDefault(1),
     TOVIX_PARAM_ARRAY(tNonlin, piPolyOrder, "PolynomialChannel%dOrder", ps->iNumChannels)
+        .written("%pPolynomial Channel%d Order")
         .range(0, kDefaultMaxOrder)
         .ownerChecks(),
     // Only the coefficients below the channel's order are read.
@@ -47,13 +53,16 @@ const tTovixAlgCoreParam kSettings[] = {
                        ps->piPolyOrder[row] < 0 ? 0
                            : (ps->piPolyOrder[row] < ps->iPolynomialMaxOrder ? ps->piPolyOrder[row]
                                                                               : ps->iPolynomialMaxOrder))
+        .written("%pPolynomial Channel%d Coefficient%d")
         .range(-100, 100)
         .ownerChecks(),
     TOVIX_PARAM_COLUMN(tNonlin, ppfSigmoidCoeffs, "SigmoidalChannel%dNegativeCoefficient", ps->iNumChannels, 0)
+        .written("%pSigmoidal Channel%d NegativeCoefficient")
         .byDefault(1.0)
         .range(-100, 100)
         .ownerChecks(),
     TOVIX_PARAM_COLUMN(tNonlin, ppfSigmoidCoeffs, "SigmoidalChannel%dPositiveCoefficient", ps->iNumChannels, 1)
+        .written("%pSigmoidal Channel%d PositiveCoefficient")
         .byDefault(1.0)
         .range(-100, 100)
         .ownerChecks(),

@@ -327,11 +327,16 @@ const tTovixAlgCoreParam* TovixAlgCoreParamTableFind(const tTovixAlgCoreParamTab
 
 int TovixAlgCoreParamRows(const tTovixAlgCoreParam* p, const void* pvOwner)
 {
+    // A field of a child that was not built has no elements (the field
+    // function gives null).
+    void* pvOwnerMutable = const_cast<void*>(pvOwner);
+    void* pvField = p->pfField(pvOwnerMutable);
+    if (pvField == nullptr)
+        return 0;
     if (!isArrayShape(p))
         return 1;
     // An array that was never allocated has no elements, whatever its count says.
-    void* pvOwnerMutable = const_cast<void*>(pvOwner);
-    if (*static_cast<void**>(p->pfField(pvOwnerMutable)) == nullptr)
+    if (*static_cast<void**>(pvField) == nullptr)
         return 0;
     const int n = p->pfRows(pvOwner, -1);
     return n > 0 ? n : 0;
@@ -359,6 +364,8 @@ void* TovixAlgCoreParamElement(const tTovixAlgCoreParam* p, void* pvOwner, int i
     if (p == nullptr || pvOwner == nullptr)
         return nullptr;
     void* pvField = p->pfField(pvOwner);
+    if (pvField == nullptr)
+        return nullptr;
     if (p->iShape == TOVIX_PARAM_SCALAR)
         return (iRow == 0 && iCol == 0) ? pvField : nullptr;
     if (iRow < 0 || iRow >= TovixAlgCoreParamRows(p, pvOwner) || iCol < 0 ||
@@ -494,6 +501,8 @@ bool findInEntry(const tTovixAlgCoreParam* p, const void* pvOwner, const char* p
 {
     void* pvOwnerMutable = const_cast<void*>(pvOwner);
     char* pcField = static_cast<char*>(p->pfField(pvOwnerMutable));
+    if (pcField == nullptr)
+        return false;
     if (p->iShape == TOVIX_PARAM_SCALAR)
     {
         if (pcField != pcElement)
@@ -596,31 +605,44 @@ const tTovixAlgCoreParam* TovixAlgCoreParamFindElement(const tTovixAlgCoreParamT
     return nullptr;
 }
 
+namespace
+{
+
+// A written spelling without its blanks is the key pattern.
+bool writtenMatchesKey(const char* pcKey, const char* pcWritten)
+{
+    const char* pc = pcWritten;
+    // A key without "%p" takes the prefix in front; the written spelling
+    // may say so, to put it there without the blank.
+    while (*pc == ' ')
+        ++pc;
+    if (std::strstr(pcKey, "%p") == nullptr && pc[0] == '%' && pc[1] == 'p')
+        pc += 2;
+    for (; *pc != '\0'; ++pc)
+    {
+        if (*pc == ' ')
+            continue;
+        if (*pc != *pcKey)
+            return false;
+        ++pcKey;
+    }
+    return *pcKey == '\0';
+}
+
+}  // namespace
+
 bool TovixAlgCoreParamSpellingsConsistent(const tTovixAlgCoreParam* p)
 {
     if (p == nullptr || p->pcKey == nullptr)
         return false;
-    if (p->pcWritten != nullptr)
-    {
-        const char* pcKey = p->pcKey;
-        const char* pc = p->pcWritten;
-        // A key without "%p" takes the prefix in front; the written spelling
-        // may say so, to put it there without the blank.
-        while (*pc == ' ')
-            ++pc;
-        if (std::strstr(pcKey, "%p") == nullptr && pc[0] == '%' && pc[1] == 'p')
-            pc += 2;
-        for (; *pc != '\0'; ++pc)
-        {
-            if (*pc == ' ')
-                continue;
-            if (*pc != *pcKey)
-                return false;
-            ++pcKey;
-        }
-        if (*pcKey != '\0')
-            return false;
-    }
+    if (p->pcWritten != nullptr && !writtenMatchesKey(p->pcKey, p->pcWritten))
+        return false;
+    // A second spelling has a name to be asked for by.
+    if ((p->pcWrittenOther == nullptr) != (p->pcWrittenOtherName == nullptr))
+        return false;
+    if (p->pcWrittenOther != nullptr &&
+        (p->pcWrittenOtherName[0] == '\0' || !writtenMatchesKey(p->pcKey, p->pcWrittenOther)))
+        return false;
     if (p->pcAlias != nullptr)
     {
         char pcA[16], pcB[16];
@@ -630,6 +652,16 @@ bool TovixAlgCoreParamSpellingsConsistent(const tTovixAlgCoreParam* p)
             return false;
     }
     return true;
+}
+
+const char* TovixAlgCoreParamWrittenPattern(const tTovixAlgCoreParam* p, const char* pcName)
+{
+    if (p == nullptr)
+        return nullptr;
+    if (pcName != nullptr && p->pcWrittenOther != nullptr && p->pcWrittenOtherName != nullptr &&
+        std::strcmp(pcName, p->pcWrittenOtherName) == 0)
+        return p->pcWrittenOther;
+    return p->pcWritten;
 }
 
 double TovixAlgCoreParamGetStored(const tTovixAlgCoreParam* p, const void* pvOwner, int iRow, int iCol)

@@ -119,7 +119,7 @@ typedef struct tTovixAlgCoreParam
     int iStorage;                      // TovixAlgCoreParamStorage
     int iKind;                         // TovixAlgCoreParamKind
     int iShape;                        // TovixAlgCoreParamShape
-    TovixAlgCoreParamFieldFn pfField;  // the field, or the array's pointer field
+    TovixAlgCoreParamFieldFn pfField;  // the field, or the array's pointer field; null: absent child
     TovixAlgCoreParamCountFn pfRows;   // elements or rows (iRow is -1)
     TovixAlgCoreParamCountFn pfColumns;  // values of row iRow (matrix)
     int iColumn;                       // column of a COLUMN entry; tuple size of a MATRIX entry (0: none)
@@ -149,6 +149,13 @@ typedef struct tTovixAlgCoreParam
     // An older spelling of the key that the reader also accepts (same "%p"
     // and "%d"); the key itself wins when a file holds both.  Null: none.
     const char* pcAlias;
+    // A second written spelling, for the one writer whose layout spells the
+    // key otherwise than the others ("Smoothing Time Costant Magnitude"
+    // where the others write "SmoothingTimeCostantMagnitude"), and the name
+    // by which that writer asks for it.  Same rules as pcWritten.  Null:
+    // none.
+    const char* pcWrittenOther;
+    const char* pcWrittenOtherName;
 } tTovixAlgCoreParam;
 
 typedef struct tTovixAlgCoreParamTable
@@ -207,10 +214,14 @@ int TovixAlgCoreParamFormatPattern(const tTovixAlgCoreParam* psParam, const char
 // only in its table.
 const tTovixAlgCoreParam* TovixAlgCoreParamFindElement(const tTovixAlgCoreParamTable* psTable, const void* pvOwner,
                                                        const void* pvElement, int* piRow, int* piCol);
-// True when the entry's written spelling and alias are consistent with its
-// key pattern: the written spelling without blanks is the key pattern, and
+// True when the entry's written spellings and alias are consistent with its
+// key pattern: each written spelling without blanks is the key pattern, and
 // the alias holds the same "%p" and "%d" as the key.
 bool TovixAlgCoreParamSpellingsConsistent(const tTovixAlgCoreParam* psParam);
+// The pattern a writer writes the key with: the entry's second written
+// spelling when pcName names it, else its written spelling, else null (the
+// key pattern itself).  A null or unknown name asks for the usual one.
+const char* TovixAlgCoreParamWrittenPattern(const tTovixAlgCoreParam* psParam, const char* pcName);
 // Numeric value of an element as stored (bools 0/1; texts and customs 0).
 double TovixAlgCoreParamGetStored(const tTovixAlgCoreParam* psParam, const void* pvOwner, int iRow, int iCol);
 // Sets a numeric element as stored (converted to the field's type).
@@ -278,6 +289,15 @@ struct TovixAlgCoreParamEntry : tTovixAlgCoreParam
     TovixAlgCoreParamEntry written(const char* pc) const { TovixAlgCoreParamEntry e(*this); e.pcWritten = pc; return e; }
     TovixAlgCoreParamEntry column(int i) const { TovixAlgCoreParamEntry e(*this); e.iWriteColumn = i; return e; }
     TovixAlgCoreParamEntry comment(const char* pc) const { TovixAlgCoreParamEntry e(*this); e.pcComment = pc; return e; }
+    // A second written spelling, used only by a writer that asks for it by
+    // pcName (see IniParamWriter::spelling).
+    TovixAlgCoreParamEntry alsoWritten(const char* pc, const char* pcName) const
+    {
+        TovixAlgCoreParamEntry e(*this);
+        e.pcWrittenOther = pc;
+        e.pcWrittenOtherName = pcName;
+        return e;
+    }
     // An older spelling the reader still accepts.
     TovixAlgCoreParamEntry alias(const char* pc) const { TovixAlgCoreParamEntry e(*this); e.pcAlias = pc; return e; }
     TovixAlgCoreParamEntry describe(const char* pc) const { TovixAlgCoreParamEntry e(*this); e.pcDescription = pc; return e; }
@@ -369,6 +389,8 @@ constexpr tTovixAlgCoreParam make(const char* pcKey, const char* pcField, TovixA
                               nullptr,
                               0,
                               nullptr,
+                              nullptr,
+                              nullptr,
                               nullptr};
 }
 
@@ -387,7 +409,7 @@ constexpr tTovixAlgCoreParam makeMember(const char* pcKey, const char* pcField, 
     return tTovixAlgCoreParam{pcKey, pcField, Storage<Member>::value, TOVIX_PARAM_PLAIN, iShape, pfField,
                               pfRows, pfColumns, 0, 0, 0, 0.0, 0.0, 0.0, "", "", TOVIX_SAL_AXIS_CHANNEL,
                               TOVIX_SAL_SCALE_LINEAR, nullptr, nullptr, pfMember, nullptr, nullptr, 0, nullptr,
-                              nullptr};
+                              nullptr, nullptr, nullptr};
 }
 }  // namespace tovix_param_detail
 
@@ -427,6 +449,25 @@ constexpr tTovixAlgCoreParam makeMember(const char* pcKey, const char* pcField, 
     TovixAlgCoreParamEntry(tovix_param_detail::make<TOVIX_PARAM_FIELD_TYPE(Owner, field), TOVIX_PARAM_MATRIX>( \
         key, #field, TOVIX_PARAM_FIELD_FN(Owner, field), TOVIX_PARAM_COUNT_FN(Owner, rows),                      \
         TOVIX_PARAM_COUNT_FN(Owner, columns), 0))
+
+// A field of a child module the owner points to (`child`, which may not be
+// built): `member` of *child, a scalar or (with count, an expression of the
+// typed owner `ps`) an array.  While the child is absent the entry has no
+// elements: reading, defaults and writers pass it by.
+#define TOVIX_PARAM_CHILD_FIELD_FN(Owner, child, member)                                                 \
+    [](void* pv) -> void* {                                                                              \
+        Owner* ps = static_cast<Owner*>(pv);                                                             \
+        return ps->child != nullptr ? static_cast<void*>(&ps->child->member) : nullptr;                  \
+    }
+#define TOVIX_PARAM_CHILD(Owner, child, member, key)                                                     \
+    TovixAlgCoreParamEntry(                                                                              \
+        tovix_param_detail::make<TOVIX_PARAM_FIELD_TYPE(Owner, child->member), TOVIX_PARAM_SCALAR>(      \
+            key, #child "->" #member, TOVIX_PARAM_CHILD_FIELD_FN(Owner, child, member), nullptr, nullptr, 0))
+#define TOVIX_PARAM_CHILD_ARRAY(Owner, child, member, key, count)                                        \
+    TovixAlgCoreParamEntry(                                                                              \
+        tovix_param_detail::make<TOVIX_PARAM_FIELD_TYPE(Owner, child->member), TOVIX_PARAM_ARRAY>(       \
+            key, #child "->" #member, TOVIX_PARAM_CHILD_FIELD_FN(Owner, child, member),                  \
+            TOVIX_PARAM_COUNT_FN(Owner, count), nullptr, 0))
 
 // Arrays of records: member `member` of every record of the array field.
 #define TOVIX_PARAM_RECORD_TYPE(Owner, field) \

@@ -11,9 +11,9 @@
 
 #include "app/widgets/bound_controls.h"
 #include "core/common/nonlinearity.h"
-#include "core/runtime/maths.h"
 #include "core/runtime/sal.h"
 #include "core/runtime/shared_field.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
@@ -24,9 +24,15 @@ namespace
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString rateText(T_FLOAT fCoefficient, T_FLOAT fSampleRate)
+// The entry of the table whose field is at pvField (the entry of a whole
+// array, whatever part of it the present shape reads), or null.
+const tTovixAlgCoreParam* entryOfField(const tTovixAlgCoreParamTable* psTable, const void* pvOwner,
+                                       const void* pvField)
 {
-    return iniFixedText(TovixAlgCoreMathSmoothingToDbPerSecond(fCoefficient, fSampleRate, 1), 6, 2);
+    for (int k = 0; k < psTable->iNumParams; ++k)
+        if (psTable->psParams[k].pfField(const_cast<void*>(pvOwner)) == pvField)
+            return &psTable->psParams[k];
+    return nullptr;
 }
 
 void addSpacer(QGridLayout* pGrid, int iRow, int iCol)
@@ -89,14 +95,16 @@ QString writeNonlinearityIniSection(const tTovixAlgCoreCommonNonlinearity* ps, c
     if (ps == nullptr)
         return QString();
     QString I = qIndent;
-    const QString P = qPrefix;
     const int C = ps->iNumChannels;
+    // Both rates are per-sample smoothing coefficients, written in dB/s with
+    // a frameshift of 1.
+    const tTovixAlgCoreParamTable* psTable = TovixAlgCoreCommonNonlinearityGetType()->ppsTables[0];
+    const IniParamWriter w(psTable, ps, qPrefix, ps->fSampleRate, 1);
     QString t;
     if (qActiveMode != QLatin1String("noactive"))
     {
         if (qActiveMode.isEmpty())
-            t += I + QStringLiteral("Active ") + P + QStringLiteral("Nonlinearity = ") + iniBoolText(ps->bActive != 0) +
-                 kCrLf;
+            t += w.line(I, &ps->bActive);
         else
             t += I + qActiveMode + QStringLiteral(" = ") + iniBoolText(ps->bActive != 0) + kCrLf;
         t += kCrLf;
@@ -107,49 +115,44 @@ QString writeNonlinearityIniSection(const tTovixAlgCoreCommonNonlinearity* ps, c
     t += I + QStringLiteral("%     2: sigmoidal (parametric) non-linearity") + kCrLf;
     t += I + QStringLiteral("%     3: add weighted absolute value") + kCrLf;
     for (int i = 0; i < C; ++i)
-        t += I + P + QStringLiteral("Type Channel") + QString::number(i) + QStringLiteral(" = ") +
-             QString::number(ps->peNonlinType[i]) + kCrLf;
+        t += w.line(I, &ps->peNonlinType[i]);
     t += kCrLf;
     I += QStringLiteral("   ");
     t += iniSectionHeader(I, QStringLiteral("Parameters of the automatic power adjustment"));
-    t += I + P + QStringLiteral("TimeConstant PowerEstimation = ") +
-         rateText(ps->fTimeConstantPowerEstimation, ps->fSampleRate) + kCrLf;
+    t += w.lineWithValue(I, &ps->fTimeConstantPowerEstimation, w.fixed(&ps->fTimeConstantPowerEstimation, 6, 2));
     t += kCrLf;
     for (int i = 0; i < C; ++i)
-        t += I + P + QStringLiteral("PowerAdjustment Channel") + QString::number(i) + QStringLiteral(" Active = ") +
-             iniBoolText(ps->pbPowerAdjustment[i] != 0) + kCrLf;
+        t += w.line(I, &ps->pbPowerAdjustment[i]);
     t += kCrLf;
     t += iniSectionHeader(I, QStringLiteral("Parameters of the mean removal"));
-    t += I + P + QStringLiteral("TimeConstant MeanEstimation = ") +
-         rateText(ps->fTimeConstantMeanEstimation, ps->fSampleRate) + kCrLf;
+    t += w.lineWithValue(I, &ps->fTimeConstantMeanEstimation, w.fixed(&ps->fTimeConstantMeanEstimation, 6, 2));
     t += kCrLf;
     for (int i = 0; i < C; ++i)
-        t += I + P + QStringLiteral("MeanRemoval Channel") + QString::number(i) + QStringLiteral(" Active = ") +
-             iniBoolText(ps->pbActiveMeanRemoval[i] != 0) + kCrLf;
+        t += w.line(I, &ps->pbActiveMeanRemoval[i]);
     t += kCrLf;
     t += iniSectionHeader(I, QStringLiteral("Parameters of the polynomial non-linearity"));
-    t += I + P + QStringLiteral("Polynomial MaxOrder = ") + QString::number(ps->iPolynomialMaxOrder) + kCrLf;
+    t += w.line(I, &ps->iPolynomialMaxOrder);
     t += kCrLf;
     t += I + QStringLiteral("% --- Polynimial order that is actually used for each channel") + kCrLf;
     for (int i = 0; i < C; ++i)
-        t += I + P + QStringLiteral("Polynomial Channel") + QString::number(i) + QStringLiteral(" Order = ") +
-             QString::number(ps->piPolyOrder[i]) + kCrLf;
+        t += w.line(I, &ps->piPolyOrder[i]);
     t += kCrLf;
+    // Every coefficient up to the maximum order, also those the channel's
+    // order leaves unread.
+    const tTovixAlgCoreParam* psCoeffs = entryOfField(psTable, ps, &ps->ppfPolyCoeffs);
     for (int i = 0; i < C; ++i)
     {
         t += I + QStringLiteral("% --- Polynimial coefficients for channel ") + QString::number(i) + kCrLf;
         for (int k = 0; k < ps->iPolynomialMaxOrder; ++k)
-            t += I + P + QStringLiteral("Polynomial Channel") + QString::number(i) + QStringLiteral(" Coefficient") +
-                 QString::number(k) + QStringLiteral(" = ") + iniFixedText(ps->ppfPolyCoeffs[i][k], 11, 8) + kCrLf;
+            t += I + iniParamWrittenKeyText(psCoeffs, qPrefix, i, k) + QStringLiteral(" = ") +
+                 iniFixedText(ps->ppfPolyCoeffs[i][k], 11, 8) + kCrLf;
         t += kCrLf;
     }
     t += iniSectionHeader(I, QStringLiteral("Parameters of the sigmoidal non-linearity"));
     for (int i = 0; i < C; ++i)
     {
-        t += I + P + QStringLiteral("Sigmoidal Channel") + QString::number(i) + QStringLiteral(" NegativeCoefficient = ") +
-             iniFixedText(ps->ppfSigmoidCoeffs[i][0], 5, 2) + kCrLf;
-        t += I + P + QStringLiteral("Sigmoidal Channel") + QString::number(i) + QStringLiteral(" PositiveCoefficient = ") +
-             iniFixedText(ps->ppfSigmoidCoeffs[i][1], 5, 2) + kCrLf;
+        t += w.lineWithValue(I, &ps->ppfSigmoidCoeffs[i][0], w.fixed(&ps->ppfSigmoidCoeffs[i][0], 5, 2));
+        t += w.lineWithValue(I, &ps->ppfSigmoidCoeffs[i][1], w.fixed(&ps->ppfSigmoidCoeffs[i][1], 5, 2));
         t += kCrLf;
     }
     return t;

@@ -311,6 +311,59 @@ TEST(IniParamText, WriterLinesTakeTheKeyFromTheEntry)
     EXPECT_TRUE(capture.contains("no parameter table of writer section holds", TOVIX_MESSAGE_ERROR)) << capture.dump();
 }
 
+// An entry with a second spelling: the writer that asks for it by name
+// writes it, every other writer the usual one, and both read back into the
+// same field.
+TEST(IniParamText, AWriterChoosesTheSecondSpellingByItsName)
+{
+    struct tRates
+    {
+        T_FLOAT fSmoothing;
+        T_FLOAT fIncrease;
+    };
+    static const tTovixAlgCoreParam kRates[] = {
+        TOVIX_PARAM(tRates, fSmoothing, "SmoothingTimeCostantMagnitude")
+            .alsoWritten("Smoothing Time Costant Magnitude", "seat"),
+        TOVIX_PARAM(tRates, fIncrease, "NoiseestIncrease"),
+    };
+    static const tTovixAlgCoreParamTable kRatesTable = TOVIX_PARAM_TABLE("rates", kRates);
+    const tRates s{250.0f, 4.5f};
+    const QString prefix = QStringLiteral("Combpf Row 1 Pos 0 Post Noiseest Basic");
+    IniParamWriter seat(&kRatesTable, &s, prefix);
+    seat.spelling("seat");
+    const IniParamWriter usual(&kRatesTable, &s, prefix);
+    struct Case
+    {
+        const IniParamWriter* pw;
+        const void* pv;
+        const char* pcExpected;
+    };
+    const Case cases[] = {
+        {&seat, &s.fSmoothing, "Combpf Row 1 Pos 0 Post Noiseest Basic Smoothing Time Costant Magnitude = 250\r\n"},
+        {&seat, &s.fIncrease, "Combpf Row 1 Pos 0 Post Noiseest Basic NoiseestIncrease = 4.5\r\n"},
+        {&usual, &s.fSmoothing, "Combpf Row 1 Pos 0 Post Noiseest Basic SmoothingTimeCostantMagnitude = 250\r\n"},
+        {&usual, &s.fIncrease, "Combpf Row 1 Pos 0 Post Noiseest Basic NoiseestIncrease = 4.5\r\n"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        const QString line = c.pw->line(c.pv);
+        EXPECT_EQ(line.toStdString(), c.pcExpected);
+        const QByteArray path = writeFile(dir, QStringLiteral("rates%1.ini").arg(n++), line).toUtf8();
+        tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(path.constData());
+        ASSERT_NE(psList, nullptr);
+        tRates r{0.0f, 0.0f};
+        EXPECT_EQ(TovixAlgCoreParamTableRead(&kRatesTable, &r, "CombpfRow1Pos0PostNoiseestBasic", psList, kF, kFs), 0);
+        TovixAlgCoreConfigFree(psList);
+        if (c.pv == &s.fSmoothing)
+            EXPECT_FLOAT_EQ(r.fSmoothing, 250.0f) << c.pcExpected;
+        else
+            EXPECT_FLOAT_EQ(r.fIncrease, 4.5f) << c.pcExpected;
+    }
+}
+
 TEST(IniParamText, EveryKindRoundTripsThroughTheReader)
 {
     QTemporaryDir dir;
@@ -978,8 +1031,9 @@ std::vector<ModuleCase> moduleCases()
         },
         [](void* pv) { TovixAlgCoreSpeechenhIccEchocancFree(static_cast<tTovixAlgCoreSpeechenhIccEchocanc*>(pv)); },
         "",
-        // The bandwidth decides the subband count: keep it at fs/2.
-        {{"ECOperationBandwidth", kFs / 2}}});
+        // The bandwidth decides the subband count: keep it at fs/2.  The
+        // shadow-filter subbands lie inside the subbands.
+        {{"ECOperationBandwidth", kFs / 2}, {"ECSubbandShadowFilter%d", 5}}});
     cases.push_back(ModuleCase{
         "Hwbuttons", TovixAlgCoreSpeechenhIccHwbuttonsGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
@@ -1597,7 +1651,10 @@ std::vector<ModuleCase> moduleCases()
          {"HighpassMicNumBiquads", 1},
          {"HighpassRefNumBiquads", 1},
          {"HighpassPhoneNumBiquads", 1},
-         {"PreEmphaseNumBiquads", 1}}});
+         {"PreEmphaseNumBiquads", 1},
+         // One reference input: every reference output maps to it.
+         {"PreProcRefSigSelFbEcRefOut%dInMap", 0},
+         {"PreProcRefSigSelMusicRefOut%dInMap", 0}}});
     cases.push_back(ModuleCase{
         "PostPreproc", TovixAlgCoreSpeechenhIccPostprocPreprocGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {

@@ -35,7 +35,28 @@ const tTovixAlgCoreParam kSettings[] = {
         .shape(),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("ICC additional outputs", kSettings);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+// Switch and gain of each output, keyed by its kind and its number in the
+// kind ("AddOutGainRecog1"); read once the arrays exist.
+const tTovixAlgCoreParam kOutputs[] = {
+    TOVIX_PARAM_ARRAY(tAo, pbPhoneOutputActive, "AddOutActivePhone%d", ps->iNumPhoneOut)
+        .written("AddOut Active Phone%d")
+        .byDefault(1),
+    TOVIX_PARAM_ARRAY(tAo, pbRecogOutputActive, "AddOutActiveRecog%d", ps->iNumRecognizerOut)
+        .written("AddOut Active Recog%d")
+        .byDefault(1),
+    TOVIX_PARAM_ARRAY(tAo, pfPhoneOutputGain, "AddOutGainPhone%d", ps->iNumPhoneOut)
+        .written("AddOut Gain Phone%d")
+        .db()
+        .byDefault(0)
+        .unit("dB"),
+    TOVIX_PARAM_ARRAY(tAo, pfRecogOutputGain, "AddOutGainRecog%d", ps->iNumRecognizerOut)
+        .written("AddOut Gain Recog%d")
+        .db()
+        .byDefault(0)
+        .unit("dB"),
+};
+const tTovixAlgCoreParamTable kOutputsTable = TOVIX_PARAM_TABLE("ICC additional output channels", kOutputs);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kOutputsTable};
 
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tAo, pbOutputActive, AO_1(ps->iNumOutputs)),
@@ -167,22 +188,16 @@ tTovixAlgCoreSpeechenhIccAddoutput* TovixAlgCoreSpeechenhIccAddoutputInit(
     ps->ppiSelectionTalkerPos = ppp[TOVIX_ADDOUT_PLANE_TALKER_POS];
     ps->ppiSelectionLspNumber = ppp[TOVIX_ADDOUT_PLANE_LSP_NUMBER];
     // 7.
-    char pcKey[TOVIX_CONFIG_TEXT_SIZE];
+    ps->pbPhoneOutputActive = ps->pbOutputActive;
+    ps->pbRecogOutputActive = ps->pbOutputActive + iNumPhoneOut;
+    ps->pfPhoneOutputGain = ps->pfOutputGain;
+    ps->pfRecogOutputGain = ps->pfOutputGain + iNumPhoneOut;
+    TovixAlgCoreParamTableSetDefaults(&kOutputsTable, ps, iFrameshift, fSampleRate);
+    if (psConfig != nullptr)
+        TovixAlgCoreParamTableRead(&kOutputsTable, ps, "", psConfig, iFrameshift, fSampleRate);
     for (int n = 0; n < ps->iNumOutputs; ++n)
-    {
-        const char* pcKind = TovixAlgCoreSpeechenhIccAddoutputKind(ps, n);
-        const int m = TovixAlgCoreSpeechenhIccAddoutputNumberInKind(ps, n);
-        ps->pbOutputActive[n] = 1;
-        TovixAlgCoreFormatString(pcKey, sizeof pcKey, "AddOutActive%s%d", pcKind, m);
-        readBool(psConfig, pcKey, &ps->pbOutputActive[n]);
-        T_FLOAT fGaindB = 0.0f;
-        TovixAlgCoreFormatString(pcKey, sizeof pcKey, "AddOutGain%s%d", pcKind, m);
-        if (psConfig != nullptr)
-            TovixAlgCoreConfigGetFloat("", pcKey, &fGaindB, psConfig);
-        ps->pfOutputGain[n] = std::pow(10.0f, fGaindB / 20.0f);
         for (int j = 0; j < ps->iNumMixerInputs; ++j)
             TovixAlgCoreSpeechenhIccAddoutputMixerReadSelection(ps, psConfig, n, j);
-    }
     // 9.
     if (ps->bEnabledAddOutSpeakerSep)
     {

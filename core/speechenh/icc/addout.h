@@ -74,6 +74,12 @@ typedef struct tTovixAlgCoreSpeechenhIccAddoutput
     T_INT iNumMixerInputs;
     T_BOOL* pbOutputActive;  // [iNumOutputs]
     T_FLOAT* pfOutputGain;   // [iNumOutputs] linear
+    // Views of pbOutputActive and pfOutputGain by kind: the phone outputs
+    // first, then the recognizer outputs (set with the arrays).
+    T_BOOL* pbPhoneOutputActive;
+    T_BOOL* pbRecogOutputActive;
+    T_FLOAT* pfPhoneOutputGain;
+    T_FLOAT* pfRecogOutputGain;
     T_INT*** ppiAllSelectionParams;  // [7][iNumOutputs][iNumMixerInputs]
     // Views of the planes of ppiAllSelectionParams.
     T_INT** ppiInputActive;

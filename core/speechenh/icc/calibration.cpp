@@ -16,13 +16,14 @@ namespace
 typedef tTovixAlgCoreSpeechenhIccCalibration tCal;
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tCal, fIncDec, "PreprocCalibrationIncDec").byDefault(10).unit("dB/s"),
-    TOVIX_PARAM(tCal, fMaxCalibration, "PreprocCalibrationMaxCalibration").byDefault(10).unit("dB"),
-    TOVIX_PARAM(tCal, iNumReferenceGroups, "PreProcCalibrationNumReferenceGroups").byDefault(1).shape().ownerChecks(),
+    TOVIX_PARAM(tCal, fIncDec, "PreprocCalibrationIncDec").written("Preproc Calibration IncDec").column(40).byDefault(10).unit("dB/s"),
+    TOVIX_PARAM(tCal, fMaxCalibration, "PreprocCalibrationMaxCalibration").written("Preproc Calibration MaxCalibration").byDefault(10).unit("dB"),
+    TOVIX_PARAM(tCal, iNumReferenceGroups, "PreProcCalibrationNumReferenceGroups").written("PreProc Calibration NumReferenceGroups").byDefault(1).shape().ownerChecks(),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("ICC microphone calibration", kSettings);
 const tTovixAlgCoreParam kGroups[] = {
-    TOVIX_PARAM_ARRAY(tCal, piRefGroupForMic, "PreProcCalibrationGroupMicrophone%d", ps->iNumMics).byDefault(0).ownerChecks(),
+    TOVIX_PARAM_ARRAY(tCal, piRefGroupForMic, "PreProcCalibrationGroupMicrophone%d", ps->iNumMics)
+        .written("PreProc Calibration GroupMicrophone%d").byDefault(0).ownerChecks(),
 };
 const tTovixAlgCoreParamTable kGroupsTable = TOVIX_PARAM_TABLE("ICC calibration groups", kGroups);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kGroupsTable};

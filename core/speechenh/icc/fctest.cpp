@@ -33,7 +33,8 @@ const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tFc, bUseMeasureTimer, "FCTestUseMeasureTimer").written("FCTest UseMeasureTimer").column(29).byDefault(0),
     TOVIX_PARAM(tFc, fMeasureDuration, "FCTestMeasureDuration").written("FCTest MeasureDuration").column(29).byDefault(1000).range(0, 1e9).unit("ms"),
     TOVIX_PARAM(tFc, fMeasureNoiseGain, "FCTestMeasureNoiseGain").written("FCTest MeasureNoiseGain").column(36).byDefault(-30).db().range(-200, 60).unit("dB"),
-    TOVIX_PARAM(tFc, bMeasureUseFixedStepSize, "FCTestMeasureUseFixedStepSize").written("FCTest MeasureUseFixedStepSize").column(36).byDefault(1),
+    TOVIX_PARAM(tFc, bMeasureUseFixedStepSize, "FCTestMeasureUseFixedStepSize").written("FCTest MeasureUseFixedStepSize").column(36).byDefault(1)
+        .alias("FCTestUseMeasureFixedStepSize"),
     TOVIX_PARAM(tFc, fMeasureFixedStepSize, "FCTestMeasureFixedStepSize").written("FCTest MeasureFixedStepSize").column(36).byDefault(0.7).range(0, 1),
     TOVIX_PARAM(tFc, bEnabledTvbWriter, "FCTestEnabledTvbWriter").written("FCTest EnabledTvbWriter").column(29).byDefault(0).shape(),
     TOVIX_PARAM(tFc, bInitFromTvb, "FCTestInitFromTvb").written("FCTest InitFromTvb").column(29).byDefault(0).shape(),
@@ -50,6 +51,11 @@ const tTovixAlgCoreParam kSettings[] = {
         .byDefault(4)
         .range(0, kMaxMscChannels)
         .shape(),
+    // Converted into the smoothing factor after reading.
+    TOVIX_PARAM(tFc, fMscComputationTimeMs, "FCTestMscComputationTimeConstant")
+        .written("FCTest MscComputation TimeConstant")
+        .byDefault(40)
+        .unit("ms"),
     TOVIX_PARAM_ARRAY(tFc, pbMscComputationChActive, "FCTestMscComputationActiveChannel%d",
                       ps->iMscComputationNumChannels)
         .written("FCTest MscComputation ActiveChannel%d")
@@ -613,17 +619,12 @@ tTovixAlgCoreSpeechenhIccFctest* TovixAlgCoreSpeechenhIccFctestInit(tTovixAlgCor
     const tTovixAlgCoreParamTable sScalars = {kSettingsTable.pcName, kSettings, TOVIX_MODULE_COUNT(kSettings) - 1};
     TovixAlgCoreParamTableSetDefaults(&sScalars, ps, ps->iFrameshift, ps->fSampleRate);
     // 4. / 5.
-    T_FLOAT fMscTimeMs = 40.0f;
     if (psConfig != nullptr)
-    {
-        TovixAlgCoreConfigGetBool("", "FCTestUseMeasureFixedStepSize", &ps->bMeasureUseFixedStepSize, psConfig);
         TovixAlgCoreParamTableRead(&sScalars, ps, "", psConfig, ps->iFrameshift, ps->fSampleRate);
-        TovixAlgCoreConfigGetFloat("", "FCTestMscComputationTimeConstant", &fMscTimeMs, psConfig);
-    }
     if (ps->iMscComputationNumChannels < 0 || ps->iMscComputationNumChannels > kMaxMscChannels)
         ps->iMscComputationNumChannels = 4;
     ps->iResetTimeInFrames = static_cast<T_INT>(ps->fResetTimeInMs * ps->fSampleRate / ps->iFrameshift);
-    ps->fMscComputationTimeConstant = TovixAlgCoreSpeechenhIccTimeMsToSmoothingFactor(fMscTimeMs, ps->fSampleRate,
+    ps->fMscComputationTimeConstant = TovixAlgCoreSpeechenhIccTimeMsToSmoothingFactor(ps->fMscComputationTimeMs, ps->fSampleRate,
                                                                              ps->iFrameshift);
     // 7.
     if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)

@@ -115,6 +115,7 @@ typedef struct tTovixAlgCoreSpeechenhIccFctest
     T_BOOL* pbMscComputationChActive;  // [iMscComputationNumChannels]
     T_INT iMscComputationNumChannels;
     T_FLOAT fMscComputationTimeConstant;  // "FCTestMscComputationTimeConstant" in ms, converted
+    T_FLOAT fMscComputationTimeMs;        // the time constant as configured, in ms (default 40)
     // References and measures.  The reference of path (m, l) uses the first
     // L = the path's partition count rows of [iMaxPartitions][iNumSubbands].
     tTovixAlgCoreComplex**** ppppcReferenceFrequencyResponse;  // [M][L][iMaxPartitions][K]

@@ -12,10 +12,10 @@ namespace
 typedef tTovixAlgCoreSpeechenhIccPhonesigenh tPse;
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tPse, bNoiseSupEnabled, "EnabledPhonesigenhNoiseSup").byDefault(0).shape(),
-    TOVIX_PARAM(tPse, bGcEnabled, "EnabledPhonesigenhGc").byDefault(0).shape(),
-    TOVIX_PARAM(tPse, bSpatialProcEnabled, "EnabledPhonesigenhSpatialProc").byDefault(0).shape(),
-    TOVIX_PARAM(tPse, bMixAndDecEnabled, "EnabledPhonesigenhMixAndDec").byDefault(0).shape(),
+    TOVIX_PARAM(tPse, bNoiseSupEnabled, "EnabledPhonesigenhNoiseSup").written("Enabled Phonesigenh NoiseSup").column(34).byDefault(0).shape(),
+    TOVIX_PARAM(tPse, bGcEnabled, "EnabledPhonesigenhGc").written("Enabled Phonesigenh Gc").column(34).byDefault(0).shape(),
+    TOVIX_PARAM(tPse, bSpatialProcEnabled, "EnabledPhonesigenhSpatialProc").written("Enabled Phonesigenh SpatialProc").byDefault(0).shape(),
+    TOVIX_PARAM(tPse, bMixAndDecEnabled, "EnabledPhonesigenhMixAndDec").written("Enabled Phonesigenh MixAndDec").column(34).byDefault(0).shape(),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("ICC phone signal enhancement", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

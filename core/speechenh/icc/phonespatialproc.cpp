@@ -12,9 +12,9 @@ namespace
 typedef tTovixAlgCoreSpeechenhIccPhonesigenhSpatialProc tSp;
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tSp, bActive, "ActivePhonesigenhSpatialProc").byDefault(1),
-    TOVIX_PARAM(tSp, bMixerEnabled, "EnabledSpatialProcMixer").byDefault(0).shape(),
-    TOVIX_PARAM(tSp, bStateDetEnabled, "EnabledSpatialProcStateDet").byDefault(0).shape(),
+    TOVIX_PARAM(tSp, bActive, "ActivePhonesigenhSpatialProc").written("Active Phonesigenh SpatialProc").byDefault(1),
+    TOVIX_PARAM(tSp, bMixerEnabled, "EnabledSpatialProcMixer").written("Enabled SpatialProc Mixer").column(43).byDefault(0).shape(),
+    TOVIX_PARAM(tSp, bStateDetEnabled, "EnabledSpatialProcStateDet").written("Enabled SpatialProc StateDet").column(43).byDefault(0).shape(),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Phone spatial processing", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

@@ -13,19 +13,19 @@ typedef tTovixAlgCoreSpeechenhIccPhonesigenhStatedetStateana tSa;
 
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tSa, bActive, "ActivePhonesigenhStateana").byDefault(1),
-    TOVIX_PARAM(tSa, iStateMono, "StateanaStateMono").byDefault(0).range(0, TOVIX_PHONEMIXER_MAX_STATES - 1),
-    TOVIX_PARAM(tSa, iStateMultichannel, "StateanaStateMultichannel").byDefault(1)
+    TOVIX_PARAM(tSa, iStateMono, "StateanaStateMono").written("Stateana State Mono").column(42).byDefault(0).range(0, TOVIX_PHONEMIXER_MAX_STATES - 1),
+    TOVIX_PARAM(tSa, iStateMultichannel, "StateanaStateMultichannel").written("Stateana State Multichannel").column(42).byDefault(1)
         .range(0, TOVIX_PHONEMIXER_MAX_STATES - 1),
-    TOVIX_PARAM(tSa, iStateNewSpeakerOnChannel0, "StateanaStateNewSpeakerOnChannel0").byDefault(2)
+    TOVIX_PARAM(tSa, iStateNewSpeakerOnChannel0, "StateanaStateNewSpeakerOnChannel0").written("Stateana State NewSpeakerOnChannel0").column(42).byDefault(2)
         .range(0, TOVIX_PHONEMIXER_MAX_STATES - 1),
-    TOVIX_PARAM(tSa, iStateNewSpeakerOnChannel1, "StateanaStateNewSpeakerOnChannel1").byDefault(3)
+    TOVIX_PARAM(tSa, iStateNewSpeakerOnChannel1, "StateanaStateNewSpeakerOnChannel1").written("Stateana State NewSpeakerOnChannel1").column(42).byDefault(3)
         .range(0, TOVIX_PHONEMIXER_MAX_STATES - 1),
-    TOVIX_PARAM(tSa, iStateMultichannelSpatNoise, "StateanaStateMultichannelSpatNoise").byDefault(4)
+    TOVIX_PARAM(tSa, iStateMultichannelSpatNoise, "StateanaStateMultichannelSpatNoise").written("Stateana State MultichannelSpatNoise").byDefault(4)
         .range(0, TOVIX_PHONEMIXER_MAX_STATES - 1),
-    TOVIX_PARAM(tSa, iMinFramesVoice, "StateanaMinFramesVoice").byDefault(50).range(0, 2147483647),
-    TOVIX_PARAM(tSa, iHoldFramesVoice, "StateanaHoldFramesVoice").range(0, 2147483647),
-    TOVIX_PARAM(tSa, iMinFramesNoise, "StateanaMinFramesNoise").byDefault(50).range(0, 2147483647),
-    TOVIX_PARAM(tSa, iHoldFramesNoise, "StateanaHoldFramesNoise").range(0, 2147483647),
+    TOVIX_PARAM(tSa, iMinFramesVoice, "StateanaMinFramesVoice").written("Stateana MinFrames Voice").column(35).byDefault(50).range(0, 2147483647),
+    TOVIX_PARAM(tSa, iHoldFramesVoice, "StateanaHoldFramesVoice").written("Stateana HoldFrames Voice").column(35).range(0, 2147483647),
+    TOVIX_PARAM(tSa, iMinFramesNoise, "StateanaMinFramesNoise").written("Stateana MinFrames Noise").column(35).byDefault(50).range(0, 2147483647),
+    TOVIX_PARAM(tSa, iHoldFramesNoise, "StateanaHoldFramesNoise").written("Stateana HoldFrames Noise").column(35).range(0, 2147483647),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Phone state analysis", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

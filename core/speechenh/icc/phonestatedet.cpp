@@ -18,10 +18,10 @@ typedef tTovixAlgCoreSpeechenhIccPhonesigenhStatedetNoiseana tNa;
 
 const tTovixAlgCoreParam kSdSettings[] = {
     TOVIX_PARAM(tSd, bActive, "ActivePhonesigenhStatedet").byDefault(1),
-    TOVIX_PARAM(tSd, bVadEnabled, "EnabledStatedetVad").byDefault(1).shape(),
-    TOVIX_PARAM(tSd, bVadAnalysisEnabled, "EnabledStatedetVadAnalysis").byDefault(1).shape(),
-    TOVIX_PARAM(tSd, bNoiseAnalysisEnabled, "EnabledStatedetNoiseAnalysis").byDefault(1).shape(),
-    TOVIX_PARAM(tSd, bStateAnalysisEnabled, "EnabledStatedetStateAnalysis").byDefault(1).shape(),
+    TOVIX_PARAM(tSd, bVadEnabled, "EnabledStatedetVad").written("Enabled Statedet Vad").column(36).byDefault(1).shape(),
+    TOVIX_PARAM(tSd, bVadAnalysisEnabled, "EnabledStatedetVadAnalysis").written("Enabled Statedet VadAnalysis").column(36).byDefault(1).shape(),
+    TOVIX_PARAM(tSd, bNoiseAnalysisEnabled, "EnabledStatedetNoiseAnalysis").written("Enabled Statedet NoiseAnalysis").byDefault(1).shape(),
+    TOVIX_PARAM(tSd, bStateAnalysisEnabled, "EnabledStatedetStateAnalysis").written("Enabled Statedet StateAnalysis").byDefault(1).shape(),
 };
 const tTovixAlgCoreParamTable kSdTable = TOVIX_PARAM_TABLE("Phone state detection", kSdSettings);
 const tTovixAlgCoreParamTable* const kSdTables[] = {&kSdTable};
@@ -33,12 +33,12 @@ const tTovixAlgCoreModuleType kSdType =
                       TOVIX_MODULE_COUNT(kSdArrays), kSdTables, TOVIX_MODULE_COUNT(kSdTables));
 
 const tTovixAlgCoreParam kVadSettings[] = {
-    TOVIX_PARAM(tVad, bActive, "ActiveStatedetVad").byDefault(1),
-    TOVIX_PARAM(tVad, fOverestdB, "VadOverestdB").byDefault(1.5).range(-100, 100).unit("dB"),
-    TOVIX_PARAM(tVad, fSmoothingdBps, "VadSmoothingdBps").byDefault(300).range(0, 100000).unit("dB/s"),
-    TOVIX_PARAM(tVad, fActivityThreshold, "VadActivityThreshold").byDefault(0.5).range(0, 100),
-    TOVIX_PARAM(tVad, fMaxVADFreq, "VadMaxVADFreq").range(0, 0.5).rangeInFs().clamp().unit("Hz"),
-    TOVIX_PARAM(tVad, iGracePeriod, "VadGracePeriod").byDefault(0).range(0, 1000000),
+    TOVIX_PARAM(tVad, bActive, "ActiveStatedetVad").written("Active Statedet Vad").byDefault(1),
+    TOVIX_PARAM(tVad, fOverestdB, "VadOverestdB").written("Vad OverestdB").column(28).byDefault(1.5).range(-100, 100).unit("dB"),
+    TOVIX_PARAM(tVad, fSmoothingdBps, "VadSmoothingdBps").written("Vad SmoothingdBps").column(28).byDefault(300).range(0, 100000).unit("dB/s"),
+    TOVIX_PARAM(tVad, fActivityThreshold, "VadActivityThreshold").written("Vad Activity Threshold").byDefault(0.5).range(0, 100),
+    TOVIX_PARAM(tVad, fMaxVADFreq, "VadMaxVADFreq").written("Vad Max VAD Freq").column(28).range(0, 0.5).rangeInFs().clamp().unit("Hz"),
+    TOVIX_PARAM(tVad, iGracePeriod, "VadGracePeriod").written("Vad Grace Period").column(28).byDefault(0).range(0, 1000000),
 };
 const tTovixAlgCoreParamTable kVadTable = TOVIX_PARAM_TABLE("Phone VAD", kVadSettings);
 const tTovixAlgCoreParamTable* const kVadTables[] = {&kVadTable};
@@ -52,7 +52,7 @@ const tTovixAlgCoreModuleType kVadType =
                       TOVIX_MODULE_COUNT(kVadArrays), kVadTables, TOVIX_MODULE_COUNT(kVadTables));
 
 const tTovixAlgCoreParam kVaanaSettings[] = {
-    TOVIX_PARAM(tVaana, bActive, "ActiveStatedetVaana").byDefault(1),
+    TOVIX_PARAM(tVaana, bActive, "ActiveStatedetVaana").written("Active Statedet Vaana").byDefault(1),
 };
 const tTovixAlgCoreParamTable kVaanaTable = TOVIX_PARAM_TABLE("Phone voice activity analysis", kVaanaSettings);
 const tTovixAlgCoreParamTable* const kVaanaTables[] = {&kVaanaTable};
@@ -61,13 +61,13 @@ const tTovixAlgCoreModuleType kVaanaType =
                       kVaanaTables, TOVIX_MODULE_COUNT(kVaanaTables));
 
 const tTovixAlgCoreParam kNaSettings[] = {
-    TOVIX_PARAM(tNa, bActive, "ActiveStatedetNoiseana").byDefault(1),
-    TOVIX_PARAM(tNa, iNumMelBands, "NoiseanaNumMelBands").byDefault(12).range(1, 128).shape(),
-    TOVIX_PARAM(tNa, fMaxFreq, "NoiseanaMaxFreq").range(0, 0.5).rangeInFs().clamp().unit("Hz").shape(),
-    TOVIX_PARAM(tNa, fMagThreshold, "NoiseanaMagThreshold").byDefault(0.5).range(0, 1000),
-    TOVIX_PARAM(tNa, fPhaseThreshold, "NoiseanaPhaseThreshold").byDefault(0.05).range(0, 1000),
-    TOVIX_PARAM(tNa, fSmoothingMagdBps, "NoiseanaSmoothingMagdBps").byDefault(300).range(0, 100000).unit("dB/s"),
-    TOVIX_PARAM(tNa, fSmoothingPhaseRadps, "NoiseanaSmoothingPhaseRadps").byDefault(8).range(0, 100000)
+    TOVIX_PARAM(tNa, bActive, "ActiveStatedetNoiseana").written("Active Statedet Noiseana").byDefault(1),
+    TOVIX_PARAM(tNa, iNumMelBands, "NoiseanaNumMelBands").written("Noiseana NumMelBands").column(35).byDefault(12).range(1, 128).shape(),
+    TOVIX_PARAM(tNa, fMaxFreq, "NoiseanaMaxFreq").written("Noiseana MaxFreq").column(35).range(0, 0.5).rangeInFs().clamp().unit("Hz").shape(),
+    TOVIX_PARAM(tNa, fMagThreshold, "NoiseanaMagThreshold").written("Noiseana MagThreshold").column(35).byDefault(0.5).range(0, 1000),
+    TOVIX_PARAM(tNa, fPhaseThreshold, "NoiseanaPhaseThreshold").written("Noiseana PhaseThreshold").column(35).byDefault(0.05).range(0, 1000),
+    TOVIX_PARAM(tNa, fSmoothingMagdBps, "NoiseanaSmoothingMagdBps").written("Noiseana SmoothingMagdBps").column(35).byDefault(300).range(0, 100000).unit("dB/s"),
+    TOVIX_PARAM(tNa, fSmoothingPhaseRadps, "NoiseanaSmoothingPhaseRadps").written("Noiseana SmoothingPhaseRadps").column(35).byDefault(8).range(0, 100000)
         .unit("rad/s"),
 };
 const tTovixAlgCoreParamTable kNaTable = TOVIX_PARAM_TABLE("Phone noise analysis", kNaSettings);

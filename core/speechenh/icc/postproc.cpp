@@ -58,20 +58,40 @@ const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tPost, bMuteAll, "PostprocLoudspeakerMuteAll").written("Postproc Loudspeaker MuteAll").byDefault(0),
     TOVIX_PARAM(tPost, bActiveGainDelay, "ActivePostprocGainDelay").written("Active Postproc GainDelay").column(31).byDefault(1),
     TOVIX_PARAM(tPost, bActiveGain, "ActivePostprocGain").written("Active Postproc Gain").column(31).byDefault(1),
-    TOVIX_PARAM(tPost, fFadeInTimeMs, "PostprocFadeInTime").byDefault(500).min(0).unit("ms"),
-    TOVIX_PARAM(tPost, fFadeOutTimeMs, "PostprocFadeOutTime").byDefault(0).min(0).unit("ms"),
+    TOVIX_PARAM(tPost, fFadeInTimeMs, "PostprocFadeInTime").written("Postproc FadeIn Time").column(27).byDefault(500).min(0).unit("ms"),
+    TOVIX_PARAM(tPost, fFadeOutTimeMs, "PostprocFadeOutTime").written("Postproc FadeOut Time").column(27).byDefault(0).min(0).unit("ms"),
     TOVIX_PARAM(tPost, fMaxGain, "PostprocMaxGain").written("Postproc MaxGain").byDefault(40).unit("dB"),
     TOVIX_PARAM(tPost, fMinGain, "PostprocMinGain").written("Postproc MinGain").byDefault(-40).unit("dB"),
-    TOVIX_PARAM(tPost, fMaxDelayMs, "PostprocMaxDelay").byDefault(0).min(0).unit("ms").shape(),
+    TOVIX_PARAM(tPost, fMaxDelayMs, "PostprocMaxDelay").written("Postproc MaxDelay").byDefault(0).min(0).unit("ms").shape(),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("ICC post-processing", kSettings);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+// Per loudspeaker, read once the arrays exist.  Init checks the gains
+// against the gain range and the delays against the delay line.
+const tTovixAlgCoreParam kLoudspeakers[] = {
+    TOVIX_PARAM_ARRAY(tPost, pfGainsIndB, "PostprocLoudspeaker%dGain", ps->iNumLspOut)
+        .written("Postproc Loudspeaker%d Gain")
+        .byDefault(0)
+        .ownerChecks()
+        .unit("dB"),
+    TOVIX_PARAM_ARRAY(tPost, pbMuteChannel, "PostprocLoudspeaker%dMute", ps->iNumLspOut)
+        .written("Postproc Loudspeaker%d Mute")
+        .byDefault(0),
+    TOVIX_PARAM_ARRAY(tPost, pfDelaysInMs, "PostprocLoudspeaker%dDelay", ps->iNumLspOut)
+        .written("Postproc Loudspeaker%d Delay")
+        .byDefault(0)
+        .ownerChecks()
+        .unit("ms"),
+};
+const tTovixAlgCoreParamTable kLoudspeakersTable = TOVIX_PARAM_TABLE("ICC post-processing loudspeakers", kLoudspeakers);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kLoudspeakersTable};
 
 #define POST_L TovixAlgCoreAtLeastOne(ps->iNumLspOut)
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tPost, pfGainsPerChannel, POST_L),
     TOVIX_MODULE_ARRAY(tPost, pfPrevGainsPerChannel, POST_L),
     TOVIX_MODULE_ARRAY(tPost, pbMuteChannel, POST_L),
+    TOVIX_MODULE_ARRAY(tPost, pfGainsIndB, POST_L),
+    TOVIX_MODULE_ARRAY(tPost, pfDelaysInMs, POST_L),
 };
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tPost, "Postproc", "Postprocessing", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
@@ -422,16 +442,12 @@ tTovixAlgCoreSpeechenhIccPostproc* TovixAlgCoreSpeechenhIccPostprocInit(
     {
         if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
             return failed(ps);
+        TovixAlgCoreParamTableSetDefaults(&kLoudspeakersTable, ps, iFrameshift, fSampleRate);
+        if (psConfig != nullptr)
+            TovixAlgCoreParamTableRead(&kLoudspeakersTable, ps, "", psConfig, iFrameshift, fSampleRate);
         for (int i = 0; i < iNumLspOut; ++i)
         {
-            char pcKey[64];
-            T_FLOAT fGainDb = 0.0f;
-            TovixAlgCoreFormatString(pcKey, sizeof pcKey, "PostprocLoudspeaker%dGain", i);
-            if (psConfig != nullptr)
-                TovixAlgCoreConfigGetFloat("", pcKey, &fGainDb, psConfig);
-            TovixAlgCoreFormatString(pcKey, sizeof pcKey, "PostprocLoudspeaker%dMute", i);
-            if (psConfig != nullptr)
-                TovixAlgCoreConfigGetBool("", pcKey, &ps->pbMuteChannel[i], psConfig);
+            T_FLOAT fGainDb = ps->pfGainsIndB[i];
             if (!(fGainDb <= ps->fMaxGain && fGainDb >= ps->fMinGain))
             {
                 TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -453,12 +469,7 @@ tTovixAlgCoreSpeechenhIccPostproc* TovixAlgCoreSpeechenhIccPostprocInit(
         readBool(psConfig, "ActivePostprocDelay", &ps->psDelay->bActive);
         for (int i = 0; i < iNumLspOut; ++i)
         {
-            char pcKey[64];
-            T_FLOAT fDelayMs = 0.0f;
-            TovixAlgCoreFormatString(pcKey, sizeof pcKey, "PostprocLoudspeaker%dDelay", i);
-            if (psConfig != nullptr)
-                TovixAlgCoreConfigGetFloat("", pcKey, &fDelayMs, psConfig);
-            float d = fDelayMs * fSampleRate / 1000.0f;
+            float d = ps->pfDelaysInMs[i] * fSampleRate / 1000.0f;
             d = d < 0.0f ? 0.0f : d;
             d = d > float(iMaxDelay) ? float(iMaxDelay > 0 ? iMaxDelay : 0) : d;
             ps->psDelay->piChannelSpecDelayInSamples[i] = int(d);

@@ -83,6 +83,10 @@ typedef struct tTovixAlgCoreSpeechenhIccPostproc
     T_FLOAT fMaxGain;            // dB
     T_FLOAT fMinGain;            // dB
     T_FLOAT* pfPrevGainsPerChannel;  // [iNumLspOut] gains when the running fade began
+    // The loudspeakers' gains and delays as the configuration gives them
+    // (read at init; the gains and the delay line take them checked).
+    T_FLOAT* pfGainsIndB;    // [iNumLspOut] "PostprocLoudspeaker%dGain"
+    T_FLOAT* pfDelaysInMs;   // [iNumLspOut] "PostprocLoudspeaker%dDelay"
     T_BOOL bFadeIn;   // request, taken (cleared) at the next frame boundary
     T_BOOL bFadeOut;
     T_FLOAT fFadeInStepDb;   // dB per frame (0 for a fade of 0 frames)

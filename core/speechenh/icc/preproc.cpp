@@ -32,7 +32,25 @@ const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tPre, iPreEmphaseNumBiquads, "PreEmphaseNumBiquads").min(0).shape(),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("ICC pre-processing", kSettings);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+// The reference selection's input channel of each output channel, the
+// feedback/echo references (signal 0) and the music references (signal 1);
+// read once the selection exists.  Init checks them against the reference
+// inputs.
+const tTovixAlgCoreParam kRefMapping[] = {
+    TOVIX_PARAM_CHILD_ARRAY(tPre, psRefSigSel, ppiChannelMapping[0], "PreProcRefSigSelFbEcRefOut%dInMap",
+                            ps->psRefSigSel->piNumChannelsOut[0])
+        .written("PreProc RefSigSel Fb Ec Ref Out %d InMap")
+        .ownerChecks(),
+    TOVIX_PARAM_CHILD_ARRAY(tPre, psRefSigSel, ppiChannelMapping[1], "PreProcRefSigSelMusicRefOut%dInMap",
+                            ps->psRefSigSel->piNumChannelsOut[1])
+        .written("PreProc RefSigSel Music Ref Out %d InMap")
+        .ownerChecks(),
+};
+const tTovixAlgCoreParamTable kRefMappingTable = TOVIX_PARAM_TABLE("ICC reference signal mapping", kRefMapping);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kRefMappingTable};
+
+// Marks an output channel whose mapping the configuration does not give.
+const T_INT kNoMapping = -2147483647 - 1;
 
 #define PRE_M TovixAlgCoreAtLeastOne(ps->iNumMicIn)
 #define PRE_B TovixAlgCoreAtLeastOne(ps->iNumBins)
@@ -260,17 +278,20 @@ tTovixAlgCoreSpeechenhIccPreproc* TovixAlgCoreSpeechenhIccPreprocInit(
         if (ps->psRefSigSel == nullptr)
             return childFailed(ps, "reference signal selection module");
         readActive(psConfig, "ActiveRefSigSel", &ps->psRefSigSel->bActive);
-        static const char* const kKeys[2] = {"PreProcRefSigSelFbEcRefOut%dInMap", "PreProcRefSigSelMusicRefOut%dInMap"};
         static const char* const kNames[2] = {"Fb/Ec reference", "music reference"};
+        T_INT** ppiMapping = ps->psRefSigSel->ppiChannelMapping;
+        for (int k = 0; k < 2; ++k)
+            for (int j = 0; j < piOut[k]; ++j)
+                ppiMapping[k][j] = kNoMapping;
+        if (psConfig != nullptr)
+            TovixAlgCoreParamTableRead(&kRefMappingTable, ps, "", psConfig, iFrameshift, fSampleRate);
         for (int k = 0; k < 2; ++k)
             for (int j = 0; j < piOut[k]; ++j)
             {
                 const int iDefault = j < iNumRefIn - 1 ? j : iNumRefIn - 1;
                 int iChannel = iDefault;
-                char pcKey[64];
-                TovixAlgCoreFormatString(pcKey, sizeof pcKey, kKeys[k], j);
-                T_INT iRead = 0;
-                if (psConfig != nullptr && TovixAlgCoreConfigGetInt("", pcKey, &iRead, psConfig) == 0)
+                const T_INT iRead = ppiMapping[k][j];
+                if (iRead != kNoMapping)
                 {
                     if (iRead < 0 || iRead > iNumRefIn - 1)
                         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,

@@ -13,13 +13,14 @@ typedef tTovixAlgCoreSpeechenhIccFixedbf tFb;
 typedef tTovixAlgCoreComplex Cx;
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tFb, bEnabledFixedbfSigSel, "EnabledFixedbfSigSel").byDefault(1).shape(),
-    TOVIX_PARAM(tFb, bEnabledFixedbfBeamform, "EnabledFixedbfBeamform").byDefault(1).shape(),
-    TOVIX_PARAM(tFb, iNumArrays, "PreprocFixedbfNumArrays").byDefault(2).shape().ownerChecks(),
+    TOVIX_PARAM(tFb, bEnabledFixedbfSigSel, "EnabledFixedbfSigSel").written("Enabled Fixedbf SigSel").column(33).byDefault(1).shape(),
+    TOVIX_PARAM(tFb, bEnabledFixedbfBeamform, "EnabledFixedbfBeamform").written("Enabled Fixedbf Beamform").byDefault(1).shape(),
+    TOVIX_PARAM(tFb, iNumArrays, "PreprocFixedbfNumArrays").written("Preproc Fixedbf Num Arrays").byDefault(2).shape().ownerChecks(),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("ICC fixed beamformer", kSettings);
 const tTovixAlgCoreParam kArraysKeys[] = {
-    TOVIX_PARAM_ARRAY(tFb, piNumMicPerArray, "FixedbfNumMicPerArray%d", ps->iNumArrays).byDefault(2).shape().ownerChecks(),
+    TOVIX_PARAM_ARRAY(tFb, piNumMicPerArray, "FixedbfNumMicPerArray%d", ps->iNumArrays)
+        .written("Fixedbf Num Mic Per Array%d").byDefault(2).shape().ownerChecks(),
 };
 const tTovixAlgCoreParamTable kArraysTable = TOVIX_PARAM_TABLE("ICC fixed beamformer arrays", kArraysKeys);
 const tTovixAlgCoreParam kBeamsKeys[] = {

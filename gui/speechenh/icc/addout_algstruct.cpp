@@ -52,14 +52,14 @@ QString tovixAddoutMixerIniText(const tTovixAlgCoreSpeechenhIccAddoutput* ps)
     text += w.line(kIndent, &ps->iNumMixerInputs) + kEol;
     // 4. / 5.
     text += kIndent + QStringLiteral("% --- Output channel activation") + kEol;
+    const IniParamWriter outputs(TovixAlgCoreSpeechenhIccAddoutputGetType()->ppsTables[1], ps);
     for (int n = 0; n < ps->iNumOutputs; ++n)
-        text += kIndent + QStringLiteral("AddOut Active ") + kind(ps, n) + QStringLiteral(" = ") +
-                iniBoolText(ps->pbOutputActive[n] != 0) + kEol;
+        text += outputs.line(kIndent, &ps->pbOutputActive[n]);
     text += kEol;
     text += kIndent + QStringLiteral("% --- Output channel gain (in dB)") + kEol;
     for (int n = 0; n < ps->iNumOutputs; ++n)
-        text += kIndent + QStringLiteral("AddOut Gain ") + kind(ps, n) + QStringLiteral(" = ") +
-                iniFixedText(20.0 * std::log10(double(ps->pfOutputGain[n])), 6, 2) + kEol;
+        text += outputs.lineWithValue(kIndent, &ps->pfOutputGain[n],
+                                      iniFixedText(20.0 * std::log10(double(ps->pfOutputGain[n])), 6, 2));
     text += kEol;
     // 6. - 11.
     text += kIndent + QStringLiteral("% --- Individual channel activations") + kEol;

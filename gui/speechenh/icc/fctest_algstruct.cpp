@@ -253,11 +253,11 @@ QString TovixAlgstructSpeechenhIccFctest::writeIccFcTestIniSection() const
     t += I + kEol;
     t += I + QStringLiteral("% --- Time constant for MSC computation in ms") + kEol;
     t += w.line(I, &ps->iMscComputationNumChannels);
-    t += I + QStringLiteral("FCTest MscComputation TimeConstant = ") +
-         iniFixedText(TovixAlgCoreSpeechenhIccSmoothingFactorToTimeMs(ps->fMscComputationTimeConstant,
-                                                                      ps->fSampleRate, ps->iFrameshift),
-                      6, 1) +
-         kEol;
+    // The time constant in use (the tab sets the factor).
+    t += w.lineWithValue(I, &ps->fMscComputationTimeMs,
+                         iniFixedText(TovixAlgCoreSpeechenhIccSmoothingFactorToTimeMs(ps->fMscComputationTimeConstant,
+                                                                                      ps->fSampleRate, ps->iFrameshift),
+                                      6, 1));
     t += I + kEol;
     for (int c = 0; c < ps->iMscComputationNumChannels; ++c)
         t += w.line(I, &ps->pbMscComputationChActive[c]);

@@ -5,6 +5,7 @@
 #include "core/speechenh/icc/phonesigenh.h"
 #include "gui/common/noiseest.h"
 #include "gui/common/sigsel.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plot_signal.h"
@@ -210,21 +211,14 @@ TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProcStatedetStateana::
 QString TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProcStatedetStateana::generateIniText() const
 {
     const tTovixAlgCoreSpeechenhIccPhonesigenhStatedetStateana* ps = m_ps;
+    const IniParamWriter w(TovixAlgCoreSpeechenhIccPhonesigenhStatedetStateanaGetType()->ppsTables[0], ps);
     QString text = iniSectionHeader(kIndent, QStringLiteral("State analysis"));
-    text += line(kIndent + QStringLiteral("ActivePhonesigenhStateana = "), b(ps->bActive)) + kEol;
-    text += line(kIndent + QStringLiteral("Stateana State Mono                  = "), n(ps->iStateMono));
-    text += line(kIndent + QStringLiteral("Stateana State Multichannel          = "), n(ps->iStateMultichannel));
-    text += line(kIndent + QStringLiteral("Stateana State NewSpeakerOnChannel0  = "),
-                 n(ps->iStateNewSpeakerOnChannel0));
-    text += line(kIndent + QStringLiteral("Stateana State NewSpeakerOnChannel1  = "),
-                 n(ps->iStateNewSpeakerOnChannel1));
-    text += line(kIndent + QStringLiteral("Stateana State MultichannelSpatNoise = "),
-                 n(ps->iStateMultichannelSpatNoise)) +
-            kEol;
-    text += line(kIndent + QStringLiteral("Stateana MinFrames Voice      = "), n(ps->iMinFramesVoice));
-    text += line(kIndent + QStringLiteral("Stateana HoldFrames Voice     = "), n(ps->iHoldFramesVoice)) + kEol;
-    text += line(kIndent + QStringLiteral("Stateana MinFrames Noise      = "), n(ps->iMinFramesNoise));
-    text += line(kIndent + QStringLiteral("Stateana HoldFrames Noise     = "), n(ps->iHoldFramesNoise)) + kEol;
+    text += w.line(kIndent, &ps->bActive) + kEol;
+    text += w.line(kIndent, &ps->iStateMono) + w.line(kIndent, &ps->iStateMultichannel) +
+            w.line(kIndent, &ps->iStateNewSpeakerOnChannel0) + w.line(kIndent, &ps->iStateNewSpeakerOnChannel1) +
+            w.line(kIndent, &ps->iStateMultichannelSpatNoise) + kEol;
+    text += w.line(kIndent, &ps->iMinFramesVoice) + w.line(kIndent, &ps->iHoldFramesVoice) + kEol;
+    text += w.line(kIndent, &ps->iMinFramesNoise) + w.line(kIndent, &ps->iHoldFramesNoise) + kEol;
     return text;
 }
 
@@ -278,41 +272,36 @@ TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProcStatedet::~TovixAlgstructSpeeche
 QString TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProcStatedet::generateIniText() const
 {
     const tTovixAlgCoreSpeechenhIccPhonesigenhStatedet* ps = m_ps;
+    const IniParamWriter w(TovixAlgCoreSpeechenhIccPhonesigenhStatedetGetType()->ppsTables[0], ps);
     QString text = iniSectionHeader(kIndent, QStringLiteral("State detection"));
-    text += line(kIndent + QStringLiteral("ActivePhonesigenhStatedet = "), b(ps->bActive)) + kEol;
-    text += line(kIndent + QStringLiteral("Enabled Statedet Vad           = "), b(ps->bVadEnabled));
-    text += line(kIndent + QStringLiteral("Enabled Statedet VadAnalysis   = "), b(ps->bVadAnalysisEnabled));
-    text += line(kIndent + QStringLiteral("Enabled Statedet NoiseAnalysis = "), b(ps->bNoiseAnalysisEnabled));
-    text += line(kIndent + QStringLiteral("Enabled Statedet StateAnalysis = "), b(ps->bStateAnalysisEnabled)) + kEol;
+    text += w.line(kIndent, &ps->bActive) + kEol;
+    text += w.line(kIndent, &ps->bVadEnabled) + w.line(kIndent, &ps->bVadAnalysisEnabled) +
+            w.line(kIndent, &ps->bNoiseAnalysisEnabled) + w.line(kIndent, &ps->bStateAnalysisEnabled) + kEol;
     if (ps->psVad != nullptr)
     {
         const auto* v = ps->psVad;
+        const IniParamWriter vw(TovixAlgCoreSpeechenhIccPhonesigenhStatedetVadGetType()->ppsTables[0], v);
         text += iniSectionHeader(kIndent, QStringLiteral("Voice activity detection"));
-        text += line(kIndent + QStringLiteral("Active Statedet Vad = "), b(v->bActive)) + kEol;
-        text += line(kIndent + QStringLiteral("Vad OverestdB          = "), iniFloatText(v->fOverestdB));
-        text += line(kIndent + QStringLiteral("Vad SmoothingdBps      = "), iniFloatText(v->fSmoothingdBps));
-        text += line(kIndent + QStringLiteral("Vad Activity Threshold = "), iniFloatText(v->fActivityThreshold));
-        text += line(kIndent + QStringLiteral("Vad Max VAD Freq       = "), iniFloatText(v->fMaxVADFreq));
-        text += line(kIndent + QStringLiteral("Vad Grace Period       = "), n(v->iGracePeriod)) + kEol;
+        text += vw.line(kIndent, &v->bActive) + kEol;
+        text += vw.line(kIndent, &v->fOverestdB) + vw.line(kIndent, &v->fSmoothingdBps) +
+                vw.line(kIndent, &v->fActivityThreshold) + vw.line(kIndent, &v->fMaxVADFreq) +
+                vw.line(kIndent, &v->iGracePeriod) + kEol;
     }
     if (ps->psVaana != nullptr)
     {
+        const IniParamWriter aw(TovixAlgCoreSpeechenhIccPhonesigenhStatedetVaanaGetType()->ppsTables[0], ps->psVaana);
         text += iniSectionHeader(kIndent, QStringLiteral("Voice activity analysis"));
-        text += line(kIndent + QStringLiteral("Active Statedet Vaana = "), b(ps->psVaana->bActive)) + kEol;
+        text += aw.line(kIndent, &ps->psVaana->bActive) + kEol;
     }
     if (ps->psNoiseana != nullptr)
     {
         const auto* a = ps->psNoiseana;
+        const IniParamWriter nw(TovixAlgCoreSpeechenhIccPhonesigenhStatedetNoiseanaGetType()->ppsTables[0], a);
         text += iniSectionHeader(kIndent, QStringLiteral("Noise analysis"));
-        text += line(kIndent + QStringLiteral("Active Statedet Noiseana = "), b(a->bActive)) + kEol;
-        text += line(kIndent + QStringLiteral("Noiseana NumMelBands          = "), n(a->iNumMelBands));
-        text += line(kIndent + QStringLiteral("Noiseana MaxFreq              = "), iniFloatText(a->fMaxFreq));
-        text += line(kIndent + QStringLiteral("Noiseana MagThreshold         = "), iniFloatText(a->fMagThreshold));
-        text += line(kIndent + QStringLiteral("Noiseana PhaseThreshold       = "), iniFloatText(a->fPhaseThreshold));
-        text += line(kIndent + QStringLiteral("Noiseana SmoothingMagdBps     = "), iniFloatText(a->fSmoothingMagdBps));
-        text += line(kIndent + QStringLiteral("Noiseana SmoothingPhaseRadps  = "),
-                     iniFloatText(a->fSmoothingPhaseRadps)) +
-                kEol;
+        text += nw.line(kIndent, &a->bActive) + kEol;
+        text += nw.line(kIndent, &a->iNumMelBands) + nw.line(kIndent, &a->fMaxFreq) +
+                nw.line(kIndent, &a->fMagThreshold) + nw.line(kIndent, &a->fPhaseThreshold) +
+                nw.line(kIndent, &a->fSmoothingMagdBps) + nw.line(kIndent, &a->fSmoothingPhaseRadps) + kEol;
     }
     if (m_pStateana)
         text += m_pStateana->generateIniText();
@@ -342,10 +331,10 @@ TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProc::~TovixAlgstructSpeechenhIccPho
 QString TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProc::generateIniText() const
 {
     const tTovixAlgCoreSpeechenhIccPhonesigenhSpatialProc* ps = m_ps;
+    const IniParamWriter w(TovixAlgCoreSpeechenhIccPhonesigenhSpatialProcGetType()->ppsTables[0], ps);
     QString text = iniSectionHeader(kIndent, QStringLiteral("Spatial processing"));
-    text += line(kIndent + QStringLiteral("Active Phonesigenh SpatialProc = "), b(ps->bActive)) + kEol;
-    text += line(kIndent + QStringLiteral("Enabled SpatialProc Mixer             = "), b(ps->bMixerEnabled));
-    text += line(kIndent + QStringLiteral("Enabled SpatialProc StateDet          = "), b(ps->bStateDetEnabled)) + kEol;
+    text += w.line(kIndent, &ps->bActive) + kEol;
+    text += w.line(kIndent, &ps->bMixerEnabled) + w.line(kIndent, &ps->bStateDetEnabled) + kEol;
     if (m_pStatedet)
     {
         text += iniRuleLine(QString());
@@ -421,10 +410,9 @@ QString TovixAlgstructSpeechenhIccPhoneSigEnh::generateIniText() const
     const tTovixAlgCoreSpeechenhIccPhonesigenh* ps = m_ps;
     QString text = iniSectionHeader(QString(), QStringLiteral(" ICC module: phone signal enhancement"));
     text += line(QStringLiteral("Active Phonesigenh = "), b(ps->bActive)) + kEol;
-    text += line(QStringLiteral("Enabled Phonesigenh NoiseSup    = "), b(ps->bNoiseSupEnabled));
-    text += line(QStringLiteral("Enabled Phonesigenh Gc          = "), b(ps->bGcEnabled));
-    text += line(QStringLiteral("Enabled Phonesigenh SpatialProc = "), b(ps->bSpatialProcEnabled));
-    text += line(QStringLiteral("Enabled Phonesigenh MixAndDec   = "), b(ps->bMixAndDecEnabled)) + kEol;
+    const IniParamWriter w(TovixAlgCoreSpeechenhIccPhonesigenhGetType()->ppsTables[0], ps);
+    text += w.line(&ps->bNoiseSupEnabled) + w.line(&ps->bGcEnabled) + w.line(&ps->bSpatialProcEnabled) +
+            w.line(&ps->bMixAndDecEnabled) + kEol;
     if (m_pNoiseest)
     {
         text += iniSectionHeader(kIndent, QStringLiteral(" Noise estimation"));

@@ -7,6 +7,7 @@
 #include "core/speechenh/icc/postproc.h"
 #include "gui/common/biquad.h"
 #include "gui/common/channelstrip.h"
+#include "ini/ini_param_padded.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 
@@ -116,8 +117,9 @@ QString TovixAlgstructSpeechenhIccPostproc::generateIniText() const
                 kEol;
         text += QStringLiteral("   % --- Channel muting (intended for testing purposes)") + kEol;
         text += w.line(kIndent, &ps->bMuteAll) + kEol;
+        const IniParamWriter lsp(TovixAlgCoreSpeechenhIccPostprocGetType()->ppsTables[1], ps);
         for (int i = 0; i < ps->iNumLspOut; ++i)
-            text += line(QStringLiteral("   Postproc Loudspeaker%1 Mute   = ").arg(i), b(ps->pbMuteChannel[i]));
+            text += iniPaddedLine(lsp, kIndent, &ps->pbMuteChannel[i], 3);
         text += kEol;
         text += QStringLiteral("   % --- Gain parameters (gains in dB)") + kEol;
         text += w.line(kIndent, &ps->fMaxGain);
@@ -125,23 +127,26 @@ QString TovixAlgstructSpeechenhIccPostproc::generateIniText() const
         // The configured gains: a running fade scales them on the
         // processing side only, so the saved file never holds a faded gain.
         for (int i = 0; i < ps->iNumLspOut; ++i)
-            text += line(QStringLiteral("   Postproc Loudspeaker%1 Gain = ").arg(i),
-                         iniFixedText(20.0 * std::log10(double(ps->pfGainsPerChannel[i])), 6, 2));
+            text += lsp.lineWithValue(kIndent, &ps->pfGainsIndB[i],
+                                      iniFixedText(20.0 * std::log10(double(ps->pfGainsPerChannel[i])), 6, 2));
         text += kEol;
         text += QStringLiteral("   % --- Fading parameters (times in ms)") + kEol;
         const double dFrameMs = 1000.0 * double(ps->iFrameshift) / double(ps->fSampleRate);
-        text += line(QStringLiteral("   Postproc FadeIn Time  = "), iniDoubleText(double(ps->iFadeInFrames) * dFrameMs));
-        text += line(QStringLiteral("   Postproc FadeOut Time = "), iniDoubleText(double(ps->iFadeOutFrames) * dFrameMs)) +
+        // The times the fades run, from their frame counts.
+        text += w.lineWithValue(kIndent, &ps->fFadeInTimeMs, iniDoubleText(double(ps->iFadeInFrames) * dFrameMs));
+        text += w.lineWithValue(kIndent, &ps->fFadeOutTimeMs, iniDoubleText(double(ps->iFadeOutFrames) * dFrameMs)) +
                 kEol;
         text += QStringLiteral("   % --- Delay parameters (delays in ms)") + kEol;
         const int iMax = ps->psDelay != nullptr ? ps->psDelay->iMaxDelay : 0;
-        text += line(QStringLiteral("   Postproc MaxDelay = "),
-                     iniFixedText(double(iMax) / double(ps->fSampleRate) * 1000.0, 0, 2)) +
+        // The longest delay the delay line holds.
+        text += w.lineWithValue(kIndent, &ps->fMaxDelayMs,
+                                iniFixedText(double(iMax) / double(ps->fSampleRate) * 1000.0, 0, 2)) +
                 kEol;
+        // The delays the delay line holds.
         for (int i = 0; i < ps->iNumLspOut; ++i)
-            text += line(QStringLiteral("   Postproc Loudspeaker%1 Delay = ").arg(i),
-                         iniFixedText(ps->psDelay != nullptr ? double(ps->psDelay->pfChannelSpecDelayInMs[i]) : 0.0,
-                                      6, 2));
+            text += lsp.lineWithValue(
+                kIndent, &ps->pfDelaysInMs[i],
+                iniFixedText(ps->psDelay != nullptr ? double(ps->psDelay->pfChannelSpecDelayInMs[i]) : 0.0, 6, 2));
         text += kEol;
     }
     // 7.

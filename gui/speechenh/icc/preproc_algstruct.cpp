@@ -10,6 +10,10 @@
 #include "gui/speechenh/icc/calibration_algstruct.h"
 #include "gui/speechenh/icc/preproc_ini_text.h"
 #include "gui/speechenh/icc/sigana_algstruct.h"
+#include "core/speechenh/icc/calibration.h"
+#include "core/speechenh/icc/icc.h"
+#include "core/speechenh/icc/preproc_fixedbf.h"
+#include "ini/ini_param_padded.h"
 #include "ini/ini_param_text.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
@@ -144,7 +148,11 @@ QString TovixAlgstructSpeechenhIccPreproc::writeIniSection() const
     if (P->bEnabledAnaFBMic || P->bEnabledAnaFBRef || P->bEnabledAnaFBPhone)
     {
         t += heading(3, QStringLiteral("   % Global parameters for all analysis filterbanks: pre-emphase filters "));
-        t += line(QStringLiteral("   PreDeEmphaseNumBiquads = ") + r(m_iPreEmphasisSections, 2));
+        // The ICC layout reads the sections' count for every filterbank (its
+        // table spells the key); the filterbanks hold the count in use.
+        static const tTovixAlgCoreSpeechenhIcc kLayout{};
+        const IniParamWriter layout(TovixAlgCoreSpeechenhIccGetType()->ppsTables[1], &kLayout);
+        t += layout.lineWithValue(QStringLiteral("   "), &kLayout.iPreDeEmphaseNumBiquads, r(m_iPreEmphasisSections, 2));
         t += blank();
         if (m_pPreEmphasis)
             t += m_pPreEmphasis->writeBiquadIniSection(QStringLiteral("noactive"), QStringLiteral("PreEmphase "),
@@ -157,18 +165,19 @@ QString TovixAlgstructSpeechenhIccPreproc::writeIniSection() const
         t += line(rule(3, 109));
         t += line(QStringLiteral("   % Microphone calibration "));
         t += line(rule(3, 109));
+        const tTovixAlgCoreModuleType* psCal = TovixAlgCoreSpeechenhIccCalibrationGetType();
+        const IniParamWriter cal({psCal->ppsTables[0], psCal->ppsTables[1]}, C);
+        const QString I = QStringLiteral("   ");
         t += line(QStringLiteral("   Active Preproc Calibration = ") + boolText(C->bActive));
         t += blank();
-        t += line(QStringLiteral("   Preproc Calibration MaxCalibration = ") + r(f2(C->fMaxCalibration), 6));
-        t += line(QStringLiteral("   Preproc Calibration IncDec         = ") + r(f2(C->fIncDec), 6));
+        t += cal.lineWithValue(I, &C->fMaxCalibration, r(f2(C->fMaxCalibration), 6));
+        t += cal.lineWithValue(I, &C->fIncDec, r(f2(C->fIncDec), 6));
         t += blank();
         t += line(QStringLiteral("   % --- Allocation of microphones to microphone groups"));
-        t += line(QStringLiteral("   PreProc Calibration NumReferenceGroups = ") +
-                  QString::number(C->iNumReferenceGroups));
+        t += cal.line(I, &C->iNumReferenceGroups);
         t += blank();
         for (int i = 0; i < C->iNumMics; ++i)
-            t += line(QStringLiteral("   PreProc Calibration GroupMicrophone") + QString::number(i) +
-                      QStringLiteral("   = ") + QString::number(C->piRefGroupForMic[i]));
+            t += iniPaddedLine(cal, I, &C->piRefGroupForMic[i], 3);
         t += blank();
     }
 
@@ -181,16 +190,16 @@ QString TovixAlgstructSpeechenhIccPreproc::writeIniSection() const
         t += line(QStringLiteral("   Active RefSigSel = ") + boolText(S->bActive));
         t += subHeading(QStringLiteral("      % Channel mapping for reference signal selection "));
         t += line(QStringLiteral("      % --- Mapping for feedback and echo reference channels "));
+        const IniParamWriter mapping(TovixAlgCoreSpeechenhIccPreprocGetType()->ppsTables[1], P);
+        const QString I6 = QStringLiteral("      ");
         for (int i = 0; i < iFbEc; ++i)
-            t += line(QStringLiteral("      PreProc RefSigSel Fb Ec Ref Out ") + QString::number(i) +
-                      QStringLiteral(" InMap   = ") + QString::number(S->ppiChannelMapping[0][i]));
+            t += iniPaddedLine(mapping, I6, &S->ppiChannelMapping[0][i], 3);
         t += blank();
         if (iMusic > 0)
         {
             t += line(QStringLiteral("      % --- Mapping for music reference channels "));
             for (int i = 0; i < iMusic; ++i)
-                t += line(QStringLiteral("      PreProc RefSigSel Music Ref Out ") + QString::number(i) +
-                          QStringLiteral(" InMap   = ") + QString::number(S->ppiChannelMapping[1][i]));
+                t += iniPaddedLine(mapping, I6, &S->ppiChannelMapping[1][i], 3);
             t += blank();
         }
     }
@@ -210,14 +219,15 @@ QString TovixAlgstructSpeechenhIccPreproc::writeBeamformerBlock() const
     t += line(rule(3));
     t += line(QStringLiteral("   Active Preproc Beamformer = ") + boolText(F->bActive));
     t += subHeading(QStringLiteral("      % Enable submodules"));
-    t += line(QStringLiteral("      Enabled Fixedbf SigSel   = ") + boolText(F->bEnabledFixedbfSigSel));
-    t += line(QStringLiteral("      Enabled Fixedbf Beamform = ") + boolText(F->bEnabledFixedbfBeamform));
+    const tTovixAlgCoreModuleType* psFixedbf = TovixAlgCoreSpeechenhIccFixedbfGetType();
+    const IniParamWriter w({psFixedbf->ppsTables[0], psFixedbf->ppsTables[1]}, F);
+    const QString I6 = QStringLiteral("      ");
+    t += w.line(I6, &F->bEnabledFixedbfSigSel) + w.line(I6, &F->bEnabledFixedbfBeamform);
     t += subHeading(QStringLiteral("      % General fixed beamformer parameters"));
-    t += line(QStringLiteral("      Preproc Fixedbf Num Arrays = ") + r(F->iNumArrays, 2));
+    t += w.lineWithValue(I6, &F->iNumArrays, r(F->iNumArrays, 2));
     t += blank();
     for (int i = 0; i < F->iNumArrays; ++i)
-        t += line(QStringLiteral("      Fixedbf Num Mic Per Array") + num(i) + QStringLiteral(" = ") +
-                  r(F->piNumMicPerArray[i], 2));
+        t += w.lineWithValue(I6, &F->piNumMicPerArray[i], r(F->piNumMicPerArray[i], 2));
     t += blank();
     if (F->bEnabledFixedbfSigSel && F->psSigSel != nullptr)
     {

@@ -576,19 +576,30 @@ TEST(ParamTable, WrittenSpellingsAndAliasesMustMatchTheirKey)
         const char* pcKey;
         const char* pcWritten;
         const char* pcAlias;
+        const char* pcOther;      // second written spelling
+        const char* pcOtherName;  // its name
         bool bConsistent;
     };
     const Case cases[] = {
-        {"FCCouplFacLspMicInit", "FC CouplFac LspMicInit", nullptr, true},
-        {"Active%p", "Active %p", nullptr, true},
-        {"Channel%dActive", "%pChannel%d Active", nullptr, true},  // the prefix in front, no blank
-        {"Channel%dActive", "Channel%d%p Active", nullptr, false},  // the prefix cannot move
-        {"Channel%dActive", "Channel%d  Active ", nullptr, true},
-        {"Channel%dActive", "Channel%d Activ", nullptr, false},
-        {"Channel%dActive", "Channel %d Active", nullptr, true},
-        {"EnabledPostproc", nullptr, "EnabledPostprocPhone", true},
-        {"Gain%d", nullptr, "OldGain", false},  // loses the index
-        {"Gain%d", nullptr, "Gain%d", false},   // the same key
+        {"FCCouplFacLspMicInit", "FC CouplFac LspMicInit", nullptr, nullptr, nullptr, true},
+        {"Active%p", "Active %p", nullptr, nullptr, nullptr, true},
+        {"Channel%dActive", "%pChannel%d Active", nullptr, nullptr, nullptr, true},  // the prefix in front, no blank
+        {"Channel%dActive", "Channel%d%p Active", nullptr, nullptr, nullptr, false},  // the prefix cannot move
+        {"Channel%dActive", "Channel%d  Active ", nullptr, nullptr, nullptr, true},
+        {"Channel%dActive", "Channel%d Activ", nullptr, nullptr, nullptr, false},
+        {"Channel%dActive", "Channel %d Active", nullptr, nullptr, nullptr, true},
+        {"EnabledPostproc", nullptr, "EnabledPostprocPhone", nullptr, nullptr, true},
+        {"Gain%d", nullptr, "OldGain", nullptr, nullptr, false},  // loses the index
+        {"Gain%d", nullptr, "Gain%d", nullptr, nullptr, false},   // the same key
+        // A second spelling follows the same rules, and has a name.
+        {"ThreshTrendUp", nullptr, nullptr, "Thresh Trend Up", "seat", true},
+        {"ThreshTrendUp", "ThreshTrend Up", nullptr, "Thresh Trend Up", "seat", true},
+        {"ThreshTrendUp", "ThreshTrend Up", nullptr, "Thresh Trend Down", "seat", false},
+        {"ThreshTrendUp", nullptr, nullptr, "Thresh Trend Up", nullptr, false},
+        {"ThreshTrendUp", nullptr, nullptr, "Thresh Trend Up", "", false},
+        {"ThreshTrendUp", nullptr, nullptr, nullptr, "seat", false},
+        {"Channel%dActive", nullptr, nullptr, "%pChannel %d Active", "seat", true},
+        {"Channel%dActive", nullptr, nullptr, "Channel Active", "seat", false},
     };
     for (const Case& c : cases)
     {
@@ -596,7 +607,109 @@ TEST(ParamTable, WrittenSpellingsAndAliasesMustMatchTheirKey)
         p.pcKey = c.pcKey;
         p.pcWritten = c.pcWritten;
         p.pcAlias = c.pcAlias;
+        p.pcWrittenOther = c.pcOther;
+        p.pcWrittenOtherName = c.pcOtherName;
         EXPECT_EQ(TovixAlgCoreParamSpellingsConsistent(&p), c.bConsistent)
-            << c.pcKey << " / " << (c.pcWritten ? c.pcWritten : "-") << " / " << (c.pcAlias ? c.pcAlias : "-");
+            << c.pcKey << " / " << (c.pcWritten ? c.pcWritten : "-") << " / " << (c.pcAlias ? c.pcAlias : "-")
+            << " / " << (c.pcOther ? c.pcOther : "-");
     }
+}
+
+// A writer asks for an entry's second spelling by its name; any other name,
+// or none, gives the written spelling, or the key where there is none.
+TEST(ParamTable, TheSecondWrittenSpellingIsTheOneAskedForByItsName)
+{
+    struct tOwner
+    {
+        T_FLOAT fA;
+        T_FLOAT fB;
+        T_FLOAT fC;
+    };
+    static const tTovixAlgCoreParam kParams[] = {
+        TOVIX_PARAM(tOwner, fA, "ThreshTrendUp").alsoWritten("Thresh Trend Up", "seat"),
+        TOVIX_PARAM(tOwner, fB, "ThreshTrendDown").written("ThreshTrend Down").alsoWritten("Thresh Trend Down", "seat"),
+        TOVIX_PARAM(tOwner, fC, "ThreshWeightMin").written("Thresh WeightMin"),
+    };
+    struct Case
+    {
+        int iEntry;
+        const char* pcName;
+        const char* pcExpected;  // null: the key pattern
+    };
+    const Case cases[] = {
+        {0, "seat", "Thresh Trend Up"}, {0, nullptr, nullptr},           {0, "other", nullptr},
+        {1, "seat", "Thresh Trend Down"}, {1, nullptr, "ThreshTrend Down"}, {1, "sea", "ThreshTrend Down"},
+        {2, "seat", "Thresh WeightMin"},  {2, nullptr, "Thresh WeightMin"},
+    };
+    for (const Case& c : cases)
+    {
+        const char* pc = TovixAlgCoreParamWrittenPattern(&kParams[c.iEntry], c.pcName);
+        if (c.pcExpected == nullptr)
+            EXPECT_EQ(pc, nullptr) << kParams[c.iEntry].pcKey << " / " << (c.pcName ? c.pcName : "-");
+        else
+            EXPECT_STREQ(pc, c.pcExpected) << kParams[c.iEntry].pcKey << " / " << (c.pcName ? c.pcName : "-");
+        EXPECT_TRUE(TovixAlgCoreParamSpellingsConsistent(&kParams[c.iEntry]));
+    }
+}
+
+// Entries on a child the owner may not have built: while the child is absent
+// they have no elements (reading, defaults and the search by address pass
+// them by); once it exists they read and find its fields like any other.
+namespace
+{
+struct tChild
+{
+    T_BOOL bActive;
+    T_INT* piMap;
+    T_INT iNumMap;
+};
+struct tParent
+{
+    T_INT iGain;
+    tChild* psChild;
+};
+const tTovixAlgCoreParam kParentParams[] = {
+    TOVIX_PARAM(tParent, iGain, "Gain").byDefault(3),
+    TOVIX_PARAM_CHILD(tParent, psChild, bActive, "ActiveChild").byDefault(1),
+    TOVIX_PARAM_CHILD_ARRAY(tParent, psChild, piMap, "ChildMap%d", ps->psChild->iNumMap).byDefault(7),
+};
+const tTovixAlgCoreParamTable kParentTable = TOVIX_PARAM_TABLE("test parent", kParentParams);
+}  // namespace
+
+TEST_F(ParamTableTest, EntriesOfAnAbsentChildHaveNoElements)
+{
+    ASSERT_NE(load("Gain = 5\nActiveChild = 0\nChildMap0 = 4\nChildMap1 = 9\n"), nullptr);
+    tParent sParent{0, nullptr};
+    TovixAlgCoreParamTableSetDefaults(&kParentTable, &sParent);
+    EXPECT_EQ(TovixAlgCoreParamTableRead(&kParentTable, &sParent, "", m_psList, 64, 44100.0f), 0);
+    EXPECT_EQ(sParent.iGain, 5);
+    for (int k = 1; k < 3; ++k)
+    {
+        EXPECT_EQ(TovixAlgCoreParamRows(&kParentParams[k], &sParent), 0) << kParentParams[k].pcKey;
+        EXPECT_EQ(TovixAlgCoreParamCount(&kParentParams[k], &sParent), 0) << kParentParams[k].pcKey;
+        EXPECT_EQ(TovixAlgCoreParamElement(&kParentParams[k], &sParent, 0, 0), nullptr) << kParentParams[k].pcKey;
+    }
+
+    T_INT piMap[2] = {0, 0};
+    tChild sChild{1, piMap, 2};
+    sParent.psChild = &sChild;
+    TovixAlgCoreParamTableSetDefaults(&kParentTable, &sParent);
+    EXPECT_EQ(sChild.bActive, 1);
+    EXPECT_EQ(piMap[0], 7);
+    EXPECT_EQ(piMap[1], 7);
+    EXPECT_EQ(TovixAlgCoreParamTableRead(&kParentTable, &sParent, "", m_psList, 64, 44100.0f), 0);
+    EXPECT_EQ(sChild.bActive, 0);
+    EXPECT_EQ(piMap[0], 4);
+    EXPECT_EQ(piMap[1], 9);
+    int iRow = -1, iCol = -1;
+    EXPECT_EQ(TovixAlgCoreParamFindElement(&kParentTable, &sParent, &piMap[1], &iRow, &iCol), &kParentParams[2]);
+    EXPECT_EQ(iRow, 1);
+    EXPECT_EQ(TovixAlgCoreParamFindElement(&kParentTable, &sParent, &sChild.bActive, &iRow, &iCol),
+              &kParentParams[1]);
+
+    // The child gone again: its former fields are no longer found.
+    sParent.psChild = nullptr;
+    EXPECT_EQ(TovixAlgCoreParamFindElement(&kParentTable, &sParent, &piMap[1], &iRow, &iCol), nullptr);
+    EXPECT_EQ(TovixAlgCoreParamFindElement(&kParentTable, &sParent, &sParent.iGain, &iRow, &iCol),
+              &kParentParams[0]);
 }

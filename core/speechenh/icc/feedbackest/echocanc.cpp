@@ -432,7 +432,15 @@ const tTovixAlgCoreParam kSettings[] = {
         .byDefault(1000),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Echo cancellation settings", kSettings);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+// The shadow filters' subbands, all of them or none (see readShadowSubbands);
+// read once the list exists.
+const tTovixAlgCoreParam kShadow[] = {
+    TOVIX_PARAM_ARRAY(tEc, piSubbandShadowFilters, "ECSubbandShadowFilter%d", ps->iNumSubbandsShadowFilters)
+        .written("EC SubbandShadowFilter%d")
+        .ownerChecks(),
+};
+const tTovixAlgCoreParamTable kShadowTable = TOVIX_PARAM_TABLE("Echo cancellation shadow-filter subbands", kShadow);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kShadowTable};
 
 #define EC_M TovixAlgCoreAtLeastOne(ps->iNumMics)
 #define EC_R TovixAlgCoreAtLeastOne(ps->iNumRefs)
@@ -605,24 +613,17 @@ tEc* fail(tEc* ps)
     return nullptr;
 }
 
-// Shadow subbands from the keys "ECSubbandShadowFilter%d"; false (list
-// untouched) when not all S entries are given or one lies outside 0..K-1.
+// Shadow subbands from the shadow table's keys; false (list to be computed)
+// when not all S entries are given or one lies outside 0..K-1.  A missing
+// key leaves its element at the mark -100.
 bool readShadowSubbands(tEc* ps, const tTovixAlgCoreConfig* psConfig, T_INT* piList)
 {
     const int S = ps->iNumSubbandsShadowFilters;
     const int K = ps->iNumSubbands;
+    TovixAlgCoreParamTableRead(&kShadowTable, ps, "", psConfig, ps->iFrameshift, ps->fSampleRate);
     int iRead = 0;
-    for (int s = 0; s < S; ++s)
-    {
-        char pcKey[64];
-        TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "ECSubbandShadowFilter%d", s);
-        T_INT iValue = -100;
-        TovixAlgCoreConfigGetInt("", pcKey, &iValue, psConfig);
-        if (iValue == -100)
-            break;
-        piList[s] = iValue;
+    while (iRead < S && piList[iRead] != -100)
         ++iRead;
-    }
     if (iRead < S)
         return false;
     for (int s = 0; s < S; ++s)

@@ -32,7 +32,30 @@ const tTovixAlgCoreParam kSwitches[] = {
     TOVIX_PARAM(tFe, bProcessEchoCancellationFirst, "ProcessEchoCancellationFirst").byDefault(1).column(34),
 };
 const tTovixAlgCoreParamTable kSwitchTable = TOVIX_PARAM_TABLE("Feedback estimation switches", kSwitches);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSwitchTable};
+// The run switches of the built children, each read once its child exists.
+enum
+{
+    kChildEcho,
+    kChildFeedback,
+    kChildCombined,
+    kChildResidualEcho,
+    kChildResidualFeedback
+};
+const tTovixAlgCoreParam kChildSwitches[] = {
+    TOVIX_PARAM_CHILD(tFe, psEchocanc, bActive, "ActiveFeedbackestEchoCancellation")
+        .written("Active Feedbackest EchoCancellation"),
+    TOVIX_PARAM_CHILD(tFe, psFeedbcanc, bActive, "ActiveFeedbackestFeedbackCancellation")
+        .written("Active Feedbackest FeedbackCancellation"),
+    TOVIX_PARAM_CHILD(tFe, psCombCanc, bActive, "ActiveFeedbackestCombinedCancellation")
+        .written("Active Feedbackest CombinedCancellation"),
+    TOVIX_PARAM_CHILD(tFe, psResidualEcho, bActive, "ActiveResidualEstimationEcho")
+        .written("Active ResidualEstimation Echo"),
+    TOVIX_PARAM_CHILD(tFe, psResidualFeedback, bActive, "ActiveResidualEstimationFeedback")
+        .written("Active ResidualEstimation Feedback")
+        .column(42),
+};
+const tTovixAlgCoreParamTable kChildSwitchTable = TOVIX_PARAM_TABLE("Feedback estimation child switches", kChildSwitches);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSwitchTable, &kChildSwitchTable};
 
 #define FE_M TovixAlgCoreAtLeastOne(ps->iNumMics)
 #define FE_R TovixAlgCoreAtLeastOne(ps->iNumRefs)
@@ -61,10 +84,10 @@ void disable(T_BOOL* pbSwitch, const char* pcText)
     }
 }
 
-void readActive(const tTovixAlgCoreConfig* psConfig, const char* pcKey, T_BOOL* pbActive)
+void readChildSwitch(const tTovixAlgCoreConfig* psConfig, tFe* ps, int iChild)
 {
     if (psConfig != nullptr)
-        TovixAlgCoreConfigGetBool("", pcKey, pbActive, psConfig);
+        TovixAlgCoreParamRead(&kChildSwitches[iChild], ps, "", psConfig, ps->iFrameshift, ps->fSampleRate);
 }
 
 // Init failure of a child: its message, then everything made so far is
@@ -188,7 +211,7 @@ tTovixAlgCoreSpeechenhIccFeedbackest* TovixAlgCoreSpeechenhIccFeedbackestInit(
                                                               iNumMics, ps->ppiNumInternalReferenceChannels[1][0]);
         if (ps->psEchocanc == nullptr)
             return childFailed(ps, kEcho);
-        readActive(psConfig, "ActiveFeedbackestEchoCancellation", &ps->psEchocanc->bActive);
+        readChildSwitch(psConfig, ps, kChildEcho);
         childDone(kEcho);
     }
     // 7.
@@ -202,7 +225,7 @@ tTovixAlgCoreSpeechenhIccFeedbackest* TovixAlgCoreSpeechenhIccFeedbackestInit(
             iNumMics, iNumLsps);
         if (ps->psFeedbcanc == nullptr)
             return childFailed(ps, kFeedback);
-        readActive(psConfig, "ActiveFeedbackestFeedbackCancellation", &ps->psFeedbcanc->bActive);
+        readChildSwitch(psConfig, ps, kChildFeedback);
         childDone(kFeedback);
     }
     // 8. With both cancellers the responses are the combined canceller's and
@@ -216,7 +239,7 @@ tTovixAlgCoreSpeechenhIccFeedbackest* TovixAlgCoreSpeechenhIccFeedbackestInit(
             iNumSubbands, fSampleRate, iFrameshift, iNumMics, iNumLsps, iNumRefs);
         if (ps->psCombCanc == nullptr)
             return childFailed(ps, kFeedback);
-        readActive(psConfig, "ActiveFeedbackestCombinedCancellation", &ps->psCombCanc->bActive);
+        readChildSwitch(psConfig, ps, kChildCombined);
         childDone(kFeedback);
     }
     // 9.
@@ -227,7 +250,7 @@ tTovixAlgCoreSpeechenhIccFeedbackest* TovixAlgCoreSpeechenhIccFeedbackestInit(
                                                                       iFrameshift, iNumLsps, iNumMics, iNumLsps);
         if (ps->psResidualEcho == nullptr)
             return childFailed(ps, kResEcho);
-        readActive(psConfig, "ActiveResidualEstimationEcho", &ps->psResidualEcho->bActive);
+        readChildSwitch(psConfig, ps, kChildResidualEcho);
         childDone(kResEcho);
     }
     // 10.
@@ -239,7 +262,7 @@ tTovixAlgCoreSpeechenhIccFeedbackest* TovixAlgCoreSpeechenhIccFeedbackestInit(
             iNumLsps, iNumMics, iNumLsps);
         if (ps->psResidualFeedback == nullptr)
             return childFailed(ps, kResFeedback);
-        readActive(psConfig, "ActiveResidualEstimationFeedback", &ps->psResidualFeedback->bActive);
+        readChildSwitch(psConfig, ps, kChildResidualFeedback);
         childDone(kResFeedback);
     }
     // 11.

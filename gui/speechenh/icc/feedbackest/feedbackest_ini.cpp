@@ -203,12 +203,12 @@ void writeSignalSelection(tText& t, const tTovixAlgCoreSpeechenhIccFeedbackest* 
 
 // ---------------------------------------------------------------- echo cancellation
 
-void writeEchocanc(tText& t, const tTovixAlgCoreSpeechenhIccEchocanc* ps)
+void writeEchocanc(tText& t, const tTovixAlgCoreSpeechenhIccEchocanc* ps, const QString& activeLine)
 {
     const IniParamWriter w(TovixAlgCoreSpeechenhIccEchocancGetType()->ppsTables[0], ps);
     const QString in = kIndent6;
     t.heading(kIndent3, "Echo cancellation");
-    t.line("   Active Feedbackest EchoCancellation = ", boolText(ps->bActive));
+    t.add(activeLine);
     t.empty();
     t.add(w.lineWithValue(kIndent3, &ps->bEnabledProjectionFilter, boolText(ps->bEnabledProjectionFilter)));
     t.add(w.lineWithValue(kIndent3, &ps->bEnabledConvolution, boolText(ps->bEnabledConvolution)));
@@ -343,9 +343,10 @@ void writeEchocanc(tText& t, const tTovixAlgCoreSpeechenhIccEchocanc* ps)
                 t.empty();
                 t.empty();
                 t.comment("      % --- Subbands for shadow filters");
+                const IniParamWriter shadow(TovixAlgCoreSpeechenhIccEchocancGetType()->ppsTables[1], ps);
                 for (int k = 0; k < ps->iNumSubbandsShadowFilters && ps->piSubbandShadowFilters != nullptr; ++k)
-                    t.line(QStringLiteral("      EC SubbandShadowFilter%1 = ").arg(k),
-                           intText(ps->piSubbandShadowFilters[k], 3));
+                    t.add(shadow.lineWithValue(kIndent6, &ps->piSubbandShadowFilters[k],
+                                               intText(ps->piSubbandShadowFilters[k], 3)));
                 t.empty();
                 t.comment("      % --- Shadow filters divergence ");
                 t.add(w.lineWithValue(kIndent6, &ps->fShadowFiltersResetConstIndB,
@@ -558,7 +559,7 @@ void writeCouplfac(tText& t, const tTovixAlgCoreSpeechenhIccCouplfac* ps, int iN
 }
 
 template <class T>
-void writeCanceller(tText& t, const T* ps, const char* pcTitle, const char* pcActive)
+void writeCanceller(tText& t, const T* ps, const char* pcTitle, const QString& activeLine)
 {
     const int L = ps->iNumLsps;
     const int M = ps->iNumMics;
@@ -568,7 +569,7 @@ void writeCanceller(tText& t, const T* ps, const char* pcTitle, const char* pcAc
         return w.lineWithValue(in, pv, w.fixed(pv, iWidth, iDecimals));
     };
     t.heading(kIndent3, pcTitle);
-    t.line(pcActive, boolText(ps->bActive));
+    t.add(activeLine);
     t.empty();
     t.add(w.line(kIndent3, &ps->bEnabledProjectionFilter));
     t.add(w.line(kIndent3, &ps->bEnabledConvolution));
@@ -722,18 +723,18 @@ void writeCanceller(tText& t, const T* ps, const char* pcTitle, const char* pcAc
 
 // ---------------------------------------------------------------- residual estimations
 
-void writeResidualEcho(tText& t, const tTovixAlgCoreSpeechenhIccResidualEcho* ps)
+void writeResidualEcho(tText& t, const QString& activeLine)
 {
     t.heading(kIndent3, "Residual echo estimation: not available, yet");
-    t.line("   Active ResidualEstimation Echo = ", boolText(ps->bActive));
+    t.add(activeLine);
     t.empty();
 }
 
-void writeResidualFeedback(tText& t, const tTovixAlgCoreSpeechenhIccResidualFeedback* ps)
+void writeResidualFeedback(tText& t, const tTovixAlgCoreSpeechenhIccResidualFeedback* ps, const QString& activeLine)
 {
     const IniParamWriter w(TovixAlgCoreSpeechenhIccResidualFeedbackGetType()->ppsTables[0], ps);
     t.heading(kIndent3, "Residual feedback estimation");
-    t.line("   Active ResidualEstimation Feedback   = ", boolText(ps->bActive));
+    t.add(activeLine);
     t.empty();
     t.add(w.lineWithValue(kIndent3, &ps->bEnabledParameterEstimation, boolText(ps->bEnabledParameterEstimation)));
     t.empty();
@@ -799,40 +800,51 @@ void writeResidualFeedback(tText& t, const tTovixAlgCoreSpeechenhIccResidualFeed
     t.empty();
 }
 
+// The run switch line of a child, from the feedback estimation's table.
+QString childSwitchLine(const tTovixAlgCoreSpeechenhIccFeedbackest* ps, const T_BOOL* pbActive)
+{
+    return IniParamWriter(TovixAlgCoreSpeechenhIccFeedbackestGetType()->ppsTables[1], ps).line(kIndent3, pbActive);
+}
+
 }  // namespace
 
-QString tovixEchocancIniSection(const tTovixAlgCoreSpeechenhIccEchocanc* ps)
+QString tovixEchocancIniSection(const tTovixAlgCoreSpeechenhIccFeedbackest* ps)
 {
     tText t;
-    writeEchocanc(t, ps);
+    if (ps->psEchocanc != nullptr)
+        writeEchocanc(t, ps->psEchocanc, childSwitchLine(ps, &ps->psEchocanc->bActive));
     return t.text();
 }
 
-QString tovixFeedbcancIniSection(const tTovixAlgCoreSpeechenhIccFeedbcanc* ps)
+QString tovixFeedbcancIniSection(const tTovixAlgCoreSpeechenhIccFeedbackest* ps)
 {
     tText t;
-    writeCanceller(t, ps, "Feedback cancellation", "   Active Feedbackest FeedbackCancellation = ");
+    if (ps->psFeedbcanc != nullptr)
+        writeCanceller(t, ps->psFeedbcanc, "Feedback cancellation", childSwitchLine(ps, &ps->psFeedbcanc->bActive));
     return t.text();
 }
 
-QString tovixCombCancIniSection(const tTovixAlgCoreSpeechenhIccCombCanc* ps)
+QString tovixCombCancIniSection(const tTovixAlgCoreSpeechenhIccFeedbackest* ps)
 {
     tText t;
-    writeCanceller(t, ps, "Combined cancellation", "   Active Feedbackest CombinedCancellation = ");
+    if (ps->psCombCanc != nullptr)
+        writeCanceller(t, ps->psCombCanc, "Combined cancellation", childSwitchLine(ps, &ps->psCombCanc->bActive));
     return t.text();
 }
 
-QString tovixResidualEchoIniSection(const tTovixAlgCoreSpeechenhIccResidualEcho* ps)
+QString tovixResidualEchoIniSection(const tTovixAlgCoreSpeechenhIccFeedbackest* ps)
 {
     tText t;
-    writeResidualEcho(t, ps);
+    if (ps->psResidualEcho != nullptr)
+        writeResidualEcho(t, childSwitchLine(ps, &ps->psResidualEcho->bActive));
     return t.text();
 }
 
-QString tovixResidualFeedbackIniSection(const tTovixAlgCoreSpeechenhIccResidualFeedback* ps)
+QString tovixResidualFeedbackIniSection(const tTovixAlgCoreSpeechenhIccFeedbackest* ps)
 {
     tText t;
-    writeResidualFeedback(t, ps);
+    if (ps->psResidualFeedback != nullptr)
+        writeResidualFeedback(t, ps->psResidualFeedback, childSwitchLine(ps, &ps->psResidualFeedback->bActive));
     return t.text();
 }
 
@@ -843,14 +855,14 @@ QString tovixFeedbackestIniSection(const tTovixAlgCoreSpeechenhIccFeedbackest* p
     writeSignalSelection(t, ps);
     QString text = t.text();
     if (ps->bEnabledEchoCancellation && ps->psEchocanc != nullptr)
-        text += tovixEchocancIniSection(ps->psEchocanc);
+        text += tovixEchocancIniSection(ps);
     if (ps->bEnabledFeedbackCancellation && ps->psFeedbcanc != nullptr)
-        text += tovixFeedbcancIniSection(ps->psFeedbcanc);
+        text += tovixFeedbcancIniSection(ps);
     if (ps->bEnabledCombinedCancellation && ps->psCombCanc != nullptr)
-        text += tovixCombCancIniSection(ps->psCombCanc);
+        text += tovixCombCancIniSection(ps);
     if (ps->bEnabledEchoResidualEstimation && ps->psResidualEcho != nullptr)
-        text += tovixResidualEchoIniSection(ps->psResidualEcho);
+        text += tovixResidualEchoIniSection(ps);
     if (ps->bEnabledFeedbackResidualEstimation && ps->psResidualFeedback != nullptr)
-        text += tovixResidualFeedbackIniSection(ps->psResidualFeedback);
+        text += tovixResidualFeedbackIniSection(ps);
     return text;
 }

@@ -39,11 +39,13 @@ struct tTovixAlgCoreSpeechenhIccResidualFeedback;
 // sub-section written.
 QString tovixFeedbackestIniSection(const tTovixAlgCoreSpeechenhIccFeedbackest* ps);
 
-// The sub-sections on their own.
-QString tovixEchocancIniSection(const tTovixAlgCoreSpeechenhIccEchocanc* ps);
-QString tovixFeedbcancIniSection(const tTovixAlgCoreSpeechenhIccFeedbcanc* ps);
-QString tovixCombCancIniSection(const tTovixAlgCoreSpeechenhIccCombCanc* ps);
-QString tovixResidualEchoIniSection(const tTovixAlgCoreSpeechenhIccResidualEcho* ps);
-QString tovixResidualFeedbackIniSection(const tTovixAlgCoreSpeechenhIccResidualFeedback* ps);
+// The sub-sections of the feedback estimation's children on their own (empty
+// for a child not built); the feedback estimation's table spells each
+// child's run switch.
+QString tovixEchocancIniSection(const tTovixAlgCoreSpeechenhIccFeedbackest* ps);
+QString tovixFeedbcancIniSection(const tTovixAlgCoreSpeechenhIccFeedbackest* ps);
+QString tovixCombCancIniSection(const tTovixAlgCoreSpeechenhIccFeedbackest* ps);
+QString tovixResidualEchoIniSection(const tTovixAlgCoreSpeechenhIccFeedbackest* ps);
+QString tovixResidualFeedbackIniSection(const tTovixAlgCoreSpeechenhIccFeedbackest* ps);
 
 #endif

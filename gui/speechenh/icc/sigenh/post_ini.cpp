@@ -9,6 +9,7 @@
 #include "core/runtime/param_table.h"
 #include "core/speechenh/icc/sigenh/combpf.h"
 #include "gui/speechenh/icc/sigenh/ini_support.h"
+#include "ini/ini_param_padded.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 
@@ -61,6 +62,34 @@ public:
         return text;
     }
 
+    // One line per seat with an enabled postfilter whose filter holds, of a
+    // noise-estimation scheme's rate or threshold at field(postfilter): the
+    // key from the scheme's table in its word-by-word spelling under the
+    // seat's prefix ("Combpf Row 0 Pos 1 Post Noiseest Basic"), blanks before
+    // "= ", the value with two decimals (the table's default stands in for a
+    // value that is not finite).
+    QString scheme(const QString& indent, const char* pcScheme, const tTovixAlgCoreParamTable* psTable,
+                   const std::function<bool(const tPost*)>& filter,
+                   const std::function<const void*(const tPost*)>& owner,
+                   const std::function<const T_FLOAT*(const tPost*)>& field, int blanks = 1) const
+    {
+        QString text;
+        forEachSeat(m_ppps, m_iRows, m_piSeats, [&](int r, int p, tSeat* ps) {
+            if (!ps->bEnabledPost || ps->psPost == nullptr || !filter(ps->psPost))
+                return;
+            IniParamWriter w(psTable, owner(ps->psPost),
+                             QStringLiteral("Combpf Row %1 Pos %2 Post Noiseest %3").arg(r).arg(p).arg(pcScheme));
+            w.spelling(TOVIX_NOISEEST_SPELLING_WORDS);
+            const T_FLOAT* pf = field(ps->psPost);
+            const tTovixAlgCoreParam* psParam = w.entry(pf);
+            if (psParam == nullptr)
+                return;
+            text += iniPaddedLine(w, indent, pf, blanks,
+                                  exactText(*pf, 2, psParam->dDefault, w.key(pf) + QStringLiteral(" = ")));
+        });
+        return text;
+    }
+
 private:
     tSeat*** m_ppps;
     int m_iRows;
@@ -79,16 +108,6 @@ bool robust(const tPost* ps)
 {
     return ps->psNoiseest != nullptr && ps->psNoiseest->bEnabledAdvancedRobust &&
            ps->psNoiseest->psAdvancedRobust != nullptr;
-}
-
-// Value of a scheme's parameter in the key's unit, two decimals; the
-// table's default stands in for a value that is not finite.
-QString schemeValue(const tTovixAlgCoreModuleType* psType, const char* pcKey, const void* pvOwner, const QString& key)
-{
-    for (int t = 0; t < psType->iNumTables; ++t)
-        if (const tTovixAlgCoreParam* psParam = TovixAlgCoreParamTableFind(psType->ppsTables[t], pcKey))
-            return exactText(TovixAlgCoreParamGetStored(psParam, pvOwner, 0, 0), 2, psParam->dDefault, key);
-    return QString();
 }
 
 }  // namespace
@@ -129,57 +148,51 @@ QString writeCombpfPostIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pppsC
     t += blank;
 
     t += iniSectionHeader(I3, QStringLiteral("Basic noise estimation parameters (time constants in dB/s)"));
-    const struct
-    {
-        const char* pcText;
-        const char* pcKey;
-    } kBasic[] = {{"Smoothing Time Costant Magnitude = ", "SmoothingTimeCostantMagnitude"},
-                  {"NoiseestIncrease = ", "NoiseestIncrease"},
-                  {"NoiseestDecrease = ", "NoiseestDecrease"}};
-    for (const auto& g : kBasic)
-        t += w.group(I3, "Combpf Row ", QStringLiteral(" Post Noiseest Basic ") + text(g.pcText), basic,
-                     [&g](const tPost* ps, const QString& key) {
-                         return schemeValue(TovixAlgCoreCommonNoiseestBasicGetType(), g.pcKey, ps->psNoiseest->psBasic,
-                                            key);
-                     }) +
+    typedef tTovixAlgCoreCommonNoiseestBasic tBasic;
+    const tTovixAlgCoreParamTable* psBasicTable = TovixAlgCoreCommonNoiseestBasicGetType()->ppsTables[0];
+    auto basicOf = [](const tPost* ps) -> const void* { return ps->psNoiseest->psBasic; };
+    T_FLOAT tBasic::*const kBasic[] = {&tBasic::fSmoothingTimeCostantMagnitude, &tBasic::fNoiseestIncrease,
+                                       &tBasic::fNoiseestDecrease};
+    for (T_FLOAT tBasic::*pf : kBasic)
+        t += w.scheme(I3, "Basic", psBasicTable, basic, basicOf,
+                      [pf](const tPost* ps) { return &(ps->psNoiseest->psBasic->*pf); }) +
              blank;
 
     t += iniSectionHeader(I3, QStringLiteral("Advanced robust noise estimation parameters"));
     t += I3 + QStringLiteral("% --- Magnitude and trend smoothing") + crlf();
+    typedef tTovixAlgCoreCommonNoiseestAdvancedRobust tRobust;
+    const tTovixAlgCoreParamTable* psRobustTable = TovixAlgCoreCommonNoiseestAdvancedRobustGetType()->ppsTables[0];
+    auto robustOf = [](const tPost* ps) -> const void* { return ps->psNoiseest->psAdvancedRobust; };
     const struct
     {
-        const char* pcText;
-        const char* pcKey;
+        T_FLOAT tRobust::*pf;
+        int iBlanks;            // before "= "
         bool bBlank;
         const char* pcComment;  // after the blank line, or null
     } kRobust[] = {
-        {"TimeConstSm Mag dB per Second = ", "TimeConstSmMagdBperSecond", true, nullptr},
-        {"TimeConstSm Freq Curr Trend dB per Second = ", "TimeConstSmFreqCurrTrenddBperSecond", true, nullptr},
-        {"TimeConstSm Time Curr Trend dB per Second = ", "TimeConstSmTimeCurrTrenddBperSecond", true,
-         "% --- Noise estimation time constants (in dB/s)"},
-        {"Noise Inc Fast dB Per Second = ", "NoiseIncFastdBPerSecond", true, nullptr},
-        {"Noise Inc Slow Speech dB Per Second = ", "NoiseIncSlowSpeechdBPerSecond", true, nullptr},
-        {"Noise Inc Slow Noise dB Per Second = ", "NoiseIncSlowNoisedBPerSecond", true, nullptr},
-        {"Noise Dec Slow dB Per Second = ", "NoiseDecSlowdBPerSecond", true,
-         "% --- Speech trend time constants (in dB/s)"},
-        {"Noise Inc Trend Up dB Per Second = ", "NoiseIncTrendUpdBPerSecond", true, nullptr},
-        {"NoiseDecTrendDowndBPerSecond = ", "NoiseDecTrendDowndBPerSecond", true, "% --- Speech trend thresholds"},
-        {"Thresh Trend Up = ", "ThreshTrendUp", true, nullptr},
-        {"Thresh Trend Down = ", "ThreshTrendDown", true, "% --- Detector thresholds"},
-        {"Thresh Weight Min       = ", "ThreshWeightMin", false, nullptr},
-        {"EstimateToInstRatioIndB = ", "EstimateToInstRatioIndB", true, nullptr},
-        {"SNR Thresh In dB = ", "SNRThreshIndB", true, "% --- Counter paramters"},
-        {"Counter Max In Seconds = ", "CounterMaxInSeconds", true, nullptr},
-        {"Init Time In Seconds = ", "InitTimeInSeconds", true, nullptr},
-        {"Counter Init = ", "CounterInit", true, nullptr},
+        {&tRobust::fTimeConstSmMagdBperSecond, 1, true, nullptr},
+        {&tRobust::fTimeConstSmFreqCurrTrenddBperSecond, 1, true, nullptr},
+        {&tRobust::fTimeConstSmTimeCurrTrenddBperSecond, 1, true, "% --- Noise estimation time constants (in dB/s)"},
+        {&tRobust::fNoiseIncFastdBPerSecond, 1, true, nullptr},
+        {&tRobust::fNoiseIncSlowSpeechdBPerSecond, 1, true, nullptr},
+        {&tRobust::fNoiseIncSlowNoisedBPerSecond, 1, true, nullptr},
+        {&tRobust::fNoiseDecSlowdBPerSecond, 1, true, "% --- Speech trend time constants (in dB/s)"},
+        {&tRobust::fNoiseIncTrendUpdBPerSecond, 1, true, nullptr},
+        {&tRobust::fNoiseDecTrendDowndBPerSecond, 1, true, "% --- Speech trend thresholds"},
+        {&tRobust::fThreshTrendUp, 1, true, nullptr},
+        {&tRobust::fThreshTrendDown, 1, true, "% --- Detector thresholds"},
+        {&tRobust::fThreshWeightMin, 7, false, nullptr},
+        {&tRobust::fEstimateToInstRatioIndB, 1, true, nullptr},
+        {&tRobust::fSNRThreshIndB, 1, true, "% --- Counter paramters"},
+        {&tRobust::fCounterMaxInSeconds, 1, true, nullptr},
+        {&tRobust::fInitTimeInSeconds, 1, true, nullptr},
+        {&tRobust::fCounterInitInSeconds, 1, true, nullptr},
     };
     for (const auto& g : kRobust)
     {
-        t += w.group(I3, "Combpf Row ", QStringLiteral(" Post Noiseest AdvancedRobust ") + text(g.pcText), robust,
-                     [&g](const tPost* ps, const QString& key) {
-                         return schemeValue(TovixAlgCoreCommonNoiseestAdvancedRobustGetType(), g.pcKey,
-                                            ps->psNoiseest->psAdvancedRobust, key);
-                     });
+        const auto pf = g.pf;
+        t += w.scheme(I3, "AdvancedRobust", psRobustTable, robust, robustOf,
+                      [pf](const tPost* ps) { return &(ps->psNoiseest->psAdvancedRobust->*pf); }, g.iBlanks);
         if (g.bBlank)
             t += blank;
         if (g.pcComment != nullptr)
