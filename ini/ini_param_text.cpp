@@ -131,7 +131,7 @@ QString iniParamKeyText(const tTovixAlgCoreParam* psParam, const QString& prefix
     // A leading prefix is followed by one blank, which the reader removes.
     if (TovixAlgCoreParamFormatKey(psParam, "", iRow, iCol, pcKey, static_cast<int>(sizeof(pcKey))) != 0)
         return QString();
-    return prefix.isEmpty() ? QString::fromUtf8(pcKey) : prefix + QLatin1Char(' ') + QString::fromUtf8(pcKey);
+    return prefix.isEmpty() || (psParam->iFlags & TOVIX_PARAM_UNPREFIXED) != 0 ? QString::fromUtf8(pcKey) : prefix + QLatin1Char(' ') + QString::fromUtf8(pcKey);
 }
 
 QString iniParamLines(const tTovixAlgCoreParamTable* psTable, const void* pvOwner, const QString& prefix,
@@ -179,7 +179,7 @@ QString iniParamWrittenKeyText(const tTovixAlgCoreParam* psParam, const QString&
     if (TovixAlgCoreParamFormatPattern(psParam, pcPattern, prefixText.constData(), iRow, iCol, pcKey,
                                        static_cast<int>(sizeof(pcKey))) != 0)
         return QString();
-    if (bPrefixInside || prefix.isEmpty())
+    if (bPrefixInside || prefix.isEmpty() || (psParam->iFlags & TOVIX_PARAM_UNPREFIXED) != 0)
         return QString::fromUtf8(pcKey);
     return prefix + QLatin1Char(' ') + QString::fromUtf8(pcKey);
 }

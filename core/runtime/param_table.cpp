@@ -415,7 +415,7 @@ int TovixAlgCoreParamFormatPattern(const tTovixAlgCoreParam* p, const char* pcPa
 {
     if (p == nullptr || pcPattern == nullptr || pcKey == nullptr || iSize < 1)
         return -1;
-    if (pcPrefix == nullptr)
+    if (pcPrefix == nullptr || (p->iFlags & TOVIX_PARAM_UNPREFIXED) != 0)
         pcPrefix = "";
     int iPos = 0;
     bool bOverflow = false;
@@ -435,6 +435,8 @@ int TovixAlgCoreParamFormatPattern(const tTovixAlgCoreParam* p, const char* pcPa
     int iIndex = 0;
     const int iTuple = (p->iShape == TOVIX_PARAM_MATRIX && p->iColumn > 1) ? p->iColumn : 0;
     int piIndices[3] = {iRow, iTuple > 0 ? iCol / iTuple : iCol, iTuple > 0 ? iCol % iTuple : 0};
+    if ((p->iFlags & TOVIX_PARAM_KEY_ABOVE_DIAGONAL) != 0)
+        piIndices[1] = iRow + 1 + piIndices[1];
     if ((p->iFlags & TOVIX_PARAM_KEY_COLUMN_FIRST) != 0)
     {
         const int iFirst = piIndices[0];

@@ -91,7 +91,14 @@ enum
     TOVIX_PARAM_BARE = 0x100,
     // A MATRIX entry whose key names the column before the row (a matrix
     // [input][output] keyed "Out%dIn%d"): the first "%d" takes the column.
-    TOVIX_PARAM_KEY_COLUMN_FIRST = 0x200
+    TOVIX_PARAM_KEY_COLUMN_FIRST = 0x200,
+    // A key of its own that takes no prefix, in a table whose other keys
+    // are read under the owner's prefix (a seat's switch that the file
+    // holds once for every seat): read and written without the prefix.
+    TOVIX_PARAM_UNPREFIXED = 0x400,
+    // A MATRIX entry holding the pairs (i, k), k > i, of a triangle as
+    // [i][k - i - 1]: the key's second index is k (row + 1 + column).
+    TOVIX_PARAM_KEY_ABOVE_DIAGONAL = 0x800
 };
 
 typedef void* (*TovixAlgCoreParamFieldFn)(void* pvOwner);
@@ -272,6 +279,8 @@ struct TovixAlgCoreParamEntry : tTovixAlgCoreParam
     }
     TovixAlgCoreParamEntry bare() const { return flags(TOVIX_PARAM_BARE); }
     TovixAlgCoreParamEntry columnFirst() const { return flags(TOVIX_PARAM_KEY_COLUMN_FIRST); }
+    TovixAlgCoreParamEntry unprefixed() const { return flags(TOVIX_PARAM_UNPREFIXED); }
+    TovixAlgCoreParamEntry aboveDiagonal() const { return flags(TOVIX_PARAM_KEY_ABOVE_DIAGONAL); }
     TovixAlgCoreParamEntry shape() const { return flags(TOVIX_PARAM_SHAPE); }
     TovixAlgCoreParamEntry rangeInFs() const { return flags(TOVIX_PARAM_RANGE_FS); }
     // A MATRIX entry whose rows hold tuples of n values (x, y, z of each

@@ -85,6 +85,9 @@
 #include "core/speechenh/icc/preproc.h"
 #include "core/speechenh/icc/sigenh/combpf.h"
 #include "core/speechenh/icc/sigenh/headori.h"
+#include "core/speechenh/icc/sigenh/instatdet.h"
+#include "core/speechenh/icc/sigenh/loc.h"
+#include "core/speechenh/icc/sigenh/locadv.h"
 #include "core/speechenh/icc/sigenh/miccomb.h"
 #include "core/speechenh/icc/sigenh/miccomb_adaptc.h"
 #include "core/speechenh/icc/sigenh/miccomb_beam.h"
@@ -92,6 +95,8 @@
 #include "core/speechenh/icc/sigenh/miccomb_gsc.h"
 #include "core/speechenh/icc/sigenh/post.h"
 #include "core/speechenh/icc/sigenh/sigenh.h"
+#include "core/speechenh/icc/sigenh/snrcomb.h"
+#include "core/speechenh/icc/sigenh/vad.h"
 #include "core/speechenh/icc/feedbackest/combcanc.h"
 #include "core/speechenh/icc/feedbackest/couplfac.h"
 #include "core/speechenh/icc/feedbackest/couplfactest.h"
@@ -2073,6 +2078,73 @@ std::vector<ModuleCase> moduleCases()
             TovixAlgCoreSpeechenhIccSigenhCombpfFree(static_cast<tTovixAlgCoreSpeechenhIccSigenhCombpf*>(pv));
         },
         "CombpfRow1Pos1", {}});
+    // A score threshold between the score limits (init keeps it there).
+    cases.push_back(ModuleCase{
+        "SigenhInstatdet", TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetInit(psMem, nullptr, psConfig, kF, kFs, 256, 129, 3, 1,
+                                                                     2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetFree(
+                static_cast<tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet*>(pv));
+        },
+        "CombpfRow1Pos2",
+        {{"%pInstatdetScoreLowerLimit", 10.0},
+         {"%pInstatdetScoreUpperLimit", 90.0},
+         {"%pInstatdetScoreThreshold", 50.0}}});
+    // Values that pass the checks that depend on the seat and on other keys:
+    // a GCC order that is a power of two, subband bounds inside its bins,
+    // default microphones in order on a planar array of four.
+    cases.push_back(ModuleCase{
+        "SigenhLoc", TovixAlgCoreSpeechenhIccSigenhCombpfLocGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSigenhCombpfLocInit(psConfig, psMem, nullptr, 256, 129, kFs, kF, 4, 1, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSigenhCombpfLocFree(static_cast<tTovixAlgCoreSpeechenhIccSigenhCombpfLoc*>(pv));
+        },
+        "CombpfRow1Pos2",
+        {{"%pLocGccFftOrder", 128.0},
+         {"%pLocLowerProcSbbBound", 2.0},
+         {"%pLocUpperProcSbbBound", 40.0},
+         {"%pLocArrayDimension", 2.0},
+         {"%pLocDefaultMic0", 1.0},
+         {"%pLocDefaultMic1", 2.0},
+         {"%pLocDefaultMic2", 3.0}}});
+    // Two arrays of four of the eight microphones (the counts and the delay
+    // size the arrays and stay).
+    cases.push_back(ModuleCase{
+        "SigenhLocadv", TovixAlgCoreSpeechenhIccSigenhLocadvGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSigenhLocadvInit(psConfig, psMem, nullptr, 256, 129, kFs, kF, 8);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSigenhLocadvFree(static_cast<tTovixAlgCoreSpeechenhIccSigenhLocadv*>(pv));
+        },
+        "", {}});
+    // A standard microphone the seat has (init checks it against the seat's
+    // microphones).
+    cases.push_back(ModuleCase{
+        "SigenhSnrcomb", TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcombGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcombInit(psConfig, psMem, nullptr, 256, 129, kFs, kF,
+                                                                          3, 1, 2);
+        },
+        [](void* pv) {
+            TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcombFree(
+                static_cast<tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcomb*>(pv));
+        },
+        "CombpfRow1Pos2", {{"%pMiccombSnrcombStandardMicrophone", 2}}});
+    // The detection's band count stays (it sizes the band table).
+    static const T_INT piVadSeats[] = {2, 1};
+    cases.push_back(ModuleCase{
+        "SigenhVad", TovixAlgCoreSpeechenhIccSigenhVadGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return TovixAlgCoreSpeechenhIccSigenhVadInit(psConfig, psMem, nullptr, 256, 129, kFs, kF, 2, piVadSeats);
+        },
+        [](void* pv) { TovixAlgCoreSpeechenhIccSigenhVadFree(static_cast<tTovixAlgCoreSpeechenhIccSigenhVad*>(pv)); },
+        "", {}});
     return cases;
 }
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -712,4 +713,76 @@ TEST_F(ParamTableTest, EntriesOfAnAbsentChildHaveNoElements)
     EXPECT_EQ(TovixAlgCoreParamFindElement(&kParentTable, &sParent, &piMap[1], &iRow, &iCol), nullptr);
     EXPECT_EQ(TovixAlgCoreParamFindElement(&kParentTable, &sParent, &sParent.iGain, &iRow, &iCol),
               &kParentParams[0]);
+// An entry declared without prefix keeps its bare key while the table's
+// other keys are read under the owner's prefix: the prefixed spelling of it
+// is not its key, and its formatted key has no prefix.
+TEST_F(ParamTableTest, AnUnprefixedEntryReadsItsBareKeyUnderAnyPrefix)
+{
+    static const tTovixAlgCoreParam kMixed[] = {
+        TOVIX_PARAM(tSettings, bActive, "ActiveShared").unprefixed(),
+        TOVIX_PARAM(tSettings, iCount, "Count"),
+        TOVIX_PARAM_ARRAY(tSettings, piTaps, "Shared%pTap%d", ps->iNumTaps).unprefixed(),
+    };
+    static const tTovixAlgCoreParamTable kMixedTable = TOVIX_PARAM_TABLE("mixed", kMixed);
+    struct Case
+    {
+        const char* pcText;
+        T_BOOL bActive;
+        T_INT iCount;
+        T_INT iTap1;
+    };
+    const Case cases[] = {
+        {"ActiveShared = true\r\nSeat1Count = 4\r\nSharedTap1 = 6\r\n", 1, 4, 6},
+        // The prefixed spellings of the unprefixed keys are not read.
+        {"Seat1ActiveShared = true\r\nSeat1Count = 4\r\nSharedSeat1Tap1 = 6\r\n", 0, 4, 0},
+        // Nor is the count without its prefix.
+        {"ActiveShared = true\r\nCount = 4\r\n", 1, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SetUp();
+        std::fill(m_piTaps, m_piTaps + 3, 0);
+        ASSERT_NE(load(c.pcText), nullptr);
+        TovixAlgCoreParamTableRead(&kMixedTable, &m_s, "Seat1", m_psList, 64, 44100.0f);
+        EXPECT_EQ(m_s.bActive, c.bActive) << c.pcText;
+        EXPECT_EQ(m_s.iCount, c.iCount) << c.pcText;
+        EXPECT_EQ(m_piTaps[1], c.iTap1) << c.pcText;
+    }
+    char pcKey[64];
+    ASSERT_EQ(TovixAlgCoreParamFormatKey(&kMixed[0], "Seat1", 0, 0, pcKey, sizeof(pcKey)), 0);
+    EXPECT_STREQ(pcKey, "ActiveShared");
+    ASSERT_EQ(TovixAlgCoreParamFormatKey(&kMixed[2], "Seat1", 2, 0, pcKey, sizeof(pcKey)), 0);
+    EXPECT_STREQ(pcKey, "SharedTap2");
+    ASSERT_EQ(TovixAlgCoreParamFormatKey(&kMixed[1], "Seat1", 0, 0, pcKey, sizeof(pcKey)), 0);
+    EXPECT_STREQ(pcKey, "Seat1Count");
+}
+
+// The pairs (i, k), k > i, of three microphones kept as [i][k - i - 1]: the
+// key names both microphones, and each key reads into its pair's place.
+TEST_F(ParamTableTest, PairsAboveTheDiagonalAreKeyedByBothMembers)
+{
+    static const tTovixAlgCoreParam kPairs[] = {
+        TOVIX_PARAM_MATRIX(tSettings, ppfCoef, "%pMic%dMic%dMap", 2, 2 - row).aboveDiagonal(),
+    };
+    static const tTovixAlgCoreParamTable kPairsTable = TOVIX_PARAM_TABLE("pairs", kPairs);
+    struct Case
+    {
+        int row, col;
+        const char* key;
+    };
+    const Case cases[] = {{0, 0, "LocMic0Mic1Map"}, {0, 1, "LocMic0Mic2Map"}, {1, 0, "LocMic1Mic2Map"}};
+    for (const Case& c : cases)
+    {
+        char pcKey[64];
+        ASSERT_EQ(TovixAlgCoreParamFormatKey(&kPairs[0], "Loc", c.row, c.col, pcKey, sizeof(pcKey)), 0);
+        EXPECT_STREQ(pcKey, c.key);
+    }
+    ASSERT_NE(load("LocMic0Mic1Map = 1.5\r\nLocMic0Mic2Map = 2.5\r\nLocMic1Mic2Map = 3.5\r\nLocMic1Mic1Map = 9\r\n"),
+              nullptr);
+    EXPECT_EQ(TovixAlgCoreParamTableRead(&kPairsTable, &m_s, "Loc", m_psList, 64, 44100.0f), 0);
+    EXPECT_EQ(m_pfCoef[0][0], 1.5f);
+    EXPECT_EQ(m_pfCoef[0][1], 2.5f);
+    EXPECT_EQ(m_pfCoef[1][0], 3.5f);
+    EXPECT_EQ(m_pfCoef[1][1], 0.0f);
+    EXPECT_EQ(m_pfCoef[0][2], 0.0f);
 }

@@ -47,6 +47,8 @@ const tTovixAlgCoreModuleArray kArrays[] = {
 // section's values.  Init checks the count against the microphones there
 // are (its own message).
 const tTovixAlgCoreParam kSettings[] = {
+    // One switch for every seat, its key without the seat's prefix.
+    TOVIX_PARAM(tSeat, bActive, "ActiveSigenhCombPost").byDefault(1).unprefixed(),
     TOVIX_PARAM(tSeat, bEnabledInstatdet, "EnabledSigenh%pInstatdet")
         .byDefault(1)
         .written("Enabled Sigenh %p Instatdet          "),
@@ -78,7 +80,18 @@ const tTovixAlgCoreParam kSettings[] = {
         .written("Sigenh %p Num Ref Array "),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Combiner and postfilter seat", kSettings);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+// The microphones of each reference array (init checks them, its own
+// message; a missing key counts as 0).
+const tTovixAlgCoreParam kRefArrays[] = {
+    TOVIX_PARAM_ARRAY(tSeat, piMicPerRefArrayKeyed, "Sigenh%pMicPerRefArray%d", ps->iNumRefArray)
+        .min(1)
+        .shape()
+        .ownerChecks()
+        .written("Sigenh %p Mic Per Ref Array %d"),
+};
+const tTovixAlgCoreParamTable kRefArraysTable = TOVIX_PARAM_TABLE("Combiner and postfilter reference arrays",
+                                                                  kRefArrays);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kRefArraysTable};
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tSeat, "Combpf", "Combiner and postfilter", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
@@ -249,11 +262,13 @@ tTovixAlgCoreSpeechenhIccSigenhCombpf* TovixAlgCoreSpeechenhIccSigenhCombpfInit(
         return fail(ps);
     ps->piNumMicPerRefArray[0] = ps->iMicPerTalker;
     ps->iMaxMicPerArray = ps->iMicPerTalker;
+    ps->piMicPerRefArrayKeyed = ps->piNumMicPerRefArray + 1;
     for (int a = 1; a <= ps->iNumRefArray; ++a)
     {
-        T_INT iValue = 0;
-        const bool bRead = readInt(psConfig, Key("SigenhCombpfRow%dPos%dMicPerRefArray%d", iRow, iPos, a - 1), &iValue);
-        if (psConfig != nullptr && (!bRead || iValue < 1 || iValue > iNumMicInternal))
+        ps->piNumMicPerRefArray[a] = 0;
+        TovixAlgCoreParamTableReadRow(&kRefArraysTable, ps, key.pc, psConfig, iFrameshift, fSampleRate, a - 1);
+        T_INT iValue = ps->piNumMicPerRefArray[a];
+        if (psConfig != nullptr && (iValue < 1 || iValue > iNumMicInternal))
         {
             TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
                                  "Combpf Mic per reference Array %d for Row %d and Pos %d is not available. Set to 1. ",
@@ -336,7 +351,7 @@ tTovixAlgCoreSpeechenhIccSigenhCombpf* TovixAlgCoreSpeechenhIccSigenhCombpfInit(
     CREATE_CHILD(bEnabledInstatdet, psInstatdet,
                  TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetInit(psMem, psProf, psConfig, iFrameshift, fSampleRate,
                                                                    iFftOrder, K, M, iRow, iPos),
-                 "ActiveSigenhCombpfRow%dPos%dInstatdet",
+                 nullptr,  // the detection reads its own switch
                  "Initialization of the instationary noise detection (signal enhancement ICC) module has been "
                  "successful",
                  "Initialization of the instationary noise detection (signal enhancement ICC) module has not been "
@@ -344,7 +359,7 @@ tTovixAlgCoreSpeechenhIccSigenhCombpf* TovixAlgCoreSpeechenhIccSigenhCombpfInit(
     CREATE_CHILD(bEnabledLoc, psLoc,
                  TovixAlgCoreSpeechenhIccSigenhCombpfLocInit(psConfig, psMem, psProf, iFftOrder, K, fSampleRate,
                                                              iFrameshift, M, iRow, iPos),
-                 "ActiveSigenhCombpfRow%dPos%dLoc",
+                 nullptr,  // the localisation reads its own switch
                  "Initialization of the localization (signal enhancement ICC) module has been successful",
                  "Initialization of the localization (signal enhancement ICC) module has not been successful")
     for (int i = 0; i < M - 1; ++i)

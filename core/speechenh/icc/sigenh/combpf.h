@@ -54,6 +54,7 @@ typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpf
     T_INT iMiccombTypePending;
     T_INT iNumRefArray;
     T_INT* piNumMicPerRefArray;  // [iNumRefArray + 1]; [0] = M
+    T_INT* piMicPerRefArrayKeyed;  // piNumMicPerRefArray + 1: the reference arrays, as their keys count them
     T_INT iMaxMicPerArray;       // width of the per-array tables
     // Per-array tables are [array][microphone][subband], iMaxMicPerArray
     // microphones wide; array a uses piNumMicPerRefArray[a] of them.

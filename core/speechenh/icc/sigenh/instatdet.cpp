@@ -1,16 +1,16 @@
 #include "core/speechenh/icc/sigenh/instatdet.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
-#include "core/speechenh/icc/sigenh/keys.h"
 #include "core/speechenh/icc/sigenh/seat_mel.h"
-
-using namespace tovix_sigenh;
 
 namespace
 {
@@ -43,77 +43,143 @@ const tTovixAlgCoreModuleArray kArrays[] = {
 #undef INSTAT_M
 #undef INSTAT_K
 #undef INSTAT_B
+const char* const kHighRangeWarning =
+    "Combpf Instatdet Windest Wind Noise Detect Range High Hz %f for Row %d and Pos %d is not available. Set to "
+    "400. ";
+
+// Wind-estimation values checked by init as it reads them: outside the
+// range (or not a number) a value gets the warning (value, row, position)
+// and the default takes its place.  The upper edge of the high range
+// frequency, half the sample rate, is checked after reading it.
+struct tRanged
+{
+    const char* pcField;
+    T_FLOAT fLow, fHigh;
+    const char* pcWarning;
+};
+const tRanged kRanged[] = {
+    {"fWindEstPsdSmoothConst", 0.0f, HUGE_VALF,
+     "Combpf Instatdet Windest Psd Smooth Const %f for Row %d and Pos %d is not available. Set to 60. "},
+    {"fWindEstPsdNormSpeechThreshold", 0.0f, 1.0f,
+     "Combpf Instatdet Windest Psd Norm Speech threshold %f for Row %d and Pos %d is not available. Set to 0.5. "},
+    {"fWindEstDetectRangeLowHz", 0.0f, HUGE_VALF,
+     "Combpf Instatdet Windest Wind Noise Detect Range Low Hz %f for Row %d and Pos %d is not available. Set to 0. "},
+    {"fWindEstDetectRangeHighHz", 0.0f, HUGE_VALF, kHighRangeWarning},
+    {"fWindEstDetectThreshold", 0.0f, 1.0f,
+     "Combpf Instatdet Windest Wind Detect Threshold %f for Row %d and Pos %d is not available. Set to 0.2. "},
+    {"fWindEstWeight", 0.0f, 1.0f,
+     "Combpf Instatdet Windest Weight %f for Row %d and Pos %d is not available. Set to 0.9. "},
+    {"fWindEstDetectThresholdSbb", 0.0f, 1.0f,
+     "Combpf Instatdet Windest Wind Detect Threshold Sbb %f for Row %d and Pos %d is not available. Set to 0.7. "},
+};
+
+void warnRefused(const char* pcWarning, const char* pcKey, T_FLOAT fValue)
+{
+    int iRow = 0, iPos = 0;
+    std::sscanf(pcKey, "CombpfRow%dPos%d", &iRow, &iPos);
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, pcWarning, double(fValue), iRow, iPos);
+}
+
+// The refused value keeps the default there (set just before reading).
+bool checkRanged(const tTovixAlgCoreParam* psParam, const char*, const char* pcKey, double dValue, double)
+{
+    const T_FLOAT f = static_cast<T_FLOAT>(dValue);
+    for (const tRanged& r : kRanged)
+        if (std::strcmp(r.pcField, psParam->pcField) == 0)
+        {
+            if (f >= r.fLow && f <= r.fHigh)
+                return true;
+            warnRefused(r.pcWarning, pcKey, f);
+            return false;
+        }
+    return true;
+}
+
+#define INSTAT_KEY(field, key, spelling, value) \
+    TOVIX_PARAM(tInstat, field, "%pInstatdet" key).byDefault(value).written("%p Instatdet " spelling)
+#define INSTAT_RANGED(field, key, spelling, value, lo, hi) \
+    INSTAT_KEY(field, key, spelling, value).range(lo, hi).ownerChecks(checkRanged)
+// Under the seat's prefix "CombpfRow<r>Pos<p>", in the order init reads
+// them (the checks warn in this order).  The band count is checked by the
+// mel filterbank's init, the score threshold against the limits, the rates
+// against zero (own messages).
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tInstat, bActive, "ActiveSigenh%pInstatdet").byDefault(1),
+    INSTAT_KEY(bActiveWindNoiseEst, "ActiveWindNoiseEst", "Active Wind Noise Est", 1),
+    INSTAT_RANGED(fWindEstPsdSmoothConst, "WindEstPsdSmoothConst", "WindEst Psd Smooth Const", 60.0, 0.0, 1e6)
+        .unit("dB/s"),
+    INSTAT_RANGED(fWindEstPsdNormSpeechThreshold, "WindEstPsdNormSpeechThreshold",
+                  "WindEst Psd Norm Speech Threshold", 0.5, 0.0, 1.0),
+    INSTAT_RANGED(fWindEstDetectRangeLowHz, "WindEstDetectRangeLowHz", "WindEst Detect Range Low Hz", 0.0, 0.0, 0.5)
+        .rangeInFs()
+        .unit("Hz"),
+    INSTAT_RANGED(fWindEstDetectRangeHighHz, "WindEstDetectRangeHighHz", "WindEst Detect Range High Hz", 400.0, 0.0,
+                  0.5)
+        .rangeInFs()
+        .unit("Hz"),
+    INSTAT_RANGED(fWindEstDetectThreshold, "WindEstDetectThreshold", "WindEst Detect Threshold", 0.2, 0.0, 1.0),
+    INSTAT_RANGED(fWindEstWeight, "WindEstWeight", "WindEst Weight", 0.9, 0.0, 1.0),
+    INSTAT_RANGED(fWindEstDetectThresholdSbb, "WindEstDetectThresholdSbb", "WindEst Detect Threshold Sbb", 0.7, 0.0,
+                  1.0),
+    INSTAT_KEY(iNumMelBands, "NumMelBands", "Num Mel Bands", 10).range(1, 64).ownerChecks().shape(),
+    INSTAT_KEY(bActiveOffsetCorr, "ActiveOffsetCorr", "Active Offset Corr", 1),
+    INSTAT_KEY(fOffsetVadMinSNR, "OffsetVadMinSNR", "Offset Vad Min SNR", 10.0).unit("dB"),
+    INSTAT_KEY(fOffsetVadMinSFR, "OffsetVadMinSFR", "Offset Vad Min SFR", 10.0).unit("dB"),
+    INSTAT_KEY(fOffsetVadActThresholdPercent, "OffsetVadActThreshold", "Offset Vad Act Threshold", 50.0).unit("%"),
+    INSTAT_KEY(fOffsetCorrChangedBs, "OffsetCorrChange", "Offset Corr Change", 0.5).unit("dB/s"),
+    INSTAT_KEY(fOffsetCorrMaxCorr, "OffsetCorrMaxCorr", "Offset Corr Max Corr", 6.0).unit("dB"),
+    INSTAT_KEY(fThresholdDiff, "ThresholdDiff", "Threshold Diff", 10.0).unit("dB"),
+    INSTAT_KEY(fSmoothingTimeConstant, "SmoothingTimeConstant", "Smoothing Time Constant", 300.0).unit("dB/s"),
+    INSTAT_KEY(fComfortNoiseThreshold, "ComfortNoiseThreshold", "Comfort Noise Threshold", 10.0).unit("dB"),
+    INSTAT_KEY(iComfortNoiseExtensionHz, "ComfortNoiseExtensionInHz", "Comfort Noise Extension In Hz", 800).unit("Hz"),
+    INSTAT_KEY(fInstatDetThreshold, "Threshold", "Threshold", 15.0).unit("dB"),
+    INSTAT_KEY(fScoreLowerLimit, "ScoreLowerLimit", "Score Lower Limit", 0.0),
+    INSTAT_KEY(fScoreUpperLimit, "ScoreUpperLimit", "Score Upper Limit", 100.0),
+    INSTAT_KEY(fScoreThreshold, "ScoreThreshold", "Score Threshold", 75.0).ownerChecks(),
+    INSTAT_KEY(fScoreIncrementPercent, "ScoreIncrement", "Score Increment", 75.0).min(0.0).ownerChecks().unit("%/s"),
+    INSTAT_KEY(fScoreDecrementPercent, "ScoreDecrement", "Score Decrement", 5.0).min(0.0).ownerChecks().unit("%/s"),
+};
+#undef INSTAT_RANGED
+#undef INSTAT_KEY
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Combpf instationarity detection", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tInstat, "Combpf instatdet", "Combpf instationarity detection",
-                      TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays, TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
+                      TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays, TOVIX_MODULE_COUNT(kArrays), kTables,
+                      TOVIX_MODULE_COUNT(kTables));
 
 T_FLOAT decayOf(T_FLOAT fdBPerSecond, int R, T_FLOAT fs)
 {
     return static_cast<T_FLOAT>(std::pow(10.0, -static_cast<double>(fdBPerSecond) / 20.0 * R / fs));
 }
 
-// A float key outside [lo, hi] (or NaN) gets the warning and the replacement.
-void readRanged(const tTovixAlgCoreConfig* psConfig, const char* pcSuffix, T_FLOAT* pf, T_FLOAT fLo, T_FLOAT fHi,
-                T_FLOAT fReplacement, const char* pcWarning, int iRow, int iPos)
+// Reads the table entry by entry, so that the high range edge's check
+// against half the sample rate warns where the range check would.  That
+// edge is not a number until read and accepted: missing or refused, it
+// takes its default without a second warning.
+void readKeys(tInstat* ps, const tTovixAlgCoreConfig* psConfig, const char* pcSeat)
 {
-    T_FLOAT fRefused = 0.0f;
-    if (!readFloatRefused(psConfig, Key("CombpfRow%dPos%d%s", iRow, iPos, pcSuffix), pf, fLo, fHi, &fRefused))
-        return;
-    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, pcWarning, double(fRefused), iRow, iPos);
-    *pf = fReplacement;
-}
-
-void readKeys(tInstat* ps, const tTovixAlgCoreConfig* psConfig, int iRow, int iPos, T_INT* piBands,
-              T_INT* piExtensionHz)
-{
-    const T_FLOAT kInf = HUGE_VALF;
     const T_FLOAT fNyquist = ps->fSampleRate * 0.5f;
-#define KEY(suffix) Key("CombpfRow%dPos%d" suffix, iRow, iPos)
-    readBool(psConfig, KEY("InstatdetActiveWindNoiseEst"), &ps->bActiveWindNoiseEst);
-    readRanged(psConfig, "InstatdetWindEstPsdSmoothConst", &ps->fWindEstPsdSmoothConst, 0.0f, kInf, 60.0f,
-               "Combpf Instatdet Windest Psd Smooth Const %f for Row %d and Pos %d is not available. Set to 60. ",
-               iRow, iPos);
-    readRanged(psConfig, "InstatdetWindEstPsdNormSpeechThreshold", &ps->fWindEstPsdNormSpeechThreshold, 0.0f, 1.0f,
-               0.5f,
-               "Combpf Instatdet Windest Psd Norm Speech threshold %f for Row %d and Pos %d is not available. Set "
-               "to 0.5. ",
-               iRow, iPos);
-    readRanged(psConfig, "InstatdetWindEstDetectRangeLowHz", &ps->fWindEstDetectRangeLowHz, 0.0f, kInf, 0.0f,
-               "Combpf Instatdet Windest Wind Noise Detect Range Low Hz %f for Row %d and Pos %d is not available. "
-               "Set to 0. ",
-               iRow, iPos);
-    readRanged(psConfig, "InstatdetWindEstDetectRangeHighHz", &ps->fWindEstDetectRangeHighHz, 0.0f, fNyquist, 400.0f,
-               "Combpf Instatdet Windest Wind Noise Detect Range High Hz %f for Row %d and Pos %d is not available. "
-               "Set to 400. ",
-               iRow, iPos);
-    readRanged(psConfig, "InstatdetWindEstDetectThreshold", &ps->fWindEstDetectThreshold, 0.0f, 1.0f, 0.2f,
-               "Combpf Instatdet Windest Wind Detect Threshold %f for Row %d and Pos %d is not available. Set to "
-               "0.2. ",
-               iRow, iPos);
-    readRanged(psConfig, "InstatdetWindEstWeight", &ps->fWindEstWeight, 0.0f, 1.0f, 0.9f,
-               "Combpf Instatdet Windest Weight %f for Row %d and Pos %d is not available. Set to 0.9. ", iRow, iPos);
-    readRanged(psConfig, "InstatdetWindEstDetectThresholdSbb", &ps->fWindEstDetectThresholdSbb, 0.0f, 1.0f, 0.7f,
-               "Combpf Instatdet Windest Wind Detect Threshold Sbb %f for Row %d and Pos %d is not available. Set "
-               "to 0.7. ",
-               iRow, iPos);
-    readInt(psConfig, KEY("InstatdetNumMelBands"), piBands);
-    readBool(psConfig, KEY("InstatdetActiveOffsetCorr"), &ps->bActiveOffsetCorr);
-    readFloat(psConfig, KEY("InstatdetOffsetVadMinSNR"), &ps->fOffsetVadMinSNR);
-    readFloat(psConfig, KEY("InstatdetOffsetVadMinSFR"), &ps->fOffsetVadMinSFR);
-    readFloat(psConfig, KEY("InstatdetOffsetVadActThreshold"), &ps->fOffsetVadActThreshold);
-    readFloat(psConfig, KEY("InstatdetOffsetCorrChange"), &ps->fOffsetCorrChange);
-    readFloat(psConfig, KEY("InstatdetOffsetCorrMaxCorr"), &ps->fOffsetCorrMaxCorr);
-    readFloat(psConfig, KEY("InstatdetThresholdDiff"), &ps->fThresholdDiff);
-    readFloat(psConfig, KEY("InstatdetSmoothingTimeConstant"), &ps->fSmoothingTimeConstant);
-    readFloat(psConfig, KEY("InstatdetComfortNoiseThreshold"), &ps->fComfortNoiseThreshold);
-    readInt(psConfig, KEY("InstatdetComfortNoiseExtensionInHz"), piExtensionHz);
-    readFloat(psConfig, KEY("InstatdetThreshold"), &ps->fInstatDetThreshold);
-    readFloat(psConfig, KEY("InstatdetScoreLowerLimit"), &ps->fScoreLowerLimit);
-    readFloat(psConfig, KEY("InstatdetScoreUpperLimit"), &ps->fScoreUpperLimit);
-    readFloat(psConfig, KEY("InstatdetScoreThreshold"), &ps->fScoreThreshold);
-    readFloat(psConfig, KEY("InstatdetScoreIncrement"), &ps->fScoreIncrement);
-    readFloat(psConfig, KEY("InstatdetScoreDecrement"), &ps->fScoreDecrement);
-#undef KEY
+    for (int k = 0; k < kSettingsTable.iNumParams; ++k)
+    {
+        const tTovixAlgCoreParam* p = &kSettings[k];
+        if (TovixAlgCoreParamElement(p, ps, 0, 0) != &ps->fWindEstDetectRangeHighHz)
+        {
+            TovixAlgCoreParamRead(p, ps, pcSeat, psConfig, ps->iFrameshift, ps->fSampleRate);
+            continue;
+        }
+        ps->fWindEstDetectRangeHighHz = NAN;
+        TovixAlgCoreParamRead(p, ps, pcSeat, psConfig, ps->iFrameshift, ps->fSampleRate);
+        if (!std::isnan(ps->fWindEstDetectRangeHighHz) && ps->fWindEstDetectRangeHighHz > fNyquist)
+        {
+            char pcKey[128];
+            TovixAlgCoreParamFormatKey(p, pcSeat, 0, 0, pcKey, sizeof(pcKey));
+            warnRefused(kHighRangeWarning, pcKey, ps->fWindEstDetectRangeHighHz);
+            ps->fWindEstDetectRangeHighHz = NAN;
+        }
+        if (std::isnan(ps->fWindEstDetectRangeHighHz))
+            ps->fWindEstDetectRangeHighHz = static_cast<T_FLOAT>(p->dDefault);
+    }
 }
 
 void clampBins(T_INT* piLow, T_INT* piHigh, int K)
@@ -160,31 +226,11 @@ tInstat* TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetInit(tTovixAlgCoreMemManag
     ps->iNumSubbands = K;
     ps->iNumMics = M;
     ps->fNumMicsInv = 1.0f / static_cast<T_FLOAT>(M);
-    ps->bActiveWindNoiseEst = 1;
-    ps->fWindEstPsdSmoothConst = 60.0f;
-    ps->fWindEstPsdNormSpeechThreshold = 0.5f;
-    ps->fWindEstDetectRangeLowHz = 0.0f;
-    ps->fWindEstDetectRangeHighHz = 400.0f;
-    ps->fWindEstDetectThreshold = 0.2f;
-    ps->fWindEstWeight = 0.9f;
-    ps->fWindEstDetectThresholdSbb = 0.7f;
-    ps->bActiveOffsetCorr = 1;
-    ps->fOffsetVadMinSNR = 10.0f;
-    ps->fOffsetVadMinSFR = 10.0f;
-    ps->fOffsetVadActThreshold = 50.0f;
-    ps->fOffsetCorrChange = 0.5f;
-    ps->fOffsetCorrMaxCorr = 6.0f;
-    ps->fThresholdDiff = 10.0f;
-    ps->fSmoothingTimeConstant = 300.0f;
-    ps->fComfortNoiseThreshold = 10.0f;
-    ps->fInstatDetThreshold = 15.0f;
-    ps->fScoreLowerLimit = 0.0f;
-    ps->fScoreUpperLimit = 100.0f;
-    ps->fScoreThreshold = 75.0f;
-    ps->fScoreIncrement = 75.0f;
-    ps->fScoreDecrement = 5.0f;
-    T_INT iBands = 10, iExtensionHz = 800;
-    readKeys(ps, psConfig, iRow, iPos, &iBands, &iExtensionHz);
+    char pcSeat[64];
+    std::snprintf(pcSeat, sizeof(pcSeat), "CombpfRow%dPos%d", int(iRow), int(iPos));
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, R, fs);
+    readKeys(ps, psConfig, pcSeat);
+    T_INT iBands = ps->iNumMelBands;
 
     ps->fWindEstPsdSmoothDecay = decayOf(ps->fWindEstPsdSmoothConst, R, fs);
     // The range must lie inside the K bins the seat receives (K may be
@@ -204,10 +250,10 @@ tInstat* TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetInit(tTovixAlgCoreMemManag
                              double(ps->fWindEstDetectRangeLowHz), int(iRow), int(iPos));
     TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetUpdateWindRange(ps);
 
-    ps->fOffsetVadActThreshold /= 100.0f;
-    ps->iComfortNoiseExtension =
-        static_cast<T_INT>(std::floor(static_cast<double>(N) * iExtensionHz / static_cast<double>(fs)));
-    ps->fOffsetCorrChange = ps->fOffsetCorrChange * static_cast<T_FLOAT>(R) / fs;
+    ps->fOffsetVadActThreshold = ps->fOffsetVadActThresholdPercent / 100.0f;
+    ps->iComfortNoiseExtension = static_cast<T_INT>(
+        std::floor(static_cast<double>(N) * ps->iComfortNoiseExtensionHz / static_cast<double>(fs)));
+    ps->fOffsetCorrChange = ps->fOffsetCorrChangedBs * static_cast<T_FLOAT>(R) / fs;
     ps->fSmoothing = 1.0f - decayOf(ps->fSmoothingTimeConstant, R, fs);
     if (ps->fScoreThreshold > ps->fScoreUpperLimit)
     {
@@ -224,6 +270,7 @@ tInstat* TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetInit(tTovixAlgCoreMemManag
                             TOVIX_MESSAGE_WARNING);
     }
     const T_FLOAT fRange = (ps->fScoreUpperLimit - ps->fScoreLowerLimit) * (static_cast<T_FLOAT>(R) / fs);
+    ps->fScoreIncrement = ps->fScoreIncrementPercent;
     if (ps->fScoreIncrement < 0.0f)
     {
         ps->fScoreIncrement = 10.0f;
@@ -232,6 +279,7 @@ tInstat* TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetInit(tTovixAlgCoreMemManag
                             TOVIX_MESSAGE_WARNING);
     }
     ps->fScoreIncrement = fRange * ps->fScoreIncrement / 100.0f;
+    ps->fScoreDecrement = ps->fScoreDecrementPercent;
     if (ps->fScoreDecrement < 0.0f)
     {
         ps->fScoreDecrement = 3.0f;

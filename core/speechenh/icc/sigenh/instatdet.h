@@ -19,8 +19,8 @@
 // frequency given in Hz here (wind range, comfort-noise extension, mel upper
 // frequency K/N fs) is approximate in that mode.
 //
-// Keys "CombpfRow%dPos%dInstat..." (empty prefix).  Process allocates,
-// locks and logs nothing.
+// Keys under the seat's prefix "CombpfRow<r>Pos<p>" (one table).  Process
+// allocates, locks and logs nothing.
 #include "core/common/mel_filterbank.h"
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
@@ -88,6 +88,12 @@ typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet
     T_FLOAT* pfReferenceMelMag;              // [B] dB
     T_FLOAT* pfScore;                        // [M]
     tTovixAlgCoreCommonMelFilterbank* psMelfb;
+    // As the file gives them (init turns them into the values above).
+    T_FLOAT fOffsetVadActThresholdPercent;   // percent of the bands
+    T_FLOAT fOffsetCorrChangedBs;            // dB/s
+    T_INT iComfortNoiseExtensionHz;          // Hz
+    T_FLOAT fScoreIncrementPercent;          // percent of the score range per second
+    T_FLOAT fScoreDecrementPercent;          // percent of the score range per second
 } tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet;
 
 // Key "Combpf instatdet", long name "Combpf instationarity detection".

@@ -1,15 +1,14 @@
 #include "core/speechenh/icc/sigenh/loc.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
-#include "core/speechenh/icc/sigenh/keys.h"
-
-using namespace tovix_sigenh;
 
 namespace
 {
@@ -33,9 +32,82 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tLoc, ppfDelayEstTemp, LOC_PAIRS),
 };
 #undef LOC_PAIRS
+// Under the seat's prefix "CombpfRow<r>Pos<p>".  The order sizes the
+// arrays: read first, a power of two up to the FFT length (else the FFT
+// length stays, init's message).
+const tTovixAlgCoreParam kOrder[] = {
+    TOVIX_PARAM(tLoc, fGccFftOrderRead, "%pLocGccFftOrder").range(2, 8192).ownerChecks().written("%p Loc Gcc Fft Order"),
+};
+const tTovixAlgCoreParamTable kOrderTable = TOVIX_PARAM_TABLE("Combpf Localization GCC order", kOrder);
+// In the order init reads and checks them: each check right after its key,
+// with its own message (the bounds depend on the seat and on keys read
+// before).  The default microphones are read up to the array dimension.
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tLoc, bActive, "ActiveSigenh%pLoc").byDefault(1),
+    TOVIX_PARAM_MATRIX(tLoc, ppbLocMicMap, "%pLocMic%dMic%dMap", ps->iMicPerTalker - 1, ps->iMicPerTalker - 1 - row)
+        .aboveDiagonal()
+        .written("%p Loc Mic %d Mic %d Map"),
+    TOVIX_PARAM(tLoc, fCpsdSmoothdBSec, "%pLocCpsdSmoothdBSec")
+        .byDefault(18.0)
+        .range(0.0, 1e6)
+        .ownerChecks()
+        .unit("dB/s")
+        .written("%p Loc Cpsd Smooth dB Sec"),
+    TOVIX_PARAM(tLoc, iWeightType, "%pLocWeightType")
+        .byDefault(0)
+        .range(0, 1)
+        .ownerChecks()
+        .written("%p Loc Weight Type"),
+    TOVIX_PARAM(tLoc, iLowerProcSbbBound, "%pLocLowerProcSbbBound")
+        .byDefault(0)
+        .min(0)
+        .ownerChecks()
+        .written("%p Loc Lower Proc Sbb Bound "),
+    TOVIX_PARAM(tLoc, iUpperProcSbbBound, "%pLocUpperProcSbbBound")
+        .min(1)
+        .ownerChecks()
+        .written("%p Loc Upper Proc Sbb Bound "),
+    TOVIX_PARAM(tLoc, fMaxDelayMs, "%pLocMaxDelayMs")
+        .byDefault(1.0)
+        .range(1e-6, 1.0)
+        .ownerChecks()
+        .unit("ms")
+        .written("%p Loc Max Delay Ms"),
+    TOVIX_PARAM(tLoc, bUseVad, "%pLocUseVad").byDefault(1).written("%p Loc Use Vad"),
+    TOVIX_PARAM(tLoc, bUseDirectionCheck, "%pLocUseDirectionCheck").byDefault(0).written("%p Loc Use Direction Check"),
+    TOVIX_PARAM(tLoc, iArrayDimension, "%pLocArrayDimension")
+        .byDefault(1)
+        .range(0, 2)
+        .ownerChecks()
+        .written("%p Loc Array Dimension"),
+    TOVIX_PARAM(tLoc, piDefaultMic[0], "%pLocDefaultMic0").min(0).ownerChecks().written("%p Loc Default Mic 0"),
+    TOVIX_PARAM(tLoc, piDefaultMic[1], "%pLocDefaultMic1").min(0).ownerChecks().written("%p Loc Default Mic 1"),
+    TOVIX_PARAM(tLoc, piDefaultMic[2], "%pLocDefaultMic2").min(0).ownerChecks().written("%p Loc Default Mic 2"),
+    TOVIX_PARAM(tLoc, fMicDistance, "%pLocMicDistance")
+        .byDefault(0.05)
+        .range(1e-6, 1e6)
+        .ownerChecks()
+        .unit("m")
+        .written("%p Loc Mic Distance"),
+    TOVIX_PARAM(tLoc, fDesiredBeamDirection, "%pLocDesiredBeamDirection")
+        .byDefault(0.0)
+        .range(0.0, 359.0)
+        .ownerChecks()
+        .unit("deg")
+        .written("%p Loc Desired Beam Direction"),
+    TOVIX_PARAM(tLoc, fMaxOpeningAngle, "%pLocMaxOpeningAngle")
+        .byDefault(120.0)
+        .range(0.0, 360.0)
+        .ownerChecks()
+        .unit("deg")
+        .written("%p Loc Max Opening Angle"),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Combpf Localization", kSettings);
+const tTovixAlgCoreParamTable* const kTables[] = {&kOrderTable, &kSettingsTable};
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tLoc, "Combpf Loc", "Combpf Localization", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
-                      TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
+                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+
 
 bool isPowerOfTwo(double d)
 {
@@ -54,105 +126,75 @@ T_FLOAT wrap(T_FLOAT f)
     return f;
 }
 
-void readKeys(tLoc* ps, const tTovixAlgCoreConfig* psConfig, int iRow, int iPos)
+bool isDefaultMic(const tLoc* ps, const void* pvField)
+{
+    return ps->piDefaultMic != nullptr && pvField >= static_cast<const void*>(ps->piDefaultMic) &&
+           pvField < static_cast<const void*>(ps->piDefaultMic + 3);
+}
+
+// The check of a value just read into its field: a value outside its
+// bounds is replaced, with the warning.
+void checkRead(tLoc* ps, const void* pvField, int iRow, int iPos)
 {
     const int M = ps->iMicPerTalker;
-    for (int i = 0; i + 1 < M; ++i)
-        for (int k = i + 1; k < M; ++k)
-            readBool(psConfig, Key("CombpfRow%dPos%dLocMic%dMic%dMap", iRow, iPos, i, k), &ps->ppbLocMicMap[i][k - i - 1]);
-    T_FLOAT f = 0.0f;
-    if (readFloat(psConfig, Key("CombpfRow%dPos%dLocCpsdSmoothdBSec", iRow, iPos), &f))
+    if (pvField == &ps->fCpsdSmoothdBSec && !(ps->fCpsdSmoothdBSec >= 0.0f))
     {
-        if (f >= 0.0f)
-            ps->fCpsdSmoothdBSec = f;
-        else
-        {
-            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                                 "Combpf Localization Cpsd smoothing in dB %f for Row %d and Pos %d is not available. "
-                                 "Set to 18. ",
-                                 double(f), iRow, iPos);
-            ps->fCpsdSmoothdBSec = 18.0f;
-        }
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "Combpf Localization Cpsd smoothing in dB %f for Row %d and Pos %d is not available. "
+                             "Set to 18. ",
+                             double(ps->fCpsdSmoothdBSec), iRow, iPos);
+        ps->fCpsdSmoothdBSec = 18.0f;
     }
-    T_INT i = 0;
-    if (readInt(psConfig, Key("CombpfRow%dPos%dLocWeightType", iRow, iPos), &i))
+    else if (pvField == &ps->iWeightType && ps->iWeightType != 0 && ps->iWeightType != 1)
     {
-        if (i == 0 || i == 1)
-            ps->iWeightType = i;
-        else
-        {
-            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                                 "Combpf Localization weight type %f for for Row %d and Pos %d is not available. Set "
-                                 "to 0 (No weighting). ",
-                                 double(i), iRow, iPos);
-            ps->iWeightType = 0;
-        }
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "Combpf Localization weight type %f for for Row %d and Pos %d is not available. Set "
+                             "to 0 (No weighting). ",
+                             double(ps->iWeightType), iRow, iPos);
+        ps->iWeightType = 0;
     }
-    if (readInt(psConfig, Key("CombpfRow%dPos%dLocLowerProcSbbBound", iRow, iPos), &i))
+    else if (pvField == &ps->iLowerProcSbbBound &&
+             !(ps->iLowerProcSbbBound >= 0 && ps->iLowerProcSbbBound < ps->iNumGccBins))
     {
-        if (i >= 0 && i < ps->iNumGccBins)
-            ps->iLowerProcSbbBound = i;
-        else
-        {
-            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                                 "Combpf Localization Lower Proc Sbb Bound %d for Row %d and Pos %d is not available. "
-                                 "Set to 0. ",
-                                 i, iRow, iPos);
-            ps->iLowerProcSbbBound = 0;
-        }
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "Combpf Localization Lower Proc Sbb Bound %d for Row %d and Pos %d is not available. "
+                             "Set to 0. ",
+                             int(ps->iLowerProcSbbBound), iRow, iPos);
+        ps->iLowerProcSbbBound = 0;
     }
-    if (readInt(psConfig, Key("CombpfRow%dPos%dLocUpperProcSbbBound", iRow, iPos), &i))
+    else if (pvField == &ps->iUpperProcSbbBound &&
+             !(ps->iUpperProcSbbBound > ps->iLowerProcSbbBound && ps->iUpperProcSbbBound <= ps->iNumGccBins))
     {
-        if (i > ps->iLowerProcSbbBound && i <= ps->iNumGccBins)
-            ps->iUpperProcSbbBound = i;
-        else
-        {
-            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                                 "Combpf Localization Upper Proc Sbb Bound %d for Row %d and Pos %d is not available. "
-                                 "Set to %d. ",
-                                 i, iRow, iPos, ps->iNumGccBins);
-            ps->iUpperProcSbbBound = ps->iNumGccBins;
-        }
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "Combpf Localization Upper Proc Sbb Bound %d for Row %d and Pos %d is not available. "
+                             "Set to %d. ",
+                             int(ps->iUpperProcSbbBound), iRow, iPos, int(ps->iNumGccBins));
+        ps->iUpperProcSbbBound = ps->iNumGccBins;
     }
-    if (readFloat(psConfig, Key("CombpfRow%dPos%dLocMaxDelayMs", iRow, iPos), &f))
+    else if (pvField == &ps->fMaxDelayMs && !(ps->fMaxDelayMs > 0.0f && ps->fMaxDelayMs <= 1.0f))
     {
-        if (f > 0.0f && f <= 1.0f)
-            ps->fMaxDelayMs = f;
-        else
-        {
-            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                                 "Combpf Localization Max delay %f for Row %d and Pos %d is not available. Set to 1. ",
-                                 double(f), iRow, iPos);
-            ps->fMaxDelayMs = 1.0f;
-        }
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "Combpf Localization Max delay %f for Row %d and Pos %d is not available. Set to 1. ",
+                             double(ps->fMaxDelayMs), iRow, iPos);
+        ps->fMaxDelayMs = 1.0f;
     }
-    readBool(psConfig, Key("CombpfRow%dPos%dLocUseVad", iRow, iPos), &ps->bUseVad);
-    readBool(psConfig, Key("CombpfRow%dPos%dLocUseDirectionCheck", iRow, iPos), &ps->bUseDirectionCheck);
-    if (readInt(psConfig, Key("CombpfRow%dPos%dLocArrayDimension", iRow, iPos), &i))
+    else if (pvField == &ps->iArrayDimension && !(ps->iArrayDimension >= 0 && ps->iArrayDimension <= 2))
     {
-        if (i >= 0 && i <= 2)
-            ps->iArrayDimension = i;
-        else
-        {
-            const int iSet = i < 0 ? 1 : 2;
-            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                                 "Combpf Localization Array Dimension %d for Row %d and Pos %d is not available. Set "
-                                 "to %d. ",
-                                 i, iRow, iPos, iSet);
-            ps->iArrayDimension = iSet;
-        }
+        const int iSet = ps->iArrayDimension < 0 ? 1 : 2;
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "Combpf Localization Array Dimension %d for Row %d and Pos %d is not available. Set "
+                             "to %d. ",
+                             int(ps->iArrayDimension), iRow, iPos, iSet);
+        ps->iArrayDimension = iSet;
     }
-    for (int d = 0; d <= ps->iArrayDimension; ++d)
+    else if (isDefaultMic(ps, pvField))
     {
-        if (!readInt(psConfig, Key("CombpfRow%dPos%dLocDefaultMic%d", iRow, iPos, d), &i))
-            continue;
+        const int d = static_cast<int>(static_cast<const T_INT*>(pvField) - ps->piDefaultMic);
+        const int i = ps->piDefaultMic[d];
         const int iMic0 = ps->piDefaultMic[0];
         const bool bOk = d == 0 ? (i >= 0 && i <= M - 2) : (i > iMic0 && i <= M - 1);
         if (bOk)
-        {
-            ps->piDefaultMic[d] = i;
-            continue;
-        }
+            return;
         const int iSet = d == 0 ? 0 : d == 1 ? iMic0 + 1 : (iMic0 + 2 < M - 1 ? iMic0 + 2 : M - 1);
         if (d == 0)
             TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -166,44 +208,47 @@ void readKeys(tLoc* ps, const tTovixAlgCoreConfig* psConfig, int iRow, int iPos)
     }
     // A distance of 0 would make every direction NaN (343 / 0): it must be
     // positive.
-    if (readFloat(psConfig, Key("CombpfRow%dPos%dLocMicDistance", iRow, iPos), &f))
+    else if (pvField == &ps->fMicDistance && !(ps->fMicDistance > 0.0f && std::isfinite(ps->fMicDistance)))
     {
-        if (f > 0.0f && std::isfinite(f))
-            ps->fMicDistance = f;
-        else
-        {
-            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                                 "Combpf Localization Microphone distance %f for Row %d and Pos %d is not available. "
-                                 "Set to 0.16. ",
-                                 double(f), iRow, iPos);
-            ps->fMicDistance = 0.16f;
-        }
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "Combpf Localization Microphone distance %f for Row %d and Pos %d is not available. "
+                             "Set to 0.16. ",
+                             double(ps->fMicDistance), iRow, iPos);
+        ps->fMicDistance = 0.16f;
     }
-    if (readFloat(psConfig, Key("CombpfRow%dPos%dLocDesiredBeamDirection", iRow, iPos), &f))
+    else if (pvField == &ps->fDesiredBeamDirection &&
+             !(ps->fDesiredBeamDirection >= 0.0f && ps->fDesiredBeamDirection < 360.0f))
     {
-        if (f >= 0.0f && f < 360.0f)
-            ps->fDesiredBeamDirection = f;
-        else
-        {
-            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                                 "Combpf Localization Desired Beam Direction %f for Row %d and Pos %d is not "
-                                 "available. Set to 0. ",
-                                 double(f), iRow, iPos);
-            ps->fDesiredBeamDirection = 0.0f;
-        }
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "Combpf Localization Desired Beam Direction %f for Row %d and Pos %d is not "
+                             "available. Set to 0. ",
+                             double(ps->fDesiredBeamDirection), iRow, iPos);
+        ps->fDesiredBeamDirection = 0.0f;
     }
-    if (readFloat(psConfig, Key("CombpfRow%dPos%dLocMaxOpeningAngle", iRow, iPos), &f))
+    else if (pvField == &ps->fMaxOpeningAngle && !(ps->fMaxOpeningAngle >= 0.0f && ps->fMaxOpeningAngle <= 360.0f))
     {
-        if (f >= 0.0f && f <= 360.0f)
-            ps->fMaxOpeningAngle = f;
-        else
-        {
-            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                                 "Combpf Localization Max Direction Difference %f for Row %d and Pos %d is not "
-                                 "available. Set to 120. ",
-                                 double(f), iRow, iPos);
-            ps->fMaxOpeningAngle = 120.0f;
-        }
+        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                             "Combpf Localization Max Direction Difference %f for Row %d and Pos %d is not "
+                             "available. Set to 120. ",
+                             double(ps->fMaxOpeningAngle), iRow, iPos);
+        ps->fMaxOpeningAngle = 120.0f;
+    }
+}
+
+// Entry by entry, each value checked as soon as it is read (the bounds of
+// later keys depend on earlier ones); the default microphones up to the
+// array dimension read before them.
+void readKeys(tLoc* ps, const tTovixAlgCoreConfig* psConfig, const char* pcSeat, int iRow, int iPos)
+{
+    for (int k = 0; k < kSettingsTable.iNumParams; ++k)
+    {
+        const tTovixAlgCoreParam* p = &kSettings[k];
+        void* pvField = TovixAlgCoreParamElement(p, ps, 0, 0);
+        if (isDefaultMic(ps, pvField) && static_cast<T_INT*>(pvField) - ps->piDefaultMic > ps->iArrayDimension)
+            continue;
+        if (TovixAlgCoreParamRead(p, ps, pcSeat, psConfig, ps->iFrameshift, ps->fSampleRate) == 0 &&
+            p->iShape == TOVIX_PARAM_SCALAR)
+            checkRead(ps, pvField, iRow, iPos);
     }
 }
 
@@ -307,21 +352,15 @@ tLoc* TovixAlgCoreSpeechenhIccSigenhCombpfLocInit(const tTovixAlgCoreConfig* psC
     ps->iFftOrder = iFftOrder;
     ps->iNumSubbands = iNumSubbands;
     ps->iMicPerTalker = iMicPerTalker;
-    ps->iLowerProcSbbBound = 0;
-    ps->fMaxDelayMs = 1.0f;
-    ps->iWeightType = 0;
     ps->iGccFftOrder = iFftOrder;
-    ps->fCpsdSmoothdBSec = 18.0f;
     ps->iNumInterpPoints = 3;
-    ps->bUseVad = 1;
-    ps->bUseDirectionCheck = 0;
-    ps->iArrayDimension = 1;
-    ps->fMicDistance = 0.05f;
-    ps->fMaxOpeningAngle = 120.0f;
-    ps->fDesiredBeamDirection = 0.0f;
-    T_FLOAT fOrder = 0.0f;
-    if (readFloat(psConfig, Key("CombpfRow%dPos%dLocGccFftOrder", iRow, iPos), &fOrder))
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
+    char pcSeat[64];
+    std::snprintf(pcSeat, sizeof(pcSeat), "CombpfRow%dPos%d", int(iRow), int(iPos));
+    ps->fGccFftOrderRead = static_cast<T_FLOAT>(iFftOrder);
+    if (TovixAlgCoreParamRead(&kOrder[0], ps, pcSeat, psConfig, iFrameshift, fSampleRate) == 0)
     {
+        const T_FLOAT fOrder = ps->fGccFftOrderRead;
         if (isPowerOfTwo(fOrder) && fOrder <= static_cast<T_FLOAT>(iFftOrder))
             ps->iGccFftOrder = static_cast<T_INT>(fOrder);
         else
@@ -346,7 +385,7 @@ tLoc* TovixAlgCoreSpeechenhIccSigenhCombpfLocInit(const tTovixAlgCoreConfig* psC
         TovixPalSet1DBoolToValue(ps->ppbLocMicMap[i], P, 1);
     for (int d = 0; d < 3; ++d)
         ps->piDefaultMic[d] = d;
-    readKeys(ps, psConfig, iRow, iPos);
+    readKeys(ps, psConfig, pcSeat, iRow, iPos);
     ps->fFftSizeRatio = static_cast<T_FLOAT>(iFftOrder) / static_cast<T_FLOAT>(N);
     ps->fCpsdSmooth = static_cast<T_FLOAT>(
         1.0 - std::pow(10.0, -(ps->fCpsdSmoothdBSec / 20.0) * iFrameshift / static_cast<double>(fSampleRate)));

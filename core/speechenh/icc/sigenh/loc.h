@@ -23,9 +23,9 @@
 // measured direction can only lie there.
 //
 // Per-pair tables are rectangular [M-1][M-1] (entry j of row i for the pair
-// (i, i+j+1)); entries of unmapped pairs are unused.  Keys
-// "CombpfRow%dPos%dLoc..." (empty prefix).  Process allocates, locks and
-// logs nothing.
+// (i, i+j+1)); entries of unmapped pairs are unused.  Keys under the seat's
+// prefix "CombpfRow<r>Pos<p>" (tables: the GCC order, read first; the
+// settings).  Process allocates, locks and logs nothing.
 #include "core/pal/fft.h"
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
@@ -77,6 +77,7 @@ typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfLoc
     T_FLOAT*** pppfLocInterpYVal;               // [M-1][M-1][3]
     T_FLOAT** ppfDelayEstTemp;                  // [M-1][M-1] this frame's estimates, samples
     tTovixAlgCorePalFft* psFft;                 // real FFT of length N
+    T_FLOAT fGccFftOrderRead;  // the order as the file gives it (init keeps powers of two up to F)
 } tTovixAlgCoreSpeechenhIccSigenhCombpfLoc;
 
 // Key "Combpf Loc", long name "Combpf Localization".

@@ -8,10 +8,8 @@
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
-#include "core/speechenh/icc/sigenh/keys.h"
-
-using namespace tovix_sigenh;
 
 namespace
 {
@@ -73,18 +71,126 @@ const tTovixAlgCoreModuleArray kArrays[] = {
 #undef LP
 #undef LK
 #undef LN
+// Read all, then checked in this order with init's own messages (the bounds
+// depend on the FFT length, the microphones and keys read before).  The
+// counts and the delay size the arrays.
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tLocadv, bActive, "ActiveSigenhLocadv").byDefault(1).written("Active Sigenh Locadv"),
+    TOVIX_PARAM(tLocadv, iArrayNumber, "LocadvArrayNumber")
+        .byDefault(2)
+        .range(1, 10)
+        .ownerChecks()
+        .shape()
+        .written("Locadv Array Number"),
+    TOVIX_PARAM(tLocadv, iNumMicsPerArray, "LocadvNumberOfMicrophonesPerArray")
+        .byDefault(4)
+        .range(2, 64)
+        .ownerChecks()
+        .shape()
+        .written("Locadv Number Of Microphones Per Array"),
+    TOVIX_PARAM(tLocadv, fCpsdSmoothConstantdBSec, "LocadvCpsdSmoothConstantdBSec")
+        .byDefault(500.0)
+        .min(0.0)
+        .ownerChecks()
+        .unit("dB/s")
+        .written("Locadv Cpsd Smooth Constant dB Sec"),
+    TOVIX_PARAM(tLocadv, iMaxDiscreteDelay, "LocadvMaxDiscreteDelay")
+        .byDefault(3)
+        .min(0)
+        .ownerChecks()
+        .shape()
+        .written("Locadv Max Discrete Delay"),
+    TOVIX_PARAM(tLocadv, iGccWeightType, "LocadvGccWeightType")
+        .byDefault(0)
+        .range(0, 1)
+        .ownerChecks()
+        .written("Locadv Gcc Weight Type"),
+    TOVIX_PARAM(tLocadv, fCrossMixtureWeightFactor, "LocadvCrossMixtureWeightFactor")
+        .byDefault(0.2)
+        .min(0.0)
+        .ownerChecks()
+        .written("Locadv Cross Mixture Weight Factor"),
+    TOVIX_PARAM(tLocadv, iReliabilityTest1PeakIndexLimit, "LocadvReliabilityTest1PeakIndexLimit")
+        .byDefault(1)
+        .min(0)
+        .ownerChecks()
+        .written("Locadv Reliability Test 1 Peak Index Limit"),
+    TOVIX_PARAM(tLocadv, fReliabilityTest1ThresholdFactor, "LocadvReliabilityTest1ThresholdFactor")
+        .byDefault(75.0)
+        .range(0.0, 1024.0)
+        .ownerChecks()
+        .written("Locadv Reliability Test 1 Threshold Factor"),
+    TOVIX_PARAM(tLocadv, fReliabilityTest2SmoothConstantdBSec, "LocadvReliabilityTest2SmoothConstantdBSec")
+        .byDefault(500.0)
+        .min(0.0)
+        .ownerChecks()
+        .unit("dB/s")
+        .written("Locadv Reliability Test 2 Smooth Constant dB Sec"),
+    TOVIX_PARAM(tLocadv, fReliabilityTest2Threshold, "LocadvReliabilityTest2Threshold")
+        .byDefault(0.9)
+        .range(0.0, 0.999)
+        .ownerChecks()
+        .written("Locadv Reliability Test 2 Threshold"),
+    TOVIX_PARAM(tLocadv, fLocSoundVelocity, "LocadvLocSoundVelocity")
+        .byDefault(343.0)
+        .range(1e-3, 1e6)
+        .ownerChecks()
+        .unit("m/s")
+        .written("Locadv Loc Sound Velocity"),
+    TOVIX_PARAM(tLocadv, fLocMaximumSpatialIterationStep, "LocadvLocMaximumSpatialIterationStep")
+        .byDefault(0.01)
+        .min(0.0)
+        .ownerChecks()
+        .unit("m")
+        .written("Locadv Loc Maximum Spatial Iteration Step"),
+    TOVIX_PARAM(tLocadv, iLocMaximumIterations, "LocadvLocMaximumIterations")
+        .byDefault(10)
+        .min(0)
+        .ownerChecks()
+        .written("Locadv Loc Maximum Iterations"),
+    TOVIX_PARAM(tLocadv, iLocDelayLockCounterValue, "LocadvLocDelayLockCounterValue")
+        .byDefault(0)
+        .min(0)
+        .ownerChecks()
+        .written("Locadv Loc Delay Lock Counter Value"),
+    TOVIX_PARAM(tLocadv, fLocPositionSmoothConstantdBPerSecond, "LocadvLocPositionSmoothConstantdBPerSecond")
+        .byDefault(500.0)
+        .min(0.0)
+        .ownerChecks()
+        .unit("dB/s")
+        .written("Locadv Loc Position Smooth Constant dB Per Second"),
+    TOVIX_PARAM(tLocadv, fLocMaximumPositionVariance, "LocadvLocMaximumPositionVariance")
+        .byDefault(0.02)
+        .min(0.0)
+        .ownerChecks()
+        .unit("m")
+        .written("Locadv Loc Maximum Position Variance"),
+    TOVIX_PARAM(tLocadv, bLocPositionSmoothEnabled, "LocadvLocPositionSmoothEnabled")
+        .byDefault(1)
+        .written("Locadv Loc Position Smooth Enabled"),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Advanced localization", kSettings);
+// Positions in m: x and y of the microphones, x and y of each array's
+// initial position, the limits x max, x min, y max, y min of each array (the
+// keys name the coordinate first).
+const tTovixAlgCoreParam kPositions[] = {
+    TOVIX_PARAM_MATRIX(tLocadv, ppfLocadvMicPos, "Locadv%dPositionMicrophone%d", 2, ps->iNumMicsPerArray)
+        .unit("m")
+        .written("Locadv %d Position Microphone %d"),
+    TOVIX_PARAM_MATRIX(tLocadv, ppfLocadvIniPos, "Locadv%dInitialPositionArray%d", ps->iArrayNumber, 2)
+        .columnFirst()
+        .unit("m")
+        .written("Locadv %d Initial Position Array %d"),
+    TOVIX_PARAM_MATRIX(tLocadv, ppfLocadvPosLimits, "Locadv%dLimitArray%d", ps->iArrayNumber, 4)
+        .columnFirst()
+        .unit("m")
+        .written("Locadv %d Limit Array %d"),
+};
+const tTovixAlgCoreParamTable kPositionsTable = TOVIX_PARAM_TABLE("Advanced localization positions", kPositions);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kPositionsTable};
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tLocadv, "Locadv", "Advanced localization", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
-                      TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
-
-struct Scalars
-{
-    T_INT iArrays = 2, iMics = 4, iDelay = 3, iWeight = 0, iPeakLimit = 1, iMaxIter = 10, iLock = 0;
-    T_FLOAT fCpsd = 500.0f, fMix = 0.2f, fT1 = 75.0f, fT2Smooth = 500.0f, fT2 = 0.9f, fC = 343.0f, fStep = 0.01f;
-    T_FLOAT fPosSmooth = 500.0f, fVariance = 0.02f;
-    T_BOOL bSmooth = 1;
-    bool bWeightRead = false;
-};
+                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 
 void warnInt(const char* pcFormat, int iValue, int iSet)
 {
@@ -95,132 +201,123 @@ void warnFloat(const char* pcFormat, T_FLOAT fValue)
     TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, pcFormat, double(fValue));
 }
 
-// The scalar keys, then their checks in the order of the key list.
-void readScalars(Scalars& s, const tTovixAlgCoreConfig* psConfig, int N, int iNumMicInternal)
+// The scalar keys, then their checks in the order of the key list (the
+// microphone count only when the file gives it).
+void readScalars(tLocadv* ps, const tTovixAlgCoreConfig* psConfig, int N, int iNumMicInternal)
 {
-    readInt(psConfig, Key("LocadvArrayNumber"), &s.iArrays);
-    const bool bMicsRead = readInt(psConfig, Key("LocadvNumberOfMicrophonesPerArray"), &s.iMics);
-    readFloat(psConfig, Key("LocadvCpsdSmoothConstantdBSec"), &s.fCpsd);
-    readInt(psConfig, Key("LocadvMaxDiscreteDelay"), &s.iDelay);
-    s.bWeightRead = readInt(psConfig, Key("LocadvGccWeightType"), &s.iWeight);
-    readFloat(psConfig, Key("LocadvCrossMixtureWeightFactor"), &s.fMix);
-    readInt(psConfig, Key("LocadvReliabilityTest1PeakIndexLimit"), &s.iPeakLimit);
-    readFloat(psConfig, Key("LocadvReliabilityTest1ThresholdFactor"), &s.fT1);
-    readFloat(psConfig, Key("LocadvReliabilityTest2SmoothConstantdBSec"), &s.fT2Smooth);
-    readFloat(psConfig, Key("LocadvReliabilityTest2Threshold"), &s.fT2);
-    readFloat(psConfig, Key("LocadvLocSoundVelocity"), &s.fC);
-    readFloat(psConfig, Key("LocadvLocMaximumSpatialIterationStep"), &s.fStep);
-    readInt(psConfig, Key("LocadvLocMaximumIterations"), &s.iMaxIter);
-    readInt(psConfig, Key("LocadvLocDelayLockCounterValue"), &s.iLock);
-    readFloat(psConfig, Key("LocadvLocPositionSmoothConstantdBPerSecond"), &s.fPosSmooth);
-    readFloat(psConfig, Key("LocadvLocMaximumPositionVariance"), &s.fVariance);
-    readBool(psConfig, Key("LocadvLocPositionSmoothEnabled"), &s.bSmooth);
-
-    if (s.iArrays < 1 || s.iArrays > 10)
+    bool bMicsRead = false;
+    for (int k = 0; k < kSettingsTable.iNumParams; ++k)
     {
-        warnInt("Advanced Localization array number %d is not available. Set to %d.", s.iArrays, 2);
-        s.iArrays = 2;
+        const tTovixAlgCoreParam* p = &kSettings[k];
+        const bool bRead = TovixAlgCoreParamRead(p, ps, "", psConfig, ps->iFrameshift, ps->fSampleRate) == 0;
+        if (TovixAlgCoreParamElement(p, ps, 0, 0) == &ps->iNumMicsPerArray)
+            bMicsRead = bRead;
+    }
+    if (ps->iArrayNumber < 1 || ps->iArrayNumber > 10)
+    {
+        warnInt("Advanced Localization array number %d is not available. Set to %d.", ps->iArrayNumber, 2);
+        ps->iArrayNumber = 2;
     }
     // The microphones of an array must exist: at most the microphones per
     // array (a huge count would also overflow the pair count).
-    const int iPerArray = iNumMicInternal / s.iArrays;
+    const int iPerArray = iNumMicInternal / ps->iArrayNumber;
     const int iMaxMics = iPerArray > 2 ? iPerArray : 2;
-    if (bMicsRead && (s.iMics < 2 || s.iMics > iMaxMics))
+    if (bMicsRead && (ps->iNumMicsPerArray < 2 || ps->iNumMicsPerArray > iMaxMics))
     {
         const int iSet = 4 < iMaxMics ? 4 : iMaxMics;
-        warnInt("Advanced Localization number of microphones per array %d is not available. Set to %d.", s.iMics,
+        warnInt("Advanced Localization number of microphones per array %d is not available. Set to %d.", ps->iNumMicsPerArray,
                 iSet);
-        s.iMics = iSet;
+        ps->iNumMicsPerArray = iSet;
     }
-    if (!(s.fCpsd >= 0.0f))
+    if (!(ps->fCpsdSmoothConstantdBSec >= 0.0f))
     {
-        warnFloat("Advanced Localization Cpsd smoothing in dB %f is not available. Set to 500.", s.fCpsd);
-        s.fCpsd = 500.0f;
+        warnFloat("Advanced Localization Cpsd smoothing in dB %f is not available. Set to 500.", ps->fCpsdSmoothConstantdBSec);
+        ps->fCpsdSmoothConstantdBSec = 500.0f;
     }
     // Every searched lag, up to (M - 1) D, must lie inside the N-point GCC:
     // (M - 1) D < N/2.
-    const int iSpan = s.iMics - 1;
+    const int iSpan = ps->iNumMicsPerArray - 1;
     const int iMaxDelay = (N / 2 - 1) / iSpan;
-    if (s.iDelay < 0 || s.iDelay > iMaxDelay)
+    if (ps->iMaxDiscreteDelay < 0 || ps->iMaxDiscreteDelay > iMaxDelay)
     {
         const int iSet = 3 <= iMaxDelay ? 3 : (iMaxDelay > 0 ? iMaxDelay : 0);
-        warnInt("Advanced Localization maximum discrete delay %d is not available. Set to %d.", s.iDelay, iSet);
-        s.iDelay = iSet;
+        warnInt("Advanced Localization maximum discrete delay %d is not available. Set to %d.", ps->iMaxDiscreteDelay, iSet);
+        ps->iMaxDiscreteDelay = iSet;
     }
-    if (s.iWeight != 0 && s.iWeight != 1)
+    if (ps->iGccWeightType != 0 && ps->iGccWeightType != 1)
     {
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
                              "Advanced Localization weight type %d is not available. Set to 0 (PHAT cross mixture "
                              "weighting).",
-                             int(s.iWeight));
-        s.iWeight = 0;
+                             int(ps->iGccWeightType));
+        ps->iGccWeightType = 0;
     }
-    if (s.iWeight == 0 && s.iArrays != 2)
+    if (ps->iGccWeightType == 0 && ps->iArrayNumber != 2)
     {
         TovixAlgCoreMessage("Advanced Localization PHAT cross mixture weight type is not available. Set to 1 (PHAT "
                             "weighting)",
                             TOVIX_MESSAGE_WARNING);
-        s.iWeight = 1;
+        ps->iGccWeightType = 1;
     }
-    if (!(s.fMix >= 0.0f))
+    if (!(ps->fCrossMixtureWeightFactor >= 0.0f))
     {
-        warnFloat("Advanced Localization cross mixture weight factor %f is not available. Set to 0.2.", s.fMix);
-        s.fMix = 0.2f;
+        warnFloat("Advanced Localization cross mixture weight factor %f is not available. Set to 0.2.", ps->fCrossMixtureWeightFactor);
+        ps->fCrossMixtureWeightFactor = 0.2f;
     }
-    const int iMaxPeak = N / 2 - iSpan * s.iDelay - 1;
-    if (s.iPeakLimit < 0 || s.iPeakLimit > iMaxPeak)
+    const int iMaxPeak = N / 2 - iSpan * ps->iMaxDiscreteDelay - 1;
+    if (ps->iReliabilityTest1PeakIndexLimit < 0 || ps->iReliabilityTest1PeakIndexLimit > iMaxPeak)
     {
         warnInt("Advanced Localization reliability test 1 peak index limit %d is not available. Set to %d.",
-                s.iPeakLimit, 1);
-        s.iPeakLimit = 1;
+                ps->iReliabilityTest1PeakIndexLimit, 1);
+        ps->iReliabilityTest1PeakIndexLimit = 1;
     }
-    if (!(s.fT1 >= 0.0f && s.fT1 <= 4.0f * static_cast<T_FLOAT>(N)))
+    if (!(ps->fReliabilityTest1ThresholdFactor >= 0.0f && ps->fReliabilityTest1ThresholdFactor <= 4.0f * static_cast<T_FLOAT>(N)))
     {
-        warnFloat("Advanced Localization reliability test 1 threshold factor %f is not available. Set to 75.", s.fT1);
-        s.fT1 = 75.0f;
+        warnFloat("Advanced Localization reliability test 1 threshold factor %f is not available. Set to 75.", ps->fReliabilityTest1ThresholdFactor);
+        ps->fReliabilityTest1ThresholdFactor = 75.0f;
     }
-    if (!(s.fT2Smooth >= 0.0f))
+    if (!(ps->fReliabilityTest2SmoothConstantdBSec >= 0.0f))
     {
         warnFloat("Advanced Localization reliability test 2 Gcc smoothing in dB %f is not available. Set to 500.",
-                  s.fT2Smooth);
-        s.fT2Smooth = 500.0f;
+                  ps->fReliabilityTest2SmoothConstantdBSec);
+        ps->fReliabilityTest2SmoothConstantdBSec = 500.0f;
     }
-    if (!(s.fT2 >= 0.0f && s.fT2 < 1.0f))
+    if (!(ps->fReliabilityTest2Threshold >= 0.0f && ps->fReliabilityTest2Threshold < 1.0f))
     {
-        warnFloat("Advanced Localization reliability test 2 threshold %f is not available. Set to 0.9.", s.fT2);
-        s.fT2 = 0.9f;
+        warnFloat("Advanced Localization reliability test 2 threshold %f is not available. Set to 0.9.", ps->fReliabilityTest2Threshold);
+        ps->fReliabilityTest2Threshold = 0.9f;
     }
     // A velocity of 0 would make every expected delay infinite.
-    if (!(s.fC > 0.0f) || !std::isfinite(s.fC))
+    if (!(ps->fLocSoundVelocity > 0.0f) || !std::isfinite(ps->fLocSoundVelocity))
     {
-        warnFloat("Advanced Localization sound velocity %f is not available. Set to 343.", s.fC);
-        s.fC = 343.0f;
+        warnFloat("Advanced Localization sound velocity %f is not available. Set to 343.", ps->fLocSoundVelocity);
+        ps->fLocSoundVelocity = 343.0f;
     }
-    if (!(s.fStep >= 0.0f))
+    if (!(ps->fLocMaximumSpatialIterationStep >= 0.0f))
     {
-        warnFloat("Advanced Localization spatial iteration threshold %f is not available. Set to 0.01.", s.fStep);
-        s.fStep = 0.01f;
+        warnFloat("Advanced Localization spatial iteration threshold %f is not available. Set to 0.01.", ps->fLocMaximumSpatialIterationStep);
+        ps->fLocMaximumSpatialIterationStep = 0.01f;
     }
-    if (s.iMaxIter < 0)
+    if (ps->iLocMaximumIterations < 0)
     {
-        warnInt("Advanced Localization maximum iterations counter value %d is not available. Set to %d.", s.iMaxIter,
+        warnInt("Advanced Localization maximum iterations counter value %d is not available. Set to %d.", ps->iLocMaximumIterations,
                 10);
-        s.iMaxIter = 10;
+        ps->iLocMaximumIterations = 10;
     }
-    if (s.iLock < 0 || s.iLock > s.iMaxIter)
+    if (ps->iLocDelayLockCounterValue < 0 || ps->iLocDelayLockCounterValue > ps->iLocMaximumIterations)
     {
-        warnInt("Advanced Localization delay locking counter value %d is not available. Set to %d.", s.iLock, 0);
-        s.iLock = 0;
+        warnInt("Advanced Localization delay locking counter value %d is not available. Set to %d.", ps->iLocDelayLockCounterValue, 0);
+        ps->iLocDelayLockCounterValue = 0;
     }
-    if (!(s.fPosSmooth >= 0.0f))
+    if (!(ps->fLocPositionSmoothConstantdBPerSecond >= 0.0f))
     {
-        warnFloat("Advanced Localization position smoothing in dB %f is not available. Set to 500.", s.fPosSmooth);
-        s.fPosSmooth = 500.0f;
+        warnFloat("Advanced Localization position smoothing in dB %f is not available. Set to 500.", ps->fLocPositionSmoothConstantdBPerSecond);
+        ps->fLocPositionSmoothConstantdBPerSecond = 500.0f;
     }
-    if (!(s.fVariance >= 0.0f))
+    if (!(ps->fLocMaximumPositionVariance >= 0.0f))
     {
-        warnFloat("Advanced Localization maximum position variance %f is not available. Set to 0.02.", s.fVariance);
-        s.fVariance = 0.02f;
+        warnFloat("Advanced Localization maximum position variance %f is not available. Set to 0.02.", ps->fLocMaximumPositionVariance);
+        ps->fLocMaximumPositionVariance = 0.02f;
     }
 }
 
@@ -528,26 +625,9 @@ tLocadv* TovixAlgCoreSpeechenhIccSigenhLocadvInit(const tTovixAlgCoreConfig* psC
     ps->iGccLength = iFftOrder;
     ps->iNumSubbands = iNumSubbands;
     ps->iNumMicInternal = iNumMicInternal;
-    Scalars s;
-    readScalars(s, psConfig, iFftOrder, iNumMicInternal);
-    ps->iArrayNumber = s.iArrays;
-    ps->iNumMicsPerArray = s.iMics;
-    ps->iNumMicPairs = s.iMics * (s.iMics - 1) / 2;
-    ps->fCpsdSmoothConstantdBSec = s.fCpsd;
-    ps->iMaxDiscreteDelay = s.iDelay;
-    ps->iGccWeightType = s.iWeight;
-    ps->fCrossMixtureWeightFactor = s.fMix;
-    ps->iReliabilityTest1PeakIndexLimit = s.iPeakLimit;
-    ps->fReliabilityTest1ThresholdFactor = s.fT1;
-    ps->fReliabilityTest2SmoothConstantdBSec = s.fT2Smooth;
-    ps->fReliabilityTest2Threshold = s.fT2;
-    ps->fLocSoundVelocity = s.fC;
-    ps->fLocMaximumSpatialIterationStep = s.fStep;
-    ps->iLocMaximumIterations = s.iMaxIter;
-    ps->iLocDelayLockCounterValue = s.iLock;
-    ps->fLocPositionSmoothConstantdBPerSecond = s.fPosSmooth;
-    ps->fLocMaximumPositionVariance = s.fVariance;
-    ps->bLocPositionSmoothEnabled = s.bSmooth;
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
+    readScalars(ps, psConfig, iFftOrder, iNumMicInternal);
+    ps->iNumMicPairs = ps->iNumMicsPerArray * (ps->iNumMicsPerArray - 1) / 2;
     if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
     {
         TovixAlgCoreModuleDestroy(&kType, ps);
@@ -566,16 +646,7 @@ tLocadv* TovixAlgCoreSpeechenhIccSigenhLocadvInit(const tTovixAlgCoreConfig* psC
         for (int k = 0; k < 4; ++k)
             ps->ppfLocadvPosLimits[a][k] = kLim[a][k];
     }
-    for (int c = 0; c < 2; ++c)
-    {
-        for (int j = 0; j < M; ++j)
-            readFloat(psConfig, Key("Locadv%dPositionMicrophone%d", c, j), &ps->ppfLocadvMicPos[c][j]);
-        for (int a = 0; a < A; ++a)
-            readFloat(psConfig, Key("Locadv%dInitialPositionArray%d", c, a), &ps->ppfLocadvIniPos[a][c]);
-    }
-    for (int a = 0; a < A; ++a)
-        for (int k = 0; k < 4; ++k)
-            readFloat(psConfig, Key("Locadv%dLimitArray%d", k, a), &ps->ppfLocadvPosLimits[a][k]);
+    TovixAlgCoreParamTableRead(&kPositionsTable, ps, "", psConfig, iFrameshift, fSampleRate);
     pairConstants(ps);
     ps->fCpsdSmoothFactor = TovixAlgCoreMathDbPerSecondToSmoothing(ps->fCpsdSmoothConstantdBSec, fSampleRate, iFrameshift);
     ps->fReliabilityTest2SmoothFactor =

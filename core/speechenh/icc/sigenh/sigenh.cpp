@@ -25,6 +25,7 @@ const tTovixAlgCoreModuleArray kArrays[] = {
 // Which sub-modules init builds; written with the blanks that align the
 // section's values.
 const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tTop, bActive, "ActiveSigenh").byDefault(1).written("Active Sigenh"),
     TOVIX_PARAM(tTop, bEnabledNoiseest, "EnabledSigenhNoiseest")
         .byDefault(1)
         .written("Enabled Sigenh Noiseest     "),
@@ -161,9 +162,6 @@ tTovixAlgCoreSpeechenhIccSigenh* TovixAlgCoreSpeechenhIccSigenhInit(
         TovixAlgCoreMessage("Initialization of the advanced localization (signal enhancement ICC) module has been "
                             "successful",
                             TOVIX_MESSAGE_DEBUG);
-        // The section writer stores the switch; without this read a
-        // localisation saved off would come back on.
-        readBool(psConfig, Key("ActiveSigenhLocadv"), &ps->psLocadv->bActive);
     }
     if (ps->bEnabledCombPost)
     {
@@ -178,7 +176,6 @@ tTovixAlgCoreSpeechenhIccSigenh* TovixAlgCoreSpeechenhIccSigenhInit(
                 if (ps->pppsCombpf[r][s] == nullptr)
                     return fail(ps, "Initialization of the combiner and postfilter (signal enhancement ICC) module "
                                     "has not been successful");
-                readBool(psConfig, Key("ActiveSigenhCombPost"), &ps->pppsCombpf[r][s]->bActive);
             }
         TovixAlgCoreMessage("Initialization of the combiner and postfilter (signal enhancement ICC) module has been "
                             "successful",
@@ -236,7 +233,6 @@ tTovixAlgCoreSpeechenhIccSigenh* TovixAlgCoreSpeechenhIccSigenhInit(
                             "successful",
                             TOVIX_MESSAGE_DEBUG);
         ps->sTalkerActivity.bVadActive = ps->psVad->bActive;
-        readBool(psConfig, Key("ActiveSigenhVAD"), &ps->psVad->bActive);
     }
     else
         ps->sTalkerActivity.bVadActive = 0;

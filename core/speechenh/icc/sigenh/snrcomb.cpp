@@ -1,16 +1,15 @@
 #include "core/speechenh/icc/sigenh/snrcomb.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
-#include "core/speechenh/icc/sigenh/keys.h"
-
-using namespace tovix_sigenh;
 
 namespace
 {
@@ -26,9 +25,86 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tSnr, ppfFeedbackestMel, ps->iMicPerTalker, ps->iNumMelBands),
     TOVIX_MODULE_ARRAY(tSnr, ppfNoiseestMel, ps->iMicPerTalker, ps->iNumMelBands),
 };
+// The band count sizes the tables and the standard microphone must be one
+// of the seat's: init checks both (its own messages).
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tSnr, bActive, "Active%pMiccombSnrcomb").byDefault(1).written("Active %p Miccomb Snrcomb"),
+    TOVIX_PARAM(tSnr, iMethod, "%pMiccombSnrcombMethod").byDefault(1).written("%p Miccomb Snrcomb Method"),
+    TOVIX_PARAM(tSnr, bBinReplacement, "Active%pMiccombSnrcombBinReplacement")
+        .byDefault(1)
+        .written("Active %p Miccomb Snrcomb Bin Replacement"),
+    TOVIX_PARAM(tSnr, iActiveMicPerTalker, "%pMiccombSnrcombStandardMicrophone")
+        .byDefault(0)
+        .range(0, 16)
+        .ownerChecks()
+        .written("%p Miccomb Snrcomb Standard Microphone"),
+    TOVIX_PARAM(tSnr, iNumMelBands, "%pMiccombSnrcombNumMelBands")
+        .byDefault(10)
+        .range(1, 64)
+        .ownerChecks()
+        .shape()
+        .written("%p Miccomb Snrcomb NumMelBands"),
+    TOVIX_PARAM(tSnr, fActMinSnrdB, "%pMiccombSnrcombActMinSNR")
+        .byDefault(3.0)
+        .unit("dB")
+        .written("%p Miccomb Snrcomb Act Min SNR"),
+    TOVIX_PARAM(tSnr, fActThresholdSnr, "%pMiccombSnrcombActThresholdSNR")
+        .byDefault(50.0)
+        .unit("%")
+        .written("%p Miccomb Snrcomb Act Threshold SNR"),
+    TOVIX_PARAM(tSnr, fQualityMinSnr, "%pMiccombSnrcombQualityMinSNR")
+        .byDefault(0.01)
+        .unit("dB")
+        .written("%p Miccomb Snrcomb Quality Min SNR"),
+    TOVIX_PARAM(tSnr, fQualityMaxSnr, "%pMiccombSnrcombQualityMaxSNR")
+        .byDefault(20.0)
+        .unit("dB")
+        .written("%p Miccomb Snrcomb Quality Max SNR"),
+    TOVIX_PARAM(tSnr, fScoreSmoothingdBs, "%pMiccombSnrcombScoreSmoothing")
+        .byDefault(2.0)
+        .unit("dB/s")
+        .written("%p Miccomb Snrcomb Score Smoothing"),
+    TOVIX_PARAM(tSnr, fInstatPenaltydBs, "%pMiccombSnrcombInstatPenalty")
+        .byDefault(3.0)
+        .unit("dB/s")
+        .written("%p Miccomb Snrcomb Instat Penalty "),
+    TOVIX_PARAM(tSnr, fHysteresisSnr, "%pMiccombSnrcombHysteresisSNR")
+        .byDefault(3.0)
+        .unit("dB")
+        .written("%p Miccomb Snrcomb Hysteresis SNR "),
+    TOVIX_PARAM(tSnr, bNoiseFeedbackSupp, "Active%pMiccombSnrcombNoiseFeedbackSupp")
+        .byDefault(1)
+        .written("Active %p Miccomb Snrcomb Noise Feedback Supp"),
+    TOVIX_PARAM(tSnr, bNoiseSupp, "Active%pMiccombSnrcombNoiseSupp")
+        .byDefault(1)
+        .written("Active %p Miccomb Snrcomb Noise Supp"),
+    TOVIX_PARAM(tSnr, bFeedbSupp, "Active%pMiccombSnrcombFeedbSupp")
+        .byDefault(1)
+        .written("Active %p Miccomb Snrcomb Feedb Supp"),
+    TOVIX_PARAM(tSnr, fOverestNoisedB, "%pMiccombSnrcombOverestNoiseindB")
+        .byDefault(0.0)
+        .unit("dB")
+        .written("%p Miccomb Snrcomb Overest Noise in dB"),
+    TOVIX_PARAM(tSnr, fOverestFeedbdB, "%pMiccombSnrcombOverestFeedbindB")
+        .byDefault(0.0)
+        .unit("dB")
+        .written("%p Miccomb Snrcomb Overest Feedb in dB"),
+    TOVIX_PARAM(tSnr, fSpectralFloordB, "%pMiccombSnrcombSpectralFloorindB")
+        .byDefault(12.0)
+        .unit("dB")
+        .written("%p Miccomb Snrcomb Spectral Floor in dB"),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Miccomb SNR-based combination", kSettings);
+const tTovixAlgCoreParam kWeights[] = {
+    TOVIX_PARAM_ARRAY(tSnr, pfFeatureWeights, "%pMiccombSnrcombWeightMelband%d", ps->iNumMelBands)
+        .byDefault(1.0)
+        .written("%p Miccomb Snrcomb Weight Melband%d "),
+};
+const tTovixAlgCoreParamTable kWeightsTable = TOVIX_PARAM_TABLE("Miccomb SNR-based combination weights", kWeights);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kWeightsTable};
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tSnr, "Miccomb snrcomb", "Miccomb SNR-based combination", TOVIX_MODULE_PROFILER_UNDER_PARENT,
-                      kArrays, TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
+                      kArrays, TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 
 void freeWeights(tSnr* ps, tTovixSigenhValueSet* psWeights)
 {
@@ -73,33 +149,13 @@ tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcomb* TovixAlgCoreSpeechenhIccSig
     ps->iMicPerTalker = iMicPerTalker;
     ps->iRow = iRow;
     ps->iPos = iPos;
-    ps->iMethod = 1;
-    ps->iActiveMicPerTalker = 0;
-    ps->fActMinSnr = 3.0f;
-    ps->fActThresholdSnr = 50.0f;
-    ps->fQualityMinSnr = 0.01f;
-    ps->fQualityMaxSnr = 20.0f;
-    ps->fScoreSmoothing = 2.0f;
-    ps->fInstatPenalty = 3.0f;
-    ps->fHysteresisSnr = 3.0f;
-    ps->iNumMelBands = 10;
-    ps->bBinReplacement = 1;
     ps->fComfortNoiseScore = 0.0f;
     ps->iComfortNoiseStartFrames = static_cast<T_INT>(fSampleRate * 0.5f / static_cast<T_FLOAT>(iFrameshift));
-
-    readBool(psConfig, Key("ActiveCombpfRow%dPos%dMiccombSnrcomb", iRow, iPos), &ps->bActive);
+    char pcSeat[64];
+    std::snprintf(pcSeat, sizeof(pcSeat), "CombpfRow%dPos%d", int(iRow), int(iPos));
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcSeat, psConfig, iFrameshift, fSampleRate);
     T_INT iBands = ps->iNumMelBands;
-    readInt(psConfig, Key("CombpfRow%dPos%dMiccombSnrcombNumMelBands", iRow, iPos), &iBands);
-    readInt(psConfig, Key("CombpfRow%dPos%dMiccombSnrcombMethod", iRow, iPos), &ps->iMethod);
-    readBool(psConfig, Key("ActiveCombpfRow%dPos%dMiccombSnrcombBinReplacement", iRow, iPos), &ps->bBinReplacement);
-    readInt(psConfig, Key("CombpfRow%dPos%dMiccombSnrcombStandardMicrophone", iRow, iPos), &ps->iActiveMicPerTalker);
-    readFloat(psConfig, Key("CombpfRow%dPos%dMiccombSnrcombActMinSNR", iRow, iPos), &ps->fActMinSnr);
-    readFloat(psConfig, Key("CombpfRow%dPos%dMiccombSnrcombActThresholdSNR", iRow, iPos), &ps->fActThresholdSnr);
-    readFloat(psConfig, Key("CombpfRow%dPos%dMiccombSnrcombQualityMinSNR", iRow, iPos), &ps->fQualityMinSnr);
-    readFloat(psConfig, Key("CombpfRow%dPos%dMiccombSnrcombQualityMaxSNR", iRow, iPos), &ps->fQualityMaxSnr);
-    readFloat(psConfig, Key("CombpfRow%dPos%dMiccombSnrcombScoreSmoothing", iRow, iPos), &ps->fScoreSmoothing);
-    readFloat(psConfig, Key("CombpfRow%dPos%dMiccombSnrcombInstatPenalty", iRow, iPos), &ps->fInstatPenalty);
-    readFloat(psConfig, Key("CombpfRow%dPos%dMiccombSnrcombHysteresisSNR", iRow, iPos), &ps->fHysteresisSnr);
 
     // The band count sizes [M][L] tables and the mel filterbank: at least one
     // band, and no more than every band can hold a bin.
@@ -115,11 +171,11 @@ tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcomb* TovixAlgCoreSpeechenhIccSig
     }
     ps->iNumMelBands = iBands;
     const T_FLOAT L = static_cast<T_FLOAT>(iBands);
-    ps->fActMinSnr = std::pow(10.0f, ps->fActMinSnr / 20.0f);
+    ps->fActMinSnr = std::pow(10.0f, ps->fActMinSnrdB / 20.0f);
     ps->fHysteresisFactor = std::pow(10.0f, -ps->fHysteresisSnr / 10.0f);
     ps->fActThresholdBands = L * ps->fActThresholdSnr / 100.0f;
-    ps->fScoreSmoothing = static_cast<T_FLOAT>(iFrameshift) * ps->fScoreSmoothing / fSampleRate;
-    ps->fInstatPenalty = static_cast<T_FLOAT>(iFrameshift) * ps->fInstatPenalty / fSampleRate;
+    ps->fScoreSmoothing = static_cast<T_FLOAT>(iFrameshift) * ps->fScoreSmoothingdBs / fSampleRate;
+    ps->fInstatPenalty = static_cast<T_FLOAT>(iFrameshift) * ps->fInstatPenaltydBs / fSampleRate;
     ps->fInvNumMelBands = 1.0f / L;
 
     if (ps->iActiveMicPerTalker < 0 || iMicPerTalker <= ps->iActiveMicPerTalker)
@@ -132,12 +188,8 @@ tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcomb* TovixAlgCoreSpeechenhIccSig
     }
     if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
         return fail(ps);
-    for (int b = 0; b < iBands; ++b)
-    {
-        ps->pfFeatureWeights[b] = 1.0f;
-        readFloat(psConfig, Key("CombpfRow%dPos%dMiccombSnrcombWeightMelband%d", iRow, iPos, b),
-                  &ps->pfFeatureWeights[b]);
-    }
+    TovixAlgCoreParamTableSetDefaults(&kWeightsTable, ps, iFrameshift, fSampleRate);
+    TovixAlgCoreParamTableRead(&kWeightsTable, ps, pcSeat, psConfig, iFrameshift, fSampleRate);
     ps->psMelfb = TovixAlgCoreCommonMelFilterbankInit(
         ps->psMemManagement, iNumSubbands, iBands,
         static_cast<T_FLOAT>(iNumSubbands) / static_cast<T_FLOAT>(iFftOrder) * fSampleRate);
@@ -149,18 +201,14 @@ tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcomb* TovixAlgCoreSpeechenhIccSig
     if (psConfig != nullptr)
     {
         tTovixAlgCoreCommonNoiseredFeedbackSupp* psN = ps->psNoisered;
-        readBool(psConfig, Key("ActiveCombpfRow%dPos%dMiccombSnrcombNoiseFeedbackSupp", iRow, iPos), &psN->bActive);
-        readBool(psConfig, Key("ActiveCombpfRow%dPos%dMiccombSnrcombNoiseSupp", iRow, iPos), &psN->bTerm1);
-        readBool(psConfig, Key("ActiveCombpfRow%dPos%dMiccombSnrcombFeedbSupp", iRow, iPos), &psN->bTerm2);
-        psN->fOverest1dB = 0.0f;
-        readFloat(psConfig, Key("CombpfRow%dPos%dMiccombSnrcombOverestNoiseindB", iRow, iPos), &psN->fOverest1dB);
+        psN->bActive = ps->bNoiseFeedbackSupp;
+        psN->bTerm1 = ps->bNoiseSupp;
+        psN->bTerm2 = ps->bFeedbSupp;
+        psN->fOverest1dB = ps->fOverestNoisedB;
         psN->fOverest1 = std::pow(10.0f, psN->fOverest1dB / 10.0f);
-        psN->fOverest2dB = 0.0f;
-        readFloat(psConfig, Key("CombpfRow%dPos%dMiccombSnrcombOverestFeedbindB", iRow, iPos), &psN->fOverest2dB);
+        psN->fOverest2dB = ps->fOverestFeedbdB;
         psN->fOverest2 = std::pow(10.0f, psN->fOverest2dB / 10.0f);
-        psN->fMaxAttenuationdB = 12.0f;
-        readFloat(psConfig, Key("CombpfRow%dPos%dMiccombSnrcombSpectralFloorindB", iRow, iPos),
-                  &psN->fMaxAttenuationdB);
+        psN->fMaxAttenuationdB = ps->fSpectralFloordB;
         psN->fSpectralFloor = std::pow(10.0f, -psN->fMaxAttenuationdB / 20.0f);
         TovixPalSet1DFloatToValue(psN->pfSpectralFloor, iBands, psN->fSpectralFloor);
     }

@@ -64,9 +64,22 @@ typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcomb
     T_INT iRow, iPos;
     // The weights in use by process.
     tTovixSigenhValueSetSwap sWeightsSwap;
+    // As the file gives them (init turns them into the values above, the
+    // suppression's go to psNoisered when a list is read).
+    T_FLOAT fActMinSnrdB;            // dB
+    T_FLOAT fScoreSmoothingdBs;      // dB/s
+    T_FLOAT fInstatPenaltydBs;       // dB/s
+    T_BOOL bNoiseFeedbackSupp;
+    T_BOOL bNoiseSupp;
+    T_BOOL bFeedbSupp;
+    T_FLOAT fOverestNoisedB;
+    T_FLOAT fOverestFeedbdB;
+    T_FLOAT fSpectralFloordB;
 } tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcomb;
 
-// Key "Miccomb snrcomb", long name "Miccomb SNR-based combination".
+// Key "Miccomb snrcomb", long name "Miccomb SNR-based combination".  Tables
+// (under the seat's prefix "CombpfRow<r>Pos<p>"): the settings, the mel-band
+// weights.
 const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcombGetType();
 
 // Null on failure.  NumMelBands outside 1 .. max(1, K / 2) is replaced

@@ -6,10 +6,8 @@
 #include "core/pal/pal_nd.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
-#include "core/speechenh/icc/sigenh/keys.h"
-
-using namespace tovix_sigenh;
 
 namespace
 {
@@ -26,10 +24,62 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tVad, pppfNormNoiseEst, ps->iNumRows, VAD_W, ps->iNumAccumulationBands),
     TOVIX_MODULE_ARRAY(tVad, pppfNormSmMag, ps->iNumRows, VAD_W, ps->iNumAccumulationBands),
     TOVIX_MODULE_ARRAY(tVad, ppiVoiceActivityScore, ps->iNumRows, VAD_W),
+    TOVIX_MODULE_ARRAY(tVad, pfCutoffLowHz, ps->iNumAccumulationBands),
+    TOVIX_MODULE_ARRAY(tVad, pfCutoffHighHz, ps->iNumAccumulationBands),
 };
+// The band count sizes the tables (init checks it against the subbands, its
+// own message); the rates go to every row's noise estimation unchecked.
+const tTovixAlgCoreParam kSettings[] = {
+    TOVIX_PARAM(tVad, bActive, "ActiveSigenhVAD").byDefault(1).written("Active Sigenh VAD"),
+    TOVIX_PARAM(tVad, iNumAccumulationBands, "VADNumAccumulationBands")
+        .byDefault(3)
+        .range(1, 64)
+        .ownerChecks()
+        .shape()
+        .written("VAD Num Accumulation Bands"),
+    TOVIX_PARAM(tVad, fMinimumSNR, "VADMinimumSNR").byDefault(12.0).unit("dB").written("VAD Minimum SNR"),
+    TOVIX_PARAM(tVad, fMinimumSIR, "VADMinimumSIR").byDefault(6.0).unit("dB").written("VAD Minimum SIR"),
+    TOVIX_PARAM(tVad, fNoiseMaxNormalization, "VADNoiseMaxNormalization")
+        .byDefault(6.0)
+        .unit("dB")
+        .written("VAD NoiseMaxNormalization"),
+    TOVIX_PARAM(tVad, iThresholdPercent, "VADThresholdPercent").byDefault(50).written("VAD ThresholdPercent     "),
+    TOVIX_PARAM(tVad, fNoiseSmoothing, "VADSmoothingTimeCostantMagnitude")
+        .byDefault(300.0)
+        .unit("dB/s")
+        .written("VAD SmoothingTimeCostantMagnitude"),
+    TOVIX_PARAM(tVad, fNoiseIncrease, "VADNoiseEstIncrease")
+        .byDefault(3.0)
+        .unit("dB/s")
+        .written("VAD NoiseEstIncrease             "),
+    TOVIX_PARAM(tVad, fNoiseDecrease, "VADNoiseEstDecrease")
+        .byDefault(10.0)
+        .unit("dB/s")
+        .written("VAD NoiseEstDecrease             "),
+};
+const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Voice activity detection", kSettings);
+// Band edges in Hz; init keeps them inside 0 .. (K - 1) fs / N (its own
+// messages) and turns them into subbands.
+const tTovixAlgCoreParam kBands[] = {
+    TOVIX_PARAM_ARRAY(tVad, pfCutoffLowHz, "VADCutoffFrequencyLow%d", ps->iNumAccumulationBands)
+        .range(0.0, 0.5)
+        .rangeInFs()
+        .ownerChecks()
+        .unit("Hz")
+        .written("VAD Cutoff Frequency Low%d "),
+    TOVIX_PARAM_ARRAY(tVad, pfCutoffHighHz, "VADCutoffFrequencyHigh%d", ps->iNumAccumulationBands)
+        .range(0.0, 0.5)
+        .rangeInFs()
+        .ownerChecks()
+        .unit("Hz")
+        .written("VAD Cutoff Frequency High%d"),
+};
+const tTovixAlgCoreParamTable kBandsTable = TOVIX_PARAM_TABLE("Voice activity detection bands", kBands);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kBandsTable};
 const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tVad, "VAD", "Voice activity detection",
                                                         TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
-                                                        TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
+                                                        TOVIX_MODULE_COUNT(kArrays), kTables,
+                                                        TOVIX_MODULE_COUNT(kTables));
 
 tVad* fail(tVad* ps)
 {
@@ -67,18 +117,10 @@ tTovixAlgCoreSpeechenhIccSigenhVad* TovixAlgCoreSpeechenhIccSigenhVadInit(
         if (piNumTalkersPerRow[r] > ps->iMaxSeatsPerRow)
             ps->iMaxSeatsPerRow = piNumTalkersPerRow[r];
     }
-    ps->iNumAccumulationBands = 3;
-    ps->fMinimumSNR = 12.0f;
-    ps->fMinimumSIR = 6.0f;
-    ps->fNoiseMaxNormalization = 6.0f;
-    T_INT iPercent = 50;
     const T_FLOAT fMax = static_cast<T_FLOAT>(K - 1) / static_cast<T_FLOAT>(iFftOrder) * fSampleRate;
-
-    readInt(psConfig, Key("VADNumAccumulationBands"), &ps->iNumAccumulationBands);
-    readFloat(psConfig, Key("VADMinimumSNR"), &ps->fMinimumSNR);
-    readFloat(psConfig, Key("VADMinimumSIR"), &ps->fMinimumSIR);
-    readFloat(psConfig, Key("VADNoiseMaxNormalization"), &ps->fNoiseMaxNormalization);
-    readInt(psConfig, Key("VADThresholdPercent"), &iPercent);
+    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
+    const T_INT iPercent = ps->iThresholdPercent;
     // The band count sizes [B] and [row][seat][B] tables: 1 .. max(1, K / 2).
     const int iMaxBands = K / 2 > 1 ? K / 2 : 1;
     if (ps->iNumAccumulationBands < 1 || ps->iNumAccumulationBands > iMaxBands)
@@ -101,11 +143,16 @@ tTovixAlgCoreSpeechenhIccSigenhVad* TovixAlgCoreSpeechenhIccSigenhVadInit(
                             : 0;
     if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
         return fail(ps);
+    for (int b = 0; b < B; ++b)
+    {
+        ps->pfCutoffLowHz[b] = b == 0 ? 0.0f : fMax * std::exp(static_cast<T_FLOAT>(b - B - 1));
+        ps->pfCutoffHighHz[b] = fMax * std::exp(static_cast<T_FLOAT>(b - B));
+    }
+    TovixAlgCoreParamTableRead(&kBandsTable, ps, "", psConfig, iFrameshift, fSampleRate);
 
     for (int b = 0; b < B; ++b)
     {
-        T_FLOAT fLow = b == 0 ? 0.0f : fMax * std::exp(static_cast<T_FLOAT>(b - B - 1));
-        readFloat(psConfig, Key("VADCutoffFrequencyLow%d", b), &fLow);
+        T_FLOAT fLow = ps->pfCutoffLowHz[b];
         if (fLow > fMax)
         {
             TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -121,8 +168,7 @@ tTovixAlgCoreSpeechenhIccSigenhVad* TovixAlgCoreSpeechenhIccSigenhVadInit(
             fLow = 0.0f;
         }
         const int iLow = static_cast<int>(fLow);
-        T_FLOAT fHigh = fMax * std::exp(static_cast<T_FLOAT>(b - B));
-        readFloat(psConfig, Key("VADCutoffFrequencyHigh%d", b), &fHigh);
+        T_FLOAT fHigh = ps->pfCutoffHighHz[b];
         if (static_cast<T_FLOAT>(iLow) > fHigh)
         {
             TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
@@ -162,10 +208,6 @@ tTovixAlgCoreSpeechenhIccSigenhVad* TovixAlgCoreSpeechenhIccSigenhVadInit(
         ps->ppiFreqAccCutoffs[b][1] = iEnd;
         ps->pfAccInvBandwidth[b] = 1.0f / static_cast<T_FLOAT>(iEnd - iFirst);
     }
-    T_FLOAT fSmoothing = 0.0f, fInc = 0.0f, fDec = 0.0f;
-    const bool bSmoothing = readFloat(psConfig, Key("VADSmoothingTimeCostantMagnitude"), &fSmoothing);
-    const bool bInc = readFloat(psConfig, Key("VADNoiseEstIncrease"), &fInc);
-    const bool bDec = readFloat(psConfig, Key("VADNoiseEstDecrease"), &fDec);
     for (int r = 0; r < iNumRows; ++r)
     {
         ps->ppsNoiseEst[r] = TovixAlgCoreCommonNoiseestBasicInit(ps->psMemManagement, nullptr, "", 1, fSampleRate, B,
@@ -174,12 +216,9 @@ tTovixAlgCoreSpeechenhIccSigenhVad* TovixAlgCoreSpeechenhIccSigenhVadInit(
         if (ps->ppsNoiseEst[r] == nullptr)
             return fail(ps);
         tTovixAlgCoreCommonNoiseestBasic* psB = ps->ppsNoiseEst[r];
-        if (bSmoothing)
-            psB->fSmoothingTimeCostantMagnitude = fSmoothing;
-        if (bInc)
-            psB->fNoiseestIncrease = fInc;
-        if (bDec)
-            psB->fNoiseestDecrease = fDec;
+        psB->fSmoothingTimeCostantMagnitude = ps->fNoiseSmoothing;
+        psB->fNoiseestIncrease = ps->fNoiseIncrease;
+        psB->fNoiseestDecrease = ps->fNoiseDecrease;
         TovixAlgCoreCommonNoiseestBasicUpdateFactors(psB);
     }
     return ps;

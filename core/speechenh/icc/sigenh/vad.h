@@ -49,9 +49,17 @@ typedef struct tTovixAlgCoreSpeechenhIccSigenhVad
     tTovixAlgCoreCommonNoiseestBasic** ppsNoiseEst;  // [row]
     T_INT** ppiVoiceActivityScore;    // [row][seat]
     T_INT iMaxSeatsPerRow;            // width of the per-seat tables
+    // As the file gives them (init turns them into the values above).
+    T_INT iThresholdPercent;          // threshold in percent of seats times bands
+    T_FLOAT* pfCutoffLowHz;           // [B] band edges in Hz
+    T_FLOAT* pfCutoffHighHz;          // [B]
+    T_FLOAT fNoiseSmoothing;          // dB/s, every row's noise estimation
+    T_FLOAT fNoiseIncrease;           // dB/s
+    T_FLOAT fNoiseDecrease;           // dB/s
 } tTovixAlgCoreSpeechenhIccSigenhVad;
 
-// Key "VAD", long name "Voice activity detection".
+// Key "VAD", long name "Voice activity detection".  Tables: the settings
+// (read first, they size the bands), the band edges.
 const tTovixAlgCoreModuleType* TovixAlgCoreSpeechenhIccSigenhVadGetType();
 
 tTovixAlgCoreSpeechenhIccSigenhVad* TovixAlgCoreSpeechenhIccSigenhVadInit(

@@ -6,6 +6,7 @@
 #include "core/speechenh/icc/sigenh/combpf.h"
 #include "core/speechenh/icc/sigenh/instatdet.h"
 #include "gui/speechenh/icc/sigenh/ini_support.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 
 using namespace sigenh_ini;
@@ -40,22 +41,28 @@ QString writeInstatdetIniSection(tSeat*** pppsCombpf, T_INT iNumRows, const T_IN
                 visit(r, p, s, s->psInstatdet);
         });
     };
-    // The detection's own switch, read by the seat's init.
+    const tTovixAlgCoreParamTable* psTable = TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetGetType()->ppsTables[0];
+    // The detection's own switch, its key without blanks.
     seats([&](int r, int p, const tSeat*, const tInstat* S) {
-        t += I + QStringLiteral("ActiveSigenhCombpfRow%1Pos%2Instatdet").arg(r).arg(p) + QStringLiteral(" = ") +
-             iniBoolText(S->bActive != 0) + crlf();
+        t += IniParamWriter(psTable, S, QStringLiteral("CombpfRow%1Pos%2").arg(r).arg(p))
+                 .lineWithValue(I, &S->bActive, iniBoolText(S->bActive != 0));
     });
     t += crlf();
+    // One line per seat: the entry of the field, the value as the detection
+    // holds it now (key: the line up to the value, for the warning of a
+    // value that is not finite).
     typedef std::function<QString(const tSeat*, const tInstat*, const QString&)> Value;
-    auto group = [&](const char* pcName, const Value& value) {
+    typedef std::function<const void*(const tInstat*)> Field;
+    auto group = [&](const Field& field, const Value& value) {
         seats([&](int r, int p, const tSeat* s, const tInstat* S) {
-            const QString key = I + QStringLiteral("Combpf Row %1 Pos %2 Instatdet ").arg(r).arg(p) +
-                                QString::fromLatin1(pcName) + QStringLiteral(" = ");
-            t += key + value(s, S, key) + crlf();
+            const IniParamWriter w(psTable, S, QStringLiteral("Combpf Row %1 Pos %2").arg(r).arg(p));
+            const void* pv = field(S);
+            t += w.lineWithValue(I, pv, value(s, S, I + w.key(pv) + QStringLiteral(" = ")));
         });
         t += crlf();
     };
     auto heading = [&](const char* pcText) { t += I + QString::fromLatin1(pcText) + crlf(); };
+    auto at = [](auto tInstat::*member) { return Field([member](const tInstat* S) { return &(S->*member); }); };
     auto fixed = [](T_FLOAT tInstat::*member, double fallback) {
         return Value([member, fallback](const tSeat*, const tInstat* S, const QString& key) {
             return exactText(S->*member, 2, fallback, key);
@@ -77,43 +84,43 @@ QString writeInstatdetIniSection(tSeat*** pppsCombpf, T_INT iNumRows, const T_IN
             return fixedText(dFactor != 0.0 ? double(S->*member) / dFactor : fallback, 2, fallback, key);
         });
     };
-
-    group("Num Mel Bands", [](const tSeat*, const tInstat* S, const QString&) { return intText(S->iNumMelBands); });
+    group(at(&tInstat::iNumMelBands),
+          [](const tSeat*, const tInstat* S, const QString&) { return intText(S->iNumMelBands); });
     heading("% --- Wind noise detection and estimation");
-    group("Active Wind Noise Est", boolean(&tInstat::bActiveWindNoiseEst));
-    group("WindEst Psd Smooth Const", general(&tInstat::fWindEstPsdSmoothConst, 60.0));
-    group("WindEst Psd Norm Speech Threshold", general(&tInstat::fWindEstPsdNormSpeechThreshold, 0.5));
-    group("WindEst Detect Range Low Hz", general(&tInstat::fWindEstDetectRangeLowHz, 0.0));
-    group("WindEst Detect Range High Hz", general(&tInstat::fWindEstDetectRangeHighHz, 400.0));
-    group("WindEst Detect Threshold", general(&tInstat::fWindEstDetectThreshold, 0.2));
-    group("WindEst Weight", general(&tInstat::fWindEstWeight, 0.9));
-    group("WindEst Detect Threshold Sbb", general(&tInstat::fWindEstDetectThresholdSbb, 0.7));
+    group(at(&tInstat::bActiveWindNoiseEst), boolean(&tInstat::bActiveWindNoiseEst));
+    group(at(&tInstat::fWindEstPsdSmoothConst), general(&tInstat::fWindEstPsdSmoothConst, 60.0));
+    group(at(&tInstat::fWindEstPsdNormSpeechThreshold), general(&tInstat::fWindEstPsdNormSpeechThreshold, 0.5));
+    group(at(&tInstat::fWindEstDetectRangeLowHz), general(&tInstat::fWindEstDetectRangeLowHz, 0.0));
+    group(at(&tInstat::fWindEstDetectRangeHighHz), general(&tInstat::fWindEstDetectRangeHighHz, 400.0));
+    group(at(&tInstat::fWindEstDetectThreshold), general(&tInstat::fWindEstDetectThreshold, 0.2));
+    group(at(&tInstat::fWindEstWeight), general(&tInstat::fWindEstWeight, 0.9));
+    group(at(&tInstat::fWindEstDetectThresholdSbb), general(&tInstat::fWindEstDetectThresholdSbb, 0.7));
     heading("% --- Reference spectrum generation");
-    group("Smoothing Time Constant", fixed(&tInstat::fSmoothingTimeConstant, 300.0));
-    group("Active Offset Corr", boolean(&tInstat::bActiveOffsetCorr));
-    group("Offset Vad Min SNR", fixed(&tInstat::fOffsetVadMinSNR, 10.0));
-    group("Offset Vad Min SFR", fixed(&tInstat::fOffsetVadMinSFR, 10.0));
-    group("Offset Vad Act Threshold", [](const tSeat*, const tInstat* S, const QString& key) {
+    group(at(&tInstat::fSmoothingTimeConstant), fixed(&tInstat::fSmoothingTimeConstant, 300.0));
+    group(at(&tInstat::bActiveOffsetCorr), boolean(&tInstat::bActiveOffsetCorr));
+    group(at(&tInstat::fOffsetVadMinSNR), fixed(&tInstat::fOffsetVadMinSNR, 10.0));
+    group(at(&tInstat::fOffsetVadMinSFR), fixed(&tInstat::fOffsetVadMinSFR, 10.0));
+    group(at(&tInstat::fOffsetVadActThresholdPercent), [](const tSeat*, const tInstat* S, const QString& key) {
         return fixedText(100.0 * double(S->fOffsetVadActThreshold), 2, 50.0, key);
     });
-    group("Offset Corr Change", [](const tSeat* s, const tInstat* S, const QString& key) {
+    group(at(&tInstat::fOffsetCorrChangedBs), [](const tSeat* s, const tInstat* S, const QString& key) {
         return fixedText(double(S->fOffsetCorrChange) / double(s->iFrameshift) * double(s->fSampleRate), 2, 0.5,
                          key);
     });
-    group("Offset Corr Max Corr", fixed(&tInstat::fOffsetCorrMaxCorr, 6.0));
+    group(at(&tInstat::fOffsetCorrMaxCorr), fixed(&tInstat::fOffsetCorrMaxCorr, 6.0));
     heading("% --- Instationary noise magnitude estimation");
-    group("Threshold Diff", fixed(&tInstat::fThresholdDiff, 10.0));
-    group("Comfort Noise Threshold", fixed(&tInstat::fComfortNoiseThreshold, 10.0));
-    group("Comfort Noise Extension In Hz", [](const tSeat* s, const tInstat* S, const QString&) {
+    group(at(&tInstat::fThresholdDiff), fixed(&tInstat::fThresholdDiff, 10.0));
+    group(at(&tInstat::fComfortNoiseThreshold), fixed(&tInstat::fComfortNoiseThreshold, 10.0));
+    group(at(&tInstat::iComfortNoiseExtensionHz), [](const tSeat* s, const tInstat* S, const QString&) {
         return intText(instatdetExtensionHz(S->iComfortNoiseExtension, s->fSampleRate, s->iFftOrder));
     });
     heading("% --- Instationary noise detection (long term), ");
     heading("%     increment and decrement in percent of the score range per second");
-    group("Threshold", fixed(&tInstat::fInstatDetThreshold, 15.0));
-    group("Score Lower Limit", fixed(&tInstat::fScoreLowerLimit, 0.0));
-    group("Score Upper Limit", fixed(&tInstat::fScoreUpperLimit, 100.0));
-    group("Score Threshold", fixed(&tInstat::fScoreThreshold, 75.0));
-    group("Score Increment", rate(&tInstat::fScoreIncrement, 75.0));
-    group("Score Decrement", rate(&tInstat::fScoreDecrement, 5.0));
+    group(at(&tInstat::fInstatDetThreshold), fixed(&tInstat::fInstatDetThreshold, 15.0));
+    group(at(&tInstat::fScoreLowerLimit), fixed(&tInstat::fScoreLowerLimit, 0.0));
+    group(at(&tInstat::fScoreUpperLimit), fixed(&tInstat::fScoreUpperLimit, 100.0));
+    group(at(&tInstat::fScoreThreshold), fixed(&tInstat::fScoreThreshold, 75.0));
+    group(at(&tInstat::fScoreIncrementPercent), rate(&tInstat::fScoreIncrement, 75.0));
+    group(at(&tInstat::fScoreDecrementPercent), rate(&tInstat::fScoreDecrement, 5.0));
     return t;
 }

@@ -5,6 +5,7 @@
 
 #include "core/speechenh/icc/sigenh/combpf.h"
 #include "gui/speechenh/icc/sigenh/ini_support.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 
 using namespace sigenh_ini;
@@ -18,63 +19,79 @@ typedef tTovixAlgCoreSpeechenhIccSigenhCombpfLoc tLoc;
 QString writeCombpfLocIniSection(tSeat*** pppsCombpf, T_INT iNumRows, const T_INT* piNumTalkersPerRow, QString I)
 {
     QString t = iniSectionHeader(I, QStringLiteral("Localization"));
-    auto seats = [&](const std::function<void(int, int, const tLoc*, const QString&)>& visit) {
+    const tTovixAlgCoreModuleType* psType = TovixAlgCoreSpeechenhIccSigenhCombpfLocGetType();
+    auto writer = [psType](const tLoc* L, int r, int p, const char* pcSeat) {
+        return IniParamWriter({psType->ppsTables[0], psType->ppsTables[1]}, L,
+                              QString::fromLatin1(pcSeat).arg(r).arg(p));
+    };
+    auto seats = [&](const std::function<void(const tLoc*, const IniParamWriter&)>& visit) {
         forEachSeat(pppsCombpf, iNumRows, piNumTalkersPerRow, [&](int r, int p, tSeat* s) {
             if (s->bEnabledLoc && s->psLoc != nullptr)
-                visit(r, p, s->psLoc, I + QStringLiteral("Combpf Row %1 Pos %2").arg(r).arg(p));
+                visit(s->psLoc, writer(s->psLoc, r, p, "Combpf Row %1 Pos %2"));
         });
     };
-    seats([&](int r, int p, const tLoc* L, const QString&) {
-        t += I + QStringLiteral("ActiveSigenhCombpfRow%1Pos%2Loc").arg(r).arg(p) + QStringLiteral(" = ") +
-             iniBoolText(L->bActive != 0) + crlf();
+    // The switch's key has no blanks.
+    forEachSeat(pppsCombpf, iNumRows, piNumTalkersPerRow, [&](int r, int p, tSeat* s) {
+        if (s->bEnabledLoc && s->psLoc != nullptr)
+            t += writer(s->psLoc, r, p, "CombpfRow%1Pos%2")
+                     .lineWithValue(I, &s->psLoc->bActive, iniBoolText(s->psLoc->bActive != 0));
     });
-    auto block = [&](const QStringList& comments, const char* pcKey,
+    // One line per seat: the value as the localisation holds it (key: the
+    // line up to the value, for the warning of a value that is not finite).
+    auto line = [&](const tLoc* L, const IniParamWriter& w, const void* pv,
+                    const std::function<QString(const tLoc*, const QString&)>& value) {
+        t += w.lineWithValue(I, pv, value(L, I + w.key(pv) + QStringLiteral(" = ")));
+    };
+    auto block = [&](const QStringList& comments, const std::function<const void*(const tLoc*)>& field,
                      const std::function<QString(const tLoc*, const QString&)>& value, int iBlankLines = 1) {
         for (int i = 0; i < iBlankLines; ++i)
             t += crlf();
         for (const QString& c : comments)
             t += I + c + crlf();
-        seats([&](int, int, const tLoc* L, const QString& lead) {
-            const QString key = lead + QString::fromLatin1(pcKey);
-            t += key + value(L, key) + crlf();
-        });
+        seats([&](const tLoc* L, const IniParamWriter& w) { line(L, w, field(L), value); });
     };
+    auto integer = [](const tLoc*, int i) { return intText(i); };
     t += crlf();
     t += I + QStringLiteral("% --- Subbands for localization processing ") + crlf();
-    seats([&](int, int, const tLoc* L, const QString& lead) {
-        t += lead + QStringLiteral(" Loc Lower Proc Sbb Bound  = ") + intText(L->iLowerProcSbbBound) + crlf();
-        t += lead + QStringLiteral(" Loc Upper Proc Sbb Bound  = ") + intText(L->iUpperProcSbbBound) + crlf();
+    seats([&](const tLoc* L, const IniParamWriter& w) {
+        t += w.lineWithValue(I, &L->iLowerProcSbbBound, integer(L, L->iLowerProcSbbBound));
+        t += w.lineWithValue(I, &L->iUpperProcSbbBound, integer(L, L->iUpperProcSbbBound));
         t += crlf();
     });
     t += crlf();
     t += I + QStringLiteral("% --- Microphone mapping for localization ") + crlf();
-    seats([&](int, int, const tLoc* L, const QString& lead) {
+    seats([&](const tLoc* L, const IniParamWriter& w) {
         const int M = L->iMicPerTalker;
         for (int m = 0; m + 1 < M; ++m)
         {
             for (int k = m + 1; k < M; ++k)
-                t += lead + QStringLiteral(" Loc Mic %1 Mic %2 Map = ").arg(m).arg(k) +
-                     intText(L->ppbLocMicMap[m][k - m - 1] != 0 ? 1 : 0) + crlf();
+            {
+                const T_BOOL* pb = &L->ppbLocMicMap[m][k - m - 1];
+                t += w.lineWithValue(I, pb, intText(*pb != 0 ? 1 : 0));
+            }
             t += crlf();
         }
     });
     block({QStringLiteral("% --- Smoothing constant for cpsd computation in dB per second ")},
-          " Loc Cpsd Smooth dB Sec = ",
+          [](const tLoc* L) { return &L->fCpsdSmoothdBSec; },
           [](const tLoc* L, const QString& key) { return exactText(L->fCpsdSmoothdBSec, 2, 18.0, key); });
-    block({QStringLiteral("% --- Maximum allowed delay between 2 mics in ms ")}, " Loc Max Delay Ms = ",
+    block({QStringLiteral("% --- Maximum allowed delay between 2 mics in ms ")},
+          [](const tLoc* L) { return &L->fMaxDelayMs; },
           [](const tLoc* L, const QString& key) { return exactText(L->fMaxDelayMs, 2, 1.0, key); });
-    block({QStringLiteral("% --- PSD weighting for gcc method. 0: no weight, 1: PHAT ")}, " Loc Weight Type = ",
+    block({QStringLiteral("% --- PSD weighting for gcc method. 0: no weight, 1: PHAT ")},
+          [](const tLoc* L) { return &L->iWeightType; },
           [](const tLoc* L, const QString&) { return intText(L->iWeightType); });
-    block({QStringLiteral("% --- FFT order for GCC computation ")}, " Loc Gcc Fft Order = ",
+    block({QStringLiteral("% --- FFT order for GCC computation ")}, [](const tLoc* L) { return &L->fGccFftOrderRead; },
           [](const tLoc* L, const QString&) { return intText(L->iGccFftOrder); });
-    block({QStringLiteral("% --- Check for voice activity ")}, " Loc Use Vad = ",
+    block({QStringLiteral("% --- Check for voice activity ")}, [](const tLoc* L) { return &L->bUseVad; },
           [](const tLoc* L, const QString&) { return iniBoolText(L->bUseVad != 0); });
-    block({QStringLiteral("% --- Check desired direction ")}, " Loc Use Direction Check = ",
+    block({QStringLiteral("% --- Check desired direction ")}, [](const tLoc* L) { return &L->bUseDirectionCheck; },
           [](const tLoc* L, const QString&) { return iniBoolText(L->bUseDirectionCheck != 0); });
     block({QStringLiteral("% --- Dimensionality of the used microphone array 0: single microphone 1: microphones "
                           "in a row "),
            QStringLiteral("%     2: microphones in a two dimensioanal plane geometry ")},
-          " Loc Array Dimension = ", [](const tLoc* L, const QString&) { return intText(L->iArrayDimension); });
+          [](const tLoc* L) { return &L->iArrayDimension; },
+          [](const tLoc* L, const QString&) { return intText(L->iArrayDimension); });
     t += crlf();
     t += I + QStringLiteral("% --- Default microphones for direction check. Direction angle determined between "
                             "Default Mic 0 an 1. ") +
@@ -83,16 +100,18 @@ QString writeCombpfLocIniSection(tSeat*** pppsCombpf, T_INT iNumRows, const T_IN
                             "direction  ") +
          crlf();
     t += I + QStringLiteral("%     Mic 0 < Mic 1 < Mic 2!  ") + crlf();
-    seats([&](int, int, const tLoc* L, const QString& lead) {
+    seats([&](const tLoc* L, const IniParamWriter& w) {
         for (int d = 0; d < 3; ++d)
-            t += lead + QStringLiteral(" Loc Default Mic %1 = ").arg(d) + intText(L->piDefaultMic[d]) + crlf();
+            t += w.lineWithValue(I, &L->piDefaultMic[d], intText(L->piDefaultMic[d]));
     });
-    block({QStringLiteral("% --- Distance between default mic 0 and default mic 1 in m ")}, " Loc Mic Distance = ",
+    block({QStringLiteral("% --- Distance between default mic 0 and default mic 1 in m ")},
+          [](const tLoc* L) { return &L->fMicDistance; },
           [](const tLoc* L, const QString& key) { return generalText(L->fMicDistance, 0.05, key); });
-    block({QStringLiteral("% --- Desired direction of the beamformer in degrees")}, " Loc Desired Beam Direction = ",
+    block({QStringLiteral("% --- Desired direction of the beamformer in degrees")},
+          [](const tLoc* L) { return &L->fDesiredBeamDirection; },
           [](const tLoc* L, const QString& key) { return generalText(L->fDesiredBeamDirection, 0.0, key); });
     block({QStringLiteral("% --- Maximum opining angle of the desired direction in degrees")},
-          " Loc Max Opening Angle = ",
+          [](const tLoc* L) { return &L->fMaxOpeningAngle; },
           [](const tLoc* L, const QString& key) { return generalText(L->fMaxOpeningAngle, 120.0, key); }, 2);
     t += crlf();
     return t;

@@ -18,6 +18,7 @@
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/sigenh/locadv.h"
 #include "gui/speechenh/icc/sigenh/ini_support.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
@@ -301,75 +302,78 @@ QString writeLocadvIniSection(const tLocadvPlotObject* pObject, const QString& s
     const QString nl = crlf();
     auto num = [](double v) { return QString::number(v, 'g', 6); };
     QString t;
+    const tTovixAlgCoreModuleType* psType = TovixAlgCoreSpeechenhIccSigenhLocadvGetType();
+    const IniParamWriter w({psType->ppsTables[0], psType->ppsTables[1]}, L);
+    auto key = [&w](const void* pv) { return w.key(pv) + QStringLiteral(" = "); };
     auto line = [&](const QString& indent, const QString& text, bool bBlank) {
         t += indent + text + nl;
         if (bBlank)
             t += nl;
     };
-    line(s, QStringLiteral("Active Sigenh Locadv = ") + iniBoolText(L->bActive != 0), true);
-    line(s, QStringLiteral("Locadv Loc Sound Velocity = ") + num(L->fLocSoundVelocity), true);
-    line(s, QStringLiteral("Locadv Array Number = ") + QString::number(L->iArrayNumber), true);
-    line(s, QStringLiteral("Locadv Number Of Microphones Per Array = ") + QString::number(L->iNumMicsPerArray), true);
-    line(s, QStringLiteral("Locadv Max Discrete Delay = ") + QString::number(L->iMaxDiscreteDelay), true);
+    line(s, key(&L->bActive) + iniBoolText(L->bActive != 0), true);
+    line(s, key(&L->fLocSoundVelocity) + num(L->fLocSoundVelocity), true);
+    line(s, key(&L->iArrayNumber) + QString::number(L->iArrayNumber), true);
+    line(s, key(&L->iNumMicsPerArray) + QString::number(L->iNumMicsPerArray), true);
+    line(s, key(&L->iMaxDiscreteDelay) + QString::number(L->iMaxDiscreteDelay), true);
     t += iniSectionHeader(ss, QStringLiteral("CPSD and GCC parameters"));
-    line(ss, QStringLiteral("Locadv Cpsd Smooth Constant dB Sec = ") + num(L->fCpsdSmoothConstantdBSec), true);
+    line(ss, key(&L->fCpsdSmoothConstantdBSec) + num(L->fCpsdSmoothConstantdBSec), true);
     line(ss, QStringLiteral("% --- Gcc weight type: 0 = PHAT cross mixture weight, 1=Normal PHAT weight"), false);
-    line(ss, QStringLiteral("Locadv Gcc Weight Type = ") + QString::number(L->iGccWeightType), true);
+    line(ss, key(&L->iGccWeightType) + QString::number(L->iGccWeightType), true);
     line(ss, QStringLiteral("% --- Cross mixture weight factor for modified Gcc PHAT weight"), false);
-    line(ss, QStringLiteral("Locadv Cross Mixture Weight Factor = ") + num(L->fCrossMixtureWeightFactor), true);
+    line(ss, key(&L->fCrossMixtureWeightFactor) + num(L->fCrossMixtureWeightFactor), true);
     t += iniSectionHeader(ss, QStringLiteral("Peak reliability test parameters"));
     const struct
     {
         const char* pcComment;
-        const char* pcKey;
+        const void* pvField;
         QString qValue;
     } rel[] = {
         {"% --- Reliability test 1 index limit left and right from maximum",
-         "Locadv Reliability Test 1 Peak Index Limit = ", QString::number(L->iReliabilityTest1PeakIndexLimit)},
+         &L->iReliabilityTest1PeakIndexLimit, QString::number(L->iReliabilityTest1PeakIndexLimit)},
         {"% --- Reliability test 1 threshold factor for scaling the GCC-mean-power-threshold",
-         "Locadv Reliability Test 1 Threshold Factor = ", num(L->fReliabilityTest1ThresholdFactor)},
+         &L->fReliabilityTest1ThresholdFactor, num(L->fReliabilityTest1ThresholdFactor)},
         {"% --- Reliability test 2 delay histogramm smooth constant",
-         "Locadv Reliability Test 2 Smooth Constant dB Sec = ", num(L->fReliabilityTest2SmoothConstantdBSec)},
-        {"% --- Reliability test 2 delay histogramm threshold", "Locadv Reliability Test 2 Threshold = ",
+         &L->fReliabilityTest2SmoothConstantdBSec, num(L->fReliabilityTest2SmoothConstantdBSec)},
+        {"% --- Reliability test 2 delay histogramm threshold", &L->fReliabilityTest2Threshold,
          num(L->fReliabilityTest2Threshold)},
     };
     for (const auto& r : rel)
     {
         line(ss, QString::fromLatin1(r.pcComment), false);
-        line(ss, QString::fromLatin1(r.pcKey) + r.qValue, true);
+        line(ss, key(r.pvField) + r.qValue, true);
     }
     t += iniSectionHeader(ss, QStringLiteral("Hyperbol localization algorithm parameters"));
     const struct
     {
         const char* pcComment;
-        const char* pcKey;
+        const void* pvField;
         QString qValue;
     } loc[] = {
         {"% --- Localization spatial iteration threshold (m). Sets the condition for a found position.",
-         "Locadv Loc Maximum Spatial Iteration Step = ", num(L->fLocMaximumSpatialIterationStep)},
-        {"% --- Localization maximum iteration count to find a position", "Locadv Loc Maximum Iterations = ",
+         &L->fLocMaximumSpatialIterationStep, num(L->fLocMaximumSpatialIterationStep)},
+        {"% --- Localization maximum iteration count to find a position", &L->iLocMaximumIterations,
          QString::number(L->iLocMaximumIterations)},
         {"% --- Localization delay locking counter value. If value is exeeded, no more delays will be adopted.",
-         "Locadv Loc Delay Lock Counter Value = ", QString::number(L->iLocDelayLockCounterValue)},
-        {"% --- Localization position lagging enabled flag", "Locadv Loc Position Smooth Enabled = ",
+         &L->iLocDelayLockCounterValue, QString::number(L->iLocDelayLockCounterValue)},
+        {"% --- Localization position lagging enabled flag", &L->bLocPositionSmoothEnabled,
          iniBoolText(L->bLocPositionSmoothEnabled != 0)},
         {"% --- Localization position lagging constant in dB per sec",
-         "Locadv Loc Position Smooth Constant dB Per Second = ", num(L->fLocPositionSmoothConstantdBPerSecond)},
+         &L->fLocPositionSmoothConstantdBPerSecond, num(L->fLocPositionSmoothConstantdBPerSecond)},
         {"% --- Localization maximum tolerated variance of distance between lagged/smoothed position and new "
          "position (m)",
-         "Locadv Loc Maximum Position Variance = ", num(L->fLocMaximumPositionVariance)},
+         &L->fLocMaximumPositionVariance, num(L->fLocMaximumPositionVariance)},
     };
     for (const auto& r : loc)
     {
         line(ss, QString::fromLatin1(r.pcComment), false);
-        line(ss, QString::fromLatin1(r.pcKey) + r.qValue, true);
+        line(ss, key(r.pvField) + r.qValue, true);
     }
     line(ss, QStringLiteral("% --- Localization local array microphone positions in meters"), false);
     for (int c = 0; c < 2; ++c)
     {
         line(ss, c == 0 ? QStringLiteral("% ---  X position") : QStringLiteral("% ---  Y position"), false);
         for (int j = 0; j < L->iNumMicsPerArray; ++j)
-            line(ss, QStringLiteral("Locadv %1 Position Microphone %2 = ").arg(c).arg(j) + num(L->ppfLocadvMicPos[c][j]),
+            line(ss, key(&L->ppfLocadvMicPos[c][j]) + num(L->ppfLocadvMicPos[c][j]),
                  false);
     }
     t += nl;
@@ -378,9 +382,9 @@ QString writeLocadvIniSection(const tLocadvPlotObject* pObject, const QString& s
     for (int a = 0; a < iArrays; ++a)
     {
         line(ss, QStringLiteral("% ---  X initial position"), false);
-        line(ss, QStringLiteral("Locadv 0 Initial Position Array %1 = ").arg(a) + num(L->ppfLocadvIniPos[a][0]), false);
+        line(ss, key(&L->ppfLocadvIniPos[a][0]) + num(L->ppfLocadvIniPos[a][0]), false);
         line(ss, QStringLiteral("% ---  Y initial position"), false);
-        line(ss, QStringLiteral("Locadv 1 Initial Position Array %1 = ").arg(a) + num(L->ppfLocadvIniPos[a][1]), true);
+        line(ss, key(&L->ppfLocadvIniPos[a][1]) + num(L->ppfLocadvIniPos[a][1]), true);
     }
     line(ss, QStringLiteral("% --- Localization local spatial limits in meters (actually only for 2 Arrays)"), false);
     const char* const kLimits[4] = {"% ---  X max", "% ---  X min", "% ---  Y max", "% ---  Y min"};
@@ -389,7 +393,7 @@ QString writeLocadvIniSection(const tLocadvPlotObject* pObject, const QString& s
         for (int k = 0; k < 4; ++k)
         {
             line(ss, QString::fromLatin1(kLimits[k]), false);
-            line(ss, QStringLiteral("Locadv %1 Limit Array %2 = ").arg(k).arg(a) + num(L->ppfLocadvPosLimits[a][k]),
+            line(ss, key(&L->ppfLocadvPosLimits[a][k]) + num(L->ppfLocadvPosLimits[a][k]),
                  false);
         }
         t += nl;

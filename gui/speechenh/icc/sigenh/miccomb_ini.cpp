@@ -164,73 +164,92 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
     if (w.any(snr))
     {
         typedef tTovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcomb tSnr;
-        auto S = [](const tMiccomb* psM) -> const tSnr* { return psM->psSnrcomb; };
-        auto F2 = [](double (*get)(const tSeat*, const tSnr*), double d) {
-            return [get, d](const tSeat* ps, const tMiccomb* psM, const QString& key) {
-                return fixedText(get(ps, psM->psSnrcomb), 2, d, key);
+        typedef tTovixAlgCoreCommonNoiseredFeedbackSupp tSupp;
+        const tTovixAlgCoreModuleType* psSnrType = TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcombGetType();
+        auto snrWriter = [psSnrType](const tSnr* psS, int r, int p) {
+            return IniParamWriter({psSnrType->ppsTables[0], psSnrType->ppsTables[1]}, psS,
+                                  seatPart("Combpf Row ", r, p));
+        };
+        // One line per seat: the entry of the field, the value as the
+        // detection holds it now (key: the written key and " = ", for the
+        // warning of a value that is not finite).
+        auto group = [&](const std::function<const void*(const tSnr*)>& field,
+                         const std::function<QString(const tSnr*, const QString&)>& value) {
+            w.seats(snr, [&](int r, int p, const tSeat*, const tMiccomb* psM) {
+                const tSnr* psS = psM->psSnrcomb;
+                const IniParamWriter pw = snrWriter(psS, r, p);
+                const void* pv = field(psS);
+                t += pw.lineWithValue(J, pv, value(psS, pw.key(pv) + QStringLiteral(" = ")));
+            });
+            t += blank;
+        };
+        auto F2 = [](double (*get)(const tSnr*), double d) {
+            return [get, d](const tSnr* psS, const QString& key) { return fixedText(get(psS), 2, d, key); };
+        };
+        auto N2 = [](double (*get)(const tSupp*), double d) {
+            return [get, d](const tSnr* psS, const QString& key) {
+                return fixedText(get(psS->psNoisered), 2, d, key);
             };
         };
-        auto group = [&](const char* pcLead, const char* pcKey,
-                         const std::function<QString(const tSeat*, const tMiccomb*, const QString&)>& value) {
-            t += w.group(J, pcLead, pcKey, snr, value) + blank;
+        auto B = [](T_BOOL (*get)(const tSnr*)) {
+            return [get](const tSnr* psS, const QString&) { return boolText(get(psS)); };
         };
         auto comment = [&](const char* pc) { t += J + QString::fromLatin1(pc) + crlf(); };
         t += iniSectionHeader(J, QStringLiteral("SNR-based combination"));
-        group("Active Combpf Row ", " Miccomb Snrcomb = ", [&](const tSeat*, const tMiccomb* psM, const QString&) {
-            return boolText(S(psM)->bActive);
-        });
+        group([](const tSnr* p) { return &p->bActive; }, B([](const tSnr* p) { return p->bActive; }));
         comment("% --- Combining method: 0 = manual selection, 1 = automatic selection");
-        group("Combpf Row ", " Miccomb Snrcomb Method = ", [&](const tSeat*, const tMiccomb* psM, const QString&) {
-            return intText(S(psM)->iMethod);
-        });
-        group("Active Combpf Row ", " Miccomb Snrcomb Bin Replacement = ",
-              [&](const tSeat*, const tMiccomb* psM, const QString&) { return boolText(S(psM)->bBinReplacement); });
+        group([](const tSnr* p) { return &p->iMethod; },
+              [](const tSnr* p, const QString&) { return intText(p->iMethod); });
+        group([](const tSnr* p) { return &p->bBinReplacement; }, B([](const tSnr* p) { return p->bBinReplacement; }));
         comment("% --- Manual selection: standard microphone assingment");
-        group("Combpf Row ", " Miccomb Snrcomb Standard Microphone = ",
-              [&](const tSeat*, const tMiccomb* psM, const QString&) { return intText(S(psM)->iActiveMicPerTalker); });
+        group([](const tSnr* p) { return &p->iActiveMicPerTalker; },
+              [](const tSnr* p, const QString&) { return intText(p->iActiveMicPerTalker); });
         comment("% --- Automatic selection (all SNRs in dB, time constants in dB/sec, ActivityThreshold in percent)");
-        group("Combpf Row ", " Miccomb Snrcomb NumMelBands = ", [&](const tSeat*, const tMiccomb* psM, const QString&) {
-            return intText(S(psM)->iNumMelBands);
-        });
+        group([](const tSnr* p) { return &p->iNumMelBands; },
+              [](const tSnr* p, const QString&) { return intText(p->iNumMelBands); });
         // The activity SNR is held as a linear factor, the score rates in dB
         // per frame: both go back to the key's unit.
-        group("Combpf Row ", " Miccomb Snrcomb Act Min SNR = ",
-              F2([](const tSeat*, const tSnr* p) { return double(20.0f * std::log10(p->fActMinSnr)); }, 3.0));
-        group("Combpf Row ", " Miccomb Snrcomb Act Threshold SNR = ",
-              F2([](const tSeat*, const tSnr* p) { return double(p->fActThresholdSnr); }, 50.0));
-        group("Combpf Row ", " Miccomb Snrcomb Quality Min SNR = ",
-              F2([](const tSeat*, const tSnr* p) { return double(p->fQualityMinSnr); }, 0.01));
-        group("Combpf Row ", " Miccomb Snrcomb Quality Max SNR = ",
-              F2([](const tSeat*, const tSnr* p) { return double(p->fQualityMaxSnr); }, 20.0));
-        group("Combpf Row ", " Miccomb Snrcomb Score Smoothing = ",
-              F2(
-                  [](const tSeat* ps, const tSnr* p) {
-                      return double(p->fScoreSmoothing / static_cast<T_FLOAT>(ps->iFrameshift) * ps->fSampleRate);
-                  },
-                  2.0));
-        group("Combpf Row ", " Miccomb Snrcomb Instat Penalty  = ",
-              F2(
-                  [](const tSeat* ps, const tSnr* p) {
-                      return double(p->fInstatPenalty / static_cast<T_FLOAT>(ps->iFrameshift) * ps->fSampleRate);
-                  },
-                  3.0));
-        group("Combpf Row ", " Miccomb Snrcomb Hysteresis SNR  = ",
-              F2([](const tSeat*, const tSnr* p) { return double(p->fHysteresisSnr); }, 3.0));
+        group([](const tSnr* p) { return &p->fActMinSnrdB; },
+              F2([](const tSnr* p) { return double(20.0f * std::log10(p->fActMinSnr)); }, 3.0));
+        group([](const tSnr* p) { return &p->fActThresholdSnr; },
+              F2([](const tSnr* p) { return double(p->fActThresholdSnr); }, 50.0));
+        group([](const tSnr* p) { return &p->fQualityMinSnr; },
+              F2([](const tSnr* p) { return double(p->fQualityMinSnr); }, 0.01));
+        group([](const tSnr* p) { return &p->fQualityMaxSnr; },
+              F2([](const tSnr* p) { return double(p->fQualityMaxSnr); }, 20.0));
+        group([](const tSnr* p) { return &p->fScoreSmoothingdBs; }, F2(
+                                                                         [](const tSnr* p) {
+                                                                             return double(
+                                                                                 p->fScoreSmoothing /
+                                                                                 static_cast<T_FLOAT>(p->iFrameshift) *
+                                                                                 p->fSampleRate);
+                                                                         },
+                                                                         2.0));
+        group([](const tSnr* p) { return &p->fInstatPenaltydBs; }, F2(
+                                                                        [](const tSnr* p) {
+                                                                            return double(
+                                                                                p->fInstatPenalty /
+                                                                                static_cast<T_FLOAT>(p->iFrameshift) *
+                                                                                p->fSampleRate);
+                                                                        },
+                                                                        3.0));
+        group([](const tSnr* p) { return &p->fHysteresisSnr; },
+              F2([](const tSnr* p) { return double(p->fHysteresisSnr); }, 3.0));
         comment("% --- Weights of the quality features for each melband. If nothing is set, 1.0 is used as default");
         bool bAnyWeight = false;
         w.seats(snr, [&](int r, int p, const tSeat*, const tMiccomb* psM) {
+            const tSnr* psS = psM->psSnrcomb;
+            const IniParamWriter pw = snrWriter(psS, r, p);
             bool bSeat = false;
-            for (int b = 0; b < S(psM)->iNumMelBands; ++b)
+            for (int b = 0; b < psS->iNumMelBands; ++b)
             {
-                const T_FLOAT fWeight = S(psM)->pfFeatureWeights[b];
-                const QString key = seatPart("Combpf Row ", r, p) + QStringLiteral(" Miccomb Snrcomb Weight Melband") +
-                                    QString::number(b) + QStringLiteral("  = ");
+                const T_FLOAT* pfWeight = &psS->pfFeatureWeights[b];
                 // A weight that is not finite falls back to 1.0, the value
                 // a missing line gives.
-                const QString value = fixedText(fWeight, 2, 1.0, key);
-                if (fWeight == 1.0f || !std::isfinite(fWeight))
+                const QString value = fixedText(*pfWeight, 2, 1.0, pw.key(pfWeight) + QStringLiteral(" = "));
+                if (*pfWeight == 1.0f || !std::isfinite(*pfWeight))
                     continue;
-                t += J + key + value + crlf();
+                t += pw.lineWithValue(J, pfWeight, value);
                 bSeat = true;
             }
             if (bSeat)
@@ -240,27 +259,16 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
         if (!bAnyWeight)
             t += J + QStringLiteral("%Combpf Row 0 Pos 0 Miccomb Snrcomb Weight Melband 0 = 0.5") + crlf() + blank;
         comment("% --- Noise and feedback suppression");
-        auto N = [&](const tMiccomb* psM) -> const tTovixAlgCoreCommonNoiseredFeedbackSupp* {
-            return S(psM)->psNoisered;
-        };
-        group("Active Combpf Row ", " Miccomb Snrcomb Noise Feedback Supp = ",
-              [&](const tSeat*, const tMiccomb* psM, const QString&) { return boolText(N(psM)->bActive); });
-        group("Active Combpf Row ", " Miccomb Snrcomb Noise Supp = ",
-              [&](const tSeat*, const tMiccomb* psM, const QString&) { return boolText(N(psM)->bTerm1); });
-        group("Active Combpf Row ", " Miccomb Snrcomb Feedb Supp = ",
-              [&](const tSeat*, const tMiccomb* psM, const QString&) { return boolText(N(psM)->bTerm2); });
-        group("Combpf Row ",
-              " Miccomb Snrcomb Overest Noise in dB = ", [&](const tSeat*, const tMiccomb* psM, const QString& key) {
-                  return fixedText(N(psM)->fOverest1dB, 2, 0.0, key);
-              });
-        group("Combpf Row ",
-              " Miccomb Snrcomb Overest Feedb in dB = ", [&](const tSeat*, const tMiccomb* psM, const QString& key) {
-                  return fixedText(N(psM)->fOverest2dB, 2, 0.0, key);
-              });
-        group("Combpf Row ",
-              " Miccomb Snrcomb Spectral Floor in dB = ", [&](const tSeat*, const tMiccomb* psM, const QString& key) {
-                  return fixedText(N(psM)->fMaxAttenuationdB, 2, 12.0, key);
-              });
+        group([](const tSnr* p) { return &p->bNoiseFeedbackSupp; },
+              B([](const tSnr* p) { return p->psNoisered->bActive; }));
+        group([](const tSnr* p) { return &p->bNoiseSupp; }, B([](const tSnr* p) { return p->psNoisered->bTerm1; }));
+        group([](const tSnr* p) { return &p->bFeedbSupp; }, B([](const tSnr* p) { return p->psNoisered->bTerm2; }));
+        group([](const tSnr* p) { return &p->fOverestNoisedB; },
+              N2([](const tSupp* p) { return double(p->fOverest1dB); }, 0.0));
+        group([](const tSnr* p) { return &p->fOverestFeedbdB; },
+              N2([](const tSupp* p) { return double(p->fOverest2dB); }, 0.0));
+        group([](const tSnr* p) { return &p->fSpectralFloordB; },
+              N2([](const tSupp* p) { return double(p->fMaxAttenuationdB); }, 12.0));
     }
 
     // --------------------------------------------------- delay compensation

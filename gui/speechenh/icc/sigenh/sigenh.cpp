@@ -180,9 +180,9 @@ QString TovixAlgstructSpeechenhIccSigenh::generateIniText() const
     auto b = [](T_BOOL v) { return iniBoolText(v != 0); };
     QString I;
     QString t = iniSectionHeader(I, QStringLiteral(" ICC module: signal enhancement"));
-    t += I + QStringLiteral("Active Sigenh = ") + b(ps->bActive) + crlf();
     {
         const IniParamWriter w(TovixAlgCoreSpeechenhIccSigenhGetType()->ppsTables[0], ps);
+        t += w.lineWithValue(I, &ps->bActive, b(ps->bActive));
         for (const T_BOOL* pb : {&ps->bEnabledNoiseest, &ps->bEnabledLocAdv, &ps->bEnabledCombPost,
                                  &ps->bEnabledTalkerSigSel, &ps->bEnabledVad})
             t += w.line(I, pb);
@@ -244,49 +244,52 @@ QString TovixAlgstructSpeechenhIccSigenh::generateIniText() const
     if (ps->bEnabledVad && ps->psVad != nullptr)
     {
         const tTovixAlgCoreSpeechenhIccSigenhVad* psVad = ps->psVad;
+        const tTovixAlgCoreModuleType* psVadType = TovixAlgCoreSpeechenhIccSigenhVadGetType();
+        const IniParamWriter vw({psVadType->ppsTables[0], psVadType->ppsTables[1]}, psVad);
         const QString V = QStringLiteral("   ");
         const int B = psVad->iNumAccumulationBands;
         t += iniSectionHeader(I, QStringLiteral("Voice activity detection (VAD)"));
-        t += V + QStringLiteral("Active Sigenh VAD = ") + b(psVad->bActive) + crlf();
+        t += vw.line(V, &psVad->bActive);
         t += V + QStringLiteral("% --- Frequency bands for VAD (all frequencies in Hz)") + crlf();
-        t += V + QStringLiteral("VAD Num Accumulation Bands = ") + QString::number(B) + crlf();
+        t += vw.line(V, &psVad->iNumAccumulationBands);
         t += V + crlf();
+        // The band edges as the detection uses them (the tab moves the
+        // subbands).
         for (int band = 0; band < B; ++band)
         {
             const int iLow = sigenhVadCutoffHz(psVad->ppiFreqAccCutoffs[band][0], ps->fSampleRate, psVad->iNumSubbands,
                                                psVad->iFftOrder);
             const int iHigh = sigenhVadCutoffHz(psVad->ppiFreqAccCutoffs[band][1], ps->fSampleRate, psVad->iNumSubbands,
                                                 psVad->iFftOrder);
-            t += V + QStringLiteral("VAD Cutoff Frequency Low%1  = ").arg(band) + intText(iLow, 5) + crlf();
-            t += V + QStringLiteral("VAD Cutoff Frequency High%1 = ").arg(band) + intText(iHigh, 5) + crlf();
+            t += vw.lineWithValue(V, &psVad->pfCutoffLowHz[band], intText(iLow, 5));
+            t += vw.lineWithValue(V, &psVad->pfCutoffHighHz[band], intText(iHigh, 5));
         }
-        // The rates of the first row's estimation (every row reads the same
-        // keys); the estimation's defaults without rows.
+        // The rates of the first row's estimation (every row gets the same
+        // values); the detection's own without rows.
         const tTovixAlgCoreCommonNoiseestBasic* psNe =
             ps->iNumRows > 0 && psVad->ppsNoiseEst != nullptr ? psVad->ppsNoiseEst[0] : nullptr;
-        const double adRates[3] = {psNe ? psNe->fSmoothingTimeCostantMagnitude : 300.0,
-                                   psNe ? psNe->fNoiseestIncrease : 3.0, psNe ? psNe->fNoiseestDecrease : 10.0};
+        const T_FLOAT* const apfRates[3] = {&psVad->fNoiseSmoothing, &psVad->fNoiseIncrease, &psVad->fNoiseDecrease};
+        const double adRates[3] = {psNe ? psNe->fSmoothingTimeCostantMagnitude : psVad->fNoiseSmoothing,
+                                   psNe ? psNe->fNoiseestIncrease : psVad->fNoiseIncrease,
+                                   psNe ? psNe->fNoiseestDecrease : psVad->fNoiseDecrease};
         const double adRateDefaults[3] = {300.0, 3.0, 10.0};
-        const char* const apcRates[3] = {"VAD SmoothingTimeCostantMagnitude = ", "VAD NoiseEstIncrease              = ",
-                                         "VAD NoiseEstDecrease              = "};
         t += crlf() + V + QStringLiteral("% --- Noise estimation for VAD (time constants in dB per second)") + crlf();
         for (int i = 0; i < 3; ++i)
-            t += V + QString::fromLatin1(apcRates[i]) +
-                 fixedText(adRates[i], 2, adRateDefaults[i], QString::fromLatin1(apcRates[i]), 6) + crlf();
+            t += vw.lineWithValue(V, apfRates[i],
+                                  fixedText(adRates[i], 2, adRateDefaults[i], vw.key(apfRates[i]) + QStringLiteral(" = "),
+                                            6));
         t += crlf() + V +
              QStringLiteral("% --- Minimum SNR and SIR (speaker to interferer ratio) for detecting activity (in dB)") +
              crlf();
-        t += V + QStringLiteral("VAD Minimum SNR = ") +
-             fixedText(psVad->fMinimumSNR, 2, 12.0, QStringLiteral("VAD Minimum SNR"), 5) + crlf();
-        t += V + QStringLiteral("VAD Minimum SIR = ") +
-             fixedText(psVad->fMinimumSIR, 2, 6.0, QStringLiteral("VAD Minimum SIR"), 5) + crlf();
+        t += vw.lineWithValue(V, &psVad->fMinimumSNR, fixedText(psVad->fMinimumSNR, 2, 12.0, vw.key(&psVad->fMinimumSNR), 5));
+        t += vw.lineWithValue(V, &psVad->fMinimumSIR, fixedText(psVad->fMinimumSIR, 2, 6.0, vw.key(&psVad->fMinimumSIR), 5));
         t += crlf() + V +
              QStringLiteral("% --- Maximium normalization to background noise (in dB) and detection threshold") +
              crlf();
-        t += V + QStringLiteral("VAD NoiseMaxNormalization = ") +
-             fixedText(psVad->fNoiseMaxNormalization, 2, 6.0, QStringLiteral("VAD NoiseMaxNormalization"), 6) + crlf();
-        t += V + QStringLiteral("VAD ThresholdPercent      = ") +
-             intText(sigenhVadThresholdPercent(psVad->iVadThreshold, psVad->fInvNumSeats, B), 6) + crlf();
+        t += vw.lineWithValue(V, &psVad->fNoiseMaxNormalization,
+                              fixedText(psVad->fNoiseMaxNormalization, 2, 6.0, vw.key(&psVad->fNoiseMaxNormalization), 6));
+        t += vw.lineWithValue(V, &psVad->iThresholdPercent,
+                              intText(sigenhVadThresholdPercent(psVad->iVadThreshold, psVad->fInvNumSeats, B), 6));
     }
     return t;
 }
@@ -303,11 +306,11 @@ QString writeSigenhCombpfIniSection(QString t, const tTovixAlgCoreSpeechenhIccSi
             psFirst = psSeat;
     });
     if (psFirst != nullptr)
-        t += I + QStringLiteral("ActiveSigenhCombPost") + QStringLiteral(" = ") + b(psFirst->bActive) + crlf();
+        t += IniParamWriter(TovixAlgCoreSpeechenhIccSigenhCombpfGetType()->ppsTables[0], psFirst)
+                 .lineWithValue(I, &psFirst->bActive, b(psFirst->bActive));
 
     bool bAnyHeadOri = false, bAnyInstat = false, bAnyLoc = false, bAnyMiccomb = false, bAnyPost = false;
     forEachSeat(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, [&](int r, int p, tSeat* s) {
-        const QString seat = QStringLiteral(" Row %1 Pos %2").arg(r).arg(p);
         t += I + QStringLiteral("% --- Settings for talker row %1, pos %2").arg(r).arg(p) + crlf();
         const IniParamWriter w(TovixAlgCoreSpeechenhIccSigenhCombpfGetType()->ppsTables[0], s,
                                QStringLiteral("Combpf Row %1 Pos %2").arg(r).arg(p));
@@ -317,9 +320,10 @@ QString writeSigenhCombpfIniSection(QString t, const tTovixAlgCoreSpeechenhIccSi
         t += crlf();
         t += w.line(I, &s->iMicPerTalker);
         t += w.line(I, &s->iNumRefArray);
+        const IniParamWriter wa(TovixAlgCoreSpeechenhIccSigenhCombpfGetType()->ppsTables[1], s,
+                                QStringLiteral("Combpf Row %1 Pos %2").arg(r).arg(p));
         for (int a = 1; a <= s->iNumRefArray; ++a)
-            t += I + QStringLiteral("Sigenh Combpf") + seat + QStringLiteral(" Mic Per Ref Array %1 = ").arg(a - 1) +
-                 QString::number(s->piNumMicPerRefArray[a]) + crlf();
+            t += wa.lineWithValue(I, &s->piNumMicPerRefArray[a], QString::number(s->piNumMicPerRefArray[a]));
         bAnyHeadOri = bAnyHeadOri || s->bEnabledHeadOriEst;
         bAnyInstat = bAnyInstat || s->bEnabledInstatdet;
         bAnyLoc = bAnyLoc || s->bEnabledLoc;

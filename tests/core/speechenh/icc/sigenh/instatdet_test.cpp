@@ -423,6 +423,49 @@ TEST_F(InstatdetTest, FileValuesAreKeptInsideWhatTheyIndex)
     }
 }
 
+// Refused wind values warn in the order of their keys, the high range edge
+// above half the sample rate among them, and each takes its default; a
+// refused high edge at a sample rate below 800 Hz warns once.
+TEST_F(InstatdetTest, RefusedWindValuesWarnInKeyOrderAndTakeTheirDefaults)
+{
+    const std::string text = "Combpf Row0 Pos0 Instatdet Wind Est Weight = 2\n"
+                             "Combpf Row0 Pos0 Instatdet Wind Est Detect Range High Hz = 9000\n"
+                             "Combpf Row0 Pos0 Instatdet Wind Est Psd Smooth Const = -1\n";
+    {
+        MessageCapture messages;
+        tInstat* ps = make(text, 3, kK, 16000.0f);
+        ASSERT_NE(ps, nullptr);
+        std::vector<std::string> warnings;
+        for (const MessageCapture::Entry& e : messages.entries())
+            if (e.level == 2 && e.text.find("is not available") != std::string::npos)
+                warnings.push_back(e.text);
+        ASSERT_EQ(warnings.size(), 3u) << messages.dump();
+        EXPECT_NE(warnings[0].find("Psd Smooth Const -1.000000 for Row 0 and Pos 0 is not available. Set to 60."),
+                  std::string::npos)
+            << warnings[0];
+        EXPECT_NE(warnings[1].find("Range High Hz 9000.000000 for Row 0 and Pos 0 is not available. Set to 400."),
+                  std::string::npos)
+            << warnings[1];
+        EXPECT_NE(warnings[2].find("Windest Weight 2.000000 for Row 0 and Pos 0 is not available. Set to 0.9."),
+                  std::string::npos)
+            << warnings[2];
+        EXPECT_EQ(ps->fWindEstPsdSmoothConst, 60.0f);
+        EXPECT_EQ(ps->fWindEstDetectRangeHighHz, 400.0f);
+        EXPECT_EQ(ps->fWindEstWeight, 0.9f);
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetFree(ps), 0);
+    }
+    {
+        MessageCapture messages;
+        tInstat* ps = make("Combpf Row0 Pos0 Instatdet Wind Est Detect Range High Hz = -5\n", 3, kK, 600.0f);
+        ASSERT_NE(ps, nullptr);
+        EXPECT_EQ(messages.count("Range High Hz -5.000000 for Row 0 and Pos 0 is not available", 2), 1)
+            << messages.dump();
+        EXPECT_EQ(messages.count("Range High Hz 400.000000 for Row 0 and Pos 0 is not available", 2), 0) << messages.dump();
+        EXPECT_EQ(ps->fWindEstDetectRangeHighHz, 400.0f);
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetFree(ps), 0);
+    }
+}
+
 }  // namespace
 
 }  // namespace core_speechenh_icc_sigenh_instatdet_test
