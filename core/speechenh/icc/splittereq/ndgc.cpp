@@ -123,7 +123,8 @@ const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tNd, "Ndgc", "NDGC", TOV
 // Blocks cut into pieces of several types are allocated in 16-byte units: an
 // array of such elements starts 16-byte aligned (an array of bytes would
 // start just behind its 4-byte guard), so offsets rounded to 16 from its
-// start are aligned for every type stored there.
+// start are aligned for every type stored there.  Their names carry no
+// element letter, as the element is no type of its own.
 const int kCarveUnit = 16;
 
 T_INT carveUnits(size_t uBytes)
@@ -796,7 +797,7 @@ tTovixAlgCoreSpeechenhIccSplitterEqNDGC* TovixAlgCoreSpeechenhIccSplitterEqNDGCI
     {
         ps->iTablesBytes = T_INT(sMeasure.uOffset > 0 ? sMeasure.uOffset : 1);
         bOk = TovixAlgCoreMemmanAlloc1D(reinterpret_cast<void**>(&ps->pcTables), carveUnits(size_t(ps->iTablesBytes)),
-                                        kCarveUnit, "pcTables", psMem) == 0;
+                                        kCarveUnit, "pvTables", psMem) == 0;
     }
     if (bOk)
     {
