@@ -159,7 +159,11 @@ function(tovix_test_dir name)
   if(ARG_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
   endif()
+  # Names of parameterised tests end in the index or the suite's own name for
+  # the case, not in the printed parameter: a struct prints as its raw bytes,
+  # pointers included, which change from build to build and run to run.
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
+    NO_PRETTY_VALUES
     PROPERTIES ${props})
 endfunction()

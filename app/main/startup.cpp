@@ -32,22 +32,29 @@ namespace {
 
 void message(const char* text, int level) { TovixAlgCoreMessage(text, level); }
 
-// Every profiler record from the root on gets (or loses) the semaphore the
-// profiler tab holds while it reads and resets the record's statistics.
-void createProfilerSemaphores(tTovixAlgCoreProfiler* psRoot)
+// Every profiler record from the root on gets the semaphore the profiler tab
+// holds while it reads and resets the record's statistics; the list keeps
+// every semaphore given out.  The chain is walked directly: the records stay
+// linked while the profiler is switched off.
+void createProfilerSemaphores(tTovixAlgCoreProfiler* psRoot, std::vector<QSemaphore*>& semaphores)
 {
-    for (tTovixAlgCoreProfiler* p = psRoot; p; p = TovixAlgCoreProfilerGetNext(p))
+    for (tTovixAlgCoreProfiler* p = psRoot; p; p = p->psNext)
         if (!p->pvSemaphore)
-            p->pvSemaphore = new QSemaphore(1);
+        {
+            semaphores.push_back(new QSemaphore(1));
+            p->pvSemaphore = semaphores.back();
+        }
 }
 
-void deleteProfilerSemaphores(tTovixAlgCoreProfiler* psRoot)
+// Records still linked lose their semaphore; every semaphore of the list is
+// deleted, also those of records freed in the meantime.
+void deleteProfilerSemaphores(tTovixAlgCoreProfiler* psRoot, std::vector<QSemaphore*>& semaphores)
 {
-    for (tTovixAlgCoreProfiler* p = psRoot; p; p = TovixAlgCoreProfilerGetNext(p))
-    {
-        delete static_cast<QSemaphore*>(p->pvSemaphore);
+    for (tTovixAlgCoreProfiler* p = psRoot; p; p = p->psNext)
         p->pvSemaphore = nullptr;
-    }
+    for (QSemaphore* pSemaphore : semaphores)
+        delete pSemaphore;
+    semaphores.clear();
 }
 
 } // namespace
@@ -150,7 +157,7 @@ void TovixMain::initApplication()
     tTovixAlgCoreProfiler* psRootProfiler = m_psCore->psProfiler;
     while (psRootProfiler && psRootProfiler->psParent)
         psRootProfiler = psRootProfiler->psParent;
-    createProfilerSemaphores(psRootProfiler ? psRootProfiler : m_psRootProfiler);
+    createProfilerSemaphores(psRootProfiler ? psRootProfiler : m_psRootProfiler, m_profilerSemaphores);
 
     TovixAlgCoreConfigCheckClosed();
     TovixAlgCoreMemmanReportBlockCount();
@@ -391,7 +398,10 @@ void TovixMain::deinitApplication()
     m_pAlgstruct = nullptr;
     m_pMeasrecAlgstruct.reset();
 
-    deleteProfilerSemaphores(m_psRootProfiler);
+    tTovixAlgCoreProfiler* psSemaphoreRoot = m_bCoreInitDone.load() ? m_psCore->psProfiler : nullptr;
+    while (psSemaphoreRoot && psSemaphoreRoot->psParent)
+        psSemaphoreRoot = psSemaphoreRoot->psParent;
+    deleteProfilerSemaphores(psSemaphoreRoot ? psSemaphoreRoot : m_psRootProfiler, m_profilerSemaphores);
     if (m_bCoreInitDone.load())
     {
         message("Deinitialize algorithmic core...", TOVIX_MESSAGE_INFO);

@@ -35,6 +35,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 struct tTovixAlgCore;
 struct tTovixAlgCoreConfig;
@@ -43,6 +44,7 @@ struct tTovixAlgCoreMemManagement;
 struct tTovixAlgCoreParamTable;
 struct tTovixAlgCoreProfiler;
 class IOManager;
+class QSemaphore;
 class QThread;
 class TovixAlgstruct;
 class TovixConnections;
@@ -182,6 +184,10 @@ private:
     TovixGuiMain* m_pGuiMain = nullptr;
     tTovixAlgCoreMemManagement* m_psRootMem = nullptr;
     tTovixAlgCoreProfiler* m_psRootProfiler = nullptr;
+    // The semaphores given to the profiler records (one permit each), owned
+    // here: records of the I/O and the modules may be freed before the
+    // application deletes them.
+    std::vector<QSemaphore*> m_profilerSemaphores;
     tTovixAlgCore* m_psCore = nullptr;
     TovixAlgstruct* m_pAlgstruct = nullptr;
     // measrec.ini's writer, with the measurements and recordings (their

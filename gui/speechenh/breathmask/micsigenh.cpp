@@ -268,9 +268,11 @@ TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenh::TabAlgoStructureTovixSp
                   QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_breath_mask_sigenh_micsigenh.html")),
       m_ps(ps)
 {
-    m_pTabs = new TovixTabWidget(this);
+    // The layout first: the tab widget joins the layout its parent has (it
+    // would make one of its own otherwise).
     QVBoxLayout* pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);
+    m_pTabs = new TovixTabWidget(this);
     pLayout->addWidget(m_pTabs);
     const bool bNoiseest = ps->bNoiseestEnabled && ps->psNoiseest != nullptr;
     if (bNoiseest)

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -29,10 +30,11 @@ enum Format
 };
 
 // Integer content of the fixtures: sample k of channel c, within the range
-// of every format (so each format stores it exactly).
+// of every format (so each format stores it exactly).  The product is taken
+// in 64 bits: the longest fixtures have far more than 2^31 / 7919 frames.
 int content(int k, int c)
 {
-    return ((k * 7919 + c * 104729) % 60001) - 30000;
+    return static_cast<int>((int64_t(k) * 7919 + int64_t(c) * 104729) % 60001) - 30000;
 }
 
 // The float a reader must deliver for that content: s / 2^(bits - 1) for

@@ -120,6 +120,18 @@ const tTovixAlgCoreParamTable* const kTables[] = {&kCountsTable, &kMusicTable, &
 const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tNd, "Ndgc", "NDGC", TOVIX_MODULE_PROFILER_UNDER_PARENT,
                                                         nullptr, 0, kTables, TOVIX_MODULE_COUNT(kTables));
 
+// Blocks cut into pieces of several types are allocated in 16-byte units: an
+// array of such elements starts 16-byte aligned (an array of bytes would
+// start just behind its 4-byte guard), so offsets rounded to 16 from its
+// start are aligned for every type stored there.  Their names carry no
+// element letter, as the element is no type of its own.
+const int kCarveUnit = 16;
+
+T_INT carveUnits(size_t uBytes)
+{
+    return T_INT((uBytes + kCarveUnit - 1) / kCarveUnit);
+}
+
 // Every per-seat table lives in one block: a first pass measures it, the
 // second hands out the pieces (16-byte aligned).
 struct Carver
@@ -452,7 +464,8 @@ T_INT roundFrames(T_FLOAT fSeconds, const tNd* ps)
 void freePointSet(tNd* ps, tPointSet* psSet)
 {
     if (psSet != nullptr)
-        TovixAlgCoreMemmanFree1D(reinterpret_cast<void**>(&psSet), psSet->iBytes, 1, ps->psMemManagement);
+        TovixAlgCoreMemmanFree1D(reinterpret_cast<void**>(&psSet), carveUnits(size_t(psSet->iBytes)), kCarveUnit,
+                                 ps->psMemManagement);
 }
 
 // Builders (init, the setter from the remote control or a tab) take turns;
@@ -485,7 +498,7 @@ tPointSet* buildPointSet(tNd* ps)
     const size_t uRates = size_t(ps->iNumMappingPoints - 1) * sizeof(T_FLOAT);
     const size_t uBytes = roundUp16(sizeof(tPointSet)) + roundUp16(uPoints) + 2 * roundUp16(uRates);
     char* pc = nullptr;
-    if (TovixAlgCoreMemmanAlloc1D(reinterpret_cast<void**>(&pc), T_INT(uBytes), 1, "psNdgcPointSet",
+    if (TovixAlgCoreMemmanAlloc1D(reinterpret_cast<void**>(&pc), carveUnits(uBytes), kCarveUnit, "psNdgcPointSet",
                                   ps->psMemManagement) != 0)
         return nullptr;
     tPointSet* psSet = reinterpret_cast<tPointSet*>(pc);
@@ -560,7 +573,8 @@ void freeParts(tNd* ps)
         TovixAlgCoreMemmanFree1D(reinterpret_cast<void**>(&ps->pfTempGainMel), ps->iNumMelBands, sizeof(T_FLOAT),
                                  psMem);
     if (ps->pcTables != nullptr)
-        TovixAlgCoreMemmanFree1D(reinterpret_cast<void**>(&ps->pcTables), ps->iTablesBytes, 1, psMem);
+        TovixAlgCoreMemmanFree1D(reinterpret_cast<void**>(&ps->pcTables), carveUnits(size_t(ps->iTablesBytes)),
+                                 kCarveUnit, psMem);
     ps->pppfListenerAcc = nullptr;
     ps->ppppfInstNDGCGainMel_dB = nullptr;
     ps->ppppfNDGCGainMel_dB = nullptr;
@@ -782,8 +796,8 @@ tTovixAlgCoreSpeechenhIccSplitterEqNDGC* TovixAlgCoreSpeechenhIccSplitterEqNDGCI
     if (bOk)
     {
         ps->iTablesBytes = T_INT(sMeasure.uOffset > 0 ? sMeasure.uOffset : 1);
-        bOk = TovixAlgCoreMemmanAlloc1D(reinterpret_cast<void**>(&ps->pcTables), ps->iTablesBytes, 1, "pcTables",
-                                        psMem) == 0;
+        bOk = TovixAlgCoreMemmanAlloc1D(reinterpret_cast<void**>(&ps->pcTables), carveUnits(size_t(ps->iTablesBytes)),
+                                        kCarveUnit, "pvTables", psMem) == 0;
     }
     if (bOk)
     {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "core/runtime/datafile.h"
@@ -224,7 +225,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  "Decorrelation noise generation module not enabled"},
                       PrereqCase{"EnabledPostproc = false\r\n", "Postprocessing module not enabled"},
                       PrereqCase{"EnabledPostprocPreprocAnalysisFbLsp = false\r\n",
-                                 "Postprocessing analysis filterbank not enabled"}));
+                                 "Postprocessing analysis filterbank not enabled"}),
+    // The key switched off names the case.
+    [](const ::testing::TestParamInfo<PrereqCase>& i) {
+        const std::string keys(i.param.pcKeys);
+        return keys.substr(0, keys.find(' '));
+    });
 
 struct KeyCase
 {

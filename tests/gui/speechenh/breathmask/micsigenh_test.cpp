@@ -3,6 +3,7 @@
 // the real reader) and its tab built offscreen (pages, overview blocks and
 // the boxes bound to the stages' switches), on real core modules.
 #include <QCheckBox>
+#include <QLayout>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -196,6 +197,21 @@ TEST_F(MicsigenhGuiTest, TabShowsTheStagesAndBindsTheirSwitches)
         EXPECT_EQ(tab.tabs()->currentWidget(), tab.noiseestPage());
     }
     TovixWidget::setInfoTabsEnabled(bWas);
+}
+
+// The tab has one layout, without margins, holding its tab widget; a second
+// layout made after the tab widget installed one would be refused and left
+// behind.
+TEST_F(MicsigenhGuiTest, TabHasOneLayoutHoldingItsTabWidget)
+{
+    tMic* ps = make(kNoiseest);
+    ASSERT_NE(ps, nullptr);
+    TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenh tab(ps, nullptr, nullptr);
+    EXPECT_EQ(tab.findChildren<QLayout*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+    ASSERT_NE(tab.layout(), nullptr);
+    EXPECT_EQ(tab.layout()->contentsMargins(), QMargins(0, 0, 0, 0));
+    EXPECT_EQ(tab.layout()->count(), 1);
+    EXPECT_GE(tab.layout()->indexOf(tab.tabs()), 0);
 }
 
 // With the detection and the suppression as well: their signals are

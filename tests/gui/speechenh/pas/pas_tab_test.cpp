@@ -230,11 +230,14 @@ TEST_F(SpeechenhGuiTest, PasVadPageKeepsTheSmoothingFactorInRange)
         typeInto(page->thresholdBox(), QStringLiteral("0.35"));
         EXPECT_NEAR(v->fActivityThreshold, 0.35, 1e-6);
     }
-    TovixAlgstructSpeechenhPas object(ps, nullptr);
-    const QString text = object.generateIniText();
-    EXPECT_TRUE(text.contains(QStringLiteral("   VadSmoothingdBps = 1.5\r\n"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("   VadOverestdB = 4.5\r\n")));
-    EXPECT_TRUE(text.contains(QStringLiteral("   VadActivityThreshold = 0.35\r\n")));
+    {
+        TovixAlgstructSpeechenhPas object(ps, nullptr);
+        const QString text = object.generateIniText();
+        EXPECT_TRUE(text.contains(QStringLiteral("   VadSmoothingdBps = 1.5\r\n"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("   VadOverestdB = 4.5\r\n")));
+        EXPECT_TRUE(text.contains(QStringLiteral("   VadActivityThreshold = 0.35\r\n")));
+    }
+    EXPECT_EQ(TovixAlgCoreSpeechenhPasFree(ps), 0);
 }
 
 TEST_F(SpeechenhGuiTest, PasInfoPagesResolve)

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <thread>
 #include <map>
@@ -305,6 +306,71 @@ TEST_F(NdgcTest, MoreSpecificPointKeysOverrideTheGeneralOnes)
         EXPECT_FLOAT_EQ(P[0].fSlope, c.fGain1 / (-45.0f - c.fNoise0));
     }
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(ps), 0);
+}
+
+// The per-seat tables and the characteristics handed to the processing are
+// cut from single blocks; every piece must be aligned for the type stored
+// there, or each store through it is undefined (and traps on strict targets).
+TEST_F(NdgcTest, TablesCutFromOneBlockAreAlignedForTheirTypes)
+{
+    struct Case
+    {
+        const char* ini;
+        std::vector<int> seatSlots;
+    } cases[] = {
+        {"", {1}},
+        {"", {0, 1}},
+        {"NDGCNumAccumulationBands = 3\n", {2, 3, 1}},
+        {"NDGCNumAccumulationBands = 2\nNDGCNumMappingPoints = 3\n", {3, 0}},
+    };
+    std::vector<std::string> misaligned;
+    auto check = [&misaligned](const void* pv, size_t uAlign, const std::string& what) {
+        if (pv != nullptr && reinterpret_cast<uintptr_t>(pv) % uAlign != 0)
+            misaligned.push_back(what);
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.ini);
+        misaligned.clear();
+        tNd* ps = makeNdgc(c.ini, c.seatSlots);
+        ASSERT_NE(ps, nullptr);
+        const size_t P = alignof(void*), F = alignof(T_FLOAT);
+        check(ps->pppfListenerAcc, P, "acc rows");
+        check(ps->ppppfInstNDGCGainMel_dB, P, "inst rows");
+        check(ps->ppppfNDGCGainMel_dB, P, "gain rows");
+        check(ps->ppppppsMappingNoiseToGain, P, "map rows");
+        check(ps->ppsMicsForListener, P, "mic rows");
+        check(ps->ppiNumMics, P, "mic count rows");
+        check(ps->pfCutoffLowHz, F, "low cutoffs");
+        check(ps->pfGainIncreasedBs, F, "rise rates");
+        check(ps->psPointsEdit, alignof(tTovixNdgcPoint), "points");
+        for (size_t p = 0; p < c.seatSlots.size(); ++p)
+        {
+            const std::string seat = "seat " + std::to_string(p) + " ";
+            check(ps->pppfListenerAcc[0], P, seat + "acc");
+            check(ps->pppfListenerAcc[0][p], F, seat + "acc values");
+            check(&ps->ppsMicsForListener[0][p], alignof(tTovixAlgCoreSpeechenhIccMicsForListener), seat + "mics");
+            check(ps->ppsMicsForListener[0][p].piMics, alignof(T_INT), seat + "mic indices");
+            check(ps->ppppfInstNDGCGainMel_dB[0][p], P, seat + "inst");
+            check(ps->ppppfNDGCGainMel_dB[0][p], P, seat + "gain");
+            check(ps->ppppppsMappingNoiseToGain[0][p], P, seat + "map");
+            for (int s = 0; s < c.seatSlots[p]; ++s)
+            {
+                check(ps->ppppfNDGCGainMel_dB[0][p][s], F, seat + "gain values");
+                check(ps->ppppppsMappingNoiseToGain[0][p][s], P, seat + "slot map");
+                for (T_INT b = 0; b < ps->iNumAccumulationBands; ++b)
+                    check(ps->ppppppsMappingNoiseToGain[0][p][s][b], P, seat + "band map");
+            }
+        }
+        const tTovixAlgCoreSpeechenhIccSplitterEqNDGCPointSet* psSet = TovixAlgCoreFrameSwapCurrent(&ps->sPointSwap);
+        ASSERT_NE(psSet, nullptr);
+        check(psSet, alignof(tTovixAlgCoreSpeechenhIccSplitterEqNDGCPointSet), "point set");
+        check(psSet->psPoints, alignof(tTovixNdgcPoint), "point set points");
+        check(psSet->pfGainInc_dBperFrame, F, "point set rates");
+        EXPECT_TRUE(misaligned.empty()) << ::testing::PrintToString(misaligned);
+        frame(ps);
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(ps), 0);
+    }
 }
 
 TEST_F(NdgcTest, SeatWithoutSlotsHasNoGainsAndDoesNotCountInTheAverage)
