@@ -195,11 +195,14 @@ void IOGpsAsync::waitForPassDone() const
         QThread::usleep(100);
 }
 
+// On a running device thread the pass is queued to it by name: the call is
+// then made and handed over inside Qt, under Qt's own lock, and nothing made
+// on this thread is read on the device thread.
 int IOGpsAsync::reconnect()
 {
     waitForPassDone();
     if (pDeviceThread != nullptr && pDeviceThread->isRunning())
-        QMetaObject::invokeMethod(this, [this] { reconnectAllSources(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "reconnectAllSources", Qt::QueuedConnection);
     else
         reconnectAllSources();
     return 0;
@@ -209,7 +212,7 @@ int IOGpsAsync::disconnect()
 {
     waitForPassDone();
     if (pDeviceThread != nullptr && pDeviceThread->isRunning())
-        QMetaObject::invokeMethod(this, [this] { disconnectAllSources(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "disconnectAllSources", Qt::QueuedConnection);
     else
         disconnectAllSources();
     return 0;

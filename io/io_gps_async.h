@@ -137,6 +137,9 @@ public slots:
 private slots:
     void process();
     void socketConnected();
+    // Queued to the device thread by reconnect() and disconnect().
+    void disconnectAllSources();
+    void reconnectAllSources();
 
 private:
     void createSources();
@@ -144,8 +147,6 @@ private:
     void disconnectSource(int iId);
     void reconnectSource(int iId);
     void connectAllSources();
-    void disconnectAllSources();
-    void reconnectAllSources();
     void onReadyRead(int iId);
     IOGpsAsyncSource* sourceByUserId(int iUserId) const;
     bool validIndex(int iId) const { return iId >= 0 && iId < numSources(); }
