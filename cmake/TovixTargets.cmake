@@ -104,14 +104,15 @@ function(tovix_autogen_follows_sources target sources)
   endif()
 endfunction()
 
-# tovix_test_dir(<name> DIR <dir> LABELS <label>... LIBS <lib>... [AUTOMOC] [SERIAL] [OWN_PCH])
+# tovix_test_dir(<name> DIR <dir> LABELS <label>... LIBS <lib>... [AUTOMOC] [SERIAL] [OWN_PCH] [MAIN <lib>])
 # Builds one test program from every *_test.cpp in <dir> and registers each
 # GoogleTest case with CTest under the given labels.  OWN_PCH: a program whose
 # libraries bring definitions of their own (the network and thread flags of
 # the I/O layer) builds its own precompiled header from the widget tests'
 # list instead of reusing the shared one, which its flags would not match.
+# MAIN: a widget-test entry other than the shared one (the web-page tests').
 function(tovix_test_dir name)
-  cmake_parse_arguments(ARG "AUTOMOC;SERIAL;OWN_PCH" "DIR" "LABELS;LIBS;EMULATOR" ${ARGN})
+  cmake_parse_arguments(ARG "AUTOMOC;SERIAL;OWN_PCH" "DIR;MAIN" "LABELS;LIBS;EMULATOR" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*_test.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*_fixture.cpp"
@@ -128,6 +129,9 @@ function(tovix_test_dir name)
   else()
     set(test_main tovix_test_main)
     set(test_pch tovix_test_gui_pch)
+  endif()
+  if(ARG_MAIN)
+    set(test_main ${ARG_MAIN})
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${test_main} tovix_warnings)
   if(ARG_OWN_PCH)

@@ -193,7 +193,7 @@ int IOGpsAsync::start()
 // Connections are made on the device's own thread only: a caller (the GUI)
 // never waits for a connection attempt.  Requests queue behind a pass that
 // runs; without a thread, the start's own pass connects every active source.
-bool IOGpsAsync::runsOnDeviceThread(const std::function<void()>& request)
+bool IOGpsAsync::runsOnDeviceThread(const char* pcSlot, int iId)
 {
     if (pDeviceThread != nullptr && QThread::currentThread() == pDeviceThread)
         return false;  // already there: the caller runs the request itself
@@ -202,13 +202,21 @@ bool IOGpsAsync::runsOnDeviceThread(const std::function<void()>& request)
         start();
         return true;
     }
-    QMetaObject::invokeMethod(this, request, Qt::QueuedConnection);
+    // By name, with the index by value: nothing of the caller's is read on
+    // the device thread.
+    if (iId < 0)
+        QMetaObject::invokeMethod(this, pcSlot, Qt::QueuedConnection);
+    else
+        QMetaObject::invokeMethod(this, pcSlot, Qt::QueuedConnection, Q_ARG(int, iId));
     return true;
 }
 
+// On a running device thread the pass is queued to it by name: the call is
+// then made and handed over inside Qt, under Qt's own lock, and nothing made
+// on this thread is read on the device thread.
 int IOGpsAsync::reconnect()
 {
-    if (!runsOnDeviceThread([this] { reconnectAllSources(); }))
+    if (!runsOnDeviceThread("reconnectAllSources"))
         reconnectAllSources();
     return 0;
 }
@@ -218,7 +226,7 @@ int IOGpsAsync::disconnect()
     if (pDeviceThread == nullptr || QThread::currentThread() == pDeviceThread)
         disconnectAllSources();  // nothing is connected without the thread
     else
-        QMetaObject::invokeMethod(this, [this] { disconnectAllSources(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "disconnectAllSources", Qt::QueuedConnection);
     return 0;
 }
 
@@ -389,7 +397,7 @@ void IOGpsAsync::triggerConnect(int iId)
         logMessage(QStringLiteral("Not able to trigger reconnect. Wrong GPS id."), TOVIX_MESSAGE_WARNING);
         return;
     }
-    if (!runsOnDeviceThread([this, iId] { connectSource(iId); }))
+    if (!runsOnDeviceThread("triggerConnect", iId))
         connectSource(iId);
 }
 
@@ -410,7 +418,7 @@ void IOGpsAsync::triggerReconnect(int iId)
         logMessage(QStringLiteral("Not able to trigger reconnect. Wrong GPS id."), TOVIX_MESSAGE_WARNING);
         return;
     }
-    if (!runsOnDeviceThread([this, iId] { reconnectSource(iId); }))
+    if (!runsOnDeviceThread("triggerReconnect", iId))
         reconnectSource(iId);
 }
 

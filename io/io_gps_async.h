@@ -146,12 +146,16 @@ private slots:
 
 private:
     // False when the caller is the device thread (it runs the request
-    // itself); else queues the request there, or starts the thread, whose
-    // first pass connects every active source.
-    bool runsOnDeviceThread(const std::function<void()>& request);
+    // itself); else queues the slot pcSlot (with iId when not negative)
+    // there, or starts the thread, whose first pass connects every active
+    // source.
+    bool runsOnDeviceThread(const char* pcSlot, int iId = -1);
 
 private slots:
     void socketConnected();
+    // Queued to the device thread by reconnect() and disconnect().
+    void disconnectAllSources();
+    void reconnectAllSources();
 
 private:
     void createSources();
@@ -159,8 +163,6 @@ private:
     void disconnectSource(int iId);
     void reconnectSource(int iId);
     void connectAllSources();
-    void disconnectAllSources();
-    void reconnectAllSources();
     void onReadyRead(int iId);
     IOGpsAsyncSource* sourceByUserId(int iUserId) const;
     bool validIndex(int iId) const { return iId >= 0 && iId < numSources(); }

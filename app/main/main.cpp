@@ -4,6 +4,8 @@
 
 #include "app/main/tovix_main.h"
 
+// The program shows web pages: the web engine's sanitizer rules join.
+#define TOVIX_SANITIZE_WEB_ENGINE
 #include "app/main/sanitizer_defaults.h"
 #include "app/main/termination_signals.h"
 #include "app/window/gui_pc.h"

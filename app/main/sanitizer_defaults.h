@@ -51,23 +51,42 @@ extern "C" const char* __tsan_default_suppressions()
         // thread of Qt Widgets and hands it to the GUI thread under its own
         // locks.
         "called_from_lib:libQt5Widgets.so\n"
-        // The web engine (information pages) runs its browser process on
-        // threads of its own (device monitor, network, tasks), with its own
-        // synchronisation on top of libevent and libudev; its tasks also run
-        // on the GUI thread while a test waits for a page.  Every race with
-        // a web-engine frame in its stacks is the engine's own.
-        "called_from_lib:libQt5WebEngineCore.so\n"
-        "called_from_lib:libevent-2.1.so\n"
-        "called_from_lib:libudev.so\n"
-        "race:libQt5WebEngineCore.so\n"
         // glibc's time-zone set-up (localtime_r, mktime) guards its cache with
         // an internal lock the sanitizer does not intercept.
         "race:tzset_internal\n"
         // fontconfig, started by pango on glib worker threads while PLplot
         // draws a figure with text, shares its caches between those threads.
+        // Pango is loaded and unloaded again at run time (PLplot's cairo
+        // driver, ALSA's plugins through libavcodec while a sound card
+        // opens), and the sanitizer ends a program whose "called_from_lib"
+        // library goes: its rules name races through it instead (it calls
+        // nothing of ours), and its unlocks of fontconfig's mutexes, whose
+        // locks inside fontconfig the sanitizer does not see.
         "called_from_lib:libfontconfig.so\n"
         "called_from_lib:libglib-2.0.so\n"
-        "called_from_lib:libpangoft2-1.0.so\n";
+        "race:libpangoft2-1.0.so\n"
+        "mutex:libpangoft2-1.0.so\n"
+#ifdef TOVIX_SANITIZE_WEB_ENGINE
+        // Only in the programs that show web pages (the program itself and
+        // the web-page tests define TOVIX_SANITIZE_WEB_ENGINE): the web
+        // engine runs its browser process on threads of its own (device
+        // monitor, network, tasks), with its own synchronisation on top of
+        // libevent and libudev, and copies its strings between them through
+        // libstdc++ (a race with an engine frame in its stacks).  Its tasks
+        // also run on the GUI thread while a test waits for a page, so this
+        // last rule would hide our own races in any other program.
+        "called_from_lib:libQt5WebEngineCore.so\n"
+        "called_from_lib:libevent-2.1.so\n"
+        "called_from_lib:libudev.so\n"
+        "race:libQt5WebEngineCore.so\n"
+        // The engine is built without frame pointers: where it copies and
+        // compares its strings through libstdc++, the stacks stop at the
+        // string's function, and the engine's frames are missing.
+        "race:std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::_M_assign\n"
+        "race:std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::_M_mutate\n"
+        "race:std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::compare\n"
+#endif
+        ;
 }
 
 #endif

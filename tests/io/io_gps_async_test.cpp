@@ -132,10 +132,11 @@ TEST(GpsAsync, TriggeredConnectOnAConnectedSourceKeepsOneReader)
     ASSERT_TRUE(waitFor([&] { return server.hasPendingConnections(); }));
     QTcpSocket* pPeer = server.nextPendingConnection();
     ASSERT_TRUE(waitFor([&] { return gps->connectionPassDone() && finished.count() == 1; }));
-    // Served on the device thread, which owns the socket.
-    IOGpsAsync* pGps = gps.get();
-    ASSERT_TRUE(QMetaObject::invokeMethod(pGps, [pGps] { pGps->triggerConnect(0); }, Qt::BlockingQueuedConnection));
-    EXPECT_EQ(finished.count(), 2);
+    // Served on the device thread, which owns the socket.  Queued by name:
+    // Qt copies the call and its argument and hands them over under its own
+    // lock (a functor, or an argument on this stack, would be read there).
+    ASSERT_TRUE(QMetaObject::invokeMethod(gps.get(), "triggerConnect", Qt::QueuedConnection, Q_ARG(int, 0)));
+    ASSERT_TRUE(waitFor([&] { return finished.count() == 2; }));
     EXPECT_FALSE(server.hasPendingConnections());  // the connected socket was kept
     pPeer->write(kRmc.data(), static_cast<qint64>(kRmc.size()));
     pPeer->flush();

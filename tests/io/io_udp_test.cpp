@@ -633,7 +633,10 @@ TEST_F(IOUdpRoadTest, SoakBothWaysForOneMinute)
         io.startIOs();
         const long long oneSecond = 44100 / 64;
         EXPECT_TRUE(waitFor([&] { return io.framesRun() >= oneSecond; }, 60000));
-        messagesAfterOneSecond = messages.entries().size();
+        // The load warning may come before or after this point (a slow
+        // build warns early): it is left out on both sides.
+        messagesAfterOneSecond = messages.entries().size() -
+                                 static_cast<size_t>(messages.count("Potential frame loss detected."));
         EXPECT_TRUE(waitFor([&] { return io.framesRun() >= 60 * oneSecond; }, 180000));
         received = udp->receiver().iAccepted.load();
         EXPECT_EQ(udp->receiver().iLostPackets.load(), 0);

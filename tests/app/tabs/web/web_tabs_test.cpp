@@ -5,12 +5,12 @@
 #include "app/tabs/web_tabs.h"
 
 #include "app/layout/gui_layout_settings.h"
+#include "app/tabs/chooser_fixture.h"
 #include "app/tabs/file_downloader.h"
+#include "app/tabs/http_server_fixture.h"
 #include "core/runtime/globals.h"
 #include "core/runtime/message.h"
 #include "core/top/algcore.h"
-#include "chooser_fixture.h"
-#include "http_server_fixture.h"
 #include "test_support.h"
 
 #include <QCheckBox>
