@@ -104,6 +104,19 @@ function(tovix_autogen_follows_sources target sources)
   endif()
 endfunction()
 
+# The test programs' own sources and their support libraries compile at
+# TOVIX_TEST_OPTIMIZE in a Release build: their checks and reference
+# computations run fast enough there, and the compiler spends a fraction of
+# its -O3 time on them.  The libraries they test keep the Release flags.
+set(TOVIX_TEST_OPTIMIZE "-O1" CACHE STRING "Optimisation of the test programs' own sources in a Release build")
+
+# tovix_test_optimize(<target>...)
+function(tovix_test_optimize)
+  foreach(target IN LISTS ARGN)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:${TOVIX_TEST_OPTIMIZE}>)
+  endforeach()
+endfunction()
+
 # tovix_test_dir(<name> DIR <dir> LABELS <label>... LIBS <lib>... [AUTOMOC] [SERIAL] [OWN_PCH])
 # Builds one test program from every *_test.cpp in <dir> and registers each
 # GoogleTest case with CTest under the given labels.  OWN_PCH: a program whose
@@ -130,6 +143,7 @@ function(tovix_test_dir name)
     set(test_pch tovix_test_gui_pch)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${test_main} tovix_warnings)
+  tovix_test_optimize(${name})
   if(ARG_OWN_PCH)
     target_precompile_headers(${name} PRIVATE ${tovix_test_pch_gui})
   else()
