@@ -1,6 +1,7 @@
 // Plotter file blocks of categories, scenarios and channels.
 
 #include "plotter/plotter_file.h"
+#include "ini/ini_line_break.h"
 
 #include <cmath>
 
@@ -12,7 +13,6 @@
 
 namespace
 {
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString fileNameOf(const tTovixAlgCoreConfig* list)
 {

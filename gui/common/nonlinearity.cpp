@@ -1,4 +1,5 @@
 #include "gui/common/nonlinearity.h"
+#include "ini/ini_line_break.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,7 +23,6 @@
 namespace
 {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString rateText(T_FLOAT fCoefficient, T_FLOAT fSampleRate)
 {

@@ -1,4 +1,5 @@
 #include "gui/speechenh/icc/phonesigenh_algstruct.h"
+#include "ini/ini_line_break.h"
 
 #include "core/runtime/sal.h"
 #include "core/speechenh/icc/icc.h"
@@ -13,13 +14,12 @@
 namespace
 {
 
-const QString kEol = QStringLiteral("\r\n");
 const QString kIndent = QStringLiteral("   ");
 const QString kIndent6 = QStringLiteral("      ");
 
 QString line(const QString& key, const QString& value)
 {
-    return key + value + kEol;
+    return key + value + kCrLf;
 }
 
 QString b(T_BOOL v)
@@ -172,12 +172,12 @@ QString TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProcMixer::generateIniText()
 {
     const tTovixAlgCoreSpeechenhIccPhonesigenhMixer* ps = m_ps;
     QString text = iniSectionHeader(kIndent, QStringLiteral("Mixer"));
-    text += line(kIndent + QStringLiteral("Active Mixer  = "), b(ps->bActive)) + kEol;
+    text += line(kIndent + QStringLiteral("Active Mixer  = "), b(ps->bActive)) + kCrLf;
     text += line(kIndent + QStringLiteral("Mixer NumStates         = "), n(ps->iNumStates));
     text += line(kIndent + QStringLiteral("Mixer InitialState      = "), n(ps->iInitialState));
     text += line(kIndent + QStringLiteral("Mixer FadeTimeInSeconds = "),
                  QString::number(double(ps->fFadeTimeInSeconds), 'f', 1));
-    text += line(kIndent + QStringLiteral("Mixer ManualMode        = "), b(ps->bManualMode)) + kEol;
+    text += line(kIndent + QStringLiteral("Mixer ManualMode        = "), b(ps->bManualMode)) + kCrLf;
     for (int s = 0; s < ps->iNumStates; ++s)
     {
         const tTovixAlgCoreSpeechenhIccPhonesigenhMixerState* psState = ps->ppsStates[s];
@@ -186,13 +186,13 @@ QString TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProcMixer::generateIniText()
         const QString qName = QString::fromLocal8Bit(psState->pcName);
         text += iniSectionHeader(kIndent6, QStringLiteral("Mixing state %1 (%2)").arg(s).arg(qName));
         text += kIndent6 + QStringLiteral("Mixer State ") + n(s) + QStringLiteral(" Name = \"") + qName +
-                QStringLiteral("\"") + kEol + kEol;
+                QStringLiteral("\"") + kCrLf + kCrLf;
         for (int i = 0; i < ps->iNumIn; ++i)
             for (int o = 0; o < ps->iNumOut; ++o)
                 text += kIndent6 + QStringLiteral("Mixer State ") + n(s) + QStringLiteral("   In ") + n(i) +
                         QStringLiteral("   Out ") + n(o) + QStringLiteral(" = ") +
-                        QString::number(double(psState->ppfMixMatrix[i][o]), 'f', 2) + kEol;
-        text += kEol;
+                        QString::number(double(psState->ppfMixMatrix[i][o]), 'f', 2) + kCrLf;
+        text += kCrLf;
     }
     return text;
 }
@@ -211,7 +211,7 @@ QString TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProcStatedetStateana::genera
 {
     const tTovixAlgCoreSpeechenhIccPhonesigenhStatedetStateana* ps = m_ps;
     QString text = iniSectionHeader(kIndent, QStringLiteral("State analysis"));
-    text += line(kIndent + QStringLiteral("ActivePhonesigenhStateana = "), b(ps->bActive)) + kEol;
+    text += line(kIndent + QStringLiteral("ActivePhonesigenhStateana = "), b(ps->bActive)) + kCrLf;
     text += line(kIndent + QStringLiteral("Stateana State Mono                  = "), n(ps->iStateMono));
     text += line(kIndent + QStringLiteral("Stateana State Multichannel          = "), n(ps->iStateMultichannel));
     text += line(kIndent + QStringLiteral("Stateana State NewSpeakerOnChannel0  = "),
@@ -220,11 +220,11 @@ QString TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProcStatedetStateana::genera
                  n(ps->iStateNewSpeakerOnChannel1));
     text += line(kIndent + QStringLiteral("Stateana State MultichannelSpatNoise = "),
                  n(ps->iStateMultichannelSpatNoise)) +
-            kEol;
+            kCrLf;
     text += line(kIndent + QStringLiteral("Stateana MinFrames Voice      = "), n(ps->iMinFramesVoice));
-    text += line(kIndent + QStringLiteral("Stateana HoldFrames Voice     = "), n(ps->iHoldFramesVoice)) + kEol;
+    text += line(kIndent + QStringLiteral("Stateana HoldFrames Voice     = "), n(ps->iHoldFramesVoice)) + kCrLf;
     text += line(kIndent + QStringLiteral("Stateana MinFrames Noise      = "), n(ps->iMinFramesNoise));
-    text += line(kIndent + QStringLiteral("Stateana HoldFrames Noise     = "), n(ps->iHoldFramesNoise)) + kEol;
+    text += line(kIndent + QStringLiteral("Stateana HoldFrames Noise     = "), n(ps->iHoldFramesNoise)) + kCrLf;
     return text;
 }
 
@@ -279,32 +279,32 @@ QString TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProcStatedet::generateIniTex
 {
     const tTovixAlgCoreSpeechenhIccPhonesigenhStatedet* ps = m_ps;
     QString text = iniSectionHeader(kIndent, QStringLiteral("State detection"));
-    text += line(kIndent + QStringLiteral("ActivePhonesigenhStatedet = "), b(ps->bActive)) + kEol;
+    text += line(kIndent + QStringLiteral("ActivePhonesigenhStatedet = "), b(ps->bActive)) + kCrLf;
     text += line(kIndent + QStringLiteral("Enabled Statedet Vad           = "), b(ps->bVadEnabled));
     text += line(kIndent + QStringLiteral("Enabled Statedet VadAnalysis   = "), b(ps->bVadAnalysisEnabled));
     text += line(kIndent + QStringLiteral("Enabled Statedet NoiseAnalysis = "), b(ps->bNoiseAnalysisEnabled));
-    text += line(kIndent + QStringLiteral("Enabled Statedet StateAnalysis = "), b(ps->bStateAnalysisEnabled)) + kEol;
+    text += line(kIndent + QStringLiteral("Enabled Statedet StateAnalysis = "), b(ps->bStateAnalysisEnabled)) + kCrLf;
     if (ps->psVad != nullptr)
     {
         const auto* v = ps->psVad;
         text += iniSectionHeader(kIndent, QStringLiteral("Voice activity detection"));
-        text += line(kIndent + QStringLiteral("Active Statedet Vad = "), b(v->bActive)) + kEol;
+        text += line(kIndent + QStringLiteral("Active Statedet Vad = "), b(v->bActive)) + kCrLf;
         text += line(kIndent + QStringLiteral("Vad OverestdB          = "), iniFloatText(v->fOverestdB));
         text += line(kIndent + QStringLiteral("Vad SmoothingdBps      = "), iniFloatText(v->fSmoothingdBps));
         text += line(kIndent + QStringLiteral("Vad Activity Threshold = "), iniFloatText(v->fActivityThreshold));
         text += line(kIndent + QStringLiteral("Vad Max VAD Freq       = "), iniFloatText(v->fMaxVADFreq));
-        text += line(kIndent + QStringLiteral("Vad Grace Period       = "), n(v->iGracePeriod)) + kEol;
+        text += line(kIndent + QStringLiteral("Vad Grace Period       = "), n(v->iGracePeriod)) + kCrLf;
     }
     if (ps->psVaana != nullptr)
     {
         text += iniSectionHeader(kIndent, QStringLiteral("Voice activity analysis"));
-        text += line(kIndent + QStringLiteral("Active Statedet Vaana = "), b(ps->psVaana->bActive)) + kEol;
+        text += line(kIndent + QStringLiteral("Active Statedet Vaana = "), b(ps->psVaana->bActive)) + kCrLf;
     }
     if (ps->psNoiseana != nullptr)
     {
         const auto* a = ps->psNoiseana;
         text += iniSectionHeader(kIndent, QStringLiteral("Noise analysis"));
-        text += line(kIndent + QStringLiteral("Active Statedet Noiseana = "), b(a->bActive)) + kEol;
+        text += line(kIndent + QStringLiteral("Active Statedet Noiseana = "), b(a->bActive)) + kCrLf;
         text += line(kIndent + QStringLiteral("Noiseana NumMelBands          = "), n(a->iNumMelBands));
         text += line(kIndent + QStringLiteral("Noiseana MaxFreq              = "), iniFloatText(a->fMaxFreq));
         text += line(kIndent + QStringLiteral("Noiseana MagThreshold         = "), iniFloatText(a->fMagThreshold));
@@ -312,7 +312,7 @@ QString TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProcStatedet::generateIniTex
         text += line(kIndent + QStringLiteral("Noiseana SmoothingMagdBps     = "), iniFloatText(a->fSmoothingMagdBps));
         text += line(kIndent + QStringLiteral("Noiseana SmoothingPhaseRadps  = "),
                      iniFloatText(a->fSmoothingPhaseRadps)) +
-                kEol;
+                kCrLf;
     }
     if (m_pStateana)
         text += m_pStateana->generateIniText();
@@ -343,17 +343,17 @@ QString TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProc::generateIniText() cons
 {
     const tTovixAlgCoreSpeechenhIccPhonesigenhSpatialProc* ps = m_ps;
     QString text = iniSectionHeader(kIndent, QStringLiteral("Spatial processing"));
-    text += line(kIndent + QStringLiteral("Active Phonesigenh SpatialProc = "), b(ps->bActive)) + kEol;
+    text += line(kIndent + QStringLiteral("Active Phonesigenh SpatialProc = "), b(ps->bActive)) + kCrLf;
     text += line(kIndent + QStringLiteral("Enabled SpatialProc Mixer             = "), b(ps->bMixerEnabled));
-    text += line(kIndent + QStringLiteral("Enabled SpatialProc StateDet          = "), b(ps->bStateDetEnabled)) + kEol;
+    text += line(kIndent + QStringLiteral("Enabled SpatialProc StateDet          = "), b(ps->bStateDetEnabled)) + kCrLf;
     if (m_pStatedet)
     {
         text += iniRuleLine(QString());
-        text += QStringLiteral("% Signal selection for phone inputs spectrum") + kEol;
+        text += QStringLiteral("% Signal selection for phone inputs spectrum") + kCrLf;
         text += iniRuleLine(QString());
         writeSigselIniSection(m_pSigselSignal.get(), text, kIndent);
         text += iniRuleLine(QString());
-        text += QStringLiteral("% Signal selection for noise inputs spectrum ") + kEol;
+        text += QStringLiteral("% Signal selection for noise inputs spectrum ") + kCrLf;
         text += iniRuleLine(QString());
         writeSigselIniSection(m_pSigselNoise.get(), text, kIndent);
         text += m_pStatedet->generateIniText();
@@ -420,11 +420,11 @@ QString TovixAlgstructSpeechenhIccPhoneSigEnh::generateIniText() const
 {
     const tTovixAlgCoreSpeechenhIccPhonesigenh* ps = m_ps;
     QString text = iniSectionHeader(QString(), QStringLiteral(" ICC module: phone signal enhancement"));
-    text += line(QStringLiteral("Active Phonesigenh = "), b(ps->bActive)) + kEol;
+    text += line(QStringLiteral("Active Phonesigenh = "), b(ps->bActive)) + kCrLf;
     text += line(QStringLiteral("Enabled Phonesigenh NoiseSup    = "), b(ps->bNoiseSupEnabled));
     text += line(QStringLiteral("Enabled Phonesigenh Gc          = "), b(ps->bGcEnabled));
     text += line(QStringLiteral("Enabled Phonesigenh SpatialProc = "), b(ps->bSpatialProcEnabled));
-    text += line(QStringLiteral("Enabled Phonesigenh MixAndDec   = "), b(ps->bMixAndDecEnabled)) + kEol;
+    text += line(QStringLiteral("Enabled Phonesigenh MixAndDec   = "), b(ps->bMixAndDecEnabled)) + kCrLf;
     if (m_pNoiseest)
     {
         text += iniSectionHeader(kIndent, QStringLiteral(" Noise estimation"));
