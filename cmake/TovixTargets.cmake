@@ -38,12 +38,15 @@ function(tovix_pch_donor target)
   target_precompile_headers(${target} PRIVATE ${ARGN})
 endfunction()
 
-# tovix_library(<target> DIRS <dir>... [AUTOMOC] [OWN_PCH] LIBS <lib>...)
+# tovix_library(<target> DIRS <dir>... [AUTOMOC] [OWN_PCH] [FILE_BY_FILE] LIBS <lib>...)
 # OWN_PCH: a library with code generation flags or definitions of its own
 # (its own math flags; the network and thread flags the I/O layer brings)
 # builds its own precompiled header instead of reusing the shared one.
+# The Qt libraries (AUTOMOC) compile in batches of 8 files (tovix_unity);
+# FILE_BY_FILE keeps a library whose files still share names of file-local
+# helpers compiling file by file.
 function(tovix_library target)
-  cmake_parse_arguments(ARG "AUTOMOC;OWN_PCH" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "AUTOMOC;OWN_PCH;FILE_BY_FILE" "" "DIRS;LIBS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
@@ -65,6 +68,9 @@ function(tovix_library target)
   target_link_libraries(${target} PUBLIC ${ARG_LIBS} PRIVATE tovix_warnings)
   if(ARG_AUTOMOC)
     set_target_properties(${target} PROPERTIES AUTOMOC ON AUTORCC ON)
+    if(NOT ARG_FILE_BY_FILE)
+      tovix_unity(${target} 8)
+    endif()
     tovix_autogen_follows_sources(${target} "${sources}")
     if(NOT TARGET tovix_gui_pch)
       tovix_pch_donor(tovix_gui_pch ${TOVIX_GUI_PCH_HEADERS})
@@ -104,6 +110,19 @@ function(tovix_autogen_follows_sources target sources)
   endif()
 endfunction()
 
+# The test programs' own sources and their support libraries compile at
+# TOVIX_TEST_OPTIMIZE in a Release build: their checks and reference
+# computations run fast enough there, and the compiler spends a fraction of
+# its -O3 time on them.  The libraries they test keep the Release flags.
+set(TOVIX_TEST_OPTIMIZE "-O1" CACHE STRING "Optimisation of the test programs' own sources in a Release build")
+
+# tovix_test_optimize(<target>...)
+function(tovix_test_optimize)
+  foreach(target IN LISTS ARGN)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:${TOVIX_TEST_OPTIMIZE}>)
+  endforeach()
+endfunction()
+
 # tovix_test_dir(<name> DIR <dir> LABELS <label>... LIBS <lib>... [AUTOMOC] [SERIAL] [OWN_PCH] [MAIN <lib>])
 # Builds one test program from every *_test.cpp in <dir> and registers each
 # GoogleTest case with CTest under the given labels.  OWN_PCH: a program whose
@@ -134,6 +153,7 @@ function(tovix_test_dir name)
     set(test_main ${ARG_MAIN})
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${test_main} tovix_warnings)
+  tovix_test_optimize(${name})
   if(ARG_OWN_PCH)
     target_precompile_headers(${name} PRIVATE ${tovix_test_pch_gui})
   else()

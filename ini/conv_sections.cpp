@@ -1,4 +1,5 @@
 #include "ini/conv_sections.h"
+#include "ini/ini_line_break.h"
 
 #include <QStringList>
 
@@ -23,7 +24,6 @@
 namespace
 {
 
-const QString kEol = QStringLiteral("\r\n");
 
 QString moduleKey(const tTovixAlgCoreMemManagement* psMem)
 {
@@ -107,26 +107,26 @@ QString TovixAlgstructCommonConvParams::writeConvParamsIniSection(QString qInden
     const QString qCommon = commonPathOf(names);
 
     QString text;
-    text += qIndent + "% --- Maximum filter length" + kEol;
-    text += w.lineWithValue(qIndent, &ps->iMaxFilterLength, right(ps->iMaxFilterLength, 3)) + kEol;
+    text += qIndent + "% --- Maximum filter length" + kCrLf;
+    text += w.lineWithValue(qIndent, &ps->iMaxFilterLength, right(ps->iMaxFilterLength, 3)) + kCrLf;
     const QString I3 = qIndent + "   ";
     text += iniSectionHeader(I3, "Impulse response file names");
-    text += I3 + "% --- Common file path" + kEol;
-    text += I3 + qPrefix + " Common Path = " + iniQuotedText(qCommon) + kEol + kEol;
+    text += I3 + "% --- Common file path" + kCrLf;
+    text += I3 + qPrefix + " Common Path = " + iniQuotedText(qCommon) + kCrLf + kCrLf;
     for (int i = 0; i < N; ++i)
         text += I3 + qPrefix + " ImpRes " + QString::number(i) + " = " +
-                iniQuotedText(getRelativePath(QString::fromUtf8(names[i]), qCommon)) + kEol;
-    text += kEol;
+                iniQuotedText(getRelativePath(QString::fromUtf8(names[i]), qCommon)) + kCrLf;
+    text += kCrLf;
     text += iniSectionHeader(I3, "Gains for the impulse respones in dB");
     for (int i = 0; i < N; ++i)
         text += gainLine(w, I3, &ps->pfGainFactor[i]);
-    text += kEol;
+    text += kCrLf;
     text += iniSectionHeader(I3, "Crop lengths for the impulse responses in samples");
     text += w.lineWithValue(I3, &ps->iCropLengthGlobal, right(ps->iCropLengthGlobal, 6));
     for (int i = 0; i < N; ++i)
         text += iniPaddedLine(w, I3, &ps->piImpulseResponseCropLengths[i], 6,
                            right(ps->piImpulseResponseCropLengths[i], 6));
-    text += kEol;
+    text += kCrLf;
     return text;
 }
 
@@ -145,41 +145,41 @@ QString TovixAlgstructCommonConvMatrixParams::writeConvMatrixParamsIniSection(QS
     const QString qCommon = commonPathOf(names);
 
     QString text;
-    text += qIndent + "% --- Maximum filter length" + kEol;
-    text += w.lineWithValue(qIndent, &ps->iMaxFilterLength, right(ps->iMaxFilterLength, 3)) + kEol;
+    text += qIndent + "% --- Maximum filter length" + kCrLf;
+    text += w.lineWithValue(qIndent, &ps->iMaxFilterLength, right(ps->iMaxFilterLength, 3)) + kCrLf;
     const QString I3 = qIndent + "   ";
     text += iniSectionHeader(I3, "Impulse response file names");
-    text += I3 + "% --- Common file path" + kEol;
-    text += I3 + qPrefix + " Common Path = " + iniQuotedText(qCommon) + kEol + kEol;
+    text += I3 + "% --- Common file path" + kCrLf;
+    text += I3 + qPrefix + " Common Path = " + iniQuotedText(qCommon) + kCrLf + kCrLf;
     for (int i = 0; i < NI; ++i)
     {
-        text += I3 + "% --- Input channel " + QString::number(i) + kEol;
+        text += I3 + "% --- Input channel " + QString::number(i) + kCrLf;
         for (int j = 0; j < NO; ++j)
             text += I3 + qPrefix + " ImpRes " + QString::number(i) + " To " + QString::number(j) + " = " +
-                    iniQuotedText(getRelativePath(QString::fromUtf8(names[i * NO + j]), qCommon)) + kEol;
-        text += kEol;
+                    iniQuotedText(getRelativePath(QString::fromUtf8(names[i * NO + j]), qCommon)) + kCrLf;
+        text += kCrLf;
     }
     text += iniSectionHeader(I3, "Gains for the impulse respones in dB");
-    text += I3 + "% --- Input gains" + kEol;
+    text += I3 + "% --- Input gains" + kCrLf;
     for (int i = 0; i < NI; ++i)
         text += gainLine(w, I3, &ps->pfGainFactorInput[i]);
-    text += kEol;
-    text += I3 + "% --- Output gains" + kEol;
+    text += kCrLf;
+    text += I3 + "% --- Output gains" + kCrLf;
     for (int j = 0; j < NO; ++j)
         text += gainLine(w, I3, &ps->pfGainFactorOutput[j]);
-    text += kEol;
-    text += I3 + "% --- Internal gains" + kEol;
+    text += kCrLf;
+    text += I3 + "% --- Internal gains" + kCrLf;
     for (int i = 0; i < NI; ++i)
         for (int j = 0; j < NO; ++j)
             text += gainLine(w, I3, &ps->ppfGainFactorInternal[i][j]);
-    text += kEol;
+    text += kCrLf;
     text += iniSectionHeader(I3, "Crop lengths for the impulse responses in samples");
     text += w.lineWithValue(I3, &ps->iCropLengthGlobal, right(ps->iCropLengthGlobal, 6));
     for (int i = 0; i < NI; ++i)
         for (int j = 0; j < NO; ++j)
             text += w.lineWithValue(I3, &ps->ppiImpulseResponseCropLengths[i][j],
                                     right(ps->ppiImpulseResponseCropLengths[i][j], 6));
-    text += kEol;
+    text += kCrLf;
     return text;
 }
 
@@ -188,14 +188,14 @@ QString TovixAlgstructCommonConvMatrixParams::writeConvMatrixParamsIniSection(QS
 QString TovixAlgstructCommonConvOls::writeConvOlsIniSection(QString qIndent, QString qPrefix) const
 {
     const QString line = engineActiveLine(m_psEngine, TovixAlgCoreCommonConvOlsGetType(), qIndent, qPrefix, 1);
-    return line.isEmpty() ? line : line + kEol;
+    return line.isEmpty() ? line : line + kCrLf;
 }
 
 QString TovixAlgstructCommonConvNonuniform::writeConvNonuniformIniSection(QString qIndent, QString qPrefix) const
 {
     const QString line =
         engineActiveLine(m_psEngine, TovixAlgCoreCommonConvNonuniformGetType(), qIndent, qPrefix, 1);
-    return line.isEmpty() ? line : line + kEol;
+    return line.isEmpty() ? line : line + kCrLf;
 }
 
 QString TovixAlgstructCommonConvMatrixNonuniform::writeConvMatrixNonuniformIniSection(QString qIndent,
@@ -203,7 +203,7 @@ QString TovixAlgstructCommonConvMatrixNonuniform::writeConvMatrixNonuniformIniSe
 {
     const QString line =
         engineActiveLine(m_psEngine, TovixAlgCoreCommonConvNonuniformMatrixGetType(), qIndent, qPrefix, 1);
-    return line.isEmpty() ? line : line + kEol;
+    return line.isEmpty() ? line : line + kCrLf;
 }
 
 QString TovixAlgstructCommonConvOlsCpu::writeConvOlsCpuIniSection(QString qIndent, QString qPrefix) const
@@ -214,7 +214,7 @@ QString TovixAlgstructCommonConvOlsCpu::writeConvOlsCpuIniSection(QString qInden
     QString text = engineActiveLine(m_psEngine, psType, qIndent, qPrefix, 11);
     const IniParamWriter w = writerOf(psType, m_psEngine, extendedPrefix(qPrefix, m_psEngine->psMemManagement));
     text += w.line(qIndent, &m_psEngine->fNonSparsePower);
-    return text + kEol;
+    return text + kCrLf;
 }
 
 QString TovixAlgstructCommonConvFir::writeConvFirIniSection(QString qIndent, QString qPrefix) const
@@ -243,21 +243,21 @@ QString TovixAlgstructCommonConvDiag::writeConvDiagIniSection(QString qIndent, Q
     const QString P = extendedPrefix(qPrefix, ps->psMemManagement);
     const IniParamWriter w = writerOf(TovixAlgCoreCommonConvDiagGetType(), ps, P);
     QString text;
-    text += qIndent + "% --- Module activation " + kEol;
-    text += w.line(qIndent, &ps->bActive) + kEol;
-    text += qIndent + "% --- Enable CPU-based overlap-save convolution" + kEol;
+    text += qIndent + "% --- Module activation " + kCrLf;
+    text += w.line(qIndent, &ps->bActive) + kCrLf;
+    text += qIndent + "% --- Enable CPU-based overlap-save convolution" + kCrLf;
     text += iniPaddedLine(w, qIndent, &ps->bConvOlsEnabled, 9);
-    text += qIndent + "% --- Enable non-uniform overlap-save convolution" + kEol;
+    text += qIndent + "% --- Enable non-uniform overlap-save convolution" + kCrLf;
     text += iniPaddedLine(w, qIndent, &ps->bConvNonUniformEnabled, 2);
-    text += qIndent + "% --- Enable time-domain convolution" + kEol;
+    text += qIndent + "% --- Enable time-domain convolution" + kCrLf;
     text += iniPaddedLine(w, qIndent, &ps->bConvFirEnabled, 9);
-    text += qIndent + "% --- Make convolution mode selectable at run-time" + kEol;
-    text += iniPaddedLine(w, qIndent, &ps->bDeviceSelectable, 7) + kEol;
+    text += qIndent + "% --- Make convolution mode selectable at run-time" + kCrLf;
+    text += iniPaddedLine(w, qIndent, &ps->bDeviceSelectable, 7) + kCrLf;
     if (ps->bConvOlsEnabled && m_pOls)
-        text += qIndent + "% --- Overlap-save convolution activation " + kEol +
+        text += qIndent + "% --- Overlap-save convolution activation " + kCrLf +
                 m_pOls->writeConvOlsIniSection(qIndent, P);
     if (ps->bConvNonUniformEnabled && m_pNonuniform)
-        text += qIndent + "% --- Non-uniform block convolution activation " + kEol +
+        text += qIndent + "% --- Non-uniform block convolution activation " + kCrLf +
                 m_pNonuniform->writeConvNonuniformIniSection(qIndent, P);
     if (m_pParams)
         text += m_pParams->writeConvParamsIniSection(qIndent, P);
@@ -286,28 +286,28 @@ QString TovixAlgstructCommonConvMatrix::writeConvMatrixIniSection(QString qInden
     const QString P = extendedPrefix(qPrefix, ps->psMemManagement);
     const IniParamWriter w = writerOf(TovixAlgCoreCommonConvMatrixGetType(), ps, P);
     QString text;
-    text += qIndent + "% --- Module activation " + kEol;
-    text += w.line(qIndent, &ps->bActive) + kEol;
-    text += qIndent + "% --- Enable CPU-based overlap-save convolution" + kEol;
+    text += qIndent + "% --- Module activation " + kCrLf;
+    text += w.line(qIndent, &ps->bActive) + kCrLf;
+    text += qIndent + "% --- Enable CPU-based overlap-save convolution" + kCrLf;
     text += iniPaddedLine(w, qIndent, &ps->bConvOlsCpuEnabled, 6);
-    text += qIndent + "% --- Enable non-uniform overlap-save convolution" + kEol;
+    text += qIndent + "% --- Enable non-uniform overlap-save convolution" + kCrLf;
     text += iniPaddedLine(w, qIndent, &ps->bConvNonUniformEnabled, 2);
-    text += qIndent + "% --- Enable overlap-add convolution" + kEol;
+    text += qIndent + "% --- Enable overlap-add convolution" + kCrLf;
     text += iniPaddedLine(w, qIndent, &ps->bConvOlaEnabled, 9);
-    text += qIndent + "% --- Enable time-domain convolution" + kEol;
+    text += qIndent + "% --- Enable time-domain convolution" + kCrLf;
     text += iniPaddedLine(w, qIndent, &ps->bConvFirEnabled, 9);
-    text += qIndent + "% --- Make convolution mode selectable at run-time" + kEol;
-    text += iniPaddedLine(w, qIndent, &ps->bDeviceSelectable, 7) + kEol;
-    text += qIndent + "% --- Select conv. type" + kEol;
-    text += iniPaddedLine(w, qIndent, &ps->eActiveConvType, 9) + kEol;
+    text += qIndent + "% --- Make convolution mode selectable at run-time" + kCrLf;
+    text += iniPaddedLine(w, qIndent, &ps->bDeviceSelectable, 7) + kCrLf;
+    text += qIndent + "% --- Select conv. type" + kCrLf;
+    text += iniPaddedLine(w, qIndent, &ps->eActiveConvType, 9) + kCrLf;
     if (ps->bConvOlsCpuEnabled && m_pOlsCpu)
-        text += qIndent + "% --- CPU-based overlap-save convolution activation " + kEol +
+        text += qIndent + "% --- CPU-based overlap-save convolution activation " + kCrLf +
                 m_pOlsCpu->writeConvOlsCpuIniSection(qIndent, P);
     if (ps->bConvNonUniformEnabled && m_pNonuniform)
-        text += qIndent + "% --- Non-uniform overlap-save convolution activation " + kEol +
+        text += qIndent + "% --- Non-uniform overlap-save convolution activation " + kCrLf +
                 m_pNonuniform->writeConvMatrixNonuniformIniSection(qIndent, P);
     if (ps->bConvFirEnabled && m_pFir)
-        text += qIndent + "% --- FIR convolution activation " + kEol + m_pFir->writeConvFirIniSection(qIndent, P);
+        text += qIndent + "% --- FIR convolution activation " + kCrLf + m_pFir->writeConvFirIniSection(qIndent, P);
     if (m_pParams)
         text += m_pParams->writeConvMatrixParamsIniSection(qIndent, P);
     return text;
@@ -327,18 +327,18 @@ QString TovixAlgstructCommonFirConvolution::writeFirConvolutionIniSection(QStrin
     const QString& P = qPrefix;
     const IniParamWriter w = writerOf(TovixAlgCoreCommonFirConvolutionGetType(), ps, P);
     QString text;
-    text += qIndent + "% Module activation " + kEol;
-    text += w.line(qIndent, &ps->bActive) + kEol;
+    text += qIndent + "% Module activation " + kCrLf;
+    text += w.line(qIndent, &ps->bActive) + kCrLf;
     text += iniPaddedLine(w, qIndent, &ps->iNumFilterTaps, 2);
-    text += qIndent + "% The filter order gives the actual length of the utilized filter " + kEol;
-    text += w.line(qIndent, &ps->iFilterOrder) + kEol;
+    text += qIndent + "% The filter order gives the actual length of the utilized filter " + kCrLf;
+    text += w.line(qIndent, &ps->iFilterOrder) + kCrLf;
     text += iniSubsectionLine(qIndent, "Impulse response file names");
-    text += qIndent + "% Common file path" + kEol;
-    text += qIndent + P + " Fir Convolution Common Path = " + bareOrQuoted(qCommon) + kEol + kEol;
+    text += qIndent + "% Common file path" + kCrLf;
+    text += qIndent + P + " Fir Convolution Common Path = " + bareOrQuoted(qCommon) + kCrLf + kCrLf;
     for (int c = 0; c < ps->iNumChannels; ++c)
         text += qIndent + P + " Fir Convolution ImpRes FileName_" + QString::number(c) + " = " +
-                bareOrQuoted(getRelativePath(QString::fromUtf8(names[c]), qCommon)) + kEol;
-    text += kEol;
+                bareOrQuoted(getRelativePath(QString::fromUtf8(names[c]), qCommon)) + kCrLf;
+    text += kCrLf;
     return text;
 }
 

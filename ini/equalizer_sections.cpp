@@ -1,4 +1,5 @@
 #include "ini/equalizer_sections.h"
+#include "ini/ini_line_break.h"
 
 #include <cmath>
 
@@ -15,7 +16,6 @@
 namespace
 {
 
-const QString kEol = QStringLiteral("\r\n");
 
 // Writer of every table of the module type for one owner.
 IniParamWriter writerOf(const tTovixAlgCoreModuleType* psType, const void* pvOwner, const QString& qPrefix,
@@ -53,7 +53,7 @@ QString TovixAlgstructCommonEqualizerPeak::writeEqualizerPeakIniSection(QString 
     {
         const QString key = qActiveKey.isEmpty() ? QStringLiteral("Active ") + qName + QStringLiteral("Equalizer")
                                                  : qActiveKey;
-        text += I + key + QStringLiteral(" = ") + iniBoolText(ps->bActive != 0) + kEol + kEol;
+        text += I + key + QStringLiteral(" = ") + iniBoolText(ps->bActive != 0) + kCrLf + kCrLf;
     }
     const tTovixAlgCoreParamTable* psChannels = peakTable(1);
     const tTovixAlgCoreParamTable* psPeaks = peakTable(2);
@@ -66,30 +66,30 @@ QString TovixAlgstructCommonEqualizerPeak::writeEqualizerPeakIniSection(QString 
         return iniParamFixedText(psPeaks, pcKey, ps, 8, 2, c, j, fs, F);
     };
 
-    text += I + QStringLiteral("% --- Set number of peak filters for each equalizer channel") + kEol;
+    text += I + QStringLiteral("% --- Set number of peak filters for each equalizer channel") + kCrLf;
     for (int c = 0; c < ps->iNumChannels; ++c)
         text += I + qName + qChannelWord + QString::number(c) + QStringLiteral(" NumPeakFilters = ") +
-                iniParamValueText(psChannels, "%dNumPeakFilters", ps, c, 0, fs, F) + kEol;
-    text += kEol;
+                iniParamValueText(psChannels, "%dNumPeakFilters", ps, c, 0, fs, F) + kCrLf;
+    text += kCrLf;
     for (int c = 0; c < ps->iNumChannels; ++c)
     {
         const QString K = I + qName + qChannelWord + QString::number(c);
         text += I + QStringLiteral("% --- Equalizer channel ") + QString::number(c) +
-                QStringLiteral(": set filter parameters") + kEol;
-        text += K + QStringLiteral(" LowShelv  Gain       = ") + channelValue("%dLowShelvGain", c) + kEol;
-        text += K + QStringLiteral(" LowShelv  Bandwidth  = ") + channelValue("%dLowShelvBandwidth", c) + kEol;
-        text += kEol;
+                QStringLiteral(": set filter parameters") + kCrLf;
+        text += K + QStringLiteral(" LowShelv  Gain       = ") + channelValue("%dLowShelvGain", c) + kCrLf;
+        text += K + QStringLiteral(" LowShelv  Bandwidth  = ") + channelValue("%dLowShelvBandwidth", c) + kCrLf;
+        text += kCrLf;
         for (int j = 0; j < ps->piNumPeakFilters[c]; ++j)
         {
             const QString P = K + QStringLiteral(" PeakFilt") + QString::number(j);
-            text += P + QStringLiteral(" Gain       = ") + peakValue("%dPeakFilt%dGain", c, j) + kEol;
-            text += P + QStringLiteral(" CenterFreq = ") + peakValue("%dPeakFilt%dCenterFreq", c, j) + kEol;
-            text += P + QStringLiteral(" Bandwidth  = ") + peakValue("%dPeakFilt%dBandwidth", c, j) + kEol;
+            text += P + QStringLiteral(" Gain       = ") + peakValue("%dPeakFilt%dGain", c, j) + kCrLf;
+            text += P + QStringLiteral(" CenterFreq = ") + peakValue("%dPeakFilt%dCenterFreq", c, j) + kCrLf;
+            text += P + QStringLiteral(" Bandwidth  = ") + peakValue("%dPeakFilt%dBandwidth", c, j) + kCrLf;
         }
-        text += kEol;
-        text += K + QStringLiteral(" HighShelv Gain       = ") + channelValue("%dHighShelvGain", c) + kEol;
-        text += K + QStringLiteral(" HighShelv Bandwidth  = ") + channelValue("%dHighShelvBandwidth", c) + kEol;
-        text += kEol;
+        text += kCrLf;
+        text += K + QStringLiteral(" HighShelv Gain       = ") + channelValue("%dHighShelvGain", c) + kCrLf;
+        text += K + QStringLiteral(" HighShelv Bandwidth  = ") + channelValue("%dHighShelvBandwidth", c) + kCrLf;
+        text += kCrLf;
     }
     return text;
 }
@@ -129,35 +129,35 @@ QString TovixAlgstructCommonEqualizerFir::writeEqualizerFirIniSection(QString qI
         return std::isnan(dRate) ? QStringLiteral("0") : QString::number(dRate, 'g', 3);
     };
     QString text;
-    text += I + QStringLiteral("% --- Module activation ") + kEol;
+    text += I + QStringLiteral("% --- Module activation ") + kCrLf;
     text += line(&ps->bActive);
-    text += kEol;
-    text += I + QStringLiteral("% --- Enable convolution") + kEol;
+    text += kCrLf;
+    text += I + QStringLiteral("% --- Enable convolution") + kCrLf;
     text += line(&ps->bConvEnabled);
-    text += kEol + I + QStringLiteral("% --- Enable FFT") + kEol;
+    text += kCrLf + I + QStringLiteral("% --- Enable FFT") + kCrLf;
     text += line(&ps->bFftEnabled);
-    text += kEol + I + QStringLiteral("% --- FFT order") + kEol;
+    text += kCrLf + I + QStringLiteral("% --- FFT order") + kCrLf;
     text += line(&ps->iFftOrder);
-    text += kEol + I + QStringLiteral("% --- Maximum filter length") + kEol;
+    text += kCrLf + I + QStringLiteral("% --- Maximum filter length") + kCrLf;
     text += line(&ps->iMaxFilterLength);
-    text += kEol + I + QStringLiteral("% --- Target filter length") + kEol;
+    text += kCrLf + I + QStringLiteral("% --- Target filter length") + kCrLf;
     text += line(&ps->iTargetFilterLength);
-    text += kEol + I + QStringLiteral("% --- Smoothing of the frequency response to invert") + kEol;
-    text += I + QStringLiteral("%     dB/Hz at 0Hz") + kEol;
+    text += kCrLf + I + QStringLiteral("% --- Smoothing of the frequency response to invert") + kCrLf;
+    text += I + QStringLiteral("%     dB/Hz at 0Hz") + kCrLf;
     text += line(&ps->fSmoothLower, rate(&ps->fSmoothLower));
-    text += kEol + I + QStringLiteral("%     dB/Hz at fs/2") + kEol;
+    text += kCrLf + I + QStringLiteral("%     dB/Hz at fs/2") + kCrLf;
     text += line(&ps->fSmoothUpper, rate(&ps->fSmoothUpper));
-    text += kEol + I + QStringLiteral("% --- Use an impulse response to design equalization filter") + kEol;
+    text += kCrLf + I + QStringLiteral("% --- Use an impulse response to design equalization filter") + kCrLf;
     text += line(&ps->bUseImpulseResponse);
-    text += kEol + I + QStringLiteral("% --- Smooth frequency response") + kEol;
+    text += kCrLf + I + QStringLiteral("% --- Smooth frequency response") + kCrLf;
     text += line(&ps->bSmoothFrequencyResponse);
-    text += kEol + I + QStringLiteral("% --- Normalize impulse response") + kEol;
+    text += kCrLf + I + QStringLiteral("% --- Normalize impulse response") + kCrLf;
     text += line(&ps->bNormalizeImpulseResponse);
-    text += kEol + I + QStringLiteral("% --- Equalize power of impulse response") + kEol;
+    text += kCrLf + I + QStringLiteral("% --- Equalize power of impulse response") + kCrLf;
     text += line(&ps->bEqualizePower);
-    text += kEol + I + QStringLiteral("% --- Use a target spectrum to design equalization filter") + kEol;
+    text += kCrLf + I + QStringLiteral("% --- Use a target spectrum to design equalization filter") + kCrLf;
     text += line(&ps->bUseTargetSpectrum);
-    text += kEol;
+    text += kCrLf;
     if (ps->bConvEnabled && psConvParams)
     {
         text += iniSectionHeader(I, QStringLiteral("Convolution settings"));

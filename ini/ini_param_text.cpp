@@ -1,4 +1,5 @@
 #include "ini/ini_param_text.h"
+#include "ini/ini_line_break.h"
 
 #include "ini/ini_text.h"
 #include "core/runtime/message.h"
@@ -6,7 +7,6 @@
 namespace
 {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const int kCustomTextSize = 4096;
 
 // A text between quotes, or as it is where the entry writes it bare.

@@ -11,7 +11,7 @@ namespace
 
 enum
 {
-    DISPLAY_DB = 2,          // display mode of a scenario signal shown in dB
+    CALIBPOWER_DISPLAY_DB = 2,          // display mode of a scenario signal shown in dB
     NUM_PLOTTED_POWERS = 4
 };
 
@@ -52,7 +52,7 @@ registerCalibpowerPlotSignals::registerCalibpowerPlotSignals(tTovixAlgCoreCommon
     for (const Power& p : powers)
     {
         const int iIndex = m_pScenario->addSignal(psMem, psCalib->ppfPowers[p.iRow]);
-        m_pScenario->setSignalDisplayMode(iIndex, DISPLAY_DB);
+        m_pScenario->setSignalDisplayMode(iIndex, CALIBPOWER_DISPLAY_DB);
     }
     // One plot channel per signal (a scenario starts with fewer).
     while (m_pScenario->getNumChannels() < NUM_PLOTTED_POWERS)

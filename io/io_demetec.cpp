@@ -1,4 +1,5 @@
 #include "io/io_demetec.h"
+#include "ini/ini_line_break.h"
 
 #include "connections/common/ringbuffer.h"
 #include "core/runtime/config.h"
@@ -19,7 +20,6 @@
 namespace
 {
 
-const char* const kCrLf = "\r\n";
 const int kReceiveWaitMs = 100;
 const int kFrameBytes = 82;
 const int kFirstFrame = 10;
@@ -27,7 +27,7 @@ const float kSampleRates[] = {256.0f, 512.0f, 1024.0f, 2048.0f};
 
 // A port number: its low 16 bits.  A text that is no number keeps the port
 // (the reader says so).
-int parsePort(void* pvField, const char* pcText)
+int parseShortPort(void* pvField, const char* pcText)
 {
     int v = 0;
     if (TovixAlgCoreParseInt(pcText, &v) != 0)
@@ -36,7 +36,7 @@ int parsePort(void* pvField, const char* pcText)
     return 0;
 }
 
-void formatPort(const void* pvField, char* pcText, int iSize)
+void formatShortPort(const void* pvField, char* pcText, int iSize)
 {
     const unsigned uPort = *static_cast<const quint16*>(pvField);
     std::snprintf(pcText, static_cast<size_t>(iSize), "%u", uPort);
@@ -89,11 +89,11 @@ const tTovixAlgCoreParamTable* IODemetec::paramTable()
             .bare()
             .written("%p QClientAddress")
             .column(56),
-        TOVIX_PARAM_CUSTOM(T, m_iPortClient, "iPortClient", parsePort, formatPort)
+        TOVIX_PARAM_CUSTOM(T, m_iPortClient, "iPortClient", parseShortPort, formatShortPort)
             .bare()
             .written("%p iPortClient")
             .column(56),
-        TOVIX_PARAM_CUSTOM(T, m_iPortHost, "iPortHost", parsePort, formatPort).bare().written("%p iPortHost").column(56),
+        TOVIX_PARAM_CUSTOM(T, m_iPortHost, "iPortHost", parseShortPort, formatShortPort).bare().written("%p iPortHost").column(56),
     };
     static const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("Demetec device", kParams);
     return &kTable;

@@ -1,4 +1,5 @@
 #include "io/io_ecg_bt12.h"
+#include "ini/ini_line_break.h"
 
 #include "connections/common/ringbuffer.h"
 #include "core/runtime/config.h"
@@ -17,7 +18,6 @@
 namespace
 {
 
-const char* const kCrLf = "\r\n";
 const int kReadWaitMs = 100;
 const int kCommandWaitMs = 10000;
 

@@ -1,4 +1,5 @@
 #include "io/io_file.h"
+#include "ini/ini_line_break.h"
 
 #include "connections/common/ringbuffer.h"
 #include "core/runtime/config.h"
@@ -22,7 +23,6 @@
 namespace
 {
 
-const char* const kCrLf = "\r\n";
 const int kWaitSliceMs = 100;  // longest wait before a stop request is seen
 
 struct FileIni

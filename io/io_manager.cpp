@@ -1,4 +1,5 @@
 #include "io/io_manager.h"
+#include "ini/ini_line_break.h"
 
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/config.h"
@@ -40,7 +41,6 @@
 namespace
 {
 
-const char* const kCrLf = "\r\n";
 const int kFrameWaitMs = 500;  // the processing loop's longest wait for input
 
 void zeroRows(T_FLOAT* const* ppfRows, int iRows, int iLength)

@@ -1,4 +1,5 @@
 #include "io/io_ni.h"
+#include "ini/ini_line_break.h"
 
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
@@ -12,7 +13,6 @@
 namespace
 {
 
-const char* const kCrLf = "\r\n";
 
 QString codeText(const char* const* ppcNames, const int32_t* piCodes, int iRows, const QList<int32_t>& codes,
                  int iIndex)

@@ -1,4 +1,5 @@
 #include "io/io_portaudio.h"
+#include "ini/ini_line_break.h"
 
 #include "connections/common/ringbuffer.h"
 #include "core/runtime/config.h"
@@ -18,7 +19,6 @@
 namespace
 {
 
-const char* const kCrLf = "\r\n";
 
 struct DriverRow
 {

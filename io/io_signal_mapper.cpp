@@ -1,4 +1,5 @@
 #include "io/io_signal_mapper.h"
+#include "ini/ini_line_break.h"
 
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
@@ -15,7 +16,6 @@
 namespace
 {
 
-const char* const kCrLf = "\r\n";
 
 struct MapperIni
 {

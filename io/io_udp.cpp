@@ -1,4 +1,5 @@
 #include "io/io_udp.h"
+#include "ini/ini_line_break.h"
 
 #include "connections/common/ringbuffer.h"
 #include "connections/common/ringbuffer_multichannel.h"
@@ -28,7 +29,6 @@
 namespace
 {
 
-const char* const kCrLf = "\r\n";
 const char* const K = "UDP";
 const int kIdlePollMs = 100;  // longest sleep before a stop request is seen
 
@@ -120,7 +120,7 @@ namespace
 
 // A port kept in an atomic; a text that is no number keeps the port (the
 // reader says so).
-int parsePort(void* pvField, const char* pcText)
+int parseAtomicPort(void* pvField, const char* pcText)
 {
     int v = 0;
     if (TovixAlgCoreParseInt(pcText, &v) != 0)
@@ -129,7 +129,7 @@ int parsePort(void* pvField, const char* pcText)
     return 0;
 }
 
-void formatPort(const void* pvField, char* pcText, int iSize)
+void formatAtomicPort(const void* pvField, char* pcText, int iSize)
 {
     std::snprintf(pcText, static_cast<size_t>(iSize), "%d", static_cast<const std::atomic<int>*>(pvField)->load());
 }
@@ -157,8 +157,8 @@ const tTovixAlgCoreParamTable* IOUdp::paramTable()
     typedef IOUdp T;
     static const tTovixAlgCoreParam kParams[] = {
         TOVIX_PARAM(T, iProtocolVersion, "iProtocolVersion"),
-        TOVIX_PARAM_CUSTOM(T, m_iPortOut, "iPortOut", parsePort, formatPort).bare(),
-        TOVIX_PARAM_CUSTOM(T, m_iPortIn, "iPortIn", parsePort, formatPort).bare(),
+        TOVIX_PARAM_CUSTOM(T, m_iPortOut, "iPortOut", parseAtomicPort, formatAtomicPort).bare(),
+        TOVIX_PARAM_CUSTOM(T, m_iPortIn, "iPortIn", parseAtomicPort, formatAtomicPort).bare(),
         TOVIX_PARAM(T, iSizeBuffer, "iSizeBuffer"),
         TOVIX_PARAM(T, iSizePacket, "iSizePacket"),
         TOVIX_PARAM(T, bActiveErrConceal, "bActiveErrConceal"),

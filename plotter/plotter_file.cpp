@@ -1,6 +1,7 @@
 // Plotter file blocks of categories, scenarios and channels.
 
 #include "plotter/plotter_file.h"
+#include "ini/ini_line_break.h"
 
 #include <cmath>
 
@@ -14,7 +15,6 @@
 
 namespace
 {
-const QString kCrLf = QStringLiteral("\r\n");
 
 typedef tPlotterCategoryKeys tCat;
 typedef tPlotterScenarioKeys tScn;

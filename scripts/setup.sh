@@ -5,6 +5,8 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
+  # The linker the build takes when it is there (TOVIX_MOLD).
+  mold
   qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev qtmultimedia5-dev libqt5multimedia5-plugins
   qtdeclarative5-dev libqt5datavisualization5-dev qt3d5-dev qtpositioning5-dev qtwebengine5-dev
   # The spatial-panning view loads its OBJ decorations through these Qt3D plugins.

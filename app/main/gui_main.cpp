@@ -65,7 +65,7 @@ bool isSystemRequest(const QString& request)
     return firstNameSection(remainingNameSections(request)) == QLatin1String("System");
 }
 
-void message(const char* text, int level) { TovixAlgCoreMessage(text, level); }
+void guiMessage(const char* text, int level) { TovixAlgCoreMessage(text, level); }
 
 } // namespace
 
@@ -252,10 +252,10 @@ void TovixGuiMain::runStateStep()
     case 3:
         if (!m_pSplash)
             createSplash();
-        message("Starting GUI...", TOVIX_MESSAGE_INFO);
+        guiMessage("Starting GUI...", TOVIX_MESSAGE_INFO);
         refreshCurrentMessageTab();
         buildMainGui();
-        message("ToVIX initialized.", TOVIX_MESSAGE_INFO);
+        guiMessage("ToVIX initialized.", TOVIX_MESSAGE_INFO);
         scrollCurrentMessageTabToBottom();
         scaleWidgetFonts(collectWidgets(3), false);
         m_state.store(4, std::memory_order_release);
@@ -339,7 +339,7 @@ void TovixGuiMain::buildMainGui()
 
 void TovixGuiMain::deinitMainGui()
 {
-    message("Deinitialize GUI...", TOVIX_MESSAGE_INFO);
+    guiMessage("Deinitialize GUI...", TOVIX_MESSAGE_INFO);
     if (layout() == 1)
     {
         if (m_pTouch)
@@ -361,7 +361,7 @@ void TovixGuiMain::deinitMainGui()
         }
         deinitFlagContainer();
     }
-    message("GUI deinitialized.", TOVIX_MESSAGE_DEBUG);
+    guiMessage("GUI deinitialized.", TOVIX_MESSAGE_DEBUG);
     scrollCurrentMessageTabToBottom();
 }
 

@@ -1,4 +1,5 @@
 #include "app/main/gui_settings.h"
+#include "ini/ini_line_break.h"
 
 #include "ini/app_data_folder.h"
 
@@ -18,7 +19,6 @@
 namespace
 {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 // Blank line, rule, "% " + title, rule.
 QString banner(const QString& qTitle)

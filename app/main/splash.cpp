@@ -21,14 +21,14 @@
 #include <cstdlib>
 
 namespace {
-const char* const kVersion = "3.4.0";
+const char* const kSplashVersion = "3.4.0";
 }
 
 // ------------------------------------------------------------------ splash
 
 TovixGuiPcSplash::TovixGuiPcSplash() : QMainWindow(nullptr)
 {
-    setWindowTitle(QStringLiteral("ToVIX ") + kVersion);
+    setWindowTitle(QStringLiteral("ToVIX ") + kSplashVersion);
     setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
     setAttribute(Qt::WA_QuitOnClose, true);
     QWidget* central = new QWidget(this);
@@ -182,7 +182,7 @@ void TovixGuiTouch::buildWindow()
     outer->addLayout(filler);
     central->setLayout(outer);
 
-    setWindowTitle(QStringLiteral("ToVIX ") + kVersion);
+    setWindowTitle(QStringLiteral("ToVIX ") + kSplashVersion);
     setMinimumSize(300, 200);
     resize(400, 400);
     move(30, 30);

@@ -30,7 +30,7 @@
 
 namespace {
 
-void message(const char* text, int level) { TovixAlgCoreMessage(text, level); }
+void startupMessage(const char* text, int level) { TovixAlgCoreMessage(text, level); }
 
 // Every profiler record from the root on gets the semaphore the profiler tab
 // holds while it reads and resets the record's statistics; the list keeps
@@ -70,11 +70,11 @@ void TovixMain::initApplication()
     // A family whose application row did not reach the program would have no
     // tab, block or parameter object: a build fault, reported at once.
     for (const QString& problem : tovixFamilyRowProblems())
-        message(problem.toUtf8().constData(), TOVIX_MESSAGE_ERROR);
+        startupMessage(problem.toUtf8().constData(), TOVIX_MESSAGE_ERROR);
     const bool coreOk = m_psCore->iInitResult == 0;
     if (!coreOk)
     {
-        message("Error in algorithmic core init. Multithreading disabled.", TOVIX_MESSAGE_WARNING);
+        startupMessage("Error in algorithmic core init. Multithreading disabled.", TOVIX_MESSAGE_WARNING);
         bMultithreadingEnabled = 0;
     }
     else
@@ -84,26 +84,26 @@ void TovixMain::initApplication()
 
     if (bConnectionsEnabled)
     {
-        message("Initializing connections...", TOVIX_MESSAGE_DEBUG);
+        startupMessage("Initializing connections...", TOVIX_MESSAGE_DEBUG);
         // The connections layer is not part of this build: the run goes on
         // without serial or network peers.
-        message("Connections are not available in this build.", TOVIX_MESSAGE_WARNING);
+        startupMessage("Connections are not available in this build.", TOVIX_MESSAGE_WARNING);
     }
 
-    message(bMultithreadingEnabled ? "Algcore multithreading enabled." : "Algcore multithreading is turned off.",
+    startupMessage(bMultithreadingEnabled ? "Algcore multithreading enabled." : "Algcore multithreading is turned off.",
             TOVIX_MESSAGE_INFO);
 
     m_pIoManager = new IOManager(m_psRootMem, m_psRootProfiler, m_psCore, m_pConnections, bFlushDenormalizedFloats);
     if (m_pIoManager->init() < 0)
     {
-        message("Error in initializing IO Manager.", TOVIX_MESSAGE_ERROR);
+        startupMessage("Error in initializing IO Manager.", TOVIX_MESSAGE_ERROR);
         // The start-up ends here; an Exit request still shuts the program
         // down, and a run limit still ends it.
         m_bStartupFailed.store(true);
         QMetaObject::invokeMethod(this, "armRunLimit", Qt::QueuedConnection);
         if (nobodyCanEndTheRun())
         {
-            message("Nobody can end this run by hand (no display or no window): it ends after the failed start-up.",
+            startupMessage("Nobody can end this run by hand (no display or no window): it ends after the failed start-up.",
                     TOVIX_MESSAGE_INFO);
             m_bExitWhenRunning.store(true);
         }
@@ -130,7 +130,7 @@ void TovixMain::initApplication()
             if (psMeasrec)
             {
                 m_psCore->psMeasrec = psMeasrec;
-                message("Measurements and recordings init successful.", TOVIX_MESSAGE_INFO);
+                startupMessage("Measurements and recordings init successful.", TOVIX_MESSAGE_INFO);
                 const TovixFamilyRow* psRow = tovixFamilyRow(TOVIX_FAMILY_MEASREC);
                 if (psRow != nullptr && psRow->sParams.pfMake != nullptr)
                     m_pMeasrecAlgstruct = psRow->sParams.pfMake(m_psCore);
@@ -143,14 +143,14 @@ void TovixMain::initApplication()
             else
             {
                 p->bMeasrecEnabled = 0;
-                message("Measurements and recordings init failed!", TOVIX_MESSAGE_ERROR);
+                startupMessage("Measurements and recordings init failed!", TOVIX_MESSAGE_ERROR);
             }
         }
         TovixAlgCoreConfigCheckClosed();
     }
     else if (p->bMeasrecEnabled)
     {
-        message("Cannot run measurements and recordings in single-thread mode.", TOVIX_MESSAGE_WARNING);
+        startupMessage("Cannot run measurements and recordings in single-thread mode.", TOVIX_MESSAGE_WARNING);
         p->bMeasrecEnabled = 0;
     }
 
@@ -172,7 +172,7 @@ void TovixMain::initApplication()
             QMetaObject::invokeMethod(this, "finishInitOnGuiThread", Qt::QueuedConnection);
             return;
         }
-        message("Request GUI thread to start main GUI...", TOVIX_MESSAGE_DEBUG);
+        startupMessage("Request GUI thread to start main GUI...", TOVIX_MESSAGE_DEBUG);
         m_pGuiMain->requestState(3, false, m_psCore);
         while (m_pGuiMain->state() != 4)
             QThread::msleep(100);
@@ -184,7 +184,7 @@ void TovixMain::finishInitOnGuiThread()
 {
     if (m_pGuiMain)
     {
-        message("Request GUI thread to start main GUI...", TOVIX_MESSAGE_DEBUG);
+        startupMessage("Request GUI thread to start main GUI...", TOVIX_MESSAGE_DEBUG);
         m_pGuiMain->requestState(3, true, m_psCore);  // the state step runs now, on this thread
     }
     finishInit();
@@ -256,7 +256,7 @@ void TovixMain::armRunLimit()
 
 void TovixMain::postRunLimitExit()
 {
-    message("Run duration reached.", TOVIX_MESSAGE_INFO);
+    startupMessage("Run duration reached.", TOVIX_MESSAGE_INFO);
     TovixAlgCoreNotifyGui("Tovix.System.Exit");
 }
 
@@ -293,8 +293,8 @@ void TovixMain::handleSystemRequest(const QString& request)
     }
     else
     {
-        message("Unhandled system update request", TOVIX_MESSAGE_WARNING);
-        message(rest.toUtf8().constData(), TOVIX_MESSAGE_WARNING);
+        startupMessage("Unhandled system update request", TOVIX_MESSAGE_WARNING);
+        startupMessage(rest.toUtf8().constData(), TOVIX_MESSAGE_WARNING);
     }
 }
 
@@ -315,7 +315,7 @@ void TovixMain::stopRealtimeProcessing()
     {
         m_pIoManager->deactivateDevices();
         if (!m_pIoManager->waitForFramesInFlight(recordingStopWaitMs))
-            message("The processing did not take the last frames in time; the run ends without them.",
+            startupMessage("The processing did not take the last frames in time; the run ends without them.",
                     TOVIX_MESSAGE_WARNING);
     }
     // A recording still running (no frame came after the last one processed)
@@ -362,7 +362,7 @@ void TovixMain::exitApplication()
     if (!canShutDown)
         return;
     m_iApplicationState.store(TOVIX_APP_SHUTTING_DOWN, std::memory_order_release);
-    message("Shutting down ToVIX...", TOVIX_MESSAGE_INFO);
+    startupMessage("Shutting down ToVIX...", TOVIX_MESSAGE_INFO);
     if (bGuiEnabled && m_pGuiMain)
     {
         if (m_pIoManager)
@@ -388,11 +388,11 @@ void TovixMain::deinitApplication()
 
     if (m_pJobPool && QThread::currentThread() != m_pGuiThread)
     {
-        message("Deinitialize job management...", TOVIX_MESSAGE_INFO);
+        startupMessage("Deinitialize job management...", TOVIX_MESSAGE_INFO);
         m_pJobPool->waitUntilPendingAtMost(1);  // 1: this job
     }
     if (m_pConnections)
-        message("Deinitializing connections...", TOVIX_MESSAGE_DEBUG);
+        startupMessage("Deinitializing connections...", TOVIX_MESSAGE_DEBUG);
 
     delete m_pAlgstruct;
     m_pAlgstruct = nullptr;
@@ -404,7 +404,7 @@ void TovixMain::deinitApplication()
     deleteProfilerSemaphores(psSemaphoreRoot ? psSemaphoreRoot : m_psRootProfiler, m_profilerSemaphores);
     if (m_bCoreInitDone.load())
     {
-        message("Deinitialize algorithmic core...", TOVIX_MESSAGE_INFO);
+        startupMessage("Deinitialize algorithmic core...", TOVIX_MESSAGE_INFO);
         TovixAlgCoreFree(m_psCore);
     }
     if (m_psRootProfiler)
@@ -425,24 +425,24 @@ void TovixMain::deinitApplication()
                            m_pGuiMain->shutdownSplashShown();
         if (bHalt && !tovixDisplayAvailable())
         {
-            message("There were error messages; without a display the shut-down does not wait for the splash "
+            startupMessage("There were error messages; without a display the shut-down does not wait for the splash "
                     "window to be closed.",
                     TOVIX_MESSAGE_INFO);
             quitGui = true;
         }
         else if (bHalt && m_iTerminationSignal.load() != 0)
         {
-            message("There were error messages; the shut-down asked for by a signal does not wait for the splash "
+            startupMessage("There were error messages; the shut-down asked for by a signal does not wait for the splash "
                     "window to be closed.",
                     TOVIX_MESSAGE_INFO);
             quitGui = true;
         }
         else if (bHalt)
-            message("There were error messages.", TOVIX_MESSAGE_WARNING);
+            startupMessage("There were error messages.", TOVIX_MESSAGE_WARNING);
         else
             quitGui = true;
     }
-    message("Shutdown completed.", TOVIX_MESSAGE_INFO);
+    startupMessage("Shutdown completed.", TOVIX_MESSAGE_INFO);
     freeMainPaths();
     m_iApplicationState.store(TOVIX_APP_SHUT_DOWN, std::memory_order_release);
 

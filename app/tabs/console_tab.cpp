@@ -1,4 +1,5 @@
 #include "app/tabs/console_tab.h"
+#include "ini/ini_line_break.h"
 
 #include "core/runtime/config.h"
 #include "core/runtime/helpers.h"
@@ -29,7 +30,6 @@ const tTovixAlgCoreParam kSettings[] = {
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Console settings", kSettings);
 
 const char* const kDefaultFontFamily = "Courier New";
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kPrompt = QStringLiteral("> ");
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "gui/audioenh/audioenh_algstruct.h"
+#include "ini/ini_line_break.h"
 
 #include "core/audioenh/audioenh.h"
 #include "core/audioenh/spatialpanning.h"
@@ -15,7 +16,6 @@
 namespace
 {
 
-const QString kEol = QStringLiteral("\r\n");
 
 }  // namespace
 
@@ -39,22 +39,22 @@ QString TovixAlgstructAudioenhSpatialpanning::generateIniText() const
     const tTovixAlgCoreAudioenhSpatialpanning* ps = m_psPanning;
     const IniParamWriter w(TovixAlgCoreAudioenhSpatialpanningGetType()->ppsTables[0], ps, QString(), ps->fSampleRate,
                            ps->iFrameshift);
-    QString text = w.line(&ps->fSmooth) + kEol;
+    QString text = w.line(&ps->fSmooth) + kCrLf;
     for (int i = 0; i < 3; ++i)
         text += w.line(&ps->pfRoomDim[i]);
-    text += kEol;
-    text += w.line(&ps->eRoom) + kEol;
+    text += kCrLf;
+    text += w.line(&ps->eRoom) + kCrLf;
     for (int i = 0; i < ps->iNumSources; ++i)
     {
         for (int j = 0; j < 3; ++j)
             text += w.line(&ps->ppfSourcePos[i][j]);
-        text += kEol;
+        text += kCrLf;
     }
     for (int i = 0; i < ps->iNumLoudspeakers; ++i)
     {
         for (int j = 0; j < 3; ++j)
             text += w.line(&ps->ppfLspPos[i][j]);
-        text += kEol;
+        text += kCrLf;
     }
     return text;
 }
@@ -111,14 +111,14 @@ QString TovixAlgstructAudioenh::generateIniText() const
 {
     const tTovixAlgCoreAudioenh* ps = m_psAudioenh;
     const IniParamWriter w(TovixAlgCoreAudioenhGetType()->ppsTables[0], ps);
-    QString text = iniFileHeader(QStringLiteral("Settings of the audio enhancement module")) + kEol;
+    QString text = iniFileHeader(QStringLiteral("Settings of the audio enhancement module")) + kCrLf;
     text += iniSectionHeader(QString(), QStringLiteral("Module activation"));
-    text += w.line(&ps->bActive) + kEol;
-    text += w.line(&ps->bEnabledSpatialpanning) + kEol;
-    text += w.line(&ps->iNumSpatialSources) + kEol;
-    text += m_pSiggen->generateIniText() + kEol;
+    text += w.line(&ps->bActive) + kCrLf;
+    text += w.line(&ps->bEnabledSpatialpanning) + kCrLf;
+    text += w.line(&ps->iNumSpatialSources) + kCrLf;
+    text += m_pSiggen->generateIniText() + kCrLf;
     writeSigselIniSection(m_pSigsel.get(), text, QString());
-    text += kEol;
+    text += kCrLf;
     if (m_pPanning)
         text += m_pPanning->generateIniText();
     return text;

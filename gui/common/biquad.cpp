@@ -1,4 +1,5 @@
 #include "gui/common/biquad.h"
+#include "ini/ini_line_break.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -23,7 +24,6 @@
 namespace
 {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 // The cascade's parameter tables by name ("Biquad settings", ...).
 const tTovixAlgCoreParamTable* biquadTable(const char* pcName)

@@ -1,4 +1,5 @@
 #include "gui/common/biquad_matrix.h"
+#include "ini/ini_line_break.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -18,8 +19,7 @@
 namespace
 {
 
-const QString kEol = QStringLiteral("\r\n");
-const QString kPageName = QStringLiteral("qrc:/res/gui_pc_common_biquad_matrix.html");
+const QString kBiquadMatrixPage = QStringLiteral("qrc:/res/gui_pc_common_biquad_matrix.html");
 const QChar kArrow(0x21D2);
 
 QString moduleKey(const tTovixAlgCoreCommonBiquadMatrix* ps)
@@ -54,23 +54,23 @@ QString TovixAlgstructCommonBiquadMatrix::writeBiquadMatrixIniSection(QString qI
     if (ps == nullptr)
         return QString();
     const QString k = moduleKey(ps);
-    const QString rule = qIndent + QLatin1Char('%') + QString(113, QLatin1Char('-')) + kEol;
-    QString text = qIndent + k + " Active " + "    = " + iniBoolText(ps->bActive != 0) + kEol + kEol;
+    const QString rule = qIndent + QLatin1Char('%') + QString(113, QLatin1Char('-')) + kCrLf;
+    QString text = qIndent + k + " Active " + "    = " + iniBoolText(ps->bActive != 0) + kCrLf + kCrLf;
     for (int r = 0; r < ps->iNumRows; ++r)
     {
         for (int c = 0; c < ps->iNumCols; ++c)
         {
             text += rule;
-            text += qIndent + QString("% Biquad filter in matrix element [%1][%2] ").arg(r).arg(c) + kEol;
+            text += qIndent + QString("% Biquad filter in matrix element [%1][%2] ").arg(r).arg(c) + kCrLf;
             text += rule;
             const auto& element = m_elements[static_cast<size_t>(r * ps->iNumCols + c)];
             if (element)
                 text += element->writeBiquadIniSection("", k + QString(" Channel%1_%2 ").arg(r).arg(c), qIndent,
                                                        bWriteNumBiquads, bWriteChannelActivation);
         }
-        text += kEol;
+        text += kCrLf;
     }
-    text += kEol;
+    text += kCrLf;
     return text;
 }
 
@@ -85,7 +85,7 @@ const char* const TabAlgoStructureTovixCommonBiMatrixPlot::kFocusStyleShort =
 
 TabAlgoStructureTovixCommonBiMatrixPlot::TabAlgoStructureTovixCommonBiMatrixPlot(
     tTovixAlgCoreCommonBiquadMatrix* psMatrix, TovixWidget* pParentTovixWidget, QWidget* pParent)
-    : TovixWidget(pParent, pParentTovixWidget, kPageName), m_psMatrix(psMatrix)
+    : TovixWidget(pParent, pParentTovixWidget, kBiquadMatrixPage), m_psMatrix(psMatrix)
 {
     auto* pBox = new QHBoxLayout(this);
     auto* pMain = new QWidget(this);
@@ -133,7 +133,7 @@ TabAlgoStructureTovixCommonBiMatrixPlot::TabAlgoStructureTovixCommonBiMatrixPlot
             m_switches << pSwitch;
             if (psMatrix->bFiltersEnabled && psElement != nullptr)
             {
-                auto* pTab = new TabAlgoStructureTovixCommonBiquadPlot(psElement, this, this, kPageName);
+                auto* pTab = new TabAlgoStructureTovixCommonBiquadPlot(psElement, this, this, kBiquadMatrixPage);
                 m_pMainGrid->addWidget(pTab, 1, 1);
                 pTab->hide();
                 m_tabs << pTab;

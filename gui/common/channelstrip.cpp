@@ -1,4 +1,5 @@
 #include "gui/common/channelstrip.h"
+#include "ini/ini_line_break.h"
 
 #include <QTabWidget>
 
@@ -42,7 +43,6 @@
 namespace
 {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 const char* const kEffectNames[TOVIX_CHSTRIP_NUM_TYPES] = {
     "Disabled",         "Chorus",   "Flanger",  "Frequency modulation", "LPC wahwah", "Biquad filter",

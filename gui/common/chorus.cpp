@@ -1,4 +1,5 @@
 #include "gui/common/chorus.h"
+#include "ini/ini_line_break.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -21,7 +22,6 @@
 namespace
 {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 enum
 {

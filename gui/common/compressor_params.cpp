@@ -1,4 +1,5 @@
 #include "gui/common/compressor_params.h"
+#include "ini/ini_line_break.h"
 
 #include "core/runtime/shared_field.h"
 
@@ -21,7 +22,6 @@
 namespace
 {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 // The channel lines shared by both compressors; thresholdField(i) gives the
 // threshold entry's element of channel i, threshold(i) the text written for

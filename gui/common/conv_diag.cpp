@@ -24,7 +24,7 @@
 namespace
 {
 
-const QString kPageName = QStringLiteral("qrc:/res/gui_pc_common_conv_diag.html");
+const QString kConvDiagPage = QStringLiteral("qrc:/res/gui_pc_common_conv_diag.html");
 
 int channelsOf(const tTovixAlgCoreCommonConvDiag* ps)
 {
@@ -299,7 +299,7 @@ void TabAlgstructCommonConvOlsDiagPlots::changeConvMode()
 
 TabAlgstructCommonConvOlsDiag::TabAlgstructCommonConvOlsDiag(tTovixAlgCoreCommonConvDiag* psConv,
                                                              TovixWidget* pParentTovixWidget, QWidget* pParent)
-    : TovixWidget(pParent, pParentTovixWidget, kPageName)
+    : TovixWidget(pParent, pParentTovixWidget, kConvDiagPage)
 {
     m_pTabs = new TovixTabWidget(this);
     m_pPlots = new TabAlgstructCommonConvOlsDiagPlots(psConv, nullptr);

@@ -22,7 +22,7 @@
 namespace
 {
 
-const QString kPageName = QStringLiteral("qrc:/res/gui_pc_common_conv_matrix.html");
+const QString kConvMatrixPage = QStringLiteral("qrc:/res/gui_pc_common_conv_matrix.html");
 
 }  // namespace
 
@@ -286,7 +286,7 @@ void TabAlgstructCommonConvOlsMatrixPlots::changeConvMode()
 
 TabAlgstructCommonConvOlsMatrix::TabAlgstructCommonConvOlsMatrix(tTovixAlgCoreCommonConvMatrix* psConv,
                                                                  TovixWidget* pParentTovixWidget, QWidget* pParent)
-    : TovixWidget(pParent, pParentTovixWidget, kPageName)
+    : TovixWidget(pParent, pParentTovixWidget, kConvMatrixPage)
 {
     m_pTabs = new TovixTabWidget(this);
     m_pPlots = new TabAlgstructCommonConvOlsMatrixPlots(psConv, this, nullptr);

@@ -1,6 +1,7 @@
 // device_parameters.ini writer.
 
 #include "gui/common/devparams.h"
+#include "ini/ini_line_break.h"
 
 #include "core/runtime/deviceparameters.h"
 #include "ini/ini_registry.h"
@@ -9,7 +10,6 @@
 namespace
 {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString line(const QString& text)
 {

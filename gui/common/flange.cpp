@@ -1,4 +1,5 @@
 #include "gui/common/flange.h"
+#include "ini/ini_line_break.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -22,7 +23,6 @@
 namespace
 {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 enum
 {

@@ -1,4 +1,5 @@
 #include "gui/common/freqmod.h"
+#include "ini/ini_line_break.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,7 +19,6 @@
 namespace
 {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 // Bound with the provisional range 0 .. 100 and step 1, then the final
 // range, step and decimals (a value a range moves is stored like an edit),

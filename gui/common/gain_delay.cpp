@@ -1,4 +1,5 @@
 #include "gui/common/gain_delay.h"
+#include "ini/ini_line_break.h"
 
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -24,7 +25,6 @@
 namespace
 {
 
-const QString kCrLf = QStringLiteral("\r\n");
 // Numbers of the section: two decimals right-aligned in six characters.
 const int kWidth = 6, kDecimals = 2;
 

@@ -1,4 +1,5 @@
 #include "gui/common/limiter.h"
+#include "ini/ini_line_break.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -14,7 +15,6 @@
 namespace
 {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 }  // namespace
 

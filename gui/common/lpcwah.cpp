@@ -1,4 +1,5 @@
 #include "gui/common/lpcwah.h"
+#include "ini/ini_line_break.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,7 +17,6 @@
 namespace
 {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 // A name as a bare INI value that reads back as written.
 QString safeVowelName(const char* pcName)

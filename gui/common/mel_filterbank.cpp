@@ -17,7 +17,7 @@
 namespace
 {
 // Lower end of the logarithmic frequency axis, Hz.
-const float kLogAxisMin = 100.0f;
+const float kMelLogAxisMin = 100.0f;
 }  // namespace
 
 TabAlgoStructureTovixCommonMelFB::TabAlgoStructureTovixCommonMelFB(tTovixAlgCoreCommonMelFilterbank* psMel,
@@ -106,8 +106,8 @@ void TabAlgoStructureTovixCommonMelFB::updatePlot()
     }
     if (m_pFrequencyScaling->currentIndex() == 1)
     {
-        m_pPlot->setXAxisScale(1, kLogAxisMin);
-        m_pPlot->setXLimits(kLogAxisMin, 0.5f * m_fSampleRate);
+        m_pPlot->setXAxisScale(1, kMelLogAxisMin);
+        m_pPlot->setXLimits(kMelLogAxisMin, 0.5f * m_fSampleRate);
     }
     else
     {

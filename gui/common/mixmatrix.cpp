@@ -1,4 +1,5 @@
 #include "gui/common/mixmatrix.h"
+#include "ini/ini_line_break.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -22,7 +23,6 @@
 namespace
 {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 // The grid inside a resizable scroll area that fills the page.
 QGridLayout* scrolledGrid(QWidget* pPage)

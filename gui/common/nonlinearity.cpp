@@ -1,4 +1,5 @@
 #include "gui/common/nonlinearity.h"
+#include "ini/ini_line_break.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,7 +23,6 @@
 namespace
 {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 // The entry of the table whose field is at pvField (the entry of a whole
 // array, whatever part of it the present shape reads), or null.

@@ -1,4 +1,5 @@
 #include "gui/common/reverberation_fdn.h"
+#include "ini/ini_line_break.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,7 +20,6 @@
 namespace
 {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 // Nine significant digits give every float back exactly.
 QString exactText(T_FLOAT f)

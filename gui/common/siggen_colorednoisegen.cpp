@@ -24,7 +24,7 @@
 namespace
 {
 
-const tTovixAlgCoreParamTable* table(int iIndex)
+const tTovixAlgCoreParamTable* colorednoiseTable(int iIndex)
 {
     return TovixAlgCoreCommonSiggenColoredNoisegenGetType()->ppsTables[iIndex];
 }
@@ -82,7 +82,7 @@ QString TovixAlgstructCommonSiggenColoredNoisegen::generateIniText() const
     const tTovixAlgCoreCommonSiggenColoredNoisegen* ps = m_psGen;
     const QString indent = QStringLiteral("    ");
     const QString prefix = moduleKey(ps);
-    const IniParamWriter w({table(0), table(1), table(2)}, ps, prefix);
+    const IniParamWriter w({colorednoiseTable(0), colorednoiseTable(1), colorednoiseTable(2)}, ps, prefix);
     auto line = [&](const void* pvElement, int iBlanks) { return iniPaddedLine(w, indent, pvElement, iBlanks); };
     const QString lineEnd = iniLineBreaks(1);
     QString text = iniSectionHeader(indent, QStringLiteral("ColoredNoisegenerator: ") + prefix);

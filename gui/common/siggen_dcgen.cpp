@@ -17,7 +17,7 @@
 namespace
 {
 
-const tTovixAlgCoreParamTable* table(int iIndex)
+const tTovixAlgCoreParamTable* dcgenTable(int iIndex)
 {
     return TovixAlgCoreCommonSiggenDcgenGetType()->ppsTables[iIndex];
 }
@@ -32,7 +32,7 @@ QString TovixAlgstructCommonSiggenDcgen::generateIniText() const
     const QString indent = QStringLiteral("    ");
     const QString lineEnd = iniLineBreaks(1);
     QString text = iniSectionHeader(indent, QStringLiteral("Dcgenerator: ") + key);
-    const IniParamWriter w({table(0), table(1)}, ps, key);
+    const IniParamWriter w({dcgenTable(0), dcgenTable(1)}, ps, key);
     text += iniPaddedLine(w, indent, &ps->bActive, 13);
     for (int i = 0; i < ps->iNumChannels; ++i)
     {

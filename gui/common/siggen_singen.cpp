@@ -20,7 +20,7 @@
 namespace
 {
 
-const tTovixAlgCoreParamTable* table(int iIndex)
+const tTovixAlgCoreParamTable* singenTable(int iIndex)
 {
     return TovixAlgCoreCommonSiggenSingenGetType()->ppsTables[iIndex];
 }
@@ -37,7 +37,7 @@ QString TovixAlgstructCommonSiggenSingen::generateIniText() const
 {
     const tTovixAlgCoreCommonSiggenSingen* ps = m_psSingen;
     const QString indent = QStringLiteral("    ");
-    const IniParamWriter w({table(0), table(1)}, ps, moduleKey(ps));
+    const IniParamWriter w({singenTable(0), singenTable(1)}, ps, moduleKey(ps));
     const QString lineEnd = iniLineBreaks(1);
     QString text = iniSectionHeader(indent, QStringLiteral("Sinegenerator: ") + moduleKey(ps));
     // The settings' values start 23 places after the module key.

@@ -39,7 +39,7 @@ int channelsBefore(const tTovixAlgCoreCommonSigsel* ps, int iSignal)
     return n;
 }
 
-const tTovixAlgCoreParamTable* table(int iIndex)
+const tTovixAlgCoreParamTable* sigselTable(int iIndex)
 {
     return TovixAlgCoreCommonSigselGetType()->ppsTables[iIndex];
 }
@@ -64,7 +64,7 @@ QString writeSigselIniSection(const TovixAlgstructCommonSigsel* pObject, QString
     const char* pcKey = TovixAlgCoreMemmanGetModuleKey(ps->psMemManagement);
     const QString key = QString::fromUtf8(pcKey != nullptr ? pcKey : TovixAlgCoreCommonSigselGetType()->pcKey);
     const QString lineEnd = iniLineBreaks(1);
-    const IniParamWriter w({table(0), table(1)}, ps, key);
+    const IniParamWriter w({sigselTable(0), sigselTable(1)}, ps, key);
     text += w.line(lead, &ps->bActive);
     text += lineEnd;
     for (int i = 0; i < ps->iNumSignalsOut; ++i)

@@ -35,7 +35,7 @@
 namespace
 {
 
-const tTovixAlgCoreParamTable* table(int iIndex)
+const tTovixAlgCoreParamTable* wavreaderTable(int iIndex)
 {
     return TovixAlgCoreCommonWavreaderGetType()->ppsTables[iIndex];
 }
@@ -52,7 +52,7 @@ QString writeWavreaderIniSection(const TovixAlgstructCommonWavreader* pObject, c
     const QString P = keyPrefix.isEmpty() ? key : keyPrefix + QStringLiteral(" ") + key;
     const QString I = indent;
     const QString eol = iniLineBreaks(1);
-    const IniParamWriter w({table(0), table(1)}, ps, P);
+    const IniParamWriter w({wavreaderTable(0), wavreaderTable(1)}, ps, P);
     // The settings' values start 27 places after the prefix.
     auto setting = [&](const void* pvField, const QString& qValue = QString()) {
         const int iColumn = (I + P).length() + 27;

@@ -1,4 +1,5 @@
 #include "gui/ctc/stages.h"
+#include "ini/ini_line_break.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -30,7 +31,6 @@
 
 namespace
 {
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString rule()
 {

@@ -23,7 +23,7 @@
 namespace
 {
 
-const char* const kInfoPage = "qrc:/res/gui_pc_io_ecg.html";
+const char* const kEcgBt12InfoPage = "qrc:/res/gui_pc_io_ecg.html";
 
 struct Electrode
 {
@@ -72,7 +72,7 @@ QPainterPath thoraxOutline()
 }  // namespace
 
 IOEcgBt12Gui::IOEcgBt12Gui(IOEcgBt12* pDev, TovixWidget* pParentTovixWidget, QWidget* pParent)
-    : IOAbstractGui(pDev, pParentTovixWidget, pParent, QString::fromLatin1(kInfoPage)), pDevice(pDev)
+    : IOAbstractGui(pDev, pParentTovixWidget, pParent, QString::fromLatin1(kEcgBt12InfoPage)), pDevice(pDev)
 {
     QGroupBox* pStatus = new QGroupBox(tr("Read-out status"), parameterPage);
     pStatus->setFixedWidth(400);

@@ -31,7 +31,7 @@
 namespace
 {
 
-const char* const kInfoPage = "qrc:/res/gui_pc_io_file.html";
+const char* const kFileInfoPage = "qrc:/res/gui_pc_io_file.html";
 
 bool checked(int iState) { return iState == Qt::Checked; }
 
@@ -193,7 +193,7 @@ void SingleFileLoadWidget::setShowWaveform(bool bShow)
 // -------------------------------------------------------------- the page
 
 IOFileGui::IOFileGui(IOFile* pDeviceIn, TovixWidget* pParentTovixWidget, QWidget* pParent)
-    : IOAbstractGui(pDeviceIn, pParentTovixWidget, pParent, QString::fromLatin1(kInfoPage)), pDevice(pDeviceIn)
+    : IOAbstractGui(pDeviceIn, pParentTovixWidget, pParent, QString::fromLatin1(kFileInfoPage)), pDevice(pDeviceIn)
 {
     const bool bMaster = pDevice->bIsMaster != 0;
     QGroupBox* pGroup = new QGroupBox(tr("Parameter"), parameterPage);

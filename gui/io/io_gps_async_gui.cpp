@@ -21,7 +21,7 @@
 
 namespace
 {
-const char* const kInfoPage = "qrc:/res/gui_pc_io_gps.html";
+const char* const kGpsAsyncInfoPage = "qrc:/res/gui_pc_io_gps.html";
 
 QStandardItem* cell(const QString& text)
 {
@@ -33,7 +33,7 @@ QStandardItem* cell(const QString& text)
 }  // namespace
 
 IOGpsAsyncGui::IOGpsAsyncGui(IOGpsAsync* pDevice, TovixWidget* pParentTovixWidget, QWidget* pParent)
-    : IOAsyncAbstractGui(pDevice, pParentTovixWidget, pParent, QString::fromLatin1(kInfoPage)), m_pGps(pDevice)
+    : IOAsyncAbstractGui(pDevice, pParentTovixWidget, pParent, QString::fromLatin1(kGpsAsyncInfoPage)), m_pGps(pDevice)
 {
     const int N = pDevice->numSources();
     QGroupBox* pGroup = new QGroupBox(tr("GPS parameter"), parameterPage);

@@ -10,7 +10,7 @@
 namespace
 {
 
-const char* const kInfoPage = "qrc:/res/gui_pc_io_gtec.html";
+const char* const kGtecInfoPage = "qrc:/res/gui_pc_io_gtec.html";
 
 struct GtecElectrode
 {
@@ -35,7 +35,7 @@ const GtecElectrode kGtecElectrodes[IOGtec::NUM_ELECTRODES] = {
 } // namespace
 
 IOGtecGui::IOGtecGui(IOGtec* pDevice, TovixWidget* pParentTovixWidget, QWidget* pParent)
-    : IOAbstractGui(pDevice, pParentTovixWidget, pParent, QString::fromLatin1(kInfoPage)), m_pDevice(pDevice)
+    : IOAbstractGui(pDevice, pParentTovixWidget, pParent, QString::fromLatin1(kGtecInfoPage)), m_pDevice(pDevice)
 {
     m_pImpedances = new QGroupBox(tr("Impedances"), parameterPage);
     m_pImpedances->setFixedSize(280, 200);

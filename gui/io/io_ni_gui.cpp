@@ -13,7 +13,7 @@
 namespace
 {
 
-const char* const kInfoPage = "qrc:/res/gui_pc_io_ni.html";
+const char* const kNiInfoPage = "qrc:/res/gui_pc_io_ni.html";
 
 QString rateText(double dRate) { return QString::number(dRate, 'g', 6) + QStringLiteral(" Hz"); }
 
@@ -66,7 +66,7 @@ void IONiGuiElement::termTypeChanged(int iIdx) { m_pChannel->iTermTypeIndex = iI
 void IONiGuiElement::termCouplingChanged(int iIdx) { m_pChannel->iCouplingIndex = iIdx; }
 
 IONiGui::IONiGui(IONi* pDevice, TovixWidget* pParentTovixWidget, QWidget* pParent)
-    : IOAbstractGui(pDevice, pParentTovixWidget, pParent, QString::fromLatin1(kInfoPage))
+    : IOAbstractGui(pDevice, pParentTovixWidget, pParent, QString::fromLatin1(kNiInfoPage))
 {
     QGroupBox* pGroup = new QGroupBox(tr("Parameter"), parameterPage);
     QVBoxLayout* pGroupLayout = new QVBoxLayout(pGroup);

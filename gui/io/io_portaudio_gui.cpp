@@ -8,11 +8,11 @@
 
 namespace
 {
-const char* const kInfoPage = "qrc:/res/gui_pc_io_portaudio.html";
+const char* const kPortaudioInfoPage = "qrc:/res/gui_pc_io_portaudio.html";
 }  // namespace
 
 IOPortaudioGui::IOPortaudioGui(IOPortaudio* pDevice, TovixWidget* pParentTovixWidget, QWidget* pParent)
-    : IOAbstractGui(pDevice, pParentTovixWidget, pParent, QString::fromLatin1(kInfoPage))
+    : IOAbstractGui(pDevice, pParentTovixWidget, pParent, QString::fromLatin1(kPortaudioInfoPage))
 {
     QGroupBox* pGroup = new QGroupBox(tr("Parameters"), parameterPage);
     QGridLayout* g = new QGridLayout(pGroup);

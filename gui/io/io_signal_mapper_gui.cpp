@@ -20,7 +20,7 @@
 namespace
 {
 
-const char* const kInfoPage = "qrc:/res/gui_pc_io_signalmapper.html";
+const char* const kSignalMapperInfoPage = "qrc:/res/gui_pc_io_signalmapper.html";
 const char* const kBorder = "; border:1px solid; border-color: gray";
 
 double toDb(double dGain) { return 20.0 * std::log10(dGain); }
@@ -322,7 +322,7 @@ void IOSignalMapperHeadElement::leaveEvent(QEvent*)
 // -------------------------------------------------------------------- page
 
 IOSignalMapperGui::IOSignalMapperGui(IOSignalMapper* pMapper, TovixWidget* pParentTovixWidget, QWidget* pParent)
-    : TovixWidget(pParent, pParentTovixWidget, QString::fromLatin1(kInfoPage)), m_pMapper(pMapper)
+    : TovixWidget(pParent, pParentTovixWidget, QString::fromLatin1(kSignalMapperInfoPage)), m_pMapper(pMapper)
 {
     QGridLayout* pPageGrid = new QGridLayout(this);
     m_pScrollArea = new QScrollArea(this);

@@ -17,12 +17,12 @@
 
 namespace
 {
-const char* const kInfoPage = "qrc:/res/gui_pc_io_udp.html";
+const char* const kUdpInfoPage = "qrc:/res/gui_pc_io_udp.html";
 const char* const kConnected = "UDP/IP connected";
 }  // namespace
 
 IOUdpGui::IOUdpGui(IOUdp* pDevice, TovixWidget* pParentTovixWidget, QWidget* pParent)
-    : IOAbstractGui(pDevice, pParentTovixWidget, pParent, QString::fromLatin1(kInfoPage)), m_pUdp(pDevice)
+    : IOAbstractGui(pDevice, pParentTovixWidget, pParent, QString::fromLatin1(kUdpInfoPage)), m_pUdp(pDevice)
 {
     QScrollArea* pScroll = new QScrollArea(parameterPage);
     pScroll->setWidgetResizable(true);

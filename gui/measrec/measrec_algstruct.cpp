@@ -1,4 +1,5 @@
 #include "gui/measrec/measrec_algstruct.h"
+#include "ini/ini_line_break.h"
 
 #include "core/measrec/measrec.h"
 #include "core/measrec/measrec_complexity.h"
@@ -12,7 +13,6 @@
 
 namespace
 {
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString rule(const QString& indent, int dashes)
 {

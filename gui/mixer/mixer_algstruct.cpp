@@ -1,6 +1,7 @@
 // mixer.ini writer.
 
 #include "gui/mixer/mixer_algstruct.h"
+#include "ini/ini_line_break.h"
 
 #include <cmath>
 
@@ -13,7 +14,6 @@
 namespace
 {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kLf = QStringLiteral("\n");
 
 QString line(const QString& text)

@@ -1,4 +1,5 @@
 #include "gui/speechenh/speechenh_algstruct.h"
+#include "ini/ini_line_break.h"
 
 #include <map>
 
@@ -19,7 +20,6 @@
 namespace
 {
 
-const QString kEol = QStringLiteral("\r\n");
 const QString kIndent = QStringLiteral("   ");
 
 std::map<TovixAlgstructSpeechenh::Family, TovixAlgstructSpeechenh::FamilyFactory>& factories()
@@ -62,7 +62,7 @@ QString blockText(const TovixAlgstructCommonSigsel* pObject, const Block& b)
     if (pObject == nullptr)
         return QString();
     QString text = iniRuleLine(kIndent);
-    text += QString::fromUtf8(b.pcTitle) + kEol + QString::fromUtf8(b.pcDescription) + kEol;
+    text += QString::fromUtf8(b.pcTitle) + kCrLf + QString::fromUtf8(b.pcDescription) + kCrLf;
     text += iniRuleLine(kIndent);
     writeSigselIniSection(pObject, text, kIndent);
     return text;
@@ -344,14 +344,14 @@ QString TovixAlgstructSpeechenh::generateIniText() const
 {
     const tTovixAlgCoreSpeechenh* ps = m_ps;
     const IniParamWriter wr(TovixAlgCoreSpeechenhGetType()->ppsTables[0], ps);
-    QString text = iniFileHeader(QStringLiteral("Settings of the speech enhancement module")) + kEol;
+    QString text = iniFileHeader(QStringLiteral("Settings of the speech enhancement module")) + kCrLf;
     text += iniSectionHeader(QString(), QStringLiteral("Module activation"));
-    text += wr.line(&ps->bActive) + kEol;
+    text += wr.line(&ps->bActive) + kCrLf;
     text += iniSectionHeader(QString(), QStringLiteral("Enable modules "));
     text += wr.line(&ps->bIccEnabled);
     text += wr.line(&ps->bBreathmaskEnabled);
     text += wr.line(&ps->bPasEnabled);
-    text += wr.line(&ps->bEventdetectEnabled) + kEol;
+    text += wr.line(&ps->bEventdetectEnabled) + kCrLf;
     if (ps->bIccEnabled)
     {
         text += iniSectionHeader(QString(), QStringLiteral("Signal selection settings for in-car communication (ICC) "));
@@ -366,7 +366,7 @@ QString TovixAlgstructSpeechenh::generateIniText() const
         {
             text += blockText(m_apSigsel[aBlocks[i].iSel].get(), aBlocks[i]);
             if (i < 3)
-                text += kEol;
+                text += kCrLf;
         }
     }
     if (ps->bBreathmaskEnabled)
@@ -387,7 +387,7 @@ QString TovixAlgstructSpeechenh::generateIniText() const
         {
             text += blockText(m_apSigsel[aBlocks[i].iSel].get(), aBlocks[i]);
             if (i < 5)
-                text += kEol;
+                text += kCrLf;
         }
     }
     if (ps->bPasEnabled)
@@ -406,7 +406,7 @@ QString TovixAlgstructSpeechenh::generateIniText() const
         text += blockText(m_apSigsel[kMicToEvtDet].get(),
                           {kMicToEvtDet, "   % Microphone signals ",
                            "   % Assign microphone input channels to event detection inputs. "});
-        text += kEol;
+        text += kCrLf;
         text += blockText(m_apSigsel[kEventToOut].get(), {kEventToOut, "   % Output signals ",
                                                           "   % Assign event detection output channels to loudspeaker outputs. "});
     }

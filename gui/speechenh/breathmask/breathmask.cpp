@@ -1,4 +1,5 @@
 #include "gui/speechenh/breathmask/breathmask.h"
+#include "ini/ini_line_break.h"
 
 #include <cmath>
 
@@ -29,7 +30,6 @@
 namespace
 {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 // "%" and 113 dashes after the indent (the dash count does not shrink).
 QString rule(const QString& indent)

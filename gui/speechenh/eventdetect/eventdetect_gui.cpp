@@ -1,4 +1,5 @@
 #include "gui/speechenh/eventdetect/eventdetect_gui.h"
+#include "ini/ini_line_break.h"
 
 #include "app/widgets/overview_page.h"
 #include "core/common/sampleratecon_v2.h"
@@ -17,7 +18,6 @@
 namespace
 {
 
-const QString kEol = QStringLiteral("\r\n");
 
 QString count(int n)
 {
@@ -56,33 +56,33 @@ QString TovixAlgstructSpeechenhEventdetect::generateIniText() const
     auto counted = [&wr](const T_INT* piCount) {
         return wr.lineWithValue(QString(), piCount, count(*piCount));
     };
-    QString text = iniFileHeader(QStringLiteral("Settings of the event detection module")) + kEol;
+    QString text = iniFileHeader(QStringLiteral("Settings of the event detection module")) + kCrLf;
     text += iniSectionHeader(QString(), QStringLiteral("Module activation"));
-    text += QStringLiteral("bEventdetectActive = ") + b(ps->bActive) + kEol + kEol;
+    text += QStringLiteral("bEventdetectActive = ") + b(ps->bActive) + kCrLf + kCrLf;
     text += iniSectionHeader(QString(), QStringLiteral("Enable Eventdetect modules"));
-    text += wr.line(&ps->bSirenEnabled) + kEol;
+    text += wr.line(&ps->bSirenEnabled) + kCrLf;
     text += iniSectionHeader(QString(), QStringLiteral("Eventdetect main parameters"));
-    text += wr.line(&ps->fEventdetectSampleRate) + kEol;
-    text += wr.line(&ps->iEventdetectFrameshift) + kEol;
-    text += wr.line(&ps->bSignalselSirenInputEnabled) + kEol;
-    text += wr.line(&ps->bSignalselSirenOutputEnabled) + kEol;
-    text += wr.line(&ps->bSamplerateconSirenInEnabled) + kEol;
+    text += wr.line(&ps->fEventdetectSampleRate) + kCrLf;
+    text += wr.line(&ps->iEventdetectFrameshift) + kCrLf;
+    text += wr.line(&ps->bSignalselSirenInputEnabled) + kCrLf;
+    text += wr.line(&ps->bSignalselSirenOutputEnabled) + kCrLf;
+    text += wr.line(&ps->bSamplerateconSirenInEnabled) + kCrLf;
     // The longest key: no blank before its "=".
     text += wr.key(&ps->bSamplerateconSirenOutEnabled) + QStringLiteral("= ") +
-            wr.value(&ps->bSamplerateconSirenOutEnabled) + kEol + kEol + kEol;
-    text += QStringLiteral("% --- Signal channels") + kEol;
+            wr.value(&ps->bSamplerateconSirenOutEnabled) + kCrLf + kCrLf + kCrLf;
+    text += QStringLiteral("% --- Signal channels") + kCrLf;
     text += counted(&ps->iNumSirenInput);
-    text += counted(&ps->iNumSirenOutput) + kEol;
+    text += counted(&ps->iNumSirenOutput) + kCrLf;
     if (ps->bSirenEnabled)
     {
         // The siren frame length as the file gave it (the input converter
         // replaces the struct's value by its output length).
-        text += wr.line(&ps->fSampleRateSiren) + kEol;
+        text += wr.line(&ps->fSampleRateSiren) + kCrLf;
         text += wr.lineWithValue(QString(), &ps->iFrameshiftSiren, QString::number(ps->iFrameshiftSirenSetting)) +
-                kEol;
-        text += QStringLiteral("% --- Internal Signal channels") + kEol;
+                kCrLf;
+        text += QStringLiteral("% --- Internal Signal channels") + kCrLf;
         text += counted(&ps->iNumInputToSiren);
-        text += counted(&ps->iNumSirenToOutput) + kEol;
+        text += counted(&ps->iNumSirenToOutput) + kCrLf;
     }
     // The selections' sections, so that what the tab set is kept.
     if (m_pSirenIn || m_pSirenOut)
@@ -92,7 +92,7 @@ QString TovixAlgstructSpeechenhEventdetect::generateIniText() const
             writeSigselIniSection(m_pSirenIn.get(), text, QString());
         if (m_pSirenOut)
             writeSigselIniSection(m_pSirenOut.get(), text, QString());
-        text += kEol;
+        text += kCrLf;
     }
     return text;
 }

@@ -1,4 +1,5 @@
 #include "gui/speechenh/icc/addout_algstruct.h"
+#include "ini/ini_line_break.h"
 
 #include <cmath>
 
@@ -13,7 +14,6 @@
 namespace
 {
 
-const QString kEol = QStringLiteral("\r\n");
 const QString kIndent = QStringLiteral("   ");
 
 QString kind(const tTovixAlgCoreSpeechenhIccAddoutput* ps, int n)
@@ -34,9 +34,9 @@ QString planeLines(const tTovixAlgCoreSpeechenhIccAddoutput* ps, const QString& 
             const int v = ps->ppiAllSelectionParams[iPlane][n][j];
             text += kIndent + QStringLiteral("AddOut ") + qName + QLatin1Char(' ') + kind(ps, n) +
                     QStringLiteral(" In") + QString::number(j) + QStringLiteral(" = ") +
-                    (bBool ? iniBoolText(v == 1) : QString::number(v)) + kEol;
+                    (bBool ? iniBoolText(v == 1) : QString::number(v)) + kCrLf;
         }
-        text += kEol;
+        text += kCrLf;
     }
     return text;
 }
@@ -48,46 +48,46 @@ QString tovixAddoutMixerIniText(const tTovixAlgCoreSpeechenhIccAddoutput* ps)
     // 1. / 2. / 3.
     QString text = iniSectionHeader(kIndent, QStringLiteral("Mixer configuration"));
     const IniParamWriter w(TovixAlgCoreSpeechenhIccAddoutputGetType()->ppsTables[0], ps);
-    text += w.line(kIndent, &ps->bActiveAddOutMixer) + kEol;
-    text += w.line(kIndent, &ps->iNumMixerInputs) + kEol;
+    text += w.line(kIndent, &ps->bActiveAddOutMixer) + kCrLf;
+    text += w.line(kIndent, &ps->iNumMixerInputs) + kCrLf;
     // 4. / 5.
-    text += kIndent + QStringLiteral("% --- Output channel activation") + kEol;
+    text += kIndent + QStringLiteral("% --- Output channel activation") + kCrLf;
     const IniParamWriter outputs(TovixAlgCoreSpeechenhIccAddoutputGetType()->ppsTables[1], ps);
     for (int n = 0; n < ps->iNumOutputs; ++n)
         text += outputs.line(kIndent, &ps->pbOutputActive[n]);
-    text += kEol;
-    text += kIndent + QStringLiteral("% --- Output channel gain (in dB)") + kEol;
+    text += kCrLf;
+    text += kIndent + QStringLiteral("% --- Output channel gain (in dB)") + kCrLf;
     for (int n = 0; n < ps->iNumOutputs; ++n)
         text += outputs.lineWithValue(kIndent, &ps->pfOutputGain[n],
                                       iniFixedText(20.0 * std::log10(double(ps->pfOutputGain[n])), 6, 2));
-    text += kEol;
+    text += kCrLf;
     // 6. - 11.
-    text += kIndent + QStringLiteral("% --- Individual channel activations") + kEol;
+    text += kIndent + QStringLiteral("% --- Individual channel activations") + kCrLf;
     text += planeLines(ps, QStringLiteral("Active"), TOVIX_ADDOUT_PLANE_INPUT_ACTIVE, true);
-    text += kIndent + QStringLiteral("% --- Input type") + kEol;
-    text += kIndent + QStringLiteral("%         0 - Microphone input") + kEol;
-    text += kIndent + QStringLiteral("%         1 - Echo and feedback cancelled microphone signal") + kEol;
-    text += kIndent + QStringLiteral("%         2 - Enhanced talker signal") + kEol;
-    text += kIndent + QStringLiteral("%         3 - Uncorrelated loudspeaker signal") + kEol;
+    text += kIndent + QStringLiteral("% --- Input type") + kCrLf;
+    text += kIndent + QStringLiteral("%         0 - Microphone input") + kCrLf;
+    text += kIndent + QStringLiteral("%         1 - Echo and feedback cancelled microphone signal") + kCrLf;
+    text += kIndent + QStringLiteral("%         2 - Enhanced talker signal") + kCrLf;
+    text += kIndent + QStringLiteral("%         3 - Uncorrelated loudspeaker signal") + kCrLf;
     text += planeLines(ps, QStringLiteral("Signal"), TOVIX_ADDOUT_PLANE_INPUT_TYPE, false);
-    text += kIndent + QStringLiteral("% --- Selection mode") + kEol;
-    text += kIndent + QStringLiteral("%         0 - Channel selection") + kEol;
-    text += kIndent + QStringLiteral("%         1 - Talker selection") + kEol;
-    text += kIndent + QStringLiteral("%         2 - Loudspeaker selection") + kEol;
+    text += kIndent + QStringLiteral("% --- Selection mode") + kCrLf;
+    text += kIndent + QStringLiteral("%         0 - Channel selection") + kCrLf;
+    text += kIndent + QStringLiteral("%         1 - Talker selection") + kCrLf;
+    text += kIndent + QStringLiteral("%         2 - Loudspeaker selection") + kCrLf;
     text += planeLines(ps, QStringLiteral("SelectionMode"), TOVIX_ADDOUT_PLANE_SELECTION_MODE, false);
-    text += kIndent + QStringLiteral("% --- Channel selection: microphone number") + kEol;
+    text += kIndent + QStringLiteral("% --- Channel selection: microphone number") + kCrLf;
     text += planeLines(ps, QStringLiteral("SelectionMicNumber"), TOVIX_ADDOUT_PLANE_MIC_NUMBER, false);
-    text += kIndent + QStringLiteral("% --- Talker selection: row and position number") + kEol;
+    text += kIndent + QStringLiteral("% --- Talker selection: row and position number") + kCrLf;
     for (int n = 0; n < ps->iNumOutputs; ++n)
         for (int j = 0; j < ps->iNumMixerInputs; ++j)
         {
             const QString qTail = kind(ps, n) + QStringLiteral(" In") + QString::number(j) + QStringLiteral(" = ");
             text += kIndent + QStringLiteral("AddOut SelectionTalkerRow ") + qTail +
-                    QString::number(ps->ppiSelectionTalkerRow[n][j]) + kEol;
+                    QString::number(ps->ppiSelectionTalkerRow[n][j]) + kCrLf;
             text += kIndent + QStringLiteral("AddOut SelectionTalkerPos ") + qTail +
-                    QString::number(ps->ppiSelectionTalkerPos[n][j]) + kEol + kEol;
+                    QString::number(ps->ppiSelectionTalkerPos[n][j]) + kCrLf + kCrLf;
         }
-    text += kIndent + QStringLiteral("% --- Channel selection: loudspeaker number") + kEol;
+    text += kIndent + QStringLiteral("% --- Channel selection: loudspeaker number") + kCrLf;
     text += planeLines(ps, QStringLiteral("SelectionLspNumber"), TOVIX_ADDOUT_PLANE_LSP_NUMBER, false);
     return text;
 }
@@ -138,13 +138,13 @@ QString TovixAlgstructSpeechenhIccAddout::generateIniText() const
     // 1. - 3.
     QString text = iniSectionHeader(QString(),
                                     QStringLiteral("ICC module: additional outputs (network upling and recognizer output) "));
-    text += QStringLiteral("Active AdditionalOutputs = ") + b(ps->bActive) + kEol + kEol;
+    text += QStringLiteral("Active AdditionalOutputs = ") + b(ps->bActive) + kCrLf + kCrLf;
     const IniParamWriter w(TovixAlgCoreSpeechenhIccAddoutputGetType()->ppsTables[0], ps);
     for (const T_BOOL* pb : {&ps->bEnabledAddOutMixer, &ps->bEnabledAddOutSpeakerSep, &ps->bEnabledSynFbPhoneOut,
                              &ps->bEnabledSynFbRecognizerOut, &ps->bEnabledLimiterPhone,
                              &ps->bEnabledLimiterRecognizer})
         text += w.line(pb);
-    text += kEol;
+    text += kCrLf;
     // 4.
     if (ps->bEnabledAddOutSpeakerSep && m_pSpeakerSep)
         text += m_pSpeakerSep->generateIniText();
@@ -152,18 +152,18 @@ QString TovixAlgstructSpeechenhIccAddout::generateIniText() const
     if (ps->bEnabledSynFbPhoneOut || ps->bEnabledSynFbRecognizerOut)
     {
         text += iniRuleLine(kIndent);
-        text += kIndent + QStringLiteral("% Synthesis filter banks") + kEol;
+        text += kIndent + QStringLiteral("% Synthesis filter banks") + kCrLf;
         text += kIndent +
                 QStringLiteral("%     Note: The de-emphasis filter coefficients are defined in the synthesis filter "
                                "bank of the postprocessing.") +
-                kEol;
+                kCrLf;
         text += iniRuleLine(kIndent);
         if (ps->bEnabledSynFbPhoneOut && ps->psSynFbPhoneOut != nullptr)
-            text += kIndent + QStringLiteral("Active SynFbPhoneOut       = ") + b(ps->psSynFbPhoneOut->bActive) + kEol;
+            text += kIndent + QStringLiteral("Active SynFbPhoneOut       = ") + b(ps->psSynFbPhoneOut->bActive) + kCrLf;
         if (ps->bEnabledSynFbRecognizerOut && ps->psSynFbRecognizerOut != nullptr)
             text += kIndent + QStringLiteral("Active SynFbRecognizerOut  = ") + b(ps->psSynFbRecognizerOut->bActive) +
-                    kEol;
-        text += kEol;
+                    kCrLf;
+        text += kCrLf;
     }
     // 6. / 7.  The thresholds in dB below full scale (the limiter's dB fields).
     struct Limiter
@@ -180,15 +180,15 @@ QString TovixAlgstructSpeechenhIccAddout::generateIniText() const
             continue;
         const QString word = QString::fromLatin1(l.pcWord);
         text += iniRuleLine(kIndent);
-        text += kIndent + QStringLiteral("% Limiter (%1, thresholds in dB)").arg(QString::fromLatin1(l.pcTitle)) + kEol;
+        text += kIndent + QStringLiteral("% Limiter (%1, thresholds in dB)").arg(QString::fromLatin1(l.pcTitle)) + kCrLf;
         text += iniRuleLine(kIndent);
         // The switch "Active Limiter <word>", the thresholds
         // "Softlimiter<word>Threshold" (the limiter's keys of an owner).
         const IniParamWriter sw(TovixAlgCoreCommonLimiterHybridOwnerTable(), l.ps, QStringLiteral("Limiter ") + word);
         const IniParamWriter tw(TovixAlgCoreCommonLimiterHybridOwnerTable(), l.ps, word);
-        text += sw.line(kIndent, &l.ps->bActive) + kEol;
+        text += sw.line(kIndent, &l.ps->bActive) + kCrLf;
         text += tw.line(kIndent, &l.ps->fSoftThreshold);
-        text += tw.line(kIndent, &l.ps->fHardThreshold) + kEol;
+        text += tw.line(kIndent, &l.ps->fHardThreshold) + kCrLf;
     }
     // 8.
     if (ps->bEnabledAddOutMixer)

@@ -1,4 +1,5 @@
 #include "gui/speechenh/icc/buttons_tab.h"
+#include "ini/ini_line_break.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,7 +17,6 @@
 namespace
 {
 
-const QString kEol = QStringLiteral("\r\n");
 
 }  // namespace
 
@@ -30,14 +30,14 @@ QString writeIccHwbuttonsIniSection(const tTovixAlgCoreSpeechenhIccHwbuttons* ps
                            static_cast<const void*>(&ps->fGainIncDb), static_cast<const void*>(&ps->fGainDecDb)})
         text += w.line(pv);
     text += QStringLiteral("IccHwbuttons GpioRoot           = ") + iniQuotedText(QString::fromUtf8(ps->pcGpioRoot)) +
-            kEol + kEol;
-    text += QStringLiteral("%--- Hardcoded mapping of buttons: 0 (toggle on/off), 1 (vol up), 2 (vol down)") + kEol;
+            kCrLf + kCrLf;
+    text += QStringLiteral("%--- Hardcoded mapping of buttons: 0 (toggle on/off), 1 (vol up), 2 (vol down)") + kCrLf;
     for (int i = 0; i < ps->iNumButtons; ++i)
     {
-        text += QStringLiteral("IccHwbuttons Pin%1     = %2").arg(i).arg(ps->piPin[i]) + kEol;
+        text += QStringLiteral("IccHwbuttons Pin%1     = %2").arg(i).arg(ps->piPin[i]) + kCrLf;
         // Names are letters, digits and '_' (others are refused at init).
-        text += QStringLiteral("IccHwbuttons PinName%1 = ").arg(i) + QString::fromUtf8(ps->ppcPinName[i]) + kEol;
-        text += kEol;
+        text += QStringLiteral("IccHwbuttons PinName%1 = ").arg(i) + QString::fromUtf8(ps->ppcPinName[i]) + kCrLf;
+        text += kCrLf;
     }
     return text;
 }

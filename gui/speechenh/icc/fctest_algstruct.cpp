@@ -1,4 +1,5 @@
 #include "gui/speechenh/icc/fctest_algstruct.h"
+#include "ini/ini_line_break.h"
 
 #include <cmath>
 #include <cstring>
@@ -18,7 +19,6 @@
 namespace
 {
 
-const QString kEol = QStringLiteral("\r\n");
 const QString kIndent = QStringLiteral("   ");
 
 }  // namespace
@@ -215,23 +215,23 @@ QString TovixAlgstructSpeechenhIccFctest::writeIccFcTestIniSection() const
     QString t = iniSectionHeader(QString(), QStringLiteral("ICC module: feedback cancelation test"));
     t += w.line(&ps->bAutoStartMeasure);
     t += w.line(&ps->bAutoStartComparison);
-    t += kEol;
+    t += kCrLf;
     t += iniSectionHeader(I, QStringLiteral("Measurement of reference impulse responses (durations in ms, gain in dB)"));
     t += w.line(I, &ps->bUseMeasureTimer);
     t += fixed(&ps->fMeasureDuration, 2);
-    t += I + kEol;
+    t += I + kCrLf;
     // The stored gain is a linear amplitude; the key holds dB.
     t += fixed(&ps->fMeasureNoiseGain, 2);
     t += w.line(I, &ps->bMeasureUseFixedStepSize);
     t += fixed(&ps->fMeasureFixedStepSize, 2);
-    t += I + kEol;
+    t += I + kCrLf;
     t += w.line(I, &ps->bEnabledTvbWriter);
-    t += I + kEol;
-    t += I + QStringLiteral("% --- Load reference frequency responses from tvb file") + kEol;
+    t += I + kCrLf;
+    t += I + QStringLiteral("% --- Load reference frequency responses from tvb file") + kCrLf;
     t += w.line(I, &ps->bInitFromTvb);
     t += w.line(I, &ps->bUseResetTimer);
     t += fixed(&ps->fResetTimeInMs, 3);
-    t += I + kEol;
+    t += I + kCrLf;
     for (int i = 0; i < ps->iNumMic; ++i)
         for (int j = 0; j < ps->iNumLsp; ++j)
         {
@@ -242,25 +242,25 @@ QString TovixAlgstructSpeechenhIccFctest::writeIccFcTestIniSection() const
                                      "unchanged or lies outside the recordings folder.",
                                      i, j, pcName);
             t += I + QStringLiteral("FCTest ReferenceFr Mic") + QString::number(i) + QStringLiteral(" Lsp") +
-                 QString::number(j) + QStringLiteral(" = ") + QString::fromUtf8(pcName) + kEol;
+                 QString::number(j) + QStringLiteral(" = ") + QString::fromUtf8(pcName) + kCrLf;
         }
-    t += I + kEol;
+    t += I + kCrLf;
     t += iniSectionHeader(I, QStringLiteral("Comparison to reference impulse responses"));
     t += w.line(I, &ps->bAutoResetFrequencyResponseAfterMeasurement);
-    t += I + kEol;
+    t += I + kCrLf;
     t += iniSectionHeader(I, QStringLiteral("Magnitude-sqaured coherence computation"));
     t += w.line(I, &ps->bMscComputationActive);
-    t += I + kEol;
-    t += I + QStringLiteral("% --- Time constant for MSC computation in ms") + kEol;
+    t += I + kCrLf;
+    t += I + QStringLiteral("% --- Time constant for MSC computation in ms") + kCrLf;
     t += w.line(I, &ps->iMscComputationNumChannels);
     // The time constant in use (the tab sets the factor).
     t += w.lineWithValue(I, &ps->fMscComputationTimeMs,
                          iniFixedText(TovixAlgCoreSpeechenhIccSmoothingFactorToTimeMs(ps->fMscComputationTimeConstant,
                                                                                       ps->fSampleRate, ps->iFrameshift),
                                       6, 1));
-    t += I + kEol;
+    t += I + kCrLf;
     for (int c = 0; c < ps->iMscComputationNumChannels; ++c)
         t += w.line(I, &ps->pbMscComputationChActive[c]);
-    t += I + kEol;
+    t += I + kCrLf;
     return t;
 }

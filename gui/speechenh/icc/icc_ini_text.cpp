@@ -11,6 +11,7 @@
 // PhonePreproc" for the phone synthesis filterbank's run switch.  The
 // readers also take the spellings of files written earlier.
 #include "gui/speechenh/icc/icc_algstruct.h"
+#include "ini/ini_line_break.h"
 
 #include "core/common/filterbank_synthesis.h"
 #include "core/speechenh/icc/icc.h"
@@ -25,7 +26,6 @@
 namespace
 {
 
-const QString kEol = QStringLiteral("\r\n");
 
 QString b(T_BOOL v)
 {
@@ -37,7 +37,7 @@ QString b(T_BOOL v)
 QString TovixAlgstructSpeechenhIcc::generateIniText() const
 {
     const tTovixAlgCoreSpeechenhIcc* ps = m_ps;
-    QString t = iniFileHeader(QStringLiteral("Settings of the in-car communication module")) + kEol;
+    QString t = iniFileHeader(QStringLiteral("Settings of the in-car communication module")) + kCrLf;
 
     // Keys, spellings and columns come from the ICC's tables.
     const tTovixAlgCoreModuleType* psType = TovixAlgCoreSpeechenhIccGetType();
@@ -49,7 +49,7 @@ QString TovixAlgstructSpeechenhIcc::generateIniText() const
     };
 
     t += iniSectionHeader(QString(), QStringLiteral("Module activation"));
-    t += w.line(&ps->bActive) + kEol;
+    t += w.line(&ps->bActive) + kCrLf;
 
     t += iniSectionHeader(QString(), QStringLiteral("Enable ICC modules"));
     for (const T_BOOL* pb : {&ps->bEnabledPreproc, &ps->bEnabledFeedbackest, &ps->bEnabledSigenh,
@@ -57,18 +57,18 @@ QString TovixAlgstructSpeechenhIcc::generateIniText() const
                              &ps->bEnabledFeedbackCancellationTest, &ps->bEnabledPhonesigenh,
                              &ps->bEnabledPostProcPhone, &ps->bEnabledHwbuttons})
         t += w.line(pb);
-    t += kEol;
+    t += kCrLf;
 
     t += iniSectionHeader(QString(), QStringLiteral("ICC main parameters"));
     t += w.line(&ps->fSampleRate);
-    t += w.line(&ps->fProcessingBandwidth) + kEol;
+    t += w.line(&ps->fProcessingBandwidth) + kCrLf;
 
-    t += QStringLiteral("% --- General filterbank parameters") + kEol;
+    t += QStringLiteral("% --- General filterbank parameters") + kCrLf;
     t += padded(&ps->iFrameshift, 3);
     t += padded(&ps->iFftOrder, 3);
-    t += w.line(&ps->bLowDelayFilterbanks) + kEol;
+    t += w.line(&ps->bLowDelayFilterbanks) + kCrLf;
 
-    t += QStringLiteral("% --- Filterbank decimation parameters") + kEol;
+    t += QStringLiteral("% --- Filterbank decimation parameters") + kCrLf;
     t += w.line(&ps->bFbDecEnabled);
     if (ps->bFbDecEnabled)
     {
@@ -77,23 +77,23 @@ QString TovixAlgstructSpeechenhIcc::generateIniText() const
         t += padded(&ps->iNumNeighboringBins, 3);
         t += w.line(&ps->bDemoMode);
     }
-    t += kEol;
+    t += kCrLf;
 
-    t += QStringLiteral("% --- Signal channels") + kEol;
+    t += QStringLiteral("% --- Signal channels") + kCrLf;
     for (const T_INT* pi : {&ps->iNumMicIn, &ps->iNumMicInternal, &ps->iNumRefIn, &ps->iNumRefFbEc, &ps->iNumRefMusic,
                             &ps->iNumPhoneIn, &ps->iNumLspOut, &ps->iNumNetworkOut, &ps->iNumRecognizerOut,
                             &ps->iNumPhoneLspOut, &ps->iNumExternalTalker})
         t += padded(pi, 2);
     t += w.line(&ps->iNetworkFrameshiftExternal);
-    t += w.line(&ps->fNetworkSampleRateExternal) + kEol;
+    t += w.line(&ps->fNetworkSampleRateExternal) + kCrLf;
 
-    t += QStringLiteral("% --- Seat configuration") + kEol;
+    t += QStringLiteral("% --- Seat configuration") + kCrLf;
     t += w.line(&ps->iNumRows);
     // Rows from 10 on push the value one place to the right.
     for (const T_INT* piPerRow : {ps->piNumTalkersPerRow, ps->piNumListenersPerRow})
         for (int r = 0; r < ps->iNumRows; ++r)
             t += w.line(QString(), &piPerRow[r], w.entry(&piPerRow[r])->iWriteColumn + QString::number(r).size() - 1);
-    t += kEol;
+    t += kCrLf;
 
     // The part sections; the feedback-cancellation test's comes third,
     // before the signal enhancement, whatever the order of the enables.
@@ -117,7 +117,7 @@ QString TovixAlgstructSpeechenhIcc::generateIniText() const
     if (ps->bEnabledPostProcPhone && ps->psPostprocPhone != nullptr && ps->psPostprocPhone->psSynFB != nullptr)
     {
         t += iniSectionHeader(QString(), QStringLiteral("ICC module: synthesis filterbank phone signals"));
-        t += QStringLiteral("Active PhonePreproc  = ") + b(ps->psPostprocPhone->psSynFB->bActive) + kEol;
+        t += QStringLiteral("Active PhonePreproc  = ") + b(ps->psPostprocPhone->psSynFB->bActive) + kCrLf;
     }
     if (ps->bEnabledHwbuttons && m_pHwbuttons)
         t += m_pHwbuttons->writeIniSection();

@@ -1,4 +1,5 @@
 #include "gui/speechenh/icc/phonesigenh_algstruct.h"
+#include "ini/ini_line_break.h"
 
 #include "core/runtime/sal.h"
 #include "core/speechenh/icc/icc.h"
@@ -14,13 +15,12 @@
 namespace
 {
 
-const QString kEol = QStringLiteral("\r\n");
 const QString kIndent = QStringLiteral("   ");
 const QString kIndent6 = QStringLiteral("      ");
 
 QString line(const QString& key, const QString& value)
 {
-    return key + value + kEol;
+    return key + value + kCrLf;
 }
 
 QString b(T_BOOL v)
@@ -173,12 +173,12 @@ QString TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProcMixer::generateIniText()
 {
     const tTovixAlgCoreSpeechenhIccPhonesigenhMixer* ps = m_ps;
     QString text = iniSectionHeader(kIndent, QStringLiteral("Mixer"));
-    text += line(kIndent + QStringLiteral("Active Mixer  = "), b(ps->bActive)) + kEol;
+    text += line(kIndent + QStringLiteral("Active Mixer  = "), b(ps->bActive)) + kCrLf;
     text += line(kIndent + QStringLiteral("Mixer NumStates         = "), n(ps->iNumStates));
     text += line(kIndent + QStringLiteral("Mixer InitialState      = "), n(ps->iInitialState));
     text += line(kIndent + QStringLiteral("Mixer FadeTimeInSeconds = "),
                  QString::number(double(ps->fFadeTimeInSeconds), 'f', 1));
-    text += line(kIndent + QStringLiteral("Mixer ManualMode        = "), b(ps->bManualMode)) + kEol;
+    text += line(kIndent + QStringLiteral("Mixer ManualMode        = "), b(ps->bManualMode)) + kCrLf;
     for (int s = 0; s < ps->iNumStates; ++s)
     {
         const tTovixAlgCoreSpeechenhIccPhonesigenhMixerState* psState = ps->ppsStates[s];
@@ -187,13 +187,13 @@ QString TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProcMixer::generateIniText()
         const QString qName = QString::fromLocal8Bit(psState->pcName);
         text += iniSectionHeader(kIndent6, QStringLiteral("Mixing state %1 (%2)").arg(s).arg(qName));
         text += kIndent6 + QStringLiteral("Mixer State ") + n(s) + QStringLiteral(" Name = \"") + qName +
-                QStringLiteral("\"") + kEol + kEol;
+                QStringLiteral("\"") + kCrLf + kCrLf;
         for (int i = 0; i < ps->iNumIn; ++i)
             for (int o = 0; o < ps->iNumOut; ++o)
                 text += kIndent6 + QStringLiteral("Mixer State ") + n(s) + QStringLiteral("   In ") + n(i) +
                         QStringLiteral("   Out ") + n(o) + QStringLiteral(" = ") +
-                        QString::number(double(psState->ppfMixMatrix[i][o]), 'f', 2) + kEol;
-        text += kEol;
+                        QString::number(double(psState->ppfMixMatrix[i][o]), 'f', 2) + kCrLf;
+        text += kCrLf;
     }
     return text;
 }
@@ -213,12 +213,12 @@ QString TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProcStatedetStateana::genera
     const tTovixAlgCoreSpeechenhIccPhonesigenhStatedetStateana* ps = m_ps;
     const IniParamWriter w(TovixAlgCoreSpeechenhIccPhonesigenhStatedetStateanaGetType()->ppsTables[0], ps);
     QString text = iniSectionHeader(kIndent, QStringLiteral("State analysis"));
-    text += w.line(kIndent, &ps->bActive) + kEol;
+    text += w.line(kIndent, &ps->bActive) + kCrLf;
     text += w.line(kIndent, &ps->iStateMono) + w.line(kIndent, &ps->iStateMultichannel) +
             w.line(kIndent, &ps->iStateNewSpeakerOnChannel0) + w.line(kIndent, &ps->iStateNewSpeakerOnChannel1) +
-            w.line(kIndent, &ps->iStateMultichannelSpatNoise) + kEol;
-    text += w.line(kIndent, &ps->iMinFramesVoice) + w.line(kIndent, &ps->iHoldFramesVoice) + kEol;
-    text += w.line(kIndent, &ps->iMinFramesNoise) + w.line(kIndent, &ps->iHoldFramesNoise) + kEol;
+            w.line(kIndent, &ps->iStateMultichannelSpatNoise) + kCrLf;
+    text += w.line(kIndent, &ps->iMinFramesVoice) + w.line(kIndent, &ps->iHoldFramesVoice) + kCrLf;
+    text += w.line(kIndent, &ps->iMinFramesNoise) + w.line(kIndent, &ps->iHoldFramesNoise) + kCrLf;
     return text;
 }
 
@@ -274,34 +274,34 @@ QString TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProcStatedet::generateIniTex
     const tTovixAlgCoreSpeechenhIccPhonesigenhStatedet* ps = m_ps;
     const IniParamWriter w(TovixAlgCoreSpeechenhIccPhonesigenhStatedetGetType()->ppsTables[0], ps);
     QString text = iniSectionHeader(kIndent, QStringLiteral("State detection"));
-    text += w.line(kIndent, &ps->bActive) + kEol;
+    text += w.line(kIndent, &ps->bActive) + kCrLf;
     text += w.line(kIndent, &ps->bVadEnabled) + w.line(kIndent, &ps->bVadAnalysisEnabled) +
-            w.line(kIndent, &ps->bNoiseAnalysisEnabled) + w.line(kIndent, &ps->bStateAnalysisEnabled) + kEol;
+            w.line(kIndent, &ps->bNoiseAnalysisEnabled) + w.line(kIndent, &ps->bStateAnalysisEnabled) + kCrLf;
     if (ps->psVad != nullptr)
     {
         const auto* v = ps->psVad;
         const IniParamWriter vw(TovixAlgCoreSpeechenhIccPhonesigenhStatedetVadGetType()->ppsTables[0], v);
         text += iniSectionHeader(kIndent, QStringLiteral("Voice activity detection"));
-        text += vw.line(kIndent, &v->bActive) + kEol;
+        text += vw.line(kIndent, &v->bActive) + kCrLf;
         text += vw.line(kIndent, &v->fOverestdB) + vw.line(kIndent, &v->fSmoothingdBps) +
                 vw.line(kIndent, &v->fActivityThreshold) + vw.line(kIndent, &v->fMaxVADFreq) +
-                vw.line(kIndent, &v->iGracePeriod) + kEol;
+                vw.line(kIndent, &v->iGracePeriod) + kCrLf;
     }
     if (ps->psVaana != nullptr)
     {
         const IniParamWriter aw(TovixAlgCoreSpeechenhIccPhonesigenhStatedetVaanaGetType()->ppsTables[0], ps->psVaana);
         text += iniSectionHeader(kIndent, QStringLiteral("Voice activity analysis"));
-        text += aw.line(kIndent, &ps->psVaana->bActive) + kEol;
+        text += aw.line(kIndent, &ps->psVaana->bActive) + kCrLf;
     }
     if (ps->psNoiseana != nullptr)
     {
         const auto* a = ps->psNoiseana;
         const IniParamWriter nw(TovixAlgCoreSpeechenhIccPhonesigenhStatedetNoiseanaGetType()->ppsTables[0], a);
         text += iniSectionHeader(kIndent, QStringLiteral("Noise analysis"));
-        text += nw.line(kIndent, &a->bActive) + kEol;
+        text += nw.line(kIndent, &a->bActive) + kCrLf;
         text += nw.line(kIndent, &a->iNumMelBands) + nw.line(kIndent, &a->fMaxFreq) +
                 nw.line(kIndent, &a->fMagThreshold) + nw.line(kIndent, &a->fPhaseThreshold) +
-                nw.line(kIndent, &a->fSmoothingMagdBps) + nw.line(kIndent, &a->fSmoothingPhaseRadps) + kEol;
+                nw.line(kIndent, &a->fSmoothingMagdBps) + nw.line(kIndent, &a->fSmoothingPhaseRadps) + kCrLf;
     }
     if (m_pStateana)
         text += m_pStateana->generateIniText();
@@ -333,16 +333,16 @@ QString TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProc::generateIniText() cons
     const tTovixAlgCoreSpeechenhIccPhonesigenhSpatialProc* ps = m_ps;
     const IniParamWriter w(TovixAlgCoreSpeechenhIccPhonesigenhSpatialProcGetType()->ppsTables[0], ps);
     QString text = iniSectionHeader(kIndent, QStringLiteral("Spatial processing"));
-    text += w.line(kIndent, &ps->bActive) + kEol;
-    text += w.line(kIndent, &ps->bMixerEnabled) + w.line(kIndent, &ps->bStateDetEnabled) + kEol;
+    text += w.line(kIndent, &ps->bActive) + kCrLf;
+    text += w.line(kIndent, &ps->bMixerEnabled) + w.line(kIndent, &ps->bStateDetEnabled) + kCrLf;
     if (m_pStatedet)
     {
         text += iniRuleLine(QString());
-        text += QStringLiteral("% Signal selection for phone inputs spectrum") + kEol;
+        text += QStringLiteral("% Signal selection for phone inputs spectrum") + kCrLf;
         text += iniRuleLine(QString());
         writeSigselIniSection(m_pSigselSignal.get(), text, kIndent);
         text += iniRuleLine(QString());
-        text += QStringLiteral("% Signal selection for noise inputs spectrum ") + kEol;
+        text += QStringLiteral("% Signal selection for noise inputs spectrum ") + kCrLf;
         text += iniRuleLine(QString());
         writeSigselIniSection(m_pSigselNoise.get(), text, kIndent);
         text += m_pStatedet->generateIniText();
@@ -409,10 +409,10 @@ QString TovixAlgstructSpeechenhIccPhoneSigEnh::generateIniText() const
 {
     const tTovixAlgCoreSpeechenhIccPhonesigenh* ps = m_ps;
     QString text = iniSectionHeader(QString(), QStringLiteral(" ICC module: phone signal enhancement"));
-    text += line(QStringLiteral("Active Phonesigenh = "), b(ps->bActive)) + kEol;
+    text += line(QStringLiteral("Active Phonesigenh = "), b(ps->bActive)) + kCrLf;
     const IniParamWriter w(TovixAlgCoreSpeechenhIccPhonesigenhGetType()->ppsTables[0], ps);
     text += w.line(&ps->bNoiseSupEnabled) + w.line(&ps->bGcEnabled) + w.line(&ps->bSpatialProcEnabled) +
-            w.line(&ps->bMixAndDecEnabled) + kEol;
+            w.line(&ps->bMixAndDecEnabled) + kCrLf;
     if (m_pNoiseest)
     {
         text += iniSectionHeader(kIndent, QStringLiteral(" Noise estimation"));

@@ -1,4 +1,5 @@
 #include "gui/speechenh/icc/postproc_algstruct.h"
+#include "ini/ini_line_break.h"
 
 #include <cmath>
 
@@ -14,12 +15,11 @@
 namespace
 {
 
-const QString kEol = QStringLiteral("\r\n");
 const QString kIndent = QStringLiteral("   ");
 
 QString line(const QString& key, const QString& value)
 {
-    return key + value + kEol;
+    return key + value + kCrLf;
 }
 
 }  // namespace
@@ -58,29 +58,29 @@ QString TovixAlgstructSpeechenhIccPostproc::generateIniText() const
     auto b = [](T_BOOL v) { return iniBoolText(v != 0); };
     // 1. / 2. / 3.
     QString text = iniSectionHeader(QString(), QStringLiteral("ICC module: postprocessing "));
-    text += line(QStringLiteral("Active Postproc = "), b(ps->bActive)) + kEol;
+    text += line(QStringLiteral("Active Postproc = "), b(ps->bActive)) + kCrLf;
     const IniParamWriter w(psTable, ps);
     for (const T_BOOL* pb : {&ps->bEnabledSynFBLspOut, &ps->bEnabledEqualizer, &ps->bEnabledGainDelay,
                              &ps->bEnabledAudioEffects, &ps->bEnabledLimiter, &ps->bEnabledPreprocessing})
         text += w.line(pb);
-    text += kEol;
+    text += kCrLf;
     // 4.
     if (ps->bEnabledSynFBLspOut && ps->psSynFB != nullptr)
     {
         text += iniRuleLine(kIndent);
-        text += QStringLiteral("   % Synthesis filter bank for loudspeaker output signals ") + kEol;
+        text += QStringLiteral("   % Synthesis filter bank for loudspeaker output signals ") + kCrLf;
         text += QStringLiteral("   %    Note: The parameters are used globally for all synthesis filterbanks in the "
                                "ICC system, except for the") +
-                kEol;
+                kCrLf;
         text += QStringLiteral("   %          activation and the pre-/de-emphasis filters of the uncorrelated "
                                "loudspeaker output components. ") +
-                kEol;
+                kCrLf;
         text += iniRuleLine(kIndent);
-        text += line(QStringLiteral("   Active Postproc SynFBLspOut = "), b(ps->psSynFB->bActive)) + kEol;
-        text += QStringLiteral("   % --- De-emphase filter coefficients, note:") + kEol;
-        text += QStringLiteral("   %        - should be matched to the pre-emphase filters") + kEol;
+        text += line(QStringLiteral("   Active Postproc SynFBLspOut = "), b(ps->psSynFB->bActive)) + kCrLf;
+        text += QStringLiteral("   % --- De-emphase filter coefficients, note:") + kCrLf;
+        text += QStringLiteral("   %        - should be matched to the pre-emphase filters") + kCrLf;
         text += QStringLiteral("   %        - the number of biquad filters is the same as for the pre-emphase filters") +
-                kEol;
+                kCrLf;
         if (m_pDeEmphase)
             text += m_pDeEmphase->writeBiquadIniSection(QStringLiteral("noactive"), QStringLiteral("DeEmphase "),
                                                         kIndent, false, false);
@@ -91,7 +91,7 @@ QString TovixAlgstructSpeechenhIccPostproc::generateIniText() const
     {
         text += iniRuleLine(kIndent);
         text += QStringLiteral("   % Peakfilter EQ parameters (gain in dB, bandwidth and center frequency in Hz)  ") +
-                kEol;
+                kCrLf;
         text += iniRuleLine(kIndent);
         const tTovixAlgCoreModuleType* psEqType = TovixAlgCoreCommonEqualizerPeakGetType();
         for (int t = 0; t < psEqType->iNumTables; ++t)
@@ -99,61 +99,61 @@ QString TovixAlgstructSpeechenhIccPostproc::generateIniText() const
             const QString qPrefix = t == 0 ? QStringLiteral("Postproc") : QStringLiteral("PostprocLoudspeaker");
             const QString qLines = iniParamLines(psEqType->ppsTables[t], ps->psEqualizer, qPrefix, 40,
                                                  ps->fSampleRate, ps->iFrameshift);
-            for (const QString& l : qLines.split(kEol, Qt::SkipEmptyParts))
-                text += kIndent + l + kEol;
+            for (const QString& l : qLines.split(kCrLf, Qt::SkipEmptyParts))
+                text += kIndent + l + kCrLf;
         }
-        text += kEol;
+        text += kCrLf;
     }
     // 6.
     if (ps->bEnabledGainDelay && ps->pfGainsPerChannel != nullptr)
     {
         text += iniRuleLine(kIndent);
-        text += QStringLiteral("   % Gain and delay (delay in milliseconds, gain in dB)  ") + kEol;
+        text += QStringLiteral("   % Gain and delay (delay in milliseconds, gain in dB)  ") + kCrLf;
         text += iniRuleLine(kIndent);
         text += w.line(kIndent, &ps->bActiveGainDelay);
         text += w.line(kIndent, &ps->bActiveGain);
         text += line(QStringLiteral("   Active Postproc Delay     = "),
                      b(ps->psDelay != nullptr ? ps->psDelay->bActive : 0)) +
-                kEol;
-        text += QStringLiteral("   % --- Channel muting (intended for testing purposes)") + kEol;
-        text += w.line(kIndent, &ps->bMuteAll) + kEol;
+                kCrLf;
+        text += QStringLiteral("   % --- Channel muting (intended for testing purposes)") + kCrLf;
+        text += w.line(kIndent, &ps->bMuteAll) + kCrLf;
         const IniParamWriter lsp(TovixAlgCoreSpeechenhIccPostprocGetType()->ppsTables[1], ps);
         for (int i = 0; i < ps->iNumLspOut; ++i)
             text += iniPaddedLine(lsp, kIndent, &ps->pbMuteChannel[i], 3);
-        text += kEol;
-        text += QStringLiteral("   % --- Gain parameters (gains in dB)") + kEol;
+        text += kCrLf;
+        text += QStringLiteral("   % --- Gain parameters (gains in dB)") + kCrLf;
         text += w.line(kIndent, &ps->fMaxGain);
-        text += w.line(kIndent, &ps->fMinGain) + kEol;
+        text += w.line(kIndent, &ps->fMinGain) + kCrLf;
         // The configured gains: a running fade scales them on the
         // processing side only, so the saved file never holds a faded gain.
         for (int i = 0; i < ps->iNumLspOut; ++i)
             text += lsp.lineWithValue(kIndent, &ps->pfGainsIndB[i],
                                       iniFixedText(20.0 * std::log10(double(ps->pfGainsPerChannel[i])), 6, 2));
-        text += kEol;
-        text += QStringLiteral("   % --- Fading parameters (times in ms)") + kEol;
+        text += kCrLf;
+        text += QStringLiteral("   % --- Fading parameters (times in ms)") + kCrLf;
         const double dFrameMs = 1000.0 * double(ps->iFrameshift) / double(ps->fSampleRate);
         // The times the fades run, from their frame counts.
         text += w.lineWithValue(kIndent, &ps->fFadeInTimeMs, iniDoubleText(double(ps->iFadeInFrames) * dFrameMs));
         text += w.lineWithValue(kIndent, &ps->fFadeOutTimeMs, iniDoubleText(double(ps->iFadeOutFrames) * dFrameMs)) +
-                kEol;
-        text += QStringLiteral("   % --- Delay parameters (delays in ms)") + kEol;
+                kCrLf;
+        text += QStringLiteral("   % --- Delay parameters (delays in ms)") + kCrLf;
         const int iMax = ps->psDelay != nullptr ? ps->psDelay->iMaxDelay : 0;
         // The longest delay the delay line holds.
         text += w.lineWithValue(kIndent, &ps->fMaxDelayMs,
                                 iniFixedText(double(iMax) / double(ps->fSampleRate) * 1000.0, 0, 2)) +
-                kEol;
+                kCrLf;
         // The delays the delay line holds.
         for (int i = 0; i < ps->iNumLspOut; ++i)
             text += lsp.lineWithValue(
                 kIndent, &ps->pfDelaysInMs[i],
                 iniFixedText(ps->psDelay != nullptr ? double(ps->psDelay->pfChannelSpecDelayInMs[i]) : 0.0, 6, 2));
-        text += kEol;
+        text += kCrLf;
     }
     // 7.
     if (ps->bEnabledAudioEffects && ps->psAudioEffects != nullptr)
     {
         text += iniRuleLine(kIndent);
-        text += QStringLiteral("   % Audio effects") + kEol;
+        text += QStringLiteral("   % Audio effects") + kCrLf;
         text += iniRuleLine(kIndent);
         text += writeChannelstripIniSection(ps->psAudioEffects, QString(), QStringLiteral("Postproc AudioEffects"),
                                             kIndent);
@@ -162,28 +162,28 @@ QString TovixAlgstructSpeechenhIccPostproc::generateIniText() const
     if (ps->bEnabledLimiter && ps->psLimiter != nullptr)
     {
         text += iniRuleLine(kIndent);
-        text += QStringLiteral("   % Limiter (thresholds in dB)") + kEol;
+        text += QStringLiteral("   % Limiter (thresholds in dB)") + kCrLf;
         text += iniRuleLine(kIndent);
         // The limiter's keys of an owner: "Active Postproc Limiter" and the
         // thresholds without a name.
         const tTovixAlgCoreParamTable* psKeys = TovixAlgCoreCommonLimiterHybridOwnerTable();
         const IniParamWriter sw(psKeys, ps->psLimiter, QStringLiteral("Postproc Limiter"));
         const IniParamWriter tw(psKeys, ps->psLimiter);
-        text += sw.line(kIndent, &ps->psLimiter->bActive) + kEol;
+        text += sw.line(kIndent, &ps->psLimiter->bActive) + kCrLf;
         text += tw.line(kIndent, &ps->psLimiter->fSoftThreshold);
-        text += tw.line(kIndent, &ps->psLimiter->fHardThreshold) + kEol;
+        text += tw.line(kIndent, &ps->psLimiter->fHardThreshold) + kCrLf;
     }
     // 9.
     if (ps->bEnabledPreprocessing && ps->psPreproc != nullptr)
     {
         text += iniRuleLine(kIndent);
-        text += QStringLiteral("   % Preprocessing for internal feedback of loudspeaker signals") + kEol;
-        text += QStringLiteral("   % (Note: all parameter settings are used from the microphone preprocessing)") + kEol;
+        text += QStringLiteral("   % Preprocessing for internal feedback of loudspeaker signals") + kCrLf;
+        text += QStringLiteral("   % (Note: all parameter settings are used from the microphone preprocessing)") + kCrLf;
         text += iniRuleLine(kIndent);
-        text += line(QStringLiteral("   Active Postproc Preproc = "), b(ps->psPreproc->bActive)) + kEol;
+        text += line(QStringLiteral("   Active Postproc Preproc = "), b(ps->psPreproc->bActive)) + kCrLf;
         const IniParamWriter pw(TovixAlgCoreSpeechenhIccPostprocPreprocGetType()->ppsTables[0], ps->psPreproc);
         text += pw.line(kIndent, &ps->psPreproc->bEnabledHighpassLsp);
-        text += pw.line(kIndent, &ps->psPreproc->bEnabledAnalysisFbLsp) + kEol;
+        text += pw.line(kIndent, &ps->psPreproc->bEnabledAnalysisFbLsp) + kCrLf;
     }
     return text;
 }

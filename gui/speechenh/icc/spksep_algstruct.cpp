@@ -1,4 +1,5 @@
 #include "gui/speechenh/icc/spksep_algstruct.h"
+#include "ini/ini_line_break.h"
 
 #include "core/runtime/sal.h"
 #include "core/speechenh/icc/spksep.h"
@@ -10,7 +11,6 @@
 namespace
 {
 
-const QString kEol = QStringLiteral("\r\n");
 const QString kIndent = QStringLiteral("   ");
 
 }  // namespace
@@ -65,18 +65,18 @@ QString TovixAlgstructSpeechenhIccAddoutSpeakerSep::generateIniText() const
     const tTovixAlgCoreSpeechenhIccAddoutputSpeakerSep* ps = m_ps;
     auto b = [](T_BOOL v) { return iniBoolText(v != 0); };
     QString text = iniSectionHeader(kIndent, QStringLiteral("Speaker separation"));
-    text += kIndent + QStringLiteral("SpeakerSep Active = ") + b(ps->bActive) + kEol + kEol;
-    text += kIndent + QStringLiteral("SpeakerSep OverestdB                 = ") + iniFloatText(ps->fOverestdB) + kEol;
+    text += kIndent + QStringLiteral("SpeakerSep Active = ") + b(ps->bActive) + kCrLf + kCrLf;
+    text += kIndent + QStringLiteral("SpeakerSep OverestdB                 = ") + iniFloatText(ps->fOverestdB) + kCrLf;
     text += kIndent + QStringLiteral("SpeakerSep SmoothingdBps             = ") + iniFloatText(ps->fSmoothingdBps) +
-            kEol;
+            kCrLf;
     text += kIndent + QStringLiteral("SpeakerSep SpectralFloordB           = ") + iniFloatText(ps->fSpectralFloordB) +
-            kEol;
-    text += kIndent + QStringLiteral("SpeakerSep ActiveSmoothing           = ") + b(ps->bActiveSmoothing) + kEol;
-    text += kIndent + QStringLiteral("SpeakerSep ActiveComfortNoise        = ") + b(ps->bActiveComfortNoise) + kEol;
+            kCrLf;
+    text += kIndent + QStringLiteral("SpeakerSep ActiveSmoothing           = ") + b(ps->bActiveSmoothing) + kCrLf;
+    text += kIndent + QStringLiteral("SpeakerSep ActiveComfortNoise        = ") + b(ps->bActiveComfortNoise) + kCrLf;
     text += kIndent + QStringLiteral("SpeakerSep ActiveFullComfortNoise    = ") + b(ps->bActiveFullComfortNoise) +
-            kEol;
+            kCrLf;
     text += kIndent + QStringLiteral("SpeakerSep ThresholdFullComfortNoise = ") +
-            iniFloatText(ps->fThresholdFullComfortNoise) + kEol + kEol;
+            iniFloatText(ps->fThresholdFullComfortNoise) + kCrLf + kCrLf;
     text += m_pNoiseest->writeNoiseestIniSection(QStringLiteral("ActiveSpeakerSepNoiseest"),
                                                  QStringLiteral("SpeakerSep"), kIndent);
     return text;

@@ -1,4 +1,5 @@
 #include "gui/speechenh/pas/pas_algstruct.h"
+#include "ini/ini_line_break.h"
 
 #include "core/common/limiter_hybrid.h"
 #include "core/common/noiseest.h"
@@ -26,7 +27,6 @@
 namespace
 {
 
-const QString kEol = QStringLiteral("\r\n");
 const QString kIndent = QStringLiteral("   ");
 
 QString b(T_BOOL v)
@@ -36,7 +36,7 @@ QString b(T_BOOL v)
 
 QString line(const QString& key, const QString& value)
 {
-    return key + value + kEol;
+    return key + value + kCrLf;
 }
 
 QString w(const QString& text, int width)
@@ -61,12 +61,12 @@ QString justified(const IniParamWriter& wr, const QString& indent, const void* p
 // Three blanks, "%" and 109 dashes (R3b); with one more blank (R3c).
 QString rule3b()
 {
-    return kIndent + QStringLiteral("%") + QString(109, QLatin1Char('-')) + kEol;
+    return kIndent + QStringLiteral("%") + QString(109, QLatin1Char('-')) + kCrLf;
 }
 
 QString rule3c()
 {
-    return kIndent + QStringLiteral("%") + QString(109, QLatin1Char('-')) + QStringLiteral(" ") + kEol;
+    return kIndent + QStringLiteral("%") + QString(109, QLatin1Char('-')) + QStringLiteral(" ") + kCrLf;
 }
 
 // Channel c of the scenario shows element e of signal s (or nothing).
@@ -114,16 +114,16 @@ QString TovixAlgstructSpeechenhPasPreproc::generateIniText() const
     const IniParamWriter wr = writerOf(TovixAlgCoreSpeechenhPasPreprocGetType(), ps);
     // 1.
     QString text = iniSectionHeader(QString(), QStringLiteral("PAS module: preprocessing and analysis filterbank "));
-    text += line(QStringLiteral("Active Preproc = "), b(ps->bActive)) + kEol;
+    text += line(QStringLiteral("Active Preproc = "), b(ps->bActive)) + kCrLf;
     text += wr.line(&ps->bEnabledHighpassMic);
-    text += wr.line(&ps->bEnabledAnaFBMic) + kEol;
+    text += wr.line(&ps->bEnabledAnaFBMic) + kCrLf;
     // 2.
     if (ps->psHighpassMic != nullptr && m_pHighpass)
     {
         text += iniRuleLine(kIndent);
-        text += QStringLiteral("   % Highpass filter for microphone input signals ") + kEol;
+        text += QStringLiteral("   % Highpass filter for microphone input signals ") + kCrLf;
         text += iniRuleLine(kIndent);
-        text += line(QStringLiteral("   Active Preproc MicHighpass = "), b(ps->psHighpassMic->bActive)) + kEol;
+        text += line(QStringLiteral("   Active Preproc MicHighpass = "), b(ps->psHighpassMic->bActive)) + kCrLf;
         text += m_pHighpass->writeBiquadIniSection(QStringLiteral("noactive"), QStringLiteral("HighpassMic "), kIndent,
                                                    true, true);
     }
@@ -131,23 +131,23 @@ QString TovixAlgstructSpeechenhPasPreproc::generateIniText() const
     if (ps->psAnaFBMic != nullptr)
     {
         text += rule3c();
-        text += QStringLiteral("   % Analysis filter bank for microphone input signals ") + kEol;
+        text += QStringLiteral("   % Analysis filter bank for microphone input signals ") + kCrLf;
         text += rule3b();
-        text += line(QStringLiteral("   Active Preproc MicAnaFB = "), b(ps->psAnaFBMic->bActive)) + kEol;
+        text += line(QStringLiteral("   Active Preproc MicAnaFB = "), b(ps->psAnaFBMic->bActive)) + kCrLf;
         text += rule3b();
-        text += QStringLiteral("   % Global parameters for all analysis filterbanks: pre-emphase filters ") + kEol;
+        text += QStringLiteral("   % Global parameters for all analysis filterbanks: pre-emphase filters ") + kCrLf;
         text += rule3b();
         // The count the filter bank was built with, under the module's key.
         const IniParamWriter wrPas = writerOf(TovixAlgCoreSpeechenhPasGetType(), m_psPas);
         text += wrPas.lineWithValue(kIndent, &m_psPas->iPreDeEmphaseNumBiquads,
                                     w(QString::number(ps->psAnaFBMic->iNumBiquads), 2)) +
-                kEol;
+                kCrLf;
         if (m_pPreEmphase)
             text += m_pPreEmphase->writeBiquadIniSection(QStringLiteral("noactive"), QStringLiteral("PreEmphase "),
                                                          kIndent, false, true);
     }
     // 4.
-    return text + kEol;
+    return text + kCrLf;
 }
 
 // --------------------------------------------------- signal enhancement
@@ -245,44 +245,44 @@ QString TovixAlgstructSpeechenhPasSigenh::generateIniText() const
     const IniParamWriter wr = writerOf(TovixAlgCoreSpeechenhPasSigenhGetType(), ps);
     // 1.
     QString text = iniSectionHeader(QString(), QStringLiteral("PAS module: Signal Enhancement "));
-    text += wr.line(&ps->bActive) + kEol;
+    text += wr.line(&ps->bActive) + kCrLf;
     text += wr.line(&ps->bEnabledSigenhVAD);
     text += wr.line(&ps->bEnabledSigenhNoiseest);
-    text += wr.line(&ps->bEnabledSigenhNoiseRed) + kEol;
+    text += wr.line(&ps->bEnabledSigenhNoiseRed) + kCrLf;
     // 2.
     if (const tTovixAlgCoreSpeechenhPasVad* v = ps->psVad)
     {
         text += rule3b();
-        text += QStringLiteral("   % Parameters for VAD ") + kEol;
+        text += QStringLiteral("   % Parameters for VAD ") + kCrLf;
         text += rule3b();
         const IniParamWriter wv = writerOf(TovixAlgCoreSpeechenhPasVadGetType(), v);
         text += wv.line(kIndent, &v->bActive);
-        text += kIndent + kEol;
+        text += kIndent + kCrLf;
         text += justified(wv, kIndent, &v->fOverestdB, 3);
         text += justified(wv, kIndent, &v->fSmoothingdBps, 3);
         text += justified(wv, kIndent, &v->fActivityThreshold, 3);
-        text += kIndent + kEol;
+        text += kIndent + kCrLf;
     }
     // 3.
     if (const tTovixAlgCoreSpeechenhPasNoiseRed* n = ps->psNoiseRed)
     {
         text += rule3b();
-        text += QStringLiteral("   % Parameters for Noise Reduction ") + kEol;
+        text += QStringLiteral("   % Parameters for Noise Reduction ") + kCrLf;
         text += rule3b();
         const IniParamWriter wn = writerOf(TovixAlgCoreSpeechenhPasNoiseRedGetType(), n);
         text += wn.line(kIndent, &n->bActive);
         text += wn.line(kIndent, &n->bComfortNoise);
-        text += kIndent + kEol;
+        text += kIndent + kCrLf;
         text += justified(wn, kIndent, &n->fOverestNoisedB, 3);
         text += justified(wn, kIndent, &n->fSpectralFloordB, 3);
         text += justified(wn, kIndent, &n->fActivityThreshold, 3);
-        text += kIndent + kEol;
+        text += kIndent + kCrLf;
     }
     // 4.
     if (ps->psNoiseest != nullptr && m_pNoiseest)
     {
         text += iniRuleLine(kIndent);
-        text += QStringLiteral("   % Parameters for Noise Estiminiation  ") + kEol;
+        text += QStringLiteral("   % Parameters for Noise Estiminiation  ") + kCrLf;
         text += iniRuleLine(kIndent);
         text += m_pNoiseest->writeNoiseestIniSection(QString(), QStringLiteral("Sigenh "), kIndent);
     }
@@ -319,28 +319,28 @@ QString TovixAlgstructSpeechenhPasPostproc::writeIniSection() const
     const IniParamWriter wr = writerOf(TovixAlgCoreSpeechenhPasPostprocGetType(), ps);
     // 1.
     QString text = iniSectionHeader(QString(), QStringLiteral("PAS module: postprocessing "));
-    text += line(QStringLiteral("Active Postproc = "), b(ps->bActive)) + kEol;
+    text += line(QStringLiteral("Active Postproc = "), b(ps->bActive)) + kCrLf;
     text += wr.line(&ps->bEnabledFreqEq);
     text += wr.line(&ps->bEnabledSynFBLspOut);
     text += wr.line(&ps->bEnabledEqualizer);
-    text += wr.line(&ps->bEnabledLimiter) + kEol;
+    text += wr.line(&ps->bEnabledLimiter) + kCrLf;
     // 2.
     if (ps->psSynFBLspOut != nullptr)
     {
         text += iniRuleLine(kIndent);
-        text += QStringLiteral("   % Synthesis filter bank for loudspeaker output signals ") + kEol;
+        text += QStringLiteral("   % Synthesis filter bank for loudspeaker output signals ") + kCrLf;
         text += QStringLiteral("   %    Note: The parameters are used globally for all synthesis filterbanks in the "
                                "ICC system, except for the") +
-                kEol;
+                kCrLf;
         text += QStringLiteral("   %          activation and the pre-/de-emphasis filters of the uncorrelated "
                                "loudspeaker output components. ") +
-                kEol;
+                kCrLf;
         text += iniRuleLine(kIndent);
-        text += line(QStringLiteral("   ActivePostprocSynFB = "), b(ps->psSynFBLspOut->bActive)) + kEol;
-        text += QStringLiteral("   % --- De-emphase filter coefficients, note:") + kEol;
-        text += QStringLiteral("   %        - should be matched to the pre-emphase filters") + kEol;
+        text += line(QStringLiteral("   ActivePostprocSynFB = "), b(ps->psSynFBLspOut->bActive)) + kCrLf;
+        text += QStringLiteral("   % --- De-emphase filter coefficients, note:") + kCrLf;
+        text += QStringLiteral("   %        - should be matched to the pre-emphase filters") + kCrLf;
         text += QStringLiteral("   %        - the number of biquad filters is the same as for the pre-emphase filters") +
-                kEol;
+                kCrLf;
         if (m_pDeEmphase)
             text += m_pDeEmphase->writeBiquadIniSection(QStringLiteral("noactive"), QStringLiteral("DeEmphase "),
                                                         kIndent, false, false);
@@ -349,7 +349,7 @@ QString TovixAlgstructSpeechenhPasPostproc::writeIniSection() const
     if (ps->psFreqEq != nullptr && m_pFreqEq)
     {
         text += iniRuleLine(kIndent);
-        text += QStringLiteral("   % Freq. EQ parameters (gain in dB, bandwidth and center frequency in Hz)  ") + kEol;
+        text += QStringLiteral("   % Freq. EQ parameters (gain in dB, bandwidth and center frequency in Hz)  ") + kCrLf;
         text += iniRuleLine(kIndent);
         text += m_pFreqEq->writeFdEqualizerIniSection(QString(), QStringLiteral("Loudspeaker"),
                                                       QStringLiteral("Postproc "), kIndent);
@@ -359,7 +359,7 @@ QString TovixAlgstructSpeechenhPasPostproc::writeIniSection() const
     {
         text += iniRuleLine(kIndent);
         text += QStringLiteral("   % Peakfilter EQ parameters (gain in dB, bandwidth and center frequency in Hz)  ") +
-                kEol;
+                kCrLf;
         text += iniRuleLine(kIndent);
         text += m_pEqualizer->writeEqualizerPeakIniSection(QString(), QStringLiteral("Loudspeaker"),
                                                            QStringLiteral("Postproc "), kIndent);
@@ -368,12 +368,12 @@ QString TovixAlgstructSpeechenhPasPostproc::writeIniSection() const
     if (ps->psLimiter != nullptr)
     {
         text += iniRuleLine(kIndent);
-        text += QStringLiteral("   % Limiter (thresholds in dB)") + kEol;
+        text += QStringLiteral("   % Limiter (thresholds in dB)") + kCrLf;
         text += iniRuleLine(kIndent);
-        text += line(QStringLiteral("   Active Postproc Limiter = "), b(ps->psLimiter->bActive)) + kEol;
+        text += line(QStringLiteral("   Active Postproc Limiter = "), b(ps->psLimiter->bActive)) + kCrLf;
         const IniParamWriter wl = writerOf(TovixAlgCoreCommonLimiterHybridGetType(), ps->psLimiter);
         text += wl.line(kIndent, &ps->psLimiter->fSoftThreshold);
-        text += wl.line(kIndent, &ps->psLimiter->fHardThreshold) + kEol;
+        text += wl.line(kIndent, &ps->psLimiter->fHardThreshold) + kCrLf;
     }
     return text;
 }
@@ -433,27 +433,27 @@ QString TovixAlgstructSpeechenhPas::generateIniText() const
     const tTovixAlgCoreSpeechenhPas* ps = m_ps;
     const IniParamWriter wr = writerOf(TovixAlgCoreSpeechenhPasGetType(), ps);
     // 1.
-    QString text = iniFileHeader(QStringLiteral("Settings of the public address system module")) + kEol;
+    QString text = iniFileHeader(QStringLiteral("Settings of the public address system module")) + kCrLf;
     // 2.
     text += iniSectionHeader(QString(), QStringLiteral("Module activation"));
-    text += wr.line(&ps->bActive) + kEol;
+    text += wr.line(&ps->bActive) + kCrLf;
     // 3.
     text += iniSectionHeader(QString(), QStringLiteral("Enable PAS modules"));
     text += wr.line(&ps->bEnabledPreproc);
     text += wr.line(&ps->bEnabledSigenh);
     text += wr.line(&ps->bEnabledPostproc);
-    text += wr.line(&ps->bEnabledRoomeffects) + kEol;
+    text += wr.line(&ps->bEnabledRoomeffects) + kCrLf;
     // 4.
     text += iniSectionHeader(QString(), QStringLiteral("PAS main parameters"));
     text += wr.line(&ps->fPasSampleRate);
-    text += wr.line(&ps->fProcessingBandwidth) + kEol;
+    text += wr.line(&ps->fProcessingBandwidth) + kCrLf;
     // 5.
-    text += QStringLiteral("% --- General filterbank parameters") + kEol;
+    text += QStringLiteral("% --- General filterbank parameters") + kCrLf;
     text += justified(wr, QString(), &ps->iPasFrameShift, 3);
     text += justified(wr, QString(), &ps->iPasFftSize, 3);
-    text += wr.line(&ps->bLowDelayFilterbanks) + kEol;
+    text += wr.line(&ps->bLowDelayFilterbanks) + kCrLf;
     // 6.
-    text += QStringLiteral("% --- Filterbank decimation parameters") + kEol;
+    text += QStringLiteral("% --- Filterbank decimation parameters") + kCrLf;
     // The decimation entries are shared with the filter banks: this file
     // aligns them at a column of its own.
     const int iDecColumn = 22;
@@ -465,11 +465,11 @@ QString TovixAlgstructSpeechenhPas::generateIniText() const
         text += justified(wr, QString(), &ps->iNumNeighboringBins, 3, iDecColumn);
         text += wr.line(QString(), &ps->bDemoMode, iDecColumn);
     }
-    text += kEol;
+    text += kCrLf;
     // 7.
-    text += QStringLiteral("% --- Signal channels") + kEol;
+    text += QStringLiteral("% --- Signal channels") + kCrLf;
     text += justified(wr, QString(), &ps->iNumMicIn, 2);
-    text += justified(wr, QString(), &ps->iNumLspOut, 2) + kEol;
+    text += justified(wr, QString(), &ps->iNumLspOut, 2) + kCrLf;
     // 8.
     if (m_pPreproc)
         text += m_pPreproc->generateIniText();

@@ -1,4 +1,5 @@
 #include "gui/speechenh/siren/siren_gui.h"
+#include "ini/ini_line_break.h"
 
 #include "app/widgets/overview_page.h"
 #include "core/runtime/module_type.h"
@@ -10,7 +11,6 @@
 namespace
 {
 
-const QString kEol = QStringLiteral("\r\n");
 
 }  // namespace
 
@@ -30,13 +30,13 @@ QString TovixAlgstructSpeechenhEventdetectSiren::generateIniText() const
 {
     const tTovixAlgCoreSpeechenhEventdetectSiren* ps = m_ps;
     const IniParamWriter wr(TovixAlgCoreSpeechenhEventdetectSirenGetType()->ppsTables[0], ps);
-    QString text = iniFileHeader(QStringLiteral("Settings of the siren detection module")) + kEol;
+    QString text = iniFileHeader(QStringLiteral("Settings of the siren detection module")) + kCrLf;
     text += iniSectionHeader(QString(), QStringLiteral("Module activation"));
-    text += QStringLiteral("bSirendetectionActive = ") + iniBoolText(ps->bActive != 0) + kEol + kEol;
+    text += QStringLiteral("bSirendetectionActive = ") + iniBoolText(ps->bActive != 0) + kCrLf + kCrLf;
     text += iniSectionHeader(QString(), QStringLiteral("Siren detect main parameters"));
-    text += wr.line(&ps->fSampleRate) + kEol + kEol;
-    text += QStringLiteral("% --- Signal channels") + kEol;
-    text += wr.lineWithValue(QString(), &ps->iNumChannels, QStringLiteral("%1").arg(ps->iNumChannels, 2)) + kEol;
+    text += wr.line(&ps->fSampleRate) + kCrLf + kCrLf;
+    text += QStringLiteral("% --- Signal channels") + kCrLf;
+    text += wr.lineWithValue(QString(), &ps->iNumChannels, QStringLiteral("%1").arg(ps->iNumChannels, 2)) + kCrLf;
     return text;
 }
 

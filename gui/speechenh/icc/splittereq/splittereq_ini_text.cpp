@@ -1,4 +1,5 @@
 #include "gui/speechenh/icc/splittereq/splittereq_ini_text.h"
+#include "ini/ini_line_break.h"
 
 #include <string>
 
@@ -14,7 +15,6 @@
 
 namespace
 {
-const QString kCrLf = QStringLiteral("\r\n");
 const QString L0;
 const QString L1 = QStringLiteral("   ");
 const QString L2 = QStringLiteral("      ");
