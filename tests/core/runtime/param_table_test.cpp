@@ -3,6 +3,7 @@
 // typed getters store them, array shapes, defaults and registration.
 
 #include "core/runtime/config.h"
+#include "core/runtime/helpers.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
@@ -599,4 +600,177 @@ TEST(ParamTable, WrittenSpellingsAndAliasesMustMatchTheirKey)
         EXPECT_EQ(TovixAlgCoreParamSpellingsConsistent(&p), c.bConsistent)
             << c.pcKey << " / " << (c.pcWritten ? c.pcWritten : "-") << " / " << (c.pcAlias ? c.pcAlias : "-");
     }
+}
+
+namespace
+{
+
+// Items of containers the owner indexes: texts in a block of char arrays,
+// numbers in a vector, texts of the owner's own type.
+struct tPlaylist
+{
+    char pcTitles[3][8];
+    char pcAfterTitles[8];  // right behind the last title
+    std::vector<int> viChannels;
+    std::vector<std::string> vsNames;
+    int iNumTitles;
+};
+
+// A name that starts with '!' cannot be used.
+int parseName(void* pv, const char* pc)
+{
+    if (pc[0] == '!')
+        return -1;
+    *static_cast<std::string*>(pv) = pc;
+    return 0;
+}
+
+void formatName(const void* pv, char* pc, int iSize)
+{
+    TovixAlgCoreStringCopy(static_cast<const std::string*>(pv)->c_str(), pc, iSize);
+}
+
+const tTovixAlgCoreParam kPlaylistParams[] = {
+    TOVIX_PARAM_ITEMS(tPlaylist, pcTitles, "Title%d", ps->iNumTitles),
+    TOVIX_PARAM_ITEMS(tPlaylist, viChannels, "Channels%d", ps->viChannels.size()).range(0, 8),
+    TOVIX_PARAM_ITEMS_CUSTOM(tPlaylist, vsNames, "Name%d", ps->vsNames.size(), parseName, formatName),
+};
+const tTovixAlgCoreParamTable kPlaylistTable = TOVIX_PARAM_TABLE("playlist", kPlaylistParams);
+
+tPlaylist playlist()
+{
+    tPlaylist s{};
+    std::strcpy(s.pcTitles[0], "one");
+    std::strcpy(s.pcTitles[1], "two");
+    std::strcpy(s.pcTitles[2], "three");
+    std::strcpy(s.pcAfterTitles, "guard");
+    s.viChannels = {1, 2, 3, 4};
+    s.vsNames = {"left", "right"};
+    s.iNumTitles = 3;
+    return s;
+}
+
+}  // namespace
+
+// Each item is read under its index; keys beyond the container's count are
+// not read; numbers keep their range check and custom texts their parser.
+TEST_F(ParamTableTest, ItemsOfAContainerReadTheirIndexedKeys)
+{
+    EXPECT_EQ(kPlaylistParams[0].iStorage, TOVIX_PARAM_STORE_CHARS);
+    EXPECT_EQ(kPlaylistParams[0].iTextSize, 8);
+    EXPECT_EQ(kPlaylistParams[1].iStorage, TOVIX_PARAM_STORE_INT);
+    EXPECT_EQ(kPlaylistParams[2].iStorage, TOVIX_PARAM_STORE_CUSTOM);
+    tPlaylist s = playlist();
+    ASSERT_NE(load("ListTitle0 = \"intro\"\r\nListTitle2 = outro\r\nListTitle3 = beyond\r\n"
+                   "ListChannels1 = 7\r\nListChannels3 = 9\r\nListChannels4 = 5\r\n"
+                   "ListName0 = \"a b\"\r\nListName1 = \"!bad\"\r\nListName2 = more\r\n"),
+              nullptr);
+    MessageCapture capture;
+    EXPECT_EQ(TovixAlgCoreParamTableRead(&kPlaylistTable, &s, "List", m_psList, 64, 48000.0f), 2);
+    EXPECT_STREQ(s.pcTitles[0], "intro");
+    EXPECT_STREQ(s.pcTitles[1], "two");
+    EXPECT_STREQ(s.pcTitles[2], "outro");
+    EXPECT_STREQ(s.pcAfterTitles, "guard");
+    EXPECT_EQ(s.viChannels, (std::vector<int>{1, 7, 3, 4}));
+    EXPECT_EQ(s.vsNames, (std::vector<std::string>{"a b", "right"}));
+    EXPECT_TRUE(capture.contains("ListChannels3 = 9 is out of range (0..8), using 4.", TOVIX_MESSAGE_WARNING))
+        << capture.dump();
+    EXPECT_TRUE(capture.contains("ListName1 = \"!bad\" cannot be used, keeping the present value.",
+                                 TOVIX_MESSAGE_WARNING))
+        << capture.dump();
+    // One row of the items alone.
+    ASSERT_NE(load("ListTitle1 = a\r\nListTitle2 = b\r\nListChannels1 = 0\r\nListChannels2 = 0\r\n"), nullptr);
+    EXPECT_EQ(TovixAlgCoreParamTableReadRow(&kPlaylistTable, &s, "List", m_psList, 64, 48000.0f, 2), 0);
+    EXPECT_STREQ(s.pcTitles[1], "two");
+    EXPECT_STREQ(s.pcTitles[2], "b");
+    EXPECT_EQ(s.viChannels, (std::vector<int>{1, 7, 0, 4}));
+}
+
+// A text of a char array item is taken whole or not at all: one that does
+// not fit with its terminator keeps the item's text, with the reader's
+// warning, and never reaches past the array.
+TEST_F(ParamTableTest, ATextTooLongForItsItemIsRefusedWithTheReadersWarning)
+{
+    struct Case
+    {
+        std::string text;
+        const char* pcKept;
+        int iRefused;
+    };
+    const Case cases[] = {
+        {"1234567", "1234567", 0},
+        {"12345678", "two", 1},
+        {std::string(200, 'x'), "two", 1},
+        {"", "", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        tPlaylist s = playlist();
+        ASSERT_NE(load("Title1 = \"" + c.text + "\"\r\n"), nullptr);
+        MessageCapture capture;
+        EXPECT_EQ(TovixAlgCoreParamTableRead(&kPlaylistTable, &s, "", m_psList, 64, 48000.0f), c.iRefused);
+        EXPECT_STREQ(s.pcTitles[1], c.pcKept);
+        EXPECT_STREQ(s.pcTitles[2], "three");
+        EXPECT_STREQ(s.pcAfterTitles, "guard");
+        EXPECT_EQ(capture.contains("Title1 = \"" + c.text + "\" cannot be used, keeping the present value.",
+                                   TOVIX_MESSAGE_WARNING),
+                  c.iRefused == 1)
+            << capture.dump();
+    }
+}
+
+// Writers name items by their address as well; the registry, which takes
+// blocks of plain values, refuses them.
+TEST_F(ParamTableTest, ItemsAreFoundByTheirAddressAndAreNotRegistered)
+{
+    tPlaylist s = playlist();
+    struct Case
+    {
+        const void* pvElement;
+        const char* pcKey;  // null: not found
+        int iRow;
+    };
+    const Case cases[] = {
+        {s.pcTitles[0], "Title%d", 0},
+        {s.pcTitles[2], "Title%d", 2},
+        {&s.pcTitles[1][1], nullptr, 0},  // inside a text
+        {s.pcAfterTitles, nullptr, 0},
+        {&s.viChannels[3], "Channels%d", 3},
+        {&s.vsNames[1], "Name%d", 1},
+        {&s.iNumTitles, nullptr, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pcKey != nullptr ? c.pcKey : "(none)");
+        int iRow = -1, iCol = -1;
+        const tTovixAlgCoreParam* p = TovixAlgCoreParamFindElement(&kPlaylistTable, &s, c.pvElement, &iRow, &iCol);
+        if (c.pcKey == nullptr)
+        {
+            EXPECT_EQ(p, nullptr) << p->pcKey;
+            continue;
+        }
+        ASSERT_NE(p, nullptr);
+        EXPECT_STREQ(p->pcKey, c.pcKey);
+        EXPECT_EQ(iRow, c.iRow);
+        EXPECT_EQ(iCol, 0);
+        EXPECT_EQ(TovixAlgCoreParamElementConst(p, &s, iRow, 0), c.pvElement);
+    }
+    // As many items as the count says; none beyond.
+    EXPECT_EQ(TovixAlgCoreParamCount(&kPlaylistParams[1], &s), 4);
+    s.iNumTitles = 2;
+    EXPECT_EQ(TovixAlgCoreParamElement(&kPlaylistParams[0], &s, 2, 0), nullptr);
+    EXPECT_EQ(TovixAlgCoreParamFindElement(&kPlaylistTable, &s, s.pcTitles[2], nullptr, nullptr), nullptr);
+
+    static const tTovixAlgCoreParam kRegistered[] = {
+        TOVIX_PARAM_ITEMS(tPlaylist, viChannels, "Channels%d", ps->viChannels.size())
+            .sal(TOVIX_SAL_AXIS_CHANNEL, TOVIX_SAL_SCALE_LINEAR),
+    };
+    static const tTovixAlgCoreParamTable kRegisteredTable = TOVIX_PARAM_TABLE("registered items", kRegistered);
+    tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+    ASSERT_NE(psRoot, nullptr);
+    MessageCapture capture;
+    EXPECT_EQ(TovixAlgCoreParamTableRegister(&kRegisteredTable, &s, psRoot, 64, 48000.0f), -1);
+    EXPECT_TRUE(capture.contains("Channels%d cannot be registered", TOVIX_MESSAGE_ERROR)) << capture.dump();
+    EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
 }
