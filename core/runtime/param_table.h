@@ -24,6 +24,7 @@
 // Tables are static constant data built with the TOVIX_PARAM macros below;
 // reading runs at init (never per frame) and allocates nothing.
 #include <cstddef>
+#include <iterator>
 #include <type_traits>
 
 #include "core/runtime/sal.h"
@@ -478,11 +479,14 @@ constexpr tTovixAlgCoreParam makeItems(const char* pcKey, const char* pcField, T
 
 // Items of a container member of the owner that takes an index (a QStringList,
 // a std::vector, a char[n][size] block of texts): item i is field[i], `count`
-// items (an expression of `ps`), one "%d".  Texts of char arrays are read
+// items (an expression of `ps`; none beyond the container's size), one "%d".  Texts of char arrays are read
 // whole or not at all: a text the array cannot hold with its terminator is
 // refused with the reader's warning and the item keeps its text.
 #define TOVIX_PARAM_ITEMS_FN(Owner, field)                                                             \
     [](const void* pv, int i, int bWrite) -> void* {                                                  \
+        if (i < 0 || static_cast<long long>(i) >=                                                     \
+                         static_cast<long long>(std::size(static_cast<const Owner*>(pv)->field)))     \
+            return nullptr;                                                                           \
         if (bWrite != 0)                                                                              \
             return static_cast<void*>(&const_cast<Owner*>(static_cast<const Owner*>(pv))->field[i]);  \
         return const_cast<void*>(static_cast<const void*>(&static_cast<const Owner*>(pv)->field[i])); \
