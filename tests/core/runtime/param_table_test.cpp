@@ -761,6 +761,19 @@ TEST_F(ParamTableTest, ItemsAreFoundByTheirAddressAndAreNotRegistered)
     s.iNumTitles = 2;
     EXPECT_EQ(TovixAlgCoreParamElement(&kPlaylistParams[0], &s, 2, 0), nullptr);
     EXPECT_EQ(TovixAlgCoreParamFindElement(&kPlaylistTable, &s, s.pcTitles[2], nullptr, nullptr), nullptr);
+    // A count beyond the container reaches no item past its end.
+    static const tTovixAlgCoreParam kBeyond[] = {
+        TOVIX_PARAM_ITEMS(tPlaylist, viChannels, "Channels%d", 6),
+        TOVIX_PARAM_ITEMS(tPlaylist, pcTitles, "Title%d", 5),
+    };
+    static const tTovixAlgCoreParamTable kBeyondTable = TOVIX_PARAM_TABLE("items beyond", kBeyond);
+    EXPECT_EQ(TovixAlgCoreParamElement(&kBeyond[0], &s, 3, 0), &s.viChannels[3]);
+    EXPECT_EQ(TovixAlgCoreParamElement(&kBeyond[0], &s, 4, 0), nullptr);
+    EXPECT_EQ(TovixAlgCoreParamElementConst(&kBeyond[1], &s, 3, 0), nullptr);
+    ASSERT_NE(load("Channels5 = 3\r\nTitle3 = far\r\nChannels0 = 8\r\n"), nullptr);
+    EXPECT_EQ(TovixAlgCoreParamTableRead(&kBeyondTable, &s, "", m_psList, 64, 48000.0f), 0);
+    EXPECT_EQ(s.viChannels, (std::vector<int>{8, 2, 3, 4}));
+    EXPECT_STREQ(s.pcAfterTitles, "guard");
 
     static const tTovixAlgCoreParam kRegistered[] = {
         TOVIX_PARAM_ITEMS(tPlaylist, viChannels, "Channels%d", ps->viChannels.size())
