@@ -491,8 +491,58 @@ TEST_F(ParamTableTest, MembersOfRecordsAndRowsPackedInOneBlock)
     EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
 }
 
+namespace
+{
+
+// Items of containers the owner indexes: texts in a block of char arrays,
+// numbers in a vector, texts of the owner's own type.
+struct tPlaylist
+{
+    char pcTitles[3][8];
+    char pcAfterTitles[8];  // right behind the last title
+    std::vector<int> viChannels;
+    std::vector<std::string> vsNames;
+    int iNumTitles;
+};
+
+// A name that starts with '!' cannot be used.
+int parseName(void* pv, const char* pc)
+{
+    if (pc[0] == '!')
+        return -1;
+    *static_cast<std::string*>(pv) = pc;
+    return 0;
+}
+
+void formatName(const void* pv, char* pc, int iSize)
+{
+    TovixAlgCoreStringCopy(static_cast<const std::string*>(pv)->c_str(), pc, iSize);
+}
+
+const tTovixAlgCoreParam kPlaylistParams[] = {
+    TOVIX_PARAM_ITEMS(tPlaylist, pcTitles, "Title%d", ps->iNumTitles),
+    TOVIX_PARAM_ITEMS(tPlaylist, viChannels, "Channels%d", ps->viChannels.size()).range(0, 8),
+    TOVIX_PARAM_ITEMS_CUSTOM(tPlaylist, vsNames, "Name%d", ps->vsNames.size(), parseName, formatName),
+};
+const tTovixAlgCoreParamTable kPlaylistTable = TOVIX_PARAM_TABLE("playlist", kPlaylistParams);
+
+tPlaylist playlist()
+{
+    tPlaylist s{};
+    std::strcpy(s.pcTitles[0], "one");
+    std::strcpy(s.pcTitles[1], "two");
+    std::strcpy(s.pcTitles[2], "three");
+    std::strcpy(s.pcAfterTitles, "guard");
+    s.viChannels = {1, 2, 3, 4};
+    s.vsNames = {"left", "right"};
+    s.iNumTitles = 3;
+    return s;
+}
+
+}  // namespace
+
 // Writers name a value by its address: every element of every shape (scalar,
-// array, column, matrix, record member, packed rows) leads back to its entry
+// array, column, matrix, record member, packed rows, container items) leads back to its entry
 // and its indices, and an address no entry holds to none.
 TEST_F(ParamTableTest, ElementsAreFoundByTheirAddress)
 {
@@ -507,6 +557,7 @@ TEST_F(ParamTableTest, ElementsAreFoundByTheirAddress)
     };
     tSpot asSpots[6] = {};
     tSpots s{asSpots, 6, 3, {2, 0, 4}};
+    const tPlaylist list = playlist();
     const Case cases[] = {
         {&kTable, &m_s, &m_s.bActive, "Active%p", 0, 0},
         {&kTable, &m_s, &m_s.dTime, "Time", 0, 0},
@@ -523,6 +574,13 @@ TEST_F(ParamTableTest, ElementsAreFoundByTheirAddress)
         {&kSpotTable, &s, &asSpots[1].dWeight, "Row%dSpot%dWeight", 0, 1},
         {&kSpotTable, &s, &asSpots[5].iId, "Row%dSpot%dId", 2, 3},
         {&kSpotTable, &s, reinterpret_cast<const char*>(&asSpots[1].fX) + 1, nullptr, 0, 0},
+        {&kPlaylistTable, &list, list.pcTitles[0], "Title%d", 0, 0},
+        {&kPlaylistTable, &list, list.pcTitles[2], "Title%d", 2, 0},
+        {&kPlaylistTable, &list, &list.pcTitles[1][1], nullptr, 0, 0},  // inside a text
+        {&kPlaylistTable, &list, list.pcAfterTitles, nullptr, 0, 0},
+        {&kPlaylistTable, &list, &list.viChannels[3], "Channels%d", 3, 0},
+        {&kPlaylistTable, &list, &list.vsNames[1], "Name%d", 1, 0},
+        {&kPlaylistTable, &list, &list.iNumTitles, nullptr, 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -602,55 +660,6 @@ TEST(ParamTable, WrittenSpellingsAndAliasesMustMatchTheirKey)
     }
 }
 
-namespace
-{
-
-// Items of containers the owner indexes: texts in a block of char arrays,
-// numbers in a vector, texts of the owner's own type.
-struct tPlaylist
-{
-    char pcTitles[3][8];
-    char pcAfterTitles[8];  // right behind the last title
-    std::vector<int> viChannels;
-    std::vector<std::string> vsNames;
-    int iNumTitles;
-};
-
-// A name that starts with '!' cannot be used.
-int parseName(void* pv, const char* pc)
-{
-    if (pc[0] == '!')
-        return -1;
-    *static_cast<std::string*>(pv) = pc;
-    return 0;
-}
-
-void formatName(const void* pv, char* pc, int iSize)
-{
-    TovixAlgCoreStringCopy(static_cast<const std::string*>(pv)->c_str(), pc, iSize);
-}
-
-const tTovixAlgCoreParam kPlaylistParams[] = {
-    TOVIX_PARAM_ITEMS(tPlaylist, pcTitles, "Title%d", ps->iNumTitles),
-    TOVIX_PARAM_ITEMS(tPlaylist, viChannels, "Channels%d", ps->viChannels.size()).range(0, 8),
-    TOVIX_PARAM_ITEMS_CUSTOM(tPlaylist, vsNames, "Name%d", ps->vsNames.size(), parseName, formatName),
-};
-const tTovixAlgCoreParamTable kPlaylistTable = TOVIX_PARAM_TABLE("playlist", kPlaylistParams);
-
-tPlaylist playlist()
-{
-    tPlaylist s{};
-    std::strcpy(s.pcTitles[0], "one");
-    std::strcpy(s.pcTitles[1], "two");
-    std::strcpy(s.pcTitles[2], "three");
-    std::strcpy(s.pcAfterTitles, "guard");
-    s.viChannels = {1, 2, 3, 4};
-    s.vsNames = {"left", "right"};
-    s.iNumTitles = 3;
-    return s;
-}
-
-}  // namespace
 
 // Each item is read under its index; keys beyond the container's count are
 // not read; numbers keep their range check and custom texts their parser.
@@ -720,42 +729,11 @@ TEST_F(ParamTableTest, ATextTooLongForItsItemIsRefusedWithTheReadersWarning)
     }
 }
 
-// Writers name items by their address as well; the registry, which takes
-// blocks of plain values, refuses them.
-TEST_F(ParamTableTest, ItemsAreFoundByTheirAddressAndAreNotRegistered)
+// Items exist up to their count and their container's size; the registry,
+// which takes blocks of plain values, refuses them.
+TEST_F(ParamTableTest, ItemsStayWithinTheirContainerAndAreNotRegistered)
 {
     tPlaylist s = playlist();
-    struct Case
-    {
-        const void* pvElement;
-        const char* pcKey;  // null: not found
-        int iRow;
-    };
-    const Case cases[] = {
-        {s.pcTitles[0], "Title%d", 0},
-        {s.pcTitles[2], "Title%d", 2},
-        {&s.pcTitles[1][1], nullptr, 0},  // inside a text
-        {s.pcAfterTitles, nullptr, 0},
-        {&s.viChannels[3], "Channels%d", 3},
-        {&s.vsNames[1], "Name%d", 1},
-        {&s.iNumTitles, nullptr, 0},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.pcKey != nullptr ? c.pcKey : "(none)");
-        int iRow = -1, iCol = -1;
-        const tTovixAlgCoreParam* p = TovixAlgCoreParamFindElement(&kPlaylistTable, &s, c.pvElement, &iRow, &iCol);
-        if (c.pcKey == nullptr)
-        {
-            EXPECT_EQ(p, nullptr) << p->pcKey;
-            continue;
-        }
-        ASSERT_NE(p, nullptr);
-        EXPECT_STREQ(p->pcKey, c.pcKey);
-        EXPECT_EQ(iRow, c.iRow);
-        EXPECT_EQ(iCol, 0);
-        EXPECT_EQ(TovixAlgCoreParamElementConst(p, &s, iRow, 0), c.pvElement);
-    }
     // As many items as the count says; none beyond.
     EXPECT_EQ(TovixAlgCoreParamCount(&kPlaylistParams[1], &s), 4);
     s.iNumTitles = 2;
