@@ -12,6 +12,7 @@
 #include "io/io_thread_join.h"
 #include "io/io_types.h"
 #include "ini/ini_param_text.h"
+#include "ini/ini_read.h"
 #include "ini/ini_text.h"
 
 #include <QThread>
@@ -131,6 +132,20 @@ const tTovixAlgCoreParamTable* IOFile::paramTable()
     return &kTable;
 }
 
+const tTovixAlgCoreParamTable* IOFile::fileParamTable()
+{
+    typedef IOFile T;
+    static const tTovixAlgCoreParam kParams[] = {
+        TOVIX_PARAM_ITEMS_CUSTOM(T, pqFileDir, "pcFileDir%d", ps->pqFileDir.size(), iniParseQString, iniFormatQString)
+            .written("pcFileDir %d "),
+        TOVIX_PARAM_ITEMS_CUSTOM(T, pqFileName, "pcFileName%d", ps->pqFileName.size(), iniParseQString,
+                                 iniFormatQString)
+            .written("pcFileName %d"),
+    };
+    static const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("File device files", kParams);
+    return &kTable;
+}
+
 void IOFile::readIni()
 {
     FileIni ini;
@@ -157,16 +172,7 @@ void IOFile::readIni()
                        bIsMaster ? TOVIX_MESSAGE_ERROR : TOVIX_MESSAGE_WARNING);
     }
     resizeChannelLists(iNumInputs);
-    char pcText[TOVIX_CONFIG_TEXT_SIZE];
-    for (int i = 0; i < iNumInputs; i++)
-    {
-        const QByteArray dirKey = "pcFileDir" + QByteArray::number(i);
-        if (TovixAlgCoreConfigGetString(K, dirKey.constData(), pcText, ini.psList) == 0)
-            pqFileDir[i] = QString::fromUtf8(pcText);
-        const QByteArray nameKey = "pcFileName" + QByteArray::number(i);
-        if (TovixAlgCoreConfigGetString(K, nameKey.constData(), pcText, ini.psList) == 0)
-            pqFileName[i] = QString::fromUtf8(pcText);
-    }
+    TovixAlgCoreParamTableRead(fileParamTable(), this, K, ini.psList, 1, 1.0f);
 }
 
 int IOFile::initDevice()
@@ -595,10 +601,12 @@ QString IOFile::writeIni()
     t += w.line(&iNumInputs);
     t += kCrLf;
     t += generateIniSection();
-    for (int i = 0; i < iNumInputs; i++)
+    // The lists follow the channel count (resizeChannelLists).
+    const IniParamWriter files(fileParamTable(), this, K);
+    for (int i = 0; i < iNumInputs && i < pqFileDir.size() && i < pqFileName.size(); i++)
     {
-        t += K + " pcFileDir " + QString::number(i) + "  = \"" + pqFileDir.value(i) + "\"" + kCrLf;
-        t += K + " pcFileName " + QString::number(i) + " = \"" + pqFileName.value(i) + "\"" + kCrLf;
+        t += files.line(&pqFileDir.at(i));
+        t += files.line(&pqFileName.at(i));
     }
     t += kCrLf;
     return t;

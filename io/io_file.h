@@ -54,6 +54,9 @@ public:
     QString writeIni() override;
     // The file device's own keys (prefix "FILE").
     static const tTovixAlgCoreParamTable* paramTable();
+    // The directory and file name of every channel, read once the channel
+    // lists have the channel count.
+    static const tTovixAlgCoreParamTable* fileParamTable();
     void callFrameCallback() override;
     bool callReadyCallback() override;
     void activate() override;

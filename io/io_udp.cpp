@@ -11,6 +11,7 @@
 #include "io/io_thread_join.h"
 #include "io/io_types.h"
 #include "ini/ini_param_text.h"
+#include "ini/ini_read.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_scenario.h"
 
@@ -150,6 +151,21 @@ int parseRemoteAddress(void* pvField, const char* pcText)
     return 0;
 }
 
+// A source's address; a text that is no address never matches a sender.
+int parseSourceAddress(void* pvField, const char* pcText)
+{
+    QHostAddress a;
+    a.setAddress(QString::fromUtf8(pcText));
+    *static_cast<QHostAddress*>(pvField) = a;
+    return 0;
+}
+
+int parseSourceName(void* pvField, const char* pcText)
+{
+    *static_cast<QString*>(pvField) = QString::fromUtf8(pcText).left(255);
+    return 0;
+}
+
 }  // namespace
 
 const tTovixAlgCoreParamTable* IOUdp::paramTable()
@@ -182,6 +198,26 @@ const tTovixAlgCoreParamTable* IOUdp::sourcesParamTable()
     return &kTable;
 }
 
+const tTovixAlgCoreParamTable* IOUdp::sourceItemsParamTable()
+{
+    typedef IOUdp T;
+    // The channel counts make up the input count.
+    static const tTovixAlgCoreParam kParams[] = {
+        TOVIX_PARAM_ITEMS(T, m_channelsPerSource, "iNumChannelsSource%d", ps->m_channelsPerSource.size())
+            .written("iNumChannelsSource       %d")
+            .shape(),
+        TOVIX_PARAM_ITEMS_CUSTOM(T, m_sourceAddresses, "pcSourceAddressForSource%d", ps->m_sourceAddresses.size(),
+                                 parseSourceAddress, IOFormatHostAddress)
+            .bare()
+            .written("pcSourceAddressForSource %d"),
+        TOVIX_PARAM_ITEMS_CUSTOM(T, m_sourceNames, "pcSourceNameSource%d", ps->m_sourceNames.size(), parseSourceName,
+                                 iniFormatQString)
+            .written("pcSourceNameSource       %d"),
+    };
+    static const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("UDP source items", kParams);
+    return &kTable;
+}
+
 void IOUdp::readIni()
 {
     // The rings exchange frames of the master's size at the master's rate:
@@ -201,7 +237,6 @@ void IOUdp::readIni()
     if (readChannelCount(&iNumInputs, ini.psList, &n))
         iNumInputs = n;
     TovixAlgCoreParamTableRead(paramTable(), this, K, ini.psList, 1, 1.0f);
-    char pcText[TOVIX_CONFIG_TEXT_SIZE];
     m_sourceNames.clear();
     m_sourceAddresses.clear();
     if (bMultipleSourcesEnabled)
@@ -214,30 +249,22 @@ void IOUdp::readIni()
             m_bConfigValid = false;
             iNumSources = 1;
         }
-        iNumInputs = 0;
+        // Absent keys: no channels, an address that never matches a sender,
+        // no name.
         m_channelsPerSource.assign(static_cast<size_t>(iNumSources), 0);
         for (int i = 0; i < iNumSources; i++)
         {
-            const QByteArray n = QByteArray::number(i);
-            int iChannels = 0;
-            TovixAlgCoreConfigGetInt(K, ("iNumChannelsSource" + n).constData(), &iChannels, ini.psList);
-            m_channelsPerSource[static_cast<size_t>(i)] = iChannels;
-            // Summed without overflow: a sum beyond the limit is refused
-            // by the validation, never wrapped into a small count.
+            m_sourceAddresses.append(QHostAddress());
+            m_sourceNames.append(QString());
+        }
+        TovixAlgCoreParamTableRead(sourceItemsParamTable(), this, K, ini.psList, 1, 1.0f);
+        // Summed without overflow: a sum beyond the limit is refused by the
+        // validation, never wrapped into a small count.
+        iNumInputs = 0;
+        for (const int iChannels : m_channelsPerSource)
             if (iChannels > 0)
                 iNumInputs = static_cast<int>(std::min<long long>(static_cast<long long>(iNumInputs) + iChannels,
                                                                   std::numeric_limits<int>::max()));
-            // An absent address never matches a sender.
-            QHostAddress a;
-            if (TovixAlgCoreConfigGetString(K, ("pcSourceAddressForSource" + n).constData(), pcText, ini.psList) ==
-                0)
-                a.setAddress(QString::fromUtf8(pcText));
-            m_sourceAddresses.append(a);
-            QString name;
-            if (TovixAlgCoreConfigGetString(K, ("pcSourceNameSource" + n).constData(), pcText, ini.psList) == 0)
-                name = QString::fromUtf8(pcText).left(255);
-            m_sourceNames.append(name);
-        }
     }
     else
     {
@@ -739,15 +766,16 @@ QString IOUdp::writeIni()
     if (bMultipleSourcesEnabled)
     {
         t += w.line(I, &iNumSources, I.length() + P.length() + 27);
-        for (int i = 0; i < iNumSources && i < static_cast<int>(m_channelsPerSource.size()); i++)
+        // The reader gives every source its channels, address and name.
+        const IniParamWriter items(sourceItemsParamTable(), this, P);
+        for (int i = 0; i < iNumSources && i < static_cast<int>(m_channelsPerSource.size()) &&
+                        i < m_sourceAddresses.size() && i < m_sourceNames.size();
+             i++)
         {
             t += kCrLf;
-            t += I + P + " iNumChannelsSource       " + QString::number(i) + " = " +
-                 QString::number(m_channelsPerSource[static_cast<size_t>(i)]) + kCrLf;
-            t += I + P + " pcSourceAddressForSource " + QString::number(i) + " = " +
-                 (i < m_sourceAddresses.size() ? m_sourceAddresses[i].toString() : QString()) + kCrLf;
-            t += I + P + " pcSourceNameSource       " + QString::number(i) + " = \"" +
-                 (i < m_sourceNames.size() ? m_sourceNames[i] : QString()) + "\"" + kCrLf;
+            t += items.line(I, &m_channelsPerSource[static_cast<size_t>(i)]);
+            t += items.line(I, &m_sourceAddresses.at(i));
+            t += items.line(I, &m_sourceNames.at(i));
         }
     }
     t += kCrLf;

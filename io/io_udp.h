@@ -107,6 +107,8 @@ public:
     // a stream of several sources reads.
     static const tTovixAlgCoreParamTable* paramTable();
     static const tTovixAlgCoreParamTable* sourcesParamTable();
+    // Channels, address and name of every source (several sources).
+    static const tTovixAlgCoreParamTable* sourceItemsParamTable();
     int portOut() const { return m_iPortOut.load(); }
     int portIn() const { return m_iPortIn.load(); }
     int samplesPerChannelSent() const { return m_iSamplesPerChannelSent; }

@@ -86,7 +86,15 @@ void setParamTestValues(const tTovixAlgCoreParamTable* psTable, void* pvOwner, f
                     // or as the test's text makes it.
                     const auto itText = texts.find(p->pcKey);
                     if (itText != texts.end() && p->pfParse != nullptr)
-                        p->pfParse(pv, itText->second.c_str());
+                    {
+                        // "%d" in the text takes the element's row: items
+                        // of a container get texts of their own.
+                        std::string text = itText->second;
+                        const size_t iAt = text.find("%d");
+                        if (iAt != std::string::npos)
+                            text.replace(iAt, 2, std::to_string(r));
+                        p->pfParse(pv, text.c_str());
+                    }
                     continue;
                 }
                 case TOVIX_PARAM_STORE_COMPLEX:

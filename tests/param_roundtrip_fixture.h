@@ -17,7 +17,8 @@
 // writer's text holds it exactly).  Entries flagged as shapes keep their
 // values; `fixed` names key patterns whose elements get the given value.
 // Custom storage is the owner's own type: its elements keep their values
-// unless `texts` gives a key pattern a text, which the entry's parse takes.
+// unless `texts` gives a key pattern a text, which the entry's parse takes ("%d" in
+// the text: the element's row).
 void setParamTestValues(const tTovixAlgCoreParamTable* psTable, void* pvOwner, float fSampleRate, int iFrameshift,
                         const std::map<std::string, double>& fixed = {},
                         const std::map<std::string, std::string>& texts = {});

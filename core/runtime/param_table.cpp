@@ -123,6 +123,16 @@ double checkRange(const tTovixAlgCoreParam* p, const tTovixAlgCoreConfig* psList
     return dUsed;
 }
 
+// A text the entry cannot take: the field keeps its value.
+void refuseText(const tTovixAlgCoreConfig* psList, const char* pcKey, const char* pcValue, int* piRefused)
+{
+    char pcFile[TOVIX_CONFIG_TEXT_SIZE];
+    fileNameOf(psList, pcFile);
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "%s: %s = \"%s\" cannot be used, keeping the present value.", pcFile,
+                         pcKey, pcValue);
+    ++*piRefused;
+}
+
 // Reads one element under its full key; true when the key was present.
 bool readElement(const tTovixAlgCoreParam* p, void* pvOwner, const char* pcKey, int iRow, int iCol,
                  const tTovixAlgCoreConfig* psList, T_INT iFrameshift, T_FLOAT fSampleRate, int* piRefused)
@@ -147,7 +157,12 @@ bool readElement(const tTovixAlgCoreParam* p, void* pvOwner, const char* pcKey, 
         char pcValue[TOVIX_CONFIG_TEXT_SIZE];
         if (TovixAlgCoreConfigGetString("", pcKey, pcValue, psList) != 0)
             return false;
-        TovixAlgCoreStringCopy(pcValue, static_cast<char*>(pvElement), p->iTextSize);
+        // A text too long for an item's field is refused, never cut or run
+        // over the field's end (a single field keeps what fits).
+        if (p->iShape == TOVIX_PARAM_ITEMS && static_cast<int>(std::strlen(pcValue)) >= p->iTextSize)
+            refuseText(psList, pcKey, pcValue, piRefused);
+        else
+            TovixAlgCoreStringCopy(pcValue, static_cast<char*>(pvElement), p->iTextSize);
         return true;
     }
     case TOVIX_PARAM_STORE_CUSTOM:
@@ -156,13 +171,7 @@ bool readElement(const tTovixAlgCoreParam* p, void* pvOwner, const char* pcKey, 
         if (TovixAlgCoreConfigGetString("", pcKey, pcValue, psList) != 0)
             return false;
         if (p->pfParse != nullptr && p->pfParse(pvElement, pcValue) != 0)
-        {
-            char pcFile[TOVIX_CONFIG_TEXT_SIZE];
-            fileNameOf(psList, pcFile);
-            TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "%s: %s = \"%s\" cannot be used, keeping the present value.",
-                                 pcFile, pcKey, pcValue);
-            ++*piRefused;
-        }
+            refuseText(psList, pcKey, pcValue, piRefused);
         return true;
     }
     case TOVIX_PARAM_STORE_COMPLEX:
@@ -335,6 +344,11 @@ int TovixAlgCoreParamRows(const tTovixAlgCoreParam* p, const void* pvOwner)
         return 0;
     if (!isArrayShape(p))
         return 1;
+    if (p->iShape == TOVIX_PARAM_ITEMS)
+    {
+        const int n = p->pfRows(pvOwner, -1);
+        return n > 0 ? n : 0;
+    }
     // An array that was never allocated has no elements, whatever its count says.
     if (*static_cast<void**>(pvField) == nullptr)
         return 0;
@@ -359,10 +373,22 @@ int TovixAlgCoreParamCount(const tTovixAlgCoreParam* p, const void* pvOwner)
     return n;
 }
 
-void* TovixAlgCoreParamElement(const tTovixAlgCoreParam* p, void* pvOwner, int iRow, int iCol)
+namespace
 {
-    if (p == nullptr || pvOwner == nullptr)
+
+// Element (iRow, iCol); items of a container are reached for writing or
+// for reading only.
+void* elementAt(const tTovixAlgCoreParam* p, const void* pvOwnerConst, int iRow, int iCol, bool bWrite)
+{
+    if (p == nullptr || pvOwnerConst == nullptr)
         return nullptr;
+    if (p->iShape == TOVIX_PARAM_ITEMS)
+    {
+        if (p->pfItem == nullptr || iCol != 0 || iRow < 0 || iRow >= TovixAlgCoreParamRows(p, pvOwnerConst))
+            return nullptr;
+        return p->pfItem(pvOwnerConst, iRow, bWrite ? 1 : 0);
+    }
+    void* pvOwner = const_cast<void*>(pvOwnerConst);
     void* pvField = p->pfField(pvOwner);
     if (pvField == nullptr)
         return nullptr;
@@ -397,9 +423,16 @@ void* TovixAlgCoreParamElement(const tTovixAlgCoreParam* p, void* pvOwner, int i
     return pcBlock + static_cast<size_t>(iIndex) * elementSize(p);
 }
 
+}  // namespace
+
+void* TovixAlgCoreParamElement(const tTovixAlgCoreParam* p, void* pvOwner, int iRow, int iCol)
+{
+    return elementAt(p, pvOwner, iRow, iCol, true);
+}
+
 const void* TovixAlgCoreParamElementConst(const tTovixAlgCoreParam* p, const void* pvOwner, int iRow, int iCol)
 {
-    return TovixAlgCoreParamElement(p, const_cast<void*>(pvOwner), iRow, iCol);
+    return elementAt(p, pvOwner, iRow, iCol, false);
 }
 
 int TovixAlgCoreParamFormatKey(const tTovixAlgCoreParam* p, const char* pcPrefix, int iRow, int iCol, char* pcKey,
@@ -501,6 +534,18 @@ void blockLayout(const tTovixAlgCoreParam* p, char* pcBlock, const char** ppcFir
 // Row and column of element pvElement of entry p, or false.
 bool findInEntry(const tTovixAlgCoreParam* p, const void* pvOwner, const char* pcElement, int* piRow, int* piCol)
 {
+    if (p->iShape == TOVIX_PARAM_ITEMS)
+    {
+        const int iRows = TovixAlgCoreParamRows(p, pvOwner);
+        for (int r = 0; r < iRows; ++r)
+            if (TovixAlgCoreParamElementConst(p, pvOwner, r, 0) == pcElement)
+            {
+                *piRow = r;
+                *piCol = 0;
+                return true;
+            }
+        return false;
+    }
     void* pvOwnerMutable = const_cast<void*>(pvOwner);
     char* pcField = static_cast<char*>(p->pfField(pvOwnerMutable));
     if (pcField == nullptr)
@@ -798,7 +843,7 @@ int TovixAlgCoreParamTableRegister(const tTovixAlgCoreParamTable* psTable, void*
         }
         // The registry takes one contiguous block of plain values.
         if (iType < 0 || p->iShape == TOVIX_PARAM_COLUMN || p->iShape == TOVIX_PARAM_MATRIX ||
-            p->iShape == TOVIX_PARAM_PACKED || p->pfMember != nullptr)
+            p->iShape == TOVIX_PARAM_PACKED || p->iShape == TOVIX_PARAM_ITEMS || p->pfMember != nullptr)
         {
             TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "%s: the parameter %s cannot be registered.", psTable->pcName,
                                  p->pcKey);

@@ -24,6 +24,7 @@
 // Tables are static constant data built with the TOVIX_PARAM macros below;
 // reading runs at init (never per frame) and allocates nothing.
 #include <cstddef>
+#include <iterator>
 #include <type_traits>
 
 #include "core/runtime/sal.h"
@@ -62,8 +63,10 @@ enum TovixAlgCoreParamShape
     TOVIX_PARAM_ARRAY = 1,   // T* field, pfRows elements, one "%d"
     TOVIX_PARAM_COLUMN = 2,  // T** field, column iColumn of pfRows rows, one "%d"
     TOVIX_PARAM_MATRIX = 3,  // T** field, pfRows rows of pfColumns(row) values, two "%d"
-    TOVIX_PARAM_PACKED = 4   // T* field, pfRows rows of pfColumns(row) values stored one row after
+    TOVIX_PARAM_PACKED = 4,  // T* field, pfRows rows of pfColumns(row) values stored one row after
                              // the other in the one block, two "%d"
+    TOVIX_PARAM_ITEMS = 5    // pfRows items of a container the owner indexes (a list of texts, a
+                             // vector, rows of a char array), reached through pfItem, one "%d"
 };
 
 enum
@@ -110,6 +113,10 @@ typedef void (*TovixAlgCoreParamFormatFn)(const void* pvField, char* pcText, int
 // Arrays of records: the address of the entry's member in record iIndex of
 // the block at pvBlock (null for arrays of plain values).
 typedef void* (*TovixAlgCoreParamMemberFn)(void* pvBlock, int iIndex);
+// Items: the address of item iIndex of the owner's container (0 <= iIndex
+// < pfRows), reached for writing (bWrite, the container may make the item
+// its own) or for reading only (the container is left as it is).
+typedef void* (*TovixAlgCoreParamItemFn)(const void* pvOwner, int iIndex, int bWrite);
 struct tTovixAlgCoreParam;
 // The owner's own check of a number read from the file (owner-checked
 // entries that have one): dValue as the file gives it, dKeep the field's
@@ -163,6 +170,7 @@ typedef struct tTovixAlgCoreParam
     // none.
     const char* pcWrittenOther;
     const char* pcWrittenOtherName;
+    TovixAlgCoreParamItemFn pfItem;      // item of an ITEMS entry, or null
 } tTovixAlgCoreParam;
 
 typedef struct tTovixAlgCoreParamTable
@@ -400,6 +408,7 @@ constexpr tTovixAlgCoreParam make(const char* pcKey, const char* pcField, TovixA
                               nullptr,
                               nullptr,
                               nullptr,
+                              nullptr,
                               nullptr};
 }
 
@@ -418,7 +427,22 @@ constexpr tTovixAlgCoreParam makeMember(const char* pcKey, const char* pcField, 
     return tTovixAlgCoreParam{pcKey, pcField, Storage<Member>::value, TOVIX_PARAM_PLAIN, iShape, pfField,
                               pfRows, pfColumns, 0, 0, 0, 0.0, 0.0, 0.0, "", "", TOVIX_SAL_AXIS_CHANNEL,
                               TOVIX_SAL_SCALE_LINEAR, nullptr, nullptr, pfMember, nullptr, nullptr, 0, nullptr,
-                              nullptr, nullptr, nullptr};
+                              nullptr, nullptr, nullptr, nullptr};
+}
+
+// Entry of the items of a container whose items are of type I (the item
+// type selects the storage; custom items may be of any type).
+template <typename I, bool bCustom = false>
+constexpr tTovixAlgCoreParam makeItems(const char* pcKey, const char* pcField, TovixAlgCoreParamCountFn pfRows,
+                                       TovixAlgCoreParamItemFn pfItem)
+{
+    using Item = typename std::remove_cv<typename std::remove_reference<I>::type>::type;
+    static_assert(bCustom || Storage<Item>::value >= 0, "no storage kind for this item type");
+    return tTovixAlgCoreParam{pcKey, pcField, bCustom ? static_cast<int>(TOVIX_PARAM_STORE_CUSTOM) : Storage<Item>::value,
+                              TOVIX_PARAM_PLAIN, TOVIX_PARAM_ITEMS, nullptr, pfRows, nullptr, 0,
+                              bCustom ? 0 : Storage<Item>::size, 0, 0.0, 0.0, 0.0, "", "", TOVIX_SAL_AXIS_CHANNEL,
+                              TOVIX_SAL_SCALE_LINEAR, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr,
+                              nullptr, nullptr, nullptr, pfItem};
 }
 }  // namespace tovix_param_detail
 
@@ -502,6 +526,30 @@ constexpr tTovixAlgCoreParam makeMember(const char* pcKey, const char* pcField, 
                                        TOVIX_PARAM_MEMBER_TYPE(Owner, field, member), TOVIX_PARAM_PACKED>(      \
             key, #field "." #member, TOVIX_PARAM_FIELD_FN(Owner, field), TOVIX_PARAM_COUNT_FN(Owner, rows),      \
             TOVIX_PARAM_COUNT_FN(Owner, columns), TOVIX_PARAM_MEMBER_FN(Owner, field, member)))
+
+// Items of a container member of the owner that takes an index (a QStringList,
+// a std::vector, a char[n][size] block of texts): item i is field[i], `count`
+// items (an expression of `ps`; none beyond the container's size), one "%d".  Texts of char arrays are read
+// whole or not at all: a text the array cannot hold with its terminator is
+// refused with the reader's warning and the item keeps its text.
+#define TOVIX_PARAM_ITEMS_FN(Owner, field)                                                             \
+    [](const void* pv, int i, int bWrite) -> void* {                                                  \
+        if (i < 0 || static_cast<long long>(i) >=                                                     \
+                         static_cast<long long>(std::size(static_cast<const Owner*>(pv)->field)))     \
+            return nullptr;                                                                           \
+        if (bWrite != 0)                                                                              \
+            return static_cast<void*>(&const_cast<Owner*>(static_cast<const Owner*>(pv))->field[i]);  \
+        return const_cast<void*>(static_cast<const void*>(&static_cast<const Owner*>(pv)->field[i])); \
+    }
+#define TOVIX_PARAM_ITEMS(Owner, field, key, count)                                                        \
+    TovixAlgCoreParamEntry(tovix_param_detail::makeItems<decltype(static_cast<Owner*>(nullptr)->field[0])>( \
+        key, #field, TOVIX_PARAM_COUNT_FN(Owner, count), TOVIX_PARAM_ITEMS_FN(Owner, field)))
+// As above, items of the owner's own type, converted by parse and format.
+#define TOVIX_PARAM_ITEMS_CUSTOM(Owner, field, key, count, parse, format)                                        \
+    TovixAlgCoreParamEntry(                                                                                      \
+        tovix_param_detail::makeItems<decltype(static_cast<Owner*>(nullptr)->field[0]), true>(                   \
+            key, #field, TOVIX_PARAM_COUNT_FN(Owner, count), TOVIX_PARAM_ITEMS_FN(Owner, field)))               \
+        .custom(parse, format)
 
 #define TOVIX_PARAM_TABLE(name, entries) \
     tTovixAlgCoreParamTable { name, entries, static_cast<int>(sizeof(entries) / sizeof(entries[0])) }

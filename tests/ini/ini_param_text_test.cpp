@@ -467,6 +467,107 @@ TEST(IniParamText, QtTextsAreCutAtACharacterBoundary)
     EXPECT_EQ(QString::fromUtf8(pcLong), text);
 }
 
+namespace
+{
+
+// Items of containers: texts of the owner's own type in a list, short codes
+// in char arrays, counts in a vector.
+struct tSourceList
+{
+    QStringList qNames;
+    char pcCodes[3][6];
+    std::vector<int> viChannels;
+};
+
+const tTovixAlgCoreParam kSourceListParams[] = {
+    TOVIX_PARAM_ITEMS_CUSTOM(tSourceList, qNames, "Name%d", ps->qNames.size(), iniParseQString, iniFormatQString)
+        .written("Name %d "),
+    TOVIX_PARAM_ITEMS(tSourceList, pcCodes, "Code%d", 3).bare(),
+    TOVIX_PARAM_ITEMS(tSourceList, viChannels, "Channels%d", ps->viChannels.size()).written("Channels       %d"),
+};
+const tTovixAlgCoreParamTable kSourceListTable = TOVIX_PARAM_TABLE("source list", kSourceListParams);
+
+// The names read into char arrays of eight bytes, as an owner that keeps
+// them in fixed fields does.
+struct tShortNames
+{
+    char pcNames[2][8];
+    char pcAfterNames[8];
+};
+
+const tTovixAlgCoreParam kShortNameParams[] = {
+    TOVIX_PARAM_ITEMS(tShortNames, pcNames, "Name%d", 2),
+};
+const tTovixAlgCoreParamTable kShortNameTable = TOVIX_PARAM_TABLE("short names", kShortNameParams);
+
+tTovixAlgCoreConfig* loadText(const QTemporaryDir& dir, const QString& name, const QString& text)
+{
+    const QByteArray path = writeFile(dir, name, text).toUtf8();
+    return TovixAlgCoreConfigLoad(path.constData());
+}
+
+}  // namespace
+
+// Writers name items by their address and take the key from the entry;
+// every item comes back through the reader, and a list shared with another
+// is neither copied by the writer nor changed in the other by the reader.
+TEST(IniParamText, ItemsOfAContainerAreWrittenAndReadBack)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    tSourceList a{{QStringLiteral("Köln"), QStringLiteral("front left"), QString()}, {"ab", "", "xyz12"}, {2, 0, 16}};
+    const QStringList shared = a.qNames;
+    const IniParamWriter w(&kSourceListTable, &a, QStringLiteral("Src"));
+    const QString lines = w.line(&a.qNames.at(1)) + w.line(QStringLiteral("   "), &a.qNames.at(2)) +
+                          w.line(a.pcCodes[2]) + w.line(&a.viChannels[2]);
+    EXPECT_EQ(lines.toStdString(),
+              "Src Name 1  = \"front left\"\r\n"
+              "   Src Name 2  = \"\"\r\n"
+              "Src Code2 = xyz12\r\n"
+              "Src Channels       2 = 16\r\n");
+    EXPECT_EQ(&shared.at(1), &a.qNames.at(1)) << "the writer made the list its own";
+
+    const QString text = iniParamLines(&kSourceListTable, &a, QStringLiteral("Src"), 24);
+    tTovixAlgCoreConfig* psList = loadText(dir, QStringLiteral("sources.ini"), text);
+    ASSERT_NE(psList, nullptr);
+    tSourceList b{{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")}, {"", "", ""}, {9, 9, 9}};
+    const QStringList kept = b.qNames;
+    MessageCapture capture;
+    EXPECT_EQ(TovixAlgCoreParamTableRead(&kSourceListTable, &b, "Src", psList, kF, kFs), 0);
+    TovixAlgCoreConfigFree(psList);
+    EXPECT_EQ(capture.count("", TOVIX_MESSAGE_WARNING), 0) << capture.dump();
+    const QStringList differences = paramDifferences(&kSourceListTable, &a, &b, kFs, kF);
+    EXPECT_TRUE(differences.isEmpty()) << differences.join('\n').toStdString() << "\n" << text.toStdString();
+    EXPECT_EQ(b.qNames, a.qNames);
+    EXPECT_STREQ(b.pcCodes[2], "xyz12");
+    EXPECT_EQ(kept, (QStringList{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")}));
+    // Written again: the same text.
+    EXPECT_EQ(iniParamLines(&kSourceListTable, &b, QStringLiteral("Src"), 24), text);
+}
+
+// Names written from a list and read into char arrays that cannot hold one
+// of them: that one keeps its text, with the reader's warning, and nothing
+// beyond the arrays is touched.
+TEST(IniParamText, AnItemTextTooLongForItsArrayIsRefusedWithTheReadersWarning)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    tSourceList a{{QStringLiteral("seven77"), QStringLiteral("eight888")}, {"", "", ""}, {}};
+    tTovixAlgCoreConfig* psList =
+        loadText(dir, QStringLiteral("names.ini"), iniParamLines(&kSourceListTable, &a, QString(), 16));
+    ASSERT_NE(psList, nullptr);
+    tShortNames b{{"one", "two"}, "guard"};
+    MessageCapture capture;
+    EXPECT_EQ(TovixAlgCoreParamTableRead(&kShortNameTable, &b, "", psList, kF, kFs), 1);
+    TovixAlgCoreConfigFree(psList);
+    EXPECT_STREQ(b.pcNames[0], "seven77");
+    EXPECT_STREQ(b.pcNames[1], "two");
+    EXPECT_STREQ(b.pcAfterNames, "guard");
+    EXPECT_TRUE(capture.contains("Name1 = \"eight888\" cannot be used, keeping the present value.",
+                                 TOVIX_MESSAGE_WARNING))
+        << capture.dump();
+}
+
 // ---------------------------------------------------------------- modules
 
 namespace

@@ -52,13 +52,14 @@ struct DeviceCase
     std::vector<const tTovixAlgCoreParamTable*> tables;     // the base's, over IOAbstract
     std::vector<const tTovixAlgCoreParamTable*> ownTables;  // the device's, over the device
     std::map<std::string, double> fixed;       // counts the test sets
-    std::map<std::string, std::string> texts;  // values of the devices' own types
+    std::map<std::string, std::string> texts;  // values of the devices' own types ("%d": the item's row)
+    std::string setup;  // io.ini the writer is read from first (its lists sized as init sizes them)
 };
 
 template <class D, class... A>
 DeviceCase deviceCase(const char* name, std::vector<const tTovixAlgCoreParamTable*> tables,
                       std::vector<const tTovixAlgCoreParamTable*> ownTables, std::map<std::string, double> fixed,
-                      std::map<std::string, std::string> texts, A... args)
+                      std::map<std::string, std::string> texts, std::string setup, A... args)
 {
     return DeviceCase{name,
                       [=](TestCore& t) -> IOAbstract* { return new Reading<D>(t.psRoot, t.psRootProfiler, args...); },
@@ -66,7 +67,8 @@ DeviceCase deviceCase(const char* name, std::vector<const tTovixAlgCoreParamTabl
                       tables,
                       ownTables,
                       fixed,
-                      texts};
+                      texts,
+                      setup};
 }
 
 const std::map<std::string, std::string> kEqualizerTypes = {{"eEqualizerInputType", "FIR"},
@@ -85,30 +87,40 @@ std::vector<DeviceCase> deviceCases()
     const tTovixAlgCoreParamTable* slave = IOAbstract::slaveParamTable();
     const tTovixAlgCoreParamTable* channels = IOAbstract::channelParamTable();
     return {
-        deviceCase<IOFile>("file", {common, slave, channels}, {IOFile::paramTable()}, {{"iNumChannelsIn", 3}},
-                           kEqualizerTypes, 48000.0f, 64.0f),
+        deviceCase<IOFile>("file", {common, slave, channels}, {IOFile::paramTable(), IOFile::fileParamTable()},
+                           {{"iNumChannelsIn", 3}},
+                           with(kEqualizerTypes, {{"pcFileDir%d", "/data/take %d/"}, {"pcFileName%d", "ch%d.wav"}}),
+                           "FILE iNumChannelsIn = 3\r\n", 48000.0f, 64.0f),
         deviceCase<IOPortaudio>("sound card", {common, slave}, {IOPortaudio::paramTable()}, {},
-                                with(kEqualizerTypes, {{"pcAudioDriver", "JACK"}}), 48000.0f, 64.0f),
-        deviceCase<IONi>("NI", {common, slave}, {}, {}, kEqualizerTypes, 48000.0f, 64.0f),
+                                with(kEqualizerTypes, {{"pcAudioDriver", "JACK"}}), "", 48000.0f, 64.0f),
+        deviceCase<IONi>("NI", {common, slave}, {}, {}, kEqualizerTypes, "", 48000.0f, 64.0f),
         // The amplifier's section holds none of the common keys.
         deviceCase<IODemetec>("EEG amplifier", {slave, channels}, {IODemetec::paramTable()}, {},
                               with(kEqualizerTypes, {{"QHostAddress", "10.1.2.3"},
                                                      {"QClientAddress", "10.1.2.4"},
                                                      {"iPortClient", "1234"},
                                                      {"iPortHost", "4321"}}),
-                              256.0f, 256.0f),
+                              "", 256.0f, 256.0f),
         deviceCase<IOEcgBt12>("ECG", {common, slave, channels}, {IOEcgBt12::paramTable()}, {{"iNumChannelsIn", 8}},
-                              with(kEqualizerTypes, {{"pcPortName", "ttyS7"}}), 500.0f, 32.0f),
+                              with(kEqualizerTypes, {{"pcPortName", "ttyS7"}}), "", 500.0f, 32.0f),
         // A slave stream runs at the master's rate and frameshift: no slave
         // keys.  Several sources: their count is read, the input count is
-        // the sum of the sources' (one source here).  The protocol version is
-        // read but not written: it keeps its value.
-        deviceCase<IOUdp>("UDP", {common, channels}, {IOUdp::paramTable(), IOUdp::sourcesParamTable()},
+        // the sum of the sources' channels (two sources of one and two
+        // channels here).  The protocol version is read but not written: it
+        // keeps its value.
+        deviceCase<IOUdp>("UDP", {common, channels},
+                          {IOUdp::paramTable(), IOUdp::sourcesParamTable(), IOUdp::sourceItemsParamTable()},
                           {{"iNumChannelsOut", 3},
                            {"bMultipleSourcesEnabled", 1},
-                           {"iNumSources", 1},
+                           {"iNumSources", 2},
                            {"iProtocolVersion", 1}},
-                          with(kEqualizerTypes, {{"iPortOut", "12001"}, {"iPortIn", "12000"}}), 48000.0f, 64.0f),
+                          with(kEqualizerTypes, {{"iPortOut", "12001"},
+                                                 {"iPortIn", "12000"},
+                                                 {"pcSourceAddressForSource%d", "192.168.7.1%d"},
+                                                 {"pcSourceNameSource%d", "source %d"}}),
+                          "UDP bMultipleSourcesEnabled = true\r\nUDP iNumSources = 2\r\n"
+                          "UDP iNumChannelsSource0 = 1\r\nUDP iNumChannelsSource1 = 2\r\n",
+                          48000.0f, 64.0f),
     };
 }
 
@@ -120,8 +132,10 @@ TEST(IoDeviceParams, EveryKeyOfEveryDeviceRoundTripsThroughItsWriterAndReader)
     {
         SCOPED_TRACE(d.name);
         TestCore test;
-        ASSERT_TRUE(test.start({{"io.ini", ""}}));
+        ASSERT_TRUE(test.start({{"io.ini", d.setup}}));
         std::unique_ptr<IOAbstract> writer(d.make(test));
+        if (!d.setup.empty())
+            d.read(writer.get());
         // The base's tables over the base's part, the device's over the
         // whole device (which may start elsewhere).
         struct Part

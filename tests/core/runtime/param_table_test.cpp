@@ -3,6 +3,7 @@
 // typed getters store them, array shapes, defaults and registration.
 
 #include "core/runtime/config.h"
+#include "core/runtime/helpers.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
@@ -491,8 +492,58 @@ TEST_F(ParamTableTest, MembersOfRecordsAndRowsPackedInOneBlock)
     EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
 }
 
+namespace
+{
+
+// Items of containers the owner indexes: texts in a block of char arrays,
+// numbers in a vector, texts of the owner's own type.
+struct tPlaylist
+{
+    char pcTitles[3][8];
+    char pcAfterTitles[8];  // right behind the last title
+    std::vector<int> viChannels;
+    std::vector<std::string> vsNames;
+    int iNumTitles;
+};
+
+// A name that starts with '!' cannot be used.
+int parseName(void* pv, const char* pc)
+{
+    if (pc[0] == '!')
+        return -1;
+    *static_cast<std::string*>(pv) = pc;
+    return 0;
+}
+
+void formatName(const void* pv, char* pc, int iSize)
+{
+    TovixAlgCoreStringCopy(static_cast<const std::string*>(pv)->c_str(), pc, iSize);
+}
+
+const tTovixAlgCoreParam kPlaylistParams[] = {
+    TOVIX_PARAM_ITEMS(tPlaylist, pcTitles, "Title%d", ps->iNumTitles),
+    TOVIX_PARAM_ITEMS(tPlaylist, viChannels, "Channels%d", ps->viChannels.size()).range(0, 8),
+    TOVIX_PARAM_ITEMS_CUSTOM(tPlaylist, vsNames, "Name%d", ps->vsNames.size(), parseName, formatName),
+};
+const tTovixAlgCoreParamTable kPlaylistTable = TOVIX_PARAM_TABLE("playlist", kPlaylistParams);
+
+tPlaylist playlist()
+{
+    tPlaylist s{};
+    std::strcpy(s.pcTitles[0], "one");
+    std::strcpy(s.pcTitles[1], "two");
+    std::strcpy(s.pcTitles[2], "three");
+    std::strcpy(s.pcAfterTitles, "guard");
+    s.viChannels = {1, 2, 3, 4};
+    s.vsNames = {"left", "right"};
+    s.iNumTitles = 3;
+    return s;
+}
+
+}  // namespace
+
 // Writers name a value by its address: every element of every shape (scalar,
-// array, column, matrix, record member, packed rows) leads back to its entry
+// array, column, matrix, record member, packed rows, container items) leads back to its entry
 // and its indices, and an address no entry holds to none.
 TEST_F(ParamTableTest, ElementsAreFoundByTheirAddress)
 {
@@ -507,6 +558,7 @@ TEST_F(ParamTableTest, ElementsAreFoundByTheirAddress)
     };
     tSpot asSpots[6] = {};
     tSpots s{asSpots, 6, 3, {2, 0, 4}};
+    const tPlaylist list = playlist();
     const Case cases[] = {
         {&kTable, &m_s, &m_s.bActive, "Active%p", 0, 0},
         {&kTable, &m_s, &m_s.dTime, "Time", 0, 0},
@@ -523,6 +575,13 @@ TEST_F(ParamTableTest, ElementsAreFoundByTheirAddress)
         {&kSpotTable, &s, &asSpots[1].dWeight, "Row%dSpot%dWeight", 0, 1},
         {&kSpotTable, &s, &asSpots[5].iId, "Row%dSpot%dId", 2, 3},
         {&kSpotTable, &s, reinterpret_cast<const char*>(&asSpots[1].fX) + 1, nullptr, 0, 0},
+        {&kPlaylistTable, &list, list.pcTitles[0], "Title%d", 0, 0},
+        {&kPlaylistTable, &list, list.pcTitles[2], "Title%d", 2, 0},
+        {&kPlaylistTable, &list, &list.pcTitles[1][1], nullptr, 0, 0},  // inside a text
+        {&kPlaylistTable, &list, list.pcAfterTitles, nullptr, 0, 0},
+        {&kPlaylistTable, &list, &list.viChannels[3], "Channels%d", 3, 0},
+        {&kPlaylistTable, &list, &list.vsNames[1], "Name%d", 1, 0},
+        {&kPlaylistTable, &list, &list.iNumTitles, nullptr, 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -785,4 +844,109 @@ TEST_F(ParamTableTest, PairsAboveTheDiagonalAreKeyedByBothMembers)
     EXPECT_EQ(m_pfCoef[1][0], 3.5f);
     EXPECT_EQ(m_pfCoef[1][1], 0.0f);
     EXPECT_EQ(m_pfCoef[0][2], 0.0f);
+}
+
+// Each item is read under its index; keys beyond the container's count are
+// not read; numbers keep their range check and custom texts their parser.
+TEST_F(ParamTableTest, ItemsOfAContainerReadTheirIndexedKeys)
+{
+    EXPECT_EQ(kPlaylistParams[0].iStorage, TOVIX_PARAM_STORE_CHARS);
+    EXPECT_EQ(kPlaylistParams[0].iTextSize, 8);
+    EXPECT_EQ(kPlaylistParams[1].iStorage, TOVIX_PARAM_STORE_INT);
+    EXPECT_EQ(kPlaylistParams[2].iStorage, TOVIX_PARAM_STORE_CUSTOM);
+    tPlaylist s = playlist();
+    ASSERT_NE(load("ListTitle0 = \"intro\"\r\nListTitle2 = outro\r\nListTitle3 = beyond\r\n"
+                   "ListChannels1 = 7\r\nListChannels3 = 9\r\nListChannels4 = 5\r\n"
+                   "ListName0 = \"a b\"\r\nListName1 = \"!bad\"\r\nListName2 = more\r\n"),
+              nullptr);
+    MessageCapture capture;
+    EXPECT_EQ(TovixAlgCoreParamTableRead(&kPlaylistTable, &s, "List", m_psList, 64, 48000.0f), 2);
+    EXPECT_STREQ(s.pcTitles[0], "intro");
+    EXPECT_STREQ(s.pcTitles[1], "two");
+    EXPECT_STREQ(s.pcTitles[2], "outro");
+    EXPECT_STREQ(s.pcAfterTitles, "guard");
+    EXPECT_EQ(s.viChannels, (std::vector<int>{1, 7, 3, 4}));
+    EXPECT_EQ(s.vsNames, (std::vector<std::string>{"a b", "right"}));
+    EXPECT_TRUE(capture.contains("ListChannels3 = 9 is out of range (0..8), using 4.", TOVIX_MESSAGE_WARNING))
+        << capture.dump();
+    EXPECT_TRUE(capture.contains("ListName1 = \"!bad\" cannot be used, keeping the present value.",
+                                 TOVIX_MESSAGE_WARNING))
+        << capture.dump();
+    // One row of the items alone.
+    ASSERT_NE(load("ListTitle1 = a\r\nListTitle2 = b\r\nListChannels1 = 0\r\nListChannels2 = 0\r\n"), nullptr);
+    EXPECT_EQ(TovixAlgCoreParamTableReadRow(&kPlaylistTable, &s, "List", m_psList, 64, 48000.0f, 2), 0);
+    EXPECT_STREQ(s.pcTitles[1], "two");
+    EXPECT_STREQ(s.pcTitles[2], "b");
+    EXPECT_EQ(s.viChannels, (std::vector<int>{1, 7, 0, 4}));
+}
+
+// A text of a char array item is taken whole or not at all: one that does
+// not fit with its terminator keeps the item's text, with the reader's
+// warning, and never reaches past the array.
+TEST_F(ParamTableTest, ATextTooLongForItsItemIsRefusedWithTheReadersWarning)
+{
+    struct Case
+    {
+        std::string text;
+        const char* pcKept;
+        int iRefused;
+    };
+    const Case cases[] = {
+        {"1234567", "1234567", 0},
+        {"12345678", "two", 1},
+        {std::string(200, 'x'), "two", 1},
+        {"", "", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        tPlaylist s = playlist();
+        ASSERT_NE(load("Title1 = \"" + c.text + "\"\r\n"), nullptr);
+        MessageCapture capture;
+        EXPECT_EQ(TovixAlgCoreParamTableRead(&kPlaylistTable, &s, "", m_psList, 64, 48000.0f), c.iRefused);
+        EXPECT_STREQ(s.pcTitles[1], c.pcKept);
+        EXPECT_STREQ(s.pcTitles[2], "three");
+        EXPECT_STREQ(s.pcAfterTitles, "guard");
+        EXPECT_EQ(capture.contains("Title1 = \"" + c.text + "\" cannot be used, keeping the present value.",
+                                   TOVIX_MESSAGE_WARNING),
+                  c.iRefused == 1)
+            << capture.dump();
+    }
+}
+
+// Items exist up to their count and their container's size; the registry,
+// which takes blocks of plain values, refuses them.
+TEST_F(ParamTableTest, ItemsStayWithinTheirContainerAndAreNotRegistered)
+{
+    tPlaylist s = playlist();
+    // As many items as the count says; none beyond.
+    EXPECT_EQ(TovixAlgCoreParamCount(&kPlaylistParams[1], &s), 4);
+    s.iNumTitles = 2;
+    EXPECT_EQ(TovixAlgCoreParamElement(&kPlaylistParams[0], &s, 2, 0), nullptr);
+    EXPECT_EQ(TovixAlgCoreParamFindElement(&kPlaylistTable, &s, s.pcTitles[2], nullptr, nullptr), nullptr);
+    // A count beyond the container reaches no item past its end.
+    static const tTovixAlgCoreParam kBeyond[] = {
+        TOVIX_PARAM_ITEMS(tPlaylist, viChannels, "Channels%d", 6),
+        TOVIX_PARAM_ITEMS(tPlaylist, pcTitles, "Title%d", 5),
+    };
+    static const tTovixAlgCoreParamTable kBeyondTable = TOVIX_PARAM_TABLE("items beyond", kBeyond);
+    EXPECT_EQ(TovixAlgCoreParamElement(&kBeyond[0], &s, 3, 0), &s.viChannels[3]);
+    EXPECT_EQ(TovixAlgCoreParamElement(&kBeyond[0], &s, 4, 0), nullptr);
+    EXPECT_EQ(TovixAlgCoreParamElementConst(&kBeyond[1], &s, 3, 0), nullptr);
+    ASSERT_NE(load("Channels5 = 3\r\nTitle3 = far\r\nChannels0 = 8\r\n"), nullptr);
+    EXPECT_EQ(TovixAlgCoreParamTableRead(&kBeyondTable, &s, "", m_psList, 64, 48000.0f), 0);
+    EXPECT_EQ(s.viChannels, (std::vector<int>{8, 2, 3, 4}));
+    EXPECT_STREQ(s.pcAfterTitles, "guard");
+
+    static const tTovixAlgCoreParam kRegistered[] = {
+        TOVIX_PARAM_ITEMS(tPlaylist, viChannels, "Channels%d", ps->viChannels.size())
+            .sal(TOVIX_SAL_AXIS_CHANNEL, TOVIX_SAL_SCALE_LINEAR),
+    };
+    static const tTovixAlgCoreParamTable kRegisteredTable = TOVIX_PARAM_TABLE("registered items", kRegistered);
+    tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+    ASSERT_NE(psRoot, nullptr);
+    MessageCapture capture;
+    EXPECT_EQ(TovixAlgCoreParamTableRegister(&kRegisteredTable, &s, psRoot, 64, 48000.0f), -1);
+    EXPECT_TRUE(capture.contains("Channels%d cannot be registered", TOVIX_MESSAGE_ERROR)) << capture.dump();
+    EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
 }
