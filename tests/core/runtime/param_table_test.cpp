@@ -772,6 +772,8 @@ TEST_F(ParamTableTest, EntriesOfAnAbsentChildHaveNoElements)
     EXPECT_EQ(TovixAlgCoreParamFindElement(&kParentTable, &sParent, &piMap[1], &iRow, &iCol), nullptr);
     EXPECT_EQ(TovixAlgCoreParamFindElement(&kParentTable, &sParent, &sParent.iGain, &iRow, &iCol),
               &kParentParams[0]);
+}
+
 // An entry declared without prefix keeps its bare key while the table's
 // other keys are read under the owner's prefix: the prefixed spelling of it
 // is not its key, and its formatted key has no prefix.
