@@ -26,32 +26,48 @@ const char kFadeInPath[] = "Tovix.Algcore.Speechenh.Icc.Postproc.bFadeIn";
 // Counts: the inverted-pair and range messages of the music settings are the
 // module's own (checked after reading, in pairs).
 const tTovixAlgCoreParam kCounts[] = {
-    TOVIX_PARAM(tNd, iNumAccumulationBands, "NDGCNumAccumulationBands").byDefault(1).range(1, 64).clamp(),
-    TOVIX_PARAM(tNd, iNumMelBands, "NDGCNumMelBands").byDefault(1).range(1, 128).clamp(),
-    TOVIX_PARAM(tNd, iNumMappingPoints, "NDGCNumMappingPoints").byDefault(2).range(2, 64).clamp(),
-    TOVIX_PARAM(tNd, bEnabledMDGC, "NDGCbEnabledMDGC").byDefault(1),
+    TOVIX_PARAM(tNd, iNumAccumulationBands, "NDGCNumAccumulationBands")
+        .written("NDGC Num Accumulation Bands").column(36).byDefault(1).range(1, 64).clamp(),
+    TOVIX_PARAM(tNd, iNumMelBands, "NDGCNumMelBands")
+        .written("NDGC Num Mel Bands").column(36).byDefault(1).range(1, 128).clamp(),
+    TOVIX_PARAM(tNd, iNumMappingPoints, "NDGCNumMappingPoints")
+        .written("NDGC Num Mapping Points").column(36).byDefault(2).range(2, 64).clamp(),
+    TOVIX_PARAM(tNd, bEnabledMDGC, "NDGCbEnabledMDGC").written("NDGC bEnabled  MDGC").column(43).byDefault(1),
 };
 const tTovixAlgCoreParamTable kCountsTable = TOVIX_PARAM_TABLE("NDGC counts", kCounts);
 
 const tTovixAlgCoreParam kMusic[] = {
-    TOVIX_PARAM(tNd, bActiveMDGC, "NDGCActiveMDGC").byDefault(1),
-    TOVIX_PARAM(tNd, bActiveMDGCGainChar, "NDGCActiveMDGCGainChar").byDefault(0),
-    TOVIX_PARAM(tNd, fMDGCIncreaseTimesec, "NDGCMDGCIncreaseTimesec").byDefault(8).unit("s").range(0, 3600).clamp(),
-    TOVIX_PARAM(tNd, fMDGCDecreaseTimesec, "NDGCMDGCDecreaseTimesec").byDefault(20).unit("s").range(0, 3600).clamp(),
+    TOVIX_PARAM(tNd, bActiveMDGC, "NDGCActiveMDGC").written("NDGC Active MDGC").column(38).byDefault(1),
+    TOVIX_PARAM(tNd, bActiveMDGCGainChar, "NDGCActiveMDGCGainChar")
+        .written("NDGC Active MDGC Gain Char").column(38).byDefault(0),
+    TOVIX_PARAM(tNd, fMDGCIncreaseTimesec, "NDGCMDGCIncreaseTimesec")
+        .written("NDGC MDGC Increase Time sec").column(46).byDefault(8).unit("s").range(0, 3600).clamp(),
+    TOVIX_PARAM(tNd, fMDGCDecreaseTimesec, "NDGCMDGCDecreaseTimesec")
+        .written("NDGC MDGC Decrease Time sec").column(46).byDefault(20).unit("s").range(0, 3600).clamp(),
     TOVIX_PARAM(tNd, fMDGCIncreaseConstLowdBs, "NDGCMDGCIncreaseConstLowdBs")
+        .written("NDGC MDGC Increase Const Low dBs").column(46)
         .byDefault(1.5).unit("dB/s").range(0, 1000).clamp(),
     TOVIX_PARAM(tNd, fMDGCDecreaseConstLowdBs, "NDGCMDGCDecreaseConstLowdBs")
+        .written("NDGC MDGC Decrease Const Low dBs").column(46)
         .byDefault(0.0125).unit("dB/s").range(0, 1000).clamp(),
     TOVIX_PARAM(tNd, fMDGCIncreaseConstHighdBs, "NDGCMDGCIncreaseConstHighdBs")
+        .written("NDGC MDGC Increase Const High dBs").column(46)
         .byDefault(15).unit("dB/s").range(0, 1000).clamp(),
     TOVIX_PARAM(tNd, fMDGCDecreaseConstHighdBs, "NDGCMDGCDecreaseConstHighdBs")
+        .written("NDGC MDGC Decrease Const High dBs").column(46)
         .byDefault(15).unit("dB/s").range(0, 1000).clamp(),
-    TOVIX_PARAM(tNd, fMDGCMusicHystLevelMaxdB, "NDGCMDGCMusicHystLevelMaxdB").byDefault(0).unit("dB").range(-200, 200).clamp(),
-    TOVIX_PARAM(tNd, fMDGCMusicHystLevelMindB, "NDGCMDGCMusicHystLevelMindB").byDefault(-3).unit("dB").range(-200, 200).clamp(),
-    TOVIX_PARAM(tNd, fMDGCMusicLevelMaxdB, "NDGCMDGCMusicLevelMaxdB").byDefault(-3).unit("dB").range(-200, 200).clamp(),
-    TOVIX_PARAM(tNd, fMDGCMusicLevelMindB, "NDGCMDGCMusicLevelMindB").byDefault(-40).unit("dB").range(-200, 200).clamp(),
-    TOVIX_PARAM(tNd, fMDGCGainMaxdB, "NDGCMDGCGainMaxdB").byDefault(20).unit("dB").range(-100, 60).clamp(),
-    TOVIX_PARAM(tNd, fMDGCGainMindB, "NDGCMDGCGainMindB").byDefault(-20).unit("dB").range(-100, 60).clamp(),
+    TOVIX_PARAM(tNd, fMDGCMusicHystLevelMaxdB, "NDGCMDGCMusicHystLevelMaxdB")
+        .written("NDGC MDGC Music Hyst Level Max dB").column(46).byDefault(0).unit("dB").range(-200, 200).clamp(),
+    TOVIX_PARAM(tNd, fMDGCMusicHystLevelMindB, "NDGCMDGCMusicHystLevelMindB")
+        .written("NDGC MDGC Music Hyst Level Min dB").column(46).byDefault(-3).unit("dB").range(-200, 200).clamp(),
+    TOVIX_PARAM(tNd, fMDGCMusicLevelMaxdB, "NDGCMDGCMusicLevelMaxdB")
+        .written("NDGC MDGC Music Level Max dB").column(42).byDefault(-3).unit("dB").range(-200, 200).clamp(),
+    TOVIX_PARAM(tNd, fMDGCMusicLevelMindB, "NDGCMDGCMusicLevelMindB")
+        .written("NDGC MDGC Music Level Min dB").column(42).byDefault(-40).unit("dB").range(-200, 200).clamp(),
+    TOVIX_PARAM(tNd, fMDGCGainMaxdB, "NDGCMDGCGainMaxdB")
+        .written("NDGC MDGC Gain Max dB").column(42).byDefault(20).unit("dB").range(-100, 60).clamp(),
+    TOVIX_PARAM(tNd, fMDGCGainMindB, "NDGCMDGCGainMindB")
+        .written("NDGC MDGC Gain Min dB").column(42).byDefault(-20).unit("dB").range(-100, 60).clamp(),
 };
 const tTovixAlgCoreParamTable kMusicTable = TOVIX_PARAM_TABLE("NDGC music-dependent gain control", kMusic);
 // A number that is no finite number keeps the value the field has.
@@ -79,6 +95,7 @@ bool keepRate(const tTovixAlgCoreParam*, const char* pcFile, const char* pcKey, 
 const tTovixAlgCoreParam kSeats[] = {
     TOVIX_PARAM_MATRIX(tNd, ppiNumMics, "ListenerRow%dPos%dNumMicrophones", ps->iNumRows,
                        ps->piNumListenersPerRow[row])
+        .written("Listener Row%d Pos%d NumMicrophones")
         .byDefault(1).range(1, 64).ownerChecks(),
 };
 const tTovixAlgCoreParamTable kSeatsTable = TOVIX_PARAM_TABLE("NDGC microphone counts", kSeats);
@@ -93,12 +110,16 @@ const tTovixAlgCoreParamTable kSeatMicsTable = TOVIX_PARAM_TABLE("NDGC microphon
 // characteristics.
 const tTovixAlgCoreParam kBands[] = {
     TOVIX_PARAM_ARRAY(tNd, pfCutoffLowHz, "NDGCCutoffFrequencyLow%d", ps->iNumAccumulationBands)
+        .written("NDGC Cutoff Frequency Low %d")
         .unit("Hz").range(0, 0.5).rangeInFs().ownerChecks(&keepFinite),
     TOVIX_PARAM_ARRAY(tNd, pfCutoffHighHz, "NDGCCutoffFrequencyHigh%d", ps->iNumAccumulationBands)
+        .written("NDGC Cutoff Frequency High%d")
         .unit("Hz").range(0, 0.5).rangeInFs().ownerChecks(&keepFinite),
     TOVIX_PARAM_ARRAY(tNd, pfGainIncreasedBs, "NDGCGainIncrease%d", ps->iNumMappingPoints - 1)
+        .written("NDGC GainIncrease%d")
         .byDefault(1).unit("dB/s").range(0.01, 50).ownerChecks(&keepRate),
     TOVIX_PARAM_ARRAY(tNd, pfGainDecreasedBs, "NDGCGainDecrease%d", ps->iNumMappingPoints - 1)
+        .written("NDGC GainDecrease%d")
         .byDefault(3).unit("dB/s").range(0.01, 50).ownerChecks(&keepRate),
 };
 const tTovixAlgCoreParamTable kBandsTable = TOVIX_PARAM_TABLE("NDGC bands and rates", kBands);

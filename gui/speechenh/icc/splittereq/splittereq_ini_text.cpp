@@ -24,10 +24,6 @@ QString B(T_BOOL b)
 {
     return iniBoolText(b != 0);
 }
-QString G(T_FLOAT f)
-{
-    return iniFloatText(f);
-}
 QString I(int i)
 {
     return QString::number(i);
@@ -143,29 +139,47 @@ QString blockB2(const tTovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfs* e)
 
 // ------------------------------------------------------------ C
 
+// The microphones of one NDGC listener seat through the view of an empty
+// module that holds only the seat's list (the module itself stays untouched
+// and cannot be copied); the seat's prefix as the file spells it, with the
+// blank before the key.
+QString seatMicLines(const tTovixAlgCoreSpeechenhIccSplitterEqNDGC* n, int r, int p, const QString& I)
+{
+    tTovixAlgCoreSpeechenhIccSplitterEqNDGC sSeat{};
+    sSeat.sView.piMics = n->ppsMicsForListener[r][p].piMics;
+    sSeat.sView.iNumMics = n->ppsMicsForListener[r][p].iNumMics;
+    const IniParamWriter w = writerOf(TovixAlgCoreSpeechenhIccSplitterEqNDGCGetType(), &sSeat,
+                                      QStringLiteral("Listener Row%1 Pos%2 ").arg(r).arg(p));
+    QString t;
+    for (int m = 0; m < sSeat.sView.iNumMics; ++m)
+        t += w.lineWithValue(I, &sSeat.sView.piMics[m], Iw(sSeat.sView.piMics[m], 2));
+    return t;
+}
+
 QString blockC1(const tTovixAlgCoreSpeechenhIccSplitterEqNDGC* n)
 {
+    const IniParamWriter w = writerOf(TovixAlgCoreSpeechenhIccSplitterEqNDGCGetType(), n);
     QString t = iniSectionHeader(L2, QStringLiteral("Music dependent gain control (MDGC)"));
-    t += line(L3, QStringLiteral("NDGC Active MDGC           = "), B(n->bActiveMDGC));
-    t += line(L3, QStringLiteral("NDGC Active MDGC Gain Char = "), B(n->bActiveMDGCGainChar));
+    t += w.line(L3, &n->bActiveMDGC);
+    t += w.line(L3, &n->bActiveMDGCGainChar);
     t += kCrLf;
     t += comment(L3, QStringLiteral("% --- Parameters for music level estimation "));
-    t += line(L3, QStringLiteral("NDGC MDGC Increase Time sec        = "), G(n->fMDGCIncreaseTimesec));
-    t += line(L3, QStringLiteral("NDGC MDGC Decrease Time sec        = "), G(n->fMDGCDecreaseTimesec));
-    t += line(L3, QStringLiteral("NDGC MDGC Increase Const Low dBs   = "), G(n->fMDGCIncreaseConstLowdBs));
-    t += line(L3, QStringLiteral("NDGC MDGC Decrease Const Low dBs   = "), G(n->fMDGCDecreaseConstLowdBs));
-    t += line(L3, QStringLiteral("NDGC MDGC Increase Const High dBs  = "), G(n->fMDGCIncreaseConstHighdBs));
-    t += line(L3, QStringLiteral("NDGC MDGC Decrease Const High dBs  = "), G(n->fMDGCDecreaseConstHighdBs));
+    t += w.line(L3, &n->fMDGCIncreaseTimesec);
+    t += w.line(L3, &n->fMDGCDecreaseTimesec);
+    t += w.line(L3, &n->fMDGCIncreaseConstLowdBs);
+    t += w.line(L3, &n->fMDGCDecreaseConstLowdBs);
+    t += w.line(L3, &n->fMDGCIncreaseConstHighdBs);
+    t += w.line(L3, &n->fMDGCDecreaseConstHighdBs);
     t += kCrLf;
     t += comment(L3, QStringLiteral("% --- Parameters for icc mute control "));
-    t += line(L3, QStringLiteral("NDGC MDGC Music Hyst Level Min dB  = "), G(n->fMDGCMusicHystLevelMindB));
-    t += line(L3, QStringLiteral("NDGC MDGC Music Hyst Level Max dB  = "), G(n->fMDGCMusicHystLevelMaxdB));
+    t += w.line(L3, &n->fMDGCMusicHystLevelMindB);
+    t += w.line(L3, &n->fMDGCMusicHystLevelMaxdB);
     t += kCrLf;
     t += comment(L3, QStringLiteral("% --- Mapping characteristics for music dependent gain control "));
-    t += line(L3, QStringLiteral("NDGC MDGC Music Level Min dB   = "), G(n->fMDGCMusicLevelMindB));
-    t += line(L3, QStringLiteral("NDGC MDGC Music Level Max dB   = "), G(n->fMDGCMusicLevelMaxdB));
-    t += line(L3, QStringLiteral("NDGC MDGC Gain Min dB          = "), G(n->fMDGCGainMindB));
-    t += line(L3, QStringLiteral("NDGC MDGC Gain Max dB          = "), G(n->fMDGCGainMaxdB));
+    t += w.line(L3, &n->fMDGCMusicLevelMindB);
+    t += w.line(L3, &n->fMDGCMusicLevelMaxdB);
+    t += w.line(L3, &n->fMDGCGainMindB);
+    t += w.line(L3, &n->fMDGCGainMaxdB);
     t += kCrLf;
     return t;
 }
@@ -504,29 +518,24 @@ QString tovixSplittereqIniBlockC(const tTovixAlgCoreSpeechenhIccSplitterEq* ps,
     t += writerOf(TovixAlgCoreSpeechenhIccSplitterEqGetType(), ps).line(L1, &n->bActive);
     t += kCrLf;
     t += comment(L1, QStringLiteral("% --- Enable music dependent gain control "));
-    t += line(L1, QStringLiteral("NDGC bEnabled  MDGC                   = "), B(n->bEnabledMDGC));
+    const IniParamWriter w = writerOf(TovixAlgCoreSpeechenhIccSplitterEqNDGCGetType(), n);
+    t += w.line(L1, &n->bEnabledMDGC);
     t += kCrLf;
 
     t += iniSectionHeader(L2, QStringLiteral("Assignment of input mics to listeners (for noise estimation)"));
     for (int r = 0; r < R; ++r)
         for (int p = 0; p < piSeats[r]; ++p)
-            t += line(L2, QStringLiteral("Listener Row%1 Pos%2 NumMicrophones = ").arg(r).arg(p),
-                      I(n->ppsMicsForListener[r][p].iNumMics));
+            t += w.lineWithValue(L2, &n->ppiNumMics[r][p], I(n->ppsMicsForListener[r][p].iNumMics));
     t += kCrLf;
     for (int r = 0; r < R; ++r)
         for (int p = 0; p < piSeats[r]; ++p)
-        {
-            const tTovixAlgCoreSpeechenhIccMicsForListener& s = n->ppsMicsForListener[r][p];
-            for (int m = 0; m < s.iNumMics; ++m)
-                t += line(L2, QStringLiteral("Listener Row%1 Pos%2 Microphone%3 = ").arg(r).arg(p).arg(m),
-                          Iw(s.piMics[m], 2));
-        }
+            t += seatMicLines(n, r, p, L2);
     t += kCrLf;
 
     t += iniSectionHeader(L2, QStringLiteral("Basic parameters of NDGC"));
-    t += line(L2, QStringLiteral("NDGC Num Accumulation Bands = "), Iw(n->iNumAccumulationBands, 2));
-    t += line(L2, QStringLiteral("NDGC Num Mel Bands          = "), Iw(n->iNumMelBands, 2));
-    t += line(L2, QStringLiteral("NDGC Num Mapping Points     = "), Iw(n->iNumMappingPoints, 2));
+    t += w.lineWithValue(L2, &n->iNumAccumulationBands, Iw(n->iNumAccumulationBands, 2));
+    t += w.lineWithValue(L2, &n->iNumMelBands, Iw(n->iNumMelBands, 2));
+    t += w.lineWithValue(L2, &n->iNumMappingPoints, Iw(n->iNumMappingPoints, 2));
     t += kCrLf;
 
     t += iniSectionHeader(L2, QStringLiteral("Noise estimation for NDGC"));
@@ -539,8 +548,8 @@ QString tovixSplittereqIniBlockC(const tTovixAlgCoreSpeechenhIccSplitterEq* ps,
                           QStringLiteral("Accumulation frequency intervals for noise calculation (frequencies in Hz)"));
     for (int i = 0; i < n->iNumAccumulationBands; ++i)
     {
-        t += line(L2, QStringLiteral("NDGC Cutoff Frequency Low %1 = ").arg(i), F2(n->pfCutoffLowHz[i], 8));
-        t += line(L2, QStringLiteral("NDGC Cutoff Frequency High%1 = ").arg(i), F2(n->pfCutoffHighHz[i], 8));
+        t += w.lineWithValue(L2, &n->pfCutoffLowHz[i], F2(n->pfCutoffLowHz[i], 8));
+        t += w.lineWithValue(L2, &n->pfCutoffHighHz[i], F2(n->pfCutoffHighHz[i], 8));
     }
     t += kCrLf;
 
@@ -557,8 +566,8 @@ QString tovixSplittereqIniBlockC(const tTovixAlgCoreSpeechenhIccSplitterEq* ps,
     auto rate = [](T_FLOAT f) { return F2(f < 0.005f ? 0.01 : double(f), 6); };
     for (int i = 0; i + 1 < n->iNumMappingPoints; ++i)
     {
-        t += line(L2, QStringLiteral("NDGC GainIncrease%1 = ").arg(i), rate(n->pfGainIncreasedBs[i]));
-        t += line(L2, QStringLiteral("NDGC GainDecrease%1 = ").arg(i), rate(n->pfGainDecreasedBs[i]));
+        t += w.lineWithValue(L2, &n->pfGainIncreasedBs[i], rate(n->pfGainIncreasedBs[i]));
+        t += w.lineWithValue(L2, &n->pfGainDecreasedBs[i], rate(n->pfGainDecreasedBs[i]));
     }
     t += kCrLf;
 
