@@ -336,6 +336,13 @@ const tTovixAlgCoreParam* TovixAlgCoreParamTableFind(const tTovixAlgCoreParamTab
 
 int TovixAlgCoreParamRows(const tTovixAlgCoreParam* p, const void* pvOwner)
 {
+    // Items of a container have no field of their own: their count is the
+    // owner's.
+    if (p->iShape == TOVIX_PARAM_ITEMS)
+    {
+        const int n = p->pfRows(pvOwner, -1);
+        return n > 0 ? n : 0;
+    }
     // A field of a child that was not built has no elements (the field
     // function gives null).
     void* pvOwnerMutable = const_cast<void*>(pvOwner);
@@ -344,11 +351,6 @@ int TovixAlgCoreParamRows(const tTovixAlgCoreParam* p, const void* pvOwner)
         return 0;
     if (!isArrayShape(p))
         return 1;
-    if (p->iShape == TOVIX_PARAM_ITEMS)
-    {
-        const int n = p->pfRows(pvOwner, -1);
-        return n > 0 ? n : 0;
-    }
     // An array that was never allocated has no elements, whatever its count says.
     if (*static_cast<void**>(pvField) == nullptr)
         return 0;

@@ -117,6 +117,16 @@ inline void add(tKeys& keys, const std::string& key, const std::string& value)
     keys.emplace_back(key, value);
 }
 
+inline void erase(tKeys& keys, const std::string& key)
+{
+    for (auto it = keys.begin(); it != keys.end(); ++it)
+        if (it->first == key)
+        {
+            keys.erase(it);
+            return;
+        }
+}
+
 // Scalar entries of the table that are not shape entries.
 inline void addTable(tKeys& keys, const tTovixAlgCoreModuleType* psType, const std::string& prefix)
 {
@@ -160,6 +170,16 @@ inline tKeys configurationKeys(const tSwitches& s)
     add(keys, "EnabledFeedbackResidualEstimation", boolText(s.bResFeedback));
     add(keys, "EnabledEchoResidualEstimation", boolText(s.bResEcho));
     detail::addTable(keys, TovixAlgCoreSpeechenhIccFeedbackestGetType(), "");
+    // The top's table also spells the run switches of its children: a file
+    // holds those of the children it builds.
+    const std::pair<const char*, bool> children[] = {
+        {"ActiveFeedbackestEchoCancellation", s.bEcho},       {"ActiveFeedbackestFeedbackCancellation", s.bFeedback},
+        {"ActiveFeedbackestCombinedCancellation", s.bCombined}, {"ActiveResidualEstimationEcho", s.bResEcho},
+        {"ActiveResidualEstimationFeedback", s.bResFeedback},
+    };
+    for (const auto& child : children)
+        if (!child.second)
+            detail::erase(keys, child.first);
     if (s.bSigSel)
     {
         detail::addTable(keys, TovixAlgCoreCommonSigselGetType(), "FeedbackestSigSel");
