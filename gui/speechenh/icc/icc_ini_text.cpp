@@ -11,6 +11,7 @@
 // PhonePreproc" for the phone synthesis filterbank's run switch.  The
 // readers also take the spellings of files written earlier.
 #include "gui/speechenh/icc/icc_algstruct.h"
+#include "core/speechenh/icc/preproc.h"
 #include "ini/ini_line_break.h"
 
 #include "core/common/filterbank_synthesis.h"
@@ -121,5 +122,20 @@ QString TovixAlgstructSpeechenhIcc::generateIniText() const
     }
     if (ps->bEnabledHwbuttons && m_pHwbuttons)
         t += m_pHwbuttons->writeIniSection();
+    // The pre-processing writes the pre-/de-emphasis section count only with
+    // an analysis filterbank; the synthesis filterbanks of the post-processing
+    // and of the phone post-processing read it as well, so without one it
+    // follows the parts here, or it would fall back to 1 when the file is
+    // read again.
+    const tTovixAlgCoreSpeechenhIccPreproc* P = ps->bEnabledPreproc && m_pPreproc ? ps->psPreproc : nullptr;
+    const bool bWrittenByPreproc =
+        P != nullptr && (P->bEnabledAnaFBMic || P->bEnabledAnaFBRef || P->bEnabledAnaFBPhone);
+    const bool bSynthesis = (ps->bEnabledPostproc && ps->psPostproc != nullptr) ||
+                            (ps->bEnabledPostProcPhone && ps->psPostprocPhone != nullptr);
+    if (bSynthesis && !bWrittenByPreproc)
+    {
+        t += iniSectionHeader(QString(), QStringLiteral("Pre- and de-emphasis filters of all filterbanks"));
+        t += padded(&ps->iPreDeEmphaseNumBiquads, 2) + kCrLf;
+    }
     return t;
 }

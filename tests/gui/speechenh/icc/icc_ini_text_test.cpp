@@ -327,6 +327,33 @@ TEST_F(IccIniText, RoundTripThroughTheReader)
     EXPECT_EQ(messages.count("speechenh_icc.ini", 2) + messages.count("speechenh_icc.ini", 3), 0) << messages.dump();
 }
 
+// The pre-/de-emphasis section count survives a save without an analysis
+// filterbank: the synthesis filterbanks read it too, so the top writes it
+// after the parts (it fell back to 1 on the next start before).
+TEST_F(IccIniText, EmphasisSectionsSurviveWithoutAnAnalysisFilterbank)
+{
+    writeIni("EnabledPreproc = false\r\nEnabledFeedbackest = false\r\nEnabledSigenh = false\r\n"
+             "EnabledSplitterEq = false\r\nEnabledPostproc = true\r\nEnabledAdditionalOutputs = false\r\n"
+             "EnabledPhonesigenh = false\r\nEnabledPostProcPhone = false\r\nPreDeEmphaseNumBiquads = 3\r\n");
+    IccCounts counts;
+    ASSERT_NE(makeFromFile(counts), nullptr);
+    ASSERT_NE(ps->psPostproc, nullptr);
+    EXPECT_EQ(ps->iPreDeEmphaseNumBiquads, 3);
+    QString first;
+    {
+        TovixAlgstructSpeechenhIcc object(ps, plotParent());
+        first = object.generateIniText();
+    }
+    dropPlotTree();
+    EXPECT_EQ(lineWith(first, QStringLiteral("PreDeEmphaseNumBiquads")).simplified(),
+              QStringLiteral("PreDeEmphaseNumBiquads = 3"));
+    writeIni(first.toStdString());
+    ASSERT_NE(makeFromFile(counts), nullptr);
+    EXPECT_EQ(ps->iPreDeEmphaseNumBiquads, 3);
+    TovixAlgstructSpeechenhIcc again(ps, plotParent());
+    EXPECT_EQ(masked(again.generateIniText()), masked(first));
+}
+
 // With the factories the application installs, every part's own object
 // writes its section in the fixed order, and the whole text read back by the
 // real reader into a fresh top comes out identical, without a warning.
