@@ -373,9 +373,13 @@ TEST_F(Lifecycle, UnknownRequestsConfigurationNamesAndRecordingStop)
     };
     const long unhandled = at("Unhandled system update request");
     ASSERT_GE(unhandled, 0) << capture.dump();
-    ASSERT_LT(static_cast<size_t>(unhandled + 1), entries.size());
-    EXPECT_EQ(entries[static_cast<size_t>(unhandled + 1)].text, "Now.Please");
-    EXPECT_EQ(entries[static_cast<size_t>(unhandled + 1)].level, TOVIX_MESSAGE_WARNING);
+    // The rest of the path is the next warning; the I/O manager's worker
+    // thread may log its start (as information) in between.
+    size_t next = static_cast<size_t>(unhandled) + 1;
+    while (next < entries.size() && entries[next].level != TOVIX_MESSAGE_WARNING)
+        ++next;
+    ASSERT_LT(next, entries.size()) << capture.dump();
+    EXPECT_EQ(entries[next].text, "Now.Please");
 
     EXPECT_TRUE(capture.contains(configPath + absoluteName, TOVIX_MESSAGE_INFO)) << capture.dump();
 
