@@ -482,11 +482,18 @@ T_INT roundFrames(T_FLOAT fSeconds, const tNd* ps)
     return T_INT(d < 0.0 ? -std::floor(-d + 0.5) : std::floor(d + 0.5));
 }
 
+const tTovixAlgCoreModuleArray kPointSetArrays[] = {
+    TOVIX_MODULE_ARRAY(tPointSet, psPoints, TovixAlgCoreAtLeastOne(ps->iNumPoints)),
+    TOVIX_MODULE_ARRAY(tPointSet, pfGainInc_dBperFrame, TovixAlgCoreAtLeastOne(ps->iNumIntervals)),
+    TOVIX_MODULE_ARRAY(tPointSet, pfGainDec_dBperFrame, TovixAlgCoreAtLeastOne(ps->iNumIntervals)),
+    TOVIX_MODULE_ARRAY(tPointSet, ppiFreqAccCutoffs, TovixAlgCoreAtLeastOne(ps->iNumBands), 2),
+    TOVIX_MODULE_ARRAY(tPointSet, pfAccInvBandwidth, TovixAlgCoreAtLeastOne(ps->iNumBands)),
+};
+const tTovixAlgCoreRecordType kPointSetType = TOVIX_RECORD_TYPE(tPointSet, "psNdgcPointSet", kPointSetArrays);
+
 void freePointSet(tNd* ps, tPointSet* psSet)
 {
-    if (psSet != nullptr)
-        TovixAlgCoreMemmanFree1D(reinterpret_cast<void**>(&psSet), carveUnits(size_t(psSet->iBytes)), kCarveUnit,
-                                 ps->psMemManagement);
+    TovixAlgCoreRecordFree(&kPointSetType, &psSet, ps->psMemManagement);
 }
 
 // Builders (init, the setter from the remote control or a tab) take turns;
@@ -506,36 +513,31 @@ struct BuilderTurn
     ~BuilderTurn() { ps->iBuilderBusy.store(0, std::memory_order_release); }
 };
 
-size_t roundUp16(size_t u)
-{
-    return (u + 15u) & ~size_t(15u);
-}
-
 // Copies the editing tables into a new point set.  Null when it cannot be
 // allocated.
 tPointSet* buildPointSet(tNd* ps)
 {
-    const size_t uPoints = size_t(ps->iNumPointsTotal) * sizeof(tTovixNdgcPoint);
-    const size_t uRates = size_t(ps->iNumMappingPoints - 1) * sizeof(T_FLOAT);
-    const size_t uBytes = roundUp16(sizeof(tPointSet)) + roundUp16(uPoints) + 2 * roundUp16(uRates);
-    char* pc = nullptr;
-    if (TovixAlgCoreMemmanAlloc1D(reinterpret_cast<void**>(&pc), carveUnits(uBytes), kCarveUnit, "psNdgcPointSet",
-                                  ps->psMemManagement) != 0)
+    const T_INT iPoints = ps->iNumPointsTotal, iIntervals = ps->iNumMappingPoints - 1,
+                iBands = ps->iNumAccumulationBands;
+    tPointSet* psSet = TovixAlgCoreRecordCreate<tPointSet>(&kPointSetType, ps->psMemManagement, [&](tPointSet* p) {
+        p->iNumPoints = iPoints;
+        p->iNumIntervals = iIntervals > 0 ? iIntervals : 0;
+        p->iNumBands = iBands;
+    });
+    if (psSet == nullptr)
         return nullptr;
-    tPointSet* psSet = reinterpret_cast<tPointSet*>(pc);
-    psSet->iBytes = T_INT(uBytes);
-    size_t u = roundUp16(sizeof(tPointSet));
-    psSet->psPoints = reinterpret_cast<tTovixNdgcPoint*>(pc + u);
-    u += roundUp16(uPoints);
-    psSet->pfGainInc_dBperFrame = reinterpret_cast<T_FLOAT*>(pc + u);
-    u += roundUp16(uRates);
-    psSet->pfGainDec_dBperFrame = reinterpret_cast<T_FLOAT*>(pc + u);
-    if (uPoints > 0)
-        std::memcpy(psSet->psPoints, ps->psPointsEdit, uPoints);
-    if (uRates > 0)
+    if (iPoints > 0)
+        std::memcpy(psSet->psPoints, ps->psPointsEdit, size_t(iPoints) * sizeof(tTovixNdgcPoint));
+    if (psSet->iNumIntervals > 0)
     {
-        std::memcpy(psSet->pfGainInc_dBperFrame, ps->pfGainInc_dBperFrame, uRates);
-        std::memcpy(psSet->pfGainDec_dBperFrame, ps->pfGainDec_dBperFrame, uRates);
+        std::memcpy(psSet->pfGainInc_dBperFrame, ps->pfGainInc_dBperFrame, size_t(iIntervals) * sizeof(T_FLOAT));
+        std::memcpy(psSet->pfGainDec_dBperFrame, ps->pfGainDec_dBperFrame, size_t(iIntervals) * sizeof(T_FLOAT));
+    }
+    for (T_INT j = 0; j < iBands; ++j)
+    {
+        psSet->ppiFreqAccCutoffs[j][0] = ps->ppiFreqAccCutoffs[j][0];
+        psSet->ppiFreqAccCutoffs[j][1] = ps->ppiFreqAccCutoffs[j][1];
+        psSet->pfAccInvBandwidth[j] = ps->pfAccInvBandwidth[j];
     }
     return psSet;
 }
@@ -721,6 +723,7 @@ int TovixAlgCoreSpeechenhIccSplitterEqNDGCSetBand(tTovixAlgCoreSpeechenhIccSplit
 {
     if (iBand < 0 || iBand >= ps->iNumAccumulationBands || !std::isfinite(fLowHz) || !std::isfinite(fHighHz))
         return -1;
+    BuilderTurn sTurn(ps);
     const T_INT K = ps->iNumSubbands;
     const T_FLOAT fMax = T_FLOAT(K) / T_FLOAT(ps->iFftOrder) * ps->fSampleRate;
     const T_FLOAT fLow = fLowHz < 0.0f ? 0.0f : (fLowHz > fMax ? fMax : fLowHz);
@@ -741,11 +744,12 @@ int TovixAlgCoreSpeechenhIccSplitterEqNDGCSetBand(tTovixAlgCoreSpeechenhIccSplit
     }
     ps->pfCutoffLowHz[iBand] = fLow;
     ps->pfCutoffHighHz[iBand] = fHigh;
-    // Three words the processing reads once per band and frame; a frame that
-    // meets a half-made change averages over a valid but stale range.
-    TovixAlgCoreFieldStore(&ps->pfAccInvBandwidth[iBand], 1.0f / T_FLOAT(iEnd - iFirst));
-    TovixAlgCoreFieldStore(&ps->ppiFreqAccCutoffs[iBand][0], iFirst);
-    TovixAlgCoreFieldStore(&ps->ppiFreqAccCutoffs[iBand][1], iEnd);
+    // The band's range and its inverse width reach the processing together,
+    // at a frame boundary, with the characteristics.
+    ps->pfAccInvBandwidth[iBand] = 1.0f / T_FLOAT(iEnd - iFirst);
+    ps->ppiFreqAccCutoffs[iBand][0] = iFirst;
+    ps->ppiFreqAccCutoffs[iBand][1] = iEnd;
+    publishPointSet(ps);
     return 0;
 }
 
@@ -924,7 +928,7 @@ void TovixAlgCoreSpeechenhIccSplitterEqNDGCProcess(tTovixAlgCoreSpeechenhIccSpli
     const bool bFloor = ps->bEnabledMDGC && TovixAlgCoreFieldLoad(&ps->bActiveMDGC) &&
                         TovixAlgCoreFieldLoad(&ps->bActiveMDGCGainChar);
     const T_INT B = ps->iNumAccumulationBands, M = ps->iNumMelBands, N = ps->iNumMappingPoints;
-    // Points, slopes and rates of this frame: the newest published set.
+    // Points, slopes, rates and bands of this frame: the newest published set.
     tPointSet* psOld = nullptr;
     const tPointSet* psSet = TovixAlgCoreFrameSwapAcquire(&ps->sPointSwap, &psOld);
     if (psOld != nullptr)
@@ -941,10 +945,10 @@ void TovixAlgCoreSpeechenhIccSplitterEqNDGCProcess(tTovixAlgCoreSpeechenhIccSpli
             for (T_INT j = 0; j < B; ++j)
             {
                 float fSum = 0.0f;
-                const T_INT iEnd = TovixAlgCoreFieldLoad(&ps->ppiFreqAccCutoffs[j][1]);
-                for (T_INT k = TovixAlgCoreFieldLoad(&ps->ppiFreqAccCutoffs[j][0]); k < iEnd; ++k)
+                const T_INT* piBand = psSet->ppiFreqAccCutoffs[j];
+                for (T_INT k = piBand[0]; k < piBand[1]; ++k)
                     fSum += pfMic[k];
-                ps->pppfListenerAcc[r][p][j] = TovixAlgCoreFieldLoad(&ps->pfAccInvBandwidth[j]) * fSum;
+                ps->pppfListenerAcc[r][p][j] = psSet->pfAccInvBandwidth[j] * fSum;
             }
         }
         tTovixAlgCoreCommonNoiseest* psNe = ps->ppsNoiseEst[r];

@@ -50,16 +50,22 @@ typedef struct tTovixAlgCoreSpeechenhIccMicsForListener
 
 typedef tTovixAlgCoreSpeechenhIccSplitterEqNDGCMappingPoint tTovixNdgcPoint;
 
-// What one frame uses of the characteristics: every point with its slope and
-// the interval rates, built whole off the processing thread and taken over at
-// a frame boundary, so a frame never sees a point without its slope.  One
-// block from the memory manager (header, points, rates).
+// What one frame uses of the characteristics and the accumulation bands:
+// every point with its slope, the interval rates and each band's subbands
+// with the inverse of their count, built whole off the processing thread and
+// taken over at a frame boundary, so a frame never sees a point without its
+// slope or a band's first subband without its end.  A record of the module
+// kit (its arrays are listed once in ndgc.cpp).
 typedef struct tTovixAlgCoreSpeechenhIccSplitterEqNDGCPointSet
 {
-    T_INT iBytes;                   // size of the block
-    tTovixNdgcPoint* psPoints;      // [iNumPointsTotal], laid out as psPointsEdit
-    T_FLOAT* pfGainInc_dBperFrame;  // [points-1] > 0
-    T_FLOAT* pfGainDec_dBperFrame;  // [points-1] < 0
+    T_INT iNumPoints;               // sizes of the arrays below
+    T_INT iNumIntervals;
+    T_INT iNumBands;
+    tTovixNdgcPoint* psPoints;      // [iNumPoints], laid out as psPointsEdit
+    T_FLOAT* pfGainInc_dBperFrame;  // [iNumIntervals] > 0
+    T_FLOAT* pfGainDec_dBperFrame;  // [iNumIntervals] < 0
+    T_INT** ppiFreqAccCutoffs;      // [iNumBands][2] first subband, end subband (excluded)
+    T_FLOAT* pfAccInvBandwidth;     // [iNumBands]
 } tTovixAlgCoreSpeechenhIccSplitterEqNDGCPointSet;
 
 // Where the per-seat and per-characteristic parameter tables point: one
@@ -98,6 +104,7 @@ typedef struct tTovixAlgCoreSpeechenhIccSplitterEqNDGC
     T_INT iNumRefMusic;
     T_INT iNumAccumulationBands;
     T_FLOAT fInvNumAccumulationBands;
+    // Band table, builder side; the processing reads the published copy.
     T_INT** ppiFreqAccCutoffs;   // [bands][2] first subband, end subband (excluded)
     T_FLOAT* pfCutoffLowHz;      // [bands] band limits as the file and the tab give them
     T_FLOAT* pfCutoffHighHz;     // [bands]

@@ -719,6 +719,70 @@ TEST_F(NdgcTest, FramesSeeEveryPointWithItsSlopeWhileASetterThreadChangesThem)
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(ps), 0);
 }
 
+TEST_F(NdgcTest, FramesSeeEachBandWholeWhileASetterThreadMovesIt)
+{
+    // The microphone spectrum is 1 in subbands 0..15 and 3 above, so band
+    // [0, 16) averages 1 and band [16, 64) averages 3 (1,000 and 4,000 Hz at
+    // 62.5 Hz per subband).  A setter thread moves the band between the two
+    // while a processing thread runs frames; a frame that met the first
+    // subband of one band with the end or the inverse width of the other
+    // would average something else (0, 1/3, 2.5, 3 x 16/48 ...).  The sums
+    // are exact in float: 1e-6.
+    tNd* ps = makeNdgc("NDGCCutoffFrequencyLow0 = 0\nNDGCCutoffFrequencyHigh0 = 1000\n", {1});
+    ASSERT_NE(ps, nullptr);
+    for (int k = 16; k < m_K; ++k)
+        for (auto& v : m_mic)
+            v[size_t(k)] = 3.0f;
+    holdNoise(ps, -50.0);
+    const int kSetterCalls = 3000;
+    std::atomic<bool> bSetterDone{false};
+    std::atomic<int> iFrames{0};
+    int iBad = 0, iSetterFailures = 0;
+    float fBad = 0.0f;
+    std::thread processing([&] {
+        bool bLast = false;
+        while (!bLast)
+        {
+            bLast = bSetterDone.load();
+            frame(ps);
+            iFrames.fetch_add(1);
+            const float a = ps->pppfListenerAcc[0][0][0];
+            if (!(std::fabs(a - 1.0f) < 1e-6f || std::fabs(a - 3.0f) < 1e-6f))
+            {
+                ++iBad;
+                fBad = a;
+            }
+        }
+    });
+    std::thread setter([&] {
+        for (int i = 1; i <= kSetterCalls; ++i)
+        {
+            if (i % 100 == 0)
+            {
+                const int iSeen = iFrames.load();
+                while (iFrames.load() == iSeen)
+                    std::this_thread::yield();
+            }
+            const bool bHigh = i % 2 != 0;
+            if (TovixAlgCoreSpeechenhIccSplitterEqNDGCSetBand(ps, 0, bHigh ? 1000.0f : 0.0f,
+                                                              bHigh ? 4000.0f : 1000.0f) != 0)
+                ++iSetterFailures;
+        }
+        bSetterDone.store(true);
+    });
+    setter.join();
+    processing.join();
+    EXPECT_EQ(iSetterFailures, 0);
+    EXPECT_EQ(iBad, 0) << "last inconsistent band average " << fBad;
+    // The last frame ran after the last call: band [0, 16), and the editing
+    // table the tabs show holds it too.
+    EXPECT_NEAR(ps->pppfListenerAcc[0][0][0], 1.0f, 1e-6f);
+    EXPECT_EQ(ps->ppiFreqAccCutoffs[0][0], 0);
+    EXPECT_EQ(ps->ppiFreqAccCutoffs[0][1], 16);
+    EXPECT_GE(iFrames.load(), kSetterCalls / 100);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(ps), 0);
+}
+
 TEST_F(NdgcTest, EachRowsNoiseEstimationHasItsOwnSignalPath)
 {
     // Three rows of one seat each (one loudspeaker slot), the middle row
