@@ -470,9 +470,18 @@ private:
         }
         for (size_t i = 0; i < controls.size(); ++i)
             for (size_t j = i + 1; j < controls.size(); ++j)
-                if (overlaps(controls[i]->geometry(), controls[j]->geometry()))
+                if (overlaps(controls[i]->geometry(), controls[j]->geometry()) &&
+                    !isCaptionOn(controls[i], controls[j]) && !isCaptionOn(controls[j], controls[i]))
                     add(path, "overlap", describe(controls[i]) + " / " + describe(controls[j]));
         checkCrossings(lines, blocks, path);
+    }
+
+    // A label put on a dial or slider (its value) on purpose.
+    static bool isCaptionOn(const QWidget* label, const QWidget* control)
+    {
+        return qobject_cast<const QLabel*>(label) != nullptr &&
+               qobject_cast<const QAbstractSlider*>(control) != nullptr &&
+               control->geometry().contains(label->geometry());
     }
 
     // A widget on a diagram that holds controls of its own (a box of
@@ -494,8 +503,13 @@ private:
         for (const Connector* line : lines)
         {
             const QRect g = line->geometry();
+            const QObjectList& stack = line->parentWidget()->children();
             for (const QWidget* block : blocks)
             {
+                // A block drawn over the line hides it: the line runs into
+                // the block and out of it again.
+                if (stack.indexOf(const_cast<QWidget*>(block)) > stack.indexOf(const_cast<Connector*>(line)))
+                    continue;
                 const QRect inner = block->geometry().adjusted(2, 2, -2, -2);
                 bool bThrough;
                 if (line->orientation() == 1)
