@@ -40,6 +40,9 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDial>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -64,6 +67,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -711,4 +715,168 @@ TEST(LayoutCheck, EveryTabAtBothSizesHasOnlyTheListedFaults)
                                  << fresh.join('\n').toStdString();
     EXPECT_TRUE(stale.isEmpty()) << "Lines of layout_check/allowed.txt no longer found (mended? remove them):\n"
                                  << stale.join('\n').toStdString();
+}
+
+namespace {
+
+// Overview page of a small test: the page, and the widgets it places.
+struct SmallDiagram
+{
+    std::unique_ptr<QTabWidget> tabs{new QTabWidget};
+    TabAlgoStructureCommonOverviewGui* page = nullptr;
+
+    SmallDiagram()
+    {
+        page = new TabAlgoStructureCommonOverviewGui(3, 2, tabs.get(), QString(), nullptr, nullptr);
+        tabs->addTab(page, "Main");
+    }
+};
+
+} // namespace
+
+// Each kind of fault on a small page of its own, and look-alikes that are
+// none: the kinds the check finds on it.
+TEST(LayoutCheck, FindsEachKindOfFaultAndOnlyThose)
+{
+    using Build = std::function<QWidget*()>;
+    const QString kLong = "A text far wider than the room it gets";
+    struct Case
+    {
+        const char* name;
+        Build build;
+        std::set<std::string> kinds;
+    };
+    const Case cases[] = {
+        {"label narrower than its text", [&] {
+             auto* w = new QWidget;
+             auto* l = new QLabel(kLong, w);
+             l->setMinimumSize(40, 10);
+             l->setGeometry(0, 0, 40, 30);
+             return w;
+         }, {"text-cut"}},
+        {"label shortened on purpose, full text as tool tip", [&] {
+             auto* w = new QWidget;
+             auto* l = new QLabel(QString("A text") + QChar(0x2026), w);
+             l->setToolTip(kLong);
+             l->setMinimumSize(40, 10);
+             l->setGeometry(0, 0, 100, 30);
+             return w;
+         }, {}},
+        {"word-wrapped label high enough", [&] {
+             auto* w = new QWidget;
+             auto* l = new QLabel(kLong, w);
+             l->setWordWrap(true);
+             l->setMinimumSize(40, 10);
+             l->setGeometry(0, 0, 120, 200);
+             return w;
+         }, {}},
+        {"word-wrapped label too low", [&] {
+             auto* w = new QWidget;
+             auto* l = new QLabel(kLong, w);
+             l->setWordWrap(true);
+             l->setMinimumSize(40, 10);
+             l->setGeometry(0, 0, 120, 20);
+             return w;
+         }, {"text-cut"}},
+        {"layout squeezed below its minimum", [&] {
+             auto* w = new QWidget;
+             auto* box = new QGroupBox("Box", w);
+             auto* column = new QVBoxLayout(box);
+             for (int i = 0; i < 6; ++i)
+                 column->addWidget(new QPushButton(QString("Button %1").arg(i)));
+             box->setGeometry(0, 0, 200, 60);
+             return w;
+         }, {"below-minimum"}},
+        {"radio button text cut", [&] {
+             auto* w = new QWidget;
+             auto* b = new QRadioButton(kLong, w);
+             b->setMinimumSize(10, 10);
+             b->setGeometry(0, 0, 80, 30);
+             return w;
+         }, {"text-cut"}},
+        {"group title cut", [&] {
+             auto* w = new QWidget;
+             auto* g = new QGroupBox(kLong, w);
+             g->setMinimumSize(10, 10);
+             g->setGeometry(0, 0, 80, 60);
+             return w;
+         }, {"text-cut"}},
+        {"two buttons on each other", [&] {
+             auto* w = new QWidget;
+             (new QPushButton("One", w))->setGeometry(0, 0, 120, 40);
+             (new QPushButton("Two", w))->setGeometry(60, 20, 120, 40);
+             return w;
+         }, {"overlap"}},
+        {"value label on a dial", [&] {
+             auto* w = new QWidget;
+             (new QDial(w))->setGeometry(0, 0, 100, 100);
+             (new QLabel("0 dB", w))->setGeometry(25, 35, 50, 30);
+             return w;
+         }, {}},
+        {"second layout refused", [&] {
+             auto* w = new QWidget;
+             new QVBoxLayout(w);
+             new QHBoxLayout(w);
+             return w;
+         }, {"layout-warning"}},
+        {"page of a tab widget without room", [&] {
+             auto* w = new QWidget;
+             auto* tabs = new QTabWidget(w);
+             auto* page = new QWidget;
+             auto* column = new QVBoxLayout(page);
+             for (int i = 0; i < 6; ++i)
+                 column->addWidget(new QPushButton(QString("Button %1").arg(i)));
+             tabs->addTab(page, "Page");
+             tabs->setGeometry(0, 0, 100, 30);
+             return w;
+         }, {"below-minimum"}},
+        {"diagram: blocks on each other, a line through a box of switches", [&] {
+             auto* d = new SmallDiagram;
+             d->page->addPushButton(d->page, "A", "A", true, nullptr, 0, 0, 0, 0, 1, 1);
+             d->page->addPushButton(d->page, "B", "B", true, nullptr, 0, 0, 30, 10, 1, 1);
+             auto* box = new QGroupBox("Switches");
+             auto* column = new QVBoxLayout(box);
+             column->addWidget(new QCheckBox("S"));
+             d->page->addWidget(box, 2, 0, 0, 0, 5, 3, 0, 0, 0, 0, 0, 0);
+             d->page->addConnector(0, 6, 1, 0.5, 0, 0, 6, 0.5, 0, 0, true);
+             d->page->updateConnectorGeometry();
+             d->page->updateConnectorJunctions();
+             QWidget* w = d->tabs.release();
+             delete d;
+             return w;
+         }, {"overlap", "crosses-block"}},
+        {"diagram: a line running under a block into the next one", [&] {
+             auto* d = new SmallDiagram;
+             d->page->addPushButton(d->page, "A", "A", true, nullptr, 2, 0, 0, 0, 1, 1);
+             d->page->addPushButton(d->page, "B", "B", true, nullptr, 4, 0, 0, 0, 1, 1);
+             d->page->addConnector(0, 6, 0, 0.5, 0, 0, 4, 0.5, 0, 0, true);
+             d->page->updateConnectorGeometry();
+             d->page->updateConnectorJunctions();
+             QWidget* w = d->tabs.release();
+             delete d;
+             return w;
+         }, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LayoutCheck check("small");
+        g_check = &check;
+        g_previousHandler = qInstallMessageHandler(collectLayoutWarnings);
+        std::unique_ptr<QWidget> window(c.build());
+        window->resize(900, 300);
+        window->show();
+        LayoutCheck::settle();
+        check.walk(window.get(), window->size(), window.get(), "");
+        qInstallMessageHandler(g_previousHandler);
+        g_check = nullptr;
+        std::set<std::string> kinds;
+        QStringList lines;
+        for (const Finding& f : check.findings)
+        {
+            kinds.insert(f.kind.toStdString());
+            lines << f.line();
+        }
+        EXPECT_EQ(kinds, c.kinds) << lines.join('\n').toStdString();
+    }
 }
