@@ -22,7 +22,8 @@
 // gets all the height the window allows it.
 // Known faults are listed in layout_check/allowed.txt; the test fails on a
 // finding that is not listed and on a listed one that is no longer found.
-// A picture of every tab goes to the review folder's "layout_check" folder.
+// A picture of every tab without sub-tabs (the tab tree with its page) goes
+// to the review folder's "layout_check" folder.
 
 #include "app/window/gui_pc.h"
 
@@ -63,6 +64,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTextStream>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -341,7 +343,8 @@ public:
                 if (window->size() != size)
                     add(sub, "window-grows",
                         QString("needs %1 x %2").arg(window->width()).arg(window->height()));
-                savePicture(outermostTabWidget(tw), sub);
+                if (!holdsVisibleTabs(tw->widget(i)))
+                    savePicture(outermostTabWidget(tw), sub);
                 m_shown.insert(tw->widget(i));
                 walk(window, size, tw->widget(i), sub);
             }
@@ -370,6 +373,15 @@ public:
     std::set<Finding> findings;
     QString currentPath() const { return m_qSize + ":" + m_currentPath; }
 
+    // A page whose picture is the one of its current sub-tab.
+    static bool holdsVisibleTabs(const QWidget* page)
+    {
+        for (const QTabWidget* tw : page->findChildren<QTabWidget*>())
+            if (tw->isVisible())
+                return true;
+        return false;
+    }
+
     static QWidget* outermostTabWidget(QWidget* w)
     {
         QWidget* outer = w;
@@ -388,7 +400,9 @@ public:
         if (file.isEmpty())
             return;
         QDir().mkpath(QFileInfo(file).path());
-        tree->grab().toImage().save(file, "PNG", 80);
+        // Drawn here, written by a worker while the walk goes on.
+        const QImage image = tree->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QThreadPool::globalInstance()->start([image, file] { image.save(file, "PNG", 80); });
     }
 
 private:
@@ -678,6 +692,7 @@ TEST(LayoutCheck, EveryTabAtBothSizesHasOnlyTheListedFaults)
         }
     }
     g_check = nullptr;
+    QThreadPool::globalInstance()->waitForDone();
     findings.insert(build.findings.begin(), build.findings.end());
     qInstallMessageHandler(g_previousHandler);
 
