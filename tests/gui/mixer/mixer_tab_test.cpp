@@ -147,3 +147,34 @@ TEST_F(MixerTabTest, FamilyTabWithAndWithoutGenerator)
         EXPECT_EQ(TovixAlgCoreMixerFree(ps), 0);
     }
 }
+
+// The output labels end 20 pixels before the diagram's right edge, in the
+// wide and in the narrow layout, so the arrowheads stay clear of them.
+TEST_F(MixerTabTest, OutputLabelsEndBeforeTheRightEdge)
+{
+    tTovixAlgCoreMixer* ps = create(1, 1, 0, 0, 1, 2, 1);
+    ASSERT_NE(ps, nullptr);
+    {
+        TabAlgoStructureTovixMixerAndAmpsim tab(ps, nullptr, nullptr);
+        TabAlgoStructureCommonOverviewGui* page = tab.overview();
+        for (int iWidth : {900, 1400})
+        {
+            SCOPED_TRACE(iWidth);
+            tab.resize(iWidth, 450);
+            tab.show();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(page->isWideLayout(), iWidth > 1200);
+            const int iEdge = page->xPositions()[2 * page->columns()];
+            int iOutputLabels = 0;
+            for (const TovixGuiCommonOverviewLabel* l : page->labels())
+            {
+                if (!(l->alignment() & Qt::AlignRight))
+                    continue;
+                ++iOutputLabels;
+                EXPECT_EQ(l->geometry().x() + l->geometry().width(), iEdge - 20) << l->text().toStdString();
+            }
+            EXPECT_EQ(iOutputLabels, 6);
+        }
+    }
+    EXPECT_EQ(TovixAlgCoreMixerFree(ps), 0);
+}
