@@ -19,6 +19,16 @@
 // slot frees, so only a thread other than the processing one may use it, and
 // only while processing runs (else it returns FULL after iMaxTries).
 //
+// Settings that a user drags through many values (a coupling vector, a row
+// of step sizes) are posted with PostLatest and a target: while the earlier
+// command for the same code and target still waits, the new payload replaces
+// it in its slot, so a poster that runs ahead of the frames (or while no
+// frame runs at all) holds one slot per target and its last value wins.  The
+// module chooses the targets so that commands of different targets touch
+// different state; a command posted with Post is a barrier: nothing posted
+// after it is merged into a command before it, so a reset or a one-off
+// reaction keeps its place between the values around it.
+//
 // The processing side never allocates, locks or waits: it reads the posted
 // count once, applies that many commands and publishes the slots as free.
 // Posters may be several threads; they take turns through a poster flag
@@ -69,12 +79,18 @@ void TovixAlgCoreCommandMailboxFree(tTovixAlgCoreCommandMailbox* psBox, tTovixAl
 // command is queued, TOVIX_COMMAND_MAILBOX_FULL or _TOO_BIG when not.
 int TovixAlgCoreCommandMailboxPost(tTovixAlgCoreCommandMailbox* psBox, T_INT iCode, const void* pvPayload,
                                    T_INT iBytes);
+// As Post for a command whose newer payload for the same iCode and iTarget
+// (>= 0) replaces a waiting one (see above): returns 0 when merged or queued.
+int TovixAlgCoreCommandMailboxPostLatest(tTovixAlgCoreCommandMailbox* psBox, T_INT iCode, T_INT iTarget,
+                                         const void* pvPayload, T_INT iBytes);
 // As Post, yielding between at most iMaxTries attempts while the mailbox is full.
 int TovixAlgCoreCommandMailboxPostWaiting(tTovixAlgCoreCommandMailbox* psBox, T_INT iCode, const void* pvPayload,
                                           T_INT iBytes, long iMaxTries);
 
 // Processing side, at the start of a frame: applies every command posted
-// before the call, oldest first; returns how many.
+// before the call, oldest first; returns how many.  A command whose payload a
+// poster is replacing at that moment ends the run there: it and the ones
+// after it wait for the next run (the processing side never waits).
 int TovixAlgCoreCommandMailboxRun(tTovixAlgCoreCommandMailbox* psBox, tTovixAlgCoreCommandApply pfApply,
                                   void* pvOwner);
 
@@ -87,6 +103,14 @@ inline int TovixAlgCoreCommandMailboxPost(tTovixAlgCoreCommandMailbox* psBox, T_
 {
     static_assert(std::is_trivially_copyable<T>::value, "payloads are copied bytewise");
     return TovixAlgCoreCommandMailboxPost(psBox, iCode, &payload, static_cast<T_INT>(sizeof(T)));
+}
+
+template <typename T>
+inline int TovixAlgCoreCommandMailboxPostLatest(tTovixAlgCoreCommandMailbox* psBox, T_INT iCode, T_INT iTarget,
+                                                const T& payload)
+{
+    static_assert(std::is_trivially_copyable<T>::value, "payloads are copied bytewise");
+    return TovixAlgCoreCommandMailboxPostLatest(psBox, iCode, iTarget, &payload, static_cast<T_INT>(sizeof(T)));
 }
 
 #endif

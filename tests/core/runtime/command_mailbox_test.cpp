@@ -217,3 +217,95 @@ TEST(CommandMailbox, FramesSeeWholeSetsInOrderWhileTwoThreadsPost)
     EXPECT_GE(iFrame.load(), kFrames);
     TovixAlgCoreCommandMailboxFree(&sBox, nullptr);
 }
+
+// A newer payload for the same code and target replaces the waiting one in
+// its slot; other targets keep their own slots and their order; a plain post
+// is a barrier nothing later is merged across; after a run the next post of
+// a target is queued anew.
+TEST(CommandMailbox, LatestPayloadPerTargetReplacesTheWaitingOneUpToABarrier)
+{
+    tTovixAlgCoreCommandMailbox sBox{};
+    ASSERT_EQ(TovixAlgCoreCommandMailboxInit(&sBox, nullptr, 4, static_cast<T_INT>(sizeof(tSet))), 0);
+    tOwner sOwner{};
+    // Target = writer: 50 values of writer 0 and 50 of writer 1 interleaved
+    // need two slots, not a hundred.
+    for (int n = 1; n <= 50; ++n)
+        for (int w = 0; w < 2; ++w)
+            ASSERT_EQ(TovixAlgCoreCommandMailboxPostLatest(&sBox, kCodeSet, w, makeSet(w, n)), 0) << n;
+    EXPECT_EQ(TovixAlgCoreCommandMailboxPending(&sBox), 2);
+    // The same target under another code is another command.
+    EXPECT_EQ(TovixAlgCoreCommandMailboxPostLatest(&sBox, kCodeReset, 0, nullptr, 0), 0);
+    EXPECT_EQ(TovixAlgCoreCommandMailboxPending(&sBox), 3);
+    EXPECT_EQ(TovixAlgCoreCommandMailboxRun(&sBox, apply, &sOwner), 3);
+    EXPECT_EQ(sOwner.log, (std::vector<int>{50, 50, -1}));
+    for (int w = 0; w < 2; ++w)
+        for (float f : sOwner.psCurrent[w].pfValues)
+            ASSERT_EQ(f, 50.0f);
+
+    // Value, barrier, value of one target: both values stay, around the
+    // barrier; a third value merges into the second.
+    sOwner.log.clear();
+    sOwner.iOutOfOrder = 0;  // 0 -> 50 above
+    EXPECT_EQ(TovixAlgCoreCommandMailboxPostLatest(&sBox, kCodeSet, 0, makeSet(0, 51)), 0);
+    EXPECT_EQ(TovixAlgCoreCommandMailboxPost(&sBox, kCodeReset, nullptr, 0), 0);
+    EXPECT_EQ(TovixAlgCoreCommandMailboxPostLatest(&sBox, kCodeSet, 0, makeSet(0, 52)), 0);
+    EXPECT_EQ(TovixAlgCoreCommandMailboxPostLatest(&sBox, kCodeSet, 0, makeSet(0, 53)), 0);
+    EXPECT_EQ(TovixAlgCoreCommandMailboxPending(&sBox), 3);
+    // A negative target is a plain post.
+    EXPECT_EQ(TovixAlgCoreCommandMailboxPostLatest(&sBox, kCodeReset, -5, nullptr, 0), 0);
+    EXPECT_EQ(TovixAlgCoreCommandMailboxPostLatest(&sBox, kCodeReset, -5, nullptr, 0),
+              TOVIX_COMMAND_MAILBOX_FULL);
+    EXPECT_EQ(TovixAlgCoreCommandMailboxRun(&sBox, apply, &sOwner), 4);
+    EXPECT_EQ(sOwner.log, (std::vector<int>{51, -1, 53, -1}));
+    EXPECT_EQ(sOwner.iOutOfOrder, 1);  // 51 -> 53: 52 was replaced, as intended
+    TovixAlgCoreCommandMailboxFree(&sBox, nullptr);
+}
+
+// A poster that never waits for frames keeps replacing the payloads of two
+// targets while a processing thread runs frames: it never finds the mailbox
+// full (one waiting slot per target), every frame sees whole sets whose
+// numbers only grow, and after the last run each target holds the last set
+// posted for it.
+TEST(CommandMailbox, LatestPayloadsRacingTheFramesArriveWholeAndTheLastOneWins)
+{
+    const int kPosts = 200000;
+    tTovixAlgCoreCommandMailbox sBox{};
+    ASSERT_EQ(TovixAlgCoreCommandMailboxInit(&sBox, nullptr, 4, static_cast<T_INT>(sizeof(tSet))), 0);
+    std::atomic<bool> bDone{false};
+    int iFull = 0;
+    std::thread poster([&] {
+        for (int n = 1; n <= kPosts; ++n)
+            for (int w = 0; w < 2; ++w)
+                iFull += TovixAlgCoreCommandMailboxPostLatest(&sBox, kCodeSet, w, makeSet(w, n)) != 0 ? 1 : 0;
+        bDone.store(true);
+    });
+    tOwner sOwner{};
+    int iTorn = 0;
+    int iBackwards = 0;
+    long iFrames = 0;
+    int piLast[2] = {0, 0};
+    for (bool bLast = false; !bLast; ++iFrames)
+    {
+        bLast = bDone.load();
+        TovixAlgCoreCommandMailboxRun(&sBox, apply, &sOwner);
+        for (int w = 0; w < 2; ++w)
+        {
+            const tSet& s = sOwner.psCurrent[w];
+            for (float f : s.pfValues)
+                iTorn += f != static_cast<float>(s.iSequence) ? 1 : 0;
+            iBackwards += s.iSequence < piLast[w] ? 1 : 0;
+            piLast[w] = s.iSequence;
+        }
+    }
+    poster.join();
+    // A payload being replaced during the last run waits for one more.
+    TovixAlgCoreCommandMailboxRun(&sBox, apply, &sOwner);
+    EXPECT_EQ(iFull, 0);
+    EXPECT_EQ(iTorn, 0);
+    EXPECT_EQ(iBackwards, 0);
+    EXPECT_EQ(sOwner.psCurrent[0].iSequence, kPosts);
+    EXPECT_EQ(sOwner.psCurrent[1].iSequence, kPosts);
+    EXPECT_EQ(TovixAlgCoreCommandMailboxPending(&sBox), 0);
+    EXPECT_GT(iFrames, 1);
+    TovixAlgCoreCommandMailboxFree(&sBox, nullptr);
+}

@@ -568,9 +568,10 @@ struct tCommand
     T_INT iCount;  // frames
     T_FLOAT fValue;
 };
-// Room for a whole tab's worth of per-filter writes (8 × 8 filters) before
-// the first frame takes them.
-const T_INT kCommandSlots = 64;
+// Values for one filter, microphone or detection are posted as the latest
+// value of their target (one waiting slot each, the last edit wins), so the
+// mailbox holds one of each plus this many resets and reactions.
+const T_INT kCommandSlotsSpare = 16;
 
 int freeChildren(tEc* ps)
 {
@@ -904,7 +905,8 @@ tTovixAlgCoreSpeechenhIccEchocanc* TovixAlgCoreSpeechenhIccEchocancInit(
     for (int i = 0; i < ps->iNumMics; ++i)
         ps->pfResidualEchoOverEst[i] = 1.0f;
     TovixPalSet2DComplexToTinyNoise(ps->ppcCompensatedInternal, ps->iNumMics, ps->iNumSubbands);
-    if (TovixAlgCoreCommandMailboxInit(&ps->sCommands, ps->psMemManagement, kCommandSlots,
+    const T_INT iTargets = ps->iNumMics * ps->iNumRefs + 2 * ps->iNumMics + 3;
+    if (TovixAlgCoreCommandMailboxInit(&ps->sCommands, ps->psMemManagement, iTargets + kCommandSlotsSpare,
                                        static_cast<T_INT>(sizeof(tCommand))) != 0)
         return fail(ps);
     return ps;
@@ -1762,29 +1764,33 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
 namespace
 {
 
-int post(tEc* ps, int iCode, T_INT iMic, T_INT iIndex, T_INT iCount, T_FLOAT fValue)
+// iTarget >= 0: a value for one filter, microphone or detection, whose newer
+// edits replace it while it waits; -1: a command of its own (a reset, a
+// reaction, a value for every microphone or reference), which also keeps
+// later values from being merged into earlier ones across it.
+int post(tEc* ps, int iCode, T_INT iTarget, T_INT iMic, T_INT iIndex, T_INT iCount, T_FLOAT fValue)
 {
     if (ps == nullptr || iMic < -1 || iMic >= ps->iNumMics)
         return -1;
     const tCommand c{iMic, iIndex, iCount, fValue};
-    return TovixAlgCoreCommandMailboxPost(&ps->sCommands, iCode, c);
+    return TovixAlgCoreCommandMailboxPostLatest(&ps->sCommands, iCode, iTarget, c);
 }
 
 }  // namespace
 
 int TovixAlgCoreSpeechenhIccEchocancPostReset(tTovixAlgCoreSpeechenhIccEchocanc* ps)
 {
-    return post(ps, kCommandReset, -1, 0, 0, 0.0f);
+    return post(ps, kCommandReset, -1, -1, 0, 0, 0.0f);
 }
 
 int TovixAlgCoreSpeechenhIccEchocancPostRadMinSnr(tTovixAlgCoreSpeechenhIccEchocanc* ps, T_FLOAT fValue)
 {
-    return post(ps, kCommandRadMinSnr, -1, 0, 0, fValue);
+    return post(ps, kCommandRadMinSnr, 0, -1, 0, 0, fValue);
 }
 
 int TovixAlgCoreSpeechenhIccEchocancPostStepSizes(tTovixAlgCoreSpeechenhIccEchocanc* ps, T_INT iMic, T_FLOAT fValue)
 {
-    return post(ps, kCommandStepSizes, iMic, 0, 0, fValue);
+    return post(ps, kCommandStepSizes, iMic, iMic, 0, 0, fValue);
 }
 
 int TovixAlgCoreSpeechenhIccEchocancPostCouplingLspMic(tTovixAlgCoreSpeechenhIccEchocanc* ps, T_INT iMic, T_INT iRef,
@@ -1792,24 +1798,25 @@ int TovixAlgCoreSpeechenhIccEchocancPostCouplingLspMic(tTovixAlgCoreSpeechenhIcc
 {
     if (ps == nullptr || iRef < -1 || iRef >= ps->iNumRefs)
         return -1;
-    return post(ps, kCommandCouplingLspMic, iMic, iRef, 0, fValue);
+    const T_INT iTarget = iMic >= 0 && iRef >= 0 ? iMic * ps->iNumRefs + iRef : -1;
+    return post(ps, kCommandCouplingLspMic, iTarget, iMic, iRef, 0, fValue);
 }
 
 int TovixAlgCoreSpeechenhIccEchocancPostCouplingMic(tTovixAlgCoreSpeechenhIccEchocanc* ps, T_INT iMic,
                                                     T_FLOAT fValue)
 {
-    return post(ps, kCommandCouplingMic, iMic, 0, 0, fValue);
+    return post(ps, kCommandCouplingMic, iMic, iMic, 0, 0, fValue);
 }
 
 int TovixAlgCoreSpeechenhIccEchocancPostReaction(tTovixAlgCoreSpeechenhIccEchocanc* ps, T_INT iMic, T_INT iReaction)
 {
     if (iReaction < TOVIX_ECHOCANC_REACTION_SOFT || iReaction > TOVIX_ECHOCANC_REACTION_SHADOW_RESTART)
         return -1;
-    return post(ps, kCommandReaction, iMic, iReaction, 0, 0.0f);
+    return post(ps, kCommandReaction, -1, iMic, iReaction, 0, 0.0f);
 }
 
 int TovixAlgCoreSpeechenhIccEchocancPostEnclosureFrames(tTovixAlgCoreSpeechenhIccEchocanc* ps, T_BOOL bHard,
                                                         T_INT iFrames)
 {
-    return post(ps, kCommandEnclosureFrames, -1, bHard ? 1 : 0, iFrames, 0.0f);
+    return post(ps, kCommandEnclosureFrames, bHard ? 1 : 0, -1, bHard ? 1 : 0, iFrames, 0.0f);
 }

@@ -285,7 +285,11 @@ int TovixAlgCoreSpeechenhIccEchocancReset(tTovixAlgCoreSpeechenhIccEchocanc* ps)
 // -1 for an index outside the canceller (nothing posted), or the mailbox's
 // TOVIX_COMMAND_MAILBOX_FULL when the frames have not yet taken the commands
 // posted before (nothing posted; post again after a frame).  An index of -1
-// means every microphone (reference).
+// means every microphone (reference).  A value for one filter, microphone or
+// detection replaces the one still waiting for the same target, so edits
+// made while no frame runs (processing stopped) keep one slot per target and
+// the last one reaches the first frame; resets, reactions and values for
+// every index keep their own place in the order.
 //
 // The reset of TovixAlgCoreSpeechenhIccEchocancReset.
 int TovixAlgCoreSpeechenhIccEchocancPostReset(tTovixAlgCoreSpeechenhIccEchocanc* ps);

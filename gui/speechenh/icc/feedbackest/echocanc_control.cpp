@@ -12,6 +12,7 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/common/noiseest_basic_extended.h"
@@ -38,15 +39,23 @@ T_FLOAT tovixEchocancSmoothingFactor(double x)
 namespace
 {
 
-// A plain box with its range and value set while it is not yet connected
-// (toolkit default range 0 .. 99.99 unless given).  The value shown is the
-// configured one held to the range; the field keeps the configured value.
-QDoubleSpinBox* plainBox(double dValue, double dMin = 0.0, double dMax = 99.99, double dStep = 1.0)
+// A box with two decimals and its range, showing 0 (or the limit nearest to
+// it) until its value is set (toolkit default range 0 .. 99.99 unless given).
+QDoubleSpinBox* rangedBox(double dMin = 0.0, double dMax = 99.99, double dStep = 1.0)
 {
     QDoubleSpinBox* p = new QDoubleSpinBox();
     p->setDecimals(2);
     p->setRange(dMin, dMax);
     p->setSingleStep(dStep);
+    return p;
+}
+
+// A plain box with its range and value set while it is not yet connected.
+// The value shown is the configured one held to the range; the field keeps
+// the configured value.
+QDoubleSpinBox* plainBox(double dValue, double dMin = 0.0, double dMax = 99.99, double dStep = 1.0)
+{
+    QDoubleSpinBox* p = rangedBox(dMin, dMax, dStep);
     p->setValue(dValue);
     return p;
 }
@@ -127,9 +136,8 @@ IccECCouplingControlParamMain::IccECCouplingControlParamMain(tTovixAlgCoreSpeech
     const float fRising = iKind == 0 ? ps->fRisingTimConstCouplingdBperSecond : ps->fRisingTimConstCouplingMicdBperSecond;
     const float fFalling =
         iKind == 0 ? ps->fFallingTimConstCouplingdBperSecond : ps->fFallingTimConstCouplingMicdBperSecond;
-    // Values before the connections: building writes nothing.
-    m_pMain = plainBox(fRising, -40.0, 40.0);
-    m_pFalling = plainBox(fFalling, -40.0, 40.0);
+    m_pMain = rangedBox(-40.0, 40.0);
+    m_pFalling = rangedBox(-40.0, 40.0);
     m_pMainLabel = new QLabel(tr("Rising time const (dB/sec)"));
     m_pFallingLabel = new QLabel(tr("Falling time const (dB/sec)"));
     m_pOn = new QCheckBox(tr("On"));
@@ -141,6 +149,10 @@ IccECCouplingControlParamMain::IccECCouplingControlParamMain(tTovixAlgCoreSpeech
             &IccECCouplingControlParamMain::valuechangedSpinBoxRisingOrConstant);
     connect(m_pFalling, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
             &IccECCouplingControlParamMain::valuechangedSpinBoxFalling);
+    // Values after the connections: the canceller takes what the boxes show
+    // (held to the range, two decimals) with its gains per frame.
+    m_pMain->setValue(fRising);
+    m_pFalling->setValue(fFalling);
 
     pGrid->setRowMinimumHeight(1, 10);
     pGrid->setColumnMinimumWidth(0, 170);
@@ -150,7 +162,6 @@ IccECCouplingControlParamMain::IccECCouplingControlParamMain(tTovixAlgCoreSpeech
     pGrid->addWidget(m_pMainLabel, 3, 1);
     pGrid->addWidget(m_pFalling, 4, 0);
     pGrid->addWidget(m_pFallingLabel, 4, 1);
-    pGrid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Expanding), 5, 3);
 
     int n = 0;
     for (int m = 0; m < ps->iNumMics; ++m)
@@ -161,9 +172,17 @@ IccECCouplingControlParamMain::IccECCouplingControlParamMain(tTovixAlgCoreSpeech
             pGrid->addWidget(pRow->spinBox(), 4 + n + 1, 1);
             m_rows.append(pRow);
         }
+    int iLastRow = 4 + n;
     if (iKind == 1)
         for (int e = 0; e < (ps->iNumMics - 2) * ps->iNumRefs; ++e)
+        {
             pGrid->setRowMinimumHeight(ps->iNumMics + 5 + e, 20);
+            iLastRow = std::max(iLastRow, ps->iNumMics + 5 + e);
+        }
+    // The room the group has to spare goes below the last row, so that the
+    // per-filter rows of the constant mode stay together under the set
+    // value.
+    pGrid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Expanding), iLastRow + 1, 3);
 }
 
 void IccECCouplingControlParamMain::writeRising()
@@ -282,19 +301,22 @@ TabAlgoStructureTovixSpeechEnhIccEchocancControlCoupling::TabAlgoStructureTovixS
 
     QGroupBox* pRad = new QGroupBox(tr("Remote VAD"));
     QGridLayout* pRadGrid = new QGridLayout(pRad);
-    m_apRad[0] = plainBox(ps->fRadMinSnrInDb, -40.0, 40.0);
-    m_apRad[1] = plainBox(ps->fRadMinActiveSubbandsInPercent, 0.0, 100.0);
+    m_apRad[0] = rangedBox(-40.0, 40.0);
+    m_apRad[1] = rangedBox(0.0, 100.0);
     pRadGrid->addWidget(m_apRad[0], 0, 0);
     pRadGrid->addWidget(new QLabel(tr("Min. SNR in dB")), 0, 1);
     pRadGrid->addWidget(m_apRad[1], 1, 0);
     pRadGrid->addWidget(new QLabel(tr("Min. active subbands in %")), 1, 1);
     pRadGrid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Expanding), 5, 3);
-    // Connected after the values are set: a configured value outside the
-    // box's range stays in the canceller until the box is edited.
+    // Connected before the values are set: a configured value outside the
+    // box's range reaches the canceller as the limit the box shows (the
+    // minimum-SNR vector at the next frame).
     connect(m_apRad[0], QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
             &TabAlgoStructureTovixSpeechEnhIccEchocancControlCoupling::valuechangedSpinBoxRadMinSNRindB);
     connect(m_apRad[1], QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
             &TabAlgoStructureTovixSpeechEnhIccEchocancControlCoupling::valuechangedSpinBoxRadMinActiveSubbandsInPercent);
+    m_apRad[0]->setValue(ps->fRadMinSnrInDb);
+    m_apRad[1]->setValue(ps->fRadMinActiveSubbandsInPercent);
     pRow->addWidget(pRad);
 
     typedef void (TabAlgoStructureTovixSpeechEnhIccEchocancControlCoupling::*tSlot)(double);

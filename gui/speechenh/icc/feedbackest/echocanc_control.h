@@ -4,12 +4,17 @@
 // Sub-tabs of the echo canceller's "Stepsize control" tab: coupling factors
 // estimation, delay estimation (read only), enclosure dislocation detection
 // and step-size computation.  Every page reads the canceller only while it
-// is built; plain boxes get their values before they are connected, so
-// building a page writes nothing.  A scalar edit is stored with its derived
-// factor (TovixAlgCoreFieldStore); a write of more than one element (a
-// coupling vector, a row of step sizes, an "Apply now" reaction, a frame
-// count with its threshold) is posted to the canceller's mailbox and taken
-// at the start of the next frame.  GUI thread only.
+// is built.  The coupling groups and the remote-VAD boxes are connected
+// before they get their values, so building the page hands what they show
+// (held to their range, two decimals) back to the canceller; the other
+// boxes get their values first and building writes nothing.  A scalar edit
+// is stored with its derived factor (TovixAlgCoreFieldStore); a write of
+// more than one element (a coupling vector, a row of step sizes, an "Apply
+// now" reaction, a frame count with its threshold) is posted to the
+// canceller's mailbox and taken at the start of the next frame; a newer
+// value for the same vector replaces one still waiting there, so edits made
+// while processing is stopped are kept, the last one per vector.  GUI
+// thread only.
 
 #include <QList>
 #include <QWidget>

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QStringList>
+#include <QVBoxLayout>
 
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/overview_page.h"
@@ -237,7 +238,16 @@ void TabAlgoStructureTovixSpeechEnhIccEchoFeedback::buildSignalFlow(TabAlgoStruc
     tTovixAlgCoreSpeechenhIccFeedbackest* ps = m_ps;
     const bool bEcho = ps->bEnabledEchoCancellation && ps->psEchocanc != nullptr;
     const bool bFeedback = ps->bEnabledFeedbackCancellation && ps->psFeedbcanc != nullptr;
-    m_pFlowBox = new QGroupBox(tr("Signal flow"), p);
+    // The box sits below the diagram, at the top right of a room that
+    // reaches the bottom of the page: beside the cancellers, between the
+    // estimates running down and the output labels, there is not enough
+    // height for its four rows.  Its own layout sizes it to its contents
+    // (also after a font change).
+    QWidget* pRoom = new QWidget(p);
+    QVBoxLayout* pRoomLayout = new QVBoxLayout(pRoom);
+    pRoomLayout->setContentsMargins(0, 0, 0, 0);
+    m_pFlowBox = new QGroupBox(tr("Signal flow"), pRoom);
+    pRoomLayout->addWidget(m_pFlowBox, 0, Qt::AlignTop | Qt::AlignRight);
     m_pFlowLayout = new QGridLayout(m_pFlowBox);
     m_pFlowLayout->setRowMinimumHeight(0, 5);
     m_pEchoSubtraction = nullptr;
@@ -277,7 +287,7 @@ void TabAlgoStructureTovixSpeechEnhIccEchoFeedback::buildSignalFlow(TabAlgoStruc
     }
     if (!bEcho && !bFeedback)
         m_pFlowBox->hide();
-    // Columns 8 to 10 and rows 2 to 6, both corners moved left by half a
-    // column and up by a tenth of a row.
-    p->addWidget(m_pFlowBox, 7.5, 1.9, 0, 0, 9.5, 5.9, 0, 0, 0, 0, 0, 0);
+    // Columns 6 to 10, from a little below the lowest line of the diagram
+    // (row 11) to the bottom of the page.
+    p->addWidget(pRoom, 6, 11, 0, 12, 10, 12, 0, 0, 0, 0, 0, 0);
 }

@@ -1194,20 +1194,27 @@ TEST_F(EchocancProcessTest, PostedCommandsTakeEffectWholeAtTheNextFrame)
     for (int l = 0; l < P; ++l)
         EXPECT_EQ(ps->ppppcEstimatedFrequencyResponse[1][1][l][4].im, 0.0f);
 
-    // Indices outside the canceller post nothing; a full mailbox refuses the
-    // next command whole and keeps every one it took.
+    // Indices outside the canceller post nothing.
     EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancPostStepSizes(ps, 2, 0.5f), -1);
     EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancPostCouplingLspMic(ps, 0, 2, 0.5f), -1);
     EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancPostCouplingMic(ps, -2, 0.5f), -1);
     EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancPostReaction(ps, 0, 3), -1);
     EXPECT_EQ(TovixAlgCoreCommandMailboxPending(&ps->sCommands), 0);
-    int iPosted = 0;
-    while (TovixAlgCoreSpeechenhIccEchocancPostStepSizes(ps, 0, 0.001f * float(iPosted + 1)) == 0)
+    // Values for one microphone's row wait in one slot, the last one wins
+    // however many come before a frame.
+    for (int n = 1; n <= 200; ++n)
+        ASSERT_EQ(TovixAlgCoreSpeechenhIccEchocancPostStepSizes(ps, 1, 0.001f * float(n)), 0) << n;
+    EXPECT_EQ(TovixAlgCoreCommandMailboxPending(&ps->sCommands), 1);
+    // Commands of their own (every microphone) each take a slot; a full
+    // mailbox refuses the next command whole and keeps every one it took.
+    int iPosted = 1;
+    while (TovixAlgCoreSpeechenhIccEchocancPostStepSizes(ps, -1, 0.001f * float(iPosted)) == 0)
         ++iPosted;
-    EXPECT_EQ(iPosted, 64);
+    EXPECT_EQ(iPosted, ps->sCommands.iNumSlots);
     EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancPostStepSizes(ps, 0, 1.0f), TOVIX_COMMAND_MAILBOX_FULL);
     frame();
-    EXPECT_EQ(ps->ppfStepSizeMatrix[0][7], 0.001f * 64.0f);
+    EXPECT_EQ(ps->ppfStepSizeMatrix[0][7], 0.001f * float(iPosted - 1));
+    EXPECT_EQ(ps->ppfStepSizeMatrix[1][7], 0.001f * float(iPosted - 1));
     EXPECT_EQ(TovixAlgCoreCommandMailboxPending(&ps->sCommands), 0);
     EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
 }

@@ -8,18 +8,22 @@
 
 #include "gui/speechenh/icc/feedbackest/echocanc_control.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "core/common/noiseest_basic_extended.h"
 #include "core/runtime/message.h"
@@ -137,22 +141,157 @@ TEST_F(EchocancControl, ConstantModeAndPerFilterOverrides)
     EXPECT_FALSE(g->fallingBox()->isHidden());
 }
 
-// Building the page writes nothing: configured values outside a box's range
-// stay in the canceller while the box shows its limit; an edit then writes
-// the field with its linear value.
-TEST_F(EchocancControl, BuildingKeepsConfiguredValues)
+// What the constant mode shows is what the canceller holds: every vector of
+// both groups at the level of its own box when ticked, else of the set
+// value (the test never unticks a box, which would leave the vector at its
+// last own value).
+static void expectVectorsAsShown(const Coupling& tab, const tTovixAlgCoreSpeechenhIccEchocanc* ps)
 {
-    make("ECRadMinSnrInDb = 50\nECSmoothConstWtIndB = -3\nECRisingTimConstCouplingdBperSecond = 55\n");
-    const float fSnr = ps->pfRadMinSnr[0];
+    for (int iKind = 0; iKind < 2; ++iKind)
+    {
+        const IccECCouplingControlParamMain* g = tab.group(iKind);
+        for (const IccECCouplingControlparam* row : g->rows())
+        {
+            const double dDb = row->checkBox()->isChecked() ? row->spinBox()->value() : g->mainBox()->value();
+            const double expected = std::pow(10.0, dDb / 20.0);
+            const float* pf = iKind == 0 ? ps->pppfCouplingFactorsLspMic[row->mic()][row->ref()]
+                                         : ps->ppfCouplingFactorsMic[row->mic()];
+            for (int k = 0; k < ps->iNumSubbands; ++k)
+                ASSERT_NEAR(pf[k], expected, expected * kRel)
+                    << "kind " << iKind << " mic " << row->mic() << " ref " << row->ref() << " subband " << k;
+        }
+    }
+}
+
+// Processing stopped, 4 microphones and 4 references (16 + 4 vectors, and
+// every change of a set value rewrites all unticked ones): 100 edits of set
+// values, ticks and own values, then processing starts and the first frame
+// holds the last value of every vector, no edit refused.  Then 100 more
+// edits with a frame after every third: each frame holds what the page shows.
+TEST_F(EchocancControl, CouplingEditsWhileProcessingIsStoppedAreAllKept)
+{
+    make("", 4, 4);
+    // Only the page moves the factors.
+    ps->bActiveCouplingFactors = 0;
+    ps->bActiveEnclosureDislocationDetection = 0;
+    Coupling tab(ps, nullptr, nullptr);
+    MessageCapture capture;
+    IccECCouplingControlParamMain* groups[2] = {tab.group(0), tab.group(1)};
+    for (IccECCouplingControlParamMain* g : groups)
+        g->modeBox()->setCurrentIndex(1);
+    auto edit = [&](int n) {
+        IccECCouplingControlParamMain* g = groups[(n / 4) % 2];
+        IccECCouplingControlparam* row = g->rows()[(n * 7) % g->rows().size()];
+        switch (n % 4)
+        {
+        case 0:
+        case 1: g->mainBox()->setValue(-40.0 + (n * 13) % 81); break;
+        case 2:
+            if (!row->checkBox()->isChecked())
+                row->checkBox()->click();
+            break;
+        case 3: row->spinBox()->setValue(-40.0 + (n * 29) % 81); break;
+        }
+    };
+    for (int n = 0; n < 100; ++n)
+        edit(n);
+    frame();
+    expectVectorsAsShown(tab, ps);
+    EXPECT_EQ(TovixAlgCoreCommandMailboxPending(&ps->sCommands), 0);
+    for (int n = 100; n < 200; ++n)
+    {
+        edit(n);
+        if (n % 3 == 2)
+        {
+            frame();
+            SCOPED_TRACE(n);
+            expectVectorsAsShown(tab, ps);
+        }
+    }
+    EXPECT_EQ(capture.count("were not changed"), 0) << capture.dump();
+}
+
+// In constant mode the per-filter rows lie one below the other under the set
+// value, without a gap between any two, at 1,100 and 1,600 px.
+TEST_F(EchocancControl, ConstantModeRowsStayTogether)
+{
+    make("", 2, 2);
+    for (const int iWidth : {1100, 1600})
+    {
+        SCOPED_TRACE(iWidth);
+        Coupling tab(ps, nullptr, nullptr);
+        tab.resize(iWidth, 700);
+        tab.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
+        for (int iKind = 0; iKind < 2; ++iKind)
+        {
+            IccECCouplingControlParamMain* g = tab.group(iKind);
+            g->modeBox()->setCurrentIndex(1);
+            QApplication::processEvents();
+            const int iSpacing = std::max(g->group()->layout()->spacing(), 0);
+            std::vector<const QWidget*> column = {g->mainBox()};
+            for (const IccECCouplingControlparam* row : g->rows())
+                column.push_back(row->checkBox());
+            for (size_t i = 1; i < column.size(); ++i)
+            {
+                const QRect above = column[i - 1]->geometry();
+                const QRect below = column[i]->geometry();
+                EXPECT_LE(below.top() - above.bottom(), above.height() / 2 + iSpacing + 2)
+                    << "kind " << iKind << " row " << i - 1;
+                EXPECT_GT(below.top(), above.bottom()) << "kind " << iKind << " row " << i - 1;
+            }
+        }
+        if (iWidth == 1100)
+            tab.grab().save(reviewPicture(QStringLiteral("echocanc_control_coupling_constant.png")));
+    }
+}
+
+// Building the page hands what the coupling and remote-VAD boxes show back
+// to the canceller: a configured value outside a box's range becomes the
+// limit the box shows, a finer one its two-decimal value, each with its
+// derived value (the minimum-SNR vector at the next frame).  The local-VAD
+// boxes get their values before they are connected: a configured -3 shows
+// as 0.00 and stays -3 in the canceller.  Edits then write the field with
+// its linear value.
+TEST_F(EchocancControl, BuildingWritesTheValuesTheBoxesShowBack)
+{
+    make("ECRadMinSnrInDb = 50\nECSmoothConstWtIndB = -3\nECRisingTimConstCouplingdBperSecond = 55\n"
+         "ECFallingTimConstCouplingMicdBperSecond = -47.5\nECRisingTimConstCouplingMicdBperSecond = 3.456\n"
+         "ECRadMinActiveSubbandsInPercent = 12.345\n");
     const float fWt = ps->fSmoothConstWt;
     Coupling tab(ps, nullptr, nullptr);
-    EXPECT_FLOAT_EQ(ps->fRadMinSnrInDb, 50.0f);
-    EXPECT_FLOAT_EQ(ps->pfRadMinSnr[0], fSnr);
-    EXPECT_DOUBLE_EQ(tab.radBox(0)->value(), 40.0);
+    struct Shown
+    {
+        const char* name;
+        const QDoubleSpinBox* box;
+        double shown;
+        const float* pfDb;
+        const float* pfFactor;  // per-frame gain of the dB/s value, or null
+    } shown[] = {
+        {"rising", tab.group(0)->mainBox(), 40.0, &ps->fRisingTimConstCouplingdBperSecond,
+         &ps->fRisingTimConstCoupling},
+        {"error falling", tab.group(1)->fallingBox(), -40.0, &ps->fFallingTimConstCouplingMicdBperSecond,
+         &ps->fFallingTimConstCouplingMic},
+        {"error rising", tab.group(1)->mainBox(), 3.46, &ps->fRisingTimConstCouplingMicdBperSecond,
+         &ps->fRisingTimConstCouplingMic},
+        {"minimum SNR", tab.radBox(0), 40.0, &ps->fRadMinSnrInDb, nullptr},
+        {"active subbands", tab.radBox(1), 12.35, &ps->fRadMinActiveSubbandsInPercent, nullptr},
+    };
+    for (const Shown& c : shown)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(c.box->value(), c.shown);
+        EXPECT_FLOAT_EQ(*c.pfDb, float(c.shown));
+        if (c.pfFactor != nullptr)
+            EXPECT_NEAR(*c.pfFactor, rate(c.shown), kRel);
+    }
+    EXPECT_EQ(ps->iRadMinActiveSubbands, 15);  // trunc(0.1235 * 129)
+    frame();
+    for (int k = 0; k < ps->iNumSubbands; ++k)
+        ASSERT_NEAR(ps->pfRadMinSnr[k], 100.0, 100.0 * kRel) << k;
     EXPECT_FLOAT_EQ(ps->fSmoothConstWtIndB, -3.0f);
     EXPECT_FLOAT_EQ(ps->fSmoothConstWt, fWt);
     EXPECT_DOUBLE_EQ(tab.localVadBox(6)->value(), 0.0);
-    EXPECT_FLOAT_EQ(ps->fRisingTimConstCouplingdBperSecond, 55.0f);
 
     tab.radBox(0)->setValue(20.0);
     frame();

@@ -26,6 +26,7 @@
 #include "core/speechenh/icc/feedbackest/residual_echo.h"
 #include "core/speechenh/icc/feedbackest/residual_feedback.h"
 #include "feedbackest_ini_fixture.h"
+#include "page_geometry.h"
 #include "gui/common/sigsel.h"
 #include "gui/speechenh/icc/feedbackest/combcanc_tab.h"
 #include "gui/speechenh/icc/feedbackest/echocanc_tab.h"
@@ -234,6 +235,55 @@ TEST_F(FeedbackestIniTest, FeedbackFirstSwapsTheBlocksAndSetsTheOrder)
     QApplication::processEvents();
     tab.tabs()->setCurrentIndex(0);
     tab.grab().save(reviewPicture(QStringLiteral("feedbackest_main.png")));
+}
+
+// The "Signal flow" box as a user sees it at 1,100 and 1,600 px, in both
+// orders: it is as large as its contents ask, its four controls lie inside
+// it, apart, each with its whole text, and no line, block or "On" box of the
+// diagram lies on it.
+TEST_F(FeedbackestIniTest, SignalFlowBoxShowsItsControlsWholeAndClearOfTheDiagram)
+{
+    tTovixAlgCoreSpeechenhIccFeedbackest* ps = load(configurationText(configurationKeys(tSwitches())));
+    ASSERT_NE(ps, nullptr);
+    for (const int iWidth : {1100, 1600})
+        for (const T_BOOL bEchoFirst : {T_BOOL(1), T_BOOL(0)})
+        {
+            SCOPED_TRACE(::testing::Message() << iWidth << " px, echo first " << int(bEchoFirst));
+            ps->bProcessEchoCancellationFirst = bEchoFirst;
+            Tab tab(ps, nullptr, nullptr);
+            tab.resize(iWidth, 700);
+            tab.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&tab));
+            QApplication::processEvents();
+            const TabAlgoStructureCommonOverviewGui* page = tab.overview();
+            const QGroupBox* box = tab.signalFlowBox();
+            ASSERT_TRUE(box->isVisible());
+            EXPECT_GE(box->height(), box->minimumSizeHint().height());
+            EXPECT_GE(box->width(), box->minimumSizeHint().width());
+            const QAbstractButton* controls[] = {tab.echoSubtractionBox(), tab.feedbackSubtractionBox(),
+                                                 tab.echoFirstButton(), tab.feedbackFirstButton()};
+            for (const QAbstractButton* c : controls)
+            {
+                SCOPED_TRACE(c->text().toStdString());
+                EXPECT_TRUE(c->isVisible());
+                EXPECT_TRUE(shownWhole(c)) << c->width() << " x " << c->height() << " px";
+                EXPECT_TRUE(box->contentsRect().contains(c->geometry()));
+                for (const QAbstractButton* d : controls)
+                    EXPECT_TRUE(c == d || !c->geometry().intersects(d->geometry())) << d->text().toStdString();
+            }
+            const QRect frame = rectIn(box, page->canvas());
+            for (const TovixGuiCommonOverviewConnector* c : page->connectors())
+                EXPECT_FALSE(lineRect(c).intersects(frame))
+                    << "line " << c->x1() << "," << c->y1() << " - " << c->x2() << "," << c->y2();
+            for (const TovixGuiCommonOverviewPushButton* b : page->pushButtons())
+                EXPECT_FALSE(b->geometry().intersects(frame)) << b->qWideText.toStdString();
+            for (const TovixGuiCommonOverviewCheckBox* c : page->checkBoxes())
+                EXPECT_FALSE(c->geometry().intersects(frame)) << c->x << "," << c->y;
+            for (const TovixGuiCommonOverviewLabel* l : page->labels())
+                EXPECT_FALSE(textRect(l).intersects(frame)) << l->text().toStdString();
+            if (iWidth == 1100 && bEchoFirst)
+                tab.grab().save(reviewPicture(QStringLiteral("feedbackest_main_1100.png")));
+        }
 }
 
 TEST_F(FeedbackestIniTest, UpdateRequestsChangeNothing)
