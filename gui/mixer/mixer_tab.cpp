@@ -167,9 +167,9 @@ void TabAlgoStructureTovixMixerAndAmpsim::buildMixerOverviewPage()
         const double y = 0.5 + 2 * r;
         o->addLabel(tr("Signals from"), tr("Signals from"), iTop, -1, y, 0, 0);
         o->addLabel(tr(inputs[r]), tr(inputs[r]), iBottom, -1, y, 0, 0);
-        // Output labels sit 20 % of a column to the left of the right edge.
-        o->addLabel(tr(outputs[r]), tr(outputs[r]), iRightTop, 5.8, y, 0, 0);
-        o->addLabel(tr("signals"), tr("signals"), iRightBottom, 5.8, y, 0, 0);
+        // Output labels end 20 pixels before the right edge, over the lines.
+        o->addLabel(tr(outputs[r]), tr(outputs[r]), iRightTop, 6, y, -20, 0);
+        o->addLabel(tr("signals"), tr("signals"), iRightBottom, 6, y, -20, 0);
     }
     for (int r = 0; r < 3; ++r)
     {
