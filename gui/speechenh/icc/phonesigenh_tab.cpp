@@ -23,7 +23,10 @@
 namespace
 {
 
+// Line kinds of the block diagrams: arrowhead up, to the right, none.
+constexpr int kArrowUp = 0;
 constexpr int kArrowRight = 6;
+constexpr int kNoHead = 8;
 constexpr int kTop = Qt::AlignTop;
 constexpr int kBottom = Qt::AlignBottom;
 constexpr int kTopRight = Qt::AlignTop | Qt::AlignRight;
@@ -422,7 +425,9 @@ TabAlgoStructureTovixSpeechEnhIccPhoneSigEnh::TabAlgoStructureTovixSpeechEnhIccP
 void TabAlgoStructureTovixSpeechEnhIccPhoneSigEnh::buildMainPage()
 {
     tTovixAlgCoreSpeechenhIccPhonesigenh* P = m_ps;
-    auto* o = new TabAlgoStructureCommonOverviewGui(8, 3, m_pTabs, QString(), this, nullptr);
+    // Four block columns and the output column: the output labels end at
+    // 8.9, inside the page's last grid line.
+    auto* o = new TabAlgoStructureCommonOverviewGui(5, 3, m_pTabs, QString(), this, nullptr);
     m_pMain = o;
     const bool bNoiseest = P->bNoiseestEnabled && P->psNoiseest != nullptr;
     const bool bMad = P->bMixAndDecEnabled && P->psMixAndDec != nullptr;
@@ -449,8 +454,12 @@ void TabAlgoStructureTovixSpeechEnhIccPhoneSigEnh::buildMainPage()
     o->addConnector(0, kArrowRight, 3, 0.5, 0, 0, 4, 0.5, 0, 0, true);
     o->addConnector(0, kArrowRight, 5, 0.5, 0, 0, 6, 0.5, 0, 0, true);
     o->addConnector(0, kArrowRight, 7, 0.5, 0, 0, 8.9, 0.5, 0, 0, true);
-    o->addConnector(1, kArrowRight, -0.5, 0.5, 0, 0, -0.5, 2.5, 0, 0, true);
+    // The branch of the input down to the noise estimation, whose estimate
+    // goes up into the noise suppression and across to the spatial
+    // processing.
+    o->addConnector(1, kNoHead, -0.5, 0.5, 0, 0, -0.5, 2.5, 0, 0, true);
     o->addConnector(0, kArrowRight, -0.5, 2.5, 0, 0, 0, 2.5, 0, 0, true);
+    o->addConnector(1, kArrowUp, 0.5, 2, 0, 0, 0.5, 1, 0, 0, true);
     o->addConnector(0, kArrowRight, 1, 2.5, 0, 0, 6, 2.5, 0, 0, true);
     o->updateConnectorGeometry();
     o->updateConnectorJunctions();

@@ -16,6 +16,7 @@
 #include "core/mixer/mixer.h"
 #include "gui/common/siggen.h"
 #include "../common/utility_gui_fixture.h"
+#include "overview_layout_checks.h"
 
 namespace
 {
@@ -90,6 +91,38 @@ TEST_F(MixerTabTest, RowTextsNumberEachGroup)
         {
             tab.resize(900, 450);
             EXPECT_TRUE(tab.grab().save(qFile)) << qFile.toStdString();
+        }
+    }
+    EXPECT_EQ(TovixAlgCoreMixerFree(ps), 0);
+}
+
+// The overview at the two tab widths the window is used at: every text
+// whole, nothing drawn over anything else, no line through a block it does
+// not join; the output labels end 20 pixels before the right edge of the
+// diagram, where the lines out of the mixer end.
+TEST_F(MixerTabTest, TheOverviewIsDrawnWholeAtBothWidths)
+{
+    writeConfig("mixer.ini", QStringLiteral("iNumSiggenIn = 1\r\n"));
+    tTovixAlgCoreMixer* ps = create(0, 0, 0, 0, 0, 2, 0);
+    ASSERT_NE(ps, nullptr);
+    {
+        TabAlgoStructureTovixMixerAndAmpsim tab(ps, nullptr, nullptr);
+        const TabAlgoStructureCommonOverviewGui* o = tab.overview();
+        for (int iWidth : {1100, 1600})
+        {
+            SCOPED_TRACE(iWidth);
+            const QStringList faults = overviewFaultsAt(&tab, iWidth, 600);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+            const int iRightEdge = o->xPositions()[2 * o->columns()];
+            int iOutputLabels = 0;
+            for (const TovixGuiCommonOverviewLabel* l : o->labels())
+                if (l->alignment() & Qt::AlignRight)
+                {
+                    EXPECT_EQ(l->geometry().right() + 1, iRightEdge - 20) << l->text().toStdString();
+                    ++iOutputLabels;
+                }
+            EXPECT_EQ(iOutputLabels, 6);
+            tab.grab().save(reviewPicture(QStringLiteral("mixer_family_tab_%1.png").arg(iWidth)));
         }
     }
     EXPECT_EQ(TovixAlgCoreMixerFree(ps), 0);

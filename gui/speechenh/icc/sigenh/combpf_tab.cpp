@@ -329,6 +329,10 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpf::createOverviewPage()
     TabAlgoStructureCommonOverviewGui* o = new TabAlgoStructureCommonOverviewGui(5, 5, m_pTabWidget, QString(), this,
                                                                                  this);
     m_pOverviewPage = o;
+    // Margins of 15 % of the page (not 12 %): the input labels end before
+    // the first blocks, and the output labels clear the postfilter's "On"
+    // box, at every page width from 1,100 pixels on.
+    o->setHorizontalMarginFraction(0.15);
     tTovixAlgCoreSpeechenhIccSigenh* ps = m_psSigenh;
     tTovixAlgCoreSpeechenhIccSigenhCombpf* S = seat(ps->iRowSelected, ps->iPosSelected);
     tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb* M =
@@ -341,8 +345,8 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpf::createOverviewPage()
         const bool bOn = bEnabled && pTarget != nullptr;
         m_apBlocks[i] = o->addPushButton(o, qWide, qNarrow, bOn, bOn ? pTarget : nullptr, x, y, 0, 0, w, h);
     };
-    auto addBox = [&](int i, T_BOOL* pbFlag, double x, double y) {
-        m_apCheckBoxes[i] = o->addCheckBox(o, pbFlag, x, y, 0, 0, tr("On"), QString());
+    auto addBox = [&](int i, T_BOOL* pbFlag, double x, double y, int xo = 0, int yo = 0) {
+        m_apCheckBoxes[i] = o->addCheckBox(o, pbFlag, x, y, xo, yo, tr("On"), QString());
         if (pbFlag == nullptr)
             m_apCheckBoxes[i]->setEnabled(false);
     };
@@ -376,7 +380,9 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpf::createOverviewPage()
              1, 10);
     if (M != nullptr)
     {
-        // The type-specific block on the same cells replaces the general one.
+        // The type-specific block on the same cells replaces the general one,
+        // which is hidden under it.
+        m_apBlocks[kBlockMiccomb]->hide();
         if (t == 0)
             addBlock(kBlockMiccomb, tr("SNR\nbased\ncombination"), tr("SNR\nbased\ncomb."), M->bEnabledSnrcomb,
                      m_apSubTabs[kSnrcomb], 6, 0, 1, 10);
@@ -391,7 +397,9 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpf::createOverviewPage()
     if (M != nullptr && t == 0 && !M->bEnabledSnrcomb)
         m_apCheckBoxes[kBlockMiccomb]->setEnabled(false);
     addBlock(kBlockPost, tr("Postfilter"), tr("Post\nfilter"), bPost, m_apSubTabs[kPost], 8, 0, 1, 7);
-    addBox(kBlockPost, bPost ? &S->psPost->bActive : nullptr, 9, 0);
+    // The postfilter's box sits under the output line, clear of the output
+    // labels that end at the page's right edge.
+    addBox(kBlockPost, bPost ? &S->psPost->bActive : nullptr, 9, 1, 0, 3);
 
     o->addLabel(tr("Microphone"), tr("Mic. spectra"), kTop, -1, 0.5, 0, 0);
     o->addLabel(tr("spectra"), QString(), kBottom, -1, 0.5, 0, 0);
@@ -412,6 +420,8 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpf::createOverviewPage()
         double x2, y2;
         int xo2, yo2;
     };
+    // The instationarity detection's output leaves at its right edge (the
+    // block is 1.1 columns wide).
     static const Line kLines[] = {
         {0, kRight, -1, 0.5, 0, 0, 0, 0.5, 0, 0},        {0, kRight, -1, 2.5, 0, 0, 0, 2.5, 0, 0},
         {0, kRight, -1, 4.5, 0, 0, 0, 4.5, 0, 0},        {1, kLine, -0.4, 0.5, 0, 0, -0.4, 9, 0, -15},
@@ -421,7 +431,7 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpf::createOverviewPage()
         {1, kLine, 1.6, 0.5, 0, 0, 1.6, 4.5, 0, -30},    {0, kRight, 1.6, 4.5, 0, -30, 6, 4.5, 0, -30},
         {0, kLine, 1, 2.5, 0, 0, 1.4, 2.5, 0, 0},        {1, kLine, 1.4, 2.5, 0, 0, 1.4, 4.5, 0, -15},
         {0, kRight, 1.4, 4.5, 0, -15, 6, 4.5, 0, -15},   {0, kRight, 1, 4.5, 0, 0, 6, 4.5, 0, 0},
-        {0, kLine, 3, 0.5, 0, 0, 3.5, 0.5, 0, 0},        {1, kLine, 3.5, 0.5, 0, 0, 3.5, 2.5, 0, 0},
+        {0, kLine, 3.1, 0.5, 0, 0, 3.5, 0.5, 0, 0},        {1, kLine, 3.5, 0.5, 0, 0, 3.5, 2.5, 0, 0},
         {0, kRight, 3.5, 2.5, 0, 0, 6, 2.5, 0, 0},       {0, kRight, 7, 4.5, 0, -30, 8, 4.5, 0, -30},
         {0, kRight, 7, 2.5, 0, 0, 8, 2.5, 0, 0},         {0, kRight, 7, 4.5, 0, -15, 8, 4.5, 0, -15},
         {0, kRight, 7, 6.5, 0, 0, 8, 6.5, 0, 0},         {1, kUp, 2.5, 4.5, -13, -30, 2.5, 1, -13, 0},

@@ -254,7 +254,8 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPost::createOverviewPage()
     m_apBlocks[1] = o->addPushButton(o, tr("Noise and\ndisturbance \nreduction"), tr("Noise \ndisturb.\nred."), bOn,
                                      bOn ? m_pNoisered : nullptr, 4, 0, 0, 0, 1, 7);
     m_apCheckBoxes[1] =
-        o->addCheckBox(o, bOn ? &m_psPost->psNoisered->bActive : nullptr, 5, 0, 0, 0, tr("On"), QString());
+        // Under the output line, clear of the output labels.
+        o->addCheckBox(o, bOn ? &m_psPost->psNoisered->bActive : nullptr, 5, 1, 0, 3, tr("On"), QString());
     for (TovixGuiCommonOverviewCheckBox* p : m_apCheckBoxes)
         if (!bOn)
             p->setEnabled(false);

@@ -11,9 +11,12 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "../speechenh_gui_fixture.h"
 #include "app/widgets/overview_page.h"
+#include "overview_layout_checks.h"
+#include "test_support_gui.h"
 #include "core/runtime/config.h"
 #include "core/speechenh/icc/phonesigenh.h"
 #include "gui/speechenh/icc/phonemixer_tab.h"
@@ -103,6 +106,37 @@ TEST_F(PhoneSigenhTabTest, OverviewBoxesBindTheRightBytes)
     }
     EXPECT_EQ(tab->tabs()->count(), 4);  // Main, Noise estimation, Spatial processing, Mixer and decorrelation
     EXPECT_FALSE(pTop->pushButtons()[0]->isEnabled());  // noise suppression is not enabled
+}
+
+// The main block diagram with every part enabled, at the two tab widths the
+// window is used at: it fits without scrolling, every text whole, nothing
+// drawn over anything else, no line through a block it does not join and no
+// arrowhead across its line; the noise estimate is led up into the noise
+// suppression.
+TEST_F(PhoneSigenhTabTest, TheDiagramIsDrawnWholeAtBothWidths)
+{
+    make(std::string(kAll) + "EnabledPhonesigenhNoiseSup = true\r\nEnabledPhonesigenhGc = true\r\n");
+    const TabAlgoStructureCommonOverviewGui* o = tab->mainPage();
+    for (int iWidth : {1100, 1600})
+    {
+        SCOPED_TRACE(iWidth);
+        const QStringList faults = overviewFaultsAt(tab.get(), iWidth, 700);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+        EXPECT_FALSE(o->isScrolling());
+        const QRect suppression = o->pushButtons()[0]->geometry();
+        const QRect estimation = o->pushButtons()[4]->geometry();
+        int iFeeds = 0;
+        for (const TovixGuiCommonOverviewConnector* c : o->connectors())
+        {
+            const QRect g = c->geometry();
+            const int x = g.x() + g.width() / 2;
+            iFeeds += c->orientation() == 1 && c->kind() == 0 && std::abs(g.top() - suppression.bottom()) <= 2 &&
+                      std::abs(g.bottom() - estimation.top()) <= 2 && x > suppression.left() &&
+                      x < suppression.right();
+        }
+        EXPECT_EQ(iFeeds, 1);
+        tab->grab().save(reviewPicture(QStringLiteral("phonesigenh_main_%1.png").arg(iWidth)));
+    }
 }
 
 // A talker on channel 0, then one on channel 1: the scenario changes, and

@@ -25,6 +25,7 @@
 #include "core/speechenh/icc/sigenh/miccomb_adaptc.h"
 #include "core/speechenh/icc/sigenh/miccomb_gsc.h"
 #include "core/common/noisered.h"
+#include "overview_layout_checks.h"
 #include "sigenh_gui_fixture.h"
 
 namespace gui_speechenh_icc_sigenh_combpf_tab_test {
@@ -573,6 +574,34 @@ TEST_F(CombpfTabTest, SwitchingWhileTheTopRunsOnItsOwnThread)
                 EXPECT_EQ(ps->pppsCombpf[r][p]->iMiccombType, iLast[r][p]) << r << " " << p;
                 EXPECT_EQ(ps->pppsCombpf[r][p]->iMiccombTypePending, -1);
             }
+}
+
+// The diagram as it is seen at the two tab widths the window is used at
+// (narrow and wide texts): every text whole, nothing drawn over anything
+// else, no line through a block it does not join; for every combiner type
+// and for a seat without a microphone combination.
+TEST_F(CombpfTabTest, TheDiagramIsDrawnWholeAtBothWidths)
+{
+    tTovixAlgCoreSpeechenhIccSigenh* ps = makeTop(kThreeRowsIni, threeRows());
+    ASSERT_NE(ps, nullptr);
+    Tab tab(ps, nullptr, nullptr);
+    const struct
+    {
+        int rowEntry, seat, type;  // type -1: the seat has no combination
+    } kSeats[] = {{0, 0, 0}, {0, 0, 1}, {0, 0, 3}, {1, 1, -1}};
+    for (int iWidth : {1100, 1600})
+        for (const auto& c : kSeats)
+        {
+            SCOPED_TRACE("width " + std::to_string(iWidth) + " type " + std::to_string(c.type));
+            tab.comboBoxRow()->setCurrentIndex(c.rowEntry);
+            tab.comboBoxSeat()->setCurrentIndex(c.seat);
+            if (c.type >= 0)
+                chooseMode(tab.comboBoxModeSelection(), tab.comboBoxModeSelection()->findData(c.type));
+            tab.tabWidget()->setCurrentIndex(0);
+            const QStringList faults = overviewFaultsAt(&tab, iWidth, 800);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+            tab.grab().save(reviewPicture(QStringLiteral("sigenh_combpf_main_%1_%2.png").arg(iWidth).arg(c.type)));
+        }
 }
 
 #ifdef TOVIX_REVIEW_DIR

@@ -25,6 +25,7 @@
 #include "gain_curve_fixture.h"
 #include "gui/speechenh/icc/sigenh/post_plots.h"
 #include "plotter/static_plot_vector.h"
+#include "overview_layout_checks.h"
 #include "sigenh_gui_fixture.h"
 
 namespace gui_speechenh_icc_sigenh_post_tab_test {
@@ -248,6 +249,22 @@ TEST_F(PostTabTest, PlotRegistrationOfThePostfilterBuffers)
               "pppfNoiseEstMag_post_row0_pos1 \"Noise estimate magnitude\" 0/2/1 15:1 15:1 2:129\n"
               "ppfAttFactor_post_row0_pos1 \"Attenuation factor\" 0/2/1 2:129");
     EXPECT_TRUE(TovixAlgCoreSalFindSignalByData(P->psMemManagement, P->psNoisered->ppfAttFactor[0]) != nullptr);
+}
+
+// The block diagram at the two tab widths the window is used at: every
+// text whole, nothing drawn over anything else, no line through a block it
+// does not join.
+TEST_F(PostTabTest, TheDiagramIsDrawnWholeAtBothWidths)
+{
+    ASSERT_NE(seat(0), nullptr);
+    Post tab(m_ps, nullptr, nullptr);
+    tab.tabWidget()->setCurrentIndex(0);
+    for (int iWidth : {1100, 1600})
+    {
+        const QStringList faults = overviewFaultsAt(&tab, iWidth, 800);
+        EXPECT_TRUE(faults.isEmpty()) << iWidth << "\n" << faults.join("\n").toStdString();
+        tab.grab().save(reviewPicture(QStringLiteral("sigenh_post_main_%1.png").arg(iWidth)));
+    }
 }
 
 TEST_F(PostTabTest, PicturesAreArchivedForReview)

@@ -14,6 +14,7 @@
 #include "core/speechenh/icc/sigenh/vad.h"
 #include "gui/common/sigsel.h"
 #include "gui/speechenh/icc/sigenh/combpf_tab.h"
+#include "overview_layout_checks.h"
 #include "sigenh_gui_fixture.h"
 
 namespace gui_speechenh_icc_sigenh_sigenh_tab_test {
@@ -78,6 +79,23 @@ TEST_F(SigenhTabTest, PagesFollowTheEnabledParts)
                 EXPECT_EQ(tab.tabWidget()->currentWidget(), tab.block(b)->pTargetPage) << b;
                 EXPECT_NE(tab.block(b)->pTargetPage, nullptr);
             }
+    }
+}
+
+// The block diagram at the two tab widths the window is used at: every
+// text whole, nothing drawn over anything else, no line through a block it
+// does not join.
+TEST_F(SigenhTabTest, TheDiagramIsDrawnWholeAtBothWidths)
+{
+    tTovixAlgCoreSpeechenhIccSigenh* ps = makeTop("");
+    ASSERT_NE(ps, nullptr);
+    Tab tab(nullptr, ps, nullptr, nullptr);
+    for (int iWidth : {1100, 1600})
+    {
+        SCOPED_TRACE(iWidth);
+        const QStringList faults = overviewFaultsAt(&tab, iWidth, 800);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+        tab.grab().save(reviewPicture(QStringLiteral("sigenh_main_%1.png").arg(iWidth)));
     }
 }
 

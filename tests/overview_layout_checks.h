@@ -1,0 +1,98 @@
+#ifndef TOVIX_TESTS_OVERVIEW_LAYOUT_CHECKS_H
+#define TOVIX_TESTS_OVERVIEW_LAYOUT_CHECKS_H
+
+// Checks of a laid-out block diagram beside the general ones of
+// layout_checks.h: the lines that run through a block they do not join.
+// Kept in a header: only the programs that link the overview page use it.
+
+#include <QRect>
+#include <QStringList>
+
+#include "app/widgets/overview_page.h"
+#include "layout_checks.h"
+
+// Every visible line of the page, drawn along the middle of its widget, that
+// enters the inside of a visible block.  A line that joins a block ends on
+// its edge; two pixels of the edge are left for the rounding of the grid.
+inline QStringList linesThroughBlocks(const TabAlgoStructureCommonOverviewGui& page)
+{
+    QStringList faults;
+    for (const TovixGuiCommonOverviewConnector* c : page.connectors())
+    {
+        if (!c->isVisible())
+            continue;
+        const QRect g = c->geometry();
+        const QRect line = c->orientation() == 1 ? QRect(g.x() + g.width() / 2, g.y(), 1, g.height())
+                                                 : QRect(g.x(), g.y() + g.height() / 2, g.width(), 1);
+        for (const TovixGuiCommonOverviewPushButton* b : page.pushButtons())
+        {
+            if (!b->isVisible())
+                continue;
+            const QRect inside = b->geometry().adjusted(2, 2, -2, -2);
+            if (line.intersects(inside))
+                faults << QStringLiteral("line from (%1, %2) to (%3, %4) runs through block \"%5\"")
+                              .arg(c->x1())
+                              .arg(c->y1())
+                              .arg(c->x2())
+                              .arg(c->y2())
+                              .arg(QString(b->text()).replace(QLatin1Char('\n'), QLatin1Char('|')));
+        }
+    }
+    return faults;
+}
+
+// Lines whose arrowhead is drawn across them: an up or down head on a
+// horizontal line, a left or right head on a vertical one.
+inline QStringList strayArrowheads(const TabAlgoStructureCommonOverviewGui& page)
+{
+    QStringList faults;
+    for (const TovixGuiCommonOverviewConnector* c : page.connectors())
+    {
+        if (!Connector::kindHasArrowhead(c->kind()))
+            continue;
+        const bool bVerticalHead = c->kind() <= 3;
+        if (bVerticalHead != (c->orientation() == 1))
+            faults << QStringLiteral("%1 line from (%2, %3) to (%4, %5) has an arrowhead of kind %6")
+                          .arg(c->orientation() == 1 ? "vertical" : "horizontal")
+                          .arg(c->x1())
+                          .arg(c->y1())
+                          .arg(c->x2())
+                          .arg(c->y2())
+                          .arg(c->kind());
+    }
+    return faults;
+}
+
+// The lines through blocks and the stray arrowheads of every block diagram
+// shown under the widget.
+inline QStringList lineFaults(const QWidget* pRoot)
+{
+    QList<const TabAlgoStructureCommonOverviewGui*> pages =
+        pRoot->findChildren<const TabAlgoStructureCommonOverviewGui*>();
+    if (auto* pPage = qobject_cast<const TabAlgoStructureCommonOverviewGui*>(pRoot))
+        pages.prepend(pPage);
+    QStringList faults;
+    for (const auto* page : pages)
+        if (page->isVisible())
+            faults += linesThroughBlocks(*page) + strayArrowheads(*page);
+    return faults;
+}
+
+// Shows the top-level widget at the given size and returns the general
+// faults of everything visible in it and the line faults of its block
+// diagrams.
+inline QStringList overviewFaultsAt(QWidget* pTop, int iWidth, int iHeight)
+{
+    // The upper and lower line of a label pair at one grid point share the
+    // page's block height; their glyph boxes may touch.
+    const OverlapAllowed pairs = [](const QWidget* a, const QWidget* b) {
+        auto* la = dynamic_cast<const TovixGuiCommonOverviewLabel*>(a);
+        auto* lb = dynamic_cast<const TovixGuiCommonOverviewLabel*>(b);
+        return la != nullptr && lb != nullptr && la->x == lb->x && la->y == lb->y && la->xo == lb->xo &&
+               la->yo == lb->yo;
+    };
+    const QStringList faults = layoutFaultsAt(pTop, iWidth, iHeight, pairs);
+    return faults + lineFaults(pTop);
+}
+
+#endif
