@@ -48,6 +48,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QSettings>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -334,6 +337,7 @@ void TovixGuiPc::buildMainWindow()
     QVBoxLayout* pColumn = new QVBoxLayout();
     pMainLayout->addLayout(pColumn);
     buildControlColumn(pColumn);
+    fitControlColumn();
 
     QVBoxLayout* pRight = new QVBoxLayout();
     pMainLayout->addLayout(pRight);
@@ -370,7 +374,9 @@ void TovixGuiPc::buildMainWindow()
     connectTabSelection(m_pAlgTabs);
     onNewTabSelection();
 
-    setMinimumSize(1200, 800);
+    // Never smaller than what the column and the tab widgets need, so that
+    // nothing is cut off.
+    setMinimumSize(QSize(1200, 800).expandedTo(minimumSizeHint()));
     readWindowSettings();
 
     if (QScreen* pScreen = QGuiApplication::primaryScreen())
@@ -483,6 +489,53 @@ void TovixGuiPc::buildGainControl(QVBoxLayout* pColumn)
     pLayout->addWidget(m_pGainDial, 0, 0, Qt::AlignCenter);
     pLayout->addWidget(m_pGainLabel, 0, 0, Qt::AlignCenter);
     pColumn->addWidget(pGroup);
+}
+
+// The column's nominal width is too narrow for some group titles and
+// shortcut labels in the bold font of the style sheet: the buttons of the
+// shortcut rows get the width the widest text needs, every group at
+// least the width of its title, and the groups of the column widen
+// together to the widest title or content.
+void TovixGuiPc::fitControlColumn()
+{
+    if (m_pShortcuts)
+    {
+        const QList<QPushButton*> buttons = m_pShortcuts->findChildren<QPushButton*>();
+        int iButtonWidth = m_iButtonWidth;
+        for (QPushButton* pButton : buttons)
+        {
+            pButton->ensurePolished();
+            iButtonWidth = std::max(iButtonWidth, pButton->sizeHint().width());
+        }
+        for (QPushButton* pButton : buttons)
+            pButton->setFixedWidth(iButtonWidth);
+        // The scroll area scrolls only vertically: its rows set its width.
+        if (QScrollArea* pScroll = m_pShortcuts->findChild<QScrollArea*>())
+            if (QWidget* pInner = pScroll->widget())
+                pScroll->setMinimumWidth(pInner->minimumSizeHint().width() +
+                                         pScroll->verticalScrollBar()->sizeHint().width());
+    }
+    QList<QGroupBox*> groups;
+    int iWidth = m_iColumnWidth;
+    for (QGroupBox* pGroup : m_pCentral->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly))
+    {
+        if (pGroup->maximumWidth() != m_iColumnWidth)
+            continue;
+        groups.append(pGroup);
+        pGroup->ensurePolished();
+        // The title keeps the margin the style puts before it on its right.
+        QStyleOptionGroupBox option;
+        option.initFrom(pGroup);
+        option.text = pGroup->title();
+        option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        const QRect label = pGroup->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel,
+                                                            pGroup);
+        const int iTitle = 2 * label.left() + pGroup->fontMetrics().horizontalAdvance(pGroup->title());
+        iWidth = std::max({iWidth, iTitle, pGroup->minimumSizeHint().width()});
+        pGroup->setMinimumWidth(std::max(pGroup->minimumWidth(), iTitle));
+    }
+    for (QGroupBox* pGroup : groups)
+        pGroup->setMaximumWidth(iWidth);
 }
 
 // Playback controls of a file master, mirroring its page in the I/O manager

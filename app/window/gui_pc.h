@@ -256,6 +256,7 @@ private:
     void buildShortcuts(QVBoxLayout* pColumn);
     void buildGainControl(QVBoxLayout* pColumn);
     void buildSimulationControl(QVBoxLayout* pColumn);
+    void fitControlColumn();
     // The I/O manager tab when it is the real one (the file controls go
     // through it to the master's file page).
     IOManagerGui* ioManagerTab() const;

@@ -44,6 +44,8 @@
 #include <QRegion>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -1102,6 +1104,47 @@ TEST_F(MainWindow, SpeechEnhancementModulesHaveShortcutRows)
     moreFiles = {};
 }
 
+// At the window's smallest size every group title of the control column and
+// every shortcut label is shown whole, in the bold font of the style sheet.
+TEST_F(MainWindow, ControlColumnTextsFit)
+{
+    fileMaster = true;  // with "Simulation control"
+    moreFiles = {{"speechenh.ini", "bIccEnabled = true\r\n"}};
+    ASSERT_TRUE(start("iNumStdMicIn = 2\niNumStdLspOut = 2\niNumAudioIn = 2\nbSpeechenhEnabled = true\n"
+                      "bMixerEnabled = true\nbAudioenhEnabled = true\nbSyssimEnabled = true\nbAmbsimEnabled = true\n"
+                      "bExoEnabled = true\n",
+                      std::string(kGuiIni) + "bGlobalGainEnabled = true\n"));
+    moreFiles = {};
+    window->showNormal();
+    window->resize(1200, 800);
+    QApplication::processEvents();
+    const QStringList titles = columnTitles();
+    for (const char* title : {"Processing control", "Simulation control", "Gain control", "Shortcuts", "User window"})
+        EXPECT_TRUE(titles.contains(title)) << title;
+    for (QGroupBox* g : window->centralWidget()->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly))
+    {
+        QStyleOptionGroupBox option;
+        option.initFrom(g);
+        option.text = g->title();
+        option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        const QRect label = g->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, g);
+        // The text and, after it, the margin the style leaves before it.
+        EXPECT_LE(label.left() + g->fontMetrics().horizontalAdvance(g->title()) + label.left(), g->width())
+            << g->title().toStdString();
+    }
+    EXPECT_EQ(shortcutLabels(), QStringList({"&Sys. sim.", "&Audio enh.", "&Mixer", "&ICC"}));
+    // The rows scroll up and down, never sideways: each button lies across
+    // the scroll area's view in full.
+    QWidget* view = window->shortcutsGroup()->findChild<QScrollArea*>()->viewport();
+    for (QPushButton* b : window->shortcutsGroup()->findChildren<QPushButton*>())
+    {
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+        const QRect r(b->mapTo(view, QPoint(0, 0)), b->size());
+        EXPECT_GE(r.left(), 0) << b->text().toStdString();
+        EXPECT_LE(r.right(), view->width() - 1) << b->text().toStdString();
+    }
+}
+
 TEST_F(MainWindow, GainDialSetsTheOutputGain)
 {
     ASSERT_TRUE(start(kSpeechOnly, std::string(kGuiIni) + "bGlobalGainEnabled = true\n"));
@@ -1384,3 +1427,4 @@ TEST_F(MainWindow, NoAdditionalPlottersNoPage)
     EXPECT_FALSE(window->additionalPlotters()->isVisible());
     EXPECT_FALSE(window->additionalPlotters()->areaWindow()->isVisible());
 }
+
