@@ -1145,6 +1145,35 @@ TEST_F(MainWindow, ControlColumnTextsFit)
     }
 }
 
+// At its first start the window takes its smallest size; the "Main"
+// overview then shows every block, label and box text whole (the wide or
+// the narrow one, never shortened), in a smaller font where needed.
+TEST_F(MainWindow, MainOverviewTextsAreWholeAtTheFirstStart)
+{
+    ASSERT_TRUE(start("iNumExtLspIn = 1\niNumAudioIn = 2\niNumHydIn = 1\niNumPhoneIn = 1\niNumTtsIn = 1\n"
+                      "iNumStdMicIn = 2\niNumAuxMicIn = 1\niNumMedIn = 1\niNumExtMicOut = 1\n"
+                      "iNumHeadphoneOut = 2\niNumProjOut = 1\niNumPhoneOut = 1\niNumRecognizerOut = 1\n"
+                      "iNumStdLspOut = 2\niNumAuxLspOut = 1\niNumMedOut = 1\n"
+                      "bSpeechenhEnabled = true\nbMixerEnabled = true\nbAudioenhEnabled = true\n"
+                      "bSyssimEnabled = true\nbAmbsimEnabled = true\n",
+                      kGuiIni, false));
+    window->showNormal();
+    window->resize(window->minimumSize());
+    window->algorithmicTabWidget()->setCurrentIndex(0);
+    QApplication::processEvents();
+    TabAlgoStructureCommonOverviewGui* page = window->mainTab()->overviewPage();
+    ASSERT_TRUE(page->isVisible());
+    auto whole = [](const QString& shown, const QString& wide, const QString& narrow) {
+        return shown == wide || shown == narrow;
+    };
+    for (auto* b : page->pushButtons())
+        EXPECT_TRUE(whole(b->text(), b->qWideText, b->qNarrowText)) << b->text().toStdString();
+    for (auto* l : page->labels())
+        EXPECT_TRUE(whole(l->text(), l->qWideText, l->qNarrowText)) << l->text().toStdString();
+    for (auto* c : page->checkBoxes())
+        EXPECT_TRUE(whole(c->text(), c->qWideText, c->qNarrowText)) << c->text().toStdString();
+}
+
 TEST_F(MainWindow, GainDialSetsTheOutputGain)
 {
     ASSERT_TRUE(start(kSpeechOnly, std::string(kGuiIni) + "bGlobalGainEnabled = true\n"));
