@@ -5,13 +5,16 @@
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QWidget>
 
 #include <qwt_plot.h>
 #include <qwt_text.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -130,12 +133,29 @@ TovixPlotterGuiQwtRescale::~TovixPlotterGuiQwtRescale()
 
 void TovixPlotterGuiQwtRescale::show(T_INT iGlobalX, T_INT iGlobalY)
 {
-    m_frame->setGeometry(iGlobalX - 150, iGlobalY - 75, 340, 200);
+    // At the click, but whole on the screen's free area: a click near an
+    // edge moves the popup in instead of letting its buttons run off.  The
+    // size is known once the popup is shown (polished with the style).
+    const QPoint click(iGlobalX, iGlobalY);
+    m_frame->setGeometry(QRect(click - QPoint(150, 75), QSize(340, 200)));
     m_upperLin->setValue(m_settings->getYAxisLinMax());
     m_lowerLin->setValue(m_settings->getYAxisLinMin());
     m_upperDb->setValue(m_settings->getYAxisLogMax());
     m_lowerDb->setValue(m_settings->getYAxisLogMin());
     m_frame->show();
+    QScreen* screen = QGuiApplication::screenAt(click);
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    if (screen != nullptr)
+    {
+        const QRect free = screen->availableGeometry();
+        QRect area = m_frame->frameGeometry();
+        area.moveRight(std::min(area.right(), free.right()));
+        area.moveBottom(std::min(area.bottom(), free.bottom()));
+        area.moveLeft(std::max(area.left(), free.left()));
+        area.moveTop(std::max(area.top(), free.top()));
+        m_frame->move(area.topLeft());
+    }
 }
 
 void TovixPlotterGuiQwtRescale::mPushButtonApplyClicked()

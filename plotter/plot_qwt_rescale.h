@@ -45,7 +45,8 @@ public:
 
 public slots:
     // Opens the popup with its top-left corner at (x - 150, y - 75) (screen
-    // coordinates) and the y limits of the current scenario.
+    // coordinates), moved in as far as needed to lie on the screen's
+    // available area, with the y limits of the current scenario.
     void show(T_INT iGlobalX, T_INT iGlobalY);
     void mPushButtonOkClicked();
     void mPushButtonApplyClicked();

@@ -106,6 +106,8 @@ QStringList tovixFamilyRowProblems(const std::vector<const TovixFamilyRow*>& row
             own = {TOVIX_TAB_STEP_IOMANAGER, TOVIX_TAB_STEP_CONNECTIONS, TOVIX_TAB_STEP_EXO};
         else if (iList == TOVIX_FAMILY_LIST_HOOKS)
             own = {TOVIX_HOOK_STEP_CONNECTIONS, TOVIX_HOOK_STEP_MEMORY, TOVIX_HOOK_STEP_EXO};
+        else if (iList == TOVIX_FAMILY_LIST_SHORTCUTS)
+            own = {TOVIX_SHORTCUT_STEP_ICC, TOVIX_SHORTCUT_STEP_BREATHMASK};
         for (size_t i = 0; i < rows.size(); i++)
         {
             const int iStep = tovixFamilyRowStep(*rows[i], iList);

@@ -58,8 +58,9 @@ struct TovixFamilyTabContext
 };
 
 // Places of the main window's own tabs among the families' tabs (tab steps),
-// and of the window's own start and stop hooks among the families' (hook
-// steps).  Rows use the other steps.
+// of the window's own start and stop hooks among the families' (hook steps)
+// and of its own shortcut rows among the families' (shortcut steps).  Rows
+// use the other steps.
 enum
 {
     TOVIX_TAB_STEP_IOMANAGER = 1,
@@ -67,7 +68,10 @@ enum
     TOVIX_TAB_STEP_EXO = 16,
     TOVIX_HOOK_STEP_CONNECTIONS = 4,
     TOVIX_HOOK_STEP_MEMORY = 8,
-    TOVIX_HOOK_STEP_EXO = 9
+    TOVIX_HOOK_STEP_EXO = 9,
+    // Shortcut rows of modules inside the speech enhancement.
+    TOVIX_SHORTCUT_STEP_ICC = 5,
+    TOVIX_SHORTCUT_STEP_BREATHMASK = 6
 };
 
 // The lists built from the rows, each ordered by its own step.

@@ -95,6 +95,31 @@ QString fittedText(const QFontMetrics& metrics, const QString& qPreferred, const
     return lines.join(QLatin1Char('\n'));
 }
 
+// A smaller font in which one of the texts fits the room: none needed while
+// the preferred or the narrow text fits in the base font; else the largest
+// in half points down to three fifths of it (not below 6 pt) that holds
+// the narrow text; else the smallest of them.
+QFont fittingFont(const QFont& qBase, const QString& qPreferred, const QString& qNarrow, int iRoom)
+{
+    const QFontMetrics base(qBase);
+    if (textAdvance(base, qPreferred) <= iRoom || (!qNarrow.isEmpty() && textAdvance(base, qNarrow) <= iRoom))
+        return qBase;
+    const qreal dPoints = qBase.pointSizeF();
+    if (dPoints <= 0.0)
+        return qBase;  // a font in pixels stays as it is
+    const QString& qShortest = qNarrow.isEmpty() ? qPreferred : qNarrow;
+    const qreal dFloor = std::max<qreal>(6.0, 0.6 * dPoints);
+    QFont font = qBase;
+    for (qreal d = dPoints - 0.5; d > dFloor; d -= 0.5)
+    {
+        font.setPointSizeF(d);
+        if (textAdvance(QFontMetrics(font), qShortest) <= iRoom)
+            return font;
+    }
+    font.setPointSizeF(std::min(dFloor, dPoints));
+    return font;
+}
+
 // The full wide text as tool tip while the element shows something else;
 // a tool tip the builder set stays.
 void offerFullText(QWidget* pWidget, QString& qAutoToolTip, const QString& qShown, const QString& qWide)
@@ -278,6 +303,42 @@ TovixGuiCommonOverviewAdder::TovixGuiCommonOverviewAdder(QWidget* parent, double
 {
 }
 
+QString TovixOverviewTextFit::apply(QWidget* pElement, const QString& qPreferred, const QString& qNarrow, int iRoom)
+{
+    if (!m_bBase)
+    {
+        pElement->ensurePolished();  // with the style sheet's font
+        m_base = pElement->font();
+        m_bBase = true;
+    }
+    const QFont font = fittingFont(m_base, qPreferred, qNarrow, iRoom);
+    m_dShrunk = font.pointSizeF() != m_base.pointSizeF() ? font.pointSizeF() : 0.0;
+    if (!(font == pElement->font()))
+    {
+        m_bSetting = true;
+        pElement->setFont(font);
+        m_bSetting = false;
+    }
+    return fittedText(QFontMetrics(font), qPreferred, qNarrow, iRoom);
+}
+
+bool TovixOverviewTextFit::notice(const QWidget* pElement, const QEvent* ev)
+{
+    if (m_bSetting)
+        return false;
+    // A font chosen by someone else (the controller's scaling, a style
+    // sheet) is the new base; one that kept the smaller size given here
+    // changed only its other attributes.
+    if (ev->type() == QEvent::FontChange && m_bBase)
+    {
+        QFont font = pElement->font();
+        if (m_dShrunk > 0.0 && font.pointSizeF() == m_dShrunk)
+            font.setPointSizeF(m_base.pointSizeF());
+        m_base = font;
+    }
+    return true;
+}
+
 TovixGuiCommonOverviewLabel::TovixGuiCommonOverviewLabel(QWidget* parent, const QString& qWide,
                                                          const QString& qNarrow, int iAlignment, double x_,
                                                          double y_, int xo_, int yo_)
@@ -294,7 +355,7 @@ void TovixGuiCommonOverviewLabel::showText(bool bWide)
     if (iIndent < 0)
         iIndent = frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
     const int iRoom = contentsRect().width() - 2 * margin() - iIndent;
-    const QString qShown = fittedText(fontMetrics(), bWide ? qWideText : qNarrowText, qNarrowText, iRoom);
+    const QString qShown = m_fit.apply(this, bWide ? qWideText : qNarrowText, qNarrowText, iRoom);
     setText(qShown);
     offerFullText(this, m_qAutoToolTip, qShown, qWideText);
 }
@@ -302,7 +363,7 @@ void TovixGuiCommonOverviewLabel::showText(bool bWide)
 void TovixGuiCommonOverviewLabel::changeEvent(QEvent* ev)
 {
     QLabel::changeEvent(ev);
-    if (m_bPlaced && refitsText(ev))
+    if (m_fit.notice(this, ev) && m_bPlaced && refitsText(ev))
         showText(m_bWide);
 }
 
@@ -321,7 +382,7 @@ void TovixGuiCommonOverviewCheckBox::showText(bool bWide)
     QStyleOptionButton option;
     initStyleOption(&option);
     const int iRoom = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this).width();
-    const QString qShown = fittedText(fontMetrics(), bWide ? qWideText : qNarrowText, qNarrowText, iRoom);
+    const QString qShown = m_fit.apply(this, bWide ? qWideText : qNarrowText, qNarrowText, iRoom);
     setText(qShown);
     offerFullText(this, m_qAutoToolTip, qShown, qWideText);
 }
@@ -329,7 +390,7 @@ void TovixGuiCommonOverviewCheckBox::showText(bool bWide)
 void TovixGuiCommonOverviewCheckBox::changeEvent(QEvent* ev)
 {
     TovixGuiCheckBox::changeEvent(ev);
-    if (m_bPlaced && refitsText(ev))
+    if (m_fit.notice(this, ev) && m_bPlaced && refitsText(ev))
         showText(m_bWide);
 }
 
@@ -394,7 +455,7 @@ void TovixGuiCommonOverviewPushButton::showText(bool bWide)
     // button margin the style's own size hint leaves around it.
     const int iRoom = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).width() -
                       style()->pixelMetric(QStyle::PM_ButtonMargin, &option, this);
-    const QString qShown = fittedText(fontMetrics(), bWide ? qWideText : qNarrowText, qNarrowText, iRoom);
+    const QString qShown = m_fit.apply(this, bWide ? qWideText : qNarrowText, qNarrowText, iRoom);
     setText(qShown);
     offerFullText(this, m_qAutoToolTip, qShown, qWideText);
 }
@@ -402,7 +463,7 @@ void TovixGuiCommonOverviewPushButton::showText(bool bWide)
 void TovixGuiCommonOverviewPushButton::changeEvent(QEvent* ev)
 {
     QPushButton::changeEvent(ev);
-    if (m_bPlaced && refitsText(ev))
+    if (m_fit.notice(this, ev) && m_bPlaced && refitsText(ev))
         showText(bWideLayout);
 }
 

@@ -12,6 +12,7 @@
 // A pixel offset is added after the conversion; where positions are compared
 // one pixel of offset weighs 0.01 grid units.
 
+#include <QFont>
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
@@ -138,10 +139,30 @@ public:
 // Texts of the elements.  A layout pass shows the wide or the narrow text;
 // when that text is wider than the room its box leaves for it (measured with
 // the element's font), the narrow text is taken when it fits, otherwise the
-// text is shortened with an ellipsis.  A shortened or replaced wide text is
-// offered in full as the tool tip (unless the builder set one).  Fonts
-// changed later (the GUI controller scales them after the build) refit the
-// text at once.
+// element's font is made smaller (down to three fifths of it, not below
+// 6 pt) until the narrow text fits, and only a text that fits in none is
+// shortened with an ellipsis.  A shortened or replaced wide text is offered
+// in full as the tool tip (unless the builder set one).  Fonts changed later
+// (the GUI controller scales them after the build) refit the text at once.
+
+// The font an element shows its text in: its own, or a smaller one where
+// the text fits.  Remembers the element's own font across its own changes.
+class TovixOverviewTextFit
+{
+public:
+    // Sets the element's font for the texts and the room (pixels) and
+    // returns the text to show in it.
+    QString apply(QWidget* pElement, const QString& qPreferred, const QString& qNarrow, int iRoom);
+    // To be called from the element's changeEvent: false for the font
+    // change apply made itself (no refit needed).
+    bool notice(const QWidget* pElement, const QEvent* ev);
+
+private:
+    QFont m_base;
+    bool m_bBase = false;
+    bool m_bSetting = false;
+    qreal m_dShrunk = 0.0;  // the smaller size given to the element, 0 while none
+};
 class TovixGuiCommonOverviewLabel : public QLabel
 {
 public:
@@ -160,6 +181,7 @@ private:
     bool m_bWide = true;
     bool m_bPlaced = false;  // shown by a layout pass: font changes refit the text
     QString m_qAutoToolTip;
+    TovixOverviewTextFit m_fit;
 };
 
 class TovixGuiCommonOverviewCheckBox : public TovixGuiCheckBox
@@ -179,6 +201,7 @@ private:
     bool m_bWide = true;
     bool m_bPlaced = false;  // shown by a layout pass: font changes refit the text
     QString m_qAutoToolTip;
+    TovixOverviewTextFit m_fit;
 };
 
 // Placement of a widget over a rectangle of the grid; the widget is not owned
@@ -226,6 +249,7 @@ protected:
 private:
     bool m_bPlaced = false;
     QString m_qAutoToolTip;
+    TovixOverviewTextFit m_fit;
 };
 
 class TabAlgoStructureCommonOverviewGui : public TovixWidget

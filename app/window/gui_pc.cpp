@@ -19,14 +19,19 @@
 #include "core/runtime/globals.h"
 #include "core/runtime/message.h"
 #include "core/runtime/resman.h"
+#include "core/runtime/shared_field.h"
+#include "core/speechenh/speechenh.h"
 #include "core/top/algcore.h"
 #include "core/top/empty_families.h"
 #include "gui/io/io_manager_gui.h"
 #include "ini/ini_text.h"
+#include "io/io_file.h"
 #include "io/io_manager.h"
+#include "io/io_types.h"
 #include "plotter/plotter_gui.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDebug>
@@ -43,9 +48,15 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QSettings>
 #include <QSplitter>
 #include <QVBoxLayout>
+
+#include <qwt_scale_engine.h>
+#include <qwt_slider.h>
 
 #include <algorithm>
 #include <cmath>
@@ -87,6 +98,33 @@ const OwnTab* ownTab(int iTab)
         if (t.iTab == iTab)
             return &t;
     return nullptr;
+}
+
+// The window's own shortcut rows: modules inside the speech enhancement,
+// placed among the families' rows by their steps.  A row exists while the
+// speech enhancement and the module are enabled and the module exists.
+struct OwnShortcut
+{
+    int iStep;
+    const char* pcLabel;
+    T_BOOL tTovixAlgCoreSpeechenh::*pbEnabled;
+    void* (*pfModule)(const tTovixAlgCoreSpeechenh* psSpeechenh);
+    void (TovixGuiPc::*pfSwitch)();
+};
+const OwnShortcut kOwnShortcuts[] = {
+    {TOVIX_SHORTCUT_STEP_ICC, "&ICC", &tTovixAlgCoreSpeechenh::bIccEnabled,
+     [](const tTovixAlgCoreSpeechenh* ps) -> void* { return ps->psIcc; }, &TovixGuiPc::switchToTabSpeechenhIcc},
+    {TOVIX_SHORTCUT_STEP_BREATHMASK, "&Breathmask", &tTovixAlgCoreSpeechenh::bBreathmaskEnabled,
+     [](const tTovixAlgCoreSpeechenh* ps) -> void* { return ps->psBreathmask; },
+     &TovixGuiPc::switchToTabSpeechenhBreathmask},
+};
+
+void* ownShortcutModule(const tTovixAlgCore* psCore, const OwnShortcut& sRow)
+{
+    const tTovixAlgCoreSpeechenh* psSpeechenh = psCore->psSpeechenh;
+    if (!psCore->sMainParams.bSpeechenhEnabled || !psSpeechenh || !(psSpeechenh->*sRow.pbEnabled))
+        return nullptr;
+    return sRow.pfModule(psSpeechenh);
 }
 
 // Receivers of requests whose first section is not "Algcore".
@@ -299,6 +337,7 @@ void TovixGuiPc::buildMainWindow()
     QVBoxLayout* pColumn = new QVBoxLayout();
     pMainLayout->addLayout(pColumn);
     buildControlColumn(pColumn);
+    fitControlColumn();
 
     QVBoxLayout* pRight = new QVBoxLayout();
     pMainLayout->addLayout(pRight);
@@ -335,7 +374,9 @@ void TovixGuiPc::buildMainWindow()
     connectTabSelection(m_pAlgTabs);
     onNewTabSelection();
 
-    setMinimumSize(1200, 800);
+    // Never smaller than what the column and the tab widgets need, so that
+    // nothing is cut off.
+    setMinimumSize(QSize(1200, 800).expandedTo(minimumSizeHint()));
     readWindowSettings();
 
     if (QScreen* pScreen = QGuiApplication::primaryScreen())
@@ -369,6 +410,7 @@ void TovixGuiPc::buildControlColumn(QVBoxLayout* pColumn)
     pProcessing->setMaximumWidth(m_iColumnWidth);
     pColumn->addWidget(pProcessing);
 
+    buildSimulationControl(pColumn);
     buildGainControl(pColumn);
 
     QGroupBox* pGuiControl = new QGroupBox(tr("GUI control"));
@@ -449,13 +491,146 @@ void TovixGuiPc::buildGainControl(QVBoxLayout* pColumn)
     pColumn->addWidget(pGroup);
 }
 
+// The column's nominal width is too narrow for some group titles and
+// shortcut labels in the bold font of the style sheet: the buttons of the
+// shortcut rows get the width the widest text needs, every group at
+// least the width of its title, and the groups of the column widen
+// together to the widest title or content.
+void TovixGuiPc::fitControlColumn()
+{
+    if (m_pShortcuts)
+    {
+        const QList<QPushButton*> buttons = m_pShortcuts->findChildren<QPushButton*>();
+        int iButtonWidth = m_iButtonWidth;
+        for (QPushButton* pButton : buttons)
+        {
+            pButton->ensurePolished();
+            iButtonWidth = std::max(iButtonWidth, pButton->sizeHint().width());
+        }
+        for (QPushButton* pButton : buttons)
+            pButton->setFixedWidth(iButtonWidth);
+        // The scroll area scrolls only vertically: its rows set its width.
+        if (QScrollArea* pScroll = m_pShortcuts->findChild<QScrollArea*>())
+            if (QWidget* pInner = pScroll->widget())
+                pScroll->setMinimumWidth(pInner->minimumSizeHint().width() +
+                                         pScroll->verticalScrollBar()->sizeHint().width());
+    }
+    QList<QGroupBox*> groups;
+    int iWidth = m_iColumnWidth;
+    for (QGroupBox* pGroup : m_pCentral->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly))
+    {
+        if (pGroup->maximumWidth() != m_iColumnWidth)
+            continue;
+        groups.append(pGroup);
+        pGroup->ensurePolished();
+        // The title keeps the margin the style puts before it on its right.
+        QStyleOptionGroupBox option;
+        option.initFrom(pGroup);
+        option.text = pGroup->title();
+        option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        const QRect label = pGroup->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel,
+                                                            pGroup);
+        const int iTitle = 2 * label.left() + pGroup->fontMetrics().horizontalAdvance(pGroup->title());
+        iWidth = std::max({iWidth, iTitle, pGroup->minimumSizeHint().width()});
+        pGroup->setMinimumWidth(std::max(pGroup->minimumWidth(), iTitle));
+    }
+    for (QGroupBox* pGroup : groups)
+        pGroup->setMaximumWidth(iWidth);
+}
+
+// Playback controls of a file master, mirroring its page in the I/O manager
+// tab: Step with the stepwise "On" box, the speed of the time simulation
+// with its "On" box.  Stepwise and time simulation exclude each other.
+void TovixGuiPc::buildSimulationControl(QVBoxLayout* pColumn)
+{
+    IOFile* pFile = m_pIoManager && m_pIoManager->masterDeviceType() == IO_FILE
+                        ? dynamic_cast<IOFile*>(m_pIoManager->master())
+                        : nullptr;
+    if (!pFile)
+        return;
+    const bool bStepwise = TovixAlgCoreFieldLoad(&pFile->bStepwise) != 0;
+    const bool bTimeSimulation = TovixAlgCoreFieldLoad(&pFile->bTimeSimulation) != 0;
+    QGroupBox* pGroup = new QGroupBox(tr("Simulation control"));
+    QGridLayout* pLayout = new QGridLayout(pGroup);
+
+    m_pFileStep = new QPushButton(tr("&Step"));
+    m_pFileStep->setFixedSize(m_iButtonWidth, m_iButtonHeight);
+    m_pFileStep->setEnabled(bStepwise);
+    connect(m_pFileStep, &QPushButton::clicked, this, &TovixGuiPc::slotFileStep);
+
+    m_pFileStepBox = new QCheckBox(tr("On"));
+    m_pFileStepBox->setChecked(bStepwise);
+    if (!bStepwise && bTimeSimulation)
+        m_pFileStepBox->setEnabled(false);
+    connect(m_pFileStepBox, &QCheckBox::stateChanged, this, &TovixGuiPc::slotFileStepControl);
+
+    // Target speed as a factor of real time, on a logarithmic scale.
+    m_pFileSpeed = new QwtSlider();
+    m_pFileSpeed->setScaleEngine(new QwtLogScaleEngine(10));
+    m_pFileSpeed->setScale(0.02, 50.0);
+    m_pFileSpeed->setScaleStepSize(1.0);
+    m_pFileSpeed->setOrientation(Qt::Horizontal);
+    m_pFileSpeed->setScalePosition(QwtSlider::LeadingScale);
+    m_pFileSpeed->setHandleSize(QSize(20, 10));
+    m_pFileSpeed->setBorderWidth(1);
+    m_pFileSpeed->setGroove(true);
+    m_pFileSpeed->setTrough(true);
+    m_pFileSpeed->setFixedHeight(40);
+    m_pFileSpeed->setFixedWidth(m_iButtonWidth);
+    QFont small = m_pFileSpeed->font();
+    small.setPointSize(7);
+    m_pFileSpeed->setFont(small);
+    m_pFileSpeed->setValue(static_cast<double>(TovixAlgCoreFieldLoad(&pFile->fFactorFasterThanRealtime)));
+    m_pFileSpeed->setEnabled(bTimeSimulation);
+    connect(m_pFileSpeed, &QwtSlider::valueChanged, this, &TovixGuiPc::slotFileSetSpeed);
+
+    m_pFileSpeedLabel = new QLabel(tr("Real-time factor"));
+    m_pFileSpeedLabel->setFixedWidth(m_iButtonWidth);
+    m_pFileSpeedLabel->setAlignment(Qt::AlignCenter);
+    m_pFileSpeedLabel->setWordWrap(true);
+    m_pFileSpeedLabel->setEnabled(bTimeSimulation);
+
+    m_pFileTimeBox = new QCheckBox(tr("On"));
+    m_pFileTimeBox->setChecked(bTimeSimulation);
+    if (!bTimeSimulation && bStepwise)
+        m_pFileTimeBox->setEnabled(false);
+    connect(m_pFileTimeBox, &QCheckBox::stateChanged, this, &TovixGuiPc::slotFileTimeControl);
+
+    pLayout->addWidget(m_pFileStep, 0, 0);
+    pLayout->addWidget(m_pFileStepBox, 0, 1);
+    pLayout->addWidget(m_pFileSpeed, 1, 0);
+    pLayout->addWidget(m_pFileSpeedLabel, 2, 0);
+    pLayout->addWidget(m_pFileTimeBox, 1, 1, 2, 1);
+    pGroup->setMaximumWidth(m_iColumnWidth);
+    pColumn->addWidget(pGroup);
+}
+
 void TovixGuiPc::buildShortcuts(QVBoxLayout* pColumn)
 {
     if (!m_psCore)
         return;
-    // Rows in the order of the families' shortcut steps; each box is bound
-    // to the module's bActive byte, the first byte of every module struct.
-    const std::vector<const TovixFamilyRow*> rows = tovixFamilyRowsInOrder(TOVIX_FAMILY_LIST_SHORTCUTS);
+    // Rows in the order of their shortcut steps, the families' and the
+    // window's own; each box is bound to the module's bActive byte, the
+    // first byte of every module struct.
+    struct Row
+    {
+        int iStep;
+        const char* pcLabel;
+        void* pvModule;
+        std::function<void()> show;
+    };
+    std::vector<Row> rows;
+    for (const TovixFamilyRow* psRow : tovixFamilyRowsInOrder(TOVIX_FAMILY_LIST_SHORTCUTS))
+    {
+        const int iFamily = psRow->iFamily;
+        if (familyEnabled(m_psCore, iFamily) && familyModule(m_psCore, iFamily))
+            rows.push_back({psRow->sShortcut.iStep, psRow->sShortcut.pcLabel, familyModule(m_psCore, iFamily),
+                            [this, iFamily] { switchToFamilyTab(iFamily); }});
+    }
+    for (const OwnShortcut& r : kOwnShortcuts)
+        if (void* pvModule = ownShortcutModule(m_psCore, r))
+            rows.push_back({r.iStep, r.pcLabel, pvModule, [this, r] { (this->*r.pfSwitch)(); }});
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.iStep < b.iStep; });
     m_pShortcuts = new QGroupBox(tr("Shortcuts"));
     QVBoxLayout* pGroupLayout = new QVBoxLayout(m_pShortcuts);
     QScrollArea* pScroll = new QScrollArea();
@@ -472,16 +647,12 @@ void TovixGuiPc::buildShortcuts(QVBoxLayout* pColumn)
     QGridLayout* pGrid = new QGridLayout(pInner);
     pGrid->setContentsMargins(0, 0, 0, 0);  // the column is narrow: room for the button and "On"
     int iRow = 0;
-    for (const TovixFamilyRow* psRow : rows)
+    for (const Row& r : rows)
     {
-        const int iFamily = psRow->iFamily;
-        void* pvModule = familyModule(m_psCore, iFamily);
-        if (!familyEnabled(m_psCore, iFamily) || !pvModule)
-            continue;
-        QPushButton* pButton = new QPushButton(translated(psRow->sShortcut.pcLabel));
+        QPushButton* pButton = new QPushButton(translated(r.pcLabel));
         pButton->setFixedSize(m_iButtonWidth, m_iButtonHeight);
-        connect(pButton, &QPushButton::clicked, this, [this, iFamily] { switchToFamilyTab(iFamily); });
-        TovixGuiCheckBox* pBox = new TovixGuiCheckBox(tr("On"), static_cast<T_BOOL*>(pvModule));
+        connect(pButton, &QPushButton::clicked, this, r.show);
+        TovixGuiCheckBox* pBox = new TovixGuiCheckBox(tr("On"), static_cast<T_BOOL*>(r.pvModule));
         pGrid->addWidget(pButton, iRow, 0);
         pGrid->addWidget(pBox, iRow, 1);
         ++iRow;
@@ -832,13 +1003,58 @@ void TovixGuiPc::passGlobalCorrection(T_FLOAT fCorrGain, T_FLOAT fCorrNoise)
 }
 
 // The file-playback controls act through the I/O manager tab, which forwards
-// to the master's file tab; without a file master they are not built.
-void TovixGuiPc::slotFileStep() { callIfPresent(m_apTabs[TAB_IOMANAGER], "fileStep"); }
-void TovixGuiPc::slotFileStepControl() {}
-void TovixGuiPc::slotFileTimeControl() {}
-void TovixGuiPc::slotFileSetSpeed() {}
-void TovixGuiPc::stepControlEnabled(bool) {}
-void TovixGuiPc::stepTimeSimEnabled(bool) {}
+// to the master's file page; that page reports its two switches back
+// (stepControlEnabled, stepTimeSimEnabled).  Either side changes a box only
+// when its state differs, so a change crosses over once and stops.
+IOManagerGui* TovixGuiPc::ioManagerTab() const { return qobject_cast<IOManagerGui*>(m_apTabs[TAB_IOMANAGER]); }
+
+void TovixGuiPc::slotFileStep()
+{
+    if (IOManagerGui* pIo = ioManagerTab())
+        pIo->fileStep();
+}
+
+void TovixGuiPc::slotFileStepControl()
+{
+    IOManagerGui* pIo = ioManagerTab();
+    if (pIo && m_pFileStepBox)
+        pIo->setFileStepControl(m_pFileStepBox->isChecked());
+}
+
+void TovixGuiPc::slotFileTimeControl()
+{
+    IOManagerGui* pIo = ioManagerTab();
+    if (pIo && m_pFileTimeBox)
+        pIo->setFileTimeSimulation(m_pFileTimeBox->isChecked());
+}
+
+void TovixGuiPc::slotFileSetSpeed()
+{
+    IOManagerGui* pIo = ioManagerTab();
+    if (pIo && m_pFileSpeed)
+        pIo->setFileSpeed(static_cast<T_FLOAT>(m_pFileSpeed->value()));
+}
+
+void TovixGuiPc::stepControlEnabled(bool bOn)
+{
+    if (!m_pFileStepBox)
+        return;
+    m_pFileStep->setEnabled(bOn);
+    if (m_pFileStepBox->isChecked() != bOn)
+        m_pFileStepBox->setChecked(bOn);
+    m_pFileTimeBox->setEnabled(!bOn);
+}
+
+void TovixGuiPc::stepTimeSimEnabled(bool bOn)
+{
+    if (!m_pFileTimeBox)
+        return;
+    m_pFileSpeed->setEnabled(bOn);
+    m_pFileSpeedLabel->setEnabled(bOn);
+    if (m_pFileTimeBox->isChecked() != bOn)
+        m_pFileTimeBox->setChecked(bOn);
+    m_pFileStepBox->setEnabled(!bOn);
+}
 
 void TovixGuiPc::onShiftClickLogo()
 {
@@ -1088,6 +1304,7 @@ void TovixGuiPc::undockPage(QTabWidget* pTabWidget, int iIndex, const QList<int>
     if (pPage)
     {
         const QString title = pTabWidget->tabText(iIndex);
+        const QSize docked = pPage->isVisible() ? pPage->size() : QSize();
         QList<QVariant> path;
         for (int i : qTabPath)
             path.append(i);
@@ -1104,12 +1321,43 @@ void TovixGuiPc::undockPage(QTabWidget* pTabWidget, int iIndex, const QList<int>
         pDock->setFeatures(QDockWidget::DockWidgetMovable);
         pDock->setAllowedAreas(Qt::AllDockWidgetAreas);
         m_pDockWindow->addDockWidget(Qt::TopDockWidgetArea, pDock);
+        floatUndockedPage(pDock, pPage, docked);
         m_undocked.append(pHolder);
         // Taking the page out changed the current page without telling us
         // when the placeholder took the same index.
         onNewTabSelection();
     }
     m_pRedock->setEnabled(!m_undocked.isEmpty());
+}
+
+// Beside the tab tree, which keeps its minimum width of 1024, the dock area
+// has no room for a page: an undocked page floats in a window of its own,
+// as large as the page asks for and as it was in its tab, over the main
+// window and whole on the screen's free area.  The user may still drag it
+// into the dock area; the window settings keep where it is.
+void TovixGuiPc::floatUndockedPage(QDockWidget* pDock, QWidget* pPage, const QSize& qDocked)
+{
+    pDock->setFloating(true);
+    if (isVisible())
+        pDock->show();
+    const QSize qHint = pPage->sizeHint();
+    const QSize qPage = qHint.expandedTo(pPage->minimumSizeHint()).expandedTo(qDocked);
+    QSize qWanted = pDock->sizeHint() + (qPage - qHint).expandedTo(QSize(0, 0));
+    QRect free = geometry();
+    if (QScreen* pScreen = screen())
+        free = pScreen->availableGeometry();
+    // The frame the window system puts around it (known once it is shown)
+    // counts too.
+    const QSize qFrame = pDock->frameGeometry().size() - pDock->size();
+    qWanted = qWanted.boundedTo(free.size() - qFrame);
+    QRect area(QPoint(0, 0), qWanted + qFrame);
+    area.moveCenter(frameGeometry().center());
+    area.moveRight(std::min(area.right(), free.right()));
+    area.moveBottom(std::min(area.bottom(), free.bottom()));
+    area.moveLeft(std::max(area.left(), free.left()));
+    area.moveTop(std::max(area.top(), free.top()));
+    pDock->resize(qWanted);
+    pDock->move(area.topLeft());
 }
 
 void TovixGuiPc::onRedockWidget(UndockedWidget* pHolder)

@@ -44,14 +44,19 @@
 
 class FaderWidget;
 class IOManager;
+class IOManagerGui;
 class MessageTab;
+class QCheckBox;
 class QDial;
+class QDockWidget;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QSize;
 class QSplitter;
 class QTabWidget;
 class QVBoxLayout;
+class QwtSlider;
 class TabAlgoStructureTovixMain;
 class TabMemoryManagement;
 class TovixGuiMain;
@@ -139,6 +144,12 @@ public:
     QGroupBox* shortcutsGroup() const { return m_pShortcuts; }
     QDial* gainDial() const { return m_pGainDial; }
     QLabel* gainLabel() const { return m_pGainLabel; }
+    // The "Simulation control" group (null unless the master plays files).
+    QPushButton* fileStepButton() const { return m_pFileStep; }
+    QCheckBox* fileStepBox() const { return m_pFileStepBox; }
+    QCheckBox* fileTimeBox() const { return m_pFileTimeBox; }
+    QwtSlider* fileSpeedSlider() const { return m_pFileSpeed; }
+    QLabel* fileSpeedLabel() const { return m_pFileSpeedLabel; }
     QGroupBox* dockGroup() const { return m_pDockGroup; }
     QMainWindow* dockWindow() const { return m_pDockWindow; }
     TovixPlotterAddPlots* additionalPlotters() const;
@@ -244,6 +255,11 @@ private:
     void buildControlColumn(QVBoxLayout* pColumn);
     void buildShortcuts(QVBoxLayout* pColumn);
     void buildGainControl(QVBoxLayout* pColumn);
+    void buildSimulationControl(QVBoxLayout* pColumn);
+    void fitControlColumn();
+    // The I/O manager tab when it is the real one (the file controls go
+    // through it to the master's file page).
+    IOManagerGui* ioManagerTab() const;
     void buildAlgorithmicTabs();
     void buildVisualizationPages();
     void chooseStartPage();
@@ -254,6 +270,8 @@ private:
     // Makes the tab current and calls its slot (int argument when iArg >= 0).
     void showTabAndCall(int iTab, const char* pcSlot, int iArg = -1);
     void logCreatedObjects(QWidget* pTab);
+    // Gives an undocked page its own window (qDocked: its size in the tab).
+    void floatUndockedPage(QDockWidget* pDock, QWidget* pPage, const QSize& qDocked);
 
     TovixGuiMain* m_pGuiMain;
     TovixGuiSettings* m_pSettings;
@@ -272,6 +290,11 @@ private:
     QGroupBox* m_pShortcuts = nullptr;
     QDial* m_pGainDial = nullptr;
     QLabel* m_pGainLabel = nullptr;
+    QPushButton* m_pFileStep = nullptr;
+    QCheckBox* m_pFileStepBox = nullptr;
+    QCheckBox* m_pFileTimeBox = nullptr;
+    QwtSlider* m_pFileSpeed = nullptr;
+    QLabel* m_pFileSpeedLabel = nullptr;
     QSplitter* m_pSplitterHor = nullptr;
     QSplitter* m_pSplitterVer = nullptr;
     TovixTabWidget* m_pAlgTabs = nullptr;

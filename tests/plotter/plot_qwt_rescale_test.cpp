@@ -5,8 +5,10 @@
 #include <QFile>
 #include <QFrame>
 #include <QGraphicsView>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -90,6 +92,45 @@ TEST_F(PlotQwtRescale, DoubleClickShowApplyOkCancel)
     popup()->okButton()->click();
     EXPECT_EQ(settings->getYAxisLogMin(), -90.0f);
     EXPECT_FALSE(popup()->frame()->isVisible());
+}
+
+// Opened near an edge of the screen, the popup lies whole on the screen's
+// available area at its full size; away from the edges it sits at the click.
+TEST_F(PlotQwtRescale, PopupStaysOnTheScreen)
+{
+    TovixPlotterScenario* s = scenario(QStringLiteral("time"), TOVIX_PLOT_KIND_TIME, {sine});
+    startView(s, TOVIX_PLOT_KIND_TIME);
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize full = popup()->frame()->minimumSizeHint().expandedTo(QSize(340, 200));
+    ASSERT_LE(full.width(), free.width());
+    ASSERT_LE(full.height(), free.height());
+    struct Case
+    {
+        const char* name;
+        QPoint click;
+        bool atClick;
+    };
+    const Case cases[] = {
+        {"middle", free.center(), true},
+        {"bottom right", free.bottomRight() - QPoint(5, 5), false},
+        {"bottom left", free.bottomLeft() + QPoint(5, -5), false},
+        {"top left", free.topLeft() + QPoint(5, 5), false},
+        {"right edge", QPoint(free.right() - 5, free.center().y()), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        popup()->show(c.click.x(), c.click.y());
+        QFrame* frame = popup()->frame();
+        ASSERT_TRUE(frame->isVisible());
+        EXPECT_TRUE(free.contains(frame->frameGeometry())) << frame->frameGeometry().x() << ","
+                                                           << frame->frameGeometry().y();
+        EXPECT_GE(frame->width(), full.width());
+        EXPECT_GE(frame->height(), full.height());
+        if (c.atClick)
+            EXPECT_EQ(frame->pos(), c.click - QPoint(150, 75));
+        popup()->cancelButton()->click();
+    }
 }
 
 // Autoscale over spectra of N bins, leaving out the first and last 1 %.

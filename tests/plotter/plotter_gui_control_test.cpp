@@ -1,6 +1,7 @@
 // The control side of a plotter window: the scenario tree, the control
 // panel with its common controls and the channel panels.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegion>
 #include <QTreeWidget>
 
 #include "plotter/plotter_gui.h"
@@ -221,6 +223,31 @@ TEST_F(PlotterGuiControl, AddAndRemoveChannels)
     ASSERT_EQ(panel()->numChannelPanels(), 3);
     EXPECT_EQ(s->getChannel(0)->getSignalIndex(), 0);
     EXPECT_TRUE(s->isShown());
+}
+
+// Within the room the "Plotter" page has in the main window (about 1000 px
+// across at the window's smallest size, 1,200 x 800), the control panel
+// shows its controls whole: the Frequency box and a channel's Remove button
+// are not scrolled off to the right.
+TEST_F(PlotterGuiControl, ControlsFitThePlotterPage)
+{
+    TovixPlotterScenario* t = new TovixPlotterScenario("Signals", nullptr, true, nullptr);
+    t->addSignal(psMem, sine);
+    makeWindow();
+    for (const QSize size : {QSize(1000, 330), QSize(1400, 500)})
+    {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        QApplication::processEvents();
+        ASSERT_GE(panel()->numChannelPanels(), 1);
+        for (QWidget* w : {static_cast<QWidget*>(panel()->frequencyBox()),
+                           static_cast<QWidget*>(channel(0)->removeButton())})
+        {
+            EXPECT_TRUE(w->isVisible());
+            // Nothing of it clipped away by the scroll area or the splitters.
+            EXPECT_EQ(w->visibleRegion().boundingRect(), w->rect());
+        }
+    }
 }
 
 // Dimension selectors for the dimensions the plot does not draw along;

@@ -81,6 +81,8 @@ TEST(FamilyRows, ProblemsNameTheFamilies)
     sUnknown.sParams.iStep = 0;
     TovixFamilyRow sOwnStep = sAudioenh;
     sOwnStep.sTab.iStep = TOVIX_TAB_STEP_CONNECTIONS;
+    TovixFamilyRow sOwnShortcut = sAudioenh;
+    sOwnShortcut.sShortcut.iStep = TOVIX_SHORTCUT_STEP_BREATHMASK;
     TovixFamilyRow sSharedShortcut = sAudioenh;
     sSharedShortcut.sShortcut.iStep = sMixer.sShortcut.iStep;
 
@@ -107,6 +109,8 @@ TEST(FamilyRows, ProblemsNameTheFamilies)
          {"An application row names family 99, which the core does not have."}},
         {"a step of the window's own", with(without(TOVIX_FAMILY_AUDIOENH), &sOwnStep),
          {"Family Audioenh takes tab step 13, which is the main window's own."}},
+        {"a shortcut step of the window's own", with(without(TOVIX_FAMILY_AUDIOENH), &sOwnShortcut),
+         {"Family Audioenh takes shortcut step 6, which is the main window's own."}},
         {"two rows at one step", with(without(TOVIX_FAMILY_AUDIOENH), &sSharedShortcut),
          {"Families Mixer and Audioenh share shortcut step 3."}},
     };

@@ -13,21 +13,39 @@
 #include "app/window/main_overview.h"
 #include "app/window/plotter_add_plots.h"
 #include "core/runtime/message.h"
+#include "core/speechenh/breathmask/breathmask.h"
+#include "core/speechenh/icc/icc.h"
+#include "core/speechenh/speechenh.h"
 #include "core/top/empty_families.h"
 #include "core_fixture.h"
 #include "gui/hwtest/hwtest_tab.h"
 #include "gui/measrec/measrec_rec_internal.h"
 #include "gui/measrec/measrec_tab.h"
+#include "gui/io/io_file_gui.h"
+#include "gui/io/io_gui_fixture.h"
 #include "gui/io/io_manager_gui.h"
 #include "ini/ini_registry.h"
+#include "io/io_file.h"
 #include "io/io_manager.h"
+#include "plotter/plotter_gui.h"
+#include "plotter/plotter_gui_control.h"
+#include "plotter/plotter_settings.h"
 #include "test_support_gui.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QDial>
+#include <QDoubleSpinBox>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPixmap>
+#include <QRegion>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -47,6 +65,9 @@
 
 #include <gtest/gtest.h>
 
+#include <qwt_slider.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -82,6 +103,8 @@ public slots:
     void switchToTabMapperOut(int k) { calls << QString("out %1").arg(k); }
     void switchToMeasurementsTab() { calls << "measurements"; }
     void switchToRecordingsTab() { calls << "recordings"; }
+    void switchToTabSpeechenhIcc() { calls << "icc"; }
+    void switchToTabSpeechenhBreathmask() { calls << "breathmask"; }
 };
 
 // Every family's tab is a stub with three inner pages; the stubs are kept
@@ -134,6 +157,8 @@ protected:
     {
         gui.reset();
         window = nullptr;
+        if (io)
+            setRealtimeProcessing(io.get(), false);
         io.reset();
         deinitFlagContainer();
         freeIniFileList();
@@ -145,14 +170,37 @@ protected:
     {
         if (stubs)
             installStubTabs();
+        if (fileMaster)
+            TovixGuiPc::setTabFactory(TovixGuiPc::TAB_IOMANAGER, nullptr);  // the real tab with the file page
         core.reset(new TestCore);
         TestCore& test = *core;
-        if (!test.start({{"parameters.ini", parameters}, {"gui.ini", guiIni}}))
+        std::vector<std::pair<std::string, std::string>> files = {{"parameters.ini", parameters}, {"gui.ini", guiIni}};
+        files.insert(files.end(), moreFiles.begin(), moreFiles.end());
+        if (!test.start(files))
             return false;
         io.reset(new IOManager(test.psRoot, test.psRootProfiler, test.core.get(), nullptr, false));
+        if (fileMaster && !startFileMaster())
+            return false;
         gui.reset(new TovixGuiMain(nullptr, true));
         gui->setSystemRequestHandler([this](const QString& r) { system << r; });
         return build();
+    }
+    // The file device as the I/O manager's master: two channels playing a
+    // generated stereo WAV from the configuration folder.
+    bool startFileMaster()
+    {
+        std::vector<int16_t> samples;
+        for (int n = 0; n < 64 * 200; ++n)
+        {
+            samples.push_back(static_cast<int16_t>((n * 37) % 65536 - 32768));
+            samples.push_back(static_cast<int16_t>(32767 - (n * 53) % 65536));
+        }
+        const std::string folder = core->folder;
+        writeFileBytes(folder + "in.wav", ioTestWav(2, samples));
+        writeFileBytes(folder + "io.ini", "bPortaudioEnabled = false\neMasterIOType = FILE\nFILE iNumChannelsIn = 2\n"
+                                          "FILE pcFileDir0 = \"" + folder + "\"\nFILE pcFileName0 = \"in.wav\"\n"
+                                          "FILE pcFileDir1 = \"" + folder + "\"\nFILE pcFileName1 = \"in.wav\"\n");
+        return io->init() == 0;
     }
     bool build()
     {
@@ -213,6 +261,10 @@ protected:
     std::unique_ptr<TovixGuiMain> gui;
     TovixGuiPc* window = nullptr;
     QStringList system;
+    // Set before start: further configuration files, and the file device
+    // as master.
+    std::vector<std::pair<std::string, std::string>> moreFiles;
+    bool fileMaster = false;
 };
 
 const char kSpeechAndMixer[] =
@@ -739,6 +791,49 @@ TEST_F(MainWindow, UndockFollowsTheCurrentPage)
     EXPECT_EQ(window->dockWindow()->findChildren<QDockWidget*>().size(), 1);
 }
 
+// An undocked page is shown whole: a window of its own on the screen's free
+// area, as large as the page was in its tab (as far as the screen allows)
+// and at least as large as it asks for; Redock brings it back.
+TEST_F(MainWindow, UndockedPageKeepsItsRoom)
+{
+    ASSERT_TRUE(start(kSpeechAndMixer));
+    window->showNormal();
+    // A page as many tabs have: a scroll area around a large content.
+    QPixmap picture(900, 600);
+    picture.fill(Qt::darkCyan);
+    QLabel* content = new QLabel();
+    content->setPixmap(picture);
+    QScrollArea* page = new QScrollArea();
+    page->setWidget(content);
+    TovixTabWidget* inner = g_stubs[TovixGuiPc::TAB_MIXER]->inner;
+    inner->addTab(page, "Picture");
+    selectInnerPage(TovixGuiPc::TAB_MIXER, inner->indexOf(page));
+    QApplication::processEvents();
+    ASSERT_TRUE(page->isVisible());
+    const QSize docked = page->size();
+    ASSERT_TRUE(window->undockButton()->isEnabled());
+    window->undockButton()->click();
+    ASSERT_EQ(window->undockedWidgets().size(), 1);
+    ASSERT_EQ(window->undockedWidgets()[0]->page(), page);
+    QApplication::processEvents();
+
+    QWidget* pageWindow = page->window();
+    ASSERT_NE(pageWindow, window);
+    EXPECT_TRUE(pageWindow->isVisible());
+    const QRect free = window->screen()->availableGeometry();
+    EXPECT_TRUE(free.contains(pageWindow->frameGeometry()));
+    EXPECT_TRUE(page->isVisible());
+    const QSize around = pageWindow->frameGeometry().size() - page->size();
+    EXPECT_GE(page->width(), std::min(docked.width(), free.width() - around.width()));
+    EXPECT_GE(page->height(), std::min(docked.height(), free.height() - around.height()));
+    EXPECT_GE(page->width(), page->sizeHint().width());
+    EXPECT_GE(page->height(), page->sizeHint().height());
+
+    window->redockButton()->click();
+    EXPECT_EQ(page->window(), window);
+    EXPECT_EQ(inner->widget(inner->count() - 1), page);
+}
+
 TEST_F(MainWindow, RedockAllReturnsEveryPageAndRemovesTheDockArea)
 {
     ASSERT_TRUE(start(kSpeechAndMixer));
@@ -824,6 +919,259 @@ TEST_F(MainWindow, WindowSettingsRestoreUndockedPages)
     EXPECT_TRUE(qobject_cast<PlaceholderWidget*>(g_stubs[TovixGuiPc::TAB_MIXER]->inner->widget(1)));
     EXPECT_GE(window->width(), 1200);
     EXPECT_GE(window->height(), 800);
+}
+
+namespace {
+std::atomic<int> g_framesRun{0};
+void countFrames(tTovixAlgCore*) { g_framesRun.fetch_add(1); }
+
+// The file page of the real I/O manager tab, which plays the master.
+IOFileGui* masterFilePage(TovixGuiPc* window)
+{
+    IOManagerGui* pIo = qobject_cast<IOManagerGui*>(window->tab(TovixGuiPc::TAB_IOMANAGER));
+    return pIo ? qobject_cast<IOFileGui*>(pIo->devicePages().value(0)) : nullptr;
+}
+} // namespace
+
+// With the file device as master, the "Simulation control" group and the
+// file page of the I/O manager tab mirror each other whichever side is
+// used: stepwise mode and time simulation exclude each other in both, and
+// every change crosses over exactly once.
+TEST_F(MainWindow, SimulationControlAndTheFilePageFollowEachOther)
+{
+    fileMaster = true;
+    ASSERT_TRUE(start(kSpeechOnly));
+    EXPECT_EQ(columnTitles(),
+              QStringList({"ZEL", "Processing control", "Simulation control", "GUI control", "App. control"}));
+    IOFileGui* page = masterFilePage(window);
+    ASSERT_NE(page, nullptr);
+    IOFile* file = dynamic_cast<IOFile*>(io->master());
+    ASSERT_NE(file, nullptr);
+    IOManagerGui* pIo = qobject_cast<IOManagerGui*>(window->tab(TovixGuiPc::TAB_IOMANAGER));
+    QSignalSpy stepSignals(pIo, &IOManagerGui::stepControlEnabled);
+    QSignalSpy timeSignals(pIo, &IOManagerGui::stepTimeSimEnabled);
+
+    QCheckBox* winStep = window->fileStepBox();
+    QCheckBox* winTime = window->fileTimeBox();
+    ASSERT_NE(winStep, nullptr);
+    ASSERT_NE(winTime, nullptr);
+    struct Case
+    {
+        const char* name;
+        QAbstractButton* box;  // clicked
+        bool stepwise;
+        bool timeSimulation;
+        int crossings;  // reports of the file page that reach the window
+    };
+    const Case cases[] = {
+        {"nothing yet", nullptr, false, false, 0},
+        {"window: stepwise on", winStep, true, false, 1},
+        {"window: time box is disabled meanwhile", winTime, true, false, 0},
+        {"window: stepwise off", winStep, false, false, 1},
+        {"window: time simulation on", winTime, false, true, 1},
+        {"window: step box is disabled meanwhile", winStep, false, true, 0},
+        {"page: time simulation off", page->timeSimulationBox(), false, false, 1},
+        {"page: stepwise on", page->stepwiseBox(), true, false, 1},
+        {"page: stepwise off", page->stepwiseBox(), false, false, 1},
+        {"page: time simulation on", page->timeSimulationBox(), false, true, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        stepSignals.clear();
+        timeSignals.clear();
+        if (c.box)
+            c.box->click();
+        EXPECT_EQ(stepSignals.count() + timeSignals.count(), c.crossings);
+        EXPECT_EQ(file->bStepwise != 0, c.stepwise);
+        EXPECT_EQ(file->bTimeSimulation != 0, c.timeSimulation);
+        for (QCheckBox* box : {winStep, page->stepwiseBox()})
+        {
+            EXPECT_EQ(box->isChecked(), c.stepwise);
+            EXPECT_EQ(box->isEnabled(), !c.timeSimulation);
+        }
+        for (QCheckBox* box : {winTime, page->timeSimulationBox()})
+        {
+            EXPECT_EQ(box->isChecked(), c.timeSimulation);
+            EXPECT_EQ(box->isEnabled(), !c.stepwise);
+        }
+        EXPECT_EQ(window->fileStepButton()->isEnabled(), c.stepwise);
+        EXPECT_EQ(page->stepButton()->isEnabled(), c.stepwise);
+        EXPECT_EQ(window->fileSpeedSlider()->isEnabled(), c.timeSimulation);
+        EXPECT_EQ(window->fileSpeedLabel()->isEnabled(), c.timeSimulation);
+    }
+
+    // The slider sets the target speed through the page's spin box.
+    QwtSlider* slider = window->fileSpeedSlider();
+    EXPECT_DOUBLE_EQ(slider->value(), 1.0);
+    slider->setValue(4.0);
+    EXPECT_NEAR(slider->value(), 4.0, 0.4);  // on the slider's own steps
+    EXPECT_NEAR(page->speedBox()->value(), slider->value(), 0.005);
+    EXPECT_FLOAT_EQ(file->fFactorFasterThanRealtime, static_cast<float>(page->speedBox()->value()));
+    slider->setValue(0.1);
+    EXPECT_NEAR(file->fFactorFasterThanRealtime, slider->value(), 0.005);
+}
+
+// A window built over a file master that is already stepwise starts with
+// Step enabled and time simulation locked; Step then lets exactly one frame
+// through the running core per click.
+TEST_F(MainWindow, StepReleasesOneFramePerClick)
+{
+    fileMaster = true;
+    ASSERT_TRUE(start(kSpeechOnly));
+    window->fileStepBox()->click();
+    ASSERT_TRUE(rebuild());
+    ASSERT_TRUE(window->fileStepBox()->isChecked());
+    EXPECT_TRUE(window->fileStepButton()->isEnabled());
+    EXPECT_FALSE(window->fileTimeBox()->isEnabled());
+    EXPECT_FALSE(window->fileSpeedSlider()->isEnabled());
+
+    g_framesRun.store(0);
+    io->setCoreProcess(&countFrames);
+    setRealtimeProcessing(io.get(), true);
+    io->startIOs();
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_framesRun.load() >= 1; }, 60000));  // the first passes by itself
+    int expected = g_framesRun.load();
+    for (int k = 0; k < 5; ++k)
+    {
+        window->fileStepButton()->click();
+        ++expected;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return g_framesRun.load() >= expected; }, 60000));
+        EXPECT_EQ(g_framesRun.load(), expected);
+    }
+    setRealtimeProcessing(io.get(), false);
+}
+
+// Without a file master there is no "Simulation control" group.
+TEST_F(MainWindow, NoSimulationControlWithoutAFileMaster)
+{
+    ASSERT_TRUE(start(kSpeechOnly));
+    EXPECT_FALSE(columnTitles().contains("Simulation control"));
+    EXPECT_EQ(window->fileStepBox(), nullptr);
+    window->stepControlEnabled(true);  // reports without the group change nothing
+    window->stepTimeSimEnabled(true);
+    window->slotFileStep();
+}
+
+// The ICC and breathing-mask modules inside the speech enhancement get
+// shortcut rows of their own between the families' rows; their boxes switch
+// the modules and their buttons show the module's page of the speech
+// enhancement tab.
+TEST_F(MainWindow, SpeechEnhancementModulesHaveShortcutRows)
+{
+    struct Case
+    {
+        const char* name;
+        const char* speechenhIni;
+        QStringList shortcuts;
+    };
+    const Case cases[] = {
+        {"neither", "", {"&Mixer"}},
+        {"ICC", "bIccEnabled = true\r\n", {"&Mixer", "&ICC"}},
+        {"both", "bIccEnabled = true\r\nbBreathmaskEnabled = true\r\n", {"&Mixer", "&ICC", "&Breathmask"}},
+        {"breathing mask", "bBreathmaskEnabled = true\r\n", {"&Mixer", "&Breathmask"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        moreFiles = {{"speechenh.ini", c.speechenhIni}};
+        ASSERT_TRUE(start(kSpeechAndMixer));
+        EXPECT_EQ(shortcutLabels(), c.shortcuts);
+        tTovixAlgCoreSpeechenh* se = core->core->psSpeechenh;
+        ASSERT_NE(se, nullptr);
+        const QList<QPushButton*> buttons = window->shortcutsGroup()->findChildren<QPushButton*>();
+        const QList<TovixGuiCheckBox*> boxes = window->shortcutsGroup()->findChildren<TovixGuiCheckBox*>();
+        ASSERT_EQ(boxes.size(), buttons.size());
+        for (int i = 0; i < buttons.size(); ++i)
+        {
+            const QString label = buttons[i]->text();
+            if (label == "&Mixer")
+                continue;
+            const bool icc = label == "&ICC";
+            T_BOOL* active = icc ? &se->psIcc->bActive : &se->psBreathmask->bActive;
+            EXPECT_EQ(boxes[i]->flag(), active);
+            const T_BOOL before = *active;
+            boxes[i]->click();
+            EXPECT_NE(*active, before);
+            window->algorithmicTabWidget()->setCurrentIndex(0);
+            g_stubs[TovixGuiPc::TAB_SPEECHENH]->calls.clear();
+            buttons[i]->click();
+            EXPECT_EQ(window->algorithmicTabWidget()->currentWidget(), window->tab(TovixGuiPc::TAB_SPEECHENH));
+            EXPECT_EQ(g_stubs[TovixGuiPc::TAB_SPEECHENH]->calls, QStringList({icc ? "icc" : "breathmask"}));
+        }
+        finish();
+    }
+    moreFiles = {};
+}
+
+// At the window's smallest size every group title of the control column and
+// every shortcut label is shown whole, in the bold font of the style sheet.
+TEST_F(MainWindow, ControlColumnTextsFit)
+{
+    fileMaster = true;  // with "Simulation control"
+    moreFiles = {{"speechenh.ini", "bIccEnabled = true\r\n"}};
+    ASSERT_TRUE(start("iNumStdMicIn = 2\niNumStdLspOut = 2\niNumAudioIn = 2\nbSpeechenhEnabled = true\n"
+                      "bMixerEnabled = true\nbAudioenhEnabled = true\nbSyssimEnabled = true\nbAmbsimEnabled = true\n"
+                      "bExoEnabled = true\n",
+                      std::string(kGuiIni) + "bGlobalGainEnabled = true\n"));
+    moreFiles = {};
+    window->showNormal();
+    window->resize(1200, 800);
+    QApplication::processEvents();
+    const QStringList titles = columnTitles();
+    for (const char* title : {"Processing control", "Simulation control", "Gain control", "Shortcuts", "User window"})
+        EXPECT_TRUE(titles.contains(title)) << title;
+    for (QGroupBox* g : window->centralWidget()->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly))
+    {
+        QStyleOptionGroupBox option;
+        option.initFrom(g);
+        option.text = g->title();
+        option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        const QRect label = g->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, g);
+        // The text and, after it, the margin the style leaves before it.
+        EXPECT_LE(label.left() + g->fontMetrics().horizontalAdvance(g->title()) + label.left(), g->width())
+            << g->title().toStdString();
+    }
+    EXPECT_EQ(shortcutLabels(), QStringList({"&Sys. sim.", "&Audio enh.", "&Mixer", "&ICC"}));
+    // The rows scroll up and down, never sideways: each button lies across
+    // the scroll area's view in full.
+    QWidget* view = window->shortcutsGroup()->findChild<QScrollArea*>()->viewport();
+    for (QPushButton* b : window->shortcutsGroup()->findChildren<QPushButton*>())
+    {
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+        const QRect r(b->mapTo(view, QPoint(0, 0)), b->size());
+        EXPECT_GE(r.left(), 0) << b->text().toStdString();
+        EXPECT_LE(r.right(), view->width() - 1) << b->text().toStdString();
+    }
+}
+
+// At its first start the window takes its smallest size; the "Main"
+// overview then shows every block, label and box text whole (the wide or
+// the narrow one, never shortened), in a smaller font where needed.
+TEST_F(MainWindow, MainOverviewTextsAreWholeAtTheFirstStart)
+{
+    ASSERT_TRUE(start("iNumExtLspIn = 1\niNumAudioIn = 2\niNumHydIn = 1\niNumPhoneIn = 1\niNumTtsIn = 1\n"
+                      "iNumStdMicIn = 2\niNumAuxMicIn = 1\niNumMedIn = 1\niNumExtMicOut = 1\n"
+                      "iNumHeadphoneOut = 2\niNumProjOut = 1\niNumPhoneOut = 1\niNumRecognizerOut = 1\n"
+                      "iNumStdLspOut = 2\niNumAuxLspOut = 1\niNumMedOut = 1\n"
+                      "bSpeechenhEnabled = true\nbMixerEnabled = true\nbAudioenhEnabled = true\n"
+                      "bSyssimEnabled = true\nbAmbsimEnabled = true\n",
+                      kGuiIni, false));
+    window->showNormal();
+    window->resize(window->minimumSize());
+    window->algorithmicTabWidget()->setCurrentIndex(0);
+    QApplication::processEvents();
+    TabAlgoStructureCommonOverviewGui* page = window->mainTab()->overviewPage();
+    ASSERT_TRUE(page->isVisible());
+    auto whole = [](const QString& shown, const QString& wide, const QString& narrow) {
+        return shown == wide || shown == narrow;
+    };
+    for (auto* b : page->pushButtons())
+        EXPECT_TRUE(whole(b->text(), b->qWideText, b->qNarrowText)) << b->text().toStdString();
+    for (auto* l : page->labels())
+        EXPECT_TRUE(whole(l->text(), l->qWideText, l->qNarrowText)) << l->text().toStdString();
+    for (auto* c : page->checkBoxes())
+        EXPECT_TRUE(whole(c->text(), c->qWideText, c->qNarrowText)) << c->text().toStdString();
 }
 
 TEST_F(MainWindow, GainDialSetsTheOutputGain)
@@ -1108,3 +1456,4 @@ TEST_F(MainWindow, NoAdditionalPlottersNoPage)
     EXPECT_FALSE(window->additionalPlotters()->isVisible());
     EXPECT_FALSE(window->additionalPlotters()->areaWindow()->isVisible());
 }
+
