@@ -109,7 +109,8 @@ QString TovixAlgstructSpeechenhBreathmaskPreproc::generateIniText() const
         if (m_apHighpass[i] == nullptr)
             continue;
         text += iniSectionHeader(I6, QString::fromLatin1(kTitles[i]));
-        text += m_apHighpass[i]->writeBiquadIniSection(QString(), QString::fromLatin1(kKeys[i]), I6, false, true);
+        // With its section count, which its tab edits and the cascade reads.
+        text += m_apHighpass[i]->writeBiquadIniSection(QString(), QString::fromLatin1(kKeys[i]), I6, true, true);
     }
     if (bFb)
     {

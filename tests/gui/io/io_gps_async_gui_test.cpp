@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -215,9 +216,14 @@ TEST_F(GpsPage, EditsAndAFailedConnection)
     QTest::keyClicks(page->addressEdit(), "127.0.0.1x");
     EXPECT_EQ(gps->getIpAddress(1), QString("127.0.0.1"));
 
-    QSignalSpy failed(gps.get(), &IOGpsAsync::connectionFailed);
+    // Counted on the device thread, which emits the failure (a signal spy
+    // would append to its list there while this thread reads it).
+    std::atomic<int> iFailed{0};
+    QObject counter;
+    QObject::connect(gps.get(), &IOGpsAsync::connectionFailed, &counter, [&](int) { ++iFailed; },
+                     Qt::DirectConnection);
     QTest::mouseClick(page->activeBox(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return failed.count() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return iFailed.load() == 1; }));
     ASSERT_TRUE(waitFor([&] { return page->selectedBox()->title().endsWith(" | Connection failure. Try to reconnect."); }));
     EXPECT_EQ(page->selectedBox()->title(),
               QString("SELECTED: GPS - ID: 1 | UID: 42 | Connection failure. Try to reconnect."));

@@ -4,9 +4,14 @@
 // parameter and the text identical), and the tabs built offscreen on real
 // masks (pages of the existing stages, overview blocks and "On" boxes, the
 // gain page, the information pages).
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
+#include <QGroupBox>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -358,6 +363,130 @@ TEST_F(BreathmaskGuiTest, GainPageWritesPowerDecibels)
     EXPECT_NEAR(ps->psPostproc->psGain->pfGainRadio[0], 1e4, 1e-1);
 }
 
+// Controls whose values no key of the file carries, left out: the switches
+// of the filterbanks' pre- and de-emphasis and of the three suppression
+// terms, the feedback delays (read from the feedback path files) and the
+// breathing detection's switch (switched off again at load when code books
+// are missing, as here).
+bool carriedByNoKey(const QWidget* w, const tBm* ps)
+{
+    bool bInSuppression = false;
+    for (const QObject* p = w->parent(); p != nullptr; p = p->parent())
+        bInSuppression = bInSuppression || p->inherits("TabAlgoStructureTovixSpeechEnhBreathmaskSigenhMicsigenhNoisefeedbsupp");
+    if (const auto* pSpin = qobject_cast<const TovixGuiSpinBox*>(w))
+        return bInSuppression && pSpin->scale() == TOVIX_SCALE_INT;
+    const auto* pBox = qobject_cast<const TovixGuiCheckBox*>(w);
+    if (pBox == nullptr)
+        return false;
+    static const char* const kLabels[] = {"Pre-emphasis active", "De-emphasis active", "Noise suppression Active",
+                                          "Feedback suppression Active", "Breathing suppression Active"};
+    for (const char* pc : kLabels)
+        if (pBox->text() == QLatin1String(pc))
+            return true;
+    const tTovixAlgCoreSpeechenhBreathmaskMicsigenh* pm = ps->psSigenh->psMicsigenh;
+    return pm->psBreathdet != nullptr && pBox->flag() == &pm->psBreathdet->bActive;
+}
+
+// The settings a tab offers, in the order it built them: the controls bound
+// to a module's fields and the section counts of biquad cascades.
+std::vector<QWidget*> editableControls(QWidget* pTab, const tBm* ps)
+{
+    std::vector<QWidget*> controls;
+    for (QWidget* w : pTab->findChildren<QWidget*>())
+    {
+        const bool bBound = qobject_cast<TovixGuiSpinBox*>(w) != nullptr || qobject_cast<TovixGuiCheckBox*>(w) != nullptr ||
+                            qobject_cast<TovixGuiCheckableGroupBox*>(w) != nullptr;
+        bool bSections = false;
+        for (const QObject* p = w->parent(); p != nullptr && qobject_cast<QSpinBox*>(w) != nullptr; p = p->parent())
+            bSections = bSections || p->inherits("TabAlgoStructureTovixCommonBiquadPlot");
+        if (w->isEnabled() && !w->isHidden() && (bBound || bSections) && !carriedByNoKey(w, ps))
+            controls.push_back(w);
+    }
+    return controls;
+}
+
+// What the control shows: the spin box's text, the box's state, the item.
+QString shownValue(const QWidget* w)
+{
+    if (const auto* pSpin = qobject_cast<const QAbstractSpinBox*>(w))
+        return pSpin->text();
+    if (const auto* pBox = qobject_cast<const QCheckBox*>(w))
+        return pBox->isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked");
+    if (const auto* pGroup = qobject_cast<const QGroupBox*>(w))
+        return pGroup->isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked");
+    if (const auto* pCombo = qobject_cast<const QComboBox*>(w))
+        return pCombo->currentText();
+    return QString();
+}
+
+// The control, its label and the pages it sits on, for a failure message.
+QString describe(const QWidget* w)
+{
+    QString text = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty())
+        text += QStringLiteral(" \"") + w->objectName() + QLatin1Char('"');
+    if (const auto* pButton = qobject_cast<const QAbstractButton*>(w))
+        text += QStringLiteral(" '") + pButton->text() + QLatin1Char('\'');
+    for (const QObject* p = w->parent(); p != nullptr; p = p->parent())
+        if (p->inherits("TovixWidget"))
+            text += QStringLiteral(" in ") + QString::fromLatin1(p->metaObject()->className());
+    return text;
+}
+
+// Moves the control away from what it shows, as a user would: one step up
+// (down at the top of the range), the other state, the next item.
+void changeControl(QWidget* w)
+{
+    if (auto* pDouble = qobject_cast<QDoubleSpinBox*>(w))
+    {
+        const double dStep = std::max(pDouble->singleStep(), std::pow(10.0, -pDouble->decimals()));
+        pDouble->setValue(pDouble->value() + dStep <= pDouble->maximum() ? pDouble->value() + dStep
+                                                                         : pDouble->value() - dStep);
+    }
+    else if (auto* pInt = qobject_cast<QSpinBox*>(w))
+        pInt->setValue(pInt->value() < pInt->maximum() ? pInt->value() + 1 : pInt->value() - 1);
+    else if (auto* pBox = qobject_cast<QCheckBox*>(w))
+        pBox->click();
+    else if (auto* pGroup = qobject_cast<QGroupBox*>(w))
+        pGroup->setChecked(!pGroup->isChecked());
+    else if (auto* pCombo = qobject_cast<QComboBox*>(w))
+        pCombo->setCurrentIndex((pCombo->currentIndex() + 1) % pCombo->count());
+}
+
+// Everything the breathing mask's tabs let a user change survives saving
+// and loading: each control of the full mask is moved away from its value,
+// the file is written, a fresh mask is read from it in another folder, and
+// its tabs show the same values in every control.
+TEST_F(BreathmaskGuiTest, EveryTabSettingSurvivesSaveAndReload)
+{
+    tBm* a = make(kFull, 0);
+    ASSERT_NE(a, nullptr);
+    QStringList edited;
+    QString text;
+    {
+        TabAlgoStructureTovixSpeechEnhBreathmask tab(a, nullptr, nullptr);
+        // Listed again after each change: a change may rebuild controls
+        // (the sections of a biquad cascade).
+        for (size_t i = 0; i < editableControls(&tab, a).size(); ++i)
+            changeControl(editableControls(&tab, a)[i]);
+        for (QWidget* w : editableControls(&tab, a))
+            edited << describe(w) + QStringLiteral(": ") + shownValue(w);
+        TovixAlgstructSpeechenhBreathmask params(a, nullptr);
+        text = params.generateIniText();
+    }
+    ASSERT_GT(edited.size(), 0);
+    tBm* b = make(text.toStdString(), 1);
+    ASSERT_NE(b, nullptr);
+    TabAlgoStructureTovixSpeechEnhBreathmask tab(b, nullptr, nullptr);
+    QStringList reloaded;
+    for (QWidget* w : editableControls(&tab, b))
+        reloaded << describe(w) + QStringLiteral(": ") + shownValue(w);
+    ASSERT_EQ(reloaded.size(), edited.size()) << edited.join(QLatin1Char('\n')).toStdString() << "\n---\n"
+                                              << reloaded.join(QLatin1Char('\n')).toStdString();
+    for (int i = 0; i < edited.size(); ++i)
+        EXPECT_EQ(reloaded[i].toStdString(), edited[i].toStdString()) << "control " << i;
+}
+
 // Every information page a breathing-mask tab names is compiled in.
 TEST(BreathmaskInfoPages, NamedPagesExist)
 {
@@ -372,3 +501,4 @@ TEST(BreathmaskInfoPages, NamedPagesExist)
 }
 
 }  // namespace
+
