@@ -55,40 +55,34 @@ QString TovixAlgstructCommonEqualizerPeak::writeEqualizerPeakIniSection(QString 
                                                  : qActiveKey;
         text += I + key + QStringLiteral(" = ") + iniBoolText(ps->bActive != 0) + kCrLf + kCrLf;
     }
-    const tTovixAlgCoreParamTable* psChannels = peakTable(1);
-    const tTovixAlgCoreParamTable* psPeaks = peakTable(2);
-    const float fs = ps->fSampleRate;
-    const int F = ps->iFrameshift;
-    auto channelValue = [&](const char* pcKey, int c) {
-        return iniParamFixedText(psChannels, pcKey, ps, 8, 2, c, 0, fs, F);
-    };
-    auto peakValue = [&](const char* pcKey, int c, int j) {
-        return iniParamFixedText(psPeaks, pcKey, ps, 8, 2, c, j, fs, F);
-    };
+    // Values by their address; this layout keeps its own key text (see the
+    // exceptions of the key check).
+    const IniParamWriter w({peakTable(1), peakTable(2)}, ps, QString(), ps->fSampleRate, ps->iFrameshift);
+    auto fixedValue = [&](const T_FLOAT* pf) { return w.fixed(pf, 8, 2); };
 
     text += I + QStringLiteral("% --- Set number of peak filters for each equalizer channel") + kCrLf;
     for (int c = 0; c < ps->iNumChannels; ++c)
         text += I + qName + qChannelWord + QString::number(c) + QStringLiteral(" NumPeakFilters = ") +
-                iniParamValueText(psChannels, "%dNumPeakFilters", ps, c, 0, fs, F) + kCrLf;
+                w.value(&ps->piNumPeakFilters[c]) + kCrLf;
     text += kCrLf;
     for (int c = 0; c < ps->iNumChannels; ++c)
     {
         const QString K = I + qName + qChannelWord + QString::number(c);
         text += I + QStringLiteral("% --- Equalizer channel ") + QString::number(c) +
                 QStringLiteral(": set filter parameters") + kCrLf;
-        text += K + QStringLiteral(" LowShelv  Gain       = ") + channelValue("%dLowShelvGain", c) + kCrLf;
-        text += K + QStringLiteral(" LowShelv  Bandwidth  = ") + channelValue("%dLowShelvBandwidth", c) + kCrLf;
+        text += K + QStringLiteral(" LowShelv  Gain       = ") + fixedValue(&ps->pfLowShelvGain_dB[c]) + kCrLf;
+        text += K + QStringLiteral(" LowShelv  Bandwidth  = ") + fixedValue(&ps->pfLowShelvBandwidth_Hz[c]) + kCrLf;
         text += kCrLf;
         for (int j = 0; j < ps->piNumPeakFilters[c]; ++j)
         {
             const QString P = K + QStringLiteral(" PeakFilt") + QString::number(j);
-            text += P + QStringLiteral(" Gain       = ") + peakValue("%dPeakFilt%dGain", c, j) + kCrLf;
-            text += P + QStringLiteral(" CenterFreq = ") + peakValue("%dPeakFilt%dCenterFreq", c, j) + kCrLf;
-            text += P + QStringLiteral(" Bandwidth  = ") + peakValue("%dPeakFilt%dBandwidth", c, j) + kCrLf;
+            text += P + QStringLiteral(" Gain       = ") + fixedValue(&ps->ppfPeakFiltGain_dB[c][j]) + kCrLf;
+            text += P + QStringLiteral(" CenterFreq = ") + fixedValue(&ps->ppfPeakFiltCenterFreq_Hz[c][j]) + kCrLf;
+            text += P + QStringLiteral(" Bandwidth  = ") + fixedValue(&ps->ppfPeakFiltBandwidth_Hz[c][j]) + kCrLf;
         }
         text += kCrLf;
-        text += K + QStringLiteral(" HighShelv Gain       = ") + channelValue("%dHighShelvGain", c) + kCrLf;
-        text += K + QStringLiteral(" HighShelv Bandwidth  = ") + channelValue("%dHighShelvBandwidth", c) + kCrLf;
+        text += K + QStringLiteral(" HighShelv Gain       = ") + fixedValue(&ps->pfHighShelvGain_dB[c]) + kCrLf;
+        text += K + QStringLiteral(" HighShelv Bandwidth  = ") + fixedValue(&ps->pfHighShelvBandwidth_Hz[c]) + kCrLf;
         text += kCrLf;
     }
     return text;

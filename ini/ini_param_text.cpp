@@ -2,6 +2,7 @@
 #include "ini/ini_line_break.h"
 
 #include "ini/ini_text.h"
+#include "core/runtime/maths.h"
 #include "core/runtime/message.h"
 
 namespace
@@ -50,6 +51,8 @@ QString storedText(const tTovixAlgCoreParam* p, const void* pvOwner, int iRow, i
     switch (p->iKind)
     {
     case TOVIX_PARAM_DB:
+        if ((p->iFlags & TOVIX_PARAM_DB_WITHOUT_UNIT) != 0)
+            return iniFloatText(TovixAlgCoreMathLinearToDb(static_cast<float>(d)));
         return iniDbText(static_cast<float>(d));
     case TOVIX_PARAM_SECONDS:
         return iniSecondsText(static_cast<int>(d), fSampleRate, iFrameshift);
@@ -115,7 +118,8 @@ QString iniParamFixedText(const tTovixAlgCoreParamTable* psTable, const char* pc
     return iniFixedText(TovixAlgCoreParamStoredToFile(psParam, dStored, iFrameshift, fSampleRate), width, decimals);
 }
 
-QString iniParamKeyText(const tTovixAlgCoreParam* psParam, const QString& prefix, int iRow, int iCol)
+QString iniParamKeyText(const tTovixAlgCoreParam* psParam, const QString& prefix, int iRow, int iCol,
+                        const void* pvOwner)
 {
     if (psParam == nullptr)
         return QString();
@@ -124,12 +128,12 @@ QString iniParamKeyText(const tTovixAlgCoreParam* psParam, const QString& prefix
     {
         const QByteArray prefixText = prefix.toUtf8();
         if (TovixAlgCoreParamFormatKey(psParam, prefixText.constData(), iRow, iCol, pcKey,
-                                       static_cast<int>(sizeof(pcKey))) != 0)
+                                       static_cast<int>(sizeof(pcKey)), pvOwner) != 0)
             return QString();
         return QString::fromUtf8(pcKey);
     }
     // A leading prefix is followed by one blank, which the reader removes.
-    if (TovixAlgCoreParamFormatKey(psParam, "", iRow, iCol, pcKey, static_cast<int>(sizeof(pcKey))) != 0)
+    if (TovixAlgCoreParamFormatKey(psParam, "", iRow, iCol, pcKey, static_cast<int>(sizeof(pcKey)), pvOwner) != 0)
         return QString();
     return prefix.isEmpty() || (psParam->iFlags & TOVIX_PARAM_UNPREFIXED) != 0 ? QString::fromUtf8(pcKey) : prefix + QLatin1Char(' ') + QString::fromUtf8(pcKey);
 }
@@ -149,7 +153,9 @@ QString iniParamLines(const tTovixAlgCoreParamTable* psTable, const void* pvOwne
             const int iCols = TovixAlgCoreParamColumns(p, pvOwner, r);
             for (int c = 0; c < iCols; ++c)
             {
-                const QString key = iniParamWrittenKeyText(p, prefix, r, c);
+                const QString key = iniParamWrittenKeyText(p, prefix, r, c, nullptr, pvOwner);
+                if (key.isEmpty())
+                    continue;
                 if (p->iStorage == TOVIX_PARAM_STORE_COMPLEX)
                 {
                     const tTovixAlgCoreComplex* pc =
@@ -166,18 +172,18 @@ QString iniParamLines(const tTovixAlgCoreParamTable* psTable, const void* pvOwne
 }
 
 QString iniParamWrittenKeyText(const tTovixAlgCoreParam* psParam, const QString& prefix, int iRow, int iCol,
-                               const char* pcSpelling)
+                               const char* pcSpelling, const void* pvOwner)
 {
     if (psParam == nullptr)
         return QString();
     const char* pcPattern = TovixAlgCoreParamWrittenPattern(psParam, pcSpelling);
     if (pcPattern == nullptr)
-        return iniParamKeyText(psParam, prefix, iRow, iCol);
+        return iniParamKeyText(psParam, prefix, iRow, iCol, pvOwner);
     char pcKey[TOVIX_TEXT_SIZE];
     const bool bPrefixInside = QByteArray(pcPattern).contains("%p");
     const QByteArray prefixText = bPrefixInside ? prefix.toUtf8() : QByteArray();
     if (TovixAlgCoreParamFormatPattern(psParam, pcPattern, prefixText.constData(), iRow, iCol, pcKey,
-                                       static_cast<int>(sizeof(pcKey))) != 0)
+                                       static_cast<int>(sizeof(pcKey)), pvOwner) != 0)
         return QString();
     if (bPrefixInside || prefix.isEmpty() || (psParam->iFlags & TOVIX_PARAM_UNPREFIXED) != 0)
         return QString::fromUtf8(pcKey);
@@ -214,7 +220,7 @@ QString IniParamWriter::key(const void* pvElement) const
 {
     int iRow = 0, iCol = 0;
     const tTovixAlgCoreParam* p = entry(pvElement, &iRow, &iCol);
-    return p != nullptr ? iniParamWrittenKeyText(p, m_prefix, iRow, iCol, m_pcSpelling) : QString();
+    return p != nullptr ? iniParamWrittenKeyText(p, m_prefix, iRow, iCol, m_pcSpelling, m_pvOwner) : QString();
 }
 
 QString IniParamWriter::value(const void* pvElement) const
@@ -266,7 +272,10 @@ QString IniParamWriter::lineWithValue(const QString& indent, const void* pvEleme
     if (p == nullptr)
         return QString();
     const int iColumn = column >= 0 ? column : p->iWriteColumn;
-    const QString keyText = indent + iniParamWrittenKeyText(p, m_prefix, iRow, iCol, m_pcSpelling);
+    const QString key = iniParamWrittenKeyText(p, m_prefix, iRow, iCol, m_pcSpelling, m_pvOwner);
+    if (key.isEmpty())
+        return QString();
+    const QString keyText = indent + key;
     QString text = iColumn > 0 ? iniKeyPadding(keyText, iColumn) : keyText + QStringLiteral(" = ");
     text += valueText;
     if (p->pcComment != nullptr)

@@ -32,10 +32,13 @@ QString iniParamFixedText(const tTovixAlgCoreParamTable* psTable, const char* pc
                           int decimals, int iRow = 0, int iCol = 0, float fSampleRate = 0.0f, int iFrameshift = 0);
 // Key of element (iRow, iCol) as writers write it: the prefix, one blank and
 // the key ("Icc bActive"; the reader removes the blank), or the prefix where
-// the pattern places it.
-QString iniParamKeyText(const tTovixAlgCoreParam* psParam, const QString& prefix, int iRow = 0, int iCol = 0);
+// the pattern places it.  An empty text when the element has no key (an
+// entry whose key parts come from its owner needs pvOwner).
+QString iniParamKeyText(const tTovixAlgCoreParam* psParam, const QString& prefix, int iRow = 0, int iCol = 0,
+                        const void* pvOwner = nullptr);
 // Every key line of the table in table order, each "key<padding>= value"
 // with the value at column c; a complex value takes two lines (".re", ".im").
+// Elements without a key are left out.
 QString iniParamLines(const tTovixAlgCoreParamTable* psTable, const void* pvOwner, const QString& prefix,
                       int column, float fSampleRate = 0.0f, int iFrameshift = 0);
 
@@ -53,7 +56,8 @@ QString iniParamLines(const tTovixAlgCoreParamTable* psTable, const void* pvOwne
 // entry's column (".column()", counted from the line start with the indent;
 // without one: " = "), then the value as iniParamValueText writes it and the
 // entry's comment.  An address that no table holds is a bug of the writer: it
-// gives an empty text and a level-3 message.
+// gives an empty text and a level-3 message.  An element without a key (its
+// owner gives no key parts for it) gives an empty line text.
 class IniParamWriter
 {
 public:
@@ -100,6 +104,6 @@ private:
 // spelling where it has one (see IniParamWriter), else as iniParamKeyText;
 // pcSpelling names the entry's second spelling where the writer wants it.
 QString iniParamWrittenKeyText(const tTovixAlgCoreParam* psParam, const QString& prefix, int iRow = 0, int iCol = 0,
-                               const char* pcSpelling = nullptr);
+                               const char* pcSpelling = nullptr, const void* pvOwner = nullptr);
 
 #endif

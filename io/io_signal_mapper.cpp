@@ -6,8 +6,11 @@
 #include "core/runtime/config.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/profiler.h"
 #include "core/runtime/shared_field.h"
+#include "ini/ini_param_text.h"
+#include "ini/ini_read.h"
 #include "ini/ini_text.h"
 
 #include <cmath>
@@ -26,18 +29,13 @@ struct MapperIni
     tTovixAlgCoreConfig* psList;
 };
 
-// Key words joined by blanks, then every blank removed (the INI reader drops
-// the blanks of keys).
-QByteArray lookupKey(const QString& words)
+// The group keys as the mapper's keys spell them.
+std::vector<QByteArray> keyTexts(const QStringList& keys, size_t iNumGroups)
 {
-    QString key = words;
-    key.remove(QLatin1Char(' '));
-    return key.toLatin1();
-}
-
-QString padded(const QString& text, int width)
-{
-    return text.length() >= width ? text : text + QString(width - text.length(), QLatin1Char(' '));
+    std::vector<QByteArray> texts;
+    for (size_t g = 0; g < iNumGroups; g++)
+        texts.push_back(keys.value(static_cast<int>(g)).toLatin1());
+    return texts;
 }
 
 // An alias that the reader would change (blanks, ';', '%', quotes, tabs) is
@@ -76,14 +74,14 @@ IOSignalMapper::IOSignalMapper(tTovixAlgCoreMemManagement* psMemParent, tTovixAl
     const size_t cells = static_cast<size_t>(iNumChannelsIn) * static_cast<size_t>(iNumChannelsOut);
     ppfGain.assign(cells, 1.0f);
     ppbActive.assign(cells, 0);
-    ppqAliasIn.resize(piChannelsPerGroupIn.size());
-    for (size_t g = 0; g < piChannelsPerGroupIn.size(); g++)
-        for (int k = 0; k < piChannelsPerGroupIn[g]; k++)
-            ppqAliasIn[g].append(QString());
-    ppqAliasOut.resize(piChannelsPerGroupOut.size());
-    for (size_t g = 0; g < piChannelsPerGroupOut.size(); g++)
-        for (int k = 0; k < piChannelsPerGroupOut[g]; k++)
-            ppqAliasOut[g].append(QString());
+    m_groupKeyTextIn = keyTexts(pqGroupKeysIn, piChannelsPerGroupIn.size());
+    m_groupKeyTextOut = keyTexts(pqGroupKeysOut, piChannelsPerGroupOut.size());
+    for (const int n : piChannelsPerGroupIn)
+        for (int k = 0; k < n; k++)
+            pqAliasIn.append(QString());
+    for (const int n : piChannelsPerGroupOut)
+        for (int k = 0; k < n; k++)
+            pqAliasOut.append(QString());
 
     if (isInputMapper())
         pbShowIn.assign(static_cast<size_t>(iNumChannelsIn), 1);
@@ -108,9 +106,13 @@ IOSignalMapper::IOSignalMapper(tTovixAlgCoreMemManagement* psMemParent, tTovixAl
     }
 
     initMemManagement(psMemParent, psProfilerParent);
-    readShowFlags();
-    setDefaultMapping();
-    readMapping();
+    {
+        MapperIni ini;
+        const QByteArray prefix = qDirection.toLatin1();
+        TovixAlgCoreParamTableRead(showParamTable(), this, prefix.constData(), ini.psList, 1, 1.0f);
+        setDefaultMapping();
+        TovixAlgCoreParamTableRead(paramTable(), this, prefix.constData(), ini.psList, 1, 1.0f);
+    }
 
     if (iFrameshift < 1 || TovixAlgCoreMemmanAlloc1D(&pfBuf, iFrameshift, sizeof(T_FLOAT), "pfBuf", psMemManagement) != 0)
     {
@@ -173,33 +175,6 @@ int IOSignalMapper::firstChannelOfGroup(int iGroup, const std::vector<int>& coun
     return iSum;
 }
 
-void IOSignalMapper::readShowFlags()
-{
-    MapperIni ini;
-    if (isInputMapper())
-    {
-        for (int c = 0; c < iNumChannelsIn; c++)
-        {
-            const int g = m_columnGroup[static_cast<size_t>(c)];
-            if (g < 0)
-                continue;
-            const QByteArray key = lookupKey(qDirection + " bShowIn " + pqGroupKeysIn[g] + " " + QString::number(c));
-            TovixAlgCoreConfigGetBool("", key.constData(), &pbShowIn[static_cast<size_t>(c)], ini.psList);
-        }
-    }
-    else
-    {
-        for (int r = 0; r < iNumChannelsOut; r++)
-        {
-            const int g = m_rowGroup[static_cast<size_t>(r)];
-            if (g < 0)
-                continue;
-            const QByteArray key = lookupKey(qDirection + " bShowOut " + pqGroupKeysOut[g] + " " + QString::number(r));
-            TovixAlgCoreConfigGetBool("", key.constData(), &pbShowOut[static_cast<size_t>(r)], ini.psList);
-        }
-    }
-}
-
 void IOSignalMapper::setDefaultMapping()
 {
     int iHiddenRows = 0;
@@ -222,68 +197,6 @@ void IOSignalMapper::setDefaultMapping()
                 (r - iHiddenRows) == (c - iHiddenColumns) ? 1 : 0;
         }
     }
-}
-
-void IOSignalMapper::readMapping()
-{
-    MapperIni ini;
-    tTovixAlgCoreConfig* psList = ini.psList;
-    for (size_t g = 0; g < piChannelsPerGroupOut.size(); g++)
-        if (piChannelsPerGroupOut[g] > 0)
-        {
-            const QByteArray key = lookupKey(qDirection + " bGeneralActiveOut " + pqGroupKeysOut[static_cast<int>(g)]);
-            TovixAlgCoreConfigGetBool("", key.constData(), &pbGeneralActiveOut[g], psList);
-        }
-    for (size_t g = 0; g < piChannelsPerGroupIn.size(); g++)
-        if (piChannelsPerGroupIn[g] > 0)
-        {
-            const QByteArray key = lookupKey(qDirection + " bGeneralActiveIn " + pqGroupKeysIn[static_cast<int>(g)]);
-            TovixAlgCoreConfigGetBool("", key.constData(), &pbGeneralActiveIn[g], psList);
-        }
-    if (psList != nullptr)
-    {
-        for (int r = 0; r < iNumChannelsOut; r++)
-        {
-            const int gr = m_rowGroup[static_cast<size_t>(r)];
-            if (gr < 0)
-                continue;
-            const QString rowPart = pqGroupKeysOut[gr] + QString::number(r - firstChannelOfGroup(gr, piChannelsPerGroupOut));
-            for (int c = 0; c < iNumChannelsIn; c++)
-            {
-                const int gc = m_columnGroup[static_cast<size_t>(c)];
-                if (gc < 0)
-                    continue;
-                const QString cell = pqGroupKeysIn[gc] +
-                                     QString::number(c - firstChannelOfGroup(gc, piChannelsPerGroupIn)) + rowPart;
-                const size_t i = static_cast<size_t>(r) * static_cast<size_t>(iNumChannelsIn) + static_cast<size_t>(c);
-                const QByteArray activeKey = lookupKey(qDirection + "bActive" + cell);
-                TovixAlgCoreConfigGetBool("", activeKey.constData(), &ppbActive[i], psList);
-                const QByteArray gainKey = lookupKey(qDirection + "fGain" + cell);
-                T_FLOAT fDb = 0.0f;
-                if (TovixAlgCoreConfigGetFloat("", gainKey.constData(), &fDb, psList) == 0)
-                    ppfGain[i] = std::pow(10.0f, fDb / 20.0f);
-            }
-        }
-    }
-    char pcText[TOVIX_CONFIG_TEXT_SIZE];
-    for (size_t g = 0; g < ppqAliasIn.size(); g++)
-        for (int k = 0; k < ppqAliasIn[g].size(); k++)
-        {
-            const QByteArray key = lookupKey(qDirection + " qAlias " + pqGroupKeysIn[static_cast<int>(g)] + " " +
-                                             QString::number(k));
-            ppqAliasIn[g][k] = TovixAlgCoreConfigGetString("", key.constData(), pcText, psList) == 0
-                                   ? QString::fromUtf8(pcText)
-                                   : QString();
-        }
-    for (size_t g = 0; g < ppqAliasOut.size(); g++)
-        for (int k = 0; k < ppqAliasOut[g].size(); k++)
-        {
-            const QByteArray key = lookupKey(qDirection + " qAlias " + pqGroupKeysOut[static_cast<int>(g)] + " " +
-                                             QString::number(k));
-            ppqAliasOut[g][k] = TovixAlgCoreConfigGetString("", key.constData(), pcText, psList) == 0
-                                    ? QString::fromUtf8(pcText)
-                                    : QString();
-        }
 }
 
 void IOSignalMapper::mapFrame(int iFrameLength, const T_FLOAT* const* ppfIn, T_FLOAT* const* ppfOut)
@@ -333,68 +246,172 @@ void IOSignalMapper::mapFrame(int iFrameLength, const T_FLOAT* const* ppfIn, T_F
 
 QString IOSignalMapper::generateIniText() const
 {
-    const QString D = qDirection;
+    const IniParamWriter w({showParamTable(), paramTable()}, this, qDirection);
     const QString rule = QStringLiteral("%") + QString(113, QLatin1Char('-'));
     QString t;
     t += rule + kCrLf;
-    t += QStringLiteral("% Signalmapper ") + D + kCrLf;
+    t += QStringLiteral("% Signalmapper ") + qDirection + kCrLf;
     t += QStringLiteral("% <> bActive = true/false ") + kCrLf;
     t += QStringLiteral("% <> fGain = <value>      %in dB ") + kCrLf;
     t += rule + kCrLf;
-    for (size_t g = 0; g < piChannelsPerGroupOut.size(); g++)
-        if (piChannelsPerGroupOut[g] > 0)
-            t += padded(D + " bGeneralActiveOut " + pqGroupKeysOut[static_cast<int>(g)], 35) + " = " +
-                 iniBoolText(TovixAlgCoreFieldLoad(&pbGeneralActiveOut[g]) != 0) + kCrLf;
-    for (size_t g = 0; g < piChannelsPerGroupIn.size(); g++)
-        if (piChannelsPerGroupIn[g] > 0)
-            t += padded(D + " bGeneralActiveIn  " + pqGroupKeysIn[static_cast<int>(g)], 35) + " = " +
-                 iniBoolText(TovixAlgCoreFieldLoad(&pbGeneralActiveIn[g]) != 0) + kCrLf;
+    // Groups without channels have no switch (their entries give no key).
+    for (const T_BOOL& b : pbGeneralActiveOut)
+        t += w.line(&b);
+    for (const T_BOOL& b : pbGeneralActiveIn)
+        t += w.line(&b);
     t += kCrLf;
-    for (int r = 0; r < iNumChannelsOut; r++)
+    for (size_t i = 0; i < ppbActive.size(); i++)
     {
-        const int gr = m_rowGroup[static_cast<size_t>(r)];
-        const QString rowPart =
-            pqGroupKeysOut[gr] + " " + QString::number(r - firstChannelOfGroup(gr, piChannelsPerGroupOut));
-        for (int c = 0; c < iNumChannelsIn; c++)
-        {
-            const int gc = m_columnGroup[static_cast<size_t>(c)];
-            const QString colPart =
-                pqGroupKeysIn[gc] + " " + QString::number(c - firstChannelOfGroup(gc, piChannelsPerGroupIn));
-            const size_t i = static_cast<size_t>(r) * static_cast<size_t>(iNumChannelsIn) + static_cast<size_t>(c);
-            t += padded(padded(D + " bActive    " + colPart, 32) + rowPart, 44) + " = " +
-                 iniBoolText(TovixAlgCoreFieldLoad(&ppbActive[i]) != 0) + kCrLf;
-            const float fDb = 20.0f * std::log10(TovixAlgCoreFieldLoad(&ppfGain[i]));
-            t += padded(padded(D + " fGain      " + colPart, 32) + rowPart, 44) + " = " + iniFloatText(fDb) + kCrLf;
-            t += kCrLf;
-        }
+        const QString active = w.line(&ppbActive[i]);
+        if (active.isEmpty())
+            continue;  // a channel outside the groups
+        t += active + w.line(&ppfGain[i]) + kCrLf;
     }
-    for (size_t g = 0; g < ppqAliasIn.size(); g++)
-        for (int k = 0; k < ppqAliasIn[g].size(); k++)
-            t += padded(D + " qAlias " + " " + pqGroupKeysIn[static_cast<int>(g)] + " " + QString::number(k), 30) +
-                 " = " + aliasText(ppqAliasIn[g][k]) + kCrLf;
+    for (const QString& alias : pqAliasIn)
+        t += w.lineWithValue(QString(), &alias, aliasText(alias));
     t += kCrLf;
-    for (size_t g = 0; g < ppqAliasOut.size(); g++)
-        for (int k = 0; k < ppqAliasOut[g].size(); k++)
-            t += padded(D + " qAlias " + " " + pqGroupKeysOut[static_cast<int>(g)] + " " + QString::number(k), 30) +
-                 " = " + aliasText(ppqAliasOut[g][k]) + kCrLf;
+    for (const QString& alias : pqAliasOut)
+        t += w.lineWithValue(QString(), &alias, aliasText(alias));
     t += kCrLf;
-    if (isInputMapper())
-    {
-        for (int c = 0; c < iNumChannelsIn; c++)
-            t += padded(D + " bShowIn " + pqGroupKeysIn[m_columnGroup[static_cast<size_t>(c)]] + " " + QString::number(c),
-                        30) +
-                 " = " + iniBoolText(pbShowIn[static_cast<size_t>(c)] != 0) + kCrLf;
-    }
-    else
-    {
-        for (int r = 0; r < iNumChannelsOut; r++)
-            t += padded(D + " bShowOut " + pqGroupKeysOut[m_rowGroup[static_cast<size_t>(r)]] + " " + QString::number(r),
-                        30) +
-                 " = " + iniBoolText(pbShowOut[static_cast<size_t>(r)] != 0) + kCrLf;
-    }
+    for (const T_BOOL& b : pbShowIn)
+        t += w.line(&b);
+    for (const T_BOOL& b : pbShowOut)
+        t += w.line(&b);
     t += kCrLf;
     return t;
 }
+
+// ------------------------------------------------------------------ keys
+
+int IOSignalMapper::aliasIndex(int iGroup, int iIndex, const std::vector<int>& counts)
+{
+    if (iGroup < 0 || iGroup >= static_cast<int>(counts.size()) || iIndex < 0 ||
+        iIndex >= counts[static_cast<size_t>(iGroup)])
+        return -1;
+    int i = iIndex;
+    for (int g = 0; g < iGroup; g++)
+        i += counts[static_cast<size_t>(g)] > 0 ? counts[static_cast<size_t>(g)] : 0;
+    return i;
+}
+
+namespace
+{
+
+// Group and index in the group of item i of a list kept group after group.
+bool groupOfItem(int i, const std::vector<int>& counts, int* piGroup, int* piIndex)
+{
+    for (size_t g = 0; g < counts.size(); g++)
+    {
+        if (counts[g] <= 0)
+            continue;
+        if (i < counts[g])
+        {
+            *piGroup = static_cast<int>(g);
+            *piIndex = i;
+            return true;
+        }
+        i -= counts[g];
+    }
+    return false;
+}
+
+}  // namespace
+
+int IOSignalMapper::sideKeyParts(const void* pvMapper, bool bIn, SideItem eItem, int i, const char** ppcNames,
+                                 int* piIndices)
+{
+    const IOSignalMapper* ps = static_cast<const IOSignalMapper*>(pvMapper);
+    const std::vector<int>& counts = bIn ? ps->piChannelsPerGroupIn : ps->piChannelsPerGroupOut;
+    const std::vector<int>& groupOfChannel = bIn ? ps->m_columnGroup : ps->m_rowGroup;
+    int g = -1;
+    switch (eItem)
+    {
+    case kGroupItem:  // groups without channels have no switch
+        g = i < static_cast<int>(counts.size()) && counts[static_cast<size_t>(i)] > 0 ? i : -1;
+        break;
+    case kChannelItem:
+        g = i < static_cast<int>(groupOfChannel.size()) ? groupOfChannel[static_cast<size_t>(i)] : -1;
+        piIndices[0] = i;
+        break;
+    case kAliasItem:
+        if (!groupOfItem(i, counts, &g, &piIndices[0]))
+            g = -1;
+        break;
+    }
+    if (g < 0)
+        return -1;
+    ppcNames[0] = (bIn ? ps->m_groupKeyTextIn : ps->m_groupKeyTextOut)[static_cast<size_t>(g)].constData();
+    return 0;
+}
+
+#define TOVIX_MAPPER_SIDE_KEY(bIn, eItem)                                                       \
+    [](const void* pv, int i, int, const char** ppcNames, int* piIndices) -> int {              \
+        return sideKeyParts(pv, bIn, eItem, i, ppcNames, piIndices);                            \
+    }
+
+const tTovixAlgCoreParamTable* IOSignalMapper::showParamTable()
+{
+    typedef IOSignalMapper T;
+    static const tTovixAlgCoreParam kParams[] = {
+        TOVIX_PARAM_ITEMS(T, pbShowIn, "bShowIn%s%d", ps->pbShowIn.size())
+            .written("%p bShowIn %s %d%{30}")
+            .keyParts(TOVIX_MAPPER_SIDE_KEY(true, kChannelItem)),
+        TOVIX_PARAM_ITEMS(T, pbShowOut, "bShowOut%s%d", ps->pbShowOut.size())
+            .written("%p bShowOut %s %d%{30}")
+            .keyParts(TOVIX_MAPPER_SIDE_KEY(false, kChannelItem)),
+    };
+    static const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("Signal mapper channels", kParams);
+    return &kTable;
+}
+
+const tTovixAlgCoreParamTable* IOSignalMapper::paramTable()
+{
+    typedef IOSignalMapper T;
+    // A cell (row * inputs + column): its column's group and index in the
+    // group, then its row's.
+    static const auto cellKey = [](const void* pv, int i, int, const char** ppcNames, int* piIndices) -> int {
+        const T* ps = static_cast<const T*>(pv);
+        if (ps->iNumChannelsIn <= 0)
+            return -1;
+        const int r = i / ps->iNumChannelsIn;
+        const int c = i % ps->iNumChannelsIn;
+        const int gr = ps->m_rowGroup[static_cast<size_t>(r)];
+        const int gc = ps->m_columnGroup[static_cast<size_t>(c)];
+        if (gr < 0 || gc < 0)
+            return -1;
+        ppcNames[0] = ps->m_groupKeyTextIn[static_cast<size_t>(gc)].constData();
+        ppcNames[1] = ps->m_groupKeyTextOut[static_cast<size_t>(gr)].constData();
+        piIndices[0] = c - firstChannelOfGroup(gc, ps->piChannelsPerGroupIn);
+        piIndices[1] = r - firstChannelOfGroup(gr, ps->piChannelsPerGroupOut);
+        return 0;
+    };
+    static const tTovixAlgCoreParam kParams[] = {
+        TOVIX_PARAM_ITEMS(T, pbGeneralActiveOut, "bGeneralActiveOut%s", ps->pbGeneralActiveOut.size())
+            .written("%p bGeneralActiveOut %s%{35}")
+            .keyParts(TOVIX_MAPPER_SIDE_KEY(false, kGroupItem)),
+        TOVIX_PARAM_ITEMS(T, pbGeneralActiveIn, "bGeneralActiveIn%s", ps->pbGeneralActiveIn.size())
+            .written("%p bGeneralActiveIn  %s%{35}")
+            .keyParts(TOVIX_MAPPER_SIDE_KEY(true, kGroupItem)),
+        TOVIX_PARAM_ITEMS(T, ppbActive, "bActive%s%d%s%d", ps->ppbActive.size())
+            .written("%p bActive    %s %d%{32}%s %d%{44}")
+            .keyParts(cellKey),
+        TOVIX_PARAM_ITEMS(T, ppfGain, "fGain%s%d%s%d", ps->ppfGain.size())
+            .dbWithoutUnit()
+            .unit("dB")
+            .written("%p fGain      %s %d%{32}%s %d%{44}")
+            .keyParts(cellKey),
+        TOVIX_PARAM_ITEMS_CUSTOM(T, pqAliasIn, "qAlias%s%d", ps->pqAliasIn.size(), iniParseQString, iniFormatQString)
+            .written("%p qAlias  %s %d%{30}")
+            .keyParts(TOVIX_MAPPER_SIDE_KEY(true, kAliasItem)),
+        TOVIX_PARAM_ITEMS_CUSTOM(T, pqAliasOut, "qAlias%s%d", ps->pqAliasOut.size(), iniParseQString,
+                                 iniFormatQString)
+            .written("%p qAlias  %s %d%{30}")
+            .keyParts(TOVIX_MAPPER_SIDE_KEY(false, kAliasItem)),
+    };
+    static const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("Signal mapper", kParams);
+    return &kTable;
+}
+#undef TOVIX_MAPPER_SIDE_KEY
 
 // ------------------------------------------------------------------ page
 
@@ -488,11 +505,15 @@ bool IOSignalMapper::showOut(int iRow) const
 QString IOSignalMapper::aliasIn(int iColumn) const
 {
     const int g = inRange(iColumn, iNumChannelsIn) ? m_columnGroup[static_cast<size_t>(iColumn)] : -1;
-    return g < 0 ? QString() : ppqAliasIn[static_cast<size_t>(g)][iColumn - firstChannelOfGroup(g, piChannelsPerGroupIn)];
+    return g < 0 ? QString()
+                 : pqAliasIn.value(aliasIndex(g, iColumn - firstChannelOfGroup(g, piChannelsPerGroupIn),
+                                              piChannelsPerGroupIn));
 }
 
 QString IOSignalMapper::aliasOut(int iRow) const
 {
     const int g = inRange(iRow, iNumChannelsOut) ? m_rowGroup[static_cast<size_t>(iRow)] : -1;
-    return g < 0 ? QString() : ppqAliasOut[static_cast<size_t>(g)][iRow - firstChannelOfGroup(g, piChannelsPerGroupOut)];
+    return g < 0 ? QString()
+                 : pqAliasOut.value(aliasIndex(g, iRow - firstChannelOfGroup(g, piChannelsPerGroupOut),
+                                               piChannelsPerGroupOut));
 }

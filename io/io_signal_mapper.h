@@ -14,6 +14,7 @@
 // processing thread: every such write is one byte or one float, stored and
 // loaded with relaxed atomics (shared_field.h); the list sizes never change.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,7 @@
 
 struct tTovixAlgCoreMemManagement;
 struct tTovixAlgCoreProfiler;
+struct tTovixAlgCoreParamTable;
 
 class IOSignalMapper : public TovixAlgstructConfigIni
 {
@@ -77,12 +79,29 @@ public:
     const QStringList& groupNamesOut() const { return pqGroupNamesOut; }
     bool hasAuxBuffer() const { return pfBuf != nullptr; }
 
+    // The mapper's keys in io.ini, under the direction as prefix: the
+    // hidden channels (read first, they shape the default routing), then
+    // the group switches, cells and aliases.
+    static const tTovixAlgCoreParamTable* showParamTable();
+    static const tTovixAlgCoreParamTable* paramTable();
+
 private:
     bool isInputMapper() const;
     void initMemManagement(tTovixAlgCoreMemManagement* psMemParent, tTovixAlgCoreProfiler* psProfilerParent);
-    void readShowFlags();
     void setDefaultMapping();
-    void readMapping();
+    // Place of alias (group, index in the group) in the alias list of a side.
+    static int aliasIndex(int iGroup, int iIndex, const std::vector<int>& counts);
+    // Key parts of item i of a side's list (bIn: the matrix inputs): a
+    // group's switch, a channel's flag (the channel counted over all groups)
+    // or an alias (counted within its group).
+    enum SideItem
+    {
+        kGroupItem,
+        kChannelItem,
+        kAliasItem
+    };
+    static int sideKeyParts(const void* pvMapper, bool bIn, SideItem eItem, int i, const char** ppcNames,
+                            int* piIndices);
 
     std::vector<T_BOOL> pbGeneralActiveIn;
     std::vector<T_BOOL> pbGeneralActiveOut;
@@ -96,11 +115,13 @@ private:
     std::vector<int> piChannelsPerGroupIn;
     QStringList pqGroupNamesIn;
     QStringList pqGroupKeysIn;
-    std::vector<QStringList> ppqAliasIn;
+    std::vector<QByteArray> m_groupKeyTextIn;  // the group keys as the keys spell them
+    QStringList pqAliasIn;                     // group after group, channel after channel
     std::vector<int> piChannelsPerGroupOut;
     QStringList pqGroupNamesOut;
     QStringList pqGroupKeysOut;
-    std::vector<QStringList> ppqAliasOut;
+    std::vector<QByteArray> m_groupKeyTextOut;
+    QStringList pqAliasOut;
     std::vector<T_BOOL> ppbActive;  // [row * iNumChannelsIn + column]
     std::vector<T_BOOL> pbShowIn;
     std::vector<T_BOOL> pbShowOut;

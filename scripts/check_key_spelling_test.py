@@ -1,8 +1,11 @@
 #!/usr/bin/python3
 """The key-spelling check on small trees of its own: a key that only its
 table spells passes; each injected second spelling (in a writer line, a
-lookup by key, a hand read, a writer file) fails with a line naming the file,
-the text and the declaring table; listed exceptions and declarations pass."""
+lookup by key, a hand read, a writer file, a text with blanks inside, a key
+pieced together from a stem and variable parts) fails with a line naming the
+file, the text and the declaring table; listed exceptions, declarations (also
+through a macro of the file that pieces the key from a stem) and texts that
+only look like keys pass."""
 
 import os
 import subprocess
@@ -18,6 +21,24 @@ TABLE = '''const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tGain, fGain, "FCCouplFacLspMicInit").written("FC CouplFac LspMicInit").column(36),
     TOVIX_PARAM_ARRAY(tGain, pbChannelActive, "Channel%dActive", ps->iNumChannels).alias("Channel%dOn"),
     TOVIX_PARAM(tGain, iLength, "FilterLength").unit("FilterLength"),
+};
+'''
+
+# Keys declared through macros of the file: a count, and positions whose keys
+# join a stem to the rest.
+DEVICE = '''#define COUNT(field, key) TOVIX_PARAM(tDev, field, key).shape()
+const tTovixAlgCoreParam kCounts[] = {
+    COUNT(iNumRows, "iNumRows").written("iNum Rows"),
+    TOVIX_PARAM_ARRAY(tDev, piSeats, "iNumSeatsInRow%d", ps->iNumRows),
+    TOVIX_PARAM_ITEMS(tDev, pbShow, "bShowIn%s%d", ps->n).written("%p bShowIn %s %d%{30}"),
+    TOVIX_PARAM_ARRAY(tDev, pfMic, "Microphone%d", ps->n),
+};
+#undef COUNT
+#define POSITIONS(field, stem) \\
+    TOVIX_PARAM_ARRAY_MEMBER(tDev, field, fX, stem "%dPosX", ps->n), \\
+    TOVIX_PARAM_ARRAY_MEMBER(tDev, field, fY, stem "%dPosY", ps->n)
+const tTovixAlgCoreParam kPositions[] = {
+    POSITIONS(psMic, "fStdMic"),
 };
 '''
 
@@ -50,8 +71,38 @@ class KeySpellingCheck(unittest.TestCase):
             return run_checker(root)
 
     def test_keys_spelled_only_in_their_table_pass(self):
-        code, output = self.check({'core/common/gain.cpp': TABLE, 'gui/common/gain_ini.cpp': WRITER})
+        code, output = self.check({'core/common/gain.cpp': TABLE, 'gui/common/gain_ini.cpp': WRITER,
+                                   'core/runtime/device.cpp': DEVICE})
         self.assertEqual(code, 0, output)
+
+    def test_keys_with_blanks_inside_or_pieced_together_fail(self):
+        # (injected line, text the report must carry, or None: passes)
+        cases = [
+            ('t += line(QStringLiteral("iNum Rows = ") + QString::number(n));', '"iNum Rows = " repeats'),
+            ('const char* pc = "iNum Rows";', '"iNum Rows" repeats the key declared at core/runtime/device.cpp:3'),
+            ('t += QStringLiteral("iNum SeatsInRow ") + QString::number(r) + QStringLiteral(" = ") + v;',
+             '""iNum SeatsInRow " + ... + " = " + ..." repeats'),
+            ('t += line(key + QStringLiteral("PosX = ") + iniFloatText(p.fX));',
+             '"... + "PosX = " + ..." repeats the key declared at core/runtime/device.cpp:13'),
+            ('t += stem + QString::number(i) + "PosY    = " + v;', '"PosY    = " + ..." repeats'),
+            ('t += QStringLiteral("%1PosX = ").arg(stem) + v;', '""%1PosX = " + ..." repeats'),
+            ('t += D + " bShowIn " + g + " " + QString::number(c) + " = " + v;', '" bShowIn " + ... + " " + ... + " = " + ..." repeats'),
+            # Texts that only look like keys.
+            ('label->setText(tr("Microphone %1").arg(m + 1));', None),
+            ('message(name + QStringLiteral(" could not be opened"));', None),
+            ('t += QStringLiteral("% --- Number of rows") + kCrLf;', None),
+            ('t += key + QStringLiteral(" Rows in the file = ") + v;', None),
+        ]
+        for line, expected in cases:
+            with self.subTest(line=line):
+                code, output = self.check({'core/runtime/device.cpp': DEVICE,
+                                           'gui/common/device.cpp': 'void f()\n{\n    ' + line + '\n}\n'})
+                if expected is None:
+                    self.assertEqual(code, 0, output)
+                else:
+                    self.assertEqual(code, 1, output)
+                    self.assertIn('gui/common/device.cpp:3: ', output)
+                    self.assertIn(expected, output)
 
     def test_each_second_spelling_fails(self):
         # (file, injected line, text the report must carry)

@@ -56,6 +56,15 @@ bool close(const tTovixAlgCoreParam* p, double dGot, double dExpected)
     return std::fabs(dGot - dExpected) <= 1e-5 * std::fabs(dExpected) + 1e-12;
 }
 
+// An element its owner gives no key for is in no file: the test leaves it.
+bool hasKey(const tTovixAlgCoreParam* p, const void* pvOwner, int iRow, int iCol)
+{
+    if (p->pfKeyParts == nullptr)
+        return true;
+    char pcKey[TOVIX_TEXT_SIZE];
+    return TovixAlgCoreParamFormatKey(p, "", iRow, iCol, pcKey, sizeof(pcKey), pvOwner) == 0;
+}
+
 }  // namespace
 
 void setParamTestValues(const tTovixAlgCoreParamTable* psTable, void* pvOwner, float fSampleRate, int iFrameshift,
@@ -74,6 +83,8 @@ void setParamTestValues(const tTovixAlgCoreParamTable* psTable, void* pvOwner, f
             const int iCols = TovixAlgCoreParamColumns(p, pvOwner, r);
             for (int c = 0; c < iCols; ++c, ++n)
             {
+                if (!hasKey(p, pvOwner, r, c))
+                    continue;
                 void* pv = TovixAlgCoreParamElement(p, pvOwner, r, c);
                 switch (p->iStorage)
                 {
@@ -157,8 +168,10 @@ QStringList paramDifferences(const tTovixAlgCoreParamTable* psTable, const void*
             const int iCols = TovixAlgCoreParamColumns(p, pvExpected, r);
             for (int c = 0; c < iCols; ++c)
             {
+                if (!hasKey(p, pvExpected, r, c))
+                    continue;
                 char pcKey[TOVIX_TEXT_SIZE];
-                TovixAlgCoreParamFormatKey(p, "", r, c, pcKey, sizeof(pcKey));
+                TovixAlgCoreParamFormatKey(p, "", r, c, pcKey, sizeof(pcKey), pvExpected);
                 const void* pvE = TovixAlgCoreParamElementConst(p, pvExpected, r, c);
                 const void* pvG = TovixAlgCoreParamElementConst(p, pvGot, r, c);
                 if (pvE == nullptr || pvG == nullptr)

@@ -49,8 +49,8 @@ const tTovixAlgCoreParam kCountParams[] = {
     TOVIX_DEVPARAMS_COUNT(iNumStdLsp, "iNumStdLsp"),
     TOVIX_DEVPARAMS_COUNT(iNumAuxLsp, "iNumAuxLsp"),
     TOVIX_DEVPARAMS_COUNT(iNumStdLsp, "iNumLspIn"),
-    TOVIX_DEVPARAMS_COUNT(iNumRows, "iNumRows").byDefault(1),
-    TOVIX_DEVPARAMS_COUNT(iNumSeats, "iNumSeats").byDefault(2),
+    TOVIX_DEVPARAMS_COUNT(iNumRows, "iNumRows").byDefault(1).written("iNum Rows"),
+    TOVIX_DEVPARAMS_COUNT(iNumSeats, "iNumSeats").byDefault(2).written("iNum Seats"),
 };
 #undef TOVIX_DEVPARAMS_COUNT
 
@@ -58,16 +58,17 @@ const tTovixAlgCoreParam kCountParams[] = {
 // counts itself (see readRows).
 const tTovixAlgCoreParam kRowParams[] = {
     TOVIX_PARAM_ARRAY(tDevparams, piNumSeatsPerRow, "iNumSeatsInRow%d", ps->iNumRows)
-        .range(0, TOVIX_DEVPARAMS_MAX_COUNT).shape().ownerChecks().byDefault(0),
+        .range(0, TOVIX_DEVPARAMS_MAX_COUNT).shape().ownerChecks().byDefault(0).written("iNum SeatsInRow %d"),
 };
 
-// Seats, row after row (positions in mm, directions in radians).
+// Seats, row after row (positions in mm, directions in radians); the file
+// aligns the values of a seat's five keys.
 #define TOVIX_DEVPARAMS_SEAT(member, key) \
     TOVIX_PARAM_PACKED_MEMBER(tDevparams, psSeat, member, key, ps->iNumRows, ps->piNumSeatsPerRow[row])
 const tTovixAlgCoreParam kSeatParams[] = {
-    TOVIX_DEVPARAMS_SEAT(fX, "fSeatRow%dPos%dPosX").unit("mm"),
-    TOVIX_DEVPARAMS_SEAT(fY, "fSeatRow%dPos%dPosY").unit("mm"),
-    TOVIX_DEVPARAMS_SEAT(fZ, "fSeatRow%dPos%dPosZ").unit("mm"),
+    TOVIX_DEVPARAMS_SEAT(fX, "fSeatRow%dPos%dPosX").unit("mm").written("fSeatRow%dPos%dPosX   "),
+    TOVIX_DEVPARAMS_SEAT(fY, "fSeatRow%dPos%dPosY").unit("mm").written("fSeatRow%dPos%dPosY   "),
+    TOVIX_DEVPARAMS_SEAT(fZ, "fSeatRow%dPos%dPosZ").unit("mm").written("fSeatRow%dPos%dPosZ   "),
     TOVIX_DEVPARAMS_SEAT(fDirAzimuth, "fSeatRow%dPos%dDirAzim").unit("rad"),
     TOVIX_DEVPARAMS_SEAT(fDirElevation, "fSeatRow%dPos%dDirElev").unit("rad"),
 };

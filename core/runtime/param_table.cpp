@@ -252,7 +252,7 @@ bool readEntry(const tTovixAlgCoreParam* p, void* pvOwner, const char* pcPrefix,
         const int iCols = TovixAlgCoreParamColumns(p, pvOwner, r);
         for (int c = 0; c < iCols; ++c)
         {
-            if (TovixAlgCoreParamFormatKey(p, pcPrefix, r, c, pcKey, sizeof(pcKey)) != 0)
+            if (TovixAlgCoreParamFormatKey(p, pcPrefix, r, c, pcKey, sizeof(pcKey), pvOwner) != 0)
                 continue;
             if (readElement(p, pvOwner, pcKey, r, c, psList, iFrameshift, fSampleRate, piRefused))
             {
@@ -261,7 +261,7 @@ bool readEntry(const tTovixAlgCoreParam* p, void* pvOwner, const char* pcPrefix,
             }
             // Files written before the key got its present spelling.
             if (p->pcAlias != nullptr &&
-                TovixAlgCoreParamFormatPattern(p, p->pcAlias, pcPrefix, r, c, pcKey, sizeof(pcKey)) == 0 &&
+                TovixAlgCoreParamFormatPattern(p, p->pcAlias, pcPrefix, r, c, pcKey, sizeof(pcKey), pvOwner) == 0 &&
                 readElement(p, pvOwner, pcKey, r, c, psList, iFrameshift, fSampleRate, piRefused))
                 bFound = true;
         }
@@ -438,18 +438,41 @@ const void* TovixAlgCoreParamElementConst(const tTovixAlgCoreParam* p, const voi
 }
 
 int TovixAlgCoreParamFormatKey(const tTovixAlgCoreParam* p, const char* pcPrefix, int iRow, int iCol, char* pcKey,
-                               int iSize)
+                               int iSize, const void* pvOwner)
 {
     if (p == nullptr)
         return -1;
-    return TovixAlgCoreParamFormatPattern(p, p->pcKey, pcPrefix, iRow, iCol, pcKey, iSize);
+    return TovixAlgCoreParamFormatPattern(p, p->pcKey, pcPrefix, iRow, iCol, pcKey, iSize, pvOwner);
 }
 
+namespace
+{
+
+// A padding mark "%{n}" of a written spelling at pc: the width n and the
+// mark's length.
+bool padMarker(const char* pc, int* piWidth, int* piLength)
+{
+    if (pc[0] != '%' || pc[1] != '{')
+        return false;
+    int n = 0;
+    int i = 2;
+    for (; pc[i] >= '0' && pc[i] <= '9' && n < 100000; ++i)
+        n = 10 * n + (pc[i] - '0');
+    if (i == 2 || pc[i] != '}')
+        return false;
+    *piWidth = n;
+    *piLength = i + 1;
+    return true;
+}
+
+}  // namespace
+
 int TovixAlgCoreParamFormatPattern(const tTovixAlgCoreParam* p, const char* pcPattern, const char* pcPrefix, int iRow,
-                                   int iCol, char* pcKey, int iSize)
+                                   int iCol, char* pcKey, int iSize, const void* pvOwner)
 {
     if (p == nullptr || pcPattern == nullptr || pcKey == nullptr || iSize < 1)
         return -1;
+    pcKey[0] = '\0';
     if (pcPrefix == nullptr || (p->iFlags & TOVIX_PARAM_UNPREFIXED) != 0)
         pcPrefix = "";
     int iPos = 0;
@@ -465,25 +488,56 @@ int TovixAlgCoreParamFormatPattern(const tTovixAlgCoreParam* p, const char* pcPa
             pcKey[iPos++] = *pc;
         }
     };
+    int iIndex = 0;
+    int iName = 0;
+    const char* ppcNames[TOVIX_PARAM_MAX_KEY_NAMES] = {nullptr};
+    int piIndices[3] = {0, 0, 0};
+    if (p->pfKeyParts != nullptr)
+    {
+        // The owner's names and numbers; an element without a key has none.
+        if (pvOwner == nullptr || p->pfKeyParts(pvOwner, iRow, iCol, ppcNames, piIndices) != 0)
+            return -1;
+    }
+    else
+    {
+        const int iTuple = (p->iShape == TOVIX_PARAM_MATRIX && p->iColumn > 1) ? p->iColumn : 0;
+        piIndices[0] = iRow;
+        piIndices[1] = iTuple > 0 ? iCol / iTuple : iCol;
+        piIndices[2] = iTuple > 0 ? iCol % iTuple : 0;
+        if ((p->iFlags & TOVIX_PARAM_KEY_ABOVE_DIAGONAL) != 0)
+            piIndices[1] = iRow + 1 + piIndices[1];
+        if ((p->iFlags & TOVIX_PARAM_KEY_COLUMN_FIRST) != 0)
+        {
+            const int iFirst = piIndices[0];
+            piIndices[0] = piIndices[1];
+            piIndices[1] = iFirst;
+        }
+    }
     if (std::strstr(pcPattern, "%p") == nullptr)
         put(pcPrefix);
-    int iIndex = 0;
-    const int iTuple = (p->iShape == TOVIX_PARAM_MATRIX && p->iColumn > 1) ? p->iColumn : 0;
-    int piIndices[3] = {iRow, iTuple > 0 ? iCol / iTuple : iCol, iTuple > 0 ? iCol % iTuple : 0};
-    if ((p->iFlags & TOVIX_PARAM_KEY_ABOVE_DIAGONAL) != 0)
-        piIndices[1] = iRow + 1 + piIndices[1];
-    if ((p->iFlags & TOVIX_PARAM_KEY_COLUMN_FIRST) != 0)
-    {
-        const int iFirst = piIndices[0];
-        piIndices[0] = piIndices[1];
-        piIndices[1] = iFirst;
-    }
     for (const char* pc = pcPattern; *pc != '\0'; ++pc)
     {
+        int iPadTo = 0;
+        int iPadLength = 0;
         if (pc[0] == '%' && pc[1] == 'p')
         {
             put(pcPrefix);
             ++pc;
+        }
+        else if (pc[0] == '%' && pc[1] == 's')
+        {
+            const char* pcName = iName < TOVIX_PARAM_MAX_KEY_NAMES ? ppcNames[iName] : nullptr;
+            ++iName;
+            if (pcName == nullptr)
+                return -1;  // a name the owner does not give
+            put(pcName);
+            ++pc;
+        }
+        else if (padMarker(pc, &iPadTo, &iPadLength))
+        {
+            while (iPos < iPadTo && !bOverflow)
+                put(" ");
+            pc += iPadLength - 1;
         }
         else if (pc[0] == '%' && pc[1] == 'd')
         {
@@ -621,12 +675,12 @@ bool findInEntry(const tTovixAlgCoreParam* p, const void* pvOwner, const char* p
     return false;
 }
 
-// The pattern's "%p" and "%d" in order, for comparing two patterns.
+// The pattern's "%p", "%d" and "%s" in order, for comparing two patterns.
 void placeholders(const char* pc, char* pcOut, int iSize)
 {
     int n = 0;
     for (; *pc != '\0' && n < iSize - 1; ++pc)
-        if (pc[0] == '%' && (pc[1] == 'p' || pc[1] == 'd'))
+        if (pc[0] == '%' && (pc[1] == 'p' || pc[1] == 'd' || pc[1] == 's'))
             pcOut[n++] = pc[1];
     pcOut[n] = '\0';
 }
@@ -669,6 +723,12 @@ bool writtenMatchesKey(const char* pcKey, const char* pcWritten)
         pc += 2;
     for (; *pc != '\0'; ++pc)
     {
+        int iWidth = 0, iLength = 0;
+        if (padMarker(pc, &iWidth, &iLength))
+        {
+            pc += iLength - 1;
+            continue;
+        }
         if (*pc == ' ')
             continue;
         if (*pc != *pcKey)

@@ -20,6 +20,12 @@
 // entry (a matrix of tuples has three: row, tuple, place in the tuple).  "NumBiquads" with prefix "HighpassMic" is read as
 // "HighpassMicNumBiquads"; "Active%p" as "ActiveHighpassMic";
 // "Channel%dActive" as "HighpassMicChannel0Active" ... .
+// An entry with a key-parts function may also hold names: each "%s" takes
+// the next name it gives for the element, and its "%d" take the numbers it
+// gives instead of the element's row and column ("bActive%s%d%s%d" read as
+// "InputbActiveSoundcard0AudioIn1").
+// Written spellings may pad the key inside: "%{n}" puts blanks up to n
+// characters of the key written so far ("%p fGain %s %d%{32}%s %d%{44}").
 //
 // Tables are static constant data built with the TOVIX_PARAM macros below;
 // reading runs at init (never per frame) and allocates nothing.
@@ -101,7 +107,16 @@ enum
     TOVIX_PARAM_UNPREFIXED = 0x400,
     // A MATRIX entry holding the pairs (i, k), k > i, of a triangle as
     // [i][k - i - 1]: the key's second index is k (row + 1 + column).
-    TOVIX_PARAM_KEY_ABOVE_DIAGONAL = 0x800
+    TOVIX_PARAM_KEY_ABOVE_DIAGONAL = 0x800,
+    // A dB entry whose file writes the number alone, without the unit
+    // comment after it.
+    TOVIX_PARAM_DB_WITHOUT_UNIT = 0x1000
+};
+
+// Names of one key at most (its "%s").
+enum
+{
+    TOVIX_PARAM_MAX_KEY_NAMES = 4
 };
 
 typedef void* (*TovixAlgCoreParamFieldFn)(void* pvOwner);
@@ -117,6 +132,13 @@ typedef void* (*TovixAlgCoreParamMemberFn)(void* pvBlock, int iIndex);
 // < pfRows), reached for writing (bWrite, the container may make the item
 // its own) or for reading only (the container is left as it is).
 typedef void* (*TovixAlgCoreParamItemFn)(const void* pvOwner, int iIndex, int bWrite);
+// The parts of element (iRow, iCol)'s key that the owner gives: the text of
+// each "%s" of the key in order in ppcNames (at most
+// TOVIX_PARAM_MAX_KEY_NAMES, without blanks, alive as long as the owner) and
+// the number of each "%d" in order in piIndices (at most three).  0, or -1
+// when the element has no key: reading and the writers pass it by.
+typedef int (*TovixAlgCoreParamKeyPartsFn)(const void* pvOwner, int iRow, int iCol, const char** ppcNames,
+                                           int* piIndices);
 struct tTovixAlgCoreParam;
 // The owner's own check of a number read from the file (owner-checked
 // entries that have one): dValue as the file gives it, dKeep the field's
@@ -171,6 +193,9 @@ typedef struct tTovixAlgCoreParam
     const char* pcWrittenOther;
     const char* pcWrittenOtherName;
     TovixAlgCoreParamItemFn pfItem;      // item of an ITEMS entry, or null
+    // Names and numbers of an element's key given by the owner (a key with
+    // "%s", or numbers that are not the element's row and column), or null.
+    TovixAlgCoreParamKeyPartsFn pfKeyParts;
 } tTovixAlgCoreParam;
 
 typedef struct tTovixAlgCoreParamTable
@@ -214,14 +239,16 @@ int TovixAlgCoreParamColumns(const tTovixAlgCoreParam* psParam, const void* pvOw
 void* TovixAlgCoreParamElement(const tTovixAlgCoreParam* psParam, void* pvOwner, int iRow, int iCol);
 const void* TovixAlgCoreParamElementConst(const tTovixAlgCoreParam* psParam, const void* pvOwner, int iRow,
                                           int iCol);
-// Full key of element (iRow, iCol) with the prefix; -1 when it does not fit.
+// Full key of element (iRow, iCol) with the prefix; -1 when it does not fit
+// or the element has no key (its key parts say so).
+// An entry with a key-parts function needs its owner (pvOwner) for that.
 int TovixAlgCoreParamFormatKey(const tTovixAlgCoreParam* psParam, const char* pcPrefix, int iRow, int iCol,
-                               char* pcKey, int iSize);
+                               char* pcKey, int iSize, const void* pvOwner = nullptr);
 // As above for another pattern of the entry (its written spelling or its
 // alias): "%p" and "%d" are filled in the same way; a pattern without "%p"
 // gets the prefix in front.
 int TovixAlgCoreParamFormatPattern(const tTovixAlgCoreParam* psParam, const char* pcPattern, const char* pcPrefix,
-                                   int iRow, int iCol, char* pcKey, int iSize);
+                                   int iRow, int iCol, char* pcKey, int iSize, const void* pvOwner = nullptr);
 // The entry of the tables whose element lies at pvElement (a field of the
 // owner, an element of one of its arrays, or a member of one of its
 // records), with the element's row and column; null when no entry holds it.
@@ -297,6 +324,8 @@ struct TovixAlgCoreParamEntry : tTovixAlgCoreParam
     TovixAlgCoreParamEntry tuples(int n) const { TovixAlgCoreParamEntry e(*this); e.iColumn = n; return e; }
     TovixAlgCoreParamEntry kind(int iKindCode) const { TovixAlgCoreParamEntry e(*this); e.iKind = iKindCode; return e; }
     TovixAlgCoreParamEntry db() const { return kind(TOVIX_PARAM_DB); }
+    // dB written as the number alone (no " % dB" after it).
+    TovixAlgCoreParamEntry dbWithoutUnit() const { return db().flags(TOVIX_PARAM_DB_WITHOUT_UNIT); }
     TovixAlgCoreParamEntry seconds() const { return kind(TOVIX_PARAM_SECONDS); }
     TovixAlgCoreParamEntry smoothing() const { return kind(TOVIX_PARAM_SMOOTHING); }
     TovixAlgCoreParamEntry factor() const { return kind(TOVIX_PARAM_FACTOR); }
@@ -317,6 +346,14 @@ struct TovixAlgCoreParamEntry : tTovixAlgCoreParam
     }
     // An older spelling the reader still accepts.
     TovixAlgCoreParamEntry alias(const char* pc) const { TovixAlgCoreParamEntry e(*this); e.pcAlias = pc; return e; }
+    // The owner gives the names ("%s") and numbers ("%d") of each element's
+    // key.
+    TovixAlgCoreParamEntry keyParts(TovixAlgCoreParamKeyPartsFn pf) const
+    {
+        TovixAlgCoreParamEntry e(*this);
+        e.pfKeyParts = pf;
+        return e;
+    }
     TovixAlgCoreParamEntry describe(const char* pc) const { TovixAlgCoreParamEntry e(*this); e.pcDescription = pc; return e; }
     TovixAlgCoreParamEntry sal(TovixAlgCoreSalAxis eAxis, TovixAlgCoreSalScale eScale) const
     {
@@ -409,6 +446,7 @@ constexpr tTovixAlgCoreParam make(const char* pcKey, const char* pcField, TovixA
                               nullptr,
                               nullptr,
                               nullptr,
+                              nullptr,
                               nullptr};
 }
 
@@ -427,7 +465,7 @@ constexpr tTovixAlgCoreParam makeMember(const char* pcKey, const char* pcField, 
     return tTovixAlgCoreParam{pcKey, pcField, Storage<Member>::value, TOVIX_PARAM_PLAIN, iShape, pfField,
                               pfRows, pfColumns, 0, 0, 0, 0.0, 0.0, 0.0, "", "", TOVIX_SAL_AXIS_CHANNEL,
                               TOVIX_SAL_SCALE_LINEAR, nullptr, nullptr, pfMember, nullptr, nullptr, 0, nullptr,
-                              nullptr, nullptr, nullptr, nullptr};
+                              nullptr, nullptr, nullptr, nullptr, nullptr};
 }
 
 // Entry of the items of a container whose items are of type I (the item
@@ -442,7 +480,7 @@ constexpr tTovixAlgCoreParam makeItems(const char* pcKey, const char* pcField, T
                               TOVIX_PARAM_PLAIN, TOVIX_PARAM_ITEMS, nullptr, pfRows, nullptr, 0,
                               bCustom ? 0 : Storage<Item>::size, 0, 0.0, 0.0, 0.0, "", "", TOVIX_SAL_AXIS_CHANNEL,
                               TOVIX_SAL_SCALE_LINEAR, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr,
-                              nullptr, nullptr, nullptr, pfItem};
+                              nullptr, nullptr, nullptr, pfItem, nullptr};
 }
 }  // namespace tovix_param_detail
 

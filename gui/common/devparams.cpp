@@ -4,6 +4,7 @@
 #include "ini/ini_line_break.h"
 
 #include "core/runtime/deviceparameters.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_registry.h"
 #include "ini/ini_text.h"
 
@@ -17,19 +18,13 @@ QString line(const QString& text)
 }
 
 // Positions of one group: three lines and an empty line per position.
-QString positions(const QString& heading, const QString& stem, const tTovixAlgCorePosition3D* psPos, int iCount)
+QString positions(const IniParamWriter& w, const QString& heading, const tTovixAlgCorePosition3D* psPos, int iCount)
 {
     if (iCount <= 0 || psPos == nullptr)
         return QString();
     QString t = line(QStringLiteral("% --- ") + heading);
     for (int i = 0; i < iCount; ++i)
-    {
-        const QString key = stem + QString::number(i);
-        t += line(key + QStringLiteral("PosX = ") + iniFloatText(psPos[i].fX));
-        t += line(key + QStringLiteral("PosY = ") + iniFloatText(psPos[i].fY));
-        t += line(key + QStringLiteral("PosZ = ") + iniFloatText(psPos[i].fZ));
-        t += kCrLf;
-    }
+        t += w.line(&psPos[i].fX) + w.line(&psPos[i].fY) + w.line(&psPos[i].fZ) + kCrLf;
     return t;
 }
 
@@ -66,18 +61,20 @@ QString TovixAlgstructCommonDevparams::generateIniText(const QDateTime& when) co
         t += line(QString::fromLatin1(pc));
     t += iniRuleLine(QString());
     t += kCrLf + kCrLf;
+    int iNumTables = 0;
+    const tTovixAlgCoreParamTable* const* ppsTables = TovixAlgCoreDeviceparametersGetTables(&iNumTables);
+    const IniParamWriter w({ppsTables[0], ppsTables[1], ppsTables[2], ppsTables[3]}, ps);
     t += line(QStringLiteral("% --- Number of rows"));
-    t += line(QStringLiteral("iNum Rows = ") + QString::number(ps->iNumRows));
+    t += w.line(&ps->iNumRows);
     t += kCrLf;
     t += line(QStringLiteral("% --- Total number of seats"));
-    t += line(QStringLiteral("iNum Seats = ") + QString::number(ps->iNumSeats));
+    t += w.line(&ps->iNumSeats);
     t += kCrLf;
     if (ps->iNumRows > 0 && ps->piNumSeatsPerRow != nullptr)
     {
         t += line(QStringLiteral("% --- Seats per row"));
         for (int r = 0; r < ps->iNumRows; ++r)
-            t += line(QStringLiteral("iNum SeatsInRow ") + QString::number(r) + QStringLiteral(" = ") +
-                      QString::number(ps->piNumSeatsPerRow[r]));
+            t += w.line(&ps->piNumSeatsPerRow[r]);
         t += kCrLf;
         t += line(QStringLiteral("% --- Seat positions and directions in mm"));
         // Seats in the order the reader fills them: row by row, never more
@@ -87,21 +84,13 @@ QString TovixAlgstructCommonDevparams::generateIniText(const QDateTime& when) co
             for (int p = 0; p < ps->piNumSeatsPerRow[r] && s < ps->iNumSeats && ps->psSeat != nullptr; ++p, ++s)
             {
                 const tTovixAlgCoreSeat& seat = ps->psSeat[s];
-                const QString key = QStringLiteral("fSeatRow") + QString::number(r) + QStringLiteral("Pos") +
-                                    QString::number(p);
-                t += line(key + QStringLiteral("PosX    = ") + iniFloatText(seat.fX));
-                t += line(key + QStringLiteral("PosY    = ") + iniFloatText(seat.fY));
-                t += line(key + QStringLiteral("PosZ    = ") + iniFloatText(seat.fZ));
-                t += line(key + QStringLiteral("DirAzim = ") + iniFloatText(seat.fDirAzimuth));
-                t += line(key + QStringLiteral("DirElev = ") + iniFloatText(seat.fDirElevation));
-                t += kCrLf;
+                t += w.line(&seat.fX) + w.line(&seat.fY) + w.line(&seat.fZ) + w.line(&seat.fDirAzimuth) +
+                     w.line(&seat.fDirElevation) + kCrLf;
             }
     }
-    t += positions(QStringLiteral("Microphone positions"), QStringLiteral("fStdMic"), ps->psStdMic, ps->iNumStdMic);
-    t += positions(QStringLiteral("Auxillary mic positions"), QStringLiteral("fAuxMic"), ps->psAuxMic,
-                   ps->iNumAuxMic);
-    t += positions(QStringLiteral("Loudspeaker positions"), QStringLiteral("fStdLsp"), ps->psStdLsp, ps->iNumStdLsp);
-    t += positions(QStringLiteral("Auxillary loudspeaker positions"), QStringLiteral("fAuxLsp"), ps->psAuxLsp,
-                   ps->iNumAuxLsp);
+    t += positions(w, QStringLiteral("Microphone positions"), ps->psStdMic, ps->iNumStdMic);
+    t += positions(w, QStringLiteral("Auxillary mic positions"), ps->psAuxMic, ps->iNumAuxMic);
+    t += positions(w, QStringLiteral("Loudspeaker positions"), ps->psStdLsp, ps->iNumStdLsp);
+    t += positions(w, QStringLiteral("Auxillary loudspeaker positions"), ps->psAuxLsp, ps->iNumAuxLsp);
     return t;
 }

@@ -316,6 +316,65 @@ TEST(IniParamText, WriterLinesTakeTheKeyFromTheEntry)
     EXPECT_TRUE(capture.contains("no parameter table of writer section holds", TOVIX_MESSAGE_ERROR)) << capture.dump();
 }
 
+// Keys whose names the owner gives (a routing of named groups): the writer
+// pads inside the key to the marked widths and writes dB without its unit
+// comment where the entry says so; a cell the owner gives no key for has no
+// line, here and in the table's lines, which come back whole through the
+// reader.
+TEST(IniParamText, KeysNamedByTheirOwnerAreWrittenPaddedInside)
+{
+    struct tRouting
+    {
+        T_BOOL pbActive[4];  // [output * 2 + input]; input 1 belongs to no group
+        T_FLOAT pfGain[4];
+    };
+    static const auto keyParts = [](const void*, int i, int, const char** ppcNames, int* piIndices) -> int {
+        if (i % 2 == 1)
+            return -1;
+        ppcNames[0] = "Soundcard";
+        ppcNames[1] = "StdMicIn";
+        piIndices[0] = 0;
+        piIndices[1] = i / 2;
+        return 0;
+    };
+    static const tTovixAlgCoreParam kRouting[] = {
+        TOVIX_PARAM_ITEMS(tRouting, pbActive, "bActive%s%d%s%d", 4)
+            .written("%p bActive    %s %d%{32}%s %d%{44}")
+            .keyParts(keyParts),
+        TOVIX_PARAM_ITEMS(tRouting, pfGain, "fGain%s%d%s%d", 4)
+            .dbWithoutUnit()
+            .written("%p fGain      %s %d%{32}%s %d%{44}")
+            .keyParts(keyParts),
+    };
+    static const tTovixAlgCoreParamTable kRoutingTable = TOVIX_PARAM_TABLE("writer routing", kRouting);
+    tRouting s{{1, 1, 0, 1}, {0.5f, 2.0f, 1e-15f, 1.0f}};
+    const IniParamWriter w(&kRoutingTable, &s, QStringLiteral("Input"));
+    EXPECT_EQ((w.line(&s.pbActive[0]) + w.line(&s.pfGain[0]) + w.line(&s.pfGain[2])).toStdString(),
+              "Input bActive    Soundcard 0    StdMicIn 0   = true\r\n"
+              "Input fGain      Soundcard 0    StdMicIn 0   = -6.0206\r\n"
+              "Input fGain      Soundcard 0    StdMicIn 1   = -300\r\n");
+    EXPECT_TRUE(w.line(&s.pfGain[1]).isEmpty());
+    EXPECT_TRUE(w.key(&s.pbActive[3]).isEmpty());
+
+    const QString lines = iniParamLines(&kRoutingTable, &s, QStringLiteral("Input"), 50);
+    EXPECT_EQ(lines.count(QStringLiteral("\r\n")), 4) << lines.toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray path = writeFile(dir, QStringLiteral("routing.ini"), lines).toUtf8();
+    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(path.constData());
+    ASSERT_NE(psList, nullptr);
+    tRouting r{{0, 0, 1, 0}, {1.0f, 1.0f, 1.0f, 1.0f}};
+    EXPECT_EQ(TovixAlgCoreParamTableRead(&kRoutingTable, &r, "Input", psList, kF, kFs), 0);
+    TovixAlgCoreConfigFree(psList);
+    const T_BOOL pbExpected[] = {1, 0, 0, 0};  // the cells without a key keep their values
+    const float pfExpected[] = {0.5f, 1.0f, 1e-15f, 1.0f};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(r.pbActive[i], pbExpected[i]) << i;
+        EXPECT_NEAR(r.pfGain[i], pfExpected[i], 1e-5f * pfExpected[i]) << i;
+    }
+}
+
 // An entry with a second spelling: the writer that asks for it by name
 // writes it, every other writer the usual one, and both read back into the
 // same field.

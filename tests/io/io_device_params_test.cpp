@@ -11,6 +11,8 @@
 #include "io/io_gps_async.h"
 #include "io/io_ni.h"
 #include "io/io_portaudio.h"
+#include "io/io_signal_mapper.h"
+#include "io/io_types.h"
 #include "io/io_udp.h"
 
 #include "core/runtime/message.h"
@@ -173,6 +175,81 @@ TEST(IoDeviceParams, EveryKeyOfEveryDeviceRoundTripsThroughItsWriterAndReader)
         }
         // Written again by the fresh device: the same text.
         EXPECT_EQ(reader->writeIni(), text);
+    }
+}
+
+// The signal mappers of both directions: every switch, cell, gain, alias and
+// hidden channel, given a value unlike its own, written into io.ini and read
+// by a fresh mapper of the same layout, which then holds the same values and
+// writes the same text.  The groups include empty ones (they have no keys)
+// and groups of several channels (indices within the group in the cells'
+// keys, over all groups in the hidden channels').
+TEST(IoDeviceParams, EverySignalMapperKeyRoundTrips)
+{
+    auto texts = [](const char* const* ppc, int n) {
+        QStringList l;
+        for (int i = 0; i < n; i++)
+            l << QString::fromLatin1(ppc[i]);
+        return l;
+    };
+    const QStringList typeNames = texts(IOTypeNames, IO_NUM_TYPES);
+    const QStringList typeKeys = texts(IOTypeNameKeys, IO_NUM_TYPES);
+    const std::vector<int> devicesIn = {2, 1, 0, 0, 0, 0, 0};
+    const std::vector<int> coreIn = {0, 1, 0, 0, 0, 2, 0, 0};
+    const std::vector<int> coreOut = {0, 2, 0, 0, 0, 1, 0, 0};
+    const std::vector<int> devicesOut = {1, 0, 0, 0, 2, 0, 0};
+    struct Side
+    {
+        const char* direction;
+        std::function<IOSignalMapper*(TestCore&)> make;
+    };
+    const Side sides[] = {
+        {"Input",
+         [&](TestCore& t) {
+             return new IOSignalMapper(t.psRoot, t.psRootProfiler, 16, 16000.0f, 3, 3, devicesIn, typeNames, typeKeys,
+                                       coreIn, texts(IOChannelGroupInNames, IO_NUM_CHANNEL_GROUPS),
+                                       texts(IOChannelGroupInKeys, IO_NUM_CHANNEL_GROUPS), QStringLiteral("Input"));
+         }},
+        {"Output",
+         [&](TestCore& t) {
+             return new IOSignalMapper(t.psRoot, t.psRootProfiler, 16, 16000.0f, 3, 3, coreOut,
+                                       texts(IOChannelGroupOutNames, IO_NUM_CHANNEL_GROUPS),
+                                       texts(IOChannelGroupOutKeys, IO_NUM_CHANNEL_GROUPS), devicesOut, typeNames,
+                                       typeKeys, QStringLiteral("Output"));
+         }},
+    };
+    const tTovixAlgCoreParamTable* tables[] = {IOSignalMapper::showParamTable(), IOSignalMapper::paramTable()};
+    for (const Side& side : sides)
+    {
+        SCOPED_TRACE(side.direction);
+        TestCore test;
+        ASSERT_TRUE(test.start({{"io.ini", ""}}));
+        std::unique_ptr<IOSignalMapper> writer(side.make(test));
+        int iElements = 0;
+        for (const tTovixAlgCoreParamTable* psTable : tables)
+        {
+            for (int k = 0; k < psTable->iNumParams; ++k)
+                EXPECT_TRUE(TovixAlgCoreParamSpellingsConsistent(&psTable->psParams[k]))
+                    << psTable->pcName << ": " << psTable->psParams[k].pcKey;
+            setParamTestValues(psTable, writer.get(), 1.0f, 1, {}, {{"qAlias%s%d", "seat %d; left"}});
+            iElements += paramElementCount(psTable, writer.get());
+        }
+        // 3 hidden-channel flags, 7 + 8 group switches, 9 cells of two
+        // values, 3 + 3 aliases.
+        EXPECT_EQ(iElements, 3 + 15 + 18 + 6);
+        const QString text = writer->generateIniText();
+        writeFileBytes(test.folder + "io.ini", text.toStdString());
+        MessageCapture messages;
+        std::unique_ptr<IOSignalMapper> reader(side.make(test));
+        EXPECT_EQ(messages.count("", TOVIX_MESSAGE_WARNING), 0) << messages.dump();
+        for (const tTovixAlgCoreParamTable* psTable : tables)
+        {
+            const QStringList differences = paramDifferences(psTable, writer.get(), reader.get(), 1.0f, 1);
+            EXPECT_TRUE(differences.isEmpty()) << psTable->pcName << ":\n"
+                                               << differences.join('\n').toStdString() << "\n"
+                                               << text.toStdString();
+        }
+        EXPECT_EQ(reader->generateIniText(), text);
     }
 }
 

@@ -221,6 +221,40 @@ TEST_F(IOSignalMapperTest, IniTextRoundTripsThroughANewMapper)
     EXPECT_FALSE(second->showIn(2));
 }
 
+// More device channels than the groups hold: the channel outside them has
+// no keys (no cell, no hidden-channel flag, no alias) and no group switch
+// names it; the text of the others reads back the same.
+TEST_F(IOSignalMapperTest, AChannelOutsideTheGroupsHasNoKeys)
+{
+    const std::vector<int> devices = {2, 0, 0, 0, 0, 0, 0};  // three channels, two in a group
+    const std::vector<int> groups = {0, 1, 0, 0, 0, 0, 0, 0};
+    auto make = [&]() {
+        return std::unique_ptr<IOSignalMapper>(new IOSignalMapper(
+            psRoot, psRootProfiler, kF, 16000.0f, 3, 1, devices, table(IOTypeNames, IO_NUM_TYPES),
+            table(IOTypeNameKeys, IO_NUM_TYPES), groups, table(IOChannelGroupInNames, IO_NUM_CHANNEL_GROUPS),
+            table(IOChannelGroupInKeys, IO_NUM_CHANNEL_GROUPS), QStringLiteral("Input")));
+    };
+    writeIoIni("");
+    auto first = make();
+    first->setCellGain(0, 1, 0.5f);
+    const std::string s = first->generateIniText().toStdString();
+    EXPECT_NE(s.find("Input fGain      Soundcard 1    AudioIn 0    = -6.0206\r\n"), std::string::npos) << s;
+    EXPECT_EQ(s.find("Soundcard 2"), std::string::npos) << s;
+    EXPECT_EQ(s.find("Soundcard 0    AudioIn 1"), std::string::npos) << s;
+    size_t iLines = 0;
+    for (size_t at = s.find("\r\n"); at != std::string::npos; at = s.find("\r\n", at + 2))
+        ++iLines;
+    // Header 5, switches 2, blank, 2 cells of 3 lines, aliases 2 + blank,
+    // 1 + blank, flags 2 + blank.
+    EXPECT_EQ(iLines, 5u + 2 + 1 + 6 + 3 + 2 + 3) << s;
+    writeIoIni(s);
+    auto second = make();
+    EXPECT_EQ(second->generateIniText().toStdString(), s);
+    EXPECT_NEAR(second->cellGain(0, 1), 0.5, 1e-6);
+    EXPECT_TRUE(second->showIn(2));
+    EXPECT_TRUE(second->aliasIn(2).isEmpty());
+}
+
 TEST_F(IOSignalMapperTest, GroupOfChannelSkipsEmptyGroups)
 {
     const std::vector<int> counts = {0, 2, 0, 1};

@@ -660,6 +660,13 @@ TEST(ParamTable, WrittenSpellingsAndAliasesMustMatchTheirKey)
         {"ThreshTrendUp", nullptr, nullptr, nullptr, "seat", false},
         {"Channel%dActive", nullptr, nullptr, "%pChannel %d Active", "seat", true},
         {"Channel%dActive", nullptr, nullptr, "Channel Active", "seat", false},
+        // Names and padding marks: blanks up to a width are no part of the key.
+        {"bActive%s%d%s%d", "%p bActive    %s %d%{32}%s %d%{44}", nullptr, nullptr, nullptr, true},
+        {"bActive%s%d", "bActive %s%{12} %d", nullptr, nullptr, nullptr, true},
+        {"bActive%s%d", "bActive %s %d%{12", nullptr, nullptr, nullptr, false},  // an unclosed mark is text
+        {"bActive%s%d", "bActive %d%{12}", nullptr, nullptr, nullptr, false},    // loses the name
+        {"qAlias%s%d", nullptr, "Alias%s%d", nullptr, nullptr, true},
+        {"qAlias%s%d", nullptr, "qAlias%d", nullptr, nullptr, false},
     };
     for (const Case& c : cases)
     {
@@ -951,4 +958,123 @@ TEST_F(ParamTableTest, ItemsStayWithinTheirContainerAndAreNotRegistered)
     EXPECT_EQ(TovixAlgCoreParamTableRegister(&kRegisteredTable, &s, psRoot, 64, 48000.0f), -1);
     EXPECT_TRUE(capture.contains("Channels%d cannot be registered", TOVIX_MESSAGE_ERROR)) << capture.dump();
     EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
+}
+
+namespace
+{
+
+// Cells of a routing: inputs and outputs in named groups; a cell's key names
+// the input's group and its index there, then the output's.  The input
+// groups are "Card" (2 channels) and "File" (1); the outputs "Mic" (2);
+// input 3 belongs to no group.
+struct tRouting
+{
+    T_FLOAT pfGain[8];  // [output * 4 + input]
+};
+
+int groupOf(int i, const int* piCounts, int iNumGroups, int* piIndex)
+{
+    for (int g = 0; g < iNumGroups; ++g)
+    {
+        if (i < piCounts[g])
+        {
+            *piIndex = i;
+            return g;
+        }
+        i -= piCounts[g];
+    }
+    return -1;
+}
+
+int routingKeyParts(const void*, int iRow, int, const char** ppcNames, int* piIndices)
+{
+    static const char* const ppcIn[] = {"Card", "File"};
+    static const int piIn[] = {2, 1};
+    static const int piOut[] = {2};
+    const int gIn = groupOf(iRow % 4, piIn, 2, &piIndices[0]);
+    const int gOut = groupOf(iRow / 4, piOut, 1, &piIndices[1]);
+    if (gIn < 0 || gOut < 0)
+        return -1;
+    ppcNames[0] = ppcIn[gIn];
+    ppcNames[1] = "Mic";
+    return 0;
+}
+
+const tTovixAlgCoreParam kRouting[] = {
+    TOVIX_PARAM_ITEMS(tRouting, pfGain, "fGain%s%d%s%d", 8)
+        .dbWithoutUnit()
+        .written("%p fGain %s %d%{18}%s %d%{26}")
+        .keyParts(routingKeyParts),
+};
+const tTovixAlgCoreParamTable kRoutingTable = TOVIX_PARAM_TABLE("test routing", kRouting);
+
+}  // namespace
+
+// Keys whose names and numbers the owner gives: every cell of a group has its
+// key (the numbers counted within the group), a cell outside the groups has
+// none and keeps its value; the written
+// spelling pads inside the key up to the marked widths, and a name longer
+// than the room is written whole.  The gains are dB in the file and stored as
+// the dB getter stores them.
+TEST_F(ParamTableTest, KeysNamedByTheirOwnerAreReadForEveryElementThatHasOne)
+{
+    struct Case
+    {
+        int iCell;
+        const char* pcKey;      // null: no key
+        const char* pcWritten;
+    };
+    const Case cases[] = {
+        {0, "InfGainCard0Mic0", "In fGain Card 0   Mic 0   "},
+        {1, "InfGainCard1Mic0", "In fGain Card 1   Mic 0   "},
+        {2, "InfGainFile0Mic0", "In fGain File 0   Mic 0   "},
+        {3, nullptr, nullptr},
+        {6, "InfGainFile0Mic1", "In fGain File 0   Mic 1   "},
+        {7, nullptr, nullptr},
+    };
+    tRouting s{};
+    for (const Case& c : cases)
+    {
+        char pcKey[64];
+        const int iResult = TovixAlgCoreParamFormatKey(&kRouting[0], "In", c.iCell, 0, pcKey, sizeof(pcKey), &s);
+        const int iWritten = TovixAlgCoreParamFormatPattern(&kRouting[0], kRouting[0].pcWritten, "In", c.iCell, 0,
+                                                            pcKey + 32, 32, &s);
+        if (c.pcKey == nullptr)
+        {
+            EXPECT_EQ(iResult, -1) << c.iCell;
+            EXPECT_EQ(iWritten, -1) << c.iCell;
+            continue;
+        }
+        ASSERT_EQ(iResult, 0) << c.iCell;
+        EXPECT_STREQ(pcKey, c.pcKey);
+        ASSERT_EQ(iWritten, 0) << c.iCell;
+        EXPECT_STREQ(pcKey + 32, c.pcWritten);
+    }
+    // Without its owner the entry cannot name an element.
+    char pcKey[64];
+    EXPECT_EQ(TovixAlgCoreParamFormatKey(&kRouting[0], "In", 0, 0, pcKey, sizeof(pcKey)), -1);
+    // A long name is not cut to the room.
+    tTovixAlgCoreParam wide = kRouting[0];
+    wide.pcWritten = "%p fGain %s %d%{4}%s %d";
+    ASSERT_EQ(TovixAlgCoreParamFormatPattern(&wide, wide.pcWritten, "In", 1, 0, pcKey, sizeof(pcKey), &s), 0);
+    EXPECT_STREQ(pcKey, "In fGain Card 1Mic 0");
+
+    ASSERT_NE(load("InfGainCard0Mic0 = -6\r\nInfGainCard1Mic0 = 0.5\r\nInfGainFile0Mic1 = -300\r\n"
+                   "InfGainCard3Mic0 = 12\r\nInfGainFile1Mic1 = 12\r\n"),
+              nullptr);
+    for (T_FLOAT& f : s.pfGain)
+        f = 2.0f;
+    EXPECT_EQ(TovixAlgCoreParamTableRead(&kRoutingTable, &s, "In", m_psList, 1, 1.0f), 0);
+    const char* const ppcDb[] = {"InfGainCard0Mic0", "InfGainCard1Mic0", nullptr, nullptr,
+                                 nullptr,            nullptr,            "InfGainFile0Mic1", nullptr};
+    for (int i = 0; i < 8; ++i)
+    {
+        T_FLOAT fExpected = 2.0f;
+        if (ppcDb[i] != nullptr)
+        {
+            ASSERT_EQ(TovixAlgCoreConfigGetDbAsLinear("", ppcDb[i], &fExpected, m_psList), 0);
+        }
+        EXPECT_EQ(s.pfGain[i], fExpected) << i;
+    }
+    EXPECT_NEAR(s.pfGain[0], 0.501187, 1e-6);
 }

@@ -154,3 +154,47 @@ TEST_F(DevparamsWriterTest, DefaultRecordAndLiteralLines)
     EXPECT_FALSE(t.contains(QStringLiteral("iNumStdMic")));
     EXPECT_EQ(TovixAlgCoreDeviceparametersFree(ps), 0);
 }
+
+// The text from the counts on, whole: its order, blanks and line breaks are
+// the file's layout (a row of one seat and a row of two, one position of
+// each kind).
+TEST_F(DevparamsWriterTest, WrittenTextKeepsItsLayout)
+{
+    writeDevice(QStringLiteral("iNumRows = 2\r\niNumSeats = 3\r\niNumSeatsInRow0 = 1\r\niNumSeatsInRow1 = 2\r\n"));
+    tTovixAlgCoreDeviceparameters* ps = TovixAlgCoreDeviceparametersInit(psParent, 1, 1, 1, 1, 0, 0);
+    ASSERT_NE(ps, nullptr);
+    for (int s = 0; s < 3; ++s)
+    {
+        tTovixAlgCoreSeat& seat = ps->psSeat[s];
+        seat.fX = 100.5f * s;
+        seat.fY = 3.0f - 2.0f * s;
+        seat.fZ = 0.25f;
+        seat.fDirAzimuth = 0.5f * s;
+        seat.fDirElevation = -0.125f;
+    }
+    ps->psAllMic[0] = tTovixAlgCorePosition3D{1, 2, 3, 0, 0, 0};
+    ps->psAllMic[1] = tTovixAlgCorePosition3D{4, 5, 6, 0, 0, 0};
+    ps->psAllLsp[0] = tTovixAlgCorePosition3D{-1, -2, -3, 0, 0, 0};
+    ps->psAllLsp[1] = tTovixAlgCorePosition3D{1500, 0.5, 1e-05f, 0, 0, 0};
+    const QString t = text(ps);
+    const QString expected = QStringLiteral(
+        "% --- Number of rows\r\niNum Rows = 2\r\n\r\n"
+        "% --- Total number of seats\r\niNum Seats = 3\r\n\r\n"
+        "% --- Seats per row\r\niNum SeatsInRow 0 = 1\r\niNum SeatsInRow 1 = 2\r\n\r\n"
+        "% --- Seat positions and directions in mm\r\n"
+        "fSeatRow0Pos0PosX    = 0\r\nfSeatRow0Pos0PosY    = 3\r\nfSeatRow0Pos0PosZ    = 0.25\r\n"
+        "fSeatRow0Pos0DirAzim = 0\r\nfSeatRow0Pos0DirElev = -0.125\r\n\r\n"
+        "fSeatRow1Pos0PosX    = 100.5\r\nfSeatRow1Pos0PosY    = 1\r\nfSeatRow1Pos0PosZ    = 0.25\r\n"
+        "fSeatRow1Pos0DirAzim = 0.5\r\nfSeatRow1Pos0DirElev = -0.125\r\n\r\n"
+        "fSeatRow1Pos1PosX    = 201\r\nfSeatRow1Pos1PosY    = -1\r\nfSeatRow1Pos1PosZ    = 0.25\r\n"
+        "fSeatRow1Pos1DirAzim = 1\r\nfSeatRow1Pos1DirElev = -0.125\r\n\r\n"
+        "% --- Microphone positions\r\nfStdMic0PosX = 1\r\nfStdMic0PosY = 2\r\nfStdMic0PosZ = 3\r\n\r\n"
+        "% --- Auxillary mic positions\r\nfAuxMic0PosX = 4\r\nfAuxMic0PosY = 5\r\nfAuxMic0PosZ = 6\r\n\r\n"
+        "% --- Loudspeaker positions\r\nfStdLsp0PosX = -1\r\nfStdLsp0PosY = -2\r\nfStdLsp0PosZ = -3\r\n\r\n"
+        "% --- Auxillary loudspeaker positions\r\nfAuxLsp0PosX = 1500\r\nfAuxLsp0PosY = 0.5\r\n"
+        "fAuxLsp0PosZ = 1e-05\r\n\r\n");
+    const int iAt = t.indexOf(QStringLiteral("% --- Number of rows"));
+    ASSERT_GT(iAt, 0) << t.toStdString();
+    EXPECT_EQ(t.mid(iAt).toStdString(), expected.toStdString());
+    EXPECT_EQ(TovixAlgCoreDeviceparametersFree(ps), 0);
+}

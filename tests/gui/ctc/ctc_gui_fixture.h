@@ -48,6 +48,18 @@ void expectLines(const QString& text, std::initializer_list<const char*> lines);
 void expectRegistered(const void* pvObject, const QString& fileName, const QString& displayName);
 // Names of the plot categories right under pCategory, in the list's order.
 QStringList categoryChildren(const TovixPlotterCategory* pCategory);
+// Shows a tab page (1200 x 600) and gives the titles of its sub-tabs in
+// their order.
+template <typename Tab>
+QStringList shownTabTitles(Tab& tab)
+{
+    tab.resize(1200, 600);
+    tab.show();
+    QStringList titles;
+    for (int i = 0; i < tab.tabs()->count(); ++i)
+        titles << tab.tabs()->tabText(i);
+    return titles;
+}
 // The family's input frame is registered in psMem as [iChannels][64].
 void expectSpeechInput(tTovixAlgCoreMemManagement* psMem, int iChannels);
 

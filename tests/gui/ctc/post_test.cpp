@@ -139,12 +139,7 @@ TEST_F(CtcPostGui, TabPagesFollowTheStagesThatExist)
         ASSERT_NE(ps, nullptr);
         {
             TabAlgoStructureTovixCtcPost tab(ps, nullptr, nullptr);
-            tab.resize(1200, 600);
-            tab.show();
-            QStringList titles;
-            for (int i = 0; i < tab.tabs()->count(); ++i)
-                titles << tab.tabs()->tabText(i);
-            EXPECT_EQ(titles, c.titles) << c.pcFile;
+            EXPECT_EQ(shownTabTitles(tab), c.titles) << c.pcFile;
             const auto& buttons = tab.overview()->pushButtons();
             const auto& boxes = tab.overview()->checkBoxes();
             ASSERT_EQ(buttons.size(), 5u);

@@ -159,12 +159,7 @@ TEST_F(CtcPreGui, TabPagesFollowTheStagesThatExist)
         ASSERT_NE(ps, nullptr);
         {
             TabAlgoStructureTovixCtcPre tab(ps, nullptr, false, nullptr);
-            tab.resize(1200, 600);
-            tab.show();
-            QStringList titles;
-            for (int i = 0; i < tab.tabs()->count(); ++i)
-                titles << tab.tabs()->tabText(i);
-            EXPECT_EQ(titles, c.titles) << c.pcFile;
+            EXPECT_EQ(shownTabTitles(tab), c.titles) << c.pcFile;
             const auto& buttons = tab.overview()->pushButtons();
             const auto& boxes = tab.overview()->checkBoxes();
             ASSERT_EQ(buttons.size(), 5u);
@@ -213,12 +208,7 @@ TEST_F(CtcPreGui, CombinerPagesFollowTheCombinationSwitches)
         ASSERT_NE(ps, nullptr);
         {
             TabAlgoStructureTovixCtcPreCombDelayCorrection tab(ps->psCombDelayCorrection, nullptr, nullptr);
-            tab.resize(1200, 600);
-            tab.show();
-            QStringList titles;
-            for (int i = 0; i < tab.tabs()->count(); ++i)
-                titles << tab.tabs()->tabText(i);
-            EXPECT_EQ(titles, c.titles) << c.pcFile;
+            EXPECT_EQ(shownTabTitles(tab), c.titles) << c.pcFile;
             const auto& buttons = tab.overview()->pushButtons();
             EXPECT_EQ(static_cast<int>(buttons.size()), c.iButtons) << c.pcFile;
             // Blocks in their grid cells, the estimation below the signal
