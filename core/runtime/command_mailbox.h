@@ -11,7 +11,8 @@
 // slot is given back.  A frame therefore sees either none or all of a
 // command, never a part of one.
 //
-// The rule when commands pile up: nothing is replaced and nothing is lost.
+// The rule when commands pile up: nothing is lost, and only a value posted
+// with PostLatest (below) is replaced, by a newer value for the same target.
 // Each command waits in its own slot; when every slot is taken, Post refuses
 // the new command as a whole (TOVIX_COMMAND_MAILBOX_FULL, nothing written)
 // and the poster decides (try again after the next frame, or report).

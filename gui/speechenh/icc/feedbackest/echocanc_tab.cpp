@@ -107,6 +107,10 @@ TabAlgoStructureTovixSpeechEnhIccEchocancControl::TabAlgoStructureTovixSpeechEnh
     }
 
     m_pMain = new TabAlgoStructureCommonOverviewGui(4, 5, m_pTabs, QString(), this, m_pTabs);
+    // The two outputs of the step-size computation are labelled in the gap
+    // right of its block, where its "On" box also sits: wider side margins
+    // leave that last gap room for both (the columns move closer instead).
+    m_pMain->setHorizontalMarginFraction(0.2);
     fillDiagram(m_pMain,
                 {{"Enclosure disl.\ndetector", "Encl. disl.\ndetect.", ps->bEnabledEnclosureDislocationDetection != 0,
                   m_pEnclosure, 0, 4, &ps->bActiveEnclosureDislocationDetection},

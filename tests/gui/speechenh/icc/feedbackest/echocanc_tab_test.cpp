@@ -8,6 +8,7 @@
 #include "gui/speechenh/icc/feedbackest/echocanc_tab.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include "core/speechenh/icc/feedbackest/feedbcanc.h"
 #include "echocanc_gui_fixture.h"
 #include "feedbcanc_gui_fixture.h"
+#include "page_geometry.h"
 #include "gui/speechenh/icc/feedbackest/echocanc_control.h"
 #include "gui/speechenh/icc/feedbackest/echocanc_filters.h"
 #include "gui/speechenh/icc/feedbackest/feedbcanc_control.h"
@@ -134,6 +136,35 @@ TEST_F(EchocancTab, SubTabsBlocksAndBoxesFollowTheEnableSwitches)
             control->grab().save(
                 reviewPicture(QStringLiteral("echocanc_control_main_%1.png").arg(QLatin1String(c.name))));
         }
+    }
+}
+
+// The control tab's diagram as a user sees it at 1,100 and 1,600 px: no
+// label is drawn on a block or an "On" box, none reaches out of the page
+// (the outputs of the step-size computation lie right of its "On" box).
+TEST_F(EchocancTab, ControlDiagramLabelsLieBesideTheBlocksAndBoxes)
+{
+    make("");
+    for (const int iWidth : {1100, 1600})
+    {
+        SCOPED_TRACE(iWidth);
+        TabAlgoStructureTovixSpeechEnhIccEchocancControl control(ps, nullptr, nullptr);
+        control.resize(iWidth, 600);
+        control.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&control));
+        QApplication::processEvents();
+        const TabAlgoStructureCommonOverviewGui* page = control.mainPage();
+        for (const TovixGuiCommonOverviewLabel* l : page->labels())
+        {
+            SCOPED_TRACE(l->text().toStdString());
+            const QRect text = feedbackest_test::textRect(l);
+            EXPECT_TRUE(page->canvas()->rect().contains(text));
+            for (const TovixGuiCommonOverviewPushButton* b : page->pushButtons())
+                EXPECT_FALSE(text.intersects(b->geometry())) << "block " << b->text().toStdString();
+            for (const TovixGuiCommonOverviewCheckBox* c : page->checkBoxes())
+                EXPECT_FALSE(text.intersects(c->geometry())) << "box at " << c->x << "," << c->y;
+        }
+        control.grab().save(reviewPicture(QStringLiteral("echocanc_control_main_%1.png").arg(iWidth)));
     }
 }
 
