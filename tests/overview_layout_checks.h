@@ -63,8 +63,37 @@ inline QStringList strayArrowheads(const TabAlgoStructureCommonOverviewGui& page
     return faults;
 }
 
-// The lines through blocks and the stray arrowheads of every block diagram
-// shown under the widget.
+// Arrowheads drawn over the glyphs of a label (an input or output label set
+// where its line ends).  A head is 10 pixels long and 8 wide.
+inline QStringList arrowheadsOnTexts(const TabAlgoStructureCommonOverviewGui& page)
+{
+    QStringList faults;
+    for (const TovixGuiCommonOverviewConnector* c : page.connectors())
+    {
+        if (!c->isVisible() || !Connector::kindHasArrowhead(c->kind()))
+            continue;
+        const QRect g = c->geometry();
+        const int xm = g.x() + g.width() / 2, ym = g.y() + g.height() / 2;
+        QRect head;
+        switch (c->kind() / 2)
+        {
+        case 0: head = QRect(xm - 4, g.top(), 9, 10); break;
+        case 1: head = QRect(xm - 4, g.bottom() - 9, 9, 10); break;
+        case 2: head = QRect(g.left(), ym - 4, 10, 9); break;
+        default: head = QRect(g.right() - 9, ym - 4, 10, 9); break;
+        }
+        for (const TovixGuiCommonOverviewLabel* l : page.labels())
+            if (l->isVisible() && head.intersects(paintedRect(l)))
+                faults << QStringLiteral("arrowhead at (%1, %2) lies on label \"%3\"")
+                              .arg(head.center().x())
+                              .arg(head.center().y())
+                              .arg(l->text());
+    }
+    return faults;
+}
+
+// The lines through blocks, the stray arrowheads and the arrowheads on
+// labels of every block diagram shown under the widget.
 inline QStringList lineFaults(const QWidget* pRoot)
 {
     QList<const TabAlgoStructureCommonOverviewGui*> pages =
@@ -74,7 +103,7 @@ inline QStringList lineFaults(const QWidget* pRoot)
     QStringList faults;
     for (const auto* page : pages)
         if (page->isVisible())
-            faults += linesThroughBlocks(*page) + strayArrowheads(*page);
+            faults += linesThroughBlocks(*page) + strayArrowheads(*page) + arrowheadsOnTexts(*page);
     return faults;
 }
 

@@ -12,6 +12,8 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/widgets/bound_controls.h"
 #include "core/common/filterbank_analysis.h"
 #include "core/common/filterbank_synthesis.h"
@@ -159,6 +161,13 @@ void TabAlgoStructureTovixCommonFilterbank::buildLayout(bool bAnalysis)
     pControlGrid->addItem(new QSpacerItem(1, 1, QSizePolicy::Minimum, QSizePolicy::Expanding), 6, 2);
     pColumn->addWidget(pControl);
     pColumn->addStretch(1);
+    // Both groups 400 px wide, or as wide as the longest radio-button text
+    // needs in the font in use; the scroll area leaves 20 px beside them.
+    const int iGroupWidth =
+        std::max({400, pParameters->minimumSizeHint().width(), pControl->minimumSizeHint().width()});
+    pParameters->setFixedWidth(iGroupWidth);
+    pControl->setFixedWidth(iGroupWidth);
+    pScroll->setMaximumWidth(iGroupWidth + 20);
 
     m_pPlot = new TovixStaticPlotVector(this, 0.0f, static_cast<float>(m_iLength), m_iLength, 1, 0, false, true);
     m_pPlot->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

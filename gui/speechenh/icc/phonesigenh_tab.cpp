@@ -447,18 +447,19 @@ void TabAlgoStructureTovixSpeechEnhIccPhoneSigEnh::buildMainPage()
         ->setEnabled(bNoiseest);
     o->addLabel(tr("Phone input"), tr("Phone in"), kTop, -1, 0.5, 0, 0);
     o->addLabel(tr("spectra"), tr("spec."), kBottom, -1, 0.5, 0, 0);
-    o->addLabel(tr("Enhanced phone"), tr("Enh. phone"), kTopRight, 8.9, 0.5, 0, 0);
-    o->addLabel(tr("spectra"), tr("spec."), kBottomRight, 8.9, 0.5, 0, 0);
+    // The output labels end 20 pixels before the output arrow's head.
+    o->addLabel(tr("Enhanced phone"), tr("Enh. phone"), kTopRight, 8.9, 0.5, -20, 0);
+    o->addLabel(tr("spectra"), tr("spec."), kBottomRight, 8.9, 0.5, -20, 0);
     o->addConnector(0, kArrowRight, -1, 0.5, 0, 0, 0, 0.5, 0, 0, true);
     o->addConnector(0, kArrowRight, 1, 0.5, 0, 0, 2, 0.5, 0, 0, true);
     o->addConnector(0, kArrowRight, 3, 0.5, 0, 0, 4, 0.5, 0, 0, true);
     o->addConnector(0, kArrowRight, 5, 0.5, 0, 0, 6, 0.5, 0, 0, true);
     o->addConnector(0, kArrowRight, 7, 0.5, 0, 0, 8.9, 0.5, 0, 0, true);
-    // The branch of the input down to the noise estimation, whose estimate
-    // goes up into the noise suppression and across to the spatial
-    // processing.
-    o->addConnector(1, kNoHead, -0.5, 0.5, 0, 0, -0.5, 2.5, 0, 0, true);
-    o->addConnector(0, kArrowRight, -0.5, 2.5, 0, 0, 0, 2.5, 0, 0, true);
+    // The branch of the input down to the noise estimation (near the first
+    // block, clear of the input labels), whose estimate goes up into the
+    // noise suppression and across to the spatial processing.
+    o->addConnector(1, kNoHead, -0.2, 0.5, 0, 0, -0.2, 2.5, 0, 0, true);
+    o->addConnector(0, kArrowRight, -0.2, 2.5, 0, 0, 0, 2.5, 0, 0, true);
     o->addConnector(1, kArrowUp, 0.5, 2, 0, 0, 0.5, 1, 0, 0, true);
     o->addConnector(0, kArrowRight, 1, 2.5, 0, 0, 6, 2.5, 0, 0, true);
     o->updateConnectorGeometry();

@@ -35,7 +35,9 @@
 #include "core/runtime/memman.h"
 #include "ini/ini_text.h"
 #include "plotter/static_plot_vector.h"
+#include "layout_checks.h"
 #include "test_support.h"
+#include "test_support_gui.h"
 
 namespace gui_common_filterbank_test {
 
@@ -252,6 +254,32 @@ TEST_F(FilterbankTab, ParameterRowsFollowDecimationAndDemoMode)
             EXPECT_EQ(TovixAlgCoreCommonFilterbankSynthesisFree(psSyn), 0);
         }
     }
+}
+
+// Both tabs, with every parameter row, at the two tab widths the window is
+// used at: the radio buttons, labels and boxes show their whole texts and
+// lie apart.
+TEST_F(FilterbankTab, EveryTextIsWholeAtBothWidths)
+{
+    tTovixAlgCoreCommonFilterbankAnalysis* psAna =
+        analysis(512, 128, 16000.0f, false, "TestFbDecEnabled = true\r\nTestMainCutoffFreq = 6000\r\n");
+    tTovixAlgCoreCommonFilterbankSynthesis* psSyn =
+        synthesis(512, 384, 128, 16000.0f, "FbDecEnabled = true\r\nDemoMode = true\r\n");
+    ASSERT_NE(psAna, nullptr);
+    ASSERT_NE(psSyn, nullptr);
+    {
+        std::unique_ptr<TabAlgoStructureTovixCommonFilterbank> tabs[] = {makeTab(psAna, 16000.0f),
+                                                                         makeTab(psSyn, 16000.0f)};
+        for (int t = 0; t < 2; ++t)
+            for (int iWidth : {1100, 1600})
+            {
+                const QStringList faults = layoutFaultsAt(tabs[t].get(), iWidth, 700);
+                EXPECT_TRUE(faults.isEmpty()) << t << " " << iWidth << "\n" << faults.join("\n").toStdString();
+                tabs[t]->grab().save(reviewPicture(QStringLiteral("filterbank_%1_%2.png").arg(t).arg(iWidth)));
+            }
+    }
+    EXPECT_EQ(TovixAlgCoreCommonFilterbankAnalysisFree(psAna), 0);
+    EXPECT_EQ(TovixAlgCoreCommonFilterbankSynthesisFree(psSyn), 0);
 }
 
 TEST_F(FilterbankTab, SynthesisDelayIsTheWindowLengthTruncatedToOneDecimal)

@@ -64,6 +64,10 @@ void TabAlgoStructureTovixSpeechEnhIccSplitterEq::buildMainPage()
     tTovixAlgCoreSpeechenhIccSplitterEq* ps = m_ps;
     TabAlgoStructureCommonOverviewGui* p = new TabAlgoStructureCommonOverviewGui(5, 4, m_pTabs, QString(), this, this);
     m_pOverview = p;
+    // Margins of 16 % of the page (not 12 %): the input labels end before
+    // the arrows into the first column at every page width from 1,100
+    // pixels.
+    p->setHorizontalMarginFraction(0.16);
     // Blocks: (column, row) on the grid lines, width x height.
     p->addPushButton(p, tr("Adaptive\nsplitter"), tr("Adap.\nsplit."), m_pSplitter != nullptr, m_pSplitter, 2, 0, 0, 0,
                      1, 3);

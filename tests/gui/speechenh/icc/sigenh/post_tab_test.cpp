@@ -251,15 +251,15 @@ TEST_F(PostTabTest, PlotRegistrationOfThePostfilterBuffers)
     EXPECT_TRUE(TovixAlgCoreSalFindSignalByData(P->psMemManagement, P->psNoisered->ppfAttFactor[0]) != nullptr);
 }
 
-// The block diagram at the two tab widths the window is used at: every
-// text whole, nothing drawn over anything else, no line through a block it
-// does not join.
+// The block diagram at the two tab widths the window is used at and at the
+// width of the review pictures: every text whole, nothing drawn over
+// anything else, no line through a block it does not join.
 TEST_F(PostTabTest, TheDiagramIsDrawnWholeAtBothWidths)
 {
     ASSERT_NE(seat(0), nullptr);
     Post tab(m_ps, nullptr, nullptr);
     tab.tabWidget()->setCurrentIndex(0);
-    for (int iWidth : {1100, 1600})
+    for (int iWidth : {1100, 1400, 1600})
     {
         const QStringList faults = overviewFaultsAt(&tab, iWidth, 800);
         EXPECT_TRUE(faults.isEmpty()) << iWidth << "\n" << faults.join("\n").toStdString();

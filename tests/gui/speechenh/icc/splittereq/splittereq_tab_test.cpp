@@ -24,6 +24,7 @@
 #include "gui/speechenh/icc/splittereq/ndgc_tab.h"
 #include "gui/speechenh/icc/splittereq/splitter_tab.h"
 #include "splittereq_fixture.h"
+#include "overview_layout_checks.h"
 #include "test_support_gui.h"
 
 namespace gui_speechenh_icc_splittereq_splittereq_tab_test {
@@ -95,6 +96,22 @@ TEST_F(SplittereqTab, SubTabsAndBlocksExistExactlyForTheCreatedSubModules)
             QTest::mouseClick(blocks[i], Qt::LeftButton);
             EXPECT_EQ(tab.tabs()->currentWidget(), kPages[i]) << i;
         }
+    }
+}
+
+// The block diagram with every sub-module, at the two tab widths the
+// window is used at and at the width of the review picture: every text
+// whole, nothing drawn over anything else, no line through a block it does
+// not join.
+TEST_F(SplittereqTab, TheDiagramIsDrawnWholeAtBothWidths)
+{
+    tSe* ps = make(kEverything);
+    tTab tab(ps, nullptr, nullptr);
+    for (int iWidth : {1100, 1300, 1600})
+    {
+        const QStringList faults = overviewFaultsAt(&tab, iWidth, 420);
+        EXPECT_TRUE(faults.isEmpty()) << iWidth << "\n" << faults.join("\n").toStdString();
+        tab.grab().save(reviewPicture(QStringLiteral("splittereq_main_%1.png").arg(iWidth)));
     }
 }
 
