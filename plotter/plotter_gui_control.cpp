@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -356,6 +357,10 @@ TovixPlotterGuiControlPanel::TovixPlotterGuiControlPanel(TovixPlotterSettings* s
     QWidget* inner = new QWidget();
     QVBoxLayout* column = new QVBoxLayout(inner);
     setWidget(inner);
+    // The panels' content changes after the area sized it (a rebuild, the
+    // style sheet's fonts): it is sized again then, so that nothing is
+    // squeezed below the room it needs.
+    inner->installEventFilter(this);
 
     m_addButton = new QPushButton(QStringLiteral("Add channel"));
     connect(m_addButton, &QPushButton::clicked, this, &TovixPlotterGuiControlPanel::onAddChannel);
@@ -407,6 +412,22 @@ TovixPlotterGuiControlPanel::TovixPlotterGuiControlPanel(TovixPlotterSettings* s
         m_wideContainer = new QGridLayout(individual);
     column->addWidget(individual);
     m_building = false;
+}
+
+bool TovixPlotterGuiControlPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == widget() && event->type() == QEvent::LayoutRequest && !m_refitQueued)
+    {
+        m_refitQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this]() {
+                m_refitQueued = false;
+                setWidgetResizable(true);
+            },
+            Qt::QueuedConnection);
+    }
+    return QScrollArea::eventFilter(watched, event);
 }
 
 void TovixPlotterGuiControlPanel::rebuild()

@@ -156,6 +156,9 @@ public:
 signals:
     void reselect();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 public slots:
     void selectCommonFrequency(double dFreq);
     void slotSelectCommonChannel(int iIndexType, int iChannelIndex);
@@ -175,6 +178,7 @@ private:
     QGridLayout* m_wideContainer = nullptr;
     bool m_compact;
     QPushButton* m_addButton = nullptr;
+    bool m_refitQueued = false;
 };
 
 class TovixPlotterGuiControl : public QSplitter

@@ -226,14 +226,31 @@ TEST_F(PlotterGuiControl, AddAndRemoveChannels)
 }
 
 // Within the room the "Plotter" page has in the main window (about 1000 px
-// across at the window's smallest size, 1,200 x 800), the control panel
-// shows its controls whole: the Frequency box and a channel's Remove button
-// are not scrolled off to the right.
+// across at the window's smallest size, 1,200 x 800) and with the main
+// window's bold style sheet, the control panel shows its controls whole:
+// the channel panels are not squeezed below their size when the panel is
+// rebuilt or restyled, and the Frequency box and a channel's Remove button
+// are in view.
 TEST_F(PlotterGuiControl, ControlsFitThePlotterPage)
 {
+    float** four = addFloat2D("ppfFour", 4, TOVIX_SAL_AXIS_CHANNEL, kFrame, TOVIX_SAL_AXIS_SAMPLE);
+    float** other = addFloat2D("ppfOther", 2, TOVIX_SAL_AXIS_CHANNEL, kFrame, TOVIX_SAL_AXIS_SAMPLE);
     TovixPlotterScenario* t = new TovixPlotterScenario("Signals", nullptr, true, nullptr);
-    t->addSignal(psMem, sine);
+    for (void* b : {static_cast<void*>(sine), static_cast<void*>(four), static_cast<void*>(other)})
+        t->addSignal(psMem, b);
     makeWindow();
+    // Bold texts and framed groups, as the main window's style sheet gives
+    // the page.
+    window->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 2px solid gray; border-radius: 5px; font-weight: bold; margin-top: 2ex; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; margin-left: 2ex;"
+        " margin-right: 2ex; padding: 0 3px; }"
+        "QPushButton { font-weight: bold; } QLabel { font-weight: bold; } QCheckBox { font-weight: bold; }"));
+    // Channels with element selectors, and a common selector for them.
+    chooseSignal(0, 1);
+    chooseSignal(1, 2);
+    control()->slotReselect();
+    ASSERT_FALSE(channel(0)->dimSelector(0)->isHidden());
     for (const QSize size : {QSize(1000, 330), QSize(1400, 500)})
     {
         SCOPED_TRACE(size.width());
