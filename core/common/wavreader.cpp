@@ -667,6 +667,9 @@ void TovixAlgCoreCommonWavreaderProcess(tTovixAlgCoreCommonWavreader* ps, T_FLOA
                 else
                 {
                     psCh->iRefillHalf = psCh->iBufferPos == 0 ? h : 0;
+                    // The job fills the half held busy above, also after a
+                    // refill that came too late was not followed by one.
+                    psCh->iFillOffset = psCh->iRefillHalf;
                     psCh->sJob = TovixAlgCoreJobmanAddJob(&refillJob, ps, i, false);
                 }
             }

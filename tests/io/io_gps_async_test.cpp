@@ -11,7 +11,6 @@
 #include "io/io_types.h"
 #include "test_support.h"
 
-#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -22,7 +21,9 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace io_io_gps_async_test {
 
@@ -56,6 +57,40 @@ quint16 refusedPort()
     return port;
 }
 
+// The ids a device signal carries, collected on the thread that emits them
+// (the device's own; a signal spy would fill its list there while the test
+// reads it here).  Made before the device, so that the device and its thread
+// are gone before the log.
+class IdLog
+{
+public:
+    void watch(IOGpsAsync* pDevice, void (IOGpsAsync::*pSignal)(int))
+    {
+        QObject::connect(
+            pDevice, pSignal, &m_context,
+            [this](int iId) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_ids.push_back(iId);
+            },
+            Qt::DirectConnection);
+    }
+    int count() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return static_cast<int>(m_ids.size());
+    }
+    int first() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_ids.empty() ? -1 : m_ids.front();
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<int> m_ids;
+    QObject m_context;  // goes first, and with it the connection
+};
+
 } // namespace
 
 // The example sentence reaches the device in three writes, each split
@@ -71,11 +106,12 @@ TEST(GpsAsync, SentenceSplitOverThreeWritesGivesTheValues)
                                        "AGPS0IPAddress = 127.0.0.1\nAGPS0Port = " +
                                            std::to_string(server.serverPort()) + "\nAGPS1UserDefinedId = 3\n"}}));
     MessageCapture messages;
+    IdLog started, finished;
     std::unique_ptr<IOGpsAsync> gps(new IOGpsAsync(test.psRoot, test.psRootProfiler));
     ASSERT_EQ(gps->init(), 0);
     ASSERT_EQ(gps->numSources(), 2);
-    QSignalSpy started(gps.get(), &IOGpsAsync::connectionStarted);
-    QSignalSpy finished(gps.get(), &IOGpsAsync::connectionFinished);
+    started.watch(gps.get(), &IOGpsAsync::connectionStarted);
+    finished.watch(gps.get(), &IOGpsAsync::connectionFinished);
     gps->start();
     ASSERT_TRUE(waitFor([&] { return server.hasPendingConnections(); }));
     QTcpSocket* pPeer = server.nextPendingConnection();
@@ -125,9 +161,10 @@ TEST(GpsAsync, TriggeredConnectOnAConnectedSourceKeepsOneReader)
     ASSERT_TRUE(test.start({{"io.ini", "AGPS0Active = true\nAGPS0UserDefinedId = 7\nAGPS0IPAddress = 127.0.0.1\n"
                                        "AGPS0Port = " + std::to_string(server.serverPort()) + "\n"}}));
     MessageCapture messages;
+    IdLog finished;
     std::unique_ptr<IOGpsAsync> gps(new IOGpsAsync(test.psRoot, test.psRootProfiler));
     ASSERT_EQ(gps->init(), 0);
-    QSignalSpy finished(gps.get(), &IOGpsAsync::connectionFinished);
+    finished.watch(gps.get(), &IOGpsAsync::connectionFinished);
     gps->start();
     ASSERT_TRUE(waitFor([&] { return server.hasPendingConnections(); }));
     QTcpSocket* pPeer = server.nextPendingConnection();
@@ -173,12 +210,13 @@ TEST(GpsAsync, RefusedPortFailsAfterItsRetries)
     ASSERT_TRUE(test.start({{"io.ini", "AGPS0Active = true\nAGPS0ConnectionRetries = 2\nAGPS0IPAddress = 127.0.0.1\n"
                                        "AGPS0Port = " + std::to_string(refusedPort()) + "\n"}}));
     MessageCapture messages;
+    IdLog failed;
     IOGpsAsync gps(test.psRoot, test.psRootProfiler);
     gps.setSocketTimeoutMs(2000);
-    QSignalSpy failed(&gps, &IOGpsAsync::connectionFailed);
+    failed.watch(&gps, &IOGpsAsync::connectionFailed);
     gps.start();
     ASSERT_TRUE(waitFor([&] { return gps.connectionPassDone() && failed.count() == 1; }));
-    EXPECT_EQ(failed.takeFirst().at(0).toInt(), 0);
+    EXPECT_EQ(failed.first(), 0);
     EXPECT_TRUE(gps.hasConnectionFailed(0));
     EXPECT_TRUE(messages.contains("Asynchronous GPS: Retrying 1/2 ...", TOVIX_MESSAGE_INFO)) << messages.dump();
     EXPECT_TRUE(messages.contains("Asynchronous GPS: Retrying 2/2 ...", TOVIX_MESSAGE_INFO));
@@ -197,6 +235,7 @@ TEST(GpsAsync, ConnectionAttemptsNeverRunOnTheCallersThread)
                                        "AGPS1Active = false\nAGPS1ConnectionRetries = 1000000\nAGPS1Port = 1\n"
                                        "AGPSNumberOfInputs = 2\n"}}));
     MessageCapture messages;
+    IdLog failed;
     IOGpsAsync gps(test.psRoot, test.psRootProfiler);
     ASSERT_EQ(gps.numSources(), 2);
     // A count beyond the bound is not taken; the reader says so.
@@ -221,7 +260,7 @@ TEST(GpsAsync, ConnectionAttemptsNeverRunOnTheCallersThread)
                              ++iAttempts;
                      },
                      Qt::DirectConnection);
-    QSignalSpy failed(&gps, &IOGpsAsync::connectionFailed);
+    failed.watch(&gps, &IOGpsAsync::connectionFailed);
     gps.triggerConnect(0);  // before any start
     ASSERT_TRUE(waitFor([&] { return gps.connectionPassDone() && failed.count() == 1; }));
     EXPECT_EQ(iAttempts.load(), 2);

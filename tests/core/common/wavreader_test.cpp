@@ -580,6 +580,63 @@ TEST_F(WavreaderTest, SlowRefillIsReported)
     setTovixJobPool(nullptr);
 }
 
+// After a refill that came too late, each further refill still fills the
+// ring half that playback treats as busy (and plays as silence until the
+// refill is done), never the half being played.
+TEST_F(WavreaderTest, RefillAfterALateOneFillsTheHalfHeldBusy)
+{
+    const std::string name = fixture("late.wav", 300000, 1, 44100, kPcm16);
+    struct Gate
+    {
+        tTovixAlgCoreCommonWavreader* ps = nullptr;
+        std::mutex m;
+        std::condition_variable cv;
+        bool open = false;
+        std::vector<std::pair<int, int>> halves;  // (half filled, half held busy) per refill
+        static void hook(void* pv, int iChannel)
+        {
+            auto* g = static_cast<Gate*>(pv);
+            std::unique_lock<std::mutex> lock(g->m);
+            const tTovixAlgCoreCommonWavreaderWaveAbstraction* psCh = &g->ps->psWaveAbstraction[iChannel];
+            g->halves.emplace_back(psCh->iFillOffset, psCh->iRefillHalf);
+            g->cv.wait(lock, [g] { return g->open; });
+        }
+    } gate;
+    tTovixAlgCoreCommonWavreader* ps = reader(64, 44100.0f, 1);
+    TovixAlgCoreCommonWavreaderSetFileName(ps, 0, name.c_str());
+    ASSERT_EQ(TovixAlgCoreCommonWavreaderLoadFiles(ps), 0);
+    ASSERT_EQ(ps->psWaveAbstraction[0].iBufferSize, 2 * 1024 * 64);
+    std::unique_ptr<TovixJobPool> pool(createJobPool(1, 8));
+    setTovixJobPool(pool.get());
+    gate.ps = ps;
+    ps->pvRefillHookData = &gate;
+    ps->pfRefillHook = &Gate::hook;
+    MessageCapture messages;
+    play(ps, 1025);  // the first refill is held past its half's turn
+    EXPECT_EQ(messages.count("Wavreader: File access seems to be too slow!", 3), 1) << messages.dump();
+    {
+        std::lock_guard<std::mutex> lock(gate.m);
+        gate.open = true;
+    }
+    gate.cv.notify_all();
+    // Three more half turns of the ring, each refill finished before the
+    // next is due.
+    for (int turn = 0; turn < 3; ++turn)
+    {
+        TovixAlgCoreJobmanWait(ps->psWaveAbstraction[0].sJob);
+        play(ps, 1024);
+    }
+    TovixAlgCoreJobmanWait(ps->psWaveAbstraction[0].sJob);
+    {
+        std::lock_guard<std::mutex> lock(gate.m);
+        ASSERT_GE(gate.halves.size(), 3u);
+        for (size_t i = 0; i < gate.halves.size(); ++i)
+            EXPECT_EQ(gate.halves[i].first, gate.halves[i].second) << "refill " << i;
+    }
+    TovixAlgCoreCommonWavreaderFree(ps);
+    setTovixJobPool(nullptr);
+}
+
 // Load, rewind and position changes on one thread while another processes
 // and a pool refills: every frame is either silent (held) or a run of the
 // file's samples; nothing is read from a freed ring (run under the address
