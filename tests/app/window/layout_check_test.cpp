@@ -315,7 +315,8 @@ QRect drawnBox(const QWidget* b)
 class LayoutCheck
 {
 public:
-    explicit LayoutCheck(const QString& qSize) : m_qSize(qSize) {}
+    // Pictures go to the review folder when bPictures is set.
+    LayoutCheck(const QString& qSize, bool bPictures) : m_qSize(qSize), m_bPictures(bPictures) {}
 
     void add(const QString& path, const QString& kind, const QString& widget)
     {
@@ -396,7 +397,7 @@ public:
     {
         QString name = m_qSize + "_" + path;
         name.replace(QRegularExpression("[^A-Za-z0-9]+"), "_");
-        const QString file = reviewPicture("layout_check/" + name.left(160) + ".png");
+        const QString file = m_bPictures ? reviewPicture("layout_check/" + name.left(160) + ".png") : QString();
         if (file.isEmpty())
             return;
         QDir().mkpath(QFileInfo(file).path());
@@ -599,6 +600,7 @@ private:
     }
 
     QString m_qSize;
+    bool m_bPictures;
     QString m_currentPath;
     std::set<const QWidget*> m_shown;
     std::map<const QWidget*, std::pair<QString, const QWidget*>> m_targets;
@@ -665,7 +667,7 @@ TEST(LayoutCheck, EveryTabAtBothSizesHasOnlyTheListedFaults)
     });
 
     std::set<Finding> findings;
-    LayoutCheck build("build");
+    LayoutCheck build("build", true);
     g_check = &build;
     g_previousHandler = qInstallMessageHandler(collectLayoutWarnings);
     std::unique_ptr<TovixGuiMain> gui(new TovixGuiMain(nullptr, true));
@@ -683,7 +685,7 @@ TEST(LayoutCheck, EveryTabAtBothSizesHasOnlyTheListedFaults)
             window->verticalSplitter()->setSizes({size.height(), 0});
             LayoutCheck::settle();
             size = window->size();
-            LayoutCheck check(QString("%1x%2").arg(size.width()).arg(size.height()));
+            LayoutCheck check(QString("%1x%2").arg(size.width()).arg(size.height()), true);
             g_check = &check;
             check.savePicture(window, "window");
             check.walk(window, size, window, "");
@@ -875,7 +877,7 @@ TEST(LayoutCheck, FindsEachKindOfFaultAndOnlyThose)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        LayoutCheck check("small");
+        LayoutCheck check("small", false);
         g_check = &check;
         g_previousHandler = qInstallMessageHandler(collectLayoutWarnings);
         std::unique_ptr<QWidget> window(c.build());
