@@ -2227,7 +2227,9 @@ std::vector<ModuleCase> moduleCases()
                                                       piSigenhSeats, piSigenhSeats, nullptr);
         },
         [](void* pv) { TovixAlgCoreSpeechenhIccSigenhFree(static_cast<tTovixAlgCoreSpeechenhIccSigenh*>(pv)); }, "",
-        {}});
+        // The talker selection stays, its channels on the one external
+        // talker there is.
+        {{"EnabledSigenhTalkerSigSel", 1}, {"SigenhTalkerSigSelRow%dPos%dInMapChannel", 0}}});
     cases.push_back(ModuleCase{
         "SigenhCombpf", TovixAlgCoreSpeechenhIccSigenhCombpfGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
@@ -2237,7 +2239,14 @@ std::vector<ModuleCase> moduleCases()
         [](void* pv) {
             TovixAlgCoreSpeechenhIccSigenhCombpfFree(static_cast<tTovixAlgCoreSpeechenhIccSigenhCombpf*>(pv));
         },
-        "CombpfRow1Pos1", {}});
+        // Both selections and the postfilter stay, the maps on microphones
+        // of the three there are.
+        "CombpfRow1Pos1",
+        {{"EnabledSigenh%pSigSel", 1},
+         {"EnabledSigenh%pHeadOriEstSigSel", 1},
+         {"EnabledSigenh%pPost", 1},
+         {"%pSigselMainOut%dInMap", 1},
+         {"%pHeadOriEstSigselMainOut%dInMap", 2}}});
     // A score threshold between the score limits (init keeps it there).
     cases.push_back(ModuleCase{
         "SigenhInstatdet", TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetGetType(),

@@ -1,14 +1,14 @@
 #include "core/speechenh/icc/sigenh/combpf.h"
 
+#include <cstdio>
+
 #include "core/pal/pal_fill_copy.h"
 #include "core/pal/pal_nd.h"
 #include "core/pal/random.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
-#include "core/speechenh/icc/sigenh/keys.h"
-
-using namespace tovix_sigenh;
+#include "core/speechenh/icc/sigenh/create_child.h"
 
 namespace
 {
@@ -91,7 +91,40 @@ const tTovixAlgCoreParam kRefArrays[] = {
 };
 const tTovixAlgCoreParamTable kRefArraysTable = TOVIX_PARAM_TABLE("Combiner and postfilter reference arrays",
                                                                   kRefArrays);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kRefArraysTable};
+// A selection's channel maps under the seat's prefix, the main array's
+// outputs, then those of each reference array, and its switch.  Init checks
+// the maps against the microphones there are (its own message).
+#define SEAT_SELECTION(sel, refs, name)                                                                      \
+    TOVIX_PARAM_CHILD_ARRAY(tSeat, sel, ppiChannelMapping[0], "%p" name "MainOut%dInMap", ps->iMicPerTalker) \
+        .min(0)                                                                                              \
+        .ownerChecks()                                                                                       \
+        .written("%p " name " Main Out %d In Map"),                                                          \
+        TOVIX_PARAM_MATRIX(tSeat, refs, "%p" name "RefArray%dOut%dInMap", ps->iNumRefArray,                  \
+                           ps->piNumMicPerRefArray[row + 1])                                                 \
+            .min(0)                                                                                          \
+            .ownerChecks()                                                                                   \
+            .written("%p " name " Ref Array %d Out %d In Map")
+const tTovixAlgCoreParam kSigSel[] = {
+    SEAT_SELECTION(psSigSel, ppiSigSelRefMapKeyed, "Sigsel"),
+    TOVIX_PARAM_CHILD(tSeat, psSigSel, bActive, "ActiveSigenh%pSigSel").byDefault(1),
+};
+const tTovixAlgCoreParamTable kSigSelTable = TOVIX_PARAM_TABLE("Combiner and postfilter signal selection", kSigSel);
+const tTovixAlgCoreParam kHeadOriEstSigSel[] = {
+    SEAT_SELECTION(psHeadOriEstSigSel, ppiHeadOriEstSigSelRefMapKeyed, "HeadOriEstSigsel"),
+    TOVIX_PARAM_CHILD(tSeat, psHeadOriEstSigSel, bActive, "ActiveSigenh%pHeadOriEstSigSel").byDefault(1),
+};
+#undef SEAT_SELECTION
+const tTovixAlgCoreParamTable kHeadOriEstSigSelTable =
+    TOVIX_PARAM_TABLE("Combiner and postfilter head orientation signal selection", kHeadOriEstSigSel);
+// The postfilter's switch as the seat reads it after the postfilter's own
+// (this key wins).
+const tTovixAlgCoreParam kPostSwitch[] = {
+    TOVIX_PARAM_CHILD(tSeat, psPost, bActive, "ActiveSigenh%pPost").byDefault(1),
+};
+const tTovixAlgCoreParamTable kPostSwitchTable = TOVIX_PARAM_TABLE("Combiner and postfilter postfilter switch",
+                                                                   kPostSwitch);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kRefArraysTable, &kSigSelTable,
+                                                  &kHeadOriEstSigSelTable, &kPostSwitchTable};
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tSeat, "Combpf", "Combiner and postfilter", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
@@ -119,6 +152,9 @@ int freeChildren(tSeat* ps)
     if (ps->psSigSel != nullptr)
         TovixAlgCoreCommonSigselFree(ps->psSigSel);
     ps->psSigSel = nullptr;
+    ps->ppiSigSelRefMapKeyed = nullptr;
+    if (ps->psHeadOriEstSigSel == nullptr)
+        ps->ppiHeadOriEstSigSelRefMapKeyed = nullptr;
     return iResult;
 }
 
@@ -132,38 +168,41 @@ tSeat* fail(tSeat* ps)
 
 // Channel maps of a selection: every output takes input signal 0 (the
 // microphones); with a list, each output's channel from its key (missing:
-// min(e, mics - 1) silently; bad: the same with a warning).  Without a list
-// the selection's own order stays, outputs beyond the microphones take 0.
-void setChannelMaps(tSeat* ps, tTovixAlgCoreCommonSigsel* psSel, const tTovixAlgCoreConfig* psConfig,
-                    const char* pcMainKey, const char* pcRefKey, const char* pcMainWarning, const char* pcRefWarning,
-                    const char* pcActiveKey)
+// min(e, mics - 1) silently; bad: the same with a warning, the main array's
+// outputs first).  Without a list the selection's own order stays, outputs
+// beyond the microphones take 0.  The table also holds the switch.
+void setChannelMaps(tSeat* ps, tTovixAlgCoreCommonSigsel* psSel, const tTovixAlgCoreParamTable* psTable,
+                    const char* pcSeat, const tTovixAlgCoreConfig* psConfig, const char* pcMainWarning,
+                    const char* pcRefWarning)
 {
     const int iMics = ps->iNumMicInternal;
+    auto replacement = [iMics](int e) { return T_INT(e < iMics - 1 ? e : iMics - 1); };
     for (int a = 0; a <= ps->iNumRefArray; ++a)
         for (int e = 0; e < ps->piNumMicPerRefArray[a]; ++e)
         {
-            T_INT iChannel = psSel->ppiSignalMapping[a][e] >= 0 ? psSel->ppiChannelMapping[a][e] : 0;
+            T_INT& iChannel = psSel->ppiChannelMapping[a][e];
             if (psConfig != nullptr)
+                iChannel = replacement(e);
+            else if (psSel->ppiSignalMapping[a][e] < 0)
+                iChannel = 0;
+        }
+    TovixAlgCoreParamTableRead(psTable, ps, pcSeat, psConfig, ps->iFrameshift, ps->fSampleRate);
+    for (int a = 0; a <= ps->iNumRefArray; ++a)
+        for (int e = 0; e < ps->piNumMicPerRefArray[a]; ++e)
+        {
+            T_INT iChannel = psSel->ppiChannelMapping[a][e];
+            if (psConfig != nullptr && (iChannel < 0 || iChannel >= iMics))
             {
-                const T_INT iReplacement = e < iMics - 1 ? e : iMics - 1;
-                T_INT iValue = iReplacement;
-                const bool bRead = a == 0 ? readInt(psConfig, Key(pcMainKey, ps->iRow, ps->iPos, e), &iValue)
-                                          : readInt(psConfig, Key(pcRefKey, ps->iRow, ps->iPos, a - 1, e), &iValue);
-                if (bRead && (iValue < 0 || iValue >= iMics))
-                {
-                    if (a == 0)
-                        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, pcMainWarning, int(iValue), e, int(ps->iRow),
-                                             int(ps->iPos), int(iReplacement));
-                    else
-                        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, pcRefWarning, int(iValue), e, a, int(ps->iRow),
-                                             int(ps->iPos), int(iReplacement));
-                    iValue = iReplacement;
-                }
-                iChannel = iValue;
+                if (a == 0)
+                    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, pcMainWarning, int(iChannel), e, int(ps->iRow),
+                                         int(ps->iPos), int(replacement(e)));
+                else
+                    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, pcRefWarning, int(iChannel), e, a, int(ps->iRow),
+                                         int(ps->iPos), int(replacement(e)));
+                iChannel = replacement(e);
             }
             TovixAlgCoreCommonSigselSetSelection(psSel, a, e, 0, iChannel);
         }
-    readBool(psConfig, Key(pcActiveKey, ps->iRow, ps->iPos), &psSel->bActive);
 }
 
 // Fallback selection: reference arrays tiny noise and zero magnitudes; main
@@ -216,13 +255,15 @@ tTovixAlgCoreSpeechenhIccSigenhCombpf* TovixAlgCoreSpeechenhIccSigenhCombpfInit(
     tTovixAlgCoreProfiler* psProfilerParent, T_INT iFftOrder, T_INT iNumSubbands, T_FLOAT fSampleRate,
     T_INT iFrameshift, T_INT iNumMicInternal, T_INT iNumRows, const T_INT* piNumTalkersPerRow, T_INT iRow, T_INT iPos)
 {
-    const Key key("CombpfRow%dPos%d", iRow, iPos);
-    const Key suffix("row%d pos%d", iRow, iPos);
+    char pcSeat[64];
+    std::snprintf(pcSeat, sizeof(pcSeat), "CombpfRow%dPos%d", int(iRow), int(iPos));
+    char pcSuffix[64];
+    std::snprintf(pcSuffix, sizeof(pcSuffix), "row%d pos%d", int(iRow), int(iPos));
     TovixAlgCoreMessage("Initialization of the ICC combiner and postfilter module...", TOVIX_MESSAGE_DEBUG);
     if (iNumSubbands < 1 || iNumMicInternal < 1)
         return nullptr;
     tSeat* ps = static_cast<tSeat*>(TovixAlgCoreModuleCreate(&kType, psMemParent, psProfilerParent, iFrameshift,
-                                                             fSampleRate, key.pc, suffix.pc));
+                                                             fSampleRate, pcSeat, pcSuffix));
     if (ps == nullptr)
         return nullptr;
     ps->iFftOrder = iFftOrder;
@@ -238,7 +279,7 @@ tTovixAlgCoreSpeechenhIccSigenhCombpf* TovixAlgCoreSpeechenhIccSigenhCombpfInit(
         ps->iSeatIndex += piNumTalkersPerRow[r];
     if (psConfig != nullptr)
     {
-        TovixAlgCoreParamTableRead(&kSettingsTable, ps, key.pc, psConfig, iFrameshift, fSampleRate);
+        TovixAlgCoreParamTableRead(&kSettingsTable, ps, pcSeat, psConfig, iFrameshift, fSampleRate);
         const T_INT iM = ps->iMicPerTalker;
         if (iM < 1 || iM > iNumMicInternal)
         {
@@ -266,7 +307,7 @@ tTovixAlgCoreSpeechenhIccSigenhCombpf* TovixAlgCoreSpeechenhIccSigenhCombpfInit(
     for (int a = 1; a <= ps->iNumRefArray; ++a)
     {
         ps->piNumMicPerRefArray[a] = 0;
-        TovixAlgCoreParamTableReadRow(&kRefArraysTable, ps, key.pc, psConfig, iFrameshift, fSampleRate, a - 1);
+        TovixAlgCoreParamTableReadRow(&kRefArraysTable, ps, pcSeat, psConfig, iFrameshift, fSampleRate, a - 1);
         T_INT iValue = ps->piNumMicPerRefArray[a];
         if (psConfig != nullptr && (iValue < 1 || iValue > iNumMicInternal))
         {
@@ -301,13 +342,12 @@ tTovixAlgCoreSpeechenhIccSigenhCombpf* TovixAlgCoreSpeechenhIccSigenhCombpfInit(
                                 TOVIX_MESSAGE_ERROR);
             return fail(ps);
         }
-        setChannelMaps(ps, ps->psSigSel, psConfig, "CombpfRow%dPos%dSigselMainOut%dInMap",
-                       "CombpfRow%dPos%dSigselRefArray%dOut%dInMap",
+        ps->ppiSigSelRefMapKeyed = ps->psSigSel->ppiChannelMapping + 1;
+        setChannelMaps(ps, ps->psSigSel, &kSigSelTable, pcSeat, psConfig,
                        "Combpf Sigsel Main Out In Mapping %d for Output %d, Row %d and Pos %d is not available. Set "
                        "to %d. ",
                        "Combpf Sigsel Out In Mapping %d for Output %d of Reference Array %d, Row %d and Pos %d is not "
-                       "available. Set to %d. ",
-                       "ActiveSigenhCombpfRow%dPos%dSigSel");
+                       "available. Set to %d. ");
         TovixAlgCoreMessage("Initialization of the signal selection (combiner postfilter ICC) module has been successful",
                             TOVIX_MESSAGE_DEBUG);
     }
@@ -323,35 +363,22 @@ tTovixAlgCoreSpeechenhIccSigenhCombpf* TovixAlgCoreSpeechenhIccSigenhCombpfInit(
                                 TOVIX_MESSAGE_ERROR);
             return fail(ps);
         }
-        setChannelMaps(ps, ps->psHeadOriEstSigSel, psConfig, "CombpfRow%dPos%dHeadOriEstSigselMainOut%dInMap",
-                       "CombpfRow%dPos%dHeadOriEstSigselRefArray%dOut%dInMap",
+        ps->ppiHeadOriEstSigSelRefMapKeyed = ps->psHeadOriEstSigSel->ppiChannelMapping + 1;
+        setChannelMaps(ps, ps->psHeadOriEstSigSel, &kHeadOriEstSigSelTable, pcSeat, psConfig,
                        "Combpf HeadOriEstSigsel Main Out In Mapping %d for Output %d, Row %d and Pos %d is not "
                        "available. Set to %d. ",
                        "Combpf HeadOriEstSigsel Out In Mapping %d for Output %d of Reference Array %d, Row %d and Pos "
-                       "%d is not available. Set to %d. ",
-                       "ActiveSigenhCombpfRow%dPos%dHeadOriEstSigSel");
+                       "%d is not available. Set to %d. ");
         TovixAlgCoreMessage("Initialization of the head orientation estimation signal selection (combiner postfilter "
                             "ICC) module has been successful",
                             TOVIX_MESSAGE_DEBUG);
     }
-#define CREATE_CHILD(flag, field, call, activeKey, okText, failText)       \
-    if (ps->flag)                                                          \
-    {                                                                      \
-        ps->field = call;                                                  \
-        if (ps->field == nullptr)                                          \
-        {                                                                  \
-            TovixAlgCoreMessage(failText, TOVIX_MESSAGE_ERROR);            \
-            return fail(ps);                                               \
-        }                                                                  \
-        TovixAlgCoreMessage(okText, TOVIX_MESSAGE_DEBUG);                  \
-        const char* pcActive = activeKey;                                  \
-        if (pcActive != nullptr)                                           \
-            readBool(psConfig, Key(pcActive, iRow, iPos), &ps->field->bActive); \
-    }
+#define CREATE_CHILD(flag, field, call, okText, failText)                                      \
+    if (!TovixSigenhCreateChild(ps->flag, &ps->field, [&] { return call; }, okText, failText)) \
+        return fail(ps);
     CREATE_CHILD(bEnabledInstatdet, psInstatdet,
                  TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetInit(psMem, psProf, psConfig, iFrameshift, fSampleRate,
                                                                    iFftOrder, K, M, iRow, iPos),
-                 nullptr,  // the detection reads its own switch
                  "Initialization of the instationary noise detection (signal enhancement ICC) module has been "
                  "successful",
                  "Initialization of the instationary noise detection (signal enhancement ICC) module has not been "
@@ -359,7 +386,6 @@ tTovixAlgCoreSpeechenhIccSigenhCombpf* TovixAlgCoreSpeechenhIccSigenhCombpfInit(
     CREATE_CHILD(bEnabledLoc, psLoc,
                  TovixAlgCoreSpeechenhIccSigenhCombpfLocInit(psConfig, psMem, psProf, iFftOrder, K, fSampleRate,
                                                              iFrameshift, M, iRow, iPos),
-                 nullptr,  // the localisation reads its own switch
                  "Initialization of the localization (signal enhancement ICC) module has been successful",
                  "Initialization of the localization (signal enhancement ICC) module has not been successful")
     for (int i = 0; i < M - 1; ++i)
@@ -367,7 +393,6 @@ tTovixAlgCoreSpeechenhIccSigenhCombpf* TovixAlgCoreSpeechenhIccSigenhCombpfInit(
     CREATE_CHILD(bEnabledHeadOriEst, psHeadOriEst,
                  TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestInit(psMem, psProf, psConfig, iFrameshift,
                                                                             fSampleRate, iFftOrder, K, M, iRow, iPos),
-                 nullptr,  // the estimation reads its own switch
                  "Initialization of the head orientation estimation (signal enhancement ICC) module has been "
                  "successful",
                  "Initialization of the head orientation estimation (signal enhancement ICC) module has not been "
@@ -376,7 +401,6 @@ tTovixAlgCoreSpeechenhIccSigenhCombpf* TovixAlgCoreSpeechenhIccSigenhCombpfInit(
                  TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInit(psConfig, psMem, psProf, iFftOrder, K, fSampleRate,
                                                                  iFrameshift, M, iNumRows, piNumTalkersPerRow, iRow,
                                                                  iPos),
-                 nullptr,  // the combiner reads its own switch
                  "Initialization of the microphone combiner (signal enhancement ICC) module has been successful",
                  "Initialization of the microphone combiner (signal enhancement ICC) module has not been successful")
     ps->iMiccombType = ps->psMiccomb != nullptr ? ps->psMiccomb->iMiccombType : 0;
@@ -384,10 +408,12 @@ tTovixAlgCoreSpeechenhIccSigenhCombpf* TovixAlgCoreSpeechenhIccSigenhCombpfInit(
     CREATE_CHILD(bEnabledPost, psPost,
                  TovixAlgCoreSpeechenhIccSigenhCombpfPostInit(psConfig, psMem, psProf, iFftOrder, K, fSampleRate,
                                                               iFrameshift, M, ps->iMiccombType, iRow, iPos),
-                 "ActiveSigenhCombpfRow%dPos%dPost",
                  "Initialization of the postfilter (combiner postfilter ICC) module has been successful",
                  "Initialization of the postfilter (combiner postfilter ICC) module has not been successful")
 #undef CREATE_CHILD
+    // The children read their own switches; the postfilter's has a second
+    // key, read here.
+    TovixAlgCoreParamTableRead(&kPostSwitchTable, ps, pcSeat, psConfig, iFrameshift, fSampleRate);
     return ps;
 }
 

@@ -55,6 +55,11 @@ typedef struct tTovixAlgCoreSpeechenhIccSigenhCombpf
     T_INT iNumRefArray;
     T_INT* piNumMicPerRefArray;  // [iNumRefArray + 1]; [0] = M
     T_INT* piMicPerRefArrayKeyed;  // piNumMicPerRefArray + 1: the reference arrays, as their keys count them
+    // The selections' channel maps of the reference arrays, as their keys
+    // count them (the selection's ppiChannelMapping + 1); null without the
+    // selection.
+    T_INT** ppiSigSelRefMapKeyed;
+    T_INT** ppiHeadOriEstSigSelRefMapKeyed;
     T_INT iMaxMicPerArray;       // width of the per-array tables
     // Per-array tables are [array][microphone][subband], iMaxMicPerArray
     // microphones wide; array a uses piNumMicPerRefArray[a] of them.

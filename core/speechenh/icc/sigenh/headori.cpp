@@ -37,7 +37,26 @@ const tTovixAlgCoreParam kSettings[] = {
         .written("%p HeadOriEst Num Mel Bands"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Head orientation estimation", kSettings);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+// The noise reduction's switch, overestimation and spectral floor (what its
+// tab edits), under the seat's prefix; read once the noise reduction exists,
+// within the tab's ranges.
+const tTovixAlgCoreParam kNoisered[] = {
+    TOVIX_PARAM_CHILD(tHead, psNoisered, bActive, "ActiveSigenh%pHeadOriEstNoisered").byDefault(1),
+    TOVIX_PARAM_CHILD(tHead, psNoisered, fOverestNoiseIndB, "%pHeadOriEstNoiseredOverestNoiseIndB")
+        .byDefault(1.5)
+        .min(-60.0)
+        .max(20.0)
+        .unit("dB")
+        .written("%p HeadOriEst Noisered Overest Noise In dB"),
+    TOVIX_PARAM_CHILD(tHead, psNoisered, fMaxAttenuationdB, "%pHeadOriEstNoiseredSpectralFloorIndB")
+        .byDefault(9.0)
+        .min(0.0)
+        .max(80.0)
+        .unit("dB")
+        .written("%p HeadOriEst Noisered Spectral Floor In dB"),
+};
+const tTovixAlgCoreParamTable kNoiseredTable = TOVIX_PARAM_TABLE("Head orientation noise reduction", kNoisered);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kNoiseredTable};
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tHead, "Headorientationest", "Head orientation estimation", TOVIX_MODULE_PROFILER_UNDER_PARENT,
                       kArrays, TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
@@ -45,6 +64,24 @@ const tTovixAlgCoreModuleType kType =
 void freeFloor(tHead* ps, tTovixSigenhValueSet* psFloor)
 {
     TovixSigenhValueSetFree(ps->psMemManagement, psFloor);
+}
+
+// The noise reduction's keys; a value read replaces its derived form as the
+// tab sets it (the overestimation's power factor, the floor of every
+// subband).  Without the keys the noise reduction keeps its own values.
+void readNoisered(tHead* ps, const char* pcSeat, const tTovixAlgCoreConfig* psConfig)
+{
+    tTovixAlgCoreCommonNoiseredWienerRec* W = ps->psNoisered;
+    const T_INT R = ps->iFrameshift;
+    const T_FLOAT fs = ps->fSampleRate;
+    TovixAlgCoreParamRead(&kNoisered[0], ps, pcSeat, psConfig, R, fs);
+    if (TovixAlgCoreParamRead(&kNoisered[1], ps, pcSeat, psConfig, R, fs) == 0)
+        W->fOverestNoiseLin = static_cast<T_FLOAT>(std::pow(10.0, static_cast<double>(W->fOverestNoiseIndB) / 10.0));
+    if (TovixAlgCoreParamRead(&kNoisered[2], ps, pcSeat, psConfig, R, fs) == 0)
+    {
+        const T_FLOAT fFloor = static_cast<T_FLOAT>(std::pow(10.0, -static_cast<double>(W->fMaxAttenuationdB) / 20.0));
+        TovixPalSet1DFloatToValue(W->pfSpectralFloor, ps->iNumSubbands, fFloor);
+    }
 }
 
 }  // namespace
@@ -82,8 +119,13 @@ tHead* TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestInit(tTovixAlgCoreM
                                          iRow, iPos);
     ps->iNumMelBands = iBands;
     if (ps->psMelfb == nullptr || TovixAlgCoreModuleAllocArrays(&kType, ps) != 0 ||
-        (ps->psNoisered = TovixAlgCoreCommonNoiseredWienerRecInit(ps->psMemManagement, K, M)) == nullptr ||
-        TovixSigenhValueSetInstall(&ps->sFloorSwap, ps->psMemManagement, ps->psNoisered->pfSpectralFloor, K,
+        (ps->psNoisered = TovixAlgCoreCommonNoiseredWienerRecInit(ps->psMemManagement, K, M)) == nullptr)
+    {
+        TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestFree(ps);
+        return nullptr;
+    }
+    readNoisered(ps, pcSeat, psConfig);
+    if (TovixSigenhValueSetInstall(&ps->sFloorSwap, ps->psMemManagement, ps->psNoisered->pfSpectralFloor, K,
                                    "psSpectralFloorSet") != 0)
     {
         TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestFree(ps);

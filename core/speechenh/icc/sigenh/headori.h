@@ -13,8 +13,13 @@
 // spaced, so the mel bands (upper frequency K/N fs) are approximate there.
 //
 // Key "CombpfRow%dPos%dHeadOriEstNumMelBands" (empty prefix), checked so that
-// every mel band has weight (no -inf feature).  Process allocates, locks and
-// logs nothing.
+// every mel band has weight (no -inf feature).  The noise reduction's switch,
+// overestimation and spectral floor, which its tab edits, are read under the
+// seat's prefix as well ("ActiveSigenhCombpfRow%dPos%dHeadOriEstNoisered",
+// "...HeadOriEstNoiseredOverestNoiseIndB" -60 .. 20 dB,
+// "...HeadOriEstNoiseredSpectralFloorIndB" 0 .. 80 dB); without them the noise
+// reduction keeps its own defaults.  Process allocates, locks and logs
+// nothing.
 //
 // The noise reduction's spectral floor that process applies is handed over
 // at frame boundaries: a tab sets psNoisered->pfSpectralFloor (the builder's

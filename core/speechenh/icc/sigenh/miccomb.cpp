@@ -7,6 +7,7 @@
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
+#include "core/speechenh/icc/sigenh/create_child.h"
 
 namespace
 {
@@ -226,17 +227,9 @@ tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb* TovixAlgCoreSpeechenhIccSigenhComb
     const int K = iNumSubbands, M = iMicPerTalker;
     tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
     tTovixAlgCoreProfiler* psProf = ps->psProfiler;
-#define CREATE_SUB(flag, field, call, okText, failText)          \
-    if (ps->flag)                                                \
-    {                                                            \
-        ps->field = call;                                        \
-        if (ps->field == nullptr)                                \
-        {                                                        \
-            TovixAlgCoreMessage(failText, TOVIX_MESSAGE_ERROR);  \
-            return fail(ps);                                     \
-        }                                                        \
-        TovixAlgCoreMessage(okText, TOVIX_MESSAGE_DEBUG);        \
-    }
+#define CREATE_SUB(flag, field, call, okText, failText)                                        \
+    if (!TovixSigenhCreateChild(ps->flag, &ps->field, [&] { return call; }, okText, failText)) \
+        return fail(ps);
     CREATE_SUB(bEnabledSnrcomb, psSnrcomb,
                TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcombInit(psConfig, psMem, psProf, iFftOrder, K,
                                                                       fSampleRate, iFrameshift, M, iRow, iPos),

@@ -5,9 +5,6 @@
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
-#include "core/speechenh/icc/sigenh/keys.h"
-
-using namespace tovix_sigenh;
 
 namespace
 {
@@ -39,7 +36,35 @@ const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tTop, bEnabledVad, "EnabledSigenhVAD").byDefault(1).written("Enabled Sigenh VAD          "),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("ICC signal enhancement", kSettings);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+// A 2-D array `member` of the child `child` (no elements while the child is
+// absent), rows and columns as for TOVIX_PARAM_MATRIX.
+#define TOP_CHILD_MATRIX(child, member, key, rows, columns)                                        \
+    TovixAlgCoreParamEntry(                                                                        \
+        tovix_param_detail::make<TOVIX_PARAM_FIELD_TYPE(tTop, child->member), TOVIX_PARAM_MATRIX>( \
+            key, #child "->" #member, TOVIX_PARAM_CHILD_FIELD_FN(tTop, child, member),             \
+            TOVIX_PARAM_COUNT_FN(tTop, rows), TOVIX_PARAM_COUNT_FN(tTop, columns), 0))
+// The talker selection's switch and maps (keys without a prefix), each
+// seat's signal (-2: the seat's own, or external talker input 0) and
+// channel; init checks the maps (its own message).
+const tTovixAlgCoreParam kTalkerSigSel[] = {
+    TOVIX_PARAM_CHILD(tTop, psTalkerSigSel, bActive, "ActiveTalkerSigSel").byDefault(1).written("Active Talker SigSel"),
+    TOP_CHILD_MATRIX(psTalkerSigSel, ppiSignalMapping, "SigenhTalkerSigSelRow%dPos%dInMapSignal", ps->iNumRows,
+                     ps->piNumTalkersPerRow[row])
+        .byDefault(-2)
+        .min(-2)
+        .max(0)
+        .ownerChecks()
+        .written("Sigenh Talker SigSel Row %d Pos %d InMap Signal"),
+    TOP_CHILD_MATRIX(psTalkerSigSel, ppiChannelMapping, "SigenhTalkerSigSelRow%dPos%dInMapChannel", ps->iNumRows,
+                     ps->piNumTalkersPerRow[row])
+        .byDefault(0)
+        .min(0)
+        .ownerChecks()
+        .written("Sigenh Talker SigSel Row %d Pos %d InMap Channel"),
+};
+#undef TOP_CHILD_MATRIX
+const tTovixAlgCoreParamTable kTalkerSigSelTable = TOVIX_PARAM_TABLE("ICC talker signal selection", kTalkerSigSel);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kTalkerSigSelTable};
 const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tTop, "Sigenh", "Signal enhancement",
                                                         TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
                                                         TOVIX_MODULE_COUNT(kArrays), kTables,
@@ -192,34 +217,37 @@ tTovixAlgCoreSpeechenhIccSigenh* TovixAlgCoreSpeechenhIccSigenhInit(
         // Every seat keeps its enhanced spectrum unless a key maps it (also
         // without a list: the selection's own order would put zeros and
         // external talkers over the seats).
-        readBool(psConfig, Key("ActiveTalkerSigSel"), &ps->psTalkerSigSel->bActive);
-        {
-            for (int r = 0; r < iNumRows; ++r)
-                for (int s = 0; s < piNumTalkersPerRow[r]; ++s)
+        tTovixAlgCoreCommonSigsel* psSel = ps->psTalkerSigSel;
+        for (int r = 0; r < iNumRows; ++r)
+            for (int s = 0; s < piNumTalkersPerRow[r]; ++s)
+            {
+                psSel->ppiSignalMapping[r][s] = -2;
+                psSel->ppiChannelMapping[r][s] = 0;
+            }
+        TovixAlgCoreParamTableRead(&kTalkerSigSelTable, ps, "", psConfig, iFrameshift, fSampleRate);
+        for (int r = 0; r < iNumRows; ++r)
+            for (int s = 0; s < piNumTalkersPerRow[r]; ++s)
+            {
+                T_INT iSignal = psSel->ppiSignalMapping[r][s];
+                if (iSignal < -2 || iSignal > 0)
                 {
-                    T_INT iSignal = -2;
-                    readInt(psConfig, Key("SigenhTalkerSigSelRow%dPos%dInMapSignal", r, s), &iSignal);
-                    if (iSignal < -2 || iSignal > 0)
-                    {
-                        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                                             "Sigenh Talker Sigsel Signal Out In Mapping %d for Row %d and Pos %d is "
-                                             "not available. Set to -2. ",
-                                             int(iSignal), r, s);
-                        iSignal = -2;
-                    }
-                    T_INT iChannel = 0;
-                    readInt(psConfig, Key("SigenhTalkerSigSelRow%dPos%dInMapChannel", r, s), &iChannel);
-                    if (iChannel < 0 || iChannel >= iNumExternalTalker)
-                    {
-                        TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                                             "Sigenh Talker Sigsel Channel Out In Mapping %d for Row %d and Pos %d is "
-                                             "not available. Set to 0. ",
-                                             int(iChannel), r, s);
-                        iChannel = 0;
-                    }
-                    TovixAlgCoreCommonSigselSetSelection(ps->psTalkerSigSel, r, s, iSignal, iChannel);
+                    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                         "Sigenh Talker Sigsel Signal Out In Mapping %d for Row %d and Pos %d is "
+                                         "not available. Set to -2. ",
+                                         int(iSignal), r, s);
+                    iSignal = -2;
                 }
-        }
+                T_INT iChannel = psSel->ppiChannelMapping[r][s];
+                if (iChannel < 0 || iChannel >= iNumExternalTalker)
+                {
+                    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
+                                         "Sigenh Talker Sigsel Channel Out In Mapping %d for Row %d and Pos %d is "
+                                         "not available. Set to 0. ",
+                                         int(iChannel), r, s);
+                    iChannel = 0;
+                }
+                TovixAlgCoreCommonSigselSetSelection(psSel, r, s, iSignal, iChannel);
+            }
     }
     if (ps->bEnabledVad)
     {

@@ -229,5 +229,22 @@ QString writeHeadorientationestIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*
                      .line(I, &s->psHeadOriEst->iNumMelBands);
     });
     t += crlf();
+    // The noise reduction's switch, overestimation and spectral floor, which
+    // its page edits, so that they survive saving.
+    const tTovixAlgCoreParamTable* psNoisered =
+        TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestGetType()->ppsTables[1];
+    forEachSeat(pppsCombpf, iNumRows, piNumTalkersPerRow, [&](int r, int p, tSeat* s) {
+        if (s->bEnabledHeadOriEst && s->psHeadOriEst != nullptr && s->psHeadOriEst->psNoisered != nullptr)
+            t += IniParamWriter(psNoisered, s->psHeadOriEst, QStringLiteral("CombpfRow%1Pos%2").arg(r).arg(p))
+                     .line(I, &s->psHeadOriEst->psNoisered->bActive);
+    });
+    forEachSeat(pppsCombpf, iNumRows, piNumTalkersPerRow, [&](int r, int p, tSeat* s) {
+        if (!s->bEnabledHeadOriEst || s->psHeadOriEst == nullptr || s->psHeadOriEst->psNoisered == nullptr)
+            return;
+        const IniParamWriter w(psNoisered, s->psHeadOriEst, QStringLiteral("Combpf Row %1 Pos %2").arg(r).arg(p));
+        t += w.line(I, &s->psHeadOriEst->psNoisered->fOverestNoiseIndB);
+        t += w.line(I, &s->psHeadOriEst->psNoisered->fMaxAttenuationdB);
+    });
+    t += crlf();
     return t;
 }

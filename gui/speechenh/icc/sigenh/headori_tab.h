@@ -120,7 +120,9 @@ private:
 };
 
 // The estimation's part of the section: the active line of every seat with
-// an enabled estimation, then its number of mel bands.
+// an enabled estimation, then its number of mel bands, then the noise
+// reduction's switch of every such seat and its overestimation and spectral
+// floor (in dB).
 QString writeHeadorientationestIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pppsCombpf, T_INT iNumRows,
                                           const T_INT* piNumTalkersPerRow, QString indent);
 

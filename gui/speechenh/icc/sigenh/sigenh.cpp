@@ -48,20 +48,16 @@ int vadReaderThreshold(int iPercent, T_FLOAT fInvNumSeats, int B)
 }
 
 // Channel-map lines of one selection of one seat (main array, then the
-// reference arrays), each map right-justified to 2 characters.
-QString mapLines(const QString& J, int r, int p, const tSeat* ps, const tTovixAlgCoreCommonSigsel* psSel,
-                 const char* pcMain, const char* pcRef)
+// reference arrays), each map right-justified to 2 characters; keys from the
+// seat's table of that selection.
+QString mapLines(const QString& J, int r, int p, const tSeat* ps, const tTovixAlgCoreParamTable* psTable,
+                 const tTovixAlgCoreCommonSigsel* psSel)
 {
     QString t;
-    const QString seat = QStringLiteral("Combpf Row %1 Pos %2").arg(r).arg(p);
-    for (int e = 0; e < ps->iMicPerTalker; ++e)
-        t += J + seat + QString::fromLatin1(pcMain) + QString::number(e) + QStringLiteral(" In Map = ") +
-             intText(psSel->ppiChannelMapping[0][e], 2) + crlf();
-    for (int a = 1; a <= ps->iNumRefArray; ++a)
+    const IniParamWriter w(psTable, ps, QStringLiteral("Combpf Row %1 Pos %2").arg(r).arg(p));
+    for (int a = 0; a <= ps->iNumRefArray; ++a)
         for (int e = 0; e < ps->piNumMicPerRefArray[a]; ++e)
-            t += J + seat + QString::fromLatin1(pcRef) + QString::number(a - 1) + QStringLiteral(" Out ") +
-                 QString::number(e) + QStringLiteral(" In Map = ") + intText(psSel->ppiChannelMapping[a][e], 2) +
-                 crlf();
+            t += w.lineWithValue(J, &psSel->ppiChannelMapping[a][e], intText(psSel->ppiChannelMapping[a][e], 2));
     if (ps->iNumRefArray > 0)
         t += crlf();
     return t + crlf();
@@ -69,10 +65,11 @@ QString mapLines(const QString& J, int r, int p, const tSeat* ps, const tTovixAl
 
 // One selection block of the combiner-and-postfilter text (the seats'
 // signal selection or their head-orientation selection), over the seats
-// that have that selection.
-QString selectionSection(const tTovixAlgCoreSpeechenhIccSigenh* ps, const QString& J, const char* pcTitle,
-                         const char* pcActiveKey, bool bHeadOri)
+// that have that selection; keys from the seat's table iTable.
+QString selectionSection(const tTovixAlgCoreSpeechenhIccSigenh* ps, const QString& J, const char* pcTitle, int iTable,
+                         bool bHeadOri)
 {
+    const tTovixAlgCoreParamTable* psTable = TovixAlgCoreSpeechenhIccSigenhCombpfGetType()->ppsTables[iTable];
     auto selection = [bHeadOri](const tSeat* psSeat) -> const tTovixAlgCoreCommonSigsel* {
         if (bHeadOri)
             return psSeat->bEnabledHeadOriEstSigSel ? psSeat->psHeadOriEstSigSel : nullptr;
@@ -86,14 +83,12 @@ QString selectionSection(const tTovixAlgCoreSpeechenhIccSigenh* ps, const QStrin
     QString t = iniSectionHeader(J, QString::fromLatin1(pcTitle));
     forEachSeat(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, [&](int r, int p, tSeat* psSeat) {
         if (const tTovixAlgCoreCommonSigsel* psSel = selection(psSeat))
-            t += J + QString::asprintf(pcActiveKey, r, p) + QStringLiteral(" = ") + iniBoolText(psSel->bActive != 0) +
-                 crlf();
+            t += IniParamWriter(psTable, psSeat, QStringLiteral("CombpfRow%1Pos%2").arg(r).arg(p))
+                     .lineWithValue(J, &psSel->bActive, iniBoolText(psSel->bActive != 0));
     });
     forEachSeat(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, [&](int r, int p, tSeat* psSeat) {
         if (const tTovixAlgCoreCommonSigsel* psSel = selection(psSeat))
-            t += bHeadOri
-                     ? mapLines(J, r, p, psSeat, psSel, " HeadOriEstSigsel Main Out ", " HeadOriEstSigsel Ref Array ")
-                     : mapLines(J, r, p, psSeat, psSel, " Sigsel Main Out ", " Sigsel Ref Array ");
+            t += mapLines(J, r, p, psSeat, psTable, psSel);
     });
     return t;
 }
@@ -217,7 +212,8 @@ QString TovixAlgstructSpeechenhIccSigenh::generateIniText() const
         const tTovixAlgCoreCommonSigsel* psSel = ps->psTalkerSigSel;
         const QString I3 = QStringLiteral("   "), I6 = QStringLiteral("      ");
         t += iniRuleLine(I3) + I3 + QStringLiteral("% Talker signal selection ") + crlf() + iniRuleLine(I3);
-        t += I3 + QStringLiteral("Active Talker SigSel = ") + b(psSel->bActive) + crlf();
+        const IniParamWriter w(TovixAlgCoreSpeechenhIccSigenhGetType()->ppsTables[1], ps);
+        t += w.lineWithValue(I3, &psSel->bActive, b(psSel->bActive));
         t += iniRuleLine(I6) + I6 + QStringLiteral("% Signal mapping for talker signal selection ") + crlf();
         t += I6 +
              QStringLiteral("% -2: Use corresponding internal talker for talker signal and channel, iRowIn = iRowOut, "
@@ -226,8 +222,7 @@ QString TovixAlgstructSpeechenhIccSigenh::generateIniText() const
         for (int r = 0; r < ps->iNumRows; ++r)
         {
             for (int p = 0; p < ps->piNumTalkersPerRow[r]; ++p)
-                t += I6 + QStringLiteral("Sigenh Talker SigSel Row %1 Pos %2 InMap Signal = ").arg(r).arg(p) +
-                     QString::number(psSel->ppiSignalMapping[r][p]) + crlf();
+                t += w.line(I6, &psSel->ppiSignalMapping[r][p]);
             t += crlf();
         }
         t += crlf() + iniRuleLine(I6) + I6 + QStringLiteral("% Channel mapping for talker signal selection ") + crlf() +
@@ -235,8 +230,7 @@ QString TovixAlgstructSpeechenhIccSigenh::generateIniText() const
         for (int r = 0; r < ps->iNumRows; ++r)
         {
             for (int p = 0; p < ps->piNumTalkersPerRow[r]; ++p)
-                t += I6 + QStringLiteral("Sigenh Talker SigSel Row %1 Pos %2 InMap Channel = ").arg(r).arg(p) +
-                     QString::number(psSel->ppiChannelMapping[r][p]) + crlf();
+                t += w.line(I6, &psSel->ppiChannelMapping[r][p]);
             t += crlf();
         }
     }
@@ -331,9 +325,8 @@ QString writeSigenhCombpfIniSection(QString t, const tTovixAlgCoreSpeechenhIccSi
         bAnyPost = bAnyPost || s->bEnabledPost;
     });
     const QString J = I + QStringLiteral("   ");
-    t += selectionSection(ps, J, "Signal selection", "ActiveSigenhCombpfRow%dPos%dSigSel", false);
-    t += selectionSection(ps, J, "Head orientation estimation signal selection",
-                          "ActiveSigenhCombpfRow%dPos%dHeadOriEstSigSel", true);
+    t += selectionSection(ps, J, "Signal selection", 2, false);
+    t += selectionSection(ps, J, "Head orientation estimation signal selection", 3, true);
     if (bAnyHeadOri)
         t += writeHeadorientationestIniSection(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, J);
     if (bAnyInstat)

@@ -19,6 +19,7 @@
 #include "app/widgets/overview_page.h"
 #include "core/common/mel_filterbank.h"
 #include "core/common/noisered.h"
+#include "core/runtime/message.h"
 #include "core/speechenh/icc/sigenh/combpf.h"
 #include "core/speechenh/icc/sigenh/headori.h"
 #include "gain_curve_fixture.h"
@@ -164,7 +165,16 @@ TEST_F(HeadoriTabTest, ParameterObjectAndSection)
                            "   ActiveSigenhCombpfRow1Pos1HeadOriEst = false" + crlf + crlf +
                            "   Combpf Row 0 Pos 0 HeadOriEst Num Mel Bands = 10" + crlf +
                            "   Combpf Row 1 Pos 0 HeadOriEst Num Mel Bands = 12" + crlf +
-                           "   Combpf Row 1 Pos 1 HeadOriEst Num Mel Bands = 10" + crlf + crlf))
+                           "   Combpf Row 1 Pos 1 HeadOriEst Num Mel Bands = 10" + crlf + crlf +
+                           "   ActiveSigenhCombpfRow0Pos0HeadOriEstNoisered = true" + crlf +
+                           "   ActiveSigenhCombpfRow1Pos0HeadOriEstNoisered = true" + crlf +
+                           "   ActiveSigenhCombpfRow1Pos1HeadOriEstNoisered = true" + crlf +
+                           "   Combpf Row 0 Pos 0 HeadOriEst Noisered Overest Noise In dB = 1.5" + crlf +
+                           "   Combpf Row 0 Pos 0 HeadOriEst Noisered Spectral Floor In dB = 9" + crlf +
+                           "   Combpf Row 1 Pos 0 HeadOriEst Noisered Overest Noise In dB = 1.5" + crlf +
+                           "   Combpf Row 1 Pos 0 HeadOriEst Noisered Spectral Floor In dB = 9" + crlf +
+                           "   Combpf Row 1 Pos 1 HeadOriEst Noisered Overest Noise In dB = 1.5" + crlf +
+                           "   Combpf Row 1 Pos 1 HeadOriEst Noisered Spectral Floor In dB = 9" + crlf + crlf))
         << t.toStdString();
     EXPECT_FALSE(t.contains("Row0Pos1"));
     // Through the whole section: the switched-off estimation stays off.
@@ -173,6 +183,50 @@ TEST_F(HeadoriTabTest, ParameterObjectAndSection)
     ASSERT_NE(psBack, nullptr);
     EXPECT_EQ(psBack->pppsCombpf[1][1]->psHeadOriEst->bActive, 0);
     EXPECT_EQ(psBack->pppsCombpf[1][0]->psHeadOriEst->iNumMelBands, 12);
+}
+
+// Everything the noise-reduction page edits, set through its controls to
+// values away from the defaults, comes back from the saved text into a
+// fresh top, seat by seat (the other seats keep the defaults), and a page
+// built over the fresh seat shows it.
+TEST_F(HeadoriTabTest, NoiseReductionSettingsOfThePageSurviveSaving)
+{
+    tTovixAlgCoreSpeechenhIccSigenhCombpf* S = seat();
+    ASSERT_NE(S, nullptr);
+    const tTovixAlgCoreCommonNoiseredWienerRec* W = S->psHeadOriEst->psNoisered;
+    {
+        Noisered tab(S, nullptr, nullptr);
+        tab.overestBox()->setValue(-7.5);
+        tab.floorBox()->setValue(23.5);
+        tab.switchBox()->setChecked(false);
+    }
+    ASSERT_EQ(W->bActive, 0);
+    ASSERT_EQ(W->fOverestNoiseIndB, -7.5f);
+    const std::string saved = TovixAlgstructSpeechenhIccSigenh(m_ps, nullptr).generateIniText().toStdString();
+    MessageCapture messages;
+    tTovixAlgCoreSpeechenhIccSigenh* psBack = makeTop(saved);
+    ASSERT_NE(psBack, nullptr);
+    EXPECT_FALSE(messages.contains("", TOVIX_MESSAGE_WARNING)) << messages.dump();
+    for (int r = 0; r < 2; ++r)
+        for (int p = 0; p < 2; ++p)
+        {
+            const tTovixAlgCoreSpeechenhIccSigenhCombpf* psSeat = m_ps->pppsCombpf[r][p];
+            if (!psSeat->bEnabledHeadOriEst)
+                continue;
+            SCOPED_TRACE(testing::Message() << "row " << r << " pos " << p);
+            const tTovixAlgCoreCommonNoiseredWienerRec* A = psSeat->psHeadOriEst->psNoisered;
+            const tTovixAlgCoreCommonNoiseredWienerRec* B = psBack->pppsCombpf[r][p]->psHeadOriEst->psNoisered;
+            EXPECT_EQ(B->bActive, A->bActive);
+            EXPECT_EQ(B->fOverestNoiseIndB, A->fOverestNoiseIndB);
+            EXPECT_EQ(B->fOverestNoiseLin, A->fOverestNoiseLin);
+            EXPECT_EQ(B->fMaxAttenuationdB, A->fMaxAttenuationdB);
+            for (int k = 0; k < psSeat->iNumSubbands; ++k)
+                ASSERT_EQ(B->pfSpectralFloor[k], A->pfSpectralFloor[k]) << k;
+        }
+    Noisered back(psBack->pppsCombpf[1][1], nullptr, nullptr);
+    EXPECT_DOUBLE_EQ(back.overestBox()->value(), -7.5);
+    EXPECT_DOUBLE_EQ(back.floorBox()->value(), 23.5);
+    EXPECT_FALSE(back.switchBox()->isChecked());
 }
 
 TEST_F(HeadoriTabTest, PicturesAreArchivedForReview)

@@ -11,16 +11,24 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/common/noiseest.h"
+#include "core/common/noiseest_advanced_robust.h"
+#include "core/common/noiseest_basic.h"
 #include "core/runtime/message.h"
 #include "core/runtime/sal.h"
+#include "core/speechenh/icc/sigenh/headori.h"
+#include "core/speechenh/icc/sigenh/instatdet.h"
+#include "core/speechenh/icc/sigenh/loc.h"
+#include "core/speechenh/icc/sigenh/locadv.h"
 #include "core/speechenh/icc/sigenh/sigenh.h"
 #include "gui/speechenh/icc/sigenh/miccomb_ini.h"
 #include "gui/speechenh/icc/sigenh/seat_plots.h"
 #include "plotter/plotter_category.h"
+#include "param_roundtrip_fixture.h"
 #include "plotter/plotter_scenario.h"
-#include "sigenh_compare_fixture.h"
 #include "sigenh_gui_fixture.h"
 
 namespace
@@ -31,12 +39,392 @@ std::string text(const QString& q)
     return q.toStdString();
 }
 
+typedef tTovixAlgCoreSpeechenhIccSigenh tTop;
+
+// Two tops compared through their modules' parameter tables: every module of
+// the first, where the top holds it, against the second's module in the same
+// place (a module only one of them has is a difference of its own).  The
+// detection's band edges and threshold and the instationarity detection's
+// comfort-noise extension are written as the whole Hz and percentage that
+// read back to the same bins and threshold, so those entries are left to
+// SigenhIni.DerivedValuesOfTheTextReadBack, as are entries a caller names.
+struct SigenhComparison
+{
+    int fields = 0;
+    QStringList differences;
+};
+
+class TopTables
+{
+public:
+    TopTables(const tTop* a, const tTop* b, const QStringList& skipped)
+        : m_fs(a->fSampleRate), m_R(a->iFrameshift), m_skipped(skipped)
+    {
+        m_skipped << QStringLiteral("VADThresholdPercent") << QStringLiteral("InstatdetComfortNoiseExtensionInHz");
+        const QString top = QStringLiteral("Sigenh");
+        module(top, TovixAlgCoreSpeechenhIccSigenhGetType(), a, b);
+        noiseest(top + ".psNoiseest", a->psNoiseest, b->psNoiseest);
+        module(top + ".psLocadv", TovixAlgCoreSpeechenhIccSigenhLocadvGetType(), a->psLocadv, b->psLocadv);
+        if (present(top + ".pppsCombpf", a->pppsCombpf, b->pppsCombpf))
+            for (int r = 0; r < a->iNumRows && r < b->iNumRows; ++r)
+                for (int p = 0; p < a->piNumTalkersPerRow[r] && p < b->piNumTalkersPerRow[r]; ++p)
+                    seat(top + QStringLiteral(".CombpfRow%1Pos%2").arg(r).arg(p), a->pppsCombpf[r][p],
+                         b->pppsCombpf[r][p]);
+        module(top + ".psTalkerSigSel", TovixAlgCoreCommonSigselGetType(), a->psTalkerSigSel, b->psTalkerSigSel);
+        const QString vad = top + ".psVad";
+        if (present(vad, a->psVad, b->psVad))
+        {
+            const tTovixAlgCoreModuleType* psType = TovixAlgCoreSpeechenhIccSigenhVadGetType();
+            table(vad, psType->ppsTables[0], a->psVad, b->psVad);
+            for (int r = 0; r < a->iNumRows && r < b->iNumRows; ++r)
+                module(vad + QStringLiteral(".ppsNoiseEst[%1]").arg(r), TovixAlgCoreCommonNoiseestBasicGetType(),
+                       a->psVad->ppsNoiseEst[r], b->psVad->ppsNoiseEst[r]);
+        }
+    }
+    const SigenhComparison& result() const { return m_result; }
+
+private:
+    bool present(const QString& path, const void* pvA, const void* pvB)
+    {
+        if ((pvA == nullptr) != (pvB == nullptr))
+            m_result.differences << path + (pvA != nullptr ? QStringLiteral(" missing") : QStringLiteral(" extra"));
+        return pvA != nullptr && pvB != nullptr;
+    }
+    void table(const QString& path, const tTovixAlgCoreParamTable* psTable, const void* pvA, const void* pvB)
+    {
+        m_result.fields += paramElementCount(psTable, pvA);
+        for (const QString& d : paramDifferences(psTable, pvA, pvB, m_fs, m_R))
+        {
+            bool bSkipped = false;
+            for (const QString& k : m_skipped)
+                bSkipped = bSkipped || d.startsWith(k + QStringLiteral(":"));
+            if (!bSkipped)
+                m_result.differences << path + QStringLiteral(".") + d;
+        }
+    }
+    void module(const QString& path, const tTovixAlgCoreModuleType* psType, const void* pvA, const void* pvB)
+    {
+        if (present(path, pvA, pvB))
+            for (int t = 0; t < psType->iNumTables; ++t)
+                table(path, psType->ppsTables[t], pvA, pvB);
+    }
+    void noiseest(const QString& path, const tTovixAlgCoreCommonNoiseest* a, const tTovixAlgCoreCommonNoiseest* b)
+    {
+        module(path, TovixAlgCoreCommonNoiseestGetType(), a, b);
+        if (a == nullptr || b == nullptr)
+            return;
+        module(path + ".psBasic", TovixAlgCoreCommonNoiseestBasicGetType(), a->psBasic, b->psBasic);
+        module(path + ".psAdvancedRobust", TovixAlgCoreCommonNoiseestAdvancedRobustGetType(), a->psAdvancedRobust,
+               b->psAdvancedRobust);
+    }
+    void seat(const QString& path, const tTovixAlgCoreSpeechenhIccSigenhCombpf* a,
+              const tTovixAlgCoreSpeechenhIccSigenhCombpf* b)
+    {
+        module(path, TovixAlgCoreSpeechenhIccSigenhCombpfGetType(), a, b);
+        if (a == nullptr || b == nullptr)
+            return;
+        module(path + ".psSigSel", TovixAlgCoreCommonSigselGetType(), a->psSigSel, b->psSigSel);
+        module(path + ".psHeadOriEstSigSel", TovixAlgCoreCommonSigselGetType(), a->psHeadOriEstSigSel,
+               b->psHeadOriEstSigSel);
+        const QString mic = path + ".psMiccomb";
+        module(mic, TovixAlgCoreSpeechenhIccSigenhCombpfMiccombGetType(), a->psMiccomb, b->psMiccomb);
+        if (a->psMiccomb != nullptr && b->psMiccomb != nullptr)
+        {
+            const auto *x = a->psMiccomb, *y = b->psMiccomb;
+            module(mic + ".psSnrcomb", TovixAlgCoreSpeechenhIccSigenhCombpfMiccombSnrcombGetType(), x->psSnrcomb,
+                   y->psSnrcomb);
+            module(mic + ".psDelay", TovixAlgCoreSpeechenhIccSigenhCombpfMiccombDelayGetType(), x->psDelay, y->psDelay);
+            module(mic + ".psFixedbf", TovixAlgCoreSpeechenhIccSigenhCombpfMiccombFixedbfGetType(), x->psFixedbf,
+                   y->psFixedbf);
+            module(mic + ".psCalib", TovixAlgCoreSpeechenhIccSigenhCombpfMiccombCalibGetType(), x->psCalib, y->psCalib);
+            module(mic + ".psAdaptc", TovixAlgCoreSpeechenhIccSigenhCombpfMiccombAdaptcGetType(), x->psAdaptc,
+                   y->psAdaptc);
+            module(mic + ".psBlock", TovixAlgCoreSpeechenhIccSigenhCombpfMiccombBlockGetType(), x->psBlock, y->psBlock);
+            module(mic + ".psInterfc", TovixAlgCoreSpeechenhIccSigenhCombpfMiccombInterfcGetType(), x->psInterfc,
+                   y->psInterfc);
+            module(mic + ".psResinterfest", TovixAlgCoreSpeechenhIccSigenhCombpfMiccombResinterfestGetType(),
+                   x->psResinterfest, y->psResinterfest);
+        }
+        module(path + ".psPost", TovixAlgCoreSpeechenhIccSigenhCombpfPostGetType(), a->psPost, b->psPost);
+        if (a->psPost != nullptr && b->psPost != nullptr)
+            noiseest(path + ".psPost.psNoiseest", a->psPost->psNoiseest, b->psPost->psNoiseest);
+        module(path + ".psInstatdet", TovixAlgCoreSpeechenhIccSigenhCombpfInstatdetGetType(), a->psInstatdet,
+               b->psInstatdet);
+        module(path + ".psLoc", TovixAlgCoreSpeechenhIccSigenhCombpfLocGetType(), a->psLoc, b->psLoc);
+        module(path + ".psHeadOriEst", TovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationestGetType(),
+               a->psHeadOriEst, b->psHeadOriEst);
+    }
+
+    float m_fs;
+    int m_R;
+    QStringList m_skipped;
+    SigenhComparison m_result;
+};
+
+SigenhComparison compareSigenh(const tTop* a, const tTop* b, const QStringList& skipped = {})
+{
+    return TopTables(a, b, skipped).result();
+}
+
+// What init derives from the values read and no table holds, named by where
+// it sits: sizes, bins, per-frame constants and linear factors, the
+// combination's state that follows the combiner type and the microphones
+// used, and the detection's bins, band widths and threshold (written as Hz
+// and percentages).
+typedef std::vector<std::pair<std::string, double>> NamedValues;
+
+#define D(expr) m_values.emplace_back(m_where + ": " #expr, static_cast<double>(expr))
+class DerivedValues
+{
+public:
+    explicit DerivedValues(const tTop* t)
+    {
+        m_where = "Sigenh";
+        D(t->iMaxSeatsPerRow);
+        D(t->sTalkerActivity.bVadActive);
+        noiseest("Sigenh.psNoiseest", t->psNoiseest);
+        if (const tTovixAlgCoreSpeechenhIccSigenhLocadv* x = t->psLocadv)
+        {
+            m_where = "Sigenh.psLocadv";
+            D(x->fCpsdSmoothFactor);
+            D(x->fReliabilityTest2SmoothFactor);
+            D(x->fMicDistanceSquared);
+            D(x->fLocPositionSmoothFactor);
+        }
+        for (int r = 0; t->pppsCombpf != nullptr && r < t->iNumRows; ++r)
+            for (int p = 0; p < t->piNumTalkersPerRow[r]; ++p)
+                seat("Sigenh.CombpfRow" + std::to_string(r) + "Pos" + std::to_string(p), t->pppsCombpf[r][p]);
+        if (const tTovixAlgCoreCommonSigsel* x = t->psTalkerSigSel)
+        {
+            m_where = "Sigenh.psTalkerSigSel";
+            D(x->iNumSignalsOut);
+        }
+        if (const tTovixAlgCoreSpeechenhIccSigenhVad* x = t->psVad)
+        {
+            m_where = "Sigenh.psVad";
+            D(x->fInvNumSeats);
+            D(x->fMinimumSNRLin);
+            D(x->fMinimumSIRLin);
+            D(x->iVadThreshold);
+            D(x->fNormMinLin);
+            D(x->fNormMaxLin);
+            for (int b = 0; b < x->iNumAccumulationBands; ++b)
+            {
+                D(x->ppiFreqAccCutoffs[b][0]);
+                D(x->ppiFreqAccCutoffs[b][1]);
+                D(x->pfAccInvBandwidth[b]);
+            }
+            for (int r = 0; r < x->iNumRows; ++r)
+                if (x->ppsNoiseEst[r] != nullptr)
+                    basic("Sigenh.psVad.ppsNoiseEst[" + std::to_string(r) + "]", x->ppsNoiseEst[r]);
+        }
+    }
+    const NamedValues& values() const { return m_values; }
+
+private:
+    void basic(const std::string& where, const tTovixAlgCoreCommonNoiseestBasic* x)
+    {
+        m_where = where;
+        D(x->fSmoothingFactor);
+        D(x->fIncreaseFactor);
+        D(x->fDecreaseFactor);
+    }
+    void noiseest(const std::string& where, const tTovixAlgCoreCommonNoiseest* n)
+    {
+        if (n == nullptr)
+            return;
+        if (n->psBasic != nullptr)
+            basic(where + ".psBasic", n->psBasic);
+        if (const tTovixAlgCoreCommonNoiseestAdvancedRobust* x = n->psAdvancedRobust)
+        {
+            m_where = where + ".psAdvancedRobust";
+            D(x->fSmoothMagFactor);
+            D(x->fSmoothFreqTrendFactor);
+            D(x->fSmoothTimeTrendFactor);
+            D(x->fNoiseIncFastFactor);
+            D(x->fNoiseIncSlowSpeechFactor);
+            D(x->fNoiseIncSlowNoiseFactor);
+            D(x->fNoiseIncTrendUpFactor);
+            D(x->fNoiseDecSlowFactor);
+            D(x->fNoiseDecTrendDownFactor);
+            D(x->fSNRThresh);
+            D(x->fEstimateToInstRatio);
+        }
+    }
+    void seat(const std::string& where, const tTovixAlgCoreSpeechenhIccSigenhCombpf* s)
+    {
+        if (s == nullptr)
+            return;
+        m_where = where;
+        D(s->iSeatIndex);
+        D(s->iMaxMicPerArray);
+        D(s->iMiccombType);
+        D(s->piNumMicPerRefArray[0]);
+        for (const tTovixAlgCoreCommonSigsel* x : {s->psSigSel, s->psHeadOriEstSigSel})
+            if (x != nullptr)
+                D(x->iNumSignalsOut);
+        if (const tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb* x = s->psMiccomb)
+            miccomb(where + ".psMiccomb", x);
+        if (const tTovixAlgCoreSpeechenhIccSigenhCombpfPost* x = s->psPost)
+        {
+            noiseest(where + ".psPost.psNoiseest", x->psNoiseest);
+            m_where = where + ".psPost";
+            const tTovixAlgCoreCommonNoisered5Terms* n = x->psNoisered;
+            D(n->fOverestNoise1Lin);
+            D(n->fOverestNoise2Lin);
+            D(n->fOverest3);
+            D(n->fOverest4);
+            D(n->fOverest5);
+            D(n->fSpectralFloor);
+            for (int k = 0; k < n->iNumSubbands; ++k)
+                D(n->pfSpectralFloor[k]);
+        }
+        if (const tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet* x = s->psInstatdet)
+        {
+            m_where = where + ".psInstatdet";
+            D(x->iNumMics);
+            D(x->fNumMelBandsInv);
+            D(x->fWindEstPsdSmoothDecay);
+            D(x->iWindEstDetectRangeLowBin);
+            D(x->iWindEstDetectRangeHighBin);
+            D(x->fWindEstDetectRangeNorm);
+            D(x->fOffsetVadActThreshold);
+            D(x->fOffsetCorrChange);
+            D(x->fSmoothing);
+            D(x->iComfortNoiseExtension);
+            D(x->fScoreIncrement);
+            D(x->fScoreDecrement);
+        }
+        if (const tTovixAlgCoreSpeechenhIccSigenhCombpfLoc* x = s->psLoc)
+        {
+            m_where = where + ".psLoc";
+            D(x->iNumGccBins);
+            D(x->fMaxDelay);
+            D(x->fFftSizeRatio);
+            D(x->fCpsdSmooth);
+            D(x->fDesiredBeamDirectionRad);
+            D(x->fHalfOpeningAngleRad);
+            D(x->fDelayToSine);
+            D(x->fDirectionMax);
+            D(x->fDirectionMin);
+        }
+        if (const tTovixAlgCoreSpeechenhIccSigenhCombpfHeadorientationest* x = s->psHeadOriEst)
+        {
+            m_where = where + ".psHeadOriEst";
+            D(x->fMagSmoothing);
+        }
+    }
+    void miccomb(const std::string& where, const tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb* m)
+    {
+        m_where = where;
+        D(m->iNumMicsUsed);
+        D(m->bFixedbfPossible);
+        D(m->bGscPossible);
+        D(m->iRefMic);
+        D(m->iNumFixedBlockOut);
+        for (int k = 0; k < m->iNumComb; ++k)
+            D(m->piNumBlockOut[k]);
+        if (const auto* x = m->psSnrcomb)
+        {
+            m_where = where + ".psSnrcomb";
+            D(x->fActMinSnr);
+            D(x->fActThresholdBands);
+            D(x->fScoreSmoothing);
+            D(x->fInstatPenalty);
+            D(x->fHysteresisFactor);
+            D(x->fInvNumMelBands);
+            if (const tTovixAlgCoreCommonNoiseredFeedbackSupp* n = x->psNoisered)
+            {
+                D(n->bTerm1);
+                D(n->bTerm2);
+                D(n->fOverest1dB);
+                D(n->fOverest1);
+                D(n->fOverest2dB);
+                D(n->fOverest2);
+                D(n->fSpectralFloor);
+            }
+        }
+        if (const auto* x = m->psCalib)
+        {
+            m_where = where + ".psCalib";
+            D(x->fIncFactorLin);
+            D(x->fDecFactorLin);
+            D(x->fBeta);
+        }
+        if (const auto* x = m->psAdaptc)
+        {
+            m_where = where + ".psAdaptc";
+            D(x->iNumBlockOut);
+            D(x->iLowVadBin);
+            D(x->iHighVadBin);
+            D(x->fControlThresholdLin);
+            D(x->fControlThresholdSbbLin);
+            D(x->fIncFactorLin);
+            D(x->fDecFactorLin);
+            D(x->fInvNumBlockOut);
+            D(x->fInvNumVadBins);
+            D(x->fBlockAdaptFrames);
+            D(x->fInterfcAdaptFrames);
+        }
+        if (const auto* x = m->psBlock)
+        {
+            m_where = where + ".psBlock";
+            D(x->iNumBlockOut);
+            D(x->iNumFrames);
+            for (int u = 0; u < x->iNumBlockOut; ++u)
+                D(x->pfStepsize[u]);
+        }
+        if (const auto* x = m->psInterfc)
+        {
+            m_where = where + ".psInterfc";
+            D(x->iNumBlockOut);
+            D(x->iNumBlockSignals);
+            D(x->iNumFrames);
+        }
+        if (const auto* x = m->psResinterfest)
+        {
+            m_where = where + ".psResinterfest";
+            D(x->iMiccombType);
+            D(x->iNumBlockOut);
+            D(x->iNumBlockSignals);
+            D(x->fInvNumBlockSignals);
+        }
+    }
+
+    std::string m_where;
+    NamedValues m_values;
+};
+#undef D
+
+// The derived values of two tops that differ (NaN equals NaN), or a line
+// naming the first place where the two lists part.
+std::vector<std::string> derivedDifferences(const tTop* a, const tTop* b)
+{
+    const NamedValues x = DerivedValues(a).values(), y = DerivedValues(b).values();
+    std::vector<std::string> out;
+    for (size_t i = 0; i < x.size() && i < y.size(); ++i)
+    {
+        if (x[i].first != y[i].first)
+        {
+            out.push_back("lists part at " + x[i].first + " / " + y[i].first);
+            return out;
+        }
+        if (!(x[i].second == y[i].second) && !(std::isnan(x[i].second) && std::isnan(y[i].second)))
+            out.push_back(x[i].first + ": got " + std::to_string(y[i].second) + ", expected " +
+                          std::to_string(x[i].second));
+    }
+    if (x.size() != y.size())
+        out.push_back("values: got " + std::to_string(y.size()) + ", expected " + std::to_string(x.size()));
+    return out;
+}
+
 class SigenhIni : public SigenhGuiTest
 {
 protected:
     // Generates the text of the top, reads it into a fresh top, compares
     // every field, generates again; prints the summary line.
-    void roundTrip(tTovixAlgCoreSpeechenhIccSigenh* psFirst, const char* pcName, const SigenhLayout& layout)
+    void roundTrip(tTovixAlgCoreSpeechenhIccSigenh* psFirst, const char* pcName, const SigenhLayout& layout,
+                   const QStringList& skipped = {})
     {
         ASSERT_NE(psFirst, nullptr);
         TovixAlgstructSpeechenhIccSigenh first(psFirst, plotParent());
@@ -45,7 +433,7 @@ protected:
         tTovixAlgCoreSpeechenhIccSigenh* psSecond = makeTop(text(firstText), layout);
         ASSERT_NE(psSecond, nullptr) << messages.dump();
         EXPECT_FALSE(messages.contains("", TOVIX_MESSAGE_WARNING)) << messages.dump();
-        const SigenhComparison comparison = compareSigenh(psFirst, psSecond);
+        const SigenhComparison comparison = compareSigenh(psFirst, psSecond, skipped);
         TovixAlgstructSpeechenhIccSigenh second(psSecond, nullptr);
         const bool bIdentical = second.generateIniText() == firstText;
         std::printf("%s: fields compared: %d, differences: %d, second generation identical: %s\n", pcName,
@@ -110,13 +498,55 @@ TEST_F(SigenhIni, EveryWriterChainedRoundTrips)
     roundTrip(ps, "every writer chained", SigenhLayout());
 }
 
+// What init derives from the text and no table holds comes back with the
+// text: for the fixture, the fixture with every module enabled, and values
+// set while running; each list covers the seats and their modules.
+TEST_F(SigenhIni, DerivedValuesOfTheTextReadBack)
+{
+    struct Case
+    {
+        const char* name;
+        std::string ini;
+        bool bSetWhileRunning;
+        size_t minValues;
+    } cases[] = {{"fixture", sigenhFixtureIni(), false, 300},
+                 {"values set while running", sigenhFixtureIni(), true, 300},
+                 {"every module", sigenhModulesFixtureIni(), false, 400},
+                 {"defaults", "", false, 100}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        tTovixAlgCoreSpeechenhIccSigenh* ps = makeTop(c.ini);
+        ASSERT_NE(ps, nullptr);
+        if (c.bSetWhileRunning)
+        {
+            ps->pppsCombpf[1][0]->psMiccomb->psInterfc->fStepsize = 0.003f;
+            ps->pppsCombpf[1][0]->psMiccomb->psBlock->fMaxStepsize = 0.0005f;
+        }
+        MessageCapture messages;
+        tTovixAlgCoreSpeechenhIccSigenh* psBack =
+            makeTop(text(TovixAlgstructSpeechenhIccSigenh(ps, nullptr).generateIniText()));
+        ASSERT_NE(psBack, nullptr) << messages.dump();
+        EXPECT_GE(DerivedValues(ps).values().size(), c.minValues);
+        std::string joined;
+        for (const std::string& d : derivedDifferences(ps, psBack))
+            joined += d + "\n";
+        EXPECT_EQ(joined, "");
+    }
+}
+
 TEST_F(SigenhIni, DefaultConfigurationRoundTrips)
 {
     SigenhLayout layout;
     // The top reads no list at all: every default of every module.
     layout.external = 1;
     tTovixAlgCoreSpeechenhIccSigenh* ps = makeTop("", layout);
-    roundTrip(ps, "default configuration", layout);
+    // Without a list the SNR combination's noise reduction keeps its own
+    // overestimation and floor, which the writer writes as the values in
+    // force; the keys' fields of the combination then read those back (the
+    // noise reduction's values are compared in DerivedValuesOfTheTextReadBack).
+    roundTrip(ps, "default configuration", layout,
+              {QStringLiteral("MiccombSnrcombOverestNoiseindB"), QStringLiteral("MiccombSnrcombSpectralFloorindB")});
 }
 
 TEST_F(SigenhIni, ValuesSetWhileRunningRoundTrip)
