@@ -90,7 +90,7 @@ TEST_F(SigenhTabTest, TheDiagramIsDrawnWholeAtBothWidths)
     tTovixAlgCoreSpeechenhIccSigenh* ps = makeTop("");
     ASSERT_NE(ps, nullptr);
     Tab tab(nullptr, ps, nullptr, nullptr);
-    for (int iWidth : {1100, 1600})
+    for (int iWidth : {1100, 1400, 1600})
     {
         SCOPED_TRACE(iWidth);
         const QStringList faults = overviewFaultsAt(&tab, iWidth, 800);
