@@ -270,6 +270,14 @@ protected:
 const char kSpeechAndMixer[] =
     "iNumStdMicIn = 2\niNumStdLspOut = 2\nbSpeechenhEnabled = true\nbMixerEnabled = true\n";
 const char kSpeechOnly[] = "iNumStdMicIn = 2\niNumStdLspOut = 2\nbSpeechenhEnabled = true\n";
+// Every input and output group and most families: a full "Main" overview.
+const char kEveryChannelGroup[] =
+    "iNumExtLspIn = 1\niNumAudioIn = 2\niNumHydIn = 1\niNumPhoneIn = 1\niNumTtsIn = 1\n"
+    "iNumStdMicIn = 2\niNumAuxMicIn = 1\niNumMedIn = 1\niNumExtMicOut = 1\n"
+    "iNumHeadphoneOut = 2\niNumProjOut = 1\niNumPhoneOut = 1\niNumRecognizerOut = 1\n"
+    "iNumStdLspOut = 2\niNumAuxLspOut = 1\niNumMedOut = 1\n"
+    "bSpeechenhEnabled = true\nbMixerEnabled = true\nbAudioenhEnabled = true\n"
+    "bSyssimEnabled = true\nbAmbsimEnabled = true\n";
 
 } // namespace
 
@@ -1150,13 +1158,7 @@ TEST_F(MainWindow, ControlColumnTextsFit)
 // the narrow one, never shortened), in a smaller font where needed.
 TEST_F(MainWindow, MainOverviewTextsAreWholeAtTheFirstStart)
 {
-    ASSERT_TRUE(start("iNumExtLspIn = 1\niNumAudioIn = 2\niNumHydIn = 1\niNumPhoneIn = 1\niNumTtsIn = 1\n"
-                      "iNumStdMicIn = 2\niNumAuxMicIn = 1\niNumMedIn = 1\niNumExtMicOut = 1\n"
-                      "iNumHeadphoneOut = 2\niNumProjOut = 1\niNumPhoneOut = 1\niNumRecognizerOut = 1\n"
-                      "iNumStdLspOut = 2\niNumAuxLspOut = 1\niNumMedOut = 1\n"
-                      "bSpeechenhEnabled = true\nbMixerEnabled = true\nbAudioenhEnabled = true\n"
-                      "bSyssimEnabled = true\nbAmbsimEnabled = true\n",
-                      kGuiIni, false));
+    ASSERT_TRUE(start(kEveryChannelGroup, kGuiIni, false));
     window->showNormal();
     window->resize(window->minimumSize());
     window->algorithmicTabWidget()->setCurrentIndex(0);
@@ -1313,13 +1315,7 @@ QImage readXwd(const QString& path)
 // Pictures of the window and of its Main page for a person to look at.
 TEST_F(MainWindow, ReviewPictures)
 {
-    ASSERT_TRUE(start("iNumExtLspIn = 1\niNumAudioIn = 2\niNumHydIn = 1\niNumPhoneIn = 1\niNumTtsIn = 1\n"
-                      "iNumStdMicIn = 2\niNumAuxMicIn = 1\niNumMedIn = 1\niNumExtMicOut = 1\n"
-                      "iNumHeadphoneOut = 2\niNumProjOut = 1\niNumPhoneOut = 1\niNumRecognizerOut = 1\n"
-                      "iNumStdLspOut = 2\niNumAuxLspOut = 1\niNumMedOut = 1\n"
-                      "bSpeechenhEnabled = true\nbMixerEnabled = true\nbAudioenhEnabled = true\n"
-                      "bSyssimEnabled = true\nbAmbsimEnabled = true\n",
-                      std::string(kGuiIni) + "bGlobalGainEnabled = true\n", false));
+    ASSERT_TRUE(start(kEveryChannelGroup, std::string(kGuiIni) + "bGlobalGainEnabled = true\n", false));
     window->showNormal();
     window->resize(1600, 1000);
     window->algorithmicTabWidget()->setCurrentIndex(0);
