@@ -374,9 +374,10 @@ void TovixGuiPc::buildMainWindow()
     connectTabSelection(m_pAlgTabs);
     onNewTabSelection();
 
-    // Never smaller than what the column and the tab widgets need, so that
-    // nothing is cut off.
-    setMinimumSize(QSize(1200, 800).expandedTo(minimumSizeHint()));
+    // 1200 x 800 at the least, also where the pages would like more: a
+    // window that asks for its contents' full size does not fit a laptop
+    // screen; pages that need more room scroll or narrow their texts.
+    setMinimumSize(1200, 800);
     readWindowSettings();
 
     if (QScreen* pScreen = QGuiApplication::primaryScreen())
