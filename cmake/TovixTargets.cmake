@@ -159,11 +159,7 @@ function(tovix_test_dir name)
   else()
     target_precompile_headers(${name} REUSE_FROM ${test_pch})
   endif()
-  # The widget tests (tovix_gui_*, tovix_app_*) still compile file by file:
-  # several of their files share names of file-local helpers.
-  if(NOT name MATCHES "^tovix_(gui|app)_")
-    tovix_unity(${name} 8)
-  endif()
+  tovix_unity(${name} 8)
   target_compile_definitions(${name} PRIVATE
     TOVIX_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}"
     TOVIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -20,6 +20,8 @@
 #include "ini/ini_text.h"
 #include "test_support.h"
 
+namespace gui_common_devparams_test {
+
 namespace
 {
 
@@ -154,3 +156,5 @@ TEST_F(DevparamsWriterTest, DefaultRecordAndLiteralLines)
     EXPECT_FALSE(t.contains(QStringLiteral("iNumStdMic")));
     EXPECT_EQ(TovixAlgCoreDeviceparametersFree(ps), 0);
 }
+
+}  // namespace gui_common_devparams_test

@@ -17,6 +17,8 @@
 #include "ini/ini_registry.h"
 #include "plotter/plotter_category.h"
 
+namespace gui_ctc_post_test {
+
 namespace
 {
 
@@ -168,3 +170,5 @@ TEST_F(CtcPostGui, TabPagesFollowTheStagesThatExist)
 }
 
 }  // namespace
+
+}  // namespace gui_ctc_post_test

@@ -17,6 +17,8 @@
 #include "gui/common/siggen.h"
 #include "../common/utility_gui_fixture.h"
 
+namespace gui_mixer_mixer_tab_test {
+
 namespace
 {
 
@@ -147,3 +149,5 @@ TEST_F(MixerTabTest, FamilyTabWithAndWithoutGenerator)
         EXPECT_EQ(TovixAlgCoreMixerFree(ps), 0);
     }
 }
+
+}  // namespace gui_mixer_mixer_tab_test

@@ -44,6 +44,8 @@
 #include "plotter/plotter_category.h"
 #include "test_support.h"
 
+namespace gui_speechenh_breathmask_breathmask_test {
+
 namespace
 {
 
@@ -372,3 +374,5 @@ TEST(BreathmaskInfoPages, NamedPagesExist)
 }
 
 }  // namespace
+
+}  // namespace gui_speechenh_breathmask_breathmask_test

@@ -23,6 +23,8 @@
 #include "sigenh_compare_fixture.h"
 #include "sigenh_gui_fixture.h"
 
+namespace gui_speechenh_icc_sigenh_sigenh_test {
+
 namespace
 {
 
@@ -361,3 +363,5 @@ TEST_F(SigenhIni, VadThresholdReadsBackUnchanged)
 }
 
 }  // namespace
+
+}  // namespace gui_speechenh_icc_sigenh_sigenh_test
