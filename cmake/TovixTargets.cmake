@@ -38,15 +38,17 @@ function(tovix_pch_donor target)
   target_precompile_headers(${target} PRIVATE ${ARGN})
 endfunction()
 
-# tovix_library(<target> DIRS <dir>... [AUTOMOC] [OWN_PCH] [FILE_BY_FILE] LIBS <lib>...)
-# OWN_PCH: a library with code generation flags or definitions of its own
-# (its own math flags; the network and thread flags the I/O layer brings)
-# builds its own precompiled header instead of reusing the shared one.
+# tovix_library(<target> DIRS <dir>... [AUTOMOC] [OWN_PCH] [IO_PCH] [FILE_BY_FILE] LIBS <lib>...)
+# OWN_PCH: a library with code generation flags of its own (its own math
+# flags) builds its own precompiled header instead of reusing the shared one.
+# IO_PCH: a library with the network and thread flags the I/O layer brings
+# (the I/O layer and the libraries above it) reuses the precompiled header
+# that the first of them (the I/O layer) builds with those flags.
 # The Qt libraries (AUTOMOC) compile in batches of 8 files (tovix_unity);
 # FILE_BY_FILE keeps a library whose files still share names of file-local
 # helpers compiling file by file.
 function(tovix_library target)
-  cmake_parse_arguments(ARG "AUTOMOC;OWN_PCH;FILE_BY_FILE" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "AUTOMOC;OWN_PCH;IO_PCH;FILE_BY_FILE" "" "DIRS;LIBS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
@@ -76,8 +78,14 @@ function(tovix_library target)
       tovix_pch_donor(tovix_gui_pch ${TOVIX_GUI_PCH_HEADERS})
       target_link_libraries(tovix_gui_pch PRIVATE Qt5::Core Qt5::Gui Qt5::Widgets)
     endif()
-    if(ARG_OWN_PCH)
+    get_property(io_pch_donor GLOBAL PROPERTY TOVIX_IO_PCH_DONOR)
+    if(ARG_IO_PCH AND io_pch_donor)
+      target_precompile_headers(${target} REUSE_FROM ${io_pch_donor})
+    elseif(ARG_OWN_PCH OR ARG_IO_PCH)
       target_precompile_headers(${target} PRIVATE ${TOVIX_GUI_PCH_HEADERS})
+      if(ARG_IO_PCH)
+        set_property(GLOBAL PROPERTY TOVIX_IO_PCH_DONOR ${target})
+      endif()
     else()
       target_precompile_headers(${target} REUSE_FROM tovix_gui_pch)
     endif()
@@ -123,15 +131,17 @@ function(tovix_test_optimize)
   endforeach()
 endfunction()
 
-# tovix_test_dir(<name> DIR <dir> LABELS <label>... LIBS <lib>... [AUTOMOC] [SERIAL] [OWN_PCH] [MAIN <lib>])
+# tovix_test_dir(<name> DIR <dir> LABELS <label>... LIBS <lib>... [AUTOMOC] [SERIAL] [NET_PCH] [IO_PCH] [MAIN <lib>])
 # Builds one test program from every *_test.cpp in <dir> and registers each
-# GoogleTest case with CTest under the given labels.  OWN_PCH: a program whose
-# libraries bring definitions of their own (the network and thread flags of
-# the I/O layer) builds its own precompiled header from the widget tests'
-# list instead of reusing the shared one, which its flags would not match.
+# GoogleTest case with CTest under the given labels.  A program whose
+# libraries bring Qt Network (Qt Test's header looks at it) reuses the widget
+# tests' precompiled header built with it, NET_PCH (tovix_test_gui_net_pch),
+# or with the network and thread flags of the I/O layer, IO_PCH
+# (tovix_test_gui_io_pch), instead of the shared one, which g++ would refuse
+# for such a program.
 # MAIN: a widget-test entry other than the shared one (the web-page tests').
 function(tovix_test_dir name)
-  cmake_parse_arguments(ARG "AUTOMOC;SERIAL;OWN_PCH" "DIR;MAIN" "LABELS;LIBS;EMULATOR" ${ARGN})
+  cmake_parse_arguments(ARG "AUTOMOC;SERIAL;NET_PCH;IO_PCH" "DIR;MAIN" "LABELS;LIBS;EMULATOR" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*_test.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*_fixture.cpp"
@@ -154,16 +164,14 @@ function(tovix_test_dir name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${test_main} tovix_warnings)
   tovix_test_optimize(${name})
-  if(ARG_OWN_PCH)
-    target_precompile_headers(${name} PRIVATE ${tovix_test_pch_gui})
+  if(ARG_IO_PCH)
+    target_precompile_headers(${name} REUSE_FROM tovix_test_gui_io_pch)
+  elseif(ARG_NET_PCH)
+    target_precompile_headers(${name} REUSE_FROM tovix_test_gui_net_pch)
   else()
     target_precompile_headers(${name} REUSE_FROM ${test_pch})
   endif()
-  # The widget tests (tovix_gui_*, tovix_app_*) still compile file by file:
-  # several of their files share names of file-local helpers.
-  if(NOT name MATCHES "^tovix_(gui|app)_")
-    tovix_unity(${name} 8)
-  endif()
+  tovix_unity(${name} 8)
   target_compile_definitions(${name} PRIVATE
     TOVIX_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}"
     TOVIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -193,11 +193,13 @@ QStringList tovixFamilyRowProblems();
 
 #define TOVIX_FAMILY_ROW_JOIN2(a, b) a##b
 #define TOVIX_FAMILY_ROW_JOIN(a, b) TOVIX_FAMILY_ROW_JOIN2(a, b)
-// In a row's file, at namespace scope: TOVIX_FAMILY_ROW(kRow);
+// In a row's file, at namespace scope: TOVIX_FAMILY_ROW(kRow);  (Its flag is named
+// by a counter, not by the line, so that rows of two files compiled in one
+// batch never meet.)
 #define TOVIX_FAMILY_ROW(row)                                                                               \
     namespace                                                                                               \
     {                                                                                                       \
-    [[maybe_unused]] const bool TOVIX_FAMILY_ROW_JOIN(g_bFamilyRowAdded, __LINE__) = tovixFamilyRowAdd(&(row)); \
+    [[maybe_unused]] const bool TOVIX_FAMILY_ROW_JOIN(g_bFamilyRowAdded, __COUNTER__) = tovixFamilyRowAdd(&(row)); \
     }                                                                                                       \
     static_assert(true, "")
 

@@ -9,7 +9,7 @@
 namespace
 {
 
-const TovixFamilyRow kRow = {
+const TovixFamilyRow kAmbsimRow = {
     TOVIX_FAMILY_AMBSIM,
     {6, nullptr},
     {2, "Ambiance simulation", "GUI: Initializing algorithmic layout - Ambiance simulation...", nullptr, true, true},
@@ -20,4 +20,4 @@ const TovixFamilyRow kRow = {
 
 }  // namespace
 
-TOVIX_FAMILY_ROW(kRow);
+TOVIX_FAMILY_ROW(kAmbsimRow);

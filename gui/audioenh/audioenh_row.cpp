@@ -12,7 +12,7 @@
 namespace
 {
 
-const TovixFamilyRow kRow = {
+const TovixFamilyRow kAudioenhRow = {
     TOVIX_FAMILY_AUDIOENH,
     {4, tovixFamilyParams<TovixAlgstructAudioenh, &tTovixAlgCore::psAudioenh>},
     {14, "Audio enhancement", "GUI: Initializing algorithmic layout - Audio enhancement...",
@@ -24,4 +24,4 @@ const TovixFamilyRow kRow = {
 
 }  // namespace
 
-TOVIX_FAMILY_ROW(kRow);
+TOVIX_FAMILY_ROW(kAudioenhRow);

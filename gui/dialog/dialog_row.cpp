@@ -10,7 +10,7 @@
 namespace
 {
 
-const TovixFamilyRow kRow = {
+const TovixFamilyRow kDialogRow = {
     TOVIX_FAMILY_DIALOG,
     {8, tovixFamilyParams<TovixAlgstructDialog, &tTovixAlgCore::psDialog>},
     {6, "Dialog system", "GUI: Initializing algorithmic layout - Dialog system...",
@@ -22,4 +22,4 @@ const TovixFamilyRow kRow = {
 
 }  // namespace
 
-TOVIX_FAMILY_ROW(kRow);
+TOVIX_FAMILY_ROW(kDialogRow);

@@ -11,7 +11,7 @@
 namespace
 {
 
-const TovixFamilyRow kRow = {
+const TovixFamilyRow kHwtestRow = {
     TOVIX_FAMILY_HWTEST,
     {3, tovixFamilyParams<TovixAlgstructHwtest, &tTovixAlgCore::psHwtest>},
     {15, "Hardware test", nullptr, tovixFamilyTab<TabAlgoStructureTovixHwtest, &tTovixAlgCore::psHwtest>, true, true},
@@ -22,4 +22,4 @@ const TovixFamilyRow kRow = {
 
 }  // namespace
 
-TOVIX_FAMILY_ROW(kRow);
+TOVIX_FAMILY_ROW(kHwtestRow);

@@ -14,16 +14,16 @@
 namespace
 {
 
-QWidget* makeTab(const TovixFamilyTabContext& c)
+QWidget* makeMeasrecTab(const TovixFamilyTabContext& c)
 {
     return new TabAlgoStructureTovixMeasrec(c.psCore, c.pParentTovixWidget, c.pParent);
 }
 
-const TovixFamilyRow kRow = {
+const TovixFamilyRow kMeasrecRow = {
     TOVIX_FAMILY_MEASREC,
     {0, tovixFamilyParams<TovixAlgstructMeasrec, &tTovixAlgCore::psMeasrec>},
     {7, "Measurements and recordings", "GUI: Initializing algorithmic layout - Measurements and recordings...",
-     makeTab, true, true},
+     makeMeasrecTab, true, true},
     {1, "startProcessing", "stopProcessing"},
     {0, nullptr},
     {0, nullptr, nullptr, 0, 0, 0, 0, 0, nullptr},
@@ -31,4 +31,4 @@ const TovixFamilyRow kRow = {
 
 }  // namespace
 
-TOVIX_FAMILY_ROW(kRow);
+TOVIX_FAMILY_ROW(kMeasrecRow);

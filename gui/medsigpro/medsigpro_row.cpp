@@ -9,7 +9,7 @@
 namespace
 {
 
-const TovixFamilyRow kRow = {
+const TovixFamilyRow kMedsigproRow = {
     TOVIX_FAMILY_MEDSIGPRO,
     {9, nullptr},
     {10, "Medical signal processing", "GUI: Initializing algorithmic layout - Medical signal processing...",
@@ -21,4 +21,4 @@ const TovixFamilyRow kRow = {
 
 }  // namespace
 
-TOVIX_FAMILY_ROW(kRow);
+TOVIX_FAMILY_ROW(kMedsigproRow);

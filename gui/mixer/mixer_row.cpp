@@ -12,7 +12,7 @@
 namespace
 {
 
-const TovixFamilyRow kRow = {
+const TovixFamilyRow kMixerRow = {
     TOVIX_FAMILY_MIXER,
     {5, tovixFamilyParams<TovixAlgstructMixer, &tTovixAlgCore::psMixer>},
     {9, "Mixer and amplifier simulation", "GUI: Initializing algorithmic layout - Mixer and amplifier simulation...",
@@ -24,4 +24,4 @@ const TovixFamilyRow kRow = {
 
 }  // namespace
 
-TOVIX_FAMILY_ROW(kRow);
+TOVIX_FAMILY_ROW(kMixerRow);

@@ -20,7 +20,7 @@
 namespace
 {
 
-const QString kIndent = QStringLiteral("   ");
+const QString kSpeechenhAlgstructIndent = QStringLiteral("   ");
 
 std::map<TovixAlgstructSpeechenh::Family, TovixAlgstructSpeechenh::FamilyFactory>& factories()
 {
@@ -48,7 +48,7 @@ enum Sel
     kNumSel
 };
 
-struct Block
+struct SpeechenhAlgstructBlock
 {
     int iSel;
     const char* pcTitle;
@@ -57,14 +57,14 @@ struct Block
 
 // Sub-rule, title, description, sub-rule and the selection's section
 // indented by three blanks; nothing when the section object is missing.
-QString blockText(const TovixAlgstructCommonSigsel* pObject, const Block& b)
+QString blockText(const TovixAlgstructCommonSigsel* pObject, const SpeechenhAlgstructBlock& b)
 {
     if (pObject == nullptr)
         return QString();
-    QString text = iniRuleLine(kIndent);
+    QString text = iniRuleLine(kSpeechenhAlgstructIndent);
     text += QString::fromUtf8(b.pcTitle) + kCrLf + QString::fromUtf8(b.pcDescription) + kCrLf;
-    text += iniRuleLine(kIndent);
-    writeSigselIniSection(pObject, text, kIndent);
+    text += iniRuleLine(kSpeechenhAlgstructIndent);
+    writeSigselIniSection(pObject, text, kSpeechenhAlgstructIndent);
     return text;
 }
 
@@ -355,7 +355,7 @@ QString TovixAlgstructSpeechenh::generateIniText() const
     if (ps->bIccEnabled)
     {
         text += iniSectionHeader(QString(), QStringLiteral("Signal selection settings for in-car communication (ICC) "));
-        const Block aBlocks[] = {
+        const SpeechenhAlgstructBlock aBlocks[] = {
             {kReferenceToIcc, "   % Reference signals ",
              "   % Assign reference input channels to ICC reference inputs. "},
             {kMicToIcc, "   % Microphone signals ", "   % Assign microphone input channels to ICC microphone inputs. "},
@@ -371,7 +371,7 @@ QString TovixAlgstructSpeechenh::generateIniText() const
     }
     if (ps->bBreathmaskEnabled)
     {
-        const Block aBlocks[] = {
+        const SpeechenhAlgstructBlock aBlocks[] = {
             {kMicToBreathmask, "   % Microphone signals ",
              "   % Assign microphone input channels to breathing mask microphone inputs. "},
             {kRadioToBreathmask, "   % Radio downlink signals ",

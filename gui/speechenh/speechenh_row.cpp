@@ -34,7 +34,7 @@ std::shared_ptr<TovixAlgstructConfigIni> makeParams(tTovixAlgCore* c)
 }
 
 // So do the families' tabs.
-QWidget* makeTab(const TovixFamilyTabContext& c)
+QWidget* makeSpeechenhTab(const TovixFamilyTabContext& c)
 {
     if (!c.psCore || !c.psCore->psSpeechenh)
         return nullptr;
@@ -49,10 +49,11 @@ QWidget* makeTab(const TovixFamilyTabContext& c)
     return tovixFamilyTab<TabAlgoStructureTovixSpeechEnh, &tTovixAlgCore::psSpeechenh>(c);
 }
 
-const TovixFamilyRow kRow = {
+const TovixFamilyRow kSpeechenhRow = {
     TOVIX_FAMILY_SPEECHENH,
     {2, makeParams},
-    {8, "Speech enhancement", "GUI: Initializing algorithmic layout - Speech enhancement...", makeTab, true, true},
+    {8, "Speech enhancement", "GUI: Initializing algorithmic layout - Speech enhancement...", makeSpeechenhTab, true,
+     true},
     {6, "startProcessing", "stopProcessing"},
     {0, nullptr},
     {5, "Speech\nenhancement", "Speech\nenh.", 8, 6, 1, 0, 0, "switchToTabSpeechenh"},
@@ -60,4 +61,4 @@ const TovixFamilyRow kRow = {
 
 }  // namespace
 
-TOVIX_FAMILY_ROW(kRow);
+TOVIX_FAMILY_ROW(kSpeechenhRow);

@@ -20,13 +20,13 @@
 namespace
 {
 
-std::map<TabAlgoStructureTovixSpeechEnh::Family, TabAlgoStructureTovixSpeechEnh::FamilyFactory>& factories()
+std::map<TabAlgoStructureTovixSpeechEnh::Family, TabAlgoStructureTovixSpeechEnh::FamilyFactory>& speechenhTabFactories()
 {
     static std::map<TabAlgoStructureTovixSpeechEnh::Family, TabAlgoStructureTovixSpeechEnh::FamilyFactory> s_map;
     return s_map;
 }
 
-bool hasMethod(QObject* pObject, const char* pcSignature)
+bool speechenhTabHasMethod(QObject* pObject, const char* pcSignature)
 {
     return pObject != nullptr &&
            pObject->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(pcSignature)) >= 0;
@@ -42,7 +42,7 @@ TabAlgoStructureTovixSpeechEnhSubtab::TabAlgoStructureTovixSpeechEnhSubtab(Tovix
 
 void TabAlgoStructureTovixSpeechEnh::setFamilyFactory(Family eFamily, FamilyFactory factory)
 {
-    factories()[eFamily] = std::move(factory);
+    speechenhTabFactories()[eFamily] = std::move(factory);
 }
 
 TabAlgoStructureTovixSpeechEnh::TabAlgoStructureTovixSpeechEnh(tTovixAlgCoreSpeechenh* psSpeechenh,
@@ -90,10 +90,10 @@ void TabAlgoStructureTovixSpeechEnh::buildFamilyTabs()
     for (const Row& r : aRows)
     {
         // Event detection's tab lives here; the others come through the
-        // factories of their libraries.
-        auto it = factories().find(r.eFamily);
+        // speechenhTabFactories of their libraries.
+        auto it = speechenhTabFactories().find(r.eFamily);
         const bool bOwn = r.eFamily == Family::Eventdetect;
-        if (!r.bEnabled || (!bOwn && (it == factories().end() || !it->second)))
+        if (!r.bEnabled || (!bOwn && (it == speechenhTabFactories().end() || !it->second)))
             continue;
         TovixAlgCoreMessage(r.pcMessage, TOVIX_MESSAGE_INFO);
         QWidget* pTab = bOwn ? new TabAlgoStructureTovixSpeechEnhEventdetect(ps->psEventdetect, this, nullptr)
@@ -102,7 +102,7 @@ void TabAlgoStructureTovixSpeechEnh::buildFamilyTabs()
             continue;
         m_apFamily[int(r.eFamily)] = pTab;
         m_pTabs->addTab(pTab, tr(r.pcName));
-        if (r.eFamily == Family::Icc && hasMethod(pTab, "sigPassGlobalCorr(float,float)"))
+        if (r.eFamily == Family::Icc && speechenhTabHasMethod(pTab, "sigPassGlobalCorr(float,float)"))
             connect(pTab, SIGNAL(sigPassGlobalCorr(float, float)), this, SLOT(passGlobalCorrection(float, float)));
     }
 }
@@ -374,7 +374,7 @@ void TabAlgoStructureTovixSpeechEnh::handleUpdateRequest(const QString& qModuleP
     QWidget* pIcc = familyTab(Family::Icc);
     if (pIcc == nullptr || firstNameSection(qModulePath) != QLatin1String("Icc"))
         return;
-    if (hasMethod(pIcc, "handleUpdateRequest(QString)"))
+    if (speechenhTabHasMethod(pIcc, "handleUpdateRequest(QString)"))
         QMetaObject::invokeMethod(pIcc, "handleUpdateRequest", Qt::DirectConnection,
                                   Q_ARG(QString, remainingNameSections(qModulePath)));
 }
@@ -382,13 +382,13 @@ void TabAlgoStructureTovixSpeechEnh::handleUpdateRequest(const QString& qModuleP
 void TabAlgoStructureTovixSpeechEnh::startProcessing()
 {
     QWidget* pIcc = familyTab(Family::Icc);
-    if (m_ps->bIccEnabled && hasMethod(pIcc, "startProcessing()"))
+    if (m_ps->bIccEnabled && speechenhTabHasMethod(pIcc, "startProcessing()"))
         QMetaObject::invokeMethod(pIcc, "startProcessing", Qt::DirectConnection);
 }
 
 void TabAlgoStructureTovixSpeechEnh::stopProcessing()
 {
     QWidget* pIcc = familyTab(Family::Icc);
-    if (m_ps->bIccEnabled && hasMethod(pIcc, "stopProcessing()"))
+    if (m_ps->bIccEnabled && speechenhTabHasMethod(pIcc, "stopProcessing()"))
         QMetaObject::invokeMethod(pIcc, "stopProcessing", Qt::DirectConnection);
 }

@@ -9,7 +9,7 @@
 namespace
 {
 
-const TovixFamilyRow kRow = {
+const TovixFamilyRow kSysevalRow = {
     TOVIX_FAMILY_SYSEVAL,
     {7, nullptr},
     {3, "Automatic system evaluation", "GUI: Initializing algorithmic layout - Automatic system evaluation...",
@@ -21,4 +21,4 @@ const TovixFamilyRow kRow = {
 
 }  // namespace
 
-TOVIX_FAMILY_ROW(kRow);
+TOVIX_FAMILY_ROW(kSysevalRow);

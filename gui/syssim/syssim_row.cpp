@@ -9,7 +9,7 @@
 namespace
 {
 
-const TovixFamilyRow kRow = {
+const TovixFamilyRow kSyssimRow = {
     TOVIX_FAMILY_SYSSIM,
     {13, nullptr},
     {12, "System simulation", "GUI: Initializing algorithmic layout - System simulation...", nullptr, true, true},
@@ -20,4 +20,4 @@ const TovixFamilyRow kRow = {
 
 }  // namespace
 
-TOVIX_FAMILY_ROW(kRow);
+TOVIX_FAMILY_ROW(kSyssimRow);

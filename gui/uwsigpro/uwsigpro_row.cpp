@@ -9,7 +9,7 @@
 namespace
 {
 
-const TovixFamilyRow kRow = {
+const TovixFamilyRow kUwsigproRow = {
     TOVIX_FAMILY_UWSIGPRO,
     {10, nullptr},
     {11, "Underwater signal processing", "GUI: Initializing algorithmic layout - Underwater signal processing...",
@@ -21,4 +21,4 @@ const TovixFamilyRow kRow = {
 
 }  // namespace
 
-TOVIX_FAMILY_ROW(kRow);
+TOVIX_FAMILY_ROW(kUwsigproRow);

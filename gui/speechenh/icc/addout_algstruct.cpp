@@ -14,7 +14,7 @@
 namespace
 {
 
-const QString kIndent = QStringLiteral("   ");
+const QString kAddoutAlgstructIndent = QStringLiteral("   ");
 
 QString kind(const tTovixAlgCoreSpeechenhIccAddoutput* ps, int n)
 {
@@ -32,7 +32,7 @@ QString planeLines(const tTovixAlgCoreSpeechenhIccAddoutput* ps, const QString& 
         for (int j = 0; j < ps->iNumMixerInputs; ++j)
         {
             const int v = ps->ppiAllSelectionParams[iPlane][n][j];
-            text += kIndent + QStringLiteral("AddOut ") + qName + QLatin1Char(' ') + kind(ps, n) +
+            text += kAddoutAlgstructIndent + QStringLiteral("AddOut ") + qName + QLatin1Char(' ') + kind(ps, n) +
                     QStringLiteral(" In") + QString::number(j) + QStringLiteral(" = ") +
                     (bBool ? iniBoolText(v == 1) : QString::number(v)) + kCrLf;
         }
@@ -46,48 +46,49 @@ QString planeLines(const tTovixAlgCoreSpeechenhIccAddoutput* ps, const QString& 
 QString tovixAddoutMixerIniText(const tTovixAlgCoreSpeechenhIccAddoutput* ps)
 {
     // 1. / 2. / 3.
-    QString text = iniSectionHeader(kIndent, QStringLiteral("Mixer configuration"));
+    QString text = iniSectionHeader(kAddoutAlgstructIndent, QStringLiteral("Mixer configuration"));
     const IniParamWriter w(TovixAlgCoreSpeechenhIccAddoutputGetType()->ppsTables[0], ps);
-    text += w.line(kIndent, &ps->bActiveAddOutMixer) + kCrLf;
-    text += w.line(kIndent, &ps->iNumMixerInputs) + kCrLf;
+    text += w.line(kAddoutAlgstructIndent, &ps->bActiveAddOutMixer) + kCrLf;
+    text += w.line(kAddoutAlgstructIndent, &ps->iNumMixerInputs) + kCrLf;
     // 4. / 5.
-    text += kIndent + QStringLiteral("% --- Output channel activation") + kCrLf;
+    text += kAddoutAlgstructIndent + QStringLiteral("% --- Output channel activation") + kCrLf;
     const IniParamWriter outputs(TovixAlgCoreSpeechenhIccAddoutputGetType()->ppsTables[1], ps);
     for (int n = 0; n < ps->iNumOutputs; ++n)
-        text += outputs.line(kIndent, &ps->pbOutputActive[n]);
+        text += outputs.line(kAddoutAlgstructIndent, &ps->pbOutputActive[n]);
     text += kCrLf;
-    text += kIndent + QStringLiteral("% --- Output channel gain (in dB)") + kCrLf;
+    text += kAddoutAlgstructIndent + QStringLiteral("% --- Output channel gain (in dB)") + kCrLf;
     for (int n = 0; n < ps->iNumOutputs; ++n)
-        text += outputs.lineWithValue(kIndent, &ps->pfOutputGain[n],
+        text += outputs.lineWithValue(kAddoutAlgstructIndent, &ps->pfOutputGain[n],
                                       iniFixedText(20.0 * std::log10(double(ps->pfOutputGain[n])), 6, 2));
     text += kCrLf;
     // 6. - 11.
-    text += kIndent + QStringLiteral("% --- Individual channel activations") + kCrLf;
+    text += kAddoutAlgstructIndent + QStringLiteral("% --- Individual channel activations") + kCrLf;
     text += planeLines(ps, QStringLiteral("Active"), TOVIX_ADDOUT_PLANE_INPUT_ACTIVE, true);
-    text += kIndent + QStringLiteral("% --- Input type") + kCrLf;
-    text += kIndent + QStringLiteral("%         0 - Microphone input") + kCrLf;
-    text += kIndent + QStringLiteral("%         1 - Echo and feedback cancelled microphone signal") + kCrLf;
-    text += kIndent + QStringLiteral("%         2 - Enhanced talker signal") + kCrLf;
-    text += kIndent + QStringLiteral("%         3 - Uncorrelated loudspeaker signal") + kCrLf;
+    text += kAddoutAlgstructIndent + QStringLiteral("% --- Input type") + kCrLf;
+    text += kAddoutAlgstructIndent + QStringLiteral("%         0 - Microphone input") + kCrLf;
+    text +=
+        kAddoutAlgstructIndent + QStringLiteral("%         1 - Echo and feedback cancelled microphone signal") + kCrLf;
+    text += kAddoutAlgstructIndent + QStringLiteral("%         2 - Enhanced talker signal") + kCrLf;
+    text += kAddoutAlgstructIndent + QStringLiteral("%         3 - Uncorrelated loudspeaker signal") + kCrLf;
     text += planeLines(ps, QStringLiteral("Signal"), TOVIX_ADDOUT_PLANE_INPUT_TYPE, false);
-    text += kIndent + QStringLiteral("% --- Selection mode") + kCrLf;
-    text += kIndent + QStringLiteral("%         0 - Channel selection") + kCrLf;
-    text += kIndent + QStringLiteral("%         1 - Talker selection") + kCrLf;
-    text += kIndent + QStringLiteral("%         2 - Loudspeaker selection") + kCrLf;
+    text += kAddoutAlgstructIndent + QStringLiteral("% --- Selection mode") + kCrLf;
+    text += kAddoutAlgstructIndent + QStringLiteral("%         0 - Channel selection") + kCrLf;
+    text += kAddoutAlgstructIndent + QStringLiteral("%         1 - Talker selection") + kCrLf;
+    text += kAddoutAlgstructIndent + QStringLiteral("%         2 - Loudspeaker selection") + kCrLf;
     text += planeLines(ps, QStringLiteral("SelectionMode"), TOVIX_ADDOUT_PLANE_SELECTION_MODE, false);
-    text += kIndent + QStringLiteral("% --- Channel selection: microphone number") + kCrLf;
+    text += kAddoutAlgstructIndent + QStringLiteral("% --- Channel selection: microphone number") + kCrLf;
     text += planeLines(ps, QStringLiteral("SelectionMicNumber"), TOVIX_ADDOUT_PLANE_MIC_NUMBER, false);
-    text += kIndent + QStringLiteral("% --- Talker selection: row and position number") + kCrLf;
+    text += kAddoutAlgstructIndent + QStringLiteral("% --- Talker selection: row and position number") + kCrLf;
     for (int n = 0; n < ps->iNumOutputs; ++n)
         for (int j = 0; j < ps->iNumMixerInputs; ++j)
         {
             const QString qTail = kind(ps, n) + QStringLiteral(" In") + QString::number(j) + QStringLiteral(" = ");
-            text += kIndent + QStringLiteral("AddOut SelectionTalkerRow ") + qTail +
+            text += kAddoutAlgstructIndent + QStringLiteral("AddOut SelectionTalkerRow ") + qTail +
                     QString::number(ps->ppiSelectionTalkerRow[n][j]) + kCrLf;
-            text += kIndent + QStringLiteral("AddOut SelectionTalkerPos ") + qTail +
+            text += kAddoutAlgstructIndent + QStringLiteral("AddOut SelectionTalkerPos ") + qTail +
                     QString::number(ps->ppiSelectionTalkerPos[n][j]) + kCrLf + kCrLf;
         }
-    text += kIndent + QStringLiteral("% --- Channel selection: loudspeaker number") + kCrLf;
+    text += kAddoutAlgstructIndent + QStringLiteral("% --- Channel selection: loudspeaker number") + kCrLf;
     text += planeLines(ps, QStringLiteral("SelectionLspNumber"), TOVIX_ADDOUT_PLANE_LSP_NUMBER, false);
     return text;
 }
@@ -151,18 +152,19 @@ QString TovixAlgstructSpeechenhIccAddout::generateIniText() const
     // 5.
     if (ps->bEnabledSynFbPhoneOut || ps->bEnabledSynFbRecognizerOut)
     {
-        text += iniRuleLine(kIndent);
-        text += kIndent + QStringLiteral("% Synthesis filter banks") + kCrLf;
-        text += kIndent +
+        text += iniRuleLine(kAddoutAlgstructIndent);
+        text += kAddoutAlgstructIndent + QStringLiteral("% Synthesis filter banks") + kCrLf;
+        text += kAddoutAlgstructIndent +
                 QStringLiteral("%     Note: The de-emphasis filter coefficients are defined in the synthesis filter "
                                "bank of the postprocessing.") +
                 kCrLf;
-        text += iniRuleLine(kIndent);
+        text += iniRuleLine(kAddoutAlgstructIndent);
         if (ps->bEnabledSynFbPhoneOut && ps->psSynFbPhoneOut != nullptr)
-            text += kIndent + QStringLiteral("Active SynFbPhoneOut       = ") + b(ps->psSynFbPhoneOut->bActive) + kCrLf;
+            text += kAddoutAlgstructIndent + QStringLiteral("Active SynFbPhoneOut       = ") +
+                    b(ps->psSynFbPhoneOut->bActive) + kCrLf;
         if (ps->bEnabledSynFbRecognizerOut && ps->psSynFbRecognizerOut != nullptr)
-            text += kIndent + QStringLiteral("Active SynFbRecognizerOut  = ") + b(ps->psSynFbRecognizerOut->bActive) +
-                    kCrLf;
+            text += kAddoutAlgstructIndent + QStringLiteral("Active SynFbRecognizerOut  = ") +
+                    b(ps->psSynFbRecognizerOut->bActive) + kCrLf;
         text += kCrLf;
     }
     // 6. / 7.  The thresholds in dB below full scale (the limiter's dB fields).
@@ -179,16 +181,17 @@ QString TovixAlgstructSpeechenhIccAddout::generateIniText() const
         if (!l.bEnabled || l.ps == nullptr)
             continue;
         const QString word = QString::fromLatin1(l.pcWord);
-        text += iniRuleLine(kIndent);
-        text += kIndent + QStringLiteral("% Limiter (%1, thresholds in dB)").arg(QString::fromLatin1(l.pcTitle)) + kCrLf;
-        text += iniRuleLine(kIndent);
+        text += iniRuleLine(kAddoutAlgstructIndent);
+        text += kAddoutAlgstructIndent +
+                QStringLiteral("% Limiter (%1, thresholds in dB)").arg(QString::fromLatin1(l.pcTitle)) + kCrLf;
+        text += iniRuleLine(kAddoutAlgstructIndent);
         // The switch "Active Limiter <word>", the thresholds
         // "Softlimiter<word>Threshold" (the limiter's keys of an owner).
         const IniParamWriter sw(TovixAlgCoreCommonLimiterHybridOwnerTable(), l.ps, QStringLiteral("Limiter ") + word);
         const IniParamWriter tw(TovixAlgCoreCommonLimiterHybridOwnerTable(), l.ps, word);
-        text += sw.line(kIndent, &l.ps->bActive) + kCrLf;
-        text += tw.line(kIndent, &l.ps->fSoftThreshold);
-        text += tw.line(kIndent, &l.ps->fHardThreshold) + kCrLf;
+        text += sw.line(kAddoutAlgstructIndent, &l.ps->bActive) + kCrLf;
+        text += tw.line(kAddoutAlgstructIndent, &l.ps->fSoftThreshold);
+        text += tw.line(kAddoutAlgstructIndent, &l.ps->fHardThreshold) + kCrLf;
     }
     // 8.
     if (ps->bEnabledAddOutMixer)

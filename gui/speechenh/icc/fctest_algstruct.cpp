@@ -19,7 +19,7 @@
 namespace
 {
 
-const QString kIndent = QStringLiteral("   ");
+const QString kFctestAlgstructIndent = QStringLiteral("   ");
 
 }  // namespace
 
@@ -206,7 +206,7 @@ void TovixAlgstructSpeechenhIccFctest::buildScenarios()
 QString TovixAlgstructSpeechenhIccFctest::writeIccFcTestIniSection() const
 {
     const tTovixAlgCoreSpeechenhIccFctest* ps = m_ps;
-    const QString& I = kIndent;
+    const QString& I = kFctestAlgstructIndent;
     const IniParamWriter w(TovixAlgCoreSpeechenhIccFctestGetType()->ppsTables[0], ps);
     // Fixed-point values, six characters wide.
     auto fixed = [&w, &I](const void* pv, int iDecimals) {

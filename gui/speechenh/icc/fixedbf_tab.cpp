@@ -10,11 +10,11 @@
 namespace
 {
 
-constexpr int kArrowRight = 6;
-constexpr int kTop = Qt::AlignTop;
-constexpr int kBottom = Qt::AlignBottom;
-constexpr int kTopRight = Qt::AlignTop | Qt::AlignRight;
-constexpr int kBottomRight = Qt::AlignBottom | Qt::AlignRight;
+constexpr int kFixedbfTabArrowRight = 6;
+constexpr int kFixedbfTabTop = Qt::AlignTop;
+constexpr int kFixedbfTabBottom = Qt::AlignBottom;
+constexpr int kFixedbfTabTopRight = Qt::AlignTop | Qt::AlignRight;
+constexpr int kFixedbfTabBottomRight = Qt::AlignBottom | Qt::AlignRight;
 
 }  // namespace
 
@@ -61,13 +61,13 @@ void TabAlgoStructureTovixSpeechEnhIccPreProcFixedbf::buildMainPage()
     o->addPushButton(o, tr("Fixed\nbeamformer"), tr("Fixed\nbeam."), bBeam, m_pBeamformer, 2, 0, 0, 0, 1, 1);
     o->addCheckBox(o, bBeam ? &F->psBeamformer->bActive : nullptr, 3, 0, 0, 0, tr("On"), QString())
         ->setEnabled(bBeam);
-    o->addConnector(0, kArrowRight, -1, 0.5, 0, 0, 0, 0.5, 0, 0, true);
-    o->addConnector(0, kArrowRight, 1, 0.5, 0, 0, 2, 0.5, 0, 0, true);
-    o->addConnector(0, kArrowRight, 3, 0.5, 0, 0, 4, 0.5, 0, 0, true);
-    o->addLabel(tr("Microphone"), tr("Mic."), kTop, -1, 0.5, 0, 0);
-    o->addLabel(tr("spectra"), tr("spec."), kBottom, -1, 0.5, 0, 0);
-    o->addLabel(tr("Beamformer"), tr("Beam."), kTopRight, 4, 0.5, 0, 0);
-    o->addLabel(tr("output spectra"), tr("spec."), kBottomRight, 4, 0.5, 0, 0);
+    o->addConnector(0, kFixedbfTabArrowRight, -1, 0.5, 0, 0, 0, 0.5, 0, 0, true);
+    o->addConnector(0, kFixedbfTabArrowRight, 1, 0.5, 0, 0, 2, 0.5, 0, 0, true);
+    o->addConnector(0, kFixedbfTabArrowRight, 3, 0.5, 0, 0, 4, 0.5, 0, 0, true);
+    o->addLabel(tr("Microphone"), tr("Mic."), kFixedbfTabTop, -1, 0.5, 0, 0);
+    o->addLabel(tr("spectra"), tr("spec."), kFixedbfTabBottom, -1, 0.5, 0, 0);
+    o->addLabel(tr("Beamformer"), tr("Beam."), kFixedbfTabTopRight, 4, 0.5, 0, 0);
+    o->addLabel(tr("output spectra"), tr("spec."), kFixedbfTabBottomRight, 4, 0.5, 0, 0);
     o->updateConnectorGeometry();
     o->updateConnectorJunctions();
 }

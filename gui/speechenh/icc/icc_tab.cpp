@@ -26,7 +26,7 @@ namespace
 
 using Part = TabAlgoStructureTovixSpeechEnhIcc::Part;
 
-std::map<Part, TabAlgoStructureTovixSpeechEnhIcc::PartFactory>& partFactories()
+std::map<Part, TabAlgoStructureTovixSpeechEnhIcc::PartFactory>& iccTabPartFactories()
 {
     static std::map<Part, TabAlgoStructureTovixSpeechEnhIcc::PartFactory> s_map;
     return s_map;
@@ -56,19 +56,19 @@ T_BOOL* runByte(void* pvPart)
     return static_cast<T_BOOL*>(pvPart);
 }
 
-const char* const kInfoPage = "qrc:/res/gui_pc_speech_enhancement_icc_overview.html";
+const char* const kIccTabInfoPage = "qrc:/res/gui_pc_speech_enhancement_icc_overview.html";
 
 }  // namespace
 
 void TabAlgoStructureTovixSpeechEnhIcc::setPartFactory(Part ePart, PartFactory factory)
 {
-    partFactories()[ePart] = std::move(factory);
+    iccTabPartFactories()[ePart] = std::move(factory);
 }
 
 TabAlgoStructureTovixSpeechEnhIcc::TabAlgoStructureTovixSpeechEnhIcc(tTovixAlgCoreSpeechenh* psSpeechenh,
                                                                      TovixWidget* pParentTovixWidget,
                                                                      QWidget* pParent)
-    : TovixWidget(pParent, pParentTovixWidget, QString::fromLatin1(kInfoPage)),
+    : TovixWidget(pParent, pParentTovixWidget, QString::fromLatin1(kIccTabInfoPage)),
       m_psSpeechenh(psSpeechenh),
       m_ps(psSpeechenh->psIcc)
 {
@@ -91,8 +91,8 @@ void TabAlgoStructureTovixSpeechEnhIcc::buildSubTabs()
     };
     auto fromFactory = [this, ps](Part e) {
         return [this, ps, e]() -> QWidget* {
-            auto it = partFactories().find(e);
-            QWidget* p = it != partFactories().end() && it->second ? it->second(ps, this) : nullptr;
+            auto it = iccTabPartFactories().find(e);
+            QWidget* p = it != iccTabPartFactories().end() && it->second ? it->second(ps, this) : nullptr;
             m_apParts[int(e)] = p;
             return p;
         };

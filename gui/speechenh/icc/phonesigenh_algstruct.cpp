@@ -15,15 +15,15 @@
 namespace
 {
 
-const QString kIndent = QStringLiteral("   ");
-const QString kIndent6 = QStringLiteral("      ");
+const QString kPhonesigenhAlgstructIndent = QStringLiteral("   ");
+const QString kPhonesigenhAlgstructIndent6 = QStringLiteral("      ");
 
-QString line(const QString& key, const QString& value)
+QString phonesigenhAlgstructLine(const QString& key, const QString& value)
 {
     return key + value + kCrLf;
 }
 
-QString b(T_BOOL v)
+QString phonesigenhAlgstructB(T_BOOL v)
 {
     return iniBoolText(v != 0);
 }
@@ -44,7 +44,7 @@ bool reg(const M* ps, void* pv, const char* pcName, const char* pcDescription, T
 
 const tTovixAlgCoreSalDim kOne[] = {{TOVIX_SAL_AXIS_NONE, 1}};
 
-TovixPlotterScenario* scenario(const QString& qName, TovixPlotterCategory* pParent)
+TovixPlotterScenario* phonesigenhAlgstructScenario(const QString& qName, TovixPlotterCategory* pParent)
 {
     return new TovixPlotterScenario(qName, pParent, true, nullptr);
 }
@@ -61,7 +61,7 @@ void registerVad(tTovixAlgCoreSpeechenhIccPhonesigenhStatedetVad* v, TovixPlotte
         !reg(v, v->ppfWienerFilter, "ppfWienerFilter", "Wiener filter", TOVIX_SAL_TYPE_FLOAT,
              TOVIX_SAL_DOMAIN_FREQUENCY, d))
         return;
-    TovixPlotterScenario* p = scenario(QStringLiteral("VAD"), pCat);
+    TovixPlotterScenario* p = phonesigenhAlgstructScenario(QStringLiteral("VAD"), pCat);
     p->addSignal(v->psMemManagement, v->ppfPhoneMag);
     p->addSignal(v->psMemManagement, v->ppfWienerFilter);
 }
@@ -87,7 +87,7 @@ void registerNoiseana(tTovixAlgCoreSpeechenhIccPhonesigenhStatedetNoiseana* a, T
     const int kFrequencyPlot = TOVIX_PLOT_KIND_SPECTRUM | TOVIX_PLOT_KIND_SUBBANDS;
     // One plot channel per phone channel, each on its row of the mel bands
     // (shown in dB, the default of frequency-domain signals).
-    TovixPlotterScenario* pMel = scenario(QStringLiteral("Mel-filtered signals"), pCat);
+    TovixPlotterScenario* pMel = phonesigenhAlgstructScenario(QStringLiteral("Mel-filtered signals"), pCat);
     pMel->addSignal(a->psMemManagement, a->ppfPhoneInMel);
     for (int c = 0; c < a->iNumChannels; ++c)
     {
@@ -96,7 +96,7 @@ void registerNoiseana(tTovixAlgCoreSpeechenhIccPhonesigenhStatedetNoiseana* a, T
     }
     pMel->setPlotSetting(kFrequencyPlot);
     // The two distances beside their thresholds.
-    TovixPlotterScenario* pDeltas = scenario(QStringLiteral("Deltas"), pCat);
+    TovixPlotterScenario* pDeltas = phonesigenhAlgstructScenario(QStringLiteral("Deltas"), pCat);
     for (void* pv : {static_cast<void*>(&a->fDeltaSignal), static_cast<void*>(&a->fDeltaPhase),
                      static_cast<void*>(&a->fMagThreshold), static_cast<void*>(&a->fPhaseThreshold)})
         pDeltas->addSignal(a->psMemManagement, pv);
@@ -105,7 +105,7 @@ void registerNoiseana(tTovixAlgCoreSpeechenhIccPhonesigenhStatedetNoiseana* a, T
     pDeltas->setYAxisLinMin(-0.25f);
     pDeltas->setYAxisLinMax(1.0f);
     // Phases in radians: a dB display would be meaningless.
-    TovixPlotterScenario* pPhase = scenario(QStringLiteral("Phase"), pCat);
+    TovixPlotterScenario* pPhase = phonesigenhAlgstructScenario(QStringLiteral("Phase"), pCat);
     const int sDelta = pPhase->addSignal(a->psMemManagement, a->pfDeltaPhase);
     const int sPhase = pPhase->addSignal(a->psMemManagement, a->ppfPhonePhase);
     pPhase->setSignalDisplayMode(sDelta, 0);
@@ -128,7 +128,7 @@ void registerStateana(tTovixAlgCoreSpeechenhIccPhonesigenhStatedetStateana* t, T
         !reg(t, t->piVoiceFrameCounter, "piVoiceFrameCounter", "Voice frame counter", I, T, dCh) ||
         !reg(t, t->piVoiceHoldCounter, "piVoiceHoldCounter", "Voice hold counter", I, T, dCh))
         return;
-    TovixPlotterScenario* pVoice = scenario(QStringLiteral("Voice activity analysis"), pCat);
+    TovixPlotterScenario* pVoice = phonesigenhAlgstructScenario(QStringLiteral("Voice activity analysis"), pCat);
     for (void* pv : {static_cast<void*>(&t->iMinFramesVoice), static_cast<void*>(&t->iHoldFramesVoice),
                      static_cast<void*>(t->piVoiceFrameCounter), static_cast<void*>(t->piVoiceHoldCounter)})
         pVoice->addSignal(t->psMemManagement, pv);
@@ -139,7 +139,7 @@ void registerStateana(tTovixAlgCoreSpeechenhIccPhonesigenhStatedetStateana* t, T
     pVoice->setChannelDimSelectionByKind(5, TOVIX_SAL_AXIS_CHANNEL, 1);
     pVoice->setYAxisLinMin(-0.25f);
     pVoice->setYAxisLinMax(float(t->iHoldFramesVoice + 1));
-    TovixPlotterScenario* pNoise = scenario(QStringLiteral("Noise analysis"), pCat);
+    TovixPlotterScenario* pNoise = phonesigenhAlgstructScenario(QStringLiteral("Noise analysis"), pCat);
     for (void* pv : {static_cast<void*>(&t->iMinFramesNoise), static_cast<void*>(&t->iHoldFramesNoise),
                      static_cast<void*>(&t->iNoiseFrameCounter), static_cast<void*>(&t->iNoiseHoldCounter)})
         pNoise->addSignal(t->psMemManagement, pv);
@@ -157,7 +157,7 @@ TovixAlgstructSpeechenhIccPhonesigenhMixanddec::TovixAlgstructSpeechenhIccPhones
     tTovixAlgCoreSpeechenhIccPhonesigenhMixanddec* ps, TovixPlotterCategory* pCategory)
     : m_ps(ps)
 {
-    scenario(QStringLiteral("Mixer and Decorrelation"), pCategory);
+    phonesigenhAlgstructScenario(QStringLiteral("Mixer and Decorrelation"), pCategory);
 }
 
 // ------------------------------------------------------------------- mixer
@@ -172,26 +172,33 @@ TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProcMixer::TovixAlgstructSpeechenhIc
 QString TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProcMixer::generateIniText() const
 {
     const tTovixAlgCoreSpeechenhIccPhonesigenhMixer* ps = m_ps;
-    QString text = iniSectionHeader(kIndent, QStringLiteral("Mixer"));
-    text += line(kIndent + QStringLiteral("Active Mixer  = "), b(ps->bActive)) + kCrLf;
-    text += line(kIndent + QStringLiteral("Mixer NumStates         = "), n(ps->iNumStates));
-    text += line(kIndent + QStringLiteral("Mixer InitialState      = "), n(ps->iInitialState));
-    text += line(kIndent + QStringLiteral("Mixer FadeTimeInSeconds = "),
+    QString text = iniSectionHeader(kPhonesigenhAlgstructIndent, QStringLiteral("Mixer"));
+    text += phonesigenhAlgstructLine(kPhonesigenhAlgstructIndent + QStringLiteral("Active Mixer  = "),
+                                     phonesigenhAlgstructB(ps->bActive)) +
+            kCrLf;
+    text += phonesigenhAlgstructLine(kPhonesigenhAlgstructIndent + QStringLiteral("Mixer NumStates         = "),
+                                     n(ps->iNumStates));
+    text += phonesigenhAlgstructLine(kPhonesigenhAlgstructIndent + QStringLiteral("Mixer InitialState      = "),
+                                     n(ps->iInitialState));
+    text += phonesigenhAlgstructLine(kPhonesigenhAlgstructIndent + QStringLiteral("Mixer FadeTimeInSeconds = "),
                  QString::number(double(ps->fFadeTimeInSeconds), 'f', 1));
-    text += line(kIndent + QStringLiteral("Mixer ManualMode        = "), b(ps->bManualMode)) + kCrLf;
+    text += phonesigenhAlgstructLine(kPhonesigenhAlgstructIndent + QStringLiteral("Mixer ManualMode        = "),
+                                     phonesigenhAlgstructB(ps->bManualMode)) +
+            kCrLf;
     for (int s = 0; s < ps->iNumStates; ++s)
     {
         const tTovixAlgCoreSpeechenhIccPhonesigenhMixerState* psState = ps->ppsStates[s];
         // The core keeps only names that read back (no '%', '"' or control
         // characters), taken as 8-bit text.
         const QString qName = QString::fromLocal8Bit(psState->pcName);
-        text += iniSectionHeader(kIndent6, QStringLiteral("Mixing state %1 (%2)").arg(s).arg(qName));
-        text += kIndent6 + QStringLiteral("Mixer State ") + n(s) + QStringLiteral(" Name = \"") + qName +
-                QStringLiteral("\"") + kCrLf + kCrLf;
+        text +=
+            iniSectionHeader(kPhonesigenhAlgstructIndent6, QStringLiteral("Mixing state %1 (%2)").arg(s).arg(qName));
+        text += kPhonesigenhAlgstructIndent6 + QStringLiteral("Mixer State ") + n(s) + QStringLiteral(" Name = \"") +
+                qName + QStringLiteral("\"") + kCrLf + kCrLf;
         for (int i = 0; i < ps->iNumIn; ++i)
             for (int o = 0; o < ps->iNumOut; ++o)
-                text += kIndent6 + QStringLiteral("Mixer State ") + n(s) + QStringLiteral("   In ") + n(i) +
-                        QStringLiteral("   Out ") + n(o) + QStringLiteral(" = ") +
+                text += kPhonesigenhAlgstructIndent6 + QStringLiteral("Mixer State ") + n(s) +
+                        QStringLiteral("   In ") + n(i) + QStringLiteral("   Out ") + n(o) + QStringLiteral(" = ") +
                         QString::number(double(psState->ppfMixMatrix[i][o]), 'f', 2) + kCrLf;
         text += kCrLf;
     }
@@ -212,13 +219,17 @@ QString TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProcStatedetStateana::genera
 {
     const tTovixAlgCoreSpeechenhIccPhonesigenhStatedetStateana* ps = m_ps;
     const IniParamWriter w(TovixAlgCoreSpeechenhIccPhonesigenhStatedetStateanaGetType()->ppsTables[0], ps);
-    QString text = iniSectionHeader(kIndent, QStringLiteral("State analysis"));
-    text += w.line(kIndent, &ps->bActive) + kCrLf;
-    text += w.line(kIndent, &ps->iStateMono) + w.line(kIndent, &ps->iStateMultichannel) +
-            w.line(kIndent, &ps->iStateNewSpeakerOnChannel0) + w.line(kIndent, &ps->iStateNewSpeakerOnChannel1) +
-            w.line(kIndent, &ps->iStateMultichannelSpatNoise) + kCrLf;
-    text += w.line(kIndent, &ps->iMinFramesVoice) + w.line(kIndent, &ps->iHoldFramesVoice) + kCrLf;
-    text += w.line(kIndent, &ps->iMinFramesNoise) + w.line(kIndent, &ps->iHoldFramesNoise) + kCrLf;
+    QString text = iniSectionHeader(kPhonesigenhAlgstructIndent, QStringLiteral("State analysis"));
+    text += w.line(kPhonesigenhAlgstructIndent, &ps->bActive) + kCrLf;
+    text += w.line(kPhonesigenhAlgstructIndent, &ps->iStateMono) +
+            w.line(kPhonesigenhAlgstructIndent, &ps->iStateMultichannel) +
+            w.line(kPhonesigenhAlgstructIndent, &ps->iStateNewSpeakerOnChannel0) +
+            w.line(kPhonesigenhAlgstructIndent, &ps->iStateNewSpeakerOnChannel1) +
+            w.line(kPhonesigenhAlgstructIndent, &ps->iStateMultichannelSpatNoise) + kCrLf;
+    text += w.line(kPhonesigenhAlgstructIndent, &ps->iMinFramesVoice) +
+            w.line(kPhonesigenhAlgstructIndent, &ps->iHoldFramesVoice) + kCrLf;
+    text += w.line(kPhonesigenhAlgstructIndent, &ps->iMinFramesNoise) +
+            w.line(kPhonesigenhAlgstructIndent, &ps->iHoldFramesNoise) + kCrLf;
     return text;
 }
 
@@ -238,7 +249,7 @@ TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProcStatedet::TovixAlgstructSpeechen
     if (ps->psStateana != nullptr)
         m_pStateana =
             std::make_unique<TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProcStatedetStateana>(ps->psStateana, pCat);
-    TovixPlotterScenario* pVoice = scenario(QStringLiteral("Voice activity"), pCat);
+    TovixPlotterScenario* pVoice = phonesigenhAlgstructScenario(QStringLiteral("Voice activity"), pCat);
     if (ps->psVad == nullptr)
         return;
     const tTovixAlgCoreSalDim dCh[] = {{TOVIX_SAL_AXIS_CHANNEL, ps->iNumChannels}};
@@ -273,35 +284,42 @@ QString TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProcStatedet::generateIniTex
 {
     const tTovixAlgCoreSpeechenhIccPhonesigenhStatedet* ps = m_ps;
     const IniParamWriter w(TovixAlgCoreSpeechenhIccPhonesigenhStatedetGetType()->ppsTables[0], ps);
-    QString text = iniSectionHeader(kIndent, QStringLiteral("State detection"));
-    text += w.line(kIndent, &ps->bActive) + kCrLf;
-    text += w.line(kIndent, &ps->bVadEnabled) + w.line(kIndent, &ps->bVadAnalysisEnabled) +
-            w.line(kIndent, &ps->bNoiseAnalysisEnabled) + w.line(kIndent, &ps->bStateAnalysisEnabled) + kCrLf;
+    QString text = iniSectionHeader(kPhonesigenhAlgstructIndent, QStringLiteral("State detection"));
+    text += w.line(kPhonesigenhAlgstructIndent, &ps->bActive) + kCrLf;
+    text += w.line(kPhonesigenhAlgstructIndent, &ps->bVadEnabled) +
+            w.line(kPhonesigenhAlgstructIndent, &ps->bVadAnalysisEnabled) +
+            w.line(kPhonesigenhAlgstructIndent, &ps->bNoiseAnalysisEnabled) +
+            w.line(kPhonesigenhAlgstructIndent, &ps->bStateAnalysisEnabled) + kCrLf;
     if (ps->psVad != nullptr)
     {
         const auto* v = ps->psVad;
         const IniParamWriter vw(TovixAlgCoreSpeechenhIccPhonesigenhStatedetVadGetType()->ppsTables[0], v);
-        text += iniSectionHeader(kIndent, QStringLiteral("Voice activity detection"));
-        text += vw.line(kIndent, &v->bActive) + kCrLf;
-        text += vw.line(kIndent, &v->fOverestdB) + vw.line(kIndent, &v->fSmoothingdBps) +
-                vw.line(kIndent, &v->fActivityThreshold) + vw.line(kIndent, &v->fMaxVADFreq) +
-                vw.line(kIndent, &v->iGracePeriod) + kCrLf;
+        text += iniSectionHeader(kPhonesigenhAlgstructIndent, QStringLiteral("Voice activity detection"));
+        text += vw.line(kPhonesigenhAlgstructIndent, &v->bActive) + kCrLf;
+        text += vw.line(kPhonesigenhAlgstructIndent, &v->fOverestdB) +
+                vw.line(kPhonesigenhAlgstructIndent, &v->fSmoothingdBps) +
+                vw.line(kPhonesigenhAlgstructIndent, &v->fActivityThreshold) +
+                vw.line(kPhonesigenhAlgstructIndent, &v->fMaxVADFreq) +
+                vw.line(kPhonesigenhAlgstructIndent, &v->iGracePeriod) + kCrLf;
     }
     if (ps->psVaana != nullptr)
     {
         const IniParamWriter aw(TovixAlgCoreSpeechenhIccPhonesigenhStatedetVaanaGetType()->ppsTables[0], ps->psVaana);
-        text += iniSectionHeader(kIndent, QStringLiteral("Voice activity analysis"));
-        text += aw.line(kIndent, &ps->psVaana->bActive) + kCrLf;
+        text += iniSectionHeader(kPhonesigenhAlgstructIndent, QStringLiteral("Voice activity analysis"));
+        text += aw.line(kPhonesigenhAlgstructIndent, &ps->psVaana->bActive) + kCrLf;
     }
     if (ps->psNoiseana != nullptr)
     {
         const auto* a = ps->psNoiseana;
         const IniParamWriter nw(TovixAlgCoreSpeechenhIccPhonesigenhStatedetNoiseanaGetType()->ppsTables[0], a);
-        text += iniSectionHeader(kIndent, QStringLiteral("Noise analysis"));
-        text += nw.line(kIndent, &a->bActive) + kCrLf;
-        text += nw.line(kIndent, &a->iNumMelBands) + nw.line(kIndent, &a->fMaxFreq) +
-                nw.line(kIndent, &a->fMagThreshold) + nw.line(kIndent, &a->fPhaseThreshold) +
-                nw.line(kIndent, &a->fSmoothingMagdBps) + nw.line(kIndent, &a->fSmoothingPhaseRadps) + kCrLf;
+        text += iniSectionHeader(kPhonesigenhAlgstructIndent, QStringLiteral("Noise analysis"));
+        text += nw.line(kPhonesigenhAlgstructIndent, &a->bActive) + kCrLf;
+        text += nw.line(kPhonesigenhAlgstructIndent, &a->iNumMelBands) +
+                nw.line(kPhonesigenhAlgstructIndent, &a->fMaxFreq) +
+                nw.line(kPhonesigenhAlgstructIndent, &a->fMagThreshold) +
+                nw.line(kPhonesigenhAlgstructIndent, &a->fPhaseThreshold) +
+                nw.line(kPhonesigenhAlgstructIndent, &a->fSmoothingMagdBps) +
+                nw.line(kPhonesigenhAlgstructIndent, &a->fSmoothingPhaseRadps) + kCrLf;
     }
     if (m_pStateana)
         text += m_pStateana->generateIniText();
@@ -332,19 +350,20 @@ QString TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProc::generateIniText() cons
 {
     const tTovixAlgCoreSpeechenhIccPhonesigenhSpatialProc* ps = m_ps;
     const IniParamWriter w(TovixAlgCoreSpeechenhIccPhonesigenhSpatialProcGetType()->ppsTables[0], ps);
-    QString text = iniSectionHeader(kIndent, QStringLiteral("Spatial processing"));
-    text += w.line(kIndent, &ps->bActive) + kCrLf;
-    text += w.line(kIndent, &ps->bMixerEnabled) + w.line(kIndent, &ps->bStateDetEnabled) + kCrLf;
+    QString text = iniSectionHeader(kPhonesigenhAlgstructIndent, QStringLiteral("Spatial processing"));
+    text += w.line(kPhonesigenhAlgstructIndent, &ps->bActive) + kCrLf;
+    text += w.line(kPhonesigenhAlgstructIndent, &ps->bMixerEnabled) +
+            w.line(kPhonesigenhAlgstructIndent, &ps->bStateDetEnabled) + kCrLf;
     if (m_pStatedet)
     {
         text += iniRuleLine(QString());
         text += QStringLiteral("% Signal selection for phone inputs spectrum") + kCrLf;
         text += iniRuleLine(QString());
-        writeSigselIniSection(m_pSigselSignal.get(), text, kIndent);
+        writeSigselIniSection(m_pSigselSignal.get(), text, kPhonesigenhAlgstructIndent);
         text += iniRuleLine(QString());
         text += QStringLiteral("% Signal selection for noise inputs spectrum ") + kCrLf;
         text += iniRuleLine(QString());
-        writeSigselIniSection(m_pSigselNoise.get(), text, kIndent);
+        writeSigselIniSection(m_pSigselNoise.get(), text, kPhonesigenhAlgstructIndent);
         text += m_pStatedet->generateIniText();
     }
     if (m_pMixer)
@@ -393,7 +412,7 @@ TovixAlgstructSpeechenhIccPhoneSigEnh::TovixAlgstructSpeechenhIccPhoneSigEnh(tTo
             return;
     }
     // 7.
-    TovixPlotterScenario* pSpectra = scenario(QStringLiteral("Noise estimation spectra"), pNoise);
+    TovixPlotterScenario* pSpectra = phonesigenhAlgstructScenario(QStringLiteral("Noise estimation spectra"), pNoise);
     if (psIcc != nullptr && ps->iNumPhoneIn > 0 && ps->psNoiseest != nullptr)
     {
         pSpectra->addSignal(psIcc->psMemManagement, psIcc->ppcPhoneInSpec);
@@ -409,14 +428,16 @@ QString TovixAlgstructSpeechenhIccPhoneSigEnh::generateIniText() const
 {
     const tTovixAlgCoreSpeechenhIccPhonesigenh* ps = m_ps;
     QString text = iniSectionHeader(QString(), QStringLiteral(" ICC module: phone signal enhancement"));
-    text += line(QStringLiteral("Active Phonesigenh = "), b(ps->bActive)) + kCrLf;
+    text +=
+        phonesigenhAlgstructLine(QStringLiteral("Active Phonesigenh = "), phonesigenhAlgstructB(ps->bActive)) + kCrLf;
     const IniParamWriter w(TovixAlgCoreSpeechenhIccPhonesigenhGetType()->ppsTables[0], ps);
     text += w.line(&ps->bNoiseSupEnabled) + w.line(&ps->bGcEnabled) + w.line(&ps->bSpatialProcEnabled) +
             w.line(&ps->bMixAndDecEnabled) + kCrLf;
     if (m_pNoiseest)
     {
-        text += iniSectionHeader(kIndent, QStringLiteral(" Noise estimation"));
-        text += m_pNoiseest->writeNoiseestIniSection(QString(), QStringLiteral("Phonesigenh "), kIndent);
+        text += iniSectionHeader(kPhonesigenhAlgstructIndent, QStringLiteral(" Noise estimation"));
+        text += m_pNoiseest->writeNoiseestIniSection(QString(), QStringLiteral("Phonesigenh "),
+                                                     kPhonesigenhAlgstructIndent);
     }
     if (m_pSpatialProc)
         text += m_pSpatialProc->generateIniText();

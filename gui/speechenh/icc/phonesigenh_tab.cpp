@@ -24,13 +24,13 @@ namespace
 {
 
 // Line kinds of the block diagrams: arrowhead up, to the right, none.
-constexpr int kArrowUp = 0;
-constexpr int kArrowRight = 6;
-constexpr int kNoHead = 8;
-constexpr int kTop = Qt::AlignTop;
-constexpr int kBottom = Qt::AlignBottom;
-constexpr int kTopRight = Qt::AlignTop | Qt::AlignRight;
-constexpr int kBottomRight = Qt::AlignBottom | Qt::AlignRight;
+constexpr int kPhonesigenhTabArrowUp = 0;
+constexpr int kPhonesigenhTabArrowRight = 6;
+constexpr int kPhonesigenhTabNoHead = 8;
+constexpr int kPhonesigenhTabTop = Qt::AlignTop;
+constexpr int kPhonesigenhTabBottom = Qt::AlignBottom;
+constexpr int kPhonesigenhTabTopRight = Qt::AlignTop | Qt::AlignRight;
+constexpr int kPhonesigenhTabBottomRight = Qt::AlignBottom | Qt::AlignRight;
 
 // A scrollable page whose content gets the returned layout's widget.
 QWidget* scrollContent(QWidget* pPage)
@@ -44,7 +44,7 @@ QWidget* scrollContent(QWidget* pPage)
     return pContent;
 }
 
-QDoubleSpinBox* doubleBox(QWidget* pParent, double dMin, double dMax, double dStep, double dValue)
+QDoubleSpinBox* phonesigenhTabDoubleBox(QWidget* pParent, double dMin, double dMax, double dStep, double dValue)
 {
     QDoubleSpinBox* p = new QDoubleSpinBox(pParent);
     p->setRange(dMin, dMax);
@@ -106,11 +106,11 @@ TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProcStatedetVad::
     QFormLayout* pForm = new QFormLayout(pGroup);
     m_pThreshold = new TovixGuiSpinBox(&ps->fActivityThreshold, TOVIX_SCALE_FLOAT, ps->iFrameshift, ps->fSampleRate,
                                        0.0f, 100.0f, 0.1f);
-    m_pOverest = doubleBox(pGroup, 0.0, 99.99, 0.1, double(ps->fOverestdB));
-    m_pSmoothing = doubleBox(pGroup, 0.0, 1000.0, 1.0, double(ps->fSmoothingdBps));
+    m_pOverest = phonesigenhTabDoubleBox(pGroup, 0.0, 99.99, 0.1, double(ps->fOverestdB));
+    m_pSmoothing = phonesigenhTabDoubleBox(pGroup, 0.0, 1000.0, 1.0, double(ps->fSmoothingdBps));
     m_pGrace = new TovixGuiSpinBox(&ps->iGracePeriod, TOVIX_SCALE_FRAMES_AS_MS, ps->iFrameshift, ps->fSampleRate, 0,
                                    2000, 1.0f);
-    m_pMaxFreq = doubleBox(pGroup, 0.0, double(ps->fSampleRate) / 2.0, 1.0, double(ps->fMaxVADFreq));
+    m_pMaxFreq = phonesigenhTabDoubleBox(pGroup, 0.0, double(ps->fSampleRate) / 2.0, 1.0, double(ps->fMaxVADFreq));
     pForm->addRow(tr("Activity threshold:"), m_pThreshold);
     pForm->addRow(tr("Overestimation in dB:"), m_pOverest);
     pForm->addRow(tr("Smoothing in dB/s:"), m_pSmoothing);
@@ -165,8 +165,8 @@ TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProcStatedetNoiseana::
                                                                   0.01f));
     pForm->addRow(tr("Phase threshold:"), new TovixGuiSpinBox(&ps->fPhaseThreshold, TOVIX_SCALE_FLOAT,
                                                               ps->iFrameshift, ps->fSampleRate, 0.0f, 3.0f, 0.005f));
-    m_pSmoothingMag = doubleBox(pGroup, 0.0, 1000.0, 1.0, double(ps->fSmoothingMagdBps));
-    m_pSmoothingPhase = doubleBox(pGroup, 0.0, 100.0, 0.1, double(ps->fSmoothingPhaseRadps));
+    m_pSmoothingMag = phonesigenhTabDoubleBox(pGroup, 0.0, 1000.0, 1.0, double(ps->fSmoothingMagdBps));
+    m_pSmoothingPhase = phonesigenhTabDoubleBox(pGroup, 0.0, 100.0, 0.1, double(ps->fSmoothingPhaseRadps));
     pForm->addRow(tr("Magnitude smoothing in dB/s:"), m_pSmoothingMag);
     pForm->addRow(tr("Phase smoothing in rad/s:"), m_pSmoothingPhase);
     pLayout->addWidget(pGroup, 0, Qt::AlignTop);
@@ -282,18 +282,18 @@ void TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProcStatedet::buildMainP
         o->addPushButton(o, b.wide, b.narrow, b.enabled, b.page, b.x, b.y, 0, 0, 1, b.h);
         o->addCheckBox(o, b.flag, b.x + 1, b.y, 0, 0, tr("On"), QString())->setEnabled(b.flag != nullptr);
     }
-    o->addLabel(tr("Phone"), tr("Phone"), kTop, -1, 0.5, 0, 0);
-    o->addLabel(tr("spectra"), tr("spec."), kBottom, -1, 0.5, 0, 0);
-    o->addLabel(tr("Noise"), tr("Noise"), kTop, -1, 4.5, 0, 0);
-    o->addLabel(tr("spectra"), tr("spec."), kBottom, -1, 4.5, 0, 0);
-    o->addLabel(tr("State change"), tr("State ch."), kTopRight, 5.9, 0.5, 0, 0);
-    o->addLabel(tr("command"), tr("comm."), kBottomRight, 5.9, 0.5, 0, 0);
-    o->addConnector(0, kArrowRight, -1, 0.5, 0, 0, 2, 0.5, 0, 0, true);
-    o->addConnector(0, kArrowRight, -1, 4.5, 0, 0, 0, 4.5, 0, 0, true);
-    o->addConnector(0, kArrowRight, 1, 2.5, 0, 0, 4, 2.5, 0, 0, true);
-    o->addConnector(0, kArrowRight, 3, 0.5, 0, 0, 4, 0.5, 0, 0, true);
-    o->addConnector(0, kArrowRight, 3, 4.5, 0, 0, 4, 4.5, 0, 0, true);
-    o->addConnector(0, kArrowRight, 5, 0.5, 0, 0, 6, 0.5, 0, 0, true);
+    o->addLabel(tr("Phone"), tr("Phone"), kPhonesigenhTabTop, -1, 0.5, 0, 0);
+    o->addLabel(tr("spectra"), tr("spec."), kPhonesigenhTabBottom, -1, 0.5, 0, 0);
+    o->addLabel(tr("Noise"), tr("Noise"), kPhonesigenhTabTop, -1, 4.5, 0, 0);
+    o->addLabel(tr("spectra"), tr("spec."), kPhonesigenhTabBottom, -1, 4.5, 0, 0);
+    o->addLabel(tr("State change"), tr("State ch."), kPhonesigenhTabTopRight, 5.9, 0.5, 0, 0);
+    o->addLabel(tr("command"), tr("comm."), kPhonesigenhTabBottomRight, 5.9, 0.5, 0, 0);
+    o->addConnector(0, kPhonesigenhTabArrowRight, -1, 0.5, 0, 0, 2, 0.5, 0, 0, true);
+    o->addConnector(0, kPhonesigenhTabArrowRight, -1, 4.5, 0, 0, 0, 4.5, 0, 0, true);
+    o->addConnector(0, kPhonesigenhTabArrowRight, 1, 2.5, 0, 0, 4, 2.5, 0, 0, true);
+    o->addConnector(0, kPhonesigenhTabArrowRight, 3, 0.5, 0, 0, 4, 0.5, 0, 0, true);
+    o->addConnector(0, kPhonesigenhTabArrowRight, 3, 4.5, 0, 0, 4, 4.5, 0, 0, true);
+    o->addConnector(0, kPhonesigenhTabArrowRight, 5, 0.5, 0, 0, 6, 0.5, 0, 0, true);
     o->updateConnectorGeometry();
     o->updateConnectorJunctions();
 }
@@ -355,16 +355,16 @@ void TabAlgoStructureTovixSpeechEnhIccPhoneSigEnhSpatialProc::buildMainPage()
     o->addPushButton(o, tr("State\ndetection"), tr("State\ndet."), bStatedet, m_pStatedet, 2, 2, 0, 0, 1, 1);
     o->addCheckBox(o, bStatedet ? &P->psStatedet->bActive : nullptr, 3, 2, 0, 0, tr("On"), QString())
         ->setEnabled(bStatedet);
-    o->addLabel(tr("Phone"), tr("Phone"), kTop, -1, 0.5, 0, 0);
-    o->addLabel(tr("spectra"), tr("spec."), kBottom, -1, 0.5, 0, 0);
-    o->addLabel(tr("Noise"), tr("Noise"), kTop, -1, 2.8, 0, 0);
-    o->addLabel(tr("estimation"), tr("est."), kBottom, -1, 2.8, 0, 0);
-    o->addLabel(tr("Enhanced phone"), tr("Enh. phone"), kTopRight, 3.9, 0.5, 0, 0);
-    o->addLabel(tr("spectra"), tr("spec."), kBottomRight, 3.9, 0.5, 0, 0);
-    o->addConnector(0, kArrowRight, -1, 0.5, 0, 0, 2, 0.5, 0, 0, true);
-    o->addConnector(0, kArrowRight, -1, 2.8, 0, 0, 0, 2.8, 0, 0, true);
-    o->addConnector(0, kArrowRight, 1, 2.5, 0, 0, 2, 2.5, 0, 0, true);
-    o->addConnector(0, kArrowRight, 3, 0.5, 0, 0, 4, 0.5, 0, 0, true);
+    o->addLabel(tr("Phone"), tr("Phone"), kPhonesigenhTabTop, -1, 0.5, 0, 0);
+    o->addLabel(tr("spectra"), tr("spec."), kPhonesigenhTabBottom, -1, 0.5, 0, 0);
+    o->addLabel(tr("Noise"), tr("Noise"), kPhonesigenhTabTop, -1, 2.8, 0, 0);
+    o->addLabel(tr("estimation"), tr("est."), kPhonesigenhTabBottom, -1, 2.8, 0, 0);
+    o->addLabel(tr("Enhanced phone"), tr("Enh. phone"), kPhonesigenhTabTopRight, 3.9, 0.5, 0, 0);
+    o->addLabel(tr("spectra"), tr("spec."), kPhonesigenhTabBottomRight, 3.9, 0.5, 0, 0);
+    o->addConnector(0, kPhonesigenhTabArrowRight, -1, 0.5, 0, 0, 2, 0.5, 0, 0, true);
+    o->addConnector(0, kPhonesigenhTabArrowRight, -1, 2.8, 0, 0, 0, 2.8, 0, 0, true);
+    o->addConnector(0, kPhonesigenhTabArrowRight, 1, 2.5, 0, 0, 2, 2.5, 0, 0, true);
+    o->addConnector(0, kPhonesigenhTabArrowRight, 3, 0.5, 0, 0, 4, 0.5, 0, 0, true);
     o->updateConnectorGeometry();
     o->updateConnectorJunctions();
 }
@@ -445,23 +445,23 @@ void TabAlgoStructureTovixSpeechEnhIccPhoneSigEnh::buildMainPage()
     o->addPushButton(o, tr("Noise\nestimation"), tr("Noise\nest."), bNoiseest, m_pNoiseest, 0, 2, 0, 0, 1, 1);
     o->addCheckBox(o, bNoiseest ? &P->psNoiseest->bActive : nullptr, 1, 2, 0, 0, tr("On"), QString())
         ->setEnabled(bNoiseest);
-    o->addLabel(tr("Phone input"), tr("Phone in"), kTop, -1, 0.5, 0, 0);
-    o->addLabel(tr("spectra"), tr("spec."), kBottom, -1, 0.5, 0, 0);
+    o->addLabel(tr("Phone input"), tr("Phone in"), kPhonesigenhTabTop, -1, 0.5, 0, 0);
+    o->addLabel(tr("spectra"), tr("spec."), kPhonesigenhTabBottom, -1, 0.5, 0, 0);
     // The output labels end 20 pixels before the output arrow's head.
-    o->addLabel(tr("Enhanced phone"), tr("Enh. phone"), kTopRight, 8.9, 0.5, -20, 0);
-    o->addLabel(tr("spectra"), tr("spec."), kBottomRight, 8.9, 0.5, -20, 0);
-    o->addConnector(0, kArrowRight, -1, 0.5, 0, 0, 0, 0.5, 0, 0, true);
-    o->addConnector(0, kArrowRight, 1, 0.5, 0, 0, 2, 0.5, 0, 0, true);
-    o->addConnector(0, kArrowRight, 3, 0.5, 0, 0, 4, 0.5, 0, 0, true);
-    o->addConnector(0, kArrowRight, 5, 0.5, 0, 0, 6, 0.5, 0, 0, true);
-    o->addConnector(0, kArrowRight, 7, 0.5, 0, 0, 8.9, 0.5, 0, 0, true);
+    o->addLabel(tr("Enhanced phone"), tr("Enh. phone"), kPhonesigenhTabTopRight, 8.9, 0.5, -20, 0);
+    o->addLabel(tr("spectra"), tr("spec."), kPhonesigenhTabBottomRight, 8.9, 0.5, -20, 0);
+    o->addConnector(0, kPhonesigenhTabArrowRight, -1, 0.5, 0, 0, 0, 0.5, 0, 0, true);
+    o->addConnector(0, kPhonesigenhTabArrowRight, 1, 0.5, 0, 0, 2, 0.5, 0, 0, true);
+    o->addConnector(0, kPhonesigenhTabArrowRight, 3, 0.5, 0, 0, 4, 0.5, 0, 0, true);
+    o->addConnector(0, kPhonesigenhTabArrowRight, 5, 0.5, 0, 0, 6, 0.5, 0, 0, true);
+    o->addConnector(0, kPhonesigenhTabArrowRight, 7, 0.5, 0, 0, 8.9, 0.5, 0, 0, true);
     // The branch of the input down to the noise estimation (near the first
     // block, clear of the input labels), whose estimate goes up into the
     // noise suppression and across to the spatial processing.
-    o->addConnector(1, kNoHead, -0.2, 0.5, 0, 0, -0.2, 2.5, 0, 0, true);
-    o->addConnector(0, kArrowRight, -0.2, 2.5, 0, 0, 0, 2.5, 0, 0, true);
-    o->addConnector(1, kArrowUp, 0.5, 2, 0, 0, 0.5, 1, 0, 0, true);
-    o->addConnector(0, kArrowRight, 1, 2.5, 0, 0, 6, 2.5, 0, 0, true);
+    o->addConnector(1, kPhonesigenhTabNoHead, -0.2, 0.5, 0, 0, -0.2, 2.5, 0, 0, true);
+    o->addConnector(0, kPhonesigenhTabArrowRight, -0.2, 2.5, 0, 0, 0, 2.5, 0, 0, true);
+    o->addConnector(1, kPhonesigenhTabArrowUp, 0.5, 2, 0, 0, 0.5, 1, 0, 0, true);
+    o->addConnector(0, kPhonesigenhTabArrowRight, 1, 2.5, 0, 0, 6, 2.5, 0, 0, true);
     o->updateConnectorGeometry();
     o->updateConnectorJunctions();
 }

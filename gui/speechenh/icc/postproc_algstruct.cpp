@@ -15,9 +15,9 @@
 namespace
 {
 
-const QString kIndent = QStringLiteral("   ");
+const QString kPostprocAlgstructIndent = QStringLiteral("   ");
 
-QString line(const QString& key, const QString& value)
+QString postprocAlgstructLine(const QString& key, const QString& value)
 {
     return key + value + kCrLf;
 }
@@ -58,7 +58,7 @@ QString TovixAlgstructSpeechenhIccPostproc::generateIniText() const
     auto b = [](T_BOOL v) { return iniBoolText(v != 0); };
     // 1. / 2. / 3.
     QString text = iniSectionHeader(QString(), QStringLiteral("ICC module: postprocessing "));
-    text += line(QStringLiteral("Active Postproc = "), b(ps->bActive)) + kCrLf;
+    text += postprocAlgstructLine(QStringLiteral("Active Postproc = "), b(ps->bActive)) + kCrLf;
     const IniParamWriter w(psTable, ps);
     for (const T_BOOL* pb : {&ps->bEnabledSynFBLspOut, &ps->bEnabledEqualizer, &ps->bEnabledGainDelay,
                              &ps->bEnabledAudioEffects, &ps->bEnabledLimiter, &ps->bEnabledPreprocessing})
@@ -67,7 +67,7 @@ QString TovixAlgstructSpeechenhIccPostproc::generateIniText() const
     // 4.
     if (ps->bEnabledSynFBLspOut && ps->psSynFB != nullptr)
     {
-        text += iniRuleLine(kIndent);
+        text += iniRuleLine(kPostprocAlgstructIndent);
         text += QStringLiteral("   % Synthesis filter bank for loudspeaker output signals ") + kCrLf;
         text += QStringLiteral("   %    Note: The parameters are used globally for all synthesis filterbanks in the "
                                "ICC system, except for the") +
@@ -75,24 +75,25 @@ QString TovixAlgstructSpeechenhIccPostproc::generateIniText() const
         text += QStringLiteral("   %          activation and the pre-/de-emphasis filters of the uncorrelated "
                                "loudspeaker output components. ") +
                 kCrLf;
-        text += iniRuleLine(kIndent);
-        text += line(QStringLiteral("   Active Postproc SynFBLspOut = "), b(ps->psSynFB->bActive)) + kCrLf;
+        text += iniRuleLine(kPostprocAlgstructIndent);
+        text +=
+            postprocAlgstructLine(QStringLiteral("   Active Postproc SynFBLspOut = "), b(ps->psSynFB->bActive)) + kCrLf;
         text += QStringLiteral("   % --- De-emphase filter coefficients, note:") + kCrLf;
         text += QStringLiteral("   %        - should be matched to the pre-emphase filters") + kCrLf;
         text += QStringLiteral("   %        - the number of biquad filters is the same as for the pre-emphase filters") +
                 kCrLf;
         if (m_pDeEmphase)
             text += m_pDeEmphase->writeBiquadIniSection(QStringLiteral("noactive"), QStringLiteral("DeEmphase "),
-                                                        kIndent, false, false);
+                                                        kPostprocAlgstructIndent, false, false);
     }
     // 5.  The equaliser's three tables: its switch under "Postproc", its
     // channels and peaks under "PostprocLoudspeaker".
     if (ps->bEnabledEqualizer && ps->psEqualizer != nullptr)
     {
-        text += iniRuleLine(kIndent);
+        text += iniRuleLine(kPostprocAlgstructIndent);
         text += QStringLiteral("   % Peakfilter EQ parameters (gain in dB, bandwidth and center frequency in Hz)  ") +
                 kCrLf;
-        text += iniRuleLine(kIndent);
+        text += iniRuleLine(kPostprocAlgstructIndent);
         const tTovixAlgCoreModuleType* psEqType = TovixAlgCoreCommonEqualizerPeakGetType();
         for (int t = 0; t < psEqType->iNumTables; ++t)
         {
@@ -100,90 +101,93 @@ QString TovixAlgstructSpeechenhIccPostproc::generateIniText() const
             const QString qLines = iniParamLines(psEqType->ppsTables[t], ps->psEqualizer, qPrefix, 40,
                                                  ps->fSampleRate, ps->iFrameshift);
             for (const QString& l : qLines.split(kCrLf, Qt::SkipEmptyParts))
-                text += kIndent + l + kCrLf;
+                text += kPostprocAlgstructIndent + l + kCrLf;
         }
         text += kCrLf;
     }
     // 6.
     if (ps->bEnabledGainDelay && ps->pfGainsPerChannel != nullptr)
     {
-        text += iniRuleLine(kIndent);
+        text += iniRuleLine(kPostprocAlgstructIndent);
         text += QStringLiteral("   % Gain and delay (delay in milliseconds, gain in dB)  ") + kCrLf;
-        text += iniRuleLine(kIndent);
-        text += w.line(kIndent, &ps->bActiveGainDelay);
-        text += w.line(kIndent, &ps->bActiveGain);
-        text += line(QStringLiteral("   Active Postproc Delay     = "),
+        text += iniRuleLine(kPostprocAlgstructIndent);
+        text += w.line(kPostprocAlgstructIndent, &ps->bActiveGainDelay);
+        text += w.line(kPostprocAlgstructIndent, &ps->bActiveGain);
+        text += postprocAlgstructLine(QStringLiteral("   Active Postproc Delay     = "),
                      b(ps->psDelay != nullptr ? ps->psDelay->bActive : 0)) +
                 kCrLf;
         text += QStringLiteral("   % --- Channel muting (intended for testing purposes)") + kCrLf;
-        text += w.line(kIndent, &ps->bMuteAll) + kCrLf;
+        text += w.line(kPostprocAlgstructIndent, &ps->bMuteAll) + kCrLf;
         const IniParamWriter lsp(TovixAlgCoreSpeechenhIccPostprocGetType()->ppsTables[1], ps);
         for (int i = 0; i < ps->iNumLspOut; ++i)
-            text += iniPaddedLine(lsp, kIndent, &ps->pbMuteChannel[i], 3);
+            text += iniPaddedLine(lsp, kPostprocAlgstructIndent, &ps->pbMuteChannel[i], 3);
         text += kCrLf;
         text += QStringLiteral("   % --- Gain parameters (gains in dB)") + kCrLf;
-        text += w.line(kIndent, &ps->fMaxGain);
-        text += w.line(kIndent, &ps->fMinGain) + kCrLf;
+        text += w.line(kPostprocAlgstructIndent, &ps->fMaxGain);
+        text += w.line(kPostprocAlgstructIndent, &ps->fMinGain) + kCrLf;
         // The configured gains: a running fade scales them on the
         // processing side only, so the saved file never holds a faded gain.
         for (int i = 0; i < ps->iNumLspOut; ++i)
-            text += lsp.lineWithValue(kIndent, &ps->pfGainsIndB[i],
+            text += lsp.lineWithValue(kPostprocAlgstructIndent, &ps->pfGainsIndB[i],
                                       iniFixedText(20.0 * std::log10(double(ps->pfGainsPerChannel[i])), 6, 2));
         text += kCrLf;
         text += QStringLiteral("   % --- Fading parameters (times in ms)") + kCrLf;
         const double dFrameMs = 1000.0 * double(ps->iFrameshift) / double(ps->fSampleRate);
         // The times the fades run, from their frame counts.
-        text += w.lineWithValue(kIndent, &ps->fFadeInTimeMs, iniDoubleText(double(ps->iFadeInFrames) * dFrameMs));
-        text += w.lineWithValue(kIndent, &ps->fFadeOutTimeMs, iniDoubleText(double(ps->iFadeOutFrames) * dFrameMs)) +
+        text += w.lineWithValue(kPostprocAlgstructIndent, &ps->fFadeInTimeMs,
+                                iniDoubleText(double(ps->iFadeInFrames) * dFrameMs));
+        text += w.lineWithValue(kPostprocAlgstructIndent, &ps->fFadeOutTimeMs,
+                                iniDoubleText(double(ps->iFadeOutFrames) * dFrameMs)) +
                 kCrLf;
         text += QStringLiteral("   % --- Delay parameters (delays in ms)") + kCrLf;
         const int iMax = ps->psDelay != nullptr ? ps->psDelay->iMaxDelay : 0;
-        // The longest delay the delay line holds.
-        text += w.lineWithValue(kIndent, &ps->fMaxDelayMs,
+        // The longest delay the delay postprocAlgstructLine holds.
+        text += w.lineWithValue(kPostprocAlgstructIndent, &ps->fMaxDelayMs,
                                 iniFixedText(double(iMax) / double(ps->fSampleRate) * 1000.0, 0, 2)) +
                 kCrLf;
-        // The delays the delay line holds.
+        // The delays the delay postprocAlgstructLine holds.
         for (int i = 0; i < ps->iNumLspOut; ++i)
             text += lsp.lineWithValue(
-                kIndent, &ps->pfDelaysInMs[i],
+                kPostprocAlgstructIndent, &ps->pfDelaysInMs[i],
                 iniFixedText(ps->psDelay != nullptr ? double(ps->psDelay->pfChannelSpecDelayInMs[i]) : 0.0, 6, 2));
         text += kCrLf;
     }
     // 7.
     if (ps->bEnabledAudioEffects && ps->psAudioEffects != nullptr)
     {
-        text += iniRuleLine(kIndent);
+        text += iniRuleLine(kPostprocAlgstructIndent);
         text += QStringLiteral("   % Audio effects") + kCrLf;
-        text += iniRuleLine(kIndent);
+        text += iniRuleLine(kPostprocAlgstructIndent);
         text += writeChannelstripIniSection(ps->psAudioEffects, QString(), QStringLiteral("Postproc AudioEffects"),
-                                            kIndent);
+                                            kPostprocAlgstructIndent);
     }
     // 8.
     if (ps->bEnabledLimiter && ps->psLimiter != nullptr)
     {
-        text += iniRuleLine(kIndent);
+        text += iniRuleLine(kPostprocAlgstructIndent);
         text += QStringLiteral("   % Limiter (thresholds in dB)") + kCrLf;
-        text += iniRuleLine(kIndent);
+        text += iniRuleLine(kPostprocAlgstructIndent);
         // The limiter's keys of an owner: "Active Postproc Limiter" and the
         // thresholds without a name.
         const tTovixAlgCoreParamTable* psKeys = TovixAlgCoreCommonLimiterHybridOwnerTable();
         const IniParamWriter sw(psKeys, ps->psLimiter, QStringLiteral("Postproc Limiter"));
         const IniParamWriter tw(psKeys, ps->psLimiter);
-        text += sw.line(kIndent, &ps->psLimiter->bActive) + kCrLf;
-        text += tw.line(kIndent, &ps->psLimiter->fSoftThreshold);
-        text += tw.line(kIndent, &ps->psLimiter->fHardThreshold) + kCrLf;
+        text += sw.line(kPostprocAlgstructIndent, &ps->psLimiter->bActive) + kCrLf;
+        text += tw.line(kPostprocAlgstructIndent, &ps->psLimiter->fSoftThreshold);
+        text += tw.line(kPostprocAlgstructIndent, &ps->psLimiter->fHardThreshold) + kCrLf;
     }
     // 9.
     if (ps->bEnabledPreprocessing && ps->psPreproc != nullptr)
     {
-        text += iniRuleLine(kIndent);
+        text += iniRuleLine(kPostprocAlgstructIndent);
         text += QStringLiteral("   % Preprocessing for internal feedback of loudspeaker signals") + kCrLf;
         text += QStringLiteral("   % (Note: all parameter settings are used from the microphone preprocessing)") + kCrLf;
-        text += iniRuleLine(kIndent);
-        text += line(QStringLiteral("   Active Postproc Preproc = "), b(ps->psPreproc->bActive)) + kCrLf;
+        text += iniRuleLine(kPostprocAlgstructIndent);
+        text +=
+            postprocAlgstructLine(QStringLiteral("   Active Postproc Preproc = "), b(ps->psPreproc->bActive)) + kCrLf;
         const IniParamWriter pw(TovixAlgCoreSpeechenhIccPostprocPreprocGetType()->ppsTables[0], ps->psPreproc);
-        text += pw.line(kIndent, &ps->psPreproc->bEnabledHighpassLsp);
-        text += pw.line(kIndent, &ps->psPreproc->bEnabledAnalysisFbLsp) + kCrLf;
+        text += pw.line(kPostprocAlgstructIndent, &ps->psPreproc->bEnabledHighpassLsp);
+        text += pw.line(kPostprocAlgstructIndent, &ps->psPreproc->bEnabledAnalysisFbLsp) + kCrLf;
     }
     return text;
 }

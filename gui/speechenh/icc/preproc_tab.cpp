@@ -15,11 +15,11 @@
 namespace
 {
 
-constexpr int kHorizontal = 0;
-constexpr int kVertical = 1;
-constexpr int kArrowDown = 2;
-constexpr int kArrowRight = 6;
-constexpr int kNoArrow = 8;
+constexpr int kPreprocTabHorizontal = 0;
+constexpr int kPreprocTabVertical = 1;
+constexpr int kPreprocTabArrowDown = 2;
+constexpr int kPreprocTabArrowRight = 6;
+constexpr int kPreprocTabNoArrow = 8;
 
 }  // namespace
 
@@ -152,15 +152,24 @@ void TabAlgoStructureTovixSpeechEnhIccPreProAnaFb::buildMainPage()
         double x1, y1, x2, y2;
     };
     const Line aLines[] = {
-        {kHorizontal, kArrowRight, -1, 0.5, 2, 0.5},  {kHorizontal, kArrowRight, 3, 0.5, 4, 0.5},
-        {kHorizontal, kArrowRight, 5, 0.5, 8, 0.5},   {kHorizontal, kArrowRight, 9, 0.5, 10, 0.5},
-        {kVertical, kNoArrow, 1, 0.5, 1, 2.5},        {kHorizontal, kArrowRight, 1, 2.5, 2, 2.5},
-        {kHorizontal, kArrowRight, 3, 2.5, 6, 2.5},   {kVertical, kArrowDown, 6.5, 0.5, 6.5, 2},
-        {kHorizontal, kArrowRight, -1, 4.5, 2, 4.5},  {kHorizontal, kArrowRight, 3, 4.5, 4, 4.5},
-        {kHorizontal, kArrowRight, 5, 4.5, 6, 4.5},   {kHorizontal, kArrowRight, 7, 4.5, 10, 4.5},
-        {kHorizontal, kArrowRight, 7, 6.5, 10, 6.5},  {kVertical, kNoArrow, 1, 4.5, 1, 8.5},
-        {kHorizontal, kArrowRight, 1, 8.5, 2, 8.5},   {kHorizontal, kArrowRight, -1, 10.5, 2, 10.5},
-        {kHorizontal, kArrowRight, 3, 10.5, 4, 10.5}, {kHorizontal, kArrowRight, 5, 10.5, 10, 10.5},
+        {kPreprocTabHorizontal, kPreprocTabArrowRight, -1, 0.5, 2, 0.5},
+        {kPreprocTabHorizontal, kPreprocTabArrowRight, 3, 0.5, 4, 0.5},
+        {kPreprocTabHorizontal, kPreprocTabArrowRight, 5, 0.5, 8, 0.5},
+        {kPreprocTabHorizontal, kPreprocTabArrowRight, 9, 0.5, 10, 0.5},
+        {kPreprocTabVertical, kPreprocTabNoArrow, 1, 0.5, 1, 2.5},
+        {kPreprocTabHorizontal, kPreprocTabArrowRight, 1, 2.5, 2, 2.5},
+        {kPreprocTabHorizontal, kPreprocTabArrowRight, 3, 2.5, 6, 2.5},
+        {kPreprocTabVertical, kPreprocTabArrowDown, 6.5, 0.5, 6.5, 2},
+        {kPreprocTabHorizontal, kPreprocTabArrowRight, -1, 4.5, 2, 4.5},
+        {kPreprocTabHorizontal, kPreprocTabArrowRight, 3, 4.5, 4, 4.5},
+        {kPreprocTabHorizontal, kPreprocTabArrowRight, 5, 4.5, 6, 4.5},
+        {kPreprocTabHorizontal, kPreprocTabArrowRight, 7, 4.5, 10, 4.5},
+        {kPreprocTabHorizontal, kPreprocTabArrowRight, 7, 6.5, 10, 6.5},
+        {kPreprocTabVertical, kPreprocTabNoArrow, 1, 4.5, 1, 8.5},
+        {kPreprocTabHorizontal, kPreprocTabArrowRight, 1, 8.5, 2, 8.5},
+        {kPreprocTabHorizontal, kPreprocTabArrowRight, -1, 10.5, 2, 10.5},
+        {kPreprocTabHorizontal, kPreprocTabArrowRight, 3, 10.5, 4, 10.5},
+        {kPreprocTabHorizontal, kPreprocTabArrowRight, 5, 10.5, 10, 10.5},
     };
     for (const Line& l : aLines)
         o->addConnector(l.iOrientation, l.iKind, l.x1, l.y1, 0, 0, l.x2, l.y2, 0, 0, true);

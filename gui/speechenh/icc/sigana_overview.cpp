@@ -13,35 +13,59 @@
 namespace
 {
 
-using Page = TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSiganaOverview;
+using SiganaOverviewPage = TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSiganaOverview;
 
-constexpr int kHorizontal = 0;
-constexpr int kVertical = 1;
-constexpr int kArrowRight = 6;
-constexpr int kNoArrow = 8;
+constexpr int kSiganaOverviewHorizontal = 0;
+constexpr int kSiganaOverviewVertical = 1;
+constexpr int kSiganaOverviewArrowRight = 6;
+constexpr int kSiganaOverviewNoArrow = 8;
 
-struct LineKind
+struct SiganaOverviewLineKind
 {
     int iOrientation;
     int iKind;
 };
 // The lines in the order they are laid out.
-constexpr LineKind kArrow = {kHorizontal, kArrowRight};
-constexpr LineKind kLine = {kHorizontal, kNoArrow};
-constexpr LineKind kDown = {kVertical, kNoArrow};
-constexpr LineKind kLines[Page::NumConnectors] = {
-    kArrow, kDown, kArrow, kArrow, kArrow, kLine, kDown, kArrow,    // input bus
-    kArrow, kArrow, kDown, kArrow,                                  // mean, min./max.
-    kArrow, kDown, kArrow, kArrow, kDown, kDown, kArrow, kDown,     // magnitude
-    kLine, kDown, kArrow, kArrow, kArrow, kArrow, kArrow, kArrow,   // clipping and outputs
+constexpr SiganaOverviewLineKind kArrow = {kSiganaOverviewHorizontal, kSiganaOverviewArrowRight};
+constexpr SiganaOverviewLineKind kSiganaOverviewLine = {kSiganaOverviewHorizontal, kSiganaOverviewNoArrow};
+constexpr SiganaOverviewLineKind kSiganaOverviewDown = {kSiganaOverviewVertical, kSiganaOverviewNoArrow};
+constexpr SiganaOverviewLineKind kSiganaOverviewLines[SiganaOverviewPage::NumConnectors] = {
+    kArrow,
+    kSiganaOverviewDown,
+    kArrow,
+    kArrow,
+    kArrow,
+    kSiganaOverviewLine,
+    kSiganaOverviewDown,
+    kArrow, // input bus
+    kArrow,
+    kArrow,
+    kSiganaOverviewDown,
+    kArrow, // mean, min./max.
+    kArrow,
+    kSiganaOverviewDown,
+    kArrow,
+    kArrow,
+    kSiganaOverviewDown,
+    kSiganaOverviewDown,
+    kArrow,
+    kSiganaOverviewDown, // magnitude
+    kSiganaOverviewLine,
+    kSiganaOverviewDown,
+    kArrow,
+    kArrow,
+    kArrow,
+    kArrow,
+    kArrow,
+    kArrow, // clipping and outputs
 };
 
-struct TextPair
+struct SiganaOverviewTextPair
 {
     const char* pcWide;
     const char* pcNarrow;
 };
-constexpr TextPair kTexts[Page::NumAnalyses] = {
+constexpr SiganaOverviewTextPair kSiganaOverviewTexts[SiganaOverviewPage::NumAnalyses] = {
     {"Mean", "Mean"},
     {"Min. and\nmax. tracking", "Min./max.\ntracking"},
     {"Magnitude\nestimation", "Magn.\nest."},
@@ -67,17 +91,28 @@ TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSiganaOverview::TabAlgoStructureTovi
                                          S->bEnabledProbDensEst != 0, S->bEnabledNoiseEst != 0,
                                          S->bEnabledVAD != 0,      S->bEnabledCrestFac != 0,
                                          S->bEnabledDiagnosis != 0};
-    void (Page::*const apSignals[NumAnalyses])() = {
-        &Page::switchToTabMean,     &Page::switchToTabMinmax,   &Page::switchToTabMagnitude,
-        &Page::switchToTabClipping, &Page::switchToTabProbabilityDensity, &Page::switchToTabNoiseest,
-        &Page::switchToTabVad,      &Page::switchToTabCrestFactor,        &Page::switchToTabDiagnosis};
-    void (Page::*const apSlots[NumAnalyses])(bool) = {
-        &Page::activateSiganaMean,     &Page::activateSiganaMinmax,   &Page::activateSiganaMagnitude,
-        &Page::activateSiganaClipping, &Page::activateSiganaProbabilityDensity, &Page::activateSiganaNoiseest,
-        &Page::activateSiganaVad,      &Page::activateSiganaCrestFactor,        &Page::activateSiganaDiagnosis};
+    void (SiganaOverviewPage::*const apSignals[NumAnalyses])() = {&SiganaOverviewPage::switchToTabMean,
+                                                                  &SiganaOverviewPage::switchToTabMinmax,
+                                                                  &SiganaOverviewPage::switchToTabMagnitude,
+                                                                  &SiganaOverviewPage::switchToTabClipping,
+                                                                  &SiganaOverviewPage::switchToTabProbabilityDensity,
+                                                                  &SiganaOverviewPage::switchToTabNoiseest,
+                                                                  &SiganaOverviewPage::switchToTabVad,
+                                                                  &SiganaOverviewPage::switchToTabCrestFactor,
+                                                                  &SiganaOverviewPage::switchToTabDiagnosis};
+    void (SiganaOverviewPage::*const apSlots[NumAnalyses])(bool) = {
+        &SiganaOverviewPage::activateSiganaMean,
+        &SiganaOverviewPage::activateSiganaMinmax,
+        &SiganaOverviewPage::activateSiganaMagnitude,
+        &SiganaOverviewPage::activateSiganaClipping,
+        &SiganaOverviewPage::activateSiganaProbabilityDensity,
+        &SiganaOverviewPage::activateSiganaNoiseest,
+        &SiganaOverviewPage::activateSiganaVad,
+        &SiganaOverviewPage::activateSiganaCrestFactor,
+        &SiganaOverviewPage::activateSiganaDiagnosis};
     for (int i = 0; i < NumAnalyses; ++i)
     {
-        m_apBlocks[i] = new QPushButton(tr(kTexts[i].pcWide), this);
+        m_apBlocks[i] = new QPushButton(tr(kSiganaOverviewTexts[i].pcWide), this);
         m_apBlocks[i]->setEnabled(abEnabled[i]);
         connect(m_apBlocks[i], &QPushButton::clicked, this, apSignals[i]);
         m_apOnBoxes[i] = new QCheckBox(tr("On"), this);
@@ -117,7 +152,7 @@ TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSiganaOverview::TabAlgoStructureTovi
         m_apLabels[i]->setAlignment(aLabels[i].alignment);
     }
     for (int i = 0; i < NumConnectors; ++i)
-        m_apConnectors[i] = new Connector(this, kLines[i].iOrientation, kLines[i].iKind);
+        m_apConnectors[i] = new Connector(this, kSiganaOverviewLines[i].iOrientation, kSiganaOverviewLines[i].iKind);
     for (Splitter*& pDot : m_apDots)
         pDot = new Splitter(this, true);
 }
@@ -180,7 +215,7 @@ void TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSiganaOverview::applyTexts(bool
 {
     for (int i = 0; i < NumAnalyses; ++i)
     {
-        m_apBlocks[i]->setText(tr(bWide ? kTexts[i].pcWide : kTexts[i].pcNarrow));
+        m_apBlocks[i]->setText(tr(bWide ? kSiganaOverviewTexts[i].pcWide : kSiganaOverviewTexts[i].pcNarrow));
         m_apOnBoxes[i]->setText(bWide ? tr("On") : QString());
     }
 }

@@ -11,7 +11,7 @@
 namespace
 {
 
-const QString kIndent = QStringLiteral("   ");
+const QString kSpksepAlgstructIndent = QStringLiteral("   ");
 
 }  // namespace
 
@@ -64,20 +64,23 @@ QString TovixAlgstructSpeechenhIccAddoutSpeakerSep::generateIniText() const
 {
     const tTovixAlgCoreSpeechenhIccAddoutputSpeakerSep* ps = m_ps;
     auto b = [](T_BOOL v) { return iniBoolText(v != 0); };
-    QString text = iniSectionHeader(kIndent, QStringLiteral("Speaker separation"));
-    text += kIndent + QStringLiteral("SpeakerSep Active = ") + b(ps->bActive) + kCrLf + kCrLf;
-    text += kIndent + QStringLiteral("SpeakerSep OverestdB                 = ") + iniFloatText(ps->fOverestdB) + kCrLf;
-    text += kIndent + QStringLiteral("SpeakerSep SmoothingdBps             = ") + iniFloatText(ps->fSmoothingdBps) +
-            kCrLf;
-    text += kIndent + QStringLiteral("SpeakerSep SpectralFloordB           = ") + iniFloatText(ps->fSpectralFloordB) +
-            kCrLf;
-    text += kIndent + QStringLiteral("SpeakerSep ActiveSmoothing           = ") + b(ps->bActiveSmoothing) + kCrLf;
-    text += kIndent + QStringLiteral("SpeakerSep ActiveComfortNoise        = ") + b(ps->bActiveComfortNoise) + kCrLf;
-    text += kIndent + QStringLiteral("SpeakerSep ActiveFullComfortNoise    = ") + b(ps->bActiveFullComfortNoise) +
-            kCrLf;
-    text += kIndent + QStringLiteral("SpeakerSep ThresholdFullComfortNoise = ") +
+    QString text = iniSectionHeader(kSpksepAlgstructIndent, QStringLiteral("Speaker separation"));
+    text += kSpksepAlgstructIndent + QStringLiteral("SpeakerSep Active = ") + b(ps->bActive) + kCrLf + kCrLf;
+    text += kSpksepAlgstructIndent + QStringLiteral("SpeakerSep OverestdB                 = ") +
+            iniFloatText(ps->fOverestdB) + kCrLf;
+    text += kSpksepAlgstructIndent + QStringLiteral("SpeakerSep SmoothingdBps             = ") +
+            iniFloatText(ps->fSmoothingdBps) + kCrLf;
+    text += kSpksepAlgstructIndent + QStringLiteral("SpeakerSep SpectralFloordB           = ") +
+            iniFloatText(ps->fSpectralFloordB) + kCrLf;
+    text += kSpksepAlgstructIndent + QStringLiteral("SpeakerSep ActiveSmoothing           = ") +
+            b(ps->bActiveSmoothing) + kCrLf;
+    text += kSpksepAlgstructIndent + QStringLiteral("SpeakerSep ActiveComfortNoise        = ") +
+            b(ps->bActiveComfortNoise) + kCrLf;
+    text += kSpksepAlgstructIndent + QStringLiteral("SpeakerSep ActiveFullComfortNoise    = ") +
+            b(ps->bActiveFullComfortNoise) + kCrLf;
+    text += kSpksepAlgstructIndent + QStringLiteral("SpeakerSep ThresholdFullComfortNoise = ") +
             iniFloatText(ps->fThresholdFullComfortNoise) + kCrLf + kCrLf;
     text += m_pNoiseest->writeNoiseestIniSection(QStringLiteral("ActiveSpeakerSepNoiseest"),
-                                                 QStringLiteral("SpeakerSep"), kIndent);
+                                                 QStringLiteral("SpeakerSep"), kSpksepAlgstructIndent);
     return text;
 }

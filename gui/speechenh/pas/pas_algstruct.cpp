@@ -27,14 +27,14 @@
 namespace
 {
 
-const QString kIndent = QStringLiteral("   ");
+const QString kPasAlgstructIndent = QStringLiteral("   ");
 
-QString b(T_BOOL v)
+QString pasAlgstructB(T_BOOL v)
 {
     return iniBoolText(v != 0);
 }
 
-QString line(const QString& key, const QString& value)
+QString pasAlgstructLine(const QString& key, const QString& value)
 {
     return key + value + kCrLf;
 }
@@ -45,14 +45,14 @@ QString w(const QString& text, int width)
 }
 
 // A writer over every parameter table of the module type.
-IniParamWriter writerOf(const tTovixAlgCoreModuleType* psType, const void* pvOwner)
+IniParamWriter pasAlgstructWriterOf(const tTovixAlgCoreModuleType* psType, const void* pvOwner)
 {
     if (psType->iNumTables > 1)
         return IniParamWriter({psType->ppsTables[0], psType->ppsTables[1]}, pvOwner);
     return IniParamWriter(psType->ppsTables[0], pvOwner);
 }
 
-// The entry's line with its value right-justified to the width.
+// The entry's pasAlgstructLine with its value right-justified to the width.
 QString justified(const IniParamWriter& wr, const QString& indent, const void* pvElement, int width, int column = -1)
 {
     return wr.lineWithValue(indent, pvElement, w(wr.value(pvElement), width), column);
@@ -61,12 +61,12 @@ QString justified(const IniParamWriter& wr, const QString& indent, const void* p
 // Three blanks, "%" and 109 dashes (R3b); with one more blank (R3c).
 QString rule3b()
 {
-    return kIndent + QStringLiteral("%") + QString(109, QLatin1Char('-')) + kCrLf;
+    return kPasAlgstructIndent + QStringLiteral("%") + QString(109, QLatin1Char('-')) + kCrLf;
 }
 
 QString rule3c()
 {
-    return kIndent + QStringLiteral("%") + QString(109, QLatin1Char('-')) + QStringLiteral(" ") + kCrLf;
+    return kPasAlgstructIndent + QStringLiteral("%") + QString(109, QLatin1Char('-')) + QStringLiteral(" ") + kCrLf;
 }
 
 // Channel c of the scenario shows element e of signal s (or nothing).
@@ -111,21 +111,23 @@ TovixAlgstructSpeechenhPasPreproc::~TovixAlgstructSpeechenhPasPreproc() = defaul
 QString TovixAlgstructSpeechenhPasPreproc::generateIniText() const
 {
     const tTovixAlgCoreSpeechenhPasPreproc* ps = m_ps;
-    const IniParamWriter wr = writerOf(TovixAlgCoreSpeechenhPasPreprocGetType(), ps);
+    const IniParamWriter wr = pasAlgstructWriterOf(TovixAlgCoreSpeechenhPasPreprocGetType(), ps);
     // 1.
     QString text = iniSectionHeader(QString(), QStringLiteral("PAS module: preprocessing and analysis filterbank "));
-    text += line(QStringLiteral("Active Preproc = "), b(ps->bActive)) + kCrLf;
+    text += pasAlgstructLine(QStringLiteral("Active Preproc = "), pasAlgstructB(ps->bActive)) + kCrLf;
     text += wr.line(&ps->bEnabledHighpassMic);
     text += wr.line(&ps->bEnabledAnaFBMic) + kCrLf;
     // 2.
     if (ps->psHighpassMic != nullptr && m_pHighpass)
     {
-        text += iniRuleLine(kIndent);
+        text += iniRuleLine(kPasAlgstructIndent);
         text += QStringLiteral("   % Highpass filter for microphone input signals ") + kCrLf;
-        text += iniRuleLine(kIndent);
-        text += line(QStringLiteral("   Active Preproc MicHighpass = "), b(ps->psHighpassMic->bActive)) + kCrLf;
-        text += m_pHighpass->writeBiquadIniSection(QStringLiteral("noactive"), QStringLiteral("HighpassMic "), kIndent,
-                                                   true, true);
+        text += iniRuleLine(kPasAlgstructIndent);
+        text += pasAlgstructLine(QStringLiteral("   Active Preproc MicHighpass = "),
+                                 pasAlgstructB(ps->psHighpassMic->bActive)) +
+                kCrLf;
+        text += m_pHighpass->writeBiquadIniSection(QStringLiteral("noactive"), QStringLiteral("HighpassMic "),
+                                                   kPasAlgstructIndent, true, true);
     }
     // 3.
     if (ps->psAnaFBMic != nullptr)
@@ -133,18 +135,20 @@ QString TovixAlgstructSpeechenhPasPreproc::generateIniText() const
         text += rule3c();
         text += QStringLiteral("   % Analysis filter bank for microphone input signals ") + kCrLf;
         text += rule3b();
-        text += line(QStringLiteral("   Active Preproc MicAnaFB = "), b(ps->psAnaFBMic->bActive)) + kCrLf;
+        text +=
+            pasAlgstructLine(QStringLiteral("   Active Preproc MicAnaFB = "), pasAlgstructB(ps->psAnaFBMic->bActive)) +
+            kCrLf;
         text += rule3b();
         text += QStringLiteral("   % Global parameters for all analysis filterbanks: pre-emphase filters ") + kCrLf;
         text += rule3b();
         // The count the filter bank was built with, under the module's key.
-        const IniParamWriter wrPas = writerOf(TovixAlgCoreSpeechenhPasGetType(), m_psPas);
-        text += wrPas.lineWithValue(kIndent, &m_psPas->iPreDeEmphaseNumBiquads,
+        const IniParamWriter wrPas = pasAlgstructWriterOf(TovixAlgCoreSpeechenhPasGetType(), m_psPas);
+        text += wrPas.lineWithValue(kPasAlgstructIndent, &m_psPas->iPreDeEmphaseNumBiquads,
                                     w(QString::number(ps->psAnaFBMic->iNumBiquads), 2)) +
                 kCrLf;
         if (m_pPreEmphase)
             text += m_pPreEmphase->writeBiquadIniSection(QStringLiteral("noactive"), QStringLiteral("PreEmphase "),
-                                                         kIndent, false, true);
+                                                         kPasAlgstructIndent, false, true);
     }
     // 4.
     return text + kCrLf;
@@ -242,7 +246,7 @@ TovixAlgstructSpeechenhPasSigenh::~TovixAlgstructSpeechenhPasSigenh() = default;
 QString TovixAlgstructSpeechenhPasSigenh::generateIniText() const
 {
     const tTovixAlgCoreSpeechenhPasSigenh* ps = m_ps;
-    const IniParamWriter wr = writerOf(TovixAlgCoreSpeechenhPasSigenhGetType(), ps);
+    const IniParamWriter wr = pasAlgstructWriterOf(TovixAlgCoreSpeechenhPasSigenhGetType(), ps);
     // 1.
     QString text = iniSectionHeader(QString(), QStringLiteral("PAS module: Signal Enhancement "));
     text += wr.line(&ps->bActive) + kCrLf;
@@ -255,13 +259,13 @@ QString TovixAlgstructSpeechenhPasSigenh::generateIniText() const
         text += rule3b();
         text += QStringLiteral("   % Parameters for VAD ") + kCrLf;
         text += rule3b();
-        const IniParamWriter wv = writerOf(TovixAlgCoreSpeechenhPasVadGetType(), v);
-        text += wv.line(kIndent, &v->bActive);
-        text += kIndent + kCrLf;
-        text += justified(wv, kIndent, &v->fOverestdB, 3);
-        text += justified(wv, kIndent, &v->fSmoothingdBps, 3);
-        text += justified(wv, kIndent, &v->fActivityThreshold, 3);
-        text += kIndent + kCrLf;
+        const IniParamWriter wv = pasAlgstructWriterOf(TovixAlgCoreSpeechenhPasVadGetType(), v);
+        text += wv.line(kPasAlgstructIndent, &v->bActive);
+        text += kPasAlgstructIndent + kCrLf;
+        text += justified(wv, kPasAlgstructIndent, &v->fOverestdB, 3);
+        text += justified(wv, kPasAlgstructIndent, &v->fSmoothingdBps, 3);
+        text += justified(wv, kPasAlgstructIndent, &v->fActivityThreshold, 3);
+        text += kPasAlgstructIndent + kCrLf;
     }
     // 3.
     if (const tTovixAlgCoreSpeechenhPasNoiseRed* n = ps->psNoiseRed)
@@ -269,22 +273,22 @@ QString TovixAlgstructSpeechenhPasSigenh::generateIniText() const
         text += rule3b();
         text += QStringLiteral("   % Parameters for Noise Reduction ") + kCrLf;
         text += rule3b();
-        const IniParamWriter wn = writerOf(TovixAlgCoreSpeechenhPasNoiseRedGetType(), n);
-        text += wn.line(kIndent, &n->bActive);
-        text += wn.line(kIndent, &n->bComfortNoise);
-        text += kIndent + kCrLf;
-        text += justified(wn, kIndent, &n->fOverestNoisedB, 3);
-        text += justified(wn, kIndent, &n->fSpectralFloordB, 3);
-        text += justified(wn, kIndent, &n->fActivityThreshold, 3);
-        text += kIndent + kCrLf;
+        const IniParamWriter wn = pasAlgstructWriterOf(TovixAlgCoreSpeechenhPasNoiseRedGetType(), n);
+        text += wn.line(kPasAlgstructIndent, &n->bActive);
+        text += wn.line(kPasAlgstructIndent, &n->bComfortNoise);
+        text += kPasAlgstructIndent + kCrLf;
+        text += justified(wn, kPasAlgstructIndent, &n->fOverestNoisedB, 3);
+        text += justified(wn, kPasAlgstructIndent, &n->fSpectralFloordB, 3);
+        text += justified(wn, kPasAlgstructIndent, &n->fActivityThreshold, 3);
+        text += kPasAlgstructIndent + kCrLf;
     }
     // 4.
     if (ps->psNoiseest != nullptr && m_pNoiseest)
     {
-        text += iniRuleLine(kIndent);
+        text += iniRuleLine(kPasAlgstructIndent);
         text += QStringLiteral("   % Parameters for Noise Estiminiation  ") + kCrLf;
-        text += iniRuleLine(kIndent);
-        text += m_pNoiseest->writeNoiseestIniSection(QString(), QStringLiteral("Sigenh "), kIndent);
+        text += iniRuleLine(kPasAlgstructIndent);
+        text += m_pNoiseest->writeNoiseestIniSection(QString(), QStringLiteral("Sigenh "), kPasAlgstructIndent);
     }
     return text;
 }
@@ -316,10 +320,10 @@ TovixAlgstructSpeechenhPasPostproc::~TovixAlgstructSpeechenhPasPostproc() = defa
 QString TovixAlgstructSpeechenhPasPostproc::writeIniSection() const
 {
     const tTovixAlgCoreSpeechenhPasPostproc* ps = m_ps;
-    const IniParamWriter wr = writerOf(TovixAlgCoreSpeechenhPasPostprocGetType(), ps);
+    const IniParamWriter wr = pasAlgstructWriterOf(TovixAlgCoreSpeechenhPasPostprocGetType(), ps);
     // 1.
     QString text = iniSectionHeader(QString(), QStringLiteral("PAS module: postprocessing "));
-    text += line(QStringLiteral("Active Postproc = "), b(ps->bActive)) + kCrLf;
+    text += pasAlgstructLine(QStringLiteral("Active Postproc = "), pasAlgstructB(ps->bActive)) + kCrLf;
     text += wr.line(&ps->bEnabledFreqEq);
     text += wr.line(&ps->bEnabledSynFBLspOut);
     text += wr.line(&ps->bEnabledEqualizer);
@@ -327,7 +331,7 @@ QString TovixAlgstructSpeechenhPasPostproc::writeIniSection() const
     // 2.
     if (ps->psSynFBLspOut != nullptr)
     {
-        text += iniRuleLine(kIndent);
+        text += iniRuleLine(kPasAlgstructIndent);
         text += QStringLiteral("   % Synthesis filter bank for loudspeaker output signals ") + kCrLf;
         text += QStringLiteral("   %    Note: The parameters are used globally for all synthesis filterbanks in the "
                                "ICC system, except for the") +
@@ -335,45 +339,49 @@ QString TovixAlgstructSpeechenhPasPostproc::writeIniSection() const
         text += QStringLiteral("   %          activation and the pre-/de-emphasis filters of the uncorrelated "
                                "loudspeaker output components. ") +
                 kCrLf;
-        text += iniRuleLine(kIndent);
-        text += line(QStringLiteral("   ActivePostprocSynFB = "), b(ps->psSynFBLspOut->bActive)) + kCrLf;
+        text += iniRuleLine(kPasAlgstructIndent);
+        text +=
+            pasAlgstructLine(QStringLiteral("   ActivePostprocSynFB = "), pasAlgstructB(ps->psSynFBLspOut->bActive)) +
+            kCrLf;
         text += QStringLiteral("   % --- De-emphase filter coefficients, note:") + kCrLf;
         text += QStringLiteral("   %        - should be matched to the pre-emphase filters") + kCrLf;
         text += QStringLiteral("   %        - the number of biquad filters is the same as for the pre-emphase filters") +
                 kCrLf;
         if (m_pDeEmphase)
             text += m_pDeEmphase->writeBiquadIniSection(QStringLiteral("noactive"), QStringLiteral("DeEmphase "),
-                                                        kIndent, false, false);
+                                                        kPasAlgstructIndent, false, false);
     }
     // 3.
     if (ps->psFreqEq != nullptr && m_pFreqEq)
     {
-        text += iniRuleLine(kIndent);
+        text += iniRuleLine(kPasAlgstructIndent);
         text += QStringLiteral("   % Freq. EQ parameters (gain in dB, bandwidth and center frequency in Hz)  ") + kCrLf;
-        text += iniRuleLine(kIndent);
+        text += iniRuleLine(kPasAlgstructIndent);
         text += m_pFreqEq->writeFdEqualizerIniSection(QString(), QStringLiteral("Loudspeaker"),
-                                                      QStringLiteral("Postproc "), kIndent);
+                                                      QStringLiteral("Postproc "), kPasAlgstructIndent);
     }
     // 4.
     if (ps->psEqualizer != nullptr && m_pEqualizer)
     {
-        text += iniRuleLine(kIndent);
+        text += iniRuleLine(kPasAlgstructIndent);
         text += QStringLiteral("   % Peakfilter EQ parameters (gain in dB, bandwidth and center frequency in Hz)  ") +
                 kCrLf;
-        text += iniRuleLine(kIndent);
+        text += iniRuleLine(kPasAlgstructIndent);
         text += m_pEqualizer->writeEqualizerPeakIniSection(QString(), QStringLiteral("Loudspeaker"),
-                                                           QStringLiteral("Postproc "), kIndent);
+                                                           QStringLiteral("Postproc "), kPasAlgstructIndent);
     }
     // 5.
     if (ps->psLimiter != nullptr)
     {
-        text += iniRuleLine(kIndent);
+        text += iniRuleLine(kPasAlgstructIndent);
         text += QStringLiteral("   % Limiter (thresholds in dB)") + kCrLf;
-        text += iniRuleLine(kIndent);
-        text += line(QStringLiteral("   Active Postproc Limiter = "), b(ps->psLimiter->bActive)) + kCrLf;
-        const IniParamWriter wl = writerOf(TovixAlgCoreCommonLimiterHybridGetType(), ps->psLimiter);
-        text += wl.line(kIndent, &ps->psLimiter->fSoftThreshold);
-        text += wl.line(kIndent, &ps->psLimiter->fHardThreshold) + kCrLf;
+        text += iniRuleLine(kPasAlgstructIndent);
+        text +=
+            pasAlgstructLine(QStringLiteral("   Active Postproc Limiter = "), pasAlgstructB(ps->psLimiter->bActive)) +
+            kCrLf;
+        const IniParamWriter wl = pasAlgstructWriterOf(TovixAlgCoreCommonLimiterHybridGetType(), ps->psLimiter);
+        text += wl.line(kPasAlgstructIndent, &ps->psLimiter->fSoftThreshold);
+        text += wl.line(kPasAlgstructIndent, &ps->psLimiter->fHardThreshold) + kCrLf;
     }
     return text;
 }
@@ -431,7 +439,7 @@ TovixAlgstructSpeechenhPas::~TovixAlgstructSpeechenhPas()
 QString TovixAlgstructSpeechenhPas::generateIniText() const
 {
     const tTovixAlgCoreSpeechenhPas* ps = m_ps;
-    const IniParamWriter wr = writerOf(TovixAlgCoreSpeechenhPasGetType(), ps);
+    const IniParamWriter wr = pasAlgstructWriterOf(TovixAlgCoreSpeechenhPasGetType(), ps);
     // 1.
     QString text = iniFileHeader(QStringLiteral("Settings of the public address system module")) + kCrLf;
     // 2.

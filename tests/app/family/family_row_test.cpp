@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace app_family_family_row_test {
+
 namespace
 {
 
@@ -124,3 +126,5 @@ TEST(FamilyRows, ProblemsNameTheFamilies)
     ASSERT_FALSE(twice.isEmpty());
     EXPECT_EQ(twice[0], "Family Mixer has 2 application rows.");
 }
+
+}  // namespace app_family_family_row_test

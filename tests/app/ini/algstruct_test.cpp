@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace app_ini_algstruct_test {
+
 namespace
 {
 
@@ -438,3 +440,5 @@ TEST_F(AlgstructTest, UtilityFamiliesRegisterTheirFilesWhileTheyRun)
         freeIniFileList();
     }
 }
+
+}  // namespace app_ini_algstruct_test

@@ -22,6 +22,8 @@
 #include <memory>
 #include <thread>
 
+namespace app_main_gui_main_test {
+
 namespace {
 
 // Stands in for the PC main window: records the routed requests.
@@ -367,5 +369,7 @@ TEST(TipsPane, EmptyAddressLoadsNothing)
     EXPECT_TRUE(remote.view()->source().isEmpty());
     TovixGuiPcTaT::tipsAddress.clear();
 }
+
+}  // namespace app_main_gui_main_test
 
 #include "gui_main_test.moc"

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace app_main_gui_settings_test {
+
 namespace
 {
 
@@ -373,3 +375,5 @@ TEST(TextVariants, WithoutARegistryTextsStayUnchanged)
     EXPECT_EQ(label.text(), "Microphones");
     EXPECT_TRUE(textVariant(nullptr, &button, false).isNull());
 }
+
+}  // namespace app_main_gui_settings_test

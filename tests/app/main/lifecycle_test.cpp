@@ -38,6 +38,8 @@
 #include <string>
 #include <vector>
 
+namespace app_main_lifecycle_test {
+
 namespace {
 
 struct RunOptions
@@ -665,3 +667,5 @@ TEST(Program, RunScriptRunsTheConfigurationItIsGiven)
     EXPECT_NE(out.find("Shutdown completed."), std::string::npos) << out;
 }
 #endif
+
+}  // namespace app_main_lifecycle_test

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace app_main_program_test {
+
 #ifdef TOVIX_EXECUTABLE
 namespace
 {
@@ -449,3 +451,5 @@ TEST(ProgramFileMaster, EverySampleIsRecordedTheSameInFiftyRuns)
     EXPECT_TRUE(got == expected) << "the recording differs from the file with its last frame filled up";
 }
 #endif
+
+}  // namespace app_main_program_test

@@ -28,6 +28,8 @@
 
 #include <set>
 
+namespace app_main_review_pictures_test {
+
 namespace {
 
 void saveForReview(QWidget* widget, const QString& name)
@@ -168,3 +170,5 @@ TEST(ReviewPictures, TabOfBoundControls)
     EXPECT_EQ(m.pfGains[1][1], 2.0f);
     saveForReview(&window, "bound_controls.png");
 }
+
+}  // namespace app_main_review_pictures_test

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+namespace app_main_splash_test {
+
 namespace {
 
 // One tick of the message tab's timer, then the layout passes the toolkit
@@ -81,3 +83,5 @@ TEST(Splash, PicturesAreCompiledIn)
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->pixmap(Qt::ReturnByValue).width(), 140);  // 0.7 of the box width
 }
+
+}  // namespace app_main_splash_test

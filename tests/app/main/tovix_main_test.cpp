@@ -17,6 +17,8 @@
 #include <map>
 #include <string>
 
+namespace app_main_tovix_main_test {
+
 namespace
 {
 
@@ -108,3 +110,5 @@ TEST_F(MainSettingsTest, ANegativeRunLimitIsNoLimitAndAMissingKeyKeepsTheValue)
     EXPECT_EQ(settings.runDurationMs(), 0);
     EXPECT_EQ(capture.count("", TOVIX_MESSAGE_WARNING), 0) << capture.dump();
 }
+
+}  // namespace app_main_tovix_main_test

@@ -19,6 +19,8 @@
 #include <memory>
 #include <string>
 
+namespace app_tabs_console_tab_test {
+
 namespace
 {
 
@@ -225,3 +227,5 @@ TEST_F(ConsoleTabTest, UpAndDownRecallTheHistoryNewestFirst)
     EXPECT_EQ(edit()->history().last(), "third");
     EXPECT_EQ(edit()->history().size(), 4);
 }
+
+}  // namespace app_tabs_console_tab_test

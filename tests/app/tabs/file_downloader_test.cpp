@@ -12,6 +12,8 @@
 
 #include <memory>
 
+namespace app_tabs_file_downloader_test {
+
 namespace
 {
 
@@ -79,3 +81,5 @@ TEST(FileDownloader, NoServerIsAFailure)
     EXPECT_FALSE(downloader.failure().isEmpty());
     EXPECT_TRUE(downloader.downloadedData().isEmpty());
 }
+
+}  // namespace app_tabs_file_downloader_test

@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+namespace app_tabs_ini_tab_test {
+
 namespace
 {
 
@@ -368,3 +370,5 @@ TEST_F(IniTabTest, EachFindRequestOpensANewDialog)
         EXPECT_FALSE(s.quitOnClose);
     }
 }
+
+}  // namespace app_tabs_ini_tab_test

@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+namespace app_tabs_memory_tab_test {
+
 namespace
 {
 
@@ -423,3 +425,5 @@ TEST_F(MemoryTabCoreTest, VerificationHoldsTheProcessingLoop)
     TovixAlgCoreProfilerSetClock(nullptr, 0);
     io.master()->deactivate();
 }
+
+}  // namespace app_tabs_memory_tab_test

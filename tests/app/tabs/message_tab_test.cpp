@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <memory>
 
+namespace app_tabs_message_tab_test {
+
 namespace {
 
 // Rows of the view as "type|text", and their colours.
@@ -56,7 +58,10 @@ protected:
     void TearDown() override { tab.reset(); }
     void log(const char* text, int level) { TovixAlgCoreMessage((run + text).toUtf8().constData(), level); }
     QString row(const char* type, const char* text) const { return QString(type) + "|" + run + text; }
-    QStringList marked(const MessageTab& t, const char* marker) const { return ::marked(t, run + marker); }
+    QStringList marked(const MessageTab& t, const char* marker) const
+    {
+        return app_tabs_message_tab_test::marked(t, run + marker);
+    }
     std::unique_ptr<MessageTab> tab;
     QString run;
 };
@@ -237,3 +242,5 @@ TEST_F(MessageTabTest, PageWidthIsStableOverHundredRefreshes)
     EXPECT_EQ(widest, startWidth);
     setCurrentMessageTab(tab.get());
 }
+
+}  // namespace app_tabs_message_tab_test

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace app_tabs_profiler_tab_test {
+
 namespace
 {
 
@@ -292,3 +294,5 @@ TEST_F(ProfilerTabTest, JobLineShowsThePoolAndTheFrames)
     psGlobals->fFramePeriod = fPreviousPeriod;
     psGlobals->iFrameCounterLimit = iPreviousLimit;
 }
+
+}  // namespace app_tabs_profiler_tab_test

@@ -1,4 +1,6 @@
 #include "app/widgets/bound_controls.h"
+#include "core/common/biquad.h"
+#include "core/runtime/memman.h"
 
 #include "test_support.h"
 
@@ -10,10 +12,14 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
+
+namespace app_widgets_bound_controls_test {
 
 namespace
 {
@@ -566,12 +572,6 @@ TEST(NameSections, FirstAndRemainingSectionsOfDottedPaths)
 // ------------------------------------------------------------------------
 // A tab's controls change a module while it processes on another thread.
 
-#include "core/common/biquad.h"
-#include "core/runtime/memman.h"
-
-#include <atomic>
-#include <thread>
-
 namespace
 {
 
@@ -715,3 +715,5 @@ TEST(BoundControlsWithProcessing, ChangesFromTheTabMatchASequentialRunAtTheSameF
     TovixAlgCoreCommonBiquadFree(psReference);
     EXPECT_EQ(TovixAlgCoreMemmanDeinit(psRoot), 0);
 }
+
+}  // namespace app_widgets_bound_controls_test

@@ -13,6 +13,8 @@
 #include "app/widgets/matrix_controls.h"
 #include "test_support.h"
 
+namespace app_widgets_matrix_controls_test {
+
 namespace
 {
 // A matrix of a module struct: rows of consecutive elements (T_BOOL flags,
@@ -437,3 +439,5 @@ TEST(SpinBoxMatrix, ScaleOfTheOtherTypeIsReportedByEveryCellAndWritesNothing)
     matrix.spinBoxAt(0, 0)->setValue(50.0);
     EXPECT_EQ(values.values[0][0], 3);
 }
+
+}  // namespace app_widgets_matrix_controls_test

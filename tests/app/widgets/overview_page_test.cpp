@@ -21,6 +21,8 @@
 #include "core/runtime/memman.h"
 #include "test_support_gui.h"
 
+namespace app_widgets_overview_page_test {
+
 namespace
 {
 class OverviewPage : public ::testing::Test
@@ -782,3 +784,5 @@ TEST_F(OverviewPage, TwoLineBlockTextsFitLineByLine)
         }
     }
 }
+
+}  // namespace app_widgets_overview_page_test

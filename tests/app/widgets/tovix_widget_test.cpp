@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+namespace app_widgets_tovix_widget_test {
+
 namespace
 {
 
@@ -289,3 +291,5 @@ TEST_F(TovixWidgetTest, LowPagesAreSwitchedWithoutAnimation)
     ASSERT_LE(pSecond->height(), 50);
     EXPECT_EQ(pSecond->findChild<QPropertyAnimation*>(), nullptr);
 }
+
+}  // namespace app_widgets_tovix_widget_test

@@ -73,6 +73,8 @@
 #include <set>
 #include <string>
 
+namespace app_window_gui_pc_test {
+
 namespace {
 
 // Stands in for a family's tab: records what the window calls on it, and
@@ -1412,8 +1414,6 @@ TEST(MainWindowProgram, DemoConfigurationShowsTheMainWindowUnderXvfb)
 }
 #endif
 
-#include "gui_pc_test.moc"
-
 // With additional plotters in gui.ini the page follows "Plotter"; a plotter
 // switched into the main window creates the dock area, switched back it
 // removes the empty area, and the next switch creates a new one.  Its place
@@ -1453,3 +1453,6 @@ TEST_F(MainWindow, NoAdditionalPlottersNoPage)
     EXPECT_FALSE(window->additionalPlotters()->areaWindow()->isVisible());
 }
 
+}  // namespace app_window_gui_pc_test
+
+#include "gui_pc_test.moc"

@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+namespace app_window_main_overview_test {
+
 namespace {
 
 // A core with every input and output group but the hydrophones, speech
@@ -208,3 +210,5 @@ TEST_F(MainOverview, NarrowPagesShowNarrowTextsAndNoBoxText)
     EXPECT_EQ(main->blockCheckBox(0)->text(), QString("On"));
     EXPECT_EQ(inputs->geometry().left() + inputs->geometry().width(), page->xPositions()[1] + 50);
 }
+
+}  // namespace app_window_main_overview_test

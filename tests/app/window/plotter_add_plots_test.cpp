@@ -21,6 +21,8 @@
 
 #include <memory>
 
+namespace app_window_plotter_add_plots_test {
+
 namespace
 {
 class AddPlots : public ::testing::Test
@@ -156,3 +158,5 @@ TEST_F(AddPlots, AreaStyleSheet)
     EXPECT_EQ(page->areaWindow()->styleSheet(), TovixPlotterAddPlots::areaStyleSheet());
     EXPECT_TRUE(page->areaWindow()->styleSheet().contains("stop: 0 #B7CBD8, stop: 1 #EFEFEF"));
 }
+
+}  // namespace app_window_plotter_add_plots_test

@@ -26,6 +26,8 @@
 #include "app/widgets/bound_controls.h"
 #include "gui/audioenh/spatialpanning_tab.h"
 
+namespace gui_audioenh_spatialpanning_tab_test {
+
 namespace
 {
 
@@ -332,3 +334,5 @@ TEST_F(AudioenhGuiTest, DecorationsLoadFromTheConfigurationFolderOrAreLeftOut)
 }
 
 }  // namespace
+
+}  // namespace gui_audioenh_spatialpanning_tab_test

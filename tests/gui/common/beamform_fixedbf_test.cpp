@@ -24,6 +24,8 @@
 #include "core/runtime/message.h"
 #include "test_support.h"
 
+namespace gui_common_beamform_fixedbf_test {
+
 namespace
 {
 
@@ -212,3 +214,5 @@ TEST_F(FixedbfTab, EditsWhileAThreadBeamforms)
     bStop = true;
     worker.join();
 }
+
+}  // namespace gui_common_beamform_fixedbf_test

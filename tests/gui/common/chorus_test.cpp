@@ -15,6 +15,8 @@
 #include "core/common/chorus.h"
 #include "modulation_gui_fixture.h"
 
+namespace gui_common_chorus_test {
+
 namespace
 {
 
@@ -202,3 +204,5 @@ TEST_F(ChorusGui, TypeComboWritesTheTypeAndGreysLabels)
     EXPECT_EQ(ps->iDelaymodDelay, 240);
     TovixAlgCoreCommonChorusFree(ps);
 }
+
+}  // namespace gui_common_chorus_test

@@ -18,6 +18,8 @@
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
 
+namespace gui_common_combiner_test {
+
 class CombinerGuiTest : public NoiseestGuiTest
 {
 protected:
@@ -207,3 +209,5 @@ TEST_F(CombinerGuiTest, IniTextRoundTrip)
     EXPECT_EQ(TovixAlgCoreCommonCombinerFree(psR), 0);
     EXPECT_EQ(TovixAlgCoreCommonCombinerFree(psW), 0);
 }
+
+}  // namespace gui_common_combiner_test

@@ -43,6 +43,8 @@
 #include "plotter/static_plot_vector.h"
 #include "test_support.h"
 
+namespace gui_common_conv_diag_test {
+
 namespace
 {
 
@@ -468,3 +470,5 @@ TEST_F(ConvDiagTab, LoadsWhileAThreadConvolves)
         EXPECT_NEAR(y[k], h[k], 1e-5f) << k;
     TovixAlgCoreCommonConvDiagFree(ps);
 }
+
+}  // namespace gui_common_conv_diag_test

@@ -28,6 +28,8 @@
 #include "plotter/static_plot_vector.h"
 #include "test_support.h"
 
+namespace gui_common_conv_fir_test {
+
 namespace
 {
 
@@ -175,3 +177,5 @@ TEST_F(ConvFirTab, TapsAndFilesChangeWhileAThreadFilters)
     bStop = true;
     worker.join();
 }
+
+}  // namespace gui_common_conv_fir_test

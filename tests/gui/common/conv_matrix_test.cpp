@@ -37,6 +37,8 @@
 #include "plotter/static_plot_vector.h"
 #include "test_support.h"
 
+namespace gui_common_conv_matrix_test {
+
 namespace
 {
 
@@ -335,3 +337,5 @@ TEST_F(ConvMatrixTab, LoadsWhileAThreadConvolves)
     EXPECT_EQ(TovixAlgCoreCommonConvMatrixGetImpulseResponseLength(ps, 1, 1), 3);  // k = 11: row 3, file a
     TovixAlgCoreCommonConvMatrixFree(ps);
 }
+
+}  // namespace gui_common_conv_matrix_test

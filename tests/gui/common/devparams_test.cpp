@@ -20,6 +20,8 @@
 #include "ini/ini_text.h"
 #include "test_support.h"
 
+namespace gui_common_devparams_test {
+
 namespace
 {
 
@@ -198,3 +200,4 @@ TEST_F(DevparamsWriterTest, WrittenTextKeepsItsLayout)
     EXPECT_EQ(t.mid(iAt).toStdString(), expected.toStdString());
     EXPECT_EQ(TovixAlgCoreDeviceparametersFree(ps), 0);
 }
+}  // namespace gui_common_devparams_test

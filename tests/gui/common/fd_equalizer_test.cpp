@@ -23,6 +23,8 @@
 #include "plotter/static_plot_vector.h"
 #include "test_support.h"
 
+namespace gui_common_fd_equalizer_test {
+
 namespace
 {
 
@@ -138,3 +140,5 @@ TEST_F(FdEqualizerTab, ZerosInTheResponsePlotFinite)
     }
     TovixAlgCoreCommonFdEqualizerFree(ps);
 }
+
+}  // namespace gui_common_fd_equalizer_test

@@ -16,6 +16,8 @@
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
 
+namespace gui_common_flange_test {
+
 namespace
 {
 
@@ -199,3 +201,5 @@ TEST_F(FlangeGui, PlotRegistrationShowsEachOutputChannel)
     delete pParent;
     TovixAlgCoreCommonFlangeFree(ps);
 }
+
+}  // namespace gui_common_flange_test

@@ -14,6 +14,8 @@
 #include "core/common/freqmod.h"
 #include "modulation_gui_fixture.h"
 
+namespace gui_common_freqmod_test {
+
 namespace
 {
 
@@ -171,3 +173,5 @@ TEST_F(FreqmodGui, ControlsStoreConvertedValues)
     EXPECT_EQ(ps->bPoweradjustActive, 0);
     TovixAlgCoreCommonFreqmodFree(ps);
 }
+
+}  // namespace gui_common_freqmod_test

@@ -13,6 +13,8 @@
 #include "estimators_gui_fixture.h"
 #include "test_support.h"
 
+namespace gui_common_histogram_test {
+
 namespace
 {
 
@@ -149,3 +151,5 @@ TEST_F(HistogramGui, CurvePointsLiveInTheModulesMemoryContext)
     EXPECT_EQ(TovixAlgCoreCommonHistogramFree(ps), 0);
     EXPECT_FALSE(capture.contains("leak")) << capture.dump();
 }
+
+}  // namespace gui_common_histogram_test

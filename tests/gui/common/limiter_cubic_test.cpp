@@ -14,6 +14,8 @@
 #include "core/runtime/memman.h"
 #include "plotter/static_plot_vector.h"
 
+namespace gui_common_limiter_cubic_test {
+
 namespace
 {
 
@@ -84,3 +86,5 @@ TEST(LimiterCubicGui, ScalesStoreAtOnceAndTheCurveFollowsTheClosedForm)
     }
     TovixAlgCoreCommonLimiterCubicFree(ps);
 }
+
+}  // namespace gui_common_limiter_cubic_test

@@ -20,6 +20,8 @@
 #include "ini/ini_text.h"
 #include "test_support.h"
 
+namespace gui_common_limiter_test {
+
 namespace
 {
 
@@ -222,3 +224,5 @@ TEST_F(LimiterGui, EverySectionReadsBackIntoAFreshSelector)
         TovixAlgCoreCommonLimiterFree(psW);
     }
 }
+
+}  // namespace gui_common_limiter_test

@@ -21,6 +21,8 @@
 #include "plotter/static_plot_vector.h"
 #include "test_support.h"
 
+namespace gui_common_lpcwah_test {
+
 namespace
 {
 
@@ -232,3 +234,5 @@ TEST_F(LpcwahGui, PlotShowsTheResponseInDecibels)
     }
     TovixAlgCoreCommonLpcwahFree(ps);
 }
+
+}  // namespace gui_common_lpcwah_test

@@ -21,6 +21,8 @@
 #include "core/runtime/memman.h"
 #include "plotter/static_plot_vector.h"
 
+namespace gui_common_mel_filterbank_test {
+
 namespace
 {
 
@@ -149,3 +151,5 @@ TEST_F(MelFilterbankTab, BandsAlternateBetweenTheCurvesWithTheWeightsInUse)
         EXPECT_EQ(TovixAlgCoreCommonMelFilterbankFree(ps), 0);
     }
 }
+
+}  // namespace gui_common_mel_filterbank_test

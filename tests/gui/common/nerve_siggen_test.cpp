@@ -6,6 +6,8 @@
 #include "estimators_gui_fixture.h"
 #include "plotter/static_plot_vector.h"
 
+namespace gui_common_nerve_siggen_test {
+
 namespace
 {
 
@@ -57,3 +59,5 @@ TEST_F(NerveSiggenGui, TabScalesTheResponseAndTheLinesRoundTrip)
     EXPECT_EQ(TovixAlgCoreCommonNerveSiggenFree(psReader), 0);
     EXPECT_EQ(TovixAlgCoreCommonNerveSiggenFree(psWriter), 0);
 }
+
+}  // namespace gui_common_nerve_siggen_test

@@ -16,6 +16,8 @@
 #include "core/runtime/sal_access.h"
 #include "estimators_gui_fixture.h"
 
+namespace gui_common_nlms_test {
+
 namespace
 {
 
@@ -115,3 +117,5 @@ TEST_F(NlmsRegistration, RowsOfSizeZeroAreSkipped)
     EXPECT_EQ(names, expected);
     EXPECT_EQ(TovixAlgCoreCommonNlmsFree(ps), 0);
 }
+
+}  // namespace gui_common_nlms_test

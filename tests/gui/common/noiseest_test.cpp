@@ -23,6 +23,8 @@
 #include "noiseest_gui_fixture.h"
 #include "plotter/plotter_category.h"
 
+namespace gui_common_noiseest_test {
+
 namespace
 {
 struct Permissions
@@ -308,3 +310,5 @@ TEST_F(NoiseestTabTest, ChoicesWhileProcessingRuns)
     EXPECT_EQ(ps->pppfNoiseEstMag[0], ps->ppfNoiseEstMag);
     EXPECT_EQ(TovixAlgCoreCommonNoiseestFree(ps), 0);
 }
+
+}  // namespace gui_common_noiseest_test

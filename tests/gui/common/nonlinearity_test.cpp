@@ -19,6 +19,8 @@
 #include "plotter/plotter_scenario.h"
 #include "plotter/static_plot_vector.h"
 
+namespace gui_common_nonlinearity_test {
+
 namespace
 {
 
@@ -209,3 +211,5 @@ TEST_F(NonlinearityGui, PlotRegistrationOffersTheTrackedQuantities)
     delete pParent;
     TovixAlgCoreCommonNonlinearityFree(ps);
 }
+
+}  // namespace gui_common_nonlinearity_test

@@ -16,6 +16,8 @@
 #include "estimators_gui_fixture.h"
 #include "noiseest_gui_fixture.h"
 
+namespace gui_common_offset_removal_test {
+
 namespace
 {
 
@@ -67,3 +69,5 @@ TEST_F(OffsetRemovalTab, ShowsAndWritesTheDetrendingLength)
     }
     EXPECT_EQ(TovixAlgCoreCommonOffsetRemovalFree(ps), 0);
 }
+
+}  // namespace gui_common_offset_removal_test

@@ -11,6 +11,8 @@
 #include "estimators_gui_fixture.h"
 #include "noiseest_gui_fixture.h"
 
+namespace gui_common_pitchest_test {
+
 namespace
 {
 
@@ -81,3 +83,5 @@ TEST_F(PitchestGui, PlotSignalsAndScenario)
     delete pParent;
     EXPECT_EQ(TovixAlgCoreCommonPitchestFree(ps), 0);
 }
+
+}  // namespace gui_common_pitchest_test

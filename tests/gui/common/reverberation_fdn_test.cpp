@@ -10,6 +10,8 @@
 #include "core/common/reverberation_fdn.h"
 #include "modulation_gui_fixture.h"
 
+namespace gui_common_reverberation_fdn_test {
+
 namespace
 {
 
@@ -163,3 +165,5 @@ TEST_F(FdnGui, EditsSurviveTheSection)
     TovixAlgCoreCommonReverberationFdnFree(psReader);
     TovixAlgCoreCommonReverberationFdnFree(psWriter);
 }
+
+}  // namespace gui_common_reverberation_fdn_test

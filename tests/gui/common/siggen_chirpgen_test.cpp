@@ -7,6 +7,8 @@
 #include "core/common/siggen_chirpgen.h"
 #include "estimators_gui_fixture.h"
 
+namespace gui_common_siggen_chirpgen_test {
+
 namespace
 {
 
@@ -76,3 +78,5 @@ TEST_F(ChirpgenGui, TabWritesTheModuleAndTheSectionRoundTrips)
     EXPECT_EQ(TovixAlgCoreCommonSiggenChirpgenFree(psReader), 0);
     EXPECT_EQ(TovixAlgCoreCommonSiggenChirpgenFree(psWriter), 0);
 }
+
+}  // namespace gui_common_siggen_chirpgen_test

@@ -12,6 +12,8 @@
 #include "estimators_gui_fixture.h"
 #include "plotter/static_plot_vector.h"
 
+namespace gui_common_siggen_colorednoisegen_test {
+
 namespace
 {
 
@@ -142,3 +144,5 @@ TEST_F(ColoredNoisegenGui, IniSectionRoundTripsThroughInit)
     EXPECT_EQ(TovixAlgCoreCommonSiggenColoredNoisegenFree(psReader), 0);
     EXPECT_EQ(TovixAlgCoreCommonSiggenColoredNoisegenFree(psWriter), 0);
 }
+
+}  // namespace gui_common_siggen_colorednoisegen_test

@@ -8,6 +8,8 @@
 #include "core/common/siggen_dcgen.h"
 #include "estimators_gui_fixture.h"
 
+namespace gui_common_siggen_dcgen_test {
+
 namespace
 {
 
@@ -67,3 +69,5 @@ TEST_F(DcgenGui, TabWritesTheModuleAndTheSectionRoundTrips)
     EXPECT_EQ(TovixAlgCoreCommonSiggenDcgenFree(psReader), 0);
     EXPECT_EQ(TovixAlgCoreCommonSiggenDcgenFree(psWriter), 0);
 }
+
+}  // namespace gui_common_siggen_dcgen_test

@@ -12,6 +12,8 @@
 #include "core/common/siggen_singen.h"
 #include "estimators_gui_fixture.h"
 
+namespace gui_common_siggen_singen_test {
+
 namespace
 {
 
@@ -153,3 +155,5 @@ TEST_F(SingenGui, ChannelTableFollowsTheModule)
     }
     EXPECT_EQ(TovixAlgCoreCommonSiggenSingenFree(ps), 0);
 }
+
+}  // namespace gui_common_siggen_singen_test

@@ -13,6 +13,8 @@
 #include "core/common/siggen.h"
 #include "estimators_gui_fixture.h"
 
+namespace gui_common_siggen_test {
+
 namespace
 {
 
@@ -286,3 +288,5 @@ TEST_F(SiggenGui, BlockDiagramGeometry)
         TovixAlgCoreCommonSiggenFree(ps);
     }
 }
+
+}  // namespace gui_common_siggen_test

@@ -5,6 +5,8 @@
 #include "core/common/siggen_triggen.h"
 #include "estimators_gui_fixture.h"
 
+namespace gui_common_siggen_triggen_test {
+
 namespace
 {
 
@@ -59,3 +61,5 @@ TEST_F(TriggenGui, TabWritesTheModuleAndTheSectionRoundTrips)
     EXPECT_EQ(TovixAlgCoreCommonSiggenTriggenFree(psReader), 0);
     EXPECT_EQ(TovixAlgCoreCommonSiggenTriggenFree(psWriter), 0);
 }
+
+}  // namespace gui_common_siggen_triggen_test

@@ -21,6 +21,8 @@
 #include <memory>
 #include <vector>
 
+namespace gui_common_sigsel_test {
+
 namespace
 {
 
@@ -222,3 +224,5 @@ TEST_F(SigselGui, SectionRoundTripsThroughInit)
             EXPECT_EQ(pairOf(psReader, i, j), std::make_pair(written.first, iChannel)) << i << " " << j;
         }
 }
+
+}  // namespace gui_common_sigsel_test

@@ -23,6 +23,8 @@
 #include "estimators_gui_fixture.h"
 #include "test_support.h"
 
+namespace gui_common_wavreader_test {
+
 namespace
 {
 
@@ -449,3 +451,5 @@ TEST_F(WavreaderGui, CancelledConversionPlaysTheFileUnconvertedAndLeavesNoCopy)
     }
     TovixAlgCoreCommonWavreaderFree(ps);
 }
+
+}  // namespace gui_common_wavreader_test

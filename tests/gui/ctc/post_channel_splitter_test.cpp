@@ -13,6 +13,8 @@
 #include "core/ctc/post.h"
 #include "ctc_gui_fixture.h"
 
+namespace gui_ctc_post_channel_splitter_test {
+
 namespace
 {
 
@@ -113,3 +115,5 @@ TEST_F(SplitterGui, ChunkPageAndSplitterPages)
 }
 
 }  // namespace
+
+}  // namespace gui_ctc_post_channel_splitter_test

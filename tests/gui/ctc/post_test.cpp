@@ -17,6 +17,8 @@
 #include "ini/ini_registry.h"
 #include "plotter/plotter_category.h"
 
+namespace gui_ctc_post_test {
+
 namespace
 {
 
@@ -163,3 +165,5 @@ TEST_F(CtcPostGui, TabPagesFollowTheStagesThatExist)
 }
 
 }  // namespace
+
+}  // namespace gui_ctc_post_test

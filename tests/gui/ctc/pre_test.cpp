@@ -23,6 +23,8 @@
 #include "ini/ini_registry.h"
 #include "plotter/plotter_category.h"
 
+namespace gui_ctc_pre_test {
+
 namespace
 {
 
@@ -377,3 +379,5 @@ TEST_F(CtcPreGui, WithoutOutputChannelsNothingIsPlotted)
 }
 
 }  // namespace
+
+}  // namespace gui_ctc_pre_test

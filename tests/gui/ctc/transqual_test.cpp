@@ -15,6 +15,8 @@
 #include "ctc_gui_fixture.h"
 #include "plotter/static_plot_vector.h"
 
+namespace gui_ctc_transqual_test {
+
 namespace
 {
 
@@ -154,3 +156,5 @@ TEST_F(TransqualGui, ARefusedDesignLeavesTheButtonsShowingTheCascade)
 }
 
 }  // namespace
+
+}  // namespace gui_ctc_transqual_test

@@ -9,6 +9,8 @@
 #include "core/dialog/dialog.h"
 #include "../common/utility_gui_fixture.h"
 
+namespace gui_dialog_dialog_tab_test {
+
 namespace
 {
 
@@ -66,3 +68,5 @@ TEST_F(DialogTabTest, OverviewShowsTheThreeBlocks)
     }
     EXPECT_EQ(TovixAlgCoreDialogFree(ps), 0);
 }
+
+}  // namespace gui_dialog_dialog_tab_test

@@ -13,6 +13,8 @@
 #include "core/hwtest/hwtest.h"
 #include "../common/utility_gui_fixture.h"
 
+namespace gui_hwtest_hwtest_tab_test {
+
 namespace
 {
 
@@ -110,3 +112,5 @@ TEST_F(HwtestTabTest, StartControlsAndResultsAfterTheRefresh)
     }
     EXPECT_EQ(TovixAlgCoreHwtestFree(ps), 0);
 }
+
+}  // namespace gui_hwtest_hwtest_tab_test

@@ -25,6 +25,8 @@
 #include <memory>
 #include <string>
 
+namespace gui_io_io_ecg_bt12_gui_test {
+
 namespace
 {
 
@@ -121,3 +123,5 @@ TEST_F(EcgPage, HeaderValuesAreShown)
         }
     }
 }
+
+}  // namespace gui_io_io_ecg_bt12_gui_test

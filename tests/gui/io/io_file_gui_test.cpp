@@ -26,6 +26,8 @@
 
 #include <sys/stat.h>
 
+namespace gui_io_io_file_gui_test {
+
 namespace
 {
 
@@ -233,3 +235,5 @@ TEST_F(FilePage, MeasuredFactorAndClockFollowTheDevice)
     EXPECT_EQ(page->measuredFactorLabel()->text(), QString("/ 0.5 x faster than real-time)"));
     EXPECT_DOUBLE_EQ(page->clock()->value(), 0.0);
 }
+
+}  // namespace gui_io_io_file_gui_test

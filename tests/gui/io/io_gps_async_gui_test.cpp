@@ -30,6 +30,8 @@
 #include <memory>
 #include <string>
 
+namespace gui_io_io_gps_async_gui_test {
+
 namespace
 {
 
@@ -296,3 +298,5 @@ TEST_F(GpsPage, ListingKeepsTheNewest150Chunks)
     QCoreApplication::processEvents();
     EXPECT_EQ(page->nmeaList(0).last(), sent.last());
 }
+
+}  // namespace gui_io_io_gps_async_gui_test

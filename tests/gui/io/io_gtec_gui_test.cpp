@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace gui_io_io_gtec_gui_test {
+
 namespace
 {
 
@@ -130,3 +132,5 @@ TEST_F(GtecPage, ImpedanceBands)
     EXPECT_EQ(page->statusLabel()->text(), QString("inactive"));
     EXPECT_EQ(page->statusLabel()->palette().color(page->statusLabel()->foregroundRole()), QColor(Qt::red));
 }
+
+}  // namespace gui_io_io_gtec_gui_test

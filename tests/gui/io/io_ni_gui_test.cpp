@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace gui_io_io_ni_gui_test {
+
 namespace
 {
 
@@ -111,3 +113,5 @@ TEST_F(NiPage, ChannelRowWritesTheIndexAndTheIniText)
     EXPECT_TRUE(text.contains("NIIn ai0 [0] Coupling =AC\r\n\r\n"));
     dev->inputChannels.clear();
 }
+
+}  // namespace gui_io_io_ni_gui_test

@@ -25,6 +25,8 @@
 
 #include <cmath>
 
+namespace gui_io_io_signal_mapper_gui_test {
+
 namespace
 {
 
@@ -263,3 +265,5 @@ TEST(MapperPageIni, EditsRoundTripThroughIoIni)
     EXPECT_FALSE(m->groupActiveOut(IO_GROUP_AUDIO));
     EXPECT_TRUE(m->groupActiveIn(IO_FILE));
 }
+
+}  // namespace gui_io_io_signal_mapper_gui_test

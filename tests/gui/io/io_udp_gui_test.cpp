@@ -23,6 +23,8 @@
 #include <memory>
 #include <string>
 
+namespace gui_io_io_udp_gui_test {
+
 namespace
 {
 
@@ -216,3 +218,5 @@ TEST_F(UdpPage, FailedBindIsShown)
     page->refreshStatus();
     EXPECT_EQ(page->protocol()->topLevelItemCount(), lines);
 }
+
+}  // namespace gui_io_io_udp_gui_test

@@ -3,6 +3,8 @@
 
 #include "measrec_fixture.h"
 
+namespace gui_measrec_measrec_algstruct_test {
+
 namespace
 {
 using namespace measrec_test;
@@ -140,3 +142,5 @@ TEST_F(MeasrecTabs, MeasrecIniRoundTrips)
 }
 
 }  // namespace
+
+}  // namespace gui_measrec_measrec_algstruct_test

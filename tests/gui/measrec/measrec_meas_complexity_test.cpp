@@ -11,6 +11,8 @@
 #include "core/measrec/measrec_complexity.h"
 #include "gui/measrec/measrec_meas_complexity.h"
 
+namespace gui_measrec_measrec_meas_complexity_test {
+
 namespace
 {
 using namespace measrec_test;
@@ -116,3 +118,5 @@ TEST_F(MeasrecTabs, ComplexityControlsWriteTheirFields)
 }
 
 }  // namespace
+
+}  // namespace gui_measrec_measrec_meas_complexity_test

@@ -22,6 +22,8 @@
 #include "plotter/static_plot_matrix.h"
 #include "plotter/static_plot_vector.h"
 
+namespace gui_measrec_measrec_meas_impres_ana_test {
+
 namespace
 {
 using namespace measrec_test;
@@ -187,3 +189,5 @@ TEST_F(ImpresAnalysis, ViewsShowTheResults)
 }
 
 }  // namespace
+
+}  // namespace gui_measrec_measrec_meas_impres_ana_test

@@ -19,6 +19,8 @@
 #include "gui/measrec/measrec_meas_tab.h"
 #include "measrec_impres_loop.h"
 
+namespace gui_measrec_measrec_meas_impres_test {
+
 namespace
 {
 using namespace measrec_test;
@@ -264,3 +266,5 @@ TEST_F(MeasrecTabs, ImpresStartsWithProcessingWhenAutomatic)
 }
 
 }  // namespace
+
+}  // namespace gui_measrec_measrec_meas_impres_test

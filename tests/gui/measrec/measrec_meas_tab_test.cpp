@@ -7,6 +7,8 @@
 #include "gui/measrec/measrec_meas_complexity.h"
 #include "gui/measrec/measrec_meas_tab.h"
 
+namespace gui_measrec_measrec_meas_tab_test {
+
 namespace
 {
 using namespace measrec_test;
@@ -48,3 +50,5 @@ TEST_F(MeasrecTabs, MeasurementsPageHoldsTheComplexityTab)
 }
 
 }  // namespace
+
+}  // namespace gui_measrec_measrec_meas_tab_test

@@ -2,6 +2,8 @@
 
 #include "measrec_fixture.h"
 
+namespace gui_measrec_measrec_rec_internal_test {
+
 namespace
 {
 using namespace measrec_test;
@@ -129,3 +131,5 @@ TEST_F(MeasrecTabs, BitrateUnitsChangeAbove131072BytesPerSecond)
 }
 
 }  // namespace
+
+}  // namespace gui_measrec_measrec_rec_internal_test

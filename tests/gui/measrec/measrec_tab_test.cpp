@@ -4,6 +4,8 @@
 
 #include "measrec_fixture.h"
 
+namespace gui_measrec_measrec_tab_test {
+
 namespace
 {
 using namespace measrec_test;
@@ -128,3 +130,5 @@ TEST_F(MeasrecTabs, FamilyWithoutRecordingsHasNoRecordingPage)
 }
 
 }  // namespace
+
+}  // namespace gui_measrec_measrec_tab_test

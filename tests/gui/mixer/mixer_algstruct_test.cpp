@@ -15,6 +15,8 @@
 #include "ini/ini_registry.h"
 #include "../common/utility_gui_fixture.h"
 
+namespace gui_mixer_mixer_algstruct_test {
+
 namespace
 {
 
@@ -161,3 +163,5 @@ TEST_F(MixerIniTest, TwoDigitOutputsKeepTheSignsAligned)
     EXPECT_TRUE(t.contains(QStringLiteral("\r\nActiveOutLsp10     = true\r\n")));
     EXPECT_EQ(TovixAlgCoreMixerFree(ps), 0);
 }
+
+}  // namespace gui_mixer_mixer_algstruct_test

@@ -18,6 +18,8 @@
 #include "../common/utility_gui_fixture.h"
 #include "overview_layout_checks.h"
 
+namespace gui_mixer_mixer_tab_test {
+
 namespace
 {
 
@@ -211,3 +213,4 @@ TEST_F(MixerTabTest, OutputLabelsEndBeforeTheRightEdge)
     }
     EXPECT_EQ(TovixAlgCoreMixerFree(ps), 0);
 }
+}  // namespace gui_mixer_mixer_tab_test

@@ -19,6 +19,8 @@
 #include "plotter/plotter_scenario.h"
 #include "speechenh_gui_fixture.h"
 
+namespace gui_speechenh_speechenh_algstruct_test {
+
 namespace
 {
 
@@ -165,3 +167,5 @@ TEST_F(SpeechenhGuiTest, StackedScenariosSpreadTheChannelsAroundZero)
                            QStringLiteral("ICC loudspeaker outputs")) != nullptr,
               ps->piNumIccOut[0] >= 1);
 }
+
+}  // namespace gui_speechenh_speechenh_algstruct_test

@@ -17,7 +17,7 @@
 namespace
 {
 
-QHBoxLayout* scrolledRow(QWidget* pOwner)
+QHBoxLayout* echocancFiltersScrolledRow(QWidget* pOwner)
 {
     QHBoxLayout* pOuter = new QHBoxLayout(pOwner);
     QScrollArea* pScroll = new QScrollArea(pOwner);
@@ -46,7 +46,7 @@ TovixEchocancFilterSwitchPage::TovixEchocancFilterSwitchPage(tTovixAlgCoreSpeech
       m_bConvolution(bConvolution),
       m_ppbFlags(bConvolution ? ps->ppbActiveConvolution : ps->ppbActiveAdaptation)
 {
-    QHBoxLayout* pRow = scrolledRow(this);
+    QHBoxLayout* pRow = echocancFiltersScrolledRow(this);
     QGroupBox* pGroup = new QGroupBox(bConvolution ? tr("Convolution details") : tr("Adaptation details"));
     pRow->addWidget(pGroup);
     QGridLayout* pGrid = new QGridLayout(pGroup);
@@ -139,7 +139,7 @@ TabAlgoStructureTovixSpeechEnhIccEchocancResidualOverest::TabAlgoStructureTovixS
         {2, "Overestimation for full speech (dB)", ps->fEchoOverEstFullIndB, &T::mSpinBoxFullSpeechOestChanged},
     };
     const char* const apcGroups[3] = {"Signal analysis", "State detection", "Residual echo overest."};
-    QHBoxLayout* pRow = scrolledRow(this);
+    QHBoxLayout* pRow = echocancFiltersScrolledRow(this);
     QGridLayout* apGrids[3];
     int aiNext[3] = {2, 2, 2};
     for (int g = 0; g < 3; ++g)

@@ -20,11 +20,11 @@ namespace
 using tovix_plot_registration::tEntry;
 using tovix_plot_registration::tRegistrar;
 
-const TovixAlgCoreSalKind kSig = TOVIX_SAL_KIND_SIGNAL;
-const TovixAlgCoreSalDataType kFloat = TOVIX_SAL_TYPE_FLOAT;
-const TovixAlgCoreSalScale kLin = TOVIX_SAL_SCALE_LINEAR;
-const int kFreq = TOVIX_SAL_DOMAIN_FREQUENCY;
-const int kTime = TOVIX_SAL_DOMAIN_TIME;
+const TovixAlgCoreSalKind kEchocancPlotsSig = TOVIX_SAL_KIND_SIGNAL;
+const TovixAlgCoreSalDataType kEchocancPlotsFloat = TOVIX_SAL_TYPE_FLOAT;
+const TovixAlgCoreSalScale kEchocancPlotsLin = TOVIX_SAL_SCALE_LINEAR;
+const int kEchocancPlotsFreq = TOVIX_SAL_DOMAIN_FREQUENCY;
+const int kEchocancPlotsTime = TOVIX_SAL_DOMAIN_TIME;
 const int kSub = TOVIX_SAL_DOMAIN_SUBBAND;
 const int kLinear = 0;  // display modes
 const int kDb = 2;
@@ -67,10 +67,10 @@ TovixAlgstructSpeechenhIccEchocanc::TovixAlgstructSpeechenhIccEchocanc(tTovixAlg
 
     tRegistrar reg(ps->fSampleRate, ps->iFrameshift);
     tEntry divergence = reg.add(true, ps->ppiDivergenceCounter, psMem, "ppiDivergenceCounter", "ppiDivergenceCounter",
-                                kSig, TOVIX_SAL_TYPE_INT, kLin, kSub, kMicK);
+                                kEchocancPlotsSig, TOVIX_SAL_TYPE_INT, kEchocancPlotsLin, kSub, kMicK);
     tEntry allFilters = reg.add(true, ps->ppppcEstimatedFrequencyResponse, psMem, "ppppcEstimatedFrequencyResponse",
-                                "ppppcEstimatedFrequencyResponse", kSig, TOVIX_SAL_TYPE_COMPLEX, kLin,
-                                TOVIX_SAL_DOMAIN_COLOR,
+                                "ppppcEstimatedFrequencyResponse", kEchocancPlotsSig, TOVIX_SAL_TYPE_COMPLEX,
+                                kEchocancPlotsLin, TOVIX_SAL_DOMAIN_COLOR,
                                 {{TOVIX_SAL_AXIS_MICROPHONE, M},
                                  {TOVIX_SAL_AXIS_REFERENCE, R},
                                  {TOVIX_SAL_AXIS_LAG, P},
@@ -85,13 +85,14 @@ TovixAlgstructSpeechenhIccEchocanc::TovixAlgstructSpeechenhIccEchocanc(tTovixAlg
             TovixAlgCoreFormatString(pcName, sizeof(pcName), "ppppcEstimatedFrequencyResponse_ref%d_mic%d", j, i);
             TovixAlgCoreFormatString(pcDescription, sizeof(pcDescription),
                                      "Estimated frequency response reference %d to microphone %d ", j, i);
-            pair.filters = reg.add(true, ps->ppppcEstimatedFrequencyResponse[i][j], psMem, pcName, pcDescription, kSig,
-                                   TOVIX_SAL_TYPE_COMPLEX, kLin, kFreq,
+            pair.filters = reg.add(true, ps->ppppcEstimatedFrequencyResponse[i][j], psMem, pcName, pcDescription,
+                                   kEchocancPlotsSig, TOVIX_SAL_TYPE_COMPLEX, kEchocancPlotsLin, kEchocancPlotsFreq,
                                    {{TOVIX_SAL_AXIS_LAG, P}, {TOVIX_SAL_AXIS_SUBBAND, K}});
             TovixAlgCoreFormatString(pcName, sizeof(pcName), "psEchoCanc->Signals.pppfSignalNorm_ref%d_mic%d", j, i);
             TovixAlgCoreFormatString(pcDescription, sizeof(pcDescription), "Norm reference %d to microphone %d ", j, i);
-            pair.norm = reg.add(true, ps->pppfSignalNorm[i][j], psMem, pcName, pcDescription, kSig, kFloat, kLin,
-                                kFreq, {{TOVIX_SAL_AXIS_SUBBAND, K}});
+            pair.norm =
+                reg.add(true, ps->pppfSignalNorm[i][j], psMem, pcName, pcDescription, kEchocancPlotsSig,
+                        kEchocancPlotsFloat, kEchocancPlotsLin, kEchocancPlotsFreq, {{TOVIX_SAL_AXIS_SUBBAND, K}});
             if (bShadow && ps->ppppcEstimatedFrequencyResponseShadowFitlers != nullptr)
             {
                 TovixAlgCoreFormatString(pcName, sizeof(pcName),
@@ -100,8 +101,8 @@ TovixAlgstructSpeechenhIccEchocanc::TovixAlgstructSpeechenhIccEchocanc(tTovixAlg
                                          "Estimated frequency response (shadow filters) reference %d to microphone %d ",
                                          j, i);
                 pair.shadow = reg.add(true, ps->ppppcEstimatedFrequencyResponseShadowFitlers[i][j], psMem, pcName,
-                                      pcDescription, kSig, TOVIX_SAL_TYPE_COMPLEX, kLin, kFreq,
-                                      {{TOVIX_SAL_AXIS_LAG, P}, {TOVIX_SAL_AXIS_SUBBAND, S}});
+                                      pcDescription, kEchocancPlotsSig, TOVIX_SAL_TYPE_COMPLEX, kEchocancPlotsLin,
+                                      kEchocancPlotsFreq, {{TOVIX_SAL_AXIS_LAG, P}, {TOVIX_SAL_AXIS_SUBBAND, S}});
             }
             pairs.push_back(pair);
         }
@@ -109,55 +110,72 @@ TovixAlgstructSpeechenhIccEchocanc::TovixAlgstructSpeechenhIccEchocanc(tTovixAlg
     if (psLocal != nullptr)
     {
         mag1 = reg.add(true, psLocal->ppfSmoothedMag1, psLocal->psMemManagement, "ppfSmoothedMag1",
-                       "Error signal smoothed magnitude", kSig, kFloat, kLin, kFreq, kMicK);
+                       "Error signal smoothed magnitude", kEchocancPlotsSig, kEchocancPlotsFloat, kEchocancPlotsLin,
+                       kEchocancPlotsFreq, kMicK);
         mag2 = reg.add(true, psLocal->ppfSmoothedMag2, psLocal->psMemManagement, "ppfSmoothedMag2",
-                       "Local speech smoothed magnitude", kSig, kFloat, kLin, kFreq, kMicK);
+                       "Local speech smoothed magnitude", kEchocancPlotsSig, kEchocancPlotsFloat, kEchocancPlotsLin,
+                       kEchocancPlotsFreq, kMicK);
         noiseLocal = reg.add(true, psLocal->ppfNoiseEstMag, psLocal->psMemManagement, "ppfNoiseEstMag",
-                             "Noise estimate of error or local speech", kSig, kFloat, kLin, kFreq, kMicK);
+                             "Noise estimate of error or local speech", kEchocancPlotsSig, kEchocancPlotsFloat,
+                             kEchocancPlotsLin, kEchocancPlotsFreq, kMicK);
     }
     if (psRemote != nullptr)
     {
         magRemote = reg.add(true, psRemote->ppfSmoothedMag, psRemote->psMemManagement, "ppfSmoothedMag",
-                            "Excitation signals short-term magnitude", kSig, kFloat, kLin, kFreq, kChK);
+                            "Excitation signals short-term magnitude", kEchocancPlotsSig, kEchocancPlotsFloat,
+                            kEchocancPlotsLin, kEchocancPlotsFreq, kChK);
         noiseRemote = reg.add(true, psRemote->ppfNoiseEstMag, psRemote->psMemManagement, "ppfNoiseEstMag",
-                              "Excitation signals noise estimate", kSig, kFloat, kLin, kFreq, kChK);
+                              "Excitation signals noise estimate", kEchocancPlotsSig, kEchocancPlotsFloat,
+                              kEchocancPlotsLin, kEchocancPlotsFreq, kChK);
     }
     tEntry rad = reg.add(ps->bEnabledRad != 0, ps->ppfRemoteVoiceActivity, psMem, "ppfRemoteVoiceActivity",
-                         "Remote voice activity", kSig, kFloat, kLin, kFreq, kChK);
-    tEntry excitation = reg.add(bStep, ps->pppfSmoothedDelayedExcitationSignals, psMem,
-                                "pppfSmoothedDelayedExcitationSignals", "Smoothed excitation signal", kSig, kFloat,
-                                kLin, kSub, kMicChK);
-    tEntry stepSize = reg.add(bStep, ps->ppfStepSizeMatrix, psMem, "ppfStepSizeMatrix", "Step size", kSig, kFloat,
-                              kLin, kFreq, kMicK);
-    tEntry estEcho = reg.add(bStep, ps->ppfSmoothedEstEchocomponent, psMem, "ppfSmoothedEstEchocomponent",
-                             "Estimated echo signal", kSig, kFloat, kLin, kFreq, kMicK);
+                         "Remote voice activity", kEchocancPlotsSig, kEchocancPlotsFloat, kEchocancPlotsLin,
+                         kEchocancPlotsFreq, kChK);
+    tEntry excitation =
+        reg.add(bStep, ps->pppfSmoothedDelayedExcitationSignals, psMem, "pppfSmoothedDelayedExcitationSignals",
+                "Smoothed excitation signal", kEchocancPlotsSig, kEchocancPlotsFloat, kEchocancPlotsLin, kSub, kMicChK);
+    tEntry stepSize = reg.add(bStep, ps->ppfStepSizeMatrix, psMem, "ppfStepSizeMatrix", "Step size", kEchocancPlotsSig,
+                              kEchocancPlotsFloat, kEchocancPlotsLin, kEchocancPlotsFreq, kMicK);
+    tEntry estEcho =
+        reg.add(bStep, ps->ppfSmoothedEstEchocomponent, psMem, "ppfSmoothedEstEchocomponent", "Estimated echo signal",
+                kEchocancPlotsSig, kEchocancPlotsFloat, kEchocancPlotsLin, kEchocancPlotsFreq, kMicK);
     tEntry couplingLsp = reg.add(bCoupling, ps->pppfCouplingFactorsLspMic, psMem, "pppfCouplingFactorsLspMic",
-                                 "Coupling factor loudspeaker", kSig, kFloat, kLin, kFreq, kMicChK);
-    tEntry couplingMic = reg.add(bCoupling, ps->ppfCouplingFactorsMic, psMem, "ppfCouplingFactorsMic",
-                                 "Coupling factor microphone", kSig, kFloat, kLin, kFreq, kMicK);
-    tEntry delay = reg.add(bDelay, ps->ppfEstimatedDelayOfExcitationSignal, psMem,
-                           "ppfEstimatedDelayOfExcitationSignal", "Estimated delay", kSig, kFloat, kLin, kTime,
-                           {{TOVIX_SAL_AXIS_MICROPHONE, M}, {TOVIX_SAL_AXIS_CHANNEL, R}});
+                                 "Coupling factor loudspeaker", kEchocancPlotsSig, kEchocancPlotsFloat,
+                                 kEchocancPlotsLin, kEchocancPlotsFreq, kMicChK);
+    tEntry couplingMic =
+        reg.add(bCoupling, ps->ppfCouplingFactorsMic, psMem, "ppfCouplingFactorsMic", "Coupling factor microphone",
+                kEchocancPlotsSig, kEchocancPlotsFloat, kEchocancPlotsLin, kEchocancPlotsFreq, kMicK);
+    tEntry delay =
+        reg.add(bDelay, ps->ppfEstimatedDelayOfExcitationSignal, psMem, "ppfEstimatedDelayOfExcitationSignal",
+                "Estimated delay", kEchocancPlotsSig, kEchocancPlotsFloat, kEchocancPlotsLin, kEchocancPlotsTime,
+                {{TOVIX_SAL_AXIS_MICROPHONE, M}, {TOVIX_SAL_AXIS_CHANNEL, R}});
     tEntry shadowError = reg.add(bShadow, ps->ppfSmoothedErrorShadowFilters, psMem, "ppfSmoothedErrorShadowFilters",
-                                 "Smoothed excitation signal", kSig, kFloat, kLin, kFreq, kMicS);
-    tEntry shadowStep = reg.add(bShadow, ps->ppfStepSizeMatrixShadowFilters, psMem, "ppfStepSizeMatrixShadowFilters",
-                                "Stepsize", kSig, kFloat, kLin, kFreq, kMicS);
-    tEntry melMic = reg.add(bLocal, ps->ppfMicrophoneInMelLog, psMem, "ppfMicrophoneInMelLog",
-                            "Microphone mel spectrum", kSig, kFloat, kLin, kSub, kMicB);
-    tEntry melEcho = reg.add(bLocal, ps->ppfEstimatedEchoInMelLog, psMem, "ppfEstimatedEchoInMelLog",
-                             "Echo mel spectrum", kSig, kFloat, kLin, kSub, kMicB);
-    tEntry melNoise = reg.add(bLocal, ps->ppfNoiseEstMicInMelLog, psMem, "ppfNoiseEstMicInMelLog",
-                              "Noise mel spectrum", kSig, kFloat, kLin, kSub, kMicB);
-    tEntry overEst = reg.add(bLocal, ps->pfResidualEchoOverEst, psMem, "pfResidualEchoOverEst",
-                             "Residual echo overestimation", kSig, kFloat, TOVIX_SAL_SCALE_DB, kTime, kMic);
+                                 "Smoothed excitation signal", kEchocancPlotsSig, kEchocancPlotsFloat,
+                                 kEchocancPlotsLin, kEchocancPlotsFreq, kMicS);
+    tEntry shadowStep =
+        reg.add(bShadow, ps->ppfStepSizeMatrixShadowFilters, psMem, "ppfStepSizeMatrixShadowFilters", "Stepsize",
+                kEchocancPlotsSig, kEchocancPlotsFloat, kEchocancPlotsLin, kEchocancPlotsFreq, kMicS);
+    tEntry melMic =
+        reg.add(bLocal, ps->ppfMicrophoneInMelLog, psMem, "ppfMicrophoneInMelLog", "Microphone mel spectrum",
+                kEchocancPlotsSig, kEchocancPlotsFloat, kEchocancPlotsLin, kSub, kMicB);
+    tEntry melEcho =
+        reg.add(bLocal, ps->ppfEstimatedEchoInMelLog, psMem, "ppfEstimatedEchoInMelLog", "Echo mel spectrum",
+                kEchocancPlotsSig, kEchocancPlotsFloat, kEchocancPlotsLin, kSub, kMicB);
+    tEntry melNoise = reg.add(bLocal, ps->ppfNoiseEstMicInMelLog, psMem, "ppfNoiseEstMicInMelLog", "Noise mel spectrum",
+                              kEchocancPlotsSig, kEchocancPlotsFloat, kEchocancPlotsLin, kSub, kMicB);
+    tEntry overEst =
+        reg.add(bLocal, ps->pfResidualEchoOverEst, psMem, "pfResidualEchoOverEst", "Residual echo overestimation",
+                kEchocancPlotsSig, kEchocancPlotsFloat, TOVIX_SAL_SCALE_DB, kEchocancPlotsTime, kMic);
     tEntry noSpeechThr = reg.add(bLocal, &ps->fEchoOverEstNoSpeechThreshold, psMem, "fEchoOverEstNoSpeechThreshold",
-                                 "Full suppression threshold", kSig, kFloat, kLin, kTime, kOne);
+                                 "Full suppression threshold", kEchocancPlotsSig, kEchocancPlotsFloat,
+                                 kEchocancPlotsLin, kEchocancPlotsTime, kOne);
     tEntry partialThr = reg.add(bLocal, &ps->fEchoOverEstPartialThreshold, psMem, "fEchoOverEstPartialThreshold",
-                                "Partial suppression threshold", kSig, kFloat, kLin, kTime, kOne);
-    tEntry distance = reg.add(bLocal, ps->pfDistanceDelta, psMem, "pfDistanceDelta", "Distance delta", kSig, kFloat,
-                              kLin, kTime, kMic);
+                                "Partial suppression threshold", kEchocancPlotsSig, kEchocancPlotsFloat,
+                                kEchocancPlotsLin, kEchocancPlotsTime, kOne);
+    tEntry distance = reg.add(bLocal, ps->pfDistanceDelta, psMem, "pfDistanceDelta", "Distance delta",
+                              kEchocancPlotsSig, kEchocancPlotsFloat, kEchocancPlotsLin, kEchocancPlotsTime, kMic);
     tEntry weighting = reg.add(bLocal, ps->pfNormalizedWeighting, psMem, "pfNormalizedWeighting", "Normalized weight",
-                               kSig, kFloat, kLin, kTime, kMic);
+                               kEchocancPlotsSig, kEchocancPlotsFloat, kEchocancPlotsLin, kEchocancPlotsTime, kMic);
     if (reg.failed())
     {
         TovixAlgCoreMessage("Echo cancellation: a buffer could not be registered for plotting; the echo "

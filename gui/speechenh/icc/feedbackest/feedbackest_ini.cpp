@@ -85,7 +85,7 @@ T_FLOAT powerDb(T_FLOAT x)
 
 // ---------------------------------------------------------------- text
 
-class tText
+class tFeedbackestIniText
 {
 public:
     void heading(const QString& indent, const char* pcTitle)
@@ -132,7 +132,7 @@ IniParamWriter cancellerWriter(const tCc* ps)
 
 // ---------------------------------------------------------------- frame
 
-void writeFrame(tText& t, const tTovixAlgCoreSpeechenhIccFeedbackest* ps)
+void writeFrame(tFeedbackestIniText& t, const tTovixAlgCoreSpeechenhIccFeedbackest* ps)
 {
     t.heading(QString(), "ICC module: echo and feedback estimation and cancelation ");
     t.line("Active EchoFeedbackEst = ", boolText(ps->bActive));
@@ -157,7 +157,7 @@ void writeFrame(tText& t, const tTovixAlgCoreSpeechenhIccFeedbackest* ps)
     t.empty();
 }
 
-void writeSignalSelection(tText& t, const tTovixAlgCoreSpeechenhIccFeedbackest* ps)
+void writeSignalSelection(tFeedbackestIniText& t, const tTovixAlgCoreSpeechenhIccFeedbackest* ps)
 {
     t.heading(kIndent3, "Signal selection settings");
     const tTovixAlgCoreCommonSigsel* psSel = ps->psSigSel;
@@ -203,7 +203,7 @@ void writeSignalSelection(tText& t, const tTovixAlgCoreSpeechenhIccFeedbackest* 
 
 // ---------------------------------------------------------------- echo cancellation
 
-void writeEchocanc(tText& t, const tTovixAlgCoreSpeechenhIccEchocanc* ps, const QString& activeLine)
+void writeEchocanc(tFeedbackestIniText& t, const tTovixAlgCoreSpeechenhIccEchocanc* ps, const QString& activeLine)
 {
     const IniParamWriter w(TovixAlgCoreSpeechenhIccEchocancGetType()->ppsTables[0], ps);
     const QString in = kIndent6;
@@ -447,17 +447,17 @@ void writeEchocanc(tText& t, const tTovixAlgCoreSpeechenhIccEchocanc* ps, const 
 // ---------------------------------------------------------------- feedback and combined cancellation
 
 // What differs between the two cancellers' sub-sections.
-void writeSubsampling(tText& t, const tFc* ps)
+void writeSubsampling(tFeedbackestIniText& t, const tFc* ps)
 {
     t.add(cancellerWriter(ps).line(kIndent6, &ps->iImpRespSubsamplingFactor));
 }
-void writeSubsampling(tText&, const tCc*) {}
+void writeSubsampling(tFeedbackestIniText&, const tCc*) {}
 
-void writeAdaptationEnd(tText& t, const tFc*)
+void writeAdaptationEnd(tFeedbackestIniText& t, const tFc*)
 {
     t.empty();
 }
-void writeAdaptationEnd(tText& t, const tCc* ps)
+void writeAdaptationEnd(tFeedbackestIniText& t, const tCc* ps)
 {
     t.comment("      % --- ICC/Echo Adaption ");
     t.line("      Enabled FC ICC Adaption = ", boolText(ps->bActiveIccAdaptation));
@@ -465,8 +465,8 @@ void writeAdaptationEnd(tText& t, const tCc* ps)
     t.empty();
 }
 
-void writeVadThreshold(tText&, const tFc*) {}
-void writeVadThreshold(tText& t, const tCc* ps)
+void writeVadThreshold(tFeedbackestIniText&, const tFc*) {}
+void writeVadThreshold(tFeedbackestIniText& t, const tCc* ps)
 {
     // The threshold in use (the GUI sets the linear value).
     t.add(cancellerWriter(ps).lineWithValue(kIndent6, &ps->fVADThreshIndB, fixedText(amplitudeDb(ps->fVADThresh), 3)));
@@ -490,7 +490,8 @@ const tTovixAlgCoreSpeechenhIccCouplfacTest* testEstimation(const tCc*)
     return nullptr;
 }
 
-void writeCouplfacTest(tText& t, const tTovixAlgCoreSpeechenhIccCouplfacTest* ps, int iNumLsps, int iNumMics)
+void writeCouplfacTest(tFeedbackestIniText& t, const tTovixAlgCoreSpeechenhIccCouplfacTest* ps, int iNumLsps,
+                       int iNumMics)
 {
     const QString in = kIndent6;
     t.line(in, QStringLiteral("% ---  Coupling factor initialization (values in dB)"));
@@ -541,7 +542,7 @@ void writeCouplfacTest(tText& t, const tTovixAlgCoreSpeechenhIccCouplfacTest* ps
     t.empty();
 }
 
-void writeCouplfac(tText& t, const tTovixAlgCoreSpeechenhIccCouplfac* ps, int iNumLsps, int iNumMics)
+void writeCouplfac(tFeedbackestIniText& t, const tTovixAlgCoreSpeechenhIccCouplfac* ps, int iNumLsps, int iNumMics)
 {
     const QString in = kIndent6;
     t.line(in + QStringLiteral("FC CouplFac ActiveOverestAdaptive = "), boolText(ps->bActiveOverestAdaptive));
@@ -559,7 +560,7 @@ void writeCouplfac(tText& t, const tTovixAlgCoreSpeechenhIccCouplfac* ps, int iN
 }
 
 template <class T>
-void writeCanceller(tText& t, const T* ps, const char* pcTitle, const QString& activeLine)
+void writeCanceller(tFeedbackestIniText& t, const T* ps, const char* pcTitle, const QString& activeLine)
 {
     const int L = ps->iNumLsps;
     const int M = ps->iNumMics;
@@ -723,14 +724,15 @@ void writeCanceller(tText& t, const T* ps, const char* pcTitle, const QString& a
 
 // ---------------------------------------------------------------- residual estimations
 
-void writeResidualEcho(tText& t, const QString& activeLine)
+void writeResidualEcho(tFeedbackestIniText& t, const QString& activeLine)
 {
     t.heading(kIndent3, "Residual echo estimation: not available, yet");
     t.add(activeLine);
     t.empty();
 }
 
-void writeResidualFeedback(tText& t, const tTovixAlgCoreSpeechenhIccResidualFeedback* ps, const QString& activeLine)
+void writeResidualFeedback(tFeedbackestIniText& t, const tTovixAlgCoreSpeechenhIccResidualFeedback* ps,
+                           const QString& activeLine)
 {
     const IniParamWriter w(TovixAlgCoreSpeechenhIccResidualFeedbackGetType()->ppsTables[0], ps);
     t.heading(kIndent3, "Residual feedback estimation");
@@ -810,7 +812,7 @@ QString childSwitchLine(const tTovixAlgCoreSpeechenhIccFeedbackest* ps, const T_
 
 QString tovixEchocancIniSection(const tTovixAlgCoreSpeechenhIccFeedbackest* ps)
 {
-    tText t;
+    tFeedbackestIniText t;
     if (ps->psEchocanc != nullptr)
         writeEchocanc(t, ps->psEchocanc, childSwitchLine(ps, &ps->psEchocanc->bActive));
     return t.text();
@@ -818,7 +820,7 @@ QString tovixEchocancIniSection(const tTovixAlgCoreSpeechenhIccFeedbackest* ps)
 
 QString tovixFeedbcancIniSection(const tTovixAlgCoreSpeechenhIccFeedbackest* ps)
 {
-    tText t;
+    tFeedbackestIniText t;
     if (ps->psFeedbcanc != nullptr)
         writeCanceller(t, ps->psFeedbcanc, "Feedback cancellation", childSwitchLine(ps, &ps->psFeedbcanc->bActive));
     return t.text();
@@ -826,7 +828,7 @@ QString tovixFeedbcancIniSection(const tTovixAlgCoreSpeechenhIccFeedbackest* ps)
 
 QString tovixCombCancIniSection(const tTovixAlgCoreSpeechenhIccFeedbackest* ps)
 {
-    tText t;
+    tFeedbackestIniText t;
     if (ps->psCombCanc != nullptr)
         writeCanceller(t, ps->psCombCanc, "Combined cancellation", childSwitchLine(ps, &ps->psCombCanc->bActive));
     return t.text();
@@ -834,7 +836,7 @@ QString tovixCombCancIniSection(const tTovixAlgCoreSpeechenhIccFeedbackest* ps)
 
 QString tovixResidualEchoIniSection(const tTovixAlgCoreSpeechenhIccFeedbackest* ps)
 {
-    tText t;
+    tFeedbackestIniText t;
     if (ps->psResidualEcho != nullptr)
         writeResidualEcho(t, childSwitchLine(ps, &ps->psResidualEcho->bActive));
     return t.text();
@@ -842,7 +844,7 @@ QString tovixResidualEchoIniSection(const tTovixAlgCoreSpeechenhIccFeedbackest* 
 
 QString tovixResidualFeedbackIniSection(const tTovixAlgCoreSpeechenhIccFeedbackest* ps)
 {
-    tText t;
+    tFeedbackestIniText t;
     if (ps->psResidualFeedback != nullptr)
         writeResidualFeedback(t, ps->psResidualFeedback, childSwitchLine(ps, &ps->psResidualFeedback->bActive));
     return t.text();
@@ -850,7 +852,7 @@ QString tovixResidualFeedbackIniSection(const tTovixAlgCoreSpeechenhIccFeedbacke
 
 QString tovixFeedbackestIniSection(const tTovixAlgCoreSpeechenhIccFeedbackest* ps)
 {
-    tText t;
+    tFeedbackestIniText t;
     writeFrame(t, ps);
     writeSignalSelection(t, ps);
     QString text = t.text();

@@ -23,14 +23,14 @@ namespace
 // Connector orientations and kinds (arrowheads), label alignments.
 const int kH = 0;
 const int kV = 1;
-const int kUp = 0;
-const int kDown = 2;
-const int kRight = 6;
-const int kNone = 8;
+const int kFeedbackestTabUp = 0;
+const int kFeedbackestTabDown = 2;
+const int kFeedbackestTabRight = 6;
+const int kFeedbackestTabNone = 8;
 const int kTopLeft = Qt::AlignTop | Qt::AlignLeft;
 const int kBottomLeft = Qt::AlignBottom | Qt::AlignLeft;
-const int kTopRight = Qt::AlignTop | Qt::AlignRight;
-const int kBottomRight = Qt::AlignBottom | Qt::AlignRight;
+const int kFeedbackestTabTopRight = Qt::AlignTop | Qt::AlignRight;
+const int kFeedbackestTabBottomRight = Qt::AlignBottom | Qt::AlignRight;
 
 void line(TabAlgoStructureCommonOverviewGui* p, int iOrientation, double x1, double y1, double x2, double y2,
           int iKind)
@@ -158,12 +158,12 @@ TabAlgoStructureCommonOverviewGui* TabAlgoStructureTovixSpeechEnhIccEchoFeedback
     p->addLabel(tr("spectra"), tr("spectra"), kBottomLeft, -1, 0.5, 0, 0);
     p->addLabel(tr("Reference"), tr("Reference"), kTopLeft, -1, 6.7, 0, 0);
     p->addLabel(tr("spectra"), tr("spectra"), kBottomLeft, -1, 6.7, 0, 0);
-    p->addLabel(tr("Enhanced"), tr("Enhanced"), kTopRight, 9.9, 0.5, 0, 0);
-    p->addLabel(tr("mic. spectra"), tr("mic. spectra"), kBottomRight, 9.9, 0.5, 0, 0);
-    p->addLabel(tr("Estimated res."), tr("Estimated res."), kTopRight, 9.9, 6.5, 0, 0);
-    p->addLabel(tr("echo spectra"), tr("echo spectra"), kBottomRight, 9.9, 6.5, 0, 0);
-    p->addLabel(tr("Estimated res."), tr("Estimated res."), kTopRight, 9.9, 8.5, 0, 0);
-    p->addLabel(tr("feedb. spectra"), tr("feedb. spectra"), kBottomRight, 9.9, 8.5, 0, 0);
+    p->addLabel(tr("Enhanced"), tr("Enhanced"), kFeedbackestTabTopRight, 9.9, 0.5, 0, 0);
+    p->addLabel(tr("mic. spectra"), tr("mic. spectra"), kFeedbackestTabBottomRight, 9.9, 0.5, 0, 0);
+    p->addLabel(tr("Estimated res."), tr("Estimated res."), kFeedbackestTabTopRight, 9.9, 6.5, 0, 0);
+    p->addLabel(tr("echo spectra"), tr("echo spectra"), kFeedbackestTabBottomRight, 9.9, 6.5, 0, 0);
+    p->addLabel(tr("Estimated res."), tr("Estimated res."), kFeedbackestTabTopRight, 9.9, 8.5, 0, 0);
+    p->addLabel(tr("feedb. spectra"), tr("feedb. spectra"), kFeedbackestTabBottomRight, 9.9, 8.5, 0, 0);
 
     // Microphone line with the two subtraction points; a canceller that
     // does not subtract is bypassed along row 0.
@@ -171,61 +171,61 @@ TabAlgoStructureCommonOverviewGui* TabAlgoStructureTovixSpeechEnhIccEchoFeedback
     const bool bFeedbackSubtracts = !bFeedback || ps->psFeedbcanc->bActiveFeedbackSubtraction != 0;
     const bool bFirstSubtracts = bEchoFirst ? bEchoSubtracts : bFeedbackSubtracts;
     const bool bSecondSubtracts = bEchoFirst ? bFeedbackSubtracts : bEchoSubtracts;
-    line(p, kH, -1, 0.5, 4.8, 0.5, kNone);
-    line(p, kH, 5.2, 0.5, 6.8, 0.5, kNone);
-    line(p, kH, 7.2, 0.5, 10, 0.5, kRight);
+    line(p, kH, -1, 0.5, 4.8, 0.5, kFeedbackestTabNone);
+    line(p, kH, 5.2, 0.5, 6.8, 0.5, kFeedbackestTabNone);
+    line(p, kH, 7.2, 0.5, 10, 0.5, kFeedbackestTabRight);
     if (bFirstSubtracts)
-        line(p, kH, 4.8, 0.5, 5.2, 0.5, kNone);
+        line(p, kH, 4.8, 0.5, 5.2, 0.5, kFeedbackestTabNone);
     else
     {
-        line(p, kV, 3.5, 0.5, 3.5, 0, kNone);
-        line(p, kH, 3.5, 0, 5.2, 0, kNone);
-        line(p, kV, 5.2, 0, 5.2, 0.5, kDown);
+        line(p, kV, 3.5, 0.5, 3.5, 0, kFeedbackestTabNone);
+        line(p, kH, 3.5, 0, 5.2, 0, kFeedbackestTabNone);
+        line(p, kV, 5.2, 0, 5.2, 0.5, kFeedbackestTabDown);
     }
     if (bSecondSubtracts)
-        line(p, kH, 6.8, 0.5, 7.2, 0.5, kNone);
+        line(p, kH, 6.8, 0.5, 7.2, 0.5, kFeedbackestTabNone);
     else
     {
-        line(p, kV, 5.5, 0.5, 5.5, 0, kNone);
-        line(p, kH, 5.5, 0, 7.2, 0, kNone);
-        line(p, kV, 7.2, 0, 7.2, 0.5, kDown);
+        line(p, kV, 5.5, 0.5, 5.5, 0, kFeedbackestTabNone);
+        line(p, kH, 5.5, 0, 7.2, 0, kFeedbackestTabNone);
+        line(p, kV, 7.2, 0, 7.2, 0.5, kFeedbackestTabDown);
     }
     // Microphone line to the top of the three cancellers, and the taps into
     // them.
     for (double x : {2.0, 4.0, 6.0})
     {
-        line(p, kV, x + 0.5, 0.5, x + 0.5, 2, kDown);
-        line(p, kV, x + 0.8, 2, x + 0.8, 0.5, kUp);
-        line(p, kV, x - 0.5, 0.5, x - 0.5, 2.3, kNone);
-        line(p, kH, x - 0.5, 2.3, x, 2.3, kRight);
+        line(p, kV, x + 0.5, 0.5, x + 0.5, 2, kFeedbackestTabDown);
+        line(p, kV, x + 0.8, 2, x + 0.8, 0.5, kFeedbackestTabUp);
+        line(p, kV, x - 0.5, 0.5, x - 0.5, 2.3, kFeedbackestTabNone);
+        line(p, kH, x - 0.5, 2.3, x, 2.3, kFeedbackestTabRight);
     }
     // References: through the selection to the magnitude estimations, with
     // taps into the cancellers.
-    line(p, kH, -1, 6.7, 0, 6.7, kRight);
-    line(p, kH, 1, 6.7, 8, 6.7, kRight);
-    line(p, kH, 1, 8.7, 8, 8.7, kRight);
-    line(p, kV, 1.5, 6.7, 1.5, 3.7, kNone);
-    line(p, kH, 1.5, 3.7, 2, 3.7, kRight);
+    line(p, kH, -1, 6.7, 0, 6.7, kFeedbackestTabRight);
+    line(p, kH, 1, 6.7, 8, 6.7, kFeedbackestTabRight);
+    line(p, kH, 1, 8.7, 8, 8.7, kFeedbackestTabRight);
+    line(p, kV, 1.5, 6.7, 1.5, 3.7, kFeedbackestTabNone);
+    line(p, kH, 1.5, 3.7, 2, 3.7, kFeedbackestTabRight);
     const double xEchoTap = xEcho - 0.5;
     const double xFeedbackTap = xFeedback - 0.5;
-    line(p, kV, xEchoTap, 6.7, xEchoTap, 2.7, kNone);
-    line(p, kH, xEchoTap, 2.7, xEcho, 2.7, kRight);
-    line(p, kV, xFeedbackTap, 8.7, xFeedbackTap, 2.7, kNone);
-    line(p, kH, xFeedbackTap, 2.7, xFeedback, 2.7, kRight);
+    line(p, kV, xEchoTap, 6.7, xEchoTap, 2.7, kFeedbackestTabNone);
+    line(p, kH, xEchoTap, 2.7, xEcho, 2.7, kFeedbackestTabRight);
+    line(p, kV, xFeedbackTap, 8.7, xFeedbackTap, 2.7, kFeedbackestTabNone);
+    line(p, kH, xFeedbackTap, 2.7, xFeedback, 2.7, kFeedbackestTabRight);
     // Estimates down into the magnitude estimations of their kind.
-    line(p, kH, xEcho + 1, 2.5, xEcho + 1.7, 2.5, kNone);
-    line(p, kV, xEcho + 1.7, 2.5, xEcho + 1.7, 6.3, kNone);
-    line(p, kH, xEcho + 1.7, 6.3, 8, 6.3, kRight);
-    line(p, kH, xFeedback + 1, 2.5, xFeedback + 1.7, 2.5, kNone);
-    line(p, kV, xFeedback + 1.7, 2.5, xFeedback + 1.7, 8.3, kNone);
-    line(p, kH, xFeedback + 1.7, 8.3, 8, 8.3, kRight);
-    line(p, kH, 3, 2.5, 3.7, 2.5, kNone);
-    line(p, kV, 3.7, 2.5, 3.7, 10.7, kNone);
-    line(p, kH, 3.7, 10.7, 8.5, 10.7, kNone);
-    line(p, kV, 8.5, 10.7, 8.5, 11, kUp);
+    line(p, kH, xEcho + 1, 2.5, xEcho + 1.7, 2.5, kFeedbackestTabNone);
+    line(p, kV, xEcho + 1.7, 2.5, xEcho + 1.7, 6.3, kFeedbackestTabNone);
+    line(p, kH, xEcho + 1.7, 6.3, 8, 6.3, kFeedbackestTabRight);
+    line(p, kH, xFeedback + 1, 2.5, xFeedback + 1.7, 2.5, kFeedbackestTabNone);
+    line(p, kV, xFeedback + 1.7, 2.5, xFeedback + 1.7, 8.3, kFeedbackestTabNone);
+    line(p, kH, xFeedback + 1.7, 8.3, 8, 8.3, kFeedbackestTabRight);
+    line(p, kH, 3, 2.5, 3.7, 2.5, kFeedbackestTabNone);
+    line(p, kV, 3.7, 2.5, 3.7, 10.7, kFeedbackestTabNone);
+    line(p, kH, 3.7, 10.7, 8.5, 10.7, kFeedbackestTabNone);
+    line(p, kV, 8.5, 10.7, 8.5, 11, kFeedbackestTabUp);
     // Out of the page.
-    line(p, kH, 9, 6.5, 10, 6.5, kRight);
-    line(p, kH, 9, 8.5, 10, 8.5, kRight);
+    line(p, kH, 9, 6.5, 10, 6.5, kFeedbackestTabRight);
+    line(p, kH, 9, 8.5, 10, 8.5, kFeedbackestTabRight);
 
     buildSignalFlow(p);
     p->updateConnectorGeometry();

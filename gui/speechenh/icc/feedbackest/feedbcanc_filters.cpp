@@ -21,9 +21,9 @@
 namespace
 {
 
-constexpr int kScaleInt = 1;
-constexpr int kScaleAmplitudeDb = 2;
-constexpr int kScalePowerDb = 3;
+constexpr int kFeedbcancFiltersScaleInt = 1;
+constexpr int kFeedbcancFiltersScaleAmplitudeDb = 2;
+constexpr int kFeedbcancFiltersScalePowerDb = 3;
 
 QGridLayout* scrolledGrid(QWidget* pPage)
 {
@@ -38,7 +38,7 @@ QGridLayout* scrolledGrid(QWidget* pPage)
 }
 
 template <typename T>
-TovixGuiSpinBox* floatBox(T* ps, float* pf, int iScale, float fMin, float fMax,
+TovixGuiSpinBox* feedbcancFiltersFloatBox(T* ps, float* pf, int iScale, float fMin, float fMax,
                           float fStep)
 {
     return new TovixGuiSpinBox(pf, iScale, ps->iFrameshift, ps->fSampleRate, fMin, fMax, fStep);
@@ -131,7 +131,9 @@ void TabAlgoStructureTovixSpeechEnhIccFeedbcancAdaptation::build(T* ps)
                                                                     &ps->bActiveDivergenceDetection);
     QGridLayout* pDivGrid = new QGridLayout(pDiv);
     int r = 0;
-    pDivGrid->addWidget(floatBox(ps, &ps->fDivDetThreshold, kScaleAmplitudeDb, -10.0f, 50.0f, 1.0f), r, 0);
+    pDivGrid->addWidget(
+        feedbcancFiltersFloatBox(ps, &ps->fDivDetThreshold, kFeedbcancFiltersScaleAmplitudeDb, -10.0f, 50.0f, 1.0f), r,
+        0);
     pDivGrid->addWidget(new QLabel(tr("Detection threshold (dB)")), r++, 1);
     gap(pDivGrid, r++);
     pDivGrid->addWidget(new TovixGuiCheckBox(tr("Reset estimated impulse response"), &ps->bDivDetResetIr), r++, 0, 1,
@@ -141,15 +143,21 @@ void TabAlgoStructureTovixSpeechEnhIccFeedbcancAdaptation::build(T* ps)
     m_pResetErrorMode->addItems({tr("Set to zero"), tr("Overestimate error"), tr("Overestimate microphone")});
     m_pResetErrorMode->setCurrentIndex(TovixAlgCoreFieldLoad(&ps->iDivDetResetErrorMode));
     pDivGrid->addWidget(m_pResetErrorMode, r++, 0, 1, 2);
-    pDivGrid->addWidget(floatBox(ps, &ps->fDivDetResetErrorOverest, kScaleAmplitudeDb, -60.0f, 0.0f, 1.0f), r, 0);
+    pDivGrid->addWidget(feedbcancFiltersFloatBox(ps, &ps->fDivDetResetErrorOverest, kFeedbcancFiltersScaleAmplitudeDb,
+                                                 -60.0f, 0.0f, 1.0f),
+                        r, 0);
     pDivGrid->addWidget(new QLabel(tr("Overestimation (dB)")), r++, 1);
     gap(pDivGrid, r++);
     pDivGrid->addWidget(new TovixGuiCheckBox(tr("Correct coupling factor"), &ps->bDivDetCorrectCf), r++, 0, 1, 2);
-    pDivGrid->addWidget(floatBox(ps, &ps->fDivDetCfCorrectionStep, kScaleAmplitudeDb, -20.0f, 20.0f, 0.5f), r, 0);
+    pDivGrid->addWidget(feedbcancFiltersFloatBox(ps, &ps->fDivDetCfCorrectionStep, kFeedbcancFiltersScaleAmplitudeDb,
+                                                 -20.0f, 20.0f, 0.5f),
+                        r, 0);
     pDivGrid->addWidget(new QLabel(tr("Decrement (dB)")), r++, 1);
     gap(pDivGrid, r++);
     pDivGrid->addWidget(new TovixGuiCheckBox(tr("Noise injection"), &ps->bDivDetNoiseInjection), r++, 0, 1, 2);
-    pDivGrid->addWidget(floatBox(ps, &ps->fDivDetStepsizeBoost, kScalePowerDb, -20.0f, 50.0f, 0.5f), r, 0);
+    pDivGrid->addWidget(
+        feedbcancFiltersFloatBox(ps, &ps->fDivDetStepsizeBoost, kFeedbcancFiltersScalePowerDb, -20.0f, 50.0f, 0.5f), r,
+        0);
     pDivGrid->addWidget(new QLabel(tr("Step size boost (dB)")), r++, 1);
     m_pNoiseDuration = new QSpinBox();
     m_pNoiseDuration->setRange(0, 1000);
@@ -161,8 +169,9 @@ void TabAlgoStructureTovixSpeechEnhIccFeedbcancAdaptation::build(T* ps)
         showNoiseDuration(m_pNoiseDuration->value());
     pDivGrid->addWidget(m_pNoiseDuration, r, 0);
     pDivGrid->addWidget(m_pNoiseDurationLabel, r++, 1);
-    m_pSbbExtension = new TovixGuiSpinBox(&ps->iDivDetDecorrNoiseInjSbbExtension, kScaleInt, ps->iFrameshift,
-                                          ps->fSampleRate, 0, static_cast<int>(0.5 * ps->iNumSubbands), 1.0f);
+    m_pSbbExtension =
+        new TovixGuiSpinBox(&ps->iDivDetDecorrNoiseInjSbbExtension, kFeedbcancFiltersScaleInt, ps->iFrameshift,
+                            ps->fSampleRate, 0, static_cast<int>(0.5 * ps->iNumSubbands), 1.0f);
     pDivGrid->addWidget(m_pSbbExtension, r, 0);
     pDivGrid->addWidget(new QLabel(tr("Subband extension")), r++, 1);
     pDivGrid->setRowStretch(r, 1);
@@ -176,7 +185,9 @@ void TabAlgoStructureTovixSpeechEnhIccFeedbcancAdaptation::build(T* ps)
     pIrReset->setObjectName(QStringLiteral("IrResetMode"));
     pIrReset->addItems({tr("Set to zero"), tr("Set to neighbor"), tr("Set to neighbor, correct phase")});
     pTestGrid->addWidget(pIrReset, r++, 0, 1, 2);
-    pTestGrid->addWidget(floatBox(ps, &ps->fDivDetResetIrOverest, kScaleAmplitudeDb, -100.0f, 10.0f, 1.0f), r, 0);
+    pTestGrid->addWidget(feedbcancFiltersFloatBox(ps, &ps->fDivDetResetIrOverest, kFeedbcancFiltersScaleAmplitudeDb,
+                                                  -100.0f, 10.0f, 1.0f),
+                         r, 0);
     pTestGrid->addWidget(new QLabel(tr("Overestimation (dB)")), r++, 1);
     addTestTail(pTestGrid, r, ps);
     pGrid->addWidget(pTest, 0, 2);

@@ -25,14 +25,14 @@ namespace
 const char* const kInfoPage = "qrc:/res/gui_pc_algstruct_speechenh_icc_sigenh_combpf.html";
 
 // Qt alignment flags of the diagram labels.
-const int kTop = Qt::AlignTop;
-const int kBottom = Qt::AlignBottom;
-const int kTopRight = Qt::AlignTop | Qt::AlignRight;
-const int kBottomRight = Qt::AlignBottom | Qt::AlignRight;
+const int kCombpfTabTop = Qt::AlignTop;
+const int kCombpfTabBottom = Qt::AlignBottom;
+const int kCombpfTabTopRight = Qt::AlignTop | Qt::AlignRight;
+const int kCombpfTabBottomRight = Qt::AlignBottom | Qt::AlignRight;
 
 // Connector kinds: right arrow, up arrow, plain line.
-const int kRight = 6;
-const int kUp = 0;
+const int kCombpfTabRight = 6;
+const int kCombpfTabUp = 0;
 const int kLine = 8;
 } // namespace
 
@@ -401,16 +401,16 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpf::createOverviewPage()
     // labels that end at the page's right edge.
     addBox(kBlockPost, bPost ? &S->psPost->bActive : nullptr, 9, 1, 0, 3);
 
-    o->addLabel(tr("Microphone"), tr("Mic. spectra"), kTop, -1, 0.5, 0, 0);
-    o->addLabel(tr("spectra"), QString(), kBottom, -1, 0.5, 0, 0);
-    o->addLabel(tr("Residual echo "), tr("Echo and "), kTop, -1, 2.5, 0, 0);
-    o->addLabel(tr("and feedback PSD"), tr("feedback PSD"), kBottom, -1, 2.5, 0, 0);
-    o->addLabel(tr("Noise power"), tr("Noise PSD"), kTop, -1, 4.5, 0, 0);
-    o->addLabel(tr("spectral density"), QString(), kBottom, -1, 4.5, 0, 0);
-    o->addLabel(tr("Voice activity"), tr("VAD"), kTop, -1, 9.5, 0, 0);
-    o->addLabel(tr("detection"), QString(), kBottom, -1, 9.5, 0, 0);
-    o->addLabel(tr("Enhanced spectra of"), tr("Talker"), kTopRight, 10, 0.5, -20, 0);
-    o->addLabel(tr("talking passengers"), tr("spectra"), kBottomRight, 10, 0.5, -20, 0);
+    o->addLabel(tr("Microphone"), tr("Mic. spectra"), kCombpfTabTop, -1, 0.5, 0, 0);
+    o->addLabel(tr("spectra"), QString(), kCombpfTabBottom, -1, 0.5, 0, 0);
+    o->addLabel(tr("Residual echo "), tr("Echo and "), kCombpfTabTop, -1, 2.5, 0, 0);
+    o->addLabel(tr("and feedback PSD"), tr("feedback PSD"), kCombpfTabBottom, -1, 2.5, 0, 0);
+    o->addLabel(tr("Noise power"), tr("Noise PSD"), kCombpfTabTop, -1, 4.5, 0, 0);
+    o->addLabel(tr("spectral density"), QString(), kCombpfTabBottom, -1, 4.5, 0, 0);
+    o->addLabel(tr("Voice activity"), tr("VAD"), kCombpfTabTop, -1, 9.5, 0, 0);
+    o->addLabel(tr("detection"), QString(), kCombpfTabBottom, -1, 9.5, 0, 0);
+    o->addLabel(tr("Enhanced spectra of"), tr("Talker"), kCombpfTabTopRight, 10, 0.5, -20, 0);
+    o->addLabel(tr("talking passengers"), tr("spectra"), kCombpfTabBottomRight, 10, 0.5, -20, 0);
 
     struct Line
     {
@@ -423,23 +423,23 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpf::createOverviewPage()
     // The instationarity detection's output leaves at its right edge (the
     // block is 1.1 columns wide).
     static const Line kLines[] = {
-        {0, kRight, -1, 0.5, 0, 0, 0, 0.5, 0, 0},        {0, kRight, -1, 2.5, 0, 0, 0, 2.5, 0, 0},
-        {0, kRight, -1, 4.5, 0, 0, 0, 4.5, 0, 0},        {1, kLine, -0.4, 0.5, 0, 0, -0.4, 9, 0, -15},
-        {0, kRight, -0.4, 9, 0, -15, 0, 9, 0, -15},      {1, kLine, -0.3, 4.5, 0, 0, -0.3, 7, 0, -15},
-        {0, kRight, -0.3, 7, 0, -15, 0, 7, 0, -15},      {0, kRight, -1, 9.5, 0, 0, 6, 9.5, 0, 0},
-        {0, kRight, 9, 1, 0, 0, 10, 0.5, 0, 0},          {0, kLine, 1, 0.5, 0, 0, 1.6, 0.5, 0, 0},
-        {1, kLine, 1.6, 0.5, 0, 0, 1.6, 4.5, 0, -30},    {0, kRight, 1.6, 4.5, 0, -30, 6, 4.5, 0, -30},
+        {0, kCombpfTabRight, -1, 0.5, 0, 0, 0, 0.5, 0, 0},        {0, kCombpfTabRight, -1, 2.5, 0, 0, 0, 2.5, 0, 0},
+        {0, kCombpfTabRight, -1, 4.5, 0, 0, 0, 4.5, 0, 0},        {1, kLine, -0.4, 0.5, 0, 0, -0.4, 9, 0, -15},
+        {0, kCombpfTabRight, -0.4, 9, 0, -15, 0, 9, 0, -15},      {1, kLine, -0.3, 4.5, 0, 0, -0.3, 7, 0, -15},
+        {0, kCombpfTabRight, -0.3, 7, 0, -15, 0, 7, 0, -15},      {0, kCombpfTabRight, -1, 9.5, 0, 0, 6, 9.5, 0, 0},
+        {0, kCombpfTabRight, 9, 1, 0, 0, 10, 0.5, 0, 0},          {0, kLine, 1, 0.5, 0, 0, 1.6, 0.5, 0, 0},
+        {1, kLine, 1.6, 0.5, 0, 0, 1.6, 4.5, 0, -30},    {0, kCombpfTabRight, 1.6, 4.5, 0, -30, 6, 4.5, 0, -30},
         {0, kLine, 1, 2.5, 0, 0, 1.4, 2.5, 0, 0},        {1, kLine, 1.4, 2.5, 0, 0, 1.4, 4.5, 0, -15},
-        {0, kRight, 1.4, 4.5, 0, -15, 6, 4.5, 0, -15},   {0, kRight, 1, 4.5, 0, 0, 6, 4.5, 0, 0},
+        {0, kCombpfTabRight, 1.4, 4.5, 0, -15, 6, 4.5, 0, -15},   {0, kCombpfTabRight, 1, 4.5, 0, 0, 6, 4.5, 0, 0},
         {0, kLine, 3.1, 0.5, 0, 0, 3.5, 0.5, 0, 0},        {1, kLine, 3.5, 0.5, 0, 0, 3.5, 2.5, 0, 0},
-        {0, kRight, 3.5, 2.5, 0, 0, 6, 2.5, 0, 0},       {0, kRight, 7, 4.5, 0, -30, 8, 4.5, 0, -30},
-        {0, kRight, 7, 2.5, 0, 0, 8, 2.5, 0, 0},         {0, kRight, 7, 4.5, 0, -15, 8, 4.5, 0, -15},
-        {0, kRight, 7, 6.5, 0, 0, 8, 6.5, 0, 0},         {1, kUp, 2.5, 4.5, -13, -30, 2.5, 1, -13, 0},
-        {1, kUp, 2.5, 4.5, 12, -15, 2.5, 1, 12, 0},      {1, kUp, 2.5, 4.5, 37, 0, 2.5, 1, 37, 0},
-        {1, kUp, 4.5, 2.5, -25, 0, 4.5, 1, -25, 0},      {1, kUp, 4.5, 4.5, 0, -30, 4.5, 1, 0, 0},
-        {1, kUp, 4.5, 9.5, 25, 0, 4.5, 1, 25, 0},        {0, kRight, 5, 0.5, 0, 0, 6, 0.5, 0, 0},
-        {0, kRight, 1, 7, 0, -15, 2, 7, 0, -15},         {0, kRight, 1, 7, 0, 7, 2, 7, 0, 7},
-        {0, kRight, 1, 7, 0, 30, 2, 7, 0, 30},           {1, kUp, 2.5, 9.5, 12, 0, 2.5, 9, 12, 0},
+        {0, kCombpfTabRight, 3.5, 2.5, 0, 0, 6, 2.5, 0, 0},       {0, kCombpfTabRight, 7, 4.5, 0, -30, 8, 4.5, 0, -30},
+        {0, kCombpfTabRight, 7, 2.5, 0, 0, 8, 2.5, 0, 0},         {0, kCombpfTabRight, 7, 4.5, 0, -15, 8, 4.5, 0, -15},
+        {0, kCombpfTabRight, 7, 6.5, 0, 0, 8, 6.5, 0, 0},         {1, kCombpfTabUp, 2.5, 4.5, -13, -30, 2.5, 1, -13, 0},
+        {1, kCombpfTabUp, 2.5, 4.5, 12, -15, 2.5, 1, 12, 0},      {1, kCombpfTabUp, 2.5, 4.5, 37, 0, 2.5, 1, 37, 0},
+        {1, kCombpfTabUp, 4.5, 2.5, -25, 0, 4.5, 1, -25, 0},      {1, kCombpfTabUp, 4.5, 4.5, 0, -30, 4.5, 1, 0, 0},
+        {1, kCombpfTabUp, 4.5, 9.5, 25, 0, 4.5, 1, 25, 0},        {0, kCombpfTabRight, 5, 0.5, 0, 0, 6, 0.5, 0, 0},
+        {0, kCombpfTabRight, 1, 7, 0, -15, 2, 7, 0, -15},         {0, kCombpfTabRight, 1, 7, 0, 7, 2, 7, 0, 7},
+        {0, kCombpfTabRight, 1, 7, 0, 30, 2, 7, 0, 30},           {1, kCombpfTabUp, 2.5, 9.5, 12, 0, 2.5, 9, 12, 0},
     };
     for (const Line& l : kLines)
         o->addConnector(l.iOrientation, l.iKind, l.x1, l.y1, l.xo1, l.yo1, l.x2, l.y2, l.xo2, l.yo2, true);

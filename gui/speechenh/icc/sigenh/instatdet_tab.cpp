@@ -19,7 +19,7 @@
 
 namespace
 {
-typedef tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet tInstat;
+typedef tTovixAlgCoreSpeechenhIccSigenhCombpfInstatdet tInstatdetTabInstat;
 
 void storeCheckState(T_BOOL* pbFlag, int iState)
 {
@@ -42,7 +42,7 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfInstatdet::TabAlgoStructureTovixSpe
       m_psSigenh(psSigenh), m_iRow(psSigenh->iRowSelected), m_iPos(psSigenh->iPosSelected),
       m_psInstat(psSigenh->pppsCombpf[m_iRow][m_iPos]->psInstatdet)
 {
-    tInstat* I = m_psInstat;
+    tInstatdetTabInstat* I = m_psInstat;
     const double R = I->iFrameshift, fs = I->fSampleRate, N = I->iFftSize, K = I->iNumSubbands;
     m_fScoreRateFactor = (I->fScoreUpperLimit - I->fScoreLowerLimit) *
                          (static_cast<T_FLOAT>(I->iFrameshift) / I->fSampleRate) / 100.0f;
@@ -147,7 +147,7 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfInstatdet::TabAlgoStructureTovixSpe
 
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfInstatdet::readSpinBoxWindEstPsdSmoothdBs(double x)
 {
-    tInstat* I = m_psInstat;
+    tInstatdetTabInstat* I = m_psInstat;
     TovixAlgCoreFieldStore(&I->fWindEstPsdSmoothConst, static_cast<T_FLOAT>(x));
     TovixAlgCoreFieldStore(&I->fWindEstPsdSmoothDecay,
                            static_cast<T_FLOAT>(std::pow(10.0, -x / 20.0 * I->iFrameshift / I->fSampleRate)));
@@ -186,7 +186,7 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfInstatdet::readSpinBoxWindNois
 
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfInstatdet::readSpinBoxTimeConstSmooth(double x)
 {
-    tInstat* I = m_psInstat;
+    tInstatdetTabInstat* I = m_psInstat;
     TovixAlgCoreFieldStore(&I->fSmoothingTimeConstant, static_cast<T_FLOAT>(x));
     TovixAlgCoreFieldStore(&I->fSmoothing,
                            static_cast<T_FLOAT>(1.0 - std::pow(10.0, -x / 20.0 * I->iFrameshift / I->fSampleRate)));
@@ -214,14 +214,14 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfInstatdet::readSpinBoxOffsetCo
 
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfInstatdet::readSpinBoxOffsetCompChange(double x)
 {
-    tInstat* I = m_psInstat;
+    tInstatdetTabInstat* I = m_psInstat;
     TovixAlgCoreFieldStore(&I->fOffsetCorrChange,
                            static_cast<T_FLOAT>(x) * static_cast<T_FLOAT>(I->iFrameshift) / I->fSampleRate);
 }
 
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfInstatdet::readSpinBoxOffsetCompMaxCorr(double x)
 {
-    tInstat* I = m_psInstat;
+    tInstatdetTabInstat* I = m_psInstat;
     const T_FLOAT f = static_cast<T_FLOAT>(x);
     if (f < TovixAlgCoreFieldLoad(&I->fOffsetCorrMaxCorr))
         for (int m = 0; m < I->iNumMics; ++m)
@@ -244,7 +244,7 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfInstatdet::readSpinBoxThresDif
 
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfInstatdet::readSpinBoxNeighboringMelbands(double x)
 {
-    tInstat* I = m_psInstat;
+    tInstatdetTabInstat* I = m_psInstat;
     TovixAlgCoreFieldStore(&I->iComfortNoiseExtension,
                            static_cast<T_INT>(std::floor(double(I->iFftSize) * x / double(I->fSampleRate) + 1e-9)));
 }

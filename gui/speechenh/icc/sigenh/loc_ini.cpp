@@ -12,11 +12,11 @@ using namespace sigenh_ini;
 
 namespace
 {
-typedef tTovixAlgCoreSpeechenhIccSigenhCombpf tSeat;
+typedef tTovixAlgCoreSpeechenhIccSigenhCombpf tLocIniSeat;
 typedef tTovixAlgCoreSpeechenhIccSigenhCombpfLoc tLoc;
 }  // namespace
 
-QString writeCombpfLocIniSection(tSeat*** pppsCombpf, T_INT iNumRows, const T_INT* piNumTalkersPerRow, QString I)
+QString writeCombpfLocIniSection(tLocIniSeat*** pppsCombpf, T_INT iNumRows, const T_INT* piNumTalkersPerRow, QString I)
 {
     QString t = iniSectionHeader(I, QStringLiteral("Localization"));
     const tTovixAlgCoreModuleType* psType = TovixAlgCoreSpeechenhIccSigenhCombpfLocGetType();
@@ -25,13 +25,13 @@ QString writeCombpfLocIniSection(tSeat*** pppsCombpf, T_INT iNumRows, const T_IN
                               QString::fromLatin1(pcSeat).arg(r).arg(p));
     };
     auto seats = [&](const std::function<void(const tLoc*, const IniParamWriter&)>& visit) {
-        forEachSeat(pppsCombpf, iNumRows, piNumTalkersPerRow, [&](int r, int p, tSeat* s) {
+        forEachSeat(pppsCombpf, iNumRows, piNumTalkersPerRow, [&](int r, int p, tLocIniSeat* s) {
             if (s->bEnabledLoc && s->psLoc != nullptr)
                 visit(s->psLoc, writer(s->psLoc, r, p, "Combpf Row %1 Pos %2"));
         });
     };
     // The switch's key has no blanks.
-    forEachSeat(pppsCombpf, iNumRows, piNumTalkersPerRow, [&](int r, int p, tSeat* s) {
+    forEachSeat(pppsCombpf, iNumRows, piNumTalkersPerRow, [&](int r, int p, tLocIniSeat* s) {
         if (s->bEnabledLoc && s->psLoc != nullptr)
             t += writer(s->psLoc, r, p, "CombpfRow%1Pos%2")
                      .lineWithValue(I, &s->psLoc->bActive, iniBoolText(s->psLoc->bActive != 0));

@@ -14,7 +14,7 @@ using namespace sigenh_ini;
 namespace
 {
 
-typedef tTovixAlgCoreSpeechenhIccSigenhCombpf tSeat;
+typedef tTovixAlgCoreSpeechenhIccSigenhCombpf tMiccombIniSeat;
 typedef tTovixAlgCoreSpeechenhIccSigenhCombpfMiccomb tMiccomb;
 
 QString seatPart(const char* pcLead, int r, int p)
@@ -25,13 +25,15 @@ QString seatPart(const char* pcLead, int r, int p)
 class tWriter
 {
 public:
-    tWriter(tSeat*** ppps, int iRows, const T_INT* piSeats) : m_ppps(ppps), m_iRows(iRows), m_piSeats(piSeats) {}
+    tWriter(tMiccombIniSeat*** ppps, int iRows, const T_INT* piSeats) : m_ppps(ppps), m_iRows(iRows), m_piSeats(piSeats)
+    {
+    }
 
     // Every seat with an enabled combination whose filter holds.
     void seats(const std::function<bool(const tMiccomb*)>& filter,
-               const std::function<void(int, int, const tSeat*, const tMiccomb*)>& visit) const
+               const std::function<void(int, int, const tMiccombIniSeat*, const tMiccomb*)>& visit) const
     {
-        forEachSeat(m_ppps, m_iRows, m_piSeats, [&](int r, int p, tSeat* ps) {
+        forEachSeat(m_ppps, m_iRows, m_piSeats, [&](int r, int p, tMiccombIniSeat* ps) {
             if (ps->bEnabledMiccomb && ps->psMiccomb != nullptr && filter(ps->psMiccomb))
                 visit(r, p, ps, ps->psMiccomb);
         });
@@ -39,16 +41,16 @@ public:
     bool any(const std::function<bool(const tMiccomb*)>& filter) const
     {
         bool bAny = false;
-        seats(filter, [&](int, int, const tSeat*, const tMiccomb*) { bAny = true; });
+        seats(filter, [&](int, int, const tMiccombIniSeat*, const tMiccomb*) { bAny = true; });
         return bAny;
     }
     // One line per seat of the filter: indent, seat part, key text, value.
     QString group(const QString& indent, const char* pcLead, const char* pcKey,
                   const std::function<bool(const tMiccomb*)>& filter,
-                  const std::function<QString(const tSeat*, const tMiccomb*, const QString&)>& value) const
+                  const std::function<QString(const tMiccombIniSeat*, const tMiccomb*, const QString&)>& value) const
     {
         QString text;
-        seats(filter, [&](int r, int p, const tSeat* ps, const tMiccomb* psM) {
+        seats(filter, [&](int r, int p, const tMiccombIniSeat* ps, const tMiccomb* psM) {
             const QString key = seatPart(pcLead, r, p) + QString::fromLatin1(pcKey);
             text += indent + key + value(ps, psM, key) + crlf();
         });
@@ -66,7 +68,7 @@ public:
                    const std::function<QString(const IniParamWriter&, const void*)>& value = nullptr) const
     {
         QString text;
-        seats(filter, [&](int r, int p, const tSeat*, const tMiccomb* psM) {
+        seats(filter, [&](int r, int p, const tMiccombIniSeat*, const tMiccomb* psM) {
             const Module* psModule = owner(psM);
             const IniParamWriter w(psType->ppsTables[0], psModule, seatPart("Combpf Row ", r, p));
             const void* pv = field(psModule);
@@ -76,7 +78,7 @@ public:
     }
 
 private:
-    tSeat*** m_ppps;
+    tMiccombIniSeat*** m_ppps;
     int m_iRows;
     const T_INT* m_piSeats;
 };
@@ -86,7 +88,7 @@ bool all(const tMiccomb*)
     return true;
 }
 
-QString boolText(T_BOOL b)
+QString miccombIniBoolText(T_BOOL b)
 {
     return iniBoolText(b != 0);
 }
@@ -112,7 +114,7 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
     QString t = iniSectionHeader(I, QStringLiteral("Microphone combination"));
 
     const tTovixAlgCoreModuleType* psMiccombType = TovixAlgCoreSpeechenhIccSigenhCombpfMiccombGetType();
-    w.seats(all, [&](int r, int p, const tSeat*, const tMiccomb* psM) {
+    w.seats(all, [&](int r, int p, const tMiccombIniSeat*, const tMiccomb* psM) {
         t += IniParamWriter(psMiccombType->ppsTables[0], psM, QStringLiteral("CombpfRow%1Pos%2").arg(r).arg(p))
                  .line(I, &psM->bActive);
     });
@@ -127,14 +129,14 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
     auto seatWriter = [&](const tMiccomb* psM, int r, int p) {
         return IniParamWriter(psMiccombType->ppsTables[0], psM, seatPart("Combpf Row ", r, p));
     };
-    w.seats(all, [&](int r, int p, const tSeat* psS, const tMiccomb* psM) {
+    w.seats(all, [&](int r, int p, const tMiccombIniSeat* psS, const tMiccomb* psM) {
         t += seatWriter(psM, r, p).lineWithValue(I, &psM->iMiccombType,
                                                  intText(TovixAlgCoreSpeechenhIccSigenhCombpfNextType(psS)));
     });
     t += blank;
 
     t += I + QStringLiteral("% --- Enable submodules ") + crlf();
-    w.seats(all, [&](int r, int p, const tSeat*, const tMiccomb* psM) {
+    w.seats(all, [&](int r, int p, const tMiccombIniSeat*, const tMiccomb* psM) {
         const IniParamWriter pw = seatWriter(psM, r, p);
         for (const T_BOOL* pb : {&psM->bEnabledDelay, &psM->bEnabledCalib, &psM->bEnabledAdaptc, &psM->bEnabledBlock,
                                  &psM->bEnabledFixedbf, &psM->bEnabledInterfc, &psM->bEnabledResinterfest,
@@ -148,7 +150,7 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
          QStringLiteral("% --- Determine microphones per microphone array (corresponds to the output mapping given by "
                         "signal selection) ") +
          crlf();
-    w.seats(all, [&](int r, int p, const tSeat*, const tMiccomb* psM) {
+    w.seats(all, [&](int r, int p, const tMiccombIniSeat*, const tMiccomb* psM) {
         // The count of the tables comes first, so that a file with several
         // tables reads all of them back.
         t += IniParamWriter(psMiccombType->ppsTables[1], psM, seatPart("Row ", r, p)).line(I, &psM->iNumComb);
@@ -175,7 +177,7 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
         // warning of a value that is not finite).
         auto group = [&](const std::function<const void*(const tSnr*)>& field,
                          const std::function<QString(const tSnr*, const QString&)>& value) {
-            w.seats(snr, [&](int r, int p, const tSeat*, const tMiccomb* psM) {
+            w.seats(snr, [&](int r, int p, const tMiccombIniSeat*, const tMiccomb* psM) {
                 const tSnr* psS = psM->psSnrcomb;
                 const IniParamWriter pw = snrWriter(psS, r, p);
                 const void* pv = field(psS);
@@ -192,7 +194,7 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
             };
         };
         auto B = [](T_BOOL (*get)(const tSnr*)) {
-            return [get](const tSnr* psS, const QString&) { return boolText(get(psS)); };
+            return [get](const tSnr* psS, const QString&) { return miccombIniBoolText(get(psS)); };
         };
         auto comment = [&](const char* pc) { t += J + QString::fromLatin1(pc) + crlf(); };
         t += iniSectionHeader(J, QStringLiteral("SNR-based combination"));
@@ -237,7 +239,7 @@ QString writeCombpfMiccombIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pp
               F2([](const tSnr* p) { return double(p->fHysteresisSnr); }, 3.0));
         comment("% --- Weights of the quality features for each melband. If nothing is set, 1.0 is used as default");
         bool bAnyWeight = false;
-        w.seats(snr, [&](int r, int p, const tSeat*, const tMiccomb* psM) {
+        w.seats(snr, [&](int r, int p, const tMiccombIniSeat*, const tMiccomb* psM) {
             const tSnr* psS = psM->psSnrcomb;
             const IniParamWriter pw = snrWriter(psS, r, p);
             bool bSeat = false;

@@ -53,7 +53,7 @@ QGridLayout* frame(QWidget* pTab, const QString& qTitle, bool bVertical, QScroll
     return new QGridLayout(pGroup);
 }
 
-QDoubleSpinBox* spinBox(double dStep, double dMin, double dMax, double dValue)
+QDoubleSpinBox* miccombSubtabsSpinBox(double dStep, double dMin, double dMax, double dValue)
 {
     QDoubleSpinBox* p = new QDoubleSpinBox();
     p->setDecimals(2);
@@ -70,14 +70,14 @@ QCheckBox* checkBox(T_BOOL bState)
     return p;
 }
 
-void row(QGridLayout* pGrid, int iRow, const QString& qLabel, QWidget* pControl)
+void miccombSubtabsRow(QGridLayout* pGrid, int iRow, const QString& qLabel, QWidget* pControl)
 {
     pGrid->addWidget(new QLabel(qLabel), iRow, 0, Qt::AlignLeft | Qt::AlignVCenter);
     pGrid->addWidget(pControl, iRow, 1);
 }
 
 // Check states: unchecked 0, checked 1; a partial state leaves the flag.
-void storeCheckState(T_BOOL* pbFlag, int iState)
+void miccombSubtabsStoreCheckState(T_BOOL* pbFlag, int iState)
 {
     if (iState == Qt::Unchecked)
         TovixAlgCoreFieldStore(pbFlag, T_BOOL(0));
@@ -104,10 +104,10 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombAdaptc::TabAlgoStructureTovi
     : TovixWidget(pParent, pParentTovixWidget, page("adaptc")), m_ps(selectedMiccomb(psSigenh)->psAdaptc)
 {
     QGridLayout* g = frame(this, tr("Adaptation control parameters"), true);
-    m_pBlockTime = spinBox(1, 0, 10000, m_ps->fBlockAdaptTime);
-    m_pInterfcTime = spinBox(1, 0, 10000, m_ps->fInterfcAdaptTime);
-    row(g, 0, tr("Block adaptation time in ms: "), m_pBlockTime);
-    row(g, 1, tr("Interfc adaptation time in ms: "), m_pInterfcTime);
+    m_pBlockTime = miccombSubtabsSpinBox(1, 0, 10000, m_ps->fBlockAdaptTime);
+    m_pInterfcTime = miccombSubtabsSpinBox(1, 0, 10000, m_ps->fInterfcAdaptTime);
+    miccombSubtabsRow(g, 0, tr("Block adaptation time in ms: "), m_pBlockTime);
+    miccombSubtabsRow(g, 1, tr("Interfc adaptation time in ms: "), m_pInterfcTime);
     connect(m_pBlockTime, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
             &TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombAdaptc::updateBlockAdaptTime);
     connect(m_pInterfcTime, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
@@ -133,14 +133,14 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombBlock::TabAlgoStructureTovix
     : TovixWidget(pParent, pParentTovixWidget, page("block")), m_ps(selectedMiccomb(psSigenh)->psBlock)
 {
     QGridLayout* g = frame(this, tr("Blocking matrix parameters"), true);
-    m_pStepsize = spinBox(0.01, 0, 0.3, m_ps->fBasicStepsize);
-    m_pFilterLimit = spinBox(1, 0, 10000, m_ps->fFilterLimit);
+    m_pStepsize = miccombSubtabsSpinBox(0.01, 0, 0.3, m_ps->fBasicStepsize);
+    m_pFilterLimit = miccombSubtabsSpinBox(1, 0, 10000, m_ps->fFilterLimit);
     m_pAdaptStepsize = checkBox(m_ps->bAdaptStepsize);
-    m_pMaxStepsize = spinBox(0.01, 0, 2, m_ps->fMaxStepsize);
-    row(g, 1, tr("Basic Stepsize factor (max 0.3): "), m_pStepsize);
-    row(g, 2, tr("Filter limit: "), m_pFilterLimit);
-    row(g, 3, tr("Adapt stepsize: "), m_pAdaptStepsize);
-    row(g, 4, tr("Maximum Stepsize: "), m_pMaxStepsize);
+    m_pMaxStepsize = miccombSubtabsSpinBox(0.01, 0, 2, m_ps->fMaxStepsize);
+    miccombSubtabsRow(g, 1, tr("Basic Stepsize factor (max 0.3): "), m_pStepsize);
+    miccombSubtabsRow(g, 2, tr("Filter limit: "), m_pFilterLimit);
+    miccombSubtabsRow(g, 3, tr("Adapt stepsize: "), m_pAdaptStepsize);
+    miccombSubtabsRow(g, 4, tr("Maximum Stepsize: "), m_pMaxStepsize);
     // Only the adaptive blocking matrix adapts with these; a type chosen in
     // the GUI counts before the seat has taken it over.
     const bool bAdaptive = TovixAlgCoreSpeechenhIccSigenhCombpfNextType(
@@ -167,7 +167,7 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombBlock::updateStepsizeFa
 
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombBlock::checkAdaptStepsize(int iState)
 {
-    storeCheckState(&m_ps->bAdaptStepsize, iState);
+    miccombSubtabsStoreCheckState(&m_ps->bAdaptStepsize, iState);
 }
 
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombBlock::updateMaxStepsize(double x)
@@ -183,20 +183,20 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombCalib::TabAlgoStructureTovix
 {
     QGridLayout* g = frame(this, tr("Calibration parameters"), true);
     const double dMax = m_ps->fMaxCalibFactor, dMin = m_ps->fMinCalibFactor;
-    m_pSmoothing = spinBox(1, 0, 1000, m_ps->fSmoothFactor);
-    m_pIncrease = spinBox(0.1, 0, 100, m_ps->fIncFactor);
-    m_pDecrease = spinBox(0.1, 0, 100, m_ps->fDecFactor);
-    m_pPowerOffset = spinBox(0.01, 0, 1, m_ps->fPowerOffset);
+    m_pSmoothing = miccombSubtabsSpinBox(1, 0, 1000, m_ps->fSmoothFactor);
+    m_pIncrease = miccombSubtabsSpinBox(0.1, 0, 100, m_ps->fIncFactor);
+    m_pDecrease = miccombSubtabsSpinBox(0.1, 0, 100, m_ps->fDecFactor);
+    m_pPowerOffset = miccombSubtabsSpinBox(0.01, 0, 1, m_ps->fPowerOffset);
     // The processing accepts a maximum of 1 to 3 and a minimum of 0 up to
     // the maximum.
-    m_pMaxFactor = spinBox(0.1, std::max(1.0, dMin), 3, dMax);
-    m_pMinFactor = spinBox(0.1, 0, dMax, dMin);
-    row(g, 0, tr("Smoothing in dB/s: "), m_pSmoothing);
-    row(g, 1, tr("Increase factor in dB/s: "), m_pIncrease);
-    row(g, 2, tr("Decrease factor in dB/s:"), m_pDecrease);
-    row(g, 3, tr("Power offset:"), m_pPowerOffset);
-    row(g, 4, tr("Maximum factor:"), m_pMaxFactor);
-    row(g, 5, tr("Minimum factor:"), m_pMinFactor);
+    m_pMaxFactor = miccombSubtabsSpinBox(0.1, std::max(1.0, dMin), 3, dMax);
+    m_pMinFactor = miccombSubtabsSpinBox(0.1, 0, dMax, dMin);
+    miccombSubtabsRow(g, 0, tr("Smoothing in dB/s: "), m_pSmoothing);
+    miccombSubtabsRow(g, 1, tr("Increase factor in dB/s: "), m_pIncrease);
+    miccombSubtabsRow(g, 2, tr("Decrease factor in dB/s:"), m_pDecrease);
+    miccombSubtabsRow(g, 3, tr("Power offset:"), m_pPowerOffset);
+    miccombSubtabsRow(g, 4, tr("Maximum factor:"), m_pMaxFactor);
+    miccombSubtabsRow(g, 5, tr("Minimum factor:"), m_pMinFactor);
     using T = TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombCalib;
     connect(m_pSmoothing, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &T::updateBeta);
     connect(m_pIncrease, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &T::updateIncFactor);
@@ -254,7 +254,7 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombDelay::TabAlgoStructureTovix
     g->setRowMinimumHeight(0, 10);
     m_pDelayCorr = checkBox(m_ps->bDelayCorr);
     // The switching margin in samples: 0 up to below 1.
-    m_pThreshold = spinBox(0.01, 0, 0.99, m_ps->fDelayCorrThreshold);
+    m_pThreshold = miccombSubtabsSpinBox(0.01, 0, 0.99, m_ps->fDelayCorrThreshold);
     g->addWidget(new QLabel(tr("Activate delay correction")), 1, 0);
     g->addWidget(m_pDelayCorr, 1, 2, Qt::AlignRight);
     g->addWidget(new QLabel(tr("Delay correction threshold")), 2, 0);
@@ -275,7 +275,7 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombDelay::setDelayCorrecti
 
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombDelay::activateDelayCorrection(int iState)
 {
-    storeCheckState(&m_ps->bDelayCorr, iState);
+    miccombSubtabsStoreCheckState(&m_ps->bDelayCorr, iState);
 }
 
 // ---- fixed beamformer
@@ -315,12 +315,12 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombInterfc::TabAlgoStructureTov
     : TovixWidget(pParent, pParentTovixWidget, page("interfc")), m_ps(selectedMiccomb(psSigenh)->psInterfc)
 {
     QGridLayout* g = frame(this, tr("Interference cancellation parameters"), true);
-    m_pStepsize = spinBox(0.01, 0, 0.3, m_ps->fStepsize);
+    m_pStepsize = miccombSubtabsSpinBox(0.01, 0, 0.3, m_ps->fStepsize);
     m_pLimitFilter = checkBox(m_ps->bLimitFilter);
-    m_pFilterLimit = spinBox(1, 0, 10000, m_ps->fFilterLimit);
-    row(g, 1, tr("Stepsize factor (max 0.3): "), m_pStepsize);
-    row(g, 2, tr("Limit filter: "), m_pLimitFilter);
-    row(g, 3, tr("Filter limit: "), m_pFilterLimit);
+    m_pFilterLimit = miccombSubtabsSpinBox(1, 0, 10000, m_ps->fFilterLimit);
+    miccombSubtabsRow(g, 1, tr("Stepsize factor (max 0.3): "), m_pStepsize);
+    miccombSubtabsRow(g, 2, tr("Limit filter: "), m_pLimitFilter);
+    miccombSubtabsRow(g, 3, tr("Filter limit: "), m_pFilterLimit);
     using T = TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfMiccombInterfc;
     connect(m_pStepsize, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &T::updateStepsizeFactor);
     connect(m_pLimitFilter, &QCheckBox::stateChanged, this, &T::activateFilterLimit);

@@ -18,13 +18,16 @@ using namespace sigenh_ini;
 namespace
 {
 
-typedef tTovixAlgCoreSpeechenhIccSigenhCombpf tSeat;
+typedef tTovixAlgCoreSpeechenhIccSigenhCombpf tPostIniSeat;
 typedef tTovixAlgCoreSpeechenhIccSigenhCombpfPost tPost;
 
-class tWriter
+class tPostIniWriter
 {
 public:
-    tWriter(tSeat*** ppps, int iRows, const T_INT* piSeats) : m_ppps(ppps), m_iRows(iRows), m_piSeats(piSeats) {}
+    tPostIniWriter(tPostIniSeat*** ppps, int iRows, const T_INT* piSeats)
+        : m_ppps(ppps), m_iRows(iRows), m_piSeats(piSeats)
+    {
+    }
 
     // One line per seat with an enabled postfilter whose filter holds.
     QString group(const QString& indent, const char* pcLead, const QString& rest,
@@ -32,7 +35,7 @@ public:
                   const std::function<QString(const tPost*, const QString&)>& value) const
     {
         QString text;
-        forEachSeat(m_ppps, m_iRows, m_piSeats, [&](int r, int p, tSeat* ps) {
+        forEachSeat(m_ppps, m_iRows, m_piSeats, [&](int r, int p, tPostIniSeat* ps) {
             if (!ps->bEnabledPost || ps->psPost == nullptr || !filter(ps->psPost))
                 return;
             const QString key =
@@ -51,7 +54,7 @@ public:
                    const std::function<QString(const IniParamWriter&, const void*)>& value = nullptr) const
     {
         QString text;
-        forEachSeat(m_ppps, m_iRows, m_piSeats, [&](int r, int p, tSeat* ps) {
+        forEachSeat(m_ppps, m_iRows, m_piSeats, [&](int r, int p, tPostIniSeat* ps) {
             if (!ps->bEnabledPost || ps->psPost == nullptr || !filter(ps->psPost))
                 return;
             const IniParamWriter w(TovixAlgCoreSpeechenhIccSigenhCombpfPostGetType()->ppsTables[0], ps->psPost,
@@ -74,7 +77,7 @@ public:
                    const std::function<const T_FLOAT*(const tPost*)>& field, int blanks = 1) const
     {
         QString text;
-        forEachSeat(m_ppps, m_iRows, m_piSeats, [&](int r, int p, tSeat* ps) {
+        forEachSeat(m_ppps, m_iRows, m_piSeats, [&](int r, int p, tPostIniSeat* ps) {
             if (!ps->bEnabledPost || ps->psPost == nullptr || !filter(ps->psPost))
                 return;
             IniParamWriter w(psTable, owner(ps->psPost),
@@ -91,12 +94,12 @@ public:
     }
 
 private:
-    tSeat*** m_ppps;
+    tPostIniSeat*** m_ppps;
     int m_iRows;
     const T_INT* m_piSeats;
 };
 
-bool all(const tPost*)
+bool postIniAll(const tPost*)
 {
     return true;
 }
@@ -115,7 +118,7 @@ bool robust(const tPost* ps)
 QString writeCombpfPostIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pppsCombpf, T_INT iNumRows,
                                   const T_INT* piNumTalkersPerRow, QString indent)
 {
-    const tWriter w(pppsCombpf, iNumRows, piNumTalkersPerRow);
+    const tPostIniWriter w(pppsCombpf, iNumRows, piNumTalkersPerRow);
     const QString I = indent;
     const QString I2 = I + QStringLiteral("   ");
     const QString I3 = I + QStringLiteral("      ");
@@ -124,11 +127,11 @@ QString writeCombpfPostIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pppsC
     auto text = [](const char* pc) { return QString::fromLatin1(pc); };
 
     QString t = iniSectionHeader(I, QStringLiteral("Postfilter"));
-    t += w.params(I, all, [](const tPost* ps) { return &ps->bActive; });
+    t += w.params(I, postIniAll, [](const tPost* ps) { return &ps->bActive; });
     t += blank;
 
     t += iniSectionHeader(I2, QStringLiteral("Noise estimation"));
-    forEachSeat(pppsCombpf, iNumRows, piNumTalkersPerRow, [&](int r, int p, tSeat* ps) {
+    forEachSeat(pppsCombpf, iNumRows, piNumTalkersPerRow, [&](int r, int p, tPostIniSeat* ps) {
         if (!ps->bEnabledPost || ps->psPost == nullptr || ps->psPost->psNoiseest == nullptr)
             return;
         const tTovixAlgCoreCommonNoiseest* psN = ps->psPost->psNoiseest;

@@ -26,7 +26,7 @@ namespace
 {
 typedef tTovixAlgCoreCommonNoisered5Terms tNoisered;
 
-void storeCheckState(T_BOOL* pbFlag, int iState)
+void postTabStoreCheckState(T_BOOL* pbFlag, int iState)
 {
     if (iState == Qt::Unchecked)
         TovixAlgCoreFieldStore(pbFlag, T_BOOL(0));
@@ -199,27 +199,27 @@ void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readSpinBoxSpecF
 
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readCheckBoxNoiseStat(int iState)
 {
-    storeCheckState(&m_psNoisered->bStatNoiseSupp, iState);
+    postTabStoreCheckState(&m_psNoisered->bStatNoiseSupp, iState);
 }
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readCheckBoxNoiseInstat(int iState)
 {
-    storeCheckState(&m_psNoisered->bInstatNoiseSupp, iState);
+    postTabStoreCheckState(&m_psNoisered->bInstatNoiseSupp, iState);
 }
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readCheckBoxEcho(int iState)
 {
-    storeCheckState(&m_psNoisered->bEchoSupp, iState);
+    postTabStoreCheckState(&m_psNoisered->bEchoSupp, iState);
 }
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readCheckBoxFeedback(int iState)
 {
-    storeCheckState(&m_psNoisered->bTerm4, iState);
+    postTabStoreCheckState(&m_psNoisered->bTerm4, iState);
 }
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readCheckBoxInterference(int iState)
 {
-    storeCheckState(&m_psNoisered->bResInterfSupp, iState);
+    postTabStoreCheckState(&m_psNoisered->bResInterfSupp, iState);
 }
 void TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPostNoisered::readCheckBoxComfortNoise(int iState)
 {
-    storeCheckState(&m_psNoisered->bComfortNoise, iState);
+    postTabStoreCheckState(&m_psNoisered->bComfortNoise, iState);
 }
 
 TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPost::TabAlgoStructureTovixSpeechEnhIccSigEnhCombpfPost(

@@ -18,9 +18,9 @@
 namespace
 {
 
-typedef tTovixAlgCoreSpeechenhIccSigenhCombpf tSeat;
+typedef tTovixAlgCoreSpeechenhIccSigenhCombpf tSeatPlotsSeat;
 
-int add(const tSeat* ps, void* pvData, const QByteArray& name, const QByteArray& description,
+int add(const tSeatPlotsSeat* ps, void* pvData, const QByteArray& name, const QByteArray& description,
         TovixAlgCoreSalDataType eType, TovixAlgCoreSalDomain eDomain, std::initializer_list<tTovixAlgCoreSalDim> dims)
 {
     return TovixAlgCoreSalAddSignal(pvData, ps->psMemManagement, name.constData(), description.constData(),
@@ -33,7 +33,7 @@ QByteArray seatName(const char* pcFormat, int r, int p)
     return QString::asprintf(pcFormat, r, p).toLatin1();
 }
 
-TovixPlotterScenario* scenario(const QString& name, TovixPlotterCategory* pCategory)
+TovixPlotterScenario* seatPlotsScenario(const QString& name, TovixPlotterCategory* pCategory)
 {
     return new TovixPlotterScenario(name, pCategory, true, nullptr);
 }
@@ -125,33 +125,35 @@ registerSigenhCombpfPlotSignals::registerSigenhCombpfPlotSignals(
     tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
     if (bAll)
     {
-        TovixPlotterScenario* pSel = scenario(title("Signal selection 1 main output row %1, pos %2"), pCategory);
+        TovixPlotterScenario* pSel =
+            seatPlotsScenario(title("Signal selection 1 main output row %1, pos %2"), pCategory);
         pSel->addSignal(psMem, pvSelection);
         pSel->setYAxisLinMin(-80.0f);
         pSel->setYAxisLinMax(0.0f);
-        TovixPlotterScenario* pHead = scenario(title("Signal selection 2 main output row %1, pos %2"), pCategory);
+        TovixPlotterScenario* pHead =
+            seatPlotsScenario(title("Signal selection 2 main output row %1, pos %2"), pCategory);
         pHead->addSignal(psMem, pvHeadSelection);
         pHead->setYAxisLinMin(-80.0f);
         pHead->setYAxisLinMax(0.0f);
         if (ps->bEnabledLoc && ps->psLoc != nullptr)
         {
-            TovixPlotterScenario* pDelay = scenario(title("Delay estimation row %1, pos %2"), pCategory);
+            TovixPlotterScenario* pDelay = seatPlotsScenario(title("Delay estimation row %1, pos %2"), pCategory);
             for (int i = 0; i + 1 < M; ++i)
                 pDelay->addSignal(psMem, ps->ppfIccDelayEst[i]);
             pDelay->setYAxisLinMin(-ps->psLoc->fMaxDelay);
             pDelay->setYAxisLinMax(ps->psLoc->fMaxDelay);
         }
-        TovixPlotterScenario* pOut = scenario(title("Microphone combiner output row %1, pos %2"), pCategory);
+        TovixPlotterScenario* pOut = seatPlotsScenario(title("Microphone combiner output row %1, pos %2"), pCategory);
         pOut->addSignal(psMem, ps->pcMiccombOut);
         pOut->setYAxisLogMin(-100.0f);
         pOut->setYAxisLogMax(0.0f);
-        TovixPlotterScenario* pInterf = scenario(title("Residual interference row %1, pos %2"), pCategory);
+        TovixPlotterScenario* pInterf = seatPlotsScenario(title("Residual interference row %1, pos %2"), pCategory);
         pInterf->addSignal(psMem, ps->pfMiccombResinterfestOut);
         pInterf->setYAxisLogMin(-100.0f);
         pInterf->setYAxisLogMax(0.0f);
     }
 
-    // Without a postfilter the scenario goes to the top of the plot tree.
+    // Without a postfilter the seatPlotsScenario goes to the top of the plot tree.
     m_pNoiseReduction = new TovixPlotterScenario(QStringLiteral("Noise reduction"), m_pPost, true, nullptr);
     if (m_pPost != nullptr && ps->psPost != nullptr)
     {

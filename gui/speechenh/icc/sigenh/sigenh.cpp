@@ -26,7 +26,7 @@ using namespace sigenh_ini;
 namespace
 {
 
-typedef tTovixAlgCoreSpeechenhIccSigenhCombpf tSeat;
+typedef tTovixAlgCoreSpeechenhIccSigenhCombpf tSigenhSeat;
 
 // The reader's conversion of a cut-off in Hz to a bin, step for step in
 // single precision: clamped to the highest frequency it accepts, truncated
@@ -50,7 +50,7 @@ int vadReaderThreshold(int iPercent, T_FLOAT fInvNumSeats, int B)
 // Channel-map lines of one selection of one seat (main array, then the
 // reference arrays), each map right-justified to 2 characters; keys from the
 // seat's table of that selection.
-QString mapLines(const QString& J, int r, int p, const tSeat* ps, const tTovixAlgCoreParamTable* psTable,
+QString mapLines(const QString& J, int r, int p, const tSigenhSeat* ps, const tTovixAlgCoreParamTable* psTable,
                  const tTovixAlgCoreCommonSigsel* psSel)
 {
     QString t;
@@ -70,23 +70,23 @@ QString selectionSection(const tTovixAlgCoreSpeechenhIccSigenh* ps, const QStrin
                          bool bHeadOri)
 {
     const tTovixAlgCoreParamTable* psTable = TovixAlgCoreSpeechenhIccSigenhCombpfGetType()->ppsTables[iTable];
-    auto selection = [bHeadOri](const tSeat* psSeat) -> const tTovixAlgCoreCommonSigsel* {
+    auto selection = [bHeadOri](const tSigenhSeat* psSeat) -> const tTovixAlgCoreCommonSigsel* {
         if (bHeadOri)
             return psSeat->bEnabledHeadOriEstSigSel ? psSeat->psHeadOriEstSigSel : nullptr;
         return psSeat->bEnabledSigSel ? psSeat->psSigSel : nullptr;
     };
     bool bAny = false;
     forEachSeat(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow,
-                [&](int, int, tSeat* psSeat) { bAny = bAny || selection(psSeat) != nullptr; });
+                [&](int, int, tSigenhSeat* psSeat) { bAny = bAny || selection(psSeat) != nullptr; });
     if (!bAny)
         return QString();
     QString t = iniSectionHeader(J, QString::fromLatin1(pcTitle));
-    forEachSeat(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, [&](int r, int p, tSeat* psSeat) {
+    forEachSeat(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, [&](int r, int p, tSigenhSeat* psSeat) {
         if (const tTovixAlgCoreCommonSigsel* psSel = selection(psSeat))
             t += IniParamWriter(psTable, psSeat, QStringLiteral("CombpfRow%1Pos%2").arg(r).arg(p))
                      .lineWithValue(J, &psSel->bActive, iniBoolText(psSel->bActive != 0));
     });
-    forEachSeat(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, [&](int r, int p, tSeat* psSeat) {
+    forEachSeat(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, [&](int r, int p, tSigenhSeat* psSeat) {
         if (const tTovixAlgCoreCommonSigsel* psSel = selection(psSeat))
             t += mapLines(J, r, p, psSeat, psTable, psSel);
     });
@@ -139,7 +139,7 @@ TovixAlgstructSpeechenhIccSigenh::TovixAlgstructSpeechenhIccSigenh(tTovixAlgCore
     if (ps->bEnabledLocAdv && ps->psLocadv != nullptr)
         m_pLocadvPlots.reset(registerLocadvPlotSignals(ps->psLocadv, m_pLocadvCategory));
     if (ps->bEnabledCombPost && ps->pppsCombpf != nullptr)
-        forEachSeat(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, [&](int r, int p, tSeat* psSeat) {
+        forEachSeat(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, [&](int r, int p, tSigenhSeat* psSeat) {
             m_seatPlots.emplace_back(
                 new registerSigenhCombpfPlotSignals(psSeat, &ps->sTalkerActivity, m_pCombpfCategory, r, p));
         });
@@ -294,8 +294,8 @@ QString writeSigenhCombpfIniSection(QString t, const tTovixAlgCoreSpeechenhIccSi
     // The top reads this one key into every seat; its value comes from the
     // first seat there is (row 0 may have none).  Without seats there is
     // nothing to switch.
-    const tSeat* psFirst = nullptr;
-    forEachSeat(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, [&](int, int, tSeat* psSeat) {
+    const tSigenhSeat* psFirst = nullptr;
+    forEachSeat(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, [&](int, int, tSigenhSeat* psSeat) {
         if (psFirst == nullptr)
             psFirst = psSeat;
     });
@@ -304,7 +304,7 @@ QString writeSigenhCombpfIniSection(QString t, const tTovixAlgCoreSpeechenhIccSi
                  .lineWithValue(I, &psFirst->bActive, b(psFirst->bActive));
 
     bool bAnyHeadOri = false, bAnyInstat = false, bAnyLoc = false, bAnyMiccomb = false, bAnyPost = false;
-    forEachSeat(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, [&](int r, int p, tSeat* s) {
+    forEachSeat(ps->pppsCombpf, ps->iNumRows, ps->piNumTalkersPerRow, [&](int r, int p, tSigenhSeat* s) {
         t += I + QStringLiteral("% --- Settings for talker row %1, pos %2").arg(r).arg(p) + crlf();
         const IniParamWriter w(TovixAlgCoreSpeechenhIccSigenhCombpfGetType()->ppsTables[0], s,
                                QStringLiteral("Combpf Row %1 Pos %2").arg(r).arg(p));

@@ -20,7 +20,7 @@ namespace
 {
 typedef tTovixAlgCoreSpeechenhIccSigenhVad tVad;
 
-QDoubleSpinBox* spinBox(QWidget* pParent, int iDecimals, double dStep, double dMin, double dMax, double dValue)
+QDoubleSpinBox* vadTabSpinBox(QWidget* pParent, int iDecimals, double dStep, double dMin, double dMax, double dValue)
 {
     QDoubleSpinBox* p = new QDoubleSpinBox(pParent);
     p->setDecimals(iDecimals);
@@ -48,8 +48,8 @@ WidgetCutoff::WidgetCutoff(QGridLayout* pGrid, int b, tVad* V, QWidget* pOwner)
     const double fs = V->fSampleRate, N = V->iFftOrder, K = V->iNumSubbands;
     const double dHzPerBin = fs / 2.0 / K;
     m_pLabel = new QLabel(QStringLiteral("%1").arg(b), pParent);
-    m_pLow = spinBox(pParent, 0, fs / N, 0, K * fs / N, V->ppiFreqAccCutoffs[b][0] * dHzPerBin);
-    m_pHigh = spinBox(pParent, 0, fs / N, 0, K * fs / N, V->ppiFreqAccCutoffs[b][1] * dHzPerBin);
+    m_pLow = vadTabSpinBox(pParent, 0, fs / N, 0, K * fs / N, V->ppiFreqAccCutoffs[b][0] * dHzPerBin);
+    m_pHigh = vadTabSpinBox(pParent, 0, fs / N, 0, K * fs / N, V->ppiFreqAccCutoffs[b][1] * dHzPerBin);
     pGrid->addWidget(m_pLabel, b + 2, 0, Qt::AlignCenter);
     pGrid->addWidget(m_pLow, b + 2, 1);
     pGrid->addWidget(m_pHigh, b + 2, 2);
@@ -160,7 +160,7 @@ TabAlgoStructureTovixSpeechEnhIccSigEnhVAD::TabAlgoStructureTovixSpeechEnhIccSig
     for (int i = 0; i < kNumBoxes; ++i)
     {
         const Spec& s = specs[i];
-        m_apBoxes[i] = spinBox(s.pGroup, 2, s.dStep, s.dMin, s.dMax, s.dValue);
+        m_apBoxes[i] = vadTabSpinBox(s.pGroup, 2, s.dStep, s.dMin, s.dMax, s.dValue);
         s.pGrid->addWidget(m_apBoxes[i], s.iRow, 0);
         s.pGrid->addWidget(new QLabel(tr(s.pcLabel), s.pGroup), s.iRow, 1);
     }

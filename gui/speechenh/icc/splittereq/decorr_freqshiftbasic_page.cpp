@@ -22,9 +22,9 @@ typedef tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftbasic tFb;
 
 namespace
 {
-const T_FLOAT kTwoPi = 6.2831855f;
+const T_FLOAT kDecorrFreqshiftbasicPageTwoPi = 6.2831855f;
 
-QDoubleSpinBox* spinBox(double dMin, double dMax, double dStep, double dValue)
+QDoubleSpinBox* decorrFreqshiftbasicPageSpinBox(double dMin, double dMax, double dStep, double dValue)
 {
     QDoubleSpinBox* p = new QDoubleSpinBox();
     p->setDecimals(2);
@@ -52,16 +52,18 @@ WidgetPhasemodControlBasic::WidgetPhasemodControlBasic(BasicPage* pPage, tFb* ps
     const T_FLOAT fModFreq = ps->pfModFreq[i];
     if (j == 0)
     {
-        m_pFrequency = spinBox(0.01, 50.0, 0.1, fModFreq);
+        m_pFrequency = decorrFreqshiftbasicPageSpinBox(0.01, 50.0, 0.1, fModFreq);
         pGrid->addWidget(m_pFrequency, iRow, 2);
         connect(m_pFrequency, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
                 &WidgetPhasemodControlBasic::readSpinBoxPMFrequency);
     }
     const T_FLOAT* pfLim = ps->ppfPMShiftFreqLimit[i];
-    m_apBoxes[0] = spinBox(-5000.0, 5000.0, 0.5, ps->ppfPMShiftCenter[i][j]);
-    m_apBoxes[1] = spinBox(0.0, 5000.0, 0.5, static_cast<double>(ps->ppfPMShiftAmp[i][j]) * fModFreq);
-    m_apBoxes[2] = spinBox(j == 0 ? 0.0 : pfLim[j - 1], j == B - 1 ? ps->fBandwidth : pfLim[j + 1],
-                           static_cast<double>(ps->fSampleRate) / ps->iFftOrder, pfLim[j]);
+    m_apBoxes[0] = decorrFreqshiftbasicPageSpinBox(-5000.0, 5000.0, 0.5, ps->ppfPMShiftCenter[i][j]);
+    m_apBoxes[1] =
+        decorrFreqshiftbasicPageSpinBox(0.0, 5000.0, 0.5, static_cast<double>(ps->ppfPMShiftAmp[i][j]) * fModFreq);
+    m_apBoxes[2] =
+        decorrFreqshiftbasicPageSpinBox(j == 0 ? 0.0 : pfLim[j - 1], j == B - 1 ? ps->fBandwidth : pfLim[j + 1],
+                                        static_cast<double>(ps->fSampleRate) / ps->iFftOrder, pfLim[j]);
     void (WidgetPhasemodControlBasic::*const apSlots[3])(double) = {
         &WidgetPhasemodControlBasic::readSpinBoxPMCenter, &WidgetPhasemodControlBasic::readSpinBoxPMAmp,
         &WidgetPhasemodControlBasic::readSpinBoxPMLimit};
@@ -81,7 +83,7 @@ void WidgetPhasemodControlBasic::readSpinBoxPMFrequency(double dValue)
     for (int j = 0; j < m_ps->iNumPMShiftSubbands; ++j)
         TovixAlgCoreFieldStore(&m_ps->ppfPMShiftAmp[i][j], m_ps->ppfPMShiftAmp[i][j] * fOld / fNew);
     TovixAlgCoreFieldStore(&m_ps->pfModFreq[i], fNew);
-    TovixAlgCoreFieldStore(&m_ps->pfModAngleUpdate[i], fNew * kTwoPi * m_ps->fFramePeriod);
+    TovixAlgCoreFieldStore(&m_ps->pfModAngleUpdate[i], fNew * kDecorrFreqshiftbasicPageTwoPi * m_ps->fFramePeriod);
     emit updatePlot();
 }
 
@@ -89,7 +91,8 @@ void WidgetPhasemodControlBasic::readSpinBoxPMCenter(double dValue)
 {
     const int i = m_iLoudspeaker, j = m_iBand;
     TovixAlgCoreFieldStore(&m_ps->ppfPMShiftCenter[i][j], static_cast<T_FLOAT>(dValue));
-    TovixAlgCoreFieldStore(&m_ps->ppfPMFactorUpdate[i][j], static_cast<T_FLOAT>(dValue) * kTwoPi * m_ps->fFramePeriod);
+    TovixAlgCoreFieldStore(&m_ps->ppfPMFactorUpdate[i][j],
+                           static_cast<T_FLOAT>(dValue) * kDecorrFreqshiftbasicPageTwoPi * m_ps->fFramePeriod);
     emit updatePlot();
 }
 

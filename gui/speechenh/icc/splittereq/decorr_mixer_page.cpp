@@ -67,7 +67,7 @@ double binWidth(const tMx* ps)
     return static_cast<double>(ps->fSampleRate) / ps->iFftOrder;
 }
 
-QString gainText(double dGain)
+QString decorrMixerPageGainText(double dGain)
 {
     return QStringLiteral("%1").arg(dGain, 0, 'g');
 }
@@ -183,7 +183,7 @@ WidgetGainMixControl::WidgetGainMixControl(MixerPage* pPage, tMx* psMixer,
         connect(m_pNoise, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
                 &WidgetGainMixControl::readSpinBoxNoiseGain);
     }
-    m_pUnprocessed = new QLabel(gainText(1.0 - gFs - gNl - gN));
+    m_pUnprocessed = new QLabel(decorrMixerPageGainText(1.0 - gFs - gNl - gN));
     pGrid->addWidget(m_pUnprocessed, iRow, iCol);
 }
 
@@ -200,7 +200,7 @@ void WidgetGainMixControl::gainsChanged()
         m_pNoise->setMaximum(1.0 - gFs - gNl);
     // Re-read: a maximum just lowered may have clamped a box and stored it.
     const double g0 = 1.0 - m_psMixer->pfGainFreqshift[i] - m_psMixer->pfGainNonlin[i] - m_psMixer->pfGainNoise[i];
-    m_pUnprocessed->setText(gainText(g0 < 0.008 ? 0.0 : g0));
+    m_pUnprocessed->setText(decorrMixerPageGainText(g0 < 0.008 ? 0.0 : g0));
     TovixAlgCoreSpeechenhIccSplitterEqDecorrMixerCommit(m_psMixer);
 }
 

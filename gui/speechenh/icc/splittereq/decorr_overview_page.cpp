@@ -15,36 +15,43 @@ namespace
 
 using Page = TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrOverview;
 
-constexpr int kHorizontal = 0;
-constexpr int kVertical = 1;
-constexpr int kArrowUp = 0;
-constexpr int kArrowRight = 6;
-constexpr int kNoArrow = 8;
+constexpr int kDecorrOverviewPageHorizontal = 0;
+constexpr int kDecorrOverviewPageVertical = 1;
+constexpr int kDecorrOverviewPageArrowUp = 0;
+constexpr int kDecorrOverviewPageArrowRight = 6;
+constexpr int kDecorrOverviewPageNoArrow = 8;
 
-struct LineKind
+struct DecorrOverviewPageLineKind
 {
     int iOrientation;
     int iKind;
 };
 // The lines in the order they are laid out.
-constexpr LineKind kLines[Page::NumConnectors] = {
-    {kHorizontal, kArrowRight},                            // input into the frequency shift
-    {kVertical, kNoArrow},    {kVertical, kNoArrow},       // branch lines down
-    {kHorizontal, kNoArrow},                               // bottom line towards the mixer
-    {kHorizontal, kArrowRight}, {kHorizontal, kNoArrow},   // into and out of the noise estimation
-    {kHorizontal, kArrowRight}, {kHorizontal, kArrowRight},  // into nonlinear processing, noise generator
-    {kHorizontal, kArrowRight}, {kHorizontal, kArrowRight}, {kHorizontal, kArrowRight},  // into the mixer
-    {kVertical, kArrowUp},                                 // noise estimate up into the generator
-    {kHorizontal, kArrowRight}, {kHorizontal, kArrowRight},  // the two outputs
-    {kVertical, kArrowUp},    {kVertical, kArrowUp},       // voice activity and unprocessed signal
+constexpr DecorrOverviewPageLineKind kDecorrOverviewPageLines[Page::NumConnectors] = {
+    {kDecorrOverviewPageHorizontal, kDecorrOverviewPageArrowRight}, // input into the frequency shift
+    {kDecorrOverviewPageVertical, kDecorrOverviewPageNoArrow},
+    {kDecorrOverviewPageVertical, kDecorrOverviewPageNoArrow},   // branch lines down
+    {kDecorrOverviewPageHorizontal, kDecorrOverviewPageNoArrow}, // bottom line towards the mixer
+    {kDecorrOverviewPageHorizontal, kDecorrOverviewPageArrowRight},
+    {kDecorrOverviewPageHorizontal, kDecorrOverviewPageNoArrow}, // into and out of the noise estimation
+    {kDecorrOverviewPageHorizontal, kDecorrOverviewPageArrowRight},
+    {kDecorrOverviewPageHorizontal, kDecorrOverviewPageArrowRight}, // into nonlinear processing, noise generator
+    {kDecorrOverviewPageHorizontal, kDecorrOverviewPageArrowRight},
+    {kDecorrOverviewPageHorizontal, kDecorrOverviewPageArrowRight},
+    {kDecorrOverviewPageHorizontal, kDecorrOverviewPageArrowRight}, // into the mixer
+    {kDecorrOverviewPageVertical, kDecorrOverviewPageArrowUp},      // noise estimate up into the generator
+    {kDecorrOverviewPageHorizontal, kDecorrOverviewPageArrowRight},
+    {kDecorrOverviewPageHorizontal, kDecorrOverviewPageArrowRight}, // the two outputs
+    {kDecorrOverviewPageVertical, kDecorrOverviewPageArrowUp},
+    {kDecorrOverviewPageVertical, kDecorrOverviewPageArrowUp}, // voice activity and unprocessed signal
 };
 
-struct TextPair
+struct DecorrOverviewPageTextPair
 {
     const char* pcWide;
     const char* pcNarrow;
 };
-constexpr TextPair kTexts[Page::NumBlocks] = {
+constexpr DecorrOverviewPageTextPair kTexts[Page::NumBlocks] = {
     {"Noise est.\n/VAD", "N.est.\n/VAD"},
     {"Frequency\n shift", "Freq.\n shift"},
     {"Nonlinear\n processing", "Non.\n lin."},
@@ -110,7 +117,8 @@ TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrOverview::TabAlgoStructureTovix
         m_apLabels[i]->setAlignment(aLabels[i].alignment);
     }
     for (int i = 0; i < NumConnectors; ++i)
-        m_apConnectors[i] = new Connector(this, kLines[i].iOrientation, kLines[i].iKind);
+        m_apConnectors[i] =
+            new Connector(this, kDecorrOverviewPageLines[i].iOrientation, kDecorrOverviewPageLines[i].iKind);
     for (Splitter*& pDot : m_apDots)
         pDot = new Splitter(this, true);
 }

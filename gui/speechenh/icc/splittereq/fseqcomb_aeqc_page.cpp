@@ -14,7 +14,7 @@ namespace
 {
 typedef TabAlgoStructureTovixSpeechEnhIccSplitterEqFseqcombAeqc tPage;
 
-QGroupBox* group(const QString& qTitle, QGridLayout** ppGrid)
+QGroupBox* fseqcombAeqcPageGroup(const QString& qTitle, QGridLayout** ppGrid)
 {
     QGroupBox* p = new QGroupBox(qTitle);
     *ppGrid = new QGridLayout(p);
@@ -44,13 +44,13 @@ TabAlgoStructureTovixSpeechEnhIccSplitterEqFseqcombAeqc::TabAlgoStructureTovixSp
 
     QGridLayout* pPeakGrid = nullptr;
     QGridLayout* pNotchGrid = nullptr;
-    pInnerGrid->addWidget(group(QStringLiteral("Peak detection parameters"), &pPeakGrid), 1, 1);
-    pInnerGrid->addWidget(group(QStringLiteral("Notch adaptation parameters"), &pNotchGrid), 1, 2);
+    pInnerGrid->addWidget(fseqcombAeqcPageGroup(QStringLiteral("Peak detection parameters"), &pPeakGrid), 1, 1);
+    pInnerGrid->addWidget(fseqcombAeqcPageGroup(QStringLiteral("Notch adaptation parameters"), &pNotchGrid), 1, 2);
 
     const tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc* ps = psAeqc;
     const double dHalfFs = 0.5 * static_cast<double>(ps->fSampleRate);
     QGridLayout* pGrid = nullptr;
-    pPeakGrid->addWidget(group(QStringLiteral("Slow peak detection"), &pGrid), 1, 1);
+    pPeakGrid->addWidget(fseqcombAeqcPageGroup(QStringLiteral("Slow peak detection"), &pGrid), 1, 1);
     m_apBoxes[SmoothConstSlowUp] =
         addRow(pGrid, 1, QStringLiteral("Time constant slow up (dB/s)"), 0.001, 0, 1, 4, ps->fSmoothConstSlowUpdBs);
     m_apBoxes[SmoothConstSlowDown] = addRow(pGrid, 2, QStringLiteral("Time constant slow down (dB/s)"), 0.1, 0, 100,
@@ -64,14 +64,14 @@ TabAlgoStructureTovixSpeechEnhIccSplitterEqFseqcombAeqc::TabAlgoStructureTovixSp
     m_apBoxes[SmoothedNormFilterFactor] = addRow(pGrid, 6, QStringLiteral("Smoothed norm filter factor"), 0.05, 0, 1,
                                                  3, ps->fSmoothedNormFilterFactor);
     closeGroup(pGrid, 7, 3);
-    pPeakGrid->addWidget(group(QStringLiteral("Fast peak detection"), &pGrid), 1, 2);
+    pPeakGrid->addWidget(fseqcombAeqcPageGroup(QStringLiteral("Fast peak detection"), &pGrid), 1, 2);
     m_apBoxes[SmoothConstFast] =
         addRow(pGrid, 1, QStringLiteral("Time constant fast (dB/s)"), 0.5, 0, 10000, 2, ps->fSmoothConstFastdBs);
     m_apBoxes[PeakThresholdFast] =
         addRow(pGrid, 2, QStringLiteral("Peak threshold fast (dB)"), 0.5, -1000, 1000, 2, ps->fPeakThresholdFastdB);
     closeGroup(pGrid, 3, 0);
 
-    pNotchGrid->addWidget(group(QStringLiteral("General parameters"), &pGrid), 1, 1, 2, 1);
+    pNotchGrid->addWidget(fseqcombAeqcPageGroup(QStringLiteral("General parameters"), &pGrid), 1, 1, 2, 1);
     m_apBoxes[FilterSmoothConst] = addRow(pGrid, 1, QStringLiteral("Time constant filter (dB/s)"), 0.01, 0, 10000, 2,
                                           ps->fFilterSmoothConstdBs);
     m_apBoxes[NotchWidth] =
@@ -79,13 +79,13 @@ TabAlgoStructureTovixSpeechEnhIccSplitterEqFseqcombAeqc::TabAlgoStructureTovixSp
     m_apBoxes[MaxNotchAtt] =
         addRow(pGrid, 3, QStringLiteral("Max notch attenuation (dB)"), 0.1, 0, 10000, 3, ps->fMaxNotchAttdB);
     closeGroup(pGrid, 4, 0);
-    pNotchGrid->addWidget(group(QStringLiteral("Slow adaptation parameters"), &pGrid), 1, 2);
+    pNotchGrid->addWidget(fseqcombAeqcPageGroup(QStringLiteral("Slow adaptation parameters"), &pGrid), 1, 2);
     m_apBoxes[NotchDepthLow] = addRow(pGrid, 1, QStringLiteral("Notch depth low (dB)"), 0.1, ps->fNotchDepthHighdB, 0,
                                       3, ps->fNotchDepthLowdB);
     m_apBoxes[NotchDepthHigh] = addRow(pGrid, 2, QStringLiteral("Notch depth high (dB)"), 0.1, -10000,
                                        ps->fNotchDepthLowdB, 3, ps->fNotchDepthHighdB);
     closeGroup(pGrid, 3, 0);
-    pNotchGrid->addWidget(group(QStringLiteral("Fast adaptation parameters"), &pGrid), 2, 2);
+    pNotchGrid->addWidget(fseqcombAeqcPageGroup(QStringLiteral("Fast adaptation parameters"), &pGrid), 2, 2);
     m_apBoxes[NotchDepthFast] =
         addRow(pGrid, 1, QStringLiteral("Notch depth fast (dB)"), 0.1, -10000, 0, 3, ps->fMaxNotchDepthFastdB);
     closeGroup(pGrid, 2, 0);

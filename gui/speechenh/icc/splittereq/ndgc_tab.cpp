@@ -33,7 +33,7 @@ int slotsOf(const tNd* ps, int r, int p)
 }
 
 // A page whose content is a grid in a resizable scroll area filling it.
-QGridLayout* scrolledGrid(QWidget* pPage)
+QGridLayout* ndgcTabScrolledGrid(QWidget* pPage)
 {
     QHBoxLayout* pLayout = new QHBoxLayout(pPage);
     QScrollArea* pScroll = new QScrollArea(pPage);
@@ -45,7 +45,7 @@ QGridLayout* scrolledGrid(QWidget* pPage)
     return pGrid;
 }
 
-QDoubleSpinBox* spinBox(QWidget* pParent, double dMin, double dMax, double dStep, int iDecimals, double dValue)
+QDoubleSpinBox* ndgcTabSpinBox(QWidget* pParent, double dMin, double dMax, double dStep, int iDecimals, double dValue)
 {
     QDoubleSpinBox* p = new QDoubleSpinBox(pParent);
     p->setDecimals(iDecimals);
@@ -196,8 +196,8 @@ WidgetMappingPoint::WidgetMappingPoint(TabNdgcParametersMapping* pMapping, QGrid
     pLabel->setAlignment(Qt::AlignCenter);
     pGrid->addWidget(pLabel, g, 1);
     // Noise and gain get their values from the first refresh.
-    m_pNoise = spinBox(pMapping, -120.0, 50.0, 0.5, 2, 0.0);
-    m_pGain = spinBox(pMapping, -100.0, 60.0, 0.5, 2, 0.0);
+    m_pNoise = ndgcTabSpinBox(pMapping, -120.0, 50.0, 0.5, 2, 0.0);
+    m_pGain = ndgcTabSpinBox(pMapping, -100.0, 60.0, 0.5, 2, 0.0);
     pGrid->addWidget(m_pNoise, g, 2);
     pGrid->addWidget(m_pGain, g, 3);
     connect(m_pNoise, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &WidgetMappingPoint::readSpinBoxNoise);
@@ -207,8 +207,8 @@ WidgetMappingPoint::WidgetMappingPoint(TabNdgcParametersMapping* pMapping, QGrid
         // Values first, then the connections: building the page writes no
         // rate back.
         const double dPerSecond = double(ps->fSampleRate) / double(ps->iFrameshift);
-        m_pInc = spinBox(pMapping, 0.0, 50.0, 0.5, 2, double(ps->pfGainInc_dBperFrame[iPoint]) * dPerSecond);
-        m_pDec = spinBox(pMapping, 0.0, 50.0, 0.5, 2, -double(ps->pfGainDec_dBperFrame[iPoint]) * dPerSecond);
+        m_pInc = ndgcTabSpinBox(pMapping, 0.0, 50.0, 0.5, 2, double(ps->pfGainInc_dBperFrame[iPoint]) * dPerSecond);
+        m_pDec = ndgcTabSpinBox(pMapping, 0.0, 50.0, 0.5, 2, -double(ps->pfGainDec_dBperFrame[iPoint]) * dPerSecond);
         pGrid->addWidget(m_pInc, g + 1, 4, Qt::AlignBottom);
         pGrid->addWidget(m_pDec, g + 1, 5, Qt::AlignTop);
         connect(m_pInc, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
@@ -277,7 +277,7 @@ TabNdgcParametersMapping::TabNdgcParametersMapping(tNd* ps, TabNdgcPlotsMapping*
                                                    TovixWidget* pParentTovixWidget, QWidget* pParent)
     : TovixWidget(pParent, pParentTovixWidget, QString()), m_ps(ps), m_pPlot(pPlot)
 {
-    QGridLayout* pGrid = scrolledGrid(this);
+    QGridLayout* pGrid = ndgcTabScrolledGrid(this);
     QWidget* pContent = pGrid->parentWidget();
     const char* const apcHeads[] = {"Selection", "Point", "Noise", "Gain", "Increment", "Decrement"};
     for (int c = 0; c < 6; ++c)
@@ -299,8 +299,8 @@ TabNdgcParametersMapping::TabNdgcParametersMapping(tNd* ps, TabNdgcPlotsMapping*
         pGrid->addWidget(apBoxes[i], i + 1, 0);
 
     pGrid->addWidget(new QLabel(QStringLiteral("Global"), pContent), 1, 1, Qt::AlignCenter);
-    m_pCorrNoise = spinBox(pContent, -30.0, 30.0, 1.0, 2, 0.0);
-    m_pCorrGain = spinBox(pContent, -30.0, 30.0, 1.0, 2, 0.0);
+    m_pCorrNoise = ndgcTabSpinBox(pContent, -30.0, 30.0, 1.0, 2, 0.0);
+    m_pCorrGain = ndgcTabSpinBox(pContent, -30.0, 30.0, 1.0, 2, 0.0);
     m_pCorrNoise->setAlignment(Qt::AlignCenter);
     m_pCorrGain->setAlignment(Qt::AlignCenter);
     pGrid->addWidget(m_pCorrNoise, 1, 2);
@@ -438,8 +438,8 @@ WidgetEstBands::WidgetEstBands(tNd* ps, int iBand, QGridLayout* pGrid, int iGrid
     // one subband.
     const double dTop = double(ps->iNumSubbands) / double(ps->iFftOrder) * double(ps->fSampleRate);
     const double dStep = double(int(ps->fSampleRate) / ps->iFftOrder);
-    m_pLow = spinBox(pParent, 0.0, dTop, dStep, 0, double(ps->pfCutoffLowHz[iBand]));
-    m_pHigh = spinBox(pParent, 0.0, dTop, dStep, 0, double(ps->pfCutoffHighHz[iBand]));
+    m_pLow = ndgcTabSpinBox(pParent, 0.0, dTop, dStep, 0, double(ps->pfCutoffLowHz[iBand]));
+    m_pHigh = ndgcTabSpinBox(pParent, 0.0, dTop, dStep, 0, double(ps->pfCutoffHighHz[iBand]));
     pGrid->addWidget(m_pLow, iGridRow, 1);
     pGrid->addWidget(m_pHigh, iGridRow, 2);
     connect(m_pLow, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &WidgetEstBands::readSpinBoxCutoffLow);
@@ -473,7 +473,7 @@ TabNdgcParamsNoiseEstGeneral::TabNdgcParamsNoiseEstGeneral(tNd* ps, TovixWidget*
                                                            QWidget* pParent)
     : TovixWidget(pParent, pParentTovixWidget, QString())
 {
-    QGridLayout* pGrid = scrolledGrid(this);
+    QGridLayout* pGrid = ndgcTabScrolledGrid(this);
     QWidget* pContent = pGrid->parentWidget();
     QGroupBox* pMics = new QGroupBox(QStringLiteral("Noise estimation microphones"), pContent);
     QGridLayout* pMicGrid = new QGridLayout(pMics);
@@ -503,7 +503,7 @@ TabNdgcParametersMdgc::TabNdgcParametersMdgc(tNd* ps, TabNdgcPlotsMusicMapping* 
                                              TovixWidget* pParentTovixWidget, QWidget* pParent)
     : TovixWidget(pParent, pParentTovixWidget, QString()), m_ps(ps), m_pPlot(pPlot)
 {
-    QGridLayout* pGrid = scrolledGrid(this);
+    QGridLayout* pGrid = ndgcTabScrolledGrid(this);
     QWidget* pContent = pGrid->parentWidget();
     m_pActive = new QCheckBox(QStringLiteral("Activate MDGC"), pContent);
     m_pActive->setChecked(ps->bActiveMDGC != 0);
@@ -564,7 +564,7 @@ TabNdgcParametersMdgc::TabNdgcParametersMdgc(tNd* ps, TabNdgcPlotsMusicMapping* 
         QGridLayout* pGroupGrid = static_cast<QGridLayout*>(r.pGroup->layout());
         const int iGroup = r.pGroup == pMusic ? 0 : (r.pGroup == pMute ? 1 : 2);
         const int g = aiRows[iGroup]++;
-        QDoubleSpinBox* pBox = spinBox(r.pGroup, r.dMin, r.dMax, r.dStep, r.iDecimals, double(r.fValue));
+        QDoubleSpinBox* pBox = ndgcTabSpinBox(r.pGroup, r.dMin, r.dMax, r.dStep, r.iDecimals, double(r.fValue));
         pGroupGrid->addWidget(pBox, g, 0);
         pGroupGrid->addWidget(new QLabel(QString::fromLatin1(r.pcLabel), r.pGroup), g, 1);
         m_boxes.emplace_back(QString::fromLatin1(r.pcLabel), pBox);

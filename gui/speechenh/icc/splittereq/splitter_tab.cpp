@@ -19,23 +19,23 @@
 
 namespace
 {
-const int kHorizontal = 0;
-const int kVertical = 1;
-const int kArrowUp = 0;
-const int kArrowDown = 2;
-const int kArrowRight = 6;
-const int kNoArrow = 8;
+const int kSplitterTabHorizontal = 0;
+const int kSplitterTabVertical = 1;
+const int kSplitterTabArrowUp = 0;
+const int kSplitterTabArrowDown = 2;
+const int kSplitterTabArrowRight = 6;
+const int kSplitterTabNoArrow = 8;
 const int kOnBoxWidth = 45;
 const int kLineThickness = 10;  // a connector draws along the middle of its rectangle
 const int kDotSize = 8;
 
-struct TextPair
+struct SplitterTabTextPair
 {
     const char* pcWide;
     const char* pcNarrow;
 };
 // Label pairs in the order of m_labels.
-const TextPair kLabelTexts[] = {
+const SplitterTabTextPair kSplitterTabLabelTexts[] = {
     {"Voice activity", "Voice activity"}, {"detection", "detection"},  // top line input
     {"Talkers", "Talkers"},               {"spectra", "spectra"},      // block 1 input
     {"NDGC", "NDGC"},                     {"gains", "gains"},          // bottom line input
@@ -43,7 +43,7 @@ const TextPair kLabelTexts[] = {
     {"Listeners", "Listeners"},           {"spectra", "spectra"},      // between blocks 2 and 3
     {"Loudspeaker", "Lsp."},              {"spectra", "spectra"},      // output
 };
-const TextPair kBlockTexts[] = {
+const SplitterTabTextPair kSplitterTabBlockTexts[] = {
     {"Loss\ncontrol", "Loss\ncont."}, {"Signal\ndistribution", "Signal\ndist."}, {"Signal\ndistribution", "Signal\ndist."}};
 
 // The row and column pair a grid of seat maps gives position p (see the
@@ -89,7 +89,7 @@ TabAlgoStructureTovixSpeechEnhIccSplitterEqSplitterOverview::TabAlgoStructureTov
                   QStringLiteral("qrc:/res/gui_pc_algstruct_speechenh_icc_splittereq_splitter_overview.html")),
       m_ps(ps)
 {
-    for (size_t i = 0; i < sizeof kLabelTexts / sizeof kLabelTexts[0]; ++i)
+    for (size_t i = 0; i < sizeof kSplitterTabLabelTexts / sizeof kSplitterTabLabelTexts[0]; ++i)
         addLabel((i % 2 == 0 ? Qt::AlignBottom : Qt::AlignTop) | Qt::AlignLeft);
     // Labels between the blocks are centred.
     for (int i = 6; i < 10; ++i)
@@ -101,7 +101,7 @@ TabAlgoStructureTovixSpeechEnhIccSplitterEqSplitterOverview::TabAlgoStructureTov
                                      ps->bActiveMapTalkerToListener != 0, ps->bActiveMapListenerSpeaker != 0};
     for (int i = 0; i < NumBlocks; ++i)
     {
-        m_apBlocks[i] = new QPushButton(QString::fromLatin1(kBlockTexts[i].pcWide), this);
+        m_apBlocks[i] = new QPushButton(QString::fromLatin1(kSplitterTabBlockTexts[i].pcWide), this);
         m_apBlocks[i]->setEnabled(bEnabled[i] == 1 && (i != BlockLossControl || ps->psLosscontrol != nullptr));
         m_apOnBoxes[i] = new QCheckBox(tr("On"), this);
         // The state is set before the box is connected: building writes nothing.
@@ -127,14 +127,14 @@ TabAlgoStructureTovixSpeechEnhIccSplitterEqSplitterOverview::TabAlgoStructureTov
 
     // Top line with three arrows down, bottom line with three arrows up,
     // talker input, the two links and the output.
-    m_connectors.push_back(new Connector(this, kHorizontal, kNoArrow));
+    m_connectors.push_back(new Connector(this, kSplitterTabHorizontal, kSplitterTabNoArrow));
     for (int i = 0; i < NumBlocks; ++i)
-        m_connectors.push_back(new Connector(this, kVertical, kArrowDown));
-    m_connectors.push_back(new Connector(this, kHorizontal, kNoArrow));
+        m_connectors.push_back(new Connector(this, kSplitterTabVertical, kSplitterTabArrowDown));
+    m_connectors.push_back(new Connector(this, kSplitterTabHorizontal, kSplitterTabNoArrow));
     for (int i = 0; i < NumBlocks; ++i)
-        m_connectors.push_back(new Connector(this, kVertical, kArrowUp));
+        m_connectors.push_back(new Connector(this, kSplitterTabVertical, kSplitterTabArrowUp));
     for (int i = 0; i < 4; ++i)
-        m_connectors.push_back(new Connector(this, kHorizontal, kArrowRight));
+        m_connectors.push_back(new Connector(this, kSplitterTabHorizontal, kSplitterTabArrowRight));
     for (int i = 0; i < 4; ++i)
         m_dots.push_back(new Splitter(this, true));
     layoutElements(width());
@@ -172,13 +172,15 @@ void TabAlgoStructureTovixSpeechEnhIccSplitterEqSplitterOverview::layoutElements
 
     for (int i = 0; i < NumBlocks; ++i)
     {
-        m_apBlocks[i]->setText(QString::fromLatin1(m_bWide ? kBlockTexts[i].pcWide : kBlockTexts[i].pcNarrow));
+        m_apBlocks[i]->setText(
+            QString::fromLatin1(m_bWide ? kSplitterTabBlockTexts[i].pcWide : kSplitterTabBlockTexts[i].pcNarrow));
         m_apBlocks[i]->setGeometry(x[i], yBlock, b, h);
         m_apOnBoxes[i]->setText(m_bWide ? tr("On") : QString());
         m_apOnBoxes[i]->setGeometry(x[i] + b + 5, yBlock, kOnBoxWidth, ch);
     }
     for (size_t i = 0; i < m_labels.size(); ++i)
-        m_labels[i]->setText(QString::fromLatin1(m_bWide ? kLabelTexts[i].pcWide : kLabelTexts[i].pcNarrow));
+        m_labels[i]->setText(
+            QString::fromLatin1(m_bWide ? kSplitterTabLabelTexts[i].pcWide : kSplitterTabLabelTexts[i].pcNarrow));
 
     // A pair of labels splits the block height around its line.
     auto placePair = [&](int iFirst, int xLeft, int xRight, int yLine) {

@@ -47,7 +47,7 @@ double dB(T_FLOAT fLinear)
     return double(TovixAlgCoreMathLinearToDb(fLinear));
 }
 
-QString line(const QString& indent, const QString& key, const QString& value)
+QString splittereqIniTextLine(const QString& indent, const QString& key, const QString& value)
 {
     return indent + key + value + kCrLf;
 }
@@ -55,7 +55,7 @@ QString comment(const QString& indent, const QString& text)
 {
     return indent + text + kCrLf;
 }
-// A line whose key is followed by a fixed number of blanks before "= "
+// A splittereqIniTextLine whose key is followed by a fixed number of blanks before "= "
 // (whatever the length of its index).
 QString paddedLine(const IniParamWriter& w, const QString& indent, const void* pv, const QString& value, int iBlanks)
 {
@@ -317,11 +317,11 @@ QString blockG5(const tTovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseest* v)
     t += comment(L2, QStringLiteral("% --- Noise estimation time constants (in dB/s)"));
     if (e != nullptr)
     {
-        t += line(L2, QStringLiteral("Decorrelation Vad SmoothingTimeCostantMagnitude = "),
+        t += splittereqIniTextLine(L2, QStringLiteral("Decorrelation Vad SmoothingTimeCostantMagnitude = "),
                   F2(e->fSmoothingTimeCostantMagnitude, 6));
-        t += line(L2, QStringLiteral("Decorrelation Vad NoiseestIncrease              = "),
+        t += splittereqIniTextLine(L2, QStringLiteral("Decorrelation Vad NoiseestIncrease              = "),
                   F2(e->fNoiseestIncrease, 6));
-        t += line(L2, QStringLiteral("Decorrelation Vad NoiseestDecrease              = "),
+        t += splittereqIniTextLine(L2, QStringLiteral("Decorrelation Vad NoiseestDecrease              = "),
                   F2(e->fNoiseestDecrease, 6));
     }
     t += kCrLf;
@@ -471,7 +471,7 @@ bool freqEqWritten(const tTovixAlgCoreSpeechenhIccSplitterEq* ps)
 QString tovixSplittereqIniBlockA(const tTovixAlgCoreSpeechenhIccSplitterEq* ps)
 {
     QString t = iniSectionHeader(L0, QStringLiteral("ICC module: splitter and equalizer"));
-    t += line(L0, QStringLiteral("Active SplitterEq = "), B(ps->bActive));
+    t += splittereqIniTextLine(L0, QStringLiteral("Active SplitterEq = "), B(ps->bActive));
     t += kCrLf;
     const IniParamWriter w = writerOf(TovixAlgCoreSpeechenhIccSplitterEqGetType(), ps);
     t += w.line(L0, &ps->bEnabledFreqshiftEqComb);
@@ -589,8 +589,10 @@ QString tovixSplittereqIniBlockC(const tTovixAlgCoreSpeechenhIccSplitterEq* ps,
                         const QString group = seat + QStringLiteral(" AccBand%1 MelBand%2").arg(a).arg(b);
                         for (int d = 0; d < n->iNumMappingPoints; ++d)
                         {
-                            t += line(L3, group + QStringLiteral(" Noise%1 = ").arg(d), F2(psPoints[d].fNoisedB, 7));
-                            t += line(L3, group + QStringLiteral(" Gain%1  = ").arg(d), F2(psPoints[d].fGaindB, 7));
+                            t += splittereqIniTextLine(L3, group + QStringLiteral(" Noise%1 = ").arg(d),
+                                                       F2(psPoints[d].fNoisedB, 7));
+                            t += splittereqIniTextLine(L3, group + QStringLiteral(" Gain%1  = ").arg(d),
+                                                       F2(psPoints[d].fGaindB, 7));
                         }
                     }
                 t += kCrLf;

@@ -12,11 +12,11 @@
 
 namespace
 {
-const int kHorizontal = 0;
-const int kVertical = 1;
-const int kArrowUp = 0;
-const int kArrowRight = 6;
-const int kNoArrow = 8;
+const int kSplittereqTabHorizontal = 0;
+const int kSplittereqTabVertical = 1;
+const int kSplittereqTabArrowUp = 0;
+const int kSplittereqTabArrowRight = 6;
+const int kSplittereqTabNoArrow = 8;
 }  // namespace
 
 TabAlgoStructureTovixSpeechEnhIccSplitterEq::TabAlgoStructureTovixSpeechEnhIccSplitterEq(
@@ -89,18 +89,18 @@ void TabAlgoStructureTovixSpeechEnhIccSplitterEq::buildMainPage()
     p->addCheckBox(p, ps->psDeEsserFd != nullptr ? &ps->psDeEsserFd->bActive : nullptr, 7, 0, 0, 0, on, QString());
     p->addCheckBox(p, ps->psDecorr != nullptr ? &ps->psDecorr->bActive : nullptr, 9, 0, 0, 0, on, QString());
 
-    p->addConnector(kHorizontal, kArrowRight, -1, 0.5, 0, 0, 2, 0.5, 0, 0, true);
-    p->addConnector(kHorizontal, kArrowRight, -1, 2.5, 0, 0, 0, 2.5, 0, 0, true);
-    p->addConnector(kHorizontal, kArrowRight, -1, 4.5, 0, 0, 0, 4.5, 0, 0, true);
-    p->addConnector(kHorizontal, kArrowRight, -1, 6.5, 0, 0, 0, 6.5, 0, 0, true);
-    p->addConnector(kHorizontal, kArrowRight, 1, 2.5, 0, 0, 2, 2.5, 0, 0, true);
-    p->addConnector(kHorizontal, kNoArrow, 1, 4.5, 0, 0, 2.5, 4.5, 0, 0, true);
-    p->addConnector(kVertical, kArrowUp, 2.5, 4.5, 0, 0, 2.5, 3, 0, 0, true);
-    p->addConnector(kHorizontal, kArrowRight, 3, 0.5, 0, 0, 4, 0.5, 0, 0, true);
-    p->addConnector(kHorizontal, kArrowRight, 5, 0.5, 0, 0, 6, 0.5, 0, 0, true);
-    p->addConnector(kHorizontal, kArrowRight, 7, 0.5, 0, 0, 8, 0.5, 0, 0, true);
-    p->addConnector(kHorizontal, kArrowRight, 9, 0.5, 0, 0, 10, 0.5, 0, 0, true);
-    p->addConnector(kHorizontal, kArrowRight, 9, 2.5, 0, 0, 10, 2.5, 0, 0, true);
+    p->addConnector(kSplittereqTabHorizontal, kSplittereqTabArrowRight, -1, 0.5, 0, 0, 2, 0.5, 0, 0, true);
+    p->addConnector(kSplittereqTabHorizontal, kSplittereqTabArrowRight, -1, 2.5, 0, 0, 0, 2.5, 0, 0, true);
+    p->addConnector(kSplittereqTabHorizontal, kSplittereqTabArrowRight, -1, 4.5, 0, 0, 0, 4.5, 0, 0, true);
+    p->addConnector(kSplittereqTabHorizontal, kSplittereqTabArrowRight, -1, 6.5, 0, 0, 0, 6.5, 0, 0, true);
+    p->addConnector(kSplittereqTabHorizontal, kSplittereqTabArrowRight, 1, 2.5, 0, 0, 2, 2.5, 0, 0, true);
+    p->addConnector(kSplittereqTabHorizontal, kSplittereqTabNoArrow, 1, 4.5, 0, 0, 2.5, 4.5, 0, 0, true);
+    p->addConnector(kSplittereqTabVertical, kSplittereqTabArrowUp, 2.5, 4.5, 0, 0, 2.5, 3, 0, 0, true);
+    p->addConnector(kSplittereqTabHorizontal, kSplittereqTabArrowRight, 3, 0.5, 0, 0, 4, 0.5, 0, 0, true);
+    p->addConnector(kSplittereqTabHorizontal, kSplittereqTabArrowRight, 5, 0.5, 0, 0, 6, 0.5, 0, 0, true);
+    p->addConnector(kSplittereqTabHorizontal, kSplittereqTabArrowRight, 7, 0.5, 0, 0, 8, 0.5, 0, 0, true);
+    p->addConnector(kSplittereqTabHorizontal, kSplittereqTabArrowRight, 9, 0.5, 0, 0, 10, 0.5, 0, 0, true);
+    p->addConnector(kSplittereqTabHorizontal, kSplittereqTabArrowRight, 9, 2.5, 0, 0, 10, 2.5, 0, 0, true);
 
     const int iTop = Qt::AlignLeft | Qt::AlignTop;
     const int iBottom = Qt::AlignLeft | Qt::AlignBottom;

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+namespace app_tabs_web_web_tabs_test {
+
 namespace
 {
 
@@ -384,3 +386,5 @@ TEST_F(NewsTabTest, DownloadsOfOtherViewsAreNotActedOn)
     EXPECT_EQ(tab->currentDownloader(), nullptr);
     EXPECT_TRUE(requests.empty());
 }
+
+}  // namespace app_tabs_web_web_tabs_test

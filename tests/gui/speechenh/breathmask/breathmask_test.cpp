@@ -49,6 +49,8 @@
 #include "plotter/plotter_category.h"
 #include "test_support.h"
 
+namespace gui_speechenh_breathmask_breathmask_test {
+
 namespace
 {
 
@@ -502,3 +504,4 @@ TEST(BreathmaskInfoPages, NamedPagesExist)
 
 }  // namespace
 
+}  // namespace gui_speechenh_breathmask_breathmask_test

@@ -31,6 +31,8 @@
 #include "plotter/plotter_scenario.h"
 #include "test_support.h"
 
+namespace gui_speechenh_breathmask_micsigenh_test {
+
 namespace
 {
 
@@ -347,3 +349,5 @@ TEST_F(MicsigenhGuiTest, FeedbackDecaysSurviveSaveAndReload)
 }
 
 }  // namespace
+
+}  // namespace gui_speechenh_breathmask_micsigenh_test

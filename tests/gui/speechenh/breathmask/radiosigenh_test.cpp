@@ -21,6 +21,8 @@
 #include "plotter/plotter_category.h"
 #include "test_support.h"
 
+namespace gui_speechenh_breathmask_radiosigenh_test {
+
 namespace
 {
 
@@ -133,3 +135,5 @@ TEST_F(RadiosigenhGuiTest, TabShowsThePartsAndBindsTheirSwitches)
 }
 
 }  // namespace
+
+}  // namespace gui_speechenh_breathmask_radiosigenh_test

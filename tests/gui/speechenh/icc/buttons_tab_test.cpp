@@ -19,6 +19,8 @@
 #include "core/speechenh/icc/postproc.h"
 #include "gui/speechenh/icc/buttons_tab.h"
 
+namespace gui_speechenh_icc_buttons_tab_test {
+
 namespace
 {
 
@@ -138,3 +140,5 @@ TEST_F(IccButtonsGuiTest, SectionRoundTripsIntoAFreshTop)
     EXPECT_EQ(std::string(h->pcGpioRoot), m_gpio);
     EXPECT_EQ(writeIccHwbuttonsIniSection(h).toStdString(), first.toStdString());
 }
+
+}  // namespace gui_speechenh_icc_buttons_tab_test

@@ -31,6 +31,8 @@
 #include "core/speechenh/icc/splittereq/splittereq.h"
 #include "icc_gui_fixture.h"
 
+namespace gui_speechenh_icc_fctest_tab_test {
+
 namespace
 {
 
@@ -442,3 +444,5 @@ TEST_F(FctestTab, MeasurementsEndWithTheSettingsRestored)
         tab.stepSizeBox()->updateValue();
     }
 }
+
+}  // namespace gui_speechenh_icc_fctest_tab_test

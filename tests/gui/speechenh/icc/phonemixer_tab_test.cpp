@@ -19,6 +19,8 @@
 #include "core/speechenh/icc/phonemixer.h"
 #include "gui/speechenh/icc/phonemixer_tab.h"
 
+namespace gui_speechenh_icc_phonemixer_tab_test {
+
 namespace
 {
 
@@ -155,3 +157,5 @@ TEST_F(PhoneMixerTabTest, RenameDialogRenamesTheViewedState)
 }
 
 }  // namespace
+
+}  // namespace gui_speechenh_icc_phonemixer_tab_test

@@ -23,6 +23,8 @@
 #include "gui/speechenh/icc/postproc_algstruct.h"
 #include "gui/speechenh/icc/postproc_tab.h"
 
+namespace gui_speechenh_icc_postproc_tab_test {
+
 namespace
 {
 
@@ -193,3 +195,5 @@ TEST_F(IccPostprocGuiTest, OverviewGreysTheStagesThatAreNotBuilt)
     EXPECT_FALSE(text.contains(QStringLiteral("SoftlimiterThreshold")));
     EXPECT_TRUE(text.contains(QStringLiteral("Preprocessing for internal feedback")));
 }
+
+}  // namespace gui_speechenh_icc_postproc_tab_test

@@ -21,6 +21,8 @@
 #include "plotter/plotter_category.h"
 #include "gui/speechenh/speechenh_gui_fixture.h"
 
+namespace gui_speechenh_pas_pas_algstruct_test {
+
 namespace
 {
 
@@ -243,3 +245,5 @@ TEST_F(SpeechenhGuiTest, PasObjectComesFromItsFactory)
     TovixAlgstructSpeechenh::setFamilyFactory(TovixAlgstructSpeechenh::Family::Pas, nullptr);
     EXPECT_FALSE(registeredFile(QStringLiteral("speechenh_pas.ini")));
 }
+
+}  // namespace gui_speechenh_pas_pas_algstruct_test

@@ -30,6 +30,8 @@
 #include "gui/speechenh/speechenh_tab.h"
 #include "plotter/static_plot_vector.h"
 
+namespace gui_speechenh_pas_pas_tab_test {
+
 namespace
 {
 
@@ -353,3 +355,5 @@ TEST_F(SpeechenhGuiTest, PasFramesRunWhileTheGuiTurnsTheControls)
     EXPECT_EQ(n->bComfortNoise, i % 4 != 0 ? 1 : 0);
     EXPECT_EQ(TovixAlgCoreSpeechenhPasFree(ps), 0);
 }
+
+}  // namespace gui_speechenh_pas_pas_tab_test

@@ -29,6 +29,8 @@
 #include "core/runtime/message.h"
 #include "echocanc_gui_fixture.h"
 
+namespace gui_speechenh_icc_feedbackest_echocanc_control_test {
+
 namespace
 {
 
@@ -627,3 +629,5 @@ TEST_F(EchocancControl, SlotsAndApplyNowWhileFramesRun)
     EXPECT_EQ(torn.load(), 0);
     EXPECT_GE(frames.load(), kFrames);
 }
+
+}  // namespace gui_speechenh_icc_feedbackest_echocanc_control_test

@@ -31,6 +31,8 @@
 #include "param_roundtrip_fixture.h"
 #include "test_support.h"
 
+namespace gui_speechenh_icc_feedbackest_feedbackest_ini_test {
+
 namespace
 {
 
@@ -684,3 +686,5 @@ TEST_F(FeedbackestIniTest, SwitchedOffBlocksAreLeftOut)
 }
 
 }  // namespace
+
+}  // namespace gui_speechenh_icc_feedbackest_feedbackest_ini_test

@@ -20,6 +20,8 @@
 #include "core/speechenh/icc/feedbackest/combcanc.h"
 #include "feedbcanc_gui_fixture.h"
 
+namespace gui_speechenh_icc_feedbackest_feedbcanc_filters_test {
+
 namespace
 {
 
@@ -192,3 +194,5 @@ TEST_F(FeedbcancFilters, CombinedCancellerTwins)
     }
     TovixAlgCoreSpeechenhIccCombCancFree(cc);
 }
+
+}  // namespace gui_speechenh_icc_feedbackest_feedbcanc_filters_test

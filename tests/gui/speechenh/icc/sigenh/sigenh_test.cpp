@@ -31,6 +31,8 @@
 #include "plotter/plotter_scenario.h"
 #include "sigenh_gui_fixture.h"
 
+namespace gui_speechenh_icc_sigenh_sigenh_test {
+
 namespace
 {
 
@@ -791,3 +793,5 @@ TEST_F(SigenhIni, VadThresholdReadsBackUnchanged)
 }
 
 }  // namespace
+
+}  // namespace gui_speechenh_icc_sigenh_sigenh_test
