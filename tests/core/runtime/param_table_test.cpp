@@ -704,10 +704,10 @@ TEST(ParamTable, WrittenNumbersTakeTheirWidth)
         const char* pcExpected;
     };
     const Case cases[] = {
-        {"Select %2d_%2d", 3, 4, "In Select  3_ 4"},
-        {"Select %2d_%2d", 1, 11, "In Select  1_11"},
+        {"Select %2d_%2d", 3, 4, "InSelect  3_ 4"},
+        {"Select %2d_%2d", 1, 11, "InSelect  1_11"},
         {"%p Select %1d_%d", 0, 10, "In Select 0_10"},
-        {"Select %2d_%d", 123, 0, "In Select 123_0"},
+        {"Select %2d_%d", 123, 0, "InSelect 123_0"},
     };
     for (const Case& c : cases)
     {
