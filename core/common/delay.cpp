@@ -16,7 +16,11 @@ typedef tTovixAlgCoreCommonDelay tDelay;
 // 0 .. iMaxDelay samples with its own message.
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tDelay, bActive, "Active").byDefault(1),
-    TOVIX_PARAM_ARRAY(tDelay, pfChannelSpecDelayInMs, "Delay%d", ps->iNumChannels).min(0).ownerChecks().unit("ms"),
+    TOVIX_PARAM_ARRAY(tDelay, pfChannelSpecDelayInMs, "Delay%d", ps->iNumChannels)
+        .min(0)
+        .ownerChecks()
+        .unit("ms")
+        .written("Delay %2d"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Delay settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

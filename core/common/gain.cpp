@@ -14,7 +14,12 @@ typedef tTovixAlgCoreCommonGain tGain;
 // Any gain up to 300 dB is taken, -inf (a written factor of 0) included;
 // above, the factor would overflow to an infinite output.
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM_ARRAY(tGain, pfGains, "Gain%d", ps->iNumChannels).db().byDefault(0).max(300).unit("dB"),
+    TOVIX_PARAM_ARRAY(tGain, pfGains, "Gain%d", ps->iNumChannels)
+        .db()
+        .byDefault(0)
+        .max(300)
+        .unit("dB")
+        .written("Gain  %2d"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Gain settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

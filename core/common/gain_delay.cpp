@@ -22,7 +22,9 @@ const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tGainDelay, fMaxDelayInMs, "MaxDelayInMs").byDefault(40).range(0, 600000).unit("ms"),
 };
 const tTovixAlgCoreParam kInversion[] = {
-    TOVIX_PARAM_ARRAY(tGainDelay, pbInversionActive, "InversionActive%d", ps->iNumChannels).byDefault(0),
+    TOVIX_PARAM_ARRAY(tGainDelay, pbInversionActive, "InversionActive%d", ps->iNumChannels)
+        .byDefault(0)
+        .written("InversionActive  %2d"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Gain and delay settings", kSettings);
 const tTovixAlgCoreParamTable kInversionTable = TOVIX_PARAM_TABLE("Gain and delay inversion", kInversion);

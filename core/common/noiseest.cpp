@@ -21,7 +21,11 @@ const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tNoiseest, bEnabledBasicExtended, "Enabled%pNoiseestBasicExtended"),
     TOVIX_PARAM(tNoiseest, bEnabledAdvanced, "Enabled%pNoiseestAdvanced"),
     TOVIX_PARAM(tNoiseest, bEnabledAdvancedRobust, "Enabled%pNoiseestAdvancedRobust"),
-    TOVIX_PARAM(tNoiseest, eActiveType, "NoiseestActiveType").byDefault(NOISEEST_BASIC).range(0, 3).ownerChecks(),
+    TOVIX_PARAM(tNoiseest, eActiveType, "NoiseestActiveType")
+        .byDefault(NOISEEST_BASIC)
+        .range(0, 3)
+        .ownerChecks()
+        .written("%pNoiseest ActiveType"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Noise estimation settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

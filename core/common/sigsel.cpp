@@ -34,11 +34,13 @@ const tTovixAlgCoreParam kSelection[] = {
     TOVIX_PARAM_MATRIX(tSigsel, ppiSignalMapping, "SelectSignal%d_%d", ps->iNumSignalsOut,
                        ps->piNumChannelsOut[row])
         .min(TOVIX_SIGSEL_DO_NOTHING)
-        .ownerChecks(),
+        .ownerChecks()
+        .written("Select Signal  %2d_%2d"),
     TOVIX_PARAM_MATRIX(tSigsel, ppiChannelMapping, "SelectChannel%d_%d", ps->iNumSignalsOut,
                        ps->piNumChannelsOut[row])
         .min(-2)
-        .ownerChecks(),
+        .ownerChecks()
+        .written("Select Channel %2d_%2d"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Signal selection settings", kSettings);
 const tTovixAlgCoreParamTable kSelectionTable = TOVIX_PARAM_TABLE("Signal selection", kSelection);

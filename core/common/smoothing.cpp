@@ -16,22 +16,42 @@ typedef tTovixAlgCoreCommonSmoothing tSmoothing;
 // Rates over time in dB/s, stored as the per-frame constants.
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tSmoothing, bActive, "Active").byDefault(1),
-    TOVIX_PARAM(tSmoothing, bIncdecActive, "IncdecActive").byDefault(1),
-    TOVIX_PARAM(tSmoothing, bFrequencyActive, "FrequencyActive").byDefault(0),
-    TOVIX_PARAM(tSmoothing, bFrequencyVariableActive, "FrequencyVariableActive").byDefault(1),
-    TOVIX_PARAM(tSmoothing, fBetaTime, "BetaTimedBps").smoothing().byDefault(20.0).unit("dB/s"),
-    TOVIX_PARAM(tSmoothing, fIncdecFactor, "IncdBps").factor().byDefault(5.0).unit("dB/s"),
+    TOVIX_PARAM(tSmoothing, bIncdecActive, "IncdecActive")
+        .byDefault(1)
+        .alsoWritten("Incdec Active", TOVIX_SMOOTHING_SPELLING_WORDS),
+    TOVIX_PARAM(tSmoothing, bFrequencyActive, "FrequencyActive")
+        .byDefault(0)
+        .alsoWritten("Frequency Active", TOVIX_SMOOTHING_SPELLING_WORDS),
+    TOVIX_PARAM(tSmoothing, bFrequencyVariableActive, "FrequencyVariableActive")
+        .byDefault(1)
+        .alsoWritten("Frequency Variable Active", TOVIX_SMOOTHING_SPELLING_WORDS),
+    TOVIX_PARAM(tSmoothing, fBetaTime, "BetaTimedBps")
+        .smoothing()
+        .alsoWritten("Beta Time dBps", TOVIX_SMOOTHING_SPELLING_WORDS)
+        .byDefault(20.0)
+        .unit("dB/s"),
+    TOVIX_PARAM(tSmoothing, fIncdecFactor, "IncdBps")
+        .factor()
+        .alsoWritten("Inc dBps", TOVIX_SMOOTHING_SPELLING_WORDS)
+        .byDefault(5.0)
+        .unit("dB/s"),
 };
 // Rates along frequency in dB/kHz, read with one bin per frame and
 // TovixAlgCoreCommonSmoothingFrequencyRate as the rate.
 const tTovixAlgCoreParam kFrequency[] = {
-    TOVIX_PARAM(tSmoothing, fBetaFreqFixed, "BetaFreqFixeddBps").smoothing().byDefault(40.0).unit("dB/kHz"),
+    TOVIX_PARAM(tSmoothing, fBetaFreqFixed, "BetaFreqFixeddBps")
+        .smoothing()
+        .alsoWritten("BetaFreq Fixed dBps", TOVIX_SMOOTHING_SPELLING_WORDS)
+        .byDefault(40.0)
+        .unit("dB/kHz"),
     TOVIX_PARAM(tSmoothing, fBetaFreqVariableLower, "BetaFreqVariableLowerdBps")
         .smoothing()
+        .alsoWritten("BetaFreq Variable Lower dBps", TOVIX_SMOOTHING_SPELLING_WORDS)
         .byDefault(100.0)
         .unit("dB/kHz"),
     TOVIX_PARAM(tSmoothing, fBetaFreqVariableUpper, "BetaFreqVariableUpperdBps")
         .smoothing()
+        .alsoWritten("BetaFreq Variable Upper dBps", TOVIX_SMOOTHING_SPELLING_WORDS)
         .byDefault(20.0)
         .unit("dB/kHz"),
 };

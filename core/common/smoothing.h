@@ -54,6 +54,10 @@ typedef struct tTovixAlgCoreCommonSmoothing
 // "BetaFreqVariableLowerdBps", "BetaFreqVariableUpperdBps", in dB/kHz:
 // converted with a frame shift of one bin and the rate
 // TovixAlgCoreCommonSmoothingFrequencyRate gives).
+// Name of the second key spelling, word by word ("Incdec Active"), which the
+// smoothing's own section writes where the other sections write the keys
+// whole.
+#define TOVIX_SMOOTHING_SPELLING_WORDS "words"
 const tTovixAlgCoreModuleType* TovixAlgCoreCommonSmoothingGetType();
 // Bins per second along frequency: one bin stands for one frame and 1 kHz
 // for one second, so K bins over fs/2 give K * 1000 / (fs / 2).

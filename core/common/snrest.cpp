@@ -38,14 +38,15 @@ void formatType(const void* pvField, char* pcText, int iSize)
 
 const tTovixAlgCoreParam kParams[] = {
     TOVIX_PARAM_CUSTOM(tSnrest, eSnrEstimationType, "eSnrEstimationType", parseType, formatType)
+        .written("eSnr Estimation Type")
         .byDefault(TOVIX_SNREST_INPUT_TIME_SIGNALS)
         .range(0, 1)
         .bare(),
     TOVIX_PARAM(tSnrest, bActive, "Active").byDefault(1),
-    TOVIX_PARAM(tSnrest, bAnaFBEnabled, "bAnaFBEnabled").byDefault(1),
-    TOVIX_PARAM(tSnrest, bNoiseEstEnabled, "bNoiseEstEnabled").byDefault(1),
-    TOVIX_PARAM(tSnrest, bSnrCalcEnabled, "bSnrCalcEnabled").byDefault(1),
-    TOVIX_PARAM(tSnrest, iFftOrder, "iFftOrder").byDefault(1024).range(2, 65536).shape(),
+    TOVIX_PARAM(tSnrest, bAnaFBEnabled, "bAnaFBEnabled").byDefault(1).written("bAnaFB Enabled"),
+    TOVIX_PARAM(tSnrest, bNoiseEstEnabled, "bNoiseEstEnabled").byDefault(1).written("bNoiseEst Enabled"),
+    TOVIX_PARAM(tSnrest, bSnrCalcEnabled, "bSnrCalcEnabled").byDefault(1).written("bSnrCalc Enabled"),
+    TOVIX_PARAM(tSnrest, iFftOrder, "iFftOrder").byDefault(1024).range(2, 65536).shape().written("iFft Order"),
 };
 const tTovixAlgCoreParamTable kTable = TOVIX_PARAM_TABLE("SNR estimation", kParams);
 const tTovixAlgCoreParamTable* const kTables[] = {&kTable};
@@ -60,7 +61,10 @@ const tTovixAlgCoreModuleType kType =
 
 const tTovixAlgCoreParam kCalcParams[] = {
     TOVIX_PARAM(tCalc, bActive, "Active").byDefault(1),
-    TOVIX_PARAM(tCalc, fSpeechActivityThresholddB, "fSpeechActivityThresholddB").byDefault(-100.0).unit("dB"),
+    TOVIX_PARAM(tCalc, fSpeechActivityThresholddB, "fSpeechActivityThresholddB")
+        .byDefault(-100.0)
+        .unit("dB")
+        .written("fSpeech Activity ThresholddB"),
 };
 const tTovixAlgCoreParamTable kCalcTable = TOVIX_PARAM_TABLE("SNR calculation", kCalcParams);
 const tTovixAlgCoreParamTable* const kCalcTables[] = {&kCalcTable};

@@ -30,8 +30,11 @@ const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tReader, iFadeOutFrames, "SignalsFadeOutTimeInSec").seconds().byDefault(5).range(0, 40).unit("s"),
 };
 const tTovixAlgCoreParam kChannels[] = {
-    TOVIX_PARAM_ARRAY_MEMBER(tReader, psWaveAbstraction, bActive, "Active%d", ps->iNumChannels).byDefault(1),
+    TOVIX_PARAM_ARRAY_MEMBER(tReader, psWaveAbstraction, bActive, "Active%d", ps->iNumChannels)
+        .byDefault(1)
+        .written("Active %2d"),
     TOVIX_PARAM_ARRAY_MEMBER(tReader, psWaveAbstraction, fGain, "GaindB%d", ps->iNumChannels)
+        .written("GaindB %2d")
         .db()
         .byDefault(0)
         .range(-100, 40)

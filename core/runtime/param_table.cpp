@@ -539,13 +539,16 @@ int TovixAlgCoreParamFormatPattern(const tTovixAlgCoreParam* p, const char* pcPa
                 put(" ");
             pc += iPadLength - 1;
         }
-        else if (pc[0] == '%' && pc[1] == 'd')
+        else if (pc[0] == '%' && (pc[1] == 'd' || (pc[1] >= '1' && pc[1] <= '9' && pc[2] == 'd')))
         {
+            // "%2d" (written spellings): the number right-justified to two
+            // places.
+            const int iWidth = pc[1] == 'd' ? 0 : pc[1] - '0';
             char pcNumber[16];
-            TovixAlgCoreFormatString(pcNumber, sizeof(pcNumber), "%d", iIndex < 3 ? piIndices[iIndex] : 0);
+            TovixAlgCoreFormatString(pcNumber, sizeof(pcNumber), "%*d", iWidth, iIndex < 3 ? piIndices[iIndex] : 0);
             ++iIndex;
             put(pcNumber);
-            ++pc;
+            pc += iWidth > 0 ? 2 : 1;
         }
         else
         {
@@ -731,6 +734,15 @@ bool writtenMatchesKey(const char* pcKey, const char* pcWritten)
         }
         if (*pc == ' ')
             continue;
+        // A number with its width stands for the key's number.
+        if (pc[0] == '%' && pc[1] >= '1' && pc[1] <= '9' && pc[2] == 'd')
+        {
+            if (pcKey[0] != '%' || pcKey[1] != 'd')
+                return false;
+            pcKey += 2;
+            pc += 2;
+            continue;
+        }
         if (*pc != *pcKey)
             return false;
         ++pcKey;

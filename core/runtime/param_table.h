@@ -26,6 +26,8 @@
 // "InputbActiveSoundcard0AudioIn1").
 // Written spellings may pad the key inside: "%{n}" puts blanks up to n
 // characters of the key written so far ("%p fGain %s %d%{32}%s %d%{44}").
+// A number of a written spelling may take a width: "%2d" right-justifies it
+// to two places ("Delay %2d" written "Delay  3", "Delay 12").
 //
 // Tables are static constant data built with the TOVIX_PARAM macros below;
 // reading runs at init (never per frame) and allocates nothing.

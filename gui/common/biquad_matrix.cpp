@@ -14,6 +14,7 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/shared_field.h"
 #include "gui/common/biquad.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 
 namespace
@@ -55,7 +56,9 @@ QString TovixAlgstructCommonBiquadMatrix::writeBiquadMatrixIniSection(QString qI
         return QString();
     const QString k = moduleKey(ps);
     const QString rule = qIndent + QLatin1Char('%') + QString(113, QLatin1Char('-')) + kCrLf;
-    QString text = qIndent + k + " Active " + "    = " + iniBoolText(ps->bActive != 0) + kCrLf + kCrLf;
+    // The switch's "=" stands five blanks after its key.
+    const IniParamWriter w(TovixAlgCoreCommonBiquadMatrixGetType()->ppsTables[0], ps, k);
+    QString text = w.line(qIndent, &ps->bActive, qIndent.length() + k.length() + 14) + kCrLf;
     for (int r = 0; r < ps->iNumRows; ++r)
     {
         for (int c = 0; c < ps->iNumCols; ++c)

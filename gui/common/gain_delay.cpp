@@ -47,10 +47,9 @@ QString TovixAlgstructCommonGainDelay::writeGainDelayIniSection(QString qIndent,
     const QString P = qPrefix.isEmpty() ? qKey : qPrefix + QLatin1Char(' ') + qKey;
     const tTovixAlgCoreModuleType* psType = TovixAlgCoreCommonGainDelayGetType();
     const IniParamWriter w({psType->ppsTables[0], psType->ppsTables[1]}, ps, P);
-    // Channel lines right-justify the index to two places, which no written
-    // spelling of an entry expresses: their keys are set here, the values
-    // come from the entries.
-    auto channel = [](int c) { return QStringLiteral("%1").arg(c, 2); };
+    // Channel lines: the key (index right-justified to two places), six
+    // blanks, then "= ".
+    const QString channelEquals = QStringLiteral("      = ");
 
     QString text;
     text += qIndent + QStringLiteral("% --- Module activation ") + kCrLf;
@@ -69,7 +68,7 @@ QString TovixAlgstructCommonGainDelay::writeGainDelayIniSection(QString qIndent,
     {
         const IniParamWriter wDelay(firstTable(TovixAlgCoreCommonDelayGetType()), ps->psDelay, P);
         for (int c = 0; c < ps->psDelay->iNumChannels; ++c)
-            text += qIndent + P + QStringLiteral(" Delay ") + channel(c) + QStringLiteral("      = ") +
+            text += qIndent + wDelay.key(&ps->psDelay->pfChannelSpecDelayInMs[c]) + channelEquals +
                     wDelay.fixed(&ps->psDelay->pfChannelSpecDelayInMs[c], kWidth, kDecimals) + kCrLf;
     }
     text += kCrLf;
@@ -78,15 +77,15 @@ QString TovixAlgstructCommonGainDelay::writeGainDelayIniSection(QString qIndent,
         const IniParamWriter wGain(firstTable(TovixAlgCoreCommonGainGetType()), ps->psGain, P);
         text += qIndent + QStringLiteral("% --- Gains per channel in dB") + kCrLf;
         for (int c = 0; c < ps->psGain->iNumChannels; ++c)
-            text += qIndent + P + QStringLiteral(" Gain  ") + channel(c) + QStringLiteral("      = ") +
+            text += qIndent + wGain.key(&ps->psGain->pfGains[c]) + channelEquals +
                     wGain.fixed(&ps->psGain->pfGains[c], kWidth, kDecimals) + kCrLf;
         text += kCrLf;
     }
     if (ps->bInversionEnabled && ps->pbInversionActive != nullptr)
     {
         for (int c = 0; c < ps->iNumChannels; ++c)
-            text += qIndent + P + QStringLiteral(" InversionActive  ") + channel(c) + QStringLiteral("      = ") +
-                    w.value(&ps->pbInversionActive[c]) + kCrLf;
+            text += qIndent + w.key(&ps->pbInversionActive[c]) + channelEquals + w.value(&ps->pbInversionActive[c]) +
+                    kCrLf;
         text += kCrLf;
     }
     return text;

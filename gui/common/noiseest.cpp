@@ -14,6 +14,7 @@
 #include "gui/common/noiseest_basic.h"
 #include "gui/common/noiseest_basic_extended.h"
 #include "gui/common/noiseest_support.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_category.h"
 
@@ -147,8 +148,9 @@ QString TovixAlgstructCommonNoiseest::writeNoiseestIniSection(const QString& qMo
         text += QStringLiteral("3=advanced robust");
     text += iniLineBreaks(1);
     // The type in force from the next frame (a switch asked for counts).
-    text += P + K + QStringLiteral(" ActiveType = ") +
-            QString::number(TovixAlgCoreCommonNoiseestGetActiveType(ps)) + iniLineBreaks(2);
+    const IniParamWriter w(TovixAlgCoreCommonNoiseestGetType()->ppsTables[0], ps, qKey);
+    text += w.lineWithValue(P, &ps->eActiveType, QString::number(TovixAlgCoreCommonNoiseestGetActiveType(ps))) +
+            iniLineBreaks(1);
     P += QStringLiteral("   ");
     const QString qNoActive = QStringLiteral("noactive");
     if (m_pBasic != nullptr)

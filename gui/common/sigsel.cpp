@@ -72,14 +72,9 @@ QString writeSigselIniSection(const TovixAlgstructCommonSigsel* pObject, QString
         text += lead + QStringLiteral("% --- Settings for output signal ") + number2(i) + lineEnd;
         for (int j = 0; j < ps->piNumChannelsOut[i]; ++j)
         {
-            // The indices are written two places wide, which no written
-            // spelling of an entry expresses: the keys are set here, the
-            // values come from the entries.
-            const QString index = number2(i) + QLatin1Char('_') + number2(j);
-            text += lead + key + QStringLiteral(" Select Signal  ") + index + QStringLiteral(" = ") +
-                    w.value(&ps->ppiSignalMapping[i][j]) + lineEnd;
-            text += lead + key + QStringLiteral(" Select Channel ") + index + QStringLiteral(" = ") +
-                    w.value(&ps->ppiChannelMapping[i][j]) + lineEnd;
+            // The keys write both indices two places wide.
+            text += w.line(lead, &ps->ppiSignalMapping[i][j]);
+            text += w.line(lead, &ps->ppiChannelMapping[i][j]);
             text += lineEnd;
         }
     }

@@ -10,6 +10,7 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/sal.h"
 #include "core/runtime/shared_field.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 
 namespace
@@ -121,13 +122,13 @@ QString writeSmoothingIniSection(const TovixAlgstructCommonSmoothing* pObject, c
     const QString P = prefix.isEmpty() ? key : prefix + QLatin1Char(' ') + key;
     const QString I = indent;
     const QString crlf = QStringLiteral("\r\n");
-    // Key texts padded so that every "=" of the switches and rates is the
-    // 33rd character after P.
-    auto line = [&](const char* pcText, const QString& value) {
-        QString text = QString::fromLatin1(pcText);
-        text = text.leftJustified(32, QLatin1Char(' '));
-        return I + P + text + QStringLiteral("= ") + value + crlf;
-    };
+    // Keys padded so that every "=" of the switches and rates is the 33rd
+    // character after P; the values keep this section's own digits.
+    const tTovixAlgCoreModuleType* psType = TovixAlgCoreCommonSmoothingGetType();
+    IniParamWriter w({psType->ppsTables[0], psType->ppsTables[1]}, ps, P);
+    w.spelling(TOVIX_SMOOTHING_SPELLING_WORDS);
+    const int iColumn = I.length() + P.length() + 34;
+    auto line = [&](const void* pvField, const QString& value) { return w.lineWithValue(I, pvField, value, iColumn); };
     const float fBinRate = TovixAlgCoreCommonSmoothingFrequencyRate(ps);
     auto perSecond = [&](float fSmoothing) {
         return QString::number(
@@ -140,22 +141,22 @@ QString writeSmoothingIniSection(const TovixAlgstructCommonSmoothing* pObject, c
     };
     QString text;
     text += I + QStringLiteral("% --- Module activation ") + crlf;
-    text += I + P + QStringLiteral(" Active ") + QStringLiteral("  = ") + iniBoolText(ps->bActive) + crlf + crlf;
+    text += w.lineWithValue(I, &ps->bActive, iniBoolText(ps->bActive), I.length() + P.length() + 12) + crlf;
     text += I + QStringLiteral("% --- Activation flags") + crlf;
-    text += line(" Incdec Active ", iniBoolText(ps->bIncdecActive));
-    text += line(" Frequency Active ", iniBoolText(ps->bFrequencyActive));
-    text += line(" Frequency Variable Active ", iniBoolText(ps->bFrequencyVariableActive)) + crlf;
+    text += line(&ps->bIncdecActive, iniBoolText(ps->bIncdecActive));
+    text += line(&ps->bFrequencyActive, iniBoolText(ps->bFrequencyActive));
+    text += line(&ps->bFrequencyVariableActive, iniBoolText(ps->bFrequencyVariableActive)) + crlf;
     text += I + QStringLiteral("% --- Parameters time smoothing parameters") + crlf;
-    text += line(" Beta Time dBps ", perSecond(ps->fBetaTime));
-    text += line(" Inc dBps ",
+    text += line(&ps->fBetaTime, perSecond(ps->fBetaTime));
+    text += line(&ps->fIncdecFactor,
                  QString::number(static_cast<double>(TovixAlgCoreMathFactorToDbPerSecond(
                                      ps->fIncdecFactor, ps->fSampleRate, ps->iFrameshift)),
                                  'f', 0)) +
             crlf;
     text += I + QStringLiteral("% --- Frequency smoothing parameters") + crlf;
-    text += line(" BetaFreq Fixed dBps ", perKilohertz(ps->fBetaFreqFixed));
-    text += line(" BetaFreq Variable Lower dBps ", perKilohertz(ps->fBetaFreqVariableLower));
-    text += line(" BetaFreq Variable Upper dBps ", perKilohertz(ps->fBetaFreqVariableUpper)) + crlf;
+    text += line(&ps->fBetaFreqFixed, perKilohertz(ps->fBetaFreqFixed));
+    text += line(&ps->fBetaFreqVariableLower, perKilohertz(ps->fBetaFreqVariableLower));
+    text += line(&ps->fBetaFreqVariableUpper, perKilohertz(ps->fBetaFreqVariableUpper)) + crlf;
     return text;
 }
 

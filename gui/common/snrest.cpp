@@ -31,24 +31,27 @@ QString writeSnrestIniSection(const TovixAlgstructCommonSnrest* pObject, const Q
     const QString crlf = iniLineBreaks(1);
     QString text;
     text += iniSectionHeader(I, QStringLiteral("Activation of module"));
-    text += I + P + QStringLiteral(" Active ") + QStringLiteral("  = ") + iniBoolText(ps->bActive) + iniLineBreaks(2);
+    // Every "=" but the first is the 33rd character after P.
+    const IniParamWriter w(TovixAlgCoreCommonSnrestGetType()->ppsTables[0], ps, P);
+    const int iColumn = I.length() + P.length() + 34;
+    text += w.line(I, &ps->bActive, I.length() + P.length() + 12) + crlf;
     text += I + QStringLiteral("%--- Type of SNR estimation: 'InputSpectra' and 'InputTimeSignals' ") + crlf;
-    text += I + P + QStringLiteral(" eSnr Estimation Type ") + QStringLiteral("          = ") +
-            QString::fromLatin1(TovixAlgCoreCommonSnrestTypeName(ps->eSnrEstimationType)) + iniLineBreaks(2);
-    text += I + P + QStringLiteral(" bAnaFB Enabled ") + QStringLiteral("                = ") +
-            iniBoolText(ps->bAnaFBEnabled) + crlf;
-    text += I + P + QStringLiteral(" bNoiseEst Enabled ") + QStringLiteral("             = ") +
-            iniBoolText(ps->bNoiseEstEnabled) + crlf;
-    text += I + P + QStringLiteral(" bSnrCalc Enabled ") + QStringLiteral("              = ") +
-            iniBoolText(ps->bSnrCalcEnabled) + iniLineBreaks(2);
+    text += w.line(I, &ps->eSnrEstimationType, iColumn) + crlf;
+    text += w.line(I, &ps->bAnaFBEnabled, iColumn);
+    text += w.line(I, &ps->bNoiseEstEnabled, iColumn);
+    text += w.line(I, &ps->bSnrCalcEnabled, iColumn) + crlf;
     text += iniSectionHeader(I, QStringLiteral("Parameters for SNR estimation"));
     const tTovixAlgCoreCommonSnrestCalc* psCalc = ps->psSnrCalc;
     if (psCalc != nullptr)
-        text += I + P + QStringLiteral(" fSpeech Activity ThresholddB ") + QStringLiteral("  = ") +
-                QString::number(20.0 * std::log10(static_cast<double>(psCalc->fSpeechActivityThreshold)), 'f', 0) +
-                crlf;
-    text += I + P + QStringLiteral(" iFft Order ") + QStringLiteral("                    = ") +
-            QString::number(ps->iFftOrder) + iniLineBreaks(2);
+    {
+        // The tab edits the linear threshold; the file holds it in whole dB.
+        const IniParamWriter calc(TovixAlgCoreCommonSnrestCalcGetType()->ppsTables[0], psCalc, P);
+        text += calc.lineWithValue(
+            I, &psCalc->fSpeechActivityThresholddB,
+            QString::number(20.0 * std::log10(static_cast<double>(psCalc->fSpeechActivityThreshold)), 'f', 0),
+            iColumn);
+    }
+    text += w.line(I, &ps->iFftOrder, iColumn) + crlf;
     text += iniSectionHeader(I, QStringLiteral("Spectral smoothing"));
     if (psCalc != nullptr && psCalc->psSmoothing != nullptr)
     {

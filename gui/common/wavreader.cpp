@@ -83,18 +83,18 @@ QString writeWavreaderIniSection(const TovixAlgstructCommonWavreader* pObject, c
                     iniQuotedText(getRelativePath(QString::fromLocal8Bit(ps->psWaveAbstraction[i].pcFileName), common)) +
                     eol;
         text += I + eol;
-        // Channel lines right-justify the index to two places, which no
-        // written spelling of an entry expresses: their keys are set here,
-        // the values come from the entries.
+        // Channel lines: the key (index right-justified to two places),
+        // fifteen blanks, then "= ".
+        const QString channelEquals = QStringLiteral("               = ");
         text += I + QStringLiteral("% --- Activation per channel") + eol;
         for (int i = 0; i < ps->iNumChannels; ++i)
-            text += I + P + QStringLiteral(" Active ") + QStringLiteral("%1").arg(i, 2) +
-                    QStringLiteral("               = ") + w.value(&ps->psWaveAbstraction[i].bActive) + eol;
+            text += I + w.key(&ps->psWaveAbstraction[i].bActive) + channelEquals +
+                    w.value(&ps->psWaveAbstraction[i].bActive) + eol;
         text += I + eol;
         text += I + QStringLiteral("% --- Gains in dB per channel") + eol;
         for (int i = 0; i < ps->iNumChannels; ++i)
-            text += I + P + QStringLiteral(" GaindB ") + QStringLiteral("%1").arg(i, 2) +
-                    QStringLiteral("               = ") + w.fixed(&ps->psWaveAbstraction[i].fGain, 0, 1) + eol;
+            text += I + w.key(&ps->psWaveAbstraction[i].fGain) + channelEquals +
+                    w.fixed(&ps->psWaveAbstraction[i].fGain, 0, 1) + eol;
     }
     text += eol + I + QStringLiteral("% --- Activate samplerate control") + eol;
     text += setting(&ps->bSamplerateControlActive);

@@ -665,6 +665,11 @@ TEST(ParamTable, WrittenSpellingsAndAliasesMustMatchTheirKey)
         {"bActive%s%d", "bActive %s%{12} %d", nullptr, nullptr, nullptr, true},
         {"bActive%s%d", "bActive %s %d%{12", nullptr, nullptr, nullptr, false},  // an unclosed mark is text
         {"bActive%s%d", "bActive %d%{12}", nullptr, nullptr, nullptr, false},    // loses the name
+        // A number written to a width is the key's number.
+        {"Delay%d", "Delay %2d", nullptr, nullptr, nullptr, true},
+        {"Select%d_%d", "Select %2d_%2d", nullptr, nullptr, nullptr, true},
+        {"Delay%d", "Delay %2", nullptr, nullptr, nullptr, false},
+        {"Delay", "Delay %2d", nullptr, nullptr, nullptr, false},
         {"qAlias%s%d", nullptr, "Alias%s%d", nullptr, nullptr, true},
         {"qAlias%s%d", nullptr, "qAlias%d", nullptr, nullptr, false},
     };
@@ -679,6 +684,44 @@ TEST(ParamTable, WrittenSpellingsAndAliasesMustMatchTheirKey)
         EXPECT_EQ(TovixAlgCoreParamSpellingsConsistent(&p), c.bConsistent)
             << c.pcKey << " / " << (c.pcWritten ? c.pcWritten : "-") << " / " << (c.pcAlias ? c.pcAlias : "-")
             << " / " << (c.pcOther ? c.pcOther : "-");
+    }
+}
+
+// "%2d" of a written spelling right-justifies the number to two places (a
+// wider number is written whole); the key itself has the number alone.
+TEST(ParamTable, WrittenNumbersTakeTheirWidth)
+{
+    struct tOwner
+    {
+        T_INT ppi[2][12];
+    };
+    static tOwner s{};
+    struct Case
+    {
+        const char* pcWritten;
+        int iRow;
+        int iCol;
+        const char* pcExpected;
+    };
+    const Case cases[] = {
+        {"Select %2d_%2d", 3, 4, "InSelect  3_ 4"},
+        {"Select %2d_%2d", 1, 11, "InSelect  1_11"},
+        {"%p Select %1d_%d", 0, 10, "In Select 0_10"},
+        {"Select %2d_%d", 123, 0, "InSelect 123_0"},
+    };
+    for (const Case& c : cases)
+    {
+        tTovixAlgCoreParam p{};
+        p.pcKey = "Select%d_%d";
+        p.pcWritten = c.pcWritten;
+        p.iShape = TOVIX_PARAM_MATRIX;
+        EXPECT_TRUE(TovixAlgCoreParamSpellingsConsistent(&p)) << c.pcWritten;
+        char pcKey[64];
+        ASSERT_EQ(TovixAlgCoreParamFormatPattern(&p, c.pcWritten, "In", c.iRow, c.iCol, pcKey, sizeof(pcKey), &s), 0)
+            << c.pcWritten;
+        EXPECT_STREQ(pcKey, c.pcExpected);
+        ASSERT_EQ(TovixAlgCoreParamFormatKey(&p, "In", c.iRow, c.iCol, pcKey, sizeof(pcKey), &s), 0);
+        EXPECT_EQ(std::string(pcKey), "InSelect" + std::to_string(c.iRow) + "_" + std::to_string(c.iCol));
     }
 }
 

@@ -178,6 +178,34 @@ TEST_F(GainDelayGui, EverySectionReadsBackIntoAFreshModule)
     }
 }
 
+// From the tenth channel on the index fills both of its places; the keys of
+// every channel read back into their own channel.
+TEST_F(GainDelayGui, TwoDigitChannelsKeepTheirColumnAndReadBack)
+{
+    const int N = 12;
+    tTovixAlgCoreCommonGainDelay* psW =
+        make("MedGainAndDelayInversionEnabled = true\nMedGainAndDelayInversionActive11 = true\n"
+             "MedGainAndDelayGain10 = -6\nMedGainAndDelayDelay11 = 12.5\nMedGainAndDelayDelay9 = 3\n",
+             "GainAndDelay", "Med", N);
+    ASSERT_NE(psW, nullptr);
+    const QString text = TovixAlgstructCommonGainDelay(psW).writeGainDelayIniSection("", "Med");
+    for (const char* pcLine :
+         {"Med GainAndDelay Delay  9      =   3.00\r\n", "Med GainAndDelay Delay 11      =  12.50\r\n",
+          "Med GainAndDelay Gain  10      =  -6.00\r\n", "Med GainAndDelay InversionActive  11      = true\r\n"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(pcLine))) << pcLine << "\n" << text.toStdString();
+    tTovixAlgCoreCommonGainDelay* psR = make(text, "GainAndDelay", "Med", N);
+    ASSERT_NE(psR, nullptr);
+    for (int ch = 0; ch < N; ++ch)
+    {
+        EXPECT_EQ(psR->psDelay->pfChannelSpecDelayInMs[ch], psW->psDelay->pfChannelSpecDelayInMs[ch]) << ch;
+        EXPECT_NEAR(psR->psGain->pfGains[ch], psW->psGain->pfGains[ch], 1e-6f) << ch;
+        EXPECT_EQ(psR->pbInversionActive[ch], psW->pbInversionActive[ch]) << ch;
+    }
+    EXPECT_EQ(psR->pbInversionActive[11], 1);
+    TovixAlgCoreCommonGainDelayFree(psR);
+    TovixAlgCoreCommonGainDelayFree(psW);
+}
+
 // ------------------------------------------------------------------ page
 
 TEST_F(GainDelayGui, TypedValuesStoreTheModuleFields)
