@@ -31,7 +31,10 @@ int salEntries(const tTovixAlgCoreMemManagement* psMem)
 TEST(IORingPlot, RingStatisticsAppearInTheScenarioAsALinearSubbandPlot)
 {
     tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
-    std::unique_ptr<TovixPlotterScenario> scenario(new TovixPlotterScenario("Buffers", nullptr, true, nullptr));
+    // A scenario of its own, outside the program's category chain: a node
+    // deleted out of that chain would leave the node before it pointing at
+    // freed memory for the next test of this process.
+    std::unique_ptr<TovixPlotterScenario> scenario(new TovixPlotterScenario("Buffers", nullptr, false, nullptr));
     IORingPlot plot(scenario.get());
     TovixConnectionsCommonRingbuffer ring;
     ASSERT_EQ(TovixConnectionsCommonRingbuffer::init(&ring, "Ring", "Buffer input", 64, 44100.0f, psRoot, plot.get(),

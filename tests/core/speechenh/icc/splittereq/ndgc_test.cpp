@@ -85,6 +85,56 @@ protected:
         TovixAlgCoreSpeechenhIccSplitterEqNDGCProcess(ps, m_micRows.data(), m_musicRows.data(), m_gainRows.data(),
                                                       &m_average);
     }
+    // Frames on one thread while another makes kSetterCalls setter calls
+    // (set(i) returns the setter's result), waiting for a frame every 100
+    // calls so both overlap; after each frame, value() must be one of the
+    // two allowed values within fTol.  The last frame runs after the last
+    // call.
+    struct Race
+    {
+        int iFrames = 0, iBad = 0, iSetterFailures = 0;
+        float fBad = 0.0f;
+    };
+    template <typename SetFn, typename ValueFn>
+    Race raceFramesAgainstSetter(tNd* ps, int kSetterCalls, SetFn set, ValueFn value, float fA, float fB, float fTol)
+    {
+        std::atomic<bool> bSetterDone{false};
+        std::atomic<int> iFrames{0};
+        Race r;
+        std::thread processing([&] {
+            bool bLast = false;
+            while (!bLast)
+            {
+                bLast = bSetterDone.load();
+                frame(ps);
+                iFrames.fetch_add(1);
+                const float v = value();
+                if (!(std::fabs(v - fA) < fTol || std::fabs(v - fB) < fTol))
+                {
+                    ++r.iBad;
+                    r.fBad = v;
+                }
+            }
+        });
+        std::thread setter([&] {
+            for (int i = 1; i <= kSetterCalls; ++i)
+            {
+                if (i % 100 == 0)
+                {
+                    const int iSeen = iFrames.load();
+                    while (iFrames.load() == iSeen)
+                        std::this_thread::yield();
+                }
+                if (set(i) != 0)
+                    ++r.iSetterFailures;
+            }
+            bSetterDone.store(true);
+        });
+        setter.join();
+        processing.join();
+        r.iFrames = iFrames.load();
+        return r;
+    }
     // The row's estimator is switched off and its estimate set to the level.
     static void holdNoise(tNd* ps, double dDb)
     {
@@ -675,47 +725,17 @@ TEST_F(NdgcTest, FramesSeeEveryPointWithItsSlopeWhileASetterThreadChangesThem)
     ASSERT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCParam(ps, 0, -20.0f, 0, 0, 0, 0, 0, 0), 0);
     holdNoise(ps, -50.0);
     const int kSetterCalls = 3000;
-    std::atomic<bool> bSetterDone{false};
-    std::atomic<int> iFrames{0};
-    int iBad = 0, iSetterFailures = 0;
-    float fBad = 0.0f;
-    std::thread processing([&] {
-        bool bLast = false;
-        while (!bLast)
-        {
-            bLast = bSetterDone.load();
-            frame(ps);
-            iFrames.fetch_add(1);
-            const float g = ps->ppppfInstNDGCGainMel_dB[0][0][0][0];
-            if (!(std::fabs(g + 6.0f) < 1e-3f || std::fabs(g - 14.0f) < 1e-3f))
-            {
-                ++iBad;
-                fBad = g;
-            }
-        }
-    });
-    std::thread setter([&] {
-        for (int i = 1; i <= kSetterCalls; ++i)
-        {
-            // Wait for a frame now and then, so both threads overlap.
-            if (i % 100 == 0)
-            {
-                const int iSeen = iFrames.load();
-                while (iFrames.load() == iSeen)
-                    std::this_thread::yield();
-            }
-            if (TovixAlgCoreSpeechenhIccSplitterEqNDGCParam(ps, 0, i % 2 ? 20.0f : -20.0f, 0, 0, 0, 0, 0, 0) != 0)
-                ++iSetterFailures;
-        }
-        bSetterDone.store(true);
-    });
-    setter.join();
-    processing.join();
-    EXPECT_EQ(iSetterFailures, 0);
-    EXPECT_EQ(iBad, 0) << "last inconsistent gain " << fBad;
+    const Race r = raceFramesAgainstSetter(
+        ps, kSetterCalls,
+        [ps](int i) {
+            return TovixAlgCoreSpeechenhIccSplitterEqNDGCParam(ps, 0, i % 2 ? 20.0f : -20.0f, 0, 0, 0, 0, 0, 0);
+        },
+        [ps] { return ps->ppppfInstNDGCGainMel_dB[0][0][0][0]; }, -6.0f, 14.0f, 1e-3f);
+    EXPECT_EQ(r.iSetterFailures, 0);
+    EXPECT_EQ(r.iBad, 0) << "last inconsistent gain " << r.fBad;
     // The last frame ran after the last call: it used g0 = -20.
     EXPECT_NEAR(ps->ppppfInstNDGCGainMel_dB[0][0][0][0], -6.0f, 1e-3f);
-    EXPECT_GE(iFrames.load(), kSetterCalls / 100);
+    EXPECT_GE(r.iFrames, kSetterCalls / 100);
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(ps), 0);
 }
 
@@ -735,51 +755,22 @@ TEST_F(NdgcTest, FramesSeeEachBandWholeWhileASetterThreadMovesIt)
             v[size_t(k)] = 3.0f;
     holdNoise(ps, -50.0);
     const int kSetterCalls = 3000;
-    std::atomic<bool> bSetterDone{false};
-    std::atomic<int> iFrames{0};
-    int iBad = 0, iSetterFailures = 0;
-    float fBad = 0.0f;
-    std::thread processing([&] {
-        bool bLast = false;
-        while (!bLast)
-        {
-            bLast = bSetterDone.load();
-            frame(ps);
-            iFrames.fetch_add(1);
-            const float a = ps->pppfListenerAcc[0][0][0];
-            if (!(std::fabs(a - 1.0f) < 1e-6f || std::fabs(a - 3.0f) < 1e-6f))
-            {
-                ++iBad;
-                fBad = a;
-            }
-        }
-    });
-    std::thread setter([&] {
-        for (int i = 1; i <= kSetterCalls; ++i)
-        {
-            if (i % 100 == 0)
-            {
-                const int iSeen = iFrames.load();
-                while (iFrames.load() == iSeen)
-                    std::this_thread::yield();
-            }
+    const Race r = raceFramesAgainstSetter(
+        ps, kSetterCalls,
+        [ps](int i) {
             const bool bHigh = i % 2 != 0;
-            if (TovixAlgCoreSpeechenhIccSplitterEqNDGCSetBand(ps, 0, bHigh ? 1000.0f : 0.0f,
-                                                              bHigh ? 4000.0f : 1000.0f) != 0)
-                ++iSetterFailures;
-        }
-        bSetterDone.store(true);
-    });
-    setter.join();
-    processing.join();
-    EXPECT_EQ(iSetterFailures, 0);
-    EXPECT_EQ(iBad, 0) << "last inconsistent band average " << fBad;
+            return TovixAlgCoreSpeechenhIccSplitterEqNDGCSetBand(ps, 0, bHigh ? 1000.0f : 0.0f,
+                                                                 bHigh ? 4000.0f : 1000.0f);
+        },
+        [ps] { return ps->pppfListenerAcc[0][0][0]; }, 1.0f, 3.0f, 1e-6f);
+    EXPECT_EQ(r.iSetterFailures, 0);
+    EXPECT_EQ(r.iBad, 0) << "last inconsistent band average " << r.fBad;
     // The last frame ran after the last call: band [0, 16), and the editing
     // table the tabs show holds it too.
     EXPECT_NEAR(ps->pppfListenerAcc[0][0][0], 1.0f, 1e-6f);
     EXPECT_EQ(ps->ppiFreqAccCutoffs[0][0], 0);
     EXPECT_EQ(ps->ppiFreqAccCutoffs[0][1], 16);
-    EXPECT_GE(iFrames.load(), kSetterCalls / 100);
+    EXPECT_GE(r.iFrames, kSetterCalls / 100);
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqNDGCFree(ps), 0);
 }
 
