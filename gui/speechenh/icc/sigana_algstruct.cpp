@@ -4,6 +4,7 @@
 #include "core/runtime/sal.h"
 #include "core/speechenh/icc/sigana.h"
 #include "gui/speechenh/icc/preproc_ini_text.h"
+#include "ini/ini_param_text.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
 
@@ -144,63 +145,60 @@ QString TovixAlgstructSpeechenhIccSigana::writeIniSection(const QString& qText, 
     t += heading(3, QStringLiteral("   % Signal analysis for ") + qText + QStringLiteral(" input signals "));
     t += line(QStringLiteral("   Active Preproc") + qInfix + QStringLiteral("SignalAna = ") + boolText(A->bActive));
     t += blank();
-    const QString qEnabled = QStringLiteral("   Enabled PreprocSignalAna ") + qInfix;
-    const struct
-    {
-        const char* pcSuffix;
-        T_BOOL b;
-    } aEnabled[] = {
-        {" Mean         = ", A->bEnabledMean},         {" MinMax       = ", A->bEnabledMinMax},
-        {" MagnitudeEst = ", A->bEnabledMagnitudeEst}, {" CrestFac     = ", A->bEnabledCrestFac},
-        {" Clipping     = ", A->bEnabledClipping},     {" NoiseEst     = ", A->bEnabledNoiseEst},
-        {" VAD          = ", A->bEnabledVAD},          {" Diagnosis    = ", A->bEnabledDiagnosis},
-        {" ProbDensEst  = ", A->bEnabledProbDensEst},
-    };
-    for (const auto& e : aEnabled)
-        t += line(qEnabled + QLatin1String(e.pcSuffix) + boolText(e.b));
+    // Keys, blanks inside them and value columns come from the module's table.
+    const IniParamWriter w(TovixAlgCoreSpeechenhIccSiganaGetType()->ppsTables[0], A, qInfix);
+    const QString qIndent = QStringLiteral("   ");
+    const QString qSubIndent = QStringLiteral("      ");
+    for (const T_BOOL* pb : {&A->bEnabledMean, &A->bEnabledMinMax, &A->bEnabledMagnitudeEst, &A->bEnabledCrestFac,
+                             &A->bEnabledClipping, &A->bEnabledNoiseEst, &A->bEnabledVAD, &A->bEnabledDiagnosis})
+        t += w.line(qIndent, pb);
+    // Probability density estimation is not read yet; its switch is written
+    // for the files' layout only.
+    t += line(qIndent + QStringLiteral("Enabled PreprocSignalAna ") + qInfix + QStringLiteral(" ProbDensEst  = ") +
+              boolText(A->bEnabledProbDensEst));
     t += blank();
 
-    const QString qActive = QStringLiteral("      Active PreprocSignalAna ") + qInfix;
-    const QString qValue = QStringLiteral("      SignalAna ") + qInfix;
-    const auto active = [&](const char* pcComment, const char* pcSuffix, T_BOOL b) {
+    const auto active = [&](const char* pcComment, const T_BOOL* pb) {
         t += subHeading(QLatin1String(pcComment));
-        t += line(qActive + QLatin1String(pcSuffix) + boolText(b));
+        t += w.line(qSubIndent, pb);
     };
-    const auto value = [&](const char* pcSuffix, const QString& qText) {
-        t += line(qValue + QLatin1String(pcSuffix) + qText);
+    const auto value = [&](const void* pvField, const QString& qText) {
+        t += w.lineWithValue(qSubIndent, pvField, qText);
     };
-    active("      % Mean (time constants in dB/s)", " Mean = ", A->bActiveMean);
+    active("      % Mean (time constants in dB/s)", &A->bActiveMean);
     t += blank();
-    value(" SmoothingTimeCostant Mean = ", f2(smoothing(A->fSmoothingFactorMean)));
-    active("      % Minimum and maximum tracking (times in s)", " MinMax = ", A->bActiveMinMax);
+    value(&A->fSmoothingTimeConstantMean, f2(smoothing(A->fSmoothingFactorMean)));
+    active("      % Minimum and maximum tracking (times in s)", &A->bActiveMinMax);
     t += blank();
-    value(" MinAndMaxTrackingResolutionTime = ", r(f2(A->fMinMaxResolutionTime), 6));
-    value(" MinAndMaxTrackingTime           = ", r(f2(A->fMinMaxTrackingTime), 6));
-    active("      % Magnitude estimation (time constants in dB/s)", " MagnitudeEst = ", A->bActiveMagnitudeEst);
+    value(&A->fMinMaxResolutionTime, r(f2(A->fMinMaxResolutionTime), 6));
+    value(&A->fMinMaxTrackingTime, r(f2(A->fMinMaxTrackingTime), 6));
+    active("      % Magnitude estimation (time constants in dB/s)", &A->bActiveMagnitudeEst);
     t += blank();
-    value(" ShortTermMagTimeconst = ", f2(smoothing(A->fShortTermMagFactor)));
-    value(" LongTermMagTimeconst  = ", f2(smoothing(A->fLongTermMagFactor)));
-    active("      % Crest factor", " CrestFac = ", A->bActiveCrestFac);
-    active("      % Clipping detection", " Clipping = ", A->bActiveClipping);
+    value(&A->fShortTermMagTimeconst, f2(smoothing(A->fShortTermMagFactor)));
+    value(&A->fLongTermMagTimeconst, f2(smoothing(A->fLongTermMagFactor)));
+    active("      % Crest factor", &A->bActiveCrestFac);
+    active("      % Clipping detection", &A->bActiveClipping);
     t += blank();
-    value(" ClippingLimit                   = ", r(f2(A->fClippingLimit), 7));
-    value(" Clipping AllowedMistakesInTime  = ", r(A->iClippingAllowedMistakes, 4));
-    value(" Clipping TrackingResolutionTime = ", r(f2(A->fClippingResolutionTime), 7));
-    value(" Clipping TrackingTime           = ", r(f2(A->fClippingTrackingTime), 7));
-    active("      % Noise Estimation (time constants in dB/s)", " NoiseEst = ", A->bActiveNoiseEst);
+    value(&A->fClippingLimit, r(f2(A->fClippingLimit), 7));
+    value(&A->iClippingAllowedMistakes, r(A->iClippingAllowedMistakes, 4));
+    value(&A->fClippingResolutionTime, r(f2(A->fClippingResolutionTime), 7));
+    value(&A->fClippingTrackingTime, r(f2(A->fClippingTrackingTime), 7));
+    active("      % Noise Estimation (time constants in dB/s)", &A->bActiveNoiseEst);
     t += blank();
-    value(" NoiseEstIncrease = ", r(f2(factor(A->fNoiseEstIncFactor)), 5));
-    value(" NoiseEstDecrease = ", r(f2(-factor(A->fNoiseEstDecFactor)), 5));
-    active("      % Voice activity detection (thesholds in dB)", " VAD = ", A->bActiveVAD);
+    value(&A->fNoiseEstIncrease, r(f2(factor(A->fNoiseEstIncFactor)), 5));
+    value(&A->fNoiseEstDecrease, r(f2(-factor(A->fNoiseEstDecFactor)), 5));
+    active("      % Voice activity detection (thesholds in dB)", &A->bActiveVAD);
     t += blank();
-    value(" VadDistance = ", f2(dB(A->fVadDistanceLin)));
+    value(&A->fVadDistance, f2(dB(A->fVadDistanceLin)));
     active("      % Diagnosis (times in s, time constants in dB/s, magnitude thresholds in dB, MeanLimit linear)",
-           " Diagnosis = ", A->bActiveDiagnosis);
+           &A->bActiveDiagnosis);
     t += blank();
-    value(" ShortTermMag MinLim              = ", r(f2(dB(A->fShortTermMagMinLimLin)), 7));
-    value(" Mean Limit                       = ", r(f2(A->fMeanLimit), 7));
-    value(" SmoothingTimeCostant Crestfactor = ", r(f2(smoothing(A->fCrestFactorSmoothingFactor)), 7));
-    active("      % Probability density estimation (not available, yet)", " ProbDensEst = ", A->bActiveProbDensEst);
+    value(&A->fShortTermMagMinLim, r(f2(dB(A->fShortTermMagMinLimLin)), 7));
+    value(&A->fMeanLimit, r(f2(A->fMeanLimit), 7));
+    value(&A->fSmoothingTimeConstantCrestfactor, r(f2(smoothing(A->fCrestFactorSmoothingFactor)), 7));
+    t += subHeading(QStringLiteral("      % Probability density estimation (not available, yet)"));
+    t += line(qSubIndent + QStringLiteral("Active PreprocSignalAna ") + qInfix + QStringLiteral(" ProbDensEst = ") +
+              boolText(A->bActiveProbDensEst));
     t += blank();
     return t;
 }
