@@ -128,10 +128,10 @@ const tTovixAlgCoreParamTable kBandsTable = TOVIX_PARAM_TABLE("NDGC bands and ra
 const tTovixAlgCoreParam kPoints[] = {
     TOVIX_PARAM_PACKED_MEMBER(tNd, sView.psPoints, fNoisedB, "%pMelBand%dNoise%d", ps->iNumMelBands,
                               ps->iNumMappingPoints)
-        .unit("dB").range(-120, 50).ownerChecks(&keepFinite),
+        .unit("dB").alsoWritten("%p MelBand%d Noise%d", "characteristic lines").range(-120, 50).ownerChecks(&keepFinite),
     TOVIX_PARAM_PACKED_MEMBER(tNd, sView.psPoints, fGaindB, "%pMelBand%dGain%d", ps->iNumMelBands,
                               ps->iNumMappingPoints)
-        .unit("dB").range(-100, 60).ownerChecks(&keepFinite),
+        .unit("dB").alsoWritten("%p MelBand%d Gain%d", "characteristic lines").range(-100, 60).ownerChecks(&keepFinite),
 };
 const tTovixAlgCoreParamTable kPointsTable = TOVIX_PARAM_TABLE("NDGC characteristics of a group", kPoints);
 

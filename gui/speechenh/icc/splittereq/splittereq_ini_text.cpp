@@ -581,20 +581,30 @@ QString tovixSplittereqIniBlockC(const tTovixAlgCoreSpeechenhIccSplitterEq* ps,
             for (int k = 0; k < iSlots; ++k)
             {
                 t += comment(L3, QStringLiteral("% --- Loudspeaker %1").arg(k));
-                const QString seat = QStringLiteral("NDGC Row%1 Pos%2 Loudspeaker%3").arg(r).arg(p).arg(k);
                 for (int a = 0; a < n->iNumAccumulationBands; ++a)
+                {
+                    // The points of one accumulation band through the view of
+                    // an empty module (as the seat's microphones above); the
+                    // file puts a blank between mel band and point.
+                    tTovixAlgCoreSpeechenhIccSplitterEqNDGC sBand{};
+                    sBand.iNumMelBands = n->iNumMelBands;
+                    sBand.iNumMappingPoints = n->iNumMappingPoints;
+                    sBand.sView.psPoints = n->ppppppsMappingNoiseToGain[r][p][k][a][0];
+                    IniParamWriter w = writerOf(
+                        TovixAlgCoreSpeechenhIccSplitterEqNDGCGetType(), &sBand,
+                        QStringLiteral("NDGC Row%1 Pos%2 Loudspeaker%3 AccBand%4").arg(r).arg(p).arg(k).arg(a));
+                    w.spelling("characteristic lines");
                     for (int b = 0; b < n->iNumMelBands; ++b)
                     {
                         const tTovixNdgcPoint* psPoints = n->ppppppsMappingNoiseToGain[r][p][k][a][b];
-                        const QString group = seat + QStringLiteral(" AccBand%1 MelBand%2").arg(a).arg(b);
                         for (int d = 0; d < n->iNumMappingPoints; ++d)
                         {
-                            t += splittereqIniTextLine(L3, group + QStringLiteral(" Noise%1 = ").arg(d),
-                                                       F2(psPoints[d].fNoisedB, 7));
-                            t += splittereqIniTextLine(L3, group + QStringLiteral(" Gain%1  = ").arg(d),
-                                                       F2(psPoints[d].fGaindB, 7));
+                            const tTovixNdgcPoint* P = &sBand.sView.psPoints[b * n->iNumMappingPoints + d];
+                            t += paddedLine(w, L3, &P->fNoisedB, F2(psPoints[d].fNoisedB, 7), 1);
+                            t += paddedLine(w, L3, &P->fGaindB, F2(psPoints[d].fGaindB, 7), 2);
                         }
                     }
+                }
                 t += kCrLf;
             }
         }
