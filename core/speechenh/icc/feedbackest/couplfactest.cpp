@@ -214,8 +214,11 @@ T_INT limitDelayMs(T_INT iMs, const char* pcKey)
     return iUsed;
 }
 
-// Window changes from the GUI (one command: both lengths in frames).
+// Window changes from the GUI (one command: both lengths in frames).  The
+// sums are taken afresh for the windows applied, so only the last pair
+// matters: a newer pair replaces the one still waiting.
 const T_INT kCommandWindows = 1;
+const T_INT kCommandTargetWindows = 0;
 const T_INT kCommandSlots = 32;
 struct tWindows
 {
@@ -473,7 +476,7 @@ int TovixAlgCoreSpeechenhIccCouplfacTestPostWindows(tTovixAlgCoreSpeechenhIccCou
                                                     T_INT iTimePost)
 {
     const tWindows w{iTimePre, iTimePost};
-    return TovixAlgCoreCommandMailboxPost(&ps->sCommands, kCommandWindows, w);
+    return TovixAlgCoreCommandMailboxPostLatest(&ps->sCommands, kCommandWindows, kCommandTargetWindows, w);
 }
 
 void TovixAlgCoreSpeechenhIccCouplfacTestApplyWindows(tTovixAlgCoreSpeechenhIccCouplfacTest* ps, T_INT iTimePre,

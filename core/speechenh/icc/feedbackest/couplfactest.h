@@ -118,8 +118,9 @@ inline bool TovixAlgCoreSpeechenhIccCouplfacTestOffset(const tTovixAlgCoreSpeech
 // frames; limited to 1 .. iTimePreMax and 2 .. iTimePostMax).  At the start
 // of the next frame iTimePre, iTimePost, fTimePre, fTimePost (ms) and
 // fRatioPostToPre take the new values and the pre and post band energies
-// are summed afresh over the windows the running sums then cover.  Returns
-// 0, or the mailbox's refusal (nothing posted).
+// are summed afresh over the windows the running sums then cover.  A pair
+// still waiting for its frame is replaced by the new one.  Returns 0, or
+// the mailbox's refusal (nothing posted).
 int TovixAlgCoreSpeechenhIccCouplfacTestPostWindows(tTovixAlgCoreSpeechenhIccCouplfacTest* ps, T_INT iTimePre,
                                                     T_INT iTimePost);
 // The same change applied at once, by the processing side (or by the owner

@@ -178,6 +178,11 @@ enum
     kCommandResetAdaptive = 4
 };
 const T_INT kCommandSlots = 32;
+// The corrections and the point count are values a spin box steps through:
+// each has one target, and a newer value replaces the waiting one, so edits
+// while no frame runs never fill the mailbox.  A reset is a one-off and is
+// posted plainly (it keeps its place between the values around it).
+const T_INT kCommandTarget = 0;
 struct tTwoFloats
 {
     T_FLOAT f0;
@@ -871,7 +876,8 @@ int TovixAlgCoreSpeechenhIccResidualFeedbackFree(tTovixAlgCoreSpeechenhIccResidu
 int TovixAlgCoreSpeechenhIccResidualFeedbackPostFixedT60(tTovixAlgCoreSpeechenhIccResidualFeedback* ps,
                                                          T_FLOAT fAdditive, T_FLOAT fMultiplicative)
 {
-    return TovixAlgCoreCommandMailboxPost(&ps->sCommands, kCommandFixedT60, tTwoFloats{fAdditive, fMultiplicative});
+    return TovixAlgCoreCommandMailboxPostLatest(&ps->sCommands, kCommandFixedT60, kCommandTarget,
+                                               tTwoFloats{fAdditive, fMultiplicative});
 }
 
 void TovixAlgCoreSpeechenhIccResidualFeedbackApplyFixedT60(tTovixAlgCoreSpeechenhIccResidualFeedback* ps,
@@ -900,7 +906,8 @@ void TovixAlgCoreSpeechenhIccResidualFeedbackApplyFixedT60(tTovixAlgCoreSpeechen
 int TovixAlgCoreSpeechenhIccResidualFeedbackPostFixedPredelay(tTovixAlgCoreSpeechenhIccResidualFeedback* ps,
                                                               T_FLOAT fCorrectionMs, T_FLOAT fStepMs)
 {
-    return TovixAlgCoreCommandMailboxPost(&ps->sCommands, kCommandFixedPredelay, tTwoFloats{fCorrectionMs, fStepMs});
+    return TovixAlgCoreCommandMailboxPostLatest(&ps->sCommands, kCommandFixedPredelay, kCommandTarget,
+                                               tTwoFloats{fCorrectionMs, fStepMs});
 }
 
 void TovixAlgCoreSpeechenhIccResidualFeedbackApplyFixedPredelay(tTovixAlgCoreSpeechenhIccResidualFeedback* ps,
@@ -931,7 +938,7 @@ void TovixAlgCoreSpeechenhIccResidualFeedbackApplyFixedPredelay(tTovixAlgCoreSpe
 int TovixAlgCoreSpeechenhIccResidualFeedbackPostLineFitPoints(tTovixAlgCoreSpeechenhIccResidualFeedback* ps,
                                                               T_INT iNumPoints)
 {
-    return TovixAlgCoreCommandMailboxPost(&ps->sCommands, kCommandLineFitPoints, iNumPoints);
+    return TovixAlgCoreCommandMailboxPostLatest(&ps->sCommands, kCommandLineFitPoints, kCommandTarget, iNumPoints);
 }
 
 void TovixAlgCoreSpeechenhIccResidualFeedbackApplyLineFitPoints(tTovixAlgCoreSpeechenhIccResidualFeedback* ps,

@@ -123,7 +123,9 @@ int TovixAlgCoreSpeechenhIccResidualFeedbackFree(tTovixAlgCoreSpeechenhIccResidu
 // Table changes, posted by any thread but the processing one and carried
 // out at the start of the next frame (each returns 0, or the mailbox's
 // refusal with nothing posted); the Apply forms act at once, for the
-// processing side or for the owner while no processing runs.
+// processing side or for the owner while no processing runs.  A correction
+// or point count still waiting is replaced by a newer one of its kind; a
+// reset keeps its place between them.
 //
 // New fixed T60 corrections a (ms) and m: every fixed decay constant (the
 // applied ones without estimation) gets the T60 m T0 + a of its file's T0,

@@ -450,9 +450,8 @@ void TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::postWindows(int iTimePre
 {
     m_iTimePreAsked = iTimePre;
     m_iTimePostAsked = iTimePost;
-    // Taken at the start of the next frame.  A full mailbox (no frames for a
-    // while) refuses the change; the box keeps the value and the next change
-    // posts both lengths again.
+    // Taken at the start of the next frame; a pair still waiting (no frames
+    // for a while) is replaced by this one.
     TovixAlgCoreSpeechenhIccCouplfacTestPostWindows(m_psCouplfacTest, iTimePre, iTimePost);
 }
 

@@ -289,6 +289,35 @@ TEST_F(CouplfacTestTest, OffsetsAndFactorsFollowTheModelOfTheMovingSums)
     EXPECT_EQ(TovixAlgCoreSpeechenhIccCouplfacTestFree(ps), 0);
 }
 
+// Window edits while no frame runs (processing stopped): far more than the
+// mailbox has slots, none refused, and the next frame takes the last pair
+// with nothing left waiting.
+TEST_F(CouplfacTestTest, WindowEditsWhileProcessingIsStoppedKeepTheLastPair)
+{
+    const int M = 2, L = 2, K = 17;
+    tTovixAlgCoreSpeechenhIccCouplfacTest* ps = make("FCCouplFacTimePreMax = 40\nFCCouplFacTimePostMax = 30\n");
+    ASSERT_NE(ps, nullptr);
+    ASSERT_GE(ps->iTimePreMax, 6);
+    ASSERT_GE(ps->iTimePostMax, 4);
+    const int iEdits = 100;
+    ASSERT_GT(iEdits, ps->sCommands.iNumSlots);
+    int iPre = 0, iPost = 0;
+    for (int i = 0; i < iEdits; ++i)
+    {
+        iPre = 1 + i % (ps->iTimePreMax - 1);
+        iPost = 2 + i % (ps->iTimePostMax - 2);
+        ASSERT_EQ(TovixAlgCoreSpeechenhIccCouplfacTestPostWindows(ps, iPre, iPost), 0) << "edit " << i;
+    }
+    RealRows err(M, K), noise(M, K), lsp(L, K), adapt(M, K);
+    FloatTables out(M, L, K);
+    TovixAlgCoreSpeechenhIccCouplfacTestProcess(ps, out.ptr(), err.ptr(), noise.ptr(), lsp.ptr(), adapt.ptr());
+    EXPECT_EQ(ps->iTimePre, iPre);
+    EXPECT_EQ(ps->iTimePost, iPost);
+    EXPECT_FLOAT_EQ(ps->fRatioPostToPre, float(iPost) / float(iPre));
+    EXPECT_EQ(TovixAlgCoreCommandMailboxPending(&ps->sCommands), 0);
+    TovixAlgCoreSpeechenhIccCouplfacTestFree(ps);
+}
+
 }  // namespace
 
 // New windows posted from another thread take effect at the start of the

@@ -551,4 +551,59 @@ TEST_F(ResidualFeedbackTest, AdaptiveEstimationFindsKnownPathParameters)
     TovixAlgCoreConfigFree(psIni);
 }
 
+// Edits of the corrections and the point count while no frame runs
+// (processing stopped), interleaved and far more than the mailbox has
+// slots: none is refused, and the next frame leaves the tables of a twin
+// module that was given only the last value of each.
+TEST_F(ResidualFeedbackTest, EditsWhileProcessingIsStoppedKeepTheLastValueOfEach)
+{
+    const int K = 4, M = 1, L = 2, n = 6;
+    SyntheticResponses r(M, L, n, K);
+    writePath(0, 0, 8.0, std::vector<double>(K, -6), std::vector<double>(K, 100));
+    writePath(1, 0, 4.0, std::vector<double>(K, -9), std::vector<double>(K, 150));
+    tTovixAlgCoreSpeechenhIccResidualFeedback* ps = make(nullptr, K, M, L, r.resp(), r.lengths());
+    tTovixAlgCoreSpeechenhIccResidualFeedback* psTwin = make(nullptr, K, M, L, r.resp(), r.lengths());
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(psTwin, nullptr);
+    ASSERT_TRUE(ps->bEnabledParameterEstimation);
+    ASSERT_GE(ps->iNumLineFittingPointsMax, 3);
+    const float fStepMs = 1000.0f * kF / kFs;
+    const int iEdits = 100;
+    ASSERT_GT(iEdits, ps->sCommands.iNumSlots);
+    float fAdd = 0.0f, fMul = 1.0f, fPredelay = 0.0f;
+    int iPoints = 2;
+    for (int i = 0; i < iEdits; ++i)
+    {
+        SCOPED_TRACE(i);
+        fAdd = 2.0f * float(i % 7);
+        fMul = 1.0f + 0.05f * float(i % 5);
+        fPredelay = -fStepMs * float((i + 1) % 3);
+        iPoints = 2 + i % (ps->iNumLineFittingPointsMax - 1);
+        ASSERT_EQ(TovixAlgCoreSpeechenhIccResidualFeedbackPostFixedT60(ps, fAdd, fMul), 0);
+        ASSERT_EQ(TovixAlgCoreSpeechenhIccResidualFeedbackPostFixedPredelay(ps, fPredelay, fStepMs), 0);
+        ASSERT_EQ(TovixAlgCoreSpeechenhIccResidualFeedbackPostLineFitPoints(ps, iPoints), 0);
+    }
+    TovixAlgCoreSpeechenhIccResidualFeedbackApplyFixedT60(psTwin, fAdd, fMul);
+    TovixAlgCoreSpeechenhIccResidualFeedbackApplyFixedPredelay(psTwin, fPredelay, fStepMs);
+    TovixAlgCoreSpeechenhIccResidualFeedbackApplyLineFitPoints(psTwin, iPoints);
+    Spectra x(L, K);
+    RealRows out(M, K);
+    TovixAlgCoreSpeechenhIccResidualFeedbackProcess(ps, x.ptr(), out.ptr());
+    EXPECT_EQ(TovixAlgCoreCommandMailboxPending(&ps->sCommands), 0);
+    EXPECT_EQ(ps->fOverestFixedT60Additive, fAdd);
+    EXPECT_EQ(ps->fOverestFixedT60Multiplicative, fMul);
+    EXPECT_EQ(ps->fOverestFixedPredelayAdditive, fPredelay);
+    EXPECT_EQ(ps->iNumLineFittingPoints, iPoints);
+    for (int l = 0; l < L; ++l)
+        for (int m = 0; m < M; ++m)
+        {
+            EXPECT_EQ(ps->ppiPredelayFixed[l][m], psTwin->ppiPredelayFixed[l][m]) << l;
+            for (int k = 0; k < K; ++k)
+                EXPECT_FLOAT_EQ(ps->pppfDecayConstantFixed[l][m][k], psTwin->pppfDecayConstantFixed[l][m][k])
+                    << l << " " << k;
+        }
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccResidualFeedbackFree(psTwin), 0);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccResidualFeedbackFree(ps), 0);
+}
+
 }  // namespace

@@ -298,7 +298,8 @@ TEST_F(FeedbcancControl, TestContentSlotsAndLabels)
     const int iPost = tab.timePostBox()->value();
     EXPECT_EQ(tab.timePostLabel()->text(),
               QStringLiteral("Post-time (frames, %1 ms)").arg(iPost * dFrameMs, 0, 'f', 1));
-    EXPECT_EQ(TovixAlgCoreCommandMailboxPending(&pt->sCommands), 2);
+    // Both lengths travel in one command: the new pair replaces the waiting one.
+    EXPECT_EQ(TovixAlgCoreCommandMailboxPending(&pt->sCommands), 1);
     EXPECT_EQ(pt->iTimePost, iPostBefore);
 }
 

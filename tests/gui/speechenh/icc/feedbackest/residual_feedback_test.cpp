@@ -205,7 +205,9 @@ TEST_F(ResidualFeedbackGui, FixedT60CorrectionsActAtTheNextFrame)
             tab.fixedT60MulBox()->setValue(4.0);
             if (!bAddFirst)
                 tab.fixedT60AddBox()->setValue(20.0);
-            EXPECT_EQ(TovixAlgCoreCommandMailboxPending(&rf->sCommands), 2);
+            // Both corrections travel in one command: the second edit replaced
+            // the waiting pair.
+            EXPECT_EQ(TovixAlgCoreCommandMailboxPending(&rf->sCommands), 1);
             EXPECT_FLOAT_EQ(rf->fOverestFixedT60Additive, 10.0f);  // not before the frame
             std::vector<tTovixAlgCoreComplex> zeros(33, tTovixAlgCoreComplex{0.0f, 0.0f});
             const tTovixAlgCoreComplex* lsp[3] = {zeros.data(), zeros.data(), zeros.data()};
