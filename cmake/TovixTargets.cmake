@@ -44,7 +44,8 @@ endfunction()
 # IO_PCH: a library with the network and thread flags the I/O layer brings
 # (the I/O layer and the libraries above it) reuses the precompiled header
 # that the first of them (the I/O layer) builds with those flags.
-# The Qt libraries (AUTOMOC) compile in batches of 8 files (tovix_unity);
+# Every library compiles in batches of 8 files (tovix_unity); sources with
+# compile options of their own (math flags) stay out of the batches.
 # FILE_BY_FILE keeps a library whose files still share names of file-local
 # helpers compiling file by file.
 function(tovix_library target)
@@ -68,11 +69,11 @@ function(tovix_library target)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${target} PUBLIC ${ARG_LIBS} PRIVATE tovix_warnings)
+  if(NOT ARG_FILE_BY_FILE)
+    tovix_unity(${target} 8)
+  endif()
   if(ARG_AUTOMOC)
     set_target_properties(${target} PROPERTIES AUTOMOC ON AUTORCC ON)
-    if(NOT ARG_FILE_BY_FILE)
-      tovix_unity(${target} 8)
-    endif()
     tovix_autogen_follows_sources(${target} "${sources}")
     if(NOT TARGET tovix_gui_pch)
       tovix_pch_donor(tovix_gui_pch ${TOVIX_GUI_PCH_HEADERS})

@@ -18,8 +18,8 @@ namespace
 
 
 // Writer of every table of the module type for one owner.
-IniParamWriter writerOf(const tTovixAlgCoreModuleType* psType, const void* pvOwner, const QString& qPrefix,
-                        float fSampleRate = 0.0f, int iFrameshift = 0)
+IniParamWriter equalizerSectionsWriterOf(const tTovixAlgCoreModuleType* psType, const void* pvOwner,
+                                         const QString& qPrefix, float fSampleRate = 0.0f, int iFrameshift = 0)
 {
     const tTovixAlgCoreParamTable* const* pp = psType->ppsTables;
     switch (psType->iNumTables)
@@ -104,7 +104,7 @@ QString TovixAlgstructCommonEqualizerFir::writeEqualizerFirIniSection(QString qI
     const QString key = QString::fromUtf8(pcKey != nullptr ? pcKey : "");
     const QString P = qPrefix.isEmpty() ? key : qPrefix + QLatin1Char(' ') + key;
     const QString I = qIndent;
-    const IniParamWriter w = writerOf(TovixAlgCoreCommonEqualizerFirGetType(), ps, P);
+    const IniParamWriter w = equalizerSectionsWriterOf(TovixAlgCoreCommonEqualizerFirGetType(), ps, P);
     // Every value of the block starts in the same column after the prefix.
     auto line = [&](const void* pvElement, const QString& qValue = QString()) {
         const int iColumn = (I + P).length() + 30;

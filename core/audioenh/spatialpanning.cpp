@@ -14,11 +14,11 @@ namespace
 
 typedef tTovixAlgCoreAudioenhSpatialpanning tPan;
 
-const char kFileName[] = "spatial_panning.ini";
+const char kSpatialpanningFileName[] = "spatial_panning.ini";
 
 // "fSmooth" has no table default: absent, the constant stays 0.5 per frame
 // whatever the frame rate (its rate in dB/s depends on it).
-const tTovixAlgCoreParam kSettings[] = {
+const tTovixAlgCoreParam kSpatialpanningSettings[] = {
     TOVIX_PARAM(tPan, fSmooth, "fSmooth").smoothing().min(0.0).unit("dB/s"),
     TOVIX_PARAM(tPan, eRoom, "eRoom").byDefault(0).range(0, 2).comment(" % 0: None, 1: Notaufnahme"),
     TOVIX_PARAM_ARRAY(tPan, pfRoomDim, "pfRoomDim%d", 3).byDefault(0).unit("m").written("pfRoomDim %d").comment(" % m"),
@@ -33,10 +33,11 @@ const tTovixAlgCoreParam kSettings[] = {
         .written("ppfSourcePos %d %d")
         .comment(" % m"),
 };
-const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Spatial panning settings", kSettings);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+const tTovixAlgCoreParamTable kSpatialpanningSettingsTable =
+    TOVIX_PARAM_TABLE("Spatial panning settings", kSpatialpanningSettings);
+const tTovixAlgCoreParamTable* const kSpatialpanningTables[] = {&kSpatialpanningSettingsTable};
 
-const tTovixAlgCoreModuleArray kArrays[] = {
+const tTovixAlgCoreModuleArray kSpatialpanningArrays[] = {
     TOVIX_MODULE_ARRAY(tPan, ppfLspPos, TovixAlgCoreAtLeastOne(ps->iNumLoudspeakers), 3),
     TOVIX_MODULE_ARRAY(tPan, ppfSourcePos, TovixAlgCoreAtLeastOne(ps->iNumSources), 3),
     TOVIX_MODULE_ARRAY(tPan, ppfSourcePosNew, TovixAlgCoreAtLeastOne(ps->iNumSources), 3),
@@ -49,9 +50,9 @@ const tTovixAlgCoreModuleArray kArrays[] = {
                        TovixAlgCoreAtLeastOne(ps->iNumLoudspeakers)),
     TOVIX_MODULE_ARRAY(tPan, ppiNearest, TovixAlgCoreAtLeastOne(ps->iNumSources), 2),
 };
-const tTovixAlgCoreModuleType kType =
-    TOVIX_MODULE_TYPE(tPan, "Spatialpanning", "Spatial panning", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
-                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+const tTovixAlgCoreModuleType kSpatialpanningType = TOVIX_MODULE_TYPE(
+    tPan, "Spatialpanning", "Spatial panning", TOVIX_MODULE_PROFILER_ALWAYS, kSpatialpanningArrays,
+    TOVIX_MODULE_COUNT(kSpatialpanningArrays), kSpatialpanningTables, TOVIX_MODULE_COUNT(kSpatialpanningTables));
 
 typedef tTovixAlgCoreAudioenhSpatialpanningTargets tTargets;
 const tTovixAlgCoreModuleArray kTargetArrays[] = {
@@ -81,7 +82,7 @@ tTargets* buildTargets(tPan* ps)
 
 const tTovixAlgCoreModuleType* TovixAlgCoreAudioenhSpatialpanningGetType()
 {
-    return &kType;
+    return &kSpatialpanningType;
 }
 
 void TovixAlgCoreAudioenhSpatialpanningWeights(const T_FLOAT* pfDistance, T_FLOAT* pfGains, T_FLOAT* pfWeights,
@@ -131,7 +132,8 @@ tTovixAlgCoreAudioenhSpatialpanning* TovixAlgCoreAudioenhSpatialpanningInit(tTov
                              int(iFrameshift), int(iNumSources), int(iNumLoudspeakers));
         return nullptr;
     }
-    tPan* ps = TovixAlgCoreModuleCreate<tPan>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tPan* ps =
+        TovixAlgCoreModuleCreate<tPan>(&kSpatialpanningType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
     if (ps == nullptr)
         return nullptr;
     ps->iNumSources = iNumSources;
@@ -140,7 +142,7 @@ tTovixAlgCoreAudioenhSpatialpanning* TovixAlgCoreAudioenhSpatialpanningInit(tTov
     ps->iGuiUpdateInterval = 10;
     ps->eRoom = TOVIX_SPATIALPANNING_ROOM_NONE;
     ps->iFrameCounter = 0;
-    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+    if (TovixAlgCoreModuleAllocArrays(&kSpatialpanningType, ps) != 0)
     {
         TovixAlgCoreAudioenhSpatialpanningFree(ps);
         return nullptr;
@@ -148,8 +150,8 @@ tTovixAlgCoreAudioenhSpatialpanning* TovixAlgCoreAudioenhSpatialpanningInit(tTov
     for (int s = 0; s < TovixAlgCoreAtLeastOne(iNumSources); ++s)
         ps->ppiNearest[s][0] = ps->ppiNearest[s][1] = -1;
 
-    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(kFileName);
-    TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psList, iFrameshift, fSampleRate);
+    tTovixAlgCoreConfig* psList = TovixAlgCoreConfigLoad(kSpatialpanningFileName);
+    TovixAlgCoreParamTableRead(&kSpatialpanningSettingsTable, ps, "", psList, iFrameshift, fSampleRate);
     TovixAlgCoreConfigFree(psList);
     if (!(ps->fSmooth >= 0.0f && ps->fSmooth <= 1.0f))
         ps->fSmooth = 0.5f;
@@ -239,5 +241,5 @@ int TovixAlgCoreAudioenhSpatialpanningReset(tTovixAlgCoreAudioenhSpatialpanning*
 
 int TovixAlgCoreAudioenhSpatialpanningFree(tTovixAlgCoreAudioenhSpatialpanning* ps)
 {
-    return TovixAlgCoreModuleDestroy(&kType, ps, &tPan::sTargetSwap, &freeTargets);
+    return TovixAlgCoreModuleDestroy(&kSpatialpanningType, ps, &tPan::sTargetSwap, &freeTargets);
 }

@@ -15,16 +15,16 @@ const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tMono, bActive, "MonostereoActive").byDefault(0),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Mono/stereo settings", kSettings);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
-const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tMono, "MonoStereo", "Mono Stereo",
-                                                        TOVIX_MODULE_PROFILER_UNDER_PARENT, nullptr, 0, kTables,
-                                                        TOVIX_MODULE_COUNT(kTables));
+const tTovixAlgCoreParamTable* const kMonostereoTables[] = {&kSettingsTable};
+const tTovixAlgCoreModuleType kMonostereoType =
+    TOVIX_MODULE_TYPE(tMono, "MonoStereo", "Mono Stereo", TOVIX_MODULE_PROFILER_UNDER_PARENT, nullptr, 0,
+                      kMonostereoTables, TOVIX_MODULE_COUNT(kMonostereoTables));
 
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreCtcMonostereoGetType()
 {
-    return &kType;
+    return &kMonostereoType;
 }
 
 tTovixAlgCoreCtcMonostereo* TovixAlgCoreCtcMonostereoInit(tTovixAlgCoreMemManagement* psMemParent,
@@ -37,7 +37,8 @@ tTovixAlgCoreCtcMonostereo* TovixAlgCoreCtcMonostereoInit(tTovixAlgCoreMemManage
         TovixAlgCoreMessage("Mono stereo: invalid frameshift or channel count.", TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    tMono* ps = TovixAlgCoreModuleCreate<tMono>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tMono* ps =
+        TovixAlgCoreModuleCreate<tMono>(&kMonostereoType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
     if (ps == nullptr)
         return nullptr;
     ps->iNumChannels = iNumChannels;
@@ -70,5 +71,5 @@ void TovixAlgCoreCtcMonostereoProcess(tTovixAlgCoreCtcMonostereo* ps, T_FLOAT** 
 
 int TovixAlgCoreCtcFreeBareModule(tTovixAlgCoreCtcMonostereo* ps)
 {
-    return TovixAlgCoreModuleDestroy(&kType, ps);
+    return TovixAlgCoreModuleDestroy(&kMonostereoType, ps);
 }

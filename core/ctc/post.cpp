@@ -9,20 +9,20 @@ namespace
 
 typedef tTovixAlgCoreCtcPost tPost;
 
-const tTovixAlgCoreParam kSettings[] = {
+const tTovixAlgCoreParam kPostSettings[] = {
     TOVIX_PARAM(tPost, bSplitterEnabled, "bSplitterEnabled").byDefault(1),
 };
-const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("CTC post settings", kSettings);
-const tTovixAlgCoreParamTable* const kTables[] = {&kTovixAlgCoreCtcStagesTable, &kSettingsTable};
+const tTovixAlgCoreParamTable kPostSettingsTable = TOVIX_PARAM_TABLE("CTC post settings", kPostSettings);
+const tTovixAlgCoreParamTable* const kPostTables[] = {&kTovixAlgCoreCtcStagesTable, &kPostSettingsTable};
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY_OF_POINTERS(tPost, ppsChunk, TovixAlgCoreAtLeastOne(ps->iNumOfChunk)),
     TOVIX_MODULE_ARRAY(tPost, ppfSpeechenhToTrans, TovixAlgCoreAtLeastOne(ps->iNumChannelsIn), ps->iFrameshift),
     TOVIX_MODULE_ARRAY(tPost, ppfTransToMonostereo, TovixAlgCoreAtLeastOne(ps->iNumChannelsIn), ps->iFrameshift),
     TOVIX_MODULE_ARRAY(tPost, ppfSplitterIn, TovixAlgCoreAtLeastOne(ps->iNumChannelsIn), ps->iFrameshift),
 };
-const tTovixAlgCoreModuleType kType =
+const tTovixAlgCoreModuleType kPostType =
     TOVIX_MODULE_TYPE(tPost, "CtcPost", "Channel transmission characteristics (post)", TOVIX_MODULE_PROFILER_ALWAYS,
-                      kArrays, TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+                      kArrays, TOVIX_MODULE_COUNT(kArrays), kPostTables, TOVIX_MODULE_COUNT(kPostTables));
 
 tTovixAlgCoreCtcPostChannelSplitter* createSplitter(tPost* ps, const tTovixAlgCoreConfig* psConfig)
 {
@@ -44,7 +44,7 @@ const tTovixAlgCoreCtcStage kStages[] = {TOVIX_CTC_STAGE_BRIDGE,    TOVIX_CTC_ST
                                          TOVIX_CTC_STAGE_DELAY,     TOVIX_CTC_STAGE_GAIN};
 T_FLOAT** tPost::* const kResetBuffers[] = {&tPost::ppfSpeechenhToTrans, &tPost::ppfTransToMonostereo};
 const tTovixAlgCoreCtcStageOrder<tPost, tTovixAlgCoreCtcPostChannelSplitter> kOrder = {
-    &kType, &kSettingsTable, "ctc_post.ini",
+    &kPostType, &kPostSettingsTable, "ctc_post.ini",
     "Initialization of the channel transmission characteristics (post) module...", kStages,
     TOVIX_MODULE_COUNT(kStages), false /* bridge last */, false /* fail with a failed stage */, "splitter",
     &tPost::bSplitterEnabled, &tPost::psChannelSplitter, &tPost::ppfSplitterIn, kResetBuffers,

@@ -11,25 +11,27 @@ namespace
 
 typedef tTovixAlgCoreCtcPostChannelSplitter tSplitter;
 
-const tTovixAlgCoreParam kSettings[] = {
+const tTovixAlgCoreParam kPostChannelSplitterSettings[] = {
     TOVIX_PARAM(tSplitter, bChunkBasedSplitterEnabled, "bChunkBasedSplitterEnabled").byDefault(0),
     TOVIX_PARAM(tSplitter, bChSplitterEnabled, "bChSplitterEnabled").byDefault(1),
 };
-const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Channel splitter settings", kSettings);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
-const tTovixAlgCoreModuleArray kArrays[] = {
+const tTovixAlgCoreParamTable kPostChannelSplitterSettingsTable =
+    TOVIX_PARAM_TABLE("Channel splitter settings", kPostChannelSplitterSettings);
+const tTovixAlgCoreParamTable* const kPostChannelSplitterTables[] = {&kPostChannelSplitterSettingsTable};
+const tTovixAlgCoreModuleArray kPostChannelSplitterArrays[] = {
     TOVIX_MODULE_ARRAY(tSplitter, ppcFBAnaOut, TovixAlgCoreAtLeastOne(ps->iNumChannelsIn), ps->iFftOrder / 2 + 1),
     TOVIX_MODULE_ARRAY(tSplitter, ppcFBSynIn, TovixAlgCoreAtLeastOne(ps->iNumChannelsOut), ps->iFftOrder / 2 + 1),
 };
-const tTovixAlgCoreModuleType kType =
-    TOVIX_MODULE_TYPE(tSplitter, "ChannelSplitter", "ChannelSplitter", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
-                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+const tTovixAlgCoreModuleType kPostChannelSplitterType =
+    TOVIX_MODULE_TYPE(tSplitter, "ChannelSplitter", "ChannelSplitter", TOVIX_MODULE_PROFILER_UNDER_PARENT,
+                      kPostChannelSplitterArrays, TOVIX_MODULE_COUNT(kPostChannelSplitterArrays),
+                      kPostChannelSplitterTables, TOVIX_MODULE_COUNT(kPostChannelSplitterTables));
 
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreCtcPostChannelSplitterGetType()
 {
-    return &kType;
+    return &kPostChannelSplitterType;
 }
 
 tTovixAlgCoreCtcPostChannelSplitter* TovixAlgCoreCtcPostChannelSplitterInit(
@@ -41,7 +43,8 @@ tTovixAlgCoreCtcPostChannelSplitter* TovixAlgCoreCtcPostChannelSplitterInit(
     if (!TovixAlgCoreCtcFilterbankLayoutUsable("Channel splitter", iFftOrder, iFrameshift, iNumChannelsIn,
                                                iNumChannelsOut, fSampleRate))
         return nullptr;
-    tSplitter* ps = TovixAlgCoreModuleCreate<tSplitter>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tSplitter* ps = TovixAlgCoreModuleCreate<tSplitter>(&kPostChannelSplitterType, psMemParent, psProfilerParent,
+                                                        iFrameshift, fSampleRate);
     if (ps == nullptr)
         return nullptr;
     ps->iNumChannelsIn = iNumChannelsIn;
@@ -52,8 +55,8 @@ tTovixAlgCoreCtcPostChannelSplitter* TovixAlgCoreCtcPostChannelSplitterInit(
     ps->iFftOrder = iFftOrder;
     ps->iNumOfChunk = iNumOfChunk;
     ps->ppsChunk = ppsChunk;
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
-    TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
+    TovixAlgCoreParamTableSetDefaults(&kPostChannelSplitterSettingsTable, ps);
+    TovixAlgCoreParamTableRead(&kPostChannelSplitterSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
 
     if (TovixAlgCoreCtcFilterbankPairInit(&ps->psFbAna, &ps->psFbSyn, ps->psMemManagement, ps->psProfiler, iFftOrder,
                                           iFrameshift, fSampleRate, iNumChannelsIn, iNumChannelsOut))
@@ -64,7 +67,7 @@ tTovixAlgCoreCtcPostChannelSplitter* TovixAlgCoreCtcPostChannelSplitterInit(
         ps->psChunkBasedPhoneSplitter = TovixAlgCoreCtcPostChunkBasedPhoneSplitterInit(
             psConfig, ps->psMemManagement, ps->psProfiler, iFftOrder, iFrameshift, iNumChannelsIn, iNumChannelsOut,
             fSampleRate, iNumOfChunk, ppsChunk);
-    if (ps->psChunkBasedPhoneSplitter == nullptr || TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+    if (ps->psChunkBasedPhoneSplitter == nullptr || TovixAlgCoreModuleAllocArrays(&kPostChannelSplitterType, ps) != 0)
     {
         TovixAlgCoreCtcPostChannelSplitterFree(ps);
         return nullptr;
@@ -120,5 +123,5 @@ int TovixAlgCoreCtcPostChannelSplitterFree(tTovixAlgCoreCtcPostChannelSplitter* 
         (iResult = TovixAlgCoreCtcPostChunkBasedPhoneSplitterFree(ps->psChunkBasedPhoneSplitter)) != 0)
         return iResult;
     ps->psChunkBasedPhoneSplitter = nullptr;
-    return TovixAlgCoreModuleDestroy(&kType, ps);
+    return TovixAlgCoreModuleDestroy(&kPostChannelSplitterType, ps);
 }

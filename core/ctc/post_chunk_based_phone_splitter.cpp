@@ -12,12 +12,14 @@ namespace
 
 typedef tTovixAlgCoreCtcPostChunkBasedPhoneSplitter tChunkSplitter;
 
-const tTovixAlgCoreParam kSettings[] = {
+const tTovixAlgCoreParam kPostChunkBasedPhoneSplitterSettings[] = {
     TOVIX_PARAM(tChunkSplitter, bActive, "bChunkPhoneChannelSplitterActive").byDefault(0),
 };
-const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Chunk-based phone splitter settings", kSettings);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
-const tTovixAlgCoreModuleArray kArrays[] = {
+const tTovixAlgCoreParamTable kPostChunkBasedPhoneSplitterSettingsTable =
+    TOVIX_PARAM_TABLE("Chunk-based phone splitter settings", kPostChunkBasedPhoneSplitterSettings);
+const tTovixAlgCoreParamTable* const kPostChunkBasedPhoneSplitterTables[] = {
+    &kPostChunkBasedPhoneSplitterSettingsTable};
+const tTovixAlgCoreModuleArray kPostChunkBasedPhoneSplitterArrays[] = {
     TOVIX_MODULE_ARRAY(tChunkSplitter, pcModulationTerms, TovixAlgCoreAtLeastOne(ps->iNumOfChunk)),
     TOVIX_MODULE_ARRAY(tChunkSplitter, pcModulators, TovixAlgCoreAtLeastOne(ps->iNumOfChunk)),
     TOVIX_MODULE_ARRAY(tChunkSplitter, ppcCompressed, TovixAlgCoreAtLeastOne(ps->iNumChannelsOut), ps->iNumBins),
@@ -25,10 +27,10 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tChunkSplitter, ppcTemp2, TovixAlgCoreAtLeastOne(ps->iNumChannelsOut), ps->iNumBins),
     TOVIX_MODULE_ARRAY(tChunkSplitter, pbChunkUsable, TovixAlgCoreAtLeastOne(ps->iNumOfChunk)),
 };
-const tTovixAlgCoreModuleType kType =
-    TOVIX_MODULE_TYPE(tChunkSplitter, "Chunk_Based_Phine_Sp", "ChunkBasedPhoneSplitter",
-                      TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays, TOVIX_MODULE_COUNT(kArrays), kTables,
-                      TOVIX_MODULE_COUNT(kTables));
+const tTovixAlgCoreModuleType kPostChunkBasedPhoneSplitterType = TOVIX_MODULE_TYPE(
+    tChunkSplitter, "Chunk_Based_Phine_Sp", "ChunkBasedPhoneSplitter", TOVIX_MODULE_PROFILER_UNDER_PARENT,
+    kPostChunkBasedPhoneSplitterArrays, TOVIX_MODULE_COUNT(kPostChunkBasedPhoneSplitterArrays),
+    kPostChunkBasedPhoneSplitterTables, TOVIX_MODULE_COUNT(kPostChunkBasedPhoneSplitterTables));
 
 // Width of a compressed band in bins, halves away from zero.
 int compressedLength(const tTovixAlgCoreCtcChunk* psChunk)
@@ -66,7 +68,7 @@ void compressBand(tTovixAlgCoreComplex* pcBand, tTovixAlgCoreComplex* pcWork, in
 
 const tTovixAlgCoreModuleType* TovixAlgCoreCtcPostChunkBasedPhoneSplitterGetType()
 {
-    return &kType;
+    return &kPostChunkBasedPhoneSplitterType;
 }
 
 tTovixAlgCoreCtcPostChunkBasedPhoneSplitter* TovixAlgCoreCtcPostChunkBasedPhoneSplitterInit(
@@ -81,8 +83,8 @@ tTovixAlgCoreCtcPostChunkBasedPhoneSplitter* TovixAlgCoreCtcPostChunkBasedPhoneS
                             TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    tChunkSplitter* ps =
-        TovixAlgCoreModuleCreate<tChunkSplitter>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tChunkSplitter* ps = TovixAlgCoreModuleCreate<tChunkSplitter>(&kPostChunkBasedPhoneSplitterType, psMemParent,
+                                                                  psProfilerParent, iFrameshift, fSampleRate);
     if (ps == nullptr)
         return nullptr;
     ps->iNumChannelsIn = iNumChannelsIn;
@@ -91,9 +93,9 @@ tTovixAlgCoreCtcPostChunkBasedPhoneSplitter* TovixAlgCoreCtcPostChunkBasedPhoneS
     ps->iNumBins = iFftOrder / 2 + 1;
     ps->iNumOfChunk = iNumOfChunk;
     ps->ppsChunk = ppsChunk;
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
-    TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
-    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+    TovixAlgCoreParamTableSetDefaults(&kPostChunkBasedPhoneSplitterSettingsTable, ps);
+    TovixAlgCoreParamTableRead(&kPostChunkBasedPhoneSplitterSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
+    if (TovixAlgCoreModuleAllocArrays(&kPostChunkBasedPhoneSplitterType, ps) != 0)
     {
         TovixAlgCoreCtcPostChunkBasedPhoneSplitterFree(ps);
         return nullptr;
@@ -181,5 +183,5 @@ int TovixAlgCoreCtcPostChunkBasedPhoneSplitterFree(tTovixAlgCoreCtcPostChunkBase
     if (ps == nullptr)
         return 0;
     TovixAlgCoreMemmanSetLeakReport(ps->psMemManagement, 0);
-    return TovixAlgCoreModuleDestroy(&kType, ps);
+    return TovixAlgCoreModuleDestroy(&kPostChunkBasedPhoneSplitterType, ps);
 }

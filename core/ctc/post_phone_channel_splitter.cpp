@@ -13,19 +13,21 @@ namespace
 
 typedef tTovixAlgCoreCtcPostPhoneChannelSplitter tPhone;
 
-const tTovixAlgCoreParam kSettings[] = {
+const tTovixAlgCoreParam kPostPhoneChannelSplitterSettings[] = {
     TOVIX_PARAM(tPhone, bActive, "bPhoneChannelSplitterActive").byDefault(1),
 };
-const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Phone channel splitter settings", kSettings);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
-const tTovixAlgCoreModuleArray kArrays[] = {
+const tTovixAlgCoreParamTable kPostPhoneChannelSplitterSettingsTable =
+    TOVIX_PARAM_TABLE("Phone channel splitter settings", kPostPhoneChannelSplitterSettings);
+const tTovixAlgCoreParamTable* const kPostPhoneChannelSplitterTables[] = {&kPostPhoneChannelSplitterSettingsTable};
+const tTovixAlgCoreModuleArray kPostPhoneChannelSplitterArrays[] = {
     TOVIX_MODULE_ARRAY(tPhone, pcModulators, TovixAlgCoreAtLeastOne(ps->iNumModulators)),
     TOVIX_MODULE_ARRAY(tPhone, pcModulationTerms, TovixAlgCoreAtLeastOne(ps->iNumModulators)),
     TOVIX_MODULE_ARRAY(tPhone, pcRefSig, TovixAlgCoreAtLeastOne(ps->iNumRefBins)),
 };
-const tTovixAlgCoreModuleType kType =
-    TOVIX_MODULE_TYPE(tPhone, "PhoneChannelSplitter", "Splitter", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
-                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+const tTovixAlgCoreModuleType kPostPhoneChannelSplitterType =
+    TOVIX_MODULE_TYPE(tPhone, "PhoneChannelSplitter", "Splitter", TOVIX_MODULE_PROFILER_UNDER_PARENT,
+                      kPostPhoneChannelSplitterArrays, TOVIX_MODULE_COUNT(kPostPhoneChannelSplitterArrays),
+                      kPostPhoneChannelSplitterTables, TOVIX_MODULE_COUNT(kPostPhoneChannelSplitterTables));
 
 // Hz to whole bins, halves away from zero; values no spectrum holds stay out
 // of every spectrum instead of overflowing.
@@ -68,7 +70,7 @@ const char* layoutProblem(const tPhone* ps)
 
 const tTovixAlgCoreModuleType* TovixAlgCoreCtcPostPhoneChannelSplitterGetType()
 {
-    return &kType;
+    return &kPostPhoneChannelSplitterType;
 }
 
 tTovixAlgCoreCtcPostPhoneChannelSplitter* TovixAlgCoreCtcPostPhoneChannelSplitterInit(
@@ -83,7 +85,8 @@ tTovixAlgCoreCtcPostPhoneChannelSplitter* TovixAlgCoreCtcPostPhoneChannelSplitte
                             TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    tPhone* ps = TovixAlgCoreModuleCreate<tPhone>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tPhone* ps = TovixAlgCoreModuleCreate<tPhone>(&kPostPhoneChannelSplitterType, psMemParent, psProfilerParent,
+                                                  iFrameshift, fSampleRate);
     if (ps == nullptr)
         return nullptr;
     ps->iFftOrder = iFftOrder;
@@ -95,8 +98,8 @@ tTovixAlgCoreCtcPostPhoneChannelSplitter* TovixAlgCoreCtcPostPhoneChannelSplitte
     const T_FLOAT fBinWidth = fSampleRate / static_cast<T_FLOAT>(iFftOrder);
     ps->iBRefSig = hzToBins(fBRefSig, fBinWidth);
     ps->iBSubChannel = hzToBins(fBSubChannel, fBinWidth);
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
-    TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
+    TovixAlgCoreParamTableSetDefaults(&kPostPhoneChannelSplitterSettingsTable, ps);
+    TovixAlgCoreParamTableRead(&kPostPhoneChannelSplitterSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
     ps->iRefSigStartBin = ps->iBSubChannel - 5 * ps->iBRefSig + 1;
 
     const char* pcProblem = layoutProblem(ps);
@@ -116,7 +119,7 @@ tTovixAlgCoreCtcPostPhoneChannelSplitter* TovixAlgCoreCtcPostPhoneChannelSplitte
     }
     ps->iNumModulators = ps->bLayoutValid ? iNumSubChannelsPerChannel - 1 : 0;
     ps->iNumRefBins = ps->bLayoutValid ? ps->iBRefSig : 0;
-    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+    if (TovixAlgCoreModuleAllocArrays(&kPostPhoneChannelSplitterType, ps) != 0)
     {
         TovixAlgCoreCtcPostPhoneChannelSplitterFree(ps);
         return nullptr;
@@ -186,5 +189,5 @@ void TovixAlgCoreCtcPostPhoneChannelSplitterProcess(tTovixAlgCoreCtcPostPhoneCha
 
 int TovixAlgCoreCtcPostPhoneChannelSplitterFree(tTovixAlgCoreCtcPostPhoneChannelSplitter* ps)
 {
-    return TovixAlgCoreModuleDestroy(&kType, ps);
+    return TovixAlgCoreModuleDestroy(&kPostPhoneChannelSplitterType, ps);
 }

@@ -15,7 +15,7 @@ typedef tTovixAlgCoreCtcPre tPre;
 
 // The combiner's own values; its children check their timing and bands
 // themselves.
-const tTovixAlgCoreParam kSettings[] = {
+const tTovixAlgCoreParam kPreSettings[] = {
     TOVIX_PARAM(tPre, bCombinerEnabled, "bCombinerEnabled").byDefault(1),
     TOVIX_PARAM(tPre, fMemoryEmphasisOldDB, "fMemoryEmphasisOldDB").byDefault(-2.99f).ownerChecks().unit("dB/s"),
     TOVIX_PARAM(tPre, fCCEstRepetitionInSec, "fCCEstRepetitionInSec").byDefault(2).ownerChecks().unit("s"),
@@ -25,9 +25,9 @@ const tTovixAlgCoreParam kSettings[] = {
         .ownerChecks()
         .unit("ms"),
 };
-const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("CTC pre settings", kSettings);
-const tTovixAlgCoreParamTable* const kTables[] = {&kTovixAlgCoreCtcStagesTable, &kSettingsTable};
-const tTovixAlgCoreModuleArray kArrays[] = {
+const tTovixAlgCoreParamTable kPreSettingsTable = TOVIX_PARAM_TABLE("CTC pre settings", kPreSettings);
+const tTovixAlgCoreParamTable* const kPreTables[] = {&kTovixAlgCoreCtcStagesTable, &kPreSettingsTable};
+const tTovixAlgCoreModuleArray kPreArrays[] = {
     TOVIX_MODULE_ARRAY_OF_POINTERS(tPre, ppsChunk, TovixAlgCoreAtLeastOne(ps->iNumOfChunk)),
     TOVIX_MODULE_ARRAY(tPre, ppfSubbandChannelsToCombinerDelayEstimator, TovixAlgCoreAtLeastOne(ps->iNumChannelsIn),
                        ps->iFrameshift),
@@ -35,9 +35,9 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tPre, ppfTransToMonostereo, TovixAlgCoreAtLeastOne(ps->iNumChannelsOut), ps->iFrameshift),
     TOVIX_MODULE_ARRAY(tPre, ppfMonostereoToPosteq, TovixAlgCoreAtLeastOne(ps->iNumChannelsOut), ps->iFrameshift),
 };
-const tTovixAlgCoreModuleType kType =
+const tTovixAlgCoreModuleType kPreType =
     TOVIX_MODULE_TYPE(tPre, "CtcPre", "Channel transmission characteristics (pre)", TOVIX_MODULE_PROFILER_ALWAYS,
-                      kArrays, TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+                      kPreArrays, TOVIX_MODULE_COUNT(kPreArrays), kPreTables, TOVIX_MODULE_COUNT(kPreTables));
 
 // A positive rate would make the correlation average grow without bound.
 void checkForgettingRate(tPre* ps)
@@ -70,21 +70,34 @@ void processCombiner(tPre* ps, T_FLOAT** ppfIn, T_FLOAT** ppfOut)
 }
 
 // The combiner is created after mono/stereo, and runs first.
-const tTovixAlgCoreCtcStage kStages[] = {TOVIX_CTC_STAGE_TRANSQUAL, TOVIX_CTC_STAGE_MONOSTEREO,
+const tTovixAlgCoreCtcStage kPreStages[] = {TOVIX_CTC_STAGE_TRANSQUAL, TOVIX_CTC_STAGE_MONOSTEREO,
                                          TOVIX_CTC_STAGE_BRIDGE,    TOVIX_CTC_STAGE_EQUALIZER,
                                          TOVIX_CTC_STAGE_DELAY,     TOVIX_CTC_STAGE_GAIN};
-T_FLOAT** tPre::* const kResetBuffers[] = {&tPre::ppfSpeechenhToTrans, &tPre::ppfTransToMonostereo,
+T_FLOAT** tPre::* const kPreResetBuffers[] = {&tPre::ppfSpeechenhToTrans, &tPre::ppfTransToMonostereo,
                                             &tPre::ppfMonostereoToPosteq};
-const tTovixAlgCoreCtcStageOrder<tPre, tTovixAlgCoreCtcPreCombDelayCorrection> kOrder = {
-    &kType, &kSettingsTable, "ctc_pre.ini",
-    "Initialization of the channel transmission characteristics (pre) module...", kStages,
-    TOVIX_MODULE_COUNT(kStages), true /* bridge first */, true /* keep without failed stages */, "combiner",
-    &tPre::bCombinerEnabled, &tPre::psCombDelayCorrection, nullptr, kResetBuffers, TOVIX_MODULE_COUNT(kResetBuffers),
-    checkForgettingRate, createCombiner, processCombiner, TovixAlgCoreCtcPreCombDelayCorrectionReset,
+const tTovixAlgCoreCtcStageOrder<tPre, tTovixAlgCoreCtcPreCombDelayCorrection> kPreOrder = {
+    &kPreType,
+    &kPreSettingsTable,
+    "ctc_pre.ini",
+    "Initialization of the channel transmission characteristics (pre) module...",
+    kPreStages,
+    TOVIX_MODULE_COUNT(kPreStages),
+    true /* bridge first */,
+    true /* keep without failed stages */,
+    "combiner",
+    &tPre::bCombinerEnabled,
+    &tPre::psCombDelayCorrection,
+    nullptr,
+    kPreResetBuffers,
+    TOVIX_MODULE_COUNT(kPreResetBuffers),
+    checkForgettingRate,
+    createCombiner,
+    processCombiner,
+    TovixAlgCoreCtcPreCombDelayCorrectionReset,
     TovixAlgCoreCtcPreCombDelayCorrectionFree};
 
 }  // namespace
 
-TOVIX_CTC_STAGE_ENTRY_POINTS(tTovixAlgCoreCtcPre, kOrder, TovixAlgCoreCtcPreGetType, TovixAlgCoreCtcPreGetTable,
+TOVIX_CTC_STAGE_ENTRY_POINTS(tTovixAlgCoreCtcPre, kPreOrder, TovixAlgCoreCtcPreGetType, TovixAlgCoreCtcPreGetTable,
                              TovixAlgCoreCtcPreInit, iNumChannelsOut, iNumChannelsIn, TovixAlgCoreCtcPreProcess,
                              TovixAlgCoreCtcPreReset, TovixAlgCoreCtcPreFree)

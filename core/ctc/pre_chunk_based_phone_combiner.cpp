@@ -14,27 +14,28 @@ namespace
 
 typedef tTovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombiner tChunkComb;
 
-const tTovixAlgCoreParam kSettings[] = {
+const tTovixAlgCoreParam kPreChunkBasedPhoneCombinerSettings[] = {
     TOVIX_PARAM(tChunkComb, bActive, "bChunkPhoneChannelCombinerActive").byDefault(1),
 };
-const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Chunk-based phone combiner settings", kSettings);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
-const tTovixAlgCoreModuleArray kArrays[] = {
+const tTovixAlgCoreParamTable kPreChunkBasedPhoneCombinerSettingsTable =
+    TOVIX_PARAM_TABLE("Chunk-based phone combiner settings", kPreChunkBasedPhoneCombinerSettings);
+const tTovixAlgCoreParamTable* const kPreChunkBasedPhoneCombinerTables[] = {&kPreChunkBasedPhoneCombinerSettingsTable};
+const tTovixAlgCoreModuleArray kPreChunkBasedPhoneCombinerArrays[] = {
     TOVIX_MODULE_ARRAY(tChunkComb, pcModulationTerms, TovixAlgCoreAtLeastOne(ps->iNumOfChunk)),
     TOVIX_MODULE_ARRAY(tChunkComb, pcModulators, TovixAlgCoreAtLeastOne(ps->iNumOfChunk)),
     TOVIX_MODULE_ARRAY(tChunkComb, ppcTemp1, TovixAlgCoreAtLeastOne(ps->iNumChannelsOut), ps->iFftOrder / 2 + 1),
     TOVIX_MODULE_ARRAY(tChunkComb, pbChunkUsable, TovixAlgCoreAtLeastOne(ps->iNumOfChunk)),
 };
-const tTovixAlgCoreModuleType kType =
-    TOVIX_MODULE_TYPE(tChunkComb, "Chunk_Based_Phone_Combiner", "ChunkBasedPhoneCombiner",
-                      TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays, TOVIX_MODULE_COUNT(kArrays), kTables,
-                      TOVIX_MODULE_COUNT(kTables));
+const tTovixAlgCoreModuleType kPreChunkBasedPhoneCombinerType = TOVIX_MODULE_TYPE(
+    tChunkComb, "Chunk_Based_Phone_Combiner", "ChunkBasedPhoneCombiner", TOVIX_MODULE_PROFILER_UNDER_PARENT,
+    kPreChunkBasedPhoneCombinerArrays, TOVIX_MODULE_COUNT(kPreChunkBasedPhoneCombinerArrays),
+    kPreChunkBasedPhoneCombinerTables, TOVIX_MODULE_COUNT(kPreChunkBasedPhoneCombinerTables));
 
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombinerGetType()
 {
-    return &kType;
+    return &kPreChunkBasedPhoneCombinerType;
 }
 
 tTovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombiner*
@@ -53,8 +54,8 @@ TovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombinerInit(const tTovixAlg
                             TOVIX_MESSAGE_ERROR);
         return nullptr;
     }
-    tChunkComb* ps =
-        TovixAlgCoreModuleCreate<tChunkComb>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tChunkComb* ps = TovixAlgCoreModuleCreate<tChunkComb>(&kPreChunkBasedPhoneCombinerType, psMemParent,
+                                                          psProfilerParent, iFrameshift, fSampleRate);
     if (ps == nullptr)
         return nullptr;
     ps->iFftOrder = iFftOrder;
@@ -62,9 +63,9 @@ TovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombinerInit(const tTovixAlg
     ps->iNumChannelsOut = iNumChannelsOut;
     ps->iNumOfChunk = iNumOfChunk;
     ps->ppsChunk = ppsChunk;
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
-    TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
-    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+    TovixAlgCoreParamTableSetDefaults(&kPreChunkBasedPhoneCombinerSettingsTable, ps);
+    TovixAlgCoreParamTableRead(&kPreChunkBasedPhoneCombinerSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
+    if (TovixAlgCoreModuleAllocArrays(&kPreChunkBasedPhoneCombinerType, ps) != 0)
     {
         TovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombinerFree(ps);
         return nullptr;
@@ -140,5 +141,5 @@ void TovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombinerProcess(
 int TovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombinerFree(
     tTovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombiner* ps)
 {
-    return TovixAlgCoreModuleDestroy(&kType, ps);
+    return TovixAlgCoreModuleDestroy(&kPreChunkBasedPhoneCombinerType, ps);
 }

@@ -16,24 +16,26 @@ namespace
 
 typedef tTovixAlgCoreCtcPreCombDelayCorrection tParent;
 
-const tTovixAlgCoreParam kSettings[] = {
+const tTovixAlgCoreParam kPreCombDelayCorrectionSettings[] = {
     TOVIX_PARAM(tParent, bChunkBasedCombinerEnabled, "bChunkBasedCombinerEnabled").byDefault(0),
     TOVIX_PARAM(tParent, bChCombinerEnabled, "bChCombinerEnabled").byDefault(1),
 };
-const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Combiner settings", kSettings);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
-const tTovixAlgCoreModuleArray kArrays[] = {
+const tTovixAlgCoreParamTable kPreCombDelayCorrectionSettingsTable =
+    TOVIX_PARAM_TABLE("Combiner settings", kPreCombDelayCorrectionSettings);
+const tTovixAlgCoreParamTable* const kPreCombDelayCorrectionTables[] = {&kPreCombDelayCorrectionSettingsTable};
+const tTovixAlgCoreModuleArray kPreCombDelayCorrectionArrays[] = {
     TOVIX_MODULE_ARRAY(tParent, ppcAnaOut, TovixAlgCoreAtLeastOne(ps->iNumChannelsIn), ps->iFftOrder / 2 + 1),
     TOVIX_MODULE_ARRAY(tParent, ppcSynIn, TovixAlgCoreAtLeastOne(ps->iNumChannelsOut), ps->iFftOrder / 2 + 1),
     TOVIX_MODULE_ARRAY(tParent, pfDelayInMilliseconds, TovixAlgCoreAtLeastOne(ps->iNumChannelsIn)),
 };
-const tTovixAlgCoreModuleType kType =
+const tTovixAlgCoreModuleType kPreCombDelayCorrectionType =
     TOVIX_MODULE_TYPE(tParent, "Comb_Delay_Correction", "CombinerDelayCorrection", TOVIX_MODULE_PROFILER_ALWAYS,
-                      kArrays, TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+                      kPreCombDelayCorrectionArrays, TOVIX_MODULE_COUNT(kPreCombDelayCorrectionArrays),
+                      kPreCombDelayCorrectionTables, TOVIX_MODULE_COUNT(kPreCombDelayCorrectionTables));
 
 // Hz to whole bins, halves away from zero; values no spectrum holds become
 // -1 (refused by the children).
-T_INT hzToBins(T_FLOAT fHz, T_FLOAT fBinWidth)
+T_INT preCombDelayCorrectionHzToBins(T_FLOAT fHz, T_FLOAT fBinWidth)
 {
     const T_FLOAT f = fHz / fBinWidth;
     if (!std::isfinite(f) || f > 1e8f || f < -1e8f)
@@ -45,7 +47,7 @@ T_INT hzToBins(T_FLOAT fHz, T_FLOAT fBinWidth)
 
 const tTovixAlgCoreModuleType* TovixAlgCoreCtcPreCombDelayCorrectionGetType()
 {
-    return &kType;
+    return &kPreCombDelayCorrectionType;
 }
 
 tTovixAlgCoreCtcPreCombDelayCorrection* TovixAlgCoreCtcPreCombDelayCorrectionInit(
@@ -58,7 +60,8 @@ tTovixAlgCoreCtcPreCombDelayCorrection* TovixAlgCoreCtcPreCombDelayCorrectionIni
     if (!TovixAlgCoreCtcFilterbankLayoutUsable("Combiner with delay correction", iFftOrder, iFrameshift,
                                                iNumChannelsIn, iNumChannelsOut, fSampleRate))
         return nullptr;
-    tParent* ps = TovixAlgCoreModuleCreate<tParent>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tParent* ps = TovixAlgCoreModuleCreate<tParent>(&kPreCombDelayCorrectionType, psMemParent, psProfilerParent,
+                                                    iFrameshift, fSampleRate);
     if (ps == nullptr)
         return nullptr;
     ps->iNumChannelsIn = iNumChannelsIn;
@@ -74,13 +77,13 @@ tTovixAlgCoreCtcPreCombDelayCorrection* TovixAlgCoreCtcPreCombDelayCorrectionIni
     ps->iNumOfChunk = iNumOfChunk;
     ps->ppsChunk = ppsChunk;
     ps->bAnaFbEnabled = ps->bSynFbEnabled = ps->bDelayEstEnabled = ps->bSigAlignEnabled = 1;
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
-    TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
+    TovixAlgCoreParamTableSetDefaults(&kPreCombDelayCorrectionSettingsTable, ps);
+    TovixAlgCoreParamTableRead(&kPreCombDelayCorrectionSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
     const T_FLOAT fBinWidth = fSampleRate / static_cast<T_FLOAT>(iFftOrder);
-    ps->iBRefSig = hzToBins(fBRefSig, fBinWidth);
-    ps->iBSubChannel = hzToBins(fBSubChannel, fBinWidth);
+    ps->iBRefSig = preCombDelayCorrectionHzToBins(fBRefSig, fBinWidth);
+    ps->iBSubChannel = preCombDelayCorrectionHzToBins(fBSubChannel, fBinWidth);
     ps->iRefSigStartBin = ps->iBSubChannel - 5 * ps->iBRefSig + 1;
-    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+    if (TovixAlgCoreModuleAllocArrays(&kPreCombDelayCorrectionType, ps) != 0)
     {
         TovixAlgCoreCtcPreCombDelayCorrectionFree(ps);
         return nullptr;
@@ -168,5 +171,5 @@ int TovixAlgCoreCtcPreCombDelayCorrectionFree(tTovixAlgCoreCtcPreCombDelayCorrec
             0)
         return iResult;
     ps->psChunkBasedPhoneCombiner = nullptr;
-    return TovixAlgCoreModuleDestroy(&kType, ps);
+    return TovixAlgCoreModuleDestroy(&kPreCombDelayCorrectionType, ps);
 }

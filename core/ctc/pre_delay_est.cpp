@@ -17,17 +17,18 @@ namespace
 
 typedef tTovixAlgCoreCtcPreCombDelayCorrectionDelayEst tEst;
 
-const tTovixAlgCoreParam kSettings[] = {
+const tTovixAlgCoreParam kPreDelayEstSettings[] = {
     TOVIX_PARAM(tEst, bActive, "bDelayEstActive").byDefault(1),
 };
-const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Delay estimation settings", kSettings);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+const tTovixAlgCoreParamTable kPreDelayEstSettingsTable =
+    TOVIX_PARAM_TABLE("Delay estimation settings", kPreDelayEstSettings);
+const tTovixAlgCoreParamTable* const kPreDelayEstTables[] = {&kPreDelayEstSettingsTable};
 
 #define TOVIX_EST_BINS (ps->iCCFftOrder / 2 + 1)
 #define TOVIX_EST_SUBS TovixAlgCoreAtLeastOne(ps->iNumSubChannels)
 #define TOVIX_EST_LAGS (2 * ps->iNumMemFrames - 1)
 // Listed in the order of allocation.
-const tTovixAlgCoreModuleArray kArrays[] = {
+const tTovixAlgCoreModuleArray kPreDelayEstArrays[] = {
     TOVIX_MODULE_ARRAY(tEst, ppcMasterSigMemory, ps->iNumMemFrames, TOVIX_EST_BINS),
     TOVIX_MODULE_ARRAY(tEst, pppcSubSigMemory, TOVIX_EST_SUBS, ps->iNumMemFrames, TOVIX_EST_BINS),
     TOVIX_MODULE_ARRAY(tEst, pppcCCMemory, TOVIX_EST_SUBS, TOVIX_EST_LAGS, TOVIX_EST_BINS),
@@ -47,9 +48,9 @@ const tTovixAlgCoreModuleArray kArrays[] = {
 #undef TOVIX_EST_BINS
 #undef TOVIX_EST_SUBS
 #undef TOVIX_EST_LAGS
-const tTovixAlgCoreModuleType kType =
-    TOVIX_MODULE_TYPE(tEst, "DelayEst", "DelayEstimation", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
-                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+const tTovixAlgCoreModuleType kPreDelayEstType = TOVIX_MODULE_TYPE(
+    tEst, "DelayEst", "DelayEstimation", TOVIX_MODULE_PROFILER_UNDER_PARENT, kPreDelayEstArrays,
+    TOVIX_MODULE_COUNT(kPreDelayEstArrays), kPreDelayEstTables, TOVIX_MODULE_COUNT(kPreDelayEstTables));
 
 // Largest ring the estimation accepts (frames): about 6 s of lag at the
 // default correlation rate; a larger one is a configuration mistake (and
@@ -159,7 +160,7 @@ T_FLOAT searchPeak(tEst* ps, int i)
 
 const tTovixAlgCoreModuleType* TovixAlgCoreCtcPreCombDelayCorrectionDelayEstGetType()
 {
-    return &kType;
+    return &kPreDelayEstType;
 }
 
 tTovixAlgCoreCtcPreCombDelayCorrectionDelayEst* TovixAlgCoreCtcPreCombDelayCorrectionDelayEstInit(
@@ -210,7 +211,8 @@ tTovixAlgCoreCtcPreCombDelayCorrectionDelayEst* TovixAlgCoreCtcPreCombDelayCorre
                              iRep, 2 * M - 1, static_cast<double>(fCCEstRepetitionInSec),
                              static_cast<double>(fDelayMaxInMilliSec));
 
-    tEst* ps = TovixAlgCoreModuleCreate<tEst>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tEst* ps =
+        TovixAlgCoreModuleCreate<tEst>(&kPreDelayEstType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
     if (ps == nullptr)
         return nullptr;
     ps->iFftOrder = iFftOrder;
@@ -238,9 +240,9 @@ tTovixAlgCoreCtcPreCombDelayCorrectionDelayEst* TovixAlgCoreCtcPreCombDelayCorre
     ps->cPhasorStep.im = static_cast<T_FLOAT>(std::sin(dPhi));
     ps->cPhasor.re = 1.0f;
     ps->cPhasor.im = 0.0f;
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
-    TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
-    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+    TovixAlgCoreParamTableSetDefaults(&kPreDelayEstSettingsTable, ps);
+    TovixAlgCoreParamTableRead(&kPreDelayEstSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
+    if (TovixAlgCoreModuleAllocArrays(&kPreDelayEstType, ps) != 0)
     {
         TovixAlgCoreCtcPreCombDelayCorrectionDelayEstFree(ps);
         return nullptr;
@@ -372,5 +374,5 @@ int TovixAlgCoreCtcPreCombDelayCorrectionDelayEstFree(tTovixAlgCoreCtcPreCombDel
         if (iResult != 0)
             return iResult;
     }
-    return TovixAlgCoreModuleDestroy(&kType, ps);
+    return TovixAlgCoreModuleDestroy(&kPreDelayEstType, ps);
 }

@@ -14,14 +14,15 @@ namespace
 
 typedef tTovixAlgCoreCtcPreCombDelayCorrectionSigAlign tAlign;
 
-const tTovixAlgCoreParam kSettings[] = {
+const tTovixAlgCoreParam kPreSigAlignSettings[] = {
     TOVIX_PARAM(tAlign, bActive, "bSigAlignActive").byDefault(1),
 };
-const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Signal alignment settings", kSettings);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+const tTovixAlgCoreParamTable kPreSigAlignSettingsTable =
+    TOVIX_PARAM_TABLE("Signal alignment settings", kPreSigAlignSettings);
+const tTovixAlgCoreParamTable* const kPreSigAlignTables[] = {&kPreSigAlignSettingsTable};
 
 #define TOVIX_ALIGN_C TovixAlgCoreAtLeastOne(ps->iNumChannelsIn)
-const tTovixAlgCoreModuleArray kArrays[] = {
+const tTovixAlgCoreModuleArray kPreSigAlignArrays[] = {
     TOVIX_MODULE_ARRAY(tAlign, ppcSignalMemory, TOVIX_ALIGN_C, ps->iMemoryLength + ps->iNumBins),
     TOVIX_MODULE_ARRAY(tAlign, piDelayInSamples, TOVIX_ALIGN_C),
     TOVIX_MODULE_ARRAY(tAlign, piDelayInFrames, TOVIX_ALIGN_C),
@@ -37,13 +38,13 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tAlign, pfManualGiven, TOVIX_ALIGN_C),
 };
 #undef TOVIX_ALIGN_C
-const tTovixAlgCoreModuleType kType =
-    TOVIX_MODULE_TYPE(tAlign, "SigAlign", "SigAlign", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
-                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+const tTovixAlgCoreModuleType kPreSigAlignType = TOVIX_MODULE_TYPE(
+    tAlign, "SigAlign", "SigAlign", TOVIX_MODULE_PROFILER_UNDER_PARENT, kPreSigAlignArrays,
+    TOVIX_MODULE_COUNT(kPreSigAlignArrays), kPreSigAlignTables, TOVIX_MODULE_COUNT(kPreSigAlignTables));
 
 // Largest ring (frames) the alignment accepts: about 24 s at the default
 // rate (17 MB of spectra per channel).
-const int kMaxMemFrames = 1 << 14;
+const int kPreSigAlignMaxMemFrames = 1 << 14;
 
 typedef tTovixAlgCoreCtcPreCombDelayCorrectionSigAlignManual tManual;
 const tTovixAlgCoreModuleArray kManualArrays[] = {
@@ -96,7 +97,7 @@ void takeManualDelays(tAlign* ps)
 
 const tTovixAlgCoreModuleType* TovixAlgCoreCtcPreCombDelayCorrectionSigAlignGetType()
 {
-    return &kType;
+    return &kPreSigAlignType;
 }
 
 tTovixAlgCoreCtcPreCombDelayCorrectionSigAlign* TovixAlgCoreCtcPreCombDelayCorrectionSigAlignInit(
@@ -109,7 +110,7 @@ tTovixAlgCoreCtcPreCombDelayCorrectionSigAlign* TovixAlgCoreCtcPreCombDelayCorre
                           ? static_cast<double>(fDelayMaxInMilliSec) / 1000.0 * fSampleRate / iFrameshift
                           : -1.0;
     if (iFrameshift < 1 || !(fSampleRate > 0.0f) || iFftOrder < 2 || iNumChannelsIn < 0 || dF < 0.0 ||
-        dF > kMaxMemFrames || !std::isfinite(fMaxDelayCompensationInMilliSec) ||
+        dF > kPreSigAlignMaxMemFrames || !std::isfinite(fMaxDelayCompensationInMilliSec) ||
         fMaxDelayCompensationInMilliSec < 0.0f)
     {
         TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
@@ -118,10 +119,11 @@ tTovixAlgCoreCtcPreCombDelayCorrectionSigAlign* TovixAlgCoreCtcPreCombDelayCorre
                              "of 0 or more). The alignment is left out.",
                              static_cast<int>(iFrameshift), static_cast<int>(iFftOrder),
                              static_cast<int>(iNumChannelsIn), static_cast<double>(fDelayMaxInMilliSec),
-                             static_cast<double>(fMaxDelayCompensationInMilliSec), kMaxMemFrames);
+                             static_cast<double>(fMaxDelayCompensationInMilliSec), kPreSigAlignMaxMemFrames);
         return nullptr;
     }
-    tAlign* ps = TovixAlgCoreModuleCreate<tAlign>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tAlign* ps =
+        TovixAlgCoreModuleCreate<tAlign>(&kPreSigAlignType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
     if (ps == nullptr)
         return nullptr;
     ps->iFftOrder = iFftOrder;
@@ -136,9 +138,9 @@ tTovixAlgCoreCtcPreCombDelayCorrectionSigAlign* TovixAlgCoreCtcPreCombDelayCorre
     ps->iMemoryLength = ps->iNumMemFrames * ps->iNumBins;
     ps->bCachePhaseTerms = 1;
     ps->sClampLimiter.iIntervalMs = 10000;
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
-    TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
-    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+    TovixAlgCoreParamTableSetDefaults(&kPreSigAlignSettingsTable, ps);
+    TovixAlgCoreParamTableRead(&kPreSigAlignSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
+    if (TovixAlgCoreModuleAllocArrays(&kPreSigAlignType, ps) != 0)
     {
         TovixAlgCoreCtcPreCombDelayCorrectionSigAlignFree(ps);
         return nullptr;
@@ -284,5 +286,5 @@ int TovixAlgCoreCtcPreCombDelayCorrectionSigAlignFree(tTovixAlgCoreCtcPreCombDel
 {
     if (ps == nullptr)
         return 0;
-    return TovixAlgCoreModuleDestroy(&kType, ps, &tAlign::sManualSwap, &freeManual);
+    return TovixAlgCoreModuleDestroy(&kPreSigAlignType, ps, &tAlign::sManualSwap, &freeManual);
 }

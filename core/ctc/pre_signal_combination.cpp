@@ -11,20 +11,22 @@ namespace
 
 typedef tTovixAlgCoreCtcPreCombDelayCorrectionSignalCombination tComb;
 
-const tTovixAlgCoreParam kSettings[] = {
+const tTovixAlgCoreParam kPreSignalCombinationSettings[] = {
     TOVIX_PARAM(tComb, bActive, "bSignalCombinationActive").byDefault(1),
 };
-const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Signal combination settings", kSettings);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
-const tTovixAlgCoreModuleArray kArrays[] = {
+const tTovixAlgCoreParamTable kPreSignalCombinationSettingsTable =
+    TOVIX_PARAM_TABLE("Signal combination settings", kPreSignalCombinationSettings);
+const tTovixAlgCoreParamTable* const kPreSignalCombinationTables[] = {&kPreSignalCombinationSettingsTable};
+const tTovixAlgCoreModuleArray kPreSignalCombinationArrays[] = {
     TOVIX_MODULE_ARRAY(tComb, pcModulationTerms, TovixAlgCoreAtLeastOne(ps->iNumSubChannelsPerChannel - 1)),
     TOVIX_MODULE_ARRAY(tComb, pcModulators, TovixAlgCoreAtLeastOne(ps->iNumSubChannelsPerChannel - 1)),
 };
-const tTovixAlgCoreModuleType kType =
+const tTovixAlgCoreModuleType kPreSignalCombinationType =
     TOVIX_MODULE_TYPE(tComb, "Signal_Combination", "Signal_Combination", TOVIX_MODULE_PROFILER_UNDER_PARENT,
-                      kArrays, TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+                      kPreSignalCombinationArrays, TOVIX_MODULE_COUNT(kPreSignalCombinationArrays),
+                      kPreSignalCombinationTables, TOVIX_MODULE_COUNT(kPreSignalCombinationTables));
 
-const char* layoutProblem(int N, int C, int O, int S, int B, int iRef, int s0)
+const char* preSignalCombinationLayoutProblem(int N, int C, int O, int S, int B, int iRef, int s0)
 {
     const long K = N / 2 + 1;
     if (S < 1)
@@ -44,7 +46,7 @@ const char* layoutProblem(int N, int C, int O, int S, int B, int iRef, int s0)
 
 const tTovixAlgCoreModuleType* TovixAlgCoreCtcPreCombDelayCorrectionSignalCombinationGetType()
 {
-    return &kType;
+    return &kPreSignalCombinationType;
 }
 
 tTovixAlgCoreCtcPreCombDelayCorrectionSignalCombination* TovixAlgCoreCtcPreCombDelayCorrectionSignalCombinationInit(
@@ -55,7 +57,7 @@ tTovixAlgCoreCtcPreCombDelayCorrectionSignalCombination* TovixAlgCoreCtcPreCombD
 {
     const char* pcProblem = iFftOrder < 2 || iFrameshift < 1 || iNumChannelsIn < 0 || iNumChannelsOut < 0
                                 ? "invalid FFT length, frameshift or channel count"
-                                : layoutProblem(iFftOrder, iNumChannelsIn, iNumChannelsOut,
+                                : preSignalCombinationLayoutProblem(iFftOrder, iNumChannelsIn, iNumChannelsOut,
                                                 iNumSubChannelsPerChannel, iBSubChannel, iBRefSig, iRefSigStartBin);
     if (pcProblem[0] != '\0')
     {
@@ -67,7 +69,8 @@ tTovixAlgCoreCtcPreCombDelayCorrectionSignalCombination* TovixAlgCoreCtcPreCombD
                              static_cast<int>(iFftOrder / 2 + 1));
         return nullptr;
     }
-    tComb* ps = TovixAlgCoreModuleCreate<tComb>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+    tComb* ps = TovixAlgCoreModuleCreate<tComb>(&kPreSignalCombinationType, psMemParent, psProfilerParent, iFrameshift,
+                                                fSampleRate);
     if (ps == nullptr)
         return nullptr;
     ps->iFftOrder = iFftOrder;
@@ -77,9 +80,9 @@ tTovixAlgCoreCtcPreCombDelayCorrectionSignalCombination* TovixAlgCoreCtcPreCombD
     ps->iBRefSig = iBRefSig;
     ps->iBSubChannel = iBSubChannel;
     ps->iRefSigStartBin = iRefSigStartBin;
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
-    TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
-    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+    TovixAlgCoreParamTableSetDefaults(&kPreSignalCombinationSettingsTable, ps);
+    TovixAlgCoreParamTableRead(&kPreSignalCombinationSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
+    if (TovixAlgCoreModuleAllocArrays(&kPreSignalCombinationType, ps) != 0)
     {
         TovixAlgCoreCtcPreCombDelayCorrectionSignalCombinationFree(ps);
         return nullptr;
@@ -133,5 +136,5 @@ void TovixAlgCoreCtcPreCombDelayCorrectionSignalCombinationProcess(
 int TovixAlgCoreCtcPreCombDelayCorrectionSignalCombinationFree(
     tTovixAlgCoreCtcPreCombDelayCorrectionSignalCombination* ps)
 {
-    return TovixAlgCoreModuleDestroy(&kType, ps);
+    return TovixAlgCoreModuleDestroy(&kPreSignalCombinationType, ps);
 }

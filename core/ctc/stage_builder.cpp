@@ -18,7 +18,7 @@ typedef tTovixAlgCoreCtcStages tStages;
 // messages (they shape arrays and the bridge's layout).  The entries address
 // the base, which sits at the start of either family struct (its only,
 // non-virtual base).
-const tTovixAlgCoreParam kSettings[] = {
+const tTovixAlgCoreParam kStageBuilderSettings[] = {
     TOVIX_PARAM(tStages, bActive, "CtcActive").byDefault(1),
     TOVIX_PARAM(tStages, bTransqualEnabled, "bTransqualEnabled").byDefault(1),
     TOVIX_PARAM(tStages, bMonostereoEnabled, "bMonostereoEnabled").byDefault(1),
@@ -230,7 +230,7 @@ void processBridge(const tTovixAlgCoreCtcStageOrder<T, B>* psOrder, T* ps, T_FLO
 
 }  // namespace
 
-const tTovixAlgCoreParamTable kTovixAlgCoreCtcStagesTable = TOVIX_PARAM_TABLE("CTC settings", kSettings);
+const tTovixAlgCoreParamTable kTovixAlgCoreCtcStagesTable = TOVIX_PARAM_TABLE("CTC settings", kStageBuilderSettings);
 
 const tTovixAlgCoreParamTable* TovixAlgCoreCtcStagesGetTable()
 {

@@ -10,17 +10,18 @@ namespace
 
 typedef tTovixAlgCoreCtcTransqual tTransqual;
 
-const tTovixAlgCoreParam kSettings[] = {
+const tTovixAlgCoreParam kTransqualSettings[] = {
     TOVIX_PARAM(tTransqual, bActive, "TransqualActive").byDefault(1),
 };
-const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Transmission quality settings", kSettings);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
-const tTovixAlgCoreModuleArray kArrays[] = {
+const tTovixAlgCoreParamTable kTransqualSettingsTable =
+    TOVIX_PARAM_TABLE("Transmission quality settings", kTransqualSettings);
+const tTovixAlgCoreParamTable* const kTransqualTables[] = {&kTransqualSettingsTable};
+const tTovixAlgCoreModuleArray kTransqualArrays[] = {
     TOVIX_MODULE_ARRAY(tTransqual, ppfInternalSig, TovixAlgCoreAtLeastOne(ps->iNumChannels), ps->iFrameshift),
 };
-const tTovixAlgCoreModuleType kType =
-    TOVIX_MODULE_TYPE(tTransqual, "TransQual", "Transmission quality", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
-                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+const tTovixAlgCoreModuleType kTransqualType = TOVIX_MODULE_TYPE(
+    tTransqual, "TransQual", "Transmission quality", TOVIX_MODULE_PROFILER_UNDER_PARENT, kTransqualArrays,
+    TOVIX_MODULE_COUNT(kTransqualArrays), kTransqualTables, TOVIX_MODULE_COUNT(kTransqualTables));
 
 // Band edges of the qualities, Hz.
 const T_FLOAT kEdges[2][2] = {{300.0f, 3400.0f}, {50.0f, 7000.0f}};
@@ -41,7 +42,7 @@ bool isIdentity(const tTovixAlgCoreCommonBiquad* psBiquad)
 
 const tTovixAlgCoreModuleType* TovixAlgCoreCtcTransqualGetType()
 {
-    return &kType;
+    return &kTransqualType;
 }
 
 tTovixAlgCoreCtcTransqual* TovixAlgCoreCtcTransqualInit(tTovixAlgCoreMemManagement* psMemParent,
@@ -56,15 +57,15 @@ tTovixAlgCoreCtcTransqual* TovixAlgCoreCtcTransqualInit(tTovixAlgCoreMemManageme
         return nullptr;
     }
     tTransqual* ps =
-        TovixAlgCoreModuleCreate<tTransqual>(&kType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
+        TovixAlgCoreModuleCreate<tTransqual>(&kTransqualType, psMemParent, psProfilerParent, iFrameshift, fSampleRate);
     if (ps == nullptr)
         return nullptr;
     ps->iNumChannels = iNumChannels;
     ps->iNumBiquads = TOVIX_CTC_TRANSQUAL_NUM_BIQUADS;
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps);
+    TovixAlgCoreParamTableSetDefaults(&kTransqualSettingsTable, ps);
     tTovixAlgCoreConfig* psConfig = TovixAlgCoreConfigLoad("transqual.ini");
-    TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
-    if (TovixAlgCoreModuleAllocArrays(&kType, ps) == 0)
+    TovixAlgCoreParamTableRead(&kTransqualSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
+    if (TovixAlgCoreModuleAllocArrays(&kTransqualType, ps) == 0)
         ps->psBiquad = TovixAlgCoreCommonBiquadInit(ps->psMemManagement, ps->psProfiler, psConfig, "TransqualBiquad",
                                                     iFrameshift, fSampleRate, iNumChannels, ps->iNumBiquads,
                                                     TOVIX_BIQUAD_OWNER, 0.0f, 0.0f);
@@ -109,7 +110,7 @@ int TovixAlgCoreCtcTransqualFree(tTovixAlgCoreCtcTransqual* ps)
         if (iResult != 0)
             return iResult;
     }
-    return TovixAlgCoreModuleDestroy(&kType, ps);
+    return TovixAlgCoreModuleDestroy(&kTransqualType, ps);
 }
 
 int TovixAlgCoreCtcTransqualDesign(tTovixAlgCoreCtcTransqual* ps, int iQuality)

@@ -43,7 +43,7 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tCx, pcRandomData, ps->iOrderFFT),
     TOVIX_MODULE_ARRAY(tCx, pcFFTOutput, ps->iOrderFFT),
 };
-const tTovixAlgCoreModuleType kType =
+const tTovixAlgCoreModuleType kMeasrecComplexityType =
     TOVIX_MODULE_TYPE(tCx, "Complexity", "Computational complexity", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 
@@ -115,7 +115,7 @@ void freeParts(tCx* ps)
 
 const tTovixAlgCoreModuleType* TovixAlgCoreMeasrecMeasComplexityGetType()
 {
-    return &kType;
+    return &kMeasrecComplexityType;
 }
 
 tTovixAlgCoreMeasrecMeasComplexity* TovixAlgCoreMeasrecMeasComplexityInit(tTovixAlgCoreMemManagement* psParentMem,
@@ -136,7 +136,8 @@ tTovixAlgCoreMeasrecMeasComplexity* TovixAlgCoreMeasrecMeasComplexityInitFrom(
 {
     if (iFrameshift < 1 || !(fSampleRate > 0.0f))
         return nullptr;
-    tCx* ps = TovixAlgCoreModuleCreate<tCx>(&kType, psParentMem, psParentProfiler, iFrameshift, fSampleRate);
+    tCx* ps =
+        TovixAlgCoreModuleCreate<tCx>(&kMeasrecComplexityType, psParentMem, psParentProfiler, iFrameshift, fSampleRate);
     if (ps == nullptr)
         return nullptr;
     TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
@@ -182,7 +183,7 @@ tTovixAlgCoreMeasrecMeasComplexity* TovixAlgCoreMeasrecMeasComplexityInitFrom(
     ps->psProfilerDIV = TovixAlgCoreProfilerInit(ps->psProfiler, psMem, "DIV", "Complexity DIV", iFrameshift,
                                                  fSampleRate);
     bool bOk = ps->psProfilerFFT && ps->psProfilerFIR && ps->psProfilerISQRT && ps->psProfilerDIV &&
-               TovixAlgCoreModuleAllocArrays(&kType, ps) == 0;
+               TovixAlgCoreModuleAllocArrays(&kMeasrecComplexityType, ps) == 0;
     if (bOk)
     {
         ps->psFftReal = TovixAlgCorePalFftInit(psMem, ps->iOrderFFT, TOVIX_PAL_FFT_REAL);
@@ -311,5 +312,5 @@ int TovixAlgCoreMeasrecMeasComplexityFree(tTovixAlgCoreMeasrecMeasComplexity* ps
     if (ps == nullptr)
         return 0;
     freeParts(ps);
-    return TovixAlgCoreModuleDestroy(&kType, ps);
+    return TovixAlgCoreModuleDestroy(&kMeasrecComplexityType, ps);
 }

@@ -17,7 +17,7 @@ namespace
 
 typedef tTovixAlgCoreMeasrecMeasImpres tImp;
 
-const tTovixAlgCoreParam kSettings[] = {
+const tTovixAlgCoreParam kMeasrecImpresSettings[] = {
     TOVIX_PARAM(tImp, bStartAutomatically, "ImpulseResponseMeasurementStartAutomatically")
         .byDefault(0)
         .written("ImpulseResponseMeasurement StartAutomatically"),
@@ -37,10 +37,11 @@ const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tImp, fNoiseGeneratorGain, "NoiseGeneratorGain").byDefault(-30.0f).unit("dB").column(29),
     TOVIX_PARAM(tImp, fStepSize, "StepSize").byDefault(0.7f).column(29),
 };
-const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Impulse response measurement settings", kSettings);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+const tTovixAlgCoreParamTable kMeasrecImpresSettingsTable =
+    TOVIX_PARAM_TABLE("Impulse response measurement settings", kMeasrecImpresSettings);
+const tTovixAlgCoreParamTable* const kMeasrecImpresTables[] = {&kMeasrecImpresSettingsTable};
 
-const tTovixAlgCoreModuleArray kArrays[] = {
+const tTovixAlgCoreModuleArray kMeasrecImpresArrays[] = {
     TOVIX_MODULE_ARRAY(tImp, pfWindow, ps->iFftLength),
     TOVIX_MODULE_ARRAY(tImp, pfInBufferTime, ps->iFftLength),
     TOVIX_MODULE_ARRAY(tImp, pfBufferTimeWindowed, ps->iFftLength),
@@ -69,9 +70,9 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY_MANAGED(tImp, ppcFilterCoeffs, ps->iNumPartitions, ps->iNumBins),
     TOVIX_MODULE_ARRAY_MANAGED(tImp, ppcFilterSnapshot, ps->iNumPartitions, ps->iNumBins),
 };
-const tTovixAlgCoreModuleType kType =
-    TOVIX_MODULE_TYPE(tImp, "Impres", "Measurement of impulse responses", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
-                      TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
+const tTovixAlgCoreModuleType kMeasrecImpresType = TOVIX_MODULE_TYPE(
+    tImp, "Impres", "Measurement of impulse responses", TOVIX_MODULE_PROFILER_ALWAYS, kMeasrecImpresArrays,
+    TOVIX_MODULE_COUNT(kMeasrecImpresArrays), kMeasrecImpresTables, TOVIX_MODULE_COUNT(kMeasrecImpresTables));
 
 const char* const kStartArrays[] = {"piPairLsp",     "piPairMic",        "ppfImpulseResponse", "ppfPowerError",
                                     "ppfPowerIn",    "ppcOutBufferSpec", "ppcFilterCoeffs",
@@ -287,7 +288,7 @@ void nextPair(tImp* ps)
 
 const tTovixAlgCoreModuleType* TovixAlgCoreMeasrecMeasImpresGetType()
 {
-    return &kType;
+    return &kMeasrecImpresType;
 }
 
 void TovixAlgCoreMeasrecMeasImpresPairName(const tTovixAlgCoreMeasrecMeasImpres* ps, int iLsp, int iMic, char* pcOut,
@@ -306,7 +307,8 @@ tTovixAlgCoreMeasrecMeasImpres* TovixAlgCoreMeasrecMeasImpresInit(
 {
     if (iFrameshift < 1 || !(fSampleRate >= 1000.0f))
         return nullptr;
-    tImp* ps = TovixAlgCoreModuleCreate<tImp>(&kType, psParentMem, psParentProfiler, iFrameshift, fSampleRate);
+    tImp* ps =
+        TovixAlgCoreModuleCreate<tImp>(&kMeasrecImpresType, psParentMem, psParentProfiler, iFrameshift, fSampleRate);
     if (ps == nullptr)
         return nullptr;
     const int R = iFrameshift;
@@ -321,9 +323,9 @@ tTovixAlgCoreMeasrecMeasImpres* TovixAlgCoreMeasrecMeasImpresInit(
     ps->iNumMic = ps->iNumStdMic + (iNumAuxMic > 0 ? iNumAuxMic : 0);
     ps->iNumLsp = ps->iNumStdLsp + (iNumAuxLsp > 0 ? iNumAuxLsp : 0);
     ps->pfIoLatency = pfIoLatency;
-    TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
+    TovixAlgCoreParamTableSetDefaults(&kMeasrecImpresSettingsTable, ps, iFrameshift, fSampleRate);
     ps->pcFoldername[0] = '\0';
-    TovixAlgCoreParamTableRead(&kSettingsTable, ps, "", psList, iFrameshift, fSampleRate);
+    TovixAlgCoreParamTableRead(&kMeasrecImpresSettingsTable, ps, "", psList, iFrameshift, fSampleRate);
     if (psList != nullptr)
     {
         char pcName[TOVIX_TEXT_SIZE * 4] = "";
@@ -339,7 +341,7 @@ tTovixAlgCoreMeasrecMeasImpres* TovixAlgCoreMeasrecMeasImpresInit(
     ps->fSmoothingDecay = 600.0f;
     ps->fSmoothingFactor = 1.0f - std::pow(10.0f, -ps->fSmoothingDecay / 20.0f * float(R) / fSampleRate);
     deriveRates(ps);
-    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+    if (TovixAlgCoreModuleAllocArrays(&kMeasrecImpresType, ps) != 0)
     {
         TovixAlgCoreMeasrecMeasImpresFree(ps);
         return nullptr;
@@ -391,7 +393,7 @@ int TovixAlgCoreMeasrecMeasImpresStart(tTovixAlgCoreMeasrecMeasImpres* ps)
             ps->piFileResult[i * ps->iNumMic + j] = 0;
         }
     for (const char* pcArray : kStartArrays)
-        TovixAlgCoreModuleFreeArray(&kType, ps, pcArray);
+        TovixAlgCoreModuleFreeArray(&kMeasrecImpresType, ps, pcArray);
 
     // The lengths the tab (or init) left for the next measurement; the tab
     // keeps them within its ranges, a test may set anything positive.
@@ -417,10 +419,10 @@ int TovixAlgCoreMeasrecMeasImpresStart(tTovixAlgCoreMeasrecMeasImpres* ps)
         ps->iNumLspMeasured += n > 0 ? 1 : 0;
     }
     for (const char* pcArray : kStartArrays)
-        if (TovixAlgCoreModuleAllocArray(&kType, ps, pcArray) != 0)
+        if (TovixAlgCoreModuleAllocArray(&kMeasrecImpresType, ps, pcArray) != 0)
         {
             for (const char* pc : kStartArrays)
-                TovixAlgCoreModuleFreeArray(&kType, ps, pc);
+                TovixAlgCoreModuleFreeArray(&kMeasrecImpresType, ps, pc);
             ps->pLogFile = nullptr;
             return 1;
         }
@@ -638,5 +640,5 @@ int TovixAlgCoreMeasrecMeasImpresFree(tTovixAlgCoreMeasrecMeasImpres* ps)
     if (ps->psFftJob != nullptr)
         TovixAlgCorePalFftFree(ps->psFftJob);
     ps->psFftJob = nullptr;
-    return TovixAlgCoreModuleDestroy(&kType, ps);
+    return TovixAlgCoreModuleDestroy(&kMeasrecImpresType, ps);
 }

@@ -33,10 +33,11 @@ const tTovixAlgCoreParam kSwitches[] = {
         .column(40),
 };
 const tTovixAlgCoreParamTable kSwitchesTable = TOVIX_PARAM_TABLE("Measurement switches", kSwitches);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSwitchesTable};
+const tTovixAlgCoreParamTable* const kMeasrecMeasTables[] = {&kSwitchesTable};
 
-const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tMeas, "Meas", "Measurements", TOVIX_MODULE_PROFILER_ALWAYS,
-                                                        nullptr, 0, kTables, TOVIX_MODULE_COUNT(kTables));
+const tTovixAlgCoreModuleType kMeasrecMeasType =
+    TOVIX_MODULE_TYPE(tMeas, "Meas", "Measurements", TOVIX_MODULE_PROFILER_ALWAYS, nullptr, 0, kMeasrecMeasTables,
+                      TOVIX_MODULE_COUNT(kMeasrecMeasTables));
 
 bool folderIsEmpty(const char* pcFolder)
 {
@@ -151,7 +152,7 @@ int TovixAlgCoreMeasrecMeasMakeFolder(const char* pcBase, const char* pcName, ch
 
 const tTovixAlgCoreModuleType* TovixAlgCoreMeasrecMeasGetType()
 {
-    return &kType;
+    return &kMeasrecMeasType;
 }
 
 tTovixAlgCoreMeasrecMeas* TovixAlgCoreMeasrecMeasInit(tTovixAlgCoreMemManagement* psParentMem,
@@ -175,7 +176,8 @@ tTovixAlgCoreMeasrecMeas* TovixAlgCoreMeasrecMeasInitFrom(tTovixAlgCoreMemManage
                                                           const tTovixAlgCoreConfig* psList)
 {
     TovixAlgCoreMessage("Initialization of the measurement module...", TOVIX_MESSAGE_DEBUG);
-    tMeas* ps = TovixAlgCoreModuleCreate<tMeas>(&kType, psParentMem, psParentProfiler, iFrameshift, fSampleRate);
+    tMeas* ps =
+        TovixAlgCoreModuleCreate<tMeas>(&kMeasrecMeasType, psParentMem, psParentProfiler, iFrameshift, fSampleRate);
     if (ps == nullptr)
         return nullptr;
     ps->psAlgCore = psCore;
@@ -256,5 +258,5 @@ int TovixAlgCoreMeasrecMeasFree(tTovixAlgCoreMeasrecMeas* ps)
     if (ps->psComplexity != nullptr)
         TovixAlgCoreMeasrecMeasComplexityFree(ps->psComplexity);
     ps->psComplexity = nullptr;
-    return TovixAlgCoreModuleDestroy(&kType, ps);
+    return TovixAlgCoreModuleDestroy(&kMeasrecMeasType, ps);
 }

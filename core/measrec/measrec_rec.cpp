@@ -47,7 +47,7 @@ int longestWav(const tRec* ps)
 
 // The tables of one recording: allocated when its files are opened, released
 // when they are closed (the rings they point to are the recording's own).
-const tTovixAlgCoreModuleArray kArrays[] = {
+const tTovixAlgCoreModuleArray kMeasrecRecArrays[] = {
     TOVIX_MODULE_ARRAY(tRec, piDimSize, TOVIX_MEASREC_REC_MAX_DIMS + 1),
     TOVIX_MODULE_ARRAY_OF_POINTERS(tRec, psSalSignals, TovixAlgCoreAtLeastOne(ps->iNumSignals)),
     TOVIX_MODULE_ARRAY_OF_POINTERS(tRec, ppvSalBuffer, TovixAlgCoreAtLeastOne(ps->iNumSignals)),
@@ -67,8 +67,9 @@ const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY_MANAGED(tRec, pfSalWavTmpBuffer, longestWav(ps)),
 };
 // Two profiler records of its own (buffering, writing) instead of one.
-const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tRec, "Rec", "Recordings", TOVIX_MODULE_PROFILER_NONE,
-                                                        kArrays, TOVIX_MODULE_COUNT(kArrays), nullptr, 0);
+const tTovixAlgCoreModuleType kMeasrecRecType =
+    TOVIX_MODULE_TYPE(tRec, "Rec", "Recordings", TOVIX_MODULE_PROFILER_NONE, kMeasrecRecArrays,
+                      TOVIX_MODULE_COUNT(kMeasrecRecArrays), nullptr, 0);
 
 int64_t load(const int64_t* p, int iOrder = __ATOMIC_ACQUIRE) { return __atomic_load_n(p, iOrder); }
 void store(int64_t* p, int64_t v, int iOrder = __ATOMIC_RELEASE) { __atomic_store_n(p, v, iOrder); }
@@ -215,7 +216,7 @@ char* rowOf(void* pvArray, const int* piDims, int iNumDims, int r)
 
 // Writes the frames [iFramesOut, iFramesIn) to the files, at most a block
 // per pass.
-void writePending(tTovixAlgCoreMeasrecRec* ps)
+void measrecRecWritePending(tTovixAlgCoreMeasrecRec* ps)
 {
     bool bWrote = false;
     for (;;)
@@ -289,7 +290,7 @@ void finishTables(tTovixAlgCoreMeasrecRec* ps)
     if (TovixAlgCoreFlagLoad(&ps->bWriteBusy))
         TovixAlgCoreJobmanWait(ps->sWriteJob);
     if (ps->psSalSignals != nullptr)
-        writePending(ps);
+        measrecRecWritePending(ps);
     ps->iFailedFiles = TovixAlgCoreMeasrecRecCloseFiles(ps);
 }
 
@@ -304,7 +305,7 @@ tTovixAlgCoreMeasrecRec* TovixAlgCoreMeasrecRecInit(tTovixAlgCoreMemManagement* 
 {
     if (iFrameshift < 1 || !(fSampleRate >= 1.0f))
         return nullptr;
-    tRec* ps = TovixAlgCoreModuleCreate<tRec>(&kType, psParentMem, nullptr, iFrameshift, fSampleRate);
+    tRec* ps = TovixAlgCoreModuleCreate<tRec>(&kMeasrecRecType, psParentMem, nullptr, iFrameshift, fSampleRate);
     if (ps == nullptr)
         return nullptr;
     tTovixAlgCoreMemManagement* psMem = ps->psMemManagement;
@@ -401,7 +402,7 @@ int TovixAlgCoreMeasrecRecFree(tTovixAlgCoreMeasrecRec* ps)
     iResult = TovixAlgCoreProfilerDeinit(ps->psProfilerWrite, psMem);
     if (iResult != 0)
         return iResult;
-    return TovixAlgCoreModuleDestroy(&kType, ps);
+    return TovixAlgCoreModuleDestroy(&kMeasrecRecType, ps);
 }
 
 void TovixAlgCoreMeasrecRecProcess(tTovixAlgCoreMeasrecRec* ps)
@@ -626,7 +627,7 @@ void TovixAlgCoreMeasrecRecWriteJob(void* pvModule, int)
     if (ps->pfWriteHook != nullptr)
         ps->pfWriteHook(ps->pvWriteHookContext);
     tTovixAlgCoreProfilerScope sProfileWrite(ps->psProfilerWrite);
-    writePending(ps);
+    measrecRecWritePending(ps);
     sProfileWrite.Stop();
     TovixAlgCoreFlagStore(&ps->bWriteBusy, 0);
 }
@@ -690,7 +691,7 @@ int TovixAlgCoreMeasrecRecOpenFiles(tTovixAlgCoreMeasrecRec* ps)
     }
     const int S = ps->iNumSignals;
     int r = 0;
-    if (TovixAlgCoreModuleAllocArrays(&kType, ps) != 0)
+    if (TovixAlgCoreModuleAllocArrays(&kMeasrecRecType, ps) != 0)
         return 1;
 
     const int iFormat = TovixAlgCoreFieldLoad(&ps->iWavFormat) == 1 ? 1 : 0;
@@ -767,7 +768,7 @@ int TovixAlgCoreMeasrecRecOpenFiles(tTovixAlgCoreMeasrecRec* ps)
             j++;
         }
     }
-    return TovixAlgCoreModuleAllocArray(&kType, ps, "pfSalWavTmpBuffer") != 0 ? 1 : 0;
+    return TovixAlgCoreModuleAllocArray(&kMeasrecRecType, ps, "pfSalWavTmpBuffer") != 0 ? 1 : 0;
 }
 
 int TovixAlgCoreMeasrecRecCloseFiles(tTovixAlgCoreMeasrecRec* ps)
@@ -827,7 +828,7 @@ int TovixAlgCoreMeasrecRecCloseFiles(tTovixAlgCoreMeasrecRec* ps)
                     TovixAlgCoreMemmanFree1D(&ps->ppfSalWavBuffer[c], ps->piSalWavBufferLengths[w],
                                              static_cast<int>(sizeof(float)), psMem);
     }
-    TovixAlgCoreModuleFreeArrays(&kType, ps);
+    TovixAlgCoreModuleFreeArrays(&kMeasrecRecType, ps);
     return iFailed;
 }
 

@@ -211,7 +211,7 @@ inline void setRow(tTovixPalCx* __restrict row, int n, T_FLOAT re, T_FLOAT im)
     }
 }
 
-inline T_FLOAT power(const tTovixPalCx& c) { return c.re * c.re + c.im * c.im; }
+inline T_FLOAT palNdPower(const tTovixPalCx& c) { return c.re * c.re + c.im * c.im; }
 
 } // namespace
 
@@ -433,10 +433,10 @@ void TovixPalSumUpSquaredAbsPerRow2DComplex(const tTovixPalCx* const* ppcArray, 
         int j = 0;
         for (; j + 4 <= iCols; j += 4)
             for (int k = 0; k < 4; k++)
-                lanes[k] += power(row[j + k]);
+                lanes[k] += palNdPower(row[j + k]);
         T_FLOAT sum = (lanes[0] + lanes[2]) + (lanes[1] + lanes[3]);
         for (; j < iCols; j++)
-            sum += power(row[j]);
+            sum += palNdPower(row[j]);
         pfOut[i] = sum;
     }
 }
@@ -450,7 +450,7 @@ void TovixPalSumUpSquaredAbsOverRows2DComplex(const tTovixPalCx* const* ppcArray
         const tTovixPalCx* __restrict row = ppcArray[i];
         T_FLOAT* __restrict out = pfOut;
         for (int j = 0; j < iCols; j++)
-            out[j] += power(row[j]);
+            out[j] += palNdPower(row[j]);
     }
 }
 

@@ -13,7 +13,7 @@
 namespace
 {
 
-int64_t steadyNanoseconds()
+int64_t profilerSteadyNanoseconds()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -21,13 +21,13 @@ int64_t steadyNanoseconds()
 }
 
 // Clock source and its tick rate; replaced only while no measurement runs.
-std::atomic<TovixAlgCoreProfilerClock> g_pfClock{&steadyNanoseconds};
+std::atomic<TovixAlgCoreProfilerClock> g_pfClock{&profilerSteadyNanoseconds};
 std::atomic<int64_t> g_i64TicksPerSecond{1000000000};
 
 // Armed at start-up, disarmed by the first over-budget call.
 std::atomic<bool> g_bFrameLossArmed{true};
 
-const char* const kUnknown = "unknown";
+const char* const kProfilerUnknown = "unknown";
 
 }  // namespace
 
@@ -35,7 +35,7 @@ void TovixAlgCoreProfilerSetClock(TovixAlgCoreProfilerClock pfClock, int64_t i64
 {
     if (pfClock == nullptr || i64TicksPerSecond <= 0)
     {
-        g_pfClock.store(&steadyNanoseconds, std::memory_order_relaxed);
+        g_pfClock.store(&profilerSteadyNanoseconds, std::memory_order_relaxed);
         g_i64TicksPerSecond.store(1000000000, std::memory_order_relaxed);
         return;
     }
@@ -177,14 +177,14 @@ const char* TovixAlgCoreProfilerGetName(const tTovixAlgCoreProfiler* psProfiler)
 {
     if (psProfiler == nullptr)
         return nullptr;
-    return psProfiler->pcName[0] != '\0' ? psProfiler->pcName : kUnknown;
+    return psProfiler->pcName[0] != '\0' ? psProfiler->pcName : kProfilerUnknown;
 }
 
 const char* TovixAlgCoreProfilerGetDescription(const tTovixAlgCoreProfiler* psProfiler)
 {
     if (psProfiler == nullptr)
         return nullptr;
-    return psProfiler->pcDescription[0] != '\0' ? psProfiler->pcDescription : kUnknown;
+    return psProfiler->pcDescription[0] != '\0' ? psProfiler->pcDescription : kProfilerUnknown;
 }
 
 tTovixAlgCoreProfiler* TovixAlgCoreProfilerGetNext(const tTovixAlgCoreProfiler* psProfiler)

@@ -13,12 +13,12 @@
 namespace
 {
 
-const int kHeaderBytes = 44;
+const int kWavfileHeaderBytes = 44;
 // Largest data chunk a 32-bit RIFF size can describe behind the 44-byte header.
 const int64_t kMaxDataBytes = INT64_C(0xFFFFFFFF) - 36;
 
 // 0 when the writer can take more bytes; otherwise what a writer call returns.
-int writerState(const tTovixAlgCoreWavefileWriterInfo* p)
+int wavfileWriterState(const tTovixAlgCoreWavefileWriterInfo* p)
 {
     if (p == nullptr)
         return -1;
@@ -29,7 +29,7 @@ int writerState(const tTovixAlgCoreWavefileWriterInfo* p)
     return 0;
 }
 
-uint32_t getU32(const unsigned char* pc)
+uint32_t wavfileGetU32(const unsigned char* pc)
 {
     return static_cast<uint32_t>(pc[0]) | (static_cast<uint32_t>(pc[1]) << 8) | (static_cast<uint32_t>(pc[2]) << 16) |
            (static_cast<uint32_t>(pc[3]) << 24);
@@ -38,7 +38,7 @@ uint16_t getU16(const unsigned char* pc)
 {
     return static_cast<uint16_t>(pc[0] | (pc[1] << 8));
 }
-void putU32(unsigned char* pc, uint32_t v)
+void wavfilePutU32(unsigned char* pc, uint32_t v)
 {
     for (int i = 0; i < 4; i++)
         pc[i] = static_cast<unsigned char>(v >> (8 * i));
@@ -49,7 +49,7 @@ void putU16(unsigned char* pc, uint32_t v)
     pc[1] = static_cast<unsigned char>(v >> 8);
 }
 
-int64_t fileLength(FILE* ps)
+int64_t wavfileFileLength(FILE* ps)
 {
     if (fseeko(ps, 0, SEEK_END) != 0)
         return -1;
@@ -71,7 +71,7 @@ void refuse(tTovixAlgCoreWavefileInfo* p, int iStatus)
 int parseHeader(tTovixAlgCoreWavefileInfo* p)
 {
     const char* pcName = p->pcFileName;
-    const int64_t iLength = fileLength(p->psFile);
+    const int64_t iLength = wavfileFileLength(p->psFile);
     unsigned char pc[64];
     const size_t iGot = std::fread(pc, 1, sizeof(pc), p->psFile);
     if (iGot < 36 || iLength < 36)
@@ -84,7 +84,7 @@ int parseHeader(tTovixAlgCoreWavefileInfo* p)
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "The file %s is not a WAV file.", pcName);
         return TOVIX_WAV_NOT_WAVE;
     }
-    const uint32_t iFmtSize = getU32(pc + 16);
+    const uint32_t iFmtSize = wavfileGetU32(pc + 16);
     if (std::memcmp(pc + 12, "fmt ", 4) != 0 || iFmtSize < 16)
     {
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "The WAV file %s has no usable format chunk at its start.", pcName);
@@ -92,7 +92,7 @@ int parseHeader(tTovixAlgCoreWavefileInfo* p)
     }
     const int iTag = getU16(pc + 20);
     const int iChannels = getU16(pc + 22);
-    const uint32_t iRate = getU32(pc + 24);
+    const uint32_t iRate = wavfileGetU32(pc + 24);
     const int iBlockAlign = getU16(pc + 32);
     const int iBits = getU16(pc + 34);
     if (iTag != 1 && iTag != 3)
@@ -141,7 +141,7 @@ int parseHeader(tTovixAlgCoreWavefileInfo* p)
     p->iBytesPerSample = iBytesPerSample;
 
     // Chunk walk in 64 bits, bounded by the RIFF data and the file.
-    const uint32_t iRiffSize = getU32(pc + 4);
+    const uint32_t iRiffSize = wavfileGetU32(pc + 4);
     int64_t iEnd = iLength;
     if (iRiffSize != 0 && iRiffSize != 0xFFFFFFFFu && static_cast<int64_t>(iRiffSize) + 8 < iEnd)
         iEnd = static_cast<int64_t>(iRiffSize) + 8;
@@ -155,7 +155,7 @@ int parseHeader(tTovixAlgCoreWavefileInfo* p)
             TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "The WAV file %s has no data chunk.", pcName);
             return TOVIX_WAV_NO_DATA;
         }
-        const uint32_t iSize = getU32(pcChunk + 4);
+        const uint32_t iSize = wavfileGetU32(pcChunk + 4);
         if (std::memcmp(pcChunk, "data", 4) == 0)
         {
             int64_t iDataBytes = iSize;
@@ -420,27 +420,28 @@ tTovixAlgCoreWavefileWriterInfo* TovixAlgCoreWavefileWriterOpen(const char* pcFo
 
 int TovixAlgCoreWavefileWriteHeader(tTovixAlgCoreWavefileWriterInfo* p)
 {
-    const int iState = writerState(p);
+    const int iState = wavfileWriterState(p);
     if (iState != 0)
         return iState;
     const uint32_t iBlockAlign = static_cast<uint32_t>(p->iChannels * p->iBytesPerSample);
     const uint32_t iDataBytes = static_cast<uint32_t>(p->iFramesWritten) * iBlockAlign;
-    unsigned char pc[kHeaderBytes];
+    unsigned char pc[kWavfileHeaderBytes];
     std::memcpy(pc, "RIFF", 4);
-    putU32(pc + 4, 36 + iDataBytes);
+    wavfilePutU32(pc + 4, 36 + iDataBytes);
     std::memcpy(pc + 8, "WAVEfmt ", 8);
-    putU32(pc + 16, 16);
+    wavfilePutU32(pc + 16, 16);
     putU16(pc + 20, p->iSampleFormat == 1 ? 3 : 1);
     putU16(pc + 22, static_cast<uint32_t>(p->iChannels));
-    putU32(pc + 24, static_cast<uint32_t>(p->iSampleRate));
-    putU32(pc + 28, static_cast<uint32_t>(p->iSampleRate) * iBlockAlign);
+    wavfilePutU32(pc + 24, static_cast<uint32_t>(p->iSampleRate));
+    wavfilePutU32(pc + 28, static_cast<uint32_t>(p->iSampleRate) * iBlockAlign);
     putU16(pc + 32, iBlockAlign);
     putU16(pc + 34, static_cast<uint32_t>(8 * p->iBytesPerSample));
     std::memcpy(pc + 36, "data", 4);
-    putU32(pc + 40, iDataBytes);
+    wavfilePutU32(pc + 40, iDataBytes);
     // Back to the end afterwards: a header written during a recording must
     // not make the next samples overwrite the first ones.
-    if (fseeko(p->psFile, 0, SEEK_SET) != 0 || std::fwrite(pc, 1, kHeaderBytes, p->psFile) != kHeaderBytes ||
+    if (fseeko(p->psFile, 0, SEEK_SET) != 0 ||
+        std::fwrite(pc, 1, kWavfileHeaderBytes, p->psFile) != kWavfileHeaderBytes ||
         fseeko(p->psFile, 0, SEEK_END) != 0)
     {
         TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Could not write the header of the WAV file %s.", p->pcFileName);
@@ -455,7 +456,7 @@ int TovixAlgCoreWavefileWriteHeader(tTovixAlgCoreWavefileWriterInfo* p)
 int TovixAlgCoreWavefileWriterWrite(tTovixAlgCoreWavefileWriterInfo* p, const float* const* ppfChannels,
                                     int iFrameCount)
 {
-    const int iState = writerState(p);
+    const int iState = wavfileWriterState(p);
     if (iState != 0)
         return iState;
     if (iFrameCount <= 0)
@@ -566,7 +567,7 @@ int openFloatFile(const char* pcFileName, FILE** ppsFile, int iWanted)
     FILE* ps = std::fopen(pcFileName, "rb");
     if (ps == nullptr)
         return -1;
-    const int64_t iLength = fileLength(ps);
+    const int64_t iLength = wavfileFileLength(ps);
     unsigned char pc[4];
     if (std::fread(pc, 1, 4, ps) != 4)
     {
@@ -574,7 +575,7 @@ int openFloatFile(const char* pcFileName, FILE** ppsFile, int iWanted)
         std::fclose(ps);
         return -2;
     }
-    const int32_t iCount = static_cast<int32_t>(getU32(pc));
+    const int32_t iCount = static_cast<int32_t>(wavfileGetU32(pc));
     if (iCount < 0)
     {
         TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "The float array file %s has the negative count %d.", pcFileName,
@@ -650,7 +651,7 @@ int TovixAlgCoreFloatFileWrite(const char* pcFileName, const float* pfData, int 
         return -1;
     }
     unsigned char pc[4];
-    putU32(pc, static_cast<uint32_t>(iCount < 0 ? 0 : iCount));
+    wavfilePutU32(pc, static_cast<uint32_t>(iCount < 0 ? 0 : iCount));
     if (iCount < 0 || std::fwrite(pc, 1, 4, ps) != 4)
     {
         TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "Could not write the count of the float array file %s.", pcFileName);
