@@ -37,7 +37,6 @@ QString rule()
     return iniRuleLine(QString());
 }
 
-
 template <typename T>
 T_BOOL* activeOf(T* ps)
 {
