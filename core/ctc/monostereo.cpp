@@ -12,7 +12,9 @@ namespace
 typedef tTovixAlgCoreCtcMonostereo tMono;
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tMono, bActive, "MonostereoActive").byDefault(0),
+    // Spelled as the families' "% Actives" block writes it; the stage's own
+    // file has the older spelling.
+    TOVIX_PARAM(tMono, bActive, "bActiveMonoStereo").alias("MonostereoActive").column(20).byDefault(0),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Mono/stereo settings", kSettings);
 const tTovixAlgCoreParamTable* const kMonostereoTables[] = {&kSettingsTable};

@@ -1,9 +1,12 @@
 #ifndef TOVIX_CORE_CTC_MONOSTEREO_H
 #define TOVIX_CORE_CTC_MONOSTEREO_H
 // Mono/stereo stage of the phone-channel simulations: while active every
-// output channel carries the mean of the input channels.  Its one key,
-// "MonostereoActive" (default off), lives in "ctc.ini", which both channel
-// transmission families read; no writer of the program writes that file.
+// output channel carries the mean of the input channels.  Its one key, its
+// switch (default off), lives in "ctc.ini", which both channel transmission
+// families read; no writer of the program writes that file.  The switch is
+// also saved in the family's file ("% Actives"), which the family reads
+// after building the stage, so a saved switch wins there; "ctc.ini" may
+// spell it either way.
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
 #include "core/runtime/profiler.h"

@@ -14,6 +14,8 @@ typedef tTovixAlgCoreCtcPostChannelSplitter tSplitter;
 const tTovixAlgCoreParam kPostChannelSplitterSettings[] = {
     TOVIX_PARAM(tSplitter, bChunkBasedSplitterEnabled, "bChunkBasedSplitterEnabled").byDefault(0),
     TOVIX_PARAM(tSplitter, bChSplitterEnabled, "bChSplitterEnabled").byDefault(1),
+    // Its run switch, in the family's "% Actives" block.
+    TOVIX_PARAM(tSplitter, bActive, "bActiveSplitter").column(20).byDefault(1),
 };
 const tTovixAlgCoreParamTable kPostChannelSplitterSettingsTable =
     TOVIX_PARAM_TABLE("Channel splitter settings", kPostChannelSplitterSettings);

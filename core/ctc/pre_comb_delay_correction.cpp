@@ -19,6 +19,8 @@ typedef tTovixAlgCoreCtcPreCombDelayCorrection tParent;
 const tTovixAlgCoreParam kPreCombDelayCorrectionSettings[] = {
     TOVIX_PARAM(tParent, bChunkBasedCombinerEnabled, "bChunkBasedCombinerEnabled").byDefault(0),
     TOVIX_PARAM(tParent, bChCombinerEnabled, "bChCombinerEnabled").byDefault(1),
+    // Its run switch, in the family's "% Actives" block.
+    TOVIX_PARAM(tParent, bActive, "bActiveCominer").column(20).byDefault(1),
 };
 const tTovixAlgCoreParamTable kPreCombDelayCorrectionSettingsTable =
     TOVIX_PARAM_TABLE("Combiner settings", kPreCombDelayCorrectionSettings);

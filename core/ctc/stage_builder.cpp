@@ -44,6 +44,39 @@ const tTovixAlgCoreParam kStageBuilderSettings[] = {
         .shape(),
 };
 
+// The run switches of the chain's equaliser and delay line as the families'
+// "% Actives" block holds them (their modules' own tables spell them
+// otherwise, for the other owners' files).
+const tTovixAlgCoreParam kStageBuilderEqualizerSwitch[] = {
+    TOVIX_PARAM(tTovixAlgCoreCommonEqualizerPeak, bActive, "bActiveEqualizer").column(20).byDefault(1),
+};
+const tTovixAlgCoreParam kStageBuilderDelaySwitch[] = {
+    TOVIX_PARAM(tTovixAlgCoreCommonDelay, bActive, "bActiveDelay").column(20).byDefault(1),
+};
+const tTovixAlgCoreParamTable kStageBuilderEqualizerSwitchTable =
+    TOVIX_PARAM_TABLE("CTC equalizer switch", kStageBuilderEqualizerSwitch);
+const tTovixAlgCoreParamTable kStageBuilderDelaySwitchTable =
+    TOVIX_PARAM_TABLE("CTC delay switch", kStageBuilderDelaySwitch);
+
+// The run switch of every chain stage that exists, as the family's file
+// holds it: read after the stages are built, so it wins over what a stage's
+// own file gave.
+void readStageSwitches(tStages* ps, const tTovixAlgCoreConfig* psConfig)
+{
+    const T_INT R = ps->iFrameshift;
+    const T_FLOAT fs = ps->fSampleRate;
+    if (ps->psTransqual != nullptr)
+        TovixAlgCoreParamTableRead(TovixAlgCoreCtcTransqualGetType()->ppsTables[0], ps->psTransqual, "", psConfig, R,
+                                   fs);
+    if (ps->psMonostereo != nullptr)
+        TovixAlgCoreParamTableRead(TovixAlgCoreCtcMonostereoGetType()->ppsTables[0], ps->psMonostereo, "", psConfig,
+                                   R, fs);
+    if (ps->psEqualizer != nullptr)
+        TovixAlgCoreParamTableRead(&kStageBuilderEqualizerSwitchTable, ps->psEqualizer, "", psConfig, R, fs);
+    if (ps->psDelay != nullptr)
+        TovixAlgCoreParamTableRead(&kStageBuilderDelaySwitchTable, ps->psDelay, "", psConfig, R, fs);
+}
+
 // The chain is on the output side of a bridge in front of it.
 template <typename T, typename B>
 int chainChannels(const tTovixAlgCoreCtcStageOrder<T, B>* psOrder, const T* ps)
@@ -237,6 +270,16 @@ const tTovixAlgCoreParamTable* TovixAlgCoreCtcStagesGetTable()
     return &kTovixAlgCoreCtcStagesTable;
 }
 
+const tTovixAlgCoreParamTable* TovixAlgCoreCtcEqualizerSwitchTable()
+{
+    return &kStageBuilderEqualizerSwitchTable;
+}
+
+const tTovixAlgCoreParamTable* TovixAlgCoreCtcDelaySwitchTable()
+{
+    return &kStageBuilderDelaySwitchTable;
+}
+
 template <typename T, typename B>
 T* TovixAlgCoreCtcStageBuild(const tTovixAlgCoreCtcStageOrder<T, B>* psOrder, tTovixAlgCoreMemManagement* psMemParent,
                              tTovixAlgCoreProfiler* psProfilerParent, T_INT iFrameshift, T_FLOAT fSampleRate,
@@ -276,6 +319,7 @@ T* TovixAlgCoreCtcStageBuild(const tTovixAlgCoreCtcStageOrder<T, B>* psOrder, tT
     bool bOk = readChunks(ps, psConfig);
     for (int i = 0; bOk && i < psOrder->iNumStages; ++i)
         bOk = createStage(psOrder, ps, psOrder->peStages[i], psConfig);
+    readStageSwitches(ps, psConfig);
     TovixAlgCoreConfigFree(psConfig);
     if (!bOk)
     {

@@ -11,7 +11,8 @@
 //
 // Init: reads the family's table from its file, checks the sizes (each
 // replaced value named, level 3), reads the chunk table, creates the enabled
-// stages in the given order.  Process: the bridge runs only while it exists,
+// stages in the given order, then reads their run switches from the same
+// file.  Process: the bridge runs only while it exists,
 // is active and the channel counts differ; otherwise the first rows are
 // copied and the other outputs are silent.  A chain stage that is absent or
 // inactive is replaced by a copy (transmission quality, mono/stereo) or
@@ -78,6 +79,14 @@ struct tTovixAlgCoreCtcStages
 // (The object itself, so that a family's list of tables is constant.)
 extern const tTovixAlgCoreParamTable kTovixAlgCoreCtcStagesTable;
 const tTovixAlgCoreParamTable* TovixAlgCoreCtcStagesGetTable();
+
+// The run switch of each stage as the family's file holds it (its "% Actives"
+// block), read from that file after the stages are built: the transmission
+// quality's and the mono/stereo stage's in their own tables, the
+// equaliser's and the delay line's in these (owner: the module), the
+// bridge's in the bridge's table.
+const tTovixAlgCoreParamTable* TovixAlgCoreCtcEqualizerSwitchTable();
+const tTovixAlgCoreParamTable* TovixAlgCoreCtcDelaySwitchTable();
 
 // The sub-modules of a family.
 enum tTovixAlgCoreCtcStage

@@ -11,7 +11,9 @@ namespace
 typedef tTovixAlgCoreCtcTransqual tTransqual;
 
 const tTovixAlgCoreParam kTransqualSettings[] = {
-    TOVIX_PARAM(tTransqual, bActive, "TransqualActive").byDefault(1),
+    // Spelled as the families' "% Actives" block writes it; the stage's own
+    // file has the older spelling.
+    TOVIX_PARAM(tTransqual, bActive, "bActiveTransqual").alias("TransqualActive").column(20).byDefault(1),
 };
 const tTovixAlgCoreParamTable kTransqualSettingsTable =
     TOVIX_PARAM_TABLE("Transmission quality settings", kTransqualSettings);

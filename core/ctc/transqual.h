@@ -3,10 +3,13 @@
 // Transmission-quality stage of the phone-channel simulations: every channel
 // is band-limited by a cascade of 12 biquad sections (telephone, wide-band or
 // ultra wide-band, designed by the transmission-quality tab).  Its keys live
-// in "transqual.ini", which both channel transmission families read:
-// "TransqualActive" (default on) and the cascade's own keys under the prefix
+// in "transqual.ini", which both channel transmission families read: its
+// switch (default on) and the cascade's own keys under the prefix
 // "TransqualBiquad" (type 4: identity sections unless the file gives
-// coefficients).  No writer of the program writes that file.
+// coefficients).  No writer of the program writes that file.  The switch is
+// also saved in the family's file ("% Actives"), which the family reads
+// after building the stage, so a saved switch wins there; "transqual.ini"
+// may spell it either way.
 //
 // The cascade always exists, also when the stage starts inactive, so the
 // tab can design it and switching the stage on later filters with it.  A

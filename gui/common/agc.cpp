@@ -290,5 +290,10 @@ QString writeAgcIniSection(const TovixAlgstructCommonAgc* pObject, const QString
         text += pObject->noiseest()->writeNoiseestBasicIniSection(QString(), K, qInner);
         text += kCrLf;
     }
+    // The tab edits the smoothing constant and the AGC reads it also without
+    // an external noise: then it closes the section, so that a saved value
+    // is not lost.
+    if (!ps->bExternalNoise)
+        text += w.line(qIndent, &ps->fNoiseEstSmoothConstdbPerSecond, iColumn);
     return text;
 }

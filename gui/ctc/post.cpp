@@ -37,8 +37,7 @@ QString TovixAlgstructCtcPost::generateIniText(const QDateTime& when) const
         nullptr,
         0,
         29,
-        QStringLiteral("bActiveSplitter   = "),
-        psSplitter != nullptr ? &psSplitter->bActive : nullptr,
+        ctcSwitchLine(TovixAlgCoreCtcPostChannelSplitterGetType()->ppsTables[0], psSplitter),
         ps->bSplitterEnabled && m_pSplitter != nullptr ? m_pSplitter->generateIniText() : QString(),
     };
     return ctcStagesIniText(ps, layout, when);

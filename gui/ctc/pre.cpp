@@ -40,8 +40,7 @@ QString TovixAlgstructCtcPre::generateIniText(const QDateTime& when) const
         apvOwn,
         4,
         34,
-        QStringLiteral("bActiveCominer    = "),
-        psComb != nullptr ? &psComb->bActive : nullptr,
+        ctcSwitchLine(TovixAlgCoreCtcPreCombDelayCorrectionGetType()->ppsTables[0], psComb),
         ps->bCombinerEnabled && m_pCombiner != nullptr ? m_pCombiner->generateIniText() : QString(),
     };
     return ctcStagesIniText(ps, layout, when);

@@ -37,19 +37,6 @@ QString rule()
     return iniRuleLine(QString());
 }
 
-// "false" for a stage that was not created: it does not run, and nothing is
-// read from a module that does not exist.
-QString activeText(const T_BOOL* pbActive)
-{
-    return iniBoolText(pbActive != nullptr && *pbActive != 0);
-}
-
-template <typename T>
-const T_BOOL* activeOf(const T* ps)
-{
-    return ps != nullptr ? &ps->bActive : nullptr;
-}
-
 template <typename T>
 T_BOOL* activeOf(T* ps)
 {
@@ -162,11 +149,11 @@ QString ctcStagesIniText(const tTovixAlgCoreCtcStages* ps, const CtcStagesIniLay
         t += w.line(QString(), layout.ppvOwnParams[i], layout.iParamColumn);
     t += w.line(QString(), &ps->iNumOfChunk, layout.iParamColumn) + kCrLf;
     t += rule() + QStringLiteral("% Actives ") + kCrLf + rule();
-    t += QStringLiteral("bActiveTransqual  = ") + activeText(activeOf(ps->psTransqual)) + kCrLf;
-    t += QStringLiteral("bActiveMonoStereo = ") + activeText(activeOf(ps->psMonostereo)) + kCrLf;
-    t += QStringLiteral("bActiveEqualizer  = ") + activeText(activeOf(ps->psEqualizer)) + kCrLf;
-    t += QStringLiteral("bActiveDelay      = ") + activeText(activeOf(ps->psDelay)) + kCrLf;
-    t += layout.bridgeActiveKey + activeText(layout.pbBridgeActive) + kCrLf + kCrLf;
+    t += ctcSwitchLine(TovixAlgCoreCtcTransqualGetType()->ppsTables[0], ps->psTransqual);
+    t += ctcSwitchLine(TovixAlgCoreCtcMonostereoGetType()->ppsTables[0], ps->psMonostereo);
+    t += ctcSwitchLine(TovixAlgCoreCtcEqualizerSwitchTable(), ps->psEqualizer);
+    t += ctcSwitchLine(TovixAlgCoreCtcDelaySwitchTable(), ps->psDelay);
+    t += layout.bridgeSwitchLine + kCrLf;
     if (ps->iNumOfChunk > 0 && ps->ppsChunk != nullptr)
         t += ctcChunkTableText(ps->ppsChunk, ps->iNumOfChunk);
     return t + layout.bridgeText;

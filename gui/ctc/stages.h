@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "core/runtime/types.h"
+#include "ini/ini_param_text.h"
 
 class QColor;
 class QHBoxLayout;
@@ -47,6 +48,19 @@ TovixPlotterCategory* ctcStagesRegister(TovixAlgstructConfigIni* pObject, const 
 // scenario in the category where there are channels.
 void ctcStagesAddInputSignal(tTovixAlgCoreCtcStages* ps, int iChainChannels, TovixPlotterCategory* pCategory);
 
+// A stage's run switch as the "% Actives" block writes it, key and column
+// from the table that reads it from the family's file (psTable, owner: the
+// stage).  A stage that was not created does not run and is written off:
+// the line of a stand-in of its kind that is off, so that nothing is read
+// from a module that does not exist.
+template <typename M>
+QString ctcSwitchLine(const tTovixAlgCoreParamTable* psTable, const M* psStage)
+{
+    static const M sOff{};
+    const M* ps = psStage != nullptr ? psStage : &sOff;
+    return IniParamWriter(psTable, ps).line(&ps->bActive);
+}
+
 // How a family writes its file around the shared keys.
 struct CtcStagesIniLayout
 {
@@ -55,8 +69,7 @@ struct CtcStagesIniLayout
     const void* const* ppvOwnParams;           // between "fBSubChannel" and "iNumOfChunk"
     int iNumOwnParams;
     int iParamColumn;                          // value column of the "% Params" block
-    QString bridgeActiveKey;                   // its line closes the "% Actives" block
-    const T_BOOL* pbBridgeActive;              // null: the bridge does not exist
+    QString bridgeSwitchLine;                  // closes the "% Actives" block (ctcSwitchLine)
     QString bridgeText;                        // the bridge's own section (may be empty)
 };
 QString ctcStagesIniText(const tTovixAlgCoreCtcStages* ps, const CtcStagesIniLayout& layout, const QDateTime& when);

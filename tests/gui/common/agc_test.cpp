@@ -140,7 +140,8 @@ TEST_F(AgcGuiTest, MelBandPlotSplitsEvenAndOddBands)
 
 // The section with six blanks of indent: headers, the Active line, every key
 // line under "Postproc AGC Radio", the estimator's section three blanks
-// further in; an AGC without its own estimator ends after the lower limit
+// further in, then the smoothing constant (the tab edits it and the AGC
+// reads it); an AGC without its own estimator ends after the lower limit
 // and a blank line, and its plot node has no child.
 TEST_F(AgcGuiTest, SectionLayout)
 {
@@ -169,7 +170,9 @@ TEST_F(AgcGuiTest, SectionLayout)
     EXPECT_TRUE(text.contains(
         QStringLiteral("      Postproc AGC Radio LowerGainLimitdB                 = -10\r\n\r\n") +
         iniSectionHeader(indent + QStringLiteral("   "), QStringLiteral("Noise estimation for Radio"))));
-    EXPECT_FALSE(text.contains(QStringLiteral("NoiseEst SmoothConst")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("      Postproc AGC Radio NoiseEst SmoothConst dbPerSecond = 100\r\n")))
+        << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("NoiseEst SmoothConst")), 1);
     for (const QString& line : text.split(QStringLiteral("\r\n")))
     {
         if (line.contains(QLatin1Char('=')))
@@ -238,9 +241,6 @@ TEST_F(AgcGuiTest, SectionRoundTrip)
         for (int k = 0; k < psTable->iNumParams; ++k)
         {
             const tTovixAlgCoreParam* p = &psTable->psParams[k];
-            // The smoothing of the external variant is written only with it.
-            if (!c.bExtNoise && std::string(p->pcKey) == "NoiseEstSmoothConstdbPerSecond")
-                continue;
             EXPECT_EQ(TovixAlgCoreParamGetStored(p, psR, 0, 0), TovixAlgCoreParamGetStored(p, psW, 0, 0))
                 << p->pcKey << "\n"
                 << text.toStdString();
@@ -248,6 +248,7 @@ TEST_F(AgcGuiTest, SectionRoundTrip)
         EXPECT_EQ(psR->fPercentageTreshold, 0.75f);
         EXPECT_EQ(psR->fPeakDes, psW->fPeakDes);
         EXPECT_EQ(psR->fGainInc, psW->fGainInc);
+        EXPECT_EQ(psR->fSmoothConst, psW->fSmoothConst);
         if (!c.bExtNoise)
         {
             EXPECT_EQ(psR->psNoiseest->fSmoothingTimeCostantMagnitude, 456.7f);

@@ -14,11 +14,14 @@
 #include <atomic>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "app/widgets/overview_page.h"
+#include "core/ctc/post.h"
 #include "core/ctc/pre.h"
 #include "core/runtime/sal.h"
 #include "ctc_gui_fixture.h"
+#include "gui/ctc/post.h"
 #include "gui/ctc/pre_comb_delay_correction.h"
 #include "ini/ini_registry.h"
 #include "plotter/plotter_category.h"
@@ -357,6 +360,96 @@ TEST_F(CtcPreGui, SlotsRunWhileTheCoreProcesses)
 
 namespace
 {
+
+// The run switches of the "% Actives" block in its order: the chain's
+// stages and the family's bridge; empty when one of them was not built.
+std::vector<T_BOOL*> runSwitches(tTovixAlgCoreCtcStages* ps, T_BOOL* pbBridge)
+{
+    if (ps->psTransqual == nullptr || ps->psMonostereo == nullptr || ps->psEqualizer == nullptr ||
+        ps->psDelay == nullptr || pbBridge == nullptr)
+        return {};
+    return {&ps->psTransqual->bActive, &ps->psMonostereo->bActive, &ps->psEqualizer->bActive, &ps->psDelay->bActive,
+            pbBridge};
+}
+
+// Every run switch of either family, set away from its default in the
+// running module, is saved in the family's file and comes back from it in a
+// fresh module.
+TEST_F(CtcPreGui, EveryRunSwitchSurvivesSaveAndReload)
+{
+    const char* const kNames[] = {"transmission quality", "mono/stereo", "equalizer", "delay", "bridge"};
+    const T_BOOL kDefaults[] = {1, 0, 1, 1, 1};
+    auto check = [&](const char* pcFile, auto make, auto bridgeOf, auto text, auto release) {
+        SCOPED_TRACE(pcFile);
+        auto* psFirst = make();
+        ASSERT_NE(psFirst, nullptr);
+        const std::vector<T_BOOL*> first = runSwitches(psFirst, bridgeOf(psFirst));
+        ASSERT_EQ(first.size(), 5u);
+        for (size_t i = 0; i < first.size(); ++i)
+        {
+            EXPECT_EQ(*first[i], kDefaults[i]) << kNames[i];
+            *first[i] = kDefaults[i] ? 0 : 1;
+        }
+        writeConfig(pcFile, text(psFirst).toStdString());
+        delete getPlotterCategoryRoot();  // the first object's plots
+        auto* psSecond = make();
+        ASSERT_NE(psSecond, nullptr);
+        const std::vector<T_BOOL*> second = runSwitches(psSecond, bridgeOf(psSecond));
+        ASSERT_EQ(second.size(), 5u);
+        for (size_t i = 0; i < second.size(); ++i)
+            EXPECT_EQ(*second[i], *first[i]) << kNames[i];
+        EXPECT_EQ(release(psFirst), 0);
+        EXPECT_EQ(release(psSecond), 0);
+    };
+    check(
+        "ctc_pre.ini", [&] { return makePre(3, 1); },
+        [](tTovixAlgCoreCtcPre* ps) {
+            return ps->psCombDelayCorrection != nullptr ? &ps->psCombDelayCorrection->bActive : nullptr;
+        },
+        [](tTovixAlgCoreCtcPre* ps) { return writtenText<TovixAlgstructCtcPre>(ps); }, TovixAlgCoreCtcPreFree);
+    check(
+        "ctc_post.ini", [&] { return makePost(1, 2); },
+        [](tTovixAlgCoreCtcPost* ps) {
+            return ps->psChannelSplitter != nullptr ? &ps->psChannelSplitter->bActive : nullptr;
+        },
+        [](tTovixAlgCoreCtcPost* ps) { return writtenText<TovixAlgstructCtcPost>(ps); }, TovixAlgCoreCtcPostFree);
+}
+
+// The stages' own files still set their switches, in either spelling; a
+// switch saved in the family's file wins over them.
+TEST_F(CtcPreGui, StageFilesSetTheSwitchesAndTheFamilyFileWins)
+{
+    struct Case
+    {
+        const char* pcStageFile;
+        const char* pcStageText;
+        const char* pcFamilyText;
+        bool bMonostereo;  // else the transmission quality
+        T_BOOL bExpected;
+    };
+    const Case cases[] = {
+        {"transqual.ini", "TransqualActive = false\n", "", false, 0},
+        {"transqual.ini", "bActiveTransqual = false\n", "", false, 0},
+        {"transqual.ini", "TransqualActive = false\n", "bActiveTransqual  = true\n", false, 1},
+        {"ctc.ini", "MonostereoActive = true\n", "", true, 1},
+        {"ctc.ini", "MonostereoActive = true\n", "bActiveMonoStereo = false\n", true, 0},
+        {"ctc.ini", "", "bActiveMonoStereo = true\n", true, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.pcStageFile) + ": " + c.pcStageText + " / " + c.pcFamilyText);
+        writeConfig("transqual.ini", "");
+        writeConfig("ctc.ini", "");
+        writeConfig(c.pcStageFile, c.pcStageText);
+        writeConfig("ctc_pre.ini", c.pcFamilyText);
+        tTovixAlgCoreCtcPre* ps = makePre(2, 1);
+        ASSERT_NE(ps, nullptr);
+        ASSERT_NE(ps->psTransqual, nullptr);
+        ASSERT_NE(ps->psMonostereo, nullptr);
+        EXPECT_EQ(c.bMonostereo ? ps->psMonostereo->bActive : ps->psTransqual->bActive, c.bExpected);
+        EXPECT_EQ(TovixAlgCoreCtcPreFree(ps), 0);
+    }
+}
 
 // No phone channel for the speech enhancement: nothing of size 0 is
 // registered and the category holds no "Input Signal" scenario.

@@ -390,7 +390,8 @@ bool carriedByNoKey(const QWidget* w, const tBm* ps)
 }
 
 // The settings a tab offers, in the order it built them: the controls bound
-// to a module's fields and the section counts of biquad cascades.
+// to a module's fields, the section counts of biquad cascades and the
+// values of the gain controls' pages.
 std::vector<QWidget*> editableControls(QWidget* pTab, const tBm* ps)
 {
     std::vector<QWidget*> controls;
@@ -401,7 +402,14 @@ std::vector<QWidget*> editableControls(QWidget* pTab, const tBm* ps)
         bool bSections = false;
         for (const QObject* p = w->parent(); p != nullptr && qobject_cast<QSpinBox*>(w) != nullptr; p = p->parent())
             bSections = bSections || p->inherits("TabAlgoStructureTovixCommonBiquadPlot");
-        if (w->isEnabled() && !w->isHidden() && (bBound || bSections) && !carriedByNoKey(w, ps))
+        // A gain control's values are the spin boxes named after their
+        // fields (its plot's own boxes are no settings).
+        bool bGainControl = false;
+        for (const QObject* p = w->parent();
+             p != nullptr && qobject_cast<QDoubleSpinBox*>(w) != nullptr && !w->objectName().isEmpty();
+             p = p->parent())
+            bGainControl = bGainControl || p->inherits("TabAlgoStructureTovixAgc");
+        if (w->isEnabled() && !w->isHidden() && (bBound || bSections || bGainControl) && !carriedByNoKey(w, ps))
             controls.push_back(w);
     }
     return controls;
@@ -456,7 +464,8 @@ void changeControl(QWidget* w)
 }
 
 // Everything the breathing mask's tabs let a user change survives saving
-// and loading: each control of the full mask is moved away from its value,
+// and loading (the gain controls' smoothing constants too): each control of
+// the full mask is moved away from its value,
 // the file is written, a fresh mask is read from it in another folder, and
 // its tabs show the same values in every control.
 TEST_F(BreathmaskGuiTest, EveryTabSettingSurvivesSaveAndReload)
