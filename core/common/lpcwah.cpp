@@ -31,7 +31,7 @@ const tTovixAlgCoreParam kSettings[] = {
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Lpcwah settings", kSettings);
 
 // The prototypes of the D1 x D2 vowel space, kept [y][x] and keyed with the
-// x index first; items are counted y, then x, then pole, as init reads them.
+// x index first; the items of names and poles count y, then x, then pole.
 int lpcwahNumVowels(const tLpcwah* ps)
 {
     return ps->pppcPrototypePoles != nullptr ? ps->iVowelspaceDim1 * ps->iVowelspaceDim2 : 0;
