@@ -214,7 +214,7 @@ TEST_F(EqualizerSections, PeakTablesKeepTheirWholeKeysForTheLineByLineWriter)
         "PostprocLoudspeaker 0PeakFilt0Bandwidth",
         "PostprocLoudspeaker 0PeakFilt1Bandwidth",
     };
-    EXPECT_EQ(wholeKeys, expected) << s(lines);
+    EXPECT_EQ(s(wholeKeys.join('\n')), s(expected.join('\n')));
     for (QString& key : wholeKeys)
         key.remove(QLatin1Char(' '));
 
@@ -228,7 +228,7 @@ TEST_F(EqualizerSections, PeakTablesKeepTheirWholeKeysForTheLineByLineWriter)
     QStringList sortedWhole = wholeKeys;
     sortedWhole.sort();
     sectionKeys.sort();
-    EXPECT_EQ(sectionKeys, sortedWhole) << s(section);
+    EXPECT_EQ(s(sectionKeys.join('\n')), s(sortedWhole.join('\n'))) << s(section);
     for (int t = 0; t < psType->iNumTables; ++t)
         for (int k = 0; k < psType->ppsTables[t]->iNumParams; ++k)
             EXPECT_TRUE(TovixAlgCoreParamSpellingsConsistent(&psType->ppsTables[t]->psParams[k]))
