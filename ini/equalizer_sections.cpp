@@ -49,40 +49,42 @@ QString TovixAlgstructCommonEqualizerPeak::writeEqualizerPeakIniSection(QString 
         return QString();
     const QString I = qIndent;
     QString text;
+    // Keys in the section's aligned spelling, which the line-by-line writers
+    // of the same tables do not use.
     if (qActiveKey != QLatin1String("noactive"))
     {
-        const QString key = qActiveKey.isEmpty() ? QStringLiteral("Active ") + qName + QStringLiteral("Equalizer")
-                                                 : qActiveKey;
-        text += I + key + QStringLiteral(" = ") + iniBoolText(ps->bActive != 0) + kCrLf + kCrLf;
+        if (qActiveKey.isEmpty())
+            text += IniParamWriter(peakTable(0), ps, qName)
+                        .spelling(TOVIX_EQUALIZER_PEAK_SPELLING_ALIGNED)
+                        .line(I, &ps->bActive);
+        else
+            text += I + qActiveKey + QStringLiteral(" = ") + iniBoolText(ps->bActive != 0) + kCrLf;
+        text += kCrLf;
     }
-    // Values by their address; this layout keeps its own key text (see the
-    // exceptions of the key check).
-    const IniParamWriter w({peakTable(1), peakTable(2)}, ps, QString(), ps->fSampleRate, ps->iFrameshift);
-    auto fixedValue = [&](const T_FLOAT* pf) { return w.fixed(pf, 8, 2); };
+    IniParamWriter w({peakTable(1), peakTable(2)}, ps, qName + qChannelWord, ps->fSampleRate, ps->iFrameshift);
+    w.spelling(TOVIX_EQUALIZER_PEAK_SPELLING_ALIGNED);
+    auto fixedLine = [&](const T_FLOAT* pf) { return w.lineWithValue(I, pf, w.fixed(pf, 8, 2)); };
 
     text += I + QStringLiteral("% --- Set number of peak filters for each equalizer channel") + kCrLf;
     for (int c = 0; c < ps->iNumChannels; ++c)
-        text += I + qName + qChannelWord + QString::number(c) + QStringLiteral(" NumPeakFilters = ") +
-                w.value(&ps->piNumPeakFilters[c]) + kCrLf;
+        text += w.line(I, &ps->piNumPeakFilters[c]);
     text += kCrLf;
     for (int c = 0; c < ps->iNumChannels; ++c)
     {
-        const QString K = I + qName + qChannelWord + QString::number(c);
         text += I + QStringLiteral("% --- Equalizer channel ") + QString::number(c) +
                 QStringLiteral(": set filter parameters") + kCrLf;
-        text += K + QStringLiteral(" LowShelv  Gain       = ") + fixedValue(&ps->pfLowShelvGain_dB[c]) + kCrLf;
-        text += K + QStringLiteral(" LowShelv  Bandwidth  = ") + fixedValue(&ps->pfLowShelvBandwidth_Hz[c]) + kCrLf;
+        text += fixedLine(&ps->pfLowShelvGain_dB[c]);
+        text += fixedLine(&ps->pfLowShelvBandwidth_Hz[c]);
         text += kCrLf;
         for (int j = 0; j < ps->piNumPeakFilters[c]; ++j)
         {
-            const QString P = K + QStringLiteral(" PeakFilt") + QString::number(j);
-            text += P + QStringLiteral(" Gain       = ") + fixedValue(&ps->ppfPeakFiltGain_dB[c][j]) + kCrLf;
-            text += P + QStringLiteral(" CenterFreq = ") + fixedValue(&ps->ppfPeakFiltCenterFreq_Hz[c][j]) + kCrLf;
-            text += P + QStringLiteral(" Bandwidth  = ") + fixedValue(&ps->ppfPeakFiltBandwidth_Hz[c][j]) + kCrLf;
+            text += fixedLine(&ps->ppfPeakFiltGain_dB[c][j]);
+            text += fixedLine(&ps->ppfPeakFiltCenterFreq_Hz[c][j]);
+            text += fixedLine(&ps->ppfPeakFiltBandwidth_Hz[c][j]);
         }
         text += kCrLf;
-        text += K + QStringLiteral(" HighShelv Gain       = ") + fixedValue(&ps->pfHighShelvGain_dB[c]) + kCrLf;
-        text += K + QStringLiteral(" HighShelv Bandwidth  = ") + fixedValue(&ps->pfHighShelvBandwidth_Hz[c]) + kCrLf;
+        text += fixedLine(&ps->pfHighShelvGain_dB[c]);
+        text += fixedLine(&ps->pfHighShelvBandwidth_Hz[c]);
         text += kCrLf;
     }
     return text;

@@ -40,6 +40,9 @@ const tTovixAlgCoreParam kCounts[] = {
 const tTovixAlgCoreParam kPositions[] = {
     POSITIONS(psMic, "fStdMic"),
 };
+const tTovixAlgCoreParam kPoles[] = {
+    TOVIX_PARAM_ITEMS_AT(tDev, T_FLOAT, "Vowelx%dy%dPole%dReal", ps->n, poleReal).keyParts(poleKey),
+};
 '''
 
 WRITER = '''QString write(const tGain* ps)
@@ -87,6 +90,7 @@ class KeySpellingCheck(unittest.TestCase):
             ('t += stem + QString::number(i) + "PosY    = " + v;', '"PosY    = " + ..." repeats'),
             ('t += QStringLiteral("%1PosX = ").arg(stem) + v;', '""%1PosX = " + ..." repeats'),
             ('t += D + " bShowIn " + g + " " + QString::number(c) + " = " + v;', '" bShowIn " + ... + " " + ... + " = " + ..." repeats'),
+            ('t += J + vowel + QStringLiteral("Pole%1 Real = ").arg(m) + v;', '"Pole%1 Real = " + ..." repeats'),
             # Texts that only look like keys.
             ('label->setText(tr("Microphone %1").arg(m + 1));', None),
             ('message(name + QStringLiteral(" could not be opened"));', None),

@@ -63,19 +63,33 @@ TovixAlgCoreParamEntry frequency(const TovixAlgCoreParamEntry& e)
     TOVIX_PARAM_MATRIX(tEq, field, key, ps->iNumChannels, ps->piNumPeakFilters[row])
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tEq, bActive, "Active%pEqualizer").byDefault(1),
+    TOVIX_PARAM(tEq, bActive, "Active%pEqualizer")
+        .byDefault(1)
+        .alsoWritten("Active %pEqualizer", TOVIX_EQUALIZER_PEAK_SPELLING_ALIGNED),
 };
 const tTovixAlgCoreParam kChannels[] = {
-    gain(TOVIX_EQ_CHANNELS(pfLowShelvGain_dB, "%dLowShelvGain")),
-    frequency(TOVIX_EQ_CHANNELS(pfLowShelvBandwidth_Hz, "%dLowShelvBandwidth")),
-    gain(TOVIX_EQ_CHANNELS(pfHighShelvGain_dB, "%dHighShelvGain")),
-    frequency(TOVIX_EQ_CHANNELS(pfHighShelvBandwidth_Hz, "%dHighShelvBandwidth")),
-    TOVIX_EQ_CHANNELS(piNumPeakFilters, "%dNumPeakFilters").byDefault(1).min(0).ownerChecks().shape(),
+    gain(TOVIX_EQ_CHANNELS(pfLowShelvGain_dB, "%dLowShelvGain"))
+        .alsoWritten("%p%d LowShelv  Gain      ", TOVIX_EQUALIZER_PEAK_SPELLING_ALIGNED),
+    frequency(TOVIX_EQ_CHANNELS(pfLowShelvBandwidth_Hz, "%dLowShelvBandwidth"))
+        .alsoWritten("%p%d LowShelv  Bandwidth ", TOVIX_EQUALIZER_PEAK_SPELLING_ALIGNED),
+    gain(TOVIX_EQ_CHANNELS(pfHighShelvGain_dB, "%dHighShelvGain"))
+        .alsoWritten("%p%d HighShelv Gain      ", TOVIX_EQUALIZER_PEAK_SPELLING_ALIGNED),
+    frequency(TOVIX_EQ_CHANNELS(pfHighShelvBandwidth_Hz, "%dHighShelvBandwidth"))
+        .alsoWritten("%p%d HighShelv Bandwidth ", TOVIX_EQUALIZER_PEAK_SPELLING_ALIGNED),
+    TOVIX_EQ_CHANNELS(piNumPeakFilters, "%dNumPeakFilters")
+        .byDefault(1)
+        .min(0)
+        .ownerChecks()
+        .shape()
+        .alsoWritten("%p%d NumPeakFilters", TOVIX_EQUALIZER_PEAK_SPELLING_ALIGNED),
 };
 const tTovixAlgCoreParam kPeaks[] = {
-    gain(TOVIX_EQ_PEAKS(ppfPeakFiltGain_dB, "%dPeakFilt%dGain")),
-    frequency(TOVIX_EQ_PEAKS(ppfPeakFiltCenterFreq_Hz, "%dPeakFilt%dCenterFreq")),
-    frequency(TOVIX_EQ_PEAKS(ppfPeakFiltBandwidth_Hz, "%dPeakFilt%dBandwidth")),
+    gain(TOVIX_EQ_PEAKS(ppfPeakFiltGain_dB, "%dPeakFilt%dGain"))
+        .alsoWritten("%p%d PeakFilt%d Gain      ", TOVIX_EQUALIZER_PEAK_SPELLING_ALIGNED),
+    frequency(TOVIX_EQ_PEAKS(ppfPeakFiltCenterFreq_Hz, "%dPeakFilt%dCenterFreq"))
+        .alsoWritten("%p%d PeakFilt%d CenterFreq", TOVIX_EQUALIZER_PEAK_SPELLING_ALIGNED),
+    frequency(TOVIX_EQ_PEAKS(ppfPeakFiltBandwidth_Hz, "%dPeakFilt%dBandwidth"))
+        .alsoWritten("%p%d PeakFilt%d Bandwidth ", TOVIX_EQUALIZER_PEAK_SPELLING_ALIGNED),
 };
 #undef TOVIX_EQ_CHANNELS
 #undef TOVIX_EQ_PEAKS

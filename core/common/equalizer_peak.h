@@ -117,4 +117,9 @@ int TovixAlgCoreCommonEqualizerPeakSetNumPeakFilters(tTovixAlgCoreCommonEqualize
 // the coefficients it has).
 int TovixAlgCoreCommonEqualizerPeakCommit(tTovixAlgCoreCommonEqualizerPeak* psEq);
 
+// Name of the second key spelling, aligned column by column ("Active
+// %pEqualizer", "%p%d LowShelv  Gain      "), which the equaliser's own
+// section writes where the line-by-line writers write the keys whole.
+#define TOVIX_EQUALIZER_PEAK_SPELLING_ALIGNED "aligned"
+
 #endif

@@ -1,8 +1,8 @@
 #include "core/common/lpcwah.h"
 
 #include <cmath>
-#include <cstring>
 
+#include "core/runtime/helpers.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 
@@ -11,8 +11,7 @@ namespace
 
 typedef tTovixAlgCoreCommonLpcwah tLpcwah;
 
-// The sizes; the prototypes ("Vowelx%iy%i..." with the x index first) are
-// read by init itself.
+// The sizes, read before the prototypes' arrays are allocated.
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tLpcwah, bActive, "Active").byDefault(1).written("%pActive"),
     TOVIX_PARAM(tLpcwah, iNumPoles, "NumPoles").byDefault(6).min(2).ownerChecks().shape().written("%pNum Poles"),
@@ -30,7 +29,105 @@ const tTovixAlgCoreParam kSettings[] = {
         .written("%pVowelspace Dim2"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Lpcwah settings", kSettings);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+
+// The prototypes of the D1 x D2 vowel space, kept [y][x] and keyed with the
+// x index first; the items of names and poles count y, then x, then pole.
+int lpcwahNumVowels(const tLpcwah* ps)
+{
+    return ps->pppcPrototypePoles != nullptr ? ps->iVowelspaceDim1 * ps->iVowelspaceDim2 : 0;
+}
+
+void* lpcwahVowelName(const void* pvOwner, int i, int)
+{
+    const tLpcwah* ps = static_cast<const tLpcwah*>(pvOwner);
+    if (i < 0 || i >= lpcwahNumVowels(ps) || ps->pppchVowelName == nullptr)
+        return nullptr;
+    return ps->pppchVowelName[i / ps->iVowelspaceDim2][i % ps->iVowelspaceDim2];
+}
+
+tTovixAlgCoreComplex* lpcwahVowelPole(const void* pvOwner, int i)
+{
+    const tLpcwah* ps = static_cast<const tLpcwah*>(pvOwner);
+    if (i < 0 || ps->iNumPoles < 1 || i >= lpcwahNumVowels(ps) * ps->iNumPoles)
+        return nullptr;
+    const int iVowel = i / ps->iNumPoles;
+    return &ps->pppcPrototypePoles[iVowel / ps->iVowelspaceDim2][iVowel % ps->iVowelspaceDim2][i % ps->iNumPoles];
+}
+
+void* lpcwahVowelPoleReal(const void* pvOwner, int i, int)
+{
+    tTovixAlgCoreComplex* pc = lpcwahVowelPole(pvOwner, i);
+    return pc != nullptr ? &pc->re : nullptr;
+}
+
+void* lpcwahVowelPoleImag(const void* pvOwner, int i, int)
+{
+    tTovixAlgCoreComplex* pc = lpcwahVowelPole(pvOwner, i);
+    return pc != nullptr ? &pc->im : nullptr;
+}
+
+// x and y of vowel item i.
+int lpcwahVowelKey(const void* pvOwner, int i, int, const char**, int* piIndices)
+{
+    const tLpcwah* ps = static_cast<const tLpcwah*>(pvOwner);
+    if (ps->iVowelspaceDim2 < 1)
+        return -1;
+    piIndices[0] = i % ps->iVowelspaceDim2;
+    piIndices[1] = i / ps->iVowelspaceDim2;
+    return 0;
+}
+
+// x, y and the pole of pole item i.
+int lpcwahVowelPoleKey(const void* pvOwner, int i, int, const char**, int* piIndices)
+{
+    const tLpcwah* ps = static_cast<const tLpcwah*>(pvOwner);
+    if (ps->iVowelspaceDim2 < 1 || ps->iNumPoles < 1)
+        return -1;
+    const int iVowel = i / ps->iNumPoles;
+    piIndices[0] = iVowel % ps->iVowelspaceDim2;
+    piIndices[1] = iVowel / ps->iVowelspaceDim2;
+    piIndices[2] = i % ps->iNumPoles;
+    return 0;
+}
+
+// A name longer than its slot is cut to the slot (with the formatter's
+// message).
+int lpcwahParseVowelName(void* pvField, const char* pcText)
+{
+    TovixAlgCoreFormatString(static_cast<char*>(pvField), TOVIX_LPCWAH_NAME_LENGTH, "%s", pcText);
+    return 0;
+}
+
+void lpcwahFormatVowelName(const void* pvField, char* pcText, int iSize)
+{
+    TovixAlgCoreFormatString(pcText, iSize, "%s", static_cast<const char*>(pvField));
+}
+
+// Gains 1 and poles 0 until the file sets them; names "nov" (set by init).
+const tTovixAlgCoreParam kLpcwahVowels[] = {
+    TOVIX_PARAM_MATRIX(tLpcwah, ppfPrototypeGain, "Vowelx%dy%dGain", ps->iVowelspaceDim1, ps->iVowelspaceDim2)
+        .columnFirst()
+        .byDefault(1)
+        .written("%pVowel x%d y%d Gain"),
+    TOVIX_PARAM_ITEMS_AT(tLpcwah, char[TOVIX_LPCWAH_NAME_LENGTH], "Vowelx%dy%dName", lpcwahNumVowels(ps),
+                         lpcwahVowelName)
+        .custom(lpcwahParseVowelName, lpcwahFormatVowelName)
+        .bare()
+        .keyParts(lpcwahVowelKey)
+        .written("%pVowel x%d y%d Name"),
+    TOVIX_PARAM_ITEMS_AT(tLpcwah, T_FLOAT, "Vowelx%dy%dPole%dReal", lpcwahNumVowels(ps) * ps->iNumPoles,
+                         lpcwahVowelPoleReal)
+        .byDefault(0)
+        .keyParts(lpcwahVowelPoleKey)
+        .written("%pVowel x%d y%d Pole%d Real"),
+    TOVIX_PARAM_ITEMS_AT(tLpcwah, T_FLOAT, "Vowelx%dy%dPole%dImag", lpcwahNumVowels(ps) * ps->iNumPoles,
+                         lpcwahVowelPoleImag)
+        .byDefault(0)
+        .keyParts(lpcwahVowelPoleKey)
+        .written("%pVowel x%d y%d Pole%d Imag"),
+};
+const tTovixAlgCoreParamTable kLpcwahVowelsTable = TOVIX_PARAM_TABLE("Lpcwah vowels", kLpcwahVowels);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kLpcwahVowelsTable};
 
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tLpcwah, pppcPrototypePoles, ps->iVowelspaceDim1, ps->iVowelspaceDim2, ps->iNumPoles),
@@ -93,29 +190,11 @@ tTovixAlgCoreCommonLpcwah* TovixAlgCoreCommonLpcwahInit(tTovixAlgCoreMemManageme
         return nullptr;
     }
 
-    char pcKey[TOVIX_CONFIG_TEXT_SIZE];
-    char pcName[TOVIX_CONFIG_TEXT_SIZE];
     for (int y = 0; y < ps->iVowelspaceDim1; ++y)
         for (int x = 0; x < ps->iVowelspaceDim2; ++x)
-        {
-            ps->ppfPrototypeGain[y][x] = 1.0f;
-            TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "Vowelx%iy%iGain", x, y);
-            TovixAlgCoreConfigGetFloat(pcPrefix, pcKey, &ps->ppfPrototypeGain[y][x], psConfig);
-            std::strcpy(pcName, "nov");
-            TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "Vowelx%iy%iName", x, y);
-            TovixAlgCoreConfigGetString(pcPrefix, pcKey, pcName, psConfig);
-            TovixAlgCoreFormatString(ps->pppchVowelName[y][x], TOVIX_LPCWAH_NAME_LENGTH, "%s", pcName);
-            for (int m = 0; m < ps->iNumPoles; ++m)
-            {
-                tTovixAlgCoreComplex* pc = &ps->pppcPrototypePoles[y][x][m];
-                pc->re = 0.0f;
-                pc->im = 0.0f;
-                TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "Vowelx%iy%iPole%iReal", x, y, m);
-                TovixAlgCoreConfigGetFloat(pcPrefix, pcKey, &pc->re, psConfig);
-                TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "Vowelx%iy%iPole%iImag", x, y, m);
-                TovixAlgCoreConfigGetFloat(pcPrefix, pcKey, &pc->im, psConfig);
-            }
-        }
+            TovixAlgCoreStringCopy("nov", ps->pppchVowelName[y][x], TOVIX_LPCWAH_NAME_LENGTH);
+    TovixAlgCoreParamTableSetDefaults(&kLpcwahVowelsTable, ps);
+    TovixAlgCoreParamTableRead(&kLpcwahVowelsTable, ps, pcPrefix, psConfig, iFrameshift, fSampleRate);
 
     ps->psBiquad = TovixAlgCoreCommonBiquadInit(ps->psMemManagement, ps->psProfiler, nullptr, "", iFrameshift,
                                                 fSampleRate, iNumChannels, ps->iNumPoles / 2, TOVIX_BIQUAD_OWNER, 0.0f,

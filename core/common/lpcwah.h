@@ -37,6 +37,10 @@ typedef struct tTovixAlgCoreCommonLpcwah
     tTovixAlgCoreCommonBiquad* psBiquad;    // iNumPoles / 2 sections
 } tTovixAlgCoreCommonLpcwah;
 
+// Parameter sets: the switch and sizes ("Active", "NumPoles",
+// "VowelspaceDim1", "VowelspaceDim2"), then the prototypes, keyed with the x
+// index first ("Vowelx%dy%dGain", "Vowelx%dy%dName", "Vowelx%dy%dPole%dReal",
+// "Vowelx%dy%dPole%dImag"), all under the prefix.
 const tTovixAlgCoreModuleType* TovixAlgCoreCommonLpcwahGetType();
 
 tTovixAlgCoreCommonLpcwah* TovixAlgCoreCommonLpcwahInit(tTovixAlgCoreMemManagement* psMemParent,

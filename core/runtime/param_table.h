@@ -591,6 +591,16 @@ constexpr tTovixAlgCoreParam makeItems(const char* pcKey, const char* pcField, T
             key, #field, TOVIX_PARAM_COUNT_FN(Owner, count), TOVIX_PARAM_ITEMS_FN(Owner, field)))               \
         .custom(parse, format)
 
+// Items the owner reaches through a function of its own (an element of
+// nested arrays, a member of a record in them): item i of `count` (an
+// expression of the typed owner `ps`) is item(pvOwner, i, bWrite), a
+// TovixAlgCoreParamItemFn giving an Item (null while the arrays are not
+// there); one "%d", or the numbers the entry's key parts give.  Texts the
+// owner converts itself take .custom(parse, format).
+#define TOVIX_PARAM_ITEMS_AT(Owner, Item, key, count, item)                                            \
+    TovixAlgCoreParamEntry(tovix_param_detail::makeItems<Item>(key, #item, TOVIX_PARAM_COUNT_FN(Owner, count), \
+                                                               item))
+
 #define TOVIX_PARAM_TABLE(name, entries) \
     tTovixAlgCoreParamTable { name, entries, static_cast<int>(sizeof(entries) / sizeof(entries[0])) }
 

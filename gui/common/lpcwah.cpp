@@ -47,8 +47,8 @@ QString writeLpcwahIniSection(const tTovixAlgCoreCommonLpcwah* ps, const QString
     if (ps == nullptr)
         return QString();
     const QString I = qIndent;
-    const QString K = qPrefix;
-    const IniParamWriter w(TovixAlgCoreCommonLpcwahGetType()->ppsTables[0], ps, qPrefix);
+    const tTovixAlgCoreModuleType* psType = TovixAlgCoreCommonLpcwahGetType();
+    const IniParamWriter w({psType->ppsTables[0], psType->ppsTables[1]}, ps, qPrefix);
     QString text;
     if (qActiveMode != QLatin1String("noactive"))
     {
@@ -64,20 +64,20 @@ QString writeLpcwahIniSection(const tTovixAlgCoreCommonLpcwah* ps, const QString
     text += w.line(I, &ps->iVowelspaceDim2);
     text += kCrLf;
     const QString J = I + QStringLiteral("   ");
+    auto fixedLine = [&](const T_FLOAT* pf, int iWidth) { return w.lineWithValue(J, pf, w.fixed(pf, iWidth, 8)); };
     text += iniSectionHeader(J, QStringLiteral("Poles of LP filters"));
     for (int y = 0; y < ps->iVowelspaceDim1; ++y)
         for (int x = 0; x < ps->iVowelspaceDim2; ++x)
         {
-            const QString vowel = K + QStringLiteral("Vowel x%1 y%2 ").arg(x).arg(y);
             text += J + QStringLiteral("% --- Vowel at position (x,y)=(%1,%2)").arg(x).arg(y) + kCrLf;
-            text += J + vowel + QStringLiteral("Name = ") + safeVowelName(ps->pppchVowelName[y][x]) + kCrLf;
-            text += J + vowel + QStringLiteral("Gain = ") + iniFixedText(ps->ppfPrototypeGain[y][x], 10, 8) + kCrLf;
+            text += w.lineWithValue(J, ps->pppchVowelName[y][x], safeVowelName(ps->pppchVowelName[y][x]));
+            text += fixedLine(&ps->ppfPrototypeGain[y][x], 10);
             text += kCrLf;
             for (int m = 0; m < ps->iNumPoles; ++m)
             {
                 const tTovixAlgCoreComplex& c = ps->pppcPrototypePoles[y][x][m];
-                text += J + vowel + QStringLiteral("Pole%1 Real = ").arg(m) + iniFixedText(c.re, 11, 8) + kCrLf;
-                text += J + vowel + QStringLiteral("Pole%1 Imag = ").arg(m) + iniFixedText(c.im, 11, 8) + kCrLf;
+                text += fixedLine(&c.re, 11);
+                text += fixedLine(&c.im, 11);
             }
             text += kCrLf;
         }

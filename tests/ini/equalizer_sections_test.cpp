@@ -20,6 +20,7 @@
 #include "core/runtime/maths.h"
 #include "core/runtime/memman.h"
 #include "core/runtime/module_type.h"
+#include "ini/ini_param_text.h"
 #include "param_roundtrip_fixture.h"
 #include "test_support.h"
 
@@ -173,6 +174,66 @@ TEST_F(EqualizerSections, PeakSectionRoundTripsThroughTheInit)
               s(text));
     TovixAlgCoreCommonEqualizerPeakFree(psReader);
     TovixAlgCoreCommonEqualizerPeakFree(psWriter);
+}
+
+// The section's aligned keys are a second spelling of the table entries:
+// the line-by-line writer of the same tables keeps writing every key whole,
+// one line per element, and the two texts name the same keys once the
+// reader has removed the blanks.
+TEST_F(EqualizerSections, PeakTablesKeepTheirWholeKeysForTheLineByLineWriter)
+{
+    tTovixAlgCoreCommonEqualizerPeak* ps =
+        peak("PostprocLoudspeaker0NumPeakFilters = 2\r\nPostprocLoudspeaker1NumPeakFilters = 0\r\n", "Postproc",
+             "Loudspeaker", 2);
+    ASSERT_NE(ps, nullptr);
+    const tTovixAlgCoreModuleType* psType = TovixAlgCoreCommonEqualizerPeakGetType();
+    QString lines = iniParamLines(psType->ppsTables[0], ps, QStringLiteral("Postproc"), 40);
+    for (int t = 1; t < psType->iNumTables; ++t)
+        lines += iniParamLines(psType->ppsTables[t], ps, QStringLiteral("PostprocLoudspeaker"), 40);
+    QStringList wholeKeys;
+    for (const QString& line : lines.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        wholeKeys << line.left(line.indexOf(QLatin1Char('='))).trimmed();
+    // The key whole after the prefix (one blank between them where the key
+    // puts the prefix in front).
+    const QStringList expected = {
+        "ActivePostprocEqualizer",
+        "PostprocLoudspeaker 0LowShelvGain",
+        "PostprocLoudspeaker 1LowShelvGain",
+        "PostprocLoudspeaker 0LowShelvBandwidth",
+        "PostprocLoudspeaker 1LowShelvBandwidth",
+        "PostprocLoudspeaker 0HighShelvGain",
+        "PostprocLoudspeaker 1HighShelvGain",
+        "PostprocLoudspeaker 0HighShelvBandwidth",
+        "PostprocLoudspeaker 1HighShelvBandwidth",
+        "PostprocLoudspeaker 0NumPeakFilters",
+        "PostprocLoudspeaker 1NumPeakFilters",
+        "PostprocLoudspeaker 0PeakFilt0Gain",
+        "PostprocLoudspeaker 0PeakFilt1Gain",
+        "PostprocLoudspeaker 0PeakFilt0CenterFreq",
+        "PostprocLoudspeaker 0PeakFilt1CenterFreq",
+        "PostprocLoudspeaker 0PeakFilt0Bandwidth",
+        "PostprocLoudspeaker 0PeakFilt1Bandwidth",
+    };
+    EXPECT_EQ(s(wholeKeys.join('\n')), s(expected.join('\n')));
+    for (QString& key : wholeKeys)
+        key.remove(QLatin1Char(' '));
+
+    // The section names the same keys, each once.
+    QStringList sectionKeys;
+    const QString section =
+        TovixAlgstructCommonEqualizerPeak(ps).writeEqualizerPeakIniSection("", "Loudspeaker", "Postproc", "");
+    for (const QString& line : section.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        if (!line.startsWith(QLatin1Char('%')))
+            sectionKeys << line.left(line.indexOf(QLatin1Char('='))).remove(QLatin1Char(' '));
+    QStringList sortedWhole = wholeKeys;
+    sortedWhole.sort();
+    sectionKeys.sort();
+    EXPECT_EQ(s(sectionKeys.join('\n')), s(sortedWhole.join('\n'))) << s(section);
+    for (int t = 0; t < psType->iNumTables; ++t)
+        for (int k = 0; k < psType->ppsTables[t]->iNumParams; ++k)
+            EXPECT_TRUE(TovixAlgCoreParamSpellingsConsistent(&psType->ppsTables[t]->psParams[k]))
+                << psType->ppsTables[t]->psParams[k].pcKey;
+    TovixAlgCoreCommonEqualizerPeakFree(ps);
 }
 
 // -------------------------------------------------------- FIR equaliser

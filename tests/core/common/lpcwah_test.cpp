@@ -3,6 +3,7 @@
 // init limits, and position changes while a processing thread runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <random>
@@ -12,6 +13,8 @@
 
 #include "core/common/lpcwah.h"
 #include "core/runtime/message.h"
+#include "core/runtime/module_type.h"
+#include "core/runtime/param_table.h"
 #include "filter_fixture.h"
 #include "modulation_fixture.h"
 #include "test_support.h"
@@ -257,5 +260,61 @@ TEST_F(LpcwahTest, PositionChangesWhileProcessingRunStayBounded)
         TovixAlgCoreCommonLpcwahSetPosition(ps, float(i % 97) / 48.0f, float(i % 89) / 44.0f);
     thread.finish();
     EXPECT_FALSE(thread.bad());
+    TovixAlgCoreCommonLpcwahFree(ps);
+}
+
+// Every prototype value of a space wider than high is an element of the
+// vowel table, keyed with the x index first, each key once; read through the
+// table, the values of hand-written keys land at [y][x] and the keys the
+// file leaves out keep gain 1, pole 0 and name "nov".
+TEST_F(LpcwahTest, EveryPrototypeValueHasItsOwnKeyXBeforeY)
+{
+    const std::string ini = "WahNumPoles = 2\r\nWahVowelspaceDim1 = 2\r\nWahVowelspaceDim2 = 3\r\n"
+                            "WahVowelx2y0Gain = 0.5\r\nWahVowelx0y1Name = ah\r\nWahVowelx1y1Pole1Imag = -0.25\r\n"
+                            "WahVowelx2y1Pole0Real = 0.75\r\n";
+    tTovixAlgCoreCommonLpcwah* ps = make(ini, 64, 1);
+    ASSERT_NE(ps, nullptr);
+    const tTovixAlgCoreModuleType* psType = TovixAlgCoreCommonLpcwahGetType();
+    ASSERT_EQ(psType->iNumTables, 2);
+    const tTovixAlgCoreParamTable* psVowels = psType->ppsTables[1];
+    std::vector<std::string> keys;
+    auto keyOf = [&](const void* pvElement) {
+        int iRow = -1, iCol = -1;
+        const tTovixAlgCoreParam* p = TovixAlgCoreParamFindElement(psVowels, ps, pvElement, &iRow, &iCol);
+        if (p == nullptr)
+            return std::string("(none)");
+        EXPECT_TRUE(TovixAlgCoreParamSpellingsConsistent(p)) << p->pcKey;
+        char pcKey[TOVIX_TEXT_SIZE];
+        EXPECT_EQ(TovixAlgCoreParamFormatKey(p, "Wah", iRow, iCol, pcKey, sizeof(pcKey), ps), 0);
+        keys.push_back(pcKey);
+        return std::string(pcKey);
+    };
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+        {
+            const std::string v = "WahVowelx" + std::to_string(x) + "y" + std::to_string(y);
+            EXPECT_EQ(keyOf(&ps->ppfPrototypeGain[y][x]), v + "Gain");
+            EXPECT_EQ(keyOf(ps->pppchVowelName[y][x]), v + "Name");
+            for (int m = 0; m < 2; ++m)
+            {
+                EXPECT_EQ(keyOf(&ps->pppcPrototypePoles[y][x][m].re), v + "Pole" + std::to_string(m) + "Real");
+                EXPECT_EQ(keyOf(&ps->pppcPrototypePoles[y][x][m].im), v + "Pole" + std::to_string(m) + "Imag");
+            }
+            const bool bGain = y == 0 && x == 2;
+            EXPECT_EQ(ps->ppfPrototypeGain[y][x], bGain ? 0.5f : 1.0f) << v;
+            EXPECT_STREQ(ps->pppchVowelName[y][x], y == 1 && x == 0 ? "ah" : "nov") << v;
+            EXPECT_EQ(ps->pppcPrototypePoles[y][x][0].re, y == 1 && x == 2 ? 0.75f : 0.0f) << v;
+            EXPECT_EQ(ps->pppcPrototypePoles[y][x][1].im, y == 1 && x == 1 ? -0.25f : 0.0f) << v;
+            EXPECT_EQ(ps->pppcPrototypePoles[y][x][0].im, 0.0f) << v;
+            EXPECT_EQ(ps->pppcPrototypePoles[y][x][1].re, 0.0f) << v;
+        }
+    // 6 gains, 6 names, 12 poles of two parts: every element once.
+    EXPECT_EQ(keys.size(), 36u);
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end());
+    int iElements = 0;
+    for (int k = 0; k < psVowels->iNumParams; ++k)
+        iElements += TovixAlgCoreParamCount(&psVowels->psParams[k], ps);
+    EXPECT_EQ(iElements, 36);
     TovixAlgCoreCommonLpcwahFree(ps);
 }

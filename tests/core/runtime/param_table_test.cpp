@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -1120,4 +1121,99 @@ TEST_F(ParamTableTest, KeysNamedByTheirOwnerAreReadForEveryElementThatHasOne)
         EXPECT_EQ(s.pfGain[i], fExpected) << i;
     }
     EXPECT_NEAR(s.pfGain[0], 0.501187, 1e-6);
+}
+
+namespace
+{
+
+// A triangle of values, row r holding r + 1 of them, that the owner reaches
+// through a function of its own: item i is the i-th value counted row by
+// row, keyed by its row and column.  No rows until they are allocated.
+struct tTriangle
+{
+    T_INT iRows;
+    T_FLOAT** ppfRow;
+};
+
+int triangleCount(const tTriangle* ps)
+{
+    return ps->ppfRow != nullptr ? ps->iRows * (ps->iRows + 1) / 2 : 0;
+}
+
+void trianglePlace(int i, int* piRow, int* piCol)
+{
+    int r = 0;
+    while (i > r)
+        i -= ++r;
+    *piRow = r;
+    *piCol = i;
+}
+
+void* triangleItem(const void* pvOwner, int i, int)
+{
+    const tTriangle* ps = static_cast<const tTriangle*>(pvOwner);
+    if (i < 0 || i >= triangleCount(ps))
+        return nullptr;
+    int r = 0, c = 0;
+    trianglePlace(i, &r, &c);
+    return &ps->ppfRow[r][c];
+}
+
+int triangleKeyParts(const void*, int i, int, const char**, int* piIndices)
+{
+    trianglePlace(i, &piIndices[0], &piIndices[1]);
+    return 0;
+}
+
+const tTovixAlgCoreParam kTriangle[] = {
+    TOVIX_PARAM_ITEMS_AT(tTriangle, T_FLOAT, "Row%dCol%d", triangleCount(ps), triangleItem)
+        .byDefault(0.5)
+        .keyParts(triangleKeyParts)
+        .written("Row %d Col %d"),
+};
+const tTovixAlgCoreParamTable kTriangleTable = TOVIX_PARAM_TABLE("test triangle", kTriangle);
+
+}  // namespace
+
+// Items reached through the owner's function: none while the rows are not
+// there (defaults and reading pass the entry by); then every value has its
+// key from the owner's numbers, a key beyond a row's end reaches nothing, and
+// a writer finds each value's key by its address.
+TEST_F(ParamTableTest, ItemsTheOwnerReachesThroughItsFunctionAreReadAndFoundByAddress)
+{
+    ASSERT_NE(load("PRow2Col1 = 4\r\nPRow0Col0 = -1\r\nPRow0Col1 = 9\r\nPRow1Col1 = 2.5\r\n"), nullptr);
+    tTriangle s{3, nullptr};
+    EXPECT_EQ(TovixAlgCoreParamCount(&kTriangle[0], &s), 0);
+    TovixAlgCoreParamTableSetDefaults(&kTriangleTable, &s);
+    EXPECT_EQ(TovixAlgCoreParamTableRead(&kTriangleTable, &s, "P", m_psList, 1, 1.0f), 0);
+
+    T_FLOAT pfRow0[1] = {7.0f}, pfRow1[2] = {7.0f, 7.0f}, pfRow2[3] = {7.0f, 7.0f, 7.0f};
+    T_FLOAT* ppfRows[] = {pfRow0, pfRow1, pfRow2};
+    s.ppfRow = ppfRows;
+    EXPECT_EQ(TovixAlgCoreParamCount(&kTriangle[0], &s), 6);
+    TovixAlgCoreParamTableSetDefaults(&kTriangleTable, &s);
+    EXPECT_EQ(TovixAlgCoreParamTableRead(&kTriangleTable, &s, "P", m_psList, 1, 1.0f), 0);
+    const T_FLOAT pfExpected[3][3] = {{-1.0f}, {0.5f, 2.5f}, {0.5f, 4.0f, 0.5f}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c <= r; ++c)
+        {
+            SCOPED_TRACE(r * 10 + c);
+            EXPECT_EQ(ppfRows[r][c], pfExpected[r][c]);
+            int iRow = -1, iCol = -1;
+            const tTovixAlgCoreParam* p = TovixAlgCoreParamFindElement(&kTriangleTable, &s, &ppfRows[r][c], &iRow,
+                                                                       &iCol);
+            ASSERT_EQ(p, &kTriangle[0]);
+            EXPECT_EQ(iCol, 0);
+            char pcKey[32], pcWritten[32], pcExpected[32];
+            ASSERT_EQ(TovixAlgCoreParamFormatKey(p, "P", iRow, iCol, pcKey, sizeof(pcKey), &s), 0);
+            ASSERT_EQ(TovixAlgCoreParamFormatPattern(p, p->pcWritten, "P", iRow, iCol, pcWritten, sizeof(pcWritten),
+                                                     &s),
+                      0);
+            std::snprintf(pcExpected, sizeof(pcExpected), "PRow%dCol%d", r, c);
+            EXPECT_STREQ(pcKey, pcExpected);
+            std::snprintf(pcExpected, sizeof(pcExpected), "PRow %d Col %d", r, c);
+            EXPECT_STREQ(pcWritten, pcExpected);
+        }
+    EXPECT_EQ(TovixAlgCoreParamFindElement(&kTriangleTable, &s, &s.iRows, nullptr, nullptr), nullptr);
+    EXPECT_TRUE(TovixAlgCoreParamSpellingsConsistent(&kTriangle[0]));
 }

@@ -94,6 +94,30 @@ TEST_F(LpcwahGui, SectionLayout)
     TovixAlgCoreCommonLpcwahFree(ps);
 }
 
+// In a space wider than high each prototype's block names its own values,
+// the x index first in every key.
+TEST_F(LpcwahGui, EachVowelBlockWritesItsOwnValuesXBeforeY)
+{
+    tTovixAlgCoreCommonLpcwah* ps = create(prototypes(2, 3, 2));
+    ASSERT_NE(ps, nullptr);
+    const QString text = writeLpcwahIniSection(ps, QStringLiteral("noactive"), QStringLiteral("X "), QString());
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+        {
+            const QString v = QStringLiteral("   X Vowel x%1 y%2 ").arg(x).arg(y);
+            QString block = QStringLiteral("   % --- Vowel at position (x,y)=(%1,%2)\r\n").arg(x).arg(y) + v +
+                            QStringLiteral("Name = v%1\r\n").arg(x + 3 * y) + v + QStringLiteral("Gain = ") +
+                            iniFixedText(0.5 + 0.125 * (x + 3 * y), 10, 8) + QStringLiteral("\r\n\r\n");
+            const float fRe = float(0.1 + 0.01 * (x + 3 * y));
+            for (int m = 0; m < 2; ++m)
+                block += v + QStringLiteral("Pole%1 Real = ").arg(m) + iniFixedText(fRe, 11, 8) +
+                         QStringLiteral("\r\n") + v + QStringLiteral("Pole%1 Imag = ").arg(m) +
+                         iniFixedText(float(m == 0 ? 0.05 : -0.1), 11, 8) + QStringLiteral("\r\n");
+            EXPECT_EQ(text.count(block + QStringLiteral("\r\n")), 1) << block.toStdString() << text.toStdString();
+        }
+    TovixAlgCoreCommonLpcwahFree(ps);
+}
+
 TEST_F(LpcwahGui, SectionRoundTripsThroughInit)
 {
     struct Case
