@@ -11,6 +11,9 @@
 #include "ini/ini_text.h"
 
 #include <portaudio.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <cmath>
 #include <cstdio>
@@ -19,6 +22,25 @@
 namespace
 {
 
+// Pa_Initialize lists the devices: ALSA opens every PCM of its
+// configuration, loading each PCM's plugin with the plugin's libraries (the
+// a52 plugin brings the video codecs), runs their static constructors, and
+// unloads them all again at Pa_Terminate.  What those constructors allocated
+// is lost with its library, and the allocation stacks end in a library that
+// is gone, so no LeakSanitizer rule by function or library name can match
+// them.  The leak check leaves out what this one call allocates on this
+// thread; Pa_Initialize runs nothing of ours.
+PaError initializePortaudio()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+    const PaError iResult = Pa_Initialize();
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+    return iResult;
+}
 
 struct DriverRow
 {
@@ -176,7 +198,7 @@ void IOPortaudio::readIni()
 
 int IOPortaudio::initDevice()
 {
-    if (Pa_Initialize() != paNoError)
+    if (initializePortaudio() != paNoError)
     {
         logMessage(QStringLiteral("Error initializing."), TOVIX_MESSAGE_ERROR);
         return -1;

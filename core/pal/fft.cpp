@@ -15,6 +15,7 @@
 
 #include "core/runtime/app_services.h"
 #include "core/runtime/memman.h"
+#include "core/runtime/memman_release.h"
 #include "core/runtime/message.h"
 
 namespace
@@ -276,6 +277,16 @@ void runPlan(const tTovixAlgCorePalFft* psFft, fftwf_plan psPlan, tFftKind eKind
     }
 }
 
+// Release function of a set-up's plan block that a memory teardown frees
+// because the set-up was never freed: the plans are FFTW's memory.
+void releaseLeftPlans(void* pvSpecArea)
+{
+    tFftPlans* psPlans = reinterpret_cast<tFftPlans*>(alignUp(static_cast<unsigned char*>(pvSpecArea), kStageAlignment));
+    std::lock_guard<std::mutex> lock(g_planMutex);
+    destroyPlan(&psPlans->psForward);
+    destroyPlan(&psPlans->psInverse);
+}
+
 // Releases whatever Init got so far; also the body of Free.
 void releaseSetup(tTovixAlgCorePalFft* psFft)
 {
@@ -365,6 +376,8 @@ tTovixAlgCorePalFft* TovixAlgCorePalFftInit(tTovixAlgCoreMemManagement* psMem, T
     tFftPlans* psPlans = reinterpret_cast<tFftPlans*>(alignUp(psFft->pcSpecArea, kStageAlignment));
     psPlans->psForward = nullptr;
     psPlans->psInverse = nullptr;
+    TovixAlgCoreMemmanSetTagRelease(TOVIX_MEMMAN_TAG_FFT_PLANS, releaseLeftPlans);
+    TovixAlgCoreMemmanTagBlock(psMem, psFft->pcSpecArea, TOVIX_MEMMAN_TAG_FFT_PLANS);
 
     {
         // Known plans (wisdom) first; only what is not known is timed, and

@@ -2,7 +2,9 @@
 // reports at teardown.  The array allocator itself is in arrays.cpp.
 
 #include "core/runtime/memman.h"
+#include "core/runtime/memman_release.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -182,6 +184,27 @@ bool TovixAlgCoreMemmanUntrackBlock(tTovixAlgCoreMemManagement* psMem, const voi
     return false;
 }
 
+namespace
+{
+// Release functions by tag, set once by the owners of such blocks; read by
+// the teardown, which may run on another thread.
+std::atomic<tTovixAlgCoreMemmanRelease> g_pfFftPlansRelease{nullptr};
+
+std::atomic<tTovixAlgCoreMemmanRelease>* releaseSlot(int iTag)
+{
+    return iTag == TOVIX_MEMMAN_TAG_FFT_PLANS ? &g_pfFftPlansRelease : nullptr;
+}
+}  // namespace
+
+bool TovixAlgCoreMemmanSetTagRelease(int iTag, tTovixAlgCoreMemmanRelease pfRelease)
+{
+    std::atomic<tTovixAlgCoreMemmanRelease>* pSlot = releaseSlot(iTag);
+    if (pSlot == nullptr)
+        return false;
+    pSlot->store(pfRelease);
+    return true;
+}
+
 bool TovixAlgCoreMemmanTagBlock(tTovixAlgCoreMemManagement* psMem, const void* pvData, int iTag)
 {
     if (!TovixAlgCoreMemmanIsEnabled() || psMem == nullptr)
@@ -300,6 +323,12 @@ int TovixAlgCoreMemmanDeinit(tTovixAlgCoreMemManagement* psMem)
         TovixAlgCoreMemmanAccount(psMem, -psAlloc->iSizeInBytes, -TOVIX_MEMMAN_RECORD_SIZE);
         if (recordGuardsDamaged(psAlloc))
             TovixAlgCoreMemmanReportCorruption(psMem, psAlloc);
+        else if (std::atomic<tTovixAlgCoreMemmanRelease>* pSlot = releaseSlot(psAlloc->iTag))
+        {
+            // What the block refers to lives outside the memory manager.
+            if (tTovixAlgCoreMemmanRelease pfRelease = pSlot->load())
+                pfRelease(psAlloc->pvData);
+        }
         freeTrackedBlock(psAlloc);
     }
 

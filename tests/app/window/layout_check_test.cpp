@@ -833,7 +833,10 @@ TEST(LayoutCheck, FindsEachKindOfFaultAndOnlyThose)
         {"second layout refused", [&] {
              auto* w = new QWidget;
              new QVBoxLayout(w);
-             new QHBoxLayout(w);
+             // Qt refuses the second layout and leaves it without a parent:
+             // it goes when the widget goes.
+             auto* refused = new QHBoxLayout(w);
+             QObject::connect(w, &QObject::destroyed, [refused] { delete refused; });
              return w;
          }, {"layout-warning"}},
         {"page of a tab widget without room", [&] {

@@ -2,6 +2,7 @@
 
 #include "core/pal/direct_spectrum.h"
 #include "core/runtime/memman.h"
+#include "core/runtime/message.h"
 #include "core/runtime/resman.h"
 #include "test_support.h"
 
@@ -356,6 +357,33 @@ TEST_F(FftTest, OtherDirectionsDoNothing)
     }
     TovixAlgCorePalFftFree(psFft);
     EXPECT_EQ(messages.count(""), 0) << messages.dump();
+}
+
+// Set-ups whose owner never frees them (a failing free leaves the rest to
+// the context teardown) take their plans, which are the FFT library's
+// memory, along when the teardown frees their blocks.  The leak check of the
+// sanitizer build sees plans left behind.
+TEST_F(FftTest, SetUpsLeftToAContextTeardownTakeTheirPlansAlong)
+{
+    tTovixAlgCoreMemManagement* psLeft = TovixAlgCoreMemmanInit(psMem, "Left", "Left behind");
+    ASSERT_NE(psLeft, nullptr);
+    for (int iType : {TOVIX_PAL_FFT_REAL, TOVIX_PAL_FFT_COMPLEX})
+        for (int n : {64, 96, 1024})
+            ASSERT_NE(TovixAlgCorePalFftInit(psLeft, n, iType), nullptr) << iType << " " << n;
+    TovixAlgCoreMemmanSetLeakReport(psLeft, 0);
+    MessageCapture messages;
+    EXPECT_EQ(TovixAlgCoreMemmanDeinit(psLeft), 0);
+    EXPECT_EQ(messages.count("", TOVIX_MESSAGE_ERROR), 0) << messages.dump();
+    // Later set-ups of the same lengths plan and run as before.
+    tTovixAlgCorePalFft* psFft = TovixAlgCorePalFftInit(psMem, 64, TOVIX_PAL_FFT_REAL);
+    ASSERT_NE(psFft, nullptr);
+    Row x(64, false, psMem), y(66, false, psMem);
+    for (int k = 0; k < 64; k++)
+        x.p[k] = 1.0f;
+    TovixAlgCorePalFftForwardReal(psFft, x.p, y.c());
+    EXPECT_NEAR(y.p[0], 64.0f, 1e-4f);
+    EXPECT_NEAR(y.p[2], 0.0f, 1e-4f);
+    EXPECT_EQ(TovixAlgCorePalFftFree(psFft), 0);
 }
 
 TEST_F(FftTest, InitRefusals)

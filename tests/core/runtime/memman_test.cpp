@@ -1,4 +1,5 @@
 #include "core/runtime/memman.h"
+#include "core/runtime/memman_release.h"
 #include "core/runtime/message.h"
 #include "core/runtime/resman.h"
 #include "core/runtime/sal.h"
@@ -260,6 +261,54 @@ TEST_F(ModuleChainTest, LeftProfilerRecordIsIdentifiedByWhatItIsNotBySize)
     // Its owner is gone; it is removed without a context.
     EXPECT_EQ(TovixAlgCoreProfilerDeinit(psForgotten, nullptr), 0);
     EXPECT_EQ(chain.psSpeechenh->psProfiler->psNext, nullptr);
+}
+
+// Addresses handed to the release function below, in order.
+std::vector<void*> g_releasedBlocks;
+void recordRelease(void* pvData)
+{
+    g_releasedBlocks.push_back(pvData);
+}
+
+// A block left over with a release tag is handed to the tag's release
+// function before the teardown frees it; one freed by its owner, and plain
+// blocks, are not.
+TEST_F(ModuleChainTest, LeftBlockWithAReleaseTagIsReleasedBeforeItIsFreed)
+{
+    EXPECT_FALSE(TovixAlgCoreMemmanSetTagRelease(TOVIX_MEMMAN_TAG_PLAIN, recordRelease));
+    EXPECT_FALSE(TovixAlgCoreMemmanSetTagRelease(TOVIX_MEMMAN_TAG_PROFILER, recordRelease));
+    ASSERT_TRUE(TovixAlgCoreMemmanSetTagRelease(TOVIX_MEMMAN_TAG_FFT_PLANS, recordRelease));
+    struct Unset
+    {
+        ~Unset()
+        {
+            TovixAlgCoreMemmanSetTagRelease(TOVIX_MEMMAN_TAG_FFT_PLANS, nullptr);
+            g_releasedBlocks.clear();
+        }
+    } unset;
+    g_releasedBlocks.clear();
+    tTovixAlgCoreMemManagement* psIcc = icc(chain);
+    unsigned char* pcFreed = nullptr;
+    unsigned char* pcLeft = nullptr;
+    float* pfPlain = nullptr;
+    ASSERT_EQ(TovixAlgCoreMemmanAlloc1D(&pcFreed, 32, 1, "pcFreed", psIcc), 0);
+    ASSERT_EQ(TovixAlgCoreMemmanAlloc1D(&pcLeft, 32, 1, "pcLeft", psIcc), 0);
+    ASSERT_EQ(TovixAlgCoreMemmanAlloc1D(&pfPlain, 8, 4, "pfPlain", psIcc), 0);
+    ASSERT_TRUE(TovixAlgCoreMemmanTagBlock(psIcc, pcFreed, TOVIX_MEMMAN_TAG_FFT_PLANS));
+    ASSERT_TRUE(TovixAlgCoreMemmanTagBlock(psIcc, pcLeft, TOVIX_MEMMAN_TAG_FFT_PLANS));
+    void* const pvLeft = pcLeft;
+    TovixAlgCoreMemmanFree1D(&pcFreed, 32, 1, psIcc);
+    EXPECT_TRUE(g_releasedBlocks.empty());
+
+    MessageCapture capture;
+    ASSERT_EQ(ModuleChain::freeModule(&chain.psIcc), 0);
+    EXPECT_EQ(g_releasedBlocks, std::vector<void*>{pvLeft});
+    // The leak report itself is unchanged.
+    EXPECT_EQ(capture.count("Freeing 40 bytes of variable pcLeft in module In-car communication.",
+                            TOVIX_MESSAGE_WARNING),
+              1)
+        << capture.dump();
+    EXPECT_EQ(capture.count("still allocated"), 0);
 }
 
 TEST_F(ModuleChainTest, FindByPath)

@@ -704,10 +704,9 @@ TEST_F(AlgCoreTest, FailingResetEndsTheResetUnlessItsResultIsIgnored)
 TEST_F(AlgCoreTest, FailingFreeStopsTheFreeAndLeavesTheRestToTheRootTeardown)
 {
     writeParameters(std::string(kAllFamilies) + kSomeChannels);
-    // The root teardown frees blocks of the memory manager only: CTC post's
-    // channel splitter would leave its FFT plans (the FFT library's memory)
-    // behind, so here it goes without one.
-    writeFileBytes(m_dir.path().toStdString() + "/ctc_post.ini", "bSplitterEnabled = false\n");
+    // What is left includes the FFT set-ups of both CTC families (combiner,
+    // channel splitter): the root teardown takes their plans, the FFT
+    // library's memory, along (the sanitizer build's leak check).
     init();
     ASSERT_EQ(core->iInitResult, 0);
     hooks(TOVIX_FAMILY_AUDIOENH)->iFreeResult = -1;
