@@ -46,7 +46,9 @@ QString right(int iValue, int iWidth)
 IniParamWriter writerOf(const tTovixAlgCoreModuleType* psType, const void* pvOwner, const QString& qPrefix)
 {
     IniParamWriter w(psType->ppsTables[0], pvOwner, qPrefix);
-    if (psType->iNumTables > 1)
+    if (psType->iNumTables > 2)
+        w = IniParamWriter({psType->ppsTables[0], psType->ppsTables[1], psType->ppsTables[2]}, pvOwner, qPrefix);
+    else if (psType->iNumTables > 1)
         w = IniParamWriter({psType->ppsTables[0], psType->ppsTables[1]}, pvOwner, qPrefix);
     return w;
 }
@@ -114,8 +116,8 @@ QString TovixAlgstructCommonConvParams::writeConvParamsIniSection(QString qInden
     text += I3 + "% --- Common file path" + kCrLf;
     text += I3 + qPrefix + " Common Path = " + iniQuotedText(qCommon) + kCrLf + kCrLf;
     for (int i = 0; i < N; ++i)
-        text += I3 + qPrefix + " ImpRes " + QString::number(i) + " = " +
-                iniQuotedText(getRelativePath(QString::fromUtf8(names[i]), qCommon)) + kCrLf;
+        text += w.lineWithValue(I3, ps->ppcImpulseResponseFileName[i],
+                                iniQuotedText(getRelativePath(QString::fromUtf8(names[i]), qCommon)));
     text += kCrLf;
     text += iniSectionHeader(I3, "Gains for the impulse respones in dB");
     for (int i = 0; i < N; ++i)
@@ -155,8 +157,8 @@ QString TovixAlgstructCommonConvMatrixParams::writeConvMatrixParamsIniSection(QS
     {
         text += I3 + "% --- Input channel " + QString::number(i) + kCrLf;
         for (int j = 0; j < NO; ++j)
-            text += I3 + qPrefix + " ImpRes " + QString::number(i) + " To " + QString::number(j) + " = " +
-                    iniQuotedText(getRelativePath(QString::fromUtf8(names[i * NO + j]), qCommon)) + kCrLf;
+            text += w.lineWithValue(I3, ps->pppcImpulseResponseFileName[i][j],
+                                    iniQuotedText(getRelativePath(QString::fromUtf8(names[i * NO + j]), qCommon)));
         text += kCrLf;
     }
     text += iniSectionHeader(I3, "Gains for the impulse respones in dB");

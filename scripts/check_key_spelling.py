@@ -38,8 +38,8 @@ import sys
 
 SOURCE_FOLDERS = ['core', 'io', 'app', 'ini', 'gui', 'plotter', 'connections', 'exo']
 WRITER_FILE = re.compile(r'(_ini|_ini_text|_algstruct|_sections)\.cpp$')
-ENTRY_MACRO = re.compile(r'\bTOVIX_PARAM(?:_ARRAY|_COLUMN|_MATRIX|_CUSTOM|_ARRAY_MEMBER|_PACKED_MEMBER|_CHILD|_CHILD_ARRAY|'
-                         r'_ITEMS|_ITEMS_CUSTOM|_ITEMS_AT)?\s*\(')
+ENTRY_MACRO = re.compile(r'\bTOVIX_PARAM(?:_ARRAY|_COLUMN|_MATRIX|_MATRIX_CUSTOM|_CUSTOM|_ARRAY_MEMBER|_PACKED_MEMBER|'
+                         r'_CHILD|_CHILD_ARRAY|_ITEMS|_ITEMS_CUSTOM|_ITEMS_AT|_TEXTS|_TEXT_MATRIX)?\s*\(')
 # A macro of the file that wraps an entry macro: "#define NAME(a, b) ...".
 WRAPPER_DEFINE = re.compile(r'^[ \t]*#[ \t]*define[ \t]+(\w+)\(([^)]*)\)((?:[^\n]*\\\n)*[^\n]*)', re.M)
 ADJACENT_STRINGS = re.compile(r'"((?:[^"\\\n]|\\.)*)"(?:\s*"((?:[^"\\\n]|\\.)*)")*')

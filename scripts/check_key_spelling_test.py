@@ -21,6 +21,8 @@ TABLE = '''const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tGain, fGain, "FCCouplFacLspMicInit").written("FC CouplFac LspMicInit").column(36),
     TOVIX_PARAM_ARRAY(tGain, pbChannelActive, "Channel%dActive", ps->iNumChannels).alias("Channel%dOn"),
     TOVIX_PARAM(tGain, iLength, "FilterLength").unit("FilterLength"),
+    TOVIX_PARAM_TEXTS(tGain, ppcFiles, "ImpRes%d", ps->iNumChannels, 256).written("ImpRes %d"),
+    TOVIX_PARAM_MATRIX_CUSTOM(tGain, ppiOn, "MixOn%s%dIn%d", ps->n, ps->m, parse, format).written("Mix On %s%d In%d"),
 };
 '''
 
@@ -119,6 +121,12 @@ class KeySpellingCheck(unittest.TestCase):
             ('core/common/other.cpp', 'TovixAlgCoreConfigGetInt(pcPrefix, "FilterLength", &i, psList);',
              '"FilterLength" repeats'),
             ('gui/common/gain_algstruct.cpp', 'const char* pc = "Active";', '"Active" repeats'),
+            # Keys of text entries and of matrices of the owner's own type.
+            ('gui/common/gain.cpp', 'text += P + " ImpRes " + QString::number(i) + " = " + v;',
+             '"... + " ImpRes " + ... + " = " + ..." repeats the key declared at core/common/gain.cpp:6'),
+            ('gui/common/gain.cpp',
+             't += QStringLiteral("Mix On ") + kind + QStringLiteral(" In") + QString::number(j) + QStringLiteral(" = ") + v;',
+             'repeats the key declared at core/common/gain.cpp:7'),
             ('io/io_gain.cpp', 'line += QStringLiteral(" bActive = ");', None),  # no such key: passes
         ]
         for rel, line, expected in cases:

@@ -65,6 +65,15 @@ bool hasKey(const tTovixAlgCoreParam* p, const void* pvOwner, int iRow, int iCol
     return TovixAlgCoreParamFormatKey(p, "", iRow, iCol, pcKey, sizeof(pcKey), pvOwner) == 0;
 }
 
+// A text of the test with the element's row in place of its "%d".
+std::string rowText(std::string text, int iRow)
+{
+    const size_t iAt = text.find("%d");
+    if (iAt != std::string::npos)
+        text.replace(iAt, 2, std::to_string(iRow));
+    return text;
+}
+
 }  // namespace
 
 void setParamTestValues(const tTovixAlgCoreParamTable* psTable, void* pvOwner, float fSampleRate, int iFrameshift,
@@ -89,8 +98,20 @@ void setParamTestValues(const tTovixAlgCoreParamTable* psTable, void* pvOwner, f
                 switch (p->iStorage)
                 {
                 case TOVIX_PARAM_STORE_CHARS:
-                    std::snprintf(static_cast<char*>(pv), static_cast<size_t>(p->iTextSize), "test_value_%d", n);
+                {
+                    // A text of the test where it gives one (a file the
+                    // owner's reader opens), with the element's row for
+                    // "%d"; else a text of its own.
+                    const auto itText = texts.find(p->pcKey);
+                    if (itText == texts.end())
+                    {
+                        std::snprintf(static_cast<char*>(pv), static_cast<size_t>(p->iTextSize), "test_value_%d", n);
+                        continue;
+                    }
+                    std::snprintf(static_cast<char*>(pv), static_cast<size_t>(p->iTextSize), "%s",
+                                  rowText(itText->second, r).c_str());
                     continue;
+                }
                 case TOVIX_PARAM_STORE_CUSTOM:
                 {
                     // The owner's own type: written and compared as it is,
@@ -98,13 +119,8 @@ void setParamTestValues(const tTovixAlgCoreParamTable* psTable, void* pvOwner, f
                     const auto itText = texts.find(p->pcKey);
                     if (itText != texts.end() && p->pfParse != nullptr)
                     {
-                        // "%d" in the text takes the element's row: items
-                        // of a container get texts of their own.
-                        std::string text = itText->second;
-                        const size_t iAt = text.find("%d");
-                        if (iAt != std::string::npos)
-                            text.replace(iAt, 2, std::to_string(r));
-                        p->pfParse(pv, text.c_str());
+                        // Items of a container get texts of their own.
+                        p->pfParse(pv, rowText(itText->second, r).c_str());
                     }
                     continue;
                 }

@@ -18,7 +18,8 @@
 // values; `fixed` names key patterns whose elements get the given value.
 // Custom storage is the owner's own type: its elements keep their values
 // unless `texts` gives a key pattern a text, which the entry's parse takes ("%d" in
-// the text: the element's row).
+// the text: the element's row).  Text entries get a text of their own, or
+// the one `texts` gives them (a file that the owner's reader must find).
 void setParamTestValues(const tTovixAlgCoreParamTable* psTable, void* pvOwner, float fSampleRate, int iFrameshift,
                         const std::map<std::string, double>& fixed = {},
                         const std::map<std::string, std::string>& texts = {});

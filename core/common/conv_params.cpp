@@ -32,9 +32,17 @@ const tTovixAlgCoreParam kChannels[] = {
         .written("Crop Length %d")
         .unit("samples"),
 };
+// The response file of each channel as the file names it (relative to the
+// common path); see configuredName.
+const tTovixAlgCoreParam kConvParamsNames[] = {
+    TOVIX_PARAM_TEXTS(tParams, ppcImpulseResponseFileName, "ImpRes%d", ps->iNumChannels, TOVIX_CONV_NAME_SIZE)
+        .written("ImpRes %d"),
+};
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Convolution store settings", kSettings);
 const tTovixAlgCoreParamTable kChannelsTable = TOVIX_PARAM_TABLE("Convolution store channels", kChannels);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kChannelsTable};
+const tTovixAlgCoreParamTable kConvParamsNamesTable = TOVIX_PARAM_TABLE("Convolution store file names",
+                                                                        kConvParamsNames);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kChannelsTable, &kConvParamsNamesTable};
 
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tParams, pfGainFactor, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
@@ -79,7 +87,15 @@ const tTovixAlgCoreParam kMatrixPairs[] = {
 const tTovixAlgCoreParamTable kMatrixSettingsTable = TOVIX_PARAM_TABLE("Convolution matrix store settings",
                                                                        kMatrixSettings);
 const tTovixAlgCoreParamTable kMatrixPairsTable = TOVIX_PARAM_TABLE("Convolution matrix store pairs", kMatrixPairs);
-const tTovixAlgCoreParamTable* const kMatrixTables[] = {&kMatrixSettingsTable, &kMatrixPairsTable};
+const tTovixAlgCoreParam kConvMatrixParamsNames[] = {
+    TOVIX_PARAM_TEXT_MATRIX(tMatrixParams, pppcImpulseResponseFileName, "ImpRes%dTo%d", ps->iNumInputs,
+                            ps->iNumOutputs, TOVIX_CONV_NAME_SIZE)
+        .written("ImpRes %d To %d"),
+};
+const tTovixAlgCoreParamTable kConvMatrixParamsNamesTable = TOVIX_PARAM_TABLE("Convolution matrix store file names",
+                                                                              kConvMatrixParamsNames);
+const tTovixAlgCoreParamTable* const kMatrixTables[] = {&kMatrixSettingsTable, &kMatrixPairsTable,
+                                                        &kConvMatrixParamsNamesTable};
 
 const tTovixAlgCoreModuleArray kMatrixArrays[] = {
     TOVIX_MODULE_ARRAY(tMatrixParams, pfGainFactorInput, TovixAlgCoreAtLeastOne(ps->iNumInputs)),
@@ -210,6 +226,24 @@ bool joinPath(const char* pcCommon, const char* pcName, char* pcFull)
     return true;
 }
 
+// The name element (iRow, iCol) of a names entry gives in the file, or
+// pcDefault where the file has none, into pcName (TOVIX_CONFIG_TEXT_SIZE
+// bytes).  The entry reads into the element's name slot, which then gets
+// its own name back: the slot names the file loaded, and a load that fails
+// leaves it.
+void configuredName(const tTovixAlgCoreParam* psNames, void* pvStore, char* pcSlot, const char* pcDefault,
+                    const char* pcPrefix, const tTovixAlgCoreConfig* psConfig, T_INT iFrameshift, T_FLOAT fSampleRate,
+                    int iRow, int iCol, char* pcName)
+{
+    char pcKept[TOVIX_CONV_NAME_SIZE];
+    TovixAlgCoreStringCopy(pcSlot, pcKept, TOVIX_CONV_NAME_SIZE);
+    TovixAlgCoreStringCopy(pcDefault, pcSlot, TOVIX_CONV_NAME_SIZE);
+    if (psConfig != nullptr)
+        TovixAlgCoreParamReadElement(psNames, pvStore, pcPrefix, psConfig, iFrameshift, fSampleRate, iRow, iCol);
+    TovixAlgCoreStringCopy(pcSlot, pcName, TOVIX_CONFIG_TEXT_SIZE);
+    TovixAlgCoreStringCopy(pcKept, pcSlot, TOVIX_CONV_NAME_SIZE);
+}
+
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreCommonConvParamsGetType()
@@ -254,12 +288,9 @@ tTovixAlgCoreCommonConvParams* TovixAlgCoreCommonConvParamsInit(tTovixAlgCoreMem
     commonPathOf(psConfig, pcPrefix, pcCommon);
     for (int c = 0; c < iNumChannels; ++c)
     {
-        char pcKey[TOVIX_TEXT_SIZE];
         char pcName[TOVIX_CONFIG_TEXT_SIZE];
-        TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "ImpRes%d", c);
-        TovixAlgCoreStringCopy("dirac.fir", pcName, sizeof(pcName));
-        if (psConfig != nullptr)
-            TovixAlgCoreConfigGetString(pcPrefix, pcKey, pcName, psConfig);
+        configuredName(&kConvParamsNames[0], ps, ps->ppcImpulseResponseFileName[c], "dirac.fir", pcPrefix, psConfig,
+                       iFrameshift, fSampleRate, c, 0, pcName);
         char pcFull[TOVIX_CONV_NAME_SIZE];
         if (joinPath(pcCommon, pcName, pcFull))
             TovixAlgCoreCommonConvParamsLoadImpulseResponse(ps, c, pcFull);
@@ -360,12 +391,10 @@ tTovixAlgCoreCommonConvMatrixParams* TovixAlgCoreCommonConvMatrixParamsInit(tTov
     for (int i = 0; i < iNumInputs; ++i)
         for (int j = 0; j < iNumOutputs; ++j)
         {
-            char pcKey[TOVIX_TEXT_SIZE];
             char pcName[TOVIX_CONFIG_TEXT_SIZE];
-            TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "ImpRes%dTo%d", i, j);
-            TovixAlgCoreStringCopy(i == j ? "dirac.fir" : "zeros.fir", pcName, sizeof(pcName));
-            if (psConfig != nullptr)
-                TovixAlgCoreConfigGetString(pcPrefix, pcKey, pcName, psConfig);
+            configuredName(&kConvMatrixParamsNames[0], ps, ps->pppcImpulseResponseFileName[i][j],
+                           i == j ? "dirac.fir" : "zeros.fir", pcPrefix, psConfig, iFrameshift, fSampleRate, i, j,
+                           pcName);
             char pcFull[TOVIX_CONV_NAME_SIZE];
             if (joinPath(pcCommon, pcName, pcFull))
                 TovixAlgCoreCommonConvMatrixParamsLoadImpulseResponse(ps, i, j, pcFull);

@@ -65,9 +65,11 @@ typedef struct tTovixAlgCoreCommonConvMatrixParams
 // stores are never created through these types): "MaxFilterLength",
 // "CropLengthGlobal", "Gain%d" (dB) and "CropLength%d"; matrix:
 // "GainInput%d", "GainOutput%d", "GainInternal%dTo%d" (dB) and
-// "CropLength%dTo%d".  The file names ("CommonPath", "ImpRes%d",
-// "ImpRes%dTo%d") are read by the init functions themselves: the store keeps
-// the joined path, not the configured name.
+// "CropLength%dTo%d"; the third table of each holds the file names
+// ("ImpRes%d", "ImpRes%dTo%d", relative to the common path).  The init
+// functions read the names through it, join them with the common path
+// ("CommonPath", read by themselves) and load the files: the store keeps the
+// joined path of the file loaded, not the configured name.
 const tTovixAlgCoreModuleType* TovixAlgCoreCommonConvParamsGetType();
 const tTovixAlgCoreModuleType* TovixAlgCoreCommonConvMatrixParamsGetType();
 

@@ -40,9 +40,17 @@ const tTovixAlgCoreParam kChannels[] = {
         .range(-100, 40)
         .unit("dB"),
 };
+// The file of each channel as the file gives it: relative to the common path
+// or absolute (the reader joins the two).
+const tTovixAlgCoreParam kWavreaderFileNames[] = {
+    TOVIX_PARAM_ARRAY_MEMBER(tReader, psWaveAbstraction, pcFileName, "FileName%d", ps->iNumChannels)
+        .written("FileName %2d"),
+};
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Wave reader settings", kSettings);
 const tTovixAlgCoreParamTable kChannelsTable = TOVIX_PARAM_TABLE("Wave reader channels", kChannels);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kChannelsTable};
+const tTovixAlgCoreParamTable kWavreaderFileNamesTable = TOVIX_PARAM_TABLE("Wave reader file names",
+                                                                           kWavreaderFileNames);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kChannelsTable, &kWavreaderFileNamesTable};
 
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tReader, psWaveAbstraction, TovixAlgCoreAtLeastOne(ps->iNumChannels)),
@@ -470,19 +478,16 @@ void TovixAlgCoreCommonWavreaderReadConfig(tTovixAlgCoreCommonWavreader* ps, con
     for (int i = 0; i < ps->iNumChannels; ++i)
     {
         tChannel* psCh = &ps->psWaveAbstraction[i];
-        char pcKey[32];
-        std::snprintf(pcKey, sizeof(pcKey), "FileName%d", i);
-        if (TovixAlgCoreConfigGetString(pcPrefix, pcKey, pcValue, psConfig) == 0)
+        // The name as the file gives it, then joined with the common path.
+        if (TovixAlgCoreParamReadElement(&kWavreaderFileNames[0], ps, pcPrefix, psConfig, R, fs, i, 0) == 0)
         {
+            const char* pcGiven = psCh->pcFileName;
             char pcFull[2 * TOVIX_TEXT_SIZE];
-            if (pcValue[0] == '\0' || TovixAlgCoreIsAbsolutePath(pcValue))
-                std::snprintf(pcFull, sizeof(pcFull), "%s", pcValue);
+            if (pcGiven[0] == '\0' || TovixAlgCoreIsAbsolutePath(pcGiven))
+                std::snprintf(pcFull, sizeof(pcFull), "%s", pcGiven);
             else
-                std::snprintf(pcFull, sizeof(pcFull), "%s%s", ps->pcCommonPath, pcValue);
-            if (std::strlen(pcFull) >= TOVIX_WAVREADER_NAME_SIZE)
-                TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "Wavreader: file name %s is longer than %d characters and is cut.",
-                                     pcFull, TOVIX_WAVREADER_NAME_SIZE - 1);
-            std::snprintf(psCh->pcFileName, sizeof(psCh->pcFileName), "%s", pcFull);
+                std::snprintf(pcFull, sizeof(pcFull), "%s%s", ps->pcCommonPath, pcGiven);
+            TovixAlgCoreCommonWavreaderSetFileName(ps, i, pcFull);
         }
         psCh->bFileChanged = 1;
         TovixAlgCoreParamTableReadRow(&kChannelsTable, ps, pcPrefix, psConfig, R, fs, i);

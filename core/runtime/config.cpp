@@ -368,8 +368,13 @@ int TovixAlgCoreConfigGetBool(const char* pcPrefix, const char* pcKey, T_BOOL* p
     const char* value = findValue(pcPrefix, pcKey, psList);
     if (!value)
         return -1;
-    *pbOut = (value[0] == '1' || value[0] == 'T' || value[0] == 't') ? 1 : 0;
+    *pbOut = TovixAlgCoreConfigBoolOf(value);
     return 0;
+}
+
+T_BOOL TovixAlgCoreConfigBoolOf(const char* pcValue)
+{
+    return (pcValue[0] == '1' || pcValue[0] == 'T' || pcValue[0] == 't') ? 1 : 0;
 }
 
 int TovixAlgCoreConfigGetChar(const char* pcPrefix, const char* pcKey, char* pcOut, const tTovixAlgCoreConfig* psList)

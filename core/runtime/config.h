@@ -53,6 +53,9 @@ int TovixAlgCoreConfigGetOpenCount();
 
 tTovixAlgCoreConfig* TovixAlgCoreConfigFind(const char* pcPrefix, const char* pcKey, const tTovixAlgCoreConfig* psList);
 
+// The truth of a value text as the bool getter takes it: 1 when it begins
+// with '1', 'T' or 't', else 0.
+T_BOOL TovixAlgCoreConfigBoolOf(const char* pcValue);
 // 1 when the value begins with '1', 'T' or 't', else 0.
 int TovixAlgCoreConfigGetBool(const char* pcPrefix, const char* pcKey, T_BOOL* pbOut, const tTovixAlgCoreConfig* psList);
 int TovixAlgCoreConfigGetChar(const char* pcPrefix, const char* pcKey, char* pcOut, const tTovixAlgCoreConfig* psList);

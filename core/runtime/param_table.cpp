@@ -50,7 +50,7 @@ int elementSize(const tTovixAlgCoreParam* p)
     case TOVIX_PARAM_STORE_COMPLEX:
         return static_cast<int>(sizeof(tTovixAlgCoreComplex));
     default:
-        return 0;  // texts and customs are scalars only
+        return 0;  // texts and customs in arrays reach their elements through pfMember
     }
 }
 
@@ -238,12 +238,27 @@ bool readElement(const tTovixAlgCoreParam* p, void* pvOwner, const char* pcKey, 
     return true;
 }
 
+// Reads element (r, c) under its key, else under its alias; true when one
+// of them was present.
+bool readKeyed(const tTovixAlgCoreParam* p, void* pvOwner, const char* pcPrefix, int r, int c,
+               const tTovixAlgCoreConfig* psList, T_INT iFrameshift, T_FLOAT fSampleRate, int* piRefused)
+{
+    char pcKey[TOVIX_CONFIG_TEXT_SIZE];
+    if (TovixAlgCoreParamFormatKey(p, pcPrefix, r, c, pcKey, sizeof(pcKey), pvOwner) != 0)
+        return false;
+    if (readElement(p, pvOwner, pcKey, r, c, psList, iFrameshift, fSampleRate, piRefused))
+        return true;
+    // Files written before the key got its present spelling.
+    return p->pcAlias != nullptr &&
+           TovixAlgCoreParamFormatPattern(p, p->pcAlias, pcPrefix, r, c, pcKey, sizeof(pcKey), pvOwner) == 0 &&
+           readElement(p, pvOwner, pcKey, r, c, psList, iFrameshift, fSampleRate, piRefused);
+}
+
 // Walks the elements of an entry (one row or all) and reads each.
 bool readEntry(const tTovixAlgCoreParam* p, void* pvOwner, const char* pcPrefix, const tTovixAlgCoreConfig* psList,
                T_INT iFrameshift, T_FLOAT fSampleRate, int iOnlyRow, int* piRefused)
 {
     bool bFound = false;
-    char pcKey[TOVIX_CONFIG_TEXT_SIZE];
     const int iRows = TovixAlgCoreParamRows(p, pvOwner);
     for (int r = 0; r < iRows; ++r)
     {
@@ -251,20 +266,8 @@ bool readEntry(const tTovixAlgCoreParam* p, void* pvOwner, const char* pcPrefix,
             continue;
         const int iCols = TovixAlgCoreParamColumns(p, pvOwner, r);
         for (int c = 0; c < iCols; ++c)
-        {
-            if (TovixAlgCoreParamFormatKey(p, pcPrefix, r, c, pcKey, sizeof(pcKey), pvOwner) != 0)
-                continue;
-            if (readElement(p, pvOwner, pcKey, r, c, psList, iFrameshift, fSampleRate, piRefused))
-            {
+            if (readKeyed(p, pvOwner, pcPrefix, r, c, psList, iFrameshift, fSampleRate, piRefused))
                 bFound = true;
-                continue;
-            }
-            // Files written before the key got its present spelling.
-            if (p->pcAlias != nullptr &&
-                TovixAlgCoreParamFormatPattern(p, p->pcAlias, pcPrefix, r, c, pcKey, sizeof(pcKey), pvOwner) == 0 &&
-                readElement(p, pvOwner, pcKey, r, c, psList, iFrameshift, fSampleRate, piRefused))
-                bFound = true;
-        }
     }
     return bFound;
 }
@@ -322,6 +325,17 @@ int TovixAlgCoreParamRead(const tTovixAlgCoreParam* psParam, void* pvOwner, cons
         return -1;
     int iRefused = 0;
     return readEntry(psParam, pvOwner, pcPrefix, psList, iFrameshift, fSampleRate, -1, &iRefused) ? 0 : -1;
+}
+
+int TovixAlgCoreParamReadElement(const tTovixAlgCoreParam* psParam, void* pvOwner, const char* pcPrefix,
+                                 const tTovixAlgCoreConfig* psList, T_INT iFrameshift, T_FLOAT fSampleRate, int iRow,
+                                 int iCol)
+{
+    if (psParam == nullptr || pvOwner == nullptr || psList == nullptr ||
+        TovixAlgCoreParamElement(psParam, pvOwner, iRow, iCol) == nullptr)
+        return -1;
+    int iRefused = 0;
+    return readKeyed(psParam, pvOwner, pcPrefix, iRow, iCol, psList, iFrameshift, fSampleRate, &iRefused) ? 0 : -1;
 }
 
 const tTovixAlgCoreParam* TovixAlgCoreParamTableFind(const tTovixAlgCoreParamTable* psTable, const char* pcKey)
@@ -593,16 +607,22 @@ void blockLayout(const tTovixAlgCoreParam* p, char* pcBlock, const char** ppcFir
 // Row and column of element pvElement of entry p, or false.
 bool findInEntry(const tTovixAlgCoreParam* p, const void* pvOwner, const char* pcElement, int* piRow, int* piCol)
 {
-    if (p->iShape == TOVIX_PARAM_ITEMS)
+    // Items, and texts (which may lie in blocks of their own that pointers
+    // reach): element by element.
+    if (p->iShape == TOVIX_PARAM_ITEMS || (p->iStorage == TOVIX_PARAM_STORE_CHARS && p->iShape != TOVIX_PARAM_SCALAR))
     {
         const int iRows = TovixAlgCoreParamRows(p, pvOwner);
         for (int r = 0; r < iRows; ++r)
-            if (TovixAlgCoreParamElementConst(p, pvOwner, r, 0) == pcElement)
-            {
-                *piRow = r;
-                *piCol = 0;
-                return true;
-            }
+        {
+            const int iCols = TovixAlgCoreParamColumns(p, pvOwner, r);
+            for (int c = 0; c < iCols; ++c)
+                if (TovixAlgCoreParamElementConst(p, pvOwner, r, c) == pcElement)
+                {
+                    *piRow = r;
+                    *piCol = c;
+                    return true;
+                }
+        }
         return false;
     }
     void* pvOwnerMutable = const_cast<void*>(pvOwner);

@@ -29,6 +29,11 @@
 // A number of a written spelling may take a width: "%2d" right-justifies it
 // to two places ("Delay %2d" written "Delay  3", "Delay 12").
 //
+// Texts are kept in char arrays: a field or record member of its own, or
+// blocks that a field of pointers reaches (TOVIX_PARAM_TEXTS and
+// TOVIX_PARAM_TEXT_MATRIX); a value of the owner's own type (custom storage)
+// may be a scalar, an item or a value of a matrix (TOVIX_PARAM_MATRIX_CUSTOM).
+//
 // Tables are static constant data built with the TOVIX_PARAM macros below;
 // reading runs at init (never per frame) and allocates nothing.
 #include <cstddef>
@@ -227,6 +232,12 @@ int TovixAlgCoreParamTableReadRow(const tTovixAlgCoreParamTable* psTable, void* 
 // Reads one entry (all its elements).  0 when at least one key was found.
 int TovixAlgCoreParamRead(const tTovixAlgCoreParam* psParam, void* pvOwner, const char* pcPrefix,
                           const tTovixAlgCoreConfig* psList, T_INT iFrameshift, T_FLOAT fSampleRate);
+// Reads element (iRow, iCol) of one entry, for an owner that reads and
+// checks its elements one by one in an order of its own.  0 when its key (or
+// its alias) was found, -1 otherwise.
+int TovixAlgCoreParamReadElement(const tTovixAlgCoreParam* psParam, void* pvOwner, const char* pcPrefix,
+                                 const tTovixAlgCoreConfig* psList, T_INT iFrameshift, T_FLOAT fSampleRate, int iRow,
+                                 int iCol);
 
 // ----------------------------------------------------- access by entry
 
@@ -462,10 +473,10 @@ constexpr tTovixAlgCoreParam makeMember(const char* pcKey, const char* pcField, 
     using Field = typename std::remove_cv<typename std::remove_reference<F>::type>::type;
     using Member = typename std::remove_cv<typename std::remove_reference<M>::type>::type;
     static_assert(Unwrap<Field>::depth == depthOf(iShape), "the field's dimensions do not match the entry");
-    static_assert(Storage<Member>::value >= 0 && Storage<Member>::value != TOVIX_PARAM_STORE_CHARS,
-                  "no storage kind for this member type");
+    static_assert(Storage<Member>::value >= 0, "no storage kind for this member type");
+    // A char[n] member is a text of at most n - 1 bytes.
     return tTovixAlgCoreParam{pcKey, pcField, Storage<Member>::value, TOVIX_PARAM_PLAIN, iShape, pfField,
-                              pfRows, pfColumns, 0, 0, 0, 0.0, 0.0, 0.0, "", "", TOVIX_SAL_AXIS_CHANNEL,
+                              pfRows, pfColumns, 0, Storage<Member>::size, 0, 0.0, 0.0, 0.0, "", "", TOVIX_SAL_AXIS_CHANNEL,
                               TOVIX_SAL_SCALE_LINEAR, nullptr, nullptr, pfMember, nullptr, nullptr, 0, nullptr,
                               nullptr, nullptr, nullptr, nullptr, nullptr};
 }
@@ -483,6 +494,47 @@ constexpr tTovixAlgCoreParam makeItems(const char* pcKey, const char* pcField, T
                               bCustom ? 0 : Storage<Item>::size, 0, 0.0, 0.0, 0.0, "", "", TOVIX_SAL_AXIS_CHANNEL,
                               TOVIX_SAL_SCALE_LINEAR, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr,
                               nullptr, nullptr, nullptr, pfItem, nullptr};
+}
+// Element i of a row of values of type E (the rows of a custom matrix).
+template <typename E>
+void* elementOf(void* pvRow, int i)
+{
+    return static_cast<void*>(static_cast<E*>(pvRow) + i);
+}
+
+// The text that pointer i of a row of pointers to texts points to.
+inline void* textOf(void* pvRow, int i)
+{
+    return static_cast<void*>(static_cast<char**>(pvRow)[i]);
+}
+
+// Entry of a 2-D field F whose elements are of the owner's own type,
+// converted by the entry's parse and format.
+template <typename F>
+constexpr tTovixAlgCoreParam makeCustomMatrix(const char* pcKey, const char* pcField, TovixAlgCoreParamFieldFn pfField,
+                                              TovixAlgCoreParamCountFn pfRows, TovixAlgCoreParamCountFn pfColumns)
+{
+    using Field = typename std::remove_cv<typename std::remove_reference<F>::type>::type;
+    static_assert(Unwrap<Field>::depth == 2, "a matrix field has two dimensions");
+    tTovixAlgCoreParam s = make<F, TOVIX_PARAM_MATRIX, true>(pcKey, pcField, pfField, pfRows, pfColumns, 0);
+    s.pfMember = &elementOf<typename Unwrap<Field>::type>;
+    return s;
+}
+
+// Entry of texts kept in blocks of iSize bytes that a field of pointers
+// reaches (char** rows of an array, char*** for a matrix): each element is
+// one zero-terminated text, read as a single text field (cut to what fits).
+template <typename F, int iShape>
+constexpr tTovixAlgCoreParam makeTexts(const char* pcKey, const char* pcField, TovixAlgCoreParamFieldFn pfField,
+                                       TovixAlgCoreParamCountFn pfRows, TovixAlgCoreParamCountFn pfColumns, int iSize)
+{
+    using Field = typename std::remove_cv<typename std::remove_reference<F>::type>::type;
+    static_assert(std::is_same<typename Unwrap<Field>::type, char>::value, "texts are kept as chars");
+    static_assert(Unwrap<Field>::depth == depthOf(iShape) + 1, "the field's dimensions do not match the entry");
+    return tTovixAlgCoreParam{pcKey, pcField, TOVIX_PARAM_STORE_CHARS, TOVIX_PARAM_PLAIN, iShape, pfField,
+                              pfRows, pfColumns, 0, iSize, 0, 0.0, 0.0, 0.0, "", "", TOVIX_SAL_AXIS_CHANNEL,
+                              TOVIX_SAL_SCALE_LINEAR, nullptr, nullptr, &textOf, nullptr, nullptr, 0, nullptr,
+                              nullptr, nullptr, nullptr, nullptr, nullptr};
 }
 }  // namespace tovix_param_detail
 
@@ -522,6 +574,24 @@ constexpr tTovixAlgCoreParam makeItems(const char* pcKey, const char* pcField, T
     TovixAlgCoreParamEntry(tovix_param_detail::make<TOVIX_PARAM_FIELD_TYPE(Owner, field), TOVIX_PARAM_MATRIX>( \
         key, #field, TOVIX_PARAM_FIELD_FN(Owner, field), TOVIX_PARAM_COUNT_FN(Owner, rows),                      \
         TOVIX_PARAM_COUNT_FN(Owner, columns), 0))
+// A 2-D array field whose values are of the owner's own type (an integer
+// the file writes as a word), converted by parse and format; rows and
+// columns as above.
+#define TOVIX_PARAM_MATRIX_CUSTOM(Owner, field, key, rows, columns, parse, format)                                \
+    TovixAlgCoreParamEntry(tovix_param_detail::makeCustomMatrix<TOVIX_PARAM_FIELD_TYPE(Owner, field)>(           \
+                               key, #field, TOVIX_PARAM_FIELD_FN(Owner, field), TOVIX_PARAM_COUNT_FN(Owner, rows), \
+                               TOVIX_PARAM_COUNT_FN(Owner, columns)))                                             \
+        .custom(parse, format)
+// Texts of `size` bytes each that a char** field points to (`count` of
+// them, an expression of `ps`), one "%d"; or a char*** field (`rows` rows of
+// `columns` texts), two "%d".  A text longer than its block is cut.
+#define TOVIX_PARAM_TEXTS(Owner, field, key, count, size)                                                        \
+    TovixAlgCoreParamEntry(tovix_param_detail::makeTexts<TOVIX_PARAM_FIELD_TYPE(Owner, field), TOVIX_PARAM_ARRAY>( \
+        key, #field, TOVIX_PARAM_FIELD_FN(Owner, field), TOVIX_PARAM_COUNT_FN(Owner, count), nullptr, size))
+#define TOVIX_PARAM_TEXT_MATRIX(Owner, field, key, rows, columns, size)                                           \
+    TovixAlgCoreParamEntry(tovix_param_detail::makeTexts<TOVIX_PARAM_FIELD_TYPE(Owner, field), TOVIX_PARAM_MATRIX>( \
+        key, #field, TOVIX_PARAM_FIELD_FN(Owner, field), TOVIX_PARAM_COUNT_FN(Owner, rows),                         \
+        TOVIX_PARAM_COUNT_FN(Owner, columns), size))
 
 // A field of a child module the owner points to (`child`, which may not be
 // built): `member` of *child, a scalar or (with count, an expression of the
@@ -552,6 +622,7 @@ constexpr tTovixAlgCoreParam makeItems(const char* pcKey, const char* pcField, T
 #define TOVIX_PARAM_MEMBER_TYPE(Owner, field, member) \
     decltype(static_cast<TOVIX_PARAM_RECORD_TYPE(Owner, field)*>(nullptr)->member)
 // One value per record, `count` records (an expression of `ps`), one "%d".
+// A char[n] member is a text of at most n - 1 bytes (a longer one is cut).
 #define TOVIX_PARAM_ARRAY_MEMBER(Owner, field, member, key, count)                                              \
     TovixAlgCoreParamEntry(                                                                                     \
         tovix_param_detail::makeMember<TOVIX_PARAM_FIELD_TYPE(Owner, field),                                    \

@@ -52,7 +52,7 @@ QString writeWavreaderIniSection(const TovixAlgstructCommonWavreader* pObject, c
     const QString P = keyPrefix.isEmpty() ? key : keyPrefix + QStringLiteral(" ") + key;
     const QString I = indent;
     const QString eol = iniLineBreaks(1);
-    const IniParamWriter w({wavreaderTable(0), wavreaderTable(1)}, ps, P);
+    const IniParamWriter w({wavreaderTable(0), wavreaderTable(1), wavreaderTable(2)}, ps, P);
     // The settings' values start 27 places after the prefix.
     auto setting = [&](const void* pvField, const QString& qValue = QString()) {
         const int iColumn = (I + P).length() + 27;
@@ -77,11 +77,11 @@ QString writeWavreaderIniSection(const TovixAlgstructCommonWavreader* pObject, c
         text += I + P + QStringLiteral(" CommonPath              = ") + iniQuotedText(common) + eol;
         text += I + eol;
         text += I + QStringLiteral("% --- File names") + eol;
+        // Relative to the common path (the reader joins them).
         for (int i = 0; i < ps->iNumChannels; ++i)
-            text += I + P + QStringLiteral(" FileName ") + QStringLiteral("%1").arg(i, 2) +
-                    QStringLiteral("             = ") +
-                    iniQuotedText(getRelativePath(QString::fromLocal8Bit(ps->psWaveAbstraction[i].pcFileName), common)) +
-                    eol;
+            text += setting(ps->psWaveAbstraction[i].pcFileName,
+                            iniQuotedText(getRelativePath(QString::fromLocal8Bit(ps->psWaveAbstraction[i].pcFileName),
+                                                          common)));
         text += I + eol;
         // Channel lines: the key (index right-justified to two places),
         // fifteen blanks, then "= ".

@@ -119,6 +119,7 @@
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
 #include "core/runtime/module_type.h"
+#include "core/runtime/wavfile.h"
 #include "param_roundtrip_fixture.h"
 #include "test_support.h"
 
@@ -189,6 +190,25 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QString& 
     if (file.open(QIODevice::WriteOnly))
         file.write(iniFileBytes(text));
     return path;
+}
+
+// Path pattern of response files the convolution stores load, "%d" the
+// row: three of them (rows 0 .. 2) of a few samples each, made once in a
+// folder that lives as long as the test program.
+std::string responseFilePattern()
+{
+    static QTemporaryDir dir;
+    static const std::string pattern = [] {
+        for (int r = 0; r < 3; ++r)
+        {
+            const QByteArray path = dir.filePath(QStringLiteral("response%1.fir").arg(r)).toUtf8();
+            const float pfSamples[3] = {1.0f, 0.5f * float(r), -0.25f};
+            if (TovixAlgCoreFloatFileWrite(path.constData(), pfSamples, 3) != 0)
+                return std::string();
+        }
+        return dir.filePath(QStringLiteral("response%d.fir")).toStdString();
+    }();
+    return pattern;
 }
 
 }  // namespace
@@ -647,6 +667,9 @@ struct ModuleCase
     // Tables whose converted values take another frame shift and rate than
     // the module's (by table index).
     std::function<void(const void* pvModule, int iTable, int* piFrameshift, float* pfSampleRate)> timing = nullptr;
+    // Texts of the test by key pattern (custom values, files the reader
+    // opens; "%d": the element's row).
+    std::map<std::string, std::string> texts = {};
 
     QString prefixOf(int iTable) const
     {
@@ -697,14 +720,19 @@ std::vector<ModuleCase> moduleCases()
     // (keys under the selector's prefix "Conv" and the engine's key), the
     // selectors (under the owner's prefix and "Conv"), the FIR module and the
     // FIR equaliser.
-    cases.push_back(ModuleCase{
+    // The stores keep the path of the file they loaded: their file names
+    // are responses that exist, one per row (the systems folder is empty, so
+    // the name read is the path).
+    ModuleCase convParams{
         "ConvParams", TovixAlgCoreCommonConvParamsGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
             return TovixAlgCoreCommonConvParamsInit(psMem, psConfig, "SimConv", kF, kFs, 3);
         },
         [](void* pv) { TovixAlgCoreCommonConvParamsFree(static_cast<tTovixAlgCoreCommonConvParams*>(pv)); },
-        "SimConv", {}});
-    cases.push_back(ModuleCase{
+        "SimConv", {}};
+    convParams.texts = {{"ImpRes%d", responseFilePattern()}};
+    cases.push_back(convParams);
+    ModuleCase convMatrixParams{
         "ConvMatrixParams", TovixAlgCoreCommonConvMatrixParamsGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
             return TovixAlgCoreCommonConvMatrixParamsInit(psMem, psConfig, "SimConv", kF, kFs, 2, 3);
@@ -712,7 +740,9 @@ std::vector<ModuleCase> moduleCases()
         [](void* pv) {
             TovixAlgCoreCommonConvMatrixParamsFree(static_cast<tTovixAlgCoreCommonConvMatrixParams*>(pv));
         },
-        "SimConv", {}});
+        "SimConv", {}};
+    convMatrixParams.texts = {{"ImpRes%dTo%d", responseFilePattern()}};
+    cases.push_back(convMatrixParams);
     cases.push_back(ModuleCase{
         "ConvOls", TovixAlgCoreCommonConvOlsGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
@@ -1596,8 +1626,9 @@ std::vector<ModuleCase> moduleCases()
         },
         [](void* pv) { TovixAlgCoreCommonNerveSiggenFree(static_cast<tTovixAlgCoreCommonNerveSiggen*>(pv)); },
         "Nervesiggen", {}});
-    // The wave reader, under its owner's key prefix (no files: the file
-    // names and the loop section have their own writer and test).
+    // The wave reader, under its owner's key prefix: the file names come
+    // back as written (relative names, an empty common path; the files need
+    // not exist); the loop section has its own writer and test.
     cases.push_back(ModuleCase{
         "Wavreader", TovixAlgCoreCommonWavreaderGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
@@ -1926,16 +1957,24 @@ std::vector<ModuleCase> moduleCases()
                 static_cast<tTovixAlgCoreSpeechenhIccPhonesigenhStatedetStateana*>(pv));
         },
         "", {}});
-    static const T_INT kAddoutTalkers[1] = {2};
-    cases.push_back(ModuleCase{
+    // Four microphones, rows of 2 and 3 talkers, two loudspeakers: the
+    // mixer's numbers take values its checks keep, and every input is
+    // switched off (the default is on).
+    static const T_INT kAddoutTalkers[2] = {2, 3};
+    ModuleCase addoutput{
         "Addoutput", TovixAlgCoreSpeechenhIccAddoutputGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
-            return TovixAlgCoreSpeechenhIccAddoutputInit(psMem, nullptr, psConfig, 256, 129, kFs, kF, 0, 1, 2, 1,
+            return TovixAlgCoreSpeechenhIccAddoutputInit(psMem, nullptr, psConfig, 256, 129, kFs, kF, 0, 1, 4, 2,
                                                          kAddoutTalkers, 2, 2, 1, nullptr);
         },
         [](void* pv) { TovixAlgCoreSpeechenhIccAddoutputFree(static_cast<tTovixAlgCoreSpeechenhIccAddoutput*>(pv)); },
         "",
-        {}});
+        {{"AddOutSelectionMicNumber%s%dIn%d", 3},
+         {"AddOutSelectionTalkerRow%s%dIn%d", 1},
+         {"AddOutSelectionTalkerPos%s%dIn%d", 2},
+         {"AddOutSelectionLspNumber%s%dIn%d", 1}}};
+    addoutput.texts = {{"AddOutActive%s%dIn%d", "false"}};
+    cases.push_back(addoutput);
     cases.push_back(ModuleCase{
         "SpeakerSep", TovixAlgCoreSpeechenhIccAddoutputSpeakerSepGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
@@ -2342,7 +2381,7 @@ TEST(IniParamText, EveryDeclaredParameterOfEveryModuleRoundTrips)
             for (int k = 0; k < psTable->iNumParams; ++k)
                 EXPECT_TRUE(TovixAlgCoreParamSpellingsConsistent(&psTable->psParams[k]))
                     << psTable->pcName << ": " << psTable->psParams[k].pcKey;
-            setParamTestValues(m.type->ppsTables[t], pvWriter, fSampleRate, iFrameshift, m.fixed);
+            setParamTestValues(m.type->ppsTables[t], pvWriter, fSampleRate, iFrameshift, m.fixed, m.texts);
             text += iniParamLines(m.type->ppsTables[t], pvWriter, m.prefixOf(t), 40, fSampleRate, iFrameshift);
             iElements += paramElementCount(m.type->ppsTables[t], pvWriter);
         }

@@ -5,6 +5,7 @@
 #include "core/common/biquad.h"
 #include "core/common/limiter_hybrid_keys.h"
 #include "core/pal/pal_nd.h"
+#include "core/runtime/helpers.h"
 #include "core/runtime/message.h"
 #include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
@@ -56,7 +57,58 @@ const tTovixAlgCoreParam kOutputs[] = {
         .unit("dB"),
 };
 const tTovixAlgCoreParamTable kOutputsTable = TOVIX_PARAM_TABLE("ICC additional output channels", kOutputs);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kOutputsTable};
+
+// The mixer's selection of input j of output n, one plane of
+// ppiAllSelectionParams per entry in plane order, keyed by the output's kind
+// word, its number within the kind and the input ("AddOutSignalRecog0In1").
+// The mixer reads and checks them itself, element by element (outmixer.h).
+int addoutSelectionKeyParts(const void* pvOwner, int iRow, int iCol, const char** ppcNames, int* piIndices)
+{
+    const tAo* ps = static_cast<const tAo*>(pvOwner);
+    ppcNames[0] = TovixAlgCoreSpeechenhIccAddoutputKind(ps, iRow);
+    piIndices[0] = TovixAlgCoreSpeechenhIccAddoutputNumberInKind(ps, iRow);
+    piIndices[1] = iCol;
+    return 0;
+}
+
+// The switch of an input is an integer of the plane, written "true" when it
+// is 1; read as the bool getter takes a text (only a word it takes as false
+// switches the input off).
+int addoutParseInputActive(void* pvField, const char* pcText)
+{
+    *static_cast<T_INT*>(pvField) = TovixAlgCoreConfigBoolOf(pcText) ? 1 : 0;
+    return 0;
+}
+
+void addoutFormatInputActive(const void* pvField, char* pcText, int iSize)
+{
+    TovixAlgCoreStringCopy(*static_cast<const T_INT*>(pvField) == 1 ? "true" : "false", pcText, iSize);
+}
+
+#define AO_PLANE(field, key, spelled)                                                                    \
+    TOVIX_PARAM_MATRIX(tAo, field, key, ps->iNumOutputs, ps->iNumMixerInputs)                            \
+        .written(spelled)                                                                                \
+        .keyParts(addoutSelectionKeyParts)                                                               \
+        .ownerChecks()
+const tTovixAlgCoreParam kAddoutMixerSelection[] = {
+    TOVIX_PARAM_MATRIX_CUSTOM(tAo, ppiInputActive, "AddOutActive%s%dIn%d", ps->iNumOutputs, ps->iNumMixerInputs,
+                              addoutParseInputActive, addoutFormatInputActive)
+        .written("AddOut Active %s%d In%d")
+        .keyParts(addoutSelectionKeyParts)
+        .bare(),
+    // The ranges bound the GUI's choices; the mixer's own checks refuse
+    // only types above 3 and modes above 2.
+    AO_PLANE(ppiInputType, "AddOutSignal%s%dIn%d", "AddOut Signal %s%d In%d").range(0, 3),
+    AO_PLANE(ppiSelectionMode, "AddOutSelectionMode%s%dIn%d", "AddOut SelectionMode %s%d In%d").range(0, 2),
+    AO_PLANE(ppiSelectionMicNumber, "AddOutSelectionMicNumber%s%dIn%d", "AddOut SelectionMicNumber %s%d In%d"),
+    AO_PLANE(ppiSelectionTalkerRow, "AddOutSelectionTalkerRow%s%dIn%d", "AddOut SelectionTalkerRow %s%d In%d"),
+    AO_PLANE(ppiSelectionTalkerPos, "AddOutSelectionTalkerPos%s%dIn%d", "AddOut SelectionTalkerPos %s%d In%d"),
+    AO_PLANE(ppiSelectionLspNumber, "AddOutSelectionLspNumber%s%dIn%d", "AddOut SelectionLspNumber %s%d In%d"),
+};
+#undef AO_PLANE
+const tTovixAlgCoreParamTable kAddoutMixerSelectionTable =
+    TOVIX_PARAM_TABLE("ICC additional outputs' mixer selection", kAddoutMixerSelection);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kOutputsTable, &kAddoutMixerSelectionTable};
 
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tAo, pbOutputActive, AO_1(ps->iNumOutputs)),

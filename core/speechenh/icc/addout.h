@@ -43,7 +43,10 @@ enum
     TOVIX_ADDOUT_PLANE_LSP_NUMBER = 6,
     TOVIX_ADDOUT_NUM_PLANES = 7,
     // Mixer inputs per output accepted from the file (sizes the table).
-    TOVIX_ADDOUT_MAX_MIXER_INPUTS = 64
+    TOVIX_ADDOUT_MAX_MIXER_INPUTS = 64,
+    // The module type's table of the selection keys, one entry per plane in
+    // plane order (outmixer.h).
+    TOVIX_ADDOUT_SELECTION_TABLE = 2
 };
 
 typedef struct tTovixAlgCoreSpeechenhIccAddoutput

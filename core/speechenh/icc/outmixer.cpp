@@ -3,6 +3,7 @@
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
 #include "core/runtime/message.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
 
 namespace
@@ -11,10 +12,20 @@ namespace
 typedef tTovixAlgCoreSpeechenhIccAddoutput tAo;
 typedef tTovixAlgCoreComplex Cx;
 
-void readInt(const tTovixAlgCoreConfig* psConfig, const char* pcKey, T_INT* pi)
+// Gives the selection value at pi (element [n][j] of one plane) its default,
+// then reads it through its entry of the module's selection table.
+void readPlane(tAo* ps, const tTovixAlgCoreConfig* psConfig, T_INT* pi, T_INT iDefault)
 {
-    if (psConfig != nullptr)
-        TovixAlgCoreConfigGetInt("", pcKey, pi, psConfig);
+    *pi = iDefault;
+    if (psConfig == nullptr)
+        return;
+    const tTovixAlgCoreParamTable* psTable =
+        TovixAlgCoreSpeechenhIccAddoutputGetType()->ppsTables[TOVIX_ADDOUT_SELECTION_TABLE];
+    int iRow = 0;
+    int iCol = 0;
+    const tTovixAlgCoreParam* psParam = TovixAlgCoreParamFindElement(psTable, ps, pi, &iRow, &iCol);
+    if (psParam != nullptr)
+        TovixAlgCoreParamReadElement(psParam, ps, "", psConfig, ps->iFrameshift, ps->fSampleRate, iRow, iCol);
 }
 
 // Replaces a value that failed its plane's test with 0 and the warning.
@@ -40,40 +51,26 @@ void TovixAlgCoreSpeechenhIccAddoutputMixerReadSelection(tTovixAlgCoreSpeechenhI
 {
     const char* pcKind = TovixAlgCoreSpeechenhIccAddoutputKind(ps, n);
     const int m = TovixAlgCoreSpeechenhIccAddoutputNumberInKind(ps, n);
-    char pcKey[TOVIX_CONFIG_TEXT_SIZE];
-    auto key = [&](const char* pcName) {
-        TovixAlgCoreFormatString(pcKey, sizeof pcKey, "AddOut%s%s%dIn%d", pcName, pcKind, m, j);
-        return pcKey;
-    };
-    // Plane 0: only "false" switches the input off.
-    T_BOOL bActive = 1;
-    if (psConfig != nullptr)
-        TovixAlgCoreConfigGetBool("", key("Active"), &bActive, psConfig);
-    ps->ppiInputActive[n][j] = bActive ? 1 : 0;
+    // Plane 0: on unless the file switches the input off.
+    readPlane(ps, psConfig, &ps->ppiInputActive[n][j], 1);
     T_INT* piType = &ps->ppiInputType[n][j];
-    *piType = 0;
-    readInt(psConfig, key("Signal"), piType);
+    readPlane(ps, psConfig, piType, 0);
     check(piType, *piType <= 3, "input type", pcKind, m, j);
     T_INT* piMode = &ps->ppiSelectionMode[n][j];
-    *piMode = 0;
-    readInt(psConfig, key("SelectionMode"), piMode);
+    readPlane(ps, psConfig, piMode, 0);
     check(piMode, *piMode <= 2, "selection mode", pcKind, m, j);
     T_INT* piMic = &ps->ppiSelectionMicNumber[n][j];
-    *piMic = 0;
-    readInt(psConfig, key("SelectionMicNumber"), piMic);
+    readPlane(ps, psConfig, piMic, 0);
     check(piMic, inRange(*piMic, ps->iNumMicInternal), "microphone number", pcKind, m, j);
     T_INT* piRow = &ps->ppiSelectionTalkerRow[n][j];
     T_INT* piPos = &ps->ppiSelectionTalkerPos[n][j];
-    *piRow = 0;
-    *piPos = 0;
-    readInt(psConfig, key("SelectionTalkerRow"), piRow);
-    readInt(psConfig, key("SelectionTalkerPos"), piPos);
+    readPlane(ps, psConfig, piRow, 0);
+    readPlane(ps, psConfig, piPos, 0);
     check(piRow, inRange(*piRow, ps->iNumRows), "talker row", pcKind, m, j);
     const int iTalkers = inRange(*piRow, ps->iNumRows) ? ps->piNumTalkersPerRow[*piRow] : 0;
     check(piPos, inRange(*piPos, iTalkers), "talker position", pcKind, m, j);
     T_INT* piLsp = &ps->ppiSelectionLspNumber[n][j];
-    *piLsp = 0;
-    readInt(psConfig, key("SelectionLspNumber"), piLsp);
+    readPlane(ps, psConfig, piLsp, 0);
     check(piLsp, inRange(*piLsp, ps->iNumLspOut), "loudspeaker number", pcKind, m, j);
 }
 

@@ -12,7 +12,8 @@
 // the kind, input): "AddOutActive%s%dIn%d", "AddOutSignal%s%dIn%d",
 // "AddOutSelectionMode%s%dIn%d", "AddOutSelectionMicNumber%s%dIn%d",
 // "AddOutSelectionTalkerRow%s%dIn%d", "AddOutSelectionTalkerPos%s%dIn%d",
-// "AddOutSelectionLspNumber%s%dIn%d"; values outside their range are
+// "AddOutSelectionLspNumber%s%dIn%d", declared in the module's selection
+// table (TOVIX_ADDOUT_SELECTION_TABLE); values outside their range are
 // replaced with 0 and a warning.
 #include "core/runtime/config.h"
 #include "core/speechenh/icc/addout.h"

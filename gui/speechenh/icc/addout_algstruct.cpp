@@ -16,26 +16,16 @@ namespace
 
 const QString kAddoutAlgstructIndent = QStringLiteral("   ");
 
-QString kind(const tTovixAlgCoreSpeechenhIccAddoutput* ps, int n)
-{
-    return QString::fromLatin1(TovixAlgCoreSpeechenhIccAddoutputKind(ps, n)) +
-           QString::number(TovixAlgCoreSpeechenhIccAddoutputNumberInKind(ps, n));
-}
-
-// Lines of one plane: per output "   AddOut <name> <Kind><n> In<j> = <value>",
-// an empty line after each output.
-QString planeLines(const tTovixAlgCoreSpeechenhIccAddoutput* ps, const QString& qName, int iPlane, bool bBool)
+// Lines of one plane of the mixer's selection: per output and input
+// "   AddOut <plane word> <Kind><n> In<j> = <value>", an empty line after
+// each output.
+QString planeLines(const IniParamWriter& w, const tTovixAlgCoreSpeechenhIccAddoutput* ps, T_INT* const* ppiPlane)
 {
     QString text;
     for (int n = 0; n < ps->iNumOutputs; ++n)
     {
         for (int j = 0; j < ps->iNumMixerInputs; ++j)
-        {
-            const int v = ps->ppiAllSelectionParams[iPlane][n][j];
-            text += kAddoutAlgstructIndent + QStringLiteral("AddOut ") + qName + QLatin1Char(' ') + kind(ps, n) +
-                    QStringLiteral(" In") + QString::number(j) + QStringLiteral(" = ") +
-                    (bBool ? iniBoolText(v == 1) : QString::number(v)) + kCrLf;
-        }
+            text += w.line(kAddoutAlgstructIndent, &ppiPlane[n][j]);
         text += kCrLf;
     }
     return text;
@@ -62,34 +52,33 @@ QString tovixAddoutMixerIniText(const tTovixAlgCoreSpeechenhIccAddoutput* ps)
                                       iniFixedText(20.0 * std::log10(double(ps->pfOutputGain[n])), 6, 2));
     text += kCrLf;
     // 6. - 11.
+    const IniParamWriter selection(TovixAlgCoreSpeechenhIccAddoutputGetType()->ppsTables[TOVIX_ADDOUT_SELECTION_TABLE],
+                                   ps);
     text += kAddoutAlgstructIndent + QStringLiteral("% --- Individual channel activations") + kCrLf;
-    text += planeLines(ps, QStringLiteral("Active"), TOVIX_ADDOUT_PLANE_INPUT_ACTIVE, true);
+    text += planeLines(selection, ps, ps->ppiInputActive);
     text += kAddoutAlgstructIndent + QStringLiteral("% --- Input type") + kCrLf;
     text += kAddoutAlgstructIndent + QStringLiteral("%         0 - Microphone input") + kCrLf;
     text +=
         kAddoutAlgstructIndent + QStringLiteral("%         1 - Echo and feedback cancelled microphone signal") + kCrLf;
     text += kAddoutAlgstructIndent + QStringLiteral("%         2 - Enhanced talker signal") + kCrLf;
     text += kAddoutAlgstructIndent + QStringLiteral("%         3 - Uncorrelated loudspeaker signal") + kCrLf;
-    text += planeLines(ps, QStringLiteral("Signal"), TOVIX_ADDOUT_PLANE_INPUT_TYPE, false);
+    text += planeLines(selection, ps, ps->ppiInputType);
     text += kAddoutAlgstructIndent + QStringLiteral("% --- Selection mode") + kCrLf;
     text += kAddoutAlgstructIndent + QStringLiteral("%         0 - Channel selection") + kCrLf;
     text += kAddoutAlgstructIndent + QStringLiteral("%         1 - Talker selection") + kCrLf;
     text += kAddoutAlgstructIndent + QStringLiteral("%         2 - Loudspeaker selection") + kCrLf;
-    text += planeLines(ps, QStringLiteral("SelectionMode"), TOVIX_ADDOUT_PLANE_SELECTION_MODE, false);
+    text += planeLines(selection, ps, ps->ppiSelectionMode);
     text += kAddoutAlgstructIndent + QStringLiteral("% --- Channel selection: microphone number") + kCrLf;
-    text += planeLines(ps, QStringLiteral("SelectionMicNumber"), TOVIX_ADDOUT_PLANE_MIC_NUMBER, false);
+    text += planeLines(selection, ps, ps->ppiSelectionMicNumber);
     text += kAddoutAlgstructIndent + QStringLiteral("% --- Talker selection: row and position number") + kCrLf;
     for (int n = 0; n < ps->iNumOutputs; ++n)
         for (int j = 0; j < ps->iNumMixerInputs; ++j)
         {
-            const QString qTail = kind(ps, n) + QStringLiteral(" In") + QString::number(j) + QStringLiteral(" = ");
-            text += kAddoutAlgstructIndent + QStringLiteral("AddOut SelectionTalkerRow ") + qTail +
-                    QString::number(ps->ppiSelectionTalkerRow[n][j]) + kCrLf;
-            text += kAddoutAlgstructIndent + QStringLiteral("AddOut SelectionTalkerPos ") + qTail +
-                    QString::number(ps->ppiSelectionTalkerPos[n][j]) + kCrLf + kCrLf;
+            text += selection.line(kAddoutAlgstructIndent, &ps->ppiSelectionTalkerRow[n][j]);
+            text += selection.line(kAddoutAlgstructIndent, &ps->ppiSelectionTalkerPos[n][j]) + kCrLf;
         }
     text += kAddoutAlgstructIndent + QStringLiteral("% --- Channel selection: loudspeaker number") + kCrLf;
-    text += planeLines(ps, QStringLiteral("SelectionLspNumber"), TOVIX_ADDOUT_PLANE_LSP_NUMBER, false);
+    text += planeLines(selection, ps, ps->ppiSelectionLspNumber);
     return text;
 }
 

@@ -532,6 +532,37 @@ TEST_F(WavreaderTest, ConfigurationKeysAreRead)
     TovixAlgCoreConfigFree(psConfig);
 }
 
+// A file name is read as the file gives it and joined with the common path
+// when it is relative: a joined path longer than a name can hold is cut with
+// the warning that shows it whole; an empty name stays empty, an absolute
+// one stays as it is, and a channel without a key keeps its name.
+TEST_F(WavreaderTest, FileNamesAreJoinedWithTheCommonPathAndCutToTheirRoom)
+{
+    const std::string common = "/" + std::string(200, 'd') + "/";
+    const std::string name = std::string(80, 'n') + ".wav";
+    tTovixAlgCoreConfig* psConfig = loadConfigText("GenWavreaderCommonPath = \"" + common + "\"\n"
+                                                   "GenWavreaderFileName0 = \"" + name + "\"\n"
+                                                   "GenWavreaderFileName1 = \"\"\n"
+                                                   "GenWavreaderFileName2 = \"/abs/c.wav\"\n");
+    ASSERT_NE(psConfig, nullptr);
+    tTovixAlgCoreCommonWavreader* ps =
+        TovixAlgCoreCommonWavreaderInit(psRoot, psRootProfiler, nullptr, "", "test", "Gen", 100, 10000.0f, 4);
+    ASSERT_NE(ps, nullptr);
+    TovixAlgCoreCommonWavreaderSetFileName(ps, 3, "/kept/d.wav");
+    MessageCapture capture;
+    TovixAlgCoreCommonWavreaderReadConfig(ps, psConfig, "Gen");
+    const std::string full = common + name;
+    ASSERT_GT(full.size(), size_t(TOVIX_WAVREADER_NAME_SIZE - 1));
+    EXPECT_EQ(std::string(TovixAlgCoreCommonWavreaderGetFileName(ps, 0)), full.substr(0, TOVIX_WAVREADER_NAME_SIZE - 1));
+    EXPECT_EQ(std::string(TovixAlgCoreCommonWavreaderGetFileName(ps, 1)), "");
+    EXPECT_EQ(std::string(TovixAlgCoreCommonWavreaderGetFileName(ps, 2)), "/abs/c.wav");
+    EXPECT_EQ(std::string(TovixAlgCoreCommonWavreaderGetFileName(ps, 3)), "/kept/d.wav");
+    EXPECT_EQ(capture.count("Wavreader: file name " + full.substr(0, 60), TOVIX_MESSAGE_WARNING), 1)
+        << capture.dump();
+    TovixAlgCoreCommonWavreaderFree(ps);
+    TovixAlgCoreConfigFree(psConfig);
+}
+
 // A refill that has not finished when its half is due: the error message
 // (once, through the rate limit), silence for that half, nothing else
 // started, no crash.  The

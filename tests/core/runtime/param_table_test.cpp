@@ -1217,3 +1217,177 @@ TEST_F(ParamTableTest, ItemsTheOwnerReachesThroughItsFunctionAreReadAndFoundByAd
     EXPECT_EQ(TovixAlgCoreParamFindElement(&kTriangleTable, &s, &s.iRows, nullptr, nullptr), nullptr);
     EXPECT_TRUE(TovixAlgCoreParamSpellingsConsistent(&kTriangle[0]));
 }
+
+namespace
+{
+
+// Texts an owner keeps in blocks that pointers reach (a row per file, a
+// matrix of pairs) and in char members of records; a matrix of the owner's
+// own values (an integer switch written as a word).
+struct tLabelled
+{
+    T_INT iId;
+    char pcLabel[8];
+};
+
+struct tFiles
+{
+    char** ppcNames;     // [iNumNames][16]
+    T_INT iNumNames;
+    char*** pppcPairs;   // [iNumIn][iNumOut][16]
+    T_INT iNumIn;
+    T_INT iNumOut;
+    tLabelled* psRecords;  // [iNumRecords]
+    T_INT iNumRecords;
+    T_INT** ppiOn;       // [iNumIn][iNumOut]
+};
+
+int parseOn(void* pvField, const char* pcText)
+{
+    if (std::strcmp(pcText, "on") != 0 && std::strcmp(pcText, "off") != 0)
+        return -1;
+    *static_cast<T_INT*>(pvField) = pcText[1] == 'n' ? 1 : 0;
+    return 0;
+}
+
+void formatOn(const void* pvField, char* pcText, int iSize)
+{
+    TovixAlgCoreStringCopy(*static_cast<const T_INT*>(pvField) != 0 ? "on" : "off", pcText, iSize);
+}
+
+const tTovixAlgCoreParam kFileParams[] = {
+    TOVIX_PARAM_TEXTS(tFiles, ppcNames, "Name%d", ps->iNumNames, 16).written("Name %d"),
+    TOVIX_PARAM_TEXT_MATRIX(tFiles, pppcPairs, "Pair%dTo%d", ps->iNumIn, ps->iNumOut, 16),
+    TOVIX_PARAM_ARRAY_MEMBER(tFiles, psRecords, pcLabel, "Label%d", ps->iNumRecords),
+    TOVIX_PARAM_MATRIX_CUSTOM(tFiles, ppiOn, "On%dTo%d", ps->iNumIn, ps->iNumOut, parseOn, formatOn).alias("Sw%dTo%d"),
+};
+const tTovixAlgCoreParamTable kFileTable = TOVIX_PARAM_TABLE("test files", kFileParams);
+
+// Storage of a tFiles owner: two names, 2 x 3 pairs, three records.
+struct FilesStore
+{
+    char pcNames[2][16] = {};
+    char* ppcNames[2] = {pcNames[0], pcNames[1]};
+    char pcPairs[2][3][16] = {};
+    char* ppcPairRows[2][3] = {{pcPairs[0][0], pcPairs[0][1], pcPairs[0][2]},
+                               {pcPairs[1][0], pcPairs[1][1], pcPairs[1][2]}};
+    char** pppcPairs[2] = {ppcPairRows[0], ppcPairRows[1]};
+    tLabelled asRecords[3] = {};
+    T_INT piOn[2][3] = {{1, 1, 1}, {1, 1, 1}};
+    T_INT* ppiOn[2] = {piOn[0], piOn[1]};
+    tFiles s{ppcNames, 2, pppcPairs, 2, 3, asRecords, 3, ppiOn};
+};
+
+}  // namespace
+
+// Texts behind pointers and in records are elements of their own: each is
+// reached and found by its address, read whole when it fits and cut to its
+// block when it does not (as a single text field); an address inside a text
+// names no element.
+TEST_F(ParamTableTest, TextsBehindPointersAndInRecordsAreElementsOfTheirOwn)
+{
+    FilesStore st;
+    tFiles& s = st.s;
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(kFileParams[k].iStorage, TOVIX_PARAM_STORE_CHARS) << k;
+    EXPECT_EQ(kFileParams[0].iTextSize, 16);
+    EXPECT_EQ(kFileParams[1].iTextSize, 16);
+    EXPECT_EQ(kFileParams[2].iTextSize, 8);
+    EXPECT_EQ(kFileParams[3].iStorage, TOVIX_PARAM_STORE_CUSTOM);
+    EXPECT_EQ(TovixAlgCoreParamElement(&kFileParams[0], &s, 1, 0), st.pcNames[1]);
+    EXPECT_EQ(TovixAlgCoreParamElement(&kFileParams[1], &s, 1, 2), st.pcPairs[1][2]);
+    EXPECT_EQ(TovixAlgCoreParamElement(&kFileParams[2], &s, 2, 0), st.asRecords[2].pcLabel);
+    EXPECT_EQ(TovixAlgCoreParamElement(&kFileParams[1], &s, 0, 3), nullptr);
+    EXPECT_EQ(TovixAlgCoreParamCount(&kFileParams[1], &s), 6);
+
+    struct Where
+    {
+        const void* pv;
+        int iEntry;  // -1: none
+        int iRow;
+        int iCol;
+    };
+    const Where where[] = {{st.pcNames[0], 0, 0, 0},      {st.pcNames[1], 0, 1, 0},
+                           {st.pcPairs[0][2], 1, 0, 2},   {st.pcPairs[1][0], 1, 1, 0},
+                           {st.asRecords[1].pcLabel, 2, 1, 0}, {&st.piOn[1][2], 3, 1, 2},
+                           {st.pcNames[1] + 1, -1, 0, 0}, {&st.asRecords[1].iId, -1, 0, 0}};
+    for (const Where& w : where)
+    {
+        int iRow = -1, iCol = -1;
+        const tTovixAlgCoreParam* p = TovixAlgCoreParamFindElement(&kFileTable, &s, w.pv, &iRow, &iCol);
+        if (w.iEntry < 0)
+        {
+            EXPECT_EQ(p, nullptr) << w.pv;
+            continue;
+        }
+        EXPECT_EQ(p, &kFileParams[w.iEntry]) << w.iEntry;
+        EXPECT_EQ(iRow, w.iRow) << w.iEntry;
+        EXPECT_EQ(iCol, w.iCol) << w.iEntry;
+    }
+
+    std::strcpy(st.pcNames[0], "kept");
+    std::strcpy(st.asRecords[0].pcLabel, "old");
+    ASSERT_NE(load("Name1 = \"room 2.fir\"\r\nPair1To2 = a/b.fir\r\nLabel2 = \"fifteen letters\"\r\n"
+                   "Label1 = \"seven 7\"\r\n"),
+              nullptr);
+    EXPECT_EQ(TovixAlgCoreParamTableRead(&kFileTable, &s, "", m_psList, 64, 48000.0f), 0);
+    EXPECT_STREQ(st.pcNames[0], "kept");
+    EXPECT_STREQ(st.pcNames[1], "room 2.fir");
+    EXPECT_STREQ(st.pcPairs[1][2], "a/b.fir");
+    EXPECT_STREQ(st.pcPairs[0][0], "");
+    EXPECT_STREQ(st.asRecords[0].pcLabel, "old");
+    EXPECT_STREQ(st.asRecords[1].pcLabel, "seven 7");
+    EXPECT_STREQ(st.asRecords[2].pcLabel, "fifteen");
+}
+
+// A matrix of the owner's own values: each value of each row is reached,
+// read through the entry's parse (its alias too) and refused with the
+// reader's warning when the parse does not take the text.
+TEST_F(ParamTableTest, AMatrixOfTheOwnersOwnValuesReachesEveryValueOfItsRows)
+{
+    FilesStore st;
+    tFiles& s = st.s;
+    EXPECT_EQ(TovixAlgCoreParamElement(&kFileParams[3], &s, 0, 1), &st.piOn[0][1]);
+    EXPECT_EQ(TovixAlgCoreParamElement(&kFileParams[3], &s, 1, 2), &st.piOn[1][2]);
+    ASSERT_NE(load("On0To1 = off\r\nSw1To2 = off\r\nOn1To0 = maybe\r\n"), nullptr);
+    MessageCapture capture;
+    EXPECT_EQ(TovixAlgCoreParamTableRead(&kFileTable, &s, "", m_psList, 64, 48000.0f), 1);
+    const T_INT piExpected[2][3] = {{1, 0, 1}, {1, 1, 0}};
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(st.piOn[i][j], piExpected[i][j]) << i << ' ' << j;
+    EXPECT_TRUE(capture.contains("On1To0 = \"maybe\" cannot be used, keeping the present value.", TOVIX_MESSAGE_WARNING))
+        << capture.dump();
+}
+
+// One element read on its own: only its key (or its alias) is looked at,
+// with the checks of a table read; an element outside the entry's shape or
+// without a key in the file is not found.
+TEST_F(ParamTableTest, OneElementIsReadOnItsOwn)
+{
+    FilesStore st;
+    tFiles& s = st.s;
+    ASSERT_NE(load("Name0 = first\r\nName1 = second\r\nSw0To2 = off\r\nOn0To1 = off\r\nTap1 = 4\r\nCount = 11\r\n"),
+              nullptr);
+    EXPECT_EQ(TovixAlgCoreParamReadElement(&kFileParams[0], &s, "", m_psList, 64, 48000.0f, 1, 0), 0);
+    EXPECT_STREQ(st.pcNames[1], "second");
+    EXPECT_STREQ(st.pcNames[0], "");
+    EXPECT_EQ(TovixAlgCoreParamReadElement(&kFileParams[3], &s, "", m_psList, 64, 48000.0f, 0, 2), 0);
+    EXPECT_EQ(st.piOn[0][2], 0);
+    EXPECT_EQ(st.piOn[0][1], 1);
+    EXPECT_EQ(TovixAlgCoreParamReadElement(&kFileParams[3], &s, "", m_psList, 64, 48000.0f, 1, 1), -1);
+    EXPECT_EQ(TovixAlgCoreParamReadElement(&kFileParams[0], &s, "", m_psList, 64, 48000.0f, 2, 0), -1);
+    EXPECT_EQ(TovixAlgCoreParamReadElement(&kFileParams[0], &s, "", nullptr, 64, 48000.0f, 0, 0), -1);
+    EXPECT_STREQ(st.pcNames[0], "");
+
+    // Numbers keep the table's range check and its message.
+    MessageCapture capture;
+    EXPECT_EQ(TovixAlgCoreParamReadElement(&kParams[10], &m_s, "", m_psList, 64, 48000.0f, 1, 0), 0);
+    EXPECT_EQ(m_piTaps[1], 4);
+    EXPECT_EQ(m_piTaps[0], 0);
+    m_s.iCount = 3;
+    EXPECT_EQ(TovixAlgCoreParamReadElement(&kParams[1], &m_s, "", m_psList, 64, 48000.0f, 0, 0), 0);
+    EXPECT_EQ(m_s.iCount, 3);
+    EXPECT_TRUE(capture.contains("Count = 11 is out of range (0..10), using 3.", TOVIX_MESSAGE_WARNING))
+        << capture.dump();
+}

@@ -29,20 +29,34 @@ struct SelectionCase
     const char* pcWarning;  // "" when none
 };
 
-class OutmixerSelectionTest : public SpeechenhTest, public ::testing::WithParamInterface<SelectionCase>
+class OutmixerTest : public SpeechenhTest
+{
+protected:
+    // The additional outputs read from the lines: 2 phone and 1 recognizer
+    // outputs, 2 mixer inputs by default.  Null when the file or the module
+    // could not be made.
+    tTovixAlgCoreSpeechenhIccAddoutput* readFrom(const char* pcLines)
+    {
+        writeConfigFile("mixer.ini", pcLines);
+        tTovixAlgCoreConfig* psConfig = TovixAlgCoreConfigLoad("mixer.ini");
+        if (psConfig == nullptr)
+            return nullptr;
+        tTovixAlgCoreSpeechenhIccAddoutput* ps = TovixAlgCoreSpeechenhIccAddoutputInit(
+            psRoot, psRootProfiler, psConfig, 256, 129, 16000.0f, 64, 0, 1, 4, 2, kTalkers, 2, 2, 1, nullptr);
+        TovixAlgCoreConfigFree(psConfig);
+        return ps;
+    }
+};
+
+class OutmixerSelectionTest : public OutmixerTest, public ::testing::WithParamInterface<SelectionCase>
 {
 };
 
 TEST_P(OutmixerSelectionTest, ValuesOutsideTheirRangeBecomeZeroWithAWarning)
 {
     const SelectionCase& c = GetParam();
-    writeConfigFile("mixer.ini", c.pcLines);
-    tTovixAlgCoreConfig* psConfig = TovixAlgCoreConfigLoad("mixer.ini");
-    ASSERT_NE(psConfig, nullptr);
     MessageCapture messages;
-    tTovixAlgCoreSpeechenhIccAddoutput* ps = TovixAlgCoreSpeechenhIccAddoutputInit(
-        psRoot, psRootProfiler, psConfig, 256, 129, 16000.0f, 64, 0, 1, 4, 2, kTalkers, 2, 2, 1, nullptr);
-    TovixAlgCoreConfigFree(psConfig);
+    tTovixAlgCoreSpeechenhIccAddoutput* ps = readFrom(c.pcLines);
     ASSERT_NE(ps, nullptr) << messages.dump();
     EXPECT_EQ(ps->ppiAllSelectionParams[c.iPlane][c.iOutput][c.iInput], c.iExpected);
     if (c.pcWarning[0] != '\0')
@@ -75,7 +89,44 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionCase{"AddOutSelectionLspNumberRecog0In1 = 2\r\n", 6, 2, 1, 0,
                       "ICC additional outputs: loudspeaker number 2 for Recog 0 Input 1 not available. Reset to 0. "},
         SelectionCase{"AddOutActivePhone1In0 = false\r\n", 0, 1, 0, 0, ""},
-        SelectionCase{"AddOutActivePhone1In0 = true\r\n", 0, 1, 0, 1, ""}));
+        SelectionCase{"AddOutActivePhone1In0 = true\r\n", 0, 1, 0, 1, ""},
+        // The switch is an integer of the plane, read as a bool: 1 for "1"
+        // and "True", 0 for "0"; missing it stays on.
+        SelectionCase{"AddOutActiveRecog0In1 = 0\r\n", 0, 2, 1, 0, ""},
+        SelectionCase{"AddOutActiveRecog0In1 = 1\r\n", 0, 2, 1, 1, ""},
+        SelectionCase{"AddOutActiveRecog0In1 = True\r\n", 0, 2, 1, 1, ""},
+        SelectionCase{"AddOutActiveRecog0In0 = false\r\n", 0, 2, 1, 1, ""}));
+
+// Each input is read and checked before the next, plane after plane: the
+// warnings of a file with faults in several inputs come in the order of the
+// outputs, the inputs and the planes (a number that cannot be parsed is
+// reported where its input is read, and its 0 passes the check).
+TEST_F(OutmixerTest, SelectionWarningsComeInputByInput)
+{
+    MessageCapture messages;
+    tTovixAlgCoreSpeechenhIccAddoutput* ps = readFrom("AddOutSignalPhone1In0 = 9\r\n"
+                                                      "AddOutSelectionLspNumberPhone0In1 = 5\r\n"
+                                                      "AddOutSignalPhone0In1 = x\r\n"
+                                                      "AddOutSelectionModePhone0In0 = 3\r\n"
+                                                      "AddOutSelectionTalkerPosPhone0In0 = 7\r\n");
+    ASSERT_NE(ps, nullptr) << messages.dump();
+    std::vector<std::string> warnings;
+    for (const MessageCapture::Entry& e : messages.entries())
+        if (e.level == 2 && (e.text.find("ICC additional outputs:") != std::string::npos ||
+                             e.text.find("Could not parse") != std::string::npos))
+            warnings.push_back(e.text);
+    const std::vector<std::string> expected = {
+        "ICC additional outputs: selection mode 3 for Phone 0 Input 0 not available. Reset to 0. ",
+        "ICC additional outputs: talker position 7 for Phone 0 Input 0 not available. Reset to 0. ",
+        "Key AddOutSignalPhone0In1 in",
+        "ICC additional outputs: loudspeaker number 5 for Phone 0 Input 1 not available. Reset to 0. ",
+        "ICC additional outputs: input type 9 for Phone 1 Input 0 not available. Reset to 0. "};
+    ASSERT_EQ(warnings.size(), expected.size()) << messages.dump();
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NE(warnings[i].find(expected[i]), std::string::npos) << i << ": " << warnings[i];
+    EXPECT_EQ(ps->ppiInputType[0][1], 0);
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccAddoutputFree(ps), 0);
+}
 
 TEST_F(SpeechenhTest, MixerNeverReadsOutsideTheSelectedSource)
 {

@@ -122,6 +122,63 @@ TEST_F(AddoutGuiTest, SectionReadsBackIntoTheSameSettings)
     EXPECT_EQ(objB.generateIniText(), text);
 }
 
+// The mixer's selection as the file lays it out: per plane its comment and
+// legend, a line per output and input ("AddOut <plane word> <Kind><n>
+// In<j> = "), an empty line after each output (after each row and position
+// pair for the talker selection); the input switch is "true" only where it
+// is 1.
+TEST_F(AddoutGuiTest, MixerSelectionLinesPlaneByPlane)
+{
+    tTovixAlgCoreSpeechenhIccAddoutput* ps =
+        make("AddOutNumberOfMixerInputChannels = 1\r\nAddOutActivePhone1In0 = false\r\n"
+             "AddOutSignalPhone0In0 = 2\r\nAddOutSelectionModePhone0In0 = 1\r\n"
+             "AddOutSelectionTalkerRowPhone0In0 = 1\r\nAddOutSelectionTalkerPosPhone0In0 = 2\r\n"
+             "AddOutSelectionMicNumberPhone1In0 = 1\r\nAddOutSignalRecog0In0 = 3\r\n"
+             "AddOutSelectionModeRecog0In0 = 2\r\nAddOutSelectionLspNumberRecog0In0 = 1\r\n");
+    ASSERT_NE(ps, nullptr);
+    ASSERT_EQ(ps->iNumOutputs, 3);
+    ps->ppiInputActive[2][0] = 2;
+    const QString text = tovixAddoutMixerIniText(ps);
+    const QString expected = QStringLiteral(
+        "   % --- Individual channel activations\r\n"
+        "   AddOut Active Phone0 In0 = true\r\n\r\n"
+        "   AddOut Active Phone1 In0 = false\r\n\r\n"
+        "   AddOut Active Recog0 In0 = false\r\n\r\n"
+        "   % --- Input type\r\n"
+        "   %         0 - Microphone input\r\n"
+        "   %         1 - Echo and feedback cancelled microphone signal\r\n"
+        "   %         2 - Enhanced talker signal\r\n"
+        "   %         3 - Uncorrelated loudspeaker signal\r\n"
+        "   AddOut Signal Phone0 In0 = 2\r\n\r\n"
+        "   AddOut Signal Phone1 In0 = 0\r\n\r\n"
+        "   AddOut Signal Recog0 In0 = 3\r\n\r\n"
+        "   % --- Selection mode\r\n"
+        "   %         0 - Channel selection\r\n"
+        "   %         1 - Talker selection\r\n"
+        "   %         2 - Loudspeaker selection\r\n"
+        "   AddOut SelectionMode Phone0 In0 = 1\r\n\r\n"
+        "   AddOut SelectionMode Phone1 In0 = 0\r\n\r\n"
+        "   AddOut SelectionMode Recog0 In0 = 2\r\n\r\n"
+        "   % --- Channel selection: microphone number\r\n"
+        "   AddOut SelectionMicNumber Phone0 In0 = 0\r\n\r\n"
+        "   AddOut SelectionMicNumber Phone1 In0 = 1\r\n\r\n"
+        "   AddOut SelectionMicNumber Recog0 In0 = 0\r\n\r\n"
+        "   % --- Talker selection: row and position number\r\n"
+        "   AddOut SelectionTalkerRow Phone0 In0 = 1\r\n"
+        "   AddOut SelectionTalkerPos Phone0 In0 = 2\r\n\r\n"
+        "   AddOut SelectionTalkerRow Phone1 In0 = 0\r\n"
+        "   AddOut SelectionTalkerPos Phone1 In0 = 0\r\n\r\n"
+        "   AddOut SelectionTalkerRow Recog0 In0 = 0\r\n"
+        "   AddOut SelectionTalkerPos Recog0 In0 = 0\r\n\r\n"
+        "   % --- Channel selection: loudspeaker number\r\n"
+        "   AddOut SelectionLspNumber Phone0 In0 = 0\r\n\r\n"
+        "   AddOut SelectionLspNumber Phone1 In0 = 0\r\n\r\n"
+        "   AddOut SelectionLspNumber Recog0 In0 = 1\r\n\r\n");
+    const int iAt = text.indexOf(QStringLiteral("   % --- Individual channel activations"));
+    ASSERT_GE(iAt, 0) << text.toStdString();
+    EXPECT_EQ(text.mid(iAt), expected);
+}
+
 TEST_F(AddoutGuiTest, OutputSpectraAndSeparationBuffersAreRegistered)
 {
     tTovixAlgCoreSpeechenhIccAddoutput* a = make(kAddout);
