@@ -6,9 +6,13 @@
 
 #include "test_support.h"
 
+#include <QRect>
 #include <QString>
 
+#include <gtest/gtest.h>
+
 class QImage;
+class QWidget;
 
 // File name of a picture for a person to review, in the build folder's
 // "review" folder (created when missing); "" when the tests were built
@@ -17,5 +21,9 @@ QString reviewPicture(const QString& qName);
 // Distinct colours of a picture, every third pixel in both directions: a
 // blank or one-colour grab has one.
 int colourCount(const QImage& image);
+// An element of a hand-drawn block diagram meant for the box: it lies in the
+// box itself where it needs no more, else in a box grown to what it needs
+// (its minimum size) that holds the given one.
+::testing::AssertionResult placedInDiagram(const QWidget* pElement, const QRect& box);
 
 #endif

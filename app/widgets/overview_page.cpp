@@ -1,5 +1,6 @@
 #include "app/widgets/overview_page.h"
 
+#include <QCheckBox>
 #include <QColor>
 #include <QPainter>
 #include <QPainterPath>
@@ -130,6 +131,31 @@ void offerFullText(QWidget* pWidget, QString& qAutoToolTip, const QString& qShow
     pWidget->setToolTip(qAutoToolTip);
 }
 
+// Where a label draws its text: its lines' size, placed in the label's box by
+// its alignment (not cut to the box).
+QRect labelTextRect(const QLabel* pLabel)
+{
+    const QFontMetrics metrics(pLabel->font());
+    const QStringList lines = pLabel->text().split(QLatin1Char('\n'));
+    const QSize need(textAdvance(metrics, pLabel->text()),
+                     metrics.height() + int(lines.size() - 1) * metrics.lineSpacing());
+    return QStyle::alignedRect(pLabel->layoutDirection(), pLabel->alignment(), need, pLabel->geometry());
+}
+
+// Where a check box draws its indicator and text.
+QRect checkBoxDrawnRect(const QCheckBox* pBox)
+{
+    QRect r = pBox->geometry();
+    r.setWidth(std::min(r.width(), pBox->sizeHint().width()));
+    return r;
+}
+
+bool coversArea(const QRect& a, const QRect& b)
+{
+    const QRect i = a.intersected(b);
+    return i.width() > 1 && i.height() > 1;
+}
+
 bool refitsText(const QEvent* ev)
 {
     return ev->type() == QEvent::FontChange || ev->type() == QEvent::StyleChange;
@@ -155,6 +181,130 @@ void moveToCanvas(QWidget* pWidget, QWidget* pCanvas)
     pWidget->raise();
 }
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Elements of hand-drawn diagrams
+
+namespace
+{
+// What an element placed by placeInDiagram remembers: its own font, the
+// smaller size it was given and its box.  A child of the element that
+// watches the element's font changes.
+class DiagramFit : public QObject
+{
+public:
+    explicit DiagramFit(QWidget* pElement) : QObject(pElement), m_pElement(pElement)
+    {
+        pElement->ensurePolished();  // with the style sheet's font
+        m_base = pElement->font();
+        pElement->installEventFilter(this);
+    }
+
+    static DiagramFit* of(QWidget* pElement)
+    {
+        for (QObject* pChild : pElement->children())
+            if (auto* pFit = dynamic_cast<DiagramFit*>(pChild))
+                return pFit;
+        return new DiagramFit(pElement);
+    }
+
+    void place(const QRect& box)
+    {
+        m_box = box;
+        m_bPlaced = true;
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* ev) override
+    {
+        if (pWatched == m_pElement && ev->type() == QEvent::FontChange && !m_bSetting)
+        {
+            // The element takes in its new font first (its size hints
+            // follow it), then the font is fitted.
+            static_cast<QObject*>(m_pElement)->event(ev);
+            // A font that kept the smaller size given here changed only its
+            // other attributes.
+            QFont font = m_pElement->font();
+            if (m_dShrunk > 0.0 && font.pointSizeF() == m_dShrunk)
+                font.setPointSizeF(m_base.pointSizeF());
+            m_base = font;
+            if (m_bPlaced)
+                fit();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    void setFont(const QFont& font)
+    {
+        if (font == m_pElement->font())
+            return;
+        m_bSetting = true;
+        m_pElement->setFont(font);
+        m_bSetting = false;
+    }
+
+    bool fits(const QSize& need) const { return need.width() <= m_box.width() && need.height() <= m_box.height(); }
+
+    void fit()
+    {
+        setFont(m_base);
+        m_dShrunk = 0.0;
+        QSize need = m_pElement->minimumSizeHint();
+        const qreal dPoints = m_base.pointSizeF();
+        if (!fits(need) && dPoints > 0.0)
+        {
+            const qreal dFloor = std::min(dPoints, std::max<qreal>(6.0, 0.6 * dPoints));
+            QFont font = m_base;
+            for (qreal d = dPoints - 0.5; m_dShrunk != dFloor; d -= 0.5)
+            {
+                m_dShrunk = std::max(d, dFloor);
+                font.setPointSizeF(m_dShrunk);
+                setFont(font);
+                need = m_pElement->minimumSizeHint();
+                if (fits(need))
+                    break;
+            }
+        }
+        QRect box = m_box;
+        if (!fits(need))
+        {
+            const auto* pLabel = qobject_cast<const QLabel*>(m_pElement);
+            const Qt::Alignment a = pLabel != nullptr ? pLabel->alignment() : Qt::AlignTop | Qt::AlignLeft;
+            auto grow = [](int iStart, int iLength, int iNeed, bool bKeepStart, bool bKeepEnd) {
+                if (iNeed <= iLength)
+                    return std::make_pair(iStart, iLength);
+                if (bKeepStart)
+                    return std::make_pair(iStart, iNeed);
+                if (bKeepEnd)
+                    return std::make_pair(iStart + iLength - iNeed, iNeed);
+                return std::make_pair(iStart - (iNeed - iLength) / 2, iNeed);
+            };
+            const auto x = grow(box.x(), box.width(), need.width(), (a & Qt::AlignLeft) != 0,
+                                (a & Qt::AlignRight) != 0);
+            const auto y = grow(box.y(), box.height(), need.height(), (a & Qt::AlignTop) != 0,
+                                (a & Qt::AlignBottom) != 0);
+            box = QRect(x.first, y.first, x.second, y.second);
+        }
+        m_pElement->setGeometry(box);
+    }
+
+    QWidget* m_pElement;
+    QFont m_base;
+    qreal m_dShrunk = 0.0;  // the smaller size given to the element, 0 while none
+    QRect m_box;
+    bool m_bPlaced = false;
+    bool m_bSetting = false;
+};
+}  // namespace
+
+void placeInDiagram(QWidget* pElement, const QRect& box)
+{
+    if (pElement != nullptr)
+        DiagramFit::of(pElement)->place(box);
+}
 
 // ---------------------------------------------------------------------------
 // Painted elements
@@ -351,6 +501,12 @@ void TovixGuiCommonOverviewLabel::showText(bool bWide)
 {
     m_bWide = bWide;
     m_bPlaced = true;
+    refit();
+}
+
+void TovixGuiCommonOverviewLabel::refit()
+{
+    const bool bWide = m_bWide;
     int iIndent = indent();
     if (iIndent < 0)
         iIndent = frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
@@ -364,7 +520,71 @@ void TovixGuiCommonOverviewLabel::changeEvent(QEvent* ev)
 {
     QLabel::changeEvent(ev);
     if (m_fit.notice(this, ev) && m_bPlaced && refitsText(ev))
-        showText(m_bWide);
+    {
+        refit();
+        keepInSight();
+    }
+}
+
+void TovixGuiCommonOverviewLabel::keepInSight()
+{
+    const QWidget* pCanvas = parentWidget();
+    if (pCanvas == nullptr)
+        return;
+    // A text reaching past the canvas edge moves in by what it lacks.
+    const QRect text = labelTextRect(this);
+    const QRect canvas = pCanvas->rect();
+    int dx = 0;
+    int dy = 0;
+    if (text.left() < canvas.left())
+        dx = canvas.left() - text.left();
+    else if (text.right() > canvas.right())
+        dx = canvas.right() - text.right();
+    if (text.top() < canvas.top())
+        dy = canvas.top() - text.top();
+    else if (text.bottom() > canvas.bottom())
+        dy = canvas.bottom() - text.bottom();
+    if (dx != 0 || dy != 0)
+        move(pos() + QPoint(dx, dy));
+
+    // Its box ends where an "On" box beside it begins, on the side away from
+    // the point the alignment holds; the text is fitted again to what is
+    // left.
+    const Qt::Alignment a = alignment();
+    const int iGap = 3;
+    for (const QObject* pSibling : pCanvas->children())
+    {
+        const auto* cb = dynamic_cast<const TovixGuiCommonOverviewCheckBox*>(pSibling);
+        if (cb == nullptr || cb->isHidden())
+            continue;
+        QRect box = geometry();
+        const QRect drawn = checkBoxDrawnRect(cb);
+        if (!coversArea(labelTextRect(this).intersected(box), drawn))
+            continue;
+        if (a & Qt::AlignRight)
+        {
+            if (drawn.right() + iGap >= box.right())
+                continue;
+            box.setLeft(std::max(box.left(), drawn.right() + iGap));
+        }
+        else if (a & Qt::AlignHCenter)
+        {
+            const int iCentre = box.center().x();
+            const int iHalf = drawn.center().x() < iCentre ? iCentre - drawn.right() - iGap
+                                                            : drawn.left() - iGap - iCentre;
+            if (iHalf <= 0)
+                continue;
+            box = QRect(iCentre - iHalf, box.top(), 2 * iHalf + 1, box.height());
+        }
+        else
+        {
+            if (drawn.left() - iGap <= box.left())
+                continue;
+            box.setRight(std::min(box.right(), drawn.left() - iGap));
+        }
+        setGeometry(box);
+        refit();
+    }
 }
 
 TovixGuiCommonOverviewCheckBox::TovixGuiCommonOverviewCheckBox(QWidget* parent, T_BOOL* pbFlag,
@@ -1037,4 +1257,6 @@ void TabAlgoStructureCommonOverviewGui::layoutElements(int W, int H)
         m_pCanvas->setGeometry(0, 0, width(), height());
         m_pCanvas->show();
     }
+    for (auto* lb : m_labels)
+        lb->keepInSight();
 }

@@ -163,6 +163,19 @@ private:
     bool m_bSetting = false;
     qreal m_dShrunk = 0.0;  // the smaller size given to the element, 0 while none
 };
+// Puts an element of a hand-drawn block diagram (a label, a block or an
+// "On" box) into its box.  The element keeps its own font where its minimum
+// size fits the box; otherwise it takes the largest smaller one, in half
+// points down to three fifths of it (not below 6 pt), that fits.  An element
+// still larger than its box at that size gets a box as large as it needs,
+// grown from the edges it keeps: a label those of its alignment (the top
+// for a top-aligned label, the bottom for a bottom-aligned one, both around
+// the middle otherwise; likewise sideways), anything else its top and left.  The element remembers its own font and its
+// box: a font set later from outside (the GUI controller scales the fonts
+// after the build) becomes its own font and is fitted to the box at once.
+// Set the element's text before placing it.
+void placeInDiagram(QWidget* pElement, const QRect& box);
+
 class TovixGuiCommonOverviewLabel : public QLabel
 {
 public:
@@ -170,6 +183,10 @@ public:
                                 int iAlignment, double x, double y, int xo, int yo);
     // Shows the text of the layout that fits the label's box.
     void showText(bool bWide);
+    // On its canvas, with the "On" boxes placed: a text reaching past the
+    // canvas moves in; a text lying on an "On" box gets a box that ends
+    // before it, and is fitted to that.  Also after every refit.
+    void keepInSight();
     QString qWideText, qNarrowText;
     double x, y;
     int xo, yo;
@@ -178,6 +195,8 @@ protected:
     void changeEvent(QEvent* ev) override;
 
 private:
+    void refit();
+
     bool m_bWide = true;
     bool m_bPlaced = false;  // shown by a layout pass: font changes refit the text
     QString m_qAutoToolTip;

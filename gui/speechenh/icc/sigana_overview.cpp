@@ -245,15 +245,17 @@ void TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSiganaOverview::resizeEvent(QRe
         {X0, Y0, H}, {X0, Y1, H}, {X0, Y2, H}, {X0, Y3, H}, {X2, Y3, H},
         {X1, Y2, H}, {X2, Y2, H}, {X2, Y1, H}, {X3, Y0, 4 * H + 45},
     };
+    // Texts first: the blocks, boxes and labels are fitted to their boxes.
+    applyTexts(bWide);
     for (int i = 0; i < NumAnalyses; ++i)
     {
-        m_apBlocks[i]->setGeometry(aBlocks[i].x, aBlocks[i].y, B, aBlocks[i].h);
-        m_apOnBoxes[i]->setGeometry(aBlocks[i].x + B + 5, aBlocks[i].y, 45, C);
+        placeInDiagram(m_apBlocks[i], QRect(aBlocks[i].x, aBlocks[i].y, B, aBlocks[i].h));
+        placeInDiagram(m_apOnBoxes[i], QRect(aBlocks[i].x + B + 5, aBlocks[i].y, 45, C));
     }
-    m_apLabels[LabelInput]->setGeometry(20, 15, L - 20, H / 2 - 3);
-    m_apLabels[LabelSignals]->setGeometry(20, H / 2 + 18, L - 20, H / 2 - 3);
-    m_apLabels[LabelAnalysis]->setGeometry(X3 + B + 55, 2 * H + 30, L - 45, H / 2 - 3);
-    m_apLabels[LabelResults]->setGeometry(X3 + B + 55, 2 * H + H / 2 + 33, L - 45, H / 2 - 3);
+    placeInDiagram(m_apLabels[LabelInput], QRect(20, 15, L - 20, H / 2 - 3));
+    placeInDiagram(m_apLabels[LabelSignals], QRect(20, H / 2 + 18, L - 20, H / 2 - 3));
+    placeInDiagram(m_apLabels[LabelAnalysis], QRect(X3 + B + 55, 2 * H + 30, L - 45, H / 2 - 3));
+    placeInDiagram(m_apLabels[LabelResults], QRect(X3 + B + 55, 2 * H + H / 2 + 33, L - 45, H / 2 - 3));
 
     Connector* const* c = m_apConnectors;
     Splitter* const* d = m_apDots;
@@ -295,6 +297,4 @@ void TabAlgoStructureTovixSpeechEnhIccPreProAnaFbSiganaOverview::resizeEvent(QRe
     c[25]->setGeometry(X2 + B, Y2, G, H);
     c[26]->setGeometry(X2 + B, Y1, G, H);
     c[27]->setGeometry(X3 + B, 2 * H + 30, L + 25, H);
-
-    applyTexts(bWide);
 }

@@ -4,7 +4,9 @@
 #include <QFont>
 #include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QStyle>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "app/layout/gui_layout_settings.h"
@@ -781,6 +784,186 @@ TEST_F(OverviewPage, TwoLineBlockTextsFitLineByLine)
             ASSERT_TRUE(shown[1].endsWith(QChar(0x2026))) << shown[1].toStdString();
             EXPECT_TRUE(QString::fromLatin1(c.second).startsWith(shown[1].chopped(1))) << shown[1].toStdString();
             EXPECT_GE(shown[1].size(), 4);
+        }
+    }
+}
+
+namespace
+{
+// Where a label draws its lines, placed in its box by its alignment.
+QRect linesOf(const QLabel* pLabel)
+{
+    const QFontMetrics metrics(pLabel->font());
+    const QStringList lines = pLabel->text().split(QLatin1Char('\n'));
+    int iWidth = 0;
+    for (const QString& qLine : lines)
+        iWidth = std::max(iWidth, metrics.horizontalAdvance(qLine));
+    const QSize need(iWidth, metrics.height() + int(lines.size() - 1) * metrics.lineSpacing());
+    return QStyle::alignedRect(pLabel->layoutDirection(), pLabel->alignment(), need, pLabel->geometry());
+}
+
+bool within(const QSize& need, const QSize& room)
+{
+    return need.width() <= room.width() && need.height() <= room.height();
+}
+}  // namespace
+
+// Labels, blocks and "On" boxes of hand-drawn diagrams in boxes smaller
+// than they need in a 14 pt font: each shows in a smaller font (not below
+// three fifths of its own) in which it needs no more than its box, and keeps
+// the box; where even that font needs more, the box grows from the edges the
+// element keeps (a label's alignment, else top and left).  A font set from
+// outside later (the controller scales the fonts) is fitted the same way.
+TEST_F(OverviewPage, HandDrawnDiagramElementsFitTheirBoxes)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<QWidget*(QWidget*)> make;
+        QRect box;
+        bool bShrinks;  // needs a smaller font
+        bool bGrows;    // needs more than the box even then
+        Qt::Alignment keep;
+    };
+    auto label = [](const char* pcText, Qt::Alignment a) {
+        return [pcText, a](QWidget* pParent) {
+            auto* pLabel = new QLabel(QString::fromLatin1(pcText), pParent);
+            pLabel->setAlignment(a);
+            return pLabel;
+        };
+    };
+    const Qt::Alignment topLeft = Qt::AlignTop | Qt::AlignLeft;
+    const Case cases[] = {
+        {"label below a line", label("signals", topLeft), QRect(20, 37, 117, 16), true, false, topLeft},
+        {"label above a line", label("Microphone", Qt::AlignBottom | Qt::AlignLeft), QRect(20, 15, 117, 16), true,
+         false, Qt::AlignBottom | Qt::AlignLeft},
+        {"label as wide as its text in a smaller font", label("Feedb. canc.", Qt::AlignBottom | Qt::AlignLeft),
+         QRect(20, 15, 100, 19), true, false, Qt::AlignBottom | Qt::AlignLeft},
+        {"label that fits", label("In", topLeft), QRect(20, 15, 200, 60), false, false, topLeft},
+        {"two-line block", [](QWidget* p) { return new QPushButton(QStringLiteral("Crest\nfactor"), p); },
+         QRect(140, 60, 80, 38), true, false, topLeft},
+        // The style gives a check box more height than 18 pixels in any font.
+        {"\"On\" box", [](QWidget* p) { return new QCheckBox(QStringLiteral("On"), p); }, QRect(225, 60, 45, 18),
+         true, true, topLeft},
+        {"label of four lines above a line", label("a\nb\nc\nd", Qt::AlignBottom | Qt::AlignRight),
+         QRect(300, 100, 60, 16), true, true, Qt::AlignBottom | Qt::AlignRight},
+    };
+    auto expectFitted = [](const QWidget* pElement, const Case& c, qreal dOwn) {
+        const qreal dShown = pElement->font().pointSizeF();
+        const qreal dFloor = 0.6 * dOwn;
+        EXPECT_GE(dShown, dFloor);
+        EXPECT_LE(dShown, dOwn);
+        const QRect g = pElement->geometry();
+        const QSize need = pElement->minimumSizeHint();
+        EXPECT_TRUE(within(need, g.size())) << need.width() << " x " << need.height();
+        if (dShown > dFloor)
+        {
+            EXPECT_EQ(g, c.box);
+        }
+        EXPECT_TRUE(g.contains(c.box));
+        EXPECT_EQ(g.size(), c.box.size().expandedTo(need));
+        if (c.keep & Qt::AlignTop)
+            EXPECT_EQ(g.top(), c.box.top());
+        if (c.keep & Qt::AlignBottom)
+            EXPECT_EQ(g.bottom(), c.box.bottom());
+        if (c.keep & Qt::AlignLeft)
+            EXPECT_EQ(g.left(), c.box.left());
+        if (c.keep & Qt::AlignRight)
+            EXPECT_EQ(g.right(), c.box.right());
+        if (auto* pLabel = qobject_cast<const QLabel*>(pElement))
+        {
+            EXPECT_TRUE(g.contains(linesOf(pLabel))) << pLabel->text().toStdString();
+        }
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QWidget page;
+        page.resize(600, 300);
+        QWidget* pElement = c.make(&page);
+        QFont font = pElement->font();
+        font.setPointSizeF(14.0);
+        pElement->setFont(font);
+        const QSize ownNeed = pElement->minimumSizeHint();
+        ASSERT_EQ(within(ownNeed, c.box.size()), !c.bShrinks) << ownNeed.width() << " x " << ownNeed.height();
+
+        placeInDiagram(pElement, c.box);
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        const qreal dShown = pElement->font().pointSizeF();
+        EXPECT_EQ(dShown < 14.0, c.bShrinks) << dShown;
+        EXPECT_EQ(pElement->geometry() != c.box, c.bGrows);
+        expectFitted(pElement, c, 14.0);
+
+        for (qreal dOutside : {18.0, 11.0})
+        {
+            SCOPED_TRACE(dOutside);
+            font.setPointSizeF(dOutside);
+            pElement->setFont(font);
+            expectFitted(pElement, c, dOutside);
+        }
+        // A font that fits is kept as it is.
+        font.setPointSizeF(5.0);
+        pElement->setFont(font);
+        EXPECT_EQ(pElement->font().pointSizeF(), 5.0);
+        // Placing again starts from the element's own font.
+        font.setPointSizeF(14.0);
+        pElement->setFont(font);
+        placeInDiagram(pElement, c.box);
+        EXPECT_EQ(pElement->font().pointSizeF(), dShown);
+    }
+}
+
+// Labels of an overview page near its edges and beside "On" boxes, in a 14 pt
+// font: every label's text lies inside the canvas and off every box; a
+// label that gave way to a box shows its whole text (smaller) or offers it
+// as tool tip.
+TEST_F(OverviewPage, LabelTextsStayInsideThePageAndOffTheOnBoxes)
+{
+    for (int iWidth : {1000, 1400})
+    {
+        SCOPED_TRACE(iWidth);
+        auto page = makePage(3, 3);
+        T_BOOL abFlags[3] = {1, 1, 1};
+        QFont font = page->font();
+        font.setPointSizeF(14.0);
+        page->setFont(font);
+        // Captions centred on the left edge of the page (20 pixels in), as
+        // the family diagrams draw their inputs.
+        page->addLabel("Audio", "Audio", Qt::AlignTop | Qt::AlignHCenter, -1, 0.5, 0, 0);
+        page->addLabel("input", "input", Qt::AlignBottom | Qt::AlignHCenter, -1, 0.5, 0, 0);
+        page->addLabel("Microphone", "Mic.", Qt::AlignTop | Qt::AlignHCenter, -1, 2.5, 0, 0);
+        for (int i = 0; i < 3; ++i)
+        {
+            page->addPushButton(page.get(), "Block", "B", true, nullptr, 2 * i, 0, 0, 0, 1, 1);
+            page->addCheckBox(page.get(), &abFlags[i], 2 * i + 1, 0, 0, 0, "On", "");
+        }
+        // Output captions right-aligned 20 pixels before the right margin
+        // line, beside the last "On" box.
+        page->addLabel("Loudspeaker", "Loudspeaker", Qt::AlignTop | Qt::AlignRight, 10, 0.5, -20, 0);
+        page->addLabel("output", "output", Qt::AlignBottom | Qt::AlignRight, 10, 0.5, -20, 0);
+        page->addLabel("Centred caption", "Centred", Qt::AlignTop | Qt::AlignHCenter, 5, 0.5, 0, 0);
+        layOut(page.get(), iWidth, 300);
+
+        const QRect canvas = page->canvas()->rect();
+        for (const TovixGuiCommonOverviewLabel* pLabel : page->labels())
+        {
+            SCOPED_TRACE(pLabel->qWideText.toStdString());
+            const QRect lines = linesOf(pLabel);
+            EXPECT_TRUE(canvas.contains(lines)) << lines.x() << "," << lines.y() << " " << lines.width() << " x "
+                                                << lines.height() << " in " << canvas.width() << " x "
+                                                << canvas.height();
+            EXPECT_TRUE(pLabel->geometry().contains(lines));
+            for (const TovixGuiCommonOverviewCheckBox* pBox : page->checkBoxes())
+            {
+                QRect drawn = pBox->geometry();
+                drawn.setWidth(std::min(drawn.width(), pBox->sizeHint().width()));
+                const QRect common = lines.intersected(drawn);
+                EXPECT_FALSE(common.width() > 1 && common.height() > 1)
+                    << "text at " << lines.x() << " on the box at " << drawn.x();
+            }
+            const bool bWhole = pLabel->text() == pLabel->qWideText || pLabel->text() == pLabel->qNarrowText;
+            EXPECT_TRUE(bWhole || pLabel->toolTip() == pLabel->qWideText) << pLabel->text().toStdString();
         }
     }
 }

@@ -200,35 +200,40 @@ void TabAlgoStructureTovixSpeechEnhIccFeedbcancOverview::resizeEvent(QResizeEven
     const int xS = d + 3 * a + 3 * e;
     const int xR = d + 5 * a + 4 * e + 45;
 
+    // Texts first: the labels, blocks and boxes are fitted to their boxes.
+    if (bNarrow != m_bShortTexts)
+        applyTexts(bNarrow);
+    m_bShortTexts = bNarrow;
+
     QLabel* const* L = m_apLabels;
     Connector* const* C = m_apConnectors;
-    L[LabelMic]->setGeometry(20, 15, d - 20, h - 3);
-    L[LabelMicSub]->setGeometry(20, h + 18, d - 20, h - 3);
+    placeInDiagram(L[LabelMic], QRect(20, 15, d - 20, h - 3));
+    placeInDiagram(L[LabelMicSub], QRect(20, h + 18, d - 20, h - 3));
     C[0]->setGeometry(20, 15, xS - 20 + (3 * a / 4), c);
-    L[LabelLsp]->setGeometry(20, c + 15, d - 20, h - 3);
-    L[LabelLspSub]->setGeometry(20, c + h + 18, d - 20, h - 3);
+    placeInDiagram(L[LabelLsp], QRect(20, c + 15, d - 20, h - 3));
+    placeInDiagram(L[LabelLspSub], QRect(20, c + h + 18, d - 20, h - 3));
     C[1]->setGeometry(20, c + 15, d - 20, c);
-    L[LabelOutput]->setGeometry(20, 3 * c + h + 60, d - 20, h - 3);
-    L[LabelOutputSub]->setGeometry(20, 4 * c + 63, d - 20, h - 3);
+    placeInDiagram(L[LabelOutput], QRect(20, 3 * c + h + 60, d - 20, h - 3));
+    placeInDiagram(L[LabelOutputSub], QRect(20, 4 * c + 63, d - 20, h - 3));
     C[2]->setGeometry(20, 3 * c + h + 60, xS - 20 + (3 * a / 4), c);
-    m_apBlocks[BlockProjectionFilter]->setGeometry(xP, c + 15, a, c);
-    m_apOnBoxes[BlockProjectionFilter]->setGeometry(a + d + 5, c + 15, 45, k);
+    placeInDiagram(m_apBlocks[BlockProjectionFilter], QRect(xP, c + 15, a, c));
+    placeInDiagram(m_apOnBoxes[BlockProjectionFilter], QRect(a + d + 5, c + 15, 45, k));
     C[3]->setGeometry(a + d, c + 15, 2 * a + q + 3 * e, c);
-    m_apBlocks[BlockConvolution]->setGeometry(xC, 2 * c + 30, a, c);
-    m_apOnBoxes[BlockConvolution]->setGeometry(xC + a + 5, 2 * c + 30, 45, k);
+    placeInDiagram(m_apBlocks[BlockConvolution], QRect(xC, 2 * c + 30, a, c));
+    placeInDiagram(m_apOnBoxes[BlockConvolution], QRect(xC + a + 5, 2 * c + 30, 45, k));
     C[4]->setGeometry(xC, c + h + 15, a, h + 15);
     m_apDots[0]->setGeometry(xC + a / 2 - 5, c + h + 10, 10, 10);
     C[5]->setGeometry(xC, 3 * c + 30, a, h + 15);
-    m_apBlocks[BlockAdaptation]->setGeometry(xA, 2 * c + 30, a, c);
-    m_apOnBoxes[BlockAdaptation]->setGeometry(xA + a + 5, 2 * c + 30, 45, k);
+    placeInDiagram(m_apBlocks[BlockAdaptation], QRect(xA, 2 * c + 30, a, c));
+    placeInDiagram(m_apOnBoxes[BlockAdaptation], QRect(xA + a + 5, 2 * c + 30, 45, k));
     C[6]->setGeometry(xA, c + h + 15, a, h + 15);
     m_apDots[1]->setGeometry(xA + a / 2 - 5, c + h + 10, 10, 10);
     C[7]->setGeometry(xC + a, 2 * c + 33, e, c);
     C[8]->setGeometry(xA, 3 * c + 30, a, 32);
     C[9]->setGeometry(xA, 3 * c + 67, a, c - 7);
     m_apDots[2]->setGeometry(xA + a / 2 - 5, 4 * c + 55, 10, 10);
-    m_apBlocks[BlockControl]->setGeometry(xS, 2 * c + 30, a, c);
-    m_apOnBoxes[BlockControl]->setGeometry(xS + a + 5, 2 * c + 30, 45, k);
+    placeInDiagram(m_apBlocks[BlockControl], QRect(xS, 2 * c + 30, a, c));
+    placeInDiagram(m_apOnBoxes[BlockControl], QRect(xS + a + 5, 2 * c + 30, 45, k));
     C[10]->setGeometry(xS - q, c + h + 14, a, h + 16);
     C[11]->setGeometry(xS + q, h + 15, a, 2 * c + 15 - h);
     C[12]->setGeometry(xS - q, 3 * c + 30, a, h + 15);
@@ -236,14 +241,11 @@ void TabAlgoStructureTovixSpeechEnhIccFeedbcancOverview::resizeEvent(QResizeEven
     C[14]->setGeometry(xS + q, 3 * c + 67, a, c - 7);
     C[15]->setGeometry(xA + a, 2 * c + 33, e, c);
     C[16]->setGeometry(xS + a, 2 * c + 33, xC + 25, c);
-    L[LabelResidual]->setGeometry(xR, 2 * c + 33, d - 45, h);
-    L[LabelResidualSub]->setGeometry(xR, 2 * c + h + 35, d - 45, h);
+    placeInDiagram(L[LabelResidual], QRect(xR, 2 * c + 33, d - 45, h));
+    placeInDiagram(L[LabelResidualSub], QRect(xR, 2 * c + h + 35, d - 45, h));
     m_apDots[3]->setGeometry(xS + q - 4, 3 * c + h + 40, 10, 10);
     C[17]->setGeometry(xC + a / 2, 3 * c + 45, xC + 25 + (5 * a / 2) + 2 * e, c);
-    L[LabelEstimate]->setGeometry(xR, 3 * c + 48, d - 45, h);
-    L[LabelEstimateSub]->setGeometry(xR, 3 * c + h + 47, d - 45, h);
+    placeInDiagram(L[LabelEstimate], QRect(xR, 3 * c + 48, d - 45, h));
+    placeInDiagram(L[LabelEstimateSub], QRect(xR, 3 * c + h + 47, d - 45, h));
 
-    if (bNarrow != m_bShortTexts)
-        applyTexts(bNarrow);
-    m_bShortTexts = bNarrow;
 }

@@ -223,21 +223,23 @@ void TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrOverview::resizeEvent(QRes
     const int y0 = 15, y1 = bh + 30, y2 = 2 * bh + 45, y3 = 3 * bh + 60;
     const int half = bh / 2;
 
+    // Texts first: the blocks, boxes and labels are fitted to their boxes.
+    applyTexts(bWide);
     const struct
     {
         int x, y, h;
     } aBlocks[NumBlocks] = {{xb, y3, bh}, {xd, y0, bh}, {xd, y1, bh}, {xd, y2, bh}, {xe, y0, 3 * bh + 30}};
     for (int i = 0; i < NumBlocks; ++i)
     {
-        m_apBlocks[i]->setGeometry(aBlocks[i].x, aBlocks[i].y, bw, aBlocks[i].h);
-        m_apOnBoxes[i]->setGeometry(aBlocks[i].x + bw + 5, aBlocks[i].y, 45, ch);
+        placeInDiagram(m_apBlocks[i], QRect(aBlocks[i].x, aBlocks[i].y, bw, aBlocks[i].h));
+        placeInDiagram(m_apOnBoxes[i], QRect(aBlocks[i].x + bw + 5, aBlocks[i].y, 45, ch));
     }
-    m_apLabels[LabelInput]->setGeometry(20, 15, xb - 20, half - 3);
-    m_apLabels[LabelInputSpectra]->setGeometry(20, half + 18, xb - 20, half - 3);
-    m_apLabels[LabelOutput]->setGeometry(xf + 55, 15, m - 45, half - 3);
-    m_apLabels[LabelOutputSpectra]->setGeometry(xf + 55, half + 18, m - 45, half - 3);
-    m_apLabels[LabelUncorr]->setGeometry(xf + 35, y1, m - 25, half - 3);
-    m_apLabels[LabelUncorrSpectra]->setGeometry(xf + 35, y1 + half + 3, m - 25, half - 3);
+    placeInDiagram(m_apLabels[LabelInput], QRect(20, 15, xb - 20, half - 3));
+    placeInDiagram(m_apLabels[LabelInputSpectra], QRect(20, half + 18, xb - 20, half - 3));
+    placeInDiagram(m_apLabels[LabelOutput], QRect(xf + 55, 15, m - 45, half - 3));
+    placeInDiagram(m_apLabels[LabelOutputSpectra], QRect(xf + 55, half + 18, m - 45, half - 3));
+    placeInDiagram(m_apLabels[LabelUncorr], QRect(xf + 35, y1, m - 25, half - 3));
+    placeInDiagram(m_apLabels[LabelUncorrSpectra], QRect(xf + 35, y1 + half + 3, m - 25, half - 3));
 
     Connector* const* c = m_apConnectors;
     c[0]->setGeometry(20, 15, xd - 20, bh);
@@ -264,6 +266,4 @@ void TabAlgoStructureTovixSpeechEnhIccSplitterEqDecorrOverview::resizeEvent(QRes
                                     {xd + bw / 2 - 5, y3 + half - 5}};
     for (int i = 0; i < NumDots; ++i)
         m_apDots[i]->setGeometry(aiDots[i][0], aiDots[i][1], 10, 10);
-
-    applyTexts(bWide);
 }

@@ -174,9 +174,9 @@ void TabAlgoStructureTovixSpeechEnhIccSplitterEqSplitterOverview::layoutElements
     {
         m_apBlocks[i]->setText(
             QString::fromLatin1(m_bWide ? kSplitterTabBlockTexts[i].pcWide : kSplitterTabBlockTexts[i].pcNarrow));
-        m_apBlocks[i]->setGeometry(x[i], yBlock, b, h);
+        placeInDiagram(m_apBlocks[i], QRect(x[i], yBlock, b, h));
         m_apOnBoxes[i]->setText(m_bWide ? tr("On") : QString());
-        m_apOnBoxes[i]->setGeometry(x[i] + b + 5, yBlock, kOnBoxWidth, ch);
+        placeInDiagram(m_apOnBoxes[i], QRect(x[i] + b + 5, yBlock, kOnBoxWidth, ch));
     }
     for (size_t i = 0; i < m_labels.size(); ++i)
         m_labels[i]->setText(
@@ -185,8 +185,8 @@ void TabAlgoStructureTovixSpeechEnhIccSplitterEqSplitterOverview::layoutElements
     // A pair of labels splits the block height around its line.
     auto placePair = [&](int iFirst, int xLeft, int xRight, int yLine) {
         const int w = xRight - xLeft > 0 ? xRight - xLeft : 1;
-        m_labels[size_t(iFirst)]->setGeometry(xLeft, yLine - h / 2, w, h / 2);
-        m_labels[size_t(iFirst + 1)]->setGeometry(xLeft, yLine, w, h / 2);
+        placeInDiagram(m_labels[size_t(iFirst)], QRect(xLeft, yLine - h / 2, w, h / 2));
+        placeInDiagram(m_labels[size_t(iFirst + 1)], QRect(xLeft, yLine, w, h / 2));
     };
     const int xInEnd = m - 5;
     placePair(0, 20, xInEnd, yTop + h / 2);

@@ -147,7 +147,7 @@ TEST_F(SiganaOverview, GeometryFollowsTheLayoutRules)
             iCurrent = W;
         }
         ASSERT_LT(size_t(i), elements.size());
-        EXPECT_EQ(elements[size_t(i)]->geometry(), QRect(x, y, w, h)) << "W " << W << " element " << i;
+        EXPECT_TRUE(placedInDiagram(elements[size_t(i)], QRect(x, y, w, h))) << "W " << W << " element " << i;
         ++iChecked;
     }
     EXPECT_EQ(iChecked, 4 * (2 * 9 + 4 + 28 + 7));

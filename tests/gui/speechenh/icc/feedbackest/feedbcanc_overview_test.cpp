@@ -145,7 +145,7 @@ TEST_F(FeedbcancOverview, GeometryFollowsTheLayoutRules)
         ASSERT_EQ(expected[width].size(), elements.size());
         showAt(page, width);
         for (size_t j = 0; j < elements.size(); ++j)
-            EXPECT_EQ(elements[j]->geometry(), expected[width][j]) << "element " << j;
+            EXPECT_TRUE(placedInDiagram(elements[j], expected[width][j])) << "element " << j;
     }
 }
 

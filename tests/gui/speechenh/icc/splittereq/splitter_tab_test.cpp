@@ -23,6 +23,7 @@
 #include "core/speechenh/icc/splittereq/losscontrol.h"
 #include "core/speechenh/icc/splittereq/splittereq.h"
 #include "splittereq_fixture.h"
+#include "test_support_gui.h"
 
 namespace gui_speechenh_icc_splittereq_splitter_tab_test {
 
@@ -157,7 +158,7 @@ TEST_F(SplitterTab, TheBlockDiagramRectanglesFollowTheLayoutRules)
         for (int i = 0; i < 3; ++i)
         {
             EXPECT_EQ(page.block(i)->geometry(), QRect(x[i], 68, w.b, 38)) << i;
-            EXPECT_EQ(page.onBox(i)->geometry(), QRect(x[i] + w.b + 5, 68, 45, 18)) << i;
+            EXPECT_TRUE(placedInDiagram(page.onBox(i), QRect(x[i] + w.b + 5, 68, 45, 18))) << i;
             EXPECT_EQ(page.onBox(i)->text(), w.bWide ? QStringLiteral("On") : QString()) << i;
         }
         EXPECT_EQ(page.block(0)->text(), w.bWide ? QStringLiteral("Loss\ncontrol") : QStringLiteral("Loss\ncont."));
