@@ -410,10 +410,13 @@ void IOFile::readFrameFromFiles()
     {
         const int t = msecsSinceMidnight();
         const int dt = t - iMeasureTime;
+        // The page reads the factor on the GUI thread when newFactor() arrives.
         if (dt != 0)
-            fFactorMeasured = static_cast<float>(
-                static_cast<double>((static_cast<float>(q - iMeasured) / fSampleRate) / static_cast<float>(dt)) *
-                1000.0);
+            TovixAlgCoreFieldStore(
+                &fFactorMeasured,
+                static_cast<float>(static_cast<double>((static_cast<float>(q - iMeasured) / fSampleRate) /
+                                                       static_cast<float>(dt)) *
+                                   1000.0));
         iMeasurePosition.store(q);
         iMeasureTime = t;
         emit newFactor();

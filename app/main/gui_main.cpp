@@ -99,10 +99,25 @@ void queueSystemRequest(const char* pcRequest)
     if (!guiControllerInstance())
     {
         // No GUI: system requests still reach the main object, on its thread.
+        // The handler takes the queue's lock once before it runs, as the
+        // controller's queue does: what the posting thread did before it
+        // posted (a device set up by the start-up job, the end of its file)
+        // is then ordered before the handler by a lock of ours, not only by
+        // Qt's event queue.
         TovixMain* pMain = tovixMainInstance();
         if (system && pMain)
-            QMetaObject::invokeMethod(pMain, "handleSystemRequest", Qt::QueuedConnection,
-                                      Q_ARG(QString, remainingNameSections(remainingNameSections(request))));
+        {
+            const QString command = remainingNameSections(remainingNameSections(request));
+            QMetaObject::invokeMethod(
+                pMain,
+                [pMain, command] {
+                    {
+                        std::lock_guard<std::mutex> handOver(requestMutex);
+                    }
+                    pMain->handleSystemRequest(command);
+                },
+                Qt::QueuedConnection);
+        }
         return;
     }
     if (system)

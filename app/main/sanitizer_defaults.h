@@ -66,6 +66,37 @@ extern "C" const char* __tsan_default_suppressions()
         "called_from_lib:libglib-2.0.so\n"
         "race:libpangoft2-1.0.so\n"
         "mutex:libpangoft2-1.0.so\n"
+        // PulseAudio's client library, which ALSA's pulse plugin loads while
+        // the sound-card library lists the devices: its mainloop thread locks
+        // a mutex that the opening thread allocated and handed over through
+        // the library's own atomics.  It calls nothing of ours.
+        "race:libpulsecommon-*.so\n"
+        // Mesa's software rasteriser (the OpenGL of the 3-D view under
+        // offscreen and Xvfb) destroys its worker queue's mutex and condition
+        // while its own worker thread leaves them.
+        "race:swrast_dri.so\n"
+        // The 3-D view's libraries: Qt3D's aspect jobs allocate, copy and
+        // free on its thread pool under its own locks, and its scene loader
+        // builds the loaded decoration's nodes (buffers, geometry, materials)
+        // on a worker and hands them to the GUI thread, which deletes them
+        // when the decoration changes.  Our code's accesses stay checked.
+        "called_from_lib:libQt53DCore.so\n"
+        "called_from_lib:libQt53DRender.so\n"
+        "called_from_lib:libQt53DExtras.so\n"
+        // Qt3D's OpenGL renderer and the scene-import plugin with the mesh
+        // importer it uses are loaded at run time and run only on Qt3D's own
+        // threads; they call nothing of ours.
+        "race:libopenglrenderer.so\n"
+        "race:libassimpsceneimport.so\n"
+        "race:libassimp.so\n"
+        // glibc frees a finished thread's TLS block on whichever thread later
+        // trims its cache of thread stacks; the hand-over of the finished
+        // thread's stack is inside glibc, unseen by the sanitizer.
+        "race:_dl_deallocate_tls\n"
+        // The xcb platform's reader thread allocates each X event inside
+        // libxcb; the GUI thread frees it inside Qt's xcb plugin after taking
+        // it from Qt's locked event queue.  libxcb calls nothing of ours.
+        "race:libxcb.so\n"
 #ifdef TOVIX_SANITIZE_WEB_ENGINE
         // Only in the programs that show web pages (the program itself and
         // the web-page tests define TOVIX_SANITIZE_WEB_ENGINE): the web
@@ -85,6 +116,9 @@ extern "C" const char* __tsan_default_suppressions()
         "race:std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::_M_assign\n"
         "race:std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::_M_mutate\n"
         "race:std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >::compare\n"
+        // A worker thread that the engine starts for its first page ends
+        // without being joined before the program exits.
+        "thread:libQt5WebEngineCore.so\n"
 #endif
         ;
 }

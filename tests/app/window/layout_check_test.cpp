@@ -49,6 +49,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -69,12 +70,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -93,6 +97,23 @@ struct Finding
 };
 
 const QString kSeparator = QStringLiteral(" | ");
+
+// Pictures drawn by the walk wait here for the pool's workers, one task per
+// picture.  They are handed over under this lock of ours, not inside the
+// task (whose capture the pool's own locks alone would hand over).
+std::mutex g_pictureMutex;
+std::deque<std::pair<QImage, QString>> g_pictures;
+
+void writeOnePicture()
+{
+    std::pair<QImage, QString> picture;
+    {
+        std::lock_guard<std::mutex> lock(g_pictureMutex);
+        picture = std::move(g_pictures.front());
+        g_pictures.pop_front();
+    }
+    picture.first.save(picture.second, "PNG", 80);
+}
 
 QString oneLine(QString s)
 {
@@ -403,7 +424,11 @@ public:
         QDir().mkpath(QFileInfo(file).path());
         // Drawn here, written by a worker while the walk goes on.
         const QImage image = tree->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QThreadPool::globalInstance()->start([image, file] { image.save(file, "PNG", 80); });
+        {
+            std::lock_guard<std::mutex> lock(g_pictureMutex);
+            g_pictures.emplace_back(image, file);
+        }
+        QThreadPool::globalInstance()->start(&writeOnePicture);
     }
 
 private:
@@ -695,6 +720,12 @@ TEST(LayoutCheck, EveryTabAtBothSizesHasOnlyTheListedFaults)
     }
     g_check = nullptr;
     QThreadPool::globalInstance()->waitForDone();
+    {
+        // Every picture was taken by a worker; the lock orders the workers'
+        // last use of the queue before its end with the program.
+        std::lock_guard<std::mutex> lock(g_pictureMutex);
+        EXPECT_TRUE(g_pictures.empty());
+    }
     findings.insert(build.findings.begin(), build.findings.end());
     qInstallMessageHandler(g_previousHandler);
 

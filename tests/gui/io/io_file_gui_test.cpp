@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -234,6 +235,28 @@ TEST_F(FilePage, MeasuredFactorAndClockFollowTheDevice)
     page->onNewFactor();
     EXPECT_EQ(page->measuredFactorLabel()->text(), QString("/ 0.5 x faster than real-time)"));
     EXPECT_DOUBLE_EQ(page->clock()->value(), 0.0);
+}
+
+// While the file plays, the device measures its pace on its own thread once
+// per second of signal and posts each measurement: the page shows the factor
+// it measured (the label is cleared first, so only a posted measurement
+// fills it again).  The file holds two seconds.
+TEST_F(FilePage, PlayingDevicePostsItsMeasuredFactorToThePage)
+{
+    ASSERT_TRUE(f.start("", 2 * 44100));
+    dev = static_cast<IOFile*>(f.io->master());
+    page.reset(new IOFileGui(dev, &root, nullptr));
+    page->measuredFactorLabel()->setText(QString());
+    setRealtimeProcessing(f.io.get(), true);
+    f.io->startIOs();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->measuredFactorLabel()->text().isEmpty(); }, 60000));
+    const QRegularExpression shown(QStringLiteral("^/ (\\S+) x faster than real-time\\)$"));
+    const QRegularExpressionMatch m = shown.match(page->measuredFactorLabel()->text());
+    ASSERT_TRUE(m.hasMatch()) << page->measuredFactorLabel()->text().toStdString();
+    bool bNumber = false;
+    EXPECT_GT(m.captured(1).toDouble(&bNumber), 0.0);
+    EXPECT_TRUE(bNumber);
+    setRealtimeProcessing(f.io.get(), false);
 }
 
 }  // namespace gui_io_io_file_gui_test

@@ -78,6 +78,12 @@ protected:
         gps.reset(new IOGpsAsync(test.psRoot, test.psRootProfiler));
         ASSERT_EQ(gps->init(), 0);
         gps->setSocketTimeoutMs(2000);
+        // Counted on the device thread, which emits the failures (a signal
+        // spy would append to its list there while this thread reads it);
+        // connected before the thread starts, so that the thread sees the
+        // connection's counter.
+        QObject::connect(gps.get(), &IOGpsAsync::connectionFailed, &failureCounter, [this](int) { ++failures; },
+                         Qt::DirectConnection);
         page.reset(new IOGpsAsyncGui(gps.get(), &root, nullptr));
         gps->start();
         ASSERT_TRUE(waitFor([&] { return gps->connectionPassDone(); }));
@@ -101,6 +107,9 @@ protected:
     QList<QTcpSocket*> peers;
     TestCore test;
     TovixWidget root{nullptr, nullptr, QString()};
+    // Failed connections the device reported; both outlive the device.
+    std::atomic<int> failures{0};
+    QObject failureCounter;
     std::unique_ptr<IOGpsAsync> gps;
     std::unique_ptr<IOGpsAsyncGui> page;
 };
@@ -218,14 +227,9 @@ TEST_F(GpsPage, EditsAndAFailedConnection)
     QTest::keyClicks(page->addressEdit(), "127.0.0.1x");
     EXPECT_EQ(gps->getIpAddress(1), QString("127.0.0.1"));
 
-    // Counted on the device thread, which emits the failure (a signal spy
-    // would append to its list there while this thread reads it).
-    std::atomic<int> iFailed{0};
-    QObject counter;
-    QObject::connect(gps.get(), &IOGpsAsync::connectionFailed, &counter, [&](int) { ++iFailed; },
-                     Qt::DirectConnection);
+    const int iFailedBefore = failures.load();
     QTest::mouseClick(page->activeBox(), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return iFailed.load() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return failures.load() == iFailedBefore + 1; }));
     ASSERT_TRUE(waitFor([&] { return page->selectedBox()->title().endsWith(" | Connection failure. Try to reconnect."); }));
     EXPECT_EQ(page->selectedBox()->title(),
               QString("SELECTED: GPS - ID: 1 | UID: 42 | Connection failure. Try to reconnect."));
