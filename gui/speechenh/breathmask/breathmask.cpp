@@ -207,19 +207,22 @@ QString TovixAlgstructSpeechenhBreathmaskPostproc::generateIniText() const
     {
         const tTovixAlgCoreCommonLimiter* psLim = ps->psLimiterLsp;
         text += iniSectionHeader(I6, QStringLiteral("Limiter activation and parameters"));
-        text += I6 + QStringLiteral("Postproc Limiter bActiveLimiter = ") + flag(psLim->bActive) + kCrLf + kCrLf;
-        text += I6 + QStringLiteral("Postproc Limiter bCubicLimiterEnabled  = ") + flag(psLim->bCubicLimiterEnabled) +
-                kCrLf;
-        text += I6 + QStringLiteral("Postproc Limiter bHybridLimiterEnabled = ") +
-                flag(psLim->bHybridLimiterEnabled) + kCrLf;
-        text += I6 + QStringLiteral("Postproc Limiter iDefaultLimiter       = ") +
-                QString::number(psLim->iDefaultLimiter) + kCrLf;
+        // The limiter's own keys under the section's prefix; the settings
+        // line up at one column, the switch does not.
+        const QString limiterPrefix = QStringLiteral("Postproc Limiter");
+        const int iColumn = I6.length() + 41;
+        const IniParamWriter w(TovixAlgCoreCommonLimiterGetType()->ppsTables[0], psLim, limiterPrefix);
+        text += w.lineWithValue(I6, &psLim->bActive, flag(psLim->bActive), 0) + kCrLf;
+        text += w.lineWithValue(I6, &psLim->bCubicLimiterEnabled, flag(psLim->bCubicLimiterEnabled), iColumn);
+        text += w.lineWithValue(I6, &psLim->bHybridLimiterEnabled, flag(psLim->bHybridLimiterEnabled), iColumn);
+        text += w.lineWithValue(I6, &psLim->iDefaultLimiter, QString::number(psLim->iDefaultLimiter), iColumn);
         if (psLim->bHybridLimiterEnabled && psLim->psHybridLimiter != nullptr)
         {
-            text += I6 + QStringLiteral("Postproc Limiter SoftlimiterThreshold  = ") +
-                    number6(psLim->psHybridLimiter->fSoftThreshold) + kCrLf;
-            text += I6 + QStringLiteral("Postproc Limiter HardlimiterThreshold  = ") +
-                    number6(psLim->psHybridLimiter->fHardThreshold) + kCrLf;
+            const tTovixAlgCoreCommonLimiterHybrid* psHybrid = psLim->psHybridLimiter;
+            const IniParamWriter wHybrid(TovixAlgCoreCommonLimiterHybridGetType()->ppsTables[0], psHybrid,
+                                         limiterPrefix);
+            text += wHybrid.lineWithValue(I6, &psHybrid->fSoftThreshold, number6(psHybrid->fSoftThreshold), iColumn);
+            text += wHybrid.lineWithValue(I6, &psHybrid->fHardThreshold, number6(psHybrid->fHardThreshold), iColumn);
         }
         if (psLim->bCubicLimiterEnabled && psLim->psCubicLimiter != nullptr)
         {
