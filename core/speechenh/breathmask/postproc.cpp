@@ -80,7 +80,11 @@ const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tPost, iWindowLengthSynthesisFilterbank, "WindowLengthSynthesisFilterbank").column(36)
         .range(1, 8192)
         .shape(),
+    // The loudspeaker synthesis filterbank's switch (it stands for all
+    // three), read once the filterbanks are built.
+    TOVIX_PARAM_CHILD(tPost, psSynFbLsp, bActive, "PostprocSynfbActive").written("Postproc Synfb Active"),
 };
+const tTovixAlgCoreParam* const kSynfbSwitch = &kSettings[sizeof(kSettings) / sizeof(kSettings[0]) - 1];
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Breathing mask post-processing", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
 const tTovixAlgCoreModuleType kType =
@@ -296,7 +300,7 @@ tTovixAlgCoreSpeechenhBreathmaskPostproc* TovixAlgCoreSpeechenhBreathmaskPostpro
         if (ps->psSynFbRecognizer == nullptr)
             return failed(ps);
         if (psConfig != nullptr)
-            TovixAlgCoreConfigGetBool("", "PostprocSynfbActive", &ps->psSynFbLsp->bActive, psConfig);
+            TovixAlgCoreParamRead(kSynfbSwitch, ps, "", psConfig, iFrameshift, fSampleRate);
         ps->psSynFbRadio->bActive = ps->psSynFbRecognizer->bActive = ps->psSynFbLsp->bActive;
     }
     // 5.

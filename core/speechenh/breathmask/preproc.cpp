@@ -39,7 +39,11 @@ const tTovixAlgCoreParam kSettings[] = {
         .column(36)
         .byDefault(0)
         .shape(),
+    // The reference analysis filterbank's switch (it stands for all four),
+    // read once the filterbanks are built.
+    TOVIX_PARAM_CHILD(tPre, psAnaFbLsp, bActive, "PreprocAnafbActive").written("Preproc Anafb Active"),
 };
+const tTovixAlgCoreParam* const kAnafbSwitch = &kSettings[sizeof(kSettings) / sizeof(kSettings[0]) - 1];
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Breathing mask pre-processing", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
 const tTovixAlgCoreModuleArray kArrays[] = {
@@ -201,7 +205,7 @@ tTovixAlgCoreSpeechenhBreathmaskPreproc* TovixAlgCoreSpeechenhBreathmaskPreprocI
             return failed(ps);
         // 7.  The reference filterbank's switch stands for all four.
         if (psConfig != nullptr)
-            TovixAlgCoreConfigGetBool("", "PreprocAnafbActive", &ps->psAnaFbLsp->bActive, psConfig);
+            TovixAlgCoreParamRead(kAnafbSwitch, ps, "", psConfig, iFrameshift, fSampleRate);
         ps->psAnaFbMic->bActive = ps->psAnaFbRadio->bActive = ps->psAnaFbTts->bActive = ps->psAnaFbLsp->bActive;
     }
     return ps;

@@ -115,7 +115,8 @@ QString TovixAlgstructSpeechenhBreathmaskPreproc::generateIniText() const
     if (bFb)
     {
         text += iniSectionHeader(I6, QStringLiteral("Preproc analysis filterbank"));
-        text += I6 + QStringLiteral("Preproc Anafb Active = ") + flag(m_ps->psAnaFbLsp->bActive) + kCrLf;
+        text += vline(TovixAlgCoreSpeechenhBreathmaskPreprocGetType(), m_ps, I6, &m_ps->psAnaFbLsp->bActive,
+                      flag(m_ps->psAnaFbLsp->bActive));
     }
     text += kCrLf;
     return text;
@@ -173,7 +174,9 @@ QString TovixAlgstructSpeechenhBreathmaskPostproc::generateIniText() const
     if (ps->psSynFbLsp != nullptr)
     {
         text += iniSectionHeader(I6, QStringLiteral("Synthesis filterbank activation"));
-        text += I6 + QStringLiteral("Postproc Synfb Active = ") + flag(ps->psSynFbLsp->bActive) + kCrLf + kCrLf;
+        text += vline(TovixAlgCoreSpeechenhBreathmaskPostprocGetType(), ps, I6, &ps->psSynFbLsp->bActive,
+                      flag(ps->psSynFbLsp->bActive)) +
+                kCrLf;
     }
     if (m_pEqLoudsp != nullptr)
     {
