@@ -8,10 +8,8 @@
 
 // LeakSanitizer: the offscreen platform plugin keeps its screen objects until
 // process exit; fontconfig caches font data behind the text of PNG figures;
-// the web engine leaves its browser-side objects (and the device monitor it
-// starts through libudev) to the end of the process; on an X server the xcb
-// platform's D-Bus connection (accessibility, input methods) keeps its
-// buffers to the end of the process too.
+// on an X server the xcb platform's D-Bus connection (accessibility, input
+// methods) keeps its buffers to the end of the process too.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libqoffscreen.so\n"
@@ -19,10 +17,39 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:QPlatformScreen::QPlatformScreen\n"
            "leak:QScreen::QScreen\n"
            "leak:libfontconfig.so\n"
+           "leak:libdbus-1.so\n"
+#ifdef TOVIX_SANITIZE_WEB_ENGINE
+           // Only in the programs that show web pages: the web engine leaves
+           // its browser-side objects, and the device monitor it starts
+           // through libudev, to the end of the process.
            "leak:libQt5WebEngineCore.so\n"
            "leak:libudev.so\n"
-           "leak:libdbus-1.so\n";
+#endif
+#ifdef TOVIX_SANITIZE_3D_VIEW
+           // Only in the programs that show the 3-D view: Qt3D keeps its
+           // aspect engine's services (the download helper's thread, the
+           // render capabilities' texts) and the OpenGL renderer's contexts
+           // beyond the window that started them.  The rules match frames of
+           // Qt3D's libraries, which the full stacks below always hold.
+           "leak:libQt53DCore.so\n"
+           "leak:libQt53DRender.so\n"
+           "leak:libQt53DExtras.so\n"
+           "leak:libQt53DInput.so\n"
+           "leak:libopenglrenderer.so\n"
+#endif
+        ;
 }
+
+#ifdef TOVIX_SANITIZE_3D_VIEW
+// Qt and Mesa are built without frame pointers: the quick unwinder stops a
+// stack after its first library frame, often inside Mesa's driver, which is
+// unloaded again before the leak check and so has no name a rule can match.
+// The full unwinder sees the Qt3D frames above it.  Slower, so only here.
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+#endif
 
 // ThreadSanitizer: only races wholly inside libraries we do not build.
 // "called_from_lib" drops the memory accesses that the library's own calls of
