@@ -1,4 +1,5 @@
 #include "ini/ini_param_text.h"
+#include "core/runtime/param_table_span.h"
 #include "ini/ini_line_break.h"
 
 #include "ini/ini_text.h"
@@ -202,14 +203,39 @@ IniParamWriter::IniParamWriter(const tTovixAlgCoreParamTable* psTable, const voi
 {
 }
 
-const tTovixAlgCoreParam* IniParamWriter::entry(const void* pvElement, int* piRow, int* piCol) const
+const std::vector<IniParamWriter::Span>& IniParamWriter::spans() const
 {
+    if (m_bSpansRead)
+        return m_spans;
+    m_bSpansRead = true;
     for (const tTovixAlgCoreParamTable* psTable : m_tables)
     {
-        const tTovixAlgCoreParam* p = TovixAlgCoreParamFindElement(psTable, m_pvOwner, pvElement, piRow, piCol);
-        if (p != nullptr)
-            return p;
+        if (psTable == nullptr || m_pvOwner == nullptr)
+            continue;
+        for (int k = 0; k < psTable->iNumParams; ++k)
+        {
+            Span span{nullptr, nullptr, &psTable->psParams[k], false};
+            span.bAlways = TovixAlgCoreParamEntrySpan(span.psParam, m_pvOwner, &span.pcLow, &span.pcHigh) == 0;
+            if (span.bAlways || span.pcLow != span.pcHigh)
+                m_spans.push_back(span);
+        }
     }
+    return m_spans;
+}
+
+const tTovixAlgCoreParam* IniParamWriter::entry(const void* pvElement, int* piRow, int* piCol) const
+{
+    // The first entry in table order that holds the element, as
+    // TovixAlgCoreParamFindElement finds it table by table.
+    const char* pcElement = static_cast<const char*>(pvElement);
+    if (pcElement != nullptr)
+        for (const Span& span : spans())
+        {
+            if (!span.bAlways && (pcElement < span.pcLow || pcElement >= span.pcHigh))
+                continue;
+            if (TovixAlgCoreParamEntryFindElement(span.psParam, m_pvOwner, pvElement, piRow, piCol) != 0)
+                return span.psParam;
+        }
     TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "INI: no parameter table of %s holds the value written at %p.",
                          m_tables.empty() || m_tables.front() == nullptr ? "(none)" : m_tables.front()->pcName,
                          pvElement);
@@ -260,8 +286,8 @@ QString IniParamWriter::line(const QString& indent, const void* pvElement, int c
     const tTovixAlgCoreParam* p = entry(pvElement, &iRow, &iCol);
     if (p == nullptr)
         return QString();
-    return lineWithValue(indent, pvElement, storedText(p, m_pvOwner, iRow, iCol, m_fSampleRate, m_iFrameshift),
-                         column);
+    return lineText(p, iRow, iCol, indent, storedText(p, m_pvOwner, iRow, iCol, m_fSampleRate, m_iFrameshift),
+                    column);
 }
 
 QString IniParamWriter::lineWithValue(const QString& indent, const void* pvElement, const QString& valueText,
@@ -271,6 +297,12 @@ QString IniParamWriter::lineWithValue(const QString& indent, const void* pvEleme
     const tTovixAlgCoreParam* p = entry(pvElement, &iRow, &iCol);
     if (p == nullptr)
         return QString();
+    return lineText(p, iRow, iCol, indent, valueText, column);
+}
+
+QString IniParamWriter::lineText(const tTovixAlgCoreParam* p, int iRow, int iCol, const QString& indent,
+                                 const QString& valueText, int column) const
+{
     const int iColumn = column >= 0 ? column : p->iWriteColumn;
     const QString key = iniParamWrittenKeyText(p, m_prefix, iRow, iCol, m_pcSpelling, m_pvOwner);
     if (key.isEmpty())

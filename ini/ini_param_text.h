@@ -92,12 +92,29 @@ public:
                           int column = -1) const;
 
 private:
+    // Where each entry's elements lie, read from the owner on the first
+    // look-up (the owner's arrays stay where they are while one writer
+    // writes), so that a look-up visits only the entries that can hold the
+    // address, in table order.
+    struct Span
+    {
+        const char* pcLow;
+        const char* pcHigh;
+        const tTovixAlgCoreParam* psParam;
+        bool bAlways;  // elements in blocks of their own: always asked
+    };
+    const std::vector<Span>& spans() const;
+    QString lineText(const tTovixAlgCoreParam* p, int iRow, int iCol, const QString& indent,
+                     const QString& valueText, int column) const;
+
     std::vector<const tTovixAlgCoreParamTable*> m_tables;
     const void* m_pvOwner;
     QString m_prefix;
     float m_fSampleRate;
     int m_iFrameshift;
     const char* m_pcSpelling = nullptr;
+    mutable std::vector<Span> m_spans;
+    mutable bool m_bSpansRead = false;
 };
 
 // Key of element (iRow, iCol) as writers write it, from the entry's written

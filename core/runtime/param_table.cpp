@@ -1,4 +1,5 @@
 #include "core/runtime/param_table.h"
+#include "core/runtime/param_table_span.h"
 
 #include <cmath>
 #include <cstring>
@@ -729,6 +730,58 @@ const tTovixAlgCoreParam* TovixAlgCoreParamFindElement(const tTovixAlgCoreParamT
         }
     }
     return nullptr;
+}
+
+int TovixAlgCoreParamEntryFindElement(const tTovixAlgCoreParam* p, const void* pvOwner, const void* pvElement,
+                                      int* piRow, int* piCol)
+{
+    if (p == nullptr || pvOwner == nullptr || pvElement == nullptr)
+        return 0;
+    int iRow = 0, iCol = 0;
+    if (!findInEntry(p, pvOwner, static_cast<const char*>(pvElement), &iRow, &iCol))
+        return 0;
+    if (piRow != nullptr)
+        *piRow = iRow;
+    if (piCol != nullptr)
+        *piCol = iCol;
+    return 1;
+}
+
+int TovixAlgCoreParamEntrySpan(const tTovixAlgCoreParam* p, const void* pvOwner, const char** ppcLow,
+                               const char** ppcHigh)
+{
+    *ppcLow = nullptr;
+    *ppcHigh = nullptr;
+    if (p == nullptr || pvOwner == nullptr)
+        return 1;
+    // The same cases as findInEntry: elements reached one by one have no
+    // span.
+    if (p->iShape == TOVIX_PARAM_ITEMS || (p->iStorage == TOVIX_PARAM_STORE_CHARS && p->iShape != TOVIX_PARAM_SCALAR))
+        return 0;
+    char* pcField = static_cast<char*>(p->pfField(const_cast<void*>(pvOwner)));
+    if (pcField == nullptr)
+        return 1;
+    if (p->iShape == TOVIX_PARAM_SCALAR)
+    {
+        *ppcLow = pcField;
+        *ppcHigh = pcField + 1;
+        return 1;
+    }
+    if (p->iShape != TOVIX_PARAM_ARRAY && p->iShape != TOVIX_PARAM_PACKED)
+        return 0;
+    const int iRows = TovixAlgCoreParamRows(p, pvOwner);
+    char* pcBlock = *reinterpret_cast<char**>(pcField);
+    if (iRows <= 0 || pcBlock == nullptr)
+        return 1;
+    const int iCount = p->iShape == TOVIX_PARAM_PACKED ? TovixAlgCoreParamCount(p, pvOwner) : iRows;
+    const char* pcFirst = nullptr;
+    std::ptrdiff_t iStride = 0;
+    blockLayout(p, pcBlock, &pcFirst, &iStride);
+    if (pcFirst == nullptr || iStride <= 0 || iCount <= 0)
+        return 1;
+    *ppcLow = pcFirst;
+    *ppcHigh = pcFirst + iStride * (iCount - 1) + 1;
+    return 1;
 }
 
 namespace

@@ -505,6 +505,32 @@ const tTovixAlgCoreParam kTextParams[] = {
 };
 const tTovixAlgCoreParamTable kTextTable = TOVIX_PARAM_TABLE("text owner", kTextParams);
 
+// A writer names each value by its address: for every element of the
+// table it finds the entry, row and column the table's own search finds
+// (the first entry in table order that holds the address).
+void expectWriterFindsEveryElementAsTheTableDoes(const tTovixAlgCoreParamTable* psTable, const void* pvOwner)
+{
+    const IniParamWriter w(psTable, pvOwner);
+    for (int k = 0; k < psTable->iNumParams; ++k)
+    {
+        const tTovixAlgCoreParam* p = &psTable->psParams[k];
+        const int iRows = TovixAlgCoreParamRows(p, pvOwner);
+        for (int r = 0; r < iRows; ++r)
+            for (int c = 0; c < TovixAlgCoreParamColumns(p, pvOwner, r); ++c)
+            {
+                const void* pv = TovixAlgCoreParamElementConst(p, pvOwner, r, c);
+                if (pv == nullptr)
+                    continue;
+                int iRowWanted = -1, iColWanted = -1, iRow = -2, iCol = -2;
+                const tTovixAlgCoreParam* psWanted =
+                    TovixAlgCoreParamFindElement(psTable, pvOwner, pv, &iRowWanted, &iColWanted);
+                EXPECT_EQ(w.entry(pv, &iRow, &iCol), psWanted) << psTable->pcName << ": " << p->pcKey;
+                EXPECT_EQ(iRow, iRowWanted) << psTable->pcName << ": " << p->pcKey << " " << r << "," << c;
+                EXPECT_EQ(iCol, iColWanted) << psTable->pcName << ": " << p->pcKey << " " << r << "," << c;
+            }
+    }
+}
+
 }  // namespace
 
 TEST(IniParamText, BareTextsQtTextsAndRecordMembersRoundTrip)
@@ -522,6 +548,8 @@ TEST(IniParamText, BareTextsQtTextsAndRecordMembersRoundTrip)
     setParamTestValues(&kTextTable, &a, kFs, kF, {}, {{"qPage", "about"}});
     EXPECT_EQ(a.qPage, "about");
     EXPECT_EQ(iniParamValueText(&kTextTable, "Row%dPoint%dTag", &a, 1, 2), QString::number(asA[4].iTag));
+    // Two entries share the records: each member is found in its own.
+    expectWriterFindsEveryElementAsTheTableDoes(&kTextTable, &a);
 
     const QString text = iniParamLines(&kTextTable, &a, QString(), 24);
     EXPECT_TRUE(text.contains("\r\nRow1Point2Tag         = ")) << text.toStdString();
@@ -2384,6 +2412,7 @@ TEST(IniParamText, EveryDeclaredParameterOfEveryModuleRoundTrips)
             setParamTestValues(m.type->ppsTables[t], pvWriter, fSampleRate, iFrameshift, m.fixed, m.texts);
             text += iniParamLines(m.type->ppsTables[t], pvWriter, m.prefixOf(t), 40, fSampleRate, iFrameshift);
             iElements += paramElementCount(m.type->ppsTables[t], pvWriter);
+            expectWriterFindsEveryElementAsTheTableDoes(psTable, pvWriter);
         }
         EXPECT_GT(iElements, 0);
         const QByteArray path = writeFile(dir, QString::fromLatin1(m.name) + ".ini", text).toUtf8();
