@@ -83,7 +83,13 @@ void runCore(benchmark::State& state, const std::string& parameters)
 
 void BM_AlgCoreProcessEmptyFamiliesMaxChannels(benchmark::State& state)
 {
-    runCore(state, std::string(kAllEnabled) + counts(TOVIX_ALGCORE_MAX_CHANNELS));
+    // Without the hardware test: its cross-correlation of every input with
+    // every output at the largest counts asks for a result block beyond the
+    // memory manager's 1 GB, and the core refuses to start (as it should).
+    std::string families = kAllEnabled;
+    const std::string hwtest = "bHwTestEnabled = true\n";
+    families.replace(families.find(hwtest), hwtest.size(), "bHwTestEnabled = false\n");
+    runCore(state, families + counts(TOVIX_ALGCORE_MAX_CHANNELS));
 }
 void BM_AlgCoreProcessBypassesMaxChannels(benchmark::State& state)
 {
