@@ -2,6 +2,10 @@
 #include "core/runtime/param_table_span.h"
 #include "ini/ini_line_break.h"
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
 #include "ini/ini_text.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
@@ -125,7 +129,7 @@ QString iniParamKeyText(const tTovixAlgCoreParam* psParam, const QString& prefix
     if (psParam == nullptr)
         return QString();
     char pcKey[TOVIX_TEXT_SIZE];
-    if (QByteArray(psParam->pcKey).contains("%p"))
+    if (std::strstr(psParam->pcKey, "%p") != nullptr)
     {
         const QByteArray prefixText = prefix.toUtf8();
         if (TovixAlgCoreParamFormatKey(psParam, prefixText.constData(), iRow, iCol, pcKey,
@@ -181,7 +185,7 @@ QString iniParamWrittenKeyText(const tTovixAlgCoreParam* psParam, const QString&
     if (pcPattern == nullptr)
         return iniParamKeyText(psParam, prefix, iRow, iCol, pvOwner);
     char pcKey[TOVIX_TEXT_SIZE];
-    const bool bPrefixInside = QByteArray(pcPattern).contains("%p");
+    const bool bPrefixInside = std::strstr(pcPattern, "%p") != nullptr;
     const QByteArray prefixText = bPrefixInside ? prefix.toUtf8() : QByteArray();
     if (TovixAlgCoreParamFormatPattern(psParam, pcPattern, prefixText.constData(), iRow, iCol, pcKey,
                                        static_cast<int>(sizeof(pcKey)), pvOwner) != 0)
@@ -203,39 +207,96 @@ IniParamWriter::IniParamWriter(const tTovixAlgCoreParamTable* psTable, const voi
 {
 }
 
-const std::vector<IniParamWriter::Span>& IniParamWriter::spans() const
+void IniParamWriter::readBlocks() const
 {
-    if (m_bSpansRead)
-        return m_spans;
-    m_bSpansRead = true;
+    m_bBlocksRead = true;
+    if (m_pvOwner == nullptr)
+        return;
     for (const tTovixAlgCoreParamTable* psTable : m_tables)
     {
-        if (psTable == nullptr || m_pvOwner == nullptr)
+        if (psTable == nullptr)
             continue;
         for (int k = 0; k < psTable->iNumParams; ++k)
         {
-            Span span{nullptr, nullptr, &psTable->psParams[k], false};
-            span.bAlways = TovixAlgCoreParamEntrySpan(span.psParam, m_pvOwner, &span.pcLow, &span.pcHigh) == 0;
-            if (span.bAlways || span.pcLow != span.pcHigh)
-                m_spans.push_back(span);
+            const tTovixAlgCoreParam* p = &psTable->psParams[k];
+            const int iEntry = static_cast<int>(m_entries.size());
+            m_entries.push_back(p);
+            const int iBlocks = TovixAlgCoreParamEntryBlocks(p, m_pvOwner);
+            if (iBlocks < 0)
+                m_entriesOneByOne.push_back(iEntry);
+            for (int b = 0; b < iBlocks; ++b)
+            {
+                Block block{nullptr, nullptr, iEntry, nullptr};
+                TovixAlgCoreParamEntryBlock(p, m_pvOwner, b, &block.pcLow, &block.pcHigh);
+                if (block.pcLow != block.pcHigh)
+                    m_blocks.push_back(block);
+            }
         }
     }
-    return m_spans;
+    std::sort(m_blocks.begin(), m_blocks.end(), [](const Block& a, const Block& b) {
+        return std::less<const char*>()(a.pcLow, b.pcLow);
+    });
+    const char* pcReach = nullptr;
+    for (Block& block : m_blocks)
+    {
+        if (pcReach == nullptr || std::less<const char*>()(pcReach, block.pcHigh))
+            pcReach = block.pcHigh;
+        block.pcReach = pcReach;
+    }
 }
 
 const tTovixAlgCoreParam* IniParamWriter::entry(const void* pvElement, int* piRow, int* piCol) const
 {
+    if (!m_bBlocksRead)
+        readBlocks();
     // The first entry in table order that holds the element, as
-    // TovixAlgCoreParamFindElement finds it table by table.
+    // TovixAlgCoreParamFindElement finds it table by table: of the entries
+    // that may hold it, the lowest in table order that does.
     const char* pcElement = static_cast<const char*>(pvElement);
     if (pcElement != nullptr)
-        for (const Span& span : spans())
+    {
+        std::less<const char*> below;
+        int iCandidates[16];
+        int nCandidates = 0;
+        bool bMore = false;
+        auto it = std::upper_bound(m_blocks.begin(), m_blocks.end(), pcElement,
+                                   [&](const char* pc, const Block& b) { return below(pc, b.pcLow); });
+        // Blocks starting at or below the address, back to the first that
+        // cannot reach it.
+        while (it != m_blocks.begin())
         {
-            if (!span.bAlways && (pcElement < span.pcLow || pcElement >= span.pcHigh))
-                continue;
-            if (TovixAlgCoreParamEntryFindElement(span.psParam, m_pvOwner, pvElement, piRow, piCol) != 0)
-                return span.psParam;
+            --it;
+            if (!below(pcElement, it->pcReach))
+                break;
+            if (below(pcElement, it->pcHigh))
+            {
+                if (nCandidates < 16)
+                    iCandidates[nCandidates++] = it->iEntry;
+                else
+                    bMore = true;
+            }
         }
+        for (int iEntry : m_entriesOneByOne)
+            if (nCandidates < 16)
+                iCandidates[nCandidates++] = iEntry;
+            else
+                bMore = true;
+        if (!bMore)
+        {
+            std::sort(iCandidates, iCandidates + nCandidates);
+            for (int c = 0; c < nCandidates; ++c)
+                if (TovixAlgCoreParamEntryFindElement(m_entries[iCandidates[c]], m_pvOwner, pvElement, piRow, piCol) !=
+                    0)
+                    return m_entries[iCandidates[c]];
+        }
+        else
+        {
+            // Many entries around one address: ask every entry.
+            for (const tTovixAlgCoreParam* p : m_entries)
+                if (TovixAlgCoreParamEntryFindElement(p, m_pvOwner, pvElement, piRow, piCol) != 0)
+                    return p;
+        }
+    }
     TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR, "INI: no parameter table of %s holds the value written at %p.",
                          m_tables.empty() || m_tables.front() == nullptr ? "(none)" : m_tables.front()->pcName,
                          pvElement);

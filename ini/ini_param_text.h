@@ -92,18 +92,19 @@ public:
                           int column = -1) const;
 
 private:
-    // Where each entry's elements lie, read from the owner on the first
+    // Where the entries' elements lie, read from the owner on the first
     // look-up (the owner's arrays stay where they are while one writer
-    // writes), so that a look-up visits only the entries that can hold the
-    // address, in table order.
-    struct Span
+    // writes): a look-up asks only the entries with a block around the
+    // address, and those whose elements lie one by one, in table order.
+    struct Block
     {
         const char* pcLow;
         const char* pcHigh;
-        const tTovixAlgCoreParam* psParam;
-        bool bAlways;  // elements in blocks of their own: always asked
+        int iEntry;           // index into m_entries
+        const char* pcReach;  // the largest pcHigh of this and every block before it
     };
-    const std::vector<Span>& spans() const;
+    void readBlocks() const;
+
     QString lineText(const tTovixAlgCoreParam* p, int iRow, int iCol, const QString& indent,
                      const QString& valueText, int column) const;
 
@@ -113,8 +114,10 @@ private:
     float m_fSampleRate;
     int m_iFrameshift;
     const char* m_pcSpelling = nullptr;
-    mutable std::vector<Span> m_spans;
-    mutable bool m_bSpansRead = false;
+    mutable std::vector<const tTovixAlgCoreParam*> m_entries;  // in table order
+    mutable std::vector<Block> m_blocks;                         // by pcLow
+    mutable std::vector<int> m_entriesOneByOne;
+    mutable bool m_bBlocksRead = false;
 };
 
 // Key of element (iRow, iCol) as writers write it, from the entry's written

@@ -463,6 +463,28 @@ int TovixAlgCoreParamFormatKey(const tTovixAlgCoreParam* p, const char* pcPrefix
 namespace
 {
 
+// An index in decimal, right-justified to iWidth places (as "%*d"; keys
+// are written by the thousand, so without the formatting functions).
+void decimalText(int iValue, int iWidth, char pcText[16])
+{
+    char pcDigits[12];
+    int n = 0;
+    unsigned int u = iValue < 0 ? 0u - static_cast<unsigned int>(iValue) : static_cast<unsigned int>(iValue);
+    do
+    {
+        pcDigits[n++] = static_cast<char>('0' + u % 10u);
+        u /= 10u;
+    } while (u != 0u);
+    if (iValue < 0)
+        pcDigits[n++] = '-';
+    int iPos = 0;
+    for (int k = n; k < iWidth && iPos < 15 - n; ++k)
+        pcText[iPos++] = ' ';
+    while (n > 0)
+        pcText[iPos++] = pcDigits[--n];
+    pcText[iPos] = '\0';
+}
+
 // A padding mark "%{n}" of a written spelling at pc: the width n and the
 // mark's length.
 bool padMarker(const char* pc, int* piWidth, int* piLength)
@@ -560,7 +582,7 @@ int TovixAlgCoreParamFormatPattern(const tTovixAlgCoreParam* p, const char* pcPa
             // places.
             const int iWidth = pc[1] == 'd' ? 0 : pc[1] - '0';
             char pcNumber[16];
-            TovixAlgCoreFormatString(pcNumber, sizeof(pcNumber), "%*d", iWidth, iIndex < 3 ? piIndices[iIndex] : 0);
+            decimalText(iIndex < 3 ? piIndices[iIndex] : 0, iWidth, pcNumber);
             ++iIndex;
             put(pcNumber);
             pc += iWidth > 0 ? 2 : 1;
@@ -747,41 +769,69 @@ int TovixAlgCoreParamEntryFindElement(const tTovixAlgCoreParam* p, const void* p
     return 1;
 }
 
-int TovixAlgCoreParamEntrySpan(const tTovixAlgCoreParam* p, const void* pvOwner, const char** ppcLow,
-                               const char** ppcHigh)
+int TovixAlgCoreParamEntryBlocks(const tTovixAlgCoreParam* p, const void* pvOwner)
+{
+    if (p == nullptr || pvOwner == nullptr)
+        return 0;
+    // The same cases as findInEntry: elements reached one by one have no
+    // blocks.
+    if (p->iShape == TOVIX_PARAM_ITEMS || (p->iStorage == TOVIX_PARAM_STORE_CHARS && p->iShape != TOVIX_PARAM_SCALAR))
+        return -1;
+    if (p->iShape == TOVIX_PARAM_SCALAR || p->iShape == TOVIX_PARAM_ARRAY || p->iShape == TOVIX_PARAM_PACKED)
+        return 1;
+    const int iRows = TovixAlgCoreParamRows(p, pvOwner);
+    return iRows > 0 ? iRows : 0;
+}
+
+void TovixAlgCoreParamEntryBlock(const tTovixAlgCoreParam* p, const void* pvOwner, int iBlock, const char** ppcLow,
+                                 const char** ppcHigh)
 {
     *ppcLow = nullptr;
     *ppcHigh = nullptr;
-    if (p == nullptr || pvOwner == nullptr)
-        return 1;
-    // The same cases as findInEntry: elements reached one by one have no
-    // span.
-    if (p->iShape == TOVIX_PARAM_ITEMS || (p->iStorage == TOVIX_PARAM_STORE_CHARS && p->iShape != TOVIX_PARAM_SCALAR))
-        return 0;
+    if (TovixAlgCoreParamEntryBlocks(p, pvOwner) <= iBlock || iBlock < 0)
+        return;
     char* pcField = static_cast<char*>(p->pfField(const_cast<void*>(pvOwner)));
     if (pcField == nullptr)
-        return 1;
+        return;
     if (p->iShape == TOVIX_PARAM_SCALAR)
     {
         *ppcLow = pcField;
         *ppcHigh = pcField + 1;
-        return 1;
+        return;
     }
-    if (p->iShape != TOVIX_PARAM_ARRAY && p->iShape != TOVIX_PARAM_PACKED)
-        return 0;
-    const int iRows = TovixAlgCoreParamRows(p, pvOwner);
-    char* pcBlock = *reinterpret_cast<char**>(pcField);
-    if (iRows <= 0 || pcBlock == nullptr)
-        return 1;
-    const int iCount = p->iShape == TOVIX_PARAM_PACKED ? TovixAlgCoreParamCount(p, pvOwner) : iRows;
+    // The block, and how many elements it holds from its first on.
+    char* pcBlock = nullptr;
+    int iCount = 0;
+    int iSkip = 0;
+    if (p->iShape == TOVIX_PARAM_ARRAY || p->iShape == TOVIX_PARAM_PACKED)
+    {
+        pcBlock = *reinterpret_cast<char**>(pcField);
+        const int iRows = TovixAlgCoreParamRows(p, pvOwner);
+        iCount = iRows <= 0 ? 0 : (p->iShape == TOVIX_PARAM_PACKED ? TovixAlgCoreParamCount(p, pvOwner) : iRows);
+    }
+    else
+    {
+        char** ppcRows = *reinterpret_cast<char***>(pcField);
+        if (ppcRows == nullptr)
+            return;
+        pcBlock = ppcRows[iBlock];
+        if (p->iShape == TOVIX_PARAM_COLUMN)
+        {
+            iSkip = p->iColumn;
+            iCount = 1;
+        }
+        else
+            iCount = TovixAlgCoreParamColumns(p, pvOwner, iBlock);
+    }
+    if (pcBlock == nullptr || iCount <= 0)
+        return;
     const char* pcFirst = nullptr;
     std::ptrdiff_t iStride = 0;
     blockLayout(p, pcBlock, &pcFirst, &iStride);
-    if (pcFirst == nullptr || iStride <= 0 || iCount <= 0)
-        return 1;
-    *ppcLow = pcFirst;
-    *ppcHigh = pcFirst + iStride * (iCount - 1) + 1;
-    return 1;
+    if (pcFirst == nullptr || iStride <= 0)
+        return;
+    *ppcLow = pcFirst + iStride * iSkip;
+    *ppcHigh = *ppcLow + iStride * (iCount - 1) + 1;
 }
 
 namespace

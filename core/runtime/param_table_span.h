@@ -11,12 +11,15 @@
 int TovixAlgCoreParamEntryFindElement(const tTovixAlgCoreParam* psParam, const void* pvOwner, const void* pvElement,
                                       int* piRow, int* piCol);
 // Where the entry's elements lie, for a caller that looks up many addresses
-// in one owner: 1 when every element lies in the bytes from *ppcLow up to
-// (not including) *ppcHigh (a scalar, an array, a packed block; an empty
-// span when nothing is allocated), 0 when they lie in blocks of their own
-// (rows, items, texts): then only TovixAlgCoreParamEntryFindElement tells.
-// An address inside the span may still be no element (a record's other
-// members): the span only rules addresses out.
-int TovixAlgCoreParamEntrySpan(const tTovixAlgCoreParam* psParam, const void* pvOwner, const char** ppcLow,
-                               const char** ppcHigh);
+// in one owner: the number of blocks holding them (a scalar, an array or a
+// packed entry one, a matrix or column entry one per row), or -1 when they
+// are reached one by one (items, texts): then only
+// TovixAlgCoreParamEntryFindElement tells.
+int TovixAlgCoreParamEntryBlocks(const tTovixAlgCoreParam* psParam, const void* pvOwner);
+// Block iBlock: every element of it lies in the bytes from *ppcLow up to (not
+// including) *ppcHigh; both null where nothing is allocated.  An address
+// inside may still be no element (a record's other members): a block only
+// rules addresses out.
+void TovixAlgCoreParamEntryBlock(const tTovixAlgCoreParam* psParam, const void* pvOwner, int iBlock,
+                                 const char** ppcLow, const char** ppcHigh);
 #endif
