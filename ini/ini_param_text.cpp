@@ -368,10 +368,23 @@ QString IniParamWriter::lineText(const tTovixAlgCoreParam* p, int iRow, int iCol
     const QString key = iniParamWrittenKeyText(p, m_prefix, iRow, iCol, m_pcSpelling, m_pvOwner);
     if (key.isEmpty())
         return QString();
-    const QString keyText = indent + key;
-    QString text = iColumn > 0 ? iniKeyPadding(keyText, iColumn) : keyText + QStringLiteral(" = ");
+    // The line in one text (the writers write thousands): indent and key,
+    // padded as iniKeyPadding pads them, the value, the comment, CR LF.
+    QString text;
+    text.reserve(indent.size() + key.size() + (iColumn > 0 ? iColumn : 0) + valueText.size() + 40);
+    text += indent;
+    text += key;
+    const int iBlanks = iColumn - text.size() - 2;
+    if (iColumn > 0 && iBlanks > 0)
+    {
+        text.resize(text.size() + iBlanks, QLatin1Char(' '));
+        text += QLatin1String("= ");
+    }
+    else
+        text += QLatin1String(" = ");
     text += valueText;
     if (p->pcComment != nullptr)
         text += QString::fromUtf8(p->pcComment);
-    return text + kCrLf;
+    text += kCrLf;
+    return text;
 }
