@@ -226,8 +226,9 @@ void IniParamWriter::readBlocks() const
                 m_entriesOneByOne.push_back(iEntry);
             for (int b = 0; b < iBlocks; ++b)
             {
-                Block block{nullptr, nullptr, iEntry, nullptr};
-                TovixAlgCoreParamEntryBlock(p, m_pvOwner, b, &block.pcLow, &block.pcHigh);
+                Block block{nullptr, nullptr, iEntry, nullptr, 1,
+                            p->iShape == TOVIX_PARAM_SCALAR || p->iShape == TOVIX_PARAM_ARRAY};
+                TovixAlgCoreParamEntryBlock(p, m_pvOwner, b, &block.pcLow, &block.pcHigh, &block.iStride);
                 if (block.pcLow != block.pcHigh)
                     m_blocks.push_back(block);
             }
@@ -255,10 +256,17 @@ const tTovixAlgCoreParam* IniParamWriter::entry(const void* pvElement, int* piRo
     const char* pcElement = static_cast<const char*>(pvElement);
     if (pcElement != nullptr)
     {
+        // Candidates: (entry, block of a scalar or an array, else -1).
         std::less<const char*> below;
-        int iCandidates[16];
+        std::pair<int, int> candidates[16];
         int nCandidates = 0;
         bool bMore = false;
+        auto add = [&](int iEntry, int iBlock) {
+            if (nCandidates < 16)
+                candidates[nCandidates++] = {iEntry, iBlock};
+            else
+                bMore = true;
+        };
         auto it = std::upper_bound(m_blocks.begin(), m_blocks.end(), pcElement,
                                    [&](const char* pc, const Block& b) { return below(pc, b.pcLow); });
         // Blocks starting at or below the address, back to the first that
@@ -269,25 +277,33 @@ const tTovixAlgCoreParam* IniParamWriter::entry(const void* pvElement, int* piRo
             if (!below(pcElement, it->pcReach))
                 break;
             if (below(pcElement, it->pcHigh))
-            {
-                if (nCandidates < 16)
-                    iCandidates[nCandidates++] = it->iEntry;
-                else
-                    bMore = true;
-            }
+                add(it->iEntry, it->bDirect ? static_cast<int>(it - m_blocks.begin()) : -1);
         }
         for (int iEntry : m_entriesOneByOne)
-            if (nCandidates < 16)
-                iCandidates[nCandidates++] = iEntry;
-            else
-                bMore = true;
+            add(iEntry, -1);
         if (!bMore)
         {
-            std::sort(iCandidates, iCandidates + nCandidates);
+            std::sort(candidates, candidates + nCandidates);
             for (int c = 0; c < nCandidates; ++c)
-                if (TovixAlgCoreParamEntryFindElement(m_entries[iCandidates[c]], m_pvOwner, pvElement, piRow, piCol) !=
-                    0)
-                    return m_entries[iCandidates[c]];
+            {
+                const tTovixAlgCoreParam* p = m_entries[candidates[c].first];
+                if (candidates[c].second < 0)
+                {
+                    if (TovixAlgCoreParamEntryFindElement(p, m_pvOwner, pvElement, piRow, piCol) != 0)
+                        return p;
+                    continue;
+                }
+                // A scalar's one element, an array's elements a stride apart.
+                const Block& block = m_blocks[candidates[c].second];
+                const std::ptrdiff_t iOffset = pcElement - block.pcLow;
+                if (iOffset % block.iStride != 0)
+                    continue;
+                if (piRow != nullptr)
+                    *piRow = static_cast<int>(iOffset / block.iStride);
+                if (piCol != nullptr)
+                    *piCol = 0;
+                return p;
+            }
         }
         else
         {

@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <initializer_list>
 #include <vector>
 
@@ -102,6 +103,8 @@ private:
         const char* pcHigh;
         int iEntry;           // index into m_entries
         const char* pcReach;  // the largest pcHigh of this and every block before it
+        std::ptrdiff_t iStride;
+        bool bDirect;  // a scalar or an array: the row follows from the address
     };
     void readBlocks() const;
 

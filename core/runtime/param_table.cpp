@@ -784,10 +784,11 @@ int TovixAlgCoreParamEntryBlocks(const tTovixAlgCoreParam* p, const void* pvOwne
 }
 
 void TovixAlgCoreParamEntryBlock(const tTovixAlgCoreParam* p, const void* pvOwner, int iBlock, const char** ppcLow,
-                                 const char** ppcHigh)
+                                 const char** ppcHigh, std::ptrdiff_t* piStride)
 {
     *ppcLow = nullptr;
     *ppcHigh = nullptr;
+    *piStride = 1;
     if (TovixAlgCoreParamEntryBlocks(p, pvOwner) <= iBlock || iBlock < 0)
         return;
     char* pcField = static_cast<char*>(p->pfField(const_cast<void*>(pvOwner)));
@@ -832,6 +833,7 @@ void TovixAlgCoreParamEntryBlock(const tTovixAlgCoreParam* p, const void* pvOwne
         return;
     *ppcLow = pcFirst + iStride * iSkip;
     *ppcHigh = *ppcLow + iStride * (iCount - 1) + 1;
+    *piStride = iStride;
 }
 
 namespace

@@ -7,6 +7,8 @@
 
 #include "core/runtime/param_table.h"
 
+#include <cstddef>
+
 // The same for one entry: 1 with the element's row and column, else 0.
 int TovixAlgCoreParamEntryFindElement(const tTovixAlgCoreParam* psParam, const void* pvOwner, const void* pvElement,
                                       int* piRow, int* piCol);
@@ -20,6 +22,7 @@ int TovixAlgCoreParamEntryBlocks(const tTovixAlgCoreParam* psParam, const void* 
 // including) *ppcHigh; both null where nothing is allocated.  An address
 // inside may still be no element (a record's other members): a block only
 // rules addresses out.
+// *piStride: the distance from one element of the block to the next.
 void TovixAlgCoreParamEntryBlock(const tTovixAlgCoreParam* psParam, const void* pvOwner, int iBlock,
-                                 const char** ppcLow, const char** ppcHigh);
+                                 const char** ppcLow, const char** ppcHigh, std::ptrdiff_t* piStride);
 #endif
