@@ -13,9 +13,27 @@ measured nothing).  Suffixes that Google Benchmark appends (/manual_time,
 /real_time, /repeats:N, ...) are ignored.  A ratio below 1 means ours is
 faster.
 
-Benchmarks may also report user counters named "ratio" or "ratio_<peer>"
+Impls named "ours_<variant>" (the module forced onto one instruction set,
+another mode of ours) are ours too: they are neither paired as peers nor
+compared unless named with --ours.
+
+What is compared: when both sides report the same per-unit counter
+"ns_per_<unit>" (calls that differ in their output count, such as the
+sample-rate converters), its medians; otherwise the time.  With --time auto
+(the default) the time is wall (real) time where either side measures it
+(benchmarks with UseRealTime or UseManualTime: threaded paths, worker jobs,
+GUI rendering) and CPU time of the main thread elsewhere.
+
+Benchmarks may also report user counters named "ratio", "ratio_<peer>" or
+"ours_over_<peer>"
 (measured alternately inside one benchmark, e.g. BM_FilterbankPairAlternating);
 their medians are printed as they are.
+
+Every ratio is printed with its target from TARGETS below (or --limit), or
+"no target" where none is set; benchmarks that pair with nothing are listed at
+the end, so that none is left out silently.  The figures are ratios measured
+on the machine as it is; on a loaded machine they say how the contenders
+compare, not whether an absolute budget is met.
 
 The programs are run round after round (each round runs every program once
 with --benchmark_repetitions and random interleaving of the repetitions), so
@@ -41,7 +59,28 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-DEFAULT_PROGRAMS = ["bench_core_pal", "bench_core_fft_estimate", "bench_core_common"]
+DEFAULT_PROGRAMS = ["bench_core_pal", "bench_core_fft_estimate", "bench_core_common", "bench_plotter"]
+
+# (benchmark glob, peer or counter glob, target ratio ours / peer, where the
+# target comes from).  The first match counts; --limit entries come first.
+TARGETS = [
+    ("BM_Fft*", "ratio_fftw_measure_rows", None, "FFTW_UNALIGNED plans on the rows: another method, information"),
+    ("BM_Fft*", "*_rows", None, "FFTW_UNALIGNED plans on the rows: another method, information"),
+    ("BM_Fft*", "*fftw_measure*", 1.05, "the layer adds at most 5 % to FFTW's measured plans"),
+    ("BM_Fft*", "*fftw_estimate*", 1.05, "measured plans are never slower than estimated ones"),
+    ("BM_FilterbankPair*", "*fftw*", 1.3, "the filterbank pair within 1.3 times its bare transforms"),
+    ("BM_FilterbankPairAlternating", "ratio", 1.3, "the filterbank pair within 1.3 times its bare transforms"),
+    ("*", "plain*", 1.0, "a vector kernel is not slower than a plain loop"),
+    ("*", "old", 1.0, "not slower than the code it replaced"),
+    ("*", "direct_loop", 1.0, "the FFT method beats the direct sums"),
+    ("*", "soxr_quick", None, "cubic interpolation without anti-alias filter: no peer of equal quality"),
+    ("*", "*floor*", None, "a floor (the least the job needs), not a peer"),
+    ("*", "replot_only", None, "a floor (the replot without the display copy), not a peer"),
+    ("*", "direct_image_fill", None, "a floor (the pixels straight from the matrices), not a peer"),
+    ("BM_TrackScene*", "ours_over_plain", None, "the plain peer keeps no scene: a floor, not a peer"),
+    ("*", "ours_over_plain", 1.0, "a vector kernel is not slower than a plain loop"),
+]
+
 NAME = re.compile(r"^(BM_[^/]+)/([^/]+)(?:/(.*))?$")
 SUFFIX = re.compile(r"/(manual_time|real_time|process_time|threads:\d+|repeats:\d+|min_time:[0-9.]+s?|"
                     r"iterations:\d+|min_warmup_time:[0-9.]+)$")
@@ -56,6 +95,16 @@ def base_name(name):
         name = stripped
 
 
+def suffixes(name):
+    found = []
+    while True:
+        m = SUFFIX.search(name)
+        if not m:
+            return found
+        found.append(m.group(1))
+        name = name[:m.start()]
+
+
 def run_program(path, args, out_file):
     command = [path, "--benchmark_format=json", "--benchmark_out=" + out_file, "--benchmark_out_format=json",
                "--benchmark_repetitions=%d" % args.repetitions, "--benchmark_enable_random_interleaving=true",
@@ -64,27 +113,59 @@ def run_program(path, args, out_file):
     if args.filter:
         command.append("--benchmark_filter=" + args.filter)
     result = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    document = None
+    try:
+        with open(out_file, encoding="utf-8") as f:
+            document = json.load(f)
+    except (OSError, ValueError):
+        pass
     if result.returncode != 0:
-        sys.stderr.write("%s failed (%d):\n%s\n" % (path, result.returncode, result.stderr[-2000:]))
-        return None
-    with open(out_file, encoding="utf-8") as f:
-        return json.load(f)
+        sys.stderr.write("WARNING: %s ended with %d%s:\n%s\n" % (
+            path, result.returncode, "" if document is None else " after writing its results (used)",
+            result.stderr[-2000:]))
+    return document
 
 
-def collect(documents, time_field):
-    """name -> list of times (ns) and name -> counter -> list of values."""
-    times, counters = {}, {}
+def collect(documents):
+    """name -> {"cpu": [ns], "real": [ns], "ns_per_*": [values]}, name -> counter -> values, the
+    names that measure wall time, and the names that ended in an error."""
+    measures, counters, wall, errors = {}, {}, set(), set()
     for doc in documents:
         for b in doc.get("benchmarks", []):
-            if b.get("run_type", "iteration") != "iteration" or b.get("error_occurred"):
+            raw = b.get("run_name", b["name"])
+            name = base_name(raw)
+            if b.get("run_type", "iteration") != "iteration":
                 continue
-            name = base_name(b.get("run_name", b["name"]))
+            if b.get("error_occurred"):
+                errors.add(name)
+                continue
+            if set(suffixes(raw)) & {"real_time", "manual_time"}:
+                wall.add(name)
             scale = TO_NS.get(b.get("time_unit", "ns"), 1.0)
-            times.setdefault(name, []).append(float(b[time_field]) * scale)
+            m = measures.setdefault(name, {})
+            m.setdefault("cpu", []).append(float(b["cpu_time"]) * scale)
+            m.setdefault("real", []).append(float(b["real_time"]) * scale)
             for key, value in b.items():
-                if key == "ratio" or key.startswith("ratio_"):
+                if key.startswith("ns_per_") and isinstance(value, (int, float)):
+                    m.setdefault(key, []).append(float(value))
+                if key == "ratio" or key.startswith("ratio_") or key.startswith("ours_over_"):
                     counters.setdefault(name, {}).setdefault(key, []).append(float(value))
-    return times, counters
+    return measures, counters, wall, errors
+
+
+def target_for(targets, family, peer):
+    for glob_name, glob_peer, limit, why in targets:
+        if fnmatch.fnmatch(family, glob_name) and fnmatch.fnmatch(peer, glob_peer):
+            return limit, why
+    return None, "no target set"
+
+
+def target_text(value, limit, why):
+    if limit is None:
+        return "target: none (%s)" % why, 0
+    if value <= limit:
+        return "target <= %g: ok (%s)" % (limit, why), 0
+    return "target <= %g: OVER (%s)" % (limit, why), 1
 
 
 def arg_key(args):
@@ -109,11 +190,12 @@ def main():
     parser.add_argument("--rounds", type=int, default=3, help="rounds over all programs (default 3)")
     parser.add_argument("--repetitions", type=int, default=5, help="repetitions per program and round (default 5)")
     parser.add_argument("--min-time", type=float, default=0.05, help="seconds per repetition (default 0.05)")
-    parser.add_argument("--time", choices=["cpu", "real"], default="cpu",
-                        help="time compared (default cpu: a thread that a busy machine puts aside is not charged)")
+    parser.add_argument("--time", choices=["auto", "cpu", "real"], default="auto",
+                        help="time compared (default auto: wall time where a benchmark measures it, "
+                             "threaded paths; CPU time of the main thread elsewhere)")
     parser.add_argument("--ours", default="ours", help="comma-separated <impl> names that are ours (default ours)")
     parser.add_argument("--limit", action="append", default=[],
-                        help="NAME_GLOB:PEER_GLOB:LIMIT, marks ratios above LIMIT (repeatable)")
+                        help="NAME_GLOB:PEER_GLOB:LIMIT, a target before the built-in ones (repeatable)")
     parser.add_argument("--json-dir", help="keep the programs' JSON output in this folder")
     parser.add_argument("--from-json", nargs="*", help="summarise these JSON files instead of running anything")
     args = parser.parse_args()
@@ -144,65 +226,85 @@ def main():
                 os.remove(os.path.join(out_dir, name))
             os.rmdir(out_dir)
 
-    times, counters = collect(documents, "cpu_time" if args.time == "cpu" else "real_time")
+    measures, counters, wall, errors = collect(documents)
     ours = set(x for x in args.ours.split(",") if x)
-    limits = []
+    targets = []
     for text in args.limit:
         parts = text.rsplit(":", 2)
         if len(parts) != 3:
             sys.stderr.write("--limit needs NAME_GLOB:PEER_GLOB:LIMIT, not %s\n" % text)
             return 2
-        limits.append((parts[0], parts[1], float(parts[2])))
+        targets.append((parts[0], parts[1], float(parts[2]), "--limit"))
+    targets.extend(TARGETS)
 
-    # family -> args -> impl -> median ns
+    # family -> args -> impl -> name
     table = {}
-    for name, values in times.items():
+    for name in measures:
         m = NAME.match(name)
         if m:
-            table.setdefault(m.group(1), {}).setdefault(m.group(3) or "", {})[m.group(2)] = (
-                statistics.median(values), len(values))
+            table.setdefault(m.group(1), {}).setdefault(m.group(3) or "", {})[m.group(2)] = name
 
-    lines, over = [], 0
+    def is_peer(impl):
+        return impl not in ours and not impl.startswith("ours_")
+
+    def compared(n_ours, n_peer):
+        """(label, median ours, median peer, runs ours, runs peer)"""
+        mo, mp = measures[n_ours], measures[n_peer]
+        common = sorted(k for k in mo if k.startswith("ns_per_") and k in mp)
+        if common:
+            key = common[0]
+        elif args.time == "auto":
+            key = "real" if (n_ours in wall or n_peer in wall) else "cpu"
+        else:
+            key = args.time
+        return key, statistics.median(mo[key]), statistics.median(mp[key]), len(mo[key]), len(mp[key])
+
+    lines, over, paired = [], 0, set()
     for family in sorted(table):
-        peers = sorted(set(i for a in table[family].values() for i in a if i not in ours))
+        peers = sorted(set(i for a in table[family].values() for i in a if is_peer(i)))
         for peer in peers:
             for a in sorted(table[family], key=arg_key):
                 impls = table[family][a]
                 if peer not in impls:
                     continue
                 for mine in sorted(i for i in impls if i in ours):
-                    t_ours, n_ours = impls[mine]
-                    t_peer, n_peer = impls[peer]
+                    key, t_ours, t_peer, n_ours, n_peer = compared(impls[mine], impls[peer])
+                    paired.update((impls[mine], impls[peer]))
                     ratio = t_ours / t_peer if t_peer > 0 else float("inf")
-                    mark = ""
-                    for glob_name, glob_peer, limit in limits:
-                        if fnmatch.fnmatch(family, glob_name) and fnmatch.fnmatch(peer, glob_peer):
-                            mark = "  ok (<= %g)" % limit if ratio <= limit else "  OVER %g" % limit
-                            over += ratio > limit
-                    lines.append("%-28s %-22s %-26s %6.3f  (%s / %s, %d/%d runs)%s" % (
-                        family, a, "%s/%s" % (mine, peer), ratio, fmt_ns(t_ours), fmt_ns(t_peer), n_ours, n_peer,
-                        mark))
+                    limit, why = target_for(targets, family, peer)
+                    text, bad = target_text(ratio, limit, why)
+                    over += bad
+                    shown = ("%s / %s" % (fmt_ns(t_ours), fmt_ns(t_peer)) if key in ("cpu", "real")
+                             else "%.3g / %.3g" % (t_ours, t_peer))
+                    lines.append("%-28s %-22s %-30s %6.3f  %-6s (%s %s, %d/%d runs)  %s" % (
+                        family, a, "%s/%s" % (mine, peer), ratio, key if key in ("cpu", "real") else "unit",
+                        key, shown, n_ours, n_peer, text))
     for name in sorted(counters, key=lambda n: (n.split("/")[0], arg_key("/".join(n.split("/")[1:])))):
         family, _, a = name.partition("/")
+        paired.add(name)
         for key in sorted(counters[name]):
             values = counters[name][key]
             value = statistics.median(values)
-            mark = ""
-            for glob_name, glob_peer, limit in limits:
-                if fnmatch.fnmatch(family, glob_name) and fnmatch.fnmatch(key, glob_peer):
-                    mark = "  ok (<= %g)" % limit if value <= limit else "  OVER %g" % limit
-                    over += value > limit
-            lines.append("%-28s %-22s %-26s %6.3f  (counter, median of %d, %.3f ... %.3f)%s" % (
-                family, a, key, value, len(values), min(values), max(values), mark))
+            limit, why = target_for(targets, family, key)
+            text, bad = target_text(value, limit, why)
+            over += bad
+            lines.append("%-28s %-22s %-30s %6.3f  %-6s (median of %d, %.3f ... %.3f)  %s" % (
+                family, a, key, value, "alt", len(values), min(values), max(values), text))
     if not lines:
         sys.stderr.write("no pairs found: names must read BM_<Name>/<impl>/<args> with an impl named %s\n"
                          % "/".join(sorted(ours)))
         return 1
-    print("%-28s %-22s %-26s %6s" % ("benchmark", "args", "ours/peer", "ratio"))
+    print("%-28s %-22s %-30s %6s  %-6s" % ("benchmark", "args", "ours/peer", "ratio", "time"))
     for line in lines:
         print(line)
-    if limits:
-        print("%d ratio(s) above their limit" % over)
+    print("%d ratio(s) above their target" % over)
+    alone = sorted(n for n in measures if n not in paired)
+    if alone:
+        print("not compared (no ours/peer pair, no ratio counter): %d benchmark(s)" % len(alone))
+        for name in alone:
+            print("    %s" % name)
+    if errors:
+        print("ended in an error (skipped): %s" % ", ".join(sorted(errors)))
     return 0
 
 

@@ -39,6 +39,12 @@ int64_t tovixTestStillClock()
     return 0;
 }
 
+int64_t tovixTestLateClock()
+{
+    static std::atomic<int64_t> s_i64Now{0};
+    return s_i64Now.fetch_add(1000000000) + 1000000000;
+}
+
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 bool tovixTestCountsCHeap()
 {

@@ -31,4 +31,9 @@ bool tovixTestCountsCHeap();
 // profiler's one-time frame-loss message (which does allocate) cannot appear.
 int64_t tovixTestStillClock();
 
+// A clock for the profiler (in nanoseconds) that moves on by one second at
+// every reading: every measured call takes a second, far past any frame, so
+// the first one gives the frame-loss warning, without a wall clock.
+int64_t tovixTestLateClock();
+
 #endif

@@ -27,6 +27,7 @@ MessageCapture::MessageCapture() : m_last(lastMessage()) {}
 std::vector<MessageCapture::Entry> MessageCapture::entries() const
 {
     std::vector<Entry> out;
+    takePostedMessages();
     TovixMessage* m = m_last ? m_last->next.load() : messageListHead();
     for (; m; m = m->next.load())
         out.push_back({m->text.toStdString(), m->level});

@@ -214,6 +214,9 @@ void MessageTab::timerEvent(QTimerEvent* event)
         QWidget::timerEvent(event);
         return;
     }
+    // Messages posted from the processing thread enter the list here when
+    // nothing else writes or reads it.
+    takePostedMessages();
     if (isVisible() || tovixMessageList().errorSeen())
         showNewMessages();
 }

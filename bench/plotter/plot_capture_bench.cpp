@@ -108,7 +108,7 @@ void BM_CapturePlotData(benchmark::State& state)
         capturePlotData();
     state.counters["allocations"] = static_cast<double>(g_allocations.load() - before);
 }
-BENCHMARK(BM_CapturePlotData)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CapturePlotData)->Name("BM_CapturePlotData/ours")->Unit(benchmark::kMicrosecond);
 
 // The same on the SSE2 build of the dB loops (every x86-64 CPU); the loops
 // pick the instruction set the vector layer has in force.
@@ -119,7 +119,7 @@ void BM_CapturePlotDataSse2(benchmark::State& state)
     BM_CapturePlotData(state);
     TovixPalLimitIsa(isa);
 }
-BENCHMARK(BM_CapturePlotDataSse2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CapturePlotDataSse2)->Name("BM_CapturePlotData/ours_sse2")->Unit(benchmark::kMicrosecond);
 
 // The floor: copying the same bytes (8 x (2 x 64 floats + 2 x 513 complex)).
 void BM_CopyFloor(benchmark::State& state)
@@ -133,5 +133,5 @@ void BM_CopyFloor(benchmark::State& state)
         benchmark::DoNotOptimize(dst.data());
     }
 }
-BENCHMARK(BM_CopyFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CopyFloor)->Name("BM_CapturePlotData/copy_floor")->Unit(benchmark::kMicrosecond);
 }  // namespace

@@ -50,18 +50,6 @@ constexpr int kRecords = 32;
 constexpr int kTargets = 10;
 constexpr int kClutter = 3;
 
-void ensureGuiApplication()
-{
-    static std::unique_ptr<QApplication> s_app;
-    if (QApplication::instance() != nullptr)
-        return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int s_argc = 1;
-    static char s_name[] = "bench_plotter";
-    static char* s_argv[] = {s_name, nullptr};
-    s_app = std::make_unique<QApplication>(s_argc, s_argv);
-}
-
 // Resident memory of the process in kB (0 where /proc is missing).
 long residentKb()
 {
@@ -138,7 +126,6 @@ struct TrackSetup
 
     TrackSetup()
     {
-        ensureGuiApplication();
         std::srand(4711);
         psMem = TovixAlgCoreMemmanInit(nullptr, "Bench", "Track scene benchmark");
         void* pv = nullptr;

@@ -28,18 +28,6 @@
 
 namespace
 {
-void ensureGuiApplication()
-{
-    static std::unique_ptr<QApplication> s_app;
-    if (QApplication::instance() != nullptr)
-        return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int s_argc = 1;
-    static char s_name[] = "bench_plotter";
-    static char* s_argv[] = {s_name, nullptr};
-    s_app = std::make_unique<QApplication>(s_argc, s_argv);
-}
-
 // One scenario of 8 channels on one signal, prepared and captured for a
 // full window.
 struct ViewSetup
@@ -50,7 +38,6 @@ struct ViewSetup
 
     explicit ViewSetup(bool spectrogram)
     {
-        ensureGuiApplication();
         psMem = TovixAlgCoreMemmanInit(nullptr, "Bench", "Plotter view benchmark");
         void* pv = nullptr;
         const int columns = spectrogram ? 513 : 64;
@@ -104,7 +91,7 @@ struct ViewSetup
     }
 };
 
-void BM_CurveViewRefresh(benchmark::State& state)
+void BM_CurveViewRefresh(benchmark::State& state, bool copyToo)
 {
     ViewSetup setup(false);
     TovixPlotterGuiPlotQwtXy view(setup.settings.get(), TOVIX_PLOT_KIND_TIME);
@@ -112,7 +99,6 @@ void BM_CurveViewRefresh(benchmark::State& state)
     view.widget()->resize(800, 400);
     view.setVisible(true);
     QApplication::processEvents();
-    const bool copyToo = state.range(0) != 0;
     for (auto _ : state)
     {
         if (copyToo)
@@ -123,7 +109,10 @@ void BM_CurveViewRefresh(benchmark::State& state)
     }
     state.SetLabel(copyToo ? "copy + replot" : "replot only");
 }
-BENCHMARK(BM_CurveViewRefresh)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CurveViewRefresh, ours, true)->Name("BM_CurveViewRefresh/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CurveViewRefresh, replot_only, false)
+    ->Name("BM_CurveViewRefresh/replot_only")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ColourViewRefresh(benchmark::State& state)
 {
@@ -140,7 +129,8 @@ void BM_ColourViewRefresh(benchmark::State& state)
             view.plot(i)->canvas()->repaint();
     }
 }
-BENCHMARK(BM_ColourViewRefresh)->Unit(benchmark::kMillisecond);
+// The spectrogram renders on threads of its own: wall time.
+BENCHMARK(BM_ColourViewRefresh)->Name("BM_ColourViewRefresh/ours")->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The floor: 8 images of 600 x 200 pixels, each pixel the nearest cell of
 // the matrix through the same colour map.
@@ -170,5 +160,8 @@ void BM_ColourDirectImageFill(benchmark::State& state)
         benchmark::DoNotOptimize(image.bits());
     }
 }
-BENCHMARK(BM_ColourDirectImageFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColourDirectImageFill)
+    ->Name("BM_ColourViewRefresh/direct_image_fill")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -20,22 +20,8 @@
 namespace
 {
 
-// Widgets need an application object; without a display, the offscreen one.
-void ensureApplication()
-{
-    static std::unique_ptr<QApplication> s_app;
-    if (QApplication::instance() != nullptr)
-        return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int s_argc = 1;
-    static char s_name[] = "bench_plotter";
-    static char* s_argv[] = {s_name, nullptr};
-    s_app = std::make_unique<QApplication>(s_argc, s_argv);
-}
-
 void BM_BiquadResponse(benchmark::State& state)
 {
-    ensureApplication();
     tTovixAlgCoreMemManagement* psMem = TovixAlgCoreMemmanInit(nullptr, "Bench", "Response benchmark");
     tTovixAlgCoreCommonBiquad* ps = TovixAlgCoreCommonBiquadInit(psMem, nullptr, nullptr, "Bench", 64, 48000.0f, 1,
                                                                  static_cast<int>(state.range(0)),
@@ -50,7 +36,6 @@ BENCHMARK(BM_BiquadResponse)->Name("BM_BiquadResponse/ours")->Arg(4)->Arg(10)->U
 
 void BM_SrcResponse(benchmark::State& state)
 {
-    ensureApplication();
     tTovixAlgCoreMemManagement* psMem = TovixAlgCoreMemmanInit(nullptr, "Bench", "Response benchmark");
     tTovixAlgCoreCommonSampleratecon* ps =
         TovixAlgCoreCommonSamplerateconInit(psMem, nullptr, 128, 64, 32000.0f, 16000.0f, 1, 1, 0);

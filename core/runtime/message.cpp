@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDebug>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -24,6 +25,88 @@ int64_t steadyNanoseconds()
 std::atomic<TovixAlgCoreMessageClock> g_pfLimiterClock{&steadyNanoseconds};
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Posts from the processing thread
+
+namespace {
+
+enum { kSlotFree = 0, kSlotFilling = 1, kSlotReady = 2, kSlotTaking = 3 };
+
+struct PostSlot
+{
+    std::atomic<int> state{kSlotFree};
+    uint64_t sequence = 0;
+    int64_t msecsSinceEpoch = 0;
+    int level = 0;
+    char text[TOVIX_MESSAGE_POST_TEXT_SIZE] = {};
+};
+
+PostSlot g_postSlots[TOVIX_MESSAGE_POST_SLOTS];
+std::atomic<int> g_postsPending{0};
+std::atomic<uint64_t> g_postSequence{0};
+std::atomic<long> g_postsDropped{0};
+std::atomic<bool> g_postsTaking{false};
+
+} // namespace
+
+int TovixAlgCoreMessagePost(const char* pcText, int iLevel)
+{
+    for (PostSlot& slot : g_postSlots)
+    {
+        int expected = kSlotFree;
+        if (!slot.state.compare_exchange_strong(expected, kSlotFilling, std::memory_order_acquire))
+            continue;
+        const char* src = pcText ? pcText : "";
+        size_t n = 0;
+        for (; n + 1 < sizeof slot.text && src[n] != '\0'; ++n)
+            slot.text[n] = src[n];
+        slot.text[n] = '\0';
+        slot.level = iLevel;
+        slot.msecsSinceEpoch = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::system_clock::now().time_since_epoch())
+                                   .count();
+        slot.sequence = g_postSequence.fetch_add(1, std::memory_order_relaxed);
+        slot.state.store(kSlotReady, std::memory_order_release);
+        g_postsPending.fetch_add(1, std::memory_order_release);
+        return 0;
+    }
+    g_postsDropped.fetch_add(1, std::memory_order_relaxed);
+    return -1;
+}
+
+long TovixAlgCoreMessagePostsDropped()
+{
+    return g_postsDropped.load(std::memory_order_relaxed);
+}
+
+void takePostedMessages()
+{
+    if (g_postsPending.load(std::memory_order_acquire) == 0)
+        return;
+    // One thread takes at a time; one that finds another at it leaves the
+    // posts to it.
+    if (g_postsTaking.exchange(true, std::memory_order_acquire))
+        return;
+    PostSlot* taken[TOVIX_MESSAGE_POST_SLOTS];
+    int count = 0;
+    for (PostSlot& slot : g_postSlots)
+    {
+        int expected = kSlotReady;
+        if (slot.state.compare_exchange_strong(expected, kSlotTaking, std::memory_order_acquire))
+            taken[count++] = &slot;
+    }
+    std::sort(taken, taken + count, [](const PostSlot* a, const PostSlot* b) { return a->sequence < b->sequence; });
+    for (int i = 0; i < count; ++i)
+    {
+        PostSlot* slot = taken[i];
+        tovixMessageList().append(QString::fromUtf8(slot->text), slot->level,
+                                  QDateTime::fromMSecsSinceEpoch(slot->msecsSinceEpoch));
+        slot->state.store(kSlotFree, std::memory_order_release);
+        g_postsPending.fetch_sub(1, std::memory_order_release);
+    }
+    g_postsTaking.store(false, std::memory_order_release);
+}
 
 // ---------------------------------------------------------------------------
 // List
@@ -51,6 +134,12 @@ TovixMessageList::~TovixMessageList()
 
 void TovixMessageList::append(const QString& text, int level)
 {
+    // A list that keeps nothing has no use for the time.
+    append(text, level, m_keep.load(std::memory_order_relaxed) ? QDateTime::currentDateTime() : QDateTime());
+}
+
+void TovixMessageList::append(const QString& text, int level, const QDateTime& now)
+{
     if (!m_keep.load(std::memory_order_relaxed))
     {
         if (level == TOVIX_MESSAGE_ERROR)
@@ -59,7 +148,6 @@ void TovixMessageList::append(const QString& text, int level)
             qDebug().noquote() << text;
         return;
     }
-    const QDateTime now = QDateTime::currentDateTime();
     auto* message = new TovixMessage;
     message->date = now.toString(QStringLiteral("dd.MM.yyyy"));
     message->time = now.toString(QStringLiteral("hh:mm:ss,zzz"));
@@ -141,16 +229,19 @@ void TovixMessageList::closeLogFile()
 
 void appendMessage(const QString& text, int level)
 {
+    takePostedMessages();
     tovixMessageList().append(text, level);
 }
 
 void appendMessage(const char* text, int level)
 {
+    takePostedMessages();
     tovixMessageList().append(QString::fromUtf8(text ? text : ""), level);
 }
 
 TovixMessage* messageListHead()
 {
+    takePostedMessages();
     return tovixMessageList().head();
 }
 
@@ -199,6 +290,7 @@ void TovixAlgCoreMessage(const char* pcText, int iLevel)
 
 bool TovixAlgCoreErrorMessagesOccurred()
 {
+    takePostedMessages();
     return tovixMessageList().errorSeen();
 }
 

@@ -23,6 +23,19 @@ enum TovixAlgCoreMessageLevel
 // Stores and logs one message; the text is copied.
 void TovixAlgCoreMessage(const char* pcText, int iLevel);
 
+// Posts a message from the processing thread, where TovixAlgCoreMessage must
+// not run (it allocates and locks): the text (cut to
+// TOVIX_MESSAGE_POST_TEXT_SIZE - 1 bytes), the level and the time of the call
+// are copied into one of TOVIX_MESSAGE_POST_SLOTS preallocated slots, with
+// neither lock nor allocation.  The message enters the list (and the log
+// file, and the echo) the next time the list is read or written on any
+// thread.  Returns 0, or -1 when every slot still holds an earlier post: the
+// message is then dropped and counted, so a flood cannot grow anything.
+enum { TOVIX_MESSAGE_POST_SLOTS = 16, TOVIX_MESSAGE_POST_TEXT_SIZE = 256 };
+int TovixAlgCoreMessagePost(const char* pcText, int iLevel);
+// Posts dropped so far because every slot was taken.
+long TovixAlgCoreMessagePostsDropped();
+
 // True once any level-3 message was stored (never cleared).
 bool TovixAlgCoreErrorMessagesOccurred();
 

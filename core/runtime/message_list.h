@@ -23,10 +23,14 @@ struct TovixMessage
     std::atomic<TovixMessage*> next{nullptr};
 };
 
+class QDateTime;
+
 class TovixMessageList
 {
 public:
     void append(const QString& text, int level);
+    // As append, stamped with the given local time instead of now.
+    void append(const QString& text, int level, const QDateTime& when);
     void writeLogLine(const TovixMessage* message);
 
     TovixMessage* head() const { return m_head.load(std::memory_order_acquire); }
@@ -66,6 +70,11 @@ TovixMessageList& tovixMessageList();
 void appendMessage(const QString& text, int level);
 void appendMessage(const char* text, int level);
 TovixMessage* messageListHead();
+// Moves the messages posted by TovixAlgCoreMessagePost into the list, oldest
+// first.  Every entry above and the list's readers call it; a reader that
+// walks on from a message it already holds (the message tab's timer) calls it
+// itself.  Cheap when nothing is pending.
+void takePostedMessages();
 const char* messageLevelName(int level);
 void openLogFile(TovixMessageList& list, const char* folder);
 int logFileTimeStamp(char* buffer, int size);

@@ -140,7 +140,11 @@ float stopProfilerTimer(tTovixAlgCoreProfiler* psProfiler)
         psProfiler->fMinTime = fDuration;
     if (fDuration > static_cast<float>(psProfiler->iFramePeriod) &&
         g_bFrameLossArmed.load(std::memory_order_relaxed) && g_bFrameLossArmed.exchange(false))
-        TovixAlgCoreMessage("Potential frame loss detected.", TOVIX_MESSAGE_WARNING);
+    {
+        // This frame is late already: the warning is posted to the message
+        // list without allocating or locking here.
+        TovixAlgCoreMessagePost("Potential frame loss detected.", TOVIX_MESSAGE_WARNING);
+    }
     psProfiler->iCallCount++;
     return fDuration;
 }

@@ -98,7 +98,8 @@ float TovixAlgCoreProfilerGetMean(const tTovixAlgCoreProfiler* psProfiler);
 float TovixAlgCoreProfilerGetLoad(const tTovixAlgCoreProfiler* psProfiler);
 
 // The "Potential frame loss detected." warning is given once per run; the
-// start-up sequence arms it.
+// start-up sequence arms it.  The late call posts it (TovixAlgCoreMessagePost),
+// so the frame that is already late allocates nothing for it.
 void TovixAlgCoreProfilerArmFrameLossWarning();
 bool TovixAlgCoreProfilerFrameLossWarningArmed();
 

@@ -4,7 +4,10 @@
 // The peer of the analysis + synthesis filterbank pair: the bare transforms
 // it runs, FFTW called directly: per channel and frame one r2c and one c2r
 // of length N on that channel's own 64-byte aligned rows, the c2r allowed to
-// destroy its input; no history, window, overlap-add or scaling.  Shared by
+// destroy its input, its output scaled by 1 / N (as the layer's inverse is:
+// the row is the next frame's input, and unscaled it would grow by N every
+// frame until FFTW computes on Inf and NaN); no history, window or
+// overlap-add.  Shared by
 // the filterbank benchmark (measured plans) and the estimate benchmark, a
 // program of its own (see fft_estimate_bench.cpp).
 //
@@ -15,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,7 +29,7 @@ namespace fbpeer
 class BarePair
 {
 public:
-    BarePair(int n, int iChannels, unsigned iPlanner) : m_iChannels(iChannels)
+    BarePair(int n, int iChannels, unsigned iPlanner) : m_iN(n), m_iChannels(iChannels)
     {
         for (int c = 0; c < iChannels; ++c)
         {
@@ -61,11 +65,26 @@ public:
         {
             fftwf_execute_dft_r2c(m_forward, m_time[size_t(c)], m_freq[size_t(c)]);
             fftwf_execute_dft_c2r(m_inverse, m_freq[size_t(c)], m_time[size_t(c)]);
+            float* pf = m_time[size_t(c)];
+            const float fScale = 1.0f / float(m_iN);
+            for (int i = 0; i < m_iN; ++i)
+                pf[i] *= fScale;
         }
         benchmark::DoNotOptimize(m_time[0][0]);
     }
 
+    // True while every sample of every row is finite.
+    bool finite() const
+    {
+        for (float* pf : m_time)
+            for (int i = 0; i < m_iN; ++i)
+                if (!std::isfinite(pf[i]))
+                    return false;
+        return true;
+    }
+
 private:
+    int m_iN;
     int m_iChannels;
     std::vector<float*> m_time;
     std::vector<fftwf_complex*> m_freq;
@@ -90,6 +109,8 @@ inline void registerBarePair(const char* pcPeer, unsigned iPlanner)
                                                    static_cast<int>(state.range(2)), iPlanner);
                                      for (auto _ : state)
                                          pair.frame();
+                                     if (!pair.finite())
+                                         state.SkipWithError("the bare pair's rows left the finite numbers");
                                  })
         ->Apply(filterbankSizes);
 }

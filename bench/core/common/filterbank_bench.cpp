@@ -158,6 +158,8 @@ void pairAlternating(benchmark::State& state)
         state.SetIterationTime(dThis);  // one iteration: a turn of 16
     }
     state.counters["ratio"] = dBare > 0.0 ? dOurs / dBare : 0.0;
+    if (!bare.finite())
+        state.SkipWithError("the bare pair's rows left the finite numbers");
 }
 
 int registerAll()

@@ -1,7 +1,12 @@
 // Cost of the time-domain filters: ns per sample and section of the biquad
 // cascade (mono and 8 channels), and the converters' cost per output sample
 // beside libsamplerate's fastest sinc converter and soxr (quick and high
-// quality) on the same conversions.
+// quality) on the same conversions, named BM_Src<in>to<out>/<impl> (ours: the
+// converter with fractional stage, blocks of 64; ours_integer: the
+// integer-rate converter, 96 input samples per call).  Calls differ in their
+// output count, so the counter ns_per_output is what compares them
+// (scripts/bench_ratios.py takes it when both sides have it).  44.1 -> 48 kHz
+// lies outside what the converters bridge: peers only.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -69,7 +74,7 @@ void BM_Src48to16_Integer(benchmark::State& state)
     perOutput(state, double(state.iterations()) * 32);
     TovixAlgCoreCommonSamplerateconFree(ps);
 }
-BENCHMARK(BM_Src48to16_Integer);
+BENCHMARK(BM_Src48to16_Integer)->Name("BM_Src48to16/ours_integer");
 
 void BM_Src48to16_V2(benchmark::State& state)
 {
@@ -82,7 +87,7 @@ void BM_Src48to16_V2(benchmark::State& state)
     perOutput(state, outputs);
     TovixAlgCoreCommonSamplerateconV2Free(ps);
 }
-BENCHMARK(BM_Src48to16_V2);
+BENCHMARK(BM_Src48to16_V2)->Name("BM_Src48to16/ours");
 
 // The fractional stage alone (47 -> 48 kHz; 44.1 -> 48 kHz lies outside the
 // 5 % the converter bridges).
@@ -97,7 +102,7 @@ void BM_Src47to48_V2(benchmark::State& state)
     perOutput(state, outputs);
     TovixAlgCoreCommonSamplerateconV2Free(ps);
 }
-BENCHMARK(BM_Src47to48_V2);
+BENCHMARK(BM_Src47to48_V2)->Name("BM_Src47to48/ours");
 
 void libsamplerate(benchmark::State& state, double fi, double fo)
 {
@@ -150,12 +155,12 @@ void BM_Src48to16_SoxrQuick(benchmark::State& s) { soxr(s, 48000, 16000, SOXR_QQ
 void BM_Src44to48_SoxrQuick(benchmark::State& s) { soxr(s, 44100, 48000, SOXR_QQ); }
 void BM_Src48to16_SoxrHQ(benchmark::State& s) { soxr(s, 48000, 16000, SOXR_HQ); }
 void BM_Src44to48_SoxrHQ(benchmark::State& s) { soxr(s, 44100, 48000, SOXR_HQ); }
-BENCHMARK(BM_Src48to16_LibsamplerateSincFastest);
-BENCHMARK(BM_Src44to48_LibsamplerateSincFastest);
-BENCHMARK(BM_Src47to48_LibsamplerateSincFastest);
-BENCHMARK(BM_Src48to16_SoxrQuick);
-BENCHMARK(BM_Src44to48_SoxrQuick);
-BENCHMARK(BM_Src48to16_SoxrHQ);
-BENCHMARK(BM_Src44to48_SoxrHQ);
+BENCHMARK(BM_Src48to16_LibsamplerateSincFastest)->Name("BM_Src48to16/libsamplerate_sinc_fastest");
+BENCHMARK(BM_Src44to48_LibsamplerateSincFastest)->Name("BM_Src44to48/libsamplerate_sinc_fastest");
+BENCHMARK(BM_Src47to48_LibsamplerateSincFastest)->Name("BM_Src47to48/libsamplerate_sinc_fastest");
+BENCHMARK(BM_Src48to16_SoxrQuick)->Name("BM_Src48to16/soxr_quick");
+BENCHMARK(BM_Src44to48_SoxrQuick)->Name("BM_Src44to48/soxr_quick");
+BENCHMARK(BM_Src48to16_SoxrHQ)->Name("BM_Src48to16/soxr_hq");
+BENCHMARK(BM_Src44to48_SoxrHQ)->Name("BM_Src44to48/soxr_hq");
 
 }  // namespace

@@ -4,20 +4,27 @@
 //
 //   BM_BiquadCascade/<impl>/<channels>   4 sections, frame 64, rows from the
 //     memory manager; counter ns_per_sample_section.  impl:
+//       ours         the module as it runs: the instruction set its CPU check
+//                    picks, exact arithmetic
+//       plain_isa    a plain lanes loop in transposed direct form II, state in
+//                    registers, built for the set the module runs
+//                    (x86-64-v4 where it runs AVX-512, v3 where AVX2, else
+//                    the baseline plainvec), chosen by the same CPU check
 //       old          the one-channel-at-a-time scalar cascade the module had
-//       plainvec     a plain channels-in-lanes loop, vectoriser on
+//       plainvec     a plain channels-in-lanes loop, vectoriser on (baseline)
 //       plainnovec   the same loop, vectoriser off
-//       sse2, avx2, avx512           the module on that instruction set (exact)
-//       avx2fma, avx512fma           the same in fused arithmetic
+//       ours_sse2, ours_avx2, ours_avx512        the module on that set (exact)
+//       ours_avx2fma, ours_avx512fma             the same in fused arithmetic
 //   BM_Src48to16x8/<impl>   48 -> 16 kHz, 8 channels, 96 input samples per
 //     call; counter ns_per_output (per channel and output sample).  impl:
-//       integer      the integer-rate converter (lanes, kept samples only)
-//       fractional   the converter with fractional stage (integer path)
+//       ours         the integer-rate converter (lanes, kept samples only)
+//       ours_fractional   the converter with fractional stage (integer path)
 //       old          the former per-channel cascade of the integer converter
 //       soxr_lq, soxr_mq, soxr_hq    soxr at its low, medium, high quality
 // An instruction set the machine lacks is reported as an error row.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -35,6 +42,12 @@ void tovixBenchPlainCascadeVec(float* const* rows, int C, int L, int S, const fl
                                float* state, float* work);
 void tovixBenchPlainCascadeNovec(float* const* rows, int C, int L, int S, const float (*num)[3],
                                  const float (*den)[2], float* state, float* work);
+#if defined(TOVIX_BENCH_HAVE_TDF2_ISA)
+bool tovixBenchPlainTdf2V3(float* const* rows, int C, int L, int S, const float (*num)[3], const float (*den)[2],
+                           float* state, float* work);
+bool tovixBenchPlainTdf2V4(float* const* rows, int C, int L, int S, const float (*num)[3], const float (*den)[2],
+                           float* state, float* work);
+#endif
 
 namespace
 {
@@ -140,8 +153,25 @@ enum Impl
     kOld,
     kPlainVec,
     kPlainNovec,
+    kPlainIsa,
     kModule
 };
+
+// The plain peer for the set the module's kernels run (the same check).
+bool plainIsaCascade(float* const* rows, int C, const float (*num)[3], const float (*den)[2], float* state,
+                     float* work)
+{
+#if defined(TOVIX_BENCH_HAVE_TDF2_ISA)
+    switch (TovixPalIirGetIsa())
+    {
+    case TOVIX_PAL_IIR_AVX512: return tovixBenchPlainTdf2V4(rows, C, kFrame, kSections, num, den, state, work);
+    case TOVIX_PAL_IIR_AVX2: return tovixBenchPlainTdf2V3(rows, C, kFrame, kSections, num, den, state, work);
+    default: break;
+    }
+#endif
+    tovixBenchPlainCascadeVec(rows, C, kFrame, kSections, num, den, state, work);
+    return true;
+}
 
 void biquadCascade(benchmark::State& state, int impl, int isa, bool fused, int C)
 {
@@ -156,8 +186,34 @@ void biquadCascade(benchmark::State& state, int impl, int isa, bool fused, int C
             den[k][j] = ps->ppfBiquadDenominator[k][j];
     }
     Rows rows(C, kFrame);
-    std::vector<float> mem(size_t(4) * C * kSections, 0.0f), work(size_t(kFrame) * C), tA(kFrame), tB(kFrame);
-    if (impl == kModule && !selectIsa(state, isa, fused))
+    // Room for the lanes peers too: channels padded to 16 lanes.
+    const size_t iPadded = size_t(C + 15) / 16 * 16;
+    std::vector<float> mem(size_t(4) * iPadded * kSections, 0.0f), work(size_t(kFrame) * iPadded), tA(kFrame),
+        tB(kFrame);
+    if (impl == kPlainIsa)
+    {
+        // The peer filters as the module does (three frames from rest).
+        Rows mine(C, kFrame), ref(C, kFrame);
+        float fMaxError = 0.0f;
+        for (int f = 0; f < 3; ++f)
+        {
+            mine.refill();
+            ref.refill();
+            plainIsaCascade(mine.pp, C, num, den, mem.data(), work.data());
+            TovixAlgCoreCommonBiquadProcess(ps, ref.pp);
+            for (int c = 0; c < C; ++c)
+                for (int n = 0; n < kFrame; ++n)
+                    fMaxError = std::fmax(fMaxError, std::fabs(mine.pp[c][n] - ref.pp[c][n]));
+        }
+        std::fill(mem.begin(), mem.end(), 0.0f);
+        if (!(fMaxError < 1e-3f))
+        {
+            state.SkipWithError("the plain peer's output differs from the module's");
+            TovixAlgCoreCommonBiquadFree(ps);
+            return;
+        }
+    }
+    if (impl == kModule && isa >= 0 && !selectIsa(state, isa, fused))
     {
         TovixAlgCoreCommonBiquadFree(ps);
         return;
@@ -174,6 +230,7 @@ void biquadCascade(benchmark::State& state, int impl, int isa, bool fused, int C
         case kPlainNovec:
             tovixBenchPlainCascadeNovec(rows.pp, C, kFrame, kSections, num, den, mem.data(), work.data());
             break;
+        case kPlainIsa: plainIsaCascade(rows.pp, C, num, den, mem.data(), work.data()); break;
         default: TovixAlgCoreCommonBiquadProcess(ps, rows.pp); break;
         }
         benchmark::ClobberMemory();
@@ -269,14 +326,16 @@ bool registerAll()
         bool fused;
     };
     const Entry entries[] = {
+        {"ours", kModule, -1, false},
+        {"plain_isa", kPlainIsa, 0, false},
         {"old", kOld, 0, false},
         {"plainvec", kPlainVec, 0, false},
         {"plainnovec", kPlainNovec, 0, false},
-        {"sse2", kModule, TOVIX_PAL_IIR_SSE2, false},
-        {"avx2", kModule, TOVIX_PAL_IIR_AVX2, false},
-        {"avx512", kModule, TOVIX_PAL_IIR_AVX512, false},
-        {"avx2fma", kModule, TOVIX_PAL_IIR_AVX2, true},
-        {"avx512fma", kModule, TOVIX_PAL_IIR_AVX512, true},
+        {"ours_sse2", kModule, TOVIX_PAL_IIR_SSE2, false},
+        {"ours_avx2", kModule, TOVIX_PAL_IIR_AVX2, false},
+        {"ours_avx512", kModule, TOVIX_PAL_IIR_AVX512, false},
+        {"ours_avx2fma", kModule, TOVIX_PAL_IIR_AVX2, true},
+        {"ours_avx512fma", kModule, TOVIX_PAL_IIR_AVX512, true},
     };
     for (int C : {1, 8, 17, 64})
         for (const Entry& e : entries)
@@ -288,7 +347,7 @@ bool registerAll()
         int impl;
         unsigned long quality;
     };
-    const SrcEntry src[] = {{"integer", kInteger, 0},           {"fractional", kFractional, 0},
+    const SrcEntry src[] = {{"ours", kInteger, 0},              {"ours_fractional", kFractional, 0},
                             {"old", kOldSrc, 0},                {"soxr_lq", kSoxr, SOXR_LQ},
                             {"soxr_mq", kSoxr, SOXR_MQ},        {"soxr_hq", kSoxr, SOXR_HQ}};
     for (const SrcEntry& e : src)

@@ -17,8 +17,8 @@ namespace
 
 int registerAll()
 {
-    fftpeer::registerPeers("fftw_estimate", FFTW_ESTIMATE, false);
-    fftpeer::registerPeers("fftw_estimate_copy", FFTW_ESTIMATE, true);
+    fftpeer::registerPeers("fftw_estimate", FFTW_ESTIMATE, true);
+    fftpeer::registerPeers("fftw_estimate_rows", FFTW_ESTIMATE, false);
     fbpeer::registerBarePair("fftw_estimate", FFTW_ESTIMATE);
     return 0;
 }

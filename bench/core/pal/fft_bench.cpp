@@ -2,8 +2,11 @@
 // (fft_peer_jobs.h), with measured plans, per transform:
 //   BM_FftRealFwd, BM_FftRealFwdInv, BM_FftComplexFwd, BM_FftComplexFwdInv
 //   /ours                 the layer (measured plans, staging where needed)
-//   /fftw_measure         FFTW on the rows (FFTW_UNALIGNED plans on unaligned ones)
-//   /fftw_measure_copy    FFTW on aligned copies of unaligned rows
+//   /fftw_measure         FFTW the layer's way: aligned plans, unaligned rows
+//                         copied to aligned ones and back (like for like)
+//   /fftw_measure_rows    FFTW's plans on the rows themselves (FFTW_UNALIGNED
+//                         plans on unaligned ones; another method, shown for
+//                         information)
 //   /<N>/<aligned>        N = 64 ... 8192; rows 64-byte aligned or 4 bytes past
 // The estimated-plan peers run in bench_core_fft_estimate (a process that has
 // measured nothing).  scripts/bench_ratios.py prints ours / peer per pair.
@@ -14,7 +17,7 @@
 // BM_FftAlternating/<job>/<N>/<aligned> runs the layer and the peers on the
 // same rows in turns of 16 transforms within one loop, so that a machine
 // busy with other work slows all alike; counters "ratio_fftw_measure" and
-// (unaligned rows) "ratio_fftw_measure_copy" are ours / peer.  Its time is
+// "ratio_fftw_measure_rows" are ours / peer.  Its time is
 // that of 16 transforms of ours.
 //
 // Start-up: BM_FftStartup/<way> times Init of a typical set of set-ups
@@ -85,10 +88,8 @@ void alternating(benchmark::State& state, bool bComplex, bool bInverse)
     const int n = static_cast<int>(state.range(0));
     const bool bAligned = state.range(1) != 0;
     LayerJob ours(n, bComplex, bInverse, bAligned);
-    fftpeer::Job measure(n, bComplex, bInverse, bAligned, false, FFTW_MEASURE);
-    std::unique_ptr<fftpeer::Job> copy;
-    if (!bAligned)
-        copy.reset(new fftpeer::Job(n, bComplex, bInverse, bAligned, true, FFTW_MEASURE));
+    fftpeer::Job measure(n, bComplex, bInverse, bAligned, true, FFTW_MEASURE);
+    fftpeer::Job rows(n, bComplex, bInverse, bAligned, false, FFTW_MEASURE);
     if (!ours.ok())
     {
         state.SkipWithError("init failed");
@@ -96,7 +97,7 @@ void alternating(benchmark::State& state, bool bComplex, bool bInverse)
     }
     using Clock = std::chrono::steady_clock;
     const int kBatch = 16;
-    double dOurs = 0.0, dMeasure = 0.0, dCopy = 0.0;
+    double dOurs = 0.0, dMeasure = 0.0, dRows = 0.0;
     for (auto _ : state)
     {
         const Clock::time_point t0 = Clock::now();
@@ -112,22 +113,20 @@ void alternating(benchmark::State& state, bool bComplex, bool bInverse)
             benchmark::ClobberMemory();
         }
         const Clock::time_point t2 = Clock::now();
-        if (copy)
-            for (int k = 0; k < kBatch; ++k)
-            {
-                copy->run();
-                benchmark::ClobberMemory();
-            }
+        for (int k = 0; k < kBatch; ++k)
+        {
+            rows.run();
+            benchmark::ClobberMemory();
+        }
         const Clock::time_point t3 = Clock::now();
         const double dThis = std::chrono::duration<double>(t1 - t0).count();
         dOurs += dThis;
         dMeasure += std::chrono::duration<double>(t2 - t1).count();
-        dCopy += std::chrono::duration<double>(t3 - t2).count();
+        dRows += std::chrono::duration<double>(t3 - t2).count();
         state.SetIterationTime(dThis);  // one iteration: a turn of 16
     }
     state.counters["ratio_fftw_measure"] = dMeasure > 0.0 ? dOurs / dMeasure : 0.0;
-    if (copy)
-        state.counters["ratio_fftw_measure_copy"] = dCopy > 0.0 ? dOurs / dCopy : 0.0;
+    state.counters["ratio_fftw_measure_rows"] = dRows > 0.0 ? dOurs / dRows : 0.0;
 }
 
 void layerJob(benchmark::State& state, bool bComplex, bool bInverse)
@@ -233,8 +232,8 @@ int registerAll()
             ->Apply(fftpeer::fftSizes)
             ->UseManualTime();
     }
-    fftpeer::registerPeers("fftw_measure", FFTW_MEASURE, false);
-    fftpeer::registerPeers("fftw_measure_copy", FFTW_MEASURE, true);
+    fftpeer::registerPeers("fftw_measure", FFTW_MEASURE, true);
+    fftpeer::registerPeers("fftw_measure_rows", FFTW_MEASURE, false);
     return 0;
 }
 

@@ -169,9 +169,10 @@ inline void fftSizes(benchmark::internal::Benchmark* b)
             b->Args({n, aligned});
 }
 
-// Registers BM_<job>/<peer>/<N>/<aligned> for FFTW planned with iPlanner;
-// with bCopy the copying variant (for the complex jobs on unaligned rows
-// only, where it differs).
+// Registers BM_<job>/<peer>/<N>/<aligned> for FFTW planned with iPlanner:
+// with bCopy the layer's way (aligned plans, unaligned rows copied, the real
+// inverse on a copy of the spectrum), the like-for-like peer; without, FFTW's
+// plans on the rows themselves (FFTW_UNALIGNED plans on unaligned rows).
 inline void registerPeers(const char* pcPeer, unsigned iPlanner, bool bCopy)
 {
     for (const JobKind& k : kJobKinds)
@@ -188,15 +189,7 @@ inline void registerPeers(const char* pcPeer, unsigned iPlanner, bool bCopy)
                     benchmark::ClobberMemory();
                 }
             });
-        if (bCopy && k.bComplex)
-        {
-            for (int n = 64; n <= 8192; n *= 2)
-                b->Args({n, 0});
-        }
-        else
-        {
-            b->Apply(fftSizes);
-        }
+        b->Apply(fftSizes);
     }
 }
 

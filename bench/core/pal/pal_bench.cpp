@@ -5,6 +5,12 @@
 // they are 4-byte aligned as in the program.  Names follow the pairing
 // convention of scripts/bench_ratios.py:
 //   BM_<Member>/ours/<n>, BM_<Member>/plain_novec/<n>, BM_<Member>/plain_vec/<n>
+// and, for the complex members whose kernels pick their instruction set at
+// run time, BM_<Member>/plain_isa/<n>: the plain loop built for the set the
+// layer's kernel runs on this processor (x86-64-v3 where the layer runs AVX2,
+// else the baseline build), chosen by the layer's own CPU check.  The real
+// members are baseline loops in the layer, so plain_vec is their peer of the
+// same instruction set.
 
 #include "core/pal/pal.h"
 #include "core/runtime/memman.h"
@@ -63,6 +69,23 @@ void lengths(benchmark::internal::Benchmark* b)
     PAL_BENCH_ONE(name, plain_novec, (setup), palref::ref)                  \
     PAL_BENCH_ONE(name, plain_vec, (setup), palrefvec::ref)
 
+// The complex members and the same loop built for the layer's instruction set.
+#define PAL_BENCH_PAIR_ISA(name, setup, member, ref)                        \
+    PAL_BENCH_ONE(name, ours, (setup), member)                              \
+    PAL_BENCH_ONE(name, plain_novec, (setup), palref::ref)                  \
+    PAL_BENCH_ONE(name, plain_vec, (setup), palrefvec::ref)                 \
+    PAL_BENCH_ONE(name, plain_isa, (setup; const bool bV3 = layerRunsAvx2()), \
+                  if (bV3) palrefv3::ref; else palrefvec::ref)
+
+bool layerRunsAvx2()
+{
+#if defined(__x86_64__)
+    return TovixPalGetIsa() == TOVIX_PAL_ISA_AVX2;
+#else
+    return false;
+#endif
+}
+
 #define FLOATS2 BenchRow<float> a(n), b(n)
 #define FLOATS3 BenchRow<float> a(n), b(n), d(n)
 #define CPLX3 BenchRow<Cx> a(n), b(n), d(n)
@@ -75,14 +98,14 @@ PAL_BENCH_PAIR(Add, FLOATS2, TovixPalAdd1DFloatTo1DFloat(a.p, b.p, n), add(a.p, 
 PAL_BENCH_PAIR(Mult, FLOATS3, TovixPalMult1DFloatWith1DFloatToDest(a.p, b.p, d.p, n), mul(a.p, b.p, d.p, n))
 PAL_BENCH_PAIR(MultAcc, FLOATS3, TovixPalMultAcc1DFloatWith1DFloat(a.p, b.p, d.p, n),
                multAcc(a.p, b.p, d.p, n))
-PAL_BENCH_PAIR(ComplexMult, CPLX3, TovixPalMult1DComplexWith1DComplexToDest(a.p, b.p, d.p, n),
+PAL_BENCH_PAIR_ISA(ComplexMult, CPLX3, TovixPalMult1DComplexWith1DComplexToDest(a.p, b.p, d.p, n),
                cmul(a.p, b.p, d.p, n))
-PAL_BENCH_PAIR(ComplexMultAcc, CPLX3, TovixPalMultAcc1DComplexWith1DComplex(a.p, b.p, d.p, n),
+PAL_BENCH_PAIR_ISA(ComplexMultAcc, CPLX3, TovixPalMultAcc1DComplexWith1DComplex(a.p, b.p, d.p, n),
                cmultAcc(a.p, b.p, d.p, n))
-PAL_BENCH_PAIR(ComplexMultAccConj, CPLX3, TovixPalMultAcc1DComplexWithConj1DComplex(a.p, b.p, d.p, n),
+PAL_BENCH_PAIR_ISA(ComplexMultAccConj, CPLX3, TovixPalMultAcc1DComplexWithConj1DComplex(a.p, b.p, d.p, n),
                cmultAccConj(a.p, b.p, d.p, n))
-PAL_BENCH_PAIR(Magnitude, CPLX_TO_FLOAT, TovixPal1DComplexAbsToDest(a.p, d.p, n), magnitude(a.p, d.p, n))
-PAL_BENCH_PAIR(SquaredMagnitude, CPLX_TO_FLOAT, TovixPal1DComplexAbsSquaredToDest(a.p, d.p, n),
+PAL_BENCH_PAIR_ISA(Magnitude, CPLX_TO_FLOAT, TovixPal1DComplexAbsToDest(a.p, d.p, n), magnitude(a.p, d.p, n))
+PAL_BENCH_PAIR_ISA(SquaredMagnitude, CPLX_TO_FLOAT, TovixPal1DComplexAbsSquaredToDest(a.p, d.p, n),
                power(a.p, d.p, n))
 PAL_BENCH_PAIR(Sum, BenchRow<float> a(n), benchmark::DoNotOptimize(TovixPalSumUp1DFloatVectorToScalar(a.p, n)),
                sum(a.p, n))

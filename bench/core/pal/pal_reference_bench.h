@@ -2,7 +2,8 @@
 #define TOVIX_BENCH_CORE_PAL_PAL_REFERENCE_BENCH_H
 
 // Plain loops that the vector-layer members are measured against, compiled
-// twice: without the vectoriser (palref) and with it (palrefvec).
+// three times: without the vectoriser (palref), with it (palrefvec), and with
+// it for x86-64-v3 (palrefv3, the peer of the kernels that run AVX2).
 
 #include "core/runtime/types.h"
 
@@ -24,6 +25,7 @@
 
 PALREF_DECLARE(palref)     // vectoriser off
 PALREF_DECLARE(palrefvec)  // vectoriser on
+PALREF_DECLARE(palrefv3)   // vectoriser on, x86-64-v3 (AVX2, FMA): call only where the CPU has them
 
 
 #endif

@@ -257,3 +257,40 @@ TEST(Message, LimiterIntervalEndsExactlyAtItsLength)
     }
     EXPECT_EQ(capture.count("Bad line. (1 similar messages suppressed)", TOVIX_MESSAGE_WARNING), 3);
 }
+
+TEST(Message, PostsEnterTheListInOrderWhenItIsNextUsed)
+{
+    // A post waits in its slot until the list is used; then every pending
+    // post enters it, oldest first, at its level, with its date and time.
+    MessageCapture capture;
+    const std::string longText(TOVIX_MESSAGE_POST_TEXT_SIZE + 40, 'x');
+    ASSERT_EQ(TovixAlgCoreMessagePost("posted warning", TOVIX_MESSAGE_WARNING), 0);
+    ASSERT_EQ(TovixAlgCoreMessagePost(longText.c_str(), TOVIX_MESSAGE_INFO), 0);
+    ASSERT_EQ(TovixAlgCoreMessagePost(nullptr, TOVIX_MESSAGE_DEBUG), 0);
+    TovixAlgCoreMessage("written after the posts", TOVIX_MESSAGE_INFO);
+    const auto entries = capture.entries();
+    ASSERT_EQ(entries.size(), 4u) << capture.dump();
+    EXPECT_EQ(entries[0].text, "posted warning");
+    EXPECT_EQ(entries[0].level, TOVIX_MESSAGE_WARNING);
+    EXPECT_EQ(entries[1].text, std::string(TOVIX_MESSAGE_POST_TEXT_SIZE - 1, 'x'));
+    EXPECT_EQ(entries[1].level, TOVIX_MESSAGE_INFO);
+    EXPECT_EQ(entries[2].text, "");
+    EXPECT_EQ(entries[3].text, "written after the posts");
+    TovixMessage* last = nullptr;
+    for (TovixMessage* m = messageListHead(); m; m = m->next.load())
+        if (m->text == QStringLiteral("posted warning"))
+            last = m;
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d,\\d{3}$").match(last->time).hasMatch());
+
+    // A flood fills the slots and the rest is dropped and counted; the slots
+    // are free again once the list took their messages.
+    const long iDropped = TovixAlgCoreMessagePostsDropped();
+    for (int i = 0; i < TOVIX_MESSAGE_POST_SLOTS + 5; ++i)
+        TovixAlgCoreMessagePost("flood", TOVIX_MESSAGE_WARNING);
+    EXPECT_EQ(TovixAlgCoreMessagePostsDropped() - iDropped, 5);
+    EXPECT_EQ(capture.count("flood"), TOVIX_MESSAGE_POST_SLOTS);
+    EXPECT_EQ(TovixAlgCoreMessagePost("after the flood", TOVIX_MESSAGE_ERROR), 0);
+    EXPECT_TRUE(TovixAlgCoreErrorMessagesOccurred());
+    EXPECT_EQ(capture.count("after the flood", TOVIX_MESSAGE_ERROR), 1);
+}

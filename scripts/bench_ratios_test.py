@@ -1,0 +1,96 @@
+#!/usr/bin/python3
+"""bench_ratios.py on saved results made up for the purpose (--from-json): the
+per-unit counter decides where both sides have it, wall time where a side
+measures it, ours_<variant> impls are no peers, every ratio carries its
+target, and benchmarks without a pair are listed rather than dropped."""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCRIPT = os.path.join(HERE, 'bench_ratios.py')
+
+
+def bench(name, cpu, real, **counters):
+    entry = {'name': name, 'run_name': name, 'run_type': 'iteration', 'time_unit': 'ns',
+             'cpu_time': cpu, 'real_time': real, 'iterations': 10}
+    entry.update(counters)
+    return entry
+
+
+def summarise(benchmarks):
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, 'run.json')
+        with open(path, 'w', encoding='utf-8') as f:
+            json.dump({'benchmarks': benchmarks}, f)
+        result = subprocess.run([sys.executable, SCRIPT, '--from-json', path], stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT, universal_newlines=True)
+    return result.returncode, result.stdout
+
+
+def line_of(output, family, pair):
+    for line in output.splitlines():
+        fields = line.split()
+        if fields and fields[0] == family and pair in fields:
+            return fields, line
+    raise AssertionError('no line for %s %s in:\n%s' % (family, pair, output))
+
+
+class BenchRatiosTest(unittest.TestCase):
+    def setUp(self):
+        self.code, self.out = summarise([
+            # Calls with different output counts: the counter compares them.
+            bench('BM_Src48to16/ours', 500.0, 500.0, ns_per_output=2e-8),
+            bench('BM_Src48to16/soxr_hq', 300.0, 300.0, ns_per_output=1e-8),
+            # A threaded path measured in wall time beside a CPU-time peer.
+            bench('BM_Conv/ours/64/manual_time', 10.0, 40.0),
+            bench('BM_Conv/plain_vec/64', 30.0, 20.0),
+            # The module forced onto one set is ours, not a peer.
+            bench('BM_Biquad/ours/8', 100.0, 100.0),
+            bench('BM_Biquad/ours_sse2/8', 50.0, 50.0),
+            bench('BM_Biquad/plain_isa/8', 80.0, 80.0),
+            bench('BM_FftRealFwd/ours/64/0', 100.0, 100.0),
+            bench('BM_FftRealFwd/fftw_measure_rows/64/0', 300.0, 300.0),
+            bench('BM_Scene/60', 5.0, 5.0, ours_over_plain=2.5),
+            bench('BM_Alone/ours', 1.0, 1.0),
+        ])
+
+    def test_exits_zero(self):
+        self.assertEqual(self.code, 0, self.out)
+
+    def test_ratio_measure_and_target_per_pair(self):
+        cases = [
+            # family, pair, ratio, time, target text
+            ('BM_Src48to16', 'ours/soxr_hq', '2.000', 'unit', 'target: none'),
+            ('BM_Conv', 'ours/plain_vec', '2.000', 'real', 'target <= 1: OVER'),
+            ('BM_Biquad', 'ours/plain_isa', '1.250', 'cpu', 'target <= 1: OVER'),
+            ('BM_FftRealFwd', 'ours/fftw_measure_rows', '0.333', 'cpu', 'target: none (FFTW_UNALIGNED'),
+            ('BM_Scene', 'ours_over_plain', '2.500', 'alt', 'target <= 1: OVER'),
+        ]
+        for family, pair, ratio, time, target in cases:
+            with self.subTest(family=family, pair=pair):
+                fields, line = line_of(self.out, family, pair)
+                self.assertIn(ratio, fields)
+                self.assertEqual(fields[fields.index(ratio) + 1], time)
+                self.assertIn(target, line)
+
+    def test_variants_of_ours_are_no_peers(self):
+        self.assertNotIn('ours/ours_sse2', self.out)
+
+    def test_unpaired_benchmarks_are_listed(self):
+        tail = self.out.split('not compared', 1)
+        self.assertEqual(len(tail), 2, self.out)
+        self.assertIn('BM_Alone/ours', tail[1])
+        self.assertIn('BM_Biquad/ours_sse2/8', tail[1])
+        self.assertNotIn('BM_Biquad/plain_isa/8', tail[1])
+
+    def test_count_of_ratios_over_target(self):
+        self.assertIn('3 ratio(s) above their target', self.out)
+
+
+if __name__ == '__main__':
+    unittest.main()
