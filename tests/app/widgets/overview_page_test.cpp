@@ -1,7 +1,9 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFont>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/layout/gui_layout_settings.h"
 #include "app/widgets/overview_page.h"
@@ -911,6 +914,107 @@ TEST_F(OverviewPage, HandDrawnDiagramElementsFitTheirBoxes)
         pElement->setFont(font);
         placeInDiagram(pElement, c.box);
         EXPECT_EQ(pElement->font().pointSizeF(), dShown);
+    }
+}
+
+// Buttons kept lower than they need by a maximum height, in a 14 pt font: the
+// largest smaller font (half points, not below three fifths) whose minimum
+// fits the cap; a font set later is fitted again; a button that fits keeps
+// its font.
+TEST_F(OverviewPage, ControlsCappedInSizeTakeTheLargestFontThatFits)
+{
+    QWidget page;
+    auto* pCapped = new QPushButton(QStringLiteral("Fade-out"), &page);
+    auto* pRoomy = new QPushButton(QStringLiteral("Rewind"), &page);
+    QFont font = pCapped->font();
+    font.setPointSizeF(14.0);
+    pCapped->setFont(font);
+    pRoomy->setFont(font);
+    const int iCap = pCapped->minimumSizeHint().height() - 3;
+    pCapped->setMaximumHeight(iCap);
+    pRoomy->setMaximumHeight(pRoomy->minimumSizeHint().height());
+    fitToMaximumSize(pCapped);
+    fitToMaximumSize(pRoomy);
+    EXPECT_EQ(pRoomy->font().pointSizeF(), 14.0);
+    for (qreal dOwn : {14.0, 18.0})
+    {
+        SCOPED_TRACE(dOwn);
+        font.setPointSizeF(dOwn);
+        pCapped->setFont(font);
+        const qreal dShown = pCapped->font().pointSizeF();
+        EXPECT_LT(dShown, dOwn);
+        EXPECT_GE(dShown, 0.6 * dOwn);
+        EXPECT_LE(pCapped->minimumSizeHint().height(), iCap);
+        QPushButton larger(pCapped->text());
+        QFont next = font;
+        next.setPointSizeF(dShown + 0.5);
+        larger.setFont(next);
+        EXPECT_GT(larger.minimumSizeHint().height(), iCap);
+    }
+}
+
+// Boxes of fixed width holding a grid of labels and spin boxes that need
+// more width in a 14 pt font: shown, the labels take the same fraction of
+// their own fonts and the grid fits the box; a font set from outside before
+// the next showing is fitted from there; a box with room keeps its fonts.
+TEST_F(OverviewPage, FixedWidthBoxesFitTheirLabelsToTheirWidth)
+{
+    struct Row
+    {
+        const char* pcLabel;
+        const char* pcSub;
+    };
+    const Row rows[] = {{"Peak steps in dB/sec ", "(increment) "}, {"Smoothing const. in dB/s", ""}};
+    for (int iWidth : {300, 700})
+    {
+        SCOPED_TRACE(iWidth);
+        QWidget window;
+        auto* pBox = new QGroupBox(QStringLiteral("Parameters"), &window);
+        pBox->setFixedWidth(iWidth);
+        auto* pGrid = new QGridLayout(pBox);
+        std::vector<QLabel*> labels;
+        QFont font = pBox->font();
+        for (int r = 0; r < 2; ++r)
+        {
+            labels.push_back(new QLabel(QString::fromLatin1(rows[r].pcLabel), pBox));
+            labels.back()->setWordWrap(true);
+            pGrid->addWidget(labels.back(), r, 0);
+            if (rows[r].pcSub[0] != '\0')
+            {
+                labels.push_back(new QLabel(QString::fromLatin1(rows[r].pcSub), pBox));
+                pGrid->addWidget(labels.back(), r, 1);
+            }
+            pGrid->addWidget(new QDoubleSpinBox(pBox), r, 2);
+        }
+        for (size_t i = 0; i < labels.size(); ++i)
+        {
+            font.setPointSizeF(i == 0 ? 16.0 : 14.0);
+            labels[i]->setFont(font);
+        }
+        const bool bRoomy = pGrid->totalMinimumSize().width() <= iWidth;
+        EXPECT_EQ(bRoomy, iWidth == 700);
+        fitTextsToWidth(pBox);
+        for (qreal dScale : {1.0, 1.25})
+        {
+            SCOPED_TRACE(dScale);
+            window.hide();
+            for (size_t i = 0; i < labels.size(); ++i)
+            {
+                font.setPointSizeF((i == 0 ? 16.0 : 14.0) * dScale);
+                labels[i]->setFont(font);
+            }
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            const qreal dRatio = labels[0]->font().pointSizeF() / (16.0 * dScale);
+            for (size_t i = 1; i < labels.size(); ++i)
+                EXPECT_DOUBLE_EQ(labels[i]->font().pointSizeF(), 14.0 * dScale * dRatio);
+            EXPECT_GE(dRatio, 0.6);
+            EXPECT_LE(pGrid->totalMinimumSize().width(), iWidth);
+            if (bRoomy)
+                EXPECT_EQ(dRatio, 1.0);
+            else
+                EXPECT_LT(dRatio, 1.0);
+        }
     }
 }
 
