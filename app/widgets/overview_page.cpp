@@ -416,6 +416,38 @@ private:
     bool m_bDirty = true;
     bool m_bSetting = false;
 };
+
+// The least minimum width of a widget with a layout; a child of the widget.
+class MinimumWidth : public QObject
+{
+public:
+    MinimumWidth(QWidget* pWidget, int iWidth) : QObject(pWidget), m_pWidget(pWidget), m_iWidth(iWidth)
+    {
+        pWidget->installEventFilter(this);
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* ev) override
+    {
+        if (pWatched == m_pWidget && ev->type() == QEvent::LayoutRequest)
+            apply();
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        const QLayout* pLayout = m_pWidget->layout();
+        const int iNeed = pLayout != nullptr ? pLayout->totalMinimumSize().width() : 0;
+        const int iWidth = std::max(m_iWidth, iNeed);
+        if (m_pWidget->minimumWidth() != iWidth)
+            m_pWidget->setMinimumWidth(iWidth);
+    }
+
+    QWidget* m_pWidget;
+    int m_iWidth;
+};
 }  // namespace
 
 void placeInDiagram(QWidget* pElement, const QRect& box)
@@ -434,6 +466,12 @@ void fitTextsToWidth(QWidget* pBox)
 {
     if (pBox != nullptr)
         new BoxFit(pBox);
+}
+
+void keepMinimumWidth(QWidget* pWidget, int iWidth)
+{
+    if (pWidget != nullptr)
+        new MinimumWidth(pWidget, iWidth);
 }
 
 // ---------------------------------------------------------------------------

@@ -186,6 +186,10 @@ void fitToMaximumSize(QWidget* pWidget);
 // the layout fits.  Fonts set later (the controller's scaling) are fitted
 // when the box is shown next.  Call it once the box holds its labels.
 void fitTextsToWidth(QWidget* pBox);
+// A minimum width of at least iWidth that never hides the minimum the
+// widget's layout needs (a minimum set on a widget replaces its layout's):
+// kept up to date as the contents change (fonts scaled after the build).
+void keepMinimumWidth(QWidget* pWidget, int iWidth);
 
 class TovixGuiCommonOverviewLabel : public QLabel
 {

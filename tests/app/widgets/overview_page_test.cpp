@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QColor>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFont>
@@ -1016,6 +1017,32 @@ TEST_F(OverviewPage, FixedWidthBoxesFitTheirLabelsToTheirWidth)
                 EXPECT_LT(dRatio, 1.0);
         }
     }
+}
+
+// A least minimum width on a box with a layout: the box is never narrower
+// than that nor than its layout needs, also after its texts grow.
+TEST_F(OverviewPage, LeastMinimumWidthNeverHidesTheLayoutsMinimum)
+{
+    QWidget window;
+    auto* pBox = new QGroupBox(QStringLiteral("Box"), &window);
+    auto* pGrid = new QGridLayout(pBox);
+    auto* pLabel = new QLabel(QStringLiteral("Range"), pBox);
+    pGrid->addWidget(pLabel, 0, 0);
+    keepMinimumWidth(pBox, 150);
+    EXPECT_EQ(pBox->minimumWidth(), 150);
+    pLabel->setText(QStringLiteral("Range for error measure computation:"));
+    QFont font = pLabel->font();
+    font.setPointSizeF(14.0);
+    pLabel->setFont(font);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    const int iNeed = pGrid->totalMinimumSize().width();
+    ASSERT_GT(iNeed, 150);
+    EXPECT_EQ(pBox->minimumWidth(), iNeed);
+    pLabel->setText(QStringLiteral("Range"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pBox->minimumWidth(), 150);
 }
 
 // Labels of an overview page near its edges and beside "On" boxes, in a 14 pt
