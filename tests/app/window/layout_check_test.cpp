@@ -203,7 +203,8 @@ QSize textSize(const QFont& font, QString text, bool bMnemonic)
 // A text shortened to nothing but ellipses tells nothing, tool tip or not.
 bool onlyEllipses(const QString& text)
 {
-    return !text.isEmpty() && QString(text).remove(QChar(0x2026)).trimmed().isEmpty();
+    // (A label of blanks that holds a row's height is no shortened text.)
+    return text.contains(QChar(0x2026)) && QString(text).remove(QChar(0x2026)).trimmed().isEmpty();
 }
 
 // A widget that shortens its text on purpose shows it in full as tool tip
@@ -808,6 +809,18 @@ TEST(LayoutCheck, FindsEachKindOfFaultAndOnlyThose)
              l->setToolTip(kLong);
              l->setMinimumSize(40, 10);
              l->setGeometry(0, 0, 100, 30);
+             return w;
+         }, {}},
+        {"text shortened to an ellipsis, full text as tool tip", [&] {
+             auto* w = new QWidget;
+             auto* l = new QLabel(QString(QChar(0x2026)), w);
+             l->setToolTip(kLong);
+             l->setGeometry(0, 0, 100, 30);
+             return w;
+         }, {"text-cut"}},
+        {"blank label holding a row", [&] {
+             auto* w = new QWidget;
+             (new QLabel("   ", w))->setGeometry(0, 0, 100, 30);
              return w;
          }, {}},
         {"word-wrapped label high enough", [&] {
