@@ -210,6 +210,13 @@ void forEachVisible(const QWidget* pRoot, const std::function<void(const QWidget
 }
 }  // namespace
 
+int toggleTextRoom(const QAbstractButton* pButton)
+{
+    QRect indicator, contents;
+    toggleRects(pButton, indicator, contents);
+    return contents.width();
+}
+
 QRect paintedRect(const QWidget* w)
 {
     QRect r;

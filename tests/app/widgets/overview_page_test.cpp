@@ -26,6 +26,7 @@
 #include "app/widgets/overview_page.h"
 #include "app/widgets/tovix_widget.h"
 #include "core/runtime/memman.h"
+#include "layout_checks.h"
 #include "test_support_gui.h"
 
 namespace app_widgets_overview_page_test {
@@ -675,10 +676,7 @@ int textRoom(const QPushButton* pButton)
 
 int textRoom(const QCheckBox* pBox)
 {
-    QStyleOptionButton option;
-    option.initFrom(pBox);
-    option.text = pBox->text();
-    return pBox->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, pBox).width();
+    return toggleTextRoom(pBox);
 }
 
 template <typename W>
