@@ -1,6 +1,7 @@
 #include "app/widgets/overview_page.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLayout>
 #include <QColor>
 #include <QPainter>
@@ -12,6 +13,7 @@
 #include <QStyle>
 #include <QStringList>
 #include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -430,16 +432,44 @@ public:
 protected:
     bool eventFilter(QObject* pWatched, QEvent* ev) override
     {
-        if (pWatched == m_pWidget && ev->type() == QEvent::LayoutRequest)
+        const QEvent::Type t = ev->type();
+        // A layout not yet shown asks for no new geometry when its widgets
+        // change: the minimum is taken again when it is shown.
+        if (pWatched == m_pWidget && (t == QEvent::LayoutRequest || t == QEvent::FontChange ||
+                                      t == QEvent::StyleChange || t == QEvent::Polish || t == QEvent::Show))
             apply();
         return false;
     }
 
 private:
+    // A group box's title with the room the style leaves on its left
+    // (a style sheet's title margins) on its right too.
+    static int titleNeed(const QGroupBox* pGroup)
+    {
+        if (pGroup->title().isEmpty())
+            return 0;
+        QStyleOptionGroupBox opt;
+        opt.initFrom(pGroup);
+        opt.text = pGroup->title();
+        opt.lineWidth = 1;
+        opt.midLineWidth = 0;
+        opt.textAlignment = pGroup->alignment();
+        opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        if (pGroup->isCheckable())
+            opt.subControls |= QStyle::SC_GroupBoxCheckBox;
+        opt.features = pGroup->isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
+        QRect r = pGroup->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, pGroup);
+        if (pGroup->isCheckable())
+            r |= pGroup->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxCheckBox, pGroup);
+        return r.right() + 1 + std::max(r.left(), 0);
+    }
+
     void apply()
     {
         const QLayout* pLayout = m_pWidget->layout();
-        const int iNeed = pLayout != nullptr ? pLayout->totalMinimumSize().width() : 0;
+        int iNeed = pLayout != nullptr ? pLayout->totalMinimumSize().width() : 0;
+        if (const auto* pGroup = qobject_cast<const QGroupBox*>(m_pWidget))
+            iNeed = std::max(iNeed, titleNeed(pGroup));
         const int iWidth = std::max(m_iWidth, iNeed);
         if (m_pWidget->minimumWidth() != iWidth)
             m_pWidget->setMinimumWidth(iWidth);

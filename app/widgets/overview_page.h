@@ -187,8 +187,9 @@ void fitToMaximumSize(QWidget* pWidget);
 // when the box is shown next.  Call it once the box holds its labels.
 void fitTextsToWidth(QWidget* pBox);
 // A minimum width of at least iWidth that never hides the minimum the
-// widget's layout needs (a minimum set on a widget replaces its layout's):
-// kept up to date as the contents change (fonts scaled after the build).
+// widget's layout needs (a minimum set on a widget replaces its layout's),
+// nor, for a group box, the room its title takes with the style's margins
+// on both sides: kept up to date as the contents, fonts and style change.
 void keepMinimumWidth(QWidget* pWidget, int iWidth);
 
 class TovixGuiCommonOverviewLabel : public QLabel

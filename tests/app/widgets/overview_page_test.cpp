@@ -5,6 +5,8 @@
 #include <QDoubleSpinBox>
 #include <QFont>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -1041,6 +1043,41 @@ TEST_F(OverviewPage, LeastMinimumWidthNeverHidesTheLayoutsMinimum)
     pLabel->setText(QStringLiteral("Range"));
     QCoreApplication::processEvents();
     EXPECT_EQ(pBox->minimumWidth(), 150);
+}
+
+// Group boxes whose titles are wider than their contents, in the main
+// window's title style (margins beside the title): the plain one is laid out
+// narrower than its title, the one kept by keepMinimumWidth shows it whole.
+TEST_F(OverviewPage, LeastMinimumWidthHoldsAGroupTitleWithItsMargins)
+{
+    QWidget window;
+    window.setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; margin-top: 2ex; }"
+                                        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+                                        " margin-left:2ex; margin-right:2ex; padding: 0 3px; }"));
+    auto* pRow = new QHBoxLayout(&window);
+    QGroupBox* apBoxes[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        QGroupBox*& pBox = apBoxes[i];
+        pBox = new QGroupBox(QStringLiteral("Mixing activation and gain in dB %1").arg(i), &window);
+        (new QVBoxLayout(pBox))->addWidget(new QCheckBox(QStringLiteral("In"), pBox));
+        pRow->addWidget(pBox);
+    }
+    pRow->addStretch(1);
+    keepMinimumWidth(apBoxes[1], 0);
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    QFont font = apBoxes[1]->font();
+    font.setPointSizeF(font.pointSizeF() * 1.5);
+    for (QGroupBox* pBox : apBoxes)
+        pBox->setFont(font);
+    window.resize(window.minimumSizeHint());
+    QCoreApplication::processEvents();
+    const QStringList cut = clippedTexts(&window);
+    ASSERT_EQ(cut.size(), 1) << cut.join('\n').toStdString();
+    EXPECT_TRUE(cut[0].contains(QStringLiteral("dB 0"))) << cut[0].toStdString();
 }
 
 // Labels of an overview page near its edges and beside "On" boxes, in a 14 pt
