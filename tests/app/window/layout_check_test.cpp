@@ -32,6 +32,7 @@
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/overview_page.h"
 #include "core_fixture.h"
+#include "layout_checks.h"
 #include "ini/ini_registry.h"
 #include "io/io_manager.h"
 #include "test_support_gui.h"
@@ -282,19 +283,7 @@ bool textIsCut(const QWidget* w)
     {
         if (g->title().isEmpty())
             return false;
-        QStyleOptionGroupBox opt;
-        opt.initFrom(g);
-        opt.text = g->title();
-        opt.lineWidth = 1;
-        opt.midLineWidth = 0;
-        opt.textAlignment = g->alignment();
-        opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-        if (g->isCheckable())
-            opt.subControls |= QStyle::SC_GroupBoxCheckBox;
-        opt.features = g->isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
-        QRect r = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
-        if (g->isCheckable())
-            r |= g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxCheckBox, g);
+        const QRect r = groupTitleRect(g);
         return r.left() < 0 || r.right() > g->width() - 1 + kSlack;
     }
     return false;
