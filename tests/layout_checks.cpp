@@ -131,18 +131,6 @@ QStyleOptionGroupBox groupBoxOption(const QGroupBox* g)
     return option;
 }
 
-// Title (and check box) of a group box in its own coordinates.
-QRect groupTitleRect(const QGroupBox* g)
-{
-    const QStyleOptionGroupBox option = groupBoxOption(g);
-    QRect r;
-    if (!g->title().isEmpty())
-        r = g->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, g);
-    if (g->isCheckable())
-        r |= g->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox, g);
-    return r;
-}
-
 // Indicator and text room of a check box or radio button in its own
 // coordinates.
 void toggleRects(const QAbstractButton* b, QRect& indicator, QRect& contents)
@@ -209,6 +197,24 @@ void forEachVisible(const QWidget* pRoot, const std::function<void(const QWidget
     }
 }
 }  // namespace
+
+QRect groupTitleRect(const QGroupBox* g)
+{
+    const QStyleOptionGroupBox option = groupBoxOption(g);
+    QRect r;
+    if (!g->title().isEmpty())
+        r = g->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, g);
+    if (g->isCheckable())
+        r |= g->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox, g);
+    return r;
+}
+
+int toggleTextRoom(const QAbstractButton* pButton)
+{
+    QRect indicator, contents;
+    toggleRects(pButton, indicator, contents);
+    return contents.width();
+}
 
 QRect paintedRect(const QWidget* w)
 {

@@ -14,6 +14,8 @@
 
 #include <functional>
 
+class QAbstractButton;
+class QGroupBox;
 class QWidget;
 
 // The rectangle a control really paints in its parent's coordinates: the
@@ -23,6 +25,14 @@ class QWidget;
 // Empty for widgets that are not controls (frames, painted lines, plots'
 // insides).
 QRect paintedRect(const QWidget* pWidget);
+
+// Width a check box or radio button leaves for its text beside the
+// indicator.
+int toggleTextRoom(const QAbstractButton* pButton);
+
+// Title (and check box) of a group box in its own coordinates, as the style
+// places them.
+QRect groupTitleRect(const QGroupBox* pGroup);
 
 // Two controls a page draws close together on purpose (null: none).
 using OverlapAllowed = std::function<bool(const QWidget*, const QWidget*)>;

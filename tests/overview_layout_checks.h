@@ -11,6 +11,15 @@
 #include "app/widgets/overview_page.h"
 #include "layout_checks.h"
 
+// The painted line of a diagram connector (along the middle of its widget),
+// in its parent's coordinates.
+inline QRect paintedLine(const Connector* p)
+{
+    const QRect g = p->geometry();
+    return p->orientation() == 1 ? QRect(g.left() + g.width() / 2, g.top(), 1, g.height())
+                                 : QRect(g.left(), g.top() + g.height() / 2, g.width(), 1);
+}
+
 // Every visible line of the page, drawn along the middle of its widget, that
 // enters the inside of a visible block.  A line that joins a block ends on
 // its edge; two pixels of the edge are left for the rounding of the grid.
@@ -21,9 +30,7 @@ inline QStringList linesThroughBlocks(const TabAlgoStructureCommonOverviewGui& p
     {
         if (!c->isVisible())
             continue;
-        const QRect g = c->geometry();
-        const QRect line = c->orientation() == 1 ? QRect(g.x() + g.width() / 2, g.y(), 1, g.height())
-                                                 : QRect(g.x(), g.y() + g.height() / 2, g.width(), 1);
+        const QRect line = paintedLine(c);
         for (const TovixGuiCommonOverviewPushButton* b : page.pushButtons())
         {
             if (!b->isVisible())

@@ -1,6 +1,8 @@
 #include "app/widgets/overview_page.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
+#include <QLayout>
 #include <QColor>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,10 +13,12 @@
 #include <QStyle>
 #include <QStringList>
 #include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QTabWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 #include "app/layout/gui_layout_settings.h"
@@ -96,6 +100,21 @@ QString fittedText(const QFontMetrics& metrics, const QString& qPreferred, const
     return lines.join(QLatin1Char('\n'));
 }
 
+// The size a text element takes: its own point size where fits(size) holds,
+// else the largest in half points down to three fifths of it (not below
+// 6 pt) where it does, else the smallest of them.  A font in pixels (size
+// 0 or less) keeps its size.
+qreal fittingPointSize(qreal dPoints, const std::function<bool(qreal)>& fits)
+{
+    if (dPoints <= 0.0 || fits(dPoints))
+        return dPoints;
+    const qreal dFloor = std::min(dPoints, std::max<qreal>(6.0, 0.6 * dPoints));
+    for (qreal d = dPoints - 0.5; d > dFloor; d -= 0.5)
+        if (fits(d))
+            return d;
+    return dFloor;
+}
+
 // A smaller font in which one of the texts fits the room: none needed while
 // the preferred or the narrow text fits in the base font; else the largest
 // in half points down to three fifths of it (not below 6 pt) that holds
@@ -105,19 +124,14 @@ QFont fittingFont(const QFont& qBase, const QString& qPreferred, const QString& 
     const QFontMetrics base(qBase);
     if (textAdvance(base, qPreferred) <= iRoom || (!qNarrow.isEmpty() && textAdvance(base, qNarrow) <= iRoom))
         return qBase;
-    const qreal dPoints = qBase.pointSizeF();
-    if (dPoints <= 0.0)
+    if (qBase.pointSizeF() <= 0.0)
         return qBase;  // a font in pixels stays as it is
     const QString& qShortest = qNarrow.isEmpty() ? qPreferred : qNarrow;
-    const qreal dFloor = std::max<qreal>(6.0, 0.6 * dPoints);
     QFont font = qBase;
-    for (qreal d = dPoints - 0.5; d > dFloor; d -= 0.5)
-    {
+    font.setPointSizeF(fittingPointSize(qBase.pointSizeF(), [&](qreal d) {
         font.setPointSizeF(d);
-        if (textAdvance(QFontMetrics(font), qShortest) <= iRoom)
-            return font;
-    }
-    font.setPointSizeF(std::min(dFloor, dPoints));
+        return textAdvance(QFontMetrics(font), qShortest) <= iRoom;
+    }));
     return font;
 }
 
@@ -187,9 +201,9 @@ void moveToCanvas(QWidget* pWidget, QWidget* pCanvas)
 
 namespace
 {
-// What an element placed by placeInDiagram remembers: its own font, the
-// smaller size it was given and its box.  A child of the element that
-// watches the element's font changes.
+// What an element fitted here remembers: its own font, the smaller size it
+// was given and its room (the box placeInDiagram gave it, or its maximum
+// size).  A child of the element that watches the element's font changes.
 class DiagramFit : public QObject
 {
 public:
@@ -215,6 +229,12 @@ public:
         fit();
     }
 
+    void keepWithinMaximum()
+    {
+        m_bWithinMaximum = true;
+        fit();
+    }
+
 protected:
     bool eventFilter(QObject* pWatched, QEvent* ev) override
     {
@@ -229,7 +249,7 @@ protected:
             if (m_dShrunk > 0.0 && font.pointSizeF() == m_dShrunk)
                 font.setPointSizeF(m_base.pointSizeF());
             m_base = font;
-            if (m_bPlaced)
+            if (m_bPlaced || m_bWithinMaximum)
                 fit();
             return true;
         }
@@ -246,30 +266,34 @@ private:
         m_bSetting = false;
     }
 
-    bool fits(const QSize& need) const { return need.width() <= m_box.width() && need.height() <= m_box.height(); }
+    static bool fits(const QSize& need, const QSize& room)
+    {
+        return need.width() <= room.width() && need.height() <= room.height();
+    }
 
     void fit()
     {
+        const QSize room = m_bPlaced ? m_box.size() : m_pElement->maximumSize();
         setFont(m_base);
         m_dShrunk = 0.0;
-        QSize need = m_pElement->minimumSizeHint();
-        const qreal dPoints = m_base.pointSizeF();
-        if (!fits(need) && dPoints > 0.0)
+        if (m_base.pointSizeF() > 0.0)
         {
-            const qreal dFloor = std::min(dPoints, std::max<qreal>(6.0, 0.6 * dPoints));
             QFont font = m_base;
-            for (qreal d = dPoints - 0.5; m_dShrunk != dFloor; d -= 0.5)
-            {
-                m_dShrunk = std::max(d, dFloor);
-                font.setPointSizeF(m_dShrunk);
+            const qreal dPoints = fittingPointSize(m_base.pointSizeF(), [&](qreal d) {
+                font.setPointSizeF(d);
                 setFont(font);
-                need = m_pElement->minimumSizeHint();
-                if (fits(need))
-                    break;
-            }
+                return fits(m_pElement->minimumSizeHint(), room);
+            });
+            font.setPointSizeF(dPoints);
+            setFont(font);
+            if (dPoints != m_base.pointSizeF())
+                m_dShrunk = dPoints;
         }
+        if (!m_bPlaced)
+            return;
+        const QSize need = m_pElement->minimumSizeHint();
         QRect box = m_box;
-        if (!fits(need))
+        if (!fits(need, room))
         {
             const auto* pLabel = qobject_cast<const QLabel*>(m_pElement);
             const Qt::Alignment a = pLabel != nullptr ? pLabel->alignment() : Qt::AlignTop | Qt::AlignLeft;
@@ -296,7 +320,163 @@ private:
     qreal m_dShrunk = 0.0;  // the smaller size given to the element, 0 while none
     QRect m_box;
     bool m_bPlaced = false;
+    bool m_bWithinMaximum = false;
     bool m_bSetting = false;
+};
+
+// What a box fitted by fitTextsToWidth remembers: the own fonts of its
+// labels.  Font changes of the box's widgets (the controller scales them
+// after the build) are taken in and fitted when the box is shown next.
+class BoxFit : public QObject
+{
+public:
+    explicit BoxFit(QWidget* pBox) : QObject(pBox), m_pBox(pBox)
+    {
+        pBox->installEventFilter(this);
+        for (QWidget* pWidget : pBox->findChildren<QWidget*>())
+        {
+            pWidget->installEventFilter(this);
+            if (auto* pLabel = qobject_cast<QLabel*>(pWidget))
+            {
+                pLabel->ensurePolished();  // with the style sheet's font
+                m_labels.push_back({pLabel, pLabel->font()});
+            }
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* ev) override
+    {
+        if (ev->type() == QEvent::FontChange && !m_bSetting)
+        {
+            // A font that kept the size given here changed only its other
+            // attributes.
+            for (Label& l : m_labels)
+                if (l.pLabel == pWatched)
+                {
+                    QFont font = l.pLabel->font();
+                    if (m_dRatio < 1.0 && font.pointSizeF() == shrunk(l.base, m_dRatio))
+                        font.setPointSizeF(l.base.pointSizeF());
+                    l.base = font;
+                }
+            m_bDirty = true;
+        }
+        else if (pWatched == m_pBox && ev->type() == QEvent::Show && m_bDirty)
+        {
+            fit();
+        }
+        return false;
+    }
+
+private:
+    struct Label
+    {
+        QLabel* pLabel;
+        QFont base;
+    };
+
+    static qreal shrunk(const QFont& base, qreal dRatio)
+    {
+        return std::max(base.pointSizeF() * dRatio, std::min<qreal>(base.pointSizeF(), 6.0));
+    }
+
+    void apply(qreal dRatio)
+    {
+        m_dRatio = dRatio;
+        m_bSetting = true;
+        for (Label& l : m_labels)
+        {
+            QFont font = l.base;
+            if (font.pointSizeF() > 0.0)
+                font.setPointSizeF(shrunk(l.base, dRatio));
+            if (!(font == l.pLabel->font()))
+                l.pLabel->setFont(font);
+        }
+        m_bSetting = false;
+    }
+
+    void fit()
+    {
+        m_bDirty = false;
+        QLayout* pLayout = m_pBox->layout();
+        qreal dLargest = 0.0;
+        for (const Label& l : m_labels)
+            dLargest = std::max(dLargest, l.base.pointSizeF());
+        if (pLayout == nullptr || dLargest <= 0.0)
+            return;
+        const int iRoom = m_pBox->maximumWidth();
+        const qreal dPoints = fittingPointSize(dLargest, [&](qreal d) {
+            apply(d / dLargest);
+            return pLayout->totalMinimumSize().width() <= iRoom;
+        });
+        apply(dPoints / dLargest);
+    }
+
+    QWidget* m_pBox;
+    std::vector<Label> m_labels;
+    qreal m_dRatio = 1.0;  // the fraction of their own sizes the labels were given
+    bool m_bDirty = true;
+    bool m_bSetting = false;
+};
+
+// The least minimum width of a widget with a layout; a child of the widget.
+class MinimumWidth : public QObject
+{
+public:
+    MinimumWidth(QWidget* pWidget, int iWidth) : QObject(pWidget), m_pWidget(pWidget), m_iWidth(iWidth)
+    {
+        pWidget->installEventFilter(this);
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* ev) override
+    {
+        const QEvent::Type t = ev->type();
+        // A layout not yet shown asks for no new geometry when its widgets
+        // change: the minimum is taken again when it is shown.
+        if (pWatched == m_pWidget && (t == QEvent::LayoutRequest || t == QEvent::FontChange ||
+                                      t == QEvent::StyleChange || t == QEvent::Polish || t == QEvent::Show))
+            apply();
+        return false;
+    }
+
+private:
+    // A group box's title with the room the style leaves on its left
+    // (a style sheet's title margins) on its right too.
+    static int titleNeed(const QGroupBox* pGroup)
+    {
+        if (pGroup->title().isEmpty())
+            return 0;
+        QStyleOptionGroupBox opt;
+        opt.initFrom(pGroup);
+        opt.text = pGroup->title();
+        opt.lineWidth = 1;
+        opt.midLineWidth = 0;
+        opt.textAlignment = pGroup->alignment();
+        opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        if (pGroup->isCheckable())
+            opt.subControls |= QStyle::SC_GroupBoxCheckBox;
+        opt.features = pGroup->isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
+        QRect r = pGroup->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, pGroup);
+        if (pGroup->isCheckable())
+            r |= pGroup->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxCheckBox, pGroup);
+        return r.right() + 1 + std::max(r.left(), 0);
+    }
+
+    void apply()
+    {
+        const QLayout* pLayout = m_pWidget->layout();
+        int iNeed = pLayout != nullptr ? pLayout->totalMinimumSize().width() : 0;
+        if (const auto* pGroup = qobject_cast<const QGroupBox*>(m_pWidget))
+            iNeed = std::max(iNeed, titleNeed(pGroup));
+        const int iWidth = std::max(m_iWidth, iNeed);
+        if (m_pWidget->minimumWidth() != iWidth)
+            m_pWidget->setMinimumWidth(iWidth);
+    }
+
+    QWidget* m_pWidget;
+    int m_iWidth;
 };
 }  // namespace
 
@@ -304,6 +484,24 @@ void placeInDiagram(QWidget* pElement, const QRect& box)
 {
     if (pElement != nullptr)
         DiagramFit::of(pElement)->place(box);
+}
+
+void fitToMaximumSize(QWidget* pWidget)
+{
+    if (pWidget != nullptr)
+        DiagramFit::of(pWidget)->keepWithinMaximum();
+}
+
+void fitTextsToWidth(QWidget* pBox)
+{
+    if (pBox != nullptr)
+        new BoxFit(pBox);
+}
+
+void keepMinimumWidth(QWidget* pWidget, int iWidth)
+{
+    if (pWidget != nullptr)
+        new MinimumWidth(pWidget, iWidth);
 }
 
 // ---------------------------------------------------------------------------

@@ -175,6 +175,22 @@ private:
 // after the build) becomes its own font and is fitted to the box at once.
 // Set the element's text before placing it.
 void placeInDiagram(QWidget* pElement, const QRect& box);
+// A control that a layout keeps within a maximum size smaller than it needs
+// in its own font (a button capped in height) takes, like an element of a
+// diagram, the largest smaller font down to three fifths of its own (not
+// below 6 pt) whose minimum size fits; later font changes are fitted too.
+void fitToMaximumSize(QWidget* pWidget);
+// A box of fixed width whose layout needs more room than that: its labels
+// take smaller fonts, each the same fraction of its own, in half points of
+// the largest down to three fifths (not below 6 pt), the largest at which
+// the layout fits.  Fonts set later (the controller's scaling) are fitted
+// when the box is shown next.  Call it once the box holds its labels.
+void fitTextsToWidth(QWidget* pBox);
+// A minimum width of at least iWidth that never hides the minimum the
+// widget's layout needs (a minimum set on a widget replaces its layout's),
+// nor, for a group box, the room its title takes with the style's margins
+// on both sides: kept up to date as the contents, fonts and style change.
+void keepMinimumWidth(QWidget* pWidget, int iWidth);
 
 class TovixGuiCommonOverviewLabel : public QLabel
 {

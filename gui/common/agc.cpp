@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "app/widgets/overview_page.h"
 #include "core/common/agc.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/shared_field.h"
@@ -97,7 +98,13 @@ TabAlgoStructureTovixAgc::TabAlgoStructureTovixAgc(tTovixAlgCoreCommonAgc* psAgc
         {
             const SpinRow& r = pRows[i];
             if (r.pcLabel[0] != '\0')
-                pGrid->addWidget(new QLabel(QString::fromLatin1(r.pcLabel), pGroup), r.iRow, 0);
+            {
+                // The group's fixed width leaves the first column the room
+                // of its longest word.
+                auto* pLabel = new QLabel(QString::fromLatin1(r.pcLabel), pGroup);
+                pLabel->setWordWrap(true);
+                pGrid->addWidget(pLabel, r.iRow, 0);
+            }
             if (r.pcSubLabel[0] != '\0')
                 pGrid->addWidget(new QLabel(QString::fromLatin1(r.pcSubLabel), pGroup), r.iRow, 1);
             auto* pSpin = new QDoubleSpinBox(pGroup);
@@ -111,6 +118,7 @@ TabAlgoStructureTovixAgc::TabAlgoStructureTovixAgc(tTovixAlgCoreCommonAgc* psAgc
         }
         pGrid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), iLast + 1, 0);
         pRow->addWidget(pGroup);
+        fitTextsToWidth(pGroup);
         return pGroup;
     };
     const int piPeakSpacers[] = {3};

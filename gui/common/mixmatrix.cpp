@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "app/widgets/bound_controls.h"
+#include "app/widgets/overview_page.h"
 #include "app/widgets/matrix_controls.h"
 #include "core/common/mixmatrix.h"
 #include "core/runtime/module_type.h"
@@ -105,6 +106,7 @@ TabAlgoStructureTovixCommonMixmatrix::TabAlgoStructureTovixCommonMixmatrix(tTovi
         m_pMatrix->setParent(this);
     m_pMatrix->hide();
     m_pGroup->setLayout(m_pMatrix->getLayout());
+    keepMinimumWidth(m_pGroup, 0);
     pGrid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Expanding), 1, 1);
 }
 
@@ -137,6 +139,7 @@ TabAlgoStructureTovixCommonMixmatrixMultichannel::TabAlgoStructureTovixCommonMix
         pMatrix->setParent(this);
         pMatrix->hide();
         pGroup->setLayout(pMatrix->getLayout());
+        keepMinimumWidth(pGroup, 0);
         connect(pMatrix, &TovixCheckBoxMatrix::valueChanged, this,
                 &TabAlgoStructureTovixCommonMixmatrixMultichannel::syncChannels);
         m_groups.append(pGroup);

@@ -20,6 +20,7 @@
 
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/file_chooser.h"
+#include "app/widgets/overview_page.h"
 #include "core/runtime/wavfile.h"
 #include "plotter/static_plot_vector.h"
 
@@ -328,6 +329,7 @@ TabAlgoStructureTovixCommonWavreaderLoadChannelDetails::TabAlgoStructureTovixCom
     pGrid->addWidget(m_pFile, iRow, 7);
     m_pBrowse = new QPushButton(tr("Browse"));
     m_pBrowse->setMaximumHeight(26);
+    fitToMaximumSize(m_pBrowse);
     pGrid->addWidget(m_pBrowse, iRow, 8);
     m_pStatus = new QLabel(tr("No file loaded"));
     m_pStatus->setEnabled(false);
@@ -483,6 +485,7 @@ TabAlgoStructureTovixCommonWavreaderLoad::TabAlgoStructureTovixCommonWavreaderLo
     {
         QPushButton* pRewind = new QPushButton(tr("Rewind"));
         pRewind->setMaximumHeight(26);
+        fitToMaximumSize(pRewind);
         connect(pRewind, &QPushButton::clicked, this, &TabAlgoStructureTovixCommonWavreaderLoad::rewindFiles);
         pRow->addWidget(pRewind);
         pRow->addSpacerItem(new QSpacerItem(20, 1, QSizePolicy::Fixed, QSizePolicy::Minimum));
@@ -513,6 +516,7 @@ TabAlgoStructureTovixCommonWavreaderLoad::TabAlgoStructureTovixCommonWavreaderLo
         pRow->addSpacerItem(new QSpacerItem(20, 1, QSizePolicy::Fixed, QSizePolicy::Minimum));
         QPushButton* pFadeOut = new QPushButton(tr("Fade-out"));
         pFadeOut->setMaximumHeight(26);
+        fitToMaximumSize(pFadeOut);
         connect(pFadeOut, &QPushButton::clicked, this, &TabAlgoStructureTovixCommonWavreaderLoad::startFadeOut);
         pRow->addWidget(pFadeOut);
         pRow->addSpacerItem(new QSpacerItem(1, 1, QSizePolicy::Expanding, QSizePolicy::Minimum));

@@ -278,6 +278,10 @@ QWidget* ctcChunkBoxes(QWidget* pOwner, const tTovixAlgCoreCtcChunk* const* ppsC
 QwtPlot* ctcLayoutPlot(QWidget* pOwner)
 {
     auto* pPlot = new QwtPlot(pOwner);
+    // A plot asks for 40 pixels per labelled tick (thirteen on the left
+    // axis) as its preferred height; a page may give it less, down to what
+    // its axes need.
+    pPlot->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     if (auto* pCanvas = qobject_cast<QwtPlotCanvas*>(pPlot->canvas()))
         pCanvas->setBorderRadius(4);
     return pPlot;

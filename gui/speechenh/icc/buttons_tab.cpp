@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "app/widgets/bound_controls.h"
+#include "app/widgets/overview_page.h"
 #include "core/runtime/message.h"
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/buttons.h"
@@ -64,6 +65,7 @@ TabAlgoStructureTovixSpeechEnhIccHwbuttons::TabAlgoStructureTovixSpeechEnhIccHwb
         connect(m_apButtons[i], &QPushButton::clicked, this, apfSlots[i]);
     }
     pLayout->addWidget(pSimulation);
+    keepMinimumWidth(pSimulation, 0);
     QGroupBox* pParameters = new QGroupBox(tr("Parameters"), this);
     QGridLayout* pGrid = new QGridLayout(pParameters);
     m_pActive = new TovixGuiCheckBox(tr("Active"), &ps->bActive, pParameters);

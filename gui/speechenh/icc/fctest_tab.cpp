@@ -14,6 +14,7 @@
 #include <initializer_list>
 
 #include "app/widgets/bound_controls.h"
+#include "app/widgets/overview_page.h"
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/fctest.h"
 #include "core/speechenh/icc/feedbackest/feedbcanc.h"
@@ -218,7 +219,6 @@ QGroupBox* TabAlgoStructureTovixSpeechEnhIccFcTest::buildComparisonGroup()
 {
     tTovixAlgCoreSpeechenhIccFctest* ps = m_ps;
     auto* pGroup = new QGroupBox(tr("Comparison to reference"));
-    pGroup->setMinimumWidth(150);
     auto* g = new QGridLayout(pGroup);
     for (int r : {0, 3, 6})
         g->setRowMinimumHeight(r, 10);
@@ -304,6 +304,7 @@ QGroupBox* TabAlgoStructureTovixSpeechEnhIccFcTest::buildComparisonGroup()
     spinBoxLagMaxChanged(m_pLagMax->value());
     spinBoxSbbMinChanged(m_pSbbMin->value());
     spinBoxSbbMaxChanged(m_pSbbMax->value());
+    keepMinimumWidth(pGroup, 150);
     return pGroup;
 }
 

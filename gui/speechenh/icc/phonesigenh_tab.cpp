@@ -81,6 +81,9 @@ TabAlgoStructureTovixSpeechenhIccPhonesigenhMixanddec::TabAlgoStructureTovixSpee
     m_pDecorrelation = new TovixGuiCheckBox(tr("Decorrelation active"), &ps->bDecorrelationActive, pDecorr);
     pDecorrLayout->addWidget(m_pDecorrelation);
     pDecorrLayout->addStretch(1);
+    // Both groups at least as wide as their titles.
+    keepMinimumWidth(pGains, 0);
+    keepMinimumWidth(pDecorr, 0);
     pGrid->addWidget(pGains, 0, 0);
     pGrid->addWidget(pDecorr, 0, 1);
     pGrid->setColumnStretch(2, 1);

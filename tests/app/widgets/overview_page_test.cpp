@@ -1,7 +1,12 @@
 #include <QCheckBox>
 #include <QColor>
+#include <QCoreApplication>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -17,11 +22,13 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/layout/gui_layout_settings.h"
 #include "app/widgets/overview_page.h"
 #include "app/widgets/tovix_widget.h"
 #include "core/runtime/memman.h"
+#include "layout_checks.h"
 #include "test_support_gui.h"
 
 namespace app_widgets_overview_page_test {
@@ -671,10 +678,7 @@ int textRoom(const QPushButton* pButton)
 
 int textRoom(const QCheckBox* pBox)
 {
-    QStyleOptionButton option;
-    option.initFrom(pBox);
-    option.text = pBox->text();
-    return pBox->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, pBox).width();
+    return toggleTextRoom(pBox);
 }
 
 template <typename W>
@@ -912,6 +916,168 @@ TEST_F(OverviewPage, HandDrawnDiagramElementsFitTheirBoxes)
         placeInDiagram(pElement, c.box);
         EXPECT_EQ(pElement->font().pointSizeF(), dShown);
     }
+}
+
+// Buttons kept lower than they need by a maximum height, in a 14 pt font: the
+// largest smaller font (half points, not below three fifths) whose minimum
+// fits the cap; a font set later is fitted again; a button that fits keeps
+// its font.
+TEST_F(OverviewPage, ControlsCappedInSizeTakeTheLargestFontThatFits)
+{
+    QWidget page;
+    auto* pCapped = new QPushButton(QStringLiteral("Fade-out"), &page);
+    auto* pRoomy = new QPushButton(QStringLiteral("Rewind"), &page);
+    QFont font = pCapped->font();
+    font.setPointSizeF(14.0);
+    pCapped->setFont(font);
+    pRoomy->setFont(font);
+    const int iCap = pCapped->minimumSizeHint().height() - 3;
+    pCapped->setMaximumHeight(iCap);
+    pRoomy->setMaximumHeight(pRoomy->minimumSizeHint().height());
+    fitToMaximumSize(pCapped);
+    fitToMaximumSize(pRoomy);
+    EXPECT_EQ(pRoomy->font().pointSizeF(), 14.0);
+    for (qreal dOwn : {14.0, 18.0})
+    {
+        SCOPED_TRACE(dOwn);
+        font.setPointSizeF(dOwn);
+        pCapped->setFont(font);
+        const qreal dShown = pCapped->font().pointSizeF();
+        EXPECT_LT(dShown, dOwn);
+        EXPECT_GE(dShown, 0.6 * dOwn);
+        EXPECT_LE(pCapped->minimumSizeHint().height(), iCap);
+        QPushButton larger(pCapped->text());
+        QFont next = font;
+        next.setPointSizeF(dShown + 0.5);
+        larger.setFont(next);
+        EXPECT_GT(larger.minimumSizeHint().height(), iCap);
+    }
+}
+
+// Boxes of fixed width holding a grid of labels and spin boxes that need
+// more width in a 14 pt font: shown, the labels take the same fraction of
+// their own fonts and the grid fits the box; a font set from outside before
+// the next showing is fitted from there; a box with room keeps its fonts.
+TEST_F(OverviewPage, FixedWidthBoxesFitTheirLabelsToTheirWidth)
+{
+    struct Row
+    {
+        const char* pcLabel;
+        const char* pcSub;
+    };
+    const Row rows[] = {{"Peak steps in dB/sec ", "(increment) "}, {"Smoothing const. in dB/s", ""}};
+    for (int iWidth : {300, 700})
+    {
+        SCOPED_TRACE(iWidth);
+        QWidget window;
+        auto* pBox = new QGroupBox(QStringLiteral("Parameters"), &window);
+        pBox->setFixedWidth(iWidth);
+        auto* pGrid = new QGridLayout(pBox);
+        std::vector<QLabel*> labels;
+        QFont font = pBox->font();
+        for (int r = 0; r < 2; ++r)
+        {
+            labels.push_back(new QLabel(QString::fromLatin1(rows[r].pcLabel), pBox));
+            labels.back()->setWordWrap(true);
+            pGrid->addWidget(labels.back(), r, 0);
+            if (rows[r].pcSub[0] != '\0')
+            {
+                labels.push_back(new QLabel(QString::fromLatin1(rows[r].pcSub), pBox));
+                pGrid->addWidget(labels.back(), r, 1);
+            }
+            pGrid->addWidget(new QDoubleSpinBox(pBox), r, 2);
+        }
+        for (size_t i = 0; i < labels.size(); ++i)
+        {
+            font.setPointSizeF(i == 0 ? 16.0 : 14.0);
+            labels[i]->setFont(font);
+        }
+        const bool bRoomy = pGrid->totalMinimumSize().width() <= iWidth;
+        EXPECT_EQ(bRoomy, iWidth == 700);
+        fitTextsToWidth(pBox);
+        for (qreal dScale : {1.0, 1.25})
+        {
+            SCOPED_TRACE(dScale);
+            window.hide();
+            for (size_t i = 0; i < labels.size(); ++i)
+            {
+                font.setPointSizeF((i == 0 ? 16.0 : 14.0) * dScale);
+                labels[i]->setFont(font);
+            }
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            const qreal dRatio = labels[0]->font().pointSizeF() / (16.0 * dScale);
+            for (size_t i = 1; i < labels.size(); ++i)
+                EXPECT_DOUBLE_EQ(labels[i]->font().pointSizeF(), 14.0 * dScale * dRatio);
+            EXPECT_GE(dRatio, 0.6);
+            EXPECT_LE(pGrid->totalMinimumSize().width(), iWidth);
+            if (bRoomy)
+                EXPECT_EQ(dRatio, 1.0);
+            else
+                EXPECT_LT(dRatio, 1.0);
+        }
+    }
+}
+
+// A least minimum width on a box with a layout: the box is never narrower
+// than that nor than its layout needs, also after its texts grow.
+TEST_F(OverviewPage, LeastMinimumWidthNeverHidesTheLayoutsMinimum)
+{
+    QWidget window;
+    auto* pBox = new QGroupBox(QStringLiteral("Box"), &window);
+    auto* pGrid = new QGridLayout(pBox);
+    auto* pLabel = new QLabel(QStringLiteral("Range"), pBox);
+    pGrid->addWidget(pLabel, 0, 0);
+    keepMinimumWidth(pBox, 150);
+    EXPECT_EQ(pBox->minimumWidth(), 150);
+    pLabel->setText(QStringLiteral("Range for error measure computation:"));
+    QFont font = pLabel->font();
+    font.setPointSizeF(14.0);
+    pLabel->setFont(font);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    const int iNeed = pGrid->totalMinimumSize().width();
+    ASSERT_GT(iNeed, 150);
+    EXPECT_EQ(pBox->minimumWidth(), iNeed);
+    pLabel->setText(QStringLiteral("Range"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pBox->minimumWidth(), 150);
+}
+
+// Group boxes whose titles are wider than their contents, in the main
+// window's title style (margins beside the title): the plain one is laid out
+// narrower than its title, the one kept by keepMinimumWidth shows it whole.
+TEST_F(OverviewPage, LeastMinimumWidthHoldsAGroupTitleWithItsMargins)
+{
+    QWidget window;
+    window.setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; margin-top: 2ex; }"
+                                        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+                                        " margin-left:2ex; margin-right:2ex; padding: 0 3px; }"));
+    auto* pRow = new QHBoxLayout(&window);
+    QGroupBox* apBoxes[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        QGroupBox*& pBox = apBoxes[i];
+        pBox = new QGroupBox(QStringLiteral("Mixing activation and gain in dB %1").arg(i), &window);
+        (new QVBoxLayout(pBox))->addWidget(new QCheckBox(QStringLiteral("In"), pBox));
+        pRow->addWidget(pBox);
+    }
+    pRow->addStretch(1);
+    keepMinimumWidth(apBoxes[1], 0);
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    QFont font = apBoxes[1]->font();
+    font.setPointSizeF(font.pointSizeF() * 1.5);
+    for (QGroupBox* pBox : apBoxes)
+        pBox->setFont(font);
+    window.resize(window.minimumSizeHint());
+    QCoreApplication::processEvents();
+    const QStringList cut = clippedTexts(&window);
+    ASSERT_EQ(cut.size(), 1) << cut.join('\n').toStdString();
+    EXPECT_TRUE(cut[0].contains(QStringLiteral("dB 0"))) << cut[0].toStdString();
 }
 
 // Labels of an overview page near its edges and beside "On" boxes, in a 14 pt

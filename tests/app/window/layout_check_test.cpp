@@ -32,6 +32,7 @@
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/overview_page.h"
 #include "core_fixture.h"
+#include "layout_checks.h"
 #include "ini/ini_registry.h"
 #include "io/io_manager.h"
 #include "test_support_gui.h"
@@ -203,7 +204,8 @@ QSize textSize(const QFont& font, QString text, bool bMnemonic)
 // A text shortened to nothing but ellipses tells nothing, tool tip or not.
 bool onlyEllipses(const QString& text)
 {
-    return !text.isEmpty() && QString(text).remove(QChar(0x2026)).trimmed().isEmpty();
+    // (A label of blanks that holds a row's height is no shortened text.)
+    return text.contains(QChar(0x2026)) && QString(text).remove(QChar(0x2026)).trimmed().isEmpty();
 }
 
 // A widget that shortens its text on purpose shows it in full as tool tip
@@ -281,19 +283,7 @@ bool textIsCut(const QWidget* w)
     {
         if (g->title().isEmpty())
             return false;
-        QStyleOptionGroupBox opt;
-        opt.initFrom(g);
-        opt.text = g->title();
-        opt.lineWidth = 1;
-        opt.midLineWidth = 0;
-        opt.textAlignment = g->alignment();
-        opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-        if (g->isCheckable())
-            opt.subControls |= QStyle::SC_GroupBoxCheckBox;
-        opt.features = g->isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
-        QRect r = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
-        if (g->isCheckable())
-            r |= g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxCheckBox, g);
+        const QRect r = groupTitleRect(g);
         return r.left() < 0 || r.right() > g->width() - 1 + kSlack;
     }
     return false;
@@ -808,6 +798,18 @@ TEST(LayoutCheck, FindsEachKindOfFaultAndOnlyThose)
              l->setToolTip(kLong);
              l->setMinimumSize(40, 10);
              l->setGeometry(0, 0, 100, 30);
+             return w;
+         }, {}},
+        {"text shortened to an ellipsis, full text as tool tip", [&] {
+             auto* w = new QWidget;
+             auto* l = new QLabel(QString(QChar(0x2026)), w);
+             l->setToolTip(kLong);
+             l->setGeometry(0, 0, 100, 30);
+             return w;
+         }, {"text-cut"}},
+        {"blank label holding a row", [&] {
+             auto* w = new QWidget;
+             (new QLabel("   ", w))->setGeometry(0, 0, 100, 30);
              return w;
          }, {}},
         {"word-wrapped label high enough", [&] {

@@ -114,6 +114,25 @@ TEST_F(SplitterGui, ChunkPageAndSplitterPages)
     EXPECT_EQ(TovixAlgCoreCtcPostFree(ps), 0);
 }
 
+// The map asks for 40 pixels per labelled tick as its preferred height, but
+// a page holding it needs no more than the plot's axes: a tab page lower
+// than the preferred height still shows it whole.
+TEST_F(SplitterGui, SubChannelMapPageNeedsOnlyTheRoomOfTheAxes)
+{
+    tTovixAlgCoreCtcPostPhoneChannelSplitter* ps = TovixAlgCoreCtcPostPhoneChannelSplitterInit(
+        nullptr, psRoot, psRootProfiler, 256, 64, 1, 2, 2, 44100.0f, 500.0f, 3500.0f);
+    ASSERT_NE(ps, nullptr);
+    {
+        TabAlgoStructureTovixCtcPostChannelSplitterPhoneChannelSplitter page(ps, nullptr, nullptr);
+        // The plot's minimum and the layout's margins.
+        const QSize plot = page.plot()->minimumSizeHint();
+        EXPECT_LE(page.minimumSizeHint().height(), plot.height() + 30);
+        EXPECT_LE(page.minimumSizeHint().width(), plot.width() + 30);
+        EXPECT_LT(page.minimumSizeHint().height() + 100, page.plot()->sizeHint().height());
+    }
+    EXPECT_EQ(TovixAlgCoreCtcPostPhoneChannelSplitterFree(ps), 0);
+}
+
 }  // namespace
 
 }  // namespace gui_ctc_post_channel_splitter_test

@@ -14,6 +14,7 @@
 
 #include "app/widgets/bound_controls.h"
 #include "app/widgets/matrix_controls.h"
+#include "app/widgets/overview_page.h"
 #include "core/runtime/maths.h"
 #include "core/runtime/shared_field.h"
 #include "core/speechenh/icc/feedbackest/combcanc.h"
@@ -189,8 +190,7 @@ void TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::build(T* psFeedbcanc)
         m_pCouplfacGroup->setEnabled(false);
     connect(m_pCouplfacGroup, &QGroupBox::clicked, this,
             &TabAlgoStructureTovixSpeechEnhIccFeedbcancControl::activateCouplfacEstimation);
-    // At least 290 px, and never narrower than its content.
-    m_pCouplfacGroup->setMinimumWidth(qMax(290, m_pCouplfacGroup->minimumSizeHint().width()));
+    keepMinimumWidth(m_pCouplfacGroup, 290);
     pGrid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Expanding), 2, iColumn);
     // The groups keep their natural widths; the spacer takes the rest.
     pGrid->setColumnStretch(iColumn, 1);

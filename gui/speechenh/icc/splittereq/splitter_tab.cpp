@@ -11,6 +11,9 @@
 #include <QScrollArea>
 #include <QSpacerItem>
 
+#include <algorithm>
+#include <climits>
+
 #include "app/layout/gui_layout_settings.h"
 #include "app/widgets/overview_page.h"
 #include "core/runtime/shared_field.h"
@@ -182,16 +185,21 @@ void TabAlgoStructureTovixSpeechEnhIccSplitterEqSplitterOverview::layoutElements
         m_labels[i]->setText(
             QString::fromLatin1(m_bWide ? kSplitterTabLabelTexts[i].pcWide : kSplitterTabLabelTexts[i].pcNarrow));
 
-    // A pair of labels splits the block height around its line.
-    auto placePair = [&](int iFirst, int xLeft, int xRight, int yLine) {
+    // A pair of labels splits the block height around its line, the upper
+    // one from yFrom down, the lower one down to yTo.
+    auto placePair = [&](int iFirst, int xLeft, int xRight, int yLine, int yFrom = INT_MIN, int yTo = INT_MAX) {
         const int w = xRight - xLeft > 0 ? xRight - xLeft : 1;
-        placeInDiagram(m_labels[size_t(iFirst)], QRect(xLeft, yLine - h / 2, w, h / 2));
-        placeInDiagram(m_labels[size_t(iFirst + 1)], QRect(xLeft, yLine, w, h / 2));
+        const int yUpper = std::max(yLine - h / 2, yFrom);
+        placeInDiagram(m_labels[size_t(iFirst)], QRect(xLeft, yUpper, w, yLine - yUpper));
+        placeInDiagram(m_labels[size_t(iFirst + 1)], QRect(xLeft, yLine, w, std::min(yLine + h / 2, yTo) - yLine));
     };
     const int xInEnd = m - 5;
+    // The talker input and the gains line lie less than a block height
+    // apart: their labels share the rows between them.
+    const int yInputs = (yMid + yBottom) / 2;
     placePair(0, 20, xInEnd, yTop + h / 2);
-    placePair(2, 20, xInEnd, yMid);
-    placePair(4, 20, xInEnd, yBottom);
+    placePair(2, 20, xInEnd, yMid, INT_MIN, yInputs);
+    placePair(4, 20, xInEnd, yBottom, yInputs);
     placePair(6, x[0] + b + 5 + kOnBoxWidth, x[1], yMid);
     placePair(8, x[1] + b + 5 + kOnBoxWidth, x[2], yMid);
     placePair(10, x[2] + b + 5 + kOnBoxWidth, W - 5, yMid);

@@ -273,7 +273,7 @@ TEST_F(FeedbackestIniTest, SignalFlowBoxShowsItsControlsWholeAndClearOfTheDiagra
             }
             const QRect frame = rectIn(box, page->canvas());
             for (const TovixGuiCommonOverviewConnector* c : page->connectors())
-                EXPECT_FALSE(lineRect(c).intersects(frame))
+                EXPECT_FALSE(paintedLine(c).intersects(frame))
                     << "line " << c->x1() << "," << c->y1() << " - " << c->x2() << "," << c->y2();
             for (const TovixGuiCommonOverviewPushButton* b : page->pushButtons())
                 EXPECT_FALSE(b->geometry().intersects(frame)) << b->qWideText.toStdString();

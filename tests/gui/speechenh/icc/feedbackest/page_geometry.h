@@ -8,12 +8,11 @@
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QRadioButton>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QWidget>
 
 #include "app/widgets/overview_page.h"
+#include "layout_checks.h"
+#include "overview_layout_checks.h"
 
 namespace feedbackest_test
 {
@@ -24,37 +23,17 @@ inline QRect rectIn(const QWidget* p, const QWidget* pAncestor)
     return QRect(p->mapTo(pAncestor, QPoint(0, 0)), p->size());
 }
 
-// Width a check box or radio button leaves for its text beside the indicator.
-inline int textRoom(const QAbstractButton* p)
-{
-    QStyleOptionButton opt;
-    opt.initFrom(p);
-    opt.text = p->text();
-    const QStyle::SubElement e =
-        qobject_cast<const QRadioButton*>(p) != nullptr ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents;
-    return p->style()->subElementRect(e, &opt, p).width();
-}
-
 // The whole text fits beside the indicator and the control is as tall as it
 // asks to be.
 inline bool shownWhole(const QAbstractButton* p)
 {
-    return p->fontMetrics().horizontalAdvance(p->text()) <= textRoom(p) && p->height() >= p->sizeHint().height();
+    return p->fontMetrics().horizontalAdvance(p->text()) <= toggleTextRoom(p) && p->height() >= p->sizeHint().height();
 }
 
 // Where a label draws its text, in its parent's coordinates.
 inline QRect textRect(const QLabel* p)
 {
     return p->fontMetrics().boundingRect(p->contentsRect(), int(p->alignment()), p->text()).translated(p->pos());
-}
-
-// The painted line of a diagram connector (along the middle of the widget),
-// in its parent's coordinates.
-inline QRect lineRect(const Connector* p)
-{
-    const QRect g = p->geometry();
-    return p->orientation() == 1 ? QRect(g.left() + g.width() / 2, g.top(), 1, g.height())
-                                 : QRect(g.left(), g.top() + g.height() / 2, g.width(), 1);
 }
 
 }  // namespace feedbackest_test
