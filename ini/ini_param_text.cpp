@@ -65,6 +65,8 @@ QString storedText(const tTovixAlgCoreParam* p, const void* pvOwner, int iRow, i
         return iniSmoothingConstantText(static_cast<float>(d), fSampleRate, iFrameshift);
     case TOVIX_PARAM_FACTOR:
         return iniIncrementFactorText(static_cast<float>(d), fSampleRate, iFrameshift);
+    case TOVIX_PARAM_POWER_DB:
+        return iniDoubleText(TovixAlgCoreParamStoredToFile(p, d, iFrameshift, fSampleRate));
     default:
         break;
     }

@@ -3,9 +3,9 @@
 
 Collects every key that a parameter table declares (the key argument of the
 TOVIX_PARAM... entry macros, also where a macro of the file wraps them and
-pieces the key together from a stem, "fStdMic" "%dPosX"; and its written
-spelling and alias), then looks through the sources for a second spelling of
-one of them:
+pieces the key together from a stem, "fStdMic" "%dPosX", or builds the entry
+itself with TovixAlgCoreParamEntry(...); and its written spelling and alias),
+then looks through the sources for a second spelling of one of them:
 
   - in a writer: a text that ends in "=" ("Enabled Echo Cancellation   = ",
     "Channel%1 Active = "), or any text in a writer file (*_ini.cpp,
@@ -16,6 +16,10 @@ one of them:
   - a hand read of a declared key (TovixAlgCoreConfigGet...);
   - a text with blanks inside that is a key once the reader has removed
     them ("iNum Rows");
+  - a writer's text that spells another module's key after its owner's
+    prefix ("Postproc Limiter MaxInputScale = ", the cubic limiter's
+    "MaxInputScale" under "PostprocLimiter"); writers listed in
+    scripts/key_spelling_prefixed_pending.txt are counted in --report only;
   - a key pieced together from texts and variable parts with "+"
     (stem + "PosX = ", "iNum SeatsInRow " + QString::number(r) + " = ",
     QStringLiteral("%1PosX").arg(stem)) in one of the places above: each
@@ -40,6 +44,9 @@ SOURCE_FOLDERS = ['core', 'io', 'app', 'ini', 'gui', 'plotter', 'connections', '
 WRITER_FILE = re.compile(r'(_ini|_ini_text|_algstruct|_sections)\.cpp$')
 ENTRY_MACRO = re.compile(r'\bTOVIX_PARAM(?:_ARRAY|_COLUMN|_MATRIX|_MATRIX_CUSTOM|_CUSTOM|_ARRAY_MEMBER|_PACKED_MEMBER|'
                          r'_CHILD|_CHILD_ARRAY|_ITEMS|_ITEMS_CUSTOM|_ITEMS_AT|_TEXTS|_TEXT_MATRIX)?\s*\(')
+# An entry built without the entry macros, as a macro of the file may build
+# it ("TovixAlgCoreParamEntry(tovix_param_detail::make<...>(key, ...))").
+ENTRY_BUILDER = re.compile(r'\bTovixAlgCoreParamEntry\s*\(')
 # A macro of the file that wraps an entry macro: "#define NAME(a, b) ...".
 WRAPPER_DEFINE = re.compile(r'^[ \t]*#[ \t]*define[ \t]+(\w+)\(([^)]*)\)((?:[^\n]*\\\n)*[^\n]*)', re.M)
 ADJACENT_STRINGS = re.compile(r'"((?:[^"\\\n]|\\.)*)"(?:\s*"((?:[^"\\\n]|\\.)*)")*')
@@ -51,6 +58,8 @@ STRING = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 COMMENT = re.compile(r'//[^\n]*|/\*.*?\*/', re.S)
 # Too short or too common to tell a key from a word.
 MIN_LENGTH = 4
+# A key that a text may spell after its owner's prefix.
+MIN_PREFIXED_LENGTH = 8
 
 
 def normalise(text):
@@ -98,12 +107,28 @@ def closing_paren(text, i):
     return -1
 
 
+def builds_entry(body):
+    """True for a macro body that makes a table entry: through an entry
+    macro, or by the entry's own builder."""
+    return ENTRY_MACRO.search(body) is not None or ENTRY_BUILDER.search(body) is not None
+
+
 def macro_spans(text):
-    """(start, end) of each entry macro's argument list."""
-    for m in ENTRY_MACRO.finditer(text):
-        end = closing_paren(text, m.end() - 1)
-        if end >= 0:
-            yield m.start(), end
+    """(start, end) of each entry macro's argument list, and of each entry
+    built directly (whose first text is its key), outermost only."""
+    spans = []
+    for regex in (ENTRY_MACRO, ENTRY_BUILDER):
+        for m in regex.finditer(text):
+            end = closing_paren(text, m.end() - 1)
+            if end >= 0:
+                spans.append((m.start(), end))
+    spans.sort()
+    last_end = -1
+    for start, end in spans:
+        if start < last_end:
+            continue  # inside another one
+        last_end = end
+        yield start, end
 
 
 def split_arguments(text):
@@ -134,7 +159,7 @@ def wrapped_declarations(text):
     wrappers = {}
     for m in WRAPPER_DEFINE.finditer(text):
         body = m.group(3).replace('\\\n', ' ')
-        if ENTRY_MACRO.search(body):
+        if builds_entry(body):
             params = [p.strip() for p in m.group(2).split(',')]
             wrappers[m.group(1)] = (params, body, m.start(), m.end())
     for name, (params, body, def_start, def_end) in wrappers.items():
@@ -178,7 +203,7 @@ def declared_keys(files_text):
     for path, text in files_text.items():
         # The bodies of macros that wrap entry macros declare nothing by
         # themselves (their uses do) and repeat nothing.
-        bodies = [(m.start(), m.end()) for m in WRAPPER_DEFINE.finditer(text) if ENTRY_MACRO.search(m.group(3))]
+        bodies = [(m.start(), m.end()) for m in WRAPPER_DEFINE.finditer(text) if builds_entry(m.group(3))]
         for start, end in bodies:
             for s in STRING.finditer(text, start, end):
                 declaring_places.add((path, s.start()))
@@ -204,17 +229,23 @@ def declared_keys(files_text):
     return keys, declaring_places
 
 
+def listed_lines(root, name):
+    """The lines of scripts/<name> without their "# reason" and blank ones."""
+    path = os.path.join(root, 'scripts', name)
+    if not os.path.exists(path):
+        return
+    with open(path, encoding='utf-8') as f:
+        for line in f:
+            line = line.split('#', 1)[0].strip()
+            if line:
+                yield line
+
+
 def load_exceptions(root):
     exceptions = set()
-    path = os.path.join(root, 'scripts', 'key_spelling_exceptions.txt')
-    if os.path.exists(path):
-        with open(path, encoding='utf-8') as f:
-            for line in f:
-                line = line.split('#', 1)[0].strip()
-                if not line:
-                    continue
-                file_part, _, text = line.partition(': ')
-                exceptions.add((file_part.strip(), text.strip()))
+    for line in listed_lines(root, 'key_spelling_exceptions.txt'):
+        file_part, _, text = line.partition(': ')
+        exceptions.add((file_part.strip(), text.strip()))
     return exceptions
 
 
@@ -375,13 +406,41 @@ def matching_key(pattern, keys, cache={}):
     return found
 
 
-def find_repeats(root):
+def prefixed_key(literal, keys):
+    """The declared key that a writer's text spells after its owner's prefix,
+    or None: "Postproc Limiter MaxInputScale = " spells "MaxInputScale" of a
+    table read under the prefix "PostprocLimiter" (the key after whole words
+    of the prefix).  Only keys whose prefix goes in front count ("Active%p"
+    takes it behind), and only keys long enough not to be a word of the
+    file's own ("Active", "Window").  Comment lines of the file ("% ...")
+    spell no key."""
+    text = re.sub(r'\\[rnt]', ' ', literal).split('=', 1)[0]
+    if text.strip().startswith('%'):
+        return None
+    words = text.split()
+    for k in range(1, len(words)):
+        n = normalise(' '.join(words[k:]))
+        if len(n) < MIN_PREFIXED_LENGTH or n not in keys:
+            continue
+        if any(spelling.startswith('%p') or '%p' not in spelling for _, _, spelling in keys[n]):
+            return n
+    return None
+
+
+def load_pending(root):
+    """Writers that still spell keys of other owners' tables after their
+    prefix by hand (the prefix rule counts them in --report only)."""
+    return set(listed_lines(root, 'key_spelling_prefixed_pending.txt'))
+
+
+def find_repeats(root, report_all=False):
     files_text = {}
     for path in source_files(root):
         with open(path, encoding='utf-8', errors='replace') as f:
             files_text[path] = strip_comments(f.read())
     keys, declaring = declared_keys(files_text)
     exceptions = load_exceptions(root)
+    pending = load_pending(root)
     repeats = []
     for path, text in files_text.items():
         rel = os.path.relpath(path, root)
@@ -392,22 +451,31 @@ def find_repeats(root):
                 continue
             literal = s.group(1)
             n = normalise(literal)
-            if len(n) < MIN_LENGTH or n not in keys:
+            if len(n) < MIN_LENGTH:
                 continue
             before = text[max(0, s.start() - 200):s.start()]
             line_start = text.rfind('\n', 0, s.start()) + 1
+            ends_with_equals = literal.rstrip().endswith('=')
+            in_lookup = LOOKUP_CALL.search(text[line_start:s.start()]) is not None
+            if n not in keys:
+                # The key of another owner's table after this owner's prefix.
+                if not (ends_with_equals or in_lookup or writer_file):
+                    continue
+                n = prefixed_key(literal, keys)
+                if n is None:
+                    continue
             if OTHER_ATTRIBUTE.search(before) or DECLARING_ATTRIBUTE.search(before):
                 continue
             # Inside an entry macro: a declaration of another table.
             if ENTRY_MACRO.search(text[line_start:s.start()]):
                 continue
-            ends_with_equals = literal.rstrip().endswith('=')
-            in_lookup = LOOKUP_CALL.search(text[line_start:s.start()]) is not None
             if not (ends_with_equals or in_lookup or writer_file):
                 continue
             if (rel, literal) in exceptions or (rel, literal.strip()) in exceptions:
                 continue
             line = text.count('\n', 0, s.start()) + 1
+            if n != normalise(literal) and rel in pending and not report_all:
+                continue  # a prefixed key of a writer not converted yet
             declared = keys[n][0]
             repeats.append((rel, line, literal, os.path.relpath(declared[0], root), declared[1]))
             reported.add((rel, line))
@@ -458,7 +526,7 @@ def main(argv):
     report = '--report' in argv
     args = [a for a in argv[1:] if not a.startswith('--')]
     root = os.path.abspath(args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
-    repeats = find_repeats(root)
+    repeats = find_repeats(root, report)
     if report:
         counts = {}
         for r in repeats:

@@ -2,8 +2,10 @@
 """The key-spelling check on small trees of its own: a key that only its
 table spells passes; each injected second spelling (in a writer line, a
 lookup by key, a hand read, a writer file, a text with blanks inside, a key
-pieced together from a stem and variable parts) fails with a line naming the
-file, the text and the declaring table; listed exceptions, declarations (also
+pieced together from a stem and variable parts, another module's key after
+the section's prefix, a key cut around its index, keys of entries that macros
+of the file build) fails with a line naming the file, the text and the
+declaring table; listed exceptions, declarations (also
 through a macro of the file that pieces the key from a stem) and texts that
 only look like keys pass."""
 
@@ -45,6 +47,34 @@ const tTovixAlgCoreParam kPositions[] = {
 const tTovixAlgCoreParam kPoles[] = {
     TOVIX_PARAM_ITEMS_AT(tDev, T_FLOAT, "Vowelx%dy%dPole%dReal", ps->n, poleReal).keyParts(poleKey),
 };
+'''
+
+# Keys of a module read under its owner's prefix, gains keyed by index, and
+# entries that macros of the file build without the entry macros (over
+# several lines, with stringised arguments).
+OWNED = '''const tTovixAlgCoreParam kScales[] = {
+    TOVIX_PARAM(tCubic, fMaxInputScale, "MaxInputScale").byDefault(1),
+    TOVIX_PARAM(tCubic, bActive, "Active").byDefault(1),
+};
+const tTovixAlgCoreParam kGains[] = {
+    TOVIX_PARAM_ARRAY(tGain, pfGain, "PostprocGainLsp%d", ps->n).written("Postproc Gain Lsp%d  ").powerDb(),
+};
+#define TOP_CHILD_MATRIX(child, member, key, rows, columns)                                        \\
+    TovixAlgCoreParamEntry(                                                                        \\
+        tovix_param_detail::make<TOVIX_PARAM_FIELD_TYPE(tTop, child->member), TOVIX_PARAM_MATRIX>( \\
+            key, #child "->" #member, TOVIX_PARAM_CHILD_FIELD_FN(tTop, child, member),             \\
+            TOVIX_PARAM_COUNT_FN(tTop, rows), TOVIX_PARAM_COUNT_FN(tTop, columns), 0))
+#define FDN_PARAM_PACKED(Owner, field, key, rows, columns)                                                      \\
+    TovixAlgCoreParamEntry(tovix_param_detail::make<TOVIX_PARAM_FIELD_TYPE(Owner, field), TOVIX_PARAM_PACKED>( \\
+        key, #field, TOVIX_PARAM_FIELD_FN(Owner, field), TOVIX_PARAM_COUNT_FN(Owner, rows),                     \\
+        TOVIX_PARAM_COUNT_FN(Owner, columns), 0))
+const tTovixAlgCoreParam kMaps[] = {
+    TOP_CHILD_MATRIX(psSel, ppiSignalMapping, "SigenhTalkerSigSelRow%dPos%dInMapSignal", ps->n,
+                     ps->pn[row])
+        .written("Sigenh Talker SigSel Row %d Pos %d InMap Signal"),
+    FDN_PARAM_PACKED(tFdn, psMatrix->pfMatrix, "FeedbackMatrixIn%dOut%d", ps->n, ps->n).ownerChecks(),
+};
+#undef TOP_CHILD_MATRIX
 '''
 
 WRITER = '''QString write(const tGain* ps)
@@ -139,6 +169,51 @@ class KeySpellingCheck(unittest.TestCase):
                     self.assertEqual(code, 1, output)
                     self.assertIn(rel + ':3: ' if expected.startswith('"') else rel, output)
                     self.assertIn(expected, output)
+
+    def test_keys_after_a_prefix_by_index_and_of_file_macros_fail(self):
+        # (injected line, text the report must carry, or None: passes)
+        cases = [
+            # Another module's key after the section's prefix.
+            ('text += I6 + QStringLiteral("Postproc Limiter MaxInputScale         = ") + v;',
+             '"Postproc Limiter MaxInputScale         = " repeats the key declared at core/common/owned.cpp:2'),
+            # A key cut in two around its index.
+            ('text += I6 + QStringLiteral("Postproc Gain Lsp") + QString::number(i) + QStringLiteral("   = ") + v;',
+             '"Postproc Gain Lsp" + ... + "   = " + ..." repeats the key declared at core/common/owned.cpp:6'),
+            # Keys of entries that macros of the file build.
+            ('t += QStringLiteral("Sigenh Talker SigSel Row %1 Pos %2 InMap Signal = ").arg(r).arg(p) + v;',
+             'repeats the key declared at core/common/owned.cpp:18'),
+            ('t += I + P + QStringLiteral(" FeedbackMatrix In%1 Out%2 = ").arg(p).arg(q) + v;',
+             'repeats the key declared at core/common/owned.cpp:21'),
+            # A short key is a word of the line, not a key after a prefix;
+            # a comment line of the file spells no key.
+            ('text += QStringLiteral("      Sigenh EqLsp Active            = ") + v;', None),
+            ('text += QStringLiteral("   %      MaxInputScale = 1 : no limiting") + kCrLf;', None),
+        ]
+        for line, expected in cases:
+            with self.subTest(line=line):
+                code, output = self.check({'core/common/owned.cpp': OWNED,
+                                           'gui/speechenh/breathmask/breathmask.cpp':
+                                               'void f()\n{\n    ' + line + '\n}\n'})
+                if expected is None:
+                    self.assertEqual(code, 0, output)
+                else:
+                    self.assertEqual(code, 1, output)
+                    self.assertIn('gui/speechenh/breathmask/breathmask.cpp:3: ', output)
+                    self.assertIn(expected, output)
+
+    def test_writers_pending_for_prefixed_keys_pass_but_are_reported(self):
+        files = {'core/common/owned.cpp': OWNED,
+                 'gui/common/limiter_ini.cpp':
+                     'void f()\n{\n    t += QStringLiteral("Post Limiter MaxInputScale = ") + v;\n}\n',
+                 'scripts/key_spelling_prefixed_pending.txt': 'gui/common/limiter_ini.cpp  # not converted yet\n'}
+        code, output = self.check(files)
+        self.assertEqual(code, 0, output)
+        with tempfile.TemporaryDirectory() as root:
+            make_tree(root, files)
+            result = subprocess.run([sys.executable, CHECKER, '--report', root], stdout=subprocess.PIPE,
+                                    stderr=subprocess.STDOUT, universal_newlines=True)
+        self.assertEqual(result.returncode, 0, result.stdout)
+        self.assertIn('1  gui/common/limiter_ini.cpp', result.stdout)
 
     def test_listed_exceptions_pass(self):
         code, output = self.check({

@@ -27,7 +27,7 @@ double pick(const tTovixAlgCoreParam* p, double dPresent, int n, float fs)
 {
     const double* pd = kPlain;
     int iCount = static_cast<int>(sizeof(kPlain) / sizeof(kPlain[0]));
-    if (p->iKind == TOVIX_PARAM_DB)
+    if (p->iKind == TOVIX_PARAM_DB || p->iKind == TOVIX_PARAM_POWER_DB)
     {
         pd = kDb;
         iCount = static_cast<int>(sizeof(kDb) / sizeof(kDb[0]));

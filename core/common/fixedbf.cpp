@@ -21,9 +21,10 @@ const int kMaxSideLobeLevel = 1000;
 const double kMaxPosition = 1000.0;
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tBf, iWindow, "FixedbfWindow").byDefault(0).range(0, 4).ownerChecks(),
+    TOVIX_PARAM(tBf, iWindow, "FixedbfWindow").byDefault(0).range(0, 4).ownerChecks().written("Fixedbf Window"),
     TOVIX_PARAM(tBf, iSideLobeLevel, "FixedbfSideLobeLevel").byDefault(10).range(0, kMaxSideLobeLevel).ownerChecks()
-        .unit("dB"),
+        .unit("dB")
+        .written("Fixedbf Side Lobe Level"),
 };
 // Defaults depend on the microphone index; init sets them before reading.
 const tTovixAlgCoreParam kGeometry[] = {

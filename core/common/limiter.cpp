@@ -29,6 +29,11 @@ const tTovixAlgCoreParamTable* hybridThresholds()
     return TovixAlgCoreCommonLimiterHybridGetType()->ppsTables[0];
 }
 
+const tTovixAlgCoreParamTable* cubicScales()
+{
+    return TovixAlgCoreCommonLimiterCubicGetType()->ppsTables[0];
+}
+
 }  // namespace
 
 const tTovixAlgCoreModuleType* TovixAlgCoreCommonLimiterGetType()
@@ -89,6 +94,7 @@ tTovixAlgCoreCommonLimiter* TovixAlgCoreCommonLimiterInit(tTovixAlgCoreMemManage
             TovixAlgCoreCommonLimiterFree(ps);
             return nullptr;
         }
+        TovixAlgCoreParamTableRead(cubicScales(), ps->psCubicLimiter, pcPrefix, psConfig, iFrameshift, fSampleRate);
     }
     const bool bHybrid = ps->iDefaultLimiter == TOVIX_LIMITER_HYBRID;
     const bool bCubic = ps->iDefaultLimiter == TOVIX_LIMITER_CUBIC;

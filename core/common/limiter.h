@@ -6,7 +6,7 @@
 // active ones in place on a frame, the cubic limiter first.  "bActiveLimiter"
 // is the selector's switch, which the owner tests (the process does not);
 // "SoftlimiterThreshold" and "HardlimiterThreshold" (dB) set the hybrid
-// limiter.  All keys under the owner's key prefix.  Which limiter runs may be
+// limiter, "MaxInputScale" and "MaxOutputScale" the cubic one.  All keys under the owner's key prefix.  Which limiter runs may be
 // switched while processing runs (the two bActive bytes, read once per
 // frame).
 #include "core/common/limiter_cubic.h"

@@ -3,14 +3,23 @@
 #include <cmath>
 
 #include "core/runtime/module_type.h"
+#include "core/runtime/param_table.h"
 #include "core/runtime/shared_field.h"
 
 namespace
 {
 
 typedef tTovixAlgCoreCommonLimiterCubic tCubic;
-const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tCubic, "Cubicsoftlim", "Cubic soft limiter",
-                                                        TOVIX_MODULE_PROFILER_NONE, nullptr, 0, nullptr, 0);
+// Read by the owning limiter under its prefix.
+const tTovixAlgCoreParam kScales[] = {
+    TOVIX_PARAM(tCubic, fMaxInputScale, "MaxInputScale").byDefault(1),
+    TOVIX_PARAM(tCubic, fMaxOutputScale, "MaxOutputScale").byDefault(1),
+};
+const tTovixAlgCoreParamTable kScalesTable = TOVIX_PARAM_TABLE("Cubic limiter scales", kScales);
+const tTovixAlgCoreParamTable* const kTables[] = {&kScalesTable};
+const tTovixAlgCoreModuleType kType =
+    TOVIX_MODULE_TYPE(tCubic, "Cubicsoftlim", "Cubic soft limiter", TOVIX_MODULE_PROFILER_NONE, nullptr, 0, kTables,
+                      TOVIX_MODULE_COUNT(kTables));
 
 inline T_FLOAT curve(T_FLOAT x, T_FLOAT I, T_FLOAT O)
 {
@@ -30,6 +39,11 @@ inline T_FLOAT curve(T_FLOAT x, T_FLOAT I, T_FLOAT O)
 }
 
 }  // namespace
+
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonLimiterCubicGetType()
+{
+    return &kType;
+}
 
 T_FLOAT TovixAlgCoreCommonLimiterCubicCurve(T_FLOAT x, T_FLOAT I, T_FLOAT O)
 {
@@ -52,8 +66,7 @@ tTovixAlgCoreCommonLimiterCubic* TovixAlgCoreCommonLimiterCubicInit(tTovixAlgCor
         return nullptr;
     ps->bActive = 0;
     ps->iNumChannels = iNumChannels;
-    ps->fMaxInputScale = 1.0f;
-    ps->fMaxOutputScale = 1.0f;
+    TovixAlgCoreParamTableSetDefaults(&kScalesTable, ps);
     return ps;
 }
 

@@ -7,8 +7,11 @@
 // limit).  The struct is not listed in any memory context; it has no state
 // (its reset is TovixAlgCoreNoOp).  The scales may be stored while
 // processing runs and are read once per frame.
+//
+// Keys (under the owner's prefix): "MaxInputScale", "MaxOutputScale".
 #include "core/runtime/memman.h"
 #include "core/runtime/message.h"
+#include "core/runtime/module_type.h"
 #include "core/runtime/types.h"
 
 typedef struct tTovixAlgCoreCommonLimiterCubic
@@ -21,6 +24,9 @@ typedef struct tTovixAlgCoreCommonLimiterCubic
     T_FLOAT fMaxOutputScale;                      // O, default 1
     tTovixAlgCoreMessageLimiter sUndefinedLimiter;  // reports of NaN input
 } tTovixAlgCoreCommonLimiterCubic;
+
+// The module's type; its table holds the scales.
+const tTovixAlgCoreModuleType* TovixAlgCoreCommonLimiterCubicGetType();
 
 tTovixAlgCoreCommonLimiterCubic* TovixAlgCoreCommonLimiterCubicInit(tTovixAlgCoreMemManagement* psMem,
                                                                     T_INT iFrameshift, T_INT iNumChannels,

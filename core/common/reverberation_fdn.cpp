@@ -35,7 +35,8 @@ const tTovixAlgCoreParam kSettings[] = {
     FDN_PARAM_PACKED(tFdn, psScatteringMatrix->pfMatrix, "FeedbackMatrixIn%dOut%d", ps->psScatteringMatrix->iSize,
                      ps->psScatteringMatrix->iSize)
         .range(-1, 2)
-        .ownerChecks(),
+        .ownerChecks()
+        .written("FeedbackMatrix In%d Out%d"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("FDN reverberation settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

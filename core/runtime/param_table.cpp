@@ -209,7 +209,7 @@ bool readElement(const tTovixAlgCoreParam* p, void* pvOwner, const char* pcKey, 
     const double dChecked = checkRange(p, psList, pcKey, dFile, dKeep, fSampleRate, piRefused, &bUse);
     if (!bUse)
         return true;
-    if (dChecked != dFile || p->iKind == TOVIX_PARAM_PLAIN)
+    if (dChecked != dFile || p->iKind == TOVIX_PARAM_PLAIN || p->iKind == TOVIX_PARAM_POWER_DB)
     {
         TovixAlgCoreParamSetStored(p, pvOwner, iRow, iCol,
                                    TovixAlgCoreParamFileToStored(p, dChecked, iFrameshift, fSampleRate));
@@ -973,6 +973,8 @@ double TovixAlgCoreParamStoredToFile(const tTovixAlgCoreParam* p, double dStored
         return TovixAlgCoreMathSmoothingToDbPerSecond(f, fSampleRate, iFrameshift);
     case TOVIX_PARAM_FACTOR:
         return TovixAlgCoreMathFactorToDbPerSecond(f, fSampleRate, iFrameshift);
+    case TOVIX_PARAM_POWER_DB:
+        return 10.0 * std::log10(dStored);
     default:
         return dStored;
     }
@@ -994,6 +996,9 @@ double TovixAlgCoreParamFileToStored(const tTovixAlgCoreParam* p, double dFile, 
         return TovixAlgCoreMathDbPerSecondToSmoothing(f, fSampleRate, iFrameshift);
     case TOVIX_PARAM_FACTOR:
         return TovixAlgCoreMathDbPerSecondToFactor(f, fSampleRate, iFrameshift);
+    case TOVIX_PARAM_POWER_DB:
+        // In double, then stored as the field's float.
+        return std::pow(10.0, dFile / 10.0);
     default:
         return dFile;
     }

@@ -66,7 +66,9 @@ enum TovixAlgCoreParamKind
     TOVIX_PARAM_DB = 1,         // float field holds a linear amplitude factor; the file dB
     TOVIX_PARAM_SECONDS = 2,    // int field holds frames; the file seconds
     TOVIX_PARAM_SMOOTHING = 3,  // float field holds a per-frame smoothing constant; the file dB/s
-    TOVIX_PARAM_FACTOR = 4      // float field holds a per-frame amplitude factor; the file dB/s
+    TOVIX_PARAM_FACTOR = 4,     // float field holds a per-frame amplitude factor; the file dB/s
+    TOVIX_PARAM_POWER_DB = 5    // float field holds a factor of the samples that the file gives as
+                                // decibels of power: factor 10^(x/10), written 10 log10(factor)
 };
 
 // Arrangement of the field.
@@ -339,6 +341,8 @@ struct TovixAlgCoreParamEntry : tTovixAlgCoreParam
     TovixAlgCoreParamEntry db() const { return kind(TOVIX_PARAM_DB); }
     // dB written as the number alone (no " % dB" after it).
     TovixAlgCoreParamEntry dbWithoutUnit() const { return db().flags(TOVIX_PARAM_DB_WITHOUT_UNIT); }
+    // Decibels of power (10 log10), the number alone.
+    TovixAlgCoreParamEntry powerDb() const { return kind(TOVIX_PARAM_POWER_DB); }
     TovixAlgCoreParamEntry seconds() const { return kind(TOVIX_PARAM_SECONDS); }
     TovixAlgCoreParamEntry smoothing() const { return kind(TOVIX_PARAM_SMOOTHING); }
     TovixAlgCoreParamEntry factor() const { return kind(TOVIX_PARAM_FACTOR); }

@@ -62,8 +62,10 @@ QString writeReverberationFdnIniSection(const tTovixAlgCoreCommonReverberationFd
     const int N = ps->psScatteringMatrix->iSize;
     for (int p = 0; p < N; ++p)
         for (int q = 0; q < N; ++q)
-            t += I + P + QStringLiteral(" FeedbackMatrix In%1 Out%2 = ").arg(p).arg(q) +
-                 exactText(ps->psScatteringMatrix->pfMatrix[p * N + q]) + kCrLf;
+        {
+            const T_FLOAT* pfWeight = &ps->psScatteringMatrix->pfMatrix[p * N + q];
+            t += w.lineWithValue(I, pfWeight, exactText(*pfWeight));
+        }
     t += kCrLf;
     return t;
 }

@@ -713,7 +713,7 @@ struct ModuleCase
     }
 };
 
-// Selectors of the hybrid limiters under test, by limiter.
+// Selectors of the hybrid and cubic limiters under test, by limiter.
 std::map<void*, tTovixAlgCoreCommonLimiter*>& limiterOwners()
 {
     static std::map<void*, tTovixAlgCoreCommonLimiter*> owners;
@@ -1114,21 +1114,28 @@ std::vector<ModuleCase> moduleCases()
         [](void* pv) { TovixAlgCoreCommonLimiterFree(static_cast<tTovixAlgCoreCommonLimiter*>(pv)); }, "Post",
         // Both limiters built, so that the default is kept as written.
         {{"bCubicLimiterEnabled", 1}, {"bHybridLimiterEnabled", 1}, {"iDefaultLimiter", 2}}});
-    cases.push_back(ModuleCase{
-        // The thresholds belong to the hybrid limiter; its selector reads them.
-        "LimiterHybrid", TovixAlgCoreCommonLimiterHybridGetType(),
-        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
-            tTovixAlgCoreCommonLimiter* ps = TovixAlgCoreCommonLimiterInit(psMem, nullptr, psConfig, kF, 2, kFs, "Out");
-            if (ps == nullptr)
-                return nullptr;
-            limiterOwners()[ps->psHybridLimiter] = ps;
-            return ps->psHybridLimiter;
-        },
-        [](void* pv) {
-            TovixAlgCoreCommonLimiterFree(limiterOwners()[pv]);
-            limiterOwners().erase(pv);
-        },
-        "Out", {}});
+    // The hybrid limiter's thresholds and the cubic limiter's scales belong
+    // to them; their selector reads them under its prefix.
+    const auto limiterPart = [](const char* pcName, const tTovixAlgCoreModuleType* psType, bool bHybrid) {
+        return ModuleCase{
+            pcName, psType,
+            [bHybrid](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+                tTovixAlgCoreCommonLimiter* ps =
+                    TovixAlgCoreCommonLimiterInit(psMem, nullptr, psConfig, kF, 2, kFs, "Out");
+                if (ps == nullptr)
+                    return nullptr;
+                void* pvPart = bHybrid ? static_cast<void*>(ps->psHybridLimiter) : static_cast<void*>(ps->psCubicLimiter);
+                limiterOwners()[pvPart] = ps;
+                return pvPart;
+            },
+            [](void* pv) {
+                TovixAlgCoreCommonLimiterFree(limiterOwners()[pv]);
+                limiterOwners().erase(pv);
+            },
+            "Out", {}};
+    };
+    cases.push_back(limiterPart("LimiterHybrid", TovixAlgCoreCommonLimiterHybridGetType(), true));
+    cases.push_back(limiterPart("LimiterCubic", TovixAlgCoreCommonLimiterCubicGetType(), false));
     cases.push_back(ModuleCase{
         "Agc", TovixAlgCoreCommonAgcGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {

@@ -20,8 +20,36 @@ typedef tTovixAlgCoreSpeechenhBreathmaskPostprocVad tVad;
 
 // ------------------------------------------------------------------ gain
 
+// A gain the stage cannot use (not finite, or above 200 dB) keeps its
+// factor (1, as init set it).
+bool usableGain(const tTovixAlgCoreParam*, const char*, const char* pcKey, double dValue, double)
+{
+    if (std::isfinite(dValue) && dValue <= 200.0)
+        return true;
+    TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "speechenh_breathmask.ini: %s = %g cannot be used, keeping gain 0 dB.",
+                         pcKey, dValue);
+    return false;
+}
+
+// The gains hold decibels of power: the factor is 10^(x/10) and multiplies
+// the samples (3 -> x1.9953).  The file pads the loudspeaker keys to the
+// radio keys' length (three blanks before "=" whatever the number).
 const tTovixAlgCoreParam kGainSettings[] = {
     TOVIX_PARAM(tGain, bActive, "PostprocGainActive").written("Postproc Gain Active").column(30).byDefault(0),
+    TOVIX_PARAM_ARRAY(tGain, pfGain, "PostprocGainLsp%d", ps->iNumLspOut)
+        .written("Postproc Gain Lsp%d  ")
+        .powerDb()
+        .byDefault(0)
+        .max(200)
+        .unit("dB")
+        .ownerChecks(&usableGain),
+    TOVIX_PARAM_ARRAY(tGain, pfGainRadio, "PostprocGainRadio%d", ps->iNumRadioOut)
+        .written("Postproc Gain Radio%d")
+        .powerDb()
+        .byDefault(0)
+        .max(200)
+        .unit("dB")
+        .ownerChecks(&usableGain),
 };
 const tTovixAlgCoreParamTable kGainSettingsTable = TOVIX_PARAM_TABLE("Breathing mask gain", kGainSettings);
 const tTovixAlgCoreParamTable* const kGainTables[] = {&kGainSettingsTable};
@@ -170,45 +198,16 @@ tTovixAlgCoreSpeechenhBreathmaskPostprocGain* TovixAlgCoreSpeechenhBreathmaskPos
         return nullptr;
     ps->iNumLspOut = iNumLspOut;
     ps->iNumRadioOut = iNumRadioOut;
-    TovixAlgCoreParamTableSetDefaults(&kGainSettingsTable, ps);
     if (TovixAlgCoreModuleAllocArrays(&kGainType, ps) != 0)
     {
         TovixAlgCoreModuleDestroy(&kGainType, ps);
         return nullptr;
     }
-    for (int i = 0; i < iNumLspOut; ++i)
-        ps->pfGain[i] = 1.0f;
-    for (int i = 0; i < iNumRadioOut; ++i)
-        ps->pfGainRadio[i] = 1.0f;
+    // The switch off, every gain 0 dB (factor 1).
+    TovixAlgCoreParamTableSetDefaults(&kGainSettingsTable, ps);
     if (psConfig == nullptr)
         return ps;
     TovixAlgCoreParamTableRead(&kGainSettingsTable, ps, "", psConfig, iFrameshift, fSampleRate);
-    // "PostprocGainLsp%d" / "PostprocGainRadio%d" hold decibels of power:
-    // the factor is 10^(x/10) and multiplies the samples (3 -> x1.9953).
-    // A value that is not finite or above 200 dB keeps the factor 1.
-    struct Group
-    {
-        const char* pcKey;
-        T_FLOAT* pf;
-        int n;
-    };
-    for (const Group& g : {Group{"PostprocGainLsp%d", ps->pfGain, iNumLspOut},
-                           Group{"PostprocGainRadio%d", ps->pfGainRadio, iNumRadioOut}})
-        for (int i = 0; i < g.n; ++i)
-        {
-            char pcKey[64];
-            T_FLOAT fDb = 0.0f;
-            if (TovixAlgCoreFormatString(pcKey, sizeof pcKey, g.pcKey, i) != 0 ||
-                TovixAlgCoreConfigGetFloat("", pcKey, &fDb, psConfig) != 0)
-                continue;
-            if (!std::isfinite(fDb) || fDb > 200.0f)
-            {
-                TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING, "speechenh_breathmask.ini: %s = %g cannot be used, "
-                                     "keeping gain 0 dB.", pcKey, double(fDb));
-                continue;
-            }
-            g.pf[i] = static_cast<T_FLOAT>(std::pow(10.0, double(fDb) / 10.0));
-        }
     return ps;
 }
 
@@ -334,15 +333,6 @@ tTovixAlgCoreSpeechenhBreathmaskPostproc* TovixAlgCoreSpeechenhBreathmaskPostpro
                                                            iFrameshift, iNumRadioOut, fSampleRate, "PostprocLimiter");
         if (ps->psLimiterRadio == nullptr)
             return failed(ps);
-        if (psConfig != nullptr && ps->psLimiterLsp->bCubicLimiterEnabled)
-            for (tTovixAlgCoreCommonLimiter* psLim : {ps->psLimiterLsp, ps->psLimiterRadio})
-                if (psLim->psCubicLimiter != nullptr)
-                {
-                    TovixAlgCoreConfigGetFloat("", "PostprocLimiterMaxInputScale",
-                                               &psLim->psCubicLimiter->fMaxInputScale, psConfig);
-                    TovixAlgCoreConfigGetFloat("", "PostprocLimiterMaxOutputScale",
-                                               &psLim->psCubicLimiter->fMaxOutputScale, psConfig);
-                }
     }
     // 9.
     if (ps->bGainEnabled)

@@ -21,8 +21,8 @@
 // "PostprocNdgcEnabled", "PostprocTdEqLoudspEnabled",
 // "PostprocTdEqRadioEnabled", "WindowLengthSynthesisFilterbank",
 // "PostprocSynfbActive", "PostprocAgcActive", "PostprocNdgcActive",
-// "PostprocGainActive", "PostprocLimiterMaxInputScale",
-// "PostprocLimiterMaxOutputScale", and the keys of the common modules.
+// "PostprocGainActive", and the keys of the common modules (the limiter's
+// under "PostprocLimiter", its cubic limiter's scales among them).
 #include "core/common/agc.h"
 #include "core/common/equalizer_peak.h"
 #include "core/common/filterbank_synthesis.h"

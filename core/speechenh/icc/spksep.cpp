@@ -16,15 +16,34 @@ typedef tTovixAlgCoreComplex Cx;
 
 #define SS_1(n) TovixAlgCoreAtLeastOne(n)
 
+// The file writes the settings with a blank after the prefix, their values
+// lined up (the indent of three counted).
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tSs, bActive, "%pActive").byDefault(1),
-    TOVIX_PARAM(tSs, fOverestdB, "%pOverestdB").byDefault(-3).range(-100, 0).unit("dB"),
-    TOVIX_PARAM(tSs, fSmoothingdBps, "%pSmoothingdBps").byDefault(300).range(0, 1000).unit("dB/s"),
-    TOVIX_PARAM(tSs, fSpectralFloordB, "%pSpectralFloordB").byDefault(9).range(0, 1000).unit("dB"),
-    TOVIX_PARAM(tSs, bActiveSmoothing, "%pActiveSmoothing").byDefault(1),
-    TOVIX_PARAM(tSs, bActiveComfortNoise, "%pActiveComfortNoise").byDefault(1),
-    TOVIX_PARAM(tSs, bActiveFullComfortNoise, "%pActiveFullComfortNoise").byDefault(1),
-    TOVIX_PARAM(tSs, fThresholdFullComfortNoise, "%pThresholdFullComfortNoise").byDefault(0.75).range(0, 1),
+    TOVIX_PARAM(tSs, bActive, "%pActive").byDefault(1).written("%p Active"),
+    TOVIX_PARAM(tSs, fOverestdB, "%pOverestdB").byDefault(-3).range(-100, 0).unit("dB").written("%p OverestdB").column(42),
+    TOVIX_PARAM(tSs, fSmoothingdBps, "%pSmoothingdBps")
+        .byDefault(300)
+        .range(0, 1000)
+        .unit("dB/s")
+        .written("%p SmoothingdBps")
+        .column(42),
+    TOVIX_PARAM(tSs, fSpectralFloordB, "%pSpectralFloordB")
+        .byDefault(9)
+        .range(0, 1000)
+        .unit("dB")
+        .written("%p SpectralFloordB")
+        .column(42),
+    TOVIX_PARAM(tSs, bActiveSmoothing, "%pActiveSmoothing").byDefault(1).written("%p ActiveSmoothing").column(42),
+    TOVIX_PARAM(tSs, bActiveComfortNoise, "%pActiveComfortNoise").byDefault(1).written("%p ActiveComfortNoise").column(42),
+    TOVIX_PARAM(tSs, bActiveFullComfortNoise, "%pActiveFullComfortNoise")
+        .byDefault(1)
+        .written("%p ActiveFullComfortNoise")
+        .column(42),
+    TOVIX_PARAM(tSs, fThresholdFullComfortNoise, "%pThresholdFullComfortNoise")
+        .byDefault(0.75)
+        .range(0, 1)
+        .written("%p ThresholdFullComfortNoise")
+        .column(42),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("ICC speaker separation", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

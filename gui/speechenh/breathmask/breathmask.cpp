@@ -62,10 +62,11 @@ QString vline(const tTovixAlgCoreModuleType* psType, const void* pvOwner, const 
     return IniParamWriter(psType->ppsTables[0], pvOwner).lineWithValue(indent, pvElement, value);
 }
 
-// Six significant digits, right-aligned in three characters.
-QString number6(double d)
+// A value as its entry writes it (six significant digits), right-aligned in
+// three characters.
+QString right3(const QString& value)
 {
-    return QString::number(d, 'g', 6).rightJustified(3, QLatin1Char(' '));
+    return value.rightJustified(3, QLatin1Char(' '));
 }
 
 }  // namespace
@@ -192,18 +193,16 @@ QString TovixAlgstructSpeechenhBreathmaskPostproc::generateIniText() const
                                                          QStringLiteral("Postproc Radio "), I6) +
                 kCrLf;
     }
-    if (ps->psGain != nullptr)
+    if (const tTovixAlgCoreSpeechenhBreathmaskPostprocGain* psGain = ps->psGain)
     {
         text += iniSectionHeader(I6, QStringLiteral("Gain activation and parameters"));
-        text += wline(TovixAlgCoreSpeechenhBreathmaskPostprocGainGetType(), ps->psGain, I6, &ps->psGain->bActive) +
-                kCrLf;
-        // The keys hold decibels of power (see the gain stage).
-        for (int i = 0; i < ps->psGain->iNumLspOut; ++i)
-            text += I6 + QStringLiteral("Postproc Gain Lsp") + QString::number(i) + QStringLiteral("   = ") +
-                    number6(10.0 * std::log10(double(ps->psGain->pfGain[i]))) + kCrLf;
-        for (int i = 0; i < ps->psGain->iNumRadioOut; ++i)
-            text += I6 + QStringLiteral("Postproc Gain Radio") + QString::number(i) + QStringLiteral(" = ") +
-                    number6(10.0 * std::log10(double(ps->psGain->pfGainRadio[i]))) + kCrLf;
+        const IniParamWriter w(TovixAlgCoreSpeechenhBreathmaskPostprocGainGetType()->ppsTables[0], psGain);
+        text += w.line(I6, &psGain->bActive) + kCrLf;
+        // Decibels of power, right-aligned in three characters.
+        for (int i = 0; i < psGain->iNumLspOut; ++i)
+            text += w.lineWithValue(I6, &psGain->pfGain[i], right3(w.value(&psGain->pfGain[i])));
+        for (int i = 0; i < psGain->iNumRadioOut; ++i)
+            text += w.lineWithValue(I6, &psGain->pfGainRadio[i], right3(w.value(&psGain->pfGainRadio[i])));
         text += kCrLf;
     }
     if (ps->psLimiterLsp != nullptr)
@@ -224,15 +223,21 @@ QString TovixAlgstructSpeechenhBreathmaskPostproc::generateIniText() const
             const tTovixAlgCoreCommonLimiterHybrid* psHybrid = psLim->psHybridLimiter;
             const IniParamWriter wHybrid(TovixAlgCoreCommonLimiterHybridGetType()->ppsTables[0], psHybrid,
                                          limiterPrefix);
-            text += wHybrid.lineWithValue(I6, &psHybrid->fSoftThreshold, number6(psHybrid->fSoftThreshold), iColumn);
-            text += wHybrid.lineWithValue(I6, &psHybrid->fHardThreshold, number6(psHybrid->fHardThreshold), iColumn);
+            text += wHybrid.lineWithValue(I6, &psHybrid->fSoftThreshold,
+                                          right3(wHybrid.value(&psHybrid->fSoftThreshold)), iColumn);
+            text += wHybrid.lineWithValue(I6, &psHybrid->fHardThreshold,
+                                          right3(wHybrid.value(&psHybrid->fHardThreshold)), iColumn);
         }
         if (psLim->bCubicLimiterEnabled && psLim->psCubicLimiter != nullptr)
         {
-            text += I6 + QStringLiteral("Postproc Limiter MaxInputScale         = ") +
-                    number6(psLim->psCubicLimiter->fMaxInputScale) + kCrLf;
-            text += I6 + QStringLiteral("Postproc Limiter MaxOutputScale        = ") +
-                    number6(psLim->psCubicLimiter->fMaxOutputScale) + kCrLf + kCrLf;
+            const tTovixAlgCoreCommonLimiterCubic* psCubic = psLim->psCubicLimiter;
+            const IniParamWriter wCubic(TovixAlgCoreCommonLimiterCubicGetType()->ppsTables[0], psCubic,
+                                        limiterPrefix);
+            text += wCubic.lineWithValue(I6, &psCubic->fMaxInputScale, right3(wCubic.value(&psCubic->fMaxInputScale)),
+                                         iColumn);
+            text += wCubic.lineWithValue(I6, &psCubic->fMaxOutputScale,
+                                         right3(wCubic.value(&psCubic->fMaxOutputScale)), iColumn) +
+                    kCrLf;
         }
     }
     return text;

@@ -176,15 +176,15 @@ QString TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProcMixer::generateIniText()
     text += phonesigenhAlgstructLine(kPhonesigenhAlgstructIndent + QStringLiteral("Active Mixer  = "),
                                      phonesigenhAlgstructB(ps->bActive)) +
             kCrLf;
-    text += phonesigenhAlgstructLine(kPhonesigenhAlgstructIndent + QStringLiteral("Mixer NumStates         = "),
-                                     n(ps->iNumStates));
-    text += phonesigenhAlgstructLine(kPhonesigenhAlgstructIndent + QStringLiteral("Mixer InitialState      = "),
-                                     n(ps->iInitialState));
-    text += phonesigenhAlgstructLine(kPhonesigenhAlgstructIndent + QStringLiteral("Mixer FadeTimeInSeconds = "),
-                 QString::number(double(ps->fFadeTimeInSeconds), 'f', 1));
-    text += phonesigenhAlgstructLine(kPhonesigenhAlgstructIndent + QStringLiteral("Mixer ManualMode        = "),
-                                     phonesigenhAlgstructB(ps->bManualMode)) +
-            kCrLf;
+    // The mixer's settings under its prefix, values lined up; the fade time
+    // with one decimal.
+    const QString& I = kPhonesigenhAlgstructIndent;
+    const int iColumn = I.length() + 26;
+    const IniParamWriter w(TovixAlgCoreSpeechenhIccPhonesigenhMixerGetType()->ppsTables[0], ps, QStringLiteral("Mixer"));
+    text += w.line(I, &ps->iNumStates, iColumn);
+    text += w.line(I, &ps->iInitialState, iColumn);
+    text += w.lineWithValue(I, &ps->fFadeTimeInSeconds, w.fixed(&ps->fFadeTimeInSeconds, 0, 1), iColumn);
+    text += w.line(I, &ps->bManualMode, iColumn) + kCrLf;
     for (int s = 0; s < ps->iNumStates; ++s)
     {
         const tTovixAlgCoreSpeechenhIccPhonesigenhMixerState* psState = ps->ppsStates[s];

@@ -254,10 +254,13 @@ QString TovixAlgstructSpeechenhIccPreproc::writeBeamformerBlock() const
         t += blank();
         t += line(QStringLiteral("      % --- Window selection: (0) Retangular(default), (1) Hann, (2) Hamming, (3) "
                                  "Blackmann-Harris, (4) Chebyshev"));
-        t += line(QStringLiteral("      IccPreProcBeam Fixedbf Window = ") + r(B->iWindow, 2));
+        // The beamformer's own keys under the section's prefix.
+        const IniParamWriter wBf(TovixAlgCoreCommonFixedbfGetType()->ppsTables[0], B,
+                                 QStringLiteral("IccPreProcBeam"));
+        t += wBf.lineWithValue(I6, &B->iWindow, r(B->iWindow, 2));
         t += blank();
         t += line(QStringLiteral("      % --- Side lobe level (Chebyshev)"));
-        t += line(QStringLiteral("      IccPreProcBeam Fixedbf Side Lobe Level = ") + r(B->iSideLobeLevel, 2));
+        t += wBf.lineWithValue(I6, &B->iSideLobeLevel, r(B->iSideLobeLevel, 2));
         t += blank();
         for (int i = 0; i < F->iNumArrays; ++i)
             t += line(QStringLiteral("      IccPreProcBeam Fixedbf Num Beams Per Array") + num(i) +

@@ -4,6 +4,7 @@
 #include "core/runtime/sal.h"
 #include "core/speechenh/icc/spksep.h"
 #include "gui/common/noiseest.h"
+#include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
 #include "plotter/plotter_category.h"
 #include "plotter/plotter_scenario.h"
@@ -63,23 +64,18 @@ TovixAlgstructSpeechenhIccAddoutSpeakerSep::~TovixAlgstructSpeechenhIccAddoutSpe
 QString TovixAlgstructSpeechenhIccAddoutSpeakerSep::generateIniText() const
 {
     const tTovixAlgCoreSpeechenhIccAddoutputSpeakerSep* ps = m_ps;
-    auto b = [](T_BOOL v) { return iniBoolText(v != 0); };
-    QString text = iniSectionHeader(kSpksepAlgstructIndent, QStringLiteral("Speaker separation"));
-    text += kSpksepAlgstructIndent + QStringLiteral("SpeakerSep Active = ") + b(ps->bActive) + kCrLf + kCrLf;
-    text += kSpksepAlgstructIndent + QStringLiteral("SpeakerSep OverestdB                 = ") +
-            iniFloatText(ps->fOverestdB) + kCrLf;
-    text += kSpksepAlgstructIndent + QStringLiteral("SpeakerSep SmoothingdBps             = ") +
-            iniFloatText(ps->fSmoothingdBps) + kCrLf;
-    text += kSpksepAlgstructIndent + QStringLiteral("SpeakerSep SpectralFloordB           = ") +
-            iniFloatText(ps->fSpectralFloordB) + kCrLf;
-    text += kSpksepAlgstructIndent + QStringLiteral("SpeakerSep ActiveSmoothing           = ") +
-            b(ps->bActiveSmoothing) + kCrLf;
-    text += kSpksepAlgstructIndent + QStringLiteral("SpeakerSep ActiveComfortNoise        = ") +
-            b(ps->bActiveComfortNoise) + kCrLf;
-    text += kSpksepAlgstructIndent + QStringLiteral("SpeakerSep ActiveFullComfortNoise    = ") +
-            b(ps->bActiveFullComfortNoise) + kCrLf;
-    text += kSpksepAlgstructIndent + QStringLiteral("SpeakerSep ThresholdFullComfortNoise = ") +
-            iniFloatText(ps->fThresholdFullComfortNoise) + kCrLf + kCrLf;
+    const QString& I = kSpksepAlgstructIndent;
+    const IniParamWriter w(TovixAlgCoreSpeechenhIccAddoutputSpeakerSepGetType()->ppsTables[0], ps,
+                           QStringLiteral("SpeakerSep"));
+    QString text = iniSectionHeader(I, QStringLiteral("Speaker separation"));
+    text += w.line(I, &ps->bActive) + kCrLf;
+    for (const void* pvSetting :
+         {static_cast<const void*>(&ps->fOverestdB), static_cast<const void*>(&ps->fSmoothingdBps),
+          static_cast<const void*>(&ps->fSpectralFloordB), static_cast<const void*>(&ps->bActiveSmoothing),
+          static_cast<const void*>(&ps->bActiveComfortNoise), static_cast<const void*>(&ps->bActiveFullComfortNoise),
+          static_cast<const void*>(&ps->fThresholdFullComfortNoise)})
+        text += w.line(I, pvSetting);
+    text += kCrLf;
     text += m_pNoiseest->writeNoiseestIniSection(QStringLiteral("ActiveSpeakerSepNoiseest"),
                                                  QStringLiteral("SpeakerSep"), kSpksepAlgstructIndent);
     return text;

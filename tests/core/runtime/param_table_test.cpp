@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -237,6 +238,38 @@ TEST_F(ParamTableTest, ConvertedKindsAreStoredExactlyAsTheTypedGettersStoreThem)
         EXPECT_EQ(std::memcmp(&s.fSmooth, &fSmooth, sizeof(fSmooth)), 0);
         EXPECT_EQ(std::memcmp(&s.fFactor, &fFactor, sizeof(fFactor)), 0);
     }
+}
+
+// Decibels of power: the factor 10^(x/10) computed in double from the
+// number as a float reads it, then stored as the float field (the stage's
+// own formula); the file value back is 10 log10 of the factor, and the
+// default 0 dB is the factor 1 exactly.
+TEST_F(ParamTableTest, PowerDecibelsAreStoredAsTenToATenthOfThem)
+{
+    static const tTovixAlgCoreParam kPower[] = {
+        TOVIX_PARAM(tSettings, fGain, "Gain").powerDb().byDefault(0),
+    };
+    static const tTovixAlgCoreParamTable kPowerTable = TOVIX_PARAM_TABLE("test power", kPower);
+    tSettings sDefault = m_s;
+    sDefault.fGain = 7.0f;
+    TovixAlgCoreParamTableSetDefaults(&kPowerTable, &sDefault);
+    EXPECT_EQ(sDefault.fGain, 1.0f);
+    const char* texts[] = {"3", "-6.02", "0.1", "-120", "200", "1e-06"};
+    for (const char* text : texts)
+    {
+        SCOPED_TRACE(text);
+        ASSERT_NE(load(std::string("Gain = ") + text + "\r\n"), nullptr);
+        tSettings s = m_s;
+        EXPECT_EQ(TovixAlgCoreParamTableRead(&kPowerTable, &s, "", m_psList, 64, 44100.0f), 0);
+        T_FLOAT fDb = 0.0f;
+        ASSERT_EQ(TovixAlgCoreConfigGetFloat("", "Gain", &fDb, m_psList), 0);
+        const T_FLOAT fExpected = static_cast<T_FLOAT>(std::pow(10.0, double(fDb) / 10.0));
+        EXPECT_EQ(std::memcmp(&s.fGain, &fExpected, sizeof(fExpected)), 0);
+        const double dBack = TovixAlgCoreParamStoredToFile(&kPower[0], s.fGain, 64, 44100.0f);
+        EXPECT_NEAR(dBack, double(fDb), 1e-5 * (1.0 + std::fabs(double(fDb))));
+    }
+    // 3 dB of power is twice the power, about 1.9953 in amplitude.
+    EXPECT_NEAR(TovixAlgCoreParamFileToStored(&kPower[0], 3.0, 64, 44100.0f), 1.99526, 1e-5);
 }
 
 TEST_F(ParamTableTest, DefaultsOfConvertedKindsAreStoredAsTheReaderStoresTheSameText)

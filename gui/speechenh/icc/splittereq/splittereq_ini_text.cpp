@@ -317,12 +317,13 @@ QString blockG5(const tTovixAlgCoreSpeechenhIccSplitterEqDecorrVadNoiseest* v)
     t += comment(L2, QStringLiteral("% --- Noise estimation time constants (in dB/s)"));
     if (e != nullptr)
     {
-        t += splittereqIniTextLine(L2, QStringLiteral("Decorrelation Vad SmoothingTimeCostantMagnitude = "),
-                  F2(e->fSmoothingTimeCostantMagnitude, 6));
-        t += splittereqIniTextLine(L2, QStringLiteral("Decorrelation Vad NoiseestIncrease              = "),
-                  F2(e->fNoiseestIncrease, 6));
-        t += splittereqIniTextLine(L2, QStringLiteral("Decorrelation Vad NoiseestDecrease              = "),
-                  F2(e->fNoiseestDecrease, 6));
+        // The basic noise estimator's keys under the section's prefix, values
+        // lined up with two decimals.
+        const IniParamWriter wBasic = writerOf(TovixAlgCoreCommonNoiseestBasicGetType(), e,
+                                               QStringLiteral("Decorrelation Vad"));
+        const int iColumn = L2.length() + 50;
+        for (const T_FLOAT* pf : {&e->fSmoothingTimeCostantMagnitude, &e->fNoiseestIncrease, &e->fNoiseestDecrease})
+            t += wBasic.lineWithValue(L2, pf, wBasic.fixed(pf, 6, 2), iColumn);
     }
     t += kCrLf;
     t += comment(L2, QStringLiteral("% --- Voice activity detection (in dB)"));

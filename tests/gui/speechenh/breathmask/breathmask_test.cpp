@@ -346,6 +346,63 @@ TEST_F(BreathmaskGuiTest, OverviewBlocksFollowTheStagesThatExist)
     EXPECT_EQ(pPost->tabs()->count(), 8);
 }
 
+// The gains (decibels of power) and the cubic limiter's scales of a file
+// reach the core, a gain it cannot use is refused with its warning and keeps
+// 0 dB, and the writer gives them back in their lines, which a second mask
+// reads to the same values and writes to the same text.
+TEST_F(BreathmaskGuiTest, GainsAndCubicLimiterScalesRoundTripThroughTheFile)
+{
+    MessageCapture capture;
+    tBm* a = make("PostprocEnabled = true\r\nPostprocActive = true\r\nPostprocGainEnabled = true\r\n"
+                  "PostprocLimiterEnabled = true\r\nPostprocLimiterbCubicLimiterEnabled = true\r\n"
+                  "PostprocGainLsp0 = 3\r\nPostprocGainLsp1 = 250\r\nPostprocGainRadio0 = -12.5\r\n"
+                  "PostprocLimiterMaxInputScale = 0.75\r\nPostprocLimiterMaxOutputScale = 1.5\r\n",
+                  0);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a->psPostproc, nullptr);
+    const tTovixAlgCoreSpeechenhBreathmaskPostprocGain* ga = a->psPostproc->psGain;
+    ASSERT_NE(ga, nullptr);
+    EXPECT_TRUE(capture.contains("speechenh_breathmask.ini: PostprocGainLsp1 = 250 cannot be used, keeping gain 0 dB.",
+                                 TOVIX_MESSAGE_WARNING))
+        << capture.dump();
+    EXPECT_EQ(ga->pfGain[0], static_cast<float>(std::pow(10.0, 0.3)));
+    EXPECT_EQ(ga->pfGain[1], 1.0f);
+    EXPECT_EQ(ga->pfGainRadio[0], static_cast<float>(std::pow(10.0, -1.25)));
+    for (const tTovixAlgCoreCommonLimiter* psLim : {a->psPostproc->psLimiterLsp, a->psPostproc->psLimiterRadio})
+    {
+        ASSERT_NE(psLim, nullptr);
+        ASSERT_NE(psLim->psCubicLimiter, nullptr);
+        EXPECT_EQ(psLim->psCubicLimiter->fMaxInputScale, 0.75f);
+        EXPECT_EQ(psLim->psCubicLimiter->fMaxOutputScale, 1.5f);
+    }
+    QString text;
+    {
+        TovixAlgstructSpeechenhBreathmask params(a, nullptr);
+        text = params.generateIniText();
+    }
+    for (const char* pcLine : {"\r\n      Postproc Gain Lsp0   =   3\r\n", "\r\n      Postproc Gain Lsp1   =   0\r\n",
+                               "\r\n      Postproc Gain Radio0 = -12.5\r\n",
+                               "\r\n      Postproc Limiter MaxInputScale         = 0.75\r\n"
+                               "      Postproc Limiter MaxOutputScale        = 1.5\r\n\r\n"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(pcLine))) << pcLine << "\n" << text.toStdString();
+
+    tBm* b = make(text.toStdString(), 1);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->psPostproc->psGain, nullptr);
+    EXPECT_EQ(b->psPostproc->psGain->pfGain[0], ga->pfGain[0]);
+    EXPECT_EQ(b->psPostproc->psGain->pfGain[1], 1.0f);
+    EXPECT_EQ(b->psPostproc->psGain->pfGainRadio[0], ga->pfGainRadio[0]);
+    ASSERT_NE(b->psPostproc->psLimiterRadio->psCubicLimiter, nullptr);
+    EXPECT_EQ(b->psPostproc->psLimiterRadio->psCubicLimiter->fMaxInputScale, 0.75f);
+    EXPECT_EQ(b->psPostproc->psLimiterRadio->psCubicLimiter->fMaxOutputScale, 1.5f);
+    QString text2;
+    {
+        TovixAlgstructSpeechenhBreathmask params(b, nullptr);
+        text2 = params.generateIniText();
+    }
+    EXPECT_EQ(timeless(text2).toStdString(), timeless(text).toStdString());
+}
+
 // The gain page: rows for the loudspeakers and the radio uplink that exist;
 // 6 dB (of power) writes 10^0.6, the range ends at +-40 dB.
 TEST_F(BreathmaskGuiTest, GainPageWritesPowerDecibels)
