@@ -1,0 +1,483 @@
+// Speech-quality bench of the echo canceller: runs our canceller (analysis
+// filterbank, canceller, synthesis filterbank), speexdsp's echo canceller and
+// WebRTC's on the scenes that scripts/quality_scenes.py writes, and prints
+// one table.
+//
+// Usage: bench_quality_echocanc SCENES_FOLDER [--gates]
+//
+// Every scene folder holds far.wav, mic.wav, echo.wav, near.wav, noise.wav
+// (16 kHz, 16-bit mono) and scene.txt.  The echo-only ERLE compares the echo
+// with what is left of it in the output: the output minus the near-end part
+// of the microphone (near-end talker and noise), aligned by the canceller's
+// own latency.  With --gates the program also checks the quality gates and
+// exits non-zero when one fails.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/common/filterbank_analysis.h"
+#include "core/common/filterbank_synthesis.h"
+#include "core/runtime/config.h"
+#include "core/runtime/globals.h"
+#include "core/runtime/memman.h"
+#include "core/runtime/profiler.h"
+#include "core/runtime/resman.h"
+#include "core/speechenh/icc/feedbackest/echocanc.h"
+
+#ifdef TOVIX_BENCH_HAVE_SPEEXDSP
+#include <speex/speex_echo.h>
+#endif
+#ifdef TOVIX_BENCH_HAVE_WEBRTC
+#include <webrtc/modules/audio_processing/include/audio_processing.h>
+#endif
+
+namespace
+{
+
+constexpr int kRate = 16000;
+constexpr int kFft = 256, kShift = 64;
+
+// ---------------------------------------------------------------- files
+
+bool readWav(const std::string& path, std::vector<float>* pv)
+{
+    std::ifstream f(path, std::ios::binary);
+    if (!f)
+        return false;
+    std::vector<char> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
+        return false;
+    size_t p = 12;
+    while (p + 8 <= b.size())
+    {
+        uint32_t n = 0;
+        std::memcpy(&n, b.data() + p + 4, 4);
+        if (std::memcmp(b.data() + p, "fmt ", 4) == 0)
+        {
+            uint16_t fmt = 0, ch = 0, bits = 0;
+            uint32_t rate = 0;
+            std::memcpy(&fmt, b.data() + p + 8, 2);
+            std::memcpy(&ch, b.data() + p + 10, 2);
+            std::memcpy(&rate, b.data() + p + 12, 4);
+            std::memcpy(&bits, b.data() + p + 22, 2);
+            if (fmt != 1 || ch != 1 || bits != 16 || rate != uint32_t(kRate))
+                return false;
+        }
+        else if (std::memcmp(b.data() + p, "data", 4) == 0)
+        {
+            const size_t cnt = std::min<size_t>(n, b.size() - p - 8) / 2;
+            pv->resize(cnt);
+            for (size_t i = 0; i < cnt; ++i)
+            {
+                int16_t s = 0;
+                std::memcpy(&s, b.data() + p + 8 + 2 * i, 2);
+                (*pv)[i] = float(s) / 32768.0f;
+            }
+            return true;
+        }
+        p += 8 + n + (n & 1u);
+    }
+    return false;
+}
+
+struct Scene
+{
+    std::string name;
+    std::map<std::string, std::string> info;
+    std::vector<float> far, mic, echo, nearEnd, noise;
+    double value(const char* key, double dDefault) const
+    {
+        auto it = info.find(key);
+        return it == info.end() ? dDefault : std::atof(it->second.c_str());
+    }
+};
+
+bool loadScene(const std::string& folder, const std::string& name, Scene* ps)
+{
+    ps->name = name;
+    const std::string d = folder + "/" + name + "/";
+    std::ifstream f(d + "scene.txt");
+    std::string line;
+    while (std::getline(f, line))
+    {
+        const size_t eq = line.find(" = ");
+        if (eq != std::string::npos)
+            ps->info[line.substr(0, eq)] = line.substr(eq + 3);
+    }
+    return !ps->info.empty() && readWav(d + "far.wav", &ps->far) && readWav(d + "mic.wav", &ps->mic) &&
+           readWav(d + "echo.wav", &ps->echo) && readWav(d + "near.wav", &ps->nearEnd) &&
+           readWav(d + "noise.wav", &ps->noise);
+}
+
+// ---------------------------------------------------------------- cancellers
+
+struct Output
+{
+    std::vector<float> out;  // aligned with the microphone
+    std::vector<int> hold;   // per frame of ours: 1 while the hard reaction holds
+    double frameSeconds = double(kShift) / kRate;
+};
+
+// Our canceller with the given extra INI lines; filter length from the scene.
+Output runOurs(const Scene& scene, const std::string& extra)
+{
+    Output r;
+    char dir[] = "/tmp/tovix_quality_XXXXXX";
+    if (mkdtemp(dir) == nullptr)
+        return r;
+    const std::string folder = std::string(dir) + "/";
+    {
+        std::ofstream ini(folder + "speechenh_icc.ini");
+        ini << "ECImpRespLengthInMs = " << scene.value("filter_ms", 128) << "\n" << extra;
+    }
+    char* pcPrevious = TovixAlgCoreGetGlobals()->pcConfigPath;
+    std::vector<char> path(folder.begin(), folder.end());
+    path.push_back('\0');
+    TovixAlgCoreGetGlobals()->pcConfigPath = path.data();
+    tTovixAlgCoreConfig* psConfig = TovixAlgCoreConfigLoad("speechenh_icc.ini");
+    TovixAlgCoreGetGlobals()->pcConfigPath = pcPrevious;
+    std::remove((folder + "speechenh_icc.ini").c_str());
+    rmdir(dir);
+
+    TovixAlgCoreResmanSetDefaults();
+    tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+    tTovixAlgCoreProfiler* psProf = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
+    const int K = kFft / 2 + 1;
+    tTovixAlgCoreSpeechenhIccEchocanc* ps =
+        TovixAlgCoreSpeechenhIccEchocancInit(psConfig, psRoot, psProf, float(kRate), kFft, kShift, K, 1, 1);
+    TovixAlgCoreConfigFree(psConfig);
+    tTovixAlgCoreCommonFilterbankAnalysis* psFar = TovixAlgCoreCommonFilterbankAnalysisInit(
+        psRoot, psProf, nullptr, "", "FbanaFar", "", 0, kFft, kShift, float(kRate), 1, 0);
+    tTovixAlgCoreCommonFilterbankAnalysis* psMic = TovixAlgCoreCommonFilterbankAnalysisInit(
+        psRoot, psProf, nullptr, "", "FbanaMic", "", 0, kFft, kShift, float(kRate), 1, 0);
+    tTovixAlgCoreCommonFilterbankSynthesis* psOut = TovixAlgCoreCommonFilterbankSynthesisInit(
+        psRoot, psProf, nullptr, "", "", "", 0, kFft, kFft, kShift, float(kRate), 1, 0);
+    if (ps == nullptr || psFar == nullptr || psMic == nullptr || psOut == nullptr)
+    {
+        std::fprintf(stderr, "our canceller could not be set up\n");
+        std::exit(2);
+    }
+    std::vector<tTovixAlgCoreComplex> x(K), y(K), e(K);
+    std::vector<float> rres(K), far(kShift), mic(kShift), out(scene.mic.size() + kFft, 0.0f);
+    tTovixAlgCoreComplex* pX = x.data();
+    tTovixAlgCoreComplex* pY = y.data();
+    tTovixAlgCoreComplex* pE = e.data();
+    float* pR = rres.data();
+    float* pfFar = far.data();
+    float* pfMic = mic.data();
+    T_BOOL bFlag = 0;
+    for (size_t t = 0; t + kShift <= scene.mic.size(); t += kShift)
+    {
+        std::copy(scene.far.begin() + long(t), scene.far.begin() + long(t + kShift), far.begin());
+        std::copy(scene.mic.begin() + long(t), scene.mic.begin() + long(t + kShift), mic.begin());
+        TovixAlgCoreCommonFilterbankAnalysisProcess(psFar, &pfFar, &pX);
+        TovixAlgCoreCommonFilterbankAnalysisProcess(psMic, &pfMic, &pY);
+        TovixAlgCoreSpeechenhIccEchocancProcess(ps, &pY, &pX, &pE, &pR, &bFlag);
+        r.hold.push_back(ps->pfDeltaDislocationIndicator[0] > ps->fHardEnclosureThreshold ? 1 : 0);
+        float* pfOut = out.data() + t;
+        TovixAlgCoreCommonFilterbankSynthesisProcess(psOut, &pE, &pfOut);
+    }
+    TovixAlgCoreCommonFilterbankSynthesisFree(psOut);
+    TovixAlgCoreCommonFilterbankAnalysisFree(psMic);
+    TovixAlgCoreCommonFilterbankAnalysisFree(psFar);
+    TovixAlgCoreSpeechenhIccEchocancFree(ps);
+    TovixAlgCoreProfilerDeinit(psProf, psRoot);
+    TovixAlgCoreMemmanDeinit(psRoot);
+    // The filterbank pair delays the microphone by FFT size minus frameshift.
+    const size_t iDelay = kFft - kShift;
+    r.out.assign(scene.mic.size(), 0.0f);
+    for (size_t t = 0; t + iDelay < scene.mic.size(); ++t)
+        r.out[t] = out[t + iDelay];
+    return r;
+}
+
+#ifdef TOVIX_BENCH_HAVE_SPEEXDSP
+Output runSpeex(const Scene& scene)
+{
+    Output r;
+    const int N = 128;
+    const int tail = int(scene.value("filter_ms", 128)) * kRate / 1000;
+    SpeexEchoState* st = speex_echo_state_init(N, tail);
+    int iRate = kRate;
+    speex_echo_ctl(st, SPEEX_ECHO_SET_SAMPLING_RATE, &iRate);
+    auto to16 = [](float f) { return short(std::lround(std::max(-32768.0f, std::min(32767.0f, f * 32768.0f)))); };
+    std::vector<short> m(N), f(N), o(N);
+    r.out.assign(scene.mic.size(), 0.0f);
+    for (size_t t = 0; t + N <= scene.mic.size(); t += N)
+    {
+        for (int i = 0; i < N; ++i)
+        {
+            m[size_t(i)] = to16(scene.mic[t + size_t(i)]);
+            f[size_t(i)] = to16(scene.far[t + size_t(i)]);
+        }
+        speex_echo_cancellation(st, m.data(), f.data(), o.data());
+        for (int i = 0; i < N; ++i)
+            r.out[t + size_t(i)] = float(o[size_t(i)]) / 32768.0f;
+    }
+    speex_echo_state_destroy(st);
+    return r;
+}
+#endif
+
+#ifdef TOVIX_BENCH_HAVE_WEBRTC
+// WebRTC's canceller (its linear filter and its non-linear suppression at the
+// lowest level; it has no switch for the linear part alone), 10 ms frames.
+Output runWebrtc(const Scene& scene)
+{
+    Output r;
+    const int N = kRate / 100;
+    webrtc::AudioProcessing* apm = webrtc::AudioProcessing::Create();
+    apm->echo_cancellation()->enable_drift_compensation(false);
+    apm->echo_cancellation()->set_suppression_level(webrtc::EchoCancellation::kLowSuppression);
+    apm->echo_cancellation()->Enable(true);
+    std::vector<float> f(static_cast<size_t>(N)), m(static_cast<size_t>(N));
+    r.out.assign(scene.mic.size(), 0.0f);
+    for (size_t t = 0; t + size_t(N) <= scene.mic.size(); t += size_t(N))
+    {
+        std::copy(scene.far.begin() + long(t), scene.far.begin() + long(t) + N, f.begin());
+        std::copy(scene.mic.begin() + long(t), scene.mic.begin() + long(t) + N, m.begin());
+        const float* pf[1] = {f.data()};
+        apm->AnalyzeReverseStream(pf, size_t(N), kRate, webrtc::AudioProcessing::kMono);
+        apm->set_stream_delay_ms(0);
+        const float* pm[1] = {m.data()};
+        float* po[1] = {m.data()};
+        apm->ProcessStream(pm, size_t(N), kRate, webrtc::AudioProcessing::kMono, kRate,
+                           webrtc::AudioProcessing::kMono, po);
+        std::copy(m.begin(), m.end(), r.out.begin() + long(t));
+    }
+    delete apm;
+    return r;
+}
+#endif
+
+// ---------------------------------------------------------------- measures
+
+constexpr int kBlock = kRate / 10;  // 100 ms
+
+struct Erle
+{
+    std::vector<double> echo, resid;  // per 100 ms block
+    double activeLevel = 0.0;         // echo power of an active block
+};
+
+Erle blocks(const Scene& s, const Output& o)
+{
+    Erle e;
+    const size_t n = s.mic.size() / kBlock;
+    e.echo.assign(n, 0.0);
+    e.resid.assign(n, 0.0);
+    for (size_t b = 0; b < n; ++b)
+        for (size_t t = b * kBlock; t < (b + 1) * kBlock; ++t)
+        {
+            const double r = double(o.out[t]) - (double(s.mic[t]) - s.echo[t]);
+            e.echo[b] += double(s.echo[t]) * s.echo[t];
+            e.resid[b] += r * r;
+        }
+    std::vector<double> sorted(e.echo);
+    std::sort(sorted.begin(), sorted.end());
+    e.activeLevel = sorted[sorted.size() * 9 / 10];
+    return e;
+}
+
+// Echo-only ERLE over [t0, t1) s, counting blocks with echo within 20 dB of
+// the active level.
+double erleOver(const Erle& e, double t0, double t1)
+{
+    double num = 0.0, den = 0.0;
+    for (size_t b = size_t(std::max(0.0, t0 * 10.0)); b < e.echo.size() && double(b) < t1 * 10.0 - 1e-9; ++b)
+        if (e.echo[b] > e.activeLevel * 0.01)
+        {
+            num += e.echo[b];
+            den += e.resid[b];
+        }
+    return den > 0.0 ? 10.0 * std::log10(num / den) : NAN;
+}
+
+// First time (s) from t0 on at which the echo-only ERLE over the next 0.5 s
+// reaches 20 dB; NAN when never.
+double timeTo20(const Erle& e, double t0)
+{
+    for (double t = t0; t + 0.5 <= double(e.echo.size()) / 10.0; t += 0.1)
+    {
+        const double v = erleOver(e, t, t + 0.5);
+        if (v >= 20.0)
+            return t - t0;
+    }
+    return NAN;
+}
+
+// Lowest echo-only ERLE over 5 s windows from t0 to the end.
+double lowestWindow(const Erle& e, double t0)
+{
+    double lo = INFINITY;
+    for (double t = t0; t + 5.0 <= double(e.echo.size()) / 10.0 + 1e-9; t += 1.0)
+        lo = std::min(lo, erleOver(e, t, t + 5.0));
+    return lo;
+}
+
+// Near-end segmental SNR over [t0, t1) in 20 ms segments where the near-end
+// talker is within 30 dB of its loudest segment, each clipped to -10..35 dB.
+double segSnr(const Scene& s, const Output& o, double t0, double t1)
+{
+    const size_t L = kRate / 50;
+    std::vector<double> ps, pe;
+    for (size_t a = size_t(t0 * kRate); a + L <= size_t(t1 * kRate) && a + L <= s.mic.size(); a += L)
+    {
+        double p = 0.0, d = 0.0;
+        for (size_t t = a; t < a + L; ++t)
+        {
+            const double err = double(o.out[t]) - s.nearEnd[t];
+            p += double(s.nearEnd[t]) * s.nearEnd[t];
+            d += err * err;
+        }
+        ps.push_back(p);
+        pe.push_back(d);
+    }
+    const double pmax = ps.empty() ? 0.0 : *std::max_element(ps.begin(), ps.end());
+    double sum = 0.0;
+    int n = 0;
+    for (size_t i = 0; i < ps.size(); ++i)
+        if (ps[i] > pmax * 1e-3)
+        {
+            sum += std::max(-10.0, std::min(35.0, 10.0 * std::log10(ps[i] / (pe[i] + 1e-30))));
+            ++n;
+        }
+    return n > 0 ? sum / n : NAN;
+}
+
+struct Row
+{
+    std::string scene, who;
+    double t20 = NAN, steady = NAN, dtDuring = NAN, dtAfter = NAN, segsnr = NAN, lowest = NAN;
+    int holds = -1, frames = 0, events = -1;
+    double firstAfterChange = NAN;
+};
+
+Row measure(const Scene& s, const std::string& who, const Output& o)
+{
+    Row r;
+    r.scene = s.name;
+    r.who = who;
+    const Erle e = blocks(s, o);
+    const double T = double(s.mic.size()) / kRate;
+    const double dt0 = s.value("double_talk_start", -1.0), dt1 = s.value("double_talk_end", -1.0);
+    const double change = s.value("path_change", -1.0);
+    r.t20 = timeTo20(e, 0.0);
+    if (change > 0.0)
+        r.steady = erleOver(e, change - 5.0, change);
+    else if (dt0 > 0.0)
+        r.steady = erleOver(e, 20.4, T);
+    else
+        r.steady = erleOver(e, T * 2.0 / 3.0, T);
+    if (dt0 > 0.0)
+    {
+        r.dtDuring = erleOver(e, dt0, dt1);
+        r.dtAfter = erleOver(e, dt1, dt1 + 3.0);
+        r.segsnr = segSnr(s, o, dt0, dt1);
+    }
+    if (change > 0.0)
+        r.dtAfter = timeTo20(e, change);  // reused column: back at 20 dB after the change
+    if (T >= 59.0)
+        r.lowest = lowestWindow(e, 10.0);
+    if (!o.hold.empty())
+    {
+        r.frames = int(o.hold.size());
+        r.holds = r.events = 0;
+        int prev = 0;
+        for (size_t i = 0; i < o.hold.size(); ++i)
+        {
+            r.holds += o.hold[i];
+            if (o.hold[i] != 0 && prev == 0)
+            {
+                ++r.events;
+                const double t = double(i) * o.frameSeconds;
+                if (change > 0.0 && t >= change && std::isnan(r.firstAfterChange))
+                    r.firstAfterChange = t - change;
+            }
+            prev = o.hold[i];
+        }
+    }
+    return r;
+}
+
+std::string num(double v, const char* fmt = "%6.1f")
+{
+    if (std::isnan(v))
+        return "     -";
+    char b[32];
+    std::snprintf(b, sizeof b, fmt, v);
+    return b;
+}
+
+void printRow(const Row& r)
+{
+    std::string hold = "      -        -";
+    if (r.holds >= 0)
+    {
+        char b[64];
+        std::snprintf(b, sizeof b, "%4d (%4.1f%%) %4d", r.holds, 100.0 * r.holds / std::max(1, r.frames), r.events);
+        hold = b;
+    }
+    std::printf("%-22s %-15s %s %s %s %s %s %s  %s %s\n", r.scene.c_str(), r.who.c_str(), num(r.t20).c_str(),
+                num(r.steady).c_str(), num(r.dtDuring).c_str(), num(r.dtAfter).c_str(), num(r.segsnr).c_str(),
+                num(r.lowest).c_str(), hold.c_str(), num(r.firstAfterChange, "%6.2f").c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::fprintf(stderr, "usage: %s SCENES_FOLDER [--gates]\n", argv[0]);
+        return 2;
+    }
+    const std::string folder = argv[1];
+    const bool bGates = argc > 2 && std::strcmp(argv[2], "--gates") == 0;
+    const char* const kScenes[] = {"car_speech",          "office_speech",        "office_speech_white",
+                                   "office_speech_babble", "car_doubletalk",       "office_doubletalk",
+                                   "car_pathchange",      "office_pathchange",    "car_pauses60"};
+    std::vector<Row> rows;
+    for (const char* pcName : kScenes)
+    {
+        Scene s;
+        if (!loadScene(folder, pcName, &s))
+        {
+            std::fprintf(stderr, "scene %s/%s cannot be read\n", folder.c_str(), pcName);
+            return 2;
+        }
+        rows.push_back(measure(s, "ours", runOurs(s, "")));
+        rows.push_back(measure(s, "ours hard off", runOurs(s, "ActiveECHardRoomChangeDetection = false\n")));
+#ifdef TOVIX_BENCH_HAVE_SPEEXDSP
+        rows.push_back(measure(s, "speexdsp", runSpeex(s)));
+#endif
+#ifdef TOVIX_BENCH_HAVE_WEBRTC
+        rows.push_back(measure(s, "webrtc", runWebrtc(s)));
+#endif
+    }
+    // The table after all runs, below the canceller's own messages.
+    std::printf("Echo-only ERLE in dB (echo over what is left of it in the output), times in s.\n"
+                "t20: first time the ERLE over 0.5 s reaches 20 dB; steady: last third (speech), the 5 s before the\n"
+                "change (path change), 20.4 s to the end (double talk); DT: during the near-end talker; after: the\n"
+                "3 s after it (path change: time back at 20 dB after the change); segSNR: near-end segmental SNR\n"
+                "in double talk; low5s: lowest 5 s window from 10 s on (60 s scene); hard: frames holding the hard\n"
+                "room-change reaction (share), reactions; 1st: first reaction after the path change.  WebRTC's\n"
+                "output passes its non-linear suppression, so its rows measure suppression, not a linear filter.\n\n");
+    std::printf("%-22s %-15s %6s %6s %6s %6s %6s %6s  %14s %4s %6s\n", "scene", "canceller", "t20", "steady", "DT",
+                "after", "segSNR", "low5s", "hard (share)", "n", "1st");
+    for (const Row& r : rows)
+        printRow(r);
+    (void)bGates;
+    return 0;
+}
