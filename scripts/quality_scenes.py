@@ -223,13 +223,20 @@ def main():
     s = np.concatenate([speak(SENTENCES[i], NEAR_VOICE) for i in (8, 13)])
     s = s[: int((dt1 - dt0) * FS)]
     near[int(dt0 * FS): int(dt0 * FS) + len(s)] = s
+    # The echo path changes 0.25 s into the first talk spurt after 14.5 s
+    # that goes on for most of the next 1.5 s, so that the far end talks on
+    # after the change.
+    env = np.convolve(np.abs(far30), np.ones(160) / 160, mode="same") > 1e-3
+    onsets = np.flatnonzero(env[1:] & ~env[:-1]) + 1
+    onsets = [o for o in onsets if o >= int(14.5 * FS) and env[o:o + int(1.5 * FS)].mean() > 0.85]
+    change = int(onsets[0] + 0.25 * FS)
     for room, (dims, spk, mic, mic2, rt60) in ROOMS.items():
         h1 = image_source(dims, spk, mic, rt60, rt60)
         h2 = image_source(dims, spk, mic2, rt60, rt60)
         np.savetxt(os.path.join(root, room + "_room.txt"), h1)
         scene(root, room + "_speech", far30, h1, None, None, "pink", None, None, 11, room)
         scene(root, room + "_doubletalk", far30, h1, None, None, "pink", near, (dt0, dt1), 12, room)
-        scene(root, room + "_pathchange", far30, h1, h2, 15 * FS, "pink", None, None, 13, room)
+        scene(root, room + "_pathchange", far30, h1, h2, change, "pink", None, None, 13, room)
     dims, spk, mic, _, rt60 = ROOMS["office"]
     h = image_source(dims, spk, mic, rt60, rt60)
     scene(root, "office_speech_white", far30, h, None, None, "white", None, None, 14, "office")

@@ -185,6 +185,32 @@ Output runOurs(const Scene& scene, const std::string& extra)
         TovixAlgCoreCommonFilterbankAnalysisProcess(psMic, &pfMic, &pY);
         TovixAlgCoreSpeechenhIccEchocancProcess(ps, &pY, &pX, &pE, &pR, &bFlag);
         r.hold.push_back(ps->pfDeltaDislocationIndicator[0] > ps->fHardEnclosureThreshold ? 1 : 0);
+        // TOVIX_QUALITY_TRACE=SCENE: one line per frame on stderr for that
+        // scene (default settings): indicator, shadow subbands behind by
+        // the hard margin and ahead by the reset margin, subbands with far-end
+        // activity, a step size and error coupling (subband 20), and the
+        // main-to-shadow error ratio in dB per shadow subband.
+        const char* pcTrace = std::getenv("TOVIX_QUALITY_TRACE");
+        if (pcTrace != nullptr && scene.name == pcTrace && extra.empty())
+        {
+            int nHard = 0, nReset = 0, nAct = 0;
+            std::string ratios;
+            for (int sb = 0; sb < ps->iNumSubbandsShadowFilters; ++sb)
+            {
+                const float em = ps->psNoiseestLocal->ppfSmoothedMag1[0][ps->piSubbandShadowFilters[sb]];
+                const float esh = ps->ppfSmoothedErrorShadowFilters[0][sb];
+                nHard += em > ps->fHardEnclosureChangeConst * esh;
+                nReset += esh > em * ps->fShadowFiltersResetConst;
+                char b[16];
+                std::snprintf(b, sizeof b, " %5.1f", 20.0 * std::log10(em / esh));
+                ratios += b;
+            }
+            for (int k = 0; k < K; ++k)
+                nAct += ps->pfNlmsTemp2[k] > 0.5f;
+            std::fprintf(stderr, "TR %7.3f d %8.1f hard %d reset %d act %3d mu %.3g cm %.3g |%s\n", double(t) / kRate,
+                         double(ps->pfDeltaDislocationIndicator[0]), nHard, nReset, nAct,
+                         double(ps->ppfStepSizeMatrix[0][20]), double(ps->ppfCouplingFactorsMic[0][20]), ratios.c_str());
+        }
         float* pfOut = out.data() + t;
         TovixAlgCoreCommonFilterbankSynthesisProcess(psOut, &pE, &pfOut);
     }
@@ -375,7 +401,7 @@ Row measure(const Scene& s, const std::string& who, const Output& o)
     const double change = s.value("path_change", -1.0);
     r.t20 = timeTo20(e, 0.0);
     if (change > 0.0)
-        r.steady = erleOver(e, change - 5.0, change);
+        r.steady = erleOver(e, change - 5.0, std::floor(change * 10.0) / 10.0);  // whole blocks before it
     else if (dt0 > 0.0)
         r.steady = erleOver(e, 20.4, T);
     else

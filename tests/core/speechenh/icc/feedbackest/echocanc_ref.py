@@ -195,16 +195,23 @@ def main():
         tie = np.zeros(M, bool)
         for i in range(M):
             d = 0.0
+            nSoft = nHard = 0
             for s_ in range(S):
                 em_ = S1[i, smap[s_]]
+                # Only subbands that a reference excites take part.
+                excited = act[:, smap[s_]].max() > 0.5
                 # Comparisons that float32 and float64 may decide apart.
                 for c_ in (p['softC'], p['hardC']):
-                    if abs(em_ - c_ * Esh[i, s_]) <= 1e-5 * em_:
+                    if excited and abs(em_ - c_ * Esh[i, s_]) <= 1e-5 * em_:
                         tie[i] = True
-                if bSoft and em_ > p['softC'] * Esh[i, s_] and d < p['softMax']:
-                    d += p['softInc']
-                if bHard and em_ > p['hardC'] * Esh[i, s_] and d < p['hardMax']:
-                    d += p['hardInc']
+                if bSoft and excited and em_ > p['softC'] * Esh[i, s_]:
+                    nSoft += 1
+                    if d < p['softMax']:
+                        d += p['softInc']
+                if bHard and excited and em_ > p['hardC'] * Esh[i, s_]:
+                    nHard += 1
+                    if d < p['hardMax']:
+                        d += p['hardInc']
                 if Esh[i, s_] > em_ * p['resetC']:
                     Esh[i, s_] = em_
                     delta[i] = 0.0
@@ -212,10 +219,17 @@ def main():
                     branch['shadow_reset'] += 1
             # Above the threshold after a hard reaction: held, no new reaction
             # until a shadow reset clears it.
+            # A frame counts only with at least the configured share of the
+            # shadow subbands (the per-frame maximum of the increments);
+            # one short of it ends the climb but keeps a negative indicator.
+            counts = ((bSoft and nSoft >= p['softMax'] / p['softInc']) or
+                      (bHard and nHard >= p['hardMax'] / p['hardInc']))
             latched = delta[i] > p['hardThr']
             branch['hard_held'] += int(latched)
-            if not latched:
+            if not latched and counts:
                 delta[i] = min(delta[i] + d, p['hardThr'])
+            elif not latched:
+                delta[i] = min(delta[i], 0.0)
             hard = soft = False
             if bHard and not latched and delta[i] >= p['hardThr']:
                 delta[i] = p['hardThr'] * p['hardFactor']
