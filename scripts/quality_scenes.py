@@ -175,7 +175,7 @@ def write(folder, name, x):
     wavfile.write(os.path.join(folder, name + ".wav"), FS, y)
 
 
-def scene(root, name, far, h1, h2, change, noise_kind, near, dt, seed, room):
+def scene(root, name, far, h1, h2, change, noise_kind, near, dt, seed, room, filter_ms=None):
     """Echo = far * room (h2 from sample `change` on), near-end noise 30 dB down."""
     folder = os.path.join(root, name)
     os.makedirs(folder, exist_ok=True)
@@ -203,7 +203,7 @@ def scene(root, name, far, h1, h2, change, noise_kind, near, dt, seed, room):
         f.write("double_talk_start = %.3f\ndouble_talk_end = %.3f\n" % dt if dt else "")
         f.write("path_change = %.3f\n" % (change / FS) if change is not None else "")
         f.write("echo_level_dbfs = %.2f\n" % (20 * np.log10(level)))
-        f.write("filter_ms = %d\n" % (128 if room == "car" else 256))
+        f.write("filter_ms = %d\n" % (filter_ms or (128 if room == "car" else 256)))
 
 
 def main():
@@ -244,6 +244,12 @@ def main():
     dims, spk, mic, _, rt60 = ROOMS["car"]
     h = image_source(dims, spk, mic, rt60, rt60)
     scene(root, "car_pauses60", far60, h, None, None, "pink", None, None, 16, "car")
+    # A short room (the car's response cut to 24 ms with a half-Hann fade)
+    # for the canceller's default filter of 30 ms.
+    n24 = int(0.024 * FS)
+    m = n24 - n24 // 2
+    h24 = h[:n24] * np.concatenate([np.ones(n24 // 2), np.hanning(2 * m)[m:]])
+    scene(root, "short_pauses60", far60, h24, None, None, "pink", None, None, 17, "car", filter_ms=30)
     return 0
 
 

@@ -191,7 +191,9 @@ Output runOurs(const Scene& scene, const std::string& extra)
         // activity, a step size and error coupling (subband 20), and the
         // main-to-shadow error ratio in dB per shadow subband.
         const char* pcTrace = std::getenv("TOVIX_QUALITY_TRACE");
-        if (pcTrace != nullptr && scene.name == pcTrace && extra.empty())
+        if (pcTrace != nullptr && scene.name == pcTrace && r.hold.size() == 1)
+            std::fprintf(stderr, "TR settings: %s\n", extra.c_str());
+        if (pcTrace != nullptr && scene.name == pcTrace)
         {
             int nHard = 0, nReset = 0, nAct = 0;
             std::string ratios;
@@ -386,7 +388,7 @@ struct Row
 {
     std::string scene, who;
     double t20 = NAN, steady = NAN, dtDuring = NAN, dtAfter = NAN, segsnr = NAN, lowest = NAN;
-    int holds = -1, frames = 0, events = -1;
+    int holds = -1, frames = 0, events = -1, holdsBefore = 0;
     double firstAfterChange = NAN;
 };
 
@@ -400,6 +402,15 @@ Row measure(const Scene& s, const std::string& who, const Output& o)
     const double dt0 = s.value("double_talk_start", -1.0), dt1 = s.value("double_talk_end", -1.0);
     const double change = s.value("path_change", -1.0);
     r.t20 = timeTo20(e, 0.0);
+    const char* pcTrace = std::getenv("TOVIX_QUALITY_TRACE");
+    if (pcTrace != nullptr && s.name == pcTrace)
+    {
+        // The echo-only ERLE of every second (blank: no echo in it).
+        std::fprintf(stderr, "ERLE %s:", who.c_str());
+        for (int t = 0; t < int(T); ++t)
+            std::fprintf(stderr, " %.0f", erleOver(e, t, t + 1));
+        std::fprintf(stderr, "\n");
+    }
     if (change > 0.0)
         r.steady = erleOver(e, change - 5.0, std::floor(change * 10.0) / 10.0);  // whole blocks before it
     else if (dt0 > 0.0)
@@ -424,6 +435,8 @@ Row measure(const Scene& s, const std::string& who, const Output& o)
         for (size_t i = 0; i < o.hold.size(); ++i)
         {
             r.holds += o.hold[i];
+            if (change > 0.0 && double(i) * o.frameSeconds < change)
+                r.holdsBefore += o.hold[i];
             if (o.hold[i] != 0 && prev == 0)
             {
                 ++r.events;
@@ -460,20 +473,104 @@ void printRow(const Row& r)
                 num(r.lowest).c_str(), hold.c_str(), num(r.firstAfterChange, "%6.2f").c_str());
 }
 
+const Row* find(const std::vector<Row>& rows, const char* scene, const char* who)
+{
+    for (const Row& r : rows)
+        if (r.scene == scene && r.who == who)
+            return &r;
+    return nullptr;
+}
+
+// The quality gates of our canceller with its default settings: "main" (the
+// room-change reaction, steady state, double talk) or "pauses" (a far end
+// with pauses over 60 s).  0 when every gate of the set holds.
+int checkGates(const std::vector<Row>& rows, const std::string& set)
+{
+    if (set.empty())
+        return 0;
+    int iFailed = 0;
+    auto gate = [&](bool ok, const std::string& text) {
+        std::printf("%s %s\n", ok ? "pass:" : "FAIL:", text.c_str());
+        iFailed += ok ? 0 : 1;
+    };
+    char b[200];
+    if (set == "main")
+    {
+        for (const char* sc : {"car_speech", "office_speech"})
+        {
+            const Row* o = find(rows, sc, "ours");
+            const Row* x = find(rows, sc, "speexdsp");
+            if (x == nullptr)
+            {
+                gate(false, std::string(sc) + ": speexdsp not built in");
+                continue;
+            }
+            std::snprintf(b, sizeof b, "%s: steady echo-only ERLE %.1f dB at or above speexdsp's %.1f dB", sc,
+                          o->steady, x->steady);
+            gate(o->steady >= x->steady, b);
+        }
+        for (const char* sc : {"car_doubletalk", "office_doubletalk"})
+        {
+            const Row* o = find(rows, sc, "ours");
+            std::snprintf(b, sizeof b, "%s: echo-only ERLE during double talk %.1f dB >= 15 dB", sc, o->dtDuring);
+            gate(o->dtDuring >= 15.0, b);
+        }
+        // The short room is the pause set's (its canceller still falls
+        // behind its shadow filters there).
+        for (const Row& r : rows)
+        {
+            if (r.who != "ours" || r.scene == "short_pauses60")
+                continue;
+            if (r.scene.find("pathchange") != std::string::npos)
+            {
+                std::snprintf(b, sizeof b, "%s: hard reaction %.2f s after the path change (within 1 s), %d held "
+                              "before it", r.scene.c_str(), r.firstAfterChange, r.holdsBefore);
+                gate(!std::isnan(r.firstAfterChange) && r.firstAfterChange <= 1.0 && r.holdsBefore == 0, b);
+            }
+            else
+            {
+                std::snprintf(b, sizeof b, "%s: hard reaction never fires (%d frames held)", r.scene.c_str(), r.holds);
+                gate(r.holds == 0, b);
+            }
+        }
+    }
+    else if (set == "pauses")
+    {
+        for (const char* sc : {"car_pauses60", "short_pauses60"})
+        {
+            const Row* o = find(rows, sc, "ours");
+            std::snprintf(b, sizeof b, "%s: lowest echo-only ERLE over 5 s from 10 s to 60 s %.1f dB >= 20 dB", sc,
+                          o->lowest);
+            gate(o->lowest >= 20.0, b);
+        }
+        const Row* o = find(rows, "short_pauses60", "ours");
+        std::snprintf(b, sizeof b, "short_pauses60: hard reaction never fires (%d frames held)", o->holds);
+        gate(o->holds == 0, b);
+    }
+    else
+    {
+        std::fprintf(stderr, "unknown gate set %s\n", set.c_str());
+        return 2;
+    }
+    std::printf("%d gate(s) failed\n", iFailed);
+    return iFailed == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::fprintf(stderr, "usage: %s SCENES_FOLDER [--gates]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s SCENES_FOLDER [--gates main|pauses]\n", argv[0]);
         return 2;
     }
     const std::string folder = argv[1];
-    const bool bGates = argc > 2 && std::strcmp(argv[2], "--gates") == 0;
+    const char* pcGates = argc > 3 && std::strcmp(argv[2], "--gates") == 0 ? argv[3] : "";
     const char* const kScenes[] = {"car_speech",          "office_speech",        "office_speech_white",
                                    "office_speech_babble", "car_doubletalk",       "office_doubletalk",
-                                   "car_pathchange",      "office_pathchange",    "car_pauses60"};
+                                   "car_pathchange",      "office_pathchange",    "car_pauses60",
+                                   "short_pauses60"};
     std::vector<Row> rows;
     for (const char* pcName : kScenes)
     {
@@ -483,7 +580,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "scene %s/%s cannot be read\n", folder.c_str(), pcName);
             return 2;
         }
-        rows.push_back(measure(s, "ours", runOurs(s, "")));
+        // TOVIX_QUALITY_EXTRA: INI lines added to the first row's settings.
+        const char* pcExtra = std::getenv("TOVIX_QUALITY_EXTRA");
+        rows.push_back(measure(s, "ours", runOurs(s, pcExtra != nullptr ? pcExtra : "")));
         rows.push_back(measure(s, "ours hard off", runOurs(s, "ActiveECHardRoomChangeDetection = false\n")));
 #ifdef TOVIX_BENCH_HAVE_SPEEXDSP
         rows.push_back(measure(s, "speexdsp", runSpeex(s)));
@@ -504,6 +603,5 @@ int main(int argc, char** argv)
                 "after", "segSNR", "low5s", "hard (share)", "n", "1st");
     for (const Row& r : rows)
         printRow(r);
-    (void)bGates;
-    return 0;
+    return checkGates(rows, pcGates);
 }
