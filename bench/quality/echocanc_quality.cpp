@@ -209,9 +209,19 @@ Output runOurs(const Scene& scene, const std::string& extra)
             }
             for (int k = 0; k < K; ++k)
                 nAct += ps->pfNlmsTemp2[k] > 0.5f;
-            std::fprintf(stderr, "TR %7.3f d %8.1f hard %d reset %d act %3d mu %.3g cm %.3g |%s\n", double(t) / kRate,
-                         double(ps->pfDeltaDislocationIndicator[0]), nHard, nReset, nAct,
-                         double(ps->ppfStepSizeMatrix[0][20]), double(ps->ppfCouplingFactorsMic[0][20]), ratios.c_str());
+            // Subband 20: the reference norm over the filter's partitions
+            // against the squared smoothed reference magnitude, the smoothed
+            // error magnitude and the loudspeaker coupling.
+            const int kb = 20;
+            const float fXs = ps->psNoiseestRemote->ppfSmoothedMag[0][kb];
+            std::fprintf(stderr,
+                         "TR %7.3f d %8.1f hard %d reset %d act %3d mu %.3g cm %.3g norm %.3g xs2 %.3g es1 %.3g cl %.3g "
+                         "|%s\n",
+                         double(t) / kRate, double(ps->pfDeltaDislocationIndicator[0]), nHard, nReset, nAct,
+                         double(ps->ppfStepSizeMatrix[0][kb]), double(ps->ppfCouplingFactorsMic[0][kb]),
+                         double(ps->pppfSignalNorm[0][0][kb]), double(fXs) * fXs,
+                         double(ps->psNoiseestLocal->ppfSmoothedMag1[0][kb]),
+                         double(ps->pppfCouplingFactorsLspMic[0][0][kb]), ratios.c_str());
         }
         float* pfOut = out.data() + t;
         TovixAlgCoreCommonFilterbankSynthesisProcess(psOut, &pE, &pfOut);
@@ -515,8 +525,7 @@ int checkGates(const std::vector<Row>& rows, const std::string& set)
             std::snprintf(b, sizeof b, "%s: echo-only ERLE during double talk %.1f dB >= 15 dB", sc, o->dtDuring);
             gate(o->dtDuring >= 15.0, b);
         }
-        // The short room is the pause set's (its canceller still falls
-        // behind its shadow filters there).
+        // The short room belongs to the pause set.
         for (const Row& r : rows)
         {
             if (r.who != "ours" || r.scene == "short_pauses60")
@@ -574,6 +583,10 @@ int main(int argc, char** argv)
     std::vector<Row> rows;
     for (const char* pcName : kScenes)
     {
+        // TOVIX_QUALITY_ONLY=SCENE: that scene alone.
+        const char* pcOnly = std::getenv("TOVIX_QUALITY_ONLY");
+        if (pcOnly != nullptr && std::strcmp(pcOnly, pcName) != 0)
+            continue;
         Scene s;
         if (!loadScene(folder, pcName, &s))
         {

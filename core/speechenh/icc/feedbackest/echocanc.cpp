@@ -1361,6 +1361,36 @@ void stepSizes(tEc* ps, T_FLOAT** ppfRres)
     }
 }
 
+// The main filters' step sizes become 0 in every subband whose reference
+// power over the filter's partitions (the NLMS norm) lies more than
+// kNormCollapseRatio below the power that the smoothed reference magnitude
+// stands for over as many frames.  The step-size control bases its step on
+// the smoothed magnitudes; when a syllable ends, the norm over a few
+// partitions falls far faster, while the microphone still carries the echo
+// of the excitation that has already left the filter.  An update normalised
+// by that small power throws a short filter off by many dB at every syllable
+// end; a long filter's norm falls slowly enough that the test rarely holds.
+constexpr T_FLOAT kNormCollapseRatio = 0.1f;  // -10 dB
+
+void holdWhereTheNormCollapsed(tEc* ps)
+{
+    const int M = ps->iNumMics, R = ps->iNumRefs, K = ps->iNumSubbands;
+    const T_FLOAT fFrames = static_cast<T_FLOAT>(ps->iImpRespLengthInFrames);
+    T_FLOAT** ppfXs = ps->psNoiseestRemote->ppfSmoothedMag;
+    for (int i = 0; i < M; ++i)
+        for (int k = 0; k < K; ++k)
+        {
+            T_FLOAT fNorm = 0.0f, fSmoothed = 0.0f;
+            for (int j = 0; j < R; ++j)
+            {
+                fNorm += ps->pppfSignalNorm[i][j][k];
+                fSmoothed += ppfXs[j][k] * ppfXs[j][k];
+            }
+            if (fNorm < kNormCollapseRatio * fFrames * fSmoothed)
+                ps->ppfStepSizeMatrix[i][k] = 0.0f;
+        }
+}
+
 // The control block between the shadow error and the adaptation; true when
 // it produced a fresh residual echo estimate.
 bool control(tEc* ps, const FrameSwitches& w, tTovixAlgCoreComplex** ppcMic, tTovixAlgCoreComplex** ppcRef,
@@ -1766,6 +1796,7 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
     {
         for (int i = 0; i < M; ++i)
             TovixPalMult1DFloatWith1DFloat(ps->pfNlmsTemp2, ps->ppfStepSizeMatrix[i], K);
+        holdWhereTheNormCollapsed(ps);
         if (w.bShadow)
             for (int i = 0; i < M; ++i)
                 for (int s = 0; s < S; ++s)

@@ -83,7 +83,7 @@ def main():
                              'shadow_reset',
                              'smoothing_off', 'overest_nospeech', 'overest_partial', 'overest_full', 'guard_reset',
                              'guard_watch', 'delay_moves', 'coupling_fall', 'coupling_rise', 'mic_rise', 'mic_fall',
-                             'emergency')}
+                             'emergency', 'norm_hold')}
     branch_ties = [0]
     for nfr, fr in enumerate(frames):
         bRad, bSoft, bHard, bSmooth = fr['switch']
@@ -91,6 +91,11 @@ def main():
             # The main filters of one microphone cleared by the test before
             # the frame (a sudden room change for the detection).
             H[int(fr['CLEAR'][0])] = 0.0
+        if 'SCALE' in fr:
+            # The main filters of one microphone scaled by the test before
+            # the frame (turned against the echo for the divergence guard).
+            i, v = fr['SCALE']
+            H[int(i)] *= v
         if 'INJECT' in fr:
             # A runaway filter bin set by the test before the frame.
             i, j, k, v = fr['INJECT']
@@ -292,6 +297,12 @@ def main():
         # 10. adaptation
         mu *= temp2
         mus *= temp2[smap]
+        # main step sizes held where the norm over the partitions lies more
+        # than 10 dB below P times the squared smoothed reference magnitude
+        for i in range(M):
+            collapsed = norm[i].sum(axis=0) < 0.1 * P * (Sr ** 2).sum(axis=0)
+            mu[i] = np.where(collapsed, 0.0, mu[i])
+            branch['norm_hold'] += int(collapsed.any())
         for i in range(M):
             g = norm[i].sum(axis=0)
             g = np.where(g < 1e-5, 0.0, 1.0 / (g + 1e-15)) * mu[i]

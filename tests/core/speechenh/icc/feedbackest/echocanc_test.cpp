@@ -1021,6 +1021,18 @@ TEST_F(EchocancProcessTest, AgreesWithTheFloat64ModelFrameByFrame)
         const bool bClear = iClear >= 0;
         if (bClear)
             TovixPalSet3DComplexToZero(ps->ppppcEstimatedFrequencyResponse[iClear], R, P, K);
+        // The main filters of microphone 1 turn against the echo for the
+        // divergence guard: the error stays far above the microphone until
+        // the guard passes the microphone and attenuates them.
+        const bool bScale = n == 40;
+        if (bScale)
+            for (int j = 0; j < R; ++j)
+                for (int l = 0; l < P; ++l)
+                    for (int k = 0; k < K; ++k)
+                    {
+                        tTovixAlgCoreComplex& h = ps->ppppcEstimatedFrequencyResponse[1][j][l][k];
+                        h = {-8.0f * h.re, -8.0f * h.im};
+                    }
         // One filter bin runs away (summed magnitude 1200 > 1000).
         const bool bInject = n == 250;
         if (bInject)
@@ -1033,6 +1045,8 @@ TEST_F(EchocancProcessTest, AgreesWithTheFloat64ModelFrameByFrame)
             std::fprintf(f, "CLEAR %d\n", iClear);
         if (bInject)
             std::fprintf(f, "INJECT 1 0 3 300\n");
+        if (bScale)
+            std::fprintf(f, "SCALE 1 -8\n");
         putArray(f, "Y", spectraValues(scene.Y));
         putArray(f, "X", spectraValues(scene.X));
         putArray(f, "OUT", spectraValues(out));
@@ -1813,6 +1827,104 @@ TEST_F(EchocancPeerTest, HardRoomChangeReactsToAPathChangeAndNotToSpeech)
             EXPECT_GE(dErle, dErleOff - 1.0) << c.name;
         }
         std::printf("\n");
+    }
+}
+
+
+// Voiced speech: a glottal pulse train (pitch 90 to 220 Hz, gliding) through
+// two formant resonators that move from syllable to syllable; syllables of
+// 120 to 300 ms under a Hann envelope (so the level falls to nothing between
+// them), three to eight per talk spurt, pauses of 0.3 to 1.5 s.
+std::vector<double> voiced(std::mt19937& rng, int n)
+{
+    const int fs = RoomScene::kRate;
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    std::vector<double> x(size_t(n), 0.0);
+    int t = int(0.2 * fs);
+    double phase = 0.0;
+    while (t < n)
+    {
+        const int iSyllables = 3 + int(u(rng) * 6.0);
+        for (int q = 0; q < iSyllables && t < n; ++q)
+        {
+            const int len = int((0.12 + 0.18 * u(rng)) * fs);
+            const double f0a = 90.0 + 130.0 * u(rng), f0b = 90.0 + 130.0 * u(rng);
+            const double pdF[2] = {300.0 + 600.0 * u(rng), 900.0 + 1600.0 * u(rng)};
+            double pdY[2][2] = {{0, 0}, {0, 0}};
+            for (int i = 0; i < len && t + i < n; ++i)
+            {
+                const double f0 = f0a + (f0b - f0a) * i / len;
+                phase += f0 / fs;
+                double v = 0.0;
+                if (phase >= 1.0)
+                {
+                    phase -= 1.0;
+                    v = 1.0;
+                }
+                for (int r = 0; r < 2; ++r)
+                {
+                    const double rr = 0.96, c = 2.0 * rr * std::cos(2.0 * M_PI * pdF[r] / fs);
+                    const double y = v + c * pdY[r][0] - rr * rr * pdY[r][1];
+                    pdY[r][1] = pdY[r][0];
+                    pdY[r][0] = y;
+                    v = y;
+                }
+                x[size_t(t + i)] = v * 0.5 * (1.0 - std::cos(2.0 * M_PI * i / len));
+            }
+            t += len;
+        }
+        t += int((0.3 + 1.2 * u(rng)) * fs);
+    }
+    return x;
+}
+
+// A far end of voiced speech with pauses through a 24 ms room, the default
+// settings (a 30 ms filter) and near-end noise 30 dB below the echo: the
+// echo-only ERLE holds 20 dB in every 2 s window from 4 s to 12 s.  When a
+// syllable ends, the reference power over the filter's few partitions falls
+// far faster than the smoothed reference on which the step-size control
+// bases its step, while the microphone still carries the echo of the
+// excitation that has left the filter; an update normalised by that small
+// power threw the filter off by many dB at every syllable end.
+TEST_F(EchocancPeerTest, ShortFilterHoldsOnVoicedSpeechWithPauses)
+{
+    const int fs = RoomScene::kRate, n = 12 * fs, L = 24 * fs / 1000, iDelay = kFft - kShift;
+    for (unsigned uSeed : {51u, 52u})
+    {
+        std::mt19937 rng(uSeed);
+        std::vector<double> x = voiced(rng, n);
+        const double gx = 0.05 / rms(x, 0, size_t(n));
+        std::vector<double> h = RoomScene::room(rng, L);
+        std::vector<double> echo(size_t(n), 0.0);
+        for (int t = 0; t < n; ++t)
+            for (int l = 0; l < L && l <= t; ++l)
+                echo[size_t(t)] += h[size_t(l)] * gx * x[size_t(t - l)];
+        const double level = rms(echo, 0, size_t(n));
+        std::normal_distribution<double> g(0.0, 1.0);
+        const size_t N = static_cast<size_t>(n);
+        std::vector<float> farEnd(N), micIn(N);
+        std::vector<double> nearNoise(N);
+        for (int t = 0; t < n; ++t)
+        {
+            farEnd[size_t(t)] = float(gx * x[size_t(t)]);
+            nearNoise[size_t(t)] = level * 0.0316 * g(rng);
+            micIn[size_t(t)] = float(echo[size_t(t)] + nearNoise[size_t(t)]);
+        }
+        const std::vector<float> out = ours(farEnd, micIn, "");
+        double dLowest = 1e9;
+        for (int w = 4; w + 2 <= 12; ++w)
+        {
+            double e = 0.0, r = 0.0;
+            for (int t = w * fs; t < (w + 2) * fs && t + iDelay < n; ++t)
+            {
+                const double resid = double(out[size_t(t + iDelay)]) - nearNoise[size_t(t)];
+                e += echo[size_t(t)] * echo[size_t(t)];
+                r += resid * resid;
+            }
+            dLowest = std::min(dLowest, 10.0 * std::log10(e / r));
+        }
+        std::printf("seed %u: lowest echo-only ERLE over 2 s from 4 s on %.1f dB\n", uSeed, dLowest);
+        EXPECT_GE(dLowest, 20.0) << "seed " << uSeed;
     }
 }
 
