@@ -14,6 +14,9 @@ pauses between them), the room responses from a shoebox image-source model
 (RT60 by Sabine's absorption, fractional delays by Hann-windowed sinc).  The
 near-end noise (white, pink or babble) lies 30 dB below the echo.  Everything
 is drawn from fixed seeds, so two runs write the same files.
+
+The subfolder nr holds the noise-reduction scenes (see
+noise_reduction_scenes).
 """
 import os
 import subprocess
@@ -250,7 +253,27 @@ def main():
     m = n24 - n24 // 2
     h24 = h[:n24] * np.concatenate([np.ones(n24 // 2), np.hanning(2 * m)[m:]])
     scene(root, "short_pauses60", far60, h24, None, None, "pink", None, None, 17, "car", filter_ms=30)
+    noise_reduction_scenes(os.path.join(root, "nr"))
     return 0
+
+
+def noise_reduction_scenes(folder):
+    """Noise-reduction scenes: two talkers, 12 s each with pauses, clean and
+    with white, pink or six-talker babble noise at 0, 5, 10 and 15 dB (speech
+    active level over noise RMS): TALKER_clean.wav, TALKER_NOISE_SNR.wav."""
+    os.makedirs(folder, exist_ok=True)
+    n = 12 * FS
+    babble_noise = babble(n, np.random.default_rng(91))
+    for t, (name, voice) in enumerate((("m", FAR_VOICE), ("f", NEAR_VOICE))):
+        x = talk(voice, 12.0, np.random.default_rng(80 + t), pause=(0.5, 1.5), lead=0.8, first=4 * t)
+        x *= 10 ** (-26 / 20) / active_rms(x)
+        write(folder, name + "_clean", x)
+        level = active_rms(x)
+        for kind in ("white", "pink", "babble"):
+            nz = babble_noise if kind == "babble" else noise(kind, n, np.random.default_rng(100 + t))
+            nz = nz / np.sqrt(np.mean(nz ** 2))
+            for snr in (0, 5, 10, 15):
+                write(folder, "%s_%s_%d" % (name, kind, snr), x + nz * level * 10 ** (-snr / 20))
 
 
 if __name__ == "__main__":

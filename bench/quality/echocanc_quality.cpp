@@ -34,6 +34,7 @@
 #include "core/runtime/profiler.h"
 #include "core/runtime/resman.h"
 #include "core/speechenh/icc/feedbackest/echocanc.h"
+#include "quality_wav.h"
 
 #ifdef TOVIX_BENCH_HAVE_SPEEXDSP
 #include <speex/speex_echo.h>
@@ -47,49 +48,6 @@ namespace
 
 constexpr int kRate = 16000;
 constexpr int kFft = 256, kShift = 64;
-
-// ---------------------------------------------------------------- files
-
-bool readWav(const std::string& path, std::vector<float>* pv)
-{
-    std::ifstream f(path, std::ios::binary);
-    if (!f)
-        return false;
-    std::vector<char> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
-        return false;
-    size_t p = 12;
-    while (p + 8 <= b.size())
-    {
-        uint32_t n = 0;
-        std::memcpy(&n, b.data() + p + 4, 4);
-        if (std::memcmp(b.data() + p, "fmt ", 4) == 0)
-        {
-            uint16_t fmt = 0, ch = 0, bits = 0;
-            uint32_t rate = 0;
-            std::memcpy(&fmt, b.data() + p + 8, 2);
-            std::memcpy(&ch, b.data() + p + 10, 2);
-            std::memcpy(&rate, b.data() + p + 12, 4);
-            std::memcpy(&bits, b.data() + p + 22, 2);
-            if (fmt != 1 || ch != 1 || bits != 16 || rate != uint32_t(kRate))
-                return false;
-        }
-        else if (std::memcmp(b.data() + p, "data", 4) == 0)
-        {
-            const size_t cnt = std::min<size_t>(n, b.size() - p - 8) / 2;
-            pv->resize(cnt);
-            for (size_t i = 0; i < cnt; ++i)
-            {
-                int16_t s = 0;
-                std::memcpy(&s, b.data() + p + 8 + 2 * i, 2);
-                (*pv)[i] = float(s) / 32768.0f;
-            }
-            return true;
-        }
-        p += 8 + n + (n & 1u);
-    }
-    return false;
-}
 
 struct Scene
 {
@@ -115,9 +73,9 @@ bool loadScene(const std::string& folder, const std::string& name, Scene* ps)
         if (eq != std::string::npos)
             ps->info[line.substr(0, eq)] = line.substr(eq + 3);
     }
-    return !ps->info.empty() && readWav(d + "far.wav", &ps->far) && readWav(d + "mic.wav", &ps->mic) &&
-           readWav(d + "echo.wav", &ps->echo) && readWav(d + "near.wav", &ps->nearEnd) &&
-           readWav(d + "noise.wav", &ps->noise);
+    return !ps->info.empty() && quality::readWav(d + "far.wav", &ps->far) && quality::readWav(d + "mic.wav", &ps->mic) &&
+           quality::readWav(d + "echo.wav", &ps->echo) && quality::readWav(d + "near.wav", &ps->nearEnd) &&
+           quality::readWav(d + "noise.wav", &ps->noise);
 }
 
 // ---------------------------------------------------------------- cancellers
