@@ -265,6 +265,47 @@ double distortion(const std::vector<float>& clean, const std::vector<float>& out
     return 10.0 * std::log10(pe / pc);
 }
 
+// Seconds until the basic noise estimation (defaults, start 0.5) on the
+// noise alone settles: the mean over the subbands of the level difference
+// to its estimate at the end stays within 3 dB from then on.
+double settlingSeconds(const std::vector<float>& noise)
+{
+    TovixAlgCoreResmanSetDefaults();
+    tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+    tTovixAlgCoreProfiler* psProf = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
+    const int K = kFft / 2 + 1;
+    tTovixAlgCoreCommonFilterbankAnalysis* psAna = TovixAlgCoreCommonFilterbankAnalysisInit(
+        psRoot, psProf, nullptr, "", "FbanaIn", "", 0, kFft, kShift, float(kRate), 1, 0);
+    tTovixAlgCoreCommonNoiseestBasic* psEst =
+        TovixAlgCoreCommonNoiseestBasicInit(psRoot, nullptr, "", 1, float(kRate), K, kShift, 1);
+    std::vector<tTovixAlgCoreComplex> x(K);
+    std::vector<float> frame(kShift);
+    tTovixAlgCoreComplex* pX = x.data();
+    float* pfFrame = frame.data();
+    std::vector<std::vector<float>> est;
+    for (size_t t = 0; t + kShift <= noise.size(); t += kShift)
+    {
+        std::copy(noise.begin() + long(t), noise.begin() + long(t + kShift), frame.begin());
+        TovixAlgCoreCommonFilterbankAnalysisProcess(psAna, &pfFrame, &pX);
+        TovixAlgCoreCommonNoiseestBasicProcessComplex(psEst, &pX);
+        est.emplace_back(psEst->ppfNoiseEstMag[0], psEst->ppfNoiseEstMag[0] + K);
+    }
+    TovixAlgCoreCommonNoiseestBasicFree(psEst);
+    TovixAlgCoreCommonFilterbankAnalysisFree(psAna);
+    TovixAlgCoreProfilerDeinit(psProf, psRoot);
+    TovixAlgCoreMemmanDeinit(psRoot);
+    size_t iSettled = 0;
+    for (size_t f = 0; f < est.size(); ++f)
+    {
+        double d = 0.0;
+        for (int k = 1; k < K - 1; ++k)
+            d += 20.0 * std::log10(double(est[f][size_t(k)]) / est.back()[size_t(k)]);
+        if (std::fabs(d / (K - 2)) > 3.0)
+            iSettled = f + 1;
+    }
+    return double(iSettled) * kShift / kRate;
+}
+
 struct Reducer
 {
     const char* name;
@@ -304,6 +345,7 @@ int main(int argc, char** argv)
     const size_t R = reducers.size();
     std::vector<double> sumPauses(R, 0.0), sumSnr(R, 0.0), sumDist(R, 0.0);
     int nConditions = 0;
+    std::string settling;
     std::printf("Noise removed in pauses (dB, from 1 s on), segmental SNR (dB) per reducer; input segSNR first.\n"
                 "Speech distortion: output minus input over input on clean speech (dB, lower is better).\n\n");
     std::printf("%-12s %6s", "condition", "input");
@@ -334,6 +376,14 @@ int main(int argc, char** argv)
                     std::fprintf(stderr, "%s%s.wav cannot be read\n", folder.c_str(), name.c_str());
                     return 2;
                 }
+                if (std::strcmp(kind, "pink") == 0 && snr == 0)
+                {
+                    std::vector<float> noise(noisy.size());
+                    for (size_t t = 0; t < noise.size(); ++t)
+                        noise[t] = noisy[t] - clean[t];
+                    settling += talker + std::string(": ") + std::to_string(settlingSeconds(noise)).substr(0, 4) +
+                                " s  ";
+                }
                 std::printf("%-12s %6.1f", name.c_str(), measure(clean, noisy, noisy, seg).segsnr);
                 for (size_t i = 0; i < R; ++i)
                 {
@@ -352,6 +402,7 @@ int main(int argc, char** argv)
     std::printf("\n%-12s %6s", "distortion", "");
     for (size_t i = 0; i < R; ++i)
         std::printf("  %14.1f", sumDist[i] / 2.0);
-    std::printf("\n");
+    std::printf("\n\nBasic noise estimation on the pink noise of the 0 dB scenes alone, settled within 3 dB "
+                "(mean over subbands) after: %s\n", settling.c_str());
     return 0;
 }
