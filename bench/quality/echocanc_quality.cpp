@@ -1,5 +1,8 @@
-// Speech-quality bench of the echo canceller: runs our canceller (analysis
-// filterbank, canceller, synthesis filterbank), speexdsp's echo canceller and
+// Speech-quality bench of the echo canceller: runs our canceller directly
+// (analysis filterbank, canceller, synthesis filterbank) and as the ICC frame
+// runs it (the frame's low-delay filterbanks with pre- and de-emphasis, the
+// whole feedback estimation module between them; also its feedback canceller
+// with the far end as the loudspeaker), speexdsp's echo canceller and
 // WebRTC's on the scenes that scripts/quality_scenes.py writes, and prints
 // one table.
 //
@@ -26,6 +29,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/common/biquad.h"
 #include "core/common/filterbank_analysis.h"
 #include "core/common/filterbank_synthesis.h"
 #include "core/runtime/config.h"
@@ -34,6 +38,7 @@
 #include "core/runtime/profiler.h"
 #include "core/runtime/resman.h"
 #include "core/speechenh/icc/feedbackest/echocanc.h"
+#include "core/speechenh/icc/feedbackest/feedbackest.h"
 #include "quality_wav.h"
 
 #ifdef TOVIX_BENCH_HAVE_SPEEXDSP
@@ -87,17 +92,58 @@ struct Output
     double frameSeconds = double(kShift) / kRate;
 };
 
-// Our canceller with the given extra INI lines; filter length from the scene.
-Output runOurs(const Scene& scene, const std::string& extra)
+typedef tTovixAlgCoreComplex Cx;
+
+// The scene frame by frame through the analysis filterbanks (far end,
+// microphone), process(t, far, microphone, output subbands) and the synthesis
+// filterbank; frees the three filterbanks and returns the output moved
+// earlier by iDelay samples, aligned with the microphone.
+template <typename F>
+std::vector<float> runFrames(const Scene& scene, tTovixAlgCoreCommonFilterbankAnalysis* psFar,
+                             tTovixAlgCoreCommonFilterbankAnalysis* psMic,
+                             tTovixAlgCoreCommonFilterbankSynthesis* psOut, size_t iDelay, F process)
 {
-    Output r;
+    const int K = kFft / 2 + 1;
+    std::vector<Cx> x(K), y(K), e(K);
+    std::vector<float> far(kShift), mic(kShift), out(scene.mic.size() + kFft, 0.0f);
+    Cx* pX = x.data();
+    Cx* pY = y.data();
+    Cx* pE = e.data();
+    float* pfFar = far.data();
+    float* pfMic = mic.data();
+    for (size_t t = 0; t + kShift <= scene.mic.size(); t += kShift)
+    {
+        std::copy(scene.far.begin() + long(t), scene.far.begin() + long(t + kShift), far.begin());
+        std::copy(scene.mic.begin() + long(t), scene.mic.begin() + long(t + kShift), mic.begin());
+        TovixAlgCoreCommonFilterbankAnalysisProcess(psFar, &pfFar, &pX);
+        TovixAlgCoreCommonFilterbankAnalysisProcess(psMic, &pfMic, &pY);
+        process(t, pX, pY, pE);
+        float* pfOut = out.data() + t;
+        TovixAlgCoreCommonFilterbankSynthesisProcess(psOut, &pE, &pfOut);
+    }
+    TovixAlgCoreCommonFilterbankSynthesisFree(psOut);
+    TovixAlgCoreCommonFilterbankAnalysisFree(psMic);
+    TovixAlgCoreCommonFilterbankAnalysisFree(psFar);
+    std::vector<float> aligned(scene.mic.size(), 0.0f);
+    for (size_t t = 0; t + iDelay < scene.mic.size(); ++t)
+        aligned[t] = out[t + iDelay];
+    return aligned;
+}
+
+// The ICC settings file with the scene's filter length (echo canceller and,
+// for the ICC path's feedback rows, the feedback canceller) and the extra
+// lines; null when it cannot be written.
+tTovixAlgCoreConfig* loadSettings(const Scene& scene, const std::string& extra)
+{
     char dir[] = "/tmp/tovix_quality_XXXXXX";
     if (mkdtemp(dir) == nullptr)
-        return r;
+        return nullptr;
     const std::string folder = std::string(dir) + "/";
     {
         std::ofstream ini(folder + "speechenh_icc.ini");
-        ini << "ECImpRespLengthInMs = " << scene.value("filter_ms", 128) << "\n" << extra;
+        ini << "ECImpRespLengthInMs = " << scene.value("filter_ms", 128) << "\n"
+            << "FCImpRespLengthInMilliSecondsLsp0ToMic0 = " << scene.value("filter_ms", 128) << "\n"
+            << extra;
     }
     char* pcPrevious = TovixAlgCoreGetGlobals()->pcConfigPath;
     std::vector<char> path(folder.begin(), folder.end());
@@ -107,6 +153,14 @@ Output runOurs(const Scene& scene, const std::string& extra)
     TovixAlgCoreGetGlobals()->pcConfigPath = pcPrevious;
     std::remove((folder + "speechenh_icc.ini").c_str());
     rmdir(dir);
+    return psConfig;
+}
+
+// Our canceller with the given extra INI lines; filter length from the scene.
+Output runOurs(const Scene& scene, const std::string& extra)
+{
+    Output r;
+    tTovixAlgCoreConfig* psConfig = loadSettings(scene, extra);
 
     TovixAlgCoreResmanSetDefaults();
     tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
@@ -126,21 +180,11 @@ Output runOurs(const Scene& scene, const std::string& extra)
         std::fprintf(stderr, "our canceller could not be set up\n");
         std::exit(2);
     }
-    std::vector<tTovixAlgCoreComplex> x(K), y(K), e(K);
-    std::vector<float> rres(K), far(kShift), mic(kShift), out(scene.mic.size() + kFft, 0.0f);
-    tTovixAlgCoreComplex* pX = x.data();
-    tTovixAlgCoreComplex* pY = y.data();
-    tTovixAlgCoreComplex* pE = e.data();
+    std::vector<float> rres(K);
     float* pR = rres.data();
-    float* pfFar = far.data();
-    float* pfMic = mic.data();
     T_BOOL bFlag = 0;
-    for (size_t t = 0; t + kShift <= scene.mic.size(); t += kShift)
-    {
-        std::copy(scene.far.begin() + long(t), scene.far.begin() + long(t + kShift), far.begin());
-        std::copy(scene.mic.begin() + long(t), scene.mic.begin() + long(t + kShift), mic.begin());
-        TovixAlgCoreCommonFilterbankAnalysisProcess(psFar, &pfFar, &pX);
-        TovixAlgCoreCommonFilterbankAnalysisProcess(psMic, &pfMic, &pY);
+    // The filterbank pair delays the microphone by FFT size minus frameshift.
+    r.out = runFrames(scene, psFar, psMic, psOut, kFft - kShift, [&](size_t t, Cx* pX, Cx* pY, Cx* pE) {
         TovixAlgCoreSpeechenhIccEchocancProcess(ps, &pY, &pX, &pE, &pR, &bFlag);
         r.hold.push_back(ps->pfDeltaDislocationIndicator[0] > ps->fHardEnclosureThreshold ? 1 : 0);
         // TOVIX_QUALITY_TRACE=SCENE: one line per frame on stderr for that
@@ -181,20 +225,143 @@ Output runOurs(const Scene& scene, const std::string& extra)
                          double(ps->psNoiseestLocal->ppfSmoothedMag1[0][kb]),
                          double(ps->pppfCouplingFactorsLspMic[0][0][kb]), ratios.c_str());
         }
-        float* pfOut = out.data() + t;
-        TovixAlgCoreCommonFilterbankSynthesisProcess(psOut, &pE, &pfOut);
-    }
-    TovixAlgCoreCommonFilterbankSynthesisFree(psOut);
-    TovixAlgCoreCommonFilterbankAnalysisFree(psMic);
-    TovixAlgCoreCommonFilterbankAnalysisFree(psFar);
+    });
     TovixAlgCoreSpeechenhIccEchocancFree(ps);
     TovixAlgCoreProfilerDeinit(psProf, psRoot);
     TovixAlgCoreMemmanDeinit(psRoot);
-    // The filterbank pair delays the microphone by FFT size minus frameshift.
-    const size_t iDelay = kFft - kShift;
-    r.out.assign(scene.mic.size(), 0.0f);
-    for (size_t t = 0; t + iDelay < scene.mic.size(); ++t)
-        r.out[t] = out[t + iDelay];
+    return r;
+}
+
+// ------------------------------------------------ through the ICC frame
+
+// Which canceller of the feedback estimation the ICC-path rows exercise.
+enum class IccPath
+{
+    echo,      // the frame's defaults: echo canceller, then the feedback canceller on silent loudspeakers
+    feedback   // echo canceller off, the far end played as the ICC loudspeaker
+};
+
+// The frame's filterbank pair: low-delay analysis with its pre-emphasis
+// ("PreEmphase") and low-delay synthesis over half the FFT size with its
+// de-emphasis ("DeEmphase"), one biquad each, as the preprocessing and the
+// postprocessing build them.
+
+tTovixAlgCoreCommonFilterbankAnalysis* iccAnalysis(tTovixAlgCoreMemManagement* psRoot, tTovixAlgCoreProfiler* psProf,
+                                                   const tTovixAlgCoreConfig* psConfig, const char* pcNode)
+{
+    tTovixAlgCoreCommonFilterbankAnalysis* psFb = TovixAlgCoreCommonFilterbankAnalysisInit(
+        psRoot, psProf, psConfig, "", pcNode, nullptr, 1, kFft, kShift, float(kRate), 1, 1);
+    if (psFb != nullptr && psFb->psPreEmphasis != nullptr &&
+        TovixAlgCoreCommonBiquadSetFilterType(psFb->psPreEmphasis, psConfig, "PreEmphase", 5) != 0)
+    {
+        TovixAlgCoreCommonFilterbankAnalysisFree(psFb);
+        return nullptr;
+    }
+    return psFb;
+}
+
+tTovixAlgCoreCommonFilterbankSynthesis* iccSynthesis(tTovixAlgCoreMemManagement* psRoot,
+                                                     tTovixAlgCoreProfiler* psProf,
+                                                     const tTovixAlgCoreConfig* psConfig)
+{
+    tTovixAlgCoreCommonFilterbankSynthesis* psFb = TovixAlgCoreCommonFilterbankSynthesisInit(
+        psRoot, psProf, psConfig, "", "SynFbLspOut", nullptr, 1, kFft, kFft / 2, kShift, float(kRate), 1, 1);
+    if (psFb != nullptr && psFb->psDeEmphasis != nullptr &&
+        TovixAlgCoreCommonBiquadSetFilterType(psFb->psDeEmphasis, psConfig, "DeEmphase", 6) != 0)
+    {
+        TovixAlgCoreCommonFilterbankSynthesisFree(psFb);
+        return nullptr;
+    }
+    return psFb;
+}
+
+// The delay of the frame's filterbank pair in samples: where an impulse
+// through analysis and synthesis comes out largest.
+size_t iccDelay(tTovixAlgCoreMemManagement* psRoot, tTovixAlgCoreProfiler* psProf, const tTovixAlgCoreConfig* psConfig)
+{
+    tTovixAlgCoreCommonFilterbankAnalysis* psAna = iccAnalysis(psRoot, psProf, psConfig, "AnaFBMic");
+    tTovixAlgCoreCommonFilterbankSynthesis* psSyn = iccSynthesis(psRoot, psProf, psConfig);
+    size_t iBest = 0;
+    if (psAna != nullptr && psSyn != nullptr)
+    {
+        const int K = kFft / 2 + 1;
+        std::vector<tTovixAlgCoreComplex> x(K);
+        std::vector<float> in(kShift), out(8 * kShift);
+        tTovixAlgCoreComplex* pX = x.data();
+        float* pfIn = in.data();
+        for (int f = 0; f < 8; ++f)
+        {
+            std::fill(in.begin(), in.end(), 0.0f);
+            if (f == 0)
+                in[0] = 1.0f;
+            float* pfOut = out.data() + f * kShift;
+            TovixAlgCoreCommonFilterbankAnalysisProcess(psAna, &pfIn, &pX);
+            TovixAlgCoreCommonFilterbankSynthesisProcess(psSyn, &pX, &pfOut);
+        }
+        for (size_t t = 1; t < out.size(); ++t)
+            if (std::fabs(out[t]) > std::fabs(out[iBest]))
+                iBest = t;
+    }
+    if (psSyn != nullptr)
+        TovixAlgCoreCommonFilterbankSynthesisFree(psSyn);
+    if (psAna != nullptr)
+        TovixAlgCoreCommonFilterbankAnalysisFree(psAna);
+    return iBest;
+}
+
+// Our cancellers as the ICC frame runs them: the microphone and the far end
+// through the frame's analysis filterbanks, the whole feedback estimation
+// module on their subbands (one microphone, one reference, one loudspeaker),
+// its output through the frame's synthesis filterbank.
+Output runIcc(const Scene& scene, const std::string& extra, IccPath path)
+{
+    Output r;
+    std::string settings = extra;
+    // The frame subtracts no feedback estimate by default (it feeds the
+    // residual feedback estimation); the feedback rows subtract it.
+    if (path == IccPath::feedback)
+        settings += "EnabledEchoCancellation = false\nActiveFCFcSubtraction = true\n";
+    tTovixAlgCoreConfig* psConfig = loadSettings(scene, settings);
+    TovixAlgCoreResmanSetDefaults();
+    tTovixAlgCoreMemManagement* psRoot = TovixAlgCoreMemmanInit(nullptr, "Tovix", "ToVIX");
+    tTovixAlgCoreProfiler* psProf = TovixAlgCoreProfilerInit(nullptr, psRoot, "Tovix", "ToVIX", 1, 1.0f);
+    const int K = kFft / 2 + 1;
+    const size_t iDelay = iccDelay(psRoot, psProf, psConfig);
+    tTovixAlgCoreSpeechenhIccFeedbackest* ps =
+        TovixAlgCoreSpeechenhIccFeedbackestInit(psRoot, psProf, psConfig, kFft, K, float(kRate), kShift, 1, 1, 1);
+    tTovixAlgCoreCommonFilterbankAnalysis* psFar = iccAnalysis(psRoot, psProf, psConfig, "AnaFBRef");
+    tTovixAlgCoreCommonFilterbankAnalysis* psMic = iccAnalysis(psRoot, psProf, psConfig, "AnaFBMic");
+    tTovixAlgCoreCommonFilterbankSynthesis* psOut = iccSynthesis(psRoot, psProf, psConfig);
+    TovixAlgCoreConfigFree(psConfig);
+    if (ps == nullptr || psFar == nullptr || psMic == nullptr || psOut == nullptr)
+    {
+        std::fprintf(stderr, "the ICC path could not be set up\n");
+        std::exit(2);
+    }
+    std::vector<tTovixAlgCoreComplex> lsp(K);
+    std::vector<float> rfb(K), recho(K);
+    std::vector<T_BOOL> flags(K, 0);
+    Cx* pL = lsp.data();
+    float* pRfb = rfb.data();
+    float* pRecho = recho.data();
+    T_BOOL bRemote = 0;
+    r.out = runFrames(scene, psFar, psMic, psOut, iDelay, [&](size_t, Cx* pX, Cx* pY, Cx* pE) {
+        // The loudspeaker: silent in the frame's default rows, the far end
+        // itself where the feedback canceller stands in for the echo canceller.
+        if (path == IccPath::feedback)
+            std::copy(pX, pX + K, lsp.begin());
+        Cx* pLspUncorr = pL;
+        TovixAlgCoreSpeechenhIccFeedbackestProcess(ps, &pY, &pX, &pL, &pLspUncorr, &pRfb, &pRecho, &pE, &bRemote,
+                                                   flags.data());
+        // Only the echo canceller has the hard room-change reaction.
+        if (path == IccPath::echo)
+            r.hold.push_back(ps->psEchocanc->pfDeltaDislocationIndicator[0] > ps->psEchocanc->fHardEnclosureThreshold
+                                 ? 1
+                                 : 0);
+    });
+    TovixAlgCoreSpeechenhIccFeedbackestFree(ps);
+    TovixAlgCoreProfilerDeinit(psProf, psRoot);
+    TovixAlgCoreMemmanDeinit(psRoot);
     return r;
 }
 
@@ -555,6 +722,8 @@ int main(int argc, char** argv)
         const char* pcExtra = std::getenv("TOVIX_QUALITY_EXTRA");
         rows.push_back(measure(s, "ours", runOurs(s, pcExtra != nullptr ? pcExtra : "")));
         rows.push_back(measure(s, "ours hard off", runOurs(s, "ActiveECHardRoomChangeDetection = false\n")));
+        rows.push_back(measure(s, "ours ICC", runIcc(s, "", IccPath::echo)));
+        rows.push_back(measure(s, "ICC feedback", runIcc(s, "", IccPath::feedback)));
 #ifdef TOVIX_BENCH_HAVE_SPEEXDSP
         rows.push_back(measure(s, "speexdsp", runSpeex(s)));
 #endif
