@@ -21,6 +21,8 @@ PACKAGES=(
   matio-tools
   # A packaged peer of the telephone band-pass (the transmission-quality tests).
   sox
+  # Speech for the echo canceller's quality scenes (scripts/quality_scenes.py).
+  espeak-ng
   # A packaged frequency shifter and the host that runs it on a WAV file: the
   # peer of the loudspeaker decorrelation's frequency shift.
   swh-plugins ladspa-sdk

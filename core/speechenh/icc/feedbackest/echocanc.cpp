@@ -1161,19 +1161,41 @@ void enclosureDetection(tEc* ps)
     const T_FLOAT fMaxC = TovixAlgCoreFieldLoad(&ps->fMaxCouplingFactorsValue);
     const T_FLOAT fMult = TovixAlgCoreFieldLoad(&ps->fSoftEnclosureChangeMultiplicative);
     T_FLOAT** ppfEs1 = ps->psNoiseestLocal->ppfSmoothedMag1;
+    // A frame counts towards a reaction only when at least the configured
+    // share of the shadow subbands shows the main filter behind (the
+    // increments' per-frame maximum); a frame short of it ends the climb.
+    // Without this the indicator, which nothing lowers but a shadow reset,
+    // gathered single subbands over seconds of speech and reacted to them.
+    const T_FLOAT fSoftCount = fSoftInc > 0.0f ? fSoftMax / fSoftInc : 0.0f;
+    const T_FLOAT fHardCount = fHardInc > 0.0f ? fHardMax / fHardInc : 0.0f;
     for (int i = 0; i < M; ++i)
     {
         T_FLOAT& fDelta = ps->pfDeltaDislocationIndicator[i];
         T_FLOAT d = 0.0f;
+        int nSoft = 0, nHard = 0;
         for (int s = 0; s < S; ++s)
         {
             const int ks = clampIndex(ps->piSubbandShadowFilters[s], K);
             T_FLOAT& fEsh = ps->ppfSmoothedErrorShadowFilters[i][s];
             const T_FLOAT fEm = ppfEs1[i][ks];
-            if (bSoft && fEm > fSoftConst * fEsh && d < fSoftMax)
-                d += fSoftInc;
-            if (bHard && fEm > fHardConst * fEsh && d < fHardMax)
-                d += fHardInc;
+            // Only where a reference excites the subband: in a pause neither
+            // filter adapts, and the two errors' ratio tells nothing of the
+            // echo path.
+            bool bExcited = false;
+            for (int j = 0; j < R; ++j)
+                bExcited = bExcited || ps->ppfRemoteVoiceActivity[j][ks] > 0.5f;
+            if (bSoft && bExcited && fEm > fSoftConst * fEsh)
+            {
+                ++nSoft;
+                if (d < fSoftMax)
+                    d += fSoftInc;
+            }
+            if (bHard && bExcited && fEm > fHardConst * fEsh)
+            {
+                ++nHard;
+                if (d < fHardMax)
+                    d += fHardInc;
+            }
             if (fEsh > fEm * fReset)
             {
                 fEsh = fEm;
@@ -1184,6 +1206,7 @@ void enclosureDetection(tEc* ps)
                             ps->ppppcEstimatedFrequencyResponse[i][j][l][ks];
             }
         }
+        const bool bCounts = (bSoft && T_FLOAT(nSoft) >= fSoftCount) || (bHard && T_FLOAT(nHard) >= fHardCount);
         // After a hard reaction the indicator holds the threshold times its
         // factor; above the threshold (a factor above 1) it stays there,
         // without a further reaction, until a shadow filter falls behind
@@ -1192,9 +1215,13 @@ void enclosureDetection(tEc* ps)
         // room for ever: with the coupling factors reset every frame the
         // step sizes stay at their largest, the main filters never get
         // ahead of the shadow filters, and double talk drives them away.
+        // A negative indicator (the hold-off after a soft reaction) is kept
+        // by a frame that does not count.
         const bool bLatched = fDelta > fHardThr;
-        if (!bLatched)
+        if (!bLatched && bCounts)
             fDelta = fDelta + d < fHardThr ? fDelta + d : fHardThr;
+        else if (!bLatched)
+            fDelta = fDelta < 0.0f ? fDelta : 0.0f;
         if (bHard && !bLatched && fDelta >= fHardThr)
         {
             fDelta = fHardThr * TovixAlgCoreFieldLoad(&ps->fHardThresholdFactor);
@@ -1332,6 +1359,36 @@ void stepSizes(tEc* ps, T_FLOAT** ppfRres)
             ps->ppfStepSizeMatrix[i][k] = mu > 1.0f ? 1.0f : mu;
         }
     }
+}
+
+// The main filters' step sizes become 0 in every subband whose reference
+// power over the filter's partitions (the NLMS norm) lies more than
+// kNormCollapseRatio below the power that the smoothed reference magnitude
+// stands for over as many frames.  The step-size control bases its step on
+// the smoothed magnitudes; when a syllable ends, the norm over a few
+// partitions falls far faster, while the microphone still carries the echo
+// of the excitation that has already left the filter.  An update normalised
+// by that small power throws a short filter off by many dB at every syllable
+// end; a long filter's norm falls slowly enough that the test rarely holds.
+constexpr T_FLOAT kNormCollapseRatio = 0.1f;  // -10 dB
+
+void holdWhereTheNormCollapsed(tEc* ps)
+{
+    const int M = ps->iNumMics, R = ps->iNumRefs, K = ps->iNumSubbands;
+    const T_FLOAT fFrames = static_cast<T_FLOAT>(ps->iImpRespLengthInFrames);
+    T_FLOAT** ppfXs = ps->psNoiseestRemote->ppfSmoothedMag;
+    for (int i = 0; i < M; ++i)
+        for (int k = 0; k < K; ++k)
+        {
+            T_FLOAT fNorm = 0.0f, fSmoothed = 0.0f;
+            for (int j = 0; j < R; ++j)
+            {
+                fNorm += ps->pppfSignalNorm[i][j][k];
+                fSmoothed += ppfXs[j][k] * ppfXs[j][k];
+            }
+            if (fNorm < kNormCollapseRatio * fFrames * fSmoothed)
+                ps->ppfStepSizeMatrix[i][k] = 0.0f;
+        }
 }
 
 // The control block between the shadow error and the adaptation; true when
@@ -1739,6 +1796,7 @@ void TovixAlgCoreSpeechenhIccEchocancProcess(tTovixAlgCoreSpeechenhIccEchocanc* 
     {
         for (int i = 0; i < M; ++i)
             TovixPalMult1DFloatWith1DFloat(ps->pfNlmsTemp2, ps->ppfStepSizeMatrix[i], K);
+        holdWhereTheNormCollapsed(ps);
         if (w.bShadow)
             for (int i = 0; i < M; ++i)
                 for (int s = 0; s < S; ++s)

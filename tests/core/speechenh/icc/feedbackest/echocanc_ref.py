@@ -83,7 +83,7 @@ def main():
                              'shadow_reset',
                              'smoothing_off', 'overest_nospeech', 'overest_partial', 'overest_full', 'guard_reset',
                              'guard_watch', 'delay_moves', 'coupling_fall', 'coupling_rise', 'mic_rise', 'mic_fall',
-                             'emergency')}
+                             'emergency', 'norm_hold')}
     branch_ties = [0]
     for nfr, fr in enumerate(frames):
         bRad, bSoft, bHard, bSmooth = fr['switch']
@@ -91,6 +91,11 @@ def main():
             # The main filters of one microphone cleared by the test before
             # the frame (a sudden room change for the detection).
             H[int(fr['CLEAR'][0])] = 0.0
+        if 'SCALE' in fr:
+            # The main filters of one microphone scaled by the test before
+            # the frame (turned against the echo for the divergence guard).
+            i, v = fr['SCALE']
+            H[int(i)] *= v
         if 'INJECT' in fr:
             # A runaway filter bin set by the test before the frame.
             i, j, k, v = fr['INJECT']
@@ -195,16 +200,23 @@ def main():
         tie = np.zeros(M, bool)
         for i in range(M):
             d = 0.0
+            nSoft = nHard = 0
             for s_ in range(S):
                 em_ = S1[i, smap[s_]]
+                # Only subbands that a reference excites take part.
+                excited = act[:, smap[s_]].max() > 0.5
                 # Comparisons that float32 and float64 may decide apart.
                 for c_ in (p['softC'], p['hardC']):
-                    if abs(em_ - c_ * Esh[i, s_]) <= 1e-5 * em_:
+                    if excited and abs(em_ - c_ * Esh[i, s_]) <= 1e-5 * em_:
                         tie[i] = True
-                if bSoft and em_ > p['softC'] * Esh[i, s_] and d < p['softMax']:
-                    d += p['softInc']
-                if bHard and em_ > p['hardC'] * Esh[i, s_] and d < p['hardMax']:
-                    d += p['hardInc']
+                if bSoft and excited and em_ > p['softC'] * Esh[i, s_]:
+                    nSoft += 1
+                    if d < p['softMax']:
+                        d += p['softInc']
+                if bHard and excited and em_ > p['hardC'] * Esh[i, s_]:
+                    nHard += 1
+                    if d < p['hardMax']:
+                        d += p['hardInc']
                 if Esh[i, s_] > em_ * p['resetC']:
                     Esh[i, s_] = em_
                     delta[i] = 0.0
@@ -212,10 +224,17 @@ def main():
                     branch['shadow_reset'] += 1
             # Above the threshold after a hard reaction: held, no new reaction
             # until a shadow reset clears it.
+            # A frame counts only with at least the configured share of the
+            # shadow subbands (the per-frame maximum of the increments);
+            # one short of it ends the climb but keeps a negative indicator.
+            counts = ((bSoft and nSoft >= p['softMax'] / p['softInc']) or
+                      (bHard and nHard >= p['hardMax'] / p['hardInc']))
             latched = delta[i] > p['hardThr']
             branch['hard_held'] += int(latched)
-            if not latched:
+            if not latched and counts:
                 delta[i] = min(delta[i] + d, p['hardThr'])
+            elif not latched:
+                delta[i] = min(delta[i], 0.0)
             hard = soft = False
             if bHard and not latched and delta[i] >= p['hardThr']:
                 delta[i] = p['hardThr'] * p['hardFactor']
@@ -278,6 +297,12 @@ def main():
         # 10. adaptation
         mu *= temp2
         mus *= temp2[smap]
+        # main step sizes held where the norm over the partitions lies more
+        # than 10 dB below P times the squared smoothed reference magnitude
+        for i in range(M):
+            collapsed = norm[i].sum(axis=0) < 0.1 * P * (Sr ** 2).sum(axis=0)
+            mu[i] = np.where(collapsed, 0.0, mu[i])
+            branch['norm_hold'] += int(collapsed.any())
         for i in range(M):
             g = norm[i].sum(axis=0)
             g = np.where(g < 1e-5, 0.0, 1.0 / (g + 1e-15)) * mu[i]

@@ -789,9 +789,13 @@ namespace
 // indicator then holds 150 * 150 without a further reset (the coupling
 // factors adapt again) until a shadow filter worse than its main filter
 // clears it, and the next room change is detected as the first.
+// The references are silent; with the remote activity detection off every
+// subband counts as excited, as the detection requires, and the coupling
+// factors' own adaptation is off.
 TEST_F(EchocancProcessTest, HardRoomChangeResetsOnceAndHoldsUntilAShadowReset)
 {
-    tTovixAlgCoreSpeechenhIccEchocanc* ps = makeSmall("ActiveECNoiseest = false\n");
+    tTovixAlgCoreSpeechenhIccEchocanc* ps =
+        makeSmall("ActiveECNoiseest = false\nActiveECRad = false\nActiveECCouplingFactors = false\n");
     ASSERT_NE(ps, nullptr);
     Spectra Y(2, 33), X(2, 33), out(2, 33);
     RealRows rres(2, 33);
@@ -828,6 +832,44 @@ TEST_F(EchocancProcessTest, HardRoomChangeResetsOnceAndHoldsUntilAShadowReset)
             EXPECT_EQ(ps->ppfCouplingFactorsMic[i][20], f.fCoupling) << "frame " << n;
             EXPECT_EQ(ps->pppfCouplingFactorsLspMic[i][1][20], f.fCoupling) << "frame " << n;
         }
+    }
+    EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
+}
+
+// The climb towards the hard reaction counts only frames in which at least
+// half of the shadow subbands (the default share) show the main filter more
+// than 6 dB behind its shadow filter: a frame with four of ten ends it, and
+// three frames in a row are needed again.  Set-up as above; the shadow
+// subbands that are not behind get a main error close to their shadow error.
+TEST_F(EchocancProcessTest, HardRoomChangeClimbNeedsTheShareOfSubbandsInEveryFrame)
+{
+    tTovixAlgCoreSpeechenhIccEchocanc* ps =
+        makeSmall("ActiveECNoiseest = false\nActiveECRad = false\nActiveECCouplingFactors = false\n");
+    ASSERT_NE(ps, nullptr);
+    ASSERT_EQ(ps->iNumSubbandsShadowFilters, 10);
+    Spectra Y(2, 33), X(2, 33), out(2, 33);
+    RealRows rres(2, 33);
+    T_BOOL bFlag = 0;
+    const struct
+    {
+        int iBehind;   // shadow subbands whose main error is far above the shadow error
+        float fDelta;  // indicator after the frame
+    } frames[] = {{5, 50.0f}, {5, 100.0f}, {4, 0.0f}, {10, 50.0f}, {5, 100.0f}, {0, 0.0f},
+                  {6, 50.0f}, {5, 100.0f}, {5, 22500.0f}};
+    int n = 0;
+    for (const auto& f : frames)
+    {
+        for (int i = 0; i < 2; ++i)
+            for (int s = 0; s < 10; ++s)
+            {
+                const int k = ps->piSubbandShadowFilters[s];
+                ps->ppfSmoothedErrorShadowFilters[i][s] = s < f.iBehind ? 1e-6f : 1.0f;
+                ps->psNoiseestLocal->ppfSmoothedMag1[i][k] = 1.0f;
+            }
+        TovixAlgCoreSpeechenhIccEchocancProcess(ps, Y.ptr(), X.ptr(), out.ptr(), rres.ptr(), &bFlag);
+        ++n;
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(ps->pfDeltaDislocationIndicator[i], f.fDelta) << "frame " << n;
     }
     EXPECT_EQ(TovixAlgCoreSpeechenhIccEchocancFree(ps), 0);
 }
@@ -880,8 +922,10 @@ std::vector<double> melMatrix(const tTovixAlgCoreCommonMelFilterbank* psMel, int
 // The frame against an independent float64 model (echocanc_ref.py) on 2
 // microphones x 2 references x 17 subbands x 4 partitions over 300 frames:
 // bursts of reference (remote activity on and off), double talk, the
-// detection switched off for a while, the soft and hard room-change
-// reactions in one frame at the start, frequency smoothing off for a while.
+// detection switched off for a while, the main filters of microphone 1 and
+// later of microphone 0 cleared (the soft reaction after the hard one in one
+// frame, then the hard reaction alone and held), frequency smoothing off for
+// a while.
 // Tolerance 1e-4: float32 against float64 through 300 recursive frames.
 TEST_F(EchocancProcessTest, AgreesWithTheFloat64ModelFrameByFrame)
 {
@@ -945,12 +989,12 @@ TEST_F(EchocancProcessTest, AgreesWithTheFloat64ModelFrameByFrame)
         // indicator between 100 and the hard threshold 150: one more frame of
         // full increments takes it to 150, and the soft reaction follows the
         // hard one in that frame; smaller increments give a soft reaction
-        // alone.  Before frame 10 the hard reaction runs alone and holds.
+        // alone.  From frame 250 on the hard reaction runs alone and holds.
         bool bNearHard = false;
         for (int i = 0; i < M; ++i)
             bNearHard = bNearHard || (ps->pfDeltaDislocationIndicator[i] >= 100.0f &&
                                       ps->pfDeltaDislocationIndicator[i] < ps->fHardEnclosureThreshold);
-        ps->bActiveSoftRoomChangeDetection = n >= 10 && bNearHard ? 1 : 0;
+        ps->bActiveSoftRoomChangeDetection = n >= 10 && n < 250 && bNearHard ? 1 : 0;
         ps->bActiveFrequencySmoothingResidualEcho = (n >= 200 && n < 230) ? 0 : 1;
         const bool bDoubleTalk = n >= 150 && n < 200;
         for (int i = 0; i < M; ++i)
@@ -970,9 +1014,25 @@ TEST_F(EchocancProcessTest, AgreesWithTheFloat64ModelFrameByFrame)
         }
         // The main filters of microphone 0 lose what they learnt: a room
         // change for the detection, which climbs to the hard threshold again.
-        const bool bClear = n == 275;
+        // Microphone 1 loses its filters at frame 215 (the soft reaction
+        // follows the hard one), microphone 0 at 275 (the hard reaction
+        // alone, then held).
+        const int iClear = n == 275 ? 0 : (n == 215 ? 1 : -1);
+        const bool bClear = iClear >= 0;
         if (bClear)
-            TovixPalSet3DComplexToZero(ps->ppppcEstimatedFrequencyResponse[0], R, P, K);
+            TovixPalSet3DComplexToZero(ps->ppppcEstimatedFrequencyResponse[iClear], R, P, K);
+        // The main filters of microphone 1 turn against the echo for the
+        // divergence guard: the error stays far above the microphone until
+        // the guard passes the microphone and attenuates them.
+        const bool bScale = n == 40;
+        if (bScale)
+            for (int j = 0; j < R; ++j)
+                for (int l = 0; l < P; ++l)
+                    for (int k = 0; k < K; ++k)
+                    {
+                        tTovixAlgCoreComplex& h = ps->ppppcEstimatedFrequencyResponse[1][j][l][k];
+                        h = {-8.0f * h.re, -8.0f * h.im};
+                    }
         // One filter bin runs away (summed magnitude 1200 > 1000).
         const bool bInject = n == 250;
         if (bInject)
@@ -982,9 +1042,11 @@ TEST_F(EchocancProcessTest, AgreesWithTheFloat64ModelFrameByFrame)
         std::fprintf(f, "F %d %d %d %d\n", int(ps->bActiveRad), int(ps->bActiveSoftRoomChangeDetection),
                      int(ps->bActiveHardRoomChangeDetection), int(ps->bActiveFrequencySmoothingResidualEcho));
         if (bClear)
-            std::fprintf(f, "CLEAR 0\n");
+            std::fprintf(f, "CLEAR %d\n", iClear);
         if (bInject)
             std::fprintf(f, "INJECT 1 0 3 300\n");
+        if (bScale)
+            std::fprintf(f, "SCALE 1 -8\n");
         putArray(f, "Y", spectraValues(scene.Y));
         putArray(f, "X", spectraValues(scene.X));
         putArray(f, "OUT", spectraValues(out));
@@ -1481,10 +1543,26 @@ protected:
     // filterbank; the output lags the microphone by kFft - kShift samples.
     std::vector<float> ours(const RoomScene& scene, const std::string& text)
     {
+        const std::vector<float> out = ours(scene.far, scene.mic, text);
+        // Frames that ended holding a hard reaction in the steady second
+        // before the swap.
+        const size_t f0 = size_t(RoomScene::kSwap - RoomScene::kRate) / kShift, f1 = size_t(RoomScene::kSwap) / kShift;
+        m_iHardFrames = 0;
+        for (size_t f = f0; f < f1 && f < m_hold.size(); ++f)
+            m_iHardFrames += m_hold[f];
+        return out;
+    }
+    // Far end and microphone through analysis filterbank, canceller and
+    // synthesis filterbank; m_hold gets one entry per frame, 1 where the
+    // frame ended holding a hard reaction (the indicator above its
+    // threshold).
+    std::vector<float> ours(const std::vector<float>& farEnd, const std::vector<float>& micIn,
+                            const std::string& text)
+    {
         const int K = kFft / 2 + 1;
         tTovixAlgCoreSpeechenhIccEchocanc* ps = initFromText(text, kFft, K, 1, 1);
         EXPECT_NE(ps, nullptr);
-        m_iHardFrames = 0;
+        m_hold.clear();
         if (ps == nullptr)
             return {};
         tTovixAlgCoreCommonFilterbankAnalysis* psFar = TovixAlgCoreCommonFilterbankAnalysisInit(
@@ -1494,25 +1572,23 @@ protected:
         tTovixAlgCoreCommonFilterbankSynthesis* psOut = TovixAlgCoreCommonFilterbankSynthesisInit(
             psRoot, psRootProfiler, nullptr, "", "", "", 0, kFft, kFft, kShift, float(RoomScene::kRate), 1, 0);
         EXPECT_TRUE(psFar != nullptr && psMic != nullptr && psOut != nullptr);
-        std::vector<float> out(scene.mic.size(), 0.0f), far(kShift), mic(kShift);
+        std::vector<float> out(micIn.size(), 0.0f), far(kShift), mic(kShift);
         Spectra X(1, K), Y(1, K), E(1, K);
         RealRows rres(1, K);
         float* pfFar = far.data();
         float* pfMic = mic.data();
         T_BOOL bFlag = 0;
-        for (size_t t = 0; t + kShift <= scene.mic.size(); t += kShift)
+        for (size_t t = 0; t + kShift <= micIn.size(); t += kShift)
         {
-            std::copy(scene.far.begin() + long(t), scene.far.begin() + long(t + kShift), far.begin());
-            std::copy(scene.mic.begin() + long(t), scene.mic.begin() + long(t + kShift), mic.begin());
+            std::copy(farEnd.begin() + long(t), farEnd.begin() + long(t + kShift), far.begin());
+            std::copy(micIn.begin() + long(t), micIn.begin() + long(t + kShift), mic.begin());
             TovixAlgCoreCommonFilterbankAnalysisProcess(psFar, &pfFar, X.ptr());
             TovixAlgCoreCommonFilterbankAnalysisProcess(psMic, &pfMic, Y.ptr());
             TovixAlgCoreSpeechenhIccEchocancProcess(ps, Y.ptr(), X.ptr(), E.ptr(), rres.ptr(), &bFlag);
-            // Frames that ended holding a hard reaction (the indicator above
-            // its threshold), in the steady second before the swap.
-            if (t >= size_t(RoomScene::kSwap - RoomScene::kRate) && t < size_t(RoomScene::kSwap) &&
-                ps->pfDeltaDislocationIndicator != nullptr &&
-                ps->pfDeltaDislocationIndicator[0] > ps->fHardEnclosureThreshold)
-                ++m_iHardFrames;
+            m_hold.push_back(ps->pfDeltaDislocationIndicator != nullptr &&
+                                     ps->pfDeltaDislocationIndicator[0] > ps->fHardEnclosureThreshold
+                                 ? 1
+                                 : 0);
             float* pfOut = out.data() + t;
             TovixAlgCoreCommonFilterbankSynthesisProcess(psOut, E.ptr(), &pfOut);
         }
@@ -1523,6 +1599,7 @@ protected:
         return out;
     }
     int m_iHardFrames = 0;
+    std::vector<int> m_hold;
 };
 
 TEST_F(EchocancPeerTest, TimeDomainRoomAgainstSpeexdsp)
@@ -1575,6 +1652,280 @@ TEST_F(EchocancPeerTest, TimeDomainRoomAgainstSpeexdsp)
 #else
     std::printf("speexdsp not available: its ERLE is not measured\n");
 #endif
+}
+
+// Speech-like far end for the room-change tests: talk spurts of white noise
+// through two resonances that move from spurt to spurt (an AR(4) filter,
+// pole radius 0.97), with a syllabic 4 Hz envelope, and pauses between the
+// spurts.  It starts talking in the first sample.  `forcedAt` (s, if >= 0)
+// starts a spurt of 2 s there.
+std::vector<double> speechLike(std::mt19937& rng, int n, double forcedAt = -1.0)
+{
+    const int fs = RoomScene::kRate;
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    std::normal_distribution<double> g(0.0, 1.0);
+    std::vector<double> x(size_t(n), 0.0);
+    const int iForced = forcedAt >= 0.0 ? int(forcedAt * fs) : -1;
+    int t = 0;
+    while (t < n)
+    {
+        int len = int((0.4 + 0.8 * u(rng)) * fs);
+        if (iForced >= 0 && t <= iForced && t + len > iForced)
+            len = iForced - t;  // stop short of the forced spurt
+        if (iForced >= 0 && t == iForced)
+            len = 2 * fs;
+        const double f1 = 300.0 + 600.0 * u(rng), f2 = 1000.0 + 1500.0 * u(rng);
+        double a[4];
+        {
+            // (1 - 2 r cos w1 z^-1 + r^2 z^-2)(1 - 2 r cos w2 z^-1 + r^2 z^-2)
+            const double r = 0.97, c1 = -2.0 * r * std::cos(2.0 * M_PI * f1 / fs),
+                         c2 = -2.0 * r * std::cos(2.0 * M_PI * f2 / fs), r2 = r * r;
+            a[0] = c1 + c2;
+            a[1] = r2 + c1 * c2 + r2;
+            a[2] = c1 * r2 + c2 * r2;
+            a[3] = r2 * r2;
+        }
+        double y[4] = {0, 0, 0, 0};
+        for (int i = 0; i < len && t + i < n; ++i)
+        {
+            const double v = g(rng) - a[0] * y[0] - a[1] * y[1] - a[2] * y[2] - a[3] * y[3];
+            y[3] = y[2];
+            y[2] = y[1];
+            y[1] = y[0];
+            y[0] = v;
+            const double env = 0.35 + 0.65 * 0.5 * (1.0 - std::cos(2.0 * M_PI * 4.0 * i / fs));
+            const double fade = std::min(1.0, std::min(i, len - i) / (0.02 * fs));
+            x[size_t(t + i)] = v * env * fade;
+        }
+        t += len;
+        if (iForced >= 0 && t == iForced)
+            continue;
+        int pause = int((0.15 + 0.65 * u(rng)) * fs);
+        if (iForced >= 0 && t < iForced && t + pause > iForced)
+            pause = iForced - t;
+        t += pause;
+    }
+    return x;
+}
+
+double rms(const std::vector<double>& x, size_t t0, size_t t1)
+{
+    double p = 0.0;
+    for (size_t t = t0; t < t1; ++t)
+        p += x[t] * x[t];
+    return std::sqrt(p / double(t1 - t0));
+}
+
+// The far end through a 30 ms room (a second room from `change` s on),
+// white noise 30 dB below the echo, and a near-end talker at the echo's
+// level from dt0 to dt1 s, if given.  Levels as RMS over the whole scene.
+struct SpeechScene
+{
+    static constexpr int kSeconds = 12;
+    SpeechScene(unsigned uSeed, double change, double dt0, double dt1)
+    {
+        const int fs = RoomScene::kRate, n = kSeconds * fs, L = 30 * fs / 1000;
+        std::mt19937 rng(uSeed);
+        std::vector<double> x = speechLike(rng, n, change);
+        const double gx = 0.05 / rms(x, 0, size_t(n));
+        for (double& v : x)
+            v *= gx;
+        const std::vector<double> h1 = RoomScene::room(rng, L), h2 = RoomScene::room(rng, L);
+        const int iChange = change >= 0.0 ? int(change * fs) : n;
+        echo.assign(size_t(n), 0.0);
+        for (int t = 0; t < n; ++t)
+        {
+            const std::vector<double>& h = t < iChange ? h1 : h2;
+            for (int l = 0; l < L && l <= t; ++l)
+                echo[size_t(t)] += h[size_t(l)] * x[size_t(t - l)];
+        }
+        const double level = rms(echo, 0, size_t(n));
+        std::normal_distribution<double> g(0.0, 1.0);
+        std::vector<double> nearEnd(size_t(n), 0.0);
+        if (dt1 > dt0)
+        {
+            std::mt19937 rngNear(uSeed + 1000u);
+            std::vector<double> s = speechLike(rngNear, int((dt1 - dt0) * fs));
+            const double gs = level / rms(s, 0, s.size());
+            for (size_t i = 0; i < s.size(); ++i)
+                nearEnd[size_t(dt0 * fs) + i] = gs * s[i];
+        }
+        far.resize(size_t(n));
+        mic.resize(size_t(n));
+        for (int t = 0; t < n; ++t)
+        {
+            far[size_t(t)] = float(x[size_t(t)]);
+            mic[size_t(t)] = float(echo[size_t(t)] + nearEnd[size_t(t)] + level * 0.0316 * g(rng));
+        }
+    }
+    std::vector<float> far, mic;
+    std::vector<double> echo;
+};
+
+// The hard room-change reaction with the default settings on a speech-like
+// far end with pauses: it never holds without a change of the echo path,
+// neither in single talk nor while a near-end talker speaks at the echo's
+// level for 3.4 s, and it reacts within 1 s of a change (the far end talks
+// on for 2 s after it).  In the double talk the reaction costs no echo-only
+// ERLE: within 1 dB of the canceller with the reaction switched off.
+TEST_F(EchocancPeerTest, HardRoomChangeReactsToAPathChangeAndNotToSpeech)
+{
+    const int iDelay = kFft - kShift;
+    const double dFrame = double(kShift) / RoomScene::kRate;
+    struct Case
+    {
+        const char* name;
+        unsigned seed;
+        double change, dt0, dt1;
+    } cases[] = {
+        {"speech with pauses", 41u, -1.0, 0.0, 0.0},
+        {"speech with pauses, other seed", 42u, -1.0, 0.0, 0.0},
+        {"double talk", 43u, -1.0, 6.0, 9.4},
+        {"echo path change at 8 s", 44u, 8.0, 0.0, 0.0},
+    };
+    for (const Case& c : cases)
+    {
+        const SpeechScene scene(c.seed, c.change, c.dt0, c.dt1);
+        const std::vector<float> out = ours(scene.far, scene.mic, "");
+        ASSERT_FALSE(m_hold.empty()) << c.name;
+        int iBefore = 0;
+        double dFirstAfter = -1.0;
+        for (size_t f = 0; f < m_hold.size(); ++f)
+        {
+            const double t = double(f) * dFrame;
+            if (c.change < 0.0 || t < c.change)
+                iBefore += m_hold[f];
+            else if (m_hold[f] != 0 && dFirstAfter < 0.0)
+                dFirstAfter = t - c.change;
+        }
+        std::printf("%s: %d frames holding a hard reaction before any change", c.name, iBefore);
+        EXPECT_EQ(iBefore, 0) << c.name;
+        if (c.change >= 0.0)
+        {
+            std::printf(", first reaction %.3f s after the change", dFirstAfter);
+            EXPECT_GE(dFirstAfter, 0.0) << c.name;
+            EXPECT_LE(dFirstAfter, 1.0) << c.name;
+        }
+        if (c.dt1 > c.dt0)
+        {
+            // Echo-only ERLE over the double talk: the echo against the
+            // output minus the near-end part of the microphone.
+            auto erle = [&](const std::vector<float>& y) {
+                double e = 0.0, r = 0.0;
+                for (size_t t = size_t(c.dt0 * RoomScene::kRate); t < size_t(c.dt1 * RoomScene::kRate); ++t)
+                {
+                    const double resid = double(y[t + iDelay]) - (double(scene.mic[t]) - scene.echo[t]);
+                    e += scene.echo[t] * scene.echo[t];
+                    r += resid * resid;
+                }
+                return 10.0 * std::log10(e / r);
+            };
+            const double dErle = erle(out);
+            const double dErleOff = erle(ours(scene.far, scene.mic, "ActiveECHardRoomChangeDetection = false\n"));
+            std::printf(", echo-only ERLE in the double talk %.1f dB (%.1f dB with the reaction off)", dErle,
+                        dErleOff);
+            EXPECT_GE(dErle, dErleOff - 1.0) << c.name;
+        }
+        std::printf("\n");
+    }
+}
+
+
+// Voiced speech: a glottal pulse train (pitch 90 to 220 Hz, gliding) through
+// two formant resonators that move from syllable to syllable; syllables of
+// 120 to 300 ms under a Hann envelope (so the level falls to nothing between
+// them), three to eight per talk spurt, pauses of 0.3 to 1.5 s.
+std::vector<double> voiced(std::mt19937& rng, int n)
+{
+    const int fs = RoomScene::kRate;
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    std::vector<double> x(size_t(n), 0.0);
+    int t = int(0.2 * fs);
+    double phase = 0.0;
+    while (t < n)
+    {
+        const int iSyllables = 3 + int(u(rng) * 6.0);
+        for (int q = 0; q < iSyllables && t < n; ++q)
+        {
+            const int len = int((0.12 + 0.18 * u(rng)) * fs);
+            const double f0a = 90.0 + 130.0 * u(rng), f0b = 90.0 + 130.0 * u(rng);
+            const double pdF[2] = {300.0 + 600.0 * u(rng), 900.0 + 1600.0 * u(rng)};
+            double pdY[2][2] = {{0, 0}, {0, 0}};
+            for (int i = 0; i < len && t + i < n; ++i)
+            {
+                const double f0 = f0a + (f0b - f0a) * i / len;
+                phase += f0 / fs;
+                double v = 0.0;
+                if (phase >= 1.0)
+                {
+                    phase -= 1.0;
+                    v = 1.0;
+                }
+                for (int r = 0; r < 2; ++r)
+                {
+                    const double rr = 0.96, c = 2.0 * rr * std::cos(2.0 * M_PI * pdF[r] / fs);
+                    const double y = v + c * pdY[r][0] - rr * rr * pdY[r][1];
+                    pdY[r][1] = pdY[r][0];
+                    pdY[r][0] = y;
+                    v = y;
+                }
+                x[size_t(t + i)] = v * 0.5 * (1.0 - std::cos(2.0 * M_PI * i / len));
+            }
+            t += len;
+        }
+        t += int((0.3 + 1.2 * u(rng)) * fs);
+    }
+    return x;
+}
+
+// A far end of voiced speech with pauses through a 24 ms room, the default
+// settings (a 30 ms filter) and near-end noise 30 dB below the echo: the
+// echo-only ERLE holds 20 dB in every 2 s window from 4 s to 12 s.  When a
+// syllable ends, the reference power over the filter's few partitions falls
+// far faster than the smoothed reference on which the step-size control
+// bases its step, while the microphone still carries the echo of the
+// excitation that has left the filter; an update normalised by that small
+// power threw the filter off by many dB at every syllable end.
+TEST_F(EchocancPeerTest, ShortFilterHoldsOnVoicedSpeechWithPauses)
+{
+    const int fs = RoomScene::kRate, n = 12 * fs, L = 24 * fs / 1000, iDelay = kFft - kShift;
+    for (unsigned uSeed : {51u, 52u})
+    {
+        std::mt19937 rng(uSeed);
+        std::vector<double> x = voiced(rng, n);
+        const double gx = 0.05 / rms(x, 0, size_t(n));
+        std::vector<double> h = RoomScene::room(rng, L);
+        std::vector<double> echo(size_t(n), 0.0);
+        for (int t = 0; t < n; ++t)
+            for (int l = 0; l < L && l <= t; ++l)
+                echo[size_t(t)] += h[size_t(l)] * gx * x[size_t(t - l)];
+        const double level = rms(echo, 0, size_t(n));
+        std::normal_distribution<double> g(0.0, 1.0);
+        const size_t N = static_cast<size_t>(n);
+        std::vector<float> farEnd(N), micIn(N);
+        std::vector<double> nearNoise(N);
+        for (int t = 0; t < n; ++t)
+        {
+            farEnd[size_t(t)] = float(gx * x[size_t(t)]);
+            nearNoise[size_t(t)] = level * 0.0316 * g(rng);
+            micIn[size_t(t)] = float(echo[size_t(t)] + nearNoise[size_t(t)]);
+        }
+        const std::vector<float> out = ours(farEnd, micIn, "");
+        double dLowest = 1e9;
+        for (int w = 4; w + 2 <= 12; ++w)
+        {
+            double e = 0.0, r = 0.0;
+            for (int t = w * fs; t < (w + 2) * fs && t + iDelay < n; ++t)
+            {
+                const double resid = double(out[size_t(t + iDelay)]) - nearNoise[size_t(t)];
+                e += echo[size_t(t)] * echo[size_t(t)];
+                r += resid * resid;
+            }
+            dLowest = std::min(dLowest, 10.0 * std::log10(e / r));
+        }
+        std::printf("seed %u: lowest echo-only ERLE over 2 s from 4 s on %.1f dB\n", uSeed, dLowest);
+        EXPECT_GE(dLowest, 20.0) << "seed " << uSeed;
+    }
 }
 
 }  // namespace
