@@ -39,7 +39,8 @@ TovixAlgstructCtcPostChannelSplitterChunkBasedPhoneSplitter::TovixAlgstructCtcPo
 
 QString TovixAlgstructCtcPostChannelSplitterChunkBasedPhoneSplitter::generateIniText() const
 {
-    return ctcFlagLine(TovixAlgCoreCtcPostChunkBasedPhoneSplitterGetType(), m_ps, &m_ps->bActive, 36);
+    return ctcStageFlagLine(TovixAlgCoreCtcPostChunkBasedPhoneSplitterGetType(), m_ps,
+                            &tTovixAlgCoreCtcPostChunkBasedPhoneSplitter::bActive, 36);
 }
 
 TovixAlgstructCtcPostChannelSplitterPhoneChannelSplitter::TovixAlgstructCtcPostChannelSplitterPhoneChannelSplitter(
@@ -51,7 +52,8 @@ TovixAlgstructCtcPostChannelSplitterPhoneChannelSplitter::TovixAlgstructCtcPostC
 
 QString TovixAlgstructCtcPostChannelSplitterPhoneChannelSplitter::generateIniText() const
 {
-    return ctcFlagLine(TovixAlgCoreCtcPostPhoneChannelSplitterGetType(), m_ps, &m_ps->bActive);
+    return ctcStageFlagLine(TovixAlgCoreCtcPostPhoneChannelSplitterGetType(), m_ps,
+                            &tTovixAlgCoreCtcPostPhoneChannelSplitter::bActive);
 }
 
 TovixAlgstructCtcPostChannelSplitter::TovixAlgstructCtcPostChannelSplitter(tTovixAlgCoreCtcPostChannelSplitter* ps,

@@ -64,7 +64,8 @@ TovixAlgstructCtcPreCombDelayCorrectionDelayEst::TovixAlgstructCtcPreCombDelayCo
 
 QString TovixAlgstructCtcPreCombDelayCorrectionDelayEst::generateIniText() const
 {
-    return ctcFlagLine(TovixAlgCoreCtcPreCombDelayCorrectionDelayEstGetType(), m_ps, &m_ps->bActive);
+    return ctcStageFlagLine(TovixAlgCoreCtcPreCombDelayCorrectionDelayEstGetType(), m_ps,
+                            &tTovixAlgCoreCtcPreCombDelayCorrectionDelayEst::bActive);
 }
 
 TovixAlgstructCtcPreCombDelayCorrectionSigAlign::TovixAlgstructCtcPreCombDelayCorrectionSigAlign(
@@ -76,7 +77,8 @@ TovixAlgstructCtcPreCombDelayCorrectionSigAlign::TovixAlgstructCtcPreCombDelayCo
 
 QString TovixAlgstructCtcPreCombDelayCorrectionSigAlign::generateIniText() const
 {
-    return ctcFlagLine(TovixAlgCoreCtcPreCombDelayCorrectionSigAlignGetType(), m_ps, &m_ps->bActive);
+    return ctcStageFlagLine(TovixAlgCoreCtcPreCombDelayCorrectionSigAlignGetType(), m_ps,
+                            &tTovixAlgCoreCtcPreCombDelayCorrectionSigAlign::bActive);
 }
 
 TovixAlgstructCtcPreCombDelayCorrectionSignalCombination::TovixAlgstructCtcPreCombDelayCorrectionSignalCombination(
@@ -88,7 +90,8 @@ TovixAlgstructCtcPreCombDelayCorrectionSignalCombination::TovixAlgstructCtcPreCo
 
 QString TovixAlgstructCtcPreCombDelayCorrectionSignalCombination::generateIniText() const
 {
-    return ctcFlagLine(TovixAlgCoreCtcPreCombDelayCorrectionSignalCombinationGetType(), m_ps, &m_ps->bActive);
+    return ctcStageFlagLine(TovixAlgCoreCtcPreCombDelayCorrectionSignalCombinationGetType(), m_ps,
+                            &tTovixAlgCoreCtcPreCombDelayCorrectionSignalCombination::bActive);
 }
 
 TovixAlgstructCtcPreCombDelayCorrectionChunkBasedPhoneCombiner::
@@ -101,7 +104,8 @@ TovixAlgstructCtcPreCombDelayCorrectionChunkBasedPhoneCombiner::
 
 QString TovixAlgstructCtcPreCombDelayCorrectionChunkBasedPhoneCombiner::generateIniText() const
 {
-    return ctcFlagLine(TovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombinerGetType(), m_ps, &m_ps->bActive,
+    return ctcStageFlagLine(TovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombinerGetType(), m_ps,
+                            &tTovixAlgCoreCtcPreCombDelayCorrectionChunkBasedPhoneCombiner::bActive,
                        36);
 }
 

@@ -35,6 +35,18 @@ QString ctcChunkTableText(const tTovixAlgCoreCtcChunk* const* ppsChunk, int iNum
 // (first) table: the value at iColumn, or after " = " with 0.
 QString ctcFlagLine(const tTovixAlgCoreModuleType* psType, const void* pvOwner, const T_BOOL* pbFlag,
                     int iColumn = 0);
+// The same for a stage's record that init may have left out (ps null): the
+// file still holds the stage's switch, off.
+template <class T>
+QString ctcStageFlagLine(const tTovixAlgCoreModuleType* psType, const T* ps, T_BOOL T::*pbFlag, int iColumn = 0)
+{
+    if (ps == nullptr)
+    {
+        static const T sLeftOut{};
+        return ctcFlagLine(psType, &sLeftOut, &(sLeftOut.*pbFlag), iColumn);
+    }
+    return ctcFlagLine(psType, ps, &(ps->*pbFlag), iColumn);
+}
 // The bridge's section: its heading, then its two switches, the phone
 // channel one (pbChannel) and the chunk-based one.
 QString ctcBridgeSectionText(const QString& title, const tTovixAlgCoreModuleType* psType, const void* pvOwner,

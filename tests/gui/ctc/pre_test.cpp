@@ -415,6 +415,22 @@ TEST_F(CtcPreGui, EveryRunSwitchSurvivesSaveAndReload)
         [](tTovixAlgCoreCtcPost* ps) { return writtenText<TovixAlgstructCtcPost>(ps); }, TovixAlgCoreCtcPostFree);
 }
 
+// Three microphones into one output with two sub-channels: init leaves the
+// signal combination out (no record), and the file still says it is off,
+// with no error on the way.
+TEST_F(CtcPreGui, ASignalCombinationLeftOutIsWrittenOff)
+{
+    MessageCapture capture;
+    tTovixAlgCoreCtcPre* ps = makePre(3, 1);
+    ASSERT_NE(ps, nullptr);
+    ASSERT_NE(ps->psCombDelayCorrection, nullptr);
+    ASSERT_EQ(ps->psCombDelayCorrection->psSignalCombination, nullptr);
+    const QString t = writtenText<TovixAlgstructCtcPre>(ps);
+    expectLines(t, {"bChCombinerEnabled          = true\r\n", "bSignalCombinationActive = false\r\n"});
+    EXPECT_EQ(capture.count("INI:", TOVIX_MESSAGE_ERROR), 0) << capture.dump();
+    EXPECT_EQ(TovixAlgCoreCtcPreFree(ps), 0);
+}
+
 // The stages' own files still set their switches, in either spelling; a
 // switch saved in the family's file wins over them.
 TEST_F(CtcPreGui, StageFilesSetTheSwitchesAndTheFamilyFileWins)
