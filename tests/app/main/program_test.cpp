@@ -334,7 +334,7 @@ TEST(ProgramSignals, RecordingsReadCompletelyAfterCtrlCSigtermAndKill)
                 const std::string head = readFileBytes(wav.toStdString()).substr(0, 44);
                 return head.size() == 44 && (head[40] | head[41] | head[42] | head[43]) != 0;
             },
-            30000);
+            kRunLimitMs);  // a sanitizer build under load starts in about 30 s
         ASSERT_TRUE(recording) << p.readAll().toStdString();
         for (int s : c.sent)
             ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), s), 0);
