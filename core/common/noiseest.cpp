@@ -25,7 +25,8 @@ const tTovixAlgCoreParam kSettings[] = {
         .byDefault(NOISEEST_BASIC)
         .range(0, 3)
         .ownerChecks()
-        .written("%pNoiseest ActiveType"),
+        .written("%pNoiseest ActiveType")
+        .alsoWritten("Noiseest Active Type", TOVIX_NOISEEST_SPELLING_WORDS),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Noise estimation settings", kSettings);
 const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};

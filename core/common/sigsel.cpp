@@ -35,12 +35,14 @@ const tTovixAlgCoreParam kSelection[] = {
                        ps->piNumChannelsOut[row])
         .min(TOVIX_SIGSEL_DO_NOTHING)
         .ownerChecks()
-        .written("Select Signal  %2d_%2d"),
+        .written("Select Signal  %2d_%2d")
+        .alsoWritten("SelectSignal%d_%d  ", TOVIX_SIGSEL_SPELLING_PLAIN),
     TOVIX_PARAM_MATRIX(tSigsel, ppiChannelMapping, "SelectChannel%d_%d", ps->iNumSignalsOut,
                        ps->piNumChannelsOut[row])
         .min(-2)
         .ownerChecks()
-        .written("Select Channel %2d_%2d"),
+        .written("Select Channel %2d_%2d")
+        .alsoWritten("SelectChannel%d_%d ", TOVIX_SIGSEL_SPELLING_PLAIN),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Signal selection settings", kSettings);
 const tTovixAlgCoreParamTable kSelectionTable = TOVIX_PARAM_TABLE("Signal selection", kSelection);

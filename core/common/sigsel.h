@@ -63,6 +63,9 @@ typedef struct tTovixAlgCoreCommonSigsel
 // "SelectChannel%d_%d" (output signal, output channel), each with the key as
 // prefix.
 const tTovixAlgCoreModuleType* TovixAlgCoreCommonSigselGetType();
+// Name of the selection keys' second spelling, the keys as they are read
+// (padded as the feedback estimation's section aligns them).
+#define TOVIX_SIGSEL_SPELLING_PLAIN "plain"
 
 // pcKey: memory-context key and INI prefix ("Signalsel" when null or
 // empty); pcCaller: the user's name, put into the long name and messages.

@@ -20,6 +20,7 @@ const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tCf, bActiveOverestFixed, "ActiveOverestFixed").byDefault(1),
     TOVIX_PARAM(tCf, fCfInitLspMic, "CfInitLspMic").db().byDefault(-30).unit("dB"),
     TOVIX_PARAM_MATRIX(tCf, ppfOverestimation, "OverestimationMic%dLsp%d", ps->iNumMics, ps->iNumLsps)
+        .written("Overestimation Mic%d Lsp%d")
         .db()
         .byDefault(0)
         .unit("dB"),

@@ -172,6 +172,9 @@ void writeSignalSelection(tFeedbackestIniText& t, const tTovixAlgCoreSpeechenhIc
     t.line("   Feedbackest SigSel Num Internal Loudspeaker Channels = ",
            intText(ps->ppiNumInternalReferenceChannels[1][1]));
     t.empty();
+    const IniParamWriter sel =
+        IniParamWriter(TovixAlgCoreCommonSigselGetType()->ppsTables[1], psSel, QStringLiteral("Feedbackest SigSel"))
+            .spelling(TOVIX_SIGSEL_SPELLING_PLAIN);
     t.comment("   % --- Signal mapping");
     t.comment("   % --- Feedbackest SigSel SelectSignal (internal Signalnumber)_(internal Channelnumber)  = external "
               "signal number");
@@ -192,10 +195,9 @@ void writeSignalSelection(tFeedbackestIniText& t, const tTovixAlgCoreSpeechenhIc
             n = 0;
         for (int k = 0; k < n; ++k)
         {
-            t.line(QStringLiteral("   Feedbackest SigSel SelectSignal%1_%2   = ").arg(g).arg(k),
-                   intText(psSel->ppiSignalMapping[g][k]));
-            t.line(QStringLiteral("   Feedbackest SigSel SelectChannel%1_%2  = ").arg(g).arg(k),
-                   intText(psSel->ppiChannelMapping[g][k]));
+            t.add(sel.lineWithValue(kIndent3, &psSel->ppiSignalMapping[g][k], intText(psSel->ppiSignalMapping[g][k])));
+            t.add(
+                sel.lineWithValue(kIndent3, &psSel->ppiChannelMapping[g][k], intText(psSel->ppiChannelMapping[g][k])));
             t.empty();
         }
     }
@@ -490,17 +492,26 @@ const tTovixAlgCoreSpeechenhIccCouplfacTest* testEstimation(const tCc*)
     return nullptr;
 }
 
+// The coupling factor keys' section prefix ("FC CouplFac TimePre").
+const QString kCouplfacPrefix = QStringLiteral("FC CouplFac");
+
 void writeCouplfacTest(tFeedbackestIniText& t, const tTovixAlgCoreSpeechenhIccCouplfacTest* ps, int iNumLsps,
                        int iNumMics)
 {
     const QString in = kIndent6;
     t.line(in, QStringLiteral("% ---  Coupling factor initialization (values in dB)"));
-    t.line(in + QStringLiteral("FC CouplFac LspMicInit = "), fixedText(amplitudeDb(ps->fCouplFacLspMicInit), 2, 6));
-    t.line(in + QStringLiteral("FC CouplFac MicInit    = "), fixedText(amplitudeDb(ps->fCouplFacMicInit), 2, 6));
+    const IniParamWriter w(TovixAlgCoreSpeechenhIccCouplfacTestGetType()->ppsTables[0], ps, kCouplfacPrefix);
+    // Values start at these columns (the keys of a group aligned).
+    const int iInitColumn = 31, iColumn = 41;
+    auto fixed = [&](const T_FLOAT* pf, T_FLOAT fValue, int iCol) {
+        t.add(w.lineWithValue(in, pf, fixedText(fValue, 2, 6), iCol));
+    };
+    fixed(&ps->fCouplFacLspMicInit, amplitudeDb(ps->fCouplFacLspMicInit), iInitColumn);
+    fixed(&ps->fCouplFacMicInit, amplitudeDb(ps->fCouplFacMicInit), iInitColumn);
     t.empty();
     t.line(in, QStringLiteral("% --- Microphone coupling estimation: speech offset detection"));
     t.line(in, QStringLiteral("%     Band boarders in Hz, delay times in ms, threshold in dB, time constants in dB/s"));
-    t.line(in + QStringLiteral("FC CouplFac NumAccBands = "), intText(ps->iNumAccBands));
+    t.add(w.lineWithValue(in, &ps->iNumAccBands, intText(ps->iNumAccBands)));
     for (int b = 0; b < ps->iNumAccBands && ps->piAccBandBorders != nullptr; ++b)
     {
         const T_FLOAT fHz = static_cast<T_FLOAT>(ps->piAccBandBorders[b]) * ps->fSampleRate /
@@ -508,11 +519,9 @@ void writeCouplfacTest(tFeedbackestIniText& t, const tTovixAlgCoreSpeechenhIccCo
         t.line(in + QStringLiteral("FC CouplFac UpperAccBandBorder%1 = ").arg(b), intText(roundedInt(fHz)));
     }
     t.empty();
-    t.line(in + QStringLiteral("FC CouplFac TimePreMax           = "), fixedText(ps->fTimePreMax, 2, 6));
-    t.line(in + QStringLiteral("FC CouplFac TimePre              = "), fixedText(ps->fTimePre, 2, 6));
-    t.line(in + QStringLiteral("FC CouplFac TimePostMax          = "), fixedText(ps->fTimePostMax, 2, 6));
-    t.line(in + QStringLiteral("FC CouplFac TimePost             = "), fixedText(ps->fTimePost, 2, 6));
-    t.line(in + QStringLiteral("FC CouplFac OffsetDetThrehold    = "), fixedText(ps->fOffsetDetThreshold, 2, 6));
+    for (const T_FLOAT* pf : {&ps->fTimePreMax, &ps->fTimePre, &ps->fTimePostMax, &ps->fTimePost,
+                              &ps->fOffsetDetThreshold})
+        fixed(pf, *pf, iColumn);
     t.line(in, QString());
     t.line(in, QStringLiteral("% --- System delay settings (delays in ms, distance in mm)"));
     const T_FLOAT fs = ps->fSampleRate;
@@ -528,34 +537,33 @@ void writeCouplfacTest(tFeedbackestIniText& t, const tTovixAlgCoreSpeechenhIccCo
                    intText(integerPart(TovixAlgCoreMathFramesToMs(340 * ps->ppiSysdelayAcoustic[l][m], fs, N)), 4));
     t.empty();
     t.line(in, QStringLiteral("% --- Microphone coupling estimation: coupling factor estimation"));
-    t.line(in + QStringLiteral("FC CouplFac CfInc                = "), fixedText(ps->fCfInc, 2, 6));
-    t.line(in + QStringLiteral("FC CouplFac CfDec                = "), fixedText(ps->fCfDec, 2, 6));
-    t.line(in + QStringLiteral("FC CouplFac OverestimationMicLsp = "),
-           fixedText(amplitudeDb(ps->fOverestimationMicLsp), 2, 6));
-    t.line(in + QStringLiteral("FC CouplFac OverestimationMic    = "),
-           fixedText(amplitudeDb(ps->fOverestimationMic), 2, 6));
-    t.line(in + QStringLiteral("FC CouplFac MinimumLspPower      = "),
-           fixedText(amplitudeDb(ps->fMinimumLspPower), 2, 6));
+    fixed(&ps->fCfInc, ps->fCfInc, iColumn);
+    fixed(&ps->fCfDec, ps->fCfDec, iColumn);
+    for (const T_FLOAT* pf : {&ps->fOverestimationMicLsp, &ps->fOverestimationMic, &ps->fMinimumLspPower})
+        fixed(pf, amplitudeDb(*pf), iColumn);
     // Read by the estimation and changed on the control tab: without this
     // line a saved file would fall back to the default combination.
-    t.line(in + QStringLiteral("FC CouplFac CombinationMode      = "), intText(ps->iCombinationMode, 6));
+    t.add(w.lineWithValue(in, &ps->iCombinationMode, intText(ps->iCombinationMode, 6), iColumn));
     t.empty();
 }
 
 void writeCouplfac(tFeedbackestIniText& t, const tTovixAlgCoreSpeechenhIccCouplfac* ps, int iNumLsps, int iNumMics)
 {
     const QString in = kIndent6;
-    t.line(in + QStringLiteral("FC CouplFac ActiveOverestAdaptive = "), boolText(ps->bActiveOverestAdaptive));
-    t.line(in + QStringLiteral("FC CouplFac ActiveOverestFixed    = "), boolText(ps->bActiveOverestFixed));
+    const IniParamWriter w(TovixAlgCoreSpeechenhIccCouplfacGetType()->ppsTables[0], ps, kCouplfacPrefix);
+    const int iSwitchColumn = 42;
+    t.add(w.lineWithValue(in, &ps->bActiveOverestAdaptive, boolText(ps->bActiveOverestAdaptive), iSwitchColumn));
+    t.add(w.lineWithValue(in, &ps->bActiveOverestFixed, boolText(ps->bActiveOverestFixed), iSwitchColumn));
     t.empty();
     t.line(in, QStringLiteral("% ---  Coupling factor initialization (values in dB)"));
-    t.line(in + QStringLiteral("FC CouplFac CfInitLspMic = "), fixedText(amplitudeDb(ps->fCfInitLspMic), 2, 6));
+    t.add(w.lineWithValue(in, &ps->fCfInitLspMic, fixedText(amplitudeDb(ps->fCfInitLspMic), 2, 6)));
     t.empty();
     t.line(in, QStringLiteral("% ---  Fixed coupling factor overestimation (values in dB)"));
     for (int l = 0; l < iNumLsps; ++l)
         for (int m = 0; m < iNumMics; ++m)
-            t.line(in + QStringLiteral("FC CouplFac Overestimation Mic%1 Lsp%2 = ").arg(m).arg(l),
-                   fixedText(TovixAlgCoreMathFactorToDbPerSecond(ps->ppfOverestimation[m][l], 1.0f, 1), 2, 6));
+            t.add(w.lineWithValue(
+                in, &ps->ppfOverestimation[m][l],
+                fixedText(TovixAlgCoreMathFactorToDbPerSecond(ps->ppfOverestimation[m][l], 1.0f, 1), 2, 6)));
     t.empty();
 }
 

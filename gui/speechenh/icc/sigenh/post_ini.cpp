@@ -29,22 +29,6 @@ public:
     {
     }
 
-    // One line per seat with an enabled postfilter whose filter holds.
-    QString group(const QString& indent, const char* pcLead, const QString& rest,
-                  const std::function<bool(const tPost*)>& filter,
-                  const std::function<QString(const tPost*, const QString&)>& value) const
-    {
-        QString text;
-        forEachSeat(m_ppps, m_iRows, m_piSeats, [&](int r, int p, tPostIniSeat* ps) {
-            if (!ps->bEnabledPost || ps->psPost == nullptr || !filter(ps->psPost))
-                return;
-            const QString key =
-                QString::fromLatin1(pcLead) + QString::number(r) + QStringLiteral(" Pos ") + QString::number(p) + rest;
-            text += indent + key + value(ps->psPost, key) + crlf();
-        });
-        return text;
-    }
-
     // One line per seat with an enabled postfilter whose filter holds, of the
     // postfilter's parameter at field(postfilter); the key comes from the
     // postfilter's table under the seat's prefix ("Combpf Row 0 Pos 1").  A
@@ -142,12 +126,16 @@ QString writeCombpfPostIniSection(tTovixAlgCoreSpeechenhIccSigenhCombpf*** pppsC
         t += blank;
     });
     t += I2 + QStringLiteral("% --- Default noise estimation type 0:Basic, 3:Advanced robust ") + crlf();
-    t += w.group(
-        I2, "Combpf Row ", text(" Post Noiseest Active Type = "),
-        [](const tPost* ps) { return ps->psNoiseest != nullptr; },
-        [](const tPost* ps, const QString&) {
-            return intText(TovixAlgCoreCommonNoiseestGetActiveType(ps->psNoiseest));
-        });
+    // The type under the seat's postfilter prefix, in the words spelling.
+    forEachSeat(pppsCombpf, iNumRows, piNumTalkersPerRow, [&](int r, int p, tPostIniSeat* ps) {
+        if (!ps->bEnabledPost || ps->psPost == nullptr || ps->psPost->psNoiseest == nullptr)
+            return;
+        const tTovixAlgCoreCommonNoiseest* psN = ps->psPost->psNoiseest;
+        IniParamWriter n(TovixAlgCoreCommonNoiseestGetType()->ppsTables[0], psN,
+                         QStringLiteral("Combpf Row %1 Pos %2 Post").arg(r).arg(p));
+        n.spelling(TOVIX_NOISEEST_SPELLING_WORDS);
+        t += n.lineWithValue(I2, &psN->eActiveType, intText(TovixAlgCoreCommonNoiseestGetActiveType(psN)));
+    });
     t += blank;
 
     t += iniSectionHeader(I3, QStringLiteral("Basic noise estimation parameters (time constants in dB/s)"));
