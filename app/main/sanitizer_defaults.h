@@ -25,22 +25,32 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:libQt5WebEngineCore.so\n"
            "leak:libudev.so\n"
 #endif
+#ifdef TOVIX_SANITIZE_3D_VIEW
+           // Only in the programs that show the 3-D view: Qt3D's teardown
+           // leaves its aspect engine's services and its renderer's objects,
+           // and the OpenGL context's buffers in Mesa's software driver (kept
+           // loaded below, so that its frames have a name).  What hangs off
+           // these goes with them.
+           "leak:swrast_dri.so\n"
+           "leak:libQt53DCore.so\n"
+           "leak:libQt53DRender.so\n"
+           "leak:libQt53DExtras.so\n"
+           "leak:libQt53DInput.so\n"
+           "leak:libopenglrenderer.so\n"
+#endif
         ;
 }
 
-#ifdef TOVIX_SANITIZE_3D_VIEW
-// Only in the programs that show the 3-D view: no leak check at exit.  Qt3D's
-// teardown leaves its aspect engine's services and its renderer's objects,
-// and Mesa's buffers, which it allocates on the render thread; Mesa is
-// unloaded before the check, and Qt and Mesa are built without frame
-// pointers, so the quick unwinder's one-frame stacks name no library a rule
-// could match.  The full unwinder, which would, makes the OpenGL paths so
-// slow that these tests run out of time.  Address and undefined-behaviour
-// checks stay on, and the same tabs without the view are leak-checked in the
-// layout check over every tab.
-extern "C" const char* __asan_default_options()
+#if defined(TOVIX_SANITIZE_3D_VIEW) && defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+// Mesa's software driver, which draws the 3-D view on the offscreen and Xvfb
+// displays, is unloaded with the last OpenGL context, before the leak check:
+// its allocations would then have no module name for the rule above.  Held
+// open here, it stays to the end of the process.
+namespace
 {
-    return "detect_leaks=0";
+[[maybe_unused]] void* const g_pvMesaSoftwareDriver =
+    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
 }
 #endif
 
