@@ -23,9 +23,9 @@ const int kMaxDelayMs = 10000;
 const int kMinPostFrames = 2;
 
 // Keys behind "FCCouplFac" ("LspMicInit" and "MicInit" are thus the keys
-// "FCCouplFacLspMicInit" and "FCCouplFacMicInit").  "SystemDelayMax" and
-// "SystemDelayConverter" (ms, held in frames), the band borders and the
-// distances are read by init itself.
+// "FCCouplFacLspMicInit" and "FCCouplFacMicInit").  The system delays are
+// kept as configured (ms) and in frames; init limits them with its own
+// message.
 const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tCt, iNumAccBands, "NumAccBands").byDefault(2).shape().ownerChecks(),
     TOVIX_PARAM(tCt, fTimePreMax, "TimePreMax").byDefault(20).unit("ms").shape().ownerChecks(),
@@ -41,9 +41,30 @@ const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tCt, fOverestimationMic, "OverestimationMic").db().byDefault(0).unit("dB"),
     TOVIX_PARAM(tCt, fMinimumLspPower, "MinimumLspPower").db().byDefault(-80).unit("dB"),
     TOVIX_PARAM(tCt, iCombinationMode, "CombinationMode").byDefault(2),
+    TOVIX_PARAM(tCt, iSystemDelayMaxMs, "SystemDelayMax").byDefault(10).unit("ms").ownerChecks().column(41),
+    TOVIX_PARAM(tCt, iSystemDelayConverterMs, "SystemDelayConverter").byDefault(5).unit("ms").ownerChecks().column(41),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Test coupling factor estimation settings", kSettings);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+// Read element by element once their arrays exist: the band borders in Hz
+// (default: the equal split of the top frequency) and the distance of each
+// loudspeaker-microphone path (the file aligns the "=" three blanks after
+// the key).  Init checks both itself.
+enum
+{
+    kEntryBorders,
+    kEntryDistances
+};
+const tTovixAlgCoreParam kPaths[] = {
+    TOVIX_PARAM_ARRAY(tCt, piAccBandBordersHz, "UpperAccBandBorder%d", ps->iNumAccBands).unit("Hz").ownerChecks(),
+    TOVIX_PARAM_MATRIX(tCt, ppiDistanceMm, "DistanceLsp%dMic%d", ps->iNumLsps, ps->iNumMics)
+        .byDefault(1000)
+        .unit("mm")
+        .ownerChecks()
+        .written("Distance Lsp%d Mic%d  "),
+};
+const tTovixAlgCoreParamTable kPathsTable = TOVIX_PARAM_TABLE("Test coupling factor estimation bands and paths", kPaths);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kPathsTable};
+const char* const kPrefix = "FCCouplFac";
 
 #define CT_M TovixAlgCoreAtLeastOne(ps->iNumMics)
 #define CT_L TovixAlgCoreAtLeastOne(ps->iNumLsps)
@@ -54,6 +75,8 @@ const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY_MANAGED(tCt, piAccBandBorders, CT_B),
     TOVIX_MODULE_ARRAY_MANAGED(tCt, pfInvNumSbbPerAccBand, CT_B),
+    TOVIX_MODULE_ARRAY_MANAGED(tCt, piAccBandBordersHz, CT_B),
+    TOVIX_MODULE_ARRAY(tCt, ppiDistanceMm, CT_L, CT_M),
     TOVIX_MODULE_ARRAY(tCt, ppiSysdelayAcoustic, CT_L, CT_M),
     TOVIX_MODULE_ARRAY(tCt, piBandOfSubband, CT_K),
     TOVIX_MODULE_ARRAY_MANAGED(tCt, ppfEnergyPre, CT_M, CT_B),
@@ -111,6 +134,23 @@ int borderSubband(double dHz, double dTop, int K)
     return l > K ? K : static_cast<int>(l);
 }
 
+const char* const kBandArrays[] = {"piAccBandBorders", "pfInvNumSbbPerAccBand", "piAccBandBordersHz"};
+
+bool allocBands(tCt* ps)
+{
+    for (const char* pc : kBandArrays)
+        if (TovixAlgCoreModuleAllocArray(&kType, ps, pc) != 0)
+            return false;
+    return true;
+}
+
+// The upper border of band b of B in Hz when the top frequency is split
+// equally.
+T_INT equalSplitHz(int b, int B, double dTop)
+{
+    return static_cast<T_INT>((b + 1) * dTop / B);
+}
+
 // Band borders from the keys "UpperAccBandBorder%d" or the equal split of
 // the top frequency.  Invalid configured borders fall back to the equal
 // split; when even that leaves a band below two subbands the band count
@@ -119,19 +159,17 @@ bool setBands(tCt* ps, const tTovixAlgCoreConfig* psConfig)
 {
     const int K = ps->iNumSubbands;
     const double dTop = double(ps->fSampleRate) / double(ps->iFftSize) * double(K);
-    if (TovixAlgCoreModuleAllocArray(&kType, ps, "piAccBandBorders") != 0 ||
-        TovixAlgCoreModuleAllocArray(&kType, ps, "pfInvNumSbbPerAccBand") != 0)
+    if (!allocBands(ps))
         return false;
     int B = ps->iNumAccBands;
     bool bConfigured = false;
     for (int b = 0; b < B; ++b)
     {
-        T_INT iHz = static_cast<T_INT>((b + 1) * dTop / B);
-        char pcKey[64];
-        TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "UpperAccBandBorder%d", b);
-        if (TovixAlgCoreConfigGetInt("FCCouplFac", pcKey, &iHz, psConfig) == 0)
+        ps->piAccBandBordersHz[b] = equalSplitHz(b, B, dTop);
+        if (TovixAlgCoreParamReadElement(&kPaths[kEntryBorders], ps, kPrefix, psConfig, ps->iFrameshift,
+                                         ps->fSampleRate, b, 0) == 0)
             bConfigured = true;
-        ps->piAccBandBorders[b] = borderSubband(iHz, dTop, K);
+        ps->piAccBandBorders[b] = borderSubband(ps->piAccBandBordersHz[b], dTop, K);
     }
     if (!bordersUsable(ps->piAccBandBorders, B, K))
     {
@@ -145,15 +183,17 @@ bool setBands(tCt* ps, const tTovixAlgCoreConfig* psConfig)
                              bConfigured ? "configured" : "computed", B, K, iNewB);
         if (iNewB != B)
         {
-            TovixAlgCoreModuleFreeArray(&kType, ps, "piAccBandBorders");
-            TovixAlgCoreModuleFreeArray(&kType, ps, "pfInvNumSbbPerAccBand");
+            for (const char* pc : kBandArrays)
+                TovixAlgCoreModuleFreeArray(&kType, ps, pc);
             ps->iNumAccBands = B = iNewB;
-            if (TovixAlgCoreModuleAllocArray(&kType, ps, "piAccBandBorders") != 0 ||
-                TovixAlgCoreModuleAllocArray(&kType, ps, "pfInvNumSbbPerAccBand") != 0)
+            if (!allocBands(ps))
                 return false;
         }
         for (int b = 0; b < B; ++b)
+        {
             ps->piAccBandBorders[b] = (b + 1) * K / B;
+            ps->piAccBandBordersHz[b] = equalSplitHz(b, B, dTop);
+        }
     }
     int iLow = 0;
     for (int b = 0; b < B; ++b)
@@ -203,14 +243,17 @@ T_INT postWindowFrames(tCt* ps, T_FLOAT fMs, const char* pcKey)
     return kMinPostFrames;
 }
 
-T_INT limitDelayMs(T_INT iMs, const char* pcKey)
+// A delay as configured (ms), limited to 0 .. kMaxDelayMs.
+T_INT limitDelayMs(const tCt* ps, const T_INT* piMs)
 {
+    const T_INT iMs = *piMs;
     if (iMs >= 0 && iMs <= kMaxDelayMs)
         return iMs;
     const T_INT iUsed = iMs < 0 ? 0 : kMaxDelayMs;
     TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                         "Coupling factor estimation: FCCouplFac%s = %d ms lies outside 0 .. %d ms; using %d ms.", pcKey,
-                         int(iMs), kMaxDelayMs, int(iUsed));
+                         "Coupling factor estimation: FCCouplFac%s = %d ms lies outside 0 .. %d ms; using %d ms.",
+                         TovixAlgCoreParamFindElement(&kSettingsTable, ps, piMs, nullptr, nullptr)->pcKey, int(iMs),
+                         kMaxDelayMs, int(iUsed));
     return iUsed;
 }
 
@@ -257,11 +300,7 @@ tTovixAlgCoreSpeechenhIccCouplfacTest* TovixAlgCoreSpeechenhIccCouplfacTestInit(
     ps->iNumMics = iNumMics;
     ps->iNumLsps = iNumLsps;
     TovixAlgCoreParamTableSetDefaults(&kSettingsTable, ps, iFrameshift, fSampleRate);
-    TovixAlgCoreParamTableRead(&kSettingsTable, ps, "FCCouplFac", psConfig, iFrameshift, fSampleRate);
-    ps->iSystemDelayMax = 10;
-    ps->iSystemDelayConverter = 5;
-    TovixAlgCoreConfigGetInt("FCCouplFac", "SystemDelayMax", &ps->iSystemDelayMax, psConfig);
-    TovixAlgCoreConfigGetInt("FCCouplFac", "SystemDelayConverter", &ps->iSystemDelayConverter, psConfig);
+    TovixAlgCoreParamTableRead(&kSettingsTable, ps, kPrefix, psConfig, iFrameshift, fSampleRate);
     const int M = iNumMics, L = iNumLsps, K = iNumSubbands;
 
     if (ps->iNumAccBands < 1 || ps->iNumAccBands > K)
@@ -278,19 +317,20 @@ tTovixAlgCoreSpeechenhIccCouplfacTest* TovixAlgCoreSpeechenhIccCouplfacTestInit(
 
     // Acoustic delays of the paths.
     ps->iMaxSysdelayAcoustic = 0;
+    const tTovixAlgCoreParam* psDistance = &kPaths[kEntryDistances];
+    TovixAlgCoreParamTableSetDefaults(&kPathsTable, ps, iFrameshift, fSampleRate);
     for (int l = 0; l < L; ++l)
         for (int m = 0; m < M; ++m)
         {
-            T_INT iMm = 1000;
-            char pcKey[64];
-            TovixAlgCoreFormatString(pcKey, sizeof(pcKey), "DistanceLsp%dMic%d", l, m);
-            TovixAlgCoreConfigGetInt("FCCouplFac", pcKey, &iMm, psConfig);
+            T_INT& iMm = ps->ppiDistanceMm[l][m];
+            TovixAlgCoreParamReadElement(psDistance, ps, kPrefix, psConfig, iFrameshift, fSampleRate, l, m);
             if (iMm < 0 || iMm > kMaxDistanceMm)
             {
                 const T_INT iUsed = iMm < 0 ? 0 : kMaxDistanceMm;
+                char pcKey[64];
+                TovixAlgCoreParamFormatKey(psDistance, kPrefix, l, m, pcKey, sizeof(pcKey));
                 TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                                     "Coupling factor estimation: FCCouplFac%s = %d mm lies outside 0 .. %d mm; "
-                                     "using %d mm.",
+                                     "Coupling factor estimation: %s = %d mm lies outside 0 .. %d mm; using %d mm.",
                                      pcKey, int(iMm), kMaxDistanceMm, int(iUsed));
                 iMm = iUsed;
             }
@@ -325,11 +365,12 @@ tTovixAlgCoreSpeechenhIccCouplfacTest* TovixAlgCoreSpeechenhIccCouplfacTestInit(
     ps->fRatioPostToPre = static_cast<T_FLOAT>(ps->iTimePost) / static_cast<T_FLOAT>(ps->iTimePre);
 
     // Delays.
-    ps->iSystemDelayConverter = TovixAlgCoreMathMsToFrames(
-        static_cast<T_FLOAT>(limitDelayMs(ps->iSystemDelayConverter, "SystemDelayConverter")), fSampleRate,
-        iFrameshift);
-    ps->iSystemDelayMax = TovixAlgCoreMathMsToFrames(
-        static_cast<T_FLOAT>(limitDelayMs(ps->iSystemDelayMax, "SystemDelayMax")), fSampleRate, iFrameshift);
+    ps->iSystemDelayConverterMs = limitDelayMs(ps, &ps->iSystemDelayConverterMs);
+    ps->iSystemDelayConverter =
+        TovixAlgCoreMathMsToFrames(static_cast<T_FLOAT>(ps->iSystemDelayConverterMs), fSampleRate, iFrameshift);
+    ps->iSystemDelayMaxMs = limitDelayMs(ps, &ps->iSystemDelayMaxMs);
+    ps->iSystemDelayMax =
+        TovixAlgCoreMathMsToFrames(static_cast<T_FLOAT>(ps->iSystemDelayMaxMs), fSampleRate, iFrameshift);
     if (ps->iSystemDelayMax < ps->iMaxSysdelayAcoustic + ps->iSystemDelayConverter)
     {
         ps->iSystemDelayMax = ps->iMaxSysdelayAcoustic + ps->iSystemDelayConverter;

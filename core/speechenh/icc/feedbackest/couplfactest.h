@@ -48,6 +48,7 @@ typedef struct tTovixAlgCoreSpeechenhIccCouplfacTest
     T_FLOAT fCouplFacLspMicInit;  // linear
     T_INT iNumAccBands;           // B
     T_INT* piAccBandBorders;      // [B] first subband above each band
+    T_INT* piAccBandBordersHz;    // [B] upper borders as configured (Hz; the equal split when refused)
     T_FLOAT* pfInvNumSbbPerAccBand;  // [B] 1 / (subbands of the band - 1)
     T_FLOAT fTimePreMax;  // ms
     T_INT iTimePreMax;    // frames
@@ -64,10 +65,13 @@ typedef struct tTovixAlgCoreSpeechenhIccCouplfacTest
     T_FLOAT fCfIncFactor;
     T_FLOAT fCfDec;  // dB/s
     T_FLOAT fCfDecFactor;
-    T_INT iSystemDelayMax;        // ms as configured, frames after init
-    T_INT iSystemDelayConverter;  // ms as configured, frames after init
-    T_INT iMaxSysdelayAcoustic;   // frames
-    T_INT** ppiSysdelayAcoustic;  // [L][M] frames
+    T_INT iSystemDelayMaxMs;        // as configured, within 0 .. 10 s
+    T_INT iSystemDelayConverterMs;  // as configured, within 0 .. 10 s
+    T_INT iSystemDelayMax;          // frames
+    T_INT iSystemDelayConverter;    // frames
+    T_INT iMaxSysdelayAcoustic;     // frames
+    T_INT** ppiDistanceMm;          // [L][M] as configured, within 0 .. 100 m
+    T_INT** ppiSysdelayAcoustic;    // [L][M] frames
     T_FLOAT fOverestimationMicLsp;  // linear
     T_FLOAT fOverestimationMic;     // linear
     T_FLOAT fMinimumLspPower;       // linear

@@ -163,18 +163,21 @@ void writeSignalSelection(tFeedbackestIniText& t, const tTovixAlgCoreSpeechenhIc
     const tTovixAlgCoreCommonSigsel* psSel = ps->psSigSel;
     if (!ps->bEnabledFeedbackEstSigSel || psSel == nullptr)
         return;
-    t.line("   Feedbackest SigSel Active = ", boolText(psSel->bActive));
+    const tTovixAlgCoreModuleType* psSelType = TovixAlgCoreCommonSigselGetType();
+    const IniParamWriter sel = IniParamWriter({psSelType->ppsTables[0], psSelType->ppsTables[1]}, psSel,
+                                              QStringLiteral("Feedbackest SigSel"))
+                                   .spelling(TOVIX_SIGSEL_SPELLING_PLAIN);
+    t.add(sel.line(kIndent3, &psSel->bActive));
     t.empty();
     t.comment("   % --- Number of internal channels for echo and feedback cancellation");
     t.comment("   % --- 0: number of internal channels = number of equivalent input channels");
+    // No init reads these two counts back (the selection's channels follow
+    // the loudspeaker count): the lines document them only.
     t.line("   Feedbackest SigSel Num Internal Reference Channels   = ",
            intText(ps->ppiNumInternalReferenceChannels[1][0]));
     t.line("   Feedbackest SigSel Num Internal Loudspeaker Channels = ",
            intText(ps->ppiNumInternalReferenceChannels[1][1]));
     t.empty();
-    const IniParamWriter sel =
-        IniParamWriter(TovixAlgCoreCommonSigselGetType()->ppsTables[1], psSel, QStringLiteral("Feedbackest SigSel"))
-            .spelling(TOVIX_SIGSEL_SPELLING_PLAIN);
     t.comment("   % --- Signal mapping");
     t.comment("   % --- Feedbackest SigSel SelectSignal (internal Signalnumber)_(internal Channelnumber)  = external "
               "signal number");
@@ -500,7 +503,8 @@ void writeCouplfacTest(tFeedbackestIniText& t, const tTovixAlgCoreSpeechenhIccCo
 {
     const QString in = kIndent6;
     t.line(in, QStringLiteral("% ---  Coupling factor initialization (values in dB)"));
-    const IniParamWriter w(TovixAlgCoreSpeechenhIccCouplfacTestGetType()->ppsTables[0], ps, kCouplfacPrefix);
+    const tTovixAlgCoreModuleType* psType = TovixAlgCoreSpeechenhIccCouplfacTestGetType();
+    const IniParamWriter w({psType->ppsTables[0], psType->ppsTables[1]}, ps, kCouplfacPrefix);
     // Values start at these columns (the keys of a group aligned).
     const int iInitColumn = 31, iColumn = 41;
     auto fixed = [&](const T_FLOAT* pf, T_FLOAT fValue, int iCol) {
@@ -516,7 +520,7 @@ void writeCouplfacTest(tFeedbackestIniText& t, const tTovixAlgCoreSpeechenhIccCo
     {
         const T_FLOAT fHz = static_cast<T_FLOAT>(ps->piAccBandBorders[b]) * ps->fSampleRate /
                             static_cast<T_FLOAT>(ps->iFftSize);
-        t.line(in + QStringLiteral("FC CouplFac UpperAccBandBorder%1 = ").arg(b), intText(roundedInt(fHz)));
+        t.add(w.lineWithValue(in, &ps->piAccBandBordersHz[b], intText(roundedInt(fHz))));
     }
     t.empty();
     for (const T_FLOAT* pf : {&ps->fTimePreMax, &ps->fTimePre, &ps->fTimePostMax, &ps->fTimePost,
@@ -526,15 +530,14 @@ void writeCouplfacTest(tFeedbackestIniText& t, const tTovixAlgCoreSpeechenhIccCo
     t.line(in, QStringLiteral("% --- System delay settings (delays in ms, distance in mm)"));
     const T_FLOAT fs = ps->fSampleRate;
     const int N = ps->iFrameshift;
-    t.line(in + QStringLiteral("FC CouplFac SystemDelayMax       = "),
-           intText(integerPart(TovixAlgCoreMathFramesToMs(ps->iSystemDelayMax, fs, N)), 4));
-    t.line(in + QStringLiteral("FC CouplFac SystemDelayConverter = "),
-           intText(integerPart(TovixAlgCoreMathFramesToMs(ps->iSystemDelayConverter, fs, N)), 4));
+    // The delays and distances in use (the tab sets them in frames).
+    auto ms = [&](T_INT iFrames) { return intText(integerPart(TovixAlgCoreMathFramesToMs(iFrames, fs, N)), 4); };
+    t.add(w.lineWithValue(in, &ps->iSystemDelayMaxMs, ms(ps->iSystemDelayMax)));
+    t.add(w.lineWithValue(in, &ps->iSystemDelayConverterMs, ms(ps->iSystemDelayConverter)));
     t.empty();
     for (int l = 0; l < iNumLsps; ++l)
         for (int m = 0; m < iNumMics; ++m)
-            t.line(in + QStringLiteral("FC CouplFac Distance Lsp%1 Mic%2   = ").arg(l).arg(m),
-                   intText(integerPart(TovixAlgCoreMathFramesToMs(340 * ps->ppiSysdelayAcoustic[l][m], fs, N)), 4));
+            t.add(w.lineWithValue(in, &ps->ppiDistanceMm[l][m], ms(340 * ps->ppiSysdelayAcoustic[l][m])));
     t.empty();
     t.line(in, QStringLiteral("% --- Microphone coupling estimation: coupling factor estimation"));
     fixed(&ps->fCfInc, ps->fCfInc, iColumn);

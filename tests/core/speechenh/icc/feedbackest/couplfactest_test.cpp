@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/runtime/maths.h"
 #include "core/runtime/message.h"
 #include "core/speechenh/icc/feedbackest/couplfactest.h"
 #include "feedbcanc_fixture.h"
@@ -144,6 +145,46 @@ TEST_F(CouplfacTestTest, ConfiguredBordersRoundToSubbands)
         // Subbands above the last border belong to no band.
         for (int k = 0; k < 17; ++k)
             EXPECT_EQ(ps->piBandOfSubband[k], k < c.iBorder0 ? 0 : (k < c.iBorder1 ? 1 : -1)) << k;
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccCouplfacTestFree(ps), 0);
+    }
+}
+
+// The delays, borders and distances as configured stay beside the frames
+// and subbands in use (limited where init limits them; refused borders give
+// the equal split).  The file may write the distance keys with blanks.
+TEST_F(CouplfacTestTest, ConfiguredDelaysBordersAndDistancesAreKept)
+{
+    struct Case
+    {
+        const char* text;
+        int iMaxMs, iConverterMs, iHz0, iHz1, iMm10, iMm01;
+    } const cases[] = {
+        {"% nothing\n", 10, 5, 4250, 8500, 1000, 1000},
+        {"FCCouplFacSystemDelayMax = 48\nFCCouplFacSystemDelayConverter = 12\n", 48, 12, 4250, 8500, 1000, 1000},
+        {"FCCouplFacSystemDelayMax = 100000\nFCCouplFacSystemDelayConverter = -3\n", 10000, 0, 4250, 8500, 1000,
+         1000},
+        {"FCCouplFacUpperAccBandBorder0 = 3000\nFCCouplFacUpperAccBandBorder1 = 7000\n", 10, 5, 3000, 7000, 1000,
+         1000},
+        {"FCCouplFacUpperAccBandBorder0 = 300\n", 10, 5, 4250, 8500, 1000, 1000},
+        {"FC CouplFac Distance Lsp1 Mic0   = 3400\nFCCouplFacDistanceLsp0Mic1 = -20\n", 10, 5, 4250, 8500, 3400, 0},
+        {"FCCouplFacDistanceLsp1Mic0 = 250000\n", 10, 5, 4250, 8500, 100000, 1000},
+    };
+    for (const Case& c : cases)
+    {
+        tTovixAlgCoreSpeechenhIccCouplfacTest* ps = make(c.text);
+        ASSERT_NE(ps, nullptr) << c.text;
+        EXPECT_EQ(ps->iSystemDelayMaxMs, c.iMaxMs) << c.text;
+        EXPECT_EQ(ps->iSystemDelayConverterMs, c.iConverterMs) << c.text;
+        EXPECT_EQ(ps->piAccBandBordersHz[0], c.iHz0) << c.text;
+        EXPECT_EQ(ps->piAccBandBordersHz[1], c.iHz1) << c.text;
+        EXPECT_EQ(ps->ppiDistanceMm[1][0], c.iMm10) << c.text;
+        EXPECT_EQ(ps->ppiDistanceMm[0][1], c.iMm01) << c.text;
+        EXPECT_EQ(ps->ppiDistanceMm[0][0], 1000) << c.text;
+        // 16 kHz, 64 samples: 4 ms frames.
+        EXPECT_EQ(ps->iSystemDelayConverter, TovixAlgCoreMathMsToFrames(float(c.iConverterMs), 16000.0f, 64))
+            << c.text;
+        EXPECT_EQ(ps->ppiSysdelayAcoustic[1][0], TovixAlgCoreMathMsToFrames(float(c.iMm10) / 340.0f, 16000.0f, 64))
+            << c.text;
         EXPECT_EQ(TovixAlgCoreSpeechenhIccCouplfacTestFree(ps), 0);
     }
 }
