@@ -104,6 +104,8 @@
 #include "core/speechenh/icc/feedbackest/feedbackest.h"
 #include "core/speechenh/icc/feedbackest/feedbcanc.h"
 #include "core/speechenh/icc/feedbackest/residual_feedback.h"
+#include "core/speechenh/icc/fctest.h"
+#include "core/speechenh/icc/icc.h"
 #include "core/speechenh/icc/splittereq/decorr.h"
 #include "core/speechenh/icc/splittereq/splittereq.h"
 #include "core/speechenh/pas/noisered.h"
@@ -718,6 +720,59 @@ std::map<void*, tTovixAlgCoreCommonLimiter*>& limiterOwners()
 {
     static std::map<void*, tTovixAlgCoreCommonLimiter*> owners;
     return owners;
+}
+
+// The feedback-cancellation test works inside an ICC that has what it
+// needs (the feedback canceller, decorrelation with its noise generator, the
+// filterbanks): one such ICC from a file of its own serves every test
+// module built on it and goes with the last of them.
+struct FctestHost
+{
+    tTovixAlgCoreSpeechenhIcc* psIcc = nullptr;
+    int iModules = 0;
+};
+
+FctestHost& fctestHost()
+{
+    static FctestHost host;
+    return host;
+}
+
+tTovixAlgCoreSpeechenhIccFctest* makeFctest(tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig)
+{
+    FctestHost& h = fctestHost();
+    if (h.psIcc == nullptr)
+    {
+        QTemporaryDir dir;
+        const std::string folder = dir.path().toStdString() + "/";
+        QFile file(dir.filePath(QStringLiteral("speechenh_icc.ini")));
+        if (!dir.isValid() || !file.open(QIODevice::WriteOnly))
+            return nullptr;
+        file.write("EnabledFeedbackCancellationTest = false\r\nEnabledPhonesigenh = false\r\n"
+                   "EnabledPostProcPhone = false\r\nEnabledDecorrelation = true\r\n"
+                   "EnabledDecorrelationNoiseGenerator = true\r\n");
+        file.close();
+        ScopedConfigPath path(folder);
+        h.psIcc = TovixAlgCoreSpeechenhIccInit(psMem, nullptr, 64, 16000.0f, 2, 1, 1, 2, 1, 1);
+        if (h.psIcc == nullptr)
+            return nullptr;
+    }
+    T_BOOL bStatus = 1;
+    tTovixAlgCoreSpeechenhIccFctest* ps = TovixAlgCoreSpeechenhIccFctestInit(psMem, nullptr, psConfig, h.psIcc, &bStatus);
+    if (ps != nullptr)
+        ++h.iModules;
+    return ps;
+}
+
+void freeFctest(void* pv)
+{
+    FctestHost& h = fctestHost();
+    TovixAlgCoreSpeechenhIccFctestFree(static_cast<tTovixAlgCoreSpeechenhIccFctest*>(pv));
+    if (--h.iModules == 0)
+    {
+        TovixAlgCoreSpeechenhIccFree(h.psIcc);
+        h.psIcc = nullptr;
+    }
 }
 
 std::vector<ModuleCase> moduleCases()
@@ -1523,6 +1578,14 @@ std::vector<ModuleCase> moduleCases()
         "FCCouplFac",
         // Windows within their maxima (init would repair them).
         {{"TimePre", 15.0}, {"TimePost", 5.0}}});
+    cases.push_back(ModuleCase{
+        "Fctest", TovixAlgCoreSpeechenhIccFctestGetType(),
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
+            return makeFctest(psMem, psConfig);
+        },
+        // The reset timer serves references loaded from files only: with
+        // loading off (a shape switch here) init clears it.
+        freeFctest, "", {{"FCTestUseResetTimer", 0.0}}});
     cases.push_back(ModuleCase{
         "Feedbcanc", TovixAlgCoreSpeechenhIccFeedbcancGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {

@@ -62,7 +62,17 @@ const tTovixAlgCoreParam kSettings[] = {
         .byDefault(0),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("ICC feedback-cancellation test", kSettings);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+// The reference file of each path (a name in the recordings folder, written
+// without quotes), read for the paths the canceller has.
+const tTovixAlgCoreParam kReferences[] = {
+    TOVIX_PARAM_TEXT_MATRIX(tFc, pppcTvbFileNames, "FCTestReferenceFrMic%dLsp%d", ps->iNumMic, ps->iNumLsp,
+                            TOVIX_FCTEST_NAME_SIZE)
+        .bare()
+        .written("FCTest ReferenceFr Mic%d Lsp%d"),
+};
+const tTovixAlgCoreParamTable kReferencesTable =
+    TOVIX_PARAM_TABLE("ICC feedback-cancellation test references", kReferences);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kReferencesTable};
 
 // Paths by the module's counts; references and partition sums sized by the
 // canceller's largest partition count.
@@ -633,22 +643,12 @@ tTovixAlgCoreSpeechenhIccFctest* TovixAlgCoreSpeechenhIccFctestInit(tTovixAlgCor
     // earlier run under the same name is read, never emptied first.
     // The configured names are kept whether or not they are loaded, so that
     // a file saved with the switch off still carries them.
-    {
-        char pcKey[TOVIX_CONFIG_TEXT_SIZE];
-        for (int m = 0; m < fc->iNumMics && m < ps->iNumMic; ++m)
-            for (int l = 0; l < fc->iNumLsps && l < ps->iNumLsp; ++l)
-            {
-                char* pcName = ps->pppcTvbFileNames[m][l];
-                pcName[0] = '\0';
-                TovixAlgCoreFormatString(pcKey, sizeof pcKey, "FCTestReferenceFrMic%iLsp%i", m, l);
-                if (psConfig != nullptr)
-                {
-                    char pcValue[TOVIX_CONFIG_TEXT_SIZE] = "";
-                    if (TovixAlgCoreConfigGetString("", pcKey, pcValue, psConfig) == 0)
-                        TovixAlgCoreFormatString(pcName, TOVIX_FCTEST_NAME_SIZE, "%s", pcValue);
-                }
-            }
-    }
+    for (int m = 0; m < fc->iNumMics && m < ps->iNumMic; ++m)
+        for (int l = 0; l < fc->iNumLsps && l < ps->iNumLsp; ++l)
+        {
+            ps->pppcTvbFileNames[m][l][0] = '\0';
+            TovixAlgCoreParamReadElement(&kReferences[0], ps, "", psConfig, ps->iFrameshift, ps->fSampleRate, m, l);
+        }
     bool bAllLoaded = true;
     if (ps->bInitFromTvb)
     {

@@ -232,17 +232,21 @@ QString TovixAlgstructSpeechenhIccFctest::writeIccFcTestIniSection() const
     t += w.line(I, &ps->bUseResetTimer);
     t += fixed(&ps->fResetTimeInMs, 3);
     t += I + kCrLf;
+    const IniParamWriter references(TovixAlgCoreSpeechenhIccFctestGetType()->ppsTables[1], ps);
     for (int i = 0; i < ps->iNumMic; ++i)
         for (int j = 0; j < ps->iNumLsp; ++j)
         {
             const char* pcName = ps->pppcTvbFileNames[i][j];
             if (!fctestFileNameReadsBack(pcName, TovixAlgCoreGetGlobals()->pcRecordingsPath))
+            {
+                char pcKey[TOVIX_CONFIG_TEXT_SIZE] = "";
+                TovixAlgCoreParamFormatKey(references.entry(pcName), "", i, j, pcKey, sizeof pcKey);
                 TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
-                                     "speechenh_icc.ini: FCTestReferenceFrMic%dLsp%d = %s will not be read back "
-                                     "unchanged or lies outside the recordings folder.",
-                                     i, j, pcName);
-            t += I + QStringLiteral("FCTest ReferenceFr Mic") + QString::number(i) + QStringLiteral(" Lsp") +
-                 QString::number(j) + QStringLiteral(" = ") + QString::fromUtf8(pcName) + kCrLf;
+                                     "speechenh_icc.ini: %s = %s will not be read back unchanged or lies outside the "
+                                     "recordings folder.",
+                                     pcKey, pcName);
+            }
+            t += references.line(I, pcName);
         }
     t += I + kCrLf;
     t += iniSectionHeader(I, QStringLiteral("Comparison to reference impulse responses"));
