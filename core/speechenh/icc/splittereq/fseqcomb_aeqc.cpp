@@ -357,6 +357,46 @@ inline void smoothSlow(const T_FLOAT* __restrict A, T_FLOAT* __restrict Ss, T_IN
     }
 }
 
+// The running sum N[k] = Q + N[2] + ... + N[k] for k = 2 .. K - 1 (N holds
+// its changes, Q the sum at subband 1), and beside it two passes that do
+// not depend on it: the fast smoothing of the magnitudes (flushed to 0 below
+// 1e-20) and the recovery of the attenuation, I = 1 - (1 - G) c.  The sum is
+// one addition after the other; four subbands of the other two passes fill
+// the time that four additions wait for each other.
+inline void sumSmoothRecover(T_FLOAT* __restrict N, T_FLOAT Q, T_INT K, const T_FLOAT* __restrict A,
+                             T_FLOAT* __restrict Sf, T_FLOAT a, const T_FLOAT* __restrict G, T_FLOAT* __restrict I,
+                             T_FLOAT c)
+{
+    T_INT k = 0;
+#if defined(__SSE2__)
+    const __m128 va = _mm_set1_ps(a), vc = _mm_set1_ps(c), one = _mm_set1_ps(1.0f);
+    const __m128 flush = _mm_set1_ps(kFastFlush), zero = _mm_setzero_ps();
+    for (; k + 4 <= K; k += 4)
+    {
+        for (T_INT m = k < 2 ? 2 : k; m < k + 4; ++m)
+        {
+            Q += N[m];
+            N[m] = Q;
+        }
+        const __m128 sf = _mm_loadu_ps(Sf + k);
+        const __m128 v = _mm_add_ps(sf, _mm_mul_ps(va, _mm_sub_ps(_mm_loadu_ps(A + k), sf)));
+        _mm_storeu_ps(Sf + k, selectLanes(_mm_cmplt_ps(v, flush), zero, v));
+        _mm_storeu_ps(I + k, _mm_sub_ps(one, _mm_mul_ps(_mm_sub_ps(one, _mm_loadu_ps(G + k)), vc)));
+    }
+#endif
+    for (; k < K; ++k)
+    {
+        if (k >= 2)
+        {
+            Q += N[k];
+            N[k] = Q;
+        }
+        const T_FLOAT v = Sf[k] + a * (A[k] - Sf[k]);
+        Sf[k] = v < kFastFlush ? 0.0f : v;
+        I[k] = 1.0f - (1.0f - G[k]) * c;
+    }
+}
+
 // N[k] from the neighbourhood sums N[k] for k = 1 .. K - 1: the smoothed
 // magnitude against the mean of its neighbours, weighted by the filter's
 // remaining attenuation; 1 where the sum is too small or the value below 1.
@@ -515,9 +555,9 @@ void processSeat(tAq* ps, const tAqSet* psSet, const tTovixAlgCoreComplex* __res
     // outside [1, K - 1] left out, is formed for all k first (independent, so
     // the compiler vectorises it), leaving one addition per subband on the
     // serial path.  N holds the changes, then the sums, then the values.
+    T_FLOAT Q = 0.0f;
     if (K >= 2)
     {
-        T_FLOAT Q = 0.0f;
         const T_INT iLast = M + 1 < K - 1 ? M + 1 : K - 1;
         for (T_INT m = 2; m <= iLast; ++m)
             Q += Ss[m];
@@ -528,17 +568,11 @@ void processSeat(tAq* ps, const tAqSet* psSet, const tTovixAlgCoreComplex* __res
             N[k] += Ss[k + M];
         for (T_INT k = M + 2 > 2 ? M + 2 : 2; k < K; ++k)
             N[k] -= Ss[k - M - 1];
-        for (T_INT k = 2; k < K; ++k)
-        {
-            Q += N[k];
-            N[k] = Q;
-        }
-        normalise(G, Ss, psSet->pfMaWinLen, N, K, psSet->fSmoothedNormFilterFactor);
     }
-    // Recovery of the attenuation.
-    const T_FLOAT c = psSet->fFilterSmoothConst;
-    for (T_INT k = 0; k < K; ++k)
-        I[k] = 1.0f - (1.0f - G[k]) * c;
+    // The running sum, the fast smoothing and the recovery of the attenuation.
+    sumSmoothRecover(N, Q, K, A, Sf, psSet->fSmoothConstFast, G, I, psSet->fFilterSmoothConst);
+    if (K >= 2)
+        normalise(G, Ss, psSet->pfMaWinLen, N, K, psSet->fSmoothedNormFilterFactor);
     // Slow detection.  Whether a subband is a local maximum of N above the
     // lower threshold does not change within the frame, so those candidates
     // are marked first for all subbands (vectorised); the notches then run
@@ -571,13 +605,6 @@ void processSeat(tAq* ps, const tAqSet* psSet, const tTovixAlgCoreComplex* __res
         T_FLOAT e = (d > fFloor ? d : fFloor) - 1.0f;
         e = e < 0.0f ? e : 0.0f;
         cutSlowNotch(psSet, I, M0[l], M1[l], b, e);
-    }
-    // Fast smoothing.
-    const T_FLOAT a = psSet->fSmoothConstFast;
-    for (T_INT k = 0; k < K; ++k)
-    {
-        const T_FLOAT v = Sf[k] + a * (A[k] - Sf[k]);
-        Sf[k] = v < kFastFlush ? 0.0f : v;
     }
     // Fast detection: two neighbours on each side needed; candidates from
     // the fast magnitudes first, as above.
