@@ -743,6 +743,9 @@ tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc* TovixAlgCoreSpeechenhIccSplitte
         destroy(ps);
         return nullptr;
     }
+    // The notch blocks read the spare values past the end of the filter and
+    // write them back unchanged: give them a value.
+    TovixPalSet1DFloatToValue(ps->pfEqFilterInst, K + 4, 1.0f);
     return ps;
 }
 
