@@ -68,3 +68,63 @@ TEST(RandomFast, FillsHaveTheirRangesAndMoments)
     for (int k = 0; k < K; ++k)
         EXPECT_NEAR(p[k] / F, 0.25, 0.25 * 0.025) << k;
 }
+
+TEST(RandomFast, FillsTakeTheRealPartsFromTheFirstStreamAndTheImaginaryPartsFromTheSecond)
+{
+    // The fills against single draws from a copy of the state: the noise
+    // fill takes stream s for every real part and stream t for every
+    // imaginary part; the random spectrum takes its first (real) bin from s
+    // and its last (real) bin from t.  Each value is one draw's top 24 bits
+    // times 2^-23 times the part's factor: equal to the bit.  Both states
+    // must end where the draws end.  Counts around the register width.
+    const float fSqrt3 = 1.7320508f, fHalf = 0.70710677f;
+    for (int n : {0, 1, 2, 3, 4, 5, 8, 9, 257})
+    {
+        tTovixPalRng r, want;
+        TovixPalRngSeed(&r, 1000u + unsigned(n));
+        want = r;
+        std::vector<tTovixAlgCoreComplex> v(size_t(n) + 1, tTovixAlgCoreComplex{7.0f, 7.0f});
+        TovixPalRngSet1DComplexToTinyNoise(&r, v.data(), n);
+        for (int i = 0; i < n; ++i)
+        {
+            EXPECT_EQ(v[size_t(i)].re, TovixPalRngSymmetricOf(want.s) * 1e-10f) << n << ' ' << i;
+            EXPECT_EQ(v[size_t(i)].im, TovixPalRngSymmetricOf(want.t) * 1e-10f) << n << ' ' << i;
+        }
+        EXPECT_EQ(v[size_t(n)].re, 7.0f) << n;
+        for (int w = 0; w < 4; ++w)
+        {
+            EXPECT_EQ(r.s[w], want.s[w]) << n;
+            EXPECT_EQ(r.t[w], want.t[w]) << n;
+        }
+
+        const float fA = 0.25f, fB = 3.0f;
+        TovixPalRngSet1DComplexToRandomSpectrum(&r, v.data(), n, fA, fB);
+        for (int i = 0; i < n; ++i)
+        {
+            float re, im;
+            if (i == 0)
+            {
+                re = TovixPalRngSymmetricOf(want.s) * (fSqrt3 * fA);
+                im = 0.0f;
+            }
+            else if (i == n - 1)
+            {
+                re = TovixPalRngSymmetricOf(want.t) * (fSqrt3 * fA);
+                im = 0.0f;
+            }
+            else
+            {
+                re = TovixPalRngSymmetricOf(want.s) * (fSqrt3 * fA * fHalf);
+                im = TovixPalRngSymmetricOf(want.t) * (fSqrt3 * fB * fHalf);
+            }
+            EXPECT_EQ(v[size_t(i)].re, re) << n << ' ' << i;
+            EXPECT_EQ(v[size_t(i)].im, im) << n << ' ' << i;
+        }
+        EXPECT_EQ(v[size_t(n)].re, 7.0f) << n;
+        for (int w = 0; w < 4; ++w)
+        {
+            EXPECT_EQ(r.s[w], want.s[w]) << n;
+            EXPECT_EQ(r.t[w], want.t[w]) << n;
+        }
+    }
+}

@@ -303,6 +303,7 @@ const tTovixAlgCoreModuleArray kCurvesArrays[] = {
     TOVIX_MODULE_ARRAY(tCurves, ppfShiftFactorCharacteristics, ps->iNumLoudspeakers, ps->iNumSubbands),
     TOVIX_MODULE_ARRAY(tCurves, ppcShiftFactorUpdate, ps->iNumLoudspeakers, ps->iNumSubbands),
     TOVIX_MODULE_ARRAY(tCurves, ppfFreqSelPMCharacteristics, ps->iNumLoudspeakers, ps->iNumSubbands),
+    TOVIX_MODULE_ARRAY(tCurves, ppiShiftTarget, ps->iNumLoudspeakers, ps->iNumSubbands),
 };
 const tTovixAlgCoreRecordType kCurvesType = TOVIX_RECORD_TYPE(tCurves, "psFreqshiftCurves", kCurvesArrays);
 
@@ -328,6 +329,8 @@ tCurves* copyCurves(tFs* ps)
             psCurves->ppfShiftFactorCharacteristics[i][k] = ps->ppfShiftFactorCharacteristics[i][k];
             psCurves->ppcShiftFactorUpdate[i][k] = ps->ppcShiftFactorUpdate[i][k];
             psCurves->ppfFreqSelPMCharacteristics[i][k] = ps->ppfFreqSelPMCharacteristics[i][k];
+            const T_INT t = k + moveOf(ps->ppfShiftFactorCharacteristics[i][k] * ps->fBinsPerHz, K);
+            psCurves->ppiShiftTarget[i][k] = t >= 0 && t < K ? t : -1;
         }
     return psCurves;
 }
@@ -493,11 +496,11 @@ void TovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftProcess(tTovixAlgCoreSpeec
             const tTovixAlgCoreComplex* in = ppcIn[i];
             tTovixAlgCoreComplex* out = ppcOut[i];
             const tTovixAlgCoreComplex* f = ps->ppcShiftFactors[i];
-            const T_FLOAT* pfS = psCurves->ppfShiftFactorCharacteristics[i];
+            const T_INT* piTarget = psCurves->ppiShiftTarget[i];
             for (T_INT k = 0; k < K; ++k)
             {
-                const T_INT t = k + moveOf(pfS[k] * ps->fBinsPerHz, K);
-                if (t < 0 || t >= K)
+                const T_INT t = piTarget[k];
+                if (t < 0)
                     continue;
                 out[t].re += in[k].re * f[k].re - in[k].im * f[k].im;
                 out[t].im += in[k].re * f[k].im + in[k].im * f[k].re;

@@ -57,6 +57,7 @@ typedef struct tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftCurves
     T_FLOAT** ppfShiftFactorCharacteristics;  // [lsp][subband] applied shift, Hz
     tTovixAlgCoreComplex** ppcShiftFactorUpdate;  // [lsp][subband] rotation per frame
     T_FLOAT** ppfFreqSelPMCharacteristics;    // [lsp][subband] applied peak deviation, Hz
+    T_INT** ppiShiftTarget;                   // [lsp][subband] where the shift moves the subband, -1 out of the row
 } tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshiftCurves;
 
 typedef struct tTovixAlgCoreSpeechenhIccSplitterEqDecorrFreqshift

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/pal/pal_arith.h"
 #include "core/pal/pal_fill_copy.h"
@@ -135,9 +138,12 @@ const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
 
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tAq, piMaWinLen, TovixAlgCoreAtLeastOne(ps->iNumSubbands)),
-    TOVIX_MODULE_ARRAY(tAq, pfEqFilterInst, TovixAlgCoreAtLeastOne(ps->iNumSubbands)),
+    TOVIX_MODULE_ARRAY(tAq, pfEqFilterInst, ps->iNumSubbands + 4),
     TOVIX_MODULE_ARRAY(tAq, pfAeqcInAbs, TovixAlgCoreAtLeastOne(ps->iNumSubbands)),
     TOVIX_MODULE_ARRAY(tAq, pbPeakCandidate, ps->iNumSubbands + 8),
+    TOVIX_MODULE_ARRAY(tAq, pfNotchCentre, TovixAlgCoreAtLeastOne(ps->iNumSubbands)),
+    TOVIX_MODULE_ARRAY(tAq, piNotchFirst, TovixAlgCoreAtLeastOne(ps->iNumSubbands)),
+    TOVIX_MODULE_ARRAY(tAq, piNotchLast, TovixAlgCoreAtLeastOne(ps->iNumSubbands)),
 };
 const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tAq, "Aeqc", "Automatic equalizer control", TOVIX_MODULE_PROFILER_UNDER_PARENT, kArrays,
@@ -293,12 +299,187 @@ inline void notchRange(const tAqSet* psSet, T_INT K, T_FLOAT b, T_INT* pm0, T_IN
     *pm1 = static_cast<T_INT>(hi);
 }
 
+// The notches are cut four subbands at a time where SSE2 is there (every
+// x86-64): a subband's value is formed by the same float operations as in
+// the plain loop and lanes outside the notch keep their value, so the filter
+// is the same to the bit.  The blocks lie on a grid of four from the start
+// of I: notches follow each other closely (one every other subband at
+// worst) and overlap, and a block read where an earlier notch wrote the same
+// block comes straight from the store, which a block straddling two earlier
+// stores would not.  The last block may read and write back up to three
+// values past the end of I (the work array has that spare room).
+#if defined(__SSE2__)
+struct NotchBlock
+{
+    __m128 h;       // squared relative distance from the centre
+    __m128 inside;  // lanes in m0 .. m1
+};
+
+inline NotchBlock notchBlock(T_INT m, T_INT m0, T_INT m1, T_FLOAT b, T_FLOAT fInv)
+{
+    const __m128i mi = _mm_add_epi32(_mm_set1_epi32(m), _mm_setr_epi32(0, 1, 2, 3));
+    const __m128 d = _mm_mul_ps(_mm_sub_ps(_mm_cvtepi32_ps(mi), _mm_set1_ps(b)), _mm_set1_ps(fInv));
+    NotchBlock s;
+    s.h = _mm_mul_ps(d, d);
+    s.inside = _mm_castsi128_ps(
+        _mm_and_si128(_mm_cmpgt_epi32(mi, _mm_set1_epi32(m0 - 1)), _mm_cmplt_epi32(mi, _mm_set1_epi32(m1 + 1))));
+    return s;
+}
+
+inline __m128 selectLanes(__m128 mask, __m128 a, __m128 b)
+{
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
+#endif
+
+// Slow smoothing: rises at the up constant, falls geometrically, floored.
+// Both candidates are formed and one is chosen; the SSE2 lanes do the same
+// float operations as the plain loop (which the compiler keeps scalar: it
+// does not turn a float comparison into a choice without fast maths).
+inline void smoothSlow(const T_FLOAT* __restrict A, T_FLOAT* __restrict Ss, T_INT K, T_FLOAT fUp, T_FLOAT fDown)
+{
+    T_INT k = 0;
+#if defined(__SSE2__)
+    const __m128 up = _mm_set1_ps(fUp), down = _mm_set1_ps(fDown), floor = _mm_set1_ps(kSlowFloor);
+    for (; k + 4 <= K; k += 4)
+    {
+        const __m128 s = _mm_loadu_ps(Ss + k), a = _mm_loadu_ps(A + k);
+        const __m128 v = selectLanes(_mm_cmpgt_ps(a, s), _mm_add_ps(s, _mm_mul_ps(up, _mm_sub_ps(a, s))),
+                                     _mm_mul_ps(s, down));
+        _mm_storeu_ps(Ss + k, _mm_max_ps(v, floor));
+    }
+#endif
+    for (; k < K; ++k)
+    {
+        const T_FLOAT s = Ss[k];
+        const T_FLOAT v = A[k] > s ? s + fUp * (A[k] - s) : s * fDown;
+        Ss[k] = v > kSlowFloor ? v : kSlowFloor;
+    }
+}
+
+// The running sum N[k] = Q + N[2] + ... + N[k] for k = 2 .. K - 1 (N holds
+// its changes, Q the sum at subband 1), and beside it two passes that do
+// not depend on it: the fast smoothing of the magnitudes (flushed to 0 below
+// 1e-20) and the recovery of the attenuation, I = 1 - (1 - G) c.  The sum is
+// one addition after the other; four subbands of the other two passes fill
+// the time that four additions wait for each other.
+inline void sumSmoothRecover(T_FLOAT* __restrict N, T_FLOAT Q, T_INT K, const T_FLOAT* __restrict A,
+                             T_FLOAT* __restrict Sf, T_FLOAT a, const T_FLOAT* __restrict G, T_FLOAT* __restrict I,
+                             T_FLOAT c)
+{
+    T_INT k = 0;
+#if defined(__SSE2__)
+    const __m128 va = _mm_set1_ps(a), vc = _mm_set1_ps(c), one = _mm_set1_ps(1.0f);
+    const __m128 flush = _mm_set1_ps(kFastFlush), zero = _mm_setzero_ps();
+    for (; k + 4 <= K; k += 4)
+    {
+        for (T_INT m = k < 2 ? 2 : k; m < k + 4; ++m)
+        {
+            Q += N[m];
+            N[m] = Q;
+        }
+        const __m128 sf = _mm_loadu_ps(Sf + k);
+        const __m128 v = _mm_add_ps(sf, _mm_mul_ps(va, _mm_sub_ps(_mm_loadu_ps(A + k), sf)));
+        _mm_storeu_ps(Sf + k, selectLanes(_mm_cmplt_ps(v, flush), zero, v));
+        _mm_storeu_ps(I + k, _mm_sub_ps(one, _mm_mul_ps(_mm_sub_ps(one, _mm_loadu_ps(G + k)), vc)));
+    }
+#endif
+    for (; k < K; ++k)
+    {
+        if (k >= 2)
+        {
+            Q += N[k];
+            N[k] = Q;
+        }
+        const T_FLOAT v = Sf[k] + a * (A[k] - Sf[k]);
+        Sf[k] = v < kFastFlush ? 0.0f : v;
+        I[k] = 1.0f - (1.0f - G[k]) * c;
+    }
+}
+
+// N[k] from the neighbourhood sums N[k] for k = 1 .. K - 1: the smoothed
+// magnitude against the mean of its neighbours, weighted by the filter's
+// remaining attenuation; 1 where the sum is too small or the value below 1.
+inline void normalise(const T_FLOAT* __restrict G, const T_FLOAT* __restrict Ss, const T_FLOAT* __restrict pfWin,
+                      T_FLOAT* __restrict N, T_INT K, T_FLOAT fFactor)
+{
+    T_INT k = 1;
+#if defined(__SSE2__)
+    const __m128 one = _mm_set1_ps(1.0f), factor = _mm_set1_ps(fFactor), sumFloor = _mm_set1_ps(kSumFloor);
+    for (; k + 4 <= K; k += 4)
+    {
+        const __m128 q = _mm_loadu_ps(N + k);
+        const __m128 bSum = _mm_cmpgt_ps(q, sumFloor);
+        const __m128 w = _mm_sub_ps(one, _mm_mul_ps(_mm_sub_ps(one, _mm_loadu_ps(G + k)), factor));
+        const __m128 v = _mm_div_ps(_mm_mul_ps(_mm_mul_ps(w, _mm_loadu_ps(pfWin + k)), _mm_loadu_ps(Ss + k)),
+                                    selectLanes(bSum, q, one));
+        _mm_storeu_ps(N + k, selectLanes(_mm_and_ps(bSum, _mm_cmpgt_ps(v, one)), v, one));
+    }
+#endif
+    for (; k < K; ++k)
+    {
+        const T_FLOAT q = N[k];
+        const bool bSum = q > kSumFloor;
+        const T_FLOAT v = (1.0f - (1.0f - G[k]) * fFactor) * pfWin[k] * Ss[k] / (bSum ? q : 1.0f);
+        N[k] = (bSum & (v > 1.0f)) ? v : 1.0f;
+    }
+}
+
+// Centre and subband range of the notch each subband l would cut, for
+// l = 1 .. K - 1, formed for all subbands at once (both detectors take their
+// centres from N, which no notch changes): the candidates then only look
+// them up.  A notch at the last subband is centred there, without
+// interpolation.  The SSE2 lanes repeat peakPosition and notchRange.
+void placeNotches(const tAqSet* psSet, const T_FLOAT* __restrict N, T_INT K, T_FLOAT* __restrict B,
+                  T_INT* __restrict M0, T_INT* __restrict M1)
+{
+    if (K < 2)
+        return;
+    T_INT l = 1;
+#if defined(__SSE2__)
+    const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f), four = _mm_set1_ps(4.0f);
+    const __m128 width = _mm_set1_ps(psSet->fNotchWidth), zero = _mm_setzero_ps();
+    const __m128 last = _mm_set1_ps(static_cast<T_FLOAT>(K - 1));
+    for (; l + 4 <= K - 1; l += 4)
+    {
+        const __m128 fl = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(l), _mm_setr_epi32(0, 1, 2, 3)));
+        const __m128 lo = _mm_loadu_ps(N + l - 1), mid = _mm_loadu_ps(N + l), hi = _mm_loadu_ps(N + l + 1);
+        const __m128 den =
+            _mm_add_ps(_mm_sub_ps(_mm_mul_ps(two, lo), _mm_mul_ps(four, mid)), _mm_mul_ps(two, hi));
+        const __m128 v = _mm_add_ps(fl, _mm_div_ps(_mm_sub_ps(lo, hi), den));
+        const __m128 ok = _mm_and_ps(_mm_cmpge_ps(v, _mm_sub_ps(fl, one)), _mm_cmple_ps(v, _mm_add_ps(fl, one)));
+        const __m128 b = selectLanes(ok, v, fl);
+        _mm_storeu_ps(B + l, b);
+        const __m128 from = _mm_max_ps(_mm_sub_ps(b, width), zero);
+        const __m128 to = _mm_min_ps(_mm_add_ps(b, width), last);
+        const __m128i m0 = _mm_cvttps_epi32(from);
+        // ceil of a value >= 0: one more where the truncation lies below
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(M0 + l),
+                         _mm_sub_epi32(m0, _mm_castps_si128(_mm_cmplt_ps(_mm_cvtepi32_ps(m0), from))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(M1 + l), _mm_cvttps_epi32(to));
+    }
+#endif
+    for (; l < K; ++l)
+    {
+        B[l] = l == K - 1 ? static_cast<T_FLOAT>(l) : peakPosition(N, l);
+        notchRange(psSet, K, B[l], &M0[l], &M1[l]);
+    }
+}
+
 // Multiplies the parabolic notch of relative depth e centred at b into I
 // (slow detector: e fixed for the notch).
-inline void cutSlowNotch(const tAqSet* psSet, T_FLOAT* I, T_INT K, T_FLOAT b, T_FLOAT e)
+inline void cutSlowNotch(const tAqSet* psSet, T_FLOAT* I, T_INT m0, T_INT m1, T_FLOAT b, T_FLOAT e)
 {
-    T_INT m0, m1;
-    notchRange(psSet, K, b, &m0, &m1);
+#if defined(__SSE2__)
+    const __m128 one = _mm_set1_ps(1.0f), ve = _mm_set1_ps(e);
+    for (T_INT m = m0 & ~3; m <= m1; m += 4)
+    {
+        const NotchBlock s = notchBlock(m, m0, m1, b, psSet->fNotchWidthInv);
+        const __m128 i = _mm_loadu_ps(I + m);
+        const __m128 v = _mm_mul_ps(i, _mm_add_ps(one, _mm_mul_ps(ve, _mm_sub_ps(one, s.h))));
+        _mm_storeu_ps(I + m, selectLanes(s.inside, _mm_min_ps(v, one), i));
+    }
+#else
     for (T_INT m = m0; m <= m1; ++m)
     {
         const T_FLOAT d = (static_cast<T_FLOAT>(m) - b) * psSet->fNotchWidthInv;
@@ -306,16 +487,26 @@ inline void cutSlowNotch(const tAqSet* psSet, T_FLOAT* I, T_INT K, T_FLOAT b, T_
         const T_FLOAT v = I[m] * (1.0f + e * (1.0f - h));
         I[m] = v < 1.0f ? v : 1.0f;
     }
+#endif
 }
 
 // Fast detector: each subband above the fast depth D is pulled toward it,
 // I (1 + (D / I - 1)(1 - h)) written without the division as
 // I + (D - I)(1 - h); subbands at or below D (also I = 0) stay.
-inline void cutFastNotch(const tAqSet* psSet, T_FLOAT* I, T_INT K, T_FLOAT b)
+inline void cutFastNotch(const tAqSet* psSet, T_FLOAT* I, T_INT m0, T_INT m1, T_FLOAT b)
 {
-    T_INT m0, m1;
-    notchRange(psSet, K, b, &m0, &m1);
     const T_FLOAT fDepth = psSet->fMaxNotchDepthFast;
+#if defined(__SSE2__)
+    const __m128 one = _mm_set1_ps(1.0f), depth = _mm_set1_ps(fDepth);
+    for (T_INT m = m0 & ~3; m <= m1; m += 4)
+    {
+        const NotchBlock s = notchBlock(m, m0, m1, b, psSet->fNotchWidthInv);
+        const __m128 i = _mm_loadu_ps(I + m);
+        const __m128 v = _mm_add_ps(i, _mm_mul_ps(_mm_sub_ps(depth, i), _mm_sub_ps(one, s.h)));
+        const __m128 take = _mm_and_ps(s.inside, _mm_cmplt_ps(depth, i));
+        _mm_storeu_ps(I + m, selectLanes(take, _mm_min_ps(v, one), i));
+    }
+#else
     for (T_INT m = m0; m <= m1; ++m)
     {
         const T_FLOAT d = (static_cast<T_FLOAT>(m) - b) * psSet->fNotchWidthInv;
@@ -323,6 +514,7 @@ inline void cutFastNotch(const tAqSet* psSet, T_FLOAT* I, T_INT K, T_FLOAT b)
         const T_FLOAT v = I[m] + (fDepth - I[m]) * (1.0f - h);
         I[m] = fDepth < I[m] ? (v < 1.0f ? v : 1.0f) : I[m];
     }
+#endif
 }
 
 // First marked subband in [l, end), or end.  Unmarked stretches are
@@ -356,22 +548,16 @@ void processSeat(tAq* ps, const tAqSet* psSet, const tTovixAlgCoreComplex* __res
     T_FLOAT* __restrict I = ps->pfEqFilterInst;
     TovixPal1DComplexAbsToDest(X, A, K);
     // Slow smoothing: rises at the up constant, falls geometrically.
-    const T_FLOAT fUp = psSet->fSmoothConstSlowUp, fDown = psSet->fSmoothConstSlowDown;
-    for (T_INT k = 0; k < K; ++k)
-    {
-        const T_FLOAT s = Ss[k];
-        const T_FLOAT v = A[k] > s ? s + fUp * (A[k] - s) : s * fDown;
-        Ss[k] = v > kSlowFloor ? v : kSlowFloor;
-    }
+    smoothSlow(A, Ss, K, psSet->fSmoothConstSlowUp, psSet->fSmoothConstSlowDown);
     // Normalisation against the running neighbourhood sum Q (subband 0
     // excluded from the sum, k itself excluded).  The sum's change from k - 1
     // to k, ((Ss[k - 1] - Ss[k]) + Ss[k + M]) - Ss[k - M - 1] with the terms
     // outside [1, K - 1] left out, is formed for all k first (independent, so
     // the compiler vectorises it), leaving one addition per subband on the
     // serial path.  N holds the changes, then the sums, then the values.
+    T_FLOAT Q = 0.0f;
     if (K >= 2)
     {
-        T_FLOAT Q = 0.0f;
         const T_INT iLast = M + 1 < K - 1 ? M + 1 : K - 1;
         for (T_INT m = 2; m <= iLast; ++m)
             Q += Ss[m];
@@ -382,30 +568,20 @@ void processSeat(tAq* ps, const tAqSet* psSet, const tTovixAlgCoreComplex* __res
             N[k] += Ss[k + M];
         for (T_INT k = M + 2 > 2 ? M + 2 : 2; k < K; ++k)
             N[k] -= Ss[k - M - 1];
-        for (T_INT k = 2; k < K; ++k)
-        {
-            Q += N[k];
-            N[k] = Q;
-        }
-        const T_FLOAT fFactor = psSet->fSmoothedNormFilterFactor;
-        const T_FLOAT* __restrict pfWin = psSet->pfMaWinLen;
-        for (T_INT k = 1; k < K; ++k)
-        {
-            const T_FLOAT q = N[k];
-            const bool bSum = q > kSumFloor;
-            const T_FLOAT v = (1.0f - (1.0f - G[k]) * fFactor) * pfWin[k] * Ss[k] / (bSum ? q : 1.0f);
-            N[k] = (bSum & (v > 1.0f)) ? v : 1.0f;
-        }
     }
-    // Recovery of the attenuation.
-    const T_FLOAT c = psSet->fFilterSmoothConst;
-    for (T_INT k = 0; k < K; ++k)
-        I[k] = 1.0f - (1.0f - G[k]) * c;
+    // The running sum, the fast smoothing and the recovery of the attenuation.
+    sumSmoothRecover(N, Q, K, A, Sf, psSet->fSmoothConstFast, G, I, psSet->fFilterSmoothConst);
+    if (K >= 2)
+        normalise(G, Ss, psSet->pfMaWinLen, N, K, psSet->fSmoothedNormFilterFactor);
     // Slow detection.  Whether a subband is a local maximum of N above the
     // lower threshold does not change within the frame, so those candidates
     // are marked first for all subbands (vectorised); the notches then run
     // in increasing order over the candidates whose gain is still above the
     // lowest gain.
+    T_FLOAT* __restrict B = ps->pfNotchCentre;
+    T_INT* __restrict M0 = ps->piNotchFirst;
+    T_INT* __restrict M1 = ps->piNotchLast;
+    placeNotches(psSet, N, K, B, M0, M1);
     const T_FLOAT thLow = psSet->fPeakThresholdLow, thHigh = psSet->fPeakThresholdHigh;
     const T_FLOAT fMinGain = psSet->fMinFilterGain;
     T_BOOL* __restrict C = ps->pbPeakCandidate;
@@ -419,7 +595,7 @@ void processSeat(tAq* ps, const tAqSet* psSet, const tTovixAlgCoreComplex* __res
         if (!(I[l] > fMinGain))
             continue;
         // A peak at the last subband is taken there, without interpolation.
-        const T_FLOAT b = l == K - 1 ? static_cast<T_FLOAT>(l) : peakPosition(N, l);
+        const T_FLOAT b = B[l];
         D[l] = 1;
         // Equal thresholds have no interpolation interval: the high depth.
         const T_FLOAT d = (N[l] > thHigh || !(thHigh > thLow))
@@ -428,14 +604,7 @@ void processSeat(tAq* ps, const tAqSet* psSet, const tTovixAlgCoreComplex* __res
         const T_FLOAT fFloor = fMinGain / I[l];
         T_FLOAT e = (d > fFloor ? d : fFloor) - 1.0f;
         e = e < 0.0f ? e : 0.0f;
-        cutSlowNotch(psSet, I, K, b, e);
-    }
-    // Fast smoothing.
-    const T_FLOAT a = psSet->fSmoothConstFast;
-    for (T_INT k = 0; k < K; ++k)
-    {
-        const T_FLOAT v = Sf[k] + a * (A[k] - Sf[k]);
-        Sf[k] = v < kFastFlush ? 0.0f : v;
+        cutSlowNotch(psSet, I, M0[l], M1[l], b, e);
     }
     // Fast detection: two neighbours on each side needed; candidates from
     // the fast magnitudes first, as above.
@@ -451,7 +620,7 @@ void processSeat(tAq* ps, const tAqSet* psSet, const tTovixAlgCoreComplex* __res
         if (!(I[l] > fMinGain))
             continue;
         D[l] = 1;
-        cutFastNotch(psSet, I, K, peakPosition(N, l));
+        cutFastNotch(psSet, I, M0[l], M1[l], B[l]);
     }
     for (T_INT k = 0; k < K; ++k)
     {
@@ -574,6 +743,9 @@ tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc* TovixAlgCoreSpeechenhIccSplitte
         destroy(ps);
         return nullptr;
     }
+    // The notch blocks read the spare values past the end of the filter and
+    // write them back unchanged: give them a value.
+    TovixPalSet1DFloatToValue(ps->pfEqFilterInst, K + 4, 1.0f);
     return ps;
 }
 

@@ -97,9 +97,12 @@ typedef struct tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc
     T_FLOAT*** pppfSigInSmoothSlow;   // [R][S_i][K] Ss, starts at 0.01
     T_FLOAT*** pppfSigInSmoothFast;   // [R][S_i][K] Sf, starts at 0
     T_FLOAT*** pppfSigInSmoothNorm;   // [R][S_i][K] N, subband 0 stays 0
-    T_FLOAT* pfEqFilterInst;          // [K] work: filter of the seat in hand
+    T_FLOAT* pfEqFilterInst;          // [K + 4] work: filter of the seat in hand (notch blocks)
     T_FLOAT* pfAeqcInAbs;             // [K] work: input magnitudes of the seat in hand
     T_BOOL* pbPeakCandidate;          // [K + 8] work: subbands a detector may take
+    T_FLOAT* pfNotchCentre;           // [K] work: centre of the notch a peak at k would cut
+    T_INT* piNotchFirst;              // [K] work: its first subband
+    T_INT* piNotchLast;               // [K] work: its last subband
     tTovixAlgCoreFrameSwapOf<tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcSet> sSwap;
 } tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqc;
 

@@ -1,6 +1,9 @@
 #include "core/speechenh/icc/splittereq/fseqcomb_eqbfs.h"
 
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/runtime/maths.h"
 #include "core/runtime/message.h"
@@ -82,6 +85,18 @@ void readKeys(tEb* ps, const tTovixAlgCoreConfig* psConfig)
         ps->fEqualizerWeightFactor = 1.0f;
     }
 }
+
+#if defined(__SSE2__)
+inline __m128 loadTwo(const tTovixAlgCoreComplex* p)
+{
+    return _mm_loadu_ps(&p->re);
+}
+
+inline __m128 selectLanes(__m128 mask, __m128 a, __m128 b)
+{
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
+#endif
 
 const tEbSet* takeOver(tEb* ps)
 {
@@ -214,7 +229,26 @@ void TovixAlgCoreSpeechenhIccSplitterEqFseqcombEqbfsProcess(tTovixAlgCoreSpeeche
                 Z[k].re = Z[k].im = 0.0f;
                 W[k] = 1.0f - G[k];
             }
-            for (T_INT k = kFrom; k < kTo; ++k)
+            T_INT k = kFrom;
+#if defined(__SSE2__)
+            // Two values at a time, without a branch: the same products and
+            // sums as the loop below, a source chosen by its decision, a
+            // target left at 0 where its attenuation is not positive.
+            const __m128 zero = _mm_setzero_ps(), pr = _mm_set1_ps(P.re), pi = _mm_setr_ps(-P.im, P.im, -P.im, P.im);
+            for (; k + 2 <= kTo; k += 2)
+            {
+                const T_INT a = k + iShift;
+                const int d0 = -static_cast<int>(D[k] != 0), d1 = -static_cast<int>(D[k + 1] != 0);
+                const __m128 x = selectLanes(_mm_castsi128_ps(_mm_setr_epi32(d0, d0, d1, d1)), loadTwo(Y + k),
+                                             loadTwo(X + k));
+                const __m128 p = _mm_add_ps(_mm_mul_ps(x, pr), _mm_mul_ps(_mm_shuffle_ps(x, x, _MM_SHUFFLE(2, 3, 0, 1)), pi));
+                const __m128 w2 = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(W + a)));
+                const __m128 w = _mm_unpacklo_ps(w2, w2);
+                const __m128 z = _mm_mul_ps(_mm_add_ps(loadTwo(Z + a), p), w);
+                _mm_storeu_ps(&Z[a].re, selectLanes(_mm_cmpgt_ps(w, zero), z, loadTwo(Z + a)));
+            }
+#endif
+            for (; k < kTo; ++k)
             {
                 const T_INT a = k + iShift;
                 if (!(W[a] > 0.0f))

@@ -10,6 +10,7 @@
 // float multiplications (1.5e-4 relative, 0.0013 dB): 0.02 dB.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -476,6 +477,186 @@ TEST_F(AeqcTest, AWindowOfNoSubbandBecomesOneWithAWarning)
             ASSERT_TRUE(std::isfinite(g->at(0, 0)[size_t(k)]) && std::isfinite(y->at(0, 0)[size_t(k)].re));
     }
     EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcFree(ps), 0);
+}
+
+// One frame of one seat from the formulas, as plain loops: the smoothers,
+// the normalisation against a neighbourhood summed afresh in double for
+// each subband, and the two detectors cutting their notches in increasing
+// order.  The detectors work on the module's normalised values (checked
+// first, to 1e-5 relative: the module keeps a running float sum), so that a
+// value within rounding of a threshold cannot flip a decision; their notches
+// and the output repeat the module's float operations in its order, so the
+// filter and the output agree to the bit in practice; the check allows
+// 1e-6 relative (room for a compiler that fuses multiply-adds).
+struct RefSeat
+{
+    std::vector<float> Ss, Sf, N, G;
+    std::vector<tTovixAlgCoreComplex> Y;
+    std::vector<T_BOOL> D;
+};
+
+void referenceSeat(const tAq* ps, const tTovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcSet& p,
+                   const std::vector<tTovixAlgCoreComplex>& X, const std::vector<float>& Gin,
+                   const std::vector<float>& NModule, RefSeat* r)
+{
+    const int K = ps->iNumSubbands, M = p.iMaSize;
+    std::vector<float> A(static_cast<size_t>(K)), I(static_cast<size_t>(K));
+    for (int k = 0; k < K; ++k)
+    {
+        const size_t i = size_t(k);
+        A[i] = std::sqrt(X[i].re * X[i].re + X[i].im * X[i].im);
+        const float s = r->Ss[i];
+        const float v = A[i] > s ? s + p.fSmoothConstSlowUp * (A[i] - s) : s * p.fSmoothConstSlowDown;
+        r->Ss[i] = v > 1e-10f ? v : 1e-10f;
+    }
+    r->N.assign(size_t(K), 0.0f);
+    for (int k = 1; k < K; ++k)
+    {
+        double q = 0.0;
+        for (int m = std::max(1, k - M); m <= std::min(K - 1, k + M); ++m)
+            q += m != k ? double(r->Ss[size_t(m)]) : 0.0;
+        const double w = 1.0 - (1.0 - Gin[size_t(k)]) * double(p.fSmoothedNormFilterFactor);
+        const double v = q > 1e-20 ? w * ps->piMaWinLen[k] * r->Ss[size_t(k)] / q : 1.0;
+        r->N[size_t(k)] = float(v > 1.0 ? v : 1.0);
+    }
+    const float* N = NModule.data();
+    for (int k = 0; k < K; ++k)
+        I[size_t(k)] = 1.0f - (1.0f - Gin[size_t(k)]) * p.fFilterSmoothConst;
+    r->D.assign(size_t(K), 0);
+    auto centre = [&](int l) {
+        if (l == K - 1)
+            return float(l);
+        const float b = float(l) + (N[l - 1] - N[l + 1]) / (2.0f * N[l - 1] - 4.0f * N[l] + 2.0f * N[l + 1]);
+        return (b >= float(l) - 1.0f && b <= float(l) + 1.0f) ? b : float(l);
+    };
+    // Every subband within W of the centre b, inside [0, K - 1].
+    auto cut = [&](float b, auto gain) {
+        for (int m = 0; m < K; ++m)
+            if (float(m) >= b - p.fNotchWidth && float(m) <= b + p.fNotchWidth)
+            {
+                const float d = (float(m) - b) * p.fNotchWidthInv;
+                I[size_t(m)] = gain(I[size_t(m)], d * d);
+            }
+    };
+    for (int l = 1; l < K; ++l)
+    {
+        const bool bPeak = N[l] >= p.fPeakThresholdLow && N[l] > N[l - 1] && (l == K - 1 || N[l] > N[l + 1]);
+        if (!bPeak || !(I[size_t(l)] > p.fMinFilterGain))
+            continue;
+        r->D[size_t(l)] = 1;
+        const float d = (N[l] > p.fPeakThresholdHigh || !(p.fPeakThresholdHigh > p.fPeakThresholdLow))
+                            ? p.fNotchDepthHigh
+                            : p.fNotchDepthLow + (N[l] - p.fPeakThresholdLow) * p.fNotchDepthSlope;
+        const float fFloor = p.fMinFilterGain / I[size_t(l)];
+        const float e = std::min((d > fFloor ? d : fFloor) - 1.0f, 0.0f);
+        cut(centre(l), [&](float i, float h) { return std::min(i * (1.0f + e * (1.0f - h)), 1.0f); });
+    }
+    for (int k = 0; k < K; ++k)
+    {
+        const float v = r->Sf[size_t(k)] + p.fSmoothConstFast * (A[size_t(k)] - r->Sf[size_t(k)]);
+        r->Sf[size_t(k)] = v < 1e-20f ? 0.0f : v;
+    }
+    const std::vector<float>& Sf = r->Sf;
+    for (int l = 2; l < K - 2; ++l)
+    {
+        const size_t i = size_t(l);
+        const float fMean = (Sf[i - 2] + Sf[i - 1] + Sf[i + 1] + Sf[i + 2]) * 0.25f;
+        if (!(Sf[i] - fMean > p.fPeakThresholdFast && Sf[i] > Sf[i + 1] && Sf[i] > Sf[i - 1]) ||
+            !(I[i] > p.fMinFilterGain))
+            continue;
+        r->D[i] = 1;
+        const float D = p.fMaxNotchDepthFast;
+        cut(centre(l), [&](float v, float h) { return D < v ? std::min(v + (D - v) * (1.0f - h), 1.0f) : v; });
+    }
+    r->G = I;
+    r->Y.resize(size_t(K));
+    for (int k = 0; k < K; ++k)
+        r->Y[size_t(k)] = {X[size_t(k)].re * I[size_t(k)], X[size_t(k)].im * I[size_t(k)]};
+}
+
+void expectClose(float got, float want, double rel, const std::string& what)
+{
+    EXPECT_NEAR(got, want, rel * std::max(1e-12, std::fabs(double(want)))) << what;
+}
+
+TEST_F(AeqcTest, EveryFrameFollowsTheFormulasOverSizesWidthsAndInputs)
+{
+    // Sizes with every remainder of K - 1 by four (the blocks' tails), notch
+    // widths from under one subband to about ten, a peak in every other
+    // subband (the most notches), and peaks on a noise floor that moves from
+    // frame to frame; each frame starts from the module's state.
+    struct Case
+    {
+        int K, iFft;
+        std::vector<T_INT> talkers;
+        const char* ini;
+        bool bComb;
+    };
+    const Case cases[] = {
+        {257, 512, {3, 3}, "", true},
+        {129, 256, {2}, "AeqcNotchWidthHz = 300\nAeqcSmoothConstSlowUpdBs = 1\n", false},
+        {33, 64, {1}, "AeqcNotchWidthHz = 20\n", true},
+        {130, 258, {1, 1}, "AeqcPeakThresholdFastdB = -40\nAeqcMaSizeHz = 200\n", false},
+        {68, 134, {2}, "AeqcNotchWidthHz = 150\nAeqcPeakThresholdLowdB = 1\nAeqcSmoothConstSlowDowndBs = 40\n",
+         false},
+    };
+    uint32_t u = 7;
+    for (const Case& c : cases)
+    {
+        const std::string label = std::to_string(c.K) + " " + c.ini;
+        tAq* ps = makeAeqc(c.ini, c.talkers, c.K, c.iFft);
+        ASSERT_NE(ps, nullptr) << label;
+        const auto& set = *TovixAlgCoreFrameSwapCurrent(&ps->sSwap);
+        int iNotches = 0;
+        for (int n = 0; n < 60; ++n)
+        {
+            std::vector<std::vector<RefSeat>> ref(c.talkers.size());
+            std::vector<std::vector<std::vector<float>>> gIn(c.talkers.size());
+            for (size_t r = 0; r < c.talkers.size(); ++r)
+                for (int s = 0; s < c.talkers[r]; ++s)
+                {
+                    std::vector<double> mag(size_t(c.K));
+                    for (int k = 0; k < c.K; ++k)
+                        mag[size_t(k)] = c.bComb ? ((k % 2) == 1 ? 5.0 : 0.01) * (0.9 + 0.2 * uniform(&u))
+                                                 : 1e-3 * (0.5 + uniform(&u)) +
+                                                       ((k % 11) == 5 ? 0.2 * (n + 1) * uniform(&u) : 0.0);
+                    setMagnitudes(int(r), s, mag);
+                    RefSeat seat;
+                    seat.Ss.assign(ps->pppfSigInSmoothSlow[r][s], ps->pppfSigInSmoothSlow[r][s] + c.K);
+                    seat.Sf.assign(ps->pppfSigInSmoothFast[r][s], ps->pppfSigInSmoothFast[r][s] + c.K);
+                    ref[r].push_back(seat);
+                    gIn[r].push_back(g->at(int(r), s));
+                }
+            frame(ps);
+            for (size_t r = 0; r < c.talkers.size(); ++r)
+                for (int s = 0; s < c.talkers[r]; ++s)
+                {
+                    RefSeat& want = ref[r][size_t(s)];
+                    const std::vector<float> N(ps->pppfSigInSmoothNorm[r][s], ps->pppfSigInSmoothNorm[r][s] + c.K);
+                    referenceSeat(ps, set, x->at(int(r), s), gIn[r][size_t(s)], N, &want);
+                    const std::string at = label + " frame " + std::to_string(n) + " seat " +
+                                           std::to_string(r) + "/" + std::to_string(s) + " k ";
+                    for (int k = 0; k < c.K; ++k)
+                    {
+                        const size_t i = size_t(k);
+                        expectClose(ps->pppfSigInSmoothSlow[r][s][k], want.Ss[i], 1e-6, at + std::to_string(k));
+                        expectClose(ps->pppfSigInSmoothFast[r][s][k], want.Sf[i], 1e-6, at + std::to_string(k));
+                        expectClose(N[i], want.N[i], 1e-5, at + std::to_string(k));
+                        EXPECT_EQ(d->at(int(r), s)[i], want.D[i]) << at << k;
+                        expectClose(g->at(int(r), s)[i], want.G[i], 1e-6, at + std::to_string(k));
+                        expectClose(y->at(int(r), s)[i].re, want.Y[i].re, 1e-6, at + std::to_string(k));
+                        expectClose(y->at(int(r), s)[i].im, want.Y[i].im, 1e-6, at + std::to_string(k));
+                        iNotches += want.D[i];
+                    }
+                    if (::testing::Test::HasFailure())
+                        break;
+                }
+            if (::testing::Test::HasFailure())
+                break;
+        }
+        EXPECT_GT(iNotches, 60) << label;
+        EXPECT_EQ(TovixAlgCoreSpeechenhIccSplitterEqFseqcombAeqcFree(ps), 0);
+    }
 }
 
 TEST_F(AeqcTest, ResetRestartsTheSmoothedSpectraAndKeepsTheFilter)
