@@ -1266,15 +1266,31 @@ std::vector<ModuleCase> moduleCases()
         {{"ECOperationBandwidth", kFs / 2}, {"ECSubbandShadowFilter%d", 5}}});
     cases.push_back(ModuleCase{
         "Hwbuttons", TovixAlgCoreSpeechenhIccHwbuttonsGetType(),
-        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
-            return TovixAlgCoreSpeechenhIccHwbuttonsInit(psMem, nullptr, psConfig, kF, kFs, 2);
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool bWriter) -> void* {
+            // The writer has two buttons (without pins yet: none is
+            // exported).
+            tTovixAlgCoreConfig* psSizes = nullptr;
+            QTemporaryFile file;
+            if (bWriter && file.open())
+            {
+                file.write("IccHwbuttonsNumButtons = 2\r\n");
+                file.close();
+                psSizes = TovixAlgCoreConfigLoad(file.fileName().toUtf8().constData());
+            }
+            void* pv = TovixAlgCoreSpeechenhIccHwbuttonsInit(psMem, nullptr, bWriter ? psSizes : psConfig, kF, kFs, 2);
+            TovixAlgCoreConfigFree(psSizes);
+            return pv;
         },
         [](void* pv) {
             TovixAlgCoreSpeechenhIccHwbuttonsFree(static_cast<tTovixAlgCoreSpeechenhIccHwbuttons*>(pv));
         },
         "IccHwbuttons",
-        // No buttons: the pins (and their files) are not part of the table.
-        {{"NumButtons", 0}}});
+        // Two buttons under a root folder that does not exist: their pins
+        // and names come back, and exporting them fails without a file.
+        {{"NumButtons", 2}},
+        {},
+        nullptr,
+        {{"GpioRoot", "/nonexistent/tovix_gpio/"}}});
     cases.push_back(ModuleCase{
         "PasNoiseRed", TovixAlgCoreSpeechenhPasNoiseRedGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
@@ -1862,11 +1878,23 @@ std::vector<ModuleCase> moduleCases()
         {{2, "IccPreProcBeam"}}});
     cases.push_back(ModuleCase{
         "Preproc", TovixAlgCoreSpeechenhIccPreprocGetType(),
-        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
-            return TovixAlgCoreSpeechenhIccPreprocInit(psMem, nullptr, psConfig,
-                                                       new tTovixAlgCoreSpeechenhIccSiganaResults(),
-                                                       new tTovixAlgCoreSpeechenhIccSiganaResults(), 256, 129, kF,
-                                                       kFs, 2, 2, 1, 1, 1, 1, piRefInternal);
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool bWriter) -> void* {
+            // The writer, as the reader, without the beamformer (whose run
+            // switch is then in neither).
+            tTovixAlgCoreConfig* psParts = nullptr;
+            QTemporaryFile file;
+            if (bWriter && file.open())
+            {
+                file.write("EnabledBeamform = false\r\n");
+                file.close();
+                psParts = TovixAlgCoreConfigLoad(file.fileName().toUtf8().constData());
+            }
+            void* pv = TovixAlgCoreSpeechenhIccPreprocInit(psMem, nullptr, bWriter ? psParts : psConfig,
+                                                           new tTovixAlgCoreSpeechenhIccSiganaResults(),
+                                                           new tTovixAlgCoreSpeechenhIccSiganaResults(), 256, 129, kF,
+                                                           kFs, 2, 2, 1, 1, 1, 1, piRefInternal);
+            TovixAlgCoreConfigFree(psParts);
+            return pv;
         },
         [](void* pv) {
             auto* ps = static_cast<tTovixAlgCoreSpeechenhIccPreproc*>(pv);
