@@ -720,6 +720,18 @@ std::map<void*, tTovixAlgCoreCommonLimiter*>& limiterOwners()
     return owners;
 }
 
+// The configuration a writer of the generic round trip starts from (its
+// sizes and parts), or null when it cannot be written.
+tTovixAlgCoreConfig* writerConfig(const char* pcText)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return nullptr;
+    file.write(pcText);
+    file.close();
+    return TovixAlgCoreConfigLoad(file.fileName().toUtf8().constData());
+}
+
 std::vector<ModuleCase> moduleCases()
 {
     std::vector<ModuleCase> cases;
@@ -1195,14 +1207,8 @@ std::vector<ModuleCase> moduleCases()
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool bWriter) -> void* {
             // The writer has two initialisation regions (they exist only
             // through a configuration), whose keys the file must carry.
-            tTovixAlgCoreConfig* psRegions = nullptr;
-            QTemporaryFile file;
-            if (bWriter && file.open())
-            {
-                file.write("UwcNoiseestAdvancedRobustNumOfRegions = 2\r\n");
-                file.close();
-                psRegions = TovixAlgCoreConfigLoad(file.fileName().toUtf8().constData());
-            }
+            tTovixAlgCoreConfig* psRegions =
+                bWriter ? writerConfig("UwcNoiseestAdvancedRobustNumOfRegions = 2\r\n") : nullptr;
             void* pv = TovixAlgCoreCommonNoiseestAdvancedRobustInit(psMem, nullptr, bWriter ? psRegions : psConfig,
                                                                     "UwcNoiseestAdvancedRobust", kFs, 33, kF, 1);
             TovixAlgCoreConfigFree(psRegions);
@@ -1269,14 +1275,7 @@ std::vector<ModuleCase> moduleCases()
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool bWriter) -> void* {
             // The writer has two buttons (without pins yet: none is
             // exported).
-            tTovixAlgCoreConfig* psSizes = nullptr;
-            QTemporaryFile file;
-            if (bWriter && file.open())
-            {
-                file.write("IccHwbuttonsNumButtons = 2\r\n");
-                file.close();
-                psSizes = TovixAlgCoreConfigLoad(file.fileName().toUtf8().constData());
-            }
+            tTovixAlgCoreConfig* psSizes = bWriter ? writerConfig("IccHwbuttonsNumButtons = 2\r\n") : nullptr;
             void* pv = TovixAlgCoreSpeechenhIccHwbuttonsInit(psMem, nullptr, bWriter ? psSizes : psConfig, kF, kFs, 2);
             TovixAlgCoreConfigFree(psSizes);
             return pv;
@@ -1652,15 +1651,11 @@ std::vector<ModuleCase> moduleCases()
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool bWriter) -> void* {
             // The writer starts from a small design (the sizes are written
             // as they are and shape the reader).
-            tTovixAlgCoreConfig* psSizes = nullptr;
-            QTemporaryFile file;
-            if (bWriter && file.open())
-            {
-                file.write("SiggenColorednoisegeniFftOrderSupPoints = 1024\r\n"
-                           "SiggenColorednoisegeniFilterLength = 64\r\nSiggenColorednoisegeniNumSuppoints = 3\r\n");
-                file.close();
-                psSizes = TovixAlgCoreConfigLoad(file.fileName().toUtf8().constData());
-            }
+            tTovixAlgCoreConfig* psSizes =
+                bWriter ? writerConfig("SiggenColorednoisegeniFftOrderSupPoints = 1024\r\n"
+                                       "SiggenColorednoisegeniFilterLength = 64\r\n"
+                                       "SiggenColorednoisegeniNumSuppoints = 3\r\n")
+                        : nullptr;
             void* pv = TovixAlgCoreCommonSiggenColoredNoisegenInit(psMem, nullptr, bWriter ? psSizes : psConfig,
                                                                    "SiggenColorednoisegen", "", kF, kFs, 2);
             TovixAlgCoreConfigFree(psSizes);
@@ -1881,14 +1876,7 @@ std::vector<ModuleCase> moduleCases()
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool bWriter) -> void* {
             // The writer, as the reader, without the beamformer (whose run
             // switch is then in neither).
-            tTovixAlgCoreConfig* psParts = nullptr;
-            QTemporaryFile file;
-            if (bWriter && file.open())
-            {
-                file.write("EnabledBeamform = false\r\n");
-                file.close();
-                psParts = TovixAlgCoreConfigLoad(file.fileName().toUtf8().constData());
-            }
+            tTovixAlgCoreConfig* psParts = bWriter ? writerConfig("EnabledBeamform = false\r\n") : nullptr;
             void* pv = TovixAlgCoreSpeechenhIccPreprocInit(psMem, nullptr, bWriter ? psParts : psConfig,
                                                            new tTovixAlgCoreSpeechenhIccSiganaResults(),
                                                            new tTovixAlgCoreSpeechenhIccSiganaResults(), 256, 129, kF,
