@@ -881,7 +881,10 @@ bool TovixAlgCoreParamSpellingsConsistent(const tTovixAlgCoreParam* p)
 {
     if (p == nullptr || p->pcKey == nullptr)
         return false;
-    if (p->pcWritten != nullptr && !writtenMatchesKey(p->pcKey, p->pcWritten))
+    // A file layout may keep writing the older spelling that the reader
+    // still accepts (the key wins only where a file holds both).
+    if (p->pcWritten != nullptr && !writtenMatchesKey(p->pcKey, p->pcWritten) &&
+        (p->pcAlias == nullptr || !writtenMatchesKey(p->pcAlias, p->pcWritten)))
         return false;
     // A second spelling has a name to be asked for by.
     if ((p->pcWrittenOther == nullptr) != (p->pcWrittenOtherName == nullptr))

@@ -775,6 +775,18 @@ void freeFctest(void* pv)
     }
 }
 
+// The configuration a writer of the generic round trip starts from (its
+// sizes and parts), or null when it cannot be written.
+tTovixAlgCoreConfig* writerConfig(const char* pcText)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return nullptr;
+    file.write(pcText);
+    file.close();
+    return TovixAlgCoreConfigLoad(file.fileName().toUtf8().constData());
+}
+
 std::vector<ModuleCase> moduleCases()
 {
     std::vector<ModuleCase> cases;
@@ -1250,14 +1262,8 @@ std::vector<ModuleCase> moduleCases()
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool bWriter) -> void* {
             // The writer has two initialisation regions (they exist only
             // through a configuration), whose keys the file must carry.
-            tTovixAlgCoreConfig* psRegions = nullptr;
-            QTemporaryFile file;
-            if (bWriter && file.open())
-            {
-                file.write("UwcNoiseestAdvancedRobustNumOfRegions = 2\r\n");
-                file.close();
-                psRegions = TovixAlgCoreConfigLoad(file.fileName().toUtf8().constData());
-            }
+            tTovixAlgCoreConfig* psRegions =
+                bWriter ? writerConfig("UwcNoiseestAdvancedRobustNumOfRegions = 2\r\n") : nullptr;
             void* pv = TovixAlgCoreCommonNoiseestAdvancedRobustInit(psMem, nullptr, bWriter ? psRegions : psConfig,
                                                                     "UwcNoiseestAdvancedRobust", kFs, 33, kF, 1);
             TovixAlgCoreConfigFree(psRegions);
@@ -1321,15 +1327,24 @@ std::vector<ModuleCase> moduleCases()
         {{"ECOperationBandwidth", kFs / 2}, {"ECSubbandShadowFilter%d", 5}}});
     cases.push_back(ModuleCase{
         "Hwbuttons", TovixAlgCoreSpeechenhIccHwbuttonsGetType(),
-        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
-            return TovixAlgCoreSpeechenhIccHwbuttonsInit(psMem, nullptr, psConfig, kF, kFs, 2);
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool bWriter) -> void* {
+            // The writer has two buttons (without pins yet: none is
+            // exported).
+            tTovixAlgCoreConfig* psSizes = bWriter ? writerConfig("IccHwbuttonsNumButtons = 2\r\n") : nullptr;
+            void* pv = TovixAlgCoreSpeechenhIccHwbuttonsInit(psMem, nullptr, bWriter ? psSizes : psConfig, kF, kFs, 2);
+            TovixAlgCoreConfigFree(psSizes);
+            return pv;
         },
         [](void* pv) {
             TovixAlgCoreSpeechenhIccHwbuttonsFree(static_cast<tTovixAlgCoreSpeechenhIccHwbuttons*>(pv));
         },
         "IccHwbuttons",
-        // No buttons: the pins (and their files) are not part of the table.
-        {{"NumButtons", 0}}});
+        // Two buttons under a root folder that does not exist: their pins
+        // and names come back, and exporting them fails without a file.
+        {{"NumButtons", 2}},
+        {},
+        nullptr,
+        {{"GpioRoot", "/nonexistent/tovix_gpio/"}}});
     cases.push_back(ModuleCase{
         "PasNoiseRed", TovixAlgCoreSpeechenhPasNoiseRedGetType(),
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
@@ -1699,15 +1714,11 @@ std::vector<ModuleCase> moduleCases()
         [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool bWriter) -> void* {
             // The writer starts from a small design (the sizes are written
             // as they are and shape the reader).
-            tTovixAlgCoreConfig* psSizes = nullptr;
-            QTemporaryFile file;
-            if (bWriter && file.open())
-            {
-                file.write("SiggenColorednoisegeniFftOrderSupPoints = 1024\r\n"
-                           "SiggenColorednoisegeniFilterLength = 64\r\nSiggenColorednoisegeniNumSuppoints = 3\r\n");
-                file.close();
-                psSizes = TovixAlgCoreConfigLoad(file.fileName().toUtf8().constData());
-            }
+            tTovixAlgCoreConfig* psSizes =
+                bWriter ? writerConfig("SiggenColorednoisegeniFftOrderSupPoints = 1024\r\n"
+                                       "SiggenColorednoisegeniFilterLength = 64\r\n"
+                                       "SiggenColorednoisegeniNumSuppoints = 3\r\n")
+                        : nullptr;
             void* pv = TovixAlgCoreCommonSiggenColoredNoisegenInit(psMem, nullptr, bWriter ? psSizes : psConfig,
                                                                    "SiggenColorednoisegen", "", kF, kFs, 2);
             TovixAlgCoreConfigFree(psSizes);
@@ -1925,11 +1936,16 @@ std::vector<ModuleCase> moduleCases()
         {{2, "IccPreProcBeam"}}});
     cases.push_back(ModuleCase{
         "Preproc", TovixAlgCoreSpeechenhIccPreprocGetType(),
-        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool) -> void* {
-            return TovixAlgCoreSpeechenhIccPreprocInit(psMem, nullptr, psConfig,
-                                                       new tTovixAlgCoreSpeechenhIccSiganaResults(),
-                                                       new tTovixAlgCoreSpeechenhIccSiganaResults(), 256, 129, kF,
-                                                       kFs, 2, 2, 1, 1, 1, 1, piRefInternal);
+        [](tTovixAlgCoreMemManagement* psMem, const tTovixAlgCoreConfig* psConfig, bool bWriter) -> void* {
+            // The writer, as the reader, without the beamformer (whose run
+            // switch is then in neither).
+            tTovixAlgCoreConfig* psParts = bWriter ? writerConfig("EnabledBeamform = false\r\n") : nullptr;
+            void* pv = TovixAlgCoreSpeechenhIccPreprocInit(psMem, nullptr, bWriter ? psParts : psConfig,
+                                                           new tTovixAlgCoreSpeechenhIccSiganaResults(),
+                                                           new tTovixAlgCoreSpeechenhIccSiganaResults(), 256, 129, kF,
+                                                           kFs, 2, 2, 1, 1, 1, 1, piRefInternal);
+            TovixAlgCoreConfigFree(psParts);
+            return pv;
         },
         [](void* pv) {
             auto* ps = static_cast<tTovixAlgCoreSpeechenhIccPreproc*>(pv);

@@ -108,7 +108,19 @@ const tTovixAlgCoreParam kAddoutMixerSelection[] = {
 #undef AO_PLANE
 const tTovixAlgCoreParamTable kAddoutMixerSelectionTable =
     TOVIX_PARAM_TABLE("ICC additional outputs' mixer selection", kAddoutMixerSelection);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kOutputsTable, &kAddoutMixerSelectionTable};
+// Run switches: the module's own (the ICC frame's switch of this part),
+// read at the end of init, and its synthesis filterbanks', read once each
+// is built.
+const tTovixAlgCoreParam kSwitches[] = {
+    TOVIX_PARAM(tAo, bActive, "ActiveAdditionalOutputs").written("Active AdditionalOutputs"),
+    TOVIX_PARAM_CHILD(tAo, psSynFbPhoneOut, bActive, "ActiveSynFbPhoneOut").written("Active SynFbPhoneOut").column(32),
+    TOVIX_PARAM_CHILD(tAo, psSynFbRecognizerOut, bActive, "ActiveSynFbRecognizerOut")
+        .written("Active SynFbRecognizerOut")
+        .column(32),
+};
+const tTovixAlgCoreParamTable kSwitchesTable = TOVIX_PARAM_TABLE("ICC additional outputs' run switches", kSwitches);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kOutputsTable, &kAddoutMixerSelectionTable,
+                                                  &kSwitchesTable};
 
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tAo, pbOutputActive, AO_1(ps->iNumOutputs)),
@@ -131,15 +143,16 @@ void disable(T_BOOL* pb, const char* pcText)
     }
 }
 
-void readBool(const tTovixAlgCoreConfig* psConfig, const char* pcKey, T_BOOL* pb)
+void readSwitch(const tTovixAlgCoreConfig* psConfig, int iSwitch, tAo* ps)
 {
     if (psConfig != nullptr)
-        TovixAlgCoreConfigGetBool("", pcKey, pb, psConfig);
+        TovixAlgCoreParamRead(&kSwitches[iSwitch], ps, "", psConfig, 1, 1.0f);
 }
 
+// The synthesis filterbank (its switch is read by the caller once the
+// module holds it).
 tTovixAlgCoreCommonFilterbankSynthesis* synthesis(tAo* ps, const tTovixAlgCoreConfig* psConfig, const char* pcKey,
-                                                  const char* pcActiveKey, T_INT iChannels, T_BOOL bLowDelay,
-                                                  T_INT iNumBiquads)
+                                                  T_INT iChannels, T_BOOL bLowDelay, T_INT iNumBiquads)
 {
     const int iWindow = bLowDelay ? int(ps->iFftSize * 0.5) : ps->iFftSize;
     tTovixAlgCoreCommonFilterbankSynthesis* psFb = TovixAlgCoreCommonFilterbankSynthesisInit(
@@ -147,7 +160,6 @@ tTovixAlgCoreCommonFilterbankSynthesis* synthesis(tAo* ps, const tTovixAlgCoreCo
         ps->iFrameshift, ps->fSampleRate, iChannels, iNumBiquads);
     if (psFb == nullptr)
         return nullptr;
-    readBool(psConfig, pcActiveKey, &psFb->bActive);
     if (psFb->psDeEmphasis != nullptr)
     {
         if (iNumBiquads == 0)
@@ -267,17 +279,19 @@ tTovixAlgCoreSpeechenhIccAddoutput* TovixAlgCoreSpeechenhIccAddoutputInit(
     // 10. / 11.
     if (ps->bEnabledSynFbPhoneOut)
     {
-        ps->psSynFbPhoneOut = synthesis(ps, psConfig, "SynFbPhoneOut", "ActiveSynFbPhoneOut", iNumPhoneOut, bLowDelay,
-                                        iNumDeEmphaseBiquads);
+        ps->psSynFbPhoneOut =
+            synthesis(ps, psConfig, "SynFbPhoneOut", iNumPhoneOut, bLowDelay, iNumDeEmphaseBiquads);
         if (ps->psSynFbPhoneOut == nullptr)
             return failed(ps);
+        readSwitch(psConfig, TOVIX_ADDOUT_SWITCH_SYNFB_PHONE, ps);
     }
     if (ps->bEnabledSynFbRecognizerOut)
     {
-        ps->psSynFbRecognizerOut = synthesis(ps, psConfig, "SynFbRecognizerOut", "ActiveSynFbRecognizerOut",
-                                             iNumRecognizerOut, bLowDelay, iNumDeEmphaseBiquads);
+        ps->psSynFbRecognizerOut =
+            synthesis(ps, psConfig, "SynFbRecognizerOut", iNumRecognizerOut, bLowDelay, iNumDeEmphaseBiquads);
         if (ps->psSynFbRecognizerOut == nullptr)
             return failed(ps);
+        readSwitch(psConfig, TOVIX_ADDOUT_SWITCH_SYNFB_RECOGNIZER, ps);
     }
     // 12. / 13.
     if (ps->bEnabledLimiterPhone)
@@ -300,6 +314,7 @@ tTovixAlgCoreSpeechenhIccAddoutput* TovixAlgCoreSpeechenhIccAddoutputInit(
         TovixAlgCoreCommonLimiterHybridReadOwnerKeys(ps->psLimiterRecognizer, psConfig, "LimiterRecognizer",
                                                      "Recognizer", TOVIX_LIMITER_HYBRID_MISSING_KEEPS);
     }
+    readSwitch(psConfig, TOVIX_ADDOUT_SWITCH_MODULE, ps);
     return ps;
 }
 

@@ -46,12 +46,18 @@ enum
     TOVIX_ADDOUT_MAX_MIXER_INPUTS = 64,
     // The module type's table of the selection keys, one entry per plane in
     // plane order (outmixer.h).
-    TOVIX_ADDOUT_SELECTION_TABLE = 2
+    TOVIX_ADDOUT_SELECTION_TABLE = 2,
+    // The table of the run switches (the module's, the synthesis
+    // filterbanks') and their entries.
+    TOVIX_ADDOUT_SWITCHES_TABLE = 3,
+    TOVIX_ADDOUT_SWITCH_MODULE = 0,
+    TOVIX_ADDOUT_SWITCH_SYNFB_PHONE = 1,
+    TOVIX_ADDOUT_SWITCH_SYNFB_RECOGNIZER = 2
 };
 
 typedef struct tTovixAlgCoreSpeechenhIccAddoutput
 {
-    T_BOOL bActive;  // "ActiveAdditionalOutputs" (read by the ICC top)
+    T_BOOL bActive;  // "ActiveAdditionalOutputs" (the ICC frame's switch of this part, read at the end of init)
     T_BOOL bEnabledAddOutMixer;
     T_BOOL bEnabledAddOutSpeakerSep;
     T_BOOL bEnabledLimiterPhone;

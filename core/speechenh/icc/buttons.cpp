@@ -27,7 +27,29 @@ const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tHw, fGainDecDb, "GainDecDb").column(34).byDefault(1).unit("dB"),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("ICC hardware buttons", kSettings);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+// The GPIO files: the root folder (read into the field, then checked: a
+// refused root gives the default back) and each button's pin and name,
+// read button by button once the arrays exist and checked together (a
+// refused button keeps pin -1).
+enum
+{
+    kGpioRoot,
+    kPin,
+    kPinName
+};
+const tTovixAlgCoreParam kGpio[] = {
+    TOVIX_PARAM(tHw, pcGpioRoot, "GpioRoot").column(34),
+    TOVIX_PARAM_ARRAY(tHw, piPin, "Pin%d", ps->iNumButtons).written("Pin%d    "),
+    TOVIX_PARAM_TEXTS(tHw, ppcPinName, "PinName%d", ps->iNumButtons, 256).bare(),
+};
+const tTovixAlgCoreParamTable kGpioTable = TOVIX_PARAM_TABLE("ICC hardware buttons' GPIO files", kGpio);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kGpioTable};
+
+// Reads element i of GPIO entry iEntry; true when the file holds its key.
+bool readGpio(tHw* ps, const tTovixAlgCoreConfig* psConfig, int iEntry, int i)
+{
+    return TovixAlgCoreParamReadElement(&kGpio[iEntry], ps, "IccHwbuttons", psConfig, 1, 1.0f, i, 0) == 0;
+}
 
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY(tHw, piPin, TovixAlgCoreAtLeastOne(ps->iNumButtons)),
@@ -220,20 +242,28 @@ tTovixAlgCoreSpeechenhIccHwbuttons* TovixAlgCoreSpeechenhIccHwbuttonsInit(tTovix
     if (psConfig != nullptr)
     {
         TovixAlgCoreParamTableRead(&kSettingsTable, ps, "IccHwbuttons", psConfig, iFrameshift, fSampleRate);
-        char pcRoot[256] = {0};
-        if (TovixAlgCoreConfigGetString("IccHwbuttons", "GpioRoot", pcRoot, psConfig) == 0)
+        // The field holds the text as read (cut to its size as the reader
+        // cuts any text).
+        static_assert(sizeof ps->pcGpioRoot == TOVIX_CONFIG_TEXT_SIZE, "the root holds what the reader gives");
+        if (readGpio(ps, psConfig, kGpioRoot, 0))
         {
+            char* pcRoot = ps->pcGpioRoot;
             const size_t n = std::strlen(pcRoot);
             // An absolute folder only (never the working directory), and not
             // one the reader may have cut.
-            if (pcRoot[0] != '/' || n >= sizeof pcRoot - 2)
+            if (pcRoot[0] != '/' || n >= sizeof ps->pcGpioRoot - 2)
+            {
                 TovixAlgCoreMessagef(TOVIX_MESSAGE_ERROR,
                                      "Hardware buttons: GPIO root \"%s\" refused (an absolute folder of at most 253 "
                                      "characters is needed). Using %s.",
                                      pcRoot, kDefaultRoot);
-            else
-                std::snprintf(ps->pcGpioRoot, sizeof ps->pcGpioRoot, "%s%s", pcRoot,
-                              pcRoot[n - 1] == '/' ? "" : "/");
+                std::snprintf(ps->pcGpioRoot, sizeof ps->pcGpioRoot, "%s", kDefaultRoot);
+            }
+            else if (pcRoot[n - 1] != '/')
+            {
+                pcRoot[n] = '/';
+                pcRoot[n + 1] = '\0';
+            }
         }
     }
     // 3.
@@ -248,12 +278,9 @@ tTovixAlgCoreSpeechenhIccHwbuttons* TovixAlgCoreSpeechenhIccHwbuttonsInit(tTovix
         ps->ppcValueFile[i][0] = '\0';
         if (psConfig == nullptr)
             continue;
-        char pcKey[32];
-        T_INT iPin = -1;
-        std::snprintf(pcKey, sizeof pcKey, "Pin%d", i);
-        TovixAlgCoreConfigGetInt("IccHwbuttons", pcKey, &iPin, psConfig);
-        std::snprintf(pcKey, sizeof pcKey, "PinName%d", i);
-        TovixAlgCoreConfigGetString("IccHwbuttons", pcKey, ps->ppcPinName[i], psConfig);
+        readGpio(ps, psConfig, kPin, i);
+        readGpio(ps, psConfig, kPinName, i);
+        const T_INT iPin = ps->piPin[i];
         const bool bNameOk = validPinName(ps->ppcPinName[i]) && std::strlen(ps->ppcPinName[i]) < 255;
         if (iPin < 0 || !bNameOk)
         {
@@ -261,9 +288,9 @@ tTovixAlgCoreSpeechenhIccHwbuttons* TovixAlgCoreSpeechenhIccHwbuttonsInit(tTovix
                                  "Hardware button %d refused: pin %d (%s). Pin numbers are non-negative, pin names "
                                  "consist of letters, digits and '_'.",
                                  i, int(iPin), ps->ppcPinName[i]);
+            ps->piPin[i] = -1;
             continue;
         }
-        ps->piPin[i] = iPin;
         std::snprintf(ps->ppcValueFile[i], TOVIX_HWBUTTONS_PATH_SIZE, "%s%s/value", ps->pcGpioRoot,
                       ps->ppcPinName[i]);
     }

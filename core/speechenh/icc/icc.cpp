@@ -458,7 +458,6 @@ tTovixAlgCoreSpeechenhIcc* TovixAlgCoreSpeechenhIccInit(tTovixAlgCoreMemManageme
             TovixAlgCoreConfigFree(psConfig);
             return partFailed(ps, kAddoutput);
         }
-        readSwitch(psConfig, "AdditionalOutputs", &ps->psAddoutput->bActive);
         partDone(kAddoutput);
     }
     // A missing prerequisite is not a failure: the test then has warned and

@@ -13,7 +13,7 @@ typedef tTovixAlgCoreSpeechenhIccPhonesigenhMixer tMixer;
 typedef tTovixAlgCoreSpeechenhIccPhonesigenhMixerState tState;
 
 const tTovixAlgCoreParam kSettings[] = {
-    TOVIX_PARAM(tMixer, bActive, "Active%p").byDefault(1),
+    TOVIX_PARAM(tMixer, bActive, "Active%p").written("Active %p").byDefault(1),
     TOVIX_PARAM(tMixer, iNumStates, "NumStates").byDefault(1).range(1, TOVIX_PHONEMIXER_MAX_STATES).shape(),
     TOVIX_PARAM(tMixer, iInitialState, "InitialState").byDefault(0).range(0, TOVIX_PHONEMIXER_MAX_STATES - 1)
         .ownerChecks(),
@@ -21,7 +21,46 @@ const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tMixer, bManualMode, "ManualMode").byDefault(0),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("Phone mixer", kSettings);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+
+// The states' names and mix factors, read state by state once the states
+// exist (each name checked, a state without one gets the diagonal mix).
+void* mixerStateName(const void* pvOwner, int iState, int)
+{
+    const tMixer* ps = static_cast<const tMixer*>(pvOwner);
+    return ps->ppsStates != nullptr ? ps->ppsStates[iState]->pcName : nullptr;
+}
+
+// Factor item i: state, input and output, the output fastest.
+void* mixerFactor(const void* pvOwner, int i, int)
+{
+    const tMixer* ps = static_cast<const tMixer*>(pvOwner);
+    if (ps->ppsStates == nullptr)
+        return nullptr;
+    const int iPerState = ps->iNumIn * ps->iNumOut;
+    return &ps->ppsStates[i / iPerState]->ppfMixMatrix[(i % iPerState) / ps->iNumOut][i % ps->iNumOut];
+}
+
+int mixerFactorKey(const void* pvOwner, int i, int, const char**, int* piIndices)
+{
+    const tMixer* ps = static_cast<const tMixer*>(pvOwner);
+    const int iPerState = ps->iNumIn * ps->iNumOut;
+    if (iPerState < 1)
+        return -1;
+    piIndices[0] = i / iPerState;
+    piIndices[1] = (i % iPerState) / ps->iNumOut;
+    piIndices[2] = i % ps->iNumOut;
+    return 0;
+}
+
+const tTovixAlgCoreParam kStates[] = {
+    TOVIX_PARAM_ITEMS_AT(tMixer, char[TOVIX_PHONEMIXER_NAME_SIZE], "State%dName", ps->iNumStates, mixerStateName)
+        .written("State %d Name"),
+    TOVIX_PARAM_ITEMS_AT(tMixer, T_FLOAT, "State%dIn%dOut%d", ps->iNumStates * ps->iNumIn * ps->iNumOut, mixerFactor)
+        .keyParts(mixerFactorKey)
+        .written("State %d   In %d   Out %d"),
+};
+const tTovixAlgCoreParamTable kStatesTable = TOVIX_PARAM_TABLE("Phone mixer states", kStates);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kStatesTable};
 
 const tTovixAlgCoreModuleArray kArrays[] = {
     TOVIX_MODULE_ARRAY_OF_POINTERS(tMixer, ppsStates, ps->iNumStates),
@@ -91,7 +130,7 @@ void setNow(tMixer* ps, T_INT iState)
 
 void readStates(tMixer* ps, const tTovixAlgCoreConfig* psConfig)
 {
-    char pcKey[64];
+    static_assert(TOVIX_PHONEMIXER_NAME_SIZE == TOVIX_CONFIG_TEXT_SIZE, "a name holds what the reader gives");
     for (int s = 0; s < ps->iNumStates; ++s)
     {
         tState* psState = ps->ppsStates[s];
@@ -99,14 +138,11 @@ void readStates(tMixer* ps, const tTovixAlgCoreConfig* psConfig)
         bool bNamed = false;
         if (psConfig != nullptr)
         {
-            char pcName[TOVIX_CONFIG_TEXT_SIZE];
-            std::snprintf(pcKey, sizeof(pcKey), "State%iName", s);
-            if (TovixAlgCoreConfigGetString("Mixer", pcKey, pcName, psConfig) == 0)
+            if (TovixAlgCoreParamReadElement(&kStates[0], ps, "Mixer", psConfig, ps->iFrameshift, ps->fSampleRate, s,
+                                             0) == 0)
             {
                 bNamed = true;
-                if (TovixAlgCoreSpeechenhIccPhonesigenhMixerNameValid(pcName))
-                    std::snprintf(psState->pcName, sizeof(psState->pcName), "%s", pcName);
-                else
+                if (!TovixAlgCoreSpeechenhIccPhonesigenhMixerNameValid(psState->pcName))
                 {
                     TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
                                          "Name for state %i holds a control character, '%%' or '\"', set to 'default'.",
@@ -130,8 +166,9 @@ void readStates(tMixer* ps, const tTovixAlgCoreConfig* psConfig)
         for (int i = 0; i < ps->iNumIn; ++i)
             for (int o = 0; o < ps->iNumOut; ++o)
             {
-                std::snprintf(pcKey, sizeof(pcKey), "State%iIn%iOut%i", s, i, o);
-                if (TovixAlgCoreConfigGetFloat("Mixer", pcKey, &psState->ppfMixMatrix[i][o], psConfig) != 0)
+                const int iItem = (s * ps->iNumIn + i) * ps->iNumOut + o;
+                if (TovixAlgCoreParamReadElement(&kStates[1], ps, "Mixer", psConfig, ps->iFrameshift,
+                                                 ps->fSampleRate, iItem, 0) != 0)
                     TovixAlgCoreMessagef(TOVIX_MESSAGE_WARNING,
                                          "Factor for state %i, input channel %i, output channel %i not found, set to 0.",
                                          s, i, o);

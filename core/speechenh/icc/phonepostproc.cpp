@@ -15,16 +15,20 @@ const tTovixAlgCoreParam kSettings[] = {
     TOVIX_PARAM(tPpp, bEnabledLimiter, "EnabledLimiter").byDefault(1).shape(),
 };
 const tTovixAlgCoreParamTable kSettingsTable = TOVIX_PARAM_TABLE("ICC phone post-processing", kSettings);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable};
+// The synthesis filterbank's run switch, read once it is built; the reader
+// also takes the spelling of files written earlier (the key wins where a
+// file holds both).
+const tTovixAlgCoreParam kSwitches[] = {
+    TOVIX_PARAM_CHILD(tPpp, psSynFB, bActive, "ActivePhonePreproc")
+        .alias("ActiveSynFBPhone")
+        .written("Active PhonePreproc")
+        .column(23),
+};
+const tTovixAlgCoreParamTable kSwitchesTable = TOVIX_PARAM_TABLE("ICC phone post-processing run switch", kSwitches);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kSwitchesTable};
 const tTovixAlgCoreModuleType kType = TOVIX_MODULE_TYPE(tPpp, "Phonepostproc", "phone_postprocessing",
                                                         TOVIX_MODULE_PROFILER_ALWAYS, nullptr, 0, kTables,
                                                         TOVIX_MODULE_COUNT(kTables));
-
-void readBool(const tTovixAlgCoreConfig* psConfig, const char* pcKey, T_BOOL* pb)
-{
-    if (psConfig != nullptr)
-        TovixAlgCoreConfigGetBool("", pcKey, pb, psConfig);
-}
 
 }  // namespace
 
@@ -55,11 +59,8 @@ tTovixAlgCoreSpeechenhIccPhonepostproc* TovixAlgCoreSpeechenhIccPhonepostprocIni
                                                             "SynFbPhone", nullptr, bLowDelay, iFftSize, iWindow,
                                                             iFrameshift, fSampleRate, iNumPhoneLspOut,
                                                             iNumDeEmphaseBiquads);
-    if (ps->psSynFB != nullptr)
-    {
-        readBool(psConfig, "ActiveSynFBPhone", &ps->psSynFB->bActive);
-        readBool(psConfig, "ActivePhonePreproc", &ps->psSynFB->bActive);
-    }
+    if (ps->psSynFB != nullptr && psConfig != nullptr)
+        TovixAlgCoreParamRead(&kSwitches[0], ps, "", psConfig, iFrameshift, fSampleRate);
     if (ps->psSynFB == nullptr ||
         (ps->psSynFB->psDeEmphasis != nullptr &&
          TovixAlgCoreCommonBiquadSetFilterType(ps->psSynFB->psDeEmphasis, psConfig, "DeEmphase", 6) != 0))

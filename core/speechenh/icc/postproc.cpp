@@ -37,7 +37,16 @@ const tTovixAlgCoreParam kPpSettings[] = {
     TOVIX_PARAM(tPp, iNumBiquadsHighpass, "NumBiquadsHighpassMic").byDefault(1).min(0).shape(),
 };
 const tTovixAlgCoreParamTable kPpSettingsTable = TOVIX_PARAM_TABLE("ICC feedback path pre-processing", kPpSettings);
-const tTovixAlgCoreParamTable* const kPpTables[] = {&kPpSettingsTable};
+// Run switches of the parts, read once each part is built.  The feedback
+// path shares them with the microphone path's highpass and analysis
+// filterbank (the file holds each once).
+const tTovixAlgCoreParam kPpSwitches[] = {
+    TOVIX_PARAM_CHILD(tPp, psHighpass, bActive, "ActivePreprocMicHighpass"),
+    TOVIX_PARAM_CHILD(tPp, psAnaFB, bActive, "ActivePreprocMicAnaFB"),
+};
+const tTovixAlgCoreParamTable kPpSwitchesTable =
+    TOVIX_PARAM_TABLE("ICC feedback path pre-processing run switches", kPpSwitches);
+const tTovixAlgCoreParamTable* const kPpTables[] = {&kPpSettingsTable, &kPpSwitchesTable};
 const tTovixAlgCoreModuleArray kPpArrays[] = {
     TOVIX_MODULE_ARRAY(tPp, ppfLspOutAfterHpf, TovixAlgCoreAtLeastOne(ps->iNumLspOut),
                        TovixAlgCoreAtLeastOne(ps->iFrameshift)),
@@ -83,7 +92,18 @@ const tTovixAlgCoreParam kLoudspeakers[] = {
         .unit("ms"),
 };
 const tTovixAlgCoreParamTable kLoudspeakersTable = TOVIX_PARAM_TABLE("ICC post-processing loudspeakers", kLoudspeakers);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kLoudspeakersTable};
+// Run switches of the parts, read once each part is built.  The synthesis
+// filterbank's is written in its older spelling, which the reader takes
+// too (the key wins where a file holds both).
+const tTovixAlgCoreParam kSwitches[] = {
+    TOVIX_PARAM_CHILD(tPost, psSynFB, bActive, "ActivePostprocSynFB")
+        .alias("ActivePostprocSynFBLspOut")
+        .written("Active Postproc SynFBLspOut"),
+    TOVIX_PARAM_CHILD(tPost, psDelay, bActive, "ActivePostprocDelay").written("Active Postproc Delay").column(31),
+    TOVIX_PARAM_CHILD(tPost, psPreproc, bActive, "ActivePostprocPreproc").written("Active Postproc Preproc"),
+};
+const tTovixAlgCoreParamTable kSwitchesTable = TOVIX_PARAM_TABLE("ICC post-processing run switches", kSwitches);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kLoudspeakersTable, &kSwitchesTable};
 
 #define POST_L TovixAlgCoreAtLeastOne(ps->iNumLspOut)
 const tTovixAlgCoreModuleArray kArrays[] = {
@@ -107,10 +127,11 @@ T_BOOL takeRequest(T_BOOL* pbRequest)
     return __atomic_exchange_n(pbRequest, T_BOOL(0), __ATOMIC_ACQ_REL);
 }
 
-void readBool(const tTovixAlgCoreConfig* psConfig, const char* pcKey, T_BOOL* pb)
+// A part's run switch, once the part is built.
+void readSwitch(const tTovixAlgCoreParam* psSwitch, void* pvOwner, const tTovixAlgCoreConfig* psConfig)
 {
     if (psConfig != nullptr)
-        TovixAlgCoreConfigGetBool("", pcKey, pb, psConfig);
+        TovixAlgCoreParamRead(psSwitch, pvOwner, "", psConfig, 1, 1.0f);
 }
 
 int framesOf(T_FLOAT fMs, T_FLOAT fSampleRate, T_INT iFrameshift)
@@ -309,7 +330,7 @@ tTovixAlgCoreSpeechenhIccPostprocPreproc* TovixAlgCoreSpeechenhIccPostprocPrepro
             TovixAlgCoreSpeechenhIccPostprocPreprocFree(ps);
             return nullptr;
         }
-        readBool(psConfig, "ActivePreprocMicHighpass", &ps->psHighpass->bActive);
+        readSwitch(&kPpSwitches[0], ps, psConfig);
         TovixAlgCoreMessage("Initialization of the highpass filter for loudspeaker signals in the internal feedback "
                             "path has been successful",
                             TOVIX_MESSAGE_DEBUG);
@@ -327,7 +348,7 @@ tTovixAlgCoreSpeechenhIccPostprocPreproc* TovixAlgCoreSpeechenhIccPostprocPrepro
             TovixAlgCoreSpeechenhIccPostprocPreprocFree(ps);
             return nullptr;
         }
-        readBool(psConfig, "ActivePreprocMicAnaFB", &ps->psAnaFB->bActive);
+        readSwitch(&kPpSwitches[1], ps, psConfig);
     }
     return ps;
 }
@@ -423,8 +444,7 @@ tTovixAlgCoreSpeechenhIccPostproc* TovixAlgCoreSpeechenhIccPostprocInit(
                                                                 iNumDeEmphaseBiquads);
         if (ps->psSynFB == nullptr)
             return failed(ps);
-        readBool(psConfig, "ActivePostprocSynFBLspOut", &ps->psSynFB->bActive);
-        readBool(psConfig, "ActivePostprocSynFB", &ps->psSynFB->bActive);
+        readSwitch(&kSwitches[0], ps, psConfig);
         if (ps->psSynFB->psDeEmphasis != nullptr &&
             TovixAlgCoreCommonBiquadSetFilterType(ps->psSynFB->psDeEmphasis, psConfig, "DeEmphase", 6) != 0)
             return failed(ps);
@@ -466,7 +486,7 @@ tTovixAlgCoreSpeechenhIccPostproc* TovixAlgCoreSpeechenhIccPostprocInit(
         if (ps->psDelay == nullptr)
             return failed(ps);
         ps->psDelay->bActive = 0;
-        readBool(psConfig, "ActivePostprocDelay", &ps->psDelay->bActive);
+        readSwitch(&kSwitches[1], ps, psConfig);
         for (int i = 0; i < iNumLspOut; ++i)
         {
             float d = ps->pfDelaysInMs[i] * fSampleRate / 1000.0f;
@@ -501,7 +521,7 @@ tTovixAlgCoreSpeechenhIccPostproc* TovixAlgCoreSpeechenhIccPostprocInit(
                                                                     iNumLspOut, bLowDelay, iNumDeEmphaseBiquads);
         if (ps->psPreproc == nullptr)
             return failed(ps);
-        readBool(psConfig, "ActivePostprocPreproc", &ps->psPreproc->bActive);
+        readSwitch(&kSwitches[2], ps, psConfig);
     }
     return ps;
 }

@@ -47,7 +47,36 @@ const tTovixAlgCoreParam kRefMapping[] = {
         .ownerChecks(),
 };
 const tTovixAlgCoreParamTable kRefMappingTable = TOVIX_PARAM_TABLE("ICC reference signal mapping", kRefMapping);
-const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kRefMappingTable};
+// Run switches of the parts, read once each part is built.  The
+// beamformer's is written in its older spelling, which the reader takes
+// too (the key wins where a file holds both).
+enum
+{
+    kSwitchSiganaMic,
+    kSwitchSiganaRef,
+    kSwitchCalibration,
+    kSwitchHighpassMic,
+    kSwitchAnaFBMic,
+    kSwitchFixedbf,
+    kSwitchAnaFBRef,
+    kSwitchAnaFBPhone,
+    kSwitchRefSigSel
+};
+const tTovixAlgCoreParam kSwitches[] = {
+    TOVIX_PARAM_CHILD(tPre, psSiganaMic, bActive, "ActivePreprocMicSignalAna").written("Active PreprocMicSignalAna"),
+    TOVIX_PARAM_CHILD(tPre, psSiganaRef, bActive, "ActivePreprocRefSignalAna").written("Active PreprocRefSignalAna"),
+    TOVIX_PARAM_CHILD(tPre, psCalibration, bActive, "ActivePreprocCalibration").written("Active Preproc Calibration"),
+    TOVIX_PARAM_CHILD(tPre, psHighpassMic, bActive, "ActivePreprocMicHighpass").written("Active Preproc MicHighpass"),
+    TOVIX_PARAM_CHILD(tPre, psAnaFBMic, bActive, "ActivePreprocMicAnaFB").written("Active Preproc MicAnaFB"),
+    TOVIX_PARAM_CHILD(tPre, psFixedbf, bActive, "ActivePreprocFixedbf")
+        .alias("ActivePreprocBeamformer")
+        .written("Active Preproc Beamformer"),
+    TOVIX_PARAM_CHILD(tPre, psAnaFBRef, bActive, "ActivePreprocRefAnaFB").written("Active Preproc RefAnaFB"),
+    TOVIX_PARAM_CHILD(tPre, psAnaFBPhone, bActive, "ActivePreprocPhoneAnaFB").written("Active Preproc PhoneAnaFB"),
+    TOVIX_PARAM_CHILD(tPre, psRefSigSel, bActive, "ActiveRefSigSel").written("Active RefSigSel"),
+};
+const tTovixAlgCoreParamTable kSwitchesTable = TOVIX_PARAM_TABLE("ICC pre-processing run switches", kSwitches);
+const tTovixAlgCoreParamTable* const kTables[] = {&kSettingsTable, &kRefMappingTable, &kSwitchesTable};
 
 // Marks an output channel whose mapping the configuration does not give.
 const T_INT kNoMapping = -2147483647 - 1;
@@ -62,10 +91,11 @@ const tTovixAlgCoreModuleType kType =
     TOVIX_MODULE_TYPE(tPre, "Preproc", "Preprocessing", TOVIX_MODULE_PROFILER_ALWAYS, kArrays,
                       TOVIX_MODULE_COUNT(kArrays), kTables, TOVIX_MODULE_COUNT(kTables));
 
-void readActive(const tTovixAlgCoreConfig* psConfig, const char* pcKey, T_BOOL* pbActive)
+// Part iSwitch's run switch, once the part is built.
+void readActive(const tTovixAlgCoreConfig* psConfig, int iSwitch, tPre* ps)
 {
     if (psConfig != nullptr)
-        TovixAlgCoreConfigGetBool("", pcKey, pbActive, psConfig);
+        TovixAlgCoreParamRead(&kSwitches[iSwitch], ps, "", psConfig, 1, 1.0f);
 }
 
 tPre* childFailed(tPre* ps, const char* pcChild)
@@ -179,7 +209,7 @@ tTovixAlgCoreSpeechenhIccPreproc* TovixAlgCoreSpeechenhIccPreprocInit(
                                                              iNumMicIn, fSampleRate, iFrameshift, 0);
         if (ps->psSiganaMic == nullptr)
             return childFailed(ps, "signal analysis for microphone signals");
-        readActive(psConfig, "ActivePreprocMicSignalAna", &ps->psSiganaMic->bActive);
+        readActive(psConfig, kSwitchSiganaMic, ps);
         childDone("signal analysis for microphone signals");
     }
     if (ps->bEnabledSignalAnaRef)
@@ -189,7 +219,7 @@ tTovixAlgCoreSpeechenhIccPreproc* TovixAlgCoreSpeechenhIccPreprocInit(
                                                              iNumRefIn, fSampleRate, iFrameshift, 1);
         if (ps->psSiganaRef == nullptr)
             return childFailed(ps, "signal analysis for reference signals");
-        readActive(psConfig, "ActivePreprocRefSignalAna", &ps->psSiganaRef->bActive);
+        readActive(psConfig, kSwitchSiganaRef, ps);
         childDone("signal analysis for reference signals");
     }
     if (ps->bEnabledCalibration)
@@ -200,7 +230,7 @@ tTovixAlgCoreSpeechenhIccPreproc* TovixAlgCoreSpeechenhIccPreprocInit(
                                                                     ps->bEnabledSignalAnaMic);
         if (ps->psCalibration == nullptr)
             return childFailed(ps, "microphone calibration");
-        readActive(psConfig, "ActivePreprocCalibration", &ps->psCalibration->bActive);
+        readActive(psConfig, kSwitchCalibration, ps);
         childDone("microphone calibration");
     }
     struct HighpassSpec
@@ -210,16 +240,16 @@ tTovixAlgCoreSpeechenhIccPreproc* TovixAlgCoreSpeechenhIccPreprocInit(
         const char* pcPrefix;
         T_INT iChannels;
         T_INT iSections;
-        const char* pcActiveKey;
+        int iSwitch;  // -1: none
         const char* pcText;
     };
     const HighpassSpec asHighpass[] = {
         {ps->bEnabledHighpassMic, &ps->psHighpassMic, "HighpassMic", iNumMicIn, ps->iHighpassMicNumBiquads,
-         "ActivePreprocMicHighpass", "highpass filter for microphone signals"},
-        {ps->bEnabledHighpassRef, &ps->psHighpassRef, "HighpassRef", iNumRefIn, ps->iHighpassRefNumBiquads, nullptr,
+         kSwitchHighpassMic, "highpass filter for microphone signals"},
+        {ps->bEnabledHighpassRef, &ps->psHighpassRef, "HighpassRef", iNumRefIn, ps->iHighpassRefNumBiquads, -1,
          "highpass filter for reference signals"},
         {ps->bEnabledHighpassPhone, &ps->psHighpassPhone, "HighpassPhone", iNumPhoneIn, ps->iHighpassPhoneNumBiquads,
-         nullptr, "highpass filter for phone signals"},
+         -1, "highpass filter for phone signals"},
     };
     for (const HighpassSpec& h : asHighpass)
     {
@@ -229,8 +259,8 @@ tTovixAlgCoreSpeechenhIccPreproc* TovixAlgCoreSpeechenhIccPreprocInit(
                                                  iFrameshift, fSampleRate, h.iChannels, h.iSections, 2, 100.0f, 0.0f);
         if (*h.ppsOut == nullptr)
             return childFailed(ps, h.pcText);
-        if (h.pcActiveKey != nullptr)
-            readActive(psConfig, h.pcActiveKey, &(*h.ppsOut)->bActive);
+        if (h.iSwitch >= 0)
+            readActive(psConfig, h.iSwitch, ps);
         childDone(h.pcText);
     }
     if (ps->bEnabledAnaFBMic)
@@ -238,7 +268,7 @@ tTovixAlgCoreSpeechenhIccPreproc* TovixAlgCoreSpeechenhIccPreprocInit(
         ps->psAnaFBMic = makeFilterbank(ps, psConfig, "AnaFBMic", "Mic input", bLowDelay, iNumMicIn);
         if (ps->psAnaFBMic == nullptr)
             return childFailed(ps, "analysis filterbank for microfon signals");
-        readActive(psConfig, "ActivePreprocMicAnaFB", &ps->psAnaFBMic->bActive);
+        readActive(psConfig, kSwitchAnaFBMic, ps);
         childDone("analysis filterbank for microfon signals");
     }
     if (ps->bEnabledBeamform)
@@ -248,8 +278,7 @@ tTovixAlgCoreSpeechenhIccPreproc* TovixAlgCoreSpeechenhIccPreprocInit(
                                                             iNumMicInternal);
         if (ps->psFixedbf == nullptr)
             return childFailed(ps, "preprocessing fixed beamformer");
-        readActive(psConfig, "ActivePreprocBeamformer", &ps->psFixedbf->bActive);
-        readActive(psConfig, "ActivePreprocFixedbf", &ps->psFixedbf->bActive);
+        readActive(psConfig, kSwitchFixedbf, ps);
         childDone("preprocessing fixed beamformer");
     }
     if (ps->bEnabledAnaFBRef)
@@ -257,7 +286,7 @@ tTovixAlgCoreSpeechenhIccPreproc* TovixAlgCoreSpeechenhIccPreprocInit(
         ps->psAnaFBRef = makeFilterbank(ps, psConfig, "AnaFBRef", "Reference input", bLowDelay, iNumRefIn);
         if (ps->psAnaFBRef == nullptr)
             return childFailed(ps, "analysis filterbank for reference signals");
-        readActive(psConfig, "ActivePreprocRefAnaFB", &ps->psAnaFBRef->bActive);
+        readActive(psConfig, kSwitchAnaFBRef, ps);
         childDone("analysis filterbank for reference signals");
     }
     if (ps->bEnabledAnaFBPhone)
@@ -265,7 +294,7 @@ tTovixAlgCoreSpeechenhIccPreproc* TovixAlgCoreSpeechenhIccPreprocInit(
         ps->psAnaFBPhone = makeFilterbank(ps, psConfig, "AnaFBPhone", "Phone input", bLowDelay, iNumPhoneIn);
         if (ps->psAnaFBPhone == nullptr)
             return childFailed(ps, "analysis filterbank for phone signals");
-        readActive(psConfig, "ActivePreprocPhoneAnaFB", &ps->psAnaFBPhone->bActive);
+        readActive(psConfig, kSwitchAnaFBPhone, ps);
         childDone("analysis filterbank for phone signals");
     }
     if (ps->bEnabledRefSigSel)
@@ -277,7 +306,7 @@ tTovixAlgCoreSpeechenhIccPreproc* TovixAlgCoreSpeechenhIccPreprocInit(
                                                        piOut);
         if (ps->psRefSigSel == nullptr)
             return childFailed(ps, "reference signal selection module");
-        readActive(psConfig, "ActiveRefSigSel", &ps->psRefSigSel->bActive);
+        readActive(psConfig, kSwitchRefSigSel, ps);
         static const char* const kNames[2] = {"Fb/Ec reference", "music reference"};
         T_INT** ppiMapping = ps->psRefSigSel->ppiChannelMapping;
         for (int k = 0; k < 2; ++k)

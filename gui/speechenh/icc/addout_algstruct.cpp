@@ -124,11 +124,11 @@ TovixAlgstructSpeechenhIccAddout::~TovixAlgstructSpeechenhIccAddout() = default;
 QString TovixAlgstructSpeechenhIccAddout::generateIniText() const
 {
     const tTovixAlgCoreSpeechenhIccAddoutput* ps = m_ps;
-    auto b = [](T_BOOL v) { return iniBoolText(v != 0); };
     // 1. - 3.
     QString text = iniSectionHeader(QString(),
                                     QStringLiteral("ICC module: additional outputs (network upling and recognizer output) "));
-    text += QStringLiteral("Active AdditionalOutputs = ") + b(ps->bActive) + kCrLf + kCrLf;
+    const IniParamWriter sw(TovixAlgCoreSpeechenhIccAddoutputGetType()->ppsTables[TOVIX_ADDOUT_SWITCHES_TABLE], ps);
+    text += sw.line(&ps->bActive) + kCrLf;
     const IniParamWriter w(TovixAlgCoreSpeechenhIccAddoutputGetType()->ppsTables[0], ps);
     for (const T_BOOL* pb : {&ps->bEnabledAddOutMixer, &ps->bEnabledAddOutSpeakerSep, &ps->bEnabledSynFbPhoneOut,
                              &ps->bEnabledSynFbRecognizerOut, &ps->bEnabledLimiterPhone,
@@ -149,11 +149,9 @@ QString TovixAlgstructSpeechenhIccAddout::generateIniText() const
                 kCrLf;
         text += iniRuleLine(kAddoutAlgstructIndent);
         if (ps->bEnabledSynFbPhoneOut && ps->psSynFbPhoneOut != nullptr)
-            text += kAddoutAlgstructIndent + QStringLiteral("Active SynFbPhoneOut       = ") +
-                    b(ps->psSynFbPhoneOut->bActive) + kCrLf;
+            text += sw.line(kAddoutAlgstructIndent, &ps->psSynFbPhoneOut->bActive);
         if (ps->bEnabledSynFbRecognizerOut && ps->psSynFbRecognizerOut != nullptr)
-            text += kAddoutAlgstructIndent + QStringLiteral("Active SynFbRecognizerOut  = ") +
-                    b(ps->psSynFbRecognizerOut->bActive) + kCrLf;
+            text += sw.line(kAddoutAlgstructIndent, &ps->psSynFbRecognizerOut->bActive);
         text += kCrLf;
     }
     // 6. / 7.  The thresholds in dB below full scale (the limiter's dB fields).

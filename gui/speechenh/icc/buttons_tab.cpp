@@ -30,14 +30,15 @@ QString writeIccHwbuttonsIniSection(const tTovixAlgCoreSpeechenhIccHwbuttons* ps
                            static_cast<const void*>(&ps->iSubsample), static_cast<const void*>(&ps->iDebounceThreshold),
                            static_cast<const void*>(&ps->fGainIncDb), static_cast<const void*>(&ps->fGainDecDb)})
         text += w.line(pv);
-    text += QStringLiteral("IccHwbuttons GpioRoot           = ") + iniQuotedText(QString::fromUtf8(ps->pcGpioRoot)) +
-            kCrLf + kCrLf;
+    const IniParamWriter gpio(TovixAlgCoreSpeechenhIccHwbuttonsGetType()->ppsTables[1], ps,
+                              QStringLiteral("IccHwbuttons"));
+    text += gpio.line(ps->pcGpioRoot) + kCrLf;
     text += QStringLiteral("%--- Hardcoded mapping of buttons: 0 (toggle on/off), 1 (vol up), 2 (vol down)") + kCrLf;
     for (int i = 0; i < ps->iNumButtons; ++i)
     {
-        text += QStringLiteral("IccHwbuttons Pin%1     = %2").arg(i).arg(ps->piPin[i]) + kCrLf;
+        text += gpio.line(&ps->piPin[i]);
         // Names are letters, digits and '_' (others are refused at init).
-        text += QStringLiteral("IccHwbuttons PinName%1 = ").arg(i) + QString::fromUtf8(ps->ppcPinName[i]) + kCrLf;
+        text += gpio.line(ps->ppcPinName[i]);
         text += kCrLf;
     }
     return text;

@@ -16,6 +16,7 @@
 
 #include "core/common/filterbank_synthesis.h"
 #include "core/speechenh/icc/icc.h"
+#include "core/speechenh/icc/phonepostproc.h"
 #include "gui/speechenh/icc/fctest_algstruct.h"
 #include "gui/speechenh/icc/feedbackest/feedbackest_params.h"
 #include "gui/speechenh/icc/postproc_algstruct.h"
@@ -23,17 +24,6 @@
 #include "gui/speechenh/icc/sigenh/sigenh.h"
 #include "ini/ini_param_text.h"
 #include "ini/ini_text.h"
-
-namespace
-{
-
-
-QString b(T_BOOL v)
-{
-    return iniBoolText(v != 0);
-}
-
-}  // namespace
 
 QString TovixAlgstructSpeechenhIcc::generateIniText() const
 {
@@ -118,7 +108,8 @@ QString TovixAlgstructSpeechenhIcc::generateIniText() const
     if (ps->bEnabledPostProcPhone && ps->psPostprocPhone != nullptr && ps->psPostprocPhone->psSynFB != nullptr)
     {
         t += iniSectionHeader(QString(), QStringLiteral("ICC module: synthesis filterbank phone signals"));
-        t += QStringLiteral("Active PhonePreproc  = ") + b(ps->psPostprocPhone->psSynFB->bActive) + kCrLf;
+        const IniParamWriter sw(TovixAlgCoreSpeechenhIccPhonepostprocGetType()->ppsTables[1], ps->psPostprocPhone);
+        t += sw.line(&ps->psPostprocPhone->psSynFB->bActive);
     }
     if (ps->bEnabledHwbuttons && m_pHwbuttons)
         t += m_pHwbuttons->writeIniSection();

@@ -28,11 +28,6 @@ QString phonesigenhAlgstructB(T_BOOL v)
     return iniBoolText(v != 0);
 }
 
-QString n(int v)
-{
-    return QString::number(v);
-}
-
 // One registration in the module's context: true when it succeeded.
 template <typename M, size_t D>
 bool reg(const M* ps, void* pv, const char* pcName, const char* pcDescription, TovixAlgCoreSalDataType eType,
@@ -173,18 +168,20 @@ QString TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProcMixer::generateIniText()
 {
     const tTovixAlgCoreSpeechenhIccPhonesigenhMixer* ps = m_ps;
     QString text = iniSectionHeader(kPhonesigenhAlgstructIndent, QStringLiteral("Mixer"));
-    text += phonesigenhAlgstructLine(kPhonesigenhAlgstructIndent + QStringLiteral("Active Mixer  = "),
-                                     phonesigenhAlgstructB(ps->bActive)) +
-            kCrLf;
-    // The mixer's settings under its prefix, values lined up; the fade time
-    // with one decimal.
+    // The mixer's switch and settings under its prefix, values lined up; the
+    // fade time with one decimal.
     const QString& I = kPhonesigenhAlgstructIndent;
     const int iColumn = I.length() + 26;
     const IniParamWriter w(TovixAlgCoreSpeechenhIccPhonesigenhMixerGetType()->ppsTables[0], ps, QStringLiteral("Mixer"));
+    text += w.line(I, &ps->bActive, I.length() + 16) + kCrLf;
     text += w.line(I, &ps->iNumStates, iColumn);
     text += w.line(I, &ps->iInitialState, iColumn);
     text += w.lineWithValue(I, &ps->fFadeTimeInSeconds, w.fixed(&ps->fFadeTimeInSeconds, 0, 1), iColumn);
     text += w.line(I, &ps->bManualMode, iColumn) + kCrLf;
+    // The states' names and factors; the values keep the file's forms (a
+    // name as 8-bit text between quotes, factors with two decimals).
+    const IniParamWriter states(TovixAlgCoreSpeechenhIccPhonesigenhMixerGetType()->ppsTables[1], ps,
+                                QStringLiteral("Mixer"));
     for (int s = 0; s < ps->iNumStates; ++s)
     {
         const tTovixAlgCoreSpeechenhIccPhonesigenhMixerState* psState = ps->ppsStates[s];
@@ -193,13 +190,13 @@ QString TovixAlgstructSpeechenhIccPhoneSigEnhSpatialProcMixer::generateIniText()
         const QString qName = QString::fromLocal8Bit(psState->pcName);
         text +=
             iniSectionHeader(kPhonesigenhAlgstructIndent6, QStringLiteral("Mixing state %1 (%2)").arg(s).arg(qName));
-        text += kPhonesigenhAlgstructIndent6 + QStringLiteral("Mixer State ") + n(s) + QStringLiteral(" Name = \"") +
-                qName + QStringLiteral("\"") + kCrLf + kCrLf;
+        text += states.lineWithValue(kPhonesigenhAlgstructIndent6, psState->pcName,
+                                     QLatin1Char('"') + qName + QLatin1Char('"')) +
+                kCrLf;
         for (int i = 0; i < ps->iNumIn; ++i)
             for (int o = 0; o < ps->iNumOut; ++o)
-                text += kPhonesigenhAlgstructIndent6 + QStringLiteral("Mixer State ") + n(s) +
-                        QStringLiteral("   In ") + n(i) + QStringLiteral("   Out ") + n(o) + QStringLiteral(" = ") +
-                        QString::number(double(psState->ppfMixMatrix[i][o]), 'f', 2) + kCrLf;
+                text += states.lineWithValue(kPhonesigenhAlgstructIndent6, &psState->ppfMixMatrix[i][o],
+                                             QString::number(double(psState->ppfMixMatrix[i][o]), 'f', 2));
         text += kCrLf;
     }
     return text;

@@ -17,11 +17,6 @@ namespace
 
 const QString kPostprocAlgstructIndent = QStringLiteral("   ");
 
-QString postprocAlgstructLine(const QString& key, const QString& value)
-{
-    return key + value + kCrLf;
-}
-
 }  // namespace
 
 TovixAlgstructSpeechenhIccPostproc::TovixAlgstructSpeechenhIccPostproc(tTovixAlgCoreSpeechenhIccPostproc* psPostproc,
@@ -55,10 +50,13 @@ QString TovixAlgstructSpeechenhIccPostproc::generateIniText() const
 {
     const tTovixAlgCoreSpeechenhIccPostproc* ps = m_ps;
     const tTovixAlgCoreParamTable* psTable = TovixAlgCoreSpeechenhIccPostprocGetType()->ppsTables[0];
-    auto b = [](T_BOOL v) { return iniBoolText(v != 0); };
     // 1. / 2. / 3.
     QString text = iniSectionHeader(QString(), QStringLiteral("ICC module: postprocessing "));
-    text += postprocAlgstructLine(QStringLiteral("Active Postproc = "), b(ps->bActive)) + kCrLf;
+    // The ICC frame reads the module's switch ("Active%p" under the part's
+    // name), the spelling the PAS's file shares.
+    text += QStringLiteral("Active Postproc = ") + iniBoolText(ps->bActive != 0) + kCrLf + kCrLf;
+    // The parts' run switches.
+    const IniParamWriter sw(TovixAlgCoreSpeechenhIccPostprocGetType()->ppsTables[2], ps);
     const IniParamWriter w(psTable, ps);
     for (const T_BOOL* pb : {&ps->bEnabledSynFBLspOut, &ps->bEnabledEqualizer, &ps->bEnabledGainDelay,
                              &ps->bEnabledAudioEffects, &ps->bEnabledLimiter, &ps->bEnabledPreprocessing})
@@ -76,8 +74,7 @@ QString TovixAlgstructSpeechenhIccPostproc::generateIniText() const
                                "loudspeaker output components. ") +
                 kCrLf;
         text += iniRuleLine(kPostprocAlgstructIndent);
-        text +=
-            postprocAlgstructLine(QStringLiteral("   Active Postproc SynFBLspOut = "), b(ps->psSynFB->bActive)) + kCrLf;
+        text += sw.line(kPostprocAlgstructIndent, &ps->psSynFB->bActive) + kCrLf;
         text += QStringLiteral("   % --- De-emphase filter coefficients, note:") + kCrLf;
         text += QStringLiteral("   %        - should be matched to the pre-emphase filters") + kCrLf;
         text += QStringLiteral("   %        - the number of biquad filters is the same as for the pre-emphase filters") +
@@ -113,9 +110,10 @@ QString TovixAlgstructSpeechenhIccPostproc::generateIniText() const
         text += iniRuleLine(kPostprocAlgstructIndent);
         text += w.line(kPostprocAlgstructIndent, &ps->bActiveGainDelay);
         text += w.line(kPostprocAlgstructIndent, &ps->bActiveGain);
-        text += postprocAlgstructLine(QStringLiteral("   Active Postproc Delay     = "),
-                     b(ps->psDelay != nullptr ? ps->psDelay->bActive : 0)) +
-                kCrLf;
+        // Init builds the delay line with the gains (or fails).
+        if (ps->psDelay != nullptr)
+            text += sw.line(kPostprocAlgstructIndent, &ps->psDelay->bActive);
+        text += kCrLf;
         text += QStringLiteral("   % --- Channel muting (intended for testing purposes)") + kCrLf;
         text += w.line(kPostprocAlgstructIndent, &ps->bMuteAll) + kCrLf;
         const IniParamWriter lsp(TovixAlgCoreSpeechenhIccPostprocGetType()->ppsTables[1], ps);
@@ -183,8 +181,7 @@ QString TovixAlgstructSpeechenhIccPostproc::generateIniText() const
         text += QStringLiteral("   % Preprocessing for internal feedback of loudspeaker signals") + kCrLf;
         text += QStringLiteral("   % (Note: all parameter settings are used from the microphone preprocessing)") + kCrLf;
         text += iniRuleLine(kPostprocAlgstructIndent);
-        text +=
-            postprocAlgstructLine(QStringLiteral("   Active Postproc Preproc = "), b(ps->psPreproc->bActive)) + kCrLf;
+        text += sw.line(kPostprocAlgstructIndent, &ps->psPreproc->bActive) + kCrLf;
         const IniParamWriter pw(TovixAlgCoreSpeechenhIccPostprocPreprocGetType()->ppsTables[0], ps->psPreproc);
         text += pw.line(kPostprocAlgstructIndent, &ps->psPreproc->bEnabledHighpassLsp);
         text += pw.line(kPostprocAlgstructIndent, &ps->psPreproc->bEnabledAnalysisFbLsp) + kCrLf;

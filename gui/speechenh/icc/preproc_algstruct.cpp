@@ -85,8 +85,13 @@ QString TovixAlgstructSpeechenhIccPreproc::writeIniSection() const
     const tTovixAlgCoreSpeechenhIccPreproc* P = m_psPreproc;
     QString t;
     t += heading(0, QStringLiteral("% ICC module: preprocessing and analysis filterbank "));
+    // The ICC frame reads the module's switch ("Active%p" under the part's
+    // name), the spelling the PAS's file shares.
     t += line(QStringLiteral("Active Preproc = ") + boolText(P->bActive));
     t += blank();
+    // The parts' run switches.
+    const IniParamWriter sw(TovixAlgCoreSpeechenhIccPreprocGetType()->ppsTables[2], P);
+    const QString I3 = QStringLiteral("   ");
     const IniParamWriter w(TovixAlgCoreSpeechenhIccPreprocGetType()->ppsTables[0], P);
     for (const T_BOOL* pb : {&P->bEnabledSignalAnaMic, &P->bEnabledSignalAnaRef, &P->bEnabledHighpassMic,
                              &P->bEnabledHighpassRef, &P->bEnabledHighpassPhone, &P->bEnabledAnaFBMic,
@@ -96,20 +101,22 @@ QString TovixAlgstructSpeechenhIccPreproc::writeIniSection() const
     t += blank();
 
     if (P->bEnabledSignalAnaMic && m_pSiganaMic)
-        t += m_pSiganaMic->writeIniSection(QStringLiteral("microphone"), QStringLiteral("Mic"));
+        t += m_pSiganaMic->writeIniSection(QStringLiteral("microphone"), QStringLiteral("Mic"),
+                                           sw.line(I3, &P->psSiganaMic->bActive));
     if (P->bEnabledSignalAnaRef && m_pSiganaRef)
-        t += m_pSiganaRef->writeIniSection(QStringLiteral("reference"), QStringLiteral("Ref"));
+        t += m_pSiganaRef->writeIniSection(QStringLiteral("reference"), QStringLiteral("Ref"),
+                                           sw.line(I3, &P->psSiganaRef->bActive));
 
     const struct
     {
         T_BOOL bEnabled;
         TovixAlgstructCommonBiquad* pObject;
         const char* pcComment;
-        const char* pcActive;
+        const char* pcActive;  // null: the switch of the table's entry
         const char* pcKeyName;
     } aHighpass[] = {
         {P->bEnabledHighpassMic, m_pHighpassMic.get(), "   % Highpass filter for microphone input signals ",
-         "   Active Preproc MicHighpass = ", "HighpassMic "},
+         nullptr, "HighpassMic "},
         {P->bEnabledHighpassRef, m_pHighpassRef.get(), "   % Highpass filter for reference input signals ",
          "   Active Preproc RefHighpass = ", "HighpassRef "},
         {P->bEnabledHighpassPhone, m_pHighpassPhone.get(), "   % Highpass filter for phone input signals ",
@@ -120,31 +127,32 @@ QString TovixAlgstructSpeechenhIccPreproc::writeIniSection() const
         if (!h.bEnabled || h.pObject == nullptr)
             continue;
         t += heading(3, QLatin1String(h.pcComment));
-        t += line(QLatin1String(h.pcActive) + boolText(h.pObject->biquad()->bActive));
+        // Only the microphones' switch is read (the others' lines keep the
+        // files' layout).
+        if (h.pcActive == nullptr)
+            t += sw.line(I3, &h.pObject->biquad()->bActive);
+        else
+            t += line(QLatin1String(h.pcActive) + boolText(h.pObject->biquad()->bActive));
         t += blank();
         t += h.pObject->writeBiquadIniSection(QStringLiteral("noactive"), QLatin1String(h.pcKeyName),
                                               QStringLiteral("   "), true, true);
     }
 
-    const auto bankBlock = [&](const char* pcComment, const char* pcActive,
-                               const tTovixAlgCoreCommonFilterbankAnalysis* pBank) {
+    const auto bankBlock = [&](const char* pcComment, const tTovixAlgCoreCommonFilterbankAnalysis* pBank) {
         t += line(rule(3) + QLatin1Char(' '));
         t += line(QLatin1String(pcComment));
         t += line(rule(3));
-        t += line(QLatin1String(pcActive) + boolText(pBank->bActive));
+        t += sw.line(I3, &pBank->bActive);
         t += blank();
     };
     if (P->bEnabledAnaFBMic && P->psAnaFBMic != nullptr)
-        bankBlock("   % Analysis filter bank for microphone input signals ", "   Active Preproc MicAnaFB = ",
-                  P->psAnaFBMic);
+        bankBlock("   % Analysis filter bank for microphone input signals ", P->psAnaFBMic);
     if (P->bEnabledBeamform && P->psFixedbf != nullptr)
         t += writeBeamformerBlock();
     if (P->bEnabledAnaFBRef && P->psAnaFBRef != nullptr)
-        bankBlock("   % Analysis filter bank for reference input signals ", "   Active Preproc RefAnaFB = ",
-                  P->psAnaFBRef);
+        bankBlock("   % Analysis filter bank for reference input signals ", P->psAnaFBRef);
     if (P->bEnabledAnaFBPhone && P->psAnaFBPhone != nullptr)
-        bankBlock("   % Analysis filter bank for phone input signals ", "   Active Preproc PhoneAnaFB = ",
-                  P->psAnaFBPhone);
+        bankBlock("   % Analysis filter bank for phone input signals ", P->psAnaFBPhone);
     if (P->bEnabledAnaFBMic || P->bEnabledAnaFBRef || P->bEnabledAnaFBPhone)
     {
         t += heading(3, QStringLiteral("   % Global parameters for all analysis filterbanks: pre-emphase filters "));
@@ -168,7 +176,7 @@ QString TovixAlgstructSpeechenhIccPreproc::writeIniSection() const
         const tTovixAlgCoreModuleType* psCal = TovixAlgCoreSpeechenhIccCalibrationGetType();
         const IniParamWriter cal({psCal->ppsTables[0], psCal->ppsTables[1]}, C);
         const QString I = QStringLiteral("   ");
-        t += line(QStringLiteral("   Active Preproc Calibration = ") + boolText(C->bActive));
+        t += sw.line(I, &C->bActive);
         t += blank();
         t += cal.lineWithValue(I, &C->fMaxCalibration, r(f2(C->fMaxCalibration), 6));
         t += cal.lineWithValue(I, &C->fIncDec, r(f2(C->fIncDec), 6));
@@ -187,7 +195,7 @@ QString TovixAlgstructSpeechenhIccPreproc::writeIniSection() const
         const int iFbEc = P->piNumRefSigSelOutChannels != nullptr ? P->piNumRefSigSelOutChannels[0] : 0;
         const int iMusic = P->piNumRefSigSelOutChannels != nullptr ? P->piNumRefSigSelOutChannels[1] : 0;
         t += heading(3, QStringLiteral("   % Reference signal selection "));
-        t += line(QStringLiteral("   Active RefSigSel = ") + boolText(S->bActive));
+        t += sw.line(I3, &S->bActive);
         t += subHeading(QStringLiteral("      % Channel mapping for reference signal selection "));
         t += line(QStringLiteral("      % --- Mapping for feedback and echo reference channels "));
         const IniParamWriter mapping(TovixAlgCoreSpeechenhIccPreprocGetType()->ppsTables[1], P);
@@ -217,7 +225,8 @@ QString TovixAlgstructSpeechenhIccPreproc::writeBeamformerBlock() const
     t += line(rule(3) + QLatin1Char(' '));
     t += line(QStringLiteral("   % Beamformer for microphone input signals "));
     t += line(rule(3));
-    t += line(QStringLiteral("   Active Preproc Beamformer = ") + boolText(F->bActive));
+    const IniParamWriter sw(TovixAlgCoreSpeechenhIccPreprocGetType()->ppsTables[2], m_psPreproc);
+    t += sw.line(QStringLiteral("   "), &F->bActive);
     t += subHeading(QStringLiteral("      % Enable submodules"));
     const tTovixAlgCoreModuleType* psFixedbf = TovixAlgCoreSpeechenhIccFixedbfGetType();
     const IniParamWriter w({psFixedbf->ppsTables[0], psFixedbf->ppsTables[1]}, F);
@@ -233,7 +242,10 @@ QString TovixAlgstructSpeechenhIccPreproc::writeBeamformerBlock() const
     {
         const tTovixAlgCoreCommonSigsel* G = F->psSigSel;
         t += heading(6, QStringLiteral("      % Fixed beamformer signal selection "));
-        t += line(QStringLiteral("      Pre Proc Fixedbf SigSel Active = ") + boolText(G->bActive));
+        // The selection's own switch, under the prefix its init reads it with.
+        const IniParamWriter gw(TovixAlgCoreCommonSigselGetType()->ppsTables[0], G,
+                                QStringLiteral("Pre Proc Fixedbf SigSel"));
+        t += gw.line(I6, &G->bActive);
         t += blank();
         for (int i = 0; i < G->iNumSignalsOut; ++i)
         {

@@ -131,7 +131,8 @@ TovixAlgstructSpeechenhIccSigana::TovixAlgstructSpeechenhIccSigana(tTovixAlgCore
     }
 }
 
-QString TovixAlgstructSpeechenhIccSigana::writeIniSection(const QString& qText, const QString& qInfix) const
+QString TovixAlgstructSpeechenhIccSigana::writeIniSection(const QString& qText, const QString& qInfix,
+                                                         const QString& qSwitchLine) const
 {
     using namespace tovix_preproc_ini;
     const tTovixAlgCoreSpeechenhIccSigana* A = m_psSigana;
@@ -143,7 +144,7 @@ QString TovixAlgstructSpeechenhIccSigana::writeIniSection(const QString& qText, 
 
     QString t;
     t += heading(3, QStringLiteral("   % Signal analysis for ") + qText + QStringLiteral(" input signals "));
-    t += line(QStringLiteral("   Active Preproc") + qInfix + QStringLiteral("SignalAna = ") + boolText(A->bActive));
+    t += qSwitchLine;
     t += blank();
     // Keys, blanks inside them and value columns come from the module's table.
     const IniParamWriter w(TovixAlgCoreSpeechenhIccSiganaGetType()->ppsTables[0], A, qInfix);

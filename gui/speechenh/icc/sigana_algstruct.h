@@ -39,7 +39,9 @@ public:
 
     // The block of the ICC pre-processing section: qText "microphone" or
     // "reference", qInfix "Mic" or "Ref".  Lines end with CR LF.
-    QString writeIniSection(const QString& qText, const QString& qInfix) const;
+    // qSwitchLine: the analysis' run switch line, which its owner's table
+    // declares.
+    QString writeIniSection(const QString& qText, const QString& qInfix, const QString& qSwitchLine) const;
 
 private:
     tTovixAlgCoreSpeechenhIccSigana* m_psSigana;  // not owned

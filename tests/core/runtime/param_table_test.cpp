@@ -706,6 +706,10 @@ TEST(ParamTable, WrittenSpellingsAndAliasesMustMatchTheirKey)
         {"Delay", "Delay %2d", nullptr, nullptr, nullptr, false},
         {"qAlias%s%d", nullptr, "Alias%s%d", nullptr, nullptr, true},
         {"qAlias%s%d", nullptr, "qAlias%d", nullptr, nullptr, false},
+        // A layout that keeps writing the older spelling the reader accepts.
+        {"ActiveSynFB", "Active SynFBLspOut", "ActiveSynFBLspOut", nullptr, nullptr, true},
+        {"ActiveSynFB", "Active SynFBLspOut", nullptr, nullptr, nullptr, false},
+        {"ActiveSynFB", "Active SynFB", "ActiveSynFBLspOut", "Active SynFBLspOut", "old", false},
     };
     for (const Case& c : cases)
     {

@@ -49,16 +49,14 @@ protected:
         SpeechenhGuiTest::TearDown();
     }
     // 2 phone and 1 recognizer outputs, 2 microphones, rows of 2 and 3
-    // talkers, 2 loudspeakers, 16 kHz / 64, FFT 256.  "Active
-    // AdditionalOutputs" belongs to the ICC top: the module keeps bActive.
+    // talkers, 2 loudspeakers, 16 kHz / 64, FFT 256.  The module reads its
+    // own switch "Active AdditionalOutputs" (the ICC frame's switch of it).
     tTovixAlgCoreSpeechenhIccAddoutput* make(const std::string& text)
     {
         writeConfigFile("addout.ini", text);
         tTovixAlgCoreConfig* psConfig = TovixAlgCoreConfigLoad("addout.ini");
         tTovixAlgCoreSpeechenhIccAddoutput* ps = TovixAlgCoreSpeechenhIccAddoutputInit(
             psRoot, psRootProfiler, psConfig, 256, 129, 16000.0f, 64, 0, 1, 2, 2, kTalkers, 2, 2, 1, nullptr);
-        if (ps != nullptr && psConfig != nullptr)
-            TovixAlgCoreConfigGetBool("", "ActiveAdditionalOutputs", &ps->bActive, psConfig);
         TovixAlgCoreConfigFree(psConfig);
         if (ps != nullptr)
             m_made.push_back(ps);

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 #include <QStringList>
 
 #include "core/speechenh/icc/buttons.h"
@@ -409,6 +410,69 @@ TEST_F(IccIniText, RealPartObjectsWriteTheirSectionsAndRoundTrip)
     ASSERT_NE(again.part(Part::PhoneSigEnh), nullptr);
     EXPECT_EQ(masked(again.generateIniText()), masked(first));
     EXPECT_EQ(messages.count("speechenh_icc.ini", 2) + messages.count("speechenh_icc.ini", 3), 0) << messages.dump();
+}
+
+// The run switches of the parts and their sub-modules and the hardware
+// buttons' GPIO files, each away from its default (older spellings in the
+// first file), written by the real writers and read back by the real reader
+// into a fresh top: every value comes back, the text is the same.
+TEST_F(IccIniText, RunSwitchesAndButtonFilesRoundTripThroughTheReader)
+{
+    installIccFamilyParameterObject();
+    writeIni("EnabledPreproc = true\r\nEnabledPostproc = true\r\nEnabledAdditionalOutputs = true\r\n"
+             "EnabledPhonesigenh = true\r\nEnabledPostProcPhone = true\r\nEnabledHwButtons = true\r\nNumRows = 1\r\n"
+             "ActivePreproc = false\r\nActivePreprocMicSignalAna = false\r\nActivePreprocRefSignalAna = false\r\n"
+             "ActivePreprocCalibration = false\r\nActivePreprocMicHighpass = false\r\n"
+             "ActivePreprocMicAnaFB = false\r\nActivePreprocBeamformer = false\r\nActivePreprocRefAnaFB = false\r\n"
+             "ActivePreprocPhoneAnaFB = false\r\nActiveRefSigSel = false\r\nPreProcFixedbfSigSelActive = false\r\n"
+             "ActivePostproc = false\r\nActivePostprocSynFBLspOut = false\r\nActivePostprocDelay = true\r\n"
+             "ActivePostprocPreproc = false\r\nActiveAdditionalOutputs = false\r\nActiveSynFbPhoneOut = false\r\n"
+             "ActiveSynFbRecognizerOut = false\r\nActiveSynFBPhone = false\r\n"
+             "IccHwbuttonsNumButtons = 2\r\nIccHwbuttonsGpioRoot = /nonexistent/tovix_gpio\r\n"
+             "IccHwbuttonsPin0 = 17\r\nIccHwbuttonsPinName0 = gpio17\r\nIccHwbuttonsPin1 = 4\r\n"
+             "IccHwbuttonsPinName1 = button_B\r\n");
+    const auto switches = [](const tTovixAlgCoreSpeechenhIcc* p) {
+        const tTovixAlgCoreSpeechenhIccPreproc* P = p->psPreproc;
+        const tTovixAlgCoreSpeechenhIccPostproc* Q = p->psPostproc;
+        const tTovixAlgCoreSpeechenhIccAddoutput* A = p->psAddoutput;
+        return std::vector<int>{P->bActive, P->psSiganaMic->bActive, P->psSiganaRef->bActive,
+                                P->psCalibration->bActive, P->psHighpassMic->bActive, P->psAnaFBMic->bActive,
+                                P->psFixedbf->bActive, P->psAnaFBRef->bActive, P->psAnaFBPhone->bActive,
+                                P->psRefSigSel->bActive, P->psFixedbf->psSigSel->bActive, Q->bActive,
+                                Q->psSynFB->bActive, Q->psDelay->bActive, Q->psPreproc->bActive,
+                                Q->psPreproc->psHighpass->bActive, Q->psPreproc->psAnaFB->bActive, A->bActive,
+                                A->psSynFbPhoneOut->bActive, A->psSynFbRecognizerOut->bActive,
+                                p->psPostprocPhone->psSynFB->bActive};
+    };
+    const std::vector<int> expected = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+    ASSERT_NE(makeFromFile(), nullptr);
+    ASSERT_EQ(switches(ps), expected);
+    QString first;
+    {
+        TovixAlgstructSpeechenhIcc object(ps, plotParent());
+        first = object.generateIniText();
+    }
+    dropPlotTree();
+    for (const char* pcLine : {"Active Preproc = false", "   Active Preproc Beamformer = false",
+                               "      Pre Proc Fixedbf SigSel Active = false", "   Active Postproc SynFBLspOut = false",
+                               "   Active Postproc Delay     = true", "Active AdditionalOutputs = false",
+                               "   Active SynFbRecognizerOut  = false", "Active PhonePreproc  = false",
+                               "IccHwbuttons GpioRoot           = \"/nonexistent/tovix_gpio/\"",
+                               "IccHwbuttons Pin1     = 4", "IccHwbuttons PinName1 = button_B"})
+        EXPECT_TRUE(lines(first).contains(QString::fromLatin1(pcLine))) << pcLine;
+    writeIni(first.toStdString());
+    ASSERT_NE(makeFromFile(), nullptr);
+    EXPECT_EQ(switches(ps), expected);
+    const tTovixAlgCoreSpeechenhIccHwbuttons* H = ps->psHwbuttons;
+    ASSERT_NE(H, nullptr);
+    ASSERT_EQ(H->iNumButtons, 2);
+    EXPECT_STREQ(H->pcGpioRoot, "/nonexistent/tovix_gpio/");
+    EXPECT_EQ(H->piPin[0], 17);
+    EXPECT_EQ(H->piPin[1], 4);
+    EXPECT_STREQ(H->ppcPinName[0], "gpio17");
+    EXPECT_STREQ(H->ppcPinName[1], "button_B");
+    TovixAlgstructSpeechenhIcc again(ps, plotParent());
+    EXPECT_EQ(masked(again.generateIniText()), masked(first));
 }
 
 }  // namespace gui_speechenh_icc_icc_ini_text_test
