@@ -173,6 +173,15 @@ TEST_F(BreathmaskGuiTest, FullConfigurationRoundTripsThroughTheFile)
         ASSERT_NE(pea, nullptr) << e;
         EXPECT_EQ(pea->bActive, e == TOVIX_BREATHMASK_EQ_TTS ? 0 : 1) << e;
     }
+    // The radio uplink's switch line and gains with two decimals, as the
+    // file gives them (the test values below change them).
+    {
+        TovixAlgstructSpeechenhBreathmask params(a, nullptr);
+        const QString fileText = params.generateIniText();
+        EXPECT_TRUE(fileText.contains(QStringLiteral("\r\n      ActiveRadioUp0            = true\r\n")));
+        EXPECT_TRUE(fileText.contains(QStringLiteral("\r\n      GainRadioUp0MicIn0     = -6.00\r\n")));
+        EXPECT_TRUE(fileText.contains(QStringLiteral("\r\n      GainMaskLspMicIn1      = 0.00\r\n")));
+    }
     // Every non-shape parameter of the mask's own stages away from what the
     // file gave (the writer must carry each of them).
     const float fsA = a->fSampleRate;
@@ -214,10 +223,6 @@ TEST_F(BreathmaskGuiTest, FullConfigurationRoundTripsThroughTheFile)
     }
     // The base station is written although the signal enhancement exists.
     EXPECT_TRUE(text.contains(QStringLiteral("\r\n   Basestation Enabled            = true\r\n")));
-    // The radio uplink's switch line and gains with two decimals.
-    EXPECT_TRUE(text.contains(QStringLiteral("\r\n      ActiveRadioUp0            = true\r\n")));
-    EXPECT_TRUE(text.contains(QStringLiteral("\r\n      GainRadioUp0MicIn0     = -6.00\r\n")));
-    EXPECT_TRUE(text.contains(QStringLiteral("\r\n      GainMaskLspMicIn1      = 0.00\r\n")));
 
     tBm* b = make(text.toStdString(), 1);
     ASSERT_NE(b, nullptr);
